@@ -8,6 +8,7 @@
 #include "kvnDbRoad.h"
 #include "kvnOCTextureManager.h"
 #include "kvnRoadLofts.h"
+#include "kvnBenchRoadTerrain.h"
 
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
@@ -100,14 +101,7 @@ void RoadOnTerrain(benchmark::State& state)
   CRoadElevationProfile profile;
   profile.addPoint(0.0, 10.0);
   profile.addPoint(GCPnts_AbscissaPoint::Length(GeomAdaptor_Curve(axis)), 30.0);
-  const kvnRoadTerrainSection across = [&](const OdGePoint3d& left, const OdGePoint3d& centre,
-                                           const OdGePoint3d& right, TPolyline& out) {
-    TPolyline path, draped;
-    path.appendPoint(OdGePoint3d(left.x, left.y, 0.0));
-    path.appendPoint(OdGePoint3d(right.x, right.y, 0.0));
-    terrain.drape(path, draped);
-    return kvnDbRoad::sectionFromProfile(draped, 200.0, left, centre, right, out);
-  };
+  const kvnRoadTerrainSection across = benchRoadTerrainAcross(terrain);
   for (auto _ : state)
   {
     TPolyline outline;

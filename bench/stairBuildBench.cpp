@@ -4,6 +4,7 @@
 // both thread counts are the same (count, slots, marker ranges, triangles).
 #include "kvnDbPolyMesh.h"
 #include "kvnDbStair.h"
+#include "kvnBenchStair.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -33,23 +34,6 @@ OdDbDatabasePtr benchDrawing()
   OdDbDatabasePtr db = odDbCreateDatabase(&runtime->services(), OdDb::kMetric);
   db->setINSUNITS(OdDb::kUnitsMeters);
   return db;
-}
-
-kvnDbStairPtr quarterArcStair(OdDbDatabase* db)
-{
-  kvnDbStairPtr stair = kvnDbStair::createObject();
-  OdGePoint3dArray points;
-  for (int i = 0; i <= 8; ++i)
-  {
-    const double a = 0.5 * M_PI * i / 8.0;
-    points.append(OdGePoint3d(6.0 * std::cos(a), 6.0 * std::sin(a), 0.0));
-  }
-  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Spline, kvnDbXSplinePtr(stair.get()));
-  stair->setDatabaseDefaults(db);
-  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  ms->appendOdDbEntity(stair);
-  stair->resetUnits(db);
-  return stair;
 }
 
 // What must not depend on the thread count: per mesh its slot, the first
@@ -99,7 +83,7 @@ void StairBuild(benchmark::State& state)
   const double height = steps <= 30 ? 2.5 : 0.05 * (steps - 0.5);
   const double rise = height / (steps - 0.5);
   OdDbDatabasePtr db = benchDrawing();
-  kvnDbStairPtr stair = quarterArcStair(db);
+  kvnDbStairPtr stair = benchQuarterArcStair(db);
 #ifdef _OPENMP
   const int threads = omp_get_max_threads();
   omp_set_num_threads(1);

@@ -34,6 +34,7 @@
 #include <TopoDS_Wire.hxx>
 
 #include <memory>
+#include <vector>
 
 class kvnOCMaterialManager;
 
@@ -120,6 +121,8 @@ public:
   const kvnMaterialUICollector& getMaterialUICollecorForRead() const;
   kvnMaterialUICollector& getMaterialUICollecorForWrite();
   const CEntityMeshManager& meshes() const { return m_filed.meshes; }
+  // The solids the last build meshed: the coverings (treads, then risers), then the body.
+  const std::vector<TopoDS_Shape>& builtSolids() const { return m_builtSolids; }
   const kvnDbStairIfcData& ifcData() const { return *m_filed.ifc; }
 
   const QMap<QString, QVariant>& getParametersDictionary() const;
@@ -190,6 +193,7 @@ private:
   bool m_isBuilt = false;
   int m_buildCount = 0;
   PhaseTimes m_phaseTimes;
+  std::vector<TopoDS_Shape> m_builtSolids;
   OdDbObjectId m_lastOwnerId;
 };
 typedef OdSmartPtr<kvnDbStair> kvnDbStairPtr;

@@ -255,6 +255,7 @@ bool kvnDbStair::runBuild(QString& failure)
     return false;
   }
   CEntityMeshManager meshes(pDb);
+  std::vector<TopoDS_Shape> solids;
   double length = 0.0;
   FaceAreas body, treads, risers;
   const bool built = kvnPatiosGeometryStage([&] {
@@ -400,6 +401,7 @@ bool kvnDbStair::runBuild(QString& failure)
       if (!parts[i])
         continue;
       meshes.addMeshedGroups(parts[i], meshed[i], true, false, 0, kCreaseAngle);
+      solids.push_back(i == bodyIndex ? solid : coverings[i]);
       if (i == bodyIndex)
         continue;
       // Summed in order: the same rows on any number of threads.
@@ -419,6 +421,7 @@ bool kvnDbStair::runBuild(QString& failure)
     return false;
   const bool covered = p.ThicknessCovering > kMinCovering;
   m_filed.meshes = meshes;
+  m_builtSolids = std::move(solids);
   m_filed.bom.clearRows();
   m_filed.bom.assignNewId(pDb);
   m_filed.bom.addRow(OdString::fromQString(QObject::tr("Imprint surface")), kBomArea, body.down);

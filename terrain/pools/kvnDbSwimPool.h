@@ -233,6 +233,8 @@ public:
                          const opencascade::handle<Geom_BSplineCurve>& edge, const SSwimPoolEdge& record);
   // The texture manager an edge kind left in its slot (7 step, 8 glass, 10 wedge).
   std::shared_ptr<kvnOCTextureManager> edgeTextureManager(int slot) const;
+  // The managers the last build meshed, in the order of their meshes.
+  const std::vector<std::shared_ptr<kvnOCTextureManager>>& meshedManagers() const { return m_meshedManagers; }
 
   // Objects along "Object" edges.
   void resolveEdgeObjects();
@@ -294,6 +296,8 @@ private:
   bool cutEntityLinkedElsewhere(const OdDbObjectId& id) const;
   opencascade::handle<Geom_BSplineCurve> outlineCurve() const;
   void setBuildVersionAdvanced();
+  // The manager's groups meshed into the cache at the build's deflection, and kept in the list.
+  void addManagerMeshes(const std::shared_ptr<kvnOCTextureManager>& manager);
 
   std::unique_ptr<Filed> m_filed;
   double m_angularDeflection = 0.03490658503988659;
@@ -311,6 +315,15 @@ private:
   // A cache of the outline: made again when asked for after a read that left it empty.
   mutable TopoDS_Shape m_cuttingShape;
   std::array<std::shared_ptr<kvnOCTextureManager>, 11> m_textureManagers;
+  std::vector<std::shared_ptr<kvnOCTextureManager>> m_meshedManagers;
+  // The swept and cut wall and coping of each attached basin, kept from one
+  // build for the next under the values they were made of.
+  struct SweptBasin
+  {
+    std::vector<double> key;
+    TopoDS_Shape solids[2];
+  };
+  std::vector<SweptBasin> m_sweptBasins, m_sweptBasinsMade;
   bool m_needsRebuild = true;
   OdUInt32 m_buildVersion = 0;
   bool m_highlighted = false;

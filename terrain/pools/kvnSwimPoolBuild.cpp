@@ -208,6 +208,12 @@ constexpr int kMaxBuildPasses = 4;
 
 } // namespace
 
+void kvnDbSwimPool::addManagerMeshes(const std::shared_ptr<kvnOCTextureManager>& manager)
+{
+  m_filed->meshes.addTextureManager(manager, linearDeflection(), 0.52, true, false, false, 0, 0, 0, 80);
+  m_meshedManagers.push_back(manager);
+}
+
 void kvnDbSwimPool::setBuildProbe(void (*probe)(kvnDbSwimPool*)) { g_buildProbe = probe; }
 
 void kvnDbSwimPool::build(bool full)
@@ -242,6 +248,7 @@ void kvnDbSwimPool::buildPass()
   const CEntityMeshManager previousMeshes = f.meshes;
   const std::array<std::shared_ptr<kvnOCTextureManager>, 11> previousManagers = m_textureManagers;
   const TopoDS_Shape previousInner = f.innerSolid;
+  const std::vector<std::shared_ptr<kvnOCTextureManager>> previousMeshed = m_meshedManagers;
   const CBillOfMaterials previousBom = f.bom;
   f.innerSolid.Nullify();
   f.bom.clearRows();
@@ -262,6 +269,7 @@ void kvnDbSwimPool::buildPass()
     app->suspendRenderSessions();
   QString failure;
   m_buildWalls = &b.walls;
+  m_sweptBasinsMade.clear();
   const bool built = kvnPatiosGeometryStage(
     [&] {
       runBuildBody(b);
@@ -274,9 +282,14 @@ void kvnDbSwimPool::buildPass()
     f.meshes = previousMeshes;
     m_textureManagers = previousManagers;
     f.innerSolid = previousInner;
+    m_meshedManagers = previousMeshed;
     if (failure.isEmpty())
       failure = QObject::tr("geometry failure");
   }
+  // A failed build keeps the basins of the last one that was built.
+  if (built)
+    m_sweptBasins.swap(m_sweptBasinsMade);
+  m_sweptBasinsMade.clear();
   m_buildGuard = false;
   m_buildWalls = nullptr;
   f.meshes.setOdCadProperty(this);
@@ -341,6 +354,7 @@ void kvnDbSwimPool::runBuildBody(Build& b)
   resolveEdgeObjects();
   m_cuttingShape.Nullify();
   f.meshes.clear();
+  m_meshedManagers.clear();
   f.meshes.SetDataBase(database());
   for (int i = 0; i < 7; ++i)
   {
@@ -637,7 +651,7 @@ void kvnDbSwimPool::runBuildBody(Build& b)
   // Meshes.
   const auto add = [&](Manager m, int material) {
     managers[m]->setMaterialRefID(material);
-    f.meshes.addTextureManager(managers[m], linearDeflection(), 0.52, true, false, false, 0, 0, 0, 80);
+    addManagerMeshes(managers[m]);
   };
   add(kCoping, 0);
   add(kGrating, 1);
@@ -649,7 +663,7 @@ void kvnDbSwimPool::runBuildBody(Build& b)
   managers[kWalls]->setTexturedSpace(1, std::make_shared<kvnTextureSpaceOnCurve>(C, 0.0, true));
   managers[kWalls]->setTexturedSpace(2, std::make_shared<kvnTextureSpaceOnCurve>(C, 0.0, false));
   managers[kWalls]->setTexturedSpace(3, std::make_shared<kvnTextureSpaceOnCurve>(C, -std::fabs(p.WallThickness), true));
-  f.meshes.addTextureManager(managers[kWalls], linearDeflection(), 0.52, true, false, false, 0, 0, 0, 80);
+  addManagerMeshes(managers[kWalls]);
   b.rows[6] = managers[kWalls]->calculateTotalArea(3);
   managers[kFooting]->resizeTexturedFaces(7);
   managers[kFooting]->setTexturedSpace(0, std::make_shared<kvnTextureSpaceOnCurve>(C, 0.0, false));
@@ -691,6 +705,6 @@ void kvnDbSwimPool::runBuildBody(Build& b)
   managers[kBottom]->setMaterialRefID(2, 8);
   for (int g = 0; g < 3; ++g)
     managers[kBottom]->setTexturedSpace(g, std::make_shared<kvnTextureSpacePlanar>());
-  f.meshes.addTextureManager(managers[kBottom], linearDeflection(), 0.52, true, false, false, 0, 0, 0, 80);
+  addManagerMeshes(managers[kBottom]);
   logElapsed(QStringLiteral("SwimPool"), int(timer.elapsed()));
 }

@@ -7,6 +7,7 @@
 #include "TMeshConversions.h"
 #include "TPolyline.h"
 #include "kvnClipperTools.h"
+#include "kvnOCParallel.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
 #include "kvnPatiosBuildSupport.h"
@@ -19,6 +20,7 @@
 #include <GCPnts_QuasiUniformDeflection.hxx>
 #include <Standard_Failure.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -192,6 +194,30 @@ TopoDS_Wire closedPolygonOf(const TopoDS_Wire& wire, double deflection, double t
   return closed.IsDone() ? closed.Wire() : TopoDS_Wire();
 }
 
+// What a basin's wall and coping are made of: the path's degree, knots and
+// poles, the cutting volume's vertices and the given values.
+std::vector<double> basinKey(const Curve& path, const TopoDS_Shape& tool, std::initializer_list<double> values)
+{
+  std::vector<double> key(values);
+  key.push_back(double(path->Degree()));
+  for (int i = 1; i <= path->NbKnots(); ++i)
+  {
+    key.push_back(path->Knot(i));
+    key.push_back(double(path->Multiplicity(i)));
+  }
+  for (int i = 1; i <= path->NbPoles(); ++i)
+  {
+    const gp_Pnt p = path->Pole(i);
+    key.insert(key.end(), { p.X(), p.Y(), p.Z(), path->Weight(i) });
+  }
+  for (TopExp_Explorer ex(tool, TopAbs_VERTEX); ex.More(); ex.Next())
+  {
+    const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(ex.Current()));
+    key.insert(key.end(), { p.X(), p.Y(), p.Z() });
+  }
+  return key;
+}
+
 } // namespace
 
 std::shared_ptr<kvnOCTextureManager> kvnDbSwimPool::edgeTextureManager(int slot) const
@@ -214,9 +240,6 @@ void kvnDbSwimPool::buildEdge(TPolylineManager& lines, const Curve& outline, con
     manager->Init(f.materialManager);
     m_textureManagers[size_t(slot)] = manager;
     return manager;
-  };
-  const auto convert = [&](const std::shared_ptr<kvnOCTextureManager>& manager) {
-    f.meshes.addTextureManager(manager, linearDeflection(), 0.52, true, false, false, 0, 0, 0, 80);
   };
   const auto wall = [&](const TopoDS_Wire& profile) {
     const TopoDS_Shape solid = kvnSwimPoolSweep(edge, profile, m_coarseBuild, m_angularDeflection, curveDeflection());
@@ -247,7 +270,7 @@ void kvnDbSwimPool::buildEdge(TPolylineManager& lines, const Curve& outline, con
     else
       setSweptSpaces(*manager, outline, outerOffset);
     manager->setMaterialRefID(material);
-    convert(manager);
+    addManagerMeshes(manager);
   };
 
   switch (record.EdgeType)
@@ -354,7 +377,7 @@ void kvnDbSwimPool::buildSafetyStep(TPolylineManager& lines, const Curve& outlin
   manager->PathGenerated(block, outline);
   setSweptSpaces(*manager, outline, width);
   manager->setMaterialRefID(9);
-  f.meshes.addTextureManager(manager, linearDeflection(), 0.52, true, false, false, 0, 0, 0, 80);
+  addManagerMeshes(manager);
   // Only a step that is built shapes the bottom.
   if (inner.vertexCount() >= 2)
     lines.pushBack(TPolyline::clone(inner));
@@ -493,16 +516,37 @@ void kvnDbSwimPool::buildAttachedPool(const Curve& outline, const Curve& edge, c
   // Walls and coping, cut back where they enter the main pool.
   const double wallThickness = std::fabs(record.epWallThickness), overhang = std::fabs(record.epTopOverhang);
   const double wallHeight = std::fabs(record.epWallHeight);
-  const TopoDS_Shape wallSolid = cutAway(
-    kvnSwimPoolSweep(c, makeWallProfile(wallThickness, wallHeight + bottom), false, delta, curveDeflection()), V);
+  // The two are swept and cut on two threads, each against its own copy of
+  // the main pool's volume: a boolean may add curves to its arguments' edges.
+  const TopoDS_Wire profiles[2] = {
+    makeWallProfile(wallThickness, wallHeight + bottom),
+    makeRectangleProfile(wallThickness + 2.0 * overhang, record.epTopHeight, -overhang,
+                         wallHeight + std::fabs(record.epTopHeight) + bottom),
+  };
+  // Made again only when a value they are made of changed since the last build.
+  SweptBasin made;
+  made.key = basinKey(c, V, { wallThickness, wallHeight, bottom, overhang, record.epTopHeight, delta, curveDeflection() });
+  const auto kept = std::find_if(m_sweptBasins.begin(), m_sweptBasins.end(),
+                                 [&](const SweptBasin& basin) { return basin.key == made.key; });
+  TopoDS_Shape* solids = made.solids;
+  if (kept != m_sweptBasins.end())
+  {
+    solids[0] = kept->solids[0];
+    solids[1] = kept->solids[1];
+  }
+  else
+  {
+    const TopoDS_Shape tools[2] = { V, V.IsNull() ? V : BRepBuilderAPI_Copy(V, Standard_True).Shape() };
+    kvnOCParallelFor(
+      0, 2,
+      [&](int i) { solids[i] = cutAway(kvnSwimPoolSweep(c, profiles[i], false, delta, curveDeflection()), tools[i]); },
+      1);
+  }
+  m_sweptBasinsMade.push_back(made);
+  const TopoDS_Shape& wallSolid = solids[0];
   if (hasFaces(wallSolid))
     walls->PathGenerated(wallSolid, c);
-  const TopoDS_Shape copingSolid = cutAway(
-    kvnSwimPoolSweep(c,
-                     makeRectangleProfile(wallThickness + 2.0 * overhang, record.epTopHeight, -overhang,
-                                          wallHeight + std::fabs(record.epTopHeight) + bottom),
-                     false, delta, curveDeflection()),
-    V);
+  const TopoDS_Shape& copingSolid = solids[1];
   if (hasFaces(copingSolid))
     coping->PathGenerated(copingSolid, c);
 
@@ -517,5 +561,5 @@ void kvnDbSwimPool::buildAttachedPool(const Curve& outline, const Curve& edge, c
   setSweptSpaces(*coping, c, -wallThickness);
   coping->setMaterialRefID(18);
   for (const std::shared_ptr<kvnOCTextureManager>& manager : { floor, water, walls, coping })
-    f.meshes.addTextureManager(manager, linearDeflection(), 0.52, true, false, false, 0, 0, 0, 80);
+    addManagerMeshes(manager);
 }

@@ -369,6 +369,9 @@ TEST_F(DbStairTest, ACurvedLineGivesACurvedFlightWithOneMeshPerCovering)
   kvnDbStairPtr stair = addArcStair();
   stair->setParams(0.0, 1.0, 0.2, 0.3, 0.3, false, 0.02, 0.02, true);
   EXPECT_EQ(stair->meshes().getMeshCount(), 2 * 6 + 1) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  ASSERT_EQ(stair->builtSolids().size(), 2u * 6u + 1u) << "the solids meshed, one per mesh here";
+  for (const TopoDS_Shape& solid : stair->builtSolids())
+    EXPECT_FALSE(solid.IsNull());
   EXPECT_NEAR(rowValue(stair->getBOMForRead(), "Length"), 6.0 * M_PI / 2.0, 0.05);
 }
 

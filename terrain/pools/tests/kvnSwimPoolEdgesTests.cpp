@@ -5,10 +5,18 @@
 
 #include "CBillOfMaterials.h"
 #include "kvnOCTextureManager.h"
+#include "kvnTexturedFaces.h"
+
+#include "OdDbTaggedFiler.h"
+
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS_Face.hxx>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -327,4 +335,170 @@ TEST_F(SwimPoolEdgesTest, AnAttachedBasinLiesOutsideTheMainWallWithItsEnds)
   ASSERT_TRUE(water.isValidExtents());
   EXPECT_NEAR(water.minPoint().z, -1.0 + 0.1 - 0.05, 1e-3);
   EXPECT_NEAR(water.maxPoint().z, -1.0 + 0.1, 1e-3);
+}
+
+namespace {
+
+// A 10 x 5 outline of 64 vertices (corners of radius 1, 16 vertices each)
+// in the final mode with a glass edge, a safety step and a basin that
+// reaches round a corner, as lengths along the outline.
+class SwimPoolRoundedEdgesTest : public SwimPoolEdgesTest
+{
+protected:
+  kvnDbSwimPoolPtr roundedPool()
+  {
+    OdDbPolylinePtr outline = OdDbPolyline::createObject();
+    const double cx[4] = { 4, -4, -4, 4 }, cy[4] = { 1.5, 1.5, -1.5, -1.5 };
+    unsigned n = 0;
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < 16; ++i)
+      {
+        const double a = 0.5 * M_PI * (k + i / 15.0);
+        outline->addVertexAt(n++, OdGePoint2d(cx[k] + std::cos(a), cy[k] + std::sin(a)));
+      }
+    outline->setClosed(true);
+    kvnDbSwimPoolPtr pool = poolOver(outline, SWIMPOOL_BUILD_FINAL);
+    const double arc = 30.0 * std::sin(M_PI / 60.0);
+    std::vector<SSwimPoolEdge> edges;
+    for (const auto& s : { std::make_tuple(int(SWIMPOOL_EDGE_GLASS), arc + 1.0, arc + 7.0),
+                           std::make_tuple(int(SWIMPOOL_EDGE_SAFETY_STEP), 2 * arc + 8.5, 2 * arc + 10.5),
+                           std::make_tuple(int(SWIMPOOL_EDGE_POOL), 3 * arc + 11.0, 3 * arc + 15.0) })
+    {
+      SSwimPoolEdge e;
+      e.EdgeType = std::get<0>(s);
+      e.StartParam = std::get<1>(s);
+      e.EndParam = std::get<2>(s);
+      edges.push_back(e);
+    }
+    return built(pool, edges);
+  }
+
+  struct Figures
+  {
+    std::vector<double> areas;  // per meshed manager, its faces
+    double inner = 0.0;
+    size_t triangles = 0;
+    std::vector<double> rows;
+  };
+  static double areaOf(const TopoDS_Shape& shape)
+  {
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(shape, props);
+    return props.Mass();
+  }
+  static Figures figuresOf(const kvnDbSwimPool* pool)
+  {
+    Figures f;
+    for (const std::shared_ptr<kvnOCTextureManager>& m : pool->meshedManagers())
+    {
+      double area = 0.0;
+      for (int g = 0; g < m->nbTexturedFaces(); ++g)
+      {
+        std::shared_ptr<kvnTexturedFaces> group;
+        TopoDS_Face face;
+        for (int i = 0; m->getTexturedFaces(g, group) && group && i < group->nbFaces(); ++i)
+          if (group->getFace(i, face))
+            area += areaOf(face);
+      }
+      f.areas.push_back(area);
+    }
+    TopoDS_Shape inner;
+    pool->getInnerSolid(inner);
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(inner, props);
+    f.inner = std::fabs(props.Mass());
+    for (int i = 0; i < pool->meshes().getMeshCount(); ++i)
+    {
+      kvnDbPolyMeshPtr mesh;
+      if (pool->meshes().getMeshAt(i, mesh) && !mesh.isNull())
+        f.triangles += mesh->getFaces().size();
+    }
+    for (int i = 0; i < pool->getBOMForRead().rowCount(); ++i)
+      f.rows.push_back(pool->getBOMForRead().rowAt(i)->value);
+    return f;
+  }
+  // The basin's walls among the meshed managers.
+  static constexpr size_t kBasinWalls = 4;
+  static TopoDS_Face firstFaceOf(const kvnDbSwimPool* pool, size_t manager)
+  {
+    TopoDS_Face face;
+    if (manager >= pool->meshedManagers().size())
+      return face;
+    const std::shared_ptr<kvnOCTextureManager>& m = pool->meshedManagers()[manager];
+    std::shared_ptr<kvnTexturedFaces> group;
+    for (int g = 0; g < m->nbTexturedFaces() && face.IsNull(); ++g)
+      if (m->getTexturedFaces(g, group) && group && group->nbFaces() > 0)
+        group->getFace(0, face);
+    return face;
+  }
+  static void expectFigures(const Figures& got, const Figures& expected)
+  {
+    const auto rel = [](double v) { return 1e-6 * std::max(1.0, std::fabs(v)); };
+    ASSERT_EQ(got.areas.size(), expected.areas.size());
+    for (size_t i = 0; i < got.areas.size(); ++i)
+      EXPECT_NEAR(got.areas[i], expected.areas[i], rel(expected.areas[i])) << "manager " << i;
+    EXPECT_NEAR(got.inner, expected.inner, rel(expected.inner));
+    EXPECT_NEAR(double(got.triangles), double(expected.triangles), 0.01 * double(expected.triangles));
+    ASSERT_EQ(got.rows.size(), expected.rows.size());
+    for (size_t i = 0; i < got.rows.size(); ++i)
+      EXPECT_NEAR(got.rows[i], expected.rows[i], rel(expected.rows[i])) << "row " << i;
+  }
+};
+
+} // namespace
+
+// The figures the build gave when the basin's wall and coping were swept one
+// after the other, at every build: every part's area, the inner solid, the
+// triangles (within 1 %) and the rows; a pool read back from its record
+// builds them again.
+TEST_F(SwimPoolRoundedEdgesTest, ThePoolWithItsEdgesBuildsTheSameSolidsAndAgainWhenReadBack)
+{
+  const Figures expected = {
+    { 12.7825384771, 7.5276179195, 20.5588566679, 22.3618456592, 15.1976782431, 7.20854923632, 17.9935697535, 0,
+      124.49299061, 81.7040460815, 201.140137283, 0, 101.09972966 },
+    98.8780350234,
+    4742,
+    { 49.1358493214, 93.3581137106, 56.5606203353, 49.1358493214, 15.7716027571, 9.42738993248, 54.2344190176 },
+  };
+  kvnDbSwimPoolPtr pool = roundedPool();
+  {
+    SCOPED_TRACE("built");
+    expectFigures(figuresOf(pool), expected);
+  }
+  // A rebuild keeps the basin's wall and coping; a change of the basin makes them again.
+  const TopoDS_Face basinWall = firstFaceOf(pool, kBasinWalls);
+  ASSERT_FALSE(basinWall.IsNull());
+  pool->build(true);
+  {
+    SCOPED_TRACE("built again");
+    expectFigures(figuresOf(pool), expected);
+    EXPECT_TRUE(firstFaceOf(pool, kBasinWalls).IsSame(basinWall)) << "kept from the build before";
+  }
+  OdArray<SSwimPoolEdge> edges;
+  pool->getEdges(edges, true);
+  ASSERT_EQ(edges.size(), 3u);
+  edges[2].epWallHeight += 0.1;
+  pool->setEdges(edges, true, false);
+  pool->build(true);
+  EXPECT_FALSE(firstFaceOf(pool, kBasinWalls).IsSame(basinWall)) << "made again";
+  EXPECT_GT(figuresOf(pool).areas[kBasinWalls], expected.areas[kBasinWalls] + 0.1) << "a taller wall";
+  edges[2].epWallHeight -= 0.1;
+  pool->setEdges(edges, true, false);
+  pool->build(true);
+  {
+    SCOPED_TRACE("the basin as it was");
+    expectFigures(figuresOf(pool), expected);
+  }
+  for (OdDb::FilerType type : { OdDb::kFileFiler, OdDb::kCopyFiler })
+  {
+    SCOPED_TRACE(int(type));
+    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(type, m_pDb);
+    pool->dwgOutFields(f);
+    f->rewind();
+    kvnDbSwimPoolPtr back = kvnDbSwimPool::createObject();
+    addToModelSpace(back);
+    ASSERT_EQ(back->dwgInFields(f), eOk);
+    back->build(true);
+    expectFigures(figuresOf(back), expected);
+  }
 }
