@@ -236,6 +236,24 @@ void BVInterProcessMessagesManager::closeChannel()
 // ---------------------------------------------------------------------------
 // Sending
 
+// The wait for the segment to be free, cut short when a peer that was there has ended.
+OdIpcEvent::Wait BVInterProcessMessagesManager::waitForAcknowledgement(OdIpcEvent& received, int timeoutMs)
+{
+  constexpr int kSliceMs = 1000;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;)
+  {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    const int slice = int(std::max<int64_t>(0, std::min<int64_t>(left.count(), kSliceMs)));
+    const OdIpcEvent::Wait answer = received.wait(slice);
+    if (answer != OdIpcEvent::Wait::kTimedOut || slice < kSliceMs)
+      return answer;
+    const OdIpcProcessStamp peer = isCreator ? m_senderData.opener() : m_senderData.creator();
+    if (peer.pid && !odIpcProcessRuns(peer))
+      return OdIpcEvent::Wait::kTimedOut;
+  }
+}
+
 void BVInterProcessMessagesManager::sendMessage(const char* name, const void* data, int length)
 {
   if (length < 0)
@@ -258,7 +276,7 @@ void BVInterProcessMessagesManager::sendMessage(const char* name, const void* da
     char* view = segment.view();
     if (!view)
       return;
-    if (received.wait(timeoutMs) == OdIpcEvent::Wait::kTimedOut)
+    if (waitForAcknowledgement(received, timeoutMs) == OdIpcEvent::Wait::kTimedOut)
       throw std::runtime_error("Timeout sending message to server");
     // Records still in the segment; the peer can write here too, so a walk
     // that leaves the segment starts it afresh.
@@ -315,7 +333,7 @@ void BVInterProcessMessagesManager::sendMessage(const char* name, const void* da
       for (;;)
       {
         // Bounded like the first record: a peer that died mid-message must not hang the sender.
-        if (received.wait(timeoutMs) != OdIpcEvent::Wait::kSignalled)
+        if (waitForAcknowledgement(received, timeoutMs) != OdIpcEvent::Wait::kSignalled)
           throw std::runtime_error("Timeout in splitted messages");
         if (load64(view) <= 0)
           break;

@@ -186,6 +186,7 @@ private:
   template <typename Call> bool callObserver(ListenerState& state, Call call);
   void report(ListenerState& state, int code, const char* text);
   void removeStaleChannel();
+  OdIpcEvent::Wait waitForAcknowledgement(OdIpcEvent& received, int timeoutMs);
 
   std::shared_ptr<ListenerState> m_pState;
   std::thread m_listener;
