@@ -355,42 +355,51 @@ void BVInterProcessMessagesManager::sendMessage(const char* name, const void* da
 // ---------------------------------------------------------------------------
 // Receiving
 
-int BVInterProcessMessagesManager::readSegmentRecords(const char* segment, int64_t segmentSize,
-                                                      std::vector<SegmentRecord>& records)
+static int readRecords(const char* segment, int64_t segmentSize,
+                       std::vector<BVInterProcessMessagesManager::SegmentRecord>& records)
 {
   records.clear();
   if (!segment || segmentSize < 8)
-    return kBadRecordCount;
+    return BVInterProcessMessagesManager::kBadRecordCount;
   const int64_t count = load64(segment);
-  if (count < 0 || count > (segmentSize - 8) / kRecordHeaderSize)
-    return kBadRecordCount;
+  if (count < 0 || count > (segmentSize - 8) / BVInterProcessMessagesManager::kRecordHeaderSize)
+    return BVInterProcessMessagesManager::kBadRecordCount;
   int64_t offset = 8;
   for (int64_t i = 0; i < count; ++i)
   {
-    if (segmentSize - offset < kRecordHeaderSize)
-      return kBadRecordSize;
+    if (segmentSize - offset < BVInterProcessMessagesManager::kRecordHeaderSize)
+      return BVInterProcessMessagesManager::kBadRecordSize;
     const int64_t size = load64(segment + offset);
-    if (size < kRecordHeaderSize)
-      return kBadRecordSize;
-    SegmentRecord record;
-    std::memcpy(record.name, segment + offset + 8, kNameSize);
-    record.name[kNameSize] = 0;
-    record.payloadOffset = offset + kRecordHeaderSize;
-    record.payloadLength = size - kRecordHeaderSize;
+    if (size < BVInterProcessMessagesManager::kRecordHeaderSize)
+      return BVInterProcessMessagesManager::kBadRecordSize;
+    BVInterProcessMessagesManager::SegmentRecord record;
+    std::memcpy(record.name, segment + offset + 8, BVInterProcessMessagesManager::kNameSize);
+    record.name[BVInterProcessMessagesManager::kNameSize] = 0;
+    record.payloadOffset = offset + BVInterProcessMessagesManager::kRecordHeaderSize;
+    record.payloadLength = size - BVInterProcessMessagesManager::kRecordHeaderSize;
     const int64_t available = segmentSize - record.payloadOffset;
     record.bytesInSegment = std::min(record.payloadLength, available);
     if (record.payloadLength > available)
     {
       // Only the last record may go on in pieces, and no message passes the 32-bit length.
       if (i != count - 1)
-        return kBadRecordSize;
+        return BVInterProcessMessagesManager::kBadRecordSize;
       if (record.payloadLength > std::numeric_limits<int32_t>::max())
-        return kBadSplitLength;
+        return BVInterProcessMessagesManager::kBadSplitLength;
     }
     records.push_back(record);
     offset = record.payloadOffset + record.bytesInSegment;
   }
   return 0;
+}
+
+int BVInterProcessMessagesManager::readSegmentRecords(const char* segment, int64_t segmentSize,
+                                                      std::vector<SegmentRecord>& records)
+{
+  const int check = readRecords(segment, segmentSize, records);
+  if (check)
+    records.clear();
+  return check;
 }
 
 int BVInterProcessMessagesManager::readPieceMarker(const char* segment)

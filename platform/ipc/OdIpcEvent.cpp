@@ -181,46 +181,24 @@ OdIpcEvent::Wait OdIpcEvent::wait(int milliseconds)
   return answer;
 }
 
-OdIpcProcessStamp OdIpcEvent::creator() const
+OdIpcProcessStamp OdIpcEvent::stamp(bool creator) const
 {
   OdIpcProcessStamp stamp;
   if (m_pBlock && lock())
   {
-    stamp.pid = m_pBlock->creatorPid;
-    stamp.startTime = m_pBlock->creatorStartTime;
+    stamp.pid = creator ? m_pBlock->creatorPid : m_pBlock->openerPid;
+    stamp.startTime = creator ? m_pBlock->creatorStartTime : m_pBlock->openerStartTime;
     unlock();
   }
   return stamp;
 }
 
-OdIpcProcessStamp OdIpcEvent::opener() const
-{
-  OdIpcProcessStamp stamp;
-  if (m_pBlock && lock())
-  {
-    stamp.pid = m_pBlock->openerPid;
-    stamp.startTime = m_pBlock->openerStartTime;
-    unlock();
-  }
-  return stamp;
-}
-
-void OdIpcEvent::setCreator(const OdIpcProcessStamp& stamp)
+void OdIpcEvent::setStamp(bool creator, const OdIpcProcessStamp& stamp)
 {
   if (m_pBlock && lock())
   {
-    m_pBlock->creatorPid = stamp.pid;
-    m_pBlock->creatorStartTime = stamp.startTime;
-    unlock();
-  }
-}
-
-void OdIpcEvent::setOpener(const OdIpcProcessStamp& stamp)
-{
-  if (m_pBlock && lock())
-  {
-    m_pBlock->openerPid = stamp.pid;
-    m_pBlock->openerStartTime = stamp.startTime;
+    (creator ? m_pBlock->creatorPid : m_pBlock->openerPid) = stamp.pid;
+    (creator ? m_pBlock->creatorStartTime : m_pBlock->openerStartTime) = stamp.startTime;
     unlock();
   }
 }

@@ -41,10 +41,10 @@ public:
   // Waits at most the milliseconds (negative: without limit).
   Wait wait(int milliseconds);
 
-  OdIpcProcessStamp creator() const;
-  OdIpcProcessStamp opener() const;
-  void setCreator(const OdIpcProcessStamp& stamp);
-  void setOpener(const OdIpcProcessStamp& stamp);
+  OdIpcProcessStamp creator() const { return stamp(true); }
+  OdIpcProcessStamp opener() const { return stamp(false); }
+  void setCreator(const OdIpcProcessStamp& stamp) { setStamp(true, stamp); }
+  void setOpener(const OdIpcProcessStamp& stamp) { setStamp(false, stamp); }
 
   // Reads the owner record of an existing event; false when there is none or
   // it was never set up whole.
@@ -52,6 +52,8 @@ public:
   static bool unlink(const std::string& name);
 
 private:
+  OdIpcProcessStamp stamp(bool creator) const;
+  void setStamp(bool creator, const OdIpcProcessStamp& stamp);
   bool lock() const;
   void unlock() const;
 

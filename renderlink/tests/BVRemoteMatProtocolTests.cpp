@@ -39,7 +39,7 @@ std::string stringAt(const std::vector<char>& bytes, size_t& offset)
 }
 
 // Records what reaches the application's side.
-class TestSender : public BVRemoteMatServerSender
+class TestSender : public BVRemoteMatServerSender, public kvnRecorder
 {
 public:
   using BVRemoteMatServerSender::BVRemoteMatServerSender;
@@ -54,40 +54,32 @@ public:
 
   void onThumbnailGenerated(const char* materialName, const QString& imagePath) override
   {
-    std::lock_guard<std::mutex> lock(m_lock);
-    thumbnails.emplace_back(materialName, imagePath);
-    m_changed.notify_all();
+    record([&] { thumbnails.emplace_back(materialName, imagePath); });
   }
   void onMaterialMapsGenerated(const char* materialName, bool success, const QString& diffuse, const QString& alpha,
                                const QString& emission, const QString& normal, const QString& specular,
                                const QString& glossiness, const QString& ambientOcclusion) override
   {
-    std::lock_guard<std::mutex> lock(m_lock);
-    maps.push_back({materialName, success, {diffuse, alpha, emission, normal, specular, glossiness, ambientOcclusion}});
-    m_changed.notify_all();
+    record([&] {
+      maps.push_back({materialName, success, {diffuse, alpha, emission, normal, specular, glossiness, ambientOcclusion}});
+    });
   }
   void onAppInit() override
   {
     BVRemoteMatServerSender::onAppInit();
-    bump(inits);
+    record([&] { ++inits; });
   }
   void onAppExit() override
   {
     BVRemoteMatServerSender::onAppExit();
-    bump(exits);
+    record([&] { ++exits; });
   }
-  void onServerLost() override { bump(lost); }
+  void onServerLost() override { record([&] { ++lost; }); }
   void onRequestDropped(RequestKind kind, const char* materialName) override
   {
-    std::lock_guard<std::mutex> lock(m_lock);
-    dropped.emplace_back(kind, materialName);
+    record([&] { dropped.emplace_back(kind, materialName); });
   }
 
-  bool waitFor(const std::function<bool()>& condition)
-  {
-    std::unique_lock<std::mutex> lock(m_lock);
-    return m_changed.wait_for(lock, std::chrono::milliseconds(kLinkTestWaitMs), condition);
-  }
   void sendRaw(const char* name, const std::vector<char>& bytes)
   {
     BVInterProcessMessagesManager::sendMessage(name, bytes.data(), int(bytes.size()));
@@ -98,37 +90,20 @@ public:
   std::vector<Maps> maps;
   std::vector<std::pair<RequestKind, std::string>> dropped;
   int inits = 0, exits = 0, lost = 0;
-
-private:
-  void bump(int& counter)
-  {
-    std::lock_guard<std::mutex> lock(m_lock);
-    ++counter;
-    m_changed.notify_all();
-  }
-  std::mutex m_lock;
-  std::condition_variable m_changed;
 };
 
 // Records what reaches the server's side.
-class TestReceiver : public BVRemoteMatsServerReceiver
+class TestReceiver : public BVRemoteMatsServerReceiver, public kvnRecorder
 {
 public:
   using BVRemoteMatsServerReceiver::BVRemoteMatsServerReceiver;
   ~TestReceiver() override { shutdownServer(); }
 
-  void onExitRequested() override
-  {
-    std::lock_guard<std::mutex> lock(m_lock);
-    ++exitRequests;
-    m_changed.notify_all();
-  }
+  void onExitRequested() override { record([&] { ++exitRequests; }); }
   void onGenerateMaterialMaps(const char* materialName, const char*, int, int, int, int, float, MaterialQualityType,
                               MaterialImageFormat, const char*, bool, bool) override
   {
-    std::lock_guard<std::mutex> lock(m_lock);
-    mapRequests.push_back(materialName);
-    m_changed.notify_all();
+    record([&] { mapRequests.push_back(materialName); });
   }
   void onCreateMaterialPreview(const char* materialName, uint64_t windowHandle, int, int, const char*, int,
                                const char*, double lightIntensity, PreviewOnRenderBusyPolicy, float,
@@ -142,14 +117,7 @@ public:
     if (answerThumbnails)
       notifyThumbnailGenerated(materialName, QString::fromUtf8(outputImagePath));
     --m_active;
-    std::lock_guard<std::mutex> lock(m_lock);
-    previews.push_back({materialName, windowHandle, lightIntensity});
-    m_changed.notify_all();
-  }
-  bool waitFor(const std::function<bool()>& condition)
-  {
-    std::unique_lock<std::mutex> lock(m_lock);
-    return m_changed.wait_for(lock, std::chrono::milliseconds(kLinkTestWaitMs), condition);
+    record([&] { previews.push_back({materialName, windowHandle, lightIntensity}); });
   }
   void sendRaw(const char* name, const std::vector<char>& bytes)
   {
@@ -171,8 +139,6 @@ public:
 
 private:
   std::atomic<int> m_active{0};
-  std::mutex m_lock;
-  std::condition_variable m_changed;
 };
 
 BVThumbnailRequest sampleRequest()

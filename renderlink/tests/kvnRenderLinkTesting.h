@@ -30,28 +30,10 @@ struct kvnRecordedMessage
   std::vector<char> bytes;
 };
 
-class kvnRecordingObserver : public BVInterProcessMessagesObserver
+// What a test double records, under a lock, with a wait for a condition.
+class kvnRecorder
 {
 public:
-  void onMessage(const char* name, const char* data, int length) override
-  {
-    {
-      std::unique_lock<std::mutex> lock(m_lock);
-      messages.push_back({name, std::vector<char>(data, data + length)});
-      m_changed.notify_all();
-    }
-    if (onEachMessage)
-      onEachMessage(name);
-  }
-  void onChannelConnected() override { bump(connects); }
-  void onChannelDisconnected() override { bump(disconnects); }
-  void onError(int code, const char* text) override
-  {
-    std::lock_guard<std::mutex> lock(m_lock);
-    errors.push_back({code, text});
-    m_changed.notify_all();
-  }
-
   // Waits until the condition holds (checked under the lock); false on the bound.
   bool waitFor(const std::function<bool()>& condition)
   {
@@ -64,21 +46,38 @@ public:
     return read();
   }
 
+protected:
+  // Changes what is recorded and wakes the waits.
+  void record(const std::function<void()>& change)
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    change();
+    m_changed.notify_all();
+  }
+
+private:
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+};
+
+class kvnRecordingObserver : public BVInterProcessMessagesObserver, public kvnRecorder
+{
+public:
+  void onMessage(const char* name, const char* data, int length) override
+  {
+    record([&] { messages.push_back({name, std::vector<char>(data, data + length)}); });
+    if (onEachMessage)
+      onEachMessage(name);
+  }
+  void onChannelConnected() override { record([&] { ++connects; }); }
+  void onChannelDisconnected() override { record([&] { ++disconnects; }); }
+  void onError(int code, const char* text) override { record([&] { errors.push_back({code, text}); }); }
+
   std::vector<kvnRecordedMessage> messages;
   std::vector<std::pair<int, std::string>> errors;
   int connects = 0;
   int disconnects = 0;
   std::function<void(const char*)> onEachMessage;
-
-private:
-  void bump(int& counter)
-  {
-    std::lock_guard<std::mutex> lock(m_lock);
-    ++counter;
-    m_changed.notify_all();
-  }
-  std::mutex m_lock;
-  std::condition_variable m_changed;
 };
 
 // A manager whose flags and helpers a test may see.
