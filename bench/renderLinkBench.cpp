@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -54,10 +55,12 @@ class Endpoint : public BVInterProcessMessagesObserver
 public:
   BVInterProcessMessagesManager* pManager = nullptr;
   bool echo = false;
+  // Round trips the listener itself still starts before it reports.
+  std::atomic<int> rally{0};
   Counter delivered;
   void onMessage(const char* name, const char* data, int length) override
   {
-    if (echo)
+    if (echo || rally.fetch_sub(1) > 0)
       pManager->sendMessage(name, data, length);
     else
       delivered.bump();
@@ -187,6 +190,45 @@ void BM_SocketRoundTrip64(benchmark::State& state)
   }
 }
 BENCHMARK(BM_SocketRoundTrip64)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// A rally of round trips: each answer arrives where the next question is
+// asked (the link's listener, the socket's reading thread), as two endpoints
+// that talk do; no third thread waits for each answer.
+constexpr int kRally = 100;
+
+void BM_LinkRally64(benchmark::State& state)
+{
+  LinkPair link(true);
+  link.nearEnd.pManager = link.near.get();
+  const std::vector<char> bytes(kRoundTrip, 'x');
+  uint64_t rallies = 0;
+  for (auto _ : state)
+  {
+    link.nearEnd.rally = kRally - 1;
+    link.near->sendMessage("ping", bytes.data(), int(bytes.size()));
+    link.nearEnd.delivered.waitFor(++rallies);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kRally);
+}
+BENCHMARK(BM_LinkRally64)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_SocketRally64(benchmark::State& state)
+{
+  SocketPair socket(true);
+  std::vector<char> bytes(kRoundTrip, 'x'), back(kRoundTrip);
+  for (auto _ : state)
+  {
+    for (int i = 0; i < kRally; ++i)
+    {
+      socket.send(bytes);
+      uint64_t length = 0;
+      readAll(socket.fds[0], reinterpret_cast<char*>(&length), 8);
+      readAll(socket.fds[0], back.data(), length);
+    }
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kRally);
+}
+BENCHMARK(BM_SocketRally64)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void linkOneWay(benchmark::State& state, size_t length)
 {

@@ -136,8 +136,9 @@ bool OdIpcEvent::signal()
   if (!m_pBlock || !lock())
     return false;
   m_pBlock->signalled = 1;
-  pthread_cond_signal(&m_pBlock->changed);
   unlock();
+  // Woken after the unlock, the waiter does not at once block on the lock again.
+  pthread_cond_signal(&m_pBlock->changed);
   return true;
 }
 
