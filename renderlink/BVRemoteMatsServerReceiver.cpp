@@ -37,7 +37,21 @@ void BVRemoteMatsServerReceiver::shutdownServer()
 
 void BVRemoteMatsServerReceiver::notifyAppStarted()
 {
+  // Requests that came while the server was still being made run from now on.
+  std::vector<std::pair<std::string, std::vector<char>>> waiting;
+  {
+    std::lock_guard<std::mutex> lock(m_requestLock);
+    m_serving = true;
+    waiting.swap(m_waitingRequests);
+  }
+  for (auto& request : waiting)
+    queueRequest(std::move(request.first), std::move(request.second));
   sendMessage(BVRemoteMatMessages::kInit, nullptr, 0);
+}
+
+void BVRemoteMatsServerReceiver::queueRequest(std::string kind, std::vector<char> payload)
+{
+  m_pool.start([this, kind = std::move(kind), payload = std::move(payload)]() { runRequest(kind, payload); });
 }
 
 void BVRemoteMatsServerReceiver::notifyAppExit()
@@ -110,7 +124,16 @@ void BVRemoteMatsServerReceiver::onMessage(const char* name, const char* data, i
       kind != BVRemoteMatMessages::kThumbnail)
     return;
   std::vector<char> payload(data, data + std::max(0, length));
-  m_pool.start([this, kind, payload]() { runRequest(kind, payload); });
+  {
+    // The listener starts in the constructor: no request may reach a subclass not yet made.
+    std::lock_guard<std::mutex> lock(m_requestLock);
+    if (!m_serving)
+    {
+      m_waitingRequests.emplace_back(kind, std::move(payload));
+      return;
+    }
+  }
+  queueRequest(kind, std::move(payload));
 }
 
 void BVRemoteMatsServerReceiver::runRequest(const std::string& kind, const std::vector<char>& payload)

@@ -15,6 +15,9 @@
 #include <QThreadPool>
 
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 class BVRemoteMatsServerReceiver : public BVInterProcessMessagesManager, public BVInterProcessMessagesObserver
 {
@@ -24,6 +27,7 @@ public:
   BVRemoteMatsServerReceiver(const QString& sessionPath, const QString& contentsPath, int queueId);
   virtual ~BVRemoteMatsServerReceiver();
 
+  // Announces the server; requests received before it wait for this call.
   virtual void notifyAppStarted();
   virtual void notifyAppExit();
   void notifyThumbnailGenerated(const char* materialName, const QString& imagePath);
@@ -60,10 +64,14 @@ protected:
 
 private:
   void runRequest(const std::string& name, const std::vector<char>& payload);
+  void queueRequest(std::string kind, std::vector<char> payload);
 
   QString m_sessionPath;
   QString m_contentsPath;
   QThreadPool m_pool;
+  std::mutex m_requestLock;
+  bool m_serving = false;
+  std::vector<std::pair<std::string, std::vector<char>>> m_waitingRequests;
   OdIpcProcessStamp m_starterFromEnvironment;
   OdIpcProcessStamp m_parentAtStart;
   std::mutex m_parentLock;

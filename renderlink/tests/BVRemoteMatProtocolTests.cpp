@@ -340,26 +340,34 @@ TEST_F(MaterialPreviewLink, TheServerDispatchesOnlyItsNamesOnItsBoundedPool)
   EXPECT_EQ(receiver.sessionPath(), QStringLiteral("/session"));
   const std::vector<char> request = Msg::write(sampleRequest());
   const std::vector<char> maps = Msg::write(sampleMapsRequest());
+  // A request that may come back before the server announced itself waits for it.
+  BVThumbnailRequest earlyRequest = sampleRequest();
+  earlyRequest.materialName = "Early";
+  receiver.sendRaw("THUMBGEN", Msg::write(earlyRequest));
+  EXPECT_EQ(peer.waitForLine(QStringLiteral("sent ")), QStringLiteral("sent THUMBGEN"));
+  receiver.notifyAppStarted();
   for (const char* name : {"THUMBGE", "THUMBGENX", "MAPSGE", "MAPSGENX", "EXI", "EXITX"})
     receiver.sendRaw(name, std::string(name).rfind("MAPS", 0) == 0 ? maps : request);
   receiver.sendRaw("THUMBGEN", std::vector<char>(request.begin(), request.begin() + 40));  // too short
   receiver.sendRaw("THUMBGEN", request);
-  ASSERT_TRUE(receiver.waitFor([&] { return receiver.previews.size() == 1; }));
-  EXPECT_EQ(receiver.previews[0].name, "Wood");
-  EXPECT_EQ(receiver.previews[0].windowHandle, 0x1122334455667788ull);
-  EXPECT_EQ(receiver.previews[0].lightIntensity, double(0.75f)) << "the light widened back from the float sent";
+  ASSERT_TRUE(receiver.waitFor([&] { return receiver.previews.size() == 2; }));
+  const size_t wood = receiver.previews[0].name == "Wood" ? 0 : 1;
+  EXPECT_EQ(receiver.previews[wood].name, "Wood");
+  EXPECT_EQ(receiver.previews[1 - wood].name, "Early");
+  EXPECT_EQ(receiver.previews[wood].windowHandle, 0x1122334455667788ull);
+  EXPECT_EQ(receiver.previews[wood].lightIntensity, double(0.75f)) << "the light widened back from the float sent";
   receiver.sendRaw("MAPSGEN", maps);
   ASSERT_TRUE(receiver.waitFor([&] { return receiver.mapRequests.size() == 1; }));
   receiver.sendRaw("EXIT", {'E', 'X', 'I', 'T'});
   ASSERT_TRUE(receiver.waitFor([&] { return receiver.exitRequests == 1; }));
-  EXPECT_EQ(receiver.previews.size(), 1u);
+  EXPECT_EQ(receiver.previews.size(), 2u);
 
   // Many requests at once: all run, never more at a time than the pool allows.
   receiver.answerThumbnails = true;
   constexpr int kRequests = 200;
   for (int i = 0; i < kRequests; ++i)
     receiver.sendRaw("THUMBGEN", request);
-  ASSERT_TRUE(receiver.waitFor([&] { return receiver.previews.size() == 1 + kRequests; }));
+  ASSERT_TRUE(receiver.waitFor([&] { return receiver.previews.size() == 2 + kRequests; }));
   EXPECT_LE(receiver.maxActive.load(), receiver.poolLimit());
   EXPECT_EQ(receiver.poolLimit(), std::max(1, QThread::idealThreadCount()));
   receiver.sendRaw("quit", {});
