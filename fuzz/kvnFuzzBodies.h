@@ -52,6 +52,7 @@ int kvnFuzzXBlock(const uint8_t* data, size_t size);
 int kvnFuzzHedge(const uint8_t* data, size_t size);
 int kvnFuzzFbxWrapper(const uint8_t* data, size_t size);
 int kvnFuzzBim(const uint8_t* data, size_t size);
+int kvnFuzzRenderLinkSegment(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

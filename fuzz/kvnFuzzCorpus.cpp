@@ -7,6 +7,8 @@
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
+#include "BVInterProcessMessagesManager.h"
+#include "BVRemoteMatMessages.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbTaggedFiler.h"
 #include "kvnDbPolyMesh.h"
@@ -32,6 +34,7 @@
 #include <quazipnewinfo.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -299,6 +302,46 @@ int main(int argc, char** argv)
   // One record of each BIM class, led by the byte that picks it.
   for (const auto& seed : kvnFuzzBimSeeds())
     put("bim", seed.first, seed.second);
+  // Render-link segments: two records ("INIT" and a thumbnail request), the
+  // start of a split message, a following piece, and a map reply alone.
+  {
+    auto record = [](QByteArray& image, const char* name, const std::vector<char>& payload, int64_t announced) {
+      const int64_t size = announced + 20;
+      image.append(reinterpret_cast<const char*>(&size), 8);
+      char bytes[12] = {};
+      std::memcpy(bytes, name, strnlen(name, 12));
+      image.append(bytes, 12);
+      image.append(payload.data(), int(payload.size()));
+    };
+    BVThumbnailRequest request;
+    request.width = 64;
+    request.height = 64;
+    request.lightIntensity = 1.f;
+    request.materialName = "Brick";
+    request.materialFile = "brick.mat";
+    request.previewGeometry = "sphere";
+    request.outputImagePath = "brick.png";
+    const std::vector<char> requestBytes = BVRemoteMatMessages::write(request);
+    QByteArray two(8, 0);
+    two[0] = 2;
+    record(two, "INIT", {}, 0);
+    record(two, "THUMBGEN", requestBytes, int64_t(requestBytes.size()));
+    put("renderlinksegment", QStringLiteral("two-records"), two);
+    QByteArray split(8, 0);
+    split[0] = 1;
+    record(split, "THUMBGEN", requestBytes, int64_t(requestBytes.size()) + 1000);
+    put("renderlinksegment", QStringLiteral("split-start"), split);
+    QByteArray piece(8, 0);
+    piece[0] = 1;
+    piece.append(requestBytes.data(), int(requestBytes.size()));
+    put("renderlinksegment", QStringLiteral("piece"), piece);
+    BVMapsReply maps;
+    maps.materialName = "Brick";
+    maps.success = true;
+    maps.paths = {u"d.png", u"a.png", u"e.png", u"n.png", u"s.png", u"g.png", u"o.png"};
+    const std::vector<char> mapsBytes = BVRemoteMatMessages::write(maps);
+    put("renderlinksegment", QStringLiteral("maps-reply"), QByteArray(mapsBytes.data(), int(mapsBytes.size())));
+  }
   // Drag payloads: a few texts, an empty and a null one among them.
   {
     QByteArray bytes;

@@ -46,6 +46,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"hedge", &kvnFuzzHedge},
     {"fbxwrapper", &kvnFuzzFbxWrapper},
     {"bim", &kvnFuzzBim},
+    {"renderlinksegment", &kvnFuzzRenderLinkSegment},
     {nullptr, nullptr},
   };
   return targets;
