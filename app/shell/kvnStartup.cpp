@@ -200,10 +200,14 @@ int kvnRunQuillonOrbis(int argc, char** argv)
             deleteAfterOpen = false;
           }
           try {
+            const QString before = odqCurrentWorkingFolder();
             projects->openProject(OdString::fromQString(s.projectFile), OdString::fromQString(s.projectName),
                                   OdString::fromQString(s.projectDescription), s.resetTemplateOnOpen,
                                   deleteAfterOpen, false);
-            projectFolder->take(odqCurrentWorkingFolder(), deleteAfterOpen ? QString() : s.projectFile);
+            // Only a folder this opening made belongs to the project file.
+            const QString opened = odqCurrentWorkingFolder();
+            if (!opened.isEmpty() && opened != before)
+              projectFolder->take(opened, deleteAfterOpen ? QString() : s.projectFile);
             remoteMode->start(app->mainWindow(), s.remoteQueueId);
           } catch (const OdError& e) {
             kvnShowShellBox(QMessageBox::Critical, app->applicationName(), e.description().toQString(),

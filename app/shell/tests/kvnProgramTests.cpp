@@ -253,6 +253,17 @@ TEST(QuillonOrbisProgram, aSmallSiteOnTheDefaultProjectOfScriptsRunKeepsItsBillO
     EXPECT_EQ(kinds.value(kind), 1) << kind << " " << QStringList(kinds.keys()).join(' ').toStdString();
 }
 
+// A project file that does not open is left exactly as it was.
+TEST(QuillonOrbisProgram, aProjectThatDoesNotOpenIsNeverWrittenOver)
+{
+  ProgramRun run;
+  const QString project = kvn::testing::writeFile(run.home() + "/MirrelOrbis/Projects/Broken.kvnPrj", "not an archive");
+  run.setScript({"quit"});
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Broken.kvnPrj"}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(kvn::testing::readFile(project), QByteArray("not an archive")) << result.output.toStdString();
+}
+
 TEST(QuillonOrbisProgram, startsUnderXvfbAndQuitsThroughTheConsole)
 {
   if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xauth").isEmpty())
