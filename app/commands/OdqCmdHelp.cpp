@@ -119,15 +119,16 @@ void OdqCmd_RunProcess::execute(OdEdCommandContext* pCtx)
   const QString program = odqGetString(pCtx, prompt);
   if (program.isEmpty() || !QFileInfo(program).isFile())
     throw OdError(OdString::fromQString(QStringLiteral("File not found ") + program));
-  // Every further typed value is one argument of its own: nothing is ever
-  // joined into a command line.
+  // Every further value of the command's own line is one argument of its
+  // own: nothing is ever joined into a command line, and the next line of a
+  // script is the next command.
   QStringList arguments;
-  for (IkvnConsole* console = getConsole(); console && console->hasMoreTextInput();) {
+  for (IkvnConsole* console = getConsole(); console && console->hasMoreWordsInLine();) {
     const QString argument = odqGetString(pCtx, prompt);
     if (!argument.isEmpty())
       arguments.append(argument);
   }
-  QProcess::startDetached(QFileInfo(program).absoluteFilePath(), arguments, QFileInfo(program).absolutePath());
+  QProcess::startDetached(QFileInfo(program).absoluteFilePath(), arguments, odqProcessFolder(pCtx));
 }
 
 void OdqCmd_WebEngineWorkaround::execute(OdEdCommandContext* pCtx)

@@ -5,9 +5,13 @@
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
+#include "IkvnProjectManager.h"
 #include "OdDbDatabase.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 void odqPutLine(OdEdCommandContext* pCtx, const QString& text)
 {
@@ -36,6 +40,22 @@ OdDbDatabase* odqCommandDatabase(OdEdCommandContext* pCtx)
   if (!pCtx)
     return nullptr;
   return OdDbDatabase::cast(pCtx->baseDatabase()).get();
+}
+
+QString odqProcessFolder(OdEdCommandContext* pCtx)
+{
+  OdDbDatabase* pDb = pCtx ? odqCommandDatabase(pCtx) : nullptr;
+  if (pDb && !pDb->getFilename().isEmpty()) {
+    const QFileInfo drawing(pDb->getFilename().toQString());
+    if (drawing.isFile())
+      return drawing.absolutePath();
+  }
+  if (IkvnProjectManager* projects = getProjectManager()) {
+    const QString root = projects->projectPathForDrawing(0, nullptr, true);
+    if (!root.isEmpty() && QFileInfo(root).isDir())
+      return root;
+  }
+  return QDir::tempPath();
 }
 
 QString odqGetString(OdEdCommandContext* pCtx, const QString& prompt, const QString& keywords)

@@ -27,6 +27,9 @@ void odqWarning(OdEdCommandContext* pCtx, const QString& text);
 bool odqHasTextInput(OdEdCommandContext* pCtx);
 // The command's drawing, or null when it has none or it is not a drawing.
 OdDbDatabase* odqCommandDatabase(OdEdCommandContext* pCtx);
+// The folder a started program runs in: the folder of the command's drawing
+// file, else the open project's working folder, else the temporary folder.
+QString odqProcessFolder(OdEdCommandContext* pCtx);
 // A string prompt whose keyword answer counts as the keyword's text.
 QString odqGetString(OdEdCommandContext* pCtx, const QString& prompt, const QString& keywords = QString());
 

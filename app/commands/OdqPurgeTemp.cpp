@@ -41,6 +41,8 @@ QStringList odqPurgeWorkingFolders(const QString& root, const QString& current)
     // A lock held by a live instance: that folder is in use. A lock left by a
     // process that ended counts as stale and is taken over.
     QLockFile lock(rootDir.filePath(entry.fileName() + QStringLiteral(".lock")));
+    // Stale only when its process ended, however long a live one has held it.
+    lock.setStaleLockTime(0);
     if (!lock.tryLock(0))
       continue;
     if (QDir(path).removeRecursively())

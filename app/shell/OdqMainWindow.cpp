@@ -45,7 +45,7 @@ OdqMainWindow::OdqMainWindow(const kvnModuleLoader& consoleLoader)
     app->setProperty("MainWindowClosed", false);
     app->setMainWindow(this);
     app->restoreWidgetGeometry(this, QString(), 1280, 800);
-    setWindowTitle(app->applicationName());
+    setWindowTitle(app->appTitle());
     if (app->hasStartupProject())
       g_workSessionStarted = true;
   }
@@ -144,9 +144,13 @@ void OdqMainWindow::finishClose(QCloseEvent* event)
     OdqServices::instance()->saveSystemVariables();
   if (app) {
     app->setMainWindowClosing(true);
-    if (kvnOdAppProps* props = app->appProps())
-      props->savePropertiesFile();
-    app->saveWidgetGeometry(this, QString());
+    // The application properties and the window's geometry are kept only
+    // for a run with a start-up project.
+    if (app->hasStartupProject()) {
+      if (kvnOdAppProps* props = app->appProps())
+        props->savePropertiesFile();
+      app->saveWidgetGeometry(this, QString());
+    }
     app->settings().sync();
     app->setProperty("MainWindowClosed", true);
   }

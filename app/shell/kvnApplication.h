@@ -37,7 +37,6 @@
 class OdRxObject;
 class OdString;
 class OdDbBlockTableRecord;
-class QTemporaryDir;
 class QTranslator;
 class kvnCustomization;
 class kvnOdAppProps;
@@ -220,6 +219,10 @@ public:
 
   // What the start-up's module table did, row by row (diagnostics).
   void setModuleLoadResults(const QList<kvnModuleLoadResult>& results) { m_moduleResults = results; }
+  QString commandOfModuleNotLoaded(const QString& command) const override
+  {
+    return kvnCommandOfModuleNotLoaded(command, m_moduleResults);
+  }
   const QList<kvnModuleLoadResult>& moduleLoadResults() const { return m_moduleResults; }
 
   // Runs target through the host services while they name fileName as the
@@ -283,7 +286,6 @@ private:
   kvnSelectionFilterSlots m_selectionFilters;
   QSet<QObject*> m_blockedReceivers;
   kvnExtentsCache m_extents;
-  std::unique_ptr<QTemporaryDir> m_missingTextureFolder;
   // ---- Thumbnails, docks and title bars, help addresses, documents, title and about page
 public:
   QImage fileThumbnail(const QString& path, int width, int height) override;

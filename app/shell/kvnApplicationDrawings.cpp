@@ -13,6 +13,7 @@
 #include "kvnResourceCopy.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -171,16 +172,12 @@ OdString kvnApplication::renewDbGuid(OdDbDatabase* pDb, bool full)
 
 QString kvnApplication::missingTexturePath()
 {
-  // One copy for the process, in its own temporary folder, removed at exit.
-  if (!m_missingTextureFolder) {
-    m_missingTextureFolder = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(
-      QStringLiteral("kvnMissingTexture-XXXXXX")));
-    if (!m_missingTextureFolder->isValid()) {
-      m_missingTextureFolder.reset();
-      return QString();
-    }
-  }
-  const QString file = m_missingTextureFolder->filePath(QStringLiteral("MissingTexture.png"));
+  // One copy for every run, in the user's cache folder: drawings may name it,
+  // and nothing is left in the temporary or the current folder.
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || !QDir().mkpath(folder))
+    return QString();
+  const QString file = QDir(folder).filePath(QStringLiteral("MissingTexture.png"));
   if (!QFileInfo(file).isFile() && !QFile::copy(QStringLiteral(":/images/MissingTexture.png"), file))
     return QString();
   QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace {
 
 OdRxModulePtr loadWith(const kvnModuleLoader& loader, const OdString& name, bool silent)
@@ -71,6 +73,56 @@ const std::vector<kvnModuleRow>& kvnStartupModuleTable()
     { "kvnExporter.dll", false, false, false },
   };
   return table;
+}
+
+const std::vector<kvnModuleCommands>& kvnModuleCommandTable()
+{
+  static const std::vector<kvnModuleCommands> table = {
+    {"kvnTerrainModeller",
+     {"contourline", "constraincurve", "border_create", "border_import", "border_refine", "triangleinfo",
+      "extractsection", "buildterrain", "wall", "Curb", "Hedge", "waterfall", "Building", "Patio",
+      "InvalidateEntity", "Patio_Detach", "Patio_Attach", "Swimpool", "LinearFill", "AreaFill", "SwimpoolHopper",
+      "SwimpoolEdge", "xzone", "SelectBorder", "ShowKeywords", "Pond", "extrude_vertical", "Stair", "Sweep",
+      "Revolve", "Road", "RoadJunction", "Prism", "Cone", "Sphere", "Torus", "Ramp", "PlaceObjectOnSurface", "Box",
+      "Cylinder", "CuttingShape", "RecalcEntityPlaceObjects", "Fence", "FenceGate", "vozizazoconvert",
+      "vozizazoexport", "legend", "exportBom", "mazecreate", "dimlinear", "rectangle"}},
+  };
+  return table;
+}
+
+QString kvnCommandOfModuleNotLoaded(const QString& command, const QList<kvnModuleLoadResult>& results)
+{
+  QString name = command.trimmed();
+  while (name.startsWith(QLatin1Char('_')) || name.startsWith(QLatin1Char('.')))
+    name.remove(0, 1);
+  for (const kvnModuleCommands& row : kvnModuleCommandTable()) {
+    const QString module = QString::fromLatin1(row.module);
+    const bool offers = std::any_of(row.commands.begin(), row.commands.end(), [&](const char* c) {
+      return name.compare(QLatin1String(c), Qt::CaseInsensitive) == 0;
+    });
+    if (!offers)
+      continue;
+    auto found = std::find_if(results.begin(), results.end(), [&](const kvnModuleLoadResult& r) {
+      return r.name.section(QLatin1Char('.'), 0, 0).compare(module, Qt::CaseInsensitive) == 0;
+    });
+    const QString what = moduleTr("\"%1\" is a command of the module %2, ").arg(name, module);
+    if (found == results.end() || found->outcome == kvnModuleLoadResult::Loaded)
+      return QString();
+    switch (found->outcome) {
+    case kvnModuleLoadResult::Skipped:
+      return what + moduleTr("which is loaded only when the program starts on a project: start it with "
+                             "\"/project:<project file>\" (scripts/run does so with its default project).");
+    case kvnModuleLoadResult::Failed:
+      return what + moduleTr("which did not load at start-up (%1): it is loaded from \"%2.tx\" in the program "
+                             "folder %3 when the program starts.")
+                      .arg(found->error, module, QCoreApplication::applicationDirPath());
+    default:
+      return what + moduleTr("which was not found at start-up: it is loaded from \"%1.tx\" in the program folder "
+                             "%2 when the program starts.")
+                      .arg(module, QCoreApplication::applicationDirPath());
+    }
+  }
+  return QString();
 }
 
 QList<kvnModuleLoadResult> kvnLoadModules(const kvnModuleLoadOptions& options)

@@ -49,6 +49,19 @@ struct kvnModuleLoadOptions
 // Then the registered-commands menu is released from its hold and rebuilt once.
 QList<kvnModuleLoadResult> kvnLoadModules(const kvnModuleLoadOptions& options);
 
+// The commands of a module of the table that a run may leave unloaded.
+struct kvnModuleCommands
+{
+  const char* module;  // base name, as the linker knows it
+  std::vector<const char*> commands;
+};
+const std::vector<kvnModuleCommands>& kvnModuleCommandTable();
+
+// For a command (any case, with or without the "_" and "." prefixes) of a
+// module the start-up did not load: which module offers it and how it is
+// loaded. Empty when no such module offers it.
+QString kvnCommandOfModuleNotLoaded(const QString& command, const QList<kvnModuleLoadResult>& results);
+
 // The console step of the main window's construction: "kvnConsole.dll"
 // silently, then the program's command module. Without the console the
 // "Fatal error" box says so and the program has no commands of its own.

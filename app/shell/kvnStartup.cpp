@@ -13,6 +13,8 @@
 #include "kvnOdAppProps.h"
 #include "kvnShellBox.h"
 #include "kvnStartupFiles.h"
+#include "kvnStartupProject.h"
+#include "OdqPurgeTemp.h"
 #include "kvnStartupSwitches.h"
 
 #include <QDir>
@@ -96,6 +98,16 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   else if (!switches.remoteQueueId.isEmpty())
     kvnApplyRemoteWindowIcon(switches.hostProcessId);
   switches.projectFile = kvnFindStartupProjectFile(switches.projectFile, app->appDocumentsFolder());
+  // A bare project name that names no project yet: a new project of the
+  // user's projects folder, made now.
+  if (kvnIsBareProjectName(switches.projectFile) && !QFileInfo::exists(switches.projectFile)) {
+    const QString file = kvnUserProjectFile(app->appDocumentsFolder(), switches.projectFile);
+    QString error;
+    if (kvnWriteNewProjectFile(file, app->hostAppServices(), &error))
+      switches.projectFile = file;
+    else
+      qWarning("%s", qUtf8Printable(error));
+  }
   app->setStartupSwitches(switches);
 
   app->setIntOption2(1);
@@ -109,8 +121,10 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   QDir().mkpath(QDir(configFolder).filePath(QStringLiteral("cui")));
   QDir().mkpath(QDir(configFolder).filePath(QStringLiteral("settings")));
 
-  // Not silent: a missing console is reported by the loader as well.
-  loadQuietly(OD_T("kvnConsole.dll"), false);
+  // Not silent, unless the window's own load found no console: its box has
+  // said so, and a second load would only show another box for the same module.
+  if (window->consoleLoaded())
+    loadQuietly(OD_T("kvnConsole.dll"), false);
 
   if (kvnOdAppProps* props = app->appProps())
     props->startUp(configFolder);
@@ -143,6 +157,8 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   // The host services show "Module Load Error" for the program folder.
   options.loaderShowsBoxes = odrxSystemServices() == OdqServices::instance()->systemServices();
   app->setModuleLoadResults(kvnLoadModules(options));
+  // Working folders that ended runs left behind.
+  odqPurgeWorkingFolders(odqWorkingFoldersRoot(), odqCurrentWorkingFolder());
 
   app->setLanguage(app->currentLanguage());
   window->showNormal();
@@ -165,12 +181,14 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   // ends after the event loop.
   auto remote = std::make_unique<kvnRemoteMode>();
   kvnRemoteMode* remoteMode = remote.get();
+  kvnProjectRunFolder runFolder;
+  kvnProjectRunFolder* projectFolder = &runFolder;
   if (getProjectManager()) {
     const kvnStartupSwitches& s = app->startupSwitches();
     if (!s.projectFile.isEmpty() && QFileInfo::exists(s.projectFile)) {
       QMetaObject::invokeMethod(
         app,
-        [app, remoteMode]() {
+        [app, remoteMode, projectFolder]() {
           const kvnStartupSwitches& s = app->startupSwitches();
           IkvnProjectManager* projects = getProjectManager();
           if (!projects)
@@ -182,9 +200,14 @@ int kvnRunQuillonOrbis(int argc, char** argv)
             deleteAfterOpen = false;
           }
           try {
+            const QString before = odqCurrentWorkingFolder();
             projects->openProject(OdString::fromQString(s.projectFile), OdString::fromQString(s.projectName),
                                   OdString::fromQString(s.projectDescription), s.resetTemplateOnOpen,
                                   deleteAfterOpen, false);
+            // Only a folder this opening made belongs to the project file.
+            const QString opened = odqCurrentWorkingFolder();
+            if (!opened.isEmpty() && opened != before)
+              projectFolder->take(opened, deleteAfterOpen ? QString() : s.projectFile);
             remoteMode->start(app->mainWindow(), s.remoteQueueId);
           } catch (const OdError& e) {
             kvnShowShellBox(QMessageBox::Critical, app->applicationName(), e.description().toQString(),
@@ -209,6 +232,9 @@ int kvnRunQuillonOrbis(int argc, char** argv)
     window->close();
   }
   delete window;
+  QString kept;
+  if (!runFolder.finish(&kept))
+    qWarning("%s", qUtf8Printable(kept));
   app->prepareExit();
   app->shutdownPlatform();
   return code;

@@ -268,6 +268,13 @@ public:
     (void)moduleFileName;
     return QString();
   }
+  // For a command that no loaded module offers: which module of the program
+  // offers it and how that module is loaded; empty when none does.
+  virtual QString commandOfModuleNotLoaded(const QString& command) const
+  {
+    (void)command;
+    return QString();
+  }
   // Runs target through the host services while they name fileName as the
   // file being worked on; false without host services.
   virtual bool callWithCurrentFileOfHost(const std::function<bool(OdRxObject*, const OdString&, int)>& target,

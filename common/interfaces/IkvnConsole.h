@@ -173,6 +173,9 @@ public:
   virtual bool hasTextInputForDatabase(OdRxObject* db) const = 0;
   // True while more typed words wait for the running command.
   virtual bool hasMoreTextInput() const = 0;
+  // True while more words of the running command's own line wait; the next
+  // lines of a script do not count.
+  virtual bool hasMoreWordsInLine() const { return hasMoreTextInput(); }
   // Commands take their input from the command line and keywords are shown
   // there, instead of dialogs.
   virtual bool keywordPromptMode() const = 0;

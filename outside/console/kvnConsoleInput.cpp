@@ -62,6 +62,10 @@ namespace {
 
 QString kvnConsoleInput::promptText(const OdEdPromptInfo& prompt)
 {
+  // A keyword question shows its keywords; every other prompt stands as the
+  // command wrote it (its keywords are accepted whether shown or not).
+  if (prompt.kind != OdEdInputKind::kKeyword)
+    return prompt.prompt.toQString();
   QString text = prompt.prompt.toQString().trimmed();
   const OdEdKeywordList keywords(prompt.keywords);
   if (!keywords.isEmpty() && !text.contains(QLatin1Char('[')))

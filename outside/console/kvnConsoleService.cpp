@@ -339,7 +339,10 @@ OdVariant kvnConsoleService::runText(const QString& text, bool echo, OdRxObject*
   }
   if (unknown)
   {
-    output(QStringLiteral("Unknown command \"%1\".").arg(name.toUpper()), true);
+    // A command of a module the program did not load says which and how.
+    const IkvnApplication* app = IkvnApplication::instance();
+    const QString elsewhere = app ? app->commandOfModuleNotLoaded(name) : QString();
+    output(elsewhere.isEmpty() ? QStringLiteral("Unknown command \"%1\".").arg(name.toUpper()) : elsewhere, true);
     failed = true;
   }
   // A command that reported an error and returned did not do what was asked.
@@ -602,6 +605,14 @@ bool kvnConsoleService::hasMoreTextInput() const
   const bool more = m_input->hasPendingWords() || (m_scriptActive && hasScriptCommand());
   if (journalOn())
     note("hasMoreTextInput", QJsonObject(), more);
+  return more;
+}
+
+bool kvnConsoleService::hasMoreWordsInLine() const
+{
+  const bool more = m_input->hasPendingWords();
+  if (journalOn())
+    note("hasMoreWordsInLine", QJsonObject(), more);
   return more;
 }
 

@@ -66,6 +66,7 @@ public:
   bool hasTextInput(OdEdCommandContext* context) const override;
   bool hasTextInputForDatabase(OdRxObject* db) const override;
   bool hasMoreTextInput() const override;
+  bool hasMoreWordsInLine() const override;
   bool keywordPromptMode() const override;
   bool promptsEnabled() const override;
   void resetInput(OdRxObject* db) override;

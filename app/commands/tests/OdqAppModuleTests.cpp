@@ -154,21 +154,51 @@ TEST_F(CommandsTest, helpAndPageCommandsReachThePageViewer)
   kvnCommandsTestApplication::window() = nullptr;
 }
 
-TEST_F(CommandsTest, runProcessStartsOnlyAProgramThatExistsWithItsArgumentsApart)
+// "runprocess" starts only a program that exists; its arguments are the
+// values of its own line, each apart and never through a shell; the next line
+// of a script is the next command; the program runs in the drawing's folder,
+// else in the temporary folder, never in its own.
+TEST_F(CommandsTest, runProcessTakesTheArgumentsOfItsLineAndRunsInTheDrawingsFolder)
 {
   run("runprocess /no/such/program");
   EXPECT_TRUE(printed("File not found /no/such/program")) << lines().join("|").toStdString();
 
   QTemporaryDir dir;
+  const QString tools = QDir(dir.path()).filePath("tools");
+  const QString drawings = QDir(dir.path()).filePath("drawings");
+  QDir().mkpath(tools);
+  QDir().mkpath(drawings);
   const QString out = QDir(dir.path()).filePath("args.txt");
-  const QString script = kvn::testing::writeFile(QDir(dir.path()).filePath("record.sh"),
-                                                 QString("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"%1\"\n")
-                                                   .arg(out).toUtf8());
+  const QString script = kvn::testing::writeFile(
+    QDir(tools).filePath("record.sh"),
+    QString("#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > \"%1.part\"; mv \"%1.part\" \"%1\"\n")
+      .arg(out)
+      .toUtf8());
   QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  run(QString("runprocess %1 \"two words\" \"x;rm -rf ~\"").arg(script));
-  ASSERT_TRUE(waitUntil([&] { return QFileInfo(out).size() > 0; }));
-  waitUntil([&] { return kvn::testing::readFile(out).count('\n') >= 2; }, 1000);
-  EXPECT_EQ(kvn::testing::readFile(out), QByteArray("two words\nx;rm -rf ~\n"));
+  const QString drawing = QDir(drawings).filePath("plan.dwg");
+  const struct
+  {
+    QStringList before;
+    QString folder;
+  } cases[] = {
+    {{}, QDir::tempPath()},
+    {{"qnew", "saveas \"" + drawing + "\""}, drawings},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder.toStdString());
+    for (const QString& line : c.before)
+      run(line);
+    QFile::remove(out);
+    app()->settings().setValue("WebEngineWorkAround", true);
+    const QString lines = kvn::testing::writeFile(
+      QDir(dir.path()).filePath("lines.scr"),
+      QString("runprocess %1 \"two words\" \"x;rm -rf ~\"\nwebengineworkaround 0\n").arg(script).toUtf8());
+    run("script \"" + lines + "\"");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(out).size() > 0; }));
+    EXPECT_EQ(kvn::testing::readFile(out),
+              (QDir(c.folder).canonicalPath() + "\ntwo words\nx;rm -rf ~\n").toUtf8());
+    EXPECT_FALSE(app()->settings().value("WebEngineWorkAround").toBool()) << "the next line was not a command";
+  }
 }
 
 TEST_F(CommandsTest, webEngineWorkaroundIsASettingsSwitch)

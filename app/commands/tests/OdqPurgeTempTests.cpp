@@ -3,6 +3,7 @@
 
 #include "OdqPurgeTemp.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QSysInfo>
 
@@ -24,18 +25,35 @@ TEST(OdqPurgeTemp, onlyOwnUnlockedWorkingFoldersGo)
   // Inside the leftover, a link to the outside: removed as a link, not followed.
   ASSERT_TRUE(QFile::link(outsider, QDir(root).filePath(leftover + "/link")));
 
-  // Another running instance holds its lock (a child process keeps it).
+  // Another running instance holds its lock (a child process keeps it), and
+  // has held it for an hour; the lock of a process that ended is stale.
+  auto writeLock = [&](const QString& name, qint64 pid, const QByteArray& program) {
+    const QString path = QDir(root).filePath(name + ".lock");
+    kvn::testing::writeFile(path, QByteArray::number(pid) + "\n" + program + "\n" +
+                                    QSysInfo::machineHostName().toUtf8() + "\n");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+  };
+  const QString dead = "44444444444444444444444444444444";
+  kvn::testing::writeFile(QDir(root).filePath(dead + "/file.txt"), "x");
+  QProcess ended;
+  ended.start("true", QStringList());
+  ASSERT_TRUE(ended.waitForStarted());
+  const qint64 endedPid = ended.processId();
+  ASSERT_TRUE(ended.waitForFinished());
+  writeLock(dead, endedPid, "true");
   QProcess holder;
   holder.start("sleep", {"30"});
   ASSERT_TRUE(holder.waitForStarted());
-  kvn::testing::writeFile(QDir(root).filePath(locked + ".lock"),
-                          QByteArray::number(holder.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+  writeLock(locked, holder.processId(), "sleep");
 
   const QStringList removed = odqPurgeWorkingFolders(root, QDir(root).filePath(current));
   holder.kill();
   holder.waitForFinished();
-  EXPECT_EQ(removed, QStringList({leftover}));
+  EXPECT_EQ(removed, QStringList({leftover, dead}));
   EXPECT_FALSE(QFileInfo::exists(QDir(root).filePath(leftover)));
+  EXPECT_FALSE(QFileInfo::exists(QDir(root).filePath(dead + ".lock")));
   EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath(current + "/file.txt")));
   EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath(locked + "/file.txt")));
   EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath("MyProject/file.txt")));

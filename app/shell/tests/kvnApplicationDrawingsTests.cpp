@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -158,14 +159,20 @@ TEST_F(DrawingsTest, aRenewalMovesTheResourcesOrKeepsTheOldIdentity)
   EXPECT_EQ(sourceOf(image), "../Images/" + renewed + "/pond.png");
 }
 
-TEST_F(DrawingsTest, missingTexturePictureIsOneCopyInTheProcessFolder)
+// One copy in the user's cache folder, kept for every run: nothing in the
+// temporary folder or the current one.
+TEST_F(DrawingsTest, missingTexturePictureIsOneCopyInTheUsersCacheFolder)
 {
+  const QStringList tempBefore = QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  const QStringList currentBefore = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   const QString first = app()->missingTexturePath();
   ASSERT_FALSE(first.isEmpty());
   EXPECT_TRUE(QFileInfo(first).isFile());
   EXPECT_GT(QFileInfo(first).size(), 0);
   EXPECT_EQ(app()->missingTexturePath(), first);
-  EXPECT_TRUE(first.startsWith(QDir::tempPath()));
+  EXPECT_EQ(QFileInfo(first).absolutePath(), QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+  EXPECT_EQ(QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tempBefore);
+  EXPECT_EQ(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), currentBefore);
 }
 
 TEST_F(DrawingsTest, aDrawingReadInAProjectHasItsImagesCopiedToItsIdentity)

@@ -6,7 +6,10 @@
 #include "OdqMainWindow.h"
 #include "OdqServices.h"
 #include "kvnFakeConsole.h"
+#include "kvnOdAppProps.h"
 #include "kvnProgressWindows.h"
+#include "kvnStartupSwitches.h"
+#include "kvnTestSupport.h"
 
 #include "OdDbDictionary.h"
 #include "OdDbField.h"
@@ -174,11 +177,58 @@ TEST(OdqMainWindow, leastWindowWithoutConsole)
   EXPECT_TRUE(window->property("IsClosing").toBool());
   EXPECT_TRUE(window->property("MainWindowClosed").toBool());
   EXPECT_TRUE(app()->isClosing());
-  EXPECT_EQ(app()->settings().value("24.1/w").toInt(), 640);
-  EXPECT_EQ(app()->settings().value("24.1/h").toInt(), 480);
   window.reset();
   EXPECT_EQ(app()->mainWindow(), nullptr);
   EXPECT_FALSE(app()->isClosing());
+}
+
+// The title is the built-in one unless "/title:" named another; the window's
+// geometry and the application properties are kept only for a run with a
+// start-up project, the platform's variables for every run.
+TEST(OdqMainWindow, titleAndKeptStateFollowTheStartupSwitches)
+{
+  app()->setQuitOnLastWindowClosed(false);
+  QTemporaryDir config;
+  kvnOdAppProps* props = app()->appProps();
+  ASSERT_NE(props, nullptr);
+  ASSERT_TRUE(props->startUp(config.path()));
+  const QString propsFile = kvnOdAppProps::propertiesFilePath(config.path());
+  const struct
+  {
+    const char* project;
+    QVariant fixedName;
+    const char* title;
+    bool kept;
+  } cases[] = {
+    {"", QVariant(), "MIRREL ORBIS v1.22.505.0", false},
+    {"", QVariant(QString("Site Planner")), "Site Planner", false},
+    {"/projects/site.kvnPrj", QVariant(), "MIRREL ORBIS v1.22.505.0", true},
+  };
+  int value = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title + std::string(c.project));
+    kvnStartupSwitches switches;
+    switches.projectFile = c.project;
+    app()->setStartupSwitches(switches);
+    app()->setProperty("FixedAppName", c.fixedName);
+    app()->settings().remove("24.1/w");
+    app()->settings().remove("24.1/vars/td/PICKBOX");
+    ASSERT_TRUE(props->setValue(OD_T("Vars/propobjlimit"), OdVariant(OdInt32(6000 + ++value)), OD_T("int")));
+    const QByteArray propsBefore = kvn::testing::readFile(propsFile);
+
+    auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+    auto window = std::make_unique<OdqMainWindow>(noConsole);
+    EXPECT_EQ(window->windowTitle(), QString(c.title));
+    window->show();
+    window->resize(640, 480);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(app()->settings().contains("24.1/w"), c.kept);
+    EXPECT_EQ(kvn::testing::readFile(propsFile) != propsBefore, c.kept);
+    EXPECT_TRUE(app()->settings().contains("24.1/vars/td/PICKBOX"));
+    window.reset();
+  }
+  app()->setProperty("FixedAppName", QVariant());
+  app()->setStartupSwitches(kvnStartupSwitches());
 }
 
 TEST(OdqMainWindow, closingWithoutDrawingsSavesTheSystemVariables)

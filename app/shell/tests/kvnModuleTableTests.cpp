@@ -1,8 +1,11 @@
 #include "kvnModuleTable.h"
 #include "kvnShellBox.h"
 #include "kvnShellTestSupport.h"
+#include "kvnTestSupport.h"
 
+#include "OdEdCommandStack.h"
 #include "OdError.h"
+#include "OdRxDynamicLinker.h"
 #include "OdqAppModule.h"
 #include "kvnCustomization.h"
 
@@ -234,6 +237,71 @@ TEST_F(ModuleTableTest, consoleStepCreatesTheCommandModule)
   ASSERT_NE(getAppModule(), nullptr);
   EXPECT_EQ(getAppModule()->moduleName().toQString(), QString("OdqAppModule"));
   EXPECT_TRUE(kvnShellBoxes().isEmpty());
+}
+
+// A command of a module the start-up left out says which module offers it
+// and how it is loaded, whatever the spelling; a command of a loaded module,
+// or of none, gives nothing (the console then says "Unknown command").
+TEST(kvnModuleTable, aCommandOfAModuleNotLoadedNamesTheModuleAndHowItLoads)
+{
+  auto result = [](kvnModuleLoadResult::Outcome outcome) {
+    kvnModuleLoadResult r;
+    r.name = "kvnTerrainModeller.dll";
+    r.outcome = outcome;
+    r.error = "File not found";
+    return QList<kvnModuleLoadResult>({r});
+  };
+  const struct
+  {
+    const char* command;
+    kvnModuleLoadResult::Outcome outcome;
+    const char* says;
+  } cases[] = {
+    {"Road", kvnModuleLoadResult::Skipped, "/project:"},
+    {"_border_create", kvnModuleLoadResult::Skipped, "/project:"},
+    {"EXPORTBOM", kvnModuleLoadResult::Skipped, "/project:"},
+    {"Road", kvnModuleLoadResult::Failed, "did not load at start-up (File not found)"},
+    {"Road", kvnModuleLoadResult::NotLoaded, "was not found"},
+    {"Road", kvnModuleLoadResult::Loaded, nullptr},
+    {"nosuchcommand", kvnModuleLoadResult::Skipped, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + std::to_string(int(c.outcome)));
+    const QString text = kvnCommandOfModuleNotLoaded(c.command, result(c.outcome));
+    if (!c.says) {
+      EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+      continue;
+    }
+    EXPECT_TRUE(text.contains("kvnTerrainModeller")) << text.toStdString();
+    EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+  }
+}
+
+// The commands named for a module a run may leave unloaded are exactly the
+// ones that module adds when it is loaded.
+TEST(kvnModuleTable, theNamedCommandsAreTheOnesTheModuleAdds)
+{
+  auto names = [] {
+    QSet<QString> found;
+    for (OdEdCommandIteratorPtr it = odedRegCmds()->newIterator(); !it->done(); it->next())
+      found.insert(it->command()->globalName().toQString());
+    return found;
+  };
+  // From the program folder, as the program loads them.
+  auto load = [](const QString& name) {
+    return odrxDynamicLinker()->loadModule(OdString::fromQString(kvn::testing::binDir() + "/" + name + ".tx"), false);
+  };
+  for (const char* prerequisite : {"kvnDbCore", "kvnBimKit"})
+    ASSERT_FALSE(load(prerequisite).isNull());
+  for (const kvnModuleCommands& row : kvnModuleCommandTable()) {
+    SCOPED_TRACE(row.module);
+    const QSet<QString> before = names();
+    ASSERT_FALSE(load(row.module).isNull());
+    QSet<QString> named;
+    for (const char* command : row.commands)
+      named.insert(QString::fromLatin1(command));
+    EXPECT_EQ(names() - before, named);
+  }
 }
 
 } // namespace

@@ -2,19 +2,24 @@
 // console's script, ended; its exit code and the files it leaves are checked.
 #include "kvnApplication.h"
 #include "kvnShellTestSupport.h"
+#include "kvnTestSupport.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLine.h"
 #include "OdRxClass.h"
+#include "OdRxDynamicLinker.h"
+#include "kvnSafeArchive.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -51,6 +56,8 @@ public:
   }
 
   QString home() const { return m_dir.path(); }
+  // The folder the program starts in; empty: the test's own.
+  QString workingFolder;
   QString config() const { return m_dir.path() + "/config"; }
   QString scriptPath() const { return m_dir.path() + "/quit.scr"; }
   QString journalPath() const { return m_dir.path() + "/calls.jsonl"; }
@@ -90,6 +97,8 @@ public:
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
+    if (!workingFolder.isEmpty())
+      process.setWorkingDirectory(workingFolder);
     if (wrapper.isEmpty())
       process.start(program, arguments);
     else
@@ -130,6 +139,131 @@ private:
   QTemporaryDir m_dir;
 };
 
+// The switch scripts/run starts the program with when given no arguments.
+QString scriptsRunDefaultSwitch()
+{
+  QFile script(QStringLiteral(KVN_SCRIPTS_RUN));
+  if (!script.open(QIODevice::ReadOnly))
+    return QString();
+  for (const QByteArray& line : script.readAll().split('\n'))
+    if (line.startsWith("DEFAULT_PROJECT_SWITCH=")) {
+      QByteArray value = line.mid(line.indexOf('=') + 1).trimmed();
+      if (value.startsWith('"') && value.endsWith('"'))
+        value = value.mid(1, value.size() - 2);
+      return QString::fromUtf8(value);
+    }
+  return QString();
+}
+
+// The files and folders below a folder, relative.
+QStringList entriesBelow(const QString& folder)
+{
+  QStringList found;
+  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    found << QDir(folder).relativeFilePath(it.next());
+  found.sort();
+  return found;
+}
+
+// A new user's first site: the program started as scripts/run starts it, with
+// a fresh home and no prepared file, draws a small site in the default
+// project's metre drawing, exports its bill of materials, saves and ends; the
+// next start reopens the project and exports the same bill. The quantities
+// are those of the drawn geometry; the runs leave no working folder behind
+// and no file in the folder they were started in.
+TEST(QuillonOrbisProgram, aSmallSiteOnTheDefaultProjectOfScriptsRunKeepsItsBillOfMaterials)
+{
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xauth").isEmpty())
+    GTEST_SKIP() << "Xvfb and xauth are not installed";
+  const QString projectSwitch = scriptsRunDefaultSwitch();
+  ASSERT_EQ(projectSwitch, QString("/project:Default.kvnPrj"));
+  ProgramRun run;
+  run.workingFolder = run.home() + "/started-here";
+  QDir().mkpath(run.workingFolder);
+  const QString first = run.home() + "/first.csv";
+  const QString second = run.home() + "/second.csv";
+  // A 120 x 80 m lot; every outline is closed by its first point or ended by Enter.
+  run.setScript({"border_create", "0,0", "120,0", "120,80", "0,80", "0,0",
+                 "Road", "Road", "10,40", "60,40", "110,40", "",
+                 "Building", "20,55", "40,55", "40,70", "20,70", "20,55",
+                 "Patio", "L", "40,55", "48,55", "48,63", "40,63", "",
+                 "wall", "5,75", "35,75", "",
+                 "Fence", "60,75", "100,75", "",
+                 "FenceGate", "L", "80,75", "",
+                 "Swimpool", "70,50", "85,50", "85,60", "70,60", "",
+                 "Stair", "", "62,5", "66,5", "",
+                 "Curb", "10,30", "60,30", "",
+                 "Hedge", "10,20", "60,20", "",
+                 "lawn", "5,5", "25,5", "25,15", "5,15", "5,5",
+                 "Cone 100,10,0",
+                 "exportBom \"" + first + "\"", "qsave", "quit"});
+  RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {projectSwitch}, "xcb", QStringLiteral(KVN_RUN_UNDER_XVFB));
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+  const QString project = run.home() + "/MirrelOrbis/Projects/Default.kvnPrj";
+  ASSERT_TRUE(QFileInfo(project).isFile()) << result.output.toStdString();
+  EXPECT_TRUE(entriesBelow(run.workingFolder).isEmpty()) << entriesBelow(run.workingFolder).join(' ').toStdString();
+  const QStringList leftInTemp = entriesBelow(run.home() + "/tmp").filter("ProjectInfo.json");
+  EXPECT_TRUE(leftInTemp.isEmpty()) << leftInTemp.join(' ').toStdString();
+  QSettings settings(run.settingsFile(), QSettings::IniFormat);
+  EXPECT_GT(settings.value("24.1/w").toInt(), 0) << "with a project the window's geometry is kept";
+
+  // A working folder an ended run left behind goes at the next start.
+  const QString stale = run.home() + "/tmp/MirrelOrbis/0123456789abcdef0123456789abcdef";
+  kvn::testing::writeFile(stale + "/Models/left.dwg", "x");
+  run.setScript({"exportBom \"" + second + "\"", "quit"});
+  result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {projectSwitch}, "xcb", QStringLiteral(KVN_RUN_UNDER_XVFB));
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+  EXPECT_TRUE(entriesBelow(run.workingFolder).isEmpty()) << entriesBelow(run.workingFolder).join(' ').toStdString();
+  EXPECT_FALSE(QFileInfo::exists(stale));
+
+  const QByteArray bom = kvn::testing::readFile(first);
+  EXPECT_EQ(kvn::testing::readFile(second), bom) << "the reopened project's bill of materials";
+  // Rows whose quantities follow from the drawn outlines alone.
+  for (const char* row : {",,Summary,Length,100,m", ",,Asfalt area,Area,600,m", ",,Foot print area,Area,300,m",
+                          ",,Perimeter,Length,70,m", ",,Surface,Area,64,m", ",,Perimeter,Length,32,m",
+                          ",,Length on terrain,Length,30,m", ",,Coping length,Length,30,m",
+                          ",,Length on terrain,Length,40,m", ",,Opening(1) Length,Length,2,m",
+                          ",,Water area,Area,150,m", ",,Bottom surface,Area,150,m", ",,Length,Length,4,m"})
+    EXPECT_TRUE(bom.contains(row)) << row << "\n" << bom.constData();
+  for (const char* kind : {"Terrain,", "Road,", "Building,", "Patio,", "Wall,", "Fence,", "SwimPool,", "Stair,"})
+    EXPECT_TRUE(bom.contains(QByteArray("\n") + kind) || bom.startsWith(kind)) << kind << "\n" << bom.constData();
+  EXPECT_FALSE(bom.contains("nan") || bom.contains("inf")) << bom.constData();
+
+  // The project's drawing holds one object of every kind drawn.
+  QByteArray drawing;
+  ASSERT_TRUE(kvnReadArchiveMember(project, "Models/model.dwg", drawing));
+  const QString copy = kvn::testing::writeFile(run.home() + "/model.dwg", drawing);
+  for (const char* module : {"kvnDbCore", "kvnBimKit", "kvnTerrainModeller"})
+    ASSERT_FALSE(odrxDynamicLinker()
+                   ->loadModule(OdString::fromQString(kvn::testing::binDir() + "/" + module + ".tx"), false)
+                   .isNull());
+  OdDbDatabasePtr pDb = kvnApplication::instance()->hostAppServices()->readFile(OdString::fromQString(copy));
+  ASSERT_FALSE(pDb.isNull());
+  EXPECT_EQ(pDb->getINSUNITS(), OdDb::kUnitsMeters);
+  QMap<QString, int> kinds;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject());
+  ASSERT_FALSE(space.isNull());
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    ++kinds[it->entity()->isA()->name().toQString()];
+  for (const char* kind : {"kvnDbBorder", "kvnDbRoad", "kvnDbBuilding", "kvnDbPatio", "kvnDbWall", "kvnDbFence",
+                           "kvnDbSwimPool", "kvnDbStair", "kvnDbCurb", "kvnDbHedge", "kvnDbLawn", "kvnDbCone"})
+    EXPECT_EQ(kinds.value(kind), 1) << kind << " " << QStringList(kinds.keys()).join(' ').toStdString();
+}
+
+// A project file that does not open is left exactly as it was.
+TEST(QuillonOrbisProgram, aProjectThatDoesNotOpenIsNeverWrittenOver)
+{
+  ProgramRun run;
+  const QString project = kvn::testing::writeFile(run.home() + "/MirrelOrbis/Projects/Broken.kvnPrj", "not an archive");
+  run.setScript({"quit"});
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Broken.kvnPrj"}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(kvn::testing::readFile(project), QByteArray("not an archive")) << result.output.toStdString();
+}
+
 TEST(QuillonOrbisProgram, startsUnderXvfbAndQuitsThroughTheConsole)
 {
   if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xauth").isEmpty())
@@ -142,7 +276,8 @@ TEST(QuillonOrbisProgram, startsUnderXvfbAndQuitsThroughTheConsole)
   EXPECT_FALSE(result.output.contains("Module Load Error")) << result.output.toStdString();
   ASSERT_TRUE(QFileInfo::exists(run.settingsFile())) << result.output.toStdString();
   QSettings settings(run.settingsFile(), QSettings::IniFormat);
-  EXPECT_GT(settings.value("24.1/w").toInt(), 0) << "the window's close handling saved its geometry";
+  EXPECT_FALSE(settings.contains("24.1/w")) << "without a project the window's geometry is not kept";
+  EXPECT_TRUE(settings.contains("24.1/vars/td/PICKBOX")) << "the platform's variables are";
   EXPECT_TRUE(QFileInfo::exists(run.config() + "/MirrelOrbis/settings/appProps.xml"));
 }
 
@@ -153,7 +288,11 @@ TEST(QuillonOrbisProgram, withoutConsoleEndsWithAnErrorCode)
   const RunResult result = run.run(program, {}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   EXPECT_EQ(result.exitCode, 1) << result.output.toStdString();
-  EXPECT_TRUE(result.output.contains("File \"kvnConsole.dll\" was not found.")) << result.output.toStdString();
+  // One box for the missing module.
+  EXPECT_EQ(result.output.count("kvnConsole"), 1) << result.output.toStdString();
+  EXPECT_TRUE(result.output.contains("Fatal error: File \"kvnConsole.dll\" was not found."))
+    << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains("Module Load Error")) << result.output.toStdString();
 }
 
 TEST(QuillonOrbisProgram, aMissingModuleIsSkippedAndStartUpGoesOn)
@@ -267,6 +406,9 @@ TEST(QuillonOrbisProgram, aScriptWithFailedCommandsEndsWithAnErrorCode)
     const char* reported;
   } cases[] = {
     {"nosuchcommand", "Unknown command \"NOSUCHCOMMAND\""},
+    // Without a project the site commands are not loaded, and say so.
+    {"Road", "\"Road\" is a command of the module kvnTerrainModeller, which is loaded only when the program "
+             "starts on a project"},
     {"qsave", "There is no drawing to save."},
     {"line 0,0 1,0", "There is no drawing to draw in."},
   };

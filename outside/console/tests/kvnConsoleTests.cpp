@@ -91,6 +91,36 @@ TEST_F(ConsoleTest, RunNowAnswersPointKeywordAndSelectionFromTheWords)
   EXPECT_TRUE(historyHas(QStringLiteral("Speed [Fast/Slow]: slow")));
 }
 
+// A point prompt is shown as the command wrote it, its keywords accepted but
+// not added to the text; a keyword question shows its keywords.
+TEST_F(ConsoleTest, PointPromptsStandAsWrittenAndKeywordQuestionsShowTheirKeywords)
+{
+  EXPECT_TRUE(m_console->executeCommand(QStringLiteral("qnew")).isVoid());
+  int keyword = -1;
+  bool exited = false;
+  addCommand(QStringLiteral("askpoints"), [&](OdEdCommandContext* ctx) {
+    OdDbUserIO* io = OdDbCommandContext::cast(ctx)->dbUserIO();
+    const OdGePoint3d origin;
+    io->getPoint(OD_T("Specify first point: (Enter to select):"), 0, &origin, OD_T("Select Exit"));
+    io->getPoint(OD_T("Specify next point"), 0, nullptr, OD_T("PointType Exit"));
+    keyword = io->getKeyword(OD_T("Speed"), OD_T("Fast Slow"));
+    try
+    {
+      io->getPoint(OD_T("Specify next point"), 0, nullptr, OD_T("PointType Exit"));
+    }
+    catch (const OdEdKeyword& k)
+    {
+      exited = k.keyword() == OD_T("Exit");
+    }
+  });
+  m_console->executeCommand(QStringLiteral("askpoints 1,2 3,4 slow exit"), true, nullptr, false);
+  EXPECT_EQ(keyword, 1);
+  EXPECT_TRUE(exited) << "a keyword not shown is still accepted";
+  for (const char* line : {"Specify first point: (Enter to select): 1,2", "Specify next point 3,4", "Speed [Fast/Slow]: slow"})
+    EXPECT_TRUE(historyHas(QString::fromLatin1(line))) << line << "\n"
+                                                        << m_service->history().join('\n').toStdString();
+}
+
 TEST_F(ConsoleTest, UnknownCommandSaysSoAndTheNextTextRunsAlone)
 {
   QString answer = QStringLiteral("none");
