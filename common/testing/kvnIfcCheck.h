@@ -27,7 +27,10 @@ IfcCheck kvnIfcCheck(const QString& file, const QStringList& arguments = QString
 
 // Skips the test with the printed reason when the outside reader is not installed.
 #define KVN_IFC_CHECK_OR_SKIP(check)                                                                \
-  if (!(check).available)                                                                           \
-  GTEST_SKIP() << (check).skipMessage.toStdString()
+  if ((check).available)                                                                            \
+  {                                                                                                 \
+  }                                                                                                 \
+  else                                                                                              \
+    GTEST_SKIP() << (check).skipMessage.toStdString()
 
 #endif

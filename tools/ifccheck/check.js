@@ -45,7 +45,8 @@ async function main() {
     if (types.includes(name)) wanted.add(id);
   }
   for (const id of wanted) {
-    const line = api.GetLine(model, id, false);
+    let line;
+    try { line = api.GetLine(model, id, false); } catch (e) { out.instances[id] = { error: String(e && e.message || e) }; continue; }
     if (!line) { out.instances[id] = null; continue; }
     const attrs = {};
     const order = [];

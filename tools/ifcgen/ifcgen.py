@@ -30,17 +30,105 @@ SOURCE_NOTE = (
     "// Limited; used in software development with full attribution, as its notice allows. Do not edit."
 )
 
-# Where the released IFC4X3_ADD2 differs from RC4 in the explicit attributes:
-# (entity, attribute appended after the last explicit one, optional, spec).
-ADD2_APPENDED = [
-    ("IfcDerivedUnit", "Name", True, "IfcLabel"),
-]
+# Where the released IFC4X3_ADD2 differs from RC4, as the outside reader's reading of
+# ADD2 shows it (platform/ifc/tests: every entity compared by attribute name and order).
+ADD2 = {
+    "append": [  # (entity, attribute, optional, spec) after the last explicit one
+        ("IfcDerivedUnit", "Name", True, "IfcLabel"),
+        ("IfcOpenCrossProfileDef", "OffsetPoint", True, "IfcCartesianPoint"),
+        ("IfcVirtualElement", "PredefinedType", True, "IfcVirtualElementTypeEnum"),
+    ],
+    "rename": [  # (entity, old, new)
+        ("IfcProperty", "Description", "Specification"),
+        ("IfcClassification", "Location", "Specification"),
+        ("IfcCurveStyleFontAndScaling", "CurveFont", "CurveStyleFont"),
+        ("IfcMaterialRelationship", "Expression", "MaterialExpression"),
+        ("IfcStructuralCurveConnection", "Axis", "AxisDirection"),
+        ("IfcWorkTime", "Start", "StartDate"),
+        ("IfcWorkTime", "Finish", "FinishDate"),
+    ],
+    "replace": [  # (entity, old, new, optional, spec)
+        ("IfcKerb", "Mountable", "PredefinedType", True, "IfcKerbTypeEnum"),
+        ("IfcKerbType", "Mountable", "PredefinedType", False, "IfcKerbTypeEnum"),
+    ],
+    "remove": [  # (entity, attribute)
+        ("IfcFacilityPart", "PredefinedType"),
+        ("IfcMapConversion", "ScaleY"),
+        ("IfcMapConversion", "ScaleZ"),
+        ("IfcReferent", "RestartDistance"),
+        ("IfcSectionedSolidHorizontal", "FixedAxisVertical"),
+        ("IfcSectionedSurface", "FixedAxisVertical"),
+    ],
+    "to_end": [  # (entity, attribute) moved after the others
+        ("IfcRelInterferesElements", "InterferenceSpace"),
+    ],
+    "enumerations": [
+        ("IfcKerbTypeEnum", ["USERDEFINED", "NOTDEFINED"]),
+        ("IfcVirtualElementTypeEnum", ["BOUNDARY", "CLEARANCE", "PROVISIONFORVOID", "USERDEFINED", "NOTDEFINED"]),
+    ],
+    "entities": [  # (entity, supertype, abstract, [(attribute, optional, spec)])
+        ("IfcBridgePart", "IfcFacilityPart", False, [("PredefinedType", True, "IfcBridgePartTypeEnum")]),
+        ("IfcFacilityPartCommon", "IfcFacilityPart", False, [("PredefinedType", True, "IfcFacilityPartCommonTypeEnum")]),
+        ("IfcMarinePart", "IfcFacilityPart", False, [("PredefinedType", True, "IfcMarinePartTypeEnum")]),
+        ("IfcRailwayPart", "IfcFacilityPart", False, [("PredefinedType", True, "IfcRailwayPartTypeEnum")]),
+        ("IfcRoadPart", "IfcFacilityPart", False, [("PredefinedType", True, "IfcRoadPartTypeEnum")]),
+        ("IfcMapConversionScaled", "IfcMapConversion", False,
+         [("FactorX", False, "IfcReal"), ("FactorY", False, "IfcReal"), ("FactorZ", False, "IfcReal")]),
+    ],
+    "dropped": [  # entities of RC4 that ADD2 no longer has
+        "IfcBeamStandardCase", "IfcColumnStandardCase", "IfcCosine", "IfcDoorStandardCase", "IfcDoorStyle",
+        "IfcMemberStandardCase", "IfcOpeningStandardCase", "IfcPlant", "IfcPlateStandardCase", "IfcProxy", "IfcSine",
+        "IfcSlabElementedCase", "IfcSlabStandardCase", "IfcSolidStratum", "IfcVoidStratum", "IfcWallElementedCase",
+        "IfcWaterStratum", "IfcWindowStandardCase", "IfcWindowStyle",
+    ],
+}
 
 SCHEMAS = [
-    ("IFC4X3", "IFC4x3_RC4.exp", "IFC4X3_ADD2", ADD2_APPENDED),
-    ("IFC4", "IFC4_ADD2_TC1.exp", "IFC4", []),
-    ("IFC2X3", "IFC2X3_TC1.exp", "IFC2X3", []),
+    ("IFC4X3", "IFC4x3_RC4.exp", "IFC4X3_ADD2", ADD2),
+    ("IFC4", "IFC4_ADD2_TC1.exp", "IFC4", None),
+    ("IFC2X3", "IFC2X3_TC1.exp", "IFC2X3", None),
 ]
+
+
+def amend(types, entities, changes):
+    """Applies the release's differences to the parsed tables."""
+    if not changes:
+        return types, entities
+    dropped = set(changes["dropped"])
+    ents = {e[0]: [e[0], e[1], e[2], list(e[3]), list(e[4]), list(e[5])] for e in entities}
+    order = [e[0] for e in entities if e[0] not in dropped]
+
+    def attrs(name):
+        return ents[name][3]
+
+    def index(name, attr):
+        for i, a in enumerate(attrs(name)):
+            if a[0] == attr:
+                return i
+        raise SystemExit("amendment: %s.%s is not in the schema" % (name, attr))
+
+    for ent, an, opt, spec in changes["append"]:
+        attrs(ent).append((an, opt, spec))
+    for ent, old, new in changes["rename"]:
+        i = index(ent, old)
+        attrs(ent)[i] = (new,) + tuple(attrs(ent)[i][1:])
+    for ent, old, new, opt, spec in changes["replace"]:
+        attrs(ent)[index(ent, old)] = (new, opt, spec)
+    for ent, an in changes["remove"]:
+        del attrs(ent)[index(ent, an)]
+    for ent, an in changes["to_end"]:
+        attrs(ent).append(attrs(ent).pop(index(ent, an)))
+    for ent, sup, abstract, own in changes["entities"]:
+        ents[ent] = [ent, sup, abstract, list(own), [], []]
+        order.append(ent)
+    types = [t for t in types] + [(n, "E", items) for n, items in changes["enumerations"]]
+    types = [(n, k, [i for i in d if i not in dropped] if k == "S" else d) for n, k, d in types]
+    out = []
+    for name in order:
+        e = ents[name]
+        e[5] = [inv for inv in e[5] if inv[1].split()[-1] not in dropped]
+        out.append(tuple(e))
+    return types, out
 
 SIMPLE = {"INTEGER", "REAL", "NUMBER", "BOOLEAN", "LOGICAL", "STRING", "BINARY"}
 
@@ -145,17 +233,14 @@ def c_literal(line):
 
 
 def generate(schema_dir, out_dir):
-    for key, fname, released, appended in SCHEMAS:
-        types, entities = parse(os.path.join(schema_dir, fname))
-        extra = {}
-        for ent, an, opt, spec in appended:
-            extra.setdefault(ent, []).append((an, opt, spec))
+    for key, fname, released, changes in SCHEMAS:
+        types, entities = amend(*parse(os.path.join(schema_dir, fname)), changes)
         lines = ["S " + released]
         for name, kind, data in types:
             lines.append("T %s %s %s" % (name, kind, data if kind == "D" else " ".join(data)))
         for name, sup, abstract, attrs, derived, inverses in entities:
             lines.append("N %s %s %d" % (name, sup, 1 if abstract else 0))
-            for an, opt, spec in attrs + extra.get(name, []):
+            for an, opt, spec in attrs:
                 lines.append("A %s %d %s" % (an, 1 if opt else 0, spec))
             for dn in derived:
                 lines.append("R " + dn)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace
 {
@@ -747,4 +748,151 @@ TEST(IfcStepSyntax, RealsFormatCanonicallyAndReadBackExactly)
     ASSERT_TRUE(OdDAI::detail::parseReal(out.data(), out.data() + out.size(), back));
     EXPECT_EQ(back, c.v);
   }
+}
+
+namespace
+{
+// A value of the declared type, for the every-entity check: the first item of
+// enumerations and selects, one member per aggregate (its lower bound when larger),
+// references to a bare instance of the first concrete kind.
+class SampleValues
+{
+public:
+  SampleValues(Model* model) : m_model(model) {}
+
+  OdRxValue of(const OdDAI::TypeSpec* spec, int depth = 0)
+  {
+    if (depth > 8)
+      return OdRxValue();
+    if (spec->aggr != OdDAI::TypeSpec::kNone)
+    {
+      std::vector<OdRxValue> items;
+      const int n = std::max(1, spec->lower);
+      for (int i = 0; i < n; ++i)
+        items.push_back(of(spec->element, depth + 1));
+      return OdRxValue(items);
+    }
+    switch (spec->base)
+    {
+    case OdDAI::TypeSpec::kInteger: return OdRxValue(1);
+    case OdDAI::TypeSpec::kReal:
+    case OdDAI::TypeSpec::kNumber: return OdRxValue(0.5);
+    case OdDAI::TypeSpec::kBoolean: return OdRxValue(true);
+    case OdDAI::TypeSpec::kLogical: return OdRxValue(OdDAI::Logical(OdDAI::Logical::kTrue));
+    case OdDAI::TypeSpec::kString: return OdRxValue(OdString(L"x"));
+    case OdDAI::TypeSpec::kBinary: return OdRxValue(OdDAI::Binary{"0F"});
+    case OdDAI::TypeSpec::kNamed: break;
+    }
+    const OdDAI::NamedType* t = spec->named;
+    switch (t->namedKind())
+    {
+    case OdDAI::NamedType::kDefined: return of(static_cast<const OdDAI::DefinedType*>(t)->underlying(), depth + 1);
+    case OdDAI::NamedType::kEnumeration: return OdRxValue(static_cast<const OdDAI::EnumerationType*>(t)->items().front().c_str());
+    case OdDAI::NamedType::kEntity: return OdRxValue(bare(static_cast<const OdDAI::Entity*>(t)));
+    case OdDAI::NamedType::kSelect:
+    {
+      const OdDAI::SelectType* s = static_cast<const OdDAI::SelectType*>(t);
+      const OdDAI::SelectType* at = s;
+      while (at->items().front()->namedKind() == OdDAI::NamedType::kSelect)
+        at = static_cast<const OdDAI::SelectType*>(at->items().front());
+      for (const OdDAI::NamedType* item : at->items())
+      {
+        if (item->namedKind() == OdDAI::NamedType::kSelect)
+          continue;
+        if (item->namedKind() == OdDAI::NamedType::kEntity)
+          return OdRxValue(OdDAI::Select::make(s, item->name().c_str(), OdRxValue(bare(static_cast<const OdDAI::Entity*>(item)))));
+        OdDAI::TypeSpec named;
+        named.named = item;
+        return OdRxValue(OdDAI::Select::make(s, item->name().c_str(), of(&named, depth + 1)));
+      }
+      return OdRxValue();
+    }
+    }
+    return OdRxValue();
+  }
+
+private:
+  OdDAIObjectId bare(const OdDAI::Entity* e)
+  {
+    std::vector<const OdDAI::Entity*> stack{e};
+    while (!stack.empty())
+    {
+      const OdDAI::Entity* x = stack.back();
+      stack.pop_back();
+      if (!x->isAbstract())
+      {
+        auto it = m_bare.find(x);
+        if (it != m_bare.end())
+          return it->second;
+        OdDAI::ApplicationInstancePtr inst = m_model->createEntityInstance(x->name().c_str());
+        return m_bare[x] = m_model->appendEntityInstance(inst);
+      }
+      stack.insert(stack.end(), x->subtypes().rbegin(), x->subtypes().rend());
+    }
+    return OdDAIObjectId();
+  }
+  Model* m_model;
+  std::map<const OdDAI::Entity*, OdDAIObjectId> m_bare;
+};
+} // namespace
+
+TEST(IfcSchemaTables, EveryEntityMatchesTheOutsideReaderByAttributeNameAndOrder)
+{
+  QTemporaryDir dir;
+  OdStaticRxObject<OdExIfcHostAppServices> services;
+  OdIfcFilePtr file = services.createDatabase(4);
+  Model* m = file->getModel(Model::kReadWrite).get();
+  SampleValues samples(m);
+  std::map<std::uint64_t, const OdDAI::Entity*> full;
+  for (const OdDAI::Entity* e : OdDAI::Schema::ifc4x3()->entities())
+  {
+    if (e->isAbstract())
+      continue;
+    OdDAI::ApplicationInstancePtr inst = m->createEntityInstance(e->name().c_str());
+    ASSERT_FALSE(inst.isNull()) << e->name().c_str();
+    for (const OdDAI::Attribute* a : e->explicitAttributes())
+    {
+      if (!e->isDerived(a->position()))
+      {
+        EXPECT_TRUE(inst->putAttr(a->lowerName().c_str(), samples.of(a->domain()))) << e->name().c_str() << "." << a->name().c_str();
+      }
+    }
+    full[m->appendEntityInstance(inst).getHandle()] = e;
+  }
+  const QString path = tempPath(dir, "every.ifc");
+  ASSERT_EQ(file->writeFile(OdString::fromQString(path), true), eOk);
+  OdIfcFilePtr back = services.createDatabase(0);
+  ASSERT_EQ(back->readFile(OdString::fromQString(path)), eOk) << back->errorMessage().toQString().toStdString();
+
+  QStringList ids;
+  for (const auto& f : full)
+    ids << QString::number(f.first);
+  const kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(path, {"--no-meshes", "--ids", ids.join(',')});
+  KVN_IFC_CHECK_OR_SKIP(check);
+  ASSERT_TRUE(check.ok) << check.error.toStdString();
+  const QJsonObject instances = check.json["instances"].toObject();
+  int mismatches = 0;
+  QStringList unknownThere;
+  for (const auto& f : full)
+  {
+    const QJsonObject inst = instances[QString::number(f.first)].toObject();
+    if (inst.contains("error"))
+    {
+      unknownThere << f.second->name().c_str();
+      continue;
+    }
+    const QJsonArray order = inst["order"].toArray();
+    QStringList theirs, ours;
+    for (const QJsonValue& v : order)
+      theirs << v.toString().toLower();
+    for (const OdDAI::Attribute* a : f.second->explicitAttributes())
+      ours << QString::fromStdString(a->lowerName());
+    if (inst.isEmpty())
+      continue; // an entity the outside reader does not know
+    if (theirs != ours && ++mismatches <= 40)
+      ADD_FAILURE() << f.second->name().c_str() << ": ours " << ours.join(',').toStdString() << " theirs "
+                    << theirs.join(',').toStdString();
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_TRUE(unknownThere.isEmpty()) << unknownThere.join(' ').toStdString();
 }
