@@ -299,6 +299,10 @@ int main(int argc, char** argv)
   // One record of each BIM class, led by the byte that picks it.
   for (const auto& seed : kvnFuzzBimSeeds())
     put("bim", seed.first, seed.second);
+  // IFC files written through the data model and damaged copies; headers, strings, values.
+  for (const char* target : {"ifcstep", "ifcheader", "ifcstring", "ifcvalues"})
+    for (const auto& seed : kvnFuzzIfcSeeds(target))
+      put(target, seed.first, seed.second);
   // Drag payloads: a few texts, an empty and a null one among them.
   {
     QByteArray bytes;

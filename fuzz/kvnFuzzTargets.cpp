@@ -46,6 +46,10 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"hedge", &kvnFuzzHedge},
     {"fbxwrapper", &kvnFuzzFbxWrapper},
     {"bim", &kvnFuzzBim},
+    {"ifcstep", &kvnFuzzIfcStep},
+    {"ifcheader", &kvnFuzzIfcHeader},
+    {"ifcstring", &kvnFuzzIfcString},
+    {"ifcvalues", &kvnFuzzIfcValues},
     {nullptr, nullptr},
   };
   return targets;

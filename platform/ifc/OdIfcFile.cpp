@@ -495,7 +495,7 @@ bool OdStepFile::writeTo(std::string& out, const OdString& path, bool fillHeader
   m_header->fileSchema()->schemaIdentifiers = schemas;
 
   out += "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(";
-  appendTexts(d->description, out);
+  appendTexts(d->description.isEmpty() ? oneEmpty() : d->description, out);
   out += ',';
   appendText(d->implementationLevel.isEmpty() ? OdAnsiString("2;1") : d->implementationLevel, out);
   out += ");\nFILE_NAME(";

@@ -3,7 +3,7 @@
 // instance count per type, the named attributes of the instances asked for,
 // each product's triangle count and bounding box, and the reader's own timings.
 //
-//   node check.js FILE [--ids 1,2,3] [--types IFCWALL,IFCSITE] [--no-meshes] [--save]
+//   node check.js FILE [--ids 1,2,3] [--types IFCWALL,IFCSITE] [--no-meshes] [--no-lines] [--save]
 'use strict';
 const fs = require('fs');
 const WebIFC = require('web-ifc');
@@ -36,7 +36,7 @@ async function main() {
   const model = api.OpenModel(data);
   const openMs = Number(process.hrtime.bigint() - t0) / 1e6;
   const out = { schema: api.GetModelSchema(model), openMs, counts: {}, instances: {}, meshes: {} };
-  const lines = api.GetAllLines(model);
+  const lines = args.includes('--no-lines') ? { size: () => 0 } : api.GetAllLines(model);
   const wanted = new Set(ids);
   for (let i = 0; i < lines.size(); ++i) {
     const id = lines.get(i);
