@@ -9,6 +9,7 @@
 // Targets: full read <= 0.5 x web-ifc's open; index pass <= 8 x plain scan;
 // write <= 3 x formatting loop; GUID hash and inverse index each <= 1 x full read.
 #include "OdIfcFile.h"
+#include "OdDAIModelData.h"
 #include "OdStepSyntax.h"
 
 #include <benchmark/benchmark.h>
@@ -321,23 +322,36 @@ void BM_Write(benchmark::State& state)
 }
 BENCHMARK(BM_Write)->Apply(sizes);
 
-// The same numbers formatted into one buffer: every real of the points and every reference.
+// The same numbers formatted into one buffer: every real, integer and reference the
+// write formats, with a separator each.
+void collect(const OdDAI::detail::Value& v, std::vector<double>& reals, std::vector<std::uint64_t>& ints)
+{
+  using OdDAI::detail::Value;
+  switch (v.kind())
+  {
+  case Value::kReal: reals.push_back(v.asReal()); break;
+  case Value::kInteger: ints.push_back(std::uint64_t(v.asInteger())); break;
+  case Value::kRef: ints.push_back(v.asRef() ? v.asRef()->number : 0); break;
+  case Value::kList:
+  case Value::kTyped:
+    for (const Value& item : v.items())
+      collect(item, reals, ints);
+    break;
+  default: break;
+  }
+}
+
 void BM_FormatLoop(benchmark::State& state)
 {
   OdIfcFilePtr file = readIndexed(Kind(state.range(0)), state.range(1));
+  OdDAI::detail::ModelData* md = file->getModel()->data();
   std::vector<double> reals;
-  std::vector<std::uint64_t> refs;
-  for (const OdDAIObjectId& id : file->getModel()->getInstances())
+  std::vector<std::uint64_t> ints;
+  for (OdDAI::detail::Record& r : md->records)
   {
-    OdDAI::ApplicationInstancePtr inst = id.openObject();
-    if (inst->isKindOf("IfcCartesianPoint"))
-    {
-      OdDoubleArray c;
-      inst->getAttr("coordinates") >> c;
-      reals.insert(reals.end(), c.begin(), c.end());
-    }
-    else
-      refs.push_back(id.getHandle());
+    ints.push_back(r.number);
+    for (const OdDAI::detail::Value& v : md->values(&r))
+      collect(v, reals, ints);
   }
   for (auto _ : state)
   {
@@ -349,9 +363,8 @@ void BM_FormatLoop(benchmark::State& state)
       OdDAI::detail::formatReal(d, out);
       out += ',';
     }
-    for (std::uint64_t r : refs)
+    for (std::uint64_t r : ints)
     {
-      out += '#';
       out.append(buf, std::to_chars(buf, buf + sizeof buf, r).ptr);
       out += ',';
     }

@@ -102,6 +102,7 @@ std::vector<Value>& ModelData::values(Record* r)
   if (r->flags & Record::kParsed)
     return *r->values;
   auto* v = new std::vector<Value>;
+  v->reserve(r->entity ? std::size_t(r->entity->attributeCount()) : 8);
   r->values = v;
   r->flags |= Record::kParsed;
   if (r->length && source)
@@ -437,10 +438,13 @@ OdDAIObjectIds Model::getEntityExtent(const char* name) const
 OdDAIObjectIds Model::getInstances() const
 {
   std::vector<detail::Record*> all;
+  all.reserve(m_d->records.size());
   for (detail::Record& r : m_d->records)
     if (detail::live(&r))
       all.push_back(&r);
-  std::sort(all.begin(), all.end(), [](const detail::Record* a, const detail::Record* b) { return a->number < b->number; });
+  const auto byNumber = [](const detail::Record* a, const detail::Record* b) { return a->number < b->number; };
+  if (!std::is_sorted(all.begin(), all.end(), byNumber))
+    std::sort(all.begin(), all.end(), byNumber);
   OdDAIObjectIds out;
   out.reserve(unsigned(all.size()));
   for (detail::Record* r : all)

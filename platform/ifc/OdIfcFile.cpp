@@ -469,6 +469,8 @@ std::string OdStepFile::writeText(bool fillHeader)
   std::string out;
   if (!m_model)
     return out;
+  const ModelData* md = m_model->data();
+  out.reserve(md->source ? md->source->size() + md->source->size() / 8 : md->records.size() * 64 + 1024);
   writeTo(out, OdString(), fillHeader, nullptr);
   return out;
 }

@@ -15,7 +15,10 @@ namespace detail
 {
 namespace
 {
-bool isUpperWordChar(char ch) { return std::isalnum((unsigned char)ch) || ch == '_' || ch == '-'; }
+bool isUpperWordChar(char ch)
+{
+  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-';
+}
 
 int hexDigit(char ch)
 {
@@ -197,6 +200,8 @@ template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* ou
   case '(':
   {
     std::vector<Value> items;
+    if (Build)
+      items.reserve(4);
     if (!list<Build>(c, refs, Build ? &items : nullptr, depth, nullptr))
       return false;
     if (Build)

@@ -28,10 +28,8 @@ std::string fileText(const char* data)
 
 OdIfcFilePtr readText(const std::string& text, OdResult* res = nullptr)
 {
-  OdStaticRxObject<OdExIfcHostAppServices>* services = new OdStaticRxObject<OdExIfcHostAppServices>;
-  static std::unique_ptr<OdStaticRxObject<OdExIfcHostAppServices>> keep;
-  keep.reset(services);
-  OdIfcFilePtr file = services->createDatabase(0);
+  static OdStaticRxObject<OdExIfcHostAppServices> services;
+  OdIfcFilePtr file = services.createDatabase(0);
   const OdResult r = file->readBuffer(text.data(), text.size());
   if (res)
     *res = r;
@@ -895,4 +893,35 @@ TEST(IfcSchemaTables, EveryEntityMatchesTheOutsideReaderByAttributeNameAndOrder)
   }
   EXPECT_EQ(mismatches, 0);
   EXPECT_TRUE(unknownThere.isEmpty()) << unknownThere.join(' ').toStdString();
+}
+
+TEST(IfcStepWriter, TheHeaderIsFilledOrKeptAsAsked)
+{
+  QTemporaryDir dir;
+  const OdIfcFilePtr read = readText(fileText("#1=IFCCARTESIANPOINT((0.,0.,0.));\n"));
+  ASSERT_FALSE(read->getModel().isNull());
+  const QString kept = tempPath(dir, "kept.ifc"), filled = tempPath(dir, "filled.ifc");
+  ASSERT_EQ(read->writeFile(OdString::fromQString(kept), false), eOk);
+  QFile k(kept);
+  ASSERT_TRUE(k.open(QIODevice::ReadOnly));
+  OdIfcFilePtr back = readText(k.readAll().toStdString());
+  const OdDAI::FileName* n = back->getHeaderSection()->fileName().get();
+  EXPECT_EQ(n->name, OdAnsiString("kept.ifc"));
+  EXPECT_EQ(n->timeStamp, OdAnsiString("2026-01-01T00:00:00"));
+  EXPECT_EQ(n->author[0], OdAnsiString("a"));
+  EXPECT_EQ(n->preprocessorVersion, OdAnsiString("p"));
+
+  ASSERT_EQ(read->writeFile(OdString::fromQString(filled), true), eOk);
+  QFile f(filled);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  back = readText(f.readAll().toStdString());
+  n = back->getHeaderSection()->fileName().get();
+  EXPECT_EQ(n->name, OdAnsiString("filled.ifc"));
+  EXPECT_NE(n->timeStamp, OdAnsiString("2026-01-01T00:00:00"));
+  EXPECT_EQ(n->author[0], OdAnsiString("a"));
+  EXPECT_EQ(OdString(n->preprocessorVersion), read->hostAppServices()->product());
+  EXPECT_EQ(OdString(n->originatingSystem), read->hostAppServices()->program());
+  EXPECT_EQ(back->getHeaderSection()->fileDescription()->implementationLevel, OdAnsiString("2;1"));
+  EXPECT_TRUE(back->getHeaderSection()->getEntityByType(3).isNull());
+  EXPECT_EQ(back->getHeaderSection()->getEntityByType(1)->type(), 1);
 }
