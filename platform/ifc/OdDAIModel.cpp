@@ -36,12 +36,14 @@ void registerFactory(const char* upperEntityName, InstanceFactory factory) { fac
 
 InstanceFactory factoryFor(const Entity* entity)
 {
+  // The class of the entity or of its nearest supertype that has one.
   if (entity && entity->schema() == Schema::ifc4x3())
-  {
-    const auto it = factories().find(entity->upperName());
-    if (it != factories().end())
-      return it->second;
-  }
+    for (const Entity* e = entity; e; e = e->supertype())
+    {
+      const auto it = factories().find(e->upperName());
+      if (it != factories().end())
+        return it->second;
+    }
   return genericInstance;
 }
 

@@ -77,7 +77,8 @@ OdRxValue toRx(const Value& v, const TypeSpec* spec, Model* model);
 // A value to put, checked against the attribute's type; false when it is of another kind.
 bool fromRx(const OdRxValue& in, const TypeSpec* spec, ModelData* model, Value& out);
 
-// The class a new instance of that entity is made as (the early-bound class when there is one).
+// The class an instance of that entity is made as: the early-bound class of the entity or
+// of its nearest supertype that has one, else OdIfc::OdIfcInstance.
 typedef ApplicationInstance* (*InstanceFactory)();
 InstanceFactory factoryFor(const Entity* entity);
 void registerFactory(const char* upperEntityName, InstanceFactory factory);

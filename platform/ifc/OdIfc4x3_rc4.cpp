@@ -16,6 +16,7 @@ template <class T> OdSmartPtr<T> create(OdDAI::Model* model, const char* name)
     return OdSmartPtr<T>();
   return OdSmartPtr<T>(typed);
 }
+
 template <class T> OdDAI::ApplicationInstance* make() { return new OdRxObjectImpl<T>; }
 
 struct Registration
@@ -25,22 +26,26 @@ struct Registration
     OdDAI::detail::registerFactory("IFCAPPLICATION", make<IfcApplication>);
     OdDAI::detail::registerFactory("IFCAXIS2PLACEMENT2D", make<IfcAxis2Placement2D>);
     OdDAI::detail::registerFactory("IFCAXIS2PLACEMENT3D", make<IfcAxis2Placement3D>);
+    OdDAI::detail::registerFactory("IFCROOT", make<IfcRoot>);
+    OdDAI::detail::registerFactory("IFCPRODUCT", make<IfcProduct>);
+    OdDAI::detail::registerFactory("IFCSPATIALSTRUCTUREELEMENT", make<IfcSpatialStructureElement>);
     OdDAI::detail::registerFactory("IFCBUILDING", make<IfcBuilding>);
+    OdDAI::detail::registerFactory("IFCELEMENT", make<IfcElement>);
     OdDAI::detail::registerFactory("IFCBUILDINGELEMENTPROXY", make<IfcBuildingElementProxy>);
     OdDAI::detail::registerFactory("IFCBUILDINGSTOREY", make<IfcBuildingStorey>);
     OdDAI::detail::registerFactory("IFCCARTESIANPOINT", make<IfcCartesianPoint>);
-    OdDAI::detail::registerFactory("IFCCLOSEDSHELL", make<IfcClosedShell>);
     OdDAI::detail::registerFactory("IFCCONNECTEDFACESET", make<IfcConnectedFaceSet>);
+    OdDAI::detail::registerFactory("IFCCLOSEDSHELL", make<IfcClosedShell>);
     OdDAI::detail::registerFactory("IFCDIRECTION", make<IfcDirection>);
     OdDAI::detail::registerFactory("IFCFACE", make<IfcFace>);
     OdDAI::detail::registerFactory("IFCFACEBASEDSURFACEMODEL", make<IfcFaceBasedSurfaceModel>);
     OdDAI::detail::registerFactory("IFCFACEBOUND", make<IfcFaceBound>);
     OdDAI::detail::registerFactory("IFCFACEOUTERBOUND", make<IfcFaceOuterBound>);
+    OdDAI::detail::registerFactory("IFCMANIFOLDSOLIDBREP", make<IfcManifoldSolidBrep>);
     OdDAI::detail::registerFactory("IFCFACETEDBREP", make<IfcFacetedBrep>);
     OdDAI::detail::registerFactory("IFCGEOMETRICREPRESENTATIONCONTEXT", make<IfcGeometricRepresentationContext>);
     OdDAI::detail::registerFactory("IFCGEOMETRICREPRESENTATIONSUBCONTEXT", make<IfcGeometricRepresentationSubContext>);
     OdDAI::detail::registerFactory("IFCLOCALPLACEMENT", make<IfcLocalPlacement>);
-    OdDAI::detail::registerFactory("IFCMANIFOLDSOLIDBREP", make<IfcManifoldSolidBrep>);
     OdDAI::detail::registerFactory("IFCORGANIZATION", make<IfcOrganization>);
     OdDAI::detail::registerFactory("IFCOWNERHISTORY", make<IfcOwnerHistory>);
     OdDAI::detail::registerFactory("IFCPERSON", make<IfcPerson>);
@@ -85,6 +90,14 @@ OdSmartPtr<IfcAxis2Placement2D> IfcAxis2Placement2D::cast(const OdRxObject* obje
 {
   return OdSmartPtr<IfcAxis2Placement2D>(dynamic_cast<IfcAxis2Placement2D*>(const_cast<OdRxObject*>(object)));
 }
+bool IfcAxis2Placement2D::setLocation(const OdDAIObjectId& value)
+{
+  return putAttr("location", OdRxValue(value));
+}
+bool IfcAxis2Placement2D::setRefDirection(const OdDAIObjectId& value)
+{
+  return putAttr("refdirection", OdRxValue(value));
+}
 
 OdSmartPtr<IfcAxis2Placement3D> IfcAxis2Placement3D::createObject(OdDAI::Model* model) { return create<IfcAxis2Placement3D>(model, "ifcaxis2placement3d"); }
 OdSmartPtr<IfcAxis2Placement3D> IfcAxis2Placement3D::cast(const OdRxObject* object)
@@ -104,68 +117,76 @@ bool IfcAxis2Placement3D::setRefDirection(const OdDAIObjectId& value)
   return putAttr("refdirection", OdRxValue(value));
 }
 
+OdSmartPtr<IfcRoot> IfcRoot::createObject(OdDAI::Model* model) { return create<IfcRoot>(model, "ifcroot"); }
+OdSmartPtr<IfcRoot> IfcRoot::cast(const OdRxObject* object)
+{
+  return OdSmartPtr<IfcRoot>(dynamic_cast<IfcRoot*>(const_cast<OdRxObject*>(object)));
+}
+bool IfcRoot::setGlobalId(const OdString& value)
+{
+  return putAttr("globalid", OdRxValue(value));
+}
+bool IfcRoot::setOwnerHistory(const OdDAIObjectId& value)
+{
+  return putAttr("ownerhistory", OdRxValue(value));
+}
+bool IfcRoot::setName(const OdString& value)
+{
+  return putAttr("name", OdRxValue(value));
+}
+bool IfcRoot::setDescription(const OdString& value)
+{
+  return putAttr("description", OdRxValue(value));
+}
+
+OdSmartPtr<IfcProduct> IfcProduct::createObject(OdDAI::Model* model) { return create<IfcProduct>(model, "ifcproduct"); }
+OdSmartPtr<IfcProduct> IfcProduct::cast(const OdRxObject* object)
+{
+  return OdSmartPtr<IfcProduct>(dynamic_cast<IfcProduct*>(const_cast<OdRxObject*>(object)));
+}
+bool IfcProduct::setObjectPlacement(const OdDAIObjectId& value)
+{
+  return putAttr("objectplacement", OdRxValue(value));
+}
+bool IfcProduct::setRepresentation(const OdDAIObjectId& value)
+{
+  return putAttr("representation", OdRxValue(value));
+}
+
+OdSmartPtr<IfcSpatialStructureElement> IfcSpatialStructureElement::createObject(OdDAI::Model* model) { return create<IfcSpatialStructureElement>(model, "ifcspatialstructureelement"); }
+OdSmartPtr<IfcSpatialStructureElement> IfcSpatialStructureElement::cast(const OdRxObject* object)
+{
+  return OdSmartPtr<IfcSpatialStructureElement>(dynamic_cast<IfcSpatialStructureElement*>(const_cast<OdRxObject*>(object)));
+}
+bool IfcSpatialStructureElement::setLongName(const OdString& value)
+{
+  return putAttr("longname", OdRxValue(value));
+}
+bool IfcSpatialStructureElement::setCompositionType(const char* item)
+{
+  return putAttr("compositiontype", OdRxValue(item));
+}
+
 OdSmartPtr<IfcBuilding> IfcBuilding::createObject(OdDAI::Model* model) { return create<IfcBuilding>(model, "ifcbuilding"); }
 OdSmartPtr<IfcBuilding> IfcBuilding::cast(const OdRxObject* object)
 {
   return OdSmartPtr<IfcBuilding>(dynamic_cast<IfcBuilding*>(const_cast<OdRxObject*>(object)));
 }
-bool IfcBuilding::setGlobalId(const OdString& value)
+
+OdSmartPtr<IfcElement> IfcElement::createObject(OdDAI::Model* model) { return create<IfcElement>(model, "ifcelement"); }
+OdSmartPtr<IfcElement> IfcElement::cast(const OdRxObject* object)
 {
-  return putAttr("globalid", OdRxValue(value));
+  return OdSmartPtr<IfcElement>(dynamic_cast<IfcElement*>(const_cast<OdRxObject*>(object)));
 }
-bool IfcBuilding::setOwnerHistory(const OdDAIObjectId& value)
+bool IfcElement::setTag(const OdString& value)
 {
-  return putAttr("ownerhistory", OdRxValue(value));
-}
-bool IfcBuilding::setName(const OdString& value)
-{
-  return putAttr("name", OdRxValue(value));
-}
-bool IfcBuilding::setDescription(const OdString& value)
-{
-  return putAttr("description", OdRxValue(value));
-}
-bool IfcBuilding::setObjectPlacement(const OdDAIObjectId& value)
-{
-  return putAttr("objectplacement", OdRxValue(value));
-}
-bool IfcBuilding::setCompositionType(const char* item)
-{
-  return putAttr("compositiontype", OdRxValue(item));
-}
-bool IfcBuilding::setLongName(const OdString& value)
-{
-  return putAttr("longname", OdRxValue(value));
+  return putAttr("tag", OdRxValue(value));
 }
 
 OdSmartPtr<IfcBuildingElementProxy> IfcBuildingElementProxy::createObject(OdDAI::Model* model) { return create<IfcBuildingElementProxy>(model, "ifcbuildingelementproxy"); }
 OdSmartPtr<IfcBuildingElementProxy> IfcBuildingElementProxy::cast(const OdRxObject* object)
 {
   return OdSmartPtr<IfcBuildingElementProxy>(dynamic_cast<IfcBuildingElementProxy*>(const_cast<OdRxObject*>(object)));
-}
-bool IfcBuildingElementProxy::setGlobalId(const OdString& value)
-{
-  return putAttr("globalid", OdRxValue(value));
-}
-bool IfcBuildingElementProxy::setOwnerHistory(const OdDAIObjectId& value)
-{
-  return putAttr("ownerhistory", OdRxValue(value));
-}
-bool IfcBuildingElementProxy::setName(const OdString& value)
-{
-  return putAttr("name", OdRxValue(value));
-}
-bool IfcBuildingElementProxy::setDescription(const OdString& value)
-{
-  return putAttr("description", OdRxValue(value));
-}
-bool IfcBuildingElementProxy::setObjectPlacement(const OdDAIObjectId& value)
-{
-  return putAttr("objectplacement", OdRxValue(value));
-}
-bool IfcBuildingElementProxy::setRepresentation(const OdDAIObjectId& value)
-{
-  return putAttr("representation", OdRxValue(value));
 }
 bool IfcBuildingElementProxy::setPredefinedType(const char* item)
 {
@@ -176,34 +197,6 @@ OdSmartPtr<IfcBuildingStorey> IfcBuildingStorey::createObject(OdDAI::Model* mode
 OdSmartPtr<IfcBuildingStorey> IfcBuildingStorey::cast(const OdRxObject* object)
 {
   return OdSmartPtr<IfcBuildingStorey>(dynamic_cast<IfcBuildingStorey*>(const_cast<OdRxObject*>(object)));
-}
-bool IfcBuildingStorey::setGlobalId(const OdString& value)
-{
-  return putAttr("globalid", OdRxValue(value));
-}
-bool IfcBuildingStorey::setOwnerHistory(const OdDAIObjectId& value)
-{
-  return putAttr("ownerhistory", OdRxValue(value));
-}
-bool IfcBuildingStorey::setName(const OdString& value)
-{
-  return putAttr("name", OdRxValue(value));
-}
-bool IfcBuildingStorey::setDescription(const OdString& value)
-{
-  return putAttr("description", OdRxValue(value));
-}
-bool IfcBuildingStorey::setObjectPlacement(const OdDAIObjectId& value)
-{
-  return putAttr("objectplacement", OdRxValue(value));
-}
-bool IfcBuildingStorey::setCompositionType(const char* item)
-{
-  return putAttr("compositiontype", OdRxValue(item));
-}
-bool IfcBuildingStorey::setLongName(const OdString& value)
-{
-  return putAttr("longname", OdRxValue(value));
 }
 bool IfcBuildingStorey::setElevation(double value)
 {
@@ -226,22 +219,6 @@ bool IfcCartesianPoint::setCoordinates(const OdDoubleArray& value)
   return putAttr("coordinates", OdRxValue(value));
 }
 
-OdSmartPtr<IfcClosedShell> IfcClosedShell::createObject(OdDAI::Model* model) { return create<IfcClosedShell>(model, "ifcclosedshell"); }
-OdSmartPtr<IfcClosedShell> IfcClosedShell::cast(const OdRxObject* object)
-{
-  return OdSmartPtr<IfcClosedShell>(dynamic_cast<IfcClosedShell*>(const_cast<OdRxObject*>(object)));
-}
-OdDAIObjectIds IfcClosedShell::cfsFaces() const
-{
-  OdDAIObjectIds v;
-  getAttr("cfsfaces") >> v;
-  return v;
-}
-bool IfcClosedShell::setCfsFaces(const OdDAIObjectIds& value)
-{
-  return putAttr("cfsfaces", OdRxValue(value));
-}
-
 OdSmartPtr<IfcConnectedFaceSet> IfcConnectedFaceSet::createObject(OdDAI::Model* model) { return create<IfcConnectedFaceSet>(model, "ifcconnectedfaceset"); }
 OdSmartPtr<IfcConnectedFaceSet> IfcConnectedFaceSet::cast(const OdRxObject* object)
 {
@@ -258,10 +235,26 @@ bool IfcConnectedFaceSet::setCfsFaces(const OdDAIObjectIds& value)
   return putAttr("cfsfaces", OdRxValue(value));
 }
 
+OdSmartPtr<IfcClosedShell> IfcClosedShell::createObject(OdDAI::Model* model) { return create<IfcClosedShell>(model, "ifcclosedshell"); }
+OdSmartPtr<IfcClosedShell> IfcClosedShell::cast(const OdRxObject* object)
+{
+  return OdSmartPtr<IfcClosedShell>(dynamic_cast<IfcClosedShell*>(const_cast<OdRxObject*>(object)));
+}
+
 OdSmartPtr<IfcDirection> IfcDirection::createObject(OdDAI::Model* model) { return create<IfcDirection>(model, "ifcdirection"); }
 OdSmartPtr<IfcDirection> IfcDirection::cast(const OdRxObject* object)
 {
   return OdSmartPtr<IfcDirection>(dynamic_cast<IfcDirection*>(const_cast<OdRxObject*>(object)));
+}
+OdDoubleArray IfcDirection::directionRatios() const
+{
+  OdDoubleArray v;
+  getAttr("directionratios") >> v;
+  return v;
+}
+bool IfcDirection::setDirectionRatios(const OdDoubleArray& value)
+{
+  return putAttr("directionratios", OdRxValue(value));
 }
 
 OdSmartPtr<IfcFace> IfcFace::createObject(OdDAI::Model* model) { return create<IfcFace>(model, "ifcface"); }
@@ -321,35 +314,27 @@ OdSmartPtr<IfcFaceOuterBound> IfcFaceOuterBound::cast(const OdRxObject* object)
 {
   return OdSmartPtr<IfcFaceOuterBound>(dynamic_cast<IfcFaceOuterBound*>(const_cast<OdRxObject*>(object)));
 }
-OdDAIObjectId IfcFaceOuterBound::bound() const
+
+OdSmartPtr<IfcManifoldSolidBrep> IfcManifoldSolidBrep::createObject(OdDAI::Model* model) { return create<IfcManifoldSolidBrep>(model, "ifcmanifoldsolidbrep"); }
+OdSmartPtr<IfcManifoldSolidBrep> IfcManifoldSolidBrep::cast(const OdRxObject* object)
 {
-  const OdRxValue value = getAttr("bound");
+  return OdSmartPtr<IfcManifoldSolidBrep>(dynamic_cast<IfcManifoldSolidBrep*>(const_cast<OdRxObject*>(object)));
+}
+OdDAIObjectId IfcManifoldSolidBrep::outer() const
+{
+  const OdRxValue value = getAttr("outer");
   const OdDAIObjectId* v = value.get<OdDAIObjectId>();
   return v ? *v : OdDAIObjectId();
 }
-bool IfcFaceOuterBound::setBound(const OdDAIObjectId& value)
+bool IfcManifoldSolidBrep::setOuter(const OdDAIObjectId& value)
 {
-  return putAttr("bound", OdRxValue(value));
-}
-bool IfcFaceOuterBound::setOrientation(bool value)
-{
-  return putAttr("orientation", OdRxValue(value));
+  return putAttr("outer", OdRxValue(value));
 }
 
 OdSmartPtr<IfcFacetedBrep> IfcFacetedBrep::createObject(OdDAI::Model* model) { return create<IfcFacetedBrep>(model, "ifcfacetedbrep"); }
 OdSmartPtr<IfcFacetedBrep> IfcFacetedBrep::cast(const OdRxObject* object)
 {
   return OdSmartPtr<IfcFacetedBrep>(dynamic_cast<IfcFacetedBrep*>(const_cast<OdRxObject*>(object)));
-}
-OdDAIObjectId IfcFacetedBrep::outer() const
-{
-  const OdRxValue value = getAttr("outer");
-  const OdDAIObjectId* v = value.get<OdDAIObjectId>();
-  return v ? *v : OdDAIObjectId();
-}
-bool IfcFacetedBrep::setOuter(const OdDAIObjectId& value)
-{
-  return putAttr("outer", OdRxValue(value));
 }
 
 OdSmartPtr<IfcGeometricRepresentationContext> IfcGeometricRepresentationContext::createObject(OdDAI::Model* model) { return create<IfcGeometricRepresentationContext>(model, "ifcgeometricrepresentationcontext"); }
@@ -387,14 +372,6 @@ OdSmartPtr<IfcGeometricRepresentationSubContext> IfcGeometricRepresentationSubCo
 {
   return OdSmartPtr<IfcGeometricRepresentationSubContext>(dynamic_cast<IfcGeometricRepresentationSubContext*>(const_cast<OdRxObject*>(object)));
 }
-bool IfcGeometricRepresentationSubContext::setContextIdentifier(const OdString& value)
-{
-  return putAttr("contextidentifier", OdRxValue(value));
-}
-bool IfcGeometricRepresentationSubContext::setContextType(const OdString& value)
-{
-  return putAttr("contexttype", OdRxValue(value));
-}
 bool IfcGeometricRepresentationSubContext::setParentContext(const OdDAIObjectId& value)
 {
   return putAttr("parentcontext", OdRxValue(value));
@@ -409,21 +386,13 @@ OdSmartPtr<IfcLocalPlacement> IfcLocalPlacement::cast(const OdRxObject* object)
 {
   return OdSmartPtr<IfcLocalPlacement>(dynamic_cast<IfcLocalPlacement*>(const_cast<OdRxObject*>(object)));
 }
-
-OdSmartPtr<IfcManifoldSolidBrep> IfcManifoldSolidBrep::createObject(OdDAI::Model* model) { return create<IfcManifoldSolidBrep>(model, "ifcmanifoldsolidbrep"); }
-OdSmartPtr<IfcManifoldSolidBrep> IfcManifoldSolidBrep::cast(const OdRxObject* object)
+bool IfcLocalPlacement::setPlacementRelTo(const OdDAIObjectId& value)
 {
-  return OdSmartPtr<IfcManifoldSolidBrep>(dynamic_cast<IfcManifoldSolidBrep*>(const_cast<OdRxObject*>(object)));
+  return putAttr("placementrelto", OdRxValue(value));
 }
-OdDAIObjectId IfcManifoldSolidBrep::outer() const
+bool IfcLocalPlacement::setRelativePlacement(const OdDAIObjectId& value)
 {
-  const OdRxValue value = getAttr("outer");
-  const OdDAIObjectId* v = value.get<OdDAIObjectId>();
-  return v ? *v : OdDAIObjectId();
-}
-bool IfcManifoldSolidBrep::setOuter(const OdDAIObjectId& value)
-{
-  return putAttr("outer", OdRxValue(value));
+  return putAttr("relativeplacement", OdRxValue(value));
 }
 
 OdSmartPtr<IfcOrganization> IfcOrganization::createObject(OdDAI::Model* model) { return create<IfcOrganization>(model, "ifcorganization"); }
@@ -571,22 +540,6 @@ OdSmartPtr<IfcProject> IfcProject::cast(const OdRxObject* object)
 {
   return OdSmartPtr<IfcProject>(dynamic_cast<IfcProject*>(const_cast<OdRxObject*>(object)));
 }
-bool IfcProject::setGlobalId(const OdString& value)
-{
-  return putAttr("globalid", OdRxValue(value));
-}
-bool IfcProject::setOwnerHistory(const OdDAIObjectId& value)
-{
-  return putAttr("ownerhistory", OdRxValue(value));
-}
-bool IfcProject::setName(const OdString& value)
-{
-  return putAttr("name", OdRxValue(value));
-}
-bool IfcProject::setDescription(const OdString& value)
-{
-  return putAttr("description", OdRxValue(value));
-}
 bool IfcProject::setLongName(const OdString& value)
 {
   return putAttr("longname", OdRxValue(value));
@@ -609,22 +562,6 @@ OdSmartPtr<IfcRelAggregates> IfcRelAggregates::cast(const OdRxObject* object)
 {
   return OdSmartPtr<IfcRelAggregates>(dynamic_cast<IfcRelAggregates*>(const_cast<OdRxObject*>(object)));
 }
-bool IfcRelAggregates::setGlobalId(const OdString& value)
-{
-  return putAttr("globalid", OdRxValue(value));
-}
-bool IfcRelAggregates::setOwnerHistory(const OdDAIObjectId& value)
-{
-  return putAttr("ownerhistory", OdRxValue(value));
-}
-bool IfcRelAggregates::setName(const OdString& value)
-{
-  return putAttr("name", OdRxValue(value));
-}
-bool IfcRelAggregates::setDescription(const OdString& value)
-{
-  return putAttr("description", OdRxValue(value));
-}
 bool IfcRelAggregates::setRelatingObject(const OdDAIObjectId& value)
 {
   return putAttr("relatingobject", OdRxValue(value));
@@ -638,22 +575,6 @@ OdSmartPtr<IfcRelContainedInSpatialStructure> IfcRelContainedInSpatialStructure:
 OdSmartPtr<IfcRelContainedInSpatialStructure> IfcRelContainedInSpatialStructure::cast(const OdRxObject* object)
 {
   return OdSmartPtr<IfcRelContainedInSpatialStructure>(dynamic_cast<IfcRelContainedInSpatialStructure*>(const_cast<OdRxObject*>(object)));
-}
-bool IfcRelContainedInSpatialStructure::setGlobalId(const OdString& value)
-{
-  return putAttr("globalid", OdRxValue(value));
-}
-bool IfcRelContainedInSpatialStructure::setOwnerHistory(const OdDAIObjectId& value)
-{
-  return putAttr("ownerhistory", OdRxValue(value));
-}
-bool IfcRelContainedInSpatialStructure::setName(const OdString& value)
-{
-  return putAttr("name", OdRxValue(value));
-}
-bool IfcRelContainedInSpatialStructure::setDescription(const OdString& value)
-{
-  return putAttr("description", OdRxValue(value));
 }
 bool IfcRelContainedInSpatialStructure::setRelatingStructure(const OdDAIObjectId& value)
 {
@@ -691,71 +612,11 @@ OdSmartPtr<IfcSite> IfcSite::cast(const OdRxObject* object)
 {
   return OdSmartPtr<IfcSite>(dynamic_cast<IfcSite*>(const_cast<OdRxObject*>(object)));
 }
-bool IfcSite::setGlobalId(const OdString& value)
-{
-  return putAttr("globalid", OdRxValue(value));
-}
-bool IfcSite::setOwnerHistory(const OdDAIObjectId& value)
-{
-  return putAttr("ownerhistory", OdRxValue(value));
-}
-bool IfcSite::setName(const OdString& value)
-{
-  return putAttr("name", OdRxValue(value));
-}
-bool IfcSite::setDescription(const OdString& value)
-{
-  return putAttr("description", OdRxValue(value));
-}
-bool IfcSite::setObjectPlacement(const OdDAIObjectId& value)
-{
-  return putAttr("objectplacement", OdRxValue(value));
-}
-bool IfcSite::setRepresentation(const OdDAIObjectId& value)
-{
-  return putAttr("representation", OdRxValue(value));
-}
-bool IfcSite::setCompositionType(const char* item)
-{
-  return putAttr("compositiontype", OdRxValue(item));
-}
-bool IfcSite::setLongName(const OdString& value)
-{
-  return putAttr("longname", OdRxValue(value));
-}
 
 OdSmartPtr<IfcWall> IfcWall::createObject(OdDAI::Model* model) { return create<IfcWall>(model, "ifcwall"); }
 OdSmartPtr<IfcWall> IfcWall::cast(const OdRxObject* object)
 {
   return OdSmartPtr<IfcWall>(dynamic_cast<IfcWall*>(const_cast<OdRxObject*>(object)));
-}
-bool IfcWall::setGlobalId(const OdString& value)
-{
-  return putAttr("globalid", OdRxValue(value));
-}
-bool IfcWall::setOwnerHistory(const OdDAIObjectId& value)
-{
-  return putAttr("ownerhistory", OdRxValue(value));
-}
-bool IfcWall::setName(const OdString& value)
-{
-  return putAttr("name", OdRxValue(value));
-}
-bool IfcWall::setDescription(const OdString& value)
-{
-  return putAttr("description", OdRxValue(value));
-}
-bool IfcWall::setObjectPlacement(const OdDAIObjectId& value)
-{
-  return putAttr("objectplacement", OdRxValue(value));
-}
-bool IfcWall::setRepresentation(const OdDAIObjectId& value)
-{
-  return putAttr("representation", OdRxValue(value));
-}
-bool IfcWall::setTag(const OdString& value)
-{
-  return putAttr("tag", OdRxValue(value));
 }
 bool IfcWall::setPredefinedType(const char* item)
 {

@@ -1,8 +1,10 @@
 #ifndef OD_IFC4X3_RC4_H
 #define OD_IFC4X3_RC4_H
 
-// The early-bound classes of IFC 4.3 the system names: createObject(model) makes
-// an instance in the model; each accessor is the late-bound attribute of its name.
+// The early-bound classes of IFC 4.3 the system names, written by tools/ifcgen/earlybound.py:
+// createObject(model) makes an instance in the model (null for an abstract entity); each
+// accessor is the late-bound attribute of its name. A class derives from the nearest of
+// them its entity derives from.
 #include "OdDAIModel.h"
 
 namespace OdIfc4x3_rc4
@@ -33,6 +35,8 @@ class IfcAxis2Placement2D : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcAxis2Placement2D> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcAxis2Placement2D> cast(const OdRxObject* object);
+  bool setLocation(const OdDAIObjectId& value);
+  bool setRefDirection(const OdDAIObjectId& value);
 };
 typedef OdSmartPtr<IfcAxis2Placement2D> IfcAxis2Placement2DPtr;
 
@@ -47,48 +51,69 @@ public:
 };
 typedef OdSmartPtr<IfcAxis2Placement3D> IfcAxis2Placement3DPtr;
 
-class IfcBuilding : public OdIfc::OdIfcInstance
+class IfcRoot : public OdIfc::OdIfcInstance
+{
+public:
+  static OdSmartPtr<IfcRoot> createObject(OdDAI::Model* model);
+  static OdSmartPtr<IfcRoot> cast(const OdRxObject* object);
+  bool setGlobalId(const OdString& value);
+  bool setOwnerHistory(const OdDAIObjectId& value);
+  bool setName(const OdString& value);
+  bool setDescription(const OdString& value);
+};
+typedef OdSmartPtr<IfcRoot> IfcRootPtr;
+
+class IfcProduct : public IfcRoot
+{
+public:
+  static OdSmartPtr<IfcProduct> createObject(OdDAI::Model* model);
+  static OdSmartPtr<IfcProduct> cast(const OdRxObject* object);
+  bool setObjectPlacement(const OdDAIObjectId& value);
+  bool setRepresentation(const OdDAIObjectId& value);
+};
+typedef OdSmartPtr<IfcProduct> IfcProductPtr;
+
+class IfcSpatialStructureElement : public IfcProduct
+{
+public:
+  static OdSmartPtr<IfcSpatialStructureElement> createObject(OdDAI::Model* model);
+  static OdSmartPtr<IfcSpatialStructureElement> cast(const OdRxObject* object);
+  bool setLongName(const OdString& value);
+  bool setCompositionType(const char* item);
+};
+typedef OdSmartPtr<IfcSpatialStructureElement> IfcSpatialStructureElementPtr;
+
+class IfcBuilding : public IfcSpatialStructureElement
 {
 public:
   static OdSmartPtr<IfcBuilding> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcBuilding> cast(const OdRxObject* object);
-  bool setGlobalId(const OdString& value);
-  bool setOwnerHistory(const OdDAIObjectId& value);
-  bool setName(const OdString& value);
-  bool setDescription(const OdString& value);
-  bool setObjectPlacement(const OdDAIObjectId& value);
-  bool setCompositionType(const char* item);
-  bool setLongName(const OdString& value);
 };
 typedef OdSmartPtr<IfcBuilding> IfcBuildingPtr;
 
-class IfcBuildingElementProxy : public OdIfc::OdIfcInstance
+class IfcElement : public IfcProduct
+{
+public:
+  static OdSmartPtr<IfcElement> createObject(OdDAI::Model* model);
+  static OdSmartPtr<IfcElement> cast(const OdRxObject* object);
+  bool setTag(const OdString& value);
+};
+typedef OdSmartPtr<IfcElement> IfcElementPtr;
+
+class IfcBuildingElementProxy : public IfcElement
 {
 public:
   static OdSmartPtr<IfcBuildingElementProxy> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcBuildingElementProxy> cast(const OdRxObject* object);
-  bool setGlobalId(const OdString& value);
-  bool setOwnerHistory(const OdDAIObjectId& value);
-  bool setName(const OdString& value);
-  bool setDescription(const OdString& value);
-  bool setObjectPlacement(const OdDAIObjectId& value);
-  bool setRepresentation(const OdDAIObjectId& value);
   bool setPredefinedType(const char* item);
 };
 typedef OdSmartPtr<IfcBuildingElementProxy> IfcBuildingElementProxyPtr;
 
-class IfcBuildingStorey : public OdIfc::OdIfcInstance
+class IfcBuildingStorey : public IfcSpatialStructureElement
 {
 public:
   static OdSmartPtr<IfcBuildingStorey> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcBuildingStorey> cast(const OdRxObject* object);
-  bool setGlobalId(const OdString& value);
-  bool setOwnerHistory(const OdDAIObjectId& value);
-  bool setName(const OdString& value);
-  bool setDescription(const OdString& value);
-  bool setObjectPlacement(const OdDAIObjectId& value);
-  bool setCompositionType(const char* item);
-  bool setLongName(const OdString& value);
   bool setElevation(double value);
 };
 typedef OdSmartPtr<IfcBuildingStorey> IfcBuildingStoreyPtr;
@@ -103,16 +128,6 @@ public:
 };
 typedef OdSmartPtr<IfcCartesianPoint> IfcCartesianPointPtr;
 
-class IfcClosedShell : public OdIfc::OdIfcInstance
-{
-public:
-  static OdSmartPtr<IfcClosedShell> createObject(OdDAI::Model* model);
-  static OdSmartPtr<IfcClosedShell> cast(const OdRxObject* object);
-  OdDAIObjectIds cfsFaces() const;
-  bool setCfsFaces(const OdDAIObjectIds& value);
-};
-typedef OdSmartPtr<IfcClosedShell> IfcClosedShellPtr;
-
 class IfcConnectedFaceSet : public OdIfc::OdIfcInstance
 {
 public:
@@ -123,11 +138,21 @@ public:
 };
 typedef OdSmartPtr<IfcConnectedFaceSet> IfcConnectedFaceSetPtr;
 
+class IfcClosedShell : public IfcConnectedFaceSet
+{
+public:
+  static OdSmartPtr<IfcClosedShell> createObject(OdDAI::Model* model);
+  static OdSmartPtr<IfcClosedShell> cast(const OdRxObject* object);
+};
+typedef OdSmartPtr<IfcClosedShell> IfcClosedShellPtr;
+
 class IfcDirection : public OdIfc::OdIfcInstance
 {
 public:
   static OdSmartPtr<IfcDirection> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcDirection> cast(const OdRxObject* object);
+  OdDoubleArray directionRatios() const;
+  bool setDirectionRatios(const OdDoubleArray& value);
 };
 typedef OdSmartPtr<IfcDirection> IfcDirectionPtr;
 
@@ -162,24 +187,29 @@ public:
 };
 typedef OdSmartPtr<IfcFaceBound> IfcFaceBoundPtr;
 
-class IfcFaceOuterBound : public OdIfc::OdIfcInstance
+class IfcFaceOuterBound : public IfcFaceBound
 {
 public:
   static OdSmartPtr<IfcFaceOuterBound> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcFaceOuterBound> cast(const OdRxObject* object);
-  OdDAIObjectId bound() const;
-  bool setBound(const OdDAIObjectId& value);
-  bool setOrientation(bool value);
 };
 typedef OdSmartPtr<IfcFaceOuterBound> IfcFaceOuterBoundPtr;
 
-class IfcFacetedBrep : public OdIfc::OdIfcInstance
+class IfcManifoldSolidBrep : public OdIfc::OdIfcInstance
+{
+public:
+  static OdSmartPtr<IfcManifoldSolidBrep> createObject(OdDAI::Model* model);
+  static OdSmartPtr<IfcManifoldSolidBrep> cast(const OdRxObject* object);
+  OdDAIObjectId outer() const;
+  bool setOuter(const OdDAIObjectId& value);
+};
+typedef OdSmartPtr<IfcManifoldSolidBrep> IfcManifoldSolidBrepPtr;
+
+class IfcFacetedBrep : public IfcManifoldSolidBrep
 {
 public:
   static OdSmartPtr<IfcFacetedBrep> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcFacetedBrep> cast(const OdRxObject* object);
-  OdDAIObjectId outer() const;
-  bool setOuter(const OdDAIObjectId& value);
 };
 typedef OdSmartPtr<IfcFacetedBrep> IfcFacetedBrepPtr;
 
@@ -197,13 +227,11 @@ public:
 };
 typedef OdSmartPtr<IfcGeometricRepresentationContext> IfcGeometricRepresentationContextPtr;
 
-class IfcGeometricRepresentationSubContext : public OdIfc::OdIfcInstance
+class IfcGeometricRepresentationSubContext : public IfcGeometricRepresentationContext
 {
 public:
   static OdSmartPtr<IfcGeometricRepresentationSubContext> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcGeometricRepresentationSubContext> cast(const OdRxObject* object);
-  bool setContextIdentifier(const OdString& value);
-  bool setContextType(const OdString& value);
   bool setParentContext(const OdDAIObjectId& value);
   bool setTargetView(const char* item);
 };
@@ -214,18 +242,10 @@ class IfcLocalPlacement : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcLocalPlacement> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcLocalPlacement> cast(const OdRxObject* object);
+  bool setPlacementRelTo(const OdDAIObjectId& value);
+  bool setRelativePlacement(const OdDAIObjectId& value);
 };
 typedef OdSmartPtr<IfcLocalPlacement> IfcLocalPlacementPtr;
-
-class IfcManifoldSolidBrep : public OdIfc::OdIfcInstance
-{
-public:
-  static OdSmartPtr<IfcManifoldSolidBrep> createObject(OdDAI::Model* model);
-  static OdSmartPtr<IfcManifoldSolidBrep> cast(const OdRxObject* object);
-  OdDAIObjectId outer() const;
-  bool setOuter(const OdDAIObjectId& value);
-};
-typedef OdSmartPtr<IfcManifoldSolidBrep> IfcManifoldSolidBrepPtr;
 
 class IfcOrganization : public OdIfc::OdIfcInstance
 {
@@ -307,15 +327,11 @@ public:
 };
 typedef OdSmartPtr<IfcProductDefinitionShape> IfcProductDefinitionShapePtr;
 
-class IfcProject : public OdIfc::OdIfcInstance
+class IfcProject : public IfcRoot
 {
 public:
   static OdSmartPtr<IfcProject> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcProject> cast(const OdRxObject* object);
-  bool setGlobalId(const OdString& value);
-  bool setOwnerHistory(const OdDAIObjectId& value);
-  bool setName(const OdString& value);
-  bool setDescription(const OdString& value);
   bool setLongName(const OdString& value);
   bool setPhase(const OdString& value);
   bool setRepresentationContexts(const OdDAIObjectIds& value);
@@ -323,29 +339,21 @@ public:
 };
 typedef OdSmartPtr<IfcProject> IfcProjectPtr;
 
-class IfcRelAggregates : public OdIfc::OdIfcInstance
+class IfcRelAggregates : public IfcRoot
 {
 public:
   static OdSmartPtr<IfcRelAggregates> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcRelAggregates> cast(const OdRxObject* object);
-  bool setGlobalId(const OdString& value);
-  bool setOwnerHistory(const OdDAIObjectId& value);
-  bool setName(const OdString& value);
-  bool setDescription(const OdString& value);
   bool setRelatingObject(const OdDAIObjectId& value);
   bool setRelatedObjects(const OdDAIObjectIds& value);
 };
 typedef OdSmartPtr<IfcRelAggregates> IfcRelAggregatesPtr;
 
-class IfcRelContainedInSpatialStructure : public OdIfc::OdIfcInstance
+class IfcRelContainedInSpatialStructure : public IfcRoot
 {
 public:
   static OdSmartPtr<IfcRelContainedInSpatialStructure> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcRelContainedInSpatialStructure> cast(const OdRxObject* object);
-  bool setGlobalId(const OdString& value);
-  bool setOwnerHistory(const OdDAIObjectId& value);
-  bool setName(const OdString& value);
-  bool setDescription(const OdString& value);
   bool setRelatingStructure(const OdDAIObjectId& value);
   bool setRelatedElements(const OdDAIObjectIds& value);
 };
@@ -363,34 +371,19 @@ public:
 };
 typedef OdSmartPtr<IfcShapeRepresentation> IfcShapeRepresentationPtr;
 
-class IfcSite : public OdIfc::OdIfcInstance
+class IfcSite : public IfcSpatialStructureElement
 {
 public:
   static OdSmartPtr<IfcSite> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcSite> cast(const OdRxObject* object);
-  bool setGlobalId(const OdString& value);
-  bool setOwnerHistory(const OdDAIObjectId& value);
-  bool setName(const OdString& value);
-  bool setDescription(const OdString& value);
-  bool setObjectPlacement(const OdDAIObjectId& value);
-  bool setRepresentation(const OdDAIObjectId& value);
-  bool setCompositionType(const char* item);
-  bool setLongName(const OdString& value);
 };
 typedef OdSmartPtr<IfcSite> IfcSitePtr;
 
-class IfcWall : public OdIfc::OdIfcInstance
+class IfcWall : public IfcElement
 {
 public:
   static OdSmartPtr<IfcWall> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcWall> cast(const OdRxObject* object);
-  bool setGlobalId(const OdString& value);
-  bool setOwnerHistory(const OdDAIObjectId& value);
-  bool setName(const OdString& value);
-  bool setDescription(const OdString& value);
-  bool setObjectPlacement(const OdDAIObjectId& value);
-  bool setRepresentation(const OdDAIObjectId& value);
-  bool setTag(const OdString& value);
   bool setPredefinedType(const char* item);
 };
 typedef OdSmartPtr<IfcWall> IfcWallPtr;

@@ -707,6 +707,19 @@ TEST(IfcEarlyBound, ClassesAreCreatedInTheModelWithTheirAccessors)
   IfcFaceBasedSurfaceModelPtr fbsm = IfcFaceBasedSurfaceModel::createObject(m);
   EXPECT_FALSE(fbsm->setFbsmFaces(OdDAIObjectIds{face->id()}));
   EXPECT_TRUE(IfcWall::cast(face.get()).isNull());
+  // Instances of other entities are of the class of their nearest early-bound supertype.
+  OdDAI::ApplicationInstancePtr standard = m->createEntityInstance("ifcwallstandardcase");
+  EXPECT_FALSE(IfcWall::cast(standard.get()).isNull());
+  EXPECT_FALSE(IfcRoot::cast(standard.get()).isNull());
+  EXPECT_TRUE(IfcRoot::cast(pt.get()).isNull());
+  EXPECT_FALSE(IfcConnectedFaceSet::cast(shell.get()).isNull());
+  IfcWallPtr named = IfcWall::createObject(m);
+  ASSERT_TRUE(named->setName(OdString(L"Garden wall")));
+  ASSERT_TRUE(named->setPredefinedType("SOLIDWALL"));
+  OdString text;
+  named->getAttr("name").toString(text);
+  EXPECT_EQ(text, OdString(L"Garden wall"));
+  EXPECT_FALSE(named->setPredefinedType("NOSUCHTYPE"));
   EXPECT_TRUE(IfcWall::createObject(nullptr).isNull());
 }
 
