@@ -938,3 +938,122 @@ TEST(IfcStepWriter, TheHeaderIsFilledOrKeptAsAsked)
   EXPECT_TRUE(back->getHeaderSection()->getEntityByType(3).isNull());
   EXPECT_EQ(back->getHeaderSection()->getEntityByType(1)->type(), 1);
 }
+
+namespace
+{
+// The default project template of the system (its derived units with the fourth attribute as '$').
+const char* const kTemplate =
+  "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
+  "FILE_NAME('Default_4.3','2023-05-09T09:26:44',(''),(''),'KVN BIM KIT : 9 May 2023','KVN BIM KIT EXPORT','');\n"
+  "FILE_SCHEMA(('IFC4X3'));\nENDSEC;\nDATA;\n"
+  "#1=IFCORGANIZATION($,'Brovane International',$,$,$);\n"
+  "#5=IFCAPPLICATION(#1,'2023','KVN BIM KIT','QUILLON ORBIS');\n"
+  "#6=IFCCARTESIANPOINT((0.,0.,0.));\n#9=IFCCARTESIANPOINT((0.,0.));\n"
+  "#11=IFCDIRECTION((1.,0.,0.));\n#13=IFCDIRECTION((-1.,0.,0.));\n#15=IFCDIRECTION((0.,1.,0.));\n"
+  "#17=IFCDIRECTION((0.,-1.,0.));\n#19=IFCDIRECTION((0.,0.,1.));\n#21=IFCDIRECTION((0.,0.,-1.));\n"
+  "#23=IFCDIRECTION((1.,0.));\n#25=IFCDIRECTION((-1.,0.));\n#27=IFCDIRECTION((0.,1.));\n#29=IFCDIRECTION((0.,-1.));\n"
+  "#31=IFCAXIS2PLACEMENT3D(#6,$,$);\n#32=IFCLOCALPLACEMENT(#276,#31);\n"
+  "#35=IFCPERSON($,'','BIM IT Dept',$,$,$,$,$);\n#37=IFCORGANIZATION($,'','',$,$);\n"
+  "#38=IFCPERSONANDORGANIZATION(#35,#37,$);\n#41=IFCOWNERHISTORY(#38,#5,$,.NOCHANGE.,$,$,$,0);\n"
+  "#42=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n#43=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n"
+  "#44=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);\n#45=IFCSIUNIT(*,.VOLUMEUNIT.,$,.CUBIC_METRE.);\n"
+  "#46=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n#47=IFCDIMENSIONALEXPONENTS(0,0,0,0,0,0,0);\n"
+  "#48=IFCMEASUREWITHUNIT(IFCRATIOMEASURE(0.0174532925199433),#46);\n"
+  "#49=IFCCONVERSIONBASEDUNIT(#47,.PLANEANGLEUNIT.,'DEGREE',#48);\n"
+  "#50=IFCSIUNIT(*,.MASSUNIT.,.KILO.,.GRAM.);\n#51=IFCSIUNIT(*,.TIMEUNIT.,$,.SECOND.);\n"
+  "#52=IFCSIUNIT(*,.FREQUENCYUNIT.,$,.HERTZ.);\n#53=IFCSIUNIT(*,.THERMODYNAMICTEMPERATUREUNIT.,$,.KELVIN.);\n"
+  "#54=IFCSIUNIT(*,.THERMODYNAMICTEMPERATUREUNIT.,$,.DEGREE_CELSIUS.);\n"
+  "#55=IFCDERIVEDUNITELEMENT(#50,1);\n#56=IFCDERIVEDUNITELEMENT(#53,-1);\n#57=IFCDERIVEDUNITELEMENT(#51,-3);\n"
+  "#58=IFCDERIVEDUNIT((#55,#56,#57),.THERMALTRANSMITTANCEUNIT.,$,$);\n"
+  "#60=IFCDERIVEDUNITELEMENT(#43,3);\n#61=IFCDERIVEDUNITELEMENT(#51,-1);\n"
+  "#62=IFCDERIVEDUNIT((#60,#61),.VOLUMETRICFLOWRATEUNIT.,$,$);\n"
+  "#64=IFCSIUNIT(*,.ELECTRICCURRENTUNIT.,$,.AMPERE.);\n#65=IFCSIUNIT(*,.ELECTRICVOLTAGEUNIT.,$,.VOLT.);\n"
+  "#66=IFCSIUNIT(*,.POWERUNIT.,$,.WATT.);\n#67=IFCSIUNIT(*,.FORCEUNIT.,.KILO.,.NEWTON.);\n"
+  "#68=IFCSIUNIT(*,.ILLUMINANCEUNIT.,$,.LUX.);\n#69=IFCSIUNIT(*,.LUMINOUSFLUXUNIT.,$,.LUMEN.);\n"
+  "#70=IFCSIUNIT(*,.LUMINOUSINTENSITYUNIT.,$,.CANDELA.);\n"
+  "#71=IFCDERIVEDUNITELEMENT(#50,-1);\n#72=IFCDERIVEDUNITELEMENT(#43,-2);\n#73=IFCDERIVEDUNITELEMENT(#51,3);\n"
+  "#74=IFCDERIVEDUNITELEMENT(#69,1);\n#75=IFCDERIVEDUNIT((#71,#72,#73,#74),.USERDEFINED.,'Luminous Efficacy',$);\n"
+  "#77=IFCSIUNIT(*,.PRESSUREUNIT.,$,.PASCAL.);\n"
+  "#78=IFCUNITASSIGNMENT((#42,#44,#45,#49,#50,#51,#52,#54,#58,#62,#64,#65,#66,#67,#68,#69,#70,#77));\n"
+  "#80=IFCAXIS2PLACEMENT3D(#6,$,$);\n#81=IFCDIRECTION((6.12303176911189E-17,1.));\n"
+  "#83=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,0.01,#80,#81);\n"
+  "#86=IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Axis','Model',*,*,*,*,#83,$,.GRAPH_VIEW.,$);\n"
+  "#88=IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Body','Model',*,*,*,*,#83,$,.MODEL_VIEW.,$);\n"
+  "#89=IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Box','Model',*,*,*,*,#83,$,.MODEL_VIEW.,$);\n"
+  "#90=IFCGEOMETRICREPRESENTATIONSUBCONTEXT('FootPrint','Model',*,*,*,*,#83,$,.MODEL_VIEW.,$);\n"
+  "#91=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Annotation',3,0.01,#80,#81);\n"
+  "#92=IFCGEOMETRICREPRESENTATIONSUBCONTEXT($,'Annotation',*,*,*,*,#91,0.01,.PLAN_VIEW.,$);\n"
+  "#94=IFCPROJECT('3PiwBxHif68QMiORyM6TgB',#41,'Default',$,$,'KVN BIM Project','Planning',(#83,#91),#78);\n"
+  "#275=IFCAXIS2PLACEMENT3D(#6,$,$);\n#276=IFCLOCALPLACEMENT($,#275);\n"
+  "#277=IFCSITE('3PiwBxHif68QMiORyM6Tg9',#41,'Default',$,'',#276,$,$,.ELEMENT.,(42,21,30,344238),"
+  "(-71,-3,-35,-194702),0.,$,$);\n"
+  "#361=IFCRELAGGREGATES('3K4D9NJtf7r9SiNLaUAbso',#41,$,$,#94,(#277));\n"
+  "ENDSEC;\nEND-ISO-10303-21;\n";
+} // namespace
+
+TEST(IfcStepReader, TheDefaultProjectTemplateReadsWholeAndPassesTheOutsideReader)
+{
+  QTemporaryDir dir;
+  const QString path = tempPath(dir, "Default_4.3_m.ifc");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kTemplate);
+  }
+  OdStaticRxObject<OdExIfcHostAppServices> services;
+  OdIfcFilePtr file = services.createDatabase(0);
+  ASSERT_EQ(file->readFile(OdString::fromQString(path)), eOk) << file->errorMessage().toQString().toStdString();
+  EXPECT_TRUE(file->warnings().empty());
+  Model* m = file->getModel().get();
+  EXPECT_EQ(m->underlyingSchemaName(), OdAnsiString("IFC4X3"));
+  EXPECT_EQ(m->instanceCount(), 68u);
+  EXPECT_EQ(file->getProjectId().getHandle(), 94u);
+  OdDAI::ApplicationInstancePtr project = file->getProjectId().openObject();
+  OdString name;
+  project->getAttr("name").toString(name);
+  EXPECT_EQ(name, OdString(L"Default"));
+  const OdRxValue unitsValue = project->getAttr("unitsincontext");
+  ASSERT_TRUE(unitsValue.get<OdDAIObjectId>());
+  const OdRxValue unitList = unitsValue.get<OdDAIObjectId>()->openObject()->getAttr("units");
+  const OdDAI::Aggregate* units = unitList.get<OdDAI::Aggregate>();
+  ASSERT_TRUE(units);
+  EXPECT_EQ(units->getMemberCount(), 18);
+  EXPECT_EQ(m->getEntityExtent("IfcNamedUnit").size(), 19u);
+  EXPECT_EQ(m->getEntityExtent("IfcDerivedUnit").size(), 3u);
+  const OdRxValue factorValue = m->getInstance(48).openObject()->getAttr("valuecomponent");
+  double factor = 0;
+  ASSERT_TRUE(factorValue.get<OdDAI::Select>() && factorValue.get<OdDAI::Select>()->getDouble(factor));
+  EXPECT_EQ(factor, 0.0174532925199433);
+  OdIntArray latitude;
+  ASSERT_TRUE(m->getInstance(277).openObject()->getAttr("reflatitude") >> latitude);
+  EXPECT_EQ(latitude, (OdIntArray{42, 21, 30, 344238}));
+
+  auto handles = [](const OdDAIObjectIds& ids) {
+    std::vector<std::uint64_t> out;
+    for (const OdDAIObjectId& id : ids)
+      out.push_back(id.getHandle());
+    return out;
+  };
+  EXPECT_EQ(handles(OdIfc::Utils::getAllRepresentationContexts(file)), (std::vector<std::uint64_t>{83, 86, 88, 89, 90, 91, 92}));
+  EXPECT_EQ(handles(OdIfc::Utils::getDefaultRepresentationContextsSelection(file, false)),
+            (std::vector<std::uint64_t>{83, 86, 88, 89, 90}));
+
+  // Written back, the data section is the template's, instance for instance.
+  const std::string written = file->writeText(false);
+  const std::string original(kTemplate);
+  EXPECT_EQ(written.substr(written.find("DATA;")), original.substr(original.find("DATA;")));
+
+  const kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(path, {"--no-meshes", "--ids", "94,277"});
+  KVN_IFC_CHECK_OR_SKIP(check);
+  ASSERT_TRUE(check.ok) << check.error.toStdString();
+  const QJsonObject counts = check.json["counts"].toObject();
+  int total = 0;
+  for (const QString& k : counts.keys())
+    total += counts[k].toInt();
+  EXPECT_EQ(total, 68);
+  EXPECT_EQ(counts["IfcSIUnit"].toInt(), 18);
+  EXPECT_EQ(counts["IfcGeometricRepresentationSubContext"].toInt(), 5);
+  const QJsonObject site = check.json["instances"].toObject()["277"].toObject()["attributes"].toObject();
+  EXPECT_EQ(site["GlobalId"].toString(), "3PiwBxHif68QMiORyM6Tg9");
+  EXPECT_EQ(site["RefLatitude"].toArray().size(), 4);
+}
