@@ -111,7 +111,10 @@ std::vector<Value>& ModelData::values(Record* r)
   {
     StepCursor c(source->data() + r->offset, source->data() + r->offset + r->length);
     if (!parseParameterList(c, *this, *v))
+    {
       v->clear();
+      warn("#" + std::to_string(r->number) + ": " + c.message + "; its attributes read as unset");
+    }
     if (c.dangling)
     {
       ++danglingWarnings;

@@ -155,12 +155,14 @@ template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* ou
     const char* e = stringEnd(c.p, c.end);
     if (!e)
       return c.fail(start, "unterminated string");
-    if (Build)
+    // The check decodes only strings with directives, so that it refuses what the parse would.
+    if (Build || std::memchr(c.p + 1, '\\', std::size_t(e - 1 - (c.p + 1))))
     {
       OdString text;
       if (!decodeString(c.p + 1, e - 1, text))
         return c.fail(start, "malformed string directive");
-      *out = Value::string(text);
+      if (Build)
+        *out = Value::string(text);
     }
     c.p = e;
     return true;

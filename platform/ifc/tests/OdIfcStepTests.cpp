@@ -355,6 +355,8 @@ TEST(IfcStepReader, DamagedFilesAreRefusedAtTheirFirstFault)
     {fileText("#1=IFCCARTESIANPOINT((0.,0.,0.))\n"), eBadFileFormat, "line 9, column 1: ';' expected"},
     {fileText("#1=IFCPERSON('open,$,$,$,$,$,$,$);\n"), eBadFileFormat, "line 8, column 14: unterminated string"},
     {fileText("/* open #1=IFCCARTESIANPOINT((0.,0.,0.));\n"), eBadFileFormat, "unterminated comment"},
+    {fileText("#1=IFCPERSON('a\\T(b',$,$,$,$,$,$,$);\n"), eBadFileFormat, "line 8, column 14: malformed string directive"},
+    {fileText("#1=IFCPERSON('\\X2\\00E',$,$,$,$,$,$,$);\n"), eBadFileFormat, "line 8, column 14: malformed string directive"},
     {fileText("#1=IFCCARTESIANPOINT((0.,1.E,0.));\n"), eBadFileFormat, "line 8, column 26: malformed number"},
     {fileText("#1=IFCSIUNIT(*,.LENGTHUNIT,$,.METRE.);\n"), eBadFileFormat, "line 8, column 16: malformed enumeration"},
     {fileText("#1=IFCCARTESIANPOINT((0.,0.,0.));\n#1=IFCCARTESIANPOINT((1.,0.,0.));\n"), eBadFileFormat, "line 9, column 1: instance number #1 used twice"},
