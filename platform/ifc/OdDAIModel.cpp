@@ -56,7 +56,6 @@ ModelData::~ModelData()
       r.object->m_record = nullptr;
       r.object->release();
     }
-    delete r.values;
     delete r.rawName;
   }
 }
@@ -101,11 +100,10 @@ Record* ModelData::newRecord(const Entity* entity, std::uint64_t number)
 
 std::vector<Value>& ModelData::values(Record* r)
 {
+  std::vector<Value>* v = &r->values;
   if (r->flags & Record::kParsed)
-    return *r->values;
-  auto* v = new std::vector<Value>;
+    return *v;
   v->reserve(r->entity ? std::size_t(r->entity->attributeCount()) : 8);
-  r->values = v;
   r->flags |= Record::kParsed;
   if (r->length && source)
   {

@@ -30,7 +30,7 @@ struct Record
   std::uint32_t length = 0;
   std::uint32_t flags = 0;
   std::uint64_t ordinal = 0;        // place among the model's records
-  std::vector<Value>* values = nullptr;     // parsed on first access
+  std::vector<Value> values;        // parsed on first access
   class ApplicationInstance* object = nullptr; // made on first open, held by the model
   std::string* rawName = nullptr;   // the unknown entity's name
 };

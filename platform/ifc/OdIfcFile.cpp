@@ -278,6 +278,8 @@ OdResult indexFile(Reader& r, const std::shared_ptr<Source>& source, Model* mode
 
   md->source = source;
   std::unordered_map<std::string_view, const Entity*> names;
+  std::string_view lastName;
+  const Entity* lastEntity = nullptr;
   int unknown = 0, shortOnes = 0;
   for (;;)
   {
@@ -307,8 +309,11 @@ OdResult indexFile(Reader& r, const std::shared_ptr<Source>& source, Model* mode
     const Entity* entity = nullptr;
     if (!name.empty())
     {
-      const auto it = names.find(name);
-      if (it != names.end())
+      // Files list runs of one entity: the last name is tried before the table.
+      const auto it = name == lastName ? names.end() : names.find(name);
+      if (name == lastName)
+        entity = lastEntity;
+      else if (it != names.end())
         entity = it->second;
       else
       {
@@ -316,6 +321,8 @@ OdResult indexFile(Reader& r, const std::shared_ptr<Source>& source, Model* mode
         entity = t && t->namedKind() == NamedType::kEntity ? static_cast<const Entity*>(t) : nullptr;
         names.emplace(name, entity);
       }
+      lastName = name;
+      lastEntity = entity;
       if (!r.blanks())
         return eBadFileFormat;
       if (r.c.p >= r.c.end || *r.c.p != '(')
@@ -442,7 +449,7 @@ void formatInstance(ModelData* md, Record* r, std::string& out)
   }
   out += r->entity->upperName();
   std::vector<Value> temp;
-  const std::vector<Value>* values = r->values;
+  const std::vector<Value>* values = &r->values;
   if (!(r->flags & Record::kParsed))
   {
     StepCursor c(md->source->data() + r->offset, md->source->data() + r->offset + r->length);
