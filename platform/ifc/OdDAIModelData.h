@@ -69,7 +69,15 @@ struct ModelData : RefResolver
   // Keeps the indexes in step with a value written over an old one.
   void changed(Record* r, const Attribute* a, const Value& before, const Value& after);
   void addRefs(Record* r, const Attribute* a, const Value& v, bool add, int depth);
-  void warn(const std::string& text) { warnings.push_back(text); }
+  // Keeps the first hundred warnings and counts the rest.
+  void warn(const std::string& text)
+  {
+    if (warnings.size() < 100)
+      warnings.push_back(text);
+    else
+      ++moreWarnings;
+  }
+  std::size_t moreWarnings = 0;
 };
 
 // A value read as its attribute's type declares it; empty when unset or of another shape.

@@ -527,10 +527,13 @@ void formatValue(const Value& v, std::string& out)
     return;
   case Value::kList:
   {
+    // A reference to a deleted or missing instance has no place in a list: it is left out.
     out += '(';
     bool first = true;
     for (const Value& item : v.items())
     {
+      if (item.kind() == Value::kRef && (!item.asRef() || (item.asRef()->flags & Record::kErased)))
+        continue;
       if (!first)
         out += ',';
       first = false;

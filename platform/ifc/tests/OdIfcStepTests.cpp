@@ -575,6 +575,17 @@ TEST(IfcDataModel, CreateAppendDeleteExtentsAndInverses)
   EXPECT_TRUE(placementValue.get<OdDAIObjectId>()->isNull());
   EXPECT_EQ(m->recalcInverseAttributes(), 0);
   EXPECT_EQ(p.file->writeText().find("#" + std::to_string(placement.getHandle()) + "="), std::string::npos);
+  // A deleted member of a list reads as null and is left out of the written list.
+  OdDAI::ApplicationInstancePtr rel = m->getEntityExtent("IfcRelContainedInSpatialStructure")[0].openObject();
+  ASSERT_TRUE(m->deleteInstance(p.proxy));
+  OdDAIObjectIds elements;
+  ASSERT_TRUE(rel->getAttr("relatedelements") >> elements);
+  ASSERT_EQ(elements.size(), 2u);
+  EXPECT_TRUE(elements[1].isNull());
+  OdIfcFilePtr again = readText(p.file->writeText(false));
+  ASSERT_FALSE(again->getModel().isNull()) << again->errorMessage().toQString().toStdString();
+  again->getModel()->getInstance(rel->id().getHandle()).openObject()->getAttr("relatedelements") >> elements;
+  EXPECT_EQ(elements.size(), 1u);
 }
 
 TEST(IfcDataModel, PutsConvertOrRefuseByTheDeclaredType)
