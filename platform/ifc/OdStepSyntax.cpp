@@ -66,6 +66,22 @@ const char* numberEnd(const char* p, const char* end, bool& isReal)
   return p;
 }
 
+// Long mantissas and exponents of three digits or more.
+bool mayBeOutOfRange(const char* p, const char* end)
+{
+  if (end - p > 24)
+    return true;
+  const char* exp = p;
+  while (exp < end && *exp != 'E' && *exp != 'e')
+    ++exp;
+  if (exp == end)
+    return false;
+  ++exp;
+  if (exp < end && (*exp == '+' || *exp == '-'))
+    ++exp;
+  return end - exp >= 3;
+}
+
 // One parameter; Build makes its value. Depth counts the lists and typed parameters around it.
 template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* out, int depth);
 
@@ -219,13 +235,20 @@ template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* ou
     const char* e = numberEnd(c.p, c.end, isReal);
     if (!e)
       return c.fail(start, "malformed number");
+    // The check converts only reals that may be out of range, so that it refuses what the parse would.
+    if (!Build && isReal && mayBeOutOfRange(c.p, e))
+    {
+      double d = 0;
+      if (!parseReal(c.p, e, d))
+        return c.fail(start, "number out of range");
+    }
     if (Build)
     {
       if (isReal)
       {
         double d = 0;
         if (!parseReal(c.p, e, d))
-          return c.fail(start, "malformed number");
+          return c.fail(start, "number out of range");
         *out = Value::real(d);
       }
       else
@@ -440,7 +463,19 @@ bool parseReal(const char* begin, const char* end, double& out)
     ++begin;
   double v = 0;
   const auto r = std::from_chars(begin, end, v);
-  if (r.ec != std::errc() || r.ptr != end)
+  if (r.ptr != end)
+    return false;
+  if (r.ec == std::errc::result_out_of_range)
+  {
+    // Too small to hold reads as zero of its sign; too large is refused.
+    const char* exp = begin;
+    while (exp < end && *exp != 'E' && *exp != 'e')
+      ++exp;
+    if (exp + 1 >= end || exp[1] != '-')
+      return false;
+    v = *begin == '-' ? -0.0 : 0.0;
+  }
+  else if (r.ec != std::errc())
     return false;
   out = v;
   return true;

@@ -359,6 +359,7 @@ TEST(IfcStepReader, DamagedFilesAreRefusedAtTheirFirstFault)
     {fileText("#1=IFCPERSON('\\X2\\00E',$,$,$,$,$,$,$);\n"), eBadFileFormat, "line 8, column 14: malformed string directive"},
     {fileText("#1=IFCCARTESIANPOINT((0.,1.E,0.));\n"), eBadFileFormat, "line 8, column 26: malformed number"},
     {fileText("#1=IFCSIUNIT(*,.LENGTHUNIT,$,.METRE.);\n"), eBadFileFormat, "line 8, column 16: malformed enumeration"},
+    {fileText("#1=IFCCARTESIANPOINT((0.,1.E400,0.));\n"), eBadFileFormat, "line 8, column 26: number out of range"},
     {fileText("#1=IFCCARTESIANPOINT((0.,0.,0.));\n#1=IFCCARTESIANPOINT((1.,0.,0.));\n"), eBadFileFormat, "line 9, column 1: instance number #1 used twice"},
     {good.substr(0, good.find("ENDSEC;\nEND")), eBadFileFormat, "the file ends"},
     {fileText(("#1=IFCCARTESIANPOINT(" + std::string(70, '(') + std::string(70, ')') + ");\n").c_str()), eBadFileFormat, "deeper than 64"},
@@ -762,7 +763,8 @@ TEST(IfcHostServices, DatabasesByScheduleAndNestedRunTime)
 TEST(IfcStepSyntax, RealsFormatCanonicallyAndReadBackExactly)
 {
   struct Case { double v; const char* text; };
-  const Case cases[] = {{0.0, "0."}, {1.0, "1."}, {-2.5, "-2.5"}, {1e-05, "1.E-05"}, {1.5e20, "1.5E+20"}, {0.1, "0.1"}};
+  const Case cases[] = {{0.0, "0."}, {1.0, "1."}, {-2.5, "-2.5"}, {1e-05, "1.E-05"}, {1.5e20, "1.5E+20"}, {0.1, "0.1"},
+                        {5e-324, "5.E-324"}, {1.7976931348623157e308, "1.7976931348623157E+308"}};
   for (const Case& c : cases)
   {
     std::string out;
@@ -772,6 +774,18 @@ TEST(IfcStepSyntax, RealsFormatCanonicallyAndReadBackExactly)
     ASSERT_TRUE(OdDAI::detail::parseReal(out.data(), out.data() + out.size(), back));
     EXPECT_EQ(back, c.v);
   }
+  // Beyond the range: too small reads as zero, too large is refused.
+  double v = 1;
+  const std::string tiny = "-1.E-433", huge = "1.E+400";
+  EXPECT_TRUE(OdDAI::detail::parseReal(tiny.data(), tiny.data() + tiny.size(), v));
+  EXPECT_EQ(v, 0.0);
+  EXPECT_TRUE(std::signbit(v));
+  EXPECT_FALSE(OdDAI::detail::parseReal(huge.data(), huge.data() + huge.size(), v));
+  const OdIfcFilePtr file = readText(fileText("#1=IFCCARTESIANPOINT((1.E-433,0.,0.));\n"));
+  ASSERT_FALSE(file->getModel().isNull());
+  OdDoubleArray c;
+  EXPECT_TRUE(at(file, 1)->getAttr("coordinates") >> c);
+  EXPECT_EQ(c[0], 0.0);
 }
 
 namespace
