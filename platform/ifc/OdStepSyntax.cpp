@@ -242,6 +242,14 @@ template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* ou
       if (!parseReal(c.p, e, d))
         return c.fail(start, "number out of range");
     }
+    if (!Build && !isReal && e - c.p > 18)
+    {
+      std::int64_t i = 0;
+      const char* b = *c.p == '+' ? c.p + 1 : c.p;
+      const auto r = std::from_chars(b, e, i);
+      if (r.ec != std::errc() || r.ptr != e)
+        return c.fail(start, "number out of range");
+    }
     if (Build)
     {
       if (isReal)
@@ -257,7 +265,7 @@ template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* ou
         const char* b = *c.p == '+' ? c.p + 1 : c.p;
         const auto r = std::from_chars(b, e, i);
         if (r.ec != std::errc() || r.ptr != e)
-          return c.fail(start, "malformed number");
+          return c.fail(start, "number out of range");
         *out = Value::integer(i);
       }
     }

@@ -360,6 +360,8 @@ TEST(IfcStepReader, DamagedFilesAreRefusedAtTheirFirstFault)
     {fileText("#1=IFCCARTESIANPOINT((0.,1.E,0.));\n"), eBadFileFormat, "line 8, column 26: malformed number"},
     {fileText("#1=IFCSIUNIT(*,.LENGTHUNIT,$,.METRE.);\n"), eBadFileFormat, "line 8, column 16: malformed enumeration"},
     {fileText("#1=IFCCARTESIANPOINT((0.,1.E400,0.));\n"), eBadFileFormat, "line 8, column 26: number out of range"},
+    {fileText("#1=IFCDIMENSIONALEXPONENTS(0,0,0,0,0,0,245658503997324565850399732);\n"), eBadFileFormat,
+     "line 8, column 40: number out of range"},
     {fileText("#1=IFCCARTESIANPOINT((0.,0.,0.));\n#1=IFCCARTESIANPOINT((1.,0.,0.));\n"), eBadFileFormat, "line 9, column 1: instance number #1 used twice"},
     {good.substr(0, good.find("ENDSEC;\nEND")), eBadFileFormat, "the file ends"},
     {fileText(("#1=IFCCARTESIANPOINT(" + std::string(70, '(') + std::string(70, ')') + ");\n").c_str()), eBadFileFormat, "deeper than 64"},
