@@ -342,6 +342,10 @@ int main(int argc, char** argv)
     const std::vector<char> mapsBytes = BVRemoteMatMessages::write(maps);
     put("renderlinksegment", QStringLiteral("maps-reply"), QByteArray(mapsBytes.data(), int(mapsBytes.size())));
   }
+  // IFC files written through the data model and damaged copies; headers, strings, values.
+  for (const char* target : {"ifcstep", "ifcheader", "ifcstring", "ifcvalues"})
+    for (const auto& seed : kvnFuzzIfcSeeds(target))
+      put(target, seed.first, seed.second);
   // Drag payloads: a few texts, an empty and a null one among them.
   {
     QByteArray bytes;

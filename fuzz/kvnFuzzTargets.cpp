@@ -47,6 +47,10 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"fbxwrapper", &kvnFuzzFbxWrapper},
     {"bim", &kvnFuzzBim},
     {"renderlinksegment", &kvnFuzzRenderLinkSegment},
+    {"ifcstep", &kvnFuzzIfcStep},
+    {"ifcheader", &kvnFuzzIfcHeader},
+    {"ifcstring", &kvnFuzzIfcString},
+    {"ifcvalues", &kvnFuzzIfcValues},
     {nullptr, nullptr},
   };
   return targets;

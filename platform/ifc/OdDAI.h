@@ -1,86 +1,10 @@
 #ifndef OD_DAI_H
 #define OD_DAI_H
 
-// IFC data access: the 22-character compressed GUID of IFC global ids, the
-// ISO 10303-21 text encoding, and the model and schema types that signatures name.
-#include "OdRxObject.h"
-#include "OdString.h"
-
-namespace OdDAI
-{
-// A 128-bit GUID in the IFC base-64 form ("0-9A-Za-z_$", 22 characters, the
-// first of them holding the top two bits).
-class CompressedGUID
-{
-public:
-  CompressedGUID() = default;
-  // A new GUID of 128 random bits.
-  static CompressedGUID generate();
-
-  // Takes the text as it is; isValid tells whether it is a well-formed id.
-  CompressedGUID& operator=(const OdAnsiString& text);
-  CompressedGUID& operator=(const char* text);
-
-  const OdAnsiString& text() const { return m_text; }
-  operator const OdAnsiString&() const { return m_text; }
-  const char* c_str() const { return m_text.c_str(); }
-  bool isEmpty() const { return m_text.isEmpty(); }
-  bool isValid() const;
-
-  bool operator==(const CompressedGUID& other) const { return m_text == other.m_text; }
-  bool operator!=(const CompressedGUID& other) const { return !(*this == other); }
-
-  // The 16 bytes of a GUID in the 22-character form, and back (false for text that is not one).
-  static OdAnsiString fromBytes(const unsigned char bytes[16]);
-  static bool toBytes(const OdAnsiString& text, unsigned char bytes[16]);
-
-private:
-  OdAnsiString m_text;
-};
-
-class Model : public OdRxObject
-{
-};
-
-namespace Utils
-{
-// ISO 10303-21 string encoding (codec 0): printable ASCII as it is with the
-// apostrophe and the backslash doubled, every other character in "\X2\" ... "\X0\"
-// groups of UTF-16 hex. False, with out emptied, for another codec or for text
-// that holds no valid character (a surrogate or a value above U+10FFFF).
-bool encodeText(const OdString& text, OdAnsiString& out, int codec = 0);
-} // namespace Utils
-} // namespace OdDAI
-
-// The id of an instance in an IFC model; null until the instance is written.
-class OdDAIObjectId
-{
-public:
-  OdDAIObjectId() = default;
-  bool isNull() const { return m_pInstance == nullptr; }
-
-private:
-  OdRxObject* m_pInstance = nullptr;
-};
-
-namespace OdIfc4x3_rc4
-{
-class IfcFacetedBrep : public OdRxObject
-{
-};
-
-class IfcFaceBasedSurfaceModel : public OdRxObject
-{
-};
-
-// The schema's order.
-enum IfcElementCompositionEnum
-{
-  IfcElementCompositionEnum_COMPLEX = 0,
-  IfcElementCompositionEnum_ELEMENT = 1,
-  IfcElementCompositionEnum_PARTIAL = 2,
-  IfcElementCompositionEnum_unset = 3
-};
-} // namespace OdIfc4x3_rc4
+// IFC data access: compressed GUIDs, the text encoding, the schema dictionary,
+// the data model and the early-bound classes of IFC 4.3.
+#include "OdDAIGuid.h"
+#include "OdDAIModel.h"
+#include "OdIfc4x3_rc4.h"
 
 #endif

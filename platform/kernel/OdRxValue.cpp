@@ -52,6 +52,11 @@ bool OdRxValue::toString(OdString& out) const
     out = e.text.isEmpty() ? OdString::fromQString(QString::number(e.value)) : e.text;
     return true;
   }
+  case kBoxed:
+  {
+    const Boxed& b = std::get<Boxed>(m_value);
+    return b.box && b.box->toString(out);
+  }
   default:
     return false;
   }

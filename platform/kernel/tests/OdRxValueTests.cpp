@@ -84,3 +84,62 @@ TEST(OdRxValueTest, ConvertsWhereTheValueAllowsAndRefusesCleanlyOtherwise)
   EXPECT_FALSE(OdRxValue(std::nan("")) >> i);
   EXPECT_EQ(i, 5);
 }
+
+namespace {
+// A value type the kernel does not know, held through its traits.
+struct Tagged
+{
+  int n = 0;
+  bool operator==(const Tagged& o) const { return n == o.n; }
+};
+struct Other
+{
+  int n = 0;
+  bool operator==(const Other& o) const { return n == o.n; }
+};
+}
+template <> struct OdRxValueBoxTraits<Tagged>
+{
+  static const int kind = 42;
+  static bool toString(const Tagged& v, OdString& out)
+  {
+    out = OdString(("#" + std::to_string(v.n)).c_str());
+    return true;
+  }
+};
+template <> struct OdRxValueBoxTraits<Other>
+{
+  static const int kind = 43;
+  static bool toString(const Other&, OdString&) { return false; }
+};
+
+TEST(OdRxValueTest, BoxedValuesKeepTheirTypeKindTextAndEquality)
+{
+  const OdRxValue a(Tagged{7});
+  EXPECT_EQ(a.type(), OdRxValue::kBoxed);
+  EXPECT_EQ(a.boxedKind(), 42);
+  ASSERT_TRUE(a.get<Tagged>());
+  EXPECT_EQ(a.get<Tagged>()->n, 7);
+  EXPECT_EQ(a.get<Other>(), nullptr);
+  EXPECT_EQ(a.get<int>(), nullptr);
+  OdString s;
+  EXPECT_TRUE(a.toString(s));
+  EXPECT_EQ(s, OdString(OD_T("#7")));
+  Tagged out;
+  EXPECT_TRUE(a >> out);
+  EXPECT_EQ(out.n, 7);
+  Other none{5};
+  EXPECT_FALSE(a >> none);
+  EXPECT_EQ(none.n, 5);
+  EXPECT_EQ(a, OdRxValue(Tagged{7}));
+  EXPECT_NE(a, OdRxValue(Tagged{8}));
+  EXPECT_NE(a, OdRxValue(Other{7}));
+  EXPECT_NE(a, OdRxValue(7));
+  const OdRxValue copy = a;
+  EXPECT_EQ(copy.get<Tagged>()->n, 7);
+  s = OD_T("left");
+  EXPECT_FALSE(OdRxValue(Other{1}).toString(s));
+  EXPECT_EQ(OdRxValue(3).boxedKind(), -1);
+  double d = 0;
+  EXPECT_FALSE(a >> d);
+}

@@ -1,4 +1,4 @@
-#include "OdDAI.h"
+#include "OdDAIGuid.h"
 
 #include <QUuid>
 

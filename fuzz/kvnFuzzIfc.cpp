@@ -1,0 +1,211 @@
+// The IFC toolkit's readers of outside input: whole STEP files, the header
+// section alone, the string decoder and the value parser of one instance.
+// After a read that succeeds every instance's attributes are read (so the
+// lazy parser runs) and the model is written out and read again.
+#include "kvnFuzzBodies.h"
+#include "kvnFuzzSupport.h"
+
+#include "OdIfcFile.h"
+#include "OdStepSyntax.h"
+
+#include <string>
+
+namespace
+{
+OdIfcFilePtr newFile()
+{
+  static OdStaticRxObject<OdExIfcHostAppServices> services;
+  return services.createDatabase(0);
+}
+
+void walk(const OdIfcFilePtr& file)
+{
+  OdDAI::ModelPtr model = file->getModel();
+  for (const OdDAIObjectId& id : model->getInstances())
+  {
+    OdDAI::ApplicationInstancePtr inst = id.openObject();
+    const OdDAI::Entity* e = inst->getInstanceType();
+    if (!e)
+      continue;
+    for (const OdDAI::Attribute* a : e->explicitAttributes())
+    {
+      OdString text;
+      inst->getAttr(a->lowerName().c_str()).toString(text);
+    }
+    for (const OdDAI::InverseAttribute* inv : e->inverseAttributes())
+      inst->getInverseAttr(inv->lowerName().c_str());
+  }
+}
+
+// Written, read again and written: the second text must be the first.
+void writeTwice(const OdIfcFilePtr& file)
+{
+  const std::string first = file->writeText(false);
+  OdIfcFilePtr again = newFile();
+  if (again->readBuffer(first.data(), first.size()) != eOk)
+    kvnFuzzFail("a written model does not read back");
+  if (again->writeText(false) != first)
+    kvnFuzzFail("a written model reads back different");
+}
+
+class NumberedRefs : public OdDAI::detail::RefResolver
+{
+public:
+  OdDAI::detail::Record* resolve(std::uint64_t) override { return nullptr; }
+};
+} // namespace
+
+int kvnFuzzIfcStep(const uint8_t* data, size_t size)
+{
+  OdIfcFilePtr file = newFile();
+  if (file->readBuffer(reinterpret_cast<const char*>(data), size) != eOk)
+  {
+    if (!file->getModel().isNull() || file->errorMessage().isEmpty())
+      kvnFuzzFail("a refused file keeps a model or gives no message");
+    return 0;
+  }
+  walk(file);
+  writeTwice(file);
+  return 0;
+}
+
+int kvnFuzzIfcHeader(const uint8_t* data, size_t size)
+{
+  const std::string text = "ISO-10303-21;\nHEADER;\n" + std::string(reinterpret_cast<const char*>(data), size) +
+                           "\nENDSEC;\nDATA;\nENDSEC;\nEND-ISO-10303-21;\n";
+  OdIfcFilePtr file = newFile();
+  if (file->readBuffer(text.data(), text.size()) == eOk)
+    writeTwice(file);
+  return 0;
+}
+
+int kvnFuzzIfcString(const uint8_t* data, size_t size)
+{
+  const char* p = reinterpret_cast<const char*>(data);
+  OdString decoded;
+  if (!OdDAI::detail::decodeString(p, p + size, decoded))
+    return 0;
+  // What decodes encodes to a string that decodes to the same text.
+  std::string encoded;
+  OdDAI::detail::formatString(decoded, encoded);
+  OdString again;
+  if (encoded.size() < 2 || !OdDAI::detail::decodeString(encoded.data() + 1, encoded.data() + encoded.size() - 1, again))
+    kvnFuzzFail("an encoded string does not decode");
+  OdAnsiString check;
+  if (OdDAI::Utils::encodeText(decoded, check, 0) && again != decoded)
+    kvnFuzzFail("a string does not round-trip");
+  return 0;
+}
+
+int kvnFuzzIfcValues(const uint8_t* data, size_t size)
+{
+  const char* p = reinterpret_cast<const char*>(data);
+  NumberedRefs refs;
+  OdDAI::detail::StepCursor check(p, p + size);
+  int count = 0;
+  const bool checked = size && *p == '(' && OdDAI::detail::checkParameterList(check, count);
+  OdDAI::detail::StepCursor c(p, p + size);
+  std::vector<OdDAI::detail::Value> values;
+  const bool parsed = size && *p == '(' && OdDAI::detail::parseParameterList(c, refs, values);
+  if (checked != parsed || (parsed && (check.p != c.p || int(values.size()) != count)))
+    kvnFuzzFail("the check and the parse of a parameter list disagree");
+  if (!parsed)
+    return 0;
+  std::string text = "(";
+  for (size_t i = 0; i < values.size(); ++i)
+  {
+    if (i)
+      text += ',';
+    OdDAI::detail::formatValue(values[i], text);
+  }
+  text += ')';
+  OdDAI::detail::StepCursor again(text.data(), text.data() + text.size());
+  std::vector<OdDAI::detail::Value> back;
+  if (!OdDAI::detail::parseParameterList(again, refs, back) || back.size() != values.size())
+    kvnFuzzFail("formatted values do not parse again");
+  return 0;
+}
+
+namespace
+{
+// A small project built through the data model: units, a site, a wall of one face.
+std::string smallProject()
+{
+  static OdStaticRxObject<OdExIfcHostAppServices> services;
+  OdIfcFilePtr file = services.createDatabase(4);
+  OdDAI::Model* m = file->getModel(OdDAI::Model::kReadWrite).get();
+  auto make = [&](const char* name) {
+    OdDAI::ApplicationInstancePtr inst = m->createEntityInstance(name);
+    m->appendEntityInstance(inst);
+    return inst;
+  };
+  OdDAI::ApplicationInstancePtr metre = make("ifcsiunit");
+  metre->putAttr("unittype", OdRxValue("LENGTHUNIT"));
+  metre->putAttr("name", OdRxValue("METRE"));
+  OdDAI::ApplicationInstancePtr units = make("ifcunitassignment");
+  units->putAttr("units", OdRxValue(OdDAIObjectIds{metre->id()}));
+  OdDAI::ApplicationInstancePtr project = make("ifcproject");
+  OdIfc::Utils::assignGlobalId(project);
+  project->putAttr("name", OdRxValue(OdString(L"Garden's \u00e9t\u00e9 \U0001F332")));
+  project->putAttr("unitsincontext", OdRxValue(units->id()));
+  OdDAIObjectIds corners;
+  for (int i = 0; i < 3; ++i)
+  {
+    OdDAI::ApplicationInstancePtr p = make("ifccartesianpoint");
+    p->putAttr("coordinates", OdRxValue(OdDoubleArray{double(i), 1e-5 * i, -2.5}));
+    corners.append(p->id());
+  }
+  OdDAI::ApplicationInstancePtr loop = make("ifcpolyloop");
+  loop->putAttr("polygon", OdRxValue(corners));
+  OdDAI::ApplicationInstancePtr bound = make("ifcfaceouterbound");
+  bound->putAttr("bound", OdRxValue(loop->id()));
+  bound->putAttr("orientation", OdRxValue(true));
+  OdDAI::ApplicationInstancePtr wall = make("ifcwall");
+  OdIfc::Utils::assignGlobalId(wall);
+  wall->putAttr("predefinedtype", OdRxValue("SOLIDWALL"));
+  return file->writeText(true);
+}
+} // namespace
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcSeeds(const char* target)
+{
+  const std::string project = smallProject();
+  const std::string name(target);
+  std::vector<std::pair<QString, QByteArray>> out;
+  if (name == "ifcstep")
+  {
+    const QByteArray whole(project.data(), int(project.size()));
+    out.emplace_back(QStringLiteral("project.ifc"), whole);
+    out.emplace_back(QStringLiteral("cut.ifc"), whole.left(whole.size() / 2));
+    QByteArray open = whole;
+    open.replace("'Garden''s", "'Garden");
+    out.emplace_back(QStringLiteral("unterminated-string.ifc"), open);
+    QByteArray twice = whole;
+    twice.replace("#2=", "#1=");
+    out.emplace_back(QStringLiteral("number-twice.ifc"), twice);
+    QByteArray unknown = whole;
+    unknown.replace("IFCWALL(", "IFCFUTUREWALL(");
+    out.emplace_back(QStringLiteral("unknown-entity.ifc"), unknown);
+  }
+  else if (name == "ifcheader")
+  {
+    const size_t b = project.find("FILE_DESCRIPTION"), e = project.find("ENDSEC;");
+    out.emplace_back(QStringLiteral("header.txt"), QByteArray(project.data() + b, int(e - b)));
+    out.emplace_back(QStringLiteral("ifc2x3.txt"), QByteArray("FILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
+                                                             "FILE_SCHEMA(('IFC2X3'));"));
+  }
+  else if (name == "ifcstring")
+  {
+    out.emplace_back(QStringLiteral("directives.txt"),
+                     QByteArray("It''s a\\\\b \\X\\E9 \\X2\\00E9D83DDE00\\X0\\ \\X4\\0001F600\\X0\\ \\S\\i \\PA\\ \\N\\"));
+    out.emplace_back(QStringLiteral("utf8.txt"), QByteArray("caf\xc3\xa9"));
+  }
+  else if (name == "ifcvalues")
+  {
+    out.emplace_back(QStringLiteral("forms.txt"),
+                     QByteArray("(1,-2,0.,1.E-05,'a''b',.T.,.U.,.ENUM.,$,*,#12,\"0FF\",(1.,(2.,3.)),"
+                                "IFCRATIOMEASURE(0.0174532925199433),IFCLABEL(IFCTEXT('x')),/* c */())"));
+    out.emplace_back(QStringLiteral("deep.txt"), QByteArray(70, '(') + QByteArray(70, ')'));
+  }
+  return out;
+}

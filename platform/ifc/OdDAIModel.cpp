@@ -1,0 +1,553 @@
+#include "OdDAIModelData.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <unordered_map>
+
+namespace OdDAI
+{
+namespace detail
+{
+namespace
+{
+std::unordered_map<std::string, InstanceFactory>& factories()
+{
+  static std::unordered_map<std::string, InstanceFactory> map;
+  return map;
+}
+
+ApplicationInstance* genericInstance() { return new OdRxObjectImpl<OdIfc::OdIfcInstance>; }
+
+std::string lowered(const char* name)
+{
+  std::string s(name ? name : "");
+  for (char& c : s)
+    c = char(std::tolower((unsigned char)c));
+  return s;
+}
+
+bool live(const Record* r) { return r && (r->flags & Record::kAppended) && !(r->flags & Record::kErased); }
+} // namespace
+
+void registerFactory(const char* upperEntityName, InstanceFactory factory) { factories()[upperEntityName] = factory; }
+
+InstanceFactory factoryFor(const Entity* entity)
+{
+  // The class of the entity or of its nearest supertype that has one.
+  if (entity && entity->schema() == Schema::ifc4x3())
+    for (const Entity* e = entity; e; e = e->supertype())
+    {
+      const auto it = factories().find(e->upperName());
+      if (it != factories().end())
+        return it->second;
+    }
+  return genericInstance;
+}
+
+ModelData::~ModelData()
+{
+  for (Record& r : records)
+  {
+    if (r.object)
+    {
+      r.object->m_record = nullptr;
+      r.object->release();
+    }
+    delete r.rawName;
+  }
+}
+
+Record* ModelData::resolve(std::uint64_t number)
+{
+  Record* r = nullptr;
+  if (number < dense.size())
+    r = dense[number];
+  else if (!sparse.empty())
+  {
+    const auto it = sparse.find(number);
+    r = it == sparse.end() ? nullptr : it->second;
+  }
+  return r;
+}
+
+void ModelData::addNumber(Record* r)
+{
+  // Dense while the numbers are: at most four slots per instance.
+  if (r->number < dense.size() || (sparse.empty() && r->number < 4 * (records.size() + 1024)))
+  {
+    if (r->number >= dense.size())
+      dense.resize(std::max<std::size_t>(r->number + 1, dense.size() * 3 / 2), nullptr);
+    dense[r->number] = r;
+  }
+  else
+    sparse[r->number] = r;
+  maxNumber = std::max(maxNumber, r->number);
+}
+
+Record* ModelData::newRecord(const Entity* entity, std::uint64_t number)
+{
+  records.emplace_back();
+  Record* r = &records.back();
+  r->ordinal = records.size() - 1;
+  r->entity = entity;
+  r->model = this;
+  r->number = number;
+  return r;
+}
+
+std::vector<Value>& ModelData::values(Record* r)
+{
+  std::vector<Value>* v = &r->values;
+  if (r->flags & Record::kParsed)
+    return *v;
+  v->reserve(r->entity ? std::size_t(r->entity->attributeCount()) : 8);
+  r->flags |= Record::kParsed;
+  if (r->length && source)
+  {
+    StepCursor c(source->data() + r->offset, source->data() + r->offset + r->length);
+    if (!parseParameterList(c, *this, *v))
+    {
+      v->clear();
+      warn("#" + std::to_string(r->number) + ": " + c.message + "; its attributes read as unset");
+    }
+    if (c.dangling)
+    {
+      ++danglingWarnings;
+      warn("#" + std::to_string(r->number) + ": a reference to an instance the file does not hold reads as null");
+    }
+  }
+  if (r->entity)
+  {
+    const std::size_t n = std::size_t(r->entity->attributeCount());
+    v->resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+      if (r->entity->isDerived(int(i)) && (*v)[i].kind() == Value::kUnset && !r->length)
+        (*v)[i] = Value::derived();
+  }
+  return *v;
+}
+
+ApplicationInstance* ModelData::open(Record* r)
+{
+  if (!r || (r->flags & Record::kErased))
+    return nullptr;
+  if (!r->object)
+  {
+    ApplicationInstance* inst = factoryFor(r->entity)();
+    inst->m_record = r;
+    r->object = inst; // the model's reference
+  }
+  return r->object;
+}
+
+void ModelData::buildExtents()
+{
+  if (extentsBuilt || !schema)
+    return;
+  extents.assign(schema->entities().size(), {});
+  for (Record& r : records)
+    if (r.entity && (r.flags & Record::kAppended))
+      extents[std::size_t(r.entity->index())].push_back(&r);
+  for (auto& list : extents)
+    if (!std::is_sorted(list.begin(), list.end(), [](const Record* a, const Record* b) { return a->number < b->number; }))
+      std::sort(list.begin(), list.end(), [](const Record* a, const Record* b) { return a->number < b->number; });
+  extentsBuilt = true;
+}
+
+void ModelData::buildGuids()
+{
+  if (guidsBuilt || !schema)
+    return;
+  const Entity* root = schema->findEntity("IfcRoot");
+  guids.clear();
+  guids.reserve(records.size() / 2);
+  for (Record& r : records)
+    if (live(&r) && r.entity && r.entity->isKindOf(root))
+    {
+      const std::vector<Value>& v = values(&r);
+      if (!v.empty() && v[0].kind() == Value::kString)
+        guids.emplace(v[0].asString().toQString().toStdString(), &r);
+    }
+  guidsBuilt = true;
+}
+
+void ModelData::addRefs(Record* from, const Attribute* a, const Value& v, bool add, int depth)
+{
+  if (depth > kMaxStepDepth)
+    return;
+  if (v.kind() == Value::kRef && v.asRef())
+  {
+    Record* to = v.asRef();
+    if (to->ordinal >= inverses.size())
+      inverses.resize(records.size());
+    std::vector<InverseRef>& list = inverses[to->ordinal];
+    if (add)
+      list.push_back({from, a});
+    else
+    {
+      const auto it = std::find_if(list.begin(), list.end(), [&](const InverseRef& x) { return x.from == from && x.attribute == a; });
+      if (it != list.end())
+        list.erase(it);
+    }
+  }
+  else if (v.kind() == Value::kList || v.kind() == Value::kTyped)
+    for (const Value& item : v.items())
+      addRefs(from, a, item, add, depth + 1);
+}
+
+void ModelData::buildInverses()
+{
+  if (inversesBuilt)
+    return;
+  inverses.assign(records.size(), {});
+  for (Record& r : records)
+    if (live(&r) && r.entity)
+    {
+      const std::vector<Value>& v = values(&r);
+      const auto& attrs = r.entity->explicitAttributes();
+      for (std::size_t i = 0; i < v.size() && i < attrs.size(); ++i)
+        if (v[i].kind() == Value::kRef || v[i].kind() == Value::kList)
+          addRefs(&r, attrs[i], v[i], true, 0);
+    }
+  inversesBuilt = true;
+}
+
+void ModelData::changed(Record* r, const Attribute* a, const Value& before, const Value& after)
+{
+  if (guidsBuilt && a->position() == 0 && a->lowerName() == "globalid")
+  {
+    if (before.kind() == Value::kString)
+    {
+      const auto it = guids.find(before.asString().toQString().toStdString());
+      if (it != guids.end() && it->second == r)
+        guids.erase(it);
+    }
+    if (after.kind() == Value::kString && live(r))
+      guids[after.asString().toQString().toStdString()] = r;
+  }
+  if (inversesBuilt && live(r))
+  {
+    addRefs(r, a, before, false, 0);
+    addRefs(r, a, after, true, 0);
+  }
+}
+} // namespace detail
+
+// ---------------------------------------------------------------------------
+// Instances
+
+ApplicationInstance::~ApplicationInstance()
+{
+  if (m_record && m_record->object == this)
+    m_record->object = nullptr;
+}
+
+Model* ApplicationInstance::owningModel() const { return m_record ? m_record->model->owner : nullptr; }
+
+OdAnsiString ApplicationInstance::typeName() const
+{
+  if (!m_record)
+    return OdAnsiString();
+  if (m_record->entity)
+    return OdAnsiString(m_record->entity->lowerName().c_str());
+  return OdAnsiString(detail::lowered(m_record->rawName ? m_record->rawName->c_str() : "").c_str());
+}
+
+const Entity* ApplicationInstance::getInstanceType() const { return m_record ? m_record->entity : nullptr; }
+
+bool ApplicationInstance::isKindOf(const char* entityName) const
+{
+  const Entity* e = getInstanceType();
+  return e && e->isKindOf(e->schema()->findEntity(entityName));
+}
+
+bool ApplicationInstance::isInstanceOf(const char* entityName) const
+{
+  const Entity* e = getInstanceType();
+  return e && e == e->schema()->findEntity(entityName);
+}
+
+namespace
+{
+const Attribute* attributeOf(const detail::Record* r, const char* name)
+{
+  if (!r || !r->entity || !name)
+    return nullptr;
+  const Attribute* a = r->entity->findAttribute(name);
+  return a ? a : r->entity->findAttribute(detail::lowered(name).c_str());
+}
+} // namespace
+
+bool ApplicationInstance::testAttr(const char* name) const
+{
+  const Attribute* a = attributeOf(m_record, name);
+  if (!a || (m_record->flags & detail::Record::kErased))
+    return false;
+  return m_record->model->values(m_record)[std::size_t(a->position())].isSet();
+}
+
+OdRxValue ApplicationInstance::getAttr(const char* name) const
+{
+  const Attribute* a = attributeOf(m_record, name);
+  if (!a || (m_record->flags & detail::Record::kErased))
+    return OdRxValue();
+  const detail::Value& v = m_record->model->values(m_record)[std::size_t(a->position())];
+  return detail::toRx(v, a->domain(), m_record->model->owner);
+}
+
+bool ApplicationInstance::putAttr(const char* name, const OdRxValue& value)
+{
+  const Attribute* a = attributeOf(m_record, name);
+  if (!a || (m_record->flags & detail::Record::kErased) || m_record->model->mode != Model::kReadWrite)
+    return false;
+  if (m_record->entity->isDerived(a->position()))
+    return false;
+  detail::Value v;
+  if (!detail::fromRx(value, a->domain(), m_record->model, v))
+    return false;
+  detail::Value& slot = m_record->model->values(m_record)[std::size_t(a->position())];
+  const detail::Value before = slot;
+  slot = v;
+  m_record->model->changed(m_record, a, before, slot);
+  return true;
+}
+
+bool ApplicationInstance::unsetAttr(const char* name) { return putAttr(name, OdRxValue()); }
+
+OdRxValue ApplicationInstance::getInverseAttr(const char* name) const
+{
+  if (!m_record || !m_record->entity || !name)
+    return OdRxValue();
+  const InverseAttribute* inv = m_record->entity->findInverse(detail::lowered(name).c_str());
+  if (!inv)
+    return OdRxValue::empty();
+  detail::ModelData* md = m_record->model;
+  md->buildInverses();
+  std::vector<detail::Record*> from;
+  if (m_record->ordinal < md->inverses.size())
+    for (const detail::InverseRef& ref : md->inverses[m_record->ordinal])
+      if (ref.attribute == inv->inverted() && detail::live(ref.from) && ref.from->entity->isKindOf(inv->target()) &&
+          std::find(from.begin(), from.end(), ref.from) == from.end())
+        from.push_back(ref.from);
+  std::sort(from.begin(), from.end(), [](const detail::Record* a, const detail::Record* b) { return a->number < b->number; });
+  if (inv->domain()->aggr == TypeSpec::kNone)
+    return from.empty() ? OdRxValue() : OdRxValue(OdDAIObjectId(from.front()));
+  OdDAIObjectIds ids;
+  for (detail::Record* r : from)
+    ids.append(OdDAIObjectId(r));
+  return OdRxValue(ids);
+}
+
+bool AttributeDataBlock::readFrom(const ApplicationInstance* instance)
+{
+  m_value = OdRxValue();
+  OdRxValue current;
+  OdSmartPtr<ApplicationInstance> at(instance);
+  std::size_t pos = 0;
+  for (int step = 0; step < 64 && at; ++step)
+  {
+    const std::size_t slash = m_path.find('/', pos);
+    std::string part = m_path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+    int index = -1;
+    const std::size_t bracket = part.find('[');
+    if (bracket != std::string::npos)
+    {
+      index = std::atoi(part.c_str() + bracket + 1);
+      part.resize(bracket);
+    }
+    current = at->getAttr(part.c_str());
+    if (index >= 0)
+    {
+      const Aggregate* agg = current.get<Aggregate>();
+      current = agg ? agg->getValue(index) : OdRxValue();
+    }
+    if (slash == std::string::npos)
+    {
+      m_value = current;
+      return !m_value.isEmpty();
+    }
+    pos = slash + 1;
+    OdDAIObjectId id;
+    if (const Select* s = current.get<Select>())
+      s->getHandle(id);
+    else if (const OdDAIObjectId* p = current.get<OdDAIObjectId>())
+      id = *p;
+    at = id.openObject();
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Model
+
+Model::Model() : m_d(std::make_unique<detail::ModelData>()) { m_d->owner = this; }
+
+Model::Model(const Schema* schema, const char* schemaName) : Model() { setSchema(schema, schemaName); }
+
+void Model::setSchema(const Schema* schema, const char* schemaName)
+{
+  if (!m_d->records.empty())
+    return;
+  m_d->schema = schema;
+  m_d->schemaName = schemaName ? OdAnsiString(schemaName) : schema ? schema->name() : OdAnsiString();
+}
+
+Model::~Model() = default;
+
+const Schema* Model::schema() const { return m_d->schema; }
+OdAnsiString Model::underlyingSchemaName() const { return m_d->schemaName; }
+int Model::mode() const { return m_d->mode; }
+void Model::setMode(int mode) { m_d->mode = mode == kReadOnly ? kReadOnly : kReadWrite; }
+
+bool Model::promoteModelToReadWrite()
+{
+  m_d->mode = kReadWrite;
+  return true;
+}
+
+const Entity* Model::getEntityDefinition(const char* name) const
+{
+  return m_d->schema && name ? m_d->schema->findEntity(name) : nullptr;
+}
+
+OdDAIObjectIds Model::getEntityExtent(const char* name) const
+{
+  OdDAIObjectIds out;
+  const Entity* e = getEntityDefinition(name);
+  if (!e)
+    return out;
+  m_d->buildExtents();
+  std::vector<detail::Record*> all;
+  std::vector<const Entity*> stack{e};
+  while (!stack.empty())
+  {
+    const Entity* x = stack.back();
+    stack.pop_back();
+    for (detail::Record* r : m_d->extents[std::size_t(x->index())])
+      if (!(r->flags & detail::Record::kErased))
+        all.push_back(r);
+    stack.insert(stack.end(), x->subtypes().begin(), x->subtypes().end());
+  }
+  std::sort(all.begin(), all.end(), [](const detail::Record* a, const detail::Record* b) { return a->number < b->number; });
+  out.reserve(unsigned(all.size()));
+  for (detail::Record* r : all)
+    out.append(OdDAIObjectId(r));
+  return out;
+}
+
+OdDAIObjectIds Model::getInstances() const
+{
+  std::vector<detail::Record*> all;
+  all.reserve(m_d->records.size());
+  for (detail::Record& r : m_d->records)
+    if (detail::live(&r))
+      all.push_back(&r);
+  const auto byNumber = [](const detail::Record* a, const detail::Record* b) { return a->number < b->number; };
+  if (!std::is_sorted(all.begin(), all.end(), byNumber))
+    std::sort(all.begin(), all.end(), byNumber);
+  OdDAIObjectIds out;
+  out.reserve(unsigned(all.size()));
+  for (detail::Record* r : all)
+    out.append(OdDAIObjectId(r));
+  return out;
+}
+
+OdDAIObjectId Model::getInstance(std::uint64_t number) const
+{
+  detail::Record* r = m_d->resolve(number);
+  return OdDAIObjectId(detail::live(r) ? r : nullptr);
+}
+
+std::uint64_t Model::instanceCount() const
+{
+  std::uint64_t n = 0;
+  for (const detail::Record& r : m_d->records)
+    n += detail::live(&r) ? 1 : 0;
+  return n;
+}
+
+ApplicationInstancePtr Model::createEntityInstance(const char* name)
+{
+  const Entity* e = getEntityDefinition(name);
+  if (!e || e->isAbstract() || m_d->mode != kReadWrite)
+    return ApplicationInstancePtr();
+  detail::Record* r = m_d->newRecord(e, 0);
+  m_d->values(r);
+  return ApplicationInstancePtr(m_d->open(r));
+}
+
+OdDAIObjectId Model::appendEntityInstance(ApplicationInstance* instance)
+{
+  detail::Record* r = instance ? instance->record() : nullptr;
+  if (!r || r->model != m_d.get() || (r->flags & detail::Record::kErased) || m_d->mode != kReadWrite)
+    return OdDAIObjectId();
+  if (r->flags & detail::Record::kAppended)
+    return OdDAIObjectId(r);
+  r->number = m_d->maxNumber + 1;
+  r->flags |= detail::Record::kAppended;
+  m_d->addNumber(r);
+  if (m_d->extentsBuilt)
+    m_d->extents[std::size_t(r->entity->index())].push_back(r);
+  const std::vector<detail::Value>& v = m_d->values(r);
+  const auto& attrs = r->entity->explicitAttributes();
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (v[i].isSet())
+      m_d->changed(r, attrs[i], detail::Value(), v[i]);
+  return OdDAIObjectId(r);
+}
+
+bool Model::deleteInstance(const OdDAIObjectId& id)
+{
+  detail::Record* r = id.record();
+  if (!detail::live(r) || r->model != m_d.get() || m_d->mode != kReadWrite)
+    return false;
+  if (r->entity)
+  {
+    const std::vector<detail::Value>& v = m_d->values(r);
+    const auto& attrs = r->entity->explicitAttributes();
+    for (std::size_t i = 0; i < v.size(); ++i)
+      if (v[i].isSet())
+        m_d->changed(r, attrs[i], v[i], detail::Value());
+  }
+  r->flags |= detail::Record::kErased;
+  return true;
+}
+
+int Model::recalcInverseAttributes()
+{
+  m_d->inversesBuilt = false;
+  m_d->buildInverses();
+  return 0;
+}
+
+OdDAIObjectId Model::getEntityId(const CompressedGUID& guid) const
+{
+  m_d->buildGuids();
+  const auto it = m_d->guids.find(guid.c_str());
+  return OdDAIObjectId(it != m_d->guids.end() && detail::live(it->second) ? it->second : nullptr);
+}
+} // namespace OdDAI
+
+// ---------------------------------------------------------------------------
+// Ids
+
+const OdDAIObjectId OdDAIObjectId::kNull;
+
+bool OdDAIObjectId::isValid() const { return m_record && !(m_record->flags & OdDAI::detail::Record::kErased); }
+bool OdDAIObjectId::isErased() const { return m_record && (m_record->flags & OdDAI::detail::Record::kErased); }
+std::uint64_t OdDAIObjectId::getHandle() const { return m_record ? m_record->number : 0; }
+
+OdSmartPtr<OdDAI::ApplicationInstance> OdDAIObjectId::openObject() const
+{
+  return m_record ? OdSmartPtr<OdDAI::ApplicationInstance>(m_record->model->open(m_record)) : OdSmartPtr<OdDAI::ApplicationInstance>();
+}
+
+OdDAI::Model* OdDAIObjectId::owningModel() const { return m_record ? m_record->model->owner : nullptr; }
+
+OdSmartPtr<OdIfc::OdIfcInstance> OdIfc::OdIfcInstance::cast(const OdRxObject* object)
+{
+  return OdSmartPtr<OdIfc::OdIfcInstance>(dynamic_cast<OdIfc::OdIfcInstance*>(const_cast<OdRxObject*>(object)));
+}

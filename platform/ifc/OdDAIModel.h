@@ -1,0 +1,155 @@
+#ifndef OD_DAI_MODEL_H
+#define OD_DAI_MODEL_H
+
+// The IFC data model: a model of instances of a schema's entities, each
+// attribute read and written by its lower-case name through OdRxValue.
+#include "OdDAIGuid.h"
+#include "OdDAIValues.h"
+#include "OdRxObjectImpl.h"
+
+#include <memory>
+#include <vector>
+
+namespace OdDAI
+{
+class Model;
+
+namespace detail
+{
+struct ModelData;
+
+// One instance of a model: where its text is in the file until its attributes
+// are parsed, then its values.
+struct Record
+{
+  enum Flags : std::uint32_t { kErased = 1, kParsed = 2, kAppended = 4 };
+  std::uint64_t number = 0;
+  const Entity* entity = nullptr;   // null for an entity the schema does not know
+  ModelData* model = nullptr;
+  std::uint64_t offset = 0;         // the parameters' text "(...)" in the source
+  std::uint32_t length = 0;
+  std::uint32_t flags = 0;
+  std::uint64_t ordinal = 0;        // place among the model's records
+  std::vector<Value> values;        // parsed on first access
+  class ApplicationInstance* object = nullptr; // made on first open, held by the model
+  std::string* rawName = nullptr;   // the unknown entity's name
+};
+} // namespace detail
+
+class ApplicationInstance : public OdRxObject
+{
+public:
+  ~ApplicationInstance() override;
+
+  OdDAIObjectId id() const { return OdDAIObjectId(m_record); }
+  Model* owningModel() const;
+  // The entity's name in lower case ("ifcwall"); an unknown entity's name as the file wrote it, lower-cased.
+  OdAnsiString typeName() const;
+  // Null for an entity the schema does not know.
+  const Entity* getInstanceType() const;
+  // This entity or a subtype of the one named (any case).
+  bool isKindOf(const char* entityName) const;
+  bool isInstanceOf(const char* entityName) const;
+  using OdRxObject::isKindOf;
+
+  // Attributes by lower-case name. testAttr: set (not '$' or '*'). getAttr: the
+  // value, empty when unset or when the entity has no such attribute.
+  bool testAttr(const char* name) const;
+  OdRxValue getAttr(const char* name) const;
+  // False, with nothing changed, for a model that is read-only, an attribute the
+  // entity lacks or a value of another kind than the attribute's.
+  bool putAttr(const char* name, const OdRxValue& value);
+  bool unsetAttr(const char* name);
+  // The instances that refer here through the inverse's attribute; the empty value
+  // when the schema has no such inverse.
+  OdRxValue getInverseAttr(const char* name) const;
+
+  detail::Record* record() const { return m_record; }
+
+protected:
+  ApplicationInstance() = default;
+
+private:
+  friend struct detail::ModelData;
+  detail::Record* m_record = nullptr;
+};
+typedef OdSmartPtr<ApplicationInstance> ApplicationInstancePtr;
+
+// A value at a path of attribute names below an instance ("objectplacement/relativeplacement").
+class AttributeDataBlock
+{
+public:
+  AttributeDataBlock() = default;
+  // Keeps the path; "a/b[2]/c" steps through references and aggregate members.
+  void putPath(const char* path) { m_path = path ? path : ""; }
+  const std::string& path() const { return m_path; }
+  // Reads the value at the path below the instance (empty when a step is missing);
+  // the walk stops after 64 steps.
+  bool readFrom(const ApplicationInstance* instance);
+  const OdRxValue& value() const { return m_value; }
+  void setValue(const OdRxValue& value) { m_value = value; }
+
+private:
+  std::string m_path;
+  OdRxValue m_value;
+};
+
+class Model : public OdRxObject
+{
+public:
+  enum Mode { kReadOnly = 1, kReadWrite = 2 };
+  // A model of no schema yet (a read sets one).
+  Model();
+  explicit Model(const Schema* schema, const char* schemaName = nullptr);
+  ~Model() override;
+
+  const Schema* schema() const;
+  // Gives a model that holds no instance its schema and schema name.
+  void setSchema(const Schema* schema, const char* schemaName = nullptr);
+  OdAnsiString underlyingSchemaName() const;
+  int mode() const;
+  void setMode(int mode);
+  // Makes a read-only model writable; true when it is writable now.
+  bool promoteModelToReadWrite();
+
+  const Entity* getEntityDefinition(const char* name) const;
+  // The instances of that entity and its subtypes (any case), in instance-number order.
+  OdDAIObjectIds getEntityExtent(const char* name) const;
+  // Every live instance in instance-number order.
+  OdDAIObjectIds getInstances() const;
+  OdDAIObjectId getInstance(std::uint64_t number) const;
+  std::uint64_t instanceCount() const;
+
+  // A new instance of a non-abstract entity (lower-case or any case name), not yet in
+  // the model; null for an unknown or abstract entity or a read-only model.
+  ApplicationInstancePtr createEntityInstance(const char* name);
+  // Puts a created instance into the model under the next free number; its id.
+  OdDAIObjectId appendEntityInstance(ApplicationInstance* instance);
+  // Removes an instance; references to it read as null from then on.
+  bool deleteInstance(const OdDAIObjectId& id);
+  // Rebuilds the inverse index; 0 on success.
+  int recalcInverseAttributes();
+
+  // The instance with that GlobalId ("globalid"), kept in step with every write.
+  OdDAIObjectId getEntityId(const CompressedGUID& guid) const;
+
+  detail::ModelData* data() const { return m_d.get(); }
+
+private:
+  std::unique_ptr<detail::ModelData> m_d;
+};
+typedef OdSmartPtr<Model> ModelPtr;
+} // namespace OdDAI
+
+namespace OdIfc
+{
+// The class the instances of a model are.
+class OdIfcInstance : public OdDAI::ApplicationInstance
+{
+public:
+  static OdSmartPtr<OdIfcInstance> cast(const OdRxObject* object);
+};
+typedef OdSmartPtr<OdIfcInstance> OdIfcInstancePtr;
+} // namespace OdIfc
+
+#endif

@@ -1,0 +1,727 @@
+#include "OdIfcFile.h"
+
+#include "OdDAIModelData.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+using namespace OdDAI;
+using namespace OdDAI::detail;
+
+namespace
+{
+class MappedSource : public Source
+{
+public:
+  bool open(const QString& path)
+  {
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadOnly))
+      return false;
+    const qint64 size = m_file.size();
+    if (size > 0)
+      m_map = m_file.map(0, size);
+    if (m_map)
+      m_size = std::size_t(size);
+    else
+    {
+      m_copy = m_file.readAll();
+      m_size = std::size_t(m_copy.size());
+    }
+    return true;
+  }
+  const char* data() const override { return m_map ? reinterpret_cast<const char*>(m_map) : m_copy.constData(); }
+  std::size_t size() const override { return m_size; }
+
+private:
+  QFile m_file;
+  uchar* m_map = nullptr;
+  QByteArray m_copy;
+  std::size_t m_size = 0;
+};
+
+class BufferSource : public Source
+{
+public:
+  BufferSource(const char* data, std::size_t size) : m_bytes(data, int(size)) {}
+  const char* data() const override { return m_bytes.constData(); }
+  std::size_t size() const override { return std::size_t(m_bytes.size()); }
+
+private:
+  QByteArray m_bytes;
+};
+
+// Header values have no references.
+class NoRefs : public RefResolver
+{
+public:
+  Record* resolve(std::uint64_t) override { return nullptr; }
+};
+
+OdAnsiString utf8(const OdString& s) { return OdAnsiString(s.toQString().toUtf8().constData()); }
+
+OdAnsiString textAt(const std::vector<Value>& v, std::size_t i)
+{
+  return i < v.size() && v[i].kind() == Value::kString ? utf8(v[i].asString()) : OdAnsiString();
+}
+
+OdArray<OdAnsiString> textsAt(const std::vector<Value>& v, std::size_t i)
+{
+  OdArray<OdAnsiString> out;
+  if (i < v.size())
+    for (const Value& item : v[i].items())
+      if (item.kind() == Value::kString)
+        out.append(utf8(item.asString()));
+  return out;
+}
+
+struct Reader
+{
+  Reader(const char* b, const char* e) : c(b, e), begin(b) {}
+  StepCursor c;
+  const char* begin;
+  std::string error;
+  const char* errorAt = nullptr;
+
+  bool fail(const char* at, const std::string& what)
+  {
+    if (!errorAt)
+    {
+      errorAt = at;
+      error = what;
+    }
+    return false;
+  }
+  bool syntax()
+  {
+    return fail(c.error ? c.error : c.p, c.message);
+  }
+  bool blanks() { return skipBlanks(c) || syntax(); }
+  bool keyword(const char* word)
+  {
+    if (!blanks())
+      return false;
+    const std::size_t n = std::strlen(word);
+    if (std::size_t(c.end - c.p) < n || std::memcmp(c.p, word, n) != 0)
+      return false;
+    c.p += n;
+    return true;
+  }
+  std::string_view name()
+  {
+    const char* s = c.p;
+    while (c.p < c.end && (std::isalnum((unsigned char)*c.p) || *c.p == '_' || *c.p == '-'))
+      ++c.p;
+    return std::string_view(s, std::size_t(c.p - s));
+  }
+  std::string position(const char* at) const
+  {
+    int line = 1, column = 1;
+    for (const char* q = begin; q < at; ++q)
+    {
+      if (*q == '\n')
+      {
+        ++line;
+        column = 1;
+      }
+      else
+        ++column;
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+  }
+};
+} // namespace
+
+namespace OdDAI
+{
+OdHeaderSection::OdHeaderSection()
+  : m_description(OdRxObjectImpl<FileDescription>::createObject()), m_name(OdRxObjectImpl<FileName>::createObject()),
+    m_schema(OdRxObjectImpl<FileSchema>::createObject())
+{
+}
+
+OdHeaderEntityPtr OdHeaderSection::getEntityByType(int type) const
+{
+  switch (type)
+  {
+  case OdHeaderEntity::kFileDescription: return OdHeaderEntityPtr(m_description.get());
+  case OdHeaderEntity::kFileName: return OdHeaderEntityPtr(m_name.get());
+  case OdHeaderEntity::kFileSchema: return OdHeaderEntityPtr(m_schema.get());
+  default: return OdHeaderEntityPtr();
+  }
+}
+} // namespace OdDAI
+
+OdStepFile::OdStepFile() : m_header(OdRxObjectImpl<OdHeaderSection>::createObject()) {}
+OdStepFile::~OdStepFile() = default;
+
+void OdStepFile::initialize(const Schema* schema, const char* schemaName)
+{
+  m_model = OdDAI::ModelPtr(new OdRxObjectImpl<Model>(), kOdRxObjAttach);
+  m_model->setSchema(schema, schemaName);
+  m_header = OdRxObjectImpl<OdHeaderSection>::createObject();
+  if (schema)
+    m_header->fileSchema()->schemaIdentifiers.append(m_model->underlyingSchemaName());
+}
+
+OdDAI::ModelPtr OdStepFile::getModel(int mode) const
+{
+  if (m_model)
+    m_model->setMode(mode);
+  return m_model;
+}
+
+const std::vector<std::string>& OdStepFile::warnings() const
+{
+  // Warnings found while attributes are parsed on demand join those of the read.
+  static thread_local std::vector<std::string> all;
+  all = m_readWarnings;
+  if (m_model)
+    all.insert(all.end(), m_model->data()->warnings.begin(), m_model->data()->warnings.end());
+  return all;
+}
+
+OdResult OdStepFile::readFile(const OdString& path)
+{
+  auto source = std::make_shared<MappedSource>();
+  if (!source->open(path.toQString()))
+  {
+    m_model = nullptr;
+    m_error = OdString(L"cannot open ") + path;
+    return eFileReadError;
+  }
+  return readSource(source);
+}
+
+OdResult OdStepFile::readBuffer(const char* data, std::size_t size)
+{
+  return readSource(std::make_shared<BufferSource>(data, size));
+}
+
+namespace
+{
+OdResult indexFile(Reader& r, const std::shared_ptr<Source>& source, Model* model, OdHeaderSection* header,
+                   std::vector<std::string>& warnings)
+{
+  ModelData* md = model->data();
+  if (!r.keyword("ISO-10303-21;"))
+    return r.fail(r.c.p, "not a STEP file: \"ISO-10303-21;\" expected") ? eOk : eBadFileFormat;
+  if (!r.keyword("HEADER;"))
+    return r.fail(r.c.p, "\"HEADER;\" expected"), eBadFileFormat;
+  NoRefs noRefs;
+  for (;;)
+  {
+    if (!r.blanks())
+      return eBadFileFormat;
+    if (r.keyword("ENDSEC;"))
+      break;
+    const char* at = r.c.p;
+    const std::string_view kw = r.name();
+    if (kw.empty())
+      return r.fail(at, r.c.p >= r.c.end ? "the file ends in the header" : "a header entity or \"ENDSEC;\" expected"), eBadFileFormat;
+    if (!r.blanks())
+      return eBadFileFormat;
+    if (r.c.p >= r.c.end || *r.c.p != '(')
+      return r.fail(r.c.p, "'(' expected"), eBadFileFormat;
+    std::vector<Value> v;
+    if (!parseParameterList(r.c, noRefs, v))
+      return r.syntax(), eBadFileFormat;
+    if (!r.keyword(";"))
+      return r.fail(r.c.p, "';' expected"), eBadFileFormat;
+    if (kw == "FILE_DESCRIPTION")
+    {
+      header->fileDescription()->description = textsAt(v, 0);
+      header->fileDescription()->implementationLevel = textAt(v, 1);
+    }
+    else if (kw == "FILE_NAME")
+    {
+      FileName* n = header->fileName().get();
+      n->name = textAt(v, 0);
+      n->timeStamp = textAt(v, 1);
+      n->author = textsAt(v, 2);
+      n->organization = textsAt(v, 3);
+      n->preprocessorVersion = textAt(v, 4);
+      n->originatingSystem = textAt(v, 5);
+      n->authorization = textAt(v, 6);
+    }
+    else if (kw == "FILE_SCHEMA")
+      header->fileSchema()->schemaIdentifiers = textsAt(v, 0);
+  }
+  const OdArray<OdAnsiString>& ids = header->fileSchema()->schemaIdentifiers;
+  if (ids.isEmpty())
+    return r.fail(r.c.p, "the header names no schema"), eBadFileFormat;
+  md->schema = Schema::forName(ids[0].c_str());
+  md->schemaName = ids[0];
+  if (!md->schema)
+    return r.fail(r.c.p, std::string("no tables for the schema ") + ids[0].c_str()), eInvalidFileVersion;
+  if (!r.keyword("DATA"))
+    return r.fail(r.c.p, "\"DATA;\" expected"), eBadFileFormat;
+  if (!r.blanks())
+    return eBadFileFormat;
+  if (r.c.p < r.c.end && *r.c.p == '(')
+  {
+    int n = 0;
+    if (!checkParameterList(r.c, n))
+      return r.syntax(), eBadFileFormat;
+  }
+  if (!r.keyword(";"))
+    return r.fail(r.c.p, "';' expected"), eBadFileFormat;
+
+  md->source = source;
+  std::unordered_map<std::string_view, const Entity*> names;
+  std::string_view lastName;
+  const Entity* lastEntity = nullptr;
+  int unknown = 0, shortOnes = 0;
+  for (;;)
+  {
+    if (!r.blanks())
+      return eBadFileFormat;
+    if (r.keyword("ENDSEC;"))
+      break;
+    const char* at = r.c.p;
+    if (r.c.p >= r.c.end)
+      return r.fail(at, "the file ends in the data section"), eBadFileFormat;
+    if (*r.c.p != '#')
+      return r.fail(at, "an instance \"#n=\" or \"ENDSEC;\" expected"), eBadFileFormat;
+    ++r.c.p;
+    std::uint64_t number = 0;
+    const auto num = std::from_chars(r.c.p, r.c.end, number);
+    if (num.ec != std::errc() || num.ptr == r.c.p || number == 0)
+      return r.fail(at, "malformed instance number"), eBadFileFormat;
+    r.c.p = num.ptr;
+    if (md->resolve(number))
+      return r.fail(at, "instance number #" + std::to_string(number) + " used twice"), eBadFileFormat;
+    if (!r.keyword("="))
+      return r.fail(r.c.p, "'=' expected"), eBadFileFormat;
+    if (!r.blanks())
+      return eBadFileFormat;
+    const char* nameAt = r.c.p;
+    const std::string_view name = r.name();
+    const Entity* entity = nullptr;
+    if (!name.empty())
+    {
+      // Files list runs of one entity: the last name is tried before the table.
+      const auto it = name == lastName ? names.end() : names.find(name);
+      if (name == lastName)
+        entity = lastEntity;
+      else if (it != names.end())
+        entity = it->second;
+      else
+      {
+        const NamedType* t = md->schema->find(name.data(), name.size());
+        entity = t && t->namedKind() == NamedType::kEntity ? static_cast<const Entity*>(t) : nullptr;
+        names.emplace(name, entity);
+      }
+      lastName = name;
+      lastEntity = entity;
+      if (!r.blanks())
+        return eBadFileFormat;
+      if (r.c.p >= r.c.end || *r.c.p != '(')
+        return r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "'(' expected"), eBadFileFormat;
+    }
+    else if (r.c.p >= r.c.end || *r.c.p != '(')
+      return r.fail(nameAt, r.c.p >= r.c.end ? "the file ends inside an instance" : "an entity name expected"), eBadFileFormat;
+    const char* params = r.c.p;
+    int count = 0;
+    if (name.empty())
+    {
+      // A complex instance "(A(...)B(...))": kept as written.
+      ++r.c.p;
+      for (;;)
+      {
+        if (!r.blanks())
+          return eBadFileFormat;
+        if (r.c.p < r.c.end && *r.c.p == ')')
+        {
+          ++r.c.p;
+          break;
+        }
+        const std::string_view part = r.name();
+        if (part.empty() || !r.blanks() || r.c.p >= r.c.end || *r.c.p != '(')
+          return r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "malformed complex instance"), eBadFileFormat;
+        int n = 0;
+        if (!checkParameterList(r.c, n))
+          return r.syntax(), eBadFileFormat;
+      }
+    }
+    else if (!checkParameterList(r.c, count))
+      return r.syntax(), eBadFileFormat;
+    const char* paramsEnd = r.c.p;
+    if (!r.keyword(";"))
+      return r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "';' expected"), eBadFileFormat;
+    if (std::uint64_t(paramsEnd - params) > 0xFFFFFFFFu)
+      return r.fail(params, "an instance longer than 4 GiB"), eBadFileFormat;
+    Record* rec = md->newRecord(entity, number);
+    rec->flags = Record::kAppended;
+    rec->offset = std::uint64_t(params - source->data());
+    rec->length = std::uint32_t(paramsEnd - params);
+    if (!entity)
+    {
+      rec->rawName = new std::string(name);
+      if (++unknown <= 100)
+        warnings.push_back("#" + std::to_string(number) + ": entity " + (name.empty() ? std::string("(complex)") : std::string(name)) +
+                           " is not in the schema; kept as written");
+    }
+    else if (count < entity->attributeCount())
+    {
+      if (++shortOnes <= 100)
+        warnings.push_back("#" + std::to_string(number) + ": " + std::to_string(count) + " of the " +
+                           std::to_string(entity->attributeCount()) + " attributes of " + entity->name().c_str() +
+                           "; the missing ones read as unset");
+    }
+    md->addNumber(rec);
+  }
+  if (unknown > 100 || shortOnes > 100)
+    warnings.push_back(std::to_string(unknown) + " instances of unknown entities, " + std::to_string(shortOnes) + " short instances");
+  if (!r.keyword("END-ISO-10303-21;"))
+    return r.fail(r.c.p, "\"END-ISO-10303-21;\" expected"), eBadFileFormat;
+  return eOk;
+}
+} // namespace
+
+OdResult OdStepFile::readSource(const std::shared_ptr<OdDAI::detail::Source>& source)
+{
+  std::vector<std::string> warnings;
+  Reader r(source->data(), source->data() + source->size());
+  OdDAI::ModelPtr model(new OdRxObjectImpl<Model>(), kOdRxObjAttach);
+  model->setMode(Model::kReadOnly);
+  OdHeaderSectionPtr header = OdRxObjectImpl<OdHeaderSection>::createObject();
+  const OdResult res = indexFile(r, source, model.get(), header.get(), warnings);
+  if (res != eOk || r.errorAt)
+  {
+    m_model = nullptr;
+    m_error = OdString::fromQString(QString::fromStdString(r.position(r.errorAt ? r.errorAt : r.c.p) + ": " + r.error));
+    return res != eOk ? res : eBadFileFormat;
+  }
+  m_model = model;
+  m_header = header;
+  m_readWarnings = warnings;
+  m_error = OdString();
+  return eOk;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+namespace
+{
+void appendTexts(const OdArray<OdAnsiString>& texts, std::string& out)
+{
+  out += '(';
+  for (unsigned i = 0; i < texts.size(); ++i)
+  {
+    if (i)
+      out += ',';
+    formatString(OdString::fromQString(QString::fromUtf8(texts[i].c_str())), out);
+  }
+  out += ')';
+}
+OdArray<OdAnsiString> oneEmpty()
+{
+  OdArray<OdAnsiString> a;
+  a.append(OdAnsiString());
+  return a;
+}
+void appendText(const OdAnsiString& text, std::string& out) { formatString(OdString::fromQString(QString::fromUtf8(text.c_str())), out); }
+
+// Writes one instance; false when the output sink refused.
+void formatInstance(ModelData* md, Record* r, std::string& out)
+{
+  char buf[24];
+  out += '#';
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, r->number).ptr);
+  out += '=';
+  if (!r->entity)
+  {
+    out += *r->rawName;
+    out.append(md->source->data() + r->offset, r->length);
+    out += ";\n";
+    return;
+  }
+  out += r->entity->upperName();
+  std::vector<Value> temp;
+  const std::vector<Value>* values = &r->values;
+  if (!(r->flags & Record::kParsed))
+  {
+    StepCursor c(md->source->data() + r->offset, md->source->data() + r->offset + r->length);
+    parseParameterList(c, *md, temp);
+    values = &temp;
+  }
+  out += '(';
+  const int n = r->entity->attributeCount();
+  for (int i = 0; i < n; ++i)
+  {
+    if (i)
+      out += ',';
+    if (std::size_t(i) < values->size())
+      formatValue((*values)[std::size_t(i)], out);
+    else
+      out += r->entity->isDerived(i) ? '*' : '$';
+  }
+  out += ");\n";
+}
+} // namespace
+
+std::string OdStepFile::writeText(bool fillHeader)
+{
+  std::string out;
+  if (!m_model)
+    return out;
+  const ModelData* md = m_model->data();
+  out.reserve(md->source ? md->source->size() + md->source->size() / 8 : md->records.size() * 64 + 1024);
+  writeTo(out, OdString(), fillHeader, nullptr);
+  return out;
+}
+
+bool OdStepFile::writeTo(std::string& out, const OdString& path, bool fillHeader, QIODevice* sink)
+{
+  ModelData* md = m_model->data();
+  FileDescription* d = m_header->fileDescription().get();
+  FileName* n = m_header->fileName().get();
+  if (!path.isEmpty())
+    n->name = utf8(OdString::fromQString(QFileInfo(path.toQString()).fileName()));
+  if (fillHeader)
+  {
+    n->timeStamp = OdAnsiString(QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8().constData());
+    d->implementationLevel = OdAnsiString("2;1");
+    if (m_pServices)
+    {
+      n->preprocessorVersion = utf8(m_pServices->product());
+      n->originatingSystem = utf8(m_pServices->program());
+    }
+  }
+  OdArray<OdAnsiString> schemas;
+  schemas.append(m_model->underlyingSchemaName());
+  m_header->fileSchema()->schemaIdentifiers = schemas;
+
+  out += "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(";
+  appendTexts(d->description.isEmpty() ? oneEmpty() : d->description, out);
+  out += ',';
+  appendText(d->implementationLevel.isEmpty() ? OdAnsiString("2;1") : d->implementationLevel, out);
+  out += ");\nFILE_NAME(";
+  appendText(n->name, out);
+  out += ',';
+  appendText(n->timeStamp, out);
+  out += ',';
+  appendTexts(n->author.isEmpty() ? oneEmpty() : n->author, out);
+  out += ',';
+  appendTexts(n->organization.isEmpty() ? oneEmpty() : n->organization, out);
+  out += ',';
+  appendText(n->preprocessorVersion, out);
+  out += ',';
+  appendText(n->originatingSystem, out);
+  out += ',';
+  appendText(n->authorization, out);
+  out += ");\nFILE_SCHEMA(";
+  appendTexts(schemas, out);
+  out += ");\nENDSEC;\nDATA;\n";
+
+  std::vector<Record*> all;
+  all.reserve(md->records.size());
+  for (Record& r : md->records)
+    if ((r.flags & Record::kAppended) && !(r.flags & Record::kErased))
+      all.push_back(&r);
+  if (!std::is_sorted(all.begin(), all.end(), [](const Record* a, const Record* b) { return a->number < b->number; }))
+    std::sort(all.begin(), all.end(), [](const Record* a, const Record* b) { return a->number < b->number; });
+  const std::size_t chunk = std::size_t(1) << 22;
+  for (Record* r : all)
+  {
+    formatInstance(md, r, out);
+    if (sink && out.size() >= chunk)
+    {
+      if (sink->write(out.data(), qint64(out.size())) != qint64(out.size()))
+        return false;
+      out.clear();
+    }
+  }
+  out += "ENDSEC;\nEND-ISO-10303-21;\n";
+  if (sink)
+  {
+    if (sink->write(out.data(), qint64(out.size())) != qint64(out.size()))
+      return false;
+    out.clear();
+  }
+  return true;
+}
+
+OdResult OdStepFile::writeFile(const OdString& path, bool fillHeader)
+{
+  if (!m_model)
+    return eNullObjectPointer;
+  QSaveFile file(path.toQString());
+  if (!file.open(QIODevice::WriteOnly))
+    return eFileWriteError;
+  std::string buffer;
+  buffer.reserve(std::size_t(1) << 23);
+  if (!writeTo(buffer, path, fillHeader, &file))
+  {
+    file.cancelWriting();
+    return eFileWriteError;
+  }
+  return file.commit() ? eOk : eFileWriteError;
+}
+
+// ---------------------------------------------------------------------------
+// The IFC file
+
+OdDAIObjectId OdIfcFile::getEntityId(const CompressedGUID& guid) const
+{
+  const OdDAI::ModelPtr m = getModelInMode();
+  return m ? m->getEntityId(guid) : OdDAIObjectId();
+}
+
+OdDAIObjectId OdIfcFile::getProjectId() const
+{
+  const OdDAI::ModelPtr m = getModelInMode();
+  if (!m)
+    return OdDAIObjectId();
+  const OdDAIObjectIds ids = m->getEntityExtent("IfcProject");
+  return ids.isEmpty() ? OdDAIObjectId() : ids[0];
+}
+
+namespace OdIfc
+{
+namespace Utils
+{
+bool assignGlobalId(OdDAI::ApplicationInstance* instance)
+{
+  return instance && instance->putAttr("globalid", OdRxValue(OdString(CompressedGUID::generate().c_str())));
+}
+
+namespace
+{
+OdDAIObjectIds contexts(const OdIfcFile* file, bool modelOnly)
+{
+  OdDAIObjectIds out;
+  const OdDAI::ModelPtr m = file ? file->getModelInMode() : OdDAI::ModelPtr();
+  if (!m)
+    return out;
+  const OdDAIObjectIds all = m->getEntityExtent("IfcGeometricRepresentationContext");
+  std::vector<OdDAIObjectId> chosen;
+  for (const OdDAIObjectId& id : all)
+  {
+    OdDAI::ApplicationInstancePtr inst = id.openObject();
+    if (inst->isKindOf("IfcGeometricRepresentationSubContext"))
+      continue;
+    OdString type;
+    inst->getAttr("contexttype").toString(type);
+    if (!modelOnly || type.toQString().compare("Model", Qt::CaseInsensitive) == 0)
+      chosen.push_back(id);
+  }
+  for (const OdDAIObjectId& id : all)
+  {
+    OdDAI::ApplicationInstancePtr inst = id.openObject();
+    if (std::find(chosen.begin(), chosen.end(), id) != chosen.end())
+      continue;
+    if (!inst->isKindOf("IfcGeometricRepresentationSubContext"))
+      continue;
+    const OdRxValue parentValue = inst->getAttr("parentcontext");
+    const OdDAIObjectId* parent = parentValue.get<OdDAIObjectId>();
+    if (!modelOnly || (parent && std::find(chosen.begin(), chosen.end(), *parent) != chosen.end()))
+      chosen.push_back(id);
+  }
+  std::sort(chosen.begin(), chosen.end(), [](const OdDAIObjectId& a, const OdDAIObjectId& b) { return a.getHandle() < b.getHandle(); });
+  for (const OdDAIObjectId& id : chosen)
+    out.append(id);
+  return out;
+}
+} // namespace
+
+OdDAIObjectIds getDefaultRepresentationContextsSelection(const OdIfcFile* file, bool includeOther)
+{
+  return contexts(file, !includeOther);
+}
+
+OdDAIObjectIds getAllRepresentationContexts(const OdIfcFile* file) { return contexts(file, false); }
+} // namespace Utils
+} // namespace OdIfc
+
+// ---------------------------------------------------------------------------
+// Host services and run time
+
+OdIfcFilePtr OdIfcHostAppServices::createDatabase(int schema)
+{
+  const OdDAI::Schema* s = nullptr;
+  switch (schema)
+  {
+  case kNoSchema: break;
+  case kIfc2x3: s = OdDAI::Schema::ifc2x3(); break;
+  case kIfc4: s = OdDAI::Schema::ifc4(); break;
+  case kIfc4x3: s = OdDAI::Schema::ifc4x3(); break;
+  default: return OdIfcFilePtr();
+  }
+  OdIfcFilePtr file(new OdRxObjectImpl<OdIfcFile>, kOdRxObjAttach);
+  file->setHostAppServices(this);
+  if (s)
+    file->initialize(s);
+  return file;
+}
+
+OdString OdIfcHostAppServices::findFile(const OdString& fileName)
+{
+  return QFileInfo::exists(fileName.toQString()) ? fileName : OdString();
+}
+OdIfcProgressMeter* OdIfcHostAppServices::newProgressMeter() { return nullptr; }
+void OdIfcHostAppServices::releaseProgressMeter(OdIfcProgressMeter*) {}
+const OdString OdIfcHostAppServices::program() { return OD_T("IFC toolkit"); }
+const OdString OdIfcHostAppServices::product() { return OD_T("IFC toolkit"); }
+const OdString OdIfcHostAppServices::companyName() { return OdString(); }
+OdString OdIfcHostAppServices::getFontMapFileName() const { return OdString(); }
+OdString OdIfcHostAppServices::getAlternateFontName() const { return OdString(); }
+bool OdIfcHostAppServices::ttfFileNameByDescriptor(const OdString&, OdString&) { return false; }
+OdString OdIfcHostAppServices::getPreferableFont(const OdString&, int) { return OdString(); }
+OdString OdIfcHostAppServices::getSubstituteFont(const OdString&, int) { return OdString(); }
+OdRxObjectPtr OdIfcHostAppServices::gsBitmapDevice() { return OdRxObjectPtr(); }
+
+namespace
+{
+void record(OdExIfcHostAppProgressMeter* m, bool on, std::vector<std::string>& events, const std::string& e)
+{
+  (void)m;
+  if (on)
+    events.push_back(e);
+}
+} // namespace
+
+void OdExIfcHostAppProgressMeter::start(const OdString& text)
+{
+  record(this, m_recording, m_events, "start " + text.toQString().toStdString());
+}
+void OdExIfcHostAppProgressMeter::stop() { record(this, m_recording, m_events, "stop"); }
+void OdExIfcHostAppProgressMeter::meterProgress() { record(this, m_recording, m_events, "progress"); }
+void OdExIfcHostAppProgressMeter::setLimit(int max) { record(this, m_recording, m_events, "limit " + std::to_string(max)); }
+
+namespace
+{
+std::atomic<int> g_ifcInitCount{0};
+}
+
+void odIfcInitialize(bool, bool, int)
+{
+  // The schema tables are built here once so that the first read pays nothing.
+  if (g_ifcInitCount++ == 0)
+  {
+    Schema::ifc4x3();
+    Schema::ifc4();
+    Schema::ifc2x3();
+  }
+}
+
+void odIfcUninitialize()
+{
+  int n = g_ifcInitCount.load();
+  while (n > 0 && !g_ifcInitCount.compare_exchange_weak(n, n - 1))
+  {
+  }
+}
+
+bool odIfcIsInitialized() { return g_ifcInitCount.load() > 0; }

@@ -1,0 +1,90 @@
+#!/usr/bin/env node
+// Opens an IFC file with web-ifc and prints one JSON object: the schema, the
+// instance count per type, the named attributes of the instances asked for,
+// each product's triangle count and bounding box, and the reader's own timings.
+//
+//   node check.js FILE [--ids 1,2,3] [--types IFCWALL,IFCSITE] [--no-meshes] [--no-lines] [--save]
+'use strict';
+const fs = require('fs');
+const WebIFC = require('web-ifc');
+
+function plain(v, depth) {
+  if (v === null || v === undefined) return null;
+  if (depth > 32) return '...';
+  if (Array.isArray(v)) return v.map((x) => plain(x, depth + 1));
+  if (typeof v === 'object') {
+    if (v.type === 5 && typeof v.value === 'number') return { ref: v.value };
+    if ('value' in v) return plain(v.value, depth + 1);
+    const o = {};
+    for (const k of Object.keys(v)) o[k] = plain(v[k], depth + 1);
+    return o;
+  }
+  return v;
+}
+
+async function main() {
+  const args = process.argv.slice(2);
+  const file = args[0];
+  const opt = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : undefined; };
+  const ids = (opt('--ids') || '').split(',').filter((s) => s).map(Number);
+  const types = (opt('--types') || '').split(',').filter((s) => s).map((s) => s.toUpperCase());
+  const api = new WebIFC.IfcAPI();
+  await api.Init();
+  if (api.SetLogLevel && WebIFC.LogLevel) api.SetLogLevel(WebIFC.LogLevel.LOG_LEVEL_OFF);
+  const data = new Uint8Array(fs.readFileSync(file));
+  const t0 = process.hrtime.bigint();
+  const model = api.OpenModel(data);
+  const openMs = Number(process.hrtime.bigint() - t0) / 1e6;
+  const out = { schema: api.GetModelSchema(model), openMs, counts: {}, instances: {}, meshes: {} };
+  const lines = args.includes('--no-lines') ? { size: () => 0 } : api.GetAllLines(model);
+  const wanted = new Set(ids);
+  for (let i = 0; i < lines.size(); ++i) {
+    const id = lines.get(i);
+    const name = api.GetNameFromTypeCode(api.GetLineType(model, id));
+    out.counts[name] = (out.counts[name] || 0) + 1;
+    if (types.includes(name)) wanted.add(id);
+  }
+  for (const id of wanted) {
+    let line;
+    try { line = api.GetLine(model, id, false); } catch (e) { out.instances[id] = { error: String(e && e.message || e) }; continue; }
+    if (!line) { out.instances[id] = null; continue; }
+    const attrs = {};
+    const order = [];
+    for (const k of Object.keys(line)) {
+      if (k === 'expressID' || k === 'type') continue;
+      order.push(k);
+      attrs[k] = plain(line[k], 0);
+    }
+    out.instances[id] = { type: api.GetNameFromTypeCode(line.type), order, attributes: attrs };
+  }
+  if (!args.includes('--no-meshes')) {
+    api.StreamAllMeshes(model, (mesh) => {
+      let triangles = 0;
+      const min = [Infinity, Infinity, Infinity], max = [-Infinity, -Infinity, -Infinity];
+      for (let g = 0; g < mesh.geometries.size(); ++g) {
+        const pg = mesh.geometries.get(g);
+        const geom = api.GetGeometry(model, pg.geometryExpressID);
+        const verts = api.GetVertexArray(geom.GetVertexData(), geom.GetVertexDataSize());
+        const index = api.GetIndexArray(geom.GetIndexData(), geom.GetIndexDataSize());
+        triangles += index.length / 3;
+        const m = pg.flatTransformation;
+        for (let v = 0; v + 5 < verts.length; v += 6) {
+          const x = verts[v], y = verts[v + 1], z = verts[v + 2];
+          const p = [m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13], m[2] * x + m[6] * y + m[10] * z + m[14]];
+          for (let k = 0; k < 3; ++k) { min[k] = Math.min(min[k], p[k]); max[k] = Math.max(max[k], p[k]); }
+        }
+        geom.delete();
+      }
+      out.meshes[mesh.expressID] = { triangles, min, max };
+    });
+  }
+  if (args.includes('--save')) {
+    const t1 = process.hrtime.bigint();
+    api.SaveModel(model);
+    out.saveMs = Number(process.hrtime.bigint() - t1) / 1e6;
+  }
+  api.CloseModel(model);
+  process.stdout.write(JSON.stringify(out) + '\n');
+}
+
+main().catch((e) => { process.stdout.write(JSON.stringify({ error: String(e && e.message || e) }) + '\n'); process.exit(1); });
