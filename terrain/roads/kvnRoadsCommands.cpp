@@ -1,4 +1,5 @@
 #include "kvnRoadsCommands.h"
+#include "kvnSiteCurveCheck.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -136,6 +137,8 @@ void kvnRoadCommand::executeCommand(OdEdCommandContext* pCmdCtx)
       }
       return;
     }
+    if (kvnDropRefusedSiteCurve(pCmdCtx, road.get(), false, db))
+      return;
     kvnCommandUtilities::addToDataBase(db, road);
     road->AutoDetectRoadJunction();
     if (materials)
