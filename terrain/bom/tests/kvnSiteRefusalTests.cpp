@@ -1,12 +1,15 @@
 // Outlines and sizes no site object can be made of, typed at the console:
-// each is refused with its message, once, and leaves nothing in the drawing.
+// each is refused with its message, once, and leaves nothing in the drawing;
+// an object that is made is framed by "zoom e" at once.
 #include "kvnBorderTestFixture.h"
 
 #include "CBillOfMaterials.h"
 #include "kvnBomExport.h"
 #include "kvnSiteCurveCheck.h"
 
+#include "IkvnViewSystem.h"
 #include "OdDbObjectIterator.h"
+#include "OdGsView.h"
 
 #include <cmath>
 
@@ -117,5 +120,45 @@ TEST(SiteCurveCheck, PointsAreJudgedInMetresOfTheDrawingsUnit)
       EXPECT_TRUE(fault.toQString().startsWith(QString::fromLatin1(c.fault)))
         << c.what << ": " << fault.toQString().toStdString();
     }
+  }
+}
+
+// A site object is in the view's drawing as soon as its command ends: "zoom e"
+// frames it without a regeneration.
+TEST_F(SiteRefusalTest, ZoomExtentsFramesAnObjectJustMade)
+{
+  OdRxModulePtr views = loadModule(OD_T("kvnViewSystem"));
+  ASSERT_FALSE(views.isNull());
+  const struct
+  {
+    const char* what;
+    std::vector<const char*> lines;
+    OdGePoint3d centre;
+  } cases[] = {
+    {"pool", {"Swimpool", "100,100", "110,100", "110,105", "100,105", ""}, OdGePoint3d(105, 102.5, 0)},
+    {"wall", {"wall", "-200,50", "-180,50", ""}, OdGePoint3d(-190, 50, 0)},
+    {"road", {"Road", "Road 2", "500,500", "540,510", "580,500", ""}, OdGePoint3d(540, 505, 0)},
+    {"building", {"Building", "-60,-60", "-48,-60", "-48,-50", "-60,-50", ""}, OdGePoint3d(-54, -55, 0)},
+    {"patio", {"Patio", "Draw", "300,-40", "306,-40", "306,-34", "300,-34", ""}, OdGePoint3d(303, -37, 0)},
+  };
+  for (const auto& c : cases)
+  {
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(OdDb::kUnitsMeters);
+    IkvnViewSystem* system = getViewSystem();
+    ASSERT_NE(system, nullptr);
+    IkvnView* view = system->viewOfDatabase(pDb.get());
+    ASSERT_NE(view, nullptr) << c.what;
+    QStringList lines;
+    for (const char* line : c.lines)
+      lines << QString::fromLatin1(line);
+    m_console->runScript(lines);
+    m_console->runScript({QStringLiteral("zoom e")});
+    OdGsView* gs = view->graphicsView();
+    ASSERT_NE(gs, nullptr) << c.what;
+    const OdGePoint3d target = gs->target();
+    EXPECT_NEAR(target.x, c.centre.x, 2.0) << c.what;
+    EXPECT_NEAR(target.y, c.centre.y, 2.0) << c.what;
+    EXPECT_LT(gs->fieldWidth(), 200.0) << c.what << ": framed, not the whole world";
   }
 }
