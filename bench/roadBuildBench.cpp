@@ -1,11 +1,13 @@
 // The road build's lofts on a curved axis: "Road 2" sections of 1000 and
 // 4000 units, the three parallel loops at the machine's thread count against
-// one thread, and the long road against the short one.
+// one thread, the long road against the short one, and one road in a metre
+// and in a millimetre drawing.
 #include "CRoadElevationProfile.h"
 #include "CRoadSectionManager.h"
 #include "TMeshBuilder.h"
 #include "TPolyline.h"
 #include "kvnDbRoad.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnOCTextureManager.h"
 #include "kvnRoadLofts.h"
 #include "kvnBenchRoadTerrain.h"
@@ -114,6 +116,39 @@ void RoadOnTerrain(benchmark::State& state)
 } // namespace
 
 // Arguments: plan length, one thread (1) or all (0).
+// The same 1000 m road in a metre and in a millimetre drawing (range 1000):
+// the axis, the section and the profile scaled, the stations and the loft
+// work the same.
+void RoadLoftsInUnits(benchmark::State& state)
+{
+  const double unit = double(state.range(0));
+  const opencascade::handle<Geom_BSplineCurve> axis = axisOfLength(1000.0 * unit);
+  CRoadSectionManager section;
+  kvnDbRoad::createSection(ROAD_SECTION_ROAD2, section);
+  if (unit != 1.0)
+  {
+    // Without a drawing a transform converts into metres: from kilometres it
+    // multiplies by the thousand that millimetres need.
+    kvnFieldEntityUnitTransform thousand;
+    thousand.initConvertFrom(nullptr, OdDb::kUnitsKilometers);
+    section.convertUnits(thousand);
+  }
+  CRoadElevationProfile profile;
+  profile.addPoint(0.0, 10.0);
+  profile.addPoint(GCPnts_AbscissaPoint::Length(GeomAdaptor_Curve(axis)) / unit, 30.0);
+  int stations = 0;
+  for (auto _ : state)
+  {
+    TPolyline outline;
+    kvnOCTextureManager faces;
+    stations = kvnBuildRoadLofts(axis, section, profile, outline, faces, kvnRoadTerrainSection(), unit);
+    benchmark::DoNotOptimize(faces.nbTexturedFaces());
+  }
+  state.counters["stations"] = stations;
+}
+
+BENCHMARK(RoadLoftsInUnits)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(RoadLofts)->Args({1000, 0})->Args({1000, 1})->Args({4000, 0})->Args({4000, 1})
   ->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -146,12 +146,61 @@ void OdqCmd_RegenCatalog::execute(OdEdCommandContext* pCtx)
     regenerateUserCatalog(true);
 }
 
+namespace {
+
+// The console form of the units dialog: the drawing's unit as a keyword.
+void unitsAtConsole(OdEdCommandContext* pCtx, OdDbDatabase* pDb, IkvnApplication* app)
+{
+  static const struct
+  {
+    const char* keyword;
+    OdDb::UnitsValue units;
+  } kUnits[] = {{"Inches", OdDb::kUnitsInches},           {"Feet", OdDb::kUnitsFeet},
+                {"Millimeters", OdDb::kUnitsMillimeters}, {"Centimeters", OdDb::kUnitsCentimeters},
+                {"Meters", OdDb::kUnitsMeters},           {"Kilometers", OdDb::kUnitsKilometers},
+                {"Yards", OdDb::kUnitsYards}};
+  const OdDb::UnitsValue current = app ? app->drawingUnits(pDb) : pDb->getINSUNITS();
+  QStringList keywords;
+  int preset = -1;
+  for (const auto& u : kUnits)
+  {
+    if (u.units == current)
+      preset = keywords.size();
+    keywords << QLatin1String(u.keyword);
+  }
+  QString prompt = odqTr("Drawing unit") + QStringLiteral(" [") + keywords.join(QLatin1Char('/')) + QLatin1Char(']');
+  if (preset >= 0)
+    prompt += QStringLiteral(" <") + keywords[preset] + QLatin1Char('>');
+  prompt += QLatin1Char(':');
+  const int chosen = pCtx->userIO()->getKeyword(OdString::fromQString(prompt),
+                                                OdString::fromQString(keywords.join(QLatin1Char(' '))), preset);
+  if (chosen < 0 || chosen >= int(sizeof(kUnits) / sizeof(kUnits[0])))
+    return;
+  const OdDb::UnitsValue units = kUnits[chosen].units;
+  pDb->setINSUNITS(units);
+  if (app)
+  {
+    app->setDrawingUnits(pDb, units);
+    app->checkDrawingUnits(pDb);
+    app->broadcastRefresh(QStringLiteral("<event-refresh:unit_changed>"), QString());
+  }
+}
+
+} // namespace
+
 void OdqCmd_Units::execute(OdEdCommandContext* pCtx)
 {
   OdDbDatabase* pDb = odqCommandDatabase(pCtx);
   if (!pDb)
     throw OdError(eNotThatKindOfClass);
   IkvnApplication* app = getApplication();
+  // Answers following on the command line or in a script: the console form.
+  IkvnConsole* console = getConsole();
+  if (console && console->hasMoreTextInput())
+  {
+    unitsAtConsole(pCtx, pDb, app);
+    return;
+  }
   kvnUnitsDialog dialog(pDb, app ? app->mainWindow() : nullptr);
   if (execDialog(&dialog) != QDialog::Accepted)
     return;

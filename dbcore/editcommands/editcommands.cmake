@@ -4,6 +4,7 @@ set(editcommands_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE
   ${editcommands_dir}/kvnFieldEntityUnitTransform.h ${editcommands_dir}/kvnFieldEntityUnitTransform.cpp
   ${editcommands_dir}/KeywordPrompt.h ${editcommands_dir}/KeywordPrompt.cpp
+  ${editcommands_dir}/kvnSiteCurveCheck.h ${editcommands_dir}/kvnSiteCurveCheck.cpp
   ${editcommands_dir}/kvnSplitCurveOffsetCommand.cpp ${editcommands_dir}/kvnCurveConversionCommands.cpp)
 target_include_directories(kvnDbCore PUBLIC ${editcommands_dir})
 target_link_libraries(kvnDbCore PUBLIC OdDb kvnInterfaces Qt5::Core)

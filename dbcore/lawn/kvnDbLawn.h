@@ -219,6 +219,9 @@ public:
   const OdSmartPtr<OdDbTable>& rollsTable() const { return m_rollsTable; }
   const OdSmartPtr<OdDbTable>& reportTable() const { return m_reportTable; }
 
+  // The invalid-contour warning as the status text and one console line.
+  void reportInvalidContour();
+
 protected:
   // The layout: Optimized strips packed into rolls, or Continuos bands.
   bool updateResultsOC() override;
@@ -242,7 +245,6 @@ private:
                   OdGeExtents3d& rotatedBox, OdGePoint3dArray& candidates);
   static void nameItems(std::vector<kvnOcFaceItem>& items);
   void returnItemsToDrawing(const std::vector<kvnOcFaceItem>& items, const OdGeMatrix3d& inverse);
-  void reportInvalidContour();
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
   void readRecord(OdDbDwgFiler* filer, OdInt64 version);
   OdResult readLabels(OdDbDwgFiler* filer, OdInt64 version);

@@ -1,4 +1,6 @@
 #include "kvnLawnCommands.h"
+#include "kvnSiteCurveCheck.h"
+#include "OdDbCurve.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -105,21 +107,22 @@ private:
   std::vector<std::unique_ptr<ConsoleTrackerScope>> m_shown;
 };
 
-void warnInvalidContour()
+// Once per refused contour, on the console: a lawn whose layout failed has
+// told it already.
+void warnInvalidContour(kvnDbLawn* lawn)
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
-    app->messageBox(QCoreApplication::translate("kvnDbLawn", "Warning"), kvnDbLawn::invalidContourText(), QString(),
-                    QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
-  else if (IkvnConsole* console = getConsole())
-    console->printLine(OdString::fromQString(kvnDbLawn::invalidContourText()), 0);
+  if (lawn && lawn->lastReport().toQString() != kvnDbLawn::invalidContourText())
+    lawn->reportInvalidContour();
 }
 
 // A drawn contour a lawn can use: closed, more than two control points, all
-// at the same height.
+// at the same height, and an outline a site object may have.
 bool usableDrawnContour(const kvnDbXSpline* spline)
 {
   const int n = spline->numControlPoints();
   if (n <= 2 || !spline->isClosed())
+    return false;
+  if (!kvnSiteCurveFault(spline, true, spline->database()).isEmpty())
     return false;
   OdGePoint3d previous, point;
   spline->getControlPointAt(0, previous);
@@ -140,7 +143,7 @@ void finishWith(OdDbDatabase* db, const kvnDbLawnPtr& lawn, const OdDbObjectId& 
   if (shape.isNull())
     return;
   if (!createLawnFromShape(db, lawn, shape))
-    warnInvalidContour();
+    warnInvalidContour(lawn.get());
 }
 } // namespace
 
@@ -161,6 +164,10 @@ bool kvnLawnContinuationPending() { return lawnState().pending; }
 bool createLawnFromShape(OdDbDatabase* database, kvnDbLawnPtr lawn, OdDbEntity* shape)
 {
   if (!shape || lawn.isNull() || !database)
+    return false;
+  // An area shape is checked by its own layout; a plain curve here.
+  const OdDbCurve* curve = OdDbCurve::cast(shape).get();
+  if (curve && !shape->isKindOf(kvnDbPolyShapeBase::desc()) && !kvnSiteCurveFault(curve, true, database).isEmpty())
     return false;
   lawn->resetUnits(database);
   if (!shape->isWriteEnabled())
@@ -305,19 +312,24 @@ void _lawn_func(OdEdCommandContext* pCmdCtx)
   }
   else
   {
+    bool made = false;
     if (usableDrawnContour(spline))
     {
       kvnCommandUtilities::addToDataBase(db, spline);
-      if (!createLawnFromShape(db, lawn, spline))
-        warnInvalidContour();
+      made = createLawnFromShape(db, lawn, spline);
+      if (!made)
+        warnInvalidContour(lawn.get());
     }
     else
     {
-      warnInvalidContour();
+      warnInvalidContour(lawn.get());
       if (!spline->objectId().isNull() && !spline->isErased())
         spline->erase();
     }
     lawn->SaveToIniFile(db);
+    // A refused contour ends the command: multi insert goes on after a lawn only.
+    if (!made)
+      return;
   }
   if (!state.pending && state.insertMode == kvnOdDbSplineStaticEx::InsertMulti)
     runLawnAgain(db, true);

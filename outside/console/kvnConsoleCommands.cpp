@@ -14,10 +14,13 @@
 #include "OdEdException.h"
 #include "OdRxObjectImpl.h"
 
+#include "IkvnAppProps.h"
 #include "IkvnApplication.h"
 #include "OdDbHostAppServices.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -94,9 +97,24 @@ struct Commands
     return ctx->userIO()->getFilePath(OdString(prompt), OdEd::kGfpForOpen).toQString();
   }
 
+  // A new drawing from the template named, else from the one the program's
+  // options name for qnew (a name relative to the template folder option),
+  // when that file exists.
   void qnew(OdEdCommandContext* ctx)
   {
-    console->newDrawing(optionalText(ctx, "Template file <none>:"));
+    QString path = optionalText(ctx, "Template file <none>:");
+    if (path.isEmpty())
+      if (IkvnAppProps* props = getAppProps())
+      {
+        const QString name =
+          props->stringValue(OD_T("Options/Files/TemplateSettings/FileNameForQNew"), OdString()).toQString();
+        const QString folder =
+          props->stringValue(OD_T("Options/Files/TemplateSettings/FileLocation"), OdString()).toQString();
+        const QString file = name.isEmpty() ? QString() : QDir(folder).absoluteFilePath(name);
+        if (!file.isEmpty() && QFileInfo(file).isFile())
+          path = file;
+      }
+    console->newDrawing(path);
   }
 
   void open(OdEdCommandContext* ctx)

@@ -1,5 +1,7 @@
 #include "CBillOfMaterials.h"
 
+#include <cmath>
+
 #include "IkvnConsole.h"
 #include "OdPropContext.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -112,6 +114,9 @@ void CBillOfMaterials::addRow(const OdString& name, int kind, double value)
 void CBillOfMaterials::addRow(const OdString& name, const OdString& extra1, const OdString& extra2, int kind,
                               double value)
 {
+  // A quantity that is not a finite number is no quantity: no row shows it.
+  if (!std::isfinite(value))
+    return;
   BomRow row;
   row.name = name;
   row.extra1 = extra1;

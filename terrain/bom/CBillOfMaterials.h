@@ -56,6 +56,7 @@ public:
   // told once for that drawing.
   void assignNewId(OdDbDatabase* pDb);
 
+  // A value that is not finite (a broken build's NaN or infinity) adds no row.
   void addRow(const OdString& name, int kind, double value);
   void addRow(const OdString& name, const OdString& extra1, const OdString& extra2, int kind, double value);
   int rowCount() const { return static_cast<int>(m_rows.size()); }

@@ -1,4 +1,5 @@
 #include "kvnBorderCommands.h"
+#include "kvnSiteCurveCheck.h"
 
 #include "kvnBaseSplineEditInterface.h"
 #include "kvnCommandUtilities.h"
@@ -190,6 +191,8 @@ void kvnCreateBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     pCmdCtx->userIO()->putString(message);
     return;
   }
+  if (kvnRefuseSiteCurve(pCmdCtx, border.get(), true, pDb.get()))
+    return;
   kvnCommandUtilities::addToDataBase(pDb, border);
   if (!kvnOCTools::isSplineClockWise(border.get()))
     border->reverseCurve();

@@ -1,4 +1,5 @@
 #include "kvnBuildingsCommands.h"
+#include "kvnSiteCurveCheck.h"
 
 #include "kvnBuildingParamsPage.h"
 
@@ -160,6 +161,8 @@ void kvnBuildBuildingCommand::executeCommand(OdEdCommandContext* pCmdCtx)
       }
       return;
     }
+    if (kvnDropRefusedSiteCurve(pCmdCtx, building.get(), true, pDb.get()))
+      return;
     building->enableRebuild();
     if (!kvnOCTools::isSplineClockWise(building.get()))
       building->reverseCurve();

@@ -1,4 +1,5 @@
 #include "kvnFencesCommands.h"
+#include "kvnSiteCurveCheck.h"
 
 #include "kvnCommandUtilities.h"
 #include "kvnDbBorder.h"
@@ -77,6 +78,8 @@ void kvnFenceCommand::executeCommand(OdEdCommandContext* pCmdCtx)
       }
       return;
     }
+    if (kvnDropRefusedSiteCurve(pCmdCtx, fence.get(), false, db))
+      return;
     kvnCommandUtilities::addToDataBase(db, fence);
     fence->setMaterialManager(materials);
     fence->setParams(panel, true);

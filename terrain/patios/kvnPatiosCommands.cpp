@@ -1,4 +1,5 @@
 #include "kvnPatiosCommands.h"
+#include "kvnSiteCurveCheck.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -144,7 +145,7 @@ void kvnPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     const bool drawn =
       kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, true, false, kvnOdDbSplineStaticEx::Sharp, nullptr, &edit);
     o.InsertMode = int(mode);
-    if (!drawn)
+    if (!drawn || kvnDropRefusedSiteCurve(pCmdCtx, patio.get(), true, pDb))
       break;
     if (!kvnOCTools::isSplineClockWise(patio.get()))
       patio->reverseCurve();
@@ -248,7 +249,7 @@ void kvnStairCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     const bool drawn =
       kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, false, kvnOdDbSplineStaticEx::Sharp, nullptr, &edit);
     o.InsertMode = int(mode);
-    if (!drawn)
+    if (!drawn || kvnDropRefusedSiteCurve(pCmdCtx, stair.get(), false, pDb))
     {
       stair.release();
       return;

@@ -443,8 +443,9 @@ void kvnPlaceObjectCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     {
       for (;;)
       {
-        picked = pCmdCtx->userIO()->getPoint(OdString::fromQString(QObject::tr("Pick insert point:")), 2, nullptr,
-                                             OdString::kEmpty, &tracker);
+        // Exit and an empty answer end placing, with or without an object chosen.
+        picked = pCmdCtx->userIO()->getPoint(OdString::fromQString(QObject::tr("Pick insert point:")),
+                                             2 | OdEd::kInpThrowEmpty, nullptr, OD_T("Exit"), &tracker);
         // Without a block nothing can be placed: say so and ask again.
         if (!o.blockName.isEmpty() || object->getXBlockObjectId().isValid())
           break;

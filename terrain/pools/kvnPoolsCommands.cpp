@@ -1,4 +1,5 @@
 #include "kvnPoolsCommands.h"
+#include "kvnSiteCurveCheck.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -136,7 +137,10 @@ void kvnSwimPoolCommand::firstPhase(OdEdCommandContext* pCmdCtx, OdDbDatabase* p
     s.buildPending = true;
   }
   else if (spline->isClosed() && spline->numControlPoints() > 2)
-    createFromCurve(pDb, OdDbCurvePtr(spline.get()));
+  {
+    if (!createFromCurve(pDb, OdDbCurvePtr(spline.get())) && !spline->objectId().isNull() && !spline->isErased())
+      spline->erase(true);
+  }
   storeChoices(pDb, m_pMaterialCollector);
   if (s.buildPending && console)
   {
@@ -199,10 +203,10 @@ void kvnSwimPoolCommand::secondPhase(OdDbDatabase* pDb)
       console->queueCommand(QStringLiteral("SwimPool"), false, pDb, 0, false);
 }
 
-void kvnSwimPoolCommand::createFromCurve(OdDbDatabase* pDb, OdSmartPtr<OdDbCurve> curve)
+bool kvnSwimPoolCommand::createFromCurve(OdDbDatabase* pDb, OdSmartPtr<OdDbCurve> curve)
 {
-  if (curve.isNull())
-    return;
+  if (curve.isNull() || kvnRefuseSiteCurve(nullptr, curve.get(), true, pDb))
+    return false;
   kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
   pool->setDatabaseDefaults(pDb);
   if (curve->objectId().isValid() && !curve->isWriteEnabled())
@@ -218,7 +222,7 @@ void kvnSwimPoolCommand::createFromCurve(OdDbDatabase* pDb, OdSmartPtr<OdDbCurve
   pool->setLinetype(curve->linetypeId(), true);
   pool->setLineWeight(curve->lineWeight(), true);
   if (!curve->objectId().isValid())
-    return;
+    return true;
   if (IkvnViewSystem* views = getViewSystem())
     if (IkvnView* view = views->viewOf(pDb))
       if (OdGsView* gs = view->graphicsView())
@@ -229,6 +233,7 @@ void kvnSwimPoolCommand::createFromCurve(OdDbDatabase* pDb, OdSmartPtr<OdDbCurve
     console->refreshDisplay(pDb);
   }
   curve->erase(true);
+  return true;
 }
 
 void kvnSwimPoolHopperCommand::executeCommand(OdEdCommandContext* pCmdCtx)

@@ -57,7 +57,8 @@ private:
   void firstPhase(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb);
   void secondPhase(OdDbDatabase* pDb);
   // The pool over the curve, with its traits; the curve leaves the drawing.
-  void createFromCurve(OdDbDatabase* pDb, OdSmartPtr<OdDbCurve> curve);
+  // False, nothing made, for a curve a pool cannot have (its message on the console).
+  bool createFromCurve(OdDbDatabase* pDb, OdSmartPtr<OdDbCurve> curve);
 
   OdString m_prefix = OD_T("BSP_");
   std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;

@@ -331,7 +331,16 @@ QString kvnDbRoad::getIniSectionName()
 void kvnDbRoad::resetUnits(OdDbDatabase* pDb)
 {
   assertWriteEnabled();
+  kvnFieldEntityUnitTransform fromMetres;
+  fromMetres.initConvertFrom(pDb, OdDb::kUnitsMeters);
+  for (CRoadSectionManager& section : m_sections)
+    section.convertUnits(fromMetres);
   m_unitTransform.Reset(pDb);
+}
+
+double kvnDbRoad::unitsPerMetre() const
+{
+  return kvnFieldEntityUnitTransform::getDefaultDistance(database(), 1.0);
 }
 
 void kvnDbRoad::setParams(ROAD_SECTION_TYPE type, const CRoadSectionManager& section, bool rebuild)

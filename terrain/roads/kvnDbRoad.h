@@ -58,7 +58,11 @@ public:
   static const int kSectionTypeCount = 4;
 
   OdUInt32 buildVersion() const { return m_buildVersion; }
+  // Once, on a new road: its sections, made in metres, into the drawing's unit,
+  // which becomes the road's.
   void resetUnits(OdDbDatabase* pDb);
+  // The drawing units in one metre (1 without a drawing).
+  double unitsPerMetre() const;
   // The change test of a close: rebuilds when the axis or the section changed.
   void updateModifiedEntity();
   void setParams(ROAD_SECTION_TYPE type, const CRoadSectionManager& section, bool rebuild);
@@ -99,9 +103,9 @@ public:
   using kvnTerrainXSplineParent::subMoveGripPointsAt;
   // A new constraint holding a copy of the outline, for the terrain build.
   void getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& constraint) const;
-  // Whether the segment a1-a2 crosses b1-b2 (plan, boxes grown by 0.01).
+  // Whether the segment a1-a2 crosses b1-b2 (plan, boxes grown by 1 cm).
   static bool segmentsCross(const OdGePoint3d& a1, const OdGePoint3d& a2, const OdGePoint3d& b1,
-    const OdGePoint3d& b2);
+    const OdGePoint3d& b2, double unitsPerMetre = 1.0);
 
   static void createSection(const ROAD_SECTION_TYPE& type, CRoadSectionManager& section);
   // The road's seven material slots.

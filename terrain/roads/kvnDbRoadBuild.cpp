@@ -35,6 +35,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -53,9 +54,8 @@ int maxThreads()
 #endif
 }
 
-bool inGrownBox(const OdGePoint3d& p, const OdGePoint3d& a, const OdGePoint3d& b)
+bool inGrownBox(const OdGePoint3d& p, const OdGePoint3d& a, const OdGePoint3d& b, double g)
 {
-  const double g = 0.01;
   return p.x >= std::min(a.x, b.x) - g && p.x <= std::max(a.x, b.x) + g && p.y >= std::min(a.y, b.y) - g &&
          p.y <= std::max(a.y, b.y) + g;
 }
@@ -63,7 +63,7 @@ bool inGrownBox(const OdGePoint3d& p, const OdGePoint3d& a, const OdGePoint3d& b
 } // namespace
 
 bool kvnDbRoad::segmentsCross(const OdGePoint3d& a1, const OdGePoint3d& a2, const OdGePoint3d& b1,
-  const OdGePoint3d& b2)
+  const OdGePoint3d& b2, double unitsPerMetre)
 {
   TLine2d a, b;
   if (!a.setThroughPoints(a1, a2) || !b.setThroughPoints(b1, b2))
@@ -71,7 +71,8 @@ bool kvnDbRoad::segmentsCross(const OdGePoint3d& a1, const OdGePoint3d& a2, cons
   OdGePoint3d x;
   if (a.intersect(b, x) != 0)
     return false;
-  return inGrownBox(x, a1, a2) && inGrownBox(x, b1, b2);
+  const double g = 0.01 * unitsPerMetre;
+  return inGrownBox(x, a1, a2, g) && inGrownBox(x, b1, b2, g);
 }
 
 void kvnDbRoad::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& constraint) const
@@ -114,13 +115,16 @@ void kvnDbRoad::createElevationProfile(const opencascade::handle<Geom_BSplineCur
   if (axis.IsNull() || axis->NbKnots() < 2)
     return;
   GeomAdaptor_Curve plan(axis);
-  m_profile.addPoint(0.0, n > 0 ? m_pointElevations[0] : 0.0);
+  // The profile is kept in metres, so its roundings and end levelling do not
+  // depend on the drawing's unit.
+  const double u = unitsPerMetre();
+  m_profile.addPoint(0.0, n > 0 ? m_pointElevations[0] / u : 0.0);
   int i = 1;
   double station = 0.0;
   for (int j = 2; j <= axis->NbKnots(); ++j)
   {
     station += GCPnts_AbscissaPoint::Length(plan, axis->Knot(j - 1), axis->Knot(j));
-    m_profile.addPoint(station, i < n ? m_pointElevations[i] : 0.0);
+    m_profile.addPoint(station / u, i < n ? m_pointElevations[i] / u : 0.0);
     if (++i >= n)
       i = 0;
   }
@@ -130,16 +134,17 @@ void kvnDbRoad::createElevationProfile(const opencascade::handle<Geom_BSplineCur
 
 int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadSectionManager& manager,
   CRoadElevationProfile& profile, TPolyline& outline, kvnOCTextureManager& textureManager,
-  const kvnRoadTerrainSection& terrainAt)
+  const kvnRoadTerrainSection& terrainAt, double unitsPerMetre)
 {
   outline.clear();
+  const double u = unitsPerMetre > 0.0 && std::isfinite(unitsPerMetre) ? unitsPerMetre : 1.0;
   if (axis.IsNull())
     return 0;
   // The axis lies at z 0, so its own length is its plan length.
   GeomAdaptor_Curve plan(axis);
   const double first = axis->FirstParameter(), last = axis->LastParameter();
   const double length = GCPnts_AbscissaPoint::Length(plan, first, last);
-  double steps = length / 4.0;
+  double steps = length / (4.0 * u);
   if (steps < 100.0 - 1e-10)
     steps = 100.0;
   const double dt = std::fabs(last - first) / steps;
@@ -174,16 +179,17 @@ int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadS
     station += GCPnts_AbscissaPoint::Length(plan, previousT, at);
     previousT = at;
     double z = 0.0;
-    if (!profile.elevationAt(station, z))
+    if (!profile.elevationAt(station / u, z))
       continue;
+    z *= u;
     TPolyline terrain;
     bool withTerrain = false;
     if (needsTerrain)
     {
       gp_Pnt2d l, r;
       gp_Pnt c;
-      kvnSweep::offsetPointOnCurve(axis, at, -20.0, l);
-      kvnSweep::offsetPointOnCurve(axis, at, 20.0, r);
+      kvnSweep::offsetPointOnCurve(axis, at, -20.0 * u, l);
+      kvnSweep::offsetPointOnCurve(axis, at, 20.0 * u, r);
       axis->D0(at, c);
       withTerrain = terrainAt(OdGePoint3d(l.X(), l.Y(), 0.0), OdGePoint3d(c.X(), c.Y(), 0.0),
         OdGePoint3d(r.X(), r.Y(), 0.0), terrain);
@@ -194,7 +200,7 @@ int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadS
     kvnSweep::offsetPointOnCurve(axis, at, lo.x, pl);
     kvnSweep::offsetPointOnCurve(axis, at, ro.x, pr);
     const OdGePoint3d left(pl.X(), pl.Y(), 0.0), right(pr.X(), pr.Y(), 0.0);
-    if (!firstStation && kvnDbRoad::segmentsCross(previousLeft, previousRight, left, right))
+    if (!firstStation && kvnDbRoad::segmentsCross(previousLeft, previousRight, left, right, u))
       continue;
     previousLeft = left;
     previousRight = right;
@@ -255,9 +261,10 @@ void kvnDbRoad::privateBuildRoad(const opencascade::handle<Geom_BSplineCurve>& a
     return;
   const kvnRoadTerrainSection terrain = [this](const OdGePoint3d& left, const OdGePoint3d& centre,
                                            const OdGePoint3d& right, TPolyline& section) {
-    return getSectionTerrain(200.0, left, centre, right, section);
+    return getSectionTerrain(200.0 * unitsPerMetre(), left, centre, right, section);
   };
-  kvnBuildRoadLofts(axis, m_sections[m_sectionType], m_profile, m_outline, *textureManager, terrain);
+  kvnBuildRoadLofts(axis, m_sections[m_sectionType], m_profile, m_outline, *textureManager, terrain,
+    unitsPerMetre());
 }
 
 void kvnDbRoad::BuildRoad(bool force)
@@ -315,8 +322,11 @@ void kvnDbRoad::BuildRoad(bool force)
     else
     {
       double first = 0.0, last = 0.0;
+      const double u = unitsPerMetre();
       m_profile.elevationAt(0.0, first);
-      m_profile.elevationAt(length, last);
+      m_profile.elevationAt(length / u, last);
+      first *= u;
+      last *= u;
       m_startRecord.valid = true;
       m_startRecord.point = OdGePoint3d(data.points[0].x, data.points[0].y, first);
       m_startRecord.direction = (data.points[0] - data.points[1]).normal();
@@ -328,8 +338,8 @@ void kvnDbRoad::BuildRoad(bool force)
       m_textureManager->setTexturedSpace(i, std::shared_ptr<kvnTextureSpace>());
     for (int i = 0; i < 7 && i < m_textureManager->nbTexturedFaces(); ++i)
       m_textureManager->setMaterialRefID(i, i);
-    m_meshes.addTextureManagerFullyParallelExecution(m_textureManager, 0.03, 0.52, true, false, false, 0.0, 0.0, 0,
-      80.0);
+    m_meshes.addTextureManagerFullyParallelExecution(m_textureManager, 0.03 * unitsPerMetre(), 0.52, true, false,
+      false, 0.0, 0.0, 0, 80.0);
   }
   catch (const Standard_Failure&)
   {
@@ -364,7 +374,7 @@ void kvnDbRoad::BuildRoad(bool force)
 bool kvnDbRoad::GetRoadJoinPointNearest(double x, double y, kvnRoadJoinPointData& data)
 {
   assertReadEnabled();
-  double best = 0.01;
+  double best = 0.01 * unitsPerMetre();
   bool found = false;
   const OdGePoint3d at(x, y, 0.0);
   if (m_startRecord.valid)

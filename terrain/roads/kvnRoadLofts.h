@@ -2,15 +2,15 @@
 #define KVN_ROAD_LOFTS_H
 
 // The sections of a road along its axis (which lies at z 0): stations
-// evenly spaced in parameter, at most 4 units of length apart and at least
-// 100 steps, a station whose outer edge crosses the last accepted one
+// evenly spaced in parameter, at most 4 m apart and at least 100 steps, a station whose outer edge crosses the last accepted one
 // dropped, one ruled loft per section line built in parallel and its faces
 // added to the texture manager under the material slot of its line. The
 // outline gets the outer points, right side in order and left side reversed.
 // When the section needs the terrain, terrainAt is asked at each station for
-// the terrain cross-section through the plan points 20 to the left, on the
-// axis and 20 to the right (offset, elevation); without an answer the
-// section is built without it. Answers the number of accepted stations.
+// the terrain cross-section through the plan points 20 m to the left, on the
+// axis and 20 m to the right (offset, elevation); without an answer the
+// section is built without it. The profile is in metres; unitsPerMetre is
+// the drawing units in one metre. Answers the number of accepted stations.
 #include "OdGePoint3d.h"
 
 #include <Geom_BSplineCurve.hxx>
@@ -28,6 +28,6 @@ typedef std::function<bool(const OdGePoint3d& left, const OdGePoint3d& centre, c
 
 int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadSectionManager& manager,
   CRoadElevationProfile& profile, TPolyline& outline, kvnOCTextureManager& textureManager,
-  const kvnRoadTerrainSection& terrainAt = kvnRoadTerrainSection());
+  const kvnRoadTerrainSection& terrainAt = kvnRoadTerrainSection(), double unitsPerMetre = 1.0);
 
 #endif

@@ -1,10 +1,12 @@
 #include "kvnRoadsCommands.h"
+#include "kvnSiteCurveCheck.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "OdDbXmlPropRoad.h"
 #include "kvnBaseSplineEditInterface.h"
 #include "kvnCommandUtilities.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnOCMaterialManager.h"
 
 #include "OdDbDatabase.h"
@@ -44,6 +46,7 @@ void selectSectionType(ROAD_SECTION_TYPE type)
     return;
   kvnRoadCommand::sectionType() = type;
   kvnDbRoad::createSection(type, kvnRoadCommand::section());
+  kvnRoadCommand::sectionUnit() = OdDb::kUnitsMeters;
 }
 
 } // namespace
@@ -58,6 +61,25 @@ CRoadSectionManager& kvnRoadCommand::section()
 {
   static CRoadSectionManager manager;
   return manager;
+}
+
+OdDb::UnitsValue& kvnRoadCommand::sectionUnit()
+{
+  static OdDb::UnitsValue unit = OdDb::kUnitsMeters;
+  return unit;
+}
+
+CRoadSectionManager& kvnRoadCommand::sectionIn(OdDbDatabase* db)
+{
+  const OdDb::UnitsValue drawingUnit = kvnDrawingUnitOf(db);
+  if (sectionUnit() != drawingUnit)
+  {
+    kvnFieldEntityUnitTransform units;
+    units.initConvertFrom(db, sectionUnit());
+    section().convertUnits(units);
+    sectionUnit() = drawingUnit;
+  }
+  return section();
 }
 
 kvnOdDbSplineStaticEx::ToolBarInsertMode& kvnRoadCommand::insertMode()
@@ -76,6 +98,7 @@ void kvnRoadCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   {
     sectionType() = ROAD_SECTION_ROAD2;
     kvnDbRoad::createSection(ROAD_SECTION_ROAD2, section());
+    sectionUnit() = OdDb::kUnitsMeters;
   }
   kvnOdDbSplineStaticEx::ToolBarInsertMode& mode = insertMode();
   {
@@ -114,12 +137,14 @@ void kvnRoadCommand::executeCommand(OdEdCommandContext* pCmdCtx)
       }
       return;
     }
+    if (kvnDropRefusedSiteCurve(pCmdCtx, road.get(), false, db))
+      return;
     kvnCommandUtilities::addToDataBase(db, road);
     road->AutoDetectRoadJunction();
     if (materials)
       road->setMaterialManager(materials);
     // Built when it closes after this change.
-    road->setParams(sectionType(), section(), false);
+    road->setParams(sectionType(), sectionIn(db), false);
     if (materials)
       materials->saveMaterialsToIni();
     {
@@ -144,7 +169,7 @@ bool kvnRoadCommand::getPropertyValues(OdPropContext& root) const
   params.setVisibleName(OdString::fromQString(QObject::tr("Parameters")));
   params.addProperty(OD_T("SectionType"), OdDbXmlPropRoad::SectionType2String(sectionType()), OD_T("combo"))
     .setVisibleName(OdString::fromQString(QObject::tr("Section Type")));
-  section().getPropertyValues(db, params);
+  sectionIn(db).getPropertyValues(db, params);
   if (m_pMaterialCollector)
     m_pMaterialCollector->getMaterialTabProperties(params, false, false);
   return true;
@@ -167,7 +192,7 @@ bool kvnRoadCommand::setPropertyValue(const OdString& path, const OdString& valu
     return true;
   }
   bool geometryChanged = false, changed = false;
-  if (section().setPropertyValue(db, name, value, geometryChanged, changed))
+  if (sectionIn(db).setPropertyValue(db, name, value, geometryChanged, changed))
     return true;
   if (!m_pMaterialCollector)
     return false;

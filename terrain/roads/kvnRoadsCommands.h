@@ -25,6 +25,10 @@ public:
   // until the first run), its blocks and the insert mode.
   static ROAD_SECTION_TYPE& sectionType();
   static CRoadSectionManager& section();
+  // The unit the shared section's lengths are in: metres as the presets are
+  // made; the section is converted when a run or the panel is in another.
+  static OdDb::UnitsValue& sectionUnit();
+  static CRoadSectionManager& sectionIn(OdDbDatabase* db);
   static kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode();
 
   const OdString& prefix() const { return m_prefix; }

@@ -1,4 +1,5 @@
 #include "kvnSiteObjectsCommands.h"
+#include "kvnSiteCurveCheck.h"
 
 #include "IkvnApplication.h"
 #include "OdDbDatabase.h"
@@ -108,6 +109,8 @@ void runSplineObjectCommand(OdEdCommandContext* pCmdCtx, Params& panel, kvnOdDbS
       }
       return;
     }
+    if (kvnDropRefusedSiteCurve(pCmdCtx, object.get(), false, db))
+      return;
     object->enabledRebuild();
     kvnCommandUtilities::addToDataBase(db, object);
     object->setMaterialManager(materials);

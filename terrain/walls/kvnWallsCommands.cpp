@@ -1,4 +1,5 @@
 #include "kvnWallsCommands.h"
+#include "kvnSiteCurveCheck.h"
 
 #include "IkvnConsole.h"
 #include "kvnCommandUtilities.h"
@@ -176,6 +177,8 @@ void kvnBuildWallCommand::executeCommand(OdEdCommandContext* pCmdCtx)
       }
       return;
     }
+    if (kvnDropRefusedSiteCurve(pCmdCtx, wall.get(), false, db))
+      return;
     wall->enabledRebuild();
     kvnCommandUtilities::addToDataBase(db, wall);
     wall->setMaterialManager(materials);

@@ -1,4 +1,5 @@
 #include "kvnDbOffsetTerrainZone.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnCloneIntoOtherDrawing.h"
 
 #include "CMeshBuilderCollector.h"
@@ -44,19 +45,26 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbOffsetTerrainZone, kvnTerrainXSplineParent, DBOBJECT
 
 namespace {
 
-const double kWireTolerance = 0.08726646259971647;  // 5 degrees; also the sampling deflection
+const double kWireTolerance = 0.08726646259971647;  // 5 degrees; also the sampling deflection in metres
+const double kCurvatureDeflection = 0.01;           // metres
 const double kTurnAngleLimit = 0.7853981633974483;
 const double kTangentFactor = 0.25;
 const double kLevelTolerance = 1e-10;
 
+// The drawing units in one metre.
+double unitsPerMetre(const OdDbDatabase* pDb)
+{
+  return kvnFieldEntityUnitTransform::getDefaultDistance(const_cast<OdDbDatabase*>(pDb), 1.0);
+}
+
 // The points of a closed wire in connection order, each edge sampled, repeats dropped.
-OdGePoint3dArray sampleWire(const TopoDS_Wire& wire)
+OdGePoint3dArray sampleWire(const TopoDS_Wire& wire, double deflection)
 {
   OdGePoint3dArray points;
   for (BRepTools_WireExplorer it(wire); it.More(); it.Next())
   {
     BRepAdaptor_Curve curve(it.Current());
-    GCPnts_QuasiUniformDeflection sampler(curve, kWireTolerance, GeomAbs_C0);
+    GCPnts_QuasiUniformDeflection sampler(curve, deflection, GeomAbs_C0);
     if (!sampler.IsDone())
       continue;
     for (int i = 1; i <= sampler.NbPoints(); ++i)
@@ -330,7 +338,8 @@ bool kvnDbOffsetTerrainZone::makeOffsetWire(const opencascade::handle<Geom_BSpli
     const OdGePoint3d top = curveExtent().maxPoint();
     const gp_Pnt origin(top.x, top.y, top.z);
     OdGePoint2dArray sampled;
-    kvnOCTools::ocCurveToPolyline2D(opencascade::handle<Geom_Curve>(curve), sampled, kWireTolerance, origin, n);
+    kvnOCTools::ocCurveToPolyline2D(opencascade::handle<Geom_Curve>(curve), sampled,
+                                    kWireTolerance * unitsPerMetre(database()), origin, n);
     if (sampled.size() < 3)
       return false;
     OdArray<OdGePoint2d> polyline;
@@ -384,7 +393,8 @@ TopoDS_Wire kvnDbOffsetTerrainZone::outlineWire() const
   const opencascade::handle<Geom_BSplineCurve> outline = kvnOCTools::ocConvertCurve(this, false);
   if (outline.IsNull())
     return TopoDS_Wire();
-  return kvnOCTools::ocApproximateWireFromBSpline(outline, false, kWireTolerance);
+  return kvnOCTools::ocApproximateWireFromBSpline(outline, false, kWireTolerance,
+                                                 kCurvatureDeflection * unitsPerMetre(database()));
 }
 
 OdGePoint3dArray kvnDbOffsetTerrainZone::outlineBoundary() const
@@ -393,7 +403,7 @@ OdGePoint3dArray kvnDbOffsetTerrainZone::outlineBoundary() const
   try
   {
     const TopoDS_Wire wire = outlineWire();
-    return wire.IsNull() ? OdGePoint3dArray() : sampleWire(wire);
+    return wire.IsNull() ? OdGePoint3dArray() : sampleWire(wire, kWireTolerance * unitsPerMetre(database()));
   }
   catch (const Standard_Failure&)
   {
@@ -467,7 +477,7 @@ void kvnDbOffsetTerrainZone::rebuildRingMesh(const std::vector<TopoDS_Wire>& sec
     const int count = int(sections.size());
     for (int k = 0; k < count; ++k)
     {
-      const OdGePoint3dArray points = sampleWire(sections[k]);
+      const OdGePoint3dArray points = sampleWire(sections[k], kWireTolerance * unitsPerMetre(pDb));
       if (points.size() < 3)
         continue;
       const bool outline = k == 0;

@@ -1,4 +1,5 @@
 #include "kvnDbRadialTerrainZone.h"
+#include "kvnFieldEntityUnitTransform.h"
 
 #include "CMeshBuilderCollector.h"
 #include "TMeshBuilder.h"
@@ -248,7 +249,8 @@ void kvnDbRadialTerrainZone::refreshInternalGridIn(OdDbDatabase* pDb)
     }
     TMeshBuilder builder;
     CMeshBuilderCollector collector(&builder);
-    collector.setOutlineFromWire(kvnOCTools::ocApproximateWireFromBSplineEx(boundary, kWireTolerance));
+    const double curvature = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.01);
+    collector.setOutlineFromWire(kvnOCTools::ocApproximateWireFromBSplineEx(boundary, kWireTolerance, curvature));
     for (const OdGePoint3dArray& spoke : spokes)
     {
       if (spoke.size() < 2)
@@ -258,7 +260,7 @@ void kvnDbRadialTerrainZone::refreshInternalGridIn(OdDbDatabase* pDb)
       ends.append(spoke.last());
       const opencascade::handle<Geom_BSplineCurve> profile = getSplineFromPointsEx(ends);
       if (!profile.IsNull())
-        collector.addWire(kvnOCTools::ocApproximateWireFromBSplineEx(profile, kWireTolerance), false);
+        collector.addWire(kvnOCTools::ocApproximateWireFromBSplineEx(profile, kWireTolerance, curvature), false);
     }
     if (!m_materialManager)
     {

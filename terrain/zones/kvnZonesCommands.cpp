@@ -1,4 +1,5 @@
 #include "kvnZonesCommands.h"
+#include "kvnSiteCurveCheck.h"
 
 #include "kvnBaseSplineEditInterface.h"
 #include "kvnCommandUtilities.h"
@@ -173,6 +174,8 @@ void kvnXZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
         continue;
       }
     }
+    if (kvnDropRefusedSiteCurve(pCmdCtx, zone, true, db))
+      return;
     if (!kvnOCTools::isSplineClockWise(zone))
       zone->reverseCurve();
     kvnCommandUtilities::addToDataBase(db, zone);

@@ -2,6 +2,7 @@
 // help and waiting commands run from typed command lines.
 #include "kvnCommandsTestSupport.h"
 
+#include "OdDbDatabase.h"
 #include "OdEdCommandStack.h"
 #include "OdRxDynamicLinker.h"
 #include "OdqHtmlPages.h"
@@ -95,6 +96,31 @@ TEST_F(CommandsTest, autoHelplinesTimeOutOutsideSixteenBitsIsRefused)
   EXPECT_TRUE(props.values.value("Vars/AutoHelpLines").getBool());
   EXPECT_EQ(props.values.value("Vars/AutoHelpLinesTimeout").getInt32(), 32767);
   app()->unregisterService("kvn.IAppProps", &props);
+}
+
+// Typed or scripted, "units" asks for the drawing's unit at the console
+// instead of opening the dialog; an answer it does not know changes nothing.
+TEST_F(CommandsTest, unitsTypedAtTheConsoleSetsTheDrawingsUnit)
+{
+  run("qnew");
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(m_console->currentDatabase());
+  ASSERT_FALSE(pDb.isNull());
+  const struct
+  {
+    const char* line;
+    OdDb::UnitsValue units;
+  } cases[] = {{"units Meters", OdDb::kUnitsMeters},
+               {"units millimeters", OdDb::kUnitsMillimeters},
+               {"units Feet", OdDb::kUnitsFeet},
+               {"units Centimeters", OdDb::kUnitsCentimeters}};
+  for (const auto& c : cases)
+  {
+    run(QString::fromLatin1(c.line));
+    EXPECT_EQ(pDb->getINSUNITS(), c.units) << c.line;
+  }
+  EXPECT_TRUE(printed("Drawing unit [Inches/Feet/Millimeters/Centimeters/Meters/Kilometers/Yards]"));
+  pDb.release();
+  run("close");
 }
 
 TEST_F(CommandsTest, switchesStoreAndAnnounceOnlyChanges)

@@ -3,6 +3,7 @@
 // cancels, scripts, working selections and the call journal.
 #include "kvnConsoleTestSupport.h"
 
+#include "IkvnAppProps.h"
 #include "IkvnConsole.h"
 #include "kvnCommandText.h"
 #include "kvnCommandStrings.h"
@@ -647,3 +648,66 @@ TEST_F(ConsoleTest, JournalHasALinePerCall)
 }
 
 } // namespace
+
+namespace {
+
+// The options qnew reads: the template's name and folder.
+class kvnTemplateProps : public QObject, public IkvnAppProps
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnAppProps)
+public:
+  QString name, folder;
+  OdStringArray propertyNames(const OdString&, bool) override { return OdStringArray(); }
+  int propertyType(const OdString&) override { return 0; }
+  bool isHidden(const OdString&) override { return false; }
+  bool setValue(const OdString&, const OdVariant&, const OdString&) override { return false; }
+  OdString stringValue(const OdString& key, const OdString& d) override
+  {
+    if (key == OdString(OD_T("Options/Files/TemplateSettings/FileNameForQNew")))
+      return OdString::fromQString(name);
+    if (key == OdString(OD_T("Options/Files/TemplateSettings/FileLocation")))
+      return OdString::fromQString(folder);
+    return d;
+  }
+  bool boolValue(const OdString&, bool d) override { return d; }
+  OdInt32 intValue(const OdString&, OdInt32 d) override { return d; }
+  double doubleValue(const OdString&, double d) override { return d; }
+  OdUInt32 unsignedValue(const OdString&, OdUInt32 d) override { return d; }
+};
+
+} // namespace
+
+// qnew without a template takes the one the options name, so a new drawing
+// has the template's unit; a named template that is missing leaves the default.
+TEST_F(ConsoleTest, QnewTakesTheUnitOfTheTemplateTheOptionsName)
+{
+  QTemporaryDir dir;
+  m_console->executeCommand(QStringLiteral("qnew"));
+  const OdDb::UnitsValue plain = current()->getINSUNITS();
+  const OdDb::UnitsValue other = plain == OdDb::kUnitsMeters ? OdDb::kUnitsFeet : OdDb::kUnitsMeters;
+  current()->setINSUNITS(other);
+  ASSERT_TRUE(m_service->runScript({QStringLiteral("qsave"), dir.filePath(QStringLiteral("site.dwt"))}));
+  m_console->executeCommand(QStringLiteral("close"));
+
+  kvnTemplateProps props;
+  ASSERT_TRUE(app()->registerService(QStringLiteral("kvn.IAppProps"), &props));
+  const struct
+  {
+    const char* name;
+    bool inFolder;
+    OdDb::UnitsValue units;
+  } cases[] = {{"site.dwt", true, other}, {"missing.dwt", true, plain}, {"site.dwt", false, plain}, {"", true, plain}};
+  for (const auto& c : cases)
+  {
+    props.name = QString::fromLatin1(c.name);
+    props.folder = c.inFolder ? dir.path() : QDir::tempPath() + QStringLiteral("/no-such-folder");
+    m_console->executeCommand(QStringLiteral("qnew"));
+    ASSERT_NE(current(), nullptr) << c.name;
+    EXPECT_EQ(current()->getINSUNITS(), c.units) << c.name << " " << c.inFolder;
+    m_console->executeCommand(QStringLiteral("close"));
+  }
+  app()->unregisterService(QStringLiteral("kvn.IAppProps"), &props);
+}
+
+#include "kvnConsoleTests.moc"

@@ -1,6 +1,8 @@
 // The bill-of-materials record: ids from the drawing's counter, filing,
 // properties, units; and the CSV export typed at the console.
 #include "CBillOfMaterials.h"
+
+#include <cmath>
 #include "kvnBomExport.h"
 #include "kvnBorderTestFixture.h"
 
@@ -394,4 +396,16 @@ TEST_F(BillOfMaterialsTest, PropertiesCarryTheirAttributesInOrder)
     EXPECT_GT(next, at) << attr << " in " << first.toStdString();
     at = next;
   }
+}
+
+TEST(BillOfMaterials, RowsOfValuesThatAreNotFiniteAreLeftOut)
+{
+  CBillOfMaterials bill;
+  const double values[] = {1.5, std::nan(""), HUGE_VAL, -HUGE_VAL, 0.0, -2.0};
+  for (double v : values)
+    bill.addRow(OD_T("Area"), kBomArea, v);
+  ASSERT_EQ(bill.rowCount(), 3);
+  EXPECT_EQ(bill.rowAt(0)->value, 1.5);
+  EXPECT_EQ(bill.rowAt(1)->value, 0.0);
+  EXPECT_EQ(bill.rowAt(2)->value, -2.0);
 }

@@ -303,3 +303,23 @@ TEST_F(PlaceObjectCommandTest, TheTrackerPutsThePreviewOnTheTerrainAndOffItLeave
   EXPECT_FALSE(preview->objectId().isValid()) << "still only a preview";
   tracker.setObject(nullptr);
 }
+
+// With no object chosen the point prompt says so; Exit or an empty answer
+// ends the command and nothing is placed.
+TEST_F(PlaceObjectCommandTest, WithoutAnObjectExitOrEnterEndsTheCommand)
+{
+  withViews();
+  OdDbDatabasePtr pDb = drawingWithTerrain();
+  kvnPlaceObjectCommand::options().blockName = OdString();
+  for (const char* answer : {"Exit", "", "eXit"})
+  {
+    SCOPED_TRACE(answer);
+    m_console->clearHistory();
+    m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("5,5"),
+                          QString::fromLatin1(answer), QStringLiteral("6,6"), QStringLiteral("7,7")});
+    EXPECT_TRUE(m_console->isIdle());
+    EXPECT_TRUE(placedObjectsIn(pDb).empty());
+    EXPECT_EQ(m_console->history().filter(QStringLiteral("no object is chosen")).size(), 1)
+      << m_console->history().join(QLatin1Char('\n')).toStdString();
+  }
+}

@@ -24,6 +24,8 @@ protected:
     ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
     m_pDb = OdDbDatabase::createObject();
     m_pDb->initialize(OdDb::kMetric);
+    // The lengths of these tests are metres.
+    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
   }
   void TearDown() override
   {

@@ -7,6 +7,8 @@
 #include "kvnDbRoad.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnRoadsCommands.h"
+#include "CBillOfMaterials.h"
+#include "kvnDbPolyMesh.h"
 
 #include "IkvnApplication.h"
 #include "OdDbObjectIterator.h"
@@ -216,4 +218,74 @@ TEST_F(RoadCommandTest, ARunOnAnotherDrawingMakesItsOwnMaterialSlots)
   EXPECT_EQ(cmd->materialCollectorDatabase(), second.get());
   EXPECT_NE(cmd->materialCollector(), firstCollector);
   EXPECT_EQ(roadsIn(second).size(), 1u);
+}
+
+// A road drawn in millimetres or centimetres is the metre road scaled: the
+// same stations, section widths scaled, the same triangles and the same bill
+// in metres.
+TEST_F(RoadCommandTest, AMillimetreRoadIsTheMetreRoadScaled)
+{
+  struct Built
+  {
+    int stations = 0;
+    int triangles = 0;
+    double roadWay = 0.0;
+    OdGeExtents3d extents;
+    std::vector<double> bill;
+  };
+  const auto build = [this](OdDb::UnitsValue units, double unit) {
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(units);
+    kvnRoadCommand::sectionType() = ROAD_SECTION_NONE;
+    const QByteArray mid = QByteArray::number(50.0 * unit) + "," + QByteArray::number(8.0 * unit);
+    const QByteArray end = QByteArray::number(100.0 * unit) + ",0";
+    m_console->runScript(road("Rural", {"0,0", mid.constData(), end.constData()}));
+    Built b;
+    const std::vector<OdDbObjectId> roads = roadsIn(pDb);
+    EXPECT_EQ(roads.size(), 1u) << history().toStdString();
+    if (roads.size() != 1)
+      return b;
+    kvnDbRoadPtr made = kvnDbRoad::cast(roads[0].safeOpenObject());
+    b.stations = made->outline().vertexCount() / 2;
+    static_cast<const kvnDbRoad*>(made.get())->getSectionManager()->rightBlocks()[0]->getParameter(OD_T("Width"), b.roadWay);
+    b.roadWay /= unit;
+    const CEntityMeshManager& meshes = made->meshes();
+    for (int i = 0; i < meshes.getMeshCount(); ++i)
+    {
+      kvnDbPolyMeshPtr mesh;
+      if (!meshes.getMeshAt(i, mesh) || mesh.isNull())
+        continue;
+      b.triangles += int(mesh->getFaces().size());
+      OdGeExtents3d e;
+      if (mesh->getGeomExtents(e) == eOk)
+        b.extents.addExt(OdGeExtents3d(OdGePoint3d::kOrigin + e.minPoint().asVector() / unit,
+                                       OdGePoint3d::kOrigin + e.maxPoint().asVector() / unit));
+    }
+    const CBillOfMaterials& bom = made->getBOMForRead();
+    for (int i = 0; i < bom.rowCount(); ++i)
+      b.bill.push_back(bom.rowAt(i)->value / std::pow(unit, bom.rowAt(i)->kind == kBomArea ? 2 : 1));
+    return b;
+  };
+  const Built metres = build(OdDb::kUnitsMeters, 1.0);
+  ASSERT_GT(metres.stations, 0);
+  ASSERT_GT(metres.triangles, 0);
+  ASSERT_EQ(metres.bill.size(), 4u);
+  EXPECT_GT(metres.bill[1], 0.0) << "asphalt area";
+  const struct
+  {
+    OdDb::UnitsValue units;
+    double unit;
+  } cases[] = {{OdDb::kUnitsMillimeters, 1000.0}, {OdDb::kUnitsCentimeters, 100.0}};
+  for (const auto& c : cases)
+  {
+    const Built other = build(c.units, c.unit);
+    EXPECT_EQ(other.stations, metres.stations) << c.unit;
+    EXPECT_NEAR(other.roadWay, metres.roadWay, 1e-9) << c.unit;
+    EXPECT_NEAR(double(other.triangles), double(metres.triangles), 0.02 * metres.triangles) << c.unit;
+    EXPECT_NEAR(other.extents.minPoint().distanceTo(metres.extents.minPoint()), 0.0, 0.01) << c.unit;
+    EXPECT_NEAR(other.extents.maxPoint().distanceTo(metres.extents.maxPoint()), 0.0, 0.01) << c.unit;
+    ASSERT_EQ(other.bill.size(), metres.bill.size()) << c.unit;
+    for (size_t i = 0; i < metres.bill.size(); ++i)
+      EXPECT_NEAR(other.bill[i], metres.bill[i], 1e-6 * std::max(1.0, metres.bill[i])) << c.unit << " row " << i;
+  }
 }

@@ -1,0 +1,156 @@
+// A small site typed at the console in a metre drawing and again, every
+// coordinate scaled, in a centimetre and a millimetre drawing: every object
+// kind is made, gives the same bill and size in metres, and the terrain has
+// about as many triangles.
+#include "kvnBorderTestFixture.h"
+
+#include "CBillOfMaterials.h"
+#include "kvnBomExport.h"
+#include "kvnDbLawn.h"
+
+#include "IkvnApplication.h"
+#include "OdDbObjectIterator.h"
+#include "OdRxClass.h"
+
+#include <QSettings>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+// One line of the script: a command and its answers, points given in metres
+// as "x,y" and scaled into the drawing's unit.
+struct Step
+{
+  const char* what;
+  std::vector<const char*> lines;
+};
+
+const Step kSite[] = {
+  {"border", {"border_create", "@0,0", "@120,0", "@120,80", "@0,80", "@0,0"}},
+  {"road", {"Road", "Road 2", "@10,10", "@60,20", "@110,10", ""}},
+  {"zone", {"xzone", "@5,50", "@25,50", "@25,70", "@5,70", "@5,50"}},
+  {"building", {"Building", "@40,40", "@52,40", "@52,50", "@40,50", ""}},
+  {"wall", {"wall", "@70,40", "@90,40", ""}},
+  {"fence", {"Fence", "@70,60", "@100,60", ""}},
+  {"pool", {"Swimpool", "@10,30", "@20,30", "@20,35", "@10,35", ""}},
+  {"patio", {"Patio", "@30,30", "@36,30", "@36,36", "@30,36", ""}},
+  {"stair", {"Stair", "", "@60,30", "@64,30", ""}},
+  {"curb", {"Curb", "@2,2", "@12,2", ""}},
+  {"hedge", {"Hedge", "@2,4", "@12,4", ""}},
+  {"lawn", {"lawn", "@80,5", "@95,5", "@95,25", "@80,25", ""}},
+  {"cone", {"Cone", "@100,70"}},
+};
+
+// The rows of one entity's bill, in metres: class name and row name to value.
+typedef std::map<std::string, double> Bill;
+
+class SiteUnitsTest : public BorderTest
+{
+protected:
+  static QString scaled(const char* line, double unit)
+  {
+    if (line[0] != '@')
+      return QString::fromLatin1(line);
+    const QStringList xy = QString::fromLatin1(line + 1).split(QLatin1Char(','));
+    return QStringLiteral("%1,%2").arg(xy[0].toDouble() * unit, 0, 'g', 12).arg(xy[1].toDouble() * unit, 0, 'g', 12);
+  }
+
+  static double metres(const BomRow& row, double unit)
+  {
+    switch (row.kind)
+    {
+    case kBomLength:
+      return row.value / unit;
+    case kBomArea:
+      return row.value / (unit * unit);
+    case kBomVolume:
+      return row.value / (unit * unit * unit);
+    default:
+      return row.value;
+    }
+  }
+
+  Bill runSite(OdDb::UnitsValue units, double unit)
+  {
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(units);
+    for (const Step& step : kSite)
+    {
+      QStringList lines;
+      for (const char* line : step.lines)
+        lines << scaled(line, unit);
+      m_console->runScript(lines);
+    }
+    Bill bill;
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    std::map<std::string, int> seen;
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr entity = it->entity();
+      const std::string kind = entity->isA()->name().toQString().toStdString();
+      const std::string key = kind + "#" + std::to_string(seen[kind]++);
+      bill[kind + " count"] = seen[kind];
+      // Every object's size, and what the lawn reports beside a bill.
+      OdGeExtents3d extents;
+      if (entity->getGeomExtents(extents) == eOk)
+        bill[key + " size"] = extents.minPoint().distanceTo(extents.maxPoint()) / unit;
+      if (const kvnDbBorder* border = kvnDbBorder::cast(entity).get())
+      {
+        // The terrain in about as many triangles, whatever the unit.
+        bill[key + " triangles"] = border->terrainBuilder().triangleCount();
+        bill[key + " terrain area"] = border->terrainBuilder().surfaceArea() / (unit * unit);
+      }
+      if (const kvnDbLawn* lawn = kvnDbLawn::cast(entity).get())
+      {
+        bill[key + " rolls"] = lawn->getCountRolls();
+        bill[key + " lawn area"] = lawn->getLawnArea() / (unit * unit);
+      }
+      const CBillOfMaterials* rows = kvnBomOf(entity);
+      if (!rows)
+        continue;
+      for (int i = 0; i < rows->rowCount(); ++i)
+        bill[key + " " + rows->rowAt(i)->name.toQString().toStdString()] = metres(*rows->rowAt(i), unit);
+    }
+    return bill;
+  }
+
+  QString history() const { return m_console->history().join(QLatin1Char('\n')); }
+};
+
+} // namespace
+
+TEST_F(SiteUnitsTest, TheSameSiteInCentimetresAndMillimetresGivesTheSameBill)
+{
+  const Bill reference = runSite(OdDb::kUnitsMeters, 1.0);
+  for (const char* kind : {"kvnDbBorder", "kvnDbRoad", "kvnDbXZone", "kvnDbBuilding", "kvnDbWall", "kvnDbFence",
+                           "kvnDbSwimPool", "kvnDbPatio", "kvnDbStair", "kvnDbCurb", "kvnDbHedge", "kvnDbLawn",
+                           "kvnDbCone"})
+    EXPECT_EQ(reference.count(std::string(kind) + " count"), 1u) << kind << "\n" << history().toStdString();
+  for (const auto& row : reference)
+    EXPECT_TRUE(std::isfinite(row.second)) << row.first;
+  const struct
+  {
+    OdDb::UnitsValue units;
+    double unit;
+  } cases[] = {{OdDb::kUnitsMillimeters, 1000.0}, {OdDb::kUnitsCentimeters, 100.0}};
+  for (const auto& c : cases)
+  {
+    m_console->clearHistory();
+    const Bill other = runSite(c.units, c.unit);
+    EXPECT_EQ(other.size(), reference.size()) << c.unit << "\n" << history().toStdString();
+    for (const auto& row : reference)
+    {
+      const auto found = other.find(row.first);
+      if (found == other.end())
+      {
+        ADD_FAILURE() << row.first << " missing in " << c.unit;
+        continue;
+      }
+      const double tolerance = row.first.find("triangles") != std::string::npos ? 0.05 : 1e-3;
+      EXPECT_NEAR(found->second, row.second, tolerance * std::max(1.0, std::fabs(row.second)))
+        << row.first << " in " << c.unit;
+    }
+  }
+}
