@@ -33,6 +33,7 @@
 #include <TopoDS_Wire.hxx>
 
 #include <memory>
+#include <vector>
 
 class CObjectTerrainConstrain;
 class kvnDbPatio;
@@ -137,6 +138,11 @@ public:
   void updateModifiedEntity();
   static QString getIniSectionName();
   const CEntityMeshManager& meshes() const { return m_meshManager; }
+  // The face groups of the last build: roof, wall, floor, border, pillar.
+  std::vector<std::shared_ptr<kvnOCTextureManager>> textureManagers() const
+  {
+    return {m_roofTextures, m_wallTextures, m_floorTextures, m_borderTextures, m_pillarTextures};
+  }
   const kvnDbBuildingIfcData& ifcData() const { return *m_ifcData; }
   kvnDbBuildingIfcData& ifcData() { return *m_ifcData; }
   // The lines the last build printed on failure, for callers without a console.
