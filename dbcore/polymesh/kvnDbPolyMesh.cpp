@@ -1369,7 +1369,7 @@ bool kvnDbPolyMesh::computeIsSolid() const
   const long n = static_cast<long>(edges.size());
   const Edge* e = edges.asArrayPtr();
   std::atomic<bool> solid(true);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > 10000)
   for (long i = 0; i < n; ++i)
     if (solid.load(std::memory_order_relaxed) && e[i].getFaceIds().size() < 2)
       solid.store(false, std::memory_order_relaxed);
@@ -2308,7 +2308,7 @@ OdUInt32 parallelCount(const OdArray<T>& list, Pred pred)
   const T* p = list.asArrayPtr();
   const long n = static_cast<long>(list.size());
   long count = 0;
-#pragma omp parallel for schedule(static) reduction(+ : count)
+#pragma omp parallel for schedule(static) reduction(+ : count) if (n > 10000)
   for (long i = 0; i < n; ++i)
     if (pred(p[i]))
       ++count;
@@ -2453,7 +2453,7 @@ kvn::polymesh::Result<bool> kvnDbPolyMesh::didUseFacesMaterialByBlock() const
   const Face* f = m_d->faces.asArrayPtr();
   const long n = static_cast<long>(m_d->faces.size());
   std::atomic<bool> found(false);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > 10000)
   for (long i = 0; i < n; ++i)
     if (!found.load(std::memory_order_relaxed) && f[i].materialId() == byBlock)
       found.store(true, std::memory_order_relaxed);
@@ -2522,12 +2522,12 @@ void kvnDbPolyMesh::resetDrawnFacesToCurrentMaterial(VisualizationData& data)
   OdDbStub* const m = d.currentMaterial.stub();
   // Own storage first: no copy-on-write inside the loops.
   OdDbStub** p = drawn.asArrayPtr();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > 10000)
   for (long i = 0; i < n; ++i)
     p[i] = m;
   if (d.doubleFaces)
   {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > 10000)
     for (long i = n; i < 2 * n; ++i)
       p[i] = m;
   }
@@ -2563,7 +2563,7 @@ OdResult kvnDbPolyMesh::setMaterial(OdDbObjectId materialId, bool)
   OdDbStub* const m = materialId.stub();
   Face* faces = d.faces.asArrayPtr();
   const long n = static_cast<long>(d.faces.size());
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > 10000)
   for (long i = 0; i < n; ++i)
     faces[i].setMaterialId(m);
   for (OdDbStub*& drawn : d.main.faceData.materials)

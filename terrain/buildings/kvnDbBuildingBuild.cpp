@@ -355,6 +355,12 @@ TopoDS_Shape kvnDbBuilding::BuildRoof(const opencascade::handle<Geom_BSplineCurv
   for (int k = 0; k < m_hatZone->numEdges(); ++k)
   {
     const kvnDbPitchedRoof::RoofPitchEdge& edge = m_hatZone->Edge(k);
+    if (edge.plates.isEmpty())
+      continue;
+    // The edge's ends, raised to the eaves: the axis of its plates' textures.
+    gp_Pnt p1 = kvnOCTools::ocPtConv(edge.p1()), p2 = kvnOCTools::ocPtConv(edge.p2());
+    p1.Translate(up * params.Elevation);
+    p2.Translate(up * params.Elevation);
     for (const OdArray<OdGePoint3d>& polygon : edge.plates)
     {
       OdGePoint3dArray corners;
@@ -367,12 +373,7 @@ TopoDS_Shape kvnDbBuilding::BuildRoof(const opencascade::handle<Geom_BSplineCurv
       // The plate grows upwards from the face; its base takes the edge's direction.
       BRepPrimAPI_MakePrism plate(face, up * params.RoofTickness, false, true);
       if (plate.IsDone() && roofTextures)
-      {
-        gp_Pnt p1 = kvnOCTools::ocPtConv(edge.p1()), p2 = kvnOCTools::ocPtConv(edge.p2());
-        p1.Translate(up * params.Elevation);
-        p2.Translate(up * params.Elevation);
         roofTextures->MakePrismGenerated(plate.Shape(), face, params.RoofTickness, p1, p2);
-      }
       sewing.Add(face);
       anyFace = true;
     }
