@@ -267,6 +267,13 @@ void bldBuilding(benchmark::State& state, bool millimetres, Roof_Types roof, con
     return;
   }
   const std::string label = std::string(millimetres ? "mm" : "m") + (roof == Plane ? " flat" : " pitched");
+  if (std::getenv("KVN_BENCH_PRINT_RESULTS"))
+    for (const auto& manager : b->textureManagers())
+    {
+      for (int g = 0; manager && g < manager->nbTexturedFaces(); ++g)
+        std::printf("%.9g ", manager->calculateTotalArea(g));
+      std::printf("| ");
+    }
   if (!bldChecked(state, label.c_str(), bldResultOf(b->meshes(), shapes(), b->getBOMForRead()), expected))
     return;
   bldTimeAgainstFloor(state, [&]() { b->invalidateBuilding(true, true); }, shapes, 0.03 * unit);

@@ -84,9 +84,18 @@ bool pointAtLengthFraction(const kvnDbPitchedRoof& outline, double fraction, OdG
     const opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(&outline, false);
     if (curve.IsNull())
       return false;
-    GeomAdaptor_Curve adaptor(curve);
+    // Measured on a copy of unit size: the integrations' tolerances are absolute.
+    double size = 0.0;
+    for (int i = 2; i <= curve->NbPoles(); ++i)
+      size += curve->Pole(i - 1).Distance(curve->Pole(i));
+    if (!(size > 0.0))
+      return false;
+    const opencascade::handle<Geom_BSplineCurve> small =
+      opencascade::handle<Geom_BSplineCurve>::DownCast(curve->Copy());
+    small->Scale(gp_Pnt(0, 0, 0), 1.0 / size);
+    GeomAdaptor_Curve adaptor(small);
     const double first = curve->FirstParameter(), last = curve->LastParameter();
-    const double length = GCPnts_AbscissaPoint::Length(adaptor, first, last, 1e-9);
+    const double length = GCPnts_AbscissaPoint::Length(adaptor, first, last, 1e-10);
     if (!(length > 0.0))
       return false;
     double u = last;
