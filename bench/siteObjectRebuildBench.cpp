@@ -239,8 +239,12 @@ OdDbObjectId bldHouse(OdDbDatabase* pDb, double unit, Roof_Types roof)
   return id;
 }
 
-// The whole build of the house with its windows, after a change of a parameter.
-void bldBuilding(benchmark::State& state, bool millimetres, Roof_Types roof, const bldResult& expected)
+// The whole build of the house with its windows, as an edit that changes no
+// shape asks for it (a material, a refresh), or with changed geometry: the
+// roof height 10 cm up or back down at every build, so nothing kept from the
+// build before serves (an even number of builds ends as it started).
+void bldBuilding(benchmark::State& state, bool millimetres, Roof_Types roof, const bldResult& expected,
+                 bool changing = false)
 {
   bldScene* scene = bldTheScene();
   if (!scene)
@@ -276,12 +280,28 @@ void bldBuilding(benchmark::State& state, bool millimetres, Roof_Types roof, con
     }
   if (!bldChecked(state, label.c_str(), bldResultOf(b->meshes(), shapes(), b->getBOMForRead()), expected))
     return;
-  bldTimeAgainstFloor(state, [&]() { b->invalidateBuilding(true, true); }, shapes, 0.03 * unit);
+  bool raised = false;
+  bldTimeAgainstFloor(
+    state,
+    [&]() {
+      if (changing)
+      {
+        SBuildingParameters p = b->getParams();
+        p.RoofHeight += (raised ? -0.1 : 0.1) * unit;
+        raised = !raised;
+        b->setParams(p, false);
+      }
+      b->invalidateBuilding(true, true);
+    },
+    shapes, 0.03 * unit);
+  // The timed rebuilds give the same result again.
+  if (!bldChecked(state, label.c_str(), bldResultOf(b->meshes(), shapes(), b->getBOMForRead()), expected))
+    return;
   state.counters["openings_ms"] = b->lastBuildStepTimes().openings;
   state.counters["roof_ms"] = b->lastBuildStepTimes().roof;
   state.counters["sweep_ms"] = b->lastBuildStepTimes().sweep;
   state.counters["meshing_ms"] = b->lastBuildStepTimes().meshing;
-  state.SetLabel(label + ", 20 windows");
+  state.SetLabel(label + ", 20 windows" + (changing ? ", height changed" : ""));
 }
 
 // The figures of the build as it stood before the faster methods.
@@ -300,8 +320,20 @@ void BM_BuildingFlat(benchmark::State& state)
   const bool mm = state.range(0) != 0;
   bldBuilding(state, mm, Plane, mm ? kBldFlatMillimetre : kBldFlatMetre);
 }
+void BM_BuildingPitchedChanged(benchmark::State& state)
+{
+  const bool mm = state.range(0) != 0;
+  bldBuilding(state, mm, Pitches, mm ? kBldPitchedMillimetre : kBldPitchedMetre, true);
+}
+void BM_BuildingFlatChanged(benchmark::State& state)
+{
+  const bool mm = state.range(0) != 0;
+  bldBuilding(state, mm, Plane, mm ? kBldFlatMillimetre : kBldFlatMetre, true);
+}
 BENCHMARK(BM_BuildingPitched)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BuildingFlat)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BuildingPitchedChanged)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BuildingFlatChanged)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
@@ -359,6 +391,8 @@ void BM_GardenWall(benchmark::State& state)
   if (!bldChecked(state, mode == WALL_CURVED ? "wall curved" : "wall segmented", bldResultOf(wall->meshManager(), shapes(), wall->getBOMForRead()), expected))
     return;
   bldTimeAgainstFloor(state, [&]() { wall->BuildWall(); }, shapes, 0.03);
+  if (!bldChecked(state, "wall", bldResultOf(wall->meshManager(), shapes(), wall->getBOMForRead()), expected))
+    return;
   state.SetLabel(mode == WALL_CURVED ? "curved" : "segmented");
 }
 BENCHMARK(BM_GardenWall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -406,6 +440,9 @@ void BM_Patio(benchmark::State& state)
                   bldResult{64, 796, 48, {192, 5.6, 70}}))
     return;
   bldTimeAgainstFloor(state, [&]() { patio->BuildPatio(true); }, shapes, 0.03);
+  if (!bldChecked(state, "patio", bldResultOf(patio->meshes(), shapes(), patio->getBOMForRead()),
+                  bldResult{64, 796, 48, {192, 5.6, 70}}))
+    return;
   state.SetLabel("20 x 15 m around its house");
 }
 BENCHMARK(BM_Patio)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -255,6 +255,9 @@ private:
   struct Record;
   friend struct Record;
   struct BuildResult;
+  // Shapes of the last build that the next one makes again from the same
+  // inputs: the swept walls and border, the space above the roof.
+  struct BuildCache;
   OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, Record& record) const;
   void takeRecord(Record& record, bool withIfc);
 
@@ -271,7 +274,8 @@ private:
                          const std::shared_ptr<kvnOCTextureManager>& roofTextures);
   void refreshPaletteIfSelected() const;
   // Cuts the openings of the placed objects' active cutting shapes from the walls.
-  void ApplyCuttingShapes(TopoDS_Shape& walls);
+  // The opening tools of the placed objects' active cutting shapes.
+  std::vector<TopoDS_Shape> openingTools();
 
   OdString m_dragReactorKey;
   OdGePoint3dArray m_prevControlPoints;
@@ -301,6 +305,7 @@ private:
   OdDbObjectId m_lastOwnerId;
   QString m_lastBuildError;
   BuildStepTimes m_lastStepTimes;
+  std::shared_ptr<BuildCache> m_buildCache;
 };
 typedef OdSmartPtr<kvnDbBuilding> kvnDbBuildingPtr;
 

@@ -39,6 +39,7 @@
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GC_MakeSegment.hxx>
 #include <GProp_GProps.hxx>
@@ -48,7 +49,9 @@
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 #include <TopoDS.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <TopLoc_Location.hxx>
 
 #include <QElapsedTimer>
@@ -56,6 +59,7 @@
 
 #include <cmath>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -189,6 +193,108 @@ void setWallGroups(kvnOCTextureManager& textures, const opencascade::handle<Geom
     textures.setMaterialRefID(i, topSlot);
   textures.setMaterialRefID(outward, outerSlot);
   textures.setMaterialRefID(inward, innerSlot);
+}
+
+// The numbers a shape is made from, compared exactly.
+typedef std::vector<double> ShapeKey;
+
+void addCurve(ShapeKey& key, const opencascade::handle<Geom_BSplineCurve>& curve)
+{
+  key.push_back(curve->Degree());
+  key.push_back(curve->IsRational() ? 1.0 : 0.0);
+  key.push_back(curve->IsPeriodic() ? 1.0 : 0.0);
+  for (int i = 1; i <= curve->NbPoles(); ++i)
+  {
+    const gp_Pnt& p = curve->Pole(i);
+    key.insert(key.end(), {p.X(), p.Y(), p.Z(), curve->Weight(i)});
+  }
+  for (int i = 1; i <= curve->NbKnots(); ++i)
+    key.insert(key.end(), {curve->Knot(i), double(curve->Multiplicity(i))});
+}
+
+void addWire(ShapeKey& key, const TopoDS_Wire& wire)
+{
+  for (TopExp_Explorer ex(wire, TopAbs_VERTEX); ex.More(); ex.Next())
+  {
+    const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(ex.Current()));
+    key.insert(key.end(), {p.X(), p.Y(), p.Z()});
+  }
+}
+
+// One kept shape: made again only when its key or one of the shapes it is
+// made from (the same shapes, not equal ones) changes.
+struct KeptShape
+{
+  ShapeKey key;
+  std::vector<TopoDS_Shape> from;
+  TopoDS_Shape shape;
+  bool valid = false;
+
+  template <class Make>
+  const TopoDS_Shape& get(ShapeKey&& wanted, std::vector<TopoDS_Shape>&& sources, Make make)
+  {
+    bool same = valid && wanted == key && sources.size() == from.size();
+    for (size_t i = 0; same && i < from.size(); ++i)
+      same = sources[i].IsEqual(from[i]);
+    if (!same)
+    {
+      valid = false;
+      shape = make();
+      key = std::move(wanted);
+      from = std::move(sources);
+      valid = true;
+    }
+    return shape;
+  }
+};
+
+} // namespace
+
+struct kvnDbBuilding::BuildCache
+{
+  KeptShape walls, border, aboveRoof, openings, underRoof;
+};
+
+namespace {
+
+// The sweep of the section along the outline at metre size, kept for the same outline, section, side and unit.
+void keptSweep(KeptShape& kept, TopoDS_Shape& result, const opencascade::handle<Geom_BSplineCurve>& outline,
+               const TopoDS_Wire& section, bool clockwise, const gp_Dir& up, double unitsPerMetre)
+{
+  ShapeKey key;
+  addCurve(key, outline);
+  addWire(key, section);
+  key.insert(key.end(), {clockwise ? 1.0 : 0.0, up.X(), up.Y(), up.Z(), unitsPerMetre});
+  result = kept.get(std::move(key), {}, [&]() {
+    TopoDS_Shape swept;
+    sweepInMetres(swept, outline, section, clockwise, up, unitsPerMetre);
+    return swept;
+  });
+}
+
+// The walls cut by the tools, kept for the same walls and tools. The tools
+// are compared to a nanometre: placing the windows again moves them by
+// rounding errors only.
+void keptCut(KeptShape& kept, TopoDS_Shape& walls, const std::vector<TopoDS_Shape>& tools, double unitsPerMetre)
+{
+  if (tools.empty())
+    return;
+  const double grid = 1e-9 * unitsPerMetre;
+  ShapeKey key;
+  for (const TopoDS_Shape& tool : tools)
+  {
+    key.push_back(-1.0);
+    for (TopExp_Explorer ex(tool, TopAbs_VERTEX); ex.More(); ex.Next())
+    {
+      const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(ex.Current()));
+      key.insert(key.end(), {std::round(p.X() / grid), std::round(p.Y() / grid), std::round(p.Z() / grid)});
+    }
+  }
+  walls = kept.get(std::move(key), {walls}, [&]() {
+    TopoDS_Shape cut = walls;
+    kvnBuildingOpenings::cutAll(cut, tools);
+    return cut;
+  });
 }
 
 } // namespace
@@ -409,6 +515,8 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
   for (const auto& textures : {r.wall, r.roof, r.floor, r.border, r.pillar})
     textures->Init(m_materialManager);
 
+  if (!m_buildCache)
+    m_buildCache = std::make_shared<BuildCache>();
   SBuildingParameters params = m_params;
   const double t = std::fabs(params.WallTickness);
   const gp_Vec up = upVector(pDb);
@@ -451,15 +559,15 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
         if (params.WallType == WALL_TYPE_WALL)
         {
           StageTimer timed(r.times.sweep);
-          sweepInMetres(walls, outline, createWallSection(t, std::fabs(params.RoofHeight), 0, 0), clockwise, upDir,
-                        unitsPerMetre);
+          keptSweep(m_buildCache->walls, walls, outline, createWallSection(t, std::fabs(params.RoofHeight), 0, 0),
+                    clockwise, upDir, unitsPerMetre);
         }
         if (!isEmptyShape(walls))
         {
           if (applyCuttingShapes)
           {
             StageTimer timed(r.times.openings);
-            ApplyCuttingShapes(walls);
+            keptCut(m_buildCache->openings, walls, openingTools(), unitsPerMetre);
           }
           r.wall->PathGenerated(walls, outline);
         }
@@ -473,10 +581,10 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
             r.roof->MakePrismGenerated(slab.Shape(), roofFace.Face(), std::fabs(params.RoofTickness),
                                        params.RoofTickness != 0.0);
             StageTimer timed(r.times.sweep);
-            sweepInMetres(border, outline,
-                          createWallSection(std::fabs(params.PlaneBordertickness), std::fabs(params.PlaneHeightBorder),
-                                            0, params.RoofHeight),
-                          clockwise, upDir, unitsPerMetre);
+            keptSweep(m_buildCache->border, border, outline,
+                      createWallSection(std::fabs(params.PlaneBordertickness), std::fabs(params.PlaneHeightBorder), 0,
+                                        params.RoofHeight),
+                      clockwise, upDir, unitsPerMetre);
             if (!isEmptyShape(border))
               r.border->PathGenerated(border, outline);
           }
@@ -510,15 +618,23 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
           if (params.WallType == WALL_TYPE_WALL)
           {
             StageTimer timed(r.times.sweep);
-            sweepInMetres(walls, outline, createWallSection(std::fabs(params.WallTickness), height, 0, 0), clockwise,
-                          upDir, unitsPerMetre);
+            keptSweep(m_buildCache->walls, walls, outline, createWallSection(std::fabs(params.WallTickness), height, 0, 0),
+                      clockwise, upDir, unitsPerMetre);
           }
-          BRepPrimAPI_MakePrism volume(surface, up * -height, false, true);
-          const TopoDS_Shape space =
-            BRepPrimAPI_MakeBox(gp_Ax2(gp_Pnt(xmin, ymin, zmin), upDir), xmax - xmin, ymax - ymin, zmax - zmin)
-              .Shape();
-          if (!space.IsNull() && volume.IsDone())
-            aboveRoof = BRepAlgoAPI_Cut(space, volume.Shape()).Shape();
+          // The space above the roof, kept while the roof's plates, its box and the height stay.
+          ShapeKey key = {xmin, ymin, zmin, xmax, ymax, zmax, height, up.X(), up.Y(), up.Z()};
+          for (TopExp_Explorer ex(surface, TopAbs_VERTEX); ex.More(); ex.Next())
+          {
+            const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(ex.Current()));
+            key.insert(key.end(), {p.X(), p.Y(), p.Z()});
+          }
+          aboveRoof = m_buildCache->aboveRoof.get(std::move(key), {}, [&]() {
+            BRepPrimAPI_MakePrism volume(surface, up * -height, false, true);
+            const TopoDS_Shape space =
+              BRepPrimAPI_MakeBox(gp_Ax2(gp_Pnt(xmin, ymin, zmin), upDir), xmax - xmin, ymax - ymin, zmax - zmin)
+                .Shape();
+            return !space.IsNull() && volume.IsDone() ? BRepAlgoAPI_Cut(space, volume.Shape()).Shape() : TopoDS_Shape();
+          });
           if (!isEmptyShape(walls))
           {
             if (applyCuttingShapes)
@@ -526,11 +642,12 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
               if (recalculatePlacedObjects)
                 recalcPlacedObjects(true);
               StageTimer timed(r.times.openings);
-              ApplyCuttingShapes(walls);
+              keptCut(m_buildCache->openings, walls, openingTools(), unitsPerMetre);
             }
             if (!isEmptyShape(aboveRoof))
             {
-              walls = BRepAlgoAPI_Cut(walls, aboveRoof).Shape();
+              walls = m_buildCache->underRoof.get({}, {walls, aboveRoof},
+                                                  [&]() { return BRepAlgoAPI_Cut(walls, aboveRoof).Shape(); });
               r.wall->PathGenerated(walls, outline);
             }
           }
