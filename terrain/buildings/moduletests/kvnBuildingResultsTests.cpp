@@ -101,13 +101,18 @@ protected:
 
   // The 12 x 9 house from the origin, counter-clockwise, built, with 20
   // windows 1.2 m square spread along its walls 1 m up, facing out.
-  OdDbObjectId addHouse(OdDbDatabase* pDb, double unit, Roof_Types roof)
+  OdDbObjectId addHouse(OdDbDatabase* pDb, double unit, Roof_Types roof, const SBuildingParameters* params = nullptr)
   {
     OdGePoint3dArray corners;
     for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(12, 0, 0), OdGePoint3d(12, 9, 0), OdGePoint3d(0, 9, 0)})
       corners.append(OdGePoint3d(p.x * unit, p.y * unit, 0));
     const OdDbObjectId id = addBuilding(pDb, corners, kvnDbXSpline::PointTangentsMode::Sharp, roof);
-    kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite))->invalidateBuilding(true, true);
+    {
+      kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
+      if (params)
+        building->setParams(*params, false);
+      building->invalidateBuilding(true, true);
+    }
     const OdDbObjectId block = addWindowBlock(pDb, true, 1.2 * unit, 1.2 * unit);
     const double lengths[4] = {12, 9, 12, 9};
     for (int i = 0; i < 20; ++i)
@@ -178,5 +183,52 @@ TEST_F(BuildingResultsTest, AHouseWithWindowsGivesItsFiguresAndRebuildsToThemWhe
     ASSERT_FALSE(back.isNull());
     back->invalidateBuilding(true, true);
     expectSame(resultsOf(*back), expected, unit);
+  }
+}
+
+// What a build keeps for the next is made again when its inputs change: a
+// house rebuilt after each edit gives what a house with the same history
+// gives when a build with other inputs comes between the edit and the build,
+// so that nothing kept serves it.
+TEST_F(BuildingResultsTest, ARebuildAfterAnEditGivesWhatABuildWithNothingKeptGives)
+{
+  struct Edit
+  {
+    const char* name;
+    void (*apply)(SBuildingParameters&);
+  };
+  const Edit edits[] = {
+    {"roof height", [](SBuildingParameters& p) { p.RoofHeight += 0.5; }},
+    {"wall thickness", [](SBuildingParameters& p) { p.WallTickness += 0.1; }},
+    {"border", [](SBuildingParameters& p) { p.PlaneHeightBorder += 0.2; }},
+    {"elevation", [](SBuildingParameters& p) { p.Elevation += 0.3; }},
+  };
+  auto build = [](const OdDbObjectId& id, const SBuildingParameters& p) {
+    kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
+    building->setParams(p, false);
+    building->invalidateBuilding(true, true);
+  };
+  for (Roof_Types roof : {Plane, Pitches})
+  {
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(OdDb::kUnitsMeters);
+    const OdDbObjectId edited = addHouse(pDb, 1.0, roof), reference = addHouse(pDb, 1.0, roof);
+    SBuildingParameters p = kvnDbBuilding::cast(edited.safeOpenObject(OdDb::kForWrite))->getParams();
+    for (const Edit& e : edits)
+    {
+      SCOPED_TRACE(testing::Message() << (roof == Plane ? "flat, " : "pitched, ") << e.name);
+      e.apply(p);
+      build(edited, p);
+      SBuildingParameters other = p;
+      other.WallTickness += 0.01;
+      other.Elevation += 0.01;
+      other.PlaneHeightBorder += 0.01;
+      build(reference, other);
+      build(reference, p);
+      const Results a = resultsOf(*kvnDbBuilding::cast(edited.safeOpenObject()));
+      const Results b = resultsOf(*kvnDbBuilding::cast(reference.safeOpenObject()));
+      EXPECT_EQ(a.triangles, b.triangles);
+      expectSame(a, b, 1.0);
+    }
   }
 }
