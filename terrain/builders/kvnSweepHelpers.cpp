@@ -145,6 +145,32 @@ TopoDS_Edge segment(const TopoDS_Vertex& a, const TopoDS_Vertex& b)
   return BRepBuilderAPI_MakeEdge(a, b).Edge();
 }
 
+// A profile of straight edges closing in the plane x = 0: its corners, once
+// each, and its turning sense (1 counter-clockwise in y, z; -1 clockwise).
+bool polygonProfile(const TopoDS_Wire& profile, std::vector<gp_Pnt>& section, double& sense)
+{
+  const double tol = Precision::Confusion();
+  if (profile.IsNull() || !straightWirePoints(profile, section))
+    return false;
+  if (section.size() < 4 || section.front().Distance(section.back()) > tol)
+    return false;
+  section.pop_back();
+  const size_t K = section.size();
+  double area = 0.0;
+  for (size_t k = 0; k < K; ++k)
+  {
+    const gp_Pnt& p = section[k];
+    const gp_Pnt& q = section[(k + 1) % K];
+    if (std::fabs(p.X()) > tol)
+      return false;
+    area += p.Y() * q.Z() - q.Y() * p.Z();
+  }
+  if (std::fabs(area) <= tol * tol)
+    return false;
+  sense = area > 0 ? 1.0 : -1.0;
+  return true;
+}
+
 // An end section as a plane face; null for a section of degenerate edges only.
 bool planeEnd(TopoDS_Shape& end)
 {
@@ -398,25 +424,10 @@ TopoDS_Shape mitredPolygonSweep(const TopoDS_Wire& spine, const TopoDS_Wire& pro
   try
   {
     std::vector<gp_Pnt> path, section;
-    if (spine.IsNull() || profile.IsNull() || !straightWirePoints(spine, path) || !straightWirePoints(profile, section))
+    double sense = 0.0;
+    if (spine.IsNull() || !straightWirePoints(spine, path) || !polygonProfile(profile, section, sense))
       return TopoDS_Shape();
-    // The profile: a closed polygon in x = 0, with its turning sense.
-    if (section.size() < 4 || section.front().Distance(section.back()) > tol)
-      return TopoDS_Shape();
-    section.pop_back();
     const size_t K = section.size();
-    double area = 0.0;
-    for (size_t k = 0; k < K; ++k)
-    {
-      const gp_Pnt& p = section[k];
-      const gp_Pnt& q = section[(k + 1) % K];
-      if (std::fabs(p.X()) > tol)
-        return TopoDS_Shape();
-      area += p.Y() * q.Z() - q.Y() * p.Z();
-    }
-    if (std::fabs(area) <= tol * tol)
-      return TopoDS_Shape();
-    const double sense = area > 0 ? 1.0 : -1.0;
 
     const bool closed = path.size() > 3 && path.front().Distance(path.back()) <= tol;
     if (closed)
@@ -529,29 +540,16 @@ TopoDS_Shape mitredPolygonPiece(const gp_Pnt& a, const gp_Pnt& b, const TopoDS_W
   try
   {
     std::vector<gp_Pnt> section;
-    if (profile.IsNull() || !straightWirePoints(profile, section))
-      return TopoDS_Shape();
-    if (section.size() < 4 || section.front().Distance(section.back()) > tol)
-      return TopoDS_Shape();
-    section.pop_back();
-    const size_t K = section.size();
-    double area = 0.0;
-    for (size_t k = 0; k < K; ++k)
-    {
-      const gp_Pnt& p = section[k];
-      const gp_Pnt& q = section[(k + 1) % K];
-      if (std::fabs(p.X()) > tol)
-        return TopoDS_Shape();
-      area += p.Y() * q.Z() - q.Y() * p.Z();
-    }
+    double drawn = 0.0;
     const double length = a.Distance(b);
-    if (std::fabs(area) <= tol * tol || length <= tol || std::fabs(a.Z() - b.Z()) > tol)
+    if (!polygonProfile(profile, section, drawn) || length <= tol || std::fabs(a.Z() - b.Z()) > tol)
       return TopoDS_Shape();
+    const size_t K = section.size();
     const gp_Vec up(0, 0, 1), along = gp_Vec(a, b) / length;
     // The profile's y to the left of the segment, or to its right mirrored: the
     // placed polygon turns the other way round the segment then.
     const gp_Vec lateral = up.Crossed(along) * (mirrored ? -1.0 : 1.0);
-    const double sense = (area > 0 ? 1.0 : -1.0) * (mirrored ? -1.0 : 1.0);
+    const double sense = drawn * (mirrored ? -1.0 : 1.0);
 
     // Where each profile corner's line along the segment meets the end planes.
     auto reach = [&](const gp_Pnt& q, const gp_Pln* plane, double fallback, double low, double high, double& t) {
