@@ -256,7 +256,8 @@ private:
   friend struct Record;
   struct BuildResult;
   // Shapes of the last build that the next one makes again from the same
-  // inputs: the swept walls and border, the space above the roof.
+  // inputs: the swept walls and border, the space above the roof, the cuts
+  // of the openings and of the roof, the cut shape.
   struct BuildCache;
   OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, Record& record) const;
   void takeRecord(Record& record, bool withIfc);

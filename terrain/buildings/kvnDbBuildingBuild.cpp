@@ -252,7 +252,11 @@ struct KeptShape
 
 struct kvnDbBuilding::BuildCache
 {
-  KeptShape walls, border, aboveRoof, openings, underRoof;
+  KeptShape walls, border, aboveRoof, openings, underRoof, cutShape;
+  // What the pitched roof's plates were last solved for, and the roof.
+  ShapeKey roofPlates;
+  kvnDbPitchedRoofPtr roof;
+  bool roofPlatesValid = false;
 };
 
 namespace {
@@ -451,7 +455,35 @@ TopoDS_Shape kvnDbBuilding::BuildRoof(const opencascade::handle<Geom_BSplineCurv
     m_hatZone->setNurbsData(degree, rational, outline->IsClosed(), periodic, points, knotValues, weights, 0.0);
   }
   m_hatZone->updateEdges();
-  m_hatZone->rebuildRoof();
+  // The plates are solved again only for another eaves line, pitch record or unit.
+  {
+    int degree = 0;
+    bool rational = false, closed = false, periodic = false;
+    OdGePoint3dArray points;
+    OdGeDoubleArray knots, weights;
+    double tolerance = 0.0, knotTolerance = 0.0;
+    m_hatZone->getNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance, knotTolerance);
+    ShapeKey key = {double(degree), rational ? 1.0 : 0.0, closed ? 1.0 : 0.0, periodic ? 1.0 : 0.0,
+                    m_hatZone->curveMaxDeviation(), kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0)};
+    for (const OdGePoint3d& p : points)
+      key.insert(key.end(), {p.x, p.y, p.z});
+    key.insert(key.end(), knots.begin(), knots.end());
+    key.insert(key.end(), weights.begin(), weights.end());
+    for (int k = 0; k < m_hatZone->numEdges(); ++k)
+    {
+      const kvnDbPitchedRoof::RoofPitchEdge& e = m_hatZone->Edge(k);
+      key.insert(key.end(), {e.hasPitch ? 1.0 : 0.0, e.gutterHeight, e.slope1, e.secondSlope ? 1.0 : 0.0, e.slope2,
+                             e.slope2Height, e.startFraction, e.endFraction});
+    }
+    if (!m_buildCache->roofPlatesValid || key != m_buildCache->roofPlates || m_buildCache->roof != m_hatZone)
+    {
+      m_buildCache->roofPlatesValid = false;
+      m_hatZone->rebuildRoof();
+      m_buildCache->roofPlates = std::move(key);
+      m_buildCache->roof = m_hatZone;
+      m_buildCache->roofPlatesValid = true;
+    }
+  }
 
   BRepBuilderAPI_Sewing sewing(1e-6, true, true, true, false);
   const gp_Vec up = upVector(pDb);
@@ -842,7 +874,29 @@ TopoDS_Shape kvnDbBuilding::makeCutShape() const
 void kvnDbBuilding::buildCutShape()
 {
   assertWriteEnabled();
-  m_cutShape = makeCutShape();
+  // Made again only for another outline, unit or up direction.
+  ShapeKey key;
+  try
+  {
+    const opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(this, true);
+    if (curve.IsNull())
+    {
+      m_cutShape = makeCutShape();
+      return;
+    }
+    addCurve(key, curve);
+  }
+  catch (const Standard_Failure&)
+  {
+    m_cutShape = makeCutShape();
+    return;
+  }
+  OdDbDatabase* pDb = database();
+  const OdGeVector3d normal = kvnDbCoreModule::ucsNormal(pDb);
+  key.insert(key.end(), {kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0), normal.x, normal.y, normal.z});
+  if (!m_buildCache)
+    m_buildCache = std::make_shared<BuildCache>();
+  m_cutShape = m_buildCache->cutShape.get(std::move(key), {}, [&]() { return makeCutShape(); });
 }
 
 TopoDS_Shape kvnDbBuilding::getCutShape() const
