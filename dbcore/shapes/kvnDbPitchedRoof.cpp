@@ -14,7 +14,9 @@
 #include "OdRxClass.h"
 
 #include <BRepAdaptor_Curve.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
+#include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Standard_Failure.hxx>
 
@@ -70,6 +72,52 @@ private:
   OdArray<kvnDbPitchedRoof::RoofPitchEdge>& m_edges;
 };
 
+// The point at the fraction of the outline's length, measured on its Open
+// CASCADE curve: the drawing curve's length integrates to far finer
+// tolerances than a snap to the nearest control point needs.
+bool pointAtLengthFraction(const kvnDbPitchedRoof& outline, double fraction, OdGePoint3d& point)
+{
+  if (!(fraction >= 0.0 && fraction <= 1.0 + 1e-12))
+    return false;
+  try
+  {
+    const opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(&outline, false);
+    if (curve.IsNull())
+      return false;
+    // Measured on a copy of unit size: the integrations' tolerances are absolute.
+    double size = 0.0;
+    for (int i = 2; i <= curve->NbPoles(); ++i)
+      size += curve->Pole(i - 1).Distance(curve->Pole(i));
+    if (!(size > 0.0))
+      return false;
+    const opencascade::handle<Geom_BSplineCurve> small =
+      opencascade::handle<Geom_BSplineCurve>::DownCast(curve->Copy());
+    small->Scale(gp_Pnt(0, 0, 0), 1.0 / size);
+    GeomAdaptor_Curve adaptor(small);
+    const double first = curve->FirstParameter(), last = curve->LastParameter();
+    const double length = GCPnts_AbscissaPoint::Length(adaptor, first, last, 1e-10);
+    if (!(length > 0.0))
+      return false;
+    double u = last;
+    if (fraction <= 0.0)
+      u = first;
+    else if (fraction < 1.0)
+    {
+      GCPnts_AbscissaPoint at(1e-12 * (last - first), adaptor, fraction * length, first);
+      if (!at.IsDone())
+        return false;
+      u = at.Parameter();
+    }
+    const gp_Pnt p = curve->Value(u);
+    point.set(p.X(), p.Y(), p.Z());
+    return true;
+  }
+  catch (const Standard_Failure&)
+  {
+    return false;
+  }
+}
+
 } // namespace
 
 // Pitch records -----------------------------------------------------------------
@@ -100,12 +148,15 @@ OdResult kvnDbPitchedRoof::RoofPitchEdge::pointAt(double fraction, OdGePoint3d& 
 {
   if (!parent)
     return eNotApplicable;
-  double end = 0, length = 0;
-  if (parent->getEndParam(end) != eOk || parent->getDistAtParam(end, length) != eOk)
-    return eNotApplicable;
   OdGePoint3d onCurve;
-  if (parent->getPointAtDist(fraction * length, onCurve) != eOk)
-    return eNotApplicable;
+  if (!pointAtLengthFraction(*parent, fraction, onCurve))
+  {
+    double end = 0, length = 0;
+    if (parent->getEndParam(end) != eOk || parent->getDistAtParam(end, length) != eOk)
+      return eNotApplicable;
+    if (parent->getPointAtDist(fraction * length, onCurve) != eOk)
+      return eNotApplicable;
+  }
   int degree = 0;
   bool rational = false, closed = false, periodic = false;
   OdGePoint3dArray controls;

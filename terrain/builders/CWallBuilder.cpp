@@ -141,14 +141,24 @@ TopoDS_Shape CWallBuilder::pieceShape(int k) const
 {
   if (k < 1 || k > int(m_pieces.size()))
     return TopoDS_Shape();
-  return m_pieces[size_t(k - 1)].shape;
+  WallPiece& piece = m_pieces[size_t(k - 1)];
+  for (TopoDS_Shape* tool : {&piece.cutBehind, &piece.cutAhead})
+    if (!tool->IsNull())
+    {
+      piece.shape = BRepAlgoAPI_Cut(piece.shape, *tool).Shape();
+      tool->Nullify();
+    }
+  return piece.shape;
 }
 
 void CWallBuilder::replacePieceShape(int k, const TopoDS_Shape& shape)
 {
   if (k < 1 || k > int(m_pieces.size()))
     return;
-  m_pieces[size_t(k - 1)].shape = shape;
+  WallPiece& piece = m_pieces[size_t(k - 1)];
+  piece.shape = shape;
+  piece.cutBehind.Nullify();
+  piece.cutAhead.Nullify();
 }
 
 int CWallBuilder::pieceType(int k) const
@@ -496,24 +506,23 @@ void CWallBuilder::build(const opencascade::handle<Geom_BSplineCurve>& spine, Od
     previousJoint = joint;
   }
 
-  // Copings meet their neighbours on the mitre planes of their knots.
+  // Copings meet their neighbours on the mitre planes of their knots, cut
+  // there when their shapes are asked for.
   if (std::fabs(m_overhang) > 0.0 && m_hasCoping)
   {
     makeSections(m_H);
     const TopoDS_Wire sizing = m_copingSection;
     int k = 0;
-    for (int j = 1; j <= pieceCount(); ++j)
+    for (WallPiece& piece : m_pieces)
     {
-      if (pieceType(j) != kWallPieceCoping)
+      if (piece.type != kWallPieceCoping)
         continue;
       ++k;
-      TopoDS_Shape shape = pieceShape(j);
       TopoDS_Shape behind, ahead;
       if (offsetter.cuttingHalfSpaces(k, m_side, behind, ahead, &sizing))
-        shape = BRepAlgoAPI_Cut(shape, behind).Shape();
+        piece.cutBehind = behind;
       if (offsetter.cuttingHalfSpaces(k + 1, m_side, behind, ahead, &sizing))
-        shape = BRepAlgoAPI_Cut(shape, ahead).Shape();
-      replacePieceShape(j, shape);
+        piece.cutAhead = ahead;
     }
   }
 

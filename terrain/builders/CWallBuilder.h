@@ -4,7 +4,7 @@
 // The solids of a garden wall along its spine: per knot span a body piece and
 // a coping piece on top (swept in curved mode, lofted through sections in
 // segmented mode), a corner pillar with its coping where two spans meet at an
-// angle, the coping mitred at the corners, the faces sorted into the texture
+// angle, the coping piece mitred at the corners when its shape is asked for, the faces sorted into the texture
 // groups of a body and a coping texture manager, and six quantities.
 //
 // Sections lie in a frame whose X is the spine tangent, Y points to the wall's
@@ -43,6 +43,9 @@ struct WallPiece
   gp_Pnt start, end;
   double length = 0.0;
   bool flag = false;
+  // Half-spaces the shape is still to be cut by when first asked for (the
+  // meshes and quantities take the faces before the cut).
+  TopoDS_Shape cutBehind, cutAhead;
 };
 
 struct WallHeightSegment
@@ -121,7 +124,7 @@ private:
   void pillarPrism(const gp_Pnt pts[4], const TopoDS_Edge* sectionEdges[2], int nextEdge, int thisEdge,
                    double height, int type, int outerGroup, const gp_Pnt capPts[4], int capMode, double u0);
 
-  std::vector<WallPiece> m_pieces;
+  mutable std::vector<WallPiece> m_pieces;
   std::vector<std::pair<double, double>> m_heights;
   WallHeightSegment m_segment;
   std::unique_ptr<BRepOffsetAPI_ThruSections> m_bodyLoft, m_copingLoft;

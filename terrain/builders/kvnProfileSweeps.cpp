@@ -14,6 +14,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <GeomConvert.hxx>
+#include <Precision.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Builder.hxx>
@@ -22,6 +23,8 @@
 #include <TopExp_Explorer.hxx>
 #include <BRep_Tool.hxx>
 #include <TopoDS_Vertex.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Pln.hxx>
 
 #include <cmath>
 #include <vector>
@@ -84,6 +87,46 @@ TopoDS_Shape gather(const std::vector<TopoDS_Shape>& pieces, bool singleAsItself
   return compound;
 }
 
+// The vertical plane the piece is cut back on at knot i: through the knot and
+// its join point, its normal turned a right angle from that line as the
+// offsetter's half-spaces turn it.
+bool mitrePlaneAt(const CSplineArcOffsetter& offsetter, int i, bool mirrored, gp_Pln& plane)
+{
+  gp_Pnt p, j;
+  if (!offsetter.pointAtKnot(i, p) || !offsetter.joinPoint(i, j) || p.Distance(j) <= Precision::Confusion())
+    return false;
+  const gp_Vec s = gp_Vec(p, j).Normalized();
+  plane = gp_Pln(p, gp_Dir(s.Rotated(gp_Ax1(p, zAxisDirection()), mirrored ? M_PI / 2 : -M_PI / 2)));
+  return true;
+}
+
+// Piece i of a level straight arc built from its faces, cut back at its kinks;
+// null where the swept and cut piece is needed.
+TopoDS_Shape straightPiece(const CSplineArcOffsetter& offsetter, int i, bool startKink, bool endKink,
+                           const TopoDS_Wire& profile, bool mirrored, const gp_Dir& binormal)
+{
+  if (!binormal.IsParallel(zAxisDirection(), 1e-12) || binormal.Z() < 0)
+    return TopoDS_Shape();
+  const opencascade::handle<Geom_BezierCurve> arc = offsetter.arc(i);
+  if (arc.IsNull())
+    return TopoDS_Shape();
+  const gp_Pnt a = arc->StartPoint(), b = arc->EndPoint();
+  const double length = a.Distance(b);
+  if (length <= Precision::Confusion())
+    return TopoDS_Shape();
+  const gp_Vec along = gp_Vec(a, b) / length;
+  for (int k = 1; k <= arc->NbPoles(); ++k)
+    if (gp_Vec(a, arc->Pole(k)).Crossed(along).Magnitude() > 1e-9 * length)
+      return TopoDS_Shape();
+  gp_Pln start, end;
+  if ((startKink && !mitrePlaneAt(offsetter, i, mirrored, start)) ||
+      (endKink && !mitrePlaneAt(offsetter, i + 1, mirrored, end)))
+    return TopoDS_Shape();
+  return mitredPolygonPiece(a, b, profile, mirrored, startKink ? &start : nullptr,
+                            startKink ? offsetter.extensionAt(i) : 0.0, endKink ? &end : nullptr,
+                            endKink ? offsetter.extensionAt(i + 1) : 0.0);
+}
+
 } // namespace
 
 double mitreExtension(double turn, double e)
@@ -132,6 +175,16 @@ TopoDS_Shape sweepAlongBezierPieces(const opencascade::handle<Geom_BSplineCurve>
   {
     const bool startKink = !offsetter.isSmoothAt(i) && (closed || i > 1);
     const bool endKink = !offsetter.isSmoothAt(i + 1) && (closed || i < n);
+    // A straight arc's piece is a mitred prism: made from its faces, no sweep and no cut.
+    if (!textures && !clip)
+    {
+      const TopoDS_Shape direct = straightPiece(offsetter, i, startKink, endKink, profile, mirrored, binormal);
+      if (!direct.IsNull())
+      {
+        pieces.push_back(direct);
+        continue;
+      }
+    }
     opencascade::handle<Geom_BoundedCurve> bounded = opencascade::handle<Geom_BoundedCurve>::DownCast(
       offsetter.arc(i)->Copy());
     kvnOCTools::extendCurve(bounded, startKink ? offsetter.extensionAt(i) : 0.0,

@@ -145,6 +145,32 @@ TopoDS_Edge segment(const TopoDS_Vertex& a, const TopoDS_Vertex& b)
   return BRepBuilderAPI_MakeEdge(a, b).Edge();
 }
 
+// A profile of straight edges closing in the plane x = 0: its corners, once
+// each, and its turning sense (1 counter-clockwise in y, z; -1 clockwise).
+bool polygonProfile(const TopoDS_Wire& profile, std::vector<gp_Pnt>& section, double& sense)
+{
+  const double tol = Precision::Confusion();
+  if (profile.IsNull() || !straightWirePoints(profile, section))
+    return false;
+  if (section.size() < 4 || section.front().Distance(section.back()) > tol)
+    return false;
+  section.pop_back();
+  const size_t K = section.size();
+  double area = 0.0;
+  for (size_t k = 0; k < K; ++k)
+  {
+    const gp_Pnt& p = section[k];
+    const gp_Pnt& q = section[(k + 1) % K];
+    if (std::fabs(p.X()) > tol)
+      return false;
+    area += p.Y() * q.Z() - q.Y() * p.Z();
+  }
+  if (std::fabs(area) <= tol * tol)
+    return false;
+  sense = area > 0 ? 1.0 : -1.0;
+  return true;
+}
+
 // An end section as a plane face; null for a section of degenerate edges only.
 bool planeEnd(TopoDS_Shape& end)
 {
@@ -398,25 +424,10 @@ TopoDS_Shape mitredPolygonSweep(const TopoDS_Wire& spine, const TopoDS_Wire& pro
   try
   {
     std::vector<gp_Pnt> path, section;
-    if (spine.IsNull() || profile.IsNull() || !straightWirePoints(spine, path) || !straightWirePoints(profile, section))
+    double sense = 0.0;
+    if (spine.IsNull() || !straightWirePoints(spine, path) || !polygonProfile(profile, section, sense))
       return TopoDS_Shape();
-    // The profile: a closed polygon in x = 0, with its turning sense.
-    if (section.size() < 4 || section.front().Distance(section.back()) > tol)
-      return TopoDS_Shape();
-    section.pop_back();
     const size_t K = section.size();
-    double area = 0.0;
-    for (size_t k = 0; k < K; ++k)
-    {
-      const gp_Pnt& p = section[k];
-      const gp_Pnt& q = section[(k + 1) % K];
-      if (std::fabs(p.X()) > tol)
-        return TopoDS_Shape();
-      area += p.Y() * q.Z() - q.Y() * p.Z();
-    }
-    if (std::fabs(area) <= tol * tol)
-      return TopoDS_Shape();
-    const double sense = area > 0 ? 1.0 : -1.0;
 
     const bool closed = path.size() > 3 && path.front().Distance(path.back()) <= tol;
     if (closed)
@@ -508,6 +519,115 @@ TopoDS_Shape mitredPolygonSweep(const TopoDS_Wire& spine, const TopoDS_Wire& pro
     }
     if (!closed)
       addEnd(N - 1, along[M - 1]);
+    shell.Closed(true);
+    TopoDS_Solid solid;
+    builder.MakeSolid(solid);
+    builder.Add(solid, shell);
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(solid, props);
+    return props.Mass() > 0.0 ? TopoDS_Shape(solid) : TopoDS_Shape();
+  }
+  catch (const Standard_Failure&)
+  {
+    return TopoDS_Shape();
+  }
+}
+
+TopoDS_Shape mitredPolygonPiece(const gp_Pnt& a, const gp_Pnt& b, const TopoDS_Wire& profile, bool mirrored,
+                                const gp_Pln* start, double before, const gp_Pln* end, double after)
+{
+  const double tol = Precision::Confusion();
+  try
+  {
+    std::vector<gp_Pnt> section;
+    double drawn = 0.0;
+    const double length = a.Distance(b);
+    if (!polygonProfile(profile, section, drawn) || length <= tol || std::fabs(a.Z() - b.Z()) > tol)
+      return TopoDS_Shape();
+    const size_t K = section.size();
+    const gp_Vec up(0, 0, 1), along = gp_Vec(a, b) / length;
+    // The profile's y to the left of the segment, or to its right mirrored: the
+    // placed polygon turns the other way round the segment then.
+    const gp_Vec lateral = up.Crossed(along) * (mirrored ? -1.0 : 1.0);
+    const double sense = drawn * (mirrored ? -1.0 : 1.0);
+
+    // Where each profile corner's line along the segment meets the end planes.
+    auto reach = [&](const gp_Pnt& q, const gp_Pln* plane, double fallback, double low, double high, double& t) {
+      if (!plane)
+      {
+        t = fallback;
+        return true;
+      }
+      const gp_Vec n(plane->Axis().Direction());
+      const double across = along.Dot(n);
+      if (std::fabs(across) < 1e-9)
+        return false;
+      t = gp_Vec(q, plane->Location()).Dot(n) / across;
+      return t >= low - tol && t <= high + tol;
+    };
+    std::vector<gp_Pnt> first(K), last(K);
+    for (size_t k = 0; k < K; ++k)
+    {
+      const gp_Pnt q = a.Translated(lateral * section[k].Y() + up * section[k].Z());
+      double t0 = 0.0, t1 = length;
+      if (!reach(q, start, 0.0, -before, length + after, t0) || !reach(q, end, length, -before, length + after, t1) ||
+          t1 - t0 <= tol)
+        return TopoDS_Shape();
+      first[k] = q.Translated(along * t0);
+      last[k] = q.Translated(along * t1);
+    }
+
+    BRep_Builder builder;
+    std::vector<TopoDS_Vertex> v0(K), v1(K);
+    for (size_t k = 0; k < K; ++k)
+    {
+      builder.MakeVertex(v0[k], first[k], tol);
+      builder.MakeVertex(v1[k], last[k], tol);
+    }
+    std::vector<TopoDS_Edge> across0(K), across1(K), lengthwise(K);
+    for (size_t k = 0; k < K; ++k)
+    {
+      across0[k] = segment(v0[k], v0[(k + 1) % K]);
+      across1[k] = segment(v1[k], v1[(k + 1) % K]);
+      lengthwise[k] = segment(v0[k], v1[k]);
+    }
+    TopoDS_Shell shell;
+    builder.MakeShell(shell);
+    auto addFace = [&](const gp_Pln& plane, const TopoDS_Wire& wire, bool inward) {
+      TopoDS_Face face = BRepBuilderAPI_MakeFace(plane, wire, false).Face();
+      if (inward)
+        face.Reverse();
+      builder.Add(shell, face);
+    };
+    // An end: its loop turns round along * sense; wound round the plane's own
+    // normal, the face turned away from the piece.
+    auto addEnd = [&](const std::vector<TopoDS_Edge>& edges, const gp_Pnt& origin, const gp_Pln* plane,
+                      const gp_Vec& outward) {
+      const gp_Pln surface = plane ? *plane : gp_Pln(origin, gp_Dir(along * sense));
+      const gp_Vec normal(surface.Axis().Direction());
+      const bool wound = normal.Dot(along * sense) > 0;
+      TopoDS_Wire wire;
+      builder.MakeWire(wire);
+      for (size_t k = 0; k < K; ++k)
+        builder.Add(wire, wound ? edges[k] : TopoDS::Edge(edges[K - 1 - k].Reversed()));
+      addFace(surface, wire, normal.Dot(outward) < 0);
+    };
+    addEnd(across0, first[0], start, -along);
+    for (size_t k = 0; k < K; ++k)
+    {
+      const size_t l = (k + 1) % K;
+      const gp_Vec normal = gp_Vec(first[k], first[l]).Crossed(along);
+      if (normal.Magnitude() <= tol * tol)
+        return TopoDS_Shape();
+      TopoDS_Wire wire;
+      builder.MakeWire(wire);
+      builder.Add(wire, across0[k]);
+      builder.Add(wire, lengthwise[l]);
+      builder.Add(wire, TopoDS::Edge(across1[k].Reversed()));
+      builder.Add(wire, TopoDS::Edge(lengthwise[k].Reversed()));
+      addFace(gp_Pln(first[k], gp_Dir(normal)), wire, sense < 0);
+    }
+    addEnd(across1, last[0], end, along);
     shell.Closed(true);
     TopoDS_Solid solid;
     builder.MakeSolid(solid);

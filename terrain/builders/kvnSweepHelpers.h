@@ -13,6 +13,7 @@
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Dir.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Pnt2d.hxx>
 #include <gp_Vec.hxx>
@@ -58,6 +59,16 @@ TopoDS_Shape makePipeShellSolid(const TopoDS_Wire& spine, const TopoDS_Shape* pr
 // spine closed by its two end sections. Null when an edge of either is not
 // straight, the spine is not level, or a mitre would cross the next one.
 TopoDS_Shape mitredPolygonSweep(const TopoDS_Wire& spine, const TopoDS_Wire& profile);
+// The solid a fixed vertical binormal pipe shell of a polygon profile (drawn
+// as for mitredPolygonSweep) makes along the level straight segment a-b, the
+// profile placed as placeProfileOnCurve places it, cut back at either end on
+// a vertical plane (none: the end section square to the segment at that end).
+// Built face by face: each side on the plane the pipe shell's surface would
+// carry, each cut end on the plane given. Null when the profile is not a
+// straight polygon, the segment not level, or a plane meets an edge of the
+// piece outside the reach (before a, after b) the swept piece would have had.
+TopoDS_Shape mitredPolygonPiece(const gp_Pnt& a, const gp_Pnt& b, const TopoDS_Wire& profile, bool mirrored,
+                                const gp_Pln* start, double before, const gp_Pln* end, double after);
 TopoDS_Shape sweepAlongCurveEdge(const opencascade::handle<Geom_BSplineCurve>& curve, const TopoDS_Shape* profile1,
                                  const TopoDS_Shape* profile2, const gp_Dir& binormal);
 // The profile, drawn about anchor, swept along the straight rail from a to b.

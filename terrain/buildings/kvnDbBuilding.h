@@ -33,6 +33,7 @@
 #include <TopoDS_Wire.hxx>
 
 #include <memory>
+#include <vector>
 
 class CObjectTerrainConstrain;
 class kvnDbPatio;
@@ -137,6 +138,11 @@ public:
   void updateModifiedEntity();
   static QString getIniSectionName();
   const CEntityMeshManager& meshes() const { return m_meshManager; }
+  // The face groups of the last build: roof, wall, floor, border, pillar.
+  std::vector<std::shared_ptr<kvnOCTextureManager>> textureManagers() const
+  {
+    return {m_roofTextures, m_wallTextures, m_floorTextures, m_borderTextures, m_pillarTextures};
+  }
   const kvnDbBuildingIfcData& ifcData() const { return *m_ifcData; }
   kvnDbBuildingIfcData& ifcData() { return *m_ifcData; }
   // The lines the last build printed on failure, for callers without a console.
@@ -249,6 +255,10 @@ private:
   struct Record;
   friend struct Record;
   struct BuildResult;
+  // Shapes of the last build that the next one makes again from the same
+  // inputs: the swept walls and border, the space above the roof, the cuts
+  // of the openings and of the roof, the cut shape.
+  struct BuildCache;
   OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, Record& record) const;
   void takeRecord(Record& record, bool withIfc);
 
@@ -265,7 +275,8 @@ private:
                          const std::shared_ptr<kvnOCTextureManager>& roofTextures);
   void refreshPaletteIfSelected() const;
   // Cuts the openings of the placed objects' active cutting shapes from the walls.
-  void ApplyCuttingShapes(TopoDS_Shape& walls);
+  // The opening tools of the placed objects' active cutting shapes.
+  std::vector<TopoDS_Shape> openingTools();
 
   OdString m_dragReactorKey;
   OdGePoint3dArray m_prevControlPoints;
@@ -295,6 +306,7 @@ private:
   OdDbObjectId m_lastOwnerId;
   QString m_lastBuildError;
   BuildStepTimes m_lastStepTimes;
+  std::shared_ptr<BuildCache> m_buildCache;
 };
 typedef OdSmartPtr<kvnDbBuilding> kvnDbBuildingPtr;
 

@@ -39,6 +39,7 @@
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GC_MakeSegment.hxx>
 #include <GProp_GProps.hxx>
@@ -48,7 +49,9 @@
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 #include <TopoDS.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <TopLoc_Location.hxx>
 
 #include <QElapsedTimer>
@@ -56,6 +59,7 @@
 
 #include <cmath>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -189,6 +193,112 @@ void setWallGroups(kvnOCTextureManager& textures, const opencascade::handle<Geom
     textures.setMaterialRefID(i, topSlot);
   textures.setMaterialRefID(outward, outerSlot);
   textures.setMaterialRefID(inward, innerSlot);
+}
+
+// The numbers a shape is made from, compared exactly.
+typedef std::vector<double> ShapeKey;
+
+void addCurve(ShapeKey& key, const opencascade::handle<Geom_BSplineCurve>& curve)
+{
+  key.push_back(curve->Degree());
+  key.push_back(curve->IsRational() ? 1.0 : 0.0);
+  key.push_back(curve->IsPeriodic() ? 1.0 : 0.0);
+  for (int i = 1; i <= curve->NbPoles(); ++i)
+  {
+    const gp_Pnt& p = curve->Pole(i);
+    key.insert(key.end(), {p.X(), p.Y(), p.Z(), curve->Weight(i)});
+  }
+  for (int i = 1; i <= curve->NbKnots(); ++i)
+    key.insert(key.end(), {curve->Knot(i), double(curve->Multiplicity(i))});
+}
+
+void addWire(ShapeKey& key, const TopoDS_Wire& wire)
+{
+  for (TopExp_Explorer ex(wire, TopAbs_VERTEX); ex.More(); ex.Next())
+  {
+    const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(ex.Current()));
+    key.insert(key.end(), {p.X(), p.Y(), p.Z()});
+  }
+}
+
+// One kept shape: made again only when its key or one of the shapes it is
+// made from (the same shapes, not equal ones) changes.
+struct KeptShape
+{
+  ShapeKey key;
+  std::vector<TopoDS_Shape> from;
+  TopoDS_Shape shape;
+  bool valid = false;
+
+  template <class Make>
+  const TopoDS_Shape& get(ShapeKey&& wanted, std::vector<TopoDS_Shape>&& sources, Make make)
+  {
+    bool same = valid && wanted == key && sources.size() == from.size();
+    for (size_t i = 0; same && i < from.size(); ++i)
+      same = sources[i].IsEqual(from[i]);
+    if (!same)
+    {
+      valid = false;
+      shape = make();
+      key = std::move(wanted);
+      from = std::move(sources);
+      valid = true;
+    }
+    return shape;
+  }
+};
+
+} // namespace
+
+struct kvnDbBuilding::BuildCache
+{
+  KeptShape walls, border, aboveRoof, openings, underRoof, cutShape;
+  // What the pitched roof's plates were last solved for, and the roof.
+  ShapeKey roofPlates;
+  kvnDbPitchedRoofPtr roof;
+  bool roofPlatesValid = false;
+};
+
+namespace {
+
+// The sweep of the section along the outline at metre size, kept for the same outline, section, side and unit.
+void keptSweep(KeptShape& kept, TopoDS_Shape& result, const opencascade::handle<Geom_BSplineCurve>& outline,
+               const TopoDS_Wire& section, bool clockwise, const gp_Dir& up, double unitsPerMetre)
+{
+  ShapeKey key;
+  addCurve(key, outline);
+  addWire(key, section);
+  key.insert(key.end(), {clockwise ? 1.0 : 0.0, up.X(), up.Y(), up.Z(), unitsPerMetre});
+  result = kept.get(std::move(key), {}, [&]() {
+    TopoDS_Shape swept;
+    sweepInMetres(swept, outline, section, clockwise, up, unitsPerMetre);
+    return swept;
+  });
+}
+
+// The walls cut by the tools, kept for the same walls and tools. The tools
+// are compared to a nanometre: placing the windows again moves them by
+// rounding errors only.
+void keptCut(KeptShape& kept, TopoDS_Shape& walls, const std::vector<TopoDS_Shape>& tools, double unitsPerMetre)
+{
+  if (tools.empty())
+    return;
+  const double grid = 1e-9 * unitsPerMetre;
+  ShapeKey key;
+  for (const TopoDS_Shape& tool : tools)
+  {
+    key.push_back(-1.0);
+    for (TopExp_Explorer ex(tool, TopAbs_VERTEX); ex.More(); ex.Next())
+    {
+      const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(ex.Current()));
+      key.insert(key.end(), {std::round(p.X() / grid), std::round(p.Y() / grid), std::round(p.Z() / grid)});
+    }
+  }
+  walls = kept.get(std::move(key), {walls}, [&]() {
+    TopoDS_Shape cut = walls;
+    kvnBuildingOpenings::cutAll(cut, tools);
+    return cut;
+  });
 }
 
 } // namespace
@@ -345,7 +455,35 @@ TopoDS_Shape kvnDbBuilding::BuildRoof(const opencascade::handle<Geom_BSplineCurv
     m_hatZone->setNurbsData(degree, rational, outline->IsClosed(), periodic, points, knotValues, weights, 0.0);
   }
   m_hatZone->updateEdges();
-  m_hatZone->rebuildRoof();
+  // The plates are solved again only for another eaves line, pitch record or unit.
+  {
+    int degree = 0;
+    bool rational = false, closed = false, periodic = false;
+    OdGePoint3dArray points;
+    OdGeDoubleArray knots, weights;
+    double tolerance = 0.0, knotTolerance = 0.0;
+    m_hatZone->getNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance, knotTolerance);
+    ShapeKey key = {double(degree), rational ? 1.0 : 0.0, closed ? 1.0 : 0.0, periodic ? 1.0 : 0.0,
+                    m_hatZone->curveMaxDeviation(), kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0)};
+    for (const OdGePoint3d& p : points)
+      key.insert(key.end(), {p.x, p.y, p.z});
+    key.insert(key.end(), knots.begin(), knots.end());
+    key.insert(key.end(), weights.begin(), weights.end());
+    for (int k = 0; k < m_hatZone->numEdges(); ++k)
+    {
+      const kvnDbPitchedRoof::RoofPitchEdge& e = m_hatZone->Edge(k);
+      key.insert(key.end(), {e.hasPitch ? 1.0 : 0.0, e.gutterHeight, e.slope1, e.secondSlope ? 1.0 : 0.0, e.slope2,
+                             e.slope2Height, e.startFraction, e.endFraction});
+    }
+    if (!m_buildCache->roofPlatesValid || key != m_buildCache->roofPlates || m_buildCache->roof != m_hatZone)
+    {
+      m_buildCache->roofPlatesValid = false;
+      m_hatZone->rebuildRoof();
+      m_buildCache->roofPlates = std::move(key);
+      m_buildCache->roof = m_hatZone;
+      m_buildCache->roofPlatesValid = true;
+    }
+  }
 
   BRepBuilderAPI_Sewing sewing(1e-6, true, true, true, false);
   const gp_Vec up = upVector(pDb);
@@ -355,6 +493,12 @@ TopoDS_Shape kvnDbBuilding::BuildRoof(const opencascade::handle<Geom_BSplineCurv
   for (int k = 0; k < m_hatZone->numEdges(); ++k)
   {
     const kvnDbPitchedRoof::RoofPitchEdge& edge = m_hatZone->Edge(k);
+    if (edge.plates.isEmpty())
+      continue;
+    // The edge's ends, raised to the eaves: the axis of its plates' textures.
+    gp_Pnt p1 = kvnOCTools::ocPtConv(edge.p1()), p2 = kvnOCTools::ocPtConv(edge.p2());
+    p1.Translate(up * params.Elevation);
+    p2.Translate(up * params.Elevation);
     for (const OdArray<OdGePoint3d>& polygon : edge.plates)
     {
       OdGePoint3dArray corners;
@@ -367,12 +511,7 @@ TopoDS_Shape kvnDbBuilding::BuildRoof(const opencascade::handle<Geom_BSplineCurv
       // The plate grows upwards from the face; its base takes the edge's direction.
       BRepPrimAPI_MakePrism plate(face, up * params.RoofTickness, false, true);
       if (plate.IsDone() && roofTextures)
-      {
-        gp_Pnt p1 = kvnOCTools::ocPtConv(edge.p1()), p2 = kvnOCTools::ocPtConv(edge.p2());
-        p1.Translate(up * params.Elevation);
-        p2.Translate(up * params.Elevation);
         roofTextures->MakePrismGenerated(plate.Shape(), face, params.RoofTickness, p1, p2);
-      }
       sewing.Add(face);
       anyFace = true;
     }
@@ -408,6 +547,8 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
   for (const auto& textures : {r.wall, r.roof, r.floor, r.border, r.pillar})
     textures->Init(m_materialManager);
 
+  if (!m_buildCache)
+    m_buildCache = std::make_shared<BuildCache>();
   SBuildingParameters params = m_params;
   const double t = std::fabs(params.WallTickness);
   const gp_Vec up = upVector(pDb);
@@ -450,15 +591,15 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
         if (params.WallType == WALL_TYPE_WALL)
         {
           StageTimer timed(r.times.sweep);
-          sweepInMetres(walls, outline, createWallSection(t, std::fabs(params.RoofHeight), 0, 0), clockwise, upDir,
-                        unitsPerMetre);
+          keptSweep(m_buildCache->walls, walls, outline, createWallSection(t, std::fabs(params.RoofHeight), 0, 0),
+                    clockwise, upDir, unitsPerMetre);
         }
         if (!isEmptyShape(walls))
         {
           if (applyCuttingShapes)
           {
             StageTimer timed(r.times.openings);
-            ApplyCuttingShapes(walls);
+            keptCut(m_buildCache->openings, walls, openingTools(), unitsPerMetre);
           }
           r.wall->PathGenerated(walls, outline);
         }
@@ -472,10 +613,10 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
             r.roof->MakePrismGenerated(slab.Shape(), roofFace.Face(), std::fabs(params.RoofTickness),
                                        params.RoofTickness != 0.0);
             StageTimer timed(r.times.sweep);
-            sweepInMetres(border, outline,
-                          createWallSection(std::fabs(params.PlaneBordertickness), std::fabs(params.PlaneHeightBorder),
-                                            0, params.RoofHeight),
-                          clockwise, upDir, unitsPerMetre);
+            keptSweep(m_buildCache->border, border, outline,
+                      createWallSection(std::fabs(params.PlaneBordertickness), std::fabs(params.PlaneHeightBorder), 0,
+                                        params.RoofHeight),
+                      clockwise, upDir, unitsPerMetre);
             if (!isEmptyShape(border))
               r.border->PathGenerated(border, outline);
           }
@@ -509,15 +650,23 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
           if (params.WallType == WALL_TYPE_WALL)
           {
             StageTimer timed(r.times.sweep);
-            sweepInMetres(walls, outline, createWallSection(std::fabs(params.WallTickness), height, 0, 0), clockwise,
-                          upDir, unitsPerMetre);
+            keptSweep(m_buildCache->walls, walls, outline, createWallSection(std::fabs(params.WallTickness), height, 0, 0),
+                      clockwise, upDir, unitsPerMetre);
           }
-          BRepPrimAPI_MakePrism volume(surface, up * -height, false, true);
-          const TopoDS_Shape space =
-            BRepPrimAPI_MakeBox(gp_Ax2(gp_Pnt(xmin, ymin, zmin), upDir), xmax - xmin, ymax - ymin, zmax - zmin)
-              .Shape();
-          if (!space.IsNull() && volume.IsDone())
-            aboveRoof = BRepAlgoAPI_Cut(space, volume.Shape()).Shape();
+          // The space above the roof, kept while the roof's plates, its box and the height stay.
+          ShapeKey key = {xmin, ymin, zmin, xmax, ymax, zmax, height, up.X(), up.Y(), up.Z()};
+          for (TopExp_Explorer ex(surface, TopAbs_VERTEX); ex.More(); ex.Next())
+          {
+            const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(ex.Current()));
+            key.insert(key.end(), {p.X(), p.Y(), p.Z()});
+          }
+          aboveRoof = m_buildCache->aboveRoof.get(std::move(key), {}, [&]() {
+            BRepPrimAPI_MakePrism volume(surface, up * -height, false, true);
+            const TopoDS_Shape space =
+              BRepPrimAPI_MakeBox(gp_Ax2(gp_Pnt(xmin, ymin, zmin), upDir), xmax - xmin, ymax - ymin, zmax - zmin)
+                .Shape();
+            return !space.IsNull() && volume.IsDone() ? BRepAlgoAPI_Cut(space, volume.Shape()).Shape() : TopoDS_Shape();
+          });
           if (!isEmptyShape(walls))
           {
             if (applyCuttingShapes)
@@ -525,11 +674,12 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
               if (recalculatePlacedObjects)
                 recalcPlacedObjects(true);
               StageTimer timed(r.times.openings);
-              ApplyCuttingShapes(walls);
+              keptCut(m_buildCache->openings, walls, openingTools(), unitsPerMetre);
             }
             if (!isEmptyShape(aboveRoof))
             {
-              walls = BRepAlgoAPI_Cut(walls, aboveRoof).Shape();
+              walls = m_buildCache->underRoof.get({}, {walls, aboveRoof},
+                                                  [&]() { return BRepAlgoAPI_Cut(walls, aboveRoof).Shape(); });
               r.wall->PathGenerated(walls, outline);
             }
           }
@@ -724,7 +874,29 @@ TopoDS_Shape kvnDbBuilding::makeCutShape() const
 void kvnDbBuilding::buildCutShape()
 {
   assertWriteEnabled();
-  m_cutShape = makeCutShape();
+  // Made again only for another outline, unit or up direction.
+  ShapeKey key;
+  try
+  {
+    const opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(this, true);
+    if (curve.IsNull())
+    {
+      m_cutShape = makeCutShape();
+      return;
+    }
+    addCurve(key, curve);
+  }
+  catch (const Standard_Failure&)
+  {
+    m_cutShape = makeCutShape();
+    return;
+  }
+  OdDbDatabase* pDb = database();
+  const OdGeVector3d normal = kvnDbCoreModule::ucsNormal(pDb);
+  key.insert(key.end(), {kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0), normal.x, normal.y, normal.z});
+  if (!m_buildCache)
+    m_buildCache = std::make_shared<BuildCache>();
+  m_cutShape = m_buildCache->cutShape.get(std::move(key), {}, [&]() { return makeCutShape(); });
 }
 
 TopoDS_Shape kvnDbBuilding::getCutShape() const

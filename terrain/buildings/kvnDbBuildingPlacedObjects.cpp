@@ -175,7 +175,7 @@ bool kvnDbBuilding::deepCopyPlacedObjectsManagerEntityIdList()
 
 // ---- openings
 
-void kvnDbBuilding::ApplyCuttingShapes(TopoDS_Shape& walls)
+std::vector<TopoDS_Shape> kvnDbBuilding::openingTools()
 {
   assertWriteEnabled();
   OdDbDatabase* pDb = database();
@@ -228,6 +228,5 @@ void kvnDbBuilding::ApplyCuttingShapes(TopoDS_Shape& walls)
       }
     }
   }
-  if (!tools.empty())
-    kvnBuildingOpenings::cutAll(walls, tools);
+  return tools;
 }

@@ -5,6 +5,10 @@
 
 #include "kvnOCTextureManager.h"
 
+#include <BRep_Tool.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
 #include <Geom_BSplineCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -192,4 +196,34 @@ TEST(WallBuilder, PiecesAreReachedFromOne)
   b.textureManagers(body, coping);
   ASSERT_TRUE(body && coping);
   EXPECT_GE(body->nbTexturedFaces(), 5);
+}
+
+// Outside a left turn at (4,0) the copings run past the corner; asked for,
+// each is cut back on the mitre plane x + y = 4 and lies on its own side.
+TEST(WallBuilder, ACopingAskedForIsCutOnTheMitrePlaneOfItsCorner)
+{
+  const auto spine = spineThrough({ gp_Pnt(0, 0, 0), gp_Pnt(4, 0, 0), gp_Pnt(4, 3, 0) });
+  for (bool curved : { true, false })
+  {
+    SCOPED_TRACE(curved ? "curved" : "segmented");
+    CWallBuilder b;
+    run(b, spine, 0.3, 2.0, 0.1, 0.05, 0, true, curved, {});
+    int k = 0;
+    for (int j = 1; j <= b.pieceCount(); ++j)
+    {
+      if (b.pieceType(j) != kWallPieceCoping)
+        continue;
+      const double side = k++ == 0 ? 1.0 : -1.0;  // the first span keeps x + y <= 4, the second x + y >= 4
+      const TopoDS_Shape coping = b.pieceShape(j);
+      ASSERT_FALSE(coping.IsNull());
+      for (TopExp_Explorer it(coping, TopAbs_VERTEX); it.More(); it.Next())
+      {
+        const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(it.Current()));
+        EXPECT_LE(side * (p.X() + p.Y() - 4.0), 1e-6) << p.X() << ", " << p.Y();
+      }
+      // Asked again, the same cut shape.
+      EXPECT_TRUE(b.pieceShape(j).IsSame(coping));
+    }
+    EXPECT_EQ(k, 2);
+  }
 }

@@ -2,15 +2,23 @@
 // the single piece of an open curve, and the texture groups.
 #include "kvnProfileSweeps.h"
 
+#include "kvnOCTools.h"
 #include "kvnSweepHelpers.h"
 
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 
 #include <gtest/gtest.h>
@@ -161,3 +169,116 @@ TEST(ProfileSweepsTest, ClosedCurveByPolylineGivesTheTexturedRing)
 }
 
 } // namespace
+
+namespace {
+
+double area(const TopoDS_Shape& shape)
+{
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(shape, props);
+  return props.Mass();
+}
+
+// The faces' areas in the groups a path's texturing sorts them into.
+std::vector<double> pathGroupAreas(const TopoDS_Shape& shape, const opencascade::handle<Geom_BSplineCurve>& path)
+{
+  kvnOCTextureManager textures;
+  textures.PathGenerated(shape, path);
+  std::vector<double> areas;
+  for (int i = 0; i < textures.nbTexturedFaces(); ++i)
+    areas.push_back(textures.calculateTotalArea(i));
+  return areas;
+}
+
+} // namespace
+
+// Straight pieces are made from their faces; with a texture manager the
+// pieces are still swept and cut. Both give the same solids, face for face,
+// and the same faces in each group a path's texturing sorts them into.
+TEST(ProfileSweepsTest, StraightPiecesFromTheirFacesAreThePiecesSweptAndCut)
+{
+  struct Case
+  {
+    const char* name;
+    std::vector<gp_Pnt> points;
+    bool mirrored;
+  };
+  const std::vector<gp_Pnt> closedSquare = {gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(10, 10, 0), gp_Pnt(0, 10, 0),
+                                            gp_Pnt(0, 0, 0)};
+  const std::vector<gp_Pnt> zigzag = {gp_Pnt(0, 0, 1), gp_Pnt(4, 3, 1), gp_Pnt(8, 0, 1), gp_Pnt(12, 3, 1)};
+  const Case cases[] = {
+    {"closed square, inside", closedSquare, false},
+    {"closed square, outside", closedSquare, true},
+    {"open zigzag, left", zigzag, false},
+    {"open zigzag, right", zigzag, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const auto curve = polylineCurve(c.points);
+    auto textures = std::make_shared<kvnOCTextureManager>();
+    const TopoDS_Shape direct = sweepAlongBezierPieces(curve, wallProfile(), c.mirrored, zAxisDirection(), nullptr);
+    const TopoDS_Shape swept = sweepAlongBezierPieces(curve, wallProfile(), c.mirrored, zAxisDirection(), textures);
+    ASSERT_FALSE(direct.IsNull());
+    ASSERT_FALSE(swept.IsNull());
+    EXPECT_EQ(children(direct), children(swept));
+    EXPECT_NEAR(volume(direct), volume(swept), 1e-7 * volume(swept));
+    EXPECT_NEAR(area(direct), area(swept), 1e-7 * area(swept));
+    int directFaces = 0, sweptFaces = 0;
+    for (TopExp_Explorer it(direct, TopAbs_FACE); it.More(); it.Next())
+      ++directFaces;
+    for (TopExp_Explorer it(swept, TopAbs_FACE); it.More(); it.Next())
+      ++sweptFaces;
+    EXPECT_EQ(directFaces, sweptFaces);
+    const std::vector<double> a = pathGroupAreas(direct, curve), b = pathGroupAreas(swept, curve);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+      EXPECT_NEAR(a[i], b[i], 1e-7 * std::max(1.0, b[i])) << "group " << i;
+  }
+}
+
+// One piece made from its faces against the pipe shell along the same
+// segment cut by the same planes: the same solid, face for face, in the
+// same groups; null where a plane meets an edge beyond the reach given.
+TEST(ProfileSweepsTest, AMitredPieceIsThePipeShellCutOnItsPlanes)
+{
+  const gp_Pnt a(1, 2, 0.5), b(9, 6, 0.5);
+  const gp_Vec along = gp_Vec(a, b).Normalized();
+  // Vertical planes turned 30 and 20 degrees off square to the segment.
+  const gp_Pln start(a, gp_Dir(along.Rotated(gp_Ax1(a, gp_Dir(0, 0, 1)), M_PI / 6)));
+  const gp_Pln end(b, gp_Dir(along.Rotated(gp_Ax1(b, gp_Dir(0, 0, 1)), M_PI / 9)));
+  const auto path = polylineCurve({a, b});
+  for (bool mirrored : {false, true})
+  {
+    SCOPED_TRACE(mirrored ? "mirrored" : "as drawn");
+    const TopoDS_Shape piece = mitredPolygonPiece(a, b, wallProfile(), mirrored, &start, 1.0, &end, 1.0);
+    ASSERT_FALSE(piece.IsNull());
+    // The reference: swept along the segment lengthened by a metre each way, then cut.
+    opencascade::handle<Geom_BoundedCurve> longer = polylineCurve({a, b});
+    kvnOCTools::extendCurve(longer, 1.0, 1.0);
+    const auto spine = opencascade::handle<Geom_BSplineCurve>::DownCast(longer);
+    TopoDS_Shape first = wallProfile(), last = wallProfile();
+    placeProfileOnCurve(spine, first, spine->FirstParameter(), 0.0, mirrored);
+    placeProfileOnCurve(spine, last, spine->LastParameter(), 0.0, mirrored);
+    TopoDS_Shape swept = makePipeShellSolid(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(spine)), &first, &last,
+                                            zAxisDirection(), false);
+    const TopoDS_Face startFace = BRepBuilderAPI_MakeFace(start, -10, 10, -10, 10);
+    const TopoDS_Face endFace = BRepBuilderAPI_MakeFace(end, -10, 10, -10, 10);
+    swept = BRepAlgoAPI_Cut(swept, BRepPrimAPI_MakeHalfSpace(startFace, a.Translated(-along)).Solid()).Shape();
+    swept = BRepAlgoAPI_Cut(swept, BRepPrimAPI_MakeHalfSpace(endFace, b.Translated(along)).Solid()).Shape();
+    EXPECT_NEAR(volume(piece), volume(swept), 1e-7 * volume(swept));
+    EXPECT_NEAR(area(piece), area(swept), 1e-7 * area(swept));
+    int faces = 0, sweptFaces = 0;
+    for (TopExp_Explorer it(piece, TopAbs_FACE); it.More(); it.Next())
+      ++faces;
+    for (TopExp_Explorer it(swept, TopAbs_FACE); it.More(); it.Next())
+      ++sweptFaces;
+    EXPECT_EQ(faces, sweptFaces);
+    const std::vector<double> g = pathGroupAreas(piece, path), h = pathGroupAreas(swept, path);
+    ASSERT_EQ(g.size(), h.size());
+    for (size_t i = 0; i < g.size(); ++i)
+      EXPECT_NEAR(g[i], h[i], 1e-7 * std::max(1.0, h[i])) << "group " << i;
+    // Either way one plane meets an edge beyond a reach of a centimetre.
+    EXPECT_TRUE(mitredPolygonPiece(a, b, wallProfile(), mirrored, &start, 0.01, &end, 0.01).IsNull());
+  }
+}

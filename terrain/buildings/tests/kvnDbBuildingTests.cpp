@@ -10,6 +10,9 @@
 #include "kvnDbPitchedRoof.h"
 #include "kvnBuildingsTestFixture.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnOCTextureManager.h"
+#include "kvnTexturedFaces.h"
+#include "kvnDbPolyMesh.h"
 #include "kvnTestApplication.h"
 #include "kvnDbVersion.h"
 
@@ -21,6 +24,8 @@
 #include "OdGeMatrix3d.h"
 
 #include <BRepBndLib.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
 #include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
@@ -501,7 +506,9 @@ namespace {
 // A record as an older version wrote it; tweak may replace the bytes at a named place.
 typedef std::function<bool(OdDbDwgFiler*, const char*)> Tweak;
 
-void olderRecord(OdDbDwgFiler* f, const kvnDbBuilding& source, OdInt32 version, bool legacy, const Tweak& tweak = {})
+// With own, the source's parameters stand in the record in place of the made-up ones.
+void olderRecord(OdDbDwgFiler* f, const kvnDbBuilding& source, OdInt32 version, bool legacy, const Tweak& tweak = {},
+                 bool own = false)
 {
   auto replaced = [&](const char* place) { return tweak && tweak(f, place); };
   if (legacy)
@@ -509,10 +516,23 @@ void olderRecord(OdDbDwgFiler* f, const kvnDbBuilding& source, OdInt32 version, 
   source.kvnDbXSpline::dwgOutFields(f);
   if (!legacy)
     f->wrInt32(version);
-  f->wrInt8(Plane);
-  for (int i = 0; i < 10; ++i)
-    f->wrDouble(0.5 + i);
-  if (version >= 5)
+  const SBuildingParameters& p = source.getParams();
+  f->wrInt8(own ? OdInt8(p.RoofType) : OdInt8(Plane));
+  if (own)
+    for (double value : {p.Elevation, p.UnderGround, p.HorizontalOffset, p.RoofHeight, p.WallTickness, p.RoofOverhang,
+                         p.RoofSlopes, p.RoofTickness, p.PlaneHeightBorder, p.PlaneBordertickness})
+      f->wrDouble(value);
+  else
+    for (int i = 0; i < 10; ++i)
+      f->wrDouble(0.5 + i);
+  if (own && version >= 5)
+  {
+    f->wrBool(p.IsConstraint);
+    f->wrBool(p.CreateFloor);
+    f->wrInt8(OdInt8(p.WallType));
+    f->wrInt16(0);
+  }
+  else if (version >= 5)
   {
     f->wrBool(false);
     f->wrBool(false);
@@ -543,10 +563,11 @@ void olderRecord(OdDbDwgFiler* f, const kvnDbBuilding& source, OdInt32 version, 
     source.ifcData().dwgOutFields(f);
 }
 
-OdSmartPtr<OdDbTaggedFiler> recordOf(const kvnDbBuilding& source, OdInt32 version, bool legacy, const Tweak& tweak = {})
+OdSmartPtr<OdDbTaggedFiler> recordOf(const kvnDbBuilding& source, OdInt32 version, bool legacy, const Tweak& tweak = {},
+                                     bool own = false)
 {
   OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
-  olderRecord(filer.get(), source, version, legacy, tweak);
+  olderRecord(filer.get(), source, version, legacy, tweak, own);
   filer->rewind();
   return filer;
 }
@@ -592,6 +613,81 @@ TEST_F(BuildingTest, VersionGatesOfBothReaders)
       }
       EXPECT_EQ(read->getCutShape().IsNull(), false);
     }
+  }
+}
+
+namespace {
+
+// Triangles, the area and volume of every face of the last build, and its rows.
+std::vector<double> figuresOf(const kvnDbBuilding& building)
+{
+  double triangles = 0.0;
+  const CEntityMeshManager& meshes = building.meshes();
+  for (int i = 0; i < meshes.getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (meshes.getMeshAt(i, mesh) && !mesh.isNull())
+      triangles += double(mesh->getFaces().size());
+  }
+  TopoDS_Compound faces;
+  BRep_Builder builder;
+  builder.MakeCompound(faces);
+  for (const auto& manager : building.textureManagers())
+    for (int g = 0; manager && g < manager->nbTexturedFaces(); ++g)
+    {
+      std::shared_ptr<kvnTexturedFaces> group;
+      manager->getTexturedFaces(g, group);
+      TopoDS_Face face;
+      for (int f = 0; group && f < group->nbFaces(); ++f)
+        if (group->getFace(f, face))
+          builder.Add(faces, face);
+    }
+  GProp_GProps surface, solid;
+  BRepGProp::SurfaceProperties(faces, surface);
+  BRepGProp::VolumeProperties(faces, solid);
+  std::vector<double> figures = {triangles, surface.Mass(), solid.Mass()};
+  const CBillOfMaterials& bom = building.getBOMForRead();
+  for (int i = 0; i < bom.rowCount(); ++i)
+    figures.push_back(bom.rowAt(i)->value);
+  return figures;
+}
+
+} // namespace
+
+TEST_F(BuildingTest, RecordsOfEveryVersionRebuildToTheFiguresOfTheBuildingTheyWereWrittenFrom)
+{
+  // A 12 x 9 house, flat or pitched, walls 0.3 m thick; the flat one's figures as its build first gave them.
+  struct Case
+  {
+    Roof_Types roof;
+    std::vector<double> figures;  // empty: the source's own build
+  };
+  const Case cases[] = {{Plane, {120, 989.503497808, 90.864, 108, 108, 42}}, {Pitches, {}}};
+  for (const Case& c : cases)
+  {
+    kvnDbBuildingPtr source = open(addBuilding(rectangle(12, 9, false)));
+    source->setParams(paramsOf(m_pDb, c.roof, WALL_TYPE_WALL), true);
+    const std::vector<double> expected = c.figures.empty() ? figuresOf(*source) : c.figures;
+    for (bool legacy : {false, true})
+      for (OdInt32 version = 1; version <= 6; ++version)
+      {
+        SCOPED_TRACE(testing::Message() << (c.roof == Plane ? "flat" : "pitched") << ", version " << version
+                                        << (legacy ? " frozen" : ""));
+        OdSmartPtr<OdDbTaggedFiler> filer = recordOf(*source, version, legacy, {}, true);
+        kvnDbBuildingPtr read = kvnDbBuilding::createObject();
+        read->setDatabaseDefaults(m_pDb);
+        OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+        space->appendOdDbEntity(read);
+        ASSERT_EQ(legacy ? read->dwgInFields_20211018_1111(filer.get()) : read->dwgInFields(filer.get()), eOk);
+        read->resetUnits(m_pDb);
+        read->invalidateBuilding(true, true);
+        ASSERT_TRUE(read->lastBuildError().isEmpty()) << read->lastBuildError().toStdString();
+        const std::vector<double> got = figuresOf(*read);
+        ASSERT_EQ(got.size(), expected.size());
+        EXPECT_NEAR(got[0], expected[0], 0.01 * expected[0]) << "triangles";
+        for (size_t i = 1; i < got.size(); ++i)
+          EXPECT_NEAR(got[i], expected[i], 1e-6 * std::fabs(expected[i])) << "figure " << i;
+      }
   }
 }
 

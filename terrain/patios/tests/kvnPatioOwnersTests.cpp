@@ -3,6 +3,7 @@
 #include "kvnPatioTestFixture.h"
 
 #include "kvnDbBuilding.h"
+#include "kvnDbPolyMesh.h"
 #include "kvnDbSwimPool.h"
 #include "kvnTerrainModeller.h"
 
@@ -351,4 +352,33 @@ TEST_F(PatioOwnersTest, CopiesKeepTheirPoolOnlyWhenItComesAlongAndTakeANewIdenti
     EXPECT_NE(patio->ifcData().GlobalId, patioGuid);
     EXPECT_NE(stair->ifcData().GlobalId, stairGuid);
   }
+}
+
+// A 20 x 15 m patio around a flat-roofed 12 x 9 m house: its triangles and
+// rows as its build first gave them, the paving what the house leaves.
+TEST_F(PatioOwnersTest, APatioAroundAHouseGivesItsTrianglesAndRows)
+{
+  kvnDbBuildingPtr building = addBuilding(rectangle(4, 3, 16, 12, 0.0, false));
+  SBuildingParameters p;
+  p.setDefaults(m_pDb);
+  p.RoofType = Plane;
+  building->setParams(p, false);
+  building->enableRebuild();
+  building->invalidateBuilding(true, true);
+  kvnDbPatioPtr patio = addPatio(rectangle(0, 0, 20, 15, 0.0));
+  patio->attachToOwner(OdDbObjectPtr(building.get()));
+  patio->BuildPatio(true);
+  int triangles = 0;
+  for (int i = 0; i < patio->meshes().getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (patio->meshes().getMeshAt(i, mesh) && !mesh.isNull())
+      triangles += int(mesh->getFaces().size());
+  }
+  EXPECT_NEAR(triangles, 64, 0.64);
+  const CBillOfMaterials& bom = patio->getBOMForRead();
+  ASSERT_EQ(bom.rowCount(), 3);
+  const double rows[] = {192, 5.6, 70};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(bom.rowAt(i)->value, rows[i], 1e-6 * rows[i]) << "row " << i;
 }

@@ -4,6 +4,7 @@
 
 #include "kvnDbBorder.h"
 #include "kvnDbPlaceObjectOnSurface.h"
+#include "kvnDbPolyMesh.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOwnerCurveSpan.h"
 
@@ -333,6 +334,46 @@ TEST_F(WallBuildTest, SegmentedCurvedAndSteppedWallsAllBuild)
     {
       EXPECT_GT(bom.rowAt(5)->value, 0.0) << "a pillar stands in the corner";
     }
+  }
+}
+
+// A 32 m garden wall zigzagging through 9 points, 0.3 m wide with a 3 cm
+// coping overhang: its triangles and rows as its build first gave them.
+TEST_F(WallBuildTest, AZigzagWallGivesItsTrianglesAndRowsInEitherMode)
+{
+  struct Case
+  {
+    const char* name;
+    WALL_BUILD_MODE mode;
+    int triangles;
+  };
+  const Case cases[] = {{"segmented", WALL_SEGMENTED, 872}, {"curved", WALL_CURVED, 360}};
+  // Length on terrain, coping length, internal and external surface, volume, pillar volume.
+  const double rows[] = {0, 38.65, 80, 80.9, 23.19, 0.945};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kvnDbWallPtr wall = wallAlong({OdGePoint3d(0, 0, 0), OdGePoint3d(4, 3, 0), OdGePoint3d(8, 0, 0), OdGePoint3d(12, 3, 0),
+                                   OdGePoint3d(16, 0, 0), OdGePoint3d(20, 3, 0), OdGePoint3d(24, 0, 0),
+                                   OdGePoint3d(28, 3, 0), OdGePoint3d(32, 0, 0)});
+    SWallParameters p;
+    p.buildMode = c.mode;
+    p.wallWidth = 0.3;
+    p.wallTopOverhang = 0.03;
+    wall->setParams(p, false);
+    wall->BuildWall();
+    int triangles = 0;
+    for (int i = 0; i < wall->meshManager().getMeshCount(); ++i)
+    {
+      kvnDbPolyMeshPtr mesh;
+      if (wall->meshManager().getMeshAt(i, mesh) && !mesh.isNull())
+        triangles += int(mesh->getFaces().size());
+    }
+    EXPECT_NEAR(triangles, c.triangles, 0.01 * c.triangles);
+    const CBillOfMaterials& bom = wall->getBOMForRead();
+    ASSERT_EQ(bom.rowCount(), 6);
+    for (int i = 0; i < 6; ++i)
+      EXPECT_NEAR(bom.rowAt(i)->value, rows[i], 1e-6 * std::max(1.0, rows[i])) << "row " << i;
   }
 }
 
