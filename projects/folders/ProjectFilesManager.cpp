@@ -356,6 +356,12 @@ QModelIndex ProjectFilesManager::indexForPath(const QString& path) const
   return mapFromSource(m_model.index(path, 0));
 }
 
+bool ProjectFilesManager::isShown(const QString& path) const
+{
+  const QModelIndex entry = m_model.index(path, 0);
+  return entry.isValid() && filterAcceptsRow(entry.row(), entry.parent());
+}
+
 QString ProjectFilesManager::filePathAt(const QModelIndex& index) const
 {
   return m_model.filePath(mapToSource(index));

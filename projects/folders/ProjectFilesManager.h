@@ -69,6 +69,8 @@ public:
   QString projectFileForKind(const QString& fileName, int kind, OdDbDatabase* pDb) const;
 
   QModelIndex indexForPath(const QString& path) const;
+  // Whether the browser lists the entry at the path (filterAcceptsRow).
+  bool isShown(const QString& path) const;
   QString filePathAt(const QModelIndex& index) const;
   bool isDirAt(const QModelIndex& index) const;
   static QString folderDisplayName(const QString& name);

@@ -64,29 +64,32 @@ void kvnProjectManagerModule::initApp()
     if (module.isNull())
       throw OdError(eFileNotFound, OdString(OD_T("The module ")) + name + OD_T(" could not be loaded"));
     module->addRef();
+    m_prerequisites.push_back(module.get());
   }
-  OdEdCommandStackPtr stack = odedRegCmds();
-  if (!stack.isNull())
-    for (OdEdCommand* command : std::initializer_list<OdEdCommand*>{&m_savetoproject, &m_removefromproject,
-                                                                    &m_reset_db_guid, &m_purgeproject})
-      stack->addCommand(command);
+  m_commandStack = odedRegCmds();
+  for (OdEdCommand* command : commands())
+    m_commandStack->addCommand(command);
   kvnProjectFolders::prepareUserFolders(kvnProjectFolders::seedFolder());
 }
 
+// Kept from initApp: the module may be unloaded while the run time goes down
+// and the registry no longer answers.
 void kvnProjectManagerModule::uninitApp()
 {
   m_project.reset();
-  OdEdCommandStackPtr stack = odedRegCmds();
+  OdEdCommandStackPtr stack = m_commandStack;
+  m_commandStack.release();
   if (!stack.isNull())
-    for (OdEdCommand* command : std::initializer_list<OdEdCommand*>{&m_savetoproject, &m_removefromproject,
-                                                                    &m_reset_db_guid, &m_purgeproject})
+    for (OdEdCommand* command : commands())
       stack->removeCmd(command->groupName(), command->globalName());
-  for (auto it = std::rbegin(kPrerequisites); it != std::rend(kPrerequisites); ++it)
-  {
-    OdRxModulePtr module = odrxDynamicLinker()->loadModule(*it, false);
-    if (!module.isNull())
-      module->release();
-  }
+  for (auto it = m_prerequisites.rbegin(); it != m_prerequisites.rend(); ++it)
+    (*it)->release();
+  m_prerequisites.clear();
+}
+
+std::vector<OdEdCommand*> kvnProjectManagerModule::commands()
+{
+  return {&m_savetoproject, &m_removefromproject, &m_reset_db_guid, &m_purgeproject};
 }
 
 void kvnProjectManagerModule::takeProject(std::unique_ptr<ProjectInfo> project)

@@ -10,12 +10,14 @@
 #include "ProjectInfo.h"
 #include "kvnProjectCommands.h"
 
+#include "OdEdCommandStack.h"
 #include "OdRxModule.h"
 #include "OdStaticRxObject.h"
 
 #include <QObject>
 
 #include <memory>
+#include <vector>
 
 class kvnProjectManagerModule : public QObject, public IkvnProjectManager, public OdRxModule
 {
@@ -77,11 +79,15 @@ private:
   void takeProject(std::unique_ptr<ProjectInfo> project);
   // Opens the main drawing through the console, or a new one.
   void openMainDrawing();
+  // The commands in member order.
+  std::vector<OdEdCommand*> commands();
 
   OdStaticRxObject<_savetoproject_cmd> m_savetoproject;
   OdStaticRxObject<_removefromproject_cmd> m_removefromproject;
   OdStaticRxObject<_reset_db_guid_cmd> m_reset_db_guid;
   OdStaticRxObject<_purgeproject_cmd> m_purgeproject;
+  OdEdCommandStackPtr m_commandStack;
+  std::vector<OdRxModule*> m_prerequisites;
   std::unique_ptr<ProjectInfo> m_project;
   // The content library root, read once per load.
   QString m_libraryRoot;

@@ -144,9 +144,17 @@ TEST_F(ProjectsTest, TheFirstProjectLivesInALockedWorkingFolderOfItsOwn)
   QLockFile other(root + QStringLiteral(".lock"));
   EXPECT_FALSE(other.tryLock(0));
 
-  // A folder that cannot be taken keeps the current project.
+  // A folder that cannot be taken keeps the current project: a relative
+  // one, and one whose lock another instance holds.
   EXPECT_FALSE(m_manager->openWorkingFolder(QStringLiteral("relative/work")));
   EXPECT_EQ(m_manager->workingFolder(), root);
+  QLockFile held(m_root + QStringLiteral(".lock"));
+  ASSERT_TRUE(held.tryLock(0));
+  QString error;
+  EXPECT_FALSE(m_manager->openWorkingFolder(m_root, &error));
+  EXPECT_TRUE(error.contains(QLatin1String("in use"))) << error;
+  EXPECT_EQ(m_manager->workingFolder(), root);
+  held.unlock();
 
   m_manager = nullptr;
   unloadModules();
@@ -933,4 +941,62 @@ TEST_F(ProjectsTest, AProjectZippedByAnotherProgramOpens)
   ASSERT_TRUE(m_manager->openProjectArchive(archive, &error)) << error;
   EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Name")).toString(), QStringLiteral("Garden"));
   EXPECT_EQ(readAll(m_manager->workingFolder() + QStringLiteral("/Textures/g1/bark.jpg")), QByteArray(3000, 'j'));
+}
+
+// What the browser lists of a working folder, and how it names and guards it.
+TEST_F(ProjectsTest, TheBrowserListsWhatTheUserIsMeantToSee)
+{
+  ProjectFilesManager* files = m_manager->currentProject()->filesManager();
+  const QString root = files->rootPath();
+  const QString closed = QStringLiteral("0123456789abcdef0123456789abcdef");
+  writeBytes(root + QStringLiteral("/Models/plan.kvnImpOpts"), "x");
+  writeBytes(root + QStringLiteral("/Models/plan.dwg"), "x");
+  QDir().mkpath(root + QStringLiteral("/Objects/empty"));
+  QDir().mkpath(root + QStringLiteral("/Objects/full"));
+  writeBytes(root + QStringLiteral("/Objects/full/a.fbx"), "x");
+  QDir().mkpath(root + QStringLiteral("/Textures/") + closed);
+  writeBytes(root + QStringLiteral("/Objects/") + QString(32, QLatin1Char('z')), "x");
+  const struct
+  {
+    const char* path;
+    bool shown;
+    bool shownInZell;
+  } cases[] = {
+    {"/Models/plan.kvnImpOpts", false, true},
+    {"/Models/plan.dwg", true, true},
+    {"/IFC", true, true},                    // empty, one level down
+    {"/Objects/empty", false, true},         // empty, two levels down
+    {"/Objects/full", true, true},
+    {"/RenderScenes", false, false},
+    {"/MDL", false, false},
+    {"/ArtificialLights", false, false},
+    {"/Textures", true, false},
+    {"/Textures/0123456789abcdef0123456789abcdef", false, false},  // a closed drawing's, not loaded
+    {"/Objects/zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", true, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(files->isShown(root + QLatin1String(c.path)), c.shown) << c.path;
+  const QString name = QCoreApplication::applicationName();
+  QCoreApplication::setApplicationName(name + QStringLiteral("ZELL"));
+  for (const auto& c : cases)
+    EXPECT_EQ(files->isShown(root + QLatin1String(c.path)), c.shownInZell) << "ZELL " << c.path;
+  QCoreApplication::setApplicationName(name);
+
+  // Names: a resource folder of a drawing not open, once its rows are loaded,
+  // under "Imported Resources"; fixed folders translated.
+  writeBytes(root + QStringLiteral("/Textures/") + closed + QStringLiteral("/bark.jpg"), "x");
+  files->indexForPath(root + QStringLiteral("/Textures/") + closed + QStringLiteral("/bark.jpg"));
+  EXPECT_TRUE(files->isShown(root + QStringLiteral("/Textures/") + closed));
+  files->invalidate();
+  EXPECT_EQ(files->data(files->indexForPath(root + QStringLiteral("/Textures/") + closed)).toString(),
+            QStringLiteral("Imported Resources"));
+  EXPECT_EQ(files->data(files->indexForPath(root + QStringLiteral("/Models"))).toString(), QStringLiteral("Models"));
+  EXPECT_EQ(ProjectFilesManager::folderDisplayName(QStringLiteral("layers")), QStringLiteral("Layers"));
+  EXPECT_EQ(ProjectFilesManager::folderDisplayName(QStringLiteral("Trees")), QStringLiteral("Trees"));
+
+  // The records take no flags; the fixed folders cannot be renamed.
+  EXPECT_EQ(files->flags(files->indexForPath(root + QStringLiteral("/ProjectInfo.json"))), Qt::NoItemFlags);
+  EXPECT_EQ(files->flags(files->indexForPath(root + QStringLiteral("/ProjectImportPaths.json"))), Qt::NoItemFlags);
+  EXPECT_FALSE(files->flags(files->indexForPath(root + QStringLiteral("/Models"))) & Qt::ItemIsEditable);
+  EXPECT_TRUE(files->flags(files->indexForPath(root + QStringLiteral("/Models/plan.dwg"))) & Qt::ItemIsEditable);
 }
