@@ -6,6 +6,7 @@
 #include "IkvnDwgRemapping.h"
 #include "kvnIBimModule.h"
 #include "kvnModuleTest.h"
+#include "kvnTestSupport.h"
 
 #include "kvnPathVariables.h"
 #include "kvnTestZip.h"
@@ -22,10 +23,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <csignal>
 
 namespace
 {
@@ -641,15 +639,8 @@ TEST_F(ProjectsTest, ImportedFilesAreCopiedWholeAndRecorded)
   // A copy that fails is not recorded, and the old target stays: every write
   // past 1,000 bytes fails, also for root.
   const QString large = writeBytes(m_dir.filePath(QStringLiteral("large.fbx")), QByteArray(5000, 'l'));
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit tiny = saved;
-  tiny.rlim_cur = 1000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-  const bool copied = files->importFile(large, QStringLiteral("Objects/seat.fbx"));
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  bool copied = true;
+  kvn::testing::withFileSizeLimit(1000, [&] { copied = files->importFile(large, QStringLiteral("Objects/seat.fbx")); });
   EXPECT_FALSE(copied);
   EXPECT_EQ(readAll(seat), QByteArray("bench to a file path"));
   EXPECT_EQ(files->importPaths().value(QStringLiteral("/objects/seat.fbx")).toString(), bench);

@@ -20,10 +20,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <csignal>
 
 #include <cstring>
 
@@ -337,16 +334,11 @@ TEST(kvnWriteArchive, AWriteCutShortKeepsTheOldArchive)
   QTemporaryDir dir;
   writeBytes(dir.filePath("tree/big.bin"), noise(20000, 5));
   writeBytes(dir.filePath("old.zip"), "old archive");
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit tiny = saved;
-  tiny.rlim_cur = 4000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
   QString error;
-  const bool written = kvnWriteArchive(dir.filePath("old.zip"), dir.filePath("tree"), {"big.bin"}, &error);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  bool written = true;
+  kvn::testing::withFileSizeLimit(4000, [&] {
+    written = kvnWriteArchive(dir.filePath("old.zip"), dir.filePath("tree"), {"big.bin"}, &error);
+  });
   EXPECT_FALSE(written);
   EXPECT_EQ(readBytes(dir.filePath("old.zip")), QByteArray("old archive"));
 }
