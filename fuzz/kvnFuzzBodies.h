@@ -31,6 +31,8 @@ int kvnFuzzCone(const uint8_t* data, size_t size);
 int kvnFuzzFence(const uint8_t* data, size_t size);
 int kvnFuzzStarImage(const uint8_t* data, size_t size);
 int kvnFuzzProjectInfo(const uint8_t* data, size_t size);
+int kvnFuzzImportPaths(const uint8_t* data, size_t size);
+int kvnFuzzArchiveExtract(const uint8_t* data, size_t size);
 int kvnFuzzMaterialSlots(const uint8_t* data, size_t size);
 int kvnFuzzXBlockInfo(const uint8_t* data, size_t size);
 int kvnFuzzDragPayload(const uint8_t* data, size_t size);

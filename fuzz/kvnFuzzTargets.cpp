@@ -22,6 +22,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"owncurves", &kvnFuzzOwnCurves},
     {"meshcache", &kvnFuzzMeshCache},
     {"projectinfo", &kvnFuzzProjectInfo},
+    {"importpaths", &kvnFuzzImportPaths},
+    {"archiveextract", &kvnFuzzArchiveExtract},
     {"cone", &kvnFuzzCone},
     {"materialslots", &kvnFuzzMaterialSlots},
     {"xblockinfo", &kvnFuzzXBlockInfo},

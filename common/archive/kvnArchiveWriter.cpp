@@ -10,9 +10,15 @@
 
 #include <zlib.h>
 
+#include <cstring>
+
 namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("kvnSafeArchive", text); }
+
+const qint64 kBlock = 1 << 20;
+const quint32 kMax32 = 0xFFFFFFFFu;
+const int kMaxDepth = 256;
 
 void put16(QByteArray& out, quint16 v)
 {
@@ -26,6 +32,12 @@ void put32(QByteArray& out, quint32 v)
     out.append(char((v >> (8 * i)) & 0xFF));
 }
 
+void put64(QByteArray& out, quint64 v)
+{
+  for (int i = 0; i < 8; ++i)
+    out.append(char((v >> (8 * i)) & 0xFF));
+}
+
 bool isCompressedKind(const QString& name)
 {
   static const char* const suffixes[] = {"jpg", "jpeg", "png", "zip", "gz", "7z", "mp4", "kvnobj", "pak", "webp"};
@@ -34,22 +46,6 @@ bool isCompressedKind(const QString& name)
     if (suffix == QLatin1String(s))
       return true;
   return false;
-}
-
-bool deflateRaw(const QByteArray& in, QByteArray& out)
-{
-  z_stream z = {};
-  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    return false;
-  out.resize(int(deflateBound(&z, uLong(in.size()))));
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-  z.avail_in = uInt(in.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = uInt(out.size());
-  const int result = deflate(&z, Z_FINISH);
-  out.resize(int(z.total_out));
-  deflateEnd(&z);
-  return result == Z_STREAM_END;
 }
 
 // MS-DOS time and date of a moment.
@@ -65,6 +61,68 @@ bool fail(QString* error, const QString& text)
   if (error)
     *error = text;
   return false;
+}
+
+struct Written
+{
+  quint16 method = 0;
+  quint32 crc = 0;
+  quint64 packed = 0;
+  quint64 size = 0;
+};
+
+// Copies the file into the archive, deflated when asked, in blocks. When
+// deflating does not make it smaller, the data is written again stored.
+bool writeData(QFile& in, QSaveFile& out, bool deflateIt, Written& w)
+{
+  QByteArray block, packed(int(kBlock + 1024), '\0');
+  z_stream z;
+  std::memset(&z, 0, sizeof(z));
+  if (deflateIt && deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    return false;
+  uLong crc = crc32(0, nullptr, 0);
+  quint64 size = 0, written = 0;
+  bool ok = true;
+  for (bool last = false; ok && !last;)
+  {
+    block = in.read(kBlock);
+    if (block.isEmpty() && in.error() != QFileDevice::NoError)
+    {
+      ok = false;
+      break;
+    }
+    last = block.size() < kBlock && in.atEnd();
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(block.constData()), uInt(block.size()));
+    size += quint64(block.size());
+    if (!deflateIt)
+    {
+      ok = out.write(block) == block.size();
+      written += quint64(block.size());
+      continue;
+    }
+    z.next_in = reinterpret_cast<Bytef*>(block.data());
+    z.avail_in = uInt(block.size());
+    int result;
+    do
+    {
+      z.next_out = reinterpret_cast<Bytef*>(packed.data());
+      z.avail_out = uInt(packed.size());
+      result = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      const qint64 produced = qint64(packed.size()) - qint64(z.avail_out);
+      if (result == Z_STREAM_ERROR || out.write(packed.constData(), produced) != produced)
+        ok = false;
+      written += quint64(produced);
+    } while (ok && (z.avail_out == 0 || (last && result != Z_STREAM_END)));
+  }
+  if (deflateIt)
+    deflateEnd(&z);
+  if (!ok)
+    return false;
+  w.crc = quint32(crc);
+  w.size = size;
+  w.packed = written;
+  w.method = deflateIt ? 8 : 0;
+  return true;
 }
 
 } // namespace
@@ -98,105 +156,190 @@ QStringList kvnArchiveFilesBelow(const QString& root, bool withFolders)
   return files;
 }
 
-bool kvnWriteArchive(const QString& archivePath, const QString& root, const QStringList& files, QString* error)
+QStringList kvnArchiveEntriesDepthFirst(const QString& root, const QString& excluded)
 {
-  if (files.size() >= 0xFFFF)
-    return fail(error, tr("too many files for one archive"));
+  QStringList entries;
+  const QDir base(root);
+  const QString skip = excluded.isEmpty() ? QString() : QFileInfo(excluded).absoluteFilePath();
+  struct Walk
+  {
+    const QDir& base;
+    const QString& skip;
+    QStringList& entries;
+    void folder(const QString& path, int depth) const
+    {
+      if (depth > kMaxDepth)
+        return;
+      const QDir dir(path);
+      for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
+      {
+        if (sub.isSymLink())
+          continue;
+        entries.append(base.relativeFilePath(sub.absoluteFilePath()) + QLatin1Char('/'));
+        folder(sub.absoluteFilePath(), depth + 1);
+      }
+      for (const QFileInfo& file : dir.entryInfoList(QDir::Files, QDir::Unsorted))
+        if (!file.isSymLink() && file.isFile() && file.absoluteFilePath() != skip)
+          entries.append(base.relativeFilePath(file.absoluteFilePath()));
+    }
+  };
+  Walk{base, skip, entries}.folder(base.absolutePath(), 0);
+  return entries;
+}
+
+bool kvnWriteArchive(const QString& archivePath, const QString& root, const QStringList& files, QString* error,
+                     const kvnArchiveWriteOptions& options)
+{
   QSaveFile out(archivePath);
   if (!out.open(QIODevice::WriteOnly))
     return fail(error, tr("%1 cannot be written").arg(QDir::toNativeSeparators(archivePath)));
+  auto failWriting = [&](const QString& text) {
+    out.cancelWriting();
+    return fail(error, text);
+  };
+  const QString cannotWrite = tr("%1 cannot be written").arg(QDir::toNativeSeparators(archivePath));
   const QDir base(root);
   QByteArray directory;
-  quint32 offset = 0;
-  for (const QString& relative : files)
+  for (int index = 0; index < files.size(); ++index)
   {
+    const QString& relative = files[index];
+    if (options.progress)
+      options.progress(index, int(files.size()), relative);
     const bool folder = relative.endsWith(QLatin1Char('/'));
     const QString path = base.absoluteFilePath(relative);
     const QFileInfo info(folder ? path.left(path.size() - 1) : path);
     if (info.isSymLink() || (folder ? !info.isDir() : !info.isFile()) || relative.startsWith(QLatin1String("../")) ||
         relative.contains(QLatin1String("/../")) || QDir::isAbsolutePath(relative))
-    {
-      out.cancelWriting();
-      return fail(error, tr("%1 is not a plain file of the folder").arg(relative));
-    }
+      return failWriting(tr("%1 is not a plain file of the folder").arg(relative));
     QFile file(path);
     if (!folder && !file.open(QIODevice::ReadOnly))
-    {
-      out.cancelWriting();
-      return fail(error, tr("%1 cannot be read").arg(QDir::toNativeSeparators(path)));
-    }
-    const QByteArray data = folder ? QByteArray() : file.readAll();
-    if ((!folder && qint64(data.size()) != info.size()) || quint64(data.size()) >= 0xFFFFFFFFull)
-    {
-      out.cancelWriting();
-      return fail(error, tr("%1 cannot be read whole").arg(QDir::toNativeSeparators(path)));
-    }
-    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
-    QByteArray packed;
-    quint16 method = 0;
-    if (!folder && !isCompressedKind(relative) && deflateRaw(data, packed) && packed.size() < data.size())
-      method = 8;
-    const QByteArray& body = method == 8 ? packed : data;
+      return failWriting(tr("%1 cannot be read").arg(QDir::toNativeSeparators(path)));
     const QByteArray name = QString(relative).replace(QLatin1Char('\\'), QLatin1Char('/')).toUtf8();
+    if (name.size() > 0xFFFF)
+      return failWriting(tr("%1: the name is too long").arg(relative));
     quint16 time = 0, date = 0;
     dosTime(info.lastModified(), time, date);
+    const quint64 offset = quint64(out.pos());
+    // Zip64 where a size or this entry's offset may not fit 32 bits.
+    const bool zip64 = options.forceZip64 || (!folder && quint64(info.size()) >= 0xFFFF0000ull) || offset >= kMax32;
+    const bool deflateIt = !folder && (options.deflateAll || !isCompressedKind(relative));
 
-    QByteArray header;
-    put32(header, 0x04034b50u);
-    put16(header, 20);
-    put16(header, 0x0800);
-    put16(header, method);
-    put16(header, time);
-    put16(header, date);
-    put32(header, crc);
-    put32(header, quint32(body.size()));
-    put32(header, quint32(data.size()));
-    put16(header, quint16(name.size()));
-    put16(header, 0);
-    header.append(name);
+    auto localHeader = [&](const Written& w) {
+      QByteArray header;
+      put32(header, 0x04034b50u);
+      put16(header, zip64 ? 45 : 20);
+      put16(header, 0x0800);
+      put16(header, w.method);
+      put16(header, time);
+      put16(header, date);
+      put32(header, w.crc);
+      put32(header, zip64 ? kMax32 : quint32(w.packed));
+      put32(header, zip64 ? kMax32 : quint32(w.size));
+      put16(header, quint16(name.size()));
+      put16(header, zip64 ? 20 : 0);
+      header.append(name);
+      if (zip64)
+      {
+        put16(header, 0x0001);
+        put16(header, 16);
+        put64(header, w.size);
+        put64(header, w.packed);
+      }
+      return header;
+    };
+    Written w;
+    w.method = deflateIt ? 8 : 0;
+    const QByteArray placeholder = localHeader(w);
+    if (out.write(placeholder) != placeholder.size())
+      return failWriting(cannotWrite);
+    const qint64 dataStart = out.pos();
+    if (!folder)
+    {
+      if (!writeData(file, out, deflateIt, w))
+        return failWriting(tr("%1 cannot be archived").arg(QDir::toNativeSeparators(path)));
+      if (w.size != quint64(info.size()))
+        return failWriting(tr("%1 changed while it was archived").arg(QDir::toNativeSeparators(path)));
+      // Deflating did not help: the file goes in stored.
+      if (w.method == 8 && !options.deflateAll && w.packed >= w.size)
+      {
+        if (!out.seek(dataStart) || !file.seek(0) || !writeData(file, out, false, w) ||
+            !out.resize(dataStart + qint64(w.packed)))
+          return failWriting(cannotWrite);
+      }
+      if (!zip64 && (w.packed >= kMax32 || w.size >= kMax32))
+        return failWriting(tr("%1 is too large for the archive").arg(QDir::toNativeSeparators(path)));
+    }
+    const qint64 end = out.pos();
+    const QByteArray header = localHeader(w);
+    if (!out.seek(qint64(offset)) || out.write(header) != header.size() || !out.seek(end))
+      return failWriting(cannotWrite);
 
+    const bool offset64 = zip64 || offset >= kMax32;
     put32(directory, 0x02014b50u);
-    put16(directory, (3 << 8) | 20);  // made on Unix
-    put16(directory, 20);
+    put16(directory, (3 << 8) | 45);  // made on Unix
+    put16(directory, zip64 || offset64 ? 45 : 20);
     put16(directory, 0x0800);
-    put16(directory, method);
+    put16(directory, w.method);
     put16(directory, time);
     put16(directory, date);
-    put32(directory, crc);
-    put32(directory, quint32(body.size()));
-    put32(directory, quint32(data.size()));
+    put32(directory, w.crc);
+    put32(directory, zip64 ? kMax32 : quint32(w.packed));
+    put32(directory, zip64 ? kMax32 : quint32(w.size));
     put16(directory, quint16(name.size()));
-    put16(directory, 0);
+    put16(directory, zip64 ? 28 : offset64 ? 12 : 0);
     put16(directory, 0);
     put16(directory, 0);
     put16(directory, 0);
     put32(directory, (folder ? quint32(040755) << 16 | 0x10 : quint32(0100644) << 16));  // a folder 0755, a file 0644
-    put32(directory, offset);
+    put32(directory, offset64 ? kMax32 : quint32(offset));
     directory.append(name);
-
-    if (out.write(header) != header.size() || out.write(body) != body.size())
+    if (zip64)
     {
-      out.cancelWriting();
-      return fail(error, tr("%1 cannot be written").arg(QDir::toNativeSeparators(archivePath)));
+      put16(directory, 0x0001);
+      put16(directory, 24);
+      put64(directory, w.size);
+      put64(directory, w.packed);
+      put64(directory, offset);
     }
-    const quint64 next = quint64(offset) + quint64(header.size()) + quint64(body.size());
-    if (next >= 0xFFFFFFFFull)
+    else if (offset64)
     {
-      out.cancelWriting();
-      return fail(error, tr("the archive would be too large"));
+      put16(directory, 0x0001);
+      put16(directory, 8);
+      put64(directory, offset);
     }
-    offset = quint32(next);
   }
+  const quint64 directoryAt = quint64(out.pos());
+  const quint64 count = quint64(files.size());
+  const bool zip64End = options.forceZip64 || count >= 0xFFFF || directoryAt >= kMax32 ||
+                        quint64(directory.size()) >= kMax32;
   QByteArray end;
+  if (zip64End)
+  {
+    const quint64 recordAt = directoryAt + quint64(directory.size());
+    put32(end, 0x06064b50u);
+    put64(end, 44);
+    put16(end, (3 << 8) | 45);
+    put16(end, 45);
+    put32(end, 0);
+    put32(end, 0);
+    put64(end, count);
+    put64(end, count);
+    put64(end, quint64(directory.size()));
+    put64(end, directoryAt);
+    put32(end, 0x07064b50u);
+    put32(end, 0);
+    put64(end, recordAt);
+    put32(end, 1);
+  }
   put32(end, 0x06054b50u);
   put16(end, 0);
   put16(end, 0);
-  put16(end, quint16(files.size()));
-  put16(end, quint16(files.size()));
-  put32(end, quint32(directory.size()));
-  put32(end, offset);
+  put16(end, zip64End ? 0xFFFF : quint16(count));
+  put16(end, zip64End ? 0xFFFF : quint16(count));
+  put32(end, zip64End ? kMax32 : quint32(directory.size()));
+  put32(end, zip64End ? kMax32 : quint32(directoryAt));
   put16(end, 0);
   if (out.write(directory) != directory.size() || out.write(end) != end.size() || !out.commit())
-    return fail(error, tr("%1 cannot be written").arg(QDir::toNativeSeparators(archivePath)));
+    return fail(error, cannotWrite);
   return true;
 }

@@ -13,13 +13,16 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <limits>
 
 // The zip layout read here: the end record (its signature searched in the
-// last 64 KiB + 22 bytes), the central directory it points to, and for each
-// entry its local header and data, stored or deflated. Zip64, encrypted and
-// split archives are refused. Every offset and length is checked against the
-// device before it is used; inflated data never grows past the member cap and
-// must match the size and CRC the directory gives.
+// last 64 KiB + 22 bytes) and, where its fields overflow, the Zip64 end record
+// its locator points to; the central directory; for each entry its local
+// header and data, stored or deflated, with Zip64 sizes and offsets from the
+// entry's extra field. Encrypted and split archives are refused. Every offset,
+// length and count is checked against the device before it is used; inflated
+// data never grows past the size the directory gives and must match it and
+// its CRC.
 
 namespace {
 
@@ -28,8 +31,11 @@ QString tr(const char* text)
   return QCoreApplication::translate("kvnSafeArchive", text);
 }
 
+const qint64 kBlock = 1 << 20;
+
 quint16 u16(const uchar* p) { return quint16(p[0] | (p[1] << 8)); }
 quint32 u32(const uchar* p) { return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24); }
+quint64 u64(const uchar* p) { return quint64(u32(p)) | (quint64(u32(p + 4)) << 32); }
 
 struct ZipEntry
 {
@@ -37,16 +43,20 @@ struct ZipEntry
   quint16 flags = 0;
   quint16 method = 0;
   quint32 crc = 0;
-  quint32 compressedSize = 0;
-  quint32 size = 0;
-  quint32 localOffset = 0;
+  quint64 compressedSize = 0;
+  quint64 size = 0;
+  quint64 localOffset = 0;
   unsigned fileType = 0;  // Unix file type when the entry was made on Unix
+  unsigned mode = 0;      // Unix permission bits then
 };
 
 class ZipReader
 {
 public:
-  explicit ZipReader(QIODevice* device) : m_device(device) {}
+  explicit ZipReader(QIODevice* device, int maxMembers = kKvnArchiveMaxMembers)
+    : m_device(device), m_maxMembers(maxMembers)
+  {
+  }
 
   bool open(QString* error)
   {
@@ -69,20 +79,44 @@ public:
     if (at < 0)
       return fail(error, tr("not a zip archive"));
     const quint16 disk = u16(p + at + 4), cdDisk = u16(p + at + 6);
-    const quint16 count = u16(p + at + 10);
-    const quint32 cdSize = u32(p + at + 12), cdOffset = u32(p + at + 16);
-    if (disk != 0 || cdDisk != 0 || cdOffset == 0xFFFFFFFFu || count == 0xFFFF)
-      return fail(error, tr("split and zip64 archives are not read"));
-    if (qint64(cdOffset) + cdSize > size)
+    quint64 count = u16(p + at + 10);
+    quint64 cdSize = u32(p + at + 12), cdOffset = u32(p + at + 16);
+    if (disk != 0 || cdDisk != 0)
+      return fail(error, tr("split archives are not read"));
+    if (count == 0xFFFF || cdSize == 0xFFFFFFFFu || cdOffset == 0xFFFFFFFFu) {
+      // The Zip64 end record, through its locator just before the end record.
+      const qint64 endAt = size - tail + at;
+      QByteArray locator, record;
+      if (endAt < 20 || !readAt(endAt - 20, 20, locator))
+        return fail(error, tr("the archive is damaged"));
+      const uchar* l = reinterpret_cast<const uchar*>(locator.constData());
+      const quint64 recordAt = u64(l + 8);
+      if (u32(l) != 0x07064b50u || u32(l + 4) != 0 || u32(l + 16) > 1 || recordAt > quint64(endAt - 20) ||
+          !readAt(qint64(recordAt), 56, record))
+        return fail(error, tr("the archive is damaged"));
+      const uchar* r = reinterpret_cast<const uchar*>(record.constData());
+      if (u32(r) != 0x06064b50u || u32(r + 16) != 0 || u32(r + 20) != 0 || u64(r + 24) != u64(r + 32))
+        return fail(error, tr("the archive is damaged"));
+      count = u64(r + 32);
+      cdSize = u64(r + 40);
+      cdOffset = u64(r + 48);
+      if (cdOffset > recordAt || cdSize > recordAt - cdOffset)
+        return fail(error, tr("the archive is damaged"));
+    }
+    if (cdOffset > quint64(size) || cdSize > quint64(size) - cdOffset)
       return fail(error, tr("the archive is damaged"));
+    // Every entry takes at least 46 bytes of the directory.
+    if (count > cdSize / 46 + 1)
+      return fail(error, tr("the archive is damaged"));
+    if (count > quint64(m_maxMembers))
+      return fail(error, tr("the archive has more than %1 members").arg(m_maxMembers));
     QByteArray directory;
-    if (!readAt(cdOffset, cdSize, directory))
+    if (!readAt(qint64(cdOffset), qint64(cdSize), directory))
       return fail(error, tr("the archive is damaged"));
     const uchar* d = reinterpret_cast<const uchar*>(directory.constData());
-    int pos = 0;
-    for (int i = 0; i < count; ++i) {
-      if (i >= kKvnArchiveMaxMembers)
-        return fail(error, tr("the archive has more than %1 members").arg(kKvnArchiveMaxMembers));
+    qint64 pos = 0;
+    m_entries.reserve(int(count));
+    for (quint64 i = 0; i < count; ++i) {
       if (pos + 46 > directory.size() || u32(d + pos) != 0x02014b50u)
         return fail(error, tr("the archive is damaged"));
       ZipEntry e;
@@ -101,8 +135,14 @@ public:
       e.name = (e.flags & 0x800) ? QString::fromUtf8(rawName) : QString::fromLatin1(rawName);
       if (rawName.contains('\0'))
         e.name = QStringLiteral("\\0");  // never a safe name
-      if ((madeBy >> 8) == 3)
+      if ((madeBy >> 8) == 3) {
         e.fileType = (external >> 16) & S_IFMT;
+        e.mode = (external >> 16) & 07777;
+      }
+      if (!readZip64Extra(d + pos + 46 + nameLength, extraLength, e))
+        return fail(error, tr("the archive is damaged"));
+      if (e.localOffset >= quint64(size))
+        return fail(error, tr("the member \"%1\" is damaged").arg(e.name));
       m_entries.append(e);
       pos += 46 + nameLength + extraLength + commentLength;
     }
@@ -111,36 +151,99 @@ public:
 
   const QVector<ZipEntry>& entries() const { return m_entries; }
 
-  // The entry's bytes, at most maxBytes of them.
+  // Streams the entry's bytes to the sink in blocks; at most maxBytes of them.
+  bool stream(const ZipEntry& e, qint64 maxBytes, const std::function<bool(const char*, qint64)>& sink,
+              QString* error)
+  {
+    if (e.flags & 0x1)
+      return fail(error, tr("the member \"%1\" is encrypted").arg(e.name));
+    if (e.size > quint64(maxBytes))
+      return fail(error, tr("the member \"%1\" is larger than %2 MB").arg(e.name).arg(maxBytes >> 20));
+    if (e.method != 0 && e.method != 8)
+      return fail(error, tr("the member \"%1\" uses a compression this program does not read").arg(e.name));
+    const QString damaged = tr("the member \"%1\" is damaged").arg(e.name);
+    QByteArray local;
+    if (!readAt(qint64(e.localOffset), 30, local) || u32(reinterpret_cast<const uchar*>(local.constData())) != 0x04034b50u)
+      return fail(error, damaged);
+    const uchar* l = reinterpret_cast<const uchar*>(local.constData());
+    const quint64 dataAt = e.localOffset + 30 + u16(l + 26) + u16(l + 28);
+    const quint64 fileSize = quint64(m_device->size());
+    if (dataAt > fileSize || e.compressedSize > fileSize - dataAt)
+      return fail(error, damaged);
+    if (e.method == 0 && e.compressedSize != e.size)
+      return fail(error, damaged);
+
+    z_stream z;
+    std::memset(&z, 0, sizeof(z));
+    if (e.method == 8 && inflateInit2(&z, -MAX_WBITS) != Z_OK)
+      return fail(error, damaged);
+    QByteArray packed, plain(int(kBlock), '\0');
+    uLong crc = crc32(0, nullptr, 0);
+    quint64 produced = 0, consumed = 0;
+    bool ok = true, ended = e.method == 0;
+    // One call of the inflater into the block; output past the stated size,
+    // or no progress where some was due, is damage.
+    auto inflateBlock = [&](int flush) {
+      z.next_out = reinterpret_cast<Bytef*>(plain.data());
+      z.avail_out = uInt(plain.size());
+      const int result = inflate(&z, flush);
+      const qint64 got = qint64(plain.size()) - qint64(z.avail_out);
+      const bool progressed = result == Z_STREAM_END || (result == Z_OK && flush == Z_NO_FLUSH) ||
+                              ((result == Z_OK || result == Z_BUF_ERROR) && got > 0);
+      if (!progressed || produced + quint64(got) > e.size)
+        return false;
+      produced += quint64(got);
+      crc = crc32(crc, reinterpret_cast<const Bytef*>(plain.constData()), uInt(got));
+      ended = result == Z_STREAM_END;
+      return got == 0 || sink(plain.constData(), got);
+    };
+    while (ok && consumed < e.compressedSize) {
+      const qint64 length = qint64(qMin<quint64>(quint64(kBlock), e.compressedSize - consumed));
+      if (!readAt(qint64(dataAt + consumed), length, packed)) {
+        ok = false;
+        break;
+      }
+      consumed += quint64(length);
+      if (e.method == 0) {
+        produced += quint64(length);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(packed.constData()), uInt(length));
+        ok = sink(packed.constData(), length);
+        continue;
+      }
+      z.next_in = reinterpret_cast<Bytef*>(packed.data());
+      z.avail_in = uInt(length);
+      while (ok && !ended && z.avail_in > 0)
+        ok = inflateBlock(Z_NO_FLUSH);
+      if (ended && z.avail_in > 0)
+        ok = false;  // data after the end of the stream
+    }
+    // Output still held by the inflater once all input is in.
+    while (ok && !ended && e.method == 8)
+      ok = inflateBlock(Z_FINISH);
+    if (e.method == 8)
+      inflateEnd(&z);
+    if (!ok || !ended || produced != e.size || quint32(crc) != e.crc)
+      return fail(error, damaged);
+    return true;
+  }
+
+  // The entry's bytes in memory, at most maxBytes of them.
   bool data(const ZipEntry& e, qint64 maxBytes, QByteArray& out, QString* error)
   {
     out.clear();
-    if (e.flags & 0x1)
-      return fail(error, tr("the member \"%1\" is encrypted").arg(e.name));
-    if (e.size > maxBytes)
+    if (e.size > quint64(maxBytes) || e.size > quint64(std::numeric_limits<int>::max()))
       return fail(error, tr("the member \"%1\" is larger than %2 MB").arg(e.name).arg(maxBytes >> 20));
-    QByteArray local;
-    if (!readAt(e.localOffset, 30, local) || u32(reinterpret_cast<const uchar*>(local.constData())) != 0x04034b50u)
-      return fail(error, tr("the member \"%1\" is damaged").arg(e.name));
-    const uchar* l = reinterpret_cast<const uchar*>(local.constData());
-    const qint64 dataAt = qint64(e.localOffset) + 30 + u16(l + 26) + u16(l + 28);
-    QByteArray packed;
-    if (!readAt(dataAt, e.compressedSize, packed))
-      return fail(error, tr("the member \"%1\" is damaged").arg(e.name));
-    if (e.method == 0) {
-      out = packed;
-    } else if (e.method == 8) {
-      if (!inflateCapped(packed, e.size, out))
-        return fail(error, tr("the member \"%1\" is damaged").arg(e.name));
-    } else {
-      return fail(error, tr("the member \"%1\" uses a compression this program does not read").arg(e.name));
-    }
-    if (quint32(out.size()) != e.size ||
-        quint32(crc32(0, reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size()))) != e.crc) {
+    out.reserve(int(e.size));
+    const bool ok = stream(
+      e, maxBytes,
+      [&](const char* bytes, qint64 length) {
+        out.append(bytes, int(length));
+        return true;
+      },
+      error);
+    if (!ok)
       out.clear();
-      return fail(error, tr("the member \"%1\" is damaged").arg(e.name));
-    }
-    return true;
+    return ok;
   }
 
 private:
@@ -151,47 +254,60 @@ private:
     return false;
   }
 
+  // Zip64 values stand in the extra field in the order size, compressed
+  // size, offset, each only when its 32-bit field is all ones.
+  static bool readZip64Extra(const uchar* extra, int length, ZipEntry& e)
+  {
+    const bool needSize = e.size == 0xFFFFFFFFu, needPacked = e.compressedSize == 0xFFFFFFFFu,
+               needOffset = e.localOffset == 0xFFFFFFFFu;
+    if (!needSize && !needPacked && !needOffset)
+      return true;
+    for (int at = 0; at + 4 <= length;) {
+      const quint16 id = u16(extra + at), size = u16(extra + at + 2);
+      if (at + 4 + size > length)
+        return false;
+      if (id == 0x0001) {
+        const uchar* v = extra + at + 4;
+        int left = size;
+        for (quint64* field : {needSize ? &e.size : nullptr, needPacked ? &e.compressedSize : nullptr,
+                               needOffset ? &e.localOffset : nullptr}) {
+          if (!field)
+            continue;
+          if (left < 8)
+            return false;
+          *field = u64(v);
+          v += 8;
+          left -= 8;
+        }
+        return true;
+      }
+      at += 4 + size;
+    }
+    return false;
+  }
+
   bool readAt(qint64 offset, qint64 length, QByteArray& out)
   {
-    if (offset < 0 || length < 0 || offset + length > m_device->size() || !m_device->seek(offset))
+    if (offset < 0 || length < 0 || length > std::numeric_limits<int>::max() || offset > m_device->size() ||
+        length > m_device->size() - offset || !m_device->seek(offset))
       return false;
     out = m_device->read(length);
     return out.size() == length;
   }
 
-  // Raw deflate into exactly the size the directory gives; more is damage.
-  static bool inflateCapped(const QByteArray& packed, quint32 size, QByteArray& out)
-  {
-    out.resize(int(size));
-    z_stream z;
-    std::memset(&z, 0, sizeof(z));
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
-      return false;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
-    z.avail_in = uInt(packed.size());
-    char spare = 0;
-    z.next_out = size ? reinterpret_cast<Bytef*>(out.data()) : reinterpret_cast<Bytef*>(&spare);
-    z.avail_out = size ? uInt(size) : 0;
-    int result = inflate(&z, Z_FINISH);
-    if (result == Z_BUF_ERROR && z.avail_out == 0 && size) {
-      // Full: the stream must end here, with nothing more to write.
-      z.next_out = reinterpret_cast<Bytef*>(&spare);
-      z.avail_out = 1;
-      result = inflate(&z, Z_FINISH);
-      if (z.avail_out == 0)
-        result = Z_DATA_ERROR;
-    }
-    inflateEnd(&z);
-    return result == Z_STREAM_END && z.total_out == size;
-  }
-
   QIODevice* m_device;
+  int m_maxMembers;
   QVector<ZipEntry> m_entries;
 };
 
 bool isLinkOrDevice(const ZipEntry& e)
 {
-  return e.fileType != 0 && e.fileType != S_IFREG && e.fileType != S_IFDIR;
+  return (e.fileType != 0 && e.fileType != S_IFREG && e.fileType != S_IFDIR) || (e.mode & (S_ISUID | S_ISGID));
+}
+
+bool isFolderEntry(const ZipEntry& e)
+{
+  return e.name.endsWith(QLatin1Char('/')) && e.size == 0 && !isLinkOrDevice(e);
 }
 
 bool readAll(ZipReader& zip, const std::function<bool(const kvnArchiveMember&)>& visitor, QStringList* refused,
@@ -199,8 +315,8 @@ bool readAll(ZipReader& zip, const std::function<bool(const kvnArchiveMember&)>&
 {
   qint64 total = 0;
   for (const ZipEntry& e : zip.entries()) {
-    if (e.name.endsWith(QLatin1Char('/')) && e.size == 0 && !isLinkOrDevice(e))
-      continue;  // a folder
+    if (isFolderEntry(e))
+      continue;
     if (!onlyName.isEmpty() && e.name != onlyName)
       continue;
     if (!kvnIsSafeArchiveMemberName(e.name) || isLinkOrDevice(e)) {
@@ -208,7 +324,7 @@ bool readAll(ZipReader& zip, const std::function<bool(const kvnArchiveMember&)>&
         refused->append(e.name);
       continue;
     }
-    total += e.size;
+    total += qint64(qMin<quint64>(e.size, quint64(kKvnArchiveMaxTotalBytes) + 1));
     if (total > kKvnArchiveMaxTotalBytes) {
       if (error)
         *error = tr("the archive unpacks to more than %1 MB").arg(kKvnArchiveMaxTotalBytes >> 20);
@@ -290,7 +406,8 @@ bool kvnReadArchiveMember(const QString& archivePath, const QString& memberName,
 }
 
 bool kvnExtractArchive(const QString& archivePath, const QString& targetFolder, QStringList* written,
-                       QStringList* refused, QString* error)
+                       QStringList* refused, QString* error, const kvnArchiveLimits& limits,
+                       const std::function<void(int, int, const QString&)>& progress)
 {
   const QString root = QFileInfo(targetFolder).canonicalFilePath();
   if (root.isEmpty() || !QFileInfo(root).isDir()) {
@@ -298,49 +415,94 @@ bool kvnExtractArchive(const QString& archivePath, const QString& targetFolder, 
       *error = tr("the target folder does not exist");
     return false;
   }
-  bool writeFailed = false;
-  const bool ok = kvnReadArchive(
-    archivePath,
-    [&](const kvnArchiveMember& member) {
-      const QString path = QDir::cleanPath(root + QLatin1Char('/') + member.name);
-      if (!path.startsWith(root + QLatin1Char('/'))) {
-        if (refused)
-          refused->append(member.name);
+  QFile file(archivePath);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error)
+      *error = tr("the archive cannot be opened: %1").arg(file.errorString());
+    return false;
+  }
+  ZipReader zip(&file, limits.maxMembers);
+  if (!zip.open(error))
+    return false;
+  auto refuse = [&](const QString& name) {
+    if (refused)
+      refused->append(name);
+  };
+  // Where a name leads below the root, through folders that are no links.
+  auto placeOf = [&](const QString& name, QString& path) {
+    path = QDir::cleanPath(root + QLatin1Char('/') + name);
+    if (!path.startsWith(root + QLatin1Char('/')))
+      return false;
+    const QString folder = QFileInfo(path).absolutePath();
+    return QDir().mkpath(folder) && QFileInfo(folder).canonicalFilePath() == folder;
+  };
+  qint64 total = 0;
+  const int count = zip.entries().size();
+  for (int index = 0; index < count; ++index) {
+    const ZipEntry& e = zip.entries()[index];
+    if (progress)
+      progress(index, count, e.name);
+    QString path;
+    if (isFolderEntry(e)) {
+      const QString name = e.name.left(e.name.size() - 1);
+      if (!kvnIsSafeArchiveMemberName(name) || !placeOf(name, path) || QFileInfo(path).isSymLink() ||
+          (QFileInfo::exists(path) && !QFileInfo(path).isDir()) || !QDir().mkpath(path)) {
+        refuse(e.name);
+        continue;
+      }
+      ::fchmodat(AT_FDCWD, QFile::encodeName(path).constData(), 0755, 0);
+      continue;
+    }
+    if (!kvnIsSafeArchiveMemberName(e.name) || isLinkOrDevice(e) || !placeOf(e.name, path)) {
+      refuse(e.name);
+      continue;
+    }
+    if (e.size > quint64(limits.maxMemberBytes) || e.size > quint64(limits.maxTotalBytes - total)) {
+      if (error)
+        *error = e.size > quint64(limits.maxMemberBytes)
+                   ? tr("the member \"%1\" is larger than %2 MB").arg(e.name).arg(limits.maxMemberBytes >> 20)
+                   : tr("the archive unpacks to more than %1 MB").arg(limits.maxTotalBytes >> 20);
+      return false;
+    }
+    total += qint64(e.size);
+    // The target folder is fresh and its owner removes it on failure, so a
+    // member is written in place; a link there is never followed.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                          0644);
+    if (fd < 0) {
+      if (error)
+        *error = tr("\"%1\" cannot be written: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+      return false;
+    }
+    int writeError = 0;
+    const bool streamed = zip.stream(
+      e, limits.maxMemberBytes,
+      [&](const char* bytes, qint64 length) {
+        for (qint64 done = 0; done < length;) {
+          const ssize_t n = ::write(fd, bytes + done, size_t(length - done));
+          if (n < 0 && errno == EINTR)
+            continue;
+          if (n <= 0) {
+            writeError = n < 0 ? errno : ENOSPC;
+            return false;
+          }
+          done += n;
+        }
         return true;
-      }
-      // A folder on the way that is a link would lead outside.
-      const QString folder = QFileInfo(path).absolutePath();
-      if (!QDir().mkpath(folder) || QFileInfo(folder).canonicalFilePath() != folder) {
-        if (refused)
-          refused->append(member.name);
-        return true;
-      }
-      // The target folder is fresh and its owner removes it on failure, so a
-      // member is written in place; a link there is never followed.
-      const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                            0644);
-      bool complete = fd >= 0;
-      for (qint64 done = 0; complete && done < member.data.size();) {
-        const ssize_t n = ::write(fd, member.data.constData() + done, size_t(member.data.size() - done));
-        if (n < 0 && errno == EINTR)
-          continue;
-        complete = n > 0;
-        done += complete ? n : 0;
-      }
-      const int saved = errno;
-      if (fd >= 0 && ::close(fd) != 0)
-        complete = false;
-      if (!complete) {
-        if (error)
-          *error = tr("\"%1\" cannot be written: %2").arg(path, QString::fromLocal8Bit(strerror(saved)));
-        writeFailed = true;
-        return false;
-      }
-      ::fchmodat(AT_FDCWD, QFile::encodeName(path).constData(), 0644, 0);
-      if (written)
-        written->append(path);
-      return true;
-    },
-    refused, error);
-  return ok && !writeFailed;
+      },
+      error);
+    if (::close(fd) != 0 && !writeError)
+      writeError = errno;
+    if (written)
+      written->append(path);
+    if (writeError) {
+      if (error)
+        *error = tr("\"%1\" cannot be written: %2").arg(path, QString::fromLocal8Bit(strerror(writeError)));
+      return false;
+    }
+    if (!streamed)
+      return false;
+    ::fchmodat(AT_FDCWD, QFile::encodeName(path).constData(), 0644, 0);
+  }
+  return true;
 }

@@ -41,11 +41,25 @@ bool kvnReadArchive(const QString& archivePath, const std::function<bool(const k
 bool kvnReadArchiveMember(const QString& archivePath, const QString& memberName, QByteArray& data,
                           qint64 maxBytes = kKvnArchiveMaxMemberBytes);
 
+// What an extraction may take: the largest member, the whole (summed from
+// the sizes the archive states, each checked while it is written) and the
+// number of entries.
+struct kvnArchiveLimits
+{
+  qint64 maxMemberBytes = kKvnArchiveMaxMemberBytes;
+  qint64 maxTotalBytes = kKvnArchiveMaxTotalBytes;
+  int maxMembers = kKvnArchiveMaxMembers;
+};
+
 // Writes the safe regular members below targetFolder (which must exist) with
-// mode 0644; the paths written, in archive order. Unsafe members are listed in
-// refused and written nowhere. On an error the files written so far stay
+// mode 0644, streamed in blocks, and makes the folders of folder entries with
+// mode 0755; the files written, in archive order. Unsafe members (and links,
+// devices, setuid or setgid entries) are listed in refused and written
+// nowhere. A member that inflates past its stated size or fails its CRC ends
+// the extraction with an error. On an error the files written so far stay
 // inside targetFolder, whose owner removes it.
 bool kvnExtractArchive(const QString& archivePath, const QString& targetFolder, QStringList* written,
-                       QStringList* refused, QString* error);
+                       QStringList* refused, QString* error, const kvnArchiveLimits& limits = kvnArchiveLimits(),
+                       const std::function<void(int, int, const QString&)>& progress = {});
 
 #endif

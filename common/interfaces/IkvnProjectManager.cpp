@@ -1,10 +1,15 @@
 #include "IkvnProjectManager.h"
 
+#include "IkvnConsole.h"
+
 #include "OdDbDatabase.h"
+#include "OdError.h"
 
 #include <QDebug>
 #include <QMap>
 #include <QUuid>
+#include <QFileInfo>
+#include <QFile>
 
 namespace
 {
@@ -22,7 +27,28 @@ bool readsAsUuid(const QString& text)
 {
   return !QUuid(text).isNull();
 }
+
+// The drawing file a path names inside the working folder; empty otherwise.
+QString projectDrawingFile(IkvnProjectManager& projects, const QString& path)
+{
+  const QString root = projects.drawingPathForKind(0, nullptr, true);
+  if (root.isEmpty() || path.isEmpty())
+    return QString();
+  const QString file = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : root + QLatin1Char('/') + path);
+  return file != root && kvnPathIsBelow(root, file) && QFileInfo(file).isFile() ? file : QString();
+}
 } // namespace
+
+bool kvnPathIsBelow(const QString& folder, const QString& path)
+{
+  if (folder.isEmpty() || path.isEmpty())
+    return false;
+  const QString base = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+  const QString below = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  if (below == base)
+    return true;
+  return below.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
+}
 
 void kvnRenewDrawingGuids(IkvnProjectManager& projects)
 {
@@ -71,6 +97,47 @@ void kvnRenewDrawingGuids(IkvnProjectManager& projects)
     QDir(folder).removeRecursively();
 }
 
+void kvnResetDrawingGuid(IkvnProjectManager& projects, const QString& path)
+{
+  IkvnApplication* app = getApplication();
+  const QString file = projectDrawingFile(projects, path);
+  if (!app || file.isEmpty())
+    return;
+  OdDbDatabasePtr pDb = app->readDrawingFile(OdString::fromQString(file), false, false, Oda::kShareDenyNo);
+  if (pDb.isNull())
+    return;
+  if (app->getDbGuid(pDb, true).isEmpty())
+  {
+    qWarning().noquote() << QStringLiteral("%1 keeps its identity: its resources cannot be moved").arg(file);
+    return;
+  }
+  pDb->writeFile(OdString::fromQString(file));
+}
+
+void kvnDeleteDrawing(IkvnProjectManager& projects, const QString& path)
+{
+  IkvnApplication* app = getApplication();
+  const QString file = projectDrawingFile(projects, path);
+  if (!app || file.isEmpty())
+    return;
+  QString identity;
+  {
+    OdDbDatabasePtr pDb = app->readDrawingFile(OdString::fromQString(file), false, false, Oda::kShareDenyNo);
+    if (!pDb.isNull())
+      identity = app->readDbGuid(pDb).toQString();
+  }
+  // Without an identity the drawing has no folders of its own.
+  if (!identity.isEmpty())
+    for (int kind : {4, 5, 7, 8, 3})
+    {
+      const QString folder = projects.projectPathForKind(kind, identity, true);
+      const QString kindFolder = projects.projectPathForKind(kind, QString(), true);
+      if (!folder.isEmpty() && folder != kindFolder)
+        QDir(folder).removeRecursively();
+    }
+  QFile::remove(file);
+}
+
 QStringList kvnOrphanResourceFolders(IkvnProjectManager& projects)
 {
   IkvnApplication* app = getApplication();
@@ -78,13 +145,32 @@ QStringList kvnOrphanResourceFolders(IkvnProjectManager& projects)
   if (!app || root.isEmpty())
     return QStringList();
   QStringList owned;
-  for (const QString& path : projects.listProjectFiles(root, QStringLiteral("*.dwg"), true))
+  try
   {
-    OdDbDatabasePtr pDb = app->readDrawingFile(OdString::fromQString(path), false, false, Oda::kShareDenyNo);
-    if (pDb.isNull())
-      return QStringList();
-    owned << dashed(app->getDbGuid(pDb, false).toQString());
+    for (const QString& path : projects.listProjectFiles(root, QStringLiteral("*.dwg"), true))
+    {
+      OdDbDatabasePtr pDb = app->readDrawingFile(OdString::fromQString(path), false, false, Oda::kShareDenyNo);
+      if (pDb.isNull())
+        return QStringList();
+      owned << dashed(app->getDbGuid(pDb, false).toQString());
+    }
   }
+  catch (const OdError& e)
+  {
+    qWarning().noquote() << QStringLiteral("no resource folder is taken for an orphan: %1")
+                              .arg(e.description().toQString());
+    return QStringList();
+  }
+  // Drawings not saved in the project yet own their folders too: the open
+  // ones, and those the project information records under a drawing path.
+  if (IkvnConsole* console = getConsole())
+    for (OdDbDatabase* pDb : console->openDatabases())
+      if (pDb)
+        owned << dashed(app->readDbGuid(pDb).toQString());
+  const QJsonObject info = projects.projectInfoJson();
+  for (auto it = info.begin(); it != info.end(); ++it)
+    if (it.key().endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive) && it.value().isString())
+      owned << dashed(it.value().toString());
   QStringList orphans;
   for (const char* kind : {"Textures", "Backplates", "IES", "Environments", "Materials", "Images", "RenderScenes",
                            "ArtificialLights", "IFC"})
@@ -93,7 +179,7 @@ QStringList kvnOrphanResourceFolders(IkvnProjectManager& projects)
     for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
     {
       const QString identity = name.size() == 32 ? dashed(name) : name;
-      if (identity.size() == 36 && readsAsUuid(identity) && !owned.contains(identity))
+      if (identity.size() == 36 && readsAsUuid(identity) && !owned.contains(identity, Qt::CaseInsensitive))
         orphans << folder + QLatin1Char('/') + name;
     }
   }

@@ -4,6 +4,23 @@
 // The project manager service ("kvn.IProjMan"), offered by the kvnProjects
 // module. It is absent when that module is not loaded: every caller tests
 // for it (getProjectManager() answers null then).
+//
+// The operations stand in their fixed slot order. Each answers neutrally
+// without a project (empty path, false, empty list, null dock), so a test
+// double overrides only what it uses. The other names callers use are inline
+// wrappers after them, told apart by their arguments:
+//   drawingPathForKind:        projectPathForKind(kind, database, absolute),
+//                              projectPathForDrawing, projectPathForDatabase
+//   projectFileForKind:        projectFilePathForDrawing, projectPathFor, projectFilePath
+//   listProjectFiles:          findProjectFiles, findFiles, findFilesByName
+//   isProjectPath:             isInProject, isInsideProject, isProjectAreaPath
+//   isProjectReady:            isProjectOpen
+//   contentLibraryPathForKind: libraryPathForKind, contentFolder, contentPathForKind
+//   isContentLibraryPath:      isInContentLibrary, isLibraryPath
+//   xBlocksFolder:             xBlocksPath
+//   projectPreview:            projectPreviewPath
+//   selectFile:                selectProjectFile
+//   addFileToProject:          addFileToProject(QString source, QString folder)
 #include "IkvnApplication.h"
 
 #include "OdString.h"
@@ -11,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonObject>
 #include <QStringList>
 #include <QVariant>
@@ -18,10 +36,20 @@
 
 class OdDbDatabase;
 class IkvnProjectManager;
+class QDockWidget;
+struct QMetaObject;
 
 // The bodies of renewDrawingGuids and orphanResourceFolders (kvnInterfaces).
 void kvnRenewDrawingGuids(IkvnProjectManager& projects);
 QStringList kvnOrphanResourceFolders(IkvnProjectManager& projects);
+// The bodies of resetDrawingGuid and deleteDrawing: a drawing file of the
+// working folder (a path relative to it, or absolute inside it); others are
+// left alone.
+void kvnResetDrawingGuid(IkvnProjectManager& projects, const QString& path);
+void kvnDeleteDrawing(IkvnProjectManager& projects, const QString& path);
+// Whether the path is the folder or lies below it, by whole path components
+// (both made absolute and clean; file names compared case-sensitively).
+bool kvnPathIsBelow(const QString& folder, const QString& path);
 
 #define KVN_IPROJECTMANAGER_IID "kvn.IProjMan"
 
@@ -32,46 +60,167 @@ public:
 
   static constexpr const char* serviceId() { return KVN_IPROJECTMANAGER_IID; }
 
+  // Replaces the current project with a new one from the default project template.
+  virtual void newProject(bool relaunch) { (void)relaunch; }
+  // The project information under a top-level key; invalid when absent.
+  virtual QVariant projectInfoValue(const QString& key)
+  {
+    (void)key;
+    return QVariant();
+  }
+  virtual void setProjectInfoValue(const QString& key, const QVariant& value)
+  {
+    (void)key;
+    (void)value;
+  }
+  // The whole project information; empty without a project.
+  virtual QJsonObject projectInfoJson() { return QJsonObject(); }
+  // Copies a file into the working folder: the destination is relative to it
+  // (an absolute path inside it is taken too); one ending in "/" or naming a
+  // folder takes the source's file name. A drawing is then brought into line
+  // with the project template. A destination outside the working folder is refused.
+  virtual void addFileToProject(const OdString& source, const OdString& destination)
+  {
+    (void)source;
+    (void)destination;
+  }
   // Opens a project file. relaunch false: in the running program; a non-empty
   // name and description are stored in the project information ("Name",
-  // "Description"), the drawing template is reset when asked, and the file is
-  // removed after opening when deleteAfterOpen is set and it exists.
+  // "Description"), the drawing identities are renewed when asked, and the file
+  // is removed after opening when deleteAfterOpen is set and it exists.
   // relaunch true: starts a new main program with the project switches and
   // ends this one (the state is saved first). The start-up passes false.
-  virtual void openProject(const OdString& projectFile, const OdString& name,
-                           const OdString& description, bool resetTemplate, bool deleteAfterOpen,
-                           bool relaunch) = 0;
-
+  virtual void openProject(const OdString& projectFile, const OdString& name, const OdString& description,
+                           bool resetTemplate, bool deleteAfterOpen, bool relaunch)
+  {
+    (void)projectFile; (void)name; (void)description; (void)resetTemplate; (void)deleteAfterOpen; (void)relaunch;
+  }
+  // Saves the drawings, writes the information and packs the working folder into the file.
+  virtual void saveProjectAs(const OdString& projectFile) { (void)projectFile; }
+  // Deletes a file of the working folder (relative to it) and its import record.
+  virtual void removeFileFromProject(const OdString& path) { (void)path; }
+  // Brings a drawing of the project (a path relative to the working folder)
+  // into line with the project template "Templates/default.dwt".
+  virtual void applyTemplateToDrawing(const QString& path) { (void)path; }
+  virtual void applyTemplateToAllDrawings() {}
+  virtual bool drawingMatchesTemplate(const QString& path)
+  {
+    (void)path;
+    return false;
+  }
+  // Asks whether to save the current project and does so; false when cancelled.
+  virtual bool saveProject() { return false; }
+  // Gives every drawing under "Models" a new identity through the application,
+  // re-points the references between those drawings to the new identities,
+  // saves each and removes the resource folders no drawing owns any more.
+  // Errors of reading or saving reach the caller; drawings handled before keep
+  // their new identities.
+  virtual void renewDrawingGuids() { kvnRenewDrawingGuids(*this); }
   // The project folder of a kind: 0 the root, 1 "/Models", 2 "/Objects",
   // 3 "/Images", 4 "/Textures", 5 "/IES", 6 "/Environments", 7 "/Materials",
   // 8 "/MDL", 9 "/IFC", 10 "/Templates", 11 "/RenderScenes"; kinds 3 to 8
-  // and 11 followed by "/" and the name when given. Relative to the root
-  // unless absolute; created with its parents when missing.
-  virtual QString projectPathForKind(int kind, const QString& name, bool absolute) = 0;
-  // projectPathForKind with the drawing's identity as the name (the console's
-  // current drawing when null); 12, 13, 14: the content library, the user's
-  // projects and project templates folders. Empty without a project.
-  virtual QString projectPathForDrawing(int kind, OdDbDatabase* pDb, bool absolute) = 0;
-  // The content library folder of a kind (0 its root), absolute; empty without a project.
+  // and 11 followed by "/" and the sub-folder when given. Relative to the
+  // root (beginning with "/") unless absolute; made when missing. 12, 13, 14:
+  // the shared content folder, the user's projects and project templates
+  // folders, absolute in both forms.
+  virtual QString projectPathForKind(int kind, const QString& subFolder, bool absolute)
+  {
+    (void)kind; (void)subFolder; (void)absolute;
+    return QString();
+  }
+  // projectPathForKind with the drawing's identity as the sub-folder (the
+  // console's current drawing when null). Empty without a project.
+  virtual QString drawingPathForKind(int kind, OdDbDatabase* pDb, bool absolute)
+  {
+    (void)kind; (void)pDb; (void)absolute;
+    return QString();
+  }
+  // The absolute drawingPathForKind, "/" and the file name.
+  virtual QString projectFileForKind(const OdString& fileName, int kind, OdDbDatabase* pDb)
+  {
+    (void)fileName; (void)kind; (void)pDb;
+    return QString();
+  }
+  // The files matching the pattern in the folder, and below it when
+  // recursive. Links are not followed, so nothing is walked twice and the
+  // content library behind a project's links is not walked at all.
+  virtual QStringList listProjectFiles(const QString& folder, const QString& pattern, bool recursive)
+  {
+    (void)folder; (void)pattern; (void)recursive;
+    return QStringList();
+  }
+  // The project's xBlocks folder, whether it exists or not; empty without a project.
+  virtual QString xBlocksFolder(bool absolute)
+  {
+    QString root = drawingPathForKind(0, nullptr, absolute);
+    if (root.isEmpty())
+      return QString();
+    if (root.endsWith(QLatin1Char('/')))
+      root.chop(1);
+    return root + QStringLiteral("/Objects/xBlocks");
+  }
+  // A bare file name, or a path inside the folder that holds the
+  // application's working folders.
+  virtual bool isProjectPath(const QString& path)
+  {
+    (void)path;
+    return false;
+  }
+  // A path inside the content library; a bare file name is outside.
+  virtual bool isContentLibraryPath(const QString& path)
+  {
+    if (path.isEmpty() || QFileInfo(path).fileName() == path)
+      return false;
+    const QString library = contentLibraryPathForKind(0);
+    return !library.isEmpty() && kvnPathIsBelow(library, path);
+  }
+  virtual QDockWidget* browserDock() { return nullptr; }
+  virtual QDockWidget* settingsDock() { return nullptr; }
+  virtual QDockWidget* revisionDock() { return nullptr; }
+  // The service is constructed and a current project with its working folder exists.
+  virtual bool isProjectReady() { return false; }
+  // Gives a drawing file of the project a new identity and saves it; a
+  // drawing whose resources cannot move keeps its identity.
+  virtual void resetDrawingGuid(const QString& path) { kvnResetDrawingGuid(*this, path); }
+  // Deletes the resource folders of a drawing file of the project (Textures,
+  // IES, Materials, MDL, Images; Environments stays), then the file.
+  virtual void deleteDrawing(const QString& path) { kvnDeleteDrawing(*this, path); }
+  // The content library folder of a kind (0 its root), absolute.
   virtual QString contentLibraryPathForKind(int kind)
   {
-    return kind == 0 ? projectPathForDrawing(12, nullptr, true) : QString();
+    (void)kind;
+    return QString();
   }
-  QString libraryPathForKind(int kind) { return contentLibraryPathForKind(kind); }
-  // The absolute projectPathForDrawing, "/" and the file name.
-  virtual QString projectFilePathForDrawing(const QString& fileName, int kind, OdDbDatabase* pDb) = 0;
-  // The files of that name in the folder, and below it when recursive; a
-  // folder reached again through a link is not walked twice (a cycle ends).
-  virtual QStringList findProjectFiles(const QString& folder, const QString& fileName, bool recursive) = 0;
-  // A path without folder part, or one inside the folder above the project root.
-  virtual bool isInProject(const QString& path) = 0;
-  // A project is loaded and its file manager exists.
-  virtual bool isProjectOpen() = 0;
-  // The project information under a key; null when absent.
-  virtual QVariant projectInfoValue(const QString& key) = 0;
-  virtual void setProjectInfoValue(const QString& key, const QVariant& value) = 0;
-  // The whole project information; empty without a project.
-  virtual QJsonObject projectInfoJson() { return QJsonObject(); }
+  // The project file dialog; empty when cancelled.
+  virtual QString selectFile(const QString& proposedFile, const QString& folder, const QString& filter,
+                             const QStringList& places, const QMetaObject* proxyModel, bool save)
+  {
+    (void)proposedFile; (void)folder; (void)filter; (void)places; (void)proxyModel; (void)save;
+    return QString();
+  }
+  virtual QString currentProjectFile() { return QString(); }
+  // The project's "preview.jpg", made anew when asked or missing.
+  virtual QString projectPreview(bool regenerate)
+  {
+    (void)regenerate;
+    return QString();
+  }
+  virtual void setCurrentProjectFile(const QString& path) { (void)path; }
+  virtual QString savePreviewImage(const QImage& image)
+  {
+    (void)image;
+    return QString();
+  }
+  virtual QString makePreviewFrom(const QString& file)
+  {
+    (void)file;
+    return QString();
+  }
+  // The per-identity resource folders (absolute) named by an identity that no
+  // drawing of the project owns. Empty when a drawing cannot be read, so that
+  // nothing of a drawing whose identity is unknown is taken for an orphan.
+  virtual QStringList orphanResourceFolders() { return kvnOrphanResourceFolders(*this); }
+
   // Makes the folder the current project's working folder: its kind folders
   // are laid out and its "ProjectInfo.json" read (written with the defaults
   // when missing). A broken record is refused with a message and the current
@@ -84,85 +233,72 @@ public:
     return false;
   }
 
-  // Copies a file into a project folder, made when missing, with mode 0644
-  // (never executable); an existing copy is kept. Callers find the copy at
-  // projectPathFor. A project module also registers copied drawings.
-  virtual void addFileToProject(const QString& source, const QString& folder)
-  {
-    if (folder.isEmpty() || !QFileInfo(source).isFile())
-      return;
-    QDir().mkpath(folder);
-    const QString target = QDir(folder).filePath(QFileInfo(source).fileName());
-    if (QFileInfo::exists(target) || !QFile::copy(source, target))
-      return;
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                    QFileDevice::ReadOther);
-  }
-
-  // Brings a drawing of the project (a path relative to the working folder)
-  // into line with the project template "Templates/default.dwt".
-  virtual void applyTemplateToDrawing(const QString& path) { (void)path; }
-
-  // Gives every drawing under "Models" a new identity through the application,
-  // re-points the references between those drawings to the new identities,
-  // saves each and removes the resource folders no drawing owns any more.
-  // Errors of reading or saving reach the caller; drawings handled before keep
-  // their new identities.
-  virtual void renewDrawingGuids() { kvnRenewDrawingGuids(*this); }
-  // The per-identity resource folders (absolute) named by an identity that no
-  // drawing of the project has. Empty when a drawing cannot be read, so that
-  // nothing of a drawing whose identity is unknown is taken for an orphan.
-  virtual QStringList orphanResourceFolders() { return kvnOrphanResourceFolders(*this); }
-
   // ---- The same operations under the names other modules use.
-  QString projectPathFor(const QString& fileName, int kind, OdDbDatabase* pDb)
-  {
-    return projectFilePathForDrawing(fileName, kind, pDb);
-  }
-  QString projectFileForKind(const QString& fileName, int kind, OdDbDatabase* pDb)
-  {
-    return projectFilePathForDrawing(fileName, kind, pDb);
-  }
-  QString drawingPathForKind(int kind, OdDbDatabase* pDb, bool absolute)
-  {
-    return projectPathForDrawing(kind, pDb, absolute);
-  }
-  bool isProjectPath(const QString& path) { return isInProject(path); }
   QString projectPathForKind(int kind, OdDbDatabase* pDb, bool absolute)
   {
-    return projectPathForDrawing(kind, pDb, absolute);
+    return drawingPathForKind(kind, pDb, absolute);
+  }
+  QString projectPathForDrawing(int kind, OdDbDatabase* pDb, bool absolute)
+  {
+    return drawingPathForKind(kind, pDb, absolute);
+  }
+  QString projectPathForDatabase(int kind, OdDbDatabase* pDb, bool absolute)
+  {
+    return drawingPathForKind(kind, pDb, absolute);
   }
   QString projectPathForIdentity(int kind, const QString& identity, bool absolute)
   {
     return projectPathForKind(kind, identity, absolute);
   }
-  QStringList listProjectFiles(const QString& folder, const QString& pattern, bool recursive)
+  QString projectFileForKind(const QString& fileName, int kind, OdDbDatabase* pDb)
   {
-    return findProjectFiles(folder, pattern, recursive);
+    return projectFileForKind(OdString::fromQString(fileName), kind, pDb);
   }
-  QStringList findFilesByName(const QString& folder, const QString& fileName, bool recursive)
+  QString projectFilePathForDrawing(const QString& fileName, int kind, OdDbDatabase* pDb)
   {
-    return findProjectFiles(folder, fileName, recursive);
+    return projectFileForKind(OdString::fromQString(fileName), kind, pDb);
+  }
+  QString projectPathFor(const QString& fileName, int kind, OdDbDatabase* pDb)
+  {
+    return projectFileForKind(OdString::fromQString(fileName), kind, pDb);
+  }
+  QString projectFilePath(const QString& fileName, int kind, OdDbDatabase* pDb)
+  {
+    return projectFileForKind(OdString::fromQString(fileName), kind, pDb);
+  }
+  QStringList findProjectFiles(const QString& folder, const QString& fileName, bool recursive)
+  {
+    return listProjectFiles(folder, fileName, recursive);
   }
   QStringList findFiles(const QString& folder, const QString& pattern, bool recursive)
   {
     return listProjectFiles(folder, pattern, recursive);
   }
-  // A path inside the content library.
-  bool isContentLibraryPath(const QString& path)
+  QStringList findFilesByName(const QString& folder, const QString& fileName, bool recursive)
   {
-    const QString library = contentLibraryPathForKind(0);
-    if (library.isEmpty() || path.isEmpty())
-      return false;
-    const QString relative = QDir(library).relativeFilePath(QDir::cleanPath(path));
-    return !relative.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(relative);
+    return listProjectFiles(folder, fileName, recursive);
   }
+  bool isInProject(const QString& path) { return isProjectPath(path); }
+  bool isInsideProject(const QString& path) { return isProjectPath(path); }
+  bool isProjectAreaPath(const QString& path) { return isProjectPath(path); }
+  bool isProjectOpen() { return isProjectReady(); }
+  QString libraryPathForKind(int kind) { return contentLibraryPathForKind(kind); }
+  QString contentFolder(int kind) { return contentLibraryPathForKind(kind); }
+  QString contentPathForKind(int kind) { return contentLibraryPathForKind(kind); }
   bool isInContentLibrary(const QString& path) { return isContentLibraryPath(path); }
-  // The project's xBlocks folder, whether it exists or not; empty without a project.
-  QString xBlocksFolder(bool absolute)
+  bool isLibraryPath(const QString& path) { return isContentLibraryPath(path); }
+  QString xBlocksPath(bool absolute) { return xBlocksFolder(absolute); }
+  QString projectPreviewPath(bool regenerate) { return projectPreview(regenerate); }
+  QString selectProjectFile(const QString& proposedFile, const QString& folder, const QString& filter,
+                            const QStringList& places, const QMetaObject* proxyModel, bool save)
   {
-    const QString root = drawingPathForKind(0, nullptr, absolute);
-    return root.isEmpty() && absolute ? QString() : root + QStringLiteral("/Objects/xBlocks");
+    return selectFile(proposedFile, folder, filter, places, proxyModel, save);
+  }
+  // Copies a file into a folder of the project (absolute or relative to the
+  // working folder), keeping its name.
+  void addFileToProject(const QString& source, const QString& folder)
+  {
+    addFileToProject(OdString::fromQString(source), OdString::fromQString(folder + QLatin1Char('/')));
   }
 };
 

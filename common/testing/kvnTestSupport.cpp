@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -142,6 +146,19 @@ QByteArray readFile(const QString& path)
   if (!f.open(QIODevice::ReadOnly))
     throw std::runtime_error(("cannot read " + full).toStdString());
   return f.readAll();
+}
+
+void withFileSizeLimit(long maxBytes, const std::function<void()>& body)
+{
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tiny = saved;
+  tiny.rlim_cur = rlim_t(maxBytes);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  body();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
 }
 
 } // namespace testing

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace kvn {
@@ -59,6 +60,10 @@ int runAllTestsWithTempHomes();
 // Small file helpers; paths are relative to dir unless absolute.
 QString writeFile(const QString& path, const QByteArray& content);
 QByteArray readFile(const QString& path);
+
+// Runs body with every write past maxBytes failing (RLIMIT_FSIZE, SIGXFSZ
+// ignored), also for root; the limit is restored after.
+void withFileSizeLimit(long maxBytes, const std::function<void()>& body);
 
 template <class Application>
 int runTestProgram(int argc, char** argv, bool gui)

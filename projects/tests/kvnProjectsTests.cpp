@@ -1,14 +1,19 @@
 // kvnProjects as the program loads it: the project manager service over a
 // working folder, its information record and its guarded paths.
 #include "kvnProjectInfo.h"
-#include "kvnProjectManager.h"
+#include "kvnProjectManagerModule.h"
 
 #include "IkvnDwgRemapping.h"
 #include "kvnIBimModule.h"
 #include "kvnModuleTest.h"
+#include "kvnTestSupport.h"
 
 #include "kvnPathVariables.h"
 #include "kvnTestZip.h"
+#include "kvnProjectFolders.h"
+
+#include <QLockFile>
+#include <QRegularExpression>
 
 #include <QDir>
 #include <QDirIterator>
@@ -85,8 +90,9 @@ protected:
   void SetUp() override
   {
     startPlatform();
+    startEditor(OD_T("kvnProjectsTests"));
     ASSERT_FALSE(loadModule(OD_T("kvnProjects.dll")).isNull());
-    m_manager = dynamic_cast<kvnProjectManager*>(service<IkvnProjectManager>());
+    m_manager = dynamic_cast<kvnProjectManagerModule*>(service<IkvnProjectManager>());
     ASSERT_NE(m_manager, nullptr);
     ASSERT_TRUE(m_dir.isValid());
     m_root = m_dir.filePath(QStringLiteral("work"));
@@ -112,22 +118,46 @@ protected:
 
   QTemporaryDir m_dir;
   QString m_root;
-  kvnProjectManager* m_manager = nullptr;
+  kvnProjectManagerModule* m_manager = nullptr;
   FakeBimModule m_bim;
   bool m_bimRegistered = false;
 };
 } // namespace
 
-TEST_F(ProjectsTest, WithoutAProjectPathsAreEmpty)
+// Loading makes the first project: an empty one in a fresh working folder of
+// the application's own folder under the temporary folder, locked while it lives.
+TEST_F(ProjectsTest, TheFirstProjectLivesInALockedWorkingFolderOfItsOwn)
 {
-  EXPECT_FALSE(m_manager->isProjectOpen());
-  EXPECT_TRUE(m_manager->projectPathForKind(1, QString(), true).isEmpty());
-  EXPECT_TRUE(m_manager->drawingPathForKind(4, nullptr, true).isEmpty());
-  EXPECT_FALSE(m_manager->projectInfoValue(QStringLiteral("Name")).isValid());
-  m_manager->setProjectInfoValue(QStringLiteral("Name"), QStringLiteral("x"));
-  EXPECT_FALSE(m_manager->projectInfoValue(QStringLiteral("Name")).isValid());
+  ASSERT_TRUE(m_manager->isProjectReady());
+  EXPECT_TRUE(m_manager->isProjectOpen());
+  const QString root = m_manager->workingFolder();
+  EXPECT_EQ(QFileInfo(root).absolutePath(), ProjectFilesManager::workingFoldersParent());
+  EXPECT_EQ(QFileInfo(root).absolutePath(), QDir(QDir::tempPath()).filePath(getApplication()->applicationName()));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(QFileInfo(root).fileName()).hasMatch());
+  EXPECT_EQ(m_manager->projectFile(), QStringLiteral("NoName.kvnPrj"));
+  EXPECT_EQ(m_manager->drawingPathForKind(0, nullptr, true), root);
+  EXPECT_EQ(readAll(root + QStringLiteral("/ProjectImportPaths.json")).trimmed(), QByteArray("{\n}"));
+  EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Name")).toString(), QStringLiteral("New Project"));
+  // Another instance finds the lock taken.
+  QLockFile other(root + QStringLiteral(".lock"));
+  EXPECT_FALSE(other.tryLock(0));
+
+  // A folder that cannot be taken keeps the current project: a relative
+  // one, and one whose lock another instance holds.
   EXPECT_FALSE(m_manager->openWorkingFolder(QStringLiteral("relative/work")));
-  EXPECT_FALSE(m_manager->isProjectOpen());
+  EXPECT_EQ(m_manager->workingFolder(), root);
+  QLockFile held(m_root + QStringLiteral(".lock"));
+  ASSERT_TRUE(held.tryLock(0));
+  QString error;
+  EXPECT_FALSE(m_manager->openWorkingFolder(m_root, &error));
+  EXPECT_TRUE(error.contains(QLatin1String("in use"))) << error;
+  EXPECT_EQ(m_manager->workingFolder(), root);
+  held.unlock();
+
+  m_manager = nullptr;
+  unloadModules();
+  EXPECT_FALSE(QFileInfo::exists(root)) << "the folder goes with the module";
+  EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral(".lock")));
 }
 
 // The working folder gets its kind folders and a record with the defaults;
@@ -137,7 +167,7 @@ TEST_F(ProjectsTest, AWorkingFolderIsLaidOutByKind)
   open();
   EXPECT_TRUE(m_manager->isProjectOpen());
   for (const char* folder : {"Models", "Objects", "Images", "Textures", "IES", "Environments", "Materials", "MDL",
-                             "IFC", "Templates", "RenderScenes"})
+                             "IFC", "Templates", "RenderScenes", "ArtificialLights"})
     EXPECT_TRUE(QFileInfo(QDir(m_root).filePath(QLatin1String(folder))).isDir()) << folder;
   EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Name")).toString(), QStringLiteral("New Project"));
   EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Description")).toString(),
@@ -172,10 +202,23 @@ TEST_F(ProjectsTest, AWorkingFolderIsLaidOutByKind)
   EXPECT_EQ(m_manager->projectFileForKind(QStringLiteral("chair.fbx"), 2, nullptr),
             m_root + QStringLiteral("/Objects/chair.fbx"));
 
-  EXPECT_TRUE(m_manager->isProjectPath(QStringLiteral("plan.dwg")));
-  EXPECT_TRUE(m_manager->isInProject(m_root + QStringLiteral("/Models/plan.dwg")));
-  EXPECT_TRUE(m_manager->isInProject(m_dir.filePath(QStringLiteral("other/Models/plan.dwg"))));
-  EXPECT_FALSE(m_manager->isInProject(QStringLiteral("/nowhere/plan.dwg")));
+  // In the project: under the folder that holds the working folders, by whole components.
+  const struct
+  {
+    QString path;
+    bool inside;
+  } paths[] = {
+    {QStringLiteral("plan.dwg"), true},
+    {m_root + QStringLiteral("/Models/plan.dwg"), true},
+    {m_dir.filePath(QStringLiteral("other/Models/plan.dwg")), true},  // a sibling working folder
+    {m_dir.path() + QStringLiteral("x/work/plan.dwg"), false},        // a look-alike prefix
+    {m_dir.path().toUpper() + QStringLiteral("/work/plan.dwg"), m_dir.path() == m_dir.path().toUpper()},
+    {QStringLiteral("/nowhere/plan.dwg"), false},
+    {QStringLiteral("/nowhere/") + QFileInfo(m_dir.path()).fileName() + QStringLiteral("/a.dwg"), false},
+    {QString(), false},
+  };
+  for (const auto& c : paths)
+    EXPECT_EQ(m_manager->isProjectPath(c.path), c.inside) << c.path;
 }
 
 // Every kind of value comes back from the file as text leaves; keys sorted,
@@ -193,15 +236,16 @@ TEST_F(ProjectsTest, TheInformationRecordRoundTrips)
   EXPECT_TRUE(text.contains("\n    \"Approved\": \"true\",\n    \"Description\""));
   EXPECT_TRUE(text.contains("\"Revision\": \"3\""));
 
-  kvnProjectManager reopened;
+  const QJsonObject written = m_manager->projectInfoJson();
   QString error;
-  ASSERT_TRUE(reopened.openWorkingFolder(m_root, &error)) << error;
-  EXPECT_EQ(reopened.projectInfoJson(), m_manager->projectInfoJson());
-  EXPECT_EQ(reopened.projectInfoValue(QStringLiteral("Name")).toString(), QStringLiteral("Garden Kessler"));
-  EXPECT_EQ(reopened.projectInfoValue(QStringLiteral("Revision")).toString(), QStringLiteral("3"));
-  EXPECT_EQ(reopened.projectInfoValue(QStringLiteral("Editors")).toStringList(),
+  ASSERT_TRUE(m_manager->openWorkingFolder(m_dir.filePath(QStringLiteral("elsewhere")), &error)) << error;
+  ASSERT_TRUE(m_manager->openWorkingFolder(m_root, &error)) << error;
+  EXPECT_EQ(m_manager->projectInfoJson(), written);
+  EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Name")).toString(), QStringLiteral("Garden Kessler"));
+  EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Revision")).toString(), QStringLiteral("3"));
+  EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Editors")).toStringList(),
             (QStringList{QStringLiteral("ann"), QStringLiteral("bo")}));
-  EXPECT_EQ(writeProjectInfo(reopened.projectInfoJson()), text);
+  EXPECT_EQ(writeProjectInfo(m_manager->projectInfoJson()), text);
 }
 
 TEST_F(ProjectsTest, NameAndDescriptionAreEchoedToTheBimModule)
@@ -344,7 +388,6 @@ TEST_F(ProjectsTest, AProjectArchiveOpensInAFreshFolder)
   EXPECT_EQ(m_manager->projectFile(), archive);
   EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Name")).toString(), QStringLiteral("Orchard"));
   EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Description")).toString(), QStringLiteral("Back yard"));
-  QDir(m_manager->workingFolder()).removeRecursively();
 }
 
 TEST_F(ProjectsTest, HostileOrBrokenProjectArchivesAreRefusedWhole)
@@ -402,8 +445,12 @@ TEST_F(ProjectsTest, HostileOrBrokenProjectArchivesAreRefusedWhole)
     EXPECT_EQ(m_manager->workingFolder(), current);
     EXPECT_TRUE(QFileInfo::exists(archive));
   }
-  EXPECT_TRUE(QDir(temporaryRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
-    << "no unpacking folder stays behind";
+  EXPECT_EQ(QDir(temporaryRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{getApplication()->applicationName()});
+  EXPECT_TRUE(QDir(QDir(temporaryRoot).filePath(getApplication()->applicationName()))
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                .isEmpty())
+    << "no unpacking folder or lock stays behind";
   if (savedTmp.isNull())
     qunsetenv("TMPDIR");
   else
@@ -416,20 +463,18 @@ TEST_F(ProjectsTest, TheSharedContentFolderIsASettingInTheUsersDataLocation)
   open();
   const QString expected =
     QDir::cleanPath(kvnExpandPathVariables(QStringLiteral("%Public%/content_library")));
-  app()->settings().remove(kvnProjectManager::sharedContentSetting());
+  const QString key = kvnProjectFolders::sharedContentSetting();
+  app()->settings().remove(key);
   EXPECT_EQ(m_manager->projectPathForKind(12, QString(), true), expected);
   EXPECT_EQ(m_manager->projectPathForKind(12, QString(), false), expected) << "absolute in both forms";
-  EXPECT_EQ(m_manager->contentLibraryPathForKind(0), expected);
   EXPECT_TRUE(QFileInfo(expected).isDir());
 
   const QString chosen = m_dir.filePath(QStringLiteral("library"));
-  app()->settings().setValue(kvnProjectManager::sharedContentSetting(), chosen);
+  app()->settings().setValue(key, chosen);
   EXPECT_EQ(m_manager->projectPathForKind(12, QString(), true), chosen);
-  EXPECT_TRUE(m_manager->isContentLibraryPath(chosen + QStringLiteral("/Trees/oak.dwg")));
-  EXPECT_FALSE(m_manager->isContentLibraryPath(m_root + QStringLiteral("/Models/a.dwg")));
-  app()->settings().setValue(kvnProjectManager::sharedContentSetting(), QStringLiteral("relative/library"));
+  app()->settings().setValue(key, QStringLiteral("relative/library"));
   EXPECT_TRUE(m_manager->projectPathForKind(12, QString(), true).isEmpty()) << "a relative setting is refused";
-  app()->settings().remove(kvnProjectManager::sharedContentSetting());
+  app()->settings().remove(key);
 }
 
 TEST_F(ProjectsTest, ACopiedDrawingIsBroughtIntoLineWithTheTemplate)
@@ -464,4 +509,485 @@ TEST_F(ProjectsTest, ACopiedDrawingIsBroughtIntoLineWithTheTemplate)
   // Without the service the drawing keeps its symbols.
   m_manager->applyTemplateToDrawing(QStringLiteral("Models/Plan.DWG"));
   EXPECT_EQ(readAll(m_root + QStringLiteral("/Models/Plan.DWG")), QByteArray("dwg"));
+}
+
+// The library folder of each kind below the library root, read once per load.
+TEST_F(ProjectsTest, TheContentLibraryFolderOfEachKind)
+{
+  const QString library = m_dir.filePath(QStringLiteral("content_library"));
+  const QString templates = m_dir.filePath(QStringLiteral("templates"));
+  app()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), templates);
+  app()->settings().setValue(QStringLiteral("Tavisto/Contents"), library);
+  const struct
+  {
+    int kind;
+    QString expected;
+  } cases[] = {
+    {0, library},        {1, library + "/Models"},    {2, library + "/Objects"},       {3, library + "/Backplates"},
+    {4, library + "/Textures"}, {5, library + "/IES"}, {6, library + "/Environments"}, {7, library + "/Materials"},
+    {8, library + "/Materials"}, {9, library},         {10, templates},                {11, library},
+    {12, library},       {14, library},                {15, library},                  {-1, library},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(m_manager->contentLibraryPathForKind(c.kind), c.expected) << c.kind;
+  EXPECT_FALSE(QFileInfo::exists(library)) << "named, not made";
+
+  app()->settings().setValue(QStringLiteral("Tavisto/Contents"), m_dir.filePath(QStringLiteral("moved")));
+  app()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), library);
+  EXPECT_EQ(m_manager->contentLibraryPathForKind(4), library + "/Textures") << "the root is read once";
+  EXPECT_EQ(m_manager->contentLibraryPathForKind(10), library) << "the templates folder at every call";
+
+  const struct
+  {
+    QString path;
+    bool inside;
+  } paths[] = {
+    {QStringLiteral("oak.dwg"), false},
+    {library + QStringLiteral("/Trees/oak.dwg"), true},
+    {library, true},
+    {library + QStringLiteral("2/oak.dwg"), false},
+    {library + QStringLiteral("/../work/a.dwg"), false},
+    {library.toUpper() + QStringLiteral("/oak.dwg"), false},
+  };
+  for (const auto& c : paths)
+    EXPECT_EQ(m_manager->isContentLibraryPath(c.path), c.inside) << c.path;
+  app()->settings().remove(QStringLiteral("Tavisto/Contents"));
+  app()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
+}
+
+// The application folders are made and seeded; a file the user changed stays,
+// at every depth, and a link in the seed is not followed.
+TEST_F(ProjectsTest, PreparingTheUserFoldersKeepsWhatIsThere)
+{
+  const QString documents = m_dir.filePath(QStringLiteral("documents"));
+  app()->settings().setValue(QStringLiteral("kvn/vars/appDocumentsFolder"), documents);
+  const QString seed = m_dir.filePath(QStringLiteral("seed"));
+  QDir().mkpath(seed + QStringLiteral("/Documents/Templates/deep"));
+  writeBytes(seed + QStringLiteral("/Documents/readme.txt"), "seed");
+  writeBytes(seed + QStringLiteral("/Documents/Templates/deep/plan.dwt"), "seed");
+  const QString secret = writeBytes(m_dir.filePath(QStringLiteral("secret.txt")), "secret");
+  ASSERT_TRUE(QFile::link(secret, seed + QStringLiteral("/Documents/secret.txt")));
+  ASSERT_TRUE(QFile::link(m_dir.path(), seed + QStringLiteral("/Documents/everything")));
+
+  kvnProjectFolders::prepareUserFolders(seed);
+  for (const char* folder : {"", "/Projects", "/Project Templates"})
+    EXPECT_TRUE(QFileInfo(documents + QLatin1String(folder)).isDir()) << folder;
+  EXPECT_EQ(readAll(documents + QStringLiteral("/Templates/deep/plan.dwt")), QByteArray("seed"));
+  EXPECT_FALSE(QFileInfo::exists(documents + QStringLiteral("/secret.txt")));
+  EXPECT_FALSE(QFileInfo::exists(documents + QStringLiteral("/everything")));
+
+  writeBytes(documents + QStringLiteral("/readme.txt"), "mine");
+  writeBytes(documents + QStringLiteral("/Templates/deep/plan.dwt"), "mine");
+  kvnProjectFolders::prepareUserFolders(seed);
+  EXPECT_EQ(readAll(documents + QStringLiteral("/readme.txt")), QByteArray("mine"));
+  EXPECT_EQ(readAll(documents + QStringLiteral("/Templates/deep/plan.dwt")), QByteArray("mine"));
+  app()->settings().remove(QStringLiteral("kvn/vars/appDocumentsFolder"));
+}
+
+// Imports land in the working folder only, replace the target when complete,
+// and are recorded only when they succeeded.
+TEST_F(ProjectsTest, ImportedFilesAreCopiedWholeAndRecorded)
+{
+  ProjectFilesManager* files = m_manager->currentProject()->filesManager();
+  const QString root = files->rootPath();
+  const QString record = root + QStringLiteral("/ProjectImportPaths.json");
+  const QString bench = writeBytes(m_dir.filePath(QStringLiteral("Bench.fbx")), "bench");
+  ASSERT_TRUE(QFile::setPermissions(bench, QFile::permissions(bench) | QFileDevice::ExeOwner));
+
+  const struct
+  {
+    const char* what;
+    QString destination;
+    bool copied;
+    QString target;  // relative to the working folder
+  } cases[] = {
+    {"into a folder", QStringLiteral("/Objects"), true, QStringLiteral("Objects/Bench.fbx")},
+    {"again, replaced", QStringLiteral("Objects/"), true, QStringLiteral("Objects/Bench.fbx")},
+    {"to a file path", QStringLiteral("Objects/seat.fbx"), true, QStringLiteral("Objects/seat.fbx")},
+    {"to an absolute path inside", root + QStringLiteral("/Images/b.fbx"), true, QStringLiteral("Images/b.fbx")},
+    {"above the working folder", QStringLiteral("../Bench.fbx"), false, QString()},
+    {"out through a folder", QStringLiteral("Objects/../../x.fbx"), false, QString()},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    writeBytes(bench, QByteArray("bench ") + c.what);
+    QString error;
+    EXPECT_EQ(files->importFile(bench, c.destination, &error), c.copied) << error;
+    if (!c.copied)
+      continue;
+    const QString copy = root + QLatin1Char('/') + c.target;
+    EXPECT_EQ(readAll(copy), QByteArray("bench ") + c.what);
+    EXPECT_EQ(QFile::permissions(copy) & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QJsonObject written = QJsonDocument::fromJson(readAll(record)).object();
+    EXPECT_EQ(written.value(QLatin1Char('/') + c.target.toLower()).toString(), bench) << "written on every change";
+  }
+  EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("x.fbx"))));
+  EXPECT_TRUE(QDir(root + QStringLiteral("/Objects")).entryList({QStringLiteral("*.fbx.*")}, QDir::Files | QDir::Hidden)
+                .isEmpty())
+    << "no temporary copy stays";
+
+  // A project file imported onto itself is left as it is.
+  const QString seat = root + QStringLiteral("/Objects/seat.fbx");
+  const QByteArray before = readAll(record);
+  EXPECT_TRUE(files->importFile(seat, QStringLiteral("/Objects")));
+  EXPECT_EQ(readAll(seat), QByteArray("bench to a file path"));
+  EXPECT_EQ(readAll(record), before);
+
+  // A copy that fails is not recorded, and the old target stays: every write
+  // past 1,000 bytes fails, also for root.
+  const QString large = writeBytes(m_dir.filePath(QStringLiteral("large.fbx")), QByteArray(5000, 'l'));
+  bool copied = true;
+  kvn::testing::withFileSizeLimit(1000, [&] { copied = files->importFile(large, QStringLiteral("Objects/seat.fbx")); });
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(readAll(seat), QByteArray("bench to a file path"));
+  EXPECT_EQ(files->importPaths().value(QStringLiteral("/objects/seat.fbx")).toString(), bench);
+  EXPECT_EQ(readAll(record), before);
+  EXPECT_TRUE(QDir(root + QStringLiteral("/Objects")).entryList({QStringLiteral("seat.fbx.*")}, QDir::Files | QDir::Hidden)
+                .isEmpty());
+
+  // Removal: files only, inside the working folder, the record by name in any case.
+  EXPECT_FALSE(files->removeFile(QStringLiteral("Objects")));
+  EXPECT_FALSE(files->removeFile(QStringLiteral("../Bench.fbx")));
+  EXPECT_TRUE(QFileInfo::exists(bench));
+  m_manager->removeFileFromProject(OD_T("OBJECTS/SEAT.FBX"));
+  EXPECT_FALSE(QJsonDocument::fromJson(readAll(record)).object().contains(QStringLiteral("/objects/seat.fbx")));
+  m_manager->removeFileFromProject(OD_T("/Objects/Bench.fbx"));
+  EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Objects/Bench.fbx")));
+  EXPECT_FALSE(QJsonDocument::fromJson(readAll(record)).object().contains(QStringLiteral("/objects/bench.fbx")));
+}
+
+// The links into the content library are made and never followed by a walk over the project.
+TEST_F(ProjectsTest, LibraryLinksAreMadeAndNotWalked)
+{
+  const QString library = m_dir.filePath(QStringLiteral("content_library"));
+  writeBytes((QDir().mkpath(library + QStringLiteral("/Textures")), library + QStringLiteral("/Textures/a.dwg")), "x");
+  app()->settings().setValue(QStringLiteral("Tavisto/Contents"), library);
+  open();
+  const QFileInfo link(m_root + QStringLiteral("/Textures/Library.lnk"));
+  EXPECT_TRUE(link.isSymLink());
+  EXPECT_EQ(link.symLinkTarget(), library + QStringLiteral("/Textures"));
+  for (const char* folder : {"Materials", "IES", "Images", "Environments"})
+    EXPECT_TRUE(QFileInfo(m_root + QLatin1Char('/') + QLatin1String(folder) + QStringLiteral("/Library.lnk")).isSymLink());
+  writeBytes(m_root + QStringLiteral("/Models/plan.dwg"), "x");
+  EXPECT_EQ(m_manager->listProjectFiles(m_root, QStringLiteral("*.dwg"), true),
+            QStringList{m_root + QStringLiteral("/Models/plan.dwg")});
+  app()->settings().remove(QStringLiteral("Tavisto/Contents"));
+}
+
+#include "ExDbCommandContext.h"
+#include "OdEdCommandStack.h"
+#include "OdEdInputSource.h"
+
+namespace
+{
+struct CommandRun
+{
+  std::vector<OdString> errors;
+  std::vector<OdEdPromptInfo> prompts;
+};
+
+// Runs a command from the command stack with the scripted answers.
+CommandRun runCommand(const OdChar* name, std::initializer_list<const OdChar*> script, OdDbDatabase* pDb = nullptr)
+{
+  OdEdScriptedInputSourcePtr source = OdEdScriptedInputSource::createObject(script);
+  OdSmartPtr<ExDbCommandContext> context = ExDbCommandContext::createObject(source.get(), pDb);
+  odedRegCmds()->executeCommand(OdString(name), context.get());
+  return CommandRun{source->errors(), source->prompts()};
+}
+} // namespace
+
+// The commands ask as a user is asked and never reach outside the working folder.
+TEST_F(ProjectsTest, TheProjectCommandsWorkInsideTheWorkingFolderOnly)
+{
+  for (const OdChar* name : {OD_T("savetoproject"), OD_T("removefromproject"), OD_T("reset_db_guid"),
+                             OD_T("purgeproject")})
+    EXPECT_FALSE(odedRegCmds()->lookupCmd(name).isNull()) << OdString(name).toQString();
+  const QString root = m_manager->workingFolder();
+  const QString source = writeBytes(m_dir.filePath(QStringLiteral("Bench.fbx")), "bench");
+  const OdString sourceAnswer = OdString::fromQString(source);
+
+  // The default destination: the working folder and the file's name.
+  CommandRun run = runCommand(OD_T("savetoproject"), {sourceAnswer.c_str(), OD_T("")});
+  ASSERT_EQ(run.prompts.size(), 2u);
+  EXPECT_EQ(run.prompts[0].prompt.toQString(), QStringLiteral("Import File"));
+  EXPECT_EQ(run.prompts[1].prompt.toQString(), QStringLiteral("Select Destination Folder"));
+  EXPECT_EQ(run.prompts[1].options, 1);
+  EXPECT_EQ(readAll(root + QStringLiteral("/Bench.fbx")), QByteArray("bench"));
+  EXPECT_EQ(m_manager->currentProject()->filesManager()->importPaths().value(QStringLiteral("/bench.fbx")).toString(),
+            source);
+
+  const OdString objects = OdString::fromQString(root + QStringLiteral("/Objects/seat.fbx"));
+  runCommand(OD_T("savetoproject"), {sourceAnswer.c_str(), objects.c_str()});
+  EXPECT_EQ(readAll(root + QStringLiteral("/Objects/seat.fbx")), QByteArray("bench"));
+
+  // Destinations outside: refused with a message, nothing copied.
+  const OdString above = OdString::fromQString(root + QStringLiteral("/../stolen.fbx"));
+  const OdString elsewhere = OdString::fromQString(m_dir.filePath(QStringLiteral("elsewhere/stolen.fbx")));
+  for (const OdString& destination : {above, elsewhere, OdString(OD_T("../stolen.fbx"))})
+  {
+    run = runCommand(OD_T("savetoproject"), {sourceAnswer.c_str(), destination.c_str()});
+    EXPECT_EQ(run.errors.size(), 1u) << destination.toQString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(root).absolutePath() + QStringLiteral("/stolen.fbx")));
+  EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("elsewhere/stolen.fbx"))));
+
+  // Removal: inside only; the source outside stays.
+  run = runCommand(OD_T("removefromproject"), {sourceAnswer.c_str()});
+  EXPECT_EQ(run.errors.size(), 1u);
+  EXPECT_TRUE(QFileInfo::exists(source));
+  runCommand(OD_T("removefromproject"), {objects.c_str()});
+  EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Objects/seat.fbx")));
+  runCommand(OD_T("removefromproject"), {OD_T("Bench.fbx")});
+  EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Bench.fbx")));
+  EXPECT_TRUE(m_manager->currentProject()->filesManager()->importPaths().isEmpty());
+
+  // A cancel ends a command without a trace.
+  run = runCommand(OD_T("savetoproject"), {OD_T("^C")});
+  EXPECT_TRUE(run.errors.empty());
+
+  // purgeproject: the identity folders of a project without drawings go, others stay.
+  const QString orphan = root + QStringLiteral("/Textures/00112233445566778899aabbccddeeff");
+  writeBytes((QDir().mkpath(orphan), orphan + QStringLiteral("/bark.jpg")), "x");
+  writeBytes(root + QStringLiteral("/Textures/shared.jpg"), "x");
+  QDir().mkpath(root + QStringLiteral("/Textures/mine"));
+  runCommand(OD_T("purgeproject"), {});
+  EXPECT_FALSE(QFileInfo::exists(orphan));
+  EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/Textures/shared.jpg")));
+  EXPECT_TRUE(QFileInfo(root + QStringLiteral("/Textures/mine")).isDir());
+
+  // reset_db_guid needs a current drawing.
+  EXPECT_THROW(runCommand(OD_T("reset_db_guid"), {}), OdError);
+}
+
+#include "QJsonModel.h"
+
+// The tree keeps members in key order and every scalar as text; only scalar
+// values are editable; arrays load at the root too.
+TEST(JsonModel, AJsonTreeOfTextLeaves)
+{
+  QJsonModel model(QByteArray("{\"b\": 1, \"a\": [true, null]}"));
+  ASSERT_EQ(model.rowCount(), 2);
+  const QModelIndex a = model.index(0, 0), b = model.index(1, 0);
+  EXPECT_EQ(model.data(a).toString(), QStringLiteral("a"));
+  EXPECT_EQ(model.data(b).toString(), QStringLiteral("b"));
+  EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("1"));
+  ASSERT_EQ(model.rowCount(a), 2);
+  EXPECT_EQ(model.data(model.index(0, 0, a)).toString(), QStringLiteral("0"));
+  EXPECT_EQ(model.data(model.index(0, 1, a)).toString(), QStringLiteral("true"));
+  EXPECT_EQ(model.data(model.index(1, 1, a)).toString(), QString());
+  EXPECT_EQ(model.parent(model.index(1, 1, a)), a);
+  EXPECT_EQ(model.rowCount(model.index(0, 1)), 0) << "no rows under the value column";
+  EXPECT_EQ(model.json().toJson(QJsonDocument::Compact), QByteArray("{\"a\":[\"true\",\"\"],\"b\":\"1\"}"));
+
+  EXPECT_TRUE(model.flags(model.index(1, 1)) & Qt::ItemIsEditable);
+  EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+  EXPECT_FALSE(model.flags(b) & Qt::ItemIsEditable);
+  EXPECT_FALSE(model.setData(model.index(1, 1), QStringLiteral("x"), Qt::DisplayRole));
+  EXPECT_FALSE(model.setData(b, QStringLiteral("x")));
+  EXPECT_TRUE(model.setData(model.index(1, 1), 2.5));
+  EXPECT_EQ(model.json().object().value(QStringLiteral("b")).toString(), QStringLiteral("2.5"));
+
+  EXPECT_EQ(model.findKey(QStringLiteral("b")), b);
+  EXPECT_FALSE(model.findKey(QStringLiteral("1")).isValid());
+  EXPECT_EQ(model.findKey(QStringLiteral("1"), QModelIndex(), true), model.index(1, 0, a));
+  EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Value"));
+
+  EXPECT_FALSE(model.loadJson("{\"broken"));
+  EXPECT_EQ(model.rowCount(), 2) << "the tree stays";
+  ASSERT_TRUE(model.loadJson("[\"x\", {\"k\": 3}]"));
+  EXPECT_TRUE(model.json().isArray());
+  EXPECT_EQ(model.data(model.index(1, 0)).toString(), QStringLiteral("1"));
+  EXPECT_EQ(model.json().toJson(QJsonDocument::Compact), QByteArray("[\"x\",{\"k\":\"3\"}]"));
+
+  EXPECT_EQ(QJsonModel().json().toJson(QJsonDocument::Compact), QByteArray("{}")) << "empty: an empty object";
+}
+
+// The record of a new project holds the five defaults; one key replaced
+// keeps the others; a record read again on a change of the working folder.
+TEST_F(ProjectsTest, TheProjectInformationOfANewProject)
+{
+  ProjectInfo* project = m_manager->currentProject();
+  EXPECT_EQ(project->json().keys(), (QStringList{"Description", "IntendedUse", "Name", "Purpose", "Scope"}));
+  EXPECT_EQ(project->name().toQString(), QStringLiteral("New Project"));
+  EXPECT_EQ(project->description().toQString(), QStringLiteral("New Project Template"));
+  EXPECT_TRUE(project->firstEditor().isEmpty());
+  project->setValue(QStringLiteral("Revision"), 3);
+  project->setName(OD_T("Villa"));
+  EXPECT_EQ(project->revision().toQString(), QStringLiteral("3"));
+  const QJsonObject saved = QJsonDocument::fromJson(readAll(m_manager->workingFolder() + "/ProjectInfo.json")).object();
+  EXPECT_EQ(saved.value(QStringLiteral("Revision")), QJsonValue(QStringLiteral("3")));
+  EXPECT_EQ(saved.value(QStringLiteral("Name")), QJsonValue(QStringLiteral("Villa")));
+  EXPECT_EQ(saved.size(), 6);
+  project->setValue(QStringLiteral("Editors"), QStringList{QStringLiteral("ann"), QStringLiteral("bo")});
+  EXPECT_EQ(project->firstEditor().toQString(), QStringLiteral("ann"));
+
+  // Another record in the folder, then the folder shown again: the record is read anew.
+  writeBytes(m_manager->workingFolder() + "/ProjectInfo.json", "{\"Name\": \"Orchard\"}");
+  project->filesManager()->setRootFolder(m_manager->workingFolder(), false);
+  EXPECT_EQ(project->json().keys(), QStringList{"Name"});
+  EXPECT_EQ(project->name().toQString(), QStringLiteral("Orchard"));
+}
+
+#include "kvnArchiveWriter.h"
+#include "kvnProjectArchive.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace
+{
+// A working folder with nested folders, an empty one, a non-ASCII name, a
+// hidden file and a link.
+QString makeProjectTree(const QString& root)
+{
+  for (const char* folder : {"/Templates", "/Textures/g1", "/Models"})
+    QDir().mkpath(root + QLatin1String(folder));
+  writeAll(root + QStringLiteral("/Models/Gärten plan.dwg"), QByteArray(5000, 'd'));
+  writeAll(root + QStringLiteral("/Textures/g1/bark.jpg"), QByteArray(3000, 'j'));
+  writeAll(root + QStringLiteral("/ProjectInfo.json"), "{\"Name\": \"Garden\"}");
+  writeAll(root + QStringLiteral("/.hidden"), "h");
+  QFile::link(root + QStringLiteral("/Models"), root + QStringLiteral("/Textures/Library.lnk"));
+  return root;
+}
+} // namespace
+
+// The layout as an independent reader sees it; a round trip file by file.
+TEST_F(ProjectsTest, AProjectArchiveHasTheProjectLayoutAndRoundTrips)
+{
+  const QString root = makeProjectTree(m_dir.filePath(QStringLiteral("tree")));
+  const QString archive = m_dir.filePath(QStringLiteral("saved/garden.kvnPrj"));
+  QString error;
+  ASSERT_TRUE(packProjectFolder(archive, root, &error)) << error;
+
+  if (!QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+  {
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import sys, zipfile\n"
+                                                       "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                                                       "  print(i.filename, i.compress_type, i.file_size,"
+                                                       " i.flag_bits & 0x800)\n"),
+                  archive});
+    ASSERT_TRUE(python.waitForFinished(-1));
+    const QStringList lines =
+      QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList names;
+    for (const QString& line : lines)
+    {
+      const QString name = line.section(QLatin1Char(' '), 0, -4);
+      names << name;
+      const QStringList fields = line.split(QLatin1Char(' '));
+      const bool folder = name.endsWith(QLatin1Char('/'));
+      EXPECT_EQ(fields.value(fields.size() - 3), folder ? QStringLiteral("0") : QStringLiteral("8")) << line;
+      EXPECT_EQ(fields.last(), QStringLiteral("2048")) << "UTF-8 names: " << line;
+    }
+    QStringList sorted = names;
+    sorted.sort();
+    EXPECT_EQ(sorted, QStringList({"Models/", "Models/Gärten plan.dwg", "ProjectInfo.json", "Templates/",
+                                   "Textures/", "Textures/g1/", "Textures/g1/bark.jpg"}))
+      << names.join(QLatin1Char(',')).toStdString();
+    EXPECT_LT(names.indexOf(QStringLiteral("Textures/g1/bark.jpg")), names.indexOf(QStringLiteral("ProjectInfo.json")))
+      << "folders before the files of their folder";
+  }
+
+  const QString out = m_dir.filePath(QStringLiteral("out"));
+  QDir().mkpath(out);
+  ASSERT_TRUE(unpackProjectFile(archive, out, &error)) << error;
+  for (const char* file : {"Models/Gärten plan.dwg", "Textures/g1/bark.jpg", "ProjectInfo.json"})
+    EXPECT_EQ(readAll(out + QLatin1Char('/') + QString::fromUtf8(file)),
+              readAll(root + QLatin1Char('/') + QString::fromUtf8(file)))
+      << file;
+  EXPECT_TRUE(QFileInfo(out + QStringLiteral("/Templates")).isDir());
+  EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/.hidden")));
+  EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/Textures/Library.lnk")));
+
+  // A pack that fails midway leaves the old archive as it was.
+  const QByteArray before = readAll(archive);
+  kvnArchiveWriteOptions options;
+  options.progress = [&](int index, int, const QString&) {
+    if (index == 3)
+      QFile::remove(root + QStringLiteral("/ProjectInfo.json"));
+  };
+  EXPECT_FALSE(packProjectFolder(archive, root, &error, options));
+  EXPECT_EQ(readAll(archive), before);
+}
+
+// A project file another program made with zip -r opens.
+TEST_F(ProjectsTest, AProjectZippedByAnotherProgramOpens)
+{
+  if (QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty())
+    GTEST_SKIP() << "no zip program";
+  const QString root = makeProjectTree(m_dir.filePath(QStringLiteral("tree")));
+  QFile::remove(root + QStringLiteral("/Textures/Library.lnk"));
+  const QString archive = m_dir.filePath(QStringLiteral("zipped.kvnPrj"));
+  QProcess zip;
+  zip.setWorkingDirectory(root);
+  zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-r"), archive, QStringLiteral(".")});
+  ASSERT_TRUE(zip.waitForFinished(-1));
+  ASSERT_EQ(zip.exitCode(), 0);
+  QString error;
+  ASSERT_TRUE(m_manager->openProjectArchive(archive, &error)) << error;
+  EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Name")).toString(), QStringLiteral("Garden"));
+  EXPECT_EQ(readAll(m_manager->workingFolder() + QStringLiteral("/Textures/g1/bark.jpg")), QByteArray(3000, 'j'));
+}
+
+// What the browser lists of a working folder, and how it names and guards it.
+TEST_F(ProjectsTest, TheBrowserListsWhatTheUserIsMeantToSee)
+{
+  ProjectFilesManager* files = m_manager->currentProject()->filesManager();
+  const QString root = files->rootPath();
+  const QString closed = QStringLiteral("0123456789abcdef0123456789abcdef");
+  writeBytes(root + QStringLiteral("/Models/plan.kvnImpOpts"), "x");
+  writeBytes(root + QStringLiteral("/Models/plan.dwg"), "x");
+  QDir().mkpath(root + QStringLiteral("/Objects/empty"));
+  QDir().mkpath(root + QStringLiteral("/Objects/full"));
+  writeBytes(root + QStringLiteral("/Objects/full/a.fbx"), "x");
+  QDir().mkpath(root + QStringLiteral("/Textures/") + closed);
+  writeBytes(root + QStringLiteral("/Objects/") + QString(32, QLatin1Char('z')), "x");
+  const struct
+  {
+    const char* path;
+    bool shown;
+    bool shownInZell;
+  } cases[] = {
+    {"/Models/plan.kvnImpOpts", false, true},
+    {"/Models/plan.dwg", true, true},
+    {"/IFC", true, true},                    // empty, one level down
+    {"/Objects/empty", false, true},         // empty, two levels down
+    {"/Objects/full", true, true},
+    {"/RenderScenes", false, false},
+    {"/MDL", false, false},
+    {"/ArtificialLights", false, false},
+    {"/Textures", true, false},
+    {"/Textures/0123456789abcdef0123456789abcdef", false, false},  // a closed drawing's, not loaded
+    {"/Objects/zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", true, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(files->isShown(root + QLatin1String(c.path)), c.shown) << c.path;
+  const QString name = QCoreApplication::applicationName();
+  QCoreApplication::setApplicationName(name + QStringLiteral("ZELL"));
+  for (const auto& c : cases)
+    EXPECT_EQ(files->isShown(root + QLatin1String(c.path)), c.shownInZell) << "ZELL " << c.path;
+  QCoreApplication::setApplicationName(name);
+
+  // Names: a resource folder of a drawing not open, once its rows are loaded,
+  // under "Imported Resources"; fixed folders translated.
+  writeBytes(root + QStringLiteral("/Textures/") + closed + QStringLiteral("/bark.jpg"), "x");
+  files->indexForPath(root + QStringLiteral("/Textures/") + closed + QStringLiteral("/bark.jpg"));
+  EXPECT_TRUE(files->isShown(root + QStringLiteral("/Textures/") + closed));
+  files->invalidate();
+  EXPECT_EQ(files->data(files->indexForPath(root + QStringLiteral("/Textures/") + closed)).toString(),
+            QStringLiteral("Imported Resources"));
+  EXPECT_EQ(files->data(files->indexForPath(root + QStringLiteral("/Models"))).toString(), QStringLiteral("Models"));
+  EXPECT_EQ(ProjectFilesManager::folderDisplayName(QStringLiteral("layers")), QStringLiteral("Layers"));
+  EXPECT_EQ(ProjectFilesManager::folderDisplayName(QStringLiteral("Trees")), QStringLiteral("Trees"));
+
+  // The records take no flags; the fixed folders cannot be renamed.
+  EXPECT_EQ(files->flags(files->indexForPath(root + QStringLiteral("/ProjectInfo.json"))), Qt::NoItemFlags);
+  EXPECT_EQ(files->flags(files->indexForPath(root + QStringLiteral("/ProjectImportPaths.json"))), Qt::NoItemFlags);
+  EXPECT_FALSE(files->flags(files->indexForPath(root + QStringLiteral("/Models"))) & Qt::ItemIsEditable);
+  EXPECT_TRUE(files->flags(files->indexForPath(root + QStringLiteral("/Models/plan.dwg"))) & Qt::ItemIsEditable);
 }

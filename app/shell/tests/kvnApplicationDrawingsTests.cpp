@@ -1,6 +1,7 @@
 // Drawing identity, the drawing's resources in its project and external
 // references that moved inside the project, through the application interface.
 #include "kvnApplication.h"
+#include "kvnFakeConsole.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnShellTestSupport.h"
 
@@ -326,6 +327,67 @@ TEST_F(DrawingsTest, renewedDrawingsGetNewIdentitiesAndKeepTheirReferencesToEach
   } catch (const OdError&) {
   }
   EXPECT_TRUE(QFileInfo(stale.first() + "/file.txt").isFile());
+}
+
+// A drawing not saved in the project yet owns its folders: an open one, and
+// one the project information records; an unreadable drawing stops the scan.
+class OpenDrawingsConsole : public kvnFakeConsole
+{
+public:
+  QList<OdDbDatabase*> open;
+  void openDatabases(QList<OdDbDatabase*>& databases) const override { databases = open; }
+};
+
+TEST_F(DrawingsTest, resourcesOfDrawingsNotSavedInTheProjectAreNoOrphans)
+{
+  OdDbDatabasePtr unsaved = newDrawing();
+  const QString openId = app()->getDbGuid(unsaved).toQString();
+  const QString recordedId = "00112233445566778899aabbccddeeff";
+  const QString nobody = "ffeeddccbbaa99887766554433221100";
+  m_projects->info.insert("Models/new.dwg", recordedId);
+  for (const QString& identity : {openId, recordedId, nobody})
+    write(m_root + "/Textures/" + identity + "/bark.jpg", "x");
+  OpenDrawingsConsole console;
+  console.open << unsaved.get();
+  ASSERT_TRUE(app()->registerService("kvn.IConsole", &console));
+  EXPECT_EQ(m_projects->orphanResourceFolders(), QStringList{m_root + "/Textures/" + nobody});
+
+  write(m_root + "/Models/broken.dwg", "not a drawing");
+  EXPECT_TRUE(m_projects->orphanResourceFolders().isEmpty());
+  app()->unregisterService("kvn.IConsole", &console);
+}
+
+// One drawing's identity renewed in place; a drawing deleted with its own
+// resource folders except Environments; paths outside the project left alone.
+TEST_F(DrawingsTest, aDrawingIsResetOrDeletedWithItsFolders)
+{
+  const QString plan = m_root + "/Models/plan.dwg";
+  OdDbDatabasePtr pDb = newDrawing();
+  const QString before = app()->getDbGuid(pDb).toQString();
+  pDb->writeFile(OdString::fromQString(plan));
+  pDb.release();
+  const QString outside = m_dir.filePath("outside.dwg");
+  QFile::copy(plan, outside);
+
+  m_projects->resetDrawingGuid("Models/plan.dwg");
+  const QString after = app()->readDbGuid(app()->readDrawingFile(OdString::fromQString(plan))).toQString();
+  EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(after).hasMatch()) << after.toStdString();
+  EXPECT_NE(after, before);
+  m_projects->resetDrawingGuid(outside);
+  EXPECT_EQ(app()->readDbGuid(app()->readDrawingFile(OdString::fromQString(outside))).toQString(), before);
+  m_projects->resetDrawingGuid("Models/missing.dwg");
+
+  for (const char* kind : {"Textures", "IES", "Materials", "MDL", "Images", "Environments"})
+    write(m_root + "/" + kind + "/" + after + "/file.txt", "x");
+  write(m_root + "/Textures/other/file.txt", "x");
+  m_projects->deleteDrawing(outside);
+  EXPECT_TRUE(QFileInfo::exists(outside)) << "a drawing outside the project stays";
+  m_projects->deleteDrawing(plan);
+  EXPECT_FALSE(QFileInfo::exists(plan));
+  for (const char* kind : {"Textures", "IES", "Materials", "MDL", "Images"})
+    EXPECT_FALSE(QFileInfo::exists(m_root + "/" + kind + "/" + after)) << kind;
+  EXPECT_TRUE(QFileInfo::exists(m_root + "/Environments/" + after + "/file.txt"));
+  EXPECT_TRUE(QFileInfo::exists(m_root + "/Textures/other/file.txt"));
 }
 
 } // namespace

@@ -533,7 +533,7 @@ class IdentityProjects : public kvnFakeProjectManager
 public:
   using kvnFakeProjectManager::kvnFakeProjectManager;
   QMap<OdDbDatabase*, QString> identities;
-  QString projectPathForDrawing(int kind, OdDbDatabase* pDb, bool absolute) override
+  QString drawingPathForKind(int kind, OdDbDatabase* pDb, bool absolute) override
   {
     return projectPathForKind(kind, identities.value(pDb), absolute);
   }

@@ -17,6 +17,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 
@@ -157,6 +159,188 @@ TEST(kvnWriteArchive, FilesBelowAFolderRoundTripAndAFailedWriteKeepsTheOldArchiv
   }
   EXPECT_FALSE(kvnWriteArchive(dir.filePath("no/such/folder/a.zip"), root, files, &error));
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("no/such/folder/a.zip")));
+}
+
+QByteArray readBytes(const QString& path)
+{
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// Bytes that do not compress.
+QByteArray noise(int size, quint32 seed)
+{
+  QByteArray out(size, '\0');
+  for (char& c : out)
+    c = char((seed = seed * 1103515245u + 12345u) >> 24);
+  return out;
+}
+
+// Zip64 records, forced so that no test needs gigabytes: our reader and
+// Info-ZIP's read them; the folder tree comes back file by file.
+TEST(kvnWriteArchive, Zip64RecordsReadBackAndDepthFirstEntries)
+{
+  QTemporaryDir dir;
+  const QString root = dir.filePath("tree");
+  writeBytes(root + "/b/inner/deep.txt", QByteArray(3000, 'd'));
+  writeBytes(root + "/b/top.txt", "top");
+  writeBytes(root + "/a.jpg", noise(70000, 7));
+  writeBytes(root + "/.hidden", "h");
+  QDir().mkpath(root + "/empty");
+  QDir().mkpath(root + "/.git");
+  ASSERT_TRUE(QFile::link(root + "/b", root + "/linked"));
+  const QStringList entries = kvnArchiveEntriesDepthFirst(root, root + "/a.jpg");
+  QStringList sorted = entries;
+  sorted.sort();
+  EXPECT_EQ(sorted, QStringList({"b/", "b/inner/", "b/inner/deep.txt", "b/top.txt", "empty/"}))
+    << "hidden entries, links and the excluded file left out";
+  const int folderB = entries.indexOf("b/");
+  EXPECT_EQ(entries.indexOf("b/inner/"), folderB + 1) << "a folder's sub-folders first";
+  EXPECT_EQ(entries.indexOf("b/inner/deep.txt"), folderB + 2) << "each followed by its contents";
+  EXPECT_EQ(entries.indexOf("b/top.txt"), folderB + 3) << "then the folder's files";
+
+  kvnArchiveWriteOptions options;
+  options.forceZip64 = true;
+  options.deflateAll = true;
+  const QStringList files = entries + QStringList{"a.jpg"};
+  const QString archive = dir.filePath("tree.zip");
+  QString error;
+  ASSERT_TRUE(kvnWriteArchive(archive, root, files, &error, options)) << error.toStdString();
+  const QByteArray bytes = readBytes(archive);
+  EXPECT_TRUE(bytes.contains(QByteArray("PK\x06\x06", 4))) << "the Zip64 end record";
+  EXPECT_TRUE(bytes.contains(QByteArray("PK\x06\x07", 4))) << "its locator";
+
+  const QString target = dir.filePath("out");
+  QDir().mkpath(target);
+  QStringList written, refused;
+  ASSERT_TRUE(kvnExtractArchive(archive, target, &written, &refused, &error)) << error.toStdString();
+  EXPECT_TRUE(refused.isEmpty());
+  for (const QString& file : files)
+  {
+    if (file.endsWith('/'))
+      EXPECT_TRUE(QFileInfo(target + "/" + file).isDir()) << file.toStdString();
+    else
+      EXPECT_EQ(readBytes(target + "/" + file), readBytes(root + "/" + file)) << file.toStdString();
+  }
+  if (!QStandardPaths::findExecutable("unzip").isEmpty())
+  {
+    QProcess unzip;
+    unzip.start("unzip", {"-t", archive});
+    ASSERT_TRUE(unzip.waitForFinished(-1));
+    EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
+  }
+}
+
+// Forged Zip64 fields and sizes past the file refuse the archive; a member
+// that inflates past its stated size refuses the extraction; the caller's
+// limits hold.
+TEST(kvnSafeArchive, ForgedZip64RecordsAndOverrunsAreRefused)
+{
+  QTemporaryDir dir;
+  const QString root = dir.filePath("tree");
+  writeBytes(root + "/data.txt", QByteArray(4000, 'x'));
+  kvnArchiveWriteOptions options;
+  options.forceZip64 = true;
+  const QString archive = dir.filePath("good.zip");
+  QString error;
+  ASSERT_TRUE(kvnWriteArchive(archive, root, {"data.txt"}, &error, options)) << error.toStdString();
+  const QByteArray good = readBytes(archive);
+  const int record = good.lastIndexOf(QByteArray("PK\x06\x06", 4));
+  const int locator = good.lastIndexOf(QByteArray("PK\x06\x07", 4));
+  const int central = good.lastIndexOf(QByteArray("PK\x01\x02", 4));
+  ASSERT_GT(record, 0);
+  ASSERT_GT(locator, record);
+  ASSERT_GT(central, 0);
+  const int extra = central + 46 + int(QByteArray("data.txt").size());
+  auto with64 = [&](int at, quint64 value) {
+    QByteArray forged = good;
+    std::memcpy(forged.data() + at, &value, 8);
+    return forged;
+  };
+  auto with32 = [&](int at, quint32 value) {
+    QByteArray forged = good;
+    std::memcpy(forged.data() + at, &value, 4);
+    return forged;
+  };
+  const struct
+  {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {
+    {"directory offset past the file", with64(record + 48, quint64(good.size()) + 100)},
+    {"directory size past the file", with64(record + 40, 1ull << 40)},
+    {"entry count beyond the directory", with64(record + 24, 1ull << 33)},
+    {"end record offset past the file", with64(locator + 8, 1ull << 40)},
+    {"locator of another disk", with32(locator + 4, 3)},
+    {"member size past the file", with64(extra + 4 + 8, 1ull << 40)},
+    {"member offset past the file", with64(extra + 4 + 16, 1ull << 40)},
+    {"member smaller than its data", with64(extra + 4, 10)},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const QString forged = dir.filePath("forged.zip");
+    writeBytes(forged, c.bytes);
+    const QString target = dir.filePath("target");
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    QStringList written;
+    error.clear();
+    EXPECT_FALSE(kvnExtractArchive(forged, target, &written, nullptr, &error));
+    EXPECT_FALSE(error.isEmpty());
+  }
+
+  // The limits the caller gives.
+  const QString target = dir.filePath("limited");
+  QDir().mkpath(target);
+  kvnArchiveLimits limits;
+  limits.maxMemberBytes = 1000;
+  EXPECT_FALSE(kvnExtractArchive(archive, target, nullptr, nullptr, &error, limits));
+  limits = kvnArchiveLimits();
+  limits.maxTotalBytes = 3999;
+  EXPECT_FALSE(kvnExtractArchive(archive, target, nullptr, nullptr, &error, limits));
+  limits = kvnArchiveLimits();
+  limits.maxMembers = 0;
+  EXPECT_FALSE(kvnExtractArchive(archive, target, nullptr, nullptr, &error, limits));
+  EXPECT_TRUE(kvnExtractArchive(archive, target, nullptr, nullptr, &error)) << error.toStdString();
+}
+
+// Larger than the reader's block: streamed in and out, byte for byte.
+TEST(kvnSafeArchive, MembersLargerThanABlockStream)
+{
+  QTemporaryDir dir;
+  const QByteArray big = noise(3 * 1024 * 1024 + 17, 3) + QByteArray(2 * 1024 * 1024, 'z');
+  writeBytes(dir.filePath("tree/big.bin"), big);
+  const QString archive = dir.filePath("big.zip");
+  QString error;
+  ASSERT_TRUE(kvnWriteArchive(archive, dir.filePath("tree"), {"big.bin"}, &error)) << error.toStdString();
+  QDir().mkpath(dir.filePath("out"));
+  ASSERT_TRUE(kvnExtractArchive(archive, dir.filePath("out"), nullptr, nullptr, &error)) << error.toStdString();
+  EXPECT_EQ(readBytes(dir.filePath("out/big.bin")), big);
+}
+
+// A write that the file system cuts short fails, and the old archive stays:
+// every write past 4,000 bytes fails, also for root.
+TEST(kvnWriteArchive, AWriteCutShortKeepsTheOldArchive)
+{
+  QTemporaryDir dir;
+  writeBytes(dir.filePath("tree/big.bin"), noise(20000, 5));
+  writeBytes(dir.filePath("old.zip"), "old archive");
+  QString error;
+  bool written = true;
+  kvn::testing::withFileSizeLimit(4000, [&] {
+    written = kvnWriteArchive(dir.filePath("old.zip"), dir.filePath("tree"), {"big.bin"}, &error);
+  });
+  EXPECT_FALSE(written);
+  EXPECT_EQ(readBytes(dir.filePath("old.zip")), QByteArray("old archive"));
 }
 
 } // namespace

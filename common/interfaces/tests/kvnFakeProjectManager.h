@@ -19,13 +19,36 @@ class kvnFakeProjectManager : public QObject, public IkvnProjectManager
 public:
   explicit kvnFakeProjectManager(const QString& root = QString()) : m_root(root) {}
 
+  using IkvnProjectManager::addFileToProject;
+  using IkvnProjectManager::projectFileForKind;
+  using IkvnProjectManager::projectPathForKind;
+
   QString m_root;           // empty: no project open
-  QString drawingIdentity;  // the name projectPathForDrawing uses
+  QString drawingIdentity;  // the sub-folder drawingPathForKind uses
   QMap<QString, QVariant> info;
 
+  QVariant projectInfoValue(const QString& key) override { return info.value(key); }
+  void setProjectInfoValue(const QString& key, const QVariant& value) override { info.insert(key, value); }
+  QJsonObject projectInfoJson() override { return QJsonObject::fromVariantMap(info); }
+  // Copies into the folder with mode 0644; an existing copy is kept.
+  void addFileToProject(const OdString& source, const OdString& destination) override
+  {
+    QString folder = destination.toQString();
+    const QString file = source.toQString();
+    if (m_root.isEmpty() || folder.isEmpty() || !QFileInfo(file).isFile())
+      return;
+    if (!QDir::isAbsolutePath(folder))
+      folder = m_root + QLatin1Char('/') + folder;
+    QDir().mkpath(folder);
+    const QString target = QDir(folder).filePath(QFileInfo(file).fileName());
+    if (QFileInfo::exists(target) || !QFile::copy(file, target))
+      return;
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ReadOther);
+  }
   void openProject(const OdString&, const OdString&, const OdString&, bool, bool, bool) override {}
 
-  QString projectPathForKind(int kind, const QString& name, bool absolute) override
+  QString projectPathForKind(int kind, const QString& subFolder, bool absolute) override
   {
     static const char* const folders[] = {"", "/Models", "/Objects", "/Images", "/Textures", "/IES",
                                           "/Environments", "/Materials", "/MDL", "/IFC", "/Templates",
@@ -33,39 +56,40 @@ public:
     if (m_root.isEmpty() || kind < 0 || kind > 11)
       return QString();
     QString relative = QString::fromLatin1(folders[kind]);
-    if (!name.isEmpty() && ((kind >= 3 && kind <= 8) || kind == 11))
-      relative += QLatin1Char('/') + name;
+    if (!subFolder.isEmpty() && ((kind >= 3 && kind <= 8) || kind == 11))
+      relative += QLatin1Char('/') + subFolder;
     QDir().mkpath(m_root + relative);
-    return absolute ? m_root + relative : relative;
+    if (absolute)
+      return m_root + relative;
+    return relative.isEmpty() ? QStringLiteral("/") : relative;
   }
-  QString projectPathForDrawing(int kind, OdDbDatabase*, bool absolute) override
+  QString drawingPathForKind(int kind, OdDbDatabase*, bool absolute) override
   {
     return projectPathForKind(kind, drawingIdentity, absolute);
   }
-  QString projectFilePathForDrawing(const QString& fileName, int kind, OdDbDatabase* pDb) override
+  QString projectFileForKind(const OdString& fileName, int kind, OdDbDatabase* pDb) override
   {
-    return projectPathForDrawing(kind, pDb, true) + QLatin1Char('/') + fileName;
+    const QString folder = drawingPathForKind(kind, pDb, true);
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + fileName.toQString();
   }
-  QStringList findProjectFiles(const QString& folder, const QString& fileName, bool recursive) override
+  QStringList listProjectFiles(const QString& folder, const QString& pattern, bool recursive) override
   {
     QStringList found;
-    QDirIterator it(folder, {fileName}, QDir::Files,
+    QDirIterator it(folder, {pattern}, QDir::Files,
                     recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
     while (it.hasNext())
       found.append(it.next());
     found.sort();
     return found;
   }
-  bool isInProject(const QString& path) override
+  // A bare name, or a path under the folder that holds the root.
+  bool isProjectPath(const QString& path) override
   {
-    if (!path.contains(QLatin1Char('/')))
+    if (!path.isEmpty() && QFileInfo(path).fileName() == path)
       return true;
-    const QString above = m_root.left(m_root.lastIndexOf(QLatin1Char('/'))).toLower();
-    return !m_root.isEmpty() && QFileInfo(path).absoluteFilePath().toLower().contains(above);
+    return !m_root.isEmpty() && kvnPathIsBelow(QFileInfo(m_root).absolutePath(), path);
   }
-  bool isProjectOpen() override { return !m_root.isEmpty(); }
-  QVariant projectInfoValue(const QString& key) override { return info.value(key); }
-  void setProjectInfoValue(const QString& key, const QVariant& value) override { info.insert(key, value); }
+  bool isProjectReady() override { return !m_root.isEmpty(); }
 };
 
 #endif

@@ -1,0 +1,33 @@
+// The import record ("ProjectImportPaths.json") as the files manager reads it.
+#include "kvnFuzzBodies.h"
+
+#include "ProjectFilesManager.h"
+
+#include <QJsonDocument>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define KVN_QT_JSON_LEAKS_IGNORED 1
+#endif
+#endif
+
+int kvnFuzzImportPaths(const uint8_t* data, size_t size)
+{
+  const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
+  QJsonObject record;
+  {
+#ifdef KVN_QT_JSON_LEAKS_IGNORED
+    // Qt 5's JSON parser leaks the replaced value of a key given twice.
+    __lsan::ScopedDisabler qtJsonLeaks;
+#endif
+    record = kvnReadImportPaths(bytes);
+  }
+  for (auto it = record.begin(); it != record.end(); ++it)
+    if (!it.value().isString())
+      kvnFuzzFail("a record member that is not text was kept");
+  // What was read writes and reads again to the same record.
+  if (kvnReadImportPaths(QJsonDocument(record).toJson()) != record)
+    kvnFuzzFail("a record read does not read again");
+  return 0;
+}

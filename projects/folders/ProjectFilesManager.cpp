@@ -1,0 +1,476 @@
+#include "ProjectFilesManager.h"
+
+#include "kvnProjectFolders.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+
+#include "OdDbDatabase.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace
+{
+QString applicationName()
+{
+  IkvnApplication* app = getApplication();
+  return app ? app->applicationName() : QCoreApplication::applicationName();
+}
+
+// A 32-digit text gets its dashes; a text that reads as a UUID answers it.
+QUuid readIdentity(QString text)
+{
+  text = text.trimmed();
+  if (text.size() == 32)
+    for (int at : {20, 16, 12, 8})
+      text.insert(at, QLatin1Char('-'));
+  return text.size() == 36 ? QUuid(text) : QUuid();
+}
+
+// The open drawing of that identity, or null.
+OdDbDatabasePtr openDrawing(const QUuid& identity)
+{
+  IkvnApplication* app = getApplication();
+  return app ? app->databaseFromGuid(identity) : OdDbDatabasePtr();
+}
+
+const QFileDevice::Permissions kDataFileMode =
+  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
+  QFileDevice::ReadGroup | QFileDevice::ReadOther;
+} // namespace
+
+QJsonObject kvnReadImportPaths(const QByteArray& text)
+{
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+  if (error.error != QJsonParseError::NoError || !document.isObject())
+    return QJsonObject();
+  QJsonObject record;
+  const QJsonObject read = document.object();
+  // Only text members are records; anything else is dropped.
+  for (auto it = read.begin(); it != read.end(); ++it)
+    if (it.value().isString())
+      record.insert(it.key(), it.value());
+  return record;
+}
+
+ProjectFilesManager::ProjectFilesManager()
+{
+  m_model.setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot);
+  m_model.setReadOnly(false);
+  setSourceModel(&m_model);
+}
+
+ProjectFilesManager::~ProjectFilesManager()
+{
+  const QString root = m_root;
+  setSourceModel(nullptr);
+  if (m_ownsWorkingFolder && !root.isEmpty() && root != QLatin1String("."))
+    QDir(root).removeRecursively();
+  m_lock.reset();
+}
+
+QString ProjectFilesManager::workingFoldersParent()
+{
+  const QString name = applicationName();
+  return kvnProjectFolders::isPlainSegment(name) ? QDir(QDir::tempPath()).filePath(name) : QString();
+}
+
+bool ProjectFilesManager::takeLock(const QString& folder, QString* error)
+{
+  auto lock = std::make_unique<QLockFile>(folder + QStringLiteral(".lock"));
+  lock->setStaleLockTime(0);
+  if (!lock->tryLock(0))
+  {
+    if (error)
+      *error = lock->error() == QLockFile::LockFailedError
+                 ? QStringLiteral("the working folder %1 is in use by another instance").arg(folder)
+                 : QStringLiteral("the lock of the working folder %1 cannot be made").arg(folder);
+    return false;
+  }
+  m_lock = std::move(lock);
+  return true;
+}
+
+std::unique_ptr<ProjectFilesManager> ProjectFilesManager::createTemporaryWorkingFolder(QString* error)
+{
+  const QString parent = workingFoldersParent();
+  if (parent.isEmpty() || !QDir().mkpath(parent))
+  {
+    if (error)
+      *error = QStringLiteral("no folder for working folders can be made under %1").arg(QDir::tempPath());
+    return nullptr;
+  }
+  std::unique_ptr<ProjectFilesManager> manager(new ProjectFilesManager());
+  const QString folder = QDir(parent).filePath(QUuid::createUuid().toString(QUuid::Id128));
+  if (!manager->takeLock(folder, error))
+    return nullptr;
+  if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink() || !QDir().mkpath(folder))
+  {
+    if (error)
+      *error = QStringLiteral("the working folder %1 cannot be made").arg(folder);
+    return nullptr;
+  }
+  manager->m_ownsWorkingFolder = true;
+  manager->setRootFolder(folder, false);
+  manager->saveImportPaths();
+  return manager;
+}
+
+std::unique_ptr<ProjectFilesManager> ProjectFilesManager::openFolder(const QString& folder, QString* error)
+{
+  if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+  {
+    if (error)
+      *error = QStringLiteral("the working folder must be an absolute path: \"%1\"").arg(folder);
+    return nullptr;
+  }
+  const QString root = QDir::cleanPath(folder);
+  if (!QDir().mkpath(root))
+  {
+    if (error)
+      *error = QStringLiteral("cannot make the working folder %1").arg(root);
+    return nullptr;
+  }
+  std::unique_ptr<ProjectFilesManager> manager(new ProjectFilesManager());
+  if (!manager->takeLock(root, error))
+    return nullptr;
+  manager->m_root = root;
+  return manager;
+}
+
+void ProjectFilesManager::setRootFolder(const QString& folder, bool clean)
+{
+  const QString root = QDir::cleanPath(folder);
+  QDir().mkpath(root);
+  if (clean && m_ownsWorkingFolder && root != QLatin1String("."))
+  {
+    QDir(root).removeRecursively();
+    QDir().mkpath(root);
+  }
+  m_root = root;
+  m_model.setRootPath(root);
+  m_tips.clear();
+  ensureProjectLayout();
+  QFile record(QDir(root).filePath(importPathsFileName()));
+  if (record.open(QIODevice::ReadOnly))
+    m_importPaths = kvnReadImportPaths(record.read(16 * 1024 * 1024));
+  emit onProjectPathChanged();
+}
+
+void ProjectFilesManager::ensureProjectLayout()
+{
+  if (m_root.isEmpty())
+    return;
+  for (const QString& name : kvnProjectFolders::fixedFolderNames())
+    QDir().mkpath(m_root + QLatin1Char('/') + name);
+  // Links into the content library; walks over the project never follow them.
+  const QString library = kvnProjectFolders::contentLibraryRoot();
+  if (!library.isEmpty() && QFileInfo(library).isDir())
+    for (int kind : {7, 5, 3, 6, 4})
+    {
+      const QString link = drawingPathForKind(kind, nullptr, true) + QStringLiteral("/Library.lnk");
+      if (!QFileInfo::exists(link) && !QFileInfo(link).isSymLink())
+        QFile::link(kvnProjectFolders::contentLibraryPathForKind(library, kind), link);
+    }
+  m_fixedFolders.clear();
+  for (int kind : {0, 1, 2, 3, 5, 6, 7, 8, 9, 4, 10, 11})
+    m_fixedFolders << drawingPathForKind(kind, nullptr, true);
+  m_fixedFolders << m_root + QStringLiteral("/ArtificialLights");
+  m_lockedFiles = QStringList{QDir(m_root).filePath(importPathsFileName()),
+                              QDir(m_root).filePath(QStringLiteral("ProjectInfo.json"))};
+}
+
+QString ProjectFilesManager::insideWorkingFolder(const QString& path) const
+{
+  if (m_root.isEmpty() || path.isEmpty() || path.split(QLatin1Char('/')).contains(QLatin1String("..")) ||
+      path.contains(QLatin1Char('\\')))
+    return QString();
+  QString absolute = QDir::cleanPath(path);
+  const QString rootSlash = m_root + QLatin1Char('/');
+  if (absolute != m_root && !absolute.startsWith(rootSlash))
+  {
+    // The relative form of a kind begins with "/".
+    QString relative = path;
+    while (relative.startsWith(QLatin1Char('/')))
+      relative.remove(0, 1);
+    absolute = QDir::cleanPath(rootSlash + relative);
+  }
+  return absolute == m_root || absolute.startsWith(rootSlash) ? absolute : QString();
+}
+
+QString ProjectFilesManager::recordName(const QString& absolute) const
+{
+  return (QLatin1Char('/') + QDir(m_root).relativeFilePath(absolute)).toLower();
+}
+
+bool ProjectFilesManager::importFile(const QString& source, const QString& destination, QString* error)
+{
+  auto refuse = [&](const QString& message) {
+    if (error)
+      *error = message;
+    return false;
+  };
+  const QFileInfo from(source);
+  if (!from.isFile())
+    return refuse(QStringLiteral("there is no file %1").arg(source));
+  QString target = insideWorkingFolder(destination);
+  if (target.isEmpty())
+    return refuse(QStringLiteral("the destination \"%1\" lies outside the project").arg(destination));
+  if (destination.endsWith(QLatin1Char('/')) || QFileInfo(target).isDir())
+    target += QLatin1Char('/') + from.fileName();
+  if (QFileInfo(target).isDir() || QFileInfo(target).isSymLink())
+    return refuse(QStringLiteral("the destination %1 is not a file").arg(target));
+  if (QFileInfo::exists(target) && QFileInfo(target).canonicalFilePath() == from.canonicalFilePath())
+    return true;
+  if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+    return refuse(QStringLiteral("the folder of %1 cannot be made").arg(target));
+
+  QFile in(source);
+  QSaveFile out(target);
+  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+    return refuse(QStringLiteral("%1 cannot be copied to %2").arg(source, target));
+  QByteArray block;
+  qint64 copied = 0;
+  while (!in.atEnd())
+  {
+    block = in.read(1 << 20);
+    if (block.isEmpty() && in.error() != QFileDevice::NoError)
+      break;
+    if (out.write(block) != block.size())
+      break;
+    copied += block.size();
+  }
+  // Every byte in the copy, before it replaces the target.
+  const bool whole = in.error() == QFileDevice::NoError && in.atEnd() && copied == from.size() && out.flush() &&
+                     out.error() == QFileDevice::NoError && out.size() == copied;
+  if (!whole || !out.setPermissions(kDataFileMode) || !out.commit())
+  {
+    out.cancelWriting();
+    return refuse(QStringLiteral("%1 cannot be copied to %2").arg(source, target));
+  }
+  m_importPaths.insert(recordName(target), source);
+  saveImportPaths();
+  m_model.index(target);
+  return true;
+}
+
+bool ProjectFilesManager::removeFile(const QString& path)
+{
+  const QString target = insideWorkingFolder(path);
+  if (target.isEmpty() || target == m_root)
+    return false;
+  const QFileInfo info(target);
+  if (info.isDir() && !info.isSymLink())
+    return false;
+  const bool removed = (info.exists() || info.isSymLink()) && QFile::remove(target);
+  const QString name = recordName(target);
+  if (m_importPaths.contains(name))
+  {
+    m_importPaths.remove(name);
+    saveImportPaths();
+  }
+  return removed;
+}
+
+bool ProjectFilesManager::saveImportPaths()
+{
+  if (m_root.isEmpty())
+    return false;
+  QSaveFile file(QDir(m_root).filePath(importPathsFileName()));
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  const QByteArray text = QJsonDocument(m_importPaths).toJson(QJsonDocument::Indented);
+  if (file.write(text) != text.size() || !file.flush() || file.size() != text.size())
+  {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+QString ProjectFilesManager::projectPathForKind(int kind, const QString& subFolder, bool absolute) const
+{
+  QString result;
+  QString made;
+  if (kind >= 0 && kind <= 11)
+  {
+    if (m_root.isEmpty())
+      return QString();
+    QString relative = kvnProjectFolders::kindFolder(kind);
+    if (kvnProjectFolders::takesSubFolder(kind) && !subFolder.isEmpty())
+    {
+      if (!kvnProjectFolders::isPlainSegment(subFolder))
+        return QString();
+      relative += QLatin1Char('/') + subFolder;
+    }
+    made = m_root + relative;
+    result = absolute ? made : relative.isEmpty() ? QStringLiteral("/") : relative;
+  }
+  else
+  {
+    result = made = kvnProjectFolders::folderOutsideProjects(kind);
+    if (result.isEmpty())
+      return QString();
+  }
+  QDir().mkpath(made);
+  return result;
+}
+
+QString ProjectFilesManager::drawingPathForKind(int kind, OdDbDatabase* pDb, bool absolute) const
+{
+  if (m_root.isEmpty())
+    return QString();
+  OdDbDatabasePtr current;
+  if (!pDb)
+    if (IkvnConsole* console = getConsole())
+    {
+      current = OdDbDatabase::cast(console->currentDatabase());
+      pDb = current.get();
+    }
+  QString identity;
+  if (pDb && kvnProjectFolders::takesSubFolder(kind))
+    if (IkvnApplication* app = getApplication())
+      identity = app->getDbGuid(pDb).toQString();
+  return projectPathForKind(kind, identity, absolute);
+}
+
+QString ProjectFilesManager::projectFileForKind(const QString& fileName, int kind, OdDbDatabase* pDb) const
+{
+  if (!kvnProjectFolders::isPlainSegment(fileName))
+    return QString();
+  const QString folder = drawingPathForKind(kind, pDb, true);
+  return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + fileName;
+}
+
+QModelIndex ProjectFilesManager::indexForPath(const QString& path) const
+{
+  return mapFromSource(m_model.index(path, 0));
+}
+
+bool ProjectFilesManager::isShown(const QString& path) const
+{
+  const QModelIndex entry = m_model.index(path, 0);
+  return entry.isValid() && filterAcceptsRow(entry.row(), entry.parent());
+}
+
+QString ProjectFilesManager::filePathAt(const QModelIndex& index) const
+{
+  return m_model.filePath(mapToSource(index));
+}
+
+bool ProjectFilesManager::isDirAt(const QModelIndex& index) const
+{
+  return m_model.isDir(mapToSource(index));
+}
+
+QString ProjectFilesManager::folderDisplayName(const QString& name)
+{
+  static const char* const kNames[] = {
+    QT_TRANSLATE_NOOP("ProjectFilesManager", "Models"),       QT_TRANSLATE_NOOP("ProjectFilesManager", "Objects"),
+    QT_TRANSLATE_NOOP("ProjectFilesManager", "Images"),       QT_TRANSLATE_NOOP("ProjectFilesManager", "Textures"),
+    QT_TRANSLATE_NOOP("ProjectFilesManager", "IES"),          QT_TRANSLATE_NOOP("ProjectFilesManager", "Environments"),
+    QT_TRANSLATE_NOOP("ProjectFilesManager", "Materials"),    QT_TRANSLATE_NOOP("ProjectFilesManager", "Templates"),
+    QT_TRANSLATE_NOOP("ProjectFilesManager", "RenderScenes"), QT_TRANSLATE_NOOP("ProjectFilesManager", "MDL"),
+    QT_TRANSLATE_NOOP("ProjectFilesManager", "ArtificialLights"), QT_TRANSLATE_NOOP("ProjectFilesManager", "Project"),
+    QT_TRANSLATE_NOOP("ProjectFilesManager", "Layers")};
+  for (const char* fixed : kNames)
+    if (name.compare(QLatin1String(fixed), Qt::CaseInsensitive) == 0)
+      return QCoreApplication::translate("ProjectFilesManager", fixed);
+  return name;
+}
+
+QVariant ProjectFilesManager::data(const QModelIndex& index, int role) const
+{
+  const QVariant base = QSortFilterProxyModel::data(index, role);
+  if (role == Qt::DisplayRole && base.type() == QVariant::String)
+  {
+    QString text = base.toString().trimmed();
+    const QUuid identity = readIdentity(text);
+    if (!identity.isNull())
+    {
+      OdDbDatabasePtr pDb = openDrawing(identity);
+      text = pDb.isNull() ? QStringLiteral("Imported Resources") : QFileInfo(pDb->getFilename().toQString()).baseName();
+    }
+    return folderDisplayName(text);
+  }
+  IkvnApplication* app = getApplication();
+  if (!app || (role != Qt::DecorationRole && role != Qt::ToolTipRole))
+    return base;
+  const QString path = filePathAt(index);
+  if (role == Qt::DecorationRole)
+  {
+    const QImage picture = app->fileThumbnail(path, 32, 32);
+    return picture.isNull() ? base : QVariant(picture);
+  }
+  const QFileInfo info(path);
+  const qint64 stamp = info.lastModified().toMSecsSinceEpoch();
+  const auto cached = m_tips.constFind(path);
+  if (cached != m_tips.constEnd() && cached->stamp == stamp && cached->size == info.size())
+    return cached->html.isEmpty() ? base : QVariant(cached->html);
+  const QImage picture = app->fileThumbnail(path, 256, 256);
+  QString html;
+  if (!picture.isNull())
+  {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    html = QStringLiteral("<html><p align='center'>%2</p><p><img src=\"data:image/png;base64,%1\" /></p></html>")
+             .arg(QString::fromLatin1(png.toBase64()), data(index, Qt::DisplayRole).toString());
+  }
+  m_tips.insert(path, Tip{stamp, info.size(), html});
+  return html.isEmpty() ? base : QVariant(html);
+}
+
+Qt::ItemFlags ProjectFilesManager::flags(const QModelIndex& index) const
+{
+  Qt::ItemFlags result = QSortFilterProxyModel::flags(index);
+  const QString path = filePathAt(index);
+  if (m_lockedFiles.contains(path))
+    return Qt::NoItemFlags;
+  if (m_fixedFolders.contains(path))
+    result &= ~Qt::ItemIsEditable;
+  return result;
+}
+
+bool ProjectFilesManager::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+  const QModelIndex entry = m_model.index(sourceRow, 0, sourceParent);
+  const QString path = m_model.filePath(entry);
+  const QString root = m_model.rootPath();
+  const bool outside = path == root || !path.startsWith(root);
+  if (applicationName().endsWith(QLatin1String("ZELL"), Qt::CaseInsensitive))
+    return outside || path.contains(QLatin1String("/Models"), Qt::CaseInsensitive) ||
+           path.contains(QLatin1String("/Objects"), Qt::CaseInsensitive) ||
+           path.contains(QLatin1String("/IFC"), Qt::CaseInsensitive);
+  const QFileInfo info(path);
+  if (info.suffix().toLower() == QLatin1String("kvnimpopts"))
+    return false;
+  if (outside)
+    return true;
+  if (info.isDir())
+  {
+    const QStringList parts = path.mid(root.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.size() >= 2 && QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
+      return false;
+    const QString name = info.fileName().toLower();
+    if (name == QLatin1String("renderscenes") || name == QLatin1String("mdl") ||
+        name == QLatin1String("artificiallights"))
+      return false;
+  }
+  QString last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+  last = last.mid(last.lastIndexOf(QLatin1Char('\\')) + 1);
+  const QUuid identity = readIdentity(last);
+  if (!identity.isNull())
+    return !openDrawing(identity).isNull() || m_model.rowCount(entry) > 0;
+  return true;
+}

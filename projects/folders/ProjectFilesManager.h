@@ -1,0 +1,111 @@
+#ifndef PROJECT_FILES_MANAGER_H
+#define PROJECT_FILES_MANAGER_H
+
+// The working folder of the current project and the item model the project
+// browser shows of it. A working folder made here lies in the application's
+// own folder under the temporary folder ("<temp>/<application>/<32 hex
+// digits>"), beside its lock "<32 hex digits>.lock", which is held for the
+// folder's life and tells other instances that the folder is in use. Only a
+// folder made here is removed again, then its lock.
+//
+// "ProjectImportPaths.json" at the top of the working folder records where
+// each imported file came from: one JSON object, member names the file's path
+// in the working folder ("/objects/bench.fbx", lower-cased), values the
+// source paths. The record is only ever looked up by name; nothing in it is
+// used as a path to write or delete.
+#include <QFileSystemModel>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QSortFilterProxyModel>
+#include <QStringList>
+
+#include <memory>
+
+class OdDbDatabase;
+
+// The import record read from its text: empty for text that is not a JSON object.
+QJsonObject kvnReadImportPaths(const QByteArray& text);
+
+class ProjectFilesManager : public QSortFilterProxyModel
+{
+  Q_OBJECT
+
+public:
+  // A fresh working folder of this process; null with the reason when the
+  // folder or its lock cannot be made.
+  static std::unique_ptr<ProjectFilesManager> createTemporaryWorkingFolder(QString* error);
+  // An existing folder as the working folder (made when missing, kept at the end).
+  static std::unique_ptr<ProjectFilesManager> openFolder(const QString& folder, QString* error);
+  // The folder that holds every working folder of the application.
+  static QString workingFoldersParent();
+  static QString importPathsFileName() { return QStringLiteral("ProjectImportPaths.json"); }
+  ~ProjectFilesManager() override;
+
+  QString rootPath() const { return m_root; }
+  bool ownsWorkingFolder() const { return m_ownsWorkingFolder; }
+
+  // Shows the folder (made when missing) as the working folder: lays it out,
+  // reads its import record and tells onProjectPathChanged. clean: emptied first.
+  void setRootFolder(const QString& folder, bool clean);
+  // The fixed folders, made when missing, and the links into the content library.
+  void ensureProjectLayout();
+  // Copies source into the working folder. The destination is relative to the
+  // working folder or absolute inside it; a folder (or a text ending in "/")
+  // takes the source's file name. The copy is made beside the target and
+  // replaces it only when complete, mode 0644; the source is recorded after.
+  // A source that is the target itself is left alone. False when nothing was copied.
+  bool importFile(const QString& source, const QString& destination, QString* error = nullptr);
+  // Deletes a file (never a folder) of the working folder and its import record.
+  bool removeFile(const QString& path);
+  bool saveImportPaths();
+  const QJsonObject& importPaths() const { return m_importPaths; }
+
+  // The absolute path inside the working folder that a relative or absolute
+  // path names; empty when it leads outside.
+  QString insideWorkingFolder(const QString& path) const;
+
+  QString projectPathForKind(int kind, const QString& subFolder, bool absolute) const;
+  QString drawingPathForKind(int kind, OdDbDatabase* pDb, bool absolute) const;
+  QString projectFileForKind(const QString& fileName, int kind, OdDbDatabase* pDb) const;
+
+  QModelIndex indexForPath(const QString& path) const;
+  // Whether the browser lists the entry at the path (filterAcceptsRow).
+  bool isShown(const QString& path) const;
+  QString filePathAt(const QModelIndex& index) const;
+  bool isDirAt(const QModelIndex& index) const;
+  static QString folderDisplayName(const QString& name);
+
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+  void onProjectPathChanged();
+
+protected:
+  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+  bool filterAcceptsColumn(int, const QModelIndex&) const override { return true; }
+
+private:
+  ProjectFilesManager();
+  bool takeLock(const QString& folder, QString* error);
+  // The import record's member name of a path inside the working folder.
+  QString recordName(const QString& absolute) const;
+
+  QJsonObject m_importPaths;
+  bool m_ownsWorkingFolder = false;
+  QStringList m_fixedFolders;
+  QStringList m_lockedFiles;
+  QFileSystemModel m_model;
+  QString m_root;
+  std::unique_ptr<QLockFile> m_lock;
+  // Encoded tool-tip pictures by path, with the file's time stamp and size.
+  struct Tip
+  {
+    qint64 stamp;
+    qint64 size;
+    QString html;
+  };
+  mutable QHash<QString, Tip> m_tips;
+};
+
+#endif

@@ -1,0 +1,385 @@
+#include "kvnProjectManagerModule.h"
+
+#include "kvnProjectFolders.h"
+#include "kvnProjectInfo.h"
+
+#include "IkvnConsole.h"
+#include "IkvnDwgRemapping.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbEntity.h"
+#include "OdEdCommandStack.h"
+#include "OdError.h"
+#include "OdRxDynamicLinker.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include "kvnProjectArchive.h"
+
+namespace
+{
+const OdChar* const kPrerequisites[] = {OD_T("TD_Db.dll"), OD_T("DbConstraints")};
+} // namespace
+
+kvnProjectManagerModule::kvnProjectManagerModule()
+{
+  if (IkvnApplication* app = getApplication())
+    app->registerService(QString::fromLatin1(registration()), this);
+  // The first project: an empty one in a fresh working folder.
+  QString error;
+  std::unique_ptr<ProjectInfo> project;
+  if (auto files = ProjectFilesManager::createTemporaryWorkingFolder(&error))
+    project = ProjectInfo::open(std::move(files), &error);
+  if (project)
+  {
+    project->projectFile = OD_T("NoName.kvnPrj");
+    takeProject(std::move(project));
+  }
+  else
+    qWarning().noquote() << QStringLiteral("no project is open: %1").arg(error);
+  m_constructed = true;
+}
+
+kvnProjectManagerModule::~kvnProjectManagerModule()
+{
+  m_constructed = false;
+}
+
+const char* kvnProjectManagerModule::registration()
+{
+  return KVN_IPROJECTMANAGER_IID "|<event-refresh:database_changed>";
+}
+
+void kvnProjectManagerModule::initApp()
+{
+  if (!OdDbEntity::desc())
+    throw OdError(eNotInitializedYet);
+  for (const OdChar* name : kPrerequisites)
+  {
+    OdRxModulePtr module = odrxDynamicLinker()->loadModule(name, false);
+    if (module.isNull())
+      throw OdError(eFileNotFound, OdString(OD_T("The module ")) + name + OD_T(" could not be loaded"));
+    module->addRef();
+    m_prerequisites.push_back(module.get());
+  }
+  m_commandStack = odedRegCmds();
+  for (OdEdCommand* command : commands())
+    m_commandStack->addCommand(command);
+  kvnProjectFolders::prepareUserFolders(kvnProjectFolders::seedFolder());
+}
+
+// Kept from initApp: the module may be unloaded while the run time goes down
+// and the registry no longer answers.
+void kvnProjectManagerModule::uninitApp()
+{
+  m_project.reset();
+  OdEdCommandStackPtr stack = m_commandStack;
+  m_commandStack.release();
+  if (!stack.isNull())
+    for (OdEdCommand* command : commands())
+      stack->removeCmd(command->groupName(), command->globalName());
+  for (auto it = m_prerequisites.rbegin(); it != m_prerequisites.rend(); ++it)
+    (*it)->release();
+  m_prerequisites.clear();
+}
+
+std::vector<OdEdCommand*> kvnProjectManagerModule::commands()
+{
+  return {&m_savetoproject, &m_removefromproject, &m_reset_db_guid, &m_purgeproject};
+}
+
+void kvnProjectManagerModule::takeProject(std::unique_ptr<ProjectInfo> project)
+{
+  m_project = std::move(project);
+}
+
+QString kvnProjectManagerModule::projectFile() const
+{
+  return m_project ? m_project->projectFile.toQString() : QString();
+}
+
+QString kvnProjectManagerModule::workingFolder() const
+{
+  return m_project ? m_project->filesManager()->rootPath() : QString();
+}
+
+void kvnProjectManagerModule::openProject(const OdString& projectFile, const OdString& name,
+                                          const OdString& description, bool resetTemplate, bool deleteAfterOpen,
+                                          bool relaunch)
+{
+  const QString archive = projectFile.toQString();
+  if (relaunch)
+    qWarning().noquote() << QStringLiteral("the project %1 is opened in this program (no relaunch)").arg(archive);
+  QString error;
+  if (!openProjectArchive(archive, &error))
+  {
+    qWarning().noquote() << error;
+    return;
+  }
+  if (!name.isEmpty())
+    setProjectInfoValue(QStringLiteral("Name"), name.toQString());
+  if (!description.isEmpty())
+    setProjectInfoValue(QStringLiteral("Description"), description.toQString());
+  if (resetTemplate)
+  {
+    try
+    {
+      renewDrawingGuids();
+    }
+    catch (const OdError& e)
+    {
+      qWarning().noquote() << QStringLiteral("the drawings of %1 are not all given new identities: %2")
+                                .arg(archive, e.description().toQString());
+    }
+  }
+  if (IkvnApplication* app = getApplication())
+    app->broadcastRefresh(QStringLiteral("<event-refresh:projects_history_changed>"), archive, 0);
+  openMainDrawing();
+  if (deleteAfterOpen && QFileInfo(archive).isFile())
+    QFile::remove(archive);
+}
+
+bool kvnProjectManagerModule::openProjectArchive(const QString& archive, QString* error)
+{
+  auto refuse = [&](const QString& message) {
+    if (error)
+      *error = message;
+    return false;
+  };
+  if (!QFileInfo(archive).isFile())
+    return refuse(QStringLiteral("cannot open the project %1: there is no such file").arg(archive));
+  QString reason;
+  std::unique_ptr<ProjectFilesManager> files = ProjectFilesManager::createTemporaryWorkingFolder(&reason);
+  if (!files)
+    return refuse(QStringLiteral("cannot open the project %1: %2").arg(archive, reason));
+  const QString folder = files->rootPath();
+  // A damaged or hostile archive refuses the whole project; the files
+  // manager takes its folder with it.
+  if (!unpackProjectFile(archive, folder, &reason))
+    return refuse(QStringLiteral("cannot open the project %1: %2").arg(archive, reason));
+  files->setRootFolder(folder, false);
+  std::unique_ptr<ProjectInfo> project = ProjectInfo::open(std::move(files), &reason);
+  if (!project)
+    return refuse(QStringLiteral("cannot open the project %1: %2").arg(archive, reason));
+  project->projectFile = OdString::fromQString(archive);
+  takeProject(std::move(project));
+  return true;
+}
+
+bool kvnProjectManagerModule::openWorkingFolder(const QString& folder, QString* error)
+{
+  auto refuse = [&](const QString& message) {
+    qWarning().noquote() << message;
+    if (error)
+      *error = message;
+    return false;
+  };
+  const QString root = QDir::cleanPath(folder);
+  if (m_project && QDir::isAbsolutePath(folder) && root == workingFolder())
+  {
+    // The current folder again: its record is read anew.
+    QString reason;
+    return m_project->load(&reason) || refuse(reason);
+  }
+  // The record is checked before anything is made in the folder.
+  const QString infoPath = QDir(root).filePath(ProjectInfo::infoFileName());
+  if (QDir::isAbsolutePath(folder) && QFileInfo::exists(infoPath))
+  {
+    QJsonObject info;
+    QString reason;
+    if (!loadProjectInfoFile(infoPath, &info, &reason))
+      return refuse(QStringLiteral("the project information is refused: %1").arg(reason));
+  }
+  QString reason;
+  std::unique_ptr<ProjectFilesManager> files = ProjectFilesManager::openFolder(folder, &reason);
+  if (!files)
+    return refuse(reason);
+  files->setRootFolder(files->rootPath(), false);
+  std::unique_ptr<ProjectInfo> project = ProjectInfo::open(std::move(files), &reason);
+  if (!project)
+    return refuse(reason);
+  takeProject(std::move(project));
+  return true;
+}
+
+QString kvnProjectManagerModule::mainDrawingPath()
+{
+  const QString root = workingFolder();
+  if (root.isEmpty())
+    return QString();
+  const QString models = root + QStringLiteral("/Models");
+  const QString main = models + QStringLiteral("/model.dwg");
+  if (QFileInfo(main).isFile())
+    return main;
+  const QStringList drawings = QDir(models).entryList({QStringLiteral("*.dwg")}, QDir::Files, QDir::NoSort);
+  return drawings.isEmpty() ? QString() : models + QLatin1Char('/') + drawings.first();
+}
+
+void kvnProjectManagerModule::openMainDrawing()
+{
+  IkvnConsole* console = getConsole();
+  if (!console)
+    return;
+  const QString drawing = mainDrawingPath();
+  // The file name goes in quotes; a name holding a quote is not handed to the console.
+  if (drawing.isEmpty() || QFileInfo(drawing).fileName().contains(QLatin1Char('"')))
+    console->queueCommand(QStringLiteral("qnew"), false, nullptr, 0, false);
+  else
+    console->queueCommand(QStringLiteral("open \"%1\"").arg(drawing), false, nullptr, 0, false);
+}
+
+QVariant kvnProjectManagerModule::projectInfoValue(const QString& key)
+{
+  return m_project ? m_project->value(key) : QVariant();
+}
+
+void kvnProjectManagerModule::setProjectInfoValue(const QString& key, const QVariant& value)
+{
+  if (!m_project || key.isEmpty())
+    return;
+  m_project->setValue(key, value);
+}
+
+QJsonObject kvnProjectManagerModule::projectInfoJson()
+{
+  return m_project ? m_project->json() : QJsonObject();
+}
+
+void kvnProjectManagerModule::addFileToProject(const OdString& source, const OdString& destination)
+{
+  if (!m_project)
+    return;
+  ProjectFilesManager* files = m_project->filesManager();
+  const QString from = source.toQString();
+  const QString to = destination.toQString();
+  const QString target = files->insideWorkingFolder(to);
+  if (target.isEmpty())
+  {
+    qWarning().noquote() << QStringLiteral("refused the project destination \"%1\"").arg(to);
+    return;
+  }
+  const QString copy = to.endsWith(QLatin1Char('/')) || QFileInfo(target).isDir()
+                         ? target + QLatin1Char('/') + QFileInfo(from).fileName()
+                         : target;
+  // A copy already there was brought in before and stays.
+  if (QFileInfo::exists(copy))
+    return;
+  QString error;
+  if (!files->importFile(from, to, &error))
+  {
+    qWarning().noquote() << error;
+    return;
+  }
+  if (QFileInfo(copy).suffix().toLower() == QLatin1String("dwg"))
+    applyTemplateToDrawing(QDir(files->rootPath()).relativeFilePath(copy));
+}
+
+void kvnProjectManagerModule::removeFileFromProject(const OdString& path)
+{
+  if (m_project && !m_project->filesManager()->removeFile(path.toQString()))
+    qWarning().noquote() << QStringLiteral("%1 is not a file of the project").arg(path.toQString());
+}
+
+void kvnProjectManagerModule::applyTemplateToDrawing(const QString& path)
+{
+  const QString drawing = m_project ? m_project->filesManager()->insideWorkingFolder(path) : QString();
+  if (drawing.isEmpty() || !QFileInfo(drawing).isFile())
+  {
+    qWarning().noquote() << QStringLiteral("refused the project drawing \"%1\"").arg(path);
+    return;
+  }
+  const QString templatePath = workingFolder() + QStringLiteral("/Templates/default.dwt");
+  if (!QFileInfo(templatePath).isFile())
+    return;
+  IkvnDwgRemapping* remapping = kvnFindService<IkvnDwgRemapping>();
+  if (!remapping)
+  {
+    qWarning().noquote() << QStringLiteral("%1 keeps its symbols: no template remapping is available").arg(path);
+    return;
+  }
+  remapping->remapToTemplate(templatePath, drawing, true);
+}
+
+QString kvnProjectManagerModule::projectPathForKind(int kind, const QString& subFolder, bool absolute)
+{
+  if (!m_project)
+    return QString();
+  const QString path = m_project->filesManager()->projectPathForKind(kind, subFolder, absolute);
+  if (path.isEmpty() && !subFolder.isEmpty() && kvnProjectFolders::takesSubFolder(kind))
+    qWarning().noquote() << QStringLiteral("refused the project sub-folder \"%1\"").arg(subFolder);
+  return path;
+}
+
+QString kvnProjectManagerModule::drawingPathForKind(int kind, OdDbDatabase* pDb, bool absolute)
+{
+  return m_project ? m_project->filesManager()->drawingPathForKind(kind, pDb, absolute) : QString();
+}
+
+QString kvnProjectManagerModule::projectFileForKind(const OdString& fileName, int kind, OdDbDatabase* pDb)
+{
+  const QString name = fileName.toQString();
+  if (!kvnProjectFolders::isPlainSegment(name))
+  {
+    if (!name.isEmpty())
+      qWarning().noquote() << QStringLiteral("refused the project file name \"%1\"").arg(name);
+    return QString();
+  }
+  return m_project ? m_project->filesManager()->projectFileForKind(name, kind, pDb) : QString();
+}
+
+QStringList kvnProjectManagerModule::listProjectFiles(const QString& folder, const QString& pattern, bool recursive)
+{
+  // Links are not followed: nothing is walked twice, the library behind "Library.lnk" not at all.
+  QStringList found;
+  if (folder.isEmpty() || pattern.isEmpty())
+    return found;
+  QDirIterator it(folder, {pattern}, QDir::Files | QDir::NoSymLinks,
+                  recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+  while (it.hasNext())
+    found.append(it.next());
+  found.sort();
+  return found;
+}
+
+bool kvnProjectManagerModule::isProjectPath(const QString& path)
+{
+  if (!path.isEmpty() && QFileInfo(path).fileName() == path)
+    return true;
+  const QString root = workingFolder();
+  // Every working folder of the application shares this parent.
+  return !root.isEmpty() && kvnPathIsBelow(QFileInfo(root).absolutePath(), path);
+}
+
+bool kvnProjectManagerModule::isProjectReady()
+{
+  return m_constructed && m_project && m_project->filesManager();
+}
+
+QString kvnProjectManagerModule::contentLibraryPathForKind(int kind)
+{
+  if (!m_libraryRead)
+  {
+    m_libraryRoot = kvnProjectFolders::contentLibraryRoot();
+    m_libraryRead = true;
+  }
+  return kvnProjectFolders::contentLibraryPathForKind(m_libraryRoot, kind);
+}
+
+QString kvnProjectManagerModule::currentProjectFile()
+{
+  return projectFile();
+}
+
+void kvnProjectManagerModule::setCurrentProjectFile(const QString& path)
+{
+  if (m_project)
+    m_project->projectFile = OdString::fromQString(path);
+}
+
+void kvnProjectManagerModule::refresh(const QString&, const QString&) {}
+
+ODRX_DEFINE_DYNAMIC_MODULE(kvnProjectManagerModule);
