@@ -199,6 +199,15 @@ int kvnRunQuillonOrbis(int argc, char** argv)
                      qUtf8Printable(s.projectFile));
             deleteAfterOpen = false;
           }
+          // Waiting events stay waiting until the opening has queued its
+          // drawing: a script's first line would otherwise run in the middle
+          // of it, when a progress window lets events through.
+          struct EventHold
+          {
+            kvnApplication* owner;
+            explicit EventHold(kvnApplication* a) : owner(a) { owner->holdEventProcessing(true); }
+            ~EventHold() { owner->holdEventProcessing(false); }
+          } hold(app);
           try {
             const QString before = odqCurrentWorkingFolder();
             projects->openProject(OdString::fromQString(s.projectFile), OdString::fromQString(s.projectName),
