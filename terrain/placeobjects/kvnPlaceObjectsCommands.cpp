@@ -137,6 +137,21 @@ void PlaceObjctTracker::applyOptions(const kvnPlaceObjectOptions& o)
     return;
   m_object->setParams(OdGeScale3d(o.scale, o.scale, o.scale), o.blockName, o.oriented, o.linked, o.constrained,
                       o.extraAngX, o.extraAngY, o.extraAngZ, true);
+  // The named xBlock is taken from the drawing, or brought in from the project.
+  if (OdDbDatabase* db = previewDatabase(); db && !o.blockName.isEmpty())
+  {
+    try
+    {
+      const QString name = o.blockName.toQString();
+      kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getXBlockByName(db, name, projectXBlocks().contains(name));
+      if (!x.isNull())
+        m_object->setBlockTableRecord(x->ownerId());
+    }
+    catch (const OdError& e)
+    {
+      printLine(QStringLiteral("PlaceObjectOnSurface: ") + e.description().toQString());
+    }
+  }
   m_object->setElevation(0.0, 0.0, false);
 }
 

@@ -1,12 +1,18 @@
 #include "kvnPlaceObjectsTestFixture.h"
 
 #include "IkvnViewSystem.h"
+#include "kvnDbXBlock.h"
 #include "kvnFakeMaterialService.h"
+#include "kvnFakeProjectManager.h"
+#include "kvnOdDbXBlocksManager.h"
 #include "kvnPlaceObjectsCommands.h"
 
+#include "OdDbLine.h"
 #include "OdDbObjectIterator.h"
+#include "OdGeExtents3d.h"
 #include "OdStaticRxObject.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -322,4 +328,59 @@ TEST_F(PlaceObjectCommandTest, WithoutAnObjectExitOrEnterEndsTheCommand)
     EXPECT_EQ(m_console->history().filter(QStringLiteral("no object is chosen")).size(), 1)
       << m_console->history().join(QLatin1Char('\n')).toStdString();
   }
+}
+
+// With no object named, the project's xBlock is taken: the placed object
+// references it in the drawing and is drawn with its plan where it stands.
+TEST_F(PlaceObjectCommandTest, TheProjectsXBlockIsPlacedAndDrawn)
+{
+  withViews();
+  QTemporaryDir dir;
+  kvnFakeProjectManager projects(dir.filePath(QStringLiteral("project")));
+  const QString service = QString::fromLatin1(IkvnProjectManager::serviceId());
+  app()->registerService(service, &projects);
+  struct Unregister
+  {
+    const QString& service;
+    kvnFakeProjectManager* projects;
+    ~Unregister() { IkvnApplication::instance()->unregisterService(service, projects); }
+  } unregister{service, &projects};
+  // The xBlock is made in another drawing: its plan, in its content folder, is one line of 2 by 1.
+  {
+    const QString folder = projects.m_root + QStringLiteral("/Objects/xBlocks/Bench");
+    QDir().mkpath(folder);
+    OdDbDatabasePtr plan = newDrawing();
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setEndPoint(OdGePoint3d(2, 1, 0));
+    OdDbBlockTableRecordPtr(plan->getModelSpaceId().safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(line);
+    const QString path = folder + QStringLiteral("/Bench.dwg");
+    plan->writeFile(OdString::fromQString(path));
+    OdDbDatabasePtr other = newDrawing();
+    OdDbObjectId blockId, containerId;
+    kvnDbXBlockPtr block =
+      kvnOdDbXBlocksManager::createXBlock(other, OdString::fromQString(path), OD_T("Bench"), false, blockId, containerId);
+    QDir().mkpath(block->localArchivePath().toQString());
+    ASSERT_TRUE(block->exportInfoFile(block->localArchivePath() + OD_T("/xBlockInfo.dat")));
+  }
+  OdDbDatabasePtr pDb = drawingWithTerrain();
+  ASSERT_TRUE(kvnOdDbXBlocksManager::getXBlocksInDb(pDb, ' ').isEmpty());
+  kvnPlaceObjectCommand::options().blockName = OdString();
+  m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("5,5")});
+  const std::vector<OdDbObjectId> objects = placedObjectsIn(pDb);
+  ASSERT_EQ(objects.size(), 1u);
+  QCoreApplication::processEvents();
+  kvnDbPlaceObjectOnSurfacePtr object = placed(objects[0], OdDb::kForRead);
+  EXPECT_EQ(object->blockName(), OdString(OD_T("Bench")));
+  const OdDbObjectId block = kvnOdDbXBlocksManager::getXBlocksInDb(pDb, ' ').value(QStringLiteral("Bench"));
+  ASSERT_TRUE(block.isValid()) << "brought in from the project";
+  EXPECT_EQ(object->getXBlockObjectId(), block);
+  EXPECT_EQ(object->blockTableRecord(), block);
+  OdGeExtents3d extents;
+  ASSERT_EQ(object->getGeomExtents(extents), eOk);
+  // The plan's line, at the point picked on the terrain (its face may turn the plan over).
+  const OdGeVector3d size = extents.maxPoint() - extents.minPoint();
+  EXPECT_NEAR(size.length(), OdGeVector3d(2, 1, 0).length(), 1e-6);
+  EXPECT_NEAR(extents.minPoint().x, 5.0, 1e-6);
+  EXPECT_NEAR(std::fabs(extents.minPoint().y - 5.0) * std::fabs(extents.maxPoint().y - 5.0), 0.0, 1e-9);
+  EXPECT_NEAR(extents.minPoint().z, 3.0, 1e-6);
 }
