@@ -809,7 +809,7 @@ bool kvnPlaceObjectCommand::loadChosenObject(const QString& relative, Action_t& 
   if (m_tracker)
     m_tracker->applyOptions(o);
   // The path is kept where it is read: on the xBlock the object's block record stands for.
-  if (m_tracker && m_tracker->object())
+  if (m_tracker && m_tracker->object() && m_tracker->object()->getXBlockObjectId().isValid())
     if (kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromTableRecord(m_tracker->object()->getXBlockObjectId()))
       setSourceObjectPath(x->objectId(), relative);
   return true;

@@ -213,7 +213,8 @@ TEST_F(PlaceObjectCommandTest, OnlyPathsInsideTheLibraryAreAccepted)
 
 // A folder in the command string opens the content catalog through "setob"
 // there, with the slash inside the quotes; nothing chosen keeps the object,
-// and a chosen path leaving the library is refused with a line.
+// a chosen path leaving the library is refused with a line, and an item that
+// cannot be imported leaves the command asking for the point.
 TEST_F(PlaceObjectCommandTest, AFolderOpensTheCatalogThroughSetob)
 {
   withViews();
@@ -235,6 +236,7 @@ TEST_F(PlaceObjectCommandTest, AFolderOpensTheCatalogThroughSetob)
     EXPECT_EQ(setob.runs, runs + 1);
     EXPECT_EQ(setob.argument.remove(QLatin1Char('"')), QStringLiteral("Objects/Trees/"));
     EXPECT_EQ(historyHas(QStringLiteral("is not inside the content library")), c.refused);
+    EXPECT_TRUE(historyHas(QStringLiteral("Pick insert point"))) << "an item that is not imported ends nothing";
     EXPECT_EQ(kvnPlaceObjectCommand::options().blockName, OD_T("Bench"));
     EXPECT_TRUE(placedObjectsIn(pDb).empty());
   }
