@@ -63,6 +63,15 @@ OdGsView* graphicsViewOf(OdDbDatabase* db, IkvnView** docView = nullptr)
   return view ? view->graphicsView() : nullptr;
 }
 
+// A surface's normal turned towards the viewer: the side picked is the one seen.
+OdGeVector3d facingViewer(const OdGeVector3d& normal, IkvnView* view)
+{
+  if (!view || normal.isZeroLength())
+    return normal;
+  const OdGeVector3d viewing = view->target() - view->position();
+  return !viewing.isZeroLength() && viewing.dotProduct(normal) > 0.0 ? -normal : normal;
+}
+
 // The object and its block left out of the application's pick while alive.
 class PreviewExclusion
 {
@@ -229,16 +238,9 @@ void PlaceObjctTracker::moveTo(const OdGePoint3d& input, const double* elevation
         else
           m_object->getElevation(e, deepness);
         owner->pom_ConstrainCoordinates(e, point, point);
-        if (!normal.isZeroLength() && docView)
-        {
-          // The object faces the viewer.
-          const OdGeVector3d viewing = docView->target() - docView->position();
-          if (!viewing.isZeroLength() && viewing.dotProduct(normal) > 0.0)
-            normal = -normal;
-        }
       }
     }
-    m_object->setInsertPoint(toTPoint(point), normal, OdInt64(marker), false);
+    m_object->setInsertPoint(toTPoint(point), facingViewer(normal, docView), OdInt64(marker), false);
   }
   m_object->CreateXBlock(true);
   if (m_object->objectId().isValid())
@@ -515,6 +517,7 @@ void kvnPlaceObjectCommand::executeCommand(OdEdCommandContext* pCmdCtx)
         {
           found = true;
           insert = hit;
+          normal = facingViewer(normal, active);
           if (o.constrained)
           {
             OdDbEntityPtr target = OdDbEntity::cast(entity->objectId().openObject(OdDb::kForWrite).get());

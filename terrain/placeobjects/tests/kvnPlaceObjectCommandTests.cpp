@@ -333,7 +333,9 @@ TEST_F(PlaceObjectCommandTest, WithoutAnObjectExitOrEnterEndsTheCommand)
 }
 
 // With no object named, the project's xBlock is taken: the placed object
-// references it in the drawing and is drawn with its plan where it stands.
+// references it in the drawing and is drawn with its plan where it stands,
+// upright on the side of the terrain the view looks at (the terrain of a
+// clockwise border, as border_create makes it, answers a downward normal).
 TEST_F(PlaceObjectCommandTest, TheProjectsXBlockIsPlacedAndDrawn)
 {
   withViews();
@@ -379,10 +381,7 @@ TEST_F(PlaceObjectCommandTest, TheProjectsXBlockIsPlacedAndDrawn)
   EXPECT_EQ(object->blockTableRecord(), block);
   OdGeExtents3d extents;
   ASSERT_EQ(object->getGeomExtents(extents), eOk);
-  // The plan's line, at the point picked on the terrain (its face may turn the plan over).
-  const OdGeVector3d size = extents.maxPoint() - extents.minPoint();
-  EXPECT_NEAR(size.length(), OdGeVector3d(2, 1, 0).length(), 1e-6);
-  EXPECT_NEAR(extents.minPoint().x, 5.0, 1e-6);
-  EXPECT_NEAR(std::fabs(extents.minPoint().y - 5.0) * std::fabs(extents.maxPoint().y - 5.0), 0.0, 1e-9);
-  EXPECT_NEAR(extents.minPoint().z, 3.0, 1e-6);
+  // The plan's line, upright at the point picked on the terrain, seen from above.
+  EXPECT_NEAR(extents.minPoint().distanceTo(OdGePoint3d(5, 5, 3)), 0.0, 1e-6);
+  EXPECT_NEAR(extents.maxPoint().distanceTo(OdGePoint3d(7, 6, 3)), 0.0, 1e-6);
 }
