@@ -1311,8 +1311,11 @@ void kvnConsoleService::printLine(const OdString& text, int destination)
   output(text.toQString());
 }
 
-void kvnConsoleService::output(const QString& text, bool error)
+void kvnConsoleService::output(const QString& literal, bool error)
 {
+  // The line leaves the module, kept by listeners and in the history: it owns its
+  // characters, so that it outlives the module's literals once the module is unloaded.
+  const QString text(literal.constData(), literal.size());
   if (error)
     ++m_errorLines;
   m_history.append(text);

@@ -337,7 +337,9 @@ void kvnDbPatio::updateModifiedEntity()
   if (OdDbDatabase* db = database())
     kvnDbBorder::AddToReactorList(db, objectId());
   refreshSplinePrevParams();
-  BuildPatio(true);
+  // An erased patio is not built again: a refused outline would only fail once more.
+  if (!isErased())
+    BuildPatio(true);
 }
 
 OdResult kvnDbPatio::subClose()

@@ -349,6 +349,9 @@ void kvnDbPlaceObjectOnSurface::setBlockTableRecord(OdDbObjectId blockTableRecor
   kvnDbXBlockPtr xBlock = kvnOdDbXBlocksManager::getxBlockFromTableRecord(blockTableRecord);
   if (xBlock.isNull())
     throw OdError(eInvalidInput, OD_T("Invalid Block. Block entity is not an kvnDbXBlock."));
+  // Kept as given: an object not yet in a drawing cannot look its block up by name.
+  m_blockRecordId = blockTableRecord;
+  m_subBorderCount = -1;
   setParams(m_scale, xBlock->getName(), m_oriented, m_linked, m_constrained, m_extraAngle[0], m_extraAngle[1],
             m_extraAngle[2], true);
 }

@@ -63,6 +63,15 @@ OdGsView* graphicsViewOf(OdDbDatabase* db, IkvnView** docView = nullptr)
   return view ? view->graphicsView() : nullptr;
 }
 
+// A surface's normal turned towards the viewer: the side picked is the one seen.
+OdGeVector3d facingViewer(const OdGeVector3d& normal, IkvnView* view)
+{
+  if (!view || normal.isZeroLength())
+    return normal;
+  const OdGeVector3d viewing = view->target() - view->position();
+  return !viewing.isZeroLength() && viewing.dotProduct(normal) > 0.0 ? -normal : normal;
+}
+
 // The object and its block left out of the application's pick while alive.
 class PreviewExclusion
 {
@@ -137,6 +146,21 @@ void PlaceObjctTracker::applyOptions(const kvnPlaceObjectOptions& o)
     return;
   m_object->setParams(OdGeScale3d(o.scale, o.scale, o.scale), o.blockName, o.oriented, o.linked, o.constrained,
                       o.extraAngX, o.extraAngY, o.extraAngZ, true);
+  // The named xBlock is taken from the drawing, or brought in from the project.
+  if (OdDbDatabase* db = previewDatabase(); db && !o.blockName.isEmpty())
+  {
+    try
+    {
+      const QString name = o.blockName.toQString();
+      kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getXBlockByName(db, name, projectXBlocks().contains(name));
+      if (!x.isNull())
+        m_object->setBlockTableRecord(x->ownerId());
+    }
+    catch (const OdError& e)
+    {
+      printLine(QStringLiteral("PlaceObjectOnSurface: ") + e.description().toQString());
+    }
+  }
   m_object->setElevation(0.0, 0.0, false);
 }
 
@@ -214,16 +238,9 @@ void PlaceObjctTracker::moveTo(const OdGePoint3d& input, const double* elevation
         else
           m_object->getElevation(e, deepness);
         owner->pom_ConstrainCoordinates(e, point, point);
-        if (!normal.isZeroLength() && docView)
-        {
-          // The object faces the viewer.
-          const OdGeVector3d viewing = docView->target() - docView->position();
-          if (!viewing.isZeroLength() && viewing.dotProduct(normal) > 0.0)
-            normal = -normal;
-        }
       }
     }
-    m_object->setInsertPoint(toTPoint(point), normal, OdInt64(marker), false);
+    m_object->setInsertPoint(toTPoint(point), facingViewer(normal, docView), OdInt64(marker), false);
   }
   m_object->CreateXBlock(true);
   if (m_object->objectId().isValid())
@@ -500,6 +517,7 @@ void kvnPlaceObjectCommand::executeCommand(OdEdCommandContext* pCmdCtx)
         {
           found = true;
           insert = hit;
+          normal = facingViewer(normal, active);
           if (o.constrained)
           {
             OdDbEntityPtr target = OdDbEntity::cast(entity->objectId().openObject(OdDb::kForWrite).get());
@@ -794,7 +812,7 @@ bool kvnPlaceObjectCommand::loadChosenObject(const QString& relative, Action_t& 
   if (m_tracker)
     m_tracker->applyOptions(o);
   // The path is kept where it is read: on the xBlock the object's block record stands for.
-  if (m_tracker && m_tracker->object())
+  if (m_tracker && m_tracker->object() && m_tracker->object()->getXBlockObjectId().isValid())
     if (kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromTableRecord(m_tracker->object()->getXBlockObjectId()))
       setSourceObjectPath(x->objectId(), relative);
   return true;

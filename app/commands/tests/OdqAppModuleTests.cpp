@@ -119,6 +119,8 @@ TEST_F(CommandsTest, unitsTypedAtTheConsoleSetsTheDrawingsUnit)
     EXPECT_EQ(pDb->getINSUNITS(), c.units) << c.line;
   }
   EXPECT_TRUE(printed("Drawing unit [Inches/Feet/Millimeters/Centimeters/Meters/Kilometers/Yards]"));
+  run("units furlongs");
+  EXPECT_EQ(pDb->getINSUNITS(), OdDb::kUnitsCentimeters);
   pDb.release();
   run("close");
 }

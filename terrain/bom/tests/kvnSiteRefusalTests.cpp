@@ -78,6 +78,8 @@ TEST_F(SiteRefusalTest, BadOutlinesAndSizesAreRefusedWithTheirMessageAndLeaveNot
       EXPECT_EQ(m_console->history().filter(QString::fromLatin1(c.message)).size(), 1)
         << c.what << "\n" << history().toStdString();
     }
+    EXPECT_TRUE(m_console->history().filter(QStringLiteral("build failed")).isEmpty())
+      << c.what << ": only the refusal is said\n" << history().toStdString();
     EXPECT_TRUE(m_console->isIdle()) << c.what << ": the command ended";
   }
 }

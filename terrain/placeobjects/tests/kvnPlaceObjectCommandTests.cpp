@@ -1,12 +1,18 @@
 #include "kvnPlaceObjectsTestFixture.h"
 
 #include "IkvnViewSystem.h"
+#include "kvnDbXBlock.h"
 #include "kvnFakeMaterialService.h"
+#include "kvnFakeProjectManager.h"
+#include "kvnOdDbXBlocksManager.h"
 #include "kvnPlaceObjectsCommands.h"
 
+#include "OdDbLine.h"
 #include "OdDbObjectIterator.h"
+#include "OdGeExtents3d.h"
 #include "OdStaticRxObject.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -207,7 +213,8 @@ TEST_F(PlaceObjectCommandTest, OnlyPathsInsideTheLibraryAreAccepted)
 
 // A folder in the command string opens the content catalog through "setob"
 // there, with the slash inside the quotes; nothing chosen keeps the object,
-// and a chosen path leaving the library is refused with a line.
+// a chosen path leaving the library is refused with a line, and an item that
+// cannot be imported leaves the command asking for the point.
 TEST_F(PlaceObjectCommandTest, AFolderOpensTheCatalogThroughSetob)
 {
   withViews();
@@ -229,6 +236,7 @@ TEST_F(PlaceObjectCommandTest, AFolderOpensTheCatalogThroughSetob)
     EXPECT_EQ(setob.runs, runs + 1);
     EXPECT_EQ(setob.argument.remove(QLatin1Char('"')), QStringLiteral("Objects/Trees/"));
     EXPECT_EQ(historyHas(QStringLiteral("is not inside the content library")), c.refused);
+    EXPECT_TRUE(historyHas(QStringLiteral("Pick insert point"))) << "an item that is not imported ends nothing";
     EXPECT_EQ(kvnPlaceObjectCommand::options().blockName, OD_T("Bench"));
     EXPECT_TRUE(placedObjectsIn(pDb).empty());
   }
@@ -322,4 +330,58 @@ TEST_F(PlaceObjectCommandTest, WithoutAnObjectExitOrEnterEndsTheCommand)
     EXPECT_EQ(m_console->history().filter(QStringLiteral("no object is chosen")).size(), 1)
       << m_console->history().join(QLatin1Char('\n')).toStdString();
   }
+}
+
+// With no object named, the project's xBlock is taken: the placed object
+// references it in the drawing and is drawn with its plan where it stands,
+// upright on the side of the terrain the view looks at (the terrain of a
+// clockwise border, as border_create makes it, answers a downward normal).
+TEST_F(PlaceObjectCommandTest, TheProjectsXBlockIsPlacedAndDrawn)
+{
+  withViews();
+  QTemporaryDir dir;
+  kvnFakeProjectManager projects(dir.filePath(QStringLiteral("project")));
+  const QString service = QString::fromLatin1(IkvnProjectManager::serviceId());
+  app()->registerService(service, &projects);
+  struct Unregister
+  {
+    const QString& service;
+    kvnFakeProjectManager* projects;
+    ~Unregister() { IkvnApplication::instance()->unregisterService(service, projects); }
+  } unregister{service, &projects};
+  // The xBlock is made in another drawing: its plan, in its content folder, is one line of 2 by 1.
+  {
+    const QString folder = projects.m_root + QStringLiteral("/Objects/xBlocks/Bench");
+    QDir().mkpath(folder);
+    OdDbDatabasePtr plan = newDrawing();
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setEndPoint(OdGePoint3d(2, 1, 0));
+    OdDbBlockTableRecordPtr(plan->getModelSpaceId().safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(line);
+    const QString path = folder + QStringLiteral("/Bench.dwg");
+    plan->writeFile(OdString::fromQString(path));
+    OdDbDatabasePtr other = newDrawing();
+    OdDbObjectId blockId, containerId;
+    kvnDbXBlockPtr block =
+      kvnOdDbXBlocksManager::createXBlock(other, OdString::fromQString(path), OD_T("Bench"), false, blockId, containerId);
+    QDir().mkpath(block->localArchivePath().toQString());
+    ASSERT_TRUE(block->exportInfoFile(block->localArchivePath() + OD_T("/xBlockInfo.dat")));
+  }
+  OdDbDatabasePtr pDb = drawingWithTerrain();
+  ASSERT_TRUE(kvnOdDbXBlocksManager::getXBlocksInDb(pDb, ' ').isEmpty());
+  kvnPlaceObjectCommand::options().blockName = OdString();
+  m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("5,5")});
+  const std::vector<OdDbObjectId> objects = placedObjectsIn(pDb);
+  ASSERT_EQ(objects.size(), 1u);
+  QCoreApplication::processEvents();
+  kvnDbPlaceObjectOnSurfacePtr object = placed(objects[0], OdDb::kForRead);
+  EXPECT_EQ(object->blockName(), OdString(OD_T("Bench")));
+  const OdDbObjectId block = kvnOdDbXBlocksManager::getXBlocksInDb(pDb, ' ').value(QStringLiteral("Bench"));
+  ASSERT_TRUE(block.isValid()) << "brought in from the project";
+  EXPECT_EQ(object->getXBlockObjectId(), block);
+  EXPECT_EQ(object->blockTableRecord(), block);
+  OdGeExtents3d extents;
+  ASSERT_EQ(object->getGeomExtents(extents), eOk);
+  // The plan's line, upright at the point picked on the terrain, seen from above.
+  EXPECT_NEAR(extents.minPoint().distanceTo(OdGePoint3d(5, 5, 3)), 0.0, 1e-6);
+  EXPECT_NEAR(extents.maxPoint().distanceTo(OdGePoint3d(7, 6, 3)), 0.0, 1e-6);
 }
