@@ -331,6 +331,23 @@ TEST_F(XBlockTest, OlderLayoutsAndTheFrozenReader)
     EXPECT_TRUE(back->subObjectPath(kvnDbXBlock::kCAD2D).isEmpty());
     EXPECT_EQ(back->getName(), OdString(OD_T("xBlock")));
   }
+  // Whole groups but more than five instance ids: refused after the groups, and still nothing taken.
+  {
+    OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kCopyFiler);
+    plain->OdDbEntity::dwgOutFields(f);
+    f->wrInt32(107);
+    writeGroups(f, 107, 5);
+    f->wrString(OD_T("Half"));
+    f->wrString(OD_T("sel"));
+    f->wrInt32(kvnDbXBlock::kCAD3D);
+    f->wrInt32(6);
+    f->rewind();
+    kvnDbXBlockPtr back = kvnDbXBlock::createObject();
+    EXPECT_EQ(back->dwgInFields(f), eInvalidIndex);
+    EXPECT_TRUE(back->subObjectPath(kvnDbXBlock::kCAD2D).isEmpty());
+    EXPECT_EQ(back->getUnitForRepr(kvnDbXBlock::kCAD2D), OdDb::kUnitsInches);
+    EXPECT_EQ(back->getName(), OdString(OD_T("xBlock")));
+  }
 }
 
 TEST_F(XBlockTest, UndoAndRedoOfASetterRestoreTheRecordAndTheDescriptor)
