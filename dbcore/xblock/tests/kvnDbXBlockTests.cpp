@@ -331,6 +331,24 @@ TEST_F(XBlockTest, OlderLayoutsAndTheFrozenReader)
     EXPECT_TRUE(back->subObjectPath(kvnDbXBlock::kCAD2D).isEmpty());
     EXPECT_EQ(back->getName(), OdString(OD_T("xBlock")));
   }
+  // A unit outside the platform's list: refused, nothing taken.
+  {
+    OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kCopyFiler);
+    plain->OdDbEntity::dwgOutFields(f);
+    f->wrInt32(105);
+    f->wrInt32(1);
+    f->wrString(OD_T("/r/0.dwg"));
+    f->wrDouble(1.0);
+    f->wrString(OD_T("a"));
+    f->wrInt32(999);
+    f->wrString(OD_T("Odd unit"));
+    f->wrString(OD_T("sel"));
+    f->rewind();
+    kvnDbXBlockPtr back = kvnDbXBlock::createObject();
+    EXPECT_THROW(back->dwgInFields(f), OdError);
+    EXPECT_TRUE(back->subObjectPath(kvnDbXBlock::kCAD2D).isEmpty());
+    EXPECT_EQ(back->getName(), OdString(OD_T("xBlock")));
+  }
   // Whole groups but more than five instance ids: refused after the groups, and still nothing taken.
   {
     OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kCopyFiler);
