@@ -397,6 +397,12 @@ TEST_F(LawnTest, DamagedRecordsAreRefused)
   kvnDbLawnPtr back = kvnDbLawn::createObject();
   EXPECT_EQ(back->dwgInFields(f), eInvalidInput);
   EXPECT_TRUE(back->labels().empty());
+  // Read into a laid-out lawn, the refused record leaves its fields as they were.
+  f->rewind();
+  EXPECT_EQ(lawn->dwgInFields(f), eInvalidInput);
+  EXPECT_EQ(lawn->getName(), OdString(OD_T("Front & back")));
+  EXPECT_EQ(lawn->getWidth(), 4.0);
+  EXPECT_EQ(lawn->labels().size(), 1u);
   // A truncated record throws the filer's error.
   OdSmartPtr<OdDbTaggedFiler> cut = filer(OdDb::kFileFiler);
   lawn->kvnDbPolyShapeBase::dwgOutFields(cut);

@@ -279,6 +279,19 @@ TEST_F(LawnReportTest, LabelsArePlacedByTheirWidthInTheTextStylesFont)
       }
     EXPECT_TRUE(found);
   }
+  // A style the drawing lacks: the labels are placed in the drawing's current style.
+  lawn->setTextStyle(OD_T("Not in the drawing"));
+  const Case& c = cases[0];
+  const double w = odDbTextWidth(m_pDb, m_pDb->getTEXTSTYLE(), OdString(c.text), lawn->getTextSize(), 1.0);
+  int found = 0;
+  const OdGiRecordedGeometry plain = odgiRecordDrawable(lawn.get(), nullptr);
+  for (const OdGiRecord& r : plain.records())
+    if (r.text && r.text->text == OdString(c.text))
+    {
+      ++found;
+      EXPECT_NEAR(r.text->position.x, c.at.x - c.share * w, 1e-9);
+    }
+  EXPECT_EQ(found, 1);
 }
 
 TEST_F(LawnReportTest, CutLinesTakeTheDashedLinetypeFromTheTemplatesFolder)

@@ -319,16 +319,50 @@ TEST_F(XBlockTest, OlderLayoutsAndTheFrozenReader)
     for (int r = 0; r < kvnDbXBlock::kRepresentations; ++r)
       EXPECT_TRUE(back->existingInstance(Rep(r)).isNull());
   }
-  // More than five groups: refused, and nothing of the record is taken.
+  // Refused records: nothing of them is taken, whichever field refuses them.
+  const struct
   {
+    const char* what;
+    OdResult result;  // eOk: the read throws
+    std::function<void(OdDbDwgFiler*)> write;
+  } refused[] = {
+    {"more than five groups", eInvalidIndex, [&](OdDbDwgFiler* f) {
+       f->wrInt32(106);
+       writeGroups(f, 106, 6);
+     }},
+    {"a unit outside the platform's list", eOk, [&](OdDbDwgFiler* f) {
+       f->wrInt32(105);
+       f->wrInt32(1);
+       f->wrString(OD_T("/r/0.dwg"));
+       f->wrDouble(1.0);
+       f->wrString(OD_T("a"));
+       f->wrInt32(999);
+       f->wrString(OD_T("Odd unit"));
+       f->wrString(OD_T("sel"));
+     }},
+    {"whole groups, then more than five instance ids", eInvalidIndex, [&](OdDbDwgFiler* f) {
+       f->wrInt32(107);
+       writeGroups(f, 107, 5);
+       f->wrString(OD_T("Half"));
+       f->wrString(OD_T("sel"));
+       f->wrInt32(kvnDbXBlock::kCAD3D);
+       f->wrInt32(6);
+     }},
+  };
+  for (const auto& c : refused)
+  {
+    SCOPED_TRACE(c.what);
     OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kCopyFiler);
     plain->OdDbEntity::dwgOutFields(f);
-    f->wrInt32(106);
-    writeGroups(f, 106, 6);
+    c.write(f);
     f->rewind();
     kvnDbXBlockPtr back = kvnDbXBlock::createObject();
-    EXPECT_EQ(back->dwgInFields(f), eInvalidIndex);
+    if (c.result == eOk)
+      EXPECT_THROW(back->dwgInFields(f), OdError);
+    else
+      EXPECT_EQ(back->dwgInFields(f), c.result);
     EXPECT_TRUE(back->subObjectPath(kvnDbXBlock::kCAD2D).isEmpty());
+    EXPECT_EQ(back->getUnitForRepr(kvnDbXBlock::kCAD2D), OdDb::kUnitsInches);
     EXPECT_EQ(back->getName(), OdString(OD_T("xBlock")));
   }
 }

@@ -275,6 +275,16 @@ TEST_F(MeshCacheTest, FilingRoundTripsAndReadsOlderMarkersAndDropsFacelessMeshes
   OdSmartPtr<OdDbTaggedFiler> empty = written(none);
   EXPECT_EQ(empty->rdInt32(), 2);
   EXPECT_EQ(empty->rdInt16(), 0);
+
+  // More entries than a 16-bit count holds.
+  CEntityMeshManager large;
+  const kvnDbPolyMeshPtr shared = square();
+  const int n = 32768;
+  for (int i = 0; i < n; ++i)
+    large.addMesh(shared, 2 * i + 1, 2 * i + 2, 0, true, i);
+  ASSERT_TRUE(read.dwgInFields(written(large).get()));
+  EXPECT_EQ(read.getMeshCount(), n);
+  EXPECT_EQ(read.findMeshByTag(n - 1), n - 1);
 }
 
 TEST_F(MeshCacheTest, DamagedStreamsAreRefusedAndLeaveTheCacheEmpty)

@@ -231,6 +231,15 @@ TEST(TMeshBuilder, VerticesRefuseNonFiniteAndFindTheLowestIndex)
   for (int i = 0; i < 2000; ++i)
     b.addVertex(i * 0.5, 3, 0);
   EXPECT_EQ(b.findVertex(500.0002, 3.0001), 3 + 1000);
+  // Pairs 0.0008 apart, the lower index first, at many places: some lie on
+  // both sides of an index cell's edge.
+  for (int i = 0; i < 400; ++i)
+  {
+    const double x = -50.0 + 0.2537 * i;
+    const T_SINT32 low = b.addVertex(x - 0.0004, -7, 0);
+    b.addVertex(x + 0.0004, -7, 0);
+    EXPECT_EQ(b.findVertex(x, -7), low) << x;
+  }
 }
 
 TEST(TMeshBuilder, EmptyBuildersAndTrianglesNamingMissingVertices)
