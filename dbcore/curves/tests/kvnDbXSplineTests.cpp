@@ -305,6 +305,18 @@ TEST_F(CurvesTest, CloseThenOpenGivesTheControlPointsBack)
   ASSERT_EQ(plain->setNurbsData(3, false, false, false, cps, knots, weights), eOk);
   kvnDbXSpline::toggleSplineOpenClosed(plain);
   EXPECT_TRUE(kvnOCTools::odgeArrayEqual(controlPointsOf(plain), cps));
+
+  // A standard spline holding the editable layout closes with a span and opens back.
+  kvnOCSplineNurbs d;
+  ASSERT_TRUE(d.read(kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}), Ex::Sharp).get()));
+  OdDbSplinePtr layout = OdDbSpline::createObject();
+  ASSERT_EQ(layout->setNurbsData(d.degree, false, false, false, d.points, d.knots, weights), eOk);
+  kvnDbXSpline::toggleSplineOpenClosed(layout);
+  EXPECT_TRUE(layout->isClosed());
+  EXPECT_EQ(layout->numControlPoints(), 10);
+  kvnDbXSpline::toggleSplineOpenClosed(layout);
+  EXPECT_FALSE(layout->isClosed());
+  EXPECT_TRUE(kvnOCTools::odgeArrayEqual(controlPointsOf(layout), d.points));
 }
 
 TEST_F(CurvesTest, PlaneOfCollinearDataIsHorizontal)
