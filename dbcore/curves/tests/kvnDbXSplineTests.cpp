@@ -231,6 +231,23 @@ TEST_F(CurvesTest, DamagedRecordsAreRefusedAndNothingIsTaken)
     EXPECT_EQ(target->dwgInFields(f), eInvalidInput);
     EXPECT_EQ(target->pointModes(), modes({Ex::Spline, Ex::Spline}));
   }
+  // A standard spline part of a newer layout, then a sound spline tail.
+  OdSmartPtr<OdDbTaggedFiler> f = filer();
+  source->OdDbCurve::dwgOutFields(f);
+  f->wrInt16(99);
+  f->wrInt32(-1);
+  f->wrInt32(2);
+  f->wrInt8(OdInt8(Ex::Sharp));
+  f->wrInt8(OdInt8(Ex::Sharp));
+  for (int i = 0; i < 4; ++i)
+    f->wrBool(false);
+  f->wrPoint3d(OdGePoint3d::kOrigin);
+  f->wrPoint3d(OdGePoint3d::kOrigin);
+  f->wrDbHandle(OdDbHandle());
+  f->rewind();
+  kvnDbXSplinePtr target = kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {5, 5, 0}}), Ex::Spline);
+  EXPECT_NE(target->dwgInFields(f), eOk);
+  EXPECT_EQ(target->pointModes(), modes({Ex::Spline, Ex::Spline}));
 }
 
 TEST_F(CurvesTest, FilingHelpersRoundTripAndRefuseBadCounts)
