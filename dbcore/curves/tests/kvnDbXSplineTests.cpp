@@ -431,6 +431,17 @@ TEST_F(CurvesTest, PointEditsKeepTheLayout)
   EXPECT_TRUE(s->validateNurbsData());
   kvnDbXSplinePtr two = kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {10, 0, 0}}), Ex::Sharp);
   EXPECT_FALSE(two->removePointNoCheck(0));
+  // Taking away the first point of a closed spline moves the joint: still closed at its ends.
+  kvnDbXSplinePtr ring =
+    kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}), Ex::Sharp);
+  ring->toggleOpenClosed();
+  ASSERT_TRUE(ring->isClosed());
+  ASSERT_TRUE(ring->removePointNoCheck(0));
+  const OdGePoint3dArray left = controlPointsOf(ring);
+  EXPECT_TRUE(ring->isClosed());
+  EXPECT_TRUE(ring->validateNurbsData());
+  expectNear(left.first(), OdGePoint3d(10, 0, 0));
+  expectNear(left.last(), OdGePoint3d(10, 0, 0));
 }
 
 TEST_F(CurvesTest, ConvertToSplineKeepsTheIdAndTheCurve)
