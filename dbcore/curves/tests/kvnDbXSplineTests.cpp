@@ -231,6 +231,23 @@ TEST_F(CurvesTest, DamagedRecordsAreRefusedAndNothingIsTaken)
     EXPECT_EQ(target->dwgInFields(f), eInvalidInput);
     EXPECT_EQ(target->pointModes(), modes({Ex::Spline, Ex::Spline}));
   }
+  // A standard spline part of a newer layout, then a sound spline tail.
+  OdSmartPtr<OdDbTaggedFiler> f = filer();
+  source->OdDbCurve::dwgOutFields(f);
+  f->wrInt16(99);
+  f->wrInt32(-1);
+  f->wrInt32(2);
+  f->wrInt8(OdInt8(Ex::Sharp));
+  f->wrInt8(OdInt8(Ex::Sharp));
+  for (int i = 0; i < 4; ++i)
+    f->wrBool(false);
+  f->wrPoint3d(OdGePoint3d::kOrigin);
+  f->wrPoint3d(OdGePoint3d::kOrigin);
+  f->wrDbHandle(OdDbHandle());
+  f->rewind();
+  kvnDbXSplinePtr target = kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {5, 5, 0}}), Ex::Spline);
+  EXPECT_NE(target->dwgInFields(f), eOk);
+  EXPECT_EQ(target->pointModes(), modes({Ex::Spline, Ex::Spline}));
 }
 
 TEST_F(CurvesTest, FilingHelpersRoundTripAndRefuseBadCounts)
@@ -305,6 +322,18 @@ TEST_F(CurvesTest, CloseThenOpenGivesTheControlPointsBack)
   ASSERT_EQ(plain->setNurbsData(3, false, false, false, cps, knots, weights), eOk);
   kvnDbXSpline::toggleSplineOpenClosed(plain);
   EXPECT_TRUE(kvnOCTools::odgeArrayEqual(controlPointsOf(plain), cps));
+
+  // A standard spline holding the editable layout closes with a span and opens back.
+  kvnOCSplineNurbs d;
+  ASSERT_TRUE(d.read(kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}), Ex::Sharp).get()));
+  OdDbSplinePtr layout = OdDbSpline::createObject();
+  ASSERT_EQ(layout->setNurbsData(d.degree, false, false, false, d.points, d.knots, weights), eOk);
+  kvnDbXSpline::toggleSplineOpenClosed(layout);
+  EXPECT_TRUE(layout->isClosed());
+  EXPECT_EQ(layout->numControlPoints(), 10);
+  kvnDbXSpline::toggleSplineOpenClosed(layout);
+  EXPECT_FALSE(layout->isClosed());
+  EXPECT_TRUE(kvnOCTools::odgeArrayEqual(controlPointsOf(layout), d.points));
 }
 
 TEST_F(CurvesTest, PlaneOfCollinearDataIsHorizontal)
@@ -402,6 +431,17 @@ TEST_F(CurvesTest, PointEditsKeepTheLayout)
   EXPECT_TRUE(s->validateNurbsData());
   kvnDbXSplinePtr two = kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {10, 0, 0}}), Ex::Sharp);
   EXPECT_FALSE(two->removePointNoCheck(0));
+  // Taking away the first point of a closed spline moves the joint: still closed at its ends.
+  kvnDbXSplinePtr ring =
+    kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}), Ex::Sharp);
+  ring->toggleOpenClosed();
+  ASSERT_TRUE(ring->isClosed());
+  ASSERT_TRUE(ring->removePointNoCheck(0));
+  const OdGePoint3dArray left = controlPointsOf(ring);
+  EXPECT_TRUE(ring->isClosed());
+  EXPECT_TRUE(ring->validateNurbsData());
+  expectNear(left.first(), OdGePoint3d(10, 0, 0));
+  expectNear(left.last(), OdGePoint3d(10, 0, 0));
 }
 
 TEST_F(CurvesTest, ConvertToSplineKeepsTheIdAndTheCurve)

@@ -466,6 +466,8 @@ TEST_F(Shape2dTest, PlainShapeReadBackHasNoOutlineAndSaysSo)
   double t = 0;
   EXPECT_EQ(back->getStartParam(t), eNotApplicable);
   EXPECT_EQ(back->getPointAtParam(0, p), eNotApplicable);
+  EXPECT_EQ(back->getStartPoint(p), eNotApplicable);
+  EXPECT_EQ(back->getEndPoint(p), eNotApplicable);
   EXPECT_EQ(back->getClosestPointTo(OdGePoint3d::kOrigin, p), eNotApplicable);
   OdGeCurve3d* curve = nullptr;
   EXPECT_EQ(back->getOdGeCurve(curve), eNotApplicable);

@@ -391,6 +391,15 @@ TEST(kvnTexturedMeshing, ARecordWithoutAFaceIsPassedOver)
     EXPECT_TRUE(kvnOCTools::odgeArrayEqual(expected.uvs, m.uvs));
     EXPECT_TRUE(expected.faces == m.faces);
   }
+  // Meshed together with other groups, then appended.
+  auto other = std::make_shared<kvnTexturedFaces>();
+  other->addFace(square(0, 2), 0.0, 0.0, 0);
+  other->setFace(0, TopoDS_Face());
+  kvnOCTextureManager::meshTogether({ group, other }, 0.03, 0.52);
+  Mesh m;
+  kvnOCTextureManager::appendMeshed(group, m.points, m.uvs, m.normals, m.faces, false, 0.0, 0.0);
+  EXPECT_TRUE(kvnOCTools::odgeArrayEqual(expected.points, m.points));
+  EXPECT_TRUE(expected.faces == m.faces);
 }
 
 // A costly space over a few small faces (a box's): the fully parallel form may split a few dozen nodes into

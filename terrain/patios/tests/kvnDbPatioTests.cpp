@@ -458,6 +458,24 @@ TEST_F(DbPatioTest, ADamagedRecordIsRefusedAndThePatioStaysAsItWas)
     EXPECT_NE(target->dwgInFields(f), eOk);
     EXPECT_DOUBLE_EQ(target->getElevation(), 0.5);
   }
+  // A material record of a newer layout, the rest of the record sound.
+  OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kCopyFiler);
+  source->kvnDbXSpline::dwgOutFields(f);
+  f->wrInt32(3);
+  for (int i = 0; i < 5; ++i)
+    f->wrDouble(9.0);
+  CEntityMeshManager().dwgOutFields(f);
+  f->wrSoftPointerId(OdDbObjectId());
+  f->wrInt16(0);
+  f->wrBool(true);
+  f->wrInt32(99);
+  kvnFieldEntityUnitTransform().dwgOutFields(f);
+  CBillOfMaterials().dwgOutFields(f);
+  f->rewind();
+  kvnDbPatioPtr target = addPatio(rectangle(0, 0, 4, 4, 0.0));
+  target->setParams(0.5, 0, 0, 0.05, 0.2, false);
+  EXPECT_NE(target->dwgInFields(f), eOk);
+  EXPECT_DOUBLE_EQ(target->getElevation(), 0.5);
 }
 
 TEST_F(DbPatioTest, TheFrozenLayoutPutsTheVersionFirstAndHasNoIfcRecord)

@@ -281,10 +281,18 @@ TEST_F(PlacedObjectTest, TheOwnersElevationIsReadWithTheOwnerOpenForRead)
   const OdDbObjectId id = addPlaced(pDb, OdGePoint3d(1, 0, 0));
   owner(ownerId)->addPlacedObject(id);
   placed(id)->setElevation(3.0, 0.0, false);
+  // The owner's answer differs from the object's own field, so a failed open shows.
+  placed(id)->setUserDouble(3, 4.5);
   kvnTestPlacedObjectOwnerPtr reading = owner(ownerId, OdDb::kForRead);
   double elevation = 0, deepness = 0;
   placed(id, OdDb::kForRead)->getElevation(elevation, deepness);
-  EXPECT_DOUBLE_EQ(elevation, 3.0);
+  EXPECT_DOUBLE_EQ(elevation, 4.5);
+  // Where only reads are allowed (drawing threads), the owner still answers.
+  kvnDbPlaceObjectOnSurfacePtr object = placed(id, OdDb::kForRead);
+  OdDbSharedReadScope shared;
+  elevation = 0;
+  object->getElevation(elevation, deepness);
+  EXPECT_DOUBLE_EQ(elevation, 4.5);
 }
 
 TEST_F(PlacedObjectTest, ErasingTakesTheObjectOffItsOwnerAndTheTerrainWithoutTheBimModule)

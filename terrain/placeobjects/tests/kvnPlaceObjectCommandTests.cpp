@@ -13,6 +13,8 @@
 #include "OdStaticRxObject.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -192,6 +194,10 @@ TEST_F(PlaceObjectCommandTest, CommandStringPathsAndParametersAreReadAndPathsLea
 TEST_F(PlaceObjectCommandTest, OnlyPathsInsideTheLibraryAreAccepted)
 {
   const QTemporaryDir& library = m_library;
+  // A link inside the library to a folder outside it.
+  QTemporaryDir outside;
+  ASSERT_TRUE(QDir().mkpath(outside.path() + QStringLiteral("/Trees")));
+  ASSERT_TRUE(QFile::link(outside.path(), library.path() + QStringLiteral("/Elsewhere")));
   struct Case
   {
     const char* path;
@@ -199,7 +205,7 @@ TEST_F(PlaceObjectCommandTest, OnlyPathsInsideTheLibraryAreAccepted)
   };
   for (const Case& c : {Case{"Objects/Trees/Oak.kvnObj", true}, Case{"Objects", true}, Case{"../x", false},
                         Case{"Objects/../../x", false}, Case{"/abs", false}, Case{"C:/x", false},
-                        Case{"Objects\\x", false}, Case{"", false}})
+                        Case{"Objects\\x", false}, Case{"", false}, Case{"Elsewhere/Trees", false}})
   {
     QString full, error;
     EXPECT_EQ(kvnPlaceObjectCommand::contentLibraryPath(QString::fromLatin1(c.path), full, error), c.accepted)
