@@ -142,6 +142,33 @@ bool straightWirePoints(const TopoDS_Wire& wire, std::vector<gp_Pnt>& points)
   return points.size() >= 2;
 }
 
+// The spine's points and the corners of the closed profile polygon, without
+// its closing point; false when an edge of either is not straight or the
+// profile is open.
+bool sweepPolygons(const TopoDS_Wire& spine, const TopoDS_Wire& profile, std::vector<gp_Pnt>& path,
+                   std::vector<gp_Pnt>& section)
+{
+  if (spine.IsNull() || profile.IsNull() || !straightWirePoints(spine, path) || !straightWirePoints(profile, section))
+    return false;
+  if (section.size() < 4 || section.front().Distance(section.back()) > Precision::Confusion())
+    return false;
+  section.pop_back();
+  return true;
+}
+
+// The solid the closed shell bounds; null when its faces turn inward.
+TopoDS_Shape solidOfShell(TopoDS_Shell& shell)
+{
+  shell.Closed(true);
+  BRep_Builder builder;
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  builder.Add(solid, shell);
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(solid, props);
+  return props.Mass() > 0.0 ? TopoDS_Shape(solid) : TopoDS_Shape();
+}
+
 TopoDS_Edge segment(const TopoDS_Vertex& a, const TopoDS_Vertex& b)
 {
   return BRepBuilderAPI_MakeEdge(a, b).Edge();
@@ -400,12 +427,9 @@ TopoDS_Shape mitredPolygonSweep(const TopoDS_Wire& spine, const TopoDS_Wire& pro
   try
   {
     std::vector<gp_Pnt> path, section;
-    if (spine.IsNull() || profile.IsNull() || !straightWirePoints(spine, path) || !straightWirePoints(profile, section))
+    if (!sweepPolygons(spine, profile, path, section))
       return TopoDS_Shape();
     // The profile: a closed polygon in x = 0, with its turning sense.
-    if (section.size() < 4 || section.front().Distance(section.back()) > tol)
-      return TopoDS_Shape();
-    section.pop_back();
     const size_t K = section.size();
     double area = 0.0;
     for (size_t k = 0; k < K; ++k)
@@ -510,13 +534,7 @@ TopoDS_Shape mitredPolygonSweep(const TopoDS_Wire& spine, const TopoDS_Wire& pro
     }
     if (!closed)
       addEnd(N - 1, along[M - 1]);
-    shell.Closed(true);
-    TopoDS_Solid solid;
-    builder.MakeSolid(solid);
-    builder.Add(solid, shell);
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(solid, props);
-    return props.Mass() > 0.0 ? TopoDS_Shape(solid) : TopoDS_Shape();
+    return solidOfShell(shell);
   }
   catch (const Standard_Failure&)
   {
@@ -530,16 +548,14 @@ TopoDS_Shape mitredBandPrism(const TopoDS_Wire& spine, const TopoDS_Wire& profil
   try
   {
     std::vector<gp_Pnt> path, section;
-    if (spine.IsNull() || profile.IsNull() || !straightWirePoints(spine, path) || !straightWirePoints(profile, section))
+    if (!sweepPolygons(spine, profile, path, section) || section.size() != 4)
       return TopoDS_Shape();
     // The profile: a rectangle in x = 0 whose sides run along y and z.
-    if (section.size() != 5 || section.front().Distance(section.back()) > tol)
-      return TopoDS_Shape();
     double y0 = section[0].Y(), y1 = y0, z0 = section[0].Z(), z1 = z0;
     for (size_t k = 0; k < 4; ++k)
     {
       const gp_Pnt& p = section[k];
-      const gp_Pnt& q = section[k + 1];
+      const gp_Pnt& q = section[(k + 1) % 4];
       if (std::fabs(p.X()) > tol || (std::fabs(p.Y() - q.Y()) > tol && std::fabs(p.Z() - q.Z()) > tol))
         return TopoDS_Shape();
       y0 = std::min(y0, p.Y());
@@ -599,7 +615,7 @@ TopoDS_Shape mitredBandPrism(const TopoDS_Wire& spine, const TopoDS_Wire& profil
     // for a clockwise one, the face then reversed.
     double turning = 0.0;
     for (size_t k = 0; k < 4; ++k)
-      turning += section[k].Y() * section[k + 1].Z() - section[k + 1].Y() * section[k].Z();
+      turning += section[k].Y() * section[(k + 1) % 4].Z() - section[(k + 1) % 4].Y() * section[k].Z();
     BRep_Builder builder;
     const auto addFace = [&](TopoDS_Shell& shell, const gp_Pnt& origin, const gp_Vec& outward,
                              const std::vector<TopoDS_Wire>& wires) {
@@ -677,15 +693,9 @@ TopoDS_Shape mitredBandPrism(const TopoDS_Wire& spine, const TopoDS_Wire& profil
       }
       addFace(shell, gp_Pnt(0.0, 0.0, level + z0), gp_Vec(0.0, 0.0, -1.0), bottoms);
       addFace(shell, gp_Pnt(0.0, 0.0, level + z1), gp_Vec(0.0, 0.0, 1.0), tops);
-      shell.Closed(true);
-      TopoDS_Solid solid;
-      builder.MakeSolid(solid);
-      builder.Add(solid, shell);
-      GProp_GProps props;
-      BRepGProp::VolumeProperties(solid, props);
-      if (!(props.Mass() > 0.0))
+      single = solidOfShell(shell);
+      if (single.IsNull())
         return TopoDS_Shape();
-      single = solid;
       builder.Add(solids, single);
       ++count;
     }
