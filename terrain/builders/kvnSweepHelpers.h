@@ -59,6 +59,14 @@ TopoDS_Shape makePipeShellSolid(const TopoDS_Wire& spine, const TopoDS_Shape* pr
 // spine closed by its two end sections. Null when an edge of either is not
 // straight, the spine is not level, or a mitre would cross the next one.
 TopoDS_Shape mitredPolygonSweep(const TopoDS_Wire& spine, const TopoDS_Wire& profile);
+// The same sweep of a rectangle profile (sides along y and z) along a closed
+// level spine, where the mitres may cross in a tight turn: the plan band
+// between the spine's two mitred offsets by the profile's y range, made in the
+// plane on the Clipper grid, extruded over its z range. Null when the spine is
+// not a closed level polygon, the profile not such a rectangle, or a turn
+// nearly reverses the spine.
+TopoDS_Shape mitredBandPrism(const TopoDS_Wire& spine, const TopoDS_Wire& profile);
+
 // The solid a fixed vertical binormal pipe shell of a polygon profile (drawn
 // as for mitredPolygonSweep) makes along the level straight segment a-b, the
 // profile placed as placeProfileOnCurve places it, cut back at either end on

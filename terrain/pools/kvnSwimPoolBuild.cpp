@@ -189,6 +189,10 @@ TopoDS_Shape kvnSwimPoolSweep(const opencascade::handle<Geom_BSplineCurve>& curv
     const TopoDS_Shape mitred = kvnSweep::mitredPolygonSweep(spine, profile);
     if (!mitred.IsNull())
       return mitred;
+    // A rectangle whose mitres cross in a tight turn is made in the plane.
+    const TopoDS_Shape band = kvnSweep::mitredBandPrism(spine, profile);
+    if (!band.IsNull())
+      return band;
     TopoDS_Shape placed = profile;
     kvnSweep::placeProfileOnCurve(curve, placed, curve->FirstParameter(), 0.0, false);
     return kvnSweep::makePipeShellSolid(spine, &placed, nullptr, kvnSweep::zAxisDirection(), false);

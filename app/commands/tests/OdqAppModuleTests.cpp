@@ -225,7 +225,9 @@ TEST_F(CommandsTest, runProcessTakesTheArgumentsOfItsLineAndRunsInTheDrawingsFol
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(out).size() > 0; }));
     EXPECT_EQ(kvn::testing::readFile(out),
               (QDir(c.folder).canonicalPath() + "\ntwo words\nx;rm -rf ~\n").toUtf8());
-    EXPECT_FALSE(app()->settings().value("WebEngineWorkAround").toBool()) << "the next line was not a command";
+    // The script's next line runs as its own command, after the process has started.
+    EXPECT_TRUE(waitUntil([&] { return !app()->settings().value("WebEngineWorkAround").toBool(); }))
+      << "the next line was not a command";
   }
 }
 

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -292,4 +293,66 @@ TEST(SweepHelpersTest, AMitredSweepNeedsALevelPolygonSpineAPolygonProfileAndRoom
   ASSERT_FALSE(mitredPolygonSweep(spine, square).IsNull());
   for (const auto& c : cases)
     EXPECT_TRUE(mitredPolygonSweep(c.spine, c.profile).IsNull()) << c.name;
+}
+
+// A rectangle profile (1 wide, 2 high, or 0.15 by 1) along a closed level
+// polygon, to the left of it: inside a counter-clockwise spine, outside a
+// clockwise one. Round a 0.2 wide tab the mitres cross; the band is then the
+// tab itself and a ring 0.15 wide inside the 10 m square. The faces lie on
+// their planes as the mitred sweep's do: forward for a counter-clockwise
+// profile, reversed for a clockwise one.
+TEST(SweepHelpersTest, ABandPrismIsTheMitredSweepOfARectangleAndHoldsWhereItsMitresCross)
+{
+  const auto polygon = [](std::vector<gp_Pnt> points, bool reversed = false) {
+    if (reversed)
+      std::reverse(points.begin(), points.end());
+    BRepBuilderAPI_MakePolygon wire;
+    for (const gp_Pnt& p : points)
+      wire.Add(p);
+    wire.Close();
+    return wire.Wire();
+  };
+  const std::vector<gp_Pnt> square = { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 }, { 0, 10, 0 } };
+  const std::vector<gp_Pnt> tab = { { 0, 0, 0 },    { 10, 0, 0 },  { 10, 10, 0 }, { 5.1, 10, 0 },
+                                    { 5.1, 11, 0 }, { 4.9, 11, 0 }, { 4.9, 10, 0 }, { 0, 10, 0 } };
+  const std::vector<gp_Pnt> wide = { { 0, 0, 0 }, { 0, 1, 0 }, { 0, 1, 2 }, { 0, 0, 2 } };
+  const std::vector<gp_Pnt> thin = { { 0, 0, 0 }, { 0, 0.15, 0 }, { 0, 0.15, 1 }, { 0, 0, 1 } };
+  const struct
+  {
+    const char* name;
+    TopoDS_Wire spine, profile;
+    double volume;
+    bool mitred, reversed;
+  } cases[] = {
+    { "inside a square", polygon(square), polygon(wide), 36.0 * 2.0, true, false },
+    { "outside a clockwise square", polygon(square, true), polygon(wide), 44.0 * 2.0, true, false },
+    { "a clockwise profile", polygon(square), polygon(wide, true), 36.0 * 2.0, true, true },
+    { "round a thin tab", polygon(tab), polygon(thin), 100.2 - 9.7 * 9.7, false, false },
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const TopoDS_Shape solid = mitredBandPrism(c.spine, c.profile);
+    ASSERT_FALSE(solid.IsNull());
+    EXPECT_TRUE(BRepCheck_Analyzer(solid).IsValid());
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(solid, props);
+    EXPECT_NEAR(props.Mass(), c.volume, 1e-5);
+    EXPECT_EQ(mitredPolygonSweep(c.spine, c.profile).IsNull(), !c.mitred);
+    for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next())
+      EXPECT_EQ(it.Current().Orientation(), c.reversed ? TopAbs_REVERSED : TopAbs_FORWARD);
+  }
+
+  const struct
+  {
+    const char* name;
+    TopoDS_Wire spine, profile;
+  } refused[] = {
+    { "an open spine", BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(4, 0, 0), gp_Pnt(4, 3, 0)), polygon(wide) },
+    { "a sloping spine", polygon({ { 0, 0, 0 }, { 10, 0, 1 }, { 10, 10, 1 }, { 0, 10, 0 } }), polygon(wide) },
+    { "a slanting profile", polygon(square), polygon({ { 0, 0, 0 }, { 0, 1, 0 }, { 0, 1.5, 2 }, { 0, 0, 2 } }) },
+    { "a spine turning back", polygon({ { 0, 0, 0 }, { 10, 0, 0 }, { 0, 0.001, 0 }, { 0, 10, 0 } }), polygon(wide) },
+  };
+  for (const auto& c : refused)
+    EXPECT_TRUE(mitredBandPrism(c.spine, c.profile).IsNull()) << c.name;
 }

@@ -10,8 +10,12 @@
 #include "OdDbTaggedFiler.h"
 
 #include <BRepGProp.hxx>
+#include <BRep_Builder.hxx>
+#include <IntCurvesFace_ShapeIntersector.hxx>
 #include <GProp_GProps.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Face.hxx>
+#include <gp_Lin.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -450,11 +454,13 @@ protected:
 // The figures the build gave when the basin's wall and coping were swept one
 // after the other, at every build: every part's area, the inner solid, the
 // triangles (within 1 %) and the rows; a pool read back from its record
-// builds them again.
+// builds them again. The basin's wall and coping, now made in the plane, are
+// the same solids; their faces' areas are the exact ones, which the default
+// integration missed by 1e-4 on the swept faces.
 TEST_F(SwimPoolRoundedEdgesTest, ThePoolWithItsEdgesBuildsTheSameSolidsAndAgainWhenReadBack)
 {
   const Figures expected = {
-    { 12.7825384771, 7.5276179195, 20.5588566679, 22.3618456592, 15.1976782431, 7.20854923632, 17.9935697535, 0,
+    { 12.7825384771, 7.5276179195, 20.5588566679, 22.3618456592, 15.1990003224, 7.20721440129, 17.9935697535, 0,
       124.49299061, 81.7040460815, 201.140137283, 0, 101.09972966 },
     98.8780350234,
     4742,
@@ -500,5 +506,69 @@ TEST_F(SwimPoolRoundedEdgesTest, ThePoolWithItsEdgesBuildsTheSameSolidsAndAgainW
     ASSERT_EQ(back->dwgInFields(f), eOk);
     back->build(true);
     expectFigures(figuresOf(back), expected);
+  }
+}
+
+// The basin's wall (0.15) and coping (0.25, overhanging 0.05 each side) keep
+// their widths on every straight side that stays outside the main pool,
+// though the basin's outline turns round the main pool's corner in an arc of
+// 0.1, tighter than either; the wall's face on the basin's side is the one
+// of its group 3, which takes material 17.
+TEST_F(SwimPoolRoundedEdgesTest, TheBasinsWallAndCopingAreAsWideAsAskedOnEverySide)
+{
+  kvnDbSwimPoolPtr pool = roundedPool();
+  ASSERT_GT(pool->meshedManagers().size(), kBasinWalls + 1);
+  // Lines across the sides x = -6.5, y = 4, x = -1.8 and y = -1.12992 of the
+  // basin's clockwise outline, each from 0.5 outside it.
+  const struct
+  {
+    gp_Pnt from;
+    gp_Dir across;
+  } sides[] = {
+    { { -7.0, 0.0, 0.0 }, { 1, 0, 0 } },
+    { { -3.0, 4.5, 0.0 }, { 0, -1, 0 } },
+    { { -1.3, 3.4, 0.0 }, { -1, 0, 0 } },
+    { { -6.0, -1.62992, 0.0 }, { 0, 1, 0 } },
+  };
+  const struct
+  {
+    size_t manager;
+    double z, outer, inner;
+  } parts[] = { { kBasinWalls, -0.75, 0.35, 0.5 }, { kBasinWalls + 1, -0.47, 0.3, 0.55 } };
+  const auto facesOf = [&](size_t manager, int only) {
+    BRep_Builder builder;
+    TopoDS_Compound faces;
+    builder.MakeCompound(faces);
+    const std::shared_ptr<kvnOCTextureManager>& m = pool->meshedManagers()[manager];
+    std::shared_ptr<kvnTexturedFaces> group;
+    TopoDS_Face face;
+    for (int g = 0; g < m->nbTexturedFaces(); ++g)
+      for (int i = 0; (only < 0 || g == only) && m->getTexturedFaces(g, group) && group && i < group->nbFaces(); ++i)
+        if (group->getFace(i, face))
+          builder.Add(faces, face);
+    return faces;
+  };
+  IntCurvesFace_ShapeIntersector basinSide;
+  basinSide.Load(facesOf(kBasinWalls, 3), 1e-7);
+  for (const auto& part : parts)
+  {
+    IntCurvesFace_ShapeIntersector crossings;
+    crossings.Load(facesOf(part.manager, -1), 1e-7);
+    for (const auto& side : sides)
+    {
+      SCOPED_TRACE(testing::Message() << "manager " << part.manager << " from " << side.from.X() << ", "
+                                      << side.from.Y());
+      const gp_Lin line(gp_Pnt(side.from.X(), side.from.Y(), part.z), side.across);
+      crossings.Perform(line, 0.0, 1.0);
+      ASSERT_TRUE(crossings.IsDone());
+      ASSERT_EQ(crossings.NbPnt(), 2);
+      EXPECT_NEAR(std::min(crossings.WParameter(1), crossings.WParameter(2)), part.outer, 1e-5);
+      EXPECT_NEAR(std::max(crossings.WParameter(1), crossings.WParameter(2)), part.inner, 1e-5);
+      if (part.manager != kBasinWalls)
+        continue;
+      basinSide.Perform(line, 0.0, 1.0);
+      ASSERT_EQ(basinSide.NbPnt(), 1);
+      EXPECT_NEAR(basinSide.WParameter(1), part.inner, 1e-5);
+    }
   }
 }

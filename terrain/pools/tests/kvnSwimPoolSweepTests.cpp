@@ -263,6 +263,39 @@ TEST_F(SwimPoolSweepTest, TheMitredSweepIsThePipeShellsSolidWhereThatIsSound)
     }
 }
 
+// Where the mitred sweep holds, the footing and the wall made in the plane
+// are its solids, each texture group of the same area; the coping is no
+// rectangle and is left to the sweeps.
+TEST_F(SwimPoolSweepTest, ARectangleMadeInThePlaneIsTheMitredSolidGroupForGroup)
+{
+  const std::vector<gp_Pnt> outlines[] = {
+    { gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(10, 6, 0), gp_Pnt(0, 6, 0) },
+    wavyRing(10),
+    { gp_Pnt(0, 0, 0), gp_Pnt(0, 6, 0), gp_Pnt(10, 6, 0), gp_Pnt(10, 0, 0) },
+  };
+  for (const std::vector<gp_Pnt>& outline : outlines)
+    for (const Profile& profile : poolProfiles())
+    {
+      SCOPED_TRACE(std::string(profile.name) + ", " + std::to_string(outline.size()) + " sides");
+      const opencascade::handle<Geom_BSplineCurve> curve = sharpCurve(outline);
+      const TopoDS_Wire spine = sidesOf(curve);
+      const TopoDS_Shape band = kvnSweep::mitredBandPrism(spine, profile.wire);
+      if (!profile.mappedByGroup)
+      {
+        EXPECT_TRUE(band.IsNull());
+        continue;
+      }
+      ASSERT_FALSE(band.IsNull());
+      const TopoDS_Shape mitred = kvnSweep::mitredPolygonSweep(spine, profile.wire);
+      ASSERT_FALSE(mitred.IsNull());
+      EXPECT_NEAR(volumeOf(band), volumeOf(mitred), 1e-6 * volumeOf(mitred));
+      const std::vector<double> bandAreas = pathGroupAreas(band, curve), mitredAreas = pathGroupAreas(mitred, curve);
+      ASSERT_EQ(bandAreas.size(), mitredAreas.size());
+      for (size_t g = 0; g < mitredAreas.size(); ++g)
+        EXPECT_NEAR(bandAreas[g], mitredAreas[g], 1e-6 * (1.0 + mitredAreas[g])) << "group " << g;
+    }
+}
+
 // A two-sided piece of a dense outline, as an edge feature leaves it, whose
 // corner the kernel's pipe shell leaves untrimmed (a shell in two pieces of
 // twice the volume): the pool's sweep gives the sound mitred solid.
