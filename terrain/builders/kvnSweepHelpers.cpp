@@ -548,13 +548,7 @@ TopoDS_Shape mitredPolygonSweep(const TopoDS_Wire& spine, const TopoDS_Wire& pro
     }
     if (!closed)
       addEnd(N - 1, along[M - 1]);
-    shell.Closed(true);
-    TopoDS_Solid solid;
-    builder.MakeSolid(solid);
-    builder.Add(solid, shell);
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(solid, props);
-    return props.Mass() > 0.0 ? TopoDS_Shape(solid) : TopoDS_Shape();
+    return solidOfShell(shell);
   }
   catch (const Standard_Failure&)
   {
@@ -828,13 +822,7 @@ TopoDS_Shape mitredPolygonPiece(const gp_Pnt& a, const gp_Pnt& b, const TopoDS_W
       addFace(gp_Pln(first[k], gp_Dir(normal)), wire, sense < 0);
     }
     addEnd(across1, last[0], end, along);
-    shell.Closed(true);
-    TopoDS_Solid solid;
-    builder.MakeSolid(solid);
-    builder.Add(solid, shell);
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(solid, props);
-    return props.Mass() > 0.0 ? TopoDS_Shape(solid) : TopoDS_Shape();
+    return solidOfShell(shell);
   }
   catch (const Standard_Failure&)
   {
