@@ -5,7 +5,7 @@
 // and the whole build with 0, 20, 100 and 200 windows placed on its walls,
 // each with one active cutting shape. The terrain module is loaded as the
 // program loads it, with the set-up of the building's module tests.
-#include "kvnBuildingModuleFixture.h"
+#include "kvnBenchBuildingScene.h"
 #include "kvnBuildingOpenings.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbPitchedRoof.h"
@@ -38,36 +38,7 @@
 
 namespace {
 
-// The loaded module with its console and a project for the windows' xBlocks.
-class BuildingScene : public BuildingModuleTest
-{
-public:
-  void TestBody() override {}
-
-  bool start()
-  {
-    SetUp();
-    if (m_module == nullptr || m_console == nullptr)
-      return false;
-    openProject();
-    return true;
-  }
-  void stop() { TearDown(); }
-
-  OdDbDatabasePtr drawing(OdDb::UnitsValue units)
-  {
-    OdDbDatabasePtr pDb = newDrawing();
-    pDb->setINSUNITS(units);
-    return pDb;
-  }
-
-  using BuildingModuleTest::addBuilding;
-  using BuildingModuleTest::addPlacedAt;
-  using BuildingModuleTest::addWindowBlock;
-  using BuildingModuleTest::placeOnBuilding;
-};
-
-BuildingScene* g_scene = nullptr;
+kvnBenchBuildingScene* g_scene = nullptr;
 
 // A rounded 40 x 12 outline through 16 points, counter-clockwise, in the unit's scale.
 OdGePoint3dArray curvedOutline(double unit)
@@ -318,7 +289,7 @@ int main(int argc, char** argv)
 {
   kvn::testing::prepareTestProgram(argc, argv, true);
   kvnTestApplication app(argc, argv);
-  BuildingScene scene;
+  kvnBenchBuildingScene scene;
   if (!scene.start())
   {
     std::fprintf(stderr, "buildingBuildBench: the terrain module did not load\n");

@@ -37,7 +37,7 @@
 
 // ---- building ----
 
-#include "kvnBuildingModuleFixture.h"
+#include "kvnBenchBuildingScene.h"
 #include "kvnDbPatio.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbWall.h"
@@ -59,35 +59,11 @@
 
 namespace {
 
-// The terrain module loaded once for the building, garden wall and patio
-// cases, with a project for the windows' xBlocks; kept to the program's end.
-class bldScene : public BuildingModuleTest
+// The building, garden wall and patio cases share one loaded scene, kept to
+// the program's end.
+kvnBenchBuildingScene* bldTheScene()
 {
-public:
-  void TestBody() override {}
-  bool start()
-  {
-    SetUp();
-    if (m_module == nullptr || m_console == nullptr)
-      return false;
-    openProject();
-    return true;
-  }
-  OdDbDatabasePtr drawing(OdDb::UnitsValue units)
-  {
-    OdDbDatabasePtr pDb = newDrawing();
-    pDb->setINSUNITS(units);
-    return pDb;
-  }
-  using BuildingModuleTest::addBuilding;
-  using BuildingModuleTest::addPlacedAt;
-  using BuildingModuleTest::addWindowBlock;
-  using BuildingModuleTest::placeOnBuilding;
-};
-
-bldScene* bldTheScene()
-{
-  static bldScene* scene = nullptr;
+  static kvnBenchBuildingScene* scene = nullptr;
   static bool tried = false;
   if (!tried)
   {
@@ -98,7 +74,7 @@ bldScene* bldTheScene()
     kvn::testing::prepareTestProgram(argc, argv, true);
     if (!QCoreApplication::instance())
       new kvnTestApplication(argc, argv);
-    scene = new bldScene;
+    scene = new kvnBenchBuildingScene;
     if (!scene->start())
       scene = nullptr;
   }
@@ -235,7 +211,7 @@ void bldTimeAgainstFloor(benchmark::State& state, Build build, Shapes shapes, do
 // 1.2 m square spread along its walls, 1 m above the floor, facing out.
 OdDbObjectId bldHouse(OdDbDatabase* pDb, double unit, Roof_Types roof)
 {
-  bldScene* scene = bldTheScene();
+  kvnBenchBuildingScene* scene = bldTheScene();
   OdGePoint3dArray corners;
   for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(12, 0, 0), OdGePoint3d(12, 9, 0), OdGePoint3d(0, 9, 0)})
     corners.append(OdGePoint3d(p.x * unit, p.y * unit, 0));
@@ -274,7 +250,7 @@ OdDbObjectId bldHouse(OdDbDatabase* pDb, double unit, Roof_Types roof)
 void bldBuilding(benchmark::State& state, bool millimetres, Roof_Types roof, const bldResult& expected,
                  bool changing = false)
 {
-  bldScene* scene = bldTheScene();
+  kvnBenchBuildingScene* scene = bldTheScene();
   if (!scene)
   {
     state.SkipWithError("the terrain module did not load");
@@ -373,7 +349,7 @@ namespace {
 // wide with a 3 cm coping overhang, segmented or curved.
 void BM_GardenWall(benchmark::State& state)
 {
-  bldScene* scene = bldTheScene();
+  kvnBenchBuildingScene* scene = bldTheScene();
   if (!scene)
   {
     state.SkipWithError("the terrain module did not load");
@@ -400,16 +376,7 @@ void BM_GardenWall(benchmark::State& state)
   // The wall keeps no shapes: its builder's, made again on the same path and parameters.
   auto shapes = [&]() {
     CWallBuilder builder;
-    const SWallParameters& q = wall->getParams();
-    opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(wall.get(), false);
-    builder.setParameters(q.wallWidth, q.wallHeight, q.wallTopHeight, q.wallTopOverhang);
-    builder.setSteppedMode(q.steppedMode);
-    builder.setSide(q.wallSide);
-    builder.setCurvedMode(q.buildMode == WALL_CURVED);
-    builder.prepare(curve);
-    for (unsigned j = 0; j < q.pointHeights.size(); ++j)
-      builder.setPointHeight(int(j), q.pointHeights[j]);
-    builder.build(curve, pDb);
+    wall->runBuilder(builder, pDb);
     std::shared_ptr<kvnOCTextureManager> body, coping;
     builder.textureManagers(body, coping);
     return bldShapesOf({body, coping});
@@ -868,7 +835,7 @@ namespace {
 // corner, the house its owner: the paving is what the house leaves.
 void BM_Patio(benchmark::State& state)
 {
-  bldScene* scene = bldTheScene();
+  kvnBenchBuildingScene* scene = bldTheScene();
   if (!scene)
   {
     state.SkipWithError("the terrain module did not load");

@@ -35,6 +35,8 @@
 
 #include <memory>
 
+class CWallBuilder;
+
 class kvnOCMaterialManager;
 
 enum WALL_BUILD_MODE : OdInt32
@@ -91,6 +93,9 @@ public:
   void invalidateWall();
   void UpdateWall();
   void BuildWall();
+  // The builder run on the wall's path and parameters, as the build runs it;
+  // false when the path gives no curve.
+  bool runBuilder(CWallBuilder& builder, OdDbDatabase* db) const;
   void updateModifiedEntity();
   void refreshSplinePrevParams();
 

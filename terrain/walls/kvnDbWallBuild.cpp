@@ -110,21 +110,11 @@ void kvnDbWall::BuildWall()
   postToConsole(QStringLiteral("RecalcEntityPlaceObjects "));
 }
 
-void kvnDbWall::runBuildSteps(CEntityMeshManager& meshes, CBillOfMaterials& rows)
+bool kvnDbWall::runBuilder(CWallBuilder& builder, OdDbDatabase* db) const
 {
-  if (!m_canCreateWall)
-    return;
-  OdDbDatabase* db = database();
-  if (!allFinite({ m_params.wallWidth, m_params.wallHeight, m_params.wallTopHeight, m_params.wallTopOverhang,
-                   m_params.elevation }))
-    throw std::invalid_argument("degenerate wall width or height");
-  for (double h : m_params.pointHeights)
-    if (!std::isfinite(h))
-      throw std::invalid_argument("degenerate wall height");
-  CWallBuilder builder;
   opencascade::handle<Geom_BSplineCurve> path = kvnOCTools::ocConvertCurve(this, false);
   if (path.IsNull())
-    return;
+    return false;
   if (m_applyElevation)
     for (int i = 1; i <= path->NbPoles(); ++i)
     {
@@ -140,6 +130,23 @@ void kvnDbWall::runBuildSteps(CEntityMeshManager& meshes, CBillOfMaterials& rows
   for (unsigned j = 0; j < m_params.pointHeights.size(); ++j)
     builder.setPointHeight(int(j), m_params.pointHeights[j]);
   builder.build(path, db);
+  return true;
+}
+
+void kvnDbWall::runBuildSteps(CEntityMeshManager& meshes, CBillOfMaterials& rows)
+{
+  if (!m_canCreateWall)
+    return;
+  OdDbDatabase* db = database();
+  if (!allFinite({ m_params.wallWidth, m_params.wallHeight, m_params.wallTopHeight, m_params.wallTopOverhang,
+                   m_params.elevation }))
+    throw std::invalid_argument("degenerate wall width or height");
+  for (double h : m_params.pointHeights)
+    if (!std::isfinite(h))
+      throw std::invalid_argument("degenerate wall height");
+  CWallBuilder builder;
+  if (!runBuilder(builder, db))
+    return;
   if (builder.pieceCount() > 0)
   {
     // 0.03 m in the drawing's unit, so a millimetre drawing meshes as finely as a metre one.
