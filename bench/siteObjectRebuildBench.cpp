@@ -40,7 +40,7 @@
 #include "kvnBenchBuildingScene.h"
 #include "kvnDbPatio.h"
 #include "kvnDbPolyMesh.h"
-#include "kvnDbWall.h"
+#include "kvnBenchWall.h"
 #include "CWallBuilder.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
@@ -357,21 +357,7 @@ void BM_GardenWall(benchmark::State& state)
   }
   const WALL_BUILD_MODE mode = state.range(0) != 0 ? WALL_CURVED : WALL_SEGMENTED;
   OdDbDatabasePtr pDb = scene->drawing(OdDb::kUnitsMeters);
-  kvnDbWallPtr wall = kvnDbWall::createObject();
-  OdGePoint3dArray path;
-  for (int i = 0; i < 9; ++i)
-    path.append(OdGePoint3d(4.0 * i, (i % 2) * 3.0, 0.0));
-  kvnDbXSpline::fromPassingPoints(path, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(wall.get()));
-  wall->disableRebuild();
-  OdDbBlockTableRecordPtr ms = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  ms->appendOdDbEntity(wall);
-  wall->resetUnits(pDb);
-  wall->enabledRebuild();
-  SWallParameters p;
-  p.buildMode = mode;
-  p.wallWidth = 0.3;
-  p.wallTopOverhang = 0.03;
-  wall->setParams(p, false);
+  kvnDbWallPtr wall = kvnBenchZigzagWall(pDb, 9, mode);
   wall->BuildWall();
   // The wall keeps no shapes: its builder's, made again on the same path and parameters.
   auto shapes = [&]() {

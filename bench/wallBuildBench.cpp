@@ -1,7 +1,7 @@
 // Garden wall builds along zigzag paths of growing point count, segmented
 // against curved, and the filed record of a built wall written and read back.
 #include "kvnDbPolyMesh.h"
-#include "kvnDbWall.h"
+#include "kvnBenchWall.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -30,30 +30,10 @@ OdDbDatabasePtr drawing()
   return db;
 }
 
-kvnDbWallPtr zigzagWall(OdDbDatabase* db, int points, WALL_BUILD_MODE mode)
-{
-  kvnDbWallPtr wall = kvnDbWall::createObject();
-  OdGePoint3dArray path;
-  for (int i = 0; i < points; ++i)
-    path.append(OdGePoint3d(4.0 * i, (i % 2) * 3.0, 0.0));
-  kvnDbXSpline::fromPassingPoints(path, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(wall.get()));
-  wall->disableRebuild();
-  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  ms->appendOdDbEntity(wall);
-  wall->resetUnits(db);
-  wall->enabledRebuild();
-  SWallParameters p;
-  p.buildMode = mode;
-  p.wallWidth = 0.3;
-  p.wallTopOverhang = 0.03;
-  wall->setParams(p, false);
-  return wall;
-}
-
 void buildWall(benchmark::State& state, WALL_BUILD_MODE mode)
 {
   OdDbDatabasePtr db = drawing();
-  kvnDbWallPtr wall = zigzagWall(db, int(state.range(0)), mode);
+  kvnDbWallPtr wall = kvnBenchZigzagWall(db, int(state.range(0)), mode);
   for (auto _ : state)
     wall->BuildWall();
   state.counters["meshes"] = wall->meshManager().getMeshCount();
@@ -68,7 +48,7 @@ BENCHMARK(BM_WallBuildCurved)->Arg(2)->Arg(9)->Arg(33)->Unit(benchmark::kMillise
 void BM_WallRecordRoundTrip(benchmark::State& state)
 {
   OdDbDatabasePtr db = drawing();
-  kvnDbWallPtr wall = zigzagWall(db, int(state.range(0)), WALL_SEGMENTED);
+  kvnDbWallPtr wall = kvnBenchZigzagWall(db, int(state.range(0)), WALL_SEGMENTED);
   wall->BuildWall();
   for (auto _ : state)
   {
