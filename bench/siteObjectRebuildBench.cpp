@@ -4,6 +4,7 @@
 // (kvnBenchMeshFloor). Each case checks its result against the expected one
 // before it is timed. One section per object kind.
 #include "kvnBenchMeshFloor.h"
+#include "kvnMeshShellFigures.h"
 
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
@@ -384,41 +385,6 @@ BENCHMARK(BM_GardenWall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterati
 
 namespace {
 
-// Triangles, area and enclosed volume of a mesh cache's drawing shells.
-struct MeshShellFigures
-{
-  long triangles = 0;
-  double area = 0.0, volume = 0.0;
-};
-
-void addMeshShellFigures(const CEntityMeshManager& cache, MeshShellFigures& f)
-{
-  for (int i = 0; i < cache.getMeshCount(); ++i)
-  {
-    kvnDbPolyMeshPtr mesh;
-    if (!cache.getMeshAt(i, mesh) || mesh.isNull())
-      continue;
-    OdInt32 nv = 0, nf = 0;
-    const OdGePoint3d* v = nullptr;
-    const OdInt32* list = nullptr;
-    mesh->getShellData(nv, v, nf, list);
-    for (OdInt32 k = 0; k < nf;)
-    {
-      const OdInt32 n = std::abs(list[k]);
-      for (OdInt32 j = 2; j < n; ++j)
-      {
-        const OdGePoint3d& a = v[list[k + 1]];
-        const OdGePoint3d& b = v[list[k + j]];
-        const OdGePoint3d& c = v[list[k + j + 1]];
-        f.area += 0.5 * (b - a).crossProduct(c - a).length();
-        f.volume += a.asVector().dotProduct(b.asVector().crossProduct(c.asVector())) / 6.0;
-        ++f.triangles;
-      }
-      k += n + 1;
-    }
-  }
-}
-
 // One run time for the fence, lawn, curb, hedge and cone cases; a class
 // another case registered first is left as it is.
 OdDbRuntimeScope& siteObjectScope()
@@ -502,22 +468,22 @@ std::vector<TopoDS_Shape> fenceFinalShapes(const kvnDbFence& fence)
   return shapes;
 }
 
-MeshShellFigures fenceFigures(const kvnDbFence& fence)
+kvnMeshShellFigures fenceFigures(const kvnDbFence& fence)
 {
-  MeshShellFigures f;
-  addMeshShellFigures(fence.partMeshes(), f);
-  addMeshShellFigures(fence.railMeshes(), f);
+  kvnMeshShellFigures f;
+  f.add(fence.partMeshes());
+  f.add(fence.railMeshes());
   return f;
 }
 
 // The landed build's result of the fixture.
 // (No terrain under it: no length on terrain, no surface.)
-const MeshShellFigures kLandedFence = {400180, 97.4704201138, 1.04666487258};
+const kvnMeshShellFigures kLandedFence = {400180, 97.4704201138, 1.04666487258};
 const double kLandedFenceBom[4] = {0.0, 0.0, 202.0, 0.0};
 
 bool fenceMatchesLanded(benchmark::State& state, const kvnDbFence& fence)
 {
-  const MeshShellFigures f = fenceFigures(fence);
+  const kvnMeshShellFigures f = fenceFigures(fence);
   SFenceParameters p;
   fence.getParams(p);
   const double bom[4] = {p.TerrainLength, p.SurfaceArea, double(p.ColumnsCount), double(p.BoardsCount)};
@@ -1159,8 +1125,8 @@ namespace {
 // area and volume, then its bill-of-materials values.
 std::vector<double> loftedFigures(const CEntityMeshManager& meshes, const CBillOfMaterials& bom)
 {
-  MeshShellFigures f;
-  addMeshShellFigures(meshes, f);
+  kvnMeshShellFigures f;
+  f.add(meshes);
   std::vector<double> out = {double(f.triangles), f.area, f.volume};
   for (int i = 0; i < bom.rowCount(); ++i)
     out.push_back(bom.rowAt(i)->value);

@@ -2,6 +2,7 @@
 // filing in the current and the frozen layouts and older versions, damaged
 // records refused with nothing half-read kept, its IFC identity through
 // copies, and its spline hook.
+#include "kvnMeshShellFigures.h"
 #include "kvnFenceTestFixture.h"
 
 #include "CBillOfMaterials.h"
@@ -528,24 +529,10 @@ TEST_F(FenceTest, RecordsOfEveryVersionRebuildTheRoundRailsTheyGaveBefore)
     ASSERT_EQ(fence->dwgInFields(f), eOk);
     fence->invalidateFence();
     const CEntityMeshManager& rails = fence->railMeshes();
-    double triangles = 0.0, area = 0.0;
-    for (int i = 0; i < rails.getMeshCount(); ++i)
-    {
-      kvnDbPolyMeshPtr mesh;
-      ASSERT_TRUE(rails.getMeshAt(i, mesh));
-      OdInt32 nv = 0, nf = 0;
-      const OdGePoint3d* v = nullptr;
-      const OdInt32* list = nullptr;
-      mesh->getShellData(nv, v, nf, list);
-      for (OdInt32 k = 0; k < nf; k += std::abs(list[k]) + 1)
-        for (OdInt32 j = 2; j < std::abs(list[k]); ++j)
-        {
-          area += 0.5 * (v[list[k + j]] - v[list[k + 1]]).crossProduct(v[list[k + j + 1]] - v[list[k + 1]]).length();
-          ++triangles;
-        }
-    }
+    kvnMeshShellFigures figures;
+    ASSERT_TRUE(figures.add(rails));
     EXPECT_EQ(rails.getMeshCount(), int(landed[0]));
-    EXPECT_EQ(triangles, landed[1]);
-    EXPECT_NEAR(area, landed[2], 1e-10 * landed[2]);
+    EXPECT_EQ(double(figures.triangles), landed[1]);
+    EXPECT_NEAR(figures.area, landed[2], 1e-10 * landed[2]);
   }
 }

@@ -1,5 +1,6 @@
 // The fence's parts: template variants, board heads, rails for their counts
 // and on stepped fences, gate leaves, and the drawing markers of the caches.
+#include "kvnMeshShellFigures.h"
 #include "kvnFenceTestFixture.h"
 
 #include "OdGeExtents3d.h"
@@ -348,27 +349,11 @@ TEST_F(FencePartsTest, RailMeshesKeepTheirTrianglesAreaAndVolume)
       p.ColumnSpacing = 0.5;
     });
     const CEntityMeshManager& rails = fence->railMeshes();
-    double triangles = 0.0, area = 0.0, volume = 0.0;
-    for (int i = 0; i < rails.getMeshCount(); ++i)
-    {
-      kvnDbPolyMeshPtr mesh;
-      ASSERT_TRUE(rails.getMeshAt(i, mesh));
-      OdInt32 nv = 0, nf = 0;
-      const OdGePoint3d* v = nullptr;
-      const OdInt32* list = nullptr;
-      mesh->getShellData(nv, v, nf, list);
-      for (OdInt32 k = 0; k < nf; k += std::abs(list[k]) + 1)
-        for (OdInt32 j = 2; j < std::abs(list[k]); ++j)
-        {
-          const OdGePoint3d &a = v[list[k + 1]], &b = v[list[k + j]], &d = v[list[k + j + 1]];
-          area += 0.5 * (b - a).crossProduct(d - a).length();
-          volume += a.asVector().dotProduct(b.asVector().crossProduct(d.asVector())) / 6.0;
-          ++triangles;
-        }
-    }
+    kvnMeshShellFigures figures;
+    ASSERT_TRUE(figures.add(rails));
     EXPECT_EQ(rails.getMeshCount(), int(c.meshes));
-    EXPECT_EQ(triangles, c.triangles);
-    EXPECT_NEAR(area, c.area, 1e-10 * c.area);
-    EXPECT_NEAR(volume, c.volume, 1e-10 * c.volume);
+    EXPECT_EQ(double(figures.triangles), c.triangles);
+    EXPECT_NEAR(figures.area, c.area, 1e-10 * c.area);
+    EXPECT_NEAR(figures.volume, c.volume, 1e-10 * c.volume);
   }
 }
