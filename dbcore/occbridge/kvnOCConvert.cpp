@@ -116,7 +116,7 @@ void kvnOCTools::ocArrayCopy(const NCollection_Array1<gp_Pnt>& source, OdGePoint
   const gp_Pnt* in = &source(from);
   if (n >= kParallelCopy)
   {
-#pragma omp parallel for schedule(static) if (n > 10000)
+#pragma omp parallel for schedule(static)
     for (int i = 0; i < n; ++i)
       out[i].set(in[i].X(), in[i].Y(), in[i].Z());
   }
@@ -146,7 +146,7 @@ void kvnOCTools::ocArrayCopy(const OdGePoint3dArray& source, NCollection_Array1<
   const OdGePoint3d* __restrict in = source.asArrayPtr() + from;
   if (n >= kParallelCopy)
   {
-#pragma omp parallel for schedule(static) if (n > 10000)
+#pragma omp parallel for schedule(static)
     for (int i = 0; i < n; ++i)
       out[i].SetCoord(in[i].x, in[i].y, in[i].z);
   }
