@@ -214,7 +214,7 @@ OdResult indexFile(Reader& r, const std::shared_ptr<Source>& source, Model* mode
 {
   ModelData* md = model->data();
   if (!r.keyword("ISO-10303-21;"))
-    return r.fail(r.c.p, "not a STEP file: \"ISO-10303-21;\" expected") ? eOk : eBadFileFormat;
+    return r.fail(r.c.p, "not a STEP file: \"ISO-10303-21;\" expected"), eBadFileFormat;
   if (!r.keyword("HEADER;"))
     return r.fail(r.c.p, "\"HEADER;\" expected"), eBadFileFormat;
   NoRefs noRefs;
