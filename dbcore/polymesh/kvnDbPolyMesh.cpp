@@ -43,6 +43,10 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbPolyMesh, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CU
 
 namespace {
 
+// Below this many items a loop runs on the calling thread: an OpenMP team's
+// idle threads would spin on the cores the next Open CASCADE run needs.
+constexpr long kParallelItems = 10000;
+
 const OdUInt64 kLastKnownVersion = 202211070923ull;
 const OdUInt64 kOldestCurrentForm = 202103011649ull;
 const OdUInt64 kFormWithoutTail = 202110192125ull;
@@ -592,12 +596,12 @@ void kvnDbPolyMesh::applyUVTransformation()
     v.savedUvqs.resize(current.size());
     OdGePoint3d* saved = ownedData(v.savedUvqs);
     const OdGePoint3d* from = current.asArrayPtr();
-#pragma omp parallel for schedule(static) if (n > 10000)
+#pragma omp parallel for schedule(static) if (n > kParallelItems)
     for (long i = 0; i < n; ++i)
       saved[i] = from[i];
   }
   OdGePoint3d* uv = ownedData(current);
-#pragma omp parallel for schedule(static) if (n > 10000)
+#pragma omp parallel for schedule(static) if (n > kParallelItems)
   for (long i = 0; i < n; ++i)
   {
     OdGePoint2d p(uv[i].x, uv[i].y);
@@ -617,7 +621,7 @@ void kvnDbPolyMesh::restoreSavedUvqs(VisualizationData& data)
     const long n = static_cast<long>(current.size());
     OdGePoint3d* to = ownedData(current);
     const OdGePoint3d* from = data.savedUvqs.asArrayPtr();
-#pragma omp parallel for schedule(static) if (n > 10000)
+#pragma omp parallel for schedule(static) if (n > kParallelItems)
     for (long i = 0; i < n; ++i)
       to[i] = from[i];
   }
@@ -1369,7 +1373,7 @@ bool kvnDbPolyMesh::computeIsSolid() const
   const long n = static_cast<long>(edges.size());
   const Edge* e = edges.asArrayPtr();
   std::atomic<bool> solid(true);
-#pragma omp parallel for schedule(static) if (n > 10000)
+#pragma omp parallel for schedule(static) if (n > kParallelItems)
   for (long i = 0; i < n; ++i)
     if (solid.load(std::memory_order_relaxed) && e[i].getFaceIds().size() < 2)
       solid.store(false, std::memory_order_relaxed);
@@ -2308,7 +2312,7 @@ OdUInt32 parallelCount(const OdArray<T>& list, Pred pred)
   const T* p = list.asArrayPtr();
   const long n = static_cast<long>(list.size());
   long count = 0;
-#pragma omp parallel for schedule(static) reduction(+ : count) if (n > 10000)
+#pragma omp parallel for schedule(static) reduction(+ : count) if (n > kParallelItems)
   for (long i = 0; i < n; ++i)
     if (pred(p[i]))
       ++count;
@@ -2453,7 +2457,7 @@ kvn::polymesh::Result<bool> kvnDbPolyMesh::didUseFacesMaterialByBlock() const
   const Face* f = m_d->faces.asArrayPtr();
   const long n = static_cast<long>(m_d->faces.size());
   std::atomic<bool> found(false);
-#pragma omp parallel for schedule(static) if (n > 10000)
+#pragma omp parallel for schedule(static) if (n > kParallelItems)
   for (long i = 0; i < n; ++i)
     if (!found.load(std::memory_order_relaxed) && f[i].materialId() == byBlock)
       found.store(true, std::memory_order_relaxed);
@@ -2522,12 +2526,12 @@ void kvnDbPolyMesh::resetDrawnFacesToCurrentMaterial(VisualizationData& data)
   OdDbStub* const m = d.currentMaterial.stub();
   // Own storage first: no copy-on-write inside the loops.
   OdDbStub** p = drawn.asArrayPtr();
-#pragma omp parallel for schedule(static) if (n > 10000)
+#pragma omp parallel for schedule(static) if (n > kParallelItems)
   for (long i = 0; i < n; ++i)
     p[i] = m;
   if (d.doubleFaces)
   {
-#pragma omp parallel for schedule(static) if (n > 10000)
+#pragma omp parallel for schedule(static) if (n > kParallelItems)
     for (long i = n; i < 2 * n; ++i)
       p[i] = m;
   }
@@ -2563,7 +2567,7 @@ OdResult kvnDbPolyMesh::setMaterial(OdDbObjectId materialId, bool)
   OdDbStub* const m = materialId.stub();
   Face* faces = d.faces.asArrayPtr();
   const long n = static_cast<long>(d.faces.size());
-#pragma omp parallel for schedule(static) if (n > 10000)
+#pragma omp parallel for schedule(static) if (n > kParallelItems)
   for (long i = 0; i < n; ++i)
     faces[i].setMaterialId(m);
   for (OdDbStub*& drawn : d.main.faceData.materials)
@@ -2589,7 +2593,7 @@ OdResult kvnDbPolyMesh::replaceMaterial(OdDbObjectId from, OdDbObjectId to, bool
   {
     Face* faces = d.faces.asArrayPtr();
     const long n = static_cast<long>(d.faces.size());
-#pragma omp parallel for schedule(static) if (n > 10000)
+#pragma omp parallel for schedule(static) if (n > kParallelItems)
     for (long i = 0; i < n; ++i)
       if (faces[i].materialId() == from.stub())
         faces[i].setMaterialId(to.stub());
@@ -2628,7 +2632,7 @@ OdResult kvnDbPolyMesh::replaceByBlockMaterialPerFace(OdDbStub* material, OdDbSt
   OdDbStub** drawnFaces = withDrawing ? drawn.asArrayPtr() : nullptr;
   const bool backs = withDrawing && d.doubleFaces && drawn.size() >= 2 * n;
   Face* faces = d.faces.asArrayPtr();
-#pragma omp parallel for schedule(static) if (n > 10000)
+#pragma omp parallel for schedule(static) if (n > kParallelItems)
   for (long i = 0; i < static_cast<long>(n); ++i)
     if (faces[i].materialId() == replaced)
     {
