@@ -181,14 +181,12 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   // ends after the event loop.
   auto remote = std::make_unique<kvnRemoteMode>();
   kvnRemoteMode* remoteMode = remote.get();
-  kvnProjectRunFolder runFolder;
-  kvnProjectRunFolder* projectFolder = &runFolder;
   if (getProjectManager()) {
     const kvnStartupSwitches& s = app->startupSwitches();
     if (!s.projectFile.isEmpty() && QFileInfo::exists(s.projectFile)) {
       QMetaObject::invokeMethod(
         app,
-        [app, remoteMode, projectFolder]() {
+        [app, remoteMode]() {
           const kvnStartupSwitches& s = app->startupSwitches();
           IkvnProjectManager* projects = getProjectManager();
           if (!projects)
@@ -209,14 +207,9 @@ int kvnRunQuillonOrbis(int argc, char** argv)
             ~EventHold() { owner->holdEventProcessing(false); }
           } hold(app);
           try {
-            const QString before = odqCurrentWorkingFolder();
             projects->openProject(OdString::fromQString(s.projectFile), OdString::fromQString(s.projectName),
                                   OdString::fromQString(s.projectDescription), s.resetTemplateOnOpen,
                                   deleteAfterOpen, false);
-            // Only a folder this opening made belongs to the project file.
-            const QString opened = odqCurrentWorkingFolder();
-            if (!opened.isEmpty() && opened != before)
-              projectFolder->take(opened, deleteAfterOpen ? QString() : s.projectFile);
             remoteMode->start(app->mainWindow(), s.remoteQueueId);
           } catch (const OdError& e) {
             kvnShowShellBox(QMessageBox::Critical, app->applicationName(), e.description().toQString(),
@@ -241,9 +234,8 @@ int kvnRunQuillonOrbis(int argc, char** argv)
     window->close();
   }
   delete window;
-  QString kept;
-  if (!runFolder.finish(&kept))
-    qWarning("%s", qUtf8Printable(kept));
+  // The project module packs a changed working folder back into its project
+  // file when it goes down with the platform.
   app->prepareExit();
   app->shutdownPlatform();
   return code;

@@ -6,7 +6,6 @@
 #include "OdDbHostAppServices.h"
 #include "OdError.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,51 +50,4 @@ bool kvnWriteNewProjectFile(const QString& projectFile, OdDbHostAppServices* ser
   if (!kvnWriteArchive(projectFile, work.path(), kvnArchiveFilesBelow(work.path(), true), &reason))
     return refuse(reason);
   return true;
-}
-
-kvnProjectRunFolder::Listing kvnProjectRunFolder::listing(const QString& folder)
-{
-  Listing files;
-  for (const QString& file : kvnArchiveFilesBelow(folder, true)) {
-    const QFileInfo info(QDir(folder).filePath(file));
-    files.insert(file, qMakePair(info.size(), info.lastModified().toMSecsSinceEpoch()));
-  }
-  return files;
-}
-
-void kvnProjectRunFolder::take(const QString& workingFolder, const QString& projectFile)
-{
-  m_folder.clear();
-  m_projectFile = projectFile;
-  m_opened.clear();
-  const QString temp = QDir(QDir::tempPath()).canonicalPath();
-  const QString folder = QFileInfo(workingFolder).canonicalFilePath();
-  // A folder of the user's own is theirs: only an unpacked copy goes at the end.
-  if (workingFolder.isEmpty() || temp.isEmpty() || folder.isEmpty() || !folder.startsWith(temp + QLatin1Char('/')))
-    return;
-  m_folder = folder;
-  m_opened = listing(folder);
-}
-
-bool kvnProjectRunFolder::finish(QString* message)
-{
-  if (m_folder.isEmpty() || !QFileInfo(m_folder).isDir())
-    return true;
-  if (listing(m_folder) != m_opened) {
-    QString reason;
-    if (m_projectFile.isEmpty() ||
-        !kvnWriteArchive(m_projectFile, m_folder, kvnArchiveFilesBelow(m_folder, true), &reason)) {
-      if (message)
-        *message = QStringLiteral("The project's working folder %1 is kept: it could not be saved into \"%2\" (%3).")
-                     .arg(m_folder, m_projectFile, reason.isEmpty() ? QStringLiteral("no project file") : reason);
-      return false;
-    }
-  }
-  QDir(m_folder).removeRecursively();
-  QFile::remove(m_folder + QStringLiteral(".lock"));
-  const bool gone = !QFileInfo::exists(m_folder);
-  if (!gone && message)
-    *message = QStringLiteral("The project's working folder %1 could not be removed.").arg(m_folder);
-  m_folder.clear();
-  return gone;
 }

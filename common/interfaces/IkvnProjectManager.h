@@ -87,7 +87,9 @@ public:
   // Opens a project file. relaunch false: in the running program; a non-empty
   // name and description are stored in the project information ("Name",
   // "Description"), the drawing identities are renewed when asked, and the file
-  // is removed after opening when deleteAfterOpen is set and it exists.
+  // is removed after opening when deleteAfterOpen is set and it exists. What
+  // changes in the working folder after opening is packed back into the file
+  // when the project closes (or the folder is kept when that cannot be done).
   // relaunch true: starts a new main program with the project switches and
   // ends this one (the state is saved first). The start-up passes false.
   virtual void openProject(const OdString& projectFile, const OdString& name, const OdString& description,

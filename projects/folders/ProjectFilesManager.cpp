@@ -2,6 +2,8 @@
 
 #include "kvnProjectFolders.h"
 
+#include "kvnArchiveWriter.h"
+
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 
@@ -10,6 +12,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,8 +77,46 @@ ProjectFilesManager::~ProjectFilesManager()
   const QString root = m_root;
   setSourceModel(nullptr);
   if (m_ownsWorkingFolder && !root.isEmpty() && root != QLatin1String("."))
-    QDir(root).removeRecursively();
+  {
+    QString kept;
+    if (packBackIfChanged(&kept))
+      QDir(root).removeRecursively();
+    else
+      qWarning().noquote() << kept;
+  }
   m_lock.reset();
+}
+
+ProjectFilesManager::Listing ProjectFilesManager::listing(const QString& folder)
+{
+  Listing files;
+  for (const QString& file : kvnArchiveFilesBelow(folder, true))
+  {
+    const QFileInfo info(QDir(folder).filePath(file));
+    files.insert(file, qMakePair(info.size(), info.lastModified().toMSecsSinceEpoch()));
+  }
+  return files;
+}
+
+void ProjectFilesManager::packBackInto(const QString& projectFile)
+{
+  m_packBack = true;
+  m_packBackFile = projectFile;
+  m_packBackListing = listing(m_root);
+}
+
+bool ProjectFilesManager::packBackIfChanged(QString* message) const
+{
+  if (!m_packBack || m_root.isEmpty() || !QFileInfo(m_root).isDir() || listing(m_root) == m_packBackListing)
+    return true;
+  QString reason;
+  if (!m_packBackFile.isEmpty() &&
+      kvnWriteArchive(m_packBackFile, m_root, kvnArchiveFilesBelow(m_root, true), &reason))
+    return true;
+  if (message)
+    *message = QStringLiteral("The project's working folder %1 is kept: it could not be saved into \"%2\" (%3).")
+                 .arg(m_root, m_packBackFile, reason.isEmpty() ? QStringLiteral("no project file") : reason);
+  return false;
 }
 
 QString ProjectFilesManager::workingFoldersParent()

@@ -6,7 +6,8 @@
 // own folder under the temporary folder ("<temp>/<application>/<32 hex
 // digits>"), beside its lock "<32 hex digits>.lock", which is held for the
 // folder's life and tells other instances that the folder is in use. Only a
-// folder made here is removed again, then its lock.
+// folder made here is removed again, then its lock; one unpacked from a project
+// file whose files changed is packed back into it first (packBackInto).
 //
 // "ProjectImportPaths.json" at the top of the working folder records where
 // each imported file came from: one JSON object, member names the file's path
@@ -16,6 +17,8 @@
 #include <QFileSystemModel>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QMap>
+#include <QPair>
 #include <QSortFilterProxyModel>
 #include <QStringList>
 
@@ -43,6 +46,14 @@ public:
 
   QString rootPath() const { return m_root; }
   bool ownsWorkingFolder() const { return m_ownsWorkingFolder; }
+
+  // From now on the folder's files belong to projectFile: when they changed by
+  // the end, the folder is packed into it (the file is replaced only when the
+  // new one is complete) before the folder goes, and it stays, with a warning,
+  // when that fails or projectFile is empty.
+  void packBackInto(const QString& projectFile);
+  // What the end does: true when the folder may go; the reason otherwise.
+  bool packBackIfChanged(QString* message = nullptr) const;
 
   // Shows the folder (made when missing) as the working folder: lays it out,
   // reads its import record and tells onProjectPathChanged. clean: emptied first.
@@ -91,8 +102,14 @@ private:
   // The import record's member name of a path inside the working folder.
   QString recordName(const QString& absolute) const;
 
+  typedef QMap<QString, QPair<qint64, qint64>> Listing;
+  static Listing listing(const QString& folder);
+
   QJsonObject m_importPaths;
   bool m_ownsWorkingFolder = false;
+  bool m_packBack = false;
+  QString m_packBackFile;
+  Listing m_packBackListing;
   QStringList m_fixedFolders;
   QStringList m_lockedFiles;
   QFileSystemModel m_model;

@@ -139,6 +139,10 @@ void kvnProjectManagerModule::openProject(const OdString& projectFile, const OdS
   if (IkvnApplication* app = getApplication())
     app->broadcastRefresh(QStringLiteral("<event-refresh:projects_history_changed>"), archive, 0);
   openMainDrawing();
+  // What is saved in the folder from now on goes back into the project file
+  // when the project closes; a copy opened for deletion keeps its folder.
+  if (m_project)
+    m_project->filesManager()->packBackInto(deleteAfterOpen ? QString() : archive);
   if (deleteAfterOpen && QFileInfo(archive).isFile())
     QFile::remove(archive);
 }

@@ -10,6 +10,7 @@
 
 #include "kvnPathVariables.h"
 #include "kvnTestZip.h"
+#include "kvnSafeArchive.h"
 #include "kvnProjectFolders.h"
 
 #include <QLockFile>
@@ -388,6 +389,65 @@ TEST_F(ProjectsTest, AProjectArchiveOpensInAFreshFolder)
   EXPECT_EQ(m_manager->projectFile(), archive);
   EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Name")).toString(), QStringLiteral("Orchard"));
   EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Description")).toString(), QStringLiteral("Back yard"));
+}
+
+// When an opened project closes, a working folder whose files changed is
+// packed into its project file before it goes; one that cannot be packed, or
+// was opened from a copy deleted after opening, stays. The lock goes always.
+TEST_F(ProjectsTest, AClosingProjectPacksItsChangesBackOrKeepsItsFolder)
+{
+  const struct
+  {
+    const char* name;
+    bool change;
+    bool deleteAfterOpen;
+    bool fileBecomesFolder;
+    bool gone;
+    bool packed;
+  } cases[] = {
+    {"unchanged", false, false, false, true, false},
+    {"changed", true, false, false, true, true},
+    {"changed, opened for deletion", true, true, false, false, false},
+    {"changed, the project file cannot be written", true, false, true, false, false},
+  };
+  const QByteArray original = kvnMakeTestZip({{QStringLiteral("ProjectInfo.json"), "{\"Name\": \"Garden\"}"},
+                                              {QStringLiteral("Models/model.dwg"), "a"}});
+  open();
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const QString archive = writeBytes(m_dir.filePath(QStringLiteral("site.kvnPrj")), original);
+    m_manager->openProject(OdString::fromQString(archive), OdString(), OdString(), false, c.deleteAfterOpen, false);
+    const QString folder = m_manager->workingFolder();
+    ASSERT_NE(folder, m_root);
+    if (c.change)
+      writeBytes(QDir(folder).filePath(QStringLiteral("Models/site.dwg")), "saved drawing");
+    if (c.fileBecomesFolder)
+    {
+      QFile::remove(archive);
+      ASSERT_TRUE(QDir().mkpath(archive));
+    }
+    open(); // the next project closes this one
+    EXPECT_EQ(!QFileInfo::exists(folder), c.gone);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".lock")));
+    QByteArray saved;
+    EXPECT_EQ(kvnReadArchiveMember(archive, QStringLiteral("Models/site.dwg"), saved), c.packed);
+    if (c.packed)
+    {
+      EXPECT_EQ(saved, QByteArray("saved drawing"));
+    }
+    else if (!c.deleteAfterOpen && !c.fileBecomesFolder)
+    {
+      EXPECT_EQ(readAll(archive), original);
+    }
+    if (!c.gone)
+    {
+      EXPECT_EQ(readAll(QDir(folder).filePath(QStringLiteral("Models/site.dwg"))), QByteArray("saved drawing"));
+    }
+    QDir(folder).removeRecursively();
+    QDir(archive).removeRecursively();
+    QFile::remove(archive);
+  }
 }
 
 TEST_F(ProjectsTest, HostileOrBrokenProjectArchivesAreRefusedWhole)
