@@ -12,6 +12,8 @@ namespace
 {
 // How long an opener waits for the creator to finish setting the object up.
 constexpr int kSetUpWaitMs = 2000;
+// How long a wait looks for a signal before it sleeps.
+constexpr std::chrono::microseconds kSpin(100);
 
 bool initialise(OdIpcEventBlock* pBlock, bool signalled)
 {
@@ -144,7 +146,18 @@ bool OdIpcEvent::signal()
 
 OdIpcEvent::Wait OdIpcEvent::wait(int milliseconds)
 {
-  if (!m_pBlock || !lock())
+  if (!m_pBlock)
+    return Wait::kFailed;
+  // A signal that comes soon (the answer to a message just sent, the next
+  // piece of a burst) is taken without going to sleep: a short look before
+  // the blocking wait saves the wake-up, the most of a small round trip.
+  if (milliseconds != 0)
+  {
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    while (!m_pBlock->signalled.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+      std::this_thread::yield();
+  }
+  if (!lock())
     return Wait::kFailed;
   timespec deadline{};
   if (milliseconds >= 0)

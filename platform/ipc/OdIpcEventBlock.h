@@ -13,7 +13,7 @@ struct OdIpcEventBlock
   static constexpr uint32_t kReady = 0x45764e31u;
 
   std::atomic<uint32_t> ready;  // kReady once the creator has set everything up
-  uint32_t signalled;
+  std::atomic<uint32_t> signalled;  // written under the mutex, also read without it
   pthread_mutex_t mutex;
   pthread_cond_t changed;
   // The owner record, under the mutex.
