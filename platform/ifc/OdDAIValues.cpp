@@ -5,20 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace OdDAI
 {
 namespace detail
 {
-namespace
-{
-Heap* newHeap() { return new Heap; }
-bool hasHeap(Value::Kind k)
-{
-  return k == Value::kString || k == Value::kEnum || k == Value::kBinary || k == Value::kList || k == Value::kTyped;
-}
-} // namespace
-
 Value::Value(const Value& o) : m_kind(o.m_kind), m_u(o.m_u)
 {
   if (hasHeap(m_kind))
@@ -50,8 +42,32 @@ Value& Value::operator=(Value&& o) noexcept
 void Value::drop()
 {
   if (hasHeap(m_kind) && --m_u.heap->refs == 0)
-    delete m_u.heap;
+  {
+    if (m_kind == kString)
+      delete static_cast<TextHeap*>(m_u.heap);
+    else if (m_kind == kList)
+      ListHeap::destroy(static_cast<ListHeap*>(m_u.heap));
+    else
+      delete static_cast<NameHeap*>(m_u.heap);
+  }
   m_kind = kUnset;
+}
+
+ListHeap* ListHeap::make(std::size_t count)
+{
+  void* block = ::operator new(sizeof(ListHeap) + count * sizeof(Value));
+  ListHeap* h = new (block) ListHeap;
+  h->count = std::uint32_t(count);
+  return h;
+}
+
+void ListHeap::destroy(ListHeap* h)
+{
+  Value* items = h->items();
+  for (std::uint32_t i = 0; i < h->count; ++i)
+    items[i].~Value();
+  h->~ListHeap();
+  ::operator delete(h);
 }
 
 Value Value::derived()
@@ -91,71 +107,88 @@ Value Value::ref(Record* r)
 Value Value::string(const OdString& text)
 {
   Value v;
+  TextHeap* h = new TextHeap;
+  h->text = text;
   v.m_kind = kString;
-  v.m_u.heap = newHeap();
-  v.m_u.heap->text = text;
+  v.m_u.heap = h;
   return v;
 }
 Value Value::enumeration(const std::string& item)
 {
   Value v;
+  NameHeap* h = new NameHeap;
+  h->name = item;
   v.m_kind = kEnum;
-  v.m_u.heap = newHeap();
-  v.m_u.heap->name = item;
+  v.m_u.heap = h;
   return v;
 }
 Value Value::binary(const std::string& digits)
 {
   Value v;
+  NameHeap* h = new NameHeap;
+  h->name = digits;
   v.m_kind = kBinary;
-  v.m_u.heap = newHeap();
-  v.m_u.heap->name = digits;
+  v.m_u.heap = h;
+  return v;
+}
+Value Value::list(Value* first, std::size_t count)
+{
+  Value v;
+  ListHeap* h = ListHeap::make(count);
+  Value* items = h->items();
+  for (std::size_t i = 0; i < count; ++i)
+    new (items + i) Value(std::move(first[i]));
+  v.m_kind = kList;
+  v.m_u.heap = h;
   return v;
 }
 Value Value::list(std::vector<Value>&& items)
 {
-  Value v;
-  v.m_kind = kList;
-  v.m_u.heap = newHeap();
-  v.m_u.heap->items = std::move(items);
-  return v;
+  return list(items.data(), items.size());
 }
 Value Value::typed(const std::string& name, Value&& inner)
 {
   Value v;
+  NameHeap* h = new NameHeap;
+  h->name = name;
+  h->inner = std::move(inner);
   v.m_kind = kTyped;
-  v.m_u.heap = newHeap();
-  v.m_u.heap->name = name;
-  v.m_u.heap->items.push_back(std::move(inner));
+  v.m_u.heap = h;
   return v;
 }
 
-const OdString& Value::asString() const { return m_kind == kString ? m_u.heap->text : OdString::kEmpty; }
+const OdString& Value::asString() const
+{
+  return m_kind == kString ? static_cast<const TextHeap*>(m_u.heap)->text : OdString::kEmpty;
+}
 
 const std::string& Value::asName() const
 {
   static const std::string none;
-  return m_kind == kEnum || m_kind == kBinary || m_kind == kTyped ? m_u.heap->name : none;
+  return m_kind == kEnum || m_kind == kBinary || m_kind == kTyped ? static_cast<const NameHeap*>(m_u.heap)->name
+                                                                  : none;
 }
 
-const std::vector<Value>& Value::items() const
+ValueSpan Value::items() const
 {
-  static const std::vector<Value> none;
-  return m_kind == kList || m_kind == kTyped ? m_u.heap->items : none;
-}
-
-std::vector<Value>& Value::mutableItems()
-{
-  // Copy on write: a shared list is made this value's own first.
-  if (m_u.heap->refs > 1)
+  if (m_kind == kList)
   {
-    Heap* h = newHeap();
-    h->name = m_u.heap->name;
-    h->items = m_u.heap->items;
-    --m_u.heap->refs;
-    m_u.heap = h;
+    ListHeap* h = static_cast<ListHeap*>(m_u.heap);
+    return ValueSpan(h->items(), h->count);
   }
-  return m_u.heap->items;
+  if (m_kind == kTyped)
+    return ValueSpan(&static_cast<const NameHeap*>(m_u.heap)->inner, 1);
+  return ValueSpan();
+}
+
+bool ValueSpan::operator==(const ValueSpan& o) const
+{
+  if (m_count != o.m_count)
+    return false;
+  for (std::size_t i = 0; i < m_count; ++i)
+    if (m_first[i] != o.m_first[i])
+      return false;
+  return true;
 }
 
 bool Value::operator==(const Value& o) const
@@ -175,9 +208,11 @@ bool Value::operator==(const Value& o) const
   case kRef:
     return m_u.ref == o.m_u.ref;
   case kString:
-    return m_u.heap == o.m_u.heap || m_u.heap->text == o.m_u.heap->text;
+    return m_u.heap == o.m_u.heap || asString() == o.asString();
+  case kList:
+    return m_u.heap == o.m_u.heap || items() == o.items();
   default:
-    return m_u.heap == o.m_u.heap || (m_u.heap->name == o.m_u.heap->name && m_u.heap->items == o.m_u.heap->items);
+    return m_u.heap == o.m_u.heap || (asName() == o.asName() && items() == o.items());
   }
 }
 

@@ -18,6 +18,7 @@ namespace OdDAI
 namespace detail
 {
 struct Heap;
+class ValueSpan;
 
 // One value of a STEP instance: 16 bytes, the texts and lists shared on copy.
 class Value
@@ -30,7 +31,15 @@ public:
   Value(Value&& o) noexcept : m_kind(o.m_kind), m_u(o.m_u) { o.m_kind = kUnset; }
   Value& operator=(const Value& o);
   Value& operator=(Value&& o) noexcept;
-  ~Value() { drop(); }
+  ~Value()
+  {
+    if (hasHeap(m_kind))
+      drop();
+  }
+  static bool hasHeap(Kind k)
+  {
+    return (1u << k) & ((1u << kString) | (1u << kEnum) | (1u << kBinary) | (1u << kList) | (1u << kTyped));
+  }
 
   static Value derived();
   static Value integer(std::int64_t v);
@@ -41,6 +50,8 @@ public:
   static Value enumeration(const std::string& item); // upper case, no dots
   static Value binary(const std::string& digits);
   static Value list(std::vector<Value>&& items);
+  // The list of count values from first on, moved out of their places.
+  static Value list(Value* first, std::size_t count);
   static Value typed(const std::string& upperTypeName, Value&& inner);
 
   Kind kind() const { return m_kind; }
@@ -51,8 +62,7 @@ public:
   Record* asRef() const { return m_u.ref; }
   const OdString& asString() const;
   const std::string& asName() const; // enumeration item, binary digits, typed name
-  const std::vector<Value>& items() const; // list items; the typed value's one item
-  std::vector<Value>& mutableItems();
+  ValueSpan items() const; // list items; the typed value's one item
 
   bool operator==(const Value& o) const;
   bool operator!=(const Value& o) const { return !(*this == o); }
@@ -69,12 +79,48 @@ private:
   } m_u;
 };
 
+// The items of a list or the one item of a typed value, in place.
+class ValueSpan
+{
+public:
+  ValueSpan() = default;
+  ValueSpan(const Value* first, std::size_t count) : m_first(first), m_count(count) {}
+  const Value* begin() const { return m_first; }
+  const Value* end() const { return m_first + m_count; }
+  std::size_t size() const { return m_count; }
+  bool empty() const { return m_count == 0; }
+  const Value& front() const { return m_first[0]; }
+  const Value& back() const { return m_first[m_count - 1]; }
+  const Value& operator[](std::size_t i) const { return m_first[i]; }
+  bool operator==(const ValueSpan& o) const;
+
+private:
+  const Value* m_first = nullptr;
+  std::size_t m_count = 0;
+};
+
+// The shared part of a value. A string keeps its text, an enumeration and a
+// binary their name; a typed value its name and its one item; a list its
+// items right behind the count, in the same allocation.
 struct Heap
 {
   std::atomic<int> refs{1};
+};
+struct TextHeap : Heap
+{
   OdString text;
+};
+struct NameHeap : Heap
+{
   std::string name;
-  std::vector<Value> items;
+  Value inner;
+};
+struct ListHeap : Heap
+{
+  std::uint32_t count = 0;
+  Value* items() { return reinterpret_cast<Value*>(this + 1); }
+  static ListHeap* make(std::size_t count);
+  static void destroy(ListHeap* h);
 };
 } // namespace detail
 

@@ -217,14 +217,19 @@ template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* ou
   }
   case '(':
   {
-    std::vector<Value> items;
-    if (Build)
-      items.reserve(4);
-    if (!list<Build>(c, refs, Build ? &items : nullptr, depth, nullptr))
-      return false;
-    if (Build)
-      *out = Value::list(std::move(items));
-    return true;
+    if (!Build)
+      return list<false>(c, refs, nullptr, depth, nullptr);
+    // The items gather on one stack of this thread, nested lists above their
+    // parents, and move into the list's own allocation when it closes.
+    thread_local std::vector<Value> stack;
+    const std::size_t base = stack.size();
+    const bool read = list<true>(c, refs, &stack, depth, nullptr);
+    if (read)
+      *out = Value::list(stack.data() + base, stack.size() - base);
+    stack.resize(base);
+    if (base == 0 && stack.capacity() > 65536)
+      std::vector<Value>().swap(stack); // a long list's room is not kept
+    return read;
   }
   default:
     break;
