@@ -312,7 +312,7 @@ template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* ou
 }
 } // namespace
 
-bool skipBlanks(StepCursor& c)
+bool skipBlanksAndComments(StepCursor& c)
 {
   for (;;)
   {

@@ -44,7 +44,14 @@ struct StepCursor
 };
 
 // Skips blanks and comments; false (with the fault) for an unterminated comment.
-bool skipBlanks(StepCursor& c);
+bool skipBlanksAndComments(StepCursor& c);
+inline bool skipBlanks(StepCursor& c)
+{
+  // Most calls stand on the next token already.
+  if (c.p < c.end && static_cast<unsigned char>(*c.p) > ' ' && *c.p != '/')
+    return true;
+  return skipBlanksAndComments(c);
+}
 // At '(': checks a parameter list up to its ')' and counts its top-level parameters.
 bool checkParameterList(StepCursor& c, int& count);
 // At '(': builds the values of a parameter list.
