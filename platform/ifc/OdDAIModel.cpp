@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <cctype>
 #include <mutex>
 #include <unordered_map>
@@ -32,19 +34,65 @@ std::string lowered(const char* name)
 bool live(const Record* r) { return r && (r->flags & Record::kAppended) && !(r->flags & Record::kErased); }
 } // namespace
 
-void registerFactory(const char* upperEntityName, InstanceFactory factory) { factories()[upperEntityName] = factory; }
+namespace
+{
+// The factory of each IFC 4.3 entity by its index, found once.
+struct FactoryCache
+{
+  std::unique_ptr<std::atomic<InstanceFactory>[]> byIndex;
+  std::size_t size = 0;
+  FactoryCache()
+  {
+    size = Schema::ifc4x3()->entities().size();
+    byIndex.reset(new std::atomic<InstanceFactory>[size]);
+    clear();
+  }
+  void clear()
+  {
+    for (std::size_t i = 0; i < size; ++i)
+      byIndex[i].store(nullptr, std::memory_order_relaxed);
+  }
+};
+FactoryCache& factoryCache()
+{
+  static FactoryCache cache;
+  return cache;
+}
+
+InstanceFactory lookUpFactory(const Entity* entity)
+{
+  for (const Entity* e = entity; e; e = e->supertype())
+  {
+    const auto it = factories().find(e->upperName());
+    if (it != factories().end())
+      return it->second;
+  }
+  return genericInstance;
+}
+} // namespace
+
+void registerFactory(const char* upperEntityName, InstanceFactory factory)
+{
+  factories()[upperEntityName] = factory;
+  factoryCache().clear();
+}
 
 InstanceFactory factoryFor(const Entity* entity)
 {
   // The class of the entity or of its nearest supertype that has one.
-  if (entity && entity->schema() == Schema::ifc4x3())
-    for (const Entity* e = entity; e; e = e->supertype())
-    {
-      const auto it = factories().find(e->upperName());
-      if (it != factories().end())
-        return it->second;
-    }
-  return genericInstance;
+  if (!entity || entity->schema() != Schema::ifc4x3())
+    return genericInstance;
+  FactoryCache& cache = factoryCache();
+  const std::size_t index = std::size_t(entity->index());
+  if (index >= cache.size)
+    return lookUpFactory(entity);
+  InstanceFactory f = cache.byIndex[index].load(std::memory_order_acquire);
+  if (!f)
+  {
+    f = lookUpFactory(entity);
+    cache.byIndex[index].store(f, std::memory_order_release);
+  }
+  return f;
 }
 
 ModelData::~ModelData()

@@ -119,7 +119,7 @@ struct Reader
   std::string_view name()
   {
     const char* s = c.p;
-    while (c.p < c.end && (std::isalnum((unsigned char)*c.p) || *c.p == '_' || *c.p == '-'))
+    while (c.p < c.end && (isAlnumChar(*c.p) || *c.p == '_' || *c.p == '-'))
       ++c.p;
     return std::string_view(s, std::size_t(c.p - s));
   }
@@ -294,10 +294,8 @@ OdResult indexFile(Reader& r, const std::shared_ptr<Source>& source, Model* mode
       return r.fail(at, "an instance \"#n=\" or \"ENDSEC;\" expected"), eBadFileFormat;
     ++r.c.p;
     std::uint64_t number = 0;
-    const auto num = std::from_chars(r.c.p, r.c.end, number);
-    if (num.ec != std::errc() || num.ptr == r.c.p || number == 0)
+    if (!readDecimal(r.c.p, r.c.end, number) || number == 0)
       return r.fail(at, "malformed instance number"), eBadFileFormat;
-    r.c.p = num.ptr;
     if (md->resolve(number))
       return r.fail(at, "instance number #" + std::to_string(number) + " used twice"), eBadFileFormat;
     if (!r.keyword("="))

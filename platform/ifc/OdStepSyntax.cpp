@@ -38,7 +38,7 @@ const char* numberEnd(const char* p, const char* end, bool& isReal)
   if (p < end && (*p == '+' || *p == '-'))
     ++p;
   const char* digits = p;
-  while (p < end && std::isdigit((unsigned char)*p))
+  while (p < end && isDigitChar(*p))
     ++p;
   if (p == digits)
     return nullptr;
@@ -46,7 +46,7 @@ const char* numberEnd(const char* p, const char* end, bool& isReal)
   {
     isReal = true;
     ++p;
-    while (p < end && std::isdigit((unsigned char)*p))
+    while (p < end && isDigitChar(*p))
       ++p;
   }
   if (p < end && (*p == 'E' || *p == 'e'))
@@ -56,12 +56,12 @@ const char* numberEnd(const char* p, const char* end, bool& isReal)
     if (p < end && (*p == '+' || *p == '-'))
       ++p;
     const char* exp = p;
-    while (p < end && std::isdigit((unsigned char)*p))
+    while (p < end && isDigitChar(*p))
       ++p;
     if (p == exp)
       return nullptr;
   }
-  if (p < end && (std::isalpha((unsigned char)*p) || *p == '.' || *p == '_'))
+  if (p < end && (isAlphaChar(*p) || *p == '.' || *p == '_'))
     return nullptr;
   return p;
 }
@@ -153,10 +153,8 @@ template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* ou
   {
     ++c.p;
     std::uint64_t number = 0;
-    const auto r = std::from_chars(c.p, c.end, number);
-    if (r.ec != std::errc() || r.ptr == c.p)
+    if (!readDecimal(c.p, c.end, number))
       return c.fail(start, "malformed instance reference");
-    c.p = r.ptr;
     if (Build)
     {
       Record* rec = refs->resolve(number);
@@ -198,9 +196,9 @@ template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* ou
   case '.':
   {
     const char* q = c.p + 1;
-    while (q < c.end && (std::isalnum((unsigned char)*q) || *q == '_'))
+    while (q < c.end && (isAlnumChar(*q) || *q == '_'))
       ++q;
-    if (q >= c.end || *q != '.' || q == c.p + 1 || !std::isalpha((unsigned char)c.p[1]))
+    if (q >= c.end || *q != '.' || q == c.p + 1 || !isAlphaChar(c.p[1]))
       return c.fail(start, "malformed enumeration");
     if (Build)
     {
@@ -221,7 +219,12 @@ template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* ou
       return list<false>(c, refs, nullptr, depth, nullptr);
     // The items gather on one stack of this thread, nested lists above their
     // parents, and move into the list's own allocation when it closes.
-    thread_local std::vector<Value> stack;
+    if (!c.stack)
+    {
+      thread_local std::vector<Value> items;
+      c.stack = &items;
+    }
+    std::vector<Value>& stack = *c.stack;
     const std::size_t base = stack.size();
     const bool read = list<true>(c, refs, &stack, depth, nullptr);
     if (read)
@@ -234,7 +237,7 @@ template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* ou
   default:
     break;
   }
-  if (ch == '+' || ch == '-' || std::isdigit((unsigned char)ch))
+  if (ch == '+' || ch == '-' || isDigitChar(ch))
   {
     bool isReal = false;
     const char* e = numberEnd(c.p, c.end, isReal);
@@ -277,7 +280,7 @@ template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* ou
     c.p = e;
     return true;
   }
-  if (std::isalpha((unsigned char)ch))
+  if (isAlphaChar(ch))
   {
     const char* q = c.p;
     while (q < c.end && isUpperWordChar(*q))

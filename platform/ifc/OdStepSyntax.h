@@ -6,6 +6,7 @@
 #include "OdDAIValues.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct StepCursor
   const char* error = nullptr; // where the first fault is
   std::string message;
   int dangling = 0;            // references the resolver did not know
+  std::vector<Value>* stack = nullptr; // where list items gather while they are built
   bool fail(const char* at, const char* what)
   {
     if (!error)
@@ -44,6 +46,30 @@ struct StepCursor
 };
 
 // Skips blanks and comments; false (with the fault) for an unterminated comment.
+// ASCII classes, without the locale.
+inline bool isDigitChar(char ch) { return ch >= '0' && ch <= '9'; }
+inline bool isAlphaChar(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+inline bool isAlnumChar(char ch) { return isDigitChar(ch) || isAlphaChar(ch); }
+// Reads the decimal digits at p into out and moves p past them; false, p kept,
+// when there is no digit or the number does not fit 64 bits.
+inline bool readDecimal(const char*& p, const char* end, std::uint64_t& out)
+{
+  const char* q = p;
+  std::uint64_t v = 0;
+  while (q < end && isDigitChar(*q))
+  {
+    const std::uint64_t d = std::uint64_t(*q - '0');
+    if (v > (~std::uint64_t(0) - d) / 10)
+      return false;
+    v = v * 10 + d;
+    ++q;
+  }
+  if (q == p)
+    return false;
+  out = v;
+  p = q;
+  return true;
+}
 bool skipBlanksAndComments(StepCursor& c);
 inline bool skipBlanks(StepCursor& c)
 {
