@@ -110,6 +110,8 @@ struct Reader
   {
     if (!blanks())
       return false;
+    if (c.p >= c.end || *c.p != word[0])
+      return false;
     const std::size_t n = std::strlen(word);
     if (std::size_t(c.end - c.p) < n || std::memcmp(c.p, word, n) != 0)
       return false;
