@@ -1286,6 +1286,223 @@ BENCHMARK(BM_HedgeFloor)->Unit(benchmark::kMillisecond);
 
 // ---- area and linear fills ----
 
+#include "kvnDbAreaFill.h"
+#include "kvnDbLinearFill.h"
+#include "kvnDbXBlock.h"
+#include "kvnOdDbXBlocksManager.h"
+
+#include "OdDbBlockReference.h"
+
+namespace {
+
+// A fill's result is its copies: block references of the library blocks at
+// the placements. Its floor is writing them: each reference of the result
+// opened and given its placement's transform, as the rebuild must at least do.
+
+OdDbObjectId fillLibraryBlock(OdDbDatabase* pDb, const char* name)
+{
+  OdDbObjectId blockId, definitionId;
+  kvnDbXBlockPtr block = kvnOdDbXBlocksManager::newBlockInContainer(pDb, blockId, definitionId);
+  block->setName(OdString(name));
+  kvnOdDbXBlocksManager::nameChanged();
+  return definitionId;
+}
+
+FillItem fillItem(const char* name, double distance = 0.0)
+{
+  FillItem it;
+  it.name = OdString(name);
+  it.distance = distance;
+  return it;
+}
+
+// What a fill gives: its copies and the sum of their positions.
+struct fillResult
+{
+  size_t copies = 0;
+  double x = 0.0, y = 0.0;
+};
+
+void fillAdd(fillResult& r, const FillPlacementList& placements)
+{
+  for (const FillPlacement& p : placements)
+  {
+    const OdGePoint3d at = p.transform * OdGePoint3d::kOrigin;
+    ++r.copies;
+    r.x += at.x;
+    r.y += at.y;
+  }
+}
+
+bool fillChecked(benchmark::State& state, const char* name, const fillResult& got, const fillResult& expected)
+{
+  if (std::getenv("KVN_BENCH_PRINT_RESULTS"))
+    std::printf("%s: {%zu, %.12g, %.12g}\n", name, got.copies, got.x, got.y);
+  if (got.copies == expected.copies && bldNear(got.x, expected.x) && bldNear(got.y, expected.y))
+    return true;
+  state.SkipWithError(("the result is not the expected one: " + std::to_string(got.copies) + " copies").c_str());
+  return false;
+}
+
+// Writes every copy's transform into its reference, as the floor.
+void fillWrite(const FillPlacementList& placements)
+{
+  for (const FillPlacement& p : placements)
+  {
+    OdDbBlockReferencePtr reference = p.blockReferenceId.safeOpenObject(OdDb::kForWrite);
+    reference->setBlockTransform(p.transform);
+  }
+}
+
+// Times the rebuild beside writing its copies, in one run.
+template <class Build, class Placements>
+void fillTimeAgainstFloor(benchmark::State& state, Build build, Placements placements)
+{
+  double buildMs = 0.0, floorMs = 0.0;
+  for (auto _ : state)
+  {
+    QElapsedTimer timer;
+    timer.start();
+    build();
+    buildMs += 1e-6 * double(timer.nsecsElapsed());
+    timer.restart();
+    for (const FillPlacementList* list : placements())
+      fillWrite(*list);
+    floorMs += 1e-6 * double(timer.nsecsElapsed());
+  }
+  const double n = double(state.iterations());
+  state.counters["build_ms"] = buildMs / n;
+  state.counters["floor_ms"] = floorMs / n;
+  state.counters["ratio"] = floorMs > 0.0 ? buildMs / floorMs : 0.0;
+}
+
+// A 1,000 m2 bed: an irregular 60-gon, a 1 m grid of two shrubs, its rows
+// turned between two angles at each rebuild (every copy moves).
+void BM_AreaFillRebuild(benchmark::State& state)
+{
+  kvnBenchBuildingScene* scene = bldTheScene();
+  if (!scene)
+  {
+    state.SkipWithError("the terrain module did not load");
+    return;
+  }
+  OdDbDatabasePtr pDb = scene->drawing(OdDb::kUnitsMeters);
+  fillLibraryBlock(pDb, "Shrub A");
+  fillLibraryBlock(pDb, "Shrub B");
+  OdGePoint3dArray outline;
+  const double radius = std::sqrt(1000.0 / 3.14159265358979323846);
+  for (int i = 0; i < 60; ++i)
+  {
+    const double a = 2.0 * 3.14159265358979323846 * i / 60.0, r = radius * (1.0 + 0.1 * std::sin(5.0 * a));
+    outline.append(OdGePoint3d(r * std::cos(a), r * std::sin(a), 0.0));
+  }
+  outline.append(outline.first());
+  kvnDbAreaFillPtr fill = kvnDbAreaFill::createObject();
+  kvnDbXSpline::fromPassingPoints(outline, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(fill.get()));
+  fill->setDatabaseDefaults(pDb);
+  fill->resetUnitTransform(pDb);
+  AreaFillParameters p;
+  p.RowDistance = p.ElementsDistance = 1.0;
+  p.CoveredPartPercent = 100.0;
+  p.RowAngle = 0.2;
+  fill->setParameters(p, false);
+  fill->setItems({fillItem("Shrub A"), fillItem("Shrub B")}, false);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(fill);
+  fill->rebuild();
+  auto result = [&]() {
+    fillResult r;
+    fillAdd(r, fill->placements());
+    return r;
+  };
+  // The copies of the landed layout; their positions are checked again after the timed runs.
+  if (!fillChecked(state, "area fill", {result().copies, 0.0, 0.0}, {1006, 0.0, 0.0}))
+    return;
+  const fillResult before = result();
+  bool turned = false;
+  fillTimeAgainstFloor(
+    state,
+    [&]() {
+      p.RowAngle = turned ? 0.2 : 0.3;
+      turned = !turned;
+      fill->setParameters(p, true);
+    },
+    [&]() { return std::vector<const FillPlacementList*>{&fill->placements()}; });
+  if (turned)
+  {
+    p.RowAngle = 0.2;
+    fill->setParameters(p, true);
+  }
+  // The timed rebuilds come back to the same copies.
+  if (!fillChecked(state, "area fill again", result(), before))
+    return;
+  state.counters["copies"] = double(fill->placements().size());
+  state.SetLabel("1,000 m2, 1 m grid, two items");
+}
+BENCHMARK(BM_AreaFillRebuild)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// A 200 m avenue: trees every 8 m on both sides 4 m off the guide and
+// shrubs every 0.5 m along it; the shrubs' spacing changed at each rebuild.
+void BM_LinearFillRebuild(benchmark::State& state)
+{
+  kvnBenchBuildingScene* scene = bldTheScene();
+  if (!scene)
+  {
+    state.SkipWithError("the terrain module did not load");
+    return;
+  }
+  OdDbDatabasePtr pDb = scene->drawing(OdDb::kUnitsMeters);
+  fillLibraryBlock(pDb, "Tree");
+  fillLibraryBlock(pDb, "Shrub");
+  OdGePoint3dArray guide;
+  for (int i = 0; i <= 20; ++i)
+    guide.append(OdGePoint3d(10.0 * i, 6.0 * std::sin(0.3 * i), 0.0));
+  kvnDbLinearFillPtr fill = kvnDbLinearFill::createObject();
+  kvnDbXSpline::fromPassingPoints(guide, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(fill.get()));
+  fill->setDatabaseDefaults(pDb);
+  fill->resetUnitTransform(pDb);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(fill);
+  LinearFillPathList paths(2);
+  paths[0].position = kPathLeftRight;
+  paths[0].distance = 4.0;
+  paths[0].items = {fillItem("Tree", 8.0)};
+  paths[1].position = kPathCenter;
+  paths[1].items = {fillItem("Shrub", 0.5)};
+  fill->setPaths(paths, true);
+  auto result = [&]() {
+    fillResult r;
+    fillAdd(r, fill->placementsOf(0));
+    fillAdd(r, fill->placementsOf(1));
+    return r;
+  };
+  const fillResult before = result();
+  if (!fillChecked(state, "linear fill", {before.copies, 0.0, 0.0}, {456, 0.0, 0.0}))
+    return;
+  bool wider = false;
+  fillTimeAgainstFloor(
+    state,
+    [&]() {
+      paths[1].items[0].distance = wider ? 0.5 : 0.55;
+      wider = !wider;
+      fill->setPaths(paths, true);
+    },
+    [&]() { return std::vector<const FillPlacementList*>{&fill->placementsOf(0), &fill->placementsOf(1)}; });
+  if (wider)
+  {
+    paths[1].items[0].distance = 0.5;
+    fill->setPaths(paths, true);
+  }
+  if (!fillChecked(state, "linear fill again", result(), before))
+    return;
+  state.counters["copies"] = double(before.copies);
+  state.SetLabel("200 m, trees both sides, shrubs along");
+}
+BENCHMARK(BM_LinearFillRebuild)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+} // namespace
+
+
 // ---- lawn ----
 
 namespace {

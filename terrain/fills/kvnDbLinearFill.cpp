@@ -179,7 +179,8 @@ void kvnDbLinearFill::layoutPaths(const LinearFillGuide& guide, const std::vecto
   std::vector<char> failed(paths.size(), 0);
   std::vector<char> sideTooLarge(tasks.size(), 0), sideFailed(tasks.size(), 0);
 #ifdef _OPENMP
-  const int width = threads > 0 ? threads : omp_get_max_threads();
+  // No more threads than sides: the others would only wait for the team.
+  const int width = std::max(1, std::min(n, threads > 0 ? threads : omp_get_max_threads()));
   omp_set_max_active_levels(1);
 #pragma omp parallel for schedule(static) num_threads(width) if (n > 1)
 #endif
