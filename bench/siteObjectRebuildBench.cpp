@@ -1651,4 +1651,82 @@ BENCHMARK(BM_ConeFloor)->Unit(benchmark::kMillisecond);
 
 // ---- placed objects ----
 
+#include "kvnDbPlaceObjectOnSurface.h"
+
+namespace {
+
+// A hundred benches placed on the drawing, each moved by 0.5 m and back at
+// every rebuild, as a drag of the selection does; the floor writes the same
+// transforms into a hundred plain block references.
+void BM_PlacedObjectsMove(benchmark::State& state)
+{
+  kvnBenchBuildingScene* scene = bldTheScene();
+  if (!scene)
+  {
+    state.SkipWithError("the terrain module did not load");
+    return;
+  }
+  OdDbDatabasePtr pDb = scene->drawing(OdDb::kUnitsMeters);
+  const OdDbObjectId blockId = kvnBenchBuildingScene::addWindowBlock(pDb, false);
+  std::vector<OdDbObjectId> placed, plain;
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  for (int i = 0; i < 100; ++i)
+  {
+    const OdGePoint3d at(3.0 * (i % 10), 3.0 * (i / 10), 0.0);
+    const OdDbObjectId id = kvnBenchBuildingScene::addPlacedAt(pDb, at, OdGeVector3d::kZAxis);
+    kvnDbPlaceObjectOnSurface::cast(id.safeOpenObject(OdDb::kForWrite))->setBlockTableRecord(blockId);
+    placed.push_back(id);
+    OdDbBlockReferencePtr reference = OdDbBlockReference::createObject();
+    reference->setDatabaseDefaults(pDb);
+    reference->setBlockTableRecord(blockId);
+    plain.push_back(space->appendOdDbEntity(reference));
+  }
+  auto sum = [&]() {
+    double x = 0.0;
+    for (const OdDbObjectId& id : placed)
+      x += OdDbBlockReference::cast(id.safeOpenObject())->position().x;
+    return x;
+  };
+  const double before = sum();
+  if (!bldNear(before, 1350.0))
+  {
+    state.SkipWithError(("the objects are not where they were placed: " + std::to_string(before)).c_str());
+    return;
+  }
+  double buildMs = 0.0, floorMs = 0.0;
+  bool moved = false;
+  for (auto _ : state)
+  {
+    const double dx = moved ? 0.0 : 0.5;
+    moved = !moved;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 100; ++i)
+    {
+      kvnDbPlaceObjectOnSurfacePtr object = kvnDbPlaceObjectOnSurface::cast(placed[size_t(i)].safeOpenObject(OdDb::kForWrite));
+      object->setInsertPoint(OdGePoint3d(3.0 * (i % 10) + dx, 3.0 * (i / 10), 0.0), OdGeVector3d::kZAxis, true);
+    }
+    buildMs += 1e-6 * double(timer.nsecsElapsed());
+    std::vector<OdGeMatrix3d> transforms;
+    for (const OdDbObjectId& id : placed)
+      transforms.push_back(OdDbBlockReference::cast(id.safeOpenObject())->blockTransform());
+    timer.restart();
+    for (size_t i = 0; i < plain.size(); ++i)
+      OdDbBlockReference::cast(plain[i].safeOpenObject(OdDb::kForWrite))->setBlockTransform(transforms[i]);
+    floorMs += 1e-6 * double(timer.nsecsElapsed());
+  }
+  const double n = double(state.iterations());
+  state.counters["build_ms"] = buildMs / n;
+  state.counters["floor_ms"] = floorMs / n;
+  state.counters["ratio"] = floorMs > 0.0 ? buildMs / floorMs : 0.0;
+  const double expected = moved ? before + 50.0 : before;
+  if (!bldNear(sum(), expected))
+    state.SkipWithError("the moved objects are not where they were moved to");
+  state.SetLabel("100 objects on the ground");
+}
+BENCHMARK(BM_PlacedObjectsMove)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+} // namespace
+
+
 BENCHMARK_MAIN();
