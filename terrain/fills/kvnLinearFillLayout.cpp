@@ -16,6 +16,8 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
 #include <cmath>
 
 namespace {
@@ -139,7 +141,9 @@ bool CurveAbscissa::parameterAt(double q, double& u) const
   return true;
 }
 
-opencascade::handle<Geom_BSplineCurve> linearFillSideCurve(const LinearFillGuide& guide, double d, int side)
+namespace
+{
+opencascade::handle<Geom_BSplineCurve> computeSideCurve(const LinearFillGuide& guide, double d, int side)
 {
   opencascade::handle<Geom_BSplineCurve> c = guide.curve();
   if (c.IsNull() || side == 0 || d <= kSideThreshold)
@@ -194,6 +198,60 @@ opencascade::handle<Geom_BSplineCurve> linearFillSideCurve(const LinearFillGuide
   {
     return c;
   }
+}
+
+// The last side curves made: a rebuild that changes the items but not the
+// guide or the distances (the usual edit) takes them instead of offsetting again.
+struct SideCurveKey
+{
+  LinearFillGuide guide;
+  double distance;
+  int side;
+  bool operator==(const SideCurveKey& o) const
+  {
+    return distance == o.distance && side == o.side && guide.degree == o.guide.degree &&
+           guide.rational == o.guide.rational && guide.deflection == o.guide.deflection &&
+           guide.points == o.guide.points && guide.knots == o.guide.knots && guide.weights == o.guide.weights;
+  }
+};
+
+struct SideCurveCache
+{
+  std::mutex lock;
+  std::deque<std::pair<SideCurveKey, opencascade::handle<Geom_BSplineCurve>>> entries;
+  static constexpr std::size_t kEntries = 16;
+};
+
+SideCurveCache& sideCurveCache()
+{
+  static SideCurveCache cache;
+  return cache;
+}
+
+opencascade::handle<Geom_BSplineCurve> copyOf(const opencascade::handle<Geom_BSplineCurve>& c)
+{
+  return c.IsNull() ? c : opencascade::handle<Geom_BSplineCurve>::DownCast(c->Copy());
+}
+} // namespace
+
+opencascade::handle<Geom_BSplineCurve> linearFillSideCurve(const LinearFillGuide& guide, double d, int side)
+{
+  if (side == 0 || d <= kSideThreshold)
+    return computeSideCurve(guide, d, side);
+  SideCurveKey key{guide, d, side};
+  SideCurveCache& cache = sideCurveCache();
+  {
+    std::lock_guard<std::mutex> hold(cache.lock);
+    for (const auto& entry : cache.entries)
+      if (entry.first == key)
+        return copyOf(entry.second);
+  }
+  const opencascade::handle<Geom_BSplineCurve> made = computeSideCurve(guide, d, side);
+  std::lock_guard<std::mutex> hold(cache.lock);
+  cache.entries.emplace_front(std::move(key), copyOf(made));
+  if (cache.entries.size() > SideCurveCache::kEntries)
+    cache.entries.pop_back();
+  return made;
 }
 
 double linearFillRepetitions(double length, const FillItemList& items)

@@ -113,6 +113,36 @@ TEST_F(LinearLayoutTest, SidesLieBesideTheGuideAndNumberTheirOwnPositions)
   }
 }
 
+// Side curves are kept between rebuilds: asked again they are the same, and a
+// guide that moved or another distance gets its own.
+TEST_F(LinearLayoutTest, AKeptSideCurveIsTheOneOfItsGuideAndDistance)
+{
+  addBlock("A");
+  const FillPlacementList first = side(line(10), 2, 1, {spaced("A", 5)});
+  const FillPlacementList again = side(line(10), 2, 1, {spaced("A", 5)});
+  ASSERT_EQ(first.size(), again.size());
+  for (size_t i = 0; i < first.size(); ++i)
+    EXPECT_TRUE(at(first[i]).isEqualTo(at(again[i]), OdGeTol(1e-12)));
+  OdGePoint3dArray moved;
+  moved.push_back(OdGePoint3d(0, 5, 0));
+  moved.push_back(OdGePoint3d(10, 5, 0));
+  const FillPlacementList shifted = side(moved, 2, 1, {spaced("A", 5)});
+  const FillPlacementList wider = side(line(10), 3, 1, {spaced("A", 5)});
+  ASSERT_EQ(shifted.size(), 3u);
+  ASSERT_EQ(wider.size(), 3u);
+  for (size_t i = 0; i < 3; ++i)
+  {
+    EXPECT_NEAR(at(shifted[i]).y, 7.0, 1e-7);
+    EXPECT_NEAR(at(wider[i]).y, 3.0, 1e-7);
+  }
+  // A kept curve handed out is the caller's own: changing it leaves the kept one alone.
+  kvnDbLinearFillPtr fill = newLinearFill(line(10));
+  opencascade::handle<Geom_BSplineCurve> c = linearFillSideCurve(fill->guide(), 2, 1);
+  ASSERT_FALSE(c.IsNull());
+  c->Reverse();
+  EXPECT_NEAR(linearFillSideCurve(fill->guide(), 2, 1)->StartPoint().X(), 0.0, 1e-7);
+}
+
 TEST_F(LinearLayoutTest, TurnsFollowTheOrientationLessTheItemAngle)
 {
   addBlock("A");
