@@ -1556,6 +1556,15 @@ const std::vector<double> kLandedLawn = {5, 153.690876037, 43.9646361974, 116.48
                                           29.1204276641, 3, 7684.54380184, 161.375419839, 46.1628680072,
                                           7, 86.5170744589, 14, 307.381752074, 181};
 
+// With the console loaded, only a drawing the console has open lays out its
+// shapes: the lawn is made in one of the scene's drawings when the scene runs.
+OdDbDatabasePtr lawnDrawing()
+{
+  if (kvnBenchBuildingScene* scene = bldTheScene())
+    return scene->drawing(OdDb::kUnitsMeters);
+  return siteObjectDrawing();
+}
+
 bool lawnMatchesLanded(benchmark::State& state, const kvnDbLawn& lawn)
 {
   const std::vector<double> f = lawnFigures(lawn);
@@ -1567,13 +1576,13 @@ bool lawnMatchesLanded(benchmark::State& state, const kvnDbLawn& lawn)
   for (size_t i = 0; same && i < f.size(); ++i)
     same = std::fabs(f[i] - kLandedLawn[i]) <= 1e-6 * std::fabs(kLandedLawn[i]);
   if (!same)
-    state.SkipWithError("the lawn differs from the landed build");
+    state.SkipWithError(("the lawn differs from the landed build: " + lawn.lastReport().toQString().toStdString()).c_str());
   return same;
 }
 
 void BM_LawnRebuild(benchmark::State& state)
 {
-  OdDbDatabasePtr db = siteObjectDrawing();
+  OdDbDatabasePtr db = lawnDrawing();
   kvnDbLawnPtr lawn = discLawnIn(db);
   if (!lawnMatchesLanded(state, *lawn))
     return;
@@ -1590,7 +1599,7 @@ BENCHMARK(BM_LawnRebuild)->Unit(benchmark::kMillisecond);
 // The lawn's faces, its pieces and its roll sheet, meshed at 1 cm.
 void BM_LawnFloor(benchmark::State& state)
 {
-  OdDbDatabasePtr db = siteObjectDrawing();
+  OdDbDatabasePtr db = lawnDrawing();
   kvnDbLawnPtr lawn = discLawnIn(db);
   const std::vector<TopoDS_Shape> shapes(lawn->resultFaces().begin(), lawn->resultFaces().end());
   size_t triangles = 0;
