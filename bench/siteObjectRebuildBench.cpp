@@ -1419,6 +1419,17 @@ void BM_AreaFillRebuild(benchmark::State& state)
   if (!fillChecked(state, "area fill", {result().copies, 0.0, 0.0}, {1006, 0.0, 0.0}))
     return;
   const fillResult before = result();
+  // A turned grid moves the copies: a rebuild that kept them would time nothing.
+  p.RowAngle = 0.3;
+  fill->setParameters(p, true);
+  const fillResult turnedOnce = result();
+  p.RowAngle = 0.2;
+  fill->setParameters(p, true);
+  if (bldNear(turnedOnce.x, before.x) && bldNear(turnedOnce.y, before.y))
+  {
+    state.SkipWithError("turning the rows moved no copy");
+    return;
+  }
   bool turned = false;
   fillTimeAgainstFloor(
     state,

@@ -295,8 +295,28 @@ bool layoutAreaFill(const AreaFillPolygon& polygon, const AreaFillParameters& p,
 
 // ---- The fill's side
 
+namespace
+{
+// Everything an outline is made from: the curve's data, the deflection and the void border asked for.
+std::vector<double> outlineKey(const opencascade::handle<Geom_BSplineCurve>& curve, bool closed, double deflection,
+                               double voidBorder)
+{
+  std::vector<double> key = {double(curve->Degree()), curve->IsPeriodic() ? 1.0 : 0.0, curve->IsRational() ? 1.0 : 0.0,
+                             closed ? 1.0 : 0.0, deflection, voidBorder};
+  for (int i = 1; i <= curve->NbPoles(); ++i)
+  {
+    const gp_Pnt& pole = curve->Pole(i);
+    key.insert(key.end(), {pole.X(), pole.Y(), pole.Z(), curve->Weight(i)});
+  }
+  for (int i = 1; i <= curve->NbKnots(); ++i)
+    key.insert(key.end(), {curve->Knot(i), double(curve->Multiplicity(i))});
+  return key;
+}
+} // namespace
+
 void kvnDbAreaFill::computeAreas(const kvnDbAreaFill* fill, AreaFillParameters& p, TopoDS_Shape& outline)
 {
+  OutlineCache& cache = fill->m_outlineCache;
   if (outline.IsNull())
   {
     try
@@ -306,17 +326,30 @@ void kvnDbAreaFill::computeAreas(const kvnDbAreaFill* fill, AreaFillParameters& 
       {
         OdDbDatabase* pDb = fill->database();
         const double deflection = pDb ? kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.01) : 0.01;
-        const TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromBSpline(curve, true, kPi / 60, deflection);
-        if (!wire.IsNull())
+        std::vector<double> key = outlineKey(curve, fill->isClosed(), deflection, std::fabs(p.VoidBorder));
+        if (!cache.outline.IsNull() && key == cache.key)
         {
-          outline = wire;
-          if (std::fabs(p.VoidBorder) > 0.01)
+          outline = cache.outline;
+          p.VoidBorder = cache.voidBorder;
+        }
+        else
+        {
+          const TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromBSpline(curve, true, kPi / 60, deflection);
+          if (!wire.IsNull())
           {
-            TopoDS_Shape inset = insetOf(wire, std::fabs(p.VoidBorder));
-            if (inset.IsNull())
-              p.VoidBorder = 0.0;
-            else
-              outline = inset;
+            outline = wire;
+            if (std::fabs(p.VoidBorder) > 0.01)
+            {
+              TopoDS_Shape inset = insetOf(wire, std::fabs(p.VoidBorder));
+              if (inset.IsNull())
+                p.VoidBorder = 0.0;
+              else
+                outline = inset;
+            }
+            cache.key = std::move(key);
+            cache.voidBorder = p.VoidBorder;
+            cache.outline = outline;
+            cache.area = areaOf(outline);
           }
         }
       }
@@ -326,7 +359,10 @@ void kvnDbAreaFill::computeAreas(const kvnDbAreaFill* fill, AreaFillParameters& 
       outline.Nullify();
     }
   }
-  p.TotalArea = outline.IsNull() ? 0.0 : areaOf(outline);
+  if (outline.IsNull())
+    p.TotalArea = 0.0;
+  else
+    p.TotalArea = outline.IsSame(cache.outline) ? cache.area : areaOf(outline);
   p.CoveredArea = p.TotalArea * p.CoveredPartPercent / 100.0;
 }
 

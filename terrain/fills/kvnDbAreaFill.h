@@ -30,6 +30,7 @@
 #include <TopoDS_Shape.hxx>
 
 #include <memory>
+#include <vector>
 
 class CObjectsLegendManager;
 class kvnOCMaterialManager;
@@ -173,6 +174,16 @@ private:
   CModifySplineInterface m_modifyInterface;
   FillSplineSnapshot m_snapshot;
   TopoDS_Shape m_outline;
+  // The last outline made and its area, with what it was made from: a
+  // rebuild of an unchanged outline (another grid, other items) takes it.
+  struct OutlineCache
+  {
+    std::vector<double> key;
+    double voidBorder = 0.0;
+    TopoDS_Shape outline;
+    double area = 0.0;
+  };
+  mutable OutlineCache m_outlineCache;
   kvnMaterialUICollector m_materialTab;
   mutable QMap<QString, QVariant> m_parametersCache;
   bool m_building = false;
