@@ -179,10 +179,22 @@ void kvnDbLinearFill::layoutPaths(const LinearFillGuide& guide, const std::vecto
   std::vector<char> failed(paths.size(), 0);
   std::vector<char> sideTooLarge(tasks.size(), 0), sideFailed(tasks.size(), 0);
 #ifdef _OPENMP
-  // No more threads than sides: the others would only wait for the team.
+  // No more threads than sides: the others would only wait for the team. A
+  // team pays only for many positions (by the guide's control polygon, which
+  // is at least as long as the guide): a few hundred are placed faster here.
+  double positions = 0.0;
+  if (threads <= 0)
+  {
+    double polygon = 0.0;
+    for (size_t i = 1; i < guide.points.size(); ++i)
+      polygon += guide.points[i].distanceTo(guide.points[i - 1]);
+    for (const SideTask& task : tasks)
+      positions += linearFillRepetitions(polygon, paths[task.path].items) * double(paths[task.path].items.size());
+  }
+  const bool team = n > 1 && (threads > 0 || positions > 10000.0);
   const int width = std::max(1, std::min(n, threads > 0 ? threads : omp_get_max_threads()));
   omp_set_max_active_levels(1);
-#pragma omp parallel for schedule(static) num_threads(width) if (n > 1)
+#pragma omp parallel for schedule(static) num_threads(width) if (team)
 #endif
   for (int t = 0; t < n; ++t)
   {
