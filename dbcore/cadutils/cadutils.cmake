@@ -10,10 +10,17 @@ target_sources(kvnDbCore PRIVATE
   ${cadutils_dir}/EdgeLoopBuilder.h ${cadutils_dir}/EdgeLoopBuilder.cpp)
 target_include_directories(kvnDbCore PUBLIC ${cadutils_dir})
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnModelSpaceVisitor.h ${cadutils_dir}/kvnModelSpaceVisitor.cpp)
+# Colour index tables, shipped as resources of the library.
+target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnColorUtils.h ${cadutils_dir}/kvnColorUtils.cpp
+  ${cadutils_dir}/resources/kvnColorTables.qrc)
+# Option keys and the option tables.
+target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnOptionKeys.h ${cadutils_dir}/kvnOptionKeys.cpp
+  ${cadutils_dir}/kvnOptionTables.h ${cadutils_dir}/kvnOptionTables.cpp)
 target_link_libraries(kvnDbCore PUBLIC OdDb kvnInterfaces Qt5::Core)
 
 kvn_add_test(kvnCadUtilsTests SOURCES ${cadutils_dir}/tests/OdPropContextTests.cpp
-  ${cadutils_dir}/tests/EdgeLoopBuilderTests.cpp LIBS kvnDbCore Qt5::Xml)
+  ${cadutils_dir}/tests/EdgeLoopBuilderTests.cpp ${cadutils_dir}/tests/kvnColorUtilsTests.cpp
+  ${cadutils_dir}/tests/kvnOptionKeysTests.cpp LIBS kvnDbCore Qt5::Xml)
 if(TARGET kvnCadUtilsTests)
   target_include_directories(kvnCadUtilsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
 endif()
