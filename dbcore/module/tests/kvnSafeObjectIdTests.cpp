@@ -1,6 +1,7 @@
 // Safe ids across the life of their drawing: reference counts, the lazy
 // reset once only safe ids hold a closed drawing, and the conversions.
 #include "kvnSafeObjectId.h"
+#include "cmpOdDbEntityPtr.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbLine.h"
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -194,6 +196,16 @@ TEST_F(SafeObjectIdTest, ErasedObjectIsReportedAndNotOpened)
   EXPECT_TRUE(id.isErased());
   EXPECT_TRUE(id.openObject().isNull());
   EXPECT_TRUE(id.isDbValid()) << "an erased object's drawing stays open";
+}
+
+TEST_F(SafeObjectIdTest, EntityPointersOrderByIdentity)
+{
+  OdDbEntityPtr a = m_lineId.safeOpenObject();
+  OdDbEntityPtr again = m_lineId.safeOpenObject();
+  OdDbEntityPtr b = OdDbLine::createObject();
+  std::set<OdDbEntityPtr, cmpOdDbEntityPtr> set = {a, again, b};
+  EXPECT_EQ(set.size(), 2u) << "two pointers to one entity are one key";
+  EXPECT_NE(cmpOdDbEntityPtr()(a, b), cmpOdDbEntityPtr()(b, a));
 }
 
 } // namespace
