@@ -15,6 +15,8 @@
 #include "OdGiDrawable.h"
 #include "OdGsModel.h"
 
+class OdGiViewport;
+
 class OdDbDatabase;
 
 // The "2dWireframe" visual style of the drawing; null when it has none.
@@ -61,9 +63,45 @@ protected:
   OdUInt32 subSetAttributes(OdGiDrawableTraits* pTraits) const override;
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   void subViewportDraw(OdGiViewportDraw* pVd) const override;
+  // Corners 1 and 3 made square to the viewport's screen, and the four
+  // corners as drawn: between the clipping planes when the frame has a model
+  // and the viewport clips both ways.
+  void frameCorners(const OdGiViewport& vp, OdGePoint3d drawn[4]) const;
+  // Whether the moving corner lies right of the fixed one on the screen.
+  bool dragsRight(const OdGiViewport& vp) const;
 
 private:
   mutable OdGePoint3d m_corners[4];
 };
+
+namespace kvn {
+namespace utils {
+namespace selection {
+namespace tracker {
+
+// The window selection's frame, filled and transparent, in one colour when
+// dragged to the right and another when dragged to the left.
+class CADFenceSelectionTracker : public RectFrame
+{
+public:
+  // All four corners at the first; opacity from 0 to 1 (clamped when drawn).
+  static OdSmartPtr<CADFenceSelectionTracker> create(const OdGePoint3d& firstCorner, OdGsModel* pModel,
+                                                     OdUInt16 rightColor, OdUInt16 leftColor, double opacity);
+
+protected:
+  CADFenceSelectionTracker() = default;
+  OdUInt32 subSetAttributes(OdGiDrawableTraits* pTraits) const override;
+  void subViewportDraw(OdGiViewportDraw* pVd) const override;
+
+private:
+  OdUInt16 m_rightColor = 0;
+  OdUInt16 m_leftColor = 0;
+  double m_opacity = 0.0;
+};
+
+} // namespace tracker
+} // namespace selection
+} // namespace utils
+} // namespace kvn
 
 #endif

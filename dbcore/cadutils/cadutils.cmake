@@ -19,13 +19,24 @@ target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnOptionKeys.h ${cadutils_dir}
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnDrawingHelpers.h ${cadutils_dir}/kvnDrawingHelpers.cpp)
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnDimOptionTables.h ${cadutils_dir}/kvnDimOptionTables.cpp)
 # Selection figure trackers.
-target_sources(kvnDbCore PRIVATE ${cadutils_dir}/GraphTrackerBase.h ${cadutils_dir}/GraphTrackerBase.cpp)
+target_sources(kvnDbCore PRIVATE ${cadutils_dir}/GraphTrackerBase.h ${cadutils_dir}/GraphTrackerBase.cpp
+  ${cadutils_dir}/kvnBaseTrackers.h ${cadutils_dir}/kvnBaseTrackers.cpp
+  ${cadutils_dir}/kvnSelectOnPointTracker.h ${cadutils_dir}/kvnSelectOnPointTracker.cpp)
+target_sources(kvnDbCore PRIVATE ${cadutils_dir}/CadBaseCommandRepeater.h ${cadutils_dir}/CadBaseCommandRepeater.cpp)
 target_link_libraries(kvnDbCore PUBLIC OdDb kvnInterfaces Qt5::Core)
 
 kvn_add_test(kvnCadUtilsTests SOURCES ${cadutils_dir}/tests/OdPropContextTests.cpp
   ${cadutils_dir}/tests/EdgeLoopBuilderTests.cpp ${cadutils_dir}/tests/kvnColorUtilsTests.cpp
   ${cadutils_dir}/tests/kvnOptionKeysTests.cpp ${cadutils_dir}/tests/kvnDrawingHelpersTests.cpp
-  ${cadutils_dir}/tests/kvnDimOptionTablesTests.cpp ${cadutils_dir}/tests/GraphTrackerBaseTests.cpp LIBS kvnDbCore Qt5::Xml)
+  ${cadutils_dir}/tests/kvnDimOptionTablesTests.cpp ${cadutils_dir}/tests/GraphTrackerBaseTests.cpp
+  ${cadutils_dir}/tests/kvnBaseTrackersTests.cpp ${cadutils_dir}/tests/kvnSelectOnPointTrackerTests.cpp LIBS kvnDbCore Qt5::Xml)
 if(TARGET kvnCadUtilsTests)
   target_include_directories(kvnCadUtilsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+endif()
+
+# What needs the application object: its services.
+kvn_add_test(kvnCadUtilsAppTests GUI SOURCES ${cadutils_dir}/tests/kvnGroupSelectionScopeTests.cpp
+  ${cadutils_dir}/tests/CadBaseCommandRepeaterTests.cpp LIBS kvnTestApplicationMain kvnDbCore kvnAppPropServices)
+if(TARGET kvnCadUtilsAppTests)
+  target_include_directories(kvnCadUtilsAppTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
 endif()

@@ -44,6 +44,8 @@ struct Drawn
   std::vector<OdGePoint3d> points;
   OdUInt32 drawFlags = 0;
   OdGiFillType fill = kOdGiFillAlways;
+  OdCmEntityColor color;
+  OdCmTransparency transparency;
 };
 
 Drawn draw(const RectFrame* frame, OdGiViewport* viewport)
@@ -63,6 +65,8 @@ Drawn draw(const RectFrame* frame, OdGiViewport* viewport)
     d.points.push_back(r.points[i]);
   d.drawFlags = rec.traitsOf(r).drawFlags;
   d.fill = rec.traitsOf(r).fillType;
+  d.color = rec.traitsOf(r).trueColor;
+  d.transparency = rec.traitsOf(r).transparency;
   return d;
 }
 
@@ -181,6 +185,35 @@ TEST(GraphTrackerBase, TheViewsDeviceMakesTheModel)
     device.release();
   }
   odgsUninitialize();
+}
+
+TEST(CADFenceSelectionTracker, DirectionColoursAndClampedOpacity)
+{
+  using kvn::utils::selection::tracker::CADFenceSelectionTracker;
+  const struct
+  {
+    OdGePoint3d cursor;
+    double opacity;
+    OdInt16 color;
+    OdUInt8 alpha;
+  } cases[] = {{OdGePoint3d(10, 5, 0), 0.5, 3, 128},
+               {OdGePoint3d(-10, 5, 0), 0.5, 5, 128},
+               {OdGePoint3d(10, -5, 0), 1.5, 3, 255},
+               {OdGePoint3d(-1, -5, 0), -0.5, 5, 0}};
+  for (const auto& c : cases)
+  {
+    OdSmartPtr<CADFenceSelectionTracker> fence =
+        CADFenceSelectionTracker::create(OdGePoint3d::kOrigin, nullptr, 3, 5, c.opacity);
+    EXPECT_TRUE(fence->basePoint().isEqualTo(OdGePoint3d::kOrigin));
+    fence->setValue(c.cursor);
+    const Drawn d = draw(fence, nullptr);
+    ASSERT_EQ(d.points.size(), 4u);
+    EXPECT_EQ(d.fill, kOdGiFillAlways);
+    EXPECT_TRUE(d.color.isByACI());
+    EXPECT_EQ(d.color.colorIndex(), c.color);
+    EXPECT_EQ(d.transparency.alpha(), c.alpha);
+    EXPECT_TRUE(d.points[3].isEqualTo(OdGePoint3d(c.cursor.x, 0, 0)));
+  }
 }
 
 } // namespace
