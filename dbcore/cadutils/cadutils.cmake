@@ -17,19 +17,22 @@ target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnColorUtils.h ${cadutils_dir}
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnOptionKeys.h ${cadutils_dir}/kvnOptionKeys.cpp
   ${cadutils_dir}/kvnOptionTables.h ${cadutils_dir}/kvnOptionTables.cpp)
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnDrawingHelpers.h ${cadutils_dir}/kvnDrawingHelpers.cpp)
-target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnDimOptionTables.h ${cadutils_dir}/kvnDimOptionTables.cpp)
+target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnDimOptionTables.h ${cadutils_dir}/kvnDimOptionTables.cpp
+  ${cadutils_dir}/kvnDimVarTables.h ${cadutils_dir}/kvnDimVarTables.cpp)
 # Selection figure trackers.
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/GraphTrackerBase.h ${cadutils_dir}/GraphTrackerBase.cpp
   ${cadutils_dir}/kvnBaseTrackers.h ${cadutils_dir}/kvnBaseTrackers.cpp
   ${cadutils_dir}/kvnSelectOnPointTracker.h ${cadutils_dir}/kvnSelectOnPointTracker.cpp)
-target_sources(kvnDbCore PRIVATE ${cadutils_dir}/CadBaseCommandRepeater.h ${cadutils_dir}/CadBaseCommandRepeater.cpp)
+target_sources(kvnDbCore PRIVATE ${cadutils_dir}/CadBaseCommandRepeater.h ${cadutils_dir}/CadBaseCommandRepeater.cpp
+  ${cadutils_dir}/materialTextureParameterRef.h ${cadutils_dir}/materialTextureParameterRef.cpp)
 target_link_libraries(kvnDbCore PUBLIC OdDb kvnInterfaces Qt5::Core)
 
 kvn_add_test(kvnCadUtilsTests SOURCES ${cadutils_dir}/tests/OdPropContextTests.cpp
   ${cadutils_dir}/tests/EdgeLoopBuilderTests.cpp ${cadutils_dir}/tests/kvnColorUtilsTests.cpp
   ${cadutils_dir}/tests/kvnOptionKeysTests.cpp ${cadutils_dir}/tests/kvnDrawingHelpersTests.cpp
   ${cadutils_dir}/tests/kvnDimOptionTablesTests.cpp ${cadutils_dir}/tests/GraphTrackerBaseTests.cpp
-  ${cadutils_dir}/tests/kvnBaseTrackersTests.cpp ${cadutils_dir}/tests/kvnSelectOnPointTrackerTests.cpp LIBS kvnDbCore Qt5::Xml)
+  ${cadutils_dir}/tests/kvnBaseTrackersTests.cpp ${cadutils_dir}/tests/kvnSelectOnPointTrackerTests.cpp
+  ${cadutils_dir}/tests/materialTextureParameterRefTests.cpp ${cadutils_dir}/tests/kvnDimVarTablesTests.cpp LIBS kvnDbCore Qt5::Xml)
 if(TARGET kvnCadUtilsTests)
   target_include_directories(kvnCadUtilsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
 endif()
