@@ -18,7 +18,8 @@ target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnOptionKeys.h ${cadutils_dir}
   ${cadutils_dir}/kvnOptionTables.h ${cadutils_dir}/kvnOptionTables.cpp)
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnDrawingHelpers.h ${cadutils_dir}/kvnDrawingHelpers.cpp)
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnDimOptionTables.h ${cadutils_dir}/kvnDimOptionTables.cpp
-  ${cadutils_dir}/kvnDimVarTables.h ${cadutils_dir}/kvnDimVarTables.cpp)
+  ${cadutils_dir}/kvnDimVarTables.h ${cadutils_dir}/kvnDimVarTables.cpp
+  ${cadutils_dir}/kvnBlockPreview.h ${cadutils_dir}/kvnBlockPreview.cpp)
 # Selection figure trackers.
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/GraphTrackerBase.h ${cadutils_dir}/GraphTrackerBase.cpp
   ${cadutils_dir}/kvnBaseTrackers.h ${cadutils_dir}/kvnBaseTrackers.cpp

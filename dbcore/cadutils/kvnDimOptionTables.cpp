@@ -1,11 +1,22 @@
 #include "kvnDimOptionTables.h"
 
+#include "kvnBlockPreview.h"
+
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
 #include "OdDbDimStyleTable.h"
+#include "OdDbLine.h"
+#include "OdDbSolid.h"
 #include "OdDbDimension.h"
 #include "OdDmUtil.h"
 #include "OdError.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QUuid>
 
 #include <cmath>
 
@@ -218,6 +229,110 @@ OdString arrowheadDisplayName(const OdDbObjectId& arrowId, const ArrowheadTable&
   if (list.empty())
     throw OdError_InvalidIndex();
   return list[list.size() - 1];
+}
+
+OdString temporaryDirPath(const QTemporaryDir& dir) { return OdString::fromQString(dir.path()); }
+
+namespace {
+
+const unsigned kArrowImageSize = 256;
+
+// The filled triangle of the closed arrowhead, drawn from the closed blank
+// one's lines in a block that is gone again on every way out.
+void saveClosedFilledImage(OdDbDatabase* pDb, const OdDbObjectId& closedBlank, const OdString& path)
+{
+  struct TemporaryBlock
+  {
+    OdDbObjectId id;
+    ~TemporaryBlock()
+    {
+      OdDbObjectPtr block = id.openObject(OdDb::kForWrite);
+      if (!block.isNull())
+        block->erase();
+    }
+  } temporary;
+
+  OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+  ref->setDatabaseDefaults(pDb);
+  ref->setBlockTableRecord(closedBlank);
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+  block->setName(OdString::fromQString(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+  {
+    OdDbBlockTablePtr blocks = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    temporary.id = blocks->add(block);
+  }
+  OdDbObjectIdArray made;
+  ref->explodeToBlock(block, &made);
+  OdDbSolidPtr solid = OdDbSolid::createObject();
+  solid->setDatabaseDefaults(pDb);
+  std::vector<OdGePoint3d> points;
+  auto gather = [&points](const OdGePoint3d& p) {
+    for (const OdGePoint3d& q : points)
+      if (q.isEqualTo(p))
+        return;
+    points.push_back(p);
+  };
+  for (const OdDbObjectId& id : made)
+  {
+    OdDbObjectPtr object = id.safeOpenObject();
+    const OdDbLine* line = dynamic_cast<const OdDbLine*>(object.get());
+    if (!line)
+      throw OdError_NotThatKindOfClass(object->isA(), OdDbLine::desc());
+    gather(line->startPoint());
+    gather(line->endPoint());
+  }
+  if (points.size() < 3)
+    throw OdError_InvalidIndex();
+  solid->setPointAt(0, points[0]);
+  solid->setPointAt(1, points[1]);
+  solid->setPointAt(2, points[2]);
+  solid->setPointAt(3, points[2]);
+  block->appendOdDbEntity(solid);
+  saveBlockPreviewImage(block, path, kArrowImageSize);
+}
+
+} // namespace
+
+std::unique_ptr<TextList> arrowheadImages(OdDbDatabase* pDb, const OdString& dir, const TextList& displayTexts,
+                                          const ArrowheadTable& byDisplay)
+{
+  auto paths = std::make_unique<TextList>();
+  for (const OdString& text : displayTexts)
+  {
+    const auto found = byDisplay.find(text);
+    if (found == byDisplay.end())
+      continue;
+    const OdString& name = found->second;
+    const OdDbObjectId id = OdDmUtil::getArrowId(name, pDb);
+    if (!name.iCompare(OD_T("ClosedFilled")))
+    {
+      // Made with the closed blank one.
+      paths->push_back(dir + OD_T("/") + name + OD_T(".png"));
+      continue;
+    }
+    if (!id.isValid() || id.isErased())
+    {
+      QImage empty{int(kArrowImageSize), int(kArrowImageSize), QImage::Format_ARGB32};
+      empty.fill(Qt::transparent);
+      const OdString path = dir + OD_T("/empty.png");
+      if (empty.save(path.toQString()))
+        paths->push_back(path);
+      continue;
+    }
+    OdDbObjectPtr object = id.safeOpenObject();
+    if (!dynamic_cast<OdDbBlockTableRecord*>(object.get()))
+      throw OdError_NotThatKindOfClass(object->isA(), OdDbBlockTableRecord::desc());
+    const OdString path = dir + OD_T("/") + name + OD_T(".png");
+    if (!saveBlockPreviewImage(object, path, kArrowImageSize))
+      continue;
+    paths->push_back(path);
+    if (!name.iCompare(OD_T("ClosedBlank")))
+    {
+      object.release();
+      saveClosedFilledImage(pDb, id, dir + OD_T("/ClosedFilled.png"));
+    }
+  }
+  return paths;
 }
 
 bool hasTolerance(const OdDbDimStyleTableRecord* pStyle)

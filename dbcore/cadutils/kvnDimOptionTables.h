@@ -15,7 +15,9 @@
 #include <optional>
 
 class OdDbDimStyleTableRecord;
+class OdDbDatabase;
 class OdDbDimension;
+class QTemporaryDir;
 
 namespace kvn {
 namespace utils {
@@ -67,6 +69,16 @@ ArrowheadTable arrowheadsByDisplayName();
 // The display text of an arrowhead block: the default's for the null id, the
 // list's last entry for a block of the user's.
 OdString arrowheadDisplayName(const OdDbObjectId& arrowId, const ArrowheadTable& table, const TextList& list);
+
+// The path of a temporary folder the caller keeps for the images.
+OdString temporaryDirPath(const QTemporaryDir& dir);
+// One image file in dir per display text of byDisplay's (256 pixels square):
+// "<name>.png" of the arrowhead's block, "empty.png" for one without a block;
+// "ClosedFilled.png" is drawn while "Closed blank" is, from a block made and
+// removed again in the drawing. Texts not in byDisplay, and blocks that
+// cannot be pictured, give no path.
+std::unique_ptr<TextList> arrowheadImages(OdDbDatabase* pDb, const OdString& dir, const TextList& displayTexts,
+                                          const ArrowheadTable& byDisplay);
 
 bool hasTolerance(const OdDbDimStyleTableRecord* pStyle);
 bool hasTolerance(const OdDbDimension* pDim);

@@ -9,9 +9,16 @@
 #include "OdDbDimension.h"
 #include "OdDbServicesTestUtils.h"
 #include "OdDmUtil.h"
+#include "OdDbCircle.h"
 #include "OdError.h"
+#include "OdGs.h"
+#include "kvnBlockPreview.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -172,6 +179,73 @@ TEST_F(DimTablesTest, TolerancesAndUnitPredicates)
     EXPECT_EQ(hasFractionalUnits(m_dim), hasFractionalUnits(m_style));
     EXPECT_EQ(hasDecimalUnits(m_dim), unit == 2);
   }
+}
+
+int uuidNamedBlocks(OdDbDatabase* pDb)
+{
+  OdDbBlockTablePtr blocks = pDb->getBlockTableId().safeOpenObject();
+  int n = 0;
+  for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step())
+  {
+    OdDbSymbolTableRecordPtr record = it->getRecord();
+    n += record->getName().toQString().count(QLatin1Char('-')) == 4 ? 1 : 0;
+  }
+  return n;
+}
+
+TEST_F(DimTablesTest, ArrowheadImagesLeaveNoTemporaryBlock)
+{
+  odgsInitialize();
+  QTemporaryDir dir;
+  const OdString folder = temporaryDirPath(dir);
+  const ArrowheadTable byDisplay = arrowheadsByDisplayName();
+  TextList wanted;
+  for (const char* t : {"Closed blank", "Closed filled", "No such arrow", "Architectural tick"})
+    wanted.push_back(OdString(t));
+  const std::unique_ptr<TextList> paths = arrowheadImages(m_pDb, folder, wanted, byDisplay);
+  ASSERT_EQ(paths->size(), 3u) << "the text that is no arrowhead gives nothing";
+  EXPECT_EQ((*paths)[0], folder + OD_T("/ClosedBlank.png"));
+  EXPECT_EQ((*paths)[1], folder + OD_T("/ClosedFilled.png"));
+  for (const OdString& path : *paths)
+  {
+    const QImage image(path.toQString());
+    EXPECT_EQ(image.size(), QSize(256, 256)) << path.toUtf8();
+  }
+  EXPECT_EQ(uuidNamedBlocks(m_pDb), 0);
+
+  // A closed blank arrowhead that holds more than lines: the filled one
+  // cannot be made, and its temporary block is gone all the same.
+  {
+    OdDbBlockTableRecordPtr blank = OdDmUtil::getArrowId(OD_T("ClosedBlank"), m_pDb).safeOpenObject(OdDb::kForWrite);
+    OdDbCirclePtr circle = OdDbCircle::createObject();
+    circle->setDatabaseDefaults(m_pDb);
+    circle->setRadius(0.2);
+    blank->appendOdDbEntity(circle);
+  }
+  TextList blankOnly;
+  blankOnly.push_back(OD_T("Closed blank"));
+  EXPECT_THROW(arrowheadImages(m_pDb, folder, blankOnly, byDisplay), OdError);
+  EXPECT_EQ(uuidNamedBlocks(m_pDb), 0);
+  odgsUninitialize();
+}
+
+TEST_F(DimTablesTest, BlockPreviewFiles)
+{
+  odgsInitialize();
+  QTemporaryDir dir;
+  OdDbObjectPtr tick = OdDmUtil::getArrowId(OD_T("ArchTick"), m_pDb).safeOpenObject();
+  for (const char* name : {"tick.png", "tick.bmp"})
+  {
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(saveBlockPreviewImage(tick, OdString::fromQString(path), 64)) << name;
+    const QImage image(path);
+    EXPECT_EQ(image.size(), QSize(64, 64));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white)) << "on white";
+  }
+  EXPECT_FALSE(saveBlockPreviewImage(tick, OdString::fromQString(dir.filePath("missing/tick.png")), 64));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
+  EXPECT_FALSE(saveBlockPreviewImage(nullptr, OdString::fromQString(dir.filePath("x.png")), 64));
+  odgsUninitialize();
 }
 
 } // namespace
