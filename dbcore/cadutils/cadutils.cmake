@@ -19,7 +19,8 @@ target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnOptionKeys.h ${cadutils_dir}
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnDrawingHelpers.h ${cadutils_dir}/kvnDrawingHelpers.cpp)
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnDimOptionTables.h ${cadutils_dir}/kvnDimOptionTables.cpp
   ${cadutils_dir}/kvnDimVarTables.h ${cadutils_dir}/kvnDimVarTables.cpp
-  ${cadutils_dir}/kvnBlockPreview.h ${cadutils_dir}/kvnBlockPreview.cpp)
+  ${cadutils_dir}/kvnBlockPreview.h ${cadutils_dir}/kvnBlockPreview.cpp
+  ${cadutils_dir}/kvnDimOptionProperties.h ${cadutils_dir}/kvnDimOptionProperties.cpp)
 # Selection figure trackers.
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/GraphTrackerBase.h ${cadutils_dir}/GraphTrackerBase.cpp
   ${cadutils_dir}/kvnBaseTrackers.h ${cadutils_dir}/kvnBaseTrackers.cpp
@@ -35,7 +36,7 @@ kvn_add_test(kvnCadUtilsTests SOURCES ${cadutils_dir}/tests/OdPropContextTests.c
   ${cadutils_dir}/tests/kvnDimOptionTablesTests.cpp ${cadutils_dir}/tests/GraphTrackerBaseTests.cpp
   ${cadutils_dir}/tests/kvnBaseTrackersTests.cpp ${cadutils_dir}/tests/kvnSelectOnPointTrackerTests.cpp
   ${cadutils_dir}/tests/materialTextureParameterRefTests.cpp ${cadutils_dir}/tests/kvnDimVarTablesTests.cpp
-  ${cadutils_dir}/tests/kvnSnapTextsTests.cpp LIBS kvnDbCore Qt5::Xml)
+  ${cadutils_dir}/tests/kvnSnapTextsTests.cpp ${cadutils_dir}/tests/kvnDimOptionPropertiesTests.cpp LIBS kvnDbCore Qt5::Xml)
 if(TARGET kvnCadUtilsTests)
   target_include_directories(kvnCadUtilsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
 endif()
