@@ -25,7 +25,8 @@ target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnDimOptionTables.h ${cadutils
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/GraphTrackerBase.h ${cadutils_dir}/GraphTrackerBase.cpp
   ${cadutils_dir}/kvnBaseTrackers.h ${cadutils_dir}/kvnBaseTrackers.cpp
   ${cadutils_dir}/kvnSelectOnPointTracker.h ${cadutils_dir}/kvnSelectOnPointTracker.cpp
-  ${cadutils_dir}/kvnSnapTexts.h ${cadutils_dir}/kvnSnapTexts.cpp)
+  ${cadutils_dir}/kvnSnapTexts.h ${cadutils_dir}/kvnSnapTexts.cpp
+  ${cadutils_dir}/kvnDimBreakTrackers.h ${cadutils_dir}/kvnDimBreakTrackers.cpp)
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/CadBaseCommandRepeater.h ${cadutils_dir}/CadBaseCommandRepeater.cpp
   ${cadutils_dir}/materialTextureParameterRef.h ${cadutils_dir}/materialTextureParameterRef.cpp)
 target_link_libraries(kvnDbCore PUBLIC OdDb kvnInterfaces Qt5::Core)
@@ -36,7 +37,8 @@ kvn_add_test(kvnCadUtilsTests SOURCES ${cadutils_dir}/tests/OdPropContextTests.c
   ${cadutils_dir}/tests/kvnDimOptionTablesTests.cpp ${cadutils_dir}/tests/GraphTrackerBaseTests.cpp
   ${cadutils_dir}/tests/kvnBaseTrackersTests.cpp ${cadutils_dir}/tests/kvnSelectOnPointTrackerTests.cpp
   ${cadutils_dir}/tests/materialTextureParameterRefTests.cpp ${cadutils_dir}/tests/kvnDimVarTablesTests.cpp
-  ${cadutils_dir}/tests/kvnSnapTextsTests.cpp ${cadutils_dir}/tests/kvnDimOptionPropertiesTests.cpp LIBS kvnDbCore Qt5::Xml)
+  ${cadutils_dir}/tests/kvnSnapTextsTests.cpp ${cadutils_dir}/tests/kvnDimOptionPropertiesTests.cpp
+  ${cadutils_dir}/tests/kvnDimBreakTrackersTests.cpp LIBS kvnDbCore Qt5::Xml)
 if(TARGET kvnCadUtilsTests)
   target_include_directories(kvnCadUtilsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
 endif()
