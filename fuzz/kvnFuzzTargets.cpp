@@ -53,6 +53,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"ifcheader", &kvnFuzzIfcHeader},
     {"ifcstring", &kvnFuzzIfcString},
     {"ifcvalues", &kvnFuzzIfcValues},
+    {"colortable", &kvnFuzzColorTable},
     {nullptr, nullptr},
   };
   return targets;

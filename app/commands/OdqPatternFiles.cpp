@@ -1,16 +1,11 @@
 #include "OdqPatternFiles.h"
 
+#include "kvnBlockPreview.h"
+
 #include "IkvnApplication.h"
-#include "OdAbstractViewPE.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
-#include "OdGiContextForDbDatabase.h"
-#include "OdGsLayoutHelper.h"
-#include "OdRxDynamicLinker.h"
-#include "OdRxRasterServices.h"
-#include "OdRxVariantValue.h"
-#include "OdStreamBuf.h"
 #include <QFileInfo>
 #include <QImage>
 
@@ -235,43 +230,10 @@ bool readPatternNames(const QString& path, QStringList& names, QStringList& desc
 
 QPixmap renderDrawingImage(OdDbDatabase* pDb, int size)
 {
-  if (!pDb || size <= 0 || !pDb->appServices())
+  if (!pDb || size <= 0)
     return QPixmap();
-  OdGsDevicePtr pDevice = OdGsDevice::cast(pDb->appServices()->gsBitmapDevice(nullptr, pDb, 8));
-  if (pDevice.isNull())
-    return QPixmap();
-  OdGiContextForDbDatabasePtr pContext = OdGiContextForDbDatabase::createObject();
-  pContext->setDatabase(pDb);
-  pContext->setPaletteBackground(ODRGB(255, 255, 255));
-  pDevice->setBackgroundColor(ODRGB(255, 255, 255));
-  pDevice->setLogicalPalette(odcmAcadPalette(ODRGB(255, 255, 255)), 256);
-  OdGsLayoutHelperPtr pHelper = OdDbGsManager::setupActiveLayoutViews(pDevice, pContext);
-  if (pHelper.isNull())
-    return QPixmap();
-  pHelper->onSize(OdGsDCRect(OdGsDCPoint(0, size), OdGsDCPoint(size, 0)));
-  if (OdRxDictionaryPtr properties = pHelper->properties())
-    properties->putAt(OD_T("BitPerPixel"), OdRxVariantValue(OdUInt32(8)));
-  if (OdGsView* pView = pHelper->numViews() > 0 ? pHelper->viewAt(0) : nullptr)
-  {
-    pView->setView(OdGePoint3d(0, 0, 1), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, pView->fieldWidth(),
-                   pView->fieldHeight(), pView->isPerspective() ? OdGsView::kPerspective : OdGsView::kParallel);
-    if (OdAbstractViewPEPtr pViewPE = OdAbstractViewPE::cast(pView))
-      pViewPE->zoomExtents(pView, nullptr, 1.02);
-  }
-  pHelper->update();
-  OdGiRasterImagePtr pRaster = OdGiRasterImage::cast(pHelper->properties()->getAt(OD_T("RasterImage")));
-  if (pRaster.isNull())
-    return QPixmap();
-  QImage image;
-  OdSmartPtr<OdRxRasterServices> pServices = odrxDynamicLinker()->loadModule(OD_T("RxRasterServices"), true);
-  if (!pServices.isNull())
-  {
-    OdMemoryStreamPtr pStream = OdMemoryStream::createNew();
-    if (pServices->convertRasterImage(pRaster, OdRxRasterServices::kBMP, pStream))
-      image.loadFromData(pStream->data(), int(pStream->length()), "BMP");
-  }
-  else
-    image = odgiRasterImageToQImage(pRaster);  // the program runs without the module: Qt converts
+  OdqDataSource source;
+  const QImage image = kvnRasterImageToQImage(source.renderDatabaseToRaster(pDb, unsigned(size)));
   return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 

@@ -6,6 +6,7 @@
 #include "OdDbGripMenu.h"
 #include "kvnGripPointUtils.h"
 #include "kvnReadableText.h"
+#include "kvnSafeObjectId.h"
 #include "IkvnAppProps.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -31,6 +32,8 @@
 #include <GeomAdaptor_Curve.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <Precision.hxx>
+
+#include <utility>
 #include <Bnd_Box.hxx>
 #include <TopoDS_Edge.hxx>
 #include <GeomConvert.hxx>
@@ -1520,7 +1523,8 @@ namespace {
 struct VertexMenuState
 {
   OdDbPBSplineGripAppDataPtr grip;
-  OdDbObjectId spline;
+  // Held across the menu: the drawing may be closed before an item is chosen.
+  kvnSafeObjectId spline;
 };
 
 VertexMenuState& vertexMenuState()
@@ -1554,7 +1558,7 @@ OdResult kvnDbXSpline::vertexMenu(OdDbGripDataArray& hotGrips, OdDbStubPtrArray&
   OdDbObjectPtr object;
   if (!state.spline.isNull())
   {
-    object = state.spline.safeOpenObject();
+    object = OdDbObjectId(std::as_const(state.spline)).safeOpenObject();
     const OdDbSpline* spline = dynamic_cast<const OdDbSpline*>(object.get());
     if (!spline)
       throw OdError_NotThatKindOfClass(object->isA(), OdDbSpline::desc());

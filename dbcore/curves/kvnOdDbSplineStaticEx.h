@@ -83,6 +83,10 @@ public:
   // application settings under "<class>/DUD_...".
   static void LoadIniParams(OdSmartPtr<OdDbDatabase> database, OdSmartPtr<kvnDbXSpline> spline);
   static void SaveIniParams(OdSmartPtr<OdDbDatabase> database, OdSmartPtr<kvnDbXSpline> spline);
+  // The spline tools' single or multiple insertion, kept under "<prefix>/InsertMode";
+  // a mode not stored keeps its value.
+  static void loadInsertModeFromIni(const QString& prefix, ToolBarInsertMode& mode);
+  static void saveInsertModeToIni(const QString& prefix, ToolBarInsertMode mode);
   // The new layer record, or none when the layer exists or there is no drawing.
   static OdSmartPtr<OdRxObject> createLayer(OdRxObject* database, const QString& name);
 

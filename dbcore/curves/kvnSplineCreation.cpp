@@ -114,6 +114,24 @@ OdSmartPtr<OdRxObject> kvnOdDbSplineStaticEx::createLayer(OdRxObject* database, 
   return OdSmartPtr<OdRxObject>(layer.get());
 }
 
+void kvnOdDbSplineStaticEx::loadInsertModeFromIni(const QString& prefix, ToolBarInsertMode& mode)
+{
+  QSettings* settings = appSettings();
+  if (!settings)
+    return;
+  bool ok = false;
+  const int value = settings->value(prefix + QStringLiteral("/InsertMode"), int(mode)).toInt(&ok);
+  // A value written by hand that names no mode leaves the mode as it was.
+  if (ok && value >= InsertNone && value <= InsertMulti)
+    mode = ToolBarInsertMode(value);
+}
+
+void kvnOdDbSplineStaticEx::saveInsertModeToIni(const QString& prefix, ToolBarInsertMode mode)
+{
+  if (QSettings* settings = appSettings())
+    settings->setValue(prefix + QStringLiteral("/InsertMode"), int(mode));
+}
+
 void kvnOdDbSplineStaticEx::LoadIniParams(OdSmartPtr<OdDbDatabase> database, OdSmartPtr<kvnDbXSpline> spline)
 {
   QSettings* settings = appSettings();

@@ -364,7 +364,8 @@ OdDbObjectId kvnDbCoreModule::activeBlockTableRecord(OdDbDatabase* pDb)
 
 OdGeVector3d kvnDbCoreModule::ucsNormal(OdDbDatabase* pDb)
 {
-  if (!pDb)
+  // A layout's paper is drawn on in its own plane.
+  if (!pDb || activeBlockTableRecord(pDb) != pDb->getModelSpaceId())
     return OdGeVector3d::kZAxis;
   OdGeVector3d normal = pDb->getUCSXDIR().crossProduct(pDb->getUCSYDIR());
   return normal.length() > 1e-12 ? normal / normal.length() : OdGeVector3d::kZAxis;

@@ -13,6 +13,8 @@
 #include "OdDbEntity.h"
 #include "OdRxModule.h"
 
+#include <QString>
+
 #include <vector>
 
 class kvnDbCoreModule;
@@ -51,8 +53,20 @@ public:
 
   // The block of the drawing's current space (model space while TILEMODE is on).
   static OdDbObjectId activeBlockTableRecord(OdDbDatabase* pDb);
-  // The normal of the drawing's current UCS.
+  // The normal of the drawing's current UCS; the Z axis while new entities go
+  // to a paper space.
   static OdGeVector3d ucsNormal(OdDbDatabase* pDb);
+  // The application name registered in the drawing (nothing when it is).
+  static void assureDbAppInitialized(OdDbDatabasePtr pDb, const OdString& appName);
+  // One object of the class in the entity's extension dictionary, under the
+  // class's name, and once among its persistent reactors.
+  static void createReactorAndAttachToEntity(OdDbEntityPtr pEntity, OdRxClass* reactorClass);
+  // A drawing of the program's resources (or any path Qt opens) as a block of
+  // the drawing, "ResBlock_<path>": its model space copied in, found again by
+  // name on the next call; asReference attaches it as an external reference
+  // under a new name each time. Null when the file is missing or no drawing;
+  // the temporary copy is removed on every way out.
+  static OdDbObjectId importBlockFromResources(OdDbDatabase* pDb, const QString& path, bool asReference);
 
 protected:
   kvnDbCoreModule();

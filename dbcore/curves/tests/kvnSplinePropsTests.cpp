@@ -1,6 +1,7 @@
 #include "OdDbXmlPropXSpline.h"
 #include "kvnDbXSpline.h"
 #include "kvnSplineTrackers.h"
+#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 
 #include "OdPropServicesImpl.h"
@@ -15,6 +16,7 @@
 #include "OdGiTextStyle.h"
 
 #include <QDomDocument>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 namespace {
@@ -351,4 +353,22 @@ TEST_F(SplinePropsTest, SegmentLabelsUseTheApplicationsCachedTextStyle)
     EXPECT_FALSE(italic);
     EXPECT_EQ(pitchAndFamily, 34);
   }
+}
+
+TEST(SplineInsertMode, KeptInTheApplicationSettings)
+{
+  typedef kvnOdDbSplineStaticEx Ex;
+  const QString prefix = QStringLiteral("SplineInsertModeTest");
+  getApplication()->settings().remove(prefix);
+  Ex::ToolBarInsertMode mode = Ex::InsertMulti;
+  Ex::loadInsertModeFromIni(prefix, mode);
+  EXPECT_EQ(mode, Ex::InsertMulti) << "nothing stored: the mode keeps its value";
+  Ex::saveInsertModeToIni(prefix, Ex::InsertSingle);
+  EXPECT_EQ(getApplication()->settings().value(prefix + "/InsertMode").toInt(), 1);
+  Ex::loadInsertModeFromIni(prefix, mode);
+  EXPECT_EQ(mode, Ex::InsertSingle);
+  getApplication()->settings().setValue(prefix + "/InsertMode", 7);
+  Ex::loadInsertModeFromIni(prefix, mode);
+  EXPECT_EQ(mode, Ex::InsertSingle) << "a value naming no mode is not taken";
+  getApplication()->settings().remove(prefix);
 }

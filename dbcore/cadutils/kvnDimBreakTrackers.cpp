@@ -1,0 +1,151 @@
+#include "kvnDimBreakTrackers.h"
+
+#include "kvnDbCoreModule.h"
+
+#include "OdCmEntityColor.h"
+#include "OdGeLine3d.h"
+#include "OdGeLineSeg3d.h"
+#include "OdGeMatrix3d.h"
+#include "OdGiSubEntityTraits.h"
+#include "OdGiWorldDraw.h"
+#include "OdGsView.h"
+#include "OdRxClass.h"
+#include "OdRxObjectImpl.h"
+
+namespace kvn {
+namespace utils {
+namespace tracker {
+
+ODRX_NO_CONS_DEFINE_MEMBERS_ALTNAME(DimBreakTrackerDrawableBase, OdGiDrawable,
+                                    OD_T("kvn::utils::tracker::DimBreakTrackerDrawableBase"));
+ODRX_NO_CONS_DEFINE_MEMBERS_ALTNAME(AlignedDimBreakTrackerDrawableBase, DimBreakTrackerDrawableBase,
+                                    OD_T("kvn::utils::tracker::AlignedDimBreakTrackerDrawableBase"));
+ODRX_NO_CONS_DEFINE_MEMBERS_ALTNAME(RotatedDimBreakTrackerDrawableBase, DimBreakTrackerDrawableBase,
+                                    OD_T("kvn::utils::tracker::RotatedDimBreakTrackerDrawableBase"));
+ODRX_NO_CONS_DEFINE_MEMBERS_ALTNAME(DimBreakTrackerBase, OdEdPointTracker,
+                                    OD_T("kvn::utils::tracker::DimBreakTrackerBase"));
+ODRX_NO_CONS_DEFINE_MEMBERS_ALTNAME(DimBreakSSetTrackerBase, OdSSetTracker,
+                                    OD_T("kvn::utils::tracker::DimBreakSSetTrackerBase"));
+ODRX_NO_CONS_DEFINE_MEMBERS_ALTNAME(kvnFilteredSelectionSetTrackerBase, OdSSetTracker,
+                                    OD_T("kvn::utils::tracker::kvnFilteredSelectionSetTrackerBase"));
+
+void registerDimBreakTrackerClasses()
+{
+  DimBreakTrackerDrawableBase::rxInit();
+  AlignedDimBreakTrackerDrawableBase::rxInit();
+  RotatedDimBreakTrackerDrawableBase::rxInit();
+  DimBreakTrackerBase::rxInit();
+  DimBreakSSetTrackerBase::rxInit();
+  kvnFilteredSelectionSetTrackerBase::rxInit();
+}
+
+void unregisterDimBreakTrackerClasses()
+{
+  kvnFilteredSelectionSetTrackerBase::rxUninit();
+  DimBreakSSetTrackerBase::rxUninit();
+  DimBreakTrackerBase::rxUninit();
+  RotatedDimBreakTrackerDrawableBase::rxUninit();
+  AlignedDimBreakTrackerDrawableBase::rxUninit();
+  DimBreakTrackerDrawableBase::rxUninit();
+}
+
+void DimBreakTrackerDrawableBase::init(OdDbDatabase* pDb, const OdGePoint3d& first, const OdGePoint3d& second,
+                                       const OdGePoint3d& tracked)
+{
+  m_pDb = pDb;
+  m_first = first;
+  m_second = second;
+  m_tracked = tracked;
+}
+
+void DimBreakTrackerDrawableBase::drawBreakLine(OdGiWorldDraw* pWd, const OdGeVector3d& dir) const
+{
+  OdCmEntityColor color;
+  color.setRGB(16, 16, 16);
+  pWd->subEntityTraits().setTrueColor(color);
+  if (dir.isZeroLength() || m_first.isEqualTo(m_second))
+    return;
+  const OdGeLineSeg3d segment(m_first, m_second);
+  const OdGeLine3d line(m_tracked, dir);
+  OdGePoint3d meet;
+  if (segment.intersectWith(line, meet))
+    pWd->geometry().xline(m_tracked, meet);
+}
+
+OdSmartPtr<AlignedDimBreakTrackerDrawableBase>
+AlignedDimBreakTrackerDrawableBase::create(OdDbDatabase* pDb, const OdGePoint3d& first, const OdGePoint3d& second,
+                                           const OdGePoint3d& tracked)
+{
+  OdSmartPtr<AlignedDimBreakTrackerDrawableBase> p = OdRxObjectImpl<AlignedDimBreakTrackerDrawableBase>::createObject();
+  p->init(pDb, first, second, tracked);
+  return p;
+}
+
+bool AlignedDimBreakTrackerDrawableBase::subWorldDraw(OdGiWorldDraw* pWd) const
+{
+  const OdGeVector3d normal = kvnDbCoreModule::ucsNormal(m_pDb);
+  const OdGeVector3d along = m_second - m_first;
+  drawBreakLine(pWd, along.isZeroLength() ? OdGeVector3d() : normal.crossProduct(along).normal());
+  return true;
+}
+
+OdSmartPtr<RotatedDimBreakTrackerDrawableBase>
+RotatedDimBreakTrackerDrawableBase::create(OdDbDatabase* pDb, const OdGePoint3d& first, const OdGePoint3d& second,
+                                           const OdGePoint3d& tracked, double rotation)
+{
+  OdSmartPtr<RotatedDimBreakTrackerDrawableBase> p = OdRxObjectImpl<RotatedDimBreakTrackerDrawableBase>::createObject();
+  p->init(pDb, first, second, tracked);
+  p->m_rotation = rotation;
+  return p;
+}
+
+bool RotatedDimBreakTrackerDrawableBase::subWorldDraw(OdGiWorldDraw* pWd) const
+{
+  if (m_pDb.isNull() || kvnDbCoreModule::activeBlockTableRecord(m_pDb) != m_pDb->getModelSpaceId())
+    return true;
+  const OdGeVector3d normal = kvnDbCoreModule::ucsNormal(m_pDb);
+  const OdGeVector3d y = m_pDb->getUCSYDIR();
+  drawBreakLine(pWd, OdGeMatrix3d::rotation(m_rotation, normal) * y);
+  return true;
+}
+
+OdSmartPtr<DimBreakTrackerBase> DimBreakTrackerBase::create(OdDbDatabase* pDb, const OdGePoint3d& first,
+                                                            const OdGePoint3d& second, const OdGePoint3d& tracked,
+                                                            int kind, const std::map<int, OdVariant>& options)
+{
+  OdSmartPtr<DimBreakTrackerBase> tracker = OdRxObjectImpl<DimBreakTrackerBase>::createObject();
+  tracker->m_pDb = pDb;
+  tracker->m_kind = kind;
+  if (kind == 0)
+    tracker->m_drawable = AlignedDimBreakTrackerDrawableBase::create(pDb, first, second, tracked);
+  else if (kind == 1)
+  {
+    const auto rotation = options.find(0);
+    tracker->m_drawable = RotatedDimBreakTrackerDrawableBase::create(
+        pDb, first, second, tracked, rotation == options.end() ? 0.0 : rotation->second.getDouble());
+  }
+  return tracker;
+}
+
+int DimBreakTrackerBase::addDrawables(OdGsView* pView)
+{
+  if (pView && !m_drawable.isNull())
+    pView->add(m_drawable.get(), nullptr);
+  return 1;
+}
+
+void DimBreakTrackerBase::removeDrawables(OdGsView* pView)
+{
+  if (pView && !m_drawable.isNull())
+    pView->erase(m_drawable.get());
+}
+
+void DimBreakTrackerBase::setValue(const OdGePoint3d& point)
+{
+  if (!m_drawable.isNull())
+    m_drawable->setTrackedPoint(point);
+}
+
+} // namespace tracker
+} // namespace utils
+} // namespace kvn

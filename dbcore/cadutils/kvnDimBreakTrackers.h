@@ -1,0 +1,119 @@
+#ifndef KVN_DIM_BREAK_TRACKERS_H
+#define KVN_DIM_BREAK_TRACKERS_H
+
+// The line along which a linear dimension would be broken at the cursor: a
+// construction line through the cursor, square to the dimension line (for a
+// rotated dimension, to its rotated direction), shown only while it meets
+// the segment between the two extension-line points.
+//
+//   OdSmartPtr<DimBreakTrackerBase> tracker = DimBreakTrackerBase::create(pDb, p1, p2, mid, kind, options);
+#include "OdDbDatabase.h"
+#include "OdEdInputTracker.h"
+#include "OdGiDrawable.h"
+#include "OdSSetTracker.h"
+#include "OdVariant.h"
+
+#include <map>
+
+namespace kvn {
+namespace utils {
+namespace tracker {
+
+class DimBreakTrackerDrawableBase : public OdGiDrawableImpl<OdGiDrawable>
+{
+public:
+  ODRX_DECLARE_MEMBERS(DimBreakTrackerDrawableBase);
+
+  virtual void setFirstPoint(const OdGePoint3d& point) { m_first = point; }
+  virtual void setSecondPoint(const OdGePoint3d& point) { m_second = point; }
+  virtual void setTrackedPoint(const OdGePoint3d& point) { m_tracked = point; }
+
+protected:
+  DimBreakTrackerDrawableBase() = default;
+  void init(OdDbDatabase* pDb, const OdGePoint3d& first, const OdGePoint3d& second, const OdGePoint3d& tracked);
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return 258; }
+  bool subWorldDraw(OdGiWorldDraw*) const override { return true; }
+  // The construction line of direction dir through the tracked point, when
+  // it meets the segment.
+  void drawBreakLine(OdGiWorldDraw* pWd, const OdGeVector3d& dir) const;
+
+  OdDbDatabasePtr m_pDb;
+  OdGePoint3d m_first, m_second, m_tracked;
+};
+
+class AlignedDimBreakTrackerDrawableBase : public DimBreakTrackerDrawableBase
+{
+public:
+  ODRX_DECLARE_MEMBERS(AlignedDimBreakTrackerDrawableBase);
+  static OdSmartPtr<AlignedDimBreakTrackerDrawableBase> create(OdDbDatabase* pDb, const OdGePoint3d& first,
+                                                               const OdGePoint3d& second, const OdGePoint3d& tracked);
+
+protected:
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+};
+
+class RotatedDimBreakTrackerDrawableBase : public DimBreakTrackerDrawableBase
+{
+public:
+  ODRX_DECLARE_MEMBERS(RotatedDimBreakTrackerDrawableBase);
+  static OdSmartPtr<RotatedDimBreakTrackerDrawableBase> create(OdDbDatabase* pDb, const OdGePoint3d& first,
+                                                               const OdGePoint3d& second, const OdGePoint3d& tracked,
+                                                               double rotation);
+
+protected:
+  // Nothing while new entities go to a paper space: it has no UCS y axis.
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+
+private:
+  double m_rotation = 0.0;
+};
+
+class DimBreakTrackerBase : public OdEdPointTracker
+{
+public:
+  ODRX_DECLARE_MEMBERS(DimBreakTrackerBase);
+
+  // Kind 0 aligned, 1 rotated (its rotation under option 0, radians); other
+  // kinds draw nothing.
+  static OdSmartPtr<DimBreakTrackerBase> create(OdDbDatabase* pDb, const OdGePoint3d& first, const OdGePoint3d& second,
+                                                const OdGePoint3d& tracked, int kind,
+                                                const std::map<int, OdVariant>& options);
+
+  int addDrawables(OdGsView* pView) override;
+  void removeDrawables(OdGsView* pView) override;
+  void setValue(const OdGePoint3d& point) override;
+  DimBreakTrackerDrawableBase* drawable() const { return m_drawable.get(); }
+
+protected:
+  DimBreakTrackerBase() = default;
+
+private:
+  OdSmartPtr<DimBreakTrackerDrawableBase> m_drawable;
+  OdDbDatabasePtr m_pDb;
+  int m_kind = 0;
+};
+
+// Run-time classes of the selection-set trackers of the same family, whose
+// trackers the modules that use them define.
+class DimBreakSSetTrackerBase : public OdSSetTracker
+{
+public:
+  ODRX_DECLARE_MEMBERS(DimBreakSSetTrackerBase);
+};
+
+class kvnFilteredSelectionSetTrackerBase : public OdSSetTracker
+{
+public:
+  ODRX_DECLARE_MEMBERS(kvnFilteredSelectionSetTrackerBase);
+};
+
+// The six classes, registered by the module that uses the trackers, after
+// the editor's classes.
+void registerDimBreakTrackerClasses();
+void unregisterDimBreakTrackerClasses();
+
+} // namespace tracker
+} // namespace utils
+} // namespace kvn
+
+#endif

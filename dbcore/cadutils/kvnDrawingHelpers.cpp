@@ -1,0 +1,72 @@
+#include "kvnDrawingHelpers.h"
+
+#include "kvnDbCoreModule.h"
+
+#include "OdDmUtil.h"
+
+#include <QtDebug>
+
+namespace kvn {
+namespace utils {
+
+OdDbObjectId activeSpaceId(OdDbDatabase* pDb) { return kvnDbCoreModule::activeBlockTableRecord(pDb); }
+
+OdString classNameWithoutPrefix(const OdString& className)
+{
+  for (const OdChar* prefix : {OD_T("AcDb"), OD_T("OdDb")})
+    if (className.left(4) == prefix)
+      return className.mid(4);
+  return className;
+}
+
+OdDbObjectId arrowIdInDatabase(const OdDbObjectId& arrowId, OdDbDatabase* pDb)
+{
+  if (arrowId.isNull() || !pDb)
+    return OdDbObjectId();
+  return OdDmUtil::getArrowId(OdDmUtil::arrowName(arrowId), pDb);
+}
+
+DatabaseTransactionScope::DatabaseTransactionScope(OdDbDatabase* pDb, bool start) : m_pDb(pDb)
+{
+  if (m_pDb && start)
+  {
+    m_pDb->startTransaction();
+    m_open = true;
+  }
+}
+
+DatabaseTransactionScope::~DatabaseTransactionScope()
+{
+  if (m_open)
+  {
+    try
+    {
+      m_pDb->abortTransaction();
+    }
+    catch (const OdError& e)
+    {
+      qWarning().noquote() << "The edit's transaction could not be rolled back:" << e.description().toQString();
+    }
+  }
+}
+
+bool DatabaseTransactionScope::commit()
+{
+  if (!m_pDb || !m_open)
+    return false;
+  m_open = false;
+  m_pDb->endTransaction();
+  return true;
+}
+
+bool DatabaseTransactionScope::abort()
+{
+  if (!m_pDb || !m_open)
+    return false;
+  m_open = false;
+  m_pDb->abortTransaction();
+  return true;
+}
+
+} // namespace utils
+} // namespace kvn

@@ -1,0 +1,53 @@
+#ifndef KVN_DRAWING_HELPERS_H
+#define KVN_DRAWING_HELPERS_H
+
+// Small drawing helpers of the commands: where new entities go, class names
+// without their platform prefix, an arrowhead block carried over to another
+// drawing, and an edit run in a transaction that is rolled back unless the
+// command commits it:
+//
+//   kvn::utils::DatabaseTransactionScope edit(pDb, true);
+//   ...                       // an exception here rolls the edit back
+//   edit.commit();
+#include "OdDbDatabase.h"
+#include "OdDbObjectId.h"
+#include "OdString.h"
+
+namespace kvn {
+namespace utils {
+
+// The block record new entities of a command belong in: model space also
+// while a layout's model viewport is active.
+OdDbObjectId activeSpaceId(OdDbDatabase* pDb);
+inline OdDbObjectId currentSpaceId(OdDbDatabase* pDb) { return activeSpaceId(pDb); }
+
+// Without a leading "AcDb" or else "OdDb" (case-sensitive).
+OdString classNameWithoutPrefix(const OdString& className);
+
+// The block in pDb of the arrowhead that arrowId names (made there when it is
+// built in and missing); null for a null id or drawing.
+OdDbObjectId arrowIdInDatabase(const OdDbObjectId& arrowId, OdDbDatabase* pDb);
+
+class DatabaseTransactionScope
+{
+public:
+  DatabaseTransactionScope(OdDbDatabase* pDb, bool start);
+  ~DatabaseTransactionScope();
+  DatabaseTransactionScope(const DatabaseTransactionScope&) = delete;
+  DatabaseTransactionScope& operator=(const DatabaseTransactionScope&) = delete;
+
+  // Both act only on the scope's own running transaction (never on one of the
+  // caller's); false when there is none.
+  bool commit();
+  bool abort();
+  bool isOpen() const { return m_open; }
+
+private:
+  OdDbDatabasePtr m_pDb;
+  bool m_open = false;
+};
+
+} // namespace utils
+} // namespace kvn
+
+#endif
