@@ -8,6 +8,7 @@ target_sources(kvnDbCore PRIVATE
   ${polymesh_dir}/kvnPolyMeshRayIndex.h ${polymesh_dir}/kvnPolyMeshRayIndex.cpp
   ${polymesh_dir}/kvnShellNormals.h ${polymesh_dir}/kvnShellNormals.cpp
   ${polymesh_dir}/kvnPolyMeshAlgorithms.h ${polymesh_dir}/kvnPolyMeshAlgorithms.cpp
+  ${polymesh_dir}/kvnPolyMeshSplit.h ${polymesh_dir}/kvnPolyMeshSplit.cpp
   ${polymesh_dir}/kvnInstancePath.h ${polymesh_dir}/kvnSmallArray.h)
 target_include_directories(kvnDbCore PUBLIC ${polymesh_dir})
 target_link_libraries(kvnDbCore PUBLIC OdGi PRIVATE OpenMP::OpenMP_CXX)
@@ -17,7 +18,7 @@ add_custom_command(TARGET kvnDbCore POST_BUILD
           ${KVN_BIN_DIR}/templates/uvChecker.png)
 
 kvn_add_test(kvnPolyMeshTests SOURCES ${polymesh_dir}/tests/kvnDbPolyMeshTests.cpp
-  ${polymesh_dir}/tests/kvnPolyMeshAlgorithmsTests.cpp
+  ${polymesh_dir}/tests/kvnPolyMeshAlgorithmsTests.cpp ${polymesh_dir}/tests/kvnPolyMeshSplitTests.cpp
   ${polymesh_dir}/tests/kvnPolyMeshRayIndexTests.cpp
   LIBS kvnDbCore kvnRecordingFiler)
 if(TARGET kvnPolyMeshTests)
