@@ -10,6 +10,7 @@ target_sources(kvnDbCore PRIVATE
   ${polymesh_dir}/kvnPolyMeshAlgorithms.h ${polymesh_dir}/kvnPolyMeshAlgorithms.cpp
   ${polymesh_dir}/kvnPolyMeshSplit.h ${polymesh_dir}/kvnPolyMeshSplit.cpp
   ${polymesh_dir}/OdDbXmlPropPolyMesh.h ${polymesh_dir}/OdDbXmlPropPolyMesh.cpp
+  ${polymesh_dir}/kvnPolyMeshCommands.h ${polymesh_dir}/kvnPolyMeshCommands.cpp
   ${polymesh_dir}/kvnInstancePath.h ${polymesh_dir}/kvnSmallArray.h)
 target_include_directories(kvnDbCore PUBLIC ${polymesh_dir})
 target_link_libraries(kvnDbCore PUBLIC OdGi PRIVATE OpenMP::OpenMP_CXX)
@@ -39,5 +40,13 @@ kvn_add_test(kvnPolyMeshPageTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMeshP
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
 if(TARGET kvnPolyMeshPageTests)
   target_include_directories(kvnPolyMeshPageTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+endif()
+
+kvn_add_test(kvnPolyMeshCommandTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMeshCommandTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore OdEd OdGs)
+if(TARGET kvnPolyMeshCommandTests)
+  target_include_directories(kvnPolyMeshCommandTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
 endif()
