@@ -1,6 +1,7 @@
 #include "kvnPolyMeshCommands.h"
 
 #include "HighlithedEntitiesManager.h"
+#include "kvnDbPolymeshDialog.h"
 #include "PickHelper.h"
 #include "kvnDbCoreCommands.h"
 #include "kvnPolyMeshAlgorithms.h"
@@ -9,7 +10,10 @@
 #include "IkvnConsole.h"
 
 #include "OdDbAbstractViewportData.h"
+#include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbObjectIterator.h"
+#include "OdDbSymbolTable.h"
 #include "OdDbSelectionSet.h"
 #include "OdEdCommandContext.h"
 #include "OdEdException.h"
@@ -233,4 +237,88 @@ void kvnCmdSetPolyMeshSmoothCreaseAngle::executeCommand(OdEdCommandContext* pCmd
   catch (const OdEdCancel&)
   {
   }
+}
+
+void kvnCmdPolyMeshManager::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  IkvnApplication* app = getApplication();
+  if (!pCmdCtx || !app)
+    return;
+  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
+  if (ctx.isNull())
+    throw OdError_NotThatKindOfClass(pCmdCtx->isA(), OdDbCommandContext::desc());
+  OdDbDatabase* db = ctx->database();
+  OdDbUserIO* io = ctx->dbUserIO();
+  if (!db || !io)
+    return;
+  IkvnConsole* console = getConsole();
+  try
+  {
+    OdDbSelectionSetPtr selection = console ? console->workingSelectionSet(nullptr) : OdDbSelectionSetPtr();
+    if (selection.isNull() || selection->numEntities() == 0)
+      selection = io->select(tr("Select any entity:"), 0x14);
+    OdDbObjectIdArray ids;
+    if (app->selectionHasSubentities())
+    {
+      if (console)
+        console->clearSelection(db);
+      io->putString(tr("Current selection includes subents!"));
+    }
+    else
+    {
+      if (!selection.isNull())
+        ids = selection->objectIdArray();
+      if (console)
+        console->clearSelection(nullptr);
+    }
+    std::shared_ptr<kvn::ui::kvnDbPolymeshGridModel> model;
+    std::shared_ptr<kvnDbPolymeshItems> items;
+    collectPolymeshItems(ids, model, items);
+    kvn::ui::kvnDbPolymeshDialog::showModal(model, [&] {
+      collectPolymeshItems(ids, model, items);
+      return model;
+    });
+    if (console)
+      console->clearSelection(db);
+  }
+  catch (const OdEdKeyword&)
+  {
+  }
+  catch (const OdEdCancel&)
+  {
+  }
+}
+
+int kvnPurgeEmptyBlocks(OdDbDatabase* db)
+{
+  OdDbBlockTablePtr table = db->getBlockTableId().safeOpenObject();
+  std::vector<OdDbObjectId> empty;
+  for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
+  {
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(it->getRecordId().openObject());
+    if (block.isNull() || block->isLayout() || block->isFromExternalReference() ||
+        block->objectId() == db->getModelSpaceId() || block->objectId() == db->getPaperSpaceId())
+      continue;
+    OdDbObjectIteratorPtr entities = block->newIterator();
+    bool holds = false;
+    for (; !holds && !entities->done(); entities->step())
+      holds = !entities->objectId().isErased();
+    OdDbObjectIdArray references;
+    block->getBlockReferenceIds(references);
+    if (!holds && references.isEmpty())
+      empty.push_back(block->objectId());
+  }
+  table.release();
+  for (const OdDbObjectId& id : empty)
+    id.safeOpenObject(OdDb::kForWrite)->erase();
+  return int(empty.size());
+}
+
+void kvnCmdPurgeEmptyBlockDefinitions::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  OdDbDatabase* db = databaseOf(pCmdCtx);
+  const int removed = kvnPurgeEmptyBlocks(db);
+  pCmdCtx->userIO()->putString(
+    OdString::fromQString(QCoreApplication::translate("kvnPolyMeshCommands", "Empty block definitions removed: %1")
+                            .arg(removed)));
 }

@@ -54,4 +54,8 @@ std::vector<OdDbObjectId> kvnPickPolyMeshes(OdEdCommandContext* pCmdCtx, bool cl
 int kvnChangePolyMeshes(OdEdCommandContext* pCmdCtx, const std::vector<OdDbObjectId>& ids,
                         const std::function<void(kvnDbPolyMesh&)>& change);
 
+// Erases the block definitions that hold no entity and that nothing
+// references (never a layout's or an external reference's); answers how many.
+int kvnPurgeEmptyBlocks(OdDbDatabase* db);
+
 #endif

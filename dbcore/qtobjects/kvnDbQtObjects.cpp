@@ -35,23 +35,5 @@ QVariant ScenegraphModel::data(const QModelIndex& index, int role) const
   return QVariant();
 }
 
-int kvnDbPolymeshGridModel::rowCount(const QModelIndex& parent) const
-{
-  (void)parent;
-  return 0;
-}
-
-int kvnDbPolymeshGridModel::columnCount(const QModelIndex& parent) const
-{
-  (void)parent;
-  return 0;
-}
-
-QVariant kvnDbPolymeshGridModel::data(const QModelIndex& index, int role) const
-{
-  (void)index; (void)role;
-  return QVariant();
-}
-
 } // namespace ui
 } // namespace kvn

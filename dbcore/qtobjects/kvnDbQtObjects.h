@@ -12,6 +12,10 @@
 #include <QObject>
 #include <QStyledItemDelegate>
 
+#include "kvnDbPolymeshDialog.h"
+#include "kvnDbPolymeshGridModel.h"
+#include "kvnVisibilityCheckboxDelegate.h"
+
 class kvnCmdPolymeshConvertStrings : public QObject
 {
   Q_OBJECT
@@ -58,36 +62,7 @@ public:
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 };
 
-class kvnDbPolymeshDialog : public QDialog
-{
-  Q_OBJECT
-
-public:
-  explicit kvnDbPolymeshDialog(QWidget* parent = nullptr) : QDialog(parent) {}
-};
-
-// Empty until the mesh dialog gives it a mesh.
-class kvnDbPolymeshGridModel : public QAbstractTableModel
-{
-  Q_OBJECT
-
-public:
-  explicit kvnDbPolymeshGridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
-
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-};
-
 } // namespace ui
 } // namespace kvn
-
-class kvnVisibilityCheckboxDelegate : public QStyledItemDelegate
-{
-  Q_OBJECT
-
-public:
-  explicit kvnVisibilityCheckboxDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
-};
 
 #endif
