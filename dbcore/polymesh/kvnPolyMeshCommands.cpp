@@ -2,6 +2,7 @@
 
 #include "HighlithedEntitiesManager.h"
 #include "kvnDbPolymeshDialog.h"
+#include "kvnScenegraph.h"
 #include "PickHelper.h"
 #include "kvnDbCoreCommands.h"
 #include "kvnPolyMeshAlgorithms.h"
@@ -322,3 +323,5 @@ void kvnCmdPurgeEmptyBlockDefinitions::executeCommand(OdEdCommandContext* pCmdCt
     OdString::fromQString(QCoreApplication::translate("kvnPolyMeshCommands", "Empty block definitions removed: %1")
                             .arg(removed)));
 }
+
+void kvnCmdModelStatistics::executeCommand(OdEdCommandContext* pCmdCtx) { collectModelStatistics(pCmdCtx); }

@@ -279,15 +279,7 @@ TEST_F(PolyMeshMergeTest, ReversedVertexPositionLiesInsideTheCubeCorner)
 {
   OdGePoint3dArray points;
   OdArray<OdInt32> faceList;
-  for (int i = 0; i < 8; ++i)
-    points.append(OdGePoint3d(i & 1, (i >> 1) & 1, (i >> 2) & 1));
-  const OdInt32 quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (const auto& q : quads)
-  {
-    faceList.append(4);
-    for (OdInt32 v : q)
-      faceList.append(v);
-  }
+  kvn::testing::boxShell(OdGePoint3d::kOrigin, 1, points, faceList);
   kvnDbPolyMeshPtr cube = kvnDbPolyMesh::createObject();
   ASSERT_TRUE(cube->buildV3(points, faceList, 30.0));
   cube->setBackFaceOffset(0.01);

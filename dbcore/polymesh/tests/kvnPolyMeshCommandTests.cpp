@@ -2,6 +2,7 @@
 // (1000 x 1000 pixels) holding three boxes side by side.
 #include "kvnDbCoreCommands.h"
 #include "kvnPolyMeshCommands.h"
+#include "kvnPolyMeshHandMade.h"
 #include "kvnPolyMeshTestFixture.h"
 
 #include "kvnFakeConsole.h"
@@ -104,10 +105,8 @@ protected:
   OdDbObjectId box(const OdGePoint3d& at)
   {
     OdGePoint3dArray points;
-    for (int i = 0; i < 8; ++i)
-      points.append(at + OdGeVector3d(10 * (i & 1), 10 * ((i >> 1) & 1), 10 * ((i >> 2) & 1)));
-    const OdArray<OdInt32> faces{4, 0, 2, 3, 1, 4, 4, 5, 7, 6, 4, 0, 1, 5, 4,
-                                 4, 2, 6, 7, 3, 4, 0, 4, 6, 2, 4, 1, 3, 7, 5};
+    OdArray<OdInt32> faces;
+    kvn::testing::boxShell(at, 10, points, faces);
     kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
     EXPECT_TRUE(mesh->buildV3(points, faces, 30.0));
     mesh->setupVisualization(1, false, true, false);
@@ -201,11 +200,9 @@ TEST_F(PolyMeshCommandTest, AMeshThatCannotBeRebuiltIsPutBackAndNamed)
   {
     kvnDbPolyMeshPtr bare = kvnDbPolyMesh::cast(boxes[1].safeOpenObject(OdDb::kForWrite));
     OdGePoint3dArray points;
-    for (int i = 0; i < 8; ++i)
-      points.append(OdGePoint3d(40, 10, 0) + OdGeVector3d(10 * (i & 1), 10 * ((i >> 1) & 1), 10 * ((i >> 2) & 1)));
+    OdArray<OdInt32> faces;
+    kvn::testing::boxShell(OdGePoint3d(40, 10, 0), 10, points, faces);
     kvnDbPolyMeshPtr fresh = kvnDbPolyMesh::createObject();
-    const OdArray<OdInt32> faces{4, 0, 2, 3, 1, 4, 4, 5, 7, 6, 4, 0, 1, 5, 4,
-                                 4, 2, 6, 7, 3, 4, 0, 4, 6, 2, 4, 1, 3, 7, 5};
     ASSERT_TRUE(fresh->buildV3(points, faces, 30.0));
     bare->erase();
     boxes[1] = addToModelSpace(fresh);

@@ -78,6 +78,16 @@ inline kvnDbPolyMeshPtr handMadeMesh(const std::vector<OdGePoint3d>& points, con
   return mesh;
 }
 
+// An axis-aligned box from the corner at, sides size: its 8 corners and its
+// six outward quads as a shell face list (for buildV3).
+inline void boxShell(const OdGePoint3d& at, double size, OdGePoint3dArray& points, OdArray<OdInt32>& faces)
+{
+  points.clear();
+  for (int i = 0; i < 8; ++i)
+    points.append(at + OdGeVector3d(size * (i & 1), size * ((i >> 1) & 1), size * ((i >> 2) & 1)));
+  faces = {4, 0, 2, 3, 1, 4, 4, 5, 7, 6, 4, 0, 1, 5, 4, 4, 2, 6, 7, 3, 4, 0, 4, 6, 2, 4, 1, 3, 7, 5};
+}
+
 } // namespace testing
 } // namespace kvn
 

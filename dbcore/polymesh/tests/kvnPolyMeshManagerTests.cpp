@@ -4,6 +4,7 @@
 #include "kvnDbPolymeshDialog.h"
 #include "kvnDbPolymeshGridModel.h"
 #include "kvnPolyMeshCommands.h"
+#include "kvnPolyMeshHandMade.h"
 #include "kvnPolyMeshTestFixture.h"
 #include "kvnVisibilityCheckboxDelegate.h"
 
@@ -98,9 +99,8 @@ protected:
   OdDbObjectId cube(OdDbObjectId owner = OdDbObjectId(), bool mixed = false, int extraFaces = 0)
   {
     OdGePoint3dArray points;
-    for (int i = 0; i < 8; ++i)
-      points.append(OdGePoint3d(i & 1, (i >> 1) & 1, (i >> 2) & 1));
-    OdArray<OdInt32> faces = {4, 0, 2, 3, 1, 4, 4, 5, 7, 6, 4, 0, 1, 5, 4, 4, 2, 6, 7, 3, 4, 0, 4, 6, 2, 4, 1, 3, 7, 5};
+    OdArray<OdInt32> faces;
+    kvn::testing::boxShell(OdGePoint3d::kOrigin, 1, points, faces);
     for (int i = 0; i < extraFaces; ++i)
       for (OdInt32 v : {3, 0, 1, 2})
         faces.append(v);

@@ -1,5 +1,6 @@
 #include "OdDbXmlPropPolyMesh.h"
 #include "kvnInstancePath.h"
+#include "kvnPolyMeshHandMade.h"
 #include "kvnPolyMeshTestFixture.h"
 
 #include "IkvnPhysicsMaterialsModule.h"
@@ -134,15 +135,7 @@ protected:
   {
     OdGePoint3dArray points;
     OdArray<OdInt32> faces;
-    for (int i = 0; i < 8; ++i)
-      points.append(OdGePoint3d(i & 1, (i >> 1) & 1, (i >> 2) & 1));
-    const OdInt32 quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto& q : quads)
-    {
-      faces.append(4);
-      for (OdInt32 v : q)
-        faces.append(v);
-    }
+    kvn::testing::boxShell(OdGePoint3d::kOrigin, 1, points, faces);
     const OdArray<OdDbStub*> perFace = {oak, slate, oak, m_pDb->byBlockMaterialId(), oak, slate};
     kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
     EXPECT_TRUE(mesh->buildV3(points, faces, 30.0, nullptr, &perFace));
@@ -277,6 +270,8 @@ TEST_F(PolyMeshPageTest, DrawingAndTextureEdits)
   EXPECT_NEAR(p[1], M_PI / 2, 1e-9);
   EXPECT_NEAR(p[2], 2.0, 1e-9);
   EXPECT_NEAR(p[3], 1.0, 1e-9);
+  // The page written again shows the edit.
+  EXPECT_TRUE(page().contains(name("Scale_X").toQString() + QStringLiteral("\" Value=\"2\"")));
 
   // Refused values change nothing: a zero scale, a text that is no number.
   for (const char* text : {"0", "nonsense"})
