@@ -13,9 +13,11 @@
 namespace kvn {
 namespace ui {
 
-kvnDbPolymeshGridModel::kvnDbPolymeshGridModel(QObject* parent)
-  : QAbstractTableModel(parent), m_blankManager(!odrxDynamicLinker()->getModule(OD_T("kvnDraftTools.tx")).isNull())
+kvnDbPolymeshGridModel::kvnDbPolymeshGridModel(QObject* parent) : QAbstractTableModel(parent)
 {
+  // Without a run time (a model made on its own) no module is loaded.
+  const OdRxDynamicLinker* linker = odrxDynamicLinker();
+  m_blankManager = linker && !linker->getModule(OD_T("kvnDraftTools.tx")).isNull();
 }
 
 void kvnDbPolymeshGridModel::setRows(std::shared_ptr<kvnDbPolymeshItems> rows)
