@@ -12,6 +12,7 @@
 #include "OdSharedPtr.h"
 
 #include <QString>
+#include <QJsonObject>
 #include <QtPlugin>
 
 #define KVN_IPHYSICSMATERIALS_IID "kvn.IPhysicsMaterials"
@@ -28,6 +29,26 @@ public:
   virtual bool writeDbMaterial(const QString& path)
   {
     (void)path;
+    return false;
+  }
+  bool writeToDbMaterial() { return writeDbMaterial(QString()); }
+  // A layer preset: surface layers meant for other materials.
+  virtual bool isLayersOnly() const { return false; }
+  virtual double animationPower() const { return 0.0; }
+  virtual void setAnimationPower(double value) { (void)value; }
+  virtual double animationSpeed() const { return 0.0; }
+  virtual void setAnimationSpeed(double value) { (void)value; }
+  virtual int animationType() const { return 0; }
+  virtual void setAnimationType(int value) { (void)value; }
+  virtual QJsonObject occlusion() const { return QJsonObject(); }
+  virtual void setOcclusion(const QJsonObject& value) { (void)value; }
+  virtual QJsonObject displacement() const { return QJsonObject(); }
+  virtual void setDisplacement(const QJsonObject& value) { (void)value; }
+  // Takes the other's surface layers (with replace, in place of its own);
+  // true when the other has layers.
+  virtual bool copySurfaceLayers(const kvnIAdvancedMaterialWrapper& other, bool replace)
+  {
+    (void)other; (void)replace;
     return false;
   }
 };

@@ -1,6 +1,7 @@
 #include "EdgeLoopBuilder.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -212,4 +213,59 @@ std::vector<LoopRecord> EdgeLoopBuilder::takeLoops(bool release)
     m_newLoop = true;
   }
   return out;
+}
+
+void EdgeLoopBuilder::clipByPlane(const double plane[4])
+{
+  for (int i = 0; i < 4; ++i)
+    if (!std::isfinite(plane[i]))
+      throw std::runtime_error("polys system error.");
+  // Cut a copy: the loops change only when every cut pairs up.
+  EdgeLoopBuilder cut(*this);
+  const auto side = [&](const OdGePoint3d& p) { return plane[0] * p.x + plane[1] * p.y + plane[2] * p.z + plane[3]; };
+  const size_t edges = cut.m_edges.size();
+  for (size_t i = 0; i < edges; ++i)
+  {
+    Edge& e = cut.m_edges[i];
+    if (!e.alive)
+      continue;
+    const OdGePoint3d from = cut.m_points[e.from], to = cut.m_points[e.to];
+    const double g = side(from), h = side(to);
+    if (g >= 0 && h >= 0)
+      continue;
+    if (g < 0 && h < 0)
+    {
+      e.alive = false;
+      continue;
+    }
+    const double t = g / (g - h);
+    cut.m_points.push_back(from + (to - from) * t);
+    (g < 0 ? e.from : e.to) = int(cut.m_points.size()) - 1;
+  }
+  std::vector<int> in(cut.m_points.size(), 0), out(cut.m_points.size(), 0);
+  for (const Edge& e : cut.m_edges)
+    if (e.alive)
+    {
+      ++out[e.from];
+      ++in[e.to];
+    }
+  // The newest vertex first, as the cuts were made last.
+  const auto find = [&](bool wantsOutgoing) {
+    for (int v = int(cut.m_points.size()) - 1; v >= 0; --v)
+      if (wantsOutgoing ? (in[v] > out[v]) : (out[v] > in[v]))
+        return v;
+    return -1;
+  };
+  for (;;)
+  {
+    const int q = find(true), r = find(false);
+    if (q < 0 && r < 0)
+      break;
+    if (q < 0 || r < 0)
+      throw std::runtime_error("polys system error.");
+    cut.m_edges.push_back(Edge{q, r, 0, 0, 0, true});
+    ++out[q];
+    ++in[r];
+  }
+  *this = std::move(cut);
 }

@@ -37,8 +37,17 @@ public:
   void mergeLoops(bool tryReversed);
   // Every closed loop, one after the other (see LoopRecord); release frees the graph.
   std::vector<LoopRecord> takeLoops(bool release = true);
+  // Keeps the part where A x + B y + C z + D >= 0 and closes each cut with an
+  // edge of labels 0. Cut ends that do not pair up throw std::runtime_error
+  // and leave the loops as they were.
+  void clipByPlane(const double plane[4]);
 
   size_t edgeCount() const;
+  // Drops edges shorter than kShortEdge, merging their ends; true when one went.
+  bool removeShortEdges();
+  // Re-pairs live edges i and j (j taken backwards when reversed) when they
+  // overlap in opposite directions and that shortens them; true when done.
+  bool tryPair(size_t i, size_t j, bool reversed);
 
 private:
   struct Edge
@@ -49,8 +58,6 @@ private:
     bool alive;
   };
   double length(const Edge& e) const;
-  bool removeShortEdges();
-  bool tryPair(size_t i, size_t j, bool reversed);
   void mergeVertex(int keep, int drop);
 
   std::vector<OdGePoint3d> m_points;

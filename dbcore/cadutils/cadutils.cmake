@@ -7,7 +7,8 @@ target_sources(kvnDbCore PRIVATE
   ${cadutils_dir}/ConfigurablePropBase.h ${cadutils_dir}/ConfigurablePropBase.cpp
   ${cadutils_dir}/ConfigurableMagicPanel.h ${cadutils_dir}/ConfigurableMagicPanel.cpp
   ${cadutils_dir}/ConfigurablePropSimpleDialog.h ${cadutils_dir}/ConfigurablePropSimpleDialog.cpp
-  ${cadutils_dir}/EdgeLoopBuilder.h ${cadutils_dir}/EdgeLoopBuilder.cpp)
+  ${cadutils_dir}/EdgeLoopBuilder.h ${cadutils_dir}/EdgeLoopBuilder.cpp
+  ${cadutils_dir}/kvnPolys.h ${cadutils_dir}/kvnPolys.cpp)
 target_include_directories(kvnDbCore PUBLIC ${cadutils_dir})
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnModelSpaceVisitor.h ${cadutils_dir}/kvnModelSpaceVisitor.cpp)
 # Colour index tables, shipped as resources of the library.
@@ -38,7 +39,7 @@ kvn_add_test(kvnCadUtilsTests SOURCES ${cadutils_dir}/tests/OdPropContextTests.c
   ${cadutils_dir}/tests/kvnBaseTrackersTests.cpp ${cadutils_dir}/tests/kvnSelectOnPointTrackerTests.cpp
   ${cadutils_dir}/tests/materialTextureParameterRefTests.cpp ${cadutils_dir}/tests/kvnDimVarTablesTests.cpp
   ${cadutils_dir}/tests/kvnSnapTextsTests.cpp ${cadutils_dir}/tests/kvnDimOptionPropertiesTests.cpp
-  ${cadutils_dir}/tests/kvnDimBreakTrackersTests.cpp LIBS kvnDbCore Qt5::Xml)
+  ${cadutils_dir}/tests/kvnDimBreakTrackersTests.cpp ${cadutils_dir}/tests/kvnPolysTests.cpp LIBS kvnDbCore Qt5::Xml)
 if(TARGET kvnCadUtilsTests)
   target_include_directories(kvnCadUtilsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
 endif()

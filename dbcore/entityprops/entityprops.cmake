@@ -2,6 +2,8 @@
 set(entityprops_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlDbEntity.h ${entityprops_dir}/OdDbXmlDbEntity.cpp)
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropModify3D.h ${entityprops_dir}/OdDbXmlPropModify3D.cpp)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnModify3DPropertiesExtension.h
+  ${entityprops_dir}/kvnModify3DPropertiesExtension.cpp)
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnHatchPropHelpers.h ${entityprops_dir}/kvnHatchPropHelpers.cpp)
 target_include_directories(kvnDbCore PUBLIC ${entityprops_dir})
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnEntityMeasures.h ${entityprops_dir}/kvnEntityMeasures.cpp)

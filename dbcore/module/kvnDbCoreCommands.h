@@ -35,7 +35,9 @@ constexpr OdInt32 kvnPlatformDefaultFlags = -1;
   X(kvnCmdCameraViewPlaceholderCreate, "CameraViewPlaceholder_create", "xPrint", kvnPlatformDefaultFlags) \
   X(kvnTextCommand, "text", "text", 0) \
   X(kvnMTextCommand, "mtext", "text", 0) \
-  X(kvnTextRtfCommand, "textrtf", "text", 0)
+  X(kvnTextRtfCommand, "textrtf", "text", 0) \
+  X(kvnCmdPurgeEmptyBlockDefinitions, "purgeemptyblocks", "xUtilities", kvnPlatformDefaultFlags) \
+  X(kvnCmdModelStatistics, "modelstatistics", "xPolyMesh", kvnPlatformDefaultFlags)
 
 // The generated commands "_<name>_cmd" with the body "_<name>_func": X(name, group).
 #define KVN_DBCORE_GENERATED_COMMANDS(X) \

@@ -9,6 +9,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdDbXmlDbEntity.h"
+#include "kvnModify3DPropertiesExtension.h"
 #include "kvnDbFbxImport.h"
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbPolyMesh.h"
@@ -215,8 +216,16 @@ void unregisterCurveEntities(kvnDbCoreModule&)
 void attachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::attach(); }
 void detachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::detach(); }
 
-void registerEntityProviders(kvnDbCoreModule&) { kvnDbEntityPropertiesExtension::registerPropertyProviders(); }
-void unregisterEntityProviders(kvnDbCoreModule&) { kvnDbEntityPropertiesExtension::unregisterPropertyProviders(); }
+void registerEntityProviders(kvnDbCoreModule&)
+{
+  kvnModify3DPropertiesExtension::registerPropertyProviders();
+  kvnDbEntityPropertiesExtension::registerPropertyProviders();
+}
+void unregisterEntityProviders(kvnDbCoreModule&)
+{
+  kvnModify3DPropertiesExtension::unregisterPropertyProviders();
+  kvnDbEntityPropertiesExtension::unregisterPropertyProviders();
+}
 
 void setApplicationVariables(kvnDbCoreModule&)
 {

@@ -44,7 +44,9 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnClipperCurveOffsets.cpp
   ${occbridge_dir}/kvnPOCSplineEntity.h
   ${occbridge_dir}/kvnPOCSplineEntity.cpp
-  ${occbridge_dir}/kvnOCXSplineOps.cpp)
+  ${occbridge_dir}/kvnOCXSplineOps.cpp
+  ${occbridge_dir}/kvnShapeBoundaryCurves.h
+  ${occbridge_dir}/kvnShapeBoundaryCurves.cpp)
 set_target_properties(kvnOccBridge PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(kvnOccBridge PUBLIC ${occbridge_dir})
 target_include_directories(kvnOccBridge PRIVATE ${occbridge_dir}/../polymesh ${occbridge_dir}/../curves
@@ -79,6 +81,7 @@ kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnClipperCurveOffsetsTests.cpp
   ${occbridge_dir}/tests/kvnPOCSplineEntityTests.cpp
   ${occbridge_dir}/tests/kvnOCXSplineOpsTests.cpp
+  ${occbridge_dir}/tests/kvnShapeBoundaryCurvesTests.cpp
   LIBS kvnDbCore TKPrim)
 if(TARGET kvnOccBridgeTests)
   target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)

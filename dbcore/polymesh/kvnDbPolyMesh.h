@@ -239,6 +239,12 @@ public:
   bool reverseFaces();
   // Each face's normal from its outer loop (Newell); false for a mesh without faces.
   bool recomputeFaceNormals();
+  // Snaps positions, normals and texture coordinates within tolerance of zero to 0, in parallel.
+  void fixZeroes(double tolerance);
+  // The vertex moved by the back-face offset against the mean unit normal of
+  // its faces; OdError_InvalidIndex for a bad id, eInvalidInput with fewer
+  // than two edges or no unit normal.
+  OdGePoint3d getReversedVertexPos(unsigned long vertexId) const;
 
   // Classification after building.
   bool computeIsSolid() const;

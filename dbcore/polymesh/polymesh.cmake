@@ -7,6 +7,13 @@ target_sources(kvnDbCore PRIVATE
   ${polymesh_dir}/kvnIPickable.h ${polymesh_dir}/kvnIMultiMaterialEntity.h
   ${polymesh_dir}/kvnPolyMeshRayIndex.h ${polymesh_dir}/kvnPolyMeshRayIndex.cpp
   ${polymesh_dir}/kvnShellNormals.h ${polymesh_dir}/kvnShellNormals.cpp
+  ${polymesh_dir}/kvnPolyMeshAlgorithms.h ${polymesh_dir}/kvnPolyMeshAlgorithms.cpp
+  ${polymesh_dir}/kvnPolyMeshSplit.h ${polymesh_dir}/kvnPolyMeshSplit.cpp
+  ${polymesh_dir}/OdDbXmlPropPolyMesh.h ${polymesh_dir}/OdDbXmlPropPolyMesh.cpp
+  ${polymesh_dir}/kvnPolyMeshCommands.h ${polymesh_dir}/kvnPolyMeshCommands.cpp
+  ${polymesh_dir}/kvnDbPolymeshGridModel.h ${polymesh_dir}/kvnDbPolymeshGridModel.cpp
+  ${polymesh_dir}/kvnDbPolymeshDialog.h ${polymesh_dir}/kvnDbPolymeshDialog.cpp
+  ${polymesh_dir}/kvnScenegraph.h ${polymesh_dir}/kvnScenegraph.cpp
   ${polymesh_dir}/kvnInstancePath.h ${polymesh_dir}/kvnSmallArray.h)
 target_include_directories(kvnDbCore PUBLIC ${polymesh_dir})
 target_link_libraries(kvnDbCore PUBLIC OdGi PRIVATE OpenMP::OpenMP_CXX)
@@ -16,6 +23,7 @@ add_custom_command(TARGET kvnDbCore POST_BUILD
           ${KVN_BIN_DIR}/templates/uvChecker.png)
 
 kvn_add_test(kvnPolyMeshTests SOURCES ${polymesh_dir}/tests/kvnDbPolyMeshTests.cpp
+  ${polymesh_dir}/tests/kvnPolyMeshAlgorithmsTests.cpp ${polymesh_dir}/tests/kvnPolyMeshSplitTests.cpp
   ${polymesh_dir}/tests/kvnPolyMeshRayIndexTests.cpp
   LIBS kvnDbCore kvnRecordingFiler)
 if(TARGET kvnPolyMeshTests)
@@ -28,4 +36,36 @@ kvn_add_test(kvnPolyMeshViewTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMeshV
 if(TARGET kvnPolyMeshViewTests)
   target_include_directories(kvnPolyMeshViewTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
   add_dependencies(kvnPolyMeshViewTests kvnViewSystem)
+endif()
+
+kvn_add_test(kvnPolyMeshPageTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMeshPageTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
+if(TARGET kvnPolyMeshPageTests)
+  target_include_directories(kvnPolyMeshPageTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+endif()
+
+kvn_add_test(kvnPolyMeshCommandTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMeshCommandTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore OdEd OdGs)
+if(TARGET kvnPolyMeshCommandTests)
+  target_include_directories(kvnPolyMeshCommandTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+endif()
+
+kvn_add_test(kvnPolyMeshManagerTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMeshManagerTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore OdEd)
+if(TARGET kvnPolyMeshManagerTests)
+  target_include_directories(kvnPolyMeshManagerTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+endif()
+
+kvn_add_test(kvnScenegraphTests GUI SOURCES ${polymesh_dir}/tests/kvnScenegraphTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
+if(TARGET kvnScenegraphTests)
+  target_include_directories(kvnScenegraphTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
 endif()

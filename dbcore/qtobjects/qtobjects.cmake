@@ -1,6 +1,7 @@
 # The library's Qt classes whose behaviour comes with their own topics.
 set(qtobjects_dir ${CMAKE_CURRENT_LIST_DIR})
-target_sources(kvnDbCore PRIVATE ${qtobjects_dir}/kvnDbQtObjects.h ${qtobjects_dir}/kvnDbQtObjects.cpp)
+target_sources(kvnDbCore PRIVATE ${qtobjects_dir}/kvnDbQtObjects.h ${qtobjects_dir}/kvnDbQtObjects.cpp
+  ${qtobjects_dir}/kvnVisibilityCheckboxDelegate.h ${qtobjects_dir}/kvnVisibilityCheckboxDelegate.cpp)
 target_include_directories(kvnDbCore PUBLIC ${qtobjects_dir})
 target_link_libraries(kvnDbCore PUBLIC Qt5::Widgets)
 if(KVN_BUILD_TESTS)

@@ -333,11 +333,6 @@ struct Commands
       console->output(QStringLiteral("Audit done: %1 errors found, %2 fixed.").arg(info.numErrors()).arg(info.numFixes()));
   }
 
-  void purgeEmptyBlocks(OdEdCommandContext*)
-  {
-    console->output(QStringLiteral("Purge empty blocks: nothing was removed (not available in this version)."));
-  }
-
   // Thin adapters until the property system and the drop handling exist:
   // they read their arguments and say what would be done.
   void setprop(OdEdCommandContext* ctx)
@@ -482,7 +477,6 @@ std::vector<OdEdCommandPtr> kvnCreateConsoleCommands(kvnConsoleService* console)
   list.push_back(kvnConsoleCommand::create("view", kNoUndo, bind(&Commands::viewDirection)));
   list.push_back(kvnConsoleCommand::create("purge", OdEdCommand::kModal, bind(&Commands::purge)));
   list.push_back(kvnConsoleCommand::create("audit", OdEdCommand::kModal, bind(&Commands::audit)));
-  list.push_back(kvnConsoleCommand::create("purgeemptyblocks", OdEdCommand::kModal, bind(&Commands::purgeEmptyBlocks)));
   list.push_back(kvnConsoleCommand::create("setprop", OdEdCommand::kModal, bind(&Commands::setprop)));
   list.push_back(kvnConsoleCommand::create("dropgeom", OdEdCommand::kModal, bind(&Commands::dropgeom)));
   list.push_back(kvnConsoleCommand::create("script", kNoUndo, bind(&Commands::script)));

@@ -12,6 +12,8 @@
 #include <QApplication>
 
 #include <functional>
+#include <map>
+#include <memory>
 
 class kvnTestApplication : public QApplication, public IkvnApplication
 {
@@ -76,6 +78,25 @@ public:
       m_textStyleDialog();
   }
 
+  // Shared objects (instance paths) and the two option flags, kept as the program keeps them.
+  void putSharedObject(quint64 key, std::shared_ptr<void> object) override
+  {
+    m_sharedObjects.emplace(key, std::move(object));
+  }
+  std::shared_ptr<void> sharedObject(quint64 key) const override
+  {
+    const auto it = m_sharedObjects.find(key);
+    return it == m_sharedObjects.end() ? nullptr : it->second;
+  }
+  int sharedObjectCount() const override { return int(m_sharedObjects.size()); }
+  void clearObjectCache() override { m_sharedObjects.clear(); }
+  void setByBlockMaterialOverride(const OdDbObjectId& id) override { m_byBlockOverride = id; }
+  OdDbObjectId byBlockMaterialOverride() const override { return m_byBlockOverride; }
+  void setIntOption1(unsigned char value) override { m_option1 = value; }
+  int intOption1() const override { return m_option1; }
+  void setIntOption6(unsigned char value) override { m_option6 = value; }
+  int intOption6() const override { return m_option6; }
+
   // Render sessions are counted, so that an unbalanced suspension shows.
   void suspendRenderSessions() override { ++m_renderSuspensions; }
   void resumeRenderSessions() override { ++m_renderResumptions; }
@@ -83,6 +104,10 @@ public:
   int renderResumptions() const { return m_renderResumptions; }
 
 private:
+  std::map<quint64, std::shared_ptr<void>> m_sharedObjects;
+  OdDbObjectId m_byBlockOverride;
+  unsigned char m_option1 = 0;
+  unsigned char m_option6 = 0;
   int m_renderSuspensions = 0;
   int m_renderResumptions = 0;
   std::function<void()> m_textStyleDialog;

@@ -39,9 +39,11 @@ TEST_F(EntityPropsModuleTest, LoadingTheCoreModuleRegistersTheGeneralPageAndTheM
   EXPECT_EQ(sourcesOf("OdDbEntity"), 1u);
   EXPECT_EQ(sourcesOf("acdbentity"), 0u);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbPolyMesh")), nullptr);
+  EXPECT_EQ(sourcesOf("kvnDbPolyMesh"), 1u);
   module = nullptr;
   unloadModules();
   EXPECT_EQ(sourcesOf("AcDbEntity"), 0u);
   EXPECT_EQ(sourcesOf("OdDbEntity"), 0u);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbPolyMesh")), nullptr);
+  EXPECT_EQ(sourcesOf("kvnDbPolyMesh"), 0u);
 }

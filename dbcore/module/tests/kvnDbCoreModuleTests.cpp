@@ -72,6 +72,7 @@ const CommandRow kSomeCommands[] = {
   {"showUcsPlane", "xUCS", 0},         {"ucs", "xUCS", 0x1000000},
   {"CameraViewPlaceholder_create", "xPrint", 0},
   {"text", "text", 0},                 {"textrtf", "text", 0},
+  {"purgeemptyblocks", "xUtilities", 0}, {"modelstatistics", "xPolyMesh", 0},
   {"spline", "Draw", 0},               {"kvnFlatViewSaver", "xUtilities", 0},
   {"block_makeunique", "vIraz", 0},    {"placemodelex", "xImport", 0},
 };
@@ -156,16 +157,17 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
   EXPECT_EQ(m_props.values.value(QStringLiteral("Vars/XDWGFADECTL")), qMakePair(0, QStringLiteral("int")));
   EXPECT_EQ(m_props.values.value(QStringLiteral("Vars/XCLIPFRAME")), qMakePair(0, QStringLiteral("int")));
 
-  // The 81 commands in the order they were added, each under its group.
+  // The 83 commands in the order they were added, each under its group.
   const OdArray<OdEdCommand*>& all = kvnDbCoreModule::instance()->commands().all();
-  ASSERT_EQ(all.size(), 81u);
+  ASSERT_EQ(all.size(), 83u);
   EXPECT_EQ(all[0]->globalName(), OD_T("showUcsPlane"));
-  EXPECT_EQ(all[20]->globalName(), OD_T("spline"));
-  EXPECT_EQ(all[80]->globalName(), OD_T("placemodelex"));
+  EXPECT_EQ(all[21]->globalName(), OD_T("modelstatistics"));
+  EXPECT_EQ(all[22]->globalName(), OD_T("spline"));
+  EXPECT_EQ(all[82]->globalName(), OD_T("placemodelex"));
   std::set<QString> added = resolvedNames();
   for (const QString& name : before)
     added.erase(name);
-  EXPECT_EQ(added.size(), 81u);
+  EXPECT_EQ(added.size(), 83u);
   for (const CommandRow& row : kSomeCommands)
   {
     SCOPED_TRACE(row.name);

@@ -51,7 +51,7 @@ TEST(DbQtObjectsTest, EachClassAnswersItsFullNameAndStandsOnItsQtBase)
   EXPECT_FALSE(scene.index(0, 0).isValid());
   kvn::ui::kvnDbPolymeshGridModel grid;
   EXPECT_EQ(grid.rowCount(), 0);
-  EXPECT_EQ(grid.columnCount(), 0);
+  EXPECT_FALSE(grid.data(grid.index(0, 0)).isValid());
 }
 
 TEST(DbQtObjectsTest, TheSceneGraphDialogTranslatesItsTextsInItsOwnContext)
