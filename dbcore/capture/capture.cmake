@@ -1,0 +1,16 @@
+# Triangle capture: the conveyor, the triangulation helper and the view data collector.
+set(capture_dir ${CMAKE_CURRENT_LIST_DIR})
+target_sources(kvnDbCore PRIVATE
+  ${capture_dir}/kvnCustomGeometrySimplifier.h ${capture_dir}/kvnCustomGeometrySimplifier.cpp
+  ${capture_dir}/kvnTriangulationHelper.h ${capture_dir}/kvnTriangulationHelper.cpp)
+target_include_directories(kvnDbCore PUBLIC ${capture_dir})
+
+if(KVN_BUILD_TESTS)
+  kvn_add_test(kvnCaptureTests GUI SOURCES ${capture_dir}/tests/kvnCaptureTestFixture.h
+    ${capture_dir}/tests/kvnTriangleConveyorTests.cpp
+    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
+  if(TARGET kvnCaptureTests)
+    target_include_directories(kvnCaptureTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${capture_dir}/tests)
+    add_dependencies(kvnCaptureTests kvnViewSystem)
+  endif()
+endif()
