@@ -73,7 +73,7 @@ std::int64_t snap(double value, double step)
 const double kWeldStep = 1e-10;
 
 // The weld step for positions: 1e-10, or coarser where the coordinates cannot tell that apart.
-double positionStep(const OdGePoint3dArray& points)
+double positionStep(const OdArray<OdGePoint3d>& points)
 {
   double largest = 0.0;
   for (const OdGePoint3d& p : points)

@@ -24,15 +24,15 @@ enum EdgeKind
 
 struct MeshData
 {
-  OdGePoint3dArray points;
+  OdArray<OdGePoint3d> points;
   // Every face a triangle: 3, i, j, k.
-  OdInt32Array faceList;
+  OdArray<OdInt32> faceList;
   // One per point.
-  OdGeVector3dArray normals;
+  OdArray<OdGeVector3d> normals;
   // One per point; the collector writes (0, 0, 0).
-  OdGePoint3dArray mappingCoords;
+  OdArray<OdGePoint3d> mappingCoords;
   // One per corner: entry 3t + c is the kind of the edge from corner c to corner (c + 1) mod 3 of triangle t.
-  OdInt32Array edgeKinds;
+  OdArray<OdInt32> edgeKinds;
 
   unsigned int triangleCount() const { return faceList.size() / 4; }
 };
