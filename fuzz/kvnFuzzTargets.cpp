@@ -53,6 +53,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"ifcheader", &kvnFuzzIfcHeader},
     {"ifcstring", &kvnFuzzIfcString},
     {"ifcvalues", &kvnFuzzIfcValues},
+    {"captureshell", &kvnFuzzCaptureShell},
     {nullptr, nullptr},
   };
   return targets;

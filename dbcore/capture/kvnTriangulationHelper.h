@@ -20,6 +20,7 @@ public:
   double deviationValue() const { return m_deviation; }
 
   RenderMode mode() const override { return kGouraudShaded; }
+  OdGiRegenType regenType() const override { return kOdGiHideOrShadeCommand; }
   void update() override;
   void beginViewVectorization() override;
   double deviation(const OdGiDeviationType deviationType, const OdGePoint3d& pointOnCurve) const override;

@@ -43,6 +43,8 @@ public:
   void endViewVectorization() override;
   void draw(const OdGiDrawable* pDrawable) override;
   void onTraitsModified() override;
+  // Shaded: entities draw their faces.
+  OdGiRegenType regenType() const override { return kOdGiHideOrShadeCommand; }
 
   // Entities whose capture a damaged shell ended, by handle, in the order met.
   const OdStringArray& skippedEntities() const { return m_skipped; }

@@ -256,8 +256,8 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
   {
     const OdInt32 count = std::abs(faceList[i]);
     const OdInt32* loop = faceList + i + 1;
-    // Holes take the normal of the face they belong to.
-    if (faceList[i] > 0 || face < 0)
+    // Holes take the normal of the face they belong to; a hole before any face has none.
+    if (faceList[i] > 0)
       ++face;
     for (OdInt32 k = 0; k < count; ++k, ++edge)
     {
@@ -288,7 +288,7 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
         continue;
       }
       OdGeVector3d normal;
-      if (faceNormals)
+      if (faceNormals && face >= 0)
         normal = faceNormals[face];
       else
       {

@@ -315,10 +315,16 @@ TEST_F(PolymeshConvertTest, TheCommandConvertsAtItsPromptAndUndoBringsTheSources
   face->setVertexAt(2, OdGePoint3d(1, 1, 5));
   face->setVertexAt(3, OdGePoint3d(0, 1, 5));
   const OdDbObjectId c = append(face);
+  OdDbSolidPtr flat = OdDbSolid::createObject();
+  flat->setPointAt(0, OdGePoint3d(0, 0, 8));
+  flat->setPointAt(1, OdGePoint3d(1, 0, 8));
+  flat->setPointAt(2, OdGePoint3d(0, 1, 8));
+  flat->setPointAt(3, OdGePoint3d(1, 1, 8));
+  const OdDbObjectId d = append(flat);
   std::vector<std::string> rows;
   kvnPolymeshConvertOptionsAnswer() = [&](gui::MagicPanel& panel) {
     OdPropSource::Action_t action = 0;
-    for (int row = 0; row < 2; ++row)
+    for (int row = 0; row < 3; ++row)
     {
       panel.setPropertyValue(gui::MagicPanel::propertyName(OD_T("data_grid_row"), row), OD_T("<setCurrent>"), action);
       panel.setPropertyValue(gui::MagicPanel::propertyName(OD_T("data_grid_row_column_enabled"), row), OD_T("true"),
@@ -327,17 +333,17 @@ TEST_F(PolymeshConvertTest, TheCommandConvertsAtItsPromptAndUndoBringsTheSources
   };
   m_pDb->startUndoRecord();
   OdEdScriptedInputSourcePtr source = OdEdScriptedInputSource::createObject({});
-  source->appendSelect(OdDbObjectIdArray{a, b, c});
+  source->appendSelect(OdDbObjectIdArray{a, b, c, d});
   source->appendText(OdString());
   ExDbCommandContextPtr context = ExDbCommandContext::createObject(source.get(), m_pDb.get());
   OdStaticRxObject<kvnCmdPolymeshConvert> command;
   command.executeCommand(context.get());
-  // One layer, colour and material: one mesh of the two boxes and the face.
+  // One layer, colour and material: one mesh of the two boxes, the face and the 2D solid.
   EXPECT_EQ(modelSpace(), (std::multiset<std::string>{"kvnDbPolyMesh"}));
   ASSERT_EQ(meshesIn(m_pDb->getModelSpaceId()).size(), 1u);
-  EXPECT_EQ(meshesIn(m_pDb->getModelSpaceId())[0]->getFaces().size(), 26u);
+  EXPECT_EQ(meshesIn(m_pDb->getModelSpaceId())[0]->getFaces().size(), 28u);
   m_pDb->undo();
-  EXPECT_EQ(modelSpace(), (std::multiset<std::string>{"OdDb3dSolid", "OdDb3dSolid", "OdDbFace"}));
+  EXPECT_EQ(modelSpace(), (std::multiset<std::string>{"OdDb3dSolid", "OdDb3dSolid", "OdDbFace", "OdDbSolid"}));
   kvnPolymeshConvertOptionsAnswer() = nullptr;
 
   // Lines only: nothing to convert, and still done.
@@ -345,5 +351,5 @@ TEST_F(PolymeshConvertTest, TheCommandConvertsAtItsPromptAndUndoBringsTheSources
   source->appendText(OdString());
   context = ExDbCommandContext::createObject(source.get(), m_pDb.get());
   command.executeCommand(context.get());
-  EXPECT_EQ(modelSpace(), (std::multiset<std::string>{"OdDb3dSolid", "OdDb3dSolid", "OdDbFace"}));
+  EXPECT_EQ(modelSpace(), (std::multiset<std::string>{"OdDb3dSolid", "OdDb3dSolid", "OdDbFace", "OdDbSolid"}));
 }

@@ -19,6 +19,7 @@
 #include "OdRxDynamicLinker.h"
 #include "kvnTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -208,8 +209,11 @@ TEST_F(ProductionCommandTest, FlatViewSaverWritesTheDefaultNameIntoTheObjectsFol
   look(OdGeVector3d(0, 0, 1));
   openProject();
   const QString objects = m_root.path() + QStringLiteral("/Objects");
+  const QStringList pattern{QCoreApplication::applicationName() + QStringLiteral("-*")};
+  const QStringList before = QDir::temp().entryList(pattern, QDir::Dirs | QDir::NoDotAndDotDot);
   // A name with "/" or ".." is asked again; then the default is taken.
   _kvnFlatViewSaver_func(context({OD_T("../../escape"), OD_T("a/b"), OD_T("")}));
+  EXPECT_EQ(QDir::temp().entryList(pattern, QDir::Dirs | QDir::NoDotAndDotDot), before) << "the working folder went";
   EXPECT_EQ(written(objects), QStringList{QStringLiteral("Drawing_hiddenLines.dwg")});
   EXPECT_EQ(m_source->prompts().size(), 3u);
   // Read back through the platform's reader: lines in a block.
