@@ -15,6 +15,7 @@
 #include "OdDbSubDMesh.h"
 #include "OdError.h"
 #include "OdGiContextForDbDatabase.h"
+#include "OdGs.h"
 #include "OdGsLayoutHelper.h"
 #include "OdRxClass.h"
 
@@ -499,6 +500,9 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
 
 void registerClasses()
 {
+  // The devices derive from the graphics system's classes.
+  if (!OdGsBaseVectorizeDevice::desc())
+    odgsInitialize();
   if (!kvnViewDataCollectorDevice::desc())
     kvnViewDataCollectorDevice::rxInit();
   if (!kvnTriangulatorDevice::desc())
