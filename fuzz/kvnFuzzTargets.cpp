@@ -54,6 +54,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"ifcstring", &kvnFuzzIfcString},
     {"ifcvalues", &kvnFuzzIfcValues},
     {"colortable", &kvnFuzzColorTable},
+    {"captureshell", &kvnFuzzCaptureShell},
     {nullptr, nullptr},
   };
   return targets;

@@ -27,6 +27,7 @@
 #include "kvnDbLawn.h"
 #include "kvnDbXBlock.h"
 #include "kvnDbStarImagePolygon.h"
+#include "kvnViewDataCollector.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "OdDbSplineGripPointsPE.h"
 #include "OdDbXmlPropXSpline.h"
@@ -72,6 +73,10 @@ void releaseModule(kvnDbCoreModule&)
 const OdChar* dbModuleName() { return OD_T("TD_Db.dll"); }
 const OdChar* constraintsModuleName() { return OD_T("DbConstraints"); }
 const OdChar* intersectionModuleName() { return OD_T("ExEntityIntersection"); }
+
+// The capture devices; the mesh reducer's device registers beside them.
+void registerDevices(kvnDbCoreModule&) { kvnViewDataCollector::registerClasses(); }
+void unregisterDevices(kvnDbCoreModule&) { kvnViewDataCollector::unregisterClasses(); }
 
 void attachCurvePE(kvnDbCoreModule&) { kvnAttachCurvePE(); }
 void detachCurvePE(kvnDbCoreModule&) { kvnDetachCurvePE(); }
@@ -346,7 +351,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"FBX scene classes, manager and property-source provider", &kvnDbFbxInitApp, &kvnDbFbxUninitApp},
   {"kvnDbStarImagePolygon class and property-source provider", &registerClass<kvnDbStarImagePolygon>,
    &unregisterClass<kvnDbStarImagePolygon>},
-  {"view data collector and mesh reducer devices", nullptr, nullptr},
+  {"view data collector and mesh reducer devices", &registerDevices, &unregisterDevices},
   {"kvnDbCameraViewPlaceholder and kvnDbTextRTF classes", nullptr, nullptr},
   {"overruling switched on", &switchOverrulingOn, nullptr},
   {"raster-image draw overrule", nullptr, nullptr},

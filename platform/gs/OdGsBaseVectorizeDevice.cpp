@@ -14,6 +14,7 @@ ODRX_NO_CONS_DEFINE_MEMBERS(OdGsBaseVectorizeDevice, OdGsDevice)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGsBaseVectorizeView, OdGsViewImpl)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGsBaseVectorizeViewJoin, OdGsBaseVectorizeView)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGsBaseVectorizeViewDef, OdGsBaseVectorizeViewJoin)
+ODRX_NO_CONS_DEFINE_MEMBERS(OdGiBaseVectorizer, OdRxObject)
 
 // Device --------------------------------------------------------------------------------
 
@@ -513,3 +514,5 @@ void OdGsBaseVectorizeViewJoin::update()
   OdGsViewImpl::update();
   updateViewport();
 }
+
+double OdGiBaseVectorizer::deviation(const OdGiDeviationType, const OdGePoint3d&) const { return 0.0; }

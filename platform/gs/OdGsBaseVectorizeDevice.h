@@ -166,4 +166,21 @@ public:
   ODRX_DECLARE_MEMBERS(OdGsBaseVectorizeViewDef);
 };
 
+// A vectorizer without a view: drawables drawn through it go to the
+// destination simplifier in world coordinates (unless the eye-to-output
+// transform says otherwise), with the context it is given and, for curves,
+// the simplifier's own deviation.
+class OdGiBaseVectorizer : public OdRxObject, public OdGsBaseVectorizer, public OdGiDeviation
+{
+public:
+  ODRX_DECLARE_MEMBERS(OdGiBaseVectorizer);
+  void setContext(OdGiContext* pContext) { m_pContext = pContext; }
+  OdGiContext* giContext() const override { return m_pContext; }
+  // 0: the simplifier's numeric deviation applies.
+  double deviation(const OdGiDeviationType deviationType, const OdGePoint3d& pointOnCurve) const override;
+
+private:
+  OdGiContext* m_pContext = nullptr;
+};
+
 #endif

@@ -579,12 +579,21 @@ bool OdDbSolid::subWorldDraw(OdGiWorldDraw* pWd) const
   if (n == 3)
     points[2] = m_points[2];
   pWd->subEntityTraits().setFillType(kOdGiFillAlways);
-  pWd->geometry().polygon(n, points, &m_normal);
+  // Shaded draws take faces as shells, the form triangle capture reads.
+  const bool shaded = pWd->regenType() == kOdGiHideOrShadeCommand || pWd->regenType() == kOdGiRenderCommand;
+  const OdInt32 faceList[5] = {n, 0, 1, 2, 3};
+  const auto face = [&]() {
+    if (shaded)
+      pWd->geometry().shell(n, points, n + 1, faceList);
+    else
+      pWd->geometry().polygon(n, points, &m_normal);
+  };
+  face();
   if (std::fabs(m_thickness) > 1e-12)
   {
     const OdGeVector3d t = m_normal.normal() * m_thickness;
     pWd->geometry().pushModelTransform(OdGeMatrix3d::translation(t));
-    pWd->geometry().polygon(n, points, &m_normal);
+    face();
     pWd->geometry().popModelTransform();
     OdGePoint3dArray outline;
     for (OdInt32 i = 0; i < n; ++i)

@@ -1053,7 +1053,15 @@ void drawModelerGeometry(OdGiWorldDraw* pWd, const OdDbModelerGeometryData& g)
     if (p.size() < 1)
       return;
     const double r = p[0];
-    const int bands = 12, segments = 24;
+    // Fine enough for the draw's chord deviation when it gives one (24 round without).
+    int segments = 24;
+    const double d = pWd->deviation(kOdGiMaxDevForCircle, g.placement * OdGePoint3d::kOrigin);
+    if (d > 0.0 && std::isfinite(d) && r > 0.0)
+    {
+      const double step = d < r ? 2.0 * std::acos(1.0 - d / r) : kPi;
+      segments = std::max(8, std::min(128, 2 * int(std::ceil(kTwoPi / step / 2.0))));
+    }
+    const int bands = segments / 2;
     for (int b = 0; b <= bands; ++b)
     {
       const double phi = -kPi / 2.0 + kPi * b / bands;

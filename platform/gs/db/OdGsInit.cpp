@@ -33,6 +33,7 @@ const ClassEntry kClasses[] = {
   ODGS_CLASS(OdGsBaseVectorizeView),
   ODGS_CLASS(OdGsBaseVectorizeViewJoin),
   ODGS_CLASS(OdGsBaseVectorizeViewDef),
+  ODGS_CLASS(OdGiBaseVectorizer),
   ODGS_CLASS(OdGsBitmapView),
   ODGS_CLASS(OdGsModel),
   ODGS_CLASS(OdGsModelImpl),

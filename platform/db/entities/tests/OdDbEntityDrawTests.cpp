@@ -1388,3 +1388,15 @@ TEST_F(AnnotationDrawTest, ImagesViewportsSectionsAndArcText)
   EXPECT_LT(recordsOfKind(rec, OdGiRecord::kText)[0]->text->position.x, 0.0);
 }
 } // namespace
+
+TEST_F(EntityDrawTest, ASolidDrawsItsFaceAsAShellWhenShaded)
+{
+  OdDbEntityPtr p = makeCorners<OdDbSolid>(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0),
+                                           OdGePoint3d(1, 1, 0));
+  for (OdGiRegenType type : {kOdGiStandardDisplay, kOdGiHideOrShadeCommand, kOdGiRenderCommand})
+  {
+    const OdGiRecordedGeometry rec = odgiRecordDrawable(p.get(), nullptr, type);
+    ASSERT_EQ(rec.records().size(), 1u);
+    EXPECT_EQ(rec.records()[0].kind, type == kOdGiStandardDisplay ? OdGiRecord::kPolygon : OdGiRecord::kShell);
+  }
+}

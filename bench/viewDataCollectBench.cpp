@@ -1,0 +1,134 @@
+// The view data collector over whole drawings, with and without welding,
+// beside the floor: copying the same triangles out of the meshes' own shell
+// data into arrays. Drawings: 1,000 meshes of about 1,000 triangles, one mesh
+// of about 100,000 and one of about 1,000,000 triangles.
+#include "OdDbServicesTestUtils.h"
+#include "kvnViewDataCollector.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbObjectIterator.h"
+#include "OdDbSubDMesh.h"
+#include "OdGs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+// A wavy grid of n x n quads, each two triangles, moved along x.
+void addGrid(OdDbBlockTableRecord* space, int n, double offset)
+{
+  OdGePoint3dArray points;
+  OdInt32Array faces;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i)
+      points.append(OdGePoint3d(offset + i, j, 0.3 * std::sin(0.7 * i) * std::cos(0.5 * j)));
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i)
+    {
+      const int a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
+      for (int f : {3, a, b, c, 3, a, c, d})
+        faces.append(f);
+    }
+  OdDbSubDMeshPtr mesh = OdDbSubDMesh::createObject();
+  mesh->setSubDMesh(points, faces, 0);
+  space->appendOdDbEntity(mesh);
+}
+
+struct Platform
+{
+  OdDbRuntimeScope runtime;
+  std::map<int, OdDbDatabasePtr> drawings;
+  Platform() { odgsInitialize(); }
+  ~Platform()
+  {
+    drawings.clear();
+    odgsUninitialize();
+  }
+  // 0: 1,000 meshes of 968 triangles; 1: one of 2 x 224^2 = 100,352; 2: one of 2 x 708^2 = 1,002,528.
+  OdDbDatabase* drawing(int kind)
+  {
+    OdDbDatabasePtr& db = drawings[kind];
+    if (db.isNull())
+    {
+      db = runtime.services().createDatabase(true, OdDb::kMetric);
+      OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      if (kind == 0)
+        for (int m = 0; m < 1000; ++m)
+          addGrid(space, 22, 30.0 * m);
+      else
+        addGrid(space, kind == 1 ? 224 : 708, 0.0);
+    }
+    return db;
+  }
+};
+
+Platform& platform()
+{
+  static Platform p;
+  return p;
+}
+
+// The floor: every triangle's three corners copied out of the shells into arrays.
+size_t copyTriangles(OdDbDatabase* db, std::vector<OdGePoint3d>& out)
+{
+  out.clear();
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    OdDbSubDMeshPtr mesh = OdDbSubDMesh::cast(it->entity().get());
+    OdGePoint3dArray points;
+    OdInt32Array faces;
+    mesh->getVertices(points);
+    mesh->getFaceArray(faces);
+    for (unsigned i = 0; i + 3 < faces.size(); i += 4)
+      for (int k = 1; k <= 3; ++k)
+        out.push_back(points[faces[i + k]]);
+  }
+  return out.size() / 3;
+}
+
+size_t collect(OdDbDatabase* db, bool weld)
+{
+  size_t triangles = 0;
+  kvnViewDataCollector::CollectCallback callback =
+      [&](const OdDbObjectId&, const OdDbObjectId&, const kvnViewDataCollector::MeshData& mesh, const OdDbObjectId&,
+          const OdDbObjectId&, const OdGeMatrix3d&) { triangles += mesh.triangleCount(); };
+  kvnViewDataCollector::Statics::collectData(db, &callback, false, weld);
+  return triangles;
+}
+
+void PlainCopy(benchmark::State& state)
+{
+  OdDbDatabase* db = platform().drawing(int(state.range(0)));
+  std::vector<OdGePoint3d> out;
+  size_t triangles = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(triangles = copyTriangles(db, out));
+  state.counters["triangles"] = double(triangles);
+}
+
+void Collect(benchmark::State& state)
+{
+  OdDbDatabase* db = platform().drawing(int(state.range(0)));
+  const bool weld = state.range(1) != 0;
+  std::vector<OdGePoint3d> out;
+  const size_t expected = copyTriangles(db, out);
+  size_t triangles = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(triangles = collect(db, weld));
+  if (triangles != expected)
+    state.SkipWithError("the collector's triangles differ from the drawing's");
+  state.counters["triangles"] = double(triangles);
+}
+
+} // namespace
+
+BENCHMARK(PlainCopy)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(Collect)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,84 @@
+#include "kvnPolymeshConvertCommand.h"
+
+#include "kvnDbCoreCommands.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "OdDbSelectionSet.h"
+#include "OdEdCommandContext.h"
+#include "OdEdException.h"
+#include "OdEdUserIO.h"
+#include "OdError.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QMainWindow>
+
+kvnPolymeshConvertOptions& kvnPolymeshConvertCurrentOptions()
+{
+  static kvnPolymeshConvertOptions options;
+  return options;
+}
+
+std::function<void(gui::MagicPanel&)>& kvnPolymeshConvertOptionsAnswer()
+{
+  static std::function<void(gui::MagicPanel&)> answer;
+  return answer;
+}
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("kvnCmdPolymeshConvert", text); }
+
+} // namespace
+
+void kvnCmdPolymeshConvert::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  OdDbCommandContext* context = dynamic_cast<OdDbCommandContext*>(pCmdCtx);
+  if (!context)
+    throw OdError_NotThatKindOfClass(pCmdCtx ? pCmdCtx->isA() : nullptr, OdDbCommandContext::desc());
+  OdDbDatabase* database = context->database();
+  OdDbUserIO* io = context->dbUserIO();
+  if (!database || !io)
+    return;
+  try
+  {
+    IkvnConsole* console = getConsole();
+    OdDbSelectionSetPtr selection = console ? console->workingSelectionSet(database) : OdDbSelectionSetPtr();
+    if (selection.isNull() || selection->numEntities() == 0)
+      selection = io->select(OdString::fromQString(tr("Select any entity:")), 20);
+    if (selection.isNull() || selection->numEntities() == 0)
+      return;
+    IkvnApplication* app = IkvnApplication::instance();
+    if (app && app->selectionHasSubentities())
+    {
+      if (console)
+        console->clearSelection(database);
+      io->putString(OdString::fromQString(tr("Current selection includes subents!")));
+      return;
+    }
+    kvnConvertCensus census;
+    kvnPolymeshConvert::Run run{kvnPolymeshConvertCurrentOptions(), census, {}};
+    run.showOptions = [&]() {
+      gui::MagicPanel panel(run.options, census, database);
+      if (kvnPolymeshConvertOptionsAnswer())
+        kvnPolymeshConvertOptionsAnswer()(panel);
+      else
+        panel.exec(OdString::fromQString(tr("Options")), QDialogButtonBox::Ok, {}, app ? app->mainWindow() : nullptr);
+    };
+    kvnPolymeshConvert::convertSelection(selection->objectIdArray(), database, run);
+    if (app)
+      app->messageBox(tr("Command result"), tr("Conversion done!"), QString(), QString(), QMessageBox::Information,
+                      QMessageBox::Ok, 0);
+    io->putString(OdString::fromQString(tr("Conversion done!")));
+  }
+  catch (const OdEdKeyword&)
+  {
+  }
+  catch (const OdEdCancel&)
+  {
+  }
+  catch (const OdEdEmptyInput&)
+  {
+  }
+}

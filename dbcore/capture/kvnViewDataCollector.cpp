@@ -1,0 +1,520 @@
+#include "kvnViewDataCollector.h"
+
+#include "kvnDbFbxSceneWrapper.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnDbXBlock.h"
+#include "kvnOdDbXBlocksManager.h"
+#include "kvnTriangulationHelper.h"
+
+#include "IkvnViewSystem.h"
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbObjectIterator.h"
+#include "OdDbPolyFaceMesh.h"
+#include "OdDbSubDMesh.h"
+#include "OdError.h"
+#include "OdGiContextForDbDatabase.h"
+#include "OdGs.h"
+#include "OdGsLayoutHelper.h"
+#include "OdRxClass.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace kvnViewDataCollector {
+
+ODRX_NO_CONS_DEFINE_MEMBERS(kvnViewDataCollectorDevice, OdGsBaseVectorizeDevice)
+
+namespace {
+
+// Blocks nest at most this deep in a walk; deeper (or cyclic) references are not followed.
+const int kMaxNesting = 64;
+
+// A key of one vertex: position, normal and texture coordinate snapped to grids.
+struct VertexKey
+{
+  std::int64_t v[9];
+  bool operator==(const VertexKey& o) const { return std::memcmp(v, o.v, sizeof(v)) == 0; }
+};
+
+struct VertexKeyHash
+{
+  size_t operator()(const VertexKey& k) const
+  {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::int64_t x : k.v)
+    {
+      h ^= std::uint64_t(x) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+      h *= 1099511628211ull;
+    }
+    return size_t(h);
+  }
+};
+
+// The grid cell of a value; values that are not finite keep their bits.
+std::int64_t snap(double value, double step)
+{
+  if (!std::isfinite(value))
+  {
+    std::int64_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+  }
+  const double cell = std::floor(value / step + 0.5);
+  return cell >= 9.2e18 ? INT64_MAX : cell <= -9.2e18 ? INT64_MIN : std::int64_t(cell);
+}
+
+const double kWeldStep = 1e-10;
+
+// The weld step for positions: 1e-10, or coarser where the coordinates cannot tell that apart.
+double positionStep(const OdArray<OdGePoint3d>& points)
+{
+  double largest = 0.0;
+  for (const OdGePoint3d& p : points)
+    for (double c : {p.x, p.y, p.z})
+      if (std::isfinite(c))
+        largest = std::max(largest, std::fabs(c));
+  return std::max(kWeldStep, largest * 8.0 * DBL_EPSILON);
+}
+
+OdDbDatabase* databaseOfContext(OdGiContext* context)
+{
+  OdDbDatabase* database = context ? dynamic_cast<OdDbDatabase*>(context->database()) : nullptr;
+  if (!database)
+    throw OdError_NotThatKindOfClass(nullptr, OdDbDatabase::desc());
+  return database;
+}
+
+// The reference an xBlock shows in the drawing's current representation.
+OdDbBlockReferencePtr xBlockInstance(const kvnDbXBlock* xblock, OdDbDatabase* database, bool create)
+{
+  const kvnDbXBlock::RepresentationType type = kvnOdDbXBlocksManager::currentRepresentationType(database, 0);
+  return create ? xblock->getInstanceForRepresentation(type, true, false) : xblock->existingInstance(type);
+}
+
+OdGeMatrix3d xBlockTransform(const kvnDbXBlock* xblock, const OdDbBlockReference* instance, OdDbDatabase* database)
+{
+  const kvnDbXBlock::RepresentationType type = kvnOdDbXBlocksManager::currentRepresentationType(database, 0);
+  return OdGeMatrix3d::scaling(xblock->getScaleForRepr(type, true)) * instance->blockTransform();
+}
+
+} // namespace
+
+// Device ---------------------------------------------------------------------------------
+
+kvnViewDataCollectorDevice::~kvnViewDataCollectorDevice() = default;
+
+OdGsViewPtr kvnViewDataCollectorDevice::createView(const OdGsClientViewInfo* pViewInfo,
+                                                   bool enableLayerVisibilityPerView)
+{
+  OdGsViewPtr view = OdRxObjectImpl<kvnViewDataCollectorView, OdGsView>::createObject();
+  kvnViewDataCollectorView* collector = static_cast<kvnViewDataCollectorView*>(view.get());
+  collector->init(this, pViewInfo, enableLayerVisibilityPerView);
+  collector->output().setDestGeometry(m_simplifier.get());
+  return view;
+}
+
+// View -----------------------------------------------------------------------------------
+
+kvnViewDataCollectorView::~kvnViewDataCollectorView() = default;
+
+kvnViewDataCollectorSimplifier& kvnViewDataCollectorView::simplifier() const
+{
+  kvnViewDataCollectorDevice* device = dynamic_cast<kvnViewDataCollectorDevice*>(this->device());
+  if (!device || !device->simplifier())
+    throw OdError(eNotInitializedYet);
+  return *device->simplifier();
+}
+
+void kvnViewDataCollectorView::setCollectorOptions(const CollectCallback* callback, bool useModelCoordinates,
+                                                   bool weldVertices)
+{
+  if (callback)
+    m_callback = *callback;
+  m_weldVertices = weldVertices;
+  simplifier().setUseModelCoordinates(useModelCoordinates);
+  simplifier().setVectorizer(this);
+  setMode(kGouraudShaded);
+}
+
+void kvnViewDataCollectorView::update()
+{
+  simplifier().setDrawContext(drawContext());
+  // Only the vectorising pass: the collector keeps no graphics cache to bring up to date.
+  updateViewport();
+}
+
+void kvnViewDataCollectorView::beginViewVectorization()
+{
+  m_entityMeshes.clear();
+  m_blockContents.clear();
+  simplifier().meshes().clear();
+  OdGsBaseVectorizeViewDef::beginViewVectorization();
+  setEyeToOutputTransform(viewport().getEyeToWorldTransform());
+}
+
+void kvnViewDataCollectorView::endViewVectorization()
+{
+  struct Forget
+  {
+    kvnViewDataCollectorView& view;
+    ~Forget()
+    {
+      view.m_entityMeshes.clear();
+      view.m_blockContents.clear();
+    }
+  } forget{*this};
+  OdGsBaseVectorizeViewDef::endViewVectorization();
+  if (!m_entityMeshes.empty())
+    report();
+}
+
+void kvnViewDataCollectorView::onTraitsModified()
+{
+  OdGsBaseVectorizeViewDef::onTraitsModified();
+  simplifier().setCurrentMaterial(OdDbObjectId(effectiveTraits().material()));
+}
+
+void kvnViewDataCollectorView::draw(const OdGiDrawable* pDrawable)
+{
+  if (!pDrawable)
+    return;
+  kvnViewDataCollectorSimplifier& s = simplifier();
+  s.clearEdgeSets();
+  if (const OdDbBlockTableRecord* block = dynamic_cast<const OdDbBlockTableRecord*>(pDrawable))
+  {
+    drawBlock(block->objectId(), block);
+    return;
+  }
+  const OdDbBlockReference* reference = dynamic_cast<const OdDbBlockReference*>(pDrawable);
+  const kvnDbXBlock* xblock = reference ? nullptr : dynamic_cast<const kvnDbXBlock*>(pDrawable);
+  OdDbBlockReferencePtr instance;
+  if (xblock)
+  {
+    instance = xBlockInstance(xblock, databaseOfContext(giContext()), true);
+    reference = instance.get();
+  }
+  if (reference)
+  {
+    // Not drawn itself: its block, once, in block coordinates.
+    const OdDbObjectId top = s.blockStack().isEmpty() ? OdDbObjectId() : s.blockStack().last();
+    const OdDbObjectId id = xblock ? xblock->objectId() : reference->objectId();
+    if (!id.isNull())
+      m_blockContents[top].insert(id);
+    if (s.blockStack().size() >= kMaxNesting || s.blockStack().contains(reference->blockTableRecord()))
+      return;
+    OdDbObjectPtr object = reference->blockTableRecord().openObject();
+    OdDbBlockTableRecord* block = OdDbBlockTableRecord::cast(object.get()).get();
+    if (!block)
+      throw OdError_NotThatKindOfClass(object.isNull() ? nullptr : object->isA(), OdDbBlockTableRecord::desc());
+    drawBlock(block->objectId(), block);
+    return;
+  }
+  const OdDbObject* object = dynamic_cast<const OdDbObject*>(pDrawable);
+  drawEntity(object ? object->objectId() : OdDbObjectId(pDrawable->id()), pDrawable);
+}
+
+void kvnViewDataCollectorView::drawBlock(const OdDbObjectId& blockId, const OdGiDrawable* pBlock)
+{
+  // A block definition is tessellated at most once per pass.
+  if (m_blockContents.count(blockId))
+    return;
+  m_blockContents[blockId];
+  kvnViewDataCollectorSimplifier& s = simplifier();
+  s.blockStack().push_back(blockId);
+  struct Pop
+  {
+    QVector<OdDbObjectId>& stack;
+    ~Pop() { stack.pop_back(); }
+  } pop{s.blockStack()};
+  OdGsBaseVectorizeViewDef::draw(pBlock);
+}
+
+void kvnViewDataCollectorView::drawEntity(const OdDbObjectId& id, const OdGiDrawable* pDrawable)
+{
+  if (id.isNull())
+  {
+    OdGsBaseVectorizeViewDef::draw(pDrawable);
+    return;
+  }
+  kvnViewDataCollectorSimplifier& s = simplifier();
+  // An entity drawn inside another's draw keeps the outer one's triangles.
+  struct Restore
+  {
+    kvnViewDataCollectorSimplifier& s;
+    kvnViewDataCollectorSimplifier::EntityState outer;
+    ~Restore() { s.restoreEntityState(std::move(outer)); }
+  } restore{s, s.takeEntityState()};
+  s.setCurrentEntity(id);
+  try
+  {
+    OdGsBaseVectorizeViewDef::draw(pDrawable);
+  }
+  catch (const OdError& e)
+  {
+    if (e.code() != eInvalidIndex)
+      throw;
+    // A damaged shell ends this entity's capture only.
+    const OdString handle = id.getHandle().ascii();
+    m_skipped.append(handle);
+    qWarning("The view data collector skipped entity %s: its shell indexes outside its arrays",
+             handle.toUtf8().c_str());
+    if (OdDbDatabase* database = id.database())
+      if (OdDbHostAppServices* services = database->appServices())
+        services->warning("", OdString(OD_T("Entity ")) + handle + OD_T(" was not captured: a shell indexes outside its arrays"));
+    return;
+  }
+  const OdDbObjectId top = s.blockStack().isEmpty() ? OdDbObjectId() : s.blockStack().last();
+  std::unordered_set<OdDbObjectId, StubHash>& gathered = m_blockContents[top];
+  if (s.meshes().empty() || !gathered.insert(id).second)
+    return;
+  MaterialMeshes& stored = m_entityMeshes[id];
+  for (auto& material : s.meshes())
+  {
+    MeshData& mesh = stored[material.first];
+    if (m_weldVertices)
+      Statics::weldMeshData(material.second, mesh);
+    else
+      mesh = material.second;
+  }
+}
+
+void kvnViewDataCollectorView::report()
+{
+  OdDbDatabase* database = databaseOfContext(giContext());
+  // Model space, through every reference: each entity with meshes once per place.
+  struct Walker
+  {
+    kvnViewDataCollectorView& view;
+    OdDbDatabase* database;
+    std::vector<OdDbObjectId> path;
+    void walk(const OdDbObjectId& blockId, const OdGeMatrix3d& transform)
+    {
+      if (int(path.size()) >= kMaxNesting || std::find(path.begin(), path.end(), blockId) != path.end())
+        return;
+      OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject().get());
+      if (block.isNull())
+        return;
+      path.push_back(blockId);
+      for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
+      {
+        const OdDbObjectId id = it->objectId();
+        auto meshes = view.m_entityMeshes.find(id);
+        if (meshes != view.m_entityMeshes.end())
+        {
+          OdDbEntityPtr entity = it->entity();
+          const OdDbObjectId owner = entity.isNull() ? blockId : entity->ownerId();
+          for (const auto& material : meshes->second)
+            view.m_callback(id, material.first, material.second, blockId, owner, transform);
+          continue;
+        }
+        OdDbEntityPtr entity = it->entity();
+        if (const OdDbBlockReference* reference = OdDbBlockReference::cast(entity.get()).get())
+          walk(reference->blockTableRecord(), transform * reference->blockTransform());
+        else if (const kvnDbXBlock* xblock = kvnDbXBlock::desc() ? kvnDbXBlock::cast(entity.get()).get() : nullptr)
+        {
+          OdDbBlockReferencePtr instance = xBlockInstance(xblock, database, false);
+          if (!instance.isNull())
+            walk(instance->blockTableRecord(), transform * xBlockTransform(xblock, instance, database));
+        }
+      }
+      path.pop_back();
+    }
+  } walker{*this, database, {}};
+  walker.walk(database->getModelSpaceId(), OdGeMatrix3d::kIdentity);
+}
+
+// Statics --------------------------------------------------------------------------------
+
+namespace {
+
+struct CollectorSetup
+{
+  OdSharedPtr<kvnViewDataCollectorSimplifier> simplifier;
+  OdSmartPtr<kvnViewDataCollectorDevice> device;
+  OdGiContextForDbDatabasePtr context;
+  OdGsLayoutHelperPtr layoutHelper;
+  kvnViewDataCollectorView* view = nullptr;
+
+  CollectorSetup(OdDbDatabase* database, const CollectCallback* callback, bool useModelCoordinates,
+                 bool weldVertices)
+  {
+    simplifier = OdSharedPtr<kvnViewDataCollectorSimplifier>(new kvnViewDataCollectorSimplifier);
+    device = OdRxObjectImpl<kvnViewDataCollectorDevice>::createObject();
+    device->setSimplifier(simplifier);
+    context = OdGiContextForDbDatabase::createObject();
+    const ODCOLORREF white = ODRGB(255, 255, 255);
+    context->setPaletteBackground(white);
+    device->setBackgroundColor(white);
+    device->setLogicalPalette(odcmAcadPalette(white), 256);
+    context->setDatabase(database, true);
+    layoutHelper = OdDbGsManager::setupLayoutViews(database->currentLayoutId(), device, context);
+    view = layoutHelper.isNull() ? nullptr : dynamic_cast<kvnViewDataCollectorView*>(layoutHelper->activeView());
+    if (!view)
+      throw OdError(eNotInitializedYet);
+    simplifier->setDrawContext(view->drawContext());
+    view->setCollectorOptions(callback, useModelCoordinates, weldVertices);
+  }
+  ~CollectorSetup()
+  {
+    // The view goes before the layout helper, the context and the device.
+    view = nullptr;
+    layoutHelper.release();
+    context.release();
+    device.release();
+  }
+};
+
+} // namespace
+
+void Statics::collectData(OdSmartPtr<OdDbDatabase> database, CollectCallback* callback, bool useModelCoordinates,
+                          bool weldVertices)
+{
+  if (database.isNull())
+    return;
+  IkvnViewSystem* views = getViewSystem();
+  IkvnView* active = views ? views->activeView() : nullptr;
+  OdDbDatabase* shown = active ? active->database() : nullptr;
+  {
+    CollectorSetup setup(database, callback, useModelCoordinates, weldVertices);
+    setup.view->update();  // one pass: begin, the layout's content, end (which reports)
+  }
+  if (views && shown)
+    views->refreshViews(shown, 0);
+}
+
+void Statics::collectObjectsData(OdArray<OdDbObjectId> ids, CollectCallback* callback, bool weldVertices)
+{
+  if (ids.isEmpty())
+    return;
+  OdDbDatabase* database = ids.first().database();
+  if (!database)
+    return;
+  // Forwards to the caller's callback, which stays the caller's.
+  CollectCallback forward = [callback](const OdDbObjectId& entity, const OdDbObjectId& material, const MeshData& mesh,
+                                       const OdDbObjectId& block, const OdDbObjectId& owner, const OdGeMatrix3d& toModel) {
+    (*callback)(entity, material, mesh, block, owner, toModel);
+  };
+  CollectorSetup setup(database, callback ? &forward : nullptr, false, weldVertices);
+  kvnViewDataCollectorView* view = setup.view;
+  struct Visitor
+  {
+    kvnViewDataCollectorView* view;
+    OdDbDatabase* database;
+    void visitBlock(const OdDbObjectId& blockId)
+    {
+      OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject().get());
+      if (block.isNull())
+        return;
+      for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
+        if (it->objectId().isValid())
+          visit(it->objectId());
+    }
+    void visit(const OdDbObjectId& id)
+    {
+      OdDbObjectPtr object = id.openObject();
+      if (object.isNull())
+        return;
+      if (const OdDbBlockReference* reference = OdDbBlockReference::cast(object.get()).get())
+        visitBlock(reference->blockTableRecord());
+      else if (const kvnDbXBlock* xblock = kvnDbXBlock::desc() ? kvnDbXBlock::cast(object.get()).get() : nullptr)
+      {
+        OdDbBlockReferencePtr instance = xBlockInstance(xblock, database, true);
+        if (!instance.isNull())
+          visitBlock(instance->blockTableRecord());
+      }
+      else if (const OdGiDrawable* drawable = dynamic_cast<const OdGiDrawable*>(object.get()))
+        view->draw(drawable);
+    }
+  } visitor{view, database};
+  setup.simplifier->setDrawContext(view->drawContext());
+  for (const OdDbObjectId& id : ids)
+  {
+    view->beginViewVectorization();
+    visitor.visit(id);
+    view->endViewVectorization();
+  }
+}
+
+bool Statics::isMeshEntity(const OdGiDrawable* drawable)
+{
+  const OdRxObject* object = dynamic_cast<const OdRxObject*>(drawable);
+  if (!object)
+    return false;
+  for (OdRxClass* cls : {OdDbSubDMesh::desc(), kvnDbPolyMesh::desc(), OdDbPolyFaceMesh::desc(),
+                         OdDbPolygonMesh::desc(), kvnDbFbxSceneWrapper::desc()})
+    if (cls && object->isKindOf(cls))
+      return true;
+  return false;
+}
+
+void Statics::weldMeshData(const MeshData& source, MeshData& destination)
+{
+  const double step = positionStep(source.points);
+  std::unordered_map<VertexKey, OdInt32, VertexKeyHash> index;
+  index.reserve(source.points.size());
+  const unsigned int count = source.points.size();
+  const bool hasNormals = source.normals.size() == count, hasCoords = source.mappingCoords.size() == count;
+  destination.faceList.reserve(source.faceList.size());
+  destination.edgeKinds.reserve(source.edgeKinds.size());
+  unsigned int corner = 0;
+  for (unsigned int i = 0; i < source.faceList.size();)
+  {
+    const OdInt32 n = source.faceList[i];
+    destination.faceList.append(n);
+    const unsigned int loop = unsigned(std::abs(n));
+    if (i + loop >= source.faceList.size())
+      throw OdError_InvalidIndex();
+    for (unsigned int k = 1; k <= loop; ++k, ++corner)
+    {
+      const OdInt32 v = source.faceList[i + k];
+      if (v < 0 || unsigned(v) >= count)
+        throw OdError_InvalidIndex();
+      const OdGePoint3d& p = source.points[v];
+      const OdGeVector3d normal = hasNormals ? source.normals[v] : OdGeVector3d();
+      const OdGePoint3d coord = hasCoords ? source.mappingCoords[v] : OdGePoint3d();
+      const VertexKey key{{snap(p.x, step), snap(p.y, step), snap(p.z, step), snap(normal.x, kWeldStep),
+                           snap(normal.y, kWeldStep), snap(normal.z, kWeldStep), snap(coord.x, kWeldStep),
+                           snap(coord.y, kWeldStep), snap(coord.z, kWeldStep)}};
+      auto found = index.emplace(key, OdInt32(destination.points.size()));
+      if (found.second)
+      {
+        destination.points.append(p);
+        destination.normals.append(normal);
+        destination.mappingCoords.append(coord);
+      }
+      destination.faceList.append(found.first->second);
+      // The kind of the edge that starts at this corner.
+      destination.edgeKinds.append(corner < source.edgeKinds.size() ? source.edgeKinds[corner] : OdInt32(kPlainEdge));
+    }
+    i += loop + 1;
+  }
+}
+
+void registerClasses()
+{
+  // The devices derive from the graphics system's classes.
+  if (!OdGsBaseVectorizeDevice::desc())
+    odgsInitialize();
+  if (!kvnViewDataCollectorDevice::desc())
+    kvnViewDataCollectorDevice::rxInit();
+  if (!kvnTriangulatorDevice::desc())
+    kvnTriangulatorDevice::rxInit();
+}
+
+void unregisterClasses()
+{
+  if (kvnTriangulatorDevice::desc())
+    kvnTriangulatorDevice::rxUninit();
+  if (kvnViewDataCollectorDevice::desc())
+    kvnViewDataCollectorDevice::rxUninit();
+}
+
+} // namespace kvnViewDataCollector

@@ -1,0 +1,341 @@
+#include "kvnViewDataCollectorSimplifier.h"
+
+#include "kvnDbPolyMesh.h"
+
+#include "OdDbEntity.h"
+#include "OdError.h"
+#include "OdGiRecorder.h"
+#include "OdGsBaseVectorizeDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace kvnViewDataCollector {
+
+namespace {
+
+const double kRadToDeg = 180.0 / 3.14159265358979323846;
+
+// Degrees between two directions; 0 when either has no direction.
+double degreesBetween(const OdGeVector3d& a, const OdGeVector3d& b)
+{
+  if (a.isZeroLength() || b.isZeroLength())
+    return 0.0;
+  return std::fabs(a.angleTo(b) * kRadToDeg);
+}
+
+} // namespace
+
+kvnViewDataCollectorSimplifier::~kvnViewDataCollectorSimplifier() = default;
+
+void kvnViewDataCollectorSimplifier::setCurrentEntity(const OdDbObjectId& id)
+{
+  m_currentEntity = id;
+  m_currentIsPolyMesh = false;
+  if (id.isNull())
+    return;
+  OdDbObjectPtr object = id.openObject();
+  if (object.isNull())
+    return;
+  if (!object->isKindOf(OdDbEntity::desc()))
+    throw OdError_NotThatKindOfClass(object->isA(), OdDbEntity::desc());
+  m_currentIsPolyMesh = kvnDbPolyMesh::desc() && object->isKindOf(kvnDbPolyMesh::desc());
+}
+
+kvnViewDataCollectorSimplifier::EntityState kvnViewDataCollectorSimplifier::takeEntityState()
+{
+  EntityState state;
+  state.entity = m_currentEntity;
+  state.isPolyMesh = m_currentIsPolyMesh;
+  state.meshes.swap(m_meshes);
+  m_currentEntity = OdDbObjectId();
+  m_currentIsPolyMesh = false;
+  return state;
+}
+
+void kvnViewDataCollectorSimplifier::restoreEntityState(EntityState&& state)
+{
+  m_currentEntity = state.entity;
+  m_currentIsPolyMesh = state.isPolyMesh;
+  m_meshes.swap(state.meshes);
+}
+
+void kvnViewDataCollectorSimplifier::clearEdgeSets()
+{
+  m_visible.clear();
+  m_smooth.clear();
+}
+
+void kvnViewDataCollectorSimplifier::onRecordTraits(const OdGiTraitsData& traits, const OdGiRecord& record)
+{
+  OdGiGeometrySimplifier::onRecordTraits(traits, record);
+  m_currentMaterial = OdDbObjectId(traits.material);
+}
+
+void kvnViewDataCollectorSimplifier::generateMeshFaces(OdInt32 numRows, OdInt32 numColumns,
+                                                       const OdGiFaceData* pFaceData)
+{
+  m_faceData = pFaceData;
+  m_faceCounter = 0;
+  m_meshColumns = numColumns;
+  struct Forget
+  {
+    kvnViewDataCollectorSimplifier& s;
+    ~Forget() { s.m_faceData = nullptr; }
+  } forget{*this};
+  OdGiGeometrySimplifier::generateMeshFaces(numRows, numColumns, pFaceData);
+}
+
+void kvnViewDataCollectorSimplifier::meshFaceOut(const OdInt32* faceList, const OdGeVector3d* pNormal)
+{
+  // The quad's face number from its first corner (row r, column c): hidden quads are skipped.
+  if (m_meshColumns > 1)
+    m_faceCounter = (faceList[0] / m_meshColumns) * (m_meshColumns - 1) + faceList[0] % m_meshColumns;
+  m_inMeshFace = true;
+  struct Leave
+  {
+    bool& flag;
+    ~Leave() { flag = false; }
+  } leave{m_inMeshFace};
+  OdGiGeometrySimplifier::meshFaceOut(faceList, pNormal);
+}
+
+void kvnViewDataCollectorSimplifier::generateShellFaces(OdInt32 faceListSize, const OdInt32* faceList,
+                                                        const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData)
+{
+  m_faceData = pFaceData;
+  m_faceCounter = 0;
+  m_shellFaceList = faceList;
+  m_faceStarts.clear();
+  for (OdInt32 i = 0; i < faceListSize;)
+  {
+    if (faceList[i] > 0)
+      m_faceStarts.push_back(i);
+    const OdInt32 count = std::abs(faceList[i]);
+    if (count == 0 || faceListSize - i <= count)
+      throw OdError_InvalidIndex();
+    i += count + 1;
+  }
+  struct Forget
+  {
+    kvnViewDataCollectorSimplifier& s;
+    ~Forget()
+    {
+      s.m_faceData = nullptr;
+      s.m_shellFaceList = nullptr;
+    }
+  } forget{*this};
+  classifyShellEdges(faceListSize, faceList, pEdgeData, pFaceData);
+  OdGiGeometrySimplifier::generateShellFaces(faceListSize, faceList, pEdgeData, pFaceData);
+}
+
+void kvnViewDataCollectorSimplifier::shellFaceOut(OdInt32 faceListSize, const OdInt32* faceList,
+                                                  const OdGeVector3d* pNormal)
+{
+  if (!m_inMeshFace && m_shellFaceList)
+  {
+    // The face's number: hidden faces are skipped but keep theirs.
+    const OdInt32 start = OdInt32(faceList - m_shellFaceList);
+    auto it = std::lower_bound(m_faceStarts.begin(), m_faceStarts.end(), start);
+    if (it != m_faceStarts.end() && *it == start)
+      m_faceCounter = int(it - m_faceStarts.begin());
+  }
+  OdGiGeometrySimplifier::shellFaceOut(faceListSize, faceList, pNormal);
+}
+
+void kvnViewDataCollectorSimplifier::triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal)
+{
+  const OdGePoint3d* points = vertexDataList();
+  const OdInt32 count = vertexDataCount();
+  if (!points)
+    return;
+  for (int k = 0; k < 3; ++k)
+    if (vertexIndices[k] < 0 || vertexIndices[k] >= count)
+      throw OdError_InvalidIndex();
+
+  OdGeMatrix3d toModel;
+  OdGeMatrix3d rotation;
+  if (m_useModelCoordinates && m_vectorizer)
+  {
+    toModel = m_vectorizer->worldDraw().geometry().getWorldToModelTransform();
+    OdGeVector3d x, y, z;
+    OdGePoint3d origin;
+    toModel.getCoordSystem(origin, x, y, z);
+    rotation.setCoordSystem(OdGePoint3d::kOrigin, x.isZeroLength() ? x : x.normal(),
+                            y.isZeroLength() ? y : y.normal(), z.isZeroLength() ? z : z.normal());
+  }
+
+  OdDbObjectId material = m_currentMaterial;
+  if (m_faceData && m_faceData->materials() && m_faceCounter >= 0)
+    if (OdDbStub* faceMaterial = m_faceData->materials()[m_faceCounter])
+      material = OdDbObjectId(faceMaterial);
+
+  MeshData& mesh = m_meshes[material];
+  const OdInt32 b = OdInt32(mesh.points.size());
+  mesh.faceList.append(3);
+  for (int k = 0; k < 3; ++k)
+    mesh.faceList.append(b + k);
+  for (int k = 0; k < 3; ++k)
+  {
+    const OdInt32 from = vertexIndices[k], to = vertexIndices[(k + 1) % 3];
+    mesh.edgeKinds.append(isVisibleEdge(from, to) ? kVisibleEdge : isSmoothEdge(from, to) ? kSmoothEdge : kPlainEdge);
+  }
+  for (int k = 0; k < 3; ++k)
+    mesh.points.append(toModel * points[vertexIndices[k]]);
+
+  const OdGeVector3d* vertexNormals = vertexData() ? vertexData()->normals() : nullptr;
+  if (vertexNormals)
+    for (int k = 0; k < 3; ++k)
+      mesh.normals.append(rotation * vertexNormals[vertexIndices[k]]);
+  else if (pNormal)
+    for (int k = 0; k < 3; ++k)
+      mesh.normals.append(rotation * *pNormal);
+  else
+  {
+    const OdGePoint3d& p0 = mesh.points[b];
+    OdGeVector3d a = p0 - mesh.points[b + 1], c = p0 - mesh.points[b + 2];
+    if (!a.isZeroLength())
+      a.normalize();
+    if (!c.isZeroLength())
+      c.normalize();
+    const OdGeVector3d n = a.crossProduct(c);
+    for (int k = 0; k < 3; ++k)
+      mesh.normals.append(n);
+  }
+  for (int k = 0; k < 3; ++k)
+    mesh.mappingCoords.append(OdGePoint3d::kOrigin);
+}
+
+void kvnViewDataCollectorSimplifier::classifyShellEdges(OdInt32 faceListSize, const OdInt32* faceList,
+                                                        const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData)
+{
+  if (m_currentIsPolyMesh && !m_currentEntity.isNull())
+    classifyPolyMeshShell(faceListSize, faceList, pEdgeData);
+  else
+    classifyGenericShell(faceListSize, faceList, pEdgeData, pFaceData);
+}
+
+void kvnViewDataCollectorSimplifier::classifyPolyMeshShell(OdInt32 faceListSize, const OdInt32* faceList,
+                                                           const OdGiEdgeData* pEdgeData)
+{
+  const OdUInt8* visibility = pEdgeData ? pEdgeData->visibility() : nullptr;
+  OdInt32 edge = 0;
+  for (OdInt32 i = 0; i < faceListSize;)
+  {
+    const OdInt32 signedCount = faceList[i];
+    const OdInt32 count = std::abs(signedCount);
+    const OdInt32* loop = faceList + i + 1;
+    for (OdInt32 k = 0; k < count; ++k, ++edge)
+    {
+      const std::uint64_t key = edgeKey(loop[k], loop[(k + 1) % count]);
+      if (signedCount <= 0)
+        m_visible.insert(key);
+      else if (visibility && visibility[edge] == kOdGiVisible)
+        m_visible.insert(key);
+      else if (visibility && visibility[edge] == kOdGiSilhouette)
+        m_smooth.insert(key);
+    }
+    i += count + 1;
+  }
+}
+
+bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, const OdInt32* faceList,
+                                                          const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData)
+{
+  const OdGePoint3d* points = vertexDataList();
+  const OdInt32 pointCount = vertexDataCount();
+  const OdUInt8* visibility = pEdgeData ? pEdgeData->visibility() : nullptr;
+  const OdGeVector3d* faceNormals = pFaceData ? pFaceData->normals() : nullptr;
+  const OdGeVector3d* vertexNormals = vertexData() ? vertexData()->normals() : nullptr;
+  m_pending.clear();
+  bool untouched = true;
+  OdInt32 edge = 0;
+  int face = -1;
+  for (OdInt32 i = 0; i < faceListSize;)
+  {
+    const OdInt32 count = std::abs(faceList[i]);
+    const OdInt32* loop = faceList + i + 1;
+    // Holes take the normal of the face they belong to; a hole before any face has none.
+    if (faceList[i] > 0)
+      ++face;
+    for (OdInt32 k = 0; k < count; ++k, ++edge)
+    {
+      const OdInt32 from = loop[k], to = loop[(k + 1) % count], next = loop[(k + 2) % count];
+      if (from < 0 || from >= pointCount || to < 0 || to >= pointCount || next < 0 || next >= pointCount)
+        throw OdError_InvalidIndex();
+      const std::uint64_t key = edgeKey(from, to);
+      const int kind = visibility ? int(visibility[edge]) : int(kOdGiSilhouette);
+      if (kind == kOdGiVisible)
+      {
+        if (!m_visible.insert(key).second && untouched)
+          return false;  // drawn before within this drawable
+        untouched = false;
+        continue;
+      }
+      if (kind == kOdGiInvisible)
+        continue;
+      if (kind != kOdGiSilhouette)
+      {
+        if (untouched)
+          return false;
+        continue;
+      }
+      if (m_smooth.count(key))
+      {
+        if (untouched)
+          return false;
+        continue;
+      }
+      OdGeVector3d normal;
+      if (faceNormals && face >= 0)
+        normal = faceNormals[face];
+      else
+      {
+        const OdGePoint3d &p0 = points[from], &p1 = points[to], &p2 = points[next];
+        const OdGeTol tol(1e-6);
+        const OdGeVector3d u = p1 - p0, v = p2 - p0;
+        if (p0.isEqualTo(p1, tol) || p0.isEqualTo(p2, tol) || p1.isEqualTo(p2, tol))
+          normal = OdGeVector3d::kZAxis;
+        else if (u.isZeroLength() || v.isZeroLength() || u.isParallelTo(v))
+          normal = OdGeVector3d();
+        else
+          normal = u.crossProduct(v).normal();
+      }
+      const OdGeVector3d vertexNormal = vertexNormals ? vertexNormals[from] : normal;
+      if (degreesBetween(vertexNormal, normal) > kVertexNormalAngle)
+      {
+        m_smooth.insert(key);
+        untouched = false;
+      }
+      const std::uint64_t reverse = edgeKey(to, from);
+      auto pending = m_pending.find(reverse);
+      if (pending != m_pending.end())
+      {
+        const double angle = degreesBetween(pending->second, normal);
+        m_pending.erase(pending);
+        if (angle > kFeatureAngle)
+        {
+          m_visible.insert(key);
+          m_visible.insert(reverse);
+          untouched = false;
+        }
+        else
+        {
+          m_smooth.insert(key);
+          m_smooth.insert(reverse);
+        }
+      }
+      else
+        m_pending[key] = normal;
+    }
+    i += count + 1;
+  }
+  // Edges no other face shares: the shell's border.
+  for (const auto& open : m_pending)
+    m_visible.insert(open.first);
+  m_pending.clear();
+  return true;
+}
+
+} // namespace kvnViewDataCollector

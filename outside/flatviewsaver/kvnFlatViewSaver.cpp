@@ -1,0 +1,407 @@
+// The hidden-line saver stand-in: each mesh becomes a shell of planar
+// triangle faces sharing their edges; edges that are neither feature edges
+// nor on the silhouette are marked tangent-continuous, so that Open CASCADE's
+// polygonal hidden-line removal answers the visible feature edges and
+// silhouettes as sharp lines; each is then cut to the window.
+#include "IkvnFlatViewSaver.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <HLRAlgo_Projector.hxx>
+#include <HLRBRep_PolyAlgo.hxx>
+#include <HLRBRep_PolyHLRToShape.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Pnt.hxx>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct Mesh
+{
+  int block = 0;
+  std::uint8_t colorIndex = 7;
+  std::vector<gp_Pnt> points;
+  std::vector<std::array<int, 3>> triangles;
+  std::vector<std::array<bool, 3>> feature;  // per corner: the edge to the next corner
+};
+
+struct Segment
+{
+  double x0, y0, x1, y1;
+};
+
+// Cuts a segment to the rectangle (Liang-Barsky); false when nothing is left.
+bool clip(Segment& s, double left, double bottom, double right, double top)
+{
+  double t0 = 0.0, t1 = 1.0;
+  const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {s.x0 - left, right - s.x0, s.y0 - bottom, top - s.y0};
+  for (int i = 0; i < 4; ++i)
+  {
+    if (p[i] == 0.0)
+    {
+      if (q[i] < 0.0)
+        return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+  }
+  if (t0 > t1)
+    return false;
+  const Segment whole = s;
+  s = {whole.x0 + t0 * dx, whole.y0 + t0 * dy, whole.x0 + t1 * dx, whole.y0 + t1 * dy};
+  return true;
+}
+
+double distanceToSegment(double x, double y, const Segment& s)
+{
+  const double dx = s.x1 - s.x0, dy = s.y1 - s.y0, len2 = dx * dx + dy * dy;
+  double t = len2 > 0.0 ? ((x - s.x0) * dx + (y - s.y0) * dy) / len2 : 0.0;
+  t = std::max(0.0, std::min(1.0, t));
+  return std::hypot(x - (s.x0 + t * dx), y - (s.y0 + t * dy));
+}
+
+// Segments found again by a point on them, through a grid of their boxes.
+class SegmentIndex
+{
+public:
+  void add(const Segment& s) { m_segments.push_back(s); m_built = false; }
+  bool near(double x, double y, double tolerance)
+  {
+    if (!m_built)
+      build();
+    if (m_segments.empty())
+      return false;
+    const auto found = m_cells.find(cellOf(x, y));
+    if (found == m_cells.end())
+      return false;
+    for (size_t i : found->second)
+      if (distanceToSegment(x, y, m_segments[i]) <= tolerance)
+        return true;
+    return false;
+  }
+
+private:
+  std::uint64_t cellOf(double x, double y) const
+  {
+    const auto c = [&](double v) { return std::uint64_t(std::uint32_t(std::int32_t(std::floor(v / m_cell)))); };
+    return (c(x) << 32) | c(y);
+  }
+  void build()
+  {
+    m_built = true;
+    m_cells.clear();
+    double size = 0.0;
+    for (const Segment& s : m_segments)
+      size = std::max(size, std::max(std::fabs(s.x1 - s.x0), std::fabs(s.y1 - s.y0)));
+    m_cell = std::max(size, 1e-9);
+    for (size_t i = 0; i < m_segments.size(); ++i)
+    {
+      const Segment& s = m_segments[i];
+      // A segment is no longer than a cell: it meets at most four, and its neighbours catch the tolerance.
+      const double x0 = std::min(s.x0, s.x1) - m_cell, x1 = std::max(s.x0, s.x1) + m_cell;
+      const double y0 = std::min(s.y0, s.y1) - m_cell, y1 = std::max(s.y0, s.y1) + m_cell;
+      for (double x = x0; x <= x1 + 0.5 * m_cell; x += m_cell)
+        for (double y = y0; y <= y1 + 0.5 * m_cell; y += m_cell)
+        {
+          std::vector<size_t>& cell = m_cells[cellOf(x, y)];
+          if (cell.empty() || cell.back() != i)
+            cell.push_back(i);
+        }
+    }
+  }
+
+  std::vector<Segment> m_segments;
+  std::unordered_map<std::uint64_t, std::vector<size_t>> m_cells;
+  double m_cell = 1.0;
+  bool m_built = false;
+};
+
+class FlatViewResult : public kvnflat::IFlatViewResult
+{
+public:
+  std::vector<kvnflat::LineRecord> lines;
+  int count() const override { return int(lines.size()); }
+  int kind(int index) const override { return index >= 0 && index < count() ? kvnflat::kLineItem : 0; }
+  bool line(int index, int, kvnflat::LineRecord& record) const override
+  {
+    if (index < 0 || index >= count())
+      return false;
+    record = lines[size_t(index)];
+    return true;
+  }
+  bool polyline(int, kvnflat::PolylineHolder&) const override { return false; }
+  void releasePolyline(kvnflat::PolylineHolder&) const override {}
+  void release() override { delete this; }
+};
+
+class FlatViewSaver : public kvnflat::IFlatViewSaver
+{
+public:
+  void setOutputFolder(const char* folder) override { m_folder = folder ? folder : ""; }
+  void setViewSettings(const kvnflat::ViewSettings& settings) override { m_settings = settings; }
+  void addMesh(const wchar_t* owner, ISolidData2* data, ISolidAttr* attributes) override;
+  bool process() override;
+  kvnflat::IFlatViewResult* result() override
+  {
+    FlatViewResult* r = m_result;
+    m_result = nullptr;
+    return r;
+  }
+  void release() override { delete this; }
+  ~FlatViewSaver() override
+  {
+    if (m_result)
+      m_result->release();
+  }
+
+private:
+  gp_Ax2 viewAxes() const;
+  std::string m_folder;
+  kvnflat::ViewSettings m_settings;
+  std::map<std::wstring, int> m_blocks;
+  std::vector<Mesh> m_meshes;
+  FlatViewResult* m_result = nullptr;
+};
+
+void FlatViewSaver::addMesh(const wchar_t* owner, ISolidData2* data, ISolidAttr* attributes)
+{
+  if (!data)
+    return;
+  const std::wstring name = owner ? owner : L"";
+  auto block = m_blocks.find(name);
+  if (block == m_blocks.end())
+    block = m_blocks.emplace(name, int(m_blocks.size())).first;
+  Mesh mesh;
+  mesh.block = block->second;
+  if (attributes)
+    mesh.colorIndex = std::uint8_t(std::max(0, std::min(255, attributes->colorIndex())));
+  const int points = data->pointCount();
+  for (int i = 0; i < points; ++i)
+  {
+    IVector* p = data->pointAt(i);
+    if (!p)
+      return;
+    p->addRef();
+    mesh.points.emplace_back(p->component(0), p->component(1), p->component(2));
+    p->release();
+  }
+  for (int f = 0; f < data->faceCount(); ++f)
+  {
+    std::array<int, 3> t{};
+    std::array<bool, 3> flags{};
+    bool sound = true;
+    for (int c = 0; c < 3; ++c)
+    {
+      t[c] = data->cornerVertex(f, c);
+      flags[c] = data->cornerFlag(f, c) == 1;
+      sound = sound && t[c] >= 0 && t[c] < points;
+    }
+    if (sound)
+    {
+      mesh.triangles.push_back(t);
+      mesh.feature.push_back(flags);
+    }
+  }
+  m_meshes.push_back(std::move(mesh));
+}
+
+gp_Ax2 FlatViewSaver::viewAxes() const
+{
+  const gp_Pnt target(m_settings.target[0], m_settings.target[1], m_settings.target[2]);
+  gp_Vec toEye(target, gp_Pnt(m_settings.eye[0], m_settings.eye[1], m_settings.eye[2]));
+  if (toEye.Magnitude() < 1e-12)
+    toEye = gp_Vec(0, 0, 1);
+  const gp_Dir n(toEye);
+  // Up is the world's z axis unless the view looks along it.
+  const gp_Dir up = std::fabs(n.Z()) > 0.999999 ? gp_Dir(0, 1, 0) : gp_Dir(0, 0, 1);
+  const gp_Dir x = up.Crossed(n);
+  return gp_Ax2(target, n, x);
+}
+
+bool FlatViewSaver::process()
+{
+  if (m_result)
+    m_result->release();
+  m_result = new FlatViewResult;
+  try
+  {
+    const gp_Ax2 axes = viewAxes();
+    const gp_Dir towardsEye = axes.Direction();
+    const gp_Pnt eye(m_settings.eye[0], m_settings.eye[1], m_settings.eye[2]);
+    BRep_Builder builder;
+    for (const Mesh& mesh : m_meshes)
+    {
+      // Vertices shared by position, edges by their two vertices.
+      std::vector<int> same(mesh.points.size());
+      std::map<std::array<double, 3>, int> byPosition;
+      std::vector<TopoDS_Vertex> vertices;
+      for (size_t i = 0; i < mesh.points.size(); ++i)
+      {
+        const gp_Pnt& p = mesh.points[i];
+        auto found = byPosition.emplace(std::array<double, 3>{p.X(), p.Y(), p.Z()}, int(vertices.size()));
+        if (found.second)
+          vertices.push_back(BRepBuilderAPI_MakeVertex(p));
+        same[i] = found.first->second;
+      }
+      struct EdgeUse
+      {
+        TopoDS_Edge edge;
+        std::vector<int> faces;
+        bool feature = false;
+      };
+      std::map<std::pair<int, int>, EdgeUse> edges;
+      std::vector<TopoDS_Face> faces;
+      std::vector<gp_Dir> normals;
+      std::vector<std::array<std::pair<int, int>, 3>> faceEdges;
+      for (size_t t = 0; t < mesh.triangles.size(); ++t)
+      {
+        const int a = same[mesh.triangles[t][0]], b = same[mesh.triangles[t][1]], c = same[mesh.triangles[t][2]];
+        const gp_Pnt &pa = BRep_Tool::Pnt(vertices[a]), &pb = BRep_Tool::Pnt(vertices[b]),
+                     &pc = BRep_Tool::Pnt(vertices[c]);
+        const gp_Vec cross = gp_Vec(pa, pb).Crossed(gp_Vec(pa, pc));
+        if (a == b || b == c || a == c || cross.Magnitude() < 1e-18)
+          continue;
+        BRepBuilderAPI_MakeWire wire;
+        std::array<std::pair<int, int>, 3> keys;
+        const int corners[3] = {a, b, c};
+        for (int k = 0; k < 3; ++k)
+        {
+          const int from = corners[k], to = corners[(k + 1) % 3];
+          keys[k] = {std::min(from, to), std::max(from, to)};
+          EdgeUse& use = edges[keys[k]];
+          if (use.edge.IsNull())
+            use.edge = BRepBuilderAPI_MakeEdge(vertices[keys[k].first], vertices[keys[k].second]);
+          use.faces.push_back(int(faces.size()));
+          use.feature = use.feature || mesh.feature[t][k];
+          wire.Add(use.edge);
+        }
+        if (!wire.IsDone())
+          continue;
+        BRepBuilderAPI_MakeFace face(wire.Wire(), true);
+        if (!face.IsDone())
+          continue;
+        faces.push_back(face.Face());
+        normals.push_back(gp_Dir(cross));
+        faceEdges.push_back(keys);
+      }
+      if (faces.empty())
+        continue;
+      TopoDS_Compound shell;
+      builder.MakeCompound(shell);
+      for (const TopoDS_Face& f : faces)
+        builder.Add(shell, f);
+      // The edges that give lines, in the view's plane about the target: feature edges and silhouettes.
+      SegmentIndex features, silhouettes;
+      const auto project = [&](const std::pair<int, int>& key) {
+        const gp_Vec vp(axes.Location(), BRep_Tool::Pnt(vertices[key.first]));
+        const gp_Vec vq(axes.Location(), BRep_Tool::Pnt(vertices[key.second]));
+        return Segment{vp.Dot(gp_Vec(axes.XDirection())), vp.Dot(gp_Vec(axes.YDirection())),
+                       vq.Dot(gp_Vec(axes.XDirection())), vq.Dot(gp_Vec(axes.YDirection()))};
+      };
+      for (auto& entry : edges)
+      {
+        EdgeUse& use = entry.second;
+        if (use.feature)
+          features.add(project(entry.first));
+        if (use.faces.size() != 2 || use.feature)
+          continue;
+        const gp_Pnt mid = BRep_Tool::Pnt(vertices[entry.first.first])
+                               .Translated(gp_Vec(BRep_Tool::Pnt(vertices[entry.first.first]),
+                                                  BRep_Tool::Pnt(vertices[entry.first.second])) *
+                                           0.5);
+        const gp_Dir view = m_settings.orthographic || eye.Distance(mid) < 1e-12 ? towardsEye : gp_Dir(gp_Vec(mid, eye));
+        const double s0 = normals[size_t(use.faces[0])].Dot(view), s1 = normals[size_t(use.faces[1])].Dot(view);
+        if ((s0 > 0.0) != (s1 > 0.0))
+        {
+          // On the outline: kept sharp, and known as a silhouette.
+          silhouettes.add(project(entry.first));
+          continue;
+        }
+        builder.Continuity(use.edge, faces[size_t(use.faces[0])], faces[size_t(use.faces[1])], GeomAbs_G1);
+      }
+      BRepMesh_IncrementalMesh(shell, 1e-3, false, 0.5, false);
+      Handle(HLRBRep_PolyAlgo) algo = new HLRBRep_PolyAlgo();
+      algo->Load(shell);
+      algo->Projector(m_settings.orthographic
+                          ? HLRAlgo_Projector(axes)
+                          : HLRAlgo_Projector(axes, std::max(1e-9, eye.Distance(axes.Location()))));
+      algo->Update();
+      const gp_Vec toTarget(gp_Pnt(0, 0, 0), axes.Location());
+      const double shiftX = toTarget.Dot(gp_Vec(axes.XDirection())), shiftY = toTarget.Dot(gp_Vec(axes.YDirection()));
+      HLRBRep_PolyHLRToShape toShape;
+      toShape.Update(algo);
+      for (const TopoDS_Shape& visible : {toShape.VCompound(), toShape.OutLineVCompound()})
+      {
+        if (visible.IsNull())
+          continue;
+        for (TopExp_Explorer it(visible, TopAbs_EDGE); it.More(); it.Next())
+        {
+          TopoDS_Vertex v0, v1;
+          TopExp::Vertices(TopoDS::Edge(it.Current()), v0, v1);
+          if (v0.IsNull() || v1.IsNull())
+            continue;
+          // The projection is about the world's origin: moved to the target's.
+          const gp_Pnt p = BRep_Tool::Pnt(v0), q = BRep_Tool::Pnt(v1);
+          Segment s{p.X() - shiftX, p.Y() - shiftY, q.X() - shiftX, q.Y() - shiftY};
+          if (!clip(s, m_settings.left, m_settings.bottom, m_settings.right, m_settings.top))
+            continue;
+          const double mx = 0.5 * (s.x0 + s.x1), my = 0.5 * (s.y0 + s.y1);
+          const double tolerance = 1e-6 * std::max(1.0, std::hypot(m_settings.right - m_settings.left,
+                                                                   m_settings.top - m_settings.bottom));
+          // Pieces of other edges (the triangulation's) give no line.
+          const bool feature = features.near(mx, my, tolerance);
+          const bool silhouette = !feature && silhouettes.near(mx, my, tolerance);
+          if (!feature && !silhouette)
+            continue;
+          kvnflat::LineRecord record;
+          record.colorIndex = mesh.colorIndex;
+          record.start[0] = float(s.x0);
+          record.start[1] = float(s.y0);
+          record.end[0] = float(s.x1);
+          record.end[1] = float(s.y1);
+          record.layer = silhouette ? 2 : 1;
+          record.block = mesh.block;
+          m_result->lines.push_back(record);
+        }
+      }
+    }
+  }
+  catch (const Standard_Failure&)
+  {
+    m_result->release();
+    m_result = nullptr;
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) kvnflat::IFlatViewSaver* kvnCreateFlatViewSaver()
+{
+  return new FlatViewSaver;
+}
