@@ -1,12 +1,13 @@
 # Small custom entities: billboards, the camera view placeholder, the UCS plane
 # and grid, their pages and commands.
 set(customentities_dir ${CMAKE_CURRENT_LIST_DIR})
-target_sources(kvnDbCore PRIVATE ${customentities_dir}/kvnDbBillboard.h ${customentities_dir}/kvnDbBillboard.cpp)
+target_sources(kvnDbCore PRIVATE ${customentities_dir}/kvnDbBillboard.h ${customentities_dir}/kvnDbBillboard.cpp
+  ${customentities_dir}/kvnBillboardCommand.cpp)
 target_include_directories(kvnDbCore PUBLIC ${customentities_dir})
 
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnCustomEntitiesTests GUI SOURCES ${customentities_dir}/tests/kvnCustomEntitiesFixture.h
-    ${customentities_dir}/tests/kvnDbBillboardTests.cpp
+    ${customentities_dir}/tests/kvnDbBillboardTests.cpp ${customentities_dir}/tests/kvnBillboardCommandTests.cpp
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore kvnTestSupport)
   if(TARGET kvnCustomEntitiesTests)
     target_include_directories(kvnCustomEntitiesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests

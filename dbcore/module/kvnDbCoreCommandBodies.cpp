@@ -20,7 +20,6 @@ void kvnCommandNotAvailableYet(OdEdCommandContext* pCmdCtx, const OdString& comm
 
 KVN_NOT_BUILT_SOURCE(kvnCmdShowKvnDbUcsPlane)
 KVN_NOT_BUILT_SOURCE(kvnCmdUcs)
-KVN_NOT_BUILT_SOURCE(kvnCmdBillboard)
 KVN_NOT_BUILT_SOURCE(kvnCmdExplode)
 KVN_NOT_BUILT_SOURCE(kvnCmdSetPolyMeshSmoothCreaseAngle)
 KVN_NOT_BUILT_SOURCE(kvnCmdPolyMeshManager)
