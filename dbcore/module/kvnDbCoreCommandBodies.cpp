@@ -18,13 +18,9 @@ void kvnCommandNotAvailableYet(OdEdCommandContext* pCmdCtx, const OdString& comm
 #define KVN_NOT_BUILT_GENERATED(Name) \
   void _##Name##_func(OdEdCommandContext* pCmdCtx) { kvnCommandNotAvailableYet(pCmdCtx, OD_T(#Name)); }
 
-KVN_NOT_BUILT_SOURCE(kvnCmdShowKvnDbUcsPlane)
-KVN_NOT_BUILT_SOURCE(kvnCmdUcs)
 KVN_NOT_BUILT_SOURCE(kvnCmdExplode)
 KVN_NOT_BUILT_SOURCE(kvnCmdSetPolyMeshSmoothCreaseAngle)
 KVN_NOT_BUILT_SOURCE(kvnCmdPolyMeshManager)
-KVN_NOT_BUILT_SOURCE(kvnCmdShowNormals)
-KVN_NOT_BUILT_SOURCE(kvnCmdHideNormals)
 KVN_NOT_BUILT_SOURCE(kvnCmdPolyMeshReverseFaces)
 KVN_NOT_BUILT_SOURCE(kvnCmdPolyMeshOrientFaces)
 KVN_NOT_BUILT_SOURCE(kvnCmdPolyMeshRecomputeFaceNormals)
@@ -33,7 +29,6 @@ KVN_NOT_BUILT_SOURCE(kvnCmdTestPolyMeshBuildV3)
 KVN_NOT_BUILT_SOURCE(kvnCmdAssetsSpawnerRecomputeAll)
 KVN_NOT_BUILT_SOURCE(kvnCmdAssetsSpawnerAutoRecomputeDoEnable)
 KVN_NOT_BUILT_SOURCE(kvnCmdAssetsSpawnerAutoRecomputeDoDisable)
-KVN_NOT_BUILT_SOURCE(kvnCmdCameraViewPlaceholderCreate)
 KVN_NOT_BUILT_SOURCE(kvnTextCommand)
 KVN_NOT_BUILT_SOURCE(kvnMTextCommand)
 KVN_NOT_BUILT_SOURCE(kvnTextRtfCommand)

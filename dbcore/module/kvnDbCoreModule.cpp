@@ -26,6 +26,9 @@
 #include "kvnDbLawn.h"
 #include "kvnDbXBlock.h"
 #include "kvnDbStarImagePolygon.h"
+#include "kvnDbBillboard.h"
+#include "kvnDbCameraViewPlaceholder.h"
+#include "kvnDbUcsPlane.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "OdDbSplineGripPointsPE.h"
 #include "OdDbXmlPropXSpline.h"
@@ -177,6 +180,30 @@ void unregisterLightSource(kvnDbCoreModule&)
   kvnProxyModelClasses::unregisterClass(&IESFilesFilterProxyModel::staticMetaObject);
 }
 
+// The spawner class joins this row with the spawner.
+void registerBillboardAndPlaneClasses(kvnDbCoreModule&)
+{
+  kvnDbBillboard::rxInit();
+  try
+  {
+    kvnDbBillboardMapper::rxInit();
+    kvnDbUcsPlane::rxInit();
+  }
+  catch (...)
+  {
+    if (kvnDbBillboardMapper::desc())
+      kvnDbBillboardMapper::rxUninit();
+    kvnDbBillboard::rxUninit();
+    throw;
+  }
+}
+void unregisterBillboardAndPlaneClasses(kvnDbCoreModule&)
+{
+  kvnDbUcsPlane::rxUninit();
+  kvnDbBillboardMapper::rxUninit();
+  kvnDbBillboard::rxUninit();
+}
+
 void registerSplineSource(kvnDbCoreModule&) { kvnRegisterSplinePropertiesSource(); }
 void unregisterSplineSource(kvnDbCoreModule&) { kvnUnregisterSplinePropertiesSource(); }
 
@@ -326,7 +353,8 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"kvnDbPolyShapeBase class", &registerClass<kvnDbPolyShapeBase>, &unregisterClass<kvnDbPolyShapeBase>},
   {"kvnDbLawn class and property sources", &registerLawn, &unregisterLawn},
   {"kvnDbPolyShape class and property sources", &registerPolyShape, &unregisterPolyShape},
-  {"billboard, billboard mapper, UCS plane and assets spawner classes", nullptr, nullptr},
+  {"billboard, billboard mapper, UCS plane and assets spawner classes", &registerBillboardAndPlaneClasses,
+   &unregisterBillboardAndPlaneClasses},
   {"light property source", &registerLightSource, &unregisterLightSource},
   {"spawner property source", nullptr, nullptr},
   {"hatch property source", nullptr, nullptr},
@@ -338,7 +366,8 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"kvnDbStarImagePolygon class and property-source provider", &registerClass<kvnDbStarImagePolygon>,
    &unregisterClass<kvnDbStarImagePolygon>},
   {"view data collector and mesh reducer devices", nullptr, nullptr},
-  {"kvnDbCameraViewPlaceholder and kvnDbTextRTF classes", nullptr, nullptr},
+  {"kvnDbCameraViewPlaceholder and kvnDbTextRTF classes", &registerClass<kvnDbCameraViewPlaceholder>,
+   &unregisterClass<kvnDbCameraViewPlaceholder>},
   {"overruling switched on", &switchOverrulingOn, nullptr},
   {"raster-image draw overrule", nullptr, nullptr},
   {"polyline draw overrule", nullptr, nullptr},
