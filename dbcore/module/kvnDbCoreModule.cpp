@@ -180,6 +180,17 @@ void unregisterLightSource(kvnDbCoreModule&)
   kvnProxyModelClasses::unregisterClass(&IESFilesFilterProxyModel::staticMetaObject);
 }
 
+void registerStarImagePolygon(kvnDbCoreModule&)
+{
+  kvnDbStarImagePolygon::rxInit();
+  kvnDbStarImagePolygon::registerPropertiesSourceProvider();
+}
+void unregisterStarImagePolygon(kvnDbCoreModule&)
+{
+  kvnDbStarImagePolygon::unregisterPropertiesSourceProvider();
+  kvnDbStarImagePolygon::rxUninit();
+}
+
 // The spawner class joins this row with the spawner.
 void registerBillboardAndPlaneClasses(kvnDbCoreModule&)
 {
@@ -363,8 +374,8 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"point-on-curve spline adapter", &addSplineAdapter, &removeSplineAdapter},
   {"kvnDbIfcReprProxy class", nullptr, nullptr},
   {"FBX scene classes, manager and property-source provider", &kvnDbFbxInitApp, &kvnDbFbxUninitApp},
-  {"kvnDbStarImagePolygon class and property-source provider", &registerClass<kvnDbStarImagePolygon>,
-   &unregisterClass<kvnDbStarImagePolygon>},
+  {"kvnDbStarImagePolygon class and property-source provider", &registerStarImagePolygon,
+   &unregisterStarImagePolygon},
   {"view data collector and mesh reducer devices", nullptr, nullptr},
   {"kvnDbCameraViewPlaceholder and kvnDbTextRTF classes", &registerClass<kvnDbCameraViewPlaceholder>,
    &unregisterClass<kvnDbCameraViewPlaceholder>},

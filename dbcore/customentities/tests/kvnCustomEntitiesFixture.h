@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <QStringList>
+
 #include <memory>
 #include <vector>
 

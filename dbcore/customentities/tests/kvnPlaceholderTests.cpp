@@ -13,6 +13,9 @@
 #include "OdGiRecorder.h"
 #include "OdRxDynamicLinker.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 namespace {
 
 class PlaceholderTest : public CustomEntitiesTest
@@ -219,4 +222,26 @@ TEST_F(PlaceholderCommandTest, PointsThatGiveNoRectangleOrNoNamedViewAddNothing)
     EXPECT_TRUE(printed().contains(QString::fromLatin1(c.message))) << printed().toStdString();
     EXPECT_TRUE(placeholders().empty());
   }
+}
+
+TEST_F(PlaceholderTest, ADrawingSavedAndOpenedKeepsItsPlaceholders)
+{
+  kvnDbCameraViewPlaceholderPtr p = kvnDbCameraViewPlaceholder::createObject();
+  p->setDatabaseDefaults(m_pDb);
+  ASSERT_EQ(p->set(OdGePoint2d(10, 5), OdGePoint2d(2, 1)), eOk);
+  p->setNamedView(OD_T("Garden"));
+  p->setIfcVisibilityConf(OD_T("Walls only"));
+  addTo(m_pDb->getPaperSpaceId(), p);
+  p.release();
+  QTemporaryDir dir;
+  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("sheet.dwg")));
+  m_pDb->writeFile(path);
+  OdDbDatabasePtr back = m_runtime->services().readFile(path);
+  std::vector<kvnDbCameraViewPlaceholderPtr> read = entitiesOf<kvnDbCameraViewPlaceholder>(back->getPaperSpaceId());
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0]->getFirstPoint(), OdGePoint2d(10, 5));
+  EXPECT_EQ(read[0]->getNamedView(), OdString(OD_T("Garden")));
+  EXPECT_EQ(read[0]->getIfcVisibilityConf(), OdString(OD_T("Walls only")));
+  EXPECT_EQ(read[0]->outline().size(), 4u);
+  EXPECT_EQ(drawnRecords(read[0]), 1);
 }
