@@ -29,6 +29,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"xblockinfo", &kvnFuzzXBlockInfo},
     {"fence", &kvnFuzzFence},
     {"starimage", &kvnFuzzStarImage},
+    {"billboard", &kvnFuzzBillboard},
     {"dragpayload", &kvnFuzzDragPayload},
     {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},
     {"blockpackageinfo", &kvnFuzzBlockPackageInfo},

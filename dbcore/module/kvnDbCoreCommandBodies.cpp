@@ -18,15 +18,10 @@ void kvnCommandNotAvailableYet(OdEdCommandContext* pCmdCtx, const OdString& comm
 #define KVN_NOT_BUILT_GENERATED(Name) \
   void _##Name##_func(OdEdCommandContext* pCmdCtx) { kvnCommandNotAvailableYet(pCmdCtx, OD_T(#Name)); }
 
-KVN_NOT_BUILT_SOURCE(kvnCmdShowKvnDbUcsPlane)
-KVN_NOT_BUILT_SOURCE(kvnCmdUcs)
-KVN_NOT_BUILT_SOURCE(kvnCmdBillboard)
 KVN_NOT_BUILT_SOURCE(kvnCmdExplode)
-KVN_NOT_BUILT_SOURCE(kvnCmdHideNormals)
 KVN_NOT_BUILT_SOURCE(kvnCmdAssetsSpawnerRecomputeAll)
 KVN_NOT_BUILT_SOURCE(kvnCmdAssetsSpawnerAutoRecomputeDoEnable)
 KVN_NOT_BUILT_SOURCE(kvnCmdAssetsSpawnerAutoRecomputeDoDisable)
-KVN_NOT_BUILT_SOURCE(kvnCmdCameraViewPlaceholderCreate)
 KVN_NOT_BUILT_SOURCE(kvnTextCommand)
 KVN_NOT_BUILT_SOURCE(kvnMTextCommand)
 KVN_NOT_BUILT_SOURCE(kvnTextRtfCommand)

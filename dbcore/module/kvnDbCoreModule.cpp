@@ -28,6 +28,9 @@
 #include "kvnDbXBlock.h"
 #include "kvnDbStarImagePolygon.h"
 #include "kvnViewDataCollector.h"
+#include "kvnDbBillboard.h"
+#include "kvnDbCameraViewPlaceholder.h"
+#include "kvnDbUcsPlane.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "OdDbSplineGripPointsPE.h"
 #include "OdDbXmlPropXSpline.h"
@@ -181,6 +184,41 @@ void registerLightSource(kvnDbCoreModule&)
 void unregisterLightSource(kvnDbCoreModule&)
 {
   kvnProxyModelClasses::unregisterClass(&IESFilesFilterProxyModel::staticMetaObject);
+}
+
+void registerStarImagePolygon(kvnDbCoreModule&)
+{
+  kvnDbStarImagePolygon::rxInit();
+  kvnDbStarImagePolygon::registerPropertiesSourceProvider();
+}
+void unregisterStarImagePolygon(kvnDbCoreModule&)
+{
+  kvnDbStarImagePolygon::unregisterPropertiesSourceProvider();
+  kvnDbStarImagePolygon::rxUninit();
+}
+
+// The spawner class joins this row with the spawner.
+void registerBillboardAndPlaneClasses(kvnDbCoreModule&)
+{
+  kvnDbBillboard::rxInit();
+  try
+  {
+    kvnDbBillboardMapper::rxInit();
+    kvnDbUcsPlane::rxInit();
+  }
+  catch (...)
+  {
+    if (kvnDbBillboardMapper::desc())
+      kvnDbBillboardMapper::rxUninit();
+    kvnDbBillboard::rxUninit();
+    throw;
+  }
+}
+void unregisterBillboardAndPlaneClasses(kvnDbCoreModule&)
+{
+  kvnDbUcsPlane::rxUninit();
+  kvnDbBillboardMapper::rxUninit();
+  kvnDbBillboard::rxUninit();
 }
 
 void registerSplineSource(kvnDbCoreModule&) { kvnRegisterSplinePropertiesSource(); }
@@ -340,7 +378,8 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"kvnDbPolyShapeBase class", &registerClass<kvnDbPolyShapeBase>, &unregisterClass<kvnDbPolyShapeBase>},
   {"kvnDbLawn class and property sources", &registerLawn, &unregisterLawn},
   {"kvnDbPolyShape class and property sources", &registerPolyShape, &unregisterPolyShape},
-  {"billboard, billboard mapper, UCS plane and assets spawner classes", nullptr, nullptr},
+  {"billboard, billboard mapper, UCS plane and assets spawner classes", &registerBillboardAndPlaneClasses,
+   &unregisterBillboardAndPlaneClasses},
   {"light property source", &registerLightSource, &unregisterLightSource},
   {"spawner property source", nullptr, nullptr},
   {"hatch property source", nullptr, nullptr},
@@ -349,10 +388,11 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"point-on-curve spline adapter", &addSplineAdapter, &removeSplineAdapter},
   {"kvnDbIfcReprProxy class", nullptr, nullptr},
   {"FBX scene classes, manager and property-source provider", &kvnDbFbxInitApp, &kvnDbFbxUninitApp},
-  {"kvnDbStarImagePolygon class and property-source provider", &registerClass<kvnDbStarImagePolygon>,
-   &unregisterClass<kvnDbStarImagePolygon>},
+  {"kvnDbStarImagePolygon class and property-source provider", &registerStarImagePolygon,
+   &unregisterStarImagePolygon},
   {"view data collector and mesh reducer devices", &registerDevices, &unregisterDevices},
-  {"kvnDbCameraViewPlaceholder and kvnDbTextRTF classes", nullptr, nullptr},
+  {"kvnDbCameraViewPlaceholder and kvnDbTextRTF classes", &registerClass<kvnDbCameraViewPlaceholder>,
+   &unregisterClass<kvnDbCameraViewPlaceholder>},
   {"overruling switched on", &switchOverrulingOn, nullptr},
   {"raster-image draw overrule", nullptr, nullptr},
   {"polyline draw overrule", nullptr, nullptr},

@@ -176,26 +176,6 @@ void kvnCmdPolyMeshReverseFaces::executeCommand(OdEdCommandContext* pCmdCtx)
   });
 }
 
-void kvnCmdShowNormals::executeCommand(OdEdCommandContext* pCmdCtx)
-{
-  IkvnApplication* app = getApplication();
-  IkvnConsole* console = getConsole();
-  if (!app || !console)
-    return;
-  app->setIntOption6(1);
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  try
-  {
-    console->runCommandNow(QStringLiteral("regenall"), false, ctx.isNull() ? nullptr : ctx->baseDatabase(), false);
-  }
-  catch (const OdEdKeyword&)
-  {
-  }
-  catch (const OdEdCancel&)
-  {
-  }
-}
-
 void kvnCmdTestPolyMeshBuildV3::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   OdDbDatabase* db = databaseOf(pCmdCtx);

@@ -68,6 +68,10 @@ public:
   QString alphaPath() const;
   OdDbObjectId ownMaterialId() const;
 
+  // The property source of the class with the property services.
+  static void registerPropertiesSourceProvider();
+  static void unregisterPropertiesSourceProvider();
+
   // The dynamic-drawables manager of the view showing the entity's drawing
   // (climbing external references), or null.
   IDynamicDrawablesManager* dynamicDrawablesManager() const;

@@ -985,6 +985,39 @@ void OdDbDatabase::setCVPORT(OdInt16 number)
     m_pImpl->m_paperViewport = number;
 }
 
+OdResult OdDbDatabase::setCurrentUCS(const OdDbObjectId& ucsId)
+{
+  OdDbUCSTableRecordPtr pUcs = OdDbUCSTableRecord::cast(ucsId.openObject());
+  if (pUcs.isNull() || pUcs->ownerId() != getUCSTableId())
+    return eInvalidInput;
+  setUCSORG(pUcs->origin());
+  setUCSXDIR(pUcs->xAxis());
+  setUCSYDIR(pUcs->yAxis());
+  m_pImpl->m_currentUcs = ucsId;
+  return eOk;
+}
+
+OdResult OdDbDatabase::setCurrentUCS(const OdGePoint3d& origin, const OdGeVector3d& xAxis, const OdGeVector3d& yAxis)
+{
+  setUCSORG(origin);
+  setUCSXDIR(xAxis);
+  setUCSYDIR(yAxis);
+  m_pImpl->m_currentUcs = OdDbObjectId();
+  return eOk;
+}
+
+OdDbObjectId OdDbDatabase::getUCSNAME() const
+{
+  const OdDbObjectId id = m_pImpl->m_currentUcs;
+  if (id.isNull() || id.isErased())
+    return OdDbObjectId();
+  OdDbUCSTableRecordPtr pUcs = OdDbUCSTableRecord::cast(id.openObject());
+  if (pUcs.isNull() || !pUcs->origin().isEqualTo(getUCSORG()) || !pUcs->xAxis().isEqualTo(getUCSXDIR()) ||
+      !pUcs->yAxis().isEqualTo(getUCSYDIR()))
+    return OdDbObjectId();
+  return id;
+}
+
 OdDbObjectId OdDbDatabase::newRegApp(const OdString& regAppName)
 {
   OdDbSymbolTable* pTable = dynamic_cast<OdDbSymbolTable*>(odDbObjectOf(getRegAppTableId()));

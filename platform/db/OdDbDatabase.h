@@ -166,6 +166,14 @@ public:
   // space. Not filed with the drawing.
   OdInt16 getCVPORT() const;
   void setCVPORT(OdInt16 number);
+  // The current UCS: a record of the UCS table (its origin and axes become
+  // UCSORG, UCSXDIR and UCSYDIR), or an unnamed one from an origin and axes.
+  // eInvalidInput for an id that is no UCS table record.
+  OdResult setCurrentUCS(const OdDbObjectId& ucsId);
+  OdResult setCurrentUCS(const OdGePoint3d& origin, const OdGeVector3d& xAxis, const OdGeVector3d& yAxis);
+  // The record made current last while the current UCS is still its origin
+  // and axes; null for an unnamed UCS. Not filed: an opened drawing's UCS is unnamed.
+  OdDbObjectId getUCSNAME() const;
   // Registers an application name (nothing when it exists); its record id.
   OdDbObjectId newRegApp(const OdString& regAppName);
 

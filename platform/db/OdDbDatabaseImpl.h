@@ -143,6 +143,8 @@ public:
   // The number of the active viewport while a layout is current: 1 is the
   // layout's own paper-space viewport. Not filed.
   OdInt16 m_paperViewport = 1;
+  // The UCS table record made current last (setCurrentUCS). Not filed.
+  OdDbObjectId m_currentUcs;
 
   OdDbHostAppServices* m_pServices = nullptr;
   OdRxObjectPtr m_pFormatter;  // the units formatter, made once by the host services

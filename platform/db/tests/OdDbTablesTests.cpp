@@ -7,6 +7,7 @@
 #include "OdDbLinetypeTable.h"
 #include "OdDbRegAppTable.h"
 #include "OdDbTextStyleTable.h"
+#include "OdDbUCSTable.h"
 #include "OdDbViewportTable.h"
 #include "OdDbXrecord.h"
 #include "OdResBuf.h"
@@ -217,4 +218,37 @@ TEST_F(DbTest, TheActiveViewportNumberFollowsTheCurrentSpace)
   EXPECT_EQ(m_pDb->getCVPORT(), 2);
   m_pDb->setCurrentLayout(m_pDb->getPaperSpaceId());
   EXPECT_EQ(m_pDb->getCVPORT(), 1);
+}
+
+TEST_F(DbTest, TheCurrentUcsIsNamedByItsRecordWhileItIsStillThatRecord)
+{
+  OdDbObjectId deck;
+  {
+    OdDbUCSTablePtr table = m_pDb->getUCSTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbUCSTableRecordPtr record = OdDbUCSTableRecord::createObject();
+    record->setName(L"Deck");
+    record->setOrigin(OdGePoint3d(1, 2, 3));
+    record->setXAxis(OdGeVector3d(0, 1, 0));
+    record->setYAxis(OdGeVector3d(-1, 0, 0));
+    deck = table->add(record);
+  }
+  EXPECT_TRUE(m_pDb->getUCSNAME().isNull());
+  ASSERT_EQ(m_pDb->setCurrentUCS(deck), eOk);
+  EXPECT_EQ(m_pDb->getUCSNAME(), deck);
+  EXPECT_EQ(m_pDb->getUCSORG(), OdGePoint3d(1, 2, 3));
+  EXPECT_EQ(m_pDb->getUCSXDIR(), OdGeVector3d(0, 1, 0));
+  EXPECT_EQ(m_pDb->setCurrentUCS(m_pDb->getLayerZeroId()), eInvalidInput);
+  EXPECT_EQ(m_pDb->getUCSNAME(), deck);
+  // Moved by its variables, or the record moved: unnamed.
+  m_pDb->setUCSORG(OdGePoint3d(0, 0, 0));
+  EXPECT_TRUE(m_pDb->getUCSNAME().isNull());
+  ASSERT_EQ(m_pDb->setCurrentUCS(deck), eOk);
+  {
+    OdDbUCSTableRecordPtr record = deck.safeOpenObject(OdDb::kForWrite);
+    record->setOrigin(OdGePoint3d(5, 5, 5));
+  }
+  EXPECT_TRUE(m_pDb->getUCSNAME().isNull());
+  ASSERT_EQ(m_pDb->setCurrentUCS(deck), eOk);
+  ASSERT_EQ(m_pDb->setCurrentUCS(OdGePoint3d(5, 5, 5), OdGeVector3d(0, 1, 0), OdGeVector3d(-1, 0, 0)), eOk);
+  EXPECT_TRUE(m_pDb->getUCSNAME().isNull()) << "an unnamed UCS, even at the record's place";
 }
