@@ -94,6 +94,7 @@ public:
   OdDbObjectId byBlockMaterialOverride() const override { return m_byBlockOverride; }
   void setIntOption1(unsigned char value) override { m_option1 = value; }
   int intOption1() const override { return m_option1; }
+  // The show-normals flag is kept, as the program keeps it.
   void setIntOption6(unsigned char value) override { m_option6 = value; }
   int intOption6() const override { return m_option6; }
 
@@ -102,9 +103,6 @@ public:
   void resumeRenderSessions() override { ++m_renderResumptions; }
   int renderSuspensions() const { return m_renderSuspensions; }
 
-  // The show-normals flag is kept, as the program keeps it.
-  void setIntOption6(unsigned char value) override { m_intOption6 = value; }
-  int intOption6() const override { return m_intOption6; }
   int renderResumptions() const { return m_renderResumptions; }
 
 private:
@@ -113,7 +111,6 @@ private:
   unsigned char m_option1 = 0;
   unsigned char m_option6 = 0;
   int m_renderSuspensions = 0;
-  int m_intOption6 = 0;
   int m_renderResumptions = 0;
   std::function<void()> m_textStyleDialog;
   kvnServiceRegistry m_registry;
