@@ -5,10 +5,13 @@ target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropModify3D.h ${enti
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnHatchPropHelpers.h ${entityprops_dir}/kvnHatchPropHelpers.cpp)
 target_include_directories(kvnDbCore PUBLIC ${entityprops_dir})
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnEntityMeasures.h ${entityprops_dir}/kvnEntityMeasures.cpp)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnPropEditRefusal.h ${entityprops_dir}/kvnPropEditRefusal.cpp)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropHatch.h ${entityprops_dir}/OdDbXmlPropHatch.cpp)
 
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnEntityPropsTests GUI SOURCES ${entityprops_dir}/tests/OdDbXmlDbEntityTests.cpp
     ${entityprops_dir}/tests/kvnHatchPropHelpersTests.cpp
+    ${entityprops_dir}/tests/OdDbXmlPropHatchTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
   if(TARGET kvnEntityPropsTests)

@@ -9,6 +9,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdDbXmlDbEntity.h"
+#include "OdDbXmlPropHatch.h"
 #include "kvnDbFbxImport.h"
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbPolyMesh.h"
@@ -177,6 +178,9 @@ void unregisterLightSource(kvnDbCoreModule&)
   kvnProxyModelClasses::unregisterClass(&IESFilesFilterProxyModel::staticMetaObject);
 }
 
+void registerHatchSource(kvnDbCoreModule&) { ExDbHatchProperties::registerEntityPropertiesSource(); }
+void unregisterHatchSource(kvnDbCoreModule&) { ExDbHatchProperties::unregisterEntityPropertiesSource(); }
+
 void registerSplineSource(kvnDbCoreModule&) { kvnRegisterSplinePropertiesSource(); }
 void unregisterSplineSource(kvnDbCoreModule&) { kvnUnregisterSplinePropertiesSource(); }
 
@@ -329,7 +333,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"billboard, billboard mapper, UCS plane and assets spawner classes", nullptr, nullptr},
   {"light property source", &registerLightSource, &unregisterLightSource},
   {"spawner property source", nullptr, nullptr},
-  {"hatch property source", nullptr, nullptr},
+  {"hatch property source", &registerHatchSource, &unregisterHatchSource},
   {"kvnDbPolyMesh class", &registerPolyMesh, &unregisterPolyMesh},
   {"kvnOcShell class", &registerOcShell, &unregisterOcShell},
   {"point-on-curve spline adapter", &addSplineAdapter, &removeSplineAdapter},
