@@ -269,6 +269,11 @@ void adoptMaterialFiles(OdDbDatabase* pDb, OdDbMaterial* pMaterial, const QStrin
 
 } // namespace
 
+bool kvnCopyResourceInto(const QString& source, const QString& targetFolder, QString& fileName)
+{
+  return QFileInfo(source).isFile() && copyInto(source, targetFolder, fileName);
+}
+
 void raiseResourceError(const QString& message, const kvnResourceReporter* reporter, QDataStream* log)
 {
   if (reporter && *reporter)

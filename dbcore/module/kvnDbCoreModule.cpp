@@ -10,6 +10,7 @@
 #include "OdDbEntity.h"
 #include "OdDbXmlDbEntity.h"
 #include "OdDbXmlPropHatch.h"
+#include "OdDbXmlPropLight.h"
 #include "kvnDbFbxImport.h"
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbPolyMesh.h"
@@ -168,13 +169,15 @@ void unregisterXBlockSource(kvnDbCoreModule&)
   kvnProxyModelClasses::unregisterClass(&xBlockDefFilterProxyModel::staticMetaObject);
   kvnOdDbXBlocksManager::unregisterPropertiesSourceProvider();
 }
-// The light page itself comes with the lights; its profile filter is here already.
+// The light page with the profile filter its file row names.
 void registerLightSource(kvnDbCoreModule&)
 {
   kvnProxyModelClasses::registerClass(&IESFilesFilterProxyModel::staticMetaObject);
+  kvnOdDbLightStaticEx::registerLightPropertiesSource();
 }
 void unregisterLightSource(kvnDbCoreModule&)
 {
+  kvnOdDbLightStaticEx::unregisterLightPropertiesSource();
   kvnProxyModelClasses::unregisterClass(&IESFilesFilterProxyModel::staticMetaObject);
 }
 
