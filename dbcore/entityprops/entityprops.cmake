@@ -9,6 +9,7 @@ target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnEntityMeasures.h ${entity
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnPropEditRefusal.h ${entityprops_dir}/kvnPropEditRefusal.cpp)
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropHatch.h ${entityprops_dir}/OdDbXmlPropHatch.cpp)
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropLight.h ${entityprops_dir}/OdDbXmlPropLight.cpp)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbLightGripPointsPE.h ${entityprops_dir}/OdDbLightGripPointsPE.cpp)
 
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnEntityPropsTests GUI SOURCES ${entityprops_dir}/tests/OdDbXmlDbEntityTests.cpp
@@ -41,5 +42,15 @@ if(KVN_BUILD_TESTS)
     LIBS kvnTestApplicationMain kvnModuleTesting kvnDbCore)
   if(TARGET kvnFileFilterModelsTests)
     add_dependencies(kvnFileFilterModelsTests kvnDbCore)
+  endif()
+endif()
+
+if(KVN_BUILD_TESTS)
+  # Light grips in the document view of the view system's stand-in.
+  kvn_add_test(kvnLightGripsTests GUI SOURCES ${entityprops_dir}/tests/OdDbLightGripPointsPETests.cpp
+    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
+  if(TARGET kvnLightGripsTests)
+    target_include_directories(kvnLightGripsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+    add_dependencies(kvnLightGripsTests kvnViewSystem)
   endif()
 endif()

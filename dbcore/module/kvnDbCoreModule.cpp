@@ -9,6 +9,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdDbXmlDbEntity.h"
+#include "OdDbLightGripPointsPE.h"
 #include "OdDbXmlPropHatch.h"
 #include "OdDbXmlPropLight.h"
 #include "kvnDbFbxImport.h"
@@ -219,6 +220,8 @@ void unregisterCurveEntities(kvnDbCoreModule&)
   kvnDbOcInteropCurve::rxUninit();
 }
 
+void attachLightGrips(kvnDbCoreModule&) { OdDbLightGripPointsPE::attach(); }
+void detachLightGrips(kvnDbCoreModule&) { OdDbLightGripPointsPE::detach(); }
 void attachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::attach(); }
 void detachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::detach(); }
 
@@ -308,7 +311,7 @@ void removeCommands(kvnDbCoreModule& module)
 const std::vector<kvnDbCoreStep> g_steps = {
   {"entity class check", &checkEntityClass, nullptr},
   {"OdDbSpline grip points extension", &attachSplineGrips, &detachSplineGrips},
-  {"OdDbLight grip points extension", nullptr, nullptr},
+  {"OdDbLight grip points extension", &attachLightGrips, &detachLightGrips},
   {"OdDbCurve curve extension", &attachCurvePE, &detachCurvePE},
   {"prerequisite TD_Db.dll", &lockModule<dbModuleName>, &releaseModule<dbModuleName>},
   {"prerequisite DbConstraints", &lockModule<constraintsModuleName>, &releaseModule<constraintsModuleName>},
