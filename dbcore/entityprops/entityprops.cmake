@@ -10,6 +10,8 @@ target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnPropEditRefusal.h ${entit
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropHatch.h ${entityprops_dir}/OdDbXmlPropHatch.cpp)
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropLight.h ${entityprops_dir}/OdDbXmlPropLight.cpp)
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbLightGripPointsPE.h ${entityprops_dir}/OdDbLightGripPointsPE.cpp)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropLightsContainer.h
+  ${entityprops_dir}/OdDbXmlPropLightsContainer.cpp)
 
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnEntityPropsTests GUI SOURCES ${entityprops_dir}/tests/OdDbXmlDbEntityTests.cpp
@@ -17,6 +19,7 @@ if(KVN_BUILD_TESTS)
     ${entityprops_dir}/tests/OdDbXmlPropHatchTests.cpp
     ${entityprops_dir}/tests/OdDbXmlPropLightTests.cpp
     ${entityprops_dir}/tests/kvnCurveSegmentsTests.cpp
+    ${entityprops_dir}/tests/OdDbXmlPropLightsContainerTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)

@@ -1,0 +1,34 @@
+#include "IkvnApplication.h"
+
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+
+namespace {
+
+void walk(const OdDbObjectId& blockId, const std::function<void(OdDbEntity*, const OdGeMatrix3d&, bool&)>& visit,
+          bool nested, const OdGeMatrix3d& transform, int depth, bool& stop)
+{
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject(OdDb::kForRead));
+  if (block.isNull())
+    return;
+  for (OdDbObjectIteratorPtr it = block->newIterator(); !stop && !it->done(); it->step())
+  {
+    OdDbEntityPtr entity = it->entity(OdDb::kForRead);
+    if (entity.isNull() || entity->isErased())
+      continue;
+    visit(entity, transform, stop);
+    if (stop || !nested || depth >= kvnBlockWalkDepthLimit || !entity->isKindOf(OdDbBlockReference::desc()))
+      continue;
+    const OdDbBlockReference* reference = static_cast<const OdDbBlockReference*>(entity.get());
+    walk(reference->blockTableRecord(), visit, nested, transform * reference->blockTransform(), depth + 1, stop);
+  }
+}
+
+} // namespace
+
+void kvnForEachEntityInBlock(const OdDbObjectId& blockId,
+                             const std::function<void(OdDbEntity*, const OdGeMatrix3d&, bool&)>& visit, bool nested)
+{
+  bool stop = false;
+  walk(blockId, visit, nested, OdGeMatrix3d(), 0, stop);
+}
