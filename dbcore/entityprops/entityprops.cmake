@@ -12,6 +12,8 @@ target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropLight.h ${entityp
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbLightGripPointsPE.h ${entityprops_dir}/OdDbLightGripPointsPE.cpp)
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropLightsContainer.h
   ${entityprops_dir}/OdDbXmlPropLightsContainer.cpp)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnModify3DPropertiesExtension.h
+  ${entityprops_dir}/kvnModify3DPropertiesExtension.cpp ${entityprops_dir}/kvnDbAssignedMaterialEditor.h)
 
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnEntityPropsTests GUI SOURCES ${entityprops_dir}/tests/OdDbXmlDbEntityTests.cpp
@@ -20,6 +22,7 @@ if(KVN_BUILD_TESTS)
     ${entityprops_dir}/tests/OdDbXmlPropLightTests.cpp
     ${entityprops_dir}/tests/kvnCurveSegmentsTests.cpp
     ${entityprops_dir}/tests/OdDbXmlPropLightsContainerTests.cpp
+    ${entityprops_dir}/tests/OdDbXmlPropModify3DTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)

@@ -11,6 +11,7 @@
 #include "OdDbXmlDbEntity.h"
 #include "OdDbLightGripPointsPE.h"
 #include "OdDbXmlPropHatch.h"
+#include "kvnModify3DPropertiesExtension.h"
 #include "OdDbXmlPropLight.h"
 #include "kvnDbFbxImport.h"
 #include "kvnDbFbxRegistration.h"
@@ -225,8 +226,16 @@ void detachLightGrips(kvnDbCoreModule&) { OdDbLightGripPointsPE::detach(); }
 void attachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::attach(); }
 void detachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::detach(); }
 
-void registerEntityProviders(kvnDbCoreModule&) { kvnDbEntityPropertiesExtension::registerPropertyProviders(); }
-void unregisterEntityProviders(kvnDbCoreModule&) { kvnDbEntityPropertiesExtension::unregisterPropertyProviders(); }
+void registerEntityProviders(kvnDbCoreModule&)
+{
+  kvnModify3DPropertiesExtension::registerPropertyProviders();
+  kvnDbEntityPropertiesExtension::registerPropertyProviders();
+}
+void unregisterEntityProviders(kvnDbCoreModule&)
+{
+  kvnModify3DPropertiesExtension::unregisterPropertyProviders();
+  kvnDbEntityPropertiesExtension::unregisterPropertyProviders();
+}
 
 void setApplicationVariables(kvnDbCoreModule&)
 {
