@@ -135,7 +135,7 @@ QString relativeWebFileName(const QString& webFile)
 {
   QString base = libraryIesFolder();
   if (IkvnProjectManager* projects = getProjectManager())
-    base = projects->projectPathForKind(5, nullptr, true);
+    base = projects->projectPathForKind(5, QString(), true);
   if (webFile.isEmpty())
     return QString();
   QString relative = QDir(base).relativeFilePath(webFile);
@@ -160,7 +160,7 @@ bool setLightWebFile(OdDbLight* light, const QString& profile)
   QString target = profile;
   if (projects->isContentLibraryPath(profile))
   {
-    const QString folder = projects->projectPathForKind(5, nullptr, true);
+    const QString folder = projects->projectPathForKind(5, QString(), true);
     const QString relative = QDir(libraryIesFolder()).relativeFilePath(profile);
     const QFileInfo wanted(QDir::cleanPath(folder + QLatin1Char('/') + relative));
     QString name = wanted.fileName();

@@ -12,6 +12,7 @@ target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropLight.h ${entityp
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbLightGripPointsPE.h ${entityprops_dir}/OdDbLightGripPointsPE.cpp)
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropLightsContainer.h
   ${entityprops_dir}/OdDbXmlPropLightsContainer.cpp)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropsRasterImage.h ${entityprops_dir}/OdDbXmlPropsRasterImage.cpp)
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnModify3DPropertiesExtension.h
   ${entityprops_dir}/kvnModify3DPropertiesExtension.cpp ${entityprops_dir}/kvnDbAssignedMaterialEditor.h)
 
@@ -23,6 +24,7 @@ if(KVN_BUILD_TESTS)
     ${entityprops_dir}/tests/kvnCurveSegmentsTests.cpp
     ${entityprops_dir}/tests/OdDbXmlPropLightsContainerTests.cpp
     ${entityprops_dir}/tests/OdDbXmlPropModify3DTests.cpp
+    ${entityprops_dir}/tests/OdDbXmlPropsRasterImageTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)

@@ -11,6 +11,7 @@
 #include "OdDbXmlDbEntity.h"
 #include "OdDbLightGripPointsPE.h"
 #include "OdDbXmlPropHatch.h"
+#include "OdDbXmlPropsRasterImage.h"
 #include "kvnModify3DPropertiesExtension.h"
 #include "OdDbXmlPropLight.h"
 #include "kvnDbFbxImport.h"
@@ -183,6 +184,8 @@ void unregisterLightSource(kvnDbCoreModule&)
   kvnProxyModelClasses::unregisterClass(&IESFilesFilterProxyModel::staticMetaObject);
 }
 
+void registerRasterSource(kvnDbCoreModule&) { OdDbXmlPropsRasterImage::registerRasterImagePropertiesSource(); }
+void unregisterRasterSource(kvnDbCoreModule&) { OdDbXmlPropsRasterImage::unregisterRasterImagePropertiesSource(); }
 void registerHatchSource(kvnDbCoreModule&) { ExDbHatchProperties::registerEntityPropertiesSource(); }
 void unregisterHatchSource(kvnDbCoreModule&) { ExDbHatchProperties::unregisterEntityPropertiesSource(); }
 
@@ -340,7 +343,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", &registerCurveEntities, &unregisterCurveEntities},
   {"kvnDragTracker class", &registerDragTracker, &unregisterDragTracker},
   {"3D, text, multiline text and entity property providers", &registerEntityProviders, &unregisterEntityProviders},
-  {"raster-image property source", nullptr, nullptr},
+  {"raster-image property source", &registerRasterSource, &unregisterRasterSource},
   {"kvnDb2DShape and kvnDb2DRect classes, rectangle property source", &registerRectangle, &unregisterRectangle},
   {"kvnDbPolyShapeBase class", &registerClass<kvnDbPolyShapeBase>, &unregisterClass<kvnDbPolyShapeBase>},
   {"kvnDbLawn class and property sources", &registerLawn, &unregisterLawn},

@@ -233,7 +233,7 @@ TEST_F(LightPageTest, ColoursAreOneNumberBothWays)
 
 TEST_F(LightPageTest, TheWebFileIsShownRelativeToTheProjectsIesFolder)
 {
-  const QString ies = m_projects.projectPathForKind(5, nullptr, true);
+  const QString ies = m_projects.projectPathForKind(5, QString(), true);
   struct Case
   {
     QString file;
@@ -319,10 +319,10 @@ TEST_F(LightPageTest, ALibraryProfileIsCopiedIntoTheProjectWithItsPreview)
   writeFile(m_library + "/IES/Street/lamp.png", "png");
   const OdDbObjectId id = addLight(OdDbLight::kWebLight);
   ASSERT_TRUE(set(id, "IES", profile));
-  const QString copy = m_projects.projectPathForKind(5, nullptr, true) + "/Street/lamp.ies";
+  const QString copy = m_projects.projectPathForKind(5, QString(), true) + "/Street/lamp.ies";
   EXPECT_EQ(open(id)->webFile().toQString(), copy);
   EXPECT_TRUE(QFileInfo(copy).isFile());
-  EXPECT_TRUE(QFileInfo(m_projects.projectPathForKind(5, nullptr, true) + "/Street/lamp.png").isFile());
+  EXPECT_TRUE(QFileInfo(m_projects.projectPathForKind(5, QString(), true) + "/Street/lamp.png").isFile());
   EXPECT_EQ(QFile(copy).permissions() & QFileDevice::ExeOwner, 0);
 
   // Chosen again: the copy is there already.
@@ -351,7 +351,7 @@ TEST_F(LightPageTest, AMissingOrUncopiableProfileKeepsTheOldFile)
   // A file where the sub-folder of the copy would go.
   const QString profile = m_library + "/IES/Blocked/lamp.ies";
   writeFile(profile, "IESNA:LM-63-2002\n");
-  writeFile(m_projects.projectPathForKind(5, nullptr, true) + "/Blocked", "not a folder");
+  writeFile(m_projects.projectPathForKind(5, QString(), true) + "/Blocked", "not a folder");
   m_console.printed.clear();
   EXPECT_FALSE(set(id, "IES", profile));
   EXPECT_FALSE(m_console.printed.isEmpty());

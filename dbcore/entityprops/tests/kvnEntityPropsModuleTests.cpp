@@ -84,7 +84,8 @@ TEST_F(EntityPropsModuleTest, TheStandardPagesTakeTheirPlacesInTheListsAndLeaveW
   OdRxModulePtr module = loadModule(OD_T("kvnDbCore"));
   ASSERT_FALSE(module.isNull());
   const std::initializer_list<const char*> known = {"OdDbXmlPropLightsContainer", "OdDbXmlPropModify3D",
-                                                    "ForeignSource", "OdDbXmlPropHatch", "OdDbXmlPropLight"};
+                                                    "ForeignSource", "OdDbXmlPropHatch", "OdDbXmlPropLight",
+                                                    "OdDbXmlPropsRasterImage"};
   const std::vector<std::string> reference = {"OdDbXmlPropLightsContainer", "ForeignSource", "OdDbXmlPropModify3D"};
   EXPECT_EQ(kinds("OdDbBlockReference", known), reference);
   EXPECT_EQ(kinds("AcDbBlockReference", known), std::vector<std::string>({"OdDbXmlPropLightsContainer",
@@ -94,10 +95,12 @@ TEST_F(EntityPropsModuleTest, TheStandardPagesTakeTheirPlacesInTheListsAndLeaveW
     EXPECT_EQ(kinds(name, known), std::vector<std::string>({"OdDbXmlPropHatch"})) << name;
   for (const char* name : {"OdDbLight", "AcDbLight"})
     EXPECT_EQ(kinds(name, known), std::vector<std::string>({"OdDbXmlPropLight"})) << name;
+  for (const char* name : {"OdDbRasterImage", "AcDbRasterImage"})
+    EXPECT_EQ(kinds(name, known), std::vector<std::string>({"OdDbXmlPropsRasterImage"})) << name;
   module = nullptr;
   unloadModules();
   EXPECT_EQ(kinds("OdDbBlockReference", known), std::vector<std::string>({"ForeignSource"}));
-  for (const char* name : {"AcDbBlockReference", "kvnDbFbxSceneWrapper", "OdDbHatch", "OdDbLight"})
+  for (const char* name : {"AcDbBlockReference", "kvnDbFbxSceneWrapper", "OdDbHatch", "OdDbLight", "OdDbRasterImage"})
     EXPECT_EQ(sourcesOf(name), 0u) << name;
   propServices()->unregisterSourceFactory(OD_T("OdDbBlockReference"), &foreignSource);
 }
