@@ -12,6 +12,9 @@ target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropLight.h ${entityp
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbLightGripPointsPE.h ${entityprops_dir}/OdDbLightGripPointsPE.cpp)
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropLightsContainer.h
   ${entityprops_dir}/OdDbXmlPropLightsContainer.cpp)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/overrules/kvnDrawOverrules.h
+  ${entityprops_dir}/overrules/kvnDrawOverrules.cpp)
+target_include_directories(kvnDbCore PUBLIC ${entityprops_dir}/overrules)
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropsRasterImage.h ${entityprops_dir}/OdDbXmlPropsRasterImage.cpp)
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnModify3DPropertiesExtension.h
   ${entityprops_dir}/kvnModify3DPropertiesExtension.cpp ${entityprops_dir}/kvnDbAssignedMaterialEditor.h)
@@ -25,6 +28,7 @@ if(KVN_BUILD_TESTS)
     ${entityprops_dir}/tests/OdDbXmlPropLightsContainerTests.cpp
     ${entityprops_dir}/tests/OdDbXmlPropModify3DTests.cpp
     ${entityprops_dir}/tests/OdDbXmlPropsRasterImageTests.cpp
+    ${entityprops_dir}/overrules/tests/kvnDrawOverrulesTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)

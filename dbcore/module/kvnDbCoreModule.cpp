@@ -11,6 +11,7 @@
 #include "OdDbXmlDbEntity.h"
 #include "OdDbLightGripPointsPE.h"
 #include "OdDbXmlPropHatch.h"
+#include "kvnDrawOverrules.h"
 #include "OdDbXmlPropsRasterImage.h"
 #include "kvnModify3DPropertiesExtension.h"
 #include "OdDbXmlPropLight.h"
@@ -281,6 +282,11 @@ void unregisterDragTracker(kvnDbCoreModule&)
     kvnDragTracker::rxUninit();
 }
 
+void installRasterOverrule(kvnDbCoreModule&) { kvnRasterImageDrawOverrule::install(); }
+void removeRasterOverrule(kvnDbCoreModule&) { kvnRasterImageDrawOverrule::remove(); }
+void installPolylineOverrule(kvnDbCoreModule&) { kvnPolylineDrawOverrule::install(); }
+void removePolylineOverrule(kvnDbCoreModule&) { kvnPolylineDrawOverrule::remove(); }
+
 void switchOverrulingOn(kvnDbCoreModule&)
 {
   OdRxOverrule::setIsOverruling(true);
@@ -362,8 +368,8 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"view data collector and mesh reducer devices", nullptr, nullptr},
   {"kvnDbCameraViewPlaceholder and kvnDbTextRTF classes", nullptr, nullptr},
   {"overruling switched on", &switchOverrulingOn, nullptr},
-  {"raster-image draw overrule", nullptr, nullptr},
-  {"polyline draw overrule", nullptr, nullptr},
+  {"raster-image draw overrule", &installRasterOverrule, &removeRasterOverrule},
+  {"polyline draw overrule", &installPolylineOverrule, &removePolylineOverrule},
   {"IFC-proxy property-source factory", nullptr, nullptr},
   {"commands", &addCommands, &removeCommands},
 };
