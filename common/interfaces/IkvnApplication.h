@@ -74,12 +74,6 @@ public:
   virtual void reserved() {}
 };
 
-// The walk of IkvnApplication::forEachEntityInBlock; nesting deeper than
-// kvnBlockWalkDepthLimit levels is not followed.
-constexpr int kvnBlockWalkDepthLimit = 64;
-void kvnForEachEntityInBlock(const OdDbObjectId& blockId,
-                             const std::function<void(OdDbEntity*, const OdGeMatrix3d&, bool&)>& visit, bool nested);
-
 class IkvnApplication
 {
 public:
@@ -371,15 +365,6 @@ public:
   {
     (void)id;
     return QString();
-  }
-  // Visits the block's entities that are not erased, from the start, with
-  // the transform of the references above them (identity at the top); with
-  // nested, a block reference's block right after the reference. A visitor
-  // that sets stop ends the walk at every level. Nothing for another object.
-  using EntityVisitor = std::function<void(OdDbEntity* entity, const OdGeMatrix3d& transform, bool& stop)>;
-  virtual void forEachEntityInBlock(const OdDbObjectId& blockId, const EntityVisitor& visit, bool nested)
-  {
-    kvnForEachEntityInBlock(blockId, visit, nested);
   }
   virtual QString objectReferenceOf(const OdDbObject* pObject)
   {

@@ -1,16 +1,26 @@
-#include "IkvnApplication.h"
+#include "kvnBlockWalk.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbXRefMan.h"
 
 namespace {
 
-void walk(const OdDbObjectId& blockId, const std::function<void(OdDbEntity*, const OdGeMatrix3d&, bool&)>& visit,
+void walk(const OdDbObjectId& blockId, const kvnBlockEntityVisitor& visit,
           bool nested, const OdGeMatrix3d& transform, int depth, bool& stop)
 {
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject(OdDb::kForRead));
   if (block.isNull())
     return;
+  // An attached drawing shows its model space.
+  if (block->isFromExternalReference())
+  {
+    if (OdDbDatabase* xref = OdDbXRefMan::xrefDatabase(block))
+      if (depth < kvnBlockWalkDepthLimit)
+        walk(xref->getModelSpaceId(), visit, nested, transform, depth + 1, stop);
+    return;
+  }
   for (OdDbObjectIteratorPtr it = block->newIterator(); !stop && !it->done(); it->step())
   {
     OdDbEntityPtr entity = it->entity(OdDb::kForRead);
@@ -27,7 +37,7 @@ void walk(const OdDbObjectId& blockId, const std::function<void(OdDbEntity*, con
 } // namespace
 
 void kvnForEachEntityInBlock(const OdDbObjectId& blockId,
-                             const std::function<void(OdDbEntity*, const OdGeMatrix3d&, bool&)>& visit, bool nested)
+                             const kvnBlockEntityVisitor& visit, bool nested)
 {
   bool stop = false;
   walk(blockId, visit, nested, OdGeMatrix3d(), 0, stop);

@@ -2,7 +2,7 @@
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
-#include "OdPropServices.h"
+#include "kvnPropSourceRegistration.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnHatchPropHelpers.h"
 #include "kvnPropEditRefusal.h"
@@ -482,18 +482,10 @@ bool OdDbXmlPropHatch::setPropertyValue(const OdString& path, const OdString& va
 
 void ExDbHatchProperties::registerEntityPropertiesSource()
 {
-  if (OdPropServices* services = getPropServices())
-  {
-    services->registerSourceFactory(OD_T("OdDbHatch"), &OdDbXmlPropHatch::createObject, -1);
-    services->registerSourceFactory(OD_T("AcDbHatch"), &OdDbXmlPropHatch::createObject, -1);
-  }
+  kvnRegisterSourceFactory({OD_T("OdDbHatch"), OD_T("AcDbHatch")}, &OdDbXmlPropHatch::createObject, -1);
 }
 
 void ExDbHatchProperties::unregisterEntityPropertiesSource()
 {
-  if (OdPropServices* services = getPropServices())
-  {
-    services->unregisterSourceFactory(OD_T("OdDbHatch"), &OdDbXmlPropHatch::createObject);
-    services->unregisterSourceFactory(OD_T("AcDbHatch"), &OdDbXmlPropHatch::createObject);
-  }
+  kvnUnregisterSourceFactory({OD_T("OdDbHatch"), OD_T("AcDbHatch")}, &OdDbXmlPropHatch::createObject);
 }

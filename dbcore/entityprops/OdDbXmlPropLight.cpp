@@ -3,7 +3,7 @@
 #include "IESFilesFilterProxyModel.h"
 #include "IkvnApplication.h"
 #include "IkvnProjectManager.h"
-#include "OdPropServices.h"
+#include "kvnPropSourceRegistration.h"
 #include "kvnPropEditRefusal.h"
 #include "kvnResourceCopy.h"
 
@@ -152,11 +152,13 @@ bool setLightWebFile(OdDbLight* light, const QString& profile)
     light->setWebFile(OdString::fromQString(file));
     return true;
   };
-  IkvnProjectManager* projects = getProjectManager();
-  if (profile.isEmpty() || !projects)
+  if (profile.isEmpty())
     return store(profile);
   if (!QFileInfo(profile).isFile())
     return kvnRefusePropertyEdit(QObject::tr("The IES file \"%1\" does not exist.").arg(profile));
+  IkvnProjectManager* projects = getProjectManager();
+  if (!projects)
+    return store(profile);
   QString target = profile;
   if (projects->isContentLibraryPath(profile))
   {
@@ -454,18 +456,10 @@ bool OdDbXmlPropLight::setPropertyValue(const OdString& path, const OdString& va
 
 void kvnOdDbLightStaticEx::registerLightPropertiesSource()
 {
-  if (OdPropServices* services = getPropServices())
-  {
-    services->registerSourceFactory(OD_T("OdDbLight"), &OdDbXmlPropLight::createObject, -1);
-    services->registerSourceFactory(OD_T("AcDbLight"), &OdDbXmlPropLight::createObject, -1);
-  }
+  kvnRegisterSourceFactory({OD_T("OdDbLight"), OD_T("AcDbLight")}, &OdDbXmlPropLight::createObject, -1);
 }
 
 void kvnOdDbLightStaticEx::unregisterLightPropertiesSource()
 {
-  if (OdPropServices* services = getPropServices())
-  {
-    services->unregisterSourceFactory(OD_T("OdDbLight"), &OdDbXmlPropLight::createObject);
-    services->unregisterSourceFactory(OD_T("AcDbLight"), &OdDbXmlPropLight::createObject);
-  }
+  kvnUnregisterSourceFactory({OD_T("OdDbLight"), OD_T("AcDbLight")}, &OdDbXmlPropLight::createObject);
 }

@@ -2,6 +2,7 @@
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
+#include "kvnBlockWalk.h"
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnPropEditRefusal.h"
@@ -51,7 +52,7 @@ OdDbObjectIdArray OdDbXmlPropLightsContainer::getContainedLights() const
 
   OdDbObjectIdArray xBlocks;
   bool collectXBlocks = true;
-  const IkvnApplication::EntityVisitor collect = [&](OdDbEntity* entity, const OdGeMatrix3d&, bool&) {
+  const kvnBlockEntityVisitor collect = [&](OdDbEntity* entity, const OdGeMatrix3d&, bool&) {
     const OdDbObjectId id = entity->objectId();
     if (entity->isKindOf(OdDbLight::desc()))
     {
@@ -61,7 +62,7 @@ OdDbObjectIdArray OdDbXmlPropLightsContainer::getContainedLights() const
     else if (collectXBlocks && entity->isKindOf(kvnDbXBlock::desc()) && !xBlocks.contains(id))
       xBlocks.append(id);
   };
-  app->forEachEntityInBlock(block, collect, true);
+  kvnForEachEntityInBlock(block, collect, true);
   collectXBlocks = false;
   for (const OdDbObjectId& id : xBlocks)
   {
@@ -75,7 +76,7 @@ OdDbObjectIdArray OdDbXmlPropLightsContainer::getContainedLights() const
       if (instance.isNull() || walked.contains(instance->objectId()))
         continue;
       walked.append(instance->objectId());
-      app->forEachEntityInBlock(instance->blockTableRecord(), collect, true);
+      kvnForEachEntityInBlock(instance->blockTableRecord(), collect, true);
     }
   }
   return lights;

@@ -3,7 +3,7 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
-#include "OdPropServices.h"
+#include "kvnPropSourceRegistration.h"
 #include "kvnPropEditRefusal.h"
 #include "kvnResourceCopy.h"
 
@@ -309,18 +309,10 @@ bool OdDbXmlPropsRasterImage::setPropertyValue(const OdString& path, const OdStr
 
 void OdDbXmlPropsRasterImage::registerRasterImagePropertiesSource()
 {
-  if (OdPropServices* services = getPropServices())
-  {
-    services->registerSourceFactory(OD_T("OdDbRasterImage"), &createRasterImagePropertiesSource, -1);
-    services->registerSourceFactory(OD_T("AcDbRasterImage"), &createRasterImagePropertiesSource, -1);
-  }
+  kvnRegisterSourceFactory({OD_T("OdDbRasterImage"), OD_T("AcDbRasterImage")}, &createRasterImagePropertiesSource, -1);
 }
 
 void OdDbXmlPropsRasterImage::unregisterRasterImagePropertiesSource()
 {
-  if (OdPropServices* services = getPropServices())
-  {
-    services->unregisterSourceFactory(OD_T("OdDbRasterImage"), &createRasterImagePropertiesSource);
-    services->unregisterSourceFactory(OD_T("AcDbRasterImage"), &createRasterImagePropertiesSource);
-  }
+  kvnUnregisterSourceFactory({OD_T("OdDbRasterImage"), OD_T("AcDbRasterImage")}, &createRasterImagePropertiesSource);
 }

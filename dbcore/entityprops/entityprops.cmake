@@ -17,12 +17,13 @@ target_sources(kvnDbCore PRIVATE ${entityprops_dir}/overrules/kvnDrawOverrules.h
 target_include_directories(kvnDbCore PUBLIC ${entityprops_dir}/overrules)
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropsRasterImage.h ${entityprops_dir}/OdDbXmlPropsRasterImage.cpp)
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnModify3DPropertiesExtension.h
-  ${entityprops_dir}/kvnModify3DPropertiesExtension.cpp ${entityprops_dir}/kvnDbAssignedMaterialEditor.h)
+  ${entityprops_dir}/kvnModify3DPropertiesExtension.cpp ${entityprops_dir}/kvnDbAssignedMaterialEditor.h
+  ${entityprops_dir}/kvnPropSourceRegistration.h)
 
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnEntityPropsTests GUI SOURCES ${entityprops_dir}/tests/OdDbXmlDbEntityTests.cpp
     ${entityprops_dir}/tests/kvnHatchPropHelpersTests.cpp
-    ${entityprops_dir}/tests/OdDbXmlPropHatchTests.cpp
+    ${entityprops_dir}/tests/kvnPropPageTesting.h ${entityprops_dir}/tests/OdDbXmlPropHatchTests.cpp
     ${entityprops_dir}/tests/OdDbXmlPropLightTests.cpp
     ${entityprops_dir}/tests/kvnCurveSegmentsTests.cpp
     ${entityprops_dir}/tests/OdDbXmlPropLightsContainerTests.cpp

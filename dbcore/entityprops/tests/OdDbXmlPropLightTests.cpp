@@ -2,6 +2,7 @@
 
 #include "OdDbServicesTestUtils.h"
 #include "OdPropServicesImpl.h"
+#include "kvnPropPageTesting.h"
 #include "kvnFakeConsole.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnTestApplication.h"
@@ -86,36 +87,9 @@ protected:
     return sources.empty() ? OdPropBasePtr() : sources.front();
   }
 
-  QDomDocument page(const OdDbObjectId& id)
-  {
-    OdString xml;
-    EXPECT_TRUE(source(id)->getPropertyValuesXml(xml));
-    QDomDocument doc;
-    EXPECT_TRUE(doc.setContent(wrapDescription(xml).toQString())) << xml.toQString().toStdString();
-    return doc;
-  }
-
-  static QStringList names(const QDomDocument& doc)
-  {
-    QStringList out;
-    QDomNodeList all = doc.elementsByTagName(QStringLiteral("Property"));
-    for (int i = 0; i < all.size(); ++i)
-    {
-      const QDomElement e = all.at(i).toElement();
-      if (e.attribute(QStringLiteral("Type")) != QStringLiteral("category"))
-        out << e.attribute(QStringLiteral("Name"));
-    }
-    return out;
-  }
-
-  static QDomElement find(const QDomDocument& doc, const QString& name)
-  {
-    QDomNodeList all = doc.elementsByTagName(QStringLiteral("Property"));
-    for (int i = 0; i < all.size(); ++i)
-      if (all.at(i).toElement().attribute(QStringLiteral("Name")) == name)
-        return all.at(i).toElement();
-    return QDomElement();
-  }
+  QDomDocument page(const OdDbObjectId& id) { return describedPage(source(id).get()); }
+  static QStringList names(const QDomDocument& doc) { return propertyNames(doc); }
+  static QDomElement find(const QDomDocument& doc, const QString& name) { return findProperty(doc, name); }
 
   bool set(const OdDbObjectId& id, const QString& name, const QString& value, OdPropSource::Action_t& action)
   {

@@ -3,6 +3,7 @@
 
 #include "OdDbServicesTestUtils.h"
 #include "OdPropServicesImpl.h"
+#include "kvnPropPageTesting.h"
 #include "kvnFakeConsole.h"
 #include "kvnTestApplication.h"
 
@@ -11,10 +12,12 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbLight.h"
+#include "OdDbXRefMan.h"
 
 #include <QDomDocument>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,14 +70,7 @@ protected:
     EXPECT_FALSE(sources.empty());
     return sources.empty() ? OdPropBasePtr() : sources.front();
   }
-  QDomDocument page(const OdDbObjectId& id)
-  {
-    OdString xml;
-    EXPECT_TRUE(source(id)->getPropertyValuesXml(xml));
-    QDomDocument doc;
-    EXPECT_TRUE(doc.setContent(wrapDescription(xml).toQString())) << xml.toQString().toStdString();
-    return doc;
-  }
+  QDomDocument page(const OdDbObjectId& id) { return describedPage(source(id).get()); }
   // The rows of the grid: (label, current).
   static QStringList rows(const QDomDocument& doc)
   {
@@ -167,4 +163,38 @@ TEST_F(LightsContainerTest, TheChosenLightIsEditedThroughItsOwnPage)
   EXPECT_FALSE(source(reference)->setPropertyValue(OD_T("Lights/Name"), OD_T("Gate"), action));
   EXPECT_EQ(action, 0);
   EXPECT_EQ(OdDbLightPtr(second.safeOpenObject())->name(), OdString(OD_T("Porch")));
+}
+
+TEST_F(LightsContainerTest, ALightOfAnAttachedDrawingIsWrittenBackIntoItsFile)
+{
+  QTemporaryDir dir;
+  const OdString path = OdString::fromQString(dir.filePath("lamp.dwg"));
+  {
+    OdDbDatabasePtr lamp = m_runtime.services().createDatabase(true, OdDb::kMetric);
+    OdDbLightPtr light = OdDbLight::createObject();
+    light->setName(OD_T("Street"));
+    OdDbBlockTableRecordPtr space = lamp->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(light);
+    space.release();
+    lamp->writeFile(path);
+  }
+  OdResult result = eOk;
+  const OdDbObjectId xref = OdDbXRefMan::attach(m_pDb, path, OD_T("Lamp"), false, &result);
+  ASSERT_FALSE(xref.isNull()) << result;
+  const OdDbObjectId reference = addReference(m_pDb->getModelSpaceId(), xref);
+  const QDomDocument doc = page(reference);
+  ASSERT_EQ(rows(doc).size(), 2);
+  const OdDbObjectId light = OdDbXmlPropLightsContainer::currentLight();
+  ASSERT_FALSE(light.isNull());
+  EXPECT_NE(light.database(), m_pDb.get());
+
+  OdPropSource::Action_t action = 0;
+  ASSERT_TRUE(source(reference)->setPropertyValue(OD_T("Lights/LightInfo/Name"), OD_T("Porch"), action));
+  OdDbDatabasePtr written = m_runtime.services().readFile(path);
+  bool found = false;
+  OdDbBlockTableRecordPtr space = written->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (OdDbLightPtr l = OdDbLight::cast(it->entity()))
+      found = l->name() == OD_T("Porch");
+  EXPECT_TRUE(found);
 }

@@ -3,6 +3,7 @@
 
 #include "OdDbServicesTestUtils.h"
 #include "OdPropServicesImpl.h"
+#include "kvnPropPageTesting.h"
 #include "kvnFakeConsole.h"
 #include "kvnTestApplication.h"
 
@@ -64,18 +65,7 @@ protected:
     OdDbEntityPtr(m_id.safeOpenObject())->getGeomExtents(extents);
     return extents;
   }
-  QDomElement row(const char* name)
-  {
-    OdString xml;
-    EXPECT_TRUE(source()->getPropertyValuesXml(xml));
-    QDomDocument doc;
-    EXPECT_TRUE(doc.setContent(wrapDescription(xml).toQString()));
-    QDomNodeList all = doc.elementsByTagName(QStringLiteral("Property"));
-    for (int i = 0; i < all.size(); ++i)
-      if (all.at(i).toElement().attribute(QStringLiteral("Name")) == QLatin1String(name))
-        return all.at(i).toElement();
-    return QDomElement();
-  }
+  QDomElement row(const char* name) { return findProperty(describedPage(source().get()), QLatin1String(name)); }
 
   OdDbRuntimeScope m_runtime;
   kvnFakeConsole m_console;

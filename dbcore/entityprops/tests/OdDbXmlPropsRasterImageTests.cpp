@@ -2,6 +2,7 @@
 
 #include "OdDbServicesTestUtils.h"
 #include "OdPropServicesImpl.h"
+#include "kvnPropPageTesting.h"
 #include "kvnFakeConsole.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnTestApplication.h"
@@ -89,18 +90,7 @@ protected:
     OdPropSource::Action_t local = 0;
     return source()->setPropertyValue(OdString(path), OdString::fromQString(value), action ? *action : local);
   }
-  QDomElement row(const char* name)
-  {
-    OdString xml;
-    EXPECT_TRUE(source()->getPropertyValuesXml(xml));
-    QDomDocument doc;
-    EXPECT_TRUE(doc.setContent(wrapDescription(xml).toQString()));
-    QDomNodeList all = doc.elementsByTagName(QStringLiteral("Property"));
-    for (int i = 0; i < all.size(); ++i)
-      if (all.at(i).toElement().attribute(QStringLiteral("Name")) == QLatin1String(name))
-        return all.at(i).toElement();
-    return QDomElement();
-  }
+  QDomElement row(const char* name) { return findProperty(describedPage(source().get()), QLatin1String(name)); }
   OdDbRasterImagePtr image() { return m_id.safeOpenObject(); }
   OdString stored() { return OdDbRasterImageDefPtr(image()->imageDefId().safeOpenObject())->sourceFileName(); }
   void orientation(OdGeVector3d& u, OdGeVector3d& v)

@@ -4,7 +4,9 @@
 #include "kvnModuleTest.h"
 
 #include "OdRxClass.h"
+#include "OdGiDrawableOverrule.h"
 #include "OdRxObjectImpl.h"
+#include "OdRxOverrule.h"
 
 #include <gtest/gtest.h>
 
@@ -97,8 +99,16 @@ TEST_F(EntityPropsModuleTest, TheStandardPagesTakeTheirPlacesInTheListsAndLeaveW
     EXPECT_EQ(kinds(name, known), std::vector<std::string>({"OdDbXmlPropLight"})) << name;
   for (const char* name : {"OdDbRasterImage", "AcDbRasterImage"})
     EXPECT_EQ(kinds(name, known), std::vector<std::string>({"OdDbXmlPropsRasterImage"})) << name;
+  ASSERT_TRUE(odrxGetClass(OD_T("OdDbRasterImage")) && odrxGetClass(OD_T("OdDbPolyline")));
+  OdRxObjectPtr image = odrxGetClass(OD_T("OdDbRasterImage"))->create();
+  OdRxObjectPtr polyline = odrxGetClass(OD_T("OdDbPolyline"))->create();
+  EXPECT_TRUE(OdRxOverrule::hasOverrule(image, OdGiDrawableOverrule::desc()));
+  EXPECT_TRUE(OdRxOverrule::hasOverrule(polyline, OdGiDrawableOverrule::desc()));
   module = nullptr;
   unloadModules();
+  EXPECT_FALSE(OdRxOverrule::hasOverrule(image, OdGiDrawableOverrule::desc()));
+  EXPECT_FALSE(OdRxOverrule::hasOverrule(polyline, OdGiDrawableOverrule::desc()));
+  image = polyline = nullptr;
   EXPECT_EQ(kinds("OdDbBlockReference", known), std::vector<std::string>({"ForeignSource"}));
   for (const char* name : {"AcDbBlockReference", "kvnDbFbxSceneWrapper", "OdDbHatch", "OdDbLight", "OdDbRasterImage"})
     EXPECT_EQ(sourcesOf(name), 0u) << name;
