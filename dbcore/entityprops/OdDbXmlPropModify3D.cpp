@@ -91,10 +91,13 @@ OdPropBasePtr OdDbXmlPropModify3D::createObject()
 bool OdDbXmlPropModify3D::getPropertyValues(OdPropContext& root) const
 {
   OdDbObjectPtr object = openObject(OdDb::kForRead);
+  if (object.isNull() || !object->isKindOf(OdDbEntity::desc()))
+    return false;
+  // An object without extents shows no size.
   OdGeExtents3d box;
-  if (!object.isNull() && object->isKindOf(OdDbEntity::desc()))
-    static_cast<const OdDbEntity*>(object.get())->getGeomExtents(box);
-  const OdGeVector3d size = box.maxPoint() - box.minPoint();
+  const OdGeVector3d size = boxOf(static_cast<const OdDbEntity*>(object.get()), box)
+                              ? box.maxPoint() - box.minPoint()
+                              : OdGeVector3d();
 
   OdPropContext page = root.addCategory(kCategory);
   page.setVisibleName(tr("Modify 3D"));
