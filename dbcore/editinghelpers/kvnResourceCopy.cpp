@@ -269,6 +269,13 @@ void adoptMaterialFiles(OdDbDatabase* pDb, OdDbMaterial* pMaterial, const QStrin
 
 } // namespace
 
+bool kvnSameFileContent(const QString& a, const QString& b) { return sameContent(a, b); }
+
+bool kvnCopyResourceInto(const QString& source, const QString& targetFolder, QString& fileName)
+{
+  return QFileInfo(source).isFile() && copyInto(source, targetFolder, fileName);
+}
+
 void raiseResourceError(const QString& message, const kvnResourceReporter* reporter, QDataStream* log)
 {
   if (reporter && *reporter)

@@ -30,6 +30,13 @@ public:
 // Receives the messages of the copy operations.
 using kvnResourceReporter = std::function<void(const QString& message)>;
 
+// One file copied into the folder (made when missing) by the rules above,
+// under fileName (the source's own name when empty); fileName is then the
+// name of the copy. False when nothing could be copied.
+bool kvnCopyResourceInto(const QString& source, const QString& targetFolder, QString& fileName);
+// Two files of the same bytes (or one file by two names).
+bool kvnSameFileContent(const QString& a, const QString& b);
+
 // Hands the message to the reporter and the log (UTF-8 and "\n"), then throws kvnExImportDwg.
 [[noreturn]] void raiseResourceError(const QString& message, const kvnResourceReporter* reporter,
                                      QDataStream* log);

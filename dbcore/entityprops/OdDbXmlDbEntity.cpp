@@ -1,4 +1,5 @@
 #include "OdDbXmlDbEntity.h"
+#include "kvnPropEditRefusal.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -26,14 +27,7 @@ OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text));
 
 OdString boolText(bool b) { return b ? OdString(OD_T("true")) : OdString(OD_T("false")); }
 
-// Refusals go to the console and the log, so the user sees why nothing changed.
-bool refuse(const QString& text)
-{
-  qWarning("%s", qPrintable(text));
-  if (IkvnConsole* console = kvnFindService<IkvnConsole>())
-    console->putMessage(text);
-  return false;
-}
+bool refuse(const QString& text) { return kvnRefusePropertyEdit(text); }
 
 OdDbEntityPtr describedEntity(const OdPropBase& source, OdDb::OpenMode mode)
 {

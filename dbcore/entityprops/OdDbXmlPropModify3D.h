@@ -1,16 +1,32 @@
 #ifndef OD_DB_XML_PROP_MODIFY3D_H
 #define OD_DB_XML_PROP_MODIFY3D_H
-
-// The 3D-modification page that modules add to the sources of their placed
-// objects. It shows nothing yet: its rows come with the editing helpers.
+// The "Modify 3D" page of placed objects: a pivot among fifteen points of
+// the object's box, the box's sizes (typed to scale the object along one
+// axis or uniformly) and rotations about the world axes through the pivot.
+// The pivot and the uniform switch are one setting for every object.
 #include "OdPropBase.h"
+
+#include "OdGeExtents3d.h"
 
 class OdDbXmlPropModify3D : public OdPropBase
 {
 public:
   static OdPropBasePtr createObject();
 
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& images) const override;
   bool getPropertyValues(OdPropContext& root) const override;
+
+  // The pivot's name (translated) and its point on a box; empty and the
+  // origin for a type outside 0 to 14.
+  static OdString pivotName(int type);
+  static OdGePoint3d pivotPoint(int type, const OdGeExtents3d& box);
+  static int pivotType() { return s_pivotType; }
+  static bool uniformScaling() { return s_uniformScaling; }
+
+private:
+  static int s_pivotType;
+  static bool s_uniformScaling;
 };
 
 #endif

@@ -6,11 +6,33 @@ target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnModify3DPropertiesExtensi
   ${entityprops_dir}/kvnModify3DPropertiesExtension.cpp)
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnHatchPropHelpers.h ${entityprops_dir}/kvnHatchPropHelpers.cpp)
 target_include_directories(kvnDbCore PUBLIC ${entityprops_dir})
-target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnEntityMeasures.h ${entityprops_dir}/kvnEntityMeasures.cpp)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnEntityMeasures.h ${entityprops_dir}/kvnCurveSegments.h
+  ${entityprops_dir}/kvnCurveSegments.cpp)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnPropEditRefusal.h ${entityprops_dir}/kvnPropEditRefusal.cpp)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropHatch.h ${entityprops_dir}/OdDbXmlPropHatch.cpp)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropLight.h ${entityprops_dir}/OdDbXmlPropLight.cpp)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbLightGripPointsPE.h ${entityprops_dir}/OdDbLightGripPointsPE.cpp)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropLightsContainer.h
+  ${entityprops_dir}/OdDbXmlPropLightsContainer.cpp)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/overrules/kvnDrawOverrules.h
+  ${entityprops_dir}/overrules/kvnDrawOverrules.cpp)
+target_include_directories(kvnDbCore PUBLIC ${entityprops_dir}/overrules)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropsRasterImage.h ${entityprops_dir}/OdDbXmlPropsRasterImage.cpp)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnModify3DPropertiesExtension.h
+  ${entityprops_dir}/kvnModify3DPropertiesExtension.cpp ${entityprops_dir}/kvnDbAssignedMaterialEditor.h
+  ${entityprops_dir}/kvnPropSourceRegistration.h)
 
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnEntityPropsTests GUI SOURCES ${entityprops_dir}/tests/OdDbXmlDbEntityTests.cpp
     ${entityprops_dir}/tests/kvnHatchPropHelpersTests.cpp
+    ${entityprops_dir}/tests/kvnPropPageTesting.h ${entityprops_dir}/tests/OdDbXmlPropHatchTests.cpp
+    ${entityprops_dir}/tests/OdDbXmlPropLightTests.cpp
+    ${entityprops_dir}/tests/kvnCurveSegmentsTests.cpp
+    ${entityprops_dir}/tests/OdDbXmlPropLightsContainerTests.cpp
+    ${entityprops_dir}/tests/OdDbXmlPropModify3DTests.cpp
+    ${entityprops_dir}/tests/OdDbXmlPropsRasterImageTests.cpp
+    ${entityprops_dir}/overrules/tests/kvnDrawOverrulesTests.cpp
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
   if(TARGET kvnEntityPropsTests)
@@ -35,5 +57,15 @@ if(KVN_BUILD_TESTS)
     LIBS kvnTestApplicationMain kvnModuleTesting kvnDbCore)
   if(TARGET kvnFileFilterModelsTests)
     add_dependencies(kvnFileFilterModelsTests kvnDbCore)
+  endif()
+endif()
+
+if(KVN_BUILD_TESTS)
+  # Light grips in the document view of the view system's stand-in.
+  kvn_add_test(kvnLightGripsTests GUI SOURCES ${entityprops_dir}/tests/OdDbLightGripPointsPETests.cpp
+    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
+  if(TARGET kvnLightGripsTests)
+    target_include_directories(kvnLightGripsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+    add_dependencies(kvnLightGripsTests kvnViewSystem)
   endif()
 endif()

@@ -257,7 +257,31 @@ void hatchPatternIcons(int, const OdStringArray& names, OdStringArray& icons)
 
 OdString patternIconName(const OdString& name) { return od(iconOf(name.toQString())); }
 
-void normalizeHatch(OdDbHatchPtr hatch)
+void setHatchPattern(OdDbHatch* hatch, OdDbDatabase* database, int patternType, const OdString& name)
+{
+  if (!database)
+  {
+    hatch->setPattern(OdDbHatch::HatchPatternType(patternType), name);
+    return;
+  }
+  OdHatchPattern pattern;
+  if (patternType == OdDbHatch::kUserDefined)
+  {
+    hatch->setPattern(OdDbHatch::kUserDefined, name);
+    return;
+  }
+  if (OdHatchPatternManager* manager = managerOf(database))
+  {
+    const OdDbHatch::HatchPatternType type = OdDbHatch::HatchPatternType(patternType);
+    if (manager->retrievePattern(type, name, database->getMEASUREMENT(), pattern) != eOk)
+      manager->retrievePattern(type, name, OdDb::kEnglish, pattern);
+  }
+  hatch->setPattern(OdDbHatch::HatchPatternType(patternType), name, pattern);
+}
+
+void normalizeHatch(OdDbHatchPtr hatch) { normalizeHatch(hatch, hatch.isNull() ? nullptr : hatch->database()); }
+
+void normalizeHatch(OdDbHatchPtr hatch, OdDbDatabase* database)
 {
   if (hatch.isNull())
     return;
@@ -295,7 +319,7 @@ void normalizeHatch(OdDbHatchPtr hatch)
   }
   if (hatch->hatchObjectType() != OdDbHatch::kHatchObject)
     return;
-  OdDbDatabasePtr db(hatch->database());
+  OdDbDatabasePtr db(database);
   if (!managerOf(db.get()))
     return;
   const OdStringArray names = hatchPatternNames(db, hatch->patternType());
@@ -305,8 +329,8 @@ void normalizeHatch(OdDbHatchPtr hatch)
   forWrite();
   switch (hatch->patternType())
   {
-  case OdDbHatch::kCustomDefined: hatch->setPattern(OdDbHatch::kCustomDefined, OD_T("CM_TRIANGLES")); break;
-  case OdDbHatch::kUserDefined: hatch->setPattern(OdDbHatch::kUserDefined, OD_T("_USER")); break;
-  default: hatch->setPattern(hatch->patternType(), names.isEmpty() ? OdString() : names.first()); break;
+  case OdDbHatch::kCustomDefined: setHatchPattern(hatch, database, OdDbHatch::kCustomDefined, OD_T("CM_TRIANGLES")); break;
+  case OdDbHatch::kUserDefined: setHatchPattern(hatch, database, OdDbHatch::kUserDefined, OD_T("_USER")); break;
+  default: setHatchPattern(hatch, database, hatch->patternType(), names.isEmpty() ? OdString() : names.first()); break;
   }
 }

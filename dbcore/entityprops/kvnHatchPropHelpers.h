@@ -29,6 +29,11 @@ OdStringArray hatchPatternNames(OdDbDatabasePtr database, int patternType);
 // Appends the picture of each name that has one; names without a picture add nothing.
 void hatchPatternIcons(int patternType, const OdStringArray& names, OdStringArray& icons);
 void normalizeHatch(OdDbHatchPtr hatch);
+// The same for a hatch outside its drawing (an edited copy): names and
+// pattern lines come from the drawing given.
+void normalizeHatch(OdDbHatchPtr hatch, OdDbDatabase* database);
+// The pattern of that name as the drawing's manager and measurement define it.
+void setHatchPattern(OdDbHatch* hatch, OdDbDatabase* database, int patternType, const OdString& name);
 
 // The names the area-shape sources use for the same helpers.
 inline OdString hatchStyleToText(int value) { return hatchStyleName(value); }

@@ -1,21 +1,24 @@
 #include "kvnModify3DPropertiesExtension.h"
 
+#include "OdDbXmlPropLightsContainer.h"
+#include "OdDbXmlPropModify3D.h"
 #include "OdDbXmlPropPolyMesh.h"
-
-#include "OdPropServices.h"
+#include "kvnPropSourceRegistration.h"
 
 void kvnModify3DPropertiesExtension::registerPropertyProviders()
 {
-  if (OdPropServices* services = getPropServices())
-  {
-    services->registerSourceFactory(OD_T("kvnDbPolyMesh"), &OdDbXmlPropPolyMesh::create, -1);
-  }
+  kvnRegisterSourceFactory({OD_T("OdDbBlockReference"), OD_T("AcDbBlockReference")},
+                           &OdDbXmlPropLightsContainer::createObject, 0);
+  kvnRegisterSourceFactory({OD_T("OdDbBlockReference"), OD_T("AcDbBlockReference"), OD_T("kvnDbFbxSceneWrapper")},
+                           &OdDbXmlPropModify3D::createObject, -1);
+  kvnRegisterSourceFactory({OD_T("kvnDbPolyMesh")}, &OdDbXmlPropPolyMesh::create, -1);
 }
 
 void kvnModify3DPropertiesExtension::unregisterPropertyProviders()
 {
-  if (OdPropServices* services = getPropServices())
-  {
-    services->unregisterSourceFactory(OD_T("kvnDbPolyMesh"), &OdDbXmlPropPolyMesh::create);
-  }
+  kvnUnregisterSourceFactory({OD_T("kvnDbPolyMesh")}, &OdDbXmlPropPolyMesh::create);
+  kvnUnregisterSourceFactory({OD_T("OdDbBlockReference"), OD_T("AcDbBlockReference"), OD_T("kvnDbFbxSceneWrapper")},
+                             &OdDbXmlPropModify3D::createObject);
+  kvnUnregisterSourceFactory({OD_T("OdDbBlockReference"), OD_T("AcDbBlockReference")},
+                             &OdDbXmlPropLightsContainer::createObject);
 }

@@ -9,7 +9,12 @@
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdDbXmlDbEntity.h"
+#include "OdDbLightGripPointsPE.h"
+#include "OdDbXmlPropHatch.h"
+#include "kvnDrawOverrules.h"
+#include "OdDbXmlPropsRasterImage.h"
 #include "kvnModify3DPropertiesExtension.h"
+#include "OdDbXmlPropLight.h"
 #include "kvnDbFbxImport.h"
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbPolyMesh.h"
@@ -176,13 +181,15 @@ void unregisterXBlockSource(kvnDbCoreModule&)
   kvnProxyModelClasses::unregisterClass(&xBlockDefFilterProxyModel::staticMetaObject);
   kvnOdDbXBlocksManager::unregisterPropertiesSourceProvider();
 }
-// The light page itself comes with the lights; its profile filter is here already.
+// The light page with the profile filter its file row names.
 void registerLightSource(kvnDbCoreModule&)
 {
   kvnProxyModelClasses::registerClass(&IESFilesFilterProxyModel::staticMetaObject);
+  kvnOdDbLightStaticEx::registerLightPropertiesSource();
 }
 void unregisterLightSource(kvnDbCoreModule&)
 {
+  kvnOdDbLightStaticEx::unregisterLightPropertiesSource();
   kvnProxyModelClasses::unregisterClass(&IESFilesFilterProxyModel::staticMetaObject);
 }
 
@@ -220,6 +227,10 @@ void unregisterBillboardAndPlaneClasses(kvnDbCoreModule&)
   kvnDbBillboardMapper::rxUninit();
   kvnDbBillboard::rxUninit();
 }
+void registerRasterSource(kvnDbCoreModule&) { OdDbXmlPropsRasterImage::registerRasterImagePropertiesSource(); }
+void unregisterRasterSource(kvnDbCoreModule&) { OdDbXmlPropsRasterImage::unregisterRasterImagePropertiesSource(); }
+void registerHatchSource(kvnDbCoreModule&) { ExDbHatchProperties::registerEntityPropertiesSource(); }
+void unregisterHatchSource(kvnDbCoreModule&) { ExDbHatchProperties::unregisterEntityPropertiesSource(); }
 
 void registerSplineSource(kvnDbCoreModule&) { kvnRegisterSplinePropertiesSource(); }
 void unregisterSplineSource(kvnDbCoreModule&) { kvnUnregisterSplinePropertiesSource(); }
@@ -256,6 +267,8 @@ void unregisterCurveEntities(kvnDbCoreModule&)
   kvnDbOcInteropCurve::rxUninit();
 }
 
+void attachLightGrips(kvnDbCoreModule&) { OdDbLightGripPointsPE::attach(); }
+void detachLightGrips(kvnDbCoreModule&) { OdDbLightGripPointsPE::detach(); }
 void attachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::attach(); }
 void detachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::detach(); }
 
@@ -311,6 +324,11 @@ void unregisterDragTracker(kvnDbCoreModule&)
     kvnDragTracker::rxUninit();
 }
 
+void installRasterOverrule(kvnDbCoreModule&) { kvnRasterImageDrawOverrule::install(); }
+void removeRasterOverrule(kvnDbCoreModule&) { kvnRasterImageDrawOverrule::remove(); }
+void installPolylineOverrule(kvnDbCoreModule&) { kvnPolylineDrawOverrule::install(); }
+void removePolylineOverrule(kvnDbCoreModule&) { kvnPolylineDrawOverrule::remove(); }
+
 void switchOverrulingOn(kvnDbCoreModule&)
 {
   OdRxOverrule::setIsOverruling(true);
@@ -353,7 +371,7 @@ void removeCommands(kvnDbCoreModule& module)
 const std::vector<kvnDbCoreStep> g_steps = {
   {"entity class check", &checkEntityClass, nullptr},
   {"OdDbSpline grip points extension", &attachSplineGrips, &detachSplineGrips},
-  {"OdDbLight grip points extension", nullptr, nullptr},
+  {"OdDbLight grip points extension", &attachLightGrips, &detachLightGrips},
   {"OdDbCurve curve extension", &attachCurvePE, &detachCurvePE},
   {"prerequisite TD_Db.dll", &lockModule<dbModuleName>, &releaseModule<dbModuleName>},
   {"prerequisite DbConstraints", &lockModule<constraintsModuleName>, &releaseModule<constraintsModuleName>},
@@ -373,7 +391,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", &registerCurveEntities, &unregisterCurveEntities},
   {"kvnDragTracker class", &registerDragTracker, &unregisterDragTracker},
   {"3D, text, multiline text and entity property providers", &registerEntityProviders, &unregisterEntityProviders},
-  {"raster-image property source", nullptr, nullptr},
+  {"raster-image property source", &registerRasterSource, &unregisterRasterSource},
   {"kvnDb2DShape and kvnDb2DRect classes, rectangle property source", &registerRectangle, &unregisterRectangle},
   {"kvnDbPolyShapeBase class", &registerClass<kvnDbPolyShapeBase>, &unregisterClass<kvnDbPolyShapeBase>},
   {"kvnDbLawn class and property sources", &registerLawn, &unregisterLawn},
@@ -382,7 +400,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
    &unregisterBillboardAndPlaneClasses},
   {"light property source", &registerLightSource, &unregisterLightSource},
   {"spawner property source", nullptr, nullptr},
-  {"hatch property source", nullptr, nullptr},
+  {"hatch property source", &registerHatchSource, &unregisterHatchSource},
   {"kvnDbPolyMesh class", &registerPolyMesh, &unregisterPolyMesh},
   {"kvnOcShell class", &registerOcShell, &unregisterOcShell},
   {"point-on-curve spline adapter", &addSplineAdapter, &removeSplineAdapter},
@@ -394,8 +412,8 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"kvnDbCameraViewPlaceholder and kvnDbTextRTF classes", &registerClass<kvnDbCameraViewPlaceholder>,
    &unregisterClass<kvnDbCameraViewPlaceholder>},
   {"overruling switched on", &switchOverrulingOn, nullptr},
-  {"raster-image draw overrule", nullptr, nullptr},
-  {"polyline draw overrule", nullptr, nullptr},
+  {"raster-image draw overrule", &installRasterOverrule, &removeRasterOverrule},
+  {"polyline draw overrule", &installPolylineOverrule, &removePolylineOverrule},
   {"IFC-proxy property-source factory", nullptr, nullptr},
   {"commands", &addCommands, &removeCommands},
 };

@@ -1099,7 +1099,7 @@ bool OdDbHatch::subWorldDraw(OdGiWorldDraw* pWd) const
     PatternFamily f;
     double bx = 0.0, by = 0.0, ox = 0.0, oy = 0.0;
     getPatternDefinitionAt(i, f.angle, bx, by, ox, oy, f.dashes);
-    f.base.set(bx, by);
+    f.base.set(bx + m_origin.x, by + m_origin.y);
     f.offset.set(ox, oy);
     families.push_back(f);
   }

@@ -120,7 +120,12 @@ OdGeMatrix3d rdMatrix(OdDbDwgFiler* pFiler)
 
 bool rdVersion(OdDbDwgFiler* pFiler, OdInt16 maxVersion, const OdChar* className)
 {
-  const OdInt16 version = pFiler->rdInt16();
+  OdInt16 version = 0;
+  return rdVersion(pFiler, maxVersion, className, version);
+}
+bool rdVersion(OdDbDwgFiler* pFiler, OdInt16 maxVersion, const OdChar* className, OdInt16& version)
+{
+  version = pFiler->rdInt16();
   if (pFiler->filerStatus() != eOk)
     return false;
   if (version < 1 || version > maxVersion)

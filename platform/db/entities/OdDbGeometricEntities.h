@@ -43,6 +43,8 @@ void wrMatrix(OdDbDwgFiler* pFiler, const OdGeMatrix3d& m);
 OdGeMatrix3d rdMatrix(OdDbDwgFiler* pFiler);
 // Every class files a version word before its own fields; a newer one is refused.
 bool rdVersion(OdDbDwgFiler* pFiler, OdInt16 maxVersion, const OdChar* className);
+// The same, keeping the version read for the fields that came later.
+bool rdVersion(OdDbDwgFiler* pFiler, OdInt16 maxVersion, const OdChar* className, OdInt16& version);
 // eOk, or the filer's error.
 inline OdResult status(OdDbDwgFiler* pFiler) { return pFiler->filerStatus(); }
 // Reads one subclass section: checks its marker, then hands each item's

@@ -20,7 +20,8 @@ ODDB_DEFINE_STANDARD_CLASS(OdDbHatch, OdDbEntity, "HATCH");
 
 namespace
 {
-const OdInt16 kHatchVersion = 1;
+// 2: the pattern origin after the seed points.
+const OdInt16 kHatchVersion = 2;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
 
@@ -688,6 +689,9 @@ const OdGePoint2d& OdDbHatch::getSeedPointAt(unsigned int index) const
 }
 
 void OdDbHatch::appendSeedPoint(const OdGePoint2d& point) { assertWriteEnabled(); m_seeds.append(point); }
+OdGePoint2d OdDbHatch::originPoint() const { assertReadEnabled(); return m_origin; }
+void OdDbHatch::setOriginPoint(const OdGePoint2d& origin) { assertWriteEnabled(); m_origin = origin; }
+void OdDbHatch::regeneratePattern(bool) { assertWriteEnabled(); }
 
 OdResult OdDbHatch::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
@@ -835,6 +839,7 @@ OdResult OdDbHatch::subTransformBy(const OdGeMatrix3d& xform)
   }
   for (OdGePoint2d& p : m_seeds)
     p = map(p);
+  m_origin = map(m_origin);
   m_elevation = (m * OdGePoint3d(0, 0, m_elevation)).z;
   m_normal = newNormal;
   if (uniform)
@@ -970,6 +975,7 @@ void OdDbHatch::dwgOutFields(OdDbDwgFiler* pFiler) const
   }
   m_background.dwgOut(pFiler);
   wrPoint2dArray(pFiler, m_seeds);
+  pFiler->wrPoint2d(m_origin);
   pFiler->wrInt32(OdInt32(m_loops.size()));
   for (const Loop& loop : m_loops)
   {
@@ -993,7 +999,8 @@ OdResult OdDbHatch::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbEntity::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  if (!rdVersion(pFiler, kHatchVersion, OD_T("OdDbHatch")))
+  OdInt16 version = 0;
+  if (!rdVersion(pFiler, kHatchVersion, OD_T("OdDbHatch"), version))
     return status(pFiler);
   m_style = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kNormal, kIgnore, L"the hatch style"));
   m_objectType = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kHatchObject, kGradientObject, L"the hatch object type"));
@@ -1039,7 +1046,10 @@ OdResult OdDbHatch::dwgInFields(OdDbDwgFiler* pFiler)
     m_gradientValues.append(pFiler->rdDouble());
   }
   m_background.dwgIn(pFiler);
-  if (!rdPoint2dArray(pFiler, m_seeds) || !rdCount(pFiler, n))
+  if (!rdPoint2dArray(pFiler, m_seeds))
+    return status(pFiler);
+  m_origin = version >= 2 ? pFiler->rdPoint2d() : OdGePoint2d();
+  if (!rdCount(pFiler, n))
     return status(pFiler);
   m_loops.clear();
   for (OdInt32 i = 0; i < n; ++i)

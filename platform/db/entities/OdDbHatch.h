@@ -188,6 +188,11 @@ public:
   int numSeedPoints() const;
   const OdGePoint2d& getSeedPointAt(unsigned int index) const;
   void appendSeedPoint(const OdGePoint2d& point);
+  // The point the pattern lines start from, in the hatch's plane.
+  OdGePoint2d originPoint() const;
+  void setOriginPoint(const OdGePoint2d& origin);
+  // Pattern lines are laid out when drawn, so this only marks the hatch changed.
+  void regeneratePattern(bool forceRegen = true);
 
   bool isPlanar() const override { return true; }
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
@@ -240,6 +245,7 @@ private:
   OdGeDoubleArray m_gradientValues;
   OdCmColor m_background;
   OdGePoint2dArray m_seeds;
+  OdGePoint2d m_origin;
 };
 
 // Hatch patterns by type and measurement. Built in: "SOLID", "ANSI31",

@@ -60,7 +60,7 @@ OdDbLight::LightType OdDbLight::lightType() const { assertReadEnabled(); return 
 
 void OdDbLight::setLightType(LightType type)
 {
-  if (type < kDistantLight || type > kWebLight)
+  if (type < kDistantLight || type > kAmbientLight)
     throw OdError(eInvalidInput, OD_T("Unknown light type"));
   assertWriteEnabled();
   m_type = OdInt16(type);
@@ -297,7 +297,7 @@ OdResult OdDbLight::dwgInFields(OdDbDwgFiler* pFiler)
   m_name = pFiler->rdString();
   m_on = pFiler->rdBool();
   m_plottable = pFiler->rdBool();
-  m_type = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kDistantLight, kWebLight, L"the light type"));
+  m_type = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kDistantLight, kAmbientLight, L"the light type"));
   m_intensity = pFiler->rdDouble();
   m_color.dwgIn(pFiler);
   m_position = pFiler->rdPoint3d();
@@ -327,7 +327,7 @@ OdResult OdDbLight::dwgInFields(OdDbDwgFiler* pFiler)
   m_useLimits = pFiler->rdBool();
   m_startLimit = pFiler->rdDouble();
   m_endLimit = pFiler->rdDouble();
-  if (status(pFiler) == eOk && (m_type < kDistantLight || m_type > kWebLight || m_lampColorPreset < 0 ||
+  if (status(pFiler) == eOk && (m_type < kDistantLight || m_type > kAmbientLight || m_lampColorPreset < 0 ||
                                 m_lampColorPreset > kCustom))
     pFiler->setError(eInvalidDrawing, OD_T("Invalid light record"));
   return status(pFiler);
@@ -394,7 +394,7 @@ OdResult OdDbLight::dxfInFields(OdDbDxfFiler* pFiler)
   });
   if (res != eOk)
     return res;
-  if (type < kDistantLight || type > kWebLight || atten < kAttenNone || atten > kAttenInverseSquare ||
+  if (type < kDistantLight || type > kAmbientLight || atten < kAttenNone || atten > kAttenInverseSquare ||
       intensity < 0.0 || fall < hot || end < start)
     return eInvalidInput;
   m_name = name;

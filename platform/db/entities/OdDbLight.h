@@ -52,7 +52,9 @@ public:
     kDistantLight = 0,
     kPointLight = 1,
     kSpotLight = 2,
-    kWebLight = 3
+    kWebLight = 3,
+    // Light from no place, lighting every face alike.
+    kAmbientLight = 4
   };
   enum LampColorType
   {

@@ -250,3 +250,51 @@ TEST_F(EnumFilingTest, AnEnumerationWithADefaultReadsOutOfRangeAsTheDefault)
   oddbSetDimStyleOverrideInt16(pDim, 371, OdDb::kLnWt050);
   EXPECT_EQ(pDim->dimlwd(), OdDb::kLnWt050);
 }
+
+// A hatch filed before it kept its pattern origin (record version 1) reads
+// with the origin at the pattern's own zero.
+TEST_F(EnumFilingTest, AHatchOfTheFirstRecordVersionReadsWithoutItsOrigin)
+{
+  OdDbHatchPtr pattern = OdDbHatch::createObject();
+  OdSmartPtr<OdDbTaggedFiler> pOut = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  pattern->OdDbEntity::dwgOutFields(pOut);
+  pOut->wrInt16(1);
+  pOut->wrInt16(OdDbHatch::kOuter);
+  pOut->wrInt16(OdDbHatch::kHatchObject);
+  pOut->wrBool(true);
+  pOut->wrDouble(2.5);
+  pOut->wrExtrusion(OdGeVector3d::kZAxis);
+  pOut->wrInt16(OdDbHatch::kUserDefined);
+  pOut->wrString(OD_T("_USER"));
+  pOut->wrDouble(0.5);
+  pOut->wrDouble(1.0);
+  pOut->wrDouble(2.0);
+  pOut->wrBool(false);
+  pOut->wrInt32(0);
+  pOut->wrInt16(OdDbHatch::kPreDefinedGradient);
+  pOut->wrString(OdString());
+  pOut->wrDouble(0.0);
+  pOut->wrDouble(0.0);
+  pOut->wrBool(false);
+  pOut->wrDouble(0.0);
+  pOut->wrInt32(0);
+  OdCmColor().dwgOut(pOut);
+  OdDbEntityFiling::wrPoint2dArray(pOut, OdGePoint2dArray());
+  pOut->wrInt32(0);
+  const std::vector<OdUInt8> bytes = pOut->takeData();
+
+  OdDbHatchPtr read = OdDbHatch::createObject();
+  read->setOriginPoint(OdGePoint2d(7, 7));
+  std::string message;
+  ASSERT_EQ(readInto(read, bytes, &message), eOk) << message;
+  EXPECT_EQ(read->originPoint(), OdGePoint2d());
+  EXPECT_EQ(read->hatchStyle(), OdDbHatch::kOuter);
+  EXPECT_DOUBLE_EQ(read->elevation(), 2.5);
+  EXPECT_EQ(read->patternName(), OdString(OD_T("_USER")));
+
+  // The current version keeps it.
+  read->setOriginPoint(OdGePoint2d(3, 4));
+  OdDbHatchPtr again = OdDbHatch::createObject();
+  ASSERT_EQ(readInto(again, filed(read), &message), eOk) << message;
+  EXPECT_EQ(again->originPoint(), OdGePoint2d(3, 4));
+}

@@ -532,6 +532,7 @@ std::vector<EntityCase> entityCases()
                      const double values[2] = {0.0, 1.0};
                      p->setGradientColors(2, colors, values);
                      p->setAssociative(true);
+                     p->setOriginPoint(OdGePoint2d(0.5, 0.25));
                      return static_cast<GeometricEntitiesTableTest&>(t).append(p);
                    },
                    [](OdDbObject* p) { OdDbHatch::cast(p)->removeLoopAt(1); },
@@ -540,6 +541,7 @@ std::vector<EntityCase> entityCases()
                      EXPECT_EQ(h->numLoops(), 3);
                      EXPECT_EQ(h->patternName(), OdString(OD_T("ANSI31")));
                      EXPECT_EQ(h->numPatternDefinitions(), 1);
+                     EXPECT_EQ(h->originPoint(), OdGePoint2d(0.5, 0.25));
                      OdInt32 type = 0;
                      OdDbHatchEdgeArray edges;
                      h->getLoopAt(2, type, edges);

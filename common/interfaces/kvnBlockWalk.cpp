@@ -1,0 +1,44 @@
+#include "kvnBlockWalk.h"
+
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbXRefMan.h"
+
+namespace {
+
+void walk(const OdDbObjectId& blockId, const kvnBlockEntityVisitor& visit,
+          bool nested, const OdGeMatrix3d& transform, int depth, bool& stop)
+{
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject(OdDb::kForRead));
+  if (block.isNull())
+    return;
+  // An attached drawing shows its model space.
+  if (block->isFromExternalReference())
+  {
+    if (OdDbDatabase* xref = OdDbXRefMan::xrefDatabase(block))
+      if (depth < kvnBlockWalkDepthLimit)
+        walk(xref->getModelSpaceId(), visit, nested, transform, depth + 1, stop);
+    return;
+  }
+  for (OdDbObjectIteratorPtr it = block->newIterator(); !stop && !it->done(); it->step())
+  {
+    OdDbEntityPtr entity = it->entity(OdDb::kForRead);
+    if (entity.isNull() || entity->isErased())
+      continue;
+    visit(entity, transform, stop);
+    if (stop || !nested || depth >= kvnBlockWalkDepthLimit || !entity->isKindOf(OdDbBlockReference::desc()))
+      continue;
+    const OdDbBlockReference* reference = static_cast<const OdDbBlockReference*>(entity.get());
+    walk(reference->blockTableRecord(), visit, nested, transform * reference->blockTransform(), depth + 1, stop);
+  }
+}
+
+} // namespace
+
+void kvnForEachEntityInBlock(const OdDbObjectId& blockId,
+                             const kvnBlockEntityVisitor& visit, bool nested)
+{
+  bool stop = false;
+  walk(blockId, visit, nested, OdGeMatrix3d(), 0, stop);
+}

@@ -1,0 +1,22 @@
+#ifndef KVN_BLOCK_WALK_H
+#define KVN_BLOCK_WALK_H
+// A walk over a block's entities as the application offers it to modules.
+#include "OdDbEntity.h"
+#include "OdDbObjectId.h"
+#include "OdGeMatrix3d.h"
+
+#include <functional>
+
+// Nesting deeper than this is not followed.
+constexpr int kvnBlockWalkDepthLimit = 64;
+
+using kvnBlockEntityVisitor = std::function<void(OdDbEntity* entity, const OdGeMatrix3d& transform, bool& stop)>;
+
+// Visits the block's entities that are not erased, from the start, with the
+// transform of the references above them (identity at the top); with nested,
+// a block reference's block right after the reference; an attached drawing's
+// block walks that drawing's model space. A visitor that sets
+// stop ends the walk at every level. Nothing for an id of another object.
+void kvnForEachEntityInBlock(const OdDbObjectId& blockId, const kvnBlockEntityVisitor& visit, bool nested);
+
+#endif

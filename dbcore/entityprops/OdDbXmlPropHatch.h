@@ -1,0 +1,26 @@
+#ifndef OD_DB_XML_PROP_HATCH_H
+#define OD_DB_XML_PROP_HATCH_H
+// The hatch page: area and placement, style and type, the pattern or the
+// gradient with its colours, and the background colour. An edit is made on a
+// normalised copy that takes the hatch's place only when it is complete.
+#include "OdPropBase.h"
+
+class OdDbXmlPropHatch : public OdPropBase
+{
+public:
+  static OdPropBasePtr createObject();
+
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+  bool getPropertyValues(OdPropContext& root) const override;
+};
+
+// Registers the hatch page for "OdDbHatch" and "AcDbHatch", and removes it.
+class ExDbHatchProperties
+{
+public:
+  static void registerEntityPropertiesSource();
+  static void unregisterEntityPropertiesSource();
+};
+
+#endif

@@ -1,0 +1,12 @@
+#include "kvnPropEditRefusal.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+
+bool kvnRefusePropertyEdit(const QString& text)
+{
+  qWarning("%s", qPrintable(text));
+  if (IkvnConsole* console = kvnFindService<IkvnConsole>())
+    console->putMessage(text);
+  return false;
+}

@@ -1,0 +1,42 @@
+#ifndef KVN_PROP_PAGE_TESTING_H
+#define KVN_PROP_PAGE_TESTING_H
+// A source's description read as a document, and its elements by name.
+#include "OdPropBase.h"
+
+#include <QDomDocument>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+inline QDomDocument describedPage(OdPropBase* source)
+{
+  OdString xml;
+  EXPECT_TRUE(source && source->getPropertyValuesXml(xml));
+  QDomDocument doc;
+  EXPECT_TRUE(doc.setContent(wrapDescription(xml).toQString())) << xml.toQString().toStdString();
+  return doc;
+}
+
+inline QDomElement findProperty(const QDomDocument& doc, const QString& name)
+{
+  const QDomNodeList all = doc.elementsByTagName(QStringLiteral("Property"));
+  for (int i = 0; i < all.size(); ++i)
+    if (all.at(i).toElement().attribute(QStringLiteral("Name")) == name)
+      return all.at(i).toElement();
+  return QDomElement();
+}
+
+// The names of the elements that are no categories, in order.
+inline QStringList propertyNames(const QDomDocument& doc)
+{
+  QStringList out;
+  const QDomNodeList all = doc.elementsByTagName(QStringLiteral("Property"));
+  for (int i = 0; i < all.size(); ++i)
+  {
+    const QDomElement e = all.at(i).toElement();
+    if (e.attribute(QStringLiteral("Type")) != QStringLiteral("category"))
+      out << e.attribute(QStringLiteral("Name"));
+  }
+  return out;
+}
+
+#endif
