@@ -16,7 +16,9 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+class OdRxObject;
 class QActionGroup;
+class QMimeData;
 class QWebEngineView;
 class QDockWidget;
 class QMdiArea;
@@ -109,6 +111,16 @@ public:
   kvnWebBrowser* helpBrowser() const { return m_helpBrowser.data(); }
   // The title a page shows: tr("Web Browser") for a non-empty title, else none.
   static QString pageTitle(const QString& title);
+  // Drops: the drawing file extensions (lower case, no dot); the other CAD
+  // program's clipboard formats for a drawing database (into bytes, the last
+  // found, and into target, every one found); the local files of the drop
+  // that something opens, in order.
+  static bool isDrawingExtension(const QString& extension);
+  static bool findCadClipboardData(const QMimeData* mime, OdRxObject* database, QByteArray* bytes,
+                                   QMimeData* target);
+  static QStringList droppedFiles(const QMimeData* mime);
+  bool pendingCadDrop() const { return m_pendingCadDrop; }
+
   // Shows a page (a resource, a local file or a web address): 0 in the help
   // dock, 1 in a modal dialog, 2 in a docked browser of its own, 3 in the
   // system's browser. False for an empty or invalid address, a missing file
@@ -160,6 +172,8 @@ protected:
   void closeEvent(QCloseEvent* event) override;
   // A visible backstage is raised above the window's other children after the resize.
   void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   void createShortcuts();
@@ -197,6 +211,8 @@ private:
   QAction* m_customizeAction = nullptr;
   bool m_backstageShown = false;
   bool m_resizing = false;
+  // A drag with CAD data entered; its data waits on the clipboard.
+  bool m_pendingCadDrop = false;
   // Set at every show and hide; a backstage never shown was never "recently hidden".
   QDateTime m_backstageTime;
   bool m_setUp = false;

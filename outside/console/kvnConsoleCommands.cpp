@@ -350,7 +350,7 @@ struct Commands
   void dropgeom(OdEdCommandContext* ctx)
   {
     const OdGePoint3d point = ctx->userIO()->getPoint(OD_T("Drop point:"));
-    console->output(QStringLiteral("dropgeom: the dropped geometry would be placed at %1,%2,%3.")
+    console->output(QStringLiteral("dropgeom: pasting geometry from another program is not supported (at %1,%2,%3).")
                       .arg(point.x)
                       .arg(point.y)
                       .arg(point.z));

@@ -25,6 +25,7 @@ public:
 
   Call last;
   int calls = 0;
+  QStringList history;  // every command text, in order
   OdVariant nowResult;
   OdString result;
   OdRxObject* lastSelectionDb = nullptr;
@@ -98,6 +99,7 @@ private:
   void record(Kind kind, const QString& text, bool echo, OdRxObject* db, int timeStep, bool flag)
   {
     last = Call{ kind, text, echo, db, timeStep, flag };
+    history.append(text);
     ++calls;
   }
 };
