@@ -10,6 +10,7 @@
 #include "kvnWebBrowser.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMenu>
 #include <QUrl>
 #include <QDockWidget>
@@ -54,7 +55,16 @@ public:
   bool backstageRecentlyToggled() const { return isBackstageRecentlyHidden(); }
   // The process-wide "a project is open" flag that the backstage keeps.
   static bool& projectOpenFlag() { return kvnBackstageState::projectOpen; }
-  void holdDockForBackstage(QDockWidget* dock, bool visible) { (void)dock; (void)visible; }
+  // A dock or toolbar shown while the backstage covers the window is hidden
+  // again and comes back when the backstage hides.
+  void holdDockForBackstage(QDockWidget* dock, bool visible) { holdForBackstage(dock, visible); }
+  void holdForBackstage(QWidget* widget, bool visible);
+  // The deferred step of showing the backstage: every dock hidden, its
+  // visibility kept first when not kept yet.
+  void hideDocksForBackstage();
+  // The visibility kept for a widget while the backstage shows.
+  bool isParkedForBackstage(QWidget* widget) const { return m_savedVisibility.contains(widget); }
+  bool hasSavedBackstageLayout() const { return !m_savedLayout.isNull(); }
 
   // Set once work has started (a start-up project, later the backstage); never cleared.
   static bool workSessionStarted();
@@ -141,8 +151,8 @@ public slots:
   void showBackStage();
   // Shows the layers dock, made when missing.
   void showLayersWidget();
-  void onToolbarVisibilityChanged(QToolBar* toolbar, bool visible) { (void)toolbar; (void)visible; }
-  void onDockVisibilityChanged(QDockWidget* widget, bool visible) { (void)widget; (void)visible; }
+  void onToolbarVisibilityChanged(QToolBar* toolbar, bool visible);
+  void onDockVisibilityChanged(QDockWidget* widget, bool visible) { holdForBackstage(widget, visible); }
   // Forwards to the console's object of the current drawing.
   void inputAngleAndDistance();
 
@@ -210,6 +220,13 @@ private:
   QAction* m_showAbove = nullptr;
   QAction* m_customizeAction = nullptr;
   bool m_backstageShown = false;
+  // While the backstage shows: the toolbars' and docks' visibility before,
+  // and the window's state.
+  QHash<QWidget*, bool> m_savedVisibility;
+  QByteArray m_savedLayout;
+  // projectOpen as the last hide of the backstage left it.
+  bool m_projectOpenCopy = false;
+  void setBackstageParkedControlsEnabled(bool enabled);
   bool m_resizing = false;
   // A drag with CAD data entered; its data waits on the clipboard.
   bool m_pendingCadDrop = false;
