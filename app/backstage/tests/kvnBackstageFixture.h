@@ -19,6 +19,15 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+  *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
+QT_END_NAMESPACE
 
 // The application properties as a map.
 class kvnFakeAppProps : public QObject, public IkvnAppProps
