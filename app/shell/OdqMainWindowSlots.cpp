@@ -166,9 +166,17 @@ void OdqMainWindow::onHideBackstage()
     return;
   m_backstageShown = false;
   m_backstageTime = QDateTime::currentDateTime();
+  // The layout first: the visibility kept for each widget has the last word.
+  if (!m_savedLayout.isNull())
+  {
+    m_documentArea->show();
+    m_documentArea->setEnabled(true);
+    restoreState(m_savedLayout, 0);
+    m_savedLayout = QByteArray();
+  }
   for (const char* name : {"NavigationSettings", "RenderSettings"})
     if (QDockWidget* dock = findChild<QDockWidget*>(QLatin1String(name)))
-      dock->show();
+      m_savedVisibility.insert(dock, true);
   // Only the widgets still there: one destroyed meanwhile is not in the lists.
   for (QToolBar* toolbar : findChildren<QToolBar*>())
     if (m_savedVisibility.contains(toolbar))
@@ -177,13 +185,6 @@ void OdqMainWindow::onHideBackstage()
     if (m_savedVisibility.contains(dock))
       dock->setVisible(m_savedVisibility.value(dock));
   m_savedVisibility.clear();
-  if (!m_savedLayout.isNull())
-  {
-    m_documentArea->show();
-    m_documentArea->setEnabled(true);
-    restoreState(m_savedLayout, 0);
-    m_savedLayout = QByteArray();
-  }
   setBackstageParkedControlsEnabled(true);
   const bool closing = property("IsClosing").toBool();
   if (!kvnBackstageState::projectOpen && !closing)
