@@ -3,6 +3,7 @@
 // backstage first; the real step follows 250 ms later.
 #include "kvnBackstageView.h"
 #include "kvnNewFileNames.h"
+#include "kvnFilesBrowser.h"
 #include "projectFilesExplorer.h"
 
 #include "IkvnAppProps.h"
@@ -22,12 +23,6 @@
 #include <QTimer>
 
 namespace {
-
-OdDbDatabase* currentDrawing()
-{
-  IkvnConsole* console = getConsole();
-  return console ? OdDbDatabase::cast(console->currentDatabase()).get() : nullptr;
-}
 
 void tell(const QString& title, const QString& text)
 {
@@ -126,7 +121,7 @@ void kvnBackstageView::createNewDocumentInProject()
   props->setValue(OD_T("Options/Files/TemplateSettings/FileNameForQNew"), OdVariant(OdString::fromQString(templateFile)),
                   OdString());
   IkvnProjectManager* projects = getProjectManager();
-  QString folder = projects ? projects->projectPathForKind(1, currentDrawing(), true) : QString();
+  QString folder = projects ? projects->projectPathForKind(1, kvnCurrentDrawing(), true) : QString();
   if (!drawings->currentFolder().isEmpty())
     folder = drawings->currentFolder();
   const QString fileName = name + QStringLiteral(".dwg");

@@ -60,12 +60,6 @@ QPushButton* iconButton(const QString& resource, QStyle::StandardPixmap fallback
   return button;
 }
 
-OdDbDatabase* currentDrawing()
-{
-  IkvnConsole* console = getConsole();
-  return console ? OdDbDatabase::cast(console->currentDatabase()).get() : nullptr;
-}
-
 QString withoutDwg(const QString& name)
 {
   QString bare = name;
@@ -301,7 +295,7 @@ void kvnBackstageView::checkNewDrawingName()
     folder = browser->currentFolder();
   IkvnProjectManager* projects = getProjectManager();
   if (folder.isEmpty() && projects)
-    folder = projects->projectPathForKind(1, currentDrawing(), true);
+    folder = projects->projectPathForKind(1, kvnCurrentDrawing(), true);
   const QString name = withoutDwg(newDrawingNameEdit->text()).trimmed();
   if (name.isEmpty() || folder.isEmpty())
     return;
@@ -489,7 +483,7 @@ void kvnBackstageView::updateCurrentProjectControls()
     if (auto* drawings = qobject_cast<projectFilesExplorer*>(projectDrawingsBrowser))
       folder = drawings->currentFolder();
     if (folder.isEmpty() && projects)
-      folder = projects->projectPathForKind(1, currentDrawing(), true);
+      folder = projects->projectPathForKind(1, kvnCurrentDrawing(), true);
     const QString proposed = QDir::fromNativeSeparators(nextFreeFileName(folder, tr("Drawing") + QStringLiteral("%1.dwg")));
     kvnBackstageState::newDrawingPath =
       QFileInfo(proposed).absolutePath() + QLatin1Char('/') +

@@ -7,6 +7,7 @@
 #include "projectFilesExplorer.h"
 
 #include "IkvnApplication.h"
+#include "OdqFileDialog.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "OdDbDatabase.h"
@@ -25,29 +26,6 @@
 
 namespace {
 
-// File names typed in a browser: plain names only, never a path or a drive.
-class ProjectDirValidator : public QValidator
-{
-public:
-  ProjectDirValidator(const QList<QUrl>& urls, QFileDialog* browser) : QValidator(browser), m_urls(urls), m_browser(browser)
-  {
-  }
-  State validate(QString& text, int& position) const override
-  {
-    (void)position;
-    if (text.isEmpty())
-      return Intermediate;
-    if (text.contains(QLatin1Char(':')) || text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\')) ||
-        text.contains(QLatin1String("..")))
-      return Invalid;
-    return Acceptable;
-  }
-
-private:
-  QList<QUrl> m_urls;
-  QFileDialog* m_browser;
-};
-
 // Every item's picture above its name.
 class customTreeStyleDel : public QStyledItemDelegate
 {
@@ -62,47 +40,17 @@ protected:
   }
 };
 
-QString translated(const QString& text) { return kvnBackstageView::tr(text.toLatin1().constData()); }
+} // namespace
 
-OdDbDatabase* currentDrawing()
+OdDbDatabase* kvnCurrentDrawing()
 {
   IkvnConsole* console = getConsole();
   return console ? OdDbDatabase::cast(console->currentDatabase()).get() : nullptr;
 }
 
-// Save mode: "Name (*.a; *.b)" becomes "Name (*.b;*.a)".
-QString reversedPatterns(const QString& description)
-{
-  const int open = description.indexOf(QLatin1String("(*"));
-  if (!description.contains(QLatin1Char(';')) || open < 1)
-    return description;
-  QString inside = description.mid(open + 1);
-  inside.remove(QLatin1Char(' '));
-  if (inside.lastIndexOf(QLatin1Char(')')) != inside.size() - 1)
-    return description;
-  QStringList patterns = inside.left(inside.size() - 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-  std::reverse(patterns.begin(), patterns.end());
-  return description.left(open + 1) + patterns.join(QLatin1Char(';')) + QLatin1Char(')');
-}
-
-QString extensionKey(const QString& filter)
-{
-  IkvnApplication* app = IkvnApplication::instance();
-  const QString key = app ? app->filterExtensions(filter, QStringLiteral("+")) : QString();
-  return key.isEmpty() ? QStringLiteral("all") : key;
-}
-
-} // namespace
-
 QStringList kvnFilterDescriptions(const QString& filter)
 {
-  QString text = filter.isEmpty() ? kvnBackstageView::tr("All files (*.*)|*.*||") : filter;
-  text.remove(QLatin1String("||"));
-  const QStringList parts = text.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-  QStringList descriptions;
-  for (int i = 0; i < parts.size(); i += 2)
-    descriptions.append(translated(parts.at(i)));
-  return descriptions;
+  return odqFileDialogFilters(0, QString(), filter).nameFilters;
 }
 
 QString kvnRememberedFilter(const QStringList& descriptions)
@@ -122,10 +70,10 @@ QStringList kvnFilesBrowserFolders(int flags, const QString& filter, bool withTe
   const QStringList descriptions = kvnFilterDescriptions(filter);
   if (descriptions.isEmpty())
     return folders;
-  const QString key = extensionKey(kvnRememberedFilter(descriptions));
+  const QString key = odqFileDialogExtensionKey(kvnRememberedFilter(descriptions));
   IkvnApplication* app = IkvnApplication::instance();
   IkvnProjectManager* projects = getProjectManager();
-  OdDbDatabase* pDb = currentDrawing();
+  OdDbDatabase* pDb = kvnCurrentDrawing();
   auto project = [&](int kind) {
     if (projects)
       folders.append(projects->projectPathForKind(kind, pDb, true));
@@ -210,22 +158,10 @@ projectFilesExplorer* kvnBackstageView::createProjectFilesBrowserWidget(int flag
     browser->setFileMode(QFileDialog::ExistingFile);
   browser->setWindowTitle(caption.toQString());
 
-  QString preselected;
-  if (save && defExt.contains(QLatin1Char('|')))
-    preselected = defExt.left(defExt.indexOf(QLatin1Char('|')));
-  QString text = filterIn.isEmpty() ? kvnBackstageView::tr("All files (*.*)|*.*||") : filterIn.toQString();
-  text.remove(QLatin1String("||"));
-  const QStringList parts = text.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-  const QString suffixPattern = save ? QStringLiteral("*.") + defExt : QString();
-  QStringList nameFilters;
-  for (int i = 0; i < parts.size(); i += 2)
-  {
-    QString description = save ? reversedPatterns(parts.at(i)) : parts.at(i);
-    description = translated(description);
-    nameFilters.append(description);
-    if (preselected.isEmpty() && !suffixPattern.isEmpty() && description.indexOf(suffixPattern) >= 1)
-      preselected = description;
-  }
+  // The host file dialog's reading of the filter text.
+  const OdqFileDialogFilters filters = odqFileDialogFilters(save ? 1 : 0, defExt, filterIn.toQString());
+  const QStringList nameFilters = filters.nameFilters;
+  QString preselected = filters.preselected;
   browser->setNameFilters(nameFilters);
   if (!save)
     preselected = kvnRememberedFilter(nameFilters);
@@ -236,7 +172,7 @@ projectFilesExplorer* kvnBackstageView::createProjectFilesBrowserWidget(int flag
   {
     browser->setDefaultSuffix(app->filterExtensions(preselected, QString()));
     const QString start = app->settings()
-                            .value(QStringLiteral("24.1/recent/") + extensionKey(preselected) + QStringLiteral("/path"),
+                            .value(QStringLiteral("24.1/recent/") + odqFileDialogExtensionKey(preselected) + QStringLiteral("/path"),
                                    app->documentsFolder())
                             .toString();
     browser->setDirectory(start);
@@ -284,7 +220,7 @@ projectFilesExplorer* kvnBackstageView::createProjectFilesBrowserWidget(int flag
     QObject::connect(browser, &QFileDialog::directoryEntered, browser,
                      [browser](const QString& path) { keepInsideSidebarFolders(browser, true, path); });
     if (auto* edit = browser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-      edit->setValidator(new ProjectDirValidator(browser->sidebarUrls(), browser));
+      edit->setValidator(new FileNameOnlyValidator(browser));
     for (const char* name : {"lookInCombo", "lookInLabel", "toParentButton", "forwardButton", "backButton",
                              "newFolderButton"})
       if (QWidget* child = browser->findChild<QWidget*>(QLatin1String(name)))
@@ -346,10 +282,7 @@ projectFilesExplorer* kvnBackstageView::createProjectFilesBrowserWidget(int flag
     QObject::connect(rename, &QAction::triggered, files, [files]() {
       const QModelIndex current = files->currentIndex();
       if (current.isValid())
-      {
-        files->setProperty("kvnRenamedPath", current.data(Qt::ToolTipRole));
         files->edit(current);
-      }
     });
     auto* remove = new QAction(kvnBackstageView::tr("Delete"), files);
     QObject::connect(remove, &QAction::triggered, files, [files]() { removeSelectedFile(files); });

@@ -7,9 +7,12 @@
 #include <QList>
 #include <QStringList>
 
+class OdDbDatabase;
 class projectFilesExplorer;
 class QWidget;
 
+// The console's current drawing; null without one.
+OdDbDatabase* kvnCurrentDrawing();
 // The descriptions of a filter text ("description|patterns|...||"),
 // translated; an empty text is "All files (*.*)".
 QStringList kvnFilterDescriptions(const QString& filter);

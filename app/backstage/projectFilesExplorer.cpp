@@ -1,6 +1,7 @@
 #include "projectFilesExplorer.h"
 
 #include "kvnBackstageView.h"
+#include "kvnFilesBrowser.h"
 #include "kvnProjectFilesModel.h"
 
 #include "IkvnApplication.h"
@@ -88,12 +89,6 @@ void refreshModels(projectFilesExplorer* browser)
       emit files->model()->layoutChanged();
 }
 
-
-OdDbDatabase* currentDrawing()
-{
-  IkvnConsole* console = getConsole();
-  return console ? OdDbDatabase::cast(console->currentDatabase()).get() : nullptr;
-}
 
 } // namespace
 
@@ -287,7 +282,7 @@ bool projectFilesExplorer::folderMayGetSubfolders(const QString& folder) const
   if (!inside)
     return false;
   IkvnProjectManager* projects = getProjectManager();
-  const QString projectRoot = projects ? projects->projectPathForKind(0, currentDrawing(), true) : QString();
+  const QString projectRoot = projects ? projects->projectPathForKind(0, kvnCurrentDrawing(), true) : QString();
   return projectRoot.isEmpty() || !kvnPathIsBelow(projectRoot, folder);
 }
 
