@@ -211,11 +211,10 @@ projectFilesExplorer* kvnBackstageView::createProjectFilesBrowserWidget(int flag
       if (auto* model = qobject_cast<QStandardItemModel*>(sidebar->model()))
         QObject::connect(model, &QStandardItemModel::itemChanged, browser, &markProjectSidebarItem);
     }
+    // Only its own folders, none when it has none.
+    browser->setSidebarUrls(urls);
     if (!urls.isEmpty())
-    {
-      browser->setSidebarUrls(urls);
       browser->setProperty("lastValidFolder", urls.first());
-    }
     // The browser as context: a deleted browser gets no more calls.
     QObject::connect(browser, &QFileDialog::directoryEntered, browser,
                      [browser](const QString& path) { keepInsideSidebarFolders(browser, true, path); });

@@ -255,6 +255,7 @@ TEST_F(BrowsersTest, BrowserSetUp)
   // "subdirs" alone: browser mode without sidebar folders.
   auto subdirs = make(0, "*.dwg||", QString(), {QStringLiteral("SubDirs")});
   EXPECT_FALSE(subdirs->property("lastValidFolder").toUrl().isValid());
+  EXPECT_TRUE(subdirs->sidebarUrls().isEmpty()) << "none of the dialog's own places";
   EXPECT_TRUE(subdirs->findChild<QWidget*>(QStringLiteral("fileNameEdit"))->isHidden());
 
   // A file name with backslashes.
