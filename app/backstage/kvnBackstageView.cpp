@@ -42,40 +42,13 @@ public:
   }
 };
 
-Qtitan::RibbonBackstagePage* makePage(Qtitan::RibbonBackstageView* view, const QString& title)
-{
-  auto* page = new Qtitan::RibbonBackstagePage(view);
-  page->setWindowTitle(title);
-  page->setWindowIcon(QApplication::windowIcon());
-  return page;
-}
-
-void enableWidgets(QLayout* layout, bool enabled, int depth = 0)
-{
-  if (!layout || depth > 32)
-    return;
-  for (int i = 0; i < layout->count(); ++i)
-  {
-    QLayoutItem* item = layout->itemAt(i);
-    if (QWidget* widget = item->widget())
-      widget->setEnabled(enabled);
-    else if (QLayout* inner = item->layout())
-      enableWidgets(inner, enabled, depth + 1);
-  }
-}
-
 } // namespace
 
 kvnBackstageView::kvnBackstageView(QWidget* parent) : Qtitan::RibbonBackstageView(parent)
 {
-  homePage = makePage(this, tr("Home"));
-  auto* homeLayout = new QVBoxLayout(homePage);
-  addPage(homePage);
-  newPage = makePage(this, tr("New"));
-  addPage(newPage);
-  openPage = makePage(this, tr("Open"));
-  addPage(openPage);
-  projectControlLayouts.append(homeLayout);
+  createHomePage();
+  createNewPage();
+  createOpenPage();
   addSeparator();
   enableProjectControls();
 
@@ -93,7 +66,7 @@ kvnBackstageView::~kvnBackstageView() = default;
 void kvnBackstageView::enableProjectControls()
 {
   for (QLayout* layout : projectControlLayouts)
-    enableWidgets(layout, kvnBackstageState::projectOpen);
+    setLayoutEnabled(layout, kvnBackstageState::projectOpen, true);
 }
 
 void kvnBackstageView::closeEvent(QCloseEvent* event)
@@ -165,15 +138,7 @@ QAction* addCommandAction(Qtitan::RibbonBackstageView* view, const QIcon& icon, 
 void kvnBackstageView::updateRecentProjects()
 {
   if (!recentProjectsList)
-  {
-    // The Open page's list, made on first use.
-    recentProjectsList = new QListWidget(openPage);
-    recentProjectsList->setObjectName(QStringLiteral("recentProjectsList"));
-    recentProjectsList->setViewMode(QListView::IconMode);
-    recentProjectsList->setIconSize(QSize(256, 256));
-    if (openPage && openPage->layout())
-      openPage->layout()->addWidget(recentProjectsList);
-  }
+    return;
   IkvnApplication* app = getApplication();
   fillRecentProjects(recentProjectsList, app ? app->recentProjectFiles() : QStringList());
 }

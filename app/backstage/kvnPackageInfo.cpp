@@ -58,6 +58,23 @@ bool readProjectArchiveInfo(const QString& archivePath, QString& name, QString& 
   return !name.isEmpty();
 }
 
+bool readBlockInfoStream(QDataStream& stream, OdArray<OdString>& subObjectPaths, OdArray<double>& scales,
+                         OdString& name, OdArray<OdString>& subObjectAnimations, OdGeVector3d& footprint,
+                         OdGUID& creatorID, OdGUID& collectionID, OdString& animationAssetsSelection)
+{
+  kvnXBlockInfo block = kvnOdDbXBlocksManager::sizedXBlockInfo();
+  const bool read = kvnOdDbXBlocksManager::loadXBlockInfo(stream, block);
+  subObjectPaths = block.subObjectPaths;
+  scales = block.scales;
+  subObjectAnimations = block.subObjectAnimations;
+  name = block.name;
+  footprint = block.footprint;
+  creatorID = block.creatorID;
+  collectionID = block.collectionID;
+  animationAssetsSelection = block.animationAssetsSelection;
+  return read;
+}
+
 bool readBlockPackageInfo(const QString& packagePath, QString& name, QString& info, QImage& image)
 {
   QByteArray descriptor;
@@ -69,15 +86,19 @@ bool readBlockPackageInfo(const QString& packagePath, QString& name, QString& in
   if (!descriptor.isEmpty())
   {
     // The block module's own reader; a descriptor it refuses gives no name.
-    kvnXBlockInfo block = kvnOdDbXBlocksManager::sizedXBlockInfo();
+    OdArray<OdString> paths, animations;
+    OdArray<double> scales;
+    OdString blockName, assets;
+    OdGeVector3d footprint;
+    OdGUID creator, collection;
     QDataStream stream(descriptor);
-    if (kvnOdDbXBlocksManager::loadXBlockInfo(stream, block) && !block.name.isEmpty())
+    if (readBlockInfoStream(stream, paths, scales, blockName, animations, footprint, creator, collection, assets) &&
+        !blockName.isEmpty())
     {
       named = true;
-      name = block.name.toQString();
+      name = blockName.toQString();
       info = QStringLiteral("<h4>%1</h4></br><p>Creator ID: %2</p></br><p>Collection ID: %3</p>")
-               .arg(name.toHtmlEscaped(), block.creatorID.toString().toQString(),
-                    block.collectionID.toString().toQString());
+               .arg(name.toHtmlEscaped(), creator.toString().toQString(), collection.toString().toQString());
     }
   }
   loadPicture(thumbnail, image);

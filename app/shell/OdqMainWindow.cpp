@@ -54,6 +54,7 @@ OdqMainWindow::OdqMainWindow(const kvnModuleLoader& consoleLoader)
   m_consoleLoaded = kvnLoadConsoleModule(consoleLoader);
 
   createShortcuts();
+  setAcceptDrops(true);
   m_setUp = true;
   updateThemeActions();
   if (app)

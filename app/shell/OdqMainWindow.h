@@ -10,13 +10,16 @@
 #include "kvnWebBrowser.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMenu>
 #include <QUrl>
 #include <QDockWidget>
 #include <QMdiSubWindow>
 #include <QPointer>
 
+class OdRxObject;
 class QActionGroup;
+class QMimeData;
 class QWebEngineView;
 class QDockWidget;
 class QMdiArea;
@@ -52,7 +55,16 @@ public:
   bool backstageRecentlyToggled() const { return isBackstageRecentlyHidden(); }
   // The process-wide "a project is open" flag that the backstage keeps.
   static bool& projectOpenFlag() { return kvnBackstageState::projectOpen; }
-  void holdDockForBackstage(QDockWidget* dock, bool visible) { (void)dock; (void)visible; }
+  // A dock or toolbar shown while the backstage covers the window is hidden
+  // again and comes back when the backstage hides.
+  void holdDockForBackstage(QDockWidget* dock, bool visible) { holdForBackstage(dock, visible); }
+  void holdForBackstage(QWidget* widget, bool visible);
+  // The deferred step of showing the backstage: every dock hidden, its
+  // visibility kept first when not kept yet.
+  void hideDocksForBackstage();
+  // The visibility kept for a widget while the backstage shows.
+  bool isParkedForBackstage(QWidget* widget) const { return m_savedVisibility.contains(widget); }
+  bool hasSavedBackstageLayout() const { return !m_savedLayout.isNull(); }
 
   // Set once work has started (a start-up project, later the backstage); never cleared.
   static bool workSessionStarted();
@@ -109,6 +121,16 @@ public:
   kvnWebBrowser* helpBrowser() const { return m_helpBrowser.data(); }
   // The title a page shows: tr("Web Browser") for a non-empty title, else none.
   static QString pageTitle(const QString& title);
+  // Drops: the drawing file extensions (lower case, no dot); the other CAD
+  // program's clipboard formats for a drawing database (into bytes, the last
+  // found, and into target, every one found); the local files of the drop
+  // that something opens, in order.
+  static bool isDrawingExtension(const QString& extension);
+  static bool findCadClipboardData(const QMimeData* mime, OdRxObject* database, QByteArray* bytes,
+                                   QMimeData* target);
+  static QStringList droppedFiles(const QMimeData* mime);
+  bool pendingCadDrop() const { return m_pendingCadDrop; }
+
   // Shows a page (a resource, a local file or a web address): 0 in the help
   // dock, 1 in a modal dialog, 2 in a docked browser of its own, 3 in the
   // system's browser. False for an empty or invalid address, a missing file
@@ -129,8 +151,8 @@ public slots:
   void showBackStage();
   // Shows the layers dock, made when missing.
   void showLayersWidget();
-  void onToolbarVisibilityChanged(QToolBar* toolbar, bool visible) { (void)toolbar; (void)visible; }
-  void onDockVisibilityChanged(QDockWidget* widget, bool visible) { (void)widget; (void)visible; }
+  void onToolbarVisibilityChanged(QToolBar* toolbar, bool visible);
+  void onDockVisibilityChanged(QDockWidget* widget, bool visible) { holdForBackstage(widget, visible); }
   // Forwards to the console's object of the current drawing.
   void inputAngleAndDistance();
 
@@ -160,6 +182,8 @@ protected:
   void closeEvent(QCloseEvent* event) override;
   // A visible backstage is raised above the window's other children after the resize.
   void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   void createShortcuts();
@@ -196,7 +220,16 @@ private:
   QAction* m_showAbove = nullptr;
   QAction* m_customizeAction = nullptr;
   bool m_backstageShown = false;
+  // While the backstage shows: the toolbars' and docks' visibility before,
+  // and the window's state.
+  QHash<QWidget*, bool> m_savedVisibility;
+  QByteArray m_savedLayout;
+  // projectOpen as the last hide of the backstage left it.
+  bool m_projectOpenCopy = false;
+  void setBackstageParkedControlsEnabled(bool enabled);
   bool m_resizing = false;
+  // A drag with CAD data entered; its data waits on the clipboard.
+  bool m_pendingCadDrop = false;
   // Set at every show and hide; a backstage never shown was never "recently hidden".
   QDateTime m_backstageTime;
   bool m_setUp = false;

@@ -174,6 +174,8 @@ int kvnRunQuillonOrbis(int argc, char** argv)
       shown->showMaximized();
       if (app->hasStartupProject())
         app->setStartedWithProject(true);
+      else if (!app->isRemoteMode())
+        shown->showBackStage();  // no project: the day starts on the backstage
     },
     Qt::QueuedConnection);
 

@@ -99,10 +99,17 @@ struct Commands
 
   // A new drawing from the template named, else from the one the program's
   // options name for qnew (a name relative to the template folder option),
-  // when that file exists.
+  // when that file exists. A word naming a ".dwg" file is the drawing to
+  // make: from the options' template, saved there at once.
   void qnew(OdEdCommandContext* ctx)
   {
     QString path = optionalText(ctx, "Template file <none>:");
+    QString target;
+    if (path.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
+    {
+      target = path;
+      path.clear();
+    }
     if (path.isEmpty())
       if (IkvnAppProps* props = getAppProps())
       {
@@ -114,7 +121,8 @@ struct Commands
         if (!file.isEmpty() && QFileInfo(file).isFile())
           path = file;
       }
-    console->newDrawing(path);
+    if (console->newDrawing(path) && !target.isEmpty())
+      console->saveDrawing(console->currentDocument(), target);
   }
 
   void open(OdEdCommandContext* ctx)
@@ -345,7 +353,7 @@ struct Commands
   void dropgeom(OdEdCommandContext* ctx)
   {
     const OdGePoint3d point = ctx->userIO()->getPoint(OD_T("Drop point:"));
-    console->output(QStringLiteral("dropgeom: the dropped geometry would be placed at %1,%2,%3.")
+    console->output(QStringLiteral("dropgeom: pasting geometry from another program is not supported (at %1,%2,%3).")
                       .arg(point.x)
                       .arg(point.y)
                       .arg(point.z));

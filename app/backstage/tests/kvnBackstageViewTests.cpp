@@ -181,10 +181,17 @@ TEST(BackstageInterfaces, SlotsAndSignalsInTheirOrder)
             (QStringList{"fileDoubleClicked(QString)", "done(int)", "accept()", "reject()"}));
   EXPECT_STREQ(projectFilesExplorer::staticMetaObject.superClass()->className(), "QFileDialog");
 
-  // Until the browser is built its slots are the file dialog's.
+  // The embedded browser never closes: accepting tells the file, Escape does nothing.
   projectFilesExplorer explorer;
+  explorer.show();
+  QStringList told;
+  QObject::connect(&explorer, &projectFilesExplorer::fileDoubleClicked, [&](const QString& file) { told << file; });
+  explorer.selectFile(QStringLiteral("/tmp/Garden.kvnPrj"));
   explorer.done(QDialog::Accepted);
-  EXPECT_EQ(explorer.result(), QDialog::Accepted);
+  explorer.reject();
+  EXPECT_TRUE(explorer.isVisible());
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told.first().endsWith(QLatin1String("Garden.kvnPrj")));
 }
 
 } // namespace

@@ -23,6 +23,9 @@
 #include <QScreen>
 #include <QSet>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QToolButton>
 #include <QWindow>
 
@@ -83,6 +86,43 @@ TEST_F(PagesWindowTest, TheBackstageCoversTheWindowWithItsCommandBar)
   const QRect bar(covered.left(), covered.top(), 120, qMin(covered.height(), 200));
   EXPECT_GT(colourCount(shot, bar), 3);
   EXPECT_NE(shot.copy(bar), before.copy(bar)) << "the backstage is drawn over what was there";
+}
+
+// Each page drawn with its controls: the Home page's name edit, the New
+// page's create button and templates browser, the Open page's list and browser.
+TEST_F(PagesWindowTest, EachPageShowsItsControls)
+{
+  Qtitan::RibbonMainWindow window;
+  window.ribbonBar()->addSystemButton(QStringLiteral("Home"));
+  window.resize(1100, 800);
+  kvnBackstageView backstage(window.ribbonBar());
+  backstage.setParent(&window);
+  backstage.updateCurrentProjectControls();
+  ASSERT_TRUE(settle(&window));
+  backstage.open();
+  const struct
+  {
+    QWidget* page;
+    QList<QWidget*> controls;
+  } pages[] = {{backstage.homePage, {backstage.newDrawingNameEdit, backstage.projectTitleLabel}},
+               {backstage.newPage, {backstage.projectFileControl, backstage.projectTemplatesBrowser}},
+               {backstage.openPage, {static_cast<QWidget*>(backstage.recentProjectsList), backstage.projectsBrowser}}};
+  for (const auto& p : pages)
+  {
+    SCOPED_TRACE(p.page->windowTitle().toStdString());
+    backstage.setActivePage(p.page);
+    ASSERT_TRUE(settle(&window));
+    const QImage shot = shotOf(&window);
+    const QRect area(p.page->mapTo(&window, QPoint(0, 0)), p.page->size());
+    EXPECT_GT(colourCount(shot, area.intersected(shot.rect())), 3) << "the page is drawn";
+    for (QWidget* control : p.controls)
+    {
+      ASSERT_TRUE(control);
+      EXPECT_TRUE(control->isVisible());
+      const QRect place(control->mapTo(&window, QPoint(0, 0)), control->size());
+      EXPECT_TRUE(area.contains(place.center())) << "inside its page";
+    }
+  }
 }
 
 TEST_F(PagesWindowTest, ADialogWithACollapsibleBoxAndAWrappedToolPanel)

@@ -10,6 +10,9 @@
 #include "kvnServiceRegistry.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QMap>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -105,11 +108,30 @@ public:
 
   int renderResumptions() const { return m_renderResumptions; }
 
+  // Message boxes are answered by what a test installs (none: 0) and
+  // recorded by title and text.
+  typedef std::function<int(const QString& title, const QString& text)> MessageBoxAnswer;
+  void setMessageBoxAnswer(MessageBoxAnswer answer) { m_messageBoxAnswer = std::move(answer); }
+  QStringList messageBoxes;  // "title: text" of every box asked
+  int messageBox(const QString& title, const QString& text, const QString& informative, const QString& detailed,
+                 QMessageBox::Icon icon, QMessageBox::StandardButtons buttons, int closeAfter) override
+  {
+    (void)informative; (void)detailed; (void)icon; (void)buttons; (void)closeAfter;
+    messageBoxes.append(title + QStringLiteral(": ") + text);
+    return m_messageBoxAnswer ? m_messageBoxAnswer(title, text) : 0;
+  }
+  // The project history and drawing previews a test sets.
+  QStringList projectFiles;
+  QMap<QString, QImage> drawingPreviews;
+  QStringList projectHistory() const override { return projectFiles; }
+  QImage drawingFilePreview(const QString& path) override { return drawingPreviews.value(path); }
+
 private:
   std::map<quint64, std::shared_ptr<void>> m_sharedObjects;
   OdDbObjectId m_byBlockOverride;
   unsigned char m_option1 = 0;
   unsigned char m_option6 = 0;
+  MessageBoxAnswer m_messageBoxAnswer;
   int m_renderSuspensions = 0;
   int m_renderResumptions = 0;
   std::function<void()> m_textStyleDialog;

@@ -25,6 +25,8 @@ public:
 
   Call last;
   int calls = 0;
+  QStringList history;  // every command text, in order
+  QMap<QString, QString> commands;  // what commandTable answers
   OdVariant nowResult;
   OdString result;
   OdRxObject* lastSelectionDb = nullptr;
@@ -42,7 +44,7 @@ public:
     record(Queued, command, echo, db, timeStep, flag);
   }
   QString evaluateExpressions(const QString& text, bool) override { return text; }
-  QMap<QString, QString> commandTable() const override { return {}; }
+  QMap<QString, QString> commandTable() const override { return commands; }
   void setCommandResult(const OdString& text) override { result = text; }
   OdString storedCommandResult() const override { return result; }
   QString activeCommandName(OdRxObject*) const override { return QString(); }
@@ -98,6 +100,7 @@ private:
   void record(Kind kind, const QString& text, bool echo, OdRxObject* db, int timeStep, bool flag)
   {
     last = Call{ kind, text, echo, db, timeStep, flag };
+    history.append(text);
     ++calls;
   }
 };

@@ -46,7 +46,38 @@ public:
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                     QFileDevice::ReadOther);
   }
-  void openProject(const OdString&, const OdString&, const OdString&, bool, bool, bool) override {}
+  // The opening and saving calls, recorded.
+  QStringList opened;  // "file|name|description|flags" of each openProject
+  int newProjects = 0;
+  int saves = 0;
+  bool saveAnswer = true;
+  QString projectFile;
+  QString library;  // the content library root; empty: none
+  void openProject(const OdString& file, const OdString& name, const OdString& description, bool resetTemplate,
+                   bool deleteAfterOpen, bool relaunch) override
+  {
+    opened.append(QStringLiteral("%1|%2|%3|%4%5%6")
+                    .arg(file.toQString(), name.toQString(), description.toQString())
+                    .arg(int(resetTemplate))
+                    .arg(int(deleteAfterOpen))
+                    .arg(int(relaunch)));
+  }
+  void newProject(bool) override { ++newProjects; }
+  bool saveProject() override
+  {
+    ++saves;
+    return saveAnswer;
+  }
+  QString currentProjectFile() override { return projectFile; }
+  void setCurrentProjectFile(const QString& path) override { projectFile = path; }
+  QString contentLibraryPathForKind(int kind) override
+  {
+    static const char* const folders[] = {"", "/Models", "/Objects", "/Backplates", "/Textures", "/IES",
+                                          "/Environments", "/Materials", "/Materials", "", "/Templates"};
+    if (library.isEmpty())
+      return QString();
+    return library + QLatin1String(kind >= 0 && kind <= 10 ? folders[kind] : "");
+  }
 
   QString projectPathForKind(int kind, const QString& subFolder, bool absolute) override
   {

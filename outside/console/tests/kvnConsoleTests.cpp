@@ -710,4 +710,27 @@ TEST_F(ConsoleTest, QnewTakesTheUnitOfTheTemplateTheOptionsName)
   app()->unregisterService(QStringLiteral("kvn.IAppProps"), &props);
 }
 
+// qnew with a drawing's path makes it from the options' template and saves it there.
+TEST_F(ConsoleTest, QnewWithADrawingPathMakesAndSavesThatDrawing)
+{
+  QTemporaryDir dir;
+  m_console->executeCommand(QStringLiteral("qnew"));
+  const OdDb::UnitsValue plain = current()->getINSUNITS();
+  const OdDb::UnitsValue other = plain == OdDb::kUnitsMeters ? OdDb::kUnitsFeet : OdDb::kUnitsMeters;
+  current()->setINSUNITS(other);
+  ASSERT_TRUE(m_service->runScript({QStringLiteral("qsave"), dir.filePath(QStringLiteral("site.dwt"))}));
+  m_console->executeCommand(QStringLiteral("close"));
+  kvnTemplateProps props;
+  props.name = dir.filePath(QStringLiteral("site.dwt"));
+  ASSERT_TRUE(app()->registerService(QStringLiteral("kvn.IAppProps"), &props));
+  const QString drawing = dir.filePath(QStringLiteral("Back yard.DWG"));
+  m_console->executeCommand(QStringLiteral("qnew \"%1\"").arg(drawing));
+  ASSERT_NE(current(), nullptr);
+  EXPECT_TRUE(QFileInfo(drawing).isFile());
+  EXPECT_EQ(m_console->databaseFilePath(current()).toQString(), drawing);
+  EXPECT_EQ(current()->getINSUNITS(), other);
+  m_console->executeCommand(QStringLiteral("close"));
+  app()->unregisterService(QStringLiteral("kvn.IAppProps"), &props);
+}
+
 #include "kvnConsoleTests.moc"

@@ -1,0 +1,134 @@
+#include "kvnProjectFilesModel.h"
+
+#include "kvnPackageInfo.h"
+
+#include "IkvnApplication.h"
+
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QImageReader>
+
+namespace {
+
+bool endsWithAny(const QString& name, std::initializer_list<const char*> suffixes)
+{
+  for (const char* suffix : suffixes)
+    if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+      return true;
+  return false;
+}
+
+} // namespace
+
+ProjectFilesFilterProxyModel::ProjectFilesFilterProxyModel(QObject* parent) : QSortFilterProxyModel(parent) {}
+
+QImage ProjectFilesFilterProxyModel::pictureThumbnail(const QString& path, int width, bool frame)
+{
+  QImageReader reader(path);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.width() <= 0 || size.height() <= 0 ||
+      qint64(size.width()) * size.height() > largestPicturePixels)
+    return composeThumbnail(QImage(), frame, width);
+  // Decoded at thumbnail size, never at full size.
+  const int height = qMax(1, int(qint64(size.height()) * width / size.width()));
+  reader.setScaledSize(QSize(width, height));
+  const QImage image = reader.read();
+  return composeThumbnail(image, frame, width);
+}
+
+QImage ProjectFilesFilterProxyModel::makeThumbnail(const QFileInfo& file) const
+{
+  const QString name = file.fileName();
+  const QString path = file.absoluteFilePath();
+  if (endsWithAny(name, {".jpg", ".png", ".bmp"}))
+  {
+    ++m_decodes;
+    return pictureThumbnail(path, thumbnailWidth, false);
+  }
+  if (endsWithAny(name, {".dwg", ".dwt"}))
+  {
+    // A picture beside the drawing, then the preview the drawing carries.
+    QString beside = path;
+    for (const char* extension : {".dwg", ".DWG", ".dwt", ".DWT"})
+      beside.replace(QLatin1String(extension), QLatin1String(".jpg"));
+    for (const QString& picture : {beside, path + QStringLiteral(".jpg")})
+      if (picture != path && QFileInfo(picture).isFile())
+      {
+        ++m_decodes;
+        return pictureThumbnail(picture, thumbnailWidth, true);
+      }
+    ++m_decodes;
+    IkvnApplication* app = IkvnApplication::instance();
+    const QImage preview = app ? app->drawingFilePreview(path) : QImage();
+    return preview.isNull() ? QImage() : composeThumbnail(preview, true, thumbnailWidth);
+  }
+  if (endsWithAny(name, {".kvnPrj"}))
+  {
+    ++m_decodes;
+    QString projectName, description;
+    QImage preview;
+    readProjectArchiveInfo(path, projectName, description, preview);
+    return composeThumbnail(preview, true, thumbnailWidth);
+  }
+  if (endsWithAny(name, {".kvnObj"}))
+  {
+    ++m_decodes;
+    QString blockName, info;
+    QImage picture;
+    readBlockPackageInfo(path, blockName, info, picture);
+    return composeThumbnail(picture, true, thumbnailWidth);
+  }
+  return QImage();
+}
+
+QImage ProjectFilesFilterProxyModel::thumbnail(const QFileInfo& file) const
+{
+  if (!file.isFile())
+    return QImage();
+  const QString path = file.absoluteFilePath();
+  const QDateTime modified = file.lastModified();
+  auto found = m_cache.constFind(path);
+  if (found != m_cache.constEnd() && found->modified == modified)
+    return found->image;
+  const QImage image = makeThumbnail(file);
+  // Drawings without a picture are not cached (the icon stands in), others are.
+  if (!image.isNull() || !endsWithAny(file.fileName(), {".dwg", ".dwt"}))
+    m_cache.insert(path, Entry{modified, image});
+  return image;
+}
+
+QVariant ProjectFilesFilterProxyModel::data(const QModelIndex& index, int role) const
+{
+  const QModelIndex source = mapToSource(index);
+  auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+  if (!files || !source.isValid())
+    return QSortFilterProxyModel::data(index, role);
+  switch (role)
+  {
+  case Qt::DecorationRole:
+    if (index.column() == 0)
+    {
+      const QImage image = thumbnail(files->fileInfo(source));
+      if (!image.isNull())
+        return image;
+    }
+    return files->data(source, role);
+  case Qt::ToolTipRole:
+    return files->fileInfo(source).absoluteFilePath();
+  default:
+    return files->data(source, role);
+  }
+}
+
+bool ProjectFilesFilterProxyModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+  if (role != Qt::EditRole)
+    return QSortFilterProxyModel::setData(index, value, role);
+  const QString current = QFileInfo(data(index, Qt::ToolTipRole).toString()).fileName();
+  QString typed = value.toString();
+  const int dot = current.lastIndexOf(QLatin1Char('.'));
+  // A typed name without an extension keeps the current one.
+  if (dot >= 0 && !typed.contains(QLatin1Char('.')))
+    typed += current.mid(dot);
+  return QSortFilterProxyModel::setData(index, typed, Qt::EditRole);
+}

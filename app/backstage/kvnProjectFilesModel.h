@@ -1,0 +1,52 @@
+#ifndef KVN_PROJECT_FILES_MODEL_H
+#define KVN_PROJECT_FILES_MODEL_H
+
+// The model every backstage file browser shows its files through, over the
+// browser's file-system model: pictures in place of file icons for images,
+// drawings, drawing templates, project archives and block packages, the
+// absolute path as tool tip, and renames that keep the file's extension.
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QSortFilterProxyModel>
+
+class QFileInfo;
+
+class ProjectFilesFilterProxyModel : public QSortFilterProxyModel
+{
+  Q_OBJECT
+
+public:
+  explicit ProjectFilesFilterProxyModel(QObject* parent = nullptr);
+
+  // Pictures larger than this many pixels are not decoded.
+  static constexpr qint64 largestPicturePixels = 100 * 1000 * 1000;
+  static constexpr int thumbnailWidth = 128;
+
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+  // The picture of a file as the list shows it; null when the file has none
+  // of its own (the system icon stands then). Cached by path and
+  // modification time.
+  QImage thumbnail(const QFileInfo& file) const;
+  // Files read to make pictures since the model was made.
+  int decodeCount() const { return m_decodes; }
+
+  // A picture file at the width, decoded at that size, framed when asked;
+  // the "No Image" picture when it does not decode or is too large.
+  static QImage pictureThumbnail(const QString& path, int width, bool frame);
+
+private:
+  struct Entry
+  {
+    QDateTime modified;
+    QImage image;
+  };
+  QImage makeThumbnail(const QFileInfo& file) const;
+
+  mutable QHash<QString, Entry> m_cache;
+  mutable int m_decodes = 0;
+};
+
+#endif
