@@ -9,6 +9,9 @@
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdDbXmlDbEntity.h"
+#include "OdDbXmlDbMText.h"
+#include "OdDbXmlDbText.h"
+#include "kvnDbTextRTF.h"
 #include "kvnDbFbxImport.h"
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbPolyMesh.h"
@@ -215,8 +218,18 @@ void unregisterCurveEntities(kvnDbCoreModule&)
 void attachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::attach(); }
 void detachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::detach(); }
 
-void registerEntityProviders(kvnDbCoreModule&) { kvnDbEntityPropertiesExtension::registerPropertyProviders(); }
-void unregisterEntityProviders(kvnDbCoreModule&) { kvnDbEntityPropertiesExtension::unregisterPropertyProviders(); }
+void registerEntityProviders(kvnDbCoreModule&)
+{
+  kvnDbTextPropertiesExtension::registerPropertyProviders();
+  kvnDbMTextPropertiesExtension::registerPropertyProviders();
+  kvnDbEntityPropertiesExtension::registerPropertyProviders();
+}
+void unregisterEntityProviders(kvnDbCoreModule&)
+{
+  kvnDbEntityPropertiesExtension::unregisterPropertyProviders();
+  kvnDbTextPropertiesExtension::unregisterPropertyProviders();
+  kvnDbMTextPropertiesExtension::unregisterPropertyProviders();
+}
 
 void setApplicationVariables(kvnDbCoreModule&)
 {
@@ -338,7 +351,8 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"kvnDbStarImagePolygon class and property-source provider", &registerClass<kvnDbStarImagePolygon>,
    &unregisterClass<kvnDbStarImagePolygon>},
   {"view data collector and mesh reducer devices", nullptr, nullptr},
-  {"kvnDbCameraViewPlaceholder and kvnDbTextRTF classes", nullptr, nullptr},
+  {"kvnDbCameraViewPlaceholder and kvnDbTextRTF classes", &registerClass<kvnDbTextRTF>,
+   &unregisterClass<kvnDbTextRTF>},
   {"overruling switched on", &switchOverrulingOn, nullptr},
   {"raster-image draw overrule", nullptr, nullptr},
   {"polyline draw overrule", nullptr, nullptr},
