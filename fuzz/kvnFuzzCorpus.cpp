@@ -257,6 +257,9 @@ int main(int argc, char** argv)
   // The star image polygon's record in its three layouts.
   for (const auto& seed : kvnFuzzStarImageSeeds())
     put("starimage", seed.first, seed.second);
+  // The rich text's record and documents the editor saved.
+  for (const auto& seed : kvnFuzzTextRtfSeeds())
+    put("textrtf", seed.first, seed.second);
   // The terrain border's and the road's records, with and without the format stamp.
   for (const auto& seed : kvnFuzzBorderSeeds())
     put("border", seed.first, seed.second);

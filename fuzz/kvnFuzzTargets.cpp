@@ -29,6 +29,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"xblockinfo", &kvnFuzzXBlockInfo},
     {"fence", &kvnFuzzFence},
     {"starimage", &kvnFuzzStarImage},
+    {"textrtf", &kvnFuzzTextRtf},
     {"dragpayload", &kvnFuzzDragPayload},
     {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},
     {"blockpackageinfo", &kvnFuzzBlockPackageInfo},

@@ -24,14 +24,6 @@ OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text));
 
 OdString boolText(bool b) { return b ? OdString(OD_T("true")) : OdString(OD_T("false")); }
 
-bool refuse(const QString& text)
-{
-  qWarning("%s", qPrintable(text));
-  if (IkvnConsole* console = kvnFindService<IkvnConsole>())
-    console->putMessage(text);
-  return false;
-}
-
 OdDbMTextPtr describedText(const OdPropBase& source, OdDb::OpenMode mode)
 {
   OdDbObjectPtr object = source.openObject(mode);
@@ -42,26 +34,11 @@ OdDbMTextPtr describedText(const OdPropBase& source, OdDb::OpenMode mode)
   return OdDbMTextPtr(static_cast<OdDbMText*>(object.get()));
 }
 
-OdDbTextStyleTableRecordPtr styleOf(const OdDbMText* text)
-{
-  // A text made without the drawing's defaults may have no style.
-  if (text->textStyle().isNull())
-    return OdDbTextStyleTableRecordPtr();
-  OdDbObjectPtr object = text->textStyle().safeOpenObject();
-  if (!object->isKindOf(OdDbTextStyleTableRecord::desc()))
-    throw OdError_NotThatKindOfClass(object->isA(), OdDbTextStyleTableRecord::desc());
-  return OdDbTextStyleTableRecordPtr(static_cast<OdDbTextStyleTableRecord*>(object.get()));
-}
+OdDbTextStyleTableRecordPtr styleOf(const OdDbMText* text) { return kvn::db::props::textStyleRecord(text->textStyle()); }
 
 kvnDbTextRTF* richText(OdDbMText* text)
 {
   return kvnDbTextRTF::desc() && text->isKindOf(kvnDbTextRTF::desc()) ? static_cast<kvnDbTextRTF*>(text) : nullptr;
-}
-
-bool isAnnotative(const OdDbObject* object)
-{
-  OdDbAnnotativeObjectPEPtr pe = OdDbAnnotativeObjectPE::cast(object);
-  return !pe.isNull() && pe->annotative(object);
 }
 
 } // namespace
@@ -105,7 +82,7 @@ bool OdDbXmlDbMText::getPropertyValues(OdPropContext& page) const
   const OdDb::TextHorzMode mode = text->horizontalMode();
   const bool notAligned = mode != OdDb::kTextAlign;
   const bool free = notAligned && mode != OdDb::kTextFit;
-  const bool annotative = isAnnotative(text);
+  const bool annotative = kvn::db::props::isAnnotative(text);
   auto value = [this](double v, const OdChar* type) { return OdPropContext::valueToString(this, OdVariant(v), type); };
 
   OdPropContext styleRow = page.addProperty(OD_T("TextStyleCat"), OdString(), OD_T("category"));
@@ -196,7 +173,7 @@ bool OdDbXmlDbMText::setPropertyValue(const OdString& path, const OdString& valu
   {
     int h = 0, v = 0;
     if (!kvn::db::props::textAlignmentFromName(value, h, v))
-      return refuse(QObject::tr("\"%1\" is no text alignment.").arg(value.toQString()));
+      return kvn::db::props::refuseEdit(QObject::tr("\"%1\" is no text alignment.").arg(value.toQString()));
     write();
     const OdInt16 before = OdInt16(text->attachment());
     try
@@ -240,7 +217,7 @@ bool OdDbXmlDbMText::setPropertyValue(const OdString& path, const OdString& valu
     }
     catch (const OdError&)
     {
-      return refuse(QObject::tr("\"%1\" is no number.").arg(value.toQString()));
+      return kvn::db::props::refuseEdit(QObject::tr("\"%1\" is no number.").arg(value.toQString()));
     }
     write();
     try
@@ -254,7 +231,7 @@ bool OdDbXmlDbMText::setPropertyValue(const OdString& path, const OdString& valu
     }
     catch (const OdError& error)
     {
-      return refuse(QObject::tr("\"%1\" was not taken: %2").arg(value.toQString(), error.description().toQString()));
+      return kvn::db::props::refuseEdit(QObject::tr("\"%1\" was not taken: %2").arg(value.toQString(), error.description().toQString()));
     }
   }
   else if (is("TextString"))
@@ -291,7 +268,7 @@ bool OdDbXmlDbMText::setPropertyValue(const OdString& path, const OdString& valu
     const kvnRtfEdit edit = kvnEditInDocumentEditor(document);
     text = id.safeOpenObject();
     if (edit.outcome == kvnRtfEdit::kNotWritten || edit.outcome == kvnRtfEdit::kNoEditor)
-      return refuse(edit.message);
+      return kvn::db::props::refuseEdit(edit.message);
     if (edit.outcome == kvnRtfEdit::kChanged)
     {
       write();
@@ -299,7 +276,7 @@ bool OdDbXmlDbMText::setPropertyValue(const OdString& path, const OdString& valu
       const OdString changed = OdString::fromQString(edit.text);
       const int res = rich ? rich->setRTF(changed) : text->setContentsRTF(changed);
       if (res != eOk)
-        return refuse(QObject::tr("The edited document could not be read as rich text; the text is unchanged."));
+        return kvn::db::props::refuseEdit(QObject::tr("The edited document could not be read as rich text; the text is unchanged."));
     }
   }
   else

@@ -27,14 +27,6 @@ OdString boolText(bool b) { return b ? OdString(OD_T("true")) : OdString(OD_T("f
 const OdChar* const kResetImage = OD_T(":/data/images/command_toolbars/img_04.png");
 const OdChar* const kStyleImage = OD_T(":/data/images/command_toolbars/img_043.png");
 
-bool refuse(const QString& text)
-{
-  qWarning("%s", qPrintable(text));
-  if (IkvnConsole* console = kvnFindService<IkvnConsole>())
-    console->putMessage(text);
-  return false;
-}
-
 OdDbTextPtr describedText(const OdPropBase& source, OdDb::OpenMode mode)
 {
   OdDbObjectPtr object = source.openObject(mode);
@@ -45,22 +37,7 @@ OdDbTextPtr describedText(const OdPropBase& source, OdDb::OpenMode mode)
   return OdDbTextPtr(static_cast<OdDbText*>(object.get()));
 }
 
-OdDbTextStyleTableRecordPtr styleOf(const OdDbText* text)
-{
-  // A text made without the drawing's defaults may have no style.
-  if (text->textStyle().isNull())
-    return OdDbTextStyleTableRecordPtr();
-  OdDbObjectPtr object = text->textStyle().safeOpenObject();
-  if (!object->isKindOf(OdDbTextStyleTableRecord::desc()))
-    throw OdError_NotThatKindOfClass(object->isA(), OdDbTextStyleTableRecord::desc());
-  return OdDbTextStyleTableRecordPtr(static_cast<OdDbTextStyleTableRecord*>(object.get()));
-}
-
-bool isAnnotative(const OdDbObject* object)
-{
-  OdDbAnnotativeObjectPEPtr pe = OdDbAnnotativeObjectPE::cast(object);
-  return !pe.isNull() && pe->annotative(object);
-}
+OdDbTextStyleTableRecordPtr styleOf(const OdDbText* text) { return kvn::db::props::textStyleRecord(text->textStyle()); }
 
 // A row of side-by-side children.
 OdPropContext addRow(OdPropContext& page, const OdChar* name)
@@ -138,7 +115,7 @@ bool OdDbXmlDbText::getPropertyValues(OdPropContext& page) const
   const OdDb::TextHorzMode mode = text->horizontalMode();
   const bool notAligned = mode != OdDb::kTextAlign;
   const bool free = notAligned && mode != OdDb::kTextFit;
-  const bool annotative = isAnnotative(text);
+  const bool annotative = kvn::db::props::isAnnotative(text);
   auto value = [this](double v, const OdChar* type) { return OdPropContext::valueToString(this, OdVariant(v), type); };
 
   OdPropContext angleRow = addRow(page, OD_T("TextAngleCat"));
@@ -234,7 +211,7 @@ bool OdDbXmlDbText::setPropertyValue(const OdString& path, const OdString& value
   {
     int h = 0, v = 0;
     if (!kvn::db::props::textAlignmentFromName(value, h, v))
-      return refuse(QObject::tr("\"%1\" is no text alignment.").arg(value.toQString()));
+      return kvn::db::props::refuseEdit(QObject::tr("\"%1\" is no text alignment.").arg(value.toQString()));
     OdGePoint3d position = text->position(), alignment = text->alignmentPoint();
     const bool alignmentAtOrigin = alignment.isEqualTo(OdGePoint3d::kOrigin);
     const bool positionAtOrigin = position.isEqualTo(OdGePoint3d::kOrigin);
@@ -243,7 +220,7 @@ bool OdDbXmlDbText::setPropertyValue(const OdString& path, const OdString& value
       OdGePoint3dArray corners;
       text->getBoundingPoints(corners);
       if (corners.size() < 2)
-        return refuse(QObject::tr("The text has no extent to keep in place; its alignment was not changed."));
+        return kvn::db::props::refuseEdit(QObject::tr("The text has no extent to keep in place; its alignment was not changed."));
       const OdGeVector3d width = corners[1] - corners[0];
       if (alignmentAtOrigin)
         alignment = position + width;
@@ -302,7 +279,7 @@ bool OdDbXmlDbText::setPropertyValue(const OdString& path, const OdString& value
     }
     catch (const OdError&)
     {
-      return refuse(QObject::tr("\"%1\" is no number.").arg(value.toQString()));
+      return kvn::db::props::refuseEdit(QObject::tr("\"%1\" is no number.").arg(value.toQString()));
     }
     write();
     if (is("TextHeight"))
@@ -353,7 +330,7 @@ bool OdDbXmlDbText::setPropertyValue(const OdString& path, const OdString& value
     OdEdCommandContext* context = console ? console->commandContext() : nullptr;
     OdDbUserIOPtr io = context ? OdDbUserIO::cast(context->userIO()) : OdDbUserIOPtr();
     if (io.isNull())
-      return refuse(QObject::tr("No command line is there to pick the point with."));
+      return kvn::db::props::refuseEdit(QObject::tr("No command line is there to pick the point with."));
     StringTracker tracker(text, StringTracker::kPointPick);
     tracker.alignmentMode = alignmentMode;
     const OdGePoint3d current = alignmentMode ? text->alignmentPoint() : text->position();

@@ -16,7 +16,8 @@ if(KVN_BUILD_TESTS)
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
   if(TARGET kvnEntityPropsTests)
     target_include_directories(kvnEntityPropsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/dbcore/texts/tests)
+      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/dbcore/texts/tests
+      ${CMAKE_SOURCE_DIR}/platform/ed/tests)
     add_dependencies(kvnEntityPropsTests kvnTextEditor)
   endif()
 endif()

@@ -1,5 +1,9 @@
 #include "kvnTextPropHelpers.h"
 
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+
+#include "OdDbAnnotativeObjectPE.h"
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdResBuf.h"
@@ -81,6 +85,31 @@ unsigned int mtextDirectionFromName(const OdString& name)
     if (mtextDirectionName(direction) == name)
       return unsigned(direction);
   return 5;
+}
+
+OdDbTextStyleTableRecordPtr textStyleRecord(const OdDbObjectId& styleId)
+{
+  // A text made without the drawing's defaults may have no style.
+  if (styleId.isNull())
+    return OdDbTextStyleTableRecordPtr();
+  OdDbObjectPtr object = styleId.safeOpenObject();
+  if (!object->isKindOf(OdDbTextStyleTableRecord::desc()))
+    throw OdError_NotThatKindOfClass(object->isA(), OdDbTextStyleTableRecord::desc());
+  return OdDbTextStyleTableRecordPtr(static_cast<OdDbTextStyleTableRecord*>(object.get()));
+}
+
+bool isAnnotative(const OdDbObject* object)
+{
+  OdDbAnnotativeObjectPEPtr pe = OdDbAnnotativeObjectPE::cast(object);
+  return !pe.isNull() && pe->annotative(object);
+}
+
+bool refuseEdit(const QString& text)
+{
+  qWarning("%s", qPrintable(text));
+  if (IkvnConsole* console = kvnFindService<IkvnConsole>())
+    console->putMessage(text);
+  return false;
 }
 
 bool readMatchOrientationFlag(const OdDbEntity* text)

@@ -4,9 +4,13 @@
 // What the text pages share: the names of text alignments and of multiline
 // flow directions, both ways, and the match-orientation flag of annotative
 // texts (extended data of "AcadAnnoPO": the name, then 1070 with 1 or 0).
+#include "OdDbTextStyleTable.h"
 #include "OdString.h"
 
+#include <QString>
+
 class OdDbEntity;
+class OdDbObject;
 
 namespace kvn {
 namespace db {
@@ -26,6 +30,13 @@ bool textAlignmentFromName(const OdString& name, int& horizontalMode, int& verti
 OdString mtextDirectionName(int direction);
 // 1 to 4 by their names; any other text, "By Style" too, gives 5.
 unsigned int mtextDirectionFromName(const OdString& name);
+
+// The record of a text's style; null for a text without one, the wrong-class
+// error when the id names another kind of object.
+OdDbTextStyleTableRecordPtr textStyleRecord(const OdDbObjectId& styleId);
+bool isAnnotative(const OdDbObject* object);
+// A page's refusal: the text to the console and the log; false.
+bool refuseEdit(const QString& text);
 
 // False without data of "AcadAnnoPO" or without its second item.
 bool readMatchOrientationFlag(const OdDbEntity* text);

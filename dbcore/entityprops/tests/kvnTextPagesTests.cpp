@@ -12,7 +12,10 @@
 #include "kvnFakeConsole.h"
 #include "kvnTestApplication.h"
 
+#include "ExDbCommandContext.h"
 #include "OdDbAnnotativeObjectPE.h"
+#include "OdEdInitialize.h"
+#include "OdEdInputSource.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbEntityHyperlinkPE.h"
@@ -369,6 +372,45 @@ TEST_F(TextPagesTest, TheStyleDialogChangesTheStyleOnlyWhenTheCurrentOneChanged)
   EXPECT_EQ(shown, 2);
   OdDbTextPtr text = id.safeOpenObject();
   EXPECT_EQ(text->textStyle(), m_labels);
+}
+
+// A console whose command context answers from a script.
+class ScriptedConsole : public kvnFakeConsole
+{
+public:
+  OdEdCommandContext* commandContext() override { return context.get(); }
+  ExDbCommandContextPtr context;
+};
+
+TEST_F(TextPagesTest, ThePointButtonsPickWithAPreview)
+{
+  const OdDbObjectId id = addText(OdDb::kTextCenter);
+  odedInitialize();
+  ScriptedConsole console;
+  console.current = m_pDb;
+  OdEdScriptedInputSourcePtr input = OdEdScriptedInputSource::createObject({OD_T("~5,5"), OD_T("!7,1")});
+  console.context = ExDbCommandContext::createObject(input.get(), m_pDb.get());
+  kvnTestApplication* app = kvnTestApplication::instance();
+  app->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+  app->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+  OdPropSource::Action_t action = 0;
+  const bool picked = set(id, "OdDbText", "PosButtons/TextSetAlignment", QString(), &action);
+  app->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+  app->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+  EXPECT_TRUE(picked);
+  EXPECT_EQ(action, 12);
+  ASSERT_EQ(input->prompts().size(), 1u);
+  EXPECT_EQ(utf8(input->prompts()[0].prompt), "Specify ALIGNMENT point of text");
+  {
+    OdDbTextPtr text = id.safeOpenObject();
+    EXPECT_TRUE(text->alignmentPoint().isEqualTo(OdGePoint3d(7, 1, 0)));
+  }
+  console.context = nullptr;
+  input = nullptr;
+  odedUninitialize();
+  // Without a command line the pick is refused with a message.
+  EXPECT_FALSE(set(id, "OdDbText", "PosButtons/TextSetPosition", QString()));
+  EXPECT_TRUE(m_console.printed.contains(QStringLiteral("pick")));
 }
 
 TEST_F(TextPagesTest, MultilinePageRichAndPlain)
