@@ -180,6 +180,7 @@ void runTextCommand(OdDbCommandContext* context, OdDbEntity* entity)
     text.text()->adjustAlignment(db);
 
   block->appendOdDbEntity(entity);
+  block = nullptr;
 
   ToolPanels panels(db);
   panels.show(stylePanel);
