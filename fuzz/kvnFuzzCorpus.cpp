@@ -260,6 +260,9 @@ int main(int argc, char** argv)
   // The billboard's record: with a line, without entity, and nested in another.
   for (const auto& seed : kvnFuzzBillboardSeeds())
     put("billboard", seed.first, seed.second);
+  // The rich text's record and documents the editor saved.
+  for (const auto& seed : kvnFuzzTextRtfSeeds())
+    put("textrtf", seed.first, seed.second);
   // The terrain border's and the road's records, with and without the format stamp.
   for (const auto& seed : kvnFuzzBorderSeeds())
     put("border", seed.first, seed.second);

@@ -30,6 +30,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"fence", &kvnFuzzFence},
     {"starimage", &kvnFuzzStarImage},
     {"billboard", &kvnFuzzBillboard},
+    {"textrtf", &kvnFuzzTextRtf},
     {"dragpayload", &kvnFuzzDragPayload},
     {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},
     {"blockpackageinfo", &kvnFuzzBlockPackageInfo},

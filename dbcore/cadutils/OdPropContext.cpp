@@ -149,6 +149,23 @@ OdPropContext& OdPropContext::setLayout(int layout)
 
 OdPropContext& OdPropContext::setVisibleName(const OdString& name) { return attr(OD_T("VisibleName"), name); }
 
+OdString OdPropContext::alignmentText(int flags)
+{
+  switch (flags)
+  {
+  case 1: return OD_T("left");
+  case 2: return OD_T("right");
+  case 4: case 132: return OD_T("center");
+  case 8: return OD_T("fill");
+  default: return OdString();
+  }
+}
+
+OdPropContext& OdPropContext::setAlignment(int flags) { return attr(OD_T("alignment"), alignmentText(flags)); }
+OdPropContext& OdPropContext::setLabelAlignment(int flags) { return attr(OD_T("label_align"), alignmentText(flags)); }
+OdPropContext& OdPropContext::setButtonText(const OdString& text) { return attr(OD_T("ButtonText"), text); }
+OdPropContext& OdPropContext::setMerge(bool flag) { return attr(OD_T("Merge"), boolText(flag)); }
+
 OdPropContext& OdPropContext::setSubEntPath(const OdDbFullSubentPath& path)
 {
   return attr(OD_T("SubEntPath"), subEntPathText(path));

@@ -73,12 +73,20 @@ public:
   // 1: "horizontal", any other value "vertical".
   OdPropContext& setLayout(int layout);
   OdPropContext& setVisibleName(const OdString& name);
+  // "alignment" and "label_align" from Qt alignment flags: 1 "left", 2 "right",
+  // 4 or 132 "center", 8 "fill", anything else empty.
+  OdPropContext& setAlignment(int flags);
+  OdPropContext& setLabelAlignment(int flags);
+  OdPropContext& setButtonText(const OdString& text);
+  OdPropContext& setMerge(bool flag);
   // SubEntPath: the handles joined by ",", "_", the type, "_", the index;
   // empty for a path without objects.
   OdPropContext& setSubEntPath(const OdDbFullSubentPath& path);
 
   // "&", the double quote, the apostrophe, "<" and ">" as entities.
   static OdString escapeXml(const OdString& text);
+  // The text of an alignment attribute for Qt alignment flags.
+  static OdString alignmentText(int flags);
   // The text of a value: strings as they are, booleans "true"/"false",
   // integers in decimal (unsigned when asked), reals through the source's
   // units formatter for "distance" and "angle" (else "%g"), lists of 32-bit

@@ -6,6 +6,7 @@
 #include "IkvnPropSystem.h"
 #include "OdPropServices.h"
 
+#include "OdDbBaseDatabasePE.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
 #include "OdDbEntity.h"
@@ -338,6 +339,21 @@ void addXDataProperty(const OdPropBase* source, OdPropContext& parent, const OdS
   }
 }
 
+OdDbHyperlinkCollectionPtr hyperlinkCollection(OdDbStub* id, OdDbObjectPtr* opened)
+{
+  if (!id || !OdDbDatabase::cast(baseDatabaseBy(id)))
+    return OdDbHyperlinkCollectionPtr();
+  OdDbObjectPtr object = OdDbObjectId(id).openObject(opened ? OdDb::kForWrite : OdDb::kForRead);
+  if (object.isNull())
+    return OdDbHyperlinkCollectionPtr();
+  if (opened)
+    *opened = object;
+  OdDbEntityHyperlinkPEPtr pe = OdDbEntityHyperlinkPE::cast(object);
+  if (pe.isNull())
+    return OdDbHyperlinkCollectionPtr();
+  return pe->getHyperlinkCollection(object, true, true);
+}
+
 OdString getEntityHyperLink(const OdRxObject* entity)
 {
   OdDbEntityHyperlinkPEPtr pe = OdDbEntityHyperlinkPE::cast(entity);
@@ -349,18 +365,31 @@ OdString getEntityHyperLink(const OdRxObject* entity)
   return links->item(0)->name();
 }
 
+OdString getEntityHyperLink(OdDbStub* id)
+{
+  OdDbHyperlinkCollectionPtr links = hyperlinkCollection(id);
+  if (links.isNull() || links->isEmpty())
+    return OdString();
+  return links->item(0)->name();
+}
+
 bool setEntityHyperLink(const OdDbObjectId& id, const OdString& link)
 {
-  OdDbObjectPtr entity = id.openObject(OdDb::kForWrite);
-  OdDbEntityHyperlinkPEPtr pe = OdDbEntityHyperlinkPE::cast(entity);
-  if (entity.isNull() || pe.isNull())
+  OdDbObjectPtr entity;
+  OdDbHyperlinkCollectionPtr links = hyperlinkCollection(id.stub(), &entity);
+  if (links.isNull())
     return false;
-  OdDbHyperlinkCollectionPtr links = pe->getHyperlinkCollection(entity);
-  links->removeAll();
+  while (!links->isEmpty())
+    links->removeTail();
   if (!link.isEmpty())
-    links->addHead(link, OdString());
-  pe->setHyperlinkCollection(entity, links);
+    links->addHead(link, link, OdString());
+  OdDbEntityHyperlinkPE::cast(entity)->setHyperlinkCollection(entity, links);
   return true;
+}
+
+void setEntityHyperLink(const OdString& link, OdDbStub* id)
+{
+  setEntityHyperLink(OdDbObjectId(id), link);
 }
 
 } // namespace props

@@ -1,6 +1,9 @@
-# Property sources of the standard entities: the general entity page.
+# Property sources of the standard entities: the general entity page and the text pages.
 set(entityprops_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlDbEntity.h ${entityprops_dir}/OdDbXmlDbEntity.cpp)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnTextPropHelpers.h ${entityprops_dir}/kvnTextPropHelpers.cpp
+  ${entityprops_dir}/OdDbXmlDbText.h ${entityprops_dir}/OdDbXmlDbText.cpp
+  ${entityprops_dir}/OdDbXmlDbMText.h ${entityprops_dir}/OdDbXmlDbMText.cpp)
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropModify3D.h ${entityprops_dir}/OdDbXmlPropModify3D.cpp)
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnModify3DPropertiesExtension.h
   ${entityprops_dir}/kvnModify3DPropertiesExtension.cpp)
@@ -24,7 +27,7 @@ target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnModify3DPropertiesExtensi
 
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnEntityPropsTests GUI SOURCES ${entityprops_dir}/tests/OdDbXmlDbEntityTests.cpp
-    ${entityprops_dir}/tests/kvnHatchPropHelpersTests.cpp
+    ${entityprops_dir}/tests/kvnHatchPropHelpersTests.cpp ${entityprops_dir}/tests/kvnTextPagesTests.cpp
     ${entityprops_dir}/tests/kvnPropPageTesting.h ${entityprops_dir}/tests/OdDbXmlPropHatchTests.cpp
     ${entityprops_dir}/tests/OdDbXmlPropLightTests.cpp
     ${entityprops_dir}/tests/kvnCurveSegmentsTests.cpp
@@ -37,7 +40,9 @@ if(KVN_BUILD_TESTS)
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
   if(TARGET kvnEntityPropsTests)
     target_include_directories(kvnEntityPropsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/dbcore/texts/tests
+      ${CMAKE_SOURCE_DIR}/platform/ed/tests)
+    add_dependencies(kvnEntityPropsTests kvnTextEditor)
   endif()
 endif()
 

@@ -15,6 +15,9 @@
 #include "OdDbXmlPropsRasterImage.h"
 #include "kvnModify3DPropertiesExtension.h"
 #include "OdDbXmlPropLight.h"
+#include "OdDbXmlDbMText.h"
+#include "OdDbXmlDbText.h"
+#include "kvnDbTextRTF.h"
 #include "kvnDbFbxImport.h"
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbPolyMesh.h"
@@ -204,6 +207,25 @@ void unregisterStarImagePolygon(kvnDbCoreModule&)
   kvnDbStarImagePolygon::rxUninit();
 }
 
+void registerPlaceholderAndTextRtf(kvnDbCoreModule&)
+{
+  kvnDbCameraViewPlaceholder::rxInit();
+  try
+  {
+    kvnDbTextRTF::rxInit();
+  }
+  catch (...)
+  {
+    kvnDbCameraViewPlaceholder::rxUninit();
+    throw;
+  }
+}
+void unregisterPlaceholderAndTextRtf(kvnDbCoreModule&)
+{
+  kvnDbTextRTF::rxUninit();
+  kvnDbCameraViewPlaceholder::rxUninit();
+}
+
 // The spawner class joins this row with the spawner.
 void registerBillboardAndPlaneClasses(kvnDbCoreModule&)
 {
@@ -275,12 +297,16 @@ void detachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::detach(); }
 void registerEntityProviders(kvnDbCoreModule&)
 {
   kvnModify3DPropertiesExtension::registerPropertyProviders();
+  kvnDbTextPropertiesExtension::registerPropertyProviders();
+  kvnDbMTextPropertiesExtension::registerPropertyProviders();
   kvnDbEntityPropertiesExtension::registerPropertyProviders();
 }
 void unregisterEntityProviders(kvnDbCoreModule&)
 {
   kvnModify3DPropertiesExtension::unregisterPropertyProviders();
   kvnDbEntityPropertiesExtension::unregisterPropertyProviders();
+  kvnDbTextPropertiesExtension::unregisterPropertyProviders();
+  kvnDbMTextPropertiesExtension::unregisterPropertyProviders();
 }
 
 void setApplicationVariables(kvnDbCoreModule&)
@@ -409,8 +435,8 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"kvnDbStarImagePolygon class and property-source provider", &registerStarImagePolygon,
    &unregisterStarImagePolygon},
   {"view data collector and mesh reducer devices", &registerDevices, &unregisterDevices},
-  {"kvnDbCameraViewPlaceholder and kvnDbTextRTF classes", &registerClass<kvnDbCameraViewPlaceholder>,
-   &unregisterClass<kvnDbCameraViewPlaceholder>},
+  {"kvnDbCameraViewPlaceholder and kvnDbTextRTF classes", &registerPlaceholderAndTextRtf,
+   &unregisterPlaceholderAndTextRtf},
   {"overruling switched on", &switchOverrulingOn, nullptr},
   {"raster-image draw overrule", &installRasterOverrule, &removeRasterOverrule},
   {"polyline draw overrule", &installPolylineOverrule, &removePolylineOverrule},

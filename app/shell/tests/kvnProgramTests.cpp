@@ -8,6 +8,8 @@
 #include "OdDbCircle.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLine.h"
+#include "OdDbMText.h"
+#include "OdDbText.h"
 #include "OdRxClass.h"
 #include "OdRxDynamicLinker.h"
 #include "kvnSafeArchive.h"
@@ -251,6 +253,46 @@ TEST(QuillonOrbisProgram, aSmallSiteOnTheDefaultProjectOfScriptsRunKeepsItsBillO
   for (const char* kind : {"kvnDbBorder", "kvnDbRoad", "kvnDbBuilding", "kvnDbPatio", "kvnDbWall", "kvnDbFence",
                            "kvnDbSwimPool", "kvnDbStair", "kvnDbCurb", "kvnDbHedge", "kvnDbLawn", "kvnDbCone"})
     EXPECT_EQ(kinds.value(kind), 1) << kind << " " << QStringList(kinds.keys()).join(' ').toStdString();
+}
+
+// Texts typed at the console come back with the saved project: a single-line
+// text, a multiline text and a rich text edited in the text editor.
+TEST(QuillonOrbisProgram, textsTypedAtTheConsoleComeBackWithTheProject)
+{
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xauth").isEmpty())
+    GTEST_SKIP() << "Xvfb and xauth are not installed";
+  ProgramRun run;
+  run.setScript({"text", "0,0", "10,0", "Rose bed", "mtext", "0,5", "0,9", "Gravel path", "textrtf", "20,0", "24,0",
+                 "", "qsave", "quit"});
+  qputenv("KVN_TEXTEDITOR_SCRIPT", "s/Editing Text Contents.../Keep the oak/");
+  RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "xcb",
+                             QStringLiteral(KVN_RUN_UNDER_XVFB));
+  qunsetenv("KVN_TEXTEDITOR_SCRIPT");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+  QByteArray drawing;
+  ASSERT_TRUE(kvnReadArchiveMember(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", "Models/model.dwg", drawing));
+  const QString copy = kvn::testing::writeFile(run.home() + "/model.dwg", drawing);
+  ASSERT_FALSE(odrxDynamicLinker()
+                 ->loadModule(OdString::fromQString(kvn::testing::binDir() + "/kvnDbCore.tx"), false)
+                 .isNull());
+  OdDbDatabasePtr pDb = kvnApplication::instance()->hostAppServices()->readFile(OdString::fromQString(copy));
+  ASSERT_FALSE(pDb.isNull());
+  QMap<QString, QString> texts;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject());
+  ASSERT_FALSE(space.isNull());
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr entity = it->entity();
+    const QString kind = entity->isA()->name().toQString();
+    if (OdDbTextPtr text = OdDbText::cast(entity))
+      texts[kind] = text->textString().toQString();
+    else if (OdDbMTextPtr mtext = OdDbMText::cast(entity))
+      texts[kind] = mtext->contents().toQString();
+  }
+  EXPECT_EQ(texts.value("OdDbText"), QStringLiteral("Rose bed")) << result.output.toStdString();
+  EXPECT_EQ(texts.value("OdDbMText"), QStringLiteral("Gravel path"));
+  EXPECT_EQ(texts.value("kvnDbTextRTF"), QStringLiteral("Keep the oak"));
 }
 
 // A project file that does not open is left exactly as it was.

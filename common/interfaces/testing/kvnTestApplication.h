@@ -100,6 +100,12 @@ public:
   // The show-normals flag is kept, as the program keeps it.
   void setIntOption6(unsigned char value) override { m_option6 = value; }
   int intOption6() const override { return m_option6; }
+  // The outside text editor runs what a test installs (none: absent, false).
+  void setDocumentEditor(std::function<bool(const QString&, bool)> editor) { m_documentEditor = std::move(editor); }
+  bool openInDocumentEditor(const QString& path, bool modal) override
+  {
+    return m_documentEditor && m_documentEditor(path, modal);
+  }
 
   // Render sessions are counted, so that an unbalanced suspension shows.
   void suspendRenderSessions() override { ++m_renderSuspensions; }
@@ -135,6 +141,7 @@ private:
   int m_renderSuspensions = 0;
   int m_renderResumptions = 0;
   std::function<void()> m_textStyleDialog;
+  std::function<bool(const QString&, bool)> m_documentEditor;
   kvnServiceRegistry m_registry;
   kvnSelectionFilterSlots m_selectionFilters;
   RayHitHandler m_rayHit;

@@ -155,6 +155,28 @@ TEST(OdPropContext, AttributeWriters)
             "  <Property Path=\"Entity\" Name=\"F\" layout=\"vertical\" layout=\"vertical\" layout=\"vertical\" />\r\n");
 }
 
+TEST(OdPropContext, AlignmentButtonAndMergeSetters)
+{
+  const struct { int flags; const char* text; } cases[] = {
+    {1, "left"}, {2, "right"}, {4, "center"}, {132, "center"}, {8, "fill"}, {16, ""}, {0, ""}, {-1, ""}};
+  for (const auto& c : cases)
+  {
+    const std::string xml = describe([&](OdPropContext& root) {
+      root.addChild(OD_T("E")).setAlignment(c.flags).setLabelAlignment(c.flags);
+      return true;
+    });
+    EXPECT_EQ(xml, std::string("  <Property Path=\"Entity\" Name=\"E\" alignment=\"") + c.text + "\" label_align=\"" +
+                     c.text + "\" />\r\n")
+      << c.flags;
+  }
+  const std::string xml = describe([&](OdPropContext& root) {
+    root.addChild(OD_T("B")).setButtonText(OD_T("Set \"Base\" <Point>")).setMerge(true).setMerge(false).setExpanded(false);
+    return true;
+  });
+  EXPECT_EQ(xml, "  <Property Path=\"Entity\" Name=\"B\" ButtonText=\"Set &quot;Base&quot; &lt;Point&gt;\" "
+                 "Merge=\"true\" Merge=\"false\" expanded=\"false\" />\r\n");
+}
+
 TEST(OdPropContext, ValueTexts)
 {
   OdInt32Array numbers;

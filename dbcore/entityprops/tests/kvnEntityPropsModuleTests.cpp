@@ -116,3 +116,39 @@ TEST_F(EntityPropsModuleTest, TheStandardPagesTakeTheirPlacesInTheListsAndLeaveW
     EXPECT_EQ(sourcesOf(name), 0u) << name;
   propServices()->unregisterSourceFactory(OD_T("OdDbBlockReference"), &foreignSource);
 }
+
+namespace {
+
+// A page another module registered for texts before the core module loaded.
+class OtherModulesSource : public OdPropBase
+{
+public:
+  bool getPropertyValues(OdPropContext&) const override { return false; }
+};
+
+OdPropBasePtr otherModulesSource() { return OdPropBasePtr(OdRxObjectImpl<OtherModulesSource>::createObject()); }
+
+} // namespace
+
+TEST_F(EntityPropsModuleTest, TheTextPagesComeAndGoWithTheCoreModuleAndLeaveOtherFactories)
+{
+  propServices()->registerSourceFactory(OD_T("AcDbText"), &otherModulesSource, -1);
+  OdRxModulePtr module = loadModule(OD_T("kvnDbCore"));
+  ASSERT_FALSE(module.isNull());
+  for (const char* name : {"OdDbText", "AcDbMText", "OdDbMText"})
+    EXPECT_EQ(sourcesOf(name), 1u) << name;
+  std::vector<OdPropBasePtr> sources = propServices()->createSources(OdDbObjectId(), OD_T("AcDbText"));
+  ASSERT_EQ(sources.size(), 2u);
+  EXPECT_NE(dynamic_cast<OtherModulesSource*>(sources[0].get()), nullptr) << "the text page comes after it";
+  EXPECT_EQ(dynamic_cast<OtherModulesSource*>(sources[1].get()), nullptr);
+  sources.clear();
+  EXPECT_EQ(sourcesOf("acdbtext"), 0u);
+  EXPECT_NE(odrxGetClass(OD_T("kvnDbTextRTF")), nullptr);
+  module = nullptr;
+  unloadModules();
+  for (const char* name : {"OdDbText", "AcDbMText", "OdDbMText"})
+    EXPECT_EQ(sourcesOf(name), 0u) << name;
+  EXPECT_EQ(odrxGetClass(OD_T("kvnDbTextRTF")), nullptr);
+  EXPECT_EQ(sourcesOf("AcDbText"), 1u) << "the other module's page stays";
+  propServices()->unregisterSourceFactory(OD_T("AcDbText"), &otherModulesSource);
+}

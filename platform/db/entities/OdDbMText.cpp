@@ -88,6 +88,7 @@ OdString OdDbMText::contentsOfRtf(const OdString& rtf)
   // Groups whose content is not text: font and colour tables, {\* ...} destinations.
   int skipDepth = -1;
   int depth = 0;
+  int fallbackChars = 1;
   for (int i = 0; i < n; ++i)
   {
     const OdChar c = rtf[i];
@@ -110,7 +111,9 @@ OdString OdDbMText::contentsOfRtf(const OdString& rtf)
     {
       if (skipDepth == depth)
         skipDepth = -1;
-      --depth;
+      // What follows the document's own group is not part of it.
+      if (--depth == 0)
+        break;
       continue;
     }
     if (c == L'\r' || c == L'\n')
@@ -151,21 +154,52 @@ OdString OdDbMText::contentsOfRtf(const OdString& rtf)
     OdString word;
     while (j < n && isLetter(rtf[j]))
       word += rtf[j++];
+    long parameter = 0;
+    bool hasParameter = false;
     if (j < n && (rtf[j] == L'-' || (rtf[j] >= L'0' && rtf[j] <= L'9')))
     {
-      ++j;
-      while (j < n && rtf[j] >= L'0' && rtf[j] <= L'9')
+      const bool negative = rtf[j] == L'-';
+      if (negative)
         ++j;
+      while (j < n && rtf[j] >= L'0' && rtf[j] <= L'9')
+      {
+        if (parameter < 100000000)
+          parameter = parameter * 10 + (rtf[j] - L'0');
+        hasParameter = true;
+        ++j;
+      }
+      if (negative)
+        parameter = -parameter;
     }
     if (j < n && rtf[j] == L' ')
       ++j;
+    if (word == OD_T("uc") && hasParameter)
+      fallbackChars = int(std::max(0L, std::min(parameter, 8L)));
     if (skipDepth < 0)
     {
       if (word == OD_T("par") || word == OD_T("line"))
         out += OD_T("\\P");
       else if (word == OD_T("tab"))
         out += L'\t';
+      else if (word == OD_T("u") && hasParameter)
+      {
+        const long unit = parameter < 0 ? parameter + 65536 : parameter;
+        const int last = out.getLength() - 1;
+        // A pair of surrogates is one character in wide text here.
+        if (unit >= 0xDC00 && unit <= 0xDFFF && last >= 0 && out[last] >= 0xD800 && out[last] <= 0xDBFF)
+        {
+          const long high = long(out[last]);
+          out = out.left(last);
+          out += OdChar(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+        }
+        else
+          out += OdChar(unit);
+      }
     }
+    // A Unicode character is followed by its stand-ins for older readers.
+    if (word == OD_T("u") && hasParameter)
+      for (int skipped = 0; skipped < fallbackChars && j < n; ++skipped)
+        j += rtf[j] == L'\\' && j + 1 < n && rtf[j + 1] == L'\'' ? 4 : 1;
     i = j - 1;
   }
   // A trailing paragraph mark of the last paragraph is not text.
@@ -181,11 +215,31 @@ OdDbMText::OdDbMText() = default;
 OdString OdDbMText::contents() const { assertReadEnabled(); return m_contents; }
 void OdDbMText::setContents(const OdString& contents) { assertWriteEnabled(); m_contents = contents; }
 
-void OdDbMText::setContentsRTF(const OdString& rtf)
+OdResult OdDbMText::setContentsRTF(const OdString& rtf)
 {
   OdString trimmed = rtf;
   trimmed.trimLeft();
-  setContents(trimmed.left(5) == OD_T("{\\rtf") ? contentsOfRtf(trimmed) : rtf);
+  if (trimmed.left(5) != OD_T("{\\rtf"))
+  {
+    setContents(rtf);
+    return eOk;
+  }
+  // The document's groups must close, each after it opened; escaped braces are text.
+  int depth = 0;
+  for (int i = 0; i < trimmed.getLength(); ++i)
+  {
+    const OdChar c = trimmed[i];
+    if (c == L'\\')
+      ++i;
+    else if (c == L'{')
+      ++depth;
+    else if (c == L'}' && --depth < 0)
+      break;
+  }
+  if (depth != 0)
+    return eInvalidInput;
+  setContents(contentsOfRtf(trimmed));
+  return eOk;
 }
 
 OdString OdDbMText::text() const { return plainTextOf(contents()); }
@@ -344,6 +398,55 @@ OdResult OdDbMText::subGetGeomExtents(OdGeExtents3d& extents) const
   extents.addPoint(topLeft + x * w);
   extents.addPoint(topLeft - y * h);
   extents.addPoint(topLeft + x * w - y * h);
+  return eOk;
+}
+
+OdDb::TextHorzMode OdDbMText::horizontalMode() const
+{
+  assertReadEnabled();
+  return OdDb::TextHorzMode((m_attachment - 1) % 3);
+}
+
+void OdDbMText::setHorizontalMode(OdDb::TextHorzMode mode)
+{
+  if (mode < OdDb::kTextLeft || mode > OdDb::kTextFit)
+    throw OdError(eInvalidInput);
+  if (mode == OdDb::kTextAlign || mode == OdDb::kTextFit)
+    throw OdError(eNotApplicable);
+  assertWriteEnabled();
+  const int col = mode == OdDb::kTextMid ? 1 : int(mode);
+  m_attachment = OdInt16((m_attachment - 1) / 3 * 3 + col + 1);
+}
+
+OdDb::TextVertMode OdDbMText::verticalMode() const
+{
+  assertReadEnabled();
+  static const OdDb::TextVertMode rows[3] = {OdDb::kTextTop, OdDb::kTextVertMid, OdDb::kTextBottom};
+  return rows[(m_attachment - 1) / 3];
+}
+
+void OdDbMText::setVerticalMode(OdDb::TextVertMode mode)
+{
+  if (mode < OdDb::kTextBase || mode > OdDb::kTextTop)
+    throw OdError(eInvalidInput);
+  assertWriteEnabled();
+  const int row = mode == OdDb::kTextTop ? 0 : mode == OdDb::kTextVertMid ? 1 : 2;
+  m_attachment = OdInt16(row * 3 + (m_attachment - 1) % 3 + 1);
+}
+
+OdResult OdDbMText::getBoundingPoints(OdGePoint3dArray& points) const
+{
+  assertReadEnabled();
+  const double w = m_width > 0.0 ? m_width : actualWidth();
+  const double h = actualHeight();
+  const OdGeVector3d x = m_direction, y = m_normal.crossProduct(m_direction);
+  const int col = (m_attachment - 1) % 3, row = (m_attachment - 1) / 3;
+  const OdGePoint3d topLeft = m_location - x * (w * col / 2.0) + y * (h * row / 2.0);
+  points.clear();
+  points.append(topLeft);
+  points.append(topLeft + x * w);
+  points.append(topLeft - y * h);
+  points.append(topLeft + x * w - y * h);
   return eOk;
 }
 
@@ -711,4 +814,10 @@ OdResult OdDbArcAlignedText::dxfInFields(OdDbDxfFiler* pFiler)
   m_normal = normal.normal();
   m_arcId = arc;
   return eOk;
+}
+
+void OdDbMText::subSetDatabaseDefaults(OdDbDatabase* pDb)
+{
+  if (m_style.isNull() && pDb)
+    m_style = pDb->getTEXTSTYLE();
 }

@@ -36,7 +36,9 @@ public:
   void setContents(const OdString& contents);
   // Rich text ("{\rtf1 ...}") is turned into contents: control words and
   // groups are stripped, paragraphs become \P. Other text is taken as contents.
-  void setContentsRTF(const OdString& rtf);
+  // A document whose groups do not balance is refused (eInvalidInput) and the
+  // contents stay as they were.
+  OdResult setContentsRTF(const OdString& rtf);
   // The contents without format codes (paragraph breaks become line breaks).
   OdString text() const;
   OdGePoint3d location() const;
@@ -48,6 +50,16 @@ public:
   void setWidth(double width);
   AttachmentPoint attachment() const;
   void setAttachment(AttachmentPoint attachment);
+  // The attachment point read and set as text modes: the column as Left,
+  // Center (Mid sets it too) or Right, the row as Top, Middle or Bottom
+  // (Base sets Bottom). Align and Fit have no column: eNotApplicable is
+  // thrown, as for a mode outside the enumeration (eInvalidInput).
+  OdDb::TextHorzMode horizontalMode() const;
+  void setHorizontalMode(OdDb::TextHorzMode mode);
+  OdDb::TextVertMode verticalMode() const;
+  void setVerticalMode(OdDb::TextVertMode mode);
+  // The corners of the text's box: top left, top right, bottom left, bottom right.
+  OdResult getBoundingPoints(OdGePoint3dArray& points) const;
   // The text's x axis in WCS (unit).
   OdGeVector3d direction() const;
   void setDirection(const OdGeVector3d& direction);
@@ -71,6 +83,9 @@ public:
 
   bool isPlanar() const override { return true; }
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+
+  // A text without a style takes the drawing's current one (TEXTSTYLE).
+  void subSetDatabaseDefaults(OdDbDatabase* pDb) override;
 
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;

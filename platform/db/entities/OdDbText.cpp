@@ -147,7 +147,21 @@ void OdDbText::adjustAlignment(const OdDbDatabase* pDb, bool)
     return;
   }
   if (m_horzMode == OdDb::kTextAlign || m_horzMode == OdDb::kTextFit)
+  {
+    const OdGeVector3d span = m_alignmentPoint - m_position;
+    const double length = span.length();
+    if (!(length > 1e-10))
+      return;
+    m_rotation = OdDbEntityGeom::ocsAngle(span / length, m_normal);
+    const double width = odDbTextWidth(pDb ? pDb : database(), m_style, m_text, m_height, m_widthFactor);
+    if (!(width > 1e-10))
+      return;
+    if (m_horzMode == OdDb::kTextAlign)
+      m_height *= length / width;
+    else
+      m_widthFactor *= length / width;
     return;
+  }
   const OdGeVector3d x = OdDbEntityGeom::ocsDirection(m_rotation, m_normal);
   const OdGeVector3d y = m_normal.crossProduct(x);
   const double width = odDbTextWidth(pDb ? pDb : database(), m_style, m_text, m_height, m_widthFactor);
@@ -171,6 +185,20 @@ OdResult OdDbText::subGetGeomExtents(OdGeExtents3d& extents) const
   extents.addPoint(m_position + x * width);
   extents.addPoint(m_position + y * m_height);
   extents.addPoint(m_position + x * width + y * m_height);
+  return eOk;
+}
+
+OdResult OdDbText::getBoundingPoints(OdGePoint3dArray& points) const
+{
+  assertReadEnabled();
+  const OdGeVector3d x = OdDbEntityGeom::ocsDirection(m_rotation, m_normal);
+  const OdGeVector3d y = m_normal.crossProduct(x);
+  const double width = odDbTextWidth(database(), m_style, m_text, m_height, m_widthFactor);
+  points.clear();
+  points.append(m_position + y * m_height);
+  points.append(m_position + x * width + y * m_height);
+  points.append(m_position);
+  points.append(m_position + x * width);
   return eOk;
 }
 
@@ -550,4 +578,10 @@ OdResult OdDbAttribute::dxfInFields(OdDbDxfFiler* pFiler)
   m_attFieldLength = length;
   m_lockPosition = lock;
   return eOk;
+}
+
+void OdDbText::subSetDatabaseDefaults(OdDbDatabase* pDb)
+{
+  if (m_style.isNull() && pDb)
+    m_style = pDb->getTEXTSTYLE();
 }

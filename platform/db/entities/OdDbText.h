@@ -65,10 +65,18 @@ public:
   // Places the position from the alignment point by the modes, with the
   // width the extents take (left/base: the alignment point follows the
   // position; aligned and fit keep both). Needs no database.
+  // Aligned and fit texts turn to the direction from the position to the
+  // alignment point; an aligned text takes the height, a fit text the width
+  // factor, that makes its width the distance between them.
   void adjustAlignment(const OdDbDatabase* pDb = nullptr, bool ignoreModelSpace = false);
+  // The corners of the text's box: top left, top right, bottom left, bottom right.
+  OdResult getBoundingPoints(OdGePoint3dArray& points) const;
 
   bool isPlanar() const override { return true; }
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+
+  // A text without a style takes the drawing's current one (TEXTSTYLE).
+  void subSetDatabaseDefaults(OdDbDatabase* pDb) override;
 
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;

@@ -67,6 +67,67 @@ OdDbPolylinePtr bulgedSquare()
 }
 } // namespace
 
+TEST_F(EntityGeometryTest, TextModesCornersAndRichTextConversion)
+{
+  // Multiline texts: modes read and set through the attachment point.
+  OdDbMTextPtr pMText = OdDbMText::createObject();
+  const struct { OdDb::TextHorzMode h; OdDb::TextVertMode v; OdDbMText::AttachmentPoint a; } modes[] = {
+    {OdDb::kTextLeft, OdDb::kTextTop, OdDbMText::kTopLeft},
+    {OdDb::kTextCenter, OdDb::kTextVertMid, OdDbMText::kMiddleCenter},
+    {OdDb::kTextMid, OdDb::kTextBottom, OdDbMText::kBottomCenter},
+    {OdDb::kTextRight, OdDb::kTextBase, OdDbMText::kBottomRight}};
+  for (const auto& m : modes)
+  {
+    pMText->setHorizontalMode(m.h);
+    pMText->setVerticalMode(m.v);
+    EXPECT_EQ(pMText->attachment(), m.a) << m.h << "," << m.v;
+  }
+  EXPECT_EQ(pMText->horizontalMode(), OdDb::kTextRight);
+  EXPECT_EQ(pMText->verticalMode(), OdDb::kTextBottom);
+  EXPECT_THROW(pMText->setHorizontalMode(OdDb::kTextAlign), OdError);
+  EXPECT_THROW(pMText->setHorizontalMode(OdDb::kTextFit), OdError);
+  EXPECT_THROW(pMText->setHorizontalMode(OdDb::TextHorzMode(7)), OdError);
+  EXPECT_EQ(pMText->attachment(), OdDbMText::kBottomRight);
+  OdGePoint3dArray corners;
+  pMText->setAttachment(OdDbMText::kTopLeft);
+  pMText->setWidth(4.0);
+  ASSERT_EQ(pMText->getBoundingPoints(corners), eOk);
+  ASSERT_EQ(corners.size(), 4u);
+  EXPECT_TRUE(near3(corners[1], corners[0] + OdGeVector3d(4, 0, 0)));
+  EXPECT_TRUE(near3(corners[0], pMText->location()));
+
+  // Rich text: unbalanced groups are refused and change nothing; Unicode
+  // characters and what follows the document's group.
+  pMText->setContents(OD_T("kept"));
+  EXPECT_EQ(pMText->setContentsRTF(OD_T("{\\rtf1 {\\b open}")), eInvalidInput);
+  EXPECT_EQ(pMText->setContentsRTF(OD_T("{\\rtf1 shut} }")), eInvalidInput);
+  EXPECT_EQ(pMText->contents(), OdString(OD_T("kept")));
+  EXPECT_EQ(pMText->setContentsRTF(OD_T("{\\rtf1\\uc1 \\u8364?5 \\u-10179?\\u-8704? \\{x\\}\\par} trailing")), eOk);
+  EXPECT_EQ(pMText->contents(), OdString(OD_T("\u20ac5 \U0001f600 \\{x\\}")));
+
+  // Single-line texts: corners, and aligned or fit texts between their points.
+  OdDbTextPtr pText = OdDbText::createObject();
+  pText->setTextString(OD_T("Yew"));
+  pText->setHeight(1.0);
+  ASSERT_EQ(pText->getBoundingPoints(corners), eOk);
+  ASSERT_EQ(corners.size(), 4u);
+  EXPECT_TRUE(near3(corners[2], OdGePoint3d::kOrigin));
+  EXPECT_TRUE(near3(corners[0], OdGePoint3d(0, 1, 0)));
+  EXPECT_TRUE(near3(corners[0] + (corners[3] - corners[2]), corners[1]));
+  const double width = corners[3].x;
+  pText->setHorizontalMode(OdDb::kTextAlign);
+  pText->setAlignmentPoint(OdGePoint3d(0, 2 * width, 0));
+  pText->adjustAlignment();
+  EXPECT_NEAR(pText->rotation(), kPi / 2, 1e-12);
+  EXPECT_NEAR(pText->height(), 2.0, 1e-9);
+  pText->setHorizontalMode(OdDb::kTextFit);
+  pText->setRotation(0.0);
+  pText->setAlignmentPoint(OdGePoint3d(4 * width, 0, 0));
+  pText->adjustAlignment();
+  EXPECT_NEAR(pText->rotation(), 0.0, 1e-12);
+  EXPECT_NEAR(pText->widthFactor(), 2.0, 1e-9) << "twice the height, twice the distance: the width factor doubles";
+}
+
 TEST_F(EntityGeometryTest, LineAndArcCurveValues)
 {
   OdDbLinePtr pLine = OdDbLine::createObject();

@@ -1,0 +1,375 @@
+#include "OdDbXmlDbText.h"
+
+#include "kvnStringTracker.h"
+#include "kvnTextPropHelpers.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "OdPropServices.h"
+
+#include "OdDbAnnotativeObjectPE.h"
+#include "OdDbDatabase.h"
+#include "OdDbText.h"
+#include "OdDbTextStyleTable.h"
+#include "OdEdUserIO.h"
+#include "OdEdCommandContext.h"
+#include "OdRxObjectImpl.h"
+#include "OdUnitsFormatter.h"
+
+#include <QObject>
+
+namespace {
+
+OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text)); }
+
+OdString boolText(bool b) { return b ? OdString(OD_T("true")) : OdString(OD_T("false")); }
+
+const OdChar* const kResetImage = OD_T(":/data/images/command_toolbars/img_04.png");
+const OdChar* const kStyleImage = OD_T(":/data/images/command_toolbars/img_043.png");
+
+OdDbTextPtr describedText(const OdPropBase& source, OdDb::OpenMode mode)
+{
+  OdDbObjectPtr object = source.openObject(mode);
+  if (object.isNull())
+    return OdDbTextPtr();
+  if (!object->isKindOf(OdDbText::desc()))
+    throw OdError_NotThatKindOfClass(object->isA(), OdDbText::desc());
+  return OdDbTextPtr(static_cast<OdDbText*>(object.get()));
+}
+
+OdDbTextStyleTableRecordPtr styleOf(const OdDbText* text) { return kvn::db::props::textStyleRecord(text->textStyle()); }
+
+// A row of side-by-side children.
+OdPropContext addRow(OdPropContext& page, const OdChar* name)
+{
+  OdPropContext row = page.addProperty(name, OdString(), OD_T("category"));
+  row.setLayout(1).setVisibleName(OdString()).setExpandable(false);
+  return row;
+}
+
+OdPropContext addImageButton(OdPropContext& row, const OdChar* name, const OdChar* image)
+{
+  OdPropContext button = row.addProperty(name, OdString(), OD_T("button"));
+  button.setButtonText(OdString()).setVisibleName(OdString()).setImageHeight(16).attr(OD_T("Image"), image);
+  return button;
+}
+
+double parseAngle(const OdPropBase& source, const OdString& value)
+{
+  if (OdUnitsFormatter* formatter = source.formatter())
+    return formatter->unformatAngle(value);
+  return OdUnitsFormatter::unformatA(value);
+}
+
+} // namespace
+
+namespace kvn {
+namespace db {
+namespace props {
+
+OdStringArray singleLineAlignmentNames()
+{
+  OdStringArray names;
+  names.append(textAlignmentName(OdDb::kTextAlign, OdDb::kTextBase));
+  names.append(textAlignmentName(OdDb::kTextFit, OdDb::kTextBase));
+  for (int v : {OdDb::kTextBase, OdDb::kTextBottom, OdDb::kTextVertMid, OdDb::kTextTop})
+    for (int h : {OdDb::kTextLeft, OdDb::kTextCenter, OdDb::kTextRight, OdDb::kTextMid})
+    {
+      const OdString name = textAlignmentName(h, v);
+      if (!names.contains(name))
+        names.append(name);
+    }
+  return names;
+}
+
+void textStyleNames(const OdRxObject* database, OdStringArray& names)
+{
+  const OdDbDatabase* db = OdDbDatabase::cast(database).get();
+  if (!db)
+    return;
+  OdDbTextStyleTablePtr styles = db->getTextStyleTableId().safeOpenObject();
+  for (OdDbSymbolTableIteratorPtr it = styles->newIterator(true, true); !it->done(); it->step())
+  {
+    OdDbSymbolTableRecordPtr record = it->getRecord();
+    if (!record.isNull())
+      names.append(record->getName());
+  }
+}
+
+} // namespace props
+} // namespace db
+} // namespace kvn
+
+OdPropBasePtr OdDbXmlDbText::createSource()
+{
+  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlDbText>::createObject());
+}
+
+bool OdDbXmlDbText::getPropertyValues(OdPropContext& page) const
+{
+  OdDbTextPtr text = describedText(*this, OdDb::kForRead);
+  if (text.isNull())
+    return false;
+  OdDbTextStyleTableRecordPtr style = styleOf(text);
+  const OdString styleName = style.isNull() ? OdString() : style->getName();
+  const OdDb::TextHorzMode mode = text->horizontalMode();
+  const bool notAligned = mode != OdDb::kTextAlign;
+  const bool free = notAligned && mode != OdDb::kTextFit;
+  const bool annotative = kvn::db::props::isAnnotative(text);
+  auto value = [this](double v, const OdChar* type) { return OdPropContext::valueToString(this, OdVariant(v), type); };
+
+  OdPropContext angleRow = addRow(page, OD_T("TextAngleCat"));
+  angleRow.addProperty(OD_T("TextAngle"), value(text->oblique(), OD_T("angle")), OD_T("angle"))
+    .setVisibleName(tr("Oblique Angle"));
+  addImageButton(angleRow, OD_T("TextAngleReset"), kResetImage).setEnabled(text->oblique() != (style.isNull() ? 0.0 : style->obliquingAngle()));
+
+  OdPropContext upsideRow = addRow(page, OD_T("TextUpsideDownCat"));
+  upsideRow.addProperty(OD_T("TextUpsideDown"), boolText(text->isMirroredInY()), OD_T("bool"))
+    .setVisibleName(tr("Upside/Down"));
+  addImageButton(upsideRow, OD_T("TextUpsideDownReset"), kResetImage)
+    .setEnabled((!style.isNull() && style->isUpsideDown()) != text->isMirroredInY());
+
+  OdPropContext backwardRow = addRow(page, OD_T("TextBackwardCat"));
+  backwardRow.addProperty(OD_T("TextBackward"), boolText(text->isMirroredInX()), OD_T("bool"))
+    .setVisibleName(tr("Backward"))
+    .setEnabled(free);
+  addImageButton(backwardRow, OD_T("TextBackwardReset"), kResetImage)
+    .setEnabled((!style.isNull() && style->isBackwards()) != text->isMirroredInX());
+
+  OdPropContext styleRow = addRow(page, OD_T("TextStyleCat"));
+  styleRow.addProperty(OD_T("TextStyle"), styleName, OD_T("combo")).setVisibleName(tr("Text Style"));
+  addImageButton(styleRow, OD_T("TextStyleDialog"), kStyleImage);
+
+  page.addProperty(OD_T("TextAlignment"), kvn::db::props::textAlignmentName(mode, text->verticalMode()), OD_T("combo"))
+    .setVisibleName(tr("Alignment"));
+  page.addProperty(OD_T("TextRotation"), value(text->rotation(), OD_T("angle")), OD_T("angle"))
+    .setVisibleName(tr("Rotation Angle"))
+    .setEnabled(free);
+  page.addProperty(OD_T("TextHeight"), value(text->height(), OD_T("distance")), OD_T("distance"))
+    .setVisibleName(tr("Text Height"))
+    .setEnabled(notAligned);
+  page.addProperty(OD_T("TextAnnotative"), boolText(annotative), OD_T("bool"))
+    .setVisibleName(tr("Annotative"))
+    .setAlignment(Qt::AlignLeft);
+  page.addProperty(OD_T("TextAnnotativeMatchOrient"),
+                   boolText(annotative && kvn::db::props::readMatchOrientationFlag(text)), OD_T("bool"))
+    .setVisibleName(tr("Match Layout Orientation"))
+    .setEnabled(annotative)
+    .setAlignment(Qt::AlignLeft);
+  page.addProperty(OD_T("TextString"), text->textString(), OD_T("string"))
+    .setVisibleName(tr("Text Content"))
+    .setAlignment(Qt::AlignJustify)
+    .setLabelAlignment(Qt::AlignLeft);
+
+  OdPropContext buttons = page.addCategory(OD_T("PosButtons"));
+  buttons.setVisibleName(OdString()).setLayout(1).setExpandable(false);
+  buttons.addProperty(OD_T("TextSetPosition"), OdString(), OD_T("button"))
+    .setButtonText(tr("Set Base Point"))
+    .setEnabled(!free)
+    .setMinWidth(120)
+    .setAlignment(Qt::AlignJustify);
+  buttons.addProperty(OD_T("TextSetAlignment"), OdString(), OD_T("button"))
+    .setButtonText(tr("Set Alignment Point"))
+    .setMinWidth(120)
+    .setAlignment(Qt::AlignJustify);
+  return true;
+}
+
+bool OdDbXmlDbText::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
+{
+  const QString p = path.toQString();
+  if (p.endsWith(QLatin1String("TextAlignment")))
+  {
+    values = kvn::db::props::singleLineAlignmentNames();
+    return true;
+  }
+  if (p.endsWith(QLatin1String("TextStyle")))
+  {
+    OdDbTextPtr text = describedText(*this, OdDb::kForRead);
+    if (!text.isNull())
+      kvn::db::props::textStyleNames(text->database(), values);
+    return true;
+  }
+  return false;
+}
+
+bool OdDbXmlDbText::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+{
+  OdDbTextPtr text = describedText(*this, OdDb::kForRead);
+  if (text.isNull())
+    return false;
+  const QString p = path.toQString();
+  auto is = [&p](const char* name) { return p.endsWith(QLatin1String(name)); };
+  const bool isTrue = value == OD_T("true");
+  OdDbDatabase* db = text->database();
+  auto write = [&text]() {
+    if (!text->isWriteEnabled())
+      text->upgradeOpen();
+  };
+
+  if (is("TextAlignment"))
+  {
+    int h = 0, v = 0;
+    if (!kvn::db::props::textAlignmentFromName(value, h, v))
+      return kvn::db::props::refuseEdit(QObject::tr("\"%1\" is no text alignment.").arg(value.toQString()));
+    OdGePoint3d position = text->position(), alignment = text->alignmentPoint();
+    const bool alignmentAtOrigin = alignment.isEqualTo(OdGePoint3d::kOrigin);
+    const bool positionAtOrigin = position.isEqualTo(OdGePoint3d::kOrigin);
+    if (alignmentAtOrigin != positionAtOrigin)
+    {
+      OdGePoint3dArray corners;
+      text->getBoundingPoints(corners);
+      if (corners.size() < 2)
+        return kvn::db::props::refuseEdit(QObject::tr("The text has no extent to keep in place; its alignment was not changed."));
+      const OdGeVector3d width = corners[1] - corners[0];
+      if (alignmentAtOrigin)
+        alignment = position + width;
+      else
+        position = alignment - width;
+    }
+    write();
+    text->setHorizontalMode(OdDb::TextHorzMode(h));
+    text->setVerticalMode(OdDb::TextVertMode(v));
+    text->setPosition(position);
+    text->setAlignmentPoint(alignment);
+  }
+  else if (is("TextAnnotativeMatchOrient"))
+  {
+    write();
+    kvn::db::props::writeMatchOrientationFlag(text, isTrue);
+  }
+  else if (is("TextAnnotative"))
+  {
+    OdDbAnnotativeObjectPEPtr pe = OdDbAnnotativeObjectPE::cast(text);
+    if (pe.isNull())
+      return false;
+    write();
+    pe->setAnnotative(text, isTrue);
+  }
+  else if (is("TextUpsideDownReset"))
+  {
+    OdDbTextStyleTableRecordPtr style = styleOf(text);
+    const bool flag = !style.isNull() && style->isUpsideDown();
+    write();
+    text->mirrorInY(flag);
+  }
+  else if (is("TextUpsideDown"))
+  {
+    write();
+    text->mirrorInY(isTrue);
+  }
+  else if (is("TextBackwardReset"))
+  {
+    OdDbTextStyleTableRecordPtr style = styleOf(text);
+    const bool flag = !style.isNull() && style->isBackwards();
+    write();
+    text->mirrorInX(flag);
+  }
+  else if (is("TextBackward"))
+  {
+    write();
+    text->mirrorInX(isTrue);
+  }
+  else if (is("TextHeight") || is("TextRotation") || is("TextAngle"))
+  {
+    double number = 0.0;
+    try
+    {
+      number = is("TextHeight") ? OdUnitsFormatter::unformatL(value) : parseAngle(*this, value);
+    }
+    catch (const OdError&)
+    {
+      return kvn::db::props::refuseEdit(QObject::tr("\"%1\" is no number.").arg(value.toQString()));
+    }
+    write();
+    if (is("TextHeight"))
+      text->setHeight(number);
+    else if (is("TextRotation"))
+      text->setRotation(number);
+    else
+      text->setOblique(number);
+  }
+  else if (is("TextString"))
+  {
+    write();
+    text->setTextString(value);
+  }
+  else if (is("TextAngleReset"))
+  {
+    OdDbTextStyleTableRecordPtr style = styleOf(text);
+    const double angle = style.isNull() ? 0.0 : style->obliquingAngle();
+    write();
+    text->setOblique(angle);
+  }
+  else if (is("TextStyle"))
+  {
+    OdDbTextStyleTablePtr styles = db->getTextStyleTableId().safeOpenObject();
+    const OdDbObjectId style = styles->getAt(value);
+    if (style.isNull())
+      return false;
+    write();
+    text->setTextStyle(style);
+  }
+  else if (is("TextStyleDialog"))
+  {
+    const OdDbObjectId id = text->objectId();
+    text = nullptr;
+    if (IkvnApplication* app = IkvnApplication::instance())
+      app->showTextStyleDialog();
+    text = id.safeOpenObject();
+    if (db->getTEXTSTYLE() == text->textStyle())
+      return false;
+    write();
+    text->setTextStyle(db->getTEXTSTYLE());
+  }
+  else if (is("TextSetPosition") || is("TextSetAlignment"))
+  {
+    const bool alignmentMode = is("TextSetAlignment");
+    write();
+    IkvnConsole* console = kvnFindService<IkvnConsole>();
+    OdEdCommandContext* context = console ? console->commandContext() : nullptr;
+    OdDbUserIOPtr io = context ? OdDbUserIO::cast(context->userIO()) : OdDbUserIOPtr();
+    if (io.isNull())
+      return kvn::db::props::refuseEdit(QObject::tr("No command line is there to pick the point with."));
+    StringTracker tracker(text, StringTracker::kPointPick);
+    tracker.alignmentMode = alignmentMode;
+    const OdGePoint3d current = alignmentMode ? text->alignmentPoint() : text->position();
+    const OdGePoint3d picked =
+      io->getPoint(alignmentMode ? tr("Specify ALIGNMENT point of text") : tr("Specify BASE point of text"), 0,
+                   &current, OdString::kEmpty, tracker.pointTracker());
+    if (alignmentMode)
+      text->setAlignmentPoint(picked);
+    else
+      text->setPosition(picked);
+  }
+  else
+    return false;
+
+  write();
+  if (db->getTEXTSTYLE() != text->textStyle())
+    db->setTEXTSTYLE(text->textStyle());
+  if (db->getTEXTSIZE() != text->height())
+    db->setTEXTSIZE(text->height());
+  text->adjustAlignment(nullptr);
+  text->recordGraphicsModified();
+  action = 12;
+  return true;
+}
+
+void kvnDbTextPropertiesExtension::registerPropertyProviders()
+{
+  if (OdPropServices* services = getPropServices())
+  {
+    services->registerSourceFactory(OD_T("AcDbText"), &OdDbXmlDbText::createSource, -1);
+    services->registerSourceFactory(OD_T("OdDbText"), &OdDbXmlDbText::createSource, -1);
+  }
+}
+
+void kvnDbTextPropertiesExtension::unregisterPropertyProviders()
+{
+  if (OdPropServices* services = getPropServices())
+  {
+    services->unregisterSourceFactory(OD_T("AcDbText"), &OdDbXmlDbText::createSource);
+    services->unregisterSourceFactory(OD_T("OdDbText"), &OdDbXmlDbText::createSource);
+  }
+}
