@@ -1,0 +1,14 @@
+# Mesh reduction: the options, the decimation kit, the reducer's vectorizer,
+# the in-place run, the reduced copy, the dialog and the reduce-selection panel.
+set(meshreduce_dir ${CMAKE_CURRENT_LIST_DIR})
+find_package(OpenMP REQUIRED COMPONENTS CXX)
+target_sources(kvnDbCore PRIVATE
+  ${meshreduce_dir}/MeshReductionParams.h
+  ${meshreduce_dir}/kvnMeshDecimator.h ${meshreduce_dir}/kvnMeshDecimator.cpp
+  ${meshreduce_dir}/kvnMeshReducer.h ${meshreduce_dir}/kvnMeshReducer.cpp)
+target_include_directories(kvnDbCore PUBLIC ${meshreduce_dir})
+
+kvn_add_test(kvnMeshReduceKitTests SOURCES ${meshreduce_dir}/tests/kvnMeshReducerKitTests.cpp LIBS kvnDbCore)
+if(TARGET kvnMeshReduceKitTests)
+  target_link_libraries(kvnMeshReduceKitTests PRIVATE OpenMP::OpenMP_CXX)
+endif()
