@@ -299,18 +299,95 @@ double collapseError(const Quadric& a, const Quadric& b, const Vec3& p)
 
 enum Kind : std::uint8_t { kInterior, kBorder, kLocked };
 
-struct HeapEntry
+// A binary heap of vertices by the error of their cheapest collapse, one
+// entry per vertex, updated in place; ties go to the lower index.
+class VertexHeap
 {
-  double error;
-  Index from, to;
-  std::uint32_t stamp;
-  bool operator<(const HeapEntry& o) const
+public:
+  void reset(Index n)
   {
-    // std heaps keep the largest first: invert for the smallest error, ties by index.
-    if (error != o.error)
-      return error > o.error;
-    return from > o.from;
+    m_heap.clear();
+    m_pos.assign(n, kNone);
+    m_error.assign(n, 0.0);
+    m_to.assign(n, kNone);
   }
+  bool empty() const { return m_heap.empty(); }
+  Index top() const { return m_heap.front(); }
+  double error(Index v) const { return m_error[v]; }
+  Index to(Index v) const { return m_to[v]; }
+  void set(Index v, double error, Index to)
+  {
+    m_error[v] = error;
+    m_to[v] = to;
+    if (m_pos[v] == kNone)
+    {
+      m_pos[v] = Index(m_heap.size());
+      m_heap.push_back(v);
+      up(m_pos[v]);
+    }
+    else
+    {
+      up(m_pos[v]);
+      down(m_pos[v]);
+    }
+  }
+  void remove(Index v)
+  {
+    const Index i = m_pos[v];
+    if (i == kNone)
+      return;
+    m_pos[v] = kNone;
+    const Index last = m_heap.back();
+    m_heap.pop_back();
+    if (last == v)
+      return;
+    m_heap[i] = last;
+    m_pos[last] = i;
+    up(i);
+    down(m_pos[last]);
+  }
+
+private:
+  bool less(Index a, Index b) const { return m_error[a] < m_error[b] || (m_error[a] == m_error[b] && a < b); }
+  void place(Index i, Index v)
+  {
+    m_heap[i] = v;
+    m_pos[v] = i;
+  }
+  void up(Index i)
+  {
+    const Index v = m_heap[i];
+    while (i > 0)
+    {
+      const Index parent = (i - 1) / 2;
+      if (!less(v, m_heap[parent]))
+        break;
+      place(i, m_heap[parent]);
+      i = parent;
+    }
+    place(i, v);
+  }
+  void down(Index i)
+  {
+    const Index v = m_heap[i];
+    const Index n = Index(m_heap.size());
+    for (;;)
+    {
+      Index child = 2 * i + 1;
+      if (child >= n)
+        break;
+      if (child + 1 < n && less(m_heap[child + 1], m_heap[child]))
+        ++child;
+      if (!less(m_heap[child], v))
+        break;
+      place(i, m_heap[child]);
+      i = child;
+    }
+    place(i, v);
+  }
+
+  std::vector<Index> m_heap, m_pos, m_to;
+  std::vector<double> m_error;
 };
 
 class Decimator
@@ -335,7 +412,8 @@ private:
 
   void gatherRing(Index v, std::vector<Ring>& ring) const;
   bool canCollapse(Index from, Index to, const std::vector<Ring>& fromRing);
-  void computeBest(Index v);
+  // The cheapest collapse of v; checked when it is popped unless validate.
+  void computeBest(Index v, bool validate);
   void collapse(Index from, Index to);
   Vec3 triangleNormal(Index t) const;
   double uvArea(Index a, Index b, Index c) const;
@@ -350,8 +428,7 @@ private:
   std::vector<char> m_dead;
   std::vector<Kind> m_kind;
   std::vector<Quadric> m_quadrics;
-  std::vector<std::uint32_t> m_stamps;
-  std::vector<HeapEntry> m_heap;
+  VertexHeap m_heap;
   std::vector<Ring> m_ring, m_ring2, m_around;
   std::vector<std::pair<double, Index>> m_candidates;
   std::uint32_t m_alive = 0;
@@ -442,11 +519,14 @@ bool Decimator::canCollapse(Index from, Index to, const std::vector<Ring>& fromR
   return true;
 }
 
-void Decimator::computeBest(Index v)
+void Decimator::computeBest(Index v, bool validate)
 {
-  ++m_stamps[v];
+  m_heap.remove(v);
   if (m_dead[v] || m_kind[v] == kLocked || (m_kind[v] == kBorder && m_options.lockBoundaries))
     return;
+  std::vector<Index>& triangles = m_adj[v];
+  triangles.erase(std::remove_if(triangles.begin(), triangles.end(), [this](Index t) { return !m_triAlive[t]; }),
+                  triangles.end());
   gatherRing(v, m_ring);
   m_candidates.clear();
   for (const Ring& r : m_ring)
@@ -458,12 +538,19 @@ void Decimator::computeBest(Index v)
       continue;
     m_candidates.push_back({collapseError(m_quadrics[v], m_quadrics[r.vertex], m_points[r.vertex]), r.vertex});
   }
+  if (m_candidates.empty())
+    return;
+  if (!validate)
+  {
+    const auto best = *std::min_element(m_candidates.begin(), m_candidates.end());
+    m_heap.set(v, best.first, best.second);
+    return;
+  }
   std::sort(m_candidates.begin(), m_candidates.end());
   for (const auto& candidate : m_candidates)
     if (canCollapse(v, candidate.second, m_ring))
     {
-      m_heap.push_back({candidate.first, v, candidate.second, m_stamps[v]});
-      std::push_heap(m_heap.begin(), m_heap.end());
+      m_heap.set(v, candidate.first, candidate.second);
       return;
     }
 }
@@ -504,7 +591,7 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
   m_dead.assign(n, 0);
   m_kind.assign(n, kInterior);
   m_quadrics.assign(n, Quadric());
-  m_stamps.assign(n, 0);
+  m_heap.reset(n);
   {
     std::vector<Index> degree(n, 0);
     for (Index i : m_tris)
@@ -557,38 +644,35 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
       }
     }
   }
-  m_heap.clear();
   for (Index v = 0; v < n; ++v)
-    computeBest(v);
+    computeBest(v, false);
 
   double lastError = 0.0;
   while (!m_heap.empty() && (m_alive > target || m_alive > hardCap))
   {
-    std::pop_heap(m_heap.begin(), m_heap.end());
-    const HeapEntry entry = m_heap.back();
-    m_heap.pop_back();
-    if (m_dead[entry.from] || entry.stamp != m_stamps[entry.from])
-      continue;
-    if (m_dead[entry.to])
+    const Index from = m_heap.top();
+    const Index to = m_heap.to(from);
+    const double error = m_heap.error(from);
+    if (m_dead[to])
     {
-      computeBest(entry.from);
+      computeBest(from, false);
       continue;
     }
-    if (entry.error > errorLimit && m_alive <= hardCap)
+    if (error > errorLimit && m_alive <= hardCap)
       break;
-    gatherRing(entry.from, m_ring);
-    if (!canCollapse(entry.from, entry.to, m_ring))
+    gatherRing(from, m_ring);
+    if (!canCollapse(from, to, m_ring))
     {
-      computeBest(entry.from);
+      computeBest(from, true);
       continue;
     }
-    lastError = std::max(lastError, entry.error);
-    collapse(entry.from, entry.to);
-    ++m_stamps[entry.from];
-    computeBest(entry.to);
-    gatherRing(entry.to, m_around);
+    lastError = std::max(lastError, error);
+    collapse(from, to);
+    m_heap.remove(from);
+    computeBest(to, false);
+    gatherRing(to, m_around);
     for (const Ring& r : m_around)
-      computeBest(r.vertex);
+      computeBest(r.vertex, false);
   }
   return lastError;
 }
