@@ -14,7 +14,11 @@
 
 #include <QString>
 
+#include <functional>
+
+class QDialog;
 class QWidget;
+class kvnMeshReductionOptions;
 
 class kvnMeshReducer
 {
@@ -56,6 +60,12 @@ public:
   static void reduceDbWithDialog(OdDbDatabasePtr pDb);
   // The dialog on a copy of the drawing; params holds the values left in it.
   static void reductionDialog(OdDbDatabasePtr pDb, MeshReductionParams& params, bool& accepted);
+  // Runs the dialog in place of its exec (tests drive it through the options).
+  static std::function<void(QDialog&, kvnMeshReductionOptions&)>& dialogRunner();
+
+  // A copy of the drawing read back from a file in a fresh temporary folder,
+  // removed before it returns; the copy keeps the drawing's file name and units.
+  static OdDbDatabasePtr copyDrawing(OdDbDatabase* pDb);
 };
 
 #endif

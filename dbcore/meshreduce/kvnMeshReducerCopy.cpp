@@ -10,11 +10,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-namespace {
-
 // The copy keeps the drawing's file name: it is written through a stream,
-// which leaves the name alone, and read back under the name.
-OdDbDatabasePtr copyDrawing(OdDbDatabase* pDb)
+// which leaves the name alone.
+OdDbDatabasePtr kvnMeshReducer::copyDrawing(OdDbDatabase* pDb)
 {
   QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("kvnMeshReduce-XXXXXX")));
   if (!folder.isValid())
@@ -33,8 +31,6 @@ OdDbDatabasePtr copyDrawing(OdDbDatabase* pDb)
     app->setDrawingUnits(pCopy, app->drawingUnits(pDb));
   return pCopy;
 }
-
-} // namespace
 
 OdDbDatabasePtr kvnMeshReducer::makeDbReducedCopy(OdDbDatabasePtr pDb, const MeshReductionParams& params,
                                                   QString& report, bool makeCopy, bool threaded, QWidget* parent)

@@ -31,6 +31,7 @@
 #include "OdDbXmlPropXSpline.h"
 #include "kvnDbCurvePE.h"
 #include "kvnOcShell.h"
+#include "kvnMeshReducerDevice.h"
 #include "kvnPOCSplineEntity.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
@@ -259,6 +260,24 @@ void unregisterDragTracker(kvnDbCoreModule&)
     kvnDragTracker::rxUninit();
 }
 
+// The devices derive from the graphics classes, which come with the bitmap
+// module; it is held while they are registered.
+OdRxModulePtr g_graphicsModule;
+void registerDevices(kvnDbCoreModule&)
+{
+  if (!OdGsBaseVectorizeDevice::desc() && odrxDynamicLinker())
+    g_graphicsModule = odrxDynamicLinker()->loadModule(OD_T("WinBitmap.txv"), true);
+  if (!OdGsBaseVectorizeDevice::desc())
+    throw OdError(eNotInitializedYet);
+  kvnMeshReducerDevice::rxInit();
+}
+void unregisterDevices(kvnDbCoreModule&)
+{
+  if (kvnMeshReducerDevice::desc())
+    kvnMeshReducerDevice::rxUninit();
+  g_graphicsModule.release();
+}
+
 void switchOverrulingOn(kvnDbCoreModule&)
 {
   OdRxOverrule::setIsOverruling(true);
@@ -337,7 +356,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"FBX scene classes, manager and property-source provider", &kvnDbFbxInitApp, &kvnDbFbxUninitApp},
   {"kvnDbStarImagePolygon class and property-source provider", &registerClass<kvnDbStarImagePolygon>,
    &unregisterClass<kvnDbStarImagePolygon>},
-  {"view data collector and mesh reducer devices", nullptr, nullptr},
+  {"view data collector and mesh reducer devices", &registerDevices, &unregisterDevices},
   {"kvnDbCameraViewPlaceholder and kvnDbTextRTF classes", nullptr, nullptr},
   {"overruling switched on", &switchOverrulingOn, nullptr},
   {"raster-image draw overrule", nullptr, nullptr},
