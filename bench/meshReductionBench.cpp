@@ -13,8 +13,13 @@
 #include "kvnMeshDecimator.h"
 #include "kvnMeshReducer.h"
 
+#include "kvnMeshReducerDevice.h"
+
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbServicesTestUtils.h"
+#include "OdDbSubDMesh.h"
+#include "OdRxDynamicLinker.h"
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
 
@@ -23,6 +28,7 @@
 
 #include <QString>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -414,6 +420,132 @@ void BM_MeshoptRemapSoup(benchmark::State& state)
   state.counters["welded"] = double(count);
 }
 BENCHMARK(BM_MeshoptRemapSoup)->Unit(benchmark::kMillisecond);
+
+// A drawing of 20,000 small sub-division meshes (8 by 8 quadrilaterals
+// over a wave, 128 triangles each), and the same meshes as the reducer's
+// vectorizer collects them (three points per triangle, the face's normal,
+// box-mapped coordinates) for the kit alone.
+struct Runtime
+{
+  std::unique_ptr<OdDbRuntimeScope> scope{new OdDbRuntimeScope};
+  OdRxModulePtr graphics;
+  Runtime()
+  {
+    graphics = odrxDynamicLinker()->loadModule(OD_T("WinBitmap.txv"), true);
+    if (!kvnDbPolyMesh::desc())
+      kvnDbPolyMesh::rxInit();
+    if (!kvnMeshReducerDevice::desc())
+      kvnMeshReducerDevice::rxInit();
+  }
+};
+Runtime& runtime()
+{
+  static Runtime r;
+  return r;
+}
+
+const int kSmallMeshes = 20000;
+const int kSmallSide = 8;
+
+void smallGrid(int index, OdGePoint3dArray& points, OdInt32Array& faces)
+{
+  const double x0 = 20.0 * (index % 200), y0 = 20.0 * (index / 200);
+  for (int y = 0; y <= kSmallSide; ++y)
+    for (int x = 0; x <= kSmallSide; ++x)
+      points.append(OdGePoint3d(x0 + x, y0 + y, 0.3 * std::sin(x * 0.7) * std::cos(y * 0.5 + index)));
+  for (int y = 0; y < kSmallSide; ++y)
+    for (int x = 0; x < kSmallSide; ++x)
+      for (OdInt32 v : {4, y * (kSmallSide + 1) + x, y * (kSmallSide + 1) + x + 1,
+                        (y + 1) * (kSmallSide + 1) + x + 1, (y + 1) * (kSmallSide + 1) + x})
+        faces.append(v);
+}
+
+OdDbDatabasePtr smallMeshDrawing()
+{
+  OdDbDatabasePtr pDb = runtime().scope->services().createDatabase(true, OdDb::kMetric);
+  OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  for (int i = 0; i < kSmallMeshes; ++i)
+  {
+    OdGePoint3dArray points;
+    OdInt32Array faces;
+    smallGrid(i, points, faces);
+    OdDbSubDMeshPtr pMesh = OdDbSubDMesh::createObject();
+    pMesh->setDatabaseDefaults(pDb);
+    pMesh->setSubDMesh(points, faces, 0);
+    pSpace->appendOdDbEntity(pMesh);
+  }
+  return pDb;
+}
+
+void BM_ReduceDbEntities(benchmark::State& state)
+{
+  runtime();
+  int replaced = 0;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    OdDbDatabasePtr pDb = smallMeshDrawing();
+    OdArray<OdDbObjectId> ids;
+    ids.append(pDb->getModelSpaceId());
+    QString report;
+    state.ResumeTiming();
+    kvnMeshReducer::reduceDbEntities(ids, MeshReductionParams(), report);
+    state.PauseTiming();
+    replaced = report.section(QLatin1Char('\n'), 1, 1).section(QLatin1Char('\t'), -1).toInt();
+    pDb.release();
+    state.ResumeTiming();
+  }
+  state.counters["replaced"] = replaced;
+}
+BENCHMARK(BM_ReduceDbEntities)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void BM_KitOnSmallMeshes(benchmark::State& state)
+{
+  static std::vector<MeshBucket> buckets;
+  if (buckets.empty())
+  {
+    runtime();
+    for (int i = 0; i < kSmallMeshes; ++i)
+    {
+      OdGePoint3dArray points;
+      OdInt32Array faces;
+      smallGrid(i, points, faces);
+      MeshBucket b;
+      for (unsigned f = 0; f < faces.length(); f += 5)
+      {
+        const OdGePoint3d q[4] = {points[faces[f + 1]], points[faces[f + 2]], points[faces[f + 3]],
+                                  points[faces[f + 4]]};
+        const OdGeVector3d n = (q[2] - q[0]).crossProduct(q[3] - q[1]).normal();
+        for (const int* tri : {std::array<int, 3>{0, 1, 2}.data(), std::array<int, 3>{0, 2, 3}.data()})
+        {
+          const OdInt32 a = OdInt32(b.points.length());
+          for (OdInt32 v : {3, a, a + 1, a + 2})
+            b.faceList.append(v);
+          for (int k = 0; k < 3; ++k)
+          {
+            b.points.append(q[tri[k]]);
+            b.normals.append(n);
+            b.mappingCoords.append(kvnMeshReducer::boxMapping(q[tri[k]], n));
+          }
+        }
+      }
+      buckets.push_back(b);
+    }
+  }
+  const MeshReductionParams p;
+  for (auto _ : state)
+    for (const MeshBucket& b : buckets)
+    {
+      MeshBucket out;
+      benchmark::DoNotOptimize(kvnMeshReducer::reduceTrianglesMesh(
+        b.points.getPtr(), b.faceList.getPtr(), b.normals.getPtr(), b.mappingCoords.getPtr(), out.points,
+        out.faceList, out.normals, out.mappingCoords, OdInt32(b.points.length()), OdInt32(b.faceList.length()),
+        p.simplificationQualityPercentage, p.simplificationTolerance, p.lockBoundaries, p.preventUVFoldovers,
+        p.preventXYFoldovers, p.joinVerticesThreshold, p.joinNormalsThreshold, p.joinUVsThreshold,
+        p.eliminateTJuntions, p.joinVerticesBasedOnBB, p.normalDivergenceDeg, p.uvDistance, false));
+    }
+}
+BENCHMARK(BM_KitOnSmallMeshes)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

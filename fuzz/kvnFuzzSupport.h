@@ -59,6 +59,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzPatioSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzStairSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzLawnSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzMeshReduceSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzXBlockSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFbxWrapperSeeds();
 // The seeds of the BIM objects' records, one of each class.

@@ -44,6 +44,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"stair", &kvnFuzzStair},
     {"zone", &kvnFuzzZone},
     {"lawn", &kvnFuzzLawn},
+    {"meshreduce", &kvnFuzzMeshReduce},
     {"xblock", &kvnFuzzXBlock},
     {"hedge", &kvnFuzzHedge},
     {"fbxwrapper", &kvnFuzzFbxWrapper},
