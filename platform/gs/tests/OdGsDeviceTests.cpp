@@ -67,6 +67,8 @@ class CaptureView : public OdGsBaseVectorizeViewDef
 {
 public:
   std::vector<const OdGiDrawable*> drawn;
+  OdGiViewKind kind = OdGiViewKind::kNone;
+  OdGiViewKind viewKind() const override { return kind; }
   void draw(const OdGiDrawable* pDrawable) override
   {
     drawn.push_back(pDrawable);
@@ -101,6 +103,19 @@ public:
     const OdInt32 faces[5] = {4, 0, 1, 2, 3};
     pWd->geometry().shell(4, pts, 5, faces);
     pWd->geometry().polyline(2, pts);
+    return true;
+  }
+};
+
+// Notes the kind of view it is drawn for.
+class KindProbe : public OdGiDrawableImpl<>
+{
+public:
+  mutable std::vector<OdGiViewKind> seen;
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    seen.push_back(pWd->viewKind());
     return true;
   }
 };
@@ -158,6 +173,21 @@ TEST_F(GsDbTest, VectorizingViewSendsShellTrianglesToItsSimplifier)
   pDevice->update();
   ASSERT_FALSE(pDevice->simplifier.corners.empty());
   EXPECT_NEAR(pDevice->simplifier.corners[0].x, 0.0, 1e-9);
+}
+
+TEST_F(GsDbTest, VectorizingViewTellsDrawablesItsViewKind)
+{
+  OdSmartPtr<CaptureDevice> pDevice = OdRxObjectImpl<CaptureDevice>::createObject();
+  OdGsViewPtr pView = pDevice->createView();
+  pDevice->addView(pView);
+  OdSmartPtr<KindProbe> pProbe = OdRxObjectImpl<KindProbe>::createObject();
+  pView->add(pProbe, nullptr);
+  pDevice->update();
+  static_cast<CaptureView*>(pView.get())->kind = OdGiViewKind::kMainDocumentView;
+  pDevice->update();
+  ASSERT_EQ(pProbe->seen.size(), 2u);
+  EXPECT_EQ(pProbe->seen[0], OdGiViewKind::kNone);
+  EXPECT_EQ(pProbe->seen[1], OdGiViewKind::kMainDocumentView);
 }
 
 // Through the layout helper: model space's entities come through draw one by one.
