@@ -177,17 +177,22 @@ TEST_F(GsDbTest, VectorizingViewSendsShellTrianglesToItsSimplifier)
 
 TEST_F(GsDbTest, VectorizingViewTellsDrawablesItsViewKind)
 {
+  // Drawn by the view itself, as a device that collects geometry draws.
   OdSmartPtr<CaptureDevice> pDevice = OdRxObjectImpl<CaptureDevice>::createObject();
   OdGsViewPtr pView = pDevice->createView();
   pDevice->addView(pView);
+  CaptureView* pCapture = static_cast<CaptureView*>(pView.get());
   OdSmartPtr<KindProbe> pProbe = OdRxObjectImpl<KindProbe>::createObject();
-  pView->add(pProbe, nullptr);
-  pDevice->update();
-  static_cast<CaptureView*>(pView.get())->kind = OdGiViewKind::kMainDocumentView;
-  pDevice->update();
-  ASSERT_EQ(pProbe->seen.size(), 2u);
-  EXPECT_EQ(pProbe->seen[0], OdGiViewKind::kNone);
-  EXPECT_EQ(pProbe->seen[1], OdGiViewKind::kMainDocumentView);
+  for (OdGiViewKind kind : {OdGiViewKind::kNone, OdGiViewKind::kMainDocumentView})
+  {
+    pCapture->kind = kind;
+    pProbe->seen.clear();
+    pCapture->beginViewVectorization();
+    pCapture->draw(pProbe.get());
+    pCapture->endViewVectorization();
+    ASSERT_EQ(pProbe->seen.size(), 1u);
+    EXPECT_EQ(pProbe->seen[0], kind);
+  }
 }
 
 // Through the layout helper: model space's entities come through draw one by one.
