@@ -516,7 +516,8 @@ void BM_KitOnSmallMeshes(benchmark::State& state)
         const OdGePoint3d q[4] = {points[faces[f + 1]], points[faces[f + 2]], points[faces[f + 3]],
                                   points[faces[f + 4]]};
         const OdGeVector3d n = (q[2] - q[0]).crossProduct(q[3] - q[1]).normal();
-        for (const int* tri : {std::array<int, 3>{0, 1, 2}.data(), std::array<int, 3>{0, 2, 3}.data()})
+        static const int halves[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        for (const int* tri : halves)
         {
           const OdInt32 a = OdInt32(b.points.length());
           for (OdInt32 v : {3, a, a + 1, a + 2})
