@@ -81,12 +81,14 @@ struct Attributes
   }
 };
 
+// A vertex whose place, normal or texture coordinate is not finite is dropped with its triangles.
 bool finiteVertex(const DecimationInput& in, Index v)
 {
   for (int i = 0; i < 3; ++i)
-    if (!std::isfinite(in.positions[3 * std::size_t(v) + i]))
+    if (!std::isfinite(in.positions[3 * std::size_t(v) + i]) ||
+        (in.normals && !std::isfinite(in.normals[3 * std::size_t(v) + i])))
       return false;
-  return true;
+  return !in.uvs || (std::isfinite(in.uvs[2 * std::size_t(v)]) && std::isfinite(in.uvs[2 * std::size_t(v) + 1]));
 }
 
 // Normals of zero length agree only with each other.

@@ -158,6 +158,9 @@ bool kvnMeshReducer::reduceTrianglesMesh(const OdGePoint3d* points, const OdInt3
       const OdGeVector3d e1 = pPoints[c[1]] - pPoints[c[0]], e2 = pPoints[c[2]] - pPoints[c[0]];
       if (!e1.isZeroLength() && !e2.isZeroLength() && !e1.isParallelTo(e2))
         normal = e1.crossProduct(e2).normal();
+      // Corners near the float range overflow the product: no normal then.
+      if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z))
+        normal = OdGeVector3d();
     }
     for (int i = 0; i < 3; ++i)
     {

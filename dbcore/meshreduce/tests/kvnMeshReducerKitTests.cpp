@@ -461,4 +461,25 @@ TEST(MeshReducerKitTest, NonFiniteAndZeroAreaTrianglesDropped)
   }
 }
 
+TEST(MeshReducerKitTest, NonFiniteNormalsAndTextureCoordinatesDropTheirTriangles)
+{
+  // Found by the fuzz target: a NaN normal or texture coordinate reached the result.
+  for (bool normal : {true, false})
+  {
+    TestMesh grid = testGrid(6);
+    for (unsigned i = 0; i < grid.points.length(); ++i)
+      grid.normals.append(OdGeVector3d::kZAxis);
+    (normal ? grid.normals[8].x : grid.uvs[8].x) = std::numeric_limits<double>::quiet_NaN();
+    MeshReductionParams p;
+    Output out;
+    ASSERT_TRUE(reduce(grid, p, out, true, true));
+    expectWellFormed(out, grid.triangles());
+    for (unsigned v = 0; v < out.points.length(); ++v)
+    {
+      EXPECT_TRUE(std::isfinite(out.normals[v].x) && std::isfinite(out.normals[v].y) && std::isfinite(out.normals[v].z));
+      EXPECT_TRUE(std::isfinite(out.uvs[v].x) && std::isfinite(out.uvs[v].y));
+    }
+  }
+}
+
 } // namespace
