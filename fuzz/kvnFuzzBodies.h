@@ -53,6 +53,7 @@ int kvnFuzzPatio(const uint8_t* data, size_t size);
 int kvnFuzzStair(const uint8_t* data, size_t size);
 int kvnFuzzZone(const uint8_t* data, size_t size);
 int kvnFuzzLawn(const uint8_t* data, size_t size);
+int kvnFuzzMeshReduce(const uint8_t* data, size_t size);
 int kvnFuzzXBlock(const uint8_t* data, size_t size);
 int kvnFuzzHedge(const uint8_t* data, size_t size);
 int kvnFuzzFbxWrapper(const uint8_t* data, size_t size);

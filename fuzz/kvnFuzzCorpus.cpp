@@ -299,6 +299,9 @@ int main(int argc, char** argv)
   // The lawn's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzLawnSeeds())
     put("lawn", seed.first, seed.second);
+  // Triangle soup for the mesh reducer: a grid with defaults, with normals, with the guards off.
+  for (const auto& seed : kvnFuzzMeshReduceSeeds())
+    put("meshreduce", seed.first, seed.second);
   // The multi-representation block's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzXBlockSeeds())
     put("xblock", seed.first, seed.second);

@@ -62,6 +62,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzLawnSeeds();
 // The rich text's record and two documents from the editor.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzTextRtfSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzMeshReduceSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzXBlockSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFbxWrapperSeeds();
 // The seeds of the BIM objects' records, one of each class.

@@ -46,6 +46,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"stair", &kvnFuzzStair},
     {"zone", &kvnFuzzZone},
     {"lawn", &kvnFuzzLawn},
+    {"meshreduce", &kvnFuzzMeshReduce},
     {"xblock", &kvnFuzzXBlock},
     {"hedge", &kvnFuzzHedge},
     {"fbxwrapper", &kvnFuzzFbxWrapper},

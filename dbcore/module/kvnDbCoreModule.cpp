@@ -44,6 +44,7 @@
 #include "OdDbXmlPropXSpline.h"
 #include "kvnDbCurvePE.h"
 #include "kvnOcShell.h"
+#include "kvnMeshReducerDevice.h"
 #include "kvnPOCSplineEntity.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
@@ -86,8 +87,28 @@ const OdChar* constraintsModuleName() { return OD_T("DbConstraints"); }
 const OdChar* intersectionModuleName() { return OD_T("ExEntityIntersection"); }
 
 // The capture devices; the mesh reducer's device registers beside them.
-void registerDevices(kvnDbCoreModule&) { kvnViewDataCollector::registerClasses(); }
-void unregisterDevices(kvnDbCoreModule&) { kvnViewDataCollector::unregisterClasses(); }
+void registerDevices(kvnDbCoreModule&)
+{
+  // Both derive from the graphics system's classes, which the capture's
+  // registration starts when they are missing.
+  kvnViewDataCollector::registerClasses();
+  try
+  {
+    if (!kvnMeshReducerDevice::desc())
+      kvnMeshReducerDevice::rxInit();
+  }
+  catch (...)
+  {
+    kvnViewDataCollector::unregisterClasses();
+    throw;
+  }
+}
+void unregisterDevices(kvnDbCoreModule&)
+{
+  if (kvnMeshReducerDevice::desc())
+    kvnMeshReducerDevice::rxUninit();
+  kvnViewDataCollector::unregisterClasses();
+}
 
 void attachCurvePE(kvnDbCoreModule&) { kvnAttachCurvePE(); }
 void detachCurvePE(kvnDbCoreModule&) { kvnDetachCurvePE(); }

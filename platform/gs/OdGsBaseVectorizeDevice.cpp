@@ -301,6 +301,7 @@ public:
     OdGiWorldGeometry& geometry() const override { return m_p->m_geometry; }
     OdGiSubEntityTraits& subEntityTraits() const override { return m_p->m_traits; }
     OdGiRegenType regenType() const override { return m_p->m_pOwner->regenType(); }
+    OdGiViewKind viewKind() const override { return m_p->m_pOwner->viewKind(); }
     bool regenAbort() const override { return m_p->m_pOwner->regenAbort(); }
     bool isDragging() const override { return false; }
     OdGiContext* context() const override { return m_p->m_pOwner->giContext(); }
@@ -323,6 +324,7 @@ public:
     OdGiViewportGeometry& geometry() const override { return m_p->m_geometry; }
     OdGiSubEntityTraits& subEntityTraits() const override { return m_p->m_traits; }
     OdGiRegenType regenType() const override { return m_p->m_pOwner->regenType(); }
+    OdGiViewKind viewKind() const override { return m_p->m_pOwner->viewKind(); }
     bool regenAbort() const override { return m_p->m_pOwner->regenAbort(); }
     bool isDragging() const override { return false; }
     OdGiContext* context() const override { return m_p->m_pOwner->giContext(); }

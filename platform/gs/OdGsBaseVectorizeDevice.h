@@ -118,6 +118,8 @@ public:
   // The largest distance between curves and their approximation.
   virtual double deviation(const OdGiDeviationType deviationType, const OdGePoint3d& pointOnCurve) const;
   virtual OdGiRegenType regenType() const { return kOdGiStandardDisplay; }
+  // The kind of view drawables are told they draw for.
+  virtual OdGiViewKind viewKind() const { return OdGiViewKind::kNone; }
   bool isVectorizing() const { return m_vectorizing; }
 
   void setEyeToOutputTransform(const OdGeMatrix3d& xForm) { m_eyeToOutput = xForm; }

@@ -67,6 +67,8 @@ class CaptureView : public OdGsBaseVectorizeViewDef
 {
 public:
   std::vector<const OdGiDrawable*> drawn;
+  OdGiViewKind kind = OdGiViewKind::kNone;
+  OdGiViewKind viewKind() const override { return kind; }
   void draw(const OdGiDrawable* pDrawable) override
   {
     drawn.push_back(pDrawable);
@@ -101,6 +103,19 @@ public:
     const OdInt32 faces[5] = {4, 0, 1, 2, 3};
     pWd->geometry().shell(4, pts, 5, faces);
     pWd->geometry().polyline(2, pts);
+    return true;
+  }
+};
+
+// Notes the kind of view it is drawn for.
+class KindProbe : public OdGiDrawableImpl<>
+{
+public:
+  mutable std::vector<OdGiViewKind> seen;
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    seen.push_back(pWd->viewKind());
     return true;
   }
 };
@@ -158,6 +173,26 @@ TEST_F(GsDbTest, VectorizingViewSendsShellTrianglesToItsSimplifier)
   pDevice->update();
   ASSERT_FALSE(pDevice->simplifier.corners.empty());
   EXPECT_NEAR(pDevice->simplifier.corners[0].x, 0.0, 1e-9);
+}
+
+TEST_F(GsDbTest, VectorizingViewTellsDrawablesItsViewKind)
+{
+  // Drawn by the view itself, as a device that collects geometry draws.
+  OdSmartPtr<CaptureDevice> pDevice = OdRxObjectImpl<CaptureDevice>::createObject();
+  OdGsViewPtr pView = pDevice->createView();
+  pDevice->addView(pView);
+  CaptureView* pCapture = static_cast<CaptureView*>(pView.get());
+  OdSmartPtr<KindProbe> pProbe = OdRxObjectImpl<KindProbe>::createObject();
+  for (OdGiViewKind kind : {OdGiViewKind::kNone, OdGiViewKind::kMainDocumentView})
+  {
+    pCapture->kind = kind;
+    pProbe->seen.clear();
+    pCapture->beginViewVectorization();
+    pCapture->draw(pProbe.get());
+    pCapture->endViewVectorization();
+    ASSERT_EQ(pProbe->seen.size(), 1u);
+    EXPECT_EQ(pProbe->seen[0], kind);
+  }
 }
 
 // Through the layout helper: model space's entities come through draw one by one.

@@ -1,0 +1,1042 @@
+#include "kvnMeshDecimator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace kvn {
+namespace meshreduce {
+namespace {
+
+typedef std::uint32_t Index;
+const Index kNone = std::numeric_limits<Index>::max();
+
+struct Vec3
+{
+  double x = 0.0, y = 0.0, z = 0.0;
+};
+inline Vec3 sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 cross(const Vec3& a, const Vec3& b)
+{
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline double dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+inline std::uint64_t mix(std::uint64_t h)
+{
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 33;
+  return h;
+}
+
+inline std::uint32_t floatBits(float f)
+{
+  if (f == 0.0f)
+    f = 0.0f;  // -0 and +0 are one value
+  std::uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+std::size_t tableSize(std::size_t count)
+{
+  std::size_t size = 16;
+  while (size < count * 2)
+    size <<= 1;
+  return size;
+}
+
+// The vertex data as the weld sees it.
+struct Attributes
+{
+  const DecimationInput& in;
+  const float* p(Index v) const { return in.positions + 3 * std::size_t(v); }
+  const float* n(Index v) const { return in.normals + 3 * std::size_t(v); }
+  const float* t(Index v) const { return in.uvs + 2 * std::size_t(v); }
+
+  bool sameBits(Index a, Index b) const
+  {
+    if (std::memcmp(p(a), p(b), 12) != 0)
+      return false;
+    if (in.normals && std::memcmp(n(a), n(b), 12) != 0)
+      return false;
+    return !in.uvs || std::memcmp(t(a), t(b), 8) == 0;
+  }
+  std::uint64_t bitsHash(Index v) const
+  {
+    std::uint64_t h = 0;
+    for (int i = 0; i < 3; ++i)
+      h = mix(h ^ floatBits(p(v)[i]));
+    if (in.normals)
+      for (int i = 0; i < 3; ++i)
+        h = mix(h ^ floatBits(n(v)[i]));
+    if (in.uvs)
+      for (int i = 0; i < 2; ++i)
+        h = mix(h ^ floatBits(t(v)[i]));
+    return h;
+  }
+};
+
+// A vertex whose place, normal or texture coordinate is not finite is dropped with its triangles.
+bool finiteVertex(const DecimationInput& in, Index v)
+{
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(in.positions[3 * std::size_t(v) + i]) ||
+        (in.normals && !std::isfinite(in.normals[3 * std::size_t(v) + i])))
+      return false;
+  return !in.uvs || (std::isfinite(in.uvs[2 * std::size_t(v)]) && std::isfinite(in.uvs[2 * std::size_t(v) + 1]));
+}
+
+// Normals of zero length agree only with each other.
+bool normalsAgree(const float* a, const float* b, double cosLimit)
+{
+  const double la = double(a[0]) * a[0] + double(a[1]) * a[1] + double(a[2]) * a[2];
+  const double lb = double(b[0]) * b[0] + double(b[1]) * b[1] + double(b[2]) * b[2];
+  if (!(la > 0.0) || !(lb > 0.0))
+    return !(la > 0.0) && !(lb > 0.0);
+  const double d = double(a[0]) * b[0] + double(a[1]) * b[1] + double(a[2]) * b[2];
+  return d >= cosLimit * std::sqrt(la * lb);
+}
+
+bool uvsAgree(const float* a, const float* b, double distance)
+{
+  const double du = double(a[0]) - b[0], dv = double(a[1]) - b[1];
+  return du * du + dv * dv <= distance * distance;
+}
+
+struct WeldOutput
+{
+  std::vector<Index> remap;     // input vertex -> welded vertex (kNone for unused)
+  std::vector<Index> source;    // welded vertex -> its input vertex
+  std::vector<Index> posClass;  // welded vertex -> the class of vertices sharing its place
+};
+
+// Welds the used, finite vertices (used[v] set) in input order.
+void weld(const DecimationInput& in, const std::vector<char>& used, double threshold, double normalDivergenceDeg,
+          double uvDistance, WeldOutput& out)
+{
+  const Attributes attr{in};
+  const Index n = in.vertexCount;
+  out.remap.assign(n, kNone);
+  out.source.clear();
+  out.posClass.clear();
+
+  // Exact copies first (the soup repeats every shared corner bit for bit).
+  std::vector<Index> exact(n, kNone);
+  {
+    const std::size_t size = tableSize(n);
+    std::vector<Index> table(size, kNone);
+    for (Index v = 0; v < n; ++v)
+    {
+      if (!used[v])
+        continue;
+      std::size_t slot = attr.bitsHash(v) & (size - 1);
+      while (table[slot] != kNone && !attr.sameBits(table[slot], v))
+        slot = (slot + 1) & (size - 1);
+      if (table[slot] == kNone)
+        table[slot] = v;
+      exact[v] = table[slot];
+    }
+  }
+
+  if (threshold < 0.0)
+  {
+    for (Index v = 0; v < n; ++v)
+      if (used[v])
+      {
+        out.remap[v] = Index(out.source.size());
+        out.source.push_back(v);
+        out.posClass.push_back(out.remap[v]);
+      }
+    return;
+  }
+
+  // Grid of welded vertices; with cells twice the threshold a sphere of the
+  // threshold's radius meets at most two cells per axis.
+  const bool exactPlace = !(threshold > 0.0);
+  const double cell = exactPlace ? 1.0 : 2.0 * threshold;
+  const double cosLimit = std::cos(std::min(180.0, std::max(0.0, normalDivergenceDeg)) * M_PI / 180.0);
+  const double limit2 = threshold * threshold;
+  std::size_t uniqueCount = 0;
+  for (Index v = 0; v < n; ++v)
+    uniqueCount += used[v] && exact[v] == v;
+  const std::size_t size = tableSize(uniqueCount);
+  std::vector<std::uint64_t> keys(size, 0);
+  std::vector<Index> heads(size, kNone);
+  std::vector<Index> next;
+  next.reserve(uniqueCount);
+  auto cellKey = [&](const float* p, const int* offset, std::uint64_t& key) {
+    if (exactPlace)
+    {
+      key = mix(mix(mix(floatBits(p[0])) ^ floatBits(p[1])) ^ floatBits(p[2]));
+      return;
+    }
+    std::uint64_t k = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+      const double c = std::floor(double(p[i]) / cell) + offset[i];
+      k = k * 0x1fffffULL + (std::uint64_t(std::int64_t(std::fmod(c, 2097152.0))) & 0x1fffffULL);
+    }
+    key = mix(k) | 1;  // 0 marks an empty slot
+  };
+  auto findSlot = [&](std::uint64_t key) {
+    std::size_t slot = key & (size - 1);
+    while (keys[slot] != 0 && keys[slot] != key)
+      slot = (slot + 1) & (size - 1);
+    return slot;
+  };
+
+  for (Index v = 0; v < n; ++v)
+  {
+    if (!used[v])
+      continue;
+    if (exact[v] != v)
+    {
+      out.remap[v] = out.remap[exact[v]];
+      continue;
+    }
+    const float* p = attr.p(v);
+    Index joined = kNone, place = kNone;
+    int offsets[8][3];
+    int cells = 1;
+    offsets[0][0] = offsets[0][1] = offsets[0][2] = 0;
+    if (!exactPlace)
+    {
+      int side[3];
+      for (int i = 0; i < 3; ++i)
+      {
+        const double f = double(p[i]) / cell - std::floor(double(p[i]) / cell);
+        side[i] = f < 0.5 ? -1 : 1;
+      }
+      cells = 8;
+      for (int c = 0; c < 8; ++c)
+        for (int i = 0; i < 3; ++i)
+          offsets[c][i] = (c >> i) & 1 ? side[i] : 0;
+    }
+    for (int c = 0; c < cells && joined == kNone; ++c)
+    {
+      std::uint64_t key;
+      cellKey(p, offsets[c], key);
+      const std::size_t slot = findSlot(key);
+      if (keys[slot] == 0)
+        continue;
+      for (Index w = heads[slot]; w != kNone; w = next[w])
+      {
+        const float* q = attr.p(out.source[w]);
+        const double dx = double(p[0]) - q[0], dy = double(p[1]) - q[1], dz = double(p[2]) - q[2];
+        if (exactPlace ? (dx != 0.0 || dy != 0.0 || dz != 0.0) : dx * dx + dy * dy + dz * dz > limit2)
+          continue;
+        if (place == kNone)
+          place = out.posClass[w];
+        if ((!in.normals || normalsAgree(attr.n(v), attr.n(out.source[w]), cosLimit)) &&
+            (!in.uvs || uvsAgree(attr.t(v), attr.t(out.source[w]), uvDistance)))
+        {
+          joined = w;
+          break;
+        }
+      }
+    }
+    if (joined != kNone)
+    {
+      out.remap[v] = joined;
+      continue;
+    }
+    const Index w = Index(out.source.size());
+    out.remap[v] = w;
+    out.source.push_back(v);
+    out.posClass.push_back(place == kNone ? w : place);
+    std::uint64_t key;
+    cellKey(p, offsets[0], key);
+    const std::size_t slot = findSlot(key);
+    keys[slot] = key;
+    next.push_back(heads[slot]);
+    heads[slot] = w;
+  }
+}
+
+// A symmetric 4x4 quadric of planes, with the sum of their weights.
+struct Quadric
+{
+  double a[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  double weight = 0.0;
+
+  void addPlane(const Vec3& n, double d, double w)
+  {
+    a[0] += w * n.x * n.x;
+    a[1] += w * n.x * n.y;
+    a[2] += w * n.x * n.z;
+    a[3] += w * n.x * d;
+    a[4] += w * n.y * n.y;
+    a[5] += w * n.y * n.z;
+    a[6] += w * n.y * d;
+    a[7] += w * n.z * n.z;
+    a[8] += w * n.z * d;
+    a[9] += w * d * d;
+    weight += w;
+  }
+  void add(const Quadric& q)
+  {
+    for (int i = 0; i < 10; ++i)
+      a[i] += q.a[i];
+    weight += q.weight;
+  }
+  double eval(const Vec3& p) const
+  {
+    return a[0] * p.x * p.x + 2 * a[1] * p.x * p.y + 2 * a[2] * p.x * p.z + 2 * a[3] * p.x + a[4] * p.y * p.y +
+           2 * a[5] * p.y * p.z + 2 * a[6] * p.y + a[7] * p.z * p.z + 2 * a[8] * p.z + a[9];
+  }
+};
+
+// The error of a collapse: the root mean square distance to the planes.
+double collapseError(const Quadric& a, const Quadric& b, const Vec3& p)
+{
+  const double w = a.weight + b.weight;
+  const double e = a.eval(p) + b.eval(p);
+  return w > 0.0 && e > 0.0 ? std::sqrt(e / w) : 0.0;
+}
+
+enum Kind : std::uint8_t { kInterior, kBorder, kLocked };
+
+// A binary heap of vertices by the error of their cheapest collapse, one
+// entry per vertex, updated in place; ties go to the lower index.
+class VertexHeap
+{
+public:
+  void reset(Index n)
+  {
+    m_heap.clear();
+    m_pos.assign(n, kNone);
+    m_error.assign(n, 0.0);
+    m_to.assign(n, kNone);
+  }
+  bool empty() const { return m_heap.empty(); }
+  Index top() const { return m_heap.front(); }
+  double error(Index v) const { return m_error[v]; }
+  Index to(Index v) const { return m_to[v]; }
+  void set(Index v, double error, Index to)
+  {
+    m_error[v] = error;
+    m_to[v] = to;
+    if (m_pos[v] == kNone)
+    {
+      m_pos[v] = Index(m_heap.size());
+      m_heap.push_back(v);
+      up(m_pos[v]);
+    }
+    else
+    {
+      up(m_pos[v]);
+      down(m_pos[v]);
+    }
+  }
+  void remove(Index v)
+  {
+    const Index i = m_pos[v];
+    if (i == kNone)
+      return;
+    m_pos[v] = kNone;
+    const Index last = m_heap.back();
+    m_heap.pop_back();
+    if (last == v)
+      return;
+    m_heap[i] = last;
+    m_pos[last] = i;
+    up(i);
+    down(m_pos[last]);
+  }
+
+private:
+  bool less(Index a, Index b) const { return m_error[a] < m_error[b] || (m_error[a] == m_error[b] && a < b); }
+  void place(Index i, Index v)
+  {
+    m_heap[i] = v;
+    m_pos[v] = i;
+  }
+  void up(Index i)
+  {
+    const Index v = m_heap[i];
+    while (i > 0)
+    {
+      const Index parent = (i - 1) / 2;
+      if (!less(v, m_heap[parent]))
+        break;
+      place(i, m_heap[parent]);
+      i = parent;
+    }
+    place(i, v);
+  }
+  void down(Index i)
+  {
+    const Index v = m_heap[i];
+    const Index n = Index(m_heap.size());
+    for (;;)
+    {
+      Index child = 2 * i + 1;
+      if (child >= n)
+        break;
+      if (child + 1 < n && less(m_heap[child + 1], m_heap[child]))
+        ++child;
+      if (!less(m_heap[child], v))
+        break;
+      place(i, m_heap[child]);
+      i = child;
+    }
+    place(i, v);
+  }
+
+  std::vector<Index> m_heap, m_pos, m_to;
+  std::vector<double> m_error;
+};
+
+class Decimator
+{
+public:
+  Decimator(std::vector<Vec3>& points, const std::vector<float>* uvs, std::vector<Index>& triangles,
+            std::vector<char>& locked, const DecimationOptions& options)
+    : m_points(points), m_uvs(uvs), m_tris(triangles), m_forcedLock(locked), m_options(options)
+  {
+  }
+
+  double run(std::uint32_t target, double errorLimit, std::uint32_t hardCap);
+  std::uint32_t aliveTriangles() const { return m_alive; }
+  const std::vector<char>& triangleAlive() const { return m_triAlive; }
+
+private:
+  struct Ring
+  {
+    Index vertex;
+    int count;  // triangles holding the edge to vertex
+  };
+
+  void gatherRing(Index v, std::vector<Ring>& ring) const;
+  bool canCollapse(Index from, Index to, const std::vector<Ring>& fromRing);
+  // The cheapest collapse of v; checked when it is popped unless validate.
+  void computeBest(Index v, bool validate);
+  void collapse(Index from, Index to);
+  Vec3 triangleNormal(Index t) const;
+  double uvArea(Index a, Index b, Index c) const;
+
+  std::vector<Vec3>& m_points;
+  const std::vector<float>* m_uvs;
+  std::vector<Index>& m_tris;
+  std::vector<char>& m_forcedLock;
+  const DecimationOptions& m_options;
+  std::vector<std::vector<Index>> m_adj;
+  std::vector<char> m_triAlive;
+  std::vector<char> m_dead;
+  std::vector<Kind> m_kind;
+  std::vector<Quadric> m_quadrics;
+  VertexHeap m_heap;
+  std::vector<Ring> m_ring, m_ring2, m_around;
+  std::vector<std::pair<double, Index>> m_candidates;
+  std::uint32_t m_alive = 0;
+};
+
+void Decimator::gatherRing(Index v, std::vector<Ring>& ring) const
+{
+  ring.clear();
+  for (Index t : m_adj[v])
+  {
+    if (!m_triAlive[t])
+      continue;
+    for (int c = 0; c < 3; ++c)
+    {
+      const Index w = m_tris[3 * t + c];
+      if (w == v)
+        continue;
+      auto it = std::find_if(ring.begin(), ring.end(), [w](const Ring& r) { return r.vertex == w; });
+      if (it == ring.end())
+        ring.push_back({w, 1});
+      else
+        ++it->count;
+    }
+  }
+}
+
+Vec3 Decimator::triangleNormal(Index t) const
+{
+  const Vec3& a = m_points[m_tris[3 * t]];
+  return cross(sub(m_points[m_tris[3 * t + 1]], a), sub(m_points[m_tris[3 * t + 2]], a));
+}
+
+double Decimator::uvArea(Index a, Index b, Index c) const
+{
+  const float* uv = m_uvs->data();
+  const double ax = uv[2 * a], ay = uv[2 * a + 1];
+  return (double(uv[2 * b]) - ax) * (double(uv[2 * c + 1]) - ay) - (double(uv[2 * b + 1]) - ay) * (double(uv[2 * c]) - ax);
+}
+
+bool Decimator::canCollapse(Index from, Index to, const std::vector<Ring>& fromRing)
+{
+  // Link condition: the two rings share exactly the vertices opposite the edge.
+  int shared = 0;
+  for (const Ring& r : fromRing)
+    if (r.vertex == to)
+      shared = r.count;
+  gatherRing(to, m_ring2);
+  int common = 0;
+  for (const Ring& r : fromRing)
+    if (r.vertex != to &&
+        std::any_of(m_ring2.begin(), m_ring2.end(), [&r](const Ring& s) { return s.vertex == r.vertex; }))
+      ++common;
+  if (common != shared)
+    return false;
+
+  const Vec3& target = m_points[to];
+  for (Index t : m_adj[from])
+  {
+    if (!m_triAlive[t])
+      continue;
+    const Index* c = &m_tris[3 * t];
+    if (c[0] == to || c[1] == to || c[2] == to)
+      continue;
+    const Vec3 before = triangleNormal(t);
+    Vec3 p[3];
+    for (int i = 0; i < 3; ++i)
+      p[i] = c[i] == from ? target : m_points[c[i]];
+    const Vec3 after = cross(sub(p[1], p[0]), sub(p[2], p[0]));
+    const double lb = dot(before, before), la = dot(after, after);
+    if (!(la > 1e-30 * lb) || dot(before, after) <= 1e-3 * std::sqrt(la * lb))
+      return false;
+    if (m_options.preventXYFoldovers)
+    {
+      const double xyBefore = before.z, xyAfter = after.z;
+      if ((xyBefore > 0.0) != (xyAfter > 0.0) || (xyBefore < 0.0) != (xyAfter < 0.0))
+        return false;
+    }
+    if (m_options.preventUVFoldovers && m_uvs)
+    {
+      Index q[3];
+      for (int i = 0; i < 3; ++i)
+        q[i] = c[i] == from ? to : c[i];
+      const double uvBefore = uvArea(c[0], c[1], c[2]), uvAfter = uvArea(q[0], q[1], q[2]);
+      if ((uvBefore > 0.0) != (uvAfter > 0.0) || (uvBefore < 0.0) != (uvAfter < 0.0))
+        return false;
+    }
+  }
+  return true;
+}
+
+void Decimator::computeBest(Index v, bool validate)
+{
+  m_heap.remove(v);
+  if (m_dead[v] || m_kind[v] == kLocked || (m_kind[v] == kBorder && m_options.lockBoundaries))
+    return;
+  std::vector<Index>& triangles = m_adj[v];
+  triangles.erase(std::remove_if(triangles.begin(), triangles.end(), [this](Index t) { return !m_triAlive[t]; }),
+                  triangles.end());
+  gatherRing(v, m_ring);
+  m_candidates.clear();
+  for (const Ring& r : m_ring)
+  {
+    if (r.count > 2)
+      return;  // became non-manifold: keep it
+    // A border vertex moves only along a border edge.
+    if (m_kind[v] == kBorder && r.count != 1)
+      continue;
+    m_candidates.push_back({collapseError(m_quadrics[v], m_quadrics[r.vertex], m_points[r.vertex]), r.vertex});
+  }
+  if (m_candidates.empty())
+    return;
+  if (!validate)
+  {
+    const auto best = *std::min_element(m_candidates.begin(), m_candidates.end());
+    m_heap.set(v, best.first, best.second);
+    return;
+  }
+  std::sort(m_candidates.begin(), m_candidates.end());
+  for (const auto& candidate : m_candidates)
+    if (canCollapse(v, candidate.second, m_ring))
+    {
+      m_heap.set(v, candidate.first, candidate.second);
+      return;
+    }
+}
+
+void Decimator::collapse(Index from, Index to)
+{
+  std::vector<Index>& target = m_adj[to];
+  for (Index t : m_adj[from])
+  {
+    if (!m_triAlive[t])
+      continue;
+    Index* c = &m_tris[3 * t];
+    if (c[0] == to || c[1] == to || c[2] == to)
+    {
+      m_triAlive[t] = 0;
+      --m_alive;
+      continue;
+    }
+    for (int i = 0; i < 3; ++i)
+      if (c[i] == from)
+        c[i] = to;
+    target.push_back(t);
+  }
+  target.erase(std::remove_if(target.begin(), target.end(), [this](Index t) { return !m_triAlive[t]; }),
+               target.end());
+  std::vector<Index>().swap(m_adj[from]);
+  m_dead[from] = 1;
+  m_quadrics[to].add(m_quadrics[from]);
+}
+
+double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t hardCap)
+{
+  const Index n = Index(m_points.size());
+  const Index triCount = Index(m_tris.size() / 3);
+  m_adj.assign(n, {});
+  m_triAlive.assign(triCount, 1);
+  m_alive = triCount;
+  m_dead.assign(n, 0);
+  m_kind.assign(n, kInterior);
+  m_quadrics.assign(n, Quadric());
+  m_heap.reset(n);
+  {
+    std::vector<Index> degree(n, 0);
+    for (Index i : m_tris)
+      ++degree[i];
+    for (Index v = 0; v < n; ++v)
+      m_adj[v].reserve(degree[v]);
+  }
+  for (Index t = 0; t < triCount; ++t)
+  {
+    const Index* c = &m_tris[3 * t];
+    for (int i = 0; i < 3; ++i)
+      m_adj[c[i]].push_back(t);
+    const Vec3 normal = triangleNormal(t);
+    const double len = std::sqrt(dot(normal, normal));
+    if (!(len > 0.0))
+      continue;
+    const Vec3 unit{normal.x / len, normal.y / len, normal.z / len};
+    const double d = -dot(unit, m_points[c[0]]);
+    for (int i = 0; i < 3; ++i)
+      m_quadrics[c[i]].addPlane(unit, d, 0.5 * len);
+  }
+  // Kinds and border planes (perpendicular to the face through each border edge).
+  for (Index v = 0; v < n; ++v)
+  {
+    if (m_forcedLock[v])
+      m_kind[v] = kLocked;
+    gatherRing(v, m_ring);
+    for (const Ring& r : m_ring)
+    {
+      if (r.count > 2)
+        m_kind[v] = kLocked;
+      else if (r.count == 1 && m_kind[v] == kInterior)
+        m_kind[v] = kBorder;
+      if (r.count != 1)
+        continue;
+      for (Index t : m_adj[v])
+      {
+        const Index* c = &m_tris[3 * t];
+        if (c[0] != r.vertex && c[1] != r.vertex && c[2] != r.vertex)
+          continue;
+        const Vec3 normal = triangleNormal(t);
+        const Vec3 edge = sub(m_points[r.vertex], m_points[v]);
+        Vec3 side = cross(edge, normal);
+        const double len = std::sqrt(dot(side, side));
+        if (!(len > 0.0))
+          break;
+        side = {side.x / len, side.y / len, side.z / len};
+        m_quadrics[v].addPlane(side, -dot(side, m_points[v]), dot(edge, edge));
+        break;
+      }
+    }
+  }
+  for (Index v = 0; v < n; ++v)
+    computeBest(v, false);
+
+  double lastError = 0.0;
+  while (!m_heap.empty() && (m_alive > target || m_alive > hardCap))
+  {
+    const Index from = m_heap.top();
+    const Index to = m_heap.to(from);
+    const double error = m_heap.error(from);
+    if (m_dead[to])
+    {
+      computeBest(from, false);
+      continue;
+    }
+    if (error > errorLimit && m_alive <= hardCap)
+      break;
+    gatherRing(from, m_ring);
+    if (!canCollapse(from, to, m_ring))
+    {
+      computeBest(from, true);
+      continue;
+    }
+    lastError = std::max(lastError, error);
+    collapse(from, to);
+    m_heap.remove(from);
+    computeBest(to, false);
+    gatherRing(to, m_around);
+    for (const Ring& r : m_around)
+      computeBest(r.vertex, false);
+  }
+  return lastError;
+}
+
+// Splits border edges at border vertices lying on them.
+void removeTJunctions(const std::vector<Vec3>& points, std::vector<Index>& tris, double tolerance)
+{
+  const Index n = Index(points.size());
+  const Index triCount = Index(tris.size() / 3);
+  std::vector<std::vector<Index>> adj(n);
+  for (Index t = 0; t < triCount; ++t)
+    for (int i = 0; i < 3; ++i)
+      adj[tris[3 * t + i]].push_back(t);
+  // Border edges: (triangle, corner) whose edge corner -> corner+1 no other triangle holds.
+  auto edgeCount = [&](Index a, Index b) {
+    int count = 0;
+    for (Index t : adj[a])
+      for (int i = 0; i < 3; ++i)
+        if (tris[3 * t + i] == b)
+          ++count;
+    return count;
+  };
+  std::vector<std::pair<Index, int>> borderEdges;
+  std::vector<char> borderVertex(n, 0);
+  double lengthSum = 0.0;
+  for (Index t = 0; t < triCount; ++t)
+    for (int i = 0; i < 3; ++i)
+    {
+      const Index a = tris[3 * t + i], b = tris[3 * t + (i + 1) % 3];
+      if (edgeCount(a, b) == 1)
+      {
+        borderEdges.push_back({t, i});
+        borderVertex[a] = borderVertex[b] = 1;
+        const Vec3 e = sub(points[b], points[a]);
+        lengthSum += std::sqrt(dot(e, e));
+      }
+    }
+  if (borderEdges.empty() || !(lengthSum > 0.0))
+    return;
+  const double cell = lengthSum / double(borderEdges.size());
+  // Grid of border vertices.
+  std::vector<std::pair<std::uint64_t, Index>> grid;
+  auto key = [cell](double x, double y, double z) {
+    const auto c = [cell](double v) { return std::uint64_t(std::int64_t(std::floor(v / cell)) & 0x1fffff); };
+    return (c(x) << 42) | (c(y) << 21) | c(z);
+  };
+  for (Index v = 0; v < n; ++v)
+    if (borderVertex[v])
+      grid.push_back({key(points[v].x, points[v].y, points[v].z), v});
+  std::sort(grid.begin(), grid.end());
+
+  std::vector<std::vector<std::pair<double, Index>>> splits(borderEdges.size());
+  bool any = false;
+  for (std::size_t e = 0; e < borderEdges.size(); ++e)
+  {
+    const Index t = borderEdges[e].first;
+    const int i = borderEdges[e].second;
+    const Index a = tris[3 * t + i], b = tris[3 * t + (i + 1) % 3];
+    const Vec3 &pa = points[a], &pb = points[b];
+    const Vec3 d = sub(pb, pa);
+    const double len2 = dot(d, d);
+    if (!(len2 > 0.0))
+      continue;
+    double lo[3] = {std::min(pa.x, pb.x), std::min(pa.y, pb.y), std::min(pa.z, pb.z)};
+    double hi[3] = {std::max(pa.x, pb.x), std::max(pa.y, pb.y), std::max(pa.z, pb.z)};
+    const double c0[3] = {std::floor((lo[0] - tolerance) / cell), std::floor((lo[1] - tolerance) / cell),
+                          std::floor((lo[2] - tolerance) / cell)};
+    const double c1[3] = {std::floor((hi[0] + tolerance) / cell), std::floor((hi[1] + tolerance) / cell),
+                          std::floor((hi[2] + tolerance) / cell)};
+    if ((c1[0] - c0[0] + 1) * (c1[1] - c0[1] + 1) * (c1[2] - c0[2] + 1) > 4096.0)
+      continue;
+    for (double x = c0[0]; x <= c1[0]; ++x)
+      for (double y = c0[1]; y <= c1[1]; ++y)
+        for (double z = c0[2]; z <= c1[2]; ++z)
+        {
+          const std::uint64_t k = key((x + 0.5) * cell, (y + 0.5) * cell, (z + 0.5) * cell);
+          auto it = std::lower_bound(grid.begin(), grid.end(), std::make_pair(k, Index(0)));
+          for (; it != grid.end() && it->first == k; ++it)
+          {
+            const Index v = it->second;
+            if (v == a || v == b)
+              continue;
+            const Vec3 pv = sub(points[v], pa);
+            const double s = dot(pv, d) / len2;
+            if (!(s > 1e-6 && s < 1.0 - 1e-6))
+              continue;
+            const Vec3 off{pv.x - s * d.x, pv.y - s * d.y, pv.z - s * d.z};
+            if (dot(off, off) <= tolerance * tolerance)
+            {
+              splits[e].push_back({s, v});
+              any = true;
+            }
+          }
+        }
+  }
+  if (!any)
+    return;
+  for (std::size_t e = 0; e < borderEdges.size(); ++e)
+  {
+    if (splits[e].empty())
+      continue;
+    std::sort(splits[e].begin(), splits[e].end());
+    splits[e].erase(std::unique(splits[e].begin(), splits[e].end(),
+                                [](const std::pair<double, Index>& x, const std::pair<double, Index>& y) {
+                                  return x.second == y.second;
+                                }),
+                    splits[e].end());
+    const Index t = borderEdges[e].first;
+    const int i = borderEdges[e].second;
+    // A triangle split once already keeps the rest of its edges whole.
+    const Index a = tris[3 * t + i], b = tris[3 * t + (i + 1) % 3], c = tris[3 * t + (i + 2) % 3];
+    Index prev = a;
+    bool first = true;
+    for (const auto& s : splits[e])
+    {
+      if (first)
+      {
+        tris[3 * t] = prev;
+        tris[3 * t + 1] = s.second;
+        tris[3 * t + 2] = c;
+        first = false;
+      }
+      else
+        tris.insert(tris.end(), {prev, s.second, c});
+      prev = s.second;
+    }
+    tris.insert(tris.end(), {prev, b, c});
+    // The other edges of t are now edges of the split triangles: leave the rest of its splits out.
+    for (std::size_t f = e + 1; f < borderEdges.size(); ++f)
+      if (borderEdges[f].first == t)
+        splits[f].clear();
+  }
+}
+
+} // namespace
+
+std::uint32_t weldVertices(const DecimationInput& input, float threshold, float normalDivergenceDeg,
+                           float uvDistance, std::vector<std::uint32_t>& remap)
+{
+  std::vector<char> used(input.vertexCount, 0);
+  for (std::uint32_t i = 0; i < 3 * input.triangleCount; ++i)
+    if (input.triangles[i] < input.vertexCount)
+      used[input.triangles[i]] = 1;
+  for (std::uint32_t v = 0; v < input.vertexCount; ++v)
+    used[v] = used[v] && finiteVertex(input, v);
+  WeldOutput out;
+  weld(input, used, threshold, normalDivergenceDeg, uvDistance, out);
+  remap.swap(out.remap);
+  return std::uint32_t(out.source.size());
+}
+
+bool decimate(const DecimationInput& in, const DecimationOptions& options, DecimationResult& result)
+{
+  result = DecimationResult();
+  const Index n = in.vertexCount;
+  // Finite vertices, their box.
+  std::vector<char> finite(n, 0);
+  double lo[3] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                  std::numeric_limits<double>::max()};
+  double hi[3] = {-lo[0], -lo[1], -lo[2]};
+  for (Index v = 0; v < n; ++v)
+    finite[v] = finiteVertex(in, v);
+  std::vector<char> used(n, 0);
+  for (Index t = 0; t < in.triangleCount; ++t)
+  {
+    const Index* c = in.triangles + 3 * std::size_t(t);
+    if (c[0] >= n || c[1] >= n || c[2] >= n)
+      return false;
+    if (finite[c[0]] && finite[c[1]] && finite[c[2]])
+      for (int i = 0; i < 3; ++i)
+      {
+        used[c[i]] = 1;
+        for (int k = 0; k < 3; ++k)
+        {
+          lo[k] = std::min(lo[k], double(in.positions[3 * std::size_t(c[i]) + k]));
+          hi[k] = std::max(hi[k], double(in.positions[3 * std::size_t(c[i]) + k]));
+        }
+      }
+  }
+  const double diagonal =
+    lo[0] <= hi[0] ? std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                               (hi[2] - lo[2]) * (hi[2] - lo[2]))
+                   : 0.0;
+  if (!std::isfinite(diagonal))
+    return false;
+
+  double joinDistance = options.joinVertices;
+  if (joinDistance >= 0.0 && options.joinBoundingBoxPercent)
+    joinDistance = joinDistance * 0.01 * diagonal;
+  WeldOutput welded;
+  weld(in, used, joinDistance, options.normalDivergenceDeg, options.uvDistance, welded);
+
+  Index u = Index(welded.source.size());
+  std::vector<Vec3> points(u);
+  std::vector<float> normals(in.normals ? 3 * std::size_t(u) : 0), uvs(in.uvs ? 2 * std::size_t(u) : 0);
+  for (Index w = 0; w < u; ++w)
+  {
+    const Index s = welded.source[w];
+    points[w] = {in.positions[3 * std::size_t(s)], in.positions[3 * std::size_t(s) + 1],
+                 in.positions[3 * std::size_t(s) + 2]};
+    if (in.normals)
+      std::copy(in.normals + 3 * std::size_t(s), in.normals + 3 * std::size_t(s) + 3, &normals[3 * std::size_t(w)]);
+    if (in.uvs)
+      std::copy(in.uvs + 2 * std::size_t(s), in.uvs + 2 * std::size_t(s) + 2, &uvs[2 * std::size_t(w)]);
+  }
+
+  // Seams: welded vertices sharing a place. The normal and texture joins
+  // settle near-equal attributes; vertices then equal in both merge.
+  std::vector<Index> merge(u);
+  for (Index w = 0; w < u; ++w)
+    merge[w] = w;
+  std::vector<Index> classSize(u, 0);
+  for (Index w = 0; w < u; ++w)
+    ++classSize[welded.posClass[w]];
+  {
+    std::vector<Index> firstOfClass(u, kNone), nextInClass(u, kNone), lastOfClass(u, kNone);
+    for (Index w = 0; w < u; ++w)
+    {
+      const Index c = welded.posClass[w];
+      if (classSize[c] < 2)
+        continue;
+      if (firstOfClass[c] == kNone)
+        firstOfClass[c] = w;
+      else
+        nextInClass[lastOfClass[c]] = w;
+      lastOfClass[c] = w;
+    }
+    const double nLimit = options.joinNormals, tLimit = options.joinUVs;
+    for (Index c = 0; c < u; ++c)
+    {
+      if (firstOfClass[c] == kNone)
+        continue;
+      int members = 0;
+      for (Index w = firstOfClass[c]; w != kNone && members < 64; w = nextInClass[w], ++members)
+        for (Index e = firstOfClass[c]; e != w; e = nextInClass[e])
+        {
+          if (merge[e] != e)
+            continue;
+          bool sameNormal = !in.normals, sameUv = !in.uvs;
+          if (in.normals && nLimit >= 0.0)
+          {
+            const float* a = &normals[3 * std::size_t(w)];
+            float* b = &normals[3 * std::size_t(e)];
+            const double dx = double(a[0]) - b[0], dy = double(a[1]) - b[1], dz = double(a[2]) - b[2];
+            if (dx * dx + dy * dy + dz * dz <= nLimit * nLimit)
+            {
+              std::copy(b, b + 3, &normals[3 * std::size_t(w)]);
+              sameNormal = true;
+            }
+          }
+          if (in.uvs && tLimit >= 0.0 && uvsAgree(&uvs[2 * std::size_t(w)], &uvs[2 * std::size_t(e)], tLimit))
+          {
+            std::copy(&uvs[2 * std::size_t(e)], &uvs[2 * std::size_t(e)] + 2, &uvs[2 * std::size_t(w)]);
+            sameUv = true;
+          }
+          if (sameNormal && sameUv && merge[w] == w)
+          {
+            merge[w] = e;
+            --classSize[c];
+          }
+        }
+    }
+  }
+
+  // Triangles over the welded vertices; those that lost a corner or their area are dropped.
+  std::vector<Index> tris;
+  tris.reserve(3 * std::size_t(in.triangleCount));
+  const double areaFloor = 1e-24 * diagonal * diagonal;
+  for (Index t = 0; t < in.triangleCount; ++t)
+  {
+    const Index* c = in.triangles + 3 * std::size_t(t);
+    if (!used[c[0]] || !used[c[1]] || !used[c[2]] || !finite[c[0]] || !finite[c[1]] || !finite[c[2]])
+    {
+      ++result.droppedTriangles;
+      continue;
+    }
+    Index w[3];
+    for (int i = 0; i < 3; ++i)
+      w[i] = merge[welded.remap[c[i]]];
+    const Vec3 normal = cross(sub(points[w[1]], points[w[0]]), sub(points[w[2]], points[w[0]]));
+    if (w[0] == w[1] || w[1] == w[2] || w[0] == w[2] || !(std::sqrt(dot(normal, normal)) > areaFloor))
+    {
+      ++result.droppedTriangles;
+      continue;
+    }
+    tris.insert(tris.end(), {w[0], w[1], w[2]});
+  }
+  if (tris.empty())
+    return false;
+
+  if (options.eliminateTJunctions)
+  {
+    const double base = joinDistance > 0.0 ? joinDistance : 1e-6 * diagonal;
+    removeTJunctions(points, tris, options.tJunctionTolerance * base);
+  }
+
+  std::vector<char> locked(u, 0);
+  for (Index w = 0; w < u; ++w)
+    locked[w] = classSize[welded.posClass[merge[w]]] > 1;
+
+  const std::uint32_t inputCount = in.triangleCount;
+  std::uint32_t target = 0;
+  double errorLimit = std::numeric_limits<double>::infinity();
+  switch (options.targetMode)
+  {
+  case DecimationOptions::kTarget:
+    target = std::max<std::uint32_t>(1, options.targetTriangles);
+    if (options.errorTolerance > 0.0f)
+      errorLimit = options.errorTolerance;
+    break;
+  case DecimationOptions::kAuto:
+    target = 1;
+    errorLimit = DecimationOptions::autoErrorShare * diagonal;
+    if (options.errorTolerance > 0.0f)
+      errorLimit = std::min(errorLimit, double(options.errorTolerance));
+    break;
+  case DecimationOptions::kToleranceOnly:
+    target = 1;
+    errorLimit = options.errorTolerance > 0.0f ? double(options.errorTolerance) : 1e-9 * diagonal;
+    break;
+  }
+  Decimator decimator(points, in.uvs ? &uvs : nullptr, tris, locked, options);
+  result.lastError = decimator.run(target, errorLimit, inputCount);
+  if (decimator.aliveTriangles() == 0 || decimator.aliveTriangles() > inputCount)
+    return false;
+
+  // Compact: vertices in index order, triangles in index order.
+  std::vector<Index> outIndex(u, kNone);
+  const std::vector<char>& alive = decimator.triangleAlive();
+  for (std::size_t t = 0; t < alive.size(); ++t)
+    if (alive[t])
+      for (int i = 0; i < 3; ++i)
+        outIndex[tris[3 * t + i]] = 0;
+  Index count = 0;
+  for (Index w = 0; w < u; ++w)
+    if (outIndex[w] != kNone)
+      outIndex[w] = count++;
+  result.positions.resize(3 * std::size_t(count));
+  if (in.normals)
+    result.normals.resize(3 * std::size_t(count));
+  if (in.uvs)
+    result.uvs.resize(2 * std::size_t(count));
+  for (Index w = 0; w < u; ++w)
+  {
+    const Index o = outIndex[w];
+    if (o == kNone)
+      continue;
+    result.positions[3 * std::size_t(o)] = float(points[w].x);
+    result.positions[3 * std::size_t(o) + 1] = float(points[w].y);
+    result.positions[3 * std::size_t(o) + 2] = float(points[w].z);
+    if (in.normals)
+      std::copy(&normals[3 * std::size_t(w)], &normals[3 * std::size_t(w)] + 3, &result.normals[3 * std::size_t(o)]);
+    if (in.uvs)
+      std::copy(&uvs[2 * std::size_t(w)], &uvs[2 * std::size_t(w)] + 2, &result.uvs[2 * std::size_t(o)]);
+  }
+  result.triangles.reserve(3 * std::size_t(decimator.aliveTriangles()));
+  for (std::size_t t = 0; t < alive.size(); ++t)
+    if (alive[t])
+      for (int i = 0; i < 3; ++i)
+        result.triangles.push_back(outIndex[tris[3 * t + i]]);
+  return true;
+}
+
+} // namespace meshreduce
+} // namespace kvn

@@ -1,0 +1,267 @@
+#include "kvnMeshReducerDevice.h"
+
+#include "kvnDbFbxSceneWrapper.h"
+#include "kvnDbXBlock.h"
+#include "kvnMeshReducer.h"
+
+#include "OdDb3dSolid.h"
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbPolyFaceMesh.h"
+#include "OdDbSubDMesh.h"
+#include "OdGiRecorder.h"
+#include "OdRxClass.h"
+#include "OdRxObjectImpl.h"
+
+#include <boost/optional.hpp>
+
+ODRX_NO_CONS_DEFINE_MEMBERS(kvnMeshReducerDevice, OdGsBaseVectorizeDevice)
+
+namespace {
+const OdInt32 kParallelItems = 4096;
+} // namespace
+
+// Simplifier ------------------------------------------------------------------------------
+
+void kvnMeshReducerSimplifier::onRecordTraits(const OdGiTraitsData& traits, const OdGiRecord&)
+{
+  currentMaterialId = OdDbObjectId(traits.material);
+}
+
+void kvnMeshReducerSimplifier::generateMeshFaces(OdInt32 numRows, OdInt32 numColumns, const OdGiFaceData* pFaceData)
+{
+  currentFaceData = pFaceData;
+  currentFaceIndex = 0;
+  OdGiGeometrySimplifier::generateMeshFaces(numRows, numColumns, pFaceData);
+  currentFaceData = nullptr;
+}
+
+void kvnMeshReducerSimplifier::meshFaceOut(const OdInt32* faceList, const OdGeVector3d* pNormal)
+{
+  m_inMeshFace = true;
+  OdGiGeometrySimplifier::meshFaceOut(faceList, pNormal);
+  m_inMeshFace = false;
+  ++currentFaceIndex;
+}
+
+void kvnMeshReducerSimplifier::generateShellFaces(OdInt32 faceListSize, const OdInt32* faceList,
+                                                  const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData)
+{
+  currentFaceData = pFaceData;
+  currentFaceIndex = 0;
+  OdGiGeometrySimplifier::generateShellFaces(faceListSize, faceList, pEdgeData, pFaceData);
+  currentFaceData = nullptr;
+}
+
+void kvnMeshReducerSimplifier::shellFaceOut(OdInt32 faceListSize, const OdInt32* faceList, const OdGeVector3d* pNormal)
+{
+  OdGiGeometrySimplifier::shellFaceOut(faceListSize, faceList, pNormal);
+  // A mesh quad reaches the shell output too: its own output counts it.
+  if (!m_inMeshFace)
+    ++currentFaceIndex;
+}
+
+void kvnMeshReducerSimplifier::triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal)
+{
+  if (!currentEntityId.isValid())
+    return;
+  const OdGePoint3d* points = vertexDataList();
+  if (!points)
+    return;
+  OdDbObjectId key = currentMaterialId;
+  if (currentFaceData && currentFaceData->materials() && currentFaceData->materials()[currentFaceIndex])
+    key = OdDbObjectId(currentFaceData->materials()[currentFaceIndex]);
+  MeshBucket& bucket = buckets[key];
+  const OdInt32 a = OdInt32(bucket.points.length());
+  for (OdInt32 v : {3, a, a + 1, a + 2})
+    bucket.faceList.append(v);
+  const OdGePoint3d p[3] = {points[vertexIndices[0]], points[vertexIndices[1]], points[vertexIndices[2]]};
+  const OdGiVertexData* pVertexData = vertexData();
+  OdGeVector3d normals[3];
+  for (int i = 0; i < 3; ++i)
+  {
+    if (pVertexData && pVertexData->normals())
+      normals[i] = pVertexData->normals()[vertexIndices[i]];
+    else if (pNormal)
+      normals[i] = *pNormal;
+    else
+      normals[i] = (p[1] - p[0]).crossProduct(p[2] - p[0]);
+  }
+  for (int i = 0; i < 3; ++i)
+  {
+    bucket.points.append(p[i]);
+    bucket.normals.append(normals[i]);
+    bucket.mappingCoords.append(pVertexData && pVertexData->mappingCoords()
+                                  ? pVertexData->mappingCoords()[vertexIndices[i]]
+                                  : kvnMeshReducer::boxMapping(p[i], normals[i]));
+  }
+}
+
+// View ------------------------------------------------------------------------------------
+
+bool kvnMeshReducerView::isReducibleEntity(const OdRxObject* pObject)
+{
+  return pObject && (pObject->isKindOf(OdDbSubDMesh::desc()) || pObject->isKindOf(kvnDbPolyMesh::desc()) ||
+                     pObject->isKindOf(OdDbPolyFaceMesh::desc()) || pObject->isKindOf(OdDbPolygonMesh::desc()) ||
+                     (kvnDbFbxSceneWrapper::desc() && pObject->isKindOf(kvnDbFbxSceneWrapper::desc())) ||
+                     pObject->isKindOf(OdDb3dSolid::desc()));
+}
+
+void kvnMeshReducerView::update()
+{
+  if (m_pSimplifier)
+    m_pSimplifier->setDrawContext(drawContext());
+  OdGsBaseVectorizeViewDef::update();
+}
+
+void kvnMeshReducerView::beginViewVectorization()
+{
+  processedTriangles = outputTriangles = failedReductions = succeededReductions = failedBuilds = 0;
+  processedIds.clear();
+  processedSet.clear();
+  if (m_pSimplifier)
+  {
+    m_pSimplifier->reducedMeshes.clear();
+    m_pSimplifier->buckets.clear();
+  }
+  OdGsBaseVectorizeViewDef::beginViewVectorization();
+  // Geometry reaches the simplifier in model coordinates.
+  setEyeToOutputTransform(viewingMatrix().inverse());
+}
+
+void kvnMeshReducerView::onTraitsModified()
+{
+  OdGsBaseVectorizeViewDef::onTraitsModified();
+  if (m_pSimplifier)
+    m_pSimplifier->currentMaterialId = OdDbObjectId(effectiveTraits().material());
+}
+
+void kvnMeshReducerView::draw(const OdGiDrawable* pDrawable)
+{
+  const OdRxObject* pObject = pDrawable;
+  if (pObject->isKindOf(OdDbBlockTableRecord::desc()) || pObject->isKindOf(OdDbBlockReference::desc()) ||
+      (kvnDbXBlock::desc() && pObject->isKindOf(kvnDbXBlock::desc())))
+  {
+    OdGsBaseVectorizeViewDef::draw(pDrawable);
+    return;
+  }
+  if (!isReducibleEntity(pObject))
+    return;
+  const OdDbEntity* pEntity = static_cast<const OdDbEntity*>(pDrawable);
+  const OdDbObjectId id = pEntity->objectId();
+  if (!id.isValid() || isProcessed(id) || !m_pSimplifier)
+  {
+    OdGsBaseVectorizeViewDef::draw(pDrawable);
+    return;
+  }
+  reduceEntity(pEntity);
+}
+
+void kvnMeshReducerView::reduceEntity(const OdDbEntity* pEntity)
+{
+  kvnMeshReducerSimplifier& s = *m_pSimplifier;
+  const OdDbObjectId id = pEntity->objectId();
+  processedIds.append(id);
+  processedSet.insert(id.stub());
+  s.currentEntityId = id;
+  s.buckets.clear();
+  struct Reset
+  {
+    kvnMeshReducerSimplifier& s;
+    ~Reset()
+    {
+      s.currentEntityId = OdDbObjectId();
+      s.buckets.clear();
+    }
+  } reset{s};
+  OdGsBaseVectorizeViewDef::draw(pEntity);
+  if (s.buckets.empty())
+    return;
+
+  OdArray<OdDbObjectId> materials;
+  OdGePoint3dArray points;
+  OdArray<OdGeVector3d> normals;
+  OdArray<OdGePoint3d> uvs;
+  OdArray<OdInt32> faces;
+  const MeshReductionParams& p = params;
+  for (auto& entry : s.buckets)
+  {
+    MeshBucket& b = entry.second;
+    const OdInt32 trianglesIn = OdInt32(b.faceList.length() / 4);
+    processedTriangles += trianglesIn;
+    // The bucket's arrays are its input and its output.
+    if (kvnMeshReducer::reduceTrianglesMesh(
+          b.points.getPtr(), b.faceList.getPtr(), b.normals.getPtr(), b.mappingCoords.getPtr(), b.points, b.faceList,
+          b.normals, b.mappingCoords, OdInt32(b.points.length()), OdInt32(b.faceList.length()),
+          p.simplificationQualityPercentage, p.simplificationTolerance, p.lockBoundaries, p.preventUVFoldovers,
+          p.preventXYFoldovers, p.joinVerticesThreshold, p.joinNormalsThreshold, p.joinUVsThreshold,
+          p.eliminateTJuntions, p.joinVerticesBasedOnBB, p.normalDivergenceDeg, p.uvDistance, false))
+    {
+      outputTriangles += OdInt32(b.faceList.length() / 4);
+      ++succeededReductions;
+    }
+    else
+    {
+      outputTriangles += trianglesIn;
+      ++failedReductions;
+    }
+    const OdInt32 base = OdInt32(points.length());
+    const OdInt32 triangles = OdInt32(b.faceList.length() / 4);
+    for (OdInt32 t = 0; t < triangles; ++t)
+      materials.append(entry.first);
+    for (const OdGePoint3d& q : b.points)
+      points.append(q);
+    normals.append(b.normals);
+    uvs.append(b.mappingCoords);
+    const OdUInt32 start = faces.length();
+    faces.resize(start + b.faceList.length());
+    OdInt32* pOut = faces.asArrayPtr() + start;
+    const OdInt32* pIn = b.faceList.getPtr();
+#pragma omp parallel for schedule(static) if (triangles > kParallelItems)
+    for (OdInt32 t = 0; t < triangles; ++t)
+    {
+      pOut[4 * t] = 3;
+      for (int k = 1; k <= 3; ++k)
+        pOut[4 * t + k] = pIn[4 * t + k] + base;
+    }
+  }
+
+  kvnDbPolyMeshPtr pMesh = kvnDbPolyMesh::createObject();
+  // The replacement stands where the entity stood: its layer, colour,
+  // linetype, lineweight, transparency and visibility.
+  pMesh->setDatabaseDefaults(pEntity->database());
+  pMesh->setPropertiesFrom(pEntity);
+  bool built;
+  if (p.smoothNormals)
+    built = pMesh->buildV2(points, uvs, faces, boost::none, boost::none, materials, boost::none, false,
+                           p.smoothNormalsAngle, 1e-10);
+  else
+    built = pMesh->buildWithoutCreasingAnglesV2(
+      points, normals, uvs, faces, materials,
+      materials.isEmpty() ? pEntity->database()->byBlockMaterialId() : materials.first(), false, 1e-10);
+  if (!built || pMesh->getFaces().isEmpty())
+  {
+    // No replacement: the entity keeps its original and counts as failed.
+    ++failedBuilds;
+    return;
+  }
+  pMesh->setupVisualization(!pMesh->computeIsSolid(), true);
+  s.reducedMeshes[id] = pMesh;
+}
+
+// Device ----------------------------------------------------------------------------------
+
+OdGsViewPtr kvnMeshReducerDevice::createView(const OdGsClientViewInfo* pViewInfo, bool enableLayerVisibilityPerView)
+{
+  OdGsViewPtr pView = OdRxObjectImpl<kvnMeshReducerView, OdGsView>::createObject();
+  kvnMeshReducerView* pReducer = static_cast<kvnMeshReducerView*>(pView.get());
+  pReducer->init(this, pViewInfo, enableLayerVisibilityPerView);
+  pReducer->setMode(OdGsView::kGouraudShaded);
+  if (m_pSimplifier)
+  {
+    pReducer->output().setDestGeometry(m_pSimplifier.get());
+    pReducer->setSimplifier(m_pSimplifier.get());
+    m_pSimplifier->setShellOutput(true, false);
+  }
+  return pView;
+}

@@ -1,0 +1,102 @@
+#ifndef KVN_MESH_REDUCER_DEVICE_H
+#define KVN_MESH_REDUCER_DEVICE_H
+
+// The reducer's vectorizer: the view draws a mesh-like entity through the
+// simplifier, which sorts its triangles by material; each material's
+// triangles are reduced apart and merged into one polygon mesh that is kept
+// as the entity's replacement.
+#include "MeshReductionParams.h"
+#include "kvnDbPolyMesh.h"
+
+#include "OdDbObjectId.h"
+#include "OdGsBaseVectorizeDevice.h"
+
+#include <map>
+#include <memory>
+#include <unordered_set>
+
+// One material's triangles, three new points each before the reduction.
+struct MeshBucket
+{
+  OdArray<OdGePoint3d> points;
+  OdArray<OdInt32> faceList;
+  OdArray<OdGeVector3d> normals;
+  OdArray<OdGePoint3d> mappingCoords;
+};
+
+class kvnMeshReducerSimplifier : public OdGiGeometrySimplifier
+{
+public:
+  OdDbObjectId currentEntityId;
+  OdDbObjectId currentMaterialId;
+  const OdGiFaceData* currentFaceData = nullptr;
+  OdInt32 currentFaceIndex = 0;
+  std::map<OdDbObjectId, MeshBucket> buckets;
+  std::map<OdDbObjectId, kvnDbPolyMeshPtr> reducedMeshes;
+
+  void polylineOut(OdInt32, const OdGePoint3d*) override {}
+  void polylineOut(OdInt32, const OdInt32*) override {}
+  void generateMeshFaces(OdInt32 numRows, OdInt32 numColumns, const OdGiFaceData* pFaceData) override;
+  void meshFaceOut(const OdInt32* faceList, const OdGeVector3d* pNormal) override;
+  void generateShellFaces(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* pEdgeData,
+                          const OdGiFaceData* pFaceData) override;
+  void shellFaceOut(OdInt32 faceListSize, const OdInt32* faceList, const OdGeVector3d* pNormal) override;
+  void triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal) override;
+
+protected:
+  // The material of each replayed primitive.
+  void onRecordTraits(const OdGiTraitsData& traits, const OdGiRecord& record) override;
+
+private:
+  bool m_inMeshFace = false;
+};
+
+class kvnMeshReducerView : public OdGsBaseVectorizeViewDef
+{
+public:
+  MeshReductionParams params;
+  OdInt32 processedTriangles = 0;
+  OdInt32 outputTriangles = 0;
+  OdInt32 failedReductions = 0;
+  OdInt32 succeededReductions = 0;
+  // In the order reached; the set answers whether an entity was reached.
+  OdArray<OdDbObjectId> processedIds;
+  std::unordered_set<OdDbStub*> processedSet;
+  // Failed mesh builds: the entity keeps its original.
+  OdInt32 failedBuilds = 0;
+
+  void setSimplifier(kvnMeshReducerSimplifier* pSimplifier) { m_pSimplifier = pSimplifier; }
+  bool isProcessed(const OdDbObjectId& id) const { return processedSet.count(id.stub()) != 0; }
+
+  void update() override;
+  void beginViewVectorization() override;
+  void draw(const OdGiDrawable* pDrawable) override;
+  void onTraitsModified() override;
+  // Drawables draw their own faces once, without the back faces of open meshes.
+  OdGiViewKind viewKind() const override { return OdGiViewKind::kMainDocumentView; }
+
+  // Classes whose graphics the reducer replaces.
+  static bool isReducibleEntity(const OdRxObject* pObject);
+
+private:
+  void reduceEntity(const OdDbEntity* pEntity);
+  kvnMeshReducerSimplifier* m_pSimplifier = nullptr;
+};
+
+class kvnMeshReducerDevice : public OdGsBaseVectorizeDevice
+{
+public:
+  ODRX_DECLARE_MEMBERS(kvnMeshReducerDevice);
+
+  void setSimplifier(const std::shared_ptr<kvnMeshReducerSimplifier>& pSimplifier) { m_pSimplifier = pSimplifier; }
+  const std::shared_ptr<kvnMeshReducerSimplifier>& simplifier() const { return m_pSimplifier; }
+
+  OdGsViewPtr createView(const OdGsClientViewInfo* pViewInfo = nullptr,
+                         bool enableLayerVisibilityPerView = false) override;
+
+private:
+  std::shared_ptr<kvnMeshReducerSimplifier> m_pSimplifier;
+};
+typedef OdSmartPtr<kvnMeshReducerDevice> kvnMeshReducerDevicePtr;
+
+#endif

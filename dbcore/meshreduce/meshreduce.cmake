@@ -1,0 +1,35 @@
+# Mesh reduction: the options, the decimation kit, the reducer's vectorizer,
+# the in-place run, the reduced copy, the dialog and the reduce-selection panel.
+set(meshreduce_dir ${CMAKE_CURRENT_LIST_DIR})
+find_package(OpenMP REQUIRED COMPONENTS CXX)
+target_sources(kvnDbCore PRIVATE
+  ${meshreduce_dir}/MeshReductionParams.h
+  ${meshreduce_dir}/kvnMeshDecimator.h ${meshreduce_dir}/kvnMeshDecimator.cpp
+  ${meshreduce_dir}/kvnMeshReducer.h ${meshreduce_dir}/kvnMeshReducer.cpp
+  ${meshreduce_dir}/kvnMeshReducerDevice.h ${meshreduce_dir}/kvnMeshReducerDevice.cpp
+  ${meshreduce_dir}/kvnMeshReducerRun.cpp ${meshreduce_dir}/kvnMeshReducerCopy.cpp
+  ${meshreduce_dir}/kvnMeshReducerDialog.h ${meshreduce_dir}/kvnMeshReducerDialog.cpp
+  ${meshreduce_dir}/kvnMeshReductionPanel.h ${meshreduce_dir}/kvnMeshReductionPanel.cpp
+  ${meshreduce_dir}/kvnMeshReduceCommands.h ${meshreduce_dir}/kvnMeshReduceCommands.cpp)
+target_include_directories(kvnDbCore PUBLIC ${meshreduce_dir})
+
+kvn_add_test(kvnMeshReduceKitTests SOURCES ${meshreduce_dir}/tests/kvnMeshReducerKitTests.cpp LIBS kvnDbCore)
+if(TARGET kvnMeshReduceKitTests)
+  target_link_libraries(kvnMeshReduceKitTests PRIVATE OpenMP::OpenMP_CXX)
+endif()
+
+kvn_add_test(kvnMeshReduceRunTests GUI SOURCES ${meshreduce_dir}/tests/kvnMeshReducerRunTests.cpp
+  ${meshreduce_dir}/tests/kvnMeshReduceFixture.h
+  ${CMAKE_SOURCE_DIR}/dbcore/texturing/tests/kvnFakeMaterialService.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
+if(TARGET kvnMeshReduceRunTests)
+  target_include_directories(kvnMeshReduceRunTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/dbcore/texturing/tests ${CMAKE_SOURCE_DIR}/platform/db)
+endif()
+
+kvn_add_test(kvnMeshReduceCommandTests GUI SOURCES ${meshreduce_dir}/tests/kvnMeshReduceCommandTests.cpp
+  ${meshreduce_dir}/tests/kvnMeshReduceFixture.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
+if(TARGET kvnMeshReduceCommandTests)
+  target_include_directories(kvnMeshReduceCommandTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+endif()

@@ -1,0 +1,176 @@
+// The in-place reduction of drawings made here: replacements, the report,
+// all or nothing, undo.
+#include "kvnMeshReduceFixture.h"
+
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLayerTableRecord.h"
+#include "OdDbPolyline.h"
+#include "OdDbServicesTestUtils.h"
+#include "OdDbSubDMesh.h"
+#include "OdRxDynamicLinker.h"
+#include "kvnFakeMaterialService.h"
+
+#include "IkvnApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+class MeshReducerRunTest : public MeshReduceFixture
+{
+};
+
+TEST_F(MeshReducerRunTest, DrawingWithoutReducibleEntitiesGivesFiveZeros)
+{
+  OdDbPolylinePtr pLine = OdDbPolyline::createObject();
+  pLine->addVertexAt(0, OdGePoint2d(0, 0));
+  pLine->addVertexAt(1, OdGePoint2d(5, 0));
+  OdDbBlockTableRecordPtr(m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(pLine);
+  EXPECT_EQ(reduceModel().toStdString(), reportOf(0, 0, 0, 0, 0).toStdString());
+}
+
+TEST_F(MeshReducerRunTest, EmptyIdListLeavesTheReportAlone)
+{
+  QString report = QStringLiteral("kept");
+  kvnMeshReducer::reduceDbEntities(OdArray<OdDbObjectId>(), MeshReductionParams(), report);
+  EXPECT_EQ(report, QStringLiteral("kept"));
+}
+
+TEST_F(MeshReducerRunTest, BlockInsertedTenTimesGivesOneReplacementAllReferencesShow)
+{
+  const OdDbObjectId blockId = addBlock(OD_T("tree"));
+  const OdDbObjectId meshId = addBox(blockId);
+  for (int i = 0; i < 10; ++i)
+    addReference(blockId, 10.0 * i);
+  const QString report = reduceModel();
+  // 64 quadrilaterals, two triangles each, to half.
+  EXPECT_EQ(report.toStdString(), reportOf(1, 128, 64, 1, 0).toStdString());
+  // The mesh took over the id the block holds, so every reference draws it.
+  OdDbObjectPtr pObj = meshId.safeOpenObject();
+  EXPECT_TRUE(pObj->isKindOf(kvnDbPolyMesh::desc()));
+  EXPECT_EQ(pObj->ownerId(), blockId);
+}
+
+TEST_F(MeshReducerRunTest, ReplacementKeepsTheEntitysProperties)
+{
+  OdDbObjectId layerId;
+  {
+    OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
+    pLayer->setName(OD_T("planting"));
+    OdDbLayerTablePtr pTable = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+    layerId = pTable->add(pLayer);
+  }
+  const OdDbObjectId meshId = addBox(m_pDb->getModelSpaceId(), 4);
+  {
+    OdDbEntityPtr p = meshId.safeOpenObject(OdDb::kForWrite);
+    p->setLayer(layerId);
+    p->setColorIndex(3);
+  }
+  reduceModel();
+  OdDbEntityPtr p = meshId.safeOpenObject();
+  ASSERT_TRUE(p->isKindOf(kvnDbPolyMesh::desc()));
+  EXPECT_EQ(p->layerId(), layerId);
+  EXPECT_EQ(p->colorIndex(), 3);
+}
+
+TEST_F(MeshReducerRunTest, FailedMeshBuildReplacesNothing)
+{
+  // A crease angle outside 0 to 180 makes the build fail: the original stays.
+  const OdDbObjectId meshId = addBox(m_pDb->getModelSpaceId(), 4);
+  MeshReductionParams params;
+  params.smoothNormalsAngle = 200.0;
+  const QString report = reduceModel(params);
+  EXPECT_TRUE(meshId.safeOpenObject()->isKindOf(OdDbSubDMesh::desc()));
+  EXPECT_TRUE(report.startsWith(QStringLiteral("\nTotal Mesh Parsed: \t\t\t\t0\n"))) << report.toStdString();
+  EXPECT_TRUE(report.endsWith(QStringLiteral("Reduce Operations Failed: \t\t\t1\n"))) << report.toStdString();
+}
+
+TEST_F(MeshReducerRunTest, UndoBringsBackTheOriginalWithItsClassAndHandle)
+{
+  const OdDbObjectId meshId = addBox(m_pDb->getModelSpaceId(), 4);
+  const OdDbHandle handle = meshId.getHandle();
+  m_pDb->startUndoRecord();
+  reduceModel();
+  ASSERT_TRUE(meshId.safeOpenObject()->isKindOf(kvnDbPolyMesh::desc()));
+  m_pDb->undo();
+  OdDbObjectPtr p = meshId.safeOpenObject();
+  EXPECT_TRUE(p->isKindOf(OdDbSubDMesh::desc()));
+  EXPECT_EQ(p->getDbHandle(), handle);
+  OdInt32 faces = 0;
+  OdDbSubDMesh::cast(p)->numOfFaces(faces);
+  EXPECT_EQ(faces, 16);
+}
+
+// Material records through a fake service: each valid one written again,
+// or an error from it.
+class RewritingMaterials : public kvnFakeMaterialService
+{
+public:
+  struct Wrapper : kvnIAdvancedMaterialWrapper
+  {
+    RewritingMaterials* owner;
+    bool valid;
+    bool isDbMaterialValid() const override { return valid; }
+    bool writeDbMaterial(const QString&) override
+    {
+      if (owner->fail)
+        throw OdError(eOutOfMemory);
+      ++owner->written;
+      return true;
+    }
+  };
+  OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& id) override
+  {
+    Wrapper* w = new Wrapper;
+    w->owner = this;
+    w->valid = id != invalid;
+    return OdSharedPtr<kvnIAdvancedMaterialWrapper>(w);
+  }
+  int written = 0;
+  bool fail = false;
+  OdDbObjectId invalid;
+};
+
+TEST_F(MeshReducerRunTest, MaterialsRewrittenThroughTheServiceAndAnErrorChangesNothing)
+{
+  const OdDbObjectId meshId = addBox(m_pDb->getModelSpaceId(), 4);
+  RewritingMaterials service;
+  kvnFakeMaterialService::addMaterial(m_pDb, QStringLiteral("bark"));
+  service.invalid = kvnFakeMaterialService::addMaterial(m_pDb, QStringLiteral("gone"));
+  IkvnApplication* app = IkvnApplication::instance();
+  ASSERT_NE(app, nullptr);
+  reduceModel();  // no service: skipped
+  EXPECT_EQ(service.written, 0);
+  app->registerService(QStringLiteral(KVN_IPHYSICSMATERIALS_IID), &service);
+  const OdDbObjectId second = addBox(m_pDb->getModelSpaceId(), 4);
+  reduceModel();
+  // The dictionary's own entries and the two test materials, less the invalid one.
+  EXPECT_GE(service.written, 1);
+  const int before = service.written;
+  service.fail = true;
+  const OdDbObjectId third = addBox(m_pDb->getModelSpaceId(), 4);
+  EXPECT_THROW(reduceModel(), OdError);
+  app->unregisterService(QStringLiteral(KVN_IPHYSICSMATERIALS_IID), &service);
+  EXPECT_EQ(service.written, before);
+  EXPECT_TRUE(meshId.safeOpenObject()->isKindOf(kvnDbPolyMesh::desc()));
+  EXPECT_TRUE(second.safeOpenObject()->isKindOf(kvnDbPolyMesh::desc()));
+  // The failed run left every entity as it was, its reduction included.
+  EXPECT_TRUE(third.safeOpenObject()->isKindOf(OdDbSubDMesh::desc()));
+}
+
+TEST_F(MeshReducerRunTest, ReducedMeshesReducedAgain)
+{
+  const OdDbObjectId meshId = addBox(m_pDb->getModelSpaceId());
+  EXPECT_EQ(reduceModel().toStdString(), reportOf(1, 128, 64, 1, 0).toStdString());
+  EXPECT_EQ(reduceModel().toStdString(), reportOf(1, 64, 32, 1, 0).toStdString());
+  EXPECT_TRUE(meshId.safeOpenObject()->isKindOf(kvnDbPolyMesh::desc()));
+}
+
+} // namespace
