@@ -97,6 +97,12 @@ int kvnRunQuillonOrbis(int argc, char** argv)
     app->setWindowIcon(QIcon(QStringLiteral(":/APPICON.ico")));
   else if (!switches.remoteQueueId.isEmpty())
     kvnApplyRemoteWindowIcon(switches.hostProcessId);
+  // A new project is made from a template: the first run writes one.
+  {
+    QString error;
+    if (!kvnEnsureProjectTemplate(app->appDocumentsFolder(), app->hostAppServices(), &error) && !error.isEmpty())
+      qWarning("%s", qUtf8Printable(error));
+  }
   switches.projectFile = kvnFindStartupProjectFile(switches.projectFile, app->appDocumentsFolder());
   // A bare project name that names no project yet: a new project of the
   // user's projects folder, made now.

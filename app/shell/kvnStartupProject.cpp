@@ -51,3 +51,14 @@ bool kvnWriteNewProjectFile(const QString& projectFile, OdDbHostAppServices* ser
     return refuse(reason);
   return true;
 }
+
+bool kvnEnsureProjectTemplate(const QString& documentsFolder, OdDbHostAppServices* services, QString* error)
+{
+  if (documentsFolder.isEmpty())
+    return false;
+  const QDir templates(QDir(documentsFolder).filePath(QStringLiteral("Project Templates")));
+  if (templates.exists() &&
+      !templates.entryList({QStringLiteral("*.kvnPrj")}, QDir::Files | QDir::Readable).isEmpty())
+    return true;
+  return kvnWriteNewProjectFile(templates.filePath(QStringLiteral("Empty.kvnPrj")), services, error);
+}

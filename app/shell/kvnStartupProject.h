@@ -18,4 +18,10 @@ QString kvnUserProjectFile(const QString& documentsFolder, const QString& name);
 // message when the drawing or the archive cannot be written.
 bool kvnWriteNewProjectFile(const QString& projectFile, OdDbHostAppServices* services, QString* error);
 
+// The user's project templates ("Project Templates" of the documents folder)
+// hold at least one project: when none is there, "Empty.kvnPrj" is written
+// as a new project, so that a new project can be made from the start. True
+// when a template is there afterwards; a message otherwise.
+bool kvnEnsureProjectTemplate(const QString& documentsFolder, OdDbHostAppServices* services, QString* error);
+
 #endif

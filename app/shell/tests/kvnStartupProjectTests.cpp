@@ -53,4 +53,25 @@ TEST(kvnStartupProject, aNewProjectHoldsOneMetreDrawingAndNeverReplacesAFile)
   EXPECT_EQ(kvn::testing::readFile(file), before);
 }
 
+// The first run writes a project template when the user has none; one that
+// is there, of any name, is kept and nothing is added.
+TEST(kvnStartupProject, aProjectTemplateIsThereFromTheFirstRun)
+{
+  QTemporaryDir docs;
+  OdDbHostAppServices* services = kvnApplication::instance()->hostAppServices();
+  QString error;
+  ASSERT_TRUE(kvnEnsureProjectTemplate(docs.path(), services, &error)) << error.toStdString();
+  const QString made = QDir(docs.path()).filePath("Project Templates/Empty.kvnPrj");
+  QByteArray drawing;
+  EXPECT_TRUE(kvnReadArchiveMember(made, "Models/model.dwg", drawing));
+  EXPECT_FALSE(drawing.isEmpty());
+
+  QTemporaryDir own;
+  const QString mine = QDir(own.path()).filePath("Project Templates/Office.kvnPrj");
+  kvn::testing::writeFile(mine, "the office's template");
+  ASSERT_TRUE(kvnEnsureProjectTemplate(own.path(), services, &error));
+  EXPECT_FALSE(QFileInfo::exists(QDir(own.path()).filePath("Project Templates/Empty.kvnPrj")));
+  EXPECT_EQ(kvn::testing::readFile(mine), QByteArray("the office's template"));
+}
+
 } // namespace
