@@ -185,9 +185,10 @@ bool bldChecked(benchmark::State& state, const char* name, const bldResult& got,
   return false;
 }
 
-// Times the rebuild beside the floor of its final shapes, in one run.
-template <class Build, class Shapes>
-void bldTimeAgainstFloor(benchmark::State& state, Build build, Shapes shapes, double deflection)
+// Times the rebuild beside its floor, in one run: each round builds, then
+// takes untimed what the floor works on (prepare) and times the floor on it.
+template <class Build, class Prepare, class Floor>
+void timeAgainstFloor(benchmark::State& state, Build build, Prepare prepare, Floor floor)
 {
   double buildMs = 0.0, floorMs = 0.0;
   for (auto _ : state)
@@ -196,16 +197,25 @@ void bldTimeAgainstFloor(benchmark::State& state, Build build, Shapes shapes, do
     timer.start();
     build();
     buildMs += 1e-6 * double(timer.nsecsElapsed());
-    const std::vector<TopoDS_Shape> finals = shapes();
+    const auto input = prepare();
     timer.restart();
-    const kvnBenchMeshCopy copy = kvnBenchMeshFloor(finals, deflection, 0.52);
+    floor(input);
     floorMs += 1e-6 * double(timer.nsecsElapsed());
-    benchmark::DoNotOptimize(copy.triangles.data());
   }
   const double runs = double(state.iterations());
   state.counters["build_ms"] = buildMs / runs;
   state.counters["floor_ms"] = floorMs / runs;
   state.counters["ratio"] = floorMs > 0.0 ? buildMs / floorMs : 0.0;
+}
+
+// The floor of the rebuild's final shapes: meshing them at the build's deflection.
+template <class Build, class Shapes>
+void bldTimeAgainstFloor(benchmark::State& state, Build build, Shapes shapes, double deflection)
+{
+  timeAgainstFloor(state, build, shapes, [deflection](const std::vector<TopoDS_Shape>& finals) {
+    const kvnBenchMeshCopy copy = kvnBenchMeshFloor(finals, deflection, 0.52);
+    benchmark::DoNotOptimize(copy.triangles.data());
+  });
 }
 
 // A 12 x 9 m building, counter-clockwise from the origin, with 20 windows
@@ -1358,22 +1368,10 @@ void fillWrite(const FillPlacementList& placements)
 template <class Build, class Placements>
 void fillTimeAgainstFloor(benchmark::State& state, Build build, Placements placements)
 {
-  double buildMs = 0.0, floorMs = 0.0;
-  for (auto _ : state)
-  {
-    QElapsedTimer timer;
-    timer.start();
-    build();
-    buildMs += 1e-6 * double(timer.nsecsElapsed());
-    timer.restart();
-    for (const FillPlacementList* list : placements())
+  timeAgainstFloor(state, build, placements, [](const std::vector<const FillPlacementList*>& lists) {
+    for (const FillPlacementList* list : lists)
       fillWrite(*list);
-    floorMs += 1e-6 * double(timer.nsecsElapsed());
-  }
-  const double n = double(state.iterations());
-  state.counters["build_ms"] = buildMs / n;
-  state.counters["floor_ms"] = floorMs / n;
-  state.counters["ratio"] = floorMs > 0.0 ? buildMs / floorMs : 0.0;
+  });
 }
 
 // A 1,000 m2 bed: an irregular 60-gon, a 1 m grid of two shrubs, its rows
@@ -1713,32 +1711,29 @@ void BM_PlacedObjectsMove(benchmark::State& state)
     state.SkipWithError(("the objects are not where they were placed: " + std::to_string(before)).c_str());
     return;
   }
-  double buildMs = 0.0, floorMs = 0.0;
   bool moved = false;
-  for (auto _ : state)
-  {
-    const double dx = moved ? 0.0 : 0.5;
-    moved = !moved;
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < 100; ++i)
-    {
-      kvnDbPlaceObjectOnSurfacePtr object = kvnDbPlaceObjectOnSurface::cast(placed[size_t(i)].safeOpenObject(OdDb::kForWrite));
-      object->setInsertPoint(OdGePoint3d(3.0 * (i % 10) + dx, 3.0 * (i / 10), 0.0), OdGeVector3d::kZAxis, true);
-    }
-    buildMs += 1e-6 * double(timer.nsecsElapsed());
-    std::vector<OdGeMatrix3d> transforms;
-    for (const OdDbObjectId& id : placed)
-      transforms.push_back(OdDbBlockReference::cast(id.safeOpenObject())->blockTransform());
-    timer.restart();
-    for (size_t i = 0; i < plain.size(); ++i)
-      OdDbBlockReference::cast(plain[i].safeOpenObject(OdDb::kForWrite))->setBlockTransform(transforms[i]);
-    floorMs += 1e-6 * double(timer.nsecsElapsed());
-  }
-  const double n = double(state.iterations());
-  state.counters["build_ms"] = buildMs / n;
-  state.counters["floor_ms"] = floorMs / n;
-  state.counters["ratio"] = floorMs > 0.0 ? buildMs / floorMs : 0.0;
+  timeAgainstFloor(
+    state,
+    [&]() {
+      const double dx = moved ? 0.0 : 0.5;
+      moved = !moved;
+      for (int i = 0; i < 100; ++i)
+      {
+        kvnDbPlaceObjectOnSurfacePtr object =
+          kvnDbPlaceObjectOnSurface::cast(placed[size_t(i)].safeOpenObject(OdDb::kForWrite));
+        object->setInsertPoint(OdGePoint3d(3.0 * (i % 10) + dx, 3.0 * (i / 10), 0.0), OdGeVector3d::kZAxis, true);
+      }
+    },
+    [&]() {
+      std::vector<OdGeMatrix3d> transforms;
+      for (const OdDbObjectId& id : placed)
+        transforms.push_back(OdDbBlockReference::cast(id.safeOpenObject())->blockTransform());
+      return transforms;
+    },
+    [&](const std::vector<OdGeMatrix3d>& transforms) {
+      for (size_t i = 0; i < plain.size(); ++i)
+        OdDbBlockReference::cast(plain[i].safeOpenObject(OdDb::kForWrite))->setBlockTransform(transforms[i]);
+    });
   const double expected = moved ? before + 50.0 : before;
   if (!bldNear(sum(), expected))
     state.SkipWithError("the moved objects are not where they were moved to");
