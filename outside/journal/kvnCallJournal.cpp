@@ -1,7 +1,6 @@
 #include "kvnCallJournal.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 
@@ -9,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 
 #include <fcntl.h>
@@ -78,6 +78,21 @@ int currentState()
   return s;
 }
 
+// ISO 8601 with milliseconds, UTC. Not QDateTime::toString: its calendar
+// registry is built lazily without a lock, and two threads formatting their
+// first date at once called a pure virtual.
+QString utcNowIso()
+{
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::tm parts{};
+  ::gmtime_r(&now.tv_sec, &parts);
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900, parts.tm_mon + 1,
+                parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, static_cast<int>(now.tv_nsec / 1000000));
+  return QString::fromLatin1(text);
+}
+
 bool writeAll(int fd, const QByteArray& line)
 {
   const char* p = line.constData();
@@ -104,7 +119,7 @@ void record(const QString& module, const QString& call, const QJsonObject& args,
   if (currentState() != kEnabled)
     return;
   QJsonObject entry;
-  entry.insert(QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+  entry.insert(QStringLiteral("time"), utcNowIso());
   entry.insert(QStringLiteral("pid"), static_cast<qint64>(QCoreApplication::applicationPid()));
   entry.insert(QStringLiteral("module"), module);
   entry.insert(QStringLiteral("call"), call);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,8 +72,10 @@ TEST_F(CallJournalTest, AppendsOneJsonLinePerCallWithItsFields)
   QJsonObject args;
   args.insert(QStringLiteral("media"), QStringLiteral("ISO_A4_(210.00_x_297.00_MM)"));
   args.insert(QStringLiteral("text"), QStringLiteral("quote \" backslash \\ newline \n umlaut \u00e4"));
+  const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
   kvnCallJournal::record(QStringLiteral("kvnPlotSettingsValidator"), QStringLiteral("setCanonicalMediaName"), args,
                          5);
+  const QDateTime after = QDateTime::currentDateTimeUtc().addMSecs(1);
   kvnCallJournal::record(QStringLiteral("kvnGeoRef"), QStringLiteral("initApp"));
 
   const QList<QJsonObject> lines = readLines(journalPath());
@@ -85,7 +88,11 @@ TEST_F(CallJournalTest, AppendsOneJsonLinePerCallWithItsFields)
   EXPECT_EQ(first.value(QStringLiteral("args")).toObject(), args);
   EXPECT_EQ(first.value(QStringLiteral("result")).toInt(), 5);
   EXPECT_EQ(first.value(QStringLiteral("pid")).toVariant().toLongLong(), QCoreApplication::applicationPid());
-  EXPECT_FALSE(first.value(QStringLiteral("time")).toString().isEmpty());
+  const QDateTime time = QDateTime::fromString(first.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
+  ASSERT_TRUE(time.isValid()) << first.value(QStringLiteral("time")).toString().toStdString();
+  EXPECT_EQ(time.timeSpec(), Qt::UTC);
+  EXPECT_LE(before, time);
+  EXPECT_LE(time, after);
 
   const QJsonObject& second = lines[2];
   EXPECT_EQ(second.value(QStringLiteral("call")).toString(), QStringLiteral("initApp"));
