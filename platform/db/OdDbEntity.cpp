@@ -896,7 +896,32 @@ OdResult OdDbEntity::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGe
 {
   return eNotApplicable;
 }
-void OdDbEntity::subHighlight(bool, const OdDbFullSubentPath*, bool) const {}
+namespace
+{
+OdDbHighlightShower g_highlightShower = nullptr;
+}
+
+void odDbSetHighlightShower(OdDbHighlightShower shower) { g_highlightShower = shower; }
+
+// The models keep one highlight per top object: a path lights its top, an
+// entity without one lights itself.
+void OdDbEntity::subHighlight(bool bDoIt, const OdDbFullSubentPath* pSubId, bool) const
+{
+  if (!g_highlightShower)
+    return;
+  OdDbObjectId top = objectId();
+  if (pSubId && !pSubId->objectIds().isEmpty())
+    top = pSubId->objectIds().first();
+  if (top.isNull())
+    return;
+  OdGsCache* pCache = nullptr;
+  if (top == objectId())
+    pCache = gsNode();
+  else if (odDbReadableEntity(top, pCache) != OdDbReadable::kEntity)
+    return;
+  if (pCache)
+    g_highlightShower(top, pCache, bDoIt);
+}
 
 // ---- filing ------------------------------------------------------------------------
 void OdDbEntity::dwgOutFields(OdDbDwgFiler* pFiler) const

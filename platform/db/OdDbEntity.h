@@ -262,4 +262,10 @@ private:
   OdUInt8 m_tempVisibility = OdDb::kVisible;
 };
 
+// Shows a highlight in the graphics model of the top object's cache (the
+// graphics bridge installs it with its database link); without one,
+// highlighting an entity changes nothing on screen.
+typedef void (*OdDbHighlightShower)(OdDbStub* topId, OdGsCache* pTopCache, bool bDoIt);
+void odDbSetHighlightShower(OdDbHighlightShower shower);
+
 #endif

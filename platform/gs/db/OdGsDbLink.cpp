@@ -6,6 +6,7 @@
 #include "OdDbEntity.h"
 #include "OdDbLayerTableRecord.h"
 #include "OdDbStub.h"
+#include "OdGiPathNode.h"
 #include "OdGsDatabaseLink.h"
 #include "OdGsModelImpl.h"
 
@@ -158,4 +159,17 @@ public:
 const DbLink g_dbLink;
 }
 
-void odgsInstallDbLink() { odgsSetDatabaseLink(&g_dbLink); }
+namespace
+{
+void showHighlight(OdDbStub* topId, OdGsCache* pTopCache, bool bDoIt)
+{
+  const OdGiTopPathNode path(topId);
+  pTopCache->highlightTop(path, bDoIt);
+}
+}
+
+void odgsInstallDbLink()
+{
+  odgsSetDatabaseLink(&g_dbLink);
+  odDbSetHighlightShower(&showHighlight);
+}

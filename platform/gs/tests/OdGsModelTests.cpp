@@ -9,6 +9,7 @@
 #include "OdDbLayerTable.h"
 #include "OdDbLine.h"
 #include "OdDbPolyline.h"
+#include "OdDbSubentPath.h"
 #include "OdDbText.h"
 #include "OdGiContextForDbDatabase.h"
 #include "OdGiPathNode.h"
@@ -812,6 +813,41 @@ TEST_F(GsModelWorkTest, AHighlightStaysWithItsNodeInItsModel)
   second.highlight(OdGiTopPathNode(ids[8].stub()), true, pSecondView);
   expectHighlighted({}, {5, 8}, "second after the first closed");
   pSecondView->eraseAll();
+}
+
+// An entity's own highlight reaches the model that draws it: alone it lights
+// itself, with a path through a block reference it lights the reference.
+TEST_F(GsModelWorkTest, AnEntitysOwnHighlightLightsItsNodeOrItsPathsTop)
+{
+  const std::vector<OdDbObjectId> ids = showGrid(3, 3);
+  OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+  pBlock->setName(OD_T("Lit"));
+  const OdDbObjectId block = pTable->add(pBlock);
+  pBlock.release();
+  pTable.release();
+  OdDbLinePtr pInner = OdDbLine::createObject();
+  pInner->setEndPoint(OdGePoint3d(1, 0, 0));
+  const OdDbObjectId inner = append(pInner, block);
+  OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+  pRef->setBlockTableRecord(block);
+  const OdDbObjectId ref = append(pRef);
+  model().update();
+  auto lit = [&](const OdDbObjectId& id) { return model().isHighlighted(OdGiTopPathNode(id.stub()), m_pView); };
+
+  OdDbEntityPtr(ids[1].safeOpenObject())->highlight(true);
+  EXPECT_TRUE(lit(ids[1]));
+  EXPECT_FALSE(lit(ids[0]));
+  OdDbObjectIdArray path;
+  path.push_back(ref);
+  path.push_back(inner);
+  const OdDbFullSubentPath sub(path, OdDbSubentId());
+  OdDbEntityPtr(inner.safeOpenObject())->highlight(true, &sub);
+  EXPECT_TRUE(lit(ref));
+  OdDbEntityPtr(inner.safeOpenObject())->highlight(false, &sub);
+  OdDbEntityPtr(ids[1].safeOpenObject())->highlight(false);
+  EXPECT_FALSE(lit(ref));
+  EXPECT_FALSE(lit(ids[1]));
 }
 
 // A model finds the node that is an object's graphics cache from the cache's
