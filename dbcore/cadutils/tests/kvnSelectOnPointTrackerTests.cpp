@@ -3,12 +3,16 @@
 // switched off when the tracker goes.
 #include "kvnSelectOnPointTracker.h"
 
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbLine.h"
 #include "OdDbPolyline.h"
 #include "OdDbServicesTestUtils.h"
 #include "OdDbSubentPath.h"
+#include "OdDbText.h"
 #include "OdGeMatrix3d.h"
+#include "OdGiPathNode.h"
 #include "OdGiContextForDbDatabase.h"
 #include "OdGs.h"
 #include "OdGsBaseVectorizeDevice.h"
@@ -232,6 +236,43 @@ TEST_F(HoverTest, TheTrackerSwitchesTheHighlightOffAndLeavesAnErasedEntityAlone)
     m_line.safeOpenObject(OdDb::kForWrite)->erase();
   }
   EXPECT_EQ(highlightsOf(m_line, false), 0) << "an erased entity is not touched";
+}
+
+// A pick that lands on an attribute holds and lights its block reference.
+TEST_F(HoverTest, AnAttributePicksItsBlockReference)
+{
+  OdDbBlockTablePtr table = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+  block->setName(OD_T("Tagged"));
+  const OdDbObjectId blockId = table->add(block);
+  table.release();
+  OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+  ref->setBlockTableRecord(blockId);
+  const OdDbObjectId refId = append(ref);
+  OdDbAttributePtr attribute = OdDbAttribute::createObject();
+  attribute->setTag(OD_T("NAME"));
+  attribute->setTextString(OD_T("Oak"));
+  const OdDbObjectId attributeId =
+      OdDbBlockReferencePtr(refId.safeOpenObject(OdDb::kForWrite))->appendAttribute(attribute);
+  m_pDevice->update();
+
+  // Both classes accepted: the attribute still gives way to its reference.
+  m_classes = {OdDbAttribute::desc(), OdDbBlockReference::desc()};
+  SimplifiedSelectionReactor reactor(filter(), m_classes, m_types);
+  SimplifiedGsPath attributeNode;
+  attributeNode.id = attributeId;
+  attributeNode.parentNode = std::make_unique<SimplifiedGsPath>();
+  attributeNode.parentNode->id = refId;
+  const OdSmartPtr<OdGiViewport> viewport = OdRxObjectImpl<OdGiViewport>::createObject();
+  reactor.beginRun(nullptr, nullptr);
+  EXPECT_EQ(reactor.selected(attributeNode, *viewport), OdUInt32(OdGsSelectionReactor::kBreak));
+  reactor.endRun();
+  ASSERT_TRUE(reactor.path);
+  EXPECT_EQ(reactor.path->id, static_cast<OdDbStub*>(refId));
+  EXPECT_FALSE(reactor.path->parentNode);
+  EXPECT_TRUE(m_pModel->isHighlighted(OdGiTopPathNode(refId)));
+  reactor.clear();
+  EXPECT_FALSE(m_pModel->isHighlighted(OdGiTopPathNode(refId)));
 }
 
 TEST(SimplifiedGsPath, NodesOwnTheirParents)
