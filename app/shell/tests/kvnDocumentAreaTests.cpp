@@ -39,6 +39,10 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMetaMethod>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTest>
@@ -227,6 +231,54 @@ TEST_F(DocumentAreaTest, TheClickedTerrainPointNeedsAViewAndTheTerrain)
   EXPECT_FALSE(ask(pDb, result)) << "no terrain under the point";
   EXPECT_EQ(result, untouched);
   EXPECT_EQ(terrain->asked, 3);
+}
+
+// CAD data dragged from another program and dropped on a drawing's view goes
+// to the console's "dropgeom" at the drawing point under the drop; a drop
+// beside every view hands nothing over and keeps the drag pending.
+TEST_F(DocumentAreaTest, CadDataDroppedOnAViewGoesToTheDrawingPointUnderIt)
+{
+  OdRxObject* db = open();
+  ASSERT_TRUE(db);
+  m_window->resize(1000, 800);
+  m_area->activeSubWindow()->showMaximized();
+  QApplication::processEvents();
+  IkvnViewSystem* views = getViewSystem();
+  ASSERT_TRUE(views);
+  IkvnView* view = views->viewOfDatabase(db);
+  ASSERT_TRUE(view && view->widget());
+  auto* history = m_window->findChild<QPlainTextEdit*>(QStringLiteral("kvnConsoleHistory"));
+  ASSERT_TRUE(history);
+
+  QMimeData mime;
+  mime.setData(QStringLiteral("application/x-qt-windows-mime;value=\"AutoCAD.r18\""), "geometry");
+  // Each drop comes with its own drag enter, as from the window system.
+  auto dropAt = [&](const QPoint& pos) {
+    QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(m_window->pendingCadDrop());
+    QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window.get(), &drop);
+    QApplication::processEvents();
+    return drop.isAccepted();
+  };
+
+  // Beside the views (the window's top left corner): nothing.
+  const int linesBefore = history->document()->blockCount();
+  EXPECT_FALSE(dropAt(QPoint(1, 1)));
+  EXPECT_TRUE(m_window->pendingCadDrop());
+  EXPECT_EQ(history->document()->blockCount(), linesBefore);
+
+  const QPoint global = view->widget()->mapToGlobal(view->widget()->rect().center());
+  OdGePoint3d expected;
+  ASSERT_TRUE(view->globalToWorld(global, expected));
+  EXPECT_TRUE(dropAt(m_window->mapFromGlobal(global)));
+  EXPECT_FALSE(m_window->pendingCadDrop());
+  const QString said = history->toPlainText();
+  const QString at = QStringLiteral("(at %1,%2,%3)").arg(expected.x).arg(expected.y).arg(expected.z);
+  EXPECT_TRUE(said.contains(QStringLiteral("dropgeom:")) && said.contains(at)) << said.toStdString() << "\n"
+                                                                                << at.toStdString();
 }
 
 TEST(OdqMainWindowConstruction, TheDocksAreThereHiddenUntilAskedFor)
