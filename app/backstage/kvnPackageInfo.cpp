@@ -124,7 +124,14 @@ QImage composeThumbnail(const QImage& source, bool frame, int width)
       QFont font(QStringLiteral("Arial"), 18);
       font.setBold(true);
       painter.setFont(font);
-      painter.drawText(image.rect(), Qt::AlignCenter, QCoreApplication::translate("kvnBackstageView", "No Image"));
+      const QString text = QCoreApplication::translate("kvnBackstageView", "No Image");
+      // A wider stand-in for the font (or a longer translation) is made smaller to fit.
+      while (font.pointSize() > 6 && painter.fontMetrics().horizontalAdvance(text) > image.width() - 8)
+      {
+        font.setPointSize(font.pointSize() - 1);
+        painter.setFont(font);
+      }
+      painter.drawText(image.rect(), Qt::AlignCenter, text);
     }
     if (frame)
     {

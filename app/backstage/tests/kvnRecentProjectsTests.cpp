@@ -170,15 +170,23 @@ TEST(kvnPackageInfo, ThumbnailsAreScaledFramedOrSayThereIsNoImage)
   const QImage none = composeThumbnail(QImage(), true, 0);
   EXPECT_EQ(none.size(), QSize(128, 128));
   EXPECT_EQ(QColor(none.pixel(1, 1)), QColor(Qt::black)) << "framed";
-  // The words centred in whatever face "Arial" is on this machine: ink in
-  // their box, white everywhere else inside the frame.
-  QFont font(QStringLiteral("Arial"), 18);
-  font.setBold(true);
-  const QRect words =
-    QFontMetrics(font, &none).boundingRect(none.rect(), Qt::AlignCenter, QStringLiteral("No Image")).adjusted(-1, -1, 1, 1);
-  const kvn::testing::Ink ink = kvn::testing::inkAround(none, none.rect().adjusted(2, 2, -2, -2), words, qRgb(255, 255, 255));
+  // The words in whatever face "Arial" is on this machine: inside the frame
+  // with room to spare, and centred.
+  const QRect room = none.rect().adjusted(5, 5, -5, -5);
+  const kvn::testing::Ink ink =
+      kvn::testing::inkAround(none, none.rect().adjusted(2, 2, -2, -2), room, qRgb(255, 255, 255));
   EXPECT_GT(ink.inside, 50) << "the words are drawn";
-  EXPECT_EQ(ink.outside, 0) << "nothing but the words inside the frame";
+  EXPECT_EQ(ink.outside, 0) << "the words fit inside the frame";
+  int left = none.width(), right = -1, top = none.height(), bottom = -1;
+  for (int y = room.top(); y <= room.bottom(); ++y)
+    for (int x = room.left(); x <= room.right(); ++x)
+      if (none.pixel(x, y) != qRgb(255, 255, 255))
+      {
+        left = qMin(left, x), right = qMax(right, x);
+        top = qMin(top, y), bottom = qMax(bottom, y);
+      }
+  EXPECT_NEAR((left + right) / 2.0, 63.5, 3.0);
+  EXPECT_NEAR((top + bottom) / 2.0, 63.5, 6.0);
   QImage picture(400, 200, QImage::Format_RGB32);
   picture.fill(Qt::blue);
   const QImage scaled = composeThumbnail(picture, false, 256);
