@@ -50,6 +50,15 @@ public:
   // and writes the five-line report. All or nothing: a platform error leaves
   // the drawing as it was and passes out.
   static void reduceDbEntities(const OdArray<OdDbObjectId>& ids, const MeshReductionParams& params, QString& report);
+  // The same, with the decimation handed to decimate, which runs the work it
+  // is given (on any one thread) and returns once it has ended; the drawing
+  // is read and changed on this thread only.
+  static void reduceDbEntities(const OdArray<OdDbObjectId>& ids, const MeshReductionParams& params, QString& report,
+                               const std::function<void(const std::function<void()>&)>& decimate);
+  // Runs work on a worker thread while a modal busy window over parent (the
+  // main window when null) keeps the interface alive; an error of the work
+  // is raised here once the worker has ended.
+  static void runBehindBusyWindow(const std::function<void()>& work, QWidget* parent);
 
   // Reduces model space of the drawing or of a copy of it, on this thread or
   // on a worker behind a busy dialog (parent, or the main window when null).

@@ -119,6 +119,7 @@ void kvnMeshReducerView::beginViewVectorization()
   processedTriangles = outputTriangles = failedReductions = succeededReductions = failedBuilds = 0;
   processedIds.clear();
   processedSet.clear();
+  pending.clear();
   if (m_pSimplifier)
   {
     m_pSimplifier->reducedMeshes.clear();
@@ -177,19 +178,43 @@ void kvnMeshReducerView::reduceEntity(const OdDbEntity* pEntity)
   OdGsBaseVectorizeViewDef::draw(pEntity);
   if (s.buckets.empty())
     return;
+  if (deferReduction)
+  {
+    pending.push_back({id, std::move(s.buckets)});
+    return;
+  }
+  reduceBuckets(s.buckets);
+  buildReplacement(pEntity, s.buckets);
+}
 
-  OdArray<OdDbObjectId> materials;
-  OdGePoint3dArray points;
-  OdArray<OdGeVector3d> normals;
-  OdArray<OdGePoint3d> uvs;
-  OdArray<OdInt32> faces;
+void kvnMeshReducerView::reducePending()
+{
+  for (PendingMesh& mesh : pending)
+    reduceBuckets(mesh.buckets);
+}
+
+void kvnMeshReducerView::buildPending()
+{
+  for (PendingMesh& mesh : pending)
+  {
+    OdDbEntityPtr pEntity = OdDbEntity::cast(mesh.id.openObject(OdDb::kForRead));
+    if (pEntity.isNull())
+      ++failedBuilds;
+    else
+      buildReplacement(pEntity.get(), mesh.buckets);
+  }
+  pending.clear();
+}
+
+// Each bucket's arrays are its input and its output.
+void kvnMeshReducerView::reduceBuckets(std::map<OdDbObjectId, MeshBucket>& buckets)
+{
   const MeshReductionParams& p = params;
-  for (auto& entry : s.buckets)
+  for (auto& entry : buckets)
   {
     MeshBucket& b = entry.second;
     const OdInt32 trianglesIn = OdInt32(b.faceList.length() / 4);
     processedTriangles += trianglesIn;
-    // The bucket's arrays are its input and its output.
     if (kvnMeshReducer::reduceTrianglesMesh(
           b.points.getPtr(), b.faceList.getPtr(), b.normals.getPtr(), b.mappingCoords.getPtr(), b.points, b.faceList,
           b.normals, b.mappingCoords, OdInt32(b.points.length()), OdInt32(b.faceList.length()),
@@ -205,6 +230,21 @@ void kvnMeshReducerView::reduceEntity(const OdDbEntity* pEntity)
       outputTriangles += trianglesIn;
       ++failedReductions;
     }
+  }
+}
+
+void kvnMeshReducerView::buildReplacement(const OdDbEntity* pEntity, const std::map<OdDbObjectId, MeshBucket>& buckets)
+{
+  const OdDbObjectId id = pEntity->objectId();
+  OdArray<OdDbObjectId> materials;
+  OdGePoint3dArray points;
+  OdArray<OdGeVector3d> normals;
+  OdArray<OdGePoint3d> uvs;
+  OdArray<OdInt32> faces;
+  const MeshReductionParams& p = params;
+  for (const auto& entry : buckets)
+  {
+    const MeshBucket& b = entry.second;
     const OdInt32 base = OdInt32(points.length());
     const OdInt32 triangles = OdInt32(b.faceList.length() / 4);
     for (OdInt32 t = 0; t < triangles; ++t)
@@ -246,7 +286,7 @@ void kvnMeshReducerView::reduceEntity(const OdDbEntity* pEntity)
     return;
   }
   pMesh->setupVisualization(!pMesh->computeIsSolid(), true);
-  s.reducedMeshes[id] = pMesh;
+  m_pSimplifier->reducedMeshes[id] = pMesh;
 }
 
 // Device ----------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 // One material's triangles, three new points each before the reduction.
 struct MeshBucket
@@ -78,8 +79,23 @@ public:
   // Classes whose graphics the reducer replaces.
   static bool isReducibleEntity(const OdRxObject* pObject);
 
+  // Set: drawing an entity only collects its triangles; reducePending
+  // decimates them without touching a drawing (on any one thread) and
+  // buildPending makes the replacements, as the plain run does at once.
+  bool deferReduction = false;
+  struct PendingMesh
+  {
+    OdDbObjectId id;
+    std::map<OdDbObjectId, MeshBucket> buckets;
+  };
+  std::vector<PendingMesh> pending;
+  void reducePending();
+  void buildPending();
+
 private:
   void reduceEntity(const OdDbEntity* pEntity);
+  void reduceBuckets(std::map<OdDbObjectId, MeshBucket>& buckets);
+  void buildReplacement(const OdDbEntity* pEntity, const std::map<OdDbObjectId, MeshBucket>& buckets);
   kvnMeshReducerSimplifier* m_pSimplifier = nullptr;
 };
 

@@ -133,6 +133,12 @@ void rewriteMaterials(OdDbDatabase* pDb)
 void kvnMeshReducer::reduceDbEntities(const OdArray<OdDbObjectId>& ids, const MeshReductionParams& params,
                                       QString& report)
 {
+  reduceDbEntities(ids, params, report, std::function<void(const std::function<void()>&)>());
+}
+
+void kvnMeshReducer::reduceDbEntities(const OdArray<OdDbObjectId>& ids, const MeshReductionParams& params,
+                                      QString& report, const std::function<void(const std::function<void()>&)>& decimate)
+{
   if (ids.isEmpty() || !ids.first().database())
     return;
   OdDbDatabase* pDb = ids.first().database();
@@ -161,6 +167,7 @@ void kvnMeshReducer::reduceDbEntities(const OdArray<OdDbObjectId>& ids, const Me
   }
   pSimplifier->setDrawContext(pView->drawContext());
   pView->params = params;
+  pView->deferReduction = bool(decimate);
 
   pView->beginViewVectorization();
   {
@@ -169,6 +176,11 @@ void kvnMeshReducer::reduceDbEntities(const OdArray<OdDbObjectId>& ids, const Me
       run.visitReducible(id, 0);
   }
   pView->endViewVectorization();
+  if (decimate)
+  {
+    decimate([pView] { pView->reducePending(); });
+    pView->buildPending();
+  }
 
   // The drawing changes only here, in one transaction: an error leaves it as it was.
   OdInt32 replaced = 0;

@@ -12,20 +12,155 @@
 #include "OdDbServicesTestUtils.h"
 #include "OdDbSubDMesh.h"
 #include "OdRxDynamicLinker.h"
+#include "OdRxClass.h"
 #include "kvnFakeMaterialService.h"
 
 #include "IkvnApplication.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
 class MeshReducerRunTest : public MeshReduceFixture
 {
 };
+
+// A sub-division mesh that notes the thread of each draw.
+std::vector<std::thread::id> g_drawThreads;
+class ThreadNotingMesh : public OdDbSubDMesh
+{
+public:
+  ODDB_DECLARE_MEMBERS(ThreadNotingMesh);
+  ThreadNotingMesh() = default;
+
+protected:
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    g_drawThreads.push_back(std::this_thread::get_id());
+    return OdDbSubDMesh::subWorldDraw(pWd);
+  }
+};
+ODRX_DEFINE_MEMBERS_EX(ThreadNotingMesh, OdDbSubDMesh, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("THREADNOTINGMESH"), OD_T("MeshReduceTests"));
+
+class ThreadedReductionTest : public MeshReduceFixture
+{
+protected:
+  void SetUp() override
+  {
+    MeshReduceFixture::SetUp();
+    ThreadNotingMesh::rxInit();
+    g_drawThreads.clear();
+  }
+  void TearDown() override
+  {
+    m_pDb.release();
+    ThreadNotingMesh::rxUninit();
+    MeshReduceFixture::TearDown();
+  }
+  OdDbObjectId addNotingMesh()
+  {
+    OdDbSubDMeshPtr pBox = addBox(m_pDb->getModelSpaceId()).safeOpenObject(OdDb::kForWrite);
+    OdGePoint3dArray points;
+    OdInt32Array faces;
+    EXPECT_EQ(pBox->getVertices(points), eOk);
+    EXPECT_EQ(pBox->getFaceArray(faces), eOk);
+    pBox->erase();
+    OdSmartPtr<ThreadNotingMesh> pMesh = ThreadNotingMesh::createObject();
+    pMesh->setDatabaseDefaults(m_pDb);
+    EXPECT_EQ(pMesh->setSubDMesh(points, faces, 0), eOk);
+    return OdDbBlockTableRecordPtr(m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(pMesh);
+  }
+  static bool busyWindowShown() { return qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()); }
+};
+
+// A threaded run gives the plain run's result; the drawing is drawn and
+// changed on the calling thread only, before and after the decimation.
+TEST_F(ThreadedReductionTest, OnlyTheDecimationLeavesTheCallingThread)
+{
+  const OdDbObjectId id = addNotingMesh();
+  // The busy window is up while the worker runs, with its text.
+  QString label;
+  std::atomic<bool> looked{false};
+  QObject lookers;  // a look not taken goes with the test
+  QTimer::singleShot(0, &lookers, [&] {
+    if (auto* busy = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()))
+      label = busy->labelText();
+    looked = true;
+  });
+  size_t drawsBefore = 0, drawsAfter = 0;
+  bool otherThread = false;
+  QString report;
+  OdArray<OdDbObjectId> space;
+  space.append(m_pDb->getModelSpaceId());
+  kvnMeshReducer::reduceDbEntities(space, MeshReductionParams(), report, [&](const std::function<void()>& work) {
+    drawsBefore = g_drawThreads.size();
+    kvnMeshReducer::runBehindBusyWindow(
+      [&] {
+        while (!looked)
+          std::this_thread::yield();
+        otherThread = std::this_thread::get_id() != g_drawThreads.front();
+        work();
+      },
+      nullptr);
+    drawsAfter = g_drawThreads.size();
+  });
+  EXPECT_EQ(label, QStringLiteral("Processing Model. Please Wait..."));
+  EXPECT_FALSE(busyWindowShown());
+  EXPECT_TRUE(otherThread);
+  EXPECT_GT(drawsBefore, 0u);
+  EXPECT_EQ(drawsAfter, drawsBefore) << "nothing drawn while the worker ran";
+  for (const std::thread::id& thread : g_drawThreads)
+    EXPECT_EQ(thread, std::this_thread::get_id());
+  EXPECT_EQ(report.toStdString(), reportOf(1, 128, 64, 1, 0).toStdString());
+  EXPECT_TRUE(id.safeOpenObject()->isKindOf(kvnDbPolyMesh::desc()));
+
+  // The whole threaded entry, in place, behind the busy window.
+  addBox(m_pDb->getModelSpaceId());
+  label.clear();
+  QTimer::singleShot(0, &lookers, [&] {
+    if (auto* busy = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()))
+      label = busy->labelText();
+  });
+  OdDbDatabasePtr pSame = kvnMeshReducer::makeDbReducedCopy(m_pDb, MeshReductionParams(), report, false, true, nullptr);
+  EXPECT_EQ(pSame.get(), m_pDb.get());
+  EXPECT_EQ(label, QStringLiteral("Processing Model. Please Wait..."));
+  // The mesh reduced before goes to half again, beside the new one.
+  EXPECT_EQ(report.toStdString(), reportOf(2, 64 + 128, 32 + 64, 2, 0).toStdString());
+}
+
+// An error of the worker ends the busy window, passes out on the calling
+// thread, and the drawing keeps what it had.
+TEST_F(ThreadedReductionTest, AnErrorOfTheWorkerPassesOutAndChangesNothing)
+{
+  const OdDbObjectId id = addBox(m_pDb->getModelSpaceId());
+  OdArray<OdDbObjectId> space;
+  space.append(m_pDb->getModelSpaceId());
+  QString report = QStringLiteral("kept");
+  EXPECT_THROW(kvnMeshReducer::reduceDbEntities(space, MeshReductionParams(), report,
+                                                [](const std::function<void()>& work) {
+                                                  kvnMeshReducer::runBehindBusyWindow(
+                                                    [&] {
+                                                      work();
+                                                      throw OdError(eOutOfMemory);
+                                                    },
+                                                    nullptr);
+                                                }),
+               OdError);
+  EXPECT_FALSE(busyWindowShown());
+  EXPECT_EQ(report, QStringLiteral("kept"));
+  EXPECT_TRUE(id.safeOpenObject()->isKindOf(OdDbSubDMesh::desc()));
+}
 
 TEST_F(MeshReducerRunTest, DrawingWithoutReducibleEntitiesGivesFiveZeros)
 {
