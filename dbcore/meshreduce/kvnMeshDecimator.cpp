@@ -291,11 +291,12 @@ struct Quadric
   }
 };
 
-// The error of a collapse: the root mean square distance to the planes.
-double collapseError(const Quadric& a, const Quadric& b, const Vec3& p)
+// The error of collapsing onto p, where b is: the root mean square distance
+// to the planes of both; bAtP is b's own term there (b.eval(p)).
+double collapseError(const Quadric& a, const Quadric& b, double bAtP, const Vec3& p)
 {
   const double w = a.weight + b.weight;
-  const double e = a.eval(p) + b.eval(p);
+  const double e = a.eval(p) + bAtP;
   return w > 0.0 && e > 0.0 ? std::sqrt(e / w) : 0.0;
 }
 
@@ -430,6 +431,7 @@ private:
   std::vector<char> m_dead;
   std::vector<Kind> m_kind;
   std::vector<Quadric> m_quadrics;
+  std::vector<double> m_selfError;  // each vertex's quadric at its own place
   VertexHeap m_heap;
   std::vector<Ring> m_ring, m_ring2, m_around;
   std::vector<std::pair<double, Index>> m_candidates;
@@ -538,7 +540,8 @@ void Decimator::computeBest(Index v, bool validate)
     // A border vertex moves only along a border edge.
     if (m_kind[v] == kBorder && r.count != 1)
       continue;
-    m_candidates.push_back({collapseError(m_quadrics[v], m_quadrics[r.vertex], m_points[r.vertex]), r.vertex});
+    const Index w = r.vertex;
+    m_candidates.push_back({collapseError(m_quadrics[v], m_quadrics[w], m_selfError[w], m_points[w]), w});
   }
   if (m_candidates.empty())
     return;
@@ -581,6 +584,7 @@ void Decimator::collapse(Index from, Index to)
   std::vector<Index>().swap(m_adj[from]);
   m_dead[from] = 1;
   m_quadrics[to].add(m_quadrics[from]);
+  m_selfError[to] = m_quadrics[to].eval(m_points[to]);
 }
 
 double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t hardCap)
@@ -646,6 +650,9 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
       }
     }
   }
+  m_selfError.resize(n);
+  for (Index v = 0; v < n; ++v)
+    m_selfError[v] = m_quadrics[v].eval(m_points[v]);
   for (Index v = 0; v < n; ++v)
     computeBest(v, false);
 
