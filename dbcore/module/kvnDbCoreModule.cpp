@@ -1,4 +1,5 @@
 #include "kvnDbCoreModule.h"
+#include "kvnDimensionUtility.h"
 #include "IESFilesFilterProxyModel.h"
 #include "kvnProxyModelClasses.h"
 #include "xBlockDefFilterProxyModel.h"
@@ -474,21 +475,10 @@ QString errorText(const char* step)
 
 OdDbObjectId kvnDbCoreModule::activeBlockTableRecord(OdDbDatabase* pDb)
 {
-  if (!pDb)
-    return OdDbObjectId();
-  // A layout with one of its model viewports active draws into model space.
-  const OdDbObjectId space = pDb->currentSpaceId();
-  return space == pDb->getPaperSpaceId() && pDb->getCVPORT() > 1 ? pDb->getModelSpaceId() : space;
+  return ExCommandsUtils::activeBlockTableRecord(pDb);
 }
 
-OdGeVector3d kvnDbCoreModule::ucsNormal(OdDbDatabase* pDb)
-{
-  // A layout's paper is drawn on in its own plane.
-  if (!pDb || activeBlockTableRecord(pDb) != pDb->getModelSpaceId())
-    return OdGeVector3d::kZAxis;
-  OdGeVector3d normal = pDb->getUCSXDIR().crossProduct(pDb->getUCSYDIR());
-  return normal.length() > 1e-12 ? normal / normal.length() : OdGeVector3d::kZAxis;
-}
+OdGeVector3d kvnDbCoreModule::ucsNormal(OdDbDatabase* pDb) { return ExCommandsUtils::ucsNormal(pDb); }
 
 kvnDbCoreModule::kvnDbCoreModule()
 {
