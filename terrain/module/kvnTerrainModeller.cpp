@@ -1,4 +1,5 @@
 #include "kvnTerrainModeller.h"
+#include "OdDbXmlPropsDimLinear.h"
 
 #include "kvnTerrainModellerTables.h"
 
@@ -79,6 +80,8 @@ void kvnTerrainModeller::initApp()
   {
     for (const kvnTerrainSourceRow& row : kvnTerrainSourceTable())
       services->registerSourceFactory(OdString(row.className), row.factory, -1);
+    initAlignedDimensionPropertiesProvider();
+    initRotatedDimensionPropertiesProvider();
   }
   else
     qWarning("kvnTerrainModeller: no property services; the entities show no pages of this module");
@@ -112,8 +115,12 @@ void kvnTerrainModeller::uninitApp()
   }
 
   if (OdPropServices* services = getPropServices())
+  {
     for (const kvnTerrainSourceRow& row : kvnTerrainSourceTable())
       services->unregisterSourceFactory(OdString(row.className), row.factory);
+    uninitAlignedDimensionPropertiesProvider();
+    uninitRotatedDimensionPropertiesProvider();
+  }
 
   for (const OdChar* name : kPrerequisitesReleased)
   {

@@ -1,0 +1,523 @@
+#include "OdDbXmlPropsDimLinear.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "OdPropContext.h"
+#include "OdPropServices.h"
+#include "kvnDimensionUtility.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbDimension.h"
+#include "OdDbSelectionSet.h"
+#include "OdDbTextStyleTable.h"
+#include "OdDmUtil.h"
+#include "OdGiTextStyle.h"
+#include "OdGsModel.h"
+#include "OdRxObjectImpl.h"
+#include "OdUnitsFormatter.h"
+
+#include <QCoreApplication>
+#include <QFontDialog>
+#include <QGuiApplication>
+
+#include <cmath>
+
+namespace
+{
+const double kQuarterTurn = 1.5707963267948966;
+
+QString tr(const char* text) { return QCoreApplication::translate("QObject", text); }
+OdString od(const QString& text) { return OdString::fromQString(text); }
+OdString key(const QString& prefix, const char* rest) { return od(QString::fromLatin1(rest).replace(QLatin1String("@"), prefix)); }
+
+bool headless()
+{
+  const QString platform = QGuiApplication::platformName();
+  return !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || platform == QLatin1String("offscreen") ||
+         platform == QLatin1String("minimal");
+}
+
+// A rotated dimension's mode from its rotation.
+int modeOfRotation(double rotation)
+{
+  if (rotation == 0.0)
+    return 1;
+  return std::fabs(rotation - kQuarterTurn) < 0.0001 ? 2 : 0;
+}
+
+QString lengthText(const OdPropBase& source, double value)
+{
+  if (OdDbUnitsFormatter* formatter = source.formatter())
+    return formatter->formatLinear(value).toQString();
+  return OdUnitsFormatter::formatL(value, 2, 4, 0, 0).toQString();
+}
+
+// A length typed in the drawing's units; false for text that is none.
+bool readLength(const OdPropBase& source, const OdString& text, double& value)
+{
+  try
+  {
+    OdDbUnitsFormatter* formatter = source.formatter();
+    value = formatter ? formatter->unformatLinear(text) : OdUnitsFormatter::unformatL(text);
+    return std::isfinite(value);
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+}
+
+int lunitsOf(OdDbDatabase* pDb) { return pDb ? int(pDb->getLUNITS()) : 2; }
+
+// The dimension of a source, of its class; null when there is none or it is erased.
+template <class Dim>
+OdSmartPtr<Dim> dimensionOf(const OdPropBase& source, OdDb::OpenMode mode)
+{
+  OdDbObjectPtr pObj = source.openObject(OdDb::kForRead);
+  if (pObj.isNull() || pObj->isErased())
+    return OdSmartPtr<Dim>();
+  OdSmartPtr<Dim> pDim = Dim::cast(pObj);
+  if (pDim.isNull())
+    throw OdError_NotThatKindOfClass(pObj->isA(), Dim::desc());
+  if (mode == OdDb::kForWrite && !pDim->isWriteEnabled())
+    pDim->upgradeOpen();
+  return pDim;
+}
+
+// The dimension replaced by one of the other kind under its identity, with
+// its overrides, points, colour and layer; the console's selection made again.
+OdDbDimensionPtr switchKind(OdDbDimension* pOld, bool toRotated, int mode)
+{
+  OdDbDatabase* pDb = pOld->database();
+  // Made first: a class that is not loaded refuses before anything changed.
+  OdDbDimensionPtr pNew;
+  if (toRotated)
+    pNew = OdDbRotatedDimension::createObject();
+  else
+    pNew = OdDbAlignedDimension::createObject();
+  pNew->setDatabaseDefaults(pDb);
+  pNew->setNormal(ExCommandsUtils::ucsNormal(pDb));
+  pNew->setDimclrt(pOld->dimclrt());
+  pNew->setDimtxsty(pOld->dimtxsty());
+  pNew->setDimsah(pOld->dimsah());
+  pNew->setDimblk1(pOld->dimblk1());
+  pNew->setDimblk2(pOld->dimblk2());
+  pNew->setDimtad(pOld->dimtad());
+  pNew->setDimtih(pOld->dimtih());
+  pNew->setDimasz(pOld->dimasz());
+  pNew->setDimtxt(pOld->dimtxt());
+  pNew->setDimdec(pOld->dimdec());
+  pNew->setDimpost(pOld->dimpost());
+  OdGePoint3d first, second, line;
+  if (OdDbAlignedDimension* pAligned = OdDbAlignedDimension::cast(pOld).get())
+    first = pAligned->xLine1Point(), second = pAligned->xLine2Point(), line = pAligned->dimLinePoint();
+  else if (OdDbRotatedDimension* pRotated = OdDbRotatedDimension::cast(pOld).get())
+    first = pRotated->xLine1Point(), second = pRotated->xLine2Point(), line = pRotated->dimLinePoint();
+  if (OdDbRotatedDimension* pRotated = OdDbRotatedDimension::cast(pNew).get())
+  {
+    pRotated->setXLine1Point(first);
+    pRotated->setXLine2Point(second);
+    pRotated->setDimLinePoint(line);
+    pRotated->setRotation(mode == 1 ? 0.0 : kQuarterTurn);
+  }
+  else if (OdDbAlignedDimension* pAligned = OdDbAlignedDimension::cast(pNew).get())
+  {
+    pAligned->setXLine1Point(first);
+    pAligned->setXLine2Point(second);
+    pAligned->setDimLinePoint(line);
+  }
+  pNew->setColor(pOld->color(), true);
+  pNew->setLayer(pOld->layerId(), true);
+  pNew->recomputeDimBlock(true);
+
+  // The new dimension takes the old one's id, handle and place; the old one
+  // leaves the drawing (undo brings it back), so none stays without an owner.
+  const OdDbObjectId ownerId = pOld->ownerId();
+  OdGsCache* pNode = pOld->gsNode();
+  pOld->handOverTo(pNew.get(), false, true);
+  if (pNode)
+    if (OdGsModel* pModel = pNode->model())
+      pModel->onModified(pNew.get(), ownerId.stub());
+
+  IkvnConsole* console = getConsole();
+  OdDbSelectionSetPtr selection = console ? console->workingSelectionSet(pDb) : OdDbSelectionSetPtr();
+  if (!selection.isNull())
+  {
+    const OdDbObjectIdArray ids = selection->objectIdArray();
+    QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [pDb, ids] {
+        IkvnConsole* c = getConsole();
+        OdDbSelectionSetPtr again = c ? c->workingSelectionSet(pDb) : OdDbSelectionSetPtr();
+        if (again.isNull())
+          return;
+        for (const OdDbObjectId& id : ids)
+          again->append(id);
+        c->refreshSelection(pDb);
+      },
+      Qt::QueuedConnection);
+    console->clearSelection(pDb);
+    console->refreshSelection(pDb);
+  }
+  return pNew;
+}
+
+// The rows' edits of one dimension; false for a key that is none of them.
+bool applyEdit(OdDbDimension* pDim, const OdPropBase& source, const QString& prefix, bool rotatedSource,
+               const OdString& path, const OdString& value, OdPropSource::Action_t& action)
+{
+  const QString name = kvnDimLinearKeyName(prefix, path);
+  if (name.isEmpty())
+    return false;
+  OdDbDatabase* pDb = pDim->database();
+  SFontStyleDataReference fonts;
+  kvnDimensionUtility::init(pDb, fonts);
+  const QString text = value.toQString();
+  double length = 0.0;
+  if (name == QLatin1String("FontCat/TextStyleCat/FontDialog"))
+  {
+    QFont font;
+    font.fromString(kvnDimensionUtility::findFontNameByObjectID(fonts, pDim->dimtxsty()));
+    QString styleName;
+    OdDbObjectId id;
+    if (kvnDimensionFontChooser()(font) && kvnAddTextStyleForFont(pDb, font, styleName, id, fonts))
+      pDim->setDimtxsty(id);
+    action = 12;
+  }
+  else if (name == QLatin1String("FontCat/TextStyleCat/FontSize") || name == QLatin1String("ArrowSize"))
+  {
+    if (!readLength(source, value, length) || length <= 0.0)
+      return false;
+    if (name == QLatin1String("ArrowSize"))
+      pDim->setDimasz(length);
+    else
+      pDim->setDimtxt(length);
+  }
+  else if (name == QLatin1String("Sufix") || name == QLatin1String("Prefix"))
+  {
+    QString before, after;
+    kvnDimensionUtility::splitPost(pDim->dimpost().toQString(), before, after);
+    (name == QLatin1String("Sufix") ? after : before) = text;
+    pDim->setDimpost(od(before + QStringLiteral("<>") + after));
+  }
+  else if (name == QLatin1String("Precision"))
+  {
+    const int precision = kvnDimensionUtility::getPrecisionFromString(text);
+    if (precision < 0)
+      return false;
+    pDim->setDimdec(OdUInt16(precision));
+  }
+  else if (name == QLatin1String("TickType"))
+  {
+    const int tick = kvnDimensionUtility::TickSymbolFromStr(text);
+    if (tick < 0)
+      return false;
+    pDim->setDimsah(tick != 0);
+    if (tick != 0)
+    {
+      const OdDbObjectId block = OdDmUtil::getArrowId(kvnDimensionUtility::TickSymbolToBlkName(tick), pDb);
+      pDim->setDimblk1(block);
+      pDim->setDimblk2(block);
+    }
+  }
+  else if (name == QLatin1String("TextVertPos"))
+  {
+    const int position = kvnDimensionUtility::VerticalPositionFromStr(text);
+    if (position < 0)
+      return false;
+    pDim->setDimtad(OdUInt16(position));
+  }
+  else if (name == QLatin1String("FontCat/TextStyleCat/FontName"))
+    pDim->setDimtxsty(kvnDimensionUtility::findObjectIDByFontName(fonts, text));
+  else if (name == QLatin1String("TextAligned"))
+    pDim->setDimtih(text.compare(QLatin1String("True"), Qt::CaseInsensitive) != 0);
+  else if (name == QLatin1String("FontCat/TextStyleCat/Color"))
+  {
+    OdCmColor color;
+    OdPropServices* services = getPropServices();
+    if (!services || !services->parseColor(pDb, value, color))
+      return false;
+    pDim->setDimclrt(color);
+  }
+  else if (name == QLatin1String("Mode"))
+  {
+    const int mode = kvnDimensionUtility::convertModeFromStr(text);
+    if (mode < 0)
+      return false;
+    OdDbRotatedDimension* pRotated = OdDbRotatedDimension::cast(pDim).get();
+    if (rotatedSource && pRotated && mode != 0)
+      pRotated->setRotation(mode == 1 ? 0.0 : kQuarterTurn);
+    else if (rotatedSource == (mode == 0))
+    {
+      try
+      {
+        switchKind(pDim, mode != 0, mode);
+      }
+      catch (const OdError& e)
+      {
+        // The other kind cannot be made: refused before anything changed.
+        if (IkvnConsole* console = getConsole())
+          console->printMessage(QStringLiteral("The dimension keeps its kind: %1").arg(e.description().toQString()));
+        return false;
+      }
+      return true;
+    }
+  }
+  else
+    return false;
+  pDim->recomputeDimBlock(true);
+  return true;
+}
+
+template <class Dim>
+bool writeRowsOf(const OdPropBase& source, OdPropContext& root, const QString& prefix)
+{
+  OdSmartPtr<Dim> pDim = dimensionOf<Dim>(source, OdDb::kForRead);
+  if (pDim.isNull())
+    return false;
+  SFontStyleDataReference fonts;
+  kvnDimensionUtility::init(pDim->database(), fonts);
+  kvnWriteDimLinearRows(root, source, prefix, kvnDimLinearOptions::of(pDim, fonts), pDim->database());
+  return true;
+}
+
+template <class Dim>
+bool possibleValuesOf(const OdPropBase& source, const QString& prefix, const OdString& path, OdStringArray& values)
+{
+  OdSmartPtr<Dim> pDim = dimensionOf<Dim>(source, OdDb::kForRead);
+  if (pDim.isNull())
+    return false;
+  SFontStyleDataReference fonts;
+  kvnDimensionUtility::init(pDim->database(), fonts);
+  return kvnDimLinearPossibleValues(prefix, path, pDim->database(), fonts, values);
+}
+
+OdPropBasePtr createAlignedSource() { return OdRxObjectImpl<OdDbXmlPropsDimAligned, OdPropBase>::createObject(); }
+OdPropBasePtr createRotatedSource() { return OdRxObjectImpl<OdDbXmlPropsDimRotated, OdPropBase>::createObject(); }
+
+void registerTwice(const OdChar* od, const OdChar* ac, OdPropSourceFactory factory, bool on)
+{
+  OdPropServices* services = getPropServices();
+  if (!services)
+    return;
+  for (const OdChar* name : {od, ac})
+    if (on)
+      services->registerSourceFactory(OdString(name), factory, -1);
+    else
+      services->unregisterSourceFactory(OdString(name), factory);
+}
+} // namespace
+
+kvnDimLinearOptions kvnDimLinearOptions::of(const OdDbDimension* pDim, const SFontStyleDataReference& fonts)
+{
+  kvnDimLinearOptions o;
+  if (const OdDbRotatedDimension* pRotated = OdDbRotatedDimension::cast(pDim).get())
+    o.mode = modeOfRotation(pRotated->rotation());
+  kvnDimensionUtility::splitPost(pDim->dimpost().toQString(), o.prefix, o.suffix);
+  o.precision = int(pDim->dimdec());
+  o.tickType = pDim->dimsah() ? kvnDimensionUtility::TickSymbolFromBlkName(OdDmUtil::arrowName(pDim->dimblk1())) : 0;
+  o.arrowSize = pDim->dimasz();
+  o.textAligned = !pDim->dimtih();
+  o.textVertPos = int(pDim->dimtad());
+  o.textStyle = pDim->dimtxsty();
+  o.fontName = kvnDimensionUtility::findFontNameByObjectID(fonts, o.textStyle);
+  o.color = pDim->dimclrt();
+  o.fontSize = pDim->dimtxt();
+  return o;
+}
+
+void kvnWriteDimLinearRows(OdPropContext& root, const OdPropBase& source, const QString& prefix,
+                           const kvnDimLinearOptions& o, OdDbDatabase* pDb)
+{
+  OdPropContext font = root.addCategory(key(prefix, "@_FontCat"));
+  font.setVisibleName(od(tr("Font"))).setExpandable(false);
+  OdPropContext style = font.addProperty(OD_T("TextStyleCat"), OdString(), OD_T("toolbar"));
+  style.addProperty(key(prefix, "@_FontName"), od(o.fontName), OD_T("combo"))
+    .setVisibleName(OdString())
+    .attr(OD_T("Comment"), od(tr("Name")));
+  OdString colorText;
+  if (OdPropServices* services = getPropServices())
+    services->formatColor(colorText, o.color);
+  style.addProperty(key(prefix, "@_Color"), colorText, OD_T("odcolor"))
+    .setVisibleName(OdString())
+    .attr(OD_T("Comment"), od(tr("Color")));
+  style.addProperty(key(prefix, "@_FontSize"), od(lengthText(source, o.fontSize)), OD_T("distance"))
+    .setVisibleName(OdString())
+    .attr(OD_T("Comment"), od(tr("Size")));
+  style.addProperty(key(prefix, "@_FontDialog"), OdString(), OD_T("button"))
+    .setButtonText(OdString())
+    .setVisibleName(OdString())
+    .setImageHeight(16)
+    .attr(OD_T("Image"), OD_T(":/data/images//img_043.png/img_043.png"));
+
+  root.addProperty(key(prefix, "@_Mode"), od(kvnDimensionUtility::convertModeToStr(o.mode)), OD_T("combo"))
+    .setVisibleName(od(tr("Mode")));
+  root.addProperty(key(prefix, "@_Sufix"), od(o.suffix), OD_T("string")).setVisibleName(od(tr("Sufix")));
+  root.addProperty(key(prefix, "@_Prefix"), od(o.prefix), OD_T("string")).setVisibleName(od(tr("Prefix")));
+  root.addProperty(key(prefix, "@_Precision"), od(kvnDimensionUtility::getPrecisionToString(lunitsOf(pDb), o.precision)),
+                   OD_T("combo"))
+    .setVisibleName(od(tr("Precision")));
+  root.addProperty(key(prefix, "@_TickType"), od(kvnDimensionUtility::TickSymbolToString(o.tickType)), OD_T("combo"))
+    .setVisibleName(od(tr("Tick Type")));
+  root.addProperty(key(prefix, "@_ArrowSize"), od(lengthText(source, o.arrowSize)), OD_T("distance"))
+    .setVisibleName(od(tr("Arrow Size")));
+  root.addProperty(key(prefix, "@_TextAligned"), o.textAligned ? OD_T("true") : OD_T("false"), OD_T("bool"))
+    .setVisibleName(od(tr("Text Aligned")));
+  if (o.textAligned)
+    root.addProperty(key(prefix, "@_TextVertPos"), od(kvnDimensionUtility::VerticalPositionToStr(o.textVertPos)),
+                     OD_T("combo"))
+      .setVisibleName(od(tr("Text Position")));
+}
+
+QString kvnDimLinearKeyName(const QString& prefix, const OdString& path)
+{
+  static const char* const kKeys[] = {"@_FontCat/TextStyleCat/@_FontDialog", "@_FontCat/TextStyleCat/@_FontSize",
+                                      "@_Sufix",       "@_Prefix",     "@_Precision", "@_TickType",
+                                      "@_TextVertPos", "@_ArrowSize",  "@_FontCat/TextStyleCat/@_FontName",
+                                      "@_TextAligned", "@_Mode",       "@_FontCat/TextStyleCat/@_Color"};
+  for (const char* k : kKeys)
+    if (key(prefix, k) == path)
+      return QString::fromLatin1(k).remove(QLatin1String("@_"));
+  return QString();
+}
+
+bool kvnDimLinearPossibleValues(const QString& prefix, const OdString& path, OdDbDatabase* pDb,
+                                const SFontStyleDataReference& fonts, OdStringArray& values)
+{
+  const QString name = kvnDimLinearKeyName(prefix, path);
+  QStringList list;
+  if (name == QLatin1String("Precision"))
+    kvnDimensionUtility::addPrecisionList(lunitsOf(pDb), list);
+  else if (name == QLatin1String("TickType"))
+    kvnDimensionUtility::addTickSymbolList(list);
+  else if (name == QLatin1String("TextVertPos"))
+    kvnDimensionUtility::addTextVerticalPositionList(list);
+  else if (name == QLatin1String("FontCat/TextStyleCat/FontName"))
+    kvnDimensionUtility::addFontStyleList(fonts, list);
+  else if (name == QLatin1String("Mode"))
+    kvnDimensionUtility::addModeList(list);
+  else
+    return false;
+  for (const QString& item : list)
+    values.append(od(item));
+  return true;
+}
+
+std::function<bool(QFont&)>& kvnDimensionFontChooser()
+{
+  static std::function<bool(QFont&)> chooser = [](QFont& font) {
+    if (headless())
+      return false;
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, nullptr, QString(), QFontDialog::DontUseNativeDialog);
+    if (ok)
+      font = chosen;
+    return ok;
+  };
+  return chooser;
+}
+
+bool kvnAddTextStyleForFont(OdDbDatabase* pDb, const QFont& font, QString& styleName, OdDbObjectId& id,
+                            SFontStyleDataReference& fonts)
+{
+  styleName = font.family();
+  if (font.bold())
+    styleName += QStringLiteral("_Bold");
+  if (font.italic())
+    styleName += QStringLiteral("_Italic");
+  if (!pDb)
+    return false;
+  OdDbTextStyleTablePtr pTable = pDb->getTextStyleTableId().safeOpenObject();
+  if (pTable->has(od(styleName)))
+    return false;
+  OdDbTextStyleTableRecordPtr pRecord = OdDbTextStyleTableRecord::createObject();
+  IkvnApplication* app = IkvnApplication::instance();
+  const OdGiTextStyle* pStyle =
+    app ? app->textStyleFor(od(font.family()), font.pointSizeF(), font.bold(), font.italic(), 32, 0, 2) : nullptr;
+  OdString typeface = od(font.family());
+  bool bold = font.bold(), italic = font.italic();
+  int charset = 0, pitchAndFamily = 34;
+  if (pStyle)
+  {
+    pStyle->font(typeface, bold, italic, charset, pitchAndFamily);
+    pRecord->setBigFontFileName(pStyle->bigFontFileName());
+    pRecord->setIsShapeFile(pStyle->isShxFont());
+    pRecord->setFlagBits(OdUInt8((pStyle->isBackward() ? 2 : 0) | (pStyle->isUpsideDown() ? 4 : 0)));
+  }
+  pRecord->setName(od(styleName));
+  if (pStyle)
+  {
+    pRecord->setFileName(pStyle->ttfFileName());
+    pRecord->setObliquingAngle(pStyle->obliquingAngle());
+    pRecord->setXScale(pStyle->xScale());
+    pRecord->setIsVertical(pStyle->isVertical());
+  }
+  pRecord->setFont(typeface, bold, italic, charset, pitchAndFamily);
+  pRecord->setTextSize(0.0);
+  pTable->upgradeOpen();
+  id = pTable->add(pRecord);
+  kvnDimensionUtility::addFontStyle(fonts, styleName, id);
+  return true;
+}
+
+bool OdDbXmlPropsDimAligned::getPropertyValues(OdPropContext& root) const
+{
+  return writeRowsOf<OdDbAlignedDimension>(*this, root, QStringLiteral("DIMAL"));
+}
+
+bool OdDbXmlPropsDimAligned::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
+                                                       OdStringArray&) const
+{
+  return possibleValuesOf<OdDbAlignedDimension>(*this, QStringLiteral("DIMAL"), path, values);
+}
+
+bool OdDbXmlPropsDimAligned::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+{
+  OdDbAlignedDimensionPtr pDim = dimensionOf<OdDbAlignedDimension>(*this, OdDb::kForWrite);
+  return !pDim.isNull() && applyEdit(pDim, *this, QStringLiteral("DIMAL"), false, path, value, action);
+}
+
+OdDbXmlPropsDimRotated::OdDbXmlPropsDimRotated() : m_pageName(od(tr("Rotated Dimension"))) {}
+
+bool OdDbXmlPropsDimRotated::getPropertyValues(OdPropContext& root) const
+{
+  return writeRowsOf<OdDbRotatedDimension>(*this, root, QStringLiteral("DIMRT"));
+}
+
+bool OdDbXmlPropsDimRotated::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
+                                                       OdStringArray&) const
+{
+  return possibleValuesOf<OdDbRotatedDimension>(*this, QStringLiteral("DIMRT"), path, values);
+}
+
+bool OdDbXmlPropsDimRotated::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+{
+  OdDbRotatedDimensionPtr pDim = dimensionOf<OdDbRotatedDimension>(*this, OdDb::kForWrite);
+  return !pDim.isNull() && applyEdit(pDim, *this, QStringLiteral("DIMRT"), true, path, value, action);
+}
+
+void initAlignedDimensionPropertiesProvider()
+{
+  qDebug("Initializing AlignedDimension properties provider");
+  registerTwice(OD_T("OdDbAlignedDimension"), OD_T("AcDbAlignedDimension"), &createAlignedSource, true);
+  qDebug("Initialized AlignedDimension properties provider");
+}
+
+void uninitAlignedDimensionPropertiesProvider()
+{
+  qDebug("UnInitializing AlignedDimension properties provider");
+  registerTwice(OD_T("OdDbAlignedDimension"), OD_T("AcDbAlignedDimension"), &createAlignedSource, false);
+}
+
+void initRotatedDimensionPropertiesProvider()
+{
+  qDebug("Initializing RotatedDimension properties provider");
+  registerTwice(OD_T("OdDbRotatedDimension"), OD_T("AcDbRotatedDimension"), &createRotatedSource, true);
+  qDebug("Initialized RotatedDimension properties provider");
+}
+
+void uninitRotatedDimensionPropertiesProvider()
+{
+  qDebug("UnInitializing RotatedDimension properties provider");
+  registerTwice(OD_T("OdDbRotatedDimension"), OD_T("AcDbRotatedDimension"), &createRotatedSource, false);
+}

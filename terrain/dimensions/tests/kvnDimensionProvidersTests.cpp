@@ -1,0 +1,280 @@
+// The palette's sources of linear dimensions, as the terrain module
+// registers them: the rows with the dimension's own values, edits written
+// as its overrides, the mode that switches the kind in place under the same
+// identity, and the registration that goes with the module.
+#include "OdDbXmlPropsDimLinear.h"
+#include "kvnBorderTestFixture.h"
+#include "kvnDimensionUtility.h"
+
+#include "OdDbDimension.h"
+#include "OdDbTextStyleTable.h"
+#include "OdDmUtil.h"
+#include "OdRxObjectImpl.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace
+{
+class DimensionProvidersTest : public BorderTest
+{
+protected:
+  void SetUp() override
+  {
+    BorderTest::SetUp();
+    m_pDb = newDrawing();
+    ASSERT_FALSE(m_pDb.isNull());
+  }
+  void TearDown() override
+  {
+    kvnDimensionFontChooser() = m_chooser;
+    m_pDb.release();
+    BorderTest::TearDown();
+  }
+
+  template <class Dim>
+  OdDbObjectId addDimension(double rotation = 0.0)
+  {
+    OdSmartPtr<Dim> pDim = Dim::createObject();
+    pDim->setDatabaseDefaults(m_pDb);
+    pDim->setXLine1Point(OdGePoint3d(0, 0, 0));
+    pDim->setXLine2Point(OdGePoint3d(4, 3, 0));
+    pDim->setDimLinePoint(OdGePoint3d(0, 2, 0));
+    if (OdDbRotatedDimension* pRotated = OdDbRotatedDimension::cast(pDim).get())
+      pRotated->setRotation(rotation);
+    pDim->setColorIndex(3);
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return space->appendOdDbEntity(pDim);
+  }
+  template <class Source>
+  OdSmartPtr<Source> sourceOf(const OdDbObjectId& id)
+  {
+    OdSmartPtr<Source> source = OdRxObjectImpl<Source, OdPropBase>::createObject();
+    source->setObjectStub(id);
+    return source;
+  }
+  static bool set(OdPropBase* source, const char* key, const QString& value,
+                  OdPropSource::Action_t* action = nullptr)
+  {
+    OdPropSource::Action_t unused = 0;
+    return source->setPropertyValue(OdString(key), OdString::fromQString(value), action ? *action : unused);
+  }
+  static QString xmlOf(OdPropBase* source)
+  {
+    OdString xml;
+    return source->getPropertyValuesXml(xml) ? xml.toQString() : QString();
+  }
+  OdDbDimensionPtr dim(const OdDbObjectId& id) { return OdDbDimension::cast(id.safeOpenObject()); }
+
+  OdDbDatabasePtr m_pDb;
+  std::function<bool(QFont&)> m_chooser = kvnDimensionFontChooser();
+};
+
+TEST_F(DimensionProvidersTest, EditsAreTheDimensionsOwnOverrides)
+{
+  const OdDbObjectId id = addDimension<OdDbAlignedDimension>();
+  OdSmartPtr<OdDbXmlPropsDimAligned> source = sourceOf<OdDbXmlPropsDimAligned>(id);
+  const OdDbObjectId styleBefore = dim(id)->dimensionStyle();
+  const double styleTxt = dim(id)->styleDimVars().txt;
+
+  EXPECT_TRUE(set(source, "DIMAL_Sufix", QStringLiteral(" m")));
+  EXPECT_EQ(dim(id)->dimpost(), OdString(OD_T("<> m")));
+  EXPECT_TRUE(set(source, "DIMAL_Prefix", QStringLiteral("L=")));
+  EXPECT_EQ(dim(id)->dimpost(), OdString(OD_T("L=<> m")));
+  EXPECT_TRUE(set(source, "DIMAL_FontCat/TextStyleCat/DIMAL_FontSize", QStringLiteral("0.5")));
+  EXPECT_DOUBLE_EQ(dim(id)->dimtxt(), 0.5);
+  EXPECT_TRUE(set(source, "DIMAL_ArrowSize", QStringLiteral("0.25")));
+  EXPECT_DOUBLE_EQ(dim(id)->dimasz(), 0.25);
+  EXPECT_TRUE(set(source, "DIMAL_Precision", kvnDimensionUtility::getPrecisionToString(2, 1)));
+  EXPECT_EQ(dim(id)->dimdec(), 1);
+  EXPECT_TRUE(set(source, "DIMAL_TextVertPos", kvnDimensionUtility::VerticalPositionToStr(1)));
+  EXPECT_EQ(dim(id)->dimtad(), 1);
+  for (const char* text : {"TRUE", "true", "True"})
+  {
+    dim(id)->upgradeOpen();
+    EXPECT_TRUE(set(source, "DIMAL_TextAligned", QString::fromLatin1(text)));
+    EXPECT_FALSE(dim(id)->dimtih()) << text;
+  }
+  EXPECT_TRUE(set(source, "DIMAL_TextAligned", QString()));
+  EXPECT_TRUE(dim(id)->dimtih());
+  EXPECT_FALSE(xmlOf(source).contains(QStringLiteral("DIMAL_TextVertPos"))) << "no text position while not aligned";
+
+  // Ticks: none leaves the blocks, another sets both to its arrowhead.
+  EXPECT_TRUE(set(source, "DIMAL_TickType", kvnDimensionUtility::TickSymbolToString(1)));
+  EXPECT_TRUE(dim(id)->dimsah());
+  EXPECT_EQ(dim(id)->dimblk1(), OdDmUtil::getArrowId(kvnDimensionUtility::TickSymbolToBlkName(1), m_pDb));
+  EXPECT_EQ(dim(id)->dimblk2(), dim(id)->dimblk1());
+  const OdDbObjectId block = dim(id)->dimblk1();
+  EXPECT_TRUE(xmlOf(source).contains(kvnDimensionUtility::TickSymbolToString(1)));
+  EXPECT_TRUE(set(source, "DIMAL_TickType", kvnDimensionUtility::TickSymbolToString(0)));
+  EXPECT_FALSE(dim(id)->dimsah());
+  EXPECT_EQ(dim(id)->dimblk1(), block);
+
+  // The style itself is untouched.
+  EXPECT_EQ(dim(id)->dimensionStyle(), styleBefore);
+  EXPECT_DOUBLE_EQ(dim(id)->styleDimVars().txt, styleTxt);
+
+  // Refused: values that are none, keys of the other provider or in other case.
+  const OdString post = dim(id)->dimpost();
+  for (const auto& refused : {std::make_pair("DIMAL_ArrowSize", "wide"), std::make_pair("DIMAL_ArrowSize", "-1"),
+                              std::make_pair("DIMAL_Precision", "0.0.0"), std::make_pair("DIMAL_Mode", "diagonal"),
+                              std::make_pair("dimal_mode", "Aligned"), std::make_pair("DIMRT_Sufix", "x"),
+                              std::make_pair("DIMAL_Nothing", "x")})
+    EXPECT_FALSE(set(source, refused.first, QString::fromLatin1(refused.second))) << refused.first;
+  EXPECT_DOUBLE_EQ(dim(id)->dimasz(), 0.25);
+  EXPECT_EQ(dim(id)->dimpost(), post);
+}
+
+TEST_F(DimensionProvidersTest, RowsShowTheModeFromTheRotation)
+{
+  const struct
+  {
+    double rotation;
+    int mode;
+  } cases[] = {{0.0, 1}, {M_PI / 2, 2}, {M_PI / 2 + 0.00009, 2}, {M_PI / 2 - 0.00009, 2}, {M_PI, 0}, {0.3, 0}};
+  for (const auto& c : cases)
+  {
+    OdSmartPtr<OdDbXmlPropsDimRotated> source = sourceOf<OdDbXmlPropsDimRotated>(addDimension<OdDbRotatedDimension>(c.rotation));
+    const QString xml = xmlOf(source);
+    EXPECT_TRUE(xml.contains(QStringLiteral("DIMRT_Mode"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("\"") + kvnDimensionUtility::convertModeToStr(c.mode) + QStringLiteral("\"")))
+        << c.rotation;
+  }
+  OdSmartPtr<OdDbXmlPropsDimAligned> aligned = sourceOf<OdDbXmlPropsDimAligned>(addDimension<OdDbAlignedDimension>());
+  EXPECT_TRUE(xmlOf(aligned).contains(kvnDimensionUtility::convertModeToStr(0)));
+  OdStringArray values, icons;
+  EXPECT_TRUE(aligned->getPropertyPossibleValues(OD_T("DIMAL_Mode"), values, icons));
+  EXPECT_EQ(values.size(), 3u);
+  EXPECT_TRUE(icons.isEmpty());
+  EXPECT_FALSE(aligned->getPropertyPossibleValues(OD_T("DIMAL_Sufix"), values, icons));
+  // An erased dimension shows and takes nothing.
+  OdDbObjectId gone = addDimension<OdDbAlignedDimension>();
+  gone.safeOpenObject(OdDb::kForWrite)->erase();
+  OdSmartPtr<OdDbXmlPropsDimAligned> erased = sourceOf<OdDbXmlPropsDimAligned>(gone);
+  EXPECT_TRUE(xmlOf(erased).isEmpty());
+  EXPECT_FALSE(set(erased, "DIMAL_Sufix", QStringLiteral("x")));
+}
+
+// Aligned to vertical and back: the other kind under the same id and
+// handle, with the overrides, points, colour and layer; the old object is
+// not left in the drawing.
+TEST_F(DimensionProvidersTest, TheModeSwitchesTheKindInPlace)
+{
+  const OdDbObjectId id = addDimension<OdDbAlignedDimension>();
+  const OdDbHandle handle = id.getHandle();
+  OdSmartPtr<OdDbXmlPropsDimAligned> aligned = sourceOf<OdDbXmlPropsDimAligned>(id);
+  ASSERT_TRUE(set(aligned, "DIMAL_ArrowSize", QStringLiteral("0.7")));
+  ASSERT_TRUE(set(aligned, "DIMAL_Sufix", QStringLiteral("mm")));
+  EXPECT_TRUE(set(aligned, "DIMAL_Mode", kvnDimensionUtility::convertModeToStr(0))) << "aligned again: nothing";
+  EXPECT_TRUE(dim(id)->isKindOf(OdDbAlignedDimension::desc()));
+
+  ASSERT_TRUE(set(aligned, "DIMAL_Mode", kvnDimensionUtility::convertModeToStr(2)));
+  OdDbRotatedDimensionPtr rotated = OdDbRotatedDimension::cast(id.safeOpenObject());
+  ASSERT_FALSE(rotated.isNull());
+  EXPECT_EQ(rotated->objectId().getHandle(), handle);
+  EXPECT_NEAR(rotated->rotation(), M_PI / 2, 1e-12);
+  EXPECT_DOUBLE_EQ(rotated->dimasz(), 0.7);
+  EXPECT_EQ(rotated->dimpost(), OdString(OD_T("<>mm")));
+  EXPECT_EQ(rotated->xLine2Point(), OdGePoint3d(4, 3, 0));
+  EXPECT_EQ(rotated->colorIndex(), 3);
+  EXPECT_EQ(rotated->ownerId(), m_pDb->getModelSpaceId());
+  rotated.release();
+  int inSpace = 0;
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    inSpace += OdDbDimension::cast(it->objectId().openObject()).isNull() ? 0 : 1;
+  EXPECT_EQ(inSpace, 1);
+
+  // The rotated source: horizontal turns it, aligned switches back.
+  OdSmartPtr<OdDbXmlPropsDimRotated> source = sourceOf<OdDbXmlPropsDimRotated>(id);
+  ASSERT_TRUE(set(source, "DIMRT_Mode", kvnDimensionUtility::convertModeToStr(1)));
+  EXPECT_EQ(OdDbRotatedDimension::cast(id.safeOpenObject())->rotation(), 0.0);
+  ASSERT_TRUE(set(source, "DIMRT_Mode", kvnDimensionUtility::convertModeToStr(0)));
+  EXPECT_TRUE(dim(id)->isKindOf(OdDbAlignedDimension::desc()));
+  EXPECT_FALSE(dim(id)->isKindOf(OdDbRotatedDimension::desc()));
+  EXPECT_DOUBLE_EQ(dim(id)->dimasz(), 0.7);
+  QCoreApplication::processEvents();  // the queued selection runs without a selection
+
+  // Undo gives the replaced dimension back under its identity.
+  m_pDb->startUndoRecord();
+  ASSERT_TRUE(set(aligned, "DIMAL_Mode", kvnDimensionUtility::convertModeToStr(1)));
+  EXPECT_TRUE(dim(id)->isKindOf(OdDbRotatedDimension::desc()));
+  m_pDb->undo();
+  EXPECT_FALSE(dim(id)->isKindOf(OdDbRotatedDimension::desc()));
+  EXPECT_EQ(id.getHandle(), handle);
+}
+
+// A kind switch to a class that is not registered is refused with a line and
+// leaves the dimension as it was.
+TEST_F(DimensionProvidersTest, ASwitchToAClassNotLoadedIsRefused)
+{
+  const OdDbObjectId id = addDimension<OdDbAlignedDimension>();
+  OdSmartPtr<OdDbXmlPropsDimAligned> source = sourceOf<OdDbXmlPropsDimAligned>(id);
+  OdDbRotatedDimension::rxUninit();
+  bool taken = true;
+  EXPECT_NO_THROW(taken = set(source, "DIMAL_Mode", kvnDimensionUtility::convertModeToStr(1)));
+  OdDbRotatedDimension::rxInit();
+  EXPECT_FALSE(taken);
+  EXPECT_TRUE(dim(id)->isKindOf(OdDbAlignedDimension::desc()));
+  EXPECT_TRUE(historyHas(QStringLiteral("The dimension keeps its kind")));
+}
+
+// The font dialog makes the style of the chosen font once and makes it the
+// dimension's; a cancelled dialog changes nothing; both reread the panel.
+TEST_F(DimensionProvidersTest, TheFontDialogMakesTheStyleOfTheChosenFont)
+{
+  const OdDbObjectId id = addDimension<OdDbAlignedDimension>();
+  OdSmartPtr<OdDbXmlPropsDimAligned> source = sourceOf<OdDbXmlPropsDimAligned>(id);
+  const OdDbObjectId before = dim(id)->dimtxsty();
+  kvnDimensionFontChooser() = [](QFont&) { return false; };
+  OdPropSource::Action_t action = 0;
+  EXPECT_TRUE(set(source, "DIMAL_FontCat/TextStyleCat/DIMAL_FontDialog", QString(), &action));
+  EXPECT_EQ(action, 12);
+  EXPECT_EQ(dim(id)->dimtxsty(), before);
+
+  kvnDimensionFontChooser() = [](QFont& font) {
+    font = QFont(QStringLiteral("Arial"), 12);
+    font.setBold(true);
+    font.setItalic(true);
+    return true;
+  };
+  action = 0;
+  EXPECT_TRUE(set(source, "DIMAL_FontCat/TextStyleCat/DIMAL_FontDialog", QString(), &action));
+  EXPECT_EQ(action, 12);
+  OdDbTextStyleTablePtr table = m_pDb->getTextStyleTableId().safeOpenObject();
+  ASSERT_TRUE(table->has(OD_T("Arial_Bold_Italic")));
+  const OdDbObjectId style = table->getAt(OD_T("Arial_Bold_Italic"));
+  EXPECT_EQ(dim(id)->dimtxsty(), style);
+  EXPECT_EQ(OdDbTextStyleTableRecordPtr(style.safeOpenObject())->textSize(), 0.0);
+  OdStringArray names, icons;
+  EXPECT_TRUE(source->getPropertyPossibleValues(OD_T("DIMAL_FontCat/TextStyleCat/DIMAL_FontName"), names, icons));
+  EXPECT_TRUE(names.contains(OD_T("Arial_Bold_Italic")));
+  // The same font again: no second style, the dimension keeps its style.
+  ASSERT_TRUE(set(source, "DIMAL_FontCat/TextStyleCat/DIMAL_FontName", QStringLiteral("Standard")));
+  EXPECT_TRUE(set(source, "DIMAL_FontCat/TextStyleCat/DIMAL_FontDialog", QString(), &action));
+  EXPECT_EQ(dim(id)->dimtxsty(), m_pDb->getTextStyleStandardId());
+}
+
+TEST_F(DimensionProvidersTest, TheModuleRegistersBothProvidersUnderBothNames)
+{
+  auto count = [this](const OdChar* className, bool rotated) {
+    int n = 0;
+    for (const OdPropBasePtr& source : propServices()->createSources(OdDbObjectId(), OdString(className)))
+      n += (rotated ? dynamic_cast<OdDbXmlPropsDimRotated*>(source.get()) != nullptr
+                    : dynamic_cast<OdDbXmlPropsDimAligned*>(source.get()) != nullptr)
+               ? 1
+               : 0;
+    return n;
+  };
+  EXPECT_EQ(count(OD_T("OdDbAlignedDimension"), false), 1);
+  EXPECT_EQ(count(OD_T("AcDbAlignedDimension"), false), 1);
+  EXPECT_EQ(count(OD_T("OdDbRotatedDimension"), true), 1);
+  EXPECT_EQ(count(OD_T("AcDbRotatedDimension"), true), 1);
+  m_pDb.release();
+  m_module = nullptr;
+  unloadModules();
+  EXPECT_EQ(count(OD_T("OdDbAlignedDimension"), false), 0);
+  EXPECT_EQ(count(OD_T("AcDbRotatedDimension"), true), 0);
+}
+} // namespace
