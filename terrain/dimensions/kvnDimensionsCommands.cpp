@@ -1,6 +1,358 @@
 #include "kvnDimensionsCommands.h"
 
+#include "ConfigurablePropBase.h"
+#include "OdDbXmlPropsDimLinear.h"
+#include "kvnDimensionUtility.h"
+
+#include "IkvnConsole.h"
+#include "IkvnViewSystem.h"
+#include "OdPropServices.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbDimension.h"
+#include "OdDmUtil.h"
+#include "OdEdCommandContext.h"
+#include "OdEdException.h"
+#include "OdEdInputTracker.h"
+#include "OdEdUserIO.h"
+#include "OdGeTol.h"
+#include "OdGsView.h"
+#include "OdStaticRxObject.h"
+#include "OdUnitsFormatter.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+const double kQuarterTurn = 1.5707963267948966;
+
+OdString tr(const char* text) { return OdString::fromQString(QCoreApplication::translate("QObject", text)); }
+
+// The pending dimension follows the cursor while its line is placed.
+class AlignedDimensionTracker : public OdEdPointTracker
+{
+public:
+  explicit AlignedDimensionTracker(OdDbDimension* pDim) : m_pDim(pDim) {}
+  void setDimension(OdDbDimension* pDim) { m_pDim = pDim; }
+  void setValue(const OdGePoint3d& point) override
+  {
+    m_line = point;
+    updateDimension();
+  }
+  int addDrawables(OdGsView* pView) override
+  {
+    if (!m_pDim || !pView)
+      return 0;
+    pView->add(m_pDim, nullptr);
+    return 1;
+  }
+  void removeDrawables(OdGsView* pView) override
+  {
+    if (m_pDim && pView)
+      pView->erase(m_pDim);
+  }
+  // The options and points into the pending dimension; nothing while its
+  // two points are one.
+  void updateDimension()
+  {
+    if (!m_pDim || m_first.isEqualTo(m_second))
+      return;
+    OdDbRotatedDimension* pRotated = OdDbRotatedDimension::cast(m_pDim).get();
+    OdDbAlignedDimension* pAligned = OdDbAlignedDimension::cast(m_pDim).get();
+    if (!pRotated && !pAligned)
+      return;
+    const kvnDimLinearOptions& o = kvnDimLinearCommand::options();
+    m_pDim->setDimclrt(o.color);
+    if (o.textStyle.isValid())
+      m_pDim->setDimtxsty(o.textStyle);
+    m_pDim->setDimsah(o.tickType != 0);
+    if (o.tickType != 0)
+    {
+      const OdDbObjectId block =
+        OdDmUtil::getArrowId(kvnDimensionUtility::TickSymbolToBlkName(o.tickType), m_pDim->database());
+      m_pDim->setDimblk1(block);
+      m_pDim->setDimblk2(block);
+    }
+    m_pDim->setDimtad(OdUInt16(o.textVertPos));
+    m_pDim->setDimtih(!o.textAligned);
+    if (pRotated)
+      pRotated->setRotation(o.mode == 1 ? 0.0 : kQuarterTurn);
+    m_pDim->setDimasz(o.arrowSize);
+    m_pDim->setDimtxt(o.fontSize);
+    m_pDim->setDimdec(OdUInt16(o.precision));
+    m_pDim->setDimpost(OdString::fromQString(o.prefix + QStringLiteral("<>") + o.suffix));
+    if (pRotated)
+    {
+      pRotated->setXLine1Point(m_first);
+      pRotated->setXLine2Point(m_second);
+      pRotated->setDimLinePoint(m_line);
+    }
+    else
+    {
+      pAligned->setXLine1Point(m_first);
+      pAligned->setXLine2Point(m_second);
+      pAligned->setDimLinePoint(m_line);
+    }
+    // The linear dimensions here draw no jog symbol: it has no height to set.
+    m_pDim->useDefaultTextPosition();
+    m_pDim->recomputeDimBlock(true);
+  }
+
+  OdGePoint3d m_first, m_second, m_line;
+
+private:
+  OdDbDimension* m_pDim;
+};
+
+// A new pending dimension of the mode's kind, in the drawing without an owner.
+OdDbDimensionPtr newPending(OdDbDatabase* pDb, int mode, const OdGeVector3d& normal)
+{
+  OdDbDimensionPtr pDim;
+  if (mode == 0)
+    pDim = OdDbAlignedDimension::createObject();
+  else
+    pDim = OdDbRotatedDimension::createObject();
+  pDim->setDatabaseDefaults(pDb, false);
+  pDim->setNormal(normal);
+  pDb->addOdDbObject(pDim);
+  // Every dimension of the command takes the drawing's unit formats.
+  pDim->setDimaunit(OdUInt16(pDb->getAUNITS()));
+  pDim->setDimlunit(OdUInt16(pDb->getLUNITS()));
+  return pDim;
+}
+
+void erasePending(OdDbDimension* pDim)
+{
+  if (!pDim || pDim->isErased())
+    return;
+  if (!pDim->isWriteEnabled())
+    pDim->upgradeOpen();
+  pDim->erase();
+}
+
+// "mode=<word>" with blanks and letter case as they come; anything else changes nothing.
+void readParameters(const QString& text)
+{
+  if (text.isEmpty() || text.count(QLatin1Char('=')) != 1)
+    return;
+  const QStringList parts = text.split(QLatin1Char('='));
+  if (parts[0].trimmed().toLower() != QLatin1String("mode"))
+    return;
+  const QString word = parts[1].trimmed().toLower();
+  const QStringList words = {QStringLiteral("aligned"), QStringLiteral("horizontal"), QStringLiteral("vertical")};
+  if (words.contains(word))
+    kvnDimLinearCommand::options().mode = int(words.indexOf(word));
+}
+
+// The run: what its panel's callbacks reach.
+struct Run
+{
+  OdDbDatabase* pDb = nullptr;
+  OdGeVector3d normal;
+  OdDbDimensionPtr pending;
+  AlignedDimensionTracker* tracker = nullptr;
+  SFontStyleDataReference fonts;
+  bool multiInsert = false;
+};
+
+// The kind follows a mode change between aligned and the other two.
+void switchPending(Run& run, int mode)
+{
+  const int current = kvnDimLinearCommand::options().mode;
+  if (run.pending.isNull() || mode == current || (mode != 0 && current != 0))
+    return;
+  OdDbDimensionPtr pOld = run.pending;
+  OdDbDimensionPtr pNew = newPending(run.pDb, mode, run.normal);
+  pNew->setColor(pOld->color(), true);
+  pNew->setLayer(pOld->layerId(), true);
+  run.pending = pNew;
+  run.tracker->setDimension(pNew);
+  IkvnViewSystem* views = getViewSystem();
+  IkvnView* view = views ? views->activeView() : nullptr;
+  if (OdGsView* pView = view ? view->graphicsView() : nullptr)
+  {
+    pView->add(pNew, nullptr);
+    pView->erase(pOld);
+  }
+  erasePending(pOld);
+}
+
+bool setPanelValue(Run& run, const OdString& key, const OdString& value, OdPropSource::Action_t& action,
+                   const OdPropBase& source)
+{
+  kvnDimLinearOptions& o = kvnDimLinearCommand::options();
+  const QString name = kvnDimLinearKeyName(QStringLiteral("DIMAL"), key);
+  const QString text = value.toQString();
+  auto readLength = [&source](const OdString& t, double& v) {
+    try
+    {
+      OdDbUnitsFormatter* f = source.formatter();
+      v = f ? f->unformatLinear(t) : OdUnitsFormatter::unformatL(t);
+      return v > 0.0;
+    }
+    catch (const OdError&)
+    {
+      return false;
+    }
+  };
+  if (name == QLatin1String("FontCat/TextStyleCat/FontDialog"))
+  {
+    QFont font;
+    font.fromString(o.fontName);
+    QString styleName;
+    OdDbObjectId id;
+    if (kvnDimensionFontChooser()(font))
+    {
+      kvnAddTextStyleForFont(run.pDb, font, styleName, id, run.fonts);
+      // An existing style of the name is taken too.
+      o.fontName = styleName;
+      o.textStyle = kvnDimensionUtility::findObjectIDByFontName(run.fonts, styleName);
+    }
+    action = 12;
+  }
+  else if (name == QLatin1String("FontCat/TextStyleCat/FontSize") || name == QLatin1String("ArrowSize"))
+  {
+    double v = 0.0;
+    if (!readLength(value, v))
+      return false;
+    (name == QLatin1String("ArrowSize") ? o.arrowSize : o.fontSize) = v;
+  }
+  else if (name == QLatin1String("Sufix"))
+    o.suffix = text;
+  else if (name == QLatin1String("Prefix"))
+    o.prefix = text;
+  else if (name == QLatin1String("Precision") || name == QLatin1String("TickType") ||
+           name == QLatin1String("TextVertPos") || name == QLatin1String("Mode"))
+  {
+    const int v = name == QLatin1String("Precision")  ? kvnDimensionUtility::getPrecisionFromString(text)
+                  : name == QLatin1String("TickType") ? kvnDimensionUtility::TickSymbolFromStr(text)
+                  : name == QLatin1String("Mode")     ? kvnDimensionUtility::convertModeFromStr(text)
+                                                      : kvnDimensionUtility::VerticalPositionFromStr(text);
+    if (v < 0)
+      return false;
+    if (name == QLatin1String("Precision"))
+      o.precision = v;
+    else if (name == QLatin1String("TickType"))
+      o.tickType = v;
+    else if (name == QLatin1String("TextVertPos"))
+      o.textVertPos = v;
+    else
+    {
+      switchPending(run, v);
+      o.mode = v;
+    }
+  }
+  else if (name == QLatin1String("FontCat/TextStyleCat/FontName"))
+  {
+    o.fontName = text;
+    o.textStyle = kvnDimensionUtility::findObjectIDByFontName(run.fonts, text);
+  }
+  else if (name == QLatin1String("TextAligned"))
+  {
+    o.textAligned = text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    action = 12;
+  }
+  else if (name == QLatin1String("FontCat/TextStyleCat/Color"))
+  {
+    OdCmColor color;
+    OdPropServices* services = getPropServices();
+    if (!services || !services->parseColor(run.pDb, value, color))
+      return false;
+    o.color = color;
+  }
+  else
+    return false;
+  run.tracker->updateDimension();
+  return true;
+}
+
+kvnDimLinearOptions g_options;
+} // namespace
+
+kvnDimLinearOptions& kvnDimLinearCommand::options() { return g_options; }
+
+void kvnDimLinearCommand::resetOptions() { g_options = kvnDimLinearOptions(); }
+
 void kvnDimLinearCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
+  Run run;
+  run.pDb = ctx.isNull() ? nullptr : ctx->database();
+  if (!run.pDb)
+  {
+    kvnReportCommandNotAvailable(pCmdCtx, globalName());
+    return;
+  }
+  OdDbUserIO* io = ctx->dbUserIO();
+  kvnDimensionUtility::init(run.pDb, run.fonts);
+  run.normal = ExCommandsUtils::ucsNormal(run.pDb);
+  IkvnConsole* console = getConsole();
+  if (console && console->hasCommandParameters(pCmdCtx))
+    readParameters(io->getString(OD_T("Param:"), 0, OdString::kEmpty, OdString::kEmpty, nullptr).toQString());
+
+  run.pending = newPending(run.pDb, options().mode, run.normal);
+  OdStaticRxObject<AlignedDimensionTracker> tracker(run.pending.get());
+  run.tracker = &tracker;
+  OdSmartPtr<ConfigurablePropBase> panel = OdRxObjectImpl<ConfigurablePropBase>::createObject();
+  panel->setDatabase(run.pDb);
+  const ConfigurablePropBase* pPanel = panel.get();
+  panel->setCallbacks(
+    [&run, pPanel](OdPropContext& root) {
+      kvnDimLinearOptions shown = options();
+      kvnWriteDimLinearRows(root, *pPanel, QStringLiteral("DIMAL"), shown, run.pDb);
+      return true;
+    },
+    [&run, pPanel](const OdString& key, const OdString& value, OdPropSource::Action_t& action) {
+      return setPanelValue(run, key, value, action, *pPanel);
+    },
+    [&run](const OdString& key, OdStringArray& values, OdStringArray&) {
+      return kvnDimLinearPossibleValues(QStringLiteral("DIMAL"), key, run.pDb, run.fonts, values);
+    });
+  if (console)
+    console->showToolPanel(run.pDb, panel.get(), true);
+  struct PanelGuard
+  {
+    IkvnConsole* console;
+    OdDbDatabase* pDb;
+    OdPropSource* panel;
+    ~PanelGuard()
+    {
+      if (console)
+        console->removeToolPanel(pDb, panel);
+    }
+  } guard{console, run.pDb, panel.get()};
+
+  try
+  {
+    for (;;)
+    {
+      tracker.m_first = io->getPoint(tr("First point : "), 0, nullptr, OdString::kEmpty, nullptr);
+      // The same point twice gives no dimension: it is asked again.
+      do
+        tracker.m_second = io->getPoint(tr("Second point : "), 0x84, nullptr, OdString::kEmpty, nullptr);
+      while (tracker.m_second.isEqualTo(tracker.m_first));
+      const OdGePoint3d position =
+        io->getPoint(tr("Dimension position : "), 0x84, nullptr, OdString::kEmpty, &tracker);
+      tracker.setValue(position);
+      OdDbBlockTableRecordPtr space =
+        ExCommandsUtils::activeBlockTableRecord(run.pDb).safeOpenObject(OdDb::kForWrite);
+      space->appendOdDbEntity(run.pending);
+      if (!run.multiInsert)
+        break;
+      OdDbDimensionPtr done = run.pending;
+      run.pending = newPending(run.pDb, options().mode, run.normal);
+      run.pending->setColor(done->color(), true);
+      run.pending->setLayer(done->layerId(), true);
+      run.pending->setLineWeight(done->lineWeight(), true);
+      run.pending->setLinetype(done->linetypeId(), true);
+      done->downgradeOpen();
+      tracker.setDimension(run.pending);
+    }
+  }
+  catch (const OdEdCancel&)
+  {
+    erasePending(run.pending);
+    throw;
+  }
 }

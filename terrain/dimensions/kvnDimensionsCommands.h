@@ -1,10 +1,12 @@
 #ifndef KVN_DIMENSIONS_COMMANDS_H
 #define KVN_DIMENSIONS_COMMANDS_H
 
-// The commands of this subsystem as the module holds them. Their runs and tool
-// panels come with the subsystem: until then a run says so and ends.
+// "dimlinear": linear dimensions, one or a series, with the options of its
+// tool panel written into each as its own overrides.
 #include "kvnOdEdCommand.h"
 #include "kvnTerrainCommandSupport.h"
+
+struct kvnDimLinearOptions;
 
 class kvnDimLinearCommand : public kvnOdEdCommand
 {
@@ -13,6 +15,10 @@ public:
   OdString globalName() const override { return OD_T("dimlinear"); }
   OdInt32 flags() const override { return kNoUndoMarker; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
+  // The options every run shares, from module load to unload.
+  static kvnDimLinearOptions& options();
+  static void resetOptions();
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "kvnTerrainModeller.h"
 #include "OdDbXmlPropsDimLinear.h"
+#include "kvnDimensionsCommands.h"
 
 #include "kvnTerrainModellerTables.h"
 
@@ -55,6 +56,7 @@ kvnTerrainModeller::~kvnTerrainModeller() = default;
 
 void kvnTerrainModeller::initApp()
 {
+  kvnDimLinearCommand::resetOptions();
   if (!OdDbEntity::desc())
     throw OdError(eNotInitializedYet);
 

@@ -6,6 +6,7 @@
 #include "kvnBorderTestFixture.h"
 #include "kvnDimensionUtility.h"
 
+#include "OdDbDimStyleOverrides.h"
 #include "OdDbDimension.h"
 #include "OdDbTextStyleTable.h"
 #include "OdDmUtil.h"
@@ -276,5 +277,73 @@ TEST_F(DimensionProvidersTest, TheModuleRegistersBothProvidersUnderBothNames)
   unloadModules();
   EXPECT_EQ(count(OD_T("OdDbAlignedDimension"), false), 0);
   EXPECT_EQ(count(OD_T("AcDbRotatedDimension"), true), 0);
+}
+} // namespace
+
+namespace
+{
+// "dimlinear" at the console with typed answers.
+class DimLinearCommandTest : public DimensionProvidersTest
+{
+protected:
+  std::vector<OdDbDimensionPtr> dimensions()
+  {
+    std::vector<OdDbDimensionPtr> found;
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    {
+      OdDbDimensionPtr pDim = OdDbDimension::cast(it->objectId().openObject());
+      if (!pDim.isNull())
+        found.push_back(pDim);
+    }
+    return found;
+  }
+};
+
+TEST_F(DimLinearCommandTest, TheFirstRunMakesAnAlignedDimensionWithThePanelsOverrides)
+{
+  // Typed answers start with the parameter text.
+  m_console->executeCommand(QStringLiteral("dimlinear mode=aligned 0,0 4,3 0,2"));
+  std::vector<OdDbDimensionPtr> dims = dimensions();
+  ASSERT_EQ(dims.size(), 1u);
+  OdDbAlignedDimensionPtr pDim = OdDbAlignedDimension::cast(dims[0]);
+  ASSERT_FALSE(pDim.isNull());
+  EXPECT_EQ(pDim->xLine2Point(), OdGePoint3d(4, 3, 0));
+  EXPECT_EQ(pDim->dimLinePoint(), OdGePoint3d(0, 2, 0));
+  EXPECT_DOUBLE_EQ(pDim->dimtxt(), 0.3);
+  EXPECT_DOUBLE_EQ(pDim->dimasz(), 0.4);
+  EXPECT_EQ(pDim->dimdec(), 3);
+  EXPECT_FALSE(pDim->dimsah());
+  EXPECT_FALSE(pDim->dimtih());
+  EXPECT_EQ(pDim->dimtad(), 0);
+  EXPECT_EQ(pDim->dimpost(), OdString(OD_T("<>")));
+  EXPECT_TRUE(oddbGetDimStyleOverride(pDim, 340).isNull()) << "no DIMTXSTY override";
+  pDim.release();
+  dims.clear();
+
+  // A mode given as parameter stays for the next run; other texts change nothing.
+  m_console->executeCommand(QStringLiteral("dimlinear MODE=VERTICAL 0,0 4,3 2,0"));
+  m_console->executeCommand(QStringLiteral("dimlinear mode=diagonal 0,0 4,3 2,0"));
+  m_console->executeCommand(QStringLiteral("dimlinear mode==aligned 0,0 4,3 2,0"));
+  dims = dimensions();
+  ASSERT_EQ(dims.size(), 4u);
+  for (size_t i = 1; i < 4; ++i)
+  {
+    OdDbRotatedDimensionPtr pRotated = OdDbRotatedDimension::cast(dims[i]);
+    ASSERT_FALSE(pRotated.isNull()) << i;
+    EXPECT_NEAR(pRotated->rotation(), M_PI / 2, 1e-12) << i;
+  }
+}
+
+// The same point twice is asked again; a cancel keeps what was appended.
+TEST_F(DimLinearCommandTest, EqualPointsAreAskedAgainAndCancelKeepsWhatWasAppended)
+{
+  m_console->executeCommand(QStringLiteral("dimlinear - 1,1 1,1 5,1 3,2"));
+  std::vector<OdDbDimensionPtr> dims = dimensions();
+  ASSERT_EQ(dims.size(), 1u);
+  EXPECT_EQ(OdDbAlignedDimension::cast(dims[0])->xLine2Point(), OdGePoint3d(5, 1, 0));
+  dims.clear();
+  m_console->executeCommand(QStringLiteral("dimlinear - 0,0 2,0"));  // ends without a position
+  EXPECT_EQ(dimensions().size(), 1u);
 }
 } // namespace
