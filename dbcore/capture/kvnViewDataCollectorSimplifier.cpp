@@ -25,6 +25,19 @@ double degreesBetween(const OdGeVector3d& a, const OdGeVector3d& b)
   return std::fabs(a.angleTo(b) * kRadToDeg);
 }
 
+// The edges of a face list's loops.
+size_t edgeCount(OdInt32 faceListSize, const OdInt32* faceList)
+{
+  size_t edges = 0;
+  for (OdInt32 i = 0; i < faceListSize;)
+  {
+    const OdInt32 count = std::abs(faceList[i]);
+    edges += size_t(count);
+    i += count + 1;
+  }
+  return edges;
+}
+
 } // namespace
 
 kvnViewDataCollectorSimplifier::~kvnViewDataCollectorSimplifier() = default;
@@ -63,8 +76,8 @@ void kvnViewDataCollectorSimplifier::restoreEntityState(EntityState&& state)
 
 void kvnViewDataCollectorSimplifier::clearEdgeSets()
 {
-  m_visible.clear();
-  m_smooth.clear();
+  m_edges.clear();
+  m_visibleCount = m_smoothCount = 0;
 }
 
 void kvnViewDataCollectorSimplifier::onRecordTraits(const OdGiTraitsData& traits, const OdGiRecord& record)
@@ -178,8 +191,8 @@ void kvnViewDataCollectorSimplifier::triangleOut(const OdInt32* vertexIndices, c
     mesh.faceList.append(b + k);
   for (int k = 0; k < 3; ++k)
   {
-    const OdInt32 from = vertexIndices[k], to = vertexIndices[(k + 1) % 3];
-    mesh.edgeKinds.append(isVisibleEdge(from, to) ? kVisibleEdge : isSmoothEdge(from, to) ? kSmoothEdge : kPlainEdge);
+    const std::uint8_t bits = edgeBits(vertexIndices[k], vertexIndices[(k + 1) % 3]);
+    mesh.edgeKinds.append((bits & kVisibleBit) ? kVisibleEdge : (bits & kSmoothBit) ? kSmoothEdge : kPlainEdge);
   }
   for (int k = 0; k < 3; ++k)
     mesh.points.append(toModel * points[vertexIndices[k]]);
@@ -220,6 +233,7 @@ void kvnViewDataCollectorSimplifier::classifyPolyMeshShell(OdInt32 faceListSize,
                                                            const OdGiEdgeData* pEdgeData)
 {
   const OdUInt8* visibility = pEdgeData ? pEdgeData->visibility() : nullptr;
+  m_edges.prepare(size_t(std::max(0, vertexDataCount())), edgeCount(faceListSize, faceList));
   OdInt32 edge = 0;
   for (OdInt32 i = 0; i < faceListSize;)
   {
@@ -230,11 +244,11 @@ void kvnViewDataCollectorSimplifier::classifyPolyMeshShell(OdInt32 faceListSize,
     {
       const std::uint64_t key = edgeKey(loop[k], loop[(k + 1) % count]);
       if (signedCount <= 0)
-        m_visible.insert(key);
+        insertEdge(key, kVisibleBit);
       else if (visibility && visibility[edge] == kOdGiVisible)
-        m_visible.insert(key);
+        insertEdge(key, kVisibleBit);
       else if (visibility && visibility[edge] == kOdGiSilhouette)
-        m_smooth.insert(key);
+        insertEdge(key, kSmoothBit);
     }
     i += count + 1;
   }
@@ -249,6 +263,10 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
   const OdGeVector3d* faceNormals = pFaceData ? pFaceData->normals() : nullptr;
   const OdGeVector3d* vertexNormals = vertexData() ? vertexData()->normals() : nullptr;
   m_pending.clear();
+  m_pendingNormals.clear();
+  const size_t edges = edgeCount(faceListSize, faceList);
+  m_pending.prepare(size_t(std::max(0, pointCount)), edges);
+  m_edges.prepare(size_t(std::max(0, pointCount)), edges);
   bool untouched = true;
   OdInt32 edge = 0;
   int face = -1;
@@ -268,7 +286,7 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
       const int kind = visibility ? int(visibility[edge]) : int(kOdGiSilhouette);
       if (kind == kOdGiVisible)
       {
-        if (!m_visible.insert(key).second && untouched)
+        if (!insertEdge(key, kVisibleBit) && untouched)
           return false;  // drawn before within this drawable
         untouched = false;
         continue;
@@ -281,7 +299,8 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
           return false;
         continue;
       }
-      if (m_smooth.count(key))
+      const std::uint8_t* bits = m_edges.find(key);
+      if (bits && (*bits & kSmoothBit))
       {
         if (untouched)
           return false;
@@ -303,38 +322,44 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
           normal = u.crossProduct(v).normal();
       }
       const OdGeVector3d vertexNormal = vertexNormals ? vertexNormals[from] : normal;
-      if (degreesBetween(vertexNormal, normal) > kVertexNormalAngle)
+      if (vertexNormals && degreesBetween(vertexNormal, normal) > kVertexNormalAngle)
       {
-        m_smooth.insert(key);
+        insertEdge(key, kSmoothBit);
         untouched = false;
       }
       const std::uint64_t reverse = edgeKey(to, from);
-      auto pending = m_pending.find(reverse);
-      if (pending != m_pending.end())
+      Pending* pending = m_pending.find(reverse);
+      if (pending && pending->normal != kClosed)
       {
-        const double angle = degreesBetween(pending->second, normal);
-        m_pending.erase(pending);
+        const double angle = degreesBetween(m_pendingNormals[pending->normal], normal);
+        pending->normal = kClosed;
         if (angle > kFeatureAngle)
         {
-          m_visible.insert(key);
-          m_visible.insert(reverse);
+          insertEdge(key, kVisibleBit);
+          insertEdge(reverse, kVisibleBit);
           untouched = false;
         }
         else
         {
-          m_smooth.insert(key);
-          m_smooth.insert(reverse);
+          insertEdge(key, kSmoothBit);
+          insertEdge(reverse, kSmoothBit);
         }
       }
       else
-        m_pending[key] = normal;
+      {
+        m_pending.get(key).normal = std::uint32_t(m_pendingNormals.size());
+        m_pendingNormals.push_back(normal);
+      }
     }
     i += count + 1;
   }
   // Edges no other face shares: the shell's border.
-  for (const auto& open : m_pending)
-    m_visible.insert(open.first);
+  m_pending.forEach([this](std::uint64_t key, const Pending& open) {
+    if (open.normal != kClosed)
+      insertEdge(key, kVisibleBit);
+  });
   m_pending.clear();
+  m_pendingNormals.clear();
   return true;
 }
 
