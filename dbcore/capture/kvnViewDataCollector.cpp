@@ -54,6 +54,9 @@ struct VertexKeyHash
       h ^= std::uint64_t(x) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
       h *= 1099511628211ull;
     }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
     return size_t(h);
   }
 };
@@ -458,9 +461,20 @@ bool Statics::isMeshEntity(const OdGiDrawable* drawable)
 void Statics::weldMeshData(const MeshData& source, MeshData& destination)
 {
   const double step = positionStep(source.points);
-  std::unordered_map<VertexKey, OdInt32, VertexKeyHash> index;
-  index.reserve(source.points.size());
   const unsigned int count = source.points.size();
+  // An open-addressed table of the welded vertices' keys (at most one per
+  // source point, so at most half full), each slot the key's number or -1.
+  size_t capacity = 16;
+  while (capacity < size_t(count) * 2)
+    capacity *= 2;
+  const size_t mask = capacity - 1;
+  std::vector<OdInt32> cells(capacity, -1);
+  std::vector<VertexKey> keys;
+  keys.reserve(count);
+  const OdInt32 base = OdInt32(destination.points.size());
+  destination.points.reserve(destination.points.size() + count);
+  destination.normals.reserve(destination.normals.size() + count);
+  destination.mappingCoords.reserve(destination.mappingCoords.size() + count);
   const bool hasNormals = source.normals.size() == count, hasCoords = source.mappingCoords.size() == count;
   destination.faceList.reserve(source.faceList.size());
   destination.edgeKinds.reserve(source.edgeKinds.size());
@@ -483,14 +497,19 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
       const VertexKey key{{snap(p.x, step), snap(p.y, step), snap(p.z, step), snap(normal.x, kWeldStep),
                            snap(normal.y, kWeldStep), snap(normal.z, kWeldStep), snap(coord.x, kWeldStep),
                            snap(coord.y, kWeldStep), snap(coord.z, kWeldStep)}};
-      auto found = index.emplace(key, OdInt32(destination.points.size()));
-      if (found.second)
+      size_t slot = VertexKeyHash()(key) & mask;
+      while (cells[slot] >= 0 && !(keys[size_t(cells[slot])] == key))
+        slot = (slot + 1) & mask;
+      if (cells[slot] < 0)
       {
+        // The table holds no more keys than source points, so it never fills.
+        cells[slot] = OdInt32(keys.size());
+        keys.push_back(key);
         destination.points.append(p);
         destination.normals.append(normal);
         destination.mappingCoords.append(coord);
       }
-      destination.faceList.append(found.first->second);
+      destination.faceList.append(base + cells[slot]);
       // The kind of the edge that starts at this corner.
       destination.edgeKinds.append(corner < source.edgeKinds.size() ? source.edgeKinds[corner] : OdInt32(kPlainEdge));
     }

@@ -4,6 +4,7 @@
 
 #include "OdDbEntity.h"
 #include "OdError.h"
+#include "OdGeGbl.h"
 #include "OdGiRecorder.h"
 #include "OdGsBaseVectorizeDevice.h"
 
@@ -17,12 +18,33 @@ namespace {
 
 const double kRadToDeg = 180.0 / 3.14159265358979323846;
 
-// Degrees between two directions; 0 when either has no direction.
-double degreesBetween(const OdGeVector3d& a, const OdGeVector3d& b)
+// The vector operations of the shell walk, inline and with the same
+// arithmetic (so the same results) as the geometry library's.
+inline double lengthOf(const OdGeVector3d& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+inline OdGeVector3d normalOf(const OdGeVector3d& v, double tolerance)
 {
-  if (a.isZeroLength() || b.isZeroLength())
+  OdGeVector3d n(v);
+  const double length = lengthOf(v);
+  if (length > tolerance && length > 0.0)
+    n /= length;
+  return n;
+}
+
+inline bool isParallel(const OdGeVector3d& u, double uLength, const OdGeVector3d& v, double vLength, double tolerance)
+{
+  if (uLength <= tolerance || vLength <= tolerance)
+    return false;
+  return lengthOf(normalOf(u, tolerance).crossProduct(normalOf(v, tolerance))) <= tolerance;
+}
+
+// Degrees between two directions; 0 when either has no direction.
+inline double degreesBetween(const OdGeVector3d& a, const OdGeVector3d& b)
+{
+  const double tolerance = OdGeContext::gTol.equalVector();
+  if (lengthOf(a) <= tolerance || lengthOf(b) <= tolerance)
     return 0.0;
-  return std::fabs(a.angleTo(b) * kRadToDeg);
+  return std::fabs(std::atan2(lengthOf(a.crossProduct(b)), a.dotProduct(b)) * kRadToDeg);
 }
 
 // The edges of a face list's loops.
@@ -167,9 +189,11 @@ void kvnViewDataCollectorSimplifier::triangleOut(const OdInt32* vertexIndices, c
     if (vertexIndices[k] < 0 || vertexIndices[k] >= count)
       throw OdError_InvalidIndex();
 
-  OdGeMatrix3d toModel;
-  OdGeMatrix3d rotation;
-  if (m_useModelCoordinates && m_vectorizer)
+  // Identity transforms are left out.
+  const bool transform = m_useModelCoordinates && m_vectorizer;
+  OdGeMatrix3d toModel = OdGeMatrix3d::kIdentity;
+  OdGeMatrix3d rotation = OdGeMatrix3d::kIdentity;
+  if (transform)
   {
     toModel = m_vectorizer->worldDraw().geometry().getWorldToModelTransform();
     OdGeVector3d x, y, z;
@@ -195,23 +219,24 @@ void kvnViewDataCollectorSimplifier::triangleOut(const OdInt32* vertexIndices, c
     mesh.edgeKinds.append((bits & kVisibleBit) ? kVisibleEdge : (bits & kSmoothBit) ? kSmoothEdge : kPlainEdge);
   }
   for (int k = 0; k < 3; ++k)
-    mesh.points.append(toModel * points[vertexIndices[k]]);
+    mesh.points.append(transform ? toModel * points[vertexIndices[k]] : points[vertexIndices[k]]);
 
   const OdGeVector3d* vertexNormals = vertexData() ? vertexData()->normals() : nullptr;
   if (vertexNormals)
     for (int k = 0; k < 3; ++k)
-      mesh.normals.append(rotation * vertexNormals[vertexIndices[k]]);
+      mesh.normals.append(transform ? rotation * vertexNormals[vertexIndices[k]] : vertexNormals[vertexIndices[k]]);
   else if (pNormal)
     for (int k = 0; k < 3; ++k)
-      mesh.normals.append(rotation * *pNormal);
+      mesh.normals.append(transform ? rotation * *pNormal : *pNormal);
   else
   {
     const OdGePoint3d& p0 = mesh.points[b];
+    const double tolerance = OdGeContext::gTol.equalVector();
     OdGeVector3d a = p0 - mesh.points[b + 1], c = p0 - mesh.points[b + 2];
-    if (!a.isZeroLength())
-      a.normalize();
-    if (!c.isZeroLength())
-      c.normalize();
+    if (lengthOf(a) > tolerance)
+      a = normalOf(a, tolerance);
+    if (lengthOf(c) > tolerance)
+      c = normalOf(c, tolerance);
     const OdGeVector3d n = a.crossProduct(c);
     for (int k = 0; k < 3; ++k)
       mesh.normals.append(n);
@@ -312,14 +337,15 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
       else
       {
         const OdGePoint3d &p0 = points[from], &p1 = points[to], &p2 = points[next];
-        const OdGeTol tol(1e-6);
+        const double samePoint = 1e-6, tolerance = OdGeContext::gTol.equalVector();
         const OdGeVector3d u = p1 - p0, v = p2 - p0;
-        if (p0.isEqualTo(p1, tol) || p0.isEqualTo(p2, tol) || p1.isEqualTo(p2, tol))
+        const double uLength = lengthOf(u), vLength = lengthOf(v);
+        if (lengthOf(p0 - p1) <= samePoint || lengthOf(p0 - p2) <= samePoint || lengthOf(p1 - p2) <= samePoint)
           normal = OdGeVector3d::kZAxis;
-        else if (u.isZeroLength() || v.isZeroLength() || u.isParallelTo(v))
+        else if (uLength <= tolerance || vLength <= tolerance || isParallel(u, uLength, v, vLength, tolerance))
           normal = OdGeVector3d();
         else
-          normal = u.crossProduct(v).normal();
+          normal = normalOf(u.crossProduct(v), tolerance);
       }
       const OdGeVector3d vertexNormal = vertexNormals ? vertexNormals[from] : normal;
       if (vertexNormals && degreesBetween(vertexNormal, normal) > kVertexNormalAngle)

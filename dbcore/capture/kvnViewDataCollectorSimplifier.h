@@ -239,6 +239,12 @@ public:
                           const OdGiFaceData* pFaceData = nullptr) override;
   void shellFaceOut(OdInt32 faceListSize, const OdInt32* faceList, const OdGeVector3d* pNormal) override;
   void triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal) override;
+  // The collector keeps triangles only: the wires of shells and meshes give nothing.
+  void generateShellWires(OdInt32, const OdInt32*, const OdGiEdgeData* = nullptr,
+                          const OdGiFaceData* = nullptr) override
+  {
+  }
+  void generateMeshWires(OdInt32, OdInt32, const OdGiEdgeData* = nullptr, const OdGiFaceData* = nullptr) override {}
   // Fills the visible and smooth edge sets from one shell.
   virtual void classifyShellEdges(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* pEdgeData,
                                   const OdGiFaceData* pFaceData);
