@@ -462,19 +462,26 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
 {
   const double step = positionStep(source.points);
   const unsigned int count = source.points.size();
-  // An open-addressed table of the welded vertices' keys (at most one per
-  // source point, so at most half full), each slot the key's number or -1.
-  size_t capacity = 16;
-  while (capacity < size_t(count) * 2)
-    capacity *= 2;
-  const size_t mask = capacity - 1;
-  std::vector<OdInt32> cells(capacity, -1);
+  // An open-addressed table of the welded vertices' keys, at most half full:
+  // each cell holds the key's hash (high half) and its number + 1 (0: empty).
+  std::vector<std::uint64_t> cells(16, 0);
+  size_t mask = cells.size() - 1;
   std::vector<VertexKey> keys;
-  keys.reserve(count);
+  const auto grow = [&] {
+    std::vector<std::uint64_t> larger(cells.size() * 2, 0);
+    const size_t largerMask = larger.size() - 1;
+    for (std::uint64_t cell : cells)
+      if (cell)
+      {
+        size_t slot = size_t(cell >> 32) & largerMask;
+        while (larger[slot])
+          slot = (slot + 1) & largerMask;
+        larger[slot] = cell;
+      }
+    cells.swap(larger);
+    mask = largerMask;
+  };
   const OdInt32 base = OdInt32(destination.points.size());
-  destination.points.reserve(destination.points.size() + count);
-  destination.normals.reserve(destination.normals.size() + count);
-  destination.mappingCoords.reserve(destination.mappingCoords.size() + count);
   const bool hasNormals = source.normals.size() == count, hasCoords = source.mappingCoords.size() == count;
   destination.faceList.reserve(source.faceList.size());
   destination.edgeKinds.reserve(source.edgeKinds.size());
@@ -497,19 +504,28 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
       const VertexKey key{{snap(p.x, step), snap(p.y, step), snap(p.z, step), snap(normal.x, kWeldStep),
                            snap(normal.y, kWeldStep), snap(normal.z, kWeldStep), snap(coord.x, kWeldStep),
                            snap(coord.y, kWeldStep), snap(coord.z, kWeldStep)}};
-      size_t slot = VertexKeyHash()(key) & mask;
-      while (cells[slot] >= 0 && !(keys[size_t(cells[slot])] == key))
-        slot = (slot + 1) & mask;
-      if (cells[slot] < 0)
+      const std::uint64_t hash = std::uint64_t(std::uint32_t(VertexKeyHash()(key) >> 32)) << 32;
+      size_t slot = size_t(hash >> 32) & mask;
+      OdInt32 number = -1;
+      for (; cells[slot]; slot = (slot + 1) & mask)
+        if ((cells[slot] & 0xFFFFFFFF00000000ull) == hash &&
+            keys[size_t(cells[slot] & 0xFFFFFFFFull) - 1] == key)
+        {
+          number = OdInt32((cells[slot] & 0xFFFFFFFFull) - 1);
+          break;
+        }
+      if (number < 0)
       {
-        // The table holds no more keys than source points, so it never fills.
-        cells[slot] = OdInt32(keys.size());
+        number = OdInt32(keys.size());
+        cells[slot] = hash | std::uint64_t(number + 1);
         keys.push_back(key);
         destination.points.append(p);
         destination.normals.append(normal);
         destination.mappingCoords.append(coord);
+        if (keys.size() * 2 > cells.size())
+          grow();
       }
-      destination.faceList.append(base + cells[slot]);
+      destination.faceList.append(base + number);
       // The kind of the edge that starts at this corner.
       destination.edgeKinds.append(corner < source.edgeKinds.size() ? source.edgeKinds[corner] : OdInt32(kPlainEdge));
     }
