@@ -64,6 +64,8 @@ struct VertexKeyHash
 // The grid cell of a value; values that are not finite keep their bits.
 std::int64_t snap(double value, double step)
 {
+  if (value == 0.0)
+    return 0;
   if (!std::isfinite(value))
   {
     std::int64_t bits;
@@ -483,13 +485,26 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
   };
   const OdInt32 base = OdInt32(destination.points.size());
   const bool hasNormals = source.normals.size() == count, hasCoords = source.mappingCoords.size() == count;
-  destination.faceList.reserve(source.faceList.size());
-  destination.edgeKinds.reserve(source.edgeKinds.size());
-  unsigned int corner = 0;
+  // Face list and edge kinds are written in place: the face list keeps the
+  // source's layout, the kinds (one per corner) are cut to their count at the end.
+  const unsigned int faceStart = destination.faceList.size(), kindStart = destination.edgeKinds.size();
+  OdInt32* faces = destination.faceList.resize(faceStart + source.faceList.size()).asArrayPtr() + faceStart;
+  OdInt32* kinds = destination.edgeKinds.resize(kindStart + source.faceList.size()).asArrayPtr() + kindStart;
+  unsigned int corner = 0, written = 0;
+  struct Cut
+  {
+    MeshData& mesh;
+    const unsigned int &faceStart, &kindStart, &written, &corner;
+    ~Cut()
+    {
+      mesh.faceList.resize(faceStart + written);
+      mesh.edgeKinds.resize(kindStart + corner);
+    }
+  } cut{destination, faceStart, kindStart, written, corner};
   for (unsigned int i = 0; i < source.faceList.size();)
   {
     const OdInt32 n = source.faceList[i];
-    destination.faceList.append(n);
+    faces[written++] = n;
     const unsigned int loop = unsigned(std::abs(n));
     if (i + loop >= source.faceList.size())
       throw OdError_InvalidIndex();
@@ -525,9 +540,9 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
         if (keys.size() * 2 > cells.size())
           grow();
       }
-      destination.faceList.append(base + number);
+      faces[written++] = base + number;
       // The kind of the edge that starts at this corner.
-      destination.edgeKinds.append(corner < source.edgeKinds.size() ? source.edgeKinds[corner] : OdInt32(kPlainEdge));
+      kinds[corner] = corner < source.edgeKinds.size() ? source.edgeKinds[corner] : OdInt32(kPlainEdge);
     }
     i += loop + 1;
   }

@@ -22,7 +22,7 @@ const double kRadToDeg = 180.0 / 3.14159265358979323846;
 // arithmetic (so the same results) as the geometry library's.
 inline double lengthOf(const OdGeVector3d& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
-inline OdGeVector3d normalOf(const OdGeVector3d& v, double tolerance)
+inline __attribute__((always_inline)) OdGeVector3d normalOf(const OdGeVector3d& v, double tolerance)
 {
   OdGeVector3d n(v);
   const double length = lengthOf(v);
@@ -208,41 +208,49 @@ void kvnViewDataCollectorSimplifier::triangleOut(const OdInt32* vertexIndices, c
     if (OdDbStub* faceMaterial = m_faceData->materials()[m_faceCounter])
       material = OdDbObjectId(faceMaterial);
 
+  // Each array grows once per triangle and is written in place.
   MeshData& mesh = m_meshes[material];
   const OdInt32 b = OdInt32(mesh.points.size());
-  mesh.faceList.append(3);
+  const unsigned int faceEnd = mesh.faceList.size(), kindEnd = mesh.edgeKinds.size();
+  const unsigned int normalEnd = mesh.normals.size(), coordEnd = mesh.mappingCoords.size();
+  OdInt32* face = mesh.faceList.resize(faceEnd + 4).asArrayPtr() + faceEnd;
+  face[0] = 3;
   for (int k = 0; k < 3; ++k)
-    mesh.faceList.append(b + k);
+    face[1 + k] = b + k;
+  OdInt32* kinds = mesh.edgeKinds.resize(kindEnd + 3).asArrayPtr() + kindEnd;
   for (int k = 0; k < 3; ++k)
   {
     const std::uint8_t bits = edgeBits(vertexIndices[k], vertexIndices[(k + 1) % 3]);
-    mesh.edgeKinds.append((bits & kVisibleBit) ? kVisibleEdge : (bits & kSmoothBit) ? kSmoothEdge : kPlainEdge);
+    kinds[k] = (bits & kVisibleBit) ? kVisibleEdge : (bits & kSmoothBit) ? kSmoothEdge : kPlainEdge;
   }
+  OdGePoint3d* corners = mesh.points.resize(unsigned(b) + 3).asArrayPtr() + b;
   for (int k = 0; k < 3; ++k)
-    mesh.points.append(transform ? toModel * points[vertexIndices[k]] : points[vertexIndices[k]]);
+    corners[k] = transform ? toModel * points[vertexIndices[k]] : points[vertexIndices[k]];
 
+  OdGeVector3d* normals = mesh.normals.resize(normalEnd + 3).asArrayPtr() + normalEnd;
   const OdGeVector3d* vertexNormals = vertexData() ? vertexData()->normals() : nullptr;
   if (vertexNormals)
     for (int k = 0; k < 3; ++k)
-      mesh.normals.append(transform ? rotation * vertexNormals[vertexIndices[k]] : vertexNormals[vertexIndices[k]]);
+      normals[k] = transform ? rotation * vertexNormals[vertexIndices[k]] : vertexNormals[vertexIndices[k]];
   else if (pNormal)
     for (int k = 0; k < 3; ++k)
-      mesh.normals.append(transform ? rotation * *pNormal : *pNormal);
+      normals[k] = transform ? rotation * *pNormal : *pNormal;
   else
   {
-    const OdGePoint3d& p0 = mesh.points[b];
+    const OdGePoint3d& p0 = corners[0];
     const double tolerance = OdGeContext::gTol.equalVector();
-    OdGeVector3d a = p0 - mesh.points[b + 1], c = p0 - mesh.points[b + 2];
+    OdGeVector3d a = p0 - corners[1], c = p0 - corners[2];
     if (lengthOf(a) > tolerance)
       a = normalOf(a, tolerance);
     if (lengthOf(c) > tolerance)
       c = normalOf(c, tolerance);
     const OdGeVector3d n = a.crossProduct(c);
     for (int k = 0; k < 3; ++k)
-      mesh.normals.append(n);
+      normals[k] = n;
   }
+  OdGePoint3d* coords = mesh.mappingCoords.resize(coordEnd + 3).asArrayPtr() + coordEnd;
   for (int k = 0; k < 3; ++k)
-    mesh.mappingCoords.append(OdGePoint3d::kOrigin);
+    coords[k] = OdGePoint3d::kOrigin;
 }
 
 void kvnViewDataCollectorSimplifier::classifyShellEdges(OdInt32 faceListSize, const OdInt32* faceList,
