@@ -54,6 +54,9 @@ public:
   virtual void setProductionMode(bool production, bool animation, bool restore) = 0;
   virtual void setRenderSetting(const QString& key, const QVariant& value, bool save, bool apply) = 0;
   virtual bool isRenderReady() const = 0;
+  // Why the render of the current production cannot end; empty while it
+  // goes well. A caller waiting for isRenderReady stops at a non-empty one.
+  virtual QString renderError() const = 0;
   // The file exists afterwards when true.
   virtual bool renderImageToFile(const QString& path, int quality) = 0;
   virtual bool saveCurrentImage(const QString& path, int quality) = 0;

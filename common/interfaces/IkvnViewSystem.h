@@ -205,6 +205,8 @@ public:
   // committed: the drawing's working selection is displayed.
   virtual void setSelectionDisplay(bool display, int flags) = 0;
   virtual void showSelected(bool selected, const OdDbObjectId& id) = 0;
+  // Shows the named view in the drawing's view and makes it the drawing's
+  // active viewport's camera; false when there is no view of that name.
   virtual bool applyNamedView(const QString& name, OdRxObject* db, int flags, int options) = 0;
   // The named view the active view (or the drawing's) shows; null when none.
   virtual OdDbObjectId currentNamedView(OdRxObject* db) const = 0;
@@ -213,6 +215,11 @@ public:
   // 0,0,100,100, not partial) which stay when the view has none.
   virtual bool viewImageFrame(const OdDbObjectId& record, int& width, int& height, double rect[4],
                               bool& partial) const = 0;
+  // Gives a named view its image frame (pixels, the partial rectangle in
+  // percent: left, top, right, bottom); false for no view record or a size
+  // outside 1..16384.
+  virtual bool setViewImageFrame(const OdDbObjectId& record, int width, int height, const double rect[4],
+                                 bool partial) = 0;
   // Document view kinds by name ("UnrealRender", title "Navigation").
   virtual void registerViewKind(const QString& kind, const QString& title, ViewFactory factory) = 0;
   virtual void unregisterViewKind(const QString& kind) = 0;

@@ -54,6 +54,9 @@ struct VertexKeyHash
       h ^= std::uint64_t(x) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
       h *= 1099511628211ull;
     }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
     return size_t(h);
   }
 };
@@ -61,6 +64,8 @@ struct VertexKeyHash
 // The grid cell of a value; values that are not finite keep their bits.
 std::int64_t snap(double value, double step)
 {
+  if (value == 0.0)
+    return 0;
   if (!std::isfinite(value))
   {
     std::int64_t bits;
@@ -458,17 +463,48 @@ bool Statics::isMeshEntity(const OdGiDrawable* drawable)
 void Statics::weldMeshData(const MeshData& source, MeshData& destination)
 {
   const double step = positionStep(source.points);
-  std::unordered_map<VertexKey, OdInt32, VertexKeyHash> index;
-  index.reserve(source.points.size());
   const unsigned int count = source.points.size();
+  // An open-addressed table of the welded vertices' keys, at most half full:
+  // each cell holds the key's hash (high half) and its number + 1 (0: empty).
+  std::vector<std::uint64_t> cells(16, 0);
+  size_t mask = cells.size() - 1;
+  std::vector<VertexKey> keys;
+  const auto grow = [&] {
+    std::vector<std::uint64_t> larger(cells.size() * 2, 0);
+    const size_t largerMask = larger.size() - 1;
+    for (std::uint64_t cell : cells)
+      if (cell)
+      {
+        size_t slot = size_t(cell >> 32) & largerMask;
+        while (larger[slot])
+          slot = (slot + 1) & largerMask;
+        larger[slot] = cell;
+      }
+    cells.swap(larger);
+    mask = largerMask;
+  };
+  const OdInt32 base = OdInt32(destination.points.size());
   const bool hasNormals = source.normals.size() == count, hasCoords = source.mappingCoords.size() == count;
-  destination.faceList.reserve(source.faceList.size());
-  destination.edgeKinds.reserve(source.edgeKinds.size());
-  unsigned int corner = 0;
+  // Face list and edge kinds are written in place: the face list keeps the
+  // source's layout, the kinds (one per corner) are cut to their count at the end.
+  const unsigned int faceStart = destination.faceList.size(), kindStart = destination.edgeKinds.size();
+  OdInt32* faces = destination.faceList.resize(faceStart + source.faceList.size()).asArrayPtr() + faceStart;
+  OdInt32* kinds = destination.edgeKinds.resize(kindStart + source.faceList.size()).asArrayPtr() + kindStart;
+  unsigned int corner = 0, written = 0;
+  struct Cut
+  {
+    MeshData& mesh;
+    const unsigned int &faceStart, &kindStart, &written, &corner;
+    ~Cut()
+    {
+      mesh.faceList.resize(faceStart + written);
+      mesh.edgeKinds.resize(kindStart + corner);
+    }
+  } cut{destination, faceStart, kindStart, written, corner};
   for (unsigned int i = 0; i < source.faceList.size();)
   {
     const OdInt32 n = source.faceList[i];
-    destination.faceList.append(n);
+    faces[written++] = n;
     const unsigned int loop = unsigned(std::abs(n));
     if (i + loop >= source.faceList.size())
       throw OdError_InvalidIndex();
@@ -483,16 +519,30 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
       const VertexKey key{{snap(p.x, step), snap(p.y, step), snap(p.z, step), snap(normal.x, kWeldStep),
                            snap(normal.y, kWeldStep), snap(normal.z, kWeldStep), snap(coord.x, kWeldStep),
                            snap(coord.y, kWeldStep), snap(coord.z, kWeldStep)}};
-      auto found = index.emplace(key, OdInt32(destination.points.size()));
-      if (found.second)
+      const std::uint64_t hash = std::uint64_t(std::uint32_t(VertexKeyHash()(key) >> 32)) << 32;
+      size_t slot = size_t(hash >> 32) & mask;
+      OdInt32 number = -1;
+      for (; cells[slot]; slot = (slot + 1) & mask)
+        if ((cells[slot] & 0xFFFFFFFF00000000ull) == hash &&
+            keys[size_t(cells[slot] & 0xFFFFFFFFull) - 1] == key)
+        {
+          number = OdInt32((cells[slot] & 0xFFFFFFFFull) - 1);
+          break;
+        }
+      if (number < 0)
       {
+        number = OdInt32(keys.size());
+        cells[slot] = hash | std::uint64_t(number + 1);
+        keys.push_back(key);
         destination.points.append(p);
         destination.normals.append(normal);
         destination.mappingCoords.append(coord);
+        if (keys.size() * 2 > cells.size())
+          grow();
       }
-      destination.faceList.append(found.first->second);
+      faces[written++] = base + number;
       // The kind of the edge that starts at this corner.
-      destination.edgeKinds.append(corner < source.edgeKinds.size() ? source.edgeKinds[corner] : OdInt32(kPlainEdge));
+      kinds[corner] = corner < source.edgeKinds.size() ? source.edgeKinds[corner] : OdInt32(kPlainEdge);
     }
     i += loop + 1;
   }

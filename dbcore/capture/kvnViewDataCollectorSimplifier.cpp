@@ -4,6 +4,7 @@
 
 #include "OdDbEntity.h"
 #include "OdError.h"
+#include "OdGeGbl.h"
 #include "OdGiRecorder.h"
 #include "OdGsBaseVectorizeDevice.h"
 
@@ -17,12 +18,46 @@ namespace {
 
 const double kRadToDeg = 180.0 / 3.14159265358979323846;
 
-// Degrees between two directions; 0 when either has no direction.
-double degreesBetween(const OdGeVector3d& a, const OdGeVector3d& b)
+// The vector operations of the shell walk, inline and with the same
+// arithmetic (so the same results) as the geometry library's.
+inline double lengthOf(const OdGeVector3d& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+inline __attribute__((always_inline)) OdGeVector3d normalOf(const OdGeVector3d& v, double tolerance)
 {
-  if (a.isZeroLength() || b.isZeroLength())
+  OdGeVector3d n(v);
+  const double length = lengthOf(v);
+  if (length > tolerance && length > 0.0)
+    n /= length;
+  return n;
+}
+
+inline bool isParallel(const OdGeVector3d& u, double uLength, const OdGeVector3d& v, double vLength, double tolerance)
+{
+  if (uLength <= tolerance || vLength <= tolerance)
+    return false;
+  return lengthOf(normalOf(u, tolerance).crossProduct(normalOf(v, tolerance))) <= tolerance;
+}
+
+// Degrees between two directions; 0 when either has no direction.
+inline double degreesBetween(const OdGeVector3d& a, const OdGeVector3d& b)
+{
+  const double tolerance = OdGeContext::gTol.equalVector();
+  if (lengthOf(a) <= tolerance || lengthOf(b) <= tolerance)
     return 0.0;
-  return std::fabs(a.angleTo(b) * kRadToDeg);
+  return std::fabs(std::atan2(lengthOf(a.crossProduct(b)), a.dotProduct(b)) * kRadToDeg);
+}
+
+// The edges of a face list's loops.
+size_t edgeCount(OdInt32 faceListSize, const OdInt32* faceList)
+{
+  size_t edges = 0;
+  for (OdInt32 i = 0; i < faceListSize;)
+  {
+    const OdInt32 count = std::abs(faceList[i]);
+    edges += size_t(count);
+    i += count + 1;
+  }
+  return edges;
 }
 
 } // namespace
@@ -63,8 +98,8 @@ void kvnViewDataCollectorSimplifier::restoreEntityState(EntityState&& state)
 
 void kvnViewDataCollectorSimplifier::clearEdgeSets()
 {
-  m_visible.clear();
-  m_smooth.clear();
+  m_edges.clear();
+  m_visibleCount = m_smoothCount = 0;
 }
 
 void kvnViewDataCollectorSimplifier::onRecordTraits(const OdGiTraitsData& traits, const OdGiRecord& record)
@@ -154,9 +189,11 @@ void kvnViewDataCollectorSimplifier::triangleOut(const OdInt32* vertexIndices, c
     if (vertexIndices[k] < 0 || vertexIndices[k] >= count)
       throw OdError_InvalidIndex();
 
-  OdGeMatrix3d toModel;
-  OdGeMatrix3d rotation;
-  if (m_useModelCoordinates && m_vectorizer)
+  // Identity transforms are left out.
+  const bool transform = m_useModelCoordinates && m_vectorizer;
+  OdGeMatrix3d toModel = OdGeMatrix3d::kIdentity;
+  OdGeMatrix3d rotation = OdGeMatrix3d::kIdentity;
+  if (transform)
   {
     toModel = m_vectorizer->worldDraw().geometry().getWorldToModelTransform();
     OdGeVector3d x, y, z;
@@ -171,40 +208,49 @@ void kvnViewDataCollectorSimplifier::triangleOut(const OdInt32* vertexIndices, c
     if (OdDbStub* faceMaterial = m_faceData->materials()[m_faceCounter])
       material = OdDbObjectId(faceMaterial);
 
+  // Each array grows once per triangle and is written in place.
   MeshData& mesh = m_meshes[material];
   const OdInt32 b = OdInt32(mesh.points.size());
-  mesh.faceList.append(3);
+  const unsigned int faceEnd = mesh.faceList.size(), kindEnd = mesh.edgeKinds.size();
+  const unsigned int normalEnd = mesh.normals.size(), coordEnd = mesh.mappingCoords.size();
+  OdInt32* face = mesh.faceList.resize(faceEnd + 4).asArrayPtr() + faceEnd;
+  face[0] = 3;
   for (int k = 0; k < 3; ++k)
-    mesh.faceList.append(b + k);
+    face[1 + k] = b + k;
+  OdInt32* kinds = mesh.edgeKinds.resize(kindEnd + 3).asArrayPtr() + kindEnd;
   for (int k = 0; k < 3; ++k)
   {
-    const OdInt32 from = vertexIndices[k], to = vertexIndices[(k + 1) % 3];
-    mesh.edgeKinds.append(isVisibleEdge(from, to) ? kVisibleEdge : isSmoothEdge(from, to) ? kSmoothEdge : kPlainEdge);
+    const std::uint8_t bits = edgeBits(vertexIndices[k], vertexIndices[(k + 1) % 3]);
+    kinds[k] = (bits & kVisibleBit) ? kVisibleEdge : (bits & kSmoothBit) ? kSmoothEdge : kPlainEdge;
   }
+  OdGePoint3d* corners = mesh.points.resize(unsigned(b) + 3).asArrayPtr() + b;
   for (int k = 0; k < 3; ++k)
-    mesh.points.append(toModel * points[vertexIndices[k]]);
+    corners[k] = transform ? toModel * points[vertexIndices[k]] : points[vertexIndices[k]];
 
+  OdGeVector3d* normals = mesh.normals.resize(normalEnd + 3).asArrayPtr() + normalEnd;
   const OdGeVector3d* vertexNormals = vertexData() ? vertexData()->normals() : nullptr;
   if (vertexNormals)
     for (int k = 0; k < 3; ++k)
-      mesh.normals.append(rotation * vertexNormals[vertexIndices[k]]);
+      normals[k] = transform ? rotation * vertexNormals[vertexIndices[k]] : vertexNormals[vertexIndices[k]];
   else if (pNormal)
     for (int k = 0; k < 3; ++k)
-      mesh.normals.append(rotation * *pNormal);
+      normals[k] = transform ? rotation * *pNormal : *pNormal;
   else
   {
-    const OdGePoint3d& p0 = mesh.points[b];
-    OdGeVector3d a = p0 - mesh.points[b + 1], c = p0 - mesh.points[b + 2];
-    if (!a.isZeroLength())
-      a.normalize();
-    if (!c.isZeroLength())
-      c.normalize();
+    const OdGePoint3d& p0 = corners[0];
+    const double tolerance = OdGeContext::gTol.equalVector();
+    OdGeVector3d a = p0 - corners[1], c = p0 - corners[2];
+    if (lengthOf(a) > tolerance)
+      a = normalOf(a, tolerance);
+    if (lengthOf(c) > tolerance)
+      c = normalOf(c, tolerance);
     const OdGeVector3d n = a.crossProduct(c);
     for (int k = 0; k < 3; ++k)
-      mesh.normals.append(n);
+      normals[k] = n;
   }
+  OdGePoint3d* coords = mesh.mappingCoords.resize(coordEnd + 3).asArrayPtr() + coordEnd;
   for (int k = 0; k < 3; ++k)
-    mesh.mappingCoords.append(OdGePoint3d::kOrigin);
+    coords[k] = OdGePoint3d::kOrigin;
 }
 
 void kvnViewDataCollectorSimplifier::classifyShellEdges(OdInt32 faceListSize, const OdInt32* faceList,
@@ -220,6 +266,7 @@ void kvnViewDataCollectorSimplifier::classifyPolyMeshShell(OdInt32 faceListSize,
                                                            const OdGiEdgeData* pEdgeData)
 {
   const OdUInt8* visibility = pEdgeData ? pEdgeData->visibility() : nullptr;
+  m_edges.prepare(size_t(std::max(0, vertexDataCount())), edgeCount(faceListSize, faceList));
   OdInt32 edge = 0;
   for (OdInt32 i = 0; i < faceListSize;)
   {
@@ -230,11 +277,11 @@ void kvnViewDataCollectorSimplifier::classifyPolyMeshShell(OdInt32 faceListSize,
     {
       const std::uint64_t key = edgeKey(loop[k], loop[(k + 1) % count]);
       if (signedCount <= 0)
-        m_visible.insert(key);
+        insertEdge(key, kVisibleBit);
       else if (visibility && visibility[edge] == kOdGiVisible)
-        m_visible.insert(key);
+        insertEdge(key, kVisibleBit);
       else if (visibility && visibility[edge] == kOdGiSilhouette)
-        m_smooth.insert(key);
+        insertEdge(key, kSmoothBit);
     }
     i += count + 1;
   }
@@ -249,6 +296,10 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
   const OdGeVector3d* faceNormals = pFaceData ? pFaceData->normals() : nullptr;
   const OdGeVector3d* vertexNormals = vertexData() ? vertexData()->normals() : nullptr;
   m_pending.clear();
+  m_pendingNormals.clear();
+  const size_t edges = edgeCount(faceListSize, faceList);
+  m_pending.prepare(size_t(std::max(0, pointCount)), edges);
+  m_edges.prepare(size_t(std::max(0, pointCount)), edges);
   bool untouched = true;
   OdInt32 edge = 0;
   int face = -1;
@@ -268,7 +319,7 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
       const int kind = visibility ? int(visibility[edge]) : int(kOdGiSilhouette);
       if (kind == kOdGiVisible)
       {
-        if (!m_visible.insert(key).second && untouched)
+        if (!insertEdge(key, kVisibleBit) && untouched)
           return false;  // drawn before within this drawable
         untouched = false;
         continue;
@@ -281,7 +332,8 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
           return false;
         continue;
       }
-      if (m_smooth.count(key))
+      const std::uint8_t* bits = m_edges.find(key);
+      if (bits && (*bits & kSmoothBit))
       {
         if (untouched)
           return false;
@@ -293,48 +345,55 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
       else
       {
         const OdGePoint3d &p0 = points[from], &p1 = points[to], &p2 = points[next];
-        const OdGeTol tol(1e-6);
+        const double samePoint = 1e-6, tolerance = OdGeContext::gTol.equalVector();
         const OdGeVector3d u = p1 - p0, v = p2 - p0;
-        if (p0.isEqualTo(p1, tol) || p0.isEqualTo(p2, tol) || p1.isEqualTo(p2, tol))
+        const double uLength = lengthOf(u), vLength = lengthOf(v);
+        if (lengthOf(p0 - p1) <= samePoint || lengthOf(p0 - p2) <= samePoint || lengthOf(p1 - p2) <= samePoint)
           normal = OdGeVector3d::kZAxis;
-        else if (u.isZeroLength() || v.isZeroLength() || u.isParallelTo(v))
+        else if (uLength <= tolerance || vLength <= tolerance || isParallel(u, uLength, v, vLength, tolerance))
           normal = OdGeVector3d();
         else
-          normal = u.crossProduct(v).normal();
+          normal = normalOf(u.crossProduct(v), tolerance);
       }
       const OdGeVector3d vertexNormal = vertexNormals ? vertexNormals[from] : normal;
-      if (degreesBetween(vertexNormal, normal) > kVertexNormalAngle)
+      if (vertexNormals && degreesBetween(vertexNormal, normal) > kVertexNormalAngle)
       {
-        m_smooth.insert(key);
+        insertEdge(key, kSmoothBit);
         untouched = false;
       }
       const std::uint64_t reverse = edgeKey(to, from);
-      auto pending = m_pending.find(reverse);
-      if (pending != m_pending.end())
+      Pending* pending = m_pending.find(reverse);
+      if (pending && pending->normal != kClosed)
       {
-        const double angle = degreesBetween(pending->second, normal);
-        m_pending.erase(pending);
+        const double angle = degreesBetween(m_pendingNormals[pending->normal], normal);
+        pending->normal = kClosed;
         if (angle > kFeatureAngle)
         {
-          m_visible.insert(key);
-          m_visible.insert(reverse);
+          insertEdge(key, kVisibleBit);
+          insertEdge(reverse, kVisibleBit);
           untouched = false;
         }
         else
         {
-          m_smooth.insert(key);
-          m_smooth.insert(reverse);
+          insertEdge(key, kSmoothBit);
+          insertEdge(reverse, kSmoothBit);
         }
       }
       else
-        m_pending[key] = normal;
+      {
+        m_pending.get(key).normal = std::uint32_t(m_pendingNormals.size());
+        m_pendingNormals.push_back(normal);
+      }
     }
     i += count + 1;
   }
   // Edges no other face shares: the shell's border.
-  for (const auto& open : m_pending)
-    m_visible.insert(open.first);
+  m_pending.forEach([this](std::uint64_t key, const Pending& open) {
+    if (open.normal != kClosed)
+      insertEdge(key, kVisibleBit);
+  });
   m_pending.clear();
+  m_pendingNormals.clear();
   return true;
 }
 

@@ -21,6 +21,206 @@ class OdGsBaseVectorizer;
 
 namespace kvnViewDataCollector {
 
+// A hash table of 64-bit keys, open addressed in one array: a lookup touches
+// one or two cache lines, and clearing is one step whatever its capacity.
+template <class Value>
+class EdgeTable
+{
+public:
+  void clear()
+  {
+    m_size = 0;
+    if (++m_epoch == 0)
+    {
+      for (Slot& slot : m_slots)
+        slot.epoch = 0;
+      m_epoch = 1;
+    }
+  }
+  size_t size() const { return m_size; }
+  // Room for that many more keys without a rehash.
+  void reserve(size_t more)
+  {
+    if (full(m_size + more))
+      rehash(m_size + more);
+  }
+  const Value* find(std::uint64_t key) const
+  {
+    if (m_slots.empty())
+      return nullptr;
+    for (size_t i = hash(key) & m_mask;; i = (i + 1) & m_mask)
+    {
+      const Slot& slot = m_slots[i];
+      if (slot.epoch != m_epoch)
+        return nullptr;
+      if (slot.key == key)
+        return &slot.value;
+    }
+  }
+  Value* find(std::uint64_t key) { return const_cast<Value*>(static_cast<const EdgeTable*>(this)->find(key)); }
+  // The key's value, a new Value() when the key was not there.
+  Value& get(std::uint64_t key)
+  {
+    if (full(m_size + 1))
+      rehash(m_size + 1);
+    for (size_t i = hash(key) & m_mask;; i = (i + 1) & m_mask)
+    {
+      Slot& slot = m_slots[i];
+      if (slot.epoch != m_epoch)
+      {
+        slot.epoch = m_epoch;
+        slot.key = key;
+        slot.value = Value();
+        ++m_size;
+        return slot.value;
+      }
+      if (slot.key == key)
+        return slot.value;
+    }
+  }
+  template <class F>
+  void forEach(F f) const
+  {
+    for (const Slot& slot : m_slots)
+      if (slot.epoch == m_epoch)
+        f(slot.key, slot.value);
+  }
+
+private:
+  struct Slot
+  {
+    std::uint64_t key = 0;
+    std::uint32_t epoch = 0;
+    Value value = Value();
+  };
+  // At most three quarters of the slots are used.
+  bool full(size_t keys) const { return keys * 4 > m_slots.size() * 3; }
+  static size_t hash(std::uint64_t key)
+  {
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdull;
+    key ^= key >> 33;
+    return size_t(key);
+  }
+  void rehash(size_t keys)
+  {
+    size_t capacity = 16;
+    while (keys * 4 > capacity * 3)
+      capacity *= 2;
+    std::vector<Slot> old(capacity);
+    old.swap(m_slots);
+    m_mask = capacity - 1;
+    const std::uint32_t epoch = m_epoch;
+    m_epoch = 1;
+    m_size = 0;
+    for (Slot& slot : old)
+      if (slot.epoch == epoch)
+        get(slot.key) = slot.value;
+  }
+
+  std::vector<Slot> m_slots;
+  size_t m_mask = 0;
+  std::uint32_t m_epoch = 1;
+  size_t m_size = 0;
+};
+
+// Edge keys (from << 32 | to) kept by their first vertex: a vertex's first
+// few edges lie together in one slot of an array indexed by the vertex, so
+// that the edges of neighbouring triangles share cache lines; further edges
+// of a vertex, and vertices beyond the array, go to a hash table.
+template <class Value, int kInline>
+class VertexEdgeTable
+{
+public:
+  void clear()
+  {
+    m_overflow.clear();
+    m_touched.clear();
+    if (++m_epoch == 0)
+    {
+      for (Bucket& bucket : m_direct)
+        bucket.epoch = 0;
+      m_epoch = 1;
+    }
+  }
+  // Vertices below the count get slots of their own; only while the table is empty.
+  void prepare(size_t vertices, size_t edges)
+  {
+    if (m_touched.empty() && m_overflow.size() == 0 && vertices > m_direct.size() && vertices <= kMaxDirect)
+      m_direct.resize(vertices);
+    m_overflow.reserve(edges / 8);
+  }
+  const Value* find(std::uint64_t key) const
+  {
+    const std::uint32_t from = std::uint32_t(key >> 32);
+    if (from < m_direct.size())
+    {
+      const Bucket& bucket = m_direct[from];
+      if (bucket.epoch != m_epoch)
+        return nullptr;
+      const std::int32_t to = std::int32_t(std::uint32_t(key));
+      for (int k = 0; k < bucket.count; ++k)
+        if (bucket.to[k] == to)
+          return &bucket.value[k];
+      if (bucket.count < kInline)
+        return nullptr;
+    }
+    return m_overflow.find(key);
+  }
+  Value* find(std::uint64_t key) { return const_cast<Value*>(static_cast<const VertexEdgeTable*>(this)->find(key)); }
+  // The key's value, a new Value() when the key was not there.
+  Value& get(std::uint64_t key)
+  {
+    const std::uint32_t from = std::uint32_t(key >> 32);
+    if (from < m_direct.size())
+    {
+      Bucket& bucket = m_direct[from];
+      if (bucket.epoch != m_epoch)
+      {
+        bucket.epoch = m_epoch;
+        bucket.count = 0;
+        m_touched.push_back(from);
+      }
+      const std::int32_t to = std::int32_t(std::uint32_t(key));
+      for (int k = 0; k < bucket.count; ++k)
+        if (bucket.to[k] == to)
+          return bucket.value[k];
+      if (bucket.count < kInline)
+      {
+        bucket.to[bucket.count] = to;
+        bucket.value[bucket.count] = Value();
+        return bucket.value[bucket.count++];
+      }
+    }
+    return m_overflow.get(key);
+  }
+  template <class F>
+  void forEach(F f) const
+  {
+    for (std::uint32_t from : m_touched)
+    {
+      const Bucket& bucket = m_direct[from];
+      for (int k = 0; k < bucket.count; ++k)
+        f((std::uint64_t(from) << 32) | std::uint32_t(bucket.to[k]), bucket.value[k]);
+    }
+    m_overflow.forEach(f);
+  }
+
+private:
+  static constexpr size_t kMaxDirect = size_t(1) << 26;
+  struct Bucket
+  {
+    std::uint32_t epoch = 0;
+    std::int32_t count = 0;
+    std::int32_t to[kInline];
+    Value value[kInline];
+  };
+  std::vector<Bucket> m_direct;
+  std::vector<std::uint32_t> m_touched;
+  EdgeTable<Value> m_overflow;
+  std::uint32_t m_epoch = 1;
+};
+
 class kvnViewDataCollectorSimplifier : public OdGiGeometrySimplifier
 {
 public:
@@ -39,6 +239,12 @@ public:
                           const OdGiFaceData* pFaceData = nullptr) override;
   void shellFaceOut(OdInt32 faceListSize, const OdInt32* faceList, const OdGeVector3d* pNormal) override;
   void triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal) override;
+  // The collector keeps triangles only: the wires of shells and meshes give nothing.
+  void generateShellWires(OdInt32, const OdInt32*, const OdGiEdgeData* = nullptr,
+                          const OdGiFaceData* = nullptr) override
+  {
+  }
+  void generateMeshWires(OdInt32, OdInt32, const OdGiEdgeData* = nullptr, const OdGiFaceData* = nullptr) override {}
   // Fills the visible and smooth edge sets from one shell.
   virtual void classifyShellEdges(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* pEdgeData,
                                   const OdGiFaceData* pFaceData);
@@ -51,10 +257,10 @@ public:
   MaterialMeshes& meshes() { return m_meshes; }
   QVector<OdDbObjectId>& blockStack() { return m_blockStack; }
   void clearEdgeSets();
-  bool isVisibleEdge(OdInt32 from, OdInt32 to) const { return m_visible.count(edgeKey(from, to)) != 0; }
-  bool isSmoothEdge(OdInt32 from, OdInt32 to) const { return m_smooth.count(edgeKey(from, to)) != 0; }
-  size_t visibleEdgeCount() const { return m_visible.size(); }
-  size_t smoothEdgeCount() const { return m_smooth.size(); }
+  bool isVisibleEdge(OdInt32 from, OdInt32 to) const { return (edgeBits(from, to) & kVisibleBit) != 0; }
+  bool isSmoothEdge(OdInt32 from, OdInt32 to) const { return (edgeBits(from, to) & kSmoothBit) != 0; }
+  size_t visibleEdgeCount() const { return m_visibleCount; }
+  size_t smoothEdgeCount() const { return m_smoothCount; }
   void setUseModelCoordinates(bool use) { m_useModelCoordinates = use; }
   bool useModelCoordinates() const { return m_useModelCoordinates; }
   // The vectorizer whose model transform model coordinates undo.
@@ -78,6 +284,29 @@ private:
   {
     return (std::uint64_t(std::uint32_t(from)) << 32) | std::uint32_t(to);
   }
+  // An edge's classes: in the visible set, in the smooth set, or both.
+  static constexpr std::uint8_t kVisibleBit = 1, kSmoothBit = 2;
+  std::uint8_t edgeBits(OdInt32 from, OdInt32 to) const
+  {
+    const std::uint8_t* bits = m_edges.find(edgeKey(from, to));
+    return bits ? *bits : 0;
+  }
+  // Puts the edge into the set; false when it was there already.
+  bool insertEdge(std::uint64_t key, std::uint8_t bit)
+  {
+    std::uint8_t& bits = m_edges.get(key);
+    if (bits & bit)
+      return false;
+    bits |= bit;
+    ++(bit == kVisibleBit ? m_visibleCount : m_smoothCount);
+    return true;
+  }
+  // A pending edge's face normal in m_pendingNormals, or none once its reverse came.
+  static constexpr std::uint32_t kClosed = 0xFFFFFFFFu;
+  struct Pending
+  {
+    std::uint32_t normal = kClosed;
+  };
   bool classifyGenericShell(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* pEdgeData,
                             const OdGiFaceData* pFaceData);
   void classifyPolyMeshShell(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* pEdgeData);
@@ -94,9 +323,11 @@ private:
   QVector<OdDbObjectId> m_blockStack;
   OdDbObjectId m_currentMaterial;
   MaterialMeshes m_meshes;
-  std::unordered_set<std::uint64_t> m_visible;
-  std::unordered_set<std::uint64_t> m_smooth;
-  std::unordered_map<std::uint64_t, OdGeVector3d> m_pending;
+  VertexEdgeTable<std::uint8_t, 7> m_edges;
+  size_t m_visibleCount = 0, m_smoothCount = 0;
+  // Edges met once in the shell, with their face's normal, waiting for their reverse.
+  VertexEdgeTable<Pending, 7> m_pending;
+  std::vector<OdGeVector3d> m_pendingNormals;
   bool m_useModelCoordinates = false;
   OdGsBaseVectorizer* m_vectorizer = nullptr;
 };

@@ -5,6 +5,7 @@
 // entities of a drawing in place, a reduced copy of a drawing on a worker
 // thread, and the dialog that tunes the options on a copy.
 #include "MeshReductionParams.h"
+#include "kvnViewProductions.h"
 
 #include "OdArray.h"
 #include "OdDbDatabase.h"
@@ -71,6 +72,22 @@ public:
   static void reductionDialog(OdDbDatabasePtr pDb, MeshReductionParams& params, bool& accepted);
   // Runs the dialog in place of its exec (tests drive it through the options).
   static std::function<void(QDialog&, kvnMeshReductionOptions&)>& dialogRunner();
+
+  // Pictures and line drawings of a drawing's views (dbcore/productions).
+  static OdDbDatabasePtr generateImage(OdDbDatabasePtr pDb, int size, const OdString& viewName)
+  {
+    return kvnViewProductions::generateImage(pDb, size, viewName);
+  }
+  static OdDbDatabasePtr generateStarImage(OdDbDatabasePtr pDb, int size, const OdArray<OdString>& viewNames,
+                                           const OdArray<unsigned long>& counts, const std::atomic<bool>* cancel,
+                                           kvnProductionProgress* progress)
+  {
+    return kvnViewProductions::generateStarImage(pDb, size, viewNames, counts, cancel, progress);
+  }
+  static OdDbDatabasePtr renderHiddenLines(OdDbDatabasePtr pDb, bool flag)
+  {
+    return kvnViewProductions::renderHiddenLines(pDb, flag);
+  }
 
   // A copy of the drawing read back from a file in a fresh temporary folder,
   // removed before it returns; the copy keeps the drawing's file name and units.

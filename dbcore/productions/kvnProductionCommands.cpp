@@ -3,6 +3,8 @@
 
 #include "kvnDbCoreCommands.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnDrawingImport.h"
+#include "kvnResourceCopy.h"
 #include "kvnTrianglesSolidData.h"
 #include "kvnViewDataCollector.h"
 
@@ -10,6 +12,8 @@
 #include "IkvnApplication.h"
 #include "IkvnProjectManager.h"
 #include "OdDbEntity.h"
+#include "OdDbSymbolTable.h"
+#include "OdDbViewTable.h"
 #include "OdEdCommandContext.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
@@ -19,7 +23,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QTemporaryDir>
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -84,6 +90,32 @@ QString askOutputName(OdDbUserIO* io, const QString& defaultName, const QString&
   }
 }
 
+// Asks until the answer lies between low and high.
+int askNumber(OdDbUserIO* io, const QString& prompt, int options, int defaultValue, int low, int high)
+{
+  for (;;)
+  {
+    const int value = io->getInt(OdString::fromQString(prompt), options, defaultValue);
+    if (value >= low && value <= high)
+      return value;
+    io->putError(OdString::fromQString(tr("Enter a whole number from %1 to %2.").arg(low).arg(high)));
+  }
+}
+
+// The names of the drawing's views in table order, erased ones left out.
+QStringList viewNames(OdDbDatabase* database)
+{
+  QStringList names;
+  OdDbSymbolTablePtr table = database->getViewTableId().safeOpenObject();
+  for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
+  {
+    OdDbObjectPtr record = it->getRecordId().openObject();
+    if (const OdDbSymbolTableRecord* named = OdDbSymbolTableRecord::cast(record.get()).get())
+      names << named->getName().toQString();
+  }
+  return names;
+}
+
 } // namespace
 
 QString kvnProductionOutputFolder(OdDbDatabase*)
@@ -111,6 +143,15 @@ kvnAbcWriter& kvnAbcWriterInUse()
 {
   static kvnAbcWriter writer = &libraryAbcWriter;
   return writer;
+}
+
+kvnDrawingImporter& kvnDrawingImporterInUse()
+{
+  static kvnDrawingImporter importer = [](OdEdUserIO* reporter, const QString& written, const QString& target,
+                                          const QString& missingImage) {
+    importDrawingCopy(reporter, written, target, missingImage, QString(), QString(), nullptr);
+  };
+  return importer;
 }
 
 void _kvnFlatViewSaver_func(OdEdCommandContext* pCmdCtx)
@@ -172,4 +213,82 @@ void _saveAbc_func(OdEdCommandContext* pCmdCtx)
   QString reason;
   if (!kvnAbcWriterInUse()(collection.data(), collection.size(), file, reason))
     io->putString(OdString::fromQString(reason.isEmpty() ? tr("The Alembic file was not written") : reason));
+}
+
+void _rendercrossimages_func(OdEdCommandContext* pCmdCtx)
+{
+  OdDbCommandContext* context = drawingContext(pCmdCtx);
+  OdDbDatabasePtr database = context->database();
+  OdDbUserIO* io = context->dbUserIO();
+  if (database.isNull() || !io)
+    return;
+  const QString name = askOutputName(io, QString(), QStringLiteral(".dwg"));
+  const int size = askNumber(io, tr("Image Size (long side)"), 0, 512, 1, 16384);
+
+  // Entry i of the list is keyword i; blanks of view names become "_" in the keywords.
+  QStringList entries{QStringLiteral("None"), QStringLiteral("Default")};
+  QString display = tr("None/Default");
+  for (const QString& view : viewNames(database))
+  {
+    entries << view;
+    display += QLatin1Char('/') + QString(view).replace(QLatin1Char(' '), QLatin1Char('_'));
+  }
+  const QString keywords = QString(display).replace(QLatin1Char('/'), QLatin1Char(' '));
+  OdArray<OdString> views;
+  OdArray<unsigned long> counts;
+  for (;;)
+  {
+    const int index =
+        io->getKeyword(OdString::fromQString(tr("Select a view to add or None to Finish.") + QStringLiteral(" [") +
+                                             display + QStringLiteral("]")),
+                       OdString::fromQString(keywords), 0, 0);
+    if (index <= 0 || index >= entries.size())
+      break;
+    views.append(OdString::fromQString(entries[index]));
+    counts.append(unsigned(askNumber(io, tr("Number of images to render"), 0x20000000, 1, 1, 360)));
+  }
+
+  QStringList notes;
+  OdDbDatabasePtr star;
+  try
+  {
+    star = kvnViewProductions::generateStarImage(database, size, views, counts, nullptr, nullptr, &notes);
+  }
+  catch (const std::exception& e)
+  {
+    for (const QString& note : notes)
+      io->putString(OdString::fromQString(note));
+    io->putError(OdString::fromQString(QString::fromUtf8(e.what())));
+    return;
+  }
+  for (const QString& note : notes)
+    io->putString(OdString::fromQString(note));
+  if (star.isNull())
+  {
+    io->putString(OdString::fromQString(tr("No Images Exported!")));
+    return;
+  }
+
+  // Written in a working folder of our own, then copied into the project under a new identity.
+  QTemporaryDir work;
+  if (!work.isValid())
+  {
+    io->putError(OdString::fromQString(tr("No working folder can be made in the temporary folder.")));
+    return;
+  }
+  const QString file = QDir(work.path()).filePath(name + QStringLiteral(".dwg"));
+  star->writeFile(OdString::fromQString(file));
+  star.release();
+  if (!QFileInfo::exists(file))
+    return;
+  const QString target = QDir(kvnProductionOutputFolder(database)).filePath(name + QStringLiteral(".dwg"));
+  IkvnApplication* app = IkvnApplication::instance();
+  try
+  {
+    kvnDrawingImporterInUse()(io, file, target, app ? app->missingTextureImage() : QString());
+  }
+  catch (const kvnExImportDwg&)
+  {
+    // Its message is printed already.
+  }
 }

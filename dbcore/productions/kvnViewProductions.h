@@ -1,13 +1,54 @@
 #ifndef KVN_VIEW_PRODUCTIONS_H
 #define KVN_VIEW_PRODUCTIONS_H
 
-// What is made from a drawing's view: the hidden-line drawing of the current
-// view (through the outside hidden-line saver), and the names these
-// productions write.
+// What is made from a drawing's views: rendered pictures of named views as
+// a raster image or a star image polygon (through the physics renderer), the
+// hidden-line drawing of the current view (through the outside hidden-line
+// saver), and the names these productions write.
+#include "OdArray.h"
 #include "OdDbDatabase.h"
+#include "OdGeExtents3d.h"
 #include "OdString.h"
 
+#include <QMutex>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <atomic>
+#include <utility>
+#include <vector>
+
+class IkvnEngineRender;
+class IkvnPhysicsRenderModule;
+
+// The image frame of a named view: pixels, the partial rectangle in percent
+// (left, top, right, bottom) and whether only that rectangle is rendered.
+struct kvnImageFrame
+{
+  double width = 100, height = 100;
+  double rect[4] = {0, 0, 100, 100};
+  bool partial = false;
+
+  // Width over height of what is rendered; 0 for an empty frame.
+  double ratio() const;
+  // Scaled so that the longer side of what is rendered is size pixels.
+  void scaleTo(int size);
+  // The seven image-production settings, in the order they are written.
+  std::vector<std::pair<QString, QVariant>> productionSettings() const;
+};
+
+// A progress text written by a production and read by another thread.
+class kvnProductionProgress
+{
+public:
+  QString text() const;
+  void setText(const QString& text);
+
+private:
+  mutable QMutex m_mutex;
+  QString m_text;
+};
 
 struct kvnHiddenLineWindow
 {
@@ -18,6 +59,34 @@ struct kvnHiddenLineWindow
 class kvnViewProductions
 {
 public:
+  // A new drawing with the picture of the named view as a raster image that
+  // faces the view and is centred over the model; null when no picture came
+  // (the renderer gave none, or did not get ready in time). "Default" and an
+  // unknown name render the current view. Throws std::runtime_error without
+  // a physics renderer. The user's view, zoom and renderer are restored.
+  static OdDbDatabasePtr generateImage(OdDbDatabasePtr database, int size, const OdString& viewName,
+                                       QStringList* notes = nullptr);
+
+  // A new drawing with one star image polygon of counts[j] pictures of each
+  // named view j, taken around the vertical axis (around x for a view down
+  // it); null when cancelled or when no picture came. Throws
+  // std::runtime_error without a physics renderer and when the views'
+  // frames differ in aspect. cancel and progress may be null. What the user
+  // should know (a view not found, a renderer that did not get ready, a
+  // picture that did not load) goes into notes.
+  static OdDbDatabasePtr generateStarImage(OdDbDatabasePtr database, int size, const OdArray<OdString>& viewNames,
+                                           const OdArray<unsigned long>& counts, const std::atomic<bool>* cancel,
+                                           kvnProductionProgress* progress, QStringList* notes = nullptr);
+
+  // The model space's extents; a diagonal above 10000 (or none) gives (-1, -1, 0) - (1, 1, 1).
+  static OdGeExtents3d modelExtents(OdDbDatabase* database);
+  // Writes the frame's seven settings into the renderer and, when there, the engine render service.
+  static void writeProductionSettings(const kvnImageFrame& frame, IkvnPhysicsRenderModule* renderer,
+                                      IkvnEngineRender* engine);
+  // How long a production waits for the renderer to get ready (ms); from the
+  // setting "ImageProduction/RenderWaitSeconds", 600 s by default.
+  static int& renderWaitLimitMs();
+
   // A new drawing of the visible lines of the drawing's active viewport, on
   // numbered layers in blocks "Block_<n>" each inserted once; empty (with
   // the source's units) when the saver is missing or gives nothing.

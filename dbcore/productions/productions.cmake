@@ -1,13 +1,15 @@
-# What is made from a drawing's views: hidden-line drawings and the commands that write them.
+# What is made from a drawing's views: rendered pictures, star images, hidden-line drawings and the commands that write them.
 set(productions_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE
   ${productions_dir}/kvnViewProductions.h ${productions_dir}/kvnViewProductions.cpp
+  ${productions_dir}/kvnViewImages.cpp
   ${productions_dir}/kvnProductionCommands.h ${productions_dir}/kvnProductionCommands.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/IkvnFlatViewSaver.h ${CMAKE_SOURCE_DIR}/common/interfaces/IkvnAbcExport.h)
 target_include_directories(kvnDbCore PUBLIC ${productions_dir})
 
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnProductionsTests GUI SOURCES ${productions_dir}/tests/kvnHiddenLinesTests.cpp
+    ${productions_dir}/tests/kvnViewImagesTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
   if(TARGET kvnProductionsTests)

@@ -161,6 +161,7 @@ void kvnPhysicsRenderService::setProductionMode(bool production, bool animation,
   m_production = production;
   m_animation = animation;
   m_restore = restore;
+  m_renderError.clear();
   if (production)
     m_pSession->restart();
   m_pSession->journal(QStringLiteral("setProductionMode"),
@@ -229,6 +230,7 @@ bool kvnPhysicsRenderService::renderNow(QImage& image)
   QString error;
   if (m_pSession->renderCurrent(imageSize(), describedSettings(), image, error))
     return true;
+  m_renderError = error;
   m_pSession->report(tr("Tavisto: %1").arg(error));
   return false;
 }

@@ -57,6 +57,7 @@ public:
   void setProductionMode(bool production, bool animation, bool restore) override;
   void setRenderSetting(const QString& key, const QVariant& value, bool save, bool apply) override;
   bool isRenderReady() const override;
+  QString renderError() const override { return m_renderError; }
   bool renderImageToFile(const QString& path, int quality) override;
   bool saveCurrentImage(const QString& path, int quality) override;
   QJsonObject* renderSettings() override { return &m_settings; }
@@ -117,6 +118,8 @@ private:
   QJsonObject m_animationSettings;
   int m_sceneChangeDepth = 0;
   bool m_production = false;
+  // The last render failure since production mode was switched on.
+  QString m_renderError;
   bool m_animation = false;
   bool m_restore = false;
   QHash<const OdDbDatabase*, OdUInt32> m_scenes;

@@ -6,7 +6,9 @@
 
 #include "IkvnConsole.h"
 
+#include "OdAbstractViewPE.h"
 #include "OdDbEntity.h"
+#include "OdResBuf.h"
 #include "OdDbSelectionSet.h"
 #include "OdDbViewTable.h"
 #include "OdDbViewTableRecord.h"
@@ -20,7 +22,9 @@
 #include <QMdiSubWindow>
 #include <QMetaMethod>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -687,6 +691,15 @@ bool kvnViewSystem::applyNamedView(const QString& name, OdRxObject* db, int flag
   OdDbObjectId record;
   const bool found = viewRecordByName(record, name, db);
   OdDbDatabase* pDb = resolve(db);
+  if (found && pDb)
+  {
+    // The drawing's active viewport takes the named view's camera.
+    OdDbObjectPtr viewport = pDb->activeViewportId().openObject(OdDb::kForWrite);
+    OdDbObjectPtr named = record.openObject();
+    OdAbstractViewPEPtr pe = viewport.isNull() ? OdAbstractViewPEPtr() : OdAbstractViewPE::cast(viewport);
+    if (!pe.isNull() && !named.isNull())
+      pe->setView(viewport, named);
+  }
   if (found)
   {
     QList<kvnViewCore*> views = viewsOf(pDb);
@@ -758,20 +771,91 @@ bool kvnViewSystem::viewRecordByName(OdDbObjectId& record, const QString& name, 
   return found;
 }
 
+namespace {
+
+// The image frame of a named view: xdata of the application "KVN_IMAGE_FRAME"
+// holding width and height (1071), the partial flag (1070) and the rectangle
+// left, top, right, bottom (1040 each).
+const OdChar* const kFrameApp = OD_T("KVN_IMAGE_FRAME");
+const int kMaxFrameSide = 16384;
+
+} // namespace
+
 bool kvnViewSystem::viewImageFrame(const OdDbObjectId& record, int& width, int& height, double rect[4],
                                    bool& partial) const
 {
-  // Named views carry no image frame here: the caller's defaults stay.
+  bool found = false;
+  try
+  {
+    OdDbObjectPtr object = record.isNull() ? OdDbObjectPtr() : record.openObject();
+    OdResBufPtr chain = object.isNull() ? OdResBufPtr() : object->xData(kFrameApp);
+    std::vector<OdResBuf*> items;
+    for (OdResBufPtr item = chain.isNull() ? OdResBufPtr() : chain->next(); !item.isNull(); item = item->next())
+      items.push_back(item.get());
+    if (items.size() == 7 && items[0]->restype() == 1071 && items[1]->restype() == 1071 &&
+        items[2]->restype() == 1070)
+    {
+      const int w = items[0]->getInt32(), h = items[1]->getInt32();
+      double r[4];
+      bool usable = w >= 1 && w <= kMaxFrameSide && h >= 1 && h <= kMaxFrameSide;
+      for (int k = 0; k < 4 && usable; ++k)
+      {
+        usable = items[3 + k]->restype() == 1040 && std::isfinite(items[3 + k]->getDouble());
+        r[k] = usable ? items[3 + k]->getDouble() : 0.0;
+      }
+      if (usable)
+      {
+        width = w;
+        height = h;
+        std::copy(r, r + 4, rect);
+        partial = items[2]->getInt16() != 0;
+        found = true;
+      }
+    }
+  }
+  catch (const OdError&)
+  {
+    found = false;
+  }
   KVN_VIEW_JOURNAL("IkvnViewSystem::viewImageFrame", [&] {
     QJsonObject a;
     a.insert(QStringLiteral("record"), kvnViewJournal::objectId(record));
     return a;
-  }(), false);
-  (void)width;
-  (void)height;
-  (void)rect;
-  (void)partial;
-  return false;
+  }(), found);
+  return found;
+}
+
+bool kvnViewSystem::setViewImageFrame(const OdDbObjectId& record, int width, int height, const double rect[4],
+                                      bool partial)
+{
+  bool done = false;
+  if (!record.isNull() && width >= 1 && width <= kMaxFrameSide && height >= 1 && height <= kMaxFrameSide &&
+      std::all_of(rect, rect + 4, [](double v) { return std::isfinite(v); }))
+  {
+    OdDbObjectPtr object = record.openObject(OdDb::kForWrite);
+    if (!object.isNull() && object->isKindOf(OdDbViewTableRecord::desc()))
+    {
+      if (OdDbDatabase* pDb = object->database())
+        pDb->newRegApp(kFrameApp);
+      OdResBufPtr chain = OdResBuf::newRb(1001, kFrameApp);
+      OdResBufPtr last = chain->setNext(OdResBuf::newRb(1071, OdInt32(width)));
+      last = last->setNext(OdResBuf::newRb(1071, OdInt32(height)));
+      last = last->setNext(OdResBuf::newRb(1070, OdInt16(partial ? 1 : 0)));
+      for (int k = 0; k < 4; ++k)
+        last = last->setNext(OdResBuf::newRb(1040, rect[k]));
+      object->setXData(chain);
+      done = true;
+    }
+  }
+  KVN_VIEW_JOURNAL("IkvnViewSystem::setViewImageFrame", [&] {
+    QJsonObject a;
+    a.insert(QStringLiteral("record"), kvnViewJournal::objectId(record));
+    a.insert(QStringLiteral("width"), width);
+    a.insert(QStringLiteral("height"), height);
+    a.insert(QStringLiteral("partial"), partial);
+    return a;
+  }(), done);
+  return done;
 }
 
 void kvnViewSystem::registerViewKind(const QString& kind, const QString& title, ViewFactory factory)

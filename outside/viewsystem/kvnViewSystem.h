@@ -60,6 +60,8 @@ public:
   bool viewRecordByName(OdDbObjectId& record, const QString& name, OdRxObject* db) const override;
   bool viewImageFrame(const OdDbObjectId& record, int& width, int& height, double rect[4],
                       bool& partial) const override;
+  bool setViewImageFrame(const OdDbObjectId& record, int width, int height, const double rect[4],
+                         bool partial) override;
   void registerViewKind(const QString& kind, const QString& title, ViewFactory factory) override;
   void unregisterViewKind(const QString& kind) override;
   void setRendererPickHook(PickHook hook) override;

@@ -20,6 +20,9 @@
 #include "OdDbGeometricEntities.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLine.h"
+#include "OdDbViewTable.h"
+#include "OdDbViewTableRecord.h"
+#include "OdDbViewportTableRecord.h"
 #include "OdRxDynamicLinker.h"
 #include "OdRxSystemServices.h"
 #include "OdRxObjectImpl.h"
@@ -813,4 +816,39 @@ TEST_F(ViewSystemTest, AViewManagesTheDynamicDrawablesItKnows)
   ASSERT_NE(manager->view(), nullptr);
   EXPECT_EQ(manager->view()->graphicsView(), view->graphicsView());
   EXPECT_TRUE(manager->view()->showsAllInRender());
+}
+
+TEST_F(ViewSystemTest, ANamedViewKeepsItsImageFrameAndGivesTheActiveViewportItsCamera)
+{
+  OdDbViewTablePtr table = m_pDb->getViewTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbViewTableRecordPtr record = OdDbViewTableRecord::createObject();
+  record->setName(OD_T("South"));
+  record->setTarget(OdGePoint3d(5, 6, 0));
+  record->setViewDirection(OdGeVector3d(0, -1, 0));
+  const OdDbObjectId id = table->add(record);
+  record.release();
+  table.release();
+
+  // Without a frame the caller's defaults stay.
+  int width = 100, height = 100;
+  double rect[4] = {0, 0, 100, 100};
+  bool partial = false;
+  EXPECT_FALSE(m_pViews->viewImageFrame(id, width, height, rect, partial));
+  EXPECT_EQ(width, 100);
+  const double quarter[4] = {25, 25, 75, 75};
+  EXPECT_FALSE(m_pViews->setViewImageFrame(id, 0, 1080, quarter, true));
+  EXPECT_FALSE(m_pViews->setViewImageFrame(m_pDb->getModelSpaceId(), 1920, 1080, quarter, true));
+  ASSERT_TRUE(m_pViews->setViewImageFrame(id, 1920, 1080, quarter, true));
+  ASSERT_TRUE(m_pViews->viewImageFrame(id, width, height, rect, partial));
+  EXPECT_EQ(width, 1920);
+  EXPECT_EQ(height, 1080);
+  EXPECT_EQ(rect[0], 25.0);
+  EXPECT_EQ(rect[3], 75.0);
+  EXPECT_TRUE(partial);
+
+  ASSERT_TRUE(m_pViews->applyNamedView(QStringLiteral("South"), m_pDb.get(), false));
+  OdDbViewportTableRecordPtr viewport = m_pDb->activeViewportId().safeOpenObject();
+  EXPECT_TRUE(viewport->target().isEqualTo(OdGePoint3d(5, 6, 0)));
+  EXPECT_TRUE(viewport->viewDirection().normal().isEqualTo(OdGeVector3d(0, -1, 0)));
+  EXPECT_FALSE(m_pViews->applyNamedView(QStringLiteral("North"), m_pDb.get(), false));
 }

@@ -5,7 +5,8 @@
 #include "OdDbFace.h"
 #include "OdDbFiler.h"
 
-#include <set>
+#include <cstdint>
+#include <unordered_set>
 #include <utility>
 
 ODRX_DEFINE_MEMBERS_EX(OdDbSubDMesh, OdDbEntity, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
@@ -40,14 +41,19 @@ bool OdDbSubDMesh::validFaces(const OdInt32Array& faces, OdUInt32 numVertices, O
 OdInt32Array OdDbSubDMesh::edgesOf(const OdInt32Array& faces)
 {
   OdInt32Array edges;
-  std::set<std::pair<OdInt32, OdInt32>> seen;
+  // Each undirected edge once, in the order first met; hashed, so that a
+  // mesh of a million faces takes linear time.
+  std::unordered_set<std::uint64_t> seen;
+  seen.reserve(faces.size());
   for (OdUInt32 i = 0; i < faces.size();)
   {
     const OdInt32 n = faces[i];
     for (OdInt32 k = 0; k < n; ++k)
     {
       const OdInt32 a = faces[i + 1 + k], b = faces[i + 1 + (k + 1) % n];
-      if (seen.insert(std::make_pair(std::min(a, b), std::max(a, b))).second)
+      const std::uint64_t key =
+          (std::uint64_t(std::uint32_t(std::min(a, b))) << 32) | std::uint32_t(std::max(a, b));
+      if (seen.insert(key).second)
       {
         edges.append(a);
         edges.append(b);
