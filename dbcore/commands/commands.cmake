@@ -1,10 +1,14 @@
-# Editing and insertion commands: the keyword prompt, the rectangle command and the
-# placement loop of block instances.
+# Editing and insertion commands: the keyword prompt, the rectangle command, the
+# placement loop of block instances, the image and point imports and the rescaling commands.
 set(commands_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE ${commands_dir}/kvnKeywordPrompt.h ${commands_dir}/kvnKeywordPrompt.cpp
   ${commands_dir}/kvnShape2dCommand.h ${commands_dir}/kvnShape2dCommand.cpp
   ${commands_dir}/kvnBlockInsertion.h ${commands_dir}/kvnBlockInsertion.cpp
-  ${commands_dir}/kvnXBlockInsertCommands.h ${commands_dir}/kvnXBlockInsertCommands.cpp)
+  ${commands_dir}/kvnXBlockInsertCommands.h ${commands_dir}/kvnXBlockInsertCommands.cpp
+  ${commands_dir}/kvnImportCommands.h ${commands_dir}/kvnImportCommands.cpp
+  ${commands_dir}/kvnPointsImportCommand.cpp
+  ${commands_dir}/kvnScaleCommands.h ${commands_dir}/kvnScaleCommands.cpp
+  ${commands_dir}/kvnImageInsertCommand.h ${commands_dir}/kvnImageInsertCommand.cpp)
 target_include_directories(kvnDbCore PUBLIC ${commands_dir})
 
 kvn_add_test(kvnInsertionCommandsTests GUI SOURCES

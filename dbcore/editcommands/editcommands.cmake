@@ -3,6 +3,7 @@
 set(editcommands_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE
   ${editcommands_dir}/kvnFieldEntityUnitTransform.h ${editcommands_dir}/kvnFieldEntityUnitTransform.cpp
+  ${editcommands_dir}/kvnCSVPointsImport.h ${editcommands_dir}/kvnCSVPointsImport.cpp
   ${editcommands_dir}/KeywordPrompt.h ${editcommands_dir}/KeywordPrompt.cpp
   ${editcommands_dir}/kvnSiteCurveCheck.h ${editcommands_dir}/kvnSiteCurveCheck.cpp
   ${editcommands_dir}/kvnSplitCurveOffsetCommand.cpp ${editcommands_dir}/kvnCurveConversionCommands.cpp)
