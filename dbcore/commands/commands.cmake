@@ -8,12 +8,14 @@ target_sources(kvnDbCore PRIVATE ${commands_dir}/kvnKeywordPrompt.h ${commands_d
   ${commands_dir}/kvnImportCommands.h ${commands_dir}/kvnImportCommands.cpp
   ${commands_dir}/kvnPointsImportCommand.cpp
   ${commands_dir}/kvnScaleCommands.h ${commands_dir}/kvnScaleCommands.cpp
-  ${commands_dir}/kvnImageInsertCommand.h ${commands_dir}/kvnImageInsertCommand.cpp)
+  ${commands_dir}/kvnImageInsertCommand.h ${commands_dir}/kvnImageInsertCommand.cpp
+  ${commands_dir}/kvnPdfInsertCommand.h ${commands_dir}/kvnPdfInsertCommand.cpp)
 target_include_directories(kvnDbCore PUBLIC ${commands_dir})
 
 kvn_add_test(kvnInsertionCommandsTests GUI SOURCES
   ${commands_dir}/tests/kvnKeywordPromptTests.cpp ${commands_dir}/tests/kvnShape2dCommandTests.cpp
   ${commands_dir}/tests/kvnBlockInsertionTests.cpp ${commands_dir}/tests/kvnXBlockInsertCommandsTests.cpp
+  ${commands_dir}/tests/kvnImportCommandsTests.cpp
   ${commands_dir}/tests/kvnModelSpaceEntities.h ${commands_dir}/tests/kvnFakeCatalog.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore TKPrim kvnSafeArchive)

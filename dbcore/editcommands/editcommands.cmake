@@ -12,7 +12,7 @@ target_link_libraries(kvnDbCore PUBLIC OdDb kvnInterfaces Qt5::Core)
 
 kvn_add_test(kvnEditCommandsTests GUI
   SOURCES ${editcommands_dir}/tests/kvnFieldEntityUnitTransformTests.cpp
-  ${editcommands_dir}/tests/KeywordPromptTests.cpp
+  ${editcommands_dir}/tests/KeywordPromptTests.cpp ${editcommands_dir}/tests/kvnCSVPointsImportTests.cpp
   LIBS kvnInterfacesTesting kvnTestSupport kvnDbCore)
 if(TARGET kvnEditCommandsTests)
   target_include_directories(kvnEditCommandsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
