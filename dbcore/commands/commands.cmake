@@ -25,3 +25,14 @@ if(TARGET kvnInsertionCommandsTests)
     ${CMAKE_SOURCE_DIR}/platform/ed/tests ${CMAKE_SOURCE_DIR}/dbcore/xblock/tests
     ${CMAKE_SOURCE_DIR}/dbcore/picking/tests)
 endif()
+
+# The import commands typed at the console, with the PDF import module loaded by name.
+kvn_add_test(kvnImportConsoleTests GUI SOURCES ${commands_dir}/tests/kvnImportConsoleTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
+  LIBS kvnTestApplicationMain kvnModuleTesting kvnDbCore kvnConsole kvnTestSupport)
+if(TARGET kvnImportConsoleTests)
+  add_dependencies(kvnImportConsoleTests kvnConsole TD_PdfImport)
+  target_include_directories(kvnImportConsoleTests PRIVATE ${CMAKE_SOURCE_DIR}/common/interfaces/tests
+    ${CMAKE_SOURCE_DIR}/platform/pdfimport/tests)
+  target_link_libraries(kvnImportConsoleTests PRIVATE Qt5::Gui)
+endif()
