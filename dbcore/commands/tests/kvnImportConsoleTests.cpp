@@ -7,6 +7,7 @@
 #include "kvnImportCommands.h"
 #include "kvnModuleTest.h"
 #include "kvnPdfInsertCommand.h"
+#include "kvnScaleCommands.h"
 #include "kvnTestSupport.h"
 
 #include "OdPdfTestFiles.h"
@@ -14,6 +15,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbPolyline.h"
+#include "OdGeExtents3d.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,5 +96,55 @@ TEST_F(ImportConsoleTest, PdfInsertImportsAnEncryptedPageAndKeepsThePasswordOutO
   EXPECT_FALSE(written.contains("Sesame"));
   EXPECT_TRUE(pdfInsertOptions().Password.isEmpty());
   EXPECT_TRUE(m_console->isIdle());
+}
+TEST_F(ImportConsoleTest, UndoTakesBackThePointImportAndTheRescaling)
+{
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  db->setINSUNITS(OdDb::kUnitsMeters);
+  const QString csv = m_dir.filePath(QStringLiteral("survey.csv"));
+  QFile f(csv);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("X:mm,Y:mm,Z:mm\n0,0,0\n2000,0,0\n2000,1000,0\n");
+  f.close();
+  kvnImportFileChooser() = [csv](const QString&, const QString&, const QString&) { return csv; };
+  const auto count = [db]() {
+    OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject();
+    int n = 0;
+    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+      ++n;
+    return n;
+  };
+  const auto extent = [db]() {
+    OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject();
+    OdGeExtents3d box;
+    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+    {
+      OdGeExtents3d e;
+      if (OdDbEntity::cast(it->objectId().openObject())->getGeomExtents(e) == eOk)
+        box.addExt(e);
+    }
+    return box.maxPoint().x;
+  };
+  m_console->executeCommand(QStringLiteral("importmoasure"));
+  ASSERT_EQ(count(), 1) << m_console->history().join(QLatin1Char('\n'));
+  EXPECT_NEAR(extent(), 2.0, 1e-6);
+
+  kvnScaleDialog() = [](ConfigurablePropBase* source, const OdString&) {
+    OdPropSource::Action_t action = 0;
+    source->setPropertyValue(OD_T("SA_Unit"), OD_T("Millimeters"), action);
+    source->setPropertyValue(OD_T("SA_NewRealSize"), OD_T("2000"), action);
+    return true;
+  };
+  m_console->executeCommand(QStringLiteral("scaleunits 0,0 0,0 2,0"));
+  kvnScaleDialog() = nullptr;
+  EXPECT_NEAR(extent(), 2000.0, 1e-6) << m_console->history().join(QLatin1Char('\n'));
+  EXPECT_EQ(db->getINSUNITS(), OdDb::kUnitsMillimeters);
+  m_console->executeCommand(QStringLiteral("undo"));
+  EXPECT_NEAR(extent(), 2.0, 1e-6);
+  EXPECT_EQ(db->getINSUNITS(), OdDb::kUnitsMeters);
+  m_console->executeCommand(QStringLiteral("undo"));
+  EXPECT_EQ(count(), 0);
 }
 } // namespace
