@@ -322,6 +322,25 @@ TEST_F(ImportCommandsTest, ImageCancelsAndUndecodableFilesLeaveNothing)
   EXPECT_TRUE(output().contains(QLatin1String("broken.png cannot be read as an image"))) << output().toStdString();
 }
 
+TEST_F(ImportCommandsTest, AFailedCopyStopsTheCommandWithAMessage)
+{
+  imageInsertOptions().Rotation = 0.0;
+  // A file where the folders should be: nothing can be copied there.
+  write("in the way", QStringLiteral("project/Images"));
+  write("in the way", QStringLiteral("project/Objects"));
+  choose(picture(QStringLiteral("c.png"), 10, 10, 3780));
+  _imageinsert_func(context({OD_T("0,0"), OD_T("1,0")}));
+  EXPECT_TRUE(rasterImages().empty());
+  EXPECT_EQ(imageDefinitions(), -1);
+  EXPECT_TRUE(output().contains(QLatin1String("\"c.png\" could not be copied"))) << output().toStdString();
+
+  pdfInsertOptions() = kvnPdfInsertOptions();
+  choose(write("pdf", QStringLiteral("d.pdf")));
+  _pdfinsert_func(context({OD_T("0,0")}));
+  EXPECT_TRUE(output().contains(QLatin1String("\"d.pdf\" could not be copied"))) << output().toStdString();
+  EXPECT_FALSE(m_console.history.join(QLatin1Char(' ')).contains(QLatin1String("pdfin")));
+}
+
 TEST_F(ImportCommandsTest, MultipleInsertionQueuesTheCommandAgain)
 {
   imageInsertOptions().Rotation = 0.0;
