@@ -10,7 +10,7 @@
 #include "OdDbText.h"
 #include "OdGeMatrix3d.h"
 
-#include <poppler-form.h>
+#include <poppler-annotation.h>
 #include <poppler-qt5.h>
 
 #include <QFileInfo>
@@ -94,18 +94,13 @@ public:
   void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override { ++m_r.rasterImages; }
   void drawTextItem(const QPointF& p, const QTextItem& item) override
   {
-    // Glyph outlines only when texts come in as geometry.
-    if (!m_r.options->textAsGeometry)
+    // Glyph outlines only when texts come in as geometry: the base class
+    // fills them through drawPath.
+    if (!m_r.options->textAsGeometry || !m_r.options->importTrueTypeText)
       return;
-    QPainterPath glyphs;
-    glyphs.addText(p, item.font(), item.text());
-    const QBrush keep = m_brush;
-    const QPen keepPen = m_pen;
-    m_brush = QBrush(m_pen.color());
-    m_pen = QPen(Qt::NoPen);
-    record(m_transform.map(glyphs), false, true);
-    m_brush = keep;
-    m_pen = keepPen;
+    m_inText = true;
+    QPaintEngine::drawTextItem(p, item);
+    m_inText = false;
   }
 
 private:
@@ -126,7 +121,7 @@ private:
   void record(QPainterPath path, bool stroke, bool fill)
   {
     const OdPdfImportOptions& o = *m_r.options;
-    if (!o.importVectorGeometry)
+    if (!o.importVectorGeometry && !m_inText)
       return;
     if (pointCount(path) > kOdPdfMaxPathPoints)
     {
@@ -148,7 +143,7 @@ private:
       m_r.cutPath = true;
     }
     const bool useClip = o.useClipping && m_hasClip && m_clipEnabled;
-    if (fill && m_brush.style() != Qt::NoBrush && o.importSolidFills)
+    if (fill && m_brush.style() != Qt::NoBrush && (o.importSolidFills || m_inText))
     {
       if (m_brush.style() == Qt::SolidPattern)
       {
@@ -255,6 +250,7 @@ private:
   QPainterPath m_clip;
   bool m_hasClip = false;
   bool m_clipEnabled = true;
+  bool m_inText = false;
 };
 
 class RecordingDevice : public QPaintDevice
@@ -450,7 +446,7 @@ public:
 
   void text(const QString& s, const QRectF& box, std::vector<OdDbEntityPtr>& out)
   {
-    if (s.trimmed().isEmpty())
+    if (s.trimmed().isEmpty() || !(box.height() > 0.0))
       return;
     OdDbTextPtr t = OdDbText::createObject();
     t->setDatabaseDefaults(m_db);
@@ -574,6 +570,7 @@ bool importDocument(OdDbDatabase* pDb, Poppler::Document* doc, const QString& na
   recording.options = &o;
   recording.page = QRectF(QPointF(0, 0), size);
   doc->setRenderBackend(Poppler::Document::QPainterBackend);
+  doc->setRenderHint(Poppler::Document::HideAnnotations);
   messages.clear();
   {
     RecordingDevice device(recording, size);
@@ -629,9 +626,9 @@ bool importDocument(OdDbDatabase* pDb, Poppler::Document* doc, const QString& na
   }
   report.rasterImages = recording.rasterImages;
   report.gradients = recording.gradients;
-  const QList<Poppler::FormField*> fields = page->formFields();
-  report.widgets = fields.size() + 0;
-  qDeleteAll(fields);
+  const QList<Poppler::Annotation*> annotations = page->annotations();
+  report.widgets = annotations.size();
+  qDeleteAll(annotations);
   if (recording.cutPath)
     report.warnings.append(QStringLiteral("A path of more than %1 points was cut.").arg(kOdPdfMaxPathPoints));
   if (recording.cutPage)

@@ -21,7 +21,8 @@
 //   - importAsBlock: everything in a new block "PDF_<file>_<page>", one
 //     reference to it in the current space.
 // What is left out and counted in the report: raster images, gradient and
-// pattern fills, widgets (form fields and annotations) and Type 3 glyphs.
+// pattern fills and widgets (form fields and other annotations, not drawn).
+// Type 3 glyphs come in as the paths their procedures draw.
 //
 // The page lands at its paper size in drawing units (1/72 inch per PDF
 // unit) times the scale, turned by the rotation (degrees) about its centre,

@@ -171,6 +171,17 @@ TEST_F(PdfImportTest, OptionsSwitchEachKindOff)
     EXPECT_EQ(r.texts, c.texts);
   }
   EXPECT_EQ(entities<OdDbSolid>().size(), 1u);
+
+  // Texts as geometry: the glyphs' outlines as fills in the word's place, no text.
+  OdDbDatabasePtr other = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  other->setINSUNITS(OdDb::kUnitsMillimeters);
+  OdPdfImportOptions o;
+  o.textAsGeometry = true;
+  o.importSolidFills = false;
+  OdPdfImportReport r;
+  ASSERT_TRUE(odPdfImportData(other, samplePdf(), o, r));
+  EXPECT_EQ(r.texts, 0);
+  EXPECT_GE(r.hatches, 4);  // S, i, t, e
 }
 
 TEST_F(PdfImportTest, ClippingCutsToTheClipPathOnlyWhenAsked)
