@@ -257,6 +257,10 @@ int main(int argc, char** argv)
   // The star image polygon's record in its three layouts.
   for (const auto& seed : kvnFuzzStarImageSeeds())
     put("starimage", seed.first, seed.second);
+  for (const auto& seed : kvnFuzzCsvPointsSeeds())
+    put("csvpoints", seed.first, seed.second);
+  for (const auto& seed : kvnFuzzPdfImportSeeds())
+    put("pdfimport", seed.first, seed.second);
   // The billboard's record: with a line, without entity, and nested in another.
   for (const auto& seed : kvnFuzzBillboardSeeds())
     put("billboard", seed.first, seed.second);

@@ -43,6 +43,9 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzMeshCacheSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzConeSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFenceSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzStarImageSeeds();
+// CSV point tables; PDF pages drawn with Qt's PDF writer.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzCsvPointsSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzPdfImportSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBillboardSeeds();
 // The seeds of the terrain border's and the road's records.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBorderSeeds();

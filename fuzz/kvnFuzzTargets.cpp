@@ -58,6 +58,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"ifcvalues", &kvnFuzzIfcValues},
     {"colortable", &kvnFuzzColorTable},
     {"captureshell", &kvnFuzzCaptureShell},
+    {"csvpoints", &kvnFuzzCsvPoints},
+    {"pdfimport", &kvnFuzzPdfImport},
     {nullptr, nullptr},
   };
   return targets;

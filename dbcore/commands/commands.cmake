@@ -1,15 +1,21 @@
-# Editing and insertion commands: the keyword prompt, the rectangle command and the
-# placement loop of block instances.
+# Editing and insertion commands: the keyword prompt, the rectangle command, the
+# placement loop of block instances, the image and point imports and the rescaling commands.
 set(commands_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE ${commands_dir}/kvnKeywordPrompt.h ${commands_dir}/kvnKeywordPrompt.cpp
   ${commands_dir}/kvnShape2dCommand.h ${commands_dir}/kvnShape2dCommand.cpp
   ${commands_dir}/kvnBlockInsertion.h ${commands_dir}/kvnBlockInsertion.cpp
-  ${commands_dir}/kvnXBlockInsertCommands.h ${commands_dir}/kvnXBlockInsertCommands.cpp)
+  ${commands_dir}/kvnXBlockInsertCommands.h ${commands_dir}/kvnXBlockInsertCommands.cpp
+  ${commands_dir}/kvnImportCommands.h ${commands_dir}/kvnImportCommands.cpp
+  ${commands_dir}/kvnPointsImportCommand.cpp
+  ${commands_dir}/kvnScaleCommands.h ${commands_dir}/kvnScaleCommands.cpp
+  ${commands_dir}/kvnImageInsertCommand.h ${commands_dir}/kvnImageInsertCommand.cpp
+  ${commands_dir}/kvnPdfInsertCommand.h ${commands_dir}/kvnPdfInsertCommand.cpp)
 target_include_directories(kvnDbCore PUBLIC ${commands_dir})
 
 kvn_add_test(kvnInsertionCommandsTests GUI SOURCES
   ${commands_dir}/tests/kvnKeywordPromptTests.cpp ${commands_dir}/tests/kvnShape2dCommandTests.cpp
   ${commands_dir}/tests/kvnBlockInsertionTests.cpp ${commands_dir}/tests/kvnXBlockInsertCommandsTests.cpp
+  ${commands_dir}/tests/kvnImportCommandsTests.cpp
   ${commands_dir}/tests/kvnModelSpaceEntities.h ${commands_dir}/tests/kvnFakeCatalog.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore TKPrim kvnSafeArchive)
@@ -18,4 +24,15 @@ if(TARGET kvnInsertionCommandsTests)
     ${CMAKE_SOURCE_DIR}/dbcore/curves/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
     ${CMAKE_SOURCE_DIR}/platform/ed/tests ${CMAKE_SOURCE_DIR}/dbcore/xblock/tests
     ${CMAKE_SOURCE_DIR}/dbcore/picking/tests)
+endif()
+
+# The import commands typed at the console, with the PDF import module loaded by name.
+kvn_add_test(kvnImportConsoleTests GUI SOURCES ${commands_dir}/tests/kvnImportConsoleTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
+  LIBS kvnTestApplicationMain kvnModuleTesting kvnDbCore kvnConsole kvnTestSupport)
+if(TARGET kvnImportConsoleTests)
+  add_dependencies(kvnImportConsoleTests kvnConsole TD_PdfImport)
+  target_include_directories(kvnImportConsoleTests PRIVATE ${CMAKE_SOURCE_DIR}/common/interfaces/tests
+    ${CMAKE_SOURCE_DIR}/platform/pdfimport/tests)
+  target_link_libraries(kvnImportConsoleTests PRIVATE Qt5::Gui)
 endif()

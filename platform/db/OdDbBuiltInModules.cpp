@@ -16,7 +16,7 @@ const OdChar* const kEmptyModules[] = {
   OD_T("ExDimAssoc"),        OD_T("ExDynamicBlocks"),      OD_T("ExEvalWatchers"),   OD_T("RxRasterServices"),
   OD_T("ModelerGeometry"),   OD_T("TD_SvgExport"),         OD_T("TD_STLExport"),     OD_T("TD_ColladaExport"),
   OD_T("TD_RasterExport"),   OD_T("TD_Tf"),                OD_T("STLImport"),        OD_T("TD_PdfExport"),
-  OD_T("TD_PdfImport"),      OD_T("PDFiumModule"),         OD_T("WipeOut"),          OD_T("AcDbPointCloudObj"),
+  OD_T("PDFiumModule"),      OD_T("WipeOut"),              OD_T("AcDbPointCloudObj"),
   OD_T("PointCloudHost"),    OD_T("RcsFileServices"),      OD_T("ExCommands"),       OD_T("PlotStyleServices"),
   OD_T("DbCryptModule"),     OD_T("OdOleItemHandler"),     OD_T("TD_UndoHistory"),   OD_T("PdfPublish"),
   OD_T("OdPrcModule"),       OD_T("OdPrcBaseExport"),      OD_T("OdDwg2PrcExport"),

@@ -126,6 +126,28 @@ public:
     messageBoxes.append(title + QStringLiteral(": ") + text);
     return m_messageBoxAnswer ? m_messageBoxAnswer(title, text) : 0;
   }
+  // The drawing's insertion units, and the program's check of them (decimal
+  // lengths for every unit it works in but inches, a warning box otherwise).
+  void setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units) override
+  {
+    if (pDb)
+      pDb->setINSUNITS(units);
+  }
+  void checkDrawingUnits(OdDbDatabase* pDb) override
+  {
+    if (!pDb || pDb->getINSUNITS() == OdDb::kUnitsInches)
+      return;
+    switch (pDb->getINSUNITS())
+    {
+    case OdDb::kUnitsFeet: case OdDb::kUnitsMillimeters: case OdDb::kUnitsCentimeters: case OdDb::kUnitsMeters:
+    case OdDb::kUnitsKilometers: case OdDb::kUnitsYards:
+      pDb->setLUNITS(2);
+      return;
+    default:
+      messageBox(QStringLiteral("Warning"), QStringLiteral("Units out of target"), QString(), QString(),
+                 QMessageBox::Warning, QMessageBox::Ok, 0);
+    }
+  }
   // The project history and drawing previews a test sets.
   QStringList projectFiles;
   QMap<QString, QImage> drawingPreviews;

@@ -238,7 +238,7 @@ TEST(OdDbBuiltInModulesTest, LoadByNameAndMissingOnesAreSilent)
   OdDbRuntimeScope runtime;
   OdRxDynamicLinker* pLinker = odrxDynamicLinker();
   const OdStringArray names = odDbBuiltInModuleNames();
-  EXPECT_EQ(names.size(), 32u);
+  EXPECT_EQ(names.size(), 31u);  // "TD_PdfImport" is a module file of its own
   for (const OdString& name : names)
   {
     OdRxModulePtr pModule = pLinker->loadModule(name, false);

@@ -4,7 +4,7 @@
 // The georeference of a raster image from the world file beside it: the six
 // affine parameters (X = A·x + B·row + C, Y = D·x + E·row + F), the image
 // size in pixels and whether rows count from the bottom. Filed inside the
-// terrain border.
+// terrain border; read by the image insertion.
 #include "OdGePoint2d.h"
 #include "OdString.h"
 
@@ -27,6 +27,9 @@ public:
   // False, and nothing changed, without a world file that opens; missing lines
   // keep their values, a line that is no number reads as 0.
   bool load(const QString& imagePath);
+  // The world file as six finite numbers, the pixel sizes A and E not zero;
+  // false, with the reason and nothing changed, for any other file.
+  bool loadChecked(const QString& imagePath, QString& reason);
   // Writes the six lines, replacing the file only when complete.
   bool save(const QString& imagePath) const;
 

@@ -62,6 +62,52 @@ bool kvnImageWorldFileObject::load(const QString& imagePath)
   return true;
 }
 
+bool kvnImageWorldFileObject::loadChecked(const QString& imagePath, QString& reason)
+{
+  const QString name = worldFileName(imagePath);
+  QFile file(name);
+  if (name.isEmpty() || !file.exists())
+  {
+    reason = QStringLiteral("no world file");
+    return false;
+  }
+  // A world file is six short lines; more than this is no world file.
+  if (file.size() > 4096 || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+  {
+    reason = QStringLiteral("%1 cannot be read").arg(QFileInfo(name).fileName());
+    return false;
+  }
+  const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+  double v[6];
+  int count = 0;
+  for (const QString& line : lines)
+  {
+    const QString text = line.trimmed();
+    if (text.isEmpty())
+      continue;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || count == 6)
+    {
+      reason = QStringLiteral("%1 does not hold six numbers").arg(QFileInfo(name).fileName());
+      return false;
+    }
+    v[count++] = value;
+  }
+  if (count != 6)
+  {
+    reason = QStringLiteral("%1 does not hold six numbers").arg(QFileInfo(name).fileName());
+    return false;
+  }
+  if (v[0] == 0.0 || v[3] == 0.0)
+  {
+    reason = QStringLiteral("%1 gives a pixel size of zero").arg(QFileInfo(name).fileName());
+    return false;
+  }
+  setParameters(v[0], v[1], v[2], v[3], v[4], v[5]);
+  return true;
+}
+
 bool kvnImageWorldFileObject::save(const QString& imagePath) const
 {
   const QString name = worldFileName(imagePath);

@@ -1,0 +1,150 @@
+// The import commands as the program runs them: the core module, the
+// console and the PDF import module loaded by name, the commands typed.
+#include "IkvnConsole.h"
+#include "kvnCallJournal.h"
+#include "kvnConsoleService.h"
+#include "kvnFakeProjectManager.h"
+#include "kvnImportCommands.h"
+#include "kvnModuleTest.h"
+#include "kvnPdfInsertCommand.h"
+#include "kvnScaleCommands.h"
+#include "kvnTestSupport.h"
+
+#include "OdPdfTestFiles.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbPolyline.h"
+#include "OdGeExtents3d.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace
+{
+class ImportConsoleTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(OD_T("kvnImportConsoleTests"));
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("TD_PdfImport")).isNull());
+    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
+    ASSERT_NE(m_console, nullptr);
+    m_projects.reset(new kvnFakeProjectManager(m_dir.filePath(QStringLiteral("project"))));
+    app()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), m_projects.get());
+    m_chooser = kvnImportFileChooser();
+  }
+  void TearDown() override
+  {
+    kvnImportFileChooser() = m_chooser;
+    app()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), m_projects.get());
+    m_console = nullptr;
+    stopPlatform();
+  }
+  int polylines(OdDbDatabase* db)
+  {
+    OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject();
+    int n = 0;
+    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+      n += OdDbPolyline::cast(it->objectId().openObject()).isNull() ? 0 : 1;
+    return n;
+  }
+
+  QTemporaryDir m_dir;
+  kvnConsoleService* m_console = nullptr;
+  std::unique_ptr<kvnFakeProjectManager> m_projects;
+  kvnOpenFileChooser m_chooser;
+};
+
+TEST_F(ImportConsoleTest, PdfInsertImportsAnEncryptedPageAndKeepsThePasswordOutOfSight)
+{
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  const QString pdf = m_dir.filePath(QStringLiteral("locked plan.pdf"));
+  QFile f(pdf);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(odPdfTest::encryptedPdf("Sesame 42"));
+  f.close();
+  kvnImportFileChooser() = [pdf](const QString&, const QString&, const QString&) { return pdf; };
+
+  const QString journal = m_dir.filePath(QStringLiteral("calls.jsonl"));
+  qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(journal));
+  kvnCallJournal::reload();
+  // A wrong password imports nothing and says so.
+  pdfInsertOptions() = kvnPdfInsertOptions();
+  pdfInsertOptions().Password = OD_T("Sesame 41");
+  m_console->executeCommand(QStringLiteral("pdfinsert 0,0"));
+  EXPECT_EQ(polylines(db), 0);
+  EXPECT_TRUE(m_console->history().join(QLatin1Char('\n')).contains(QLatin1String("password"))) << m_console->history().join(QLatin1Char('\n'));
+  pdfInsertOptions().Password = OD_T("Sesame 42");
+  m_console->executeCommand(QStringLiteral("pdfinsert 0,0"));
+  qunsetenv(kvnCallJournal::kEnvironmentVariable);
+  kvnCallJournal::reload();
+
+  EXPECT_EQ(polylines(db), 1) << m_console->history().join(QLatin1Char('\n'));
+  EXPECT_TRUE(QFileInfo::exists(m_dir.filePath(QStringLiteral("project/Objects/locked plan.pdf"))));
+  for (const QString& line : m_console->history())
+    EXPECT_FALSE(line.contains(QStringLiteral("Sesame"))) << line;
+  const QByteArray written = kvn::testing::readFile(journal);
+  EXPECT_TRUE(written.contains("pdfin File"));
+  EXPECT_FALSE(written.contains("Sesame"));
+  EXPECT_TRUE(pdfInsertOptions().Password.isEmpty());
+  EXPECT_TRUE(m_console->isIdle());
+}
+TEST_F(ImportConsoleTest, UndoTakesBackThePointImportAndTheRescaling)
+{
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  db->setINSUNITS(OdDb::kUnitsMeters);
+  const QString csv = m_dir.filePath(QStringLiteral("survey.csv"));
+  QFile f(csv);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("X:mm,Y:mm,Z:mm\n0,0,0\n2000,0,0\n2000,1000,0\n");
+  f.close();
+  kvnImportFileChooser() = [csv](const QString&, const QString&, const QString&) { return csv; };
+  const auto count = [db]() {
+    OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject();
+    int n = 0;
+    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+      ++n;
+    return n;
+  };
+  const auto extent = [db]() {
+    OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject();
+    OdGeExtents3d box;
+    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+    {
+      OdGeExtents3d e;
+      if (OdDbEntity::cast(it->objectId().openObject())->getGeomExtents(e) == eOk)
+        box.addExt(e);
+    }
+    return box.maxPoint().x;
+  };
+  m_console->executeCommand(QStringLiteral("importmoasure"));
+  ASSERT_EQ(count(), 1) << m_console->history().join(QLatin1Char('\n'));
+  EXPECT_NEAR(extent(), 2.0, 1e-6);
+
+  kvnScaleDialog() = [](ConfigurablePropBase* source, const OdString&) {
+    OdPropSource::Action_t action = 0;
+    source->setPropertyValue(OD_T("SA_Unit"), OD_T("Millimeters"), action);
+    source->setPropertyValue(OD_T("SA_NewRealSize"), OD_T("2000"), action);
+    return true;
+  };
+  m_console->executeCommand(QStringLiteral("scaleunits 0,0 0,0 2,0"));
+  kvnScaleDialog() = nullptr;
+  EXPECT_NEAR(extent(), 2000.0, 1e-6) << m_console->history().join(QLatin1Char('\n'));
+  EXPECT_EQ(db->getINSUNITS(), OdDb::kUnitsMillimeters);
+  m_console->executeCommand(QStringLiteral("undo"));
+  EXPECT_NEAR(extent(), 2.0, 1e-6);
+  EXPECT_EQ(db->getINSUNITS(), OdDb::kUnitsMeters);
+  m_console->executeCommand(QStringLiteral("undo"));
+  EXPECT_EQ(count(), 0);
+}
+} // namespace
