@@ -4,7 +4,11 @@ set(commands_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE ${commands_dir}/kvnKeywordPrompt.h ${commands_dir}/kvnKeywordPrompt.cpp
   ${commands_dir}/kvnShape2dCommand.h ${commands_dir}/kvnShape2dCommand.cpp
   ${commands_dir}/kvnBlockInsertion.h ${commands_dir}/kvnBlockInsertion.cpp
-  ${commands_dir}/kvnXBlockInsertCommands.h ${commands_dir}/kvnXBlockInsertCommands.cpp)
+  ${commands_dir}/kvnXBlockInsertCommands.h ${commands_dir}/kvnXBlockInsertCommands.cpp
+  ${commands_dir}/kvnBlockCommands.h ${commands_dir}/kvnBlockCommands.cpp
+  ${commands_dir}/kvnExportSelectionCommand.h ${commands_dir}/kvnExportSelectionCommand.cpp
+  ${commands_dir}/kvnXBlockAuthoringCommands.h ${commands_dir}/kvnXBlockAuthoringCommands.cpp
+  ${commands_dir}/kvnXBlockMaintenanceCommands.h ${commands_dir}/kvnXBlockMaintenanceCommands.cpp)
 target_include_directories(kvnDbCore PUBLIC ${commands_dir})
 
 kvn_add_test(kvnInsertionCommandsTests GUI SOURCES

@@ -6,6 +6,7 @@ target_sources(kvnDbCore PRIVATE
   ${picking_dir}/kvnPOCEntity.h ${picking_dir}/kvnPOCEntity.cpp
   ${picking_dir}/kvnEntityRayHit.h ${picking_dir}/kvnEntityRayHit.cpp
   ${picking_dir}/PickHelper.h ${picking_dir}/PickHelper.cpp
+  ${picking_dir}/kvnDropOnSurface.h ${picking_dir}/kvnDropOnSurface.cpp
   ${picking_dir}/HighlithedEntitiesManager.h ${picking_dir}/HighlithedEntitiesManager.cpp
   ${picking_dir}/kvnCommandHelpers.h ${picking_dir}/kvnCommandHelpers.cpp
   ${picking_dir}/kvnDrawingImport.h ${picking_dir}/kvnDrawingImport.cpp
