@@ -16,6 +16,7 @@
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
 #include "OdDbIdMapping.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbSelectionSet.h"
@@ -333,6 +334,8 @@ OdDbObjectId copyExternalReference(OdDbDatabase* db, OdDbBlockTableRecord* sourc
     throw OdError(OD_T("Unable to load xref"));
   {
     OdDbDatabasePtr copied = app->readDrawingFile(OdString::fromQString(copy), false, false, Oda::kShareDenyNo);
+    if (copied.isNull() && db->appServices())
+      copied = db->appServices()->readFile(OdString::fromQString(copy), false, false, Oda::kShareDenyNo);
     if (copied.isNull())
       throw OdError(OD_T("Unable to load xref"));
     app->renewDbGuid(copied, true);

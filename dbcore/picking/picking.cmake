@@ -20,6 +20,7 @@ target_link_libraries(kvnDbCore PUBLIC OdGi)
 kvn_add_test(kvnPickingTests GUI SOURCES ${picking_dir}/tests/kvnGripPointUtilsTests.cpp
   ${picking_dir}/tests/kvnPOCEntityTests.cpp ${picking_dir}/tests/PickHelperTests.cpp
   ${picking_dir}/tests/kvnCommandHelpersTests.cpp ${picking_dir}/tests/kvnPlaceModelPanelTests.cpp
+  ${picking_dir}/tests/kvnDropOnSurfaceTests.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
   LIBS kvnTestApplicationMain kvnDbCore)
 if(TARGET kvnPickingTests)

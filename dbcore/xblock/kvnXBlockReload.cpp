@@ -10,6 +10,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbXRefMan.h"
+#include "OdDbHostAppServices.h"
 #include "OdError.h"
 
 #include <QDir>
@@ -117,8 +118,8 @@ QStringList kvnOdDbXBlocksManager::purgeXBlock(const OdString& name)
   {
     if (drawing.suffix().compare(QLatin1String("dwg"), Qt::CaseInsensitive) != 0 || used.contains(drawing.fileName()))
       continue;
-    OdDbDatabasePtr pDb = app->readDrawingFile(OdString::fromQString(drawing.absoluteFilePath()), false, false,
-                                               Oda::kShareDenyNo);
+    OdDbDatabasePtr pDb = app->hostAppServices()->readFile(OdString::fromQString(drawing.absoluteFilePath()), false,
+                                                           false, Oda::kShareDenyNo);
     if (pDb.isNull())
       throw OdError(eCantOpenFile, OdString::fromQString(drawing.absoluteFilePath()));
     unused.insert(drawing.absoluteFilePath(), app->getDbGuid(pDb, false).toQString());

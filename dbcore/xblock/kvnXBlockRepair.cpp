@@ -9,6 +9,7 @@
 
 #include "IkvnApplication.h"
 
+#include "OdDbHostAppServices.h"
 #include "OdError.h"
 
 #include <QCoreApplication>
@@ -204,7 +205,9 @@ bool kvnDbXBlock::resetModelIdentities(const OdString& path, const QMap<Represen
   while (app && drawings.hasNext())
   {
     const QString drawing = drawings.next();
-    OdDbDatabasePtr pDb = app->readDrawingFile(OdString::fromQString(drawing), false, false, Oda::kShareDenyNo);
+    OdDbHostAppServices* services = app->hostAppServices();
+    OdDbDatabasePtr pDb = services ? services->readFile(OdString::fromQString(drawing), false, false, Oda::kShareDenyNo)
+                                   : OdDbDatabasePtr();
     if (pDb.isNull())
       throw OdError(eCantOpenFile, OdString::fromQString(drawing));
     const QString oldIdentity = app->getDbGuid(pDb, false).toQString();
