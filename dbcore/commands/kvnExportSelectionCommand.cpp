@@ -72,6 +72,7 @@ void _exportselection_func(OdEdCommandContext* pCmdCtx)
     throw OdError(eNoDatabase);
 
   OdDbDatabasePtr target = db->appServices()->createDatabase(true, OdDb::kEnglish);
+  target->setINSUNITS(app->databaseUnits(db));
   app->setDrawingUnits(target, app->databaseUnits(db));
   OdDbIdMappingPtr map = OdDbIdMapping::createObject();
   map->setDestDb(target);

@@ -21,6 +21,7 @@
 #include <utility>
 
 class OdDbDatabase;
+class OdDbHostAppServices;
 class QDataStream;
 
 // The descriptor's values: one entry per representation in each list.
@@ -100,6 +101,10 @@ public:
   // be read raises its error before anything is deleted. The drawings
   // deleted.
   static QStringList purgeXBlock(const OdString& name);
+  // The services drawings are read with outside any drawing: the
+  // application's, else those of the console's current drawing; null when
+  // there are none.
+  static OdDbHostAppServices* readingServices();
 
   // ---- Blocks in drawings and projects
   // Makes a block of the drawing in a container definition of its own

@@ -91,6 +91,16 @@ int kvnOdDbXBlocksManager::reloadxBlock(const OdString& name, bool refreshLoaded
   return count;
 }
 
+OdDbHostAppServices* kvnOdDbXBlocksManager::readingServices()
+{
+  IkvnApplication* app = getApplication();
+  if (app && app->hostAppServices())
+    return app->hostAppServices();
+  IkvnConsole* console = getConsole();
+  OdDbDatabase* current = console ? OdDbDatabase::cast(console->currentDatabase()).get() : nullptr;
+  return current ? current->appServices() : nullptr;
+}
+
 QStringList kvnOdDbXBlocksManager::purgeXBlock(const OdString& name)
 {
   writeLogLine(QStringLiteral("purgeXBlock xBlockName: ") + name.toQString());
@@ -109,7 +119,8 @@ QStringList kvnOdDbXBlocksManager::purgeXBlock(const OdString& name)
   if (drawings.isEmpty())
     return QStringList();
   IkvnApplication* app = getApplication();
-  if (!app || !app->hostAppServices())
+  OdDbHostAppServices* services = readingServices();
+  if (!app || !services)
     throw OdError(OD_T("getBaseHostAppServices didn't return any object"));
   // Every unused drawing is read first: one that cannot be read stops the
   // purge with nothing deleted.
@@ -118,7 +129,7 @@ QStringList kvnOdDbXBlocksManager::purgeXBlock(const OdString& name)
   {
     if (drawing.suffix().compare(QLatin1String("dwg"), Qt::CaseInsensitive) != 0 || used.contains(drawing.fileName()))
       continue;
-    OdDbDatabasePtr pDb = app->hostAppServices()->readFile(OdString::fromQString(drawing.absoluteFilePath()), false,
+    OdDbDatabasePtr pDb = services->readFile(OdString::fromQString(drawing.absoluteFilePath()), false,
                                                            false, Oda::kShareDenyNo);
     if (pDb.isNull())
       throw OdError(eCantOpenFile, OdString::fromQString(drawing.absoluteFilePath()));

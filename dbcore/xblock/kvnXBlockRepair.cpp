@@ -43,9 +43,13 @@ public:
     QString error;
     QStringList refused;
     if (!kvnExtractArchive(package, m_path, nullptr, &refused, &error) || !refused.isEmpty())
+    {
+      // The destructor does not run for a constructor that throws.
+      QDir(m_path).removeRecursively();
       throw OdError(eInvalidInput, OdString::fromQString(tr("The package %1 cannot be unpacked: %2")
                                                           .arg(QDir::toNativeSeparators(package),
                                                                error.isEmpty() ? refused.join(QLatin1String(", ")) : error)));
+    }
   }
   ~Unpacked() { QDir(m_path).removeRecursively(); }
   Unpacked(const Unpacked&) = delete;
@@ -205,7 +209,7 @@ bool kvnDbXBlock::resetModelIdentities(const OdString& path, const QMap<Represen
   while (app && drawings.hasNext())
   {
     const QString drawing = drawings.next();
-    OdDbHostAppServices* services = app->hostAppServices();
+    OdDbHostAppServices* services = kvnOdDbXBlocksManager::readingServices();
     OdDbDatabasePtr pDb = services ? services->readFile(OdString::fromQString(drawing), false, false, Oda::kShareDenyNo)
                                    : OdDbDatabasePtr();
     if (pDb.isNull())
@@ -214,6 +218,7 @@ bool kvnDbXBlock::resetModelIdentities(const OdString& path, const QMap<Represen
     kvnOdDbXBlocksManager::bindDbXRefs(pDb, false);
     // The package's resource folders are renamed below, so nothing is moved here.
     const QString newIdentity = app->renewDbGuid(pDb, false).toQString();
+    pDb->setINSUNITS(OdDb::kUnitsMeters);
     app->setDrawingUnits(pDb, OdDb::kUnitsMeters);
     saveDatabaseAs(pDb, OdString::fromQString(drawing), OdDb::kDwg, OdDb::kDHL_CURRENT, false, 16);
     pDb.release();
