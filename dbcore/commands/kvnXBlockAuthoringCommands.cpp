@@ -121,25 +121,36 @@ void _createmultiblock_func(OdEdCommandContext* pCmdCtx)
   const bool keepName = assemblingXBlock();
   const QString xBlocks = projects->xBlocksFolder(true);
   const QStringList foldersBefore = QDir(xBlocks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  // A content folder this run made goes again when the run fails.
+  const auto removeNewFolders = [&] {
+    for (const QString& name : QDir(xBlocks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+      if (!foldersBefore.contains(name))
+        QDir(QDir(xBlocks).filePath(name)).removeRecursively();
+  };
   OdDbObjectId blockId, containerId;
-  kvnDbXBlockPtr block =
-    kvnOdDbXBlocksManager::createXBlock(db, OdString::fromQString(path), name, !keepName, blockId, containerId);
   assemblingXBlock() = false;
-  if (block.isNull())
-    throw OdError_CantOpenFile(OdString::fromQString(path));
-  const QString folder = block->localArchivePath().toQString();
-  block.release();
+  {
+    kvn::utils::DatabaseTransactionScope transaction(db, true);
+    try
+    {
+      kvnDbXBlockPtr block =
+        kvnOdDbXBlocksManager::createXBlock(db, OdString::fromQString(path), name, !keepName, blockId, containerId);
+      if (block.isNull())
+        throw OdError_CantOpenFile(OdString::fromQString(path));
+    }
+    catch (...)
+    {
+      transaction.abort();
+      removeNewFolders();
+      throw;
+    }
+    transaction.commit();
+  }
   OdDbObjectIdArray made;
   made.append(containerId);
   made.append(blockId);
   if (!placeReference(pCmdCtx, db, containerId, made))
-  {
-    // A content folder this run made goes with the block.
-    const QString folderName = QFileInfo(folder).fileName();
-    if (!foldersBefore.contains(folderName) && QFileInfo(folder).isDir() && kvnPathIsBelow(xBlocks, folder) &&
-        QDir::cleanPath(folder) != QDir::cleanPath(xBlocks))
-      QDir(folder).removeRecursively();
-  }
+    removeNewFolders();
 }
 
 void _assemblexblockfile_func(OdEdCommandContext* pCmdCtx)
@@ -154,7 +165,10 @@ void _assemblexblockfile_func(OdEdCommandContext* pCmdCtx)
   checkFolderName(name);
   const QString xBlocks = projects->xBlocksFolder(true);
   const OdGePoint3d origin = io->getPoint(OD_T("Specify New Origin:"));
-  const QString folder = xBlocks + QLatin1Char('/') + uniqueFilePath(name, xBlocks);
+  // The xBlock is named like its free folder: a block's name is its content
+  // folder, and the taken folder is another block's.
+  const QString blockName = uniqueFilePath(name, xBlocks);
+  const QString folder = xBlocks + QLatin1Char('/') + blockName;
   if (!QDir().mkpath(folder))
     throw OdError(eCreateFailed, OdString::fromQString(folder));
   const QString drawing = folder + QLatin1Char('/') + name + QStringLiteral(".dwg");
@@ -170,7 +184,7 @@ void _assemblexblockfile_func(OdEdCommandContext* pCmdCtx)
   }
   assemblingXBlock() = true;
   console->executeCommand(QStringLiteral("erase"), false, nullptr, false);
-  console->executeCommand(QStringLiteral("createmultiblock ") + kvnQuotedWord(name) + QLatin1Char(' ') +
+  console->executeCommand(QStringLiteral("createmultiblock ") + kvnQuotedWord(blockName) + QLatin1Char(' ') +
                             kvnQuotedWord(drawing) + QLatin1Char(' ') + originText,
                           false, nullptr, false);
   assemblingXBlock() = false;

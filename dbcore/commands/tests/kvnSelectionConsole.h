@@ -26,7 +26,8 @@ public:
   QList<OdDbDatabase*> open;
   bool keywordMode = false;
   int selectionRefreshes = 0;
-  QStringList errors;  // errors the command texts raised
+  QStringList errors;  // errors the command texts raised or printed
+  bool ranOut = false;  // a command text had too few answers
 
   OdDbSelectionSetPtr workingSelectionSet(OdRxObject* db) override
   {
@@ -80,13 +81,19 @@ public:
     {
       found->second(context.get());
     }
-    catch (const OdEdException&)
+    catch (const OdEdCancel&)
+    {
+    }
+    catch (const OdEdEmptyInput&)
     {
     }
     catch (const OdError& e)
     {
       errors << e.description().toQString();
     }
+    for (const OdString& line : source->errors())
+      errors << line.toQString();
+    ranOut = ranOut || source->ranOut();
     return result;
   }
 
