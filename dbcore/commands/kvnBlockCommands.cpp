@@ -10,7 +10,6 @@
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
-#include "IkvnViewSystem.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
@@ -96,6 +95,26 @@ OdDbObjectId pickBlockReference(OdDbUserIO* io)
     io->putError(trOd("Invalid Selection. Please select a block reference."));
     picked->clear();
   }
+}
+
+// The start of block_selectsame and block_makeunique: the console, the
+// selection cleared and one picked block reference; null when the command
+// has nothing to work on (the line said so).
+OdDbObjectId startWithPickedReference(OdEdCommandContext* context, IkvnConsole*& console, OdDbDatabase*& db,
+                                      OdDbUserIO*& io)
+{
+  console = getConsole();
+  if (!console)
+    throw OdError(OD_T("Unable to find console module."));
+  db = commandDatabase(context);
+  if (!db)
+    return OdDbObjectId();
+  io = dbUserIO(context);
+  console->clearSelection(nullptr);
+  const OdDbObjectId pickedId = pickBlockReference(io);
+  if (pickedId.isNull())
+    io->putString(trOd("No BlockReference Selected"));
+  return pickedId;
 }
 
 // Runs "regenall" on the drawing a quarter of a second after the command.
@@ -194,20 +213,12 @@ void _block_func(OdEdCommandContext* pCmdCtx)
 
 void _block_selectsame_func(OdEdCommandContext* pCmdCtx)
 {
-  IkvnConsole* console = getConsole();
-  if (!console)
-    throw OdError(OD_T("Unable to find console module."));
-  OdDbDatabase* db = commandDatabase(pCmdCtx);
-  if (!db)
-    return;
-  OdDbUserIO* io = dbUserIO(pCmdCtx);
-  console->clearSelection(nullptr);
-  const OdDbObjectId pickedId = pickBlockReference(io);
+  IkvnConsole* console = nullptr;
+  OdDbDatabase* db = nullptr;
+  OdDbUserIO* io = nullptr;
+  const OdDbObjectId pickedId = startWithPickedReference(pCmdCtx, console, db, io);
   if (pickedId.isNull())
-  {
-    io->putString(trOd("No BlockReference Selected"));
     return;
-  }
   OdDbObjectId recordId;
   {
     OdDbBlockReferencePtr picked = pickedId.safeOpenObject();
@@ -233,14 +244,10 @@ void _block_selectsame_func(OdEdCommandContext* pCmdCtx)
 void _relocateinstances_func(OdEdCommandContext* pCmdCtx)
 {
   OdDbDatabase* db = commandDatabase(pCmdCtx);
-  IkvnViewSystem* views = getViewSystem();
-  IkvnView* docView = views && db ? views->documentView(db) : nullptr;
-  OdGsView* view = docView ? docView->graphicsView() : nullptr;
-  if (!view)
-    return;
+  OdGsView* view = nullptr;
   OdGePlane ucs;
-  if (!docView->workingPlane(ucs))
-    ucs = OdGePlane(OdGePoint3d::kOrigin, OdGeVector3d::kZAxis);
+  if (!dropViewOf(db, view, ucs))
+    return;
   OdDbUserIO* io = dbUserIO(pCmdCtx);
   OdDbSelectionSetPtr selection = io->select(trOd("Select Block References:"), 0);
   if (selection.isNull())
@@ -381,20 +388,12 @@ OdDbObjectId copyXBlock(OdDbDatabase* db, const OdDbObjectId& sourceRecord)
 
 void _block_makeunique_func(OdEdCommandContext* pCmdCtx)
 {
-  IkvnConsole* console = getConsole();
-  if (!console)
-    throw OdError(OD_T("Unable to find console module."));
-  OdDbDatabase* db = commandDatabase(pCmdCtx);
-  if (!db)
-    return;
-  OdDbUserIO* io = dbUserIO(pCmdCtx);
-  console->clearSelection(nullptr);
-  const OdDbObjectId pickedId = pickBlockReference(io);
+  IkvnConsole* console = nullptr;
+  OdDbDatabase* db = nullptr;
+  OdDbUserIO* io = nullptr;
+  const OdDbObjectId pickedId = startWithPickedReference(pCmdCtx, console, db, io);
   if (pickedId.isNull())
-  {
-    io->putString(trOd("No BlockReference Selected"));
     return;
-  }
 
   DatabaseTransactionScope transaction(db, true);
   WrittenFile written;

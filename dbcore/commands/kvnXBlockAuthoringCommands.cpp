@@ -25,6 +25,7 @@
 #include "OdEdUserIO.h"
 #include "OdError.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -33,6 +34,8 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
+
+#include <memory>
 
 namespace {
 
@@ -84,6 +87,18 @@ QString folderNameOf(const QString& typed)
   return name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+QStringList foldersIn(const QString& folder) { return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
+
+// The content folders a failed run made go again; those that were there stay.
+void removeFoldersAddedSince(const QString& xBlocks, const QStringList& before)
+{
+  if (xBlocks.isEmpty())
+    return;
+  for (const QString& name : foldersIn(xBlocks))
+    if (!before.contains(name))
+      QDir(QDir(xBlocks).filePath(name)).removeRecursively();
+}
+
 QString requireXBlocksFolder()
 {
   IkvnProjectManager* projects = getProjectManager();
@@ -120,13 +135,7 @@ void _createmultiblock_func(OdEdCommandContext* pCmdCtx)
     throw OdError_CantOpenFile(OdString::fromQString(path));
   const bool keepName = assemblingXBlock();
   const QString xBlocks = projects->xBlocksFolder(true);
-  const QStringList foldersBefore = QDir(xBlocks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-  // A content folder this run made goes again when the run fails.
-  const auto removeNewFolders = [&] {
-    for (const QString& name : QDir(xBlocks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-      if (!foldersBefore.contains(name))
-        QDir(QDir(xBlocks).filePath(name)).removeRecursively();
-  };
+  const QStringList foldersBefore = foldersIn(xBlocks);
   OdDbObjectId blockId, containerId;
   assemblingXBlock() = false;
   {
@@ -141,7 +150,7 @@ void _createmultiblock_func(OdEdCommandContext* pCmdCtx)
     catch (...)
     {
       transaction.abort();
-      removeNewFolders();
+      removeFoldersAddedSince(xBlocks, foldersBefore);
       throw;
     }
     transaction.commit();
@@ -150,7 +159,7 @@ void _createmultiblock_func(OdEdCommandContext* pCmdCtx)
   made.append(containerId);
   made.append(blockId);
   if (!placeReference(pCmdCtx, db, containerId, made))
-    removeNewFolders();
+    removeFoldersAddedSince(xBlocks, foldersBefore);
 }
 
 void _assemblexblockfile_func(OdEdCommandContext* pCmdCtx)
@@ -216,19 +225,30 @@ void _definexblockprj_func(OdEdCommandContext* pCmdCtx)
       data.scales[r] = data.scales[first];
     }
   OdDbObjectId blockId, containerId;
+  const QString xBlocks = requireXBlocksFolder();
+  const QStringList foldersBefore = foldersIn(xBlocks);
   kvn::utils::DatabaseTransactionScope transaction(db, true);
-  kvnDbXBlockPtr block = kvnOdDbXBlocksManager::createXBlock(db, defaultFile, data.name, true, blockId, containerId);
-  if (block.isNull())
-    throw OdError_CantOpenFile(defaultFile);
-  block = kvnDbXBlock::cast(blockId.openObject(OdDb::kForWrite).get());
-  for (int r = 0; r < kvnDbXBlock::kRepresentations; ++r)
+  try
   {
-    const kvnDbXBlock::RepresentationType type = kvnDbXBlock::RepresentationType(r);
-    if (data.files[r] != defaultFile)
-      block->setSubObjectPath(type, data.files[r]);
-    block->setScaleForRepr(type, data.scales[r]);
+    kvnDbXBlockPtr block = kvnOdDbXBlocksManager::createXBlock(db, defaultFile, data.name, true, blockId, containerId);
+    if (block.isNull())
+      throw OdError_CantOpenFile(defaultFile);
+    block = kvnDbXBlock::cast(blockId.openObject(OdDb::kForWrite).get());
+    for (int r = 0; r < kvnDbXBlock::kRepresentations; ++r)
+    {
+      const kvnDbXBlock::RepresentationType type = kvnDbXBlock::RepresentationType(r);
+      if (data.files[r] != defaultFile)
+        block->setSubObjectPath(type, data.files[r]);
+      block->setScaleForRepr(type, data.scales[r]);
+    }
   }
-  block.release();
+  catch (...)
+  {
+    // Neither the block nor a content folder made for it stays.
+    transaction.abort();
+    removeFoldersAddedSince(xBlocks, foldersBefore);
+    throw;
+  }
   transaction.commit();
   placeReference(pCmdCtx, db, containerId, OdDbObjectIdArray());
 }
@@ -282,7 +302,10 @@ void _exportxblockprj_func(OdEdCommandContext* pCmdCtx)
                          .toQString();
   if (path.isEmpty())
     return;
-  QProgressDialog progress(tr("Exporting xBlock. Please Wait..."), QString(), 0, 0);
+  // A busy indicator, where there are widgets.
+  std::unique_ptr<QProgressDialog> progress;
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+    progress.reset(new QProgressDialog(tr("Exporting xBlock. Please Wait..."), QString(), 0, 0));
   if (IkvnApplication* app = IkvnApplication::instance())
     app->processPendingEvents();
 

@@ -6,7 +6,6 @@
 #include "kvnOdDbXBlocksManager.h"
 
 #include "IkvnApplication.h"
-#include "IkvnViewSystem.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
@@ -129,14 +128,10 @@ void _setmultiblocksrepresentation_func(OdEdCommandContext* pCmdCtx)
 void _relocatexblocks_func(OdEdCommandContext* pCmdCtx)
 {
   OdDbDatabase* db = commandDatabase(pCmdCtx);
-  IkvnViewSystem* views = getViewSystem();
-  IkvnView* docView = views && db ? views->documentView(db) : nullptr;
-  OdGsView* view = docView ? docView->graphicsView() : nullptr;
-  if (!view)
-    return;
+  OdGsView* view = nullptr;
   OdGePlane ucs;
-  if (!docView->workingPlane(ucs))
-    ucs = OdGePlane(OdGePoint3d::kOrigin, OdGeVector3d::kZAxis);
+  if (!dropViewOf(db, view, ucs))
+    return;
   OdDbObjectIdArray references;
   {
     OdDbBlockTablePtr table = db->getBlockTableId().safeOpenObject();

@@ -3,6 +3,7 @@
 #include "PickHelper.h"
 
 #include "IkvnApplication.h"
+#include "IkvnViewSystem.h"
 #include "kvnDynamicSelectionFilter.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -69,6 +70,18 @@ kvnDynamicSelectionFilter* dynamicFilter()
 }
 
 } // namespace
+
+bool dropViewOf(OdDbDatabase* pDb, OdGsView*& view, OdGePlane& ucs)
+{
+  IkvnViewSystem* views = getViewSystem();
+  IkvnView* docView = views && pDb ? views->documentView(pDb) : nullptr;
+  view = docView ? docView->graphicsView() : nullptr;
+  if (!view)
+    return false;
+  if (!docView->workingPlane(ucs))
+    ucs = OdGePlane(OdGePoint3d::kOrigin, OdGeVector3d::kZAxis);
+  return true;
+}
 
 double dropLookHeight(OdDbDatabase* pDb)
 {

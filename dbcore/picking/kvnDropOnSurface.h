@@ -7,6 +7,7 @@
 // filter keeps the reference and its block out of the pick for the call.
 #include "OdDbBlockReference.h"
 #include "OdGePlanarEnt.h"
+#include "OdGePlane.h"
 #include "OdGsView.h"
 
 // The height above the reference from which the view looks: 10000 drawing
@@ -14,6 +15,10 @@
 // (10000 millimetres stand below many buildings). It walks the model space:
 // a command asks once and passes it to every drop.
 double dropLookHeight(OdDbDatabase* pDb);
+
+// The graphics view of the drawing's document view and the plane of its
+// current UCS (the world XY plane when it has none); false without a view.
+bool dropViewOf(OdDbDatabase* pDb, OdGsView*& view, OdGePlane& ucs);
 
 // True when the reference was moved. The view and the filter are restored
 // also when the pick throws.

@@ -340,3 +340,68 @@ TEST_F(BlockCommandTest, MakeUniqueCancelledOrWithoutAConsoleChangesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BlockCommandTest, UndoTakesBackWhatTheCommandsChanged)
+{
+  const OdDbObjectId a = line(OdGePoint3d(1, 1, 0), OdGePoint3d(3, 1, 0));
+  m_console.select(m_pDb, OdDbObjectIdArray({a}));
+  m_pDb->startUndoRecord();
+  source().appendScript({OD_T("Bench"), OD_T("0,0")});
+  _block_func(context());
+  ASSERT_FALSE(blockNamed("Bench").isNull());
+  m_pDb->undo();
+  EXPECT_TRUE(blockNamed("Bench").isNull());
+  EXPECT_EQ(entitiesOf(m_pDb->getModelSpaceId()), OdDbObjectIdArray({a}));
+  EXPECT_TRUE(lineStart(a).isEqualTo(OdGePoint3d(1, 1, 0)));
+
+  const OdDbObjectId tree = block("Tree");
+  line(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, 4), tree);
+  const OdDbObjectId picked = reference(tree, OdGePoint3d(3, 4, 0));
+  m_pDb->startUndoRecord();
+  source().appendSelect(OdDbObjectIdArray({picked}));
+  _block_makeunique_func(context());
+  ASSERT_TRUE(picked.isErased());
+  m_pDb->undo();
+  EXPECT_FALSE(picked.isErased());
+  EXPECT_TRUE(blockNamed("Tree_1").isNull());
+}
+
+TEST_F(BlockCommandTest, MakeUniqueOfAnXBlockMakesANewXBlockFromItsPackage)
+{
+  m_console.current = m_pDb.get();
+  const QString folder = xBlocks() + QStringLiteral("/Oak");
+  OdDbDatabasePtr drawing = m_runtime->services().createDatabase(true, OdDb::kMetric);
+  QDir().mkpath(folder);
+  drawing->writeFile(OdString::fromQString(folder + QStringLiteral("/Oak.dwg")), OdDb::kDwg, OdDb::kDHL_CURRENT);
+  OdDbObjectId blockId, containerId;
+  kvnOdDbXBlocksManager::createXBlock(m_pDb, OD_T("Oak.dwg"), OD_T("Oak"), false, blockId, containerId);
+  const OdDbObjectId picked = reference(containerId, OdGePoint3d(2, 2, 0));
+  const OdDbObjectId other = reference(containerId, OdGePoint3d(8, 2, 0));
+  source().appendSelect(OdDbObjectIdArray({picked}));
+  _block_makeunique_func(context());
+  EXPECT_TRUE(picked.isErased());
+  const QMap<QString, OdDbObjectId> blocks = kvnOdDbXBlocksManager::getXBlocksInDb(m_pDb, ' ');
+  ASSERT_EQ(blocks.size(), 2) << blocks.keys().join(QLatin1Char(',')).toStdString();
+  EXPECT_TRUE(blocks.contains(QStringLiteral("Oak")));
+  const OdDbObjectIdArray space = entitiesOf(m_pDb->getModelSpaceId());
+  int onCopy = 0;
+  for (const OdDbObjectId& id : space)
+  {
+    OdDbBlockReferencePtr r = OdDbBlockReference::cast(id.openObject().get());
+    if (!r.isNull() && r->blockTableRecord() != containerId)
+    {
+      ++onCopy;
+      EXPECT_TRUE(r->position().isEqualTo(OdGePoint3d(2, 2, 0)));
+      EXPECT_FALSE(kvnOdDbXBlocksManager::getxBlockFromTableRecord(r->blockTableRecord()).isNull());
+    }
+  }
+  EXPECT_EQ(onCopy, 1);
+  OdDbBlockReferencePtr kept = other.safeOpenObject();
+  EXPECT_EQ(kept->blockTableRecord(), containerId);
+  // The package it went through is gone.
+  EXPECT_TRUE(QDir(xBlocks()).entryList({QStringLiteral("*.kvnObj")}, QDir::Files).isEmpty());
+}
+
+} // namespace
