@@ -9,13 +9,19 @@ target_sources(kvnDbCore PRIVATE ${commands_dir}/kvnKeywordPrompt.h ${commands_d
   ${commands_dir}/kvnPointsImportCommand.cpp
   ${commands_dir}/kvnScaleCommands.h ${commands_dir}/kvnScaleCommands.cpp
   ${commands_dir}/kvnImageInsertCommand.h ${commands_dir}/kvnImageInsertCommand.cpp
-  ${commands_dir}/kvnPdfInsertCommand.h ${commands_dir}/kvnPdfInsertCommand.cpp)
+  ${commands_dir}/kvnPdfInsertCommand.h ${commands_dir}/kvnPdfInsertCommand.cpp
+  ${commands_dir}/kvnBlockCommands.h ${commands_dir}/kvnBlockCommands.cpp
+  ${commands_dir}/kvnExportSelectionCommand.h ${commands_dir}/kvnExportSelectionCommand.cpp
+  ${commands_dir}/kvnXBlockAuthoringCommands.h ${commands_dir}/kvnXBlockAuthoringCommands.cpp
+  ${commands_dir}/kvnXBlockMaintenanceCommands.h ${commands_dir}/kvnXBlockMaintenanceCommands.cpp)
 target_include_directories(kvnDbCore PUBLIC ${commands_dir})
 
 kvn_add_test(kvnInsertionCommandsTests GUI SOURCES
   ${commands_dir}/tests/kvnKeywordPromptTests.cpp ${commands_dir}/tests/kvnShape2dCommandTests.cpp
   ${commands_dir}/tests/kvnBlockInsertionTests.cpp ${commands_dir}/tests/kvnXBlockInsertCommandsTests.cpp
   ${commands_dir}/tests/kvnImportCommandsTests.cpp
+  ${commands_dir}/tests/kvnBlockCommandsTests.cpp ${commands_dir}/tests/kvnSelectionConsole.h
+  ${commands_dir}/tests/kvnXBlockCommandsTests.cpp
   ${commands_dir}/tests/kvnModelSpaceEntities.h ${commands_dir}/tests/kvnFakeCatalog.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore TKPrim kvnSafeArchive)

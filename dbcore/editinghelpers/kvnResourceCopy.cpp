@@ -189,13 +189,18 @@ void logLine(QDataStream* log, const QString& text)
 struct TextureRecovery
 {
   TextureRecovery(const QString& drawing, const QString& image, const QString& prefix, const QString& target,
-                  bool placeholder, QDataStream* stream)
+                  bool placeholder, QDataStream* stream, OdDbDatabase* pDb)
     : drawingFolder(drawing), textures(QDir(drawing).filePath(QStringLiteral("Textures"))), defaultImage(image),
       relativePrefix(prefix), targetFolder(target), placeholderRequired(placeholder), log(stream),
       projectFiles(projectFolder(0)), drawingFiles(drawing)
   {
+    IkvnProjectManager* projects = getProjectManager();
+    if (pDb && projects && projects->isProjectOpen())
+      materials = projects->projectPathForDrawing(7, pDb, true);
   }
-  QString drawingFolder, textures, defaultImage, relativePrefix, targetFolder;
+  QString drawingFolder, textures, defaultImage, relativePrefix, targetFolder, materials;
+  // The folder of the material whose map is recovered; empty when the walk knows none.
+  QString materialFolder;
   bool placeholderRequired;
   QDataStream* log;
   NameIndex projectFiles, drawingFiles;
@@ -215,6 +220,9 @@ bool recoverTexturePath(QString& texture, TextureRecovery& state)
   if (!source.isEmpty() && source != stored && state.log)
     *state.log << QStringLiteral("Filename %1 not found. Recovered as: %2\n").arg(stored, source);
   QString fileName = storedFileName(source.isEmpty() ? stored : source);
+  // Last, the project's material files and the material's own folder, by name.
+  if (source.isEmpty())
+    source = locate(fileName, QString(), {state.materials, state.materialFolder});
   if (source.isEmpty() && state.placeholderRequired)
     source = state.defaultImage;
   if (source.isEmpty())
@@ -340,7 +348,7 @@ bool copyMaterialTextureResources(const kvnResourceReporter* reporter, OdDbDatab
   OdDbDictionaryPtr pMaterials = OdDbDictionary::cast(dictId.openObject(OdDb::kForRead));
   if (pMaterials.isNull())
     raiseResourceError(QStringLiteral("Material dictionary not available!"), reporter, log);
-  TextureRecovery recovery(drawingFolder, defaultImage, relativePrefix, targetFolder, placeholderRequired, log);
+  TextureRecovery recovery(drawingFolder, defaultImage, relativePrefix, targetFolder, placeholderRequired, log, db);
   for (OdDbDictionaryIteratorPtr it = pMaterials->newIterator(); !it->done(); it->next())
   {
     OdDbMaterialPtr pMaterial = OdDbMaterial::cast(it->objectId().openObject(OdDb::kForWrite));
@@ -412,4 +420,16 @@ bool copyLightWebFileResources(const kvnResourceReporter* reporter, OdDbDatabase
     }
   }
   return true;
+}
+
+bool relocateTextureFile(QString& texturePath, const QString& materialTextureFolder,
+                         const kvnTextureRelocation& relocation)
+{
+  if (texturePath.isEmpty() || (relocation.usePlaceholder && !QFileInfo(relocation.placeholder).isFile()))
+    return false;
+  TextureRecovery recovery(QFileInfo(relocation.sourceDrawing).absolutePath(), relocation.placeholder,
+                           relocation.targetReference, relocation.targetFolder, relocation.usePlaceholder, nullptr,
+                           relocation.database);
+  recovery.materialFolder = materialTextureFolder;
+  return recoverTexturePath(texturePath, recovery);
 }

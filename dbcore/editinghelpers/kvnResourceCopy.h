@@ -62,6 +62,26 @@ bool copyMaterialTextureResources(const kvnResourceReporter* reporter, OdDbDatab
                                   const QString& relativePrefix, const QString& targetFolder,
                                   const QString& namePrefix, bool placeholderRequired, QDataStream* log);
 
+// What relocateTextureFile fixes for every map of one drawing.
+struct kvnTextureRelocation
+{
+  QString sourceDrawing;    // relative texture paths are looked up from its folder
+  QString targetFolder;     // where the texture files are gathered (absolute)
+  QString targetReference;  // the same folder as the materials refer to it
+  OdDbDatabase* database = nullptr;  // its project Materials folder is searched
+  bool usePlaceholder = false;
+  QString placeholder;      // the image taken for a texture found nowhere
+};
+
+// Finds the file of one map (as stored, beside the source drawing, in its
+// "Textures" folder, by name below the project root or the drawing's folder,
+// then in the project's Materials folder and the material's own folder, else
+// the placeholder), copies it into the target folder by the rules above and
+// points the path at the copy. True when the texture is in the target
+// folder; a copy that fails leaves the path as it was.
+bool relocateTextureFile(QString& texturePath, const QString& materialTextureFolder,
+                         const kvnTextureRelocation& relocation);
+
 // The profile files of every web light of every block. A light without a
 // web file, or with a missing one and no default, raises "IES default file
 // not provided!".

@@ -63,13 +63,18 @@ QString uniqueFilePath(const QString& name, const QString& folder)
     parts.removeLast();
     base = parts.join(QLatin1Char('_'));
   }
-  const QString dotSuffix = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
   for (int n = 0;; ++n)
   {
-    const QString candidate = n == 0 ? base + dotSuffix : QStringLiteral("%1_%2%3").arg(base).arg(n).arg(dotSuffix);
+    const QString candidate = candidateFileName(base, suffix, n);
     if (!QFileInfo::exists(where.filePath(candidate)))
       return candidate;
   }
+}
+
+QString candidateFileName(const QString& base, const QString& suffix, int n)
+{
+  const QString dotSuffix = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+  return n <= 0 ? base + dotSuffix : base + QLatin1Char('_') + QString::number(n) + dotSuffix;
 }
 
 QString unitsValueName(OdDb::UnitsValue units)

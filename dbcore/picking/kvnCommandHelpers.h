@@ -14,6 +14,9 @@
 // runs to the first dot, the suffix from the last. An absolute name (also a
 // Windows one with a drive letter or backslashes) is looked for as it is.
 QString uniqueFilePath(const QString& name, const QString& folder);
+// The candidates uniqueFilePath tries: "<base>.<suffix>" for n <= 0,
+// "<base>_<n>.<suffix>" after; no dot without a suffix.
+QString candidateFileName(const QString& base, const QString& suffix, int n);
 
 // The translated display name of a unit (0 to 24); meters for any other.
 QString unitsValueName(OdDb::UnitsValue units);

@@ -6,6 +6,7 @@ target_sources(kvnDbCore PRIVATE
   ${picking_dir}/kvnPOCEntity.h ${picking_dir}/kvnPOCEntity.cpp
   ${picking_dir}/kvnEntityRayHit.h ${picking_dir}/kvnEntityRayHit.cpp
   ${picking_dir}/PickHelper.h ${picking_dir}/PickHelper.cpp
+  ${picking_dir}/kvnDropOnSurface.h ${picking_dir}/kvnDropOnSurface.cpp
   ${picking_dir}/HighlithedEntitiesManager.h ${picking_dir}/HighlithedEntitiesManager.cpp
   ${picking_dir}/kvnCommandHelpers.h ${picking_dir}/kvnCommandHelpers.cpp
   ${picking_dir}/kvnDrawingImport.h ${picking_dir}/kvnDrawingImport.cpp
@@ -19,6 +20,7 @@ target_link_libraries(kvnDbCore PUBLIC OdGi)
 kvn_add_test(kvnPickingTests GUI SOURCES ${picking_dir}/tests/kvnGripPointUtilsTests.cpp
   ${picking_dir}/tests/kvnPOCEntityTests.cpp ${picking_dir}/tests/PickHelperTests.cpp
   ${picking_dir}/tests/kvnCommandHelpersTests.cpp ${picking_dir}/tests/kvnPlaceModelPanelTests.cpp
+  ${picking_dir}/tests/kvnDropOnSurfaceTests.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
   LIBS kvnTestApplicationMain kvnDbCore)
 if(TARGET kvnPickingTests)

@@ -139,6 +139,13 @@ public:
   // regeneration, where an instance is missing.
   bool makeInstances() const;
 
+  // Unloads and loads again the resolved external-reference block of one
+  // representation, or of every distinct path for kAllRepresentations; one
+  // "regenall" of the block's drawing when something was reloaded. The
+  // number of references reloaded.
+  static const int kAllRepresentations = 5;
+  int reloadXRef(RepresentationType type) const;
+
   // Binds the external-reference block behind the representation (plain bind).
   void bindXRef(RepresentationType type) const;
 
@@ -174,6 +181,26 @@ public:
   static OdDbObjectId importFromFile(OdDbDatabase* pDb, const OdString& path, const OdGeMatrix3d& transform,
                                      OdSmartPtr<OdDbBlockReference> reference, bool reuse, QString* error = nullptr);
   static OdDbObjectId importFromProject(OdDbDatabase* pDb, const OdString& name, const OdGeMatrix3d& transform);
+  // ---- Repair of content outside any drawing. path: a package (ending in
+  // "kvnObj") or a descriptor file. Only the representations the map names
+  // change; a key outside 0..4 raises eInvalidIndex before anything is
+  // written. A package is rewritten only when its descriptor was fixed, and
+  // replaced only by a new archive that reads back complete; a package that
+  // cannot be unpacked or holds no descriptor raises an error naming it and
+  // stays as it was.
+  static void fixScalesOnFile(const OdString& path, const QMap<RepresentationType, double>& scales);
+  static void fixUnitsOnFile(const OdString& path, const QMap<RepresentationType, OdDb::UnitsValue>& units);
+  // Applies the maps (either may be null), gives every drawing of the
+  // package a new identity (its references bound, its units metres), moves
+  // the folders named by an old identity to the new one and writes the
+  // marker "xBlockFix.info" ("1"). A package whose marker holds a number
+  // above 0 is left alone (false); true when the package was repaired.
+  static bool resetModelIdentities(const OdString& path, const QMap<RepresentationType, OdDb::UnitsValue>* units,
+                                   const QMap<RepresentationType, double>* scales);
+  // The source tree moved into the target: files already in the target are
+  // kept, the source is removed afterwards. Depth bounded.
+  static void moveFolderTree(const QString& source, const QString& target);
+
   // The project's resource folders (below its root) a package import fills.
   static QStringList resourceFolders();
   // The block name a path gives: the last component up to its last dot,

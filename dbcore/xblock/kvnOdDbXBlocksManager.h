@@ -21,6 +21,7 @@
 #include <utility>
 
 class OdDbDatabase;
+class OdDbHostAppServices;
 class QDataStream;
 
 // The descriptor's values: one entry per representation in each list.
@@ -88,6 +89,22 @@ public:
   // follows their first "xBlocks", compared with letter case; one may end
   // the other only at a "/".
   static bool isSameXBlockPath(const QString& a, const QString& b, const QString& hostFolder);
+
+  // ---- Reload and purge after the descriptor changed
+  // The descriptor read again into the block of that name in every open
+  // drawing (with refreshLoadedXRefs its references reloaded too); the
+  // number of blocks that took it.
+  static int reloadxBlock(const OdString& name, bool refreshLoadedXRefs);
+  // Deletes the drawings of the block's content folder that its descriptor
+  // no longer names, and the resource folders of their identities that no
+  // other drawing of the project owns. A drawing of the folder that cannot
+  // be read raises its error before anything is deleted. The drawings
+  // deleted.
+  static QStringList purgeXBlock(const OdString& name);
+  // The services drawings are read with outside any drawing: the
+  // application's, else those of the console's current drawing; null when
+  // there are none.
+  static OdDbHostAppServices* readingServices();
 
   // ---- Blocks in drawings and projects
   // Makes a block of the drawing in a container definition of its own

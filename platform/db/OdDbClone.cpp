@@ -467,6 +467,9 @@ OdDbObjectPtr OdDbSymbolTableRecord::subWblockClone(OdDbIdMapping& idMap, OdDbOb
       pExisting->dwgInFields(pFiler);
       idMap.assign(OdDbIdPair(objectId(), existing, true, bPrimary, true));
       pExisting->setOdDbObjectIdsInFlux();
+      // What the record owns (a block's entities) comes along into it.
+      pFiler->objectRead(pExisting);
+      pFiler->defaultProcessReferences();
       return pExisting;
     }
     if (drc != OdDb::kDrcMangleName && drc != OdDb::kDrcXrefMangleName)
@@ -494,6 +497,9 @@ OdDbObjectPtr OdDbSymbolTableRecord::subWblockClone(OdDbIdMapping& idMap, OdDbOb
   pTable->add(pClone);
   idMap.assign(OdDbIdPair(objectId(), pClone->objectId(), true, bPrimary, true));
   pClone->setOdDbObjectIdsInFlux();
+  // The clone had no id while it read: the filer learns it now, so that what
+  // the record owns (a block's entities) is cloned into it.
+  pFiler->objectRead(pClone);
   pFiler->defaultProcessReferences();
   return OdDbObjectPtr(pClone.get());
 }

@@ -281,3 +281,57 @@ TEST_F(ResourceCopyTest, aLinkCycleInTheProjectEndsTheSearchByName)
 }
 
 } // namespace
+
+namespace {
+
+// One map relocated: already in the target, under the source's "Textures"
+// folder, in the project's material files or the material's own folder, and
+// found nowhere with and without the placeholder.
+TEST_F(ResourceCopyTest, aTextureIsRelocatedFromWhereverItIsFound)
+{
+  kvnFakeProjectManager projects(m_dir.filePath("project"));
+  projects.drawingIdentity = QStringLiteral("id1");
+  IkvnApplication::instance()->registerService("kvn.IProjMan", &projects);
+  const QString target = m_dir.filePath("project/Textures/id1");
+  write("project/Textures/id1/kept.png", "kept");
+  write("drawings/Textures/leaf.png", "leaf");
+  write("project/Materials/id1/moss.png", "moss");
+  write("own/bark.png", "bark");
+  kvnTextureRelocation relocation;
+  relocation.sourceDrawing = m_drawing;
+  relocation.targetFolder = target;
+  relocation.targetReference = QStringLiteral("../Textures/id1");
+  relocation.database = m_pDb;
+  relocation.placeholder = m_picture;
+  struct Case
+  {
+    const char* stored;
+    const char* materialFolder;
+    bool placeholder;
+    bool found;
+    const char* path;
+    const char* copied;
+  };
+  for (const Case& c : {Case{"kept.png", "", false, true, "../Textures/id1/kept.png", "kept"},
+                        Case{"leaf.png", "", false, true, "../Textures/id1/leaf.png", "leaf"},
+                        Case{"maps\\moss.png", "", false, true, "../Textures/id1/moss.png", "moss"},
+                        Case{"bark.png", "own", false, true, "../Textures/id1/bark.png", "bark"},
+                        Case{"gone.png", "", false, false, "gone.png", nullptr},
+                        Case{"gone.png", "", true, true, "../Textures/id1/gone.png", "missing"}})
+  {
+    SCOPED_TRACE(c.stored);
+    relocation.usePlaceholder = c.placeholder;
+    QString texture = QString::fromLatin1(c.stored);
+    const QString own = *c.materialFolder ? m_dir.filePath(QString::fromLatin1(c.materialFolder)) : QString();
+    EXPECT_EQ(relocateTextureFile(texture, own, relocation), c.found);
+    EXPECT_EQ(texture, QString::fromLatin1(c.path));
+    if (c.copied)
+    {
+      EXPECT_EQ(kvn::testing::readFile(QDir(target).filePath(QFileInfo(QString::fromLatin1(c.path)).fileName())),
+                QByteArray(c.copied));
+    }
+  }
+  IkvnApplication::instance()->unregisterService("kvn.IProjMan", &projects);
+}
+
+} // namespace

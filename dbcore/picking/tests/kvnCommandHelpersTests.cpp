@@ -235,3 +235,13 @@ TEST(CommandHelpers, TheBorderLockIsBalancedAndNothingWithoutTheTerrainModeller)
 }
 
 } // namespace
+
+TEST(CandidateFileNameTest, TheCounterFollowsTheBaseBeforeTheSuffix)
+{
+  EXPECT_EQ(candidateFileName(QStringLiteral("Tree"), QStringLiteral("dwg"), 0), QStringLiteral("Tree.dwg"));
+  EXPECT_EQ(candidateFileName(QStringLiteral("Tree"), QStringLiteral("dwg"), 1), QStringLiteral("Tree_1.dwg"));
+  EXPECT_EQ(candidateFileName(QStringLiteral("Tree"), QStringLiteral("dwg"), 12), QStringLiteral("Tree_12.dwg"));
+  EXPECT_EQ(candidateFileName(QStringLiteral("Tree"), QString(), 0), QStringLiteral("Tree"));
+  EXPECT_EQ(candidateFileName(QStringLiteral("Tree"), QString(), 1), QStringLiteral("Tree_1"));
+  EXPECT_EQ(candidateFileName(QStringLiteral("Tree"), QStringLiteral("dwg"), -3), QStringLiteral("Tree.dwg"));
+}

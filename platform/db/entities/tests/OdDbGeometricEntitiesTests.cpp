@@ -4,6 +4,8 @@
 #include "OdDbEntityTestFixture.h"
 #include "OdDb2dPolyline.h"
 #include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
+#include "OdDbObjectIterator.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
 #include "OdDbDatabase.h"
@@ -905,6 +907,47 @@ TEST_F(GeometricEntitiesTest, BlockReferenceIdsSurviveFileUndoAndClone)
   // The whole drawing keeps all three.
   OdDbDatabasePtr pAll = m_pDb->wblock();
   EXPECT_EQ(referenceHandles(blockNamed(pAll, OD_T("B"))).size(), 3u);
+}
+
+// A block that a cloned reference uses comes into the other drawing with its
+// own entities, whatever the duplicate-record rule.
+TEST_F(GeometricEntitiesTest, AWblockCloneOfAReferenceBringsItsBlocksEntities)
+{
+  OdDbObjectId crown;
+  {
+    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+    pBlock->setName(OD_T("Crown"));
+    crown = pTable->add(pBlock);
+    OdDbCirclePtr pCircle = OdDbCircle::createObject();
+    pCircle->setRadius(2);
+    pBlock->appendOdDbEntity(pCircle);
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setEndPoint(OdGePoint3d(0, 0, 3));
+    pBlock->appendOdDbEntity(pLine);
+  }
+  OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+  pRef->setBlockTableRecord(crown);
+  const OdDbObjectId refId = append(pRef);
+  pRef.release();
+  for (OdDb::DuplicateRecordCloning drc : {OdDb::kDrcIgnore, OdDb::kDrcReplace})
+  {
+    SCOPED_TRACE(int(drc));
+    OdDbDatabasePtr pDest = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    OdDbIdMappingPtr pMap = OdDbIdMapping::createObject();
+    m_pDb->wblockCloneObjects(OdDbObjectIdArray({refId}), pDest->getModelSpaceId(), *pMap, drc);
+    const OdDbObjectId copied = blockNamed(pDest, OD_T("Crown"));
+    ASSERT_FALSE(copied.isNull());
+    OdDbBlockTableRecordPtr pCopied = copied.safeOpenObject();
+    ASSERT_EQ(pCopied->numEntities(), 2u);
+    for (OdDbObjectIteratorPtr it = pCopied->newIterator(); !it->done(); it->step())
+    {
+      EXPECT_EQ(it->objectId().database(), pDest.get());
+      EXPECT_EQ(it->entity()->ownerId(), copied);
+    }
+  }
+  OdDbBlockTableRecordPtr pSource = crown.safeOpenObject();
+  EXPECT_EQ(pSource->numEntities(), 2u);
 }
 
 TEST_F(GeometricEntitiesTest, AdjustedAlignmentPlacesTheTextFromItsAlignmentPoint)
