@@ -6,7 +6,7 @@ target_sources(kvnDbCore PRIVATE
   ${editcommands_dir}/KeywordPrompt.h ${editcommands_dir}/KeywordPrompt.cpp
   ${editcommands_dir}/kvnSiteCurveCheck.h ${editcommands_dir}/kvnSiteCurveCheck.cpp
   ${editcommands_dir}/kvnSplitCurveOffsetCommand.cpp ${editcommands_dir}/kvnCurveConversionCommands.cpp
-  ${editcommands_dir}/kvnUcsAxisCommands.cpp)
+  ${editcommands_dir}/kvnUcsAxisCommands.cpp ${editcommands_dir}/kvnExplodeCommand.cpp)
 target_include_directories(kvnDbCore PUBLIC ${editcommands_dir})
 target_link_libraries(kvnDbCore PUBLIC OdDb kvnInterfaces Qt5::Core)
 
@@ -14,6 +14,7 @@ kvn_add_test(kvnEditCommandsTests GUI
   SOURCES ${editcommands_dir}/tests/kvnFieldEntityUnitTransformTests.cpp
   ${editcommands_dir}/tests/KeywordPromptTests.cpp
   ${editcommands_dir}/tests/kvnUcsAxisCommandsTests.cpp
+  ${editcommands_dir}/tests/kvnExplodeCommandTests.cpp
   LIBS kvnInterfacesTesting kvnTestSupport kvnDbCore)
 if(TARGET kvnEditCommandsTests)
   target_include_directories(kvnEditCommandsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests

@@ -18,7 +18,6 @@ void kvnCommandNotAvailableYet(OdEdCommandContext* pCmdCtx, const OdString& comm
 #define KVN_NOT_BUILT_GENERATED(Name) \
   void _##Name##_func(OdEdCommandContext* pCmdCtx) { kvnCommandNotAvailableYet(pCmdCtx, OD_T(#Name)); }
 
-KVN_NOT_BUILT_SOURCE(kvnCmdExplode)
 KVN_NOT_BUILT_SOURCE(kvnCmdAssetsSpawnerRecomputeAll)
 KVN_NOT_BUILT_SOURCE(kvnCmdAssetsSpawnerAutoRecomputeDoEnable)
 KVN_NOT_BUILT_SOURCE(kvnCmdAssetsSpawnerAutoRecomputeDoDisable)
