@@ -28,6 +28,7 @@ if(KVN_BUILD_TESTS)
   kvn_add_test(kvnEditCommandsViewTests GUI
     SOURCES ${editcommands_dir}/tests/kvnEntityStylePanelTests.cpp
     ${editcommands_dir}/tests/kvnLightAndHatchCommandTests.cpp
+    ${editcommands_dir}/tests/kvnPointOnCurveMarkerTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
   if(TARGET kvnEditCommandsViewTests)

@@ -43,9 +43,9 @@ bool isKindOf(OdDbStub* id, OdRxClass* wanted)
 OdUInt32 HoverSelectionReactor::selected(const OdGiPathNode& pathNode, const OdGiViewport&)
 {
   if (!enabled)
-    return 0x80000000u;
+    return kNotImplemented;
   if (m_path)
-    return 1;
+    return kBreak;
   const OdGiPathNode* start = &pathNode;
   if (start->parent() && isKindOf(start->persistentDrawableId(), OdDbAttribute::desc()) &&
       isKindOf(start->parent()->persistentDrawableId(), OdDbBlockReference::desc()))
@@ -55,10 +55,10 @@ OdUInt32 HoverSelectionReactor::selected(const OdGiPathNode& pathNode, const OdG
     if (node->persistentDrawableId())
       ids.push_back(node->persistentDrawableId());
   if (ids.empty())
-    return 0;
+    return kContinue;
   m_path = chainOf(ids);
   m_path->setSelectionMarker(pathNode.selectionMarker());
-  return 1;
+  return kBreak;
 }
 
 bool HoverSelectionReactor::selected(const OdGiDrawableDesc& drawableDesc)

@@ -85,6 +85,7 @@ void _hatch_func(OdEdCommandContext* pCmdCtx)
   if (!OdDbHatch::desc())
     throw OdError(eNotInitializedYet, OD_T("OdDbOdDbHatchis not loaded"));
 
+  bool multiInsert = false;
   HatchRun run;
   run.db = db;
   {
@@ -98,7 +99,6 @@ void _hatch_func(OdEdCommandContext* pCmdCtx)
   }
   if (OdPropServices* services = getPropServices())
     run.pages = services->createSources(run.previewId, OD_T("AcDbHatch"));
-  bool multiInsert = false;
   {
     OdDbHatchPtr preview = run.openPreview();
     applyRememberedAttributes(db, preview.get(), multiInsert, nullptr);
