@@ -335,6 +335,14 @@ TEST_F(LightAndHatchTest, HatchPlacesAnAssociativeCopyThatFollowsItsCurveAndReme
     ASSERT_EQ(h->getArea(area), eOk);
     EXPECT_NEAR(area, 4 * 8 / 2.0 * 2, 1e-9);
   }
+  // A run cancelled after the preview took the bed leaves nothing behind:
+  // no preview listening to the bed.
+  EXPECT_THROW(_hatch_func(context({OD_T("~0,2"), OD_T("^C")})), OdEdCancel);
+  {
+    OdDbObjectPtr curve = bed.safeOpenObject();
+    EXPECT_EQ(curve->getPersistentReactors(), one(placed));
+  }
+  EXPECT_EQ(modelSpaceEntities<OdDbHatch>(m_pDb).size(), 1u);
   EXPECT_EQ(kvnTestApplication::instance()->settings().value(QStringLiteral("AcDbHatch/DUD_MultiInsert")).toBool(), false);
   // Single mode: no second run.
   QCoreApplication::processEvents();
