@@ -102,6 +102,12 @@ OdResult kvnDbCompositeCurve::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 
 // Queries -------------------------------------------------------------------
 
+bool kvnDbCompositeCurve::isClosed() const
+{
+  OdGePoint3d start, end;
+  return getStartPoint(start) == eOk && getEndPoint(end) == eOk && start.isEqualTo(end);
+}
+
 OdResult kvnDbCompositeCurve::getStartParam(double& param) const
 {
   assertReadEnabled();

@@ -23,6 +23,8 @@ public:
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
 
+  // A chain whose end meets its start.
+  bool isClosed() const override;
   OdResult getStartParam(double& param) const override;
   OdResult getEndParam(double& param) const override;
   OdResult getStartPoint(OdGePoint3d& point) const override;

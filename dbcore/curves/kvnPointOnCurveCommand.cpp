@@ -3,6 +3,12 @@
 // and its parameter are printed and the point becomes the last input point.
 #include "kvnDbCoreCommands.h"
 #include "kvnPointOnCurveTracker.h"
+#include "kvnCommandTrackers.h"
+#include "kvnPOCEntity.h"
+#include "kvnReadableText.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbPolyline.h"
@@ -10,7 +16,9 @@
 #include "OdEdCommandContext.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
+#include "OdUnitsFormatter.h"
 #include "OdGeMatrix3d.h"
+#include "OdGiTextStyle.h"
 #include "OdGiWorldDraw.h"
 #include "OdGsSelectionReactor.h"
 #include "OdGsView.h"
@@ -19,18 +27,80 @@
 
 #include <cmath>
 
+double kvnPointOnCurveMarker::pixelsToWorld(OdGiViewportDraw* draw, const OdGePoint3d& at, double pixels)
+{
+  OdGePoint2d density;
+  draw->viewport().getNumPixelsInUnitSquare(at, density, true);
+  if (!(density.x > 0.0))
+    return 0.0;
+  OdGeVector3d v(pixels / density.x, 0.0, 0.0);
+  v.transformBy(draw->viewport().getEyeToWorldTransform());
+  return v.length();
+}
+
 void kvnPointOnCurveMarker::subViewportDraw(OdGiViewportDraw* draw) const
 {
   if (point.isEqualTo(OdGePoint3d::kOrigin))
     return;
-  OdGePoint2d density;
-  draw->viewport().getNumPixelsInUnitSquare(point, density, true);
-  if (!(density.x > 0.0))
+  const double radius = pixelsToWorld(draw, point, sizeInPixels);
+  if (!(radius > 0.0))
     return;
-  const double radius = sizeInPixels / density.x;
   draw->subEntityTraits().setColor(1);
+  draw->subEntityTraits().setFillType(kOdGiFillNever);
   for (const OdGeVector3d& normal : {OdGeVector3d::kXAxis, OdGeVector3d::kYAxis, OdGeVector3d::kZAxis})
     draw->geometry().circle(point, radius, normal);
+  double x = 0.0, before = 0.0, after = 0.0;
+  if (support && support->segmentRange(point, x, before, after))
+  {
+    OdDbCurvePtr curve = support->curve();
+    if (!curve.isNull())
+      drawDistanceLabels(draw, curve.get(), x, before, after);
+  }
+}
+
+void kvnPointOnCurveMarker::drawDistanceLabels(OdGiViewportDraw* draw, const OdDbCurve* curve, double x,
+                                               double before, double after) const
+{
+  draw->subEntityTraits().setColor(7);
+  draw->subEntityTraits().setFillType(kOdGiFillAlways);
+  int unitMode = 0;
+  if (IkvnConsole* console = getConsole())
+    if (OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(console->currentDatabase()))
+      unitMode = db->getUNITMODE();
+  OdGePoint3d atX, atBefore, atAfter;
+  if (curve->getPointAtDist(x, atX) != eOk)
+    return;
+  const double h = pixelsToWorld(draw, atX, 10.0);
+  const OdGiTextStyle* style = nullptr;
+  if (IkvnApplication* app = getApplication())
+    style = app->textStyleFor(OD_T("Arial"), h, true, false, 32, 0, 2);
+  // Without the application's cache the labels still get their height.
+  OdGiTextStyle own;
+  if (!style)
+  {
+    own.setFont(OD_T("Arial"), true, false, 0, 32 | 2);
+    own.setTextSize(h);
+    style = &own;
+  }
+  auto label = [&](double from, const OdGePoint3d& end, bool towardsEnd) {
+    OdGePoint3d middle;
+    if (std::fabs(x - from) <= 1e-10 || curve->getPointAtDist((x + from) / 2.0, middle) != eOk)
+      return;
+    OdGeVector3d d = towardsEnd ? end - atX : atX - end;
+    if (d.isZeroLength())
+      return;
+    d.normalize();
+    OdGeVector3d side = OdGeVector3d::kZAxis.crossProduct(d);
+    if (!side.isZeroLength())
+      side.normalize();
+    const OdString text = OdUnitsFormatter::formatL(std::fabs(from - x), 2, 2, 0, unitMode, nullptr, nullptr, true);
+    drawReadableText(draw, middle - d * (2.0 * h) - side * h, OdGeVector3d::kZAxis, d, text, -1, false, style,
+                     readableText);
+  };
+  if (curve->getPointAtDist(before, atBefore) == eOk)
+    label(before, atBefore, false);
+  if (curve->getPointAtDist(after, atAfter) == eOk)
+    label(after, atAfter, true);
 }
 
 kvnPointOnCurveTracker::kvnPointOnCurveTracker(OdDbCurve* curve)
@@ -47,7 +117,7 @@ kvnPointOnCurveTracker::~kvnPointOnCurveTracker() = default;
 
 bool kvnPointOnCurveTracker::isSupported(const OdDbCurve* curve)
 {
-  return curve && (curve->isKindOf(OdDbSpline::desc()) || curve->isKindOf(OdDbPolyline::desc()));
+  return curve && (curve->isKindOf(OdDbSpline::desc()) || POC::adapterFor(OdDbEntityPtr(curve)));
 }
 
 int kvnPointOnCurveTracker::addDrawables(OdGsView* view)
@@ -65,40 +135,14 @@ void kvnPointOnCurveTracker::removeDrawables(OdGsView* view)
   m_view = nullptr;
 }
 
-namespace {
-
-// The first persistent drawable a pick reports.
-class FirstHit : public OdGsSelectionReactor
-{
-public:
-  OdUInt32 selected(const OdGiPathNode& path, const OdGiViewport&) override
-  {
-    const OdGiPathNode* top = &path;
-    while (top->parent())
-      top = top->parent();
-    if (!top->persistentDrawableId())
-      return kContinue;
-    id = top->persistentDrawableId();
-    return kBreak;
-  }
-  OdDbStub* id = nullptr;
-};
-
-} // namespace
-
 OdDbCurve* kvnPointOnCurveTracker::curveUnderCursor(const OdGePoint3d& point) const
 {
   if (!m_view)
     return nullptr;
-  const OdGePoint3d device = m_view->worldToDeviceMatrix() * point;
-  const long x = std::lround(device.x), y = std::lround(device.y);
-  const int box = m_view->pickAperture() > 1 ? m_view->pickAperture() / 2 : 3;
-  const OdGsDCPoint pts[2] = {OdGsDCPoint(x - box, y - box), OdGsDCPoint(x + box, y + box)};
-  FirstHit hit;
-  m_view->select(pts, 2, &hit, OdGsView::kCrossing);
-  if (!hit.id)
+  const OdDbObjectId picked = kvnHoverPick(nullptr, m_view, point);
+  if (picked.isNull())
     return nullptr;
-  OdDbObjectPtr object = OdDbObjectId(hit.id).openObject();
+  OdDbObjectPtr object = picked.openObject();
   OdDbCurve* curve = dynamic_cast<OdDbCurve*>(object.get());
   return isSupported(curve) ? curve : nullptr;
 }
@@ -108,9 +152,25 @@ void kvnPointOnCurveTracker::setValue(const OdGePoint3d& point)
   if (!m_fixed)
     if (OdDbCurve* under = curveUnderCursor(point))
       m_curve = under;
+  if (m_curve.isNull())
+    return;
+  // The first adapter of the curve places the point and gives the labels;
+  // curves without one are marked from their own closest point.
+  const OdDbEntityPtr entity(m_curve.get());
   OdGePoint3d onCurve;
-  if (!m_curve.isNull() && m_curve->getClosestPointTo(point, onCurve) == eOk)
+  if (POC::IPOCEntity* adapter = POC::adapterFor(entity))
+  {
+    if (adapter->closestPoint(entity, point, onCurve))
+    {
+      m_marker->support = adapter->attach(entity);
+      m_marker->point = onCurve;
+    }
+  }
+  else if (m_curve->getClosestPointTo(point, onCurve) == eOk)
+  {
+    m_marker->support = nullptr;
     m_marker->point = onCurve;
+  }
 }
 
 void _pointoncurve_func(OdEdCommandContext* pCmdCtx)

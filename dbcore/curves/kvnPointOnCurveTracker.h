@@ -9,15 +9,27 @@
 #include "OdGiDrawable.h"
 #include "OdGePoint3d.h"
 
+class OdGiViewportDraw;
 class OdGsView;
+namespace POC { class IPOCMarkerSupport; }
 
 // Three circles of 8 pixels about the marked point, one in each world plane,
-// in red; nothing while the point is the origin.
+// in red, and the distances to the vertices before and after it along the
+// curve (10 pixels high); nothing while the point is the origin.
 class kvnPointOnCurveMarker : public OdGiDrawableImpl<OdGiDrawable>
 {
 public:
   OdGePoint3d point;
   double sizeInPixels = 8.0;
+  bool readableText = true;
+  // The adapter's support that placed the point (labels), null without one.
+  POC::IPOCMarkerSupport* support = nullptr;
+
+  // The world length of n pixels at the point in the viewport.
+  static double pixelsToWorld(OdGiViewportDraw* draw, const OdGePoint3d& at, double pixels);
+  // The labels of the stretch [before, after] holding the distance x.
+  void drawDistanceLabels(OdGiViewportDraw* draw, const OdDbCurve* curve, double x, double before,
+                          double after) const;
 
 protected:
   OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return 0x101; }
@@ -39,6 +51,7 @@ public:
   // moves to the point of the current curve nearest the cursor.
   void setValue(const OdGePoint3d& point) override;
 
+  // Curves a point-on-curve adapter serves, and splines.
   static bool isSupported(const OdDbCurve* curve);
   OdDbCurve* curve() const { return m_curve.get(); }
   const OdGePoint3d& markedPoint() const { return m_marker->point; }

@@ -6,14 +6,36 @@ target_sources(kvnDbCore PRIVATE
   ${editcommands_dir}/kvnCSVPointsImport.h ${editcommands_dir}/kvnCSVPointsImport.cpp
   ${editcommands_dir}/KeywordPrompt.h ${editcommands_dir}/KeywordPrompt.cpp
   ${editcommands_dir}/kvnSiteCurveCheck.h ${editcommands_dir}/kvnSiteCurveCheck.cpp
-  ${editcommands_dir}/kvnSplitCurveOffsetCommand.cpp ${editcommands_dir}/kvnCurveConversionCommands.cpp)
+  ${editcommands_dir}/kvnSplitCurveOffsetCommand.cpp ${editcommands_dir}/kvnCurveConversionCommands.cpp
+  ${editcommands_dir}/kvnUcsAxisCommands.cpp ${editcommands_dir}/kvnExplodeCommand.cpp
+  ${editcommands_dir}/kvnCommandTrackers.h ${editcommands_dir}/kvnCommandTrackers.cpp
+  ${editcommands_dir}/kvnEntityStylePanel.h ${editcommands_dir}/kvnEntityStylePanel.cpp
+  ${editcommands_dir}/kvnAddLightCommand.cpp ${editcommands_dir}/kvnHatchCommand.cpp)
 target_include_directories(kvnDbCore PUBLIC ${editcommands_dir})
 target_link_libraries(kvnDbCore PUBLIC OdDb kvnInterfaces Qt5::Core)
 
 kvn_add_test(kvnEditCommandsTests GUI
   SOURCES ${editcommands_dir}/tests/kvnFieldEntityUnitTransformTests.cpp
   ${editcommands_dir}/tests/KeywordPromptTests.cpp ${editcommands_dir}/tests/kvnCSVPointsImportTests.cpp
+  ${editcommands_dir}/tests/kvnUcsAxisCommandsTests.cpp
+  ${editcommands_dir}/tests/kvnExplodeCommandTests.cpp
   LIBS kvnInterfacesTesting kvnTestSupport kvnDbCore)
 if(TARGET kvnEditCommandsTests)
-  target_include_directories(kvnEditCommandsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+  target_include_directories(kvnEditCommandsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/dbcore/curves/tests ${CMAKE_SOURCE_DIR}/dbcore/commands/tests)
+endif()
+
+if(KVN_BUILD_TESTS)
+  kvn_add_test(kvnEditCommandsViewTests GUI
+    SOURCES ${editcommands_dir}/tests/kvnEntityStylePanelTests.cpp
+    ${editcommands_dir}/tests/kvnLightAndHatchCommandTests.cpp
+    ${editcommands_dir}/tests/kvnPointOnCurveMarkerTests.cpp
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
+  if(TARGET kvnEditCommandsViewTests)
+    target_include_directories(kvnEditCommandsViewTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/dbcore/entityprops/tests
+      ${CMAKE_SOURCE_DIR}/dbcore/commands/tests)
+    add_dependencies(kvnEditCommandsViewTests kvnViewSystem)
+  endif()
 endif()

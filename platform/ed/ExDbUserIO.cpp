@@ -576,6 +576,8 @@ OdDbSelectionSetPtr ExDbUserIO::select(const OdString& prompt, int options, cons
         if (singleEntity)
           break;
       }
+      for (unsigned i = 0; i < event.paths.size() && !(singleEntity && accepted); ++i)
+        accepted = result->append(event.paths[i]) || accepted;
       if (singlePass && accepted)
         return result;
       continue;

@@ -32,6 +32,14 @@ OdEdInputEvent OdEdInputEvent::makeSelect(const OdDbObjectIdArray& objects)
   return e;
 }
 
+OdEdInputEvent OdEdInputEvent::makeSelect(const OdDbFullSubentPathArray& subentities)
+{
+  OdEdInputEvent e;
+  e.type = kSelect;
+  e.paths = subentities;
+  return e;
+}
+
 OdEdInputEvent OdEdInputEvent::makeDeselect(const OdDbObjectIdArray& objects)
 {
   OdEdInputEvent e;
@@ -174,6 +182,11 @@ OdEdScriptedInputSource& OdEdScriptedInputSource::appendHoverText(const OdString
 OdEdScriptedInputSource& OdEdScriptedInputSource::appendSelect(const OdDbObjectIdArray& ids)
 {
   return append(OdEdInputEvent::makeSelect(ids));
+}
+
+OdEdScriptedInputSource& OdEdScriptedInputSource::appendSelect(const OdDbFullSubentPathArray& subentities)
+{
+  return append(OdEdInputEvent::makeSelect(subentities));
 }
 
 OdEdScriptedInputSource& OdEdScriptedInputSource::appendDeselect(const OdDbObjectIdArray& ids)

@@ -6,6 +6,7 @@
 // for one event at a time until the prompt ends; intermediate events (hover
 // points, text typed so far) go to the prompt's tracker.
 #include "OdDbObjectId.h"
+#include "OdDbSubentPath.h"
 #include "OdGePoint3d.h"
 #include "OdRxObject.h"
 #include "OdString.h"
@@ -59,10 +60,13 @@ struct OdEdInputEvent
   OdString text;
   OdGePoint3d point;
   OdDbObjectIdArray ids;
+  // Sub-entities picked with kSelect (grip-selected faces, edges ...).
+  OdDbFullSubentPathArray paths;
 
   static OdEdInputEvent makeText(const OdString& s);
   static OdEdInputEvent makePick(const OdGePoint3d& p);
   static OdEdInputEvent makeSelect(const OdDbObjectIdArray& objects);
+  static OdEdInputEvent makeSelect(const OdDbFullSubentPathArray& subentities);
   static OdEdInputEvent makeDeselect(const OdDbObjectIdArray& objects);
   static OdEdInputEvent makeCancel();
   static OdEdInputEvent makeHoverPoint(const OdGePoint3d& p);
@@ -107,6 +111,7 @@ public:
   OdEdScriptedInputSource& appendHover(const OdGePoint3d& point);
   OdEdScriptedInputSource& appendHoverText(const OdString& text);
   OdEdScriptedInputSource& appendSelect(const OdDbObjectIdArray& ids);
+  OdEdScriptedInputSource& appendSelect(const OdDbFullSubentPathArray& subentities);
   OdEdScriptedInputSource& appendDeselect(const OdDbObjectIdArray& ids);
   OdEdScriptedInputSource& appendCancel();
 

@@ -616,3 +616,40 @@ TEST_F(DbCoreModuleTest, AddPointTakesThePointPickedOnTheCurve)
   odedRegCmds()->removeCmd(command.groupName(), command.globalName());
   EXPECT_TRUE(m_console->isIdle());
 }
+
+// The editing commands typed at the console as a user types them, each one
+// taken back by "undo".
+TEST_F(DbCoreModuleTest, EditingCommandsRunAtTheConsoleAndUndoTakesEachBack)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  auto classes = [db]() {
+    QStringList names;
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      if (!it->objectId().isErased())
+        names << it->objectId().safeOpenObject()->isA()->name().toQString();
+    return names;
+  };
+  const struct
+  {
+    QStringList script;
+    QString made;
+  } runs[] = {
+    {{QStringLiteral("comprect"), QStringLiteral("0,0"), QStringLiteral("4,3")}, QStringLiteral("kvnDbCompositeCurve")},
+    {{QStringLiteral("sectionplane"), QStringLiteral("0,0"), QStringLiteral("10,0")}, QStringLiteral("OdDbSection")},
+    {{QStringLiteral("addlight"), QStringLiteral("3,4"), QStringLiteral("6,8")}, QStringLiteral("OdDbLight")},
+  };
+  for (const auto& run : runs)
+  {
+    SCOPED_TRACE(run.made.toStdString());
+    m_console->clearHistory();
+    ASSERT_TRUE(m_console->runScript(run.script)) << m_console->history().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(classes(), QStringList({run.made})) << m_console->history().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("undo")}));
+    EXPECT_TRUE(classes().isEmpty());
+  }
+  EXPECT_TRUE(m_console->isIdle());
+}

@@ -203,7 +203,13 @@ OdInt32 readCount(OdDbDwgFiler* pFiler)
 
 bool readVersion(OdDbDwgFiler* pFiler, OdInt16 known, const OdChar* className)
 {
-  const OdInt16 version = pFiler->rdInt16();
+  OdInt16 version = 0;
+  return readVersion(pFiler, known, className, version);
+}
+
+bool readVersion(OdDbDwgFiler* pFiler, OdInt16 known, const OdChar* className, OdInt16& version)
+{
+  version = pFiler->rdInt16();
   if (pFiler->filerStatus() != eOk)
     return false;
   if (version < 1 || version > known)

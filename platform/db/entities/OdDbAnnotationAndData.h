@@ -43,6 +43,8 @@ OdInt32 readCount(OdDbDwgFiler* pFiler);
 // Reads the version word of a class; a newer one than known sets
 // eInvalidDrawing (with the class name) and gives false.
 bool readVersion(OdDbDwgFiler* pFiler, OdInt16 known, const OdChar* className);
+// The same, giving the version read.
+bool readVersion(OdDbDwgFiler* pFiler, OdInt16 known, const OdChar* className, OdInt16& version);
 // The id of a reference for the filer kind (handles through the database).
 inline OdResult status(OdDbDwgFiler* pFiler) { return pFiler->filerStatus(); }
 void writeBytes(OdDbDwgFiler* pFiler, const OdBinaryData& data);

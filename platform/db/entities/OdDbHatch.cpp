@@ -1,6 +1,13 @@
 #include "OdDbHatch.h"
 
+#include "OdDbCircle.h"
+#include "OdDbCurve.h"
 #include "OdDbDatabase.h"
+#include "OdDbPolyline.h"
+#include "OdGeCircArc3d.h"
+#include "OdGeCompositeCurve3d.h"
+#include "OdGeLineSeg3d.h"
+#include "OdGeMatrix3d.h"
 #include "OdDbGeometricEntities.h"
 #include "OdError.h"
 #include "OdGeCircArc2d.h"
@@ -12,6 +19,7 @@
 
 #include <cmath>
 #include <cwctype>
+#include <memory>
 #include <mutex>
 
 using namespace OdDbEntityFiling;
@@ -20,8 +28,8 @@ ODDB_DEFINE_STANDARD_CLASS(OdDbHatch, OdDbEntity, "HATCH");
 
 namespace
 {
-// 2: the pattern origin after the seed points.
-const OdInt16 kHatchVersion = 2;
+// 2: the pattern origin after the seed points; 3: the ids of each loop's curves.
+const OdInt16 kHatchVersion = 3;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
 
@@ -378,6 +386,264 @@ void OdDbHatch::appendLoop(OdInt32 loopType, const EdgeArray& edges)
   for (const OdGeCurve2d* pCurve : edges)
     appendHatchEdges(pCurve, converted);
   appendLoop(loopType, converted);
+}
+
+namespace {
+
+// The 2D edges of a curve of the space, mapped into a plane's coordinates.
+bool appendPlaneEdges(const OdGeCurve3d& curve, const OdGeMatrix3d& toPlane, const OdGeVector3d& normal,
+                      OdDbHatch::EdgeArray& edges, int depth = 0)
+{
+  if (depth > 16)
+    return false;
+  auto flat = [&toPlane](const OdGePoint3d& p) {
+    const OdGePoint3d q = toPlane * p;
+    return OdGePoint2d(q.x, q.y);
+  };
+  switch (curve.type())
+  {
+  case OdGe::kLineSeg3d:
+  {
+    const OdGeLineSeg3d& line = static_cast<const OdGeLineSeg3d&>(curve);
+    edges.append(new OdGeLineSeg2d(flat(line.startPoint()), flat(line.endPoint())));
+    return true;
+  }
+  case OdGe::kCircArc3d:
+  {
+    const OdGeCircArc3d& arc = static_cast<const OdGeCircArc3d&>(curve);
+    if (!arc.normal().isParallelTo(normal))
+      break;
+    const OdGePoint3d ref = toPlane * (arc.center() + arc.refVec());
+    const OdGePoint2d centre = flat(arc.center());
+    const OdGeVector2d refVec = (OdGePoint2d(ref.x, ref.y) - centre).normal();
+    edges.append(new OdGeCircArc2d(centre, arc.radius(), arc.startAng(), arc.endAng(), refVec,
+                                   arc.normal().dotProduct(normal) < 0.0));
+    return true;
+  }
+  case OdGe::kNurbCurve3d:
+  {
+    const OdGeNurbCurve3d& nurbs = static_cast<const OdGeNurbCurve3d&>(curve);
+    int degree = 0;
+    bool rational = false, periodic = false;
+    OdGeKnotVector knots;
+    OdGePoint3dArray points;
+    OdGeDoubleArray weights;
+    nurbs.getDefinitionData(degree, rational, periodic, knots, points, weights);
+    OdGePoint2dArray flatPoints;
+    for (const OdGePoint3d& p : points)
+      flatPoints.append(flat(p));
+    edges.append(rational ? new OdGeNurbCurve2d(degree, knots, flatPoints, weights, periodic)
+                          : new OdGeNurbCurve2d(degree, knots, flatPoints, periodic));
+    return true;
+  }
+  case OdGe::kCompositeCrv3d:
+  {
+    const OdGeCompositeCurve3d& chain = static_cast<const OdGeCompositeCurve3d&>(curve);
+    for (const auto& piece : chain.curveList())
+      if (!piece.get() || !appendPlaneEdges(*piece, toPlane, normal, edges, depth + 1))
+        return false;
+    return !chain.curveList().isEmpty();
+  }
+  default:
+    break;
+  }
+  // Other curves (ellipses, arcs out of the plane ...) as 64 straight pieces.
+  const OdGeInterval range = curve.interval();
+  if (!range.isBounded())
+    return false;
+  const int pieces = 64;
+  OdGePoint2d last = flat(curve.evalPoint(range.lowerBound()));
+  for (int i = 1; i <= pieces; ++i)
+  {
+    const OdGePoint2d next =
+      flat(curve.evalPoint(range.lowerBound() + (range.upperBound() - range.lowerBound()) * i / pieces));
+    edges.append(new OdGeLineSeg2d(last, next));
+    last = next;
+  }
+  return true;
+}
+
+} // namespace
+
+bool OdDbHatch::boundaryOf(const OdDbObjectIdArray& ids, const OdDbObject* pOpen, Loop& loop) const
+{
+  const OdGeMatrix3d toPlane = OdGeMatrix3d::worldToPlane(m_normal);
+  EdgeArray edges;
+  struct Owned
+  {
+    EdgeArray& e;
+    ~Owned()
+    {
+      for (OdGeCurve2d* c : e)
+        delete c;
+    }
+  } owned{edges};
+  for (const OdDbObjectId& id : ids)
+  {
+    OdDbObjectPtr pHeld;
+    const OdDbObject* pObject = pOpen && pOpen->objectId() == id ? pOpen : nullptr;
+    if (!pObject)
+    {
+      pHeld = id.openObject();
+      pObject = pHeld.get();
+    }
+    const OdDbCurve* pCurve = pObject && pObject->isKindOf(OdDbCurve::desc()) ? static_cast<const OdDbCurve*>(pObject)
+                                                                               : nullptr;
+    if (!pCurve)
+      return false;
+    // A single polyline or circle stays a polyline loop: exact and cheap.
+    if (ids.size() == 1)
+    {
+      OdGePoint2dArray vertices;
+      OdGeDoubleArray bulges;
+      if (const OdDbPolyline* pl = OdDbPolyline::cast(pCurve).get())
+      {
+        if (!pl->normal().isParallelTo(m_normal) || pl->numVerts() < 2)
+          return false;
+        const bool flipped = pl->normal().dotProduct(m_normal) < 0.0;
+        for (unsigned i = 0; i < pl->numVerts(); ++i)
+        {
+          OdGePoint3d p;
+          pl->getPointAt(i, p);
+          const OdGePoint3d q = toPlane * p;
+          vertices.append(OdGePoint2d(q.x, q.y));
+          bulges.append(flipped ? -pl->getBulgeAt(i) : pl->getBulgeAt(i));
+        }
+      }
+      else if (const OdDbCircle* c = OdDbCircle::cast(pCurve).get())
+      {
+        if (!(c->radius() > 0.0))
+          return false;
+        const OdGePoint3d centre = toPlane * c->center();
+        vertices.append(OdGePoint2d(centre.x - c->radius(), centre.y));
+        vertices.append(OdGePoint2d(centre.x + c->radius(), centre.y));
+        bulges.append(1.0);
+        bulges.append(1.0);
+      }
+      if (!vertices.isEmpty())
+      {
+        loop.type |= kPolyline;
+        loop.vertices = vertices;
+        loop.bulges = bulges;
+        return true;
+      }
+    }
+    OdGeCurve3d* pGe = nullptr;
+    if (pCurve->getOdGeCurve(pGe) != eOk || !pGe)
+      return false;
+    std::unique_ptr<OdGeCurve3d> ge(pGe);
+    if (!appendPlaneEdges(*ge, toPlane, m_normal, edges))
+      return false;
+  }
+  if (edges.isEmpty())
+    return false;
+  loop.type &= ~kPolyline;
+  for (const OdGeCurve2d* pCurve : edges)
+    appendHatchEdges(pCurve, loop.edges);
+  return !loop.edges.isEmpty();
+}
+
+void OdDbHatch::listenTo(const OdDbObjectIdArray& ids, bool listen)
+{
+  const OdDbObjectId self = objectId();
+  if (self.isNull())
+    return;
+  for (const OdDbObjectId& id : ids)
+  {
+    OdDbObjectPtr pCurve = id.openObject(OdDb::kForWrite);
+    if (pCurve.isNull())
+      continue;
+    if (listen)
+      pCurve->addPersistentReactor(self);
+    else
+      pCurve->removePersistentReactor(self);
+  }
+}
+
+void OdDbHatch::appendLoop(OdInt32 loopType, const OdDbObjectIdArray& dbObjIds)
+{
+  if (dbObjIds.isEmpty())
+    throw OdError(eInvalidInput, OD_T("An associative loop needs at least one curve"));
+  assertWriteEnabled();
+  // The first loop lies in the plane of the first curve.
+  const OdGeVector3d oldNormal = m_normal;
+  const double oldElevation = m_elevation;
+  if (m_loops.isEmpty())
+  {
+    OdDbCurvePtr pFirst = OdDbCurve::cast(dbObjIds[0].openObject());
+    OdGePlane plane;
+    OdDb::Planarity planarity = OdDb::kNonPlanar;
+    if (!pFirst.isNull() && pFirst->getPlane(plane, planarity) == eOk && planarity != OdDb::kNonPlanar)
+    {
+      OdGeVector3d n = plane.normal();
+      if (n.dotProduct(m_normal) < 0.0)
+        n = -n;
+      m_normal = n.normal();
+      m_elevation = (OdGeMatrix3d::worldToPlane(m_normal) * plane.pointOnPlane()).z;
+    }
+  }
+  Loop loop;
+  loop.type = loopType;
+  if (!boundaryOf(dbObjIds, nullptr, loop))
+  {
+    m_normal = oldNormal;
+    m_elevation = oldElevation;
+    throw OdError(eInvalidInput, OD_T("The curves give no closed boundary for the hatch"));
+  }
+  loop.assocIds = dbObjIds;
+  m_loops.append(loop);
+  if (m_associative)
+    listenTo(dbObjIds, true);
+}
+
+void OdDbHatch::getAssocObjIdsAt(int loopIndex, OdDbObjectIdArray& dbObjIds) const
+{
+  assertReadEnabled();
+  checkLoop(loopIndex);
+  dbObjIds = m_loops[loopIndex].assocIds;
+}
+
+void OdDbHatch::getAssocObjIds(OdDbObjectIdArray& dbObjIds) const
+{
+  assertReadEnabled();
+  dbObjIds.clear();
+  for (const Loop& loop : m_loops)
+    dbObjIds.append(loop.assocIds);
+}
+
+void OdDbHatch::removeAssocObjIds()
+{
+  assertWriteEnabled();
+  OdDbObjectIdArray all;
+  for (Loop& loop : m_loops)
+  {
+    all.append(loop.assocIds);
+    loop.assocIds.clear();
+  }
+  listenTo(all, false);
+}
+
+void OdDbHatch::modified(const OdDbObject* pObject)
+{
+  if (!pObject || !m_associative || pObject->isErased())
+    return;
+  const OdDbObjectId changed = pObject->objectId();
+  for (unsigned i = 0; i < m_loops.size(); ++i)
+  {
+    if (!m_loops[i].assocIds.contains(changed))
+      continue;
+    Loop rebuilt;
+    rebuilt.type = m_loops[i].type;
+    rebuilt.assocIds = m_loops[i].assocIds;
+    // A curve that no longer gives a boundary leaves the loop as it was.
+    if (!boundaryOf(rebuilt.assocIds, pObject, rebuilt))
+      continue;
+    bool wasWritable = false;
+    upgradeFromNotify(wasWritable);
+    assertWriteEnabled();
+    m_loops[i] = rebuilt;
+    downgradeToNotify(wasWritable);
+  }
 }
 
 void OdDbHatch::insertLoopAt(int loopIndex, OdInt32 loopType, const OdGePoint2dArray& vertices,
@@ -991,6 +1257,9 @@ void OdDbHatch::dwgOutFields(OdDbDwgFiler* pFiler) const
       for (const OdDbHatchEdge& e : loop.edges)
         writeEdge(pFiler, e);
     }
+    pFiler->wrInt32(OdInt32(loop.assocIds.size()));
+    for (const OdDbObjectId& id : loop.assocIds)
+      pFiler->wrSoftPointerId(id);
   }
 }
 
@@ -1073,6 +1342,14 @@ OdResult OdDbHatch::dwgInFields(OdDbDwgFiler* pFiler)
           return status(pFiler) != eOk ? status(pFiler) : eInvalidDrawing;
         loop.edges.append(e);
       }
+    }
+    if (version >= 3)
+    {
+      OdInt32 ids = 0;
+      if (!rdCount(pFiler, ids))
+        return status(pFiler);
+      for (OdInt32 k = 0; k < ids; ++k)
+        loop.assocIds.append(pFiler->rdSoftPointerId());
     }
     m_loops.append(loop);
   }

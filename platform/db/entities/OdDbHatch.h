@@ -127,6 +127,19 @@ public:
   void getLoopAt(int loopIndex, OdInt32& loopType, OdGePoint2dArray& vertices, OdGeDoubleArray& bulges) const;
   void getLoopAt(int loopIndex, OdInt32& loopType, OdDbHatchEdgeArray& edges) const;
   void removeLoopAt(int loopIndex);
+  // A loop of the boundary of closed curves (polylines and circles exactly,
+  // lines, circular arcs and NURBS as edges, other curves sampled), kept with
+  // their ids. A hatch in a drawing listens to them as their persistent
+  // reactor while it is associative and follows their changes. The first
+  // loop takes the plane of its first curve. eInvalidInput (thrown, nothing
+  // changed) when a curve cannot be opened or gives no boundary.
+  void appendLoop(OdInt32 loopType, const OdDbObjectIdArray& dbObjIds);
+  // The ids of one loop (empty for a loop of plain geometry), of all loops.
+  void getAssocObjIdsAt(int loopIndex, OdDbObjectIdArray& dbObjIds) const;
+  void getAssocObjIds(OdDbObjectIdArray& dbObjIds) const;
+  // Forgets the ids (the loops stay) and stops listening to the curves.
+  void removeAssocObjIds();
+  void modified(const OdDbObject* pObject) override;
   // The area enclosed by one loop (no sign).
   double loopArea(int loopIndex) const;
   OdResult getArea(double& area) const;
@@ -217,7 +230,12 @@ private:
     OdGePoint2dArray vertices;
     OdGeDoubleArray bulges;
     OdDbHatchEdgeArray edges;
+    OdDbObjectIdArray assocIds;
   };
+  // The loop of the curves, in this hatch's plane; the one open curve
+  // stands for its id.
+  bool boundaryOf(const OdDbObjectIdArray& ids, const OdDbObject* pOpen, Loop& loop) const;
+  void listenTo(const OdDbObjectIdArray& ids, bool listen);
   void checkLoop(int loopIndex) const;
   double signedLoopArea(const Loop& loop) const;
   void loopPoints(const Loop& loop, OdGePoint2dArray& points) const;

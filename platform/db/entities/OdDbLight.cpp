@@ -79,16 +79,33 @@ void OdDbLight::setIntensity(double intensity)
 OdCmColor OdDbLight::lightColor() const { assertReadEnabled(); return m_color; }
 void OdDbLight::setLightColor(const OdCmColor& color) { assertWriteEnabled(); m_color = color; }
 OdGePoint3d OdDbLight::position() const { assertReadEnabled(); return m_position; }
-void OdDbLight::setPosition(const OdGePoint3d& position) { assertWriteEnabled(); m_position = position; }
+void OdDbLight::setPosition(const OdGePoint3d& position)
+{
+  assertWriteEnabled();
+  m_position = position;
+  holdDirection();
+}
 OdGePoint3d OdDbLight::targetLocation() const { assertReadEnabled(); return m_target; }
-void OdDbLight::setTargetLocation(const OdGePoint3d& target) { assertWriteEnabled(); m_target = target; }
+void OdDbLight::setTargetLocation(const OdGePoint3d& target)
+{
+  assertWriteEnabled();
+  m_target = target;
+  holdDirection();
+}
+
+void OdDbLight::holdDirection()
+{
+  if (!(m_target - m_position).isZeroLength())
+    m_heldDirection = m_target - m_position;
+}
 bool OdDbLight::hasTarget() const { assertReadEnabled(); return m_hasTarget; }
 void OdDbLight::setHasTarget(bool hasTarget) { assertWriteEnabled(); m_hasTarget = hasTarget; }
 
 OdGeVector3d OdDbLight::lightDirection() const
 {
   assertReadEnabled();
-  return m_target - m_position;
+  const OdGeVector3d direction = m_target - m_position;
+  return direction.isZeroLength() ? m_heldDirection : direction;
 }
 
 void OdDbLight::setLightDirection(const OdGeVector3d& direction)
@@ -302,6 +319,7 @@ OdResult OdDbLight::dwgInFields(OdDbDwgFiler* pFiler)
   m_color.dwgIn(pFiler);
   m_position = pFiler->rdPoint3d();
   m_target = pFiler->rdPoint3d();
+  holdDirection();
   m_hasTarget = pFiler->rdBool();
   m_hotspot = pFiler->rdDouble();
   m_falloff = pFiler->rdDouble();
@@ -404,6 +422,7 @@ OdResult OdDbLight::dxfInFields(OdDbDxfFiler* pFiler)
   m_intensity = intensity;
   m_position = pos;
   m_target = target;
+  holdDirection();
   m_attenuation = atten;
   m_useLimits = limits;
   m_startLimit = start;

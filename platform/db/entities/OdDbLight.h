@@ -105,6 +105,7 @@ public:
   bool hasTarget() const;
   void setHasTarget(bool hasTarget);
   // The direction from the position to the target (distant lights: the light vector).
+  // A target on the position keeps the direction the light had before.
   OdGeVector3d lightDirection() const;
   void setLightDirection(const OdGeVector3d& direction);
   double hotspotAngle() const;
@@ -161,6 +162,8 @@ private:
   OdGePoint3d m_position;
   OdGePoint3d m_target = OdGePoint3d(0.0, 0.0, -1.0);
   bool m_hasTarget = false;
+  OdGeVector3d m_heldDirection = OdGeVector3d(0.0, 0.0, -1.0);
+  void holdDirection();
   double m_hotspot = 0.7679448708775051;   // 44 degrees
   double m_falloff = 0.8726646259971648;   // 50 degrees
   OdGiShadowParameters m_shadow;

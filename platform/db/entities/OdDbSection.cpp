@@ -9,7 +9,8 @@ ODRX_DEFINE_MEMBERS_EX(OdDbSection, OdDbEntity, ODDB_ANNO_CONSTR, OdDb::kDHL_CUR
 
 namespace
 {
-const OdInt16 kVersion = 1;
+// 2: the section plane offset.
+const OdInt16 kVersion = 2;
 }
 
 OdDbSection::OdDbSection()
@@ -63,6 +64,39 @@ OdResult OdDbSection::setVerticalDirection(const OdGeVector3d& direction)
   m_vertical = direction.normal();
   return eOk;
 }
+double OdDbSection::sectionPlaneOffset() const
+{
+  assertReadEnabled();
+  return m_planeOffset;
+}
+void OdDbSection::setSectionPlaneOffset(double offset)
+{
+  assertWriteEnabled();
+  m_planeOffset = offset;
+}
+
+OdDbSectionPtr OdDbSection::createObject(const OdGePoint3dArray& points, const OdGeVector3d& verticalDir)
+{
+  if (points.size() < 2 || verticalDir.isZeroLength())
+    throw OdError(eInvalidInput);
+  const OdGeVector3d up = verticalDir.normal();
+  OdGeVector3d along;
+  for (OdUInt32 i = 1; i < points.size() && along.isZeroLength(); ++i)
+  {
+    const OdGeVector3d d = points[i] - points[0];
+    along = d - up * d.dotProduct(up);
+    if (along.length() <= 1e-12)
+      along = OdGeVector3d();
+  }
+  if (along.isZeroLength())
+    throw OdError(eInvalidInput);
+  OdDbSectionPtr section = createObject();
+  section->m_vertices = points;
+  section->m_vertical = up;
+  section->m_viewing = up.crossProduct(along).normal();
+  return section;
+}
+
 OdGeVector3d OdDbSection::normal() const
 {
   assertReadEnabled();
@@ -195,7 +229,8 @@ OdResult OdDbSection::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbEntity::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbSection")))
+  OdInt16 version = 0;
+  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbSection"), version))
     return pFiler->filerStatus();
   m_name = pFiler->rdString();
   m_state = OdInt16(odDbCheckedEnumOf(pFiler->rdInt16(), {kPlane, kBoundary, kVolume}, L"the section state"));
@@ -214,9 +249,11 @@ OdResult OdDbSection::dwgInFields(OdDbDwgFiler* pFiler)
   OdGePoint3dArray vertices;
   for (OdInt32 i = 0; i < n; ++i)
     vertices.append(pFiler->rdPoint3d());
+  const double planeOffset = version >= 2 ? pFiler->rdDouble() : 0.0;
   if (pFiler->filerStatus() != eOk)
     return pFiler->filerStatus();
   m_vertices = vertices;
+  m_planeOffset = planeOffset;
   return eOk;
 }
 
@@ -238,6 +275,7 @@ void OdDbSection::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrInt32(static_cast<OdInt32>(m_vertices.size()));
   for (OdUInt32 i = 0; i < m_vertices.size(); ++i)
     pFiler->wrPoint3d(m_vertices[i]);
+  pFiler->wrDouble(m_planeOffset);
 }
 
 void OdDbSection::dxfOutFields(OdDbDxfFiler* pFiler) const

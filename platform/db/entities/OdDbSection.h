@@ -33,6 +33,9 @@ public:
   OdResult setBottomPlane(double height);
   double elevation() const;
   void setElevation(double elevation);
+  // The distance of the section plane's indicator from its line.
+  double sectionPlaneOffset() const;
+  void setSectionPlaneOffset(double offset);
   bool isLiveSectionEnabled() const;
   void enableLiveSection(bool enable);
   OdCmColor indicatorFillColor() const;
@@ -49,6 +52,12 @@ public:
 
 protected:
   OdDbSection();
+public:
+  // A section through the points (at least two, not all one) standing along
+  // the vertical direction: the viewing direction is square to both.
+  static OdSmartPtr<OdDbSection> createObject(const OdGePoint3dArray& points, const OdGeVector3d& verticalDir);
+
+protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
@@ -63,6 +72,7 @@ private:
   double m_top = 0.0;
   double m_bottom = 0.0;
   double m_elevation = 0.0;
+  double m_planeOffset = 0.0;
   OdInt32 m_transparency = 70;
   OdInt16 m_state = kPlane;
   bool m_live = false;
