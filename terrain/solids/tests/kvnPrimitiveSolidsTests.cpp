@@ -8,6 +8,12 @@
 #include "kvnDbRamp.h"
 #include "kvnDbSphere.h"
 #include "kvnDbTorus.h"
+#include "OdDbXmlPropBox.h"
+#include "OdDbXmlPropCylinder.h"
+#include "OdDbXmlPropPrism.h"
+#include "OdDbXmlPropRamp.h"
+#include "OdDbXmlPropSphere.h"
+#include "OdDbXmlPropTorus.h"
 
 #include "kvnDbVersion.h"
 #include "kvnFakeConsole.h"
@@ -69,6 +75,11 @@ struct SolidCase
   // The face groups of the texture manager after a build.
   int groups;
   const char* treeKey;
+  OdPropBasePtr (*page)();
+  OdPropBasePtr (*materialPage)();
+  // The parameter rows between Elevation and the angles, and their display texts.
+  std::vector<const char*> rows;
+  std::vector<const char*> displays;
 };
 
 OdGeExtents3d box(double x0, double y0, double z0, double x1, double y1, double z1)
@@ -87,21 +98,27 @@ const double kDiamond = std::sqrt(0.5);
 
 const SolidCase kSolids[] = {
   {"Cylinder", &kvnDbCylinder::desc, &kvnDbCylinder::rxInit, &kvnDbCylinder::rxUninit, &make<kvnDbCylinder>,
-   {3.0, 2.0}, box(-2, -2, 0, 2, 2, 3), {1.0, 0.5}, box(-0.5, -0.5, 0, 0.5, 0.5, 1), {0.01, 0.01}, 3, "cylinder"},
+   {3.0, 2.0}, box(-2, -2, 0, 2, 2, 3), {1.0, 0.5}, box(-0.5, -0.5, 0, 0.5, 0.5, 1), {0.01, 0.01}, 3, "cylinder",
+   &OdDbXmlPropCylinder::createObject, &OdDbXmlPropCylinderMaterial::createObject, {"Height", "Radius"}, {"Height", "Radius"}},
   {"Box", &kvnDbBox::desc, &kvnDbBox::rxInit, &kvnDbBox::rxUninit, &make<kvnDbBox>,
    // Filed Height, Length, Width: length along Y, width along X.
-   {3.0, 2.0, 2.0}, box(-1, -1, 0, 1, 1, 3), {1.0, 4.0, 2.0}, box(-1, -2, 0, 1, 2, 1), {0.01, 0.01, 0.01}, 1, "box"},
+   {3.0, 2.0, 2.0}, box(-1, -1, 0, 1, 1, 3), {1.0, 4.0, 2.0}, box(-1, -2, 0, 1, 2, 1), {0.01, 0.01, 0.01}, 1, "box",
+   &OdDbXmlPropBox::createObject, &OdDbXmlPropBoxMaterial::createObject, {"Height", "Length", "Width"}, {"Height", "Length", "Width"}},
   {"Prism", &kvnDbPrism::desc, &kvnDbPrism::rxInit, &kvnDbPrism::rxUninit, &make<kvnDbPrism>,
    {3.0, 1.0, 4.0}, box(-kDiamond, -kDiamond, 0, kDiamond, kDiamond, 3),
    // A hexagon of side 1: vertices on +-Y at 1, x to +-cos 30.
-   {2.0, 1.0, 6.0}, box(-std::sqrt(0.75), -1, 0, std::sqrt(0.75), 1, 2), {0.01, 0.01, 3.0}, 1, "prism"},
+   {2.0, 1.0, 6.0}, box(-std::sqrt(0.75), -1, 0, std::sqrt(0.75), 1, 2), {0.01, 0.01, 3.0}, 1, "prism",
+   &OdDbXmlPropPrism::createObject, &OdDbXmlPropPrismMaterial::createObject, {"Height", "SideLength", "SidesNumber"}, {"Height", "Side Length", "Sides Number"}},
   {"Ramp", &kvnDbRamp::desc, &kvnDbRamp::rxInit, &kvnDbRamp::rxUninit, &make<kvnDbRamp>,
    {2.0, 4.0, 1.0, 3.0}, box(-1, -2, 0, 1, 2, 3), {4.0, 2.0, 2.0, 0.5}, box(-2, -1, 0, 2, 1, 2),
-   {0.01, 0.01, 0.01, 0.01}, 4, "ramp"},
+   {0.01, 0.01, 0.01, 0.01}, 4, "ramp",
+   &OdDbXmlPropRamp::createObject, &OdDbXmlPropRampMaterial::createObject, {"Width", "Length", "Height_1", "Height_2"}, {"Width", "Length", "Height 1", "Height 2"}},
   {"Sphere", &kvnDbSphere::desc, &kvnDbSphere::rxInit, &kvnDbSphere::rxUninit, &make<kvnDbSphere>,
-   {2.0}, box(-2, -2, -2, 2, 2, 2), {0.5}, box(-0.5, -0.5, -0.5, 0.5, 0.5, 0.5), {0.01}, 1, "sphere"},
+   {2.0}, box(-2, -2, -2, 2, 2, 2), {0.5}, box(-0.5, -0.5, -0.5, 0.5, 0.5, 0.5), {0.01}, 1, "sphere",
+   &OdDbXmlPropSphere::createObject, &OdDbXmlPropSphereMaterial::createObject, {"Radius"}, {"Radius"}},
   {"Torus", &kvnDbTorus::desc, &kvnDbTorus::rxInit, &kvnDbTorus::rxUninit, &make<kvnDbTorus>,
-   {6.0, 1.0}, box(-7, -7, -1, 7, 7, 1), {2.0, 0.5}, box(-2.5, -2.5, -0.5, 2.5, 2.5, 0.5), {0.01, 0.01}, 1, "torus"},
+   {6.0, 1.0}, box(-7, -7, -1, 7, 7, 1), {2.0, 0.5}, box(-2.5, -2.5, -0.5, 2.5, 2.5, 0.5), {0.01, 0.01}, 1, "torus",
+   &OdDbXmlPropTorus::createObject, &OdDbXmlPropTorusMaterial::createObject, {"Radius_1", "Radius_2"}, {"Radius 1", "Radius 2"}},
 };
 
 Solid* frameOf(const OdDbEntityPtr& e)
@@ -682,6 +699,125 @@ TEST_F(PrimitiveSolidsTest, AShapeTheModellerRefusesKeepsTheLastMeshesAndSaysSoO
   EXPECT_TRUE(m_console.lines.filter(QStringLiteral("keeps its last meshes"))[0].startsWith(QStringLiteral("Prism ")));
   p->setParams(1.0, 1.0, 3, true);
   EXPECT_LT(extents(p).maxPoint().z, 1.0 + 1e-9) << "a later good build replaces them";
+}
+
+// ---- pages
+
+class PrimitivePagesTest : public PrimitiveSolidsTest
+{
+protected:
+  static OdPropBasePtr page(const SolidCase& c, const OdDbObjectId& id, bool materials = false)
+  {
+    OdPropBasePtr source = materials ? c.materialPage() : c.page();
+    source->setObjectStub(id);
+    return source;
+  }
+  static bool edit(const SolidCase& c, const OdDbObjectId& id, const QString& row, const char* value)
+  {
+    OdPropSource::Action_t action = 0;
+    const QString path = QStringLiteral("%1 Params/%2").arg(QLatin1String(c.name), row);
+    return page(c, id)->setPropertyValue(OdString::fromQString(path), OdString(value), action);
+  }
+  static QString xmlOf(const OdPropBasePtr& source)
+  {
+    OdString xml;
+    EXPECT_TRUE(source->getPropertyValuesXml(xml));
+    return xml.toQString();
+  }
+  static std::vector<double> numbers(const OdDbObjectId& id)
+  {
+    return frameOf(OdDbEntityPtr(id.safeOpenObject()))->parameterValues();
+  }
+  OdDbObjectId placed(const SolidCase& c)
+  {
+    OdDbEntityPtr e = solid(c, m_pDb);
+    e->downgradeOpen();
+    return e->objectId();
+  }
+};
+
+TEST_F(PrimitivePagesTest, EachPageShowsItsRowsInOrderAndItsMaterials)
+{
+  for (const SolidCase& c : kSolids)
+  {
+    SCOPED_TRACE(c.name);
+    const OdDbObjectId id = placed(c);
+    const QString xml = xmlOf(page(c, id));
+    EXPECT_TRUE(xml.contains(QStringLiteral("%1 Params").arg(QLatin1String(c.name)))) << xml.toStdString();
+    std::vector<QString> rows = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Elevation")};
+    for (const char* row : c.rows)
+      rows.push_back(QLatin1String(row));
+    for (const char* row : {"RotateXAngle", "RotateYAngle", "RotateZAngle"})
+      rows.push_back(QLatin1String(row));
+    int at = -1;
+    for (const QString& row : rows)
+    {
+      const int next = xml.indexOf(QStringLiteral("Name=\"%1\"").arg(row));
+      EXPECT_GT(next, at) << row.toStdString() << "\n" << xml.toStdString();
+      at = next;
+    }
+    for (const char* display : c.displays)
+      EXPECT_TRUE(xml.contains(QStringLiteral("\"%1\"").arg(QLatin1String(display)))) << display;
+    const bool sphere = std::string(c.name) == "Sphere";
+    const bool prism = std::string(c.name) == "Prism";
+    const int lengths = 3 + int(c.rows.size()) - (prism ? 1 : 0);
+    EXPECT_EQ(xml.count(QStringLiteral("\"distance\"")), sphere ? 0 : lengths);
+    EXPECT_EQ(xml.count(QStringLiteral("\"double\"")), sphere ? lengths : 0) << "the sphere's plain numbers";
+    EXPECT_EQ(xml.count(QStringLiteral("\"int\"")), prism ? 1 : 0);
+    EXPECT_EQ(xml.count(QStringLiteral("\"angle\"")), 3);
+    EXPECT_EQ(xml.count(QStringLiteral("Merge=\"true\"")), std::string(c.name) == "Box" ? 2 : 0)
+      << "the box's category and its Elevation row";
+
+    EXPECT_EQ(dynamic_cast<IPropBasePageInfo*>(page(c, id).get())->getDisplayName(), OdString(c.name));
+    EXPECT_EQ(dynamic_cast<IPropBasePageInfo*>(page(c, id).get())->getPageIndex(), 0);
+    EXPECT_EQ(dynamic_cast<IPropBasePageInfo*>(page(c, id, true).get())->getDisplayName(), OdString(OD_T("Materials")));
+    EXPECT_EQ(dynamic_cast<IPropBasePageInfo*>(page(c, id, true).get())->getPageIndex(), 50);
+    const QString materials = xmlOf(page(c, id, true));
+    EXPECT_TRUE(materials.contains(QLatin1String(c.name))) << materials.toStdString();
+  }
+}
+
+TEST_F(PrimitivePagesTest, EditsSetTheNumbersWithTheirLimitsAndRefuseWhatIsNoNumber)
+{
+  for (const SolidCase& c : kSolids)
+  {
+    SCOPED_TRACE(c.name);
+    const OdDbObjectId id = placed(c);
+    for (size_t i = 0; i < c.rows.size(); ++i)
+    {
+      SCOPED_TRACE(c.rows[i]);
+      const bool count = std::string(c.rows[i]) == "SidesNumber";
+      ASSERT_TRUE(edit(c, id, QLatin1String(c.rows[i]), "5"));
+      EXPECT_EQ(numbers(id)[i], 5.0);
+      ASSERT_TRUE(edit(c, id, QLatin1String(c.rows[i]), "-2"));
+      EXPECT_EQ(numbers(id)[i], count ? 3.0 : 0.01) << "raised to its least";
+      const QString shown = xmlOf(page(c, id));
+      EXPECT_TRUE(shown.contains(count ? QStringLiteral("Value=\"3\"") : QStringLiteral("0.01"))) << shown.toStdString();
+      EXPECT_FALSE(edit(c, id, QLatin1String(c.rows[i]), "tall"));
+      EXPECT_EQ(numbers(id)[i], count ? 3.0 : 0.01);
+    }
+    EXPECT_FALSE(edit(c, id, QStringLiteral("Width_3"), "5"));
+    OdPropSource::Action_t action = 0;
+    EXPECT_FALSE(page(c, id)->setPropertyValue(OdString::fromQString(QStringLiteral("Other/%1").arg(QLatin1String(c.rows[0]))),
+                                               OD_T("5"), action));
+    ASSERT_TRUE(edit(c, id, QStringLiteral("X"), "4"));
+    EXPECT_EQ(frameOf(OdDbEntityPtr(id.safeOpenObject()))->placement().getCsOrigin().x, 4.0);
+    ASSERT_TRUE(edit(c, id, QStringLiteral("Elevation"), "1.5"));
+    EXPECT_EQ(frameOf(OdDbEntityPtr(id.safeOpenObject()))->placement().getCsOrigin().z, 1.5);
+  }
+  // The prism's count is held to what its file field keeps.
+  const OdDbObjectId prism = placed(kSolids[2]);
+  ASSERT_TRUE(edit(kSolids[2], prism, QStringLiteral("SidesNumber"), "70000"));
+  EXPECT_EQ(numbers(prism)[2], 32767.0);
+}
+
+TEST_F(PrimitivePagesTest, TheSpheresPlainRowsAreStillReadAsLengths)
+{
+  const OdDbObjectId id = placed(kSolids[4]);
+  ASSERT_TRUE(edit(kSolids[4], id, QStringLiteral("Radius"), "1.25"));
+  EXPECT_EQ(numbers(id)[0], 1.25);
+  const QString xml = xmlOf(page(kSolids[4], id));
+  EXPECT_TRUE(xml.contains(QStringLiteral("1.25"))) << xml.toStdString();
 }
 
 } // namespace
