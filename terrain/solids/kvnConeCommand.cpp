@@ -1,14 +1,6 @@
 #include "kvnConeCommand.h"
 
-#include "kvnDbCone.h"
-
 #include <QtGlobal>
-
-kvnOdDbSplineStaticEx::ToolBarInsertMode& kvnConeCommand::insertMode()
-{
-  static kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::InsertSingle;
-  return mode;
-}
 
 kvnConeCommand::Values& kvnConeCommand::values()
 {
@@ -26,14 +18,4 @@ std::vector<kvnSolidCommand::Row> kvnConeCommand::rows() const
     {OD_T("Elevation"), "Elevation", QT_TRANSLATE_NOOP("QObject", "Elevation"), Row::Length, &v.elevation,
      Row::kElevation},
   };
-}
-
-OdDbEntityPtr kvnConeCommand::newSolid() const
-{
-  return kvnDbCone::createObject();
-}
-
-std::shared_ptr<kvnOCMaterialManager> kvnConeCommand::newMaterialManager(OdDbDatabase* pDb) const
-{
-  return kvnDbCone::createMaterialManager(pDb);
 }

@@ -3,9 +3,10 @@
 
 // "Cone": places cones at picked points on the solid command frame, its
 // panel the height, the radii and the elevation under "kvnCone/".
+#include "kvnDbCone.h"
 #include "kvnSolidCommand.h"
 
-class kvnConeCommand : public kvnSolidCommand
+class kvnConeCommand : public kvnSolidCommandFor<kvnDbCone, kvnConeCommand>
 {
 public:
   OdString globalName() const override { return OD_T("Cone"); }
@@ -21,17 +22,11 @@ public:
     OdDb::UnitsValue unit;
   };
   static Values& values();
-  // The tool bar's single (1) or multiple (2) insert, kept between runs.
-  static kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode();
 
 protected:
   const char* section() const override { return "kvnCone"; }
   const OdChar* panelCategory() const override { return OD_T("Cone_Parameters"); }
   std::vector<Row> rows() const override;
-  OdDb::UnitsValue& valuesUnit() const override { return values().unit; }
-  kvnOdDbSplineStaticEx::ToolBarInsertMode& mode() const override { return insertMode(); }
-  OdDbEntityPtr newSolid() const override;
-  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override;
 };
 
 #endif

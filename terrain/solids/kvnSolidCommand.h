@@ -116,4 +116,27 @@ private:
   OdStaticRxObject<kvnSolidDragTracker> m_tracker;
 };
 
+// The members every solid's command answers alike, for the solid TSolid and
+// the command TCommand (which holds its values in TCommand::values()).
+template <class TSolid, class TCommand>
+class kvnSolidCommandFor : public kvnSolidCommand
+{
+public:
+  // The tool bar's single (1) or multiple (2) insert, kept between runs.
+  static kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode()
+  {
+    static kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::InsertSingle;
+    return mode;
+  }
+
+protected:
+  OdDb::UnitsValue& valuesUnit() const override { return TCommand::values().unit; }
+  kvnOdDbSplineStaticEx::ToolBarInsertMode& mode() const override { return insertMode(); }
+  OdDbEntityPtr newSolid() const override { return TSolid::createObject(); }
+  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
+  {
+    return TSolid::createMaterialManager(pDb);
+  }
+};
+
 #endif

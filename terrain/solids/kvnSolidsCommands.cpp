@@ -1,20 +1,8 @@
 #include "kvnSolidsCommands.h"
 
 #include "kvnDbBorder.h"
-#include "kvnDbBox.h"
-#include "kvnDbCylinder.h"
-#include "kvnDbPrism.h"
-#include "kvnDbRamp.h"
-#include "kvnDbSphere.h"
-#include "kvnDbTorus.h"
 
 #include <QtGlobal>
-
-kvnOdDbSplineStaticEx::ToolBarInsertMode& kvnCylinderCommand::insertMode()
-{
-  static kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::InsertSingle;
-  return mode;
-}
 
 kvnCylinderCommand::Values& kvnCylinderCommand::values()
 {
@@ -32,22 +20,6 @@ std::vector<kvnSolidCommand::Row> kvnCylinderCommand::rows() const
   };
 }
 
-OdDbEntityPtr kvnCylinderCommand::newSolid() const
-{
-  return kvnDbCylinder::createObject();
-}
-
-std::shared_ptr<kvnOCMaterialManager> kvnCylinderCommand::newMaterialManager(OdDbDatabase* pDb) const
-{
-  return kvnDbCylinder::createMaterialManager(pDb);
-}
-
-kvnOdDbSplineStaticEx::ToolBarInsertMode& kvnPrismCommand::insertMode()
-{
-  static kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::InsertSingle;
-  return mode;
-}
-
 kvnPrismCommand::Values& kvnPrismCommand::values()
 {
   static Values v{2.0, 1.0, 4.0, 0.0, OdDb::kUnitsMeters};
@@ -63,22 +35,6 @@ std::vector<kvnSolidCommand::Row> kvnPrismCommand::rows() const
     {OD_T("SidesNumber"), "SidesNumber", QT_TRANSLATE_NOOP("QObject", "SidesNumber"), Row::Count, &v.sidesNumber, 2},
     {OD_T("Elevation"), "Elevation", QT_TRANSLATE_NOOP("QObject", "Elevation"), Row::Length, &v.elevation, Row::kElevation},
   };
-}
-
-OdDbEntityPtr kvnPrismCommand::newSolid() const
-{
-  return kvnDbPrism::createObject();
-}
-
-std::shared_ptr<kvnOCMaterialManager> kvnPrismCommand::newMaterialManager(OdDbDatabase* pDb) const
-{
-  return kvnDbPrism::createMaterialManager(pDb);
-}
-
-kvnOdDbSplineStaticEx::ToolBarInsertMode& kvnRampCommand::insertMode()
-{
-  static kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::InsertSingle;
-  return mode;
 }
 
 kvnRampCommand::Values& kvnRampCommand::values()
@@ -99,22 +55,6 @@ std::vector<kvnSolidCommand::Row> kvnRampCommand::rows() const
   };
 }
 
-OdDbEntityPtr kvnRampCommand::newSolid() const
-{
-  return kvnDbRamp::createObject();
-}
-
-std::shared_ptr<kvnOCMaterialManager> kvnRampCommand::newMaterialManager(OdDbDatabase* pDb) const
-{
-  return kvnDbRamp::createMaterialManager(pDb);
-}
-
-kvnOdDbSplineStaticEx::ToolBarInsertMode& kvnSphereCommand::insertMode()
-{
-  static kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::InsertSingle;
-  return mode;
-}
-
 kvnSphereCommand::Values& kvnSphereCommand::values()
 {
   static Values v{2.0, 0.0, OdDb::kUnitsMeters};
@@ -128,22 +68,6 @@ std::vector<kvnSolidCommand::Row> kvnSphereCommand::rows() const
     {OD_T("Radius"), "Radius", QT_TRANSLATE_NOOP("QObject", "Radius"), Row::Length, &v.radius, 0},
     {OD_T("Elevation"), "Elevation", QT_TRANSLATE_NOOP("QObject", "Elevation"), Row::Length, &v.elevation, Row::kElevation},
   };
-}
-
-OdDbEntityPtr kvnSphereCommand::newSolid() const
-{
-  return kvnDbSphere::createObject();
-}
-
-std::shared_ptr<kvnOCMaterialManager> kvnSphereCommand::newMaterialManager(OdDbDatabase* pDb) const
-{
-  return kvnDbSphere::createMaterialManager(pDb);
-}
-
-kvnOdDbSplineStaticEx::ToolBarInsertMode& kvnTorusCommand::insertMode()
-{
-  static kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::InsertSingle;
-  return mode;
 }
 
 kvnTorusCommand::Values& kvnTorusCommand::values()
@@ -162,22 +86,6 @@ std::vector<kvnSolidCommand::Row> kvnTorusCommand::rows() const
   };
 }
 
-OdDbEntityPtr kvnTorusCommand::newSolid() const
-{
-  return kvnDbTorus::createObject();
-}
-
-std::shared_ptr<kvnOCMaterialManager> kvnTorusCommand::newMaterialManager(OdDbDatabase* pDb) const
-{
-  return kvnDbTorus::createMaterialManager(pDb);
-}
-
-kvnOdDbSplineStaticEx::ToolBarInsertMode& kvnBoxCommand::insertMode()
-{
-  static kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::InsertSingle;
-  return mode;
-}
-
 kvnBoxCommand::Values& kvnBoxCommand::values()
 {
   static Values v{3.0, 2.0, 2.0, 0.0, 1.0, OdDb::kUnitsMeters};
@@ -194,16 +102,6 @@ std::vector<kvnSolidCommand::Row> kvnBoxCommand::rows() const
     {OD_T("Elevation"), "Elevation", QT_TRANSLATE_NOOP("QObject", "Elevation"), Row::Length, &v.elevation, Row::kElevation},
     {OD_T("Elevation_From_Terrain"), "", QT_TRANSLATE_NOOP("QObject", "Elevation from Terrain"), Row::Flag, &v.elevationFromTerrain, -2},
   };
-}
-
-OdDbEntityPtr kvnBoxCommand::newSolid() const
-{
-  return kvnDbBox::createObject();
-}
-
-std::shared_ptr<kvnOCMaterialManager> kvnBoxCommand::newMaterialManager(OdDbDatabase* pDb) const
-{
-  return kvnDbBox::createMaterialManager(pDb);
 }
 
 OdGePoint3d kvnRampCommand::placedPoint(OdDbEntity* solid, const OdGePoint3d& picked, const OdGePoint3d&, bool) const

@@ -5,8 +5,14 @@
 // each names its panel rows, settings keys and starting values.
 #include "kvnSolidCommand.h"
 #include "kvnConeCommand.h"
+#include "kvnDbBox.h"
+#include "kvnDbCylinder.h"
+#include "kvnDbPrism.h"
+#include "kvnDbRamp.h"
+#include "kvnDbSphere.h"
+#include "kvnDbTorus.h"
 
-class kvnCylinderCommand : public kvnSolidCommand
+class kvnCylinderCommand : public kvnSolidCommandFor<kvnDbCylinder, kvnCylinderCommand>
 {
 public:
   OdString globalName() const override { return OD_T("Cylinder"); }
@@ -20,19 +26,14 @@ public:
     OdDb::UnitsValue unit;
   };
   static Values& values();
-  static kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode();
 
 protected:
   const char* section() const override { return "kvnCylinder"; }
   const OdChar* panelCategory() const override { return OD_T("Cylinder_Parameters"); }
   std::vector<Row> rows() const override;
-  OdDb::UnitsValue& valuesUnit() const override { return values().unit; }
-  kvnOdDbSplineStaticEx::ToolBarInsertMode& mode() const override { return insertMode(); }
-  OdDbEntityPtr newSolid() const override;
-  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override;
 };
 
-class kvnPrismCommand : public kvnSolidCommand
+class kvnPrismCommand : public kvnSolidCommandFor<kvnDbPrism, kvnPrismCommand>
 {
 public:
   OdString globalName() const override { return OD_T("Prism"); }
@@ -47,19 +48,14 @@ public:
     OdDb::UnitsValue unit;
   };
   static Values& values();
-  static kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode();
 
 protected:
   const char* section() const override { return "kvnPrism"; }
   const OdChar* panelCategory() const override { return OD_T("Prism_Parameters"); }
   std::vector<Row> rows() const override;
-  OdDb::UnitsValue& valuesUnit() const override { return values().unit; }
-  kvnOdDbSplineStaticEx::ToolBarInsertMode& mode() const override { return insertMode(); }
-  OdDbEntityPtr newSolid() const override;
-  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override;
 };
 
-class kvnRampCommand : public kvnSolidCommand
+class kvnRampCommand : public kvnSolidCommandFor<kvnDbRamp, kvnRampCommand>
 {
 public:
   OdString globalName() const override { return OD_T("Ramp"); }
@@ -75,23 +71,18 @@ public:
     OdDb::UnitsValue unit;
   };
   static Values& values();
-  static kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode();
 
 protected:
   const char* section() const override { return "kvnRamp"; }
   const OdChar* panelCategory() const override { return OD_T("Ramp_Parameters"); }
   std::vector<Row> rows() const override;
-  OdDb::UnitsValue& valuesUnit() const override { return values().unit; }
-  kvnOdDbSplineStaticEx::ToolBarInsertMode& mode() const override { return insertMode(); }
-  OdDbEntityPtr newSolid() const override;
-  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override;
   // The point the prompt returns, raised by the elevation: the tracker's
   // adjustment of the cursor does not reach the ramp.
   OdGePoint3d placedPoint(OdDbEntity* solid, const OdGePoint3d& picked, const OdGePoint3d& tracked,
                           bool moved) const override;
 };
 
-class kvnSphereCommand : public kvnSolidCommand
+class kvnSphereCommand : public kvnSolidCommandFor<kvnDbSphere, kvnSphereCommand>
 {
 public:
   OdString globalName() const override { return OD_T("Sphere"); }
@@ -104,19 +95,14 @@ public:
     OdDb::UnitsValue unit;
   };
   static Values& values();
-  static kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode();
 
 protected:
   const char* section() const override { return "kvnShpere"; }
   const OdChar* panelCategory() const override { return OD_T("Sphere_Parameters"); }
   std::vector<Row> rows() const override;
-  OdDb::UnitsValue& valuesUnit() const override { return values().unit; }
-  kvnOdDbSplineStaticEx::ToolBarInsertMode& mode() const override { return insertMode(); }
-  OdDbEntityPtr newSolid() const override;
-  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override;
 };
 
-class kvnTorusCommand : public kvnSolidCommand
+class kvnTorusCommand : public kvnSolidCommandFor<kvnDbTorus, kvnTorusCommand>
 {
 public:
   OdString globalName() const override { return OD_T("Torus"); }
@@ -130,19 +116,14 @@ public:
     OdDb::UnitsValue unit;
   };
   static Values& values();
-  static kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode();
 
 protected:
   const char* section() const override { return "kvnTorus"; }
   const OdChar* panelCategory() const override { return OD_T("Torus_Parameters"); }
   std::vector<Row> rows() const override;
-  OdDb::UnitsValue& valuesUnit() const override { return values().unit; }
-  kvnOdDbSplineStaticEx::ToolBarInsertMode& mode() const override { return insertMode(); }
-  OdDbEntityPtr newSolid() const override;
-  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override;
 };
 
-class kvnBoxCommand : public kvnSolidCommand
+class kvnBoxCommand : public kvnSolidCommandFor<kvnDbBox, kvnBoxCommand>
 {
 public:
   OdString globalName() const override { return OD_T("Box"); }
@@ -158,21 +139,14 @@ public:
     OdDb::UnitsValue unit;
   };
   static Values& values();
-  static kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode();
+
+  // The terrain's height under the point while "Elevation from Terrain" is on.
+  bool elevationAt(OdDbEntity* solid, const OdGePoint3d& point, double& height) const override;
 
 protected:
   const char* section() const override { return "kvnBox"; }
   const OdChar* panelCategory() const override { return OD_T("Box_Parameters"); }
   std::vector<Row> rows() const override;
-  OdDb::UnitsValue& valuesUnit() const override { return values().unit; }
-  kvnOdDbSplineStaticEx::ToolBarInsertMode& mode() const override { return insertMode(); }
-  OdDbEntityPtr newSolid() const override;
-  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override;
-public:
-  // The terrain's height under the point while "Elevation from Terrain" is on.
-  bool elevationAt(OdDbEntity* solid, const OdGePoint3d& point, double& height) const override;
-
-protected:
   // On a terrain (and "Elevation from Terrain" on) the terrain's height plus
   // the elevation; with it off the point's own height plus the elevation.
   OdGePoint3d placedPoint(OdDbEntity* solid, const OdGePoint3d& picked, const OdGePoint3d& tracked,
