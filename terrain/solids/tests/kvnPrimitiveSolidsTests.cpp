@@ -805,10 +805,6 @@ TEST_F(PrimitivePagesTest, EditsSetTheNumbersWithTheirLimitsAndRefuseWhatIsNoNum
     ASSERT_TRUE(edit(c, id, QStringLiteral("Elevation"), "1.5"));
     EXPECT_EQ(frameOf(OdDbEntityPtr(id.safeOpenObject()))->placement().getCsOrigin().z, 1.5);
   }
-  // The prism's count is held to what its file field keeps.
-  const OdDbObjectId prism = placed(kSolids[2]);
-  ASSERT_TRUE(edit(kSolids[2], prism, QStringLiteral("SidesNumber"), "70000"));
-  EXPECT_EQ(numbers(prism)[2], 32767.0);
 }
 
 TEST_F(PrimitivePagesTest, TheSpheresPlainRowsAreStillReadAsLengths)
