@@ -2,18 +2,32 @@
 // feet drawing: the whole Build(true), its filing into a memory filer, and
 // beside them the bare Open CASCADE mesher on the same solid with the
 // drawing's deflections plus a plain loop over its nodes. A cylinder (equal
-// radii) the same way. Counters: triangles of the built meshes.
+// radii) the same way, and then every other primitive solid: its build and
+// the bare mesher on its shape. Counters: triangles of the built meshes.
+#include "kvnDbBox.h"
 #include "kvnDbCone.h"
+#include "kvnDbCylinder.h"
+#include "kvnDbPrism.h"
+#include "kvnDbRamp.h"
+#include "kvnDbSphere.h"
+#include "kvnDbTorus.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFieldEntityUnitTransform.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbTaggedFiler.h"
+#include "OdRxClass.h"
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRepPrimAPI_MakeWedge.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Tool.hxx>
@@ -35,6 +49,12 @@ struct Runtime
     odDbRootInitialize();
     kvnDbPolyMesh::rxInit();
     kvnDbCone::rxInit();
+    kvnDbCylinder::rxInit();
+    kvnDbBox::rxInit();
+    kvnDbPrism::rxInit();
+    kvnDbRamp::rxInit();
+    kvnDbSphere::rxInit();
+    kvnDbTorus::rxInit();
   }
 };
 
@@ -69,13 +89,13 @@ kvnDbConePtr placed(OdDbDatabase* pDb, const Shape& s, double perMetre)
   return cone;
 }
 
-int triangles(const kvnDbCone* cone)
+int triangles(const kvnIOcSolid* solid)
 {
   int n = 0;
-  for (int i = 0; i < cone->meshManager().getMeshCount(); ++i)
+  for (int i = 0; i < solid->meshManager().getMeshCount(); ++i)
   {
     kvnDbPolyMeshPtr mesh;
-    if (cone->meshManager().getMeshAt(i, mesh) && !mesh.isNull())
+    if (solid->meshManager().getMeshAt(i, mesh) && !mesh.isNull())
       n += int(mesh->getFaces().size());
   }
   return n;
@@ -140,6 +160,140 @@ void bareMesher(benchmark::State& state, const Shape& s)
   state.counters["triangles"] = double(tris);
 }
 
+// Triangles of a meshed shape, with a loop over its nodes.
+double meshedTriangles(const TopoDS_Shape& solid)
+{
+  double sum = 0.0;
+  long tris = 0;
+  for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next())
+  {
+    TopLoc_Location location;
+    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(TopoDS::Face(it.Current()), location);
+    if (t.IsNull())
+      continue;
+    for (int i = 1; i <= t->NbNodes(); ++i)
+      sum += t->Node(i).Z();
+    tris += t->NbTriangles();
+  }
+  benchmark::DoNotOptimize(sum);
+  return double(tris);
+}
+
+typedef kvnParametricSolid<OdDbEntity> Solid;
+
+// A primitive at its metric numbers and the Open CASCADE shape it builds.
+struct Primitive
+{
+  OdDbEntityPtr (*create)();
+  std::vector<double> metres;
+  TopoDS_Shape (*shape)(const std::vector<double>& v);
+};
+
+template <class T>
+OdDbEntityPtr make()
+{
+  return T::createObject();
+}
+
+TopoDS_Shape extruded(const TopoDS_Wire& outline, double height)
+{
+  BRepPrimAPI_MakePrism prism(BRepBuilderAPI_MakeFace(outline).Shape(), gp_Vec(0, 0, height), false, true);
+  prism.Build();
+  return prism.Shape();
+}
+
+const gp_Ax2 kAxes(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+
+const Primitive kPrimitives[] = {
+  // Cylinder: height, radius.
+  {&make<kvnDbCylinder>, {2.0, 2.0},
+   [](const std::vector<double>& v) { return BRepPrimAPI_MakeCylinder(kAxes, v[1], v[0]).Shape(); }},
+  // Box: height, length, width.
+  {&make<kvnDbBox>, {3.0, 2.0, 2.0},
+   [](const std::vector<double>& v) {
+     BRepBuilderAPI_MakePolygon p;
+     p.Add(gp_Pnt(-v[2] / 2, -v[1] / 2, 0));
+     p.Add(gp_Pnt(-v[2] / 2, v[1] / 2, 0));
+     p.Add(gp_Pnt(v[2] / 2, v[1] / 2, 0));
+     p.Add(gp_Pnt(v[2] / 2, -v[1] / 2, 0));
+     p.Close();
+     return extruded(p.Wire(), v[0]);
+   }},
+  // Prism: height, side length, sides.
+  {&make<kvnDbPrism>, {2.0, 1.0, 8.0},
+   [](const std::vector<double>& v) {
+     const int n = int(v[2]);
+     const double step = 2.0 * M_PI / n, r = (v[1] / 2) / std::sin(step / 2);
+     BRepBuilderAPI_MakePolygon p;
+     for (int k = 1; k <= n; ++k)
+       p.Add(gp_Pnt(r * std::sin(k * step), r * std::cos(k * step), 0));
+     p.Close();
+     return extruded(p.Wire(), v[0]);
+   }},
+  // Ramp: width, length, two heights.
+  {&make<kvnDbRamp>, {2.0, 3.0, 0.2, 1.0},
+   [](const std::vector<double>& v) {
+     const gp_Ax2 corner(gp_Pnt(-v[0] / 2, -v[1] / 2, 0), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0));
+     return BRepPrimAPI_MakeWedge(corner, v[0], v[1], v[2], 0.0, 0.0, v[0], v[3]).Shape();
+   }},
+  // Sphere: radius.
+  {&make<kvnDbSphere>, {2.0}, [](const std::vector<double>& v) { return BRepPrimAPI_MakeSphere(kAxes, v[0]).Shape(); }},
+  // Torus: ring and tube radius.
+  {&make<kvnDbTorus>, {2.0, 0.5},
+   [](const std::vector<double>& v) { return BRepPrimAPI_MakeTorus(kAxes, v[0], v[1]).Shape(); }},
+};
+
+// The primitive's numbers in the drawing's unit: lengths scaled, counts kept.
+std::vector<double> inUnit(const Solid* solid, const std::vector<double>& metres, double perMetre)
+{
+  std::vector<double> v = metres;
+  const std::vector<kvnSolidParameter>& table = solid->parameterTable();
+  for (size_t i = 0; i < v.size(); ++i)
+    if (table[i].kind == kvnSolidParameter::Length)
+      v[i] *= perMetre;
+  return v;
+}
+
+// Argument: the primitive times 3 plus the unit (0 metres, 1 millimetres, 2 feet).
+void BM_PrimitiveBuild(benchmark::State& state)
+{
+  runtime();
+  const Primitive& p = kPrimitives[state.range(0) / 3];
+  const OdDb::UnitsValue units = kUnits[state.range(0) % 3];
+  const double perMetre = kvnFieldEntityUnitTransform::getAbsoluteValue(units);
+  OdDbDatabasePtr pDb = drawing(units);
+  OdDbEntityPtr entity = p.create();
+  Solid* solid = dynamic_cast<Solid*>(entity.get());
+  entity->setDatabaseDefaults(pDb);
+  solid->resetUnits(pDb);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(entity);
+  solid->setParameterValues(inUnit(solid, p.metres, perMetre), false);
+  for (auto _ : state)
+    solid->Build(true);
+  state.SetLabel(OdString(entity->isA()->name()).toUtf8().c_str());
+  state.counters["triangles"] = triangles(solid);
+}
+
+// The same shape meshed by Open CASCADE alone at the primitives' 3 cm and angle.
+void BM_PrimitiveBareMesher(benchmark::State& state)
+{
+  runtime();
+  const Primitive& p = kPrimitives[state.range(0) / 3];
+  const double perMetre = kvnFieldEntityUnitTransform::getAbsoluteValue(kUnits[state.range(0) % 3]);
+  OdDbEntityPtr entity = p.create();
+  const std::vector<double> v = inUnit(dynamic_cast<Solid*>(entity.get()), p.metres, perMetre);
+  double tris = 0.0;
+  for (auto _ : state)
+  {
+    TopoDS_Shape solid = p.shape(v);
+    BRepMesh_IncrementalMesh mesher(solid, 0.03 * perMetre, false, 0.52);
+    tris = meshedTriangles(solid);
+  }
+  state.SetLabel(OdString(entity->isA()->name()).toUtf8().c_str());
+  state.counters["triangles"] = tris;
+}
+
 void BM_ConeBuild(benchmark::State& state) { build(state, kCone); }
 void BM_ConeFiling(benchmark::State& state) { filing(state, kCone); }
 void BM_ConeBareMesher(benchmark::State& state) { bareMesher(state, kCone); }
@@ -156,6 +310,8 @@ BENCHMARK(BM_CylinderBuild)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CylinderFiling)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CylinderBareMesher)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThinConeBuild)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrimitiveBuild)->DenseRange(0, 17)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrimitiveBareMesher)->DenseRange(0, 17)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

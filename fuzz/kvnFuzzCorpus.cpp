@@ -248,6 +248,9 @@ int main(int argc, char** argv)
   // The cone's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzConeSeeds())
     put("cone", seed.first, seed.second);
+  // The other primitive solids' records, with and without the format stamp.
+  for (const auto& seed : kvnFuzzPrimitiveSolidsSeeds())
+    put("primitivesolids", seed.first, seed.second);
   // Material slot lists: two slots, and none.
   for (const auto& seed : kvnFuzzMaterialSlotsSeeds())
     put("materialslots", seed.first, seed.second);

@@ -41,6 +41,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzOwnCurvesSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMeshCacheSeeds();
 // The seeds of the cone's record.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzConeSeeds();
+// The seeds of the six other primitive solids' records.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzPrimitiveSolidsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFenceSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzStarImageSeeds();
 // CSV point tables; PDF pages drawn with Qt's PDF writer.

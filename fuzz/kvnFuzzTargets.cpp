@@ -25,6 +25,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"importpaths", &kvnFuzzImportPaths},
     {"archiveextract", &kvnFuzzArchiveExtract},
     {"cone", &kvnFuzzCone},
+    {"primitivesolids", &kvnFuzzPrimitiveSolids},
     {"materialslots", &kvnFuzzMaterialSlots},
     {"xblockinfo", &kvnFuzzXBlockInfo},
     {"fence", &kvnFuzzFence},

@@ -6,7 +6,13 @@
 #include "kvnDbStair.h"
 #include "kvnDbGridTerrainZone.h"
 #include "kvnDbRoad.h"
+#include "kvnDbBox.h"
 #include "kvnDbCone.h"
+#include "kvnDbCylinder.h"
+#include "kvnDbPrism.h"
+#include "kvnDbRamp.h"
+#include "kvnDbSphere.h"
+#include "kvnDbTorus.h"
 #include "kvnDbCurb.h"
 #include "kvnDbHedge.h"
 #include "kvnDbBuilding.h"
@@ -37,6 +43,12 @@ struct Rebuild
 // taking it; a class joins with one line here.
 const Rebuild kRebuilds[] = {
   {&kvnDbCone::desc, [](OdDbEntity* entity) { static_cast<kvnDbCone*>(entity)->Build(true); }},
+  {&kvnDbCylinder::desc, [](OdDbEntity* e) { static_cast<kvnDbCylinder*>(e)->Build(true); }},
+  {&kvnDbBox::desc, [](OdDbEntity* e) { static_cast<kvnDbBox*>(e)->Build(true); }},
+  {&kvnDbPrism::desc, [](OdDbEntity* e) { static_cast<kvnDbPrism*>(e)->Build(true); }},
+  {&kvnDbRamp::desc, [](OdDbEntity* e) { static_cast<kvnDbRamp*>(e)->Build(true); }},
+  {&kvnDbSphere::desc, [](OdDbEntity* e) { static_cast<kvnDbSphere*>(e)->Build(true); }},
+  {&kvnDbTorus::desc, [](OdDbEntity* e) { static_cast<kvnDbTorus*>(e)->Build(true); }},
   {nullptr, nullptr},
   {&kvnDbFence::desc, [](OdDbEntity* entity) { static_cast<kvnDbFence*>(entity)->invalidateFence(); }},
   {&kvnDbRoad::desc, [](OdDbEntity* e) { static_cast<kvnDbRoad*>(e)->BuildRoad(true); }},

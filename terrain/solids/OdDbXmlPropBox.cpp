@@ -1,42 +1,17 @@
 #include "OdDbXmlPropBox.h"
 
-#include "OdRxObjectImpl.h"
+#include "kvnDbBox.h"
 
-#include <QObject>
+#include "OdRxObjectImpl.h"
 
 OdPropBasePtr OdDbXmlPropBox::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropBox>::createObject());
 }
 
-bool OdDbXmlPropBox::setPropertyValue(const OdString&, const OdString&, Action_t&)
+OdRxClass* OdDbXmlPropBox::solidClass() const
 {
-  return false;
-}
-
-bool OdDbXmlPropBox::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
-}
-
-bool OdDbXmlPropBox::getPropertyValues(OdPropContext&) const
-{
-  return false;
-}
-
-int OdDbXmlPropBox::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropBox::getPageIndex() const
-{
-  return 0;
-}
-
-const OdString& OdDbXmlPropBox::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("Box")), m_displayName, getPageId());
+  return kvnDbBox::desc();
 }
 
 OdPropBasePtr OdDbXmlPropBoxMaterial::createObject()

@@ -1,36 +1,26 @@
 #ifndef OD_DB_XML_PROP_BOX_H
 #define OD_DB_XML_PROP_BOX_H
 
-// The property sources of kvnDbBox: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the sources have nothing to show.
-#include "kvnTerrainPages.h"
+// The property sources of kvnDbBox: its parameter page (position, elevation,
+// height, length and width, rotation) and, as the page class, its Materials page.
+#include "kvnSolidPropPage.h"
 
-class OdDbXmlPropBox : public OdPropBase, public IPropBasePageInfo
+class OdDbXmlPropBox : public kvnSolidPropPage
 {
 public:
   static OdPropBasePtr createObject();
-
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
-  // The group the source stands for: 0 for the entity's own properties.
-  virtual int getPageId() const;
-  const OdString& getDisplayName() const override;
-  int getPageIndex() const override;
 
 protected:
-  mutable OdString m_displayName;
+  OdRxClass* solidClass() const override;
+  const char* solidName() const override { return QT_TRANSLATE_NOOP("QObject", "Box"); }
+  // The category and the Elevation row carry "Merge".
+  bool merged() const override { return true; }
 };
 
-class OdDbXmlPropBoxMaterial : public OdDbXmlPropBox
+class OdDbXmlPropBoxMaterial : public kvnSolidMaterialPage<OdDbXmlPropBox>
 {
 public:
   static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 1; }
-  int getPageIndex() const override { return 50; }
 };
 
 #endif

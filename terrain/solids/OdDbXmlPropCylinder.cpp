@@ -1,42 +1,17 @@
 #include "OdDbXmlPropCylinder.h"
 
-#include "OdRxObjectImpl.h"
+#include "kvnDbCylinder.h"
 
-#include <QObject>
+#include "OdRxObjectImpl.h"
 
 OdPropBasePtr OdDbXmlPropCylinder::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropCylinder>::createObject());
 }
 
-bool OdDbXmlPropCylinder::setPropertyValue(const OdString&, const OdString&, Action_t&)
+OdRxClass* OdDbXmlPropCylinder::solidClass() const
 {
-  return false;
-}
-
-bool OdDbXmlPropCylinder::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
-}
-
-bool OdDbXmlPropCylinder::getPropertyValues(OdPropContext&) const
-{
-  return false;
-}
-
-int OdDbXmlPropCylinder::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropCylinder::getPageIndex() const
-{
-  return 0;
-}
-
-const OdString& OdDbXmlPropCylinder::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("Cylinder")), m_displayName, getPageId());
+  return kvnDbCylinder::desc();
 }
 
 OdPropBasePtr OdDbXmlPropCylinderMaterial::createObject()

@@ -1,42 +1,17 @@
 #include "OdDbXmlPropPrism.h"
 
-#include "OdRxObjectImpl.h"
+#include "kvnDbPrism.h"
 
-#include <QObject>
+#include "OdRxObjectImpl.h"
 
 OdPropBasePtr OdDbXmlPropPrism::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropPrism>::createObject());
 }
 
-bool OdDbXmlPropPrism::setPropertyValue(const OdString&, const OdString&, Action_t&)
+OdRxClass* OdDbXmlPropPrism::solidClass() const
 {
-  return false;
-}
-
-bool OdDbXmlPropPrism::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
-}
-
-bool OdDbXmlPropPrism::getPropertyValues(OdPropContext&) const
-{
-  return false;
-}
-
-int OdDbXmlPropPrism::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropPrism::getPageIndex() const
-{
-  return 0;
-}
-
-const OdString& OdDbXmlPropPrism::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("Prism")), m_displayName, getPageId());
+  return kvnDbPrism::desc();
 }
 
 OdPropBasePtr OdDbXmlPropPrismMaterial::createObject()

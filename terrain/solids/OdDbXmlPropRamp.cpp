@@ -1,42 +1,17 @@
 #include "OdDbXmlPropRamp.h"
 
-#include "OdRxObjectImpl.h"
+#include "kvnDbRamp.h"
 
-#include <QObject>
+#include "OdRxObjectImpl.h"
 
 OdPropBasePtr OdDbXmlPropRamp::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropRamp>::createObject());
 }
 
-bool OdDbXmlPropRamp::setPropertyValue(const OdString&, const OdString&, Action_t&)
+OdRxClass* OdDbXmlPropRamp::solidClass() const
 {
-  return false;
-}
-
-bool OdDbXmlPropRamp::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
-}
-
-bool OdDbXmlPropRamp::getPropertyValues(OdPropContext&) const
-{
-  return false;
-}
-
-int OdDbXmlPropRamp::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropRamp::getPageIndex() const
-{
-  return 0;
-}
-
-const OdString& OdDbXmlPropRamp::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("Ramp")), m_displayName, getPageId());
+  return kvnDbRamp::desc();
 }
 
 OdPropBasePtr OdDbXmlPropRampMaterial::createObject()

@@ -1,42 +1,17 @@
 #include "OdDbXmlPropSphere.h"
 
-#include "OdRxObjectImpl.h"
+#include "kvnDbSphere.h"
 
-#include <QObject>
+#include "OdRxObjectImpl.h"
 
 OdPropBasePtr OdDbXmlPropSphere::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropSphere>::createObject());
 }
 
-bool OdDbXmlPropSphere::setPropertyValue(const OdString&, const OdString&, Action_t&)
+OdRxClass* OdDbXmlPropSphere::solidClass() const
 {
-  return false;
-}
-
-bool OdDbXmlPropSphere::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
-}
-
-bool OdDbXmlPropSphere::getPropertyValues(OdPropContext&) const
-{
-  return false;
-}
-
-int OdDbXmlPropSphere::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropSphere::getPageIndex() const
-{
-  return 0;
-}
-
-const OdString& OdDbXmlPropSphere::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("Sphere")), m_displayName, getPageId());
+  return kvnDbSphere::desc();
 }
 
 OdPropBasePtr OdDbXmlPropSphereMaterial::createObject()

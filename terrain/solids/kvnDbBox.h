@@ -1,20 +1,45 @@
 #ifndef KVN_DB_BOX_H
 #define KVN_DB_BOX_H
 
-// A box primitive.
-// Its fields, filing and build come with its subsystem.
-// Mix-ins still to join, in place: kvnIOcSolid, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
-
-#include "OdDbEntity.h"
-#include "kvnIPickable.h"
+// A box standing on the centre of its bottom face: width along local X,
+// length along Y, height up. Filed Height, Length, Width; getParams and
+// setParams take Height, Width, Length. The terrain border keeps boxes in its
+// update list and rebuilds them in place after a terrain build.
+#include "kvnParametricSolid.h"
 #include "kvnIStaticRegisteredToTerrain.h"
 
-class kvnDbBox : public OdDbEntity, public kvnIPickable, public kvnIStaticRegisteredToTerrain
+class TopoDS_Wire;
+
+class kvnDbBox : public kvnParametricSolid<OdDbEntity>, public kvnIStaticRegisteredToTerrain
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbBox);
 
-  kvnDbBox() = default;
+  // The least of every length.
+  static constexpr double kMinLength = 0.01;
+
+  kvnDbBox();
+
+  void getParams(double& height, double& width, double& length) const;
+  // Values below their limits are raised to them; build rebuilds the meshes.
+  void setParams(const double& height, const double& width, const double& length, bool build);
+  static OdString getIniSectionName();
+  // The one slot ("Box", a brushed aluminium of the metals).
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
+
+protected:
+  const Traits& traits() const override;
+  const std::vector<kvnSolidParameter>& table() const override;
+  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
+  {
+    return createMaterialManager(pDb);
+  }
+  kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, 0.0}; }
+  bool buildShape(kvnOCTextureManager& textures) const override;
+
+private:
+  // The closed rectangle of sizeX by sizeY about (centreX, centreY) at z.
+  static TopoDS_Wire makePolygon(double centreX, double centreY, double sizeX, double sizeY, double z);
 };
 typedef OdSmartPtr<kvnDbBox> kvnDbBoxPtr;
 

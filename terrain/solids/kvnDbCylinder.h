@@ -1,19 +1,35 @@
 #ifndef KVN_DB_CYLINDER_H
 #define KVN_DB_CYLINDER_H
 
-// A cylinder primitive.
-// Its fields, filing and build come with its subsystem.
-// Mix-ins still to join, in place: kvnIOcSolid, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// A right circular cylinder standing on its base point, its axis local +Z.
+#include "kvnParametricSolid.h"
 
-#include "OdDbEntity.h"
-#include "kvnIPickable.h"
-
-class kvnDbCylinder : public OdDbEntity, public kvnIPickable
+class kvnDbCylinder : public kvnParametricSolid<OdDbEntity>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbCylinder);
 
-  kvnDbCylinder() = default;
+  // The least of every length.
+  static constexpr double kMinLength = 0.01;
+
+  kvnDbCylinder();
+
+  void getParams(double& height, double& radius) const;
+  // Values below their limits are raised to them; build rebuilds the meshes.
+  void setParams(const double& height, const double& radius, bool build);
+  static OdString getIniSectionName();
+  // The one slot ("Cylinder", a brushed aluminium of the metals).
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
+
+protected:
+  const Traits& traits() const override;
+  const std::vector<kvnSolidParameter>& table() const override;
+  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
+  {
+    return createMaterialManager(pDb);
+  }
+  kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, 80.0}; }
+  bool buildShape(kvnOCTextureManager& textures) const override;
 };
 typedef OdSmartPtr<kvnDbCylinder> kvnDbCylinderPtr;
 

@@ -1,7 +1,107 @@
 #include "kvnDbPrism.h"
 #include "kvnTerrainParents.h"
 
+#include "kvnOCMaterialManager.h"
+#include "kvnOCTextureManager.h"
+#include "kvnTextureSpace.h"
+
 #include "OdRxClass.h"
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Vec.hxx>
+
+#include <QObject>
+
+#include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbPrism, OdDbEntity, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("OdDbEntity"), OD_T("OdDbEntity"))
+
+namespace {
+
+const std::vector<kvnSolidParameter>& prismTable()
+{
+  static const std::vector<kvnSolidParameter> table = {
+    {OD_T("Height"), QT_TRANSLATE_NOOP("QObject", "Height"), 3.0, true, kvnDbPrism::kMinLength},
+    {OD_T("SideLength"), QT_TRANSLATE_NOOP("QObject", "Side Length"), 1.0, true, kvnDbPrism::kMinLength},
+    {OD_T("SidesNumber"), QT_TRANSLATE_NOOP("QObject", "Sides Number"), 4, true, double(kvnDbPrism::kMinSides),
+     kvnSolidParameter::Count, double(kvnDbPrism::kMaxSides)},
+  };
+  return table;
+}
+
+} // namespace
+
+kvnDbPrism::kvnDbPrism()
+  : kvnParametricSolid(kvnSolidIfcData(OD_T("Prism"), OD_T("CustomPrism"), OD_T("KVNCUSTOMPRISM")), prismTable())
+{
+}
+
+const kvnDbPrism::Traits& kvnDbPrism::traits() const
+{
+  static const Traits t{"Prism", L"kvnDbPrism::Build", OD_T("prism")};
+  return t;
+}
+
+const std::vector<kvnSolidParameter>& kvnDbPrism::table() const
+{
+  return prismTable();
+}
+
+void kvnDbPrism::getParams(double& height, double& sideLength, int& sidesNumber) const
+{
+  const std::vector<double> v = parameterValues();
+  height = v[0];
+  sideLength = v[1];
+  sidesNumber = int(v[2]);
+}
+
+void kvnDbPrism::setParams(const double& height, const double& sideLength, const int& sidesNumber, bool build)
+{
+  setParameterValues({height, sideLength, double(sidesNumber)}, build);
+}
+
+TopoDS_Wire kvnDbPrism::makePolygon(double centreX, double centreY, int sides, double sideLength, double z)
+{
+  const double step = 2.0 * M_PI / sides;
+  const double radius = (sideLength / 2.0) / std::sin(step / 2.0);
+  BRepBuilderAPI_MakePolygon polygon;
+  // Vertex k at k steps from +Y towards +X: the last one on +Y.
+  for (int k = 1; k <= sides; ++k)
+    polygon.Add(gp_Pnt(centreX + radius * std::sin(k * step), centreY + radius * std::cos(k * step), z));
+  polygon.Close();
+  polygon.Build();
+  return polygon.Wire();
+}
+
+bool kvnDbPrism::buildShape(kvnOCTextureManager& textures) const
+{
+  const TopoDS_Wire base = makePolygon(0.0, 0.0, int(param(2)), param(1), 0.0);
+  const TopoDS_Shape face = BRepBuilderAPI_MakeFace(base).Shape();
+  BRepPrimAPI_MakePrism prism(face, gp_Vec(0, 0, 1) * param(0), false, true);
+  prism.Build();
+  if (!prism.IsDone())
+    return false;
+  textures.setMainShape(prism.Shape());
+  if (!textures.AddAllFaces(prism.Shape()))
+    return false;
+  textures.setTexturedSpace(0, std::shared_ptr<kvnTextureSpace>());
+  textures.setMaterialRefID(0);
+  return true;
+}
+
+OdString kvnDbPrism::getIniSectionName()
+{
+  return OD_T("kvnDbPrism");
+}
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbPrism::createMaterialManager(OdDbDatabase* pDb)
+{
+  return kvnOCMaterialManager::createMaterialManager(
+    pDb, getIniSectionName().toQString(),
+    {{QStringLiteral("Prism"), QObject::tr("Prism"), QStringLiteral("Aluminium Circular Brushed"),
+      QStringLiteral("Generic/Metals")}});
+}

@@ -1,19 +1,45 @@
 #ifndef KVN_DB_PRISM_H
 #define KVN_DB_PRISM_H
 
-// A prism primitive.
-// Its fields, filing and build come with its subsystem.
-// Mix-ins still to join, in place: kvnIOcSolid, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// A regular prism: a polygon of sidesNumber sides of sideLength centred on
+// the base point, one vertex on local +Y, extruded up by height. The count is
+// filed in 16 bits: 3 to 32767.
+#include "kvnParametricSolid.h"
 
-#include "OdDbEntity.h"
-#include "kvnIPickable.h"
+class TopoDS_Wire;
 
-class kvnDbPrism : public OdDbEntity, public kvnIPickable
+class kvnDbPrism : public kvnParametricSolid<OdDbEntity>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPrism);
 
-  kvnDbPrism() = default;
+  // The least of every length.
+  static constexpr double kMinLength = 0.01;
+  static constexpr int kMinSides = 3;
+  static constexpr int kMaxSides = 32767;
+
+  kvnDbPrism();
+
+  void getParams(double& height, double& sideLength, int& sidesNumber) const;
+  // Values below their limits are raised to them; build rebuilds the meshes.
+  void setParams(const double& height, const double& sideLength, const int& sidesNumber, bool build);
+  static OdString getIniSectionName();
+  // The one slot ("Prism", a brushed aluminium of the metals).
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
+
+protected:
+  const Traits& traits() const override;
+  const std::vector<kvnSolidParameter>& table() const override;
+  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
+  {
+    return createMaterialManager(pDb);
+  }
+  kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, 0.0}; }
+  bool buildShape(kvnOCTextureManager& textures) const override;
+
+private:
+  // The closed base polygon about (centreX, centreY) at z.
+  static TopoDS_Wire makePolygon(double centreX, double centreY, int sides, double sideLength, double z);
 };
 typedef OdSmartPtr<kvnDbPrism> kvnDbPrismPtr;
 

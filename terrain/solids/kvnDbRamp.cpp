@@ -1,7 +1,103 @@
 #include "kvnDbRamp.h"
 #include "kvnTerrainParents.h"
 
+#include "kvnOCMaterialManager.h"
+#include "kvnOCTextureManager.h"
+#include "kvnTextureSpace.h"
+
 #include "OdRxClass.h"
+
+#include <BRepPrimAPI_MakeWedge.hxx>
+#include <gp_Ax2.hxx>
+
+#include <QObject>
+
+#include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbRamp, OdDbEntity, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("OdDbEntity"), OD_T("OdDbEntity"))
+
+namespace {
+
+const std::vector<kvnSolidParameter>& rampTable()
+{
+  static const std::vector<kvnSolidParameter> table = {
+    {OD_T("Width"), QT_TRANSLATE_NOOP("QObject", "Width"), 2.0, true, kvnDbRamp::kMinLength},
+    {OD_T("Length"), QT_TRANSLATE_NOOP("QObject", "Length"), 4.0, true, kvnDbRamp::kMinLength},
+    {OD_T("Height_1"), QT_TRANSLATE_NOOP("QObject", "Height 1"), 1.0, true, kvnDbRamp::kMinLength},
+    {OD_T("Height_2"), QT_TRANSLATE_NOOP("QObject", "Height 2"), 3.0, true, kvnDbRamp::kMinLength},
+  };
+  return table;
+}
+
+} // namespace
+
+kvnDbRamp::kvnDbRamp()
+  : kvnParametricSolid(kvnSolidIfcData(OD_T("Ramp"), OD_T("CustomRamp"), OD_T("KVNCUSTOMRAMP")), rampTable())
+{
+}
+
+const kvnDbRamp::Traits& kvnDbRamp::traits() const
+{
+  static const Traits t{"Ramp", L"kvnDbRamp::Build", OD_T("ramp")};
+  return t;
+}
+
+const std::vector<kvnSolidParameter>& kvnDbRamp::table() const
+{
+  return rampTable();
+}
+
+void kvnDbRamp::getParams(double& width, double& length, double& height1, double& height2) const
+{
+  const std::vector<double> v = parameterValues();
+  width = v[0];
+  length = v[1];
+  height1 = v[2];
+  height2 = v[3];
+}
+
+void kvnDbRamp::setParams(const double& width, const double& length, const double& height1, const double& height2,
+                          bool build)
+{
+  setParameterValues({width, length, height1, height2}, build);
+}
+
+bool kvnDbRamp::subWorldDraw(OdGiWorldDraw* pWd) const
+{
+  // Outside a drawing the ramp draws nothing.
+  if (objectId().isNull())
+    return true;
+  return kvnParametricSolid::subWorldDraw(pWd);
+}
+
+bool kvnDbRamp::buildShape(kvnOCTextureManager& textures) const
+{
+  const double width = param(0), length = param(1), height1 = param(2), height2 = param(3);
+  // The wedge from the corner at -X, -Y: its face at y = 0 is height 1 high,
+  // the one at y = length height 2.
+  const gp_Ax2 corner(gp_Pnt(-width / 2.0, -length / 2.0, 0.0), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0));
+  const TopoDS_Shape solid = BRepPrimAPI_MakeWedge(corner, width, length, height1, 0.0, 0.0, width, height2).Shape();
+  textures.setMainShape(solid);
+  // Up 0, down 1, vertical 2, sloped 3.
+  if (!textures.SplitFaces2(solid))
+    return false;
+  for (int group : {0, 2, 3})
+    textures.setTexturedSpace(group, std::make_shared<kvnTextureSpaceNormalized>(1, 1, 1, 1, 0, 0, true));
+  textures.setTexturedSpace(1, std::shared_ptr<kvnTextureSpace>());
+  textures.setMaterialRefID(0);
+  return true;
+}
+
+OdString kvnDbRamp::getIniSectionName()
+{
+  return OD_T("kvnDbRamp");
+}
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbRamp::createMaterialManager(OdDbDatabase* pDb)
+{
+  return kvnOCMaterialManager::createMaterialManager(
+    pDb, QStringLiteral("ramp"),
+    {{QStringLiteral("Ramp"), QObject::tr("Ramp"), QStringLiteral("Aluminium Circular Brushed"),
+      QStringLiteral("Generic/Metals")}});
+}

@@ -1,19 +1,40 @@
 #ifndef KVN_DB_RAMP_H
 #define KVN_DB_RAMP_H
 
-// A ramp primitive.
-// Its fields, filing and build come with its subsystem.
-// Mix-ins still to join, in place: kvnIOcSolid, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// A wedge on a footprint of width (local X) by length (local Y) centred on
+// its base point, its top rising in one slope from height 1 at -Y to height 2
+// at +Y (or falling). Its material section is "ramp".
+#include "kvnParametricSolid.h"
 
-#include "OdDbEntity.h"
-#include "kvnIPickable.h"
-
-class kvnDbRamp : public OdDbEntity, public kvnIPickable
+class kvnDbRamp : public kvnParametricSolid<OdDbEntity>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbRamp);
 
-  kvnDbRamp() = default;
+  // The least of every length.
+  static constexpr double kMinLength = 0.01;
+
+  kvnDbRamp();
+
+  void getParams(double& width, double& length, double& height1, double& height2) const;
+  // Values below their limits are raised to them; build rebuilds the meshes.
+  void setParams(const double& width, const double& length, const double& height1, const double& height2, bool build);
+  static OdString getIniSectionName();
+  // The one slot ("Ramp", a brushed aluminium of the metals).
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
+
+  // Outside a drawing the ramp draws nothing.
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+
+protected:
+  const Traits& traits() const override;
+  const std::vector<kvnSolidParameter>& table() const override;
+  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
+  {
+    return createMaterialManager(pDb);
+  }
+  kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, 0.0}; }
+  bool buildShape(kvnOCTextureManager& textures) const override;
 };
 typedef OdSmartPtr<kvnDbRamp> kvnDbRampPtr;
 

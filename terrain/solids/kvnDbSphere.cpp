@@ -1,7 +1,81 @@
 #include "kvnDbSphere.h"
 #include "kvnTerrainParents.h"
 
+#include "kvnOCMaterialManager.h"
+#include "kvnOCTextureManager.h"
+#include "kvnTextureSpace.h"
+
 #include "OdRxClass.h"
+
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <gp_Ax2.hxx>
+
+#include <QObject>
+
+#include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbSphere, OdDbEntity, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("OdDbEntity"), OD_T("OdDbEntity"))
+
+namespace {
+
+const std::vector<kvnSolidParameter>& sphereTable()
+{
+  static const std::vector<kvnSolidParameter> table = {
+    {OD_T("Radius"), QT_TRANSLATE_NOOP("QObject", "Radius"), 2.0, true, kvnDbSphere::kMinLength},
+  };
+  return table;
+}
+
+} // namespace
+
+kvnDbSphere::kvnDbSphere()
+  : kvnParametricSolid(kvnSolidIfcData(OD_T("Sphere"), OD_T("CustomSphere"), OD_T("KVNCUSTOMSPHERE")), sphereTable())
+{
+}
+
+const kvnDbSphere::Traits& kvnDbSphere::traits() const
+{
+  static const Traits t{"Sphere", L"kvnDbSphere::Build", OD_T("sphere")};
+  return t;
+}
+
+const std::vector<kvnSolidParameter>& kvnDbSphere::table() const
+{
+  return sphereTable();
+}
+
+void kvnDbSphere::getParams(double& radius) const
+{
+  radius = parameterValues()[0];
+}
+
+void kvnDbSphere::setParams(const double& radius, bool build)
+{
+  setParameterValues({radius}, build);
+}
+
+bool kvnDbSphere::buildShape(kvnOCTextureManager& textures) const
+{
+  const TopoDS_Shape solid = BRepPrimAPI_MakeSphere(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), param(0)).Shape();
+  textures.setMainShape(solid);
+  // One group, its coordinates from the surface's own parameters.
+  if (!textures.AddAllFaces(solid))
+    return false;
+  textures.setTexturedSpace(0, std::shared_ptr<kvnTextureSpace>());
+  textures.setMaterialRefID(0);
+  return true;
+}
+
+OdString kvnDbSphere::getIniSectionName()
+{
+  return OD_T("kvnDbSphere");
+}
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbSphere::createMaterialManager(OdDbDatabase* pDb)
+{
+  return kvnOCMaterialManager::createMaterialManager(
+    pDb, getIniSectionName().toQString(),
+    {{QStringLiteral("Sphere"), QObject::tr("Sphere"), QStringLiteral("Aluminium Circular Brushed"),
+      QStringLiteral("Generic/Metals")}});
+}

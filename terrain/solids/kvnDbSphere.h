@@ -1,19 +1,35 @@
 #ifndef KVN_DB_SPHERE_H
 #define KVN_DB_SPHERE_H
 
-// A sphere primitive.
-// Its fields, filing and build come with its subsystem.
-// Mix-ins still to join, in place: kvnIOcSolid, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// A whole sphere centred on its base point.
+#include "kvnParametricSolid.h"
 
-#include "OdDbEntity.h"
-#include "kvnIPickable.h"
-
-class kvnDbSphere : public OdDbEntity, public kvnIPickable
+class kvnDbSphere : public kvnParametricSolid<OdDbEntity>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbSphere);
 
-  kvnDbSphere() = default;
+  // The least of every length.
+  static constexpr double kMinLength = 0.01;
+
+  kvnDbSphere();
+
+  void getParams(double& radius) const;
+  // Values below their limits are raised to them; build rebuilds the meshes.
+  void setParams(const double& radius, bool build);
+  static OdString getIniSectionName();
+  // The one slot ("Sphere", a brushed aluminium of the metals).
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
+
+protected:
+  const Traits& traits() const override;
+  const std::vector<kvnSolidParameter>& table() const override;
+  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
+  {
+    return createMaterialManager(pDb);
+  }
+  kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, 80.0}; }
+  bool buildShape(kvnOCTextureManager& textures) const override;
 };
 typedef OdSmartPtr<kvnDbSphere> kvnDbSpherePtr;
 

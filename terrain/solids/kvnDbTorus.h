@@ -1,19 +1,37 @@
 #ifndef KVN_DB_TORUS_H
 #define KVN_DB_TORUS_H
 
-// A torus primitive.
-// Its fields, filing and build come with its subsystem.
-// Mix-ins still to join, in place: kvnIOcSolid, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// A full torus centred on its base point, its ring (radius 1 to the tube's
+// centre line, radius 2 the tube) in the local XY plane. The radii are not
+// compared: a tube that reaches the ring goes to the modeller as it is.
+#include "kvnParametricSolid.h"
 
-#include "OdDbEntity.h"
-#include "kvnIPickable.h"
-
-class kvnDbTorus : public OdDbEntity, public kvnIPickable
+class kvnDbTorus : public kvnParametricSolid<OdDbEntity>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbTorus);
 
-  kvnDbTorus() = default;
+  // The least of every length.
+  static constexpr double kMinLength = 0.01;
+
+  kvnDbTorus();
+
+  void getParams(double& radius1, double& radius2) const;
+  // Values below their limits are raised to them; build rebuilds the meshes.
+  void setParams(const double& radius1, const double& radius2, bool build);
+  static OdString getIniSectionName();
+  // The one slot ("Torus", a brushed aluminium of the metals).
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
+
+protected:
+  const Traits& traits() const override;
+  const std::vector<kvnSolidParameter>& table() const override;
+  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
+  {
+    return createMaterialManager(pDb);
+  }
+  kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, 80.0}; }
+  bool buildShape(kvnOCTextureManager& textures) const override;
 };
 typedef OdSmartPtr<kvnDbTorus> kvnDbTorusPtr;
 

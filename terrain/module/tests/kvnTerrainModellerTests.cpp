@@ -306,6 +306,12 @@ TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEnd
     m_console->executeCommand(QString::fromLatin1(row.name));
     // Commands that run for real ask for their first input, which the empty script cancels.
     const bool runs = QString::fromLatin1(row.name) == QStringLiteral("Cone") ||
+                      QString::fromLatin1(row.name) == QStringLiteral("Cylinder") ||
+                      QString::fromLatin1(row.name) == QStringLiteral("Box") ||
+                      QString::fromLatin1(row.name) == QStringLiteral("Prism") ||
+                      QString::fromLatin1(row.name) == QStringLiteral("Ramp") ||
+                      QString::fromLatin1(row.name) == QStringLiteral("Sphere") ||
+                      QString::fromLatin1(row.name) == QStringLiteral("Torus") ||
                       QString::fromLatin1(row.name) == QStringLiteral("Fence") ||
                       QString::fromLatin1(row.name) == QStringLiteral("Patio") ||
                       QString::fromLatin1(row.name) == QStringLiteral("Stair") ||
