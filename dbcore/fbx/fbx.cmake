@@ -8,6 +8,8 @@ target_sources(kvnDbCore PRIVATE
   ${fbx_dir}/kvnDbFbxSceneDescriptor.h ${fbx_dir}/kvnDbFbxSceneDescriptor.cpp
   ${fbx_dir}/kvnDbFbxSceneWrapper.h ${fbx_dir}/kvnDbFbxSceneWrapper.cpp
   ${fbx_dir}/kvnDbFbxSceneWrapperFiling.cpp
+  ${fbx_dir}/kvnDbFbxSceneDrawing.cpp ${fbx_dir}/kvnDbFbxScenePicking.cpp ${fbx_dir}/kvnDbFbxSceneDeformation.cpp
+  ${fbx_dir}/OdDbXmlPropFbxSceneWrapper.h ${fbx_dir}/OdDbXmlPropFbxSceneWrapper.cpp
   ${fbx_dir}/kvnDbFbxImport.h ${fbx_dir}/kvnDbFbxImport.cpp
   ${fbx_dir}/kvnDbFbxRegistration.h ${fbx_dir}/kvnDbFbxRegistration.cpp)
 target_include_directories(kvnDbCore PUBLIC ${fbx_dir})

@@ -733,8 +733,8 @@ bool kvnDbFbxSceneWrapper::setCurrentAnimStack(int index)
     return false;
   m_currentAnimLayer = stack->GetLayer(0);
   m_scene->SetCurrentAnimationStack(stack);
-  FbxTimeSpan span = stack->GetLocalTimeSpan();
-  if (!(span.GetStart() < span.GetStop()))
+  FbxTimeSpan span;
+  if (!m_scene->GetTakeInfo(m_animStackNames[index], span))
     span = m_scene->GetTimelineDefaultTimeSpan();
   *m_startTime = span.GetStart();
   *m_stopTime = span.GetStop();
@@ -758,7 +758,20 @@ void kvnDbFbxSceneWrapper::setCurrentTime(long long milliseconds)
   if (!m_scene && !m_sourceFile.isEmpty())
     setSourceFile(m_sourceFile);
   m_currentTime->Set(milliseconds * FbxTime::kTicksPerMillisecond);
+  updateMeshVertices();
   invalidateMesh();
+}
+
+bool kvnDbFbxSceneWrapper::setCurrentPoseIndex(int index)
+{
+  assertWriteEnabled();
+  if (index == m_currentPoseIndex)
+    return true;
+  if (!m_scene && !m_sourceFile.isEmpty())
+    setSourceFile(m_sourceFile);
+  m_currentPoseIndex = index;
+  invalidateMesh();
+  return true;
 }
 
 double kvnDbFbxSceneWrapper::getAnimationDistancePerSecondHint(int index) const

@@ -77,9 +77,9 @@ public:
   static bool hasFBXManager();
   // The cached scene of a file, by its canonical path; null when none.
   static FbxScenePtr cachedScene(const QString& path);
-  // Nothing registers until the property page exists.
-  static void registerPropertiesSourceProvider() {}
-  static void unregisterPropertiesSourceProvider() {}
+  // The property page's factory with the property services.
+  static void registerPropertiesSourceProvider();
+  static void unregisterPropertiesSourceProvider();
 
   // ---- Source file and loading.
   OdString getSourceFile() const;
@@ -110,8 +110,11 @@ public:
   // for an index outside the names, and (with the index kept) when the
   // scene cannot be loaded or has no stack of that name.
   bool setCurrentAnimStack(int index);
-  // Stores the time; nothing is deformed here.
+  // Stores the time and deforms the meshes for it (when painted in the active view).
   void setCurrentTime(long long milliseconds);
+  // Stores any index; always true.
+  bool setCurrentPoseIndex(int index);
+  QVector<double> getAnimationDistancePerSeconds() const { return m_distancePerSecondHints; }
   double getAnimationDistancePerSecondHint(int index) const;
   // The hint of a stack; the list first grows to the stacks with 1.5 for
   // each new entry. An index outside the stacks is ignored.
@@ -132,6 +135,26 @@ public:
   OdInt32 getCurrentAnimationTime() const override;
   OdInt32 getCurrentAnimationTotalTime() const override;
   void setCurrentAnimationTime(OdInt32 milliseconds) override;
+
+  // ---- kvnIPickable: markers plus one as face numbers, points in world coordinates.
+  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& xform, int& faceIndex,
+                        OdGePoint3d& hitPoint, OdGeVector3d* pNormal) const override;
+  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& worldToDevice, const OdGeMatrix3d& xform,
+                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
+
+  // ---- Drawing: the shells in their node transforms, the red limbs and the
+  // normals overlay when the application shows normals.
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
+  // A point at the face's first vertex with its normal; null for no face.
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+  // True when the view that last drew the wrapper is the active view.
+  bool isBeingPainted() const;
+  // The text naming the active view ("<address>_<kind>"), empty without one.
+  // Tests put their own in place; null restores the view system's.
+  static void setActiveViewKeySource(std::function<QString()> source);
 
   // ---- OdDbObject / OdDbEntity.
   void setOwnerId(OdDbObjectId ownerId) override;
@@ -155,8 +178,13 @@ protected:
   // import failed. Nothing escapes: a failure inside clears the containers.
   virtual bool loadFile(FbxImporter* importer);
   virtual void invalidateMesh();
+  // Brings the containers to the current time: node transforms and the
+  // deformed meshes. Only when the wrapper is painted in the active view.
+  void updateMeshVertices();
 
 private:
+  void drawNodeRecursive(OdGiWorldDraw* pWd, FbxNode* node, FbxTime time, const FbxAMatrix& parentGlobal) const;
+  void drawNode(OdGiWorldDraw* pWd, FbxNode* node, const FbxAMatrix& parentGlobal, const FbxAMatrix& nodeGlobal) const;
   void registerInDbDictionary();
   void unregisterFromDbDictionary();
   OdDbObjectId getOrCreateOdMaterial(FbxSurfaceMaterial* material);
@@ -199,6 +227,37 @@ void computeFaceNormals(kvnDbFbxSceneWrapper::MeshDataContainer& container);
 // Points the container's face, vertex and edge records at its arrays.
 void pointContainerRecords(kvnDbFbxSceneWrapper::MeshDataContainer& container);
 void buildVertexFaces(kvnDbFbxSceneWrapper::MeshDataContainer& container);
+
+// The normals overlay of one shell in the current model transform: a mark
+// 0.3 long in world units from each face's centre and from each corner with
+// a vertex normal, coloured by direction, ending in a circle in the face's
+// colour (a base colour from colourSeed times the face's list position + 1).
+void drawMeshNormals(OdGiWorldDraw* pWd, OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
+                     const OdInt32* faceList, OdUInt32 colourSeed, const OdGiVertexData* vertexData);
+
+// ---- Deformation at a time (matrices in the FBX layer's row form).
+// The node's global transform at a time under the scene's current stack.
+FbxAMatrix nodeGlobalPosition(const FbxNode* node, FbxTime time, const FbxAMatrix* parentGlobal = nullptr);
+FbxAMatrix geometricOffset(const FbxNode* node);
+// The time a deformation uses: beyond the stop it loops over the stack's
+// frames; a stop of one frame or a period of 0 ms holds the stop.
+FbxTime foldTime(FbxTime current, FbxTime stop, double frameRate);
+void deformMeshNode(FbxNode* node, FbxTime current, FbxTime stop, const FbxAnimLayer* layer, double frameRate,
+                    const FbxAMatrix& parentGlobal, kvnDbFbxSceneWrapper::MeshDataContainers& containers, int depth = 0);
+// Vertex caches: Assimp gives none, so the points stay.
+void readVertexCache(const FbxMesh* mesh, FbxTime time, std::vector<FbxVector4>& points);
+void computeShapeDeformation(const FbxMesh* mesh, FbxTime time, const FbxAnimLayer* layer,
+                             std::vector<FbxVector4>& points);
+void computeSkinDeformation(const FbxAMatrix& global, const FbxMesh* mesh, FbxTime time,
+                            std::vector<FbxVector4>& points);
+void computeLinearDeformation(const FbxAMatrix& global, const FbxMesh* mesh, FbxTime time,
+                              std::vector<FbxVector4>& points);
+void computeDualQuaternionDeformation(const FbxAMatrix& global, const FbxMesh* mesh, FbxTime time,
+                                      std::vector<FbxVector4>& points);
+void computeClusterDeformation(const FbxAMatrix& global, const FbxMesh* mesh, const FbxCluster* cluster,
+                               FbxAMatrix& result, FbxTime time);
+// Re-smooths each group of a control point's vertices whose normals agree.
+void recomputeVertexNormals(kvnDbFbxSceneWrapper::MeshDataContainer& container, int controlPointCount);
 }
 
 #endif
