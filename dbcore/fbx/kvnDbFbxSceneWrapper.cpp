@@ -615,6 +615,12 @@ const kvnDbFbxSceneWrapper::MeshDataContainers& kvnDbFbxSceneWrapper::getMeshDat
   return m_meshDataContainers;
 }
 
+kvnDbFbxSceneWrapper::MeshDataContainers& kvnDbFbxSceneWrapper::meshDataContainersForWrite()
+{
+  assertWriteEnabled();
+  return m_meshDataContainers;
+}
+
 const OdGeMatrix3d& kvnDbFbxSceneWrapper::getTransform() const
 {
   return m_transform;

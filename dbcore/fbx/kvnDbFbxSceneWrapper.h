@@ -91,6 +91,9 @@ public:
   FbxScenePtr scene() const { return m_scene; }
 
   const MeshDataContainers& getMeshDataContainers() const;
+  // The containers for change (write access); pointContainerRecords and
+  // numberFaceMarkers bring the records and markers up to date afterwards.
+  MeshDataContainers& meshDataContainersForWrite();
   const OdGeMatrix3d& getTransform() const;
 
   void getMaterialsImportOptions(bool& b0, bool& b1, bool& b2, bool& b3, bool& b4) const;

@@ -349,6 +349,7 @@ public:
   // The take's span: 0 to the animation's duration in its ticks (Assimp moves
   // every take to start at 0), or the file's timeline span when it has one.
   FbxTimeSpan GetLocalTimeSpan() const { return m_span; }
+  void SetLocalTimeSpan(const FbxTimeSpan& span) { m_span = span; }
 
 private:
   friend class FbxScene;
