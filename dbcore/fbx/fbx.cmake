@@ -10,7 +10,7 @@ target_sources(kvnDbCore PRIVATE
   ${fbx_dir}/kvnDbFbxSceneWrapperFiling.cpp
   ${fbx_dir}/kvnDbFbxSceneDrawing.cpp ${fbx_dir}/kvnDbFbxScenePicking.cpp ${fbx_dir}/kvnDbFbxSceneDeformation.cpp
   ${fbx_dir}/OdDbXmlPropFbxSceneWrapper.h ${fbx_dir}/OdDbXmlPropFbxSceneWrapper.cpp
-  ${fbx_dir}/kvnFbxAnimationCommand.cpp
+  ${fbx_dir}/kvnFbxAnimationCommand.cpp ${fbx_dir}/kvnDbFbxSceneMaterials.cpp
   ${fbx_dir}/kvnDbFbxImport.h ${fbx_dir}/kvnDbFbxImport.cpp
   ${fbx_dir}/kvnDbFbxRegistration.h ${fbx_dir}/kvnDbFbxRegistration.cpp)
 target_include_directories(kvnDbCore PUBLIC ${fbx_dir})

@@ -60,11 +60,6 @@ bool differsUv(const OdGePoint3d& a, const OdGePoint3d& b)
   return std::fabs(a.x - b.x) > kSplitTolerance || std::fabs(a.y - b.y) > kSplitTolerance;
 }
 
-OdUInt8 channel(double value)
-{
-  return OdUInt8(int(std::max(0.0, std::min(1.0, value)) * 255.0) & 0xFF);
-}
-
 // The direct-array position of a corner in a layer, -1 when out of range.
 template <class Layer>
 int layerPosition(const Layer& layer, int controlPoint, int polygonVertex, int polygon)
@@ -1076,49 +1071,3 @@ void kvnDbFbxSceneWrapper::unregisterFromDbDictionary()
     pDescriptor->erase(true);
 }
 
-OdDbObjectId kvnDbFbxSceneWrapper::getOrCreateOdMaterial(FbxSurfaceMaterial* material)
-{
-  assertWriteEnabled();
-  OdDbDatabase* pDb = database();
-  if (!pDb || !material)
-    return OdDbObjectId();
-  if (!m_materialsImportOptions[0])
-    return pDb->byBlockMaterialId();
-  const QString name = QString::fromUtf8(material->GetName().Buffer()) + QLatin1Char(' ') +
-                       kvnFbx::validSymbolName(sceneName());
-  const OdString key = OdString::fromQString(name);
-  OdDbDictionaryPtr pMaterials = pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForRead);
-  if (pMaterials->has(key))
-    return pMaterials->getAt(key);
-
-  FbxVector4 diffuse(0.5, 0.5, 0.5, 1.0), ambient(0.5, 0.5, 0.5, 1.0);
-  double factor = 1.0;
-  if (material->colour("DiffuseColor", diffuse) && material->factor("DiffuseFactor", factor))
-    for (int i = 0; i < 3; ++i)
-      diffuse[i] *= factor;
-  factor = 1.0;
-  if (material->colour("AmbientColor", ambient) && material->factor("AmbientFactor", factor))
-    for (int i = 0; i < 3; ++i)
-      ambient[i] *= factor;
-  double transparency = 0.0;
-  material->factor("TransparencyFactor", transparency);
-  if (transparency == 1.0)
-    transparency = 0.0;
-
-  OdDbMaterialPtr pMaterial = OdDbMaterial::createObject();
-  pMaterial->setName(key);
-  pMaterial->setDescription(key);
-  pMaterial->setTwoSided(true);
-  pMaterial->setMode(OdDbMaterial::kRealistic);
-  auto colour = [](const FbxVector4& c) {
-    OdDbMaterialColor mc(OdCmEntityColor(channel(c[0]), channel(c[1]), channel(c[2])));
-    mc.setMethod(OdDbMaterialColor::kOverride);
-    mc.setFactor(1.0);
-    return mc;
-  };
-  pMaterial->setAmbient(colour(ambient));
-  pMaterial->setDiffuse(colour(diffuse), OdDbMaterialMap());
-  pMaterial->setOpacity(1.0 - transparency, OdDbMaterialMap());
-  pMaterials->upgradeOpen();
-  return pMaterials->setAt(key, pMaterial);
-}

@@ -238,6 +238,14 @@ void buildVertexFaces(kvnDbFbxSceneWrapper::MeshDataContainer& container);
 void drawMeshNormals(OdGiWorldDraw* pWd, OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
                      const OdInt32* faceList, OdUInt32 colourSeed, const OdGiVertexData* vertexData);
 
+// The map of the file textures connected to a material property: the file
+// found beside the FBX file when missing, copied into the project's texture
+// folder as "<scene>_<name>" when it lies outside the project, and in alpha
+// mode made into the black-and-white "<name>.alpha.jpg" of its alpha. The
+// map names the file relative to the project's models folder.
+void makeTextureMap(OdGiMaterialMap& map, OdDbDatabase* pDb, const QString& fbxPath, const FbxSurfaceMaterial* material,
+                    const char* property, bool alphaMode);
+
 // ---- Deformation at a time (matrices in the FBX layer's row form).
 // The node's global transform at a time under the scene's current stack.
 FbxAMatrix nodeGlobalPosition(const FbxNode* node, FbxTime time, const FbxAMatrix* parentGlobal = nullptr);

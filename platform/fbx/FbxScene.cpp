@@ -157,6 +157,34 @@ bool FbxSurfaceMaterial::factor(const char* property, double& value) const
   return true;
 }
 
+std::vector<FbxFileTexture> FbxSurfaceMaterial::textures(const char* property) const
+{
+  std::vector<FbxFileTexture> found;
+  if (!m_material)
+    return found;
+  std::vector<std::string> names{property};
+  if (!std::strcmp(property, "TransparencyFactor"))
+    names.push_back("TransparentColor");
+  for (const std::string& name : names)
+  {
+    const std::string key = "$raw." + name + "|file";
+    for (unsigned int i = 0; i < m_material->mNumProperties; ++i)
+    {
+      const aiMaterialProperty* p = m_material->mProperties[i];
+      if (!p || key != p->mKey.C_Str() || p->mType != aiPTI_String)
+        continue;
+      aiString file;
+      if (aiGetMaterialString(m_material, p->mKey.C_Str(), p->mSemantic, p->mIndex, &file) != AI_SUCCESS ||
+          !file.length)
+        continue;
+      FbxFileTexture t;
+      t.fileName = FbxString(file.C_Str());
+      found.push_back(t);
+    }
+  }
+  return found;
+}
+
 int FbxMesh::GetPolygonSize(int polygon) const
 {
   if (polygon < 0 || polygon >= GetPolygonCount())
@@ -865,7 +893,23 @@ void FbxScene::adopt(aiScene* scene)
     material->m_index = i;
     material->m_name = FbxString(m->GetName().C_Str());
     int model = 0;
-    if (m->Get(AI_MATKEY_SHADING_MODEL, model) == AI_SUCCESS)
+    if (m->Get(AI_MATKEY_SHADING_MODEL, model) != AI_SUCCESS)
+    {
+      bool specular = false, colours = false;
+      for (unsigned int p = 0; p < m->mNumProperties; ++p)
+      {
+        const std::string key = m->mProperties[p]->mKey.C_Str();
+        if (key.compare(0, 5, "$raw.") != 0 || key.find('|') != std::string::npos)
+          continue;
+        for (const char* name : {"Specular", "Shininess", "Reflection"})
+          specular = specular || key.compare(5, std::strlen(name), name) == 0;
+        colours = true;
+      }
+      material->m_shading = specular  ? FbxSurfaceMaterial::ePhong
+                            : colours ? FbxSurfaceMaterial::eLambert
+                                      : FbxSurfaceMaterial::eOther;
+    }
+    else
       material->m_shading = model == aiShadingMode_Phong || model == aiShadingMode_Blinn
                                 ? FbxSurfaceMaterial::ePhong
                                 : model == aiShadingMode_Gouraud || model == aiShadingMode_Flat

@@ -58,6 +58,22 @@ using FbxLayerElementUV = FbxLayerElementTemplate<FbxVector2>;
 // Only the index array is used: material numbers into the node's list.
 using FbxLayerElementMaterial = FbxLayerElementTemplate<int>;
 
+// A file texture connected to a material property. Assimp keeps no alpha
+// source, alpha value or projection of FBX textures: the alpha source is
+// none, the alpha 1 and the mapping UV.
+struct FbxFileTexture
+{
+  enum EAlphaSource { eNone = 0, eRGBIntensity = 1, eBlack = 2 };
+  enum EMappingType { eNull = 0, ePlanar = 1, eSpherical = 2, eCylindrical = 3, eBox = 4, eFace = 5, eUV = 6, eEnvironment = 7 };
+  FbxString fileName;  // as the file names it, relative or absolute
+  double alpha = 1.0;
+  EAlphaSource alphaSource = eNone;
+  EMappingType mapping = eUV;
+};
+
+// Phong or Lambert as the file's shading model says; Assimp 5.2 reads no
+// shading model from FBX, so a material with specular, shininess or
+// reflection properties counts as Phong and one with colours only as Lambert.
 class FbxSurfaceMaterial
 {
 public:
@@ -69,6 +85,10 @@ public:
   bool colour(const char* property, FbxVector4& rgb) const;
   // A factor property ("TransparencyFactor", "ShininessExponent", ...).
   bool factor(const char* property, double& value) const;
+  // The file textures connected to a property ("DiffuseColor", ...), in
+  // order. Opacity textures Assimp's exporter connects to "TransparentColor"
+  // count for "TransparencyFactor" too.
+  std::vector<FbxFileTexture> textures(const char* property) const;
   unsigned int index() const { return m_index; }
 
 private:
