@@ -119,7 +119,8 @@ void makeTextureMap(OdGiMaterialMap& map, OdDbDatabase* pDb, const QString& fbxP
   // The file as named, else the first of its name beside the FBX file. The
   // named file is only read, wherever it lies.
   QString f = QString::fromUtf8(chosen->fileName.Buffer());
-  const QString fileName = QFileInfo(f).fileName();
+  // Files written on Windows name their textures with backslashes.
+  const QString fileName = f.mid(std::max(f.lastIndexOf(QLatin1Char('/')), f.lastIndexOf(QLatin1Char('\\'))) + 1);
   if (!QFileInfo(f).isFile())
   {
     const QString found = findBelow(QFileInfo(fbxPath).absolutePath(), fileName);
@@ -136,7 +137,7 @@ void makeTextureMap(OdGiMaterialMap& map, OdDbDatabase* pDb, const QString& fbxP
     if (alphaMode && !target.endsWith(QLatin1String(kAlphaSuffix)))
       target += QLatin1String(kAlphaSuffix);
     // Only a bare file name reaches the texture folder; an existing file is never replaced.
-    const QString path = pm->projectPathFor(validSymbolName(target), 4, pDb);
+    const QString path = pm->projectPathFor(target, 4, pDb);
     if (!path.isEmpty())
     {
       if (!QFileInfo::exists(path))

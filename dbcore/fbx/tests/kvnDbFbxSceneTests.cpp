@@ -8,11 +8,16 @@
 #include "kvnEntityRayHit.h"
 
 #include "IkvnApplication.h"
+#include "IkvnPhysicsMaterialsModule.h"
 #include "OdDbServicesTestUtils.h"
+#include "kvnFakeProjectManager.h"
+#include "kvnTestApplication.h"
 #include "OdPropServicesImpl.h"
 
 #include "ExDbCommandContext.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
+#include "OdDbMaterial.h"
 #include "OdDbPoint.h"
 #include "OdDbSubentPath.h"
 #include "OdEdException.h"
@@ -24,6 +29,8 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -857,4 +864,173 @@ TEST_F(FbxCommandTest, PosesAnimationsTwoWrappersInTurnAndOneUndo)
   EXPECT_EQ(first->getCurrentAnimationTime(), 0);
   EXPECT_EQ(second->getCurrentAnimationTime(), 0);
 }
+
+// ---- Materials
+
+// Records what the material module is asked to make, and makes it.
+class RecordingMaterials : public QObject, public IkvnPhysicsMaterialsModule
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnPhysicsMaterialsModule)
+
+public:
+  std::vector<std::pair<QString, ImportedChannels>> made;
+  bool convertXMLMaterial2Json(const QString&, OdDbDatabase*, const OdDbObjectId&) override { return false; }
+  OdDbObjectId createMaterial(OdDbDatabase* pDb, const QString& name, const ImportedChannels& channels) override
+  {
+    made.emplace_back(name, channels);
+    OdDbMaterialPtr m = OdDbMaterial::createObject();
+    m->setName(OdString::fromQString(name));
+    OdDbDictionaryPtr d = pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    return d->setAt(OdString::fromQString(name), m);
+  }
+};
+
+class FbxMaterialTest : public FbxSceneTest
+{
+protected:
+  void SetUp() override
+  {
+    FbxSceneTest::SetUp();
+    m_projects.m_root = QDir(m_dir.path()).filePath("projects/p1/root");
+    m_projects.drawingIdentity = QStringLiteral("d1");
+    QDir().mkpath(m_projects.m_root);
+    kvnTestApplication::instance()->registerService(QStringLiteral("kvn.IProjMan"), &m_projects);
+  }
+  void TearDown() override
+  {
+    kvnTestApplication::instance()->unregisterService(QStringLiteral("kvn.IProjMan"), &m_projects);
+    FbxSceneTest::TearDown();
+  }
+  // A textured Lambert scene beside its textures: leaf.png (left half
+  // transparent) for the colour and the opacity, bark.png for the emission.
+  QString texturedScene(const QString& folder, const QString& name, const char* leafName = "leaf.png",
+                        bool opaqueByFactor = false, const char* materialName = "Bark")
+  {
+    const QString dir = QDir(m_dir.path()).filePath(folder);
+    QDir().mkpath(dir + "/textures");
+    QImage leaf(4, 2, QImage::Format_ARGB32);
+    for (int x = 0; x < 4; ++x)
+      for (int y = 0; y < 2; ++y)
+        leaf.setPixel(x, y, x < 2 ? qRgba(0, 0, 0, 0) : qRgba(20, 200, 20, 255));
+    EXPECT_TRUE(leaf.save(dir + "/textures/" + leafName));
+    EXPECT_TRUE(QImage(2, 2, QImage::Format_RGB32).save(dir + "/bark.png"));
+    auto scene = fbxtest::builtScene(false);
+    aiMaterial* m = scene->mMaterials[0];
+    const aiString material(materialName);
+    m->AddProperty(&material, AI_MATKEY_NAME);
+    aiString leafPath((std::string("textures/") + leafName).c_str()), bark("C:\\Art\\bark.png");
+    m->AddProperty(&leafPath, AI_MATKEY_TEXTURE(aiTextureType_DIFFUSE, 0));
+    m->AddProperty(&leafPath, AI_MATKEY_TEXTURE(aiTextureType_OPACITY, 0));
+    m->AddProperty(&bark, AI_MATKEY_TEXTURE(aiTextureType_EMISSIVE, 0));
+    const QString path = dir + "/" + name;
+    EXPECT_EQ(fbxtest::exportScene(scene.get(), "fbxa", path.toStdString()), "");
+    if (opaqueByFactor)
+    {
+      QFile file(path);
+      EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+      QByteArray text = file.readAll();
+      file.close();
+      const QByteArray opacity("P: \"Opacity\", \"double\", \"Number\", \"\", 1");
+      EXPECT_TRUE(text.contains(opacity));
+      text.replace(opacity, opacity + "\n\t\t\tP: \"TransparencyFactor\", \"Number\", \"\", \"A\", 1");
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(text);
+    }
+    return path;
+  }
+  QString textures() const { return m_projects.m_root + "/Textures/d1/"; }
+  OdDbMaterialPtr materialOf(const kvnDbFbxSceneWrapperPtr& w)
+  {
+    const OdDbObjectId id = w->getMeshDataContainers().first()->faceMaterials.at(0);
+    return OdDbMaterial::cast(id.safeOpenObject());
+  }
+  int materialCount()
+  {
+    OdDbDictionaryPtr d = m_pDb->getMaterialDictionaryId(true).safeOpenObject();
+    return int(d->numEntries());
+  }
+
+  kvnFakeProjectManager m_projects;
+};
+
+TEST_F(FbxMaterialTest, TexturesBecomeMapsWithProjectCopiesAndAlpha)
+{
+  kvnDbFbxSceneWrapperPtr w = append(texturedScene("src", "Oak.fbx"));
+  OdDbMaterialPtr m = materialOf(w);
+  EXPECT_EQ(m->name(), OdString(OD_T("Bark Oak")));
+  OdDbMaterialColor colour;
+  OdDbMaterialMap diffuse, specular, opacity;
+  double gloss = 0, percent = 0;
+  m->diffuse(colour, diffuse);
+  m->specular(colour, specular, gloss);
+  m->opacity(percent, opacity);
+  EXPECT_EQ(diffuse.sourceFileName().toQString(), QStringLiteral("../Textures/d1/Oak_leaf.png"));
+  EXPECT_EQ(specular.sourceFileName().toQString(), QStringLiteral("../Textures/d1/Oak_bark.png"))
+    << "a Lambert's emissive texture is the specular map, its Windows path found by name";
+  EXPECT_EQ(opacity.sourceFileName().toQString(), QStringLiteral("../Textures/d1/Oak_leaf.png.alpha.jpg"));
+  ASSERT_TRUE(QFileInfo::exists(textures() + "Oak_leaf.png"));
+  const QImage alpha(textures() + "Oak_leaf.png.alpha.jpg");
+  ASSERT_FALSE(alpha.isNull());
+  EXPECT_LT(qGray(alpha.pixel(0, 0)), 60) << "transparent is black";
+  EXPECT_GT(qGray(alpha.pixel(3, 1)), 200) << "opaque is white";
+
+  // A second load finds the same material and makes no copy again.
+  const int count = materialCount();
+  QFile::remove(textures() + "Oak_leaf.png.alpha.jpg");
+  QFile marker(textures() + "Oak_leaf.png");
+  ASSERT_TRUE(marker.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  marker.write("mine");
+  marker.close();
+  kvnDbFbxSceneWrapperPtr again = append(QDir(m_dir.path()).filePath("src/Oak.fbx"));
+  EXPECT_EQ(materialOf(again)->objectId(), m->objectId());
+  EXPECT_EQ(materialCount(), count);
+  QFile kept(textures() + "Oak_leaf.png");
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("mine")) << "an existing copy is never replaced";
+
+  // A texture already named for its scene is not prefixed again.
+  append(texturedScene("src2", "Oak.fbx", "Oak_needle.png", false, "Pine"));
+  EXPECT_TRUE(QFileInfo::exists(textures() + "Oak_needle.png"));
+  EXPECT_FALSE(QFileInfo::exists(textures() + "Oak_Oak_needle.png"));
 }
+
+TEST_F(FbxMaterialTest, NamesFactorsAndTheByBlockOption)
+{
+  kvnDbFbxSceneWrapperPtr w = append(texturedScene("src", "Oak,big.fbx", "leaf.png", true));
+  OdDbMaterialPtr m = materialOf(w);
+  EXPECT_EQ(m->name(), OdString(OD_T("Bark Oak_big")));
+  double percent = 0;
+  OdDbMaterialMap map;
+  m->opacity(percent, map);
+  EXPECT_EQ(percent, 1.0) << "a transparency factor of exactly 1 counts as 0";
+
+  const int count = materialCount();
+  kvnDbFbxSceneWrapperPtr plain = append();
+  plain->setMaterialsImportOptions(false, false, false, false, true);
+  ASSERT_TRUE(plain->setSourceFile(OdString::fromQString(texturedScene("src3", "Elm.fbx"))));
+  for (const OdDbObjectId& id : plain->getMeshDataContainers().first()->faceMaterials)
+    EXPECT_EQ(id, m_pDb->byBlockMaterialId());
+  EXPECT_EQ(materialCount(), count);
+}
+
+TEST_F(FbxMaterialTest, TheMaterialModuleMakesTheMaterialWhenLoaded)
+{
+  RecordingMaterials module;
+  kvnTestApplication::instance()->registerService(QStringLiteral("kvn.IPhysicsMaterials"), &module);
+  kvnDbFbxSceneWrapperPtr w = append();
+  w->setMaterialsImportOptions(true, true, false, true, false);
+  ASSERT_TRUE(w->setSourceFile(OdString::fromQString(texturedScene("src", "Oak.fbx"))));
+  kvnTestApplication::instance()->unregisterService(QStringLiteral("kvn.IPhysicsMaterials"), &module);
+  ASSERT_EQ(module.made.size(), 1u);
+  const auto& made = module.made.front();
+  EXPECT_EQ(made.first, QStringLiteral("Bark Oak"));
+  EXPECT_EQ(made.second.diffuseMap, QStringLiteral("../Textures/d1/Oak_leaf.png"));
+  EXPECT_EQ(made.second.specularMap, QStringLiteral("../Textures/d1/Oak_bark.png"));
+  EXPECT_TRUE(made.second.useAliases && !made.second.heuristicMatch && made.second.useExisting &&
+              !made.second.preserveMaps);
+  EXPECT_FALSE(w->getMeshDataContainers().first()->faceMaterials.at(0).isNull());
+}
+}
+
+#include "kvnDbFbxSceneTests.moc"
