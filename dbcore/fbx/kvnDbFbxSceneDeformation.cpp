@@ -4,6 +4,7 @@
 #include "kvnDbFbxSceneWrapper.h"
 
 #include <cmath>
+#include <array>
 #include <map>
 
 namespace
@@ -17,20 +18,6 @@ OdGeMatrix3d toOd(const FbxAMatrix& m)
     for (int j = 0; j < 4; ++j)
       r.entry[i][j] = m[j][i];
   return r;
-}
-
-FbxAMatrix timesScalar(const FbxAMatrix& m, double w)
-{
-  FbxAMatrix r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      r[i][j] = m[i][j] * w;
-  return r;
-}
-
-FbxAMatrix zeroMatrix()
-{
-  return timesScalar(FbxAMatrix(), 0.0);
 }
 
 FbxVector4 times(const FbxVector4& v, double s)
@@ -71,10 +58,12 @@ DualQuat scaled(const DualQuat& q, double s)
           {q.dual.w * s, q.dual.x * s, q.dual.y * s, q.dual.z * s}};
 }
 
-void addTo(DualQuat& a, const DualQuat& b, double sign)
+void addTo(DualQuat& a, const DualQuat& b, double factor)
 {
-  a.real.w += sign * b.real.w, a.real.x += sign * b.real.x, a.real.y += sign * b.real.y, a.real.z += sign * b.real.z;
-  a.dual.w += sign * b.dual.w, a.dual.x += sign * b.dual.x, a.dual.y += sign * b.dual.y, a.dual.z += sign * b.dual.z;
+  a.real.w += factor * b.real.w, a.real.x += factor * b.real.x, a.real.y += factor * b.real.y;
+  a.real.z += factor * b.real.z;
+  a.dual.w += factor * b.dual.w, a.dual.x += factor * b.dual.x, a.dual.y += factor * b.dual.y;
+  a.dual.z += factor * b.dual.z;
 }
 
 double dot(const Quat& a, const Quat& b)
@@ -125,11 +114,15 @@ DualQuat dualQuatOf(const FbxAMatrix& m)
 FbxVector4 deform(const DualQuat& dq, const FbxVector4& v)
 {
   const Quat& q = dq.real;
-  const Quat conj{q.w, -q.x, -q.y, -q.z};
-  const Quat p{0.0, v[0], v[1], v[2]};
-  const Quat rotated = mul(mul(q, p), conj);
-  const Quat t = mul(dq.dual, conj);
-  return FbxVector4(rotated.x + 2.0 * t.x, rotated.y + 2.0 * t.y, rotated.z + 2.0 * t.z, v[3]);
+  const Quat& d = dq.dual;
+  // The translation 2 (dual * conjugate(real)), and v turned by the real part.
+  const double tx = 2.0 * (-d.w * q.x + d.x * q.w - d.y * q.z + d.z * q.y);
+  const double ty = 2.0 * (-d.w * q.y + d.x * q.z + d.y * q.w - d.z * q.x);
+  const double tz = 2.0 * (-d.w * q.z - d.x * q.y + d.y * q.x + d.z * q.w);
+  const double cx = q.y * v[2] - q.z * v[1], cy = q.z * v[0] - q.x * v[2], cz = q.x * v[1] - q.y * v[0];
+  const double ex = q.y * cz - q.z * cy, ey = q.z * cx - q.x * cz, ez = q.x * cy - q.y * cx;
+  return FbxVector4(v[0] + 2.0 * (q.w * cx + ex) + tx, v[1] + 2.0 * (q.w * cy + ey) + ty,
+                    v[2] + 2.0 * (q.w * cz + ez) + tz, v[3]);
 }
 
 void normalise(DualQuat& dq)
@@ -273,9 +266,12 @@ void readVertexCache(const FbxMesh*, FbxTime, std::vector<FbxVector4>&)
 void computeShapeDeformation(const FbxMesh* mesh, FbxTime time, const FbxAnimLayer* layer,
                              std::vector<FbxVector4>& points)
 {
-  const std::vector<FbxVector4> base = points;
-  std::vector<FbxVector4> result = points;
+  // Channels do not add up: the last one that finds a scope decides, so only
+  // it is applied, in place.
   const size_t n = points.size();
+  const std::vector<FbxVector4>* from = nullptr;  // null: the points themselves
+  const std::vector<FbxVector4>* to = nullptr;
+  double f = 0.0;
   for (int b = 0; b < mesh->GetDeformerCount(eBlendShapeDeformer); ++b)
   {
     const FbxBlendShape* shape = mesh->GetBlendShape(b);
@@ -310,26 +306,28 @@ void computeShapeDeformation(const FbxMesh* mesh, FbxTime time, const FbxAnimLay
       }
       if (end < 0)
         continue;
+      to = channel->GetTargetShape(end);
       if (start < 0)
       {
-        const std::vector<FbxVector4>& target = *channel->GetTargetShape(0);
-        const double f = w / full[0] * 100.0 * 0.01;
-        result = base;
-        for (size_t i = 0; i < n; ++i)
-          result[i] = plus(result[i], times(minus(target[i], base[i]), f));
+        from = nullptr;
+        f = w / full[0] * 100.0 * 0.01;
       }
       else
       {
-        const std::vector<FbxVector4>& from = *channel->GetTargetShape(start);
-        const std::vector<FbxVector4>& to = *channel->GetTargetShape(end);
-        const double f = (w - full[start]) / (full[end] - full[start]) * 100.0 * 0.01;
-        result = from;
-        for (size_t i = 0; i < n; ++i)
-          result[i] = plus(result[i], times(minus(to[i], from[i]), f));
+        from = channel->GetTargetShape(start);
+        f = (w - full[start]) / (full[end] - full[start]) * 100.0 * 0.01;
       }
     }
   }
-  points = result;
+  if (!to)
+    return;
+  const long long count = (long long)n;
+#pragma omp parallel for schedule(static)
+  for (long long i = 0; i < count; ++i)
+  {
+    const FbxVector4& a = from ? (*from)[size_t(i)] : points[size_t(i)];
+    points[size_t(i)] = plus(a, times(minus((*to)[size_t(i)], a), f));
+  }
 }
 
 void computeClusterDeformation(const FbxAMatrix& global, const FbxMesh* mesh, const FbxCluster* cluster,
@@ -350,61 +348,110 @@ void computeClusterDeformation(const FbxAMatrix& global, const FbxMesh* mesh, co
     result = reference * cluster->GetTransformLinkMatrix().Inverse() * linkCurrent * global.Inverse();
 }
 
+}
+
+namespace
+{
+// The skins' weights by control point with each linked cluster's
+// deformation evaluated once for the time.
+struct Influences
+{
+  const FbxMesh::SkinWeights& weights;
+  std::vector<FbxAMatrix> matrices;
+  std::vector<std::array<double, 16>> flat;  // the matrices row by row
+};
+
+Influences influencesOf(const FbxAMatrix& global, const FbxMesh* mesh, FbxTime time, int n)
+{
+  Influences r{mesh->skinWeightsByControlPoint(), {}, {}};
+  if (int(r.weights.offsets.size()) != n + 1)
+    return r;  // points of another count than the mesh: nothing applies
+  r.matrices.resize(r.weights.clusters.size());
+  r.flat.resize(r.matrices.size());
+  for (size_t c = 0; c < r.matrices.size(); ++c)
+  {
+    kvnFbx::computeClusterDeformation(global, mesh, r.weights.clusters[c], r.matrices[c], time);
+    for (int a = 0; a < 4; ++a)
+      for (int b = 0; b < 4; ++b)
+        r.flat[c][size_t(a * 4 + b)] = r.matrices[c][a][b];
+  }
+  return r;
+}
+
+// Row-vector products on plain arrays, inlined in the per-point loops.
+inline void applyFull(const double m[16], const FbxVector4& v, FbxVector4& out)
+{
+  for (int j = 0; j < 4; ++j)
+    out[j] = v[0] * m[j] + v[1] * m[4 + j] + v[2] * m[8 + j] + v[3] * m[12 + j];
+}
+}
+
+namespace kvnFbx
+{
 void computeLinearDeformation(const FbxAMatrix& global, const FbxMesh* mesh, FbxTime time,
                               std::vector<FbxVector4>& points)
 {
   const FbxCluster::ELinkMode mode = meshLinkMode(mesh);
   const int n = int(points.size());
-  std::vector<FbxAMatrix> d(size_t(n), mode == FbxCluster::eAdditive ? FbxAMatrix() : zeroMatrix());
-  std::vector<double> weights(size_t(n), 0.0);
-  for (int s = 0; s < mesh->GetDeformerCount(eSkinDeformer); ++s)
-  {
-    const FbxSkin* skin = mesh->GetSkin(s);
-    for (int ci = 0; ci < skin->GetClusterCount(); ++ci)
-    {
-      const FbxCluster* cluster = skin->GetCluster(ci);
-      if (!cluster || !cluster->GetLink())
-        continue;
-      FbxAMatrix m;
-      computeClusterDeformation(global, mesh, cluster, m, time);
-      const int count = cluster->GetControlPointIndicesCount();
-      const int* indices = cluster->GetControlPointIndices();
-      const double* w = cluster->GetControlPointWeights();
-      for (int k = 0; k < count; ++k)
-      {
-        const int i = indices[k];
-        if (i < 0 || i >= n || w[k] == 0.0 || !std::isfinite(w[k]))
-          continue;
-        FbxAMatrix influence = timesScalar(m, w[k]);
-        if (mode == FbxCluster::eAdditive)
-        {
-          for (int a = 0; a < 4; ++a)
-            influence[a][a] += 1.0 - w[k];
-          d[size_t(i)] = d[size_t(i)] * influence;
-          weights[size_t(i)] = 1.0;
-        }
-        else
-        {
-          for (int a = 0; a < 4; ++a)
-            for (int b = 0; b < 4; ++b)
-              d[size_t(i)][a][b] += influence[a][b];
-          weights[size_t(i)] += w[k];
-        }
-      }
-    }
-  }
+  const Influences influences = influencesOf(global, mesh, time, n);
+  if (int(influences.weights.offsets.size()) != n + 1)
+    return;
+  // Each point sums its own clusters in their order: the same on any threads.
 #pragma omp parallel for schedule(static)
   for (int i = 0; i < n; ++i)
   {
-    const double w = weights[size_t(i)];
-    if (w == 0.0)
+    const int begin = influences.weights.offsets[size_t(i)], end = influences.weights.offsets[size_t(i) + 1];
+    if (begin == end)
+      continue;
+    double d[16];
+    for (int a = 0; a < 16; ++a)
+      d[a] = mode == FbxCluster::eAdditive && a % 5 == 0 ? 1.0 : 0.0;
+    double weight = 0.0;
+    if (mode != FbxCluster::eAdditive)
+    {
+      for (int k = begin; k < end; ++k)
+      {
+        const FbxMesh::SkinWeights::Entry& e = influences.weights.entries[size_t(k)];
+        const double* m = influences.flat[size_t(e.cluster)].data();
+        for (int a = 0; a < 16; ++a)
+          d[a] += m[a] * e.weight;
+        weight += e.weight;
+      }
+    }
+    for (int k = mode == FbxCluster::eAdditive ? begin : end; k < end; ++k)
+    {
+      const FbxMesh::SkinWeights::Entry& e = influences.weights.entries[size_t(k)];
+      const FbxAMatrix& m = influences.matrices[size_t(e.cluster)];
+      if (mode == FbxCluster::eAdditive)
+      {
+        double influence[16], product[16];
+        for (int a = 0; a < 4; ++a)
+          for (int b = 0; b < 4; ++b)
+            influence[a * 4 + b] = m[a][b] * e.weight + (a == b ? 1.0 - e.weight : 0.0);
+        for (int a = 0; a < 4; ++a)
+          for (int b = 0; b < 4; ++b)
+            product[a * 4 + b] = d[a * 4] * influence[b] + d[a * 4 + 1] * influence[4 + b] +
+                                 d[a * 4 + 2] * influence[8 + b] + d[a * 4 + 3] * influence[12 + b];
+        std::copy(product, product + 16, d);
+        weight = 1.0;
+      }
+      else
+      {
+        for (int a = 0; a < 4; ++a)
+          for (int b = 0; b < 4; ++b)
+            d[a * 4 + b] += m[a][b] * e.weight;
+        weight += e.weight;
+      }
+    }
+    if (weight == 0.0)
       continue;
     const FbxVector4 v = points[size_t(i)];
-    FbxVector4 p = d[size_t(i)].MultFull(v);
+    FbxVector4 p;
+    applyFull(d, v, p);
     if (mode == FbxCluster::eNormalize)
-      p = times(p, 1.0 / w);
+      p = times(p, 1.0 / weight);
     else if (mode == FbxCluster::eTotalOne)
-      p = plus(p, times(v, 1.0 - w));
+      p = plus(p, times(v, 1.0 - weight));
     points[size_t(i)] = p;
   }
 }
@@ -414,57 +461,45 @@ void computeDualQuaternionDeformation(const FbxAMatrix& global, const FbxMesh* m
 {
   const FbxCluster::ELinkMode mode = meshLinkMode(mesh);
   const int n = int(points.size());
-  std::vector<DualQuat> q(static_cast<size_t>(n));
-  std::vector<double> weights(size_t(n), 0.0);
-  for (int s = 0; s < mesh->GetDeformerCount(eSkinDeformer); ++s)
-  {
-    const FbxSkin* skin = mesh->GetSkin(s);
-    for (int ci = 0; ci < skin->GetClusterCount(); ++ci)
-    {
-      const FbxCluster* cluster = skin->GetCluster(ci);
-      if (!cluster || !cluster->GetLink())
-        continue;
-      FbxAMatrix m;
-      computeClusterDeformation(global, mesh, cluster, m, time);
-      const DualQuat dq = dualQuatOf(m);
-      const int count = cluster->GetControlPointIndicesCount();
-      const int* indices = cluster->GetControlPointIndices();
-      const double* w = cluster->GetControlPointWeights();
-      for (int k = 0; k < count; ++k)
-      {
-        const int i = indices[k];
-        if (i < 0 || i >= n || w[k] == 0.0 || !std::isfinite(w[k]))
-          continue;
-        const DualQuat influence = scaled(dq, w[k]);
-        DualQuat& target = q[size_t(i)];
-        if (mode == FbxCluster::eAdditive)
-        {
-          target = influence;
-          weights[size_t(i)] = 1.0;
-          continue;
-        }
-        if (ci == 0)
-          target = influence;
-        else
-          addTo(target, influence, dot(target.real, dq.real) >= 0.0 ? 1.0 : -1.0);
-        weights[size_t(i)] += w[k];
-      }
-    }
-  }
+  const Influences influences = influencesOf(global, mesh, time, n);
+  if (int(influences.weights.offsets.size()) != n + 1)
+    return;
+  std::vector<DualQuat> quaternions(influences.matrices.size());
+  for (size_t c = 0; c < quaternions.size(); ++c)
+    quaternions[c] = dualQuatOf(influences.matrices[c]);
 #pragma omp parallel for schedule(static)
   for (int i = 0; i < n; ++i)
   {
-    const double w = weights[size_t(i)];
-    if (w == 0.0)
+    const int begin = influences.weights.offsets[size_t(i)], end = influences.weights.offsets[size_t(i) + 1];
+    if (begin == end)
+      continue;
+    DualQuat q;
+    double weight = 0.0;
+    for (int k = begin; k < end; ++k)
+    {
+      const FbxMesh::SkinWeights::Entry& e = influences.weights.entries[size_t(k)];
+      const DualQuat& dq = quaternions[size_t(e.cluster)];
+      if (mode == FbxCluster::eAdditive)
+      {
+        q = scaled(dq, e.weight);
+        weight = 1.0;
+        continue;
+      }
+      if (e.indexInSkin == 0)
+        q = scaled(dq, e.weight);
+      else
+        addTo(q, dq, dot(q.real, dq.real) >= 0.0 ? e.weight : -e.weight);
+      weight += e.weight;
+    }
+    if (weight == 0.0)
       continue;
     const FbxVector4 v = points[size_t(i)];
-    DualQuat dq = q[size_t(i)];
-    normalise(dq);
-    FbxVector4 p = deform(dq, v);
+    normalise(q);
+    FbxVector4 p = deform(q, v);
     if (mode == FbxCluster::eNormalize)
-      p = times(p, 1.0 / w);
+      p = times(p, 1.0 / weight);
     else if (mode == FbxCluster::eTotalOne)
-      p = plus(p, times(v, 1.0 - w));
+      p = plus(p, times(v, 1.0 - weight));
     points[size_t(i)] = p;
   }
 }

@@ -3,6 +3,7 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include <cstring>
@@ -381,6 +382,59 @@ void FbxCluster::AddControlPointIndex(int index, double weight)
 {
   m_indices.push_back(index);
   m_weights.push_back(weight);
+  FbxMesh::deformersChanged();
+}
+
+void FbxCluster::SetLink(FbxNode* link)
+{
+  m_link = link;
+  FbxMesh::deformersChanged();
+}
+
+std::atomic<uint64_t> FbxMesh::s_deformerEdits{1};
+
+const FbxMesh::SkinWeights& FbxMesh::skinWeightsByControlPoint() const
+{
+  std::lock_guard<std::mutex> lock(m_weightsLock);
+  const uint64_t stamp = s_deformerEdits.load();
+  if (m_weights && m_weightsStamp == stamp)
+    return *m_weights;
+  auto w = std::make_unique<SkinWeights>();
+  const int n = GetControlPointsCount();
+  w->offsets.assign(size_t(n) + 1, 0);
+  auto visit = [&](auto&& use) {
+    int linked = 0;
+    for (const auto& skin : m_skins)
+      for (int ci = 0; ci < skin->GetClusterCount(); ++ci)
+      {
+        const FbxCluster* c = skin->GetCluster(ci);
+        if (!c || !c->GetLink())
+          continue;
+        for (int k = 0; k < c->GetControlPointIndicesCount(); ++k)
+        {
+          const int i = c->GetControlPointIndices()[k];
+          const double weight = c->GetControlPointWeights()[k];
+          if (i >= 0 && i < n && weight != 0.0 && std::isfinite(weight))
+            use(i, linked, ci, weight);
+        }
+        ++linked;
+      }
+  };
+  for (const auto& skin : m_skins)
+    for (int ci = 0; ci < skin->GetClusterCount(); ++ci)
+      if (skin->GetCluster(ci) && skin->GetCluster(ci)->GetLink())
+        w->clusters.push_back(skin->GetCluster(ci));
+  visit([&](int i, int, int, double) { ++w->offsets[size_t(i) + 1]; });
+  for (int i = 0; i < n; ++i)
+    w->offsets[size_t(i) + 1] += w->offsets[size_t(i)];
+  w->entries.resize(size_t(w->offsets[size_t(n)]));
+  std::vector<int> next(w->offsets.begin(), w->offsets.end() - 1);
+  visit([&](int i, int cluster, int indexInSkin, double weight) {
+    w->entries[size_t(next[size_t(i)]++)] = {cluster, indexInSkin, weight};
+  });
+  m_weights = std::move(w);
+  m_weightsStamp = stamp;
+  return *m_weights;
 }
 
 FbxCluster* FbxSkin::GetCluster(int i) const
@@ -390,6 +444,7 @@ FbxCluster* FbxSkin::GetCluster(int i) const
 
 FbxCluster* FbxSkin::addCluster()
 {
+  FbxMesh::deformersChanged();
   m_clusters.push_back(std::make_unique<FbxCluster>());
   return m_clusters.back().get();
 }
@@ -453,6 +508,7 @@ int FbxMesh::GetShapeCount() const
 
 FbxSkin* FbxMesh::addSkin()
 {
+  deformersChanged();
   m_skins.push_back(std::make_unique<FbxSkin>());
   return m_skins.back().get();
 }

@@ -6,8 +6,10 @@
 // read from an Assimp scene that the FbxScene owns.
 #include "FbxTypes.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -126,7 +128,7 @@ public:
   ELinkMode GetLinkMode() const { return m_mode; }
   void SetLinkMode(ELinkMode mode) { m_mode = mode; }
   FbxNode* GetLink() const { return m_link; }
-  void SetLink(FbxNode* link) { m_link = link; }
+  void SetLink(FbxNode* link);
   FbxNode* GetAssociateModel() const { return m_associate; }
   void SetAssociateModel(FbxNode* node) { m_associate = node; }
   const FbxAMatrix& GetTransformMatrix() const { return m_transform; }
@@ -222,6 +224,27 @@ enum FbxDeformerType
 class FbxMesh
 {
 public:
+  // The skins' weights by control point: for each point its weights in skin
+  // and cluster order, leaving out clusters without a link, indices outside
+  // the control points and weights that are zero or not finite. Clusters are
+  // numbered over the linked clusters of all skins. Kept until a skin,
+  // cluster or the control points change.
+  struct SkinWeights
+  {
+    struct Entry
+    {
+      int cluster;
+      int indexInSkin;
+      double weight;
+    };
+    std::vector<const FbxCluster*> clusters;
+    std::vector<int> offsets;  // control points + 1
+    std::vector<Entry> entries;
+  };
+  const SkinWeights& skinWeightsByControlPoint() const;
+  // Counts every change of skin data in the process.
+  static void deformersChanged() { ++s_deformerEdits; }
+
   uint64_t GetUniqueID() const { return m_id; }
 
   int GetControlPointsCount() const { return int(m_controlPoints.size()); }
@@ -258,7 +281,11 @@ public:
   FbxSkin* addSkin();
   FbxBlendShape* addBlendShape();
   // Meshes built in code (tests): the control points and one node.
-  void setControlPoints(std::vector<FbxVector4> points) { m_controlPoints = std::move(points); }
+  void setControlPoints(std::vector<FbxVector4> points)
+  {
+    m_controlPoints = std::move(points);
+    deformersChanged();
+  }
   void addNode(FbxNode* node) { m_nodes.push_back(node); }
 
 private:
@@ -267,6 +294,10 @@ private:
   uint64_t m_id = 0;
   std::vector<std::unique_ptr<FbxSkin>> m_skins;
   std::vector<std::unique_ptr<FbxBlendShape>> m_blendShapes;
+  static std::atomic<uint64_t> s_deformerEdits;
+  mutable std::mutex m_weightsLock;
+  mutable std::unique_ptr<SkinWeights> m_weights;
+  mutable uint64_t m_weightsStamp = 0;
   std::vector<FbxVector4> m_controlPoints;
   std::vector<int> m_polygonStarts;
   std::vector<int> m_polygonVertices;
