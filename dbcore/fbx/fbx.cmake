@@ -4,7 +4,7 @@ set(fbx_dir ${CMAKE_CURRENT_LIST_DIR})
 find_package(OpenMP)
 find_package(assimp REQUIRED)
 target_sources(kvnDbCore PRIVATE
-  ${fbx_dir}/kvnFbxEntityInterfaces.h
+  ${fbx_dir}/kvnFbxEntityInterfaces.h ${fbx_dir}/kvnFbxMeshNormals.h
   ${fbx_dir}/kvnDbFbxSceneDescriptor.h ${fbx_dir}/kvnDbFbxSceneDescriptor.cpp
   ${fbx_dir}/kvnDbFbxSceneWrapper.h ${fbx_dir}/kvnDbFbxSceneWrapper.cpp
   ${fbx_dir}/kvnDbFbxSceneWrapperFiling.cpp

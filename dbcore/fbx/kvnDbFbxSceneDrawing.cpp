@@ -5,6 +5,7 @@
 #include "IkvnApplication.h"
 #include "IkvnViewSystem.h"
 
+#include "OdGeExtents3d.h"
 #include "OdGiSubEntityTraits.h"
 #include "OdGiWorldDraw.h"
 
@@ -69,6 +70,22 @@ bool kvnDbFbxSceneWrapper::isBeingPainted() const
   }
   const QString key = activeViewKey();
   return !key.isEmpty() && key == stored;
+}
+
+OdResult kvnDbFbxSceneWrapper::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  OdGeExtents3d box;
+  for (auto it = m_meshDataContainers.begin(); it != m_meshDataContainers.end(); ++it)
+  {
+    const OdGeMatrix3d m = m_transform * it.value()->nodeTransform;
+    for (const OdGePoint3d& v : it.value()->vertices)
+      box.addPoint(m * v);
+  }
+  if (!box.isValidExtents())
+    return eInvalidExtents;
+  extents = box;
+  return eOk;
 }
 
 bool kvnDbFbxSceneWrapper::subWorldDraw(OdGiWorldDraw* pWd) const

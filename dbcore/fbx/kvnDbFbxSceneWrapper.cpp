@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbFbxSceneWrapper, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_1015, OdDb::kMRelease0, 3069,
                        OD_T("KVNDBFBXSCENEWRAPPER"),
@@ -753,6 +754,9 @@ void kvnDbFbxSceneWrapper::setCurrentTime(long long milliseconds)
   assertWriteEnabled();
   if (!(*m_startTime < *m_stopTime))
     return;
+  // Kept where the time in ticks, and a frame of it, stay within 64 bits.
+  const long long limit = std::numeric_limits<int64_t>::max() / FbxTime::kTicksPerMillisecond / 2;
+  milliseconds = std::max(-limit, std::min(limit, milliseconds));
   if (milliseconds == m_currentTime->GetMilliSeconds())
     return;
   // Loading makes the stack current again, which starts it: load first.

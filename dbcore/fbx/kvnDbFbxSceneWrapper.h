@@ -6,6 +6,7 @@
 // animation state.
 #include "FbxScene.h"
 #include "kvnFbxEntityInterfaces.h"
+#include "kvnFbxMeshNormals.h"
 
 #include "OdCmColor.h"
 #include "OdDbEntity.h"
@@ -148,6 +149,8 @@ public:
   // ---- Drawing: the shells in their node transforms, the red limbs and the
   // normals overlay when the application shows normals.
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+  // The box of every container's vertices under its node and the placement.
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
                                        const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
                                        const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
@@ -230,13 +233,6 @@ void computeFaceNormals(kvnDbFbxSceneWrapper::MeshDataContainer& container);
 // Points the container's face, vertex and edge records at its arrays.
 void pointContainerRecords(kvnDbFbxSceneWrapper::MeshDataContainer& container);
 void buildVertexFaces(kvnDbFbxSceneWrapper::MeshDataContainer& container);
-
-// The normals overlay of one shell in the current model transform: a mark
-// 0.3 long in world units from each face's centre and from each corner with
-// a vertex normal, coloured by direction, ending in a circle in the face's
-// colour (a base colour from colourSeed times the face's list position + 1).
-void drawMeshNormals(OdGiWorldDraw* pWd, OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                     const OdInt32* faceList, OdUInt32 colourSeed, const OdGiVertexData* vertexData);
 
 // The map of the file textures connected to a material property: the file
 // found beside the FBX file when missing, copied into the project's texture

@@ -2,7 +2,6 @@
 // asked on the command line, with the views updated after each change.
 #include "kvnDbCoreCommands.h"
 #include "kvnDbFbxSceneWrapper.h"
-#include "KeywordPrompt.h"
 
 #include "IkvnViewSystem.h"
 
@@ -13,6 +12,7 @@
 #include "OdError.h"
 
 #include <QObject>
+#include <QStringList>
 
 namespace
 {
@@ -42,9 +42,10 @@ void runFor(OdDbUserIO* io, const kvnDbFbxSceneWrapperPtr& wrapper)
   io->putString(tr("Mesh Name ") + OdString::fromQString(kvnFbx::sceneNameOf(wrapper->getSourceFile().toQString())));
   const OdArray<OdString> animations = wrapper->getAnimationNames();
   const OdArray<OdString> poses = wrapper->getPoses();
-  const KeywordPrompt keywords(tr("SetTime SetPose SetAnimation Exit").c_str());
-  const OdString prompt(keywords.promptText().c_str());
-  const OdString list(keywords.keywordList().c_str());
+  // "[A/B/C/D]" and "A B C D ", from the one translatable list.
+  const QStringList keywords = QObject::tr("SetTime SetPose SetAnimation Exit").split(QLatin1Char(' '));
+  const OdString prompt = OdString::fromQString(QLatin1Char('[') + keywords.join(QLatin1Char('/')) + QLatin1Char(']'));
+  const OdString list = OdString::fromQString(keywords.join(QLatin1Char(' ')) + QLatin1Char(' '));
   for (;;)
   {
     const int choice = io->getKeyword(prompt, list, 0, 0);

@@ -37,6 +37,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <omp.h>
 #include <thread>
 
@@ -166,6 +167,10 @@ TEST_F(FbxSceneTest, ExtentsCountEveryContainerUnderItsNodeAndThePlacement)
   OdGiRecorder moved(nullptr, kOdGiForExtents);
   moved.record(w);
   EXPECT_TRUE(moved.currentExtents().maxPoint().isEqualTo(OdGePoint3d(106, 6, 10)));
+  OdGeExtents3d box;
+  ASSERT_EQ(w->getGeomExtents(box), eOk);
+  EXPECT_TRUE(box.minPoint().isEqualTo(OdGePoint3d(99, -2, -3)));
+  EXPECT_EQ(empty->getGeomExtents(box), eInvalidExtents);
 }
 
 TEST_F(FbxSceneTest, SkeletonDrawsRedLimbsThatFollowTheTime)
@@ -628,6 +633,10 @@ TEST_F(FbxSceneTest, StackSpansAndTimes)
   }
   w->setCurrentTime(100000);
   EXPECT_EQ(w->getCurrentAnimationTime(), 100000) << "stored unchanged";
+  w->setCurrentTime(std::numeric_limits<long long>::max());
+  EXPECT_GT(w->currentTime().Get(), 0) << "a huge time is kept within the ticks' range";
+  w->setCurrentTime(std::numeric_limits<long long>::min());
+  EXPECT_LT(w->currentTime().Get(), 0);
 
   // An equal time changes nothing: the meshes keep the last deformation.
   walk->SetLocalTimeSpan(FbxTimeSpan{ms(0), ms(1000)});

@@ -616,3 +616,55 @@ TEST(FbxLayer, SkinsSkeletonsAndNodeTransformsAtATime)
   EXPECT_EQ(mesh->GetDeformerCount(eVertexCacheDeformer), 0);
   EXPECT_EQ(scene.GetPoseCount(), 0);
 }
+
+TEST(FbxLayer, CurvesTargetsAndWeightsByControlPoint)
+{
+  FbxAnimCurve curve;
+  EXPECT_EQ(curve.Evaluate(FbxTime(5)), 0.0f);
+  curve.KeyAdd(FbxTime(100), 50.0f);
+  curve.KeyAdd(FbxTime(0), 0.0f);
+  const std::pair<int64_t, float> table[] = {{-10, 0.0f}, {0, 0.0f}, {25, 12.5f}, {100, 50.0f}, {400, 50.0f}};
+  for (const auto& row : table)
+    EXPECT_FLOAT_EQ(curve.Evaluate(FbxTime(row.first)), row.second) << row.first;
+
+  FbxAnimLayer walk, run;
+  FbxBlendShapeChannel channel;
+  channel.AddTargetShape({FbxVector4(1, 0, 0, 1)}, 50);
+  channel.AddTargetShape({FbxVector4(2, 0, 0, 1)}, 100);
+  channel.curve(&walk).KeyAdd(FbxTime(0), 75.0f);
+  EXPECT_EQ(channel.GetTargetShapeCount(), 2);
+  EXPECT_EQ(channel.GetTargetShapeFullWeights()[1], 100.0);
+  EXPECT_EQ(channel.GetTargetShape(2), nullptr);
+  EXPECT_NE(channel.GetCurve(&walk), nullptr);
+  EXPECT_EQ(channel.GetCurve(&run), nullptr) << "no keys in that layer";
+
+  // Weights by point: unlinked clusters, indices outside and zero or
+  // non-finite weights left out; a change of skin data rebuilds them.
+  FbxMesh mesh;
+  mesh.setControlPoints({FbxVector4(0, 0, 0, 1), FbxVector4(1, 0, 0, 1)});
+  FbxNode bone;
+  FbxSkin* skin = mesh.addSkin();
+  FbxCluster* first = skin->addCluster();
+  FbxCluster* unlinked = skin->addCluster();
+  FbxCluster* second = skin->addCluster();
+  first->SetLink(&bone);
+  second->SetLink(&bone);
+  first->AddControlPointIndex(1, 0.5);
+  first->AddControlPointIndex(2, 1.0);
+  first->AddControlPointIndex(0, 0.0);
+  first->AddControlPointIndex(0, std::nan(""));
+  unlinked->AddControlPointIndex(0, 1.0);
+  second->AddControlPointIndex(1, 0.25);
+  const FbxMesh::SkinWeights& w = mesh.skinWeightsByControlPoint();
+  ASSERT_EQ(w.clusters.size(), 2u);
+  EXPECT_EQ(w.offsets, std::vector<int>({0, 0, 2}));
+  ASSERT_EQ(w.entries.size(), 2u);
+  EXPECT_EQ(w.entries[0].cluster, 0);
+  EXPECT_EQ(w.entries[1].cluster, 1);
+  EXPECT_EQ(w.entries[1].indexInSkin, 2);
+  EXPECT_EQ(w.entries[1].weight, 0.25);
+  unlinked->SetLink(&bone);
+  const FbxMesh::SkinWeights& again = mesh.skinWeightsByControlPoint();
+  EXPECT_EQ(again.clusters.size(), 3u);
+  EXPECT_EQ(again.offsets, std::vector<int>({0, 1, 3}));
+}
