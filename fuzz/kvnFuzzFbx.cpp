@@ -1,5 +1,6 @@
-// FBX files: read through the FBX layer, every polygon and layer checked
-// against its arrays, then loaded into a scene wrapper of a drawing.
+// FBX files: read through the FBX layer, every polygon, layer, skin and
+// morph target checked against its arrays, then loaded into a scene wrapper
+// of a drawing, drawn and played at times inside and beyond each stack.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
@@ -8,6 +9,7 @@
 #include "kvnDbFbxSceneWrapper.h"
 
 #include "OdDbBlockTableRecord.h"
+#include "OdGiRecorder.h"
 
 #include <QFile>
 
@@ -45,6 +47,23 @@ void walk(const FbxNode* node, int depth)
       checkLayer(*mesh, mesh->GetElementNormal(i));
     for (int i = 0; i < mesh->GetElementUVCount(); ++i)
       checkLayer(*mesh, mesh->GetElementUV(i));
+    const int points = mesh->GetControlPointsCount();
+    for (int s = 0; s < mesh->GetDeformerCount(eSkinDeformer); ++s)
+      for (int c = 0; c < mesh->GetSkin(s)->GetClusterCount(); ++c)
+      {
+        const FbxCluster* cluster = mesh->GetSkin(s)->GetCluster(c);
+        for (int k = 0; k < cluster->GetControlPointIndicesCount(); ++k)
+          if (cluster->GetControlPointIndices()[k] < 0 || cluster->GetControlPointIndices()[k] >= points)
+            kvnFuzzFail("a skin weight outside the control points");
+      }
+    for (int b = 0; b < mesh->GetDeformerCount(eBlendShapeDeformer); ++b)
+      for (int c = 0; c < mesh->GetBlendShape(b)->GetBlendShapeChannelCount(); ++c)
+      {
+        const FbxBlendShapeChannel* channel = mesh->GetBlendShape(b)->GetBlendShapeChannel(c);
+        for (int t = 0; t < channel->GetTargetShapeCount(); ++t)
+          if (int(channel->GetTargetShape(t)->size()) != points)
+            kvnFuzzFail("a morph target of another size than its mesh");
+      }
     if (const FbxLayerElementMaterial* materials = mesh->GetElementMaterial())
       for (int index : materials->GetIndexArray())
         if (index < 0 || index >= node->GetMaterialCount())
@@ -88,12 +107,31 @@ int kvnFuzzFbx(const uint8_t* data, size_t size)
   kvnDbFbxSceneWrapperPtr pWrapper = kvnDbFbxSceneWrapper::createObject();
   OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   pSpace->appendOdDbEntity(pWrapper);
-  if (pWrapper->setSourceFile(OdString::fromQString(path)))
+  if (!pWrapper->setSourceFile(OdString::fromQString(path)))
+    return 0;
+  auto check = [&] {
     for (const auto& c : pWrapper->getMeshDataContainers())
       for (OdInt32 offset : c->faceOffsets)
         for (int k = 1; k <= c->faceList[offset]; ++k)
           if (c->faceList[offset + k] < 0 || c->faceList[offset + k] >= OdInt32(c->vertices.size()))
             kvnFuzzFail("a face-list entry outside the vertices");
+  };
+  check();
+  // Painted in the one view, so every time change deforms.
+  kvnDbFbxSceneWrapper::setActiveViewKeySource([] { return QStringLiteral("1_fuzz"); });
+  pWrapper->setDrawSkeleton(true);
+  const int stacks = int(pWrapper->getAnimationNames().size());
+  for (int i = 0; i < stacks && i < 4; ++i)
+  {
+    pWrapper->setCurrentAnimStack(i);
+    OdGiRecorder recorder;
+    recorder.record(pWrapper);
+    const long long stop = pWrapper->stopTime().GetMilliSeconds();
+    for (long long t : {stop / 2, stop + 1, stop * 3 + 7, -stop - 1})
+      pWrapper->setCurrentTime(t);
+    check();
+  }
+  kvnDbFbxSceneWrapper::setActiveViewKeySource(nullptr);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "OdDbDatabase.h"
 #include "OdArray.h"
+#include "OdCmColor.h"
 #include "OdDbObjectId.h"
 #include "OdSharedPtr.h"
 
@@ -89,6 +90,25 @@ public:
   }
   // Refreshes the gallery of the current drawing's materials when it is shown.
   virtual void invalidateSessionGallery() {}
+  // A material made from imported channels (maps are file paths relative to
+  // the project's models folder, colours opaque RGB). The flags: take a
+  // library material of the name, match loosely, reuse a drawing material of
+  // the name, write the imported maps and colours into a found one. Null when
+  // none was made.
+  struct ImportedChannels
+  {
+    QString diffuseMap, opacityMap, specularMap, normalMap;
+    OdCmEntityColor diffuse, emissive, specular;
+    float opacity = 1.0f;
+    bool useAliases = false, heuristicMatch = false, useExisting = false, preserveMaps = true;
+    double roughness = 0.0, shininess = 0.0, glossRoughness = 0.0, metalness = 0.0;
+    double scale[2] = {1.0, 1.0}, offset[2] = {0.0, 0.0};
+  };
+  virtual OdDbObjectId createMaterial(OdDbDatabase* pDb, const QString& name, const ImportedChannels& channels)
+  {
+    (void)pDb; (void)name; (void)channels;
+    return OdDbObjectId();
+  }
 
 protected:
   ~IkvnPhysicsMaterialsModule() = default;

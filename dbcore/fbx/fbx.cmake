@@ -4,10 +4,13 @@ set(fbx_dir ${CMAKE_CURRENT_LIST_DIR})
 find_package(OpenMP)
 find_package(assimp REQUIRED)
 target_sources(kvnDbCore PRIVATE
-  ${fbx_dir}/kvnFbxEntityInterfaces.h
+  ${fbx_dir}/kvnFbxEntityInterfaces.h ${fbx_dir}/kvnFbxMeshNormals.h
   ${fbx_dir}/kvnDbFbxSceneDescriptor.h ${fbx_dir}/kvnDbFbxSceneDescriptor.cpp
   ${fbx_dir}/kvnDbFbxSceneWrapper.h ${fbx_dir}/kvnDbFbxSceneWrapper.cpp
   ${fbx_dir}/kvnDbFbxSceneWrapperFiling.cpp
+  ${fbx_dir}/kvnDbFbxSceneDrawing.cpp ${fbx_dir}/kvnDbFbxScenePicking.cpp ${fbx_dir}/kvnDbFbxSceneDeformation.cpp
+  ${fbx_dir}/OdDbXmlPropFbxSceneWrapper.h ${fbx_dir}/OdDbXmlPropFbxSceneWrapper.cpp
+  ${fbx_dir}/kvnFbxAnimationCommand.cpp ${fbx_dir}/kvnDbFbxSceneMaterials.cpp
   ${fbx_dir}/kvnDbFbxImport.h ${fbx_dir}/kvnDbFbxImport.cpp
   ${fbx_dir}/kvnDbFbxRegistration.h ${fbx_dir}/kvnDbFbxRegistration.cpp)
 target_include_directories(kvnDbCore PUBLIC ${fbx_dir})
@@ -18,8 +21,9 @@ endif()
 
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnDbFbxTests GUI
-    SOURCES ${fbx_dir}/tests/kvnDbFbxTests.cpp ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
-    LIBS kvnTestApplicationMain kvnDbCore assimp::assimp)
+    SOURCES ${fbx_dir}/tests/kvnDbFbxTests.cpp ${fbx_dir}/tests/kvnDbFbxSceneTests.cpp
+      ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
+    LIBS kvnTestApplicationMain kvnAppPropServices kvnDbCore assimp::assimp Qt5::Xml)
   if(TARGET kvnDbFbxTests)
     target_include_directories(kvnDbFbxTests PRIVATE ${CMAKE_SOURCE_DIR}/common/interfaces/tests
       ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/platform/fbx/tests)

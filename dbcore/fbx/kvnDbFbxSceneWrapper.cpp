@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbFbxSceneWrapper, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_1015, OdDb::kMRelease0, 3069,
                        OD_T("KVNDBFBXSCENEWRAPPER"),
@@ -58,11 +59,6 @@ bool differs(const OdGeVector3d& a, const FbxVector4& b)
 bool differsUv(const OdGePoint3d& a, const OdGePoint3d& b)
 {
   return std::fabs(a.x - b.x) > kSplitTolerance || std::fabs(a.y - b.y) > kSplitTolerance;
-}
-
-OdUInt8 channel(double value)
-{
-  return OdUInt8(int(std::max(0.0, std::min(1.0, value)) * 255.0) & 0xFF);
 }
 
 // The direct-array position of a corner in a layer, -1 when out of range.
@@ -615,6 +611,12 @@ const kvnDbFbxSceneWrapper::MeshDataContainers& kvnDbFbxSceneWrapper::getMeshDat
   return m_meshDataContainers;
 }
 
+kvnDbFbxSceneWrapper::MeshDataContainers& kvnDbFbxSceneWrapper::meshDataContainersForWrite()
+{
+  assertWriteEnabled();
+  return m_meshDataContainers;
+}
+
 const OdGeMatrix3d& kvnDbFbxSceneWrapper::getTransform() const
 {
   return m_transform;
@@ -733,8 +735,8 @@ bool kvnDbFbxSceneWrapper::setCurrentAnimStack(int index)
     return false;
   m_currentAnimLayer = stack->GetLayer(0);
   m_scene->SetCurrentAnimationStack(stack);
-  FbxTimeSpan span = stack->GetLocalTimeSpan();
-  if (!(span.GetStart() < span.GetStop()))
+  FbxTimeSpan span;
+  if (!m_scene->GetTakeInfo(m_animStackNames[index], span))
     span = m_scene->GetTimelineDefaultTimeSpan();
   *m_startTime = span.GetStart();
   *m_stopTime = span.GetStop();
@@ -752,13 +754,29 @@ void kvnDbFbxSceneWrapper::setCurrentTime(long long milliseconds)
   assertWriteEnabled();
   if (!(*m_startTime < *m_stopTime))
     return;
+  // Kept where the time in ticks, and a frame of it, stay within 64 bits.
+  const long long limit = std::numeric_limits<int64_t>::max() / FbxTime::kTicksPerMillisecond / 2;
+  milliseconds = std::max(-limit, std::min(limit, milliseconds));
   if (milliseconds == m_currentTime->GetMilliSeconds())
     return;
   // Loading makes the stack current again, which starts it: load first.
   if (!m_scene && !m_sourceFile.isEmpty())
     setSourceFile(m_sourceFile);
   m_currentTime->Set(milliseconds * FbxTime::kTicksPerMillisecond);
+  updateMeshVertices();
   invalidateMesh();
+}
+
+bool kvnDbFbxSceneWrapper::setCurrentPoseIndex(int index)
+{
+  assertWriteEnabled();
+  if (index == m_currentPoseIndex)
+    return true;
+  if (!m_scene && !m_sourceFile.isEmpty())
+    setSourceFile(m_sourceFile);
+  m_currentPoseIndex = index;
+  invalidateMesh();
+  return true;
 }
 
 double kvnDbFbxSceneWrapper::getAnimationDistancePerSecondHint(int index) const
@@ -1057,49 +1075,3 @@ void kvnDbFbxSceneWrapper::unregisterFromDbDictionary()
     pDescriptor->erase(true);
 }
 
-OdDbObjectId kvnDbFbxSceneWrapper::getOrCreateOdMaterial(FbxSurfaceMaterial* material)
-{
-  assertWriteEnabled();
-  OdDbDatabase* pDb = database();
-  if (!pDb || !material)
-    return OdDbObjectId();
-  if (!m_materialsImportOptions[0])
-    return pDb->byBlockMaterialId();
-  const QString name = QString::fromUtf8(material->GetName().Buffer()) + QLatin1Char(' ') +
-                       kvnFbx::validSymbolName(sceneName());
-  const OdString key = OdString::fromQString(name);
-  OdDbDictionaryPtr pMaterials = pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForRead);
-  if (pMaterials->has(key))
-    return pMaterials->getAt(key);
-
-  FbxVector4 diffuse(0.5, 0.5, 0.5, 1.0), ambient(0.5, 0.5, 0.5, 1.0);
-  double factor = 1.0;
-  if (material->colour("DiffuseColor", diffuse) && material->factor("DiffuseFactor", factor))
-    for (int i = 0; i < 3; ++i)
-      diffuse[i] *= factor;
-  factor = 1.0;
-  if (material->colour("AmbientColor", ambient) && material->factor("AmbientFactor", factor))
-    for (int i = 0; i < 3; ++i)
-      ambient[i] *= factor;
-  double transparency = 0.0;
-  material->factor("TransparencyFactor", transparency);
-  if (transparency == 1.0)
-    transparency = 0.0;
-
-  OdDbMaterialPtr pMaterial = OdDbMaterial::createObject();
-  pMaterial->setName(key);
-  pMaterial->setDescription(key);
-  pMaterial->setTwoSided(true);
-  pMaterial->setMode(OdDbMaterial::kRealistic);
-  auto colour = [](const FbxVector4& c) {
-    OdDbMaterialColor mc(OdCmEntityColor(channel(c[0]), channel(c[1]), channel(c[2])));
-    mc.setMethod(OdDbMaterialColor::kOverride);
-    mc.setFactor(1.0);
-    return mc;
-  };
-  pMaterial->setAmbient(colour(ambient));
-  pMaterial->setDiffuse(colour(diffuse), OdDbMaterialMap());
-  pMaterial->setOpacity(1.0 - transparency, OdDbMaterialMap());
-  pMaterials->upgradeOpen();
-  return pMaterials->setAt(key, pMaterial);
-}

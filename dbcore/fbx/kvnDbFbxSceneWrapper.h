@@ -6,6 +6,7 @@
 // animation state.
 #include "FbxScene.h"
 #include "kvnFbxEntityInterfaces.h"
+#include "kvnFbxMeshNormals.h"
 
 #include "OdCmColor.h"
 #include "OdDbEntity.h"
@@ -77,9 +78,9 @@ public:
   static bool hasFBXManager();
   // The cached scene of a file, by its canonical path; null when none.
   static FbxScenePtr cachedScene(const QString& path);
-  // Nothing registers until the property page exists.
-  static void registerPropertiesSourceProvider() {}
-  static void unregisterPropertiesSourceProvider() {}
+  // The property page's factory with the property services.
+  static void registerPropertiesSourceProvider();
+  static void unregisterPropertiesSourceProvider();
 
   // ---- Source file and loading.
   OdString getSourceFile() const;
@@ -91,6 +92,9 @@ public:
   FbxScenePtr scene() const { return m_scene; }
 
   const MeshDataContainers& getMeshDataContainers() const;
+  // The containers for change (write access); pointContainerRecords and
+  // numberFaceMarkers bring the records and markers up to date afterwards.
+  MeshDataContainers& meshDataContainersForWrite();
   const OdGeMatrix3d& getTransform() const;
 
   void getMaterialsImportOptions(bool& b0, bool& b1, bool& b2, bool& b3, bool& b4) const;
@@ -110,8 +114,11 @@ public:
   // for an index outside the names, and (with the index kept) when the
   // scene cannot be loaded or has no stack of that name.
   bool setCurrentAnimStack(int index);
-  // Stores the time; nothing is deformed here.
+  // Stores the time and deforms the meshes for it (when painted in the active view).
   void setCurrentTime(long long milliseconds);
+  // Stores any index; always true.
+  bool setCurrentPoseIndex(int index);
+  QVector<double> getAnimationDistancePerSeconds() const { return m_distancePerSecondHints; }
   double getAnimationDistancePerSecondHint(int index) const;
   // The hint of a stack; the list first grows to the stacks with 1.5 for
   // each new entry. An index outside the stacks is ignored.
@@ -132,6 +139,28 @@ public:
   OdInt32 getCurrentAnimationTime() const override;
   OdInt32 getCurrentAnimationTotalTime() const override;
   void setCurrentAnimationTime(OdInt32 milliseconds) override;
+
+  // ---- kvnIPickable: markers plus one as face numbers, points in world coordinates.
+  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& xform, int& faceIndex,
+                        OdGePoint3d& hitPoint, OdGeVector3d* pNormal) const override;
+  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& worldToDevice, const OdGeMatrix3d& xform,
+                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
+
+  // ---- Drawing: the shells in their node transforms, the red limbs and the
+  // normals overlay when the application shows normals.
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+  // The box of every container's vertices under its node and the placement.
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
+  // A point at the face's first vertex with its normal; null for no face.
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+  // True when the view that last drew the wrapper is the active view.
+  bool isBeingPainted() const;
+  // The text naming the active view ("<address>_<kind>"), empty without one.
+  // Tests put their own in place; null restores the view system's.
+  static void setActiveViewKeySource(std::function<QString()> source);
 
   // ---- OdDbObject / OdDbEntity.
   void setOwnerId(OdDbObjectId ownerId) override;
@@ -155,8 +184,13 @@ protected:
   // import failed. Nothing escapes: a failure inside clears the containers.
   virtual bool loadFile(FbxImporter* importer);
   virtual void invalidateMesh();
+  // Brings the containers to the current time: node transforms and the
+  // deformed meshes. Only when the wrapper is painted in the active view.
+  void updateMeshVertices();
 
 private:
+  void drawNodeRecursive(OdGiWorldDraw* pWd, FbxNode* node, FbxTime time, const FbxAMatrix& parentGlobal) const;
+  void drawNode(OdGiWorldDraw* pWd, FbxNode* node, const FbxAMatrix& parentGlobal, const FbxAMatrix& nodeGlobal) const;
   void registerInDbDictionary();
   void unregisterFromDbDictionary();
   OdDbObjectId getOrCreateOdMaterial(FbxSurfaceMaterial* material);
@@ -199,6 +233,38 @@ void computeFaceNormals(kvnDbFbxSceneWrapper::MeshDataContainer& container);
 // Points the container's face, vertex and edge records at its arrays.
 void pointContainerRecords(kvnDbFbxSceneWrapper::MeshDataContainer& container);
 void buildVertexFaces(kvnDbFbxSceneWrapper::MeshDataContainer& container);
+
+// The map of the file textures connected to a material property: the file
+// found beside the FBX file when missing, copied into the project's texture
+// folder as "<scene>_<name>" when it lies outside the project, and in alpha
+// mode made into the black-and-white "<name>.alpha.jpg" of its alpha. The
+// map names the file relative to the project's models folder.
+void makeTextureMap(OdGiMaterialMap& map, OdDbDatabase* pDb, const QString& fbxPath, const FbxSurfaceMaterial* material,
+                    const char* property, bool alphaMode);
+
+// ---- Deformation at a time (matrices in the FBX layer's row form).
+// The node's global transform at a time under the scene's current stack.
+FbxAMatrix nodeGlobalPosition(const FbxNode* node, FbxTime time, const FbxAMatrix* parentGlobal = nullptr);
+FbxAMatrix geometricOffset(const FbxNode* node);
+// The time a deformation uses: beyond the stop it loops over the stack's
+// frames; a stop of one frame or a period of 0 ms holds the stop.
+FbxTime foldTime(FbxTime current, FbxTime stop, double frameRate);
+void deformMeshNode(FbxNode* node, FbxTime current, FbxTime stop, const FbxAnimLayer* layer, double frameRate,
+                    const FbxAMatrix& parentGlobal, kvnDbFbxSceneWrapper::MeshDataContainers& containers, int depth = 0);
+// Vertex caches: Assimp gives none, so the points stay.
+void readVertexCache(const FbxMesh* mesh, FbxTime time, std::vector<FbxVector4>& points);
+void computeShapeDeformation(const FbxMesh* mesh, FbxTime time, const FbxAnimLayer* layer,
+                             std::vector<FbxVector4>& points);
+void computeSkinDeformation(const FbxAMatrix& global, const FbxMesh* mesh, FbxTime time,
+                            std::vector<FbxVector4>& points);
+void computeLinearDeformation(const FbxAMatrix& global, const FbxMesh* mesh, FbxTime time,
+                              std::vector<FbxVector4>& points);
+void computeDualQuaternionDeformation(const FbxAMatrix& global, const FbxMesh* mesh, FbxTime time,
+                                      std::vector<FbxVector4>& points);
+void computeClusterDeformation(const FbxAMatrix& global, const FbxMesh* mesh, const FbxCluster* cluster,
+                               FbxAMatrix& result, FbxTime time);
+// Re-smooths each group of a control point's vertices whose normals agree.
+void recomputeVertexNormals(kvnDbFbxSceneWrapper::MeshDataContainer& container, int controlPointCount);
 }
 
 #endif

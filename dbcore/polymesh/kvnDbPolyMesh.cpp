@@ -1,6 +1,6 @@
 #include "kvnDbPolyMesh.h"
 #include "kvnPolyMeshRayIndex.h"
-#include "kvnShellNormals.h"
+#include "kvnFbxMeshNormals.h"
 #include "kvnInstancePath.h"
 
 #include "OdDbDatabase.h"
@@ -2110,8 +2110,8 @@ bool kvnDbPolyMesh::subWorldDraw(OdGiWorldDraw* pWd) const
                  vertexData);
   IkvnApplication* app = getApplication();
   if (app && app->showNormals())
-    drawShellNormals(pWd, points, v.vertexList.asArrayPtr(), faceListSize, v.faceList.asArrayPtr(), &v.faceDescriptor,
-                     vertexData, false);
+    kvnFbx::drawMeshNormals(pWd, points, v.vertexList.asArrayPtr(), faceListSize, v.faceList.asArrayPtr(),
+                            OdUInt32(quintptr(&v.faceDescriptor) & 0xFFFFFFFFu), vertexData);
   if (placed)
     geometry.popModelTransform();
   return true;

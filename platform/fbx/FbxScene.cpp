@@ -2,6 +2,10 @@
 
 #include <assimp/scene.h>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
+
 #include <cstring>
 #include <map>
 
@@ -154,6 +158,34 @@ bool FbxSurfaceMaterial::factor(const char* property, double& value) const
   return true;
 }
 
+std::vector<FbxFileTexture> FbxSurfaceMaterial::textures(const char* property) const
+{
+  std::vector<FbxFileTexture> found;
+  if (!m_material)
+    return found;
+  std::vector<std::string> names{property};
+  if (!std::strcmp(property, "TransparencyFactor"))
+    names.push_back("TransparentColor");
+  for (const std::string& name : names)
+  {
+    const std::string key = "$raw." + name + "|file";
+    for (unsigned int i = 0; i < m_material->mNumProperties; ++i)
+    {
+      const aiMaterialProperty* p = m_material->mProperties[i];
+      if (!p || key != p->mKey.C_Str() || p->mType != aiPTI_String)
+        continue;
+      aiString file;
+      if (aiGetMaterialString(m_material, p->mKey.C_Str(), p->mSemantic, p->mIndex, &file) != AI_SUCCESS ||
+          !file.length)
+        continue;
+      FbxFileTexture t;
+      t.fileName = FbxString(file.C_Str());
+      found.push_back(t);
+    }
+  }
+  return found;
+}
+
 int FbxMesh::GetPolygonSize(int polygon) const
 {
   if (polygon < 0 || polygon >= GetPolygonCount())
@@ -212,7 +244,17 @@ FbxNode* FbxNode::GetChild(int i) const
 
 FbxNodeAttribute::EType FbxNode::GetAttributeType() const
 {
-  return m_mesh ? FbxNodeAttribute::eMesh : FbxNodeAttribute::eNull;
+  if (m_mesh)
+    return FbxNodeAttribute::eMesh;
+  return m_skeletonType >= 0 ? FbxNodeAttribute::eSkeleton : FbxNodeAttribute::eNull;
+}
+
+void FbxNode::AddChild(FbxNode* child)
+{
+  if (!child || child == this)
+    return;
+  child->m_parent = this;
+  m_children.push_back(child);
 }
 
 FbxSurfaceMaterial* FbxNode::GetMaterial(int i) const
@@ -220,14 +262,261 @@ FbxSurfaceMaterial* FbxNode::GetMaterial(int i) const
   return i >= 0 && i < int(m_materials.size()) ? m_materials[i] : nullptr;
 }
 
-FbxAMatrix FbxNode::EvaluateGlobalTransform(FbxTime) const
+namespace
 {
-  FbxAMatrix global = m_local;
-  for (const FbxNode* p = m_parent; p; p = p->m_parent)
-    global = global * p->m_local;
+template <class Key>
+unsigned int keyBefore(const Key* keys, unsigned int n, double t)
+{
+  unsigned int lo = 0, hi = n;
+  while (hi - lo > 1)
+  {
+    const unsigned int mid = (lo + hi) / 2;
+    (keys[mid].mTime <= t ? lo : hi) = mid;
+  }
+  return lo;
+}
+
+aiVector3D sampleVector(const aiVectorKey* keys, unsigned int n, double t, const aiVector3D& fallback)
+{
+  if (!keys || n == 0)
+    return fallback;
+  if (n == 1 || t <= keys[0].mTime)
+    return keys[0].mValue;
+  if (t >= keys[n - 1].mTime)
+    return keys[n - 1].mValue;
+  const unsigned int i = keyBefore(keys, n, t);
+  const double span = keys[i + 1].mTime - keys[i].mTime;
+  const ai_real f = ai_real(span > 0.0 ? (t - keys[i].mTime) / span : 0.0);
+  return keys[i].mValue + (keys[i + 1].mValue - keys[i].mValue) * f;
+}
+
+aiQuaternion sampleRotation(const aiQuatKey* keys, unsigned int n, double t, const aiQuaternion& fallback)
+{
+  if (!keys || n == 0)
+    return fallback;
+  if (n == 1 || t <= keys[0].mTime)
+    return keys[0].mValue;
+  if (t >= keys[n - 1].mTime)
+    return keys[n - 1].mValue;
+  const unsigned int i = keyBefore(keys, n, t);
+  const double span = keys[i + 1].mTime - keys[i].mTime;
+  aiQuaternion q;
+  aiQuaternion::Interpolate(q, keys[i].mValue, keys[i + 1].mValue,
+                            ai_real(span > 0.0 ? (t - keys[i].mTime) / span : 0.0));
+  return q.Normalize();
+}
+
+// The matrix of a channel at a time; its parts without keys keep those of
+// the static matrix.
+FbxAMatrix channelMatrix(const aiNodeAnim* c, double ticks, const FbxAMatrix& rest)
+{
+  aiMatrix4x4 m;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      m[i][j] = ai_real(rest[j][i]);
+  aiVector3D s, p;
+  aiQuaternion r;
+  m.Decompose(s, r, p);
+  s = sampleVector(c->mScalingKeys, c->mNumScalingKeys, ticks, s);
+  r = sampleRotation(c->mRotationKeys, c->mNumRotationKeys, ticks, r);
+  p = sampleVector(c->mPositionKeys, c->mNumPositionKeys, ticks, p);
+  return fromAssimp(aiMatrix4x4(s, r, p));
+}
+}
+
+FbxAMatrix FbxNode::EvaluateLocalTransform(FbxTime time) const
+{
+  const FbxAnimStack* stack = m_scene ? m_scene->GetCurrentAnimationStack() : nullptr;
+  if (!stack || stack->layer()->m_channels.empty())
+    return m_local;
+  const FbxAnimLayer* layer = stack->layer();
+  const double ticks = time.GetSecondDouble() * layer->m_ticksPerSecond;
+  auto at = [&](const std::string& name, const FbxAMatrix& rest) {
+    auto found = layer->m_channels.find(name);
+    return found == layer->m_channels.end() ? rest : channelMatrix(found->second, ticks, rest);
+  };
+  FbxAMatrix local = at(m_name.str(), m_own);
+  for (const auto& part : m_parts)
+    local = local * at(part.first, part.second);
+  return local;
+}
+
+FbxAMatrix FbxNode::EvaluateGlobalTransform(FbxTime time) const
+{
+  FbxAMatrix global = EvaluateLocalTransform(time);
+  int depth = 0;
+  for (const FbxNode* p = m_parent; p && depth < 100000; p = p->m_parent, ++depth)
+    global = global * p->EvaluateLocalTransform(time);
   if (m_scene)
     global = global * m_scene->conversion();
   return global;
+}
+
+void FbxAnimCurve::KeyAdd(FbxTime time, float value)
+{
+  auto at = std::lower_bound(m_keys.begin(), m_keys.end(), time.Get(),
+                             [](const std::pair<int64_t, float>& k, int64_t t) { return k.first < t; });
+  if (at != m_keys.end() && at->first == time.Get())
+    at->second = value;
+  else
+    m_keys.insert(at, {time.Get(), value});
+}
+
+float FbxAnimCurve::Evaluate(FbxTime time) const
+{
+  if (m_keys.empty())
+    return 0.0f;
+  const int64_t t = time.Get();
+  if (t <= m_keys.front().first)
+    return m_keys.front().second;
+  if (t >= m_keys.back().first)
+    return m_keys.back().second;
+  auto next = std::upper_bound(m_keys.begin(), m_keys.end(), t,
+                               [](int64_t v, const std::pair<int64_t, float>& k) { return v < k.first; });
+  auto prev = next - 1;
+  const double f = double(t - prev->first) / double(next->first - prev->first);
+  return float(prev->second + (next->second - prev->second) * f);
+}
+
+void FbxCluster::AddControlPointIndex(int index, double weight)
+{
+  m_indices.push_back(index);
+  m_weights.push_back(weight);
+  FbxMesh::deformersChanged();
+}
+
+void FbxCluster::SetLink(FbxNode* link)
+{
+  m_link = link;
+  FbxMesh::deformersChanged();
+}
+
+std::atomic<uint64_t> FbxMesh::s_deformerEdits{1};
+
+const FbxMesh::SkinWeights& FbxMesh::skinWeightsByControlPoint() const
+{
+  std::lock_guard<std::mutex> lock(m_weightsLock);
+  const uint64_t stamp = s_deformerEdits.load();
+  if (m_weights && m_weightsStamp == stamp)
+    return *m_weights;
+  auto w = std::make_unique<SkinWeights>();
+  const int n = GetControlPointsCount();
+  w->offsets.assign(size_t(n) + 1, 0);
+  auto visit = [&](auto&& use) {
+    int linked = 0;
+    for (const auto& skin : m_skins)
+      for (int ci = 0; ci < skin->GetClusterCount(); ++ci)
+      {
+        const FbxCluster* c = skin->GetCluster(ci);
+        if (!c || !c->GetLink())
+          continue;
+        for (int k = 0; k < c->GetControlPointIndicesCount(); ++k)
+        {
+          const int i = c->GetControlPointIndices()[k];
+          const double weight = c->GetControlPointWeights()[k];
+          if (i >= 0 && i < n && weight != 0.0 && std::isfinite(weight))
+            use(i, linked, ci, weight);
+        }
+        ++linked;
+      }
+  };
+  for (const auto& skin : m_skins)
+    for (int ci = 0; ci < skin->GetClusterCount(); ++ci)
+      if (skin->GetCluster(ci) && skin->GetCluster(ci)->GetLink())
+        w->clusters.push_back(skin->GetCluster(ci));
+  visit([&](int i, int, int, double) { ++w->offsets[size_t(i) + 1]; });
+  for (int i = 0; i < n; ++i)
+    w->offsets[size_t(i) + 1] += w->offsets[size_t(i)];
+  w->entries.resize(size_t(w->offsets[size_t(n)]));
+  std::vector<int> next(w->offsets.begin(), w->offsets.end() - 1);
+  visit([&](int i, int cluster, int indexInSkin, double weight) {
+    w->entries[size_t(next[size_t(i)]++)] = {cluster, indexInSkin, weight};
+  });
+  m_weights = std::move(w);
+  m_weightsStamp = stamp;
+  return *m_weights;
+}
+
+FbxCluster* FbxSkin::GetCluster(int i) const
+{
+  return i >= 0 && i < int(m_clusters.size()) ? m_clusters[i].get() : nullptr;
+}
+
+FbxCluster* FbxSkin::addCluster()
+{
+  FbxMesh::deformersChanged();
+  m_clusters.push_back(std::make_unique<FbxCluster>());
+  return m_clusters.back().get();
+}
+
+const std::vector<FbxVector4>* FbxBlendShapeChannel::GetTargetShape(int i) const
+{
+  return i >= 0 && i < int(m_targets.size()) ? &m_targets[i] : nullptr;
+}
+
+void FbxBlendShapeChannel::AddTargetShape(std::vector<FbxVector4> points, double fullWeight)
+{
+  m_targets.push_back(std::move(points));
+  m_fullWeights.push_back(fullWeight);
+}
+
+const FbxAnimCurve* FbxBlendShapeChannel::GetCurve(const FbxAnimLayer* layer) const
+{
+  auto found = m_curves.find(layer);
+  return found == m_curves.end() || found->second.KeyGetCount() == 0 ? nullptr : &found->second;
+}
+
+FbxBlendShapeChannel* FbxBlendShape::GetBlendShapeChannel(int i) const
+{
+  return i >= 0 && i < int(m_channels.size()) ? m_channels[i].get() : nullptr;
+}
+
+FbxBlendShapeChannel* FbxBlendShape::addChannel()
+{
+  m_channels.push_back(std::make_unique<FbxBlendShapeChannel>());
+  return m_channels.back().get();
+}
+
+int FbxMesh::GetDeformerCount(FbxDeformerType type) const
+{
+  switch (type)
+  {
+  case eSkinDeformer: return int(m_skins.size());
+  case eBlendShapeDeformer: return int(m_blendShapes.size());
+  default: return 0;
+  }
+}
+
+FbxSkin* FbxMesh::GetSkin(int i) const
+{
+  return i >= 0 && i < int(m_skins.size()) ? m_skins[i].get() : nullptr;
+}
+
+FbxBlendShape* FbxMesh::GetBlendShape(int i) const
+{
+  return i >= 0 && i < int(m_blendShapes.size()) ? m_blendShapes[i].get() : nullptr;
+}
+
+int FbxMesh::GetShapeCount() const
+{
+  int n = 0;
+  for (const auto& b : m_blendShapes)
+    for (int c = 0; c < b->GetBlendShapeChannelCount(); ++c)
+      n += b->GetBlendShapeChannel(c)->GetTargetShapeCount();
+  return n;
+}
+
+FbxSkin* FbxMesh::addSkin()
+{
+  deformersChanged();
+  m_skins.push_back(std::make_unique<FbxSkin>());
+  return m_skins.back().get();
+}
+
+FbxBlendShape* FbxMesh::addBlendShape()
+{
+  m_blendShapes.push_back(std::make_unique<FbxBlendShape>());
+  return m_blendShapes.back().get();
 }
 
 void FbxScene::AiDeleter::operator()(aiScene* scene) const
@@ -257,6 +546,23 @@ FbxSurfaceMaterial* FbxScene::GetMaterial(int i) const
 FbxAnimStack* FbxScene::GetAnimStack(int i) const
 {
   return i >= 0 && i < int(m_stacks.size()) ? m_stacks[i].get() : nullptr;
+}
+
+bool FbxScene::GetTakeInfo(const FbxString& name, FbxTimeSpan& span) const
+{
+  const FbxAnimStack* stack = FindAnimStack(name);
+  if (!stack)
+    return false;
+  span = stack->GetLocalTimeSpan();
+  return true;
+}
+
+const aiNodeAnim* FbxScene::currentChannel(const std::string& nodeName) const
+{
+  if (!m_current)
+    return nullptr;
+  auto found = m_current->m_layer.m_channels.find(nodeName);
+  return found == m_current->m_layer.m_channels.end() ? nullptr : found->second;
 }
 
 FbxAnimStack* FbxScene::FindAnimStack(const FbxString& name) const
@@ -316,10 +622,22 @@ struct FbxSceneBuilder
   std::vector<std::unique_ptr<FbxSurfaceMaterial>>& materials;
   std::map<std::vector<unsigned int>, FbxMesh*> groups;
   std::map<FbxMesh*, std::vector<FbxSurfaceMaterial*>> groupMaterials;
+  // Per mesh, its Assimp sub-meshes with the control point of each of their vertices.
+  std::map<FbxMesh*, std::vector<std::pair<unsigned int, std::vector<int>>>> vertexPoints;
+  struct MorphChannel
+  {
+    unsigned int mesh, animMesh;
+    FbxBlendShapeChannel* channel;
+  };
+  std::vector<MorphChannel> morphChannels;
+  using Parts = std::vector<std::pair<std::string, FbxAMatrix>>;
 
   FbxMesh* meshOf(const aiNode* n, std::vector<FbxSurfaceMaterial*>& nodeMaterials);
-  void build(const aiNode* n, FbxNode* parent, const FbxAMatrix& pivot, const FbxAMatrix& geometric,
-             int depth, const FbxScene* owner);
+  void build(const aiNode* n, FbxNode* parent, const FbxAMatrix& pivot, const Parts& parts,
+             const FbxAMatrix& geometric, int depth, const FbxScene* owner);
+  // Skins from the bones, blend shapes from the animation meshes.
+  void addDeformers();
+  void addMorphCurves(const aiAnimation* a, FbxAnimLayer* layer, double ticksPerSecond);
 };
 
 FbxMesh* FbxSceneBuilder::meshOf(const aiNode* n, std::vector<FbxSurfaceMaterial*>& nodeMaterials)
@@ -375,10 +693,12 @@ FbxMesh* FbxSceneBuilder::meshOf(const aiNode* n, std::vector<FbxSurfaceMaterial
   mesh->m_polygonStarts.reserve(polygons);
   mesh->m_polygonVertices.reserve(corners);
   materialSlots.reserve(polygons);
-
+  std::vector<std::pair<unsigned int, std::vector<int>>> pointsOfVertices;
   for (unsigned int g : group)
   {
     const aiMesh* m = ai->mMeshes[g];
+    pointsOfVertices.emplace_back(g, std::vector<int>(m->mNumVertices, -1));
+    std::vector<int>& pointOf = pointsOfVertices.back().second;
     int slot = -1;
     for (size_t i = 0; i < materialIndices.size(); ++i)
       if (materialIndices[i] == m->mMaterialIndex)
@@ -408,6 +728,7 @@ FbxMesh* FbxSceneBuilder::meshOf(const aiNode* n, std::vector<FbxSurfaceMaterial
         const int point = welded.weld(PositionKey{p.x, p.y, p.z}, added);
         if (added)
           mesh->m_controlPoints.emplace_back(p.x, p.y, p.z, 1.0);
+        pointOf[v] = point;
         mesh->m_polygonVertices.push_back(point);
         if (allNormals)
           normals.direct.emplace_back(m->mNormals[v].x, m->mNormals[v].y, m->mNormals[v].z, 0.0);
@@ -444,6 +765,7 @@ FbxMesh* FbxSceneBuilder::meshOf(const aiNode* n, std::vector<FbxSurfaceMaterial
     list.push_back(index < materials.size() ? materials[index].get() : nullptr);
   FbxMesh* raw = mesh.get();
   meshes.push_back(std::move(mesh));
+  vertexPoints[raw] = std::move(pointsOfVertices);
   groups[group] = raw;
   groupMaterials[raw] = list;
   nodeMaterials = list;
@@ -453,8 +775,8 @@ FbxMesh* FbxSceneBuilder::meshOf(const aiNode* n, std::vector<FbxSurfaceMaterial
 // Assimp's pivot helpers ("<node>_$AssimpFbx$_<part>") are folded: pivot and
 // offset parts into the node's own transform, the geometric parts into its
 // geometric transform, and the geometric inverses below the node dropped.
-void FbxSceneBuilder::build(const aiNode* n, FbxNode* parent, const FbxAMatrix& pivot, const FbxAMatrix& geometric,
-                    int depth, const FbxScene* owner)
+void FbxSceneBuilder::build(const aiNode* n, FbxNode* parent, const FbxAMatrix& pivot, const Parts& parts,
+                            const FbxAMatrix& geometric, int depth, const FbxScene* owner)
 {
   if (depth > 1000)
     return;
@@ -466,14 +788,21 @@ void FbxSceneBuilder::build(const aiNode* n, FbxNode* parent, const FbxAMatrix& 
     bool isGeometric = part.compare(0, 9, "Geometric") == 0;
     bool isInverse = part.size() >= 7 && part.compare(part.size() - 7, 7, "Inverse") == 0;
     FbxAMatrix nextPivot = pivot, nextGeometric = geometric;
+    Parts nextParts = parts;
     if (isGeometric && isInverse)
+    {
       nextPivot = nextGeometric = FbxAMatrix();
+      nextParts.clear();
+    }
     else if (isGeometric)
       nextGeometric = fromAssimp(n->mTransformation) * geometric;
     else
+    {
       nextPivot = fromAssimp(n->mTransformation) * pivot;
+      nextParts.insert(nextParts.begin(), {name, fromAssimp(n->mTransformation)});
+    }
     for (unsigned int i = 0; i < n->mNumChildren; ++i)
-      build(n->mChildren[i], parent, nextPivot, nextGeometric, depth + 1, owner);
+      build(n->mChildren[i], parent, nextPivot, nextParts, nextGeometric, depth + 1, owner);
     return;
   }
   auto node = std::make_unique<FbxNode>();
@@ -481,7 +810,9 @@ void FbxSceneBuilder::build(const aiNode* n, FbxNode* parent, const FbxAMatrix& 
   raw->m_name = FbxString(name);
   raw->m_parent = parent;
   raw->m_scene = owner;
-  raw->m_local = fromAssimp(n->mTransformation) * pivot;
+  raw->m_own = fromAssimp(n->mTransformation);
+  raw->m_parts = parts;
+  raw->m_local = raw->m_own * pivot;
   raw->m_geometric = geometric;
   raw->m_mesh = meshOf(n, raw->m_materials);
   if (raw->m_mesh)
@@ -490,8 +821,116 @@ void FbxSceneBuilder::build(const aiNode* n, FbxNode* parent, const FbxAMatrix& 
     parent->m_children.push_back(raw);
   nodes.push_back(std::move(node));
   for (unsigned int i = 0; i < n->mNumChildren; ++i)
-    build(n->mChildren[i], raw, FbxAMatrix(), FbxAMatrix(), depth + 1, owner);
+    build(n->mChildren[i], raw, FbxAMatrix(), Parts(), FbxAMatrix(), depth + 1, owner);
 }
+
+void FbxSceneBuilder::addDeformers()
+{
+  std::unordered_map<std::string, FbxNode*> byName;
+  for (const auto& node : nodes)
+    byName.emplace(node->m_name.str(), node.get());
+  std::set<std::string> bones;
+  for (auto& entry : vertexPoints)
+  {
+    FbxMesh* mesh = entry.first;
+    const size_t n = mesh->m_controlPoints.size();
+    FbxSkin* skin = nullptr;
+    FbxBlendShape* shapes = nullptr;
+    // Per cluster the control points already weighted: a welded point takes its first weight.
+    std::map<std::string, std::pair<FbxCluster*, std::vector<char>>> clusters;
+    FbxAMatrix meshGlobal;
+    if (FbxNode* owner = mesh->GetNode(0))
+      for (const FbxNode* p = owner; p; p = p->m_parent)
+        meshGlobal = meshGlobal * p->m_local;
+    for (const auto& sub : entry.second)
+    {
+      const aiMesh* m = ai->mMeshes[sub.first];
+      const std::vector<int>& pointOf = sub.second;
+      for (unsigned int b = 0; m->mBones && b < m->mNumBones; ++b)
+      {
+        const aiBone* bone = m->mBones[b];
+        if (!bone)
+          continue;
+        const std::string name = bone->mName.C_Str();
+        bones.insert(name);
+        if (!skin)
+          skin = mesh->addSkin();
+        auto& slot = clusters[name];
+        if (!slot.first)
+        {
+          FbxCluster* cluster = skin->addCluster();
+          cluster->m_linkName = FbxString(name);
+          auto link = byName.find(name);
+          cluster->m_link = link == byName.end() ? nullptr : link->second;
+          cluster->m_transform = meshGlobal;
+          cluster->m_linkTransform = fromAssimp(bone->mOffsetMatrix).Inverse() * meshGlobal;
+          slot.first = cluster;
+          slot.second.assign(n, 0);
+        }
+        for (unsigned int w = 0; bone->mWeights && w < bone->mNumWeights; ++w)
+        {
+          const unsigned int v = bone->mWeights[w].mVertexId;
+          const int point = v < pointOf.size() ? pointOf[v] : -1;
+          if (point < 0 || slot.second[size_t(point)])
+            continue;
+          slot.second[size_t(point)] = 1;
+          slot.first->AddControlPointIndex(point, bone->mWeights[w].mWeight);
+        }
+      }
+      for (unsigned int a = 0; m->mAnimMeshes && a < m->mNumAnimMeshes; ++a)
+      {
+        const aiAnimMesh* am = m->mAnimMeshes[a];
+        if (!am || !am->mVertices || am->mNumVertices != m->mNumVertices)
+          continue;  // a target of another size is left out
+        if (!shapes)
+          shapes = mesh->addBlendShape();
+        FbxBlendShapeChannel* channel = shapes->addChannel();
+        channel->SetName(FbxString(am->mName.length ? am->mName.C_Str() : m->mName.C_Str()));
+        std::vector<FbxVector4> target = mesh->m_controlPoints;
+        for (unsigned int v = 0; v < am->mNumVertices; ++v)
+          if (pointOf[v] >= 0)
+            target[size_t(pointOf[v])] = FbxVector4(am->mVertices[v].x, am->mVertices[v].y, am->mVertices[v].z, 1.0);
+        channel->AddTargetShape(std::move(target), 100.0);
+        morphChannels.push_back({sub.first, a, channel});
+      }
+    }
+  }
+  for (const auto& node : nodes)
+    if (!node->m_mesh && bones.count(node->m_name.str()))
+      node->m_skeletonType = node->m_parent && node->m_parent->m_skeletonType >= 0 ? FbxSkeleton::eLimbNode
+                                                                                    : FbxSkeleton::eRoot;
+}
+
+// Assimp names a mesh's morph channel after the mesh, perhaps with "*" and a number.
+void FbxSceneBuilder::addMorphCurves(const aiAnimation* a, FbxAnimLayer* layer, double ticksPerSecond)
+{
+  for (unsigned int c = 0; a->mMorphMeshChannels && c < a->mNumMorphMeshChannels; ++c)
+  {
+    const aiMeshMorphAnim* morph = a->mMorphMeshChannels[c];
+    if (!morph)
+      continue;
+    const std::string name = morph->mName.C_Str();
+    for (const MorphChannel& mc : morphChannels)
+    {
+      const std::string meshName = ai->mMeshes[mc.mesh]->mName.C_Str();
+      if (name != meshName && name.compare(0, meshName.size() + 1, meshName + "*") != 0)
+        continue;
+      FbxAnimCurve& curve = mc.channel->curve(layer);
+      for (unsigned int k = 0; morph->mKeys && k < morph->mNumKeys; ++k)
+      {
+        const aiMeshMorphKey& key = morph->mKeys[k];
+        float weight = 0.0f;
+        for (unsigned int i = 0; key.mValues && key.mWeights && i < key.mNumValuesAndWeights; ++i)
+          if (key.mValues[i] == mc.animMesh)
+            weight = float(key.mWeights[i] * 100.0);
+        FbxTime t;
+        t.SetSecondDouble(ticksPerSecond > 0.0 ? key.mTime / ticksPerSecond : 0.0);
+        curve.KeyAdd(t, weight);
+      }
+    }
+  }
+}
+
 
 void FbxScene::adopt(aiScene* scene)
 {
@@ -510,7 +949,23 @@ void FbxScene::adopt(aiScene* scene)
     material->m_index = i;
     material->m_name = FbxString(m->GetName().C_Str());
     int model = 0;
-    if (m->Get(AI_MATKEY_SHADING_MODEL, model) == AI_SUCCESS)
+    if (m->Get(AI_MATKEY_SHADING_MODEL, model) != AI_SUCCESS)
+    {
+      bool specular = false, colours = false;
+      for (unsigned int p = 0; p < m->mNumProperties; ++p)
+      {
+        const std::string key = m->mProperties[p]->mKey.C_Str();
+        if (key.compare(0, 5, "$raw.") != 0 || key.find('|') != std::string::npos)
+          continue;
+        for (const char* name : {"Specular", "Shininess", "Reflection"})
+          specular = specular || key.compare(5, std::strlen(name), name) == 0;
+        colours = true;
+      }
+      material->m_shading = specular  ? FbxSurfaceMaterial::ePhong
+                            : colours ? FbxSurfaceMaterial::eLambert
+                                      : FbxSurfaceMaterial::eOther;
+    }
+    else
       material->m_shading = model == aiShadingMode_Phong || model == aiShadingMode_Blinn
                                 ? FbxSurfaceMaterial::ePhong
                                 : model == aiShadingMode_Gouraud || model == aiShadingMode_Flat
@@ -519,10 +974,11 @@ void FbxScene::adopt(aiScene* scene)
     m_materials.push_back(std::move(material));
   }
 
+  FbxSceneBuilder builder{this, scene, m_nodes, m_meshes, m_materials, {}, {}, {}, {}};
   if (scene->mRootNode)
   {
-    FbxSceneBuilder builder{this, scene, m_nodes, m_meshes, m_materials, {}, {}};
-    builder.build(scene->mRootNode, nullptr, FbxAMatrix(), FbxAMatrix(), 0, this);
+    builder.build(scene->mRootNode, nullptr, FbxAMatrix(), FbxSceneBuilder::Parts(), FbxAMatrix(), 0, this);
+    builder.addDeformers();
   }
 
   const aiMetadata* meta = scene->mMetaData;
@@ -555,6 +1011,12 @@ void FbxScene::adopt(aiScene* scene)
       name = name.substr(sizeof(kStackPrefix) - 1);
     stack->m_name = FbxString(name);
     stack->m_layer.m_name = FbxString(name);
+    stack->m_layer.m_animation = a;
+    stack->m_layer.m_ticksPerSecond = a->mTicksPerSecond > 0.0 ? a->mTicksPerSecond : m_frameRate;
+    for (unsigned int c = 0; a->mChannels && c < a->mNumChannels; ++c)
+      if (a->mChannels[c])
+        stack->m_layer.m_channels.emplace(a->mChannels[c]->mNodeName.C_Str(), a->mChannels[c]);
+    builder.addMorphCurves(a, &stack->m_layer, stack->m_layer.m_ticksPerSecond);
     if (hasSpan)
       stack->m_span = FbxTimeSpan{FbxTime(int64_t(start)), FbxTime(int64_t(stop))};
     else

@@ -6,14 +6,22 @@
 // read from an Assimp scene that the FbxScene owns.
 #include "FbxTypes.h"
 
+#include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 struct aiScene;
+struct aiAnimation;
+struct aiNodeAnim;
 struct aiMaterial;
 class FbxManager;
 class FbxNode;
 class FbxScene;
+class FbxAnimLayer;
 struct FbxSceneBuilder;
 
 enum FbxMappingMode
@@ -52,6 +60,22 @@ using FbxLayerElementUV = FbxLayerElementTemplate<FbxVector2>;
 // Only the index array is used: material numbers into the node's list.
 using FbxLayerElementMaterial = FbxLayerElementTemplate<int>;
 
+// A file texture connected to a material property. Assimp keeps no alpha
+// source, alpha value or projection of FBX textures: the alpha source is
+// none, the alpha 1 and the mapping UV.
+struct FbxFileTexture
+{
+  enum EAlphaSource { eNone = 0, eRGBIntensity = 1, eBlack = 2 };
+  enum EMappingType { eNull = 0, ePlanar = 1, eSpherical = 2, eCylindrical = 3, eBox = 4, eFace = 5, eUV = 6, eEnvironment = 7 };
+  FbxString fileName;  // as the file names it, relative or absolute
+  double alpha = 1.0;
+  EAlphaSource alphaSource = eNone;
+  EMappingType mapping = eUV;
+};
+
+// Phong or Lambert as the file's shading model says; Assimp 5.2 reads no
+// shading model from FBX, so a material with specular, shininess or
+// reflection properties counts as Phong and one with colours only as Lambert.
 class FbxSurfaceMaterial
 {
 public:
@@ -63,6 +87,10 @@ public:
   bool colour(const char* property, FbxVector4& rgb) const;
   // A factor property ("TransparencyFactor", "ShininessExponent", ...).
   bool factor(const char* property, double& value) const;
+  // The file textures connected to a property ("DiffuseColor", ...), in
+  // order. Opacity textures Assimp's exporter connects to "TransparentColor"
+  // count for "TransparencyFactor" too.
+  std::vector<FbxFileTexture> textures(const char* property) const;
   unsigned int index() const { return m_index; }
 
 private:
@@ -74,10 +102,149 @@ private:
   unsigned int m_index = 0;
 };
 
+
+// A curve of float values over time: linear between keys, the first and last
+// values held outside them.
+class FbxAnimCurve
+{
+public:
+  void KeyAdd(FbxTime time, float value);
+  int KeyGetCount() const { return int(m_keys.size()); }
+  float Evaluate(FbxTime time) const;
+
+private:
+  std::vector<std::pair<int64_t, float>> m_keys;  // by time
+};
+
+// A skin cluster: the control points one link node moves, with their weights.
+// From Assimp's bones: the transform matrix is the mesh node's global
+// transform in the file, the link matrix the mesh matrix under the inverse of
+// the bone's offset, the link mode normalize and no associate model.
+class FbxCluster
+{
+public:
+  enum ELinkMode { eNormalize = 0, eAdditive = 1, eTotalOne = 2 };
+
+  ELinkMode GetLinkMode() const { return m_mode; }
+  void SetLinkMode(ELinkMode mode) { m_mode = mode; }
+  FbxNode* GetLink() const { return m_link; }
+  void SetLink(FbxNode* link);
+  FbxNode* GetAssociateModel() const { return m_associate; }
+  void SetAssociateModel(FbxNode* node) { m_associate = node; }
+  const FbxAMatrix& GetTransformMatrix() const { return m_transform; }
+  const FbxAMatrix& GetTransformLinkMatrix() const { return m_linkTransform; }
+  const FbxAMatrix& GetTransformAssociateModelMatrix() const { return m_associateTransform; }
+  void SetTransformMatrix(const FbxAMatrix& m) { m_transform = m; }
+  void SetTransformLinkMatrix(const FbxAMatrix& m) { m_linkTransform = m; }
+  void SetTransformAssociateModelMatrix(const FbxAMatrix& m) { m_associateTransform = m; }
+  int GetControlPointIndicesCount() const { return int(m_indices.size()); }
+  const int* GetControlPointIndices() const { return m_indices.data(); }
+  const double* GetControlPointWeights() const { return m_weights.data(); }
+  void AddControlPointIndex(int index, double weight);
+  const FbxString& linkName() const { return m_linkName; }
+
+private:
+  friend struct FbxSceneBuilder;
+  ELinkMode m_mode = eNormalize;
+  FbxNode* m_link = nullptr;
+  FbxNode* m_associate = nullptr;
+  FbxString m_linkName;
+  FbxAMatrix m_transform, m_linkTransform, m_associateTransform;
+  std::vector<int> m_indices;
+  std::vector<double> m_weights;
+};
+
+// Skinning types as the FBX kit numbers them; Assimp's skins are linear.
+class FbxSkin
+{
+public:
+  enum EType { eRigid = 0, eLinear = 1, eDualQuaternion = 2, eBlend = 3 };
+
+  EType GetSkinningType() const { return m_type; }
+  void SetSkinningType(EType type) { m_type = type; }
+  int GetClusterCount() const { return int(m_clusters.size()); }
+  FbxCluster* GetCluster(int i) const;
+  FbxCluster* addCluster();
+  // Per control point blend weights of the blend type (none from Assimp).
+  int GetControlPointIndicesCount() const { return int(m_blendWeights.size()); }
+  const double* GetControlPointBlendWeights() const { return m_blendWeights.data(); }
+  void SetControlPointBlendWeights(std::vector<double> weights) { m_blendWeights = std::move(weights); }
+
+private:
+  EType m_type = eLinear;
+  std::vector<std::unique_ptr<FbxCluster>> m_clusters;
+  std::vector<double> m_blendWeights;
+};
+
+// A blend-shape channel: its target shapes (control-point arrays of the
+// mesh's size) with their full weights in percent, and its weight curve per
+// animation layer. From Assimp, each animation mesh is one channel of one
+// target at 100 percent; its curve comes from the stack's morph keys.
+class FbxBlendShapeChannel
+{
+public:
+  const FbxString& GetName() const { return m_name; }
+  void SetName(const FbxString& name) { m_name = name; }
+  int GetTargetShapeCount() const { return int(m_targets.size()); }
+  const std::vector<FbxVector4>* GetTargetShape(int i) const;
+  const double* GetTargetShapeFullWeights() const { return m_fullWeights.data(); }
+  void AddTargetShape(std::vector<FbxVector4> points, double fullWeight);
+  // The channel's weight curve in a layer; null when it has none.
+  const FbxAnimCurve* GetCurve(const FbxAnimLayer* layer) const;
+  FbxAnimCurve& curve(const FbxAnimLayer* layer) { return m_curves[layer]; }
+
+private:
+  FbxString m_name;
+  std::vector<std::vector<FbxVector4>> m_targets;
+  std::vector<double> m_fullWeights;
+  std::map<const FbxAnimLayer*, FbxAnimCurve> m_curves;
+};
+
+class FbxBlendShape
+{
+public:
+  int GetBlendShapeChannelCount() const { return int(m_channels.size()); }
+  FbxBlendShapeChannel* GetBlendShapeChannel(int i) const;
+  FbxBlendShapeChannel* addChannel();
+
+private:
+  std::vector<std::unique_ptr<FbxBlendShapeChannel>> m_channels;
+};
+
+// Deformer kinds as the FBX kit numbers them.
+enum FbxDeformerType
+{
+  eUnknownDeformer = 0,
+  eSkinDeformer = 1,
+  eBlendShapeDeformer = 2,
+  eVertexCacheDeformer = 3
+};
+
 // One FBX geometry: the group of Assimp sub-meshes a node lists.
 class FbxMesh
 {
 public:
+  // The skins' weights by control point: for each point its weights in skin
+  // and cluster order, leaving out clusters without a link, indices outside
+  // the control points and weights that are zero or not finite. Clusters are
+  // numbered over the linked clusters of all skins. Kept until a skin,
+  // cluster or the control points change.
+  struct SkinWeights
+  {
+    struct Entry
+    {
+      int cluster;
+      int indexInSkin;
+      double weight;
+    };
+    std::vector<const FbxCluster*> clusters;
+    std::vector<int> offsets;  // control points + 1
+    std::vector<Entry> entries;
+  };
+  const SkinWeights& skinWeightsByControlPoint() const;
+  // Counts every change of skin data in the process.
+  static void deformersChanged() { ++s_deformerEdits; }
+
   uint64_t GetUniqueID() const { return m_id; }
 
   int GetControlPointsCount() const { return int(m_controlPoints.size()); }
@@ -105,10 +272,32 @@ public:
   int GetNodeCount() const { return int(m_nodes.size()); }
   FbxNode* GetNode(int i = 0) const;
 
+  // Deformers: skins and blend shapes; Assimp gives no vertex caches.
+  int GetDeformerCount(FbxDeformerType type) const;
+  FbxSkin* GetSkin(int i) const;
+  FbxBlendShape* GetBlendShape(int i) const;
+  // The number of target shapes over all blend shapes.
+  int GetShapeCount() const;
+  FbxSkin* addSkin();
+  FbxBlendShape* addBlendShape();
+  // Meshes built in code (tests): the control points and one node.
+  void setControlPoints(std::vector<FbxVector4> points)
+  {
+    m_controlPoints = std::move(points);
+    deformersChanged();
+  }
+  void addNode(FbxNode* node) { m_nodes.push_back(node); }
+
 private:
   friend class FbxScene;
   friend struct FbxSceneBuilder;
   uint64_t m_id = 0;
+  std::vector<std::unique_ptr<FbxSkin>> m_skins;
+  std::vector<std::unique_ptr<FbxBlendShape>> m_blendShapes;
+  static std::atomic<uint64_t> s_deformerEdits;
+  mutable std::mutex m_weightsLock;
+  mutable std::unique_ptr<SkinWeights> m_weights;
+  mutable uint64_t m_weightsStamp = 0;
   std::vector<FbxVector4> m_controlPoints;
   std::vector<int> m_polygonStarts;
   std::vector<int> m_polygonVertices;
@@ -121,7 +310,15 @@ private:
 class FbxNodeAttribute
 {
 public:
-  enum EType { eUnknown = 0, eNull = 1, eMesh = 4 };
+  enum EType { eUnknown = 0, eNull = 1, eSkeleton = 3, eMesh = 4 };
+};
+
+// Skeleton types as the FBX kit numbers them. The nodes Assimp's bones name
+// are skeletons: a root where the parent is none, a limb node below another.
+class FbxSkeleton
+{
+public:
+  enum EType { eRoot = 0, eLimb = 1, eLimbNode = 2, eEffector = 3 };
 };
 
 class FbxNode
@@ -131,8 +328,11 @@ public:
   FbxNode* GetParent() const { return m_parent; }
   int GetChildCount() const { return int(m_children.size()); }
   FbxNode* GetChild(int i) const;
-  // eMesh when the node carries a geometry, eNull otherwise.
+  // eMesh when the node carries a geometry, eSkeleton for a bone node, eNull otherwise.
   FbxNodeAttribute::EType GetAttributeType() const;
+  // The skeleton type of a bone node; -1 for other nodes.
+  int GetSkeletonType() const { return m_skeletonType; }
+  void SetSkeletonType(int type) { m_skeletonType = type; }
   FbxMesh* GetMesh() const { return m_mesh; }
   int GetMaterialCount() const { return int(m_materials.size()); }
   FbxSurfaceMaterial* GetMaterial(int i) const;
@@ -142,14 +342,30 @@ public:
   // The geometric offset, which moves only this node's mesh.
   const FbxAMatrix& geometricTransform() const { return m_geometric; }
   FbxVector4 GetGeometricTranslation() const { return m_geometric.GetT(); }
-  // The global transform under the scene's conversion; times other than 0
-  // give the time-0 transform.
+  // The node's own transform at a time under the scene's current stack: the
+  // stack's position, rotation and scale keys of the node (and of its pivot
+  // parts) interpolated linearly, rotations spherically; the static
+  // transform where the stack has no keys.
+  FbxAMatrix EvaluateLocalTransform(FbxTime time = FbxTime()) const;
+  // The global transform at a time under the scene's conversion.
   FbxAMatrix EvaluateGlobalTransform(FbxTime time = FbxTime()) const;
+
+  // Nodes built in code (tests).
+  void SetName(const FbxString& name) { m_name = name; }
+  void setLocalTransform(const FbxAMatrix& m) { m_local = m; m_own = m; m_parts.clear(); }
+  void setGeometricTransform(const FbxAMatrix& m) { m_geometric = m; }
+  void AddChild(FbxNode* child);
+  void setMesh(FbxMesh* mesh) { m_mesh = mesh; }
 
 private:
   friend class FbxScene;
   friend struct FbxSceneBuilder;
   FbxString m_name;
+  int m_skeletonType = -1;
+  // The node's own matrix and the pivot parts Assimp put above it (named
+  // "<node>_$AssimpFbx$_<part>"), in the order they apply after it.
+  FbxAMatrix m_own;
+  std::vector<std::pair<std::string, FbxAMatrix>> m_parts;
   FbxNode* m_parent = nullptr;
   std::vector<FbxNode*> m_children;
   FbxMesh* m_mesh = nullptr;
@@ -166,8 +382,12 @@ public:
 
 private:
   friend class FbxScene;
+  friend class FbxNode;
   friend struct FbxSceneBuilder;
   FbxString m_name;
+  const aiAnimation* m_animation = nullptr;
+  double m_ticksPerSecond = 30.0;
+  std::unordered_map<std::string, const aiNodeAnim*> m_channels;
 };
 
 class FbxAnimStack
@@ -176,7 +396,11 @@ public:
   const FbxString& GetName() const { return m_name; }
   int GetLayerCount() const { return 1; }
   FbxAnimLayer* GetLayer(int i = 0) { return i == 0 ? &m_layer : nullptr; }
+  const FbxAnimLayer* layer() const { return &m_layer; }
+  // The take's span: 0 to the animation's duration in its ticks (Assimp moves
+  // every take to start at 0), or the file's timeline span when it has one.
   FbxTimeSpan GetLocalTimeSpan() const { return m_span; }
+  void SetLocalTimeSpan(const FbxTimeSpan& span) { m_span = span; }
 
 private:
   friend class FbxScene;
@@ -239,7 +463,12 @@ public:
   FbxAnimStack* GetCurrentAnimationStack() const { return m_current; }
   void SetCurrentAnimationStack(FbxAnimStack* stack) { m_current = stack; }
   FbxTimeSpan GetTimelineDefaultTimeSpan() const { return m_timeline; }
+  // The take information of a stack name: its local span; false for none.
+  bool GetTakeInfo(const FbxString& name, FbxTimeSpan& span) const;
+  // The frame rate of the file's time mode (30 when it names none).
   double GetFrameRate() const { return m_frameRate; }
+  // The position, rotation and scale keys of a node name in the current stack.
+  const aiNodeAnim* currentChannel(const std::string& nodeName) const;
 
   int GetPoseCount() const { return 0; }
   FbxPose* GetPose(int) const { return nullptr; }

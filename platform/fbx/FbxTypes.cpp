@@ -1,6 +1,7 @@
 #include "FbxTypes.h"
 
 #include <cmath>
+#include <utility>
 
 void FbxTime::SetSecondDouble(double seconds)
 {
@@ -68,4 +69,47 @@ bool FbxAMatrix::operator==(const FbxAMatrix& other) const
       if (m[i][j] != other.m[i][j])
         return false;
   return true;
+}
+
+FbxAMatrix FbxAMatrix::Inverse() const
+{
+  double a[4][8];
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 8; ++j)
+      a[i][j] = j < 4 ? m[i][j] : (j - 4 == i ? 1.0 : 0.0);
+  for (int c = 0; c < 4; ++c)
+  {
+    int pivot = c;
+    for (int r = c + 1; r < 4; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[pivot][c]))
+        pivot = r;
+    if (std::fabs(a[pivot][c]) < 1e-300)
+      return FbxAMatrix();
+    if (pivot != c)
+      for (int j = 0; j < 8; ++j)
+        std::swap(a[c][j], a[pivot][j]);
+    const double d = a[c][c];
+    for (int j = 0; j < 8; ++j)
+      a[c][j] /= d;
+    for (int r = 0; r < 4; ++r)
+      if (r != c && a[r][c] != 0.0)
+      {
+        const double f = a[r][c];
+        for (int j = 0; j < 8; ++j)
+          a[r][j] -= f * a[c][j];
+      }
+  }
+  FbxAMatrix r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      r.m[i][j] = a[i][j + 4];
+  return r;
+}
+
+FbxVector4 FbxAMatrix::MultFull(const FbxVector4& v) const
+{
+  FbxVector4 r;
+  for (int j = 0; j < 4; ++j)
+    r[j] = v[0] * m[0][j] + v[1] * m[1][j] + v[2] * m[2][j] + v[3] * m[3][j];
+  return r;
 }

@@ -94,10 +94,14 @@ public:
 
   FbxAMatrix operator*(const FbxAMatrix& other) const;
   FbxAMatrix Transpose() const;
+  // The full 4 x 4 inverse; the identity for a singular matrix.
+  FbxAMatrix Inverse() const;
   bool IsIdentity(double tolerance = 1e-12) const;
   FbxVector4 GetT() const { return FbxVector4(m[3][0], m[3][1], m[3][2], 1.0); }
   // Point (x, y, z, 1) times the matrix.
   FbxVector4 MultT(const FbxVector4& point) const;
+  // The 4-vector (x, y, z, w) times the matrix.
+  FbxVector4 MultFull(const FbxVector4& v) const;
   static FbxAMatrix scaling(double s);
 
   bool operator==(const FbxAMatrix& other) const;

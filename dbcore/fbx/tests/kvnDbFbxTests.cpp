@@ -136,8 +136,9 @@ TEST_F(FbxTest, RegistrationAndDefaults)
   OdGePoint3d point;
   OdGeVector3d normal;
   int face = 0;
-  EXPECT_EQ(pickable->rayIntersect(OdGeLine3d(), OdGeMatrix3d(), face, point, &normal),
-            eNotImplementedYet);
+  EXPECT_EQ(pickable->rayIntersect(OdGeLine3d(), OdGeMatrix3d(), face, point, &normal), eNoIntersections)
+    << "a wrapper without meshes is never hit";
+  EXPECT_EQ(face, 0);
 }
 
 TEST_F(FbxTest, DescriptorRecordRoundTripsAndRefusesBrokenOnes)

@@ -1,6 +1,6 @@
 #include "kvnDbPolyMesh.h"
 #include "kvnPolyMeshTestFixture.h"
-#include "kvnShellNormals.h"
+#include "kvnFbxMeshNormals.h"
 #include "kvnInstancePath.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -1541,9 +1541,9 @@ TEST_F(PolyMeshTest, TheNormalsOverlayDrawsOnlyWhileTheApplicationShowsNormals)
   {
     EXPECT_NEAR(line.along.length(), 0.3, 1e-9) << "0.3 long in the world whatever the placement's scale";
     const OdGeVector3d unit = line.along.normal();
-    EXPECT_EQ(line.color, OdCmEntityColor(OdUInt8(std::lround(std::fabs(unit.x) * 255)),
-                                          OdUInt8(std::lround(std::fabs(unit.y) * 255)),
-                                          OdUInt8(std::lround(std::fabs(unit.z) * 255))));
+    auto channel = [](double c) { return OdUInt8(int((std::fabs(2 * c) + c) * 85.0 + 1e-9)); };
+    EXPECT_EQ(line.color, OdCmEntityColor(channel(unit.x), channel(unit.y), channel(unit.z)))
+      << "+1 is 255, -1 is 85";
     // A face's line starts at its centre (the cube doubled: centres at 1 from the middle (1, 1, 1)).
     const OdGeVector3d fromMiddle = line.from - OdGePoint3d(1, 1, 1);
     if (std::fabs(fromMiddle.length() - 1.0) < 1e-9)
@@ -1562,40 +1562,36 @@ class OverlayDrawable : public OdGiDrawableImpl<>
 {
 public:
   std::vector<OdInt32> faceList;
-  bool towardsViewer = false;
   OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
   bool subWorldDraw(OdGiWorldDraw* pWd) const override
   {
     const OdGePoint3d points[] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0)};
-    drawShellNormals(pWd, 3, points, static_cast<OdInt32>(faceList.size()), faceList.data(), nullptr, nullptr,
-                     towardsViewer);
+    kvnFbx::drawMeshNormals(pWd, 3, points, static_cast<OdInt32>(faceList.size()), faceList.data(), 1u, nullptr);
     return true;
   }
 };
 
 } // namespace
 
-TEST_F(PolyMeshTest, TheNormalsOverlayStopsAtABrokenRecordAndCanKeepToFacesTurnedToTheViewer)
+TEST_F(PolyMeshTest, TheNormalsOverlayStopsAtABrokenRecord)
 {
   // Two triangles over the same points, one facing up and one down.
   struct Case
   {
     const char* name;
     std::vector<OdInt32> faceList;
-    bool towardsViewer;
     size_t lines;
   };
   const Case cases[] = {
-    {"both faces", {3, 0, 1, 2, 3, 0, 2, 1}, false, 2},
-    {"only the one facing up", {3, 0, 1, 2, 3, 0, 2, 1}, true, 1},
-    {"a record cut off", {3, 0, 1, 2, 3, 0, 2}, false, 1},
-    {"a point that is not there", {3, 0, 1, 7, 3, 0, 2, 1}, false, 0},
+    {"both faces", {3, 0, 1, 2, 3, 0, 2, 1}, 2},
+    {"a hole gets no mark", {3, 0, 1, 2, -3, 0, 2, 1}, 1},
+    {"a record cut off", {3, 0, 1, 2, 3, 0, 2}, 1},
+    {"a point that is not there", {3, 0, 1, 7, 3, 0, 2, 1}, 0},
   };
   for (const Case& c : cases)
   {
     OdSmartPtr<OverlayDrawable> overlay = OdRxObjectImpl<OverlayDrawable>::createObject();
     overlay->faceList = c.faceList;
-    overlay->towardsViewer = c.towardsViewer;
     OdGiRecorder recorder;
     recorder.record(overlay.get());
     size_t lines = 0;
@@ -1604,10 +1600,6 @@ TEST_F(PolyMeshTest, TheNormalsOverlayStopsAtABrokenRecordAndCanKeepToFacesTurne
       {
         ++lines;
         EXPECT_TRUE(record.points[0].isEqualTo(OdGePoint3d(1.0 / 3, 1.0 / 3, 0))) << c.name;
-        if (c.towardsViewer)
-        {
-          EXPECT_GT(record.points[1].z, 0.0) << c.name;
-        }
       }
     EXPECT_EQ(lines, c.lines) << c.name;
   }

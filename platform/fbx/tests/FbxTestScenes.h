@@ -6,6 +6,8 @@
 #include <assimp/Exporter.hpp>
 #include <assimp/scene.h>
 
+#include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -57,6 +59,128 @@ inline std::unique_ptr<aiScene> builtScene(bool animated, bool withTriangle = tr
     c->mNumScalingKeys = 1;
     c->mScalingKeys = new aiVectorKey[1]{aiVectorKey(0.0, aiVector3D(1, 1, 1))};
   }
+  return scene;
+}
+
+// A skinned figure: bones "Hips" > "Knee" > "Foot" beside a mesh node "Body"
+// whose quad's first two corners follow "Hips" and last two "Knee" (0.75)
+// and "Foot" (0.25); stacks "Walk" (Knee turns 90 degrees about z over one
+// second) and "Run" (Hips moves 2 along x over two seconds). Assimp's
+// exporter writes key times as seconds, so the animations count one tick a
+// second. With morph, an animation mesh "Bulge" lifts the quad by 1 and
+// "Walk" keys its weight 0 at 0 s and 1 at 1 s (the exporter writes the
+// shape; Assimp 5.2 reads no animation meshes back from it).
+inline std::unique_ptr<aiScene> skinnedScene(bool morph = false)
+{
+  auto scene = std::make_unique<aiScene>();
+  scene->mRootNode = new aiNode("Root");
+  scene->mNumMaterials = 1;
+  scene->mMaterials = new aiMaterial*[1]{new aiMaterial()};
+  aiString materialName("Skin");
+  scene->mMaterials[0]->AddProperty(&materialName, AI_MATKEY_NAME);
+  scene->mNumMeshes = 1;
+  scene->mMeshes = new aiMesh*[1]{new aiMesh()};
+  aiMesh* mesh = scene->mMeshes[0];
+  mesh->mName = aiString("BodyMesh");
+  mesh->mPrimitiveTypes = aiPrimitiveType_POLYGON;
+  mesh->mNumVertices = 4;
+  mesh->mVertices = new aiVector3D[4]{{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {0, 2, 0}};
+  mesh->mNumFaces = 1;
+  mesh->mFaces = new aiFace[1];
+  mesh->mFaces[0].mNumIndices = 4;
+  mesh->mFaces[0].mIndices = new unsigned int[4]{0, 1, 2, 3};
+  aiNode* hips = new aiNode("Hips");
+  aiNode* knee = new aiNode("Knee");
+  aiNode* foot = new aiNode("Foot");
+  aiMatrix4x4::Translation(aiVector3D(0, 1, 0), knee->mTransformation);
+  aiMatrix4x4::Translation(aiVector3D(0, 1, 0), foot->mTransformation);
+  knee->addChildren(1, &foot);
+  hips->addChildren(1, &knee);
+  aiNode* body = new aiNode("Body");
+  body->mNumMeshes = 1;
+  body->mMeshes = new unsigned int[1]{0};
+  aiNode* top[2] = {hips, body};
+  scene->mRootNode->addChildren(2, top);
+
+  auto makeBone = [](const char* name, const aiMatrix4x4& offset, std::initializer_list<aiVertexWeight> weights) {
+    aiBone* b = new aiBone();
+    b->mName = aiString(name);
+    b->mOffsetMatrix = offset;
+    b->mNumWeights = unsigned(weights.size());
+    b->mWeights = new aiVertexWeight[weights.size()];
+    unsigned i = 0;
+    for (const aiVertexWeight& w : weights)
+      b->mWeights[i++] = w;
+    return b;
+  };
+  aiMatrix4x4 kneeOffset, footOffset;
+  aiMatrix4x4::Translation(aiVector3D(0, -1, 0), kneeOffset);
+  aiMatrix4x4::Translation(aiVector3D(0, -2, 0), footOffset);
+  mesh->mNumBones = 3;
+  mesh->mBones = new aiBone*[3]{makeBone("Hips", aiMatrix4x4(), {{0, 1.0f}, {1, 1.0f}}),
+                                makeBone("Knee", kneeOffset, {{2, 0.75f}, {3, 0.75f}}),
+                                makeBone("Foot", footOffset, {{2, 0.25f}, {3, 0.25f}})};
+  if (morph)
+  {
+    mesh->mNumAnimMeshes = 1;
+    mesh->mAnimMeshes = new aiAnimMesh*[1]{new aiAnimMesh()};
+    aiAnimMesh* am = mesh->mAnimMeshes[0];
+    am->mName = aiString("Bulge");
+    am->mNumVertices = 4;
+    am->mVertices = new aiVector3D[4]{{0, 0, 1}, {1, 0, 1}, {1, 2, 1}, {0, 2, 1}};
+    am->mWeight = 1.0f;
+  }
+
+  scene->mNumAnimations = 2;
+  scene->mAnimations = new aiAnimation*[2]{new aiAnimation(), new aiAnimation()};
+  auto channel = [](const char* node, std::initializer_list<aiVectorKey> positions, std::initializer_list<aiQuatKey> rotations) {
+    aiNodeAnim* c = new aiNodeAnim();
+    c->mNodeName = aiString(node);
+    c->mNumPositionKeys = unsigned(positions.size());
+    c->mPositionKeys = new aiVectorKey[positions.size()];
+    unsigned i = 0;
+    for (const aiVectorKey& k : positions)
+      c->mPositionKeys[i++] = k;
+    c->mNumRotationKeys = unsigned(rotations.size());
+    c->mRotationKeys = new aiQuatKey[rotations.size()];
+    i = 0;
+    for (const aiQuatKey& k : rotations)
+      c->mRotationKeys[i++] = k;
+    c->mNumScalingKeys = 1;
+    c->mScalingKeys = new aiVectorKey[1]{aiVectorKey(0.0, aiVector3D(1, 1, 1))};
+    return c;
+  };
+  aiAnimation* walk = scene->mAnimations[0];
+  walk->mName = aiString("Walk");
+  walk->mTicksPerSecond = 1;
+  walk->mDuration = 1;
+  walk->mNumChannels = 1;
+  walk->mChannels = new aiNodeAnim*[1]{channel("Knee", {aiVectorKey(0.0, aiVector3D(0, 1, 0))},
+                                               {aiQuatKey(0.0, aiQuaternion()),
+                                                aiQuatKey(1.0, aiQuaternion(aiVector3D(0, 0, 1), float(M_PI / 2)))})};
+  if (morph)
+  {
+    walk->mNumMorphMeshChannels = 1;
+    walk->mMorphMeshChannels = new aiMeshMorphAnim*[1]{new aiMeshMorphAnim()};
+    aiMeshMorphAnim* m = walk->mMorphMeshChannels[0];
+    m->mName = aiString("BodyMesh");
+    m->mNumKeys = 2;
+    m->mKeys = new aiMeshMorphKey[2];
+    for (unsigned k = 0; k < 2; ++k)
+    {
+      m->mKeys[k].mTime = 1.0 * k;
+      m->mKeys[k].mNumValuesAndWeights = 1;
+      m->mKeys[k].mValues = new unsigned int[1]{0};
+      m->mKeys[k].mWeights = new double[1]{double(k)};
+    }
+  }
+  aiAnimation* run = scene->mAnimations[1];
+  run->mName = aiString("Run");
+  run->mTicksPerSecond = 1;
+  run->mDuration = 2;
+  run->mNumChannels = 1;
+  run->mChannels = new aiNodeAnim*[1]{channel("Hips", {aiVectorKey(0.0, aiVector3D(0, 0, 0)), aiVectorKey(2.0, aiVector3D(2, 0, 0))},
+                                              {aiQuatKey(0.0, aiQuaternion())})};
   return scene;
 }
 

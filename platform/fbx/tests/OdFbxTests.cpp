@@ -533,3 +533,138 @@ TEST(FbxLayer, FoldedPivotsPlaceMeshAndChildAsTheHelperChain)
   FbxVector4 t = box->GetGeometricTranslation();
   EXPECT_NEAR(t[1], 5.0, 1e-6);
 }
+
+TEST(FbxLayer, SkinsSkeletonsAndNodeTransformsAtATime)
+{
+  QTemporaryDir dir;
+  const std::string path = QDir(dir.path()).filePath("figure.fbx").toStdString();
+  ASSERT_EQ(fbxtest::exportScene(fbxtest::skinnedScene().get(), "fbxa", path), "");
+  auto l = load(path);
+  ASSERT_TRUE(l->ok) << l->status.Buffer();
+  FbxScene& scene = *l->scene;
+  FbxNode* hips = findNode(scene.GetRootNode(), "Hips");
+  FbxNode* knee = findNode(scene.GetRootNode(), "Knee");
+  FbxNode* foot = findNode(scene.GetRootNode(), "Foot");
+  FbxNode* body = findNode(scene.GetRootNode(), "Body");
+  ASSERT_TRUE(hips && knee && foot && body);
+  EXPECT_EQ(hips->GetAttributeType(), FbxNodeAttribute::eSkeleton);
+  EXPECT_EQ(hips->GetSkeletonType(), FbxSkeleton::eRoot);
+  EXPECT_EQ(knee->GetSkeletonType(), FbxSkeleton::eLimbNode);
+  EXPECT_EQ(foot->GetSkeletonType(), FbxSkeleton::eLimbNode);
+  EXPECT_EQ(body->GetAttributeType(), FbxNodeAttribute::eMesh);
+  EXPECT_EQ(scene.GetRootNode()->GetSkeletonType(), -1);
+
+  // Stacks and spans from the animations' ticks.
+  ASSERT_EQ(scene.GetAnimStackCount(), 2);
+  FbxTimeSpan span;
+  ASSERT_TRUE(scene.GetTakeInfo("Walk", span));
+  EXPECT_EQ(span.GetStart().GetMilliSeconds(), 0);
+  EXPECT_EQ(span.GetStop().GetMilliSeconds(), 1000);
+  ASSERT_TRUE(scene.GetTakeInfo("Run", span));
+  EXPECT_EQ(span.GetStop().GetMilliSeconds(), 2000);
+  EXPECT_FALSE(scene.GetTakeInfo("Swim", span));
+
+  // The knee turns about z: the foot, 1 above it, swings to -x.
+  scene.SetCurrentAnimationStack(scene.FindAnimStack("Walk"));
+  auto footAt = [&](int64_t ms) {
+    FbxTime t;
+    t.SetMilliSeconds(ms);
+    return foot->EvaluateGlobalTransform(t).GetT();
+  };
+  const double tableMs[] = {0, 500, 1000, 1500};
+  const double angles[] = {0, M_PI / 4, M_PI / 2, M_PI / 2};  // held after the last key
+  for (int i = 0; i < 4; ++i)
+  {
+    const FbxVector4 p = footAt(int64_t(tableMs[i]));
+    EXPECT_NEAR(p[0], -std::sin(angles[i]), 1e-4) << tableMs[i];
+    EXPECT_NEAR(p[1], 1.0 + std::cos(angles[i]), 1e-4) << tableMs[i];
+  }
+  scene.SetCurrentAnimationStack(scene.FindAnimStack("Run"));
+  FbxTime half;
+  half.SetMilliSeconds(1000);
+  EXPECT_NEAR(hips->EvaluateGlobalTransform(half).GetT()[0], 1.0, 1e-4) << "between keys";
+  EXPECT_NEAR(footAt(1000)[1], 2.0, 1e-4) << "Run does not turn the knee";
+
+  // Clusters from the bones: weights by control point, the offset as link and transform.
+  FbxMesh* mesh = body->GetMesh();
+  ASSERT_EQ(mesh->GetDeformerCount(eSkinDeformer), 1);
+  FbxSkin* skin = mesh->GetSkin(0);
+  EXPECT_EQ(skin->GetSkinningType(), FbxSkin::eLinear);
+  ASSERT_EQ(skin->GetClusterCount(), 3);
+  double total[4] = {0, 0, 0, 0};
+  for (int c = 0; c < 3; ++c)
+  {
+    FbxCluster* cluster = skin->GetCluster(c);
+    ASSERT_NE(cluster->GetLink(), nullptr);
+    EXPECT_EQ(cluster->GetLinkMode(), FbxCluster::eNormalize);
+    for (int k = 0; k < cluster->GetControlPointIndicesCount(); ++k)
+    {
+      const int i = cluster->GetControlPointIndices()[k];
+      ASSERT_TRUE(i >= 0 && i < 4);
+      total[i] += cluster->GetControlPointWeights()[k];
+    }
+    // At rest the link's global transform is the link matrix.
+    const FbxAMatrix rest = cluster->GetTransformLinkMatrix().Inverse() * cluster->GetTransformMatrix();
+    if (cluster->GetLink() == foot)
+    {
+      EXPECT_NEAR(rest.GetT()[1], -2.0, 1e-4);
+    }
+  }
+  for (double w : total)
+    EXPECT_NEAR(w, 1.0, 1e-6);
+
+  EXPECT_EQ(mesh->GetDeformerCount(eVertexCacheDeformer), 0);
+  EXPECT_EQ(scene.GetPoseCount(), 0);
+}
+
+TEST(FbxLayer, CurvesTargetsAndWeightsByControlPoint)
+{
+  FbxAnimCurve curve;
+  EXPECT_EQ(curve.Evaluate(FbxTime(5)), 0.0f);
+  curve.KeyAdd(FbxTime(100), 50.0f);
+  curve.KeyAdd(FbxTime(0), 0.0f);
+  const std::pair<int64_t, float> table[] = {{-10, 0.0f}, {0, 0.0f}, {25, 12.5f}, {100, 50.0f}, {400, 50.0f}};
+  for (const auto& row : table)
+    EXPECT_FLOAT_EQ(curve.Evaluate(FbxTime(row.first)), row.second) << row.first;
+
+  FbxAnimLayer walk, run;
+  FbxBlendShapeChannel channel;
+  channel.AddTargetShape({FbxVector4(1, 0, 0, 1)}, 50);
+  channel.AddTargetShape({FbxVector4(2, 0, 0, 1)}, 100);
+  channel.curve(&walk).KeyAdd(FbxTime(0), 75.0f);
+  EXPECT_EQ(channel.GetTargetShapeCount(), 2);
+  EXPECT_EQ(channel.GetTargetShapeFullWeights()[1], 100.0);
+  EXPECT_EQ(channel.GetTargetShape(2), nullptr);
+  EXPECT_NE(channel.GetCurve(&walk), nullptr);
+  EXPECT_EQ(channel.GetCurve(&run), nullptr) << "no keys in that layer";
+
+  // Weights by point: unlinked clusters, indices outside and zero or
+  // non-finite weights left out; a change of skin data rebuilds them.
+  FbxMesh mesh;
+  mesh.setControlPoints({FbxVector4(0, 0, 0, 1), FbxVector4(1, 0, 0, 1)});
+  FbxNode bone;
+  FbxSkin* skin = mesh.addSkin();
+  FbxCluster* first = skin->addCluster();
+  FbxCluster* unlinked = skin->addCluster();
+  FbxCluster* second = skin->addCluster();
+  first->SetLink(&bone);
+  second->SetLink(&bone);
+  first->AddControlPointIndex(1, 0.5);
+  first->AddControlPointIndex(2, 1.0);
+  first->AddControlPointIndex(0, 0.0);
+  first->AddControlPointIndex(0, std::nan(""));
+  unlinked->AddControlPointIndex(0, 1.0);
+  second->AddControlPointIndex(1, 0.25);
+  const FbxMesh::SkinWeights& w = mesh.skinWeightsByControlPoint();
+  ASSERT_EQ(w.clusters.size(), 2u);
+  EXPECT_EQ(w.offsets, std::vector<int>({0, 0, 2}));
+  ASSERT_EQ(w.entries.size(), 2u);
+  EXPECT_EQ(w.entries[0].cluster, 0);
+  EXPECT_EQ(w.entries[1].cluster, 1);
+  EXPECT_EQ(w.entries[1].indexInSkin, 2);
+  EXPECT_EQ(w.entries[1].weight, 0.25);
+  unlinked->SetLink(&bone);
+  const FbxMesh::SkinWeights& again = mesh.skinWeightsByControlPoint();
+  EXPECT_EQ(again.clusters.size(), 3u);
+  EXPECT_EQ(again.offsets, std::vector<int>({0, 1, 3}));
+}

@@ -1,0 +1,206 @@
+// Picking the wrapper face by face: the nearest face a ray hits, the faces
+// under a pick rectangle, and faces as sub-entities.
+#include "kvnDbFbxSceneWrapper.h"
+
+#include "OdDbPoint.h"
+#include "OdDbSubentPath.h"
+#include "OdGeGbl.h"
+#include "OdGeLinearEnt3d.h"
+#include "OdGePlane.h"
+#include "OdGeRay3d.h"
+#include "OdGs.h"
+#include "OdRxClass.h"
+
+#include <cmath>
+#include <mutex>
+
+namespace
+{
+// The axes of a matrix at the origin, their lengths kept.
+OdGeMatrix3d rotationOf(const OdGeMatrix3d& m)
+{
+  OdGeMatrix3d r;
+  r.setCoordSystem(OdGePoint3d::kOrigin, m.getCsXAxis(), m.getCsYAxis(), m.getCsZAxis());
+  return r;
+}
+
+// The even-odd test of the ray's point on the face's plane.
+bool rayHitsFace(const OdGeLinearEnt3d& ray, const OdGeVector3d& faceNormal, int count, const OdInt32* indices,
+                 const OdGePoint3d* vertices, OdGePoint3d& hit)
+{
+  if (count < 1 || faceNormal.isZeroLength())
+    return false;
+  const OdGePlane plane(vertices[indices[0]], faceNormal);
+  OdGePoint3d point;
+  if (!plane.intersectWith(ray, point, OdGeContext::gTol))
+    return false;
+  const OdGePoint2d p = plane.paramOf(point, OdGeContext::gTol);
+  OdGePoint2d prev = plane.paramOf(vertices[indices[count - 1]], OdGeContext::gTol);
+  bool inside = false;
+  for (int k = 0; k < count; ++k)
+  {
+    const OdGePoint2d cur = plane.paramOf(vertices[indices[k]], OdGeContext::gTol);
+    if ((cur.y > p.y) != (prev.y > p.y) && (prev.x - cur.x) * (p.y - cur.y) / (prev.y - cur.y) + cur.x > p.x)
+      inside = !inside;
+    prev = cur;
+  }
+  if (inside)
+    hit = point;
+  return inside;
+}
+}
+
+OdResult kvnDbFbxSceneWrapper::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& xform, int& faceIndex,
+                                            OdGePoint3d& hitPoint, OdGeVector3d* pNormal) const
+{
+  assertReadEnabled();
+  const OdGePoint3d origin = line.pointOnLine();
+  const OdGeVector3d back = -line.direction();
+  OdGeRay3d ray(origin, line.direction());
+  ray.transformBy(xform.inverse());
+  double bestDistance = -1.0, bestAngle = -1.0;
+  std::mutex lock;
+  for (auto it = m_meshDataContainers.begin(); it != m_meshDataContainers.end(); ++it)
+  {
+    const OdSharedPtr<MeshDataContainer> held = it.value();
+    const MeshDataContainer& c = *held;
+    const OdGeMatrix3d m = m_transform * c.nodeTransform;
+    OdGeRay3d local(ray);
+    local.transformBy(m.inverse());
+    const OdGeMatrix3d normalRotation = rotationOf(xform) * rotationOf(m);
+    const int faces = int(std::min(c.faceOffsets.size(), c.faceNormals.size()));
+#pragma omp parallel for schedule(static)
+    for (int i = 0; i < faces; ++i)
+    {
+      const OdInt32 at = c.faceOffsets[i];
+      if (at < 0 || at >= OdInt32(c.faceList.size()))
+        continue;
+      const int count = c.faceList[at];
+      if (count < 0 || at + count >= OdInt32(c.faceList.size()))
+        continue;
+      OdGePoint3d localHit;
+      if (!rayHitsFace(local, c.faceNormals[i], count, &c.faceList[at + 1], c.vertices.data(), localHit))
+        continue;
+      OdGeVector3d worldNormal = normalRotation * c.faceNormals[i];
+      if (!worldNormal.isZeroLength())
+        worldNormal.normalize();
+      const OdGePoint3d worldHit = xform * (m * localHit);
+      const double t = origin.distanceTo(worldHit);
+      const double a = worldNormal.angleTo(back);
+      std::lock_guard<std::mutex> guard(lock);
+      if (bestDistance < -1e-10 || t < bestDistance || (std::fabs(t - bestDistance) <= 1e-10 && a < bestAngle))
+      {
+        bestDistance = t;
+        bestAngle = a;
+        faceIndex = int(i < int(c.faceSelectionMarkers.size()) ? c.faceSelectionMarkers[i] : 0) + 1;
+        hitPoint = worldHit;
+        if (pNormal)
+          *pNormal = worldNormal;
+      }
+    }
+  }
+  return bestDistance >= 0.0 ? eOk : eNoIntersections;
+}
+
+OdResult kvnDbFbxSceneWrapper::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& worldToDevice,
+                                           const OdGeMatrix3d& xform, const OdGeLinearEnt3d& line,
+                                           QMap<qint64, OdGePoint3d>& hits) const
+{
+  assertReadEnabled();
+  std::mutex lock;
+  bool found = false;
+  for (auto it = m_meshDataContainers.begin(); it != m_meshDataContainers.end(); ++it)
+  {
+    const OdSharedPtr<MeshDataContainer> held = it.value();
+    const MeshDataContainer& c = *held;
+    const OdGeMatrix3d m = m_transform * c.nodeTransform;
+    const OdGeMatrix3d toWorld = xform * m;
+    const OdGeMatrix3d toDevice = worldToDevice * toWorld;
+    const OdGeMatrix3d normalRotation = rotationOf(xform) * rotationOf(m);
+    const int faces = int(std::min(c.faceOffsets.size(), c.faceNormals.size()));
+#pragma omp parallel for schedule(static)
+    for (int i = 0; i < faces; ++i)
+    {
+      const OdInt32 at = c.faceOffsets[i];
+      if (at < 0 || at >= OdInt32(c.faceList.size()))
+        continue;
+      const int count = c.faceList[at];
+      if (count < 0 || at + count >= OdInt32(c.faceList.size()))
+        continue;
+      long box[4] = {0, 0, 0, 0};  // min x, min y, max x, max y
+      for (int k = 0; k < count; ++k)
+      {
+        const OdGePoint3d d = toDevice * c.vertices[c.faceList[at + 1 + k]];
+        const long x = long(d.x), y = long(d.y);
+        if (k == 0 || x < box[0]) box[0] = x;
+        if (k == 0 || y < box[1]) box[1] = y;
+        if (k == 0 || x > box[2]) box[2] = x;
+        if (k == 0 || y > box[3]) box[3] = y;
+      }
+      if (std::max(rect.m_min.x, box[0]) > std::min(rect.m_max.x, box[2]) ||
+          std::max(rect.m_min.y, box[1]) > std::min(rect.m_max.y, box[3]))
+        continue;
+      if (count < 1)
+        continue;
+      OdGeVector3d normal = normalRotation * c.faceNormals[i];
+      if (normal.isZeroLength())
+        continue;
+      normal.normalize();
+      const OdGePlane plane(toWorld * c.vertices[c.faceList[at + 1]], normal);
+      OdGePoint3d point;
+      if (!plane.intersectWith(line, point, OdGeContext::gTol))
+        continue;
+      std::lock_guard<std::mutex> guard(lock);
+      hits[qint64(i < int(c.faceSelectionMarkers.size()) ? c.faceSelectionMarkers[i] : 0) + 1] = point;
+      found = true;
+    }
+  }
+  return found ? eOk : eNoIntersections;
+}
+
+OdResult kvnDbFbxSceneWrapper::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
+                                                           const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
+                                                           const OdDbObjectIdArray*) const
+{
+  assertReadEnabled();
+  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
+  return eOk;
+}
+
+OdDbEntityPtr kvnDbFbxSceneWrapper::subSubentPtr(const OdDbFullSubentPath& path) const
+{
+  assertReadEnabled();
+  long long k = (long long)path.subentId().index() - 1;
+  if (k < 0)
+    return OdDbEntityPtr();
+  for (auto it = m_meshDataContainers.begin(); it != m_meshDataContainers.end(); ++it)
+  {
+    const MeshDataContainer& c = *it.value();
+    const long long n = (long long)c.faceOffsets.size();
+    if (k >= n)
+    {
+      k -= n;
+      continue;
+    }
+    if (!OdDbPoint::desc())
+      throw OdError(OD_T("OdDbOdDbPointis not loaded"));
+    const OdInt32 at = c.faceOffsets[size_t(k)];
+    if (at < 0 || at + 1 >= OdInt32(c.faceList.size()))
+      return OdDbEntityPtr();
+    const OdInt32 v = c.faceList[at + 1];
+    if (v < 0 || v >= OdInt32(c.vertices.size()))
+      return OdDbEntityPtr();
+    const OdGeMatrix3d m = m_transform * c.nodeTransform;
+    OdDbPointPtr point = OdDbPoint::createObject();
+    point->setPosition(m * c.vertices[size_t(v)]);
+    if (v < OdInt32(c.vertexNormals.size()))
+    {
+      OdGeMatrix3d r;
+      r.setCoordSystem(OdGePoint3d::kOrigin, m.getCsXAxis().normal(), m.getCsYAxis().normal(),
+                       m.getCsZAxis().normal());
+      point->setNormal(r * c.vertexNormals[size_t(v)]);
+    }
+    return point;
+  }
+  return OdDbEntityPtr();
+}
