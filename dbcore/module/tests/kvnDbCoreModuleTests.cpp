@@ -200,7 +200,7 @@ TEST_F(DbCoreModuleTest, CommandsNotBuiltYetSaySoAndEndCancelled)
 {
   ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
   // A tool-panel command and a generated one, typed as a user types them.
-  for (const QString& typed : {QStringLiteral("spawner_recompute_all"), QStringLiteral("IMPORTMOASURE"), QStringLiteral("_relocateinstances")})
+  for (const QString& typed : {QStringLiteral("EXPLODE"), QStringLiteral("IMPORTMOASURE"), QStringLiteral("_relocateinstances")})
   {
     SCOPED_TRACE(typed.toStdString());
     m_console->clearHistory();
