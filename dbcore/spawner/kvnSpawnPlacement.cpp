@@ -22,7 +22,8 @@
 #include "OdGeExtents3d.h"
 #include "OdGePlane.h"
 
-#include <BRepTopAdaptor_FClass2d.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <ElSLib.hxx>
 #include <GeomProjLib.hxx>
@@ -79,11 +80,13 @@ private:
   std::mt19937_64 m_gen;
 };
 
-// A planar Open CASCADE face prepared once for inside tests from many threads.
+// A planar Open CASCADE face prepared once for inside tests from many threads:
+// its plane and parameter box; the classification is Open CASCADE's, as the
+// point-on-face test makes it, without the projection onto a general surface.
 class FaceTest
 {
 public:
-  explicit FaceTest(const TopoDS_Face& face)
+  explicit FaceTest(const TopoDS_Face& face) : m_face(face)
   {
     if (face.IsNull())
       return;
@@ -91,15 +94,19 @@ public:
     if (plane.IsNull())
       return;
     m_plane = plane->Pln();
-    m_classifier.reset(new BRepTopAdaptor_FClass2d(face, 1e-9));
+    BRepTools::UVBounds(face, m_u0, m_u1, m_v0, m_v1);
+    m_valid = true;
   }
-  bool valid() const { return m_classifier != nullptr; }
+  bool valid() const { return m_valid; }
   // Inside, not on the boundary; the point moves onto the face's plane.
   bool inside(OdGePoint3d& point) const
   {
     double u = 0.0, v = 0.0;
     ElSLib::Parameters(m_plane, gp_Pnt(point.x, point.y, point.z), u, v);
-    if (m_classifier->Perform(gp_Pnt2d(u, v)) != TopAbs_IN)
+    if (u <= m_u0 || u >= m_u1 || v <= m_v0 || v >= m_v1)
+      return false;
+    BRepClass_FaceClassifier classifier(m_face, gp_Pnt2d(u, v), 1e-9);
+    if (classifier.State() != TopAbs_IN)
       return false;
     const gp_Pnt on = ElSLib::Value(u, v, m_plane);
     point.set(on.X(), on.Y(), on.Z());
@@ -107,8 +114,10 @@ public:
   }
 
 private:
+  TopoDS_Face m_face;
   gp_Pln m_plane;
-  std::unique_ptr<BRepTopAdaptor_FClass2d> m_classifier;
+  double m_u0 = 0.0, m_u1 = 0.0, m_v0 = 0.0, m_v1 = 0.0;
+  bool m_valid = false;
 };
 
 // What one grid point gives: a transform, with its footprint box when collisions count.

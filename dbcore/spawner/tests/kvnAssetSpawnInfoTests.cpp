@@ -256,7 +256,9 @@ TEST_F(SpawnRecordTest, BrokenRecordsAreRefusedAndChangeNothing)
     }
     EXPECT_NE(res, eOk);
     if (c.expected == eInvalidFileVersion)
+    {
       EXPECT_EQ(res, eInvalidFileVersion);
+    }
     EXPECT_EQ(read->associatedEntities().size(), 1);
     EXPECT_EQ(read->spawnObjectsInfoForRead().size(), 1);
   }
