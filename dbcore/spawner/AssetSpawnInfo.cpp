@@ -18,14 +18,10 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-bool fits(OdDbDwgFiler* filer, OdInt64 count, OdUInt64 bytesEach)
+bool AssetSpawnInfo::filerHolds(OdDbDwgFiler* filer, OdInt64 count, OdUInt64 bytesEach)
 {
-  return count >= 0 && OdUInt64(count) <= filer->bytesLeft() / bytesEach;
+  return count >= 0 && OdUInt64(count) <= filer->bytesLeft() / (bytesEach ? bytesEach : 1);
 }
-
-} // namespace
 
 AssetSpawnInfo::AssetSpawnInfo(const OdDbObjectId& block, double density_, double normalMaxAngle_,
                                double scaleMaxDiff_, double axisRotationMaxAngle_, bool randomPos_,
@@ -158,7 +154,7 @@ bool AssetSpawnInfo::dwgInFields(OdDbDwgFiler* filer, int version, AssetSpawnInf
     const OdInt32 ranges = filer->rdInt32();
     if (ranges > 0)
     {
-      if (!fits(filer, ranges, 16))
+      if (!filerHolds(filer, ranges, 16))
         return false;
       std::vector<double> raw(size_t(ranges) * 2);
       filer->rdBytes(raw.data(), OdUInt32(raw.size() * sizeof(double)));
@@ -168,7 +164,7 @@ bool AssetSpawnInfo::dwgInFields(OdDbDwgFiler* filer, int version, AssetSpawnInf
     const OdInt32 normals = filer->rdInt32();
     if (normals > 0)
     {
-      if (!fits(filer, normals, 24))
+      if (!filerHolds(filer, normals, 24))
         return false;
       std::vector<double> raw(size_t(normals) * 3);
       filer->rdBytes(raw.data(), OdUInt32(raw.size() * sizeof(double)));
@@ -179,7 +175,7 @@ bool AssetSpawnInfo::dwgInFields(OdDbDwgFiler* filer, int version, AssetSpawnInf
   const OdInt32 count = filer->rdInt32();
   if (count > 0)
   {
-    if (!fits(filer, count, 16 * 8))
+    if (!filerHolds(filer, count, 16 * 8))
       return false;
     r.instances.resize(count);
     for (OdGeMatrix3d& m : r.instances)
@@ -192,7 +188,7 @@ bool AssetSpawnInfo::dwgInFields(OdDbDwgFiler* filer, int version, AssetSpawnInf
     const OdInt32 representations = filer->rdInt32();
     if (representations > 0)
     {
-      if (!fits(filer, representations, 1))
+      if (!filerHolds(filer, representations, 1))
         return false;
       for (OdInt32 i = 0; i < representations; ++i)
         r.drawnRepresentations.append(int(filer->rdUInt8()));

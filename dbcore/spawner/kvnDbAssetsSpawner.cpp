@@ -36,11 +36,6 @@ namespace {
 
 const OdChar* const kAutoRecomputeVariable = OD_T("Vars/SpawnerAutoRecompute");
 
-bool fits(OdDbDwgFiler* filer, OdInt64 count, OdUInt64 bytesEach)
-{
-  return count >= 0 && OdUInt64(count) <= filer->bytesLeft() / (bytesEach ? bytesEach : 1);
-}
-
 // The bounding box of an entity that can be used: opened, not erased, with
 // an extent on every axis.
 bool usableExtents(const OdDbEntity* entity, OdGeExtents3d& box)
@@ -310,7 +305,7 @@ OdResult kvnDbAssetsSpawner::dwgInFields(OdDbDwgFiler* filer)
   QVector<OdDbObjectId> associated;
   if (count > 0)
   {
-    if (!fits(filer, count, 1))
+    if (!AssetSpawnInfo::filerHolds(filer, count, 1))
       return eInvalidInput;
     associated.reserve(count);
     for (OdInt32 i = 0; i < count; ++i)
@@ -321,7 +316,7 @@ OdResult kvnDbAssetsSpawner::dwgInFields(OdDbDwgFiler* filer)
   if (specs > 0)
   {
     // A specification holds at least its handle, six numbers, the normal and a count.
-    if (!fits(filer, specs, 8 * 8))
+    if (!AssetSpawnInfo::filerHolds(filer, specs, 8 * 8))
       return eInvalidInput;
     infos.resize(specs);
     for (AssetSpawnInfo& info : infos)
