@@ -1,9 +1,10 @@
-// The two computations of a spawn specification. Every grid point draws its
-// jitter, scale, turn and tilt from a generator of its own, seeded by the
-// spawner's handle, the specification's index and the point's place in the
-// grid, and collisions are resolved in grid order after the parallel loop:
-// unchanged inputs give the same instances on any number of threads. Each
-// computation fills a new list, taken over only when it ends.
+// The two computations of a spawn specification. Every column of a terrain
+// grid and every face draws its jitter, scale, turn and tilt from a generator
+// of its own, seeded by the spawner's handle, the specification's index and
+// the column's or face's place, and collisions are resolved in grid order
+// after the parallel loop: unchanged inputs give the same instances on any
+// number of threads. Each computation fills a new list, taken over only when
+// it ends.
 #include "AssetSpawnInfo.h"
 
 #include "kvnDbAssetsSpawner.h"
@@ -17,12 +18,15 @@
 #include "IkvnTerrainModellerModule.h"
 
 #include "OdDbCurve.h"
+#include "OdDbPolyline.h"
 #include "OdDbDatabase.h"
 #include "OdError.h"
 #include "OdGeExtents3d.h"
 #include "OdGePlane.h"
 
-#include <BRepClass_FaceClassifier.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
+#include <CSLib_Class2d.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <ElSLib.hxx>
@@ -31,6 +35,7 @@
 #include <TopoDS_Face.hxx>
 #include <gp_Pln.hxx>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -48,7 +53,7 @@ void setThreadCount(int threads) { g_threads = threads; }
 
 namespace {
 
-// One generator per grid point; the seed mixes its keys through splitmix64.
+// One generator per grid column or face; the seed mixes its keys through splitmix64.
 class PointDraws
 {
 public:
@@ -80,13 +85,14 @@ private:
   std::mt19937_64 m_gen;
 };
 
-// A planar Open CASCADE face prepared once for inside tests from many threads:
-// its plane and parameter box; the classification is Open CASCADE's, as the
-// point-on-face test makes it, without the projection onto a general surface.
+// A planar region prepared once for inside tests from many threads: an Open
+// CASCADE face through its polygon classifier, or a polygon of corners
+// through Open CASCADE's polygon classification itself.
 class FaceTest
 {
 public:
-  explicit FaceTest(const TopoDS_Face& face) : m_face(face)
+  FaceTest() = default;
+  explicit FaceTest(const TopoDS_Face& face)
   {
     if (face.IsNull())
       return;
@@ -95,18 +101,41 @@ public:
       return;
     m_plane = plane->Pln();
     BRepTools::UVBounds(face, m_u0, m_u1, m_v0, m_v1);
-    m_valid = true;
+    m_faceClassifier.reset(new BRepTopAdaptor_FClass2d(face, kBoundaryTolerance));
   }
-  bool valid() const { return m_valid; }
-  // Inside, not on the boundary; the point moves onto the face's plane.
+  // The polygon of the corners in the plane through origin with the normal.
+  FaceTest(const OdGePoint3dArray& corners, const OdGePoint3d& origin, const OdGeVector3d& normal)
+  {
+    if (corners.size() < 3 || normal.isZeroLength())
+      return;
+    m_plane = gp_Pln(gp_Pnt(origin.x, origin.y, origin.z), gp_Dir(normal.x, normal.y, normal.z));
+    TColgp_Array1OfPnt2d uv(1, int(corners.size()));
+    m_u0 = m_v0 = 1e300;
+    m_u1 = m_v1 = -1e300;
+    for (unsigned int i = 0; i < corners.size(); ++i)
+    {
+      double u = 0.0, v = 0.0;
+      ElSLib::Parameters(m_plane, gp_Pnt(corners[i].x, corners[i].y, corners[i].z), u, v);
+      uv.SetValue(int(i) + 1, gp_Pnt2d(u, v));
+      m_u0 = std::min(m_u0, u);
+      m_u1 = std::max(m_u1, u);
+      m_v0 = std::min(m_v0, v);
+      m_v1 = std::max(m_v1, v);
+    }
+    m_polygonClassifier.reset(
+      new CSLib_Class2d(uv, kBoundaryTolerance, kBoundaryTolerance, m_u0, m_v0, m_u1, m_v1));
+  }
+  bool valid() const { return m_faceClassifier || m_polygonClassifier; }
+  // Inside, not on the boundary; the point moves onto the region's plane.
   bool inside(OdGePoint3d& point) const
   {
     double u = 0.0, v = 0.0;
     ElSLib::Parameters(m_plane, gp_Pnt(point.x, point.y, point.z), u, v);
     if (u <= m_u0 || u >= m_u1 || v <= m_v0 || v >= m_v1)
       return false;
-    BRepClass_FaceClassifier classifier(m_face, gp_Pnt2d(u, v), 1e-9);
-    if (classifier.State() != TopAbs_IN)
+    const gp_Pnt2d uv(u, v);
+    if (m_polygonClassifier ? m_polygonClassifier->SiDans(uv) != 1
+                            : m_faceClassifier->Perform(uv) != TopAbs_IN)
       return false;
     const gp_Pnt on = ElSLib::Value(u, v, m_plane);
     point.set(on.X(), on.Y(), on.Z());
@@ -114,10 +143,12 @@ public:
   }
 
 private:
-  TopoDS_Face m_face;
+  // Points this close to the boundary are on it.
+  static constexpr double kBoundaryTolerance = 1e-7;
   gp_Pln m_plane;
   double m_u0 = 0.0, m_u1 = 0.0, m_v0 = 0.0, m_v1 = 0.0;
-  bool m_valid = false;
+  std::unique_ptr<BRepTopAdaptor_FClass2d> m_faceClassifier;
+  std::unique_ptr<CSLib_Class2d> m_polygonClassifier;
 };
 
 // What one grid point gives: a transform, with its footprint box when collisions count.
@@ -133,6 +164,11 @@ class PlacedBoxes
 {
 public:
   explicit PlacedBoxes(double cell) : m_cell(cell > 1e-9 ? cell : 1e-9) {}
+  void reserve(size_t more)
+  {
+    m_boxes.reserve(m_boxes.size() + more);
+    m_cells.reserve(m_cells.size() + more);
+  }
   // False when the box meets one placed already; otherwise it is placed.
   bool place(const OdGeExtents3d& box)
   {
@@ -248,6 +284,18 @@ void takeAccepted(const Job& job, const std::vector<Candidate>& candidates, Plac
   }
 }
 
+void takeAccepted(const Job& job, const std::vector<std::vector<Candidate>>& lists, PlacedBoxes& placed,
+                  QVector<OdGeMatrix3d>& into)
+{
+  size_t total = 0;
+  for (const std::vector<Candidate>& list : lists)
+    total += list.size();
+  into.reserve(into.size() + int(std::min<size_t>(total, size_t(INT_MAX / 2))));
+  placed.reserve(total);
+  for (const std::vector<Candidate>& list : lists)
+    takeAccepted(job, list, placed, into);
+}
+
 bool usableDensity(double density) { return std::isfinite(density) && density > 0.0; }
 
 // The footprint box when collisions count, else an empty box.
@@ -288,29 +336,48 @@ OdUInt64 specIndexOf(const AssetSpawnInfo* info, const kvnDbAssetsSpawner* spawn
 
 [[noreturn]] void tooMany() { throw OdError(eInvalidInput, OD_T("Too many instances!")); }
 
-// The face of a closed curve, flattened onto z = 0; a null face otherwise.
-TopoDS_Face closedCurveFace(const OdDbEntity* entity)
+// The inside of a closed curve, flattened onto z = 0; none otherwise.
+std::unique_ptr<FaceTest> closedCurveTest(const OdDbEntity* entity)
 {
   const OdDbCurve* curve = OdDbCurve::cast(entity).get();
   if (!curve || !curve->isClosed())
-    return TopoDS_Face();
+    return nullptr;
   try
   {
+    // A polyline of straight segments bounds the polygon of its corners: the
+    // inside test then meets lines only.
+    const OdDbPolyline* pline = OdDbPolyline::cast(entity).get();
+    if (pline && !pline->hasBulges() && pline->numVerts() > 2)
+    {
+      OdGePoint3dArray corners;
+      for (unsigned int i = 0; i < pline->numVerts(); ++i)
+      {
+        OdGePoint3d p;
+        pline->getPointAt(i, p);
+        p.z = 0.0;
+        if (corners.isEmpty() || !corners.last().isEqualTo(p))
+          corners.append(p);
+      }
+      if (corners.size() > 2 && corners.first().isEqualTo(corners.last()))
+        corners.removeLast();
+      if (corners.size() > 2)
+        return std::unique_ptr<FaceTest>(new FaceTest(corners, OdGePoint3d::kOrigin, OdGeVector3d::kZAxis));
+    }
     OdSharedPtr<OdGeCurve3d> ge = kvnOCTools::odDbCurveToGeCurve(curve, 1e-6);
     if (ge.isNull())
-      return TopoDS_Face();
+      return nullptr;
     opencascade::handle<Geom_Curve> occ = kvnOCTools::convertToGeomCurve(ge.get());
     if (occ.IsNull())
-      return TopoDS_Face();
+      return nullptr;
     opencascade::handle<Geom_Plane> ground = new Geom_Plane(gp::XOY());
     opencascade::handle<Geom_Curve> flat = GeomProjLib::ProjectOnPlane(occ, ground, gp::DZ(), true);
     if (flat.IsNull())
-      return TopoDS_Face();
-    return kvnOCTools::ocMakeFace(flat);
+      return nullptr;
+    return std::unique_ptr<FaceTest>(new FaceTest(kvnOCTools::ocMakeFace(flat)));
   }
   catch (const Standard_Failure&)
   {
-    return TopoDS_Face();
+    return nullptr;
   }
 }
 
@@ -368,7 +435,9 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
     OdGeExtents3d box;
     if (entity->getGeomExtents(box) != eOk || !box.isValidExtents())
       continue;
-    const FaceTest face(closedCurveFace(entity));
+    const std::unique_ptr<FaceTest> curveTest = closedCurveTest(entity);
+    const FaceTest noFace;
+    const FaceTest& face = curveTest ? *curveTest : noFace;
     const OdGePoint2d a = plane.paramOf(plane.closestPointTo(box.minPoint()));
     const OdGePoint2d b = plane.paramOf(plane.closestPointTo(box.maxPoint()));
     if (a.distanceTo(b) < 0.01)
@@ -383,31 +452,36 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
     if (columns < 1.0 || rows < 1.0)
       continue;
     const int E = int(columns), F = int(rows);
-    std::vector<Candidate> candidates(size_t(E) * size_t(F));
+    std::vector<std::vector<Candidate>> candidates(static_cast<size_t>(E));
     const int half = int(0.5 * step * 100000.0);
+    // Columns run in parallel; each draws from its own generator, row by row.
     kvnParallelFor(
-      0, E * F,
-      [&](int index) {
-        const int i = index / F, j = index % F;
-        PointDraws draws(job.handle, job.specIndex, OdUInt64(e), OdUInt64(index));
-        OdGePoint3d p = plane.evalPoint(OdGePoint2d(umin + i * step, vmin + j * step));
-        if (randomPos)
+      0, E,
+      [&](int i) {
+        std::vector<Candidate>& column = candidates[size_t(i)];
+        PointDraws draws(job.handle, job.specIndex, OdUInt64(e), OdUInt64(i));
+        for (int j = 0; j < F; ++j)
         {
-          p.x += draws.bounded(-half, half) / 100000.0;
-          p.y += draws.bounded(-half, half) / 100000.0;
+          OdGePoint3d p = plane.evalPoint(OdGePoint2d(umin + i * step, vmin + j * step));
+          if (randomPos)
+          {
+            p.x += draws.bounded(-half, half) / 100000.0;
+            p.y += draws.bounded(-half, half) / 100000.0;
+          }
+          double z = 0.0;
+          if (!terrain->getElevation(borderObject, p.x, p.y, z, true))
+            continue;
+          if (face.valid())
+          {
+            OdGePoint3d onFace = p;
+            if (!face.inside(onFace))
+              continue;
+          }
+          column.emplace_back();
+          accept(job, column.back(), frame(job, OdGePoint3d(p.x, p.y, z), normal, draws));
         }
-        double z = 0.0;
-        if (!terrain->getElevation(borderObject, p.x, p.y, z, true))
-          return;
-        if (face.valid())
-        {
-          OdGePoint3d onFace = p;
-          if (!face.inside(onFace))
-            return;
-        }
-        accept(job, candidates[size_t(index)], frame(job, OdGePoint3d(p.x, p.y, z), normal, draws));
       },
-      1024, kvnSpawnPlacement::g_threads);
+      8, kvnSpawnPlacement::g_threads);
     takeAccepted(job, candidates, placed, placedInstances);
   }
   instances.swap(placedInstances);
@@ -456,7 +530,7 @@ void spawnOnFace(const Job& job, const kvnViewDataCollector::MeshData& mesh, con
   const double g = (corners.maxPoint() - corners.minPoint()).length();
   if (g < 1e-5)
     return;
-  const FaceTest face(kvnOCTools::ocMakeFace(w, false));
+  const FaceTest face(w, centre, normal);
   if (!face.valid())
     return;
   const OdGeVector3d a1 = axis == 0 ? OdGeVector3d::kZAxis : OdGeVector3d::kXAxis;
@@ -484,11 +558,11 @@ void spawnOnFace(const Job& job, const kvnViewDataCollector::MeshData& mesh, con
   const OdGePoint3d q0 = pmin - S * 1.5;
   const double toPlane = normal.dotProduct(A);
   const int columns = count2 + 3;
-  out.resize(size_t(count1 + 3) * size_t(columns));
+
+  PointDraws draws(job.handle, job.specIndex, meshIndex, OdUInt64(start));
   for (int j = 0; j < count1 + 3; ++j)
     for (int k = 0; k < columns; ++k)
     {
-      PointDraws draws(job.handle, job.specIndex, meshIndex, (OdUInt64(start) << 32) ^ OdUInt64(j * columns + k));
       const double u = info.randomPos ? draws.bounded(-99, 99) * 0.01 : 0.0;
       const double v = info.randomPos ? draws.bounded(-99, 99) * 0.01 : 0.0;
       const OdGePoint3d grid = q0 + s1 * (j + u) + s2 * (k + v);
@@ -509,7 +583,10 @@ void spawnOnFace(const Job& job, const kvnViewDataCollector::MeshData& mesh, con
           break;
         }
       if (!excluded)
-        accept(job, out[size_t(j) * size_t(columns) + size_t(k)], frame(job, p, normal, draws));
+      {
+        out.emplace_back();
+        accept(job, out.back(), frame(job, p, normal, draws));
+      }
     }
 }
 
@@ -555,15 +632,11 @@ void AssetSpawnInfo::recomputeInstancesAroundObjects(kvnDbAssetsSpawner* spawner
         refused[size_t(f)] = many ? 1 : 0;
       },
       64, kvnSpawnPlacement::g_threads);
-    for (size_t f = 0; f < starts.size() && !tooManyPoints; ++f)
-    {
+    for (size_t f = 0; f < starts.size(); ++f)
       if (refused[f])
-      {
         tooManyPoints = true;
-        break;
-      }
-      takeAccepted(job, perFace[f], placed, placedInstances);
-    }
+    if (!tooManyPoints)
+      takeAccepted(job, perFace, placed, placedInstances);
   };
   OdArray<OdDbObjectId> ids;
   for (const OdDbObjectId& id : spawner->associatedEntities())
