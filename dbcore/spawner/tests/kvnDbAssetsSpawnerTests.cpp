@@ -24,6 +24,11 @@ protected:
     OdDbEntityPtr entity = id.safeOpenObject(OdDb::kForWrite);
     entity->transformBy(OdGeMatrix3d::translation(OdGeVector3d(dx, 0, 0)));
   }
+  QVector<OdGeMatrix3d> recomputed(const OdDbObjectId& spawner)
+  {
+    kvnDbAssetsSpawner::tryToRecomputeAssetsSpawner(spawner);
+    return instancesOf(spawner);
+  }
   OdGiRecordedGeometry drawn(const OdDbObjectId& spawner)
   {
     kvnDbAssetsSpawnerPtr s = spawner.safeOpenObject();
@@ -155,4 +160,48 @@ TEST_F(SpawnerEntityTest, ACopyWithItsBedKeepsItsAssociationInsideTheCopy)
   EXPECT_EQ(copy->associatedEntities()[0], bedPair.value()) << "the copied bed";
   EXPECT_EQ(copy->associatedEntities()[1], other) << "not copied: the same bed";
   EXPECT_EQ(copy->spawnObjectsInfoForRead()[0].spawnedXBlockId, m_block);
+}
+
+TEST_F(SpawnerEntityTest, SaveAndOpenBringTheSpawnerBackWithItsInstancesAndReactors)
+{
+  const OdDbObjectId bed = addRectangle(0, 0, 10, 10);
+  AssetSpawnInfo info = plainInfo(m_block, 1.0);
+  info.drawnRepresentations << 0 << 1;
+  const OdDbObjectId spawner = addSpawner({bed}, info);
+  const QVector<OdGeMatrix3d> filled = recomputed(spawner);
+  ASSERT_EQ(filled.size(), 81);
+  const QString path = m_dir.filePath(QStringLiteral("beds.dwg"));
+  m_pDb->writeFile(OdString::fromQString(path));
+  OdDbDatabasePtr back = m_runtime->services().readFile(OdString::fromQString(path));
+  kvnDbAssetsSpawnerPtr read = back->getOdDbObjectId(spawner.getHandle()).safeOpenObject();
+  ASSERT_EQ(read->spawnObjectsInfoForRead().size(), 1);
+  EXPECT_EQ(read->spawnObjectsInfoForRead()[0].instances, filled);
+  EXPECT_EQ(read->spawnObjectsInfoForRead()[0].drawnRepresentations, QVector<int>({0, 1}));
+  ASSERT_EQ(read->associatedEntities().size(), 1);
+  const OdDbObjectId readBed = read->associatedEntities()[0];
+  EXPECT_EQ(readBed.getHandle(), bed.getHandle());
+  EXPECT_TRUE(OdDbEntityPtr(readBed.safeOpenObject())->hasPersistentReactor(read->objectId()));
+  EXPECT_EQ(read->spawnObjectsInfoForRead()[0].spawnedXBlockId.getHandle(), m_block.getHandle());
+}
+
+TEST_F(SpawnerEntityTest, AnAssociatedObjectOfAnotherClassIsNamedOnceAndSkipped)
+{
+  const OdDbObjectId bed = addRectangle(0, 0, 10, 10, false);
+  const OdDbObjectId spawner = addSpawner({bed}, plainInfo(m_block, 1.0));
+  // The list takes the layer table before the check refuses it.
+  kvnDbAssetsSpawnerPtr s = spawner.safeOpenObject(OdDb::kForWrite);
+  s->clearAssociatedObjectsArray();
+  s->addAssociatedEntity(bed);
+  try
+  {
+    s->addAssociatedEntity(m_pDb->getLayerTableId());
+  }
+  catch (const OdError&)
+  {
+  }
+  m_console.printed.clear();
+  s->recomputeAll();
+  EXPECT_EQ(s->spawnObjectsInfoForRead()[0].instances.size(), 100) << "the bed is filled";
+  EXPECT_TRUE(m_console.printed.contains(m_pDb->getLayerTableId().getHandle().ascii().toQString()))
+    << m_console.printed.toStdString();
 }
