@@ -9,7 +9,7 @@
 //  - PlainHeights/<points>: the plain loop over the same points.
 // Each case first checks that the placement gives the same instances on one
 // thread and on all.
-#include "TMeshBuilder.h"
+#include "kvnBenchTerrain.h"
 #include "kvnDbAssetsSpawner.h"
 #include "kvnDbVersion.h"
 #include "kvnDbXBlock.h"
@@ -38,7 +38,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace {
@@ -47,23 +46,7 @@ const double kSide = 1000.0;
 
 const TMeshBuilder& terrain()
 {
-  static TMeshBuilder* mesh = [] {
-    TMeshBuilder* m = new TMeshBuilder;
-    std::mt19937 random(42);
-    std::uniform_real_distribution<double> where(0.0, kSide);
-    m->addVertex(0, 0, 0);
-    m->addVertex(kSide, 0, 0);
-    m->addVertex(kSide, kSide, 0);
-    m->addVertex(0, kSide, 0);
-    for (int i = 0; i < 100000; ++i)
-    {
-      const double x = where(random), y = where(random);
-      m->addVertex(x, y, 5.0 * std::sin(x / 40.0) * std::cos(y / 55.0));
-    }
-    m->triangulate(true, false);
-    m->buildEdges();
-    return m;
-  }();
+  static TMeshBuilder* mesh = newBenchTerrain(kSide, true);
   return *mesh;
 }
 

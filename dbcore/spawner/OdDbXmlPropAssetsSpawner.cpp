@@ -3,6 +3,7 @@
 #include "kvnDbAssetsSpawner.h"
 #include "kvnDbXBlock.h"
 #include "kvnEncodedPropertyNames.h"
+#include "kvnPageNumbers.h"
 #include "kvnOdDbXBlocksManager.h"
 
 #include "IkvnConsole.h"
@@ -18,8 +19,6 @@
 #include <QCoreApplication>
 
 #include <cmath>
-#include <cstdio>
-#include <string>
 
 namespace {
 
@@ -100,22 +99,6 @@ OdPropBasePtr OdDbXmlPropAssetsSpawner::create()
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropAssetsSpawner>::createObject().get());
 }
 
-OdString OdDbXmlPropAssetsSpawner::numberText(double value)
-{
-  if (std::fabs(value) <= 5.1e-05)
-    value = 0.0;
-  char buffer[64];
-  if (std::fabs(value) < 1000000.0)
-  {
-    std::snprintf(buffer, sizeof buffer, "%.4f", value);
-    std::string s(buffer);
-    while (s.size() > 2 && s.back() == '0' && s[s.size() - 2] != '.')
-      s.pop_back();
-    return OdString(s.c_str());
-  }
-  std::snprintf(buffer, sizeof buffer, "%.4E", value);
-  return OdString(buffer);
-}
 
 bool OdDbXmlPropAssetsSpawner::getPropertyValues(OdPropContext& context) const
 {
@@ -164,16 +147,16 @@ bool OdDbXmlPropAssetsSpawner::getPropertyValues(OdPropContext& context) const
                           : info.placeMode == PlaceAroundObjects ? tr("Place Around Objects")
                                                                  : OdString();
     cat.addProperty(item(OD_T("PlaceMode")), mode, OD_T("combo")).setVisibleName(tr("Placement Mode"));
-    cat.addProperty(item(OD_T("NormalX")), numberText(info.normal.x), OD_T("double"))
+    cat.addProperty(item(OD_T("NormalX")), kvnPageNumberText(info.normal.x), OD_T("double"))
       .setVisibleName(tr("Normal X"))
       .setEnabled(onTerrain);
-    cat.addProperty(item(OD_T("NormalY")), numberText(info.normal.y), OD_T("double"))
+    cat.addProperty(item(OD_T("NormalY")), kvnPageNumberText(info.normal.y), OD_T("double"))
       .setVisibleName(tr("Normal Y"))
       .setEnabled(onTerrain);
-    cat.addProperty(item(OD_T("NormalZ")), numberText(info.normal.z), OD_T("double"))
+    cat.addProperty(item(OD_T("NormalZ")), kvnPageNumberText(info.normal.z), OD_T("double"))
       .setVisibleName(tr("Normal Z"))
       .setEnabled(onTerrain);
-    cat.addProperty(item(OD_T("Density")), numberText(info.density), OD_T("double"))
+    cat.addProperty(item(OD_T("Density")), kvnPageNumberText(info.density), OD_T("double"))
       .setVisibleName(tr("Density (units in sq.units)"));
     cat.addProperty(item(OD_T("RandomPos")), boolText(info.randomPos), OD_T("bool"))
       .setVisibleName(tr("Random Positioning"));
@@ -183,11 +166,11 @@ bool OdDbXmlPropAssetsSpawner::getPropertyValues(OdPropContext& context) const
     cat.addProperty(item(OD_T("DrawIn2D")), boolText(info.drawnRepresentations.contains(0)), OD_T("bool"))
       .setVisibleName(tr("Draw In 2D CAD/Artistic"))
       .setEnabled(onTerrain);
-    cat.addProperty(item(OD_T("NormalMaxAngle")), numberText(info.normalMaxAngle), OD_T("double"))
+    cat.addProperty(item(OD_T("NormalMaxAngle")), kvnPageNumberText(info.normalMaxAngle), OD_T("double"))
       .setVisibleName(tr("Normal Max Angle Diff"));
-    cat.addProperty(item(OD_T("ScaleMaxDiff")), numberText(info.scaleMaxDiff), OD_T("double"))
+    cat.addProperty(item(OD_T("ScaleMaxDiff")), kvnPageNumberText(info.scaleMaxDiff), OD_T("double"))
       .setVisibleName(tr("Scaling Max Diff"));
-    cat.addProperty(item(OD_T("AxisRotationMaxAngle")), numberText(info.axisRotationMaxAngle), OD_T("double"))
+    cat.addProperty(item(OD_T("AxisRotationMaxAngle")), kvnPageNumberText(info.axisRotationMaxAngle), OD_T("double"))
       .setVisibleName(tr("Max Axis Rot.Angle"));
     cat.addProperty(item(OD_T("ImportBlock")), OD_T("true"), OD_T("button"))
       .setVisibleName(tr("Import Element"))

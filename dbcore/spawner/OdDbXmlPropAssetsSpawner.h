@@ -14,10 +14,6 @@ public:
   bool setPropertyValue(const OdString& name, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& name, OdStringArray& values, OdStringArray& second) const override;
   bool getPropertyValues(OdPropContext& context) const override;
-
-  // A number as the page writes it: 0 within 5.1e-05, "%.4f" without
-  // trailing zeros past the first decimal below 1e6, "%.4E" above.
-  static OdString numberText(double value);
 };
 
 // The spawner's page registration, for the core module's start-up.

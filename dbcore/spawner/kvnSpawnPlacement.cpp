@@ -151,10 +151,10 @@ private:
   std::unique_ptr<CSLib_Class2d> m_polygonClassifier;
 };
 
-// What one grid point gives: a transform, with its footprint box when collisions count.
+// What one accepted grid point gives: a transform, with its footprint box when collisions count.
 struct Candidate
 {
-  bool accepted = false;
+  Candidate(const OdGeMatrix3d& m, const OdGeExtents3d& b) : transform(m), box(b) {}
   OdGeMatrix3d transform;
   OdGeExtents3d box;
 };
@@ -259,15 +259,15 @@ OdGeMatrix3d frame(const Job& job, const OdGePoint3d& p, const OdGeVector3d& n, 
   return m;
 }
 
-void accept(const Job& job, Candidate& c, const OdGeMatrix3d& m)
+void accept(const Job& job, std::vector<Candidate>& into, const OdGeMatrix3d& m)
 {
-  c.accepted = true;
-  c.transform = m;
+  OdGeExtents3d box;
   if (job.collisions)
   {
-    c.box = job.footprint;
-    c.box.transformBy(m);
+    box = job.footprint;
+    box.transformBy(m);
   }
+  into.emplace_back(m, box);
 }
 
 // The accepted candidates in grid order, each tested against the boxes placed before it.
@@ -276,8 +276,6 @@ void takeAccepted(const Job& job, const std::vector<Candidate>& candidates, Plac
 {
   for (const Candidate& c : candidates)
   {
-    if (!c.accepted)
-      continue;
     if (job.collisions && !placed.place(c.box))
       continue;
     into.append(c.transform);
@@ -477,8 +475,7 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
             if (!face.inside(onFace))
               continue;
           }
-          column.emplace_back();
-          accept(job, column.back(), frame(job, OdGePoint3d(p.x, p.y, z), normal, draws));
+          accept(job, column, frame(job, OdGePoint3d(p.x, p.y, z), normal, draws));
         }
       },
       8, kvnSpawnPlacement::g_threads);
@@ -584,8 +581,7 @@ void spawnOnFace(const Job& job, const kvnViewDataCollector::MeshData& mesh, con
         }
       if (!excluded)
       {
-        out.emplace_back();
-        accept(job, out.back(), frame(job, p, normal, draws));
+        accept(job, out, frame(job, p, normal, draws));
       }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "OdDbXmlPropAssetsSpawner.h"
 #include "kvnEncodedPropertyNames.h"
+#include "kvnPageNumbers.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbObjectIterator.h"
@@ -144,7 +145,7 @@ TEST_F(SpawnerPageTest, ASpecificationShowsItsBlockModeAndNumbers)
   };
   for (const Number& n : {Number{0.00005, "0.0"}, Number{-0.00005, "0.0"}, Number{45.0, "45.0"},
                           Number{1.23456, "1.2346"}, Number{2500000.0, "2.5000E+06"}})
-    EXPECT_EQ(OdDbXmlPropAssetsSpawner::numberText(n.value).toQString(), QString::fromLatin1(n.text)) << n.value;
+    EXPECT_EQ(kvnPageNumberText(n.value).toQString(), QString::fromLatin1(n.text)) << n.value;
 }
 
 TEST_F(SpawnerPageTest, EditsTakeValidValuesAndRefuseTheOthersKeepingTheOldOne)
