@@ -49,6 +49,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzStarImageSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzCsvPointsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPdfImportSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBillboardSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzAssetsSpawnerSeeds();
 // The seeds of the terrain border's and the road's records.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBorderSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadSeeds();

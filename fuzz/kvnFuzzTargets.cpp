@@ -31,6 +31,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"fence", &kvnFuzzFence},
     {"starimage", &kvnFuzzStarImage},
     {"billboard", &kvnFuzzBillboard},
+    {"assetsspawner", &kvnFuzzAssetsSpawner},
     {"textrtf", &kvnFuzzTextRtf},
     {"dragpayload", &kvnFuzzDragPayload},
     {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},

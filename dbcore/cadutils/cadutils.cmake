@@ -11,6 +11,7 @@ target_sources(kvnDbCore PRIVATE
   ${cadutils_dir}/kvnPolys.h ${cadutils_dir}/kvnPolys.cpp)
 target_include_directories(kvnDbCore PUBLIC ${cadutils_dir})
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnModelSpaceVisitor.h ${cadutils_dir}/kvnModelSpaceVisitor.cpp)
+target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnPageNumbers.h ${cadutils_dir}/kvnPageNumbers.cpp)
 # Colour index tables, shipped as resources of the library.
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnColorUtils.h ${cadutils_dir}/kvnColorUtils.cpp
   ${cadutils_dir}/resources/kvnColorTables.qrc)

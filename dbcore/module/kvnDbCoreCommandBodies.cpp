@@ -18,12 +18,7 @@ void kvnCommandNotAvailableYet(OdEdCommandContext* pCmdCtx, const OdString& comm
 #define KVN_NOT_BUILT_GENERATED(Name) \
   void _##Name##_func(OdEdCommandContext* pCmdCtx) { kvnCommandNotAvailableYet(pCmdCtx, OD_T(#Name)); }
 
-KVN_NOT_BUILT_SOURCE(kvnCmdAssetsSpawnerRecomputeAll)
-KVN_NOT_BUILT_SOURCE(kvnCmdAssetsSpawnerAutoRecomputeDoEnable)
-KVN_NOT_BUILT_SOURCE(kvnCmdAssetsSpawnerAutoRecomputeDoDisable)
 KVN_NOT_BUILT_GENERATED(xblockstool)
-KVN_NOT_BUILT_GENERATED(spawner)
-KVN_NOT_BUILT_GENERATED(setautorecomputespawners)
 KVN_NOT_BUILT_GENERATED(placemodel)
 KVN_NOT_BUILT_GENERATED(placemodelasgroup)
 KVN_NOT_BUILT_GENERATED(importtoblock)

@@ -37,9 +37,11 @@
 #include "kvnDbXBlock.h"
 #include "kvnDbStarImagePolygon.h"
 #include "kvnViewDataCollector.h"
+#include "kvnDbAssetsSpawner.h"
 #include "kvnDbBillboard.h"
 #include "kvnDbCameraViewPlaceholder.h"
 #include "kvnDbUcsPlane.h"
+#include "OdDbXmlPropAssetsSpawner.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "OdDbSplineGripPointsPE.h"
 #include "OdDbXmlPropXSpline.h"
@@ -248,7 +250,6 @@ void unregisterPlaceholderAndTextRtf(kvnDbCoreModule&)
   kvnDbCameraViewPlaceholder::rxUninit();
 }
 
-// The spawner class joins this row with the spawner.
 void registerBillboardAndPlaneClasses(kvnDbCoreModule&)
 {
   kvnDbBillboard::rxInit();
@@ -256,9 +257,12 @@ void registerBillboardAndPlaneClasses(kvnDbCoreModule&)
   {
     kvnDbBillboardMapper::rxInit();
     kvnDbUcsPlane::rxInit();
+    kvnDbAssetsSpawner::rxInit();
   }
   catch (...)
   {
+    if (kvnDbUcsPlane::desc())
+      kvnDbUcsPlane::rxUninit();
     if (kvnDbBillboardMapper::desc())
       kvnDbBillboardMapper::rxUninit();
     kvnDbBillboard::rxUninit();
@@ -267,10 +271,13 @@ void registerBillboardAndPlaneClasses(kvnDbCoreModule&)
 }
 void unregisterBillboardAndPlaneClasses(kvnDbCoreModule&)
 {
+  kvnDbAssetsSpawner::rxUninit();
   kvnDbUcsPlane::rxUninit();
   kvnDbBillboardMapper::rxUninit();
   kvnDbBillboard::rxUninit();
 }
+void registerSpawnerSource(kvnDbCoreModule&) { kvnOdDbSpawnerEx::registerEntityPropertiesSource(); }
+void unregisterSpawnerSource(kvnDbCoreModule&) { kvnOdDbSpawnerEx::unregisterEntityPropertiesSource(); }
 void registerRasterSource(kvnDbCoreModule&) { OdDbXmlPropsRasterImage::registerRasterImagePropertiesSource(); }
 void unregisterRasterSource(kvnDbCoreModule&) { OdDbXmlPropsRasterImage::unregisterRasterImagePropertiesSource(); }
 void registerHatchSource(kvnDbCoreModule&) { ExDbHatchProperties::registerEntityPropertiesSource(); }
@@ -447,7 +454,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"billboard, billboard mapper, UCS plane and assets spawner classes", &registerBillboardAndPlaneClasses,
    &unregisterBillboardAndPlaneClasses},
   {"light property source", &registerLightSource, &unregisterLightSource},
-  {"spawner property source", nullptr, nullptr},
+  {"spawner property source", &registerSpawnerSource, &unregisterSpawnerSource},
   {"hatch property source", &registerHatchSource, &unregisterHatchSource},
   {"kvnDbPolyMesh class", &registerPolyMesh, &unregisterPolyMesh},
   {"kvnOcShell class", &registerOcShell, &unregisterOcShell},

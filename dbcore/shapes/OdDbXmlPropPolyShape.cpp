@@ -3,6 +3,7 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "kvnHatchPropHelpers.h"
+#include "kvnPageNumbers.h"
 #include "kvnXmlPropNResEntity.h"
 
 #include "OdDbDatabase.h"
@@ -32,22 +33,7 @@ bool startsWith(const OdString& text, const OdString& prefix)
   return text.getLength() >= prefix.getLength() && text.left(prefix.getLength()) == prefix;
 }
 
-OdString scaleText(double value)
-{
-  if (value > -5.1e-5 && value < 5.1e-5)
-    value = 0.0;
-  char buffer[64];
-  if (std::fabs(value) < 1e6)
-  {
-    std::snprintf(buffer, sizeof buffer, "%.4f", value);
-    std::string s(buffer);
-    while (s.size() > 2 && s.back() == '0' && s[s.size() - 2] != '.')
-      s.pop_back();
-    return OdString(s.c_str());
-  }
-  std::snprintf(buffer, sizeof buffer, "%.4E", value);
-  return OdString(buffer);
-}
+OdString scaleText(double value) { return kvnPageNumberText(value); }
 
 bool inWorkingSelection(const kvnDbPolyShapeBase* shape)
 {

@@ -415,6 +415,7 @@ bool TMeshBuilder::fail(const std::string& text)
 
 void TMeshBuilder::invalidateTriangleIndex()
 {
+  m_triIndexReady.store(nullptr, std::memory_order_release);
   m_triIndex.reset();
   invalidateEdgeGrid();
 }
@@ -426,10 +427,15 @@ void TMeshBuilder::invalidateVertexIndex()
 
 const TMeshBuilder::Index& TMeshBuilder::triangleIndex() const
 {
+  if (const Index* ready = m_triIndexReady.load(std::memory_order_acquire))
+    return *ready;
+  const std::lock_guard<std::mutex> lock(m_triIndexBuild);
   if (!m_triIndex) {
-    m_triIndex.reset(new Index);
-    m_triIndex->build(*this);
+    std::unique_ptr<Index> index(new Index);
+    index->build(*this);
+    m_triIndex = std::move(index);
   }
+  m_triIndexReady.store(m_triIndex.get(), std::memory_order_release);
   return *m_triIndex;
 }
 

@@ -12,8 +12,10 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,10 @@ private:
   T_SINT32 m_edgeCount = 0;
   std::string m_error;
   mutable std::unique_ptr<Index> m_triIndex;
+  // The index is built on first use; readers of several threads (elevation
+  // queries) build it once and then read it without the lock.
+  mutable std::mutex m_triIndexBuild;
+  mutable std::atomic<const Index*> m_triIndexReady{nullptr};
   mutable std::unique_ptr<class TVertexHash> m_vertexHash;
   mutable std::unique_ptr<class TEdgeGrid> m_edgeGrid;
 };

@@ -151,6 +151,7 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
   EXPECT_NE(odrxGetClass(OD_T("kvnOcShell")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbFbxSceneDescriptor")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbFbxSceneWrapper")), nullptr);
+  EXPECT_NE(odrxGetClass(OD_T("kvnDbAssetsSpawner")), nullptr);
   EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks + 1);
   EXPECT_EQ(locksOf(OD_T("DbConstraints")), 1);
   EXPECT_EQ(locksOf(OD_T("ExEntityIntersection")), 1);
@@ -191,6 +192,7 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
   EXPECT_EQ(odrxGetClass(OD_T("kvnOcShell")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbFbxSceneDescriptor")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbFbxSceneWrapper")), nullptr);
+  EXPECT_EQ(odrxGetClass(OD_T("kvnDbAssetsSpawner")), nullptr);
   EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks);
   EXPECT_EQ(locksOf(OD_T("DbConstraints")), 0);
   EXPECT_EQ(locksOf(OD_T("ExEntityIntersection")), 0);
@@ -200,7 +202,7 @@ TEST_F(DbCoreModuleTest, CommandsNotBuiltYetSaySoAndEndCancelled)
 {
   ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
   // A tool-panel command and a generated one, typed as a user types them.
-  for (const QString& typed : {QStringLiteral("spawner_recompute_all"), QStringLiteral("XBLOCKSTOOL"), QStringLiteral("_xblockstool")})
+  for (const QString& typed : {QStringLiteral("XBLOCKSTOOL"), QStringLiteral("_xblockstool"), QStringLiteral("placemodel")})
   {
     SCOPED_TRACE(typed.toStdString());
     m_console->clearHistory();

@@ -16,7 +16,9 @@
 #include "OdDbLine.h"
 #include "OdGiRecorder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -358,6 +360,37 @@ TEST_F(BorderTest, HeightsAnswerInsideAndLeaveZAsPassedOutside)
     last = v->x();
     EXPECT_NEAR(v->z(), 7.5, 1e-9);
   }
+}
+
+// The spawner asks one border open for read for heights from several threads
+// at once; the first queries build the border's index. Run before any other
+// query, the threads' answers are those of one thread.
+TEST_F(BorderTest, HeightsFromManyThreadsAtOnceAreThoseOfOneThread)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  OdGePoint3dArray outline;
+  outline.append(OdGePoint3d(0.0, 0.0, 0.0));
+  outline.append(OdGePoint3d(40.0, 0.0, 4.0));
+  outline.append(OdGePoint3d(40.0, 30.0, 9.0));
+  outline.append(OdGePoint3d(20.0, 45.0, 2.0));
+  outline.append(OdGePoint3d(0.0, 30.0, 6.0));
+  const OdDbObjectId borderId = addBorder(pDb, outline, true);
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
+  const int side = 120;
+  std::vector<double> parallel(side * side, -1.0), serial(side * side, -1.0);
+  std::vector<char> parallelFound(side * side, 0), serialFound(side * side, 0);
+#pragma omp parallel num_threads(8)
+  {
+    OdDbSharedReadScope shared;
+#pragma omp for schedule(dynamic, 7)
+    for (int i = 0; i < side * side; ++i)
+      parallelFound[i] = border->getElevation(-5.0 + 0.4 * (i % side), -5.0 + 0.45 * (i / side), parallel[i], false);
+  }
+  for (int i = 0; i < side * side; ++i)
+    serialFound[i] = border->getElevation(-5.0 + 0.4 * (i % side), -5.0 + 0.45 * (i / side), serial[i], false);
+  EXPECT_EQ(parallelFound, serialFound);
+  EXPECT_EQ(parallel, serial);
+  EXPECT_GT(std::count(serialFound.begin(), serialFound.end(), 1), side * side / 3);
 }
 
 TEST_F(BorderTest, BuildTerrainCommandRebuildsAndTakesOnlyTerrainFollowersAsTrigger)

@@ -1,0 +1,27 @@
+#ifndef OD_DB_XML_PROP_ASSETS_SPAWNER_H
+#define OD_DB_XML_PROP_ASSETS_SPAWNER_H
+
+// The page of an assets spawner: its spawn specifications, one category
+// each, with buttons to add, remove and recompute them and to bring a block
+// in from the project or the content library.
+#include "OdPropBase.h"
+
+class OdDbXmlPropAssetsSpawner : public OdPropBase
+{
+public:
+  static OdPropBasePtr create();
+
+  bool setPropertyValue(const OdString& name, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& name, OdStringArray& values, OdStringArray& second) const override;
+  bool getPropertyValues(OdPropContext& context) const override;
+};
+
+// The spawner's page registration, for the core module's start-up.
+class kvnOdDbSpawnerEx
+{
+public:
+  static void registerEntityPropertiesSource();
+  static void unregisterEntityPropertiesSource();
+};
+
+#endif

@@ -1,0 +1,24 @@
+# The assets spawner: the spawn specification record, the spawner entity, its
+# placement on the terrain and around objects, its page and its commands.
+set(spawner_dir ${CMAKE_CURRENT_LIST_DIR})
+target_sources(kvnDbCore PRIVATE ${spawner_dir}/AssetSpawnInfo.h ${spawner_dir}/AssetSpawnInfo.cpp
+  ${spawner_dir}/kvnDbAssetsSpawner.h ${spawner_dir}/kvnDbAssetsSpawner.cpp
+  ${spawner_dir}/kvnSpawnPlacement.h ${spawner_dir}/kvnSpawnPlacement.cpp
+  ${spawner_dir}/OdDbXmlPropAssetsSpawner.h ${spawner_dir}/OdDbXmlPropAssetsSpawner.cpp
+  ${spawner_dir}/kvnSpawnerCommands.cpp)
+target_include_directories(kvnDbCore PUBLIC ${spawner_dir})
+
+if(KVN_BUILD_TESTS)
+  kvn_add_test(kvnSpawnerTests GUI SOURCES ${spawner_dir}/tests/kvnSpawnerFixture.h
+    ${spawner_dir}/tests/kvnAssetSpawnInfoTests.cpp ${spawner_dir}/tests/kvnDbAssetsSpawnerTests.cpp
+    ${spawner_dir}/tests/kvnSpawnPlacementTests.cpp ${spawner_dir}/tests/kvnSpawnerPageTests.cpp
+    ${spawner_dir}/tests/kvnSpawnerCommandsTests.cpp
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeTerrainModeller.h
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
+    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore kvnTestSupport Qt5::Xml)
+  if(TARGET kvnSpawnerTests)
+    target_include_directories(kvnSpawnerTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${spawner_dir}/tests)
+  endif()
+endif()
