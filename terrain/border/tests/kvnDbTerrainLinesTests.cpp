@@ -511,3 +511,74 @@ TEST_F(BorderTest, ObjectsPlacedOnACarriedWallFindTheCurveAsTheirOwner)
   kvnDbContourLinePtr line = lineIn<kvnDbContourLine>(pDb, fourPoints());
   EXPECT_EQ(line->pom_getOwnerObjectId(), line->objectId());
 }
+
+namespace {
+
+double terrainHeight(const OdDbObjectId& borderId, double x, double y, bool* found = nullptr)
+{
+  double z = -1000.0;
+  const bool ok = kvnDbBorder::cast(borderId.safeOpenObject().get())->getElevation(x, y, z, false);
+  if (found)
+    *found = ok;
+  return z;
+}
+
+void rebuildTerrain(const OdDbObjectId& borderId)
+{
+  kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get())->BuildTerrain(OdDbObjectId(), false);
+}
+
+} // namespace
+
+TEST_F(BorderTest, TheTerrainTakesTheSecondLinesAndTheHoleOfTheCurves)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  const OdDbObjectId borderId = addBorder(pDb, square(40.0), true);
+  // A double contour line at level 2 with its second line 1 higher, a wall 1 wide beside it.
+  kvnDbContourLinePtr line =
+    lineIn<kvnDbContourLine>(pDb, pointsAt({OdGePoint3d(5, 20, 0), OdGePoint3d(20, 20, 0), OdGePoint3d(35, 20, 0)}));
+  kvnDbContourLine::WallType linear = kvnDbContourLine::kWallLinear;
+  line->setParams(kvnLineSourceManualInput, kvnDbContourLine::kDouble, kvnDbContourLine::kLeft, 2.0, 1.0, linear, 1.0,
+                  1.0, 0.05);
+  // A double constraint curve at height 1, its second line 0.5 higher.
+  kvnDbConstrainCurvePtr curve =
+    lineIn<kvnDbConstrainCurve>(pDb, pointsAt({OdGePoint3d(5, 32, 1), OdGePoint3d(20, 32, 1), OdGePoint3d(35, 32, 1)}));
+  curve->setParams(kvnDbConstrainCurve::kDouble, kvnDbConstrainCurve::kLeft, kvnDbConstrainCurve::kWallNone, 0.5,
+                   0.3, 1.0, 0.05);
+  // A closed hole curve.
+  kvnDbConstrainCurvePtr hole = lineIn<kvnDbConstrainCurve>(
+    pDb, pointsAt({OdGePoint3d(5, 5, 0), OdGePoint3d(10, 5, 0), OdGePoint3d(10, 10, 0), OdGePoint3d(5, 10, 0),
+                   OdGePoint3d(5, 5, 0)}));
+  hole->setPointModes(kvnPointModeArray(5, kvnOdDbSplineStaticEx::Sharp), true);
+  hole->setHoleFlag(true);
+  const OdDbObjectId curveId = curve->objectId();
+  line.release();
+  curve.release();
+  hole.release();
+  rebuildTerrain(borderId);
+  // The raised copy of the contour line stays where the line runs; the line itself moves aside at its level.
+  EXPECT_NEAR(terrainHeight(borderId, 20.0, 20.0), 3.0, 1e-6);
+  const double aside = std::min(terrainHeight(borderId, 20.0, 20.95), terrainHeight(borderId, 20.0, 19.05));
+  EXPECT_NEAR(aside, 2.0, 1e-6);
+  const auto curveSecond = [&]() {
+    return std::max({terrainHeight(borderId, 20.0, 32.0), terrainHeight(borderId, 20.0, 32.285),
+                     terrainHeight(borderId, 20.0, 31.715)});
+  };
+  // The lifted copy is sampled along the curve: near its height, not on it.
+  EXPECT_NEAR(curveSecond(), 1.5, 0.05);
+  bool found = true;
+  terrainHeight(borderId, 7.5, 7.5, &found);
+  EXPECT_FALSE(found);
+  terrainHeight(borderId, 30.0, 10.0, &found);
+  EXPECT_TRUE(found);
+  // A new offset changes the terrain at the next build.
+  {
+    kvnDbConstrainCurvePtr c = kvnDbConstrainCurve::cast(curveId.safeOpenObject(OdDb::kForWrite).get());
+    c->setParams(kvnDbConstrainCurve::kDouble, kvnDbConstrainCurve::kLeft, kvnDbConstrainCurve::kWallNone, 1.0, 0.3,
+                 1.0, 0.05);
+    c->setParametersByDictionary({{QStringLiteral("ZOffsets"), QVariantList{1.0, 1.0, 1.0}}});
+  }
+  rebuildTerrain(borderId);
+  EXPECT_NEAR(curveSecond(), 2.0, 0.05);
+}
