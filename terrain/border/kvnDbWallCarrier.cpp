@@ -40,6 +40,7 @@ void kvnDbWallCarrier::updatePolyMesh(int slot)
 
 void kvnDbWallCarrier::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
 {
+  m_materialManager = manager;
   if (kvnDbWall* w = wall())
     w->setMaterialManager(std::move(manager));
 }
@@ -127,6 +128,8 @@ kvnDbWall* kvnDbWallCarrier::makeWall(double height, bool side)
     w->setDatabaseDefaults(pDb);
   w->setParams(0.0, kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.4), height,
                kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.1), 0, side, false);
+  if (m_materialManager)
+    w->setMaterialManager(m_materialManager);
   setCarriedWall(w);
   return w.get();
 }

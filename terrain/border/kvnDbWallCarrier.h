@@ -103,6 +103,10 @@ protected:
   OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
   kvnFieldEntityUnitTransform m_unitTransform;
+
+private:
+  // Handed to every wall the curve makes; the wall files its own.
+  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
 };
 
 #endif
