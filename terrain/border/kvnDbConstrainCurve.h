@@ -99,6 +99,15 @@ protected:
   bool ticksOnRight() const override { return m_curveSide != kLeft; }
   void convertDistances(const kvnFieldEntityUnitTransform& units) override;
 
+  // The grips of the passing points and handles, then a centre grip that moves
+  // the whole curve (kvnConstrainCurveEditing.cpp).
+  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
+                            const OdGeVector3d& curViewDir, const int bitFlags) const override;
+  OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset,
+                               int bitFlags) override;
+
 
 private:
   // Makes, keeps or releases the wall after the wall type; true when there is one,
