@@ -373,6 +373,10 @@ TEST_F(BorderTest, TerrainLinesRoundTripWithTheirWallsThroughEveryFiler)
     EXPECT_EQ(c->wall()->getParams().steppedMode, 1);
     EXPECT_TRUE(c->getHoleFlag());
     EXPECT_EQ(c->zOffsets().size(), 4u);
+    // Read again, the record is the same.
+    kvnDbConstrainCurvePtr again = kvnDbConstrainCurve::createObject();
+    ASSERT_EQ(readBytes(again, recordBytes(c, type, pDb), type, pDb), eOk);
+    EXPECT_TRUE(recordBytes(again, type, pDb) == recordBytes(c, type, pDb));
     kvnDbContourLinePtr l = kvnDbContourLine::createObject();
     ASSERT_EQ(readBytes(l, recordBytes(line, type, pDb), type, pDb), eOk);
     EXPECT_EQ(l->lineType(), kvnDbContourLine::kDouble);
