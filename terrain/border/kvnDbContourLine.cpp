@@ -137,6 +137,12 @@ OdResult kvnDbContourLine::subTransformBy(const OdGeMatrix3d& xform)
   return kvnDbWallCarrier::subTransformBy(xform);
 }
 
+bool kvnDbContourLine::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  kvnDbWallCarrier::subWorldDraw(draw);
+  return true;
+}
+
 // ---- dictionary and copy
 
 QMap<QString, QVariant> kvnDbContourLine::getParametersDictionary() const

@@ -86,6 +86,8 @@ protected:
   bool ticksOnRight() const override { return m_lineSide != kLeft; }
   void convertDistances(const kvnFieldEntityUnitTransform& units) override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  // Drawn whatever the spline's own draw answers.
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
 
 private:
   void setElevation();

@@ -586,3 +586,29 @@ TEST_F(BorderTest, TheTerrainTakesTheSecondLinesAndTheHoleOfTheCurves)
   rebuildTerrain(borderId);
   EXPECT_NEAR(curveSecond(), 2.0, 0.05);
 }
+
+TEST_F(BorderTest, MaterialsAndSubEntitiesGoToTheCarriedWall)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  kvnDbContourLinePtr line = lineIn<kvnDbContourLine>(pDb, fourPoints());
+  EXPECT_EQ(line->getMaterialUICollecorForRead(), nullptr);
+  EXPECT_EQ(line->setMaterial(OdDbObjectId()), eOk);
+  kvnDbContourLine::WallType linear = kvnDbContourLine::kWallLinear;
+  line->setParams(kvnLineSourceManualInput, kvnDbContourLine::kDouble, kvnDbContourLine::kLeft, 1.0, 1.0, linear, 0.3,
+                  1.0, 0.05);
+  line->build();
+  ASSERT_TRUE(line->hasWall());
+  const kvnDbWall* wall = line->wall();
+  EXPECT_EQ(line->getMaterialUICollecorForRead(), &wall->getMaterialUICollector());
+  for (OdGsMarker marker : {OdGsMarker(1), OdGsMarker(2), OdGsMarker(99)}) {
+    EXPECT_EQ(line->supportGsMarkerMaterial(marker), wall->supportGsMarkerMaterial(marker));
+    EXPECT_EQ(line->getGsMarkerMaterial(marker), wall->getGsMarkerMaterial(marker));
+  }
+  // The line's extents are the wall's.
+  OdGeExtents3d lineExtents, wallExtents;
+  ASSERT_EQ(line->getGeomExtents(lineExtents), eOk);
+  ASSERT_EQ(wall->getGeomExtents(wallExtents), eOk);
+  EXPECT_TRUE(lineExtents.minPoint().isEqualTo(wallExtents.minPoint()));
+  EXPECT_DOUBLE_EQ(line->getMinElevation(), wallExtents.minPoint().z);
+}

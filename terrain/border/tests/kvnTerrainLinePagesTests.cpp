@@ -131,7 +131,9 @@ TEST_F(BorderTest, TheConstraintCurvePageShowsItsRowsAndTakesEachEdit)
   EXPECT_EQ(OdDbXmlPropConstrainCurve::String2WallType(OD_T("stepped after")), kvnDbConstrainCurve::kWallNone);
   EXPECT_EQ(OdDbXmlPropContourLine::WallType2String(kvnDbContourLine::WallType(9)), OdString(OD_T("None")));
   // The Materials tab of the wall is on the page and an edit of it is taken.
-  EXPECT_TRUE(page.contains(QStringLiteral("Materials")) || page.contains(QStringLiteral("MUIC")));
+  EXPECT_TRUE(page.contains(QStringLiteral("##0MUICScale_X.0")));
+  // An edit of the Materials tab goes to the wall's slot.
+  EXPECT_TRUE(source->setPropertyValue(OD_T("##0MUICScale_X.0"), OD_T("3"), action));
   // A source without an object answers nothing.
   OdPropBasePtr empty = OdDbXmlPropConstrainCurve::createObject();
   EXPECT_FALSE(empty->setPropertyValue(kCat + OD_T("##0CONSTRAINCURVEType"), OD_T("Double"), action));
