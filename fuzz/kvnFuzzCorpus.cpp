@@ -95,6 +95,10 @@ int main(int argc, char** argv)
     put("drawing", QStringLiteral("new.dwg"), saved(pDb));
     kvnFuzzFillSampleDrawing(pDb);
     put("drawing", QStringLiteral("sample.dwg"), saved(pDb));
+    // A drawing with terrain lines and the walls they carry.
+    OdDbDatabasePtr pLines = kvnFuzzNewDrawingStamped(true);
+    kvnFuzzAddTerrainLines(pLines);
+    put("drawing", QStringLiteral("terrainlines.dwg"), saved(pLines));
     putIn(source + QStringLiteral("/fuzz/tests/inputs"), "drawing", QStringLiteral("protected.dwg"),
           saved(pDb, kvnFuzzPassword()));
   }
@@ -286,6 +290,11 @@ int main(int argc, char** argv)
   // The hedge's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzHedgeSeeds())
     put("hedge", seed.first, seed.second);
+  // The constraint curve's and the contour line's records with their walls, and their older layouts.
+  for (const auto& seed : kvnFuzzConstrainCurveSeeds())
+    put("constraincurve", seed.first, seed.second);
+  for (const auto& seed : kvnFuzzContourLineSeeds())
+    put("contourline", seed.first, seed.second);
   // The building's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzBuildingSeeds())
     put("building", seed.first, seed.second);

@@ -58,6 +58,11 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzCurbSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzHedgeSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBuildingSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzWallSeeds();
+// The seeds of the constraint curve's and the contour line's records.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzConstrainCurveSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzContourLineSeeds();
+// Adds a constraint curve with a wall and a double contour line with a wall to model space.
+void kvnFuzzAddTerrainLines(OdDbDatabase* pDb);
 // The seeds of the area and the linear fill's records.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFillsSeeds();
 // The seeds of the swimming pool's record.

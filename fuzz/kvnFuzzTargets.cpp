@@ -51,6 +51,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"meshreduce", &kvnFuzzMeshReduce},
     {"xblock", &kvnFuzzXBlock},
     {"hedge", &kvnFuzzHedge},
+    {"constraincurve", &kvnFuzzConstrainCurve},
+    {"contourline", &kvnFuzzContourLine},
     {"fbxwrapper", &kvnFuzzFbxWrapper},
     {"bim", &kvnFuzzBim},
     {"renderlinksegment", &kvnFuzzRenderLinkSegment},

@@ -1413,6 +1413,12 @@ void drawXSplineGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub*, OdDb
 
 } // namespace
 
+void kvnDbXSpline::drawEditableGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub* entity,
+                                    OdDbGripOperations::DrawType type, OdGePoint3d* image, int gripSize)
+{
+  drawXSplineGrip(grip, draw, entity, type, image, gripSize);
+}
+
 OdResult kvnDbXSpline::subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
                                         const OdGeVector3d& curViewDir, const int bitFlags) const
 {

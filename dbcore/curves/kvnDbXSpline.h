@@ -87,6 +87,10 @@ public:
     int kind;
   };
   static OdArray<SplineGripIndex> editableGripIndices(const OdRxObject* spline);
+  // How an editable grip is drawn: passing points as squares, handles as circles
+  // with their line to the point, a Bezier handle with the mirrored one.
+  static void drawEditableGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub* entity,
+                               OdDbGripOperations::DrawType type, OdGePoint3d* image, int gripSize);
 
   // Opening and closing keep the user's segments: closing appends a closing
   // span, opening removes exactly that span.

@@ -1,9 +1,10 @@
 #ifndef OD_DB_XML_PROP_CONSTRAIN_CURVE_H
 #define OD_DB_XML_PROP_CONSTRAIN_CURVE_H
 
-// The property sources of kvnDbConstrainCurve: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the source has nothing to show.
+// The property page of a constraint curve: one category with the curve's
+// parameters, a grid with one row per passing point (each row names its point
+// for the palette's highlight) and the wall's Materials tab.
+#include "kvnDbConstrainCurve.h"
 #include "kvnTerrainPages.h"
 
 class OdDbXmlPropConstrainCurve : public OdPropBase
@@ -14,6 +15,10 @@ public:
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   bool getPropertyValues(OdPropContext& root) const override;
+
+  // The wall types and their shown texts: "None" for a text or a value outside the table.
+  static kvnDbConstrainCurve::CCWallType String2WallType(const OdString& text);
+  static OdString WallType2String(kvnDbConstrainCurve::CCWallType type);
 };
 
 #endif

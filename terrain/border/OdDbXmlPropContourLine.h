@@ -1,9 +1,10 @@
 #ifndef OD_DB_XML_PROP_CONTOUR_LINE_H
 #define OD_DB_XML_PROP_CONTOUR_LINE_H
 
-// The property sources of kvnDbContourLine: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the source has nothing to show.
+// The property page of a contour line: one flat category with its parameters,
+// one row per wall point, and the wall's Materials tab.
+#include "OdDbXmlPropConstrainCurve.h"
+#include "kvnDbContourLine.h"
 #include "kvnTerrainPages.h"
 
 class OdDbXmlPropContourLine : public OdPropBase
@@ -14,6 +15,16 @@ public:
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   bool getPropertyValues(OdPropContext& root) const override;
+
+  // The constraint curve's table.
+  static kvnDbContourLine::WallType String2WallType(const OdString& text)
+  {
+    return kvnDbContourLine::WallType(OdDbXmlPropConstrainCurve::String2WallType(text));
+  }
+  static OdString WallType2String(kvnDbContourLine::WallType type)
+  {
+    return OdDbXmlPropConstrainCurve::WallType2String(kvnDbConstrainCurve::CCWallType(type));
+  }
 };
 
 #endif

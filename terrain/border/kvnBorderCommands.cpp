@@ -8,6 +8,10 @@
 #include "OdPropContext.h"
 #include "OdUnitsFormatter.h"
 #include "kvnDbBorder.h"
+#include "kvnDbConstrainCurve.h"
+#include "kvnDbContourLine.h"
+#include "OdDbXmlPropConstrainCurve.h"
+#include "kvnOCMaterialManager.h"
 #include "kvnDbXSpline.h"
 
 #include "IkvnApplication.h"
@@ -20,6 +24,9 @@
 #include "OdRxClass.h"
 
 #include <QDir>
+#include <QSettings>
+
+#include <cmath>
 #include <QMessageBox>
 #include <QObject>
 
@@ -61,16 +68,493 @@ QString kvnTriangleInfoCommand::logPath()
   return QDir(QDir::tempPath()).filePath(QStringLiteral("trg_log.txt"));
 }
 
-void kvnCreateContourLineCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+// ---- the terrain line commands
+
+namespace {
+
+OdString tr(const char* text)
 {
-  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  return OdString::fromQString(QObject::tr(text));
 }
+
+bool isTrueText(const OdString& value)
+{
+  return value.toQString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+// A distance in the drawing's linear format; false for text it cannot read.
+bool parseDistance(OdDbDatabase* pDb, const OdString& value, double& result)
+{
+  try {
+    const double v = pDb->formatter().unformatLinear(value);
+    if (!std::isfinite(v))
+      return false;
+    result = v;
+    return true;
+  } catch (const OdError&) {
+    return false;
+  }
+}
+
+// The settings group of an entity class: its registered name.
+QString settingsGroup(OdRxClass* cls)
+{
+  IkvnApplication* app = getApplication();
+  return app ? app->toQString(cls->name()) : cls->name().toQString();
+}
+
+// A stored value that is no number keeps the option.
+void readSetting(QSettings& settings, const QString& key, double& value)
+{
+  bool ok = false;
+  const double v = settings.value(key, value).toDouble(&ok);
+  if (ok && std::isfinite(v))
+    value = v;
+}
+
+void readSetting(QSettings& settings, const QString& key, int& value)
+{
+  bool ok = false;
+  const int v = settings.value(key, value).toInt(&ok);
+  if (ok)
+    value = v;
+}
+
+void readSetting(QSettings& settings, const QString& key, bool& value)
+{
+  const QVariant v = settings.value(key, value);
+  const QString text = v.toString().toLower();
+  if (v.type() == QVariant::Bool || text == QLatin1String("true") || text == QLatin1String("false") ||
+      text == QLatin1String("1") || text == QLatin1String("0"))
+    value = v.toBool();
+}
+
+// The distances of the options stored in another drawing's unit, in this drawing's.
+void convertStored(OdDbDatabase* pDb, int storedUnit, std::initializer_list<double*> values)
+{
+  kvnFieldEntityUnitTransform units;
+  units.initConvertFromStored(pDb, storedUnit);
+  for (double* v : values)
+    *v = units.convertDistance(*v);
+}
+
+// The next line of a run: the drawing's defaults and units, and the traits of the line before it.
+template <class Entity>
+OdSmartPtr<Entity> newTerrainLine(OdDbDatabase* pDb, const Entity* previous)
+{
+  OdSmartPtr<Entity> line = Entity::createObject();
+  line->setDatabaseDefaults(pDb);
+  line->resetUnits(pDb);
+  if (previous) {
+    line->setColor(previous->color(), true);
+    line->setLayer(previous->layerId(), true, false);
+    line->setLinetype(previous->linetypeId(), true);
+    line->setLineWeight(previous->lineWeight(), true);
+  }
+  return line;
+}
+
+template <class Entity>
+void dropUnfinished(OdSmartPtr<Entity>& line)
+{
+  if (line->objectId().isNull() || line->isErased())
+    return;
+  if (!line->isWriteEnabled())
+    line->upgradeOpen();
+  line->erase(true);
+}
+
+void ensureMaterials(std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDatabase*& collectorDb, OdDbDatabase* pDb)
+{
+  kvnRenewMaterialCollector(collector, collectorDb, pDb);
+  if (!collector->hasMaterialManager())
+    collector->setMaterialManager(kvnDbWall::createMaterialManager(pDb), OdDbObjectId());
+}
+
+OdString sideText(int side)
+{
+  return side == 1 ? tr("Right") : tr("Left");
+}
+
+OdString typeText(int type)
+{
+  return type == 1 ? tr("Double") : tr("Single");
+}
+
+bool setSide(const OdString& value, int& side)
+{
+  if (value == tr("Left"))
+    side = 0;
+  else if (value == tr("Right"))
+    side = 1;
+  else
+    return false;
+  return true;
+}
+
+bool setType(const OdString& value, int& type)
+{
+  if (value == tr("Double"))
+    type = 1;
+  else if (value == tr("Single"))
+    type = 0;
+  else
+    return false;
+  return true;
+}
+
+// The rows both panels share after their own first ones: side and offset of a
+// double line, the wall and its sizes.
+void writeLineAndWall(OdPropContext& category, const OdString& prefix, const kvnTerrainLineOptions& o,
+                      OdDbUnitsFormatter& units, bool bounded)
+{
+  const auto bound = [bounded](OdPropContext c) {
+    if (bounded) {
+      c.attr(OD_T("min"), OD_T("-1000000"));
+      c.attr(OD_T("max"), OD_T("1000000"));
+    }
+  };
+  if (o.lineType == 1) {
+    category.addProperty(prefix + OD_T("Side"), sideText(o.side), OD_T("combo")).setVisibleName(tr("Side"));
+    OdPropContext offset = category.addProperty(prefix + OD_T("Offset"), units.formatLinear(o.offset), OD_T("distance"));
+    offset.setVisibleName(tr("Second Line Z-Offset"));
+    if (!bounded)
+      offset.setEnabled(true);
+    bound(offset);
+  }
+  category.addProperty(prefix + OD_T("WallType"), OdDbXmlPropConstrainCurve::WallType2String(
+                                                    kvnDbConstrainCurve::CCWallType(o.wallType)), OD_T("combo"))
+    .setVisibleName(tr("Wall"));
+  if (o.wallType != 0) {
+    category.addProperty(prefix + OD_T("WallWidth"), units.formatLinear(o.wallWidth), OD_T("distance"))
+      .setVisibleName(tr("Wall width"));
+    category.addProperty(prefix + OD_T("WallHeight"), units.formatLinear(o.wallHeight), OD_T("distance"))
+      .setVisibleName(tr("Wall height"));
+    category.addProperty(prefix + OD_T("WallTopHeight"), units.formatLinear(o.wallTopHeight), OD_T("distance"))
+      .setVisibleName(tr("Wall top height"));
+  }
+}
+
+// The edits both panels share; handled tells whether the name was one of them.
+bool editLineAndWall(OdDbDatabase* pDb, const OdString& name, const OdString& value, kvnTerrainLineOptions& o,
+                     OdPropSource::Action_t& action, bool& handled)
+{
+  handled = true;
+  if (name == OD_T("Side"))
+    return setSide(value, o.side);
+  if (name == OD_T("Type")) {
+    if (!setType(value, o.lineType))
+      return false;
+    action = OdPropSource::Action_t(12);
+    return true;
+  }
+  if (name == OD_T("Elevation"))
+    return parseDistance(pDb, value, o.level);
+  if (name == OD_T("Offset"))
+    return parseDistance(pDb, value, o.offset);
+  if (name == OD_T("WallType")) {
+    o.wallType = OdDbXmlPropConstrainCurve::String2WallType(value);
+    action = OdPropSource::Action_t(12);
+    return true;
+  }
+  if (name == OD_T("WallWidth"))
+    return parseDistance(pDb, value, o.wallWidth);
+  if (name == OD_T("WallHeight"))
+    return parseDistance(pDb, value, o.wallHeight);
+  if (name == OD_T("WallTopHeight"))
+    return parseDistance(pDb, value, o.wallTopHeight);
+  handled = false;
+  return false;
+}
+
+// The property name after the category and the key prefix; empty for another path.
+OdString optionName(const OdString& path, const OdString& category, const OdString& prefix)
+{
+  const OdString head = category + OD_T("/") + prefix;
+  if (path.getLength() <= head.getLength() || path.left(head.getLength()) != head)
+    return OdString();
+  return path.mid(head.getLength());
+}
+
+bool linePossibleValues(const OdString& name, OdStringArray& values)
+{
+  if (name == OD_T("Side")) {
+    values.append(tr("Left"));
+    values.append(tr("Right"));
+    return true;
+  }
+  if (name == OD_T("Type")) {
+    values.append(tr("Single"));
+    values.append(tr("Double"));
+    return true;
+  }
+  if (name == OD_T("WallType")) {
+    for (int t = 0; t < 4; ++t)
+      values.append(OdDbXmlPropConstrainCurve::WallType2String(kvnDbConstrainCurve::CCWallType(t)));
+    return true;
+  }
+  return false;
+}
+
+} // namespace
+
+kvnTerrainLineOptions kvnCreateConstrainCurveCommand::s_options;
+
+kvnTerrainLineOptions kvnCreateContourLineCommand::s_options = [] {
+  kvnTerrainLineOptions o;
+  o.level = 0.0;
+  return o;
+}();
 
 void kvnCreateConstrainCurveCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr pDb = contextDatabase(pCmdCtx);
+  if (pDb.isNull())
+    return;
+  kvnTerrainLineOptions& o = s_options;
+  o.level = 2.0;
+  o.terrainElevation = false;
+  o.offset = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0);
+  o.wallWidth = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.5);
+  o.wallHeight = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0);
+  o.wallTopHeight = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.05);
+  kvnDbConstrainCurvePtr curve = newTerrainLine<kvnDbConstrainCurve>(pDb, nullptr);
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = kvnCommandSettings(local);
+  const QString group = settingsGroup(kvnDbConstrainCurve::desc());
+  readSetting(settings, group + QStringLiteral("/Level"), o.level);
+  readSetting(settings, group + QStringLiteral("/DoubleOffset"), o.offset);
+  readSetting(settings, group + QStringLiteral("/LineType"), o.lineType);
+  int insertMode = int(o.insertMode);
+  readSetting(settings, group + QStringLiteral("/InsertMode"), insertMode);
+  o.insertMode = kvnOdDbSplineStaticEx::ToolBarInsertMode(insertMode);
+  int storedUnit = int(kvnDrawingUnitOf(pDb));
+  readSetting(settings, group + QStringLiteral("/DisplaysUnit"), storedUnit);
+  readSetting(settings, group + QStringLiteral("/GetTerrainElevation"), o.terrainElevation);
+  convertStored(pDb, storedUnit, {&o.level, &o.offset});
+  ensureMaterials(m_pMaterialCollector, m_pMaterialCollectorDb, pDb);
+  for (;;) {
+    OdSmartPtr<kvnDbXSpline> spline(curve.get());
+    if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, o.insertMode, false, false, kvnOdDbSplineStaticEx::Spline,
+                                        nullptr, this)) {
+      dropUnfinished(curve);
+      return;
+    }
+    kvnCommandUtilities::addToDataBase(pDb, curve);
+    curve->setMaterialManager(m_pMaterialCollector->materialManager());
+    curve->setHoleFlag(o.hole);
+    curve->setParams(kvnDbConstrainCurve::ConstrainCurveType(o.lineType), kvnDbConstrainCurve::ConstrainCurveSide(o.side),
+                     kvnDbConstrainCurve::CCWallType(o.wallType), o.offset, o.wallWidth, o.wallHeight, o.wallTopHeight);
+    if (m_pMaterialCollector->materialManager())
+      m_pMaterialCollector->materialManager()->saveMaterialsToIni();
+    settings.setValue(group + QStringLiteral("/Level"), o.level);
+    settings.setValue(group + QStringLiteral("/DoubleOffset"), o.offset);
+    settings.setValue(group + QStringLiteral("/LineType"), o.lineType);
+    settings.setValue(group + QStringLiteral("/InsertMode"), int(o.insertMode));
+    settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnitOf(pDb)));
+    settings.setValue(group + QStringLiteral("/GetTerrainElevation"), o.terrainElevation);
+    if (o.insertMode != kvnOdDbSplineStaticEx::InsertMulti)
+      return;
+    kvnDbConstrainCurvePtr next = newTerrainLine<kvnDbConstrainCurve>(pDb, curve.get());
+    if (curve->isWriteEnabled())
+      curve->downgradeOpen();
+    curve = next;
+  }
+}
+
+bool kvnCreateConstrainCurveCommand::queryElevation(const OdGePoint3d& point, double& elevation)
+{
+  if (s_options.terrainElevation && m_pMaterialCollectorDb) {
+    IkvnApplication* app = getApplication();
+    return app && app->clickedPointElevation(m_pMaterialCollectorDb, point, elevation);
+  }
+  elevation = s_options.level;
+  return true;
+}
+
+bool kvnCreateConstrainCurveCommand::getProfile(OdSmartPtr<OdDbDatabase> database, const OdSmartPtr<OdDbSpline>& spline,
+                                                OdGePoint3dArray& points)
+{
+  points.clear();
+  kvnBaseSplineEditInterface terrain;
+  return terrain.getProfile(database, spline, points);
+}
+
+bool kvnCreateConstrainCurveCommand::getPropertyValues(OdPropContext& root) const
+{
+  OdDbDatabasePtr pDb = getDatabase();
+  if (pDb.isNull())
+    return false;
+  const kvnTerrainLineOptions& o = s_options;
+  OdDbUnitsFormatter& units = pDb->formatter();
+  OdPropContext category = root.addCategory(OD_T("Constrain_Parameters"));
+  category.setVisibleName(tr("Parameters"));
+  category.attr(OD_T("expanded"), OD_T("true"));
+  category.addProperty(m_prefix + OD_T("Type"), typeText(o.lineType), OD_T("combo"))
+    .setVisibleName(tr("Constrain Curve Type"));
+  category.addProperty(m_prefix + OD_T("Hole"), o.hole ? OD_T("true") : OD_T("false"), OD_T("bool"))
+    .setVisibleName(tr("Hole"));
+  category.addProperty(m_prefix + OD_T("GetTerrainElevation"), o.terrainElevation ? OD_T("true") : OD_T("false"),
+                       OD_T("bool"))
+    .setVisibleName(tr("Get Terrain Elevation"));
+  category.addProperty(m_prefix + OD_T("Elevation"), units.formatLinear(o.level), OD_T("distance"))
+    .setVisibleName(tr("Current Point Elevation"))
+    .setEnabled(!o.terrainElevation);
+  writeLineAndWall(category, m_prefix, o, units, false);
+  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
+    kvnIMultiMaterialEntity::getMaterialTabProperties(m_pMaterialCollector, root, false, false);
+  return true;
+}
+
+bool kvnCreateConstrainCurveCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+{
+  OdDbDatabasePtr pDb = getDatabase();
+  if (pDb.isNull())
+    return false;
+  kvnTerrainLineOptions& o = s_options;
+  const OdString name = optionName(path, OD_T("Constrain_Parameters"), m_prefix);
+  bool handled = false;
+  const bool done = editLineAndWall(pDb, name, value, o, action, handled);
+  if (handled)
+    return done;
+  if (name == OD_T("Hole")) {
+    o.hole = isTrueText(value);
+    return true;
+  }
+  if (name == OD_T("GetTerrainElevation")) {
+    const bool on = isTrueText(value);
+    if (on != o.terrainElevation) {
+      o.terrainElevation = on;
+      action = Action_t(12);
+    }
+    return true;
+  }
+  int act = int(action);
+  const bool taken = kvnSetCommandMaterialProperty(m_pMaterialCollector, pDb, path, value, act);
+  action = Action_t(act);
+  return taken;
+}
+
+bool kvnCreateConstrainCurveCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
+                                                               OdStringArray&) const
+{
+  if (getDatabase().isNull())
+    return false;
+  return linePossibleValues(optionName(path, OD_T("Constrain_Parameters"), m_prefix), values);
+}
+
+void kvnCreateContourLineCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  OdDbDatabasePtr pDb = contextDatabase(pCmdCtx);
+  if (pDb.isNull())
+    return;
+  kvnTerrainLineOptions& o = s_options;
+  o.level = 0.0;
+  o.offset = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0);
+  o.wallWidth = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.5);
+  o.wallHeight = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0);
+  o.wallTopHeight = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.05);
+  kvnDbContourLinePtr line = newTerrainLine<kvnDbContourLine>(pDb, nullptr);
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = kvnCommandSettings(local);
+  const QString group = settingsGroup(kvnDbContourLine::desc());
+  readSetting(settings, group + QStringLiteral("/Level"), o.level);
+  readSetting(settings, group + QStringLiteral("/DoubleOffset"), o.offset);
+  readSetting(settings, group + QStringLiteral("/LineType"), o.lineType);
+  readSetting(settings, group + QStringLiteral("/LineSide"), o.side);
+  int insertMode = int(o.insertMode);
+  readSetting(settings, group + QStringLiteral("/InsertMode"), insertMode);
+  o.insertMode = kvnOdDbSplineStaticEx::ToolBarInsertMode(insertMode);
+  readSetting(settings, group + QStringLiteral("/WallWidth"), o.wallWidth);
+  readSetting(settings, group + QStringLiteral("/WallHeight"), o.wallHeight);
+  readSetting(settings, group + QStringLiteral("/WallTopHeight"), o.wallTopHeight);
+  int storedUnit = int(kvnDrawingUnitOf(pDb));
+  readSetting(settings, group + QStringLiteral("/DisplaysUnit"), storedUnit);
+  convertStored(pDb, storedUnit, {&o.level, &o.offset, &o.wallWidth, &o.wallHeight, &o.wallTopHeight});
+  ensureMaterials(m_pMaterialCollector, m_pMaterialCollectorDb, pDb);
+  for (;;) {
+    bool drawn = false;
+    {
+      kvnBaseSplineEditInterface vertices;
+      OdSmartPtr<kvnDbXSpline> spline(line.get());
+      drawn = kvnCommandUtilities::getSpline(pCmdCtx, spline, o.insertMode, false, false,
+                                             kvnOdDbSplineStaticEx::Spline, nullptr, &vertices);
+    }
+    if (!drawn) {
+      dropUnfinished(line);
+      return;
+    }
+    line->setMaterialManager(m_pMaterialCollector->materialManager());
+    kvnDbContourLine::WallType wallType = kvnDbContourLine::WallType(o.wallType);
+    line->setParams(kvnLineSourceManualInput, kvnDbContourLine::ContourLineType(o.lineType),
+                    kvnDbContourLine::ContourLineSide(o.side), o.level, o.offset, wallType, o.wallWidth, o.wallHeight,
+                    o.wallTopHeight);
+    kvnCommandUtilities::addToDataBase(pDb, line);
+    if (m_pMaterialCollector->materialManager())
+      m_pMaterialCollector->materialManager()->saveMaterialsToIni();
+    settings.setValue(group + QStringLiteral("/Level"), o.level);
+    settings.setValue(group + QStringLiteral("/DoubleOffset"), o.offset);
+    settings.setValue(group + QStringLiteral("/LineType"), o.lineType);
+    settings.setValue(group + QStringLiteral("/LineSide"), o.side);
+    settings.setValue(group + QStringLiteral("/InsertMode"), int(o.insertMode));
+    settings.setValue(group + QStringLiteral("/WallWidth"), o.wallWidth);
+    settings.setValue(group + QStringLiteral("/WallHeight"), o.wallHeight);
+    settings.setValue(group + QStringLiteral("/WallTopHeight"), o.wallTopHeight);
+    settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnitOf(pDb)));
+    if (o.insertMode != kvnOdDbSplineStaticEx::InsertMulti)
+      return;
+    kvnDbContourLinePtr next = newTerrainLine<kvnDbContourLine>(pDb, line.get());
+    if (line->isWriteEnabled())
+      line->downgradeOpen();
+    line = next;
+  }
+}
+
+bool kvnCreateContourLineCommand::getPropertyValues(OdPropContext& root) const
+{
+  OdDbDatabasePtr pDb = getDatabase();
+  if (pDb.isNull())
+    return false;
+  const kvnTerrainLineOptions& o = s_options;
+  OdDbUnitsFormatter& units = pDb->formatter();
+  OdPropContext category = root.addCategory(OD_T("ContourLine_Parameters"));
+  category.setVisibleName(tr("Parameters"));
+  category.attr(OD_T("expanded"), OD_T("true"));
+  category.addProperty(m_prefix + OD_T("Type"), typeText(o.lineType), OD_T("combo"))
+    .setVisibleName(tr("Contour Line Type"))
+    .setEnabled(true);
+  OdPropContext level = category.addProperty(m_prefix + OD_T("Elevation"), units.formatLinear(o.level), OD_T("distance"));
+  level.setVisibleName(tr("Contour Line Elevation"));
+  level.attr(OD_T("min"), OD_T("-1000000"));
+  level.attr(OD_T("max"), OD_T("1000000"));
+  writeLineAndWall(category, m_prefix, o, units, true);
+  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
+    kvnIMultiMaterialEntity::getMaterialTabProperties(m_pMaterialCollector, root, false, false);
+  return true;
+}
+
+bool kvnCreateContourLineCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+{
+  OdDbDatabasePtr pDb = getDatabase();
+  if (pDb.isNull())
+    return false;
+  bool handled = false;
+  const bool done =
+    editLineAndWall(pDb, optionName(path, OD_T("ContourLine_Parameters"), m_prefix), value, s_options, action, handled);
+  if (handled)
+    return done;
+  int act = int(action);
+  const bool taken = kvnSetCommandMaterialProperty(m_pMaterialCollector, pDb, path, value, act);
+  action = Action_t(act);
+  return taken;
+}
+
+bool kvnCreateContourLineCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
+                                                            OdStringArray&) const
+{
+  if (getDatabase().isNull())
+    return false;
+  return linePossibleValues(optionName(path, OD_T("ContourLine_Parameters"), m_prefix), values);
 }
 
 int kvnCreateBorderCommand::getNumBasicEditablePoints(const OdDbSpline* spline)

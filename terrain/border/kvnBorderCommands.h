@@ -10,6 +10,23 @@
 
 #include <QString>
 
+// The options of a terrain line command, shared by its runs and its tool panel.
+struct kvnTerrainLineOptions
+{
+  double level = 2.0;
+  bool terrainElevation = false;
+  bool hole = false;
+  int lineType = 0;
+  int side = 0;
+  double offset = 2.0;
+  int wallType = 0;
+  double wallWidth = 0.5;
+  double wallHeight = 2.0;
+  double wallTopHeight = 0.05;
+  kvnOdDbSplineStaticEx::ToolBarInsertMode insertMode = kvnOdDbSplineStaticEx::InsertSingle;
+};
+
+// "contourline": contour lines at the panel's elevation, single or double, with an optional wall.
 class kvnCreateContourLineCommand : public kvnOdEdCommand
 {
 public:
@@ -17,6 +34,13 @@ public:
   OdString globalName() const override { return OD_T("contourline"); }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
+  // The panel "ContourLine_Parameters"; false outside a run.
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+
+  static kvnTerrainLineOptions s_options;
 
   const OdString& prefix() const { return m_prefix; }
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
@@ -28,6 +52,7 @@ private:
   OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
 
+// "constraincurve": constraint curves whose points take the panel's level or the terrain's height.
 class kvnCreateConstrainCurveCommand : public kvnOdEdCommand, public IkvnSplineVertexInterface
 {
 public:
@@ -36,17 +61,23 @@ public:
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 
-  // The spline input asks for heights and reports its points; answered with the run.
-  bool queryElevation(const OdGePoint3d&, double&) override { return false; }
+  // The panel "Constrain_Parameters"; false outside a run.
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+
+  // Every picked point takes the level, or the terrain's height under it with the option on.
+  bool queryElevation(const OdGePoint3d& point, double& elevation) override;
   void newPoint(const OdGePoint3d&) override {}
   void undoPoint() override {}
   void reversePoints() override {}
   void clearPoints() override {}
-  bool getProfileImplemented() override { return false; }
-  bool getProfile(OdSmartPtr<OdDbDatabase>, const OdSmartPtr<OdDbSpline>&, OdGePoint3dArray&) override
-  {
-    return false;
-  }
+  bool getProfileImplemented() override { return s_options.terrainElevation; }
+  // The terrain profile under the spline; false without a main border or a profile.
+  bool getProfile(OdSmartPtr<OdDbDatabase> database, const OdSmartPtr<OdDbSpline>& spline,
+                  OdGePoint3dArray& points) override;
+
+  static kvnTerrainLineOptions s_options;
 
   const OdString& prefix() const { return m_prefix; }
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }

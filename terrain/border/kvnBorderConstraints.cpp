@@ -126,14 +126,41 @@ void addProfile(CMeshBuilderCollector& collector, CObjectTerrainConstrain& const
     collector.addPolyline(p, false, 0);
 }
 
-// A contour line lies at the height of its first point until it carries its own elevation.
+// What the collector reads of a contour line: the six-value parameters and the wall's width.
 TContourLineParameters contourLineParameters(const kvnDbContourLine* line)
 {
   TContourLineParameters params;
-  OdGePoint3d start;
-  if (line->numControlPoints() > 0 && line->getControlPointAt(0, start) == eOk)
-    params.elevation = start.z;
+  kvnLineSource source;
+  kvnDbContourLine::ContourLineType type;
+  kvnDbContourLine::ContourLineSide side;
+  kvnDbContourLine::WallType wallType;
+  line->getParams(source, type, side, params.elevation, params.secondLineZOffset, wallType);
+  params.type = int(type);
+  params.side = int(side);
+  bool wallSide = false;
+  line->getWallWidth(params.wallWidth, wallSide);
   params.closed = line->isClosed();
+  return params;
+}
+
+// What the collector reads of a constraint curve: its Z offsets, type, side and wall width.
+TConstrainCurveParameters constrainCurveParameters(const kvnDbConstrainCurve* curve)
+{
+  kvnLineSource source;
+  kvnLineSmoothing smoothing;
+  OdArray<double> elevations, zOffsets, wallHeights;
+  kvnPointModeArray modes;
+  kvnDbConstrainCurve::ConstrainCurveType type;
+  kvnDbConstrainCurve::CCWallType wallType;
+  kvnDbConstrainCurve::ConstrainCurveSide side;
+  double offset = 0.0, wallWidth = 0.0, wallHeight = 0.0, wallTopHeight = 0.0;
+  curve->getParams(source, smoothing, elevations, zOffsets, modes, type, wallType, side, offset, wallHeights,
+                   wallWidth, wallHeight, wallTopHeight);
+  TConstrainCurveParameters params;
+  params.zOffsets.assign(zOffsets.begin(), zOffsets.end());
+  params.type = int(type);
+  params.side = int(side);
+  params.wallWidth = wallWidth;
   return params;
 }
 
@@ -255,7 +282,7 @@ void kvnDbBorder::addTerrainConstraintsInternal(kvnDbTerrainSession* session, CM
   OdDbDatabase* pDb = database();
   forEachVisibleTracked(session, [&](OdDbObject* object) {
     if (kvnDbConstrainCurve* curve = kvnDbConstrainCurve::cast(object).get()) {
-      collector.addConstrainCurveFromCurve(kvnOCTools::ocConvertCurve(curve, false), TConstrainCurveParameters(),
+      collector.addConstrainCurveFromCurve(kvnOCTools::ocConvertCurve(curve, false), constrainCurveParameters(curve),
                                            curve->getHoleFlag(), transform, pDb);
       return;
     }

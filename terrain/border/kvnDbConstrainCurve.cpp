@@ -1,6 +1,364 @@
 #include "kvnDbConstrainCurve.h"
 
+#include "TFilerBounds.h"
+#include "kvnDbVersion.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
 #include "OdRxClass.h"
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbConstrainCurve, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbConstrainCurve"), OD_T("kvnDbConstrainCurve"))
+
+kvnDbConstrainCurve::kvnDbConstrainCurve() = default;
+
+// ---- parameters
+
+void kvnDbConstrainCurve::getParams(kvnLineSource& source, kvnLineSmoothing& smoothing, OdArray<double>& elevations,
+                                    kvnPointModeArray& modes) const
+{
+  assertReadEnabled();
+  source = m_lineSource;
+  smoothing = m_lineSmoothing;
+  modes = pointModes();
+  const int n = getNumBasicEditablePoints();
+  elevations.resize(size_t(n), 0.0);
+  for (int i = 0; i < n; ++i) {
+    OdGePoint3d p;
+    if (getControlPointAt(getPointCVIndex(i), p) == eOk)
+      elevations[i] = p.z;
+  }
+}
+
+void kvnDbConstrainCurve::getParams(kvnLineSource& source, kvnLineSmoothing& smoothing, OdArray<double>& elevations,
+                                    OdArray<double>& zOffsets, kvnPointModeArray& modes, ConstrainCurveType& type,
+                                    CCWallType& wallType, ConstrainCurveSide& side, double& doubleLineOffset,
+                                    OdArray<double>& wallHeights, double& wallWidth, double& wallHeight,
+                                    double& wallTopHeight) const
+{
+  getParams(source, smoothing, elevations, modes);
+  const size_t n = elevations.size();
+  zOffsets = m_zOffsets;
+  if (zOffsets.size() != n)
+    zOffsets.resize(n, kvnFieldEntityUnitTransform::getDefaultDistance(database(), 1.0));
+  type = m_curveType;
+  wallType = m_wallType;
+  side = m_curveSide;
+  doubleLineOffset = m_doubleLineOffset;
+  wallValues(wallHeights, wallWidth, wallHeight, wallTopHeight);
+}
+
+bool kvnDbConstrainCurve::copyWallSpline()
+{
+  if (m_wallType == kWallNone) {
+    releaseWall();
+    return false;
+  }
+  const double height = m_doubleLineOffset == 0.0 ? kvnFieldEntityUnitTransform::getDefaultDistance(database(), 2.0)
+                                                  : m_doubleLineOffset;
+  makeWall(height, m_curveSide == kRight);
+  kvnOCSplineNurbs d;
+  if (d.read(this))
+    giveWallSpline(d);
+  return true;
+}
+
+void kvnDbConstrainCurve::setParams(const ConstrainCurveType& type, const ConstrainCurveSide& side,
+                                    const CCWallType& wallType, double doubleLineOffset, double wallWidth,
+                                    double wallHeight, double wallTopHeight)
+{
+  assertWriteEnabled();
+  m_curveSide = side;
+  m_curveType = type;
+  m_wallType = wallType;
+  m_doubleLineOffset = doubleLineOffset;
+  const int n = getNumBasicEditablePoints();
+  m_zOffsets.resize(size_t(n), doubleLineOffset);
+  if (copyWallSpline()) {
+    OdArray<double> heights;
+    heights.resize(size_t(n), wallHeight);
+    setWallParams(heights, wallWidth, wallHeight, wallTopHeight, m_wallType, m_curveSide == kRight);
+  }
+}
+
+void kvnDbConstrainCurve::setParams(kvnLineSource source, kvnLineSmoothing smoothing, const kvnPointModeArray& modes,
+                                    bool recalc)
+{
+  assertWriteEnabled();
+  m_lineSource = source;
+  m_lineSmoothing = smoothing;
+  m_curveType = kSingle;
+  m_wallType = kWallNone;
+  m_doubleLineOffset = 0.0;
+  setPointModes(modes, recalc);
+  // The wall switched off goes at once, not only at the next setter.
+  copyWallSpline();
+}
+
+void kvnDbConstrainCurve::setParams(kvnLineSource source, kvnLineSmoothing smoothing,
+                                    const OdArray<double>& elevations, const OdArray<double>& zOffsets,
+                                    const kvnPointModeArray& modes, const ConstrainCurveType& type,
+                                    const CCWallType& wallType, const ConstrainCurveSide& side,
+                                    double doubleLineOffset, const OdArray<double>& wallHeights, double wallWidth,
+                                    double wallHeight, double wallTopHeight, bool recalc)
+{
+  assertWriteEnabled();
+  m_zOffsets = zOffsets;
+  m_curveSide = side;
+  m_lineSource = source;
+  m_curveType = type;
+  m_lineSmoothing = smoothing;
+  m_wallType = wallType;
+  m_doubleLineOffset = doubleLineOffset;
+  kvnOCSplineNurbs d;
+  if (d.read(this)) {
+    const int c = int(d.points.size());
+    const int n = (c + 2) / 3;
+    for (int i = 0; i < n && i < int(elevations.size()); ++i) {
+      const double z = elevations[i];
+      d.points[3 * i].z = z;
+      if (i > 0)
+        d.points[3 * i - 1].z = z;
+      if (3 * i + 1 < c)
+        d.points[3 * i + 1].z = z;
+    }
+    const OdResult res =
+      setNurbsData(d.degree, d.rational, d.closed, d.periodic, d.points, d.knots, d.weights, d.pointTol, d.knotTol);
+    if (res != eOk)
+      throw OdError(res);
+  }
+  setPointModes(modes, recalc);
+  if (copyWallSpline())
+    setWallParams(wallHeights, wallWidth, wallHeight, wallTopHeight, m_wallType, m_curveSide == kRight);
+}
+
+void kvnDbConstrainCurve::setParams(kvnLineSource source, kvnLineSmoothing smoothing,
+                                    const OdArray<double>& elevations, const kvnPointModeArray& modes, bool recalc)
+{
+  OdArray<double> heights;
+  double width = 0.0, height = 0.0, top = 0.0;
+  if (const kvnDbWall* w = wall())
+    if (m_wallType != kWallNone) {
+      const SWallParameters p = w->getParams();
+      heights = p.pointHeights;
+      width = p.wallWidth;
+      height = p.wallHeight;
+      top = p.wallTopHeight;
+    }
+  const OdArray<double> offsets = m_zOffsets;
+  setParams(source, smoothing, elevations, offsets, modes, m_curveType, m_wallType, m_curveSide, m_doubleLineOffset,
+            heights, width, height, top, recalc);
+}
+
+void kvnDbConstrainCurve::setHoleFlag(bool hole)
+{
+  assertWriteEnabled();
+  m_holeFlag = hole;
+}
+
+void kvnDbConstrainCurve::getHoleFlag(bool& hole) const
+{
+  assertReadEnabled();
+  hole = m_holeFlag;
+}
+
+bool kvnDbConstrainCurve::getHoleFlag() const
+{
+  assertReadEnabled();
+  return m_holeFlag;
+}
+
+void kvnDbConstrainCurve::getWallWidth(double& width, bool& side) const
+{
+  assertReadEnabled();
+  width = 0.0;
+  side = false;
+  const kvnDbWall* w = wall();
+  if (!w || m_wallType == kWallNone)
+    return;
+  const SWallParameters p = w->getParams();
+  width = p.wallWidth;
+  side = p.wallSide;
+}
+
+void kvnDbConstrainCurve::updateModifiedEntity()
+{
+  if (hasWall() && m_wallType != kWallNone && copyWallSpline())
+    wall()->invalidateWall();
+}
+
+void kvnDbConstrainCurve::convertDistances(const kvnFieldEntityUnitTransform& units)
+{
+  m_doubleLineOffset = units.convertDistance(m_doubleLineOffset);
+  for (double& z : m_zOffsets)
+    z = units.convertDistance(z);
+}
+
+// ---- dictionary and copy
+
+QMap<QString, QVariant> kvnDbConstrainCurve::getParametersDictionary() const
+{
+  assertReadEnabled();
+  QMap<QString, QVariant> map;
+  map.insert(QStringLiteral("EntityType"), QStringLiteral("ConstrainCurve"));
+  map.insert(QStringLiteral("ConstrainCurveType"), int(m_curveType));
+  map.insert(QStringLiteral("ConstrainCurveSide"), int(m_curveSide));
+  map.insert(QStringLiteral("DoubleLineOffset"), m_doubleLineOffset);
+  QVariantList offsets;
+  for (double z : m_zOffsets)
+    offsets.append(z);
+  map.insert(QStringLiteral("ZOffsets"), offsets);
+  map.insert(QStringLiteral("WallType"), int(m_wallType));
+  if (const kvnDbWall* w = wall()) {
+    const SWallParameters p = w->getParams();
+    map.insert(QStringLiteral("WallWidth"), p.wallWidth);
+    map.insert(QStringLiteral("WallHeight"), p.wallHeight);
+    map.insert(QStringLiteral("WallTopHeight"), p.wallTopHeight);
+  }
+  return map;
+}
+
+void kvnDbConstrainCurve::setParametersByDictionary(const QMap<QString, QVariant>& map)
+{
+  assertWriteEnabled();
+  auto it = map.find(QStringLiteral("ConstrainCurveType"));
+  if (it != map.end())
+    m_curveType = ConstrainCurveType(it->toInt());
+  if ((it = map.find(QStringLiteral("ConstrainCurveSide"))) != map.end())
+    m_curveSide = ConstrainCurveSide(it->toInt());
+  if ((it = map.find(QStringLiteral("DoubleLineOffset"))) != map.end())
+    m_doubleLineOffset = it->toDouble();
+  if ((it = map.find(QStringLiteral("ZOffsets"))) != map.end()) {
+    m_zOffsets.clear();
+    for (const QVariant& v : it->toList())
+      m_zOffsets.append(v.toDouble());
+  }
+  if ((it = map.find(QStringLiteral("WallType"))) == map.end())
+    return;
+  m_wallType = CCWallType(it->toInt());
+  if (!copyWallSpline())
+    return;
+  kvnDbWall* w = wall();
+  SWallParameters p = w->getParams();
+  if ((it = map.find(QStringLiteral("WallWidth"))) != map.end())
+    p.wallWidth = it->toDouble();
+  if ((it = map.find(QStringLiteral("WallHeight"))) != map.end())
+    p.wallHeight = it->toDouble();
+  if ((it = map.find(QStringLiteral("WallTopHeight"))) != map.end())
+    p.wallTopHeight = it->toDouble();
+  p.pointHeights = m_zOffsets;
+  w->setParams(p, false);
+}
+
+bool kvnDbConstrainCurve::copyParametersFrom(OdDbEntity* entity)
+{
+  const kvnDbConstrainCurve* other = dynamic_cast<const kvnDbConstrainCurve*>(entity);
+  if (!other)
+    return false;
+  assertWriteEnabled();
+  m_curveType = other->m_curveType;
+  m_curveSide = other->m_curveSide;
+  m_doubleLineOffset = other->m_doubleLineOffset;
+  m_holeFlag = other->m_holeFlag;
+  m_zOffsets = other->m_zOffsets;
+  if (other->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit()) {
+    kvnFieldEntityUnitTransform units;
+    units.initConvertFrom(database(), other->m_unitTransform.getLastUnit());
+    convertDistances(units);
+  }
+  return true;
+}
+
+// ---- filing
+
+void kvnDbConstrainCurve::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  kvnTerrainXSplineParent::dwgOutFields(filer);
+  filer->wrInt32(kVersion);
+  filer->wrInt8(OdInt8(m_lineSource));
+  filer->wrInt8(OdInt8(m_lineSmoothing));
+  filer->wrInt8(OdInt8(m_wallType));
+  filer->wrInt8(OdInt8(m_curveType));
+  filer->wrInt8(OdInt8(m_curveSide));
+  filer->wrDouble(m_doubleLineOffset);
+  filer->wrBool(m_holeFlag);
+  writeWall(filer);
+  m_unitTransform.dwgOutFields(filer);
+  filer->wrInt16(OdInt16(m_zOffsets.size()));
+  for (double z : m_zOffsets)
+    filer->wrDouble(z);
+}
+
+OdResult kvnDbConstrainCurve::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  if (kvnUseFrozenReader(filer))
+    return dwgInFields_20211018_1111(filer);
+  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  return readOwnFields(filer, filer->rdInt32());
+}
+
+OdResult kvnDbConstrainCurve::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  const int version = filer->rdInt32();
+  if (version > kVersion || version < 0)
+    return eInvalidFileVersion;
+  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  return readOwnFields(filer, version);
+}
+
+OdResult kvnDbConstrainCurve::readOwnFields(OdDbDwgFiler* filer, int version)
+{
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
+  if (version > kVersion || version < 0)
+    return eInvalidFileVersion;
+  // Read aside: a record refused on the way leaves the curve's own fields.
+  const kvnLineSource source = kvnLineSource(OdInt32(filer->rdInt8()));
+  const kvnLineSmoothing smoothing = kvnLineSmoothing(OdInt32(filer->rdInt8()));
+  const CCWallType wallType = CCWallType(OdInt32(filer->rdInt8()));
+  const ConstrainCurveType type = ConstrainCurveType(OdInt32(filer->rdInt8()));
+  const ConstrainCurveSide side = ConstrainCurveSide(OdInt32(filer->rdInt8()));
+  const double offset = filer->rdDouble();
+  const bool hole = filer->rdBool();
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
+  kvnDbWallPtr wallRead;
+  bool hasWallRead = false;
+  const OdResult wallResult = readWall(filer, wallRead, hasWallRead);
+  if (wallResult != eOk)
+    return wallResult;
+  kvnFieldEntityUnitTransform units = m_unitTransform;
+  if (version > 1 && !units.dwgInFields(filer))
+    return filer->filerStatus() != eOk ? filer->filerStatus() : eInvalidInput;
+  OdArray<double> offsets = m_zOffsets;
+  if (version > 2) {
+    const OdInt16 n = filer->rdInt16();
+    if (filer->filerStatus() != eOk)
+      return filer->filerStatus();
+    if (!filerHoldsCount(filer, n, kFiledDoubleBytes))
+      return eInvalidInput;
+    offsets.resize(size_t(n));
+    for (double& z : offsets)
+      z = filer->rdDouble();
+  }
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
+  m_lineSource = source;
+  m_lineSmoothing = smoothing;
+  m_wallType = wallType;
+  m_curveType = type;
+  m_curveSide = side;
+  m_doubleLineOffset = offset;
+  m_holeFlag = hole;
+  takeWall(wallRead, hasWallRead);
+  m_unitTransform = units;
+  m_zOffsets = offsets;
+  return eOk;
+}

@@ -1,28 +1,128 @@
 #ifndef KVN_DB_CONSTRAIN_CURVE_H
 #define KVN_DB_CONSTRAIN_CURVE_H
 
-// A constraint curve: a line the terrain must follow.
-// Its fields, filing and build come with its subsystem.
+// A constraint curve: a spline whose passing points force the terrain to their
+// heights. A "Double" curve has a second line beside it, offset in height by a
+// Z offset per passing point; a closed curve can cut a hole; the curve can
+// carry a garden wall (kvnDbWallCarrier).
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnIParametersEntity.
-// Placed objects pass on to the garden wall it carries (kvnCarriedWallPlaceObjects).
+//
+// Filed layout after the spline's own fields: Int32 version (3), Int8 source,
+// smoothing, wall type, curve type and side, Double common offset, Bool hole,
+// Bool has wall (+ the wall's record), the unit transform (v >= 2), Int16 n +
+// n Double Z offsets (v >= 3). Drawings without the format stamp put the
+// version before the spline's fields.
 
-#include "kvnIMultiMaterialEntity.h"
-#include "kvnCarriedWallPlaceObjects.h"
-#include "kvnIPickable.h"
-#include "kvnTerrainParents.h"
+#include "kvnDbWallCarrier.h"
+#include "kvnLineSource.h"
 
-class kvnDbConstrainCurve : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-  public kvnCarriedWallPlaceObjects
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+class kvnDbConstrainCurve : public kvnDbWallCarrier
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbConstrainCurve);
 
-  kvnDbConstrainCurve() = default;
+  static constexpr OdInt32 kVersion = 3;
 
-  KVN_TERRAIN_NO_MATERIAL_SLOTS
-  // A closed curve with the hole flag cuts a hole like a profile; the flag comes with the curve's own fields.
-  bool getHoleFlag() const { return false; }
+  enum ConstrainCurveType : OdInt32
+  {
+    kSingle = 0,
+    kDouble = 1
+  };
+  enum ConstrainCurveSide : OdInt32
+  {
+    kLeft = 0,
+    kRight = 1
+  };
+  enum CCWallType : OdInt32
+  {
+    kWallNone = 0,
+    kWallLinear = 1,
+    kWallSteppedBefore = 2,
+    kWallSteppedAfter = 3
+  };
+
+  kvnDbConstrainCurve();
+
+  void getParams(kvnLineSource& source, kvnLineSmoothing& smoothing, OdArray<double>& elevations,
+                 kvnPointModeArray& modes) const;
+  // What the terrain build takes: Z offsets completed to one per passing point
+  // (new entries 1 m), the wall's values or the defaults without a wall.
+  void getParams(kvnLineSource& source, kvnLineSmoothing& smoothing, OdArray<double>& elevations,
+                 OdArray<double>& zOffsets, kvnPointModeArray& modes, ConstrainCurveType& type,
+                 CCWallType& wallType, ConstrainCurveSide& side, double& doubleLineOffset,
+                 OdArray<double>& wallHeights, double& wallWidth, double& wallHeight, double& wallTopHeight) const;
+  void setParams(const ConstrainCurveType& type, const ConstrainCurveSide& side, const CCWallType& wallType,
+                 double doubleLineOffset, double wallWidth, double wallHeight, double wallTopHeight);
+  // Single, no wall, offset 0; the modes go to the spline.
+  void setParams(kvnLineSource source, kvnLineSmoothing smoothing, const kvnPointModeArray& modes, bool recalc);
+  void setParams(kvnLineSource source, kvnLineSmoothing smoothing, const OdArray<double>& elevations,
+                 const OdArray<double>& zOffsets, const kvnPointModeArray& modes, const ConstrainCurveType& type,
+                 const CCWallType& wallType, const ConstrainCurveSide& side, double doubleLineOffset,
+                 const OdArray<double>& wallHeights, double wallWidth, double wallHeight, double wallTopHeight,
+                 bool recalc);
+  // Elevations and modes again, everything else kept.
+  void setParams(kvnLineSource source, kvnLineSmoothing smoothing, const OdArray<double>& elevations,
+                 const kvnPointModeArray& modes, bool recalc);
+
+  void setHoleFlag(bool hole);
+  void getHoleFlag(bool& hole) const;
+  bool getHoleFlag() const;
+  // 0 and false unless the curve carries a wall.
+  void getWallWidth(double& width, bool& side) const;
+
+  ConstrainCurveType curveType() const { return m_curveType; }
+  ConstrainCurveSide curveSide() const { return m_curveSide; }
+  CCWallType wallType() const { return m_wallType; }
+  double doubleLineOffset() const { return m_doubleLineOffset; }
+  const OdArray<double>& zOffsets() const { return m_zOffsets; }
+
+  void updateModifiedEntity() override;
+
+  // Material collector of the wall; callers check isMaterialUICollector first.
+  kvnMaterialUICollector* getMaterialUICollectorNoChecksForWrite() { return materialCollectorForWrite(); }
+  const kvnMaterialUICollector* getMaterialUICollectorNoChecksForRead() const { return materialCollectorForRead(); }
+
+  QMap<QString, QVariant> getParametersDictionary() const override;
+  void setParametersByDictionary(const QMap<QString, QVariant>& map) override;
+  bool copyParametersFrom(OdDbEntity* entity) override;
+
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
+
+protected:
+  bool drawsSideTicks() const override { return m_curveType == kDouble; }
+  bool ticksOnRight() const override { return m_curveSide != kLeft; }
+  void convertDistances(const kvnFieldEntityUnitTransform& units) override;
+
+  // The grips of the passing points and handles, then a centre grip that moves
+  // the whole curve (kvnConstrainCurveEditing.cpp).
+  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
+                            const OdGeVector3d& curViewDir, const int bitFlags) const override;
+  OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset,
+                               int bitFlags) override;
+
+
+private:
+  // Makes, keeps or releases the wall after the wall type; true when there is one,
+  // which then has the curve's spline.
+  bool copyWallSpline();
+  OdResult readOwnFields(OdDbDwgFiler* filer, int version);
+
+  kvnLineSource m_lineSource = kvnLineSourceManualInput;
+  kvnLineSmoothing m_lineSmoothing = kvnLineSmoothed;
+  CCWallType m_wallType = kWallNone;
+  ConstrainCurveType m_curveType = kSingle;
+  ConstrainCurveSide m_curveSide = kLeft;
+  double m_doubleLineOffset = 1.0;
+  OdArray<double> m_zOffsets;
+  bool m_holeFlag = false;
 };
 typedef OdSmartPtr<kvnDbConstrainCurve> kvnDbConstrainCurvePtr;
 

@@ -1,6 +1,278 @@
 #include "kvnDbContourLine.h"
 
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
 #include "OdRxClass.h"
+
+#include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbContourLine, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbContourLine"), OD_T("kvnDbContourLine"))
+
+kvnDbContourLine::kvnDbContourLine() = default;
+
+void kvnDbContourLine::getParams(kvnLineSource& source, ContourLineType& type, ContourLineSide& side,
+                                 double& elevation, double& doubleLineOffset, WallType& wallType) const
+{
+  assertReadEnabled();
+  source = m_lineSource;
+  type = m_lineType;
+  side = m_lineSide;
+  elevation = m_elevation;
+  doubleLineOffset = m_doubleLineOffset;
+  wallType = m_wallType;
+}
+
+void kvnDbContourLine::getParams(kvnLineSource& source, ContourLineType& type, ContourLineSide& side,
+                                 double& elevation, double& doubleLineOffset, WallType& wallType,
+                                 OdArray<double>& wallHeights, double& wallWidth, double& wallHeight,
+                                 double& wallTopHeight) const
+{
+  getParams(source, type, side, elevation, doubleLineOffset, wallType);
+  wallValues(wallHeights, wallWidth, wallHeight, wallTopHeight);
+}
+
+double kvnDbContourLine::getElevation() const
+{
+  assertReadEnabled();
+  return m_elevation;
+}
+
+void kvnDbContourLine::setElevation()
+{
+  kvnOCSplineNurbs d;
+  if (!d.read(this))
+    return;
+  for (OdGePoint3d& p : d.points)
+    p.z = m_elevation;
+  const OdResult res =
+    setNurbsData(d.degree, d.rational, d.closed, d.periodic, d.points, d.knots, d.weights, d.pointTol, d.knotTol);
+  if (res != eOk)
+    throw OdError(res);
+}
+
+bool kvnDbContourLine::copyWallSpline()
+{
+  if (m_wallType == kWallNone) {
+    releaseWall();
+    return false;
+  }
+  const double height = m_doubleLineOffset == 0.0 ? kvnFieldEntityUnitTransform::getDefaultDistance(database(), 2.0)
+                                                  : std::fabs(m_doubleLineOffset);
+  makeWall(height, m_lineSide == kRight);
+  kvnOCSplineNurbs d;
+  if (d.read(this)) {
+    // The wall stands on the lower of the two levels.
+    const double z = m_doubleLineOffset > 1e-10 ? m_elevation : m_elevation + m_doubleLineOffset;
+    for (OdGePoint3d& p : d.points)
+      p.z = z;
+    giveWallSpline(d);
+  }
+  return true;
+}
+
+void kvnDbContourLine::applyParams(kvnLineSource source, ContourLineType lineType, ContourLineSide side,
+                                   double elevation, double doubleLineOffset, WallType wallType)
+{
+  assertWriteEnabled();
+  m_lineSource = source;
+  m_lineType = lineType;
+  m_lineSide = side;
+  m_wallType = wallType;
+  m_elevation = elevation;
+  m_doubleLineOffset = doubleLineOffset;
+  setType(type());
+  setElevation();
+}
+
+void kvnDbContourLine::setParams(kvnLineSource source, ContourLineType type, ContourLineSide side, double elevation,
+                                 double doubleLineOffset, WallType& wallType, double wallWidth, double wallHeight,
+                                 double wallTopHeight)
+{
+  applyParams(source, type, side, elevation, doubleLineOffset, wallType);
+  if (copyWallSpline()) {
+    OdArray<double> heights;
+    heights.resize(size_t(getNumBasicEditablePoints()), wallHeight);
+    setWallParams(heights, wallWidth, wallHeight, wallTopHeight, m_wallType, m_lineSide == kRight);
+  }
+}
+
+void kvnDbContourLine::setParams(kvnLineSource source, ContourLineType type, ContourLineSide side, double elevation,
+                                 double doubleLineOffset, WallType& wallType, const OdArray<double>& wallHeights,
+                                 double wallWidth, double wallHeight, double wallTopHeight)
+{
+  applyParams(source, type, side, elevation, doubleLineOffset, wallType);
+  if (copyWallSpline())
+    setWallParams(wallHeights, wallWidth, wallHeight, wallTopHeight, m_wallType, m_lineSide == kRight);
+}
+
+void kvnDbContourLine::getWallWidth(double& width, bool& side) const
+{
+  assertReadEnabled();
+  width = 0.0;
+  side = false;
+  const kvnDbWall* w = wall();
+  if (!w || m_wallType == kWallNone)
+    return;
+  const SWallParameters p = w->getParams();
+  width = p.wallWidth;
+  side = p.wallSide;
+}
+
+void kvnDbContourLine::updateModifiedEntity()
+{
+  if (hasWall() && m_wallType != kWallNone && copyWallSpline())
+    wall()->invalidateWall();
+}
+
+void kvnDbContourLine::convertDistances(const kvnFieldEntityUnitTransform& units)
+{
+  m_elevation = units.convertDistance(m_elevation);
+  m_doubleLineOffset = units.convertDistance(m_doubleLineOffset);
+}
+
+OdResult kvnDbContourLine::subTransformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  return kvnDbWallCarrier::subTransformBy(xform);
+}
+
+bool kvnDbContourLine::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  kvnDbWallCarrier::subWorldDraw(draw);
+  return true;
+}
+
+// ---- dictionary and copy
+
+QMap<QString, QVariant> kvnDbContourLine::getParametersDictionary() const
+{
+  assertReadEnabled();
+  QMap<QString, QVariant> map;
+  map.insert(QStringLiteral("EntityType"), QStringLiteral("ContourLine"));
+  map.insert(QStringLiteral("Elevation"), m_elevation);
+  map.insert(QStringLiteral("ContourLineType"), int(m_lineType));
+  map.insert(QStringLiteral("ContourLineSide"), int(m_lineSide));
+  map.insert(QStringLiteral("DoubleLineOffset"), m_doubleLineOffset);
+  map.insert(QStringLiteral("WallType"), int(m_wallType));
+  if (const kvnDbWall* w = wall()) {
+    const SWallParameters p = w->getParams();
+    map.insert(QStringLiteral("WallWidth"), p.wallWidth);
+    map.insert(QStringLiteral("WallHeight"), p.wallHeight);
+    map.insert(QStringLiteral("WallTopHeight"), p.wallTopHeight);
+  }
+  return map;
+}
+
+void kvnDbContourLine::setParametersByDictionary(const QMap<QString, QVariant>& map)
+{
+  assertWriteEnabled();
+  auto it = map.find(QStringLiteral("Elevation"));
+  if (it != map.end())
+    m_elevation = it->toDouble();
+  // The older spelling wins when both are given.
+  if ((it = map.find(QStringLiteral("Evalation"))) != map.end())
+    m_elevation = it->toDouble();
+  if ((it = map.find(QStringLiteral("ContourLineType"))) != map.end())
+    m_lineType = ContourLineType(it->toInt());
+  if ((it = map.find(QStringLiteral("ContourLineSide"))) != map.end())
+    m_lineSide = ContourLineSide(it->toInt());
+  if ((it = map.find(QStringLiteral("DoubleLineOffset"))) != map.end())
+    m_doubleLineOffset = it->toDouble();
+  if ((it = map.find(QStringLiteral("WallType"))) != map.end()) {
+    m_wallType = WallType(it->toInt());
+    if (copyWallSpline()) {
+      kvnDbWall* w = wall();
+      SWallParameters p = w->getParams();
+      if ((it = map.find(QStringLiteral("WallWidth"))) != map.end())
+        p.wallWidth = it->toDouble();
+      if ((it = map.find(QStringLiteral("WallHeight"))) != map.end())
+        p.wallHeight = it->toDouble();
+      if ((it = map.find(QStringLiteral("WallTopHeight"))) != map.end())
+        p.wallTopHeight = it->toDouble();
+      p.pointHeights.clear();
+      p.pointHeights.resize(size_t(getNumBasicEditablePoints()), m_doubleLineOffset);
+      w->setParams(p, false);
+    }
+  }
+  setElevation();
+}
+
+bool kvnDbContourLine::copyParametersFrom(OdDbEntity* entity)
+{
+  const kvnDbContourLine* other = dynamic_cast<const kvnDbContourLine*>(entity);
+  if (!other)
+    return false;
+  assertWriteEnabled();
+  m_lineType = other->m_lineType;
+  m_lineSide = other->m_lineSide;
+  m_elevation = other->m_elevation;
+  m_doubleLineOffset = other->m_doubleLineOffset;
+  if (other->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit()) {
+    kvnFieldEntityUnitTransform units;
+    units.initConvertFrom(database(), other->m_unitTransform.getLastUnit());
+    convertDistances(units);
+  }
+  return true;
+}
+
+// ---- filing
+
+void kvnDbContourLine::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  kvnTerrainXSplineParent::dwgOutFields(filer);
+  filer->wrInt8(kMarker);
+  filer->wrInt32(kVersion);
+  filer->wrInt8(OdInt8(m_wallType));
+  filer->wrInt8(OdInt8(m_lineType));
+  filer->wrInt8(OdInt8(m_lineSide));
+  filer->wrDouble(m_elevation);
+  filer->wrDouble(m_doubleLineOffset);
+  writeWall(filer);
+  m_unitTransform.dwgOutFields(filer);
+}
+
+OdResult kvnDbContourLine::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  // Read aside: a record refused on the way leaves the line's own fields.
+  const OdInt8 first = filer->rdInt8();
+  int version = 0;
+  WallType wallType = WallType(OdInt32(first));
+  if (first == kMarker) {
+    version = filer->rdInt32();
+    if (filer->filerStatus() != eOk)
+      return filer->filerStatus();
+    if (version > kVersion || version < 0)
+      return eInvalidFileVersion;
+    wallType = WallType(OdInt32(filer->rdInt8()));
+  }
+  const ContourLineType type = ContourLineType(OdInt32(filer->rdInt8()));
+  const ContourLineSide side = ContourLineSide(OdInt32(filer->rdInt8()));
+  const double elevation = filer->rdDouble();
+  const double offset = filer->rdDouble();
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
+  kvnDbWallPtr wallRead;
+  bool hasWallRead = false;
+  const OdResult wallResult = readWall(filer, wallRead, hasWallRead);
+  if (wallResult != eOk)
+    return wallResult;
+  kvnFieldEntityUnitTransform units = m_unitTransform;
+  if (version > 1 && !units.dwgInFields(filer))
+    return filer->filerStatus() != eOk ? filer->filerStatus() : eInvalidInput;
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
+  m_wallType = wallType;
+  m_lineType = type;
+  m_lineSide = side;
+  m_elevation = elevation;
+  m_doubleLineOffset = offset;
+  takeWall(wallRead, hasWallRead);
+  m_unitTransform = units;
+  return eOk;
+}

@@ -1,26 +1,106 @@
 #ifndef KVN_DB_CONTOUR_LINE_H
 #define KVN_DB_CONTOUR_LINE_H
 
-// A contour line: a curve of constant elevation the terrain passes through.
-// Its fields, filing and build come with its subsystem.
+// A contour line: a spline all of whose control points lie at one elevation,
+// which the terrain passes through. A "Double" line has a second line beside
+// it at the elevation plus the offset; the line can carry a garden wall
+// between the two levels (kvnDbWallCarrier), standing on the lower one.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnIParametersEntity.
-// Placed objects pass on to the garden wall it carries (kvnCarriedWallPlaceObjects).
+//
+// Filed layout after the spline's own fields: Int8 marker (-100), Int32
+// version (2), Int8 wall type, line type and side, Double elevation and
+// offset, Bool has wall (+ the wall's record), the unit transform (v >= 2).
+// Records without the marker begin with the wall type and are version 0.
 
-#include "kvnIMultiMaterialEntity.h"
-#include "kvnCarriedWallPlaceObjects.h"
-#include "kvnIPickable.h"
-#include "kvnTerrainParents.h"
+#include "kvnDbWallCarrier.h"
+#include "kvnLineSource.h"
 
-class kvnDbContourLine : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-  public kvnCarriedWallPlaceObjects
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+class kvnDbContourLine : public kvnDbWallCarrier
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbContourLine);
 
-  kvnDbContourLine() = default;
+  static constexpr OdInt32 kVersion = 2;
+  static constexpr OdInt8 kMarker = -100;
 
-  KVN_TERRAIN_NO_MATERIAL_SLOTS
+  enum ContourLineType : OdInt32
+  {
+    kSingle = 0,
+    kDouble = 1
+  };
+  enum ContourLineSide : OdInt32
+  {
+    kLeft = 0,
+    kRight = 1
+  };
+  enum WallType : OdInt32
+  {
+    kWallNone = 0,
+    kWallLinear = 1,
+    kWallSteppedBefore = 2,
+    kWallSteppedAfter = 3
+  };
+
+  kvnDbContourLine();
+
+  void getParams(kvnLineSource& source, ContourLineType& type, ContourLineSide& side, double& elevation,
+                 double& doubleLineOffset, WallType& wallType) const;
+  void getParams(kvnLineSource& source, ContourLineType& type, ContourLineSide& side, double& elevation,
+                 double& doubleLineOffset, WallType& wallType, OdArray<double>& wallHeights, double& wallWidth,
+                 double& wallHeight, double& wallTopHeight) const;
+  // The line at the elevation; a wall gets one height per passing point.
+  void setParams(kvnLineSource source, ContourLineType type, ContourLineSide side, double elevation,
+                 double doubleLineOffset, WallType& wallType, double wallWidth, double wallHeight,
+                 double wallTopHeight);
+  void setParams(kvnLineSource source, ContourLineType type, ContourLineSide side, double elevation,
+                 double doubleLineOffset, WallType& wallType, const OdArray<double>& wallHeights, double wallWidth,
+                 double wallHeight, double wallTopHeight);
+  double getElevation() const;
+  // 0 and false unless the line carries a wall.
+  void getWallWidth(double& width, bool& side) const;
+
+  ContourLineType lineType() const { return m_lineType; }
+  ContourLineSide lineSide() const { return m_lineSide; }
+  WallType wallType() const { return m_wallType; }
+  double doubleLineOffset() const { return m_doubleLineOffset; }
+
+  void updateModifiedEntity() override;
+
+  // The wall's material collector, null without a wall.
+  kvnMaterialUICollector* getMaterialUICollecorForWrite() { return materialCollectorForWrite(); }
+  const kvnMaterialUICollector* getMaterialUICollecorForRead() const { return materialCollectorForRead(); }
+
+  QMap<QString, QVariant> getParametersDictionary() const override;
+  void setParametersByDictionary(const QMap<QString, QVariant>& map) override;
+  bool copyParametersFrom(OdDbEntity* entity) override;
+
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+
+protected:
+  bool drawsSideTicks() const override { return m_lineType == kDouble; }
+  bool ticksOnRight() const override { return m_lineSide != kLeft; }
+  void convertDistances(const kvnFieldEntityUnitTransform& units) override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  // Drawn whatever the spline's own draw answers.
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
+
+private:
+  void setElevation();
+  bool copyWallSpline();
+  void applyParams(kvnLineSource source, ContourLineType type, ContourLineSide side, double elevation,
+                   double doubleLineOffset, WallType wallType);
+
+  WallType m_wallType = kWallNone;
+  ContourLineType m_lineType = kSingle;
+  ContourLineSide m_lineSide = kLeft;
+  double m_elevation = 0.0;
+  double m_doubleLineOffset = 0.0;
+  kvnLineSource m_lineSource = kvnLineSourceManualInput;
 };
 typedef OdSmartPtr<kvnDbContourLine> kvnDbContourLinePtr;
 

@@ -55,6 +55,8 @@ public:
                                      IkvnSplineVertexInterface* vertexInterface);
   // A closed spline, as the zone commands start their runs.
   static OdDbEntityPtr createClosedXSpline(OdEdCommandContext* pCmdCtx, bool flag);
+  // Writes a spline's fit or NURBS data to the debug log (kvnConstrainCurveEditing.cpp).
+  static void dumpSpline(const OdDbEntity* entity);
 
   // ---- The terrain modeller service
   OdDbObjectId getMainBorderId(OdDbDatabase* pDb) override;

@@ -9,7 +9,9 @@ kvnPlaceObjectManager* kvnCarriedWallPlaceObjects::wallManager() const
 
 OdDbObjectId kvnCarriedWallPlaceObjects::pom_getOwnerObjectId()
 {
-  return m_carriedWall.isNull() ? OdDbObjectId() : m_carriedWall->objectId();
+  // The wall is never in the drawing: placed objects find the curve again, which hands them on.
+  const OdDbObject* carrier = dynamic_cast<const OdDbObject*>(this);
+  return carrier ? carrier->objectId() : OdDbObjectId();
 }
 
 void kvnCarriedWallPlaceObjects::pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr object, bool reposition)

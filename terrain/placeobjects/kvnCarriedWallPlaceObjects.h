@@ -3,7 +3,8 @@
 
 // The owner operations of a curve that can carry a garden wall built along
 // itself (the constraint curve, the contour line): they pass on to the wall
-// it carries, and without one the owner id is null and the events are ignored.
+// it carries, and without one the events are ignored. The owner id is the
+// curve's own.
 #include "kvnPlaceObjectManager.h"
 
 class kvnCarriedWallPlaceObjects : public kvnPlaceObjectManager

@@ -22,6 +22,8 @@ OdDbObjectId addContourLine(OdDbDatabase* pDb, const OdDbObjectId& blockId, cons
   kvnDbContourLinePtr line = kvnDbContourLine::createObject();
   kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(line.get()));
   line->setDatabaseDefaults(pDb);
+  // The line lies at its own elevation: that of its first point here.
+  line->setParametersByDictionary({{QStringLiteral("Elevation"), points.isEmpty() ? 0.0 : points[0].z}});
   OdDbBlockTableRecordPtr block = blockId.safeOpenObject(OdDb::kForWrite);
   return block->appendOdDbEntity(line);
 }

@@ -275,6 +275,8 @@ TEST_F(TerrainModellerTest, StartUpAddsFiftyOneInTheirOrderAndKeepsFourBack)
 const std::set<std::string> kCommandsWithRuns = {
   "exportBom",
   "dimlinear",
+  "contourline",
+  "constraincurve",
   "buildterrain",
   "border_refine",
   "extractsection",

@@ -417,7 +417,7 @@ TEST_F(PlaceObjectsTest, OwnersAreTheFourClassesAndWhatDerivesFromThem)
     EXPECT_EQ(isPlacedObjectOwner(c.entity), c.owner) << (c.entity.isNull() ? "null" : c.entity->isA()->name().toQString().toStdString());
 }
 
-TEST_F(PlaceObjectsTest, CurvesWithoutACarriedWallAnswerNoOwnerAndIgnoreTheEvents)
+TEST_F(PlaceObjectsTest, CurvesWithoutACarriedWallNameThemselvesAsOwnerAndIgnoreTheEvents)
 {
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId id = addPlaced(pDb, OdGePoint3d(1, 2, 3));
@@ -427,7 +427,8 @@ TEST_F(PlaceObjectsTest, CurvesWithoutACarriedWallAnswerNoOwnerAndIgnoreTheEvent
     kvnPlaceObjectManager* manager = placeObjectManagerOf(curve.get());
     ASSERT_NE(manager, nullptr);
     modelSpace(pDb)->appendOdDbEntity(curve);
-    EXPECT_TRUE(manager->pom_getOwnerObjectId().isNull());
+    // The wall a curve carries is never in the drawing: the owner is the curve.
+    EXPECT_EQ(manager->pom_getOwnerObjectId(), curve->objectId());
     EXPECT_FALSE(manager->pom_OwnerImpHoles());
     kvnDbPlaceObjectOnSurfacePtr object = placed(id);
     double elevation = 4.0;

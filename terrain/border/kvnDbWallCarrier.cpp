@@ -1,0 +1,333 @@
+#include "kvnDbWallCarrier.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdGiWorldDraw.h"
+#include "OdGeMatrix3d.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+kvnDbWallCarrier::kvnDbWallCarrier() = default;
+
+kvnDbWall* kvnDbWallCarrier::wall() const
+{
+  return static_cast<kvnDbWall*>(carriedWall().get());
+}
+
+kvnMaterialUICollector* kvnDbWallCarrier::materialCollectorForWrite()
+{
+  kvnDbWall* w = wall();
+  return w ? &w->getMaterialUICollector() : nullptr;
+}
+
+const kvnMaterialUICollector* kvnDbWallCarrier::materialCollectorForRead() const
+{
+  const kvnDbWall* w = wall();
+  return w ? &w->getMaterialUICollector() : nullptr;
+}
+
+void kvnDbWallCarrier::updatePolyMesh(int slot)
+{
+  if (kvnDbWall* w = wall())
+    w->updatePolyMesh(slot);
+}
+
+void kvnDbWallCarrier::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
+{
+  m_materialManager = manager;
+  if (kvnDbWall* w = wall())
+    w->setMaterialManager(std::move(manager));
+}
+
+void kvnDbWallCarrier::build()
+{
+  if (kvnDbWall* w = wall()) {
+    w->CanCreateWall(true);
+    w->BuildWall();
+  }
+}
+
+double kvnDbWallCarrier::getMinElevation() const
+{
+  OdGeExtents3d extents;
+  if (getGeomExtents(extents) != eOk || !extents.isValidExtents())
+    return 0.0;
+  return extents.minPoint().z;
+}
+
+void kvnDbWallCarrier::resetUnits(OdDbDatabase* pDb)
+{
+  m_unitTransform.Reset(pDb);
+}
+
+OdResult kvnDbWallCarrier::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
+{
+  planarity = OdDb::kNonPlanar;
+  return eOk;
+}
+
+OdResult kvnDbWallCarrier::setMaterial(OdDbObjectId materialId, bool doSubents)
+{
+  kvnDbWall* w = wall();
+  return w ? w->setMaterial(materialId, doSubents) : eOk;
+}
+
+OdResult kvnDbWallCarrier::setMaterial(const OdString& material, bool doSubents)
+{
+  kvnDbWall* w = wall();
+  return w ? w->setMaterial(material, doSubents) : eOk;
+}
+
+bool kvnDbWallCarrier::supportGsMarkerMaterial(OdGsMarker marker) const
+{
+  const kvnDbWall* w = wall();
+  return w && w->supportGsMarkerMaterial(marker);
+}
+
+OdDbObjectId kvnDbWallCarrier::getGsMarkerMaterial(OdGsMarker marker) const
+{
+  const kvnDbWall* w = wall();
+  return w ? w->getGsMarkerMaterial(marker) : OdDbObjectId();
+}
+
+OdResult kvnDbWallCarrier::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
+{
+  kvnDbWall* w = wall();
+  return w ? w->setGsMarkerMaterial(marker, materialId) : eOk;
+}
+
+double kvnDbWallCarrier::tickSpacing(OdDbDatabase* pDb, double length)
+{
+  return std::min(kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 50.0), length / 15.0);
+}
+
+// ---- the wall
+
+kvnDbWallPtr kvnDbWallCarrier::newCarriedWall(OdDbDatabase* pDb)
+{
+  kvnDbWallPtr w = kvnDbWall::createObject();
+  w->resetUnits(pDb);
+  w->CanCreateWall(false);
+  w->CanApplyElevation(false);
+  return w;
+}
+
+kvnDbWall* kvnDbWallCarrier::makeWall(double height, bool side)
+{
+  if (kvnDbWall* w = wall())
+    return w;
+  OdDbDatabase* pDb = database();
+  kvnDbWallPtr w = newCarriedWall(pDb);
+  if (pDb)
+    w->setDatabaseDefaults(pDb);
+  w->setParams(0.0, kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.4), height,
+               kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.1), 0, side, false);
+  if (m_materialManager)
+    w->setMaterialManager(m_materialManager);
+  setCarriedWall(w);
+  return w.get();
+}
+
+void kvnDbWallCarrier::giveWallSpline(const kvnOCSplineNurbs& d)
+{
+  kvnDbWall* w = wall();
+  if (!w)
+    return;
+  const OdResult res =
+    w->setNurbsData(d.degree, d.rational, d.closed, d.periodic, d.points, d.knots, d.weights, d.pointTol, d.knotTol);
+  if (res != eOk)
+    throw OdError(res);
+}
+
+void kvnDbWallCarrier::setWallParams(const OdArray<double>& heights, double width, double height, double topHeight,
+                                     int wallType, bool side)
+{
+  kvnDbWall* w = wall();
+  if (!w)
+    return;
+  w->CanCreateWall(true);
+  if (OdDbDatabase* pDb = database())
+    w->setDatabaseDefaults(pDb);
+  w->setParams(heights, 0.0, width, height, topHeight, 0.0, steppedModeOf(wallType), side, WALL_CURVED, true);
+}
+
+void kvnDbWallCarrier::wallValues(OdArray<double>& heights, double& width, double& height, double& topHeight) const
+{
+  if (const kvnDbWall* w = wall()) {
+    const SWallParameters p = w->getParams();
+    heights = p.pointHeights;
+    width = p.wallWidth;
+    height = p.wallHeight;
+    topHeight = p.wallTopHeight;
+    return;
+  }
+  OdDbDatabase* pDb = database();
+  width = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.3);
+  height = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0);
+  topHeight = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.05);
+}
+
+void kvnDbWallCarrier::writeWall(OdDbDwgFiler* filer) const
+{
+  const kvnDbWall* w = wall();
+  filer->wrBool(w != nullptr);
+  if (w)
+    w->dwgOutFields(filer);
+}
+
+OdResult kvnDbWallCarrier::readWall(OdDbDwgFiler* filer, kvnDbWallPtr& wallRead, bool& hasWallRead) const
+{
+  hasWallRead = filer->rdBool();
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
+  if (!hasWallRead)
+    return eOk;
+  // Read into a wall of its own, so that a refused record leaves the held one.
+  OdDbDatabase* pDb = database() ? database() : filer->database();
+  wallRead = newCarriedWall(pDb);
+  if (pDb)
+    wallRead->setDatabaseDefaults(pDb);
+  if (const kvnDbWall* held = wall())
+    wallRead->setMaterialManager(held->materialManager());
+  const OdResult res = wallRead->dwgInFields(filer);
+  if (res != eOk)
+    return res;
+  return filer->filerStatus();
+}
+
+void kvnDbWallCarrier::takeWall(const kvnDbWallPtr& wallRead, bool hasWallRead)
+{
+  // A record without a wall leaves a wall the curve holds as it is.
+  if (hasWallRead)
+    setCarriedWall(wallRead);
+}
+
+// ---- drawing, transform, extents
+
+void kvnDbWallCarrier::drawSideTicks(OdGiWorldDraw* draw) const
+{
+  double start = 0.0, end = 0.0, length = 0.0;
+  if (getStartParam(start) != eOk || getEndParam(end) != eOk || getDistAtParam(end, length) != eOk)
+    return;
+  if (!(length >= kMinTickedLength))
+    return;
+  const double s = tickSpacing(database(), length);
+  const double b = 0.1 * s;
+  const double size = 0.66 * b;
+  draw->subEntityTraits().setFillType(kOdGiFillAlways);
+  OdGePoint3d q;
+  if (getPointAtDist(0.0, q) != eOk)
+    return;
+  const OdGeMatrix3d turnRight = OdGeMatrix3d::rotation(-M_PI / 4.0, OdGeVector3d::kZAxis);
+  const OdGeMatrix3d turnLeft = OdGeMatrix3d::rotation(M_PI / 4.0, OdGeVector3d::kZAxis);
+  for (double c = s; c < length; c += s) {
+    OdGePoint3d p;
+    if (getPointAtDist(c, p) != eOk)
+      break;
+    // The left of the direction in plan, on the second line's side.
+    OdGeVector3d n(-(p.y - q.y), p.x - q.x, 0.0);
+    const double len = n.length();
+    q = p;
+    if (len <= 1e-12)
+      continue;
+    n /= len;
+    if (ticksOnRight())
+      n = -n;
+    const OdGePoint3d a = p + n * b;
+    const OdGePoint3d tri[3] = {a, a + (turnRight * n) * size, a + (turnLeft * n) * size};
+    draw->geometry().polygon(3, tri);
+  }
+}
+
+bool kvnDbWallCarrier::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  const bool res = kvnTerrainXSplineParent::subWorldDraw(draw);
+  if (drawsSideTicks())
+    drawSideTicks(draw);
+  if (const kvnDbWall* w = wall())
+    draw->geometry().draw(w);
+  return res;
+}
+
+OdResult kvnDbWallCarrier::subTransformBy(const OdGeMatrix3d& xform)
+{
+  const OdResult res = kvnTerrainXSplineParent::subTransformBy(xform);
+  if (OdDbDatabase* pDb = database())
+    if (m_unitTransform.ODAUnitChanged(pDb))
+      convertDistances(m_unitTransform);
+  if (kvnDbWall* w = wall()) {
+    w->transformBy(xform);
+    if (std::fabs(xform.scale() - 1.0) > 1e-10 && objectId().isValid()) {
+      IkvnApplication* app = getApplication();
+      if (IkvnConsole* console = getConsole())
+        if (app)
+          console->postCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(objectId()), database());
+    }
+  }
+  return res;
+}
+
+OdResult kvnDbWallCarrier::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  if (const kvnDbWall* w = wall())
+    return w->getGeomExtents(extents);
+  return kvnTerrainXSplineParent::subGetGeomExtents(extents);
+}
+
+OdResult kvnDbWallCarrier::subClose()
+{
+  const OdResult res = kvnTerrainXSplineParent::subClose();
+  OdDbDatabase* pDb = database();
+  if (isModified() && isWriteEnabled() && pDb && !pDb->isDatabaseLoading() && !isUndoing() &&
+      !isOdDbObjectIdsInFlux())
+    updateModifiedEntity();
+  return res;
+}
+
+// ---- sub-entities of the wall
+
+OdResult kvnDbWallCarrier::subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark,
+                                                       const OdGePoint3d& pickPoint, const OdGeMatrix3d& viewXform,
+                                                       OdDbFullSubentPathArray& subentPaths,
+                                                       const OdDbObjectIdArray* pEntAndInsertStack) const
+{
+  const kvnDbWall* w = wall();
+  return w ? w->getSubentPathsAtGsMarker(type, gsMark, pickPoint, viewXform, subentPaths, pEntAndInsertStack) : eOk;
+}
+
+OdResult kvnDbWallCarrier::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath,
+                                                       OdGsMarkerArray& gsMarkers) const
+{
+  const kvnDbWall* w = wall();
+  return w ? w->getGsMarkersAtSubentPath(subPath, gsMarkers) : eOk;
+}
+
+OdDbEntityPtr kvnDbWallCarrier::subSubentPtr(const OdDbFullSubentPath& path) const
+{
+  const kvnDbWall* w = wall();
+  return w ? w->subentPtr(path) : OdDbEntityPtr();
+}
+
+OdResult kvnDbWallCarrier::subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform)
+{
+  kvnDbWall* w = wall();
+  return w ? w->transformSubentPathsBy(paths, xform) : eOk;
+}
+
+OdResult kvnDbWallCarrier::subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const
+{
+  const kvnDbWall* w = wall();
+  return w ? w->getSubentClassId(path, clsId) : eOk;
+}
+
+OdResult kvnDbWallCarrier::subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const
+{
+  const kvnDbWall* w = wall();
+  return w ? w->getSubentPathGeomExtents(path, extents) : eOk;
+}

@@ -1,0 +1,112 @@
+#ifndef KVN_DB_WALL_CARRIER_H
+#define KVN_DB_WALL_CARRIER_H
+
+// What the constraint curve and the contour line share: a spline that can
+// carry a garden wall of its own. The wall is never in the drawing: the curve
+// makes and releases it, files it inside its own record, draws, transforms and
+// builds it, and forwards materials, sub-entities and placed objects to it.
+// A "Double" line draws ticks on the side of its second line.
+#include "kvnCarriedWallPlaceObjects.h"
+#include "kvnDbWall.h"
+#include "kvnFieldEntityUnitTransform.h"
+#include "kvnIMultiMaterialEntity.h"
+#include "kvnIParametersEntity.h"
+#include "kvnIPickable.h"
+#include "kvnOCSplineNurbs.h"
+#include "kvnTerrainParents.h"
+
+#include <memory>
+
+class kvnDbWallCarrier : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
+                         public kvnCarriedWallPlaceObjects, public kvnIParametersEntity
+{
+public:
+  kvnDbWallCarrier();
+
+  // The wall along the curve; null without one.
+  kvnDbWall* wall() const;
+  bool hasWall() const { return wall() != nullptr; }
+
+  // Materials of the wall: a collector only with a wall.
+  bool isMaterialUICollector() const { return hasWall(); }
+  kvnMaterialUICollector* materialCollectorForWrite();
+  const kvnMaterialUICollector* materialCollectorForRead() const;
+  void updatePolyMesh(int slot);
+  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
+
+  // Allows the wall to build and builds it; nothing without a wall.
+  void build();
+  // The lowest z of the geometric extents (the wall's with a wall).
+  double getMinElevation() const;
+  void resetUnits(OdDbDatabase* pDb);
+  const kvnFieldEntityUnitTransform& unitTransform() const { return m_unitTransform; }
+  // Rebuilds a wall that the curve still wants from the curve's spline.
+  virtual void updateModifiedEntity() = 0;
+
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
+  OdResult setMaterial(const OdString& material, bool doSubents = true) override;
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
+  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
+
+  // Ticks of a double line: none below this length.
+  static constexpr double kMinTickedLength = 1e-9;
+  // The spacing of the ticks of a line of that length in the drawing: a
+  // fifteenth of it, at most 50 m.
+  static double tickSpacing(OdDbDatabase* pDb, double length);
+
+protected:
+  // Stepped mode of a wall type other than "None".
+  static int steppedModeOf(int wallType) { return wallType > 0 ? wallType - 1 : 0; }
+
+  void releaseWall() { setCarriedWall(OdDbObjectPtr()); }
+  // The wall, made when missing with building and terrain elevation
+  // forbidden and the given parameters; the curve's defaults and units.
+  kvnDbWall* makeWall(double height, bool side);
+  // A new wall as a curve's record makes it before reading it.
+  static kvnDbWallPtr newCarriedWall(OdDbDatabase* pDb);
+  // The wall takes the spline data.
+  void giveWallSpline(const kvnOCSplineNurbs& nurbs);
+  // Allowed to build, the curve's defaults, then its parameters (build mode curved, rebuilt).
+  void setWallParams(const OdArray<double>& heights, double width, double height, double topHeight, int wallType,
+                     bool side);
+  // Without a wall the defaults of 0.3, 2.0 and 0.05 m; wallHeights only with a wall.
+  void wallValues(OdArray<double>& heights, double& width, double& height, double& topHeight) const;
+
+  // Filing of the wall part: a Bool and, when true, the wall's record. The
+  // read goes into wallRead (the held wall, or a new one); a failed nested
+  // read is the result.
+  void writeWall(OdDbDwgFiler* filer) const;
+  OdResult readWall(OdDbDwgFiler* filer, kvnDbWallPtr& wallRead, bool& hasWallRead) const;
+  void takeWall(const kvnDbWallPtr& wallRead, bool hasWallRead);
+
+  // Drawn when the line is "Double"; ticks on the right for side true.
+  virtual bool drawsSideTicks() const = 0;
+  virtual bool ticksOnRight() const = 0;
+  // The distance fields in the last unit, converted by the transform.
+  virtual void convertDistances(const kvnFieldEntityUnitTransform& units) = 0;
+
+  void drawSideTicks(OdGiWorldDraw* draw) const;
+
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  OdResult subClose() override;
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
+  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
+  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
+
+  kvnFieldEntityUnitTransform m_unitTransform;
+
+private:
+  // Handed to every wall the curve makes; the wall files its own.
+  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
+};
+
+#endif

@@ -1,0 +1,278 @@
+// "constraincurve" and "contourline" typed at the console: their options,
+// settings, panels, multi insert and material collectors.
+#include "kvnBorderTestFixture.h"
+
+#include "kvnBorderCommands.h"
+#include "kvnDbConstrainCurve.h"
+#include "kvnDbContourLine.h"
+
+#include "OdDbObjectIterator.h"
+#include "OdRxObjectImpl.h"
+#include "OdStaticRxObject.h"
+
+#include <QSettings>
+
+#include <functional>
+
+namespace {
+
+QSettings& settings() { return IkvnApplication::instance()->settings(); }
+
+template <class Entity>
+std::vector<OdSmartPtr<Entity>> linesIn(OdDbDatabase* pDb)
+{
+  std::vector<OdSmartPtr<Entity>> found;
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (!it->objectId().isErased())
+      if (OdSmartPtr<Entity> e = Entity::cast(it->objectId().safeOpenObject().get()))
+        found.push_back(e);
+  return found;
+}
+
+// The command under another name, looking at its panel at each picked point.
+class ProbedConstrainCurveCommand : public kvnCreateConstrainCurveCommand
+{
+public:
+  OdString groupName() const override { return OD_T("kvnTerrainBorderTests"); }
+  OdString globalName() const override { return OD_T("cc_probe"); }
+  bool queryElevation(const OdGePoint3d& point, double& elevation) override
+  {
+    if (probe)
+      probe(*this);
+    return kvnCreateConstrainCurveCommand::queryElevation(point, elevation);
+  }
+  std::function<void(kvnCreateConstrainCurveCommand&)> probe;
+};
+
+QString panelOf(const OdPropBase& source)
+{
+  OdString xml;
+  const_cast<OdPropBase&>(source).getPropertyValuesXml(xml);
+  return xml.toQString();
+}
+
+} // namespace
+
+class TerrainLineCommandTest : public BorderTest
+{
+protected:
+  void SetUp() override
+  {
+    BorderTest::SetUp();
+    settings().remove(QStringLiteral("kvnDbConstrainCurve"));
+    settings().remove(QStringLiteral("kvnDbContourLine"));
+    kvnCreateConstrainCurveCommand::s_options = kvnTerrainLineOptions();
+    kvnCreateContourLineCommand::s_options = kvnTerrainLineOptions();
+    kvnCreateContourLineCommand::s_options.level = 0.0;
+  }
+  void TearDown() override
+  {
+    settings().remove(QStringLiteral("kvnDbConstrainCurve"));
+    settings().remove(QStringLiteral("kvnDbContourLine"));
+    kvnCreateConstrainCurveCommand::s_options = kvnTerrainLineOptions();
+    BorderTest::TearDown();
+  }
+  template <class Command>
+  Command* command(const char* name)
+  {
+    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
+      if (m_module->commandMember(i)->globalName() == OdString(name))
+        return dynamic_cast<Command*>(m_module->commandMember(i));
+    return nullptr;
+  }
+};
+
+TEST_F(TerrainLineCommandTest, AFirstConstraintCurveLiesAtTwoUnitsAndItsOptionsAreStored)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  m_console->runScript({QStringLiteral("constraincurve"), QStringLiteral("0,0,7"), QStringLiteral("1000,0,9"),
+                        QStringLiteral("2000,500"), QString()});
+  auto curves = linesIn<kvnDbConstrainCurve>(pDb);
+  ASSERT_EQ(curves.size(), 1u) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  OdArray<double> elevations;
+  kvnLineSource source;
+  kvnLineSmoothing smoothing;
+  kvnPointModeArray modes;
+  curves[0]->getParams(source, smoothing, elevations, modes);
+  ASSERT_EQ(elevations.size(), 3u);
+  for (double z : elevations)
+    EXPECT_DOUBLE_EQ(z, 2.0);
+  EXPECT_FALSE(curves[0]->hasWall());
+  // The second-line offset of 2 m in millimetres, stored with the drawing's unit.
+  EXPECT_DOUBLE_EQ(curves[0]->doubleLineOffset(), 2000.0);
+  EXPECT_DOUBLE_EQ(settings().value(QStringLiteral("kvnDbConstrainCurve/Level")).toDouble(), 2.0);
+  EXPECT_EQ(settings().value(QStringLiteral("kvnDbConstrainCurve/DisplaysUnit")).toInt(), int(OdDb::kUnitsMillimeters));
+
+  // Read in a metre drawing: the level and the offset come converted.
+  settings().setValue(QStringLiteral("kvnDbConstrainCurve/Level"), 2000.0);
+  settings().setValue(QStringLiteral("kvnDbConstrainCurve/LineType"), QStringLiteral("not a number"));
+  OdDbDatabasePtr pM = newDrawing();
+  pM->setINSUNITS(OdDb::kUnitsMeters);
+  kvnCreateConstrainCurveCommand::s_options.wallType = 1;
+  m_console->runScript({QStringLiteral("constraincurve"), QStringLiteral("0,0"), QStringLiteral("10,0"), QString()});
+  curves = linesIn<kvnDbConstrainCurve>(pM);
+  ASSERT_EQ(curves.size(), 1u);
+  curves[0]->getParams(source, smoothing, elevations, modes);
+  EXPECT_DOUBLE_EQ(elevations[1], 2.0);
+  EXPECT_DOUBLE_EQ(curves[0]->doubleLineOffset(), 2.0);
+  EXPECT_EQ(curves[0]->curveType(), kvnDbConstrainCurve::kSingle);
+  ASSERT_TRUE(curves[0]->hasWall());
+  EXPECT_DOUBLE_EQ(curves[0]->wall()->getParams().wallWidth, 0.5);
+  // The wall takes the panel's material choice.
+  EXPECT_TRUE(curves[0]->wall()->materialManager());
+  EXPECT_TRUE(command<kvnCreateConstrainCurveCommand>("constraincurve")->materialCollector()->hasMaterialManager());
+}
+
+TEST_F(TerrainLineCommandTest, ACancelledCurveLeavesNothingAndStoresNothing)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  m_console->runScript({QStringLiteral("constraincurve"), QStringLiteral("0,0")});
+  EXPECT_TRUE(linesIn<kvnDbConstrainCurve>(pDb).empty());
+  EXPECT_FALSE(settings().contains(QStringLiteral("kvnDbConstrainCurve/Level")));
+  m_console->runScript({QStringLiteral("contourline")});
+  EXPECT_TRUE(linesIn<kvnDbContourLine>(pDb).empty());
+  EXPECT_FALSE(settings().contains(QStringLiteral("kvnDbContourLine/Level")));
+}
+
+TEST_F(TerrainLineCommandTest, MultiInsertCopiesTheTraitsButNotTheTransparency)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  settings().setValue(QStringLiteral("kvnDbContourLine/InsertMode"), 2);
+  pDb->setCECOLOR(OdCmColor(OdCmEntityColor::kByACI));
+  m_console->runScript({QStringLiteral("contourline"), QStringLiteral("0,0"), QStringLiteral("10,0"), QString()});
+  auto lines = linesIn<kvnDbContourLine>(pDb);
+  ASSERT_EQ(lines.size(), 1u);
+  {
+    OdDbEntityPtr first = lines[0]->objectId().safeOpenObject(OdDb::kForWrite);
+    first->setColorIndex(3);
+    first->setTransparency(OdCmTransparency(OdUInt8(100)));
+  }
+  lines.clear();
+  // The first line was drawn, then this run goes on with the next two.
+  m_console->runScript({QStringLiteral("contourline"), QStringLiteral("0,5"), QStringLiteral("10,5"), QString(),
+                        QStringLiteral("0,9"), QStringLiteral("10,9"), QString(), QStringLiteral("0,20")});
+  lines = linesIn<kvnDbContourLine>(pDb);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2]->color(), lines[1]->color());
+  EXPECT_EQ(lines[2]->layerId(), lines[1]->layerId());
+  EXPECT_EQ(lines[2]->transparency(), pDb->getCETRANSPARENCY());
+}
+
+TEST_F(TerrainLineCommandTest, AContourLineLiesAtThePanelsElevationAndItsWallSizesComeBackConverted)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  m_console->runScript({QStringLiteral("contourline"), QStringLiteral("0,0,4"), QStringLiteral("10,0,6"), QString()});
+  auto lines = linesIn<kvnDbContourLine>(pDb);
+  ASSERT_EQ(lines.size(), 1u);
+  for (int k = 0; k < lines[0]->numControlPoints(); ++k) {
+    OdGePoint3d c;
+    lines[0]->getControlPointAt(k, c);
+    EXPECT_DOUBLE_EQ(c.z, 0.0);
+  }
+  settings().setValue(QStringLiteral("kvnDbContourLine/Level"), 3.5);
+  settings().setValue(QStringLiteral("kvnDbContourLine/WallWidth"), 0.5);
+  settings().setValue(QStringLiteral("kvnDbContourLine/LineSide"), 1);
+  settings().setValue(QStringLiteral("kvnDbContourLine/LineType"), 1);
+  kvnCreateContourLineCommand::s_options.wallType = 2;
+  OdDbDatabasePtr pMm = newDrawing();
+  pMm->setINSUNITS(OdDb::kUnitsMillimeters);
+  m_console->runScript({QStringLiteral("contourline"), QStringLiteral("0,0,4"), QStringLiteral("10000,0,6"), QString()});
+  lines = linesIn<kvnDbContourLine>(pMm);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_DOUBLE_EQ(lines[0]->getElevation(), 3500.0);
+  EXPECT_EQ(lines[0]->lineSide(), kvnDbContourLine::kRight);
+  EXPECT_EQ(lines[0]->lineType(), kvnDbContourLine::kDouble);
+  ASSERT_TRUE(lines[0]->hasWall());
+  EXPECT_DOUBLE_EQ(lines[0]->wall()->getParams().wallWidth, 500.0);
+  EXPECT_EQ(lines[0]->wall()->getParams().steppedMode, 1);
+  EXPECT_DOUBLE_EQ(settings().value(QStringLiteral("kvnDbContourLine/WallWidth")).toDouble(), 500.0);
+}
+
+TEST_F(TerrainLineCommandTest, ThePanelShowsItsRowsByTypeAndWallAndTakesTheTerrainElevation)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0, 6.0), true);
+  (void)borderId;
+  OdStaticRxObject<ProbedConstrainCurveCommand> probed;
+  odedRegCmds()->addCommand(&probed);
+  kvnCreateConstrainCurveCommand& c = probed;
+  OdPropSource::Action_t action = OdPropSource::Action_t(0);
+  // Outside a run nothing is shown or taken.
+  EXPECT_FALSE(c.setPropertyValue(OD_T("Constrain_Parameters/CCP_Type"), OD_T("Double"), action));
+  QStringList seen;
+  int step = 0;
+  probed.probe = [&](kvnCreateConstrainCurveCommand& cmd) {
+    OdPropSource::Action_t a = OdPropSource::Action_t(0);
+    switch (step++) {
+    case 0:
+      seen << panelOf(cmd);
+      EXPECT_TRUE(cmd.setPropertyValue(OD_T("Constrain_Parameters/CCP_Type"), OD_T("Double"), a));
+      EXPECT_EQ(int(a), 12);
+      a = OdPropSource::Action_t(0);
+      EXPECT_TRUE(cmd.setPropertyValue(OD_T("Constrain_Parameters/CCP_WallType"), OD_T("Linear"), a));
+      EXPECT_EQ(int(a), 12);
+      EXPECT_FALSE(cmd.setPropertyValue(OD_T("Constrain_Parameters/CCP_Side"), OD_T("Up"), a));
+      EXPECT_FALSE(cmd.setPropertyValue(OD_T("Constrain_Parameters/CCP_Offset"), OD_T("abc"), a));
+      EXPECT_TRUE(cmd.setPropertyValue(OD_T("Constrain_Parameters/CCP_Hole"), OD_T("TRUE"), a));
+      seen << panelOf(cmd);
+      a = OdPropSource::Action_t(0);
+      EXPECT_TRUE(cmd.setPropertyValue(OD_T("Constrain_Parameters/CCP_GetTerrainElevation"), OD_T("true"), a));
+      EXPECT_EQ(int(a), 12);
+      a = OdPropSource::Action_t(0);
+      EXPECT_TRUE(cmd.setPropertyValue(OD_T("Constrain_Parameters/CCP_GetTerrainElevation"), OD_T("True"), a));
+      EXPECT_EQ(int(a), 0);
+      break;
+    default:
+      break;
+    }
+  };
+  m_console->runScript({QStringLiteral("cc_probe"), QStringLiteral("2,2,0"), QStringLiteral("10,2,0"),
+                        QStringLiteral("12,8,0"), QString()});
+  odedRegCmds()->removeCmd(OD_T("kvnTerrainBorderTests"), OD_T("cc_probe"));
+  ASSERT_EQ(seen.size(), 2);
+  EXPECT_TRUE(seen[0].contains(QStringLiteral("CCP_Elevation")));
+  EXPECT_FALSE(seen[0].contains(QStringLiteral("CCP_Side")));
+  EXPECT_FALSE(seen[0].contains(QStringLiteral("CCP_WallWidth")));
+  EXPECT_TRUE(seen[0].contains(QStringLiteral("Materials")) || seen[0].contains(QStringLiteral("MUIC")));
+  EXPECT_TRUE(seen[1].contains(QStringLiteral("CCP_Side")));
+  EXPECT_TRUE(seen[1].contains(QStringLiteral("CCP_Offset")));
+  EXPECT_TRUE(seen[1].contains(QStringLiteral("CCP_WallTopHeight")));
+  auto curves = linesIn<kvnDbConstrainCurve>(pDb);
+  ASSERT_EQ(curves.size(), 1u);
+  EXPECT_TRUE(curves[0]->getHoleFlag());
+  EXPECT_EQ(curves[0]->curveType(), kvnDbConstrainCurve::kDouble);
+  EXPECT_TRUE(curves[0]->hasWall());
+  // With the terrain elevation on, no view answers a height here: the points keep the z they were picked with.
+  kvnLineSource source;
+  kvnLineSmoothing smoothing;
+  OdArray<double> elevations;
+  kvnPointModeArray modes;
+  curves[0]->getParams(source, smoothing, elevations, modes);
+  ASSERT_EQ(elevations.size(), 3u);
+  for (double z : elevations)
+    EXPECT_DOUBLE_EQ(z, 0.0);
+  EXPECT_TRUE(c.getProfileImplemented());
+  EXPECT_FALSE(c.getProfile(newDrawing(), OdDbSplinePtr(curves[0].get()), *std::make_unique<OdGePoint3dArray>()));
+  kvnCreateConstrainCurveCommand::s_options.terrainElevation = false;
+}
+
+TEST_F(TerrainLineCommandTest, ASecondDrawingGetsItsOwnMaterialCollector)
+{
+  auto* cmd = command<kvnCreateContourLineCommand>("contourline");
+  ASSERT_NE(cmd, nullptr);
+  OdDbDatabasePtr first = newDrawing();
+  m_console->runScript({QStringLiteral("contourline")});
+  const auto collector = cmd->materialCollector();
+  ASSERT_TRUE(collector);
+  EXPECT_TRUE(collector->hasMaterialManager());
+  m_console->runScript({QStringLiteral("contourline")});
+  EXPECT_EQ(cmd->materialCollector(), collector);
+  OdDbDatabasePtr second = newDrawing();
+  m_console->runScript({QStringLiteral("contourline")});
+  EXPECT_NE(cmd->materialCollector(), collector);
+  EXPECT_EQ(cmd->materialCollectorDatabase(), second.get());
+}
