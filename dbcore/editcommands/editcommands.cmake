@@ -4,7 +4,6 @@ set(editcommands_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE
   ${editcommands_dir}/kvnFieldEntityUnitTransform.h ${editcommands_dir}/kvnFieldEntityUnitTransform.cpp
   ${editcommands_dir}/kvnCSVPointsImport.h ${editcommands_dir}/kvnCSVPointsImport.cpp
-  ${editcommands_dir}/KeywordPrompt.h ${editcommands_dir}/KeywordPrompt.cpp
   ${editcommands_dir}/kvnSiteCurveCheck.h ${editcommands_dir}/kvnSiteCurveCheck.cpp
   ${editcommands_dir}/kvnSplitCurveOffsetCommand.cpp ${editcommands_dir}/kvnCurveConversionCommands.cpp
   ${editcommands_dir}/kvnUcsAxisCommands.cpp ${editcommands_dir}/kvnExplodeCommand.cpp
@@ -16,7 +15,7 @@ target_link_libraries(kvnDbCore PUBLIC OdDb kvnInterfaces Qt5::Core)
 
 kvn_add_test(kvnEditCommandsTests GUI
   SOURCES ${editcommands_dir}/tests/kvnFieldEntityUnitTransformTests.cpp
-  ${editcommands_dir}/tests/KeywordPromptTests.cpp ${editcommands_dir}/tests/kvnCSVPointsImportTests.cpp
+  ${editcommands_dir}/tests/kvnCSVPointsImportTests.cpp
   ${editcommands_dir}/tests/kvnUcsAxisCommandsTests.cpp
   ${editcommands_dir}/tests/kvnExplodeCommandTests.cpp
   LIBS kvnInterfacesTesting kvnTestSupport kvnDbCore)

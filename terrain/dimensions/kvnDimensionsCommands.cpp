@@ -2,6 +2,7 @@
 
 #include "ConfigurablePropBase.h"
 #include "OdDbXmlPropsDimLinear.h"
+#include "kvnEntityStylePanel.h"
 #include "kvnDimensionUtility.h"
 
 #include "IkvnConsole.h"
@@ -262,7 +263,7 @@ bool setPanelValue(Run& run, const OdString& key, const OdString& value, OdPropS
     o.color = color;
   }
   else
-    return false;
+    return applyInsertToolPanelValue(run.pending, run.pDb, key, value, action, &run.multiInsert);
   run.tracker->updateDimension();
   return true;
 }
@@ -299,6 +300,7 @@ void kvnDimLinearCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   const ConfigurablePropBase* pPanel = panel.get();
   panel->setCallbacks(
     [&run, pPanel](OdPropContext& root) {
+      writeInsertToolPanel(run.pending, run.pDb, root, &run.multiInsert);
       kvnDimLinearOptions shown = options();
       kvnWriteDimLinearRows(root, *pPanel, QStringLiteral("DIMAL"), shown, run.pDb);
       return true;

@@ -22,6 +22,9 @@ TEST(KeywordPromptTest, PromptKeywordStringAndPositions)
     {"six", OD_T("Set Create Delete Grid Icon List"), OD_T(""), OD_T(""), OD_T("[Set/Create/Delete/Grid/Icon/List]"),
      OD_T("Set Create Delete Grid Icon List "), 6},
     {"empty list", OD_T(""), OD_T(""), OD_T(""), OD_T("]"), OD_T(""), 0},
+    {"a prompt without keywords", OD_T(""), OD_T("Option"), OD_T(""), OD_T("Option ]"), OD_T(""), 0},
+    {"a default without a prompt", OD_T("Create Update"), OD_T(""), OD_T("Create"), OD_T("[Create/Update] <Create>"),
+     OD_T("Create Update "), 2},
     {"two blanks give an empty keyword, a trailing one none", OD_T("A  B "), OD_T(""), OD_T(""), OD_T("[A//B]"),
      OD_T("A  B "), 3},
   };
