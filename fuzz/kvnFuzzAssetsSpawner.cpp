@@ -49,7 +49,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzAssetsSpawnerSeeds()
   spawner->spawnObjectsInfoForWrite().append(full);
   spawner->spawnObjectsInfoForWrite().append(AssetSpawnInfo());
   return {{QStringLiteral("spawner-empty.bin"), empty},
-          {QStringLiteral("spawner-two-specifications.bin"), bytesOf(kvnFuzzRecordOf(spawner, pDb))}};
+          {QStringLiteral("spawner-two-entries.bin"), bytesOf(kvnFuzzRecordOf(spawner, pDb))}};
 }
 
 int kvnFuzzAssetsSpawner(const uint8_t* data, size_t size)

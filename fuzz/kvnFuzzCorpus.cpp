@@ -271,7 +271,7 @@ int main(int argc, char** argv)
   // The billboard's record: with a line, without entity, and nested in another.
   for (const auto& seed : kvnFuzzBillboardSeeds())
     put("billboard", seed.first, seed.second);
-  // The assets spawner's record: empty, and with a bed and two specifications.
+  // The assets spawner's record: empty, and with a bed and two entries.
   for (const auto& seed : kvnFuzzAssetsSpawnerSeeds())
     put("assetsspawner", seed.first, seed.second);
   // The rich text's record and documents the editor saved.

@@ -1,4 +1,4 @@
-// One specification in the spawner's record, the version deciding the fields:
+// One entry in the spawner's record, the version deciding the fields:
 //   soft pointer to the block; Double density; Bool random positioning;
 //   Doubles normal tilt, scale and axis rotation limits; Vector3d normal
 //   from 101: Bool spawn on collision

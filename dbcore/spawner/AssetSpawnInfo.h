@@ -1,7 +1,7 @@
 #ifndef KVN_ASSET_SPAWN_INFO_H
 #define KVN_ASSET_SPAWN_INFO_H
 
-// One spawn specification of an assets spawner: which block to scatter, how
+// One spawn entry of an assets spawner: which block to scatter, how
 // dense, with what random limits, and the instance transforms the last
 // computation gave. The spawner, the area fills, the render link receiver
 // and the engine scene export all share this layout.

@@ -1,7 +1,7 @@
 #ifndef OD_DB_XML_PROP_ASSETS_SPAWNER_H
 #define OD_DB_XML_PROP_ASSETS_SPAWNER_H
 
-// The page of an assets spawner: its spawn specifications, one category
+// The page of an assets spawner: its spawn entries, one category
 // each, with buttons to add, remove and recompute them and to bring a block
 // in from the project or the content library.
 #include "OdPropBase.h"

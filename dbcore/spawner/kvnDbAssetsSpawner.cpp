@@ -1,7 +1,7 @@
 // The spawner's record, after the common entity data:
 //   Int32 version (104; newer records are refused)
 //   Int32 n, n soft pointers to the associated entities
-//   Int32 m, m spawn specifications (AssetSpawnInfo's layout for the version)
+//   Int32 m, m spawn entries (AssetSpawnInfo's layout for the version)
 //   from 104: Bool the spawner's own auto-recompute switch
 // Everything is read into fresh values and taken over only when the whole
 // record was read; a count the record cannot hold refuses it.
@@ -315,7 +315,7 @@ OdResult kvnDbAssetsSpawner::dwgInFields(OdDbDwgFiler* filer)
   QVector<AssetSpawnInfo> infos;
   if (specs > 0)
   {
-    // A specification holds at least its handle, six numbers, the normal and a count.
+    // An entry holds at least its handle, six numbers, the normal and a count.
     if (!AssetSpawnInfo::filerHolds(filer, specs, 8 * 8))
       return eInvalidInput;
     infos.resize(specs);

@@ -2,9 +2,9 @@
 #define KVN_DB_ASSETS_SPAWNER_H
 
 // The assets spawner scatters instances of multi-representation blocks over
-// or around its associated entities, one spawn specification per block. It
+// or around its associated entities, one spawn entry per block. It
 // is a persistent reactor of every associated entity and refills its
-// specifications when one changes, while both its own switch and the
+// entries when one changes, while both its own switch and the
 // application's "Vars/SpawnerAutoRecompute" allow it.
 #include "AssetSpawnInfo.h"
 
@@ -43,9 +43,9 @@ public:
   // Every spawner of the drawing's model space recomputed: eOk, eNullPtr
   // (418) without a drawing, eFailedToEvaluate (501) when the walk stopped.
   static OdResult recalculateAllAssetsSpawners(OdDbDatabase* pDb);
-  // false for an invalid or erased id and for a spawner without specifications.
+  // false for an invalid or erased id and for a spawner without entries.
   static bool tryToRecomputeAssetsSpawner(OdDbObjectId id);
-  // Every specification recomputed by its mode; needs write access.
+  // Every entry recomputed by its mode; needs write access.
   void recomputeAll();
 
   void updateModifiedEntity(const OdDbObject* pObj);

@@ -1,6 +1,6 @@
-// The two computations of a spawn specification. Every column of a terrain
+// The two computations of a spawn entry. Every column of a terrain
 // grid and every face draws its jitter, scale, turn and tilt from a generator
-// of its own, seeded by the spawner's handle, the specification's index and
+// of its own, seeded by the spawner's handle, the entry's index and
 // the column's or face's place, and collisions are resolved in grid order
 // after the parallel loop: unchanged inputs give the same instances on any
 // number of threads. Each computation fills a new list, taken over only when
@@ -219,7 +219,7 @@ struct Job
   OdGeExtents3d footprint;
 };
 
-// The frame at P along N with the random deviations of the specification.
+// The frame at P along N with the random deviations of the entry.
 OdGeMatrix3d frame(const Job& job, const OdGePoint3d& p, const OdGeVector3d& n, PointDraws& draws)
 {
   const AssetSpawnInfo& info = *job.info;

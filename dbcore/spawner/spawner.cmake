@@ -1,4 +1,4 @@
-# The assets spawner: the spawn specification record, the spawner entity, its
+# The assets spawner: the spawn entry record, the spawner entity, its
 # placement on the terrain and around objects, its page and its commands.
 set(spawner_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE ${spawner_dir}/AssetSpawnInfo.h ${spawner_dir}/AssetSpawnInfo.cpp

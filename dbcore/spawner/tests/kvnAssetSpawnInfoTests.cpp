@@ -1,4 +1,4 @@
-// The spawn specification: its defaults, the full constructor, moves, and
+// The spawn entry: its defaults, the full constructor, moves, and
 // the spawner's record in every version it reads, with broken records refused.
 #include "kvnSpawnerFixture.h"
 
@@ -10,7 +10,7 @@ class SpawnRecordTest : public SpawnerTest
 {
 protected:
   // A spawner record as a spawner of the version wrote it: the common entity
-  // data, the version word, the associated ids, the specifications.
+  // data, the version word, the associated ids, the entries.
   OdSmartPtr<OdDbTaggedFiler> record(int version, const OdDbObjectIdArray& associated,
                                      const std::vector<AssetSpawnInfo>& infos, bool autoRecompute = false)
   {
@@ -235,7 +235,7 @@ TEST_F(SpawnRecordTest, BrokenRecordsAreRefusedAndChangeNothing)
   const Case cases[] = {
     {"a newer version", [&] { return record(105, {}, {}); }, eInvalidFileVersion},
     {"more associated ids than the record holds", [&] { return counts(1000000, 0); }, eInvalidInput},
-    {"more specifications than the record holds", [&] { return counts(0, 0x7fffffff); }, eInvalidInput},
+    {"more entries than the record holds", [&] { return counts(0, 0x7fffffff); }, eInvalidInput},
     {"more instances than the record holds", [&] { return instanceCount(1000, 0); }, eInvalidInput},
     {"more ranges than the record holds", [&] { return instanceCount(0, 100000); }, eInvalidInput},
   };

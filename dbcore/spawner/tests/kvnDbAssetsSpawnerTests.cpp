@@ -136,7 +136,7 @@ TEST_F(SpawnerEntityTest, RecomputeEntryPoints)
   const OdDbObjectId emptyId = addToModelSpace(empty);
   empty->addAssociatedEntity(bed);
   empty.release();
-  EXPECT_FALSE(kvnDbAssetsSpawner::tryToRecomputeAssetsSpawner(emptyId)) << "no specifications";
+  EXPECT_FALSE(kvnDbAssetsSpawner::tryToRecomputeAssetsSpawner(emptyId)) << "no entries";
   EXPECT_FALSE(kvnDbAssetsSpawner::tryToRecomputeAssetsSpawner(OdDbObjectId()));
   EXPECT_THROW(kvnDbAssetsSpawner::tryToRecomputeAssetsSpawner(bed), OdError) << "not a spawner";
   const OdDbObjectId spawner = addSpawner({bed}, plainInfo(m_block, 1.0));

@@ -160,7 +160,7 @@ protected:
     block->setFootPrint(footprint);
     return blockId;
   }
-  // A spawner in model space with the entities and one specification.
+  // A spawner in model space with the entities and one entry.
   OdDbObjectId addSpawner(const OdDbObjectIdArray& entities, const AssetSpawnInfo& info)
   {
     kvnDbAssetsSpawnerPtr spawner = kvnDbAssetsSpawner::createObject();

@@ -94,7 +94,7 @@ protected:
 
 } // namespace
 
-TEST_F(SpawnerPageTest, WithoutSpecificationsTheCategoryHoldsItsButtonsAndTheSwitch)
+TEST_F(SpawnerPageTest, WithoutEntriesTheCategoryHoldsItsButtonsAndTheSwitch)
 {
   QStringList order;
   QMap<QString, QDomElement> r = rows(&order);
@@ -109,7 +109,7 @@ TEST_F(SpawnerPageTest, WithoutSpecificationsTheCategoryHoldsItsButtonsAndTheSwi
   EXPECT_EQ(r[QStringLiteral("##0SPAWNERAddObject")].attribute(QStringLiteral("ButtonText")), QStringLiteral("Add Object"));
 }
 
-TEST_F(SpawnerPageTest, ASpecificationShowsItsBlockModeAndNumbers)
+TEST_F(SpawnerPageTest, AnEntryShowsItsBlockModeAndNumbers)
 {
   AssetSpawnInfo none;
   none.placeMode = PlaceAroundObjects;
@@ -185,7 +185,7 @@ TEST_F(SpawnerPageTest, EditsTakeValidValuesAndRefuseTheOthersKeepingTheOldOne)
     EXPECT_EQ(set(item(c.name), QString::fromLatin1(c.value)), c.taken);
     EXPECT_TRUE(c.holds(spec()));
   }
-  EXPECT_FALSE(set(item("Density", 1), QStringLiteral("3"))) << "past the last specification";
+  EXPECT_FALSE(set(item("Density", 1), QStringLiteral("3"))) << "past the last entry";
   EXPECT_EQ(spec().density, 2.5);
 
   EXPECT_FALSE(set(QStringLiteral("##0SPAWNERDoAutoRecompute"), QStringLiteral("FALSE")));
@@ -232,6 +232,6 @@ TEST_F(SpawnerPageTest, ABlockFillsTheBedAndNoneEmptiesIt)
   ASSERT_TRUE(set(QStringLiteral("##0SPAWNERAddObject"), QStringLiteral("true")));
   EXPECT_EQ(kvnDbAssetsSpawnerPtr(m_spawner.safeOpenObject())->spawnObjectsInfoForRead().size(), 2);
   ASSERT_TRUE(set(item("RemoveObject", 0), QStringLiteral("true")));
-  EXPECT_TRUE(spec().spawnedXBlockId.isNull()) << "the added default specification is left";
+  EXPECT_TRUE(spec().spawnedXBlockId.isNull()) << "the added default entry is left";
   EXPECT_TRUE(set(QStringLiteral("##CSPAWNERBlockCat.0"), QStringLiteral("")));
 }
