@@ -24,8 +24,6 @@
 
 namespace
 {
-const double kQuarterTurn = 1.5707963267948966;
-
 QString tr(const char* text) { return QCoreApplication::translate("QObject", text); }
 OdString od(const QString& text) { return OdString::fromQString(text); }
 OdString key(const QString& prefix, const char* rest) { return od(QString::fromLatin1(rest).replace(QLatin1String("@"), prefix)); }
@@ -42,7 +40,7 @@ int modeOfRotation(double rotation)
 {
   if (rotation == 0.0)
     return 1;
-  return std::fabs(rotation - kQuarterTurn) < 0.0001 ? 2 : 0;
+  return std::fabs(rotation - kvnDimQuarterTurn) < 0.0001 ? 2 : 0;
 }
 
 QString lengthText(const OdPropBase& source, double value)
@@ -50,21 +48,6 @@ QString lengthText(const OdPropBase& source, double value)
   if (OdDbUnitsFormatter* formatter = source.formatter())
     return formatter->formatLinear(value).toQString();
   return OdUnitsFormatter::formatL(value, 2, 4, 0, 0).toQString();
-}
-
-// A length typed in the drawing's units; false for text that is none.
-bool readLength(const OdPropBase& source, const OdString& text, double& value)
-{
-  try
-  {
-    OdDbUnitsFormatter* formatter = source.formatter();
-    value = formatter ? formatter->unformatLinear(text) : OdUnitsFormatter::unformatL(text);
-    return std::isfinite(value);
-  }
-  catch (const OdError&)
-  {
-    return false;
-  }
 }
 
 int lunitsOf(OdDbDatabase* pDb) { return pDb ? int(pDb->getLUNITS()) : 2; }
@@ -118,7 +101,7 @@ OdDbDimensionPtr switchKind(OdDbDimension* pOld, bool toRotated, int mode)
     pRotated->setXLine1Point(first);
     pRotated->setXLine2Point(second);
     pRotated->setDimLinePoint(line);
-    pRotated->setRotation(mode == 1 ? 0.0 : kQuarterTurn);
+    pRotated->setRotation(mode == 1 ? 0.0 : kvnDimQuarterTurn);
   }
   else if (OdDbAlignedDimension* pAligned = OdDbAlignedDimension::cast(pNew).get())
   {
@@ -186,7 +169,7 @@ bool applyEdit(OdDbDimension* pDim, const OdPropBase& source, const QString& pre
   }
   else if (name == QLatin1String("FontCat/TextStyleCat/FontSize") || name == QLatin1String("ArrowSize"))
   {
-    if (!readLength(source, value, length) || length <= 0.0)
+    if (!kvnReadDimLength(source, value, length) || length <= 0.0)
       return false;
     if (name == QLatin1String("ArrowSize"))
       pDim->setDimasz(length);
@@ -246,7 +229,7 @@ bool applyEdit(OdDbDimension* pDim, const OdPropBase& source, const QString& pre
       return false;
     OdDbRotatedDimension* pRotated = OdDbRotatedDimension::cast(pDim).get();
     if (rotatedSource && pRotated && mode != 0)
-      pRotated->setRotation(mode == 1 ? 0.0 : kQuarterTurn);
+      pRotated->setRotation(mode == 1 ? 0.0 : kvnDimQuarterTurn);
     else if (rotatedSource == (mode == 0))
     {
       try
@@ -307,6 +290,20 @@ void registerTwice(const OdChar* od, const OdChar* ac, OdPropSourceFactory facto
       services->unregisterSourceFactory(OdString(name), factory);
 }
 } // namespace
+
+bool kvnReadDimLength(const OdPropBase& source, const OdString& text, double& value)
+{
+  try
+  {
+    OdDbUnitsFormatter* formatter = source.formatter();
+    value = formatter ? formatter->unformatLinear(text) : OdUnitsFormatter::unformatL(text);
+    return std::isfinite(value);
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+}
 
 kvnDimLinearOptions kvnDimLinearOptions::of(const OdDbDimension* pDim, const SFontStyleDataReference& fonts)
 {

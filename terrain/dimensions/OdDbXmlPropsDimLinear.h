@@ -43,6 +43,11 @@ struct kvnDimLinearOptions
   static kvnDimLinearOptions of(const OdDbDimension* pDim, const SFontStyleDataReference& fonts);
 };
 
+// A rotated dimension's vertical rotation.
+constexpr double kvnDimQuarterTurn = 1.5707963267948966;
+// A length typed in the source's drawing units; false for text that is none.
+bool kvnReadDimLength(const OdPropBase& source, const OdString& text, double& value);
+
 // The rows under the root, keys with the prefix ("DIMAL" or "DIMRT");
 // lengths written by the source's units formatter.
 void kvnWriteDimLinearRows(OdPropContext& root, const OdPropBase& source, const QString& prefix,

@@ -20,14 +20,11 @@
 #include "OdGeTol.h"
 #include "OdGsView.h"
 #include "OdStaticRxObject.h"
-#include "OdUnitsFormatter.h"
 
 #include <QCoreApplication>
 
 namespace
 {
-const double kQuarterTurn = 1.5707963267948966;
-
 OdString tr(const char* text) { return OdString::fromQString(QCoreApplication::translate("QObject", text)); }
 
 // The pending dimension follows the cursor while its line is placed.
@@ -78,7 +75,7 @@ public:
     m_pDim->setDimtad(OdUInt16(o.textVertPos));
     m_pDim->setDimtih(!o.textAligned);
     if (pRotated)
-      pRotated->setRotation(o.mode == 1 ? 0.0 : kQuarterTurn);
+      pRotated->setRotation(o.mode == 1 ? 0.0 : kvnDimQuarterTurn);
     m_pDim->setDimasz(o.arrowSize);
     m_pDim->setDimtxt(o.fontSize);
     m_pDim->setDimdec(OdUInt16(o.precision));
@@ -185,18 +182,6 @@ bool setPanelValue(Run& run, const OdString& key, const OdString& value, OdPropS
   kvnDimLinearOptions& o = kvnDimLinearCommand::options();
   const QString name = kvnDimLinearKeyName(QStringLiteral("DIMAL"), key);
   const QString text = value.toQString();
-  auto readLength = [&source](const OdString& t, double& v) {
-    try
-    {
-      OdDbUnitsFormatter* f = source.formatter();
-      v = f ? f->unformatLinear(t) : OdUnitsFormatter::unformatL(t);
-      return v > 0.0;
-    }
-    catch (const OdError&)
-    {
-      return false;
-    }
-  };
   if (name == QLatin1String("FontCat/TextStyleCat/FontDialog"))
   {
     QFont font;
@@ -215,7 +200,7 @@ bool setPanelValue(Run& run, const OdString& key, const OdString& value, OdPropS
   else if (name == QLatin1String("FontCat/TextStyleCat/FontSize") || name == QLatin1String("ArrowSize"))
   {
     double v = 0.0;
-    if (!readLength(value, v))
+    if (!kvnReadDimLength(source, value, v) || v <= 0.0)
       return false;
     (name == QLatin1String("ArrowSize") ? o.arrowSize : o.fontSize) = v;
   }
