@@ -138,25 +138,18 @@ void setCounters(benchmark::State& state, int triangles, int target, size_t out)
 }
 
 // Arguments: mesh kind (0 terrain, 1 sphere), triangles, percentage.
-void BM_KitDefaults(benchmark::State& state)
+void kitCase(benchmark::State& state, bool guards)
 {
   const Mesh& m = mesh(int(state.range(0)), int(state.range(1)));
   Result r;
   for (auto _ : state)
-    benchmark::DoNotOptimize(runKit(m, double(state.range(2)), true, r));
+    benchmark::DoNotOptimize(runKit(m, double(state.range(2)), guards, r));
   setCounters(state, m.triangles(), kvnMeshReducer::targetTriangleCount(m.triangles(), double(state.range(2))),
               r.faces.length() / 4);
 }
 
-void BM_KitGuardsOff(benchmark::State& state)
-{
-  const Mesh& m = mesh(int(state.range(0)), int(state.range(1)));
-  Result r;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(runKit(m, double(state.range(2)), false, r));
-  setCounters(state, m.triangles(), kvnMeshReducer::targetTriangleCount(m.triangles(), double(state.range(2))),
-              r.faces.length() / 4);
-}
+void BM_KitDefaults(benchmark::State& state) { kitCase(state, true); }
+void BM_KitGuardsOff(benchmark::State& state) { kitCase(state, false); }
 
 void BM_Meshopt(benchmark::State& state)
 {
