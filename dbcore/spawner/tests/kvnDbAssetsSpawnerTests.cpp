@@ -47,7 +47,9 @@ TEST_F(SpawnerEntityTest, MarkersStandAtTheBoxCornersEachOnceWhereTwoBoxesMeet)
   const OdDbObjectId spawner = addSpawner({a, b}, plainInfo(m_block, 1.0));
   std::set<std::pair<double, double>> centres;
   int circles = 0;
-  for (const OdGiRecord& r : drawn(spawner).records())
+  // Held: the records live in the recording.
+  const OdGiRecordedGeometry recording = drawn(spawner);
+  for (const OdGiRecord& r : recording.records())
     {
       ++circles;
       centres.insert(std::make_pair(r.center.x, r.center.y));
