@@ -6,12 +6,14 @@
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
 #include "OdGiWorldDraw.h"
+#include "OdGeCurve3d.h"
 #include "OdGeMatrix3d.h"
 
 #include <QString>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 kvnDbWallCarrier::kvnDbWallCarrier() = default;
 
@@ -212,36 +214,54 @@ void kvnDbWallCarrier::takeWall(const kvnDbWallPtr& wallRead, bool hasWallRead)
 
 void kvnDbWallCarrier::drawSideTicks(OdGiWorldDraw* draw) const
 {
-  double start = 0.0, end = 0.0, length = 0.0;
-  if (getStartParam(start) != eOk || getEndParam(end) != eOk || getDistAtParam(end, length) != eOk)
+  double end = 0.0, length = 0.0;
+  if (getEndParam(end) != eOk || getDistAtParam(end, length) != eOk)
     return;
   if (!(length >= kMinTickedLength))
+    return;
+  OdGeCurve3d* pGe = nullptr;
+  if (getOdGeCurve(pGe) != eOk || !pGe)
+    return;
+  const std::unique_ptr<OdGeCurve3d> curve(pGe);
+  const OdGeInterval range = curve->interval();
+  if (!range.isBounded())
     return;
   const double s = tickSpacing(database(), length);
   const double b = 0.1 * s;
   const double size = 0.66 * b;
-  draw->subEntityTraits().setFillType(kOdGiFillAlways);
-  OdGePoint3d q;
-  if (getPointAtDist(0.0, q) != eOk)
+  // One walk along the line: the ticks are placed on its chords, each found
+  // from the length walked so far, not by a length from the start per tick
+  // (which made a long or damaged line cost minutes). The chords keep within
+  // a hundredth of the ticks' offset from the curve.
+  OdGePoint3dArray points;
+  OdGeDoubleArray params;
+  curve->getSamplePoints(range.lowerBound(), range.upperBound(), 0.01 * b, points, params);
+  if (points.size() < 2)
     return;
+  draw->subEntityTraits().setFillType(kOdGiFillAlways);
   const OdGeMatrix3d turnRight = OdGeMatrix3d::rotation(-M_PI / 4.0, OdGeVector3d::kZAxis);
   const OdGeMatrix3d turnLeft = OdGeMatrix3d::rotation(M_PI / 4.0, OdGeVector3d::kZAxis);
-  for (double c = s; c < length; c += s) {
-    OdGePoint3d p;
-    if (getPointAtDist(c, p) != eOk)
-      break;
-    // The left of the direction in plan, on the second line's side.
-    OdGeVector3d n(-(p.y - q.y), p.x - q.x, 0.0);
-    const double len = n.length();
-    q = p;
-    if (len <= 1e-12)
-      continue;
-    n /= len;
-    if (ticksOnRight())
-      n = -n;
-    const OdGePoint3d a = p + n * b;
-    const OdGePoint3d tri[3] = {a, a + (turnRight * n) * size, a + (turnLeft * n) * size};
-    draw->geometry().polygon(3, tri);
+  OdGePoint3d q = points[0];
+  double walked = 0.0, c = s;
+  for (unsigned i = 1; i < points.size() && c < length; ++i) {
+    const OdGePoint3d& from = points[i - 1];
+    const double chord = from.distanceTo(points[i]);
+    for (; c < length && c <= walked + chord; c += s) {
+      const OdGePoint3d p = chord > 0.0 ? from + (points[i] - from) * ((c - walked) / chord) : from;
+      // The left of the direction in plan, on the second line's side.
+      OdGeVector3d n(-(p.y - q.y), p.x - q.x, 0.0);
+      const double len = n.length();
+      q = p;
+      if (len <= 1e-12)
+        continue;
+      n /= len;
+      if (ticksOnRight())
+        n = -n;
+      const OdGePoint3d a = p + n * b;
+      const OdGePoint3d tri[3] = {a, a + (turnRight * n) * size, a + (turnLeft * n) * size};
+      draw->geometry().polygon(3, tri);
+    }
+    walked += chord;
   }
 }
 

@@ -13,6 +13,9 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 OdGePoint3dArray pointsAt(std::initializer_list<OdGePoint3d> list)
@@ -287,6 +290,32 @@ TEST_F(BorderTest, DoubleLinesDrawTicksAtTheirSpacing)
     }
     EXPECT_EQ(n, c.ticks);
   }
+  // Along a half circle of radius 100 the ticks keep their spacing on the arc
+  // (each turned by half the bend from the last), each apex a tenth of the
+  // spacing inside the curve.
+  OdGePoint3dArray arc;
+  for (int k = 0; k <= 12; ++k)
+    arc.push_back(OdGePoint3d(100.0 * std::cos(M_PI * k / 12.0), 100.0 * std::sin(M_PI * k / 12.0), 0.0));
+  kvnDbConstrainCurvePtr bend = lineIn<kvnDbConstrainCurve>(pDb, arc);
+  bend->setParams(kvnDbConstrainCurve::kDouble, kvnDbConstrainCurve::kLeft, kvnDbConstrainCurve::kWallNone, 1.0, 0.3,
+                  1.0, 0.05);
+  double end = 0.0, length = 0.0;
+  ASSERT_EQ(bend->getEndParam(end), eOk);
+  ASSERT_EQ(bend->getDistAtParam(end, length), eOk);
+  const double s = kvnDbWallCarrier::tickSpacing(pDb, length);
+  OdGiRecorder recorder;
+  recorder.record(bend);
+  const OdGiRecordedGeometry recording = recorder.takeRecording();
+  std::vector<double> angles;
+  for (const OdGiRecord r : recording.records())
+    if (r.kind == OdGiRecord::kPolygon && r.filled) {
+      const OdGeVector3d apex = r.points[0].asVector();
+      EXPECT_NEAR(apex.length(), 100.0 - 0.1 * s, 0.02 * s);
+      angles.push_back(std::atan2(apex.y, apex.x));
+    }
+  ASSERT_EQ(angles.size(), 14u);
+  for (size_t k = 0; k < angles.size(); ++k)
+    EXPECT_NEAR(100.0 * angles[k], s * (k + 1), 0.03 * s) << k;
   // A curve of no length draws no tick and ends.
   kvnDbContourLinePtr dot = lineIn<kvnDbContourLine>(pDb, pointsAt({OdGePoint3d(1, 1, 0), OdGePoint3d(1, 1, 0)}));
   kvnDbContourLine::WallType none = kvnDbContourLine::kWallNone;
