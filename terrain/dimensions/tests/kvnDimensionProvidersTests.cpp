@@ -5,14 +5,18 @@
 #include "OdDbXmlPropsDimLinear.h"
 #include "kvnBorderTestFixture.h"
 #include "kvnDimensionUtility.h"
+#include "kvnDimensionsCommands.h"
+#include "kvnCommandText.h"
 
 #include "OdDbDimStyleOverrides.h"
 #include "OdDbDimension.h"
+#include "OdDbLayerTable.h"
 #include "OdDbTextStyleTable.h"
 #include "OdDmUtil.h"
 #include "OdRxObjectImpl.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -286,6 +290,40 @@ namespace
 class DimLinearCommandTest : public DimensionProvidersTest
 {
 protected:
+  struct Edit
+  {
+    const char* prompt;
+    const char* key;
+    QString value;
+  };
+  // Runs the typed command; each edit goes into its panel when its prompt
+  // is first shown, and must be taken.
+  void runWithEdits(const QString& command, const std::vector<Edit>& edits)
+  {
+    std::vector<bool> applied(edits.size(), false);
+    const QMetaObject::Connection hook =
+      QObject::connect(m_console, &kvnConsoleService::lineAdded, [&](const QString& line, bool) {
+        for (size_t i = 0; i < edits.size(); ++i)
+        {
+          if (applied[i] || !line.contains(QLatin1String(edits[i].prompt)))
+            continue;
+          const QList<OdPropSource*> panels = m_console->toolPanels(m_pDb.get());
+          ASSERT_EQ(panels.size(), 1);
+          OdPropSource::Action_t action = 0;
+          applied[i] = panels.front()->setPropertyValue(OdString(edits[i].key),
+                                                        OdString::fromQString(edits[i].value), action);
+        }
+      });
+    m_console->executeCommand(command);
+    QObject::disconnect(hook);
+    for (size_t i = 0; i < edits.size(); ++i)
+      EXPECT_TRUE(applied[i]) << edits[i].key;
+  }
+  void TearDown() override
+  {
+    kvnDimLinearCommand::resetOptions();
+    DimensionProvidersTest::TearDown();
+  }
   std::vector<OdDbDimensionPtr> dimensions()
   {
     std::vector<OdDbDimensionPtr> found;
@@ -333,6 +371,111 @@ TEST_F(DimLinearCommandTest, TheFirstRunMakesAnAlignedDimensionWithThePanelsOver
     ASSERT_FALSE(pRotated.isNull()) << i;
     EXPECT_NEAR(pRotated->rotation(), M_PI / 2, 1e-12) << i;
   }
+}
+
+// Values typed into the command's panel while a prompt waits, as a user
+// edits them between picks.
+TEST_F(DimLinearCommandTest, PanelEditsDuringTheRunShapeThePendingDimension)
+{
+  OdDbLayerTablePtr layers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbLayerTableRecordPtr walls = OdDbLayerTableRecord::createObject();
+  walls->setName(OD_T("Walls"));
+  layers->add(walls);
+  layers.release();
+  runWithEdits(QStringLiteral("dimlinear mode=aligned 0,0 4,3 6,1"),
+               {{"Second point", "TB_Color", QStringLiteral("5")},
+                {"Second point", "TB_Layer", QStringLiteral("Walls")},
+                {"Second point", "DIMAL_TickType", kvnDimensionUtility::TickSymbolToString(2)},
+                {"Second point", "DIMAL_TextAligned", QStringLiteral("False")},
+                {"Second point", "DIMAL_Prefix", QStringLiteral("L=")},
+                {"Second point", "DIMAL_Sufix", QStringLiteral(" m")},
+                {"Second point", "DIMAL_TextVertPos", kvnDimensionUtility::VerticalPositionToStr(1)},
+                {"Second point", "DIMAL_Precision", kvnDimensionUtility::getPrecisionToString(2, 1)},
+                // The kind changes while the position is asked: colour and layer go with it.
+                {"Dimension position", "DIMAL_Mode", kvnDimensionUtility::convertModeToStr(2)}});
+  EXPECT_TRUE(m_console->toolPanels(m_pDb.get()).isEmpty()) << "the panel goes with the run";
+
+  std::vector<OdDbDimensionPtr> dims = dimensions();
+  ASSERT_EQ(dims.size(), 1u);
+  OdDbRotatedDimensionPtr pDim = OdDbRotatedDimension::cast(dims[0]);
+  ASSERT_FALSE(pDim.isNull()) << "switched to a rotated dimension";
+  EXPECT_NEAR(pDim->rotation(), M_PI / 2, 1e-12);
+  EXPECT_EQ(pDim->xLine1Point(), OdGePoint3d(0, 0, 0));
+  EXPECT_EQ(pDim->xLine2Point(), OdGePoint3d(4, 3, 0));
+  EXPECT_EQ(pDim->dimLinePoint(), OdGePoint3d(6, 1, 0));
+  EXPECT_EQ(pDim->colorIndex(), 5);
+  EXPECT_EQ(pDim->layer(), OdString(OD_T("Walls")));
+  EXPECT_TRUE(pDim->dimsah());
+  const OdDbObjectId oblique = OdDmUtil::getArrowId(kvnDimensionUtility::TickSymbolToBlkName(2), m_pDb);
+  EXPECT_FALSE(oblique.isNull());
+  EXPECT_EQ(pDim->dimblk1(), oblique);
+  EXPECT_EQ(pDim->dimblk2(), oblique);
+  EXPECT_TRUE(pDim->dimtih()) << "text not aligned: horizontal inside";
+  EXPECT_EQ(pDim->dimpost(), OdString(OD_T("L=<> m")));
+  EXPECT_EQ(pDim->dimtad(), 1);
+  EXPECT_EQ(pDim->dimdec(), 1);
+  pDim.release();
+  dims.clear();
+}
+
+// Multi insert (the single-insert button shown, pressed): each new dimension takes the traits of the one before; the
+// run ends at a cancel with all of them kept.
+TEST_F(DimLinearCommandTest, MultiInsertRepeatsWithTheTraitsOfTheLastDimension)
+{
+  runWithEdits(QStringLiteral("dimlinear - 0,0 4,0 2,1 10,0 14,0 12,2 20,0"),
+               {{"First point", "TB_SingleInsert", QString()}, {"First point", "TB_Color", QStringLiteral("6")}});
+  std::vector<OdDbDimensionPtr> dims = dimensions();
+  ASSERT_EQ(dims.size(), 2u);
+  EXPECT_EQ(OdDbAlignedDimension::cast(dims[1])->xLine2Point(), OdGePoint3d(14, 0, 0));
+  for (const OdDbDimensionPtr& pDim : dims)
+    EXPECT_EQ(pDim->colorIndex(), 6);
+}
+
+// Two walls dimensioned, one dimension edited in the palette and switched to
+// vertical and back, the drawing saved and opened: nothing lost.
+TEST_F(DimLinearCommandTest, EditedAndSwitchedDimensionsComeBackFromTheirFile)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("walls.dwg"));
+  m_console->executeCommand(QStringLiteral("dimlinear - 0,0 8,0 4,-1"));
+  m_console->executeCommand(QStringLiteral("dimlinear - 8,0 8,5 9,2.5"));
+  std::vector<OdDbDimensionPtr> dims = dimensions();
+  ASSERT_EQ(dims.size(), 2u);
+  const OdDbObjectId id = dims[1]->objectId();
+  const OdDbHandle handle = id.getHandle();
+  dims.clear();
+  OdSmartPtr<OdDbXmlPropsDimAligned> source = sourceOf<OdDbXmlPropsDimAligned>(id);
+  ASSERT_TRUE(set(source, "DIMAL_ArrowSize", QStringLiteral("0.25")));
+  ASSERT_TRUE(set(source, "DIMAL_Sufix", QStringLiteral(" m")));
+  ASSERT_TRUE(set(source, "DIMAL_Mode", kvnDimensionUtility::convertModeToStr(2)));
+  OdSmartPtr<OdDbXmlPropsDimRotated> rotated = sourceOf<OdDbXmlPropsDimRotated>(id);
+  ASSERT_TRUE(set(rotated, "DIMRT_Mode", kvnDimensionUtility::convertModeToStr(0)));
+  source.release();
+  rotated.release();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qsave"), path}));
+  m_console->executeCommand(QStringLiteral("close"));
+  m_pDb.release();
+  m_console->executeCommand(QStringLiteral("open ") + kvnQuoteCommandWord(path));
+  m_pDb = OdDbDatabase::cast(m_console->currentDatabase());
+  ASSERT_FALSE(m_pDb.isNull());
+
+  dims = dimensions();
+  ASSERT_EQ(dims.size(), 2u);
+  OdDbAlignedDimensionPtr first = OdDbAlignedDimension::cast(dims[0]);
+  OdDbAlignedDimensionPtr second = OdDbAlignedDimension::cast(dims[1]);
+  ASSERT_FALSE(first.isNull());
+  ASSERT_FALSE(second.isNull());
+  EXPECT_FALSE(second->isKindOf(OdDbRotatedDimension::desc()));
+  EXPECT_EQ(second->objectId().getHandle(), handle);
+  EXPECT_EQ(first->xLine2Point(), OdGePoint3d(8, 0, 0));
+  EXPECT_EQ(second->xLine1Point(), OdGePoint3d(8, 0, 0));
+  EXPECT_EQ(second->xLine2Point(), OdGePoint3d(8, 5, 0));
+  EXPECT_EQ(second->dimLinePoint(), OdGePoint3d(9, 2.5, 0));
+  EXPECT_DOUBLE_EQ(second->dimasz(), 0.25);
+  EXPECT_EQ(second->dimpost(), OdString(OD_T("<> m")));
+  EXPECT_DOUBLE_EQ(first->dimasz(), 0.4);
 }
 
 // The same point twice is asked again; a cancel keeps what was appended.
