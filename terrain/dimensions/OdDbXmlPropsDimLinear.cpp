@@ -5,6 +5,7 @@
 #include "OdPropContext.h"
 #include "OdPropServices.h"
 #include "kvnDimensionUtility.h"
+#include "kvnEntityStylePanel.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbDimension.h"
@@ -155,86 +156,29 @@ bool applyEdit(OdDbDimension* pDim, const OdPropBase& source, const QString& pre
   OdDbDatabase* pDb = pDim->database();
   SFontStyleDataReference fonts;
   kvnDimensionUtility::init(pDb, fonts);
-  const QString text = value.toQString();
-  double length = 0.0;
+  kvnDimLinearOptions o = kvnDimLinearOptions::of(pDim, fonts);
   if (name == QLatin1String("FontCat/TextStyleCat/FontDialog"))
   {
     QFont font;
-    font.fromString(kvnDimensionUtility::findFontNameByObjectID(fonts, pDim->dimtxsty()));
+    font.fromString(o.fontName);
     QString styleName;
     OdDbObjectId id;
     if (kvnDimensionFontChooser()(font) && kvnAddTextStyleForFont(pDb, font, styleName, id, fonts))
       pDim->setDimtxsty(id);
-    action = 12;
+    action = kvnRereadPanelAction;
   }
-  else if (name == QLatin1String("FontCat/TextStyleCat/FontSize") || name == QLatin1String("ArrowSize"))
-  {
-    if (!kvnReadDimLength(source, value, length) || length <= 0.0)
-      return false;
-    if (name == QLatin1String("ArrowSize"))
-      pDim->setDimasz(length);
-    else
-      pDim->setDimtxt(length);
-  }
-  else if (name == QLatin1String("Sufix") || name == QLatin1String("Prefix"))
-  {
-    QString before, after;
-    kvnDimensionUtility::splitPost(pDim->dimpost().toQString(), before, after);
-    (name == QLatin1String("Sufix") ? after : before) = text;
-    pDim->setDimpost(od(before + QStringLiteral("<>") + after));
-  }
-  else if (name == QLatin1String("Precision"))
-  {
-    const int precision = kvnDimensionUtility::getPrecisionFromString(text);
-    if (precision < 0)
-      return false;
-    pDim->setDimdec(OdUInt16(precision));
-  }
-  else if (name == QLatin1String("TickType"))
-  {
-    const int tick = kvnDimensionUtility::TickSymbolFromStr(text);
-    if (tick < 0)
-      return false;
-    pDim->setDimsah(tick != 0);
-    if (tick != 0)
-    {
-      const OdDbObjectId block = OdDmUtil::getArrowId(kvnDimensionUtility::TickSymbolToBlkName(tick), pDb);
-      pDim->setDimblk1(block);
-      pDim->setDimblk2(block);
-    }
-  }
-  else if (name == QLatin1String("TextVertPos"))
-  {
-    const int position = kvnDimensionUtility::VerticalPositionFromStr(text);
-    if (position < 0)
-      return false;
-    pDim->setDimtad(OdUInt16(position));
-  }
-  else if (name == QLatin1String("FontCat/TextStyleCat/FontName"))
-    pDim->setDimtxsty(kvnDimensionUtility::findObjectIDByFontName(fonts, text));
-  else if (name == QLatin1String("TextAligned"))
-    pDim->setDimtih(text.compare(QLatin1String("True"), Qt::CaseInsensitive) != 0);
-  else if (name == QLatin1String("FontCat/TextStyleCat/Color"))
-  {
-    OdCmColor color;
-    OdPropServices* services = getPropServices();
-    if (!services || !services->parseColor(pDb, value, color))
-      return false;
-    pDim->setDimclrt(color);
-  }
+  else if (kvnReadDimLinearValue(name, value, source, pDb, fonts, o) != 1)
+    return false;
   else if (name == QLatin1String("Mode"))
   {
-    const int mode = kvnDimensionUtility::convertModeFromStr(text);
-    if (mode < 0)
-      return false;
     OdDbRotatedDimension* pRotated = OdDbRotatedDimension::cast(pDim).get();
-    if (rotatedSource && pRotated && mode != 0)
-      pRotated->setRotation(mode == 1 ? 0.0 : kvnDimQuarterTurn);
-    else if (rotatedSource == (mode == 0))
+    if (rotatedSource && pRotated && o.mode != 0)
+      pRotated->setRotation(o.mode == 1 ? 0.0 : kvnDimQuarterTurn);
+    else if (rotatedSource == (o.mode == 0))
     {
       try
       {
-        switchKind(pDim, mode != 0, mode);
+        switchKind(pDim, o.mode != 0, o.mode);
       }
       catch (const OdError& e)
       {
@@ -247,7 +191,7 @@ bool applyEdit(OdDbDimension* pDim, const OdPropBase& source, const QString& pre
     }
   }
   else
-    return false;
+    kvnWriteDimLinearOption(pDim, name, o);
   pDim->recomputeDimBlock(true);
   return true;
 }
@@ -321,6 +265,85 @@ kvnDimLinearOptions kvnDimLinearOptions::of(const OdDbDimension* pDim, const SFo
   o.color = pDim->dimclrt();
   o.fontSize = pDim->dimtxt();
   return o;
+}
+
+int kvnReadDimLinearValue(const QString& name, const OdString& value, const OdPropBase& source, OdDbDatabase* pDb,
+                          const SFontStyleDataReference& fonts, kvnDimLinearOptions& o)
+{
+  const QString text = value.toQString();
+  if (name == QLatin1String("FontCat/TextStyleCat/FontSize") || name == QLatin1String("ArrowSize"))
+  {
+    double v = 0.0;
+    if (!kvnReadDimLength(source, value, v) || v <= 0.0)
+      return 0;
+    (name == QLatin1String("ArrowSize") ? o.arrowSize : o.fontSize) = v;
+  }
+  else if (name == QLatin1String("Sufix"))
+    o.suffix = text;
+  else if (name == QLatin1String("Prefix"))
+    o.prefix = text;
+  else if (name == QLatin1String("Precision") || name == QLatin1String("TickType") ||
+           name == QLatin1String("TextVertPos") || name == QLatin1String("Mode"))
+  {
+    const int v = name == QLatin1String("Precision")  ? kvnDimensionUtility::getPrecisionFromString(text)
+                  : name == QLatin1String("TickType") ? kvnDimensionUtility::TickSymbolFromStr(text)
+                  : name == QLatin1String("Mode")     ? kvnDimensionUtility::convertModeFromStr(text)
+                                                      : kvnDimensionUtility::VerticalPositionFromStr(text);
+    if (v < 0)
+      return 0;
+    (name == QLatin1String("Precision")  ? o.precision
+     : name == QLatin1String("TickType") ? o.tickType
+     : name == QLatin1String("Mode")     ? o.mode
+                                         : o.textVertPos) = v;
+  }
+  else if (name == QLatin1String("FontCat/TextStyleCat/FontName"))
+  {
+    o.fontName = text;
+    o.textStyle = kvnDimensionUtility::findObjectIDByFontName(fonts, text);
+  }
+  else if (name == QLatin1String("TextAligned"))
+    o.textAligned = text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+  else if (name == QLatin1String("FontCat/TextStyleCat/Color"))
+  {
+    OdPropServices* services = getPropServices();
+    if (!services || !services->parseColor(pDb, value, o.color))
+      return 0;
+  }
+  else
+    return -1;
+  return 1;
+}
+
+void kvnWriteDimLinearOption(OdDbDimension* pDim, const QString& name, const kvnDimLinearOptions& o)
+{
+  auto is = [&name](const char* row) { return name.isEmpty() || name == QLatin1String(row); };
+  if (is("FontCat/TextStyleCat/Color"))
+    pDim->setDimclrt(o.color);
+  if (is("FontCat/TextStyleCat/FontName") && o.textStyle.isValid())
+    pDim->setDimtxsty(o.textStyle);
+  if (is("TickType"))
+  {
+    pDim->setDimsah(o.tickType != 0);
+    if (o.tickType != 0)
+    {
+      const OdDbObjectId block =
+        OdDmUtil::getArrowId(kvnDimensionUtility::TickSymbolToBlkName(o.tickType), pDim->database());
+      pDim->setDimblk1(block);
+      pDim->setDimblk2(block);
+    }
+  }
+  if (is("TextVertPos"))
+    pDim->setDimtad(OdUInt16(o.textVertPos));
+  if (is("TextAligned"))
+    pDim->setDimtih(!o.textAligned);
+  if (is("ArrowSize"))
+    pDim->setDimasz(o.arrowSize);
+  if (is("FontCat/TextStyleCat/FontSize"))
+    pDim->setDimtxt(o.fontSize);
+  if (is("Precision"))
+    pDim->setDimdec(OdUInt16(o.precision));
+  if (is("Prefix") || is("Sufix"))
+    pDim->setDimpost(od(o.prefix + QStringLiteral("<>") + o.suffix));
 }
 
 void kvnWriteDimLinearRows(OdPropContext& root, const OdPropBase& source, const QString& prefix,

@@ -52,6 +52,15 @@ bool kvnReadDimLength(const OdPropBase& source, const OdString& text, double& va
 // lengths written by the source's units formatter.
 void kvnWriteDimLinearRows(OdPropContext& root, const OdPropBase& source, const QString& prefix,
                            const kvnDimLinearOptions& options, OdDbDatabase* pDb);
+// An edited row's value (name as kvnDimLinearKeyName gives it) read into the
+// options: 1 taken, 0 a text that is no value of the row (nothing changes),
+// -1 no row whose value is read (the font dialog is the caller's own).
+int kvnReadDimLinearValue(const QString& name, const OdString& value, const OdPropBase& source, OdDbDatabase* pDb,
+                          const SFontStyleDataReference& fonts, kvnDimLinearOptions& options);
+// The row's option written into the dimension as its override; every row's
+// with an empty name. A text style the options lack is left as it is; the
+// mode is the caller's (it may change the dimension's kind).
+void kvnWriteDimLinearOption(OdDbDimension* pDim, const QString& name, const kvnDimLinearOptions& options);
 // The choices of a combo row; false for another key.
 bool kvnDimLinearPossibleValues(const QString& prefix, const OdString& key, OdDbDatabase* pDb,
                                 const SFontStyleDataReference& fonts, OdStringArray& values);

@@ -61,25 +61,9 @@ public:
     if (!pRotated && !pAligned)
       return;
     const kvnDimLinearOptions& o = kvnDimLinearCommand::options();
-    m_pDim->setDimclrt(o.color);
-    if (o.textStyle.isValid())
-      m_pDim->setDimtxsty(o.textStyle);
-    m_pDim->setDimsah(o.tickType != 0);
-    if (o.tickType != 0)
-    {
-      const OdDbObjectId block =
-        OdDmUtil::getArrowId(kvnDimensionUtility::TickSymbolToBlkName(o.tickType), m_pDim->database());
-      m_pDim->setDimblk1(block);
-      m_pDim->setDimblk2(block);
-    }
-    m_pDim->setDimtad(OdUInt16(o.textVertPos));
-    m_pDim->setDimtih(!o.textAligned);
+    kvnWriteDimLinearOption(m_pDim, QString(), o);
     if (pRotated)
       pRotated->setRotation(o.mode == 1 ? 0.0 : kvnDimQuarterTurn);
-    m_pDim->setDimasz(o.arrowSize);
-    m_pDim->setDimtxt(o.fontSize);
-    m_pDim->setDimdec(OdUInt16(o.precision));
-    m_pDim->setDimpost(OdString::fromQString(o.prefix + QStringLiteral("<>") + o.suffix));
     if (pRotated)
     {
       pRotated->setXLine1Point(m_first);
@@ -181,7 +165,6 @@ bool setPanelValue(Run& run, const OdString& key, const OdString& value, OdPropS
 {
   kvnDimLinearOptions& o = kvnDimLinearCommand::options();
   const QString name = kvnDimLinearKeyName(QStringLiteral("DIMAL"), key);
-  const QString text = value.toQString();
   if (name == QLatin1String("FontCat/TextStyleCat/FontDialog"))
   {
     QFont font;
@@ -195,60 +178,21 @@ bool setPanelValue(Run& run, const OdString& key, const OdString& value, OdPropS
       o.fontName = styleName;
       o.textStyle = kvnDimensionUtility::findObjectIDByFontName(run.fonts, styleName);
     }
-    action = 12;
-  }
-  else if (name == QLatin1String("FontCat/TextStyleCat/FontSize") || name == QLatin1String("ArrowSize"))
-  {
-    double v = 0.0;
-    if (!kvnReadDimLength(source, value, v) || v <= 0.0)
-      return false;
-    (name == QLatin1String("ArrowSize") ? o.arrowSize : o.fontSize) = v;
-  }
-  else if (name == QLatin1String("Sufix"))
-    o.suffix = text;
-  else if (name == QLatin1String("Prefix"))
-    o.prefix = text;
-  else if (name == QLatin1String("Precision") || name == QLatin1String("TickType") ||
-           name == QLatin1String("TextVertPos") || name == QLatin1String("Mode"))
-  {
-    const int v = name == QLatin1String("Precision")  ? kvnDimensionUtility::getPrecisionFromString(text)
-                  : name == QLatin1String("TickType") ? kvnDimensionUtility::TickSymbolFromStr(text)
-                  : name == QLatin1String("Mode")     ? kvnDimensionUtility::convertModeFromStr(text)
-                                                      : kvnDimensionUtility::VerticalPositionFromStr(text);
-    if (v < 0)
-      return false;
-    if (name == QLatin1String("Precision"))
-      o.precision = v;
-    else if (name == QLatin1String("TickType"))
-      o.tickType = v;
-    else if (name == QLatin1String("TextVertPos"))
-      o.textVertPos = v;
-    else
-    {
-      switchPending(run, v);
-      o.mode = v;
-    }
-  }
-  else if (name == QLatin1String("FontCat/TextStyleCat/FontName"))
-  {
-    o.fontName = text;
-    o.textStyle = kvnDimensionUtility::findObjectIDByFontName(run.fonts, text);
-  }
-  else if (name == QLatin1String("TextAligned"))
-  {
-    o.textAligned = text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-    action = 12;
-  }
-  else if (name == QLatin1String("FontCat/TextStyleCat/Color"))
-  {
-    OdCmColor color;
-    OdPropServices* services = getPropServices();
-    if (!services || !services->parseColor(run.pDb, value, color))
-      return false;
-    o.color = color;
+    action = kvnRereadPanelAction;
   }
   else
-    return applyInsertToolPanelValue(run.pending, run.pDb, key, value, action, &run.multiInsert);
+  {
+    kvnDimLinearOptions edited = o;
+    const int read = kvnReadDimLinearValue(name, value, source, run.pDb, run.fonts, edited);
+    if (read < 0)
+      return applyInsertToolPanelValue(run.pending, run.pDb, key, value, action, &run.multiInsert);
+    if (read == 0)
+      return false;
+    switchPending(run, edited.mode);
+    o = edited;
+    if (name == QLatin1String("TextAligned"))
+      action = kvnRereadPanelAction;
+  }
   run.tracker->updateDimension();
   return true;
 }
