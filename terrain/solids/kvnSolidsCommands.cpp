@@ -141,7 +141,3 @@ void kvnBoxCommand::placed(OdDbEntity* solid) const
   kvnDbBorder::StaticAddToUpdateList(solid->database(), solid->objectId());
 }
 
-void kvnRectangleCommand::executeCommand(OdEdCommandContext* pCmdCtx)
-{
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
-}

@@ -11,6 +11,7 @@
 #include "kvnDbRamp.h"
 #include "kvnDbSphere.h"
 #include "kvnDbTorus.h"
+#include "kvnRectangleCommand.h"
 
 class kvnCylinderCommand : public kvnSolidCommandFor<kvnDbCylinder, kvnCylinderCommand>
 {
@@ -153,16 +154,6 @@ protected:
                           bool moved) const override;
   // Enters the box in the terrain border's update list.
   void placed(OdDbEntity* solid) const override;
-};
-
-// "rectangle": draws the flat rectangle shape; not built yet.
-class kvnRectangleCommand : public kvnOdEdCommand
-{
-public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("rectangle"); }
-  bool implementPropertiesSource() override { return true; }
-  void executeCommand(OdEdCommandContext* pCmdCtx) override;
 };
 
 #endif
