@@ -617,6 +617,43 @@ void kvnDbXSpline::toggleSplineOpenClosed(OdSmartPtr<OdDbSpline> spline)
     x->toggleOpenClosed();
     return;
   }
+  if (spline->hasFitData())
+  {
+    // Fit points: closed by the first point again with one tangent at the
+    // joint, the unit halfway between arriving and leaving; opened by
+    // dropping that last point.
+    OdGePoint3dArray fit;
+    int degree = 3;
+    double tol = 0.0;
+    bool tangents = false;
+    OdGeVector3d startTangent, endTangent;
+    if (spline->getFitData(fit, degree, tol, tangents, startTangent, endTangent) != eOk || fit.size() < 2)
+      return;
+    const bool makeClosed = !spline->isClosed();
+    const bool fitClosed = fit.first().distanceTo(fit.last()) < 1e-4;
+    if (fitClosed == makeClosed)
+      return;
+    if (!spline->isWriteEnabled() && spline->objectId().isValid())
+      spline->upgradeOpen();
+    OdResult res = eOk;
+    if (makeClosed)
+    {
+      // Arriving at the joint along the new closing span.
+      const OdGeVector3d arriving = fit.first() - fit.last();
+      const OdGeVector3d leaving = fit[1] - fit.first();
+      OdGeVector3d joint = leaving.normal() + arriving.normal();
+      if (joint.length() <= 1e-12)
+        joint = leaving.length() > 1e-12 ? leaving : arriving;
+      joint.normalize();
+      fit.append(fit.first());
+      res = spline->setFitData(fit, degree, tol, joint, joint);
+    }
+    else if (fit.size() > 2)
+      res = spline->removeFitPointAt(int(fit.size()) - 1);
+    if (res != eOk)
+      throw OdError(res);
+    return;
+  }
   kvnOCSplineNurbs d;
   if (!d.read(spline.get()))
     return;

@@ -334,6 +334,31 @@ TEST_F(CurvesTest, CloseThenOpenGivesTheControlPointsBack)
   kvnDbXSpline::toggleSplineOpenClosed(layout);
   EXPECT_FALSE(layout->isClosed());
   EXPECT_TRUE(kvnOCTools::odgeArrayEqual(controlPointsOf(layout), d.points));
+
+  // A spline of fit points closes through its first point again, both
+  // tangents the unit halfway between arriving and leaving, and opens back.
+  OdDbSplinePtr fitted = OdDbSpline::createObject();
+  const OdGePoint3dArray through = pts({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+  ASSERT_EQ(fitted->setFitData(through, 3, 0.0, OdGeVector3d::kIdentity, OdGeVector3d::kIdentity), eOk);
+  ASSERT_FALSE(fitted->isClosed());
+  kvnDbXSpline::toggleSplineOpenClosed(fitted);
+  EXPECT_TRUE(fitted->isClosed());
+  OdGePoint3dArray fit;
+  int degree = 0;
+  double tol = 0.0;
+  bool tangents = false;
+  OdGeVector3d start, end;
+  ASSERT_EQ(fitted->getFitData(fit, degree, tol, tangents, start, end), eOk);
+  ASSERT_EQ(fit.size(), 4u);
+  EXPECT_EQ(fit.last(), OdGePoint3d(0, 0, 0));
+  EXPECT_EQ(degree, 3);
+  // Arriving along (-1,-1)/sqrt 2, leaving along +x: halfway points down.
+  const OdGeVector3d halfway = (OdGeVector3d(-1, -1, 0).normal() + OdGeVector3d::kXAxis).normal();
+  EXPECT_TRUE(start.isEqualTo(halfway, OdGeTol(1e-12))) << start.x << " " << start.y;
+  EXPECT_TRUE(end.isEqualTo(halfway, OdGeTol(1e-12)));
+  kvnDbXSpline::toggleSplineOpenClosed(fitted);
+  EXPECT_FALSE(fitted->isClosed());
+  EXPECT_EQ(fitted->numFitPoints(), 3);
 }
 
 TEST_F(CurvesTest, PlaneOfCollinearDataIsHorizontal)
