@@ -162,6 +162,24 @@ TEST_F(SpawnerEntityTest, ACopyWithItsBedKeepsItsAssociationInsideTheCopy)
   EXPECT_EQ(copy->associatedEntities()[0], bedPair.value()) << "the copied bed";
   EXPECT_EQ(copy->associatedEntities()[1], other) << "not copied: the same bed";
   EXPECT_EQ(copy->spawnObjectsInfoForRead()[0].spawnedXBlockId, m_block);
+  copy.release();
+
+  // Written into another drawing: the bed and the block go with it; the bed
+  // left behind is no association there.
+  OdDbDatabasePtr other2 = m_runtime->services().createDatabase(true, OdDb::kMetric);
+  OdDbIdMappingPtr wmap = OdDbIdMapping::createObject();
+  m_pDb->wblockCloneObjects(OdDbObjectIdArray({spawner, bed}), other2->getModelSpaceId(), *wmap, OdDb::kDrcIgnore);
+  OdDbIdPair wSpawner(spawner), wBed(bed);
+  ASSERT_TRUE(wmap->compute(wSpawner));
+  ASSERT_TRUE(wmap->compute(wBed));
+  kvnDbAssetsSpawnerPtr written = wSpawner.value().safeOpenObject();
+  EXPECT_EQ(written->database(), other2.get());
+  ASSERT_FALSE(written->associatedEntities().isEmpty());
+  EXPECT_EQ(written->associatedEntities()[0], wBed.value());
+  for (const OdDbObjectId& id : written->associatedEntities())
+    EXPECT_TRUE(id.isNull() || id.database() == other2.get()) << "no id of the source drawing";
+  const OdDbObjectId block = written->spawnObjectsInfoForRead()[0].spawnedXBlockId;
+  EXPECT_TRUE(block.isNull() || block.database() == other2.get());
 }
 
 TEST_F(SpawnerEntityTest, SaveAndOpenBringTheSpawnerBackWithItsInstancesAndReactors)
