@@ -4,9 +4,11 @@
 
 #include "OdDbIdMapping.h"
 #include "OdDbLayerTable.h"
+#include "OdDbLine.h"
 #include "OdError.h"
 #include "OdGiRecorder.h"
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -146,6 +148,49 @@ TEST_F(SpawnerEntityTest, RecomputeEntryPoints)
   EXPECT_EQ(instancesOf(spawner).size(), 100);
   OdDbEntityPtr(spawner.safeOpenObject(OdDb::kForWrite))->erase(true);
   EXPECT_FALSE(kvnDbAssetsSpawner::tryToRecomputeAssetsSpawner(spawner)) << "erased";
+}
+
+// With the plan asked for, each instance draws the block's plan drawing where
+// it stands; without it only the markers are drawn.
+TEST_F(SpawnerEntityTest, EachInstanceDrawsThePlanOfItsBlockWhenAsked)
+{
+  OdDbDatabasePtr plan = m_runtime->services().createDatabase(true, OdDb::kMetric);
+  {
+    OdDbBlockTableRecordPtr space = plan->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setEndPoint(OdGePoint3d(0.5, 0, 0));
+    space->appendOdDbEntity(line);
+  }
+  const QString path = m_dir.filePath(QStringLiteral("oak-plan.dwg"));
+  plan->writeFile(OdString::fromQString(path));
+  {
+    kvnDbXBlockPtr block = m_block.safeOpenObject(OdDb::kForWrite);
+    block->setStoredSubObjectPath(kvnDbXBlock::kCAD2D, OdString::fromQString(path), OdString());
+    ASSERT_TRUE(block->makeInstances());
+  }
+  const OdDbObjectId spawner = addSpawner({addRectangle(0, 0, 3, 3)}, plainInfo(m_block, 1.0));
+  const QVector<OdGeMatrix3d> filled = recomputed(spawner);
+  ASSERT_FALSE(filled.isEmpty());
+  auto lineStarts = [&]() {
+    std::multiset<std::pair<double, double>> starts;
+    const OdGiRecordedGeometry recording = drawn(spawner);
+    for (const OdGiRecord r : recording.records())
+      if (r.kind == OdGiRecord::kPolyline && r.points.size() == 2)
+        starts.insert({std::round(r.points[0].x * 1e6) / 1e6, std::round(r.points[0].y * 1e6) / 1e6});
+    return starts;
+  };
+  EXPECT_TRUE(lineStarts().empty()) << "the plan is not asked for";
+  {
+    kvnDbAssetsSpawnerPtr s = spawner.safeOpenObject(OdDb::kForWrite);
+    s->spawnObjectsInfoForWrite()[0].drawnRepresentations << int(kvnDbXBlock::kCAD2D);
+  }
+  std::multiset<std::pair<double, double>> expected;
+  for (const OdGeMatrix3d& m : filled)
+  {
+    const OdGePoint3d at = m * OdGePoint3d::kOrigin;
+    expected.insert({std::round(at.x * 1e6) / 1e6, std::round(at.y * 1e6) / 1e6});
+  }
+  EXPECT_EQ(lineStarts(), expected);
 }
 
 TEST_F(SpawnerEntityTest, ACopyWithItsBedKeepsItsAssociationInsideTheCopy)
