@@ -295,6 +295,11 @@ int main(int argc, char** argv)
     put("constraincurve", seed.first, seed.second);
   for (const auto& seed : kvnFuzzContourLineSeeds())
     put("contourline", seed.first, seed.second);
+  // The objects legend with its table; a fill's parameters on a polyline.
+  for (const auto& seed : kvnFuzzObjectsLegendSeeds())
+    put("objectslegend", seed.first, seed.second);
+  for (const auto& seed : kvnFuzzKeyValueXDataSeeds())
+    put("keyvaluexdata", seed.first, seed.second);
   // The building's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzBuildingSeeds())
     put("building", seed.first, seed.second);

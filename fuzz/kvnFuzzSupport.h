@@ -61,6 +61,9 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzWallSeeds();
 // The seeds of the constraint curve's and the contour line's records.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzConstrainCurveSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzContourLineSeeds();
+// The objects legend's record and plain entities with named values in their extended data.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzObjectsLegendSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzKeyValueXDataSeeds();
 // Adds a constraint curve with a wall and a double contour line with a wall to model space.
 void kvnFuzzAddTerrainLines(OdDbDatabase* pDb);
 // The seeds of the area and the linear fill's records.

@@ -53,6 +53,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"hedge", &kvnFuzzHedge},
     {"constraincurve", &kvnFuzzConstrainCurve},
     {"contourline", &kvnFuzzContourLine},
+    {"objectslegend", &kvnFuzzObjectsLegend},
+    {"keyvaluexdata", &kvnFuzzKeyValueXData},
     {"fbxwrapper", &kvnFuzzFbxWrapper},
     {"bim", &kvnFuzzBim},
     {"renderlinksegment", &kvnFuzzRenderLinkSegment},

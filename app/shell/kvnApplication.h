@@ -151,10 +151,6 @@ public:
   bool isXBlockDefinition(const OdDbObjectId& recordId, OdDbEntityPtr* pXBlock) override;
   double unitConversionFactor(OdDb::UnitsValue from, OdDb::UnitsValue to) const override;
   void convertModelSpaceUnits(OdDbDatabase* pDb, OdDb::UnitsValue from, OdDb::UnitsValue to) override;
-  void visitAllBlocks(OdDbDatabase* pDb, const std::function<void(OdDbEntity*, bool& stop)>& visitor) override;
-  void walkBlockEntities(const OdDbObjectId& blockId,
-                         const std::function<void(OdDbEntity*, const OdGeMatrix3d&, bool& stop)>& visitor,
-                         bool nested) override;
   bool waitForFile(const QString& path, int timeout, bool watch) override;
   bool entityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& modelToWorld, const OdGeLinearEnt3d& line,
                     OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker, QRecursiveMutex* mutex) override;

@@ -51,19 +51,6 @@ void kvnApplication::removeCachedGeomExtents(OdDbObject* pObject, QRecursiveMute
   m_extents.remove(pObject);
 }
 
-void kvnApplication::visitAllBlocks(OdDbDatabase* pDb, const std::function<void(OdDbEntity*, bool& stop)>& visitor)
-{
-  kvnVisitAllBlocks(pDb, visitor);
-}
-
-void kvnApplication::walkBlockEntities(const OdDbObjectId& blockId,
-                                       const std::function<void(OdDbEntity*, const OdGeMatrix3d&, bool& stop)>& visitor,
-                                       bool nested)
-{
-  bool stop = false;
-  kvnWalkBlockEntities(blockId, OdGeMatrix3d::kIdentity, visitor, nested, stop);
-}
-
 bool kvnApplication::entityRectangleHit(OdDbEntity* pEntity, const QRect& rectangle, const OdGeMatrix3d& modelToWorld,
                                         const OdGeMatrix3d& worldToDevice, int mode, const OdGeLinearEnt3d&,
                                         QMap<OdUInt64, OdGePoint3d>& hits, QRecursiveMutex* mutex)

@@ -1,5 +1,7 @@
 #include "kvnGeometryServices.h"
 
+#include "kvnBlockWalk.h"
+
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbObjectIterator.h"
@@ -172,7 +174,7 @@ void kvnExtentsCache::fill(OdDbDatabase* pDb)
 {
   if (!pDb)
     return;
-  kvnVisitAllBlocks(pDb, [this](OdDbEntity* pEntity, bool&) {
+  kvnForEachEntity(pDb, [this](OdDbEntity* pEntity, bool&) {
     OdGeBoundBlock3d box;
     extents(pEntity, OdGeMatrix3d::kIdentity, box);
   });
@@ -193,48 +195,6 @@ void kvnExtentsCache::keepOnly(const QList<OdDbDatabase*>& open)
       closed.push_back(map.first);
   for (const OdDbDatabase* pDb : closed)
     drop(pDb);
-}
-
-void kvnWalkBlockEntities(const OdDbObjectId& blockId, const OdGeMatrix3d& xform, const kvnEntityVisitor& visitor,
-                          bool nested, bool& stop)
-{
-  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId.openObject().get());
-  if (pBlock.isNull())
-    return;
-  for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done() && !stop; it->step())
-  {
-    OdDbEntityPtr pEntity = it->entity();
-    if (pEntity.isNull())
-      continue;
-    visitor(pEntity.get(), xform, stop);
-    if (!nested || stop)
-      continue;
-    if (OdDbBlockReferencePtr pReference = OdDbBlockReference::cast(pEntity.get()))
-      kvnWalkBlockEntities(pReference->blockTableRecord(), xform * pReference->blockTransform(), visitor, nested,
-                           stop);
-  }
-}
-
-void kvnVisitAllBlocks(OdDbDatabase* pDb, const std::function<void(OdDbEntity*, bool& stop)>& visitor)
-{
-  if (!pDb)
-    return;
-  const kvnEntityVisitor wrapped = [&visitor](OdDbEntity* pEntity, const OdGeMatrix3d&, bool& stop) {
-    visitor(pEntity, stop);
-  };
-  const OdDbObjectId model = pDb->getModelSpaceId();
-  bool stop = false;
-  kvnWalkBlockEntities(model, OdGeMatrix3d::kIdentity, wrapped, false, stop);
-  OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().openObject();
-  if (pBlocks.isNull())
-    return;
-  for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step())
-  {
-    if (it->getRecordId() == model)
-      continue;
-    bool stopThis = false;
-    kvnWalkBlockEntities(it->getRecordId(), OdGeMatrix3d::kIdentity, wrapped, false, stopThis);
-  }
 }
 
 int kvnCurveSampleCount(double worldLength, double devicePixels)

@@ -22,7 +22,6 @@
 #include <unordered_map>
 #include <vector>
 
-using kvnEntityVisitor = std::function<void(OdDbEntity* pEntity, const OdGeMatrix3d& xform, bool& stop)>;
 
 // One drawing's entity boxes by entity key: the entries in the order they
 // came, in blocks of a fixed size (the list grows without copies or fresh
@@ -118,12 +117,6 @@ private:
   kvnExtentsMap* m_lastMap = nullptr;
   std::unique_ptr<Reactor> m_reactor;
 };
-
-// Walks a block's entities, erased ones skipped; into nested references when asked.
-void kvnWalkBlockEntities(const OdDbObjectId& blockId, const OdGeMatrix3d& xform, const kvnEntityVisitor& visitor,
-                          bool nested, bool& stop);
-// Model space first, then every other block of the table, each walked on its own.
-void kvnVisitAllBlocks(OdDbDatabase* pDb, const std::function<void(OdDbEntity*, bool& stop)>& visitor);
 
 // Samples of a curve for a rectangle test: one per 0.1 drawing units of its
 // length, at least 2, but never more than its extent on the device allows

@@ -22,6 +22,7 @@
 #include "OdGePoint2d.h"
 #include "OdGePoint3d.h"
 #include "kvnBlockPick.h"
+#include "kvnBlockWalk.h"
 #include "kvnConversions.h"
 #include "kvnPathVariables.h"
 
@@ -559,14 +560,18 @@ public:
   // Every entity of every block (model space first), each block walked on its own.
   virtual void visitAllBlocks(OdDbDatabase* pDb, const std::function<void(OdDbEntity*, bool& stop)>& visitor)
   {
-    (void)pDb; (void)visitor;
+    kvnForEachEntity(pDb, visitor);
+  }
+  void forEachEntity(OdDbDatabase* pDb, const std::function<void(OdDbEntity*, bool& stop)>& visitor)
+  {
+    visitAllBlocks(pDb, visitor);
   }
   // One block's entities with their transform, into nested references when asked.
   virtual void walkBlockEntities(const OdDbObjectId& blockId,
                                  const std::function<void(OdDbEntity*, const OdGeMatrix3d&, bool& stop)>& visitor,
                                  bool nested)
   {
-    (void)blockId; (void)visitor; (void)nested;
+    kvnForEachEntityInBlock(blockId, visitor, nested);
   }
   // Waits until the file exists, at most timeout ms.
   virtual bool waitForFile(const QString& path, int timeout, bool watch)

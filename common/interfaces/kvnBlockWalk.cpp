@@ -3,6 +3,7 @@
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbSymbolTable.h"
 #include "OdDbXRefMan.h"
 
 namespace {
@@ -41,4 +42,21 @@ void kvnForEachEntityInBlock(const OdDbObjectId& blockId,
 {
   bool stop = false;
   walk(blockId, visit, nested, OdGeMatrix3d(), 0, stop);
+}
+
+void kvnForEachEntity(OdDbDatabase* pDb, const std::function<void(OdDbEntity* entity, bool& stop)>& visit)
+{
+  if (!pDb)
+    return;
+  const kvnBlockEntityVisitor plain = [&visit](OdDbEntity* entity, const OdGeMatrix3d&, bool& stop) {
+    visit(entity, stop);
+  };
+  const OdDbObjectId model = pDb->getModelSpaceId();
+  kvnForEachEntityInBlock(model, plain, false);
+  OdDbSymbolTablePtr blocks = pDb->getBlockTableId().openObject();
+  if (blocks.isNull())
+    return;
+  for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step())
+    if (it->getRecordId() != model)
+      kvnForEachEntityInBlock(it->getRecordId(), plain, false);
 }

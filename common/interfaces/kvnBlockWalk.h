@@ -2,6 +2,7 @@
 #define KVN_BLOCK_WALK_H
 // A walk over a block's entities as the application offers it to modules.
 #include "OdDbEntity.h"
+#include "OdDbDatabase.h"
 #include "OdDbObjectId.h"
 #include "OdGeMatrix3d.h"
 
@@ -18,5 +19,8 @@ using kvnBlockEntityVisitor = std::function<void(OdDbEntity* entity, const OdGeM
 // block walks that drawing's model space. A visitor that sets
 // stop ends the walk at every level. Nothing for an id of another object.
 void kvnForEachEntityInBlock(const OdDbObjectId& blockId, const kvnBlockEntityVisitor& visit, bool nested);
+// Model space first, then every other block definition once, none entered
+// through its references; a stop ends the walk of that block.
+void kvnForEachEntity(OdDbDatabase* pDb, const std::function<void(OdDbEntity* entity, bool& stop)>& visit);
 
 #endif

@@ -12,6 +12,8 @@ target_sources(kvnDbCore PRIVATE
 target_include_directories(kvnDbCore PUBLIC ${cadutils_dir})
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnModelSpaceVisitor.h ${cadutils_dir}/kvnModelSpaceVisitor.cpp)
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnPageNumbers.h ${cadutils_dir}/kvnPageNumbers.cpp)
+# Named values in extended data under "KVN".
+target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnKeyValueXData.h ${cadutils_dir}/kvnKeyValueXData.cpp)
 # Colour index tables, shipped as resources of the library.
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnColorUtils.h ${cadutils_dir}/kvnColorUtils.cpp
   ${cadutils_dir}/resources/kvnColorTables.qrc)
@@ -40,7 +42,8 @@ kvn_add_test(kvnCadUtilsTests SOURCES ${cadutils_dir}/tests/OdPropContextTests.c
   ${cadutils_dir}/tests/kvnBaseTrackersTests.cpp ${cadutils_dir}/tests/kvnSelectOnPointTrackerTests.cpp
   ${cadutils_dir}/tests/materialTextureParameterRefTests.cpp ${cadutils_dir}/tests/kvnDimVarTablesTests.cpp
   ${cadutils_dir}/tests/kvnSnapTextsTests.cpp ${cadutils_dir}/tests/kvnDimOptionPropertiesTests.cpp
-  ${cadutils_dir}/tests/kvnDimBreakTrackersTests.cpp ${cadutils_dir}/tests/kvnPolysTests.cpp LIBS kvnDbCore Qt5::Xml)
+  ${cadutils_dir}/tests/kvnDimBreakTrackersTests.cpp ${cadutils_dir}/tests/kvnPolysTests.cpp
+  ${cadutils_dir}/tests/kvnKeyValueXDataTests.cpp LIBS kvnDbCore Qt5::Xml Qt5::Gui)
 if(TARGET kvnCadUtilsTests)
   target_include_directories(kvnCadUtilsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
 endif()

@@ -1,6 +1,7 @@
 // Blocks found in drawings and projects, made in drawings, and the source
 // record an imported block keeps.
 #include "kvnOdDbXBlocksManager.h"
+#include "kvnKeyValueXData.h"
 
 #include "kvnCommandHelpers.h"
 
@@ -255,6 +256,7 @@ bool kvnOdDbXBlocksManager::subObjectPathFromXData(const OdDbObjectId& objectId,
   OdDbObjectPtr object = objectId.openObject();
   if (object.isNull())
     return false;
+  // Only the "KVN" section; a key without its value item still answers true.
   bool keyMet = false, previousWasKey = false;
   for (OdResBufPtr item = object->xData(OD_T("KVN")); !item.isNull(); item = item->next())
   {
@@ -279,16 +281,10 @@ bool kvnOdDbXBlocksManager::storeSourcePath(const OdDbObjectId& objectId, const 
   if (!objectId.isValid() || subObjectPathFromXData(objectId, existing))
     return false;
   OdDbObjectPtr object = objectId.safeOpenObject(OdDb::kForWrite);
-  if (OdDbDatabase* pDb = object->database())
-    pDb->newRegApp(OD_T("KVN"));
   OdResBufPtr chain = object->xData(OD_T("KVN"));
+  appendKeyValueXData(object, QStringLiteral("SOB_PATH"), path, chain);
   if (chain.isNull())
-    chain = OdResBuf::newRb(1001, OD_T("KVN"));
-  OdResBufPtr last = chain;
-  while (!last->next().isNull())
-    last = last->next();
-  last = last->setNext(OdResBuf::newRb(1000, OD_T("SOB_PATH")));
-  last->setNext(OdResBuf::newRb(1000, OdString::fromQString(path)));
+    return false;
   object->setXData(chain);
   return true;
 }

@@ -1,18 +1,41 @@
 #include "CObjectsLegendManager.h"
 
 #include "IkvnApplication.h"
-#include "IkvnConsole.h"
-#include "kvnObjectsLegend.h"
+#include "kvnDbAreaFill.h"
+#include "kvnDbLinearFill.h"
+#include "kvnDbPlaceObjectOnSurface.h"
 
 #include "OdDbDatabase.h"
-#include "OdDbDictionary.h"
-#include "OdDbField.h"
+
+namespace
+{
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+} // namespace
+
+int CObjectsLegendManager::indexOfCategory(const QString& name) const
+{
+  for (int i = 0; i < m_categories.size(); ++i)
+    if (sameName(m_categories[i].name, name))
+      return i;
+  return -1;
+}
+
+int CObjectsLegendManager::indexOfItem(int categoryIndex, const QString& name) const
+{
+  const LegendCategory* found = category(categoryIndex);
+  if (!found)
+    return -1;
+  for (int i = 0; i < found->items.size(); ++i)
+    if (sameName(found->items[i].name, name))
+      return i;
+  return -1;
+}
 
 int CObjectsLegendManager::indexOfOrAdd(const QString& categoryName)
 {
-  for (int i = 0; i < m_categories.size(); ++i)
-    if (m_categories[i].name == categoryName)
-      return i;
+  const int found = indexOfCategory(categoryName);
+  if (found >= 0)
+    return found;
   LegendCategory category;
   category.name = categoryName;
   m_categories.append(category);
@@ -24,13 +47,13 @@ int CObjectsLegendManager::addItem(int categoryIndex, const OdDbObjectId& blockR
 {
   if (categoryIndex < 0 || categoryIndex >= m_categories.size())
     return -1;
+  const int found = indexOfItem(categoryIndex, name);
   QVector<LegendItem>& items = m_categories[categoryIndex].items;
-  for (int i = 0; i < items.size(); ++i)
-    if (items[i].name == name)
-    {
-      items[i].count += count;
-      return i;
-    }
+  if (found >= 0)
+  {
+    items[found].count += count;
+    return found;
+  }
   LegendItem item;
   item.blockRecordId = blockRecordId;
   item.name = name;
@@ -50,22 +73,40 @@ QVector<LegendItem> CObjectsLegendManager::items(int categoryIndex) const
   return found ? found->items : QVector<LegendItem>();
 }
 
-void kvnObjectsLegend::updateMainLegendId(OdDbDatabase* pDb)
+int CObjectsLegendManager::itemCount(int categoryIndex) const
 {
-  if (!pDb)
-    return;
+  const LegendCategory* found = category(categoryIndex);
+  return found ? found->items.size() : 0;
+}
+
+int CObjectsLegendManager::totalItemCount() const
+{
+  int total = 0;
+  for (const LegendCategory& c : m_categories)
+    total += c.items.size();
+  return total;
+}
+
+const LegendItem* CObjectsLegendManager::itemAt(int categoryIndex, int itemIndex) const
+{
+  const LegendCategory* found = category(categoryIndex);
+  return found && itemIndex >= 0 && itemIndex < found->items.size() ? &found->items[itemIndex] : nullptr;
+}
+
+void CObjectsLegendManager::collect(OdDbDatabase* pDb, int representation)
+{
+  clear();
   IkvnApplication* app = IkvnApplication::instance();
-  IkvnConsole* console = getConsole();
-  if (!app || !console)
+  if (!pDb || !app)
     return;
-  OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().openObject();
-  if (nod.isNull())
-    return;
-  OdDbFieldPtr field = OdDbField::cast(nod->getAt(OD_T("DbMainLegendId")).openObject().get());
-  if (field.isNull())
-    return;
-  const OdDbObjectId legendId = app->objectIdFromReference(field->getFieldCode(OdDbField::kTextField).toQString(), pDb);
-  if (legendId.isNull() || legendId.isErased() || legendId.openObject().isNull())
-    return;
-  console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(legendId), false, pDb, 0, false);
+  // Entering reads the entity only: it stays open for read.
+  app->forEachEntity(pDb, [this, representation](OdDbEntity* entity, bool& stop) {
+    stop = false;
+    if (const kvnDbLinearFill* linear = kvnDbLinearFill::cast(entity).get())
+      linear->addInLegend(*this, representation);
+    else if (const kvnDbAreaFill* area = kvnDbAreaFill::cast(entity).get())
+      area->addInLegend(*this, representation);
+    else if (const kvnDbPlaceObjectOnSurface* placed = kvnDbPlaceObjectOnSurface::cast(entity).get())
+      placed->addInLegend(this, representation);
+  });
 }

@@ -22,6 +22,7 @@
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnDbSwimPool.h"
 #include "kvnDbXZone.h"
+#include "kvnObjectsLegend.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
@@ -66,6 +67,7 @@ const Rebuild kRebuilds[] = {
   {&kvnDbPatio::desc, [](OdDbEntity* e) { static_cast<kvnDbPatio*>(e)->BuildPatio(true); }},
   {&kvnDbStair::desc, [](OdDbEntity* e) { static_cast<kvnDbStair*>(e)->Build(true); }},
   {&kvnDbXZone::desc, [](OdDbEntity* e) { static_cast<kvnDbXZone*>(e)->refreshInternalGrid(); }},
+  {&kvnObjectsLegend::desc, [](OdDbEntity* e) { static_cast<kvnObjectsLegend*>(e)->Build(); }},
 };
 
 } // namespace

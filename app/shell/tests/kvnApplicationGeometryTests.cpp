@@ -288,6 +288,18 @@ TEST(kvnGeometry, blockWalksVisitEveryBlockAndNestedReferencesWithTheirTransform
       xs.append((xform * pLine->startPoint()).x);
   }, true);
   EXPECT_EQ(xs, QList<double>({ 100, 100, 5 }));
+
+  // A block that holds a reference to itself is followed only to the depth limit.
+  const OdDbObjectId loop = addBlock(pDb, "loop");
+  OdDbBlockReferencePtr pSelf = OdDbBlockReference::createObject();
+  pSelf->setBlockTableRecord(loop);
+  {
+    OdDbBlockTableRecordPtr pLoop = loop.safeOpenObject(OdDb::kForWrite);
+    pLoop->appendOdDbEntity(pSelf);
+  }
+  int inLoop = 0;
+  face()->walkBlockEntities(loop, [&](OdDbEntity*, const OdGeMatrix3d&, bool&) { ++inLoop; }, true);
+  EXPECT_EQ(inLoop, kvnBlockWalkDepthLimit + 1);
 }
 
 TEST(kvnBlocks, referencesAndIdentitiesLeadToOpenDrawings)

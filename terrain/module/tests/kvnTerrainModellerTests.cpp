@@ -276,6 +276,7 @@ const std::set<std::string> kCommandsWithRuns = {
   "exportBom",
   "dimlinear",
   "rectangle",
+  "legend",
   "contourline",
   "constraincurve",
   "buildterrain",

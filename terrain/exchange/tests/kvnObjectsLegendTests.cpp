@@ -1,0 +1,204 @@
+// The objects legend: its list filled from the drawing, the table laid out
+// cell by cell, the main legend and its one queued rebuild, drawing, filing,
+// and the "legend" command.
+#include "kvnFillTestFixture.h"
+#include "kvnObjectsLegend.h"
+
+#include "kvnDbVersion.h"
+
+#include "OdDbDictionary.h"
+#include "OdDbTaggedFiler.h"
+#include "OdGiRecorder.h"
+
+namespace {
+
+class ObjectsLegendTest : public FillTest
+{
+protected:
+  // An area fill of oaks and birches.
+  OdDbObjectId furnish()
+  {
+    addBlock("Oak");
+    addBlock("Birch");
+    return addAreaFill(square(6), gridParams(2, 2), {item("Oak"), item("Birch")});
+  }
+  std::vector<kvnObjectsLegendPtr> legends()
+  {
+    std::vector<kvnObjectsLegendPtr> found;
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      if (kvnObjectsLegendPtr l = kvnObjectsLegend::cast(it->objectId().openObject()))
+        found.push_back(l);
+    return found;
+  }
+};
+
+} // namespace
+
+TEST_F(ObjectsLegendTest, TheListIsFilledOnceInTheOrderMetWithNamesIgnoringCase)
+{
+  CObjectsLegendManager list;
+  list.collect(m_pDb, 0);
+  EXPECT_EQ(list.categoryCount(), 0) << "nothing placed";
+  const OdDbObjectId area = furnish();
+  addLinearFill(line(10), {path(kPathCenter, 0.0, {spaced("Oak", 5.0)})});
+  list.collect(m_pDb, 0);
+  list.collect(m_pDb, 0);
+  ASSERT_EQ(list.categoryCount(), 1) << "collected twice, not doubled";
+  EXPECT_EQ(list.categoryAt(0)->name, QStringLiteral("Plant"));
+  ASSERT_EQ(list.itemCount(0), 2);
+  EXPECT_EQ(list.itemAt(0, 0)->name, QStringLiteral("Oak")) << "the first spelling stays";
+  EXPECT_EQ(list.indexOfItem(0, QStringLiteral("OAK")), 0);
+  const int areaOaks = kvnDbAreaFillPtr(area.safeOpenObject())->placedCountByName().value(QStringLiteral("Oak"));
+  EXPECT_GT(list.itemAt(0, 0)->count, areaOaks) << "the linear fill's oaks count with them";
+  const int oaks = list.itemAt(0, 0)->count;
+  list.addItem(0, OdDbObjectId(), QStringLiteral("OAK"), 2);
+  EXPECT_EQ(list.itemAt(0, 0)->count, oaks + 2) << "one item whatever the letter case";
+  EXPECT_EQ(list.itemAt(0, 0)->name, QStringLiteral("Oak"));
+  EXPECT_EQ(list.totalItemCount(), 2);
+  EXPECT_EQ(list.itemAt(0, 2), nullptr);
+  EXPECT_EQ(list.itemCount(3), 0);
+  EXPECT_EQ(list.indexOfCategory(QStringLiteral("plant")), 0);
+  list.clear();
+  EXPECT_EQ(list.categoryCount(), 0);
+}
+
+TEST_F(ObjectsLegendTest, TheCommandLaysTheTableOutAndLeavesTheDrawingsTableStyleAlone)
+{
+  const OdDbObjectId area = furnish();
+  const OdDbObjectId standard = odDbStandardTableStyleId(m_pDb, true);
+  const double styleHeight = OdDbTableStylePtr(standard.safeOpenObject())->textHeight();
+  m_console->executeCommand(QStringLiteral("legend"));
+  std::vector<kvnObjectsLegendPtr> made = legends();
+  ASSERT_EQ(made.size(), 1u);
+  const OdDbTable* table = made[0]->table();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->numRows(), 6u) << "title, header, category, two items, total";
+  ASSERT_EQ(table->numColumns(), 3u);
+  for (OdUInt32 r = 0; r < 6; ++r)
+    EXPECT_DOUBLE_EQ(table->rowHeight(r), 2.4) << r;
+  EXPECT_DOUBLE_EQ(table->columnWidth(0), 2.4);
+  EXPECT_DOUBLE_EQ(table->columnWidth(1), 6.0);
+  EXPECT_DOUBLE_EQ(table->columnWidth(2), 2.4);
+  struct Cell { OdUInt32 row, column; const char* text; const char* style; double height; };
+  const Cell cells[] = {
+    {0, 0, "Legend", "_TITLE", 1.2},  {1, 0, "Symbol", "_HEADER", 0.72}, {1, 1, "Name", "_HEADER", 0.72},
+    {1, 2, "Quantity", "_HEADER", 0.72}, {2, 1, "Plant", "_DATA", 0.6},   {3, 1, "Oak", "_DATA", 0.6},
+    {4, 1, "Birch", "_DATA", 0.6},    {5, 1, "Total", "_DATA", 0.6},
+  };
+  for (const Cell& c : cells)
+  {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(table->textString(c.row, c.column), OdString(c.text));
+    EXPECT_EQ(table->cellStyle(c.row, c.column), OdString(c.style));
+    OdDbTableCell cell;
+    ASSERT_EQ(table->getCell(c.row, c.column, cell), eOk);
+    EXPECT_DOUBLE_EQ(cell.textHeight, c.height);
+  }
+  EXPECT_DOUBLE_EQ(table->margin(3, 1, OdDb::kCellMarginLeft), 0.15);
+  EXPECT_DOUBLE_EQ(table->margin(3, 2, OdDb::kCellMarginRight), 0.15);
+  EXPECT_TRUE(table->isMergedCell(0, 2));
+  EXPECT_EQ(table->getColumnName(2), OdString(OD_T("COL_QTY")));
+  const int total = table->textString(3, 2).toQString().toInt() + table->textString(4, 2).toQString().toInt();
+  EXPECT_EQ(table->textString(5, 2).toQString().toInt(), total);
+  EXPECT_EQ(total, int(kvnDbAreaFillPtr(area.safeOpenObject())->placements().size()));
+  EXPECT_DOUBLE_EQ(OdDbTableStylePtr(standard.safeOpenObject())->textHeight(), styleHeight)
+    << "other tables keep their text";
+  EXPECT_EQ(kvnObjectsLegend::getMainLegendId(m_pDb), made[0]->objectId());
+
+  // Drawn in the 2D representation: the table's texts come out.
+  OdGiRecorder recorder;
+  recorder.record(made[0]);
+  EXPECT_TRUE(recorder.takeRecording().extents().isValidExtents());
+}
+
+TEST_F(ObjectsLegendTest, OneRebuildIsQueuedPerCommandAndTheFirstLegendStaysMain)
+{
+  m_console->executeCommand(QStringLiteral("legend"));
+  m_console->executeCommand(QStringLiteral("legend"));
+  std::vector<kvnObjectsLegendPtr> made = legends();
+  ASSERT_EQ(made.size(), 2u);
+  const OdDbObjectId first = made[0]->objectId(), second = made[1]->objectId();
+  made.clear();
+  EXPECT_EQ(made.size(), 0u);
+  EXPECT_EQ(kvnObjectsLegend::getMainLegendId(m_pDb), first);
+  EXPECT_EQ(OdDbTablePtr(const_cast<OdDbTable*>(kvnObjectsLegendPtr(first.safeOpenObject())->table()))->numRows(),
+            2u) << "no category: title and header";
+
+  takeQueued();
+  for (int i = 0; i < 3; ++i)
+    kvnObjectsLegend::updateMainLegendId(m_pDb);
+  const QStringList queued = takeQueued();
+  ASSERT_EQ(queued.size(), 1) << "coalesced";
+  EXPECT_TRUE(kvnObjectsLegend::isMainLegendRebuildQueued(m_pDb));
+  kvnObjectsLegendPtr(first.safeOpenObject(OdDb::kForWrite))->Build();
+  EXPECT_FALSE(kvnObjectsLegend::isMainLegendRebuildQueued(m_pDb));
+  kvnObjectsLegend::updateMainLegendId(m_pDb);
+  EXPECT_EQ(takeQueued().size(), 1);
+
+  // Erasing any legend empties the record; the next command's legend is main.
+  kvnObjectsLegendPtr(second.safeOpenObject(OdDb::kForWrite))->erase();
+  EXPECT_TRUE(kvnObjectsLegend::getMainLegendId(m_pDb).isNull());
+  m_console->executeCommand(QStringLiteral("legend"));
+  made = legends();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(kvnObjectsLegend::getMainLegendId(m_pDb), made[1]->objectId());
+}
+
+TEST_F(ObjectsLegendTest, FilingKeepsTheTableAndRefusesWhatItCannotRead)
+{
+  furnish();
+  m_console->executeCommand(QStringLiteral("legend"));
+  kvnObjectsLegendPtr legend = legends()[0];
+  OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kCopyFiler, m_pDb);
+  legend->dwgOutFields(out.get());
+  const std::vector<OdUInt8> bytes = out->takeData();
+
+  struct Case { const char* name; std::function<void(std::vector<OdUInt8>&)> damage; bool read; };
+  const Case cases[] = {
+    {"whole", [](std::vector<OdUInt8>&) {}, true},
+    {"cut in the table", [](std::vector<OdUInt8>& b) { b.resize(b.size() / 2); }, false},
+    {"cut at the end", [](std::vector<OdUInt8>& b) { b.resize(b.size() - 4); }, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::vector<OdUInt8> data = bytes;
+    c.damage(data);
+    kvnObjectsLegendPtr back = kvnObjectsLegend::createObject();
+    OdSmartPtr<OdDbTaggedFiler> in = OdDbTaggedFiler::create(OdDb::kCopyFiler, m_pDb);
+    in->openForRead(data.data(), data.size());
+    OdResult res = eOk;
+    try
+    {
+      res = back->dwgInFields(in.get());
+    }
+    catch (const OdError& e)
+    {
+      res = e.code() == eOk ? eInvalidInput : e.code();
+    }
+    EXPECT_EQ(res == eOk, c.read);
+    if (c.read)
+    {
+      ASSERT_NE(back->table(), nullptr);
+      EXPECT_EQ(back->table()->numRows(), legend->table()->numRows());
+      EXPECT_EQ(back->table()->textString(3, 1), legend->table()->textString(3, 1));
+      EXPECT_DOUBLE_EQ(back->textHeight(), 0.3);
+      EXPECT_EQ(back->textStyleName(), OdString(OD_T("Standard")));
+    }
+    else
+      EXPECT_EQ(back->table(), nullptr) << "nothing half-read kept";
+  }
+
+  // A legend without a table writes none and reads back without one.
+  kvnObjectsLegendPtr bare = kvnObjectsLegend::createObject();
+  OdSmartPtr<OdDbTaggedFiler> bareOut = OdDbTaggedFiler::create(OdDb::kCopyFiler, m_pDb);
+  bare->dwgOutFields(bareOut.get());
+  std::vector<OdUInt8> bareBytes = bareOut->takeData();
+  kvnObjectsLegendPtr bareBack = kvnObjectsLegend::createObject();
+  OdSmartPtr<OdDbTaggedFiler> bareIn = OdDbTaggedFiler::create(OdDb::kCopyFiler, m_pDb);
+  bareIn->openForRead(bareBytes.data(), bareBytes.size());
+  EXPECT_EQ(bareBack->dwgInFields(bareIn.get()), eOk);
+  EXPECT_EQ(bareBack->table(), nullptr);
+  EXPECT_EQ(bareBack->representationType(), 5);
+}
