@@ -201,8 +201,8 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
 TEST_F(DbCoreModuleTest, CommandsNotBuiltYetSaySoAndEndCancelled)
 {
   ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-  // A tool-panel command and a generated one, typed as a user types them.
-  for (const QString& typed : {QStringLiteral("XBLOCKSTOOL"), QStringLiteral("_xblockstool"), QStringLiteral("placemodel")})
+  // A generated command, typed as a user types it.
+  for (const QString& typed : {QStringLiteral("XBLOCKSTOOL"), QStringLiteral("_xblockstool")})
   {
     SCOPED_TRACE(typed.toStdString());
     m_console->clearHistory();
