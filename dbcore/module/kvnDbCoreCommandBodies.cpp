@@ -18,4 +18,3 @@ void kvnCommandNotAvailableYet(OdEdCommandContext* pCmdCtx, const OdString& comm
 #define KVN_NOT_BUILT_GENERATED(Name) \
   void _##Name##_func(OdEdCommandContext* pCmdCtx) { kvnCommandNotAvailableYet(pCmdCtx, OD_T(#Name)); }
 
-KVN_NOT_BUILT_GENERATED(xblockstool)
