@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QDirIterator>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <thread>
 
@@ -415,6 +416,31 @@ TEST_F(GenerationRunTest, ThePackageIsWrittenAndNothingElseOfTheRunStays)
   // No representation drawings in the Objects folder beside the block's content.
   for (const QString& file : filesBelow(m_projects.m_root + QStringLiteral("/Objects")))
     EXPECT_TRUE(file.startsWith(QStringLiteral("xBlocks/"))) << file.toStdString();
+}
+
+TEST_F(GenerationRunTest, ACustomThumbnailIsTakenAsItStandsAndACancelBetweenStepsStopsTheRun)
+{
+  QImage picture(20, 10, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  const QString thumbnail = m_dir.filePath(QStringLiteral("mine.jpg"));
+  ASSERT_TRUE(picture.save(thumbnail));
+  settings().thumbnailPath = OdString::fromQString(thumbnail);
+  QString error;
+  ASSERT_TRUE(run(error)) << error.toStdString();
+  EXPECT_EQ(settings().thumbnailPath.toQString(), thumbnail) << "no picture is rendered for a custom thumbnail";
+  EXPECT_TRUE(QFileInfo(m_projects.m_root + QStringLiteral("/Objects/xBlocks/Oak/thumbnail.jpg")).isFile());
+  QFile::remove(package());
+
+  // Cancel pressed while the first production runs: the run stops at the next step.
+  const QStringList before = filesBelow(m_projects.m_root);
+  settings().name = OD_T("Pine");
+  std::atomic<bool> abort(false);
+  kvnProductionProgress label;
+  QTimer::singleShot(0, [&abort]() { abort = true; });
+  EXPECT_FALSE(Tool::runGeneration(settings(), abort, label, error));
+  EXPECT_TRUE(error.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(m_export.filePath(QStringLiteral("Pine.kvnObj"))));
+  EXPECT_EQ(filesBelow(m_projects.m_root), before);
 }
 
 TEST_F(GenerationRunTest, AFailedOrAbortedRunLeavesNoFiles)
