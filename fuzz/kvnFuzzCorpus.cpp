@@ -264,6 +264,8 @@ int main(int argc, char** argv)
   // The star image polygon's record in its three layouts.
   for (const auto& seed : kvnFuzzStarImageSeeds())
     put("starimage", seed.first, seed.second);
+  for (const auto& seed : kvnFuzzGenerationSettingsSeeds())
+    put("generationsettings", seed.first, seed.second);
   for (const auto& seed : kvnFuzzCsvPointsSeeds())
     put("csvpoints", seed.first, seed.second);
   for (const auto& seed : kvnFuzzPdfImportSeeds())

@@ -28,6 +28,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"primitivesolids", &kvnFuzzPrimitiveSolids},
     {"materialslots", &kvnFuzzMaterialSlots},
     {"xblockinfo", &kvnFuzzXBlockInfo},
+    {"generationsettings", &kvnFuzzGenerationSettings},
     {"fence", &kvnFuzzFence},
     {"starimage", &kvnFuzzStarImage},
     {"billboard", &kvnFuzzBillboard},

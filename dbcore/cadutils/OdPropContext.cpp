@@ -69,6 +69,20 @@ OdPropContext& OdPropContext::attr(const OdString& name, const OdString& value)
   return *this;
 }
 
+OdPropContext& OdPropContext::attr(const OdString& name, OdInt64 value)
+{
+  return attr(name, od(QString::number(static_cast<qlonglong>(value))));
+}
+
+OdPropContext addLayoutCategory(OdPropContext& context, const OdString& name, const QLayout* layout)
+{
+  OdPropContext category = context.addCategory(name);
+  category.attr(OD_T("VisibleName"), OdString());
+  category.attr(OD_T("expandable"), OD_T("false"));
+  category.attrPointer(OD_T("qlayoutaddr"), layout);
+  return category;
+}
+
 OdPropContext& OdPropContext::attrPointer(const OdString& name, const void* pointer)
 {
   return attr(name, od(QString::number(static_cast<qulonglong>(reinterpret_cast<quintptr>(pointer)))));

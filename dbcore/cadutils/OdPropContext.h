@@ -42,6 +42,8 @@ public:
 
   // name="value" (escaped) and one blank.
   OdPropContext& attr(const OdString& name, const OdString& value);
+  // name="<value in decimal>".
+  OdPropContext& attr(const OdString& name, OdInt64 value);
   // name="<address in decimal>": how a control finds an object it is given.
   OdPropContext& attrPointer(const OdString& name, const void* pointer);
   // Description lines written elsewhere, taken as they are, in order among
@@ -113,6 +115,11 @@ private:
   OdRxObjectPtr m_object;
   OdString m_tail;
 };
+
+class QLayout;
+// A category whose page shows the widgets of a live layout: VisibleName
+// empty, not expandable, the layout's address in "qlayoutaddr".
+OdPropContext addLayoutCategory(OdPropContext& context, const OdString& name, const QLayout* layout);
 
 // The document form of a description: the declaration line, the root
 // element around it (root "Properties" when empty); a description that holds

@@ -1,5 +1,6 @@
 # Editing and insertion commands: the keyword prompt, the rectangle command, the
-# placement loop of block instances, the image and point imports and the rescaling commands.
+# placement loop of block instances, the image and point imports, the rescaling commands and the
+# placement of model drawings.
 set(commands_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE ${commands_dir}/kvnKeywordPrompt.h ${commands_dir}/kvnKeywordPrompt.cpp
   ${commands_dir}/kvnShape2dCommand.h ${commands_dir}/kvnShape2dCommand.cpp
@@ -13,7 +14,8 @@ target_sources(kvnDbCore PRIVATE ${commands_dir}/kvnKeywordPrompt.h ${commands_d
   ${commands_dir}/kvnBlockCommands.h ${commands_dir}/kvnBlockCommands.cpp
   ${commands_dir}/kvnExportSelectionCommand.h ${commands_dir}/kvnExportSelectionCommand.cpp
   ${commands_dir}/kvnXBlockAuthoringCommands.h ${commands_dir}/kvnXBlockAuthoringCommands.cpp
-  ${commands_dir}/kvnXBlockMaintenanceCommands.h ${commands_dir}/kvnXBlockMaintenanceCommands.cpp)
+  ${commands_dir}/kvnXBlockMaintenanceCommands.h ${commands_dir}/kvnXBlockMaintenanceCommands.cpp
+  ${commands_dir}/kvnPlaceModelCommands.h ${commands_dir}/kvnPlaceModelCommands.cpp)
 target_include_directories(kvnDbCore PUBLIC ${commands_dir})
 
 kvn_add_test(kvnInsertionCommandsTests GUI SOURCES
@@ -21,7 +23,7 @@ kvn_add_test(kvnInsertionCommandsTests GUI SOURCES
   ${commands_dir}/tests/kvnBlockInsertionTests.cpp ${commands_dir}/tests/kvnXBlockInsertCommandsTests.cpp
   ${commands_dir}/tests/kvnImportCommandsTests.cpp
   ${commands_dir}/tests/kvnBlockCommandsTests.cpp ${commands_dir}/tests/kvnSelectionConsole.h
-  ${commands_dir}/tests/kvnXBlockCommandsTests.cpp
+  ${commands_dir}/tests/kvnXBlockCommandsTests.cpp ${commands_dir}/tests/kvnPlaceModelCommandsTests.cpp
   ${commands_dir}/tests/kvnModelSpaceEntities.h ${commands_dir}/tests/kvnFakeCatalog.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore TKPrim kvnSafeArchive)

@@ -83,6 +83,49 @@ void _insertxblockinstance_func(OdEdCommandContext* pCmdCtx)
   insertBlockInstances(pCmdCtx, blocks.value(names[chosen]), transform, QStringLiteral("insertxblockinstance"), true);
 }
 
+QSet<QString> kvnProjectResourceEntries()
+{
+  QSet<QString> entries;
+  const QString root = kvnOdDbXBlocksManager::projectRoot();
+  if (root.isEmpty())
+    return entries;
+  const QDir rootDir(root);
+  for (const QString& folder : kvnDbXBlock::resourceFolders())
+  {
+    const QString top = rootDir.filePath(folder);
+    if (!QFileInfo(top).isDir())
+      continue;
+    entries.insert(folder);
+    QDirIterator it(top, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+      entries.insert(rootDir.relativeFilePath(it.next()));
+  }
+  return entries;
+}
+
+void kvnRemoveProjectResourcesAddedSince(const QSet<QString>& before)
+{
+  const QDir rootDir(kvnOdDbXBlocksManager::projectRoot());
+  QStringList added;
+  for (const QString& entry : kvnProjectResourceEntries())
+    if (!before.contains(entry))
+      added << entry;
+  // Deepest first, so that a new folder is empty when its turn comes.
+  std::sort(added.begin(), added.end(), [](const QString& a, const QString& b) {
+    return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/'));
+  });
+  for (const QString& entry : added)
+  {
+    const QString path = rootDir.filePath(entry);
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+      QDir(rootDir).rmdir(entry);
+    else
+      QFile::remove(path);
+  }
+}
+
 namespace {
 
 OdGeMatrix3d toLastPoint(OdEdUserIO* io)
@@ -107,54 +150,6 @@ void eraseIfLive(const OdDbObjectId& id)
   OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
   if (!object.isNull())
     object->erase();
-}
-
-// The files and folders below the project's resource folders, relative to
-// the project root.
-QSet<QString> resourceEntries()
-{
-  QSet<QString> entries;
-  const QString root = kvnOdDbXBlocksManager::projectRoot();
-  if (root.isEmpty())
-    return entries;
-  const QDir rootDir(root);
-  for (const QString& folder : kvnDbXBlock::resourceFolders())
-  {
-    const QString top = rootDir.filePath(folder);
-    if (!QFileInfo(top).isDir())
-      continue;
-    entries.insert(folder);
-    QDirIterator it(top, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-      entries.insert(rootDir.relativeFilePath(it.next()));
-  }
-  return entries;
-}
-
-// Removes the resource files and folders that were not there before the
-// import: it copied them, and no other block can use them. What was there
-// before stays, even when the import wrote over it.
-void removeCopiedResources(const QSet<QString>& before)
-{
-  const QDir rootDir(kvnOdDbXBlocksManager::projectRoot());
-  QStringList added;
-  for (const QString& entry : resourceEntries())
-    if (!before.contains(entry))
-      added << entry;
-  // Deepest first, so that a new folder is empty when its turn comes.
-  std::sort(added.begin(), added.end(), [](const QString& a, const QString& b) {
-    return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/'));
-  });
-  for (const QString& entry : added)
-  {
-    const QString path = rootDir.filePath(entry);
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-      QDir(rootDir).rmdir(entry);
-    else
-      QFile::remove(path);
-  }
 }
 
 // Takes back what one import added: the xBlocks whose records were not there
@@ -183,7 +178,7 @@ void rollBackImport(OdDbDatabase* db, const QList<OdDbObjectId>& recordsBefore, 
   for (const QString& name : subFolders(xBlocksFolder))
     if (!foldersBefore.contains(name))
       QDir(QDir(xBlocksFolder).filePath(name)).removeRecursively();
-  removeCopiedResources(resourcesBefore);
+  kvnRemoveProjectResourcesAddedSince(resourcesBefore);
 }
 
 // The first instance of an imported xBlock, then the placement loop. Esc or
@@ -197,7 +192,7 @@ void placeImportedXBlock(OdEdCommandContext* context, OdDbDatabase* db, const QS
   const QString xBlocksFolder = projects ? projects->xBlocksFolder(true) : QString();
   const QList<OdDbObjectId> recordsBefore = kvnOdDbXBlocksManager::getXBlocksInDb(db, ' ').values();
   const QStringList foldersBefore = subFolders(xBlocksFolder);
-  const QSet<QString> resourcesBefore = package ? resourceEntries() : QSet<QString>();
+  const QSet<QString> resourcesBefore = package ? kvnProjectResourceEntries() : QSet<QString>();
 
   QString error;
   const OdDbObjectId referenceId = kvnDbXBlock::importFromFile(db, OdString::fromQString(source), toLastPoint(io),

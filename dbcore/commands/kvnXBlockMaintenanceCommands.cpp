@@ -4,6 +4,7 @@
 #include "kvnDrawingHelpers.h"
 #include "kvnDropOnSurface.h"
 #include "kvnOdDbXBlocksManager.h"
+#include "kvnXBlocksGenerationTool.h"
 
 #include "IkvnApplication.h"
 
@@ -193,4 +194,12 @@ void _xblockfix_func(OdEdCommandContext* pCmdCtx)
         io->putError(e.description());
     }
   }
+}
+
+void _xblockstool_func(OdEdCommandContext* pCmdCtx)
+{
+  OdDbCommandContextPtr context = OdDbCommandContext::cast(pCmdCtx);
+  if (context.isNull() || !context->database())
+    return;
+  kvnXBlocksGenerationTool::showDialog(OdDbDatabasePtr(context->database()));
 }

@@ -3,7 +3,7 @@
 
 // The xBlock maintenance commands: binding the representations' external
 // references, the representation the views show, dropping every instance
-// onto the surface below it, and repairing package files.
+// onto the surface below it, repairing package files and the generation tool.
 #include <QStringList>
 
 #include <functional>
@@ -18,5 +18,7 @@ void _bindmultiblock_func(OdEdCommandContext* pCmdCtx);
 void _setmultiblocksrepresentation_func(OdEdCommandContext* pCmdCtx);
 void _relocatexblocks_func(OdEdCommandContext* pCmdCtx);
 void _xblockfix_func(OdEdCommandContext* pCmdCtx);
+// Opens the xBlock generation tool on the command's drawing.
+void _xblockstool_func(OdEdCommandContext* pCmdCtx);
 
 #endif

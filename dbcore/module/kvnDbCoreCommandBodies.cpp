@@ -18,8 +18,3 @@ void kvnCommandNotAvailableYet(OdEdCommandContext* pCmdCtx, const OdString& comm
 #define KVN_NOT_BUILT_GENERATED(Name) \
   void _##Name##_func(OdEdCommandContext* pCmdCtx) { kvnCommandNotAvailableYet(pCmdCtx, OD_T(#Name)); }
 
-KVN_NOT_BUILT_GENERATED(xblockstool)
-KVN_NOT_BUILT_GENERATED(placemodel)
-KVN_NOT_BUILT_GENERATED(placemodelasgroup)
-KVN_NOT_BUILT_GENERATED(importtoblock)
-KVN_NOT_BUILT_GENERATED(placemodelex)

@@ -67,6 +67,10 @@ public:
   // under a new name each time. Null when the file is missing or no drawing;
   // the temporary copy is removed on every way out.
   static OdDbObjectId importBlockFromResources(OdDbDatabase* pDb, const QString& path, bool asReference);
+  // A new block of the drawing named blockName holding copies of the source
+  // drawing's model space (symbol records matched by name); the source stays
+  // as it was. The name must be free; a failed copy leaves no block.
+  static OdDbObjectId copyDrawingAsBlock(OdDbDatabase* pDb, OdDbDatabase* source, const OdString& blockName);
 
 protected:
   kvnDbCoreModule();

@@ -120,6 +120,13 @@ OdDbObjectId kvnDbCoreModule::importBlockFromResources(OdDbDatabase* pDb, const 
   }
   if (source.isNull())
     return OdDbObjectId();
+  return copyDrawingAsBlock(pDb, source, blockName);
+}
+
+OdDbObjectId kvnDbCoreModule::copyDrawingAsBlock(OdDbDatabase* pDb, OdDbDatabase* source, const OdString& blockName)
+{
+  if (!pDb || !source)
+    return OdDbObjectId();
   OdDbObjectIdArray entities;
   visitModelSpaceEntities(source, [&entities](OdDbEntity* entity) {
     entities.append(entity->objectId());

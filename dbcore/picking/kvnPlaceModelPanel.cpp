@@ -206,11 +206,7 @@ bool MagicPanel::getPropertyValues(OdPropContext& root) const
 {
   if (!m_mainLayout)
     const_cast<MagicPanel*>(this)->buildPanelWidgets();
-  OdPropContext category = root.addCategory(OD_T("ns_placemodelex::MagicPanel::m_mainLayout"));
-  category.attr(OD_T("VisibleName"), OdString());
-  category.attr(OD_T("expandable"), OD_T("false"));
-  category.attr(OD_T("qlayoutaddr"),
-                OdString::fromQString(QString::number(quintptr(static_cast<QVBoxLayout*>(m_mainLayout)))));
+  addLayoutCategory(root, OD_T("ns_placemodelex::MagicPanel::m_mainLayout"), static_cast<QVBoxLayout*>(m_mainLayout));
   return true;
 }
 

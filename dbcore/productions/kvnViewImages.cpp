@@ -424,6 +424,43 @@ void kvnViewProductions::writeProductionSettings(const kvnImageFrame& frame, Ikv
     }
 }
 
+bool kvnViewProductions::renderThumbnail(OdDbDatabasePtr database, int size, const QString& path,
+                                         const OdString& viewName, QStringList* notes)
+{
+  IkvnPhysicsRenderModule* renderer = requireRenderer();
+  if (database.isNull())
+    return false;
+  kvnImageFrame frame;
+  {
+    ProductionScope scope(database, renderer);
+    frame = frameOf(showView(database, viewName, notes));
+    processEvents();
+    frame.scaleTo(size);
+    writeProductionSettings(frame, renderer, getEngineRender());
+    QString error;
+    const Wait wait = waitForRenderer(nullptr, error);
+    if (wait != Wait::kReady)
+    {
+      if (notes)
+        notes->append(waitFailure(wait, error));
+      return false;
+    }
+    if (IkvnPhysicsRenderModule* current = getPhysicsRenderModule())
+      current->renderImageToFile(path, 90);
+  }
+  QImage image(path);
+  if (image.isNull())
+  {
+    if (notes)
+      notes->append(tr("The renderer gave no picture."));
+    return false;
+  }
+  const int width = int(frame.width), height = int(frame.height);
+  if (image.width() != width && image.height() != height && width > 0 && height > 0)
+    image.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(path);
+  return true;
+}
+
 OdDbDatabasePtr kvnViewProductions::generateImage(OdDbDatabasePtr database, int size, const OdString& viewName,
                                                   QStringList* notes)
 {

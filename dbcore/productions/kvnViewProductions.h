@@ -78,6 +78,14 @@ public:
                                            const OdArray<unsigned long>& counts, const std::atomic<bool>* cancel,
                                            kvnProductionProgress* progress, QStringList* notes = nullptr);
 
+  // Renders the named view into the image file, its longer side size pixels
+  // (the picture is scaled when the renderer gave another size). False,
+  // with the reason in notes, when the renderer did not get ready or gave no
+  // picture. Throws std::runtime_error without a physics renderer. The
+  // user's view, zoom and renderer are restored.
+  static bool renderThumbnail(OdDbDatabasePtr database, int size, const QString& path, const OdString& viewName,
+                              QStringList* notes = nullptr);
+
   // The model space's extents; a diagonal above 10000 (or none) gives (-1, -1, 0) - (1, 1, 1).
   static OdGeExtents3d modelExtents(OdDbDatabase* database);
   // Writes the frame's seven settings into the renderer and, when there, the engine render service.

@@ -6,6 +6,7 @@
 // get one for the whole run by linking kvnTestApplicationMain (in place of
 // the plain test main); it registers itself as "kvn.IApplication".
 #include "IkvnApplication.h"
+#include "OdDbHostAppServices.h"
 #include "kvnDynamicSelectionFilter.h"
 #include "kvnServiceRegistry.h"
 
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QMap>
 #include <QStringList>
+#include <QUuid>
 
 #include <functional>
 #include <map>
@@ -38,6 +40,41 @@ public:
   using IkvnApplication::broadcastRefresh;
 
   kvnServiceRegistry& registry() { return m_registry; }
+
+  // The host services and the missing-texture image a test sets (none by default).
+  OdDbHostAppServices* hostServices = nullptr;
+  OdDbHostAppServices* hostAppServices() const override { return hostServices; }
+  QString missingTexture;
+  QString missingTexturePath() override { return missingTexture; }
+  // Through the host services a test set; null without them.
+  OdDbDatabasePtr readDrawingFile(const OdString& fileName, bool allowCPConversion, bool partialLoad,
+                                  Oda::FileShareMode shareMode, const OdPassword& password) override
+  {
+    if (!hostServices)
+      return OdDbDatabasePtr();
+    return hostServices->readFile(fileName, allowCPConversion, partialLoad, shareMode, password);
+  }
+
+  // The identities of the drawings a test names; others have none, as in a
+  // plain application. A renewal gives a named drawing a new one.
+  // With identifyEveryDrawing, any drawing asked for gets one.
+  QMap<const OdDbDatabase*, OdString> drawingIdentities;
+  bool identifyEveryDrawing = false;
+  OdString getDbGuid(OdDbDatabase* pDb, bool renew) override
+  {
+    auto it = drawingIdentities.find(pDb);
+    if (it == drawingIdentities.end() && identifyEveryDrawing && pDb)
+      it = drawingIdentities.insert(pDb, OdString::fromQString(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    if (it == drawingIdentities.end())
+      return OdString();
+    if (renew)
+      it.value() = OdString::fromQString(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    return it.value();
+  }
+  OdString renewDbGuid(OdDbDatabase* pDb, bool) override
+  {
+    return drawingIdentities.contains(pDb) || identifyEveryDrawing ? getDbGuid(pDb, true) : OdString();
+  }
 
   // The selection filters by key, kept as the program keeps them.
   OdDbSelectionFilter* selectionFilter(int key) const override { return m_selectionFilters.filter(key); }

@@ -198,23 +198,6 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
   EXPECT_EQ(locksOf(OD_T("ExEntityIntersection")), 0);
 }
 
-TEST_F(DbCoreModuleTest, CommandsNotBuiltYetSaySoAndEndCancelled)
-{
-  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-  // A tool-panel command and a generated one, typed as a user types them.
-  for (const QString& typed : {QStringLiteral("XBLOCKSTOOL"), QStringLiteral("_xblockstool"), QStringLiteral("placemodel")})
-  {
-    SCOPED_TRACE(typed.toStdString());
-    m_console->clearHistory();
-    m_console->executeCommand(typed);
-    const QString name = typed.startsWith(QLatin1Char('_')) ? typed.mid(1) : typed.toLower();
-    EXPECT_TRUE(historyHas(QStringLiteral("is not available yet."))) << m_console->history().join(QLatin1Char('\n'));
-    EXPECT_TRUE(historyHas(QStringLiteral("*Cancel*")));
-    EXPECT_TRUE(m_console->isIdle());
-  }
-  EXPECT_TRUE(m_console->toolPanels(m_console->currentDatabase()).isEmpty()) << "no command shows a tool panel through the base";
-}
-
 TEST_F(DbCoreModuleTest, AFailingStepTakesBackTheStepsBeforeIt)
 {
   const long dbLocks = locksOf(OD_T("TD_Db"));

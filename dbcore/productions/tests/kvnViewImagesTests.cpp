@@ -392,6 +392,31 @@ TEST_F(ViewImagesTest, AnEmptyModelSpaceGivesAPictureFlatOverTheOriginAndTheUser
   EXPECT_NEAR(viewport->height(), 12.0, 1e-9);
 }
 
+TEST_F(ViewImagesTest, AThumbnailTakesTheLongerSideOfItsViewsFrame)
+{
+  addView(OD_T("Wide"), OdGeVector3d::kZAxis, 1600, 900);
+  addView(OD_T("Tall"), OdGeVector3d::kXAxis, 900, 1600);
+  struct Case
+  {
+    const OdChar* view;
+    int width, height;
+  };
+  for (const Case& c : {Case{OD_T("Wide"), 288, 162}, Case{OD_T("Tall"), 162, 288}})
+  {
+    SCOPED_TRACE(OdString(c.view).toQString().toStdString());
+    const QString path = m_root.filePath(OdString(c.view).toQString() + QStringLiteral(".jpg"));
+    ASSERT_TRUE(kvnViewProductions::renderThumbnail(m_pDb, 288, path, c.view));
+    EXPECT_EQ(m_renderer.value(QStringLiteral("ImageWidth")), c.width);
+    EXPECT_EQ(m_renderer.value(QStringLiteral("ImageHeight")), c.height);
+    EXPECT_EQ(QImage(path).size(), QSize(c.width, c.height));
+  }
+  m_renderer.behaviour = RecordingRenderer::kFails;
+  QStringList notes;
+  EXPECT_FALSE(kvnViewProductions::renderThumbnail(m_pDb, 288, m_root.filePath(QStringLiteral("x.jpg")),
+                                                   OD_T("Wide"), &notes));
+  EXPECT_EQ(notes.size(), 1);
+}
+
 TEST_F(ViewImagesTest, ARendererThatNeverGetsReadyEndsTheWaitAndRestoresTheView)
 {
   append(box(2, 2, 2));
