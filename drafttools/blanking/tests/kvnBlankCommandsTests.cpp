@@ -1,0 +1,2 @@
+// The hide and show commands typed at the console.
+#include "kvnModuleTest.h"
