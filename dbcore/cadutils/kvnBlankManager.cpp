@@ -14,6 +14,7 @@
 #include "OdGs.h"
 #include "OdGsModel.h"
 #include "OdResBuf.h"
+#include "OdRxClass.h"
 
 #include <QtGlobal>
 
@@ -208,6 +209,8 @@ bool kvnBlankManager::setIdsVisibility(int visibility, const OdDbObjectIdArray& 
   bool result = true;
   const IkvnApplication* app = visibility == 0 ? getApplication() : nullptr;
   const bool withPaths = app && app->sharedObjectCount() > 0;
+  // Each class is tested once for being an entity.
+  OdRxClass* lastEntityClass = nullptr;
   for (const OdDbObjectId& id : ids)
   {
     if (!id.isValid() || id.isErased())
@@ -215,14 +218,16 @@ bool kvnBlankManager::setIdsVisibility(int visibility, const OdDbObjectIdArray& 
       result = false;
       continue;
     }
-    OdDbEntityPtr entity = OdDbEntity::cast(id.openObject(OdDb::kForWrite).get());
-    if (entity.isNull())
+    OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
+    OdRxClass* cls = object.isNull() ? nullptr : object->isA();
+    if (!cls || (cls != lastEntityClass && !object->isKindOf(OdDbEntity::desc())))
     {
       result = false;
       continue;
     }
-    entity->setVisibility(visibility == 0 ? OdDb::kVisible : OdDb::kInvisible, true);
-    entity.release();
+    lastEntityClass = cls;
+    static_cast<OdDbEntity*>(object.get())->setVisibility(visibility == 0 ? OdDb::kVisible : OdDb::kInvisible, true);
+    object.release();
     if (!withPaths)
       continue;
     // A nested entity shown again: redraw the block reference that holds it.

@@ -7,6 +7,7 @@
 #include "OdDbEntity.h"
 #include "OdDbSelectionSet.h"
 #include "OdError.h"
+#include "OdRxClass.h"
 
 namespace kvn {
 namespace utils {
@@ -16,11 +17,21 @@ bool traverseBlock(OdDbBlockTableRecord* block, ITraverseAlgo* algo, OdDb::OpenM
 {
   if (!block || !algo)
     return false;
+  // Model space holds entities of few classes: each class is tested once.
+  OdRxClass* lastEntityClass = nullptr;
   for (OdDbObjectIteratorPtr it = block->newIterator(true, true); !it->done(); it->step())
   {
     OdDbObjectPtr object = it->objectId().openObject(mode);
-    OdDbEntity* entity = object.isNull() ? nullptr : OdDbEntity::cast(object.get()).get();
-    if (entity && !algo->process(entity))
+    if (object.isNull())
+      continue;
+    OdRxClass* cls = object->isA();
+    if (cls != lastEntityClass)
+    {
+      if (!object->isKindOf(OdDbEntity::desc()))
+        continue;
+      lastEntityClass = cls;
+    }
+    if (!algo->process(static_cast<OdDbEntity*>(object.get())))
       return false;
   }
   return true;

@@ -18,6 +18,9 @@
 #include <QCoreApplication>
 #include <QtDebug>
 
+#include <algorithm>
+#include <functional>
+
 namespace kvn {
 namespace blanking {
 
@@ -31,16 +34,30 @@ bool TraverseBlockTableForBlankAllVisibleAlgo::process(OdDbEntity* entity)
 TraverseBlockTableForBlankUnselectedAlgo::TraverseBlockTableForBlankUnselectedAlgo(const OdDbObjectIdArray* selected)
   : m_selected(selected)
 {
-  if (m_selected)
-  {
-    m_selectedSet.reserve(m_selected->size());
-    m_selectedSet.insert(m_selected->begin(), m_selected->end());
-  }
+  if (!m_selected)
+    return;
+  m_sorted.reserve(m_selected->size());
+  for (const OdDbObjectId& id : *m_selected)
+    if (id.stub())
+      m_sorted.push_back(id.stub());
+  std::sort(m_sorted.begin(), m_sorted.end(), std::less<OdDbStub*>());
+}
+
+// A block hands out its entities mostly in the order their ids were made, so
+// the cursor mostly moves forward a step at a time; a step back searches.
+bool TraverseBlockTableForBlankUnselectedAlgo::isSelected(OdDbStub* stub)
+{
+  const std::less<OdDbStub*> less;
+  if (m_cursor > 0 && !less(m_sorted[m_cursor - 1], stub))
+    m_cursor = std::size_t(std::lower_bound(m_sorted.begin(), m_sorted.end(), stub, less) - m_sorted.begin());
+  while (m_cursor < m_sorted.size() && less(m_sorted[m_cursor], stub))
+    ++m_cursor;
+  return m_cursor < m_sorted.size() && m_sorted[m_cursor] == stub;
 }
 
 bool TraverseBlockTableForBlankUnselectedAlgo::process(OdDbEntity* entity)
 {
-  if (entity->visibility() == OdDb::kVisible && !m_selectedSet.count(entity->objectId()))
+  if (entity->visibility() == OdDb::kVisible && !isSelected(entity->objectId().stub()))
     result.append(entity->objectId());
   return true;
 }

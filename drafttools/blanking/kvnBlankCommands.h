@@ -13,7 +13,7 @@
 #include <QDialogButtonBox>
 
 #include <functional>
-#include <unordered_set>
+#include <vector>
 
 namespace kvn {
 namespace blanking {
@@ -27,7 +27,8 @@ public:
 };
 
 // Visible entities of a block that are not selected; the selected ids are
-// kept in a hash set, so a large selection costs one lookup per entity.
+// kept sorted and met in step with the block, so a large selection costs a
+// step or two per entity, not a search of the selection.
 class TraverseBlockTableForBlankUnselectedAlgo : public kvn::utils::db::ITraverseAlgo
 {
 public:
@@ -36,8 +37,12 @@ public:
   OdDbObjectIdArray result;
 
 private:
+  bool isSelected(OdDbStub* stub);
+
   const OdDbObjectIdArray* m_selected;
-  std::unordered_set<OdDbObjectId> m_selectedSet;
+  // The selected ids' stubs in address order, walked with the block.
+  std::vector<OdDbStub*> m_sorted;
+  std::size_t m_cursor = 0;
 };
 
 // Visible entities of the drawing's block, to be hidden when the hidden ones
