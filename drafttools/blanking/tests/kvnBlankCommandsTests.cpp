@@ -20,6 +20,9 @@
 #include <QObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 class RecordingAppProps : public QObject, public IkvnAppProps
@@ -317,6 +320,36 @@ TEST_F(BlankCommandsTest, ClosingABackgroundDrawingLeavesTheCurrentOneHidden)
   kvnDraftToolsModule* module = dynamic_cast<kvnDraftToolsModule*>(getBaseCadModule());
   ASSERT_NE(module, nullptr);
   EXPECT_EQ(module->currentDatabase(), db());
+}
+
+TEST_F(BlankCommandsTest, TheUnselectedTraversalAnswersAsAPlainSearchInAnyOrder)
+{
+  newDrawing();
+  OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  for (int i = 0; i < 300; ++i)
+    m_ids.append(space->appendOdDbEntity(OdDbLine::createObject()));
+  space.release();
+  std::mt19937 random(7);
+  for (int round = 0; round < 20; ++round)
+  {
+    OdDbObjectIdArray selected;
+    for (const OdDbObjectId& id : m_ids)
+      if (random() % 3 == 0)
+        selected.append(id);
+    std::vector<OdDbObjectId> order(m_ids.begin(), m_ids.end());
+    if (round % 2)
+      std::shuffle(order.begin(), order.end(), random);
+    kvn::blanking::TraverseBlockTableForBlankUnselectedAlgo algo(&selected);
+    OdDbObjectIdArray expected;
+    for (const OdDbObjectId& id : order)
+    {
+      OdDbEntityPtr entity = id.safeOpenObject();
+      algo.process(entity);
+      if (!selected.contains(id))
+        expected.append(id);
+    }
+    EXPECT_EQ(algo.result, expected) << round;
+  }
 }
 
 } // namespace
