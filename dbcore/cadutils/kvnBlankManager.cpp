@@ -164,17 +164,17 @@ kvnBlankManager::Entry* kvnBlankManager::entryOf(OdDbDatabase* pDb)
 
 void kvnBlankManager::store(OdDbDatabase* pDb, Entry& entry)
 {
-  OdDbDictionaryPtr nod =
-      OdDbDictionary::cast(pDb->getNamedObjectsDictionaryId().openObject(OdDb::kForWrite).get());
+  // The dictionary is opened for write only to add the record.
+  OdDbDictionaryPtr nod = OdDbDictionary::cast(pDb->getNamedObjectsDictionaryId().openObject(OdDb::kForRead).get());
   if (nod.isNull())
     return;
   const OdString key = recordKey();
+  OdDbXrecordPtr record = OdDbXrecord::cast(nod->getAt(key, OdDb::kForWrite).get());
   if (entry.groups.empty())
   {
     entry.stamp = 0;
-    OdDbObjectPtr old = nod->getAt(key, OdDb::kForWrite);
-    if (!old.isNull())
-      old->erase(true);
+    if (!record.isNull())
+      record->erase(true);
     return;
   }
   entry.stamp = m_nextStamp++;
@@ -195,10 +195,10 @@ void kvnBlankManager::store(OdDbDatabase* pDb, Entry& entry)
     }
     last = last->setNext(OdResBuf::newRb(kCodeHandles, bytes));
   }
-  OdDbXrecordPtr record = OdDbXrecord::cast(nod->getAt(key, OdDb::kForWrite).get());
   if (record.isNull())
   {
     record = OdDbXrecord::createObject();
+    nod->upgradeOpen();
     nod->setAt(key, record);
   }
   record->setFromRbChain(first);
