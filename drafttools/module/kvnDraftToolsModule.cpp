@@ -310,6 +310,7 @@ void kvnDraftToolsModule::withdrawService()
 void kvnDraftToolsModule::addCommands()
 {
   OdEdCommandStackPtr stack = odedRegCmds();
+  m_commandStack = stack;
   const std::vector<OdEdCommand*>& all = m_commands.all();
   std::size_t added = 0;
   try
@@ -321,13 +322,19 @@ void kvnDraftToolsModule::addCommands()
   {
     for (std::size_t i = 0; i < added; ++i)
       stack->removeCmd(all[i]->groupName(), all[i]->globalName());
+    m_commandStack.release();
     throw;
   }
 }
 
+// From the stack kept at initApp: the module may be unloaded while the run
+// time goes down and the registry no longer answers.
 void kvnDraftToolsModule::removeCommands()
 {
-  OdEdCommandStackPtr stack = odedRegCmds();
+  OdEdCommandStackPtr stack = m_commandStack;
+  m_commandStack.release();
+  if (stack.isNull())
+    return;
   std::exception_ptr first;
   for (OdEdCommand* command : m_commands.all())
   {

@@ -14,6 +14,7 @@
 #include "kvnIBaseCadModule.h"
 
 #include "OdDbDatabase.h"
+#include "OdEdCommandStack.h"
 #include "OdRxModule.h"
 #include "OdStaticRxObject.h"
 
@@ -84,6 +85,7 @@ private:
   OdDbDatabasePtr m_currentDb;
   OdStaticRxObject<OdDbPolylineGripPointsPE> m_gripPoints;
   std::array<OdRxModule*, 4> m_prerequisites{};
+  OdEdCommandStackPtr m_commandStack;
   std::size_t m_stepsDone = 0;
 };
 
