@@ -11,6 +11,10 @@
 #include "BVRemoteMatMessages.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbTaggedFiler.h"
+#include "OdDbDictionary.h"
+#include "OdDbXrecord.h"
+#include "OdResBuf.h"
+#include "kvnBlankManager.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbTable.h"
 #include "kvnOCTools.h"
@@ -101,6 +105,29 @@ int main(int argc, char** argv)
     put("drawing", QStringLiteral("terrainlines.dwg"), saved(pLines));
     putIn(source + QStringLiteral("/fuzz/tests/inputs"), "drawing", QStringLiteral("protected.dwg"),
           saved(pDb, kvnFuzzPassword()));
+  }
+  // Drawings with hidden levels: kept whole, and with a group count larger
+  // than the record holds.
+  {
+    OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
+    kvnFuzzFillSampleDrawing(pDb);
+    OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
+    OdDbObjectIdArray ids;
+    for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done() && ids.size() < 4; it->step())
+      ids.append(it->objectId());
+    pSpace.release();
+    kvnBlankManager blanks;
+    blanks.blank(pDb, ids);
+    ids.removeLast();
+    blanks.blank(pDb, ids);
+    put("drawing", QStringLiteral("blankedlevels.dwg"), saved(pDb));
+    OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject();
+    OdDbXrecordPtr pRecord = pNod->getAt(OdString(kvnBlankManager::kRecordName), OdDb::kForWrite);
+    OdResBufPtr pChain = pRecord->rbChain();
+    pChain->nextPtr()->nextPtr()->setInt32(40);
+    pRecord->setFromRbChain(pChain);
+    pRecord.release();
+    put("drawing", QStringLiteral("blankedlevels-count-too-large.dwg"), saved(pDb));
   }
 
   // DXF edits: every entity of the sample untouched, and a few edits.

@@ -1,8 +1,11 @@
 // A drawing file: read, every object asked for its DXF data, every entity for
-// its extents and its pieces, some cloned, every layout drawn through the
-// bitmap device at a small size, the drawing saved and read back.
+// its extents and its pieces, some cloned, the hidden levels it keeps read and
+// shown, every layout drawn through the bitmap device at a small size, the
+// drawing saved and read back.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
+
+#include "kvnBlankManager.h"
 
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
@@ -77,6 +80,13 @@ int kvnFuzzDrawing(const uint8_t* data, size_t size)
     return 0;
   }
   visitEntities(pDb);
+  {
+    // A damaged record keeps no level; a sound one is shown, missing handles passed over.
+    kvnBlankManager blanks;
+    if (blanks.blankedGroupCount(pDb) > 0 && !blanks.groups(pDb).back().isEmpty() && blanks.isEmpty())
+      kvnFuzzFail("levels were read but the manager holds no drawing");
+    blanks.unblankAllAndForget(pDb);
+  }
   kvnFuzzDrawLayouts(pDb);
   // What was read and changed is saved, and what was saved reads again
   // (without the password: deriving its key is slow on purpose, once a read is enough).

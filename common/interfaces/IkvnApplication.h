@@ -110,6 +110,7 @@ public:
   virtual int sharedObjectCount() const { return 0; }
   // The current selection holds sub-entities (commands that cannot use them end).
   virtual bool selectionHasSubentities() const { return false; }
+  bool hasSubEntitySelection() const { return selectionHasSubentities(); }
   virtual void setSelectionHasSubentities(bool has) { (void)has; }
   // The id material listings of meshes use for the ByBlock material.
   virtual void setByBlockMaterialOverride(const OdDbObjectId& id) { (void)id; }
@@ -288,6 +289,9 @@ public:
   // The application's settings (an ini file under the configuration folder).
   virtual QSettings& settings() { return fallbackSettings(); }
   QSettings& settingsObject() { return settings(); }
+  // The same object as a pointer, never null.
+  QSettings* applicationSettings() { return &settings(); }
+  QSettings* appSettings() { return &settings(); }
 
   // Keeps a module's worker thread; the application joins it before the
   // platform shuts down. A plain application joins at once.

@@ -11,6 +11,9 @@ target_sources(kvnDbCore PRIVATE
   ${cadutils_dir}/kvnPolys.h ${cadutils_dir}/kvnPolys.cpp)
 target_include_directories(kvnDbCore PUBLIC ${cadutils_dir})
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnModelSpaceVisitor.h ${cadutils_dir}/kvnModelSpaceVisitor.cpp)
+# Traversals of blocks and selection sets, and the hidden-entity manager.
+target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnTraversals.h ${cadutils_dir}/kvnTraversals.cpp
+  ${cadutils_dir}/kvnBlankManager.h ${cadutils_dir}/kvnBlankManager.cpp)
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnPageNumbers.h ${cadutils_dir}/kvnPageNumbers.cpp)
 # Named values in extended data under "KVN".
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnKeyValueXData.h ${cadutils_dir}/kvnKeyValueXData.cpp)
@@ -50,7 +53,10 @@ endif()
 
 # What needs the application object: its services.
 kvn_add_test(kvnCadUtilsAppTests GUI SOURCES ${cadutils_dir}/tests/kvnGroupSelectionScopeTests.cpp
-  ${cadutils_dir}/tests/CadBaseCommandRepeaterTests.cpp LIBS kvnTestApplicationMain kvnDbCore kvnAppPropServices)
+  ${cadutils_dir}/tests/CadBaseCommandRepeaterTests.cpp ${cadutils_dir}/tests/kvnBlankManagerTests.cpp
+  ${cadutils_dir}/tests/kvnTrackerClassesTests.cpp ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  LIBS kvnTestApplicationMain kvnDbCore kvnAppPropServices)
 if(TARGET kvnCadUtilsAppTests)
-  target_include_directories(kvnCadUtilsAppTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+  target_include_directories(kvnCadUtilsAppTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
 endif()

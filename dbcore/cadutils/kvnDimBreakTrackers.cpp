@@ -2,6 +2,11 @@
 
 #include "kvnDbCoreModule.h"
 
+#include "IkvnConsole.h"
+
+#include "OdDbSelectionSet.h"
+#include "OdDbSubentPath.h"
+
 #include "OdCmEntityColor.h"
 #include "OdGeLine3d.h"
 #include "OdGeLineSeg3d.h"
@@ -29,24 +34,70 @@ ODRX_NO_CONS_DEFINE_MEMBERS_ALTNAME(DimBreakSSetTrackerBase, OdSSetTracker,
 ODRX_NO_CONS_DEFINE_MEMBERS_ALTNAME(kvnFilteredSelectionSetTrackerBase, OdSSetTracker,
                                     OD_T("kvn::utils::tracker::kvnFilteredSelectionSetTrackerBase"));
 
-void registerDimBreakTrackerClasses()
+void registerTrackerClasses()
 {
+  kvnFilteredSelectionSetTrackerBase::rxInit();
   DimBreakTrackerDrawableBase::rxInit();
+  DimBreakSSetTrackerBase::rxInit();
   AlignedDimBreakTrackerDrawableBase::rxInit();
   RotatedDimBreakTrackerDrawableBase::rxInit();
   DimBreakTrackerBase::rxInit();
-  DimBreakSSetTrackerBase::rxInit();
-  kvnFilteredSelectionSetTrackerBase::rxInit();
 }
 
-void unregisterDimBreakTrackerClasses()
+void unregisterTrackerClasses()
 {
-  kvnFilteredSelectionSetTrackerBase::rxUninit();
-  DimBreakSSetTrackerBase::rxUninit();
   DimBreakTrackerBase::rxUninit();
   RotatedDimBreakTrackerDrawableBase::rxUninit();
   AlignedDimBreakTrackerDrawableBase::rxUninit();
+  DimBreakSSetTrackerBase::rxUninit();
   DimBreakTrackerDrawableBase::rxUninit();
+  kvnFilteredSelectionSetTrackerBase::rxUninit();
+}
+
+OdSmartPtr<kvnFilteredSelectionSetTrackerBase>
+kvnFilteredSelectionSetTrackerBase::create(const std::set<OdRxClass*>& classes)
+{
+  OdSmartPtr<kvnFilteredSelectionSetTrackerBase> tracker =
+      OdRxObjectImpl<kvnFilteredSelectionSetTrackerBase>::createObject();
+  tracker->m_classes = classes;
+  return tracker;
+}
+
+bool kvnFilteredSelectionSetTrackerBase::admits(const OdDbObjectId& id) const
+{
+  if (!id.isValid() || id.isErased())
+    return false;
+  OdDbObjectPtr object = id.openObject();
+  if (object.isNull())
+    return false;
+  for (OdRxClass* cls : m_classes)
+    if (cls && object->isKindOf(cls))
+      return true;
+  return false;
+}
+
+bool kvnFilteredSelectionSetTrackerBase::append(const OdDbObjectId& id, const OdDbSelectionMethod*)
+{
+  return admits(id);
+}
+
+bool kvnFilteredSelectionSetTrackerBase::remove(const OdDbObjectId& id, const OdDbSelectionMethod*)
+{
+  if (!admits(id))
+    return false;
+  IkvnConsole* console = getConsole();
+  OdDbSelectionSetPtr working = console ? console->workingSelectionSet(nullptr) : OdDbSelectionSetPtr();
+  return !working.isNull() && working->isMember(id);
+}
+
+bool kvnFilteredSelectionSetTrackerBase::append(const OdDbFullSubentPath& path, const OdDbSelectionMethod* pMethod)
+{
+  return !path.objectIds().isEmpty() && append(path.objectIds().first(), pMethod);
+}
+
+bool kvnFilteredSelectionSetTrackerBase::remove(const OdDbFullSubentPath& path, const OdDbSelectionMethod* pMethod)
+{
+  return !path.objectIds().isEmpty() && remove(path.objectIds().first(), pMethod);
 }
 
 void DimBreakTrackerDrawableBase::init(OdDbDatabase* pDb, const OdGePoint3d& first, const OdGePoint3d& second,

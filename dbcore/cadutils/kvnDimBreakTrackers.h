@@ -14,6 +14,7 @@
 #include "OdVariant.h"
 
 #include <map>
+#include <set>
 
 namespace kvn {
 namespace utils {
@@ -101,16 +102,38 @@ public:
   ODRX_DECLARE_MEMBERS(DimBreakSSetTrackerBase);
 };
 
+// A selection prompt's tracker that lets in only valid, not erased objects
+// of its classes or classes derived from them; an object leaves the
+// selection only when it is also in the console's working selection.
 class kvnFilteredSelectionSetTrackerBase : public OdSSetTracker
 {
 public:
   ODRX_DECLARE_MEMBERS(kvnFilteredSelectionSetTrackerBase);
+
+  static OdSmartPtr<kvnFilteredSelectionSetTrackerBase> create(const std::set<OdRxClass*>& classes);
+
+  bool append(const OdDbObjectId& id, const OdDbSelectionMethod* pMethod) override;
+  bool remove(const OdDbObjectId& id, const OdDbSelectionMethod* pMethod) override;
+  bool append(const OdDbFullSubentPath& path, const OdDbSelectionMethod* pMethod) override;
+  bool remove(const OdDbFullSubentPath& path, const OdDbSelectionMethod* pMethod) override;
+  int addDrawables(OdGsView*) override { return 0; }
+  void removeDrawables(OdGsView*) override {}
+
+  // The id is valid, not erased, opens, and its class is one of the set's.
+  bool admits(const OdDbObjectId& id) const;
+
+protected:
+  kvnFilteredSelectionSetTrackerBase() = default;
+
+private:
+  std::set<OdRxClass*> m_classes;
 };
 
-// The six classes, registered by the module that uses the trackers, after
-// the editor's classes.
-void registerDimBreakTrackerClasses();
-void unregisterDimBreakTrackerClasses();
+// The six tracker classes in their order; stops with 314 at the first one
+// registered already (those before it stay registered).
+void registerTrackerClasses();
+// In reverse order; stops with 255 at the first one not registered.
+void unregisterTrackerClasses();
 
 } // namespace tracker
 } // namespace utils

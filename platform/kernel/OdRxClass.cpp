@@ -65,8 +65,11 @@ OdRxObjectPtr OdRxClass::addX(const OdRxClass* pProtocolClass, OdRxObject* pProt
     throw OdError(eInvalidInput);
   if (!pProtocolObject)
     return delX(pProtocolClass);
-  // A cast to the protocol class hands the extension out as that class.
-  if (!pProtocolObject->isKindOf(pProtocolClass))
+  // A cast to the protocol class hands the extension out as that class. An
+  // extension whose own class registers later (a module attaches it first) is
+  // taken as it is.
+  const OdRxClass* pOwnClass = pProtocolObject->isA();
+  if (pOwnClass && !pOwnClass->isDerivedFrom(pProtocolClass))
     throw OdError_NotThatKindOfClass(pProtocolObject->isA(), pProtocolClass);
   for (auto& entry : m_pData->extensions)
   {

@@ -137,6 +137,8 @@ public:
   // The show-normals flag is kept, as the program keeps it.
   void setIntOption6(unsigned char value) override { m_option6 = value; }
   int intOption6() const override { return m_option6; }
+  bool selectionHasSubentities() const override { return m_subentitySelection; }
+  void setSelectionHasSubentities(bool has) override { m_subentitySelection = has; }
   // The outside text editor runs what a test installs (none: absent, false).
   void setDocumentEditor(std::function<bool(const QString&, bool)> editor) { m_documentEditor = std::move(editor); }
   bool openInDocumentEditor(const QString& path, bool modal) override
@@ -196,6 +198,7 @@ private:
   OdDbObjectId m_byBlockOverride;
   unsigned char m_option1 = 0;
   unsigned char m_option6 = 0;
+  bool m_subentitySelection = false;
   MessageBoxAnswer m_messageBoxAnswer;
   int m_renderSuspensions = 0;
   int m_renderResumptions = 0;

@@ -7,6 +7,7 @@
 #include "IkvnRadeonRenderModule.h"
 #include "IkvnViewSystem.h"
 #include "kvnFakeConsole.h"
+#include "kvnIBaseCadModule.h"
 #include "kvnITablesModule.h"
 #include "kvnTestApplication.h"
 
@@ -61,9 +62,10 @@ TEST(kvnServiceInterfaces, serviceIdsAreTheInterfaceIds)
     { kvnITablesModule::serviceId(), qobject_interface_iid<kvnITablesModule*>() },
     { IkvnPhysicsRenderModule::serviceId(), qobject_interface_iid<IkvnPhysicsRenderModule*>() },
     { IkvnRadeonRenderModule::serviceId(), qobject_interface_iid<IkvnRadeonRenderModule*>() },
+    { kvnIBaseCadModule::serviceId(), qobject_interface_iid<kvnIBaseCadModule*>() },
   };
   const char* expected[] = { "kvn.IApplication", "kvn.IConsole", "kvn.IViewSystem", "kvn.IPropSystem",
-                             "kvn.ITablesModule", "kvn.IPhysicsRender", "kvn.IRadeonRender" };
+                             "kvn.ITablesModule", "kvn.IPhysicsRender", "kvn.IRadeonRender", "kvn.IBaseCadModule" };
   for (size_t i = 0; i < ids.size(); ++i) {
     EXPECT_STREQ(ids[i].first, expected[i]);
     EXPECT_STREQ(ids[i].second, expected[i]);
@@ -80,6 +82,17 @@ struct AliasCase
   int timeStep;  // -1 for run-now
   bool flag;
 };
+
+TEST(kvnServiceInterfaces, settingsAndSubEntityNamesAnswerAsTheirBehaviour)
+{
+  IkvnApplication* app = kvnTestApplication::instance();
+  EXPECT_EQ(app->applicationSettings(), &app->settings());
+  EXPECT_EQ(app->appSettings(), &app->settings());
+  EXPECT_FALSE(app->hasSubEntitySelection());
+  app->setSelectionHasSubentities(true);
+  EXPECT_TRUE(app->hasSubEntitySelection());
+  app->setSelectionHasSubentities(false);
+}
 
 TEST(kvnServiceInterfaces, consoleNamesRouteToRunNowOrQueue)
 {

@@ -19,13 +19,13 @@ protected:
   void SetUp() override
   {
     odedInitialize();
-    registerDimBreakTrackerClasses();
+    registerTrackerClasses();
     m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
   }
   void TearDown() override
   {
     m_pDb.release();
-    unregisterDimBreakTrackerClasses();
+    unregisterTrackerClasses();
     odedUninitialize();
   }
   // The construction lines drawn for the cursor at point.

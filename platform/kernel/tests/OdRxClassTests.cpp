@@ -58,6 +58,15 @@ public:
   int m_answer;
 };
 
+// An extension with a run-time class of its own, registered only after the
+// extension was attached.
+class kvnTestLatePE : public kvnTestPEImpl
+{
+public:
+  ODRX_DECLARE_MEMBERS(kvnTestLatePE);
+  kvnTestLatePE() : kvnTestPEImpl(9) {}
+};
+
 static void renameForOldVersions(const OdRxClass*, OdString& appName, int saveVer)
 {
   if (saveVer < 30)
@@ -70,6 +79,7 @@ ODRX_DEFINE_MEMBERS_EX(kvnTestDerived, kvnTestBase, RXIMPL_CONSTR, 23, 0, 3069, 
                        OD_T("kvnTestDerived"), &renameForOldVersions, 7)
 ODRX_DEFINE_MEMBERS(kvnTestOther, OdRxObject)
 ODRX_NO_CONS_DEFINE_MEMBERS(kvnTestPE, OdRxObject)
+ODRX_NO_CONS_DEFINE_MEMBERS(kvnTestLatePE, kvnTestPE)
 
 namespace {
 
@@ -440,6 +450,19 @@ TEST_F(RxClassTest, ProtocolExtensionMustBeOfItsProtocolClass)
   EXPECT_THROW(kvnTestBase::desc()->addX(kvnTestPE::desc(), &notAnExtension), OdError_NotThatKindOfClass);
   EXPECT_TRUE(kvnTestBase::desc()->getX(kvnTestPE::desc()).isNull());
   EXPECT_EQ(codeOf([] { kvnTestBase::desc()->addX(nullptr, nullptr); }), eInvalidInput);
+}
+
+TEST_F(RxClassTest, AnExtensionWhoseClassIsNotRegisteredYetAttaches)
+{
+  registerAll();
+  OdStaticRxObject<kvnTestLatePE> late;
+  ASSERT_EQ(late.isA(), nullptr);
+  EXPECT_TRUE(kvnTestBase::desc()->addX(kvnTestPE::desc(), &late).isNull());
+  EXPECT_EQ(kvnTestPE::cast(kvnTestBase::createObject())->answer(), 9);
+  kvnTestLatePE::rxInit();
+  EXPECT_EQ(kvnTestPE::cast(kvnTestBase::createObject())->answer(), 9);
+  EXPECT_EQ(kvnTestBase::desc()->delX(kvnTestPE::desc()).get(), static_cast<OdRxObject*>(&late));
+  kvnTestLatePE::rxUninit();
 }
 
 TEST_F(RxClassTest, DeletingAClassReleasesItsExtensions)

@@ -1,0 +1,153 @@
+// Hiding in a model space of a million points: "blank_unselected" with a
+// selection of 100,000 of them and "blank_reverse" after it, each next to a
+// plain loop over the same model space that opens the same entities for
+// write and sets the same visibility (no membership test, no manager). The
+// commands' work is run as the commands run it: the traversal, the blank
+// manager's groups and their record in the drawing.
+#include "kvnBlankCommands.h"
+#include "kvnBlankManager.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbPoint.h"
+#include "OdRxSystemServices.h"
+#include "OdStaticRxObject.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const int kEntities = 1000000;
+const int kSelectedEvery = 10;
+
+struct Fixture
+{
+  OdStaticRxObject<ExSystemServices> services;
+  OdDbDatabasePtr pDb;
+  OdDbObjectIdArray selected;
+
+  Fixture()
+  {
+    odrxInitialize(&services);
+    odDbRootInitialize();
+    pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
+    pDb->disableUndoRecording(true);
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    for (int i = 0; i < kEntities; ++i)
+    {
+      OdDbPointPtr point = OdDbPoint::createObject();
+      point->setPosition(OdGePoint3d(i % 1000, i / 1000, 0.0));
+      const OdDbObjectId id = space->appendOdDbEntity(point);
+      if (i % kSelectedEvery == 0)
+        selected.append(id);
+    }
+  }
+  OdDbBlockTableRecordPtr modelSpace() { return pDb->getModelSpaceId().safeOpenObject(); }
+  // Every entity visible again, outside the timing.
+  void showAll()
+  {
+    OdDbBlockTableRecordPtr space = modelSpace();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      OdDbEntityPtr(it->objectId().safeOpenObject(OdDb::kForWrite))->setVisibility(OdDb::kVisible);
+  }
+};
+
+Fixture& fixture()
+{
+  static Fixture s_fixture;
+  return s_fixture;
+}
+
+// The unselected entities hidden as one group, as "blank_unselected" does.
+void BM_BlankUnselected(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  for (auto _ : state)
+  {
+    kvnBlankManager manager;
+    kvn::blanking::TraverseBlockTableForBlankUnselectedAlgo algo(&f.selected);
+    if (!kvn::utils::db::traverseModelSpace(f.pDb, &algo, OdDb::kForRead) || algo.result.isEmpty() ||
+        !manager.blank(f.pDb, algo.result))
+      state.SkipWithError("nothing was hidden");
+    state.PauseTiming();
+    manager.unblankAllAndForget(f.pDb);
+    state.ResumeTiming();
+  }
+}
+
+// The same entities hidden by their place in the walk.
+void BM_BlankUnselectedPlainLoop(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  for (auto _ : state)
+  {
+    OdDbBlockTableRecordPtr space = f.modelSpace();
+    int i = 0;
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step(), ++i)
+      if (i % kSelectedEvery != 0)
+        OdDbEntityPtr(it->objectId().safeOpenObject(OdDb::kForWrite))->setVisibility(OdDb::kInvisible);
+    state.PauseTiming();
+    f.showAll();
+    state.ResumeTiming();
+  }
+}
+
+// "blank_reverse" after "blank_unselected": the hidden shown, the visible hidden.
+void BM_BlankReverse(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    kvnBlankManager manager;
+    {
+      kvn::blanking::TraverseBlockTableForBlankUnselectedAlgo algo(&f.selected);
+      kvn::utils::db::traverseModelSpace(f.pDb, &algo, OdDb::kForRead);
+      manager.blank(f.pDb, algo.result);
+    }
+    state.ResumeTiming();
+    kvn::blanking::TraverseForReverseBlockTableAlgo algo(f.pDb);
+    if (!kvn::utils::db::traverseModelSpace(f.pDb, &algo, OdDb::kForRead))
+      state.SkipWithError("the traversal stopped");
+    manager.unblankAll(f.pDb);
+    manager.blank(f.pDb, algo.result);
+    state.PauseTiming();
+    manager.unblankAllAndForget(f.pDb);
+    state.ResumeTiming();
+  }
+}
+
+// Every entity's visibility flipped.
+void BM_BlankReversePlainLoop(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    {
+      OdDbBlockTableRecordPtr space = f.modelSpace();
+      int i = 0;
+      for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step(), ++i)
+        if (i % kSelectedEvery != 0)
+          OdDbEntityPtr(it->objectId().safeOpenObject(OdDb::kForWrite))->setVisibility(OdDb::kInvisible);
+    }
+    state.ResumeTiming();
+    OdDbBlockTableRecordPtr space = f.modelSpace();
+    int i = 0;
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step(), ++i)
+      OdDbEntityPtr(it->objectId().safeOpenObject(OdDb::kForWrite))
+          ->setVisibility(i % kSelectedEvery != 0 ? OdDb::kVisible : OdDb::kInvisible);
+    state.PauseTiming();
+    f.showAll();
+    state.ResumeTiming();
+  }
+}
+
+} // namespace
+
+BENCHMARK(BM_BlankUnselected)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BlankUnselectedPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BlankReverse)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BlankReversePlainLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,279 @@
+#include "kvnBlankCommands.h"
+
+#include "kvnDraftToolsCommands.h"
+
+#include "kvnBlankManager.h"
+#include "kvnIBaseCadModule.h"
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "OdPropContext.h"
+#include "OdPropServices.h"
+
+#include "OdDbSelectionSet.h"
+#include "OdEdCommandContext.h"
+#include "OdEdException.h"
+#include "OdEdUserIO.h"
+#include "OdRxObjectImpl.h"
+
+#include <QCoreApplication>
+#include <QtDebug>
+
+#include <algorithm>
+#include <functional>
+
+namespace kvn {
+namespace blanking {
+
+bool TraverseBlockTableForBlankAllVisibleAlgo::process(OdDbEntity* entity)
+{
+  if (entity->visibility() == OdDb::kVisible)
+    result.append(entity->objectId());
+  return true;
+}
+
+TraverseBlockTableForBlankUnselectedAlgo::TraverseBlockTableForBlankUnselectedAlgo(const OdDbObjectIdArray* selected)
+  : m_selected(selected)
+{
+  if (!m_selected)
+    return;
+  m_sorted.reserve(m_selected->size());
+  for (const OdDbObjectId& id : *m_selected)
+    if (id.stub())
+      m_sorted.push_back(id.stub());
+  std::sort(m_sorted.begin(), m_sorted.end(), std::less<OdDbStub*>());
+}
+
+// A block hands out its entities mostly in the order their ids were made, so
+// the cursor mostly moves forward a step at a time; a step back searches.
+bool TraverseBlockTableForBlankUnselectedAlgo::isSelected(OdDbStub* stub)
+{
+  const std::less<OdDbStub*> less;
+  if (m_cursor > 0 && !less(m_sorted[m_cursor - 1], stub))
+    m_cursor = std::size_t(std::lower_bound(m_sorted.begin(), m_sorted.end(), stub, less) - m_sorted.begin());
+  while (m_cursor < m_sorted.size() && less(m_sorted[m_cursor], stub))
+    ++m_cursor;
+  return m_cursor < m_sorted.size() && m_sorted[m_cursor] == stub;
+}
+
+bool TraverseBlockTableForBlankUnselectedAlgo::process(OdDbEntity* entity)
+{
+  if (entity->visibility() == OdDb::kVisible && !isSelected(entity->objectId().stub()))
+    result.append(entity->objectId());
+  return true;
+}
+
+bool TraverseForReverseBlockTableAlgo::process(OdDbEntity* entity)
+{
+  if (entity->visibility() == OdDb::kVisible)
+    result.append(entity->objectId());
+  return true;
+}
+
+bool runUnblankDialogOfPropServices(ConfigurablePropBase* source, const OdString& title,
+                                    QDialogButtonBox::StandardButtons buttons)
+{
+  OdPropServices* services = getPropServices();
+  if (!services)
+    return false;
+  OdString id;
+  services->createDialog(id, title, nullptr, nullptr);
+  if (id.isEmpty())
+    return false;
+  services->addSourceToDialog(id, source, OdString(), OD_T("Properties"), nullptr, L':');
+  services->setDialogButtons(id, buttons);
+  const bool accepted = services->execDialog(id);
+  services->closeDialog(id);
+  return accepted;
+}
+
+UnblankDialogRunner& unblankDialogRunner()
+{
+  static UnblankDialogRunner s_runner = &runUnblankDialogOfPropServices;
+  return s_runner;
+}
+
+ConfigurablePropBasePtr createUnblankSource(unsigned& chosenLevel, bool hasLevels,
+                                            std::function<std::size_t()> levelCount)
+{
+  ConfigurablePropBasePtr source = OdRxObjectImpl<ConfigurablePropBase>::createObject();
+  source->setCallbacks(
+      [&chosenLevel, hasLevels](OdPropContext& root) {
+        root.addProperty(OD_T("level"), OdString().format(OD_T("%u"), chosenLevel), OD_T("combo"))
+            .attr(OD_T("VisibleName"), OdString::fromQString(QCoreApplication::translate("kvnBlankCommands", "Till level")))
+            .setEnabled(hasLevels);
+        if (!hasLevels)
+          root.addProperty(OD_T("message"),
+                           OdString::fromQString(
+                               QCoreApplication::translate("kvnBlankCommands", "No blanked entities available")),
+                           OD_T("label"));
+        return true;
+      },
+      [&chosenLevel](const OdString& path, const OdString& value, OdPropSource::Action_t&) {
+        if (path == OD_T("level"))
+        {
+          bool ok = false;
+          const uint level = value.toQString().toUInt(&ok, 10);
+          chosenLevel = ok ? level : 0;
+        }
+        return true;
+      },
+      [levelCount](const OdString& path, OdStringArray& values, OdStringArray&) {
+        if (path == OD_T("level"))
+        {
+          const std::size_t count = levelCount();
+          for (std::size_t i = 0; i < count; ++i)
+            values.append(OdString().format(OD_T("%u"), unsigned(i)));
+        }
+        return true;
+      });
+  return source;
+}
+
+namespace {
+
+kvnBlankManager* blankManager()
+{
+  kvnIBaseCadModule* module = getBaseCadModule();
+  return module ? &module->getBlankManager() : nullptr;
+}
+
+OdDbDatabase* drawingOf(OdEdCommandContext* pCmdCtx)
+{
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(pCmdCtx ? pCmdCtx->baseDatabase() : nullptr);
+  return pDb.get();
+}
+
+// A selection of sub-entities is refused with its message.
+void refuseSubEntitySelection(OdEdCommandContext* pCmdCtx)
+{
+  const IkvnApplication* app = getApplication();
+  if (!app || !app->hasSubEntitySelection())
+    return;
+  if (pCmdCtx->userIO())
+    pCmdCtx->userIO()->putString(
+        OdString::fromQString(QCoreApplication::translate("kvnBlankCommands", "Canceled: Selection has subents!")));
+  throw OdEdCancel();
+}
+
+// A keyword or a cancel ends the command quietly; other errors leave a line in the log.
+template <class Body>
+void runQuietly(const char* name, Body body)
+{
+  try
+  {
+    body();
+  }
+  catch (const OdEdCancel&)
+  {
+  }
+  catch (const OdEdKeyword&)
+  {
+  }
+  catch (const OdError& e)
+  {
+    qWarning("%s: %s", name, qPrintable(e.description().toQString()));
+  }
+}
+
+} // namespace
+
+} // namespace blanking
+} // namespace kvn
+
+using namespace kvn::blanking;
+
+void _blank_selected_func(OdEdCommandContext* pCmdCtx)
+{
+  runQuietly("blank_selected", [pCmdCtx]() {
+    OdDbDatabase* pDb = drawingOf(pCmdCtx);
+    kvnBlankManager* manager = blankManager();
+    IkvnConsole* console = getConsole();
+    if (!pDb || !manager || !console)
+      return;
+    OdDbSelectionSetPtr selection = console->workingSelectionSet(pDb);
+    if (selection.isNull() || selection->numEntities() == 0)
+      return;
+    const OdDbObjectIdArray ids = kvn::utils::db::entityIdsOf(selection);
+    console->clearSelection(pDb);
+    if (!ids.isEmpty())
+      manager->blank(pDb, ids);
+  });
+}
+
+void _blank_unselected_func(OdEdCommandContext* pCmdCtx)
+{
+  runQuietly("blank_unselected", [pCmdCtx]() {
+    refuseSubEntitySelection(pCmdCtx);
+    OdDbDatabase* pDb = drawingOf(pCmdCtx);
+    kvnBlankManager* manager = blankManager();
+    IkvnConsole* console = getConsole();
+    if (!pDb || !manager || !console)
+      return;
+    OdDbSelectionSetPtr selection = console->workingSelectionSet(pDb);
+    if (!selection.isNull() && selection->numEntities() > 0)
+    {
+      const OdDbObjectIdArray selected = kvn::utils::db::entityIdsOf(selection);
+      if (selected.isEmpty())
+        return;
+      TraverseBlockTableForBlankUnselectedAlgo algo(&selected);
+      if (kvn::utils::db::traverseModelSpace(pDb, &algo, OdDb::kForRead) && !algo.result.isEmpty())
+        manager->blank(pDb, algo.result);
+      return;
+    }
+    TraverseBlockTableForBlankAllVisibleAlgo algo;
+    if (kvn::utils::db::traverseModelSpace(pDb, &algo, OdDb::kForRead) && !algo.result.isEmpty())
+      manager->blank(pDb, algo.result);
+  });
+}
+
+void _blank_reverse_func(OdEdCommandContext* pCmdCtx)
+{
+  runQuietly("blank_reverse", [pCmdCtx]() {
+    refuseSubEntitySelection(pCmdCtx);
+    OdDbDatabase* pDb = drawingOf(pCmdCtx);
+    kvnBlankManager* manager = blankManager();
+    if (!pDb || !manager)
+      return;
+    // The manager meets the drawing first, so groups kept in its file count.
+    manager->blankedGroupCount(pDb);
+    if (manager->isEmpty())
+      return;
+    TraverseForReverseBlockTableAlgo algo(pDb);
+    if (!kvn::utils::db::traverseModelSpace(pDb, &algo, OdDb::kForRead))
+      return;
+    manager->unblankAll(pDb);
+    if (!algo.result.isEmpty())
+      manager->blank(pDb, algo.result);
+  });
+}
+
+void _blank_unblank_all_func(OdEdCommandContext* pCmdCtx)
+{
+  runQuietly("blank_unblank_all", [pCmdCtx]() {
+    OdDbDatabase* pDb = drawingOf(pCmdCtx);
+    kvnBlankManager* manager = blankManager();
+    if (pDb && manager)
+      manager->unblankAll(pDb);
+  });
+}
+
+void _blank_unblank_func(OdEdCommandContext* pCmdCtx)
+{
+  runQuietly("blank_unblank", [pCmdCtx]() {
+    OdDbDatabase* pDb = drawingOf(pCmdCtx);
+    kvnBlankManager* manager = blankManager();
+    if (!pDb || !manager)
+      return;
+    const std::size_t count = manager->levelCount(pDb);
+    const bool hasLevels = count > 0;
+    unsigned chosen = hasLevels ? unsigned(count - 1) : 0u;
+    ConfigurablePropBasePtr source =
+        createUnblankSource(chosen, hasLevels, [manager, pDb]() { return manager->levelCount(pDb); });
+    const QDialogButtonBox::StandardButtons buttons =
+        hasLevels ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel : QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok);
+    const OdString title = OdString::fromQString(QCoreApplication::translate("kvnBlankCommands", "Unblank"));
+    const bool accepted = unblankDialogRunner() && unblankDialogRunner()(source.get(), title, buttons);
+    if (accepted && hasLevels)
+      manager->unblankTill(pDb, chosen);
+  });
+}

@@ -1,0 +1,12 @@
+// The features whose classes are not built yet register nothing here; a
+// feature that is built moves its pair to where it lives.
+#include "kvnDraftToolsRegistrations.h"
+
+void registerHelpLineClasses() {}
+void unregisterHelpLineClasses() {}
+void registerPolylinePropertySource() {}
+void unregisterPolylinePropertySource() {}
+void registerWipeoutClass() {}
+void unregisterWipeoutClass() {}
+void registerDimensionPropertySource() {}
+void unregisterDimensionPropertySource() {}
