@@ -421,7 +421,33 @@ TEST_F(JunctionTest, ARoadEndAttachesAndFollowsTheJunction)
   EXPECT_TRUE(road->startJoin().isValid());
   EXPECT_EQ(road->startJoin().ownerId, id);
   EXPECT_EQ(road->startJoin().end, 3);
+  road->BuildRoad(true);
   road.release();
   space.release();
-  (void)roadId;
+  auto firstPoint = [&]() {
+    kvnDbRoadPtr r = kvnDbRoad::cast(roadId.safeOpenObject());
+    OdGePoint3d p;
+    r->getControlPointAt(0, p);
+    return p;
+  };
+  EXPECT_NEAR(firstPoint().distanceTo(OdGePoint3d(57, 50, 0)), 0.0, 1e-6);
+
+  // The junction moves: the road's end follows at its next build.
+  open(id)->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 10, 0)));
+  kvnDbRoad::cast(roadId.safeOpenObject(OdDb::kForWrite))->BuildRoad(true);
+  EXPECT_NEAR(firstPoint().distanceTo(OdGePoint3d(57, 60, 0)), 0.0, 1e-6);
+  // The arm is no longer built: the road keeps its end and lets the junction go.
+  {
+    kvnDbRoadJunctionPtr j = open(id);
+    SRoadJunctionParams p;
+    j->getParams(p);
+    p.JunctionType = JUNCTION_LEFT_SIDE;
+    j->setParams(p, true);
+  }
+  {
+    kvnDbRoadPtr r = kvnDbRoad::cast(roadId.safeOpenObject(OdDb::kForWrite));
+    r->BuildRoad(true);
+    EXPECT_FALSE(r->startJoin().isValid());
+  }
+  EXPECT_NEAR(firstPoint().distanceTo(OdGePoint3d(57, 60, 0)), 0.0, 1e-6);
 }

@@ -5,7 +5,9 @@
 #include "kvnBorderTestFixture.h"
 
 #include "OdDbXmlPropRoadJunction.h"
+#include "kvnDbRoad.h"
 #include "kvnDbRoadJunction.h"
+#include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnRoadsCommands.h"
 
@@ -16,9 +18,12 @@
 #include "OdStaticRxObject.h"
 #include "OdDbObjectIterator.h"
 
+#include <QDir>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -241,4 +246,67 @@ TEST_F(JunctionCommandTest, ThePagesOfAPlacedJunction)
   materials->setObjectStub(made[0]);
   ASSERT_TRUE(materials->getPropertyValuesXml(xml));
   EXPECT_TRUE(xml.toQString().contains(QStringLiteral("Footpath")));
+}
+
+TEST_F(JunctionCommandTest, ATwoSidedJunctionWithTwoRoadsThroughTerrainSaveAndOpen)
+{
+  OdDbDatabasePtr pDb = metreDrawing();
+  addBorder(pDb, square(100.0), true);
+  settings().setValue(QStringLiteral("kvnDbRoadJunction/JunctionType"), 2);
+  m_console->runScript({QStringLiteral("RoadJunction"), QStringLiteral("50,50")});
+  // Two roads from the branch arms outwards.
+  m_console->runScript({QStringLiteral("Road"), QStringLiteral("Road 2"), QStringLiteral("57,50"),
+                        QStringLiteral("75,56"), QStringLiteral("95,50"), QString()});
+  m_console->runScript({QStringLiteral("Road"), QStringLiteral("Road 2"), QStringLiteral("43,50"),
+                        QStringLiteral("25,56"), QStringLiteral("5,50"), QString()});
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("buildterrain")}));
+  const std::vector<OdDbObjectId> junctions = junctionsIn(pDb);
+  ASSERT_EQ(junctions.size(), 1u) << m_console->history().join("\n").toStdString();
+  std::vector<OdDbObjectId> roads;
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      if (it->objectId().safeOpenObject()->isKindOf(kvnDbRoad::desc()))
+        roads.push_back(it->objectId());
+  }
+  ASSERT_EQ(roads.size(), 2u);
+  std::set<int> arms;
+  for (const OdDbObjectId& id : roads)
+  {
+    kvnDbRoadPtr road = kvnDbRoad::cast(id.safeOpenObject());
+    EXPECT_EQ(road->startJoin().ownerId, junctions[0]);
+    arms.insert(road->startJoin().end);
+  }
+  EXPECT_EQ(arms, (std::set<int>{3, 4}));
+  // The terrain meets the junction's outline at its elevation.
+  {
+    kvnDbBorderPtr border = kvnDbBorder::cast(kvnDbBorder::getMainBorderId(pDb).safeOpenObject());
+    double z = 1.0;
+    ASSERT_TRUE(border->getElevation(50.0, 40.0, z, false));
+    EXPECT_NEAR(z, 0.0, 1e-6);
+  }
+
+  QTemporaryDir dir;
+  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("junction.dwg")));
+  stampKvnDbVersion(pDb);
+  pDb->writeFile(path);
+  OdDbDatabasePtr read = odDbReadDrawing(path, pDb->appServices());
+  ASSERT_FALSE(read.isNull());
+  kvnDbRoadJunctionPtr source = kvnDbRoadJunction::cast(junctions[0].safeOpenObject());
+  kvnDbRoadJunctionPtr back =
+    kvnDbRoadJunction::cast(read->getOdDbObjectId(junctions[0].getHandle()).safeOpenObject());
+  ASSERT_FALSE(back.isNull());
+  EXPECT_TRUE(back->params() == source->params());
+  EXPECT_EQ(back->getMeshManager().getMeshCount(), source->getMeshManager().getMeshCount());
+  EXPECT_TRUE(back->perimeter().isEqual(source->perimeter()));
+  // The roads' ends stay on the arms (the road files no join records of its own).
+  for (const OdDbObjectId& id : roads)
+  {
+    kvnDbRoadPtr road = kvnDbRoad::cast(read->getOdDbObjectId(id.getHandle()).safeOpenObject());
+    OdGePoint3d first;
+    road->getControlPointAt(0, first);
+    const bool onArm = first.distanceTo(OdGePoint3d(back->joinPoint(3).point.x, back->joinPoint(3).point.y, 0)) < 1e-6 ||
+                       first.distanceTo(OdGePoint3d(back->joinPoint(4).point.x, back->joinPoint(4).point.y, 0)) < 1e-6;
+    EXPECT_TRUE(onArm) << first.x << "," << first.y;
+  }
 }
