@@ -92,6 +92,9 @@ public:
   // The entity's layer, colour and the like onto its meshes.
   void updateModifiedEntity();
   const kvnDbRoadJunctionIfcData& ifcData() const { return *m_ifcData; }
+  // The drawing a junction that is in none yet is built for (the command's
+  // preview): the unit of its sizes and the drawing its meshes draw in.
+  void setPreviewDatabase(OdDbDatabase* pDb) { m_previewDatabase = pDb; }
   // The one line the last failed build printed, empty after a good build.
   const QString& lastBuildError() const { return m_lastBuildError; }
 
@@ -186,6 +189,7 @@ private:
   OdUInt32 m_buildCounter = 0;
   std::shared_ptr<kvnDbRoadJunctionIfcData> m_ifcData;
   QString m_lastBuildError;
+  OdDbDatabase* m_previewDatabase = nullptr;
 };
 typedef OdSmartPtr<kvnDbRoadJunction> kvnDbRoadJunctionPtr;
 

@@ -97,7 +97,8 @@ struct kvnDbRoadJunction::Build
   double chordTolerance;
 
   Build(kvnDbRoadJunction& junction, double footPathThick)
-    : j(junction), p(junction.m_params), db(junction.database())
+    : j(junction), p(junction.m_params),
+      db(junction.database() ? junction.database() : junction.m_previewDatabase)
   {
     cx = p.centerX;
     cy = p.centerY;
@@ -603,7 +604,7 @@ void kvnDbRoadJunction::BuildRoadJunction(bool)
   const double footPathThick = m_params.isRoadMode() ? m_params.footPathThick : 0.0;
   QElapsedTimer timer;
   timer.start();
-  OdDbDatabase* pDb = database();
+  OdDbDatabase* pDb = database() ? database() : m_previewDatabase;
   if (!m_materialManager)
   {
     m_materialManager = createMaterialManager(pDb);

@@ -249,6 +249,7 @@ void RoadJunctionDrawable::update()
   // Built at the origin: the drawing moves it to the cursor.
   SRoadJunctionParams params = kvnDbRoadJunctionCommand::commandParams();
   params.centerX = params.centerY = params.centerZ = 0.0;
+  m_junction->setPreviewDatabase(m_database);
   m_junction->setParams(params, true);
   ++m_builds;
   m_ready = true;

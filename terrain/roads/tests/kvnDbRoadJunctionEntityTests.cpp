@@ -15,6 +15,7 @@
 #include "OdDbIdMapping.h"
 #include "OdDbPoint.h"
 #include "OdDbSubentPath.h"
+#include "OdDbTaggedFiler.h"
 #include "OdStaticRxObject.h"
 
 #include <QDir>
@@ -235,4 +236,101 @@ TEST_F(JunctionEntityTest, SavedAndOpenedWithoutARebuild)
   EXPECT_TRUE(back->perimeter().isEqual(source->perimeter()));
   EXPECT_EQ(back->ifcData().guid, source->ifcData().guid);
   EXPECT_EQ(back->joinPoint(4).ownerId, back->objectId());
+}
+
+TEST_F(JunctionEntityTest, AMillimetreJunctionIsTheMetreOneScaled)
+{
+  const OdDbObjectId metres = addJunction(m_pDb, JUNCTION_TWO_SIDES);
+  OdDbDatabasePtr mm = drawing();
+  mm->setINSUNITS(OdDb::kUnitsMillimeters);
+  const OdDbObjectId millimetres = addJunction(mm, JUNCTION_TWO_SIDES);
+  kvnDbRoadJunctionPtr a = open(metres, OdDb::kForRead), b = open(millimetres, OdDb::kForRead);
+  // The chord and mesh tolerances are sizes in metres: the same vertices either way.
+  ASSERT_EQ(a->perimeter().vertexCount(), b->perimeter().vertexCount());
+  for (TVertex *v = a->perimeter().firstVertex(), *w = b->perimeter().firstVertex(); v && w;
+       v = a->perimeter().nextVertex(v), w = b->perimeter().nextVertex(w))
+    EXPECT_NEAR(OdGePoint3d(w->getPoint()).distanceTo(OdGePoint3d(v->getPoint()) * 1000.0), 0.0, 1e-6);
+  // Meshed at the same fineness (the kernel's own absolute tolerances may differ by a vertex).
+  ASSERT_EQ(a->getMeshManager().getMeshCount(), b->getMeshManager().getMeshCount());
+  size_t va = 0, vb = 0;
+  for (int i = 0; i < a->getMeshManager().getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr ma, mb;
+    ASSERT_TRUE(a->getMeshManager().getMeshAt(i, ma));
+    ASSERT_TRUE(b->getMeshManager().getMeshAt(i, mb));
+    va += ma->getVertices().size();
+    vb += mb->getVertices().size();
+  }
+  EXPECT_NEAR(double(vb), double(va), 0.02 * double(va));
+}
+
+TEST_F(JunctionEntityTest, TheFrozenLayoutOfUnstampedDrawings)
+{
+  const OdDbObjectId id = addJunction(m_pDb, JUNCTION_TWO_SIDES);
+  kvnDbRoadJunctionPtr source = open(id, OdDb::kForRead);
+  // The version word before the entity's fields, no IFC identity; read by a file filer of an unstamped drawing.
+  for (OdInt32 version : {1, 2, 5})
+  {
+    // The record as that version wrote it.
+    const SRoadJunctionParams& p = source->params();
+    OdSmartPtr<OdDbTaggedFiler> g = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb.get());
+    g->wrInt32(version);
+    source->OdDbEntity::dwgOutFields(g);
+    g->wrInt32(p.JunctionType);
+    if (version > 2)
+      g->wrBool(p.FootPathOut);
+    for (double v : {p.Elevation, p.EngagementAngleLeft, p.EngagementAngleRight, p.EngagementRadiusLeft,
+                     p.EngagementRadiusRight})
+      g->wrDouble(v);
+    if (version > 3)
+    {
+      g->wrDouble(p.EngagementWidthLeft);
+      g->wrDouble(p.EngagementWidthRight);
+    }
+    g->wrBool(p.FootPathLeftCreate);
+    g->wrBool(p.FootPathRightCreate);
+    for (double v : {p.footPathLeftWidth, p.footPathRightWidth, p.roadWayWidth, p.RoadWayThick, p.footPathThick,
+                     p.zebraCrossingLength})
+      g->wrDouble(v);
+    for (bool b : {p.CreateZebraCrossingTop, p.CreateZebraCrossingBottom, p.CreateZebraCrossingLeft,
+                   p.CreateZebraCrossingRight})
+      g->wrBool(b);
+    g->wrDouble(p.centerX);
+    g->wrDouble(p.centerY);
+    g->wrDouble(p.centerZ);
+    if (version > 4)
+      g->wrInt32(p.JunctionMode);
+    for (int index : {1, 2, 4, 3})
+      source->joinPoint(index).dwgOutFields(g);
+    OdGePoint3d origin;
+    OdGeVector3d x, y, z;
+    source->placement().getCoordSystem(origin, x, y, z);
+    g->wrPoint3d(origin);
+    g->wrVector3d(x);
+    g->wrVector3d(y);
+    g->wrVector3d(z);
+    source->perimeter().dwgOutFields(g);
+    source->getMeshManager().dwgOutFields(g);
+    g->wrBool(false);
+    if (version >= 2)
+      source->unitTransform().dwgOutFields(g);
+    g->rewind();
+    kvnDbRoadJunctionPtr read = kvnDbRoadJunction::createObject();
+    const OdAnsiString fresh = read->ifcData().guid;
+    read->setMaterialManager(kvnDbRoadJunction::createMaterialManager(m_pDb));
+    ASSERT_EQ(read->dwgInFields(g), eOk) << version;
+    EXPECT_EQ(g->bytesLeft(), 0u) << version;
+    EXPECT_EQ(read->ifcData().guid, fresh) << "no IFC identity in the frozen layout";
+    EXPECT_FALSE(read->materialManager()) << "a record without materials drops the junction's";
+    EXPECT_EQ(read->getMeshManager().getMeshCount(), source->getMeshManager().getMeshCount());
+    EXPECT_EQ(read->params().EngagementWidthLeft, version > 3 ? source->params().EngagementWidthLeft : 4.0);
+  }
+  // A stamped drawing reads the current layout through the same file filer.
+  stampKvnDbVersion(m_pDb);
+  OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb.get());
+  source->dwgOutFields(f);
+  f->rewind();
+  kvnDbRoadJunctionPtr read = kvnDbRoadJunction::createObject();
+  ASSERT_EQ(read->dwgInFields(f), eOk);
+  EXPECT_EQ(read->ifcData().guid, source->ifcData().guid);
 }

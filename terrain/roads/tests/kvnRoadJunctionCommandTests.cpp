@@ -17,6 +17,8 @@
 #include "OdEdInputSource.h"
 #include "OdStaticRxObject.h"
 #include "OdDbObjectIterator.h"
+#include "OdGeExtents3d.h"
+#include "OdGiRecorder.h"
 
 #include <QDir>
 #include <QSettings>
@@ -309,4 +311,32 @@ TEST_F(JunctionCommandTest, ATwoSidedJunctionWithTwoRoadsThroughTerrainSaveAndOp
                        first.distanceTo(OdGePoint3d(back->joinPoint(4).point.x, back->joinPoint(4).point.y, 0)) < 1e-6;
     EXPECT_TRUE(onArm) << first.x << "," << first.y;
   }
+}
+
+TEST_F(JunctionCommandTest, ThePreviewDrawsTheJunctionMovedToTheCursor)
+{
+  OdDbDatabasePtr pDb = metreDrawing();
+  kvnDbRoadJunctionCommand::commandParams().setDefaults(pDb);
+  kvnDbRoadJunctionCommand::commandParams().centerX = 500.0;
+  kvnDbRoadJunctionPtr pending = kvnDbRoadJunction::createObject();
+  pending->setDatabaseDefaults(pDb, false);
+  RoadJunctionDrawablePtr drawable = RoadJunctionDrawable::createObject();
+  drawable->bind(pDb, pending);
+  {
+    OdGiRecorder recorder;
+    recorder.record(drawable.get());
+    EXPECT_FALSE(recorder.currentExtents().isValidExtents()) << "nothing before the first build";
+  }
+  drawable->update();
+  ASSERT_GT(pending->getMeshManager().getMeshCount(), 0);
+  drawable->setPosition(OdGePoint3d(100, 200, 0));
+  OdGiRecorder recorder;
+  recorder.record(drawable.get());
+  const OdGeExtents3d& e = recorder.currentExtents();
+  ASSERT_TRUE(e.isValidExtents());
+  // Built at the origin whatever the stored centre, drawn at the cursor.
+  EXPECT_NEAR(e.minPoint().x, 96.0, 0.05);
+  EXPECT_NEAR(e.maxPoint().x, 107.0, 0.05);
+  EXPECT_NEAR(e.minPoint().y, 193.0, 0.05);
+  EXPECT_NEAR(e.maxPoint().y, 207.0, 0.05);
 }
