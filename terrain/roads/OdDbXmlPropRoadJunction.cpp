@@ -90,7 +90,15 @@ bool OdDbXmlPropRoadJunction::getPropertyPossibleValues(const OdString& path, Od
     return false;
   SRoadJunctionParams params;
   junction->getParams(params);
-  return params.getPropertyPossibleValues(roadJunctionPropertyName(path), values, false);
+  if (params.getPropertyPossibleValues(roadJunctionPropertyName(path), values, false))
+    return true;
+  const kvnMaterialUICollector* materials = static_cast<const kvnDbRoadJunction&>(*junction).getMaterialUICollecorForRead();
+  QStringList choices;
+  if (!materials || !materials->getMaterialTabPossibleValues(path, choices))
+    return false;
+  for (const QString& c : choices)
+    values.append(OdString::fromQString(c));
+  return true;
 }
 
 bool OdDbXmlPropRoadJunction::getPropertyValues(OdPropContext& root) const
