@@ -46,6 +46,7 @@ int kvnFuzzBlockPackageInfo(const uint8_t* data, size_t size);
 int kvnFuzzColorTable(const uint8_t* data, size_t size);
 int kvnFuzzBorder(const uint8_t* data, size_t size);
 int kvnFuzzRoad(const uint8_t* data, size_t size);
+int kvnFuzzRoadJunction(const uint8_t* data, size_t size);
 int kvnFuzzPlacedObject(const uint8_t* data, size_t size);
 int kvnFuzzCurb(const uint8_t* data, size_t size);
 int kvnFuzzBuilding(const uint8_t* data, size_t size);

@@ -311,6 +311,8 @@ int main(int argc, char** argv)
     put("border", seed.first, seed.second);
   for (const auto& seed : kvnFuzzRoadSeeds())
     put("road", seed.first, seed.second);
+  for (const auto& seed : kvnFuzzRoadJunctionSeeds())
+    put("roadjunction", seed.first, seed.second);
   // The placed object's and the curb's records, with and without the format stamp.
   for (const auto& seed : kvnFuzzPlacedObjectSeeds())
     put("placedobject", seed.first, seed.second);

@@ -1,5 +1,7 @@
-// The filed record of the road, as a drawing file holds it: its sections and
-// their blocks, profile, meshes, materials and outline. The first byte says
+// The filed records of the road, as a drawing file holds it: its sections and
+// their blocks, profile, meshes, materials and outline; and of the road
+// junction: its parameters, join points, placement, outline, meshes,
+// materials, units and IFC identity. The first byte says
 // whether the drawing carries the format stamp (without it the reader of the
 // older layout runs). A refused record must leave the road's own fields as
 // they were; one that reads must write and read back the same, and draw.
@@ -9,6 +11,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbTaggedFiler.h"
 #include "kvnDbRoad.h"
+#include "kvnDbRoadJunction.h"
 #include "kvnOCMaterialManager.h"
 
 namespace
@@ -19,6 +22,8 @@ void registerClasses()
     kvnDbXSpline::rxInit();
   if (!kvnDbRoad::desc())
     kvnDbRoad::rxInit();
+  if (!kvnDbRoadJunction::desc())
+    kvnDbRoadJunction::rxInit();
 }
 } // namespace
 
@@ -91,5 +96,86 @@ int kvnFuzzRoad(const uint8_t* data, size_t size)
   }
   OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
   kvnFuzzCheckRecordRoundTrip(road, kvnDbRoad::createObject(), pStamped, "road");
+  return 0;
+}
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadJunctionSeeds()
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  kvnDbRoadJunctionPtr junction = kvnDbRoadJunction::createObject();
+  junction->setDatabaseDefaults(pDb);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(junction);
+  junction->resetUnits(pDb);
+  junction->setMaterialManager(kvnDbRoadJunction::createMaterialManager(pDb));
+  SRoadJunctionParams params;
+  params.setDefaults(pDb);
+  params.JunctionType = JUNCTION_TWO_SIDES;
+  params.CreateZebraCrossingTop = true;
+  junction->setParams(params, true);
+  // The built record without its meshes (they would make the seed a third of
+  // a megabyte; the mesh cache has its own target): version 6 in the current
+  // layout, and version 5 in the older one, the version word before the
+  // entity's fields and no IFC identity.
+  auto layout = [&](bool legacy) {
+    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+    const OdInt32 version = legacy ? 5 : 6;
+    if (legacy)
+      filer->wrInt32(version);
+    junction->OdDbEntity::dwgOutFields(filer);
+    if (!legacy)
+      filer->wrInt32(version);
+    junction->params().dwgOutFields(filer, version);
+    for (int index : {1, 2, 4, 3})
+      junction->joinPoint(index).dwgOutFields(filer);
+    OdGePoint3d origin;
+    OdGeVector3d x, y, z;
+    junction->placement().getCoordSystem(origin, x, y, z);
+    filer->wrPoint3d(origin);
+    filer->wrVector3d(x);
+    filer->wrVector3d(y);
+    filer->wrVector3d(z);
+    junction->perimeter().dwgOutFields(filer);
+    CEntityMeshManager().dwgOutFields(filer);
+    filer->wrBool(!legacy);
+    if (!legacy)
+      junction->materialManager()->dwgOutFields(filer);
+    junction->unitTransform().dwgOutFields(filer);
+    if (!legacy)
+      junction->ifcData().dwgOutFields(filer);
+    return filer->takeData();
+  };
+  const std::vector<OdUInt8> record = layout(false);
+  const std::vector<OdUInt8> old = layout(true);
+  std::vector<std::pair<QString, QByteArray>> out;
+  for (const bool stamped : {true, false})
+    out.emplace_back(stamped ? QStringLiteral("roadjunction.bin") : QStringLiteral("roadjunction-old.bin"),
+                     kvnFuzzStampedSeed(stamped, stamped ? record : old));
+  return out;
+}
+
+int kvnFuzzRoadJunction(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  if (size < 1)
+    return 0;
+  const bool stamped = (data[0] & 0x80) != 0;
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  kvnDbRoadJunctionPtr junction = kvnDbRoadJunction::createObject();
+  const SRoadJunctionParams before = junction->params();
+  if (kvnFuzzReadRecord(junction, pDb, data + 1, size - 1) != eOk)
+  {
+    if (junction->params() != before || junction->getMeshManager().getMeshCount() != 0 ||
+        junction->materialManager() != nullptr || junction->perimeter().vertexCount() != 0 ||
+        junction->joinPoint(1).valid)
+      kvnFuzzFail("a refused road junction record left a half-read junction");
+    return 0;
+  }
+  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
+  kvnFuzzCheckRecordRoundTrip(junction, kvnDbRoadJunction::createObject(), pStamped, "road junction");
   return 0;
 }

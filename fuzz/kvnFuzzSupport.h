@@ -54,6 +54,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzAssetsSpawnerSeeds();
 // The seeds of the terrain border's and the road's records.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBorderSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadJunctionSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPlacedObjectSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzCurbSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzHedgeSeeds();

@@ -39,6 +39,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"blockpackageinfo", &kvnFuzzBlockPackageInfo},
     {"border", &kvnFuzzBorder},
     {"road", &kvnFuzzRoad},
+    {"roadjunction", &kvnFuzzRoadJunction},
     {"placedobject", &kvnFuzzPlacedObject},
     {"curb", &kvnFuzzCurb},
     {"building", &kvnFuzzBuilding},

@@ -12,6 +12,7 @@
 #include "kvnDbPatio.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbRoad.h"
+#include "kvnDbRoadJunction.h"
 #include "kvnDbSwimPool.h"
 #include "kvnDbXBlock.h"
 #include "kvnDbXZone.h"
@@ -88,6 +89,15 @@ const std::vector<ProfileSource>& profileSources()
          return false;
        }
        // The paved outline itself comes first: the terrain is left out under it.
+       if (!constraint || !constraint->outline())
+         return false;
+       constraint->profiles()->pushFront(TPolyline::clone(*constraint->outline()));
+       return true;
+     }},
+    // A road junction's outline: the terrain is left out under it and meets it at its edge.
+    {&kvnDbRoadJunction::desc,
+     [](OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint) {
+       static_cast<const kvnDbRoadJunction*>(object)->getTerrainProfiles(constraint);
        if (!constraint || !constraint->outline())
          return false;
        constraint->profiles()->pushFront(TPolyline::clone(*constraint->outline()));

@@ -27,7 +27,17 @@ void kvnRoadJoinPointData::refresh()
   }
   OdDbObjectPtr owner = ownerId.openObject(OdDb::kForRead);
   if (owner.isNull() || !(owner->isKindOf(kvnDbRoad::desc()) || owner->isKindOf(kvnDbRoadJunction::desc())))
+  {
     clear();
+    return;
+  }
+  // A junction's arm as it stands now; an arm no longer built detaches the record.
+  if (kvnDbRoadJunction* junction = kvnDbRoadJunction::cast(owner.get()).get())
+  {
+    junction->UpdateRoadJoinPointData(*this);
+    if (!valid)
+      clear();
+  }
 }
 
 void kvnRoadJoinPointData::transformBy(const OdGeMatrix3d& xform)

@@ -17,7 +17,9 @@ public:
   void clear();
   // Valid, an end above 0 and a valid owner.
   bool isValid() const;
-  // Clears a record whose owner is gone or is neither a road nor a junction.
+  // Clears a record whose owner is gone or is neither a road nor a junction;
+  // a junction's record takes the arm's current place, or is cleared when the
+  // arm is no longer built.
   void refresh();
   void transformBy(const OdGeMatrix3d& xform);
   void convertUnits(const kvnFieldEntityUnitTransform& units);

@@ -30,5 +30,11 @@ public:
 // length / chord stays finite.
 double arcChordForTolerance(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c, double h,
   double& length);
+// The same under the name the junction's curves use.
+inline double curveLengthAndStep(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c, double tolerance,
+  double& curveLength)
+{
+  return arcChordForTolerance(a, b, c, tolerance, curveLength);
+}
 
 #endif

@@ -2,9 +2,26 @@
 #include "kvnRoadBuildCounter.h"
 
 #include "CObjectTerrainConstrain.h"
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "kvnCloneIntoOtherDrawing.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnOCTextureManager.h"
+#include "kvnTerrainPages.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbIdMapping.h"
+#include "OdDbPoint.h"
+#include "OdDbSubentPath.h"
 #include "OdError.h"
 #include "OdGeMatrix3d.h"
+#include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+
+#include <QObject>
+
+#include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbRoadJunction, OdDbEntity, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("OdDbEntity"), OD_T("OdDbEntity"))
@@ -17,53 +34,222 @@ void checkIndex(int index)
     throw OdError(eInvalidIndex);
 }
 
+// The stored order is index 1, 2, 4, 3.
+int recordOf(int index) { return index == 3 ? 3 : index == 4 ? 2 : index - 1; }
+
 } // namespace
 
-void kvnDbRoadJunction::setAttachElevation(double elevation)
+kvnDbRoadJunctionIfcData::kvnDbRoadJunctionIfcData()
+  : kvnSiteEntityIfcData(OD_T("Road Junction"), OD_T("CustomRoadJunction"), OD_T("KVNCUSTOMROADJUNCTION"))
 {
-  assertWriteEnabled();
-  m_attachElevation = elevation;
 }
 
-void kvnDbRoadJunction::setJoinPoint(int index, const OdGePoint3d& point, const OdGeVector3d& direction)
+kvnDbRoadJunction::kvnDbRoadJunction() : m_ifcData(std::make_shared<kvnDbRoadJunctionIfcData>())
 {
-  checkIndex(index);
-  assertWriteEnabled();
-  kvnRoadJoinPointData& r = m_joinPoints[index - 1];
-  r.valid = true;
-  r.end = index;
-  r.ownerId = objectId();
-  r.point = point;
-  r.direction = direction;
+  m_params.setDefaults(OdDbDatabasePtr());
+  for (kvnRoadJoinPointData& r : m_joinPoints)
+    r.clear();
 }
 
-void kvnDbRoadJunction::setPerimeter(const TPolyline& perimeter)
+kvnDbRoadJunction::~kvnDbRoadJunction() = default;
+
+QString kvnDbRoadJunction::getIniSectionName() { return desc()->name().toQString(); }
+
+// ---- parameters and placement
+
+void kvnDbRoadJunction::setParams(const SRoadJunctionParams& params, bool rebuild)
 {
   assertWriteEnabled();
-  m_perimeter.copyFrom(perimeter);
-  m_buildVersion = nextBuildVersion(m_buildVersion);
+  m_params = params;
+  m_params.validate(database());
+  if (rebuild)
+    BuildRoadJunction(true);
+}
+
+void kvnDbRoadJunction::getParams(SRoadJunctionParams& params) const
+{
+  assertReadEnabled();
+  params = m_params;
+}
+
+void kvnDbRoadJunction::setCenter(const OdGePoint3d& center, bool rebuild)
+{
+  assertWriteEnabled();
+  m_params.centerX = center.x;
+  m_params.centerY = center.y;
+  m_params.centerZ = center.z;
+  m_transform.setToIdentity();
+  if (rebuild)
+    BuildRoadJunction(true);
+}
+
+void kvnDbRoadJunction::getCenter(OdGePoint3d& center) const
+{
+  assertReadEnabled();
+  center.set(m_params.centerX, m_params.centerY, m_params.centerZ);
+}
+
+void kvnDbRoadJunction::setElevation(double elevation, bool rebuild)
+{
+  assertWriteEnabled();
+  m_params.Elevation = elevation;
+  if (rebuild)
+    BuildRoadJunction(true);
+}
+
+void kvnDbRoadJunction::getElevation(double& elevation) const
+{
+  assertReadEnabled();
+  elevation = m_params.Elevation;
+}
+
+double kvnDbRoadJunction::getAttachElevation() const
+{
+  assertReadEnabled();
+  if (m_params.FootPathOut)
+    return m_params.Elevation;
+  // The height the build puts the join points at: a Rural junction builds without foot path thickness.
+  return m_params.Elevation - (m_params.isRoadMode() ? m_params.footPathThick : 0.0);
+}
+
+double kvnDbRoadJunction::getRoadElevation() const
+{
+  assertReadEnabled();
+  return m_params.Elevation - m_params.RoadWayThick;
+}
+
+double kvnDbRoadJunction::getSideWalkElevation() const
+{
+  assertReadEnabled();
+  return m_params.Elevation;
+}
+
+const CEntityMeshManager& kvnDbRoadJunction::getMeshManager() const
+{
+  assertReadEnabled();
+  return m_meshManager;
 }
 
 const kvnRoadJoinPointData& kvnDbRoadJunction::joinPoint(int index) const
 {
   checkIndex(index);
   assertReadEnabled();
-  return m_joinPoints[index - 1];
+  return m_joinPoints[recordOf(index)];
+}
+
+void kvnDbRoadJunction::resetUnits(OdDbDatabase* pDb)
+{
+  assertWriteEnabled();
+  m_unitTransform.Reset(pDb);
+}
+
+void kvnDbRoadJunction::updateModifiedEntity()
+{
+  assertWriteEnabled();
+  m_meshManager.setOdCadProperty(this);
+}
+
+// ---- materials
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbRoadJunction::createMaterialManager(OdDbDatabase* pDb)
+{
+  struct SlotRow
+  {
+    const char* name;
+    const char* material;
+    const char* category;
+  };
+  static const SlotRow kSlots[kSlotCount] = {
+    {"Asphalt", "Asphalt", "Road"},
+    {"Asphalt bottom", "Concrete10", "SwimmingPool/Fundation"},
+    {"Asphalt border", "Asphalt", "Road"},
+    {"Footpath", "Paving1", "Road"},
+    {"Zebra Crossing", "Crossing1", "Road"},
+    {"Rural", "Ground Cover9", "Generic/Site"},
+    {"Shoulder", "Grass4", "Generic/Vegetation"},
+  };
+  std::shared_ptr<kvnOCMaterialManager> manager = std::make_shared<kvnOCMaterialManager>();
+  manager->setIniSectionName(getIniSectionName());
+  for (int i = 0; i < kSlotCount; ++i)
+    manager->addMaterialNameEx(pDb, i, OdString(kSlots[i].name), kvnTerrainTr(QObject::tr(kSlots[i].name)),
+                               QString::fromLatin1(kSlots[i].material), QString::fromLatin1(kSlots[i].category),
+                               OdDbObjectId());
+  return manager;
+}
+
+void kvnDbRoadJunction::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
+{
+  assertWriteEnabled();
+  if (!m_materialManager)
+    m_materialManager = std::make_shared<kvnOCMaterialManager>();
+  m_materialManager->Assign(manager.get());
+  m_materialCollector.setMaterialManager(m_materialManager, objectId());
+}
+
+const kvnMaterialUICollector* kvnDbRoadJunction::getMaterialUICollecorForRead() const
+{
+  assertReadEnabled();
+  return &m_materialCollector;
+}
+
+kvnMaterialUICollector* kvnDbRoadJunction::getMaterialUICollecorForWrite()
+{
+  assertWriteEnabled();
+  return &m_materialCollector;
+}
+
+void kvnDbRoadJunction::updatePolyMesh(int slot)
+{
+  assertWriteEnabled();
+  m_meshManager.updatePolyMesh(slot, m_materialManager);
+  recordGraphicsModified(true);
+}
+
+bool kvnDbRoadJunction::supportGsMarkerMaterial(OdGsMarker marker) const
+{
+  assertReadEnabled();
+  return m_meshManager.supportsMarkerMaterial(marker);
+}
+
+OdDbObjectId kvnDbRoadJunction::getGsMarkerMaterial(OdGsMarker marker) const
+{
+  assertReadEnabled();
+  return m_meshManager.markerMaterial(marker);
+}
+
+OdResult kvnDbRoadJunction::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
+{
+  assertWriteEnabled();
+  if (!m_meshManager.supportsMarkerMaterial(marker))
+    return OdResult(0);
+  return m_meshManager.setMarkerMaterial(m_materialManager.get(), marker, materialId);
+}
+
+// ---- join points and terrain
+
+void kvnDbRoadJunction::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& constraint) const
+{
+  assertReadEnabled();
+  constraint.reset();
+  if (m_perimeter.vertexCount() < 3)
+    return;
+  constraint = std::make_shared<CObjectTerrainConstrain>();
+  constraint->setOutline(m_perimeter);
 }
 
 bool kvnDbRoadJunction::GetRoadJoinPointNearest(double x, double y, kvnRoadJoinPointData& data)
 {
   assertReadEnabled();
-  const OdGePoint3d query(x, y, m_attachElevation);
+  const OdGePoint3d query(x, y, getAttachElevation());
   double best = 0.1;
   bool found = false;
-  for (int i = 0; i < kJoinPointCount; ++i)
+  // Stored order is 1, 2, 4, 3: visit by index.
+  for (int index : {1, 2, 3, 4})
   {
-    kvnRoadJoinPointData& r = m_joinPoints[i];
+    kvnRoadJoinPointData& r = m_joinPoints[recordOf(index)];
     if (!r.valid)
       continue;
-    // Every hand-out names this junction and the arm, whatever was stored.
-    r.end = i + 1;
+    r.end = index;
     r.ownerId = objectId();
     const double d = query.distanceTo(r.point);
     if (d < best)
@@ -76,47 +262,230 @@ bool kvnDbRoadJunction::GetRoadJoinPointNearest(double x, double y, kvnRoadJoinP
   return found;
 }
 
-void kvnDbRoadJunction::UpdateRoadJoinPointData(kvnRoadJoinPointData& data) const
+void kvnDbRoadJunction::UpdateRoadJoinPointData(kvnRoadJoinPointData& data)
 {
   assertReadEnabled();
-  if (!data.isValid() || data.ownerId != objectId() || data.end < 1 || data.end > kJoinPointCount)
+  if (!data.valid || !data.ownerId.isValid() || data.ownerId != objectId() || data.end < 1 ||
+      data.end > kJoinPointCount)
     return;
-  kvnRoadJoinPointData current = m_joinPoints[data.end - 1];
+  kvnRoadJoinPointData current = m_joinPoints[recordOf(data.end)];
   current.end = data.end;
   current.ownerId = objectId();
   data = current;
 }
 
-void kvnDbRoadJunction::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& constraint) const
+OdResult kvnDbRoadJunction::subGetOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const OdGePoint3d&,
+                                              const OdGePoint3d&, const OdGeMatrix3d&,
+                                              OdGePoint3dArray& snapPoints) const
 {
   assertReadEnabled();
-  constraint.reset();
-  if (m_perimeter.vertexCount() < 3)
-    return;
-  constraint = std::make_shared<CObjectTerrainConstrain>();
-  constraint->setOutline(m_perimeter);
+  if (mode != OdDb::kOsModeEnd && mode != OdDb::kOsModeCen)
+    return eOk;
+  // Stored order: 1, 2, 4, 3.
+  for (const kvnRoadJoinPointData& r : m_joinPoints)
+    if (r.valid)
+      snapPoints.append(r.point);
+  return eOk;
+}
+
+// ---- transform and drawing
+
+void kvnDbRoadJunction::TransformAll(const OdGeMatrix3d& matrix)
+{
+  assertWriteEnabled();
+  m_meshManager.subTransformBy(matrix);
+  for (kvnRoadJoinPointData& r : m_joinPoints)
+    r.transformBy(matrix);
+  for (TVertex* v = m_perimeter.firstVertex(); v; v = m_perimeter.nextVertex(v))
+    v->setPoint(OdGePoint3d(v->getPoint()).transformBy(matrix));
 }
 
 OdResult kvnDbRoadJunction::subTransformBy(const OdGeMatrix3d& xform)
 {
   assertWriteEnabled();
-  for (kvnRoadJoinPointData& r : m_joinPoints)
-    r.transformBy(xform);
-  for (TVertex* v = m_perimeter.firstVertex(); v; v = m_perimeter.nextVertex(v))
-    v->setPoint(OdGePoint3d(v->getPoint()).transformBy(xform));
-  m_attachElevation = (OdGePoint3d(0.0, 0.0, m_attachElevation).transformBy(xform)).z;
-  m_buildVersion = nextBuildVersion(m_buildVersion);
+  if (std::fabs(xform.scale() - 1.0) <= 1e-10)
+  {
+    m_transform = xform * m_transform;
+    TransformAll(xform);
+    m_buildCounter = nextBuildVersion(m_buildCounter);
+    return eOk;
+  }
+  // A scale never scales the junction: a change of drawing units converts it, and it is built again.
+  if (m_unitTransform.ODAUnitChanged(database()))
+  {
+    m_params.convertUnits(m_unitTransform);
+    for (kvnRoadJoinPointData& r : m_joinPoints)
+      r.convertUnits(m_unitTransform);
+  }
+  const OdDbObjectId id = objectId();
+  IkvnConsole* console = getConsole();
+  IkvnApplication* app = IkvnApplication::instance();
+  if (!id.isNull() && console && app)
+    console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, database(), 0,
+                          false);
   return eOk;
 }
 
-OdResult kvnDbRoadJunction::subGetOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const OdGePoint3d&,
-  const OdGePoint3d&, const OdGeMatrix3d&, OdGePoint3dArray& snapPoints) const
+bool kvnDbRoadJunction::subWorldDraw(OdGiWorldDraw* draw) const
 {
   assertReadEnabled();
-  if (mode != OdDb::kOsModeEnd && mode != OdDb::kOsModeCen)
-    return eOk;
-  for (int index : {1, 2, 4, 3})
-    if (m_joinPoints[index - 1].valid)
-      snapPoints.append(m_joinPoints[index - 1].point);
+  if (objectId().isNull())
+    return true;
+  return m_meshManager.subDraw(draw, false);
+}
+
+OdResult kvnDbRoadJunction::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  return OdDbEntity::subGetGeomExtents(extents);
+}
+
+OdResult kvnDbRoadJunction::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
+{
+  assertReadEnabled();
+  planarity = OdDb::kNonPlanar;
   return eOk;
+}
+
+OdResult kvnDbRoadJunction::setMaterial(OdDbObjectId materialId, bool doSubents)
+{
+  assertWriteEnabled();
+  return OdDbEntity::setMaterial(materialId, doSubents);
+}
+
+OdResult kvnDbRoadJunction::setMaterial(const OdString& materialName, bool doSubents)
+{
+  assertWriteEnabled();
+  return OdDbEntity::setMaterial(materialName, doSubents);
+}
+
+OdResult kvnDbRoadJunction::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
+                                         OdGePoint3d& point, OdGeVector3d* normal) const
+{
+  return m_meshManager.rayIntersect(line, matrix, index, point, normal);
+}
+
+OdResult kvnDbRoadJunction::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1,
+                                        const OdGeMatrix3d& matrix2, const OdGeLinearEnt3d& line,
+                                        QMap<qint64, OdGePoint3d>& hits) const
+{
+  return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
+}
+
+// ---- sub-entities
+
+OdResult kvnDbRoadJunction::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
+                                                        const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
+                                                        const OdDbObjectIdArray*) const
+{
+  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::SubentType(5), gsMark));
+  return eOk;
+}
+
+OdResult kvnDbRoadJunction::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const
+{
+  assertReadEnabled();
+  return eOk;
+}
+
+OdDbEntityPtr kvnDbRoadJunction::subSubentPtr(const OdDbFullSubentPath& path) const
+{
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (!m_meshManager.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
+    return OdDbEntityPtr();
+  OdDbEntityPtr sub = mesh->subentPtr(path);
+  if (sub.isNull() || !sub->isKindOf(OdDbPoint::desc()))
+    return OdDbEntityPtr();
+  return sub;
+}
+
+OdResult kvnDbRoadJunction::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&)
+{
+  assertReadEnabled();
+  return eOk;
+}
+
+OdResult kvnDbRoadJunction::subGetSubentClassId(const OdDbFullSubentPath&, void*) const
+{
+  assertReadEnabled();
+  return eOk;
+}
+
+OdResult kvnDbRoadJunction::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const
+{
+  assertReadEnabled();
+  return eOk;
+}
+
+// ---- lifecycle, IFC and clone
+
+OdResult kvnDbRoadJunction::subClose()
+{
+  const OdResult res = OdDbEntity::subClose();
+  if (database() && !database()->isDatabaseLoading())
+    ifcClosed(isUndoing());
+  if (isModified() && isWriteEnabled() && database() && !database()->isDatabaseLoading() && !isUndoing() &&
+      !isOdDbObjectIdsInFlux())
+    updateModifiedEntity();
+  return res;
+}
+
+void kvnDbRoadJunction::setOwnerId(OdDbObjectId ownerId)
+{
+  if (!ifcTakeOwner(ownerId))
+    return;
+  OdDbEntity::setOwnerId(ownerId);
+  ifcOwnerChanged(ownerId);
+}
+
+OdResult kvnDbRoadJunction::subErase(bool erasing)
+{
+  assertWriteEnabled();
+  // The base erase decides; the project's removal is logged, never returned.
+  const OdResult res = OdDbEntity::subErase(erasing);
+  if (res == eOk)
+    ifcErased(erasing);
+  return res;
+}
+
+kvnSiteEntityIfcMembers::Texts kvnDbRoadJunction::ifcTexts() const
+{
+  const kvnDbRoadJunctionIfcData& d = *m_ifcData;
+  return Texts{d.guid, d.name, d.description, d.objectType, d.tag};
+}
+
+OdDbObjectPtr kvnDbRoadJunction::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
+{
+  OdDbObjectPtr clone = OdDbEntity::subDeepClone(idMap, owner, primary);
+  // A copy inside one drawing is a new IFC object.
+  kvnDbRoadJunction* copy = clone.isNull() ? nullptr : kvnDbRoadJunction::cast(clone.get());
+  if (copy)
+    copy->m_ifcData->guid = kvnDbRoadJunctionIfcData().guid;
+  return clone;
+}
+
+OdDbObjectPtr kvnDbRoadJunction::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
+{
+  assertReadEnabled();
+  OdDbObjectPtr copy;
+  if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy, [&](kvnDbRoadJunction& c) {
+        c.m_meshManager.SetDataBase(c.database());
+        for (int i = 0; i < c.m_meshManager.getMeshCount(); ++i)
+        {
+          kvnDbPolyMeshPtr mesh;
+          if (c.m_meshManager.getMeshAt(i, mesh) && !mesh.isNull())
+            kvnDbPolyMesh::wblockCloneMaterialsHelper(idMap, primary, mesh.get());
+        }
+        if (c.m_materialManager)
+          c.m_materialManager->remapMaterialIds(idMap, primary);
+      }))
+  {
+    // Within one drawing: the base clone, with a GUID of its own.
+    OdDbObjectPtr clone = OdDbEntity::subWblockClone(idMap, owner, primary);
+    kvnDbRoadJunction* junction = clone.isNull() ? nullptr : kvnDbRoadJunction::cast(clone.get());
+    if (junction && junction != this)
+      junction->m_ifcData->guid = kvnDbRoadJunctionIfcData().guid;
+    return clone;
+  }
+  return copy;
 }

@@ -4,13 +4,22 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "OdDbXmlPropRoad.h"
+#include "OdDbXmlPropRoadJunction.h"
+#include "kvnDbCoreModule.h"
+#include "kvnToolBarCommandManager.h"
 #include "kvnBaseSplineEditInterface.h"
 #include "kvnCommandUtilities.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnOCMaterialManager.h"
 
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdGeMatrix3d.h"
+#include "OdGiWorldDraw.h"
+#include "OdGsView.h"
+#include "OdRxObjectImpl.h"
 #include "OdEdCommandContext.h"
+#include "OdEdException.h"
 #include "OdEdUserIO.h"
 #include "OdPropContext.h"
 
@@ -219,8 +228,226 @@ bool kvnRoadCommand::getPropertyPossibleValues(const OdString& path, OdStringArr
   return answered;
 }
 
+// ---- "RoadJunction"
+
+OdSmartPtr<RoadJunctionDrawable> RoadJunctionDrawable::createObject()
+{
+  return OdRxObjectImpl<RoadJunctionDrawable>::createObject();
+}
+
+void RoadJunctionDrawable::bind(OdDbDatabase* database, const kvnDbRoadJunctionPtr& junction)
+{
+  m_database = database;
+  m_junction = junction;
+  m_ready = false;
+}
+
+void RoadJunctionDrawable::update()
+{
+  if (m_junction.isNull())
+    return;
+  // Built at the origin: the drawing moves it to the cursor.
+  SRoadJunctionParams params = kvnDbRoadJunctionCommand::commandParams();
+  params.centerX = params.centerY = params.centerZ = 0.0;
+  m_junction->setPreviewDatabase(m_database);
+  m_junction->setParams(params, true);
+  ++m_builds;
+  m_ready = true;
+}
+
+OdUInt32 RoadJunctionDrawable::subSetAttributes(OdGiDrawableTraits*) const
+{
+  return 257;
+}
+
+bool RoadJunctionDrawable::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  if (!m_ready)
+    return false;
+  draw->geometry().pushModelTransform(OdGeMatrix3d::translation(m_position.asVector()));
+  if (!m_junction.isNull())
+    m_junction->getMeshManager().subDraw(draw, false);
+  draw->geometry().popModelTransform();
+  return true;
+}
+
+void RoadJunctionTracker::update()
+{
+  if (m_drawable)
+    m_drawable->update();
+}
+
+int RoadJunctionTracker::addDrawables(OdGsView* view)
+{
+  if (m_drawable)
+    view->add(m_drawable, nullptr);
+  return 1;
+}
+
+void RoadJunctionTracker::removeDrawables(OdGsView* view)
+{
+  if (m_drawable)
+    view->erase(m_drawable);
+}
+
+void RoadJunctionTracker::setValue(const OdGePoint3d& point)
+{
+  if (!m_drawable || (point - m_lastPoint).lengthSqrd() <= 1e-4)
+    return;
+  m_drawable->setPosition(point);
+  m_lastPoint = point;
+}
+
+SRoadJunctionParams& kvnDbRoadJunctionCommand::commandParams()
+{
+  static SRoadJunctionParams params;
+  return params;
+}
+
+kvnOdDbSplineStaticEx::ToolBarInsertMode& kvnDbRoadJunctionCommand::insertMode()
+{
+  static kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::InsertSingle;
+  return mode;
+}
+
+OdStaticRxObject<RoadJunctionTracker>& kvnDbRoadJunctionCommand::tracker()
+{
+  static OdStaticRxObject<RoadJunctionTracker> tracker;
+  return tracker;
+}
+
+namespace {
+
+kvnDbRoadJunctionPtr newJunction(OdDbDatabase* db, const OdDbEntity* traitsFrom)
+{
+  kvnDbRoadJunctionPtr junction = kvnDbRoadJunction::createObject();
+  junction->setDatabaseDefaults(db, false);
+  junction->resetUnits(db);
+  if (traitsFrom)
+    kvnCopyEntityTraits(junction, traitsFrom);
+  return junction;
+}
+
+} // namespace
+
 void kvnDbRoadJunctionCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  const QString section = kvnDbRoadJunction::getIniSectionName();
+  kvnOdDbSplineStaticEx::loadInsertModeFromIni(section, insertMode());
+  OdDbDatabasePtr pDb = getDatabase();
+  OdEdUserIO* io = pCmdCtx->userIO();
+  if (pDb.isNull() || !io)
+    return;
+  commandParams().loadFromIni(pDb);
+  if (!m_pMaterialCollector || m_pMaterialCollectorDb != pDb.get() || !m_pMaterialCollector->hasMaterialManager())
+  {
+    kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, pDb.get());
+    m_pMaterialCollector->setMaterialManager(kvnDbRoadJunction::createMaterialManager(pDb), OdDbObjectId());
+  }
+  const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialCollector->materialManager();
+
+  kvnDbRoadJunctionPtr pending = newJunction(pDb, nullptr);
+  pending->setMaterialManager(materials);
+  RoadJunctionDrawablePtr drawable = RoadJunctionDrawable::createObject();
+  RoadJunctionTracker& track = tracker();
+  struct Unbind
+  {
+    RoadJunctionTracker& tracker;
+    ~Unbind() { tracker.setDrawable(nullptr); }
+  } unbind{track};
+  for (;;)
+  {
+    drawable->bind(pDb, pending);
+    track.setDrawable(drawable.get());
+    track.update();
+    OdGePoint3d picked;
+    {
+      kvnToolBarCommandManager toolbar(pCmdCtx, pending.get(), insertMode(), false);
+      try
+      {
+        picked = io->getPoint(kvnTerrainTr(QObject::tr("Pick insert point:")), OdEd::kInpDefault, nullptr,
+                              OdString::kEmpty, &track);
+      }
+      catch (const OdEdCancel&)
+      {
+        // The pending junction never joined the drawing; nothing is saved.
+        drawable->bind(nullptr, kvnDbRoadJunctionPtr());
+        throw;
+      }
+    }
+    {
+      OdDbBlockTableRecordPtr space =
+        kvnDbCoreModule::activeBlockTableRecord(pDb.get()).safeOpenObject(OdDb::kForWrite);
+      space->appendOdDbEntity(pending);
+    }
+    pending->setMaterialManager(materials);
+    commandParams().centerX = picked.x;
+    commandParams().centerY = picked.y;
+    commandParams().centerZ = picked.z;
+    pending->setCenter(picked, false);
+    pending->setParams(commandParams(), true);
+    commandParams().saveToIni(pDb);
+    materials->saveMaterialsToIni();
+    kvnOdDbSplineStaticEx::saveInsertModeToIni(section, insertMode());
+    if (insertMode() != kvnOdDbSplineStaticEx::InsertMulti)
+      break;
+    kvnDbRoadJunctionPtr placed = pending;
+    pending = newJunction(pDb, placed.get());
+    pending->setMaterialManager(materials);
+    if (placed->isWriteEnabled())
+      placed->downgradeOpen();
+  }
+}
+
+bool kvnDbRoadJunctionCommand::getPropertyValues(OdPropContext& root) const
+{
+  OdDbDatabasePtr pDb = getDatabase();
+  if (pDb.isNull())
+    return false;
+  OdPropContext category = root.addCategory(OD_T("RoadJunction_Parameters"));
+  category.setVisibleName(kvnTerrainTr(QObject::tr("Parameters")));
+  category.attr(OD_T("expandable"), OD_T("true"));
+  commandParams().getPropertyValues(pDb, category, false);
+  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
+    m_pMaterialCollector->getMaterialTabProperties(root, false, false);
+  return true;
+}
+
+bool kvnDbRoadJunctionCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+{
+  OdDbDatabasePtr pDb = getDatabase();
+  if (pDb.isNull())
+    return false;
+  if (commandParams().setPropertyValue(pDb, roadJunctionPropertyName(path), value))
+  {
+    tracker().update();
+    action = Action_t(12);
+    return true;
+  }
+  if (!m_pMaterialCollector || !m_pMaterialCollector->hasMaterialManager())
+    return false;
+  int slot = -1;
+  if (!m_pMaterialCollector->setMaterialTabProperty(pDb, path, value, slot))
+    return false;
+  // The preview takes the changed slots along.
+  if (RoadJunctionDrawable* drawable = tracker().drawable())
+    if (!drawable->junction().isNull())
+      drawable->junction()->setMaterialManager(m_pMaterialCollector->materialManager());
+  tracker().update();
+  action = Action_t(12);
+  return true;
+}
+
+bool kvnDbRoadJunctionCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
+                                                         OdStringArray&) const
+{
+  if (commandParams().getPropertyPossibleValues(roadJunctionPropertyName(path), values, false))
+    return true;
+  if (!m_pMaterialCollector || !m_pMaterialCollector->hasMaterialManager())
+    return false;
+  QStringList choices;
+  const bool answered = m_pMaterialCollector->getMaterialTabPossibleValues(path, choices);
+  for (const QString& c : choices)
+    values.append(OdString::fromQString(c));
+  return answered;
 }

@@ -2,11 +2,16 @@
 #define KVN_ROADS_COMMANDS_H
 
 // The commands of this subsystem as the module holds them. "Road" draws roads;
-// "RoadJunction" says it is not available yet.
+// "RoadJunction" places road junctions at picked points.
 #include "kvnDbRoad.h"
+#include "kvnDbRoadJunction.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnOdEdCommand.h"
 #include "kvnTerrainCommandSupport.h"
+
+#include "OdEdInputTracker.h"
+#include "OdGiDrawable.h"
+#include "OdStaticRxObject.h"
 
 class kvnRoadCommand : public kvnOdEdCommand
 {
@@ -41,13 +46,70 @@ private:
   OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
 
+// The preview of the junction being placed: its meshes, built at the origin,
+// drawn moved to the cursor. It lives in the view only, never in the drawing.
+class RoadJunctionDrawable : public OdGiDrawableImpl<>
+{
+public:
+  static OdSmartPtr<RoadJunctionDrawable> createObject();
+  void bind(OdDbDatabase* database, const kvnDbRoadJunctionPtr& junction);
+  void setPosition(const OdGePoint3d& position) { m_position = position; }
+  const OdGePoint3d& position() const { return m_position; }
+  // Builds the junction from the command's record and materials.
+  void update();
+  bool isReady() const { return m_ready; }
+  const kvnDbRoadJunctionPtr& junction() const { return m_junction; }
+  // How many times the preview was built.
+  int builds() const { return m_builds; }
+
+protected:
+  OdUInt32 subSetAttributes(OdGiDrawableTraits* traits) const override;
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
+  void subViewportDraw(OdGiViewportDraw*) const override {}
+
+private:
+  OdDbDatabase* m_database = nullptr;
+  kvnDbRoadJunctionPtr m_junction;
+  OdGePoint3d m_position;
+  bool m_ready = false;
+  int m_builds = 0;
+};
+typedef OdSmartPtr<RoadJunctionDrawable> RoadJunctionDrawablePtr;
+
+// Follows the cursor with the preview; moves of 0.01 or less are ignored.
+class RoadJunctionTracker : public OdEdPointTracker
+{
+public:
+  void setDrawable(RoadJunctionDrawable* drawable) { m_drawable = drawable; }
+  RoadJunctionDrawable* drawable() const { return m_drawable; }
+  void update();
+  int addDrawables(OdGsView* view) override;
+  void removeDrawables(OdGsView* view) override;
+  void setValue(const OdGePoint3d& point) override;
+  const OdGePoint3d& lastPoint() const { return m_lastPoint; }
+
+private:
+  RoadJunctionDrawable* m_drawable = nullptr;
+  OdGePoint3d m_lastPoint;
+};
+
 class kvnDbRoadJunctionCommand : public kvnOdEdCommand
 {
 public:
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("RoadJunction"); }
   bool implementPropertiesSource() override { return true; }
+  // One junction per picked point; in multi insert until cancel.
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  // The panel: "Parameters" with the record's properties, then the Materials tab.
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+
+  // What every run shares while the module is loaded.
+  static SRoadJunctionParams& commandParams();
+  static kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode();
+  static OdStaticRxObject<RoadJunctionTracker>& tracker();
 
   const OdString& prefix() const { return m_prefix; }
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }

@@ -1,0 +1,158 @@
+// The junction's record. After the entity's own fields:
+//   Int32 version (6); the parameter record; four join points in stored order;
+//   the placement as Point3d origin and three Vector3d axes; the outline; the
+//   mesh cache; Bool materials, then the material manager; from version 2 the
+//   unit transform; from version 6 the IFC identity (Int32 mark, 5 Strings).
+// The frozen layout of drawings without the format stamp puts the version
+// word before the entity's fields and carries no IFC identity.
+#include "kvnDbRoadJunction.h"
+
+#include "kvnDbVersion.h"
+#include "kvnOCMaterialManager.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+
+#include <cmath>
+
+struct kvnDbRoadJunction::Record
+{
+  SRoadJunctionParams params;
+  kvnRoadJoinPointData joinPoints[kJoinPointCount];
+  OdGeMatrix3d transform;
+  TPolyline perimeter;
+  CEntityMeshManager meshes;
+  std::shared_ptr<kvnOCMaterialManager> materials;
+  bool hasUnits = false;
+  kvnFieldEntityUnitTransform units;
+  bool hasIfc = false;
+  kvnDbRoadJunctionIfcData ifc;
+};
+
+void kvnDbRoadJunction::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  OdDbEntity::dwgOutFields(filer);
+  filer->wrInt32(kRecordVersion);
+  m_params.dwgOutFields(filer, kRecordVersion);
+  for (const kvnRoadJoinPointData& r : m_joinPoints)
+    r.dwgOutFields(filer);
+  OdGePoint3d origin;
+  OdGeVector3d x, y, z;
+  m_transform.getCoordSystem(origin, x, y, z);
+  filer->wrPoint3d(origin);
+  filer->wrVector3d(x);
+  filer->wrVector3d(y);
+  filer->wrVector3d(z);
+  m_perimeter.dwgOutFields(filer);
+  m_meshManager.dwgOutFields(filer);
+  filer->wrBool(m_materialManager != nullptr);
+  if (m_materialManager)
+    m_materialManager->dwgOutFields(filer);
+  m_unitTransform.dwgOutFields(filer);
+  m_ifcData->dwgOutFields(filer);
+}
+
+OdResult kvnDbRoadJunction::readRecord(OdDbDwgFiler* filer, OdInt32 version, Record& r) const
+{
+  r.params = m_params;
+  if (r.params.dwgInFields(filer, version) != eOk)
+    return eInvalidInput;
+  for (kvnRoadJoinPointData& p : r.joinPoints)
+    p.dwgInFields(filer);
+  const OdGePoint3d origin = filer->rdPoint3d();
+  const OdGeVector3d x = filer->rdVector3d();
+  const OdGeVector3d y = filer->rdVector3d();
+  const OdGeVector3d z = filer->rdVector3d();
+  if (filer->filerStatus() != eOk)
+    return eInvalidInput;
+  for (double v : {origin.x, origin.y, origin.z, x.x, x.y, x.z, y.x, y.y, y.z, z.x, z.y, z.z})
+    if (!std::isfinite(v))
+      return eInvalidInput;
+  r.transform.setCoordSystem(origin, x, y, z);
+  if (!r.perimeter.dwgInFields(filer))
+    return eInvalidInput;
+  r.meshes.SetDataBase(filer->database());
+  if (!r.meshes.dwgInFields(filer))
+    return eInvalidInput;
+  if (filer->rdBool())
+  {
+    r.materials = std::make_shared<kvnOCMaterialManager>();
+    if (!r.materials->dwgInFields(filer))
+      return eInvalidInput;
+  }
+  if (version >= 2)
+  {
+    r.hasUnits = true;
+    if (!r.units.dwgInFields(filer))
+      return eInvalidInput;
+  }
+  return filer->filerStatus() == eOk ? eOk : eInvalidInput;
+}
+
+void kvnDbRoadJunction::takeRecord(Record& r, bool withIfc)
+{
+  m_params = r.params;
+  for (int i = 0; i < kJoinPointCount; ++i)
+    m_joinPoints[i] = r.joinPoints[i];
+  m_transform = r.transform;
+  m_perimeter.copyFrom(r.perimeter);
+  m_meshManager = r.meshes;
+  if (r.materials)
+  {
+    if (!m_materialManager)
+      m_materialManager = std::make_shared<kvnOCMaterialManager>();
+    m_materialManager->Clear();
+    m_materialManager->Assign(r.materials.get());
+    m_materialCollector.setMaterialManager(m_materialManager, objectId());
+  }
+  else
+    m_materialManager.reset();
+  if (r.hasUnits)
+    m_unitTransform = r.units;
+  if (withIfc && r.hasIfc)
+    *m_ifcData = r.ifc;
+}
+
+OdResult kvnDbRoadJunction::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  if (kvnUseFrozenReader(filer))
+    return dwgInFields_20211018_1111(filer);
+  const OdResult base = OdDbEntity::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  const OdInt32 version = filer->rdInt32();
+  if (version < 1 || version > kRecordVersion)
+    return eInvalidFileVersion;
+  Record record;
+  OdResult res = readRecord(filer, version, record);
+  if (res == eOk && version >= 6)
+  {
+    record.hasIfc = true;
+    record.ifc.dwgInFields(filer);
+    if (filer->filerStatus() != eOk)
+      res = eInvalidInput;
+  }
+  if (res != eOk)
+    return res;
+  takeRecord(record, true);
+  return eOk;
+}
+
+OdResult kvnDbRoadJunction::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  const OdInt32 version = filer->rdInt32();
+  if (version < 1 || version > kRecordVersion)
+    return eInvalidFileVersion;
+  const OdResult base = OdDbEntity::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  Record record;
+  const OdResult res = readRecord(filer, version, record);
+  if (res != eOk)
+    return res;
+  takeRecord(record, false);
+  return eOk;
+}
