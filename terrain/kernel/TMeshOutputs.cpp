@@ -28,20 +28,29 @@ struct Segment
   T_SINT64 keyA, keyB;
 };
 
-// Segments grouped by the keys of their ends, each group in segment order,
-// with the first remaining segment after a position found without a scan.
+// Segments grouped by the keys of their ends (a hash of key to a list in
+// segment order), so that the first remaining segment after a position that
+// meets a key is found without a scan.
 class SegmentKeyIndex
 {
 public:
   explicit SegmentKeyIndex(const std::vector<Segment>& segments) : m_removed(segments.size(), 0)
   {
-    m_entries.reserve(2 * segments.size());
-    for (size_t i = 0; i < segments.size(); ++i) {
-      m_entries.push_back({segments[i].keyA, static_cast<T_SINT32>(i)});
-      if (segments[i].keyB != segments[i].keyA)
-        m_entries.push_back({segments[i].keyB, static_cast<T_SINT32>(i)});
+    size_t capacity = 16;
+    const size_t count = segments.size();
+    while (capacity < 4 * count)
+      capacity *= 2;
+    m_mask = capacity - 1;
+    m_keys.assign(capacity, 0);
+    m_heads.assign(capacity, -1);
+    m_tails.assign(capacity, -1);
+    m_entries.reserve(2 * count);
+    for (size_t i = 0; i < count; ++i) {
+      const Segment& s = segments[i];
+      add(s.keyA, static_cast<T_SINT32>(i));
+      if (s.keyB != s.keyA)
+        add(s.keyB, static_cast<T_SINT32>(i));
     }
-    std::sort(m_entries.begin(), m_entries.end());
   }
 
   void remove(T_SINT32 i) { m_removed[static_cast<size_t>(i)] = 1; }
@@ -50,15 +59,46 @@ public:
   // The first remaining segment after position that has an end keyed key; -1 when none.
   T_SINT32 nextWith(T_SINT64 key, T_SINT32 position) const
   {
-    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::make_pair(key, position + 1));
-    for (; it != m_entries.end() && it->first == key; ++it)
-      if (!removed(it->second))
-        return it->second;
+    const size_t slot = find(key);
+    if (m_heads[slot] < 0)
+      return -1;
+    for (T_SINT32 e = m_heads[slot]; e >= 0; e = m_entries[static_cast<size_t>(e)].next) {
+      const T_SINT32 s = m_entries[static_cast<size_t>(e)].segment;
+      if (s > position && !removed(s))
+        return s;
+    }
     return -1;
   }
 
 private:
-  std::vector<std::pair<T_SINT64, T_SINT32>> m_entries;
+  struct Entry { T_SINT32 segment, next; };
+
+  size_t find(T_SINT64 key) const
+  {
+    size_t slot = static_cast<size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 20) & m_mask;
+    while (m_heads[slot] >= 0 && m_keys[slot] != key)
+      slot = (slot + 1) & m_mask;
+    return slot;
+  }
+
+  void add(T_SINT64 key, T_SINT32 segment)
+  {
+    const size_t slot = find(key);
+    const T_SINT32 e = static_cast<T_SINT32>(m_entries.size());
+    m_entries.push_back({segment, -1});
+    if (m_heads[slot] < 0) {
+      m_keys[slot] = key;
+      m_heads[slot] = e;
+    } else {
+      m_entries[static_cast<size_t>(m_tails[slot])].next = e;
+    }
+    m_tails[slot] = e;
+  }
+
+  size_t m_mask = 0;
+  std::vector<T_SINT64> m_keys;
+  std::vector<T_SINT32> m_heads, m_tails;
+  std::vector<Entry> m_entries;
   std::vector<unsigned char> m_removed;
 };
 
