@@ -79,6 +79,17 @@ public:
   const OdGePoint3d& surroundOrigin() const { return m_surroundOrigin; }
   OdString ifcGlobalId() const { return m_ifcGlobalId; }
 
+  // ---- Imports from a terrain exchange file (kvnBorderImport.cpp). A file
+  // the reader refuses shows "Bad surround file format", answers false and
+  // changes nothing. The first import of either kind fixes the origin.
+  // The file's perimeter becomes the outline, its polylines contour lines,
+  // its texture the terrain's material and image; the caller builds.
+  bool ImportTerreinFromFile(const OdString& path);
+  // The file's triangulation, the terrain's outer loop cut out, as the surround mesh.
+  bool ImportSurroundFromFile(const OdString& path);
+  bool SurroundIsValid() const;
+  void RemoveSurround();
+
   // ---- Filing: the spline's fields first, then the version word (13).
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;

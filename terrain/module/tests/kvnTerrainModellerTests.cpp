@@ -274,6 +274,7 @@ TEST_F(TerrainModellerTest, StartUpAddsFiftyOneInTheirOrderAndKeepsFourBack)
 
 const std::set<std::string> kCommandsWithRuns = {
   "exportBom",
+  "border_import",
   "dimlinear",
   "contourline",
   "constraincurve",
