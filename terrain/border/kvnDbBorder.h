@@ -53,6 +53,12 @@ public:
   std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_materialManager; }
   const kvnMaterialUICollector& getMaterialUICollecor() const;
   kvnMaterialUICollector& getMaterialUICollecor();
+  // The meshes of the slot take the slot's material again.
+  void updatePolyMesh(int slot)
+  {
+    assertWriteEnabled();
+    m_meshManager.updatePolyMesh(slot, m_materialManager);
+  }
 
   // ---- Parameters
   // The line source and the Z of every editable point.
