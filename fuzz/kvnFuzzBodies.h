@@ -60,6 +60,7 @@ int kvnFuzzXBlock(const uint8_t* data, size_t size);
 int kvnFuzzHedge(const uint8_t* data, size_t size);
 int kvnFuzzConstrainCurve(const uint8_t* data, size_t size);
 int kvnFuzzContourLine(const uint8_t* data, size_t size);
+int kvnFuzzEntitiesReactor(const uint8_t* data, size_t size);
 int kvnFuzzFbxWrapper(const uint8_t* data, size_t size);
 int kvnFuzzBim(const uint8_t* data, size_t size);
 int kvnFuzzRenderLinkSegment(const uint8_t* data, size_t size);

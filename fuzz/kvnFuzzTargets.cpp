@@ -53,6 +53,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"hedge", &kvnFuzzHedge},
     {"constraincurve", &kvnFuzzConstrainCurve},
     {"contourline", &kvnFuzzContourLine},
+    {"entitiesreactor", &kvnFuzzEntitiesReactor},
     {"fbxwrapper", &kvnFuzzFbxWrapper},
     {"bim", &kvnFuzzBim},
     {"renderlinksegment", &kvnFuzzRenderLinkSegment},

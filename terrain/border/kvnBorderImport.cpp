@@ -131,6 +131,84 @@ std::vector<kvnContourSource> kvnContourSources(const TPolylineManager& polyline
   return sources;
 }
 
+std::vector<OdSmartPtr<kvnDbContourLine>> kvnContourLinesFromSources(OdDbDatabase* pDb,
+                                                                     const std::vector<kvnContourSource>& sources,
+                                                                     int& skipped)
+{
+  // The splines and their Open CASCADE forms here, the approximations on
+  // Open CASCADE's threads, the contour lines here again in file order.
+  struct Item
+  {
+    OdSmartPtr<kvnDbXSpline> spline;
+    bool closed = false;
+    opencascade::handle<Geom_BSplineCurve> curve, approx;
+    int segments = 0;
+  };
+  std::vector<Item> items(sources.size());
+  for (size_t i = 0; i < sources.size(); ++i) {
+    Item& item = items[i];
+    try {
+      item.spline = kvnDbXSpline::fromPassingPoints(sources[i].points, kvnOdDbSplineStaticEx::Sharp);
+      if (item.spline.isNull())
+        continue;
+      item.closed = item.spline->isClosed();
+      item.spline->setDatabaseDefaults(pDb);
+      item.curve = kvnOCTools::ocConvertCurve(item.spline.get(), false);
+      double end = 0.0, length = 0.0;
+      if (item.curve.IsNull() || item.spline->getEndParam(end) != eOk || item.spline->getDistAtParam(end, length) != eOk)
+        item.curve.Nullify();
+      item.segments = static_cast<int>(length / 0.2);
+    } catch (...) {
+      item.curve.Nullify();
+    }
+  }
+  kvnOCParallelFor(
+      0, static_cast<int>(items.size()),
+      [&](int i) {
+        Item& item = items[static_cast<size_t>(i)];
+        if (item.curve.IsNull())
+          return;
+        try {
+          item.approx = kvnOCTools::ocApproximateBSplineFromGeomCurve(opencascade::handle<Geom_Curve>(item.curve.get()),
+                                                                       0.8, 3, item.segments);
+        } catch (...) {
+          item.approx.Nullify();
+        }
+      },
+      2);
+  std::vector<OdSmartPtr<kvnDbContourLine>> lines(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    Item& item = items[i];
+    try {
+      if (item.approx.IsNull()) {
+        ++skipped;
+        continue;
+      }
+      const std::shared_ptr<OdGeNurbCurve3d> ge = kvnOCTools::ocConvertCurve(item.approx.get());
+      OdDbSplinePtr made = ge ? OdDbSpline::cast(kvnOCTools::odGeCurve3dToDbCurve(ge.get())) : OdDbSplinePtr();
+      kvnOCSplineNurbs data;
+      if (made.isNull() || !data.read(made.get())) {
+        ++skipped;
+        continue;
+      }
+      OdSmartPtr<kvnDbContourLine> line = kvnDbContourLine::createObject();
+      line->setDatabaseDefaults(pDb);
+      line->resetUnits(pDb);
+      line->setNurbsData(data.degree, data.rational, data.closed, data.periodic, data.points, data.knots, data.weights,
+                         data.pointTol, data.knotTol);
+      kvnDbContourLine::WallType wall = kvnDbContourLine::kWallNone;
+      line->setParams(kvnLineSourceManualInput, kvnDbContourLine::kSingle, kvnDbContourLine::kLeft,
+                      sources[i].elevation, 0.0, wall, 0.0, 0.0, 0.0);
+      if (line->isClosed() != item.closed)
+        line->toggleOpenClosed();
+      lines[i] = line;
+    } catch (...) {
+      ++skipped;
+    }
+  }
+  return lines;
+}
+
 void kvnTextureMaterial(OdDbDatabase* pDb, const QString& exchangeFile, const QString& texture,
                         kvnImageWorldFileObject& image, OdString& reference)
 {
@@ -211,77 +289,11 @@ bool kvnDbBorder::ImportTerreinFromFile(const OdString& path)
 
   QElapsedTimer timer;
   timer.start();
-  // The splines and their Open CASCADE forms here, the approximations on
-  // Open CASCADE's threads, the contour lines here again in file order.
-  struct Item
-  {
-    OdSmartPtr<kvnDbXSpline> spline;
-    bool closed = false;
-    opencascade::handle<Geom_BSplineCurve> curve, approx;
-    int segments = 0;
-  };
-  std::vector<Item> items(sources.size());
-  for (size_t i = 0; i < sources.size(); ++i) {
-    Item& item = items[i];
-    try {
-      item.spline = kvnDbXSpline::fromPassingPoints(sources[i].points, kvnOdDbSplineStaticEx::Sharp);
-      if (item.spline.isNull())
-        continue;
-      item.closed = item.spline->isClosed();
-      item.spline->setDatabaseDefaults(pDb);
-      item.curve = kvnOCTools::ocConvertCurve(item.spline.get(), false);
-      double end = 0.0, length = 0.0;
-      if (item.curve.IsNull() || item.spline->getEndParam(end) != eOk || item.spline->getDistAtParam(end, length) != eOk)
-        item.curve.Nullify();
-      item.segments = static_cast<int>(length / 0.2);
-    } catch (...) {
-      item.curve.Nullify();
-    }
-  }
-  kvnOCParallelFor(
-      0, static_cast<int>(items.size()),
-      [&](int i) {
-        Item& item = items[static_cast<size_t>(i)];
-        if (item.curve.IsNull())
-          return;
-        try {
-          item.approx = kvnOCTools::ocApproximateBSplineFromGeomCurve(opencascade::handle<Geom_Curve>(item.curve.get()),
-                                                                       0.8, 3, item.segments);
-        } catch (...) {
-          item.approx.Nullify();
-        }
-      },
-      2);
-  for (size_t i = 0; i < items.size(); ++i) {
-    Item& item = items[i];
-    try {
-      if (item.approx.IsNull()) {
-        ++skipped;
-        continue;
-      }
-      const std::shared_ptr<OdGeNurbCurve3d> ge = kvnOCTools::ocConvertCurve(item.approx.get());
-      OdDbSplinePtr made = ge ? OdDbSpline::cast(kvnOCTools::odGeCurve3dToDbCurve(ge.get())) : OdDbSplinePtr();
-      kvnOCSplineNurbs data;
-      if (made.isNull() || !data.read(made.get())) {
-        ++skipped;
-        continue;
-      }
-      OdSmartPtr<kvnDbContourLine> line = kvnDbContourLine::createObject();
-      line->setDatabaseDefaults(pDb);
-      line->resetUnits(pDb);
-      line->setNurbsData(data.degree, data.rational, data.closed, data.periodic, data.points, data.knots, data.weights,
-                         data.pointTol, data.knotTol);
-      kvnDbContourLine::WallType wall = kvnDbContourLine::kWallNone;
-      line->setParams(kvnLineSourceManualInput, kvnDbContourLine::kSingle, kvnDbContourLine::kLeft,
-                      sources[i].elevation, 0.0, wall, 0.0, 0.0, 0.0);
-      if (line->isClosed() != item.closed)
-        line->toggleOpenClosed();
+  for (const OdSmartPtr<kvnDbContourLine>& line : kvnContourLinesFromSources(pDb, sources, skipped))
+    if (!line.isNull()) {
       // The session hears of the line through its drawing reactor.
       kvnCommandUtilities::addToDataBase(OdDbDatabasePtr(pDb), line);
-    } catch (...) {
-      ++skipped;
     }
-  }
   logElapsed(QStringLiteral("CL Conversion"), static_cast<int>(timer.elapsed()));
   if (skipped > 0)
     printLine(QObject::tr("%1 contour polylines of %2 could not be converted and were skipped.")

@@ -7,6 +7,8 @@
 #include "TPolyline.h"
 #include "kvnImageWorldFileObject.h"
 
+#include "kvnDbContourLine.h"
+
 #include "OdDbDatabase.h"
 #include "OdGePoint3dArray.h"
 #include "OdString.h"
@@ -32,6 +34,13 @@ struct kvnContourSource
 };
 // The polylines cleaned as the outline is; those with fewer than two points are counted in skipped.
 std::vector<kvnContourSource> kvnContourSources(const TPolylineManager& polylines, int& skipped);
+
+// The contour lines of the sources, in their order (null where a source
+// cannot be converted, counted in skipped), not yet in the drawing: each a
+// C2 approximation within 0.8 of the spline through the source's points.
+std::vector<OdSmartPtr<kvnDbContourLine>> kvnContourLinesFromSources(OdDbDatabase* pDb,
+                                                                     const std::vector<kvnContourSource>& sources,
+                                                                     int& skipped);
 
 // The texture's material: a session material of the name, else one made from
 // the image beside the exchange file (image holds its world file then);
