@@ -4,6 +4,7 @@
 #include "kvnBorderImport.h"
 #include "kvnBorderTestFixture.h"
 #include "kvnDbContourLine.h"
+#include "kvnDbVersion.h"
 #include "kvnOCTools.h"
 
 #include "IkvnPhysicsMaterialsModule.h"
@@ -402,6 +403,39 @@ TEST_F(ImportTest, BorderImportCommandWarnsCancelsAndImports)
   m_console->runScript({QStringLiteral("border_import"), file});
   EXPECT_EQ(app()->messageBoxes, QStringList{QStringLiteral("Warning: Lot boundary already exists")});
   EXPECT_EQ(contourLines(pDb).size(), 2u);
+}
+
+TEST_F(ImportTest, AnImportedTerrainAndSurroundAreKeptThroughSaveAndOpen)
+{
+  writeImage(QStringLiteral("aerial.png"));
+  writeImage(QStringLiteral("valley.png"));
+  const QString lot = writeLot(QStringLiteral("lot.sff"), "aerial.png", 0, 0, 0);
+  const QString valley = writeSurround(QStringLiteral("valley.sff"), -20, 16, 5.0, "valley.png");
+  OdDbDatabasePtr pDb = newDrawing();
+  m_console->runScript({QStringLiteral("border_import"), lot});
+  const OdDbObjectId id = kvnDbBorder::getMainBorderId(pDb);
+  ASSERT_FALSE(id.isNull());
+  ASSERT_TRUE(open(id, OdDb::kForWrite)->ImportSurroundFromFile(OdString::fromQString(valley)));
+  const T_SINT32 surround = open(id)->surroundBuilder().triangleCount();
+  ASSERT_GT(surround, 0);
+  const OdString file = OdString::fromQString(path(QStringLiteral("site.dwg")));
+  stampKvnDbVersion(pDb);
+  pDb->writeFile(file);
+  OdDbDatabasePtr pRead = odDbReadDrawing(file, pDb->appServices());
+  ASSERT_FALSE(pRead.isNull());
+  const OdDbObjectId readId = kvnDbBorder::getMainBorderId(pRead);
+  ASSERT_FALSE(readId.isNull());
+  kvnDbBorderPtr border = open(readId);
+  EXPECT_TRUE(border->getCreatedBySurroundFile());
+  EXPECT_FALSE(border->GetAutoBuild());
+  EXPECT_TRUE(border->getUseSurroundMaterial());
+  EXPECT_TRUE(border->SurroundIsValid());
+  EXPECT_EQ(border->surroundBuilder().triangleCount(), surround);
+  EXPECT_EQ(border->surroundOrigin(), open(id)->surroundOrigin());
+  EXPECT_TRUE(border->terrainImage() == open(id)->terrainImage());
+  EXPECT_TRUE(border->surroundImage().isValid());
+  EXPECT_GT(border->terrainBuilder().triangleCount(), 0);
+  EXPECT_EQ(contourLines(pRead).size(), 2u);
 }
 
 #include "kvnBorderImportTests.moc"
