@@ -64,6 +64,7 @@ int kvnFuzzConstrainCurve(const uint8_t* data, size_t size);
 int kvnFuzzContourLine(const uint8_t* data, size_t size);
 int kvnFuzzObjectsLegend(const uint8_t* data, size_t size);
 int kvnFuzzKeyValueXData(const uint8_t* data, size_t size);
+int kvnFuzzEntitiesReactor(const uint8_t* data, size_t size);
 int kvnFuzzFbxWrapper(const uint8_t* data, size_t size);
 int kvnFuzzBim(const uint8_t* data, size_t size);
 int kvnFuzzRenderLinkSegment(const uint8_t* data, size_t size);

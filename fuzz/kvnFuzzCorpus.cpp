@@ -103,6 +103,10 @@ int main(int argc, char** argv)
     OdDbDatabasePtr pLines = kvnFuzzNewDrawingStamped(true);
     kvnFuzzAddTerrainLines(pLines);
     put("drawing", QStringLiteral("terrainlines.dwg"), saved(pLines));
+    // A drawing with an entities reactor in a line's extension dictionary.
+    OdDbDatabasePtr pReactor = kvnFuzzNewDrawingStamped(true);
+    kvnFuzzAddEntitiesReactor(pReactor);
+    put("drawing", QStringLiteral("entitiesreactor.dwg"), saved(pReactor));
     putIn(source + QStringLiteral("/fuzz/tests/inputs"), "drawing", QStringLiteral("protected.dwg"),
           saved(pDb, kvnFuzzPassword()));
   }
@@ -331,6 +335,9 @@ int main(int argc, char** argv)
     put("objectslegend", seed.first, seed.second);
   for (const auto& seed : kvnFuzzKeyValueXDataSeeds())
     put("keyvaluexdata", seed.first, seed.second);
+  // The entities reactor's record in both layouts.
+  for (const auto& seed : kvnFuzzEntitiesReactorSeeds())
+    put("entitiesreactor", seed.first, seed.second);
   // The building's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzBuildingSeeds())
     put("building", seed.first, seed.second);

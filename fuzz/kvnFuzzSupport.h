@@ -68,6 +68,9 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzObjectsLegendSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzKeyValueXDataSeeds();
 // Adds a constraint curve with a wall and a double contour line with a wall to model space.
 void kvnFuzzAddTerrainLines(OdDbDatabase* pDb);
+// The entities reactor's record, in both layouts; a host line with its reactor observing two more lines.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzEntitiesReactorSeeds();
+void kvnFuzzAddEntitiesReactor(OdDbDatabase* pDb);
 // The seeds of the area and the linear fill's records.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFillsSeeds();
 // The seeds of the swimming pool's record.

@@ -57,6 +57,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"contourline", &kvnFuzzContourLine},
     {"objectslegend", &kvnFuzzObjectsLegend},
     {"keyvaluexdata", &kvnFuzzKeyValueXData},
+    {"entitiesreactor", &kvnFuzzEntitiesReactor},
     {"fbxwrapper", &kvnFuzzFbxWrapper},
     {"bim", &kvnFuzzBim},
     {"renderlinksegment", &kvnFuzzRenderLinkSegment},

@@ -1,9 +1,9 @@
 #ifndef OD_DB_XML_PROP_BORDER_H
 #define OD_DB_XML_PROP_BORDER_H
 
-// The property sources of kvnDbBorder: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the sources have nothing to show.
+// The property sources of kvnDbBorder, one class per page (Border, Materials,
+// BoM, Spawner); every class applies the edits of every page. Nothing is
+// cached: each call reads the border afresh.
 #include "kvnTerrainPages.h"
 
 class OdDbXmlPropBorder : public OdPropBase, public IPropBasePageInfo

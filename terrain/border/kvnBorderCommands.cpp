@@ -20,6 +20,7 @@
 
 #include "OdDbSpline.h"
 #include "OdEdCommandContext.h"
+#include "OdEdException.h"
 #include "OdEdUserIO.h"
 #include "OdRxClass.h"
 
@@ -691,9 +692,67 @@ void kvnCreateBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   refreshPalette(pDb.get());
 }
 
+namespace {
+
+// The exchange file to import: typed when the console has input for the
+// command (scripts), else chosen in the host's file dialog. Empty when cancelled.
+OdString importFilePath(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb)
+{
+  const OdString caption = OdString::fromQString(QObject::tr("Import Terrein"));
+  const OdString filter = OdString::fromQString(QObject::tr("Surround File Format (*.sff)|*.sff||"));
+  IkvnConsole* console = getConsole();
+  try {
+    if (console && console->hasTextInput(pCmdCtx))
+      return pCmdCtx->userIO()->getFilePath(caption, OdEd::kGfpForOpen, caption, OD_T("sff"), OdString::kEmpty, filter);
+  } catch (const OdEdCancel&) {
+    return OdString();
+  }
+  IkvnApplication* app = getApplication();
+  OdDbHostAppServices* services = app && app->hostAppServices() ? app->hostAppServices() : pDb->appServices();
+  return services ? services->fileDialog(0, caption, OD_T("sff"), OdString::kEmpty, filter) : OdString();
+}
+
+} // namespace
+
 void kvnImportBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr pDb = contextDatabase(pCmdCtx);
+  IkvnApplication* app = getApplication();
+  if (!kvnDbBorder::getMainBorderId(pDb.get()).isNull()) {
+    if (app)
+      app->messageBox(QObject::tr("Warning"), QObject::tr("Lot boundary already exists"), QString(), QString(),
+                      QMessageBox::Warning, QMessageBox::Ok, 0);
+    return;
+  }
+  kvnDbBorderPtr border = kvnDbBorder::createObject();
+  border->setDatabaseDefaults(pDb.get(), false);
+  border->resetUnits(pDb.get());
+  kvnCommandUtilities::addToDataBase(pDb, border);
+  border->createReactor();
+  // The border leaves the drawing again, and with it the main-border record,
+  // on every way that does not complete the import.
+  struct EraseUnlessKept
+  {
+    kvnDbBorderPtr& border;
+    bool keep = false;
+    ~EraseUnlessKept()
+    {
+      if (!keep && !border->objectId().isNull() && !border->isErased()) {
+        border->upgradeOpen();
+        border->erase(true);
+      }
+    }
+  } guard{border};
+  const OdString path = importFilePath(pCmdCtx, pDb.get());
+  if (path.isEmpty() || !border->ImportTerreinFromFile(path))
+    return;
+  if (!kvnOCTools::isSplineClockWise(border.get()))
+    border->reverseCurve();
+  border->setCreatedBySurroundFile(true);
+  border->SetAutoBuild(false);
+  border->BuildTerrain(OdDbObjectId(), false);
+  guard.keep = true;
+  refreshPalette(pDb.get());
 }
 
 void kvnRefineBorderLineCommand::executeCommand(OdEdCommandContext* pCmdCtx)

@@ -53,6 +53,12 @@ public:
   std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_materialManager; }
   const kvnMaterialUICollector& getMaterialUICollecor() const;
   kvnMaterialUICollector& getMaterialUICollecor();
+  // The meshes of the slot take the slot's material again.
+  void updatePolyMesh(int slot)
+  {
+    assertWriteEnabled();
+    m_meshManager.updatePolyMesh(slot, m_materialManager);
+  }
 
   // ---- Parameters
   // The line source and the Z of every editable point.
@@ -78,6 +84,17 @@ public:
   const kvnImageWorldFileObject& surroundImage() const { return m_surroundImage; }
   const OdGePoint3d& surroundOrigin() const { return m_surroundOrigin; }
   OdString ifcGlobalId() const { return m_ifcGlobalId; }
+
+  // ---- Imports from a terrain exchange file (kvnBorderImport.cpp). A file
+  // the reader refuses shows "Bad surround file format", answers false and
+  // changes nothing. The first import of either kind fixes the origin.
+  // The file's perimeter becomes the outline, its polylines contour lines,
+  // its texture the terrain's material and image; the caller builds.
+  bool ImportTerreinFromFile(const OdString& path);
+  // The file's triangulation, the terrain's outer loop cut out, as the surround mesh.
+  bool ImportSurroundFromFile(const OdString& path);
+  bool SurroundIsValid() const;
+  void RemoveSurround();
 
   // ---- Filing: the spline's fields first, then the version word (13).
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;

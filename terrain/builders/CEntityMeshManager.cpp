@@ -1,5 +1,7 @@
 #include "CEntityMeshManager.h"
 
+#include <algorithm>
+
 #include "ThruSectionsAlgo.h"
 #include "kvnIPickable.h"
 #include "kvnOCParallel.h"
@@ -199,6 +201,14 @@ int CEntityMeshManager::findMeshByTag(int tag) const
     if (m_entries.at(i).tag == tag)
       return int(i);
   return -1;
+}
+
+OdInt64 CEntityMeshManager::nextFreeMarker() const
+{
+  OdInt64 next = m_startGsMarker;
+  for (unsigned i = 0; i < m_entries.size(); ++i)
+    next = std::max(next, m_entries.at(i).endGsMarker + 1);
+  return next;
 }
 
 bool CEntityMeshManager::findMeshesByTag(int tag, std::vector<int>& indices) const

@@ -83,6 +83,8 @@ public:
 
   bool findMeshByMarker(OdInt64 marker, kvnDbPolyMeshPtr& mesh, int& materialRefId) const;
   int findMeshByTag(int tag) const;
+  // One past the highest end marker of the meshes; the start marker without meshes.
+  OdInt64 nextFreeMarker() const;
   // Materials by marker, as the owners of the meshes answer them: a marker a
   // mesh covers; that mesh's own material there; a new material for the slot
   // of that mesh, in the slot list (when given) and on every mesh of the slot

@@ -164,6 +164,18 @@ public:
   // drapeAllEdges tests every edge, drape only those its edge grid finds near.
   bool drape(const TPolyline& polyline, TPolyline& result) const;
   bool drapeAllEdges(const TPolyline& polyline, TPolyline& result) const;
+  // One closed polyline per boundary loop (edges used once, as last built),
+  // the largest area first; loops of two edges or fewer are dropped.
+  void boundaryPolylines(TPolylineManager& manager) const;
+  // Contour polylines at every multiple of interval strictly inside the
+  // height range; every (minorPerMajor + 1)-th level is major. Answers their
+  // number; 0 for an interval that is not a positive finite number.
+  T_SINT32 contours(double interval, int minorPerMajor, TPolylineManager& manager) const;
+  // The volume from this mesh up to other on a grid of cell, split by sign,
+  // within region when it is closed; false for no other mesh, a cell that is
+  // not a positive finite number or more than 1e8 samples.
+  bool cutFillVolume(const TMeshBuilder* other, double cell, double& negative, double& positive,
+                     const TPolyline* region = nullptr) const;
   // The triangles containing the point, four lines each, into a text file
   // replaced when complete; false when it cannot be written.
   bool dumpTrianglesAt(const QString& path, const tagT_POINT2D& point) const;
@@ -175,6 +187,7 @@ public:
   bool drapePolyline(const TPolyline& polyline, TPolyline& result) const { return drape(polyline, result); }
   bool writeTriangleLog(const QString& path, const tagT_POINT2D& point) const { return dumpTrianglesAt(path, point); }
   void computeVertexNormals() { computeNormals(); }
+  void extractBoundaryPolylines(TPolylineManager& manager) const { boundaryPolylines(manager); }
 
 private:
   class Index;

@@ -1,0 +1,384 @@
+// Outputs derived from a finished mesh: the boundary loops, contour lines and
+// the cut and fill volume against another mesh.
+#include "TMeshBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const double kLevelTolerance = 1e-5;
+const double kMaxSamples = 1e8;
+const double kMaxLevels = 1e6;
+
+// The key of a point interpolated on the mesh edge (s, e): above every vertex index.
+inline T_SINT64 crossingKey(T_SINT32 s, T_SINT32 e)
+{
+  const std::uint64_t lo = static_cast<std::uint32_t>(std::min(s, e));
+  const std::uint64_t hi = static_cast<std::uint32_t>(std::max(s, e));
+  return static_cast<T_SINT64>((hi << 32) | lo);
+}
+
+struct Segment
+{
+  OdGePoint3d a, b;
+  T_SINT64 keyA, keyB;
+};
+
+// Segments grouped by the keys of their ends (a hash of key to a list in
+// segment order), so that the first remaining segment after a position that
+// meets a key is found without a scan.
+class SegmentKeyIndex
+{
+public:
+  explicit SegmentKeyIndex(const std::vector<Segment>& segments) : m_removed(segments.size(), 0)
+  {
+    size_t capacity = 16;
+    const size_t count = segments.size();
+    while (capacity < 4 * count)
+      capacity *= 2;
+    m_mask = capacity - 1;
+    m_keys.assign(capacity, 0);
+    m_heads.assign(capacity, -1);
+    m_tails.assign(capacity, -1);
+    m_entries.reserve(2 * count);
+    for (size_t i = 0; i < count; ++i) {
+      const Segment& s = segments[i];
+      add(s.keyA, static_cast<T_SINT32>(i));
+      if (s.keyB != s.keyA)
+        add(s.keyB, static_cast<T_SINT32>(i));
+    }
+  }
+
+  void remove(T_SINT32 i) { m_removed[static_cast<size_t>(i)] = 1; }
+  bool removed(T_SINT32 i) const { return m_removed[static_cast<size_t>(i)] != 0; }
+
+  // The first remaining segment after position that has an end keyed key; -1 when none.
+  T_SINT32 nextWith(T_SINT64 key, T_SINT32 position) const
+  {
+    const size_t slot = find(key);
+    if (m_heads[slot] < 0)
+      return -1;
+    for (T_SINT32 e = m_heads[slot]; e >= 0; e = m_entries[static_cast<size_t>(e)].next) {
+      const T_SINT32 s = m_entries[static_cast<size_t>(e)].segment;
+      if (s > position && !removed(s))
+        return s;
+    }
+    return -1;
+  }
+
+private:
+  struct Entry { T_SINT32 segment, next; };
+
+  size_t find(T_SINT64 key) const
+  {
+    size_t slot = static_cast<size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 20) & m_mask;
+    while (m_heads[slot] >= 0 && m_keys[slot] != key)
+      slot = (slot + 1) & m_mask;
+    return slot;
+  }
+
+  void add(T_SINT64 key, T_SINT32 segment)
+  {
+    const size_t slot = find(key);
+    const T_SINT32 e = static_cast<T_SINT32>(m_entries.size());
+    m_entries.push_back({segment, -1});
+    if (m_heads[slot] < 0) {
+      m_keys[slot] = key;
+      m_heads[slot] = e;
+    } else {
+      m_entries[static_cast<size_t>(m_tails[slot])].next = e;
+    }
+    m_tails[slot] = e;
+  }
+
+  size_t m_mask = 0;
+  std::vector<T_SINT64> m_keys;
+  std::vector<T_SINT32> m_heads, m_tails;
+  std::vector<Entry> m_entries;
+  std::vector<unsigned char> m_removed;
+};
+
+inline T_SINT32 earlier(T_SINT32 a, T_SINT32 b)
+{
+  if (a < 0)
+    return b;
+  if (b < 0)
+    return a;
+  return std::min(a, b);
+}
+
+// Chains a level's segments into polylines as repeated passes over the
+// remaining segments would: each pass joins, in segment order, every segment
+// that meets an end of the polyline as it stands at that moment.
+void chainLevel(const std::vector<Segment>& segments, bool major, TPolylineManager& manager)
+{
+  if (segments.empty())
+    return;
+  SegmentKeyIndex index(segments);
+  const T_SINT32 n = static_cast<T_SINT32>(segments.size());
+  T_SINT32 cursor = 0;
+  while (cursor < n) {
+    const Segment& first = segments[static_cast<size_t>(cursor)];
+    index.remove(cursor);
+    TPolyline* polyline = manager.addNew();
+    polyline->setMajor(major);
+    polyline->appendVertex(first.a, first.keyA, 0.0);
+    polyline->appendVertex(first.b, first.keyB, 0.0);
+    T_SINT32 position = -1;
+    bool joined = false;
+    for (;;) {
+      const T_SINT32 next =
+          earlier(index.nextWith(polyline->firstVertex()->key(), position),
+                  index.nextWith(polyline->lastVertex()->key(), position));
+      if (next < 0) {
+        if (!joined)
+          break;
+        position = -1;
+        joined = false;
+        continue;
+      }
+      TMessyEdge edge;
+      edge.setA(segments[static_cast<size_t>(next)].a, segments[static_cast<size_t>(next)].keyA);
+      edge.setB(segments[static_cast<size_t>(next)].b, segments[static_cast<size_t>(next)].keyB);
+      polyline->joinMessyEdge(edge);
+      index.remove(next);
+      position = next;
+      joined = true;
+    }
+    polyline->closeIfEndsMeet();
+    while (cursor < n && index.removed(cursor))
+      ++cursor;
+  }
+}
+
+// The segment a triangle gives at the level, with the keys its neighbours give the same points.
+bool levelSegment(const TMeshVertex* v[3], const T_SINT32 id[3], double level, Segment& segment)
+{
+  auto at = [&](int i) { return std::fabs(v[i]->z - level) < kLevelTolerance; };
+  auto point = [&](int i) { return OdGePoint3d(v[i]->x, v[i]->y, v[i]->z); };
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3;
+    if (at(i) && at(j)) {
+      segment = {point(i), point(j), id[i], id[j]};
+      return true;
+    }
+  }
+  OdGePoint3d points[2];
+  T_SINT64 keys[2] = {0, 0};
+  int found = 0;
+  auto add = [&](const OdGePoint3d& p, T_SINT64 key) {
+    for (int k = 0; k < found; ++k)
+      if (keys[k] == key)
+        return;
+    if (found < 2) {
+      points[found] = p;
+      keys[found++] = key;
+    }
+  };
+  for (int i = 0; i < 3; ++i) {
+    const int s = i, e = (i + 1) % 3;
+    if (at(s)) {
+      add(point(s), id[s]);
+    } else if (at(e)) {
+      add(point(e), id[e]);
+    } else {
+      const double zs = v[s]->z, ze = v[e]->z;
+      if (std::fabs(ze - zs) > kLevelTolerance && std::min(zs, ze) < level && level < std::max(zs, ze)) {
+        const double t = (level - zs) / (ze - zs);
+        add(OdGePoint3d(v[s]->x + (v[e]->x - v[s]->x) * t, v[s]->y + (v[e]->y - v[s]->y) * t, level),
+            crossingKey(id[s], id[e]));
+      }
+    }
+  }
+  if (found == 0)
+    return false;
+  // One vertex touching the level gives a segment of no length there.
+  if (found == 1) {
+    points[1] = points[0];
+    keys[1] = keys[0];
+  }
+  segment = {points[0], points[1], keys[0], keys[1]};
+  return true;
+}
+
+} // namespace
+
+void TMeshBuilder::boundaryPolylines(TPolylineManager& manager) const
+{
+  manager.clear();
+  // The edges used once, in edge order, and per vertex the ones that end there.
+  std::vector<T_SINT32> ends; // a, b of boundary edge i at 2i, 2i+1
+  for (T_SINT32 e = 1; e <= m_edgeCount; ++e) {
+    const TMeshEdge& edge = m_edges[static_cast<size_t>(e)];
+    if (edge.useCount != 1 || edge.a < 1 || edge.b < 1 || edge.a > m_vertexCount || edge.b > m_vertexCount)
+      continue;
+    ends.push_back(std::min(edge.a, edge.b));
+    ends.push_back(std::max(edge.a, edge.b));
+  }
+  const size_t n = ends.size() / 2;
+  if (n == 0)
+    return;
+  std::vector<T_SINT32> start(static_cast<size_t>(m_vertexCount) + 2, 0);
+  for (size_t i = 0; i < n; ++i) {
+    ++start[static_cast<size_t>(ends[2 * i]) + 1];
+    if (ends[2 * i + 1] != ends[2 * i])
+      ++start[static_cast<size_t>(ends[2 * i + 1]) + 1];
+  }
+  for (size_t i = 1; i < start.size(); ++i)
+    start[i] += start[i - 1];
+  std::vector<T_SINT32> at(ends.size());
+  {
+    std::vector<T_SINT32> fill(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < n; ++i) {
+      at[static_cast<size_t>(fill[static_cast<size_t>(ends[2 * i])]++)] = static_cast<T_SINT32>(i);
+      if (ends[2 * i + 1] != ends[2 * i])
+        at[static_cast<size_t>(fill[static_cast<size_t>(ends[2 * i + 1])]++)] = static_cast<T_SINT32>(i);
+    }
+  }
+  // A vertex's list is in edge order; a cursor per vertex passes the taken ones once.
+  std::vector<T_SINT32> cursor(start.begin(), start.end() - 1);
+  const std::vector<T_SINT32> stop(start.begin() + 1, start.end());
+  std::vector<unsigned char> taken(n, 0);
+  auto firstAt = [&](T_SINT32 v) -> T_SINT32 {
+    T_SINT32& c = cursor[static_cast<size_t>(v)];
+    while (c < stop[static_cast<size_t>(v)] && taken[static_cast<size_t>(at[static_cast<size_t>(c)])])
+      ++c;
+    return c < stop[static_cast<size_t>(v)] ? at[static_cast<size_t>(c)] : -1;
+  };
+  auto shared = [&](size_t i, size_t j) {
+    const T_SINT32 a = ends[2 * i];
+    return a == ends[2 * j] || a == ends[2 * j + 1] ? a : ends[2 * i + 1];
+  };
+
+  double largest = 0.0;
+  std::vector<size_t> chain;
+  size_t next = 0;
+  while (next < n) {
+    chain.clear();
+    chain.push_back(next);
+    taken[next] = 1;
+    for (;;) {
+      const size_t last = chain.back();
+      const T_SINT32 e = earlier(firstAt(ends[2 * last]), firstAt(ends[2 * last + 1]));
+      if (e < 0)
+        break;
+      taken[static_cast<size_t>(e)] = 1;
+      chain.push_back(static_cast<size_t>(e));
+    }
+    while (next < n && taken[next])
+      ++next;
+    if (chain.size() <= 2)
+      continue;
+    TPolyline* polyline = new TPolyline;
+    const T_SINT32 s = shared(chain[0], chain[1]);
+    const T_SINT32 v0 = ends[2 * chain[0]] == s ? ends[2 * chain[0] + 1] : ends[2 * chain[0]];
+    auto append = [&](T_SINT32 v) {
+      const TMeshVertex& p = m_vertices[static_cast<size_t>(v)];
+      polyline->appendVertex(OdGePoint3d(p.x, p.y, p.z), v, 0.0);
+    };
+    append(v0);
+    for (size_t k = 0; k + 1 < chain.size(); ++k)
+      append(shared(chain[k], chain[k + 1]));
+    polyline->setClosed(true);
+    polyline->removeShortSegments(false, 0.001);
+    const double area = polyline->area();
+    if (area > largest) {
+      largest = area;
+      manager.pushFront(polyline);
+    } else {
+      manager.pushBack(polyline);
+    }
+  }
+}
+
+T_SINT32 TMeshBuilder::contours(double interval, int minorPerMajor, TPolylineManager& manager) const
+{
+  manager.clear();
+  double zmin = 0.0, zmax = 0.0;
+  if (!(interval > 0.0) || !std::isfinite(interval) || !zRange(zmin, zmax) || !std::isfinite(zmin) ||
+      !std::isfinite(zmax))
+    return 0;
+  // Every multiple of the interval strictly between the lowest and the highest height.
+  double k0 = std::floor(zmin / interval) + 1.0;
+  while (k0 * interval <= zmin)
+    k0 += 1.0;
+  double k1 = std::ceil(zmax / interval) - 1.0;
+  while (k1 * interval >= zmax)
+    k1 -= 1.0;
+  if (k1 < k0 || k1 - k0 + 1.0 > kMaxLevels)
+    return 0;
+  const size_t levels = static_cast<size_t>(k1 - k0) + 1;
+  std::vector<std::vector<Segment>> perLevel(levels);
+  for (T_SINT32 k = 1; k <= m_triangleCount; ++k) {
+    const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
+    const TMeshVertex* v[3];
+    if (!corners(k, v[0], v[1], v[2]))
+      continue;
+    const T_SINT32 id[3] = {t.a, t.b, t.c};
+    if (std::fabs(v[0]->z - v[1]->z) < kLevelTolerance && std::fabs(v[1]->z - v[2]->z) < kLevelTolerance &&
+        std::fabs(v[2]->z - v[0]->z) < kLevelTolerance)
+      continue;
+    const double lo = std::min({v[0]->z, v[1]->z, v[2]->z}) - kLevelTolerance;
+    const double hi = std::max({v[0]->z, v[1]->z, v[2]->z}) + kLevelTolerance;
+    const double first = std::max(k0, std::ceil(lo / interval));
+    const double last = std::min(k1, std::floor(hi / interval));
+    for (double level = first; level <= last; level += 1.0) {
+      Segment segment;
+      if (levelSegment(v, id, level * interval, segment))
+        perLevel[static_cast<size_t>(level - k0)].push_back(segment);
+    }
+  }
+  int counter = 0;
+  for (size_t i = 0; i < levels; ++i) {
+    const bool major = counter == minorPerMajor;
+    counter = major ? 0 : counter + 1;
+    chainLevel(perLevel[i], major, manager);
+    std::vector<Segment>().swap(perLevel[i]);
+  }
+  return manager.count();
+}
+
+bool TMeshBuilder::cutFillVolume(const TMeshBuilder* other, double cell, double& negative, double& positive,
+                                 const TPolyline* region) const
+{
+  negative = positive = 0.0;
+  if (!other || !(cell > 0.0) || !std::isfinite(cell) || m_vertexCount == 0)
+    return false;
+  OdGePoint3d mn, mx;
+  boundingBox(mn, mx);
+  const double ni = std::trunc(std::fabs(mx.x - mn.x) / cell);
+  const double nj = std::trunc(std::fabs(mx.y - mn.y) / cell);
+  if (!std::isfinite(ni) || !std::isfinite(nj) || (ni + 1.0) * (nj + 1.0) > kMaxSamples)
+    return false;
+  std::unique_ptr<TRingIndex> ring;
+  TBox2d box;
+  if (region && region->isClosed()) {
+    ring.reset(new TRingIndex(*region));
+    region->boundingBox2d(box);
+    box.minX -= cell;
+    box.minY -= cell;
+    box.maxX += cell;
+    box.maxY += cell;
+  }
+  const double cell2 = cell * cell;
+  const T_SINT32 ci = static_cast<T_SINT32>(ni), cj = static_cast<T_SINT32>(nj);
+  for (T_SINT32 i = 0; i <= ci; ++i)
+    for (T_SINT32 j = 0; j <= cj; ++j) {
+      const OdGePoint3d p(mn.x + cell * i, mn.y + cell * j, 0.0);
+      if (ring && (p.x < box.minX || p.x > box.maxX || p.y < box.minY || p.y > box.maxY || !ring->contains(p.x, p.y)))
+        continue;
+      double here = 0.0, there = 0.0;
+      if (!zAt(p, here) || !other->zAt(p, there))
+        continue;
+      const double e = (there - here) * cell2;
+      if (e > 0.0)
+        positive += e;
+      else
+        negative += e;
+    }
+  return true;
+}

@@ -1,0 +1,296 @@
+// The entities reactor through the console: creation under the host's
+// extension dictionary, the firing of its command with the working selection
+// and the context data, and its record through the filers.
+#include "kvnDbEntitiesReactor.h"
+#include "kvnTerrainModeller.h"
+
+#include "OdPropServicesImpl.h"
+#include "kvnConsoleService.h"
+#include "kvnDbVersion.h"
+#include "kvnModuleTest.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbDictionary.h"
+#include "OdDbLine.h"
+#include "OdDbSelectionSet.h"
+#include "OdDbTaggedFiler.h"
+#include "OdEdCommandContext.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the probe command saw of each run.
+struct Firing
+{
+  OdDbObjectId host, fired;
+  OdDbObjectIdArray observed, selected;
+};
+
+class EntitiesReactorTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    registerPropServices();
+    startEditor(OD_T("kvnEntitiesReactorTests"));
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
+    ASSERT_NE(m_console, nullptr);
+    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
+    addCommand(QStringLiteral("ReactorProbe"), [this](OdEdCommandContext* ctx) {
+      Firing run;
+      kvnDbEntitiesReactor::getContextParam(ctx, run.host, run.fired, run.observed);
+      if (OdDbSelectionSetPtr set = m_console->selectionSet(ctx->baseDatabase()))
+        run.selected = set->objectIdArray();
+      m_runs.push_back(run);
+      // The command edits what fired it: that posts nothing again.
+      if (m_touchFired && !run.fired.isNull())
+        OdDbEntity::cast(run.fired.safeOpenObject(OdDb::kForWrite).get())->setColorIndex(3);
+    });
+  }
+
+  void TearDown() override
+  {
+    m_console = nullptr;
+    stopPlatform();
+    unregisterPropServices();
+  }
+
+  OdDbDatabasePtr newDrawing()
+  {
+    m_console->executeCommand(QStringLiteral("qnew"));
+    return OdDbDatabase::cast(m_console->currentDatabase());
+  }
+
+  static OdDbObjectId addLine(OdDbDatabase* pDb, double y)
+  {
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setStartPoint(OdGePoint3d(0, y, 0));
+    line->setEndPoint(OdGePoint3d(10, y, 0));
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return space->appendOdDbEntity(line);
+  }
+
+  static void touch(const OdDbObjectId& id)
+  {
+    OdDbEntity::cast(id.safeOpenObject(OdDb::kForWrite).get())->setColorIndex(5);
+  }
+
+  static kvnDbEntitiesReactorPtr reactorOf(const OdDbObjectId& host)
+  {
+    OdDbObjectPtr object = host.safeOpenObject();
+    if (object->extensionDictionary().isNull())
+      return kvnDbEntitiesReactorPtr();
+    OdDbDictionaryPtr dictionary = object->extensionDictionary().safeOpenObject();
+    if (!dictionary->has(OD_T("kvnDbEntitiesReactor")))
+      return kvnDbEntitiesReactorPtr();
+    return kvnDbEntitiesReactor::cast(dictionary->getAt(OD_T("kvnDbEntitiesReactor")).safeOpenObject().get());
+  }
+
+  static void settle()
+  {
+    for (int i = 0; i < 5; ++i)
+      QCoreApplication::processEvents();
+  }
+
+  kvnConsoleService* m_console = nullptr;
+  std::vector<Firing> m_runs;
+  bool m_touchFired = false;
+};
+
+OdDbObjectIdArray ids(std::initializer_list<OdDbObjectId> list)
+{
+  OdDbObjectIdArray a;
+  for (const OdDbObjectId& id : list)
+    a.append(id);
+  return a;
+}
+
+} // namespace
+
+TEST_F(EntitiesReactorTest, CreatedOnceUnderTheHostAndAttachedToWhatOpens)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId host = addLine(pDb, 0), a = addLine(pDb, 1), b = addLine(pDb, 2), gone = addLine(pDb, 3);
+  gone.safeOpenObject(OdDb::kForWrite)->erase(true);
+  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, ids({a, gone, b}), OD_T("ReactorProbe"), true, false, false);
+  kvnDbEntitiesReactorPtr reactor = reactorOf(host);
+  ASSERT_FALSE(reactor.isNull());
+  const OdDbObjectId reactorId = reactor->objectId();
+  EXPECT_EQ(reactor->hostId(), host);
+  EXPECT_EQ(reactor->observedEntities(), ids({a, gone, b}));
+  EXPECT_TRUE(a.safeOpenObject()->hasPersistentReactor(reactorId));
+  EXPECT_TRUE(b.safeOpenObject()->hasPersistentReactor(reactorId));
+  reactor.release();
+
+  // The second call takes the same reactor with its own settings; a keeps it attached.
+  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, ids({b}), OD_T("ReactorProbe x"), false, true, true);
+  reactor = reactorOf(host);
+  EXPECT_EQ(reactor->objectId(), reactorId);
+  EXPECT_EQ(reactor->actionCommand(), OdString(OD_T("ReactorProbe x")));
+  EXPECT_EQ(reactor->observedEntities(), ids({b}));
+  EXPECT_FALSE(reactor->selectHost());
+  EXPECT_TRUE(reactor->selectObserved() && reactor->selectFired());
+  EXPECT_TRUE(a.safeOpenObject()->hasPersistentReactor(reactorId));
+  OdDbDictionaryPtr dictionary = host.safeOpenObject()->extensionDictionary().safeOpenObject();
+  EXPECT_EQ(dictionary->numEntries(), 1u);
+  reactor.release();
+
+  // One more entity, once.
+  kvnDbEntitiesReactorPtr open = kvnDbEntitiesReactor::cast(reactorId.safeOpenObject(OdDb::kForWrite).get());
+  open->addObservedEntity(a);
+  open->addObservedEntity(a);
+  open->addObservedEntity(gone);
+  EXPECT_EQ(open->observedEntities(), ids({b, a}));
+  open.release();
+  OdDbObjectPtr entity = a.safeOpenObject();
+  int attached = 0;
+  for (const OdDbObjectId& r : entity->getPersistentReactors())
+    attached += r == reactorId ? 1 : 0;
+  EXPECT_EQ(attached, 1);
+}
+
+TEST_F(EntitiesReactorTest, FiringFillsTheSelectionAndTheContextForTheCommandOnly)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId host = addLine(pDb, 0), a = addLine(pDb, 1), b = addLine(pDb, 2);
+  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, ids({a, b}), OD_T("ReactorProbe"), true, true, true);
+  touch(b);
+  touch(b);
+  EXPECT_TRUE(m_runs.empty()); // not within the modification
+  settle();
+  ASSERT_EQ(m_runs.size(), 2u);
+  EXPECT_EQ(m_runs[0].host, host);
+  EXPECT_EQ(m_runs[0].fired, b);
+  EXPECT_EQ(m_runs[0].observed, ids({a, b}));
+  EXPECT_EQ(m_runs[0].selected, ids({host, b, a}));
+
+  // Outside a reactor's command the outputs stay as they are.
+  OdDbObjectId h = a, f = a;
+  OdDbObjectIdArray o = ids({host});
+  kvnDbEntitiesReactor::getContextParam(m_console->commandContext(), h, f, o);
+  EXPECT_EQ(h, a);
+  EXPECT_EQ(f, a);
+  EXPECT_EQ(o, ids({host}));
+
+  // Flags all off, or no command text: nothing runs.
+  struct Case { const OdChar* command; bool host, observed, fired; };
+  for (const Case& c : {Case{OD_T("ReactorProbe"), false, false, false}, Case{OD_T(""), true, true, true}}) {
+    m_runs.clear();
+    kvnDbEntitiesReactor::createEntitiesReactorCommand(host, ids({a, b}), c.command, c.host, c.observed, c.fired);
+    touch(a);
+    settle();
+    EXPECT_TRUE(m_runs.empty());
+  }
+}
+
+TEST_F(EntitiesReactorTest, ItsOwnCommandsEditsPostNothingAndGoneObjectsEndTheFiring)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId host = addLine(pDb, 0), a = addLine(pDb, 1);
+  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, ids({a}), OD_T("ReactorProbe"), false, false, true);
+  m_touchFired = true;
+  touch(a);
+  settle();
+  settle();
+  EXPECT_EQ(m_runs.size(), 1u);
+
+  // The fired entity erased before the posted call runs: a quiet end.
+  m_runs.clear();
+  m_touchFired = false;
+  touch(a);
+  a.safeOpenObject(OdDb::kForWrite)->erase(true);
+  settle();
+  EXPECT_TRUE(m_runs.empty());
+}
+
+TEST_F(EntitiesReactorTest, AnEntityOfTheDrawingBehindFiresNothingThere)
+{
+  OdDbDatabasePtr behind = newDrawing();
+  const OdDbObjectId host = addLine(behind, 0), a = addLine(behind, 1);
+  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, ids({a}), OD_T("ReactorProbe"), true, false, true);
+  OdDbDatabasePtr front = newDrawing();
+  const OdDbObjectId picked = addLine(front, 5);
+  ASSERT_EQ(m_console->currentDatabase(), front.get());
+  m_console->selectionSet(front)->append(picked);
+  touch(a);
+  settle();
+  EXPECT_TRUE(m_runs.empty());
+  EXPECT_EQ(m_console->selectionSet(front)->objectIdArray(), ids({picked}));
+}
+
+TEST_F(EntitiesReactorTest, RecordRoundTripsAndBrokenRecordsAreRefused)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId host = addLine(pDb, 0), a = addLine(pDb, 1), b = addLine(pDb, 2);
+  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, ids({a, b}), OD_T("ReactorProbe 1"), true, false, true);
+  kvnDbEntitiesReactorPtr reactor = reactorOf(host);
+  for (OdDb::FilerType type : {OdDb::kCopyFiler, OdDb::kUndoFiler, OdDb::kDeepCloneFiler, OdDb::kWblockCloneFiler}) {
+    SCOPED_TRACE(int(type));
+    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(type, pDb);
+    reactor->dwgOutFields(filer.get());
+    filer->rewind();
+    kvnDbEntitiesReactorPtr copy = kvnDbEntitiesReactor::createObject();
+    ASSERT_EQ(copy->dwgInFields(filer.get()), eOk);
+    EXPECT_TRUE(filer->atEnd());
+    EXPECT_EQ(copy->actionCommand(), reactor->actionCommand());
+    EXPECT_EQ(copy->hostId(), host);
+    EXPECT_EQ(copy->observedEntities(), ids({a, b}));
+    EXPECT_TRUE(copy->selectHost() && copy->selectFired() && !copy->selectObserved());
+  }
+
+  // A file filer reads the older layout only from a drawing without "kvnDbVersion".
+  const auto written = [&](bool versionFirst) {
+    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+    if (versionFirst)
+      f->wrInt32(0);
+    reactor->OdDbObject::dwgOutFields(f.get());
+    if (!versionFirst)
+      f->wrInt32(0);
+    f->wrString(OD_T("old"));
+    f->wrBool(false);
+    f->wrBool(true);
+    f->wrBool(false);
+    f->wrSoftPointerId(host);
+    f->wrInt32(1);
+    f->wrSoftPointerId(b);
+    f->rewind();
+    return f;
+  };
+  const auto readsBack = [&](bool versionFirst) {
+    kvnDbEntitiesReactorPtr read = kvnDbEntitiesReactor::createObject();
+    ASSERT_EQ(read->dwgInFields(written(versionFirst).get()), eOk);
+    EXPECT_EQ(read->actionCommand(), OdString(OD_T("old")));
+    EXPECT_EQ(read->observedEntities(), ids({b}));
+  };
+  if (!databaseHasKvnDbVersion(pDb))
+    readsBack(true);
+  stampKvnDbVersion(pDb);
+  readsBack(false);
+
+  // A count beyond the record, a negative count and an unknown version: refused, nothing taken.
+  struct Case { const char* name; OdInt32 version, count; };
+  for (const Case& c : {Case{"beyond", 0, 1000000}, Case{"negative", 0, -1}, Case{"version", 7, 0}}) {
+    SCOPED_TRACE(c.name);
+    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+    reactor->OdDbObject::dwgOutFields(f.get());
+    f->wrInt32(c.version);
+    f->wrString(OD_T("broken"));
+    f->wrBool(false);
+    f->wrBool(false);
+    f->wrBool(false);
+    f->wrSoftPointerId(host);
+    f->wrInt32(c.count);
+    f->rewind();
+    kvnDbEntitiesReactorPtr target = kvnDbEntitiesReactor::createObject();
+    target->setActionCommand(OD_T("kept"), true, true, true);
+    EXPECT_THROW(target->dwgInFields(f.get()), OdError);
+    EXPECT_EQ(target->actionCommand(), OdString(OD_T("kept")));
+    EXPECT_TRUE(target->observedEntities().isEmpty());
+  }
+}
