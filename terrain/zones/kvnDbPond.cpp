@@ -296,7 +296,15 @@ OdDbEntityPtr kvnDbPond::subSubentPtr(const OdDbFullSubentPath& path) const
   int slot = 0;
   if (!m_meshManager.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
     return OdDbEntityPtr();
-  OdDbEntityPtr sub = mesh->subentPtr(path);
+  OdDbEntityPtr sub;
+  try
+  {
+    sub = mesh->subentPtr(path);
+  }
+  catch (const OdError&)
+  {
+    return OdDbEntityPtr();
+  }
   if (sub.isNull() || !sub->isKindOf(OdDbPoint::desc()))
     return OdDbEntityPtr();
   return sub;

@@ -83,7 +83,10 @@ double wireArea(const TopoDS_Wire& wire, const opencascade::handle<Geom_BSplineC
   }
   GProp_GProps props;
   BRepGProp::SurfaceProperties(face.Face(), props);
-  return std::fabs(props.Mass());
+  const double area = std::fabs(props.Mass());
+  if (!(area > 1e-12))
+    throw OdError(eInvalidInput, OD_T("the rim encloses no area"));
+  return area;
 }
 
 std::shared_ptr<kvnOCTextureManager> surfaceOf(const std::shared_ptr<kvnOCMaterialManager>& materials,
