@@ -4,6 +4,7 @@
 #include "kvnBaseSplineEditInterface.h"
 #include "kvnCommandUtilities.h"
 #include "kvnDbBorder.h"
+#include "kvnDbPond.h"
 #include "kvnDbXZone.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnOCMaterialManager.h"
@@ -12,6 +13,8 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
+#include "IkvnViewSystem.h"
+#include "OdDbSelectionSet.h"
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
 #include "OdError.h"
@@ -316,11 +319,143 @@ void kvnCreateOffsetTerrainZoneCommand::executeCommand(OdEdCommandContext* pCmdC
 
 void kvnSelectBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull() && pCmdCtx)
+    db = OdDbDatabase::cast(pCmdCtx->baseDatabase());
+  const OdDbObjectId border = db.isNull() ? OdDbObjectId() : kvnDbBorder::getMainBorderId(db);
+  if (!border.isValid())
+  {
+    if (IkvnApplication* app = getApplication())
+      app->messageBox(QObject::tr("No Border"),
+                      QObject::tr("The Drawing do not contains a terrain object. Please draw a borderline first."),
+                      QString(), QString(), QMessageBox::Critical, QMessageBox::Ok, 2000);
+    return;
+  }
+  if (IkvnConsole* console = getConsole())
+  {
+    console->clearSelection(nullptr);
+    OdDbSelectionSetPtr selection = console->workingSelectionSet(db);
+    if (!selection.isNull())
+      selection->append(border);
+  }
+  if (IkvnViewSystem* views = getViewSystem())
+    views->showSelected(true, border);
+  if (IkvnConsole* console = getConsole())
+    console->selectionChanged(border.database());
+  if (IkvnPropSystem* props = getPropSystem())
+    props->refreshPalette(db, true);
 }
+
+// ---- Pond
+
+namespace {
+
+const char* const kPondCategory = "Pond_Parameters";
+
+kvnDbPondPtr newPond(OdDbDatabase* db, const kvnDbPond* traitsFrom)
+{
+  kvnDbPondPtr pond = kvnDbPond::createObject();
+  pond->setDatabaseDefaults(db);
+  pond->resetUnits(db);
+  kvnCopyEntityTraits(pond, traitsFrom);
+  return pond;
+}
+
+} // namespace
+
+kvnPondSplineEditInterface::kvnPondSplineEditInterface(OdDbDatabase* pDb)
+  : kvnFirstPointElevationInterface(pDb, &kvnPondCommand::options().Elevation)
+{
+}
+
+kvnPondCommandOptions& kvnPondCommand::options()
+{
+  static kvnPondCommandOptions held;
+  return held;
+}
+
+std::vector<kvnCommandOption> kvnPondCommand::optionTable()
+{
+  kvnPondCommandOptions& o = options();
+  return {
+    {"Elevation", "Elevation", "Elevation", &o.Elevation, nullptr},
+    {"Depth", "Depth", "Depth", &o.Depth, nullptr},
+    {"DepthTaper", "Depth Taper", "DepthTaper", &o.DepthTaper, nullptr},
+    {"WaterLevel", "Water Level", "WaterLevel", &o.WaterLevel, nullptr},
+  };
+}
+
+bool kvnPondCommand::getPropertyValues(OdPropContext& root) const
+{
+  if (getDatabase().isNull())
+    return false;
+  return kvnPatiosCommandOptions::writePanel(root, kPondCategory, m_prefix, optionTable(), m_pMaterialCollector.get());
+}
+
+bool kvnPondCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+{
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return false;
+  return kvnPatiosCommandOptions::applyPanelEdit(db, kPondCategory, m_prefix, optionTable(), m_pMaterialCollector.get(),
+                                                 path, value);
+}
+
+bool kvnPondCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const { return false; }
 
 void kvnPondCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull() || !pCmdCtx)
+    return;
+  if (!m_pMaterialCollector || m_pMaterialCollectorDb != db.get() || !m_pMaterialCollector->hasMaterialManager())
+  {
+    m_pMaterialCollector = std::make_shared<kvnMaterialUICollector>();
+    m_pMaterialCollector->setMaterialManager(kvnDbPond::createMaterialManager(db), OdDbObjectId());
+    m_pMaterialCollectorDb = db.get();
+  }
+  kvnPondCommandOptions& o = options();
+  o.Elevation = 0.0;
+  o.Depth = kvnFieldEntityUnitTransform::getDefaultDistance(db, 2.0);
+  o.DepthTaper = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
+  o.WaterLevel = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
+  kvnPatiosCommandOptions::readSettings(db, kvnDbPond::getIniSectionName(), optionTable(), o.InsertMode);
+  kvnDbPondPtr pond = newPond(db, nullptr);
+  const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialCollector->materialManager();
+  for (;;)
+  {
+    if (IkvnConsole* console = getConsole())
+      console->refreshToolPanels();
+    kvnPondSplineEditInterface edit(db);
+    kvnDbXSplinePtr spline(pond.get());
+    auto mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(o.InsertMode);
+    const bool drawn =
+      kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, true, false, kvnOdDbSplineStaticEx::Spline, nullptr, &edit);
+    o.InsertMode = int(mode);
+    // A pond is a closed outline.
+    if (drawn && !pond->isClosed())
+      pond->toggleOpenClosed();
+    if (!drawn || kvnDropRefusedSiteCurve(pCmdCtx, pond.get(), true, db))
+    {
+      // The pond of this pass never reached the drawing unless it had an owner.
+      if (pond->objectId().isValid() && !pond->isErased())
+      {
+        if (!pond->isWriteEnabled())
+          pond->upgradeOpen();
+        pond->erase(true);
+      }
+      return;
+    }
+    kvnCommandUtilities::addToDataBase(db, pond);
+    pond->setMaterialManager(materials);
+    pond->setParams(o.Elevation, o.Depth, o.DepthTaper, o.WaterLevel, false);
+    if (materials)
+      materials->saveMaterialsToIni();
+    kvnPatiosCommandOptions::writeSettings(db, kvnDbPond::getIniSectionName(), optionTable(), o.InsertMode);
+    if (o.InsertMode != int(kvnOdDbSplineStaticEx::InsertMulti))
+      return;
+    // Closed now, so that its first close builds it before the next outline.
+    kvnDbPondPtr next = newPond(db, pond.get());
+    pond = next;
+  }
 }

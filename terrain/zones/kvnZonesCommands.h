@@ -2,9 +2,13 @@
 #define KVN_ZONES_COMMANDS_H
 
 // The commands of this subsystem as the module holds them. "xzone" draws
-// combined terrain zones; the others say they are not available yet.
+// combined terrain zones, "Pond" ponds, "SelectBorder" selects the terrain
+// border; the others say they are not available yet.
 #include "kvnOdEdCommand.h"
+#include "kvnPatiosCommandOptions.h"
 #include "kvnTerrainCommandSupport.h"
+
+#include <vector>
 
 class kvnXZoneCommand : public kvnOdEdCommand
 {
@@ -83,6 +87,8 @@ private:
   OdString m_prefix = OD_T("OTZP_");
 };
 
+// Makes the main terrain border the one selected object; without a border a
+// message that closes by itself.
 class kvnSelectBorderCommand : public kvnOdEdCommand
 {
 public:
@@ -91,6 +97,26 @@ public:
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 };
 
+// The spline input's interface of "Pond": the terrain height under the first
+// point of each outline becomes the command's Elevation.
+class kvnPondSplineEditInterface : public kvnFirstPointElevationInterface
+{
+public:
+  explicit kvnPondSplineEditInterface(OdDbDatabase* pDb);
+};
+
+// The pond values every run shares, for the whole program run.
+struct kvnPondCommandOptions
+{
+  double Elevation = 0.0;
+  double Depth = 2.0;
+  double DepthTaper = 1.0;
+  double WaterLevel = 1.0;
+  int InsertMode = 1;
+};
+
+// Places ponds on drawn or picked outlines with the panel's four values; the
+// values and the insert mode persist in the settings under the pond's class.
 class kvnPondCommand : public kvnOdEdCommand
 {
 public:
@@ -98,6 +124,12 @@ public:
   OdString globalName() const override { return OD_T("Pond"); }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+
+  static kvnPondCommandOptions& options();
+  static std::vector<kvnCommandOption> optionTable();
 
   const OdString& prefix() const { return m_prefix; }
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }

@@ -289,6 +289,8 @@ const std::set<std::string> kCommandsWithRuns = {
   "Curb",
   "PlaceObjectOnSurface",
   "Hedge",
+  "Pond",
+  "SelectBorder",
 };
 
 TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEndIdle)
