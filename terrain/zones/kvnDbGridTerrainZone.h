@@ -107,6 +107,17 @@ public:
   // The surface mesh's triangles (three-sided faces) and edges, indices shifted.
   void AddTriangles(TMeshBuilder* builder) const;
   const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
+  // The Materials tab of its one slot (the names are spelled so).
+  kvnMaterialUICollector* getMaterialUICollecorForWrite()
+  {
+    assertWriteEnabled();
+    return &m_materialCollector;
+  }
+  const kvnMaterialUICollector* getMaterialUICollecorForRead() const
+  {
+    assertReadEnabled();
+    return &m_materialCollector;
+  }
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   const kvnDbGridTerrainZoneIfcData& ifcData() const { return *m_ifcData; }
   void resetUnits(OdDbDatabase* pDb);

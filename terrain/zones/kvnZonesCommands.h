@@ -3,7 +3,8 @@
 
 // The commands of this subsystem as the module holds them. "xzone" draws
 // combined terrain zones, "Pond" ponds, "SelectBorder" selects the terrain
-// border; the others say they are not available yet.
+// border; the offset, radial and grid zone commands draw standalone zones
+// from their panels (the module keeps them off the command stack).
 #include "kvnOdEdCommand.h"
 #include "kvnPatiosCommandOptions.h"
 #include "kvnTerrainCommandSupport.h"
@@ -45,6 +46,8 @@ private:
   kvnMaterialUICollector m_materialCollector;
 };
 
+// Draws a grid zone's closed outline; the zone takes the panel's rows,
+// columns and rotation. Built by the module, not on the command stack.
 class kvnGridTerrainZoneCommand : public kvnOdEdCommand
 {
 public:
@@ -52,6 +55,18 @@ public:
   OdString globalName() const override { return OD_T("gridterrainzone"); }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+
+  // The panel's values, kept while the module is loaded.
+  struct Options
+  {
+    int columns = 10;
+    int rows = 10;
+    double rotationAngle = 0.0;
+  };
+  static Options& options();
 
   const OdString& prefix() const { return m_prefix; }
 
@@ -59,6 +74,8 @@ private:
   OdString m_prefix = OD_T("GTZP_");
 };
 
+// Draws a radial zone's closed outline; the zone takes the panel's spokes,
+// zones per spoke, taper and height offset. Not on the command stack.
 class kvnCreateRadialTerrainZoneCommand : public kvnOdEdCommand
 {
 public:
@@ -66,6 +83,19 @@ public:
   OdString globalName() const override { return OD_T("radialterrainzone"); }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+
+  // The panel's values, kept while the module is loaded.
+  struct Options
+  {
+    int segments = 15;
+    int contours = 2;
+    double zOffset = 5.0;
+    double startAngle = 45.0;
+  };
+  static Options& options();
 
   const OdString& prefix() const { return m_prefix; }
 
@@ -73,6 +103,8 @@ private:
   OdString m_prefix = OD_T("CTZP_");
 };
 
+// Draws an offset zone's closed outline; the zone gets the panel's number of
+// equal rings. Not on the command stack.
 class kvnCreateOffsetTerrainZoneCommand : public kvnOdEdCommand
 {
 public:
@@ -80,6 +112,19 @@ public:
   OdString globalName() const override { return OD_T("offsetterrainzone"); }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+
+  // The panel's values, kept while the module is loaded.
+  struct Options
+  {
+    int maxZones = 2;
+    double offsetDistance = 1.0;
+    double offsetLevel = 0.2;
+    double startEndAngle = 0.0;
+  };
+  static Options& options();
 
   const OdString& prefix() const { return m_prefix; }
 
