@@ -90,7 +90,7 @@ TEST(TerrainPagesTest, EveryFactoryGivesItsKindIndexTitleAndPrefix)
 {
   const auto& rows = kvnTerrainSourceTable();
   ASSERT_EQ(rows.size(), std::size(kSources));
-  ASSERT_EQ(rows.size(), 83u);
+  ASSERT_EQ(rows.size(), 85u);
   std::set<std::string> names;
   std::vector<std::string> order;
   for (size_t i = 0; i < rows.size(); ++i)
