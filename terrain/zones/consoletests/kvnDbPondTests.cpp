@@ -3,6 +3,8 @@
 #include "kvnPondTestFixture.h"
 #include "kvnFakeIfcProject.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnBomExport.h"
+#include "kvnInvalidateEntityCommand.h"
 
 #include "CObjectTerrainConstrain.h"
 #include "OdDbIdMapping.h"
@@ -553,4 +555,17 @@ TEST_F(PondTest, TheDefaultIfcProjectListsThePond)
   kvnDbPondPtr pond = id.safeOpenObject();
   EXPECT_EQ(pond->getSubentVisName(0), OdString(OD_T("Pond")));
   EXPECT_EQ(pond->getGUID(0), pond->ifcData().guid);
+}
+
+TEST_F(PondTest, TheBomExportListsThePondAndInvalidateEntityRebuildsIt)
+{
+  kvnDbPondPtr pond = addPond(0, 0, 10);
+  pond->BuildPond(true);
+  EXPECT_EQ(kvnBomOf(pond.get()), &pond->getBOMForRead());
+  const QString csv = QString::fromUtf8(kvnBomCsv(m_pDb));
+  EXPECT_TRUE(csv.contains(pond->getBOMForRead().id().toQString())) << csv.toStdString();
+  EXPECT_TRUE(csv.contains(QStringLiteral("Area"))) << csv.toStdString();
+  const int builds = pond->buildCount();
+  EXPECT_TRUE(kvnInvalidateEntityCommand::rebuild(pond.get()));
+  EXPECT_EQ(pond->buildCount(), builds + 1);
 }
