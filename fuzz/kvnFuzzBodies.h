@@ -56,6 +56,7 @@ int kvnFuzzPool(const uint8_t* data, size_t size);
 int kvnFuzzPatio(const uint8_t* data, size_t size);
 int kvnFuzzStair(const uint8_t* data, size_t size);
 int kvnFuzzZone(const uint8_t* data, size_t size);
+int kvnFuzzPond(const uint8_t* data, size_t size);
 int kvnFuzzLawn(const uint8_t* data, size_t size);
 int kvnFuzzMeshReduce(const uint8_t* data, size_t size);
 int kvnFuzzXBlock(const uint8_t* data, size_t size);

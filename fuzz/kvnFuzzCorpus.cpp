@@ -358,6 +358,9 @@ int main(int argc, char** argv)
   // The offset terrain zone's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzZoneSeeds())
     put("zone", seed.first, seed.second);
+  // The pond's record, with and without the format stamp.
+  for (const auto& seed : kvnFuzzPondSeeds())
+    put("pond", seed.first, seed.second);
   // The lawn's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzLawnSeeds())
     put("lawn", seed.first, seed.second);

@@ -78,6 +78,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzPoolSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPatioSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzStairSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzPondSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzLawnSeeds();
 // The rich text's record and two documents from the editor.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzTextRtfSeeds();

@@ -49,6 +49,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"patio", &kvnFuzzPatio},
     {"stair", &kvnFuzzStair},
     {"zone", &kvnFuzzZone},
+    {"pond", &kvnFuzzPond},
     {"lawn", &kvnFuzzLawn},
     {"meshreduce", &kvnFuzzMeshReduce},
     {"xblock", &kvnFuzzXBlock},

@@ -4,6 +4,7 @@
 #include "kvnDbBuilding.h"
 #include "kvnDbFence.h"
 #include "kvnDbPatio.h"
+#include "kvnDbPond.h"
 #include "kvnDbRoad.h"
 #include "kvnDbStair.h"
 #include "kvnDbSwimPool.h"
@@ -50,6 +51,7 @@ const BomOwner kOwners[] = {
   {&kvnDbRoad::desc, &readBom<kvnDbRoad>},
   {&kvnDbFence::desc, &readBom<kvnDbFence>},
   {&kvnDbXZone::desc, &readBom<kvnDbXZone>},
+  {&kvnDbPond::desc, &readBom<kvnDbPond>},
 };
 
 void appendRecord(QByteArray& out, const CBillOfMaterials& bill, OdDbDatabase* pDb)

@@ -10,6 +10,7 @@
 #include "kvnDbAreaFill.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbPatio.h"
+#include "kvnDbPond.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbRoad.h"
 #include "kvnDbRoadJunction.h"
@@ -98,6 +99,21 @@ const std::vector<ProfileSource>& profileSources()
     {&kvnDbRoadJunction::desc,
      [](OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint) {
        static_cast<const kvnDbRoadJunction*>(object)->getTerrainProfiles(constraint);
+       if (!constraint || !constraint->outline())
+         return false;
+       constraint->profiles()->pushFront(TPolyline::clone(*constraint->outline()));
+       return true;
+     }},
+    // A pond's rim cuts the terrain open inside it; its further lines are edges.
+    {&kvnDbPond::desc,
+     [](OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint) {
+       try {
+         static_cast<const kvnDbPond*>(object)->getTerrainProfiles(constraint);
+       } catch (const OdError&) {
+         return false;
+       } catch (const Standard_Failure&) {
+         return false;
+       }
        if (!constraint || !constraint->outline())
          return false;
        constraint->profiles()->pushFront(TPolyline::clone(*constraint->outline()));

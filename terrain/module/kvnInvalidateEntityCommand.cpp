@@ -3,6 +3,7 @@
 #include "IkvnApplication.h"
 #include "kvnDbFence.h"
 #include "kvnDbPatio.h"
+#include "kvnDbPond.h"
 #include "kvnDbStair.h"
 #include "kvnDbGridTerrainZone.h"
 #include "kvnDbRoad.h"
@@ -65,6 +66,7 @@ const Rebuild kRebuilds[] = {
   {&kvnDbHedge::desc, [](OdDbEntity* e) { static_cast<kvnDbHedge*>(e)->invalidateHedge(); }},
   {&kvnDbSwimPool::desc, [](OdDbEntity* e) { static_cast<kvnDbSwimPool*>(e)->build(true); }},
   {&kvnDbPatio::desc, [](OdDbEntity* e) { static_cast<kvnDbPatio*>(e)->BuildPatio(true); }},
+  {&kvnDbPond::desc, [](OdDbEntity* e) { static_cast<kvnDbPond*>(e)->BuildPond(true); }},
   {&kvnDbStair::desc, [](OdDbEntity* e) { static_cast<kvnDbStair*>(e)->Build(true); }},
   {&kvnDbXZone::desc, [](OdDbEntity* e) { static_cast<kvnDbXZone*>(e)->refreshInternalGrid(); }},
   {&kvnObjectsLegend::desc, [](OdDbEntity* e) { static_cast<kvnObjectsLegend*>(e)->Build(); }},

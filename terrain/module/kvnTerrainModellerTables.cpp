@@ -144,6 +144,8 @@ const std::vector<kvnTerrainSourceRow>& kvnTerrainSourceTable()
     {"kvnDbGridTerrainZone", &OdDbXmlPropGridTerrainZoneMaterial::createObject},
     {"kvnDbRadialTerrainZone", &OdDbXmlPropRadialTerrainZone::createObject},
     {"kvnDbRadialTerrainZone", &OdDbXmlPropRadialTerrainZoneMaterial::createObject},
+    {"kvnDbOffsetTerrainZone", &OdDbXmlPropOffsetTerrainZone::createObject},
+    {"kvnDbOffsetTerrainZone", &OdDbXmlPropOffsetTerrainZoneMaterial::createObject},
     {"kvnDbWall", &OdDbXmlPropWall::createObject},
     {"kvnDbWall", &OdDbXmlPropWallMaterial::createObject},
     {"kvnDbWall", &OdDbXmlPropWallBillOfMaterial::createObject},

@@ -1,17 +1,22 @@
 #include "OdDbXmlPropGridTerrainZone.h"
 
+#include "OdDbDatabase.h"
+#include "OdPropContext.h"
 #include "OdRxObjectImpl.h"
+#include "OdVariant.h"
+#include "kvnDbGridTerrainZone.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnZonePageSupport.h"
 
 #include <QObject>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 OdPropBasePtr OdDbXmlPropGridTerrainZone::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropGridTerrainZone>::createObject());
-}
-
-bool OdDbXmlPropGridTerrainZone::setPropertyValue(const OdString&, const OdString&, Action_t&)
-{
-  return false;
 }
 
 bool OdDbXmlPropGridTerrainZone::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
@@ -19,9 +24,64 @@ bool OdDbXmlPropGridTerrainZone::getPropertyPossibleValues(const OdString&, OdSt
   return false;
 }
 
-bool OdDbXmlPropGridTerrainZone::getPropertyValues(OdPropContext&) const
+namespace {
+
+const OdChar* const kCategory = OD_T("Grid Terrain Zone");
+
+} // namespace
+
+bool OdDbXmlPropGridTerrainZone::setPropertyValue(const OdString& name, const OdString& value, Action_t&)
 {
-  return false;
+  kvnDbGridTerrainZonePtr zone = kvnDbGridTerrainZone::cast(openObject());
+  if (zone.isNull())
+    return false;
+  OdDbDatabase* db = zone->hostDatabase();
+  const OdString prefix = OdString(kCategory) + OD_T("/");
+  if (name == prefix + OD_T("DivisionX") || name == prefix + OD_T("Columns"))
+  {
+    double half = 0.0;
+    // A half size below one is no grid.
+    if (!kvnZoneReadLength(db, value, half) || !(half >= 1.0) || half > 1e6)
+      return false;
+    OdUInt8 lineSource = 0;
+    int rows = 0, columns = 0;
+    double rotation = 0.0, elevation = 0.0;
+    zone->getParams(lineSource, rows, columns, rotation, elevation);
+    const int n = int(std::trunc(2.0 * half));
+    zone->upgradeOpen();
+    zone->setParams(lineSource, n, n, rotation, elevation, true);
+    return true;
+  }
+  // The Materials tab, as the combined zone's page applies it.
+  zone->upgradeOpen();
+  kvnMaterialUICollector* collector = zone->getMaterialUICollecorForWrite();
+  int slot = -1;
+  if (!collector || !collector->setMaterialTabProperty(db, name, value, slot))
+    return false;
+  zone->invalidateGrid(false, true, true);
+  return true;
+}
+
+bool OdDbXmlPropGridTerrainZone::getPropertyValues(OdPropContext& root) const
+{
+  kvnDbGridTerrainZonePtr zone = kvnDbGridTerrainZone::cast(openObject());
+  if (zone.isNull())
+    return false;
+  if (getPageId() == 1)
+  {
+    if (const kvnMaterialUICollector* collector = zone->getMaterialUICollecorForRead())
+      collector->getMaterialTabProperties(root, true, true);
+    return true;
+  }
+  OdUInt8 lineSource = 0;
+  int rows = 0, columns = 0;
+  double rotation = 0.0, elevation = 0.0;
+  zone->getParams(lineSource, rows, columns, rotation, elevation);
+  OdPropContext c = root.addCategory(kCategory);
+  c.setVisibleName(kvnTerrainTr(QObject::tr("Grid Terrain Zone")));
+  c.addProperty(OD_T("Columns"), OdString().format(OD_T("%d"), std::max(1, columns / 2)), OD_T("int"))
+    .setVisibleName(kvnTerrainTr(QObject::tr("Grid Half Size")));
+  return true;
 }
 
 int OdDbXmlPropGridTerrainZone::getPageId() const

@@ -1,9 +1,7 @@
 #ifndef OD_DB_XML_PROP_GRID_TERRAIN_ZONE_H
 #define OD_DB_XML_PROP_GRID_TERRAIN_ZONE_H
 
-// The property sources of kvnDbGridTerrainZone: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the sources have nothing to show.
+// The property sources of kvnDbGridTerrainZone: the zone's page and its Materials page.
 #include "kvnTerrainPages.h"
 
 class OdDbXmlPropGridTerrainZone : public OdPropBase, public IPropBasePageInfo

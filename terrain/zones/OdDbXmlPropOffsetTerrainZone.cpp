@@ -1,17 +1,22 @@
 #include "OdDbXmlPropOffsetTerrainZone.h"
 
+#include "OdDbDatabase.h"
+#include "OdPropContext.h"
 #include "OdRxObjectImpl.h"
+#include "OdVariant.h"
+#include "kvnDbOffsetTerrainZone.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnZonePageSupport.h"
 
 #include <QObject>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 OdPropBasePtr OdDbXmlPropOffsetTerrainZone::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropOffsetTerrainZone>::createObject());
-}
-
-bool OdDbXmlPropOffsetTerrainZone::setPropertyValue(const OdString&, const OdString&, Action_t&)
-{
-  return false;
 }
 
 bool OdDbXmlPropOffsetTerrainZone::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
@@ -19,9 +24,95 @@ bool OdDbXmlPropOffsetTerrainZone::getPropertyPossibleValues(const OdString&, Od
   return false;
 }
 
-bool OdDbXmlPropOffsetTerrainZone::getPropertyValues(OdPropContext&) const
+namespace {
+
+const OdChar* const kCategory = OD_T("Offset Terrain Zone");
+
+} // namespace
+
+bool OdDbXmlPropOffsetTerrainZone::setPropertyValue(const OdString& name, const OdString& value, Action_t&)
 {
-  return false;
+  kvnDbOffsetTerrainZonePtr zone = kvnDbOffsetTerrainZone::cast(openObject());
+  if (zone.isNull())
+    return false;
+  OdDbDatabase* db = zone->database();
+  const OdString prefix = OdString(kCategory) + OD_T("/");
+  OdInt32 lineSource = 0;
+  OdArray<double> levels;
+  kvnDbOffsetTerrainZone::Offsets rings;
+  zone->getParams(lineSource, levels, rings);
+  if (name == prefix + OD_T("MaxZones"))
+  {
+    int n = 0;
+    if (!kvnZoneReadCount(db, value, kvnZoneMaxRings, n))
+      return false;
+    zone->upgradeOpen();
+    if (n != int(rings.size()))
+    {
+      // New rings take the first ring's distance and level.
+      kvnDbOffsetTerrainZone::TerrainZoneOffset added;
+      if (!rings.isEmpty())
+      {
+        added.offsetDistance = rings[0].offsetDistance;
+        added.offsetLevel = rings[0].offsetLevel;
+      }
+      rings.resize(unsigned(n), added);
+      zone->invalidateGrid(true);
+    }
+    zone->setParams(lineSource, levels, rings, true);
+    return true;
+  }
+  const bool distance = name == prefix + OD_T("OffsetDistance");
+  if (distance || name == prefix + OD_T("OffsetLevel"))
+  {
+    double v = 0.0;
+    if (!kvnZoneReadLength(db, value, v))
+      return false;
+    zone->upgradeOpen();
+    if (!rings.isEmpty() &&
+        std::fabs((distance ? rings[0].offsetDistance : rings[0].offsetLevel) - v) > 1e-4)
+    {
+      for (kvnDbOffsetTerrainZone::TerrainZoneOffset& ring : rings)
+        (distance ? ring.offsetDistance : ring.offsetLevel) = v;
+      zone->invalidateGrid(true);
+    }
+    zone->setParams(lineSource, levels, rings, true);
+    return true;
+  }
+  zone->upgradeOpen();
+  kvnMaterialUICollector* collector = zone->getMaterialUICollecorForWrite();
+  int slot = -1;
+  if (!collector || !collector->setMaterialTabProperty(db, name, value, slot))
+    return false;
+  zone->updatePolyMesh(slot);
+  return true;
+}
+
+bool OdDbXmlPropOffsetTerrainZone::getPropertyValues(OdPropContext& root) const
+{
+  kvnDbOffsetTerrainZonePtr zone = kvnDbOffsetTerrainZone::cast(openObject());
+  if (zone.isNull())
+    return false;
+  if (getPageId() == 1)
+  {
+    if (const kvnMaterialUICollector* collector = zone->getMaterialUICollecorForRead())
+      collector->getMaterialTabProperties(root, true, true);
+    return true;
+  }
+  OdInt32 lineSource = 0;
+  OdArray<double> levels;
+  kvnDbOffsetTerrainZone::Offsets rings;
+  zone->getParams(lineSource, levels, rings);
+  auto number = [this](double v) { return OdPropContext::valueToString(this, OdVariant(v), OD_T("double")); };
+  OdPropContext c = root.addCategory(kCategory);
+  c.setVisibleName(kvnTerrainTr(QObject::tr("Offset Terrain Zone")));
+  c.addProperty(OD_T("MaxZones"), OdString().format(OD_T("%d"), int(rings.size())), OD_T("int"))
+    .setVisibleName(kvnTerrainTr(QObject::tr("Max Zones")));
+  c.addProperty(OD_T("OffsetDistance"), number(rings.isEmpty() ? 5.0 : rings[0].offsetDistance), OD_T("double"))
+    .setVisibleName(kvnTerrainTr(QObject::tr("Offset Distance")));
+  c.addProperty(OD_T("OffsetLevel"), number(rings.isEmpty() ? 0.0 : rings[0].offsetLevel), OD_T("double"))
+    .setVisibleName(kvnTerrainTr(QObject::tr("Offset Level")));
+  return true;
 }
 
 int OdDbXmlPropOffsetTerrainZone::getPageId() const

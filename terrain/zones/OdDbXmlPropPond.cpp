@@ -1,17 +1,154 @@
 #include "OdDbXmlPropPond.h"
 
+#include "OdDbDatabase.h"
+#include "OdDbXmlPropRoad.h"
+#include "OdError.h"
+#include "OdPropContext.h"
 #include "OdRxObjectImpl.h"
+#include "OdUnitsFormatter.h"
+#include "kvnDbPond.h"
+#include "kvnIndexedPropKeys.h"
+#include "kvnMaterialUICollector.h"
 
 #include <QObject>
+
+#include <cmath>
+#include <limits>
 
 OdPropBasePtr OdDbXmlPropPond::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropPond>::createObject());
 }
 
-bool OdDbXmlPropPond::setPropertyValue(const OdString&, const OdString&, Action_t&)
+namespace {
+
+const OdChar* const kParams = OD_T("Pond Params");
+const OdChar* const kPointsDepth = OD_T("Points Depth");
+const OdChar* const kInners = OD_T("Inners");
+const OdChar* const kBomPrefix = OD_T("POND");
+
+bool isTrue(const OdString& value)
 {
-  return false;
+  return value.toQString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
+}
+
+// An index part of a name, the whole 32-bit range; false when it is no integer.
+bool readIndex(const QString& text, int& index)
+{
+  bool ok = false;
+  const qlonglong v = text.trimmed().toLongLong(&ok);
+  if (!ok || v < std::numeric_limits<OdInt32>::min() || v > std::numeric_limits<OdInt32>::max())
+    return false;
+  index = int(v);
+  return true;
+}
+
+} // namespace
+
+double OdDbXmlPropPond::parseDistance(const OdString& value) const
+{
+  OdDbUnitsFormatter* units = formatter();
+  return units ? units->unformatLinear(value) : OdUnitsFormatter::unformatL(value);
+}
+
+bool OdDbXmlPropPond::setPropertyValue(const OdString& name, const OdString& value, Action_t&)
+{
+  kvnDbPondPtr pond = kvnDbPond::cast(openObject());
+  if (pond.isNull())
+    return false;
+  if (name == OdString(OD_T("BillOfMaterials/")) + makePropKey(kBomPrefix, OD_T("BOM_SHOW"), OD_T('0')))
+  {
+    pond->upgradeOpen();
+    pond->getBOMForWrite().setShown(isTrue(value));
+    return true;
+  }
+  const QString text = name.toQString();
+  const QStringList parts = text.split(QLatin1Char('/'));
+  const QString first = parts.value(0);
+  const QString last = parts.size() > 1 ? parts.last() : QString();
+  const QString middle = parts.size() > 2 ? parts.mid(1, parts.size() - 2).join(QLatin1Char('/')) : QString();
+  // A value the units formatter cannot read is refused and the pond left as it was.
+  const auto distance = [&](double& out) {
+    try
+    {
+      out = parseDistance(value);
+      return std::isfinite(out);
+    }
+    catch (const OdError&)
+    {
+      return false;
+    }
+  };
+  if (first == QString::fromWCharArray(kParams) && parts.size() == 2)
+  {
+    double v[4];
+    pond->getParams(v[0], v[1], v[2], v[3]);
+    const char* const keys[] = {"Elevation", "Depth", "DepthTaper", "WaterLevel"};
+    for (int i = 0; i < 4; ++i)
+    {
+      if (last != QLatin1String(keys[i]))
+        continue;
+      if (!distance(v[i]))
+        return false;
+      pond->upgradeOpen();
+      pond->setParams(v[0], v[1], v[2], v[3], false);
+      return true;
+    }
+  }
+  OdArray<SPondInnerData> inners;
+  pond->getInners(inners);
+  if (text == QString::fromWCharArray(kInners) + QStringLiteral("/AddInner"))
+  {
+    inners.append(SPondInnerData());
+    pond->upgradeOpen();
+    pond->setInners(inners, true);
+    return true;
+  }
+  if (last == QLatin1String("RemoveInner") || last == QLatin1String("Inner_Depth") ||
+      last == QLatin1String("Inner_DepthTaper"))
+  {
+    int j = -1;
+    if (!readIndex(middle, j) || j < 0 || j >= int(inners.size()))
+      return true;
+    if (last == QLatin1String("RemoveInner"))
+      inners.removeAt(unsigned(j));
+    else
+    {
+      double d = 0.0;
+      if (!distance(d))
+        return false;
+      (last == QLatin1String("Inner_Depth") ? inners[unsigned(j)].depth : inners[unsigned(j)].taper) = d;
+    }
+    pond->upgradeOpen();
+    pond->setInners(inners, true);
+    return true;
+  }
+  if (first == QString::fromWCharArray(kPointsDepth))
+  {
+    int i = -1;
+    if (!last.contains(QStringLiteral("Pt.")) || !readIndex(last.mid(3), i))
+      return true;
+    --i;
+    OdArray<double> depths;
+    pond->getPointsDepth(depths);
+    if (i < 0 || i >= int(depths.size()))
+      return true;
+    double d = 0.0;
+    if (!distance(d))
+      return false;
+    depths[unsigned(i)] = d;
+    pond->upgradeOpen();
+    pond->setPointsDepth(depths, true);
+    return true;
+  }
+  // The Materials tab.
+  pond->upgradeOpen();
+  kvnMaterialUICollector* collector = pond->getMaterialUICollecorForWrite();
+  int slot = -1;
+  if (!collector || !collector->setMaterialTabProperty(pond->database(), name, value, slot))
+    return false;
+  pond->updatePolyMesh(slot);
+  return true;
 }
 
 bool OdDbXmlPropPond::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
@@ -19,9 +156,63 @@ bool OdDbXmlPropPond::getPropertyPossibleValues(const OdString&, OdStringArray&,
   return false;
 }
 
-bool OdDbXmlPropPond::getPropertyValues(OdPropContext&) const
+bool OdDbXmlPropPond::getPropertyValues(OdPropContext& root) const
 {
-  return false;
+  kvnDbPondPtr pond = kvnDbPond::cast(openObject());
+  if (pond.isNull())
+    return false;
+  if (getPageId() == 2)
+  {
+    kvnBomPageProperties(root, pond->getBOMForRead(), pond->database(), kBomPrefix);
+    return true;
+  }
+  if (getPageId() == 1)
+  {
+    if (const kvnMaterialUICollector* collector = pond->getMaterialUICollecorForRead())
+      collector->getMaterialTabProperties(root, true, true);
+    return true;
+  }
+  auto distance = [this](double v) { return OdPropContext::valueToString(this, OdVariant(v), OD_T("distance")); };
+  double elevation, depth, taper, water;
+  pond->getParams(elevation, depth, taper, water);
+  OdPropContext params = root.addCategory(kParams);
+  params.setVisibleName(kvnTerrainTr(QObject::tr("Pond Params")));
+  params.addProperty(OD_T("Elevation"), distance(elevation), OD_T("distance"))
+    .setVisibleName(kvnTerrainTr(QObject::tr("Elevation")));
+  params.addProperty(OD_T("Depth"), distance(depth), OD_T("distance"))
+    .setVisibleName(kvnTerrainTr(QObject::tr("Depth")));
+  params.addProperty(OD_T("DepthTaper"), distance(taper), OD_T("distance"))
+    .setVisibleName(kvnTerrainTr(QObject::tr("Depth Taper")));
+  params.addProperty(OD_T("WaterLevel"), distance(water), OD_T("distance"))
+    .setVisibleName(kvnTerrainTr(QObject::tr("Water Level")));
+  OdArray<double> depths;
+  pond->getPointsDepth(depths);
+  OdPropContext points = root.addCategory(kPointsDepth);
+  points.setVisibleName(kvnTerrainTr(QObject::tr("Points Depth")));
+  for (unsigned i = 0; i < depths.size(); ++i)
+    points.addProperty(OdString().format(OD_T("Pt.%d"), int(i + 1)), distance(depths[i]), OD_T("distance"));
+  OdArray<SPondInnerData> inners;
+  pond->getInners(inners);
+  OdPropContext steps = root.addCategory(kInners);
+  steps.setVisibleName(kvnTerrainTr(QObject::tr("Inners")));
+  steps.addProperty(OD_T("AddInner"), OD_T("true"), OD_T("button"))
+    .setVisibleName(kvnTerrainTr(QObject::tr("Add Inner")))
+    .attr(OD_T("ButtonText"), OdString())
+    .attr(OD_T("Image"), OD_T(":/data/images/command_toolbars/add-element.png"));
+  for (unsigned j = 0; j < inners.size(); ++j)
+  {
+    OdPropContext inner = steps.addCategory(OdString().format(OD_T("%d"), int(j)));
+    inner.setVisibleName(kvnTerrainTr(QObject::tr("Inner %1").arg(j + 1)));
+    inner.addProperty(OD_T("RemoveInner"), OD_T("true"), OD_T("button"))
+      .setVisibleName(kvnTerrainTr(QObject::tr("Remove Inner")))
+      .attr(OD_T("ButtonText"), OdString())
+      .attr(OD_T("Image"), OD_T(":/data/images/command_toolbars/remove-element.png"));
+    inner.addProperty(OD_T("Inner_Depth"), distance(inners[j].depth), OD_T("distance"))
+      .setVisibleName(kvnTerrainTr(QObject::tr("Depth")));
+    inner.addProperty(OD_T("Inner_DepthTaper"), distance(inners[j].taper), OD_T("distance"))
+      .setVisibleName(kvnTerrainTr(QObject::tr("Depth Taper")));
+  }
+  return true;
 }
 
 int OdDbXmlPropPond::getPageId() const

@@ -1,9 +1,10 @@
 #ifndef OD_DB_XML_PROP_POND_H
 #define OD_DB_XML_PROP_POND_H
 
-// The property sources of kvnDbPond: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the sources have nothing to show.
+// The property sources of kvnDbPond, one per page: the pond (its four values,
+// one depth per outline point, the inner steps with their add and remove
+// buttons), Materials and BoM. The four values rebuild the pond when it is
+// closed; point depths and inner steps rebuild it at once.
 #include "kvnTerrainPages.h"
 
 class OdDbXmlPropPond : public OdPropBase, public IPropBasePageInfo
@@ -20,6 +21,9 @@ public:
   int getPageIndex() const override;
 
 protected:
+  // A linear value in the drawing's format; throws when it cannot be read.
+  double parseDistance(const OdString& value) const;
+
   mutable OdString m_displayName;
 };
 

@@ -21,6 +21,11 @@
 #include "kvnOCTextureManager.h"
 #include "kvnTextureSpace.h"
 #include "kvnPatiosBuildSupport.h"
+#include "kvnZoneHeightGrip.h"
+#include "IkvnViewSystem.h"
+#include "OdDbGripData.h"
+#include "OdDbSplineGripPointsPE.h"
+#include "OdDbSubentPath.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -37,6 +42,7 @@
 #include <QtGlobal>
 
 #include <cmath>
+#include <cstdint>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbGridTerrainZone, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbGridTerrainZone"), OD_T("kvnDbGridTerrainZone"))
@@ -774,12 +780,70 @@ OdResult kvnDbGridTerrainZone::subGetGripPoints(OdGePoint3dArray& gripPoints) co
   return res == eOk ? eOk : res;
 }
 
+OdResult kvnDbGridTerrainZone::subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize,
+                                                const int gripSize, const OdGeVector3d& curViewDir,
+                                                const int bitFlags) const
+{
+  const OdResult res = kvnTerrainXSplineParent::subGetGripPoints(grips, curViewUnitSize, gripSize, curViewDir, bitFlags);
+  const std::vector<InternalGridPoint> points = collectInternalPoints(2);
+  for (size_t i = 0; i < points.size(); ++i)
+  {
+    OdDbGripDataPtr grip(new OdDbGripData());
+    grip->setGripPoint(points[i].point);
+    grip->setAppData(reinterpret_cast<void*>(static_cast<std::uintptr_t>(i)));
+    grip->setViewportDraw(&kvnDbGridTerrainZone::drawInternalPointGrip);
+    grip->setGripOpStatFunc(&kvnDbGridTerrainZone::onInternalGripStatus);
+    grip->setBitFlags(OdDbGripData::kSkipWhenShared | OdDbGripData::kDisableModeKeywords);
+    grips.append(grip);
+  }
+  return res == eOk ? eOk : res;
+}
+
+void kvnDbGridTerrainZone::drawInternalPointGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub* entityId,
+                                                 OdDbGripOperations::DrawType type, OdGePoint3d* imageGripPoint,
+                                                 int gripSize)
+{
+  if (!grip || !draw)
+    return;
+  // Warm, hover, hot, drag image.
+  static const OdUInt16 colours[] = {5, 6, 1, 5};
+  kvnDrawZoneHeightGrip(draw, entityId, type, imageGripPoint ? *imageGripPoint : grip->gripPoint(), gripSize, colours);
+}
+
+void kvnDbGridTerrainZone::onInternalGripStatus(OdDbGripData* grip, OdDbStub*, OdDbGripOperations::GripStatus status)
+{
+  if (grip && (status == OdDbGripOperations::kGripEnd || status == OdDbGripOperations::kGripAbort))
+    grip->setAppData(nullptr);
+}
+
+bool kvnDbGridTerrainZone::dragGridPoint(const InternalGridPoint& point, const OdGeVector3d& offset, bool neighbours)
+{
+  IkvnViewSystem* views = getViewSystem();
+  OdDbDatabase* db = hostDatabase();
+  IkvnView* view = views && db ? views->viewOfDatabase(db) : nullptr;
+  if (!view)
+    return false;
+  OdGePoint2d from, to;
+  if (!view->worldToScreen(point.point, from) || !view->worldToScreen(point.point + offset, to))
+    return false;
+  const OdGeVector2d d = to - from;
+  if (std::fabs(d.y) < std::fabs(d.x))
+    offsetPoint(point.row, point.column, -d.x, neighbours);
+  else if (d.y != 0.0)
+    offsetPoint(point.row, point.column, d.y, neighbours);
+  if (objectId().isValid())
+    invalidateGrid(true, true, false);
+  return true;
+}
+
 OdResult kvnDbGridTerrainZone::subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
 {
   assertWriteEnabled();
   OdGePoint3dArray own;
-  const OdResult res = kvnTerrainXSplineParent::subGetGripPoints(own);
+  OdResult res = kvnTerrainXSplineParent::subGetGripPoints(own);
   const int n = int(own.size());
+  std::vector<InternalGridPoint> points;
+  bool collected = false;
   for (int index : indices)
   {
     if (index < 0)
@@ -791,11 +855,105 @@ OdResult kvnDbGridTerrainZone::subMoveGripPointsAt(const OdIntArray& indices, co
       kvnTerrainXSplineParent::subMoveGripPointsAt(one, offset);
       if (index < n - 1)
         invalidateGrid(true, true, false);
+      continue;
     }
-    // A grid point follows the screen through the view system, which the
-    // zone reaches only in the program: without a view it does not move.
+    if (!collected)
+    {
+      points = collectInternalPoints(2);
+      collected = true;
+    }
+    const size_t k = size_t(index - n);
+    if (k < points.size() && dragGridPoint(points[k], offset, m_moveNeighbours))
+      res = eOk;
   }
   return res;
+}
+
+OdResult kvnDbGridTerrainZone::subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset,
+                                                   int flags)
+{
+  assertWriteEnabled();
+  const std::vector<InternalGridPoint> points = collectInternalPoints(2);
+  for (void* data : gripAppData)
+  {
+    // A grid grip's data is its small index; any other value is the outline's grip data.
+    const std::uintptr_t value = reinterpret_cast<std::uintptr_t>(data);
+    if (data && value < points.size())
+    {
+      dragGridPoint(points[value], offset, true);
+      continue;
+    }
+    if (!data && !points.empty())
+    {
+      dragGridPoint(points[0], offset, true);
+      continue;
+    }
+    OdDbVoidPtrArray one;
+    one.append(data);
+    kvnTerrainXSplineParent::subMoveGripPointsAt(one, offset, flags);
+    const OdDbPBSplineGripAppData* own = static_cast<const OdDbPBSplineGripAppData*>(data);
+    const bool centre = own && own->pointInfo().kind == OdDbPBSplineGripAppData::kCentre;
+    invalidateGrid(true, !centre, false);
+  }
+  return eOk;
+}
+
+OdResult kvnDbGridTerrainZone::subGetStretchPoints(OdGePoint3dArray& stretchPoints) const
+{
+  const OdResult res = subGetGripPoints(stretchPoints);
+  if (res == eOk && !stretchPoints.isEmpty())
+    stretchPoints.removeLast();
+  return res;
+}
+
+OdResult kvnDbGridTerrainZone::subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
+{
+  return subMoveGripPointsAt(indices, offset);
+}
+
+OdResult kvnDbGridTerrainZone::subGetOsnapPoints(OdDb::OsnapMode, OdGsMarker, const OdGePoint3d&, const OdGePoint3d&,
+                                                 const OdGeMatrix3d&, OdGePoint3dArray&) const
+{
+  return kNoSnapPoints;
+}
+
+OdResult kvnDbGridTerrainZone::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
+                                                           const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
+                                                           const OdDbObjectIdArray*) const
+{
+  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
+  return eOk;
+}
+
+OdResult kvnDbGridTerrainZone::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const
+{
+  return eOk;
+}
+
+OdDbEntityPtr kvnDbGridTerrainZone::subSubentPtr(const OdDbFullSubentPath& path) const
+{
+  if (m_surfaceMesh.isNull())
+    return OdDbEntityPtr();
+  try
+  {
+    return m_surfaceMesh->subentPtr(path);
+  }
+  catch (const OdError&)
+  {
+    return OdDbEntityPtr();
+  }
+}
+
+OdResult kvnDbGridTerrainZone::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&)
+{
+  return eOk;
+}
+
+OdResult kvnDbGridTerrainZone::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
+
+OdResult kvnDbGridTerrainZone::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const
+{
+  return eOk;
 }
 
 OdResult kvnDbGridTerrainZone::subExplode(OdRxObjectPtrArray& entitySet) const

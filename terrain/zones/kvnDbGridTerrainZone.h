@@ -22,6 +22,7 @@
 #include "kvnSiteEntityIfcData.h"
 #include "kvnTerrainParents.h"
 
+#include "OdDbGripData.h"
 #include "OdGeNurbCurve3d.h"
 
 #include <Geom_BSplineSurface.hxx>
@@ -106,6 +107,17 @@ public:
   // The surface mesh's triangles (three-sided faces) and edges, indices shifted.
   void AddTriangles(TMeshBuilder* builder) const;
   const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
+  // The Materials tab of its one slot (the names are spelled so).
+  kvnMaterialUICollector* getMaterialUICollecorForWrite()
+  {
+    assertWriteEnabled();
+    return &m_materialCollector;
+  }
+  const kvnMaterialUICollector* getMaterialUICollecorForRead() const
+  {
+    assertReadEnabled();
+    return &m_materialCollector;
+  }
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   const kvnDbGridTerrainZoneIfcData& ifcData() const { return *m_ifcData; }
   void resetUnits(OdDbDatabase* pDb);
@@ -116,11 +128,27 @@ public:
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
-  // The outline's grips, then one per point internal at depth 2.
+  // The outline's grips, then one per point internal at depth 2. A grid
+  // grip's data is its index in that list; its drag raises or lowers the
+  // point by the drag's screen offset (up, or left for a mostly sideways drag).
   OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
+                            const OdGeVector3d& curViewDir, const int bitFlags) const override;
   OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
-  using kvnTerrainXSplineParent::subGetGripPoints;
-  using kvnTerrainXSplineParent::subMoveGripPointsAt;
+  OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset, int flags) override;
+  // The grip points without the outline's centre grip.
+  OdResult subGetStretchPoints(OdGePoint3dArray& stretchPoints) const override;
+  OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  // No snap points: the platform's answer for an entity that offers none.
+  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
+                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
+                             OdGePoint3dArray& snapPoints) const override;
+  static constexpr OdResult kNoSnapPoints = OdResult(295);
+  // The grid grips' glyph and the end of their drag (their data cleared).
+  static void drawInternalPointGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub* entityId,
+                                    OdDbGripOperations::DrawType type, OdGePoint3d* imageGripPoint, int gripSize);
+  static void onInternalGripStatus(OdDbGripData* grip, OdDbStub* entityId, OdDbGripOperations::GripStatus status);
+  int findVertexIndex(const OdGePoint3d&, const OdGeTol& = OdGeContext::gTol) const override { return 0; }
 
   KVN_TERRAIN_NO_MATERIAL_SLOTS
 
@@ -130,6 +158,15 @@ protected:
   void setOwnerId(OdDbObjectId ownerId) override;
   OdResult subClose() override;
   OdResult subErase(bool erasing) override;
+  // The surface mesh's faces by marker.
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+                                       const OdDbObjectIdArray* entAndInsertStack) const override;
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& path, OdGsMarkerArray& markers) const override;
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
+  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* classId) const override;
+  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
 protected:
   // kvnSiteEntityIfcMembers (kvnDbGridTerrainZoneIfc.cpp).
@@ -141,6 +178,8 @@ protected:
   OdString ifcVisName() const override { return OD_T("bGridTerrainZone"); }
 
 private:
+  // Raises grid point k of the list by the drag's screen offset; false without a view or a projection.
+  bool dragGridPoint(const InternalGridPoint& point, const OdGeVector3d& offset, bool neighbours);
   // The smooth surface through the grid, trimmed by the outline, as the surface mesh.
   void updateMesh();
   // The surface bounded by the outline, or the whole surface when the trim

@@ -1,6 +1,585 @@
 #include "kvnDbPond.h"
 
+#include "kvnCloneIntoOtherDrawing.h"
+#include "kvnDbBorder.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnDbVersion.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnOdDbSplineStaticEx.h"
+#include "kvnReadOrKeep.h"
+#include "kvnTerrainPages.h"
+
+#include "OdDAI.h"
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdDbIdMapping.h"
+#include "OdDbPoint.h"
+#include "OdDbSubentPath.h"
+#include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+
+#include <QObject>
+
+#include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbPond, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
+
+namespace {
+
+constexpr double kEps = 1e-10;
+
+std::shared_ptr<kvnSiteEntityIfcData> newIfcData()
+{
+  auto data = std::make_shared<kvnSiteEntityIfcData>(OD_T("Pond"), OD_T("CustomPond"), OD_T("KVNCUSTOMPOND"));
+  data->description = OdString();
+  return data;
+}
+
+} // namespace
+
+kvnDbPond::kvnDbPond() : m_ifc(newIfcData())
+{
+  setModifyInterface(&m_modifyInterface);
+  setHideCloseFlag(true);
+  m_bom.setPrefix(kvnTerrainTr(QObject::tr("Pond")));
+}
+
+kvnDbPond::~kvnDbPond() { setModifyInterface(nullptr); }
+
+// ---- parameters
+
+void kvnDbPond::setParams(double elevation, double depth, double depthTaper, double waterLevel, bool rebuild)
+{
+  assertWriteEnabled();
+  m_elevation = elevation;
+  m_depth = depth;
+  m_depthTaper = depthTaper;
+  m_waterLevel = waterLevel;
+  m_paramsChanged = true;
+  if (rebuild)
+    BuildPond(true);
+}
+
+void kvnDbPond::getParams(double& elevation, double& depth, double& depthTaper, double& waterLevel) const
+{
+  assertReadEnabled();
+  elevation = m_elevation;
+  depth = m_depth;
+  depthTaper = m_depthTaper;
+  waterLevel = m_waterLevel;
+}
+
+void kvnDbPond::setInners(const OdArray<SPondInnerData>& inners, bool rebuild)
+{
+  assertWriteEnabled();
+  if (inners.size() > unsigned(kMaxInners))
+    return;
+  m_inners = inners;
+  if (rebuild)
+    BuildPond(true);
+}
+
+void kvnDbPond::getInners(OdArray<SPondInnerData>& inners) const
+{
+  assertReadEnabled();
+  inners = m_inners;
+}
+
+void kvnDbPond::setPointsDepth(const OdArray<double>& depths, bool rebuild)
+{
+  assertWriteEnabled();
+  m_pointsDepth = depths;
+  if (rebuild)
+    BuildPond(true);
+}
+
+int kvnDbPond::outlineVertexCount() const
+{
+  assertReadEnabled();
+  int n = (numControlPoints() + 2) / 3;
+  if (isClosed() && n > 0)
+    --n;
+  return n;
+}
+
+OdArray<double> kvnDbPond::sizedPointsDepth() const
+{
+  OdArray<double> depths = m_pointsDepth;
+  depths.resize(unsigned(std::max(0, outlineVertexCount())), 0.0);
+  return depths;
+}
+
+void kvnDbPond::getPointsDepth(OdArray<double>& depths) const
+{
+  assertReadEnabled();
+  depths = sizedPointsDepth();
+}
+
+// ---- slots, rows, units
+
+QString kvnDbPond::getIniSectionName() { return QStringLiteral("kvnDbPond"); }
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbPond::createMaterialManager(OdDbDatabase* db)
+{
+  const QString site = QStringLiteral("Generic/Site");
+  const std::vector<kvnMaterialSlotDefault> defaults = {
+    {QStringLiteral("Inner_0"), QObject::tr("Inner"), QStringLiteral("Ground Cover8"), site},
+    {QStringLiteral("Inner_1"), QObject::tr("Inner 1"), QStringLiteral("Ground Cover3"), site},
+    {QStringLiteral("Inner_2"), QObject::tr("Inner 2"), QStringLiteral("Ground Cover4"), site},
+    {QStringLiteral("Inner_3"), QObject::tr("Inner 3"), QStringLiteral("Ground Cover8"), site},
+    {QStringLiteral("Inner_4"), QObject::tr("Inner 4"), QStringLiteral("Gravel1"), site},
+    {QStringLiteral("Water"), QObject::tr("Water"), QStringLiteral("Pond Water"), QStringLiteral("SwimmingPool/Water")},
+  };
+  return kvnOCMaterialManager::createMaterialManager(db, getIniSectionName(), defaults);
+}
+
+void kvnDbPond::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
+{
+  assertWriteEnabled();
+  if (!m_materialManager)
+    m_materialManager = std::make_shared<kvnOCMaterialManager>();
+  if (manager)
+    m_materialManager->Assign(manager.get());
+  m_materialUICollector.setMaterialManager(m_materialManager, objectId());
+}
+
+kvnMaterialUICollector* kvnDbPond::getMaterialUICollecorForWrite()
+{
+  assertWriteEnabled();
+  return &m_materialUICollector;
+}
+
+const kvnMaterialUICollector* kvnDbPond::getMaterialUICollecorForRead() const
+{
+  assertReadEnabled();
+  return &m_materialUICollector;
+}
+
+CBillOfMaterials& kvnDbPond::getBOMForWrite()
+{
+  assertWriteEnabled();
+  return m_bom;
+}
+
+const CBillOfMaterials& kvnDbPond::getBOMForRead() const
+{
+  assertReadEnabled();
+  return m_bom;
+}
+
+void kvnDbPond::updatePolyMesh(int slot)
+{
+  assertWriteEnabled();
+  m_meshManager.updatePolyMesh(slot, m_materialManager);
+}
+
+void kvnDbPond::resetUnits(OdDbDatabase* db)
+{
+  assertWriteEnabled();
+  m_unitTransform.Reset(db);
+}
+
+void kvnDbPond::refreshSplinePrevParams()
+{
+  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+}
+
+void kvnDbPond::updateModifiedEntity()
+{
+  assertWriteEnabled();
+  m_meshManager.setOdCadProperty(this);
+  const bool outlineChanged =
+    kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  if (!outlineChanged && !m_paramsChanged)
+    return;
+  m_paramsChanged = false;
+  if (OdDbDatabase* db = database())
+    kvnDbBorder::AddToReactorList(db, objectId());
+  refreshSplinePrevParams();
+  BuildPond(true);
+}
+
+// ---- dictionary and copies
+
+QMap<QString, QVariant> kvnDbPond::getParametersDictionary() const
+{
+  assertReadEnabled();
+  m_parametersCache.clear();
+  m_parametersCache.insert(QStringLiteral("EntityType"), QStringLiteral("Pond"));
+  m_parametersCache.insert(QStringLiteral("Elevation"), m_elevation);
+  m_parametersCache.insert(QStringLiteral("Depth"), m_depth);
+  m_parametersCache.insert(QStringLiteral("DepthTaper"), m_depthTaper);
+  m_parametersCache.insert(QStringLiteral("WaterLevel"), m_waterLevel);
+  return m_parametersCache;
+}
+
+void kvnDbPond::setParametersByDictionary(const QMap<QString, QVariant>& values)
+{
+  assertWriteEnabled();
+  struct Key
+  {
+    const char* name;
+    double kvnDbPond::*field;
+  };
+  for (const Key& k : {Key{"Elevation", &kvnDbPond::m_elevation}, Key{"Depth", &kvnDbPond::m_depth},
+                       Key{"DepthTaper", &kvnDbPond::m_depthTaper}, Key{"WaterLevel", &kvnDbPond::m_waterLevel}})
+  {
+    const auto it = values.constFind(QLatin1String(k.name));
+    if (it == values.constEnd())
+      continue;
+    bool ok = false;
+    const double v = it.value().toDouble(&ok);
+    if (ok && std::isfinite(v))
+      this->*k.field = v;
+  }
+}
+
+bool kvnDbPond::copyParametersFrom(OdDbEntity* other)
+{
+  const kvnDbPond* source = kvnDbPond::cast(other).get();
+  if (!source)
+    return false;
+  assertWriteEnabled();
+  double values[4] = {source->m_elevation, source->m_depth, source->m_depthTaper, source->m_waterLevel};
+  if (source->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit())
+  {
+    kvnFieldEntityUnitTransform units;
+    units.initConvertFrom(database(), source->m_unitTransform.getLastUnit());
+    for (double& v : values)
+      v = units.convertDistance(v);
+  }
+  m_elevation = values[0];
+  m_depth = values[1];
+  m_depthTaper = values[2];
+  m_waterLevel = values[3];
+  return true;
+}
+
+// ---- materials, picking and sub-entities
+
+bool kvnDbPond::supportGsMarkerMaterial(OdGsMarker marker) const { return m_meshManager.supportsMarkerMaterial(marker); }
+
+OdDbObjectId kvnDbPond::getGsMarkerMaterial(OdGsMarker marker) const { return m_meshManager.markerMaterial(marker); }
+
+OdResult kvnDbPond::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
+{
+  assertWriteEnabled();
+  return m_meshManager.setMarkerMaterial(m_materialManager.get(), marker, materialId);
+}
+
+OdResult kvnDbPond::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
+                                 OdGePoint3d& point, OdGeVector3d* normal) const
+{
+  return m_meshManager.rayIntersect(line, matrix, index, point, normal);
+}
+
+OdResult kvnDbPond::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                                const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
+{
+  return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
+}
+
+OdResult kvnDbPond::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
+                                                const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
+                                                const OdDbObjectIdArray*) const
+{
+  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
+  return eOk;
+}
+
+OdResult kvnDbPond::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
+
+OdDbEntityPtr kvnDbPond::subSubentPtr(const OdDbFullSubentPath& path) const
+{
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (!m_meshManager.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
+    return OdDbEntityPtr();
+  OdDbEntityPtr sub;
+  try
+  {
+    sub = mesh->subentPtr(path);
+  }
+  catch (const OdError&)
+  {
+    return OdDbEntityPtr();
+  }
+  if (sub.isNull() || !sub->isKindOf(OdDbPoint::desc()))
+    return OdDbEntityPtr();
+  return sub;
+}
+
+OdResult kvnDbPond::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
+
+OdResult kvnDbPond::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
+
+OdResult kvnDbPond::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }
+
+OdResult kvnDbPond::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
+{
+  plane = OdGePlane();
+  planarity = OdDb::kNonPlanar;
+  return eOk;
+}
+
+kvnSiteEntityIfcMembers::Texts kvnDbPond::ifcTexts() const
+{
+  const kvnSiteEntityIfcData& d = *m_ifc;
+  return Texts{d.guid, d.name, d.description, d.objectType, d.tag};
+}
+
+// ---- life
+
+bool kvnDbPond::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  assertReadEnabled();
+  if (objectId().isValid())
+    for (int i = 0; i < m_meshManager.getMeshCount(); ++i)
+    {
+      kvnDbPolyMeshPtr mesh;
+      if (m_meshManager.getMeshAt(i, mesh) && !mesh.isNull() && mesh->database())
+        draw->geometry().draw(mesh.get());
+    }
+  return kvnTerrainXSplineParent::subWorldDraw(draw);
+}
+
+void kvnDbPond::setOwnerId(OdDbObjectId ownerId)
+{
+  if (!ifcTakeOwner(ownerId))
+    return;
+  kvnTerrainXSplineParent::setOwnerId(ownerId);
+  ifcOwnerChanged(ownerId);
+}
+
+OdResult kvnDbPond::subClose()
+{
+  // The base close always runs; a clone's first close only skips the rebuild.
+  const OdResult res = kvnTerrainXSplineParent::subClose();
+  if (m_skipNextCloseUpdate)
+  {
+    m_skipNextCloseUpdate = false;
+    return res;
+  }
+  OdDbDatabase* db = database();
+  if (db && !db->isDatabaseLoading())
+    ifcClosed(isUndoing());
+  if (isModified() && isWriteEnabled() && db && !db->isDatabaseLoading() && !isUndoing() &&
+      !isOdDbObjectIdsInFlux())
+    updateModifiedEntity();
+  return res;
+}
+
+OdResult kvnDbPond::subErase(bool erasing)
+{
+  // The base erase decides; the project steps are logged, never returned.
+  const OdResult res = kvnTerrainXSplineParent::subErase(erasing);
+  if (res != eOk)
+    return res;
+  if (erasing)
+    if (OdDbDatabase* db = database())
+      kvnDbBorder::RemoveFromReactorList(db, objectId(), true);
+  ifcErased(erasing);
+  return eOk;
+}
+
+OdResult kvnDbPond::subTransformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  if (objectId().isValid())
+  {
+    refreshSplinePrevParams();
+    OdGePoint3d origin;
+    OdGeVector3d ax, ay, az;
+    xform.getCoordSystem(origin, ax, ay, az);
+    const bool unscaled = std::fabs(ax.length() - 1.0) <= kEps && std::fabs(ay.length() - 1.0) <= kEps &&
+                          std::fabs(az.length() - 1.0) <= kEps;
+    if (unscaled)
+      m_meshManager.subTransformBy(xform);
+    else
+      BuildPond(true);
+  }
+  const OdResult res = kvnTerrainXSplineParent::subTransformBy(xform);
+  if (res != eOk)
+    return res;
+  if (m_unitTransform.ODAUnitChanged(database()))
+  {
+    const kvnFieldEntityUnitTransform& u = m_unitTransform;
+    m_bom.convertUnits(u);
+    m_elevation = u.convertDistance(m_elevation);
+    m_depth = u.convertDistance(m_depth);
+    m_depthTaper = u.convertDistance(m_depthTaper);
+    m_waterLevel = u.convertDistance(m_waterLevel);
+    for (unsigned i = 0; i < m_pointsDepth.size(); ++i)
+      m_pointsDepth[i] = u.convertDistance(m_pointsDepth[i]);
+    for (unsigned i = 0; i < m_inners.size(); ++i)
+    {
+      m_inners[i].depth = u.convertDistance(m_inners[i].depth);
+      m_inners[i].taper = u.convertDistance(m_inners[i].taper);
+    }
+  }
+  return eOk;
+}
+
+OdDbObjectPtr kvnDbPond::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
+{
+  OdDbObjectPtr copy;
+  if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy, [&](kvnDbPond& c) {
+        c.m_meshManager.SetDataBase(c.database());
+        if (c.m_materialManager)
+          c.m_materialManager->remapMaterialIds(idMap, primary);
+        for (int i = 0; i < c.m_meshManager.getMeshCount(); ++i)
+        {
+          kvnDbPolyMeshPtr mesh;
+          if (c.m_meshManager.getMeshAt(i, mesh) && !mesh.isNull())
+            kvnDbPolyMesh::wblockCloneMaterialsHelper(idMap, primary, mesh.get());
+        }
+        // The copy comes with its meshes: its first close does not build it again.
+        c.m_skipNextCloseUpdate = true;
+      }))
+    return OdDbEntity::subWblockClone(idMap, owner, primary);
+  return copy;
+}
+
+// ---- filing
+
+void kvnDbPond::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  kvnTerrainXSplineParent::dwgOutFields(filer);
+  filer->wrInt32(kVersion);
+  filer->wrDouble(m_elevation);
+  filer->wrDouble(m_depth);
+  filer->wrDouble(m_depthTaper);
+  filer->wrDouble(m_waterLevel);
+  filer->wrInt16(OdInt16(m_pointsDepth.size()));
+  for (double d : m_pointsDepth)
+    filer->wrDouble(d);
+  filer->wrInt16(OdInt16(m_inners.size()));
+  for (const SPondInnerData& inner : m_inners)
+  {
+    filer->wrDouble(inner.depth);
+    filer->wrDouble(inner.taper);
+  }
+  filer->wrBool(bool(m_materialManager));
+  if (m_materialManager)
+    m_materialManager->dwgOutFields(filer);
+  m_meshManager.dwgOutFields(filer);
+  m_unitTransform.dwgOutFields(filer);
+  m_bom.dwgOutFields(filer);
+  m_ifc->dwgOutFields(filer);
+}
+
+OdResult kvnDbPond::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  const OdResult res =
+    kvnReadOrKeep(this, filer, [this](OdDbDwgFiler* f) { return readFiled(f); }, &m_restoring);
+  setModifyInterface(&m_modifyInterface);
+  return res;
+}
+
+OdResult kvnDbPond::readFiled(OdDbDwgFiler* filer)
+{
+  const bool legacy = !m_restoring && filer->filerType() == OdDb::kFileFiler &&
+                      !databaseHasKvnDbVersion(filer->database());
+  OdInt32 version = 0;
+  if (legacy)
+    version = filer->rdInt32();
+  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  if (!legacy)
+    version = filer->rdInt32();
+  if (version < 0 || version > kVersion)
+    return eInvalidFileVersion;
+  return readFields(filer, version, legacy);
+}
+
+OdResult kvnDbPond::readFields(OdDbDwgFiler* filer, OdInt32 version, bool legacy)
+{
+  double elevation = 0.0, depth = 0.0, taper = 0.0, water = 0.0;
+  OdArray<double> pointsDepth;
+  OdArray<SPondInnerData> inners;
+  std::shared_ptr<kvnOCMaterialManager> materials;
+  OdDbDatabase* db = database() ? database() : filer->database();
+  CEntityMeshManager meshes(db);
+  kvnFieldEntityUnitTransform units = m_unitTransform;
+  CBillOfMaterials bom;
+  bom.setPrefix(m_bom.prefix());
+  std::shared_ptr<kvnSiteEntityIfcData> ifc = m_ifc;
+  try
+  {
+    elevation = filer->rdDouble();
+    depth = filer->rdDouble();
+    taper = filer->rdDouble();
+    water = filer->rdDouble();
+    const OdInt16 n = filer->rdInt16();
+    if (n < 0)
+      return eInvalidInput;
+    for (OdInt16 i = 0; i < n; ++i)
+    {
+      pointsDepth.append(filer->rdDouble());
+      if (filer->filerStatus() != eOk)
+        return filer->filerStatus();
+    }
+    const OdInt16 m = filer->rdInt16();
+    if (m < 0 || m > kMaxInners)
+      return eInvalidInput;
+    for (OdInt16 i = 0; i < m; ++i)
+    {
+      SPondInnerData inner;
+      inner.depth = filer->rdDouble();
+      inner.taper = filer->rdDouble();
+      inners.append(inner);
+    }
+    if (filer->rdBool())
+    {
+      // Read into a fresh manager so that a refused record leaves the held one.
+      materials = std::make_shared<kvnOCMaterialManager>();
+      if (!materials->dwgInFields(filer))
+        return eInvalidInput;
+    }
+    if (!meshes.dwgInFields(filer))
+      return eInvalidInput;
+    if (version > 1 && !units.dwgInFields(filer))
+      return eInvalidInput;
+    if (version > 2)
+    {
+      const OdResult bomResult = bom.dwgInFields(filer);
+      if (bomResult != eOk)
+        return bomResult;
+    }
+    if (version > 3 && !legacy)
+    {
+      ifc = std::make_shared<kvnSiteEntityIfcData>(*m_ifc);
+      ifc->dwgInFields(filer);
+      // A copy inside its drawing is a new element; undo, files and other drawings keep the GUID.
+      if (!m_restoring && (filer->filerType() == OdDb::kDeepCloneFiler || filer->filerType() == OdDb::kCopyFiler))
+        ifc->guid = newIfcData()->guid;
+    }
+  }
+  catch (const OdError& e)
+  {
+    return e.code() == eOk ? eInvalidInput : e.code();
+  }
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
+  const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  if (curve != eOk)
+    return curve;
+  m_elevation = elevation;
+  m_depth = depth;
+  m_depthTaper = taper;
+  m_waterLevel = water;
+  m_pointsDepth = pointsDepth;
+  m_inners = inners;
+  m_materialManager = materials;
+  if (m_materialManager)
+    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
+  m_meshManager = meshes;
+  m_unitTransform = units;
+  m_bom = bom;
+  m_ifc = ifc;
+  return eOk;
+}

@@ -4,6 +4,7 @@
 #include "kvnTerrainParents.h"
 #include "XZoneInternalGripAppData.h"
 #include "kvnGripPointUtils.h"
+#include "kvnZoneHeightGrip.h"
 
 #include "CObjectTerrainConstrain.h"
 #include "TMeshBuilder.h"
@@ -526,33 +527,9 @@ void internalGripViewportDraw(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbSt
       data->source->viewportDraw()(data->source.get(), draw, entityId, type, image, gripSize);
     return;
   }
-  // The centre's point: a triangle up, a disc, a triangle down, kept aligned with the screen.
-  const OdGePoint3d eye = draw->viewport().getWorldToEyeTransform() * (image ? *image : grip->gripPoint());
+  // The centre's point: a triangle up, a disc, a triangle down, with its height when hot or hovered.
   static const OdUInt16 colours[] = {3, 1, 6, 5};
-  OdGiSubEntityTraits& traits = draw->subEntityTraits();
-  traits.setColor(colours[type & 3]);
-  traits.setFillType(kOdGiFillAlways);
-  const double s = kvnGripPointUtils::getGripSize(draw, eye, gripSize);
-  kvnGripPointUtils::drawTriangle(draw, eye + OdGeVector3d::kYAxis * 2.5 * s, gripSize, OdGeVector3d::kYAxis);
-  kvnGripPointUtils::drawCircle(draw, eye, gripSize);
-  kvnGripPointUtils::drawTriangle(draw, eye - OdGeVector3d::kYAxis * 2.5 * s, gripSize, -OdGeVector3d::kYAxis);
-  // Hover and hot grips show their height, in the view plane beside the point.
-  if ((type != OdDbGripOperations::kHoverGrip && type != OdDbGripOperations::kHotGrip) || !entityId ||
-      !OdDbObjectId(entityId).database())
-    return;
-  const OdGePoint3d world = grip->gripPoint();
-  const OdGiViewport& view = draw->viewport();
-  const OdGeVector3d normal = view.viewDir().normal();
-  const OdGeVector3d up = view.getCameraUpVector().normal();
-  const OdGeVector3d along = up.crossProduct(normal).normal();
-  const OdString text = OdUnitsFormatter::formatL(world.z, 2, 2, 0, 0);
-  const OdGePoint3d at = world - along * 4.0 * s + up * 2.0 * s;
-  IkvnApplication* app = IkvnApplication::instance();
-  const OdGiTextStyle* style = app ? app->textStyleFor(OD_T("Arial"), 2.0 * s, false, false, 0, 0, 0) : nullptr;
-  if (style)
-    draw->geometry().text(at, normal, along, text.c_str(), -1, true, style);
-  else
-    draw->geometry().text(at, normal, along, 2.0 * s, 1.0, 0.0, text);
+  kvnDrawZoneHeightGrip(draw, entityId, type, image ? *image : grip->gripPoint(), gripSize, colours);
 }
 
 void internalGripOpStatus(OdDbGripData* grip, OdDbStub* entityId, OdDbGripOperations::GripStatus status)

@@ -4,7 +4,14 @@
 #include "kvnBaseSplineEditInterface.h"
 #include "kvnCommandUtilities.h"
 #include "kvnDbBorder.h"
+#include "kvnDbPond.h"
+#include "kvnDbGridTerrainZone.h"
+#include "kvnDbRadialTerrainZone.h"
 #include "kvnDbXZone.h"
+#include "kvnTerrainModeller.h"
+#include "kvnZonePageSupport.h"
+#include "OdEdException.h"
+#include "OdVariant.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
@@ -12,6 +19,8 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
+#include "IkvnViewSystem.h"
+#include "OdDbSelectionSet.h"
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
 #include "OdError.h"
@@ -25,6 +34,7 @@
 #include <QSettings>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -260,6 +270,8 @@ bool kvnXZoneCommand::setPropertyValue(const OdString& path, const OdString& val
   {
     bool ok = false;
     const int n = value.toQString().toInt(&ok, 10);
+    if (ok && n > kvnZoneMaxRings)
+      return false;
     o.maxZones = ok && n > 0 ? n : 0;
     return true;
   }
@@ -299,28 +311,364 @@ bool kvnXZoneCommand::getPropertyPossibleValues(const OdString& path, OdStringAr
   return true;
 }
 
-void kvnGridTerrainZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+// ---- The offset, radial and grid zone commands
+
+namespace {
+
+// One value of a zone command's panel: a count (at least one, at most limit) or a length.
+struct PanelRow
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  const char* key;
+  const char* label;
+  int* count;
+  double* number;
+  int limit;
+};
+
+bool writePanelRows(OdPropContext& root, const OdPropBase* source, const OdString& prefix,
+                    const std::vector<PanelRow>& rows)
+{
+  for (const PanelRow& r : rows)
+  {
+    const OdString value = r.count ? OdString().format(OD_T("%d"), *r.count)
+                                   : OdPropContext::valueToString(source, OdVariant(*r.number), OD_T("double"));
+    root.addProperty(prefix + OdString(r.key), value, r.count ? OD_T("int") : OD_T("double"))
+      .attr(OD_T("VisibleName"), OdString::fromQString(QObject::tr(r.label)));
+  }
+  return true;
 }
 
-void kvnCreateRadialTerrainZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+// The row the exact name belongs to stores the value; false for another name or a value it refuses.
+bool applyPanelRow(OdDbDatabase* db, const OdString& prefix, const std::vector<PanelRow>& rows, const OdString& path,
+                   const OdString& value)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  for (const PanelRow& r : rows)
+  {
+    if (path != prefix + OdString(r.key))
+      continue;
+    if (r.count)
+      return kvnZoneReadCount(db, value, r.limit, *r.count);
+    return kvnZoneReadLength(db, value, *r.number);
+  }
+  return false;
+}
+
+// The zone whose closed outline the user draws, added to the drawing; null
+// after a keyword or a cancel.
+template <class Zone>
+OdSmartPtr<Zone> drawZone(OdEdCommandContext* pCmdCtx, OdDbDatabase* db)
+{
+  OdSmartPtr<Zone> zone = Zone::createObject();
+  zone->setDatabaseDefaults(db);
+  pCmdCtx->setArbitraryData(OD_T("SplineObject"), zone.get());
+  OdDbEntityPtr drawn;
+  try
+  {
+    drawn = kvnTerrainModeller::createClosedXSpline(pCmdCtx, false);
+  }
+  catch (const OdEdKeyword&)
+  {
+    drawn = nullptr;
+  }
+  catch (const OdEdCancel&)
+  {
+    drawn = nullptr;
+  }
+  if (IkvnPropSystem* props = getPropSystem())
+    props->refreshPalette(db, true);
+  return Zone::cast(drawn);
+}
+
+std::vector<PanelRow> offsetRows(kvnCreateOffsetTerrainZoneCommand::Options& o)
+{
+  return {{"MaxZones", "Max Zones", &o.maxZones, nullptr, kvnZoneMaxRings},
+          {"OffsetDistance", "Offset Distance", nullptr, &o.offsetDistance, 0},
+          {"OffsetLevel", "Offset Level", nullptr, &o.offsetLevel, 0},
+          {"StartEndAngle", "Start End Angle", nullptr, &o.startEndAngle, 0}};
+}
+
+std::vector<PanelRow> radialRows(kvnCreateRadialTerrainZoneCommand::Options& o)
+{
+  return {{"Segments", "Segments", &o.segments, nullptr, kvnDbRadialTerrainZone::kMaxSpokes},
+          {"Contours", "Contours", &o.contours, nullptr, std::numeric_limits<int>::max()},
+          {"ZOffset", "Z Offset", nullptr, &o.zOffset, 0},
+          {"StartAngle", "Start/End Angle", nullptr, &o.startAngle, 0}};
+}
+
+// Shown: columns, rows, rotation; the division names are taken on edits too.
+std::vector<PanelRow> gridRows(kvnGridTerrainZoneCommand::Options& o, bool withAliases)
+{
+  std::vector<PanelRow> rows;
+  if (withAliases)
+    rows.push_back({"DivisionX", "Columns", &o.columns, nullptr, std::numeric_limits<int>::max()});
+  rows.push_back({"Columns", "Columns", &o.columns, nullptr, std::numeric_limits<int>::max()});
+  if (withAliases)
+    rows.push_back({"DivisionY", "Rows", &o.rows, nullptr, std::numeric_limits<int>::max()});
+  rows.push_back({"Rows", "Rows", &o.rows, nullptr, std::numeric_limits<int>::max()});
+  rows.push_back({"RotationAngle", "Rotation Angle", nullptr, &o.rotationAngle, 0});
+  return rows;
+}
+
+} // namespace
+
+kvnCreateOffsetTerrainZoneCommand::Options& kvnCreateOffsetTerrainZoneCommand::options()
+{
+  static Options held;
+  return held;
+}
+
+bool kvnCreateOffsetTerrainZoneCommand::getPropertyValues(OdPropContext& root) const
+{
+  return !getDatabase().isNull() && writePanelRows(root, this, m_prefix, offsetRows(options()));
+}
+
+bool kvnCreateOffsetTerrainZoneCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+{
+  OdDbDatabasePtr db = getDatabase();
+  return !db.isNull() && applyPanelRow(db, m_prefix, offsetRows(options()), path, value);
+}
+
+bool kvnCreateOffsetTerrainZoneCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
+{
+  return false;
 }
 
 void kvnCreateOffsetTerrainZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull() || !pCmdCtx)
+    return;
+  kvnDbOffsetTerrainZonePtr zone = drawZone<kvnDbOffsetTerrainZone>(pCmdCtx, db);
+  if (zone.isNull())
+    return;
+  const Options& o = options();
+  kvnDbOffsetTerrainZone::Offsets rings;
+  for (int i = 0; i < o.maxZones; ++i)
+  {
+    kvnDbOffsetTerrainZone::TerrainZoneOffset ring;
+    ring.offsetDistance = o.offsetDistance;
+    ring.offsetLevel = o.offsetLevel;
+    rings.append(ring);
+  }
+  if (!zone->isWriteEnabled())
+    zone->upgradeOpen();
+  zone->setParams(0, OdArray<double>(), rings, true);
+}
+
+kvnCreateRadialTerrainZoneCommand::Options& kvnCreateRadialTerrainZoneCommand::options()
+{
+  static Options held;
+  return held;
+}
+
+bool kvnCreateRadialTerrainZoneCommand::getPropertyValues(OdPropContext& root) const
+{
+  return !getDatabase().isNull() && writePanelRows(root, this, m_prefix, radialRows(options()));
+}
+
+bool kvnCreateRadialTerrainZoneCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+{
+  OdDbDatabasePtr db = getDatabase();
+  return !db.isNull() && applyPanelRow(db, m_prefix, radialRows(options()), path, value);
+}
+
+bool kvnCreateRadialTerrainZoneCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
+{
+  return false;
+}
+
+void kvnCreateRadialTerrainZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull() || !pCmdCtx)
+    return;
+  kvnDbRadialTerrainZonePtr zone = drawZone<kvnDbRadialTerrainZone>(pCmdCtx, db);
+  if (zone.isNull())
+    return;
+  const Options& o = options();
+  if (!zone->isWriteEnabled())
+    zone->upgradeOpen();
+  zone->setParams(0, OdArray<double>(), o.segments, o.contours, o.startAngle, o.zOffset, true);
+  zone->refreshInternalGrid();
+  if (o.segments > 0 && o.contours > 0)
+    zone->invalidateGrid(true);
+}
+
+kvnGridTerrainZoneCommand::Options& kvnGridTerrainZoneCommand::options()
+{
+  static Options held;
+  return held;
+}
+
+bool kvnGridTerrainZoneCommand::getPropertyValues(OdPropContext& root) const
+{
+  return !getDatabase().isNull() && writePanelRows(root, this, m_prefix, gridRows(options(), false));
+}
+
+bool kvnGridTerrainZoneCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+{
+  OdDbDatabasePtr db = getDatabase();
+  return !db.isNull() && applyPanelRow(db, m_prefix, gridRows(options(), true), path, value);
+}
+
+bool kvnGridTerrainZoneCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
+{
+  return false;
+}
+
+void kvnGridTerrainZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull() || !pCmdCtx)
+    return;
+  kvnDbGridTerrainZonePtr zone = drawZone<kvnDbGridTerrainZone>(pCmdCtx, db);
+  if (zone.isNull())
+    return;
+  const Options& o = options();
+  if (!zone->isWriteEnabled())
+    zone->upgradeOpen();
+  zone->setParams(0, o.rows, o.columns, o.rotationAngle, 0.0, false);
 }
 
 void kvnSelectBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull() && pCmdCtx)
+    db = OdDbDatabase::cast(pCmdCtx->baseDatabase());
+  const OdDbObjectId border = db.isNull() ? OdDbObjectId() : kvnDbBorder::getMainBorderId(db);
+  if (!border.isValid())
+  {
+    if (IkvnApplication* app = getApplication())
+      app->messageBox(QObject::tr("No Border"),
+                      QObject::tr("The Drawing do not contains a terrain object. Please draw a borderline first."),
+                      QString(), QString(), QMessageBox::Critical, QMessageBox::Ok, 2000);
+    return;
+  }
+  if (IkvnConsole* console = getConsole())
+  {
+    console->clearSelection(nullptr);
+    OdDbSelectionSetPtr selection = console->workingSelectionSet(db);
+    if (!selection.isNull())
+      selection->append(border);
+  }
+  if (IkvnViewSystem* views = getViewSystem())
+    views->showSelected(true, border);
+  if (IkvnConsole* console = getConsole())
+    console->selectionChanged(border.database());
+  if (IkvnPropSystem* props = getPropSystem())
+    props->refreshPalette(db, true);
 }
+
+// ---- Pond
+
+namespace {
+
+const char* const kPondCategory = "Pond_Parameters";
+
+kvnDbPondPtr newPond(OdDbDatabase* db, const kvnDbPond* traitsFrom)
+{
+  kvnDbPondPtr pond = kvnDbPond::createObject();
+  pond->setDatabaseDefaults(db);
+  pond->resetUnits(db);
+  kvnCopyEntityTraits(pond, traitsFrom);
+  return pond;
+}
+
+} // namespace
+
+kvnPondSplineEditInterface::kvnPondSplineEditInterface(OdDbDatabase* pDb)
+  : kvnFirstPointElevationInterface(pDb, &kvnPondCommand::options().Elevation)
+{
+}
+
+kvnPondCommandOptions& kvnPondCommand::options()
+{
+  static kvnPondCommandOptions held;
+  return held;
+}
+
+std::vector<kvnCommandOption> kvnPondCommand::optionTable()
+{
+  kvnPondCommandOptions& o = options();
+  return {
+    {"Elevation", "Elevation", "Elevation", &o.Elevation, nullptr},
+    {"Depth", "Depth", "Depth", &o.Depth, nullptr},
+    {"DepthTaper", "Depth Taper", "DepthTaper", &o.DepthTaper, nullptr},
+    {"WaterLevel", "Water Level", "WaterLevel", &o.WaterLevel, nullptr},
+  };
+}
+
+bool kvnPondCommand::getPropertyValues(OdPropContext& root) const
+{
+  if (getDatabase().isNull())
+    return false;
+  return kvnPatiosCommandOptions::writePanel(root, kPondCategory, m_prefix, optionTable(), m_pMaterialCollector.get());
+}
+
+bool kvnPondCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+{
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return false;
+  return kvnPatiosCommandOptions::applyPanelEdit(db, kPondCategory, m_prefix, optionTable(), m_pMaterialCollector.get(),
+                                                 path, value);
+}
+
+bool kvnPondCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const { return false; }
 
 void kvnPondCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull() || !pCmdCtx)
+    return;
+  if (!m_pMaterialCollector || m_pMaterialCollectorDb != db.get() || !m_pMaterialCollector->hasMaterialManager())
+  {
+    m_pMaterialCollector = std::make_shared<kvnMaterialUICollector>();
+    m_pMaterialCollector->setMaterialManager(kvnDbPond::createMaterialManager(db), OdDbObjectId());
+    m_pMaterialCollectorDb = db.get();
+  }
+  kvnPondCommandOptions& o = options();
+  o.Elevation = 0.0;
+  o.Depth = kvnFieldEntityUnitTransform::getDefaultDistance(db, 2.0);
+  o.DepthTaper = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
+  o.WaterLevel = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
+  kvnPatiosCommandOptions::readSettings(db, kvnDbPond::getIniSectionName(), optionTable(), o.InsertMode);
+  kvnDbPondPtr pond = newPond(db, nullptr);
+  const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialCollector->materialManager();
+  for (;;)
+  {
+    if (IkvnConsole* console = getConsole())
+      console->refreshToolPanels();
+    kvnPondSplineEditInterface edit(db);
+    kvnDbXSplinePtr spline(pond.get());
+    auto mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(o.InsertMode);
+    const bool drawn =
+      kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, true, false, kvnOdDbSplineStaticEx::Spline, nullptr, &edit);
+    o.InsertMode = int(mode);
+    // A pond is a closed outline.
+    if (drawn && !pond->isClosed())
+      pond->toggleOpenClosed();
+    if (!drawn || kvnDropRefusedSiteCurve(pCmdCtx, pond.get(), true, db))
+    {
+      // The pond of this pass never reached the drawing unless it had an owner.
+      if (pond->objectId().isValid() && !pond->isErased())
+      {
+        if (!pond->isWriteEnabled())
+          pond->upgradeOpen();
+        pond->erase(true);
+      }
+      return;
+    }
+    kvnCommandUtilities::addToDataBase(db, pond);
+    pond->setMaterialManager(materials);
+    pond->setParams(o.Elevation, o.Depth, o.DepthTaper, o.WaterLevel, false);
+    if (materials)
+      materials->saveMaterialsToIni();
+    kvnPatiosCommandOptions::writeSettings(db, kvnDbPond::getIniSectionName(), optionTable(), o.InsertMode);
+    if (o.InsertMode != int(kvnOdDbSplineStaticEx::InsertMulti))
+      return;
+    // Closed now, so that its first close builds it before the next outline.
+    kvnDbPondPtr next = newPond(db, pond.get());
+    pond = next;
+  }
 }

@@ -158,11 +158,13 @@ public:
   typedef std::function<int(const QString& title, const QString& text)> MessageBoxAnswer;
   void setMessageBoxAnswer(MessageBoxAnswer answer) { m_messageBoxAnswer = std::move(answer); }
   QStringList messageBoxes;  // "title: text" of every box asked
+  QList<int> messageBoxTimeouts;  // the automatic close of each, in ms (0: none)
   int messageBox(const QString& title, const QString& text, const QString& informative, const QString& detailed,
                  QMessageBox::Icon icon, QMessageBox::StandardButtons buttons, int closeAfter) override
   {
-    (void)informative; (void)detailed; (void)icon; (void)buttons; (void)closeAfter;
+    (void)informative; (void)detailed; (void)icon; (void)buttons;
     messageBoxes.append(title + QStringLiteral(": ") + text);
+    messageBoxTimeouts.append(closeAfter);
     return m_messageBoxAnswer ? m_messageBoxAnswer(title, text) : 0;
   }
   // The drawing's insertion units, and the program's check of them (decimal

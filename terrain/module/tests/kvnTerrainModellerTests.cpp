@@ -293,6 +293,8 @@ const std::set<std::string> kCommandsWithRuns = {
   "Curb",
   "PlaceObjectOnSurface",
   "Hedge",
+  "Pond",
+  "SelectBorder",
 };
 
 TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEndIdle)
@@ -724,7 +726,7 @@ TEST_F(TerrainModellerTest, ServiceIsTheModuleWhileLoadedAndUnloadTakesEverythin
   EXPECT_EQ(getTerrainModeller(), static_cast<IkvnTerrainModellerModule*>(m_module));
   EXPECT_EQ(propServices()->createSources(OdDbObjectId(), OD_T("kvnDbBorder")).size(), 4u);
   EXPECT_EQ(propServices()->createSources(OdDbObjectId(), OD_T("kvnDbPlaceObjectOnSurface")).size(), 2u);
-  EXPECT_TRUE(propServices()->createSources(OdDbObjectId(), OD_T("kvnDbOffsetTerrainZone")).empty());
+  EXPECT_EQ(propServices()->createSources(OdDbObjectId(), OD_T("kvnDbOffsetTerrainZone")).size(), 2u);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbCurb")), nullptr);
   OdRxClass* grip = odrxGetClass(OD_T("GripAppDataWrapper"));
   ASSERT_NE(grip, nullptr) << "kvnDbCore's, loaded as a prerequisite";

@@ -38,6 +38,7 @@ const SourceRow kSources[] = {
   {"kvnDbXZone", 2, 60, "BoM", "TZP_"}, {"kvnDbXZone", 4, 30, "Spawner", "TZP_"},
   {"kvnDbGridTerrainZone", 0, 0, "Grid Zone", ""}, {"kvnDbGridTerrainZone", 1, 50, "Materials", ""},
   {"kvnDbRadialTerrainZone", 0, 0, "Radial Zone", ""}, {"kvnDbRadialTerrainZone", 1, 50, "Materials", ""},
+  {"kvnDbOffsetTerrainZone", 0, 0, "OffsetZone", ""}, {"kvnDbOffsetTerrainZone", 1, 50, "Materials", ""},
   {"kvnDbWall", 0, 0, "Wall", ""}, {"kvnDbWall", 1, 50, "Materials", ""},
   {"kvnDbWall", 2, 60, "BoM", ""}, {"kvnDbWall", 7, 70, "Bim", ""},
   {"kvnDbCurb", 0, 0, "Curb", ""}, {"kvnDbCurb", 1, 50, "Materials", ""},
@@ -89,7 +90,7 @@ TEST(TerrainPagesTest, EveryFactoryGivesItsKindIndexTitleAndPrefix)
 {
   const auto& rows = kvnTerrainSourceTable();
   ASSERT_EQ(rows.size(), std::size(kSources));
-  ASSERT_EQ(rows.size(), 83u);
+  ASSERT_EQ(rows.size(), 85u);
   std::set<std::string> names;
   std::vector<std::string> order;
   for (size_t i = 0; i < rows.size(); ++i)
@@ -128,9 +129,9 @@ TEST(TerrainPagesTest, EveryFactoryGivesItsKindIndexTitleAndPrefix)
       }
     }
   }
-  EXPECT_EQ(names.size(), 33u);
+  EXPECT_EQ(names.size(), 34u);
   EXPECT_EQ(order.front(), "kvnDbContourLine");
-  EXPECT_EQ(names.count("kvnDbOffsetTerrainZone"), 0u) << "an offset zone shows no page of this module";
+  EXPECT_EQ(names.count("kvnDbOffsetTerrainZone"), 1u) << "a standalone offset zone shows its pages";
 }
 
 TEST(TerrainPagesTest, PrefixesComeFromThePrimary)

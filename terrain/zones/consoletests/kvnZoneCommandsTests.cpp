@@ -1,0 +1,347 @@
+// The offset, radial and grid zone commands run through the console, their
+// panels, and the three zones' pages.
+#include "kvnPondTestFixture.h"
+#include "kvnZonesCommands.h"
+
+#include "OdDbObjectIterator.h"
+#include "OdDbXmlPropGridTerrainZone.h"
+#include "OdDbXmlPropOffsetTerrainZone.h"
+#include "OdDbXmlPropRadialTerrainZone.h"
+#include "OdPropContext.h"
+#include "OdRxObjectImpl.h"
+#include "kvnDbGridTerrainZone.h"
+#include "kvnDbOffsetTerrainZone.h"
+#include "kvnDbRadialTerrainZone.h"
+
+#include <functional>
+
+namespace {
+
+// The command under a name of its own on the stack, with a hook that edits
+// its panel while the run holds its drawing.
+template <class Command>
+class Probed : public Command
+{
+public:
+  explicit Probed(const char* name) : m_name(name) {}
+  OdString groupName() const override { return OD_T("kvnZoneTests"); }
+  OdString globalName() const override { return OdString(m_name); }
+  void executeCommand(OdEdCommandContext* pCmdCtx) override
+  {
+    if (before)
+      before(*this);
+    Command::executeCommand(pCmdCtx);
+  }
+  std::function<void(Command&)> before;
+
+private:
+  const char* m_name;
+};
+
+template <class T>
+std::vector<OdDbObjectId> entitiesIn(OdDbDatabase* pDb)
+{
+  std::vector<OdDbObjectId> ids;
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (!it->objectId().isErased() && it->objectId().safeOpenObject()->isA() == T::desc())
+      ids.push_back(it->objectId());
+  return ids;
+}
+
+QStringList outlineScript(const char* command)
+{
+  return {QString::fromLatin1(command), QStringLiteral("0,0"), QStringLiteral("20,0"), QStringLiteral("20,20"),
+          QStringLiteral("0,20"), QString()};
+}
+
+struct Edit
+{
+  const char* name;
+  const char* value;
+  bool taken;
+};
+
+template <class Command>
+void expectEdits(Command& cmd, std::initializer_list<Edit> edits)
+{
+  for (const Edit& e : edits)
+  {
+    OdPropSource::Action_t a = OdPropSource::Action_t(0);
+    EXPECT_EQ(cmd.setPropertyValue(OdString(e.name), OdString(e.value), a), e.taken) << e.name << " = " << e.value;
+    EXPECT_EQ(int(a), 0);
+  }
+}
+
+} // namespace
+
+class ZoneCommandTest : public PondTest
+{
+protected:
+  void SetUp() override
+  {
+    PondTest::SetUp();
+    kvnCreateOffsetTerrainZoneCommand::options() = kvnCreateOffsetTerrainZoneCommand::Options();
+    kvnCreateRadialTerrainZoneCommand::options() = kvnCreateRadialTerrainZoneCommand::Options();
+    kvnGridTerrainZoneCommand::options() = kvnGridTerrainZoneCommand::Options();
+  }
+  template <class Command>
+  void run(Probed<Command>& cmd, const QStringList& lines)
+  {
+    odedRegCmds()->addCommand(&cmd);
+    m_console->runScript(lines);
+    odedRegCmds()->removeCmd(cmd.groupName(), cmd.globalName());
+  }
+  QString transcript() const { return m_console->history().join(QLatin1Char('\n')); }
+};
+
+TEST_F(ZoneCommandTest, TheOffsetZoneCommandGivesEqualRingsFromItsPanel)
+{
+  OdStaticRxObject<Probed<kvnCreateOffsetTerrainZoneCommand>> cmd("otz_probe");
+  OdPropSource::Action_t action = OdPropSource::Action_t(0);
+  EXPECT_FALSE(cmd.setPropertyValue(OD_T("OTZP_MaxZones"), OD_T("3"), action)) << "no run, no edit";
+  run(cmd, outlineScript("otz_probe"));
+  std::vector<OdDbObjectId> zones = entitiesIn<kvnDbOffsetTerrainZone>(m_pDb);
+  ASSERT_EQ(zones.size(), 1u) << transcript().toStdString();
+  auto rings = [](const OdDbObjectId& id) {
+    kvnDbOffsetTerrainZonePtr zone = id.safeOpenObject();
+    OdInt32 source = 0;
+    OdArray<double> levels;
+    kvnDbOffsetTerrainZone::Offsets out;
+    zone->getParams(source, levels, out);
+    return out;
+  };
+  ASSERT_EQ(rings(zones[0]).size(), 2u) << "the untouched panel: two rings";
+  EXPECT_DOUBLE_EQ(rings(zones[0])[1].offsetDistance, 1.0);
+  EXPECT_DOUBLE_EQ(rings(zones[0])[1].offsetLevel, 0.2);
+  QString panel;
+  cmd.before = [&](kvnCreateOffsetTerrainZoneCommand& c) {
+    expectEdits(c, {{"OTZP_MaxZones", "3", true}, {"OTZP_OffsetDistance", "1.5", true},
+                    {"OTZP_OffsetLevel", "-0.25", true}, {"OTZP_StartEndAngle", "30", true},
+                    {"OTZP_MaxZones", "0", false}, {"OTZP_MaxZones", "-2", false}, {"OTZP_MaxZones", "0.5", false},
+                    {"OTZP_MaxZones", "many", false}, {"OTZP_MaxZones", "101", false},
+                    {"OTZP_OffsetDistance", "far", false}, {"MaxZones", "4", false}, {"OTZP_maxzones", "4", false}});
+    OdString xml;
+    c.getPropertyValuesXml(xml);
+    panel = xml.toQString();
+  };
+  run(cmd, outlineScript("otz_probe"));
+  zones = entitiesIn<kvnDbOffsetTerrainZone>(m_pDb);
+  ASSERT_EQ(zones.size(), 2u) << transcript().toStdString();
+  const kvnDbOffsetTerrainZone::Offsets made = rings(zones[1]);
+  ASSERT_EQ(made.size(), 3u);
+  for (const auto& ring : made)
+  {
+    EXPECT_DOUBLE_EQ(ring.offsetDistance, 1.5);
+    EXPECT_DOUBLE_EQ(ring.offsetLevel, -0.25);
+  }
+  for (const char* part : {"OTZP_MaxZones", "OTZP_OffsetDistance", "OTZP_OffsetLevel", "OTZP_StartEndAngle", "Max Zones"})
+    EXPECT_TRUE(panel.contains(QLatin1String(part))) << part;
+  // A cancel leaves no zone.
+  cmd.before = nullptr;
+  run(cmd, {QStringLiteral("otz_probe"), QStringLiteral("5,5")});
+  EXPECT_EQ(entitiesIn<kvnDbOffsetTerrainZone>(m_pDb).size(), 2u);
+}
+
+TEST_F(ZoneCommandTest, TheRadialAndGridCommandsTakeTheirPanelsAndAnswerTrueWhenTheyStore)
+{
+  OdStaticRxObject<Probed<kvnCreateRadialTerrainZoneCommand>> radial("rtz_probe");
+  radial.before = [](kvnCreateRadialTerrainZoneCommand& c) {
+    expectEdits(c, {{"CTZP_Segments", "6", true}, {"CTZP_Contours", "1", true}, {"CTZP_ZOffset", "2.5", true},
+                    {"CTZP_StartAngle", "30", true}, {"CTZP_Segments", "0", false}, {"CTZP_Contours", "-1", false},
+                    {"CTZP_Segments", "x", false}, {"Segments", "7", false}});
+  };
+  run(radial, outlineScript("rtz_probe"));
+  const std::vector<OdDbObjectId> radials = entitiesIn<kvnDbRadialTerrainZone>(m_pDb);
+  ASSERT_EQ(radials.size(), 1u) << transcript().toStdString();
+  {
+    kvnDbRadialTerrainZonePtr zone = radials[0].safeOpenObject();
+    EXPECT_EQ(zone->numSegments(), 6);
+    EXPECT_EQ(zone->numZonesPerSegment(), 1);
+    EXPECT_DOUBLE_EQ(zone->zOffset(), 2.5);
+    EXPECT_DOUBLE_EQ(zone->startEndAngle(), 30.0);
+  }
+  OdStaticRxObject<Probed<kvnGridTerrainZoneCommand>> grid("gtz_probe");
+  grid.before = [](kvnGridTerrainZoneCommand& c) {
+    expectEdits(c, {{"GTZP_DivisionX", "4", true}, {"GTZP_Rows", "6.8", true}, {"GTZP_RotationAngle", "0.5", true},
+                    {"GTZP_Columns", "0", false}, {"GTZP_DivisionY", "-3", false}, {"Rows", "3", false}});
+  };
+  run(grid, outlineScript("gtz_probe"));
+  const std::vector<OdDbObjectId> grids = entitiesIn<kvnDbGridTerrainZone>(m_pDb);
+  ASSERT_EQ(grids.size(), 1u) << transcript().toStdString();
+  kvnDbGridTerrainZonePtr zone = grids[0].safeOpenObject();
+  OdUInt8 source = 0;
+  int rows = 0, columns = 0;
+  double rotation = 0.0, elevation = 0.0;
+  zone->getParams(source, rows, columns, rotation, elevation);
+  EXPECT_EQ(rows, 6);
+  EXPECT_EQ(columns, 4);
+  EXPECT_DOUBLE_EQ(rotation, 0.5);
+  EXPECT_DOUBLE_EQ(elevation, 0.0);
+}
+
+class ZonePageTest : public PondTest
+{
+protected:
+  OdGePoint3dArray corners() const
+  {
+    OdGePoint3dArray p;
+    for (const OdGePoint3d& q : {OdGePoint3d(0, 0, 0), OdGePoint3d(20, 0, 0), OdGePoint3d(20, 20, 0), OdGePoint3d(0, 20, 0)})
+      p.append(q);
+    return p;
+  }
+  template <class Zone>
+  OdDbObjectId addZone()
+  {
+    OdSmartPtr<Zone> zone = Zone::createObject();
+    zone->setDatabaseDefaults(m_pDb);
+    zone->setPassingPoints(corners(), kvnDbXSpline::PointTangentsMode::Sharp);
+    zone->toggleOpenClosed();
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(zone);
+    zone->resetUnits(m_pDb);
+    return zone->objectId();
+  }
+  static bool edit(OdPropBasePtr page, const OdDbObjectId& id, const char* name, const char* value)
+  {
+    page->setObjectStub(id);
+    OdPropSource::Action_t a = OdPropSource::Action_t(0);
+    return page->setPropertyValue(OdString(name), OdString(value), a);
+  }
+  static std::string xml(OdPropBasePtr page, const OdDbObjectId& id)
+  {
+    page->setObjectStub(id);
+    OdString text;
+    EXPECT_TRUE(page->getPropertyValuesXml(text));
+    return std::string(text.toUtf8().c_str());
+  }
+};
+
+TEST_F(ZonePageTest, TheOffsetZonePageSetsTheRingCountDistanceAndLevel)
+{
+  const OdDbObjectId id = addZone<kvnDbOffsetTerrainZone>();
+  auto rings = [&]() {
+    kvnDbOffsetTerrainZonePtr zone = id.safeOpenObject();
+    OdInt32 source = 0;
+    OdArray<double> levels;
+    kvnDbOffsetTerrainZone::Offsets out;
+    zone->getParams(source, levels, out);
+    return out;
+  };
+  EXPECT_NE(xml(OdDbXmlPropOffsetTerrainZone::createObject(), id).find("Name=\"OffsetDistance\" Value=\"5"),
+            std::string::npos)
+    << "a zone without rings shows 5";
+  const auto page = [] { return OdDbXmlPropOffsetTerrainZone::createObject(); };
+  ASSERT_TRUE(edit(page(), id, "Offset Terrain Zone/MaxZones", "2"));
+  ASSERT_EQ(rings().size(), 2u);
+  EXPECT_DOUBLE_EQ(rings()[1].offsetDistance, 0.0) << "rings after none are of distance 0";
+  ASSERT_TRUE(edit(page(), id, "Offset Terrain Zone/OffsetDistance", "1.5"));
+  ASSERT_TRUE(edit(page(), id, "Offset Terrain Zone/OffsetLevel", "0.25"));
+  EXPECT_DOUBLE_EQ(rings()[1].offsetDistance, 1.5);
+  EXPECT_DOUBLE_EQ(rings()[1].offsetLevel, 0.25);
+  ASSERT_TRUE(edit(page(), id, "Offset Terrain Zone/MaxZones", "4.9"));
+  ASSERT_EQ(rings().size(), 4u);
+  EXPECT_DOUBLE_EQ(rings()[3].offsetDistance, 1.5) << "new rings take the first ring's values";
+  ASSERT_TRUE(edit(page(), id, "Offset Terrain Zone/MaxZones", "1"));
+  EXPECT_EQ(rings().size(), 1u);
+  for (const Edit& e : {Edit{"Offset Terrain Zone/MaxZones", "0", false}, Edit{"Offset Terrain Zone/MaxZones", "-3", false},
+                        Edit{"Offset Terrain Zone/MaxZones", "101", false}, Edit{"Offset Terrain Zone/OffsetLevel", "up", false},
+                        Edit{"MaxZones", "2", false}, Edit{"Offset Terrain Zone/maxzones", "2", false}})
+  {
+    EXPECT_EQ(edit(page(), id, e.name, e.value), e.taken) << e.name << " = " << e.value;
+    EXPECT_EQ(rings().size(), 1u);
+  }
+  const std::string shown = xml(OdDbXmlPropOffsetTerrainZone::createObject(), id);
+  for (const char* part : {"Name=\"Offset Terrain Zone\"", "Name=\"MaxZones\" Value=\"1\"", "Name=\"OffsetLevel\""})
+    EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
+  EXPECT_FALSE(edit(OdDbXmlPropOffsetTerrainZone::createObject(), addZone<kvnDbGridTerrainZone>(),
+                    "Offset Terrain Zone/MaxZones", "2"))
+    << "another kind of zone";
+}
+
+TEST_F(ZonePageTest, TheRadialZonePageSetsSpokesZonesTaperAndOffset)
+{
+  const OdDbObjectId id = addZone<kvnDbRadialTerrainZone>();
+  const auto page = [] { return OdDbXmlPropRadialTerrainZone::createObject(); };
+  struct Case
+  {
+    const char* name;
+    const char* value;
+    bool taken;
+    int segments, zones;
+    double taper, offset;
+  };
+  kvnDbRadialTerrainZonePtr start = id.safeOpenObject();
+  const int s0 = start->numSegments(), z0 = start->numZonesPerSegment();
+  const double t0 = start->startEndAngle(), o0 = start->zOffset();
+  start.release();
+  const Case cases[] = {
+    {"Radial Terrain Zone/Segments", "8.5", true, 8, z0, t0, o0},
+    {"Radial Terrain Zone/Zones", "1", true, 8, 1, t0, o0},
+    {"Radial Terrain Zone/TaperFactor", "20", true, 8, 1, 20.0, o0},
+    {"Radial Terrain Zone/GridZOffset", "1.5", true, 8, 1, 20.0, 1.5},
+    {"Radial Terrain Zone/Segments", "0", false, 8, 1, 20.0, 1.5},
+    {"Radial Terrain Zone/Zones", "-1", false, 8, 1, 20.0, 1.5},
+    {"Radial Terrain Zone/TaperFactor", "steep", false, 8, 1, 20.0, 1.5},
+    {"Segments", "6", false, 8, 1, 20.0, 1.5},
+  };
+  (void)s0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.name) + " = " + c.value);
+    EXPECT_EQ(edit(page(), id, c.name, c.value), c.taken);
+    kvnDbRadialTerrainZonePtr zone = id.safeOpenObject();
+    EXPECT_EQ(zone->numSegments(), c.segments);
+    EXPECT_EQ(zone->numZonesPerSegment(), c.zones);
+    EXPECT_DOUBLE_EQ(zone->startEndAngle(), c.taper);
+    EXPECT_DOUBLE_EQ(zone->zOffset(), c.offset);
+  }
+  const std::string shown = xml(OdDbXmlPropRadialTerrainZone::createObject(), id);
+  for (const char* part : {"Name=\"Radial Terrain Zone\"", "Name=\"Segments\" Value=\"8\"", "Name=\"TaperFactor\"",
+                           "Name=\"GridZOffset\""})
+    EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
+  EXPECT_EQ(shown.find("Name=\"Zones\""), std::string::npos) << "taken on edits only";
+}
+
+TEST_F(ZonePageTest, TheGridZonePageShowsAndSetsTheHalfSize)
+{
+  const OdDbObjectId id = addZone<kvnDbGridTerrainZone>();
+  auto params = [&](int& rows, int& columns, double& rotation) {
+    kvnDbGridTerrainZonePtr zone = id.safeOpenObject();
+    OdUInt8 source = 0;
+    double elevation = 0.0;
+    zone->getParams(source, rows, columns, rotation, elevation);
+  };
+  {
+    kvnDbGridTerrainZonePtr zone = id.safeOpenObject(OdDb::kForWrite);
+    zone->setParams(0, 7, 7, 0.25, 0.0, false);
+  }
+  EXPECT_NE(xml(OdDbXmlPropGridTerrainZone::createObject(), id).find("Name=\"Columns\" Value=\"3\""), std::string::npos);
+  const auto page = [] { return OdDbXmlPropGridTerrainZone::createObject(); };
+  struct Case
+  {
+    const char* name;
+    const char* value;
+    bool taken;
+    int size;
+  };
+  for (const Case& c : {Case{"Grid Terrain Zone/Columns", "3", true, 6}, Case{"Grid Terrain Zone/DivisionX", "2.5", true, 5},
+                        Case{"Grid Terrain Zone/Columns", "0.5", false, 5}, Case{"Grid Terrain Zone/Columns", "0", false, 5},
+                        Case{"Grid Terrain Zone/Columns", "wide", false, 5}, Case{"Grid Terrain Zone/Rows", "4", false, 5},
+                        Case{"Columns", "4", false, 5}})
+  {
+    SCOPED_TRACE(std::string(c.name) + " = " + c.value);
+    EXPECT_EQ(edit(page(), id, c.name, c.value), c.taken);
+    int rows = 0, columns = 0;
+    double rotation = 0.0;
+    params(rows, columns, rotation);
+    EXPECT_EQ(rows, c.size);
+    EXPECT_EQ(columns, c.size);
+    EXPECT_DOUBLE_EQ(rotation, 0.25);
+  }
+  {
+    kvnDbGridTerrainZonePtr zone = id.safeOpenObject(OdDb::kForWrite);
+    zone->setParams(0, 1, 1, 0.25, 0.0, false);
+  }
+  EXPECT_NE(xml(OdDbXmlPropGridTerrainZone::createObject(), id).find("Name=\"Columns\" Value=\"1\""), std::string::npos);
+}

@@ -1,0 +1,304 @@
+// The pond's slopes, bottom and water, its area row and its rim for the terrain.
+#include "kvnDbPond.h"
+
+#include "CObjectTerrainConstrain.h"
+#include "IkvnConsole.h"
+#include "IkvnPropSystem.h"
+#include "TLine2d.h"
+#include "TMeshConversions.h"
+#include "kvnDbBorder.h"
+#include "kvnLogElapsed.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnOCTextureManager.h"
+#include "kvnOCTools.h"
+#include "kvnPatiosBuildSupport.h"
+#include "kvnPlaneGeometryHelpers.h"
+#include "kvnTextureSpace.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbSelectionSet.h"
+#include "OdError.h"
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepGProp.hxx>
+#include <BRepOffsetAPI_MakeOffset.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <GeomAbs_JoinType.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gp_Pln.hxx>
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kFiveDegrees = 0.08726646259971647;
+constexpr double kAngularDeflection = 0.52;
+constexpr double kCreaseAngle = 80.0;
+
+// The wire an offset came out with; null when it failed with this join.
+TopoDS_Wire offsetWire(const TopoDS_Wire& wire, double distance, GeomAbs_JoinType join)
+{
+  try
+  {
+    BRepOffsetAPI_MakeOffset offset(wire, join, Standard_False);
+    offset.Perform(distance, 0.0);
+    if (!offset.IsDone())
+      return TopoDS_Wire();
+    for (TopExp_Explorer it(offset.Shape(), TopAbs_WIRE); it.More(); it.Next())
+    {
+      const TopoDS_Wire out = TopoDS::Wire(it.Current());
+      if (BRep_Tool::IsClosed(out))
+        return out;
+    }
+  }
+  catch (const Standard_Failure&)
+  {
+  }
+  return TopoDS_Wire();
+}
+
+// The area inside a closed wire: of its own plane when it has one, else of its plan.
+double wireArea(const TopoDS_Wire& wire, const opencascade::handle<Geom_BSplineCurve>& rim)
+{
+  BRepBuilderAPI_MakeFace face(wire, Standard_True);
+  if (!face.IsDone())
+  {
+    opencascade::handle<Geom_BSplineCurve> plan = opencascade::handle<Geom_BSplineCurve>::DownCast(rim->Copy());
+    for (int i = 1; i <= plan->NbPoles(); ++i)
+    {
+      gp_Pnt p = plan->Pole(i);
+      p.SetZ(0.0);
+      plan->SetPole(i, p);
+    }
+    face = BRepBuilderAPI_MakeFace(kvnOCTools::ocApproximateWireFromBSplineEx(plan, kFiveDegrees), Standard_True);
+    if (!face.IsDone())
+      throw OdError(eInvalidInput, OD_T("the rim bounds no face"));
+  }
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(face.Face(), props);
+  const double area = std::fabs(props.Mass());
+  if (!(area > 1e-12))
+    throw OdError(eInvalidInput, OD_T("the rim encloses no area"));
+  return area;
+}
+
+std::shared_ptr<kvnOCTextureManager> surfaceOf(const std::shared_ptr<kvnOCMaterialManager>& materials,
+                                               const TopoDS_Shape& shape, int slot)
+{
+  auto textures = std::make_shared<kvnOCTextureManager>();
+  textures->Init(materials);
+  textures->AddAllFaces(shape);
+  textures->setTexturedSpace(0, std::make_shared<kvnTextureSpacePlanar>());
+  textures->setMaterialRefID(slot);
+  return textures;
+}
+
+} // namespace
+
+bool kvnDbPond::calcTanElevation(const gp_Pnt& a, const gp_Pnt& b, gp_Pnt& t)
+{
+  const double angle = angleBetweenPoints2d(OdGePoint3d(a.X(), a.Y(), a.Z()), OdGePoint3d(b.X(), b.Y(), b.Z())) + M_PI / 2;
+  const OdGePoint3d c(a.X() + 10.0 * std::cos(angle), a.Y() + 10.0 * std::sin(angle), a.Z());
+  TPlane plane;
+  if (!plane.setThroughPoints(OdGePoint3d(a.X(), a.Y(), a.Z()), OdGePoint3d(b.X(), b.Y(), b.Z()), c))
+    return false;
+  double z = 0.0;
+  if (!plane.zAt(t.X(), t.Y(), z))
+    return false;
+  t.SetZ(z);
+  return true;
+}
+
+void kvnDbPond::assignElevations(Geom_BSplineCurve* curve, const OdArray<double>& depths, double& lowest) const
+{
+  const int poles = curve->NbPoles();
+  const int n = int(depths.size());
+  lowest = m_elevation - (n > 0 ? depths[0] : 0.0);
+  int b = 0;
+  for (int i = 1; i <= poles; i += 3)
+  {
+    gp_Pnt p = curve->Pole(i);
+    const double z = m_elevation - (b < n ? depths[unsigned(b)] : 0.0);
+    p.SetZ(z);
+    curve->SetPole(i, p);
+    lowest = std::min(lowest, z);
+    if (++b >= n)
+      b = 0;
+  }
+  for (int i = 1; i <= poles; i += 3)
+  {
+    if (i > 1 && i - 3 >= 1)
+    {
+      gp_Pnt t = curve->Pole(i - 1);
+      if (calcTanElevation(curve->Pole(i - 3), curve->Pole(i), t))
+        curve->SetPole(i - 1, t);
+    }
+    if (i + 3 <= poles)
+    {
+      gp_Pnt t = curve->Pole(i + 1);
+      if (calcTanElevation(curve->Pole(i), curve->Pole(i + 3), t))
+        curve->SetPole(i + 1, t);
+    }
+  }
+}
+
+void kvnDbPond::BuildPond(bool force)
+{
+  assertWriteEnabled();
+  if (force)
+    m_isBuilding = false;
+  if (m_isBuilding)
+    return;
+  m_isBuilding = true;
+  struct Done
+  {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{m_isBuilding};
+  ++m_buildCount;
+  OdDbDatabase* db = database();
+  if (!m_materialManager)
+  {
+    QElapsedTimer timer;
+    timer.start();
+    m_materialManager = createMaterialManager(db);
+    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
+    logElapsed(QStringLiteral("Pond Material"), int(timer.elapsed()));
+  }
+  {
+    // The render sessions resume on every way out.
+    kvnPatiosBuildBracket bracket(db, nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    QString failure;
+    if (!runBuild(failure))
+      kvnPatiosReportFailure(QObject::tr("Pond"), objectId(), failure);
+    m_meshManager.setOdCadProperty(this);
+    logElapsed(QStringLiteral("Pond"), int(timer.elapsed()));
+  }
+  if (!db)
+    return;
+  if (IkvnConsole* console = getConsole())
+  {
+    OdDbSelectionSetPtr selection = objectId().isValid() && !isErased() ? console->workingSelectionSet(db)
+                                                                        : OdDbSelectionSetPtr();
+    if (!selection.isNull() && selection->isMember(objectId()))
+      if (IkvnPropSystem* props = getPropSystem())
+        props->refreshPalette(db, true);
+  }
+  // The terrain meets the new rim in one queued build.
+  if (kvnDbBorder::getMainBorderId(db).isValid())
+    kvnDbBorder::requestTerrainBuild(db, objectId());
+}
+
+bool kvnDbPond::runBuild(QString& failure)
+{
+  OdDbDatabase* db = database();
+  CEntityMeshManager meshes(db);
+  CBillOfMaterials bom;
+  bom.setPrefix(m_bom.prefix());
+  refreshSplinePrevParams();
+  const OdArray<double> depths = sizedPointsDepth();
+  const bool built = kvnPatiosGeometryStage([&] {
+    opencascade::handle<Geom_BSplineCurve> rim = kvnOCTools::ocConvertCurve(this, false);
+    if (rim.IsNull())
+      throw OdError(eInvalidInput, OD_T("the outline is no curve"));
+    double lowest = 0.0;
+    assignElevations(rim.get(), depths, lowest);
+    const double firstLevel = lowest - m_depth;
+    opencascade::handle<Geom_BSplineCurve> bottomCurve = opencascade::handle<Geom_BSplineCurve>::DownCast(rim->Copy());
+    for (int i = 1; i <= bottomCurve->NbPoles(); ++i)
+    {
+      gp_Pnt p = bottomCurve->Pole(i);
+      p.SetZ(firstLevel);
+      bottomCurve->SetPole(i, p);
+    }
+    TopoDS_Wire upper = kvnOCTools::ocApproximateWireFromBSplineEx(rim, kFiveDegrees);
+    bom.addRow(OdString::fromQString(QObject::tr("Area")), kBomArea, wireArea(upper, rim));
+    TopoDS_Wire lower = kvnOCTools::ocApproximateWireFromBSplineEx(bottomCurve, kFiveDegrees);
+
+    TopoDS_Face water;
+    {
+      TopoDS_Wire w = kvnOCTools::ocSimpleTranslateWire(lower, m_depth - std::fabs(m_waterLevel));
+      w.Reverse();
+      BRepBuilderAPI_MakeFace face(w, Standard_True);
+      if (face.IsDone())
+      {
+        water = face.Face();
+        BRepAdaptor_Surface surface(water);
+        if (surface.GetType() == GeomAbs_Plane)
+        {
+          gp_Dir normal = surface.Plane().Axis().Direction();
+          if (water.Orientation() == TopAbs_REVERSED)
+            normal.Reverse();
+          if (normal.Z() < -1e-10)
+            water.Reverse();
+        }
+      }
+    }
+
+    const double deflection = kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.03);
+    const auto add = [&](const std::shared_ptr<kvnOCTextureManager>& textures) {
+      meshes.addTextureManager(textures, deflection, kAngularDeflection, true, false, false, 0.0, 0.0, 0, kCreaseAngle);
+    };
+    const int inners = std::min(int(m_inners.size()), kMaxInners);
+    const int steps = inners + 1;
+    double inset = -std::fabs(m_depthTaper);
+    for (int k = 0; k < steps; ++k)
+    {
+      TopoDS_Wire moved = offsetWire(lower, inset, GeomAbs_Intersection);
+      if (moved.IsNull())
+        moved = offsetWire(lower, inset, GeomAbs_Arc);
+      if (!moved.IsNull())
+      {
+        lower = moved;
+        TopoDS_Shape ring = triangulateBetweenWires(upper, lower);
+        if (!ring.IsNull())
+        {
+          ring.Reverse();
+          add(surfaceOf(m_materialManager, ring, k));
+        }
+      }
+      if (k < inners)
+      {
+        upper = lower;
+        lower = kvnOCTools::ocSimpleTranslateWire(lower, -m_inners[unsigned(k)].depth);
+        inset = -std::fabs(m_inners[unsigned(k)].taper);
+      }
+    }
+    TopoDS_Shape bottom = triangulateRing(lower, 0.0, 0.0, nullptr, false);
+    if (!bottom.IsNull())
+    {
+      bottom.Reverse();
+      add(surfaceOf(m_materialManager, bottom, steps - 1));
+    }
+    if (!water.IsNull())
+      add(surfaceOf(m_materialManager, water, kWaterSlot));
+  }, failure);
+  if (!built)
+    return false;
+  m_meshManager = meshes;
+  m_bom.clearRows();
+  m_bom.copyRowsFrom(&bom);
+  m_bom.assignNewId(db);
+  return true;
+}
+
+void kvnDbPond::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& profile) const
+{
+  assertReadEnabled();
+  opencascade::handle<Geom_BSplineCurve> rim = kvnOCTools::ocConvertCurve(this, true);
+  if (rim.IsNull())
+    throw OdError(eInvalidInput, OD_T("the pond outline is no curve"));
+  double lowest = 0.0;
+  assignElevations(rim.get(), sizedPointsDepth(), lowest);
+  profile = std::make_shared<CObjectTerrainConstrain>(rim, 0.0, kFiveDegrees);
+  profile->buildProfiles(true);
+}
