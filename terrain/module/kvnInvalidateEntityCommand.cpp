@@ -15,6 +15,7 @@
 #include "kvnDbTorus.h"
 #include "kvnDbCurb.h"
 #include "kvnDbHedge.h"
+#include "kvnDbWaterFall.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbWall.h"
 #include "kvnDbAreaFill.h"
@@ -66,6 +67,7 @@ const Rebuild kRebuilds[] = {
   {&kvnDbPatio::desc, [](OdDbEntity* e) { static_cast<kvnDbPatio*>(e)->BuildPatio(true); }},
   {&kvnDbStair::desc, [](OdDbEntity* e) { static_cast<kvnDbStair*>(e)->Build(true); }},
   {&kvnDbXZone::desc, [](OdDbEntity* e) { static_cast<kvnDbXZone*>(e)->refreshInternalGrid(); }},
+  {&kvnDbWaterFall::desc, [](OdDbEntity* e) { static_cast<kvnDbWaterFall*>(e)->BuildWaterFall(true); }},
 };
 
 } // namespace
