@@ -1,5 +1,6 @@
 #include "kvnBorderTestFixture.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnDbVersion.h"
 #include "kvnDbWaterFall.h"
 #include "kvnIndexedPropKeys.h"
 #include "OdDbXmlPropWaterFall.h"
@@ -233,4 +234,142 @@ TEST_F(WaterFallTest, ThePageShowsAndSetsTheFourValues)
   EXPECT_DOUBLE_EQ(fall->getParams().horizontalOffset, 4.0);
   EXPECT_NEAR(sheetExtents(*fall).maxPoint().y, 4.0, 1e-6);
   EXPECT_FALSE(source->setPropertyValue(OD_T("nothing"), OD_T("1"), action));
+}
+
+TEST_F(WaterFallTest, AMoveMovesTheSheetAScaleQueuesARebuildAndAUnitChangeConvertsOnce)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  kvnDbWaterFallPtr fall = addFall(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)}, params(1, 2, 1, 50));
+  const OdGeExtents3d before = sheetExtents(*fall);
+  takeQueued();
+  ASSERT_EQ(fall->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 5, 0))), eOk);
+  EXPECT_NEAR(sheetExtents(*fall).minPoint().y, before.minPoint().y + 5, 1e-9);
+  EXPECT_TRUE(takeQueued().isEmpty());
+
+  pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  ASSERT_EQ(fall->transformBy(OdGeMatrix3d::scaling(1000.0)), eOk);
+  const QStringList queued = takeQueued();
+  ASSERT_EQ(queued.size(), 1);
+  EXPECT_EQ(queued.first(), QStringLiteral("InvalidateEntity ") + app()->objectReference(fall->objectId()));
+  for (int i = 0; i < 2; ++i)
+  {
+    const waterfallParams p = fall->getParams();
+    EXPECT_DOUBLE_EQ(p.elevation, 1000.0);
+    EXPECT_DOUBLE_EQ(p.height, 2000.0);
+    EXPECT_DOUBLE_EQ(p.horizontalOffset, 1000.0);
+    EXPECT_DOUBLE_EQ(p.curvature, 50.0);
+    ASSERT_EQ(fall->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0))), eOk);
+  }
+}
+
+TEST_F(WaterFallTest, TheRecordRoundTripsTheFrozenLayoutIsReadAndBadRecordsAreRefused)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  stampKvnDbVersion(pDb);
+  kvnDbWaterFallPtr fall = addFall(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)}, params(1, 2, 3, 40));
+  // Written: the spline, then version 2, the four values around the reserved 0.0.
+  OdSmartPtr<OdDbTaggedFiler> f = written(fall, pDb);
+  kvnDbWaterFallPtr skip = kvnDbWaterFall::createObject();
+  skip->kvnTerrainXSplineParent::dwgInFields(f);
+  EXPECT_EQ(f->rdInt32(), 2);
+  for (double v : {1.0, 2.0, 0.0, 3.0, 40.0})
+    EXPECT_DOUBLE_EQ(f->rdDouble(), v);
+  EXPECT_TRUE(f->rdBool());
+
+  for (OdDb::FilerType type : {OdDb::kCopyFiler, OdDb::kUndoFiler, OdDb::kFileFiler})
+  {
+    SCOPED_TRACE(int(type));
+    kvnDbWaterFallPtr read = kvnDbWaterFall::createObject();
+    ASSERT_EQ(read->dwgInFields(written(fall, pDb, type)), eOk);
+    const waterfallParams p = read->getParams();
+    EXPECT_DOUBLE_EQ(p.elevation, 1.0);
+    EXPECT_DOUBLE_EQ(p.height, 2.0);
+    EXPECT_DOUBLE_EQ(p.horizontalOffset, 3.0);
+    EXPECT_DOUBLE_EQ(p.curvature, 40.0);
+    EXPECT_EQ(read->meshManager().getMeshCount(), fall->meshManager().getMeshCount());
+    EXPECT_TRUE(bool(read->materialManager()));
+  }
+
+  // The reserved field is read and dropped; version 1 ends after the values.
+  auto record = [&](OdDbDatabase* db, OdDb::FilerType type, bool versionFirst, OdInt32 version, int cut) {
+    OdSmartPtr<OdDbTaggedFiler> g = OdDbTaggedFiler::create(type, db);
+    if (versionFirst)
+      g->wrInt32(version);
+    fall->kvnTerrainXSplineParent::dwgOutFields(g);
+    if (!versionFirst)
+      g->wrInt32(version);
+    int n = 0;
+    for (double v : {5.0, 6.0, 99.0, 7.0, 8.0})
+      if (n++ < cut)
+        g->wrDouble(v);
+    if (version >= 2 && cut > 5)
+    {
+      g->wrBool(false);
+      CEntityMeshManager().dwgOutFields(g);
+      fall->unitTransform().dwgOutFields(g);
+    }
+    g->seek(0, OdDb::kSeekFromStart);
+    return g;
+  };
+  kvnDbWaterFallPtr one = kvnDbWaterFall::createObject();
+  ASSERT_EQ(one->dwgInFields(record(pDb, OdDb::kCopyFiler, false, 1, 5)), eOk);
+  EXPECT_DOUBLE_EQ(one->getParams().horizontalOffset, 7.0);
+  EXPECT_DOUBLE_EQ(one->getParams().curvature, 8.0);
+  EXPECT_EQ(one->meshManager().getMeshCount(), 0);
+
+  // A drawing without the format stamp: the version word comes before the spline.
+  OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+  nod->remove(OD_T("kvnDbVersion"));
+  nod = nullptr;
+  kvnDbWaterFallPtr frozen = kvnDbWaterFall::createObject();
+  ASSERT_EQ(frozen->dwgInFields(record(pDb, OdDb::kFileFiler, true, 2, 6)), eOk);
+  EXPECT_DOUBLE_EQ(frozen->getParams().elevation, 5.0);
+  EXPECT_FALSE(bool(frozen->materialManager()));
+  kvnDbWaterFallPtr copied = kvnDbWaterFall::createObject();
+  ASSERT_EQ(copied->dwgInFields(record(pDb, OdDb::kCopyFiler, false, 2, 6)), eOk);
+  EXPECT_DOUBLE_EQ(copied->getParams().height, 6.0);
+
+  // A version above 2 and records cut short: refused, nothing of them taken.
+  struct Bad
+  {
+    OdDb::FilerType type;
+    bool versionFirst;
+    OdInt32 version;
+    int cut;
+  };
+  for (const Bad& b : {Bad{OdDb::kCopyFiler, false, 3, 6}, Bad{OdDb::kFileFiler, true, 3, 6},
+                       Bad{OdDb::kCopyFiler, false, 2, 3}, Bad{OdDb::kCopyFiler, false, 2, 5}})
+  {
+    SCOPED_TRACE(b.version * 10 + b.cut);
+    kvnDbWaterFallPtr bad = addFall(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)}, params(1, 2, 3, 40));
+    const int meshes = bad->meshManager().getMeshCount();
+    EXPECT_NE(bad->dwgInFields(record(pDb, b.type, b.versionFirst, b.version, b.cut)), eOk);
+    EXPECT_DOUBLE_EQ(bad->getParams().elevation, 1.0);
+    EXPECT_EQ(bad->meshManager().getMeshCount(), meshes);
+  }
+}
+
+// A grip edit of the line rebuilds at close, also for a waterfall read from a file.
+TEST_F(WaterFallTest, AnEditOfTheLineRebuildsAtClose)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  stampKvnDbVersion(pDb);
+  kvnDbWaterFallPtr made = addFall(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)}, params(0, 2, 1, 0));
+  const OdDbObjectId madeId = made->objectId();
+  kvnDbWaterFallPtr read = addFall(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)}, params(0, 0, 0, 0), false);
+  ASSERT_EQ(read->dwgInFields(written(made, pDb, OdDb::kFileFiler)), eOk);
+  const OdDbObjectId readId = read->objectId();
+  made = nullptr;
+  read = nullptr;
+  for (const OdDbObjectId& id : {madeId, readId})
+  {
+    {
+      kvnDbWaterFallPtr fall = id.safeOpenObject(OdDb::kForWrite);
+      EXPECT_TRUE(fall->rebuildsOnClose());
+      EXPECT_NEAR(sheetExtents(*fall).maxPoint().x, 10.0, 1e-6);
+      fall->setPassingPoints(points({OdGePoint3d(0, 0, 0), OdGePoint3d(20, 0, 0)}), kvnOdDbSplineStaticEx::Sharp);
+    }
+    kvnDbWaterFallPtr fall = id.safeOpenObject(OdDb::kForRead);
+    EXPECT_NEAR(sheetExtents(*fall).maxPoint().x, 20.0, 1e-6);
+  }
 }
