@@ -51,6 +51,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"meshreduce", &kvnFuzzMeshReduce},
     {"xblock", &kvnFuzzXBlock},
     {"hedge", &kvnFuzzHedge},
+    {"waterfall", &kvnFuzzWaterFall},
     {"constraincurve", &kvnFuzzConstrainCurve},
     {"contourline", &kvnFuzzContourLine},
     {"fbxwrapper", &kvnFuzzFbxWrapper},

@@ -38,6 +38,13 @@ struct waterfallParams
   double horizontalOffset = 0.0;
   double curvature = 0.0;  // percent
 
+  bool operator==(const waterfallParams& o) const
+  {
+    return elevation == o.elevation && height == o.height && horizontalOffset == o.horizontalOffset &&
+           curvature == o.curvature;
+  }
+  bool operator!=(const waterfallParams& o) const { return !(*this == o); }
+
   // ---- the parameter page shared by the command's panel and the palette
   void writeProperties(OdDbDatabase* db, OdPropContext& parent) const;
   // True when the key names one of the four; a value that does not parse is refused (false).

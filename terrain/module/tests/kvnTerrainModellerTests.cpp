@@ -289,6 +289,7 @@ const std::set<std::string> kCommandsWithRuns = {
   "Curb",
   "PlaceObjectOnSurface",
   "Hedge",
+  "waterfall",
 };
 
 TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEndIdle)
