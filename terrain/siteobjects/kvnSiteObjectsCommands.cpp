@@ -365,8 +365,3 @@ bool kvnDbWaterFallCommand::getPropertyPossibleValues(const OdString&, OdStringA
   return false;
 }
 
-void kvnMazeCommand::executeCommand(OdEdCommandContext* pCmdCtx)
-{
-  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
-}

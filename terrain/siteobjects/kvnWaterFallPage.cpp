@@ -48,7 +48,6 @@ void waterfallParams::writeProperties(OdDbDatabase*, OdPropContext& parent) cons
 {
   useWaterFallPrefix();
   OdPropContext c = pageCategory(parent, "Waterfall Params", "WaterFall Params");
-  c.attr(OD_T("Type"), OD_T("category"));
   pageProperty(c, "Elevation", "Elevation", OdVariant(elevation), "distance");
   {
     const OdString type(OD_T("distance"));
