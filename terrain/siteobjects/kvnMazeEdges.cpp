@@ -2,30 +2,117 @@
 
 #include "kvnDbVersion.h"
 
-#include <unordered_map>
-#include <unordered_set>
+#include <cstdint>
 
 namespace kvn {
 namespace siteobjects {
 
 namespace {
 
-struct PairKey
-{
-  kvnWeldKey s, t;
-  bool operator==(const PairKey& o) const { return s == o.s && t == o.t; }
-};
-
-struct PairKeyHash
-{
-  size_t operator()(const PairKey& k) const
-  {
-    const kvnWeldKeyHash h;
-    return h(k.s) * 1000003u ^ h(k.t);
-  }
-};
-
 const double kJoin = 0.001;
+
+std::uint64_t mixed(std::uint64_t h)
+{
+  h ^= h >> 30;
+  h *= 0xbf58476d1ce4e5b9ull;
+  h ^= h >> 27;
+  h *= 0x94d049bb133111ebull;
+  return h ^ (h >> 31);
+}
+
+// Dense ids of the end points, equal ends (on the 0.001 grid) sharing one;
+// open addressing in flat arrays, so that a maze's segments take one probe each.
+class PointIds
+{
+public:
+  explicit PointIds(std::size_t expected)
+  {
+    std::size_t capacity = 16;
+    while (capacity < expected * 2)
+      capacity *= 2;
+    m_slots.assign(capacity, -1);
+    m_keys.reserve(expected);
+  }
+  std::uint32_t idOf(const kvnWeldKey& k)
+  {
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t at = mixed(std::uint64_t(k.x) * 0x9e3779b97f4a7c15ull ^ std::uint64_t(k.y) * 0xc2b2ae3d27d4eb4full ^
+                           std::uint64_t(k.z)) & mask;
+    for (;; at = (at + 1) & mask)
+    {
+      const std::int32_t slot = m_slots[at];
+      if (slot < 0)
+        break;
+      if (m_keys[std::size_t(slot)] == k)
+        return std::uint32_t(slot);
+    }
+    m_slots[at] = std::int32_t(m_keys.size());
+    m_keys.push_back(k);
+    if (m_keys.size() * 2 > m_slots.size())
+      grow();
+    return std::uint32_t(m_keys.size() - 1);
+  }
+  std::size_t count() const { return m_keys.size(); }
+
+private:
+  void grow()
+  {
+    std::vector<kvnWeldKey> keys;
+    keys.swap(m_keys);
+    m_slots.assign(m_slots.size() * 2, -1);
+    m_keys.reserve(keys.size() * 2);
+    for (const kvnWeldKey& k : keys)
+      idOf(k);
+  }
+  std::vector<std::int32_t> m_slots;
+  std::vector<kvnWeldKey> m_keys;
+};
+
+// A set of unordered id pairs, the same way.
+class PairSet
+{
+public:
+  explicit PairSet(std::size_t expected)
+  {
+    std::size_t capacity = 16;
+    while (capacity < expected * 2)
+      capacity *= 2;
+    m_slots.assign(capacity, kEmpty);
+  }
+  // False when the pair was there already.
+  bool insert(std::uint32_t a, std::uint32_t b)
+  {
+    const std::uint64_t key = a < b ? (std::uint64_t(a) << 32 | b) : (std::uint64_t(b) << 32 | a);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t at = mixed(key) & mask;; at = (at + 1) & mask)
+    {
+      if (m_slots[at] == key)
+        return false;
+      if (m_slots[at] == kEmpty)
+      {
+        m_slots[at] = key;
+        if (++m_count * 2 > m_slots.size())
+          grow();
+        return true;
+      }
+    }
+  }
+
+private:
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
+  void grow()
+  {
+    std::vector<std::uint64_t> old;
+    old.swap(m_slots);
+    m_slots.assign(old.size() * 2, kEmpty);
+    m_count = 0;
+    for (std::uint64_t k : old)
+      if (k != kEmpty)
+        insert(std::uint32_t(k >> 32), std::uint32_t(k));
+  }
+  std::vector<std::uint64_t> m_slots;
+  std::size_t m_count = 0;
+};
 
 // The polyline's points after the one it shares with the chain, from that end.
 void appendWithoutFirst(const OdGePoint3dArray& e, bool fromFirst, std::vector<OdGePoint3d>& chain)
@@ -43,75 +130,83 @@ std::vector<OdGePoint3dArray> mergeConnectingEdges(const std::vector<OdGePoint3d
   if (polylines.empty())
     return out;
   const double z0 = polylines.front().first().z;
-  const auto level = [z0](OdGePoint3d p) {
-    p.z = z0;
-    return p;
+  const auto keyOf = [z0](const OdGePoint3d& p) { return kvnWeldKey(OdGePoint3d(p.x, p.y, z0), kJoin); };
+  // One polyline of each pair of ends, in either direction, the first met.
+  PointIds ids(polylines.size());
+  PairSet seen(polylines.size());
+  struct Kept
+  {
+    const OdGePoint3dArray* points;
+    std::uint32_t first, last;  // end point ids
   };
-  // One polyline of each pair of ends, in either direction.
-  std::vector<const OdGePoint3dArray*> kept;
+  std::vector<Kept> kept;
   kept.reserve(polylines.size());
-  std::unordered_set<PairKey, PairKeyHash> seen;
-  seen.reserve(polylines.size() * 2);
   for (const OdGePoint3dArray& e : polylines)
   {
     if (e.size() < 2)
       continue;
-    const kvnWeldKey s(level(e.first()), kJoin), t(level(e.last()), kJoin);
-    if (!seen.insert(PairKey{s, t}).second)
-      continue;
-    seen.insert(PairKey{t, s});
-    kept.push_back(&e);
+    const std::uint32_t s = ids.idOf(keyOf(e.first())), t = ids.idOf(keyOf(e.last()));
+    if (seen.insert(s, t))
+      kept.push_back({&e, s, t});
   }
-  // The polylines at each end point, in input order.
-  std::unordered_map<kvnWeldKey, std::vector<std::size_t>, kvnWeldKeyHash> atPoint;
-  atPoint.reserve(kept.size() * 2);
-  for (std::size_t i = 0; i < kept.size(); ++i)
+  // The kept polylines at each end point, in input order (offsets into one list).
+  const std::size_t points = ids.count();
+  std::vector<std::uint32_t> start(points + 1, 0);
+  for (const Kept& k : kept)
   {
-    atPoint[kvnWeldKey(level(kept[i]->first()), kJoin)].push_back(i);
-    atPoint[kvnWeldKey(level(kept[i]->last()), kJoin)].push_back(i);
+    ++start[k.first + 1];
+    ++start[k.last + 1];
   }
-  std::unordered_map<kvnWeldKey, std::size_t, kvnWeldKeyHash> cursor;
+  for (std::size_t i = 0; i < points; ++i)
+    start[i + 1] += start[i];
+  std::vector<std::uint32_t> at(start.size() > 0 ? start[points] : 0);
+  std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+  for (std::uint32_t i = 0; i < kept.size(); ++i)
+  {
+    at[fill[kept[i].first]++] = i;
+    at[fill[kept[i].last]++] = i;
+  }
+  // Each point's walk goes on from where it stopped: every list is walked once.
+  std::vector<std::uint32_t> cursor(start.begin(), start.end() - 1);
   std::vector<bool> used(kept.size(), false);
-  // The next unused polyline at a point, the walk over its list going on from where it stopped.
-  const auto nextAt = [&](const OdGePoint3d& p) -> std::ptrdiff_t {
-    const kvnWeldKey key(level(p), kJoin);
-    const auto list = atPoint.find(key);
-    if (list == atPoint.end())
-      return -1;
-    std::size_t& c = cursor[key];
-    while (c < list->second.size() && used[list->second[c]])
+  const auto nextAt = [&](std::uint32_t point) -> std::int64_t {
+    std::uint32_t& c = cursor[point];
+    while (c < start[point + 1] && used[at[c]])
       ++c;
-    return c < list->second.size() ? std::ptrdiff_t(list->second[c]) : -1;
+    return c < start[point + 1] ? std::int64_t(at[c]) : -1;
   };
-  const auto sameEnd = [&](const OdGePoint3d& a, const OdGePoint3d& b) {
-    return level(a).distanceTo(level(b)) <= kJoin;
-  };
-  for (std::size_t i = 0; i < kept.size(); ++i)
+  std::vector<OdGePoint3d> forward, backward;
+  for (std::uint32_t i = 0; i < kept.size(); ++i)
   {
     if (used[i])
       continue;
     used[i] = true;
-    std::vector<OdGePoint3d> forward(kept[i]->begin(), kept[i]->end());
-    std::vector<OdGePoint3d> backward;  // prepended points, nearest last
-    for (std::ptrdiff_t j; (j = nextAt(forward.back())) >= 0;)
+    forward.assign(kept[i].points->begin(), kept[i].points->end());
+    backward.clear();  // prepended points, nearest last
+    std::uint32_t tail = kept[i].last, head = kept[i].first;
+    for (std::int64_t j; (j = nextAt(tail)) >= 0;)
     {
+      const Kept& e = kept[std::size_t(j)];
       used[std::size_t(j)] = true;
-      const OdGePoint3dArray& e = *kept[std::size_t(j)];
-      appendWithoutFirst(e, sameEnd(e.first(), forward.back()), forward);
+      const bool fromFirst = e.first == tail;
+      appendWithoutFirst(*e.points, fromFirst, forward);
+      tail = fromFirst ? e.last : e.first;
     }
-    for (std::ptrdiff_t j; (j = nextAt(backward.empty() ? forward.front() : backward.back())) >= 0;)
+    for (std::int64_t j; (j = nextAt(head)) >= 0;)
     {
+      const Kept& e = kept[std::size_t(j)];
       used[std::size_t(j)] = true;
-      const OdGePoint3dArray& e = *kept[std::size_t(j)];
-      const OdGePoint3d& head = backward.empty() ? forward.front() : backward.back();
-      appendWithoutFirst(e, sameEnd(e.first(), head), backward);
+      const bool fromFirst = e.first == head;
+      appendWithoutFirst(*e.points, fromFirst, backward);
+      head = fromFirst ? e.last : e.first;
     }
     OdGePoint3dArray chain;
-    chain.reserve(unsigned(backward.size() + forward.size()));
+    chain.resize(unsigned(backward.size() + forward.size()));
+    OdGePoint3d* p = chain.asArrayPtr();
     for (auto it = backward.rbegin(); it != backward.rend(); ++it)
-      chain.push_back(*it);
-    for (const OdGePoint3d& p : forward)
-      chain.push_back(p);
+      *p++ = *it;
+    for (const OdGePoint3d& q : forward)
+      *p++ = q;
     out.push_back(chain);
   }
   return out;

@@ -33,47 +33,61 @@ class Grid
 public:
   struct Cell;
 
-  // The links of one cell: distinct cells, ordered by (x, y).
+  // The links of one cell: distinct cells, ordered by (x, y). Up to four
+  // (the orthogonal neighbours) are held in the cell itself.
   class LinkSet
   {
   public:
-    typedef typename std::vector<Cell*>::const_iterator const_iterator;
-    const_iterator begin() const { return m_cells.begin(); }
-    const_iterator end() const { return m_cells.end(); }
-    std::size_t size() const { return m_cells.size(); }
-    bool empty() const { return m_cells.empty(); }
+    typedef Cell* const* const_iterator;
+    const_iterator begin() const { return m_more ? m_more->data() : m_inline; }
+    const_iterator end() const { return begin() + size(); }
+    std::size_t size() const { return m_more ? m_more->size() : m_count; }
+    bool empty() const { return size() == 0; }
     std::size_t count(const Cell* c) const
     {
-      const auto it = lower(c);
-      return it != m_cells.end() && *it == c ? 1 : 0;
+      const const_iterator it = lower(c);
+      return it != end() && *it == c ? 1 : 0;
     }
     void insert(Cell* c)
     {
-      if (m_cells.capacity() == 0)
-        m_cells.reserve(4);
-      auto it = lower(c);
-      if (it != m_cells.end() && *it == c)
+      const const_iterator it = lower(c);
+      if (it != end() && *it == c)
         return;
-      m_cells.insert(it, c);
+      const std::size_t pos = std::size_t(it - begin());
+      if (!m_more && m_count == 4)
+        m_more.reset(new std::vector<Cell*>(m_inline, m_inline + 4));
+      if (m_more)
+      {
+        m_more->insert(m_more->begin() + std::ptrdiff_t(pos), c);
+        return;
+      }
+      for (std::size_t i = m_count; i > pos; --i)
+        m_inline[i] = m_inline[i - 1];
+      m_inline[pos] = c;
+      ++m_count;
     }
     void erase(const Cell* c)
     {
-      auto it = lower(c);
-      if (it != m_cells.end() && *it == c)
-        m_cells.erase(it);
+      const const_iterator it = lower(c);
+      if (it == end() || *it != c)
+        return;
+      const std::size_t pos = std::size_t(it - begin());
+      if (m_more)
+      {
+        m_more->erase(m_more->begin() + std::ptrdiff_t(pos));
+        return;
+      }
+      for (std::size_t i = pos; i + 1 < m_count; ++i)
+        m_inline[i] = m_inline[i + 1];
+      --m_count;
     }
 
   private:
-    typename std::vector<Cell*>::iterator lower(const Cell* c)
-    {
-      return std::lower_bound(m_cells.begin(), m_cells.end(), c, before);
-    }
-    typename std::vector<Cell*>::const_iterator lower(const Cell* c) const
-    {
-      return std::lower_bound(m_cells.begin(), m_cells.end(), c, before);
-    }
+    const_iterator lower(const Cell* c) const { return std::lower_bound(begin(), end(), c, before); }
     static bool before(const Cell* a, const Cell* b) { return a->x != b->x ? a->x < b->x : a->y < b->y; }
-    std::vector<Cell*> m_cells;
+    Cell* m_inline[4] = {nullptr, nullptr, nullptr, nullptr};
+    std::uint8_t m_count = 0;
+    std::unique_ptr<std::vector<Cell*>> m_more;
   };
 
   struct Cell
@@ -254,9 +268,10 @@ void divide(std::mt19937& rng, Grid<Info>& grid, const CellCoord& origin, std::u
 template <class Cell>
 using Buckets = std::vector<std::vector<std::shared_ptr<Cell>>>;
 
-// Every cell of bucket from takes the id to and joins bucket to; from is left empty.
-template <class Cell>
-void mergeBuckets(Buckets<Cell>& buckets, std::uint64_t from, std::uint64_t to)
+// Every cell of bucket from takes the id to and joins bucket to; from is left
+// empty. The buckets may hold shared or plain references to the cells.
+template <class Ref>
+void mergeBuckets(std::vector<std::vector<Ref>>& buckets, std::uint64_t from, std::uint64_t to)
 {
   if (from == to)
     return;

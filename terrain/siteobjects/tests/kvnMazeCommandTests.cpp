@@ -1,5 +1,6 @@
 #include "kvnBorderTestFixture.h"
 #include "kvnDbHedge.h"
+#include "kvnMazeEdges.h"
 #include "kvnMazeTrackers.h"
 #include "kvnSiteObjectsCommands.h"
 
@@ -233,4 +234,53 @@ TEST_F(MazeCommandTest, StoredOptionsAreCheckedAndConverted)
   EXPECT_TRUE(panel.contains(QStringLiteral("Value=\"5\"")));
   EXPECT_TRUE(panel.contains(QStringLiteral("1500")));
   EXPECT_FALSE(panel.contains(QStringLiteral("Value=\"-4\"")));
+}
+
+namespace {
+
+OdGePoint3dArray line(std::initializer_list<OdGePoint3d> points)
+{
+  OdGePoint3dArray a;
+  for (const OdGePoint3d& p : points)
+    a.push_back(p);
+  return a;
+}
+
+} // namespace
+
+TEST(MazeEdges, TheMergeKeepsEachPassageOnceAndChainsAtCommonEnds)
+{
+  EXPECT_TRUE(kvn::siteobjects::mergeConnectingEdges({}).empty());
+  const OdGePoint3d a(0, 0, 0), b(1, 0, 0), c(1, 1, 0), d(2, 1, 0), e(1, 2, 5);
+  // Each passage from both ends; the later ones meet the first only through the index.
+  const std::vector<OdGePoint3dArray> in = {line({a, b}), line({b, a}), line({c, d}), line({b, c}),
+                                            line({c, b}), line({e, c}), line({d, c})};
+  const std::vector<OdGePoint3dArray> out = kvn::siteobjects::mergeConnectingEdges(in);
+  std::multiset<Segment> covered;
+  std::size_t points = 0;
+  for (const OdGePoint3dArray& p : out)
+  {
+    points += p.size();
+    for (unsigned i = 0; i + 1 < p.size(); ++i)
+    {
+      auto u = std::make_pair(p[i].x, p[i].y), v = std::make_pair(p[i + 1].x, p[i + 1].y);
+      if (v < u)
+        std::swap(u, v);
+      covered.insert({u, v});
+    }
+  }
+  EXPECT_EQ(covered.size(), 4u);
+  EXPECT_EQ(std::set<Segment>(covered.begin(), covered.end()).size(), 4u);
+  ASSERT_EQ(out.size(), 2u) << "a to d in one chain, the branch to e apart";
+  EXPECT_EQ(out[0].size(), 4u);
+  EXPECT_TRUE(out[0].first().isEqualTo(a));
+  EXPECT_TRUE(out[0].last().isEqualTo(d));
+  EXPECT_EQ(points, 6u);
+  // A chain grows at its start too, its points kept in order.
+  const std::vector<OdGePoint3dArray> back =
+    kvn::siteobjects::mergeConnectingEdges({line({b, c}), line({b, a})});
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_TRUE(back[0][0].isEqualTo(a));
+  EXPECT_TRUE(back[0][1].isEqualTo(b));
+  EXPECT_TRUE(back[0][2].isEqualTo(c));
 }
