@@ -115,7 +115,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzCurbSeeds()
   return splineObjectSeeds<kvnDbCurb, SCurbParameters>(QStringLiteral("curb"), [](OdDbDatabase* pDb, SCurbParameters& p) {
     p.setDefaults(pDb);
     p.cornerTypeVDX = SCurbParameters::kFillet;
-    p.cornerParamVDX = 40.0;
+    p.paramPercentVDX = 40.0;
   });
 }
 

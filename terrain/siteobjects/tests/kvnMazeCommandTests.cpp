@@ -1,12 +1,18 @@
 #include "kvnBorderTestFixture.h"
 #include "kvnDbHedge.h"
+#include "kvnDbVersion.h"
+#include "kvnDbWaterFall.h"
+#include "OdDbXmlPropWaterFall.h"
 #include "kvnMazeEdges.h"
 #include "kvnMazeTrackers.h"
 #include "kvnSiteObjectsCommands.h"
 
 #include "OdDbObjectIterator.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <set>
@@ -283,4 +289,66 @@ TEST(MazeEdges, TheMergeKeepsEachPassageOnceAndChainsAtCommonEnds)
   EXPECT_TRUE(back[0][0].isEqualTo(a));
   EXPECT_TRUE(back[0][1].isEqualTo(b));
   EXPECT_TRUE(back[0][2].isEqualTo(c));
+}
+
+// A waterfall and a 10 × 10 maze on a terrain, both edited, saved, closed and opened again.
+TEST_F(MazeCommandTest, AWaterfallAndAMazeOnATerrainComeBackFromTheFileUnbuilt)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  stampKvnDbVersion(pDb);
+  addBorder(pDb, square(40.0, 1.0), true);
+  settings().setValue(QStringLiteral("kvnDbHedge/CellsWidth"), 10);
+  settings().setValue(QStringLiteral("kvnDbHedge/CellsHeight"), 10);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("waterfall"), QStringLiteral("2,2"), QStringLiteral("12,2")}));
+  atLine(QStringLiteral("Specify position"), [&] { EXPECT_TRUE(edit("Height", QStringLiteral("18"))); });
+  ASSERT_TRUE(m_console->runScript(
+    {QStringLiteral("mazecreate"), QStringLiteral("15,15"), QStringLiteral("35,35"), QStringLiteral("25,25")}));
+  QObject::disconnect(m_hook);
+  OdDbObjectId fallId;
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      if (it->objectId().openObject()->isKindOf(kvnDbWaterFall::desc()))
+        fallId = it->objectId();
+  }
+  ASSERT_TRUE(fallId.isValid());
+  OdPropBasePtr page = OdDbXmlPropWaterFall::createObject();
+  page->setObjectStub(fallId);
+  OdPropSource::Action_t action = OdPropSource::Action_t(0);
+  ASSERT_TRUE(page->setPropertyValue(OD_T("##0WATERFALLHorizontalOffset"), OD_T("2"), action));
+  ASSERT_TRUE(page->setPropertyValue(OD_T("##0WATERFALLCurvature"), OD_T("60"), action));
+  const waterfallParams before = kvnDbWaterFall::cast(fallId.safeOpenObject().get())->getParams();
+  const int fallMeshes = kvnDbWaterFall::cast(fallId.safeOpenObject().get())->meshManager().getMeshCount();
+  ASSERT_GT(fallMeshes, 0);
+  const std::multiset<Segment> maze = segmentsOf(hedgesIn(pDb));
+  EXPECT_EQ(maze.size(), 99u);
+  double top = 0;
+  for (const Segment& s : maze)
+    top = std::max(top, s.second.second);
+  EXPECT_NEAR(top, 25.0 - 9.0 + 18.0 * 9 / 10, 1e-9) << "the edited height";
+  page = nullptr;
+
+  QTemporaryDir dir;
+  const QString path = QDir(dir.path()).filePath(QStringLiteral("garden.dwg"));
+  m_console->runCommandNow(QStringLiteral("saveas \"") + path + QStringLiteral("\""), true, nullptr, false);
+  ASSERT_TRUE(QFileInfo(path).isFile());
+  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+  m_console->clearHistory();
+  m_console->runCommandNow(QStringLiteral("open \"") + path + QStringLiteral("\""), true, nullptr, false);
+  OdDbDatabasePtr opened = OdDbDatabase::cast(m_console->currentDatabase());
+  ASSERT_FALSE(opened.isNull());
+  EXPECT_FALSE(historyHas(QStringLiteral("WaterFall time"))) << "nothing rebuilt on opening";
+  EXPECT_FALSE(historyHas(QStringLiteral("Hedge time")));
+  EXPECT_EQ(segmentsOf(hedgesIn(opened)), maze);
+  std::vector<kvnDbWaterFallPtr> falls;
+  OdDbBlockTableRecordPtr space = opened->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (kvnDbWaterFallPtr f = kvnDbWaterFall::cast(it->objectId().openObject().get()))
+      falls.push_back(f);
+  ASSERT_EQ(falls.size(), 1u);
+  EXPECT_EQ(falls[0]->getParams(), before);
+  EXPECT_EQ(falls[0]->meshManager().getMeshCount(), fallMeshes);
+  for (const kvnDbHedgePtr& h : hedgesIn(opened))
+    EXPECT_GT(h->meshManager().getMeshCount(), 0);
 }

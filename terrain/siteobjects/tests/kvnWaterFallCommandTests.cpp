@@ -54,10 +54,13 @@ protected:
   }
 };
 
-TEST_F(WaterFallCommandTest, TheFirstRunMakesOneWaterfallWithTheLeastHeightAndRemembersIt)
+// The panel's values live for the process; stored zeros stand for a first run.
+TEST_F(WaterFallCommandTest, ARunMakesOneWaterfallWithTheLeastHeightAndRemembersIt)
 {
   OdDbDatabasePtr pDb = newDrawing();
   pDb->setINSUNITS(OdDb::kUnitsMeters);
+  for (const char* key : {"Elevation", "Height", "HorizontalOffset", "Curvature"})
+    settings().setValue(QStringLiteral("kvnDbWaterFall/") + QLatin1String(key), 0.0);
   ASSERT_NE(command(), nullptr);
   OdPropContext::Buffer buffer(new OdString);
   EXPECT_FALSE(command()->getPropertyValuesXml(*buffer)) << "no panel while the command is not running";
