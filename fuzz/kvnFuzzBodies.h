@@ -61,6 +61,7 @@ int kvnFuzzLawn(const uint8_t* data, size_t size);
 int kvnFuzzMeshReduce(const uint8_t* data, size_t size);
 int kvnFuzzXBlock(const uint8_t* data, size_t size);
 int kvnFuzzHedge(const uint8_t* data, size_t size);
+int kvnFuzzWaterFall(const uint8_t* data, size_t size);
 int kvnFuzzConstrainCurve(const uint8_t* data, size_t size);
 int kvnFuzzContourLine(const uint8_t* data, size_t size);
 int kvnFuzzObjectsLegend(const uint8_t* data, size_t size);

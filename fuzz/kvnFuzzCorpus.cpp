@@ -325,6 +325,9 @@ int main(int argc, char** argv)
   // The hedge's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzHedgeSeeds())
     put("hedge", seed.first, seed.second);
+  // The waterfall's record, with and without the format stamp.
+  for (const auto& seed : kvnFuzzWaterFallSeeds())
+    put("waterfall", seed.first, seed.second);
   // The constraint curve's and the contour line's records with their walls, and their older layouts.
   for (const auto& seed : kvnFuzzConstrainCurveSeeds())
     put("constraincurve", seed.first, seed.second);

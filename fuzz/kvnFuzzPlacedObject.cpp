@@ -1,4 +1,4 @@
-// The filed records of the placed object, the curb and the hedge, as a drawing file
+// The filed records of the placed object, the curb, the hedge and the waterfall, as a drawing file
 // holds them. The first byte says whether the drawing carries the format stamp
 // (without it the placed object's reader of the older layout runs). A refused
 // record must leave the object as it was; one that reads must write and read
@@ -12,6 +12,7 @@
 #include "kvnDbHedge.h"
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnDbWaterFall.h"
 
 namespace
 {
@@ -27,6 +28,8 @@ void registerClasses()
     kvnDbCurb::rxInit();
   if (!kvnDbHedge::desc())
     kvnDbHedge::rxInit();
+  if (!kvnDbWaterFall::desc())
+    kvnDbWaterFall::rxInit();
 }
 
 OdDbBlockTableRecordPtr modelSpace(OdDbDatabase* pDb) { return pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite); }
@@ -78,8 +81,7 @@ std::vector<std::pair<QString, QByteArray>> splineObjectSeeds(const QString& nam
   modelSpace(pDb)->appendOdDbEntity(object);
   object->resetUnits(pDb);
   Params p;
-  p.setDefaults(pDb);
-  adjust(p);
+  adjust(pDb, p);
   object->setParams(p, true);
   return stampedSeeds(name, object, pDb);
 }
@@ -110,19 +112,32 @@ int readSplineObject(const uint8_t* data, size_t size, const char* refused, cons
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzCurbSeeds()
 {
-  return splineObjectSeeds<kvnDbCurb, SCurbParameters>(QStringLiteral("curb"), [](SCurbParameters& p) {
+  return splineObjectSeeds<kvnDbCurb, SCurbParameters>(QStringLiteral("curb"), [](OdDbDatabase* pDb, SCurbParameters& p) {
+    p.setDefaults(pDb);
     p.cornerTypeVDX = SCurbParameters::kFillet;
-    p.cornerParamVDX = 40.0;
+    p.paramPercentVDX = 40.0;
   });
 }
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzHedgeSeeds()
 {
-  return splineObjectSeeds<kvnDbHedge, SHedgeParameters>(QStringLiteral("hedge"), [](SHedgeParameters& p) {
+  return splineObjectSeeds<kvnDbHedge, SHedgeParameters>(QStringLiteral("hedge"), [](OdDbDatabase* pDb, SHedgeParameters& p) {
+    p.setDefaults(pDb);
     p.cornerType = SHedgeParameters::kChamfer;
     p.cornerParam = 40.0;
     p.side = SHedgeParameters::kCenter;
   });
+}
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzWaterFallSeeds()
+{
+  return splineObjectSeeds<kvnDbWaterFall, waterfallParams>(QStringLiteral("waterfall"),
+                                                             [](OdDbDatabase*, waterfallParams& p) {
+                                                               p.elevation = 1.0;
+                                                               p.height = 2.0;
+                                                               p.horizontalOffset = 0.5;
+                                                               p.curvature = 30.0;
+                                                             });
 }
 
 int kvnFuzzPlacedObject(const uint8_t* data, size_t size)
@@ -157,4 +172,10 @@ int kvnFuzzCurb(const uint8_t* data, size_t size)
 int kvnFuzzHedge(const uint8_t* data, size_t size)
 {
   return readSplineObject<kvnDbHedge>(data, size, "a refused hedge record left a half-read hedge", "hedge");
+}
+
+int kvnFuzzWaterFall(const uint8_t* data, size_t size)
+{
+  return readSplineObject<kvnDbWaterFall>(data, size, "a refused waterfall record left a half-read waterfall",
+                                          "waterfall");
 }

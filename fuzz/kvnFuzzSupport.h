@@ -58,6 +58,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadJunctionSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPlacedObjectSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzCurbSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzHedgeSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzWaterFallSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBuildingSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzWallSeeds();
 // The seeds of the constraint curve's and the contour line's records.

@@ -54,6 +54,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"meshreduce", &kvnFuzzMeshReduce},
     {"xblock", &kvnFuzzXBlock},
     {"hedge", &kvnFuzzHedge},
+    {"waterfall", &kvnFuzzWaterFall},
     {"constraincurve", &kvnFuzzConstrainCurve},
     {"contourline", &kvnFuzzContourLine},
     {"objectslegend", &kvnFuzzObjectsLegend},

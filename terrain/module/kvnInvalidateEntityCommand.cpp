@@ -16,6 +16,7 @@
 #include "kvnDbTorus.h"
 #include "kvnDbCurb.h"
 #include "kvnDbHedge.h"
+#include "kvnDbWaterFall.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbWall.h"
 #include "kvnDbAreaFill.h"
@@ -70,6 +71,7 @@ const Rebuild kRebuilds[] = {
   {&kvnDbStair::desc, [](OdDbEntity* e) { static_cast<kvnDbStair*>(e)->Build(true); }},
   {&kvnDbXZone::desc, [](OdDbEntity* e) { static_cast<kvnDbXZone*>(e)->refreshInternalGrid(); }},
   {&kvnObjectsLegend::desc, [](OdDbEntity* e) { static_cast<kvnObjectsLegend*>(e)->Build(); }},
+  {&kvnDbWaterFall::desc, [](OdDbEntity* e) { static_cast<kvnDbWaterFall*>(e)->BuildWaterFall(true); }},
 };
 
 } // namespace

@@ -1,16 +1,52 @@
 #include "OdDbXmlPropWaterFall.h"
 
+#include "OdDbDatabase.h"
+#include "OdPropContext.h"
 #include "OdRxObjectImpl.h"
+#include "kvnDbWaterFall.h"
 
 #include <QObject>
+
+namespace {
+
+kvnDbWaterFallPtr waterFallOf(const OdPropBase* source, OdDb::OpenMode mode)
+{
+  try
+  {
+    return kvnDbWaterFall::cast(source->openObject(mode).get());
+  }
+  catch (const OdError&)
+  {
+    return kvnDbWaterFallPtr();
+  }
+}
+
+} // namespace
 
 OdPropBasePtr OdDbXmlPropWaterFall::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropWaterFall>::createObject());
 }
 
-bool OdDbXmlPropWaterFall::setPropertyValue(const OdString&, const OdString&, Action_t&)
+bool OdDbXmlPropWaterFall::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
 {
+  kvnDbWaterFallPtr fall = waterFallOf(this, OdDb::kForWrite);
+  if (fall.isNull())
+    return false;
+  OdDbDatabase* db = fall->database();
+  waterfallParams params = fall->getParams();
+  if (params.setProperty(db, path, value))
+  {
+    fall->setParams(params, true);
+    return true;
+  }
+  int slot = -1;
+  if (fall->getMaterialUICollecorForWrite()->setMaterialTabProperty(db, path, value, slot))
+  {
+    if (slot >= 0)
+      fall->updatePolyMesh(slot);
+    return true;
+  }
   return false;
 }
 
@@ -19,9 +55,16 @@ bool OdDbXmlPropWaterFall::getPropertyPossibleValues(const OdString&, OdStringAr
   return false;
 }
 
-bool OdDbXmlPropWaterFall::getPropertyValues(OdPropContext&) const
+bool OdDbXmlPropWaterFall::getPropertyValues(OdPropContext& root) const
 {
-  return false;
+  kvnDbWaterFallPtr fall = waterFallOf(this, OdDb::kForRead);
+  if (fall.isNull())
+    return false;
+  if (getPageId() == 0)
+    fall->getParams().writeProperties(fall->database(), root);
+  else if (getPageId() == 1)
+    fall->getMaterialUICollecorForRead()->getMaterialTabProperties(root, true, true);
+  return true;
 }
 
 int OdDbXmlPropWaterFall::getPageId() const

@@ -1,9 +1,8 @@
 #ifndef OD_DB_XML_PROP_WATER_FALL_H
 #define OD_DB_XML_PROP_WATER_FALL_H
 
-// The property sources of kvnDbWaterFall: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the sources have nothing to show.
+// The property sources of kvnDbWaterFall: the parameter page (0) and the
+// Materials page (1); every accepted parameter rebuilds the waterfall.
 #include "kvnTerrainPages.h"
 
 class OdDbXmlPropWaterFall : public OdPropBase, public IPropBasePageInfo

@@ -68,7 +68,7 @@ bool SCurbParameters::writeProperties(OdDbDatabase*, OdPropContext& parent, bool
   useCurbPrefix();
   {
     OdPropContext c = category(parent, "Curb Params", "Curb Params");
-    property(c, "CurbSide", "Side", OdVariant(sideToText(side)), "combo");
+    property(c, "CurbSide", "Side", OdVariant(sideToText(curbSide)), "combo");
     property(c, "Width", "Curb width", OdVariant(width), "distance");
     property(c, "Height", "Curb height", OdVariant(height), "distance");
     property(c, "CornerMaxWidth", "Corner max width", OdVariant(cornerMaxWidth), "distance");
@@ -76,12 +76,12 @@ bool SCurbParameters::writeProperties(OdDbDatabase*, OdPropContext& parent, bool
   {
     OdPropContext c = category(parent, "VertexTopRight", "Vertex top right");
     property(c, "CornerTypeVDX", "Corner type", OdVariant(cornerTypeToText(cornerTypeVDX)), "combo");
-    property(c, "ParamPercentVDX", "Param percent", OdVariant(cornerParamVDX), "double");
+    property(c, "ParamPercentVDX", "Param percent", OdVariant(paramPercentVDX), "double");
   }
   {
     OdPropContext c = category(parent, "VertexTopLeft", "Vertex top left");
     property(c, "CornerTypeVSX", "Corner type", OdVariant(cornerTypeToText(cornerTypeVSX)), "combo");
-    property(c, "ParamPercentVSX", "Param percent", OdVariant(cornerParamVSX), "double");
+    property(c, "ParamPercentVSX", "Param percent", OdVariant(paramPercentVSX), "double");
   }
   return true;
 }
@@ -98,8 +98,8 @@ bool SCurbParameters::setProperty(OdDbDatabase* db, const OdString& key, const O
   };
   for (const Number& n : {Number{"Width", &SCurbParameters::width}, Number{"Height", &SCurbParameters::height},
                           Number{"CornerMaxWidth", &SCurbParameters::cornerMaxWidth},
-                          Number{"ParamPercentVDX", &SCurbParameters::cornerParamVDX},
-                          Number{"ParamPercentVSX", &SCurbParameters::cornerParamVSX}})
+                          Number{"ParamPercentVDX", &SCurbParameters::paramPercentVDX},
+                          Number{"ParamPercentVSX", &SCurbParameters::paramPercentVSX}})
   {
     if (name != QLatin1String(n.name))
       continue;
@@ -127,7 +127,7 @@ bool SCurbParameters::setProperty(OdDbDatabase* db, const OdString& key, const O
     OdInt32 SCurbParameters::*field;
     int (*fromText)(const OdString&);
   };
-  for (const Choice& c : {Choice{"CurbSide", &SCurbParameters::side, &SCurbParameters::sideFromText},
+  for (const Choice& c : {Choice{"CurbSide", &SCurbParameters::curbSide, &SCurbParameters::sideFromText},
                           Choice{"CornerTypeVDX", &SCurbParameters::cornerTypeVDX, &SCurbParameters::cornerTypeFromText},
                           Choice{"CornerTypeVSX", &SCurbParameters::cornerTypeVSX, &SCurbParameters::cornerTypeFromText}})
   {
@@ -174,10 +174,10 @@ const StoredField kStored[] = {
   {"/CurbWidth", &SCurbParameters::width, nullptr},
   {"/CurbHeight", &SCurbParameters::height, nullptr},
   {"/CornerMaxWidth", &SCurbParameters::cornerMaxWidth, nullptr},
-  {"/CurbSide", nullptr, &SCurbParameters::side},
-  {"/CornerParamVDX", &SCurbParameters::cornerParamVDX, nullptr},
+  {"/CurbSide", nullptr, &SCurbParameters::curbSide},
+  {"/CornerParamVDX", &SCurbParameters::paramPercentVDX, nullptr},
   {"/CornerModeVDX", nullptr, &SCurbParameters::cornerTypeVDX},
-  {"/CornerParamVSX", &SCurbParameters::cornerParamVSX, nullptr},
+  {"/CornerParamVSX", &SCurbParameters::paramPercentVSX, nullptr},
   {"/CornerModeVSX", nullptr, &SCurbParameters::cornerTypeVSX},
 };
 }

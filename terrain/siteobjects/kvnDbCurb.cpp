@@ -77,7 +77,7 @@ void SCurbParameters::setDefaults(OdDbDatabase* db)
   width = kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.3);
   height = kvnFieldEntityUnitTransform::getDefaultDistance(db, 2.0);
   cornerMaxWidth = 0.0;
-  side = kCenter;
+  curbSide = kCenter;
 }
 
 void SCurbParameters::convertUnits(const kvnFieldEntityUnitTransform& units)
@@ -92,10 +92,10 @@ void SCurbParameters::validate(OdDbDatabase* db)
   kvnFieldEntityUnitTransform::ValidateDistance(db, width, 0.05, 10.0);
   kvnFieldEntityUnitTransform::ValidateDistance(db, height, 0.05, 100.0);
   kvnFieldEntityUnitTransform::ValidateDistance(db, cornerMaxWidth, 0.0, 100.0);
-  cornerParamVDX = std::min(100.0, std::max(0.0, std::isfinite(cornerParamVDX) ? cornerParamVDX : 0.0));
-  cornerParamVSX = std::min(100.0, std::max(0.0, std::isfinite(cornerParamVSX) ? cornerParamVSX : 0.0));
-  if (side < kCenter || side > kRight)
-    side = kCenter;
+  paramPercentVDX = std::min(100.0, std::max(0.0, std::isfinite(paramPercentVDX) ? paramPercentVDX : 0.0));
+  paramPercentVSX = std::min(100.0, std::max(0.0, std::isfinite(paramPercentVSX) ? paramPercentVSX : 0.0));
+  if (curbSide < kCenter || curbSide > kRight)
+    curbSide = kCenter;
   if (cornerTypeVDX < kSharp || cornerTypeVDX > kChamfer)
     cornerTypeVDX = kSharp;
   if (cornerTypeVSX < kSharp || cornerTypeVSX > kChamfer)
@@ -104,8 +104,8 @@ void SCurbParameters::validate(OdDbDatabase* db)
 
 bool SCurbParameters::operator==(const SCurbParameters& o) const
 {
-  return width == o.width && height == o.height && cornerMaxWidth == o.cornerMaxWidth && side == o.side &&
-         cornerParamVDX == o.cornerParamVDX && cornerParamVSX == o.cornerParamVSX &&
+  return width == o.width && height == o.height && cornerMaxWidth == o.cornerMaxWidth && curbSide == o.curbSide &&
+         paramPercentVDX == o.paramPercentVDX && paramPercentVSX == o.paramPercentVSX &&
          cornerTypeVDX == o.cornerTypeVDX && cornerTypeVSX == o.cornerTypeVSX;
 }
 
@@ -131,8 +131,8 @@ void kvnDbCurb::setParams(const SCurbParameters& params, bool rebuild)
 {
   assertWriteEnabled();
   m_params = params;
-  m_params.cornerParamVDX = clampPercent(m_params.cornerParamVDX);
-  m_params.cornerParamVSX = clampPercent(m_params.cornerParamVSX);
+  m_params.paramPercentVDX = clampPercent(m_params.paramPercentVDX);
+  m_params.paramPercentVSX = clampPercent(m_params.paramPercentVSX);
   if (rebuild)
     UpdateCurb();
 }
@@ -256,7 +256,7 @@ void kvnDbCurb::setUpLoft(ThruSectionsAlgo& loft) const
 {
   loft.setWidth(m_params.width);
   loft.setHeight(m_params.height);
-  loft.setAlignment(m_params.side);
+  loft.setAlignment(m_params.curbSide);
   loft.setPiecewise(true);
   loft.setSolid(false);
   loft.setCornerJoints(true, std::max(0.0, m_params.cornerMaxWidth - m_params.width));
@@ -265,9 +265,9 @@ void kvnDbCurb::setUpLoft(ThruSectionsAlgo& loft) const
   loft.setCornerType(1, 0);
   loft.setCornerParam(1, 0.0);
   loft.setCornerType(2, m_params.cornerTypeVDX);
-  loft.setCornerParam(2, m_params.cornerParamVDX);
+  loft.setCornerParam(2, m_params.paramPercentVDX);
   loft.setCornerType(3, m_params.cornerTypeVSX);
-  loft.setCornerParam(3, m_params.cornerParamVSX);
+  loft.setCornerParam(3, m_params.paramPercentVSX);
 }
 
 void kvnDbCurb::BuildCurb()
@@ -377,7 +377,7 @@ QMap<QString, QVariant> kvnDbCurb::getParametersDictionary() const
   m_parametersDictionary.insert(QStringLiteral("CurbWidth"), m_params.width);
   m_parametersDictionary.insert(QStringLiteral("CurbHeight"), m_params.height);
   m_parametersDictionary.insert(QStringLiteral("CornerMaxWidth"), m_params.cornerMaxWidth);
-  m_parametersDictionary.insert(QStringLiteral("CurbSide"), int(m_params.side));
+  m_parametersDictionary.insert(QStringLiteral("CurbSide"), int(m_params.curbSide));
   return m_parametersDictionary;
 }
 
@@ -407,7 +407,7 @@ void kvnDbCurb::setParametersByDictionary(const QMap<QString, QVariant>& values)
     bool ok = false;
     const int v = side.value().toInt(&ok);
     if (ok)
-      p.side = v;
+      p.curbSide = v;
   }
   p.validate(database());
   m_params = p;
@@ -595,10 +595,10 @@ void kvnDbCurb::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrDouble(m_params.width);
   filer->wrDouble(m_params.height);
   filer->wrDouble(m_params.cornerMaxWidth);
-  filer->wrInt16(OdInt16(m_params.side));
-  filer->wrDouble(m_params.cornerParamVDX);
+  filer->wrInt16(OdInt16(m_params.curbSide));
+  filer->wrDouble(m_params.paramPercentVDX);
   filer->wrInt16(OdInt16(m_params.cornerTypeVDX));
-  filer->wrDouble(m_params.cornerParamVSX);
+  filer->wrDouble(m_params.paramPercentVSX);
   filer->wrInt16(OdInt16(m_params.cornerTypeVSX));
   filer->wrBool(bool(m_materialManager));
   if (m_materialManager)
@@ -655,25 +655,25 @@ OdResult kvnDbCurb::readFields(OdDbDwgFiler* filer, OdInt32 version)
     if (version >= 5)
     {
       p.cornerMaxWidth = filer->rdDouble();
-      p.side = filer->rdInt16();
+      p.curbSide = filer->rdInt16();
     }
     else if (version >= 2)
     {
-      p.side = version == 2 ? (filer->rdBool() ? 1 : 0) : filer->rdInt16();
+      p.curbSide = version == 2 ? (filer->rdBool() ? 1 : 0) : filer->rdInt16();
       p.cornerMaxWidth = filer->rdDouble();
     }
     else
     {
-      p.side = filer->rdBool() ? 1 : 0;
+      p.curbSide = filer->rdBool() ? 1 : 0;
       filer->rdDouble();
       filer->rdDouble();
       p.cornerMaxWidth = 1.15 * p.width;
     }
     if (version >= 2)
     {
-      p.cornerParamVDX = filer->rdDouble();
+      p.paramPercentVDX = filer->rdDouble();
       p.cornerTypeVDX = filer->rdInt16();
-      p.cornerParamVSX = filer->rdDouble();
+      p.paramPercentVSX = filer->rdDouble();
       p.cornerTypeVSX = filer->rdInt16();
     }
     if (filer->rdBool())
@@ -718,7 +718,7 @@ OdResult kvnDbCurb::readFields(OdDbDwgFiler* filer, OdInt32 version)
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
   if (!std::isfinite(p.width) || !std::isfinite(p.height) || !std::isfinite(p.cornerMaxWidth) ||
-      !std::isfinite(p.cornerParamVDX) || !std::isfinite(p.cornerParamVSX))
+      !std::isfinite(p.paramPercentVDX) || !std::isfinite(p.paramPercentVSX))
     return eInvalidInput;
   m_params = p;
   m_materialManager = materials;

@@ -58,9 +58,9 @@ struct SCurbParameters
   double width = 0.5;
   double height = 2.0;
   double cornerMaxWidth = 0.6;
-  OdInt32 side = kCenter;
-  double cornerParamVDX = 0.0;
-  double cornerParamVSX = 0.0;
+  OdInt32 curbSide = kCenter;
+  double paramPercentVDX = 0.0;
+  double paramPercentVSX = 0.0;
   OdInt32 cornerTypeVDX = kSharp;
   OdInt32 cornerTypeVSX = kSharp;
 

@@ -4,11 +4,16 @@
 #include "IkvnApplication.h"
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
+#include "OdEdException.h"
+#include "OdEdUserIO.h"
+#include "IkvnConsole.h"
 #include "kvnBaseSplineEditInterface.h"
 #include "kvnCommandUtilities.h"
 #include "kvnDbBorder.h"
 #include "kvnDbCurb.h"
 #include "kvnDbHedge.h"
+#include "kvnDbWaterFall.h"
+#include "kvnToolBarCommandManager.h"
 #include "kvnOCMaterialManager.h"
 
 #include <QSettings>
@@ -208,14 +213,155 @@ bool kvnBuildHedgeCommand::getPropertyPossibleValues(const OdString& path, OdStr
   return SHedgeParameters::possibleValues(path, values);
 }
 
-void kvnDbWaterFallCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+namespace {
+
+// What every waterfall run shares: the values of the next waterfall and the insert mode.
+waterfallParams& waterfallCommandParameters()
 {
-  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  static waterfallParams parameters;
+  return parameters;
 }
 
-void kvnMazeCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+kvnOdDbSplineStaticEx::ToolBarInsertMode& waterfallInsertMode()
 {
-  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  static kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::InsertSingle;
+  return mode;
 }
+
+void refreshPanels()
+{
+  if (IkvnConsole* console = getConsole())
+    console->refreshToolPanels();
+}
+
+// The two points of one waterfall: the first at the terrain's height (which
+// the panel's elevation takes), the last at the first's. False on a cancel.
+bool acquireWaterFallPoints(OdEdCommandContext* pCmdCtx, OdDbDatabase* db, kvnDbWaterFall* fall)
+{
+  waterfallParams& panel = waterfallCommandParameters();
+  refreshPanels();
+  std::unique_ptr<kvnToolBarCommandManager> toolbar;
+  if (dynamic_cast<OdDbCommandContext*>(pCmdCtx))
+    toolbar.reset(new kvnToolBarCommandManager(pCmdCtx, fall, waterfallInsertMode(), false));
+  OdEdUserIO* io = pCmdCtx->userIO();
+  OdGePoint3d first, last;
+  try
+  {
+    first = io->getPoint(OdString::fromQString(QObject::tr("Get First Point:")), 0);
+  }
+  catch (const OdEdCancel&)
+  {
+    return false;
+  }
+  const OdDbObjectId borderId = kvnDbBorder::getMainBorderId(db);
+  kvnDbBorderPtr border;
+  if (borderId.isValid() && !borderId.isErased())
+    border = kvnDbBorder::cast(borderId.openObject(OdDb::kForWrite).get());
+  if (!border.isNull())
+  {
+    double z = panel.elevation;
+    if (border->getElevation(first.x, first.y, z, true))
+      panel.elevation = z;
+    first.z = panel.elevation;
+    border = nullptr;
+    refreshPanels();
+  }
+  try
+  {
+    last = io->getPoint(OdString::fromQString(QObject::tr("Get Last Point:")), 4);
+  }
+  catch (const OdEdCancel&)
+  {
+    return false;
+  }
+  last.z = first.z;
+  OdGePoint3dArray points;
+  points.push_back(first);
+  points.push_back(last);
+  fall->setPassingPoints(points, kvnOdDbSplineStaticEx::Sharp);
+  return true;
+}
+
+} // namespace
+
+void kvnDbWaterFallCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  OdDbDatabasePtr db = OdDbDatabase::cast(pCmdCtx->baseDatabase());
+  if (db.isNull())
+    return;
+  waterfallParams& panel = waterfallCommandParameters();
+  kvnOdDbSplineStaticEx::ToolBarInsertMode& mode = waterfallInsertMode();
+  const QString section = kvnDbWaterFall::getIniSectionName();
+  panel.loadFromIni(db);
+  kvnOdDbSplineStaticEx::loadInsertModeFromIni(section, mode);
+  // A fresh material choice every run, let go however the run ends.
+  m_pMaterialCollector = std::make_shared<kvnMaterialUICollector>();
+  m_pMaterialCollector->setMaterialManager(kvnDbWaterFall::createMaterialManager(db), OdDbObjectId());
+  m_pMaterialCollectorDb = db.get();
+  struct Release
+  {
+    std::shared_ptr<kvnMaterialUICollector>& collector;
+    OdDbDatabase*& db;
+    ~Release()
+    {
+      collector.reset();
+      db = nullptr;
+    }
+  } release{m_pMaterialCollector, m_pMaterialCollectorDb};
+  const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialCollector->materialManager();
+  kvnDbWaterFallPtr fall = newObject<kvnDbWaterFall>(db, nullptr);
+  for (;;)
+  {
+    // A cancel drops the waterfall being drawn, never appended; those before stay.
+    if (!acquireWaterFallPoints(pCmdCtx, db, fall))
+      return;
+    kvnCommandUtilities::addToDataBase(db, fall);
+    fall->setMaterialManager(materials);
+    fall->setParams(panel, true);
+    materials->saveMaterialsToIni();
+    panel.saveToIni(db);
+    kvnOdDbSplineStaticEx::saveInsertModeToIni(section, mode);
+    if (mode != kvnOdDbSplineStaticEx::InsertMulti)
+      return;
+    kvnDbWaterFallPtr next = newObject<kvnDbWaterFall>(db, fall.get());
+    if (fall->isWriteEnabled())
+      fall->downgradeOpen();
+    fall = next;
+  }
+}
+
+bool kvnDbWaterFallCommand::getPropertyValues(OdPropContext& root) const
+{
+  OdDbDatabase* db = getDatabase().get();
+  if (!db)
+    return false;
+  waterfallCommandParameters().writeProperties(db, root);
+  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
+    m_pMaterialCollector->getMaterialTabProperties(root, false, true);
+  return true;
+}
+
+bool kvnDbWaterFallCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+{
+  OdDbDatabase* db = getDatabase().get();
+  if (!db)
+    return false;
+  // The next waterfall made takes the value.
+  if (waterfallCommandParameters().setProperty(db, path, value))
+    return true;
+  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
+  {
+    int slot = -1;
+    const bool done = m_pMaterialCollector->setMaterialTabProperty(db, path, value, slot);
+    if (done)
+      action = Action_t(12);
+    return done;
+  }
+  return false;
+}
+
+bool kvnDbWaterFallCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
+{
+  return false;
+}
+

@@ -1,10 +1,16 @@
 #ifndef KVN_SITE_OBJECTS_COMMANDS_H
 #define KVN_SITE_OBJECTS_COMMANDS_H
 
-// The commands of this subsystem as the module holds them. Their runs and tool
-// panels come with the subsystem: until then a run says so and ends.
+// The commands of this subsystem as the module holds them: curbs, hedges,
+// waterfalls and the hedge maze (kvnMazeCommand.cpp), each with its tool panel.
 #include "kvnOdEdCommand.h"
 #include "kvnTerrainCommandSupport.h"
+
+#include "OdDbEntity.h"
+#include "OdGePoint3dArray.h"
+
+#include <functional>
+#include <vector>
 
 class kvnBuildCurbCommand : public kvnOdEdCommand
 {
@@ -52,7 +58,11 @@ public:
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("waterfall"); }
   bool implementPropertiesSource() override { return true; }
+  // Waterfalls from two points each, with the panel's values and material; multi insert goes on.
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
   const OdString& prefix() const { return m_prefix; }
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
@@ -70,19 +80,28 @@ public:
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("mazecreate"); }
   bool implementPropertiesSource() override { return true; }
+  // A hedge maze in a rectangle of two corners, regenerated at every panel
+  // edit until its position is given.
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
   OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
   const OdString& prefix() const { return m_prefix; }
-  const std::function<void(const OdGePoint3d&, const OdGePoint3d&)>& cornersCallback() const { return m_cornersCallback; }
+  // Regenerates the maze of the running placement; empty when none runs.
+  const std::function<void()>& refreshCallback() const { return m_refreshCallback; }
 
 private:
+  // Erases the list's hedges and builds the maze's anew into it.
+  void updateHedgeSpline(std::vector<OdDbEntityPtr>& hedges);
+  static std::vector<OdGePoint3dArray> mergeConnectingEdges(const std::vector<OdGePoint3dArray>& polylines);
+
   std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
   OdDbDatabase* m_pMaterialCollectorDb = nullptr;
   OdString m_prefix = OD_T("MAZ_");
-  // Handed to the tracker with which the user picks the corners.
-  std::function<void(const OdGePoint3d&, const OdGePoint3d&)> m_cornersCallback;
+  std::function<void()> m_refreshCallback;
 };
 
 #endif

@@ -58,7 +58,7 @@ template <class T> struct HasSpawner<T, std::void_t<decltype(std::declval<T>().a
 template <class T, class = void> struct HasBusy : std::false_type {};
 template <class T> struct HasBusy<T, std::void_t<decltype(std::declval<T>().isBusy())>> : std::true_type {};
 template <class T, class = void> struct HasCallback : std::false_type {};
-template <class T> struct HasCallback<T, std::void_t<decltype(std::declval<T>().cornersCallback())>> : std::true_type {};
+template <class T> struct HasCallback<T, std::void_t<decltype(std::declval<T>().refreshCallback())>> : std::true_type {};
 template <class T, class = void> struct HasTracker : std::false_type {};
 template <class T> struct HasTracker<T, std::void_t<decltype(std::declval<T>().edgeTracker())>> : std::true_type {};
 
@@ -295,6 +295,8 @@ const std::set<std::string> kCommandsWithRuns = {
   "Hedge",
   "Pond",
   "SelectBorder",
+  "waterfall",
+  "mazecreate",
 };
 
 TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEndIdle)

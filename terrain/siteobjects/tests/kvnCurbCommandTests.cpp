@@ -50,7 +50,7 @@ TEST_F(CurbCommandTest, TheFirstRunDrawsOneCurbWithTheDefaultsAndRemembersThem)
   EXPECT_NEAR(curb->getParams().width, 0.3, 1e-12);
   EXPECT_NEAR(curb->getParams().height, 2.0, 1e-12);
   EXPECT_EQ(curb->getParams().cornerMaxWidth, 0.0);
-  EXPECT_EQ(curb->getParams().side, SCurbParameters::kCenter);
+  EXPECT_EQ(curb->getParams().curbSide, SCurbParameters::kCenter);
   EXPECT_GT(curb->meshManager().getMeshCount(), 0);
   EXPECT_NEAR(curb->terrainPath().firstVertex()->z(), 1.0, 1e-6);
   ASSERT_TRUE(curb->materialManager());
@@ -108,7 +108,7 @@ TEST_F(CurbCommandTest, StoredOptionsAreConvertedFromTheirUnitAndHeldToTheirLimi
     SCurbParameters p;
     p.loadFromIni(pDb);
     EXPECT_NEAR(p.width, c.expectedWidth, 1e-9) << c.width;
-    EXPECT_NEAR(p.cornerParamVDX, c.expectedPercent, 1e-9) << c.percent;
+    EXPECT_NEAR(p.paramPercentVDX, c.expectedPercent, 1e-9) << c.percent;
   }
   // Empty settings in a millimetre drawing: the defaults in millimetres.
   settings().remove(QStringLiteral("kvnDbCurb"));

@@ -114,11 +114,11 @@ TEST_F(CurbTest, CornerPercentsAreHeldToTheirRange)
   for (const Case& c : {Case{150.0, 100.0}, Case{-5.0, 0.0}, Case{40.0, 40.0}, Case{100.0, 100.0}})
   {
     SCurbParameters p = curb->getParams();
-    p.cornerParamVDX = c.in;
-    p.cornerParamVSX = c.in;
+    p.paramPercentVDX = c.in;
+    p.paramPercentVSX = c.in;
     curb->setParams(p, false);
-    EXPECT_DOUBLE_EQ(curb->getParams().cornerParamVDX, c.out) << c.in;
-    EXPECT_DOUBLE_EQ(curb->getParams().cornerParamVSX, c.out) << c.in;
+    EXPECT_DOUBLE_EQ(curb->getParams().paramPercentVDX, c.out) << c.in;
+    EXPECT_DOUBLE_EQ(curb->getParams().paramPercentVSX, c.out) << c.in;
   }
 }
 
@@ -181,7 +181,7 @@ TEST_F(CurbTest, TheDictionaryTakesTheKeysItHoldsAndHoldsTheRecordToItsLimits)
   EXPECT_EQ(dictionary.value(QStringLiteral("EntityType")).toString(), QStringLiteral("Curb"));
   EXPECT_DOUBLE_EQ(dictionary.value(QStringLiteral("CurbWidth")).toDouble(), before.width);
   curb->setParametersByDictionary({{QStringLiteral("CurbSide"), QStringLiteral("2")}});
-  EXPECT_EQ(curb->getParams().side, 2);
+  EXPECT_EQ(curb->getParams().curbSide, 2);
   EXPECT_DOUBLE_EQ(curb->getParams().width, before.width);
   curb->setParametersByDictionary({{QStringLiteral("CurbWidth"), QStringLiteral("wide")},
                                    {QStringLiteral("CurbHeight"), 0.0},
@@ -216,9 +216,9 @@ TEST_F(CurbTest, TheRecordRoundTripsAndANewerOneIsRefused)
   OdDbDatabasePtr pDb = newDrawing();
   kvnDbCurbPtr curb = addCurb(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), OdGePoint3d(10, 10, 0)});
   SCurbParameters p = curb->getParams();
-  p.side = SCurbParameters::kLeft;
+  p.curbSide = SCurbParameters::kLeft;
   p.cornerTypeVDX = SCurbParameters::kFillet;
-  p.cornerParamVDX = 30.0;
+  p.paramPercentVDX = 30.0;
   curb->setParams(p, true);
   OdSmartPtr<OdDbTaggedFiler> f = written(curb, pDb, OdDb::kUndoFiler);
   kvnDbCurbPtr read = kvnDbCurb::createObject();
@@ -291,11 +291,11 @@ TEST_F(CurbTest, OlderRecordsReadByTheirLayoutsAndOneWithoutATerrainGetsTheSplin
     EXPECT_DOUBLE_EQ(read->getParams().width, 0.4);
     EXPECT_DOUBLE_EQ(read->getParams().height, 1.2);
     EXPECT_NEAR(read->getParams().cornerMaxWidth, c.cornerMaxWidth, 1e-12);
-    EXPECT_EQ(read->getParams().side, c.side);
+    EXPECT_EQ(read->getParams().curbSide, c.side);
     if (c.version > 1)
     {
       EXPECT_EQ(read->getParams().cornerTypeVDX, 1);
-      EXPECT_DOUBLE_EQ(read->getParams().cornerParamVSX, 10.0);
+      EXPECT_DOUBLE_EQ(read->getParams().paramPercentVSX, 10.0);
     }
     // No terrain in this drawing: the path is the spline's own.
     EXPECT_NEAR(read->terrainPath().length(), 10.0, 1e-6);

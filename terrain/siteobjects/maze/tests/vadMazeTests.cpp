@@ -1,0 +1,369 @@
+#include "vadMazeGenerators.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+
+using namespace vad;
+using namespace vad::maze;
+
+namespace {
+
+// The links of a grid as "(x,y)-(x,y)" with the lower cell first, sorted; empty for null.
+template <class Info>
+std::string linksOf(const Grid<Info>* grid)
+{
+  std::set<std::string> all;
+  if (!grid)
+    return "null";
+  for (std::uint32_t x = 0; x < grid->width(); ++x)
+    for (std::uint32_t y = 0; y < grid->height(); ++y)
+      for (const auto* l : grid->cell(x, y)->links)
+      {
+        const auto key = [](std::uint32_t a, std::uint32_t b) { return std::make_pair(a, b); };
+        auto p = key(x, y), q = key(l->x, l->y);
+        if (q < p)
+          std::swap(p, q);
+        all.insert("(" + std::to_string(p.first) + "," + std::to_string(p.second) + ")-(" + std::to_string(q.first) +
+                   "," + std::to_string(q.second) + ")");
+      }
+  std::string out;
+  for (const std::string& s : all)
+    out += (out.empty() ? "" : ", ") + s;
+  return out;
+}
+
+// Symmetric links between orthogonal neighbours only, width × height − 1 of them, every cell reached.
+template <class Info>
+void expectSpanningTree(const Grid<Info>& grid)
+{
+  std::size_t ends = 0;
+  for (std::uint32_t x = 0; x < grid.width(); ++x)
+    for (std::uint32_t y = 0; y < grid.height(); ++y)
+    {
+      const auto& c = *grid.cell(x, y);
+      ASSERT_EQ(c.x, x);
+      ASSERT_EQ(c.y, y);
+      for (const auto* l : c.links)
+      {
+        ASSERT_EQ(l->links.count(&c), 1u);
+        ASSERT_EQ(std::abs(int(l->x) - int(x)) + std::abs(int(l->y) - int(y)), 1);
+        ++ends;
+      }
+    }
+  const std::size_t cells = std::size_t(grid.width()) * grid.height();
+  ASSERT_EQ(ends, 2 * (cells - 1));
+  std::set<const typename Grid<Info>::Cell*> seen{grid.cell(0, 0).get()};
+  std::vector<const typename Grid<Info>::Cell*> todo{grid.cell(0, 0).get()};
+  while (!todo.empty())
+  {
+    const auto* c = todo.back();
+    todo.pop_back();
+    for (const auto* l : c->links)
+      if (seen.insert(l).second)
+        todo.push_back(l);
+  }
+  EXPECT_EQ(seen.size(), cells);
+}
+
+// The generators by name, each as plain links.
+struct Generator
+{
+  const char* name;
+  std::function<std::string(std::uint32_t, std::uint32_t, std::int32_t)> links;
+  std::function<void(std::uint32_t, std::uint32_t, std::int32_t)> check;
+};
+
+template <class Make>
+Generator generatorOf(const char* name, Make make)
+{
+  return {name, [make](std::uint32_t w, std::uint32_t h, std::int32_t s) { return linksOf(make(w, h, s).get()); },
+          [make](std::uint32_t w, std::uint32_t h, std::int32_t s) {
+            auto grid = make(w, h, s);
+            ASSERT_TRUE(grid);
+            expectSpanningTree(*grid);
+          }};
+}
+
+std::vector<Generator> generators()
+{
+  return {
+    generatorOf("binary tree", [](std::uint32_t w, std::uint32_t h, std::int32_t s) {
+      return BinaryTreeGenerator().generate(w, h, s);
+    }),
+    generatorOf("depth first", [](std::uint32_t w, std::uint32_t h, std::int32_t s) {
+      return DFSGenerator().generate(w, h, CellCoord(0, 0), s);
+    }),
+    generatorOf("prim", [](std::uint32_t w, std::uint32_t h, std::int32_t s) {
+      return PrimsGenerator().generate(w, h, CellCoord(0, 0), s);
+    }),
+    generatorOf("kruskal", [](std::uint32_t w, std::uint32_t h, std::int32_t s) {
+      return KruskalsGenerator().generate(w, h, s);
+    }),
+    generatorOf("recursive division", [](std::uint32_t w, std::uint32_t h, std::int32_t s) {
+      return RecursiveDivisionGenerator().generate(w, h, s);
+    }),
+  };
+}
+
+// ---- the Prim and Kruskal steps as written, with plain ordered sets (position by walking)
+
+struct ByCoordinates
+{
+  template <class Cell>
+  bool operator()(const Cell* a, const Cell* b) const
+  {
+    return a->x != b->x ? a->x < b->x : a->y < b->y;
+  }
+};
+
+std::string referencePrim(std::uint32_t w, std::uint32_t h, CellCoord start, std::int32_t seed)
+{
+  typedef Grid<PrimsGenerator::CellInfo> G;
+  G grid(w, h, false);
+  std::mt19937 rng{std::uint32_t(seed)};
+  std::set<G::Cell*, ByCoordinates> frontier{grid.cell(start.first, start.second).get()};
+  while (!frontier.empty())
+  {
+    auto it = std::next(frontier.begin(), long(rng() % std::uint32_t(frontier.size())));
+    G::Cell* c = *it;
+    c->info.visited = true;
+    const G::CellList in = grid.neighboursByState(*c, true);
+    if (!in.empty())
+      G::link(*c, *in[rng() % std::uint32_t(in.size())]);
+    for (const G::CellPtr& n : grid.neighboursByState(*c, false))
+      frontier.insert(n.get());
+    frontier.erase(c);
+  }
+  return linksOf(&grid);
+}
+
+std::string referenceKruskal(std::uint32_t w, std::uint32_t h, std::int32_t seed)
+{
+  typedef Grid<KruskalsGenerator::CellInfoBucket> G;
+  typedef std::pair<G::CellPtr, G::CellPtr> Edge;
+  G grid(w, h, false);
+  std::mt19937 rng{std::uint32_t(seed)};
+  Buckets<G::Cell> buckets(std::size_t(w) * h);
+  std::set<Edge, bool (*)(const Edge&, const Edge&)> edges(&edgeLess<G::Cell>);
+  for (std::uint32_t x = 0; x < w; ++x)
+    for (std::uint32_t y = 0; y < h; ++y)
+    {
+      grid.cell(x, y)->info.bucket = std::uint64_t(x) * h + y;
+      buckets[std::size_t(x) * h + y].push_back(grid.cell(x, y));
+      if (x + 1 < w)
+        edges.insert(Edge(grid.cell(x, y), grid.cell(x + 1, y)));
+      if (y + 1 < h)
+        edges.insert(Edge(grid.cell(x, y), grid.cell(x, y + 1)));
+    }
+  while (!edges.empty())
+  {
+    auto it = std::next(edges.begin(), long(rng() % std::uint32_t(edges.size())));
+    if (it->first->info.bucket != it->second->info.bucket)
+    {
+      G::link(*it->first, *it->second);
+      mergeBuckets(buckets, it->first->info.bucket, it->second->info.bucket);
+    }
+    edges.erase(it);
+  }
+  return linksOf(&grid);
+}
+
+} // namespace
+
+TEST(MazeGenerators, EveryGeneratorMakesASpanningTreeOfTheLattice)
+{
+  const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {5, 5}, {13, 4}, {30, 30}};
+  for (const Generator& g : generators())
+    for (const auto& s : sizes)
+      for (std::int32_t seed : {0, 1, -7})
+      {
+        SCOPED_TRACE(std::string(g.name) + " " + std::to_string(s.first) + "x" + std::to_string(s.second) + " seed " +
+                     std::to_string(seed));
+        g.check(s.first, s.second, seed);
+        EXPECT_EQ(g.links(s.first, s.second, seed), g.links(s.first, s.second, seed));
+        EXPECT_EQ(g.links(0, s.second, seed), "null");
+        EXPECT_EQ(g.links(s.first, 0, seed), "null");
+      }
+}
+
+TEST(MazeGenerators, SeedZeroGivesTheKnownSmallMazes)
+{
+  struct Case
+  {
+    int algorithm;
+    std::uint32_t size;
+    const char* links;
+  };
+  const Case cases[] = {
+    {1, 2, "(0,0)-(0,1), (0,0)-(1,0), (1,0)-(1,1)"},
+    {2, 2, "(0,0)-(0,1), (0,0)-(1,0), (1,0)-(1,1)"},
+    {3, 2, "(0,0)-(0,1), (0,0)-(1,0), (1,0)-(1,1)"},
+    {4, 2, "(0,0)-(1,0), (0,1)-(1,1), (1,0)-(1,1)"},
+    {1, 3, "(0,0)-(0,1), (0,0)-(1,0), (0,1)-(0,2), (0,1)-(1,1), (1,0)-(2,0), (1,1)-(1,2), (2,0)-(2,1), (2,1)-(2,2)"},
+    {2, 3, "(0,0)-(0,1), (0,0)-(1,0), (0,2)-(1,2), (1,0)-(1,1), (1,0)-(2,0), (1,1)-(1,2), (1,1)-(2,1), (1,2)-(2,2)"},
+    {3, 3, "(0,0)-(1,0), (0,1)-(1,1), (0,2)-(1,2), (1,0)-(1,1), (1,1)-(1,2), (1,1)-(2,1), (1,2)-(2,2), (2,0)-(2,1)"},
+    {4, 3, "(0,0)-(0,1), (0,0)-(1,0), (0,1)-(1,1), (0,2)-(1,2), (1,0)-(2,0), (1,1)-(2,1), (1,2)-(2,2), (2,1)-(2,2)"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(mazeAlgorithmName(c.algorithm)) + " " + std::to_string(c.size));
+    EXPECT_EQ(linksOf(buildMazeGrid(c.algorithm, c.size, c.size).get()), c.links);
+  }
+  // The binary tree's two corridors along the lower-left edges.
+  auto tree = BinaryTreeGenerator().generate(6, 4, 0);
+  for (std::uint32_t y = 1; y < 4; ++y)
+    EXPECT_EQ(tree->cell(0, y)->links.count(tree->cell(0, y - 1).get()), 1u);
+  for (std::uint32_t x = 1; x < 6; ++x)
+    EXPECT_EQ(tree->cell(x, 0)->links.count(tree->cell(x - 1, 0).get()), 1u);
+}
+
+TEST(MazeGenerators, TheOrderStatisticsGiveTheMazesOfTheOrderedSetsAsWritten)
+{
+  const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{1, 1}, {2, 2}, {5, 5}, {6, 3}, {9, 11}, {1, 8}};
+  for (const auto& s : sizes)
+    for (std::int32_t seed : {0, 1, 7, -3})
+    {
+      SCOPED_TRACE(std::to_string(s.first) + "x" + std::to_string(s.second) + " seed " + std::to_string(seed));
+      EXPECT_EQ(linksOf(PrimsGenerator().generate(s.first, s.second, CellCoord(0, 0), seed).get()),
+                referencePrim(s.first, s.second, CellCoord(0, 0), seed));
+      const CellCoord inner(s.first / 2, s.second / 2);
+      EXPECT_EQ(linksOf(PrimsGenerator().generate(s.first, s.second, inner, seed).get()),
+                referencePrim(s.first, s.second, inner, seed));
+      EXPECT_EQ(linksOf(KruskalsGenerator().generate(s.first, s.second, seed).get()),
+                referenceKruskal(s.first, s.second, seed));
+    }
+}
+
+TEST(MazeGenerators, TheIndexTableAndItsNulls)
+{
+  const std::string prim = linksOf(PrimsGenerator().generate(6, 5, CellCoord(0, 0), 0).get());
+  for (int index : {0, 5, -1, 6, 99})
+    EXPECT_EQ(linksOf(buildMazeGrid(index, 6, 5).get()), prim) << index;
+  EXPECT_EQ(linksOf(buildMazeGrid(1, 6, 5).get()), linksOf(BinaryTreeGenerator().generate(6, 5, 0).get()));
+  EXPECT_EQ(linksOf(buildMazeGrid(2, 6, 5).get()),
+            linksOf(DFSGenerator().generate(6, 5, CellCoord(0, 0), 0).get()));
+  EXPECT_EQ(linksOf(buildMazeGrid(3, 6, 5).get()), linksOf(KruskalsGenerator().generate(6, 5, 0).get()));
+  EXPECT_EQ(linksOf(buildMazeGrid(4, 6, 5).get()), linksOf(RecursiveDivisionGenerator().generate(6, 5, 0).get()));
+  const char* names[] = {"Prim Numbers", "Binary Tree", "Depth First Search", "Kruskals", "Recursive Division",
+                         "Sidewinder"};
+  for (int i = 0; i < kMazeAlgorithmCount; ++i)
+    EXPECT_STREQ(mazeAlgorithmName(i), names[i]);
+  EXPECT_STREQ(mazeAlgorithmName(-4), "Prim Numbers");
+  for (int index = 0; index < kMazeAlgorithmCount; ++index)
+  {
+    EXPECT_EQ(buildMazeGrid(index, 0, 5), nullptr);
+    EXPECT_EQ(buildMazeGrid(index, 5, 0), nullptr);
+  }
+  for (const CellCoord& bad : {CellCoord(6, 0), CellCoord(0, 5), CellCoord(100, 100)})
+  {
+    EXPECT_EQ(DFSGenerator().generate(6, 5, bad, 0), nullptr);
+    EXPECT_EQ(PrimsGenerator().generate(6, 5, bad, 0), nullptr);
+  }
+  EXPECT_EQ(linksOf(buildMazeGrid(0, 1, 1).get()), "");
+}
+
+TEST(MazeGrid, LinksNeighbourListsAndTheOpenField)
+{
+  typedef Grid<CellInfoBase> G;
+  G none(0, 4, true);
+  EXPECT_EQ(none.height(), 0u);
+  G open(3, 2, true);
+  EXPECT_EQ(linksOf(&open), "(0,0)-(0,1), (0,0)-(1,0), (0,1)-(1,1), (1,0)-(1,1), (1,0)-(2,0), (1,1)-(2,1), (2,0)-(2,1)");
+  G closed(3, 3, false);
+  G::link(*closed.cell(0, 0), *closed.cell(1, 0));
+  G::link(*closed.cell(1, 0), *closed.cell(0, 0));
+  EXPECT_EQ(closed.cell(0, 0)->links.size(), 1u);
+  EXPECT_EQ(closed.cell(1, 0)->links.size(), 1u);
+  G::unlink(*closed.cell(0, 0), *closed.cell(2, 2));
+  EXPECT_EQ(closed.cell(0, 0)->links.size(), 1u);
+  G::linkEach(*closed.cell(1, 1), closed.binaryTreeNeighbours(*closed.cell(1, 1)));
+  EXPECT_EQ(linksOf(&closed), "(0,0)-(1,0), (0,1)-(1,1), (1,0)-(1,1)");
+  EXPECT_TRUE(closed.binaryTreeNeighbours(*closed.cell(0, 0)).empty());
+
+  typedef Grid<PrimsGenerator::CellInfo> P;
+  P prim(3, 3, false);
+  auto coords = [](const P::CellList& list) {
+    std::string s;
+    for (const auto& c : list)
+      s += std::to_string(c->x) + std::to_string(c->y) + " ";
+    return s;
+  };
+  EXPECT_EQ(coords(prim.neighboursByState(*prim.cell(1, 1), false)), "01 10 21 12 ");
+  EXPECT_TRUE(prim.neighboursByState(*prim.cell(1, 1), true).empty());
+  prim.cell(1, 0)->info.visited = true;
+  prim.cell(1, 2)->info.visited = true;
+  EXPECT_EQ(coords(prim.neighboursByState(*prim.cell(1, 1), true)), "10 12 ");
+  EXPECT_EQ(coords(prim.neighboursByState(*prim.cell(0, 0), false)), "01 ");
+  Grid<DFSGenerator::CellInfo> dfs(2, 2, false);
+  dfs.cell(1, 0)->info.visited = true;
+  EXPECT_EQ(dfs.unvisitedNeighbours(*dfs.cell(0, 0)).size(), 1u);
+}
+
+TEST(MazeGrid, TheDivisionStepsCutInsideTheGridOnly)
+{
+  typedef Grid<CellInfoBase> G;
+  {
+    G g(3, 3, true);
+    cutBetweenRows(g, CellCoord(0, 0), 2, 3, 99);  // the last row: nothing
+    cutBetweenColumns(g, CellCoord(0, 0), 2, 3, 99);
+    cutBetweenRows(g, CellCoord(5, 0), 0, 3, 99);
+    EXPECT_EQ(linksOf(&g), linksOf(std::unique_ptr<G>(new G(3, 3, true)).get()));
+    cutBetweenRows(g, CellCoord(1, 0), 0, 10, 1);  // past the grid: cut up to its edge, the gap (x 2) kept
+    EXPECT_EQ(g.cell(1, 0)->links.count(g.cell(1, 1).get()), 0u);
+    EXPECT_EQ(g.cell(0, 0)->links.count(g.cell(0, 1).get()), 1u);
+    EXPECT_EQ(g.cell(2, 0)->links.count(g.cell(2, 1).get()), 1u);
+    cutBetweenColumns(g, CellCoord(0, 1), 0, 2, 0);
+    EXPECT_EQ(g.cell(0, 1)->links.count(g.cell(1, 1).get()), 1u);
+    EXPECT_EQ(g.cell(0, 2)->links.count(g.cell(1, 2).get()), 0u);
+  }
+  // A 2 × 2 open field loses one of its four links; a strip is never divided.
+  for (std::int32_t seed : {0, 1, 2, 3})
+  {
+    G g(2, 2, true);
+    std::mt19937 rng(seed);
+    divide(rng, g, CellCoord(0, 0), 2, 2);
+    std::size_t ends = 0;
+    for (std::uint32_t x = 0; x < 2; ++x)
+      for (std::uint32_t y = 0; y < 2; ++y)
+        ends += g.cell(x, y)->links.size();
+    EXPECT_EQ(ends, 6u) << seed;
+    G strip(1, 6, true);
+    std::mt19937 before(seed), after(seed);
+    divide(after, strip, CellCoord(0, 0), 1, 6);
+    EXPECT_EQ(before(), after()) << "no draw for a strip";
+  }
+  // A long thin field is divided without deep recursion.
+  auto thin = RecursiveDivisionGenerator().generate(2, 200000, 0);
+  ASSERT_TRUE(thin);
+  EXPECT_EQ(thin->cell(0, 0)->x, 0u);
+}
+
+TEST(MazeGrid, MergingBuckets)
+{
+  typedef Grid<KruskalsGenerator::CellInfoBucket> G;
+  G g(2, 2, false);
+  Buckets<G::Cell> buckets(4);
+  for (std::uint32_t i = 0; i < 4; ++i)
+  {
+    g.cell(i / 2, i % 2)->info.bucket = i;
+    buckets[i].push_back(g.cell(i / 2, i % 2));
+  }
+  mergeBuckets(buckets, 1, 1);
+  EXPECT_EQ(buckets[1].size(), 1u);
+  EXPECT_EQ(g.cell(0, 1)->info.bucket, 1u);
+  mergeBuckets(buckets, 0, 3);
+  mergeBuckets(buckets, 3, 2);
+  EXPECT_TRUE(buckets[0].empty());
+  EXPECT_TRUE(buckets[3].empty());
+  ASSERT_EQ(buckets[2].size(), 3u);
+  for (const auto& c : buckets[2])
+    EXPECT_EQ(c->info.bucket, 2u);
+  typedef std::pair<G::CellPtr, G::CellPtr> Edge;
+  EXPECT_TRUE(edgeLess(Edge(g.cell(0, 0), g.cell(0, 1)), Edge(g.cell(0, 0), g.cell(1, 0))));
+  EXPECT_FALSE(edgeLess(Edge(g.cell(0, 0), g.cell(1, 0)), Edge(g.cell(0, 0), g.cell(1, 0))));
+  EXPECT_TRUE(edgeLess(Edge(g.cell(0, 1), g.cell(1, 1)), Edge(g.cell(1, 0), g.cell(1, 1))));
+}
