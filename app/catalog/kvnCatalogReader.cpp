@@ -43,6 +43,18 @@ bool imageFile(const QString& path)
 
 bool exists(const QString& path) { return QFileInfo::exists(path); }
 
+// References name a material's class as the platform registers it
+// ("OdDbMaterial") or as drawing files spell it ("AcDbMaterial").
+bool isMaterialClassName(const QString& name)
+{
+  return name == QLatin1String("AcDbMaterial") || name == QLatin1String("OdDbMaterial");
+}
+
+bool isMaterialReference(const QString& id)
+{
+  return id.contains(QLatin1String("_AcDbMaterial_")) || id.contains(QLatin1String("_OdDbMaterial_"));
+}
+
 // Files and sub-folders without "." and "..", hidden ones left out, by name
 // without regard to case.
 QStringList listFolder(const QString& folder)
@@ -121,7 +133,7 @@ void appendIfReachable(kvnIContentItem* category, const kvnContentItemPtr& item)
     reachable = !local.isEmpty() && exists(resolvedPath(local));
   }
   if (!reachable)
-    reachable = item->itemId().contains(QLatin1String("_AcDbMaterial_"));
+    reachable = isMaterialReference(item->itemId());
   if (reachable)
     category->appendChild(item);
 }
@@ -129,7 +141,7 @@ void appendIfReachable(kvnIContentItem* category, const kvnContentItemPtr& item)
 bool isForeignMaterialName(const QString& name, const QString& dbId, OdDbDatabase* pDb)
 {
   const QStringList parts = name.split(QLatin1Char('_'));
-  if (parts.size() < 3 || parts.at(1) != QLatin1String("AcDbMaterial"))
+  if (parts.size() < 3 || !isMaterialClassName(parts.at(1)))
     return false;
   if (parts.at(0) != dbId)
     return true;

@@ -57,7 +57,7 @@ public:
 
   // For the benchmark: how later loads spread their scans.
   static void setScanThreads(ScanThreads mode);
-  static const int kMaxDepth = 64;
+  static constexpr int kMaxDepth = 64;
 
 private:
   void fillFolderCategory(kvnIContentItem* category, const QString& folder);
