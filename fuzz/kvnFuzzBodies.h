@@ -42,6 +42,7 @@ int kvnFuzzXBlockInfo(const uint8_t* data, size_t size);
 int kvnFuzzDragPayload(const uint8_t* data, size_t size);
 int kvnFuzzProjectArchiveInfo(const uint8_t* data, size_t size);
 int kvnFuzzBlockPackageInfo(const uint8_t* data, size_t size);
+int kvnFuzzContentCatalog(const uint8_t* data, size_t size);
 int kvnFuzzColorTable(const uint8_t* data, size_t size);
 int kvnFuzzBorder(const uint8_t* data, size_t size);
 int kvnFuzzRoad(const uint8_t* data, size_t size);

@@ -36,6 +36,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"dragpayload", &kvnFuzzDragPayload},
     {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},
     {"blockpackageinfo", &kvnFuzzBlockPackageInfo},
+    {"contentcatalog", &kvnFuzzContentCatalog},
     {"border", &kvnFuzzBorder},
     {"road", &kvnFuzzRoad},
     {"placedobject", &kvnFuzzPlacedObject},

@@ -67,6 +67,8 @@ void addViewerAssets(const QString& folder, QJsonArray& items, int depth, QSet<Q
   const QDir dir(absolute);
   if (dir.exists(QStringLiteral("Resources"))) {
     for (const QJsonValue& value : readJsonArray(dir.filePath(QStringLiteral("Resources/PakInfo.json")))) {
+      if (!value.isObject())
+        continue;
       const QJsonObject asset = value.toObject();
       const QString pakFile = asset.value(QLatin1String("pakFile")).toString();
       const QString assetName = asset.value(QLatin1String("assetName")).toString();

@@ -34,6 +34,7 @@ namespace {
 const QString kUserPrefix = QStringLiteral("UserContents/");
 
 std::atomic<int> s_scanThreads{int(ScanThreads::Pool)};
+std::atomic<int> s_lastPeakWorkers{0};
 
 bool imageFile(const QString& path)
 {
@@ -158,6 +159,8 @@ bool isForeignMaterialName(const QString& name, const QString& dbId, OdDbDatabas
 
 void kvnCatalogLoad::setScanThreads(ScanThreads mode) { s_scanThreads = int(mode); }
 
+int kvnCatalogLoad::lastPeakWorkers() { return s_lastPeakWorkers.load(); }
+
 kvnCatalogLoad::kvnCatalogLoad(const QSize& iconSize, bool userCatalog)
   : m_iconSize(iconSize), m_userCatalog(userCatalog), m_mode(ScanThreads(s_scanThreads.load()))
 {
@@ -182,6 +185,7 @@ kvnCatalogLoad::~kvnCatalogLoad()
     for (std::thread& t : threads)
       t.join();
   }
+  s_lastPeakWorkers = m_peakWorkers.load();
 }
 
 bool kvnCatalogLoad::readCatalogFile(const QString& path)
@@ -251,7 +255,7 @@ void kvnCatalogLoad::readCategoryItems(kvnIContentItem* category, const QJsonObj
       child->setParent(category);
       appendIfReachable(category, child);
       const QString path = child->itemPath();
-      if (QDir::isAbsolutePath(path) && QFileInfo(path).isDir())
+      if (m_mode != ScanThreads::Off && QDir::isAbsolutePath(path) && QFileInfo(path).isDir())
         fillFolderCategory(child.get(), path);
       else if (child->itemId().endsWith(QLatin1String("DbMaterials"))) {
         if (m_userCatalog)
@@ -388,7 +392,7 @@ void kvnCatalogLoad::scanFolder(const kvnContentItemPtr& category, const QString
 
 void kvnCatalogLoad::startScan(const kvnContentItemPtr& category, const QString& folder)
 {
-  if (m_mode == ScanThreads::Single) {
+  if (m_mode == ScanThreads::Single || m_mode == ScanThreads::Off) {
     scanFolder(category, folder);
     return;
   }
@@ -421,7 +425,7 @@ void kvnCatalogLoad::workerDone()
 
 void kvnCatalogLoad::waitForScans()
 {
-  if (m_mode == ScanThreads::Single)
+  if (m_mode == ScanThreads::Single || m_mode == ScanThreads::Off)
     return;
   if (!QCoreApplication::instance()) {
     if (m_pool)

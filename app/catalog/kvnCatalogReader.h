@@ -20,8 +20,9 @@ class QThreadPool;
 namespace kvnCatalog {
 
 // How folder scans spread over threads: the pool, one thread per folder, or
-// the loading thread alone.
-enum class ScanThreads { Pool, PerFolder, Single };
+// the loading thread alone; Off scans nothing (folder categories are read
+// from the file like any other).
+enum class ScanThreads { Pool, PerFolder, Single, Off };
 
 // Whether a folder entry becomes an entry of the catalog.
 bool isContentFile(const QString& path);
@@ -55,8 +56,10 @@ public:
   // The most scan workers that were alive at once.
   int peakWorkers() const { return m_peakWorkers.load(); }
 
-  // For the benchmark: how later loads spread their scans.
+  // For the benchmark and the fuzz target: how later loads scan.
   static void setScanThreads(ScanThreads mode);
+  // The most scan workers alive at once during the last load that ended.
+  static int lastPeakWorkers();
   static constexpr int kMaxDepth = 64;
 
 private:

@@ -19,6 +19,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -198,6 +199,14 @@ TEST_F(ReaderTest, ALinkLoopIsScannedOnceAndTheScanKeepsItsOrder)
     EXPECT_EQ(a->child(i)->displayName(), QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0')));
     ASSERT_EQ(a->child(i)->childCount(), 1) << i;
   }
+  // The scans ran on the bounded pool.
+  EXPECT_GE(kvnCatalogLoad::lastPeakWorkers(), 1);
+  EXPECT_LE(kvnCatalogLoad::lastPeakWorkers(), QThread::idealThreadCount());
+  // One thread alone gives the same tree.
+  kvnCatalogLoad::setScanThreads(ScanThreads::Single);
+  kvnContentItemPtr single = load(catalog({entry(QStringLiteral("Category"), QStringLiteral("Lib"), at("Lib"))}));
+  kvnCatalogLoad::setScanThreads(ScanThreads::Pool);
+  EXPECT_EQ(names(single->child(0)->child(0).get()), names(a.get()));
 }
 
 // A material module that gives every material a record.
