@@ -51,7 +51,7 @@ QImage loadScaledImage(const QString& path, const QSize& size, QSize* original =
 
 } // namespace kvnCatalog
 
-// Every node of the tree. Destroyed only by the shared pointer that made it.
+// Every node of the tree.
 class kvnIContentItem
 {
 public:
@@ -92,8 +92,8 @@ public:
   int typeValue() { return type(); }
   bool isCategory() { return type() == kvnCatalog::kCategory; }
 
-protected:
-  ~kvnIContentItem() = default;
+  // Virtual, so that a node is destroyed whole through any pointer to it.
+  virtual ~kvnIContentItem() = default;
 };
 
 class kvnContentItem : public kvnIContentItem
