@@ -43,6 +43,7 @@ int kvnFuzzGenerationSettings(const uint8_t* data, size_t size);
 int kvnFuzzDragPayload(const uint8_t* data, size_t size);
 int kvnFuzzProjectArchiveInfo(const uint8_t* data, size_t size);
 int kvnFuzzBlockPackageInfo(const uint8_t* data, size_t size);
+int kvnFuzzContentCatalog(const uint8_t* data, size_t size);
 int kvnFuzzColorTable(const uint8_t* data, size_t size);
 int kvnFuzzBorder(const uint8_t* data, size_t size);
 int kvnFuzzRoad(const uint8_t* data, size_t size);

@@ -465,6 +465,20 @@ int main(int argc, char** argv)
     put("blockpackageinfo", QStringLiteral("v15.kvnObj"),
         zipped({{QStringLiteral("xBlockInfo.dat"), descriptor(true)}, {QStringLiteral("thumbnail.jpg"), jpeg}}));
     put("blockpackageinfo", QStringLiteral("v11.kvnObj"), zipped({{QStringLiteral("xBlockInfo.dat"), descriptor(false)}}));
+    put("contentcatalog", QStringLiteral("catalog.json"),
+        R"({"displayName": "Root", "itemId": "Root", "itemType": "Category", "canRename": false,
+  "Items": [{"itemType": "Category", "displayName": "Trees", "itemId": "Trees", "itemPath": "/tmp",
+             "canAddRemoveItems": true, "Items": [{"itemType": "Dwg", "displayName": "Oak", "itemPath": "oak.dwg"}]},
+            {"itemType": "category", "displayName": "Trees", "Items": []},
+            {"itemType": "Asset", "displayName": "Bench", "itemUrl": "https://example.org/bench.pak:Bench"},
+            {"itemType": "Category", "displayName": "Trees", "Items": [{"itemType": "Image", "itemId": "x_AcDbMaterial_1"}]}]})");
+    put("contentcatalog", QStringLiteral("brick.jsinfo"),
+        R"({"DisplayName_en_GB": "Brick", "Description": "Red brick", "DisplayName": 3})");
+    put("contentcatalog", QStringLiteral("galleryInfo.json"),
+        R"([{"path": "C:/Lib/Materials/Wood", "description": "Woods", "image": "wood.png"}, {"path": ""}, 4])");
+    put("contentcatalog", QStringLiteral("PakInfo.json"),
+        R"([{"pakFile": "park.pak", "pakUrl": "https://x/park.pak", "thumbnailName": "b.png",
+  "assetName": "Bench", "displayName": "Bench"}, "text"])");
   }
   return 0;
 }

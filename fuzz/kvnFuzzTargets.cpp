@@ -37,6 +37,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"dragpayload", &kvnFuzzDragPayload},
     {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},
     {"blockpackageinfo", &kvnFuzzBlockPackageInfo},
+    {"contentcatalog", &kvnFuzzContentCatalog},
     {"border", &kvnFuzzBorder},
     {"road", &kvnFuzzRoad},
     {"roadjunction", &kvnFuzzRoadJunction},

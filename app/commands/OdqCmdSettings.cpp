@@ -7,7 +7,8 @@
 
 #include <QMainWindow>
 #include "OdqPurgeTemp.h"
-#include "kvnContentCatalog.h"
+#include "kvnCatalogFiles.h"
+#include "kvnContentsCatalogDialog.h"
 
 #include "IkvnAppProps.h"
 #include "IkvnApplication.h"
@@ -89,7 +90,7 @@ void OdqCmd_ContentDialog::execute(OdEdCommandContext* pCtx)
     category = odqGetString(pCtx, QStringLiteral("CategoryID"));
   if (console)
     console->clearCommandResult();
-  const QString chosen = selectContentItem(category);
+  const QString chosen = kvnCatalog::selectContentItem(category);
   if (console)
     console->setCommandResult(OdString::fromQString(chosen));
 }
@@ -140,10 +141,18 @@ void OdqCmd_RegenCatalog::execute(OdEdCommandContext* pCtx)
   OdSharedPtr<kvnIProgressWindow> progress;
   if (app)
     progress = app->createProgressWindow(odqTr("Rebuilding Library"), false);
-  if (page->system)
-    regenerateSystemCatalog(true);
-  if (page->users)
-    regenerateUserCatalog(true);
+  // The language file takes every edit, so a rebuild keeps it: say which one.
+  QString kept;
+  if (page->system) {
+    kvnCatalog::rebuildSystemCatalog(true, &kept);
+    if (!kept.isEmpty())
+      odqPutLine(pCtx, odqTr("The system catalog was rebuilt; its language file %1 was kept.").arg(kept));
+  }
+  if (page->users) {
+    kvnCatalog::rebuildUserCatalog(true, &kept);
+    if (!kept.isEmpty())
+      odqPutLine(pCtx, odqTr("The user catalog was rebuilt; its language file %1 was kept.").arg(kept));
+  }
 }
 
 namespace {

@@ -405,6 +405,31 @@ bool kvnReadArchiveMember(const QString& archivePath, const QString& memberName,
   return ok && found;
 }
 
+bool kvnReadArchiveMembers(const QString& archivePath, const QStringList& memberNames,
+                           QMap<QString, QByteArray>& data, qint64 maxBytes)
+{
+  QFile file(archivePath);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  ZipReader zip(&file);
+  if (!zip.open(nullptr))
+    return false;
+  for (const QString& name : memberNames) {
+    if (!kvnIsSafeArchiveMemberName(name))
+      continue;
+    const bool ok = readAll(
+      zip,
+      [&](const kvnArchiveMember& member) {
+        data.insert(member.name, member.data);
+        return false;
+      },
+      nullptr, nullptr, name, maxBytes);
+    if (!ok)
+      return false;
+  }
+  return true;
+}
+
 bool kvnExtractArchive(const QString& archivePath, const QString& targetFolder, QStringList* written,
                        QStringList* refused, QString* error, const kvnArchiveLimits& limits,
                        const std::function<void(int, int, const QString&)>& progress)

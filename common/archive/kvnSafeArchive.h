@@ -8,6 +8,7 @@
 // devices. Everything written lies inside the target folder, which the caller
 // made fresh. Members are read with a size cap, whatever the archive claims.
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,12 @@ bool kvnReadArchive(const QString& archivePath, const std::function<bool(const k
 // One member's bytes, or false when it is missing, unsafe or too large.
 bool kvnReadArchiveMember(const QString& archivePath, const QString& memberName, QByteArray& data,
                           qint64 maxBytes = kKvnArchiveMaxMemberBytes);
+
+// The named members' bytes, each read only when present and safe (others
+// are left out of data); false when the archive does not open or a named
+// member does not read.
+bool kvnReadArchiveMembers(const QString& archivePath, const QStringList& memberNames,
+                           QMap<QString, QByteArray>& data, qint64 maxBytes = kKvnArchiveMaxMemberBytes);
 
 // What an extraction may take: the largest member, the whole (summed from
 // the sizes the archive states, each checked while it is written) and the

@@ -682,6 +682,12 @@ public:
   QString missingTextureImage() { return missingTexturePath(); }
   bool isImageFile(const QString& fileName) const { return isImageFileName(fileName); }
   QImage drawingPreviewImage(const QString& path) { return drawingFilePreview(path); }
+  QImage drawingThumbnail(const QString& path) { return drawingFilePreview(path); }
+  OdString databaseIdentifier(OdDbDatabase* pDb, bool renew) { return getDbGuid(pDb, renew); }
+  void showProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent)
+  {
+    showBusyProgress(label, done, std::move(cancel), parent);
+  }
   // ---- Thumbnails, docks, help addresses and documents (the shell's services to its commands and browsers)
   // Names ending, in any case, in .png .jpg .jpeg .bmp .tif .tiff .tga or .hdr.
   virtual bool isImageFileName(const QString& fileName) const { return kvnIsImageFileName(fileName); }

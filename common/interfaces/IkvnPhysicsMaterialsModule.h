@@ -12,6 +12,8 @@
 #include "OdDbObjectId.h"
 #include "OdSharedPtr.h"
 
+#include <QImage>
+#include <QImageReader>
 #include <QString>
 #include <QJsonObject>
 #include <QtPlugin>
@@ -52,6 +54,11 @@ public:
     (void)other; (void)replace;
     return false;
   }
+  // What the content catalog shows of the material: its thumbnail picture's
+  // path, its display name and its description.
+  virtual QString thumbnailPath() const { return QString(); }
+  virtual QString displayName() const { return QString(); }
+  virtual QString description() const { return QString(); }
 };
 
 class IkvnPhysicsMaterialsModule
@@ -88,6 +95,9 @@ public:
     (void)materialId;
     return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
   }
+  // The picture of an image file (HDR files too where the module reads
+  // them); null when it does not load.
+  virtual QImage loadImage(const QString& path) { return QImageReader(path).read(); }
   // Refreshes the gallery of the current drawing's materials when it is shown.
   virtual void invalidateSessionGallery() {}
   // A material made from imported channels (maps are file paths relative to

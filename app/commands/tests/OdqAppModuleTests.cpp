@@ -74,9 +74,6 @@ TEST_F(CommandsTest, toolsOfLaterPartsSaySoAndEndCancelled)
   clearLines();
   run("layer");
   EXPECT_TRUE(printed("The layer dock is not available yet."));
-  run("setob Plants/Trees");
-  EXPECT_TRUE(printed("nothing chosen"));
-  EXPECT_TRUE(m_console->storedCommandResult().isEmpty());
 }
 
 TEST_F(CommandsTest, autoHelplinesTimeOutOutsideSixteenBitsIsRefused)

@@ -11,6 +11,7 @@
 #include "OdqPatternFiles.h"
 #include "IqPropControl.h"
 #include "kvnFakeProjectManager.h"
+#include "kvnCatalogFiles.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbLayerTable.h"
@@ -212,8 +213,11 @@ TEST_F(CommandDialogsTest, TheCatalogDialogShowsTwoSwitchesAndRebuildsOnlyWhenOn
         model->sendToSource(key, QStringLiteral("false"));
     return 1;
   });
-  // Each switch that stays on asks its catalog to be rebuilt; until the
-  // catalog exists each says in one line that it was not.
+  // Each switch that stays on rebuilds its catalog; the language file made
+  // by the first use is kept, and each catalog says so in one line.
+  const QString library = dir.path() + QStringLiteral("/library");
+  app()->settings().setValue(QStringLiteral("Tavisto/Contents"), library);
+  kvnCatalog::reloadCatalogs();
   const struct { QStringList off; bool system; bool users; } cases[] = {
     {{}, true, true},
     {{QStringLiteral("RegenUsersContents")}, true, false},
@@ -226,9 +230,13 @@ TEST_F(CommandDialogsTest, TheCatalogDialogShowsTwoSwitchesAndRebuildsOnlyWhenOn
     clearLines();
     run("regen_catalog");
     EXPECT_EQ(labels, (QStringList{QStringLiteral("Regenerate System Contents"), QStringLiteral("Regenerate User Contents")}));
-    EXPECT_EQ(printed("the system catalog was not regenerated"), c.system) << c.off.join(',').toStdString();
-    EXPECT_EQ(printed("the user catalog was not regenerated"), c.users) << c.off.join(',').toStdString();
+    EXPECT_EQ(printed("The system catalog was rebuilt; its language file"), c.system) << c.off.join(',').toStdString();
+    EXPECT_EQ(printed("The user catalog was rebuilt; its language file"), c.users) << c.off.join(',').toStdString();
   }
+  // The general files were written again by the rebuilds.
+  EXPECT_TRUE(QFileInfo::exists(kvnCatalog::catalogGeneralFile(false)));
+  EXPECT_TRUE(QFileInfo::exists(library + QStringLiteral("/UserContents/UserCatalog.json")));
+  app()->settings().remove(QStringLiteral("Tavisto/Contents"));
 }
 
 } // namespace

@@ -1,0 +1,137 @@
+// The content catalog's load of a shipped-size library (2,000 folders and
+// 20,000 files) with its scans on the bounded pool, on one thread per folder
+// and on the loading thread alone; and thumbnails of 500 large JPEGs decoded
+// at the thumbnail size against full decodes scaled down.
+#include "kvnCatalogReader.h"
+#include "kvnContentItem.h"
+#include "kvnContentsCatalogModel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+using namespace kvnCatalog;
+
+namespace {
+
+// 40 groups of 50 folders, ten drawings in each.
+struct Library
+{
+  QTemporaryDir dir;
+  QString catalog;
+  Library()
+  {
+    const QString root = dir.path() + QStringLiteral("/Objects");
+    for (int g = 0; g < 40; ++g)
+      for (int f = 0; f < 50; ++f) {
+        const QString folder = QStringLiteral("%1/g%2/f%3").arg(root).arg(g).arg(f);
+        QDir().mkpath(folder);
+        for (int i = 0; i < 10; ++i) {
+          QFile file(QStringLiteral("%1/item%2.dwg").arg(folder).arg(i));
+          file.open(QIODevice::WriteOnly);
+        }
+      }
+    const QJsonObject top{{"displayName", "Root"},
+                          {"itemId", "Root"},
+                          {"Items", QJsonArray{QJsonObject{{"itemType", "Category"}, {"displayName", "Objects"},
+                                                           {"itemId", "Objects"}, {"itemPath", root}}}}};
+    catalog = dir.path() + QStringLiteral("/catalog.json");
+    QFile file(catalog);
+    file.open(QIODevice::WriteOnly);
+    file.write(QJsonDocument(top).toJson());
+  }
+};
+
+Library& library()
+{
+  static Library s_library;
+  return s_library;
+}
+
+void load(benchmark::State& state, ScanThreads mode)
+{
+  Library& lib = library();
+  kvnCatalogLoad::setScanThreads(mode);
+  int peak = 0;
+  for (auto _ : state) {
+    kvnContentsCatalogModel model;
+    model.loadCatalog(lib.catalog);
+    benchmark::DoNotOptimize(model.rowCount());
+    peak = std::max(peak, kvnCatalogLoad::lastPeakWorkers());
+  }
+  kvnCatalogLoad::setScanThreads(ScanThreads::Pool);
+  state.counters["peakWorkers"] = peak;
+}
+
+void BM_LoadPool(benchmark::State& state) { load(state, ScanThreads::Pool); }
+void BM_LoadThreadPerFolder(benchmark::State& state) { load(state, ScanThreads::PerFolder); }
+void BM_LoadSingleThread(benchmark::State& state) { load(state, ScanThreads::Single); }
+
+// 500 copies of one 2,000-pixel JPEG.
+struct Pictures
+{
+  QTemporaryDir dir;
+  QStringList paths;
+  Pictures()
+  {
+    QImage image(2000, 1500, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        image.setPixel(x, y, qRgb((x * 255) / 2000, (y * 255) / 1500, ((x + y) / 13) % 256));
+    const QString first = dir.path() + QStringLiteral("/p0.jpg");
+    image.save(first, "JPG", 90);
+    paths << first;
+    for (int i = 1; i < 500; ++i) {
+      const QString path = dir.path() + QStringLiteral("/p%1.jpg").arg(i);
+      QFile::copy(first, path);
+      paths << path;
+    }
+  }
+};
+
+Pictures& pictures()
+{
+  static Pictures s_pictures;
+  return s_pictures;
+}
+
+void BM_ThumbnailsScaledDecode(benchmark::State& state)
+{
+  const QStringList& paths = pictures().paths;
+  for (auto _ : state)
+    for (const QString& path : paths)
+      benchmark::DoNotOptimize(loadScaledImage(path, QSize(128, 128)));
+}
+
+void BM_ThumbnailsFullDecode(benchmark::State& state)
+{
+  const QStringList& paths = pictures().paths;
+  for (auto _ : state)
+    for (const QString& path : paths)
+      benchmark::DoNotOptimize(QImage(path).scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+BENCHMARK(BM_LoadPool)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadThreadPerFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadSingleThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThumbnailsScaledDecode)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ThumbnailsFullDecode)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  // The loads wait for their scans in an event loop.
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
