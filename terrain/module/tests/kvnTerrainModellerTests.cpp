@@ -289,6 +289,7 @@ const std::set<std::string> kCommandsWithRuns = {
   "Curb",
   "PlaceObjectOnSurface",
   "Hedge",
+  "CuttingShape",
 };
 
 TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEndIdle)
