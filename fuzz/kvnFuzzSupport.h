@@ -43,6 +43,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzMeshCacheSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzConeSeeds();
 // The seeds of the six other primitive solids' records.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPrimitiveSolidsSeeds();
+// The seeds of the extrusion's and the revolution's records.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzProfileSolidsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFenceSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzStarImageSeeds();
 // CSV point tables; PDF pages drawn with Qt's PDF writer.
