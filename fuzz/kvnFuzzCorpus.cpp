@@ -255,7 +255,7 @@ int main(int argc, char** argv)
   // The other primitive solids' records, with and without the format stamp.
   for (const auto& seed : kvnFuzzPrimitiveSolidsSeeds())
     put("primitivesolids", seed.first, seed.second);
-  // The extrusion's and the revolution's records, with and without the format stamp.
+  // The extrusion's, the revolution's and the sweep's records, with and without the format stamp.
   for (const auto& seed : kvnFuzzProfileSolidsSeeds())
     put("profilesolids", seed.first, seed.second);
   // Material slot lists: two slots, and none.

@@ -1,5 +1,5 @@
-// The filed records of the solids made from a drawn profile (the extrusion
-// and the revolution), as a drawing file holds them: the profile's spline,
+// The filed records of the solids made from a drawn profile (the extrusion,
+// the revolution and the sweep with its section inside), as a drawing file holds them: the profile's spline,
 // then the solid's fields. The first byte picks the solid (its low bits) and
 // says whether the drawing carries the format stamp (its high bit). A refused
 // record must leave the solid unbuilt and without meshes; one that reads must
@@ -11,6 +11,7 @@
 #include "kvnDbExtrude.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbRevolve.h"
+#include "kvnDbSweep.h"
 
 namespace
 {
@@ -33,6 +34,7 @@ OdDbEntityPtr make()
 const Kind kKinds[] = {
   {"extrude", &kvnDbExtrude::desc, &kvnDbExtrude::rxInit, &make<kvnDbExtrude>, {0.0, 0.05, 0.0}},
   {"revolve", &kvnDbRevolve::desc, &kvnDbRevolve::rxInit, &make<kvnDbRevolve>, {0.0, 0.02, 1.0}},
+  {"sweep", &kvnDbSweep::desc, &kvnDbSweep::rxInit, &make<kvnDbSweep>, {0.0}},
 };
 const size_t kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);
 
@@ -68,6 +70,12 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzProfileSolidsSeeds()
     solid->resetUnits(pDb);
     OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     space->appendOdDbEntity(entity);
+    if (kvnDbSweep* sweep = kvnDbSweep::cast(entity).get())
+    {
+      kvnDbXSplinePtr section = kvnDbXSpline::createObject();
+      kvnDbXSpline::fromPassingPoints(profile, kvnOdDbSplineStaticEx::Sharp, section);
+      sweep->setSplineSection(section, true, false);
+    }
     solid->setParameterValues(k.seedNumbers, true);
     entity->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 2, 3)));
     const std::vector<OdUInt8> record = kvnFuzzRecordOf(entity, pDb);

@@ -10,6 +10,7 @@
 #include "kvnDbCone.h"
 #include "kvnDbExtrude.h"
 #include "kvnDbRevolve.h"
+#include "kvnDbSweep.h"
 #include "kvnDbCylinder.h"
 #include "kvnDbPrism.h"
 #include "kvnDbRamp.h"
@@ -53,6 +54,7 @@ const Rebuild kRebuilds[] = {
   {&kvnDbTorus::desc, [](OdDbEntity* e) { static_cast<kvnDbTorus*>(e)->Build(true); }},
   {&kvnDbExtrude::desc, [](OdDbEntity* e) { static_cast<kvnDbExtrude*>(e)->Build(true); }},
   {&kvnDbRevolve::desc, [](OdDbEntity* e) { static_cast<kvnDbRevolve*>(e)->Build(true); }},
+  {&kvnDbSweep::desc, [](OdDbEntity* e) { static_cast<kvnDbSweep*>(e)->Build(true); }},
   {nullptr, nullptr},
   {&kvnDbFence::desc, [](OdDbEntity* entity) { static_cast<kvnDbFence*>(entity)->invalidateFence(); }},
   {&kvnDbRoad::desc, [](OdDbEntity* e) { static_cast<kvnDbRoad*>(e)->BuildRoad(true); }},

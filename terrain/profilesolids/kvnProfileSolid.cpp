@@ -25,7 +25,7 @@ void kvnProfileSolid::updateModifiedEntity()
   if (!isBuilt())
     return;
   kvnParametricSolid::updateModifiedEntity();
-  if (!kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+  if (!profileChanged())
     return;
   refreshSplinePrevParams();
   Build(true);
@@ -50,12 +50,22 @@ bool kvnProfileSolid::sized() const
 bool kvnProfileSolid::profileInSolidFrame(const OdGeMatrix3d& placement, opencascade::handle<Geom_BSplineCurve>& curve,
                                           TopoDS_Wire& wire) const
 {
+  // Only the copy lies flat; the entity's spline keeps its heights.
+  const double elevation = param(0);
+  return curveInSolidFrame(*this, placement, &elevation, curve, wire);
+}
+
+bool kvnProfileSolid::curveInSolidFrame(const OdDbSpline& spline, const OdGeMatrix3d& placement, const double* flatAt,
+                                        opencascade::handle<Geom_BSplineCurve>& curve, TopoDS_Wire& wire)
+{
   int degree = 0;
   bool rational = false, closed = false, periodic = false;
   double pointTol = 0.0, knotTol = 0.0;
   OdGePoint3dArray points;
   OdGeDoubleArray knots, weights;
-  getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+  spline.getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+  if (points.size() < 2)
+    return false;
   OdGeMatrix3d rotation = placement;
   rotation.setTranslation(OdGeVector3d::kIdentity);
   const OdGeMatrix3d unturn = rotation.inverse();
@@ -64,16 +74,27 @@ bool kvnProfileSolid::profileInSolidFrame(const OdGeMatrix3d& placement, opencas
   curve = kvnOCTools::ocConvertCurve(degree, rational, points, weights, knots, false);
   if (curve.IsNull())
     return false;
-  // Only the copy lies flat; the entity's spline keeps its heights.
-  const double elevation = param(0);
-  for (int i = 1; i <= curve->NbPoles(); ++i)
-  {
-    gp_Pnt pole = curve->Pole(i);
-    pole.SetZ(elevation);
-    curve->SetPole(i, pole);
-  }
+  if (flatAt)
+    for (int i = 1; i <= curve->NbPoles(); ++i)
+    {
+      gp_Pnt pole = curve->Pole(i);
+      pole.SetZ(*flatAt);
+      curve->SetPole(i, pole);
+    }
   wire = kvnOCTools::ocApproximateWireFromBSplineEx(curve, kWireAngle);
   return !wire.IsNull();
+}
+
+bool kvnProfileSolid::profileChanged(OdGePoint3d* firstBefore, OdGePoint3d* firstNow) const
+{
+  if (!kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+    return false;
+  if (firstBefore && firstNow && !m_prevControlPoints.isEmpty() && numControlPoints() > 0)
+  {
+    *firstBefore = m_prevControlPoints[0];
+    getControlPointAt(0, *firstNow);
+  }
+  return true;
 }
 
 void kvnProfileSolid::placeOrigin(OdGeMatrix3d& placement, const OdGePoint3d& origin)

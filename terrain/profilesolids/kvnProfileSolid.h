@@ -32,6 +32,10 @@ public:
   // those of the last snapshot (the readers, transforms and rebuilds take one).
   void updateModifiedEntity() override;
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  // A spline turned back by the placement's rotation, its poles at *flatAt
+  // when given, and its polygon.
+  static bool curveInSolidFrame(const OdDbSpline& spline, const OdGeMatrix3d& placement, const double* flatAt,
+                                opencascade::handle<Geom_BSplineCurve>& curve, TopoDS_Wire& wire);
 
 protected:
   kvnProfileSolid(const kvnSolidIfcData& ifc, const std::vector<kvnSolidParameter>& table);
@@ -40,6 +44,10 @@ protected:
   // every pole at Elevation, as a polygon of kWireAngle. False without a curve.
   bool profileInSolidFrame(const OdGeMatrix3d& placement, opencascade::handle<Geom_BSplineCurve>& curve,
                            TopoDS_Wire& wire) const;
+  void refreshSplinePrevParams();
+  // Whether the profile's curve data differ from the snapshot; the first
+  // control point of each when they do.
+  bool profileChanged(OdGePoint3d* firstBefore = nullptr, OdGePoint3d* firstNow = nullptr) const;
   // The origin (a point in the solid's unturned frame) as the placement's translation.
   static void placeOrigin(OdGeMatrix3d& placement, const OdGePoint3d& origin);
   // Whether a built solid in a drawing also draws its profile.
@@ -58,8 +66,6 @@ protected:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
 
 private:
-  void refreshSplinePrevParams();
-
   OdGePoint3dArray m_prevControlPoints;
   OdGeDoubleArray m_prevKnots;
   OdGeDoubleArray m_prevWeights;

@@ -329,6 +329,7 @@ void kvnParametricSolid<TBase>::dwgOutFields(OdDbDwgFiler* pFiler) const
   m_meshManager.dwgOutFields(pFiler);
   if (!slotsBeforeMeshes())
     writeSlots();
+  writeAfterMeshes(pFiler);
   m_units.dwgOutFields(pFiler);
   pFiler->wrInt32(kIfcBlockVersion);
   pFiler->wrString(OdString(m_pIfcData->guid.c_str()));
@@ -411,6 +412,7 @@ void kvnParametricSolid<TBase>::readCommonTail(OdDbDwgFiler* pFiler, OdInt32 ver
     throw damaged(QStringLiteral("meshes are damaged"));
   if (!slotsBeforeMeshes())
     readSlots(pFiler, filedSlots);
+  readAfterMeshes(pFiler);
   m_meshManager = meshes;
   if (version > 2)
   {

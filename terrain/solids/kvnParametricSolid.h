@@ -200,6 +200,10 @@ protected:
     (void)version;
     return true;
   }
+  // Fields of the solid's own filed after the slots and the meshes; the
+  // reader throws damaged() for a record it cannot read.
+  virtual void writeAfterMeshes(OdDbDwgFiler* pFiler) const { (void)pFiler; }
+  virtual void readAfterMeshes(OdDbDwgFiler* pFiler) { (void)pFiler; }
   // "the cone's " and what, for a reader's refusal.
   OdError damaged(const QString& what) const;
   // The message line of a solid; "Cone 2A", or "Cone" outside a drawing.

@@ -3,8 +3,10 @@
 // version with the refusals, and their pages.
 #include "kvnDbExtrude.h"
 #include "kvnDbRevolve.h"
+#include "kvnDbSweep.h"
 #include "OdDbXmlPropExtrude.h"
 #include "OdDbXmlPropRevolve.h"
+#include "OdDbXmlPropSweep.h"
 
 #include "kvnDbVersion.h"
 #include "kvnFakeConsole.h"
@@ -80,6 +82,7 @@ protected:
     ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
     kvnDbExtrude::rxInit();
     kvnDbRevolve::rxInit();
+    kvnDbSweep::rxInit();
     app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
     m_pDb = drawing(OdDb::kUnitsMeters);
   }
@@ -87,6 +90,7 @@ protected:
   {
     app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
     m_pDb = nullptr;
+    kvnDbSweep::rxUninit();
     kvnDbRevolve::rxUninit();
     kvnDbExtrude::rxUninit();
     stopPlatform();
@@ -122,6 +126,27 @@ protected:
     kvnDbRevolvePtr r = placed<kvnDbRevolve>(profile);
     r->setParams(elevation, distance, angle, true);
     return r;
+  }
+  // A sweep of the 2 by 2 square centred at (10, 20) along its default path.
+  kvnDbSweepPtr sweep(double elevation = 0.0)
+  {
+    kvnDbSweepPtr s = kvnDbSweep::createObject();
+    s->setDatabaseDefaults(m_pDb);
+    s->resetUnits(m_pDb);
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(s);
+    s->setParams(elevation, false);
+    EXPECT_TRUE(s->setSplineSection(section(pointsOf({OdGePoint3d(9, 19, 0), OdGePoint3d(11, 19, 0), OdGePoint3d(11, 21, 0),
+                                                      OdGePoint3d(9, 21, 0), OdGePoint3d(9, 19, 0)})),
+                                    true, false));
+    s->setParams(elevation, true);
+    return s;
+  }
+  static kvnDbXSplinePtr section(const OdGePoint3dArray& points)
+  {
+    kvnDbXSplinePtr spline = kvnDbXSpline::createObject();
+    kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, spline);
+    return spline;
   }
   int builds(const char* name) const { return m_console.linesStartingWith(QString::fromLatin1(name) + " time"); }
 
@@ -490,6 +515,152 @@ TEST_F(ProfileSolidsTest, RevolveElevationLiftsTheSolidAndAMoveRebuildsNothing)
   EXPECT_NEAR(extentsOf(r).minPoint().z, 6.0, 1e-6) << "the elevation moved with it";
 }
 
+// ---- the sweep
+
+TEST_F(ProfileSolidsTest, SweepTheDefaultPathAndTheBuild)
+{
+  kvnDbSweepPtr s = sweep();
+  ASSERT_EQ(s->numControlPoints(), 4);
+  OdGePoint3d first, last;
+  s->getControlPointAt(0, first);
+  s->getControlPointAt(3, last);
+  expectNear(first, OdGePoint3d(14, 20, 0));
+  expectNear(last, OdGePoint3d(14, 25, 0));
+  ASSERT_GT(s->meshManager().getMeshCount(), 0);
+  expectNear(s->placement().getCsOrigin(), OdGePoint3d(10, 20, 0));
+  const OdGeExtents3d box = extentsOf(s);
+  EXPECT_NEAR(box.maxPoint().y - box.minPoint().y, 5.0, 1e-6) << "along the path";
+  EXPECT_NEAR(box.maxPoint().x - box.minPoint().x, 2.0, 1e-6) << "the section across it";
+  EXPECT_NEAR(box.maxPoint().z - box.minPoint().z, 2.0, 1e-6) << "and standing up";
+  EXPECT_NEAR(box.minPoint().y, 20.0, 1e-6);
+
+  // A section that bounds no face is refused once, the sweep keeps its own.
+  m_console.lines.clear();
+  EXPECT_FALSE(s->setSplineSection(section(pointsOf({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)})), true, true));
+  EXPECT_EQ(m_console.lines.filter(QStringLiteral("bounds no planar face")).size(), 1);
+  EXPECT_EQ(s->getSectionSpline()->numControlPoints(), 13);
+  s->getControlPointAt(0, first);
+  expectNear(first, OdGePoint3d(14, 20, 0));
+  OdGePlane plane;
+  OdDb::Planarity planarity = OdDb::kPlanar;
+  EXPECT_EQ(s->getPlane(plane, planarity), eOk);
+  EXPECT_EQ(planarity, OdDb::kNonPlanar);
+}
+
+TEST_F(ProfileSolidsTest, SweepPathEditsAtCloseAndSectionGripsAtOnce)
+{
+  kvnDbSweepPtr s = sweep();
+  const OdDbObjectId id = s->objectId();
+  s = nullptr;
+  m_console.lines.clear();
+  const auto open = [id]() { return kvnDbSweepPtr(id.safeOpenObject(OdDb::kForWrite)); };
+  const auto sectionStart = [](const kvnDbSweep* sw) {
+    OdGePoint3d p;
+    sw->getSectionSpline()->getControlPointAt(0, p);
+    return p;
+  };
+  // The first path point carries the section along in plan.
+  open()->setPassingPointAt(0, OdGePoint3d(15, 21, 3));
+  EXPECT_EQ(builds("Sweep"), 1);
+  expectNear(sectionStart(open()), OdGePoint3d(10, 20, 0));
+  // Another path point leaves it.
+  open()->setPassingPointAt(1, OdGePoint3d(15, 30, 0));
+  EXPECT_EQ(builds("Sweep"), 2);
+  expectNear(sectionStart(open()), OdGePoint3d(10, 20, 0));
+  // A section grip rebuilds at once.
+  kvnDbSweepPtr s2 = open();
+  OdDbGripDataPtrArray grips;
+  ASSERT_EQ(s2->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0), eOk);
+  ASSERT_GT(grips.size(), 2u) << "the path's grips, then the section's";
+  OdDbVoidPtrArray data;
+  data.append(grips.last()->appData());
+  const int before = builds("Sweep");
+  ASSERT_EQ(s2->moveGripPointsAt(data, OdGeVector3d(0, -1, 0), 0), eOk);
+  EXPECT_EQ(builds("Sweep"), before + 1);
+  s2 = nullptr;
+  EXPECT_EQ(builds("Sweep"), before + 1) << "the path did not change: nothing more at close";
+}
+
+TEST_F(ProfileSolidsTest, SweepTurnedOnceScaledRebuiltMovedNot)
+{
+  kvnDbSweepPtr s = sweep();
+  s->transformBy(OdGeMatrix3d::rotation(M_PI / 2.0, OdGeVector3d::kZAxis, OdGePoint3d(10, 20, 0)));
+  const OdGeExtents3d turned = extentsOf(s);
+  EXPECT_NEAR(turned.maxPoint().x - turned.minPoint().x, 5.0, 1e-6);
+  s->Build(true);
+  expectNear(extentsOf(s).minPoint(), turned.minPoint());
+  expectNear(extentsOf(s).maxPoint(), turned.maxPoint());
+  OdGeVector3d angles;
+  double scale = 0.0;
+  OdGePoint3d origin;
+  s->getPlacement(angles, scale, origin);
+  EXPECT_NEAR(angles.z, M_PI / 2.0, 1e-9) << "the rotation row still reads the placement";
+
+  m_console.lines.clear();
+  s->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)));
+  EXPECT_NEAR(extentsOf(s).minPoint().x, turned.minPoint().x + 1.0, 1e-6);
+  EXPECT_EQ(builds("Sweep"), 0);
+  const OdGeExtents3d moved = extentsOf(s);
+  s->Build(true);
+  expectNear(extentsOf(s).minPoint(), moved.minPoint());
+  expectNear(extentsOf(s).maxPoint(), moved.maxPoint());
+  s->transformBy(OdGeMatrix3d::scaling(2.0));
+  EXPECT_TRUE(m_console.last.text.startsWith(QStringLiteral("InvalidateEntity "))) << m_console.last.text;
+  s->Build(true);
+  EXPECT_NEAR(extentsOf(s).maxPoint().z - extentsOf(s).minPoint().z, 4.0, 1e-6) << "the scaled section";
+}
+
+TEST_F(ProfileSolidsTest, SweepFilesItsSectionInsideItsRecord)
+{
+  kvnDbSweepPtr source = sweep(0.5);
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  source->dwgOutFields(filer);
+  filer->rewind();
+  kvnDbSweepPtr read = kvnDbSweep::createObject();
+  ASSERT_EQ(read->dwgInFields(filer), eOk);
+  EXPECT_EQ(filer->bytesLeft(), 0u);
+  ASSERT_FALSE(read->getSectionSpline().isNull());
+  EXPECT_EQ(read->getSectionSpline()->numControlPoints(), source->getSectionSpline()->numControlPoints());
+  EXPECT_FALSE(read->getSectionSpline()->objectId().isValid()) << "the section is no object of the drawing";
+  double elevation = 0.0;
+  read->getParams(elevation);
+  EXPECT_EQ(elevation, 0.5);
+  EXPECT_EQ(read->meshManager().getMeshCount(), source->meshManager().getMeshCount());
+  EXPECT_EQ(read->ifcData().guid, source->ifcData().guid);
+
+  // Cut short inside the section: refused, the section and meshes of the reader stay.
+  kvnDbSweepPtr keeper = sweep();
+  const int meshes = keeper->meshManager().getMeshCount();
+  OdSmartPtr<OdDbTaggedFiler> cut = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  source->kvnDbXSpline::dwgOutFields(cut);
+  cut->wrInt32(5);
+  cut->wrDouble(0.5);
+  source->writePlacement(cut);
+  cut->wrBool(false);
+  source->meshManager().dwgOutFields(cut);
+  cut->wrBool(true);
+  cut->wrInt32(3);  // a section record that ends at once
+  cut->rewind();
+  bool refused = false;
+  try
+  {
+    refused = keeper->dwgInFields(cut) != eOk;
+  }
+  catch (const OdError&)
+  {
+    refused = true;
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(keeper->meshManager().getMeshCount(), meshes);
+  EXPECT_EQ(keeper->getSectionSpline()->numControlPoints(), 13);
+
+  OdSmartPtr<OdDbTaggedFiler> newer = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  source->kvnDbXSpline::dwgOutFields(newer);
+  newer->wrInt32(6);
+  newer->rewind();
+  EXPECT_EQ(kvnDbSweep::createObject()->dwgInFields(newer), eInvalidFileVersion);
+}
+
 // ---- pages
 
 class ProfilePagesTest : public ProfileSolidsTest
@@ -570,6 +741,23 @@ TEST_F(ProfilePagesTest, TheRevolvePageEditsTheElevationAndTheAngle)
   kvnDbRevolvePtr(id.safeOpenObject())->getParams(elevation, distance, angle);
   EXPECT_NEAR(angle, M_PI / 2.0, 1e-9);
   EXPECT_EQ(elevation, 3.0);
+}
+
+TEST_F(ProfilePagesTest, TheSweepPageRebuildsOnTheElevationAndMovesOnTheRest)
+{
+  kvnDbSweepPtr s = sweep();
+  const OdDbObjectId id = s->objectId();
+  s = nullptr;
+  const QString xml = xmlOf(page<OdDbXmlPropSweep>(id));
+  expectRows(xml, {"X", "Y", "Elevation", "RotateXAngle", "RotateYAngle", "RotateZAngle"});
+  EXPECT_TRUE(xmlOf(page<OdDbXmlPropSweepMaterial>(id)).contains(QStringLiteral("Sweep")));
+  m_console.lines.clear();
+  ASSERT_TRUE(edit<OdDbXmlPropSweep>(id, "Sweep Params/X", "12"));
+  EXPECT_EQ(builds("Sweep"), 0);
+  expectNear(kvnDbSweepPtr(id.safeOpenObject())->placement().getCsOrigin(), OdGePoint3d(12, 20, 0));
+  ASSERT_TRUE(edit<OdDbXmlPropSweep>(id, "Sweep Params/Elevation", "2"));
+  EXPECT_EQ(builds("Sweep"), 1);
+  EXPECT_NEAR(kvnDbSweepPtr(id.safeOpenObject())->placement().getCsOrigin().z, 2.0, 1e-9);
 }
 
 } // namespace
