@@ -290,6 +290,9 @@ const std::set<std::string> kCommandsWithRuns = {
   "PlaceObjectOnSurface",
   "Hedge",
   "CuttingShape",
+  "extrude_vertical",
+  "Revolve",
+  "Sweep",
 };
 
 TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEndIdle)
