@@ -10,11 +10,13 @@
 
 #include "kvnDbVersion.h"
 #include "kvnFakeConsole.h"
+#include "kvnFakeIfcProject.h"
 #include "kvnModuleTest.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
+#include "OdDbIdMapping.h"
 #include "OdDbTaggedFiler.h"
 #include "OdGeLine3d.h"
 #include "OdGePlane.h"
@@ -659,6 +661,42 @@ TEST_F(ProfileSolidsTest, SweepFilesItsSectionInsideItsRecord)
   newer->wrInt32(6);
   newer->rewind();
   EXPECT_EQ(kvnDbSweep::createObject()->dwgInFields(newer), eInvalidFileVersion);
+}
+
+TEST_F(ProfileSolidsTest, EachSolidJoinsTheIfcProjectAndAnEraseDecidesItself)
+{
+  kvnIfcProjectScope scope(m_pDb);
+  const OdDbObjectId ids[] = {extrude(rectangle(), 0.0, 1.0, 0.0)->objectId(),
+                              revolve(rectangle(), 0.0, 1.0, 0.0)->objectId(), sweep()->objectId()};
+  const OdChar* keys[] = {OD_T("extrude"), OD_T("revolve"), OD_T("sweep")};
+  for (int i = 0; i < 3; ++i)
+  {
+    SCOPED_TRACE(i);
+    kvnExpectProjectMembership(scope, ids[i], keys[i], keys[i], true);
+  }
+}
+
+TEST_F(ProfileSolidsTest, ASweepCopiedIntoAnotherDrawingTakesItsSectionAndSlots)
+{
+  kvnDbSweepPtr s = sweep();
+  OdDbDatabasePtr other = drawing(OdDb::kUnitsMeters);
+  OdDbObjectIdArray ids;
+  ids.append(s->objectId());
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  map->setDestDb(other);
+  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *map, OdDb::kDrcIgnore);
+  OdDbIdPair pair(s->objectId());
+  ASSERT_TRUE(map->compute(pair));
+  ASSERT_FALSE(pair.value().isNull());
+  kvnDbSweepPtr copy = pair.value().safeOpenObject();
+  EXPECT_EQ(copy->database(), other.get());
+  ASSERT_FALSE(copy->getSectionSpline().isNull());
+  EXPECT_EQ(copy->getSectionSpline()->numControlPoints(), s->getSectionSpline()->numControlPoints());
+  EXPECT_EQ(copy->meshManager().getMeshCount(), s->meshManager().getMeshCount());
+  EXPECT_EQ(copy->meshManager().database(), other.get());
+  ASSERT_NE(copy->getMaterialManager(), nullptr);
+  EXPECT_NE(copy->getMaterialManager(), s->getMaterialManager()) << "slots of its own";
+  expectNear(extentsOf(copy).minPoint(), extentsOf(s).minPoint());
 }
 
 // ---- pages
