@@ -116,6 +116,21 @@ bool kvnProfileSolid::subWorldDraw(OdGiWorldDraw* pWd) const
   return drawn;
 }
 
+OdResult kvnProfileSolid::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  OdGeExtents3d profile, meshes;
+  const bool hasProfile = kvnTerrainXSplineParent::subGetGeomExtents(profile) == eOk && profile.isValidExtents();
+  const bool hasMeshes = meshManager().getMeshCount() > 0 && meshManager().getGeomExtents(meshes) &&
+                         meshes.isValidExtents();
+  if (!hasProfile && !hasMeshes)
+    return eInvalidExtents;
+  extents = hasProfile ? profile : meshes;
+  if (hasProfile && hasMeshes)
+    extents.addExt(meshes);
+  return eOk;
+}
+
 OdResult kvnProfileSolid::subTransformBy(const OdGeMatrix3d& xform)
 {
   assertWriteEnabled();

@@ -64,6 +64,8 @@ protected:
 
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  // The meshes' box with the profile's.
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
 
 private:
   OdGePoint3dArray m_prevControlPoints;
