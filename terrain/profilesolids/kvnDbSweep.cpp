@@ -227,10 +227,14 @@ void kvnDbSweep::writeAfterMeshes(OdDbDwgFiler* pFiler) const
 
 void kvnDbSweep::readAfterMeshes(OdDbDwgFiler* pFiler)
 {
+  kvnProfileSolid::readAfterMeshes(pFiler);
   if (!pFiler->rdBool())
     return;
   kvnDbXSplinePtr section = kvnDbXSpline::createObject();
-  if (section->dwgInFields(pFiler) != eOk || pFiler->filerStatus() != eOk)
+  OdGePoint3dArray points;
+  OdGeDoubleArray knots, weights;
+  if (section->dwgInFields(pFiler) != eOk || pFiler->filerStatus() != eOk ||
+      kvnOdDbSplineStaticEx::readNurbsOf(section, points, knots, weights) != eOk)
     throw damaged(QStringLiteral("section spline is damaged"));
   m_readSection = section;
   m_sectionRead = true;

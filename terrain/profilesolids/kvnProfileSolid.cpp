@@ -31,6 +31,14 @@ void kvnProfileSolid::updateModifiedEntity()
   Build(true);
 }
 
+void kvnProfileSolid::readAfterMeshes(OdDbDwgFiler*)
+{
+  OdGePoint3dArray points;
+  OdGeDoubleArray knots, weights;
+  if (kvnOdDbSplineStaticEx::readNurbsOf(this, points, knots, weights) != eOk)
+    throw damaged(QStringLiteral("profile makes no curve"));
+}
+
 OdResult kvnProfileSolid::dwgInFields(OdDbDwgFiler* pFiler)
 {
   const OdResult res = kvnParametricSolid::dwgInFields(pFiler);

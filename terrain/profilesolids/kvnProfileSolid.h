@@ -62,6 +62,9 @@ protected:
   bool paddedParameters(OdInt32) const override { return false; }
   bool placementFiled(OdInt32 version) const override { return version >= 2; }
 
+  // The profile just read must make a curve, or the record is refused.
+  void readAfterMeshes(OdDbDwgFiler* pFiler) override;
+
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   // The meshes' box with the profile's.

@@ -503,6 +503,12 @@ OdResult kvnParametricSolid<TBase>::dwgInFields(OdDbDwgFiler* pFiler)
     restore(before);
     throw;
   }
+  // A record that ran out or went wrong on the way is kept from no field.
+  if (pFiler->filerStatus() != eOk)
+  {
+    restore(before);
+    return pFiler->filerStatus();
+  }
   takeSlots(filedSlots);
   // A copy inside a drawing is another object of the IFC model.
   if (pFiler->filerType() == OdDb::kDeepCloneFiler)
@@ -538,9 +544,14 @@ OdResult kvnParametricSolid<TBase>::readLegacyFields(OdDbDwgFiler* pFiler)
     restore(before);
     throw;
   }
+  if (pFiler->filerStatus() != eOk)
+  {
+    restore(before);
+    return pFiler->filerStatus();
+  }
   takeSlots(filedSlots);
   m_built = true;
-  return pFiler->filerStatus();
+  return eOk;
 }
 
 template <class TBase>
