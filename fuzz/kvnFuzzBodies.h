@@ -29,6 +29,7 @@ int kvnFuzzOwnCurves(const uint8_t* data, size_t size);
 int kvnFuzzMeshCache(const uint8_t* data, size_t size);
 int kvnFuzzCone(const uint8_t* data, size_t size);
 int kvnFuzzPrimitiveSolids(const uint8_t* data, size_t size);
+int kvnFuzzProfileSolids(const uint8_t* data, size_t size);
 int kvnFuzzFence(const uint8_t* data, size_t size);
 int kvnFuzzStarImage(const uint8_t* data, size_t size);
 int kvnFuzzBillboard(const uint8_t* data, size_t size);

@@ -286,6 +286,9 @@ int main(int argc, char** argv)
   // The other primitive solids' records, with and without the format stamp.
   for (const auto& seed : kvnFuzzPrimitiveSolidsSeeds())
     put("primitivesolids", seed.first, seed.second);
+  // The extrusion's, the revolution's and the sweep's records, with and without the format stamp.
+  for (const auto& seed : kvnFuzzProfileSolidsSeeds())
+    put("profilesolids", seed.first, seed.second);
   // Material slot lists: two slots, and none.
   for (const auto& seed : kvnFuzzMaterialSlotsSeeds())
     put("materialslots", seed.first, seed.second);

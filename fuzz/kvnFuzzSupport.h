@@ -43,6 +43,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzMeshCacheSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzConeSeeds();
 // The seeds of the six other primitive solids' records.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPrimitiveSolidsSeeds();
+// The seeds of the extrusion's, the revolution's and the sweep's records.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzProfileSolidsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFenceSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzStarImageSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzGenerationSettingsSeeds();

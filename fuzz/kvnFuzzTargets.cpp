@@ -26,6 +26,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"archiveextract", &kvnFuzzArchiveExtract},
     {"cone", &kvnFuzzCone},
     {"primitivesolids", &kvnFuzzPrimitiveSolids},
+    {"profilesolids", &kvnFuzzProfileSolids},
     {"materialslots", &kvnFuzzMaterialSlots},
     {"xblockinfo", &kvnFuzzXBlockInfo},
     {"generationsettings", &kvnFuzzGenerationSettings},

@@ -9,6 +9,9 @@
 #include "kvnDbRoad.h"
 #include "kvnDbBox.h"
 #include "kvnDbCone.h"
+#include "kvnDbExtrude.h"
+#include "kvnDbRevolve.h"
+#include "kvnDbSweep.h"
 #include "kvnDbCylinder.h"
 #include "kvnDbPrism.h"
 #include "kvnDbRamp.h"
@@ -52,6 +55,9 @@ const Rebuild kRebuilds[] = {
   {&kvnDbRamp::desc, [](OdDbEntity* e) { static_cast<kvnDbRamp*>(e)->Build(true); }},
   {&kvnDbSphere::desc, [](OdDbEntity* e) { static_cast<kvnDbSphere*>(e)->Build(true); }},
   {&kvnDbTorus::desc, [](OdDbEntity* e) { static_cast<kvnDbTorus*>(e)->Build(true); }},
+  {&kvnDbExtrude::desc, [](OdDbEntity* e) { static_cast<kvnDbExtrude*>(e)->Build(true); }},
+  {&kvnDbRevolve::desc, [](OdDbEntity* e) { static_cast<kvnDbRevolve*>(e)->Build(true); }},
+  {&kvnDbSweep::desc, [](OdDbEntity* e) { static_cast<kvnDbSweep*>(e)->Build(true); }},
   {nullptr, nullptr},
   {&kvnDbFence::desc, [](OdDbEntity* entity) { static_cast<kvnDbFence*>(entity)->invalidateFence(); }},
   {&kvnDbRoad::desc, [](OdDbEntity* e) { static_cast<kvnDbRoad*>(e)->BuildRoad(true); }},

@@ -1,42 +1,17 @@
 #include "OdDbXmlPropExtrude.h"
 
-#include "OdRxObjectImpl.h"
+#include "kvnDbExtrude.h"
 
-#include <QObject>
+#include "OdRxObjectImpl.h"
 
 OdPropBasePtr OdDbXmlPropExtrude::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropExtrude>::createObject());
 }
 
-bool OdDbXmlPropExtrude::setPropertyValue(const OdString&, const OdString&, Action_t&)
+OdRxClass* OdDbXmlPropExtrude::solidClass() const
 {
-  return false;
-}
-
-bool OdDbXmlPropExtrude::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
-}
-
-bool OdDbXmlPropExtrude::getPropertyValues(OdPropContext&) const
-{
-  return false;
-}
-
-int OdDbXmlPropExtrude::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropExtrude::getPageIndex() const
-{
-  return 0;
-}
-
-const OdString& OdDbXmlPropExtrude::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("Extrude")), m_displayName, getPageId());
+  return kvnDbExtrude::desc();
 }
 
 OdPropBasePtr OdDbXmlPropExtrudeMaterial::createObject()

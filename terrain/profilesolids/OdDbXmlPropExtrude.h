@@ -1,36 +1,26 @@
 #ifndef OD_DB_XML_PROP_EXTRUDE_H
 #define OD_DB_XML_PROP_EXTRUDE_H
 
-// The property sources of kvnDbExtrude: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the sources have nothing to show.
-#include "kvnTerrainPages.h"
+// The property sources of kvnDbExtrude: its parameter page (position, the origin's height, height and taper, rotation) and, as the page class, its Materials page.
+#include "kvnSolidPropPage.h"
 
-class OdDbXmlPropExtrude : public OdPropBase, public IPropBasePageInfo
+class OdDbXmlPropExtrude : public kvnSolidPropPage
 {
 public:
   static OdPropBasePtr createObject();
 
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
-  // The group the source stands for: 0 for the entity's own properties.
-  virtual int getPageId() const;
-  const OdString& getDisplayName() const override;
-  int getPageIndex() const override;
+  static const OdChar* category() { return OD_T("Extrude Params"); }
 
 protected:
-  mutable OdString m_displayName;
+  OdRxClass* solidClass() const override;
+  const char* solidName() const override { return QT_TRANSLATE_NOOP("QObject", "Extrude"); }
+  ElevationRow elevationRow() const override { return PlacementZ; }
 };
 
-class OdDbXmlPropExtrudeMaterial : public OdDbXmlPropExtrude
+class OdDbXmlPropExtrudeMaterial : public kvnSolidMaterialPage<OdDbXmlPropExtrude>
 {
 public:
   static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 1; }
-  int getPageIndex() const override { return 50; }
 };
 
 #endif

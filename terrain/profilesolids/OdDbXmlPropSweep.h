@@ -1,36 +1,28 @@
 #ifndef OD_DB_XML_PROP_SWEEP_H
 #define OD_DB_XML_PROP_SWEEP_H
 
-// The property sources of kvnDbSweep: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the sources have nothing to show.
-#include "kvnTerrainPages.h"
+// The property sources of kvnDbSweep: its parameter page (position, elevation,
+// rotation; the elevation rebuilds, the others move) and, as the page class,
+// its Materials page.
+#include "kvnSolidPropPage.h"
 
-class OdDbXmlPropSweep : public OdPropBase, public IPropBasePageInfo
+class OdDbXmlPropSweep : public kvnSolidPropPage
 {
 public:
   static OdPropBasePtr createObject();
 
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
-  // The group the source stands for: 0 for the entity's own properties.
-  virtual int getPageId() const;
-  const OdString& getDisplayName() const override;
-  int getPageIndex() const override;
+  static const OdChar* category() { return OD_T("Sweep Params"); }
 
 protected:
-  mutable OdString m_displayName;
+  OdRxClass* solidClass() const override;
+  const char* solidName() const override { return QT_TRANSLATE_NOOP("QObject", "Sweep"); }
+  ElevationRow elevationRow() const override { return FirstParameter; }
 };
 
-class OdDbXmlPropSweepMaterial : public OdDbXmlPropSweep
+class OdDbXmlPropSweepMaterial : public kvnSolidMaterialPage<OdDbXmlPropSweep>
 {
 public:
   static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 1; }
-  int getPageIndex() const override { return 50; }
 };
 
 #endif

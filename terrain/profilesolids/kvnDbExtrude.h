@@ -1,20 +1,41 @@
 #ifndef KVN_DB_EXTRUDE_H
 #define KVN_DB_EXTRUDE_H
 
-// A profile extruded upwards.
-// Its fields, filing and build come with its subsystem.
-// Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnIOcSolid, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// A profile pushed straight up by a height: Elevation, Height and
+// TaperThickness on the profile solids' frame. A closed profile gives a capped
+// prism, or with a taper of 0.01 or more a loft up to the profile offset by the
+// taper in its plane; an open one a sheet meshed on both sides. The local
+// frame's origin is the centre of the profile's box at Elevation.
+#include "kvnProfileSolid.h"
 
-#include "kvnIPickable.h"
-#include "kvnTerrainParents.h"
-
-class kvnDbExtrude : public kvnTerrainXSplineParent, public kvnIPickable
+class kvnDbExtrude : public kvnProfileSolid
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbExtrude);
 
-  kvnDbExtrude() = default;
+  // A taper of smaller magnitude builds the straight prism.
+  static constexpr double kMinTaper = 0.01;
+
+  kvnDbExtrude();
+
+  void getParams(double& elevation, double& height, double& taperThickness) const;
+  // Stored as given; build rebuilds the meshes.
+  void setParams(const double& elevation, const double& height, const double& taperThickness, bool build);
+  static OdString getIniSectionName();
+  // The one slot ("Extrude", a brushed aluminium of the metals).
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
+
+protected:
+  const Traits& traits() const override;
+  const std::vector<kvnSolidParameter>& table() const override;
+  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
+  {
+    return createMaterialManager(pDb);
+  }
+  bool buildShape(kvnOCTextureManager&) const override { return false; }
+  bool buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d& placement) const override;
+  bool drawsProfileWhenBuilt() const override { return true; }
+  double creaseAngle() const override { return 80.0; }
 };
 typedef OdSmartPtr<kvnDbExtrude> kvnDbExtrudePtr;
 

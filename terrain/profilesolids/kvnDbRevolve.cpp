@@ -1,6 +1,173 @@
 #include "kvnDbRevolve.h"
 
+#include "kvnOCMaterialManager.h"
+#include "kvnOCTextureManager.h"
+#include "kvnOCTools.h"
+
+#include "OdDbGripData.h"
+#include "OdDbSplineGripPointsPE.h"
+#include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
 
-ODRX_DEFINE_MEMBERS_EX(kvnDbRevolve, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
-                       kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <Bnd_Box.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Trsf.hxx>
+
+#include <QObject>
+
+#include <cmath>
+
+ODRX_DEFINE_MEMBERS_EX(kvnDbRevolve, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion,
+                       kvnTerrainMaintVersion, kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
+
+namespace {
+
+const std::vector<kvnSolidParameter>& revolveTable()
+{
+  static const std::vector<kvnSolidParameter> table = {
+    {OD_T("Elevation"), QT_TRANSLATE_NOOP("QObject", "Elevation"), 0.0, false, 0.0},
+    {OD_T("Distance"), QT_TRANSLATE_NOOP("QObject", "Profile distance"), 0.0, false, 0.0},
+    {OD_T("Angle"), QT_TRANSLATE_NOOP("QObject", "Angle of Revolve"), 2.0 * M_PI, false, 0.0,
+     kvnSolidParameter::Angle},
+  };
+  return table;
+}
+
+} // namespace
+
+kvnDbRevolve::kvnDbRevolve()
+  : kvnProfileSolid(kvnSolidIfcData(OD_T("Revolve"), OD_T("CustomRevolve"), OD_T("KVNCUSTOMREVOLVE")), revolveTable())
+{
+}
+
+const kvnDbRevolve::Traits& kvnDbRevolve::traits() const
+{
+  static const Traits t{"Revolve", L"kvnDbRevolve::Build", OD_T("revolve")};
+  return t;
+}
+
+const std::vector<kvnSolidParameter>& kvnDbRevolve::table() const
+{
+  return revolveTable();
+}
+
+void kvnDbRevolve::getParams(double& elevation, double& distance, double& angle) const
+{
+  const std::vector<double> v = parameterValues();
+  elevation = v[0];
+  distance = v[1];
+  angle = v[2];
+}
+
+void kvnDbRevolve::setParams(const double& elevation, const double& distance, const double& angle, bool build)
+{
+  setParameterValues({elevation, distance, angle}, build);
+}
+
+double kvnDbRevolve::revolutionAngle(double angle)
+{
+  double a = std::fabs(angle);
+  if (std::fabs(a - 2.0 * M_PI) < kFullTurnTolerance || a < kFullTurnTolerance)
+    a = 2.0 * M_PI;
+  return a;
+}
+
+OdResult kvnDbRevolve::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
+{
+  assertReadEnabled();
+  planarity = OdDb::kNonPlanar;
+  return eOk;
+}
+
+bool kvnDbRevolve::buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d& placement) const
+{
+  opencascade::handle<Geom_BSplineCurve> curve;
+  TopoDS_Wire wire;
+  if (!profileInSolidFrame(placement, curve, wire))
+    return false;
+  const double elevation = param(0), distance = param(1);
+  // The rotation centre of the profile as the build sees it.
+  Bnd_Box plan;
+  BRepBndLib::Add(wire, plan, true);
+  double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
+  plan.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+  const gp_Pnt centre((xmin + xmax) / 2.0, (ymin + ymax) / 2.0, elevation);
+  gp_Trsf stand;
+  stand.SetRotation(gp_Ax1(centre, gp_Dir(1.0, 0.0, 0.0)), M_PI / 2.0);
+  const TopoDS_Wire upright = TopoDS::Wire(BRepBuilderAPI_Transform(wire, stand, true).Shape());
+  BRepBuilderAPI_MakeFace face(upright, false);
+  if (!face.IsDone())
+    return false;
+  Bnd_Box box;
+  BRepBndLib::Add(face.Face(), box, true);
+  box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+  const OdGePoint3d axis(xmax + distance, (ymin + ymax) / 2.0, elevation);
+  gp_Trsf toAxis;
+  toAxis.SetTranslation(gp_Vec(-axis.x, -axis.y, -axis.z));
+  const TopoDS_Shape local = BRepBuilderAPI_Transform(face.Face(), toAxis, true).Shape();
+  BRepPrimAPI_MakeRevol revol(local, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), revolutionAngle(param(2)), true);
+  if (!revol.IsDone() || revol.Shape().IsNull())
+    return false;
+  const TopoDS_Shape solid = revol.Shape();
+  textures.setMainShape(solid);
+  textures.AddAllFaces(solid);
+  textures.setTexturedSpace(0, std::shared_ptr<kvnTextureSpace>());
+  textures.setMaterialRefID(0);
+  placeOrigin(placement, axis);
+  return true;
+}
+
+OdResult kvnDbRevolve::subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
+                                        const OdGeVector3d& curViewDir, const int bitFlags) const
+{
+  const OdResult res = kvnProfileSolid::subGetGripPoints(grips, curViewUnitSize, gripSize, curViewDir, bitFlags);
+  for (OdDbGripDataPtr& grip : grips)
+    if (!grip.isNull())
+      grip->setViewportDraw(&gripDraw);
+  return res;
+}
+
+void kvnDbRevolve::gripDraw(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub* entity,
+                            OdDbGripOperations::DrawType type, OdGePoint3d* image, int gripSize)
+{
+  const OdDbPBSplineGripAppData* data = grip->appDataOdRxClass() == OdDbPBSplineGripAppData::desc()
+                                          ? static_cast<const OdDbPBSplineGripAppData*>(grip->appData())
+                                          : nullptr;
+  if (data && data->pointInfo().index == 0 && !draw->isDragging() && entity)
+  {
+    const kvnDbRevolvePtr revolve = kvnDbRevolve::cast(OdDbObjectId(entity).openObject());
+    if (!revolve.isNull())
+    {
+      int degree = 0;
+      bool rational = false, closed = false, periodic = false;
+      double pointTol = 0.0, knotTol = 0.0;
+      OdGePoint3dArray points;
+      OdGeDoubleArray knots, weights;
+      revolve->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+      kvnDbXSplinePtr profile = kvnDbXSpline::createObject();
+      profile->setDatabaseDefaults(revolve->database());
+      profile->setNurbsData(degree, rational, false, false, points, knots, weights, pointTol, knotTol);
+      draw->geometry().draw(profile.get());
+      revolve->drawSegmentDistances(draw);
+    }
+  }
+  kvnDbXSpline::drawEditableGrip(grip, draw, entity, type, image, gripSize);
+}
+
+OdString kvnDbRevolve::getIniSectionName()
+{
+  return OD_T("kvnDbRevolve");
+}
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbRevolve::createMaterialManager(OdDbDatabase* pDb)
+{
+  return kvnOCMaterialManager::createMaterialManager(
+    pDb, getIniSectionName().toQString(),
+    {{QStringLiteral("Revolve"), QObject::tr("Revolve"), QStringLiteral("Aluminium Circular Brushed"),
+      QStringLiteral("Generic/Metals")}});
+}

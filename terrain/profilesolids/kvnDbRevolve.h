@@ -1,20 +1,56 @@
 #ifndef KVN_DB_REVOLVE_H
 #define KVN_DB_REVOLVE_H
 
-// A profile revolved about an axis.
-// Its fields, filing and build come with its subsystem.
-// Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnIOcSolid, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// A profile drawn in plan, laid flat at Elevation, stood upright about the
+// line through its rotation centre along X and turned through Angle about a
+// vertical axis Distance beyond its greatest X: Elevation, Distance, Angle on
+// the profile solids' frame. The local frame's origin is the axis point. An
+// angle within 0.1 degree of a full turn, or smaller than that, is a full
+// turn; its sign is not used. A built revolve draws its meshes and, through
+// the grips of its passing points, its profile.
+#include "kvnProfileSolid.h"
 
-#include "kvnIPickable.h"
-#include "kvnTerrainParents.h"
-
-class kvnDbRevolve : public kvnTerrainXSplineParent, public kvnIPickable
+class kvnDbRevolve : public kvnProfileSolid
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbRevolve);
 
-  kvnDbRevolve() = default;
+  static constexpr double kFullTurnTolerance = 0.0017453292519943296;
+
+  kvnDbRevolve();
+
+  void getParams(double& elevation, double& distance, double& angle) const;
+  void setParams(const double& elevation, const double& distance, const double& angle, bool build);
+  static OdString getIniSectionName();
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
+  // The angle the modeller turns through for an Angle.
+  static double revolutionAngle(double angle);
+
+  // Never planar: the solid stands across the profile's plane.
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+
+protected:
+  const Traits& traits() const override;
+  const std::vector<kvnSolidParameter>& table() const override;
+  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
+  {
+    return createMaterialManager(pDb);
+  }
+  bool buildShape(kvnOCTextureManager&) const override { return false; }
+  bool buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d& placement) const override;
+  bool drawsProfileWhenBuilt() const override { return false; }
+  double creaseAngle() const override { return 50.0; }
+
+  // The profile's grips, each drawn by gripDraw.
+  OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
+                            const OdGeVector3d& curViewDir, const int bitFlags) const override;
+  using kvnProfileSolid::subGetGripPoints;
+
+private:
+  // A passing point's grip of a built revolve also draws the profile and its
+  // segment distances, while the view is not dragging.
+  static void gripDraw(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub* entity,
+                       OdDbGripOperations::DrawType type, OdGePoint3d* image, int gripSize);
 };
 typedef OdSmartPtr<kvnDbRevolve> kvnDbRevolvePtr;
 

@@ -1,20 +1,81 @@
 #ifndef KVN_DB_SWEEP_H
 #define KVN_DB_SWEEP_H
 
-// A profile swept along a path.
-// Its fields, filing and build come with its subsystem.
-// Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnIOcSolid, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// A closed section drawn in plan, stood up and swept along a path: the
+// entity is the path, a kvnDbXSpline; the section is a second spline it holds
+// and files inside its own record (not an object of the drawing). One number,
+// Elevation: the height of the solid's reference point and of a default path.
+// The local frame's origin is the centre of the section's box at Elevation.
+// Moving the path's first point moves the section with it; other path edits
+// rebuild at close, section edits through the sweep at once.
+//
+// Record: as the profile solids', with Bool has section and the section's
+// spline fields after the meshes; an erased section is not written.
+#include "kvnProfileSolid.h"
 
-#include "kvnIPickable.h"
-#include "kvnTerrainParents.h"
+#include <set>
 
-class kvnDbSweep : public kvnTerrainXSplineParent, public kvnIPickable
+class kvnDbSweep : public kvnProfileSolid
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbSweep);
 
-  kvnDbSweep() = default;
+  kvnDbSweep();
+
+  // Takes the section when it bounds a planar face (else it says so once and
+  // keeps the section it had); defaultPath replaces the path by one starting
+  // one and a half section widths beyond the section's right edge and running
+  // 5 units along +Y at Elevation. False when the section was refused.
+  bool setSplineSection(const kvnDbXSplinePtr& section, bool defaultPath, bool build);
+  kvnDbXSplinePtr getSectionSpline() const;
+
+  void getParams(double& elevation) const;
+  void setParams(const double& elevation, bool build);
+  static OdString getIniSectionName();
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
+
+  // The path's changes rebuild at close; a moved first point carries the section along.
+  void updateModifiedEntity() override;
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  // A vertex menu edit of the path or the section rebuilds through "InvalidateEntity".
+  void VertexPopupMenuCommand(VPopupMenuCommands command) override;
+
+  // The grips of the path, then those of the section; a section grip moved
+  // through the sweep rebuilds it at once.
+  OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
+                            const OdGeVector3d& curViewDir, const int bitFlags) const override;
+  OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset,
+                               int bitFlags) override;
+  using kvnProfileSolid::subGetGripPoints;
+  using kvnProfileSolid::subMoveGripPointsAt;
+
+protected:
+  const Traits& traits() const override;
+  const std::vector<kvnSolidParameter>& table() const override;
+  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
+  {
+    return createMaterialManager(pDb);
+  }
+  bool buildShape(kvnOCTextureManager&) const override { return false; }
+  bool buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d& placement) const override;
+  bool drawsProfileWhenBuilt() const override { return false; }
+  double creaseAngle() const override { return 80.0; }
+  // A section and a finite elevation.
+  bool sized() const override;
+  void writeAfterMeshes(OdDbDwgFiler* pFiler) const override;
+  void readAfterMeshes(OdDbDwgFiler* pFiler) override;
+
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+
+private:
+  kvnDbXSplinePtr m_section;
+  // The section of a record being read, taken once the whole record read.
+  kvnDbXSplinePtr m_readSection;
+  bool m_sectionRead = false;
+  // The application data of the section's grips last handed out.
+  mutable std::set<const void*> m_sectionGripData;
 };
 typedef OdSmartPtr<kvnDbSweep> kvnDbSweepPtr;
 

@@ -1,65 +1,136 @@
 #ifndef KVN_PROFILE_SOLIDS_COMMANDS_H
 #define KVN_PROFILE_SOLIDS_COMMANDS_H
 
-// The commands of this subsystem as the module holds them. Their runs and tool
-// panels come with the subsystem: until then a run says so and ends.
+// The commands of the profile solids and of the cutting shape.
 #include "kvnOdEdCommand.h"
 #include "kvnTerrainCommandSupport.h"
+#include "kvnOdDbSplineStaticEx.h"
 
-class kvnExtrudeCommand : public kvnOdEdCommand
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class kvnProfileSolid;
+
+// The frame of the commands that turn a drawn spline into a profile solid.
+// The panel holds the options ("<prefix><name>" under "<Name>_Parameters")
+// and the Materials tab of the slots the next solid takes; the options are
+// kept between runs in the settings under the solid's section with the unit
+// they were given in ("/DisplaysUnit"). Multiple insertion goes on with the
+// next profile until Exit or a cancel; a solid without a profile is dropped.
+class kvnProfileSolidCommand : public kvnOdEdCommand
 {
 public:
   OdString groupName() const override { return OD_T("vIraz"); }
+  bool implementPropertiesSource() override { return true; }
+  void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+  bool getPropertyValues(OdPropContext& root) const override;
+
+  const OdString& prefix() const { return m_prefix; }
+  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
+  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
+
+  // One option: a length in the drawing's unit or an angle.
+  struct Option
+  {
+    const OdChar* name;
+    const char* display;
+    bool angle;
+    double* value;
+  };
+  // The options with their defaults of a fresh module, and the insertion mode.
+  struct Values
+  {
+    std::vector<double> numbers;
+    kvnOdDbSplineStaticEx::ToolBarInsertMode insertMode = kvnOdDbSplineStaticEx::InsertSingle;
+  };
+
+protected:
+  explicit kvnProfileSolidCommand(const OdChar* prefix) : m_prefix(prefix) {}
+
+  // "kvnDbExtrude": the settings section; "Extrude_Parameters": the panel's category.
+  virtual QString section() const = 0;
+  virtual const OdChar* panelCategory() const = 0;
+  virtual std::vector<Option> options() const = 0;
+  virtual Values& values() const = 0;
+  // The values a run starts from before the settings are read.
+  virtual void startValues(OdDbDatabase* pDb) const { (void)pDb; }
+  virtual std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const = 0;
+  // One pass: false when the user left without a profile. previous is the
+  // solid of the pass before (its traits go to the next), placed the new one.
+  virtual bool pass(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, const OdDbEntity* previous,
+                    OdDbEntityPtr& placed) = 0;
+
+  // The values from the settings, lengths converted from the unit they were
+  // stored in; a stored value that is no number reads as the option's default.
+  void loadValues(OdDbDatabase* pDb) const;
+  void saveValues(OdDbDatabase* pDb) const;
+  // The drawn profile into a new solid of the class, added with the slots and the panel's numbers.
+  bool drawInto(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, kvnProfileSolid* solid, const OdDbEntity* previous);
+
+  OdString m_prefix;
+  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
+  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
+};
+
+class kvnExtrudeCommand : public kvnProfileSolidCommand
+{
+public:
+  kvnExtrudeCommand() : kvnProfileSolidCommand(OD_T("EXP_")) {}
   OdString globalName() const override { return OD_T("extrude_vertical"); }
-  bool implementPropertiesSource() override { return true; }
-  void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  static Values& extrudeValues();
 
-  const OdString& prefix() const { return m_prefix; }
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
-
-private:
-  OdString m_prefix = OD_T("EXP_");
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
+protected:
+  QString section() const override;
+  const OdChar* panelCategory() const override { return OD_T("Extrude_Parameters"); }
+  std::vector<Option> options() const override;
+  Values& values() const override { return extrudeValues(); }
+  void startValues(OdDbDatabase* pDb) const override;
+  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override;
+  bool pass(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, const OdDbEntity* previous, OdDbEntityPtr& placed) override;
 };
 
-class kvnSweepCommand : public kvnOdEdCommand
+class kvnRevolveCommand : public kvnProfileSolidCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("Sweep"); }
-  bool implementPropertiesSource() override { return true; }
-  void executeCommand(OdEdCommandContext* pCmdCtx) override;
-
-  const OdString& prefix() const { return m_prefix; }
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
-
-private:
-  OdString m_prefix = OD_T("SSP_");
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
-};
-
-class kvnRevolveCommand : public kvnOdEdCommand
-{
-public:
-  OdString groupName() const override { return OD_T("vIraz"); }
+  kvnRevolveCommand() : kvnProfileSolidCommand(OD_T("RVA_")) {}
   OdString globalName() const override { return OD_T("Revolve"); }
-  bool implementPropertiesSource() override { return true; }
-  void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  static Values& revolveValues();
 
-  const OdString& prefix() const { return m_prefix; }
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
-
-private:
-  OdString m_prefix = OD_T("RVA_");
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
+protected:
+  QString section() const override;
+  const OdChar* panelCategory() const override { return OD_T("Revolve_Parameters"); }
+  std::vector<Option> options() const override;
+  Values& values() const override { return revolveValues(); }
+  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override;
+  bool pass(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, const OdDbEntity* previous, OdDbEntityPtr& placed) override;
 };
 
+// The drawn closed spline becomes the section of a new sweep along a default path.
+class kvnSweepCommand : public kvnProfileSolidCommand
+{
+public:
+  kvnSweepCommand() : kvnProfileSolidCommand(OD_T("SSP_")) {}
+  OdString globalName() const override { return OD_T("Sweep"); }
+  static Values& sweepValues();
+
+protected:
+  QString section() const override;
+  const OdChar* panelCategory() const override { return OD_T("Sweep_Parameters"); }
+  std::vector<Option> options() const override;
+  Values& values() const override { return sweepValues(); }
+  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override;
+  bool pass(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, const OdDbEntity* previous, OdDbEntityPtr& placed) override;
+};
+
+// Draws or picks closed outlines and turns each into a cutting shape, stored
+// clockwise, with the panel's Deepness, CutSize and Active. A run starts with
+// Deepness -0.1 m and CutSize 1 m in the drawing's unit; Active and the
+// insertion mode are kept from run to run.
 class kvnCuttingShapeCommand : public kvnOdEdCommand
 {
 public:
@@ -67,6 +138,21 @@ public:
   OdString globalName() const override { return OD_T("CuttingShape"); }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
+  static const OdChar* category() { return OD_T("CuttingShape_Params"); }
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+
+  // The values every new shape takes, shared by all drawings.
+  struct Panel
+  {
+    double deepness = 0.0;
+    double cutSize = 0.0;
+    bool active = true;
+    kvnOdDbSplineStaticEx::ToolBarInsertMode insertMode = kvnOdDbSplineStaticEx::InsertSingle;
+  };
+  static Panel& panel();
 };
 
 #endif

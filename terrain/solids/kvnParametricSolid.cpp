@@ -172,13 +172,15 @@ bool kvnParametricSolid<TBase>::buildGeometry()
     m_meshManager.clear();
     m_pTextureManager = std::make_shared<kvnOCTextureManager>();
     m_pTextureManager->Init(m_pMaterialCollector->materialManager());
-    if (!buildShape(*m_pTextureManager))
+    OdGeMatrix3d placement = m_placement;
+    if (!buildPlacedShape(*m_pTextureManager, placement))
       return false;
     const kvnSolidMeshSettings mesh = meshSettings();
     m_meshManager.addTextureManager(m_pTextureManager, kvnSolidLinearDeflection(this->database(), mesh.linearMetres),
-                                    mesh.angular, true, false, false, 0.0, 0.0, 0, mesh.creaseAngle);
+                                    mesh.angular, true, mesh.twoSided, false, 0.0, 0.0, 0, mesh.creaseAngle);
     if (m_meshManager.getMeshCount() == 0)
       return false;
+    m_placement = placement;
     TransformAll(m_placement);
     return true;
   }
@@ -315,12 +317,19 @@ void kvnParametricSolid<TBase>::dwgOutFields(OdDbDwgFiler* pFiler) const
       pFiler->wrDouble(m_params[i]);
   }
   writePlacement(pFiler);
-  m_meshManager.dwgOutFields(pFiler);
   const std::shared_ptr<kvnOCMaterialManager> manager =
     m_pMaterialCollector ? m_pMaterialCollector->materialManager() : std::shared_ptr<kvnOCMaterialManager>();
-  pFiler->wrBool(bool(manager));
-  if (manager)
-    manager->dwgOutFields(pFiler);
+  const auto writeSlots = [&]() {
+    pFiler->wrBool(bool(manager));
+    if (manager)
+      manager->dwgOutFields(pFiler);
+  };
+  if (slotsBeforeMeshes())
+    writeSlots();
+  m_meshManager.dwgOutFields(pFiler);
+  if (!slotsBeforeMeshes())
+    writeSlots();
+  writeAfterMeshes(pFiler);
   m_units.dwgOutFields(pFiler);
   pFiler->wrInt32(kIfcBlockVersion);
   pFiler->wrString(OdString(m_pIfcData->guid.c_str()));
@@ -368,13 +377,14 @@ OdError kvnParametricSolid<TBase>::damaged(const QString& what) const
 template <class TBase>
 void kvnParametricSolid<TBase>::readParameters(OdDbDwgFiler* pFiler, OdInt32 version)
 {
-  if (version < 2)
+  const bool padded = paddedParameters(version);
+  if (padded)
     pFiler->rdDouble();
   const std::vector<kvnSolidParameter>& t = table();
   std::vector<double> read(t.size());
   for (size_t i = 0; i < t.size(); ++i)
     read[i] = t[i].kind == kvnSolidParameter::Count ? double(pFiler->rdInt16()) : pFiler->rdDouble();
-  if (version < 2)
+  if (padded)
     for (int i = 0; i < 3; ++i)
       pFiler->rdDouble();
   for (size_t i = 0; i < t.size(); ++i)
@@ -395,15 +405,14 @@ template <class TBase>
 void kvnParametricSolid<TBase>::readCommonTail(OdDbDwgFiler* pFiler, OdInt32 version,
                                                std::shared_ptr<kvnOCMaterialManager>& filedSlots)
 {
+  if (slotsBeforeMeshes())
+    readSlots(pFiler, filedSlots);
   CEntityMeshManager meshes(this->database() ? this->database() : pFiler->database());
   if (!meshes.dwgInFields(pFiler))
     throw damaged(QStringLiteral("meshes are damaged"));
-  if (pFiler->rdBool())
-  {
-    filedSlots = std::make_shared<kvnOCMaterialManager>();
-    if (!filedSlots->dwgInFields(pFiler))
-      throw damaged(QStringLiteral("material slots are damaged"));
-  }
+  if (!slotsBeforeMeshes())
+    readSlots(pFiler, filedSlots);
+  readAfterMeshes(pFiler);
   m_meshManager = meshes;
   if (version > 2)
   {
@@ -412,6 +421,16 @@ void kvnParametricSolid<TBase>::readCommonTail(OdDbDwgFiler* pFiler, OdInt32 ver
   }
   else
     m_units.Reset(this->database() ? this->database() : pFiler->database());
+}
+
+template <class TBase>
+void kvnParametricSolid<TBase>::readSlots(OdDbDwgFiler* pFiler, std::shared_ptr<kvnOCMaterialManager>& filedSlots) const
+{
+  if (!pFiler->rdBool())
+    return;
+  filedSlots = std::make_shared<kvnOCMaterialManager>();
+  if (!filedSlots->dwgInFields(pFiler))
+    throw damaged(QStringLiteral("material slots are damaged"));
 }
 
 template <class TBase>
@@ -469,7 +488,9 @@ OdResult kvnParametricSolid<TBase>::dwgInFields(OdDbDwgFiler* pFiler)
     if (version < 0 || version > kCurrentVersion)
       return refuseVersion(pFiler, version);
     readParameters(pFiler, version);
-    if (version > 3)
+    if (!placementFiled(version))
+      m_placement = OdGeMatrix3d::kIdentity;
+    else if (version > 3)
       readPlacement(pFiler);
     else
       readPlacementLegacy(pFiler);
@@ -481,6 +502,12 @@ OdResult kvnParametricSolid<TBase>::dwgInFields(OdDbDwgFiler* pFiler)
   {
     restore(before);
     throw;
+  }
+  // A record that ran out or went wrong on the way is kept from no field.
+  if (pFiler->filerStatus() != eOk)
+  {
+    restore(before);
+    return pFiler->filerStatus();
   }
   takeSlots(filedSlots);
   // A copy inside a drawing is another object of the IFC model.
@@ -506,7 +533,10 @@ OdResult kvnParametricSolid<TBase>::readLegacyFields(OdDbDwgFiler* pFiler)
   try
   {
     readParameters(pFiler, version);
-    readPlacementLegacy(pFiler);
+    if (placementFiled(version))
+      readPlacementLegacy(pFiler);
+    else
+      m_placement = OdGeMatrix3d::kIdentity;
     readCommonTail(pFiler, version, filedSlots);
   }
   catch (...)
@@ -514,9 +544,14 @@ OdResult kvnParametricSolid<TBase>::readLegacyFields(OdDbDwgFiler* pFiler)
     restore(before);
     throw;
   }
+  if (pFiler->filerStatus() != eOk)
+  {
+    restore(before);
+    return pFiler->filerStatus();
+  }
   takeSlots(filedSlots);
   m_built = true;
-  return pFiler->filerStatus();
+  return eOk;
 }
 
 template <class TBase>
@@ -604,7 +639,10 @@ OdResult kvnParametricSolid<TBase>::subTransformBy(const OdGeMatrix3d& xform)
   {
     if (t[i].kind != kvnSolidParameter::Length)
       continue;
-    m_params[i] = unitChanged ? m_units.convertDistance(m_params[i]) : m_params[i] * scale;
+    if (unitChanged)
+      m_params[i] = m_units.convertDistance(m_params[i]);
+    else if (scalesParameters())
+      m_params[i] *= scale;
   }
   converted = unitChanged;
   m_placement = xform * m_placement;
@@ -690,3 +728,4 @@ OdResult kvnParametricSolid<TBase>::subGetSubentPathGeomExtents(const OdDbFullSu
 }
 
 template class kvnParametricSolid<OdDbEntity>;
+template class kvnParametricSolid<kvnDbXSpline>;

@@ -22,6 +22,7 @@
 #include "kvnIOcSolid.h"
 #include "kvnIPickable.h"
 #include "kvnSiteEntityIfcMembers.h"
+#include "kvnDbXSpline.h"
 
 #include "OdDAI.h"
 #include "OdDbEntity.h"
@@ -58,6 +59,8 @@ struct kvnSolidParameter
     Length,
     // A count, filed as Int16 and read back only within [minimum, maximum].
     Count,
+    // An angle in radians: neither scaled nor converted.
+    Angle,
   };
   // The page row and its display text.
   const OdChar* row;
@@ -91,6 +94,8 @@ struct kvnSolidMeshSettings
   double linearMetres;
   double angular;
   double creaseAngle;
+  // Back faces duplicated: the sheet of an open profile.
+  bool twoSided = false;
 };
 
 template <class TBase>
@@ -110,7 +115,8 @@ public:
   // of the last build. Either is said once on the console.
   void Build(bool force);
   bool isBuilt() const { return m_built; }
-  void updateModifiedEntity();
+  // At close after an edit: the meshes take the entity's display properties.
+  virtual void updateModifiedEntity();
 
   const kvnSolidIfcData& ifcData() const { return *m_pIfcData; }
   const kvnFieldEntityUnitTransform& units() const { return m_units; }
@@ -164,6 +170,13 @@ protected:
   // The shape in the solid's frame into the texture manager: the solid, its
   // face groups, texture spaces and slots. False when the modeller gives none.
   virtual bool buildShape(kvnOCTextureManager& textures) const = 0;
+  // buildShape for a solid whose local frame follows its geometry: it may move
+  // the origin of placement (a copy, taken over when the build succeeds).
+  virtual bool buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d& placement) const
+  {
+    (void)placement;
+    return buildShape(textures);
+  }
   // Whether the numbers describe a solid: by default every length above the
   // modeller's confusion and every number finite.
   virtual bool sized() const;
@@ -174,6 +187,27 @@ protected:
   virtual bool reappendsOnUndo() const { return false; }
   // The material setters need write access (the cone reads).
   virtual bool materialNeedsWrite() const { return true; }
+  // Transforms scale the length numbers (false: they describe the solid
+  // beside a geometry that the transform scales itself).
+  virtual bool scalesParameters() const { return true; }
+  // The material slots filed before the meshes.
+  virtual bool slotsBeforeMeshes() const { return false; }
+  // Records of this version carry a Double before and three after the numbers.
+  virtual bool paddedParameters(OdInt32 version) const { return version < 2; }
+  // Records of this version carry a placement (without one: the identity).
+  virtual bool placementFiled(OdInt32 version) const
+  {
+    (void)version;
+    return true;
+  }
+  // Fields of the solid's own filed after the slots and the meshes; the
+  // reader throws damaged() for a record it cannot read.
+  virtual void writeAfterMeshes(OdDbDwgFiler* pFiler) const { (void)pFiler; }
+  virtual void readAfterMeshes(OdDbDwgFiler* pFiler) { (void)pFiler; }
+  // "the cone's " and what, for a reader's refusal.
+  OdError damaged(const QString& what) const;
+  // The message line of a solid; "Cone 2A", or "Cone" outside a drawing.
+  QString nameInMessages() const;
 
   // The numbers as stored, for the solid's own getParams and setParams.
   double param(int i) const { return m_params[size_t(i)]; }
@@ -215,13 +249,10 @@ private:
   };
   Snapshot snapshot() const;
   void restore(const Snapshot& before);
-  // "Cone 2A", or "Cone" outside a drawing.
-  QString nameInMessages() const;
   QString describeNumbers() const;
   void applyLimits();
   OdResult refuseVersion(OdDbDwgFiler* pFiler, OdInt32 version) const;
-  // "the cone's " and what.
-  OdError damaged(const QString& what) const;
+  void readSlots(OdDbDwgFiler* pFiler, std::shared_ptr<kvnOCMaterialManager>& filedSlots) const;
   OdResult readLegacyFields(OdDbDwgFiler* pFiler);
   void readParameters(OdDbDwgFiler* pFiler, OdInt32 version);
   // Meshes, slots (into filedSlots, taken by takeSlots once the whole record read) and units.
@@ -239,6 +270,7 @@ private:
 };
 
 extern template class kvnParametricSolid<OdDbEntity>;
+extern template class kvnParametricSolid<kvnDbXSpline>;
 
 // The linear deflection of a solid's mesher in the drawing's unit.
 double kvnSolidLinearDeflection(OdDbDatabase* pDb, double metres);

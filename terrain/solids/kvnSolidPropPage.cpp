@@ -96,15 +96,22 @@ bool kvnSolidPropPage::writeParameters(OdPropContext& root, kvnISolidParameters&
   const OdChar* length = lengthType();
   row(OD_T("X"), p.origin.x, length, "X");
   row(OD_T("Y"), p.origin.y, length, "Y");
-  row(OD_T("Elevation"), placed.getElevation(), length, "Elevation", merged());
   const std::vector<kvnSolidParameter>& table = solid.parameterTable();
   const std::vector<double> values = solid.parameterValues();
-  for (size_t i = 0; i < table.size(); ++i)
+  const ElevationRow elevation = elevationRow();
+  const double shownElevation = elevation == PlacementZ       ? p.origin.z
+                                : elevation == FirstParameter ? values[0]
+                                                              : placed.getElevation();
+  row(OD_T("Elevation"), shownElevation, length, "Elevation", merged());
+  for (size_t i = elevation == SolidElevation ? 0 : 1; i < table.size(); ++i)
   {
+    const char* display = parameterDisplay(i, table[i].display);
     if (table[i].kind == kvnSolidParameter::Count)
-      row(table[i].row, OdInt32(OdUInt16(values[i])), OD_T("int"), table[i].display);
+      row(table[i].row, OdInt32(OdUInt16(values[i])), OD_T("int"), display);
+    else if (table[i].kind == kvnSolidParameter::Angle)
+      row(table[i].row, values[i], OD_T("angle"), display);
     else
-      row(table[i].row, values[i], length, table[i].display);
+      row(table[i].row, values[i], length, display);
   }
   for (const auto& angle : kAngleRows)
     row(angle.name, p.angles[int(&angle - kAngleRows)], OD_T("angle"), angle.display);
@@ -129,18 +136,36 @@ bool kvnSolidPropPage::setParameter(kvnISolidParameters& solid, const OdString& 
     placed.setPlacement(p.angles, p.scale, p.origin);
     return true;
   }
+  const std::vector<kvnSolidParameter>& table = solid.parameterTable();
+  const ElevationRow elevation = elevationRow();
   if (row == OD_T("Elevation"))
   {
-    placed.setElevation(linear());
+    if (elevation == PlacementZ)
+    {
+      p.origin.z = linear();
+      placed.setPlacement(p.angles, p.scale, p.origin);
+      placed.solidGraphicsModified();
+    }
+    else if (elevation == FirstParameter)
+    {
+      std::vector<double> values = solid.parameterValues();
+      values[0] = linear();
+      solid.setParameterValues(values, true);
+    }
+    else
+      placed.setElevation(linear());
     return true;
   }
-  const std::vector<kvnSolidParameter>& table = solid.parameterTable();
-  for (size_t i = 0; i < table.size(); ++i)
+  for (size_t i = elevation == SolidElevation ? 0 : 1; i < table.size(); ++i)
     if (row == table[i].row)
     {
       std::vector<double> values = solid.parameterValues();
-      values[i] = table[i].kind == kvnSolidParameter::Count ? double(OdUnitsFormatterTool::toInt(value, INT_MIN, INT_MAX))
-                                                            : linear();
+      if (table[i].kind == kvnSolidParameter::Count)
+        values[i] = double(OdUnitsFormatterTool::toInt(value, INT_MIN, INT_MAX));
+      else if (table[i].kind == kvnSolidParameter::Angle)
+        values[i] = angle();
+      else
+        values[i] = linear();
       solid.setParameterValues(values, true);
       return true;
     }

@@ -31,6 +31,21 @@ protected:
   virtual const OdChar* lengthType() const { return OD_T("distance"); }
   // Whether the category and the Elevation row carry "Merge".
   virtual bool merged() const { return false; }
+  // What the Elevation row stands for: the solid's elevation, the placement
+  // origin's Z, or the solid's first number (its elevation, without a row of its own).
+  enum ElevationRow
+  {
+    SolidElevation,
+    PlacementZ,
+    FirstParameter,
+  };
+  virtual ElevationRow elevationRow() const { return SolidElevation; }
+  // The display text of a number's row (the table's by default).
+  virtual const char* parameterDisplay(size_t index, const char* tableText) const
+  {
+    (void)index;
+    return tableText;
+  }
 
   mutable OdString m_displayName;
 

@@ -255,6 +255,54 @@ TEST(QuillonOrbisProgram, aSmallSiteOnTheDefaultProjectOfScriptsRunKeepsItsBillO
     EXPECT_EQ(kinds.value(kind), 1) << kind << " " << QStringList(kinds.keys()).join(' ').toStdString();
 }
 
+// The profile solids and a cutting shape drawn by their commands come back
+// with the saved project, built from their filed meshes.
+TEST(QuillonOrbisProgram, profileSolidsAndACuttingShapeComeBackWithTheProject)
+{
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xauth").isEmpty())
+    GTEST_SKIP() << "Xvfb and xauth are not installed";
+  ProgramRun run;
+  // The extrusion's and the revolution's profiles close on their first point; the
+  // sweep's section and the cutting shape's outline close on Enter.
+  run.setScript({"extrude_vertical", "0,0", "4,0", "4,2", "0,0",
+                 "Revolve", "10,0", "14,0", "14,2", "10,0",
+                 "Sweep", "20,0", "22,0", "22,2", "20,2", "",
+                 "CuttingShape", "30,0", "30,2", "32,2", "32,0", "",
+                 "qsave", "quit"});
+  RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "xcb",
+                             QStringLiteral(KVN_RUN_UNDER_XVFB));
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+  QByteArray drawing;
+  ASSERT_TRUE(kvnReadArchiveMember(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", "Models/model.dwg", drawing));
+  const QString copy = kvn::testing::writeFile(run.home() + "/model.dwg", drawing);
+  for (const char* module : {"kvnDbCore", "kvnBimKit", "kvnTerrainModeller"})
+    ASSERT_FALSE(odrxDynamicLinker()
+                   ->loadModule(OdString::fromQString(kvn::testing::binDir() + "/" + module + ".tx"), false)
+                   .isNull());
+  OdDbDatabasePtr pDb = kvnApplication::instance()->hostAppServices()->readFile(OdString::fromQString(copy));
+  ASSERT_FALSE(pDb.isNull());
+  QMap<QString, int> kinds;
+  QMap<QString, double> tops;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject());
+  ASSERT_FALSE(space.isNull());
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr entity = it->entity();
+    const QString kind = entity->isA()->name().toQString();
+    ++kinds[kind];
+    OdGeExtents3d extents;
+    if (entity->getGeomExtents(extents) == eOk)
+      tops[kind] = extents.maxPoint().z;
+  }
+  for (const char* kind : {"kvnDbExtrude", "kvnDbRevolve", "kvnDbSweep", "kvnDbCuttingShape"})
+    EXPECT_EQ(kinds.value(kind), 1) << kind << " " << QStringList(kinds.keys()).join(' ').toStdString();
+  // Their meshes stand above the drawn outlines: the extrusion 2 m high, the others about their middle.
+  EXPECT_NEAR(tops.value("kvnDbExtrude"), 2.0, 1e-6) << result.output.toStdString();
+  EXPECT_GT(tops.value("kvnDbRevolve"), 0.5);
+  EXPECT_GT(tops.value("kvnDbSweep"), 0.5);
+}
+
 // Texts typed at the console come back with the saved project: a single-line
 // text, a multiline text and a rich text edited in the text editor.
 TEST(QuillonOrbisProgram, textsTypedAtTheConsoleComeBackWithTheProject)

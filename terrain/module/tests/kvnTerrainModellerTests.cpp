@@ -297,6 +297,10 @@ const std::set<std::string> kCommandsWithRuns = {
   "SelectBorder",
   "waterfall",
   "mazecreate",
+  "CuttingShape",
+  "extrude_vertical",
+  "Revolve",
+  "Sweep",
 };
 
 TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEndIdle)

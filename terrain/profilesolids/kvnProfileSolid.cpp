@@ -1,0 +1,162 @@
+#include "kvnProfileSolid.h"
+
+#include "kvnOCTools.h"
+
+#include "OdDbFiler.h"
+#include "OdGiWorldDraw.h"
+
+#include <TColgp_Array1OfPnt.hxx>
+
+#include <cmath>
+
+kvnProfileSolid::kvnProfileSolid(const kvnSolidIfcData& ifc, const std::vector<kvnSolidParameter>& table)
+  : kvnParametricSolid(ifc, table)
+{
+}
+
+void kvnProfileSolid::refreshSplinePrevParams()
+{
+  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+}
+
+void kvnProfileSolid::updateModifiedEntity()
+{
+  assertWriteEnabled();
+  if (!isBuilt())
+    return;
+  kvnParametricSolid::updateModifiedEntity();
+  if (!profileChanged())
+    return;
+  refreshSplinePrevParams();
+  Build(true);
+}
+
+void kvnProfileSolid::readAfterMeshes(OdDbDwgFiler*)
+{
+  OdGePoint3dArray points;
+  OdGeDoubleArray knots, weights;
+  if (kvnOdDbSplineStaticEx::readNurbsOf(this, points, knots, weights) != eOk)
+    throw damaged(QStringLiteral("profile makes no curve"));
+}
+
+OdResult kvnProfileSolid::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  const OdResult res = kvnParametricSolid::dwgInFields(pFiler);
+  if (res == eOk)
+    refreshSplinePrevParams();
+  return res;
+}
+
+bool kvnProfileSolid::sized() const
+{
+  for (double v : parameterValues())
+    if (!std::isfinite(v))
+      return false;
+  return numControlPoints() >= 2;
+}
+
+bool kvnProfileSolid::profileInSolidFrame(const OdGeMatrix3d& placement, opencascade::handle<Geom_BSplineCurve>& curve,
+                                          TopoDS_Wire& wire) const
+{
+  // Only the copy lies flat; the entity's spline keeps its heights.
+  const double elevation = param(0);
+  return curveInSolidFrame(*this, placement, &elevation, curve, wire);
+}
+
+bool kvnProfileSolid::curveInSolidFrame(const OdDbSpline& spline, const OdGeMatrix3d& placement, const double* flatAt,
+                                        opencascade::handle<Geom_BSplineCurve>& curve, TopoDS_Wire& wire)
+{
+  int degree = 0;
+  bool rational = false, closed = false, periodic = false;
+  double pointTol = 0.0, knotTol = 0.0;
+  OdGePoint3dArray points;
+  OdGeDoubleArray knots, weights;
+  spline.getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+  if (points.size() < 2)
+    return false;
+  OdGeMatrix3d rotation = placement;
+  rotation.setTranslation(OdGeVector3d::kIdentity);
+  const OdGeMatrix3d unturn = rotation.inverse();
+  for (OdGePoint3d& p : points)
+    p.transformBy(unturn);
+  curve = kvnOCTools::ocConvertCurve(degree, rational, points, weights, knots, false);
+  if (curve.IsNull())
+    return false;
+  if (flatAt)
+    for (int i = 1; i <= curve->NbPoles(); ++i)
+    {
+      gp_Pnt pole = curve->Pole(i);
+      pole.SetZ(*flatAt);
+      curve->SetPole(i, pole);
+    }
+  wire = kvnOCTools::ocApproximateWireFromBSplineEx(curve, kWireAngle);
+  return !wire.IsNull();
+}
+
+bool kvnProfileSolid::profileChanged(OdGePoint3d* firstBefore, OdGePoint3d* firstNow) const
+{
+  if (!kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+    return false;
+  if (firstBefore && firstNow && !m_prevControlPoints.isEmpty() && numControlPoints() > 0)
+  {
+    *firstBefore = m_prevControlPoints[0];
+    getControlPointAt(0, *firstNow);
+  }
+  return true;
+}
+
+void kvnProfileSolid::placeOrigin(OdGeMatrix3d& placement, const OdGePoint3d& origin)
+{
+  OdGeMatrix3d rotation = placement;
+  rotation.setTranslation(OdGeVector3d::kIdentity);
+  placement.setTranslation((rotation * origin).asVector());
+}
+
+bool kvnProfileSolid::subWorldDraw(OdGiWorldDraw* pWd) const
+{
+  assertReadEnabled();
+  const bool inDrawing = objectId().isValid();
+  bool drawn = false;
+  if (inDrawing)
+    drawn = kvnParametricSolid::subWorldDraw(pWd);
+  if (!inDrawing || !isBuilt() || drawsProfileWhenBuilt())
+    drawn = kvnTerrainXSplineParent::subWorldDraw(pWd);
+  return drawn;
+}
+
+OdResult kvnProfileSolid::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  OdGeExtents3d profile, meshes;
+  const bool hasProfile = kvnTerrainXSplineParent::subGetGeomExtents(profile) == eOk && profile.isValidExtents();
+  const bool hasMeshes = meshManager().getMeshCount() > 0 && meshManager().getGeomExtents(meshes) &&
+                         meshes.isValidExtents();
+  if (!hasProfile && !hasMeshes)
+    return eInvalidExtents;
+  extents = hasProfile ? profile : meshes;
+  if (hasProfile && hasMeshes)
+    extents.addExt(meshes);
+  return eOk;
+}
+
+OdResult kvnProfileSolid::subTransformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  const OdResult res = kvnTerrainXSplineParent::subTransformBy(xform);
+  kvnFieldEntityUnitTransform unitsNow = units();
+  const bool unitChanged = unitsNow.ODAUnitChanged(database());
+  const double elevation = param(0);
+  kvnParametricSolid::subTransformBy(xform);
+  if (!unitChanged)
+  {
+    // The elevation is a height in the turned frame: it moves as a point does.
+    OdGeMatrix3d rotation = placement();
+    rotation.setTranslation(OdGeVector3d::kIdentity);
+    const OdGeVector3d shift = rotation.inverse() * (xform * OdGePoint3d::kOrigin).asVector();
+    std::vector<double> values = parameterValues();
+    values[0] = elevation * xform.scale() + shift.z;
+    setParameterValues(values, false);
+  }
+  refreshSplinePrevParams();
+  return res;
+}
