@@ -52,8 +52,6 @@ private:
   bool m_doBy3Points = true;
   double m_width = 1.0;
   double m_height = 0.6;
-  // The drawing of the running command (the mode change goes only there).
-  OdDbDatabase* m_runningDb = nullptr;
 };
 
 #endif
