@@ -217,7 +217,7 @@ void kvnDbWallCarrier::drawSideTicks(OdGiWorldDraw* draw) const
   double end = 0.0, length = 0.0;
   if (getEndParam(end) != eOk || getDistAtParam(end, length) != eOk)
     return;
-  if (!(length >= kMinTickedLength))
+  if (!(length >= kMinTickedLength) || !std::isfinite(length))
     return;
   OdGeCurve3d* pGe = nullptr;
   if (getOdGeCurve(pGe) != eOk || !pGe)
@@ -226,7 +226,8 @@ void kvnDbWallCarrier::drawSideTicks(OdGiWorldDraw* draw) const
   const OdGeInterval range = curve->interval();
   if (!range.isBounded())
     return;
-  const double s = tickSpacing(database(), length);
+  // A line so long that its ticks would run past kMaxTicks spaces them wider.
+  const double s = std::max(tickSpacing(database(), length), length / kMaxTicks);
   const double b = 0.1 * s;
   const double size = 0.66 * b;
   // One walk along the line: the ticks are placed on its chords, each found

@@ -52,6 +52,8 @@ public:
 
   // Ticks of a double line: none below this length.
   static constexpr double kMinTickedLength = 1e-9;
+  // At most this many ticks on one line.
+  static constexpr int kMaxTicks = 10000;
   // The spacing of the ticks of a line of that length in the drawing: a
   // fifteenth of it, at most 50 m.
   static double tickSpacing(OdDbDatabase* pDb, double length);

@@ -316,6 +316,12 @@ TEST_F(BorderTest, DoubleLinesDrawTicksAtTheirSpacing)
   ASSERT_EQ(angles.size(), 14u);
   for (size_t k = 0; k < angles.size(); ++k)
     EXPECT_NEAR(100.0 * angles[k], s * (k + 1), 0.03 * s) << k;
+  // A line of a thousand kilometres draws no more than the cap.
+  kvnDbConstrainCurvePtr far =
+    lineIn<kvnDbConstrainCurve>(pDb, pointsAt({OdGePoint3d(0, 0, 0), OdGePoint3d(1e6, 0, 0)}));
+  far->setParams(kvnDbConstrainCurve::kDouble, kvnDbConstrainCurve::kLeft, kvnDbConstrainCurve::kWallNone, 1.0, 0.3,
+                 1.0, 0.05);
+  EXPECT_EQ(filledTriangles(far), kvnDbWallCarrier::kMaxTicks - 1);
   // A curve of no length draws no tick and ends.
   kvnDbContourLinePtr dot = lineIn<kvnDbContourLine>(pDb, pointsAt({OdGePoint3d(1, 1, 0), OdGePoint3d(1, 1, 0)}));
   kvnDbContourLine::WallType none = kvnDbContourLine::kWallNone;
