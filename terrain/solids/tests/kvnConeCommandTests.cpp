@@ -3,6 +3,7 @@
 // placed height; and its tool panel during a run, where an edit rebuilds the
 // dragged cone.
 #include "kvnConeCommand.h"
+#include "kvnSettingsScope.h"
 #include "kvnDbCone.h"
 
 #include "IkvnConsole.h"
@@ -47,18 +48,6 @@ std::vector<kvnDbConePtr> conesIn(OdDbDatabase* pDb)
   }
   return cones;
 }
-
-class SettingsScope
-{
-public:
-  SettingsScope() : m_old(qgetenv("XDG_CONFIG_HOME")) { qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8()); }
-  ~SettingsScope() { qputenv("XDG_CONFIG_HOME", m_old); }
-  QSettings& settings() { return IkvnApplication::instance()->settings(); }
-
-private:
-  QTemporaryDir m_dir;
-  QByteArray m_old;
-};
 
 class ConeCommandTest : public kvnModuleTest
 {

@@ -2,6 +2,7 @@
 // edge, multi insert ended by a cancel, model space from paper space, the UCS
 // plane; and its tool panel, whose mode change restarts a waiting prompt.
 #include "kvnRectangleCommand.h"
+#include "kvnSettingsScope.h"
 #include "kvnEntityStylePanel.h"
 
 #include "IkvnConsole.h"
@@ -25,18 +26,6 @@
 #include <vector>
 
 namespace {
-
-class SettingsScope
-{
-public:
-  SettingsScope() : m_old(qgetenv("XDG_CONFIG_HOME")) { qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8()); }
-  ~SettingsScope() { qputenv("XDG_CONFIG_HOME", m_old); }
-  QSettings& settings() { return IkvnApplication::instance()->settings(); }
-
-private:
-  QTemporaryDir m_dir;
-  QByteArray m_old;
-};
 
 std::vector<kvnDb2DRectPtr> rectanglesIn(OdDbDatabase* pDb)
 {

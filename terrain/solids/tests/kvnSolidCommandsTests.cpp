@@ -3,6 +3,7 @@
 // kept in another unit, multiple insert and a cancel, a second drawing; the
 // panel during a run; the box on the terrain and in the border's update list.
 #include "kvnSolidsCommands.h"
+#include "kvnSettingsScope.h"
 
 #include "kvnDbBorder.h"
 #include "kvnDbBox.h"
@@ -110,18 +111,6 @@ const Solid* frameOf(const OdDbEntityPtr& e)
 {
   return dynamic_cast<const Solid*>(e.get());
 }
-
-class SettingsScope
-{
-public:
-  SettingsScope() : m_old(qgetenv("XDG_CONFIG_HOME")) { qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8()); }
-  ~SettingsScope() { qputenv("XDG_CONFIG_HOME", m_old); }
-  QSettings& settings() { return IkvnApplication::instance()->settings(); }
-
-private:
-  QTemporaryDir m_dir;
-  QByteArray m_old;
-};
 
 class SolidCommandsTest : public kvnModuleTest
 {
