@@ -153,12 +153,7 @@ int kvnFuzzKeyValueXData(const uint8_t* data, size_t size)
     again->setXData(chain);
   const kvnKeyValueDictionary back = readKeyValueXData(again);
   for (auto it = values.begin(); it != values.end(); ++it)
-  {
-    const int type = int(it.value().type());
-    const bool written = type == QMetaType::Bool || type == QMetaType::Int || type == QMetaType::UInt ||
-                         type == QMetaType::Double || type == QMetaType::QString || type == QMetaType::QVariantList;
-    if (written && !back.contains(it.key()))
+    if (kvnXDataEncodes(it.value()) && !back.contains(it.key()))
       kvnFuzzFail("a value read from extended data did not read back after writing");
-  }
   return 0;
 }

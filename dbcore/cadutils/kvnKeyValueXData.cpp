@@ -50,18 +50,18 @@ bool isList(const QVariant& value)
   const int type = int(value.type());
   return type == QMetaType::QVariantList || type == QMetaType::QStringList;
 }
+} // namespace
 
-bool isPlain(const QVariant& value)
+bool kvnXDataEncodes(const QVariant& value)
 {
   switch (int(value.type()))
   {
   case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::Double: case QMetaType::QString:
     return true;
   default:
-    return false;
+    return isList(value);
   }
 }
-} // namespace
 
 void appendXDataValue(OdResBufPtr& chain, const QVariant& value)
 {
@@ -80,7 +80,7 @@ void appendKeyValueXData(OdDbObject* object, const QString& key, const QVariant&
 {
   // A value without an encoding is left out with its key, so that no later
   // pair shifts on reading.
-  if (!isPlain(value) && !isList(value))
+  if (!kvnXDataEncodes(value))
     return;
   if (chain.isNull())
   {

@@ -15,6 +15,9 @@
 
 using kvnKeyValueDictionary = QMap<QString, QVariant>;
 
+// Whether the value has an encoding: a boolean, an integer, a double, a text
+// or a list (whose elements without one are left out).
+bool kvnXDataEncodes(const QVariant& value);
 // Appends one entry to a chain under construction. An empty chain starts with
 // the 1001 "KVN" item, the application registered in the object's drawing
 // first; without an object in a drawing an empty chain stays empty. A value
