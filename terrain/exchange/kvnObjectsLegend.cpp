@@ -124,13 +124,19 @@ void kvnObjectsLegend::BuildLegend(const OdGePoint3d& position, const OdString& 
   table->setColumnWidth(1, 20.0 * h);
   // Text heights by row kind, from the heights of rows 0, 1 and 2.
   const double titleText = 0.5 * 8.0 * h, headerText = 0.3 * 8.0 * h, dataText = 0.25 * 8.0 * h;
-  // A rebuild clears what the last layout wrote: no stale count stays.
+  // A rebuild clears what the last layout wrote: no stale count stays. Below
+  // the title every cell is centred and scaled to fit.
   for (OdUInt32 r = 0; r < rows; ++r)
     for (OdUInt32 c = 0; c < 3; ++c)
     {
       OdDbTableCell cell;
       cell.textStyle = textStyle;
       cell.textHeight = r == 0 ? titleText : r == 1 ? headerText : dataText;
+      if (r > 0)
+      {
+        cell.alignment = OdDbTableTypes::kMiddleCenter;
+        cell.autoScale = true;
+      }
       table->setCell(r, c, cell);
     }
   writeCell(table, 0, 0, OD_T("_TITLE"), tr("Legend"), -1.0);
@@ -177,15 +183,6 @@ void kvnObjectsLegend::BuildLegend(const OdGePoint3d& position, const OdString& 
     writeCell(table, r, 2, OD_T("_DATA"), OdString().format(OD_T("%d"), total), h / 2.0);
     ++r;
   }
-  for (OdUInt32 row = 1; row < rows; ++row)
-    for (OdUInt32 c = 0; c < 3; ++c)
-    {
-      OdDbTableCell cell;
-      table->getCell(row, c, cell);
-      cell.alignment = OdDbTableTypes::kMiddleCenter;
-      cell.autoScale = true;
-      table->setCell(row, c, cell);
-    }
   table->mergeCells(0, 0, 0, 2);
   table->recomputeTableBlock(true);
 }
