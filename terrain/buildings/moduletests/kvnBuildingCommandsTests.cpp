@@ -395,3 +395,51 @@ TEST_F(BuildingCommandsTest, AWindowBlockWithAnActiveCuttingShapeOpensTheWallWhe
   kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite))->invalidateBuilding(true, true);
   EXPECT_TRUE(coveredAt(id, 5.0, 1.6));
 }
+
+// The window's outline drawn at the console, as a user draws it in the
+// window's own plane, and then put in the window's block: placed on the
+// building it opens the wall like a shape made in code.
+TEST_F(BuildingCommandsTest, ACuttingShapeDrawnByItsCommandOpensTheWallOfTheBuildingItsWindowIsPlacedOn)
+{
+  openProject();
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("CuttingShape"), QStringLiteral("-0.6,0"), QStringLiteral("0.6,0"),
+                                    QStringLiteral("0.6,1.2"), QStringLiteral("-0.6,1.2"), QString()}));
+  OdDbObjectId drawn;
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    {
+      if (!kvnDbCuttingShape::cast(it->entity()).isNull())
+      {
+        EXPECT_FALSE(drawn.isValid()) << "one shape drawn";
+        drawn = it->objectId();
+      }
+    }
+  }
+  ASSERT_TRUE(drawn.isValid());
+
+  const OdDbObjectId blockId = addEmptyWindowBlock(pDb, OD_T("Window"));
+  {
+    OdDbEntityPtr shape = drawn.safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr block = blockId.safeOpenObject(OdDb::kForWrite);
+    block->appendOdDbEntity(OdDbEntity::cast(shape->clone()));
+    shape->erase();
+  }
+
+  const OdDbObjectId id = addBuilding(pDb);
+  kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite))->invalidateBuilding(true, true);
+  ASSERT_TRUE(coveredAt(id, 5.0, 1.6)) << "wall where the window will be";
+  const OdDbObjectId placed = addPlacedAt(pDb, OdGePoint3d(0, 5, 1), -OdGeVector3d::kXAxis);
+  placeOnBuilding(id, placed, blockId);
+  {
+    kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
+    building->invalidateBuilding(true, true);
+    EXPECT_TRUE(building->lastBuildError().isEmpty()) << building->lastBuildError().toStdString();
+  }
+  EXPECT_FALSE(coveredAt(id, 5.0, 1.6)) << "the drawn shape cut through the outer face";
+  EXPECT_FALSE(coveredAt(id, 5.5, 2.1));
+  EXPECT_TRUE(coveredAt(id, 5.0, 2.5)) << "above the window";
+  EXPECT_TRUE(coveredAt(id, 3.0, 1.6)) << "beside the window";
+}

@@ -73,14 +73,8 @@ protected:
   // height high in the block's plane, standing on the insertion point.
   static OdDbObjectId addWindowBlock(OdDbDatabase* pDb, bool active, double width = 1.2, double height = 1.2)
   {
-    // A placed object takes the container of an xBlock: its name ends in the xBlock's handle.
-    kvnDbXBlockPtr xBlock = kvnDbXBlock::createObject();
-    xBlock->setName(active ? OD_T("Window") : OD_T("ClosedWindow"));
-    const OdDbObjectId xBlockId = pDb->addOdDbObject(xBlock);
-    OdDbBlockTablePtr blocks = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
-    block->setName(xBlock->getName() + OD_T("_kvnDbXBlock_") + xBlockId.getHandle().ascii());
-    const OdDbObjectId blockId = blocks->add(block);
+    const OdDbObjectId blockId = addEmptyWindowBlock(pDb, active ? OD_T("Window") : OD_T("ClosedWindow"));
+    OdDbBlockTableRecordPtr block = blockId.safeOpenObject(OdDb::kForWrite);
     kvnDbCuttingShapePtr shape = kvnDbCuttingShape::createObject();
     shape->setDatabaseDefaults(pDb);
     shape->resetUnits(pDb);
@@ -94,6 +88,19 @@ protected:
     shape->setParams(0.0, 0.0, active);
     block->appendOdDbEntity(shape);
     return blockId;
+  }
+
+  // The container of an xBlock of that name, with nothing in it: a placed
+  // object takes it by its name, which ends in the xBlock's handle.
+  static OdDbObjectId addEmptyWindowBlock(OdDbDatabase* pDb, const OdString& name)
+  {
+    kvnDbXBlockPtr xBlock = kvnDbXBlock::createObject();
+    xBlock->setName(name);
+    const OdDbObjectId xBlockId = pDb->addOdDbObject(xBlock);
+    OdDbBlockTablePtr blocks = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+    block->setName(name + OD_T("_kvnDbXBlock_") + xBlockId.getHandle().ascii());
+    return blocks->add(block);
   }
 
   // Puts the placed object's block on it and the object on the building's walls.
