@@ -5,10 +5,24 @@
 //  - contours at 100 levels against one pass over the triangles counting the
 //    level crossings;
 //  - cut and fill of two meshes over a 1 km site at a 1 m cell against the
-//    same number of bare zAt calls.
+//    same number of bare zAt calls;
+//  - the terrain import of an exchange file of 2,000 contour polylines of
+//    500 points (reading and making the contour lines, on 1 and on 8 of
+//    Open CASCADE's threads) against the bare reader of the same file.
 #include "TMeshBuilder.h"
+#include "kvnBorderImport.h"
+#include "kvnDbContourLine.h"
+#include "kvnDbXSpline.h"
+#include "kvnTestSupport.h"
+
+#include "OdDbServicesTestUtils.h"
+
+#include <OSD_ThreadPool.hxx>
 
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <memory>
@@ -160,6 +174,82 @@ void BareHeights(benchmark::State& state)
   }
 }
 
+// The exchange file of the import cases: a small lot under 2,000 wavy
+// contour polylines of 500 points, 0.5 apart, each at its own height.
+struct ImportFile
+{
+  QTemporaryDir dir;
+  std::wstring path;
+  OdDbDatabasePtr db;
+};
+ImportFile* g_import = nullptr;
+
+void writeImportFile(ImportFile& f)
+{
+  TMeshBuilder mesh;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i)
+      mesh.addVertex(i * 1000.0, j * 1000.0, 0.0);
+  TMeshTriangle t;
+  t.a = 1, t.b = 3, t.c = 4;
+  mesh.appendTriangle(t);
+  t.a = 1, t.b = 4, t.c = 2;
+  mesh.appendTriangle(t);
+  TPolylineManager lines;
+  for (int k = 0; k < 2000; ++k) {
+    TPolyline* line = lines.addNew();
+    for (int v = 0; v < 500; ++v)
+      line->appendPoint(OdGePoint3d(v * 0.5, k * 0.5 + 0.2 * std::sin(v / 7.0 + k), 0.05 * k));
+  }
+  TPolyline perimeter;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(1000, 0, 0), OdGePoint3d(1000, 1000, 0),
+                               OdGePoint3d(0, 1000, 0)})
+    perimeter.appendPoint(p);
+  perimeter.setClosed(true);
+  f.path = f.dir.filePath(QStringLiteral("lot.ter")).toStdWString();
+  if (!mesh.writeSurroundFile(f.path, std::string(), &lines, &perimeter))
+    std::abort();
+}
+
+bool readImportFile(TPolylineManager& polylines)
+{
+  TMeshBuilder scratch;
+  TPolyline perimeter;
+  std::string name;
+  OdGePoint3d origin;
+  return scratch.readSurroundFile(origin, g_import->path, name, polylines, perimeter);
+}
+
+void ImportRead(benchmark::State& state)
+{
+  for (auto _ : state) {
+    TPolylineManager polylines;
+    if (!readImportFile(polylines))
+      state.SkipWithError("the exchange file was not read");
+    benchmark::DoNotOptimize(polylines.first());
+  }
+}
+
+// The reading and the contour lines on the given number of threads; each
+// run checks that every polyline gave its line.
+void Import(benchmark::State& state)
+{
+  const Handle(OSD_ThreadPool)& pool = OSD_ThreadPool::DefaultPool();
+  const int before = pool->NbDefaultThreadsToLaunch();
+  pool->SetNbDefaultThreadsToLaunch(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    TPolylineManager polylines;
+    if (!readImportFile(polylines))
+      state.SkipWithError("the exchange file was not read");
+    int skipped = 0;
+    const std::vector<kvnContourSource> sources = kvnContourSources(polylines, skipped);
+    const std::vector<OdSmartPtr<kvnDbContourLine>> made = kvnContourLinesFromSources(g_import->db, sources, skipped);
+    if (made.size() != 2000 || skipped != 0)
+      state.SkipWithError("not every polyline gave its contour line");
+  }
+  pool->SetNbDefaultThreadsToLaunch(before);
+}
+
 } // namespace
 
 BENCHMARK(BoundaryLoops)->Unit(benchmark::kMillisecond);
@@ -168,5 +258,29 @@ BENCHMARK(Contours)->Unit(benchmark::kMillisecond);
 BENCHMARK(LevelCrossingsCounted)->Unit(benchmark::kMillisecond);
 BENCHMARK(CutFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareHeights)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(Import)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+  kvn::testing::prepareTestProgram(argc, argv, false);
+  QCoreApplication app(argc, argv);
+  OdDbRuntimeScope runtime;
+  kvnDbXSpline::rxInit();
+  kvnDbContourLine::rxInit();
+  ImportFile file;
+  file.db = runtime.services().createDatabase(true, OdDb::kMetric);
+  file.db->setINSUNITS(OdDb::kUnitsMeters);
+  writeImportFile(file);
+  g_import = &file;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_import = nullptr;
+  file.db.release();
+  kvnDbContourLine::rxUninit();
+  kvnDbXSpline::rxUninit();
+  return 0;
+}

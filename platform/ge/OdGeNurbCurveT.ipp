@@ -217,6 +217,42 @@ int OdGeNurbCurveT<Tr, Base>::findSpan(double u) const
   return mid;
 }
 
+namespace OdGeNurbDetail
+{
+// A zeroed rows x cols table of doubles, kept on the stack for the degrees
+// curves have in practice: the evaluation runs for every point of a length
+// or a tessellation and should not go to the heap.
+class BasisTable
+{
+public:
+  BasisTable(int rows, int cols)
+    : m_cols(static_cast<size_t>(cols))
+  {
+    const size_t n = static_cast<size_t>(rows) * m_cols;
+    if (n > kInline)
+    {
+      m_heap.assign(n, 0.0);
+      m_data = m_heap.data();
+    }
+    else
+    {
+      std::fill_n(m_inline, n, 0.0);
+      m_data = m_inline;
+    }
+  }
+  BasisTable(const BasisTable&) = delete;
+  BasisTable& operator=(const BasisTable&) = delete;
+  double* operator[](int row) { return m_data + static_cast<size_t>(row) * m_cols; }
+
+private:
+  static constexpr size_t kInline = 16 * 16;
+  double m_inline[kInline];
+  std::vector<double> m_heap;
+  double* m_data = nullptr;
+  size_t m_cols;
+};
+} // namespace OdGeNurbDetail
+
 template <class Tr, class Base>
 void OdGeNurbCurveT<Tr, Base>::evalHomogeneous(double u, int nd, Vector* a, double* w) const
 {
@@ -236,8 +272,9 @@ void OdGeNurbCurveT<Tr, Base>::evalHomogeneous(double u, int nd, Vector* a, doub
 
   // Basis functions and their derivatives (the triangular scheme of
   // de Boor and Cox): ders[k][j] = k-th derivative of N(span - p + j, p).
-  std::vector<std::vector<double>> ndu(p + 1, std::vector<double>(p + 1, 0.0));
-  std::vector<double> left(p + 1), right(p + 1);
+  OdGeNurbDetail::BasisTable ndu(p + 1, p + 1), sides(2, p + 1);
+  double* left = sides[0];
+  double* right = sides[1];
   ndu[0][0] = 1.0;
   for (int j = 1; j <= p; ++j)
   {
@@ -258,10 +295,10 @@ void OdGeNurbCurveT<Tr, Base>::evalHomogeneous(double u, int nd, Vector* a, doub
     ndu[j][j] = saved;
   }
   const int nk = std::min(nd, p);
-  std::vector<std::vector<double>> ders(nk + 1, std::vector<double>(p + 1, 0.0));
+  OdGeNurbDetail::BasisTable ders(nk + 1, p + 1);
   for (int j = 0; j <= p; ++j)
     ders[0][j] = ndu[j][p];
-  std::vector<std::vector<double>> aa(2, std::vector<double>(p + 1, 0.0));
+  OdGeNurbDetail::BasisTable aa(2, p + 1);
   for (int r = 0; r <= p; ++r)
   {
     int s1 = 0, s2 = 1;

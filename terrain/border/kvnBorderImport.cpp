@@ -135,8 +135,9 @@ std::vector<OdSmartPtr<kvnDbContourLine>> kvnContourLinesFromSources(OdDbDatabas
                                                                      const std::vector<kvnContourSource>& sources,
                                                                      int& skipped)
 {
-  // The splines and their Open CASCADE forms here, the approximations on
-  // Open CASCADE's threads, the contour lines here again in file order.
+  // The splines and their Open CASCADE forms here, their lengths and
+  // approximations on Open CASCADE's threads, the contour lines here again
+  // in file order.
   struct Item
   {
     OdSmartPtr<kvnDbXSpline> spline;
@@ -154,10 +155,6 @@ std::vector<OdSmartPtr<kvnDbContourLine>> kvnContourLinesFromSources(OdDbDatabas
       item.closed = item.spline->isClosed();
       item.spline->setDatabaseDefaults(pDb);
       item.curve = kvnOCTools::ocConvertCurve(item.spline.get(), false);
-      double end = 0.0, length = 0.0;
-      if (item.curve.IsNull() || item.spline->getEndParam(end) != eOk || item.spline->getDistAtParam(end, length) != eOk)
-        item.curve.Nullify();
-      item.segments = static_cast<int>(length / 0.2);
     } catch (...) {
       item.curve.Nullify();
     }
@@ -169,6 +166,11 @@ std::vector<OdSmartPtr<kvnDbContourLine>> kvnContourLinesFromSources(OdDbDatabas
         if (item.curve.IsNull())
           return;
         try {
+          // The spline is no object of the drawing yet: its length reads only its own points.
+          double end = 0.0, length = 0.0;
+          if (item.spline->getEndParam(end) != eOk || item.spline->getDistAtParam(end, length) != eOk)
+            return;
+          item.segments = static_cast<int>(length / 0.2);
           item.approx = kvnOCTools::ocApproximateBSplineFromGeomCurve(opencascade::handle<Geom_Curve>(item.curve.get()),
                                                                        0.8, 3, item.segments);
         } catch (...) {
