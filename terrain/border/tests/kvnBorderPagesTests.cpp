@@ -3,6 +3,7 @@
 
 #include "OdDbXmlPropBorder.h"
 #include "OdUnitsFormatter.h"
+#include "kvnIndexedPropKeys.h"
 
 #include <algorithm>
 #include <functional>
@@ -140,4 +141,45 @@ TEST_F(BorderTest, EachBorderPageEditAsATable)
   EXPECT_TRUE(page->setPropertyValue(OD_T("Use_Surround_Material"), OD_T("false"), action));
   EXPECT_EQ(takeQueued(), QStringList{QStringLiteral("BuildTerrain")});
   EXPECT_FALSE(borderOf(id)->getUseSurroundMaterial());
+}
+
+// A Materials tab edit refreshes the meshes of its own slot: the terrain's
+// texture takes the new scale, the surround's mesh (slot 1) keeps its own.
+TEST_F(BorderTest, AMaterialsTabEditRefreshesTheMeshesOfItsSlotOnly)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId id = addBorder(pDb, square(20.0), true);
+  {
+    kvnDbBorderPtr border = kvnDbBorder::cast(id.safeOpenObject(OdDb::kForWrite).get());
+    TMeshBuilder& surround = border->surroundBuilder();
+    const T_SINT32 a = surround.addVertex(-10, -10, 0), b = surround.addVertex(30, -10, 0),
+                   c = surround.addVertex(30, 30, 0), d = surround.addVertex(-10, 30, 0);
+    TMeshTriangle t1, t2;
+    t1.a = a, t1.b = b, t1.c = c;
+    t2.a = a, t2.b = c, t2.c = d;
+    surround.appendTriangle(t1);
+    surround.appendTriangle(t2);
+    border->BuildTerrain(OdDbObjectId(), false);
+  }
+  const auto scaleOf = [&](bool ofSurround) {
+    kvnDbBorderPtr border = borderOf(id);
+    const int surround = border->meshManager().findMeshByTag(3);
+    const int index = ofSurround ? surround : (surround == 0 ? 1 : 0);
+    kvnDbPolyMeshPtr mesh;
+    EXPECT_TRUE(border->meshManager().getMeshAt(index, mesh));
+    return mesh.isNull() ? OdGeMatrix2d() : mesh->getScale();
+  };
+  ASSERT_GE(borderOf(id)->meshManager().findMeshByTag(3), 0);
+  ASSERT_TRUE(scaleOf(false).isEqualTo(OdGeMatrix2d::kIdentity));
+
+  OdPropBasePtr page = sourceFor(&OdDbXmlPropBorderMaterial::createObject, id);
+  OdPropSource::Action_t action = OdPropSource::Action_t(0);
+  ASSERT_TRUE(page->setPropertyValue(makeIndexedPropKey(OD_T("MUIC"), OD_T("Scale_X"), OdChar('0'), 0), OD_T("2"),
+                                     action));
+  EXPECT_FALSE(scaleOf(false).isEqualTo(OdGeMatrix2d::kIdentity)) << "the terrain's texture scaled";
+  EXPECT_TRUE(scaleOf(true).isEqualTo(OdGeMatrix2d::kIdentity)) << "the surround's mesh left alone";
+  // A slot the border does not have changes nothing.
+  EXPECT_FALSE(page->setPropertyValue(makeIndexedPropKey(OD_T("MUIC"), OD_T("Scale_X"), OdChar('0'), 5), OD_T("3"),
+                                      action));
+  EXPECT_TRUE(scaleOf(true).isEqualTo(OdGeMatrix2d::kIdentity));
 }
