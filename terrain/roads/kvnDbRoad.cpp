@@ -127,6 +127,8 @@ struct kvnDbRoad::Record
   CBillOfMaterials bom;
   bool hasIfc = false;
   kvnDbRoadIfcData ifc;
+  bool hasJoins = false;
+  kvnRoadJoinPointData startJoin, endJoin;
 };
 
 void kvnDbRoad::dwgOutFields(OdDbDwgFiler* filer) const
@@ -149,6 +151,8 @@ void kvnDbRoad::dwgOutFields(OdDbDwgFiler* filer) const
   m_unitTransform.dwgOutFields(filer);
   m_bom.dwgOutFields(filer);
   m_ifcData->dwgOutFields(filer);
+  m_startJoin.dwgOutFields(filer);
+  m_endJoin.dwgOutFields(filer);
 }
 
 OdResult kvnDbRoad::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r) const
@@ -218,6 +222,14 @@ OdResult kvnDbRoad::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy
     r.hasIfc = true;
     r.ifc.dwgInFields(filer);
   }
+  if (!legacy && version >= 9)
+  {
+    r.hasJoins = true;
+    r.startJoin.dwgInFields(filer);
+    r.endJoin.dwgInFields(filer);
+    if (filer->filerStatus() != eOk)
+      return eInvalidInput;
+  }
   return eOk;
 }
 
@@ -247,6 +259,11 @@ void kvnDbRoad::takeRecord(Record& r, bool withIfc)
     m_bom = r.bom;
   if (withIfc && r.hasIfc)
     *m_ifcData = r.ifc;
+  if (r.hasJoins)
+  {
+    m_startJoin = r.startJoin;
+    m_endJoin = r.endJoin;
+  }
   m_rebuildCheck = true;
 }
 

@@ -96,6 +96,9 @@ public:
   void UpdateRoadJoinPointData(kvnRoadJoinPointData& data) const;
   // The axis ends take the nearest join points of other roads and junctions.
   void AutoDetectRoadJunction();
+  // What a road or junction this road is joined to says when it changes: a
+  // join point that moved, turned or went queues one rebuild of this road.
+  void modified(const OdDbObject* pObject) override;
   const kvnRoadJoinPointData& startJoin() const { return m_startJoin; }
   const kvnRoadJoinPointData& endJoin() const { return m_endJoin; }
   OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset,
@@ -120,10 +123,10 @@ public:
   const CBillOfMaterials& getBOMForRead() const;
   CBillOfMaterials& getBOMForWrite();
 
-  // The record: version 8. A newer version, a nested record that fails or a
+  // The record: version 9 (with the two join records). A newer version, a nested record that fails or a
   // section type outside -1 to 3 refuses the read with the road unchanged
   // apart from its spline.
-  static const OdInt32 kRecordVersion = 8;
+  static const OdInt32 kRecordVersion = 9;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   // Drawings without the format stamp: the version word before the spline.
@@ -187,6 +190,8 @@ private:
   bool getSectionTerrain(double halfWidth, const OdGePoint3d& left, const OdGePoint3d& centre,
     const OdGePoint3d& right, TPolyline& out) const;
   void applyJoins();
+  // This road hears of the changes of what its ends are joined to.
+  void watchJoinOwners();
   void initializeElevationFromBorder(const opencascade::handle<Geom_BSplineCurve>& axis);
   void createElevationProfile(const opencascade::handle<Geom_BSplineCurve>& axis);
   void privateBuildRoad(const opencascade::handle<Geom_BSplineCurve>& axis,
@@ -198,6 +203,8 @@ private:
   OdGeDoubleArray m_prevWeights;
   bool m_rebuildCheck = false;
   bool m_building = false;
+  // A rebuild for a moved join point is queued and not yet run.
+  bool m_joinRebuildQueued = false;
   ROAD_SECTION_TYPE m_sectionType = ROAD_SECTION_ROAD;
   bool m_sectionTypeChanged = true;
   CRoadSectionManager m_sections[kSectionTypeCount];

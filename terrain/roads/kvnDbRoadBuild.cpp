@@ -14,6 +14,7 @@
 #include "TCircle2d.h"
 #include "TLine2d.h"
 #include "kvnDbBorder.h"
+#include "kvnDbRoadJunction.h"
 #include "kvnLogElapsed.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnPlaneGeometryHelpers.h"
@@ -303,6 +304,7 @@ void kvnDbRoad::BuildRoad(bool force)
     m_meshes.clear();
     m_textureManager = std::make_shared<kvnOCTextureManager>();
     m_textureManager->Init(m_materialManager);
+    m_joinRebuildQueued = false;
     applyJoins();
     refreshSplinePrevParams();
 
@@ -431,6 +433,58 @@ void kvnDbRoad::AutoDetectRoadJunction()
     m_startJoin);
   kvnDbBorder::GetRoadJoinPointNearest(database(), objectId(), axis.points.last().x, axis.points.last().y,
     m_endJoin);
+  watchJoinOwners();
+}
+
+void kvnDbRoad::watchJoinOwners()
+{
+  const OdDbObjectId self = objectId();
+  if (self.isNull())
+    return;
+  for (const kvnRoadJoinPointData* join : {&m_startJoin, &m_endJoin})
+  {
+    if (!join->isValid() || join->ownerId == self || join->ownerId.isErased())
+      continue;
+    OdDbObjectPtr owner = join->ownerId.openObject(OdDb::kForRead);
+    if (owner.isNull() || owner->hasPersistentReactor(self))
+      continue;
+    owner->upgradeOpen();
+    owner->addPersistentReactor(self);
+  }
+}
+
+void kvnDbRoad::modified(const OdDbObject* pObject)
+{
+  assertNotifyEnabled();
+  if (!pObject || m_building || m_joinRebuildQueued || objectId().isNull() || isErased())
+    return;
+  const OdDbObjectId changed = pObject->objectId();
+  bool moved = false;
+  for (const kvnRoadJoinPointData* join : {&m_startJoin, &m_endJoin})
+  {
+    if (!join->isValid() || join->ownerId != changed)
+      continue;
+    // What the owner says of that join point now.
+    kvnRoadJoinPointData now = *join;
+    if (const kvnDbRoadJunction* junction = kvnDbRoadJunction::cast(pObject).get())
+      junction->UpdateRoadJoinPointData(now);
+    else if (const kvnDbRoad* road = kvnDbRoad::cast(pObject).get())
+      road->UpdateRoadJoinPointData(now);
+    else
+      continue;
+    const OdGeTol tol(1e-9 * unitsPerMetre());
+    moved = moved || !now.valid || !now.point.isEqualTo(join->point, tol) ||
+            !now.direction.isEqualTo(join->direction, OdGeTol(1e-9));
+  }
+  if (!moved)
+    return;
+  IkvnConsole* console = getConsole();
+  IkvnApplication* app = IkvnApplication::instance();
+  if (!console || !app)
+    return;
+  m_joinRebuildQueued = true;
+  console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(objectId()), false, database(), 0,
+                        false);
 }
 
 OdResult kvnDbRoad::subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset, int flags)
@@ -453,6 +507,7 @@ OdResult kvnDbRoad::subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, con
         !kvnDbBorder::GetRoadJoinPointNearest(database(), objectId(), p.x, p.y, join))
       join.clear();
   }
+  watchJoinOwners();
   return res;
 }
 

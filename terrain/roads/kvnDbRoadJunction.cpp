@@ -262,7 +262,7 @@ bool kvnDbRoadJunction::GetRoadJoinPointNearest(double x, double y, kvnRoadJoinP
   return found;
 }
 
-void kvnDbRoadJunction::UpdateRoadJoinPointData(kvnRoadJoinPointData& data)
+void kvnDbRoadJunction::UpdateRoadJoinPointData(kvnRoadJoinPointData& data) const
 {
   assertReadEnabled();
   if (!data.valid || !data.ownerId.isValid() || data.ownerId != objectId() || data.end < 1 ||

@@ -121,7 +121,7 @@ public:
   // elevation, index 1 first on a tie; its index and owner are written again.
   bool GetRoadJoinPointNearest(double x, double y, kvnRoadJoinPointData& data);
   // A record naming this junction gets the current join point of its index.
-  void UpdateRoadJoinPointData(kvnRoadJoinPointData& data);
+  void UpdateRoadJoinPointData(kvnRoadJoinPointData& data) const;
 
   // ---- filing: a newer version, a nested record that fails or a short
   // record refuses the read with the junction unchanged.

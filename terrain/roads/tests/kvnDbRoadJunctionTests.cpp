@@ -6,6 +6,7 @@
 #include "CObjectTerrainConstrain.h"
 #include "kvnDbRoad.h"
 #include "kvnDbRoadJunction.h"
+#include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 
@@ -432,10 +433,44 @@ TEST_F(JunctionTest, ARoadEndAttachesAndFollowsTheJunction)
   };
   EXPECT_NEAR(firstPoint().distanceTo(OdGePoint3d(57, 50, 0)), 0.0, 1e-6);
 
-  // The junction moves: the road's end follows at its next build.
+  // The junction moves: the road queues its own rebuild, once, and its end follows.
+  takeQueued();
   open(id)->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 10, 0)));
-  kvnDbRoad::cast(roadId.safeOpenObject(OdDb::kForWrite))->BuildRoad(true);
+  const QString rebuild = QStringLiteral("InvalidateEntity ") + app()->objectReference(roadId);
+  EXPECT_EQ(takeQueued().count(rebuild), 1);
+  // A change of the junction that leaves its join points where they are asks nothing of the road.
+  open(id)->setColorIndex(3);
+  EXPECT_EQ(takeQueued().count(rebuild), 0);
+  m_console->clearHistory();
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("InvalidateEntity"), app()->objectReference(roadId)}));
   EXPECT_NEAR(firstPoint().distanceTo(OdGePoint3d(57, 60, 0)), 0.0, 1e-6);
+
+  // The road keeps its junction through a save and an open, and follows it there too.
+  {
+    QTemporaryDir dir;
+    const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("roads.dwg")));
+    stampKvnDbVersion(pDb);
+    pDb->writeFile(path);
+    OdDbDatabasePtr read = odDbReadDrawing(path, pDb->appServices());
+    ASSERT_FALSE(read.isNull());
+    const OdDbObjectId readRoad = read->getOdDbObjectId(roadId.getHandle());
+    const OdDbObjectId readJunction = read->getOdDbObjectId(id.getHandle());
+    {
+      kvnDbRoadPtr back = kvnDbRoad::cast(readRoad.safeOpenObject());
+      ASSERT_FALSE(back.isNull());
+      EXPECT_TRUE(back->startJoin().isValid());
+      EXPECT_EQ(back->startJoin().ownerId, readJunction);
+      EXPECT_EQ(back->startJoin().end, 3);
+      EXPECT_FALSE(back->endJoin().isValid());
+    }
+    takeQueued();
+    open(readJunction)->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 5, 0)));
+    EXPECT_EQ(takeQueued().count(QStringLiteral("InvalidateEntity ") + app()->objectReference(readRoad)), 1);
+    kvnDbRoad::cast(readRoad.safeOpenObject(OdDb::kForWrite))->BuildRoad(true);
+    OdGePoint3d p;
+    kvnDbRoad::cast(readRoad.safeOpenObject())->getControlPointAt(0, p);
+    EXPECT_NEAR(p.distanceTo(OdGePoint3d(57, 65, 0)), 0.0, 1e-6);
+  }
   // The arm is no longer built: the road keeps its end and lets the junction go.
   {
     kvnDbRoadJunctionPtr j = open(id);
