@@ -35,6 +35,8 @@ OdDbUnitsFormatter* OdPropBase::formatter() const
 
 OdDbObjectPtr OdPropBase::openObject(OdDb::OpenMode mode) const
 {
+  if (m_held)
+    return OdDbObjectPtr(m_held);
   if (m_object)
     return OdDbObjectId(m_object).openObject(mode);
   return OdDbObjectPtr();

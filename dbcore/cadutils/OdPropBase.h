@@ -35,8 +35,13 @@ public:
   OdDbUnitsFormatter* unitFormatter() const { return formatter(); }
 
   // The described object opened in the mode; null when there is none or it
-  // cannot be opened.
+  // cannot be opened. A held object is handed out as it is.
   OdDbObjectPtr openObject(OdDb::OpenMode mode = OdDb::kForRead) const;
+  // An object that is part of another and no object of a drawing (a combined
+  // entity's centre, filed inside it): the source describes it in place of a
+  // stub. Not owned: the caller keeps it alive while the source is used; set
+  // a database for the units.
+  void setHeldObject(OdDbObject* object) { m_held = object; }
 
   // A property path cut at its first "/": the head, and the rest (empty without one).
   static void splitAtFirstSlash(const OdString& path, OdString& head, OdString& rest);
@@ -48,6 +53,7 @@ protected:
 
 private:
   OdDbStub* m_object = nullptr;
+  OdDbObject* m_held = nullptr;
   mutable OdDbUnitsFormatter* m_formatter = nullptr;
   OdRxObject* m_database = nullptr;
 };

@@ -35,7 +35,7 @@ bool OdDbXmlPropGridTerrainZone::setPropertyValue(const OdString& name, const Od
   kvnDbGridTerrainZonePtr zone = kvnDbGridTerrainZone::cast(openObject());
   if (zone.isNull())
     return false;
-  OdDbDatabase* db = zone->hostDatabase();
+  OdDbDatabase* db = zone->hostDatabase() ? zone->hostDatabase() : OdDbDatabase::cast(database()).get();
   const OdString prefix = OdString(kCategory) + OD_T("/");
   if (name == prefix + OD_T("DivisionX") || name == prefix + OD_T("Columns"))
   {

@@ -35,7 +35,8 @@ bool OdDbXmlPropRadialTerrainZone::setPropertyValue(const OdString& name, const 
   kvnDbRadialTerrainZonePtr zone = kvnDbRadialTerrainZone::cast(openObject());
   if (zone.isNull())
     return false;
-  OdDbDatabase* db = zone->database();
+  // A combined zone's centre is no object of the drawing: the source is given its drawing.
+  OdDbDatabase* db = zone->database() ? zone->database() : OdDbDatabase::cast(database()).get();
   const OdString prefix = OdString(kCategory) + OD_T("/");
   OdInt32 lineSource = 0;
   OdArray<double> heights;

@@ -1,6 +1,8 @@
 #include "OdDbXmlPropXZone.h"
 
 #include "OdDbDatabase.h"
+#include "OdDbXmlPropGridTerrainZone.h"
+#include "OdDbXmlPropRadialTerrainZone.h"
 #include "OdDbXmlPropRoad.h"
 #include "OdError.h"
 #include "OdPropContext.h"
@@ -69,12 +71,12 @@ bool OdDbXmlPropXZone::setPropertyValue(const OdString& name, const OdString& va
   const QString text = name.toQString();
   const QStringList parts = text.split(QLatin1Char('/'));
   if (parts.size() < 2 || parts[0] != QString::fromWCharArray(kCategory))
-    return materialEdit(zone, name, value);
+    return otherEdit(zone, name, value, action);
   const bool inRing = parts.size() >= 3;
   const QString property = inRing ? parts.mid(2).join(QLatin1Char('/')) : parts.mid(1).join(QLatin1Char('/'));
   const QString prefix = m_prefix.toQString();
   if (!property.startsWith(prefix))
-    return false;
+    return otherEdit(zone, name, value, action);
   const QString key = property.mid(prefix.size());
   OdInt32 lineSource = 0;
   OdArray<double> levels;
@@ -192,6 +194,46 @@ bool OdDbXmlPropXZone::setPropertyValue(const OdString& name, const OdString& va
   return false;
 }
 
+OdPropBasePtr OdDbXmlPropXZone::centreSource(const kvnDbXZone& zone)
+{
+  OdPropBasePtr source;
+  OdDbObject* centre = nullptr;
+  if (zone.hatZoneType() == kvnDbXZone::kGrid && !zone.getGridEntityPtr().isNull())
+  {
+    source = OdDbXmlPropGridTerrainZone::createObject();
+    centre = zone.getGridEntityPtr().get();
+  }
+  else if (zone.hatZoneType() == kvnDbXZone::kRadial && !zone.getRadialEntityPtr().isNull())
+  {
+    source = OdDbXmlPropRadialTerrainZone::createObject();
+    centre = zone.getRadialEntityPtr().get();
+  }
+  if (source.isNull())
+    return source;
+  // The centre is filed inside the zone and is no object of the drawing.
+  if (centre->objectId().isNull())
+    source->setHeldObject(centre);
+  else
+    source->setObjectStub(centre->objectId());
+  source->setDatabase(zone.database());
+  return source;
+}
+
+bool OdDbXmlPropXZone::otherEdit(kvnDbXZonePtr& zone, const OdString& name, const OdString& value, Action_t& action)
+{
+  if (materialEdit(zone, name, value))
+    return true;
+  // The zone keeps its state for undo before its centre changes.
+  zone->upgradeOpen();
+  zone->assertWriteEnabled();
+  OdPropBasePtr centre = centreSource(*zone);
+  if (centre.isNull() || !centre->setPropertyValue(name, value, action))
+    return false;
+  // The centre follows the zone's innermost ring and is drawn, built and filed with the zone.
+  zone->invalidateGrid(true);
+  return true;
+}
+
 bool OdDbXmlPropXZone::materialEdit(kvnDbXZonePtr& zone, const OdString& name, const OdString& value)
 {
   if (!name.toQString().contains(QStringLiteral("MUIC")))
@@ -281,6 +323,10 @@ bool OdDbXmlPropXZone::getPropertyValues(OdPropContext& root) const
       ring.addProperty(m_prefix + OD_T("OffsetLevel"), distance(rings[i].offsetLevel), OD_T("distance"))
         .setVisibleName(kvnTerrainTr(QObject::tr("Offset Level")));
     }
+    // The central grid or radial zone's own page, beside "xZone".
+    const OdPropBasePtr centre = centreSource(*zone);
+    if (!centre.isNull())
+      centre->getPropertyValues(root);
   }
   return true;
 }

@@ -31,6 +31,12 @@ protected:
   double parseNumber(const OdString& value) const;
   // The Materials tab's edits; the zone's meshes of the slot follow.
   static bool materialEdit(kvnDbXZonePtr& zone, const OdString& name, const OdString& value);
+  // A name that is none of the zone's own: the Materials tab's, else the
+  // central grid or radial zone's (handed on whole); the zone is rebuilt after
+  // a central edit.
+  static bool otherEdit(kvnDbXZonePtr& zone, const OdString& name, const OdString& value, Action_t& action);
+  // The source of the central grid or radial zone, null for a plane centre.
+  static OdPropBasePtr centreSource(const kvnDbXZone& zone);
 
   OdString m_prefix = OD_T("TZP_");
   mutable OdString m_displayName;

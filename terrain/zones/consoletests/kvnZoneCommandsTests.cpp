@@ -7,11 +7,13 @@
 #include "OdDbXmlPropGridTerrainZone.h"
 #include "OdDbXmlPropOffsetTerrainZone.h"
 #include "OdDbXmlPropRadialTerrainZone.h"
+#include "OdDbXmlPropXZone.h"
 #include "OdPropContext.h"
 #include "OdRxObjectImpl.h"
 #include "kvnDbGridTerrainZone.h"
 #include "kvnDbOffsetTerrainZone.h"
 #include "kvnDbRadialTerrainZone.h"
+#include "kvnDbXZone.h"
 
 #include <functional>
 
@@ -344,4 +346,51 @@ TEST_F(ZonePageTest, TheGridZonePageShowsAndSetsTheHalfSize)
     zone->setParams(0, 1, 1, 0.25, 0.0, false);
   }
   EXPECT_NE(xml(OdDbXmlPropGridTerrainZone::createObject(), id).find("Name=\"Columns\" Value=\"1\""), std::string::npos);
+}
+
+// A combined zone's central grid or radial zone is shown through its own page
+// beside "xZone", and an edit under its category reaches it; the centre stays
+// filed inside the zone.
+TEST_F(ZonePageTest, TheCombinedZoneShowsAndEditsItsCentreThroughTheCentresPage)
+{
+  const OdDbObjectId id = addZone<kvnDbXZone>();
+  const auto page = [] { return OdDbXmlPropXZone::createObject(); };
+  const auto zone = [&] { return kvnDbXZone::cast(id.safeOpenObject()); };
+  ASSERT_TRUE(edit(page(), id, "xZone/TZP_AddOffset", "true"));
+  EXPECT_EQ(xml(page(), id).find("Grid Terrain Zone"), std::string::npos) << "a plane centre";
+
+  ASSERT_TRUE(edit(page(), id, "xZone/TZP_CentralShape", "Grid"));
+  ASSERT_FALSE(zone()->getGridEntityPtr().isNull());
+  const std::string grid = xml(page(), id);
+  for (const char* part : {"Name=\"xZone\"", "Name=\"Grid Terrain Zone\"", "Name=\"Columns\""})
+    EXPECT_NE(grid.find(part), std::string::npos) << part << "\n" << grid;
+  const auto gridSize = [&] {
+    OdUInt8 source = 0;
+    int rows = 0, columns = 0;
+    double rotation = 0.0, elevation = 0.0;
+    zone()->getGridEntityPtr()->getParams(source, rows, columns, rotation, elevation);
+    EXPECT_EQ(rows, columns);
+    return columns;
+  };
+  EXPECT_TRUE(edit(page(), id, "Grid Terrain Zone/Columns", "3"));
+  EXPECT_EQ(gridSize(), 6);
+  EXPECT_FALSE(edit(page(), id, "Grid Terrain Zone/Columns", "0.5")) << "a half size below one";
+  EXPECT_EQ(gridSize(), 6);
+  EXPECT_TRUE(zone()->getGridEntityPtr()->objectId().isNull()) << "the centre is no object of the drawing";
+
+  ASSERT_TRUE(edit(page(), id, "xZone/TZP_CentralShape", "Radial"));
+  ASSERT_FALSE(zone()->getRadialEntityPtr().isNull());
+  const std::string radial = xml(page(), id);
+  EXPECT_NE(radial.find("Name=\"Radial Terrain Zone\""), std::string::npos) << radial;
+  EXPECT_EQ(radial.find("Name=\"Grid Terrain Zone\""), std::string::npos) << "only the current centre";
+  EXPECT_TRUE(edit(page(), id, "Radial Terrain Zone/Segments", "9"));
+  {
+    OdInt32 source = 0;
+    OdArray<double> heights;
+    int segments = 0, zones = 0;
+    double taper = 0.0, offset = 0.0;
+    zone()->getRadialEntityPtr()->getParams(source, heights, segments, zones, taper, offset);
+    EXPECT_EQ(segments, 9);
+  }
+  EXPECT_FALSE(edit(page(), id, "Grid Terrain Zone/Columns", "3")) << "no grid centre now";
 }
