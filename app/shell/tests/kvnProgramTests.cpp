@@ -108,7 +108,9 @@ public:
     RunResult result;
     if (!process.waitForStarted(10000))
       return result;
-    result.finished = process.waitForFinished(60000);
+    // Only a guard against a program that never ends: a loaded machine runs a
+    // whole site script in minutes.
+    result.finished = process.waitForFinished(300000);
     if (!result.finished) {
       process.kill();
       process.waitForFinished(5000);
