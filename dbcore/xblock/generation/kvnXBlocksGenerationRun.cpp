@@ -75,7 +75,9 @@ private:
   bool m_kept = false;
 };
 
-QString animationsText(const QMap<int, QMap<QString, QString>>& animations)
+} // namespace
+
+QString kvnXBlocksGenerationTool::animationsText(const QMap<int, QMap<QString, QString>>& animations)
 {
   QStringList items;
   for (auto k = animations.constBegin(); k != animations.constEnd(); ++k)
@@ -83,8 +85,6 @@ QString animationsText(const QMap<int, QMap<QString, QString>>& animations)
       items << QStringLiteral("%1:%2:%3").arg(k.key()).arg(scene.key(), scene.value());
   return items.join(QLatin1Char(';'));
 }
-
-} // namespace
 
 bool kvnXBlocksGenerationTool::runGeneration(GenerationToolSettings& s, std::atomic<bool>& abort,
                                              kvnProductionProgress& label, QString& error)

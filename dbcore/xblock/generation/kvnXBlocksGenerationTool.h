@@ -40,6 +40,9 @@ public:
   static void writeDbOnDiskThreadSafe(OdDbDatabasePtr database, OdString path);
   // The host services' temporary folder and "tempDb.dwg".
   static QString temporaryDrawingPath();
+  // The block's animations text: "k:scene:animation" items joined by ";",
+  // representations and scenes in ascending order.
+  static QString animationsText(const QMap<int, QMap<QString, QString>>& animations);
 
   // The drawing of one representation made the way generateFrom says, as
   // baseName ".dwg" in folder (when empty: the project's Objects folder, or

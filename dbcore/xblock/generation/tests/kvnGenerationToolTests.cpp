@@ -367,6 +367,45 @@ TEST_F(GenerationToolTest, AWriteAskedFromAWorkerIsDoneOnTheGuiThreadBeforeItRet
   EXPECT_FALSE(read.isNull());
 }
 
+// A write to the temporary path itself goes through a copy read back with a
+// new identity; the drawing written keeps its own, and a write elsewhere
+// renews nothing.
+TEST_F(GenerationToolTest, AWriteToTheTemporaryPathGivesTheWrittenCopyANewIdentity)
+{
+  app()->drawingIdentities.insert(m_pDb.get(), OD_T("A0"));
+  app()->identifyEveryDrawing = true;
+  const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere.dwg"));
+  Tool::writeDbOnDiskThreadSafe(m_pDb, OdString::fromQString(elsewhere));
+  EXPECT_EQ(app()->drawingIdentities.size(), 1) << "no copy renewed";
+  EXPECT_FALSE(m_pDb->appServices()->readFile(OdString::fromQString(elsewhere)).isNull());
+
+  const QString temporary = Tool::temporaryDrawingPath();
+  QFile::remove(temporary);
+  Tool::writeDbOnDiskThreadSafe(m_pDb, OdString::fromQString(temporary));
+  EXPECT_EQ(app()->drawingIdentities.value(m_pDb.get()), OdString(OD_T("A0"))) << "the source keeps its identity";
+  ASSERT_EQ(app()->drawingIdentities.size(), 2) << "the copy read back was renewed";
+  for (auto it = app()->drawingIdentities.cbegin(); it != app()->drawingIdentities.cend(); ++it)
+  {
+    if (it.key() != m_pDb.get())
+    {
+      EXPECT_FALSE(it.value().isEmpty());
+      EXPECT_NE(it.value(), OdString(OD_T("A0")));
+    }
+  }
+  EXPECT_FALSE(m_pDb->appServices()->readFile(OdString::fromQString(temporary)).isNull());
+  QFile::remove(temporary);
+}
+
+TEST(GenerationAnimations, TheTextListsRepresentationsAndScenesInAscendingOrder)
+{
+  QMap<int, QMap<QString, QString>> animations;
+  animations[3][QStringLiteral("Tree")] = QStringLiteral("Idle");
+  animations[2][QStringLiteral("Tree")] = QStringLiteral("Walk");
+  animations[2][QStringLiteral("Bush")] = QStringLiteral("Sway");
+  EXPECT_EQ(Tool::animationsText(animations), QStringLiteral("2:Bush:Sway;2:Tree:Walk;3:Tree:Idle"));
+  EXPECT_TRUE(Tool::animationsText({}).isEmpty());
+}
+
 // ---- The run -----------------------------------------------------------------------------
 
 TEST_F(GenerationToolTest, WithTheDefaultsEqualSettingsShareOneDrawing)
