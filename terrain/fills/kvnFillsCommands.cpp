@@ -1,17 +1,426 @@
 #include "kvnFillsCommands.h"
 
+#include "IkvnAppProps.h"
+#include "IkvnConsole.h"
+#include "IkvnPhysicsMaterialsModule.h"
+#include "OdDbXmlPropAreaFill.h"
+#include "kvnBaseSplineEditInterface.h"
+#include "kvnCommandUtilities.h"
+#include "kvnContentLibraryPath.h"
+#include "kvnDbAreaFill.h"
+#include "kvnDbBorder.h"
+#include "kvnFieldEntityUnitTransform.h"
+#include "kvnFillElements.h"
+#include "kvnPlaceObjectsCommands.h"
+
+#include "OdDbDatabase.h"
+#include "OdEdCommandContext.h"
+#include "OdEdUserIO.h"
+#include "OdError.h"
+#include "OdPropContext.h"
+#include "OdUnitsFormatter.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <QObject>
+
+#include <cmath>
+
+OdString takeToken(OdString& text, wchar_t separator, bool trim)
+{
+  QString rest = text.toQString();
+  const int at = rest.indexOf(QChar(separator));
+  QString token;
+  if (at < 0)
+  {
+    token = rest;
+    rest.clear();
+  }
+  else
+  {
+    token = rest.left(at);
+    rest = rest.mid(at + 1);
+  }
+  if (trim)
+  {
+    while (token.endsWith(QLatin1Char(' ')))
+      token.chop(1);
+    while (rest.startsWith(QLatin1Char(' ')))
+      rest.remove(0, 1);
+  }
+  text = OdString::fromQString(rest);
+  return OdString::fromQString(token);
+}
+
+namespace {
+
+OdString trOd(const char* text) { return OdString::fromQString(QObject::tr(text)); }
+
+OdPropContext panelRow(OdPropContext& parent, const OdString& key, const OdString& value, const char* type,
+                       const char* visibleName)
+{
+  OdPropContext row = parent.addProperty(key, value, OdString(type));
+  if (visibleName)
+    row.setVisibleName(trOd(visibleName));
+  return row;
+}
+
+OdPropContext panelButton(OdPropContext& parent, const OdString& key, const char* visibleName, const char* image)
+{
+  OdPropContext row = panelRow(parent, key, OD_T("true"), "button", visibleName);
+  row.attr(OD_T("ButtonText"), OdString());
+  row.attr(OD_T("Image"), trOd(image));
+  return row;
+}
+
+// A panel text read with the drawing's formatter; false for text that is no number.
+bool readUnits(OdDbDatabase* pDb, const OdString& value, bool asAngle, double& out)
+{
+  if (!pDb)
+    return false;
+  try
+  {
+    out = asAngle ? pDb->formatter().unformatAngle(value) : pDb->formatter().unformatLinear(value);
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+  return std::isfinite(out);
+}
+
+kvnDbAreaFillPtr newPendingAreaFill(OdDbDatabase* pDb)
+{
+  kvnDbAreaFillPtr fill = kvnDbAreaFill::createObject();
+  fill->setDatabaseDefaults(pDb);
+  fill->resetUnitTransform(pDb);
+  return fill;
+}
+
+} // namespace
+
+// ---- Area fill
+
+kvnAreaFillCommandValues& kvnAreaFillCommand::values()
+{
+  static kvnAreaFillCommandValues v;
+  return v;
+}
+
+bool kvnAreaFillCommand::addElementFromObjectPath(OdDbDatabase* pDb, const OdString& path)
+{
+  FillItem element;
+  resetFillItem(element, pDb);
+  element.distance = 5.0;
+  element.density = 0.0;
+  element.distanceMode = kDistanceCenters;
+  return addFillElementFromObjectPath(pDb, path.toQString(), element, values().elements);
+}
+
+void kvnAreaFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  OdDbDatabasePtr db = OdDbDatabase::cast(pCmdCtx->baseDatabase());
+  if (db.isNull())
+    return;
+  kvnAreaFillCommandValues& v = values();
+  v.rowDistance = kvnFieldEntityUnitTransform::getDefaultDistance(db, 5.0);
+  v.elementsDistance = v.rowDistance;
+  v.rowAngle = 0.0;
+  v.voidBorder = 0.0;
+  v.coveredPercent = 90.0;
+  v.applyMaterial = false;
+
+  kvnDbAreaFillPtr fill = newPendingAreaFill(db);
+  // The assets spawner joins the fills later: no pending spawner is made.
+  m_pAssetsSpawner = nullptr;
+
+  const std::shared_ptr<kvnMaterialUICollector> before = m_pMaterialCollector;
+  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, db.get());
+  if (m_pMaterialCollector != before || !m_pMaterialCollector->hasMaterialManager())
+    m_pMaterialCollector->setMaterialManager(kvnDbAreaFill::createDefaultMaterialManager(db), OdDbObjectId());
+  m_pMaterialManager = m_pMaterialCollector->materialManager();
+  const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialManager;
+
+  QString objectPath, objectName, filePath;
+  bool unresolved = false;
+  QMap<QString, QString> options;
+  kvnPlaceObjectCommand::getObjectOptionsInCommandContext(pCmdCtx, objectPath, objectName, filePath, unresolved,
+                                                          &options);
+  v.objectPath = objectPath;
+  QString relative = objectPath;
+  relative.remove(QLatin1Char('"'));
+  const bool none = objectPath.contains(QLatin1String("Objects/None"), Qt::CaseInsensitive);
+  QString full, error;
+  if (!objectName.isEmpty() && !relative.isEmpty() && kvnContentLibraryPath(relative, full, error) &&
+      QFileInfo(full).isFile())
+  {
+    v.elements.clear();
+    addElementFromObjectPath(db, OdString::fromQString(relative));
+  }
+  else if (none)
+    v.elements.clear();
+
+  Action_t action = Action_t(0);
+  for (auto it = options.constBegin(); it != options.constEnd(); ++it)
+  {
+    if (it.key().endsWith(QLatin1String("AddElement")))
+      addElementFromObjectPath(db, OdString::fromQString(it.value()));
+    else
+      setPropertyValue(OD_T("AreaFill_Parameters/") + m_prefix + OdString::fromQString(it.key()),
+                       OdString::fromQString(it.value()), action);
+  }
+  if (v.elements.empty() && !none)
+    setPropertyValue(OD_T("AreaFill_Parameters/") + m_prefix + kvnFillRows::kAddElement, OD_T("true"), action);
+
+  for (;;)
+  {
+    kvnBaseSplineEditInterface vertices;
+    kvnDbXSplinePtr spline(fill.get());
+    kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(v.insertMode);
+    const bool got = kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, true, false,
+                                                    kvnOdDbSplineStaticEx::PointTangentsMode(0), nullptr, &vertices);
+    v.insertMode = int(mode);
+    if (!got)
+    {
+      // The fill being drawn is in no drawing yet; those made before stay.
+      if (fill->objectId().isValid() && !fill->isErased())
+      {
+        if (!fill->isWriteEnabled())
+          fill->upgradeOpen();
+        fill->erase(true);
+      }
+      return;
+    }
+    kvnCommandUtilities::addToDataBase(db, fill);
+    AreaFillParameters params;
+    params.PositionType = v.positionType;
+    params.RowDistance = v.rowDistance;
+    params.ElementsDistance = v.elementsDistance;
+    params.RowAngle = v.rowAngle;
+    params.VoidBorder = v.voidBorder;
+    params.CoveredPartPercent = v.coveredPercent;
+    fill->setApplyMaterial(v.applyMaterial);
+    fill->setMaterialManager(materials);
+    fill->setParameters(params, false);
+    fill->setItems(v.elements, true);
+    kvnDbBorder::StaticAddToUpdateList(db, fill->objectId());
+    if (v.insertMode != kvnOdDbSplineStaticEx::InsertMulti)
+      return;
+    kvnDbAreaFillPtr next = newPendingAreaFill(db);
+    kvnCopyEntityTraits(next, fill);
+    if (fill->isWriteEnabled())
+      fill->downgradeOpen();
+    fill = next;
+  }
+}
+
+bool kvnAreaFillCommand::getPropertyValues(OdPropContext& root) const
+{
+  OdDbDatabase* db = getDatabase().get();
+  if (!db)
+    return false;
+  const kvnAreaFillCommandValues& v = values();
+  const auto key = [this](const char* name) { return m_prefix + OdString(name); };
+  const auto text = [&root](const OdVariant& value, const char* type) {
+    return OdPropContext::valueToString(root.source(), value, OdString(type));
+  };
+  OdPropContext params = root.addCategory(OD_T("AreaFill_Parameters"));
+  params.setVisibleName(trOd("Parameters"));
+  params.attr(OD_T("expandable"), OD_T("true"));
+  panelRow(params, key("PositionType"),
+           OdDbXmlPropAreaFill::PositionType2String(AREAFILL_POSITION_TYPE(v.positionType)), "combo",
+           "Positioning Type");
+  panelRow(params, key("RowDistance"), text(OdVariant(v.rowDistance), "distance"), "distance", "Row Distance");
+  panelRow(params, key("ElementsDistance"), text(OdVariant(v.elementsDistance), "distance"), "distance",
+           "Elements Distance");
+  panelRow(params, key("RowAngle"), text(OdVariant(v.rowAngle), "angle"), "angle", "Row Angle");
+  panelRow(params, key("VoidBorder"), text(OdVariant(v.voidBorder), "distance"), "distance", "Void Border");
+  // The percent is written as a length, as the drawing formats lengths.
+  panelRow(params, key("CoveredPercent"), text(OdVariant(v.coveredPercent), "distance"), "double", "Covered Percent");
+  panelRow(params, key("Apply_Material"), v.applyMaterial ? OD_T("true") : OD_T("false"), "bool", "Apply Material");
+  panelRow(params, key("Spawner"), v.applySpawner ? OD_T("true") : OD_T("false"), "bool", "Apply Spawner");
+
+  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
+  {
+    OdPropContext material = root.addCategory(OD_T("Material"));
+    material.setVisibleName(OdString());
+    material.attr(OD_T("Hidden"), v.applyMaterial ? OD_T("false") : OD_T("true"));
+    material.attr(OD_T("expandable"), OD_T("false"));
+    m_pMaterialCollector->getMaterialTabProperties(material, false, true);
+  }
+
+  OdPropContext elements = root.addCategory(OD_T("XElements"));
+  elements.setVisibleName(trOd("Elements"));
+  panelButton(elements, key(kvnFillRows::kAddElement), "Add Element", ":/data/images/command_toolbars/add-element.png");
+  for (size_t i = 0; i < v.elements.size(); ++i)
+  {
+    const FillItem& item = v.elements[i];
+    OdPropContext element = elements.addCategory(OdString::fromQString(QString::number(i)));
+    element.setVisibleName(OdString::fromQString(QObject::tr("Element ") + QString::number(i + 1)));
+    OdPropContext image = element.addProperty(key(kvnFillRows::kImage),
+                                              OdString::fromQString(fillItemThumbnail(item, db)), OD_T("image"));
+    image.setEnabled(false);
+    image.attr(OD_T("Comment"), trOd("Image"));
+    image.attr(OD_T("ImageHeight"), OD_T("72"));
+    panelButton(element, key(kvnFillRows::kRemoveElement), "Remove Element",
+                ":/data/images/command_toolbars/remove-element.png");
+    panelRow(element, key(kvnFillRows::kAngle), text(OdVariant(item.angle), "angle"), "angle", "Angle");
+    panelRow(element, key(kvnFillRows::kOrientation),
+             OdDbXmlPropAreaFill::OrientType2String(LINEARFILL_ORIENTATION_TYPE(item.orientation)), "combo",
+             "Orientation");
+  }
+
+  // The spawner's own rows come with the assets spawner's joins.
+  OdPropContext spawner = root.addCategory(key("SpawnerProperties"));
+  spawner.setVisibleName(OdString());
+  spawner.attr(OD_T("Hidden"), v.applySpawner ? OD_T("false") : OD_T("true"));
+  spawner.attr(OD_T("expandable"), OD_T("false"));
+  return true;
+}
+
+bool kvnAreaFillCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+{
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return false;
+  kvnAreaFillCommandValues& v = values();
+  OdString rest = path;
+  const OdString top = takeToken(rest, L'/', false);
+  int index = 0;
+  OdString name = top;
+  if (!rest.isEmpty())
+  {
+    if (top == OD_T("XElements"))
+    {
+      OdString afterTop = rest;
+      const OdString second = takeToken(afterTop, L'/', false);
+      if (!afterTop.isEmpty())
+      {
+        bool ok = false;
+        const int n = second.toQString().toInt(&ok);
+        if (ok)
+          index = n;
+      }
+    }
+    const QString all = rest.toQString();
+    name = OdString::fromQString(all.mid(all.lastIndexOf(QLatin1Char('/')) + 1));
+  }
+  const auto is = [&](const char* base) { return name == m_prefix + OdString(base); };
+  const bool inItems = index >= 0 && size_t(index) < v.elements.size();
+  double number = 0.0;
+
+  if (is("PositionType"))
+  {
+    v.positionType = OdDbXmlPropAreaFill::String2PositionType(value);
+    return true;
+  }
+  struct Field
+  {
+    const char* key;
+    double kvnAreaFillCommandValues::*field;
+    bool angle;
+  };
+  for (const Field& f : {Field{"RowDistance", &kvnAreaFillCommandValues::rowDistance, false},
+                         Field{"ElementsDistance", &kvnAreaFillCommandValues::elementsDistance, false},
+                         Field{"RowAngle", &kvnAreaFillCommandValues::rowAngle, true},
+                         Field{"VoidBorder", &kvnAreaFillCommandValues::voidBorder, false},
+                         Field{"CoveredPercent", &kvnAreaFillCommandValues::coveredPercent, false}})
+  {
+    if (!is(f.key))
+      continue;
+    if (!readUnits(db, value, f.angle, number))
+      return false;
+    v.*f.field = number;
+    return true;
+  }
+  if (is(kvnFillRows::kRemoveElement))
+  {
+    if (!inItems)
+      return false;
+    v.elements.erase(v.elements.begin() + index);
+    action = Action_t(12);
+    return true;
+  }
+  if (is(kvnFillRows::kOrientation) || is(kvnFillRows::kAngle))
+  {
+    if (!inItems)
+      return false;
+    FillItem& item = v.elements[size_t(index)];
+    if (is(kvnFillRows::kOrientation))
+      item.orientation = OdDbXmlPropAreaFill::String2OrientType(value);
+    else if (readUnits(db, value, true, number))
+      item.angle = number;
+    else
+      return false;
+    return true;
+  }
+  if (is("Spawner"))
+  {
+    v.applySpawner = value.iCompare(OD_T("True")) == 0;
+    action = Action_t(12);
+    return true;
+  }
+  if (is(kvnFillRows::kAddElement))
+  {
+    const QString chosen = chooseFillElementPath(v.objectPath);
+    if (chosen.isEmpty() || !addElementFromObjectPath(db, OdString::fromQString(chosen)))
+      return false;
+    action = Action_t(12);
+    return true;
+  }
+  if (is("Apply_Material"))
+  {
+    v.applyMaterial = value.iCompare(OD_T("True")) == 0;
+    action = Action_t(12);
+    return true;
+  }
+  // The spawner's rows come with the assets spawner's joins.
+  if (path.toQString().contains(QLatin1String("SpawnedObjects/")))
+    return false;
+  int result = int(action);
+  if (!kvnSetCommandMaterialProperty(m_pMaterialCollector, db, rest, value, result))
+    return false;
+  action = Action_t(result);
+  return true;
+}
+
+bool kvnAreaFillCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
+                                                   OdStringArray&) const
+{
+  OdString rest = path;
+  takeToken(rest, L'/', false);
+  const QString p = rest.toQString();
+  const QString prefix = m_prefix.toQString();
+  if (p.contains(prefix + QLatin1String(kvnFillRows::kOrientation)))
+  {
+    for (int i = kOrientFront; i <= kOrientRandom; ++i)
+      values.push_back(OdDbXmlPropAreaFill::OrientType2String(LINEARFILL_ORIENTATION_TYPE(i)));
+    return true;
+  }
+  if (p.contains(prefix + QLatin1String("PositionType")))
+  {
+    for (int i = kAreaFillLinear; i <= kAreaFillRandom; ++i)
+      values.push_back(OdDbXmlPropAreaFill::PositionType2String(AREAFILL_POSITION_TYPE(i)));
+    return true;
+  }
+  return false;
+}
+
+// ---- Linear fill and keywords
+
 void kvnLinearFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   kvnReportCommandNotAvailable(pCmdCtx, globalName());
 }
 
-void kvnAreaFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
-{
-  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
-}
-
 void kvnShowKeywordsCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  IkvnAppProps* props = getAppProps();
+  const OdString key = OD_T("Vars/ShowCommandKeywords");
+  const bool shown = props && props->boolValue(key, false);
+  // A cancel ends the command here and keeps the variable.
+  const int chosen = pCmdCtx->userIO()->getKeyword(trOd("Select Show Keywords mode: [Hide/Show]"), trOd("Hide Show"),
+                                                   shown ? 1 : 0);
+  if (props)
+    props->setValue(key, OdVariant(chosen == 1), OD_T("bool"));
 }

@@ -1,10 +1,13 @@
 #ifndef KVN_FILLS_COMMANDS_H
 #define KVN_FILLS_COMMANDS_H
 
-// The commands of this subsystem as the module holds them. Their runs and tool
-// panels come with the subsystem: until then a run says so and ends.
+// The commands of this subsystem as the module holds them: the area fill's
+// and the linear fill's, each with its tool panel, and the keyword switch.
 #include "kvnOdEdCommand.h"
 #include "kvnTerrainCommandSupport.h"
+#include "kvnFillRecords.h"
+
+#include <QString>
 
 class kvnLinearFillCommand : public kvnOdEdCommand
 {
@@ -20,13 +23,43 @@ private:
   OdString m_prefix = OD_T("LLF_");
 };
 
+// Takes the text before the first separator out of text, with the
+// separator, and answers it; without a separator the whole text, leaving
+// text empty. With trim the part loses trailing blanks, the rest leading ones.
+OdString takeToken(OdString& text, wchar_t separator, bool trim);
+
+// The values of the next area fill: one set for the whole program.
+struct kvnAreaFillCommandValues
+{
+  OdInt32 positionType = 0;
+  double rowDistance = 5.0;
+  double elementsDistance = 5.0;
+  double rowAngle = 0.0;
+  double voidBorder = 0.0;
+  double coveredPercent = 90.0;
+  bool applyMaterial = false;
+  bool applySpawner = false;
+  int insertMode = 1;
+  FillItemList elements;
+  QString objectPath = QStringLiteral("Objects");
+};
+
 class kvnAreaFillCommand : public kvnOdEdCommand
 {
 public:
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("AreaFill"); }
   bool implementPropertiesSource() override { return true; }
+  // Area fills over outlines the user draws or picks, with the panel's
+  // values and elements; multi insert goes on outline by outline.
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+
+  static kvnAreaFillCommandValues& values();
+  // Adds the library item (relative to the content library) to the element list.
+  static bool addElementFromObjectPath(OdDbDatabase* pDb, const OdString& path);
 
   const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_pMaterialManager; }
   const OdString& prefix() const { return m_prefix; }

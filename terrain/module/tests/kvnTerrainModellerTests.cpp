@@ -274,6 +274,8 @@ TEST_F(TerrainModellerTest, StartUpAddsFiftyOneInTheirOrderAndKeepsFourBack)
 
 const std::set<std::string> kCommandsWithRuns = {
   "exportBom",
+  "AreaFill",
+  "ShowKeywords",
   "RoadJunction",
   "border_import",
   "dimlinear",
