@@ -13,22 +13,10 @@
 #include <QObject>
 
 #include <cmath>
-#include <functional>
 
 namespace {
 
-QString tr(const QString& text) { return QObject::tr(text.toUtf8().constData()); }
 OdString trOd(const char* text) { return OdString::fromQString(QObject::tr(text)); }
-
-// The first value whose translated text equals text; 0 when none does.
-int valueOfText(const OdString& text, int count, const std::function<QString(int)>& textOf)
-{
-  const QString t = text.toQString();
-  for (int i = 0; i < count; ++i)
-    if (t == tr(textOf(i)))
-      return i;
-  return 0;
-}
 
 OdPropContext addRow(OdPropContext& parent, const OdString& key, const OdVariant& value, const char* type,
                      const OdString& visibleName)
@@ -62,32 +50,32 @@ OdPropBasePtr OdDbXmlPropAreaFill::createObject()
 
 AREAFILL_POSITION_TYPE OdDbXmlPropAreaFill::String2PositionType(const OdString& text)
 {
-  return AREAFILL_POSITION_TYPE(valueOfText(text, kAreaFillRandom + 1, &AreaFillParameters::positionTypeText));
+  return AREAFILL_POSITION_TYPE(fillEnumFromText(text, kAreaFillRandom + 1, &AreaFillParameters::positionTypeText));
 }
 
 OdString OdDbXmlPropAreaFill::PositionType2String(AREAFILL_POSITION_TYPE type)
 {
-  return OdString::fromQString(tr(AreaFillParameters::positionTypeText(type)));
+  return fillEnumText(type, &AreaFillParameters::positionTypeText);
 }
 
 LINEARFILL_ORIENTATION_TYPE OdDbXmlPropAreaFill::String2OrientType(const OdString& text)
 {
-  return LINEARFILL_ORIENTATION_TYPE(valueOfText(text, kOrientRandom + 1, &orientationText));
+  return LINEARFILL_ORIENTATION_TYPE(fillEnumFromText(text, kOrientRandom + 1, &orientationText));
 }
 
 OdString OdDbXmlPropAreaFill::OrientType2String(LINEARFILL_ORIENTATION_TYPE type)
 {
-  return OdString::fromQString(tr(orientationText(type)));
+  return fillEnumText(type, &orientationText);
 }
 
 LINEARFILL_DISTANCE_MODE OdDbXmlPropAreaFill::String2DistanceMode(const OdString& text)
 {
-  return LINEARFILL_DISTANCE_MODE(valueOfText(text, kDistanceDensity + 1, &distanceModeText));
+  return LINEARFILL_DISTANCE_MODE(fillEnumFromText(text, kDistanceDensity + 1, &distanceModeText));
 }
 
 OdString OdDbXmlPropAreaFill::DistanceMode2String(LINEARFILL_DISTANCE_MODE mode)
 {
-  return OdString::fromQString(tr(distanceModeText(mode)));
+  return fillEnumText(mode, &distanceModeText);
 }
 
 // ---- Object
@@ -180,22 +168,8 @@ void OdDbXmlPropAreaFill::writeReportPage(const kvnDbAreaFill* fill, OdPropConte
   fill->getParameters(p);
   OdPropContext report = root.addCategory(OD_T("Report"));
   report.setVisibleName(trOd("Report"));
-  const FillPlacedCounts counts = fill->placedCountByName();
-  // The sum of 32-bit counts is shown whole.
-  qint64 total = 0;
-  for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
-  {
-    addRow(report, prefix + OdString::fromQString(it.key()), OdVariant(OdInt32(it.value())), "int",
-           OdString::fromQString(it.key()))
-      .setEnabled(false);
-    total += it.value();
-  }
-  if (total <= 0)
+  if (writeFillReportRows(report, prefix, fill->placedCountByName()) <= 0)
     return;
-  OdPropContext sum = report.addProperty(prefix + OD_T("TOTAL"), OdString::fromQString(QString::number(total)),
-                                         OD_T("int"));
-  sum.setVisibleName(trOd("TOTAL"));
-  sum.setEnabled(false);
   addRow(report, prefix + OD_T("RowDistanceAdapted"), OdVariant(p.RowDistanceAdapted), "distance",
          trOd("Row Distance"))
     .setEnabled(false);

@@ -77,6 +77,40 @@ void splitFillElementPath(const OdString& path, int& index, OdString& key)
   key = OdString::fromQString(sections.last());
 }
 
+OdString fillEnumText(int value, QString (*textOf)(int))
+{
+  return OdString::fromQString(QObject::tr(textOf(value).toUtf8().constData()));
+}
+
+int fillEnumFromText(const OdString& text, int count, QString (*textOf)(int))
+{
+  for (int i = 0; i < count; ++i)
+    if (text == fillEnumText(i, textOf))
+      return i;
+  return 0;
+}
+
+qint64 writeFillReportRows(OdPropContext& report, const OdString& prefix, const FillPlacedCounts& counts)
+{
+  qint64 total = 0;
+  for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+  {
+    OdPropContext row = report.addProperty(prefix + OdString::fromQString(it.key()),
+                                           OdString::fromQString(QString::number(it.value())), OD_T("int"));
+    row.setVisibleName(OdString::fromQString(it.key()));
+    row.setEnabled(false);
+    total += it.value();
+  }
+  if (total > 0)
+  {
+    OdPropContext sum =
+      report.addProperty(prefix + OD_T("TOTAL"), OdString::fromQString(QString::number(total)), OD_T("int"));
+    sum.setVisibleName(OdString::fromQString(QObject::tr("TOTAL")));
+    sum.setEnabled(false);
+  }
+  return total;
+}
+
 QString fillItemThumbnail(const FillItem& item, OdDbDatabase* pDb)
 {
   const OdDbObjectId record = resolveFillItemBlock(item, pDb);

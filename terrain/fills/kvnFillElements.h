@@ -5,6 +5,7 @@
 // fills' pages and commands do, and the element rows they share.
 #include "kvnFillRecords.h"
 
+#include "OdPropContext.h"
 #include "OdString.h"
 
 #include <QString>
@@ -27,6 +28,16 @@ QString chooseFillElementPath(const QString& place);
 // and the last that read as integers give the index (the last one wins, 0
 // without one); the last section is the key (empty for a path without "/").
 void splitFillElementPath(const OdString& path, int& index, OdString& key);
+
+// An enumeration's translated display text, and back: the first value whose
+// translated text equals text exactly, 0 when none does.
+OdString fillEnumText(int value, QString (*textOf)(int));
+int fillEnumFromText(const OdString& text, int count, QString (*textOf)(int));
+
+// The report rows of the placed copies under the category: one disabled
+// "int" row per block (prefix and name), in the map's order, then the
+// "TOTAL" row when the sum is above 0. The sum, taken whole.
+qint64 writeFillReportRows(OdPropContext& report, const OdString& prefix, const FillPlacedCounts& counts);
 
 // The thumbnail of the drawing's xBlock of the item's name; empty without one.
 QString fillItemThumbnail(const FillItem& item, OdDbDatabase* pDb);
