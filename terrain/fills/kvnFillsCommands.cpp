@@ -4,11 +4,13 @@
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "OdDbXmlPropAreaFill.h"
+#include "OdDbXmlPropLinearFill.h"
 #include "kvnBaseSplineEditInterface.h"
 #include "kvnCommandUtilities.h"
 #include "kvnContentLibraryPath.h"
 #include "kvnDbAreaFill.h"
 #include "kvnDbBorder.h"
+#include "kvnDbLinearFill.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnFillElements.h"
 #include "kvnPlaceObjectsCommands.h"
@@ -98,6 +100,36 @@ kvnDbAreaFillPtr newPendingAreaFill(OdDbDatabase* pDb)
 }
 
 } // namespace
+
+void kvnWriteCommandElementRows(OdPropContext& elements, const OdString& prefix, const FillItemList& items,
+                                OdDbDatabase* pDb, bool withDistance)
+{
+  const auto key = [&prefix](const char* name) { return prefix + OdString(name); };
+  const auto text = [&elements](const OdVariant& value, const char* type) {
+    return OdPropContext::valueToString(elements.source(), value, OdString(type));
+  };
+  panelButton(elements, key(kvnFillRows::kAddElement), "Add Element", ":/data/images/command_toolbars/add-element.png");
+  for (size_t i = 0; i < items.size(); ++i)
+  {
+    const FillItem& item = items[i];
+    OdPropContext element = elements.addCategory(OdString::fromQString(QString::number(i)));
+    element.setVisibleName(OdString::fromQString(QObject::tr("Element ") + QString::number(i + 1)));
+    OdPropContext image = element.addProperty(key(kvnFillRows::kImage),
+                                              OdString::fromQString(fillItemThumbnail(item, pDb)), OD_T("image"));
+    image.setEnabled(false);
+    image.attr(OD_T("Comment"), trOd("Image"));
+    image.attr(OD_T("ImageHeight"), OD_T("72"));
+    panelButton(element, key(kvnFillRows::kRemoveElement), "Remove Element",
+                ":/data/images/command_toolbars/remove-element.png");
+    if (withDistance)
+      panelRow(element, key(kvnFillRows::kDistance), text(OdVariant(item.distance), "distance"), "distance",
+               "Distance");
+    panelRow(element, key(kvnFillRows::kAngle), text(OdVariant(item.angle), "angle"), "angle", "Angle");
+    panelRow(element, key(kvnFillRows::kOrientation),
+             OdDbXmlPropAreaFill::OrientType2String(LINEARFILL_ORIENTATION_TYPE(item.orientation)), "combo",
+             "Orientation");
+  }
+}
 
 // ---- Area fill
 
@@ -251,24 +283,7 @@ bool kvnAreaFillCommand::getPropertyValues(OdPropContext& root) const
 
   OdPropContext elements = root.addCategory(OD_T("XElements"));
   elements.setVisibleName(trOd("Elements"));
-  panelButton(elements, key(kvnFillRows::kAddElement), "Add Element", ":/data/images/command_toolbars/add-element.png");
-  for (size_t i = 0; i < v.elements.size(); ++i)
-  {
-    const FillItem& item = v.elements[i];
-    OdPropContext element = elements.addCategory(OdString::fromQString(QString::number(i)));
-    element.setVisibleName(OdString::fromQString(QObject::tr("Element ") + QString::number(i + 1)));
-    OdPropContext image = element.addProperty(key(kvnFillRows::kImage),
-                                              OdString::fromQString(fillItemThumbnail(item, db)), OD_T("image"));
-    image.setEnabled(false);
-    image.attr(OD_T("Comment"), trOd("Image"));
-    image.attr(OD_T("ImageHeight"), OD_T("72"));
-    panelButton(element, key(kvnFillRows::kRemoveElement), "Remove Element",
-                ":/data/images/command_toolbars/remove-element.png");
-    panelRow(element, key(kvnFillRows::kAngle), text(OdVariant(item.angle), "angle"), "angle", "Angle");
-    panelRow(element, key(kvnFillRows::kOrientation),
-             OdDbXmlPropAreaFill::OrientType2String(LINEARFILL_ORIENTATION_TYPE(item.orientation)), "combo",
-             "Orientation");
-  }
+  kvnWriteCommandElementRows(elements, m_prefix, v.elements, db, false);
 
   // The spawner's own rows come with the assets spawner's joins.
   OdPropContext spawner = root.addCategory(key("SpawnerProperties"));
@@ -406,12 +421,231 @@ bool kvnAreaFillCommand::getPropertyPossibleValues(const OdString& path, OdStrin
   return false;
 }
 
-// ---- Linear fill and keywords
+kvnLinearFillCommandValues& kvnLinearFillCommand::values()
+{
+  static kvnLinearFillCommandValues v;
+  return v;
+}
+
+bool kvnLinearFillCommand::addElementFromObjectPath(OdDbDatabase* pDb, const OdString& path)
+{
+  FillItem element;
+  resetFillItem(element, pDb);
+  element.distance = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 5.0);
+  element.density = 0.0;
+  element.distanceMode = kDistanceCenters;
+  return addFillElementFromObjectPath(pDb, path.toQString(), element, values().elements);
+}
+
+namespace {
+
+kvnDbLinearFillPtr newPendingLinearFill(OdDbDatabase* pDb)
+{
+  kvnDbLinearFillPtr fill = kvnDbLinearFill::createObject();
+  fill->setDatabaseDefaults(pDb);
+  fill->resetUnitTransform(pDb);
+  return fill;
+}
+
+} // namespace
 
 void kvnLinearFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr db = OdDbDatabase::cast(pCmdCtx->baseDatabase());
+  if (db.isNull())
+    return;
+  kvnLinearFillCommandValues& v = values();
+  v.pathDistance = kvnFieldEntityUnitTransform::getDefaultDistance(db, 10.0);
+  kvnDbLinearFillPtr fill = newPendingLinearFill(db);
+
+  QString objectPath, blockName, filePath;
+  bool unresolved = false;
+  QMap<QString, QString> options;
+  kvnPlaceObjectCommand::getObjectOptionsInCommandContext(pCmdCtx, objectPath, blockName, filePath, unresolved,
+                                                          &options);
+  v.objectPath = objectPath;
+  if (!blockName.isEmpty())
+  {
+    v.elements.clear();
+    QString relative = objectPath;
+    relative.remove(QLatin1Char('"'));
+    QString full, error;
+    if (!relative.isEmpty() && kvnContentLibraryPath(relative, full, error) && QFileInfo(full).isFile())
+      addElementFromObjectPath(db, OdString::fromQString(relative));
+  }
+  Action_t action = Action_t(0);
+  for (auto it = options.constBegin(); it != options.constEnd(); ++it)
+  {
+    if (it.key().endsWith(QLatin1String("AddElement")))
+      addElementFromObjectPath(db, OdString::fromQString(it.value()));
+    else
+      setPropertyValue(OD_T("LinearF_Parameters/") + m_prefix + OdString::fromQString(it.key()),
+                       OdString::fromQString(it.value()), action);
+  }
+  if (v.elements.empty())
+    setPropertyValue(OD_T("LinearF_Parameters/") + m_prefix + kvnFillRows::kAddElement, OD_T("true"), action);
+
+  for (;;)
+  {
+    kvnBaseSplineEditInterface vertices;
+    kvnDbXSplinePtr spline(fill.get());
+    kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(v.insertMode);
+    const bool got = kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, false,
+                                                    kvnOdDbSplineStaticEx::PointTangentsMode(0), nullptr, &vertices);
+    v.insertMode = int(mode);
+    if (!got)
+    {
+      // The fill being drawn is in no drawing yet; those made before stay.
+      if (fill->objectId().isValid() && !fill->isErased())
+      {
+        if (!fill->isWriteEnabled())
+          fill->upgradeOpen();
+        fill->erase(true);
+      }
+      return;
+    }
+    kvnCommandUtilities::addToDataBase(db, fill);
+    LinearFillPath path;
+    path.position = v.pathPosition;
+    path.distance = v.pathDistance;
+    path.items = v.elements;
+    fill->setPaths({path}, true);
+    kvnDbBorder::StaticAddToUpdateList(db, fill->objectId());
+    if (v.insertMode != kvnOdDbSplineStaticEx::InsertMulti)
+      return;
+    kvnDbLinearFillPtr next = newPendingLinearFill(db);
+    kvnCopyEntityTraits(next, fill);
+    if (fill->isWriteEnabled())
+      fill->downgradeOpen();
+    fill = next;
+  }
 }
+
+bool kvnLinearFillCommand::getPropertyValues(OdPropContext& root) const
+{
+  OdDbDatabase* db = getDatabase().get();
+  if (!db)
+    return false;
+  const kvnLinearFillCommandValues& v = values();
+  OdPropContext params = root.addCategory(OD_T("LinearF_Parameters"));
+  params.setVisibleName(trOd("Parameters"));
+  params.attr(OD_T("expandable"), OD_T("true"));
+  panelRow(params, m_prefix + OD_T("PathPosition"),
+           OdDbXmlPropLinearFill::PathPosition2String(LINEARFILL_PATH_POSITION(v.pathPosition)), "combo",
+           "Path Position");
+  panelRow(params, m_prefix + OD_T("PathDistance"),
+           OdPropContext::valueToString(root.source(), OdVariant(v.pathDistance), OD_T("distance")), "distance",
+           "Path Distance");
+  OdPropContext elements = params.addCategory(OD_T("XElements"));
+  elements.setVisibleName(trOd("Elements"));
+  kvnWriteCommandElementRows(elements, m_prefix, v.elements, db, true);
+  return true;
+}
+
+bool kvnLinearFillCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+{
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return false;
+  kvnLinearFillCommandValues& v = values();
+  OdString rest = path;
+  takeToken(rest, L'/', false);
+  int index = 0;
+  if (rest.toQString().contains(QLatin1String("XElements")))
+  {
+    takeToken(rest, L'/', false);
+    OdString indexText;
+    while (!rest.isEmpty() && !rest.toQString().startsWith(QLatin1Char('L')))
+    {
+      OdString section = takeToken(rest, L'/', false);
+      if (rest.isEmpty())
+      {
+        rest = section;
+        break;
+      }
+      indexText = section;
+    }
+    if (!indexText.isEmpty())
+    {
+      double n = 0.0;
+      if (!readUnits(db, indexText, false, n) || std::fabs(n) > 1e9)
+        return false;
+      index = int(std::trunc(n));
+    }
+  }
+  const OdString name = rest;
+  const auto is = [&](const OdString& key) { return name == m_prefix + key; };
+  const bool inItems = index >= 0 && size_t(index) < v.elements.size();
+  double number = 0.0;
+
+  if (is(OD_T("PathPosition")))
+  {
+    v.pathPosition = OdDbXmlPropLinearFill::String2PathPosition(value);
+    return true;
+  }
+  if (is(OD_T("PathDistance")))
+  {
+    if (!readUnits(db, value, false, number))
+      return false;
+    v.pathDistance = number;
+    return true;
+  }
+  if (is(kvnFillRows::kRemoveElement))
+  {
+    if (!inItems)
+      return false;
+    v.elements.erase(v.elements.begin() + index);
+    action = Action_t(12);
+    return true;
+  }
+  if (is(kvnFillRows::kOrientation) || is(kvnFillRows::kDistance) || is(kvnFillRows::kAngle))
+  {
+    // An index that names no element changes nothing.
+    if (!inItems)
+      return false;
+    FillItem& item = v.elements[size_t(index)];
+    if (is(kvnFillRows::kOrientation))
+      item.orientation = OdDbXmlPropLinearFill::String2OrientType(value);
+    else if (!readUnits(db, value, is(kvnFillRows::kAngle), number))
+      return false;
+    else if (is(kvnFillRows::kDistance))
+      item.distance = number;
+    else
+      item.angle = number;
+    return true;
+  }
+  if (is(kvnFillRows::kAddElement))
+  {
+    const QString chosen = chooseFillElementPath(v.objectPath);
+    if (chosen.isEmpty() || !addElementFromObjectPath(db, OdString::fromQString(chosen)))
+      return false;
+    action = Action_t(12);
+    return true;
+  }
+  return false;
+}
+
+bool kvnLinearFillCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
+                                                     OdStringArray&) const
+{
+  const QString p = path.toQString();
+  const QString prefix = m_prefix.toQString();
+  if (p.contains(prefix + QLatin1String(kvnFillRows::kOrientation)))
+  {
+    for (int i = kOrientFront; i <= kOrientRandom; ++i)
+      values.push_back(OdDbXmlPropLinearFill::OrientType2String(LINEARFILL_ORIENTATION_TYPE(i)));
+    return true;
+  }
+  if (p.contains(prefix + QLatin1String("PathPosition")))
+  {
+    for (int i = kPathCenter; i <= kPathLeftRight; ++i)
+      values.push_back(OdDbXmlPropLinearFill::PathPosition2String(LINEARFILL_PATH_POSITION(i)));
+    return true;
+  }
+  return false;
+}
+
+// ---- Keywords
 
 void kvnShowKeywordsCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {

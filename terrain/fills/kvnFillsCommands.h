@@ -9,13 +9,32 @@
 
 #include <QString>
 
+// The values of the next linear fill: one set for the whole program.
+struct kvnLinearFillCommandValues
+{
+  OdInt32 pathPosition = 0;
+  double pathDistance = 10.0;
+  FillItemList elements;
+  QString objectPath = QStringLiteral("Objects");
+  int insertMode = 2;
+};
+
 class kvnLinearFillCommand : public kvnOdEdCommand
 {
 public:
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("LinearFill"); }
   bool implementPropertiesSource() override { return true; }
+  // Linear fills along splines the user draws or picks, one path each with
+  // the panel's position, distance and elements; multi insert goes on.
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+
+  static kvnLinearFillCommandValues& values();
+  // Adds the library item (relative to the content library) to the element list.
+  static bool addElementFromObjectPath(OdDbDatabase* pDb, const OdString& path);
 
   const OdString& prefix() const { return m_prefix; }
 
@@ -27,6 +46,12 @@ private:
 // separator, and answers it; without a separator the whole text, leaving
 // text empty. With trim the part loses trailing blanks, the rest leading ones.
 OdString takeToken(OdString& text, wchar_t separator, bool trim);
+
+// The element rows of a fill command's panel under the category: the add
+// button, then per element its thumbnail, remove button, the distance when
+// asked, angle and orientation.
+void kvnWriteCommandElementRows(OdPropContext& elements, const OdString& prefix, const FillItemList& items,
+                                OdDbDatabase* pDb, bool withDistance);
 
 // The values of the next area fill: one set for the whole program.
 struct kvnAreaFillCommandValues

@@ -275,6 +275,7 @@ TEST_F(TerrainModellerTest, StartUpAddsFiftyOneInTheirOrderAndKeepsFourBack)
 const std::set<std::string> kCommandsWithRuns = {
   "exportBom",
   "AreaFill",
+  "LinearFill",
   "ShowKeywords",
   "RoadJunction",
   "border_import",
