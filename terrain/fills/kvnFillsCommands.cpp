@@ -27,6 +27,7 @@
 #include <QObject>
 
 #include <cmath>
+#include <functional>
 
 OdString takeToken(OdString& text, wchar_t separator, bool trim)
 {
@@ -91,12 +92,93 @@ bool readUnits(OdDbDatabase* pDb, const OdString& value, bool asAngle, double& o
   return std::isfinite(out);
 }
 
-kvnDbAreaFillPtr newPendingAreaFill(OdDbDatabase* pDb)
+template <class Fill>
+OdSmartPtr<Fill> newPendingFill(OdDbDatabase* pDb)
 {
-  kvnDbAreaFillPtr fill = kvnDbAreaFill::createObject();
+  OdSmartPtr<Fill> fill = Fill::createObject();
   fill->setDatabaseDefaults(pDb);
   fill->resetUnitTransform(pDb);
   return fill;
+}
+
+// One fill per spline the user draws or picks, made by build once it is in
+// the drawing; multi insert goes on, each new fill with the traits of the one
+// before. Exit or cancel drops the fill being drawn; those made stay.
+template <class Fill>
+void runFillSplines(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, int& insertMode, bool closed,
+                    const std::function<void(Fill*)>& build)
+{
+  OdSmartPtr<Fill> fill = newPendingFill<Fill>(pDb);
+  for (;;)
+  {
+    kvnBaseSplineEditInterface vertices;
+    kvnDbXSplinePtr spline(fill.get());
+    kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(insertMode);
+    const bool got = kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, closed, false,
+                                                    kvnOdDbSplineStaticEx::PointTangentsMode(0), nullptr, &vertices);
+    insertMode = int(mode);
+    if (!got)
+    {
+      if (fill->objectId().isValid() && !fill->isErased())
+      {
+        if (!fill->isWriteEnabled())
+          fill->upgradeOpen();
+        fill->erase(true);
+      }
+      return;
+    }
+    kvnCommandUtilities::addToDataBase(pDb, fill);
+    build(fill.get());
+    kvnDbBorder::StaticAddToUpdateList(pDb, fill->objectId());
+    if (insertMode != kvnOdDbSplineStaticEx::InsertMulti)
+      return;
+    OdSmartPtr<Fill> next = newPendingFill<Fill>(pDb);
+    kvnCopyEntityTraits(next, fill);
+    if (fill->isWriteEnabled())
+      fill->downgradeOpen();
+    fill = next;
+  }
+}
+
+// A scripted start's object and options: the object path, whether it names
+// a file of the content library (relative: the path without its quotes),
+// the block it resolved to and the key/value options.
+struct FillStart
+{
+  QString objectPath;
+  QString relative;
+  QString blockName;
+  bool namesLibraryFile = false;
+  QMap<QString, QString> options;
+};
+
+FillStart readFillStart(OdEdCommandContext* pCmdCtx)
+{
+  FillStart start;
+  QString filePath;
+  bool unresolved = false;
+  kvnPlaceObjectCommand::getObjectOptionsInCommandContext(pCmdCtx, start.objectPath, start.blockName, filePath,
+                                                          unresolved, &start.options);
+  start.relative = start.objectPath;
+  start.relative.remove(QLatin1Char('"'));
+  QString full, error;
+  start.namesLibraryFile = !start.relative.isEmpty() && kvnContentLibraryPath(start.relative, full, error) &&
+                           QFileInfo(full).isFile();
+  return start;
+}
+
+// The options in key order: keys ending in "AddElement" add the object at
+// the value's library path, the others edit the panel row of the key.
+void applyFillStartOptions(const FillStart& start, const std::function<void(const OdString&)>& add,
+                           const std::function<void(const OdString&, const OdString&)>& edit)
+{
+  for (auto it = start.options.constBegin(); it != start.options.constEnd(); ++it)
+  {
+    if (it.key().endsWith(QLatin1String("AddElement")))
+      add(OdString::fromQString(it.value()));
+    else
+      edit(OdString::fromQString(it.key()), OdString::fromQString(it.value()));
+  }
 }
 
 } // namespace
@@ -162,7 +244,6 @@ void kvnAreaFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   v.coveredPercent = 90.0;
   v.applyMaterial = false;
 
-  kvnDbAreaFillPtr fill = newPendingAreaFill(db);
   // The assets spawner joins the fills later: no pending spawner is made.
   m_pAssetsSpawner = nullptr;
 
@@ -173,57 +254,25 @@ void kvnAreaFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   m_pMaterialManager = m_pMaterialCollector->materialManager();
   const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialManager;
 
-  QString objectPath, objectName, filePath;
-  bool unresolved = false;
-  QMap<QString, QString> options;
-  kvnPlaceObjectCommand::getObjectOptionsInCommandContext(pCmdCtx, objectPath, objectName, filePath, unresolved,
-                                                          &options);
-  v.objectPath = objectPath;
-  QString relative = objectPath;
-  relative.remove(QLatin1Char('"'));
-  const bool none = objectPath.contains(QLatin1String("Objects/None"), Qt::CaseInsensitive);
-  QString full, error;
-  if (!objectName.isEmpty() && !relative.isEmpty() && kvnContentLibraryPath(relative, full, error) &&
-      QFileInfo(full).isFile())
+  const FillStart start = readFillStart(pCmdCtx);
+  v.objectPath = start.objectPath;
+  const bool none = start.objectPath.contains(QLatin1String("Objects/None"), Qt::CaseInsensitive);
+  if (!start.blockName.isEmpty() && start.namesLibraryFile)
   {
     v.elements.clear();
-    addElementFromObjectPath(db, OdString::fromQString(relative));
+    addElementFromObjectPath(db, OdString::fromQString(start.relative));
   }
   else if (none)
     v.elements.clear();
-
   Action_t action = Action_t(0);
-  for (auto it = options.constBegin(); it != options.constEnd(); ++it)
-  {
-    if (it.key().endsWith(QLatin1String("AddElement")))
-      addElementFromObjectPath(db, OdString::fromQString(it.value()));
-    else
-      setPropertyValue(OD_T("AreaFill_Parameters/") + m_prefix + OdString::fromQString(it.key()),
-                       OdString::fromQString(it.value()), action);
-  }
+  const OdString category = OD_T("AreaFill_Parameters/") + m_prefix;
+  applyFillStartOptions(
+    start, [&](const OdString& path) { addElementFromObjectPath(db, path); },
+    [&](const OdString& key, const OdString& value) { setPropertyValue(category + key, value, action); });
   if (v.elements.empty() && !none)
-    setPropertyValue(OD_T("AreaFill_Parameters/") + m_prefix + kvnFillRows::kAddElement, OD_T("true"), action);
+    setPropertyValue(category + kvnFillRows::kAddElement, OD_T("true"), action);
 
-  for (;;)
-  {
-    kvnBaseSplineEditInterface vertices;
-    kvnDbXSplinePtr spline(fill.get());
-    kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(v.insertMode);
-    const bool got = kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, true, false,
-                                                    kvnOdDbSplineStaticEx::PointTangentsMode(0), nullptr, &vertices);
-    v.insertMode = int(mode);
-    if (!got)
-    {
-      // The fill being drawn is in no drawing yet; those made before stay.
-      if (fill->objectId().isValid() && !fill->isErased())
-      {
-        if (!fill->isWriteEnabled())
-          fill->upgradeOpen();
-        fill->erase(true);
-      }
-      return;
-    }
-    kvnCommandUtilities::addToDataBase(db, fill);
+  runFillSplines<kvnDbAreaFill>(pCmdCtx, db, v.insertMode, true, [&](kvnDbAreaFill* fill) {
     AreaFillParameters params;
     params.PositionType = v.positionType;
     params.RowDistance = v.rowDistance;
@@ -235,15 +284,7 @@ void kvnAreaFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     fill->setMaterialManager(materials);
     fill->setParameters(params, false);
     fill->setItems(v.elements, true);
-    kvnDbBorder::StaticAddToUpdateList(db, fill->objectId());
-    if (v.insertMode != kvnOdDbSplineStaticEx::InsertMulti)
-      return;
-    kvnDbAreaFillPtr next = newPendingAreaFill(db);
-    kvnCopyEntityTraits(next, fill);
-    if (fill->isWriteEnabled())
-      fill->downgradeOpen();
-    fill = next;
-  }
+  });
 }
 
 bool kvnAreaFillCommand::getPropertyValues(OdPropContext& root) const
@@ -437,18 +478,6 @@ bool kvnLinearFillCommand::addElementFromObjectPath(OdDbDatabase* pDb, const OdS
   return addFillElementFromObjectPath(pDb, path.toQString(), element, values().elements);
 }
 
-namespace {
-
-kvnDbLinearFillPtr newPendingLinearFill(OdDbDatabase* pDb)
-{
-  kvnDbLinearFillPtr fill = kvnDbLinearFill::createObject();
-  fill->setDatabaseDefaults(pDb);
-  fill->resetUnitTransform(pDb);
-  return fill;
-}
-
-} // namespace
-
 void kvnLinearFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   OdDbDatabasePtr db = OdDbDatabase::cast(pCmdCtx->baseDatabase());
@@ -456,69 +485,29 @@ void kvnLinearFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     return;
   kvnLinearFillCommandValues& v = values();
   v.pathDistance = kvnFieldEntityUnitTransform::getDefaultDistance(db, 10.0);
-  kvnDbLinearFillPtr fill = newPendingLinearFill(db);
-
-  QString objectPath, blockName, filePath;
-  bool unresolved = false;
-  QMap<QString, QString> options;
-  kvnPlaceObjectCommand::getObjectOptionsInCommandContext(pCmdCtx, objectPath, blockName, filePath, unresolved,
-                                                          &options);
-  v.objectPath = objectPath;
-  if (!blockName.isEmpty())
+  const FillStart start = readFillStart(pCmdCtx);
+  v.objectPath = start.objectPath;
+  if (!start.blockName.isEmpty())
   {
     v.elements.clear();
-    QString relative = objectPath;
-    relative.remove(QLatin1Char('"'));
-    QString full, error;
-    if (!relative.isEmpty() && kvnContentLibraryPath(relative, full, error) && QFileInfo(full).isFile())
-      addElementFromObjectPath(db, OdString::fromQString(relative));
+    if (start.namesLibraryFile)
+      addElementFromObjectPath(db, OdString::fromQString(start.relative));
   }
   Action_t action = Action_t(0);
-  for (auto it = options.constBegin(); it != options.constEnd(); ++it)
-  {
-    if (it.key().endsWith(QLatin1String("AddElement")))
-      addElementFromObjectPath(db, OdString::fromQString(it.value()));
-    else
-      setPropertyValue(OD_T("LinearF_Parameters/") + m_prefix + OdString::fromQString(it.key()),
-                       OdString::fromQString(it.value()), action);
-  }
+  const OdString category = OD_T("LinearF_Parameters/") + m_prefix;
+  applyFillStartOptions(
+    start, [&](const OdString& path) { addElementFromObjectPath(db, path); },
+    [&](const OdString& key, const OdString& value) { setPropertyValue(category + key, value, action); });
   if (v.elements.empty())
-    setPropertyValue(OD_T("LinearF_Parameters/") + m_prefix + kvnFillRows::kAddElement, OD_T("true"), action);
+    setPropertyValue(category + kvnFillRows::kAddElement, OD_T("true"), action);
 
-  for (;;)
-  {
-    kvnBaseSplineEditInterface vertices;
-    kvnDbXSplinePtr spline(fill.get());
-    kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(v.insertMode);
-    const bool got = kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, false,
-                                                    kvnOdDbSplineStaticEx::PointTangentsMode(0), nullptr, &vertices);
-    v.insertMode = int(mode);
-    if (!got)
-    {
-      // The fill being drawn is in no drawing yet; those made before stay.
-      if (fill->objectId().isValid() && !fill->isErased())
-      {
-        if (!fill->isWriteEnabled())
-          fill->upgradeOpen();
-        fill->erase(true);
-      }
-      return;
-    }
-    kvnCommandUtilities::addToDataBase(db, fill);
+  runFillSplines<kvnDbLinearFill>(pCmdCtx, db, v.insertMode, false, [&](kvnDbLinearFill* fill) {
     LinearFillPath path;
     path.position = v.pathPosition;
     path.distance = v.pathDistance;
     path.items = v.elements;
     fill->setPaths({path}, true);
-    kvnDbBorder::StaticAddToUpdateList(db, fill->objectId());
-    if (v.insertMode != kvnOdDbSplineStaticEx::InsertMulti)
-      return;
-    kvnDbLinearFillPtr next = newPendingLinearFill(db);
-    kvnCopyEntityTraits(next, fill);
-    if (fill->isWriteEnabled())
-      fill->downgradeOpen();
-    fill = next;
-  }
+  });
 }
 
 bool kvnLinearFillCommand::getPropertyValues(OdPropContext& root) const
