@@ -399,9 +399,8 @@ bool OdDbXmlPropAreaFill::runParamsDialog(kvnDbAreaFill* fill, Action_t& action)
   kvnDbAreaFillPtr copy = kvnDbAreaFill::cast(fill->clone().get());
   if (copy.isNull())
     return true;
-  // The copy is no owner of the fill's copies or spawner.
+  // The copy owns none of the fill's copies: a build of it must not erase them.
   copy->setPlacementsDirect(FillPlacementList());
-  copy->setAssetsSpawnerId(OdDbObjectId());
   OdPropBasePtr second = create();
   OdDbXmlPropAreaFill* dialogSource = static_cast<OdDbXmlPropAreaFill*>(second.get());
   dialogSource->setDirectObject(copy, fill->database());

@@ -382,7 +382,8 @@ TEST_F(AreaFillPagesTest, ParamsDialogAppliesTheCopysParametersOnOkOnly)
   }
   EXPECT_EQ(dialogs.titles, QStringList({"Edit Parameters", "Edit Parameters"}));
   EXPECT_EQ(dialogs.buttons, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  EXPECT_EQ(placementsOf(id), fill(id)->placements().size());
+  EXPECT_GT(placementsOf(id), 0u);
+  EXPECT_EQ(references().size(), placementsOf(id)) << "the copy's edits leave the fill's copies alone";
   installPropDialogWork(nullptr);
 
   // Without the dialog work there is no dialog: nothing changes, the action is 0.
@@ -424,5 +425,6 @@ TEST_F(AreaFillPagesTest, MaterialsPageSwitchesTheMaterialAndEditsItsTab)
   EXPECT_GT(namesUnder(xml, QStringLiteral("Entity")).size(), 1) << "the Materials tab follows the switch";
   EXPECT_TRUE(set(materials, "AFO_Apply_Material", "True"));
   EXPECT_TRUE(fill(id)->applyMaterial());
+  EXPECT_TRUE(set(materials, "##0MUICRotation.0", "45")) << "the Materials tab takes its own rows";
   EXPECT_FALSE(set(materials, "NoSuchRow", "x"));
 }
