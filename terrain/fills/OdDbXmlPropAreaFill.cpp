@@ -444,20 +444,17 @@ bool OdDbXmlPropAreaFill::getPropertyPossibleValues(const OdString& path, OdStri
   const auto has = [&](const char* base) { return p.contains(prefix + QLatin1String(base)); };
   if (has(kvnFillRows::kOrientation))
   {
-    for (int i = kOrientFront; i <= kOrientRandom; ++i)
-      values.push_back(OrientType2String(LINEARFILL_ORIENTATION_TYPE(i)));
+    appendFillEnumTexts(values, kOrientRandom + 1, &orientationText);
     return true;
   }
   if (has(kvnFillRows::kDistanceMode))
   {
-    for (int i = kDistanceCenters; i <= kDistanceDensity; ++i)
-      values.push_back(DistanceMode2String(LINEARFILL_DISTANCE_MODE(i)));
+    appendFillEnumTexts(values, kDistanceDensity + 1, &distanceModeText);
     return true;
   }
   if (has("PositionType"))
   {
-    for (int i = kAreaFillLinear; i <= kAreaFillRandom; ++i)
-      values.push_back(PositionType2String(AREAFILL_POSITION_TYPE(i)));
+    appendFillEnumTexts(values, kAreaFillRandom + 1, &AreaFillParameters::positionTypeText);
     return true;
   }
   if (has(kvnFillRows::kBlock))

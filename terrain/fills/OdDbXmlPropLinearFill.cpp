@@ -286,20 +286,17 @@ bool OdDbXmlPropLinearFill::getPropertyPossibleValues(const OdString& path, OdSt
   const auto has = [&](const char* key) { return p.contains(prefix + QLatin1String(key)); };
   if (has(kvnFillRows::kOrientation))
   {
-    for (int v = kOrientFront; v <= kOrientRandom; ++v)
-      values.push_back(OrientType2String(LINEARFILL_ORIENTATION_TYPE(v)));
+    appendFillEnumTexts(values, kOrientRandom + 1, &orientationText);
     return true;
   }
   if (has(kvnFillRows::kDistanceMode))
   {
-    for (int v = kDistanceCenters; v <= kDistanceDensity; ++v)
-      values.push_back(DistanceMode2String(LINEARFILL_DISTANCE_MODE(v)));
+    appendFillEnumTexts(values, kDistanceDensity + 1, &distanceModeText);
     return true;
   }
   if (has("PathPosition"))
   {
-    for (int v = kPathCenter; v <= kPathLeftRight; ++v)
-      values.push_back(PathPosition2String(LINEARFILL_PATH_POSITION(v)));
+    appendFillEnumTexts(values, kPathLeftRight + 1, &pathPositionText);
     return true;
   }
   if (has(kvnFillRows::kBlock))

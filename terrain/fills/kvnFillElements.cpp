@@ -90,6 +90,12 @@ int fillEnumFromText(const OdString& text, int count, QString (*textOf)(int))
   return 0;
 }
 
+void appendFillEnumTexts(OdStringArray& values, int count, QString (*textOf)(int))
+{
+  for (int i = 0; i < count; ++i)
+    values.push_back(fillEnumText(i, textOf));
+}
+
 qint64 writeFillReportRows(OdPropContext& report, const OdString& prefix, const FillPlacedCounts& counts)
 {
   qint64 total = 0;

@@ -5,6 +5,7 @@
 // fills' pages and commands do, and the element rows they share.
 #include "kvnFillRecords.h"
 
+#include "OdArray.h"
 #include "OdPropContext.h"
 #include "OdString.h"
 
@@ -33,6 +34,8 @@ void splitFillElementPath(const OdString& path, int& index, OdString& key);
 // translated text equals text exactly, 0 when none does.
 OdString fillEnumText(int value, QString (*textOf)(int));
 int fillEnumFromText(const OdString& text, int count, QString (*textOf)(int));
+// Appends the translated texts of the values 0 to count - 1: a combo's choices.
+void appendFillEnumTexts(OdStringArray& values, int count, QString (*textOf)(int));
 
 // The report rows of the placed copies under the category: one disabled
 // "int" row per block (prefix and name), in the map's order, then the

@@ -449,14 +449,12 @@ bool kvnAreaFillCommand::getPropertyPossibleValues(const OdString& path, OdStrin
   const QString prefix = m_prefix.toQString();
   if (p.contains(prefix + QLatin1String(kvnFillRows::kOrientation)))
   {
-    for (int i = kOrientFront; i <= kOrientRandom; ++i)
-      values.push_back(OdDbXmlPropAreaFill::OrientType2String(LINEARFILL_ORIENTATION_TYPE(i)));
+    appendFillEnumTexts(values, kOrientRandom + 1, &orientationText);
     return true;
   }
   if (p.contains(prefix + QLatin1String("PositionType")))
   {
-    for (int i = kAreaFillLinear; i <= kAreaFillRandom; ++i)
-      values.push_back(OdDbXmlPropAreaFill::PositionType2String(AREAFILL_POSITION_TYPE(i)));
+    appendFillEnumTexts(values, kAreaFillRandom + 1, &AreaFillParameters::positionTypeText);
     return true;
   }
   return false;
@@ -621,14 +619,12 @@ bool kvnLinearFillCommand::getPropertyPossibleValues(const OdString& path, OdStr
   const QString prefix = m_prefix.toQString();
   if (p.contains(prefix + QLatin1String(kvnFillRows::kOrientation)))
   {
-    for (int i = kOrientFront; i <= kOrientRandom; ++i)
-      values.push_back(OdDbXmlPropLinearFill::OrientType2String(LINEARFILL_ORIENTATION_TYPE(i)));
+    appendFillEnumTexts(values, kOrientRandom + 1, &orientationText);
     return true;
   }
   if (p.contains(prefix + QLatin1String("PathPosition")))
   {
-    for (int i = kPathCenter; i <= kPathLeftRight; ++i)
-      values.push_back(OdDbXmlPropLinearFill::PathPosition2String(LINEARFILL_PATH_POSITION(i)));
+    appendFillEnumTexts(values, kPathLeftRight + 1, &pathPositionText);
     return true;
   }
   return false;
