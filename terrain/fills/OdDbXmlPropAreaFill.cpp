@@ -1,26 +1,468 @@
 #include "OdDbXmlPropAreaFill.h"
 
+#include "kvnDbBorder.h"
+#include "kvnFillElements.h"
+#include "kvnOdDbXBlocksManager.h"
+
+#include "OdDbDatabase.h"
+#include "OdError.h"
+#include "OdPropServices.h"
 #include "OdRxObjectImpl.h"
+#include "OdUnitsFormatter.h"
 
 #include <QObject>
+
+#include <cmath>
+
+namespace {
+
+OdString trOd(const char* text) { return OdString::fromQString(QObject::tr(text)); }
+
+OdPropContext addRow(OdPropContext& parent, const OdString& key, const OdVariant& value, const char* type,
+                     const OdString& visibleName)
+{
+  const OdString typeText(type);
+  OdPropContext row =
+    parent.addProperty(key, OdPropContext::valueToString(parent.source(), value, typeText), typeText);
+  row.setVisibleName(visibleName);
+  return row;
+}
+
+OdPropContext addButtonRow(OdPropContext& parent, const OdString& key, const char* visibleName, const char* image)
+{
+  OdPropContext row = parent.addProperty(key, OD_T("true"), OD_T("button"));
+  row.setVisibleName(trOd(visibleName));
+  row.attr(OD_T("ButtonText"), OdString());
+  row.attr(OD_T("Image"), OdString(image));
+  return row;
+}
+
+bool isTrue(const OdString& value) { return value.iCompare(OD_T("True")) == 0; }
+
+} // namespace
 
 OdPropBasePtr OdDbXmlPropAreaFill::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropAreaFill>::createObject());
 }
 
-bool OdDbXmlPropAreaFill::setPropertyValue(const OdString&, const OdString&, Action_t&)
+// ---- Converters
+
+AREAFILL_POSITION_TYPE OdDbXmlPropAreaFill::String2PositionType(const OdString& text)
 {
+  return AREAFILL_POSITION_TYPE(fillEnumFromText(text, kAreaFillRandom + 1, &AreaFillParameters::positionTypeText));
+}
+
+OdString OdDbXmlPropAreaFill::PositionType2String(AREAFILL_POSITION_TYPE type)
+{
+  return fillEnumText(type, &AreaFillParameters::positionTypeText);
+}
+
+LINEARFILL_ORIENTATION_TYPE OdDbXmlPropAreaFill::String2OrientType(const OdString& text)
+{
+  return LINEARFILL_ORIENTATION_TYPE(fillEnumFromText(text, kOrientRandom + 1, &orientationText));
+}
+
+OdString OdDbXmlPropAreaFill::OrientType2String(LINEARFILL_ORIENTATION_TYPE type)
+{
+  return fillEnumText(type, &orientationText);
+}
+
+LINEARFILL_DISTANCE_MODE OdDbXmlPropAreaFill::String2DistanceMode(const OdString& text)
+{
+  return LINEARFILL_DISTANCE_MODE(fillEnumFromText(text, kDistanceDensity + 1, &distanceModeText));
+}
+
+OdString OdDbXmlPropAreaFill::DistanceMode2String(LINEARFILL_DISTANCE_MODE mode)
+{
+  return fillEnumText(mode, &distanceModeText);
+}
+
+// ---- Object
+
+OdString OdDbXmlPropAreaFill::kAreaFillPropertiesPrefix() const
+{
+  return m_paramsDialogMode ? OdString(OD_T("AFOEE_")) : OdString(OD_T("AFO_"));
+}
+
+void OdDbXmlPropAreaFill::setDirectObject(const kvnDbAreaFillPtr& fill, OdDbDatabase* pDb)
+{
+  setObjectStub(nullptr);
+  m_directObject = fill;
+  setDatabase(pDb);
+}
+
+kvnDbAreaFillPtr OdDbXmlPropAreaFill::fillOf(OdDb::OpenMode mode) const
+{
+  if (!m_directObject.isNull())
+    return m_directObject;
+  OdDbObjectPtr object = openObject(mode);
+  if (object.isNull())
+    return kvnDbAreaFillPtr();
+  return kvnDbAreaFill::cast(object.get());
+}
+
+// ---- Pages
+
+void OdDbXmlPropAreaFill::writeMainPage(const kvnDbAreaFill* fill, OdPropContext& root) const
+{
+  const OdString prefix = kAreaFillPropertiesPrefix();
+  AreaFillParameters p;
+  fill->getParameters(p);
+  OdPropContext dialog = addButtonRow(root, prefix + OD_T("ParamsDialog"), " Edit Areafill Params",
+                                      ":/data/images/property/manufacturing_process_1_gear.png");
+  dialog.attr(OD_T("Hidden"), m_paramsDialogMode ? OD_T("true") : OD_T("false"));
+
+  OdPropContext params = root.addCategory(prefix + OD_T("FillParams"));
+  params.setVisibleName(trOd("Fill Params"));
+  params.setExpandable(!m_paramsDialogMode);
+  params.setEnabled(m_paramsDialogMode);
+  addRow(params, prefix + OD_T("PositionType"), OdVariant(PositionType2String(AREAFILL_POSITION_TYPE(p.PositionType))),
+         "combo", trOd("Positioning Type"));
+  addRow(params, prefix + OD_T("RowDistance"), OdVariant(p.RowDistance), "distance", trOd("Row Distance"));
+  addRow(params, prefix + OD_T("ElementsDistance"), OdVariant(p.ElementsDistance), "distance",
+         trOd("Elements Distance"));
+  addRow(params, prefix + OD_T("RowAngle"), OdVariant(p.RowAngle), "angle", trOd("Row Angle"));
+  addRow(params, prefix + OD_T("VoidBorder"), OdVariant(p.VoidBorder), "distance", trOd("Void Border"));
+  addRow(params, prefix + OD_T("OffsetX"), OdVariant(p.OffsetX), "distance", trOd("Offset X"));
+  addRow(params, prefix + OD_T("OffsetY"), OdVariant(p.OffsetY), "distance", trOd("Offset Y"));
+  addRow(params, prefix + OD_T("CoveredPercent"), OdVariant(p.CoveredPartPercent), "distance",
+         trOd("Covered Percent"));
+  addRow(params, prefix + OD_T("AreaXElement"), OdVariant(p.AreaXElement), "distance", trOd("Area per Element"))
+    .setEnabled(true);
+  addRow(params, prefix + OD_T("ElementXArea"), OdVariant(p.ElementsXArea), "double", trOd("Elements per Area"))
+    .setEnabled(true);
+  addRow(params, prefix + OD_T("TotalElements"), OdVariant(OdInt32(p.TotalElements)), "int", trOd("Total Elements"))
+    .setEnabled(true);
+  addRow(params, prefix + OD_T("TotalArea"), OdVariant(p.TotalArea), "distance", trOd("Total Area")).setEnabled(false);
+  addRow(params, prefix + OD_T("CoveredArea"), OdVariant(p.CoveredArea), "distance", trOd("Covered Area"))
+    .setEnabled(false);
+  if (m_paramsDialogMode)
+    return;
+
+  FillItemList items;
+  fill->getItems(items);
+  OdPropContext elements = root.addCategory(prefix + OD_T("Elements"));
+  elements.setVisibleName(trOd("Elements"));
+  elements.attr(OD_T("Hidden"), OD_T("false"));
+  addButtonRow(elements, prefix + kvnFillRows::kAddElement, "Add Element",
+               ":/data/images/command_toolbars/add-element.png");
+  for (size_t i = 0; i < items.size(); ++i)
+  {
+    OdPropContext element = elements.addCategory(OdString::fromQString(QString::number(i)));
+    element.setVisibleName(OdString::fromQString(QObject::tr("Element ") + QString::number(i + 1)));
+    addButtonRow(element, prefix + kvnFillRows::kRemoveElement, "Remove Element",
+                 ":/data/images/command_toolbars/remove-element.png");
+    addRow(element, prefix + kvnFillRows::kAngle, OdVariant(items[i].angle), "angle", trOd("Angle"));
+    addRow(element, prefix + kvnFillRows::kOrientation,
+           OdVariant(OrientType2String(LINEARFILL_ORIENTATION_TYPE(items[i].orientation))), "combo",
+           trOd("Orientation"));
+    addRow(element, prefix + kvnFillRows::kBlock, OdVariant(items[i].name), "combo", trOd("Block"));
+  }
+}
+
+void OdDbXmlPropAreaFill::writeReportPage(const kvnDbAreaFill* fill, OdPropContext& root) const
+{
+  const OdString prefix = kAreaFillPropertiesPrefix();
+  AreaFillParameters p;
+  fill->getParameters(p);
+  OdPropContext report = root.addCategory(OD_T("Report"));
+  report.setVisibleName(trOd("Report"));
+  if (writeFillReportRows(report, prefix, fill->placedCountByName()) <= 0)
+    return;
+  addRow(report, prefix + OD_T("RowDistanceAdapted"), OdVariant(p.RowDistanceAdapted), "distance",
+         trOd("Row Distance"))
+    .setEnabled(false);
+  addRow(report, prefix + OD_T("ElementsDistanceAdapted"), OdVariant(p.ElementsDistanceAdapted), "distance",
+         trOd("Elements Distance"))
+    .setEnabled(false);
+}
+
+bool OdDbXmlPropAreaFill::getPropertyValues(OdPropContext& root) const
+{
+  kvnDbAreaFillPtr fill = fillOf(OdDb::kForRead);
+  if (fill.isNull())
+    return false;
+  switch (getPageId())
+  {
+  case 0:
+    writeMainPage(fill, root);
+    break;
+  case 1:
+    addRow(root, kAreaFillPropertiesPrefix() + OD_T("Apply_Material"), OdVariant(fill->applyMaterial()), "bool", trOd("Apply Material"));
+    static_cast<const kvnDbAreaFill*>(fill.get())->materialTab().getMaterialTabProperties(root, false, false);
+    break;
+  case 4:
+  {
+    // The spawner's own rows come with the assets spawner's joins.
+    const OdDbObjectId spawner = fill->assetsSpawnerId();
+    addRow(root, kAreaFillPropertiesPrefix() + OD_T("Spawner"), OdVariant(spawner.isValid() && !spawner.isErased()), "bool", trOd("Spawner"));
+    break;
+  }
+  case 5:
+    writeReportPage(fill, root);
+    break;
+  default:
+    break;
+  }
+  return true;
+}
+
+// ---- Edits
+
+bool OdDbXmlPropAreaFill::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+{
+  if (m_paramsDialogOpen)
+    return false;
+  kvnDbAreaFillPtr fill = fillOf(OdDb::kForWrite);
+  if (fill.isNull())
+    return false;
+  if (!fill->isWriteEnabled())
+    fill->upgradeOpen();
+  OdDbDatabase* pDb = fill->database();
+  int index = 0;
+  OdString key;
+  splitFillElementPath(path, index, key);
+  FillItemList items;
+  fill->getItems(items);
+  AreaFillParameters p;
+  fill->getParameters(p);
+  if (m_paramsDialogMode)
+    action = Action_t(12);
+  // The dialog's copy takes its values without laying itself out.
+  const bool rebuild = !m_paramsDialogMode;
+  const OdString prefix = kAreaFillPropertiesPrefix();
+  const auto isKey = [&](const OdString& base) { return !key.isEmpty() && key == prefix + base; };
+  const auto isPath = [&](const OdString& base) { return path == prefix + base; };
+  // Texts that are no length or angle change nothing.
+  OdDbUnitsFormatter* units = formatter();
+  const auto linear = [&](double& out) {
+    if (!units)
+      return false;
+    try
+    {
+      out = units->unformatLinear(value);
+    }
+    catch (const OdError&)
+    {
+      return false;
+    }
+    return std::isfinite(out);
+  };
+  const auto angle = [&](double& out) {
+    if (!units)
+      return false;
+    try
+    {
+      out = units->unformatAngle(value);
+    }
+    catch (const OdError&)
+    {
+      return false;
+    }
+    return std::isfinite(out);
+  };
+  const bool inItems = index >= 0 && size_t(index) < items.size();
+  double v = 0.0;
+
+  if (isKey(OD_T("PositionType")))
+  {
+    p.PositionType = String2PositionType(value);
+    fill->setParameters(p, rebuild);
+    return true;
+  }
+  struct RecordField
+  {
+    const OdChar* key;
+    double AreaFillParameters::*field;
+  };
+  for (const RecordField& f : {RecordField{OD_T("VoidBorder"), &AreaFillParameters::VoidBorder},
+                               RecordField{OD_T("OffsetX"), &AreaFillParameters::OffsetX},
+                               RecordField{OD_T("OffsetY"), &AreaFillParameters::OffsetY},
+                               RecordField{OD_T("CoveredPercent"), &AreaFillParameters::CoveredPartPercent}})
+  {
+    if (!isKey(f.key))
+      continue;
+    if (!linear(v))
+      return false;
+    p.*f.field = v;
+    fill->setParameters(p, rebuild);
+    return true;
+  }
+  if (isKey(OD_T("RowAngle")))
+  {
+    if (!angle(v))
+      return false;
+    p.RowAngle = v;
+    fill->setParameters(p, rebuild);
+    return true;
+  }
+  struct CoupledField
+  {
+    const OdChar* key;
+    void (kvnDbAreaFill::*setter)(double, bool);
+  };
+  for (const CoupledField& f : {CoupledField{OD_T("RowDistance"), &kvnDbAreaFill::setRowDistance},
+                                CoupledField{OD_T("ElementsDistance"), &kvnDbAreaFill::setElementsDistance},
+                                CoupledField{OD_T("TotalElements"), &kvnDbAreaFill::setTotalElements},
+                                CoupledField{OD_T("AreaXElement"), &kvnDbAreaFill::setAreaPerElement},
+                                CoupledField{OD_T("ElementXArea"), &kvnDbAreaFill::setElementsPerArea}})
+  {
+    if (!isKey(f.key))
+      continue;
+    if (!linear(v))
+      return false;
+    (fill.get()->*f.setter)(v, rebuild);
+    return true;
+  }
+  if (isKey(kvnFillRows::kRemoveElement))
+  {
+    if (inItems)
+    {
+      items.erase(items.begin() + index);
+      fill->setItems(items, rebuild);
+    }
+    return true;
+  }
+  if (isPath(OD_T("Spawner")))
+  {
+    if (isTrue(value))
+      fill->ensureAssetsSpawner();
+    else
+      fill->eraseAssetsSpawner();
+    action = Action_t(12);
+    return true;
+  }
+  if (isPath(OD_T("ParamsDialog")))
+    return runParamsDialog(fill, action);
+  if (isKey(kvnFillRows::kAddElement))
+  {
+    addElement(fill, items);
+    return true;
+  }
+  if (isKey(kvnFillRows::kOrientation) || isKey(kvnFillRows::kAngle) || isKey(kvnFillRows::kBlock))
+  {
+    // An index that names no element changes nothing.
+    if (!inItems)
+      return false;
+    FillItem& item = items[size_t(index)];
+    if (isKey(kvnFillRows::kOrientation))
+      item.orientation = String2OrientType(value);
+    else if (isKey(kvnFillRows::kAngle))
+    {
+      if (!angle(v))
+        return false;
+      item.angle = v;
+    }
+    else
+      item.name = value;
+    fill->setItems(items, rebuild);
+    return true;
+  }
+  if (isPath(OD_T("Apply_Material")))
+  {
+    fill->setApplyMaterial(isTrue(value));
+    if (pDb)
+      kvnDbBorder::RebuildMainBorder(pDb, OdDbObjectId(), false);
+    return true;
+  }
+  int slot = -1;
+  if (pDb && fill->materialTab().setMaterialTabProperty(pDb, path, value, slot))
+  {
+    kvnDbBorder::RebuildMainBorder(pDb, OdDbObjectId(), false);
+    return true;
+  }
   return false;
 }
 
-bool OdDbXmlPropAreaFill::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
+void OdDbXmlPropAreaFill::addElement(kvnDbAreaFill* fill, FillItemList& items)
 {
-  return false;
+  OdDbDatabase* pDb = fill->database();
+  FillItem element;
+  resetFillItem(element, pDb);
+  element.distance = 0.0;
+  element.density = 0.0;
+  element.distanceMode = kDistanceCenters;
+  const QString chosen = chooseFillElementPath(QStringLiteral("Objects"));
+  if (chosen.isEmpty())
+    return;
+  if (addFillElementFromObjectPath(pDb, chosen, element, items))
+    fill->setItems(items, !m_paramsDialogMode);
 }
 
-bool OdDbXmlPropAreaFill::getPropertyValues(OdPropContext&) const
+bool OdDbXmlPropAreaFill::runParamsDialog(kvnDbAreaFill* fill, Action_t& action)
 {
+  action = Action_t(0);
+  OdPropServices* services = getPropServices();
+  if (!services || m_paramsDialogMode)
+    return true;
+  kvnDbAreaFillPtr copy = kvnDbAreaFill::cast(fill->clone().get());
+  if (copy.isNull())
+    return true;
+  // The copy owns none of the fill's copies: a build of it must not erase them.
+  copy->setPlacementsDirect(FillPlacementList());
+  OdPropBasePtr second = create();
+  OdDbXmlPropAreaFill* dialogSource = static_cast<OdDbXmlPropAreaFill*>(second.get());
+  dialogSource->setDirectObject(copy, fill->database());
+  dialogSource->m_paramsDialogMode = true;
+  OdString id;
+  services->createDialog(id, trOd("Edit Parameters"), nullptr, nullptr);
+  services->addSourceToDialog(id, dialogSource, OD_T("Entity"), OD_T("Properties"), nullptr, L':');
+  services->setDialogButtons(id, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  m_paramsDialogOpen = true;
+  bool accepted = false;
+  try
+  {
+    accepted = services->execDialog(id);
+  }
+  catch (...)
+  {
+    m_paramsDialogOpen = false;
+    throw;
+  }
+  m_paramsDialogOpen = false;
+  if (accepted)
+  {
+    AreaFillParameters p;
+    copy->getParameters(p);
+    if (!fill->isWriteEnabled())
+      fill->upgradeOpen();
+    fill->setParameters(p, true);
+    action = Action_t(12);
+  }
+  return true;
+}
+
+// ---- Choices
+
+bool OdDbXmlPropAreaFill::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
+{
+  if (fillOf(OdDb::kForRead).isNull())
+    return false;
+  const QString p = path.toQString();
+  const QString prefix = kAreaFillPropertiesPrefix().toQString();
+  const auto has = [&](const char* base) { return p.contains(prefix + QLatin1String(base)); };
+  if (has(kvnFillRows::kOrientation))
+  {
+    appendFillEnumTexts(values, kOrientRandom + 1, &orientationText);
+    return true;
+  }
+  if (has(kvnFillRows::kDistanceMode))
+  {
+    appendFillEnumTexts(values, kDistanceDensity + 1, &distanceModeText);
+    return true;
+  }
+  if (has("PositionType"))
+  {
+    appendFillEnumTexts(values, kAreaFillRandom + 1, &AreaFillParameters::positionTypeText);
+    return true;
+  }
+  if (has(kvnFillRows::kBlock))
+  {
+    for (const QString& name : kvnOdDbXBlocksManager::getXBlocksInProject(' '))
+      values.push_back(OdString::fromQString(name));
+    return true;
+  }
   return false;
 }
 

@@ -1,15 +1,19 @@
 #ifndef OD_DB_XML_PROP_AREA_FILL_H
 #define OD_DB_XML_PROP_AREA_FILL_H
 
-// The property sources of kvnDbAreaFill: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the sources have nothing to show.
+// The property sources of kvnDbAreaFill. One body serves four pages, chosen
+// by the page id of the class: 0 the parameters and the element list, 1 the
+// materials, 4 the spawner switch, 5 the report of the placed copies. The
+// same class, in parameters dialog mode, shows a copy of the fill in the
+// "Edit Parameters" dialog.
+#include "kvnDbAreaFill.h"
 #include "kvnTerrainPages.h"
 
 class OdDbXmlPropAreaFill : public OdPropBase, public IPropBasePageInfo
 {
 public:
   static OdPropBasePtr createObject();
+  static OdPropBasePtr create() { return createObject(); }
 
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
@@ -19,8 +23,36 @@ public:
   const OdString& getDisplayName() const override;
   int getPageIndex() const override;
 
+  // "AFOEE_" in parameters dialog mode, else "AFO_".
+  OdString kAreaFillPropertiesPrefix() const;
+  bool paramsDialogMode() const { return m_paramsDialogMode; }
+  bool paramsDialogOpen() const { return m_paramsDialogOpen; }
+  // Describes an object that is in no drawing (the dialog's copy), with the
+  // drawing whose units it is shown in.
+  void setDirectObject(const kvnDbAreaFillPtr& fill, OdDbDatabase* pDb);
+
+  // The display texts of the enumerations; unknown texts give 0, unknown values the text of 0.
+  static AREAFILL_POSITION_TYPE String2PositionType(const OdString& text);
+  static OdString PositionType2String(AREAFILL_POSITION_TYPE type);
+  static LINEARFILL_ORIENTATION_TYPE String2OrientType(const OdString& text);
+  static OdString OrientType2String(LINEARFILL_ORIENTATION_TYPE type);
+  static LINEARFILL_DISTANCE_MODE String2DistanceMode(const OdString& text);
+  static OdString DistanceMode2String(LINEARFILL_DISTANCE_MODE mode);
+
 protected:
+  kvnDbAreaFillPtr fillOf(OdDb::OpenMode mode) const;
+
+  bool m_paramsDialogMode = false;
   mutable OdString m_displayName;
+  bool m_paramsDialogOpen = false;
+
+private:
+  void writeMainPage(const kvnDbAreaFill* fill, OdPropContext& root) const;
+  void writeReportPage(const kvnDbAreaFill* fill, OdPropContext& root) const;
+  bool runParamsDialog(kvnDbAreaFill* fill, Action_t& action);
+  void addElement(kvnDbAreaFill* fill, FillItemList& items);
+
+  kvnDbAreaFillPtr m_directObject;
 };
 
 class OdDbXmlPropAreaFillMaterial : public OdDbXmlPropAreaFill

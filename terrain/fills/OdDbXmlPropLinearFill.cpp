@@ -1,26 +1,310 @@
 #include "OdDbXmlPropLinearFill.h"
 
+#include "OdDbXmlPropAreaFill.h"
+#include "kvnFillElements.h"
+#include "kvnOdDbXBlocksManager.h"
+
+#include "OdDbDatabase.h"
+#include "OdError.h"
 #include "OdRxObjectImpl.h"
+#include "OdUnitsFormatter.h"
 
 #include <QObject>
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+OdString trOd(const char* text) { return OdString::fromQString(QObject::tr(text)); }
+
+kvnDbLinearFillPtr linearFillOf(const OdPropBase* source, OdDb::OpenMode mode)
+{
+  OdDbObjectPtr object = source->openObject(mode);
+  return object.isNull() ? kvnDbLinearFillPtr() : kvnDbLinearFill::cast(object.get());
+}
+
+OdPropContext addRow(OdPropContext& parent, const OdString& key, const OdVariant& value, const char* type,
+                     const char* visibleName)
+{
+  const OdString typeText(type);
+  OdPropContext row =
+    parent.addProperty(key, OdPropContext::valueToString(parent.source(), value, typeText), typeText);
+  row.setVisibleName(trOd(visibleName));
+  return row;
+}
+
+void addButton(OdPropContext& parent, const OdString& key, const char* visibleName, const char* image)
+{
+  OdPropContext row = parent.addProperty(key, OD_T("true"), OD_T("button"));
+  row.setVisibleName(trOd(visibleName));
+  row.attr(OD_T("ButtonText"), OdString());
+  row.attr(OD_T("Image"), OdString(image));
+}
+
+OdPropContext numberedCategory(OdPropContext& parent, size_t index, const char* label)
+{
+  OdPropContext c = parent.addCategory(OdString::fromQString(QString::number(index)));
+  c.setVisibleName(OdString::fromQString(QObject::tr(label) + QString::number(index + 1)));
+  return c;
+}
+
+} // namespace
 
 OdPropBasePtr OdDbXmlPropLinearFill::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropLinearFill>::createObject());
 }
 
-bool OdDbXmlPropLinearFill::setPropertyValue(const OdString&, const OdString&, Action_t&)
+// ---- Converters
+
+LINEARFILL_PATH_POSITION OdDbXmlPropLinearFill::String2PathPosition(const OdString& text)
 {
-  return false;
+  return LINEARFILL_PATH_POSITION(fillEnumFromText(text, kPathLeftRight + 1, &pathPositionText));
 }
 
-bool OdDbXmlPropLinearFill::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
+OdString OdDbXmlPropLinearFill::PathPosition2String(LINEARFILL_PATH_POSITION position)
 {
-  return false;
+  return fillEnumText(position, &pathPositionText);
 }
 
-bool OdDbXmlPropLinearFill::getPropertyValues(OdPropContext&) const
+LINEARFILL_DISTANCE_MODE OdDbXmlPropLinearFill::String2DistanceMode(const OdString& text)
 {
+  return OdDbXmlPropAreaFill::String2DistanceMode(text);
+}
+
+OdString OdDbXmlPropLinearFill::DistanceMode2String(LINEARFILL_DISTANCE_MODE mode)
+{
+  return OdDbXmlPropAreaFill::DistanceMode2String(mode);
+}
+
+LINEARFILL_ORIENTATION_TYPE OdDbXmlPropLinearFill::String2OrientType(const OdString& text)
+{
+  return OdDbXmlPropAreaFill::String2OrientType(text);
+}
+
+OdString OdDbXmlPropLinearFill::OrientType2String(LINEARFILL_ORIENTATION_TYPE type)
+{
+  return OdDbXmlPropAreaFill::OrientType2String(type);
+}
+
+// ---- Pages
+
+bool OdDbXmlPropLinearFill::getPropertyValues(OdPropContext& root) const
+{
+  kvnDbLinearFillPtr fill = linearFillOf(this, OdDb::kForRead);
+  if (fill.isNull())
+    return false;
+  const OdString& p = m_prefix;
+  if (getPageId() == 5)
+  {
+    OdPropContext report = root.addCategory(OD_T("Report"));
+    report.setVisibleName(trOd("Report"));
+    writeFillReportRows(report, p, fill->placedCountByName());
+    return true;
+  }
+  if (getPageId() != 0)
+    return true;
+  LinearFillPathList paths;
+  fill->getPaths(paths);
+  OdPropContext all = root.addCategory(OD_T("Paths"));
+  all.setVisibleName(trOd("Paths"));
+  addButton(all, p + OD_T("AddPath"), "Add Path", ":/data/images/command_toolbars/add-element.png");
+  for (size_t i = 0; i < paths.size(); ++i)
+  {
+    const LinearFillPath& path = paths[i];
+    OdPropContext c = numberedCategory(all, i, "Path ");
+    addRow(c, p + OD_T("PathPosition"), OdVariant(PathPosition2String(LINEARFILL_PATH_POSITION(path.position))),
+           "combo", "Position");
+    addRow(c, p + OD_T("PathDistance"), OdVariant(path.distance), "distance", "Distance");
+    addButton(c, p + kvnFillRows::kAddElement, "Add Element", ":/data/images/command_toolbars/add-element.png");
+    for (size_t j = 0; j < path.items.size(); ++j)
+    {
+      const FillItem& item = path.items[j];
+      OdPropContext e = numberedCategory(c, j, "Element ");
+      addButton(e, p + kvnFillRows::kRemoveElement, "Remove Element",
+                ":/data/images/command_toolbars/remove-element.png");
+      addRow(e, p + kvnFillRows::kDistance, OdVariant(item.distance), "distance", "Distance");
+      addRow(e, p + kvnFillRows::kAngle, OdVariant(item.angle), "angle", "Angle");
+      addRow(e, p + kvnFillRows::kDensity, OdVariant(item.density), "double", "Density");
+      addRow(e, p + kvnFillRows::kDistanceMode,
+             OdVariant(DistanceMode2String(LINEARFILL_DISTANCE_MODE(item.distanceMode))), "combo", "Distance Mode");
+      addRow(e, p + kvnFillRows::kOrientation,
+             OdVariant(OrientType2String(LINEARFILL_ORIENTATION_TYPE(item.orientation))), "combo", "Orientation");
+      addRow(e, p + kvnFillRows::kBlock, OdVariant(item.name), "combo", "Block");
+    }
+  }
+  return true;
+}
+
+// ---- Edits
+
+void OdDbXmlPropLinearFill::parsePath(const OdString& path, OdDbUnitsFormatter* units, int& pathIndex,
+                                      int& elementIndex, OdString& name)
+{
+  pathIndex = elementIndex = 0;
+  QStringList sections = path.toQString().split(QLatin1Char('/'));
+  if (!sections.isEmpty())
+    sections.removeFirst();
+  int read = 0;
+  while (!sections.isEmpty() && !sections.first().startsWith(QLatin1Char('L')))
+  {
+    const OdString text = OdString::fromQString(sections.takeFirst());
+    double v = 0.0;
+    try
+    {
+      v = units ? units->unformatLinear(text) : text.toQString().toDouble();
+    }
+    catch (const OdError&)
+    {
+      v = 0.0;
+    }
+    // Beyond the lists: an index no list has.
+    const int index = std::isfinite(v) && std::fabs(v) < 1e9 ? int(std::trunc(v)) : -1;
+    if (read++ == 0)
+      pathIndex = index;
+    else
+      elementIndex = index;
+  }
+  name = OdString::fromQString(sections.join(QLatin1Char('/')));
+}
+
+bool OdDbXmlPropLinearFill::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+{
+  if (linearFillOf(this, OdDb::kForRead).isNull())
+    return false;
+  kvnDbLinearFillPtr fill = linearFillOf(this, OdDb::kForWrite);
+  if (fill.isNull())
+    return false;
+  OdDbUnitsFormatter* units = formatter();
+  int i = 0, j = 0;
+  OdString name;
+  parsePath(path, units, i, j, name);
+  LinearFillPathList paths;
+  fill->getPaths(paths);
+  const auto is = [&](const OdString& key) { return name == m_prefix + key; };
+  const bool inPaths = i >= 0 && size_t(i) < paths.size();
+  const bool inItems = inPaths && j >= 0 && size_t(j) < paths[size_t(i)].items.size();
+  const auto number = [&](bool asAngle, double& out) {
+    if (!units)
+      return false;
+    try
+    {
+      out = asAngle ? units->unformatAngle(value) : units->unformatLinear(value);
+    }
+    catch (const OdError&)
+    {
+      return false;
+    }
+    return std::isfinite(out);
+  };
+  const auto handBack = [&] {
+    fill->setPaths(paths, true);
+    return true;
+  };
+  double v = 0.0;
+
+  if (is(OD_T("AddPath")))
+  {
+    paths.push_back(LinearFillPath());
+    return handBack();
+  }
+  if (is(OD_T("PathPosition")) || is(OD_T("PathDistance")) || is(kvnFillRows::kAddElement) ||
+      is(kvnFillRows::kRemoveElement))
+  {
+    // An index that names no path changes nothing.
+    if (!inPaths)
+      return false;
+    LinearFillPath& target = paths[size_t(i)];
+    if (is(OD_T("PathPosition")))
+      target.position = String2PathPosition(value);
+    else if (is(OD_T("PathDistance")))
+    {
+      if (!number(false, v))
+        return false;
+      target.distance = v;
+    }
+    else if (is(kvnFillRows::kRemoveElement))
+    {
+      if (!inItems)
+        return true;
+      target.items.erase(target.items.begin() + j);
+    }
+    else
+    {
+      FillItem element;
+      resetFillItem(element, fill->database());
+      const QString chosen = chooseFillElementPath(QStringLiteral("Objects"));
+      if (chosen.isEmpty())
+      {
+        action = Action_t(0);
+        return true;
+      }
+      if (!addFillElementFromObjectPath(fill->database(), chosen, element, target.items))
+        return true;
+    }
+    return handBack();
+  }
+  const bool elementKey = is(kvnFillRows::kOrientation) || is(kvnFillRows::kDistanceMode) ||
+                          is(kvnFillRows::kDistance) || is(kvnFillRows::kAngle) || is(kvnFillRows::kDensity) ||
+                          is(kvnFillRows::kBlock);
+  if (!elementKey)
+    return false;
+  // An index that names no element changes nothing.
+  if (!inItems)
+    return false;
+  FillItem& item = paths[size_t(i)].items[size_t(j)];
+  if (is(kvnFillRows::kOrientation))
+    item.orientation = String2OrientType(value);
+  else if (is(kvnFillRows::kDistanceMode))
+    item.distanceMode = String2DistanceMode(value);
+  else if (is(kvnFillRows::kBlock))
+    item.name = value;
+  else
+  {
+    if (!number(is(kvnFillRows::kAngle), v))
+      return false;
+    if (is(kvnFillRows::kDistance))
+      item.distance = v;
+    else if (is(kvnFillRows::kAngle))
+      item.angle = v;
+    else
+      item.density = v;
+  }
+  return handBack();
+}
+
+// ---- Choices
+
+bool OdDbXmlPropLinearFill::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
+                                                      OdStringArray&) const
+{
+  if (linearFillOf(this, OdDb::kForRead).isNull())
+    return false;
+  const QString p = path.toQString();
+  const QString prefix = m_prefix.toQString();
+  const auto has = [&](const char* key) { return p.contains(prefix + QLatin1String(key)); };
+  if (has(kvnFillRows::kOrientation))
+  {
+    appendFillEnumTexts(values, kOrientRandom + 1, &orientationText);
+    return true;
+  }
+  if (has(kvnFillRows::kDistanceMode))
+  {
+    appendFillEnumTexts(values, kDistanceDensity + 1, &distanceModeText);
+    return true;
+  }
+  if (has("PathPosition"))
+  {
+    appendFillEnumTexts(values, kPathLeftRight + 1, &pathPositionText);
+    return true;
+  }
+  if (has(kvnFillRows::kBlock))
+  {
+    for (const QString& name : kvnOdDbXBlocksManager::getXBlocksInProject(' '))
+      values.push_back(OdString::fromQString(name));
+    return true;
+  }
   return false;
 }
 

@@ -1,15 +1,16 @@
 #ifndef OD_DB_XML_PROP_LINEAR_FILL_H
 #define OD_DB_XML_PROP_LINEAR_FILL_H
 
-// The property sources of kvnDbLinearFill: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the sources have nothing to show.
+// The property sources of kvnDbLinearFill: the main page shows the paths
+// with their elements, the Report page the copies placed per block.
+#include "kvnDbLinearFill.h"
 #include "kvnTerrainPages.h"
 
 class OdDbXmlPropLinearFill : public OdPropBase, public IPropBasePageInfo
 {
 public:
   static OdPropBasePtr createObject();
+  static OdPropBasePtr create() { return createObject(); }
 
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
@@ -20,6 +21,20 @@ public:
   int getPageIndex() const override;
 
   const OdString& propertyPrefix() const { return m_prefix; }
+
+  // The display texts of the enumerations; unknown texts give 0, unknown values the text of 0.
+  static LINEARFILL_PATH_POSITION String2PathPosition(const OdString& text);
+  static OdString PathPosition2String(LINEARFILL_PATH_POSITION position);
+  static LINEARFILL_DISTANCE_MODE String2DistanceMode(const OdString& text);
+  static OdString DistanceMode2String(LINEARFILL_DISTANCE_MODE mode);
+  static LINEARFILL_ORIENTATION_TYPE String2OrientType(const OdString& text);
+  static OdString OrientType2String(LINEARFILL_ORIENTATION_TYPE type);
+
+  // The path and element indexes and the name of a property path: the
+  // sections after the first, up to one beginning with "L", are indexes (the
+  // first the path's, a later one the element's); 0 when missing.
+  static void parsePath(const OdString& path, OdDbUnitsFormatter* units, int& pathIndex, int& elementIndex,
+                        OdString& name);
 
 protected:
   OdString m_prefix = OD_T("LFO_");

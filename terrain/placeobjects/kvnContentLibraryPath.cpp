@@ -1,6 +1,11 @@
 #include "kvnContentLibraryPath.h"
 
 #include "IkvnPhysicsMaterialsModule.h"
+#include "OdDbBlockReference.h"
+#include "OdError.h"
+#include "OdGeMatrix3d.h"
+#include "kvnDbXBlock.h"
+#include "kvnOdDbXBlocksManager.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,3 +50,42 @@ bool kvnContentLibraryPath(const QString& relative, QString& full, QString& erro
   return true;
 }
 
+
+bool kvnImportLibraryBlock(OdDbDatabase* db, const QString& relative, QString& full, kvnLibraryBlock& block,
+                           QString& error)
+{
+  block = kvnLibraryBlock();
+  error.clear();
+  if (!kvnContentLibraryPath(relative, full, error))
+    return false;
+  if (!db)
+    return false;
+  const QString base = QFileInfo(full).completeBaseName();
+  OdDbObjectId ref;
+  try
+  {
+    ref = kvnDbXBlock::importFromProject(db, OdString::fromQString(base), OdGeMatrix3d::kIdentity);
+    if (ref.isNull())
+      ref = kvnDbXBlock::importFromFile(db, OdString::fromQString(full), OdGeMatrix3d::kIdentity,
+                                        OdSmartPtr<OdDbBlockReference>(), true);
+  }
+  catch (const OdError& e)
+  {
+    error = e.description().toQString();
+    return false;
+  }
+  if (!ref.isValid())
+    return false;
+  OdDbObjectPtr temporary = ref.openObject(OdDb::kForWrite);
+  OdDbBlockReferencePtr reference = OdDbBlockReference::cast(temporary.get());
+  kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromReference(ref);
+  if (!reference.isNull() && !x.isNull())
+  {
+    block.blockRecord = reference->blockTableRecord();
+    block.xBlockId = x->objectId();
+    block.name = x->getName();
+  }
+  if (!temporary.isNull() && !temporary->isErased())
+    temporary->erase(true);
+  return block.blockRecord.isValid();
+}

@@ -5,8 +5,29 @@
 // when it is absolute, has ".." or empty segments, a drive letter or a
 // backslash, leads out of the library through a link, or when there is no
 // library.
+#include "OdDbObjectId.h"
+#include "OdString.h"
+
 #include <QString>
 
+class OdDbDatabase;
+
 bool kvnContentLibraryPath(const QString& relative, QString& full, QString& error);
+
+// What an import of a library item brought into a drawing.
+struct kvnLibraryBlock
+{
+  OdDbObjectId blockRecord;
+  OdDbObjectId xBlockId;
+  OdString name;
+};
+
+// Brings the library item (relative to the library) into db: the project's
+// block of the item's base name, else the item's file. The reference the
+// import leaves is erased in every case. False when the path is refused or
+// the import raised (the reason in error), or when nothing with a block came
+// in (error empty); full is the checked path.
+bool kvnImportLibraryBlock(OdDbDatabase* db, const QString& relative, QString& full, kvnLibraryBlock& block,
+                           QString& error);
 
 #endif

@@ -739,44 +739,18 @@ QString kvnPlaceObjectCommand::runSetob(OdDbDatabase* db, const QString& argumen
 bool kvnPlaceObjectCommand::importLibraryBlock(OdDbDatabase* db, const QString& relative, QString& full,
                                                OdDbObjectId& blockRecord, OdString& blockName)
 {
+  kvnLibraryBlock block;
   QString error;
-  if (!contentLibraryPath(relative, full, error))
+  // An item that cannot be imported leaves the object as it was.
+  if (!kvnImportLibraryBlock(db, relative, full, block, error))
   {
-    printLine(QStringLiteral("PlaceObjectOnSurface: ") + error);
+    if (!error.isEmpty())
+      printLine(QStringLiteral("PlaceObjectOnSurface: ") + error);
     return false;
   }
-  if (!db)
-    return false;
-  const QString base = QFileInfo(full).completeBaseName();
-  OdDbObjectId ref;
-  try
-  {
-    ref = kvnDbXBlock::importFromProject(db, OdString::fromQString(base), OdGeMatrix3d::kIdentity);
-    if (ref.isNull())
-      ref = kvnDbXBlock::importFromFile(db, OdString::fromQString(full), OdGeMatrix3d::kIdentity,
-                                        OdSmartPtr<OdDbBlockReference>(), true);
-  }
-  catch (const OdError& e)
-  {
-    // An item that cannot be imported leaves the object as it was.
-    printLine(QStringLiteral("PlaceObjectOnSurface: ") + e.description().toQString());
-    return false;
-  }
-  if (!ref.isValid())
-    return false;
-  // The import leaves a temporary reference: its block is taken, the reference erased.
-  OdDbBlockReferencePtr temporary = OdDbBlockReference::cast(ref.openObject(OdDb::kForWrite).get());
-  kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromReference(ref);
-  bool found = false;
-  if (!temporary.isNull() && !x.isNull())
-  {
-    blockRecord = temporary->blockTableRecord();
-    blockName = x->getName();
-    found = blockRecord.isValid();
-  }
-  if (!temporary.isNull())
-    temporary->erase(true);
-  return found;
+  blockRecord = block.blockRecord;
+  blockName = block.name;
+  return true;
 }
 
 bool kvnPlaceObjectCommand::runChooser(const QString& argument, Action_t& action)

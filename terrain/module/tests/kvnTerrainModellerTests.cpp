@@ -274,6 +274,9 @@ TEST_F(TerrainModellerTest, StartUpAddsFiftyOneInTheirOrderAndKeepsFourBack)
 
 const std::set<std::string> kCommandsWithRuns = {
   "exportBom",
+  "AreaFill",
+  "LinearFill",
+  "ShowKeywords",
   "RoadJunction",
   "border_import",
   "dimlinear",

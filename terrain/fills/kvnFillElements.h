@@ -1,0 +1,48 @@
+#ifndef KVN_FILL_ELEMENTS_H
+#define KVN_FILL_ELEMENTS_H
+
+// Adding elements to a fill's item list from the content library, as the
+// fills' pages and commands do, and the element rows they share.
+#include "kvnFillRecords.h"
+
+#include "OdArray.h"
+#include "OdPropContext.h"
+#include "OdString.h"
+
+#include <QString>
+
+class OdDbDatabase;
+
+// Adds the library item at path (relative to the content library) as a new
+// element made from the template and named after the item's block, and
+// records the path on the block. Nothing is added, with one console line,
+// when there is no content library, the path leaves it, or the item brings
+// no block in.
+bool addFillElementFromObjectPath(OdDbDatabase* pDb, const QString& path, const FillItem& element,
+                                  FillItemList& items);
+
+// Opens the content library chooser ("setob") at the place; the item chosen,
+// relative to the library, or empty when nothing was chosen.
+QString chooseFillElementPath(const QString& place);
+
+// A property path's element index and key: the sections between the first
+// and the last that read as integers give the index (the last one wins, 0
+// without one); the last section is the key (empty for a path without "/").
+void splitFillElementPath(const OdString& path, int& index, OdString& key);
+
+// An enumeration's translated display text, and back: the first value whose
+// translated text equals text exactly, 0 when none does.
+OdString fillEnumText(int value, QString (*textOf)(int));
+int fillEnumFromText(const OdString& text, int count, QString (*textOf)(int));
+// Appends the translated texts of the values 0 to count - 1: a combo's choices.
+void appendFillEnumTexts(OdStringArray& values, int count, QString (*textOf)(int));
+
+// The report rows of the placed copies under the category: one disabled
+// "int" row per block (prefix and name), in the map's order, then the
+// "TOTAL" row when the sum is above 0. The sum, taken whole.
+qint64 writeFillReportRows(OdPropContext& report, const OdString& prefix, const FillPlacedCounts& counts);
+
+// The thumbnail of the drawing's xBlock of the item's name; empty without one.
+QString fillItemThumbnail(const FillItem& item, OdDbDatabase* pDb);
+
+#endif
