@@ -1,0 +1,313 @@
+// "plot", "print", "preview" and "pagesetup" through the console, the plot
+// dialog answered as a user would, window corners typed as picks, files
+// written to a PDF page or a PNG image and checked for their ink.
+#include "kvnCommandsTestSupport.h"
+
+#include "IkvnViewSystem.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbLine.h"
+#include "OdAbstractViewPE.h"
+#include "OdDbViewTable.h"
+#include "OdqPlotCommand.h"
+#include "OdqPlotDialog.h"
+#include "OdqPropertyDialog.h"
+#include "kvnCallJournal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+class PlotCommandsTest : public CommandsTest
+{
+protected:
+  void SetUp() override
+  {
+    CommandsTest::SetUp();
+    ASSERT_FALSE(loadModule(OD_T("kvnPlotSettingsValidator.dll")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem.dll")).isNull());
+    run("qnew");
+    pDb = OdDbDatabase::cast(m_console->currentDatabase()).get();
+    ASSERT_NE(pDb, nullptr);
+    ASSERT_NE(getViewSystem()->viewOfDatabase(pDb, 0, 0, true), nullptr);
+    // A 100 x 50 bed and an "L" path near its lower left corner.
+    line(0, 0, 100, 0);
+    line(100, 0, 100, 50);
+    line(100, 50, 0, 50);
+    line(0, 50, 0, 0);
+    line(10, 10, 10, 40);
+    line(10, 10, 30, 10);
+  }
+  void TearDown() override
+  {
+    OdqPropertyDialog::setDialogHandler(nullptr);
+    odqActivePlotPrinter() = OdSharedPtr<QPrinter>();
+    CommandsTest::TearDown();
+  }
+  void line(double x1, double y1, double x2, double y2)
+  {
+    OdDbLinePtr p = OdDbLine::createObject();
+    p->setStartPoint(OdGePoint3d(x1, y1, 0));
+    p->setEndPoint(OdGePoint3d(x2, y2, 0));
+    OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    pSpace->appendOdDbEntity(p);
+  }
+  // Answers each plot dialog with the next step; a step returns the dialog's result.
+  void answerDialogs(QList<std::function<int(OdqPlotDialog*)>> steps)
+  {
+    shown = 0;
+    OdqPropertyDialog::setDialogHandler([this, steps](QDialog* dialog) {
+      auto* plot = qobject_cast<OdqPlotDialog*>(dialog);
+      if (!plot || shown >= steps.size())
+        return 0;
+      titles << plot->windowTitle();
+      return steps.at(shown++)(plot);
+    });
+  }
+  static void choose(OdqPlotDialog* d, const char* combo, const QString& text)
+  {
+    QComboBox* c = d->findChild<QComboBox*>(QLatin1String(combo));
+    ASSERT_NE(c, nullptr);
+    const int index = c->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    c->setCurrentIndex(index);
+  }
+  // The device with file output, fitted and centred, extents.
+  static int toFile(OdqPlotDialog* d, const QString& device)
+  {
+    choose(d, "devices", device);
+    choose(d, "plotArea", QStringLiteral("Extents"));
+    d->findChild<QCheckBox*>(QStringLiteral("fitToPaper"))->setChecked(true);
+    d->findChild<QCheckBox*>(QStringLiteral("center"))->setChecked(true);
+    d->findChild<QCheckBox*>(QStringLiteral("plotToFile"))->setChecked(true);
+    return 1;
+  }
+  static QString tool(const char* name) { return QStandardPaths::findExecutable(QLatin1String(name)); }
+
+  OdDbDatabase* pDb = nullptr;
+  QTemporaryDir dir;
+  int shown = 0;
+  QStringList titles;
+};
+
+int darkPixels(const QImage& image)
+{
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      count += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+  return count;
+}
+
+} // namespace
+
+TEST_F(PlotCommandsTest, PreviewAndPageSetupAnswerWithTheirErrors)
+{
+  answerDialogs({[](OdqPlotDialog*) { return 1; }});
+  for (const char* command : {"preview", "pagesetup"})
+  {
+    clearLines();
+    run(command);
+    EXPECT_TRUE(printed(QStringLiteral("%1: Not implemented yet").arg(QLatin1String(command))))
+      << lines().join("|").toStdString();
+  }
+  EXPECT_EQ(shown, 0);
+}
+
+TEST_F(PlotCommandsTest, NoneAsDeviceSaysNoPlotterAndPrintIsThePlot)
+{
+  for (const char* command : {"plot", "print"})
+  {
+    clearLines();
+    answerDialogs({[](OdqPlotDialog* d) {
+      choose(d, "devices", QStringLiteral("None"));
+      return 1;
+    }});
+    run(command);
+    EXPECT_EQ(shown, 1) << command;
+    EXPECT_TRUE(printed("No plotter is assigned.")) << command << ": " << lines().join("|").toStdString();
+    EXPECT_TRUE(odqActivePlotPrinter().isNull());
+  }
+  EXPECT_EQ(titles, (QStringList{"Plot - Model", "Plot - Model"}));
+}
+
+TEST_F(PlotCommandsTest, ACancelledDialogCancelsAndAPlotInsideAPlotDoesNothing)
+{
+  answerDialogs({[](OdqPlotDialog*) { return 0; }});
+  run("plot");
+  EXPECT_TRUE(printed("*Cancel*")) << lines().join("|").toStdString();
+  EXPECT_TRUE(odqActivePlotPrinter().isNull());
+
+  odqActivePlotPrinter() = OdSharedPtr<QPrinter>(new QPrinter);
+  answerDialogs({[](OdqPlotDialog*) { return 1; }});
+  run("plot");
+  EXPECT_EQ(shown, 0);
+}
+
+TEST_F(PlotCommandsTest, PlotToFileWritesOnePdfPageWithTheDrawing)
+{
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("bed.pdf"));
+  answerDialogs({[](OdqPlotDialog* d) { return toFile(d, QStringLiteral("PDF")); }});
+  const QString journal = QDir(dir.path()).filePath(QStringLiteral("journal.jsonl"));
+  qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(journal));
+  kvnCallJournal::reload();
+  run(QStringLiteral("plot ") + file);
+  qunsetenv(kvnCallJournal::kEnvironmentVariable);
+  kvnCallJournal::reload();
+  ASSERT_TRUE(QFileInfo(file).isFile()) << lines().join("|").toStdString();
+  EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".part")));
+  EXPECT_TRUE(odqActivePlotPrinter().isNull());
+  QFile pdf(file);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
+
+  // The views are refreshed, then redrawn.
+  QFile lines(journal);
+  ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
+  const QByteArray text = lines.readAll();
+  const int refresh = text.lastIndexOf("IkvnViewSystem::refreshViews");
+  EXPECT_GE(refresh, 0);
+  EXPECT_GT(text.lastIndexOf("IkvnViewSystem::redrawViews"), refresh);
+
+  const QString pdfinfo = tool("pdfinfo"), pdftoppm = tool("pdftoppm");
+  if (pdfinfo.isEmpty() || pdftoppm.isEmpty())
+    GTEST_SKIP() << "pdfinfo and pdftoppm (poppler-utils) are missing: the page itself is not checked";
+  QProcess info;
+  info.start(pdfinfo, {file});
+  ASSERT_TRUE(info.waitForFinished(30000));
+  const QString out = QString::fromUtf8(info.readAllStandardOutput());
+  EXPECT_EQ(info.exitCode(), 0);
+  EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << out.toStdString();
+  // A4 portrait: 595 x 842 points.
+  EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 841(\\.\\d+)?|"
+                                                             "Page size:\\s+595(\\.\\d+)? x 842"))))
+    << out.toStdString();
+  QProcess render;
+  const QString prefix = QDir(dir.path()).filePath(QStringLiteral("page"));
+  render.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), QStringLiteral("-singlefile"), file, prefix});
+  ASSERT_TRUE(render.waitForFinished(30000));
+  const QImage page(prefix + QStringLiteral(".png"));
+  ASSERT_FALSE(page.isNull());
+  EXPECT_GT(darkPixels(page), 50);
+}
+
+TEST_F(PlotCommandsTest, PlotToFileWithPngWritesAnImageOfTheMediaSize)
+{
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("bed.png"));
+  QSize media;
+  answerDialogs({[&media](OdqPlotDialog* d) {
+    const int result = toFile(d, QStringLiteral("PNG"));
+    double w = 0, h = 0;
+    d->plotSettings()->getPlotPaperSize(w, h);
+    media = QSize(int(w), int(h));
+    return result;
+  }});
+  run(QStringLiteral("plot ") + file);
+  const QImage image(file);
+  ASSERT_FALSE(image.isNull()) << lines().join("|").toStdString();
+  EXPECT_EQ(image.size(), media);
+  EXPECT_GT(darkPixels(image), 100);
+  // The plot is centred: the frame's left and right edges are equally far in.
+  int left = -1, right = -1;
+  const int row = image.height() / 2;
+  for (int x = 0; x < image.width(); ++x)
+    if (qGray(image.pixel(x, row)) < 128)
+    {
+      if (left < 0)
+        left = x;
+      right = x;
+    }
+  ASSERT_GE(left, 0);
+  EXPECT_NEAR(left, image.width() - 1 - right, 3);
+}
+
+TEST_F(PlotCommandsTest, AWindowPickComesBackToTheDialogWithTheWindowSet)
+{
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("window.png"));
+  OdDbPlotSettings::PlotType type = OdDbPlotSettings::kDisplay;
+  double area[4] = {0, 0, 0, 0};
+  answerDialogs({[](OdqPlotDialog*) { return 2; },
+                 [&](OdqPlotDialog* d) {
+                   type = d->plotSettings()->plotType();
+                   d->plotSettings()->getPlotWindowArea(area[0], area[1], area[2], area[3]);
+                   choose(d, "devices", QStringLiteral("None"));
+                   return 1;
+                 }});
+  run(QStringLiteral("plot 40,25 0,0"));
+  EXPECT_EQ(shown, 2) << lines().join("|").toStdString();
+  EXPECT_EQ(type, OdDbPlotSettings::kWindow);
+  EXPECT_DOUBLE_EQ(area[2] - area[0], 40.0);
+  EXPECT_DOUBLE_EQ(area[3] - area[1], 25.0);
+  EXPECT_EQ(getViewSystem()->viewOfDatabase(pDb, 0, 0, false)->viewCursor().shape(), Qt::ArrowCursor);
+
+  // A pick without an answer is cancelled: the dialog comes back unchanged.
+  answerDialogs({[](OdqPlotDialog*) { return 2; },
+                 [&](OdqPlotDialog* d) {
+                   type = d->plotSettings()->plotType();
+                   return 0;
+                 }});
+  run(QStringLiteral("plot"));
+  EXPECT_EQ(shown, 2);
+  EXPECT_NE(type, OdDbPlotSettings::kWindow);
+  EXPECT_EQ(getViewSystem()->viewOfDatabase(pDb, 0, 0, false)->viewCursor().shape(), Qt::ArrowCursor);
+  EXPECT_TRUE(odqActivePlotPrinter().isNull());
+}
+
+TEST_F(PlotCommandsTest, NothingToPlotAndAMissingViewEndTheCommandAndTheNextPlotWorks)
+{
+  // An empty window has no field: refused, nothing written.
+  const QString empty = QDir(dir.path()).filePath(QStringLiteral("empty.png"));
+  answerDialogs({[](OdqPlotDialog* d) {
+    toFile(d, QStringLiteral("PNG"));
+    choose(d, "plotArea", QStringLiteral("Display"));
+    d->plotSettings()->setPlotViewName(OdString());
+    return 1;
+  }});
+  {
+    // A display of no size.
+    OdDbObjectPtr pVp = pDb->activeViewportId().safeOpenObject(OdDb::kForWrite);
+    OdAbstractViewPEPtr pPE = OdAbstractViewPE::cast(pVp);
+    pPE->setView(pVp, OdGePoint3d::kOrigin, OdGeVector3d::kZAxis, OdGeVector3d::kYAxis, 0.0, 0.0, false);
+  }
+  getViewSystem()->releaseViews(pDb);
+  run(QStringLiteral("plot ") + empty);
+  EXPECT_TRUE(printed("Nothing to plot")) << lines().join("|").toStdString();
+  EXPECT_FALSE(QFileInfo::exists(empty));
+  EXPECT_TRUE(odqActivePlotPrinter().isNull());
+
+  // A named view that is gone: the error ends the plot.
+  {
+    OdDbViewTablePtr pViews = pDb->getViewTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbViewTableRecordPtr pView = OdDbViewTableRecord::createObject();
+    pView->setName(OD_T("Terrace"));
+    pViews->add(pView);
+  }
+  clearLines();
+  const QString gone = QDir(dir.path()).filePath(QStringLiteral("gone.png"));
+  answerDialogs({[this](OdqPlotDialog* d) {
+    toFile(d, QStringLiteral("PNG"));
+    choose(d, "plotArea", QStringLiteral("View"));
+    OdDbViewTablePtr pViews = pDb->getViewTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbObjectPtr pView = pViews->getAt(OD_T("Terrace")).safeOpenObject(OdDb::kForWrite);
+    pView->erase();
+    return 1;
+  }});
+  run(QStringLiteral("plot ") + gone);
+  EXPECT_FALSE(QFileInfo::exists(gone));
+  EXPECT_TRUE(odqActivePlotPrinter().isNull());
+
+  const QString next = QDir(dir.path()).filePath(QStringLiteral("next.png"));
+  answerDialogs({[](OdqPlotDialog* d) { return toFile(d, QStringLiteral("PNG")); }});
+  run(QStringLiteral("plot ") + next);
+  EXPECT_FALSE(QImage(next).isNull()) << lines().join("|").toStdString();
+}
