@@ -369,11 +369,11 @@ QRectF bandRect(const OdqPlotGeometry& g)
 
 } // namespace
 
-void odqPaintPlotImage(QPainter& painter, const QImage& image, const OdqPlotGeometry& g, int rotation,
+bool odqPaintPlotImage(QPainter& painter, const QImage& image, const OdqPlotGeometry& g, int rotation,
                        const QPointF& pageOrigin, bool band)
 {
   if (image.isNull() || g.targetSize.isEmpty())
-    return;
+    return false;
   const QRectF destination = plotDestination(g, pageOrigin);
   painter.save();
   painter.translate(destination.center());
@@ -384,16 +384,19 @@ void odqPaintPlotImage(QPainter& painter, const QImage& image, const OdqPlotGeom
   if (band && g.x1 < 0)
     painter.fillRect(bandRect(g).translated(target.topLeft()), Qt::white);
   painter.restore();
+  return true;
 }
 
-void odqPaintPlotPixmap(QPainter& painter, const QImage& image, const OdqPlotGeometry& g, int rotation,
+bool odqPaintPlotPixmap(QPainter& painter, const QImage& image, const OdqPlotGeometry& g, int rotation,
                         const QPointF& pageOrigin, bool band)
 {
   QPixmap pixmap = QPixmap::fromImage(image);
   if (pixmap.isNull())
-    return;
+    return false;
   if (QSize(g.renderSize) != g.targetSize)
     pixmap = pixmap.scaled(g.targetSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  if (pixmap.isNull())
+    return false;
   if (band && g.x1 < 0)
   {
     QPainter bandPainter(&pixmap);
@@ -401,5 +404,8 @@ void odqPaintPlotPixmap(QPainter& painter, const QImage& image, const OdqPlotGeo
   }
   if (rotation > 0)
     pixmap = pixmap.transformed(QTransform().rotate(rotation * 90.0), Qt::FastTransformation);
+  if (pixmap.isNull())
+    return false;
   painter.drawTiledPixmap(plotDestination(g, pageOrigin), pixmap, QPointF(0, 0));
+  return true;
 }

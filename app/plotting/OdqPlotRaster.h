@@ -69,13 +69,13 @@ QImage odqRenderPlot(OdGsLayoutHelper* pHelper, const OdqPlotGeometry& g);
 // Paints the rendered image once through the painter's transform: at the
 // plot rectangle (moved by the page origin), scaled to the target size and
 // turned by the plot rotation. band: the white band a multi-context device
-// leaves on the right is painted over.
-void odqPaintPlotImage(QPainter& painter, const QImage& image, const OdqPlotGeometry& g, int rotation,
+// leaves on the right is painted over. False when there was nothing to paint.
+bool odqPaintPlotImage(QPainter& painter, const QImage& image, const OdqPlotGeometry& g, int rotation,
                        const QPointF& pageOrigin, bool band);
 
 // The same result through a full-size pixmap scaled, turned and tiled;
-// kept to compare the two.
-void odqPaintPlotPixmap(QPainter& painter, const QImage& image, const OdqPlotGeometry& g, int rotation,
+// kept to compare the two. False when the pixmap could not be made.
+bool odqPaintPlotPixmap(QPainter& painter, const QImage& image, const OdqPlotGeometry& g, int rotation,
                         const QPointF& pageOrigin, bool band);
 
 #endif
