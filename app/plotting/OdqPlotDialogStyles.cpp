@@ -379,7 +379,7 @@ OdSharedPtr<QPrinter> OdqPlotDialog::printer()
     // A file printer writes a PDF page of the settings' paper.
     if (m_printer.isNull() || m_printer->outputFormat() != QPrinter::PdfFormat)
     {
-      m_printer = OdSharedPtr<QPrinter>(new QPrinter(QPrinter::HighResolution));
+      m_printer = OdSharedPtr<QPrinter>(new QPrinter(QPrinter::ScreenResolution));
       m_printer->setOutputFormat(QPrinter::PdfFormat);
     }
     return m_printer;

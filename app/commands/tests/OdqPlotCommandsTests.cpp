@@ -311,3 +311,18 @@ TEST_F(PlotCommandsTest, NothingToPlotAndAMissingViewEndTheCommandAndTheNextPlot
   run(QStringLiteral("plot ") + next);
   EXPECT_FALSE(QImage(next).isNull()) << lines().join("|").toStdString();
 }
+
+TEST_F(PlotCommandsTest, ACustomDpiBelowOneHundredPlotsAtThePrintersResolution)
+{
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("low.pdf"));
+  answerDialogs({[](OdqPlotDialog* d) {
+    const int result = toFile(d, QStringLiteral("PDF"));
+    d->plotSettings()->setShadePlotResLevel(OdDbPlotSettings::kCustom);
+    d->plotSettings()->setShadePlotCustomDPI(0);
+    return result;
+  }});
+  run(QStringLiteral("plot ") + file);
+  EXPECT_FALSE(printed("Nothing to plot")) << lines().join("|").toStdString();
+  EXPECT_TRUE(QFileInfo(file).isFile());
+  EXPECT_TRUE(odqActivePlotPrinter().isNull());
+}
