@@ -86,6 +86,7 @@ TEST_F(PlotGeometry, FitCentringAndTurnsPlaceTheField)
     double ox, oy;
     double factor;
     QRectF plotRect;
+    bool inches = false;
   };
   // A 100 x 50 field on a 300 x 200 sheet.
   const Case cases[] = {
@@ -99,6 +100,8 @@ TEST_F(PlotGeometry, FitCentringAndTurnsPlaceTheField)
      QRectF(180, 10, 100, 50)},
     {"quarter turn on the transposed page", OdDbPlotSettings::k90degrees, true, false, 0, 0, 2,
      QRectF(0, 200, 200, 100)},
+    {"inch paper: a drawing unit is an inch", OdDbPlotSettings::k0degrees, false, false, 0, 0, 1,
+     QRectF(0, 200 - 63.5, 127, 63.5), true},
   };
   for (const Case& c : cases)
   {
@@ -111,14 +114,17 @@ TEST_F(PlotGeometry, FitCentringAndTurnsPlaceTheField)
       p->setUseStandardScale(true);
       p->setStdScaleType(OdDbPlotSettings::kScaleToFit);
     }
+    if (c.inches)
+      p->setPlotPaperUnits(OdDbPlotSettings::kInches);
     OdqPlotGeometry g = pageOf(p, 300, 200);
-    g.fw = 100;
-    g.fh = 50;
+    // The inch case plots a 5 x 2.5 field: 127 x 63.5 mm.
+    g.fw = c.inches ? 5 : 100;
+    g.fh = c.inches ? 2.5 : 50;
     ASSERT_TRUE(odqFitPlot(g, 0));
     EXPECT_DOUBLE_EQ(g.factor, c.factor);
     // The image goes to the plot rectangle's corner.
     EXPECT_EQ(g.plotRect.topLeft(), c.plotRect.topLeft()) << g.plotRect.x() << "," << g.plotRect.y();
-    EXPECT_EQ(g.targetSize, QSize(int(100 * c.factor), int(50 * c.factor)));
+    EXPECT_EQ(g.targetSize, c.inches ? QSize(127, 63) : QSize(int(100 * c.factor), int(50 * c.factor)));
   }
 }
 
