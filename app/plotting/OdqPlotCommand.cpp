@@ -128,13 +128,8 @@ void odqRunPlotCommand(OdEdCommandContext* pCtx)
   IkvnViewSystem* views = getViewSystem();
   if (!views)
     throw OdError(eNotApplicable);
-  OdDbBaseDatabasePEPtr pDbPE = OdDbBaseDatabasePE::cast(pDb);
-  OdRxObjectPtr pCurrent = pDbPE.isNull() ? OdRxObjectPtr() : pDbPE->currentLayout(pDb);
-  if (pCurrent.isNull())
-    throw OdError(eNotApplicable);
-  OdDbBaseLayoutPEPtr pLayoutPE = OdDbBaseLayoutPE::cast(pCurrent);
-  if (pLayoutPE.isNull())
-    throw OdError_NotThatKindOfClass(pCurrent->isA(), OdDbBaseLayoutPE::desc());
+  OdDbBaseLayoutPEPtr pLayoutPE;
+  OdRxObjectPtr pCurrent = OdqPlotDialog::currentLayout(pDb, pLayoutPE);
   IkvnApplication* app = IkvnApplication::instance();
 
   // No drawing-format module of another kind claims a drawing here: the

@@ -55,13 +55,8 @@ QComboBox* sortedCombo(QWidget* parent)
 OdqPlotDialog::OdqPlotDialog(OdRxObject* pDb, QWidget* parent, Qt::WindowFlags flags, OdSharedPtr<QPrinter> printer)
   : QDialog(parent, flags), m_pDb(pDb), m_printer(printer)
 {
-  OdDbBaseDatabasePEPtr pDbPE = pDb ? OdDbBaseDatabasePE::cast(pDb) : OdDbBaseDatabasePEPtr();
-  OdRxObjectPtr pLayout = pDbPE.isNull() ? OdRxObjectPtr() : pDbPE->currentLayout(pDb);
-  if (pLayout.isNull())
-    throw OdError(eNotApplicable);
-  OdDbBaseLayoutPEPtr pLayoutPE = OdDbBaseLayoutPE::cast(pLayout);
-  if (pLayoutPE.isNull())
-    throw OdError_NotThatKindOfClass(pLayout->isA(), OdDbBaseLayoutPE::desc());
+  OdDbBaseLayoutPEPtr pLayoutPE;
+  OdRxObjectPtr pLayout = currentLayout(pDb, pLayoutPE);
   m_layoutName = plotApp() ? plotApp()->toQString(pLayoutPE->name(pLayout)) : pLayoutPE->name(pLayout).toQString();
 
   m_pSettings = OdDbPlotSettings::createObject();
@@ -80,9 +75,26 @@ OdqPlotDialog::OdqPlotDialog(OdRxObject* pDb, QWidget* parent, Qt::WindowFlags f
   connectControls();
 
   fillPageSetups();
+  fillCopies();
+  fillSettingsGroups();
+}
+
+OdRxObjectPtr OdqPlotDialog::currentLayout(OdRxObject* pDb, OdDbBaseLayoutPEPtr& pLayoutPE)
+{
+  OdDbBaseDatabasePEPtr pDbPE = pDb ? OdDbBaseDatabasePE::cast(pDb) : OdDbBaseDatabasePEPtr();
+  OdRxObjectPtr pLayout = pDbPE.isNull() ? OdRxObjectPtr() : pDbPE->currentLayout(pDb);
+  if (pLayout.isNull())
+    throw OdError(eNotApplicable);
+  pLayoutPE = OdDbBaseLayoutPE::cast(pLayout);
+  if (pLayoutPE.isNull())
+    throw OdError_NotThatKindOfClass(pLayout->isA(), OdDbBaseLayoutPE::desc());
+  return pLayout;
+}
+
+void OdqPlotDialog::fillSettingsGroups()
+{
   fillDevices();
   fillPaperSizes();
-  fillCopies();
   fillPlotArea();
   fillPlotOffset();
   fillPlotScale();

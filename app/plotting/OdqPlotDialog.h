@@ -6,6 +6,7 @@
 // drawing; "Apply to Layout" (or OK with "Save changes to layout") copies it
 // back. exec answers 0 (cancelled), 1 (OK) or 2 (pick a plot window in the
 // drawing, then show the dialog again).
+#include "OdDbBaseDatabasePE.h"
 #include "OdDbLayout.h"
 #include "OdDbPlotSettingsValidator.h"
 #include "OdSharedPtr.h"
@@ -49,6 +50,10 @@ public:
   void fillPlotArea();
   void fillPlotOffset();
   void fillPlotScale();
+
+  // The current layout of a drawing, opened for read, with its protocol
+  // extension; the errors of construction when there is none.
+  static OdRxObjectPtr currentLayout(OdRxObject* pDb, OdDbBaseLayoutPEPtr& pLayoutPE);
 
   // Plot type 0..5 as the dialog shows it; empty for any other value.
   static QString plotTypeName(int type);
@@ -100,6 +105,8 @@ private:
   void nameControls();
   void connectControls();
 
+  // Every group a page setup sets, after the settings changed as a whole.
+  void fillSettingsGroups();
   void fillPageSetups();
   void fillDevices();
   void fillDeviceInfo();

@@ -176,15 +176,7 @@ void OdqPlotDialog::PageSetup_currentIndexChanged(const QString& qsText)
   if (pStored.isNull())
     return;
   m_pSettings->copyFrom(pStored.get());
-  fillDevices();
-  fillPaperSizes();
-  fillPlotArea();
-  fillPlotOffset();
-  fillPlotScale();
-  fillPlotStyleTables();
-  fillShadeOptions();
-  fillPlotOptions();
-  fillOrientation();
+  fillSettingsGroups();
 }
 
 void OdqPlotDialog::PageSetupButtonAdd_clicked()

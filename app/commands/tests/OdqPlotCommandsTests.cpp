@@ -2,11 +2,11 @@
 // dialog answered as a user would, window corners typed as picks, files
 // written to a PDF page or a PNG image and checked for their ink.
 #include "kvnCommandsTestSupport.h"
+#include "kvnPlotTestDrawing.h"
 
 #include "IkvnViewSystem.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
-#include "OdDbLine.h"
 #include "OdAbstractViewPE.h"
 #include "OdDbViewTable.h"
 #include "OdqPlotCommand.h"
@@ -40,27 +40,13 @@ protected:
     pDb = OdDbDatabase::cast(m_console->currentDatabase()).get();
     ASSERT_NE(pDb, nullptr);
     ASSERT_NE(getViewSystem()->viewOfDatabase(pDb, 0, 0, true), nullptr);
-    // A 100 x 50 bed and an "L" path near its lower left corner.
-    line(0, 0, 100, 0);
-    line(100, 0, 100, 50);
-    line(100, 50, 0, 50);
-    line(0, 50, 0, 0);
-    line(10, 10, 10, 40);
-    line(10, 10, 30, 10);
+    kvnAddPlotTestDrawing(pDb);
   }
   void TearDown() override
   {
     OdqPropertyDialog::setDialogHandler(nullptr);
     odqActivePlotPrinter() = OdSharedPtr<QPrinter>();
     CommandsTest::TearDown();
-  }
-  void line(double x1, double y1, double x2, double y2)
-  {
-    OdDbLinePtr p = OdDbLine::createObject();
-    p->setStartPoint(OdGePoint3d(x1, y1, 0));
-    p->setEndPoint(OdGePoint3d(x2, y2, 0));
-    OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    pSpace->appendOdDbEntity(p);
   }
   // Answers each plot dialog with the next step; a step returns the dialog's result.
   void answerDialogs(QList<std::function<int(OdqPlotDialog*)>> steps)

@@ -2,12 +2,12 @@
 // bitmap device and painted onto a raster page: where the ink goes at each
 // rotation, and the painter-transform path against the full-size pixmap path.
 #include "OdqPlotRaster.h"
+#include "kvnPlotTestDrawing.h"
 
 #include "OdCmEntityColor.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
-#include "OdDbLine.h"
 #include "OdGiContextForDbDatabase.h"
 #include "OdGsDevice.h"
 #include "OdGsLayoutHelper.h"
@@ -158,13 +158,7 @@ protected:
   {
     startPlatform();
     m_pDb = m_services.createDatabase(true, OdDb::kMetric);
-    // A 100 x 50 frame and an "L" near its lower left corner.
-    line(0, 0, 100, 0);
-    line(100, 0, 100, 50);
-    line(100, 50, 0, 50);
-    line(0, 50, 0, 0);
-    line(10, 10, 10, 40);
-    line(10, 10, 30, 10);
+    kvnAddPlotTestDrawing(m_pDb);
   }
   void TearDown() override
   {
@@ -172,14 +166,6 @@ protected:
     m_pContext = nullptr;
     m_pDb = nullptr;
     stopPlatform();
-  }
-  void line(double x1, double y1, double x2, double y2)
-  {
-    OdDbLinePtr p = OdDbLine::createObject();
-    p->setStartPoint(OdGePoint3d(x1, y1, 0));
-    p->setEndPoint(OdGePoint3d(x2, y2, 0));
-    OdDbBlockTableRecordPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    pSpace->appendOdDbEntity(p);
   }
   bool makeHelper()
   {
