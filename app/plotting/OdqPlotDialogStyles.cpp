@@ -50,9 +50,9 @@ QString deviceName(const OdDbPlotSettings* pSettings)
   return device == OD_T("None") ? QString() : plotToQString(device);
 }
 
-void warn(QWidget* parent, const char* titleTemplate, const QString& text)
+// The box goes over the active modal window, the dialog.
+void warn(const char* titleTemplate, const QString& text)
 {
-  (void)parent;
   if (IkvnApplication* app = plotApp())
     app->messageBox(QCoreApplication::translate("", titleTemplate).arg(app->applicationName()), text, QString(),
                     QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
@@ -164,7 +164,7 @@ void OdqPlotDialog::PlotStyles_currentIndexChanged(const QString& qsText)
   {
     const QString folder = plotStyleFolder();
     if (folder.isEmpty())
-      warn(this, "%1 Warning",
+      warn("%1 Warning",
            tr("You should define environment variable DDPLOTSTYLEPATHS to get plot styles in this combo box."));
     if (m_styleEdit)
       m_styleEdit->setEnabled(!folder.isEmpty() && QFileInfo(folder).isDir());
@@ -264,7 +264,7 @@ void OdqPlotDialog::DpiEdit_edited()
   const int dpi = m_dpi->text().toInt(&number, 10);
   if (!ok || !number || dpi < 100 || dpi > 600)
   {
-    warn(this, "%1 Error", tr("Please enter a DPI between 100 and 600."));
+    warn("%1 Error", tr("Please enter a DPI between 100 and 600."));
     m_dpi->setFocus();
     return;
   }

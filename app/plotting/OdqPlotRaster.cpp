@@ -91,7 +91,7 @@ OdqPlotGeometry odqPlotPageArea(const OdDbPlotSettings* pSettings, const QRectF&
   g.factor = pSettings->useStandardScale() ? pSettings->getStdScale() : numerator / denominator;
 
   const double k = g.k;
-  const double Px = g.page.x(), Py = g.page.y(), Pw = g.page.width(), Ph = g.page.height();
+  const double Pw = g.page.width(), Ph = g.page.height();
   const double Qx = g.paper.x(), Qy = g.paper.y(), Qw = g.paper.width(), Qh = g.paper.height();
   g.left = std::max(Qx / k, L);
   g.top = std::max(Qy / k, T);
@@ -101,8 +101,6 @@ OdqPlotGeometry odqPlotPageArea(const OdDbPlotSettings* pSettings, const QRectF&
   g.bottomEdge = (Ph - Qy) / k - B;
   g.drawableWidth = g.rightEdge - g.leftGap;
   g.drawableHeight = g.bottomEdge - g.topGap;
-  (void)Px;
-  (void)Py;
 
   if (!painterHasClip)
   {

@@ -312,3 +312,22 @@ TEST_F(PlotCommandsTest, ACustomDpiBelowOneHundredPlotsAtThePrintersResolution)
   EXPECT_TRUE(QFileInfo(file).isFile());
   EXPECT_TRUE(odqActivePlotPrinter().isNull());
 }
+
+TEST_F(CommandsTest, PlotWithoutADrawingOrAViewSystemEndsWithItsError)
+{
+  OdqPropertyDialog::setDialogHandler([](QDialog*) { return 1; });
+  for (const char* command : {"plot", "preview", "pagesetup"})
+  {
+    clearLines();
+    run(command);
+    EXPECT_TRUE(printed(QStringLiteral("%1: No Database").arg(QLatin1String(command))))
+      << lines().join("|").toStdString();
+  }
+  // A drawing, but no view system to render it with.
+  run("qnew");
+  clearLines();
+  run("plot");
+  EXPECT_TRUE(printed("plot: Not applicable")) << lines().join("|").toStdString();
+  EXPECT_TRUE(odqActivePlotPrinter().isNull());
+  OdqPropertyDialog::setDialogHandler(nullptr);
+}
