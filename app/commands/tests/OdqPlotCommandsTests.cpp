@@ -14,6 +14,8 @@
 #include "OdqPropertyDialog.h"
 #include "kvnCallJournal.h"
 
+#include <poppler-qt5.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -25,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -86,12 +89,13 @@ protected:
   QStringList titles;
 };
 
-int darkPixels(const QImage& image)
+// Pixels darker than the threshold (thin lines read back at a low resolution come out grey).
+int darkPixels(const QImage& image, int threshold = 128)
 {
   int count = 0;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
-      count += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+      count += qGray(image.pixel(x, y)) < threshold ? 1 : 0;
   return count;
 }
 
@@ -165,6 +169,32 @@ TEST_F(PlotCommandsTest, PlotToFileWritesOnePdfPageWithTheDrawing)
   EXPECT_GE(refresh, 0);
   EXPECT_GT(text.lastIndexOf("IkvnViewSystem::redrawViews"), refresh);
 
+  // Read back: one A4 portrait page (595 x 842 points) with the drawing's ink on it.
+  {
+    std::unique_ptr<Poppler::Document> document(Poppler::Document::load(file));
+    ASSERT_TRUE(document && !document->isLocked());
+    ASSERT_EQ(document->numPages(), 1);
+    std::unique_ptr<Poppler::Page> page(document->page(0));
+    ASSERT_TRUE(page);
+    EXPECT_NEAR(page->pageSizeF().width(), 595.0, 1.0);
+    EXPECT_NEAR(page->pageSizeF().height(), 842.0, 1.0);
+    const QImage rendering = page->renderToImage(72.0, 72.0);
+    EXPECT_GT(darkPixels(rendering, 240), 200);
+    // Fitted to the page's width and centred on it.
+    int top = -1, bottom = -1;
+    for (int y = 0; y < rendering.height(); ++y)
+      for (int x = 0; x < rendering.width(); ++x)
+        if (qGray(rendering.pixel(x, y)) < 240)
+        {
+          if (top < 0)
+            top = y;
+          bottom = y;
+          break;
+        }
+    ASSERT_GE(top, 0);
+    EXPECT_NEAR(top, rendering.height() - 1 - bottom, 4);
+  }
+
   const QString pdfinfo = tool("pdfinfo"), pdftoppm = tool("pdftoppm");
   if (pdfinfo.isEmpty() || pdftoppm.isEmpty())
     GTEST_SKIP() << "pdfinfo and pdftoppm (poppler-utils) are missing: the page itself is not checked";
@@ -184,7 +214,7 @@ TEST_F(PlotCommandsTest, PlotToFileWritesOnePdfPageWithTheDrawing)
   ASSERT_TRUE(render.waitForFinished(30000));
   const QImage page(prefix + QStringLiteral(".png"));
   ASSERT_FALSE(page.isNull());
-  EXPECT_GT(darkPixels(page), 50);
+  EXPECT_GT(darkPixels(page, 240), 50);
 }
 
 TEST_F(PlotCommandsTest, PlotToFileWithPngWritesAnImageOfTheMediaSize)
