@@ -11,6 +11,7 @@
 #include "OdDbAbstractViewportData.h"
 #include "OdDbBaseDatabasePE.h"
 #include "OdDbDatabase.h"
+#include "OdDbViewport.h"
 #include "OdEdCommandContext.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
@@ -98,6 +99,22 @@ void pickPlotWindow(OdEdCommandContext* pCtx, OdDbDatabase* pDb, IkvnViewSystem*
   {
   }
   view->setViewCursor(cursor);
+}
+
+// The viewport the screen shows: the model's active one, or in a layout the
+// viewport of the current viewport number (the overall one when none has it).
+OdDbObjectId activeViewportOf(OdDbDatabase* pDb, OdDbLayout* pLayout)
+{
+  if (pDb->getTILEMODE())
+    return pDb->activeViewportId();
+  const OdDbObjectIdArray viewports = pLayout->getViewportArray();
+  for (const OdDbObjectId& id : viewports)
+  {
+    OdDbViewportPtr pViewport = OdDbViewport::cast(id.openObject());
+    if (!pViewport.isNull() && pViewport->number() == pDb->getCVPORT())
+      return id;
+  }
+  return pLayout->overallVportId();
 }
 
 enum class PlotOutput
@@ -243,7 +260,8 @@ void odqRunPlotCommand(OdEdCommandContext* pCtx)
     if (OdGsView* pScreen = view->graphicsView())
     {
       // The plot shows what the screen shows.
-      OdDbObjectPtr pViewport = pDb->activeViewportId().safeOpenObject(OdDb::kForWrite);
+      const OdDbObjectId viewportId = activeViewportOf(pDb, pLayout);
+      OdDbObjectPtr pViewport = viewportId.isNull() ? OdDbObjectPtr() : viewportId.safeOpenObject(OdDb::kForWrite);
       OdDbAbstractViewportDataPtr pData = OdDbAbstractViewportData::cast(pViewport);
       if (!pData.isNull())
         pData->setView(pViewport, pScreen);

@@ -9,6 +9,7 @@
 #include "OdDbDatabase.h"
 #include "OdAbstractViewPE.h"
 #include "OdDbViewTable.h"
+#include "OdDbViewport.h"
 #include "OdqPlotCommand.h"
 #include "OdqPlotDialog.h"
 #include "OdqPropertyDialog.h"
@@ -360,4 +361,59 @@ TEST_F(CommandsTest, PlotWithoutADrawingOrAViewSystemEndsWithItsError)
   EXPECT_TRUE(printed("plot: Not applicable")) << lines().join("|").toStdString();
   EXPECT_TRUE(odqActivePlotPrinter().isNull());
   OdqPropertyDialog::setDialogHandler(nullptr);
+}
+
+TEST_F(PlotCommandsTest, APaperLayoutPlotsItsSheet)
+{
+  pDb->setCurrentLayout(pDb->getPaperSpaceId());
+  // An A4 landscape sheet: its overall viewport, one viewport on the bed, and a border on the paper.
+  {
+    OdDbBlockTableRecordPtr pPaper = pDb->getPaperSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbObjectIdArray viewports;
+    for (int number : {1, 2})
+    {
+      OdDbViewportPtr p = OdDbViewport::createObject();
+      p->setNumber(OdInt16(number));
+      p->setCenterPoint(number == 1 ? OdGePoint3d(148.5, 105, 0) : OdGePoint3d(100, 70, 0));
+      p->setWidth(number == 1 ? 297 : 160);
+      p->setHeight(number == 1 ? 210 : 100);
+      p->setViewCenter(number == 1 ? OdGePoint2d(148.5, 105) : OdGePoint2d(50, 25));
+      p->setViewHeight(number == 1 ? 210 : 60);
+      p->setOn();
+      viewports.append(pPaper->appendOdDbEntity(p));
+    }
+    OdDbLayoutPtr pLayout = pDb->currentLayoutId().safeOpenObject(OdDb::kForWrite);
+    pLayout->setViewportArray(viewports);
+    const double corners[][4] = {{5, 5, 60, 5}, {60, 5, 60, 40}, {60, 40, 5, 40}, {5, 40, 5, 5}};
+    for (const auto& c : corners)
+    {
+      OdDbLinePtr p = OdDbLine::createObject();
+      p->setStartPoint(OdGePoint3d(c[0], c[1], 0));
+      p->setEndPoint(OdGePoint3d(c[2], c[3], 0));
+      pPaper->appendOdDbEntity(p);
+    }
+  }
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("sheet.png"));
+  QString title;
+  answerDialogs({[&title](OdqPlotDialog* d) {
+    title = d->windowTitle();
+    toFile(d, QStringLiteral("PNG"));
+    choose(d, "plotArea", QStringLiteral("Layout"));
+    return 1;
+  }});
+  run(QStringLiteral("plot ") + file);
+  EXPECT_TRUE(title.startsWith(QLatin1String("Plot - "))) << title.toStdString();
+  EXPECT_NE(title, QStringLiteral("Plot - Model"));
+  const QImage image(file);
+  ASSERT_FALSE(image.isNull()) << lines().join("|").toStdString();
+  EXPECT_GT(darkPixels(image), 100) << lines().join("|").toStdString();
+  // A layout plots 1:1 from the sheet's corner at the plot's 300 dpi: the border's
+  // lower left corner (5, 5) mm lands 59 pixels in from the left and the bottom.
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128)
+        box |= QRect(x, y, 1, 1);
+  EXPECT_NEAR(box.left(), 59, 3);
+  EXPECT_NEAR(image.height() - 1 - box.bottom(), 59, 3);
 }
