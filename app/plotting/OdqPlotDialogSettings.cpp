@@ -210,6 +210,7 @@ void OdqPlotDialog::PageSetupButtonAdd_clicked()
     return;
 
   const bool wasInDrawing = m_pSettings->isDBRO();
+  const OdString previousName = m_pSettings->getPlotSettingsName();
   m_pSettings->setPlotSettingsName(key);
   try
   {
@@ -218,7 +219,7 @@ void OdqPlotDialog::PageSetupButtonAdd_clicked()
   catch (const OdError&)
   {
     // The dictionary refuses keys with | * ? < >.
-    m_pSettings->setPlotSettingsName(OdString());
+    m_pSettings->setPlotSettingsName(previousName);
     if (IkvnApplication* app = plotApp())
       app->messageBox(QCoreApplication::translate("", "%1 Error").arg(app->applicationName()),
                       tr("\"%1\" cannot be a page setup name.").arg(name), QString(), QString(),

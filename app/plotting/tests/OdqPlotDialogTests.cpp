@@ -362,6 +362,19 @@ TEST_F(PlotDialogTest, AddStoresANamedPageSetupUnderTheNextFreeDefaultName)
   press("addPageSetup");
   EXPECT_EQ(combo("pageSetups")->count(), count);
   EXPECT_TRUE(app()->messageBoxes.isEmpty());
+
+  // A name the drawing cannot keep is refused with a message; the working settings stay outside.
+  OdqPropertyDialog::setHeadlessHandler([](OdqPropertyDialog* ask) {
+    ask->findChild<QLineEdit*>(QStringLiteral("pageSetupName"))->setText(QStringLiteral("bed<1>"));
+    return 1;
+  });
+  press("addPageSetup");
+  EXPECT_EQ(combo("pageSetups")->count(), count);
+  ASSERT_EQ(app()->messageBoxes.size(), 1);
+  EXPECT_TRUE(app()->messageBoxes.first().contains(QLatin1String("cannot be a page setup name")));
+  EXPECT_FALSE(settings()->isDBRO());
+  EXPECT_EQ(settings()->getPlotSettingsName(), OdString(OD_T("Setup1")));
+  EXPECT_EQ(combo("pageSetups")->currentText(), QStringLiteral("Setup1"));
 }
 
 TEST_F(PlotDialogTest, ANamedPageSetupRestoresEveryGroupAndSurvivesSaveAndOpen)
