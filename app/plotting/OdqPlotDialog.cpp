@@ -474,7 +474,7 @@ void OdqPlotDialog::fillOrientation()
   const int rotation = m_pSettings->plotRotation();
   const bool quarter = rotation == OdDbPlotSettings::k90degrees || rotation == OdDbPlotSettings::k270degrees;
   const bool reversed = rotation == OdDbPlotSettings::k180degrees || rotation == OdDbPlotSettings::k270degrees;
-  const SignalBlock blockPortrait(m_portrait), blockLandscape(m_landscape), blockUpsideDown(m_upsideDown);
+  const QSignalBlocker blockPortrait(m_portrait), blockLandscape(m_landscape), blockUpsideDown(m_upsideDown);
   m_portrait->setChecked(!quarter);
   m_landscape->setChecked(quarter);
   m_upsideDown->setChecked(reversed);
@@ -530,7 +530,7 @@ void OdqPlotDialog::ButtonBox_clicked(QAbstractButton* pButton)
   m_more->setToolTip(checked ? tr("Less options") : tr("More options"));
   if (!m_mainPanel || !m_extendedPanel)
     return;
-  const SignalBlock block(m_mainPanel);
+  const QSignalBlocker block(m_mainPanel);
   const int mainWidthBefore = m_mainPanel->width();
   m_extendedPanel->setVisible(checked);
   QRect frame = geometry();

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QString>
 #include <QVector>
 
@@ -24,24 +25,6 @@ inline OdString plotToOdString(const QString& text)
 {
   return plotApp() ? plotApp()->toOdString(text) : OdString::fromQString(text);
 }
-
-// Blocks a control's signals while it is set; a control already gone is skipped.
-class SignalBlock
-{
-public:
-  explicit SignalBlock(QObject* object) : m_object(object), m_old(object ? object->blockSignals(true) : false) {}
-  ~SignalBlock()
-  {
-    if (m_object)
-      m_object->blockSignals(m_old);
-  }
-  SignalBlock(const SignalBlock&) = delete;
-  SignalBlock& operator=(const SignalBlock&) = delete;
-
-private:
-  QPointer<QObject> m_object;
-  bool m_old;
-};
 
 // "inches", "mm", "pixels"; empty for other units.
 inline QString paperUnitText(int units)

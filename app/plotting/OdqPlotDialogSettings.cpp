@@ -83,7 +83,7 @@ const QStringList& standardScaleTable()
 
 void selectText(QComboBox* combo, const QString& text)
 {
-  const SignalBlock block(combo);
+  const QSignalBlocker block(combo);
   combo->setCurrentIndex(combo->findText(text));
 }
 
@@ -133,7 +133,7 @@ void OdqPlotDialog::fillPageSetups()
   const OdString name = m_pSettings->getPlotSettingsName();
   const QString none = tr("<None>");
   const QString wanted = hasPageSetupName(name) ? plotToQString(name) : none;
-  const SignalBlock block(m_pageSetups);
+  const QSignalBlocker block(m_pageSetups);
   m_pageSetups->clear();
   m_pageSetups->addItem(none);
   if (OdDbDatabase* pDb = drawing())
@@ -247,7 +247,7 @@ void OdqPlotDialog::fillDevices()
   if (!m_devices)
     return;
   OdDbPlotSettingsValidator* pValidator = plotSettingsValidator();
-  const SignalBlock block(m_devices);
+  const QSignalBlocker block(m_devices);
   m_devices->clear();
   const OdString device = m_pSettings->getPlotCfgName();
   const QString none = tr("None");
@@ -302,7 +302,7 @@ void OdqPlotDialog::fillDeviceInfo()
     // File output exists for every device; a change of device starts without it.
     if (deviceText != m_shownDevice)
     {
-      const SignalBlock block(m_plotToFile);
+      const QSignalBlocker block(m_plotToFile);
       m_plotToFile->setChecked(false);
     }
     m_plotToFile->setEnabled(hasDevice);
@@ -354,7 +354,7 @@ void OdqPlotDialog::fillPaperSizes()
     return;
   OdStringArray media;
   pValidator->canonicalMediaNameList(m_pSettings, media);
-  const SignalBlock block(m_papers);
+  const QSignalBlocker block(m_papers);
   m_papers->clear();
   int firstA4 = -1;
   for (int i = 0; i < int(media.size()); ++i)
@@ -420,7 +420,7 @@ void OdqPlotDialog::fillPlotArea()
   const QString typeText = plotTypeName(type);
   if (m_plotArea && !typeText.isEmpty())
   {
-    const SignalBlock block(m_plotArea);
+    const QSignalBlocker block(m_plotArea);
     if (m_plotArea->findText(typeText) < 0)
       m_plotArea->addItem(typeText);
     m_plotArea->setCurrentIndex(m_plotArea->findText(typeText));
@@ -429,7 +429,7 @@ void OdqPlotDialog::fillPlotArea()
   {
     const QString view = plotToQString(m_pSettings->getPlotViewName());
     {
-      const SignalBlock block(m_views);
+      const QSignalBlocker block(m_views);
       if (!view.isEmpty() && m_views->findText(view) < 0)
         m_views->addItem(view);
       m_views->setCurrentIndex(m_views->findText(view));
@@ -532,7 +532,7 @@ void OdqPlotDialog::fillPlotOffset()
     }
   if (m_center)
   {
-    const SignalBlock block(m_center);
+    const QSignalBlocker block(m_center);
     m_center->setChecked(centred);
     m_center->setEnabled(m_pSettings->plotType() != OdDbPlotSettings::kLayout);
   }
@@ -602,7 +602,7 @@ void OdqPlotDialog::fillPlotScale()
     m_scales->setEnabled(!fit);
   if (m_fitToPaper)
   {
-    const SignalBlock block(m_fitToPaper);
+    const QSignalBlocker block(m_fitToPaper);
     m_fitToPaper->setChecked(fit);
     m_fitToPaper->setEnabled(!layoutPlot);
   }
@@ -627,13 +627,13 @@ void OdqPlotDialog::fillPlotScale()
     m_drawingUnit->setEnabled(!fit);
   if (m_scaleLineweights)
   {
-    const SignalBlock block(m_scaleLineweights);
+    const QSignalBlocker block(m_scaleLineweights);
     m_scaleLineweights->setChecked(m_pSettings->scaleLineweights());
     m_scaleLineweights->setEnabled(!m_pSettings->modelType());
   }
   if (m_paperUnits)
   {
-    const SignalBlock block(m_paperUnits);
+    const QSignalBlocker block(m_paperUnits);
     const QString unit = paperUnitText(m_pSettings->plotPaperUnits());
     if (unit.isEmpty())
       m_paperUnits->setCurrentIndex(1);

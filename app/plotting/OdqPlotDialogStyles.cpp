@@ -115,7 +115,7 @@ void OdqPlotDialog::fillPlotStyleTables()
   OdDbDatabase* pDb = drawing();
   const bool colourDependent = !pDb || pDb->getPSTYLEMODE();
   const QString none = tr("None");
-  const SignalBlock block(m_plotStyles);
+  const QSignalBlocker block(m_plotStyles);
   m_plotStyles->clear();
   m_plotStyles->addItem(none);
   for (const OdString& table : tables)
@@ -206,12 +206,12 @@ void OdqPlotDialog::fillShadeOptions()
   const int level = m_pSettings->shadePlotResLevel();
   if (m_shade)
   {
-    const SignalBlock block(m_shade);
+    const QSignalBlocker block(m_shade);
     m_shade->setCurrentIndex(m_pSettings->shadePlot());
   }
   if (m_quality)
   {
-    const SignalBlock block(m_quality);
+    const QSignalBlocker block(m_quality);
     m_quality->setCurrentIndex(level);
   }
   if (m_dpi)
@@ -283,24 +283,24 @@ void OdqPlotDialog::fillPlotOptions()
   const bool paperLayout = !m_pSettings->modelType();
   if (m_plotLineweights)
   {
-    const SignalBlock block(m_plotLineweights);
+    const QSignalBlocker block(m_plotLineweights);
     m_plotLineweights->setChecked(m_pSettings->printLineweights() || withStyles);
     m_plotLineweights->setEnabled(!withStyles);
   }
   if (m_plotWithStyles)
   {
-    const SignalBlock block(m_plotWithStyles);
+    const QSignalBlocker block(m_plotWithStyles);
     m_plotWithStyles->setChecked(withStyles);
   }
   if (m_paperspaceLast)
   {
-    const SignalBlock block(m_paperspaceLast);
+    const QSignalBlocker block(m_paperspaceLast);
     m_paperspaceLast->setChecked(m_pSettings->drawViewportsFirst());
     m_paperspaceLast->setEnabled(paperLayout);
   }
   if (m_hidePaperspace)
   {
-    const SignalBlock block(m_hidePaperspace);
+    const QSignalBlocker block(m_hidePaperspace);
     m_hidePaperspace->setChecked(m_pSettings->plotHidden());
     m_hidePaperspace->setEnabled(paperLayout);
   }
