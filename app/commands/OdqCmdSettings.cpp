@@ -6,6 +6,7 @@
 #include "kvnUnitsDialog.h"
 
 #include <QMainWindow>
+#include "OdqPlotCommand.h"
 #include "OdqPurgeTemp.h"
 #include "kvnCatalogFiles.h"
 #include "kvnContentsCatalogDialog.h"
@@ -26,8 +27,8 @@
 
 namespace {
 
-// The tools of the drawing-table managers and the plotting subsystem are not
-// part of the program yet: their commands say so and end cancelled.
+// The tools of the drawing-table managers that are not part of the program
+// yet: their commands say so and end cancelled.
 [[noreturn]] void toolNotAvailable(OdEdCommandContext* pCtx, const QString& tool)
 {
   odqPutLine(pCtx, odqTr("The %1 tool is not available yet.").arg(tool));
@@ -71,10 +72,18 @@ QStringList odqRestoredNameLines(const QStringList& names)
   return restoredNameLines(names);
 }
 
-void OdqCmd_Print::execute(OdEdCommandContext* pCtx) { toolNotAvailable(pCtx, QStringLiteral("print")); }
-void OdqCmd_Plot::execute(OdEdCommandContext* pCtx) { toolNotAvailable(pCtx, QStringLiteral("plot")); }
-void OdqCmd_PageSetup::execute(OdEdCommandContext* pCtx) { toolNotAvailable(pCtx, QStringLiteral("page setup")); }
-void OdqCmd_PlotPreview::execute(OdEdCommandContext* pCtx) { toolNotAvailable(pCtx, QStringLiteral("plot preview")); }
+void OdqCmd_Print::execute(OdEdCommandContext* pCtx) { odqRunPlotCommand(pCtx); }
+void OdqCmd_Plot::execute(OdEdCommandContext* pCtx) { odqRunPlotCommand(pCtx); }
+
+// The page setup and the preview live in the plot dialog; the commands only answer.
+void OdqCmd_PageSetup::execute(OdEdCommandContext* pCtx)
+{
+  throw OdError(pCtx->baseDatabase() ? eNotImplementedYet : eNoDatabase);
+}
+void OdqCmd_PlotPreview::execute(OdEdCommandContext* pCtx)
+{
+  throw OdError(pCtx->baseDatabase() ? eNotImplementedYet : eNoDatabase);
+}
 void OdqCmd_TextStyle::execute(OdEdCommandContext* pCtx) { toolNotAvailable(pCtx, QStringLiteral("text style")); }
 
 void OdqCmd_Layer::execute(OdEdCommandContext* pCtx)

@@ -178,15 +178,19 @@ int runModal(QDialog* dialog, const std::function<int()>& modalRun)
       result = handler(propertyDialog);
     else if (dialogHandler())
       result = dialogHandler()(dialog);
+    // A result of the dialog's own (done with a code above 1) passes through.
     if (result == 1)
       dialog->accept();
+    else if (result > 1 && !propertyDialog)
+      dialog->done(result);
     else
       dialog->reject();
-    return result == 1 ? 1 : 0;
+    return result == 1 || (result > 1 && !propertyDialog) ? result : 0;
   }
   dialog->updateGeometry();
   z3uUi::WidgetUtils::fixWindowPosition(dialog);
-  return modalRun() == QDialog::Accepted ? 1 : 0;
+  const int result = modalRun();
+  return result > 0 ? result : 0;
 }
 
 } // namespace

@@ -92,7 +92,8 @@ private:
 };
 
 // Adjusts the dialog's size, moves it fully onto its screen and runs it
-// modally; 1 when accepted, 0 otherwise.
+// modally; 1 when accepted, 0 when rejected, and a code above 1 that a dialog
+// other than a property dialog ended with (done(2)) as it is.
 int execDialog(QDialog* dialog);
 
 #endif

@@ -59,10 +59,6 @@ TEST_F(CommandsTest, toolsOfLaterPartsSaySoAndEndCancelled)
 {
   run("qnew");
   const struct { const char* command; const char* line; } cases[] = {
-    {"print", "The print tool is not available yet."},
-    {"plot", "The plot tool is not available yet."},
-    {"pagesetup", "The page setup tool is not available yet."},
-    {"preview", "The plot preview tool is not available yet."},
     {"text_styles", "The text style tool is not available yet."},
   };
   for (const auto& c : cases) {

@@ -82,6 +82,10 @@ TEST(PropertyDialogTest, WithoutADisplayADialogIsAnsweredOrCancelled)
   EXPECT_EQ(execDialog(&plain), 0);
   OdqPropertyDialog::setDialogHandler([](QDialog*) { return 1; });
   EXPECT_EQ(execDialog(&plain), 1);
+  // A dialog's own code goes back to its caller (the plot dialog's window pick).
+  OdqPropertyDialog::setDialogHandler([](QDialog*) { return 2; });
+  EXPECT_EQ(execDialog(&plain), 2);
+  EXPECT_EQ(plain.result(), 2);
   OdqPropertyDialog::setDialogHandler(nullptr);
 
   // The dialog's own exec follows the same rule, so a caller that runs it

@@ -3,6 +3,7 @@
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
+#include "OdDbTaggedFiler.h"
 
 ODRX_DEFINE_MEMBERS_EX(OdDbPlotSettings, OdDbObject, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent,
                        0, OD_T("PLOTSETTINGS"), ODDB_ANNO_APP)
@@ -229,6 +230,23 @@ OdResult OdDbPlotSettings::dwgInFields(OdDbDwgFiler* pFiler)
   m_shadeDpi = pFiler->rdInt16();
   m_flags = pFiler->rdUInt32();
   return pFiler->filerStatus();
+}
+
+void OdDbPlotSettings::copyFrom(const OdRxObject* pSource)
+{
+  const OdDbPlotSettings* pSrc = dynamic_cast<const OdDbPlotSettings*>(pSource);
+  if (!pSrc || pSrc->isKindOf(isA()))
+  {
+    OdDbObject::copyFrom(pSource);
+    return;
+  }
+  assertWriteEnabled();
+  OdDbTaggedFilerPtr pFiler = OdDbTaggedFiler::create(OdDb::kCopyFiler, pSrc->database());
+  pSrc->OdDbPlotSettings::dwgOutFields(pFiler);
+  pFiler->rewind();
+  const OdResult res = OdDbPlotSettings::dwgInFields(pFiler);
+  if (res != eOk)
+    throw OdError(res);
 }
 
 void OdDbPlotSettings::dwgOutFields(OdDbDwgFiler* pFiler) const

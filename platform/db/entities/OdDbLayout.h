@@ -93,6 +93,11 @@ public:
   OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
   void dxfOutFields(OdDbDxfFiler* pFiler) const override;
 
+  // Besides the copies of the base class, plain plot settings may be copied
+  // into a layout: only the plot settings' fields change, the layout keeps
+  // its name, block, limits and viewports.
+  void copyFrom(const OdRxObject* pSource) override;
+
 protected:
   OdDbPlotSettings();
 

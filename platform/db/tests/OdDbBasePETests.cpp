@@ -244,3 +244,29 @@ TEST_F(BasePETest, SelectionModesAndDefaultFilter)
   EXPECT_TRUE(everything.accept(OdDbObjectId()));
   EXPECT_TRUE(everything.isKindOf(OdDbSelectionFilter::desc()));
 }
+
+TEST_F(BasePETest, PlainPlotSettingsCopyIntoTheCurrentLayoutAndBack)
+{
+  OdRxObjectPtr pCurrent = dbPE()->currentLayout(m_pDb.get());
+  ASSERT_FALSE(pCurrent.isNull());
+  OdDbPlotSettingsPtr pWorking = OdDbPlotSettings::createObject();
+  pWorking->copyFrom(pCurrent);  // a layout into plain settings
+  pWorking->setPlotCfgName(OD_T("PDF"));
+  pWorking->setPlotRotation(OdDbPlotSettings::k90degrees);
+  pWorking->setPlotSettingsName(OD_T("Client sheet"));
+
+  OdDbLayoutPtr pLayout = OdDbObjectId(dbPE()->currentLayoutId(m_pDb.get())).safeOpenObject(OdDb::kForWrite);
+  const OdString layoutName = pLayout->getLayoutName();
+  const OdDbObjectId block = pLayout->getBlockTableRecordId();
+  pLayout->copyFrom(pWorking.get());  // plain settings into a layout
+  EXPECT_EQ(pLayout->getPlotCfgName(), OdString(OD_T("PDF")));
+  EXPECT_EQ(pLayout->plotRotation(), OdDbPlotSettings::k90degrees);
+  EXPECT_EQ(pLayout->getPlotSettingsName(), OdString(OD_T("Client sheet")));
+  EXPECT_EQ(pLayout->getLayoutName(), layoutName);
+  EXPECT_EQ(pLayout->getBlockTableRecordId(), block);
+  EXPECT_TRUE(pLayout->modelType());
+
+  // Other objects are still refused.
+  OdDbDictionaryPtr pDict = OdDbDictionary::createObject();
+  EXPECT_THROW(pLayout->copyFrom(pDict.get()), OdError);
+}

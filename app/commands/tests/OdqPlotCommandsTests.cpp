@@ -1,0 +1,424 @@
+// "plot", "print", "preview" and "pagesetup" through the console, the plot
+// dialog answered as a user would, window corners typed as picks, files
+// written to a PDF page or a PNG image and checked for their ink.
+#include "kvnCommandsTestSupport.h"
+#include "kvnPlotTestDrawing.h"
+
+#include "IkvnViewSystem.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdAbstractViewPE.h"
+#include "OdDbViewTable.h"
+#include "OdDbViewport.h"
+#include "OdqPlotCommand.h"
+#include "OdqPlotDialog.h"
+#include "OdqPropertyDialog.h"
+#include "kvnCallJournal.h"
+
+#include <poppler-qt5.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+class PlotCommandsTest : public CommandsTest
+{
+protected:
+  void SetUp() override
+  {
+    CommandsTest::SetUp();
+    ASSERT_FALSE(loadModule(OD_T("kvnPlotSettingsValidator.dll")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem.dll")).isNull());
+    run("qnew");
+    pDb = OdDbDatabase::cast(m_console->currentDatabase()).get();
+    ASSERT_NE(pDb, nullptr);
+    ASSERT_NE(getViewSystem()->viewOfDatabase(pDb, 0, 0, true), nullptr);
+    kvnAddPlotTestDrawing(pDb);
+  }
+  void TearDown() override
+  {
+    OdqPropertyDialog::setDialogHandler(nullptr);
+    odqActivePlotPrinter() = OdSharedPtr<QPrinter>();
+    CommandsTest::TearDown();
+  }
+  // Answers each plot dialog with the next step; a step returns the dialog's result.
+  void answerDialogs(QList<std::function<int(OdqPlotDialog*)>> steps)
+  {
+    shown = 0;
+    OdqPropertyDialog::setDialogHandler([this, steps](QDialog* dialog) {
+      auto* plot = qobject_cast<OdqPlotDialog*>(dialog);
+      if (!plot || shown >= steps.size())
+        return 0;
+      titles << plot->windowTitle();
+      return steps.at(shown++)(plot);
+    });
+  }
+  static void choose(OdqPlotDialog* d, const char* combo, const QString& text)
+  {
+    QComboBox* c = d->findChild<QComboBox*>(QLatin1String(combo));
+    ASSERT_NE(c, nullptr);
+    const int index = c->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    c->setCurrentIndex(index);
+  }
+  // The device with file output, fitted and centred, extents.
+  static int toFile(OdqPlotDialog* d, const QString& device)
+  {
+    choose(d, "devices", device);
+    choose(d, "plotArea", QStringLiteral("Extents"));
+    d->findChild<QCheckBox*>(QStringLiteral("fitToPaper"))->setChecked(true);
+    d->findChild<QCheckBox*>(QStringLiteral("center"))->setChecked(true);
+    d->findChild<QCheckBox*>(QStringLiteral("plotToFile"))->setChecked(true);
+    return 1;
+  }
+  static QString tool(const char* name) { return QStandardPaths::findExecutable(QLatin1String(name)); }
+
+  OdDbDatabase* pDb = nullptr;
+  QTemporaryDir dir;
+  int shown = 0;
+  QStringList titles;
+};
+
+// Pixels darker than the threshold (thin lines read back at a low resolution come out grey).
+int darkPixels(const QImage& image, int threshold = 128)
+{
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      count += qGray(image.pixel(x, y)) < threshold ? 1 : 0;
+  return count;
+}
+
+} // namespace
+
+TEST_F(PlotCommandsTest, PreviewAndPageSetupAnswerWithTheirErrors)
+{
+  answerDialogs({[](OdqPlotDialog*) { return 1; }});
+  for (const char* command : {"preview", "pagesetup"})
+  {
+    clearLines();
+    run(command);
+    EXPECT_TRUE(printed(QStringLiteral("%1: Not implemented yet").arg(QLatin1String(command))))
+      << lines().join("|").toStdString();
+  }
+  EXPECT_EQ(shown, 0);
+}
+
+TEST_F(PlotCommandsTest, NoneAsDeviceSaysNoPlotterAndPrintIsThePlot)
+{
+  for (const char* command : {"plot", "print"})
+  {
+    clearLines();
+    answerDialogs({[](OdqPlotDialog* d) {
+      choose(d, "devices", QStringLiteral("None"));
+      return 1;
+    }});
+    run(command);
+    EXPECT_EQ(shown, 1) << command;
+    EXPECT_TRUE(printed("No plotter is assigned.")) << command << ": " << lines().join("|").toStdString();
+    EXPECT_TRUE(odqActivePlotPrinter().isNull());
+  }
+  EXPECT_EQ(titles, (QStringList{"Plot - Model", "Plot - Model"}));
+}
+
+TEST_F(PlotCommandsTest, ACancelledDialogCancelsAndAPlotInsideAPlotDoesNothing)
+{
+  answerDialogs({[](OdqPlotDialog*) { return 0; }});
+  run("plot");
+  EXPECT_TRUE(printed("*Cancel*")) << lines().join("|").toStdString();
+  EXPECT_TRUE(odqActivePlotPrinter().isNull());
+
+  odqActivePlotPrinter() = OdSharedPtr<QPrinter>(new QPrinter);
+  answerDialogs({[](OdqPlotDialog*) { return 1; }});
+  run("plot");
+  EXPECT_EQ(shown, 0);
+}
+
+TEST_F(PlotCommandsTest, PlotToFileWritesOnePdfPageWithTheDrawing)
+{
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("bed.pdf"));
+  answerDialogs({[](OdqPlotDialog* d) { return toFile(d, QStringLiteral("PDF")); }});
+  const QString journal = QDir(dir.path()).filePath(QStringLiteral("journal.jsonl"));
+  qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(journal));
+  kvnCallJournal::reload();
+  run(QStringLiteral("plot ") + file);
+  qunsetenv(kvnCallJournal::kEnvironmentVariable);
+  kvnCallJournal::reload();
+  ASSERT_TRUE(QFileInfo(file).isFile()) << lines().join("|").toStdString();
+  EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".part")));
+  EXPECT_TRUE(odqActivePlotPrinter().isNull());
+  QFile pdf(file);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
+
+  // The views are refreshed, then redrawn.
+  QFile lines(journal);
+  ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
+  const QByteArray text = lines.readAll();
+  const int refresh = text.lastIndexOf("IkvnViewSystem::refreshViews");
+  EXPECT_GE(refresh, 0);
+  EXPECT_GT(text.lastIndexOf("IkvnViewSystem::redrawViews"), refresh);
+
+  // Read back: one A4 portrait page (595 x 842 points) with the drawing's ink on it.
+  {
+    std::unique_ptr<Poppler::Document> document(Poppler::Document::load(file));
+    ASSERT_TRUE(document && !document->isLocked());
+    ASSERT_EQ(document->numPages(), 1);
+    std::unique_ptr<Poppler::Page> page(document->page(0));
+    ASSERT_TRUE(page);
+    EXPECT_NEAR(page->pageSizeF().width(), 595.0, 1.0);
+    EXPECT_NEAR(page->pageSizeF().height(), 842.0, 1.0);
+    const QImage rendering = page->renderToImage(72.0, 72.0);
+    EXPECT_GT(darkPixels(rendering, 240), 200);
+    // Fitted to the page's width and centred on it.
+    int top = -1, bottom = -1;
+    for (int y = 0; y < rendering.height(); ++y)
+      for (int x = 0; x < rendering.width(); ++x)
+        if (qGray(rendering.pixel(x, y)) < 240)
+        {
+          if (top < 0)
+            top = y;
+          bottom = y;
+          break;
+        }
+    ASSERT_GE(top, 0);
+    EXPECT_NEAR(top, rendering.height() - 1 - bottom, 4);
+  }
+
+  const QString pdfinfo = tool("pdfinfo"), pdftoppm = tool("pdftoppm");
+  if (pdfinfo.isEmpty() || pdftoppm.isEmpty())
+  {
+    // The page was read back above; only the outside tools' view of it is left out.
+    std::cout << "[   NOTE   ] pdfinfo and pdftoppm (poppler-utils) are missing: their checks are skipped\n";
+    return;
+  }
+  QProcess info;
+  info.start(pdfinfo, {file});
+  ASSERT_TRUE(info.waitForFinished(30000));
+  const QString out = QString::fromUtf8(info.readAllStandardOutput());
+  EXPECT_EQ(info.exitCode(), 0);
+  EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << out.toStdString();
+  // A4 portrait: 595 x 842 points.
+  EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 841(\\.\\d+)?|"
+                                                             "Page size:\\s+595(\\.\\d+)? x 842"))))
+    << out.toStdString();
+  QProcess render;
+  const QString prefix = QDir(dir.path()).filePath(QStringLiteral("page"));
+  render.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), QStringLiteral("-singlefile"), file, prefix});
+  ASSERT_TRUE(render.waitForFinished(30000));
+  const QImage page(prefix + QStringLiteral(".png"));
+  ASSERT_FALSE(page.isNull());
+  EXPECT_GT(darkPixels(page, 240), 50);
+}
+
+TEST_F(PlotCommandsTest, PlotToFileWithPngWritesAnImageOfTheMediaSize)
+{
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("bed.png"));
+  QSize media;
+  answerDialogs({[&media](OdqPlotDialog* d) {
+    const int result = toFile(d, QStringLiteral("PNG"));
+    double w = 0, h = 0;
+    d->plotSettings()->getPlotPaperSize(w, h);
+    media = QSize(int(w), int(h));
+    return result;
+  }});
+  run(QStringLiteral("plot ") + file);
+  const QImage image(file);
+  ASSERT_FALSE(image.isNull()) << lines().join("|").toStdString();
+  EXPECT_EQ(image.size(), media);
+  EXPECT_GT(darkPixels(image), 100);
+  // The plot is centred: the frame's left and right edges are equally far in.
+  int left = -1, right = -1;
+  const int row = image.height() / 2;
+  for (int x = 0; x < image.width(); ++x)
+    if (qGray(image.pixel(x, row)) < 128)
+    {
+      if (left < 0)
+        left = x;
+      right = x;
+    }
+  ASSERT_GE(left, 0);
+  EXPECT_NEAR(left, image.width() - 1 - right, 3);
+}
+
+TEST_F(PlotCommandsTest, AWindowPickComesBackToTheDialogWithTheWindowSet)
+{
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("window.png"));
+  OdDbPlotSettings::PlotType type = OdDbPlotSettings::kDisplay;
+  double area[4] = {0, 0, 0, 0};
+  answerDialogs({[](OdqPlotDialog*) { return 2; },
+                 [&](OdqPlotDialog* d) {
+                   type = d->plotSettings()->plotType();
+                   d->plotSettings()->getPlotWindowArea(area[0], area[1], area[2], area[3]);
+                   choose(d, "devices", QStringLiteral("None"));
+                   return 1;
+                 }});
+  run(QStringLiteral("plot 40,25 0,0"));
+  EXPECT_EQ(shown, 2) << lines().join("|").toStdString();
+  EXPECT_EQ(type, OdDbPlotSettings::kWindow);
+  EXPECT_DOUBLE_EQ(area[2] - area[0], 40.0);
+  EXPECT_DOUBLE_EQ(area[3] - area[1], 25.0);
+  EXPECT_EQ(getViewSystem()->viewOfDatabase(pDb, 0, 0, false)->viewCursor().shape(), Qt::ArrowCursor);
+
+  // A pick without an answer is cancelled: the dialog comes back unchanged.
+  answerDialogs({[](OdqPlotDialog*) { return 2; },
+                 [&](OdqPlotDialog* d) {
+                   type = d->plotSettings()->plotType();
+                   return 0;
+                 }});
+  run(QStringLiteral("plot"));
+  EXPECT_EQ(shown, 2);
+  EXPECT_NE(type, OdDbPlotSettings::kWindow);
+  EXPECT_EQ(getViewSystem()->viewOfDatabase(pDb, 0, 0, false)->viewCursor().shape(), Qt::ArrowCursor);
+  EXPECT_TRUE(odqActivePlotPrinter().isNull());
+}
+
+TEST_F(PlotCommandsTest, NothingToPlotAndAMissingViewEndTheCommandAndTheNextPlotWorks)
+{
+  // An empty window has no field: refused, nothing written.
+  const QString empty = QDir(dir.path()).filePath(QStringLiteral("empty.png"));
+  answerDialogs({[](OdqPlotDialog* d) {
+    toFile(d, QStringLiteral("PNG"));
+    choose(d, "plotArea", QStringLiteral("Display"));
+    d->plotSettings()->setPlotViewName(OdString());
+    return 1;
+  }});
+  {
+    // A display of no size.
+    OdDbObjectPtr pVp = pDb->activeViewportId().safeOpenObject(OdDb::kForWrite);
+    OdAbstractViewPEPtr pPE = OdAbstractViewPE::cast(pVp);
+    pPE->setView(pVp, OdGePoint3d::kOrigin, OdGeVector3d::kZAxis, OdGeVector3d::kYAxis, 0.0, 0.0, false);
+  }
+  getViewSystem()->releaseViews(pDb);
+  run(QStringLiteral("plot ") + empty);
+  EXPECT_TRUE(printed("Nothing to plot")) << lines().join("|").toStdString();
+  EXPECT_FALSE(QFileInfo::exists(empty));
+  EXPECT_TRUE(odqActivePlotPrinter().isNull());
+
+  // A named view that is gone: the error ends the plot.
+  {
+    OdDbViewTablePtr pViews = pDb->getViewTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbViewTableRecordPtr pView = OdDbViewTableRecord::createObject();
+    pView->setName(OD_T("Terrace"));
+    pViews->add(pView);
+  }
+  clearLines();
+  const QString gone = QDir(dir.path()).filePath(QStringLiteral("gone.png"));
+  answerDialogs({[this](OdqPlotDialog* d) {
+    toFile(d, QStringLiteral("PNG"));
+    choose(d, "plotArea", QStringLiteral("View"));
+    OdDbViewTablePtr pViews = pDb->getViewTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbObjectPtr pView = pViews->getAt(OD_T("Terrace")).safeOpenObject(OdDb::kForWrite);
+    pView->erase();
+    return 1;
+  }});
+  run(QStringLiteral("plot ") + gone);
+  EXPECT_FALSE(QFileInfo::exists(gone));
+  EXPECT_TRUE(odqActivePlotPrinter().isNull());
+
+  const QString next = QDir(dir.path()).filePath(QStringLiteral("next.png"));
+  answerDialogs({[](OdqPlotDialog* d) { return toFile(d, QStringLiteral("PNG")); }});
+  run(QStringLiteral("plot ") + next);
+  EXPECT_FALSE(QImage(next).isNull()) << lines().join("|").toStdString();
+}
+
+TEST_F(PlotCommandsTest, ACustomDpiBelowOneHundredPlotsAtThePrintersResolution)
+{
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("low.pdf"));
+  answerDialogs({[](OdqPlotDialog* d) {
+    const int result = toFile(d, QStringLiteral("PDF"));
+    d->plotSettings()->setShadePlotResLevel(OdDbPlotSettings::kCustom);
+    d->plotSettings()->setShadePlotCustomDPI(0);
+    return result;
+  }});
+  run(QStringLiteral("plot ") + file);
+  EXPECT_FALSE(printed("Nothing to plot")) << lines().join("|").toStdString();
+  EXPECT_TRUE(QFileInfo(file).isFile());
+  EXPECT_TRUE(odqActivePlotPrinter().isNull());
+}
+
+TEST_F(CommandsTest, PlotWithoutADrawingOrAViewSystemEndsWithItsError)
+{
+  OdqPropertyDialog::setDialogHandler([](QDialog*) { return 1; });
+  for (const char* command : {"plot", "preview", "pagesetup"})
+  {
+    clearLines();
+    run(command);
+    EXPECT_TRUE(printed(QStringLiteral("%1: No Database").arg(QLatin1String(command))))
+      << lines().join("|").toStdString();
+  }
+  // A drawing, but no view system to render it with.
+  run("qnew");
+  clearLines();
+  run("plot");
+  EXPECT_TRUE(printed("plot: Not applicable")) << lines().join("|").toStdString();
+  EXPECT_TRUE(odqActivePlotPrinter().isNull());
+  OdqPropertyDialog::setDialogHandler(nullptr);
+}
+
+TEST_F(PlotCommandsTest, APaperLayoutPlotsItsSheet)
+{
+  pDb->setCurrentLayout(pDb->getPaperSpaceId());
+  // An A4 landscape sheet: its overall viewport, one viewport on the bed, and a border on the paper.
+  {
+    OdDbBlockTableRecordPtr pPaper = pDb->getPaperSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbObjectIdArray viewports;
+    for (int number : {1, 2})
+    {
+      OdDbViewportPtr p = OdDbViewport::createObject();
+      p->setNumber(OdInt16(number));
+      p->setCenterPoint(number == 1 ? OdGePoint3d(148.5, 105, 0) : OdGePoint3d(100, 70, 0));
+      p->setWidth(number == 1 ? 297 : 160);
+      p->setHeight(number == 1 ? 210 : 100);
+      p->setViewCenter(number == 1 ? OdGePoint2d(148.5, 105) : OdGePoint2d(50, 25));
+      p->setViewHeight(number == 1 ? 210 : 60);
+      p->setOn();
+      viewports.append(pPaper->appendOdDbEntity(p));
+    }
+    OdDbLayoutPtr pLayout = pDb->currentLayoutId().safeOpenObject(OdDb::kForWrite);
+    pLayout->setViewportArray(viewports);
+    const double corners[][4] = {{5, 5, 60, 5}, {60, 5, 60, 40}, {60, 40, 5, 40}, {5, 40, 5, 5}};
+    for (const auto& c : corners)
+    {
+      OdDbLinePtr p = OdDbLine::createObject();
+      p->setStartPoint(OdGePoint3d(c[0], c[1], 0));
+      p->setEndPoint(OdGePoint3d(c[2], c[3], 0));
+      pPaper->appendOdDbEntity(p);
+    }
+  }
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("sheet.png"));
+  QString title;
+  answerDialogs({[&title](OdqPlotDialog* d) {
+    title = d->windowTitle();
+    toFile(d, QStringLiteral("PNG"));
+    choose(d, "plotArea", QStringLiteral("Layout"));
+    return 1;
+  }});
+  run(QStringLiteral("plot ") + file);
+  EXPECT_TRUE(title.startsWith(QLatin1String("Plot - "))) << title.toStdString();
+  EXPECT_NE(title, QStringLiteral("Plot - Model"));
+  const QImage image(file);
+  ASSERT_FALSE(image.isNull()) << lines().join("|").toStdString();
+  EXPECT_GT(darkPixels(image), 100) << lines().join("|").toStdString();
+  // A layout plots 1:1 from the sheet's corner at the plot's 300 dpi: the border's
+  // lower left corner (5, 5) mm lands 59 pixels in from the left and the bottom.
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128)
+        box |= QRect(x, y, 1, 1);
+  EXPECT_NEAR(box.left(), 59, 3);
+  EXPECT_NEAR(image.height() - 1 - box.bottom(), 59, 3);
+}

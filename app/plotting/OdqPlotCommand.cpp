@@ -1,0 +1,365 @@
+#include "OdqPlotCommand.h"
+#include "OdqPlotDialog.h"
+#include "OdqPlotRaster.h"
+#include "OdqPropertyDialog.h"
+
+#include "IkvnAppProps.h"
+#include "IkvnApplication.h"
+#include "IkvnViewSystem.h"
+#include "OdAbstractViewPE.h"
+#include "OdCmEntityColor.h"
+#include "OdDbAbstractViewportData.h"
+#include "OdDbBaseDatabasePE.h"
+#include "OdDbDatabase.h"
+#include "OdDbViewport.h"
+#include "OdEdCommandContext.h"
+#include "OdEdException.h"
+#include "OdEdUserIO.h"
+#include "OdError.h"
+#include "OdGiContextForDbDatabase.h"
+#include "OdGsDevice.h"
+#include "OdGsLayoutHelper.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFile>
+#include <QImage>
+#include <QMainWindow>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString tr(const char* text)
+{
+  return QCoreApplication::translate("OdqPlotCommand", text);
+}
+
+void say(OdEdCommandContext* pCtx, const QString& text)
+{
+  if (OdEdUserIO* io = pCtx->userIO())
+    io->putString(OdString::fromQString(text));
+}
+
+void status(const QString& text, int timeout)
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+  {
+    app->showStatusMessage(text, timeout);
+    app->processPendingEvents();
+  }
+}
+
+// Empties the active printer however the plot ends.
+struct ActivePrinterRelease
+{
+  ~ActivePrinterRelease() { odqActivePlotPrinter() = OdSharedPtr<QPrinter>(); }
+};
+
+// Lets the user pick the plot window in the drawing; errors and cancels bring the dialog back.
+void pickPlotWindow(OdEdCommandContext* pCtx, OdDbDatabase* pDb, IkvnViewSystem* views, OdqPlotDialog& dialog)
+{
+  IkvnView* view = views->viewOfDatabase(pDb, 0, 0, false);
+  OdDbPlotSettingsValidator* pValidator = dialog.plotSettingsValidator();
+  OdDbUserIO* io = dynamic_cast<OdDbUserIO*>(pCtx->userIO());
+  if (!view || !pValidator || !io)
+    return;
+  const QCursor cursor = view->viewCursor();
+  view->setViewCursor(QCursor(Qt::CrossCursor));
+  try
+  {
+    OdGePoint3d first = io->getPoint(OD_T("Specify first corner:"), 66);
+    OdGePoint3d second = io->getPoint(OD_T("Specify opposite corner:"), 74);
+    OdDbObjectPtr pViewport = view->activeViewportObject().safeOpenObject();
+    OdAbstractViewPEPtr pPE = OdAbstractViewPE::cast(pViewport);
+    if (pPE.isNull())
+      throw OdError_NotThatKindOfClass(pViewport->isA(), OdAbstractViewPE::desc());
+    const OdGeMatrix3d worldToEye = pPE->worldToEye(pViewport);
+    first.transformBy(worldToEye);
+    second.transformBy(worldToEye);
+    OdDbPlotSettingsPtr pSettings = dialog.plotSettings();
+    // Corners picked in any order make the same window; the window goes
+    // first, since a window plot needs one.
+    pValidator->setPlotWindowArea(pSettings, std::min(first.x, second.x), std::min(first.y, second.y),
+                                  std::max(first.x, second.x), std::max(first.y, second.y));
+    pValidator->setPlotType(pSettings, OdDbPlotSettings::kWindow);
+    dialog.fillPlotArea();
+    dialog.fillPlotOffset();
+    dialog.fillPlotScale();
+  }
+  catch (const OdEdCancel&)
+  {
+  }
+  catch (const OdError&)
+  {
+  }
+  view->setViewCursor(cursor);
+}
+
+// The viewport the screen shows: the model's active one, or in a layout the
+// viewport of the current viewport number (the overall one when none has it).
+OdDbObjectId activeViewportOf(OdDbDatabase* pDb, OdDbLayout* pLayout)
+{
+  if (pDb->getTILEMODE())
+    return pDb->activeViewportId();
+  const OdDbObjectIdArray viewports = pLayout->getViewportArray();
+  for (const OdDbObjectId& id : viewports)
+  {
+    OdDbViewportPtr pViewport = OdDbViewport::cast(id.openObject());
+    if (!pViewport.isNull() && pViewport->number() == pDb->getCVPORT())
+      return id;
+  }
+  return pLayout->overallVportId();
+}
+
+enum class PlotOutput
+{
+  Printer,
+  Pdf,
+  Png
+};
+
+} // namespace
+
+OdSharedPtr<QPrinter>& odqActivePlotPrinter()
+{
+  static OdSharedPtr<QPrinter> s_printer;
+  return s_printer;
+}
+
+void odqRunPlotCommand(OdEdCommandContext* pCtx)
+{
+  if (!odqActivePlotPrinter().isNull())
+    return;
+  OdRxObject* pBase = pCtx->baseDatabase();
+  if (!pBase)
+    throw OdError(eNoDatabase);
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(pBase);
+  if (pDb.isNull())
+    throw OdError(eNotImplementedYet);
+  IkvnViewSystem* views = getViewSystem();
+  if (!views)
+    throw OdError(eNotApplicable);
+  OdDbBaseLayoutPEPtr pLayoutPE;
+  OdRxObjectPtr pCurrent = OdqPlotDialog::currentLayout(pDb, pLayoutPE);
+  IkvnApplication* app = IkvnApplication::instance();
+
+  // No drawing-format module of another kind claims a drawing here: the
+  // graphics module makes the device itself.
+  OdGsModule* pModule = views->graphicsModule(pDb);
+  OdGsDevicePtr pDevice = pModule ? pModule->createBitmapDevice() : OdGsDevicePtr();
+  if (pDevice.isNull())
+  {
+    const QString name = pModule ? pModule->moduleName().toQString() : QString();
+    say(pCtx, tr("Error: Txv-Module %1 cannot create bitmap device.").arg(name));
+    return;
+  }
+  OdDbLayoutPtr pLayout = OdDbLayout::cast(pCurrent);
+  if (pLayout.isNull())
+    throw OdError_NotThatKindOfClass(pCurrent->isA(), OdDbLayout::desc());
+
+  QWidget* parent = nullptr;
+  if (app && app->mainWindow() && app->mainWindow()->inherits("OdqMainWindow"))
+    parent = app->mainWindow();
+  OdqPlotDialog dialog(pDb.get(), parent, Qt::WindowFlags(), odqActivePlotPrinter());
+  for (;;)
+  {
+    const int result = execDialog(&dialog);
+    if (result == 1)
+      break;
+    if (result != 2)
+      throw OdEdCancel();
+    pickPlotWindow(pCtx, pDb, views, dialog);
+  }
+
+  const ActivePrinterRelease release;
+  OdDbPlotSettingsPtr pSettings = dialog.plotSettings();
+  const QString device =
+    pSettings->getPlotCfgName() == OD_T("None") ? QString() : pSettings->getPlotCfgName().toQString();
+  if (!device.isEmpty())
+  {
+    OdSharedPtr<QPrinter> printer = dialog.printer();
+    if (printer.get() != odqActivePlotPrinter().get())
+      odqActivePlotPrinter() = printer;
+  }
+  OdSharedPtr<QPrinter> printer = odqActivePlotPrinter();
+  if (printer.isNull())
+  {
+    say(pCtx, device.isEmpty() ? tr("No plotter is assigned.")
+                               : tr("This printer configuraion \"%1\" cannot be used.").arg(device));
+    return;
+  }
+  const PlotOutput output =
+    !dialog.isPlotToFile() ? PlotOutput::Printer : (device == QLatin1String("PNG") ? PlotOutput::Png : PlotOutput::Pdf);
+
+  double paperWidth = 0.0, paperHeight = 0.0;
+  pSettings->getPlotPaperSize(paperWidth, paperHeight);
+  QImage raster;
+  if (output == PlotOutput::Png)
+  {
+    // The raster media's size is in pixels.
+    raster = QImage(int(paperWidth), int(paperHeight), QImage::Format_RGB32);
+    if (raster.isNull())
+    {
+      say(pCtx, tr("Error: an image of %1 x %2 pixels cannot be made.").arg(int(paperWidth)).arg(int(paperHeight)));
+      return;
+    }
+    raster.fill(Qt::white);
+  }
+  else
+  {
+    printer->setPageSize(QPageSize(QSizeF(paperWidth, paperHeight), QPageSize::Millimeter));
+    printer->setPageOrientation(QPageLayout::Portrait);
+  }
+  double plotDpi = output == PlotOutput::Png ? 96.0 : printer->resolution();
+  const int customDpi = pSettings->shadePlotCustomDPI();
+  if (customDpi >= 100)
+  {
+    if (output == PlotOutput::Png)
+      plotDpi = customDpi;
+    else
+    {
+      printer->setResolution(customDpi);
+      plotDpi = printer->resolution();
+    }
+  }
+
+  QString fileName, partFile;
+  if (output != PlotOutput::Printer)
+  {
+    const bool png = output == PlotOutput::Png;
+    OdEdUserIO* io = pCtx->userIO();
+    const OdString answer =
+      io ? io->getFilePath(OD_T("Plot to file"), OdEd::kGfpForSave, OD_T("Browse for plot file"),
+                           png ? OD_T("png") : OD_T("pdf"), pLayoutPE->name(pCurrent),
+                           png ? OD_T("PNG image (*.png)|*.png||") : OD_T("PDF file (*.pdf)|*.pdf||"))
+         : OdString();
+    fileName = answer.toQString();
+    if (fileName.isEmpty())
+      return;
+    if (!png)
+    {
+      // The PDF is written beside the file and replaces it only when complete.
+      partFile = fileName + QStringLiteral(".part");
+      printer->setFullPage(true);
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(partFile);
+    }
+  }
+  if (output != PlotOutput::Png)
+    printer->setCopyCount(dialog.numberOfCopies());
+
+  OdGiContextForDbDatabasePtr pContext = OdGiContextForDbDatabase::createObject();
+  pContext->setDatabase(pDb);
+  if (IkvnView* view = views->viewOfDatabase(pDb, 0, 0, false))
+    if (OdGsView* pScreen = view->graphicsView())
+    {
+      // The plot shows what the screen shows.
+      const OdDbObjectId viewportId = activeViewportOf(pDb, pLayout);
+      OdDbObjectPtr pViewport = viewportId.isNull() ? OdDbObjectPtr() : viewportId.safeOpenObject(OdDb::kForWrite);
+      OdDbAbstractViewportDataPtr pData = OdDbAbstractViewportData::cast(pViewport);
+      if (!pData.isNull())
+        pData->setView(pViewport, pScreen);
+    }
+  IkvnAppProps* props = getAppProps();
+  pContext->enableGsModel(props ? props->boolValue(OD_T("Vars/dwggscache"), true) : true);
+  pContext->setPlotGeneration(true);
+  OdGsLayoutHelperPtr pHelper = OdDbGsManager::setupActiveLayoutViews(pDevice, pContext);
+  if (pHelper.isNull())
+    throw OdError(eNullObjectPointer);
+  const QRgb background = QRgb(props ? props->intValue(OD_T("Options/Display/ModelBackground"), 0xffffff) : 0xffffff);
+  const ODCOLORREF backgroundColor = ODRGB(qRed(background), qGreen(background), qBlue(background));
+  pHelper->setLogicalPalette(odcmAcadPalette(backgroundColor), 256);
+  pHelper->setBackgroundColor(backgroundColor);
+  pContext->setPaletteBackground(pHelper->getBackgroundColor());
+
+  QPainter painter;
+  const bool begun = output == PlotOutput::Png ? painter.begin(&raster) : painter.begin(printer.get());
+  if (!begun)
+    throw OdEdCancel();
+  const auto abandon = [&] {
+    painter.end();
+    if (!partFile.isEmpty())
+      QFile::remove(partFile);
+  };
+  const QRectF page = output == PlotOutput::Png ? QRectF(raster.rect()) : printer->pageRect(QPrinter::DevicePixel);
+  const QRectF paper = output == PlotOutput::Png ? QRectF(raster.rect()) : printer->paperRect(QPrinter::DevicePixel);
+  const bool clipped = !painter.clipBoundingRect().isEmpty();
+  painter.setClipping(false);
+
+  OdqPlotGeometry geometry = odqPlotPageArea(pSettings, page, paper, plotDpi, clipped);
+  bool plottable = false;
+  try
+  {
+    plottable = odqSetupPlotView(pDb, pLayout, pSettings, pHelper, geometry) &&
+                odqFitPlot(geometry, odqFrameBufferLimit(pHelper));
+  }
+  catch (...)
+  {
+    abandon();
+    throw;
+  }
+  if (!plottable)
+  {
+    abandon();
+    say(pCtx, tr("Nothing to plot: the plot area has no width or no height."));
+    pContext->setPlotGeneration(false);
+    return;
+  }
+
+  status(tr("Please wait - image preparing..."), 0);
+  QImage image;
+  try
+  {
+    image = odqRenderPlot(pHelper, geometry);
+  }
+  catch (...)
+  {
+    abandon();
+    throw;
+  }
+  if (image.isNull())
+  {
+    abandon();
+    pContext->setPlotGeneration(false);
+    say(pCtx, tr("Error: the plot image of %1 x %2 pixels could not be made.")
+                .arg(geometry.renderSize.width())
+                .arg(geometry.renderSize.height()));
+    return;
+  }
+  status(tr("Please wait - printing..."), 0);
+  OdRxDictionaryPtr pProps = pHelper->properties();
+  const bool band = !pProps.isNull() && pProps->has(OD_T("OpenRLContextsCount"));
+  odqPaintPlotImage(painter, image, geometry, pSettings->plotRotation(), page.topLeft(), band);
+  painter.end();
+
+  bool written = true;
+  if (output == PlotOutput::Png)
+  {
+    QSaveFile file(fileName);
+    written = file.open(QIODevice::WriteOnly) && raster.save(&file, "PNG") && file.commit();
+  }
+  else if (!partFile.isEmpty())
+  {
+    QFile::remove(fileName);
+    written = QFile::rename(partFile, fileName);
+    if (!written)
+      QFile::remove(partFile);
+  }
+  pContext->setPlotGeneration(false);
+  pHelper = nullptr;
+  pDevice = nullptr;
+  if (!written)
+  {
+    say(pCtx, tr("Error: the plot file \"%1\" could not be written.").arg(fileName));
+    return;
+  }
+  status(tr("Done"), 100);
+  views->refreshViews(pDb, 0);
+  views->redrawViews(pDb);
+}
