@@ -1,6 +1,9 @@
 // Layer, linetype, text style, dimension style, view and viewport records.
 #include "OdAbstractViewPE.h"
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbEntity.h"
 #include "OdDbDictionary.h"
 #include "OdDbDimStyleTable.h"
 #include "OdDbDxfFiler.h"
@@ -89,7 +92,32 @@ void OdDbLayerTableRecord::setIsPlottable(bool isPlottable)
   m_layerFlags = static_cast<OdUInt16>(isPlottable ? (m_layerFlags & ~kNoPlot) : (m_layerFlags | kNoPlot));
 }
 
-bool OdDbLayerTableRecord::isInUse() const { return true; }
+// One walk over the drawing's blocks: an entity on the layer answers.
+bool OdDbLayerTableRecord::isInUse() const
+{
+  OdDbDatabase* pDb = database();
+  if (!pDb)
+    return false;
+  const OdDbObjectId self = objectId();
+  if (self == pDb->getCLAYER() || self == pDb->getLayerZeroId())
+    return true;
+  OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().openObject();
+  if (pBlocks.isNull())
+    return false;
+  for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step())
+  {
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(it->getRecord());
+    if (pBlock.isNull())
+      continue;
+    for (OdDbObjectIteratorPtr e = pBlock->newIterator(); !e->done(); e->step())
+    {
+      OdDbEntityPtr pEnt = OdDbEntity::cast(e->objectId().openObject());
+      if (!pEnt.isNull() && pEnt->layerId() == self)
+        return true;
+    }
+  }
+  return false;
+}
 
 ODDB_GET(OdDbLayerTableRecord, OdCmColor, color, m_color)
 ODDB_SET(OdDbLayerTableRecord, const OdCmColor&, setColor, m_color)
