@@ -543,12 +543,8 @@ void writeFilterProperties(PageWriter& w)
 
 QString transparencyText(OdDbDatabase* pDb, const OdCmTransparency& t)
 {
-  if (OdPropServices* services = getPropServices())
-  {
-    OdString text;
-    return services->formatTransparency(text, pDb, t).toQString();
-  }
-  return transparencyToText(t);
+  OdPropServices* services = getPropServices();
+  return services ? services->transparencyText(pDb, t) : transparencyToText(t);
 }
 
 } // namespace

@@ -145,7 +145,14 @@ OdCmEntityColor OdDbLayerTableRecord::entityColor() const
 }
 
 ODDB_GET(OdDbLayerTableRecord, OdDbObjectId, linetypeObjectId, m_linetype)
-ODDB_SET(OdDbLayerTableRecord, const OdDbObjectId&, setLinetypeObjectId, m_linetype)
+// An id that names no linetype record leaves the layer as it was.
+void OdDbLayerTableRecord::setLinetypeObjectId(const OdDbObjectId& id)
+{
+  if (id.isNull() || OdDbLinetypeTableRecord::cast(id.openObject(OdDb::kForRead, true)).isNull())
+    return;
+  assertWriteEnabled();
+  m_linetype = id;
+}
 
 OdDb::LineWeight OdDbLayerTableRecord::lineWeight() const
 {
@@ -157,6 +164,9 @@ void OdDbLayerTableRecord::setLineWeight(OdDb::LineWeight lineWeight)
 {
   if (lineWeight == OdDb::kLnWtByLayer || lineWeight == OdDb::kLnWtByBlock)
     throw OdError(eInvalidInput);
+  // A value that is no standard lineweight leaves the layer as it was.
+  if (!oddbIsValidLineWeight(lineWeight))
+    return;
   assertWriteEnabled();
   m_lineWeight = static_cast<OdInt16>(lineWeight);
 }
@@ -176,6 +186,9 @@ OdResult OdDbLayerTableRecord::setPlotStyleName(const OdString& plotStyleName)
   OdDbDatabase* pDb = database();
   if (!pDb)
     return eNoDatabase;
+  // Colour-dependent plot styles have no names to give.
+  if (pDb->getPSTYLEMODE())
+    return eNotApplicable;
   OdDbDictionary* pDict = dynamic_cast<OdDbDictionary*>(odDbObjectOf(pDb->getPlotStyleNameDictionaryId(false)));
   OdDbObjectId id = pDict ? pDict->findEntry(plotStyleName) : OdDbObjectId();
   if (id.isNull())

@@ -195,3 +195,31 @@ TEST_F(DbTest, TheDrawingFormatterWritesAPoint)
   m_pDb->setDIMZIN(0);
   EXPECT_EQ(m_pDb->formatter().formatPoint(OdGePoint3d(1.2, 3.5, 0.0)), OdString(L"1.20,3.50,0.00"));
 }
+
+TEST_F(DbTest, ALayerRefusesWhatIsNoLinetypeLineweightOrNamedPlotStyle)
+{
+  const OdDbObjectId walls = addLayer(m_pDb, L"Walls");
+  OdDbLayerTableRecordPtr p = layer(walls, OdDb::kForWrite);
+  const OdDbObjectId linetype = p->linetypeObjectId();
+  p->setLinetypeObjectId(m_pDb->getLayerZeroId());
+  EXPECT_EQ(p->linetypeObjectId(), linetype) << "a layer is no linetype";
+  p->setLinetypeObjectId(m_pDb->getLinetypeByLayerId());
+  EXPECT_EQ(p->linetypeObjectId(), m_pDb->getLinetypeByLayerId());
+  p->setLineWeight(OdDb::kLnWt050);
+  p->setLineWeight(OdDb::LineWeight(17));
+  EXPECT_EQ(p->lineWeight(), OdDb::kLnWt050) << "17 is no standard lineweight";
+  m_pDb->setPSTYLEMODE(true);
+  EXPECT_EQ(p->setPlotStyleName(L"Normal"), eNotApplicable) << "colour-dependent plot styles";
+}
+
+TEST_F(DbTest, ALayerIsInUseWhileAnEntityIsOnIt)
+{
+  const OdDbObjectId walls = addLayer(m_pDb, L"Walls");
+  EXPECT_FALSE(layer(walls)->isInUse());
+  EXPECT_TRUE(layer(m_pDb->getLayerZeroId())->isInUse());
+  const OdDbObjectId entity = addTestEntity(OdGePoint3d());
+  OdDbEntityPtr(entity.safeOpenObject(OdDb::kForWrite))->setLayer(walls);
+  EXPECT_TRUE(layer(walls)->isInUse());
+  OdDbEntityPtr(entity.safeOpenObject(OdDb::kForWrite))->erase();
+  EXPECT_FALSE(layer(walls)->isInUse());
+}
