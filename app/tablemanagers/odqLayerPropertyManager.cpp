@@ -212,7 +212,23 @@ bool removeLayerWithConfirmation(odqLayerPropertyManager* m, const OdDbObjectId&
     return false;
   }
   if (pDb->getCLAYER() == layerId)
-    pDb->setCLAYER(other);
+  {
+    // The first other layer that may be current (a frozen one may not).
+    OdDbObjectId thawed;
+    for (OdDbSymbolTableIteratorPtr it = pTable->newIterator(); !it->done() && thawed.isNull(); it->step())
+    {
+      OdDbLayerTableRecordPtr p = OdDbLayerTableRecord::cast(it->getRecord());
+      if (it->getRecordId() != layerId && !p.isNull() && !p->isFrozen())
+        thawed = it->getRecordId();
+    }
+    if (thawed.isNull())
+    {
+      askBox(QObject::tr("Forbidden"), QObject::tr("Every other layer is frozen: the current layer cannot be removed."),
+             QMessageBox::Information, QMessageBox::Ok, 5000);
+      return false;
+    }
+    pDb->setCLAYER(thawed);
+  }
   const QString name = pLayer->getName().toQString();
   if (askBox(QObject::tr("Confirm Remove"), QObject::tr("Do you really want to remove layer") + QLatin1Char(' ') + name,
              QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, -1) != QMessageBox::Yes)
@@ -787,10 +803,29 @@ bool refreshPage(odqLayerPropertyManager* m)
   return true;
 }
 
+namespace {
+bool dispatchPageValue(odqLayerPropertyManager* m, const QString& fullPath, const QString& value);
+}
+
 bool setPageValue(odqLayerPropertyManager* m, const QString& fullPath, const QString& value)
 {
   if (!m)
     return false;
+  try
+  {
+    return dispatchPageValue(m, fullPath, value);
+  }
+  catch (const OdError& e)
+  {
+    // A drawing error never escapes into the event code.
+    tellStatus(QObject::tr("The layer edit was refused: %1").arg(e.description().toQString()));
+    return false;
+  }
+}
+
+namespace {
+bool dispatchPageValue(odqLayerPropertyManager* m, const QString& fullPath, const QString& value)
+{
   QString rest = fullPath;
   const QString first = popSegment(rest);
   if (first == kOperations && rest.contains(QLatin1Char('/')))
@@ -837,19 +872,11 @@ bool setPageValue(odqLayerPropertyManager* m, const QString& fullPath, const QSt
     }
     if (rest.isEmpty() || layerId.isNull())
       return false;
-    try
-    {
-      return editCell(m, layerId, rest, value);
-    }
-    catch (const OdError& e)
-    {
-      // A drawing error never escapes into the event code.
-      tellStatus(QObject::tr("The layer edit was refused: %1").arg(e.description().toQString()));
-      return false;
-    }
+    return editCell(m, layerId, rest, value);
   }
   return false;
 }
+} // namespace
 
 bool pagePossibleValues(odqLayerPropertyManager* m, const QString& fullPath, QStringList* values, QStringList* extra)
 {

@@ -172,6 +172,8 @@ TEST_F(LayerManagerTest, CellEditsChangeTheLayerOrAreRefused)
       prefix = QStringLiteral("Layers/Garden walls/");
   }
   EXPECT_EQ(m_manager->selectedLayerId, m_walls);
+  EXPECT_FALSE(set(QStringLiteral("Layers/Trees/Status"), QStringLiteral("true"))) << "frozen";
+  EXPECT_NE(m_pDb->getCLAYER(), m_trees);
   EXPECT_FALSE(set(QStringLiteral("Layers/Nobody/Lock"))) << "an unknown row";
   EXPECT_FALSE(set(QStringLiteral("Layers/Trees"), QStringLiteral("x"))) << "a row without a column";
   EXPECT_FALSE(set(QStringLiteral("Somewhere/Else")));
@@ -236,6 +238,25 @@ TEST_F(LayerManagerTest, RemovingLayersAsksAndRefusesWhatCannotGo)
   answerYes(true);
   EXPECT_TRUE(set(remove));
   EXPECT_TRUE(m_walls.isErased());
+
+  // The current layer gives way to a layer that may be current, never a frozen one.
+  const OdDbObjectId lawn = addLayer(L"Lawn");
+  const OdDbObjectId paths = addLayer(L"Paths");
+  m_pDb->setCLAYER(lawn);
+  {
+    OdDbLayerTableRecordPtr pZero = m_pDb->getLayerZeroId().safeOpenObject(OdDb::kForWrite);
+    pZero->setIsFrozen(true);
+  }
+  m_manager->selectedLayerId = lawn;
+  answerYes(false);
+  EXPECT_FALSE(set(remove));
+  EXPECT_EQ(m_pDb->getCLAYER(), paths) << "past the frozen \"0\" and Trees";
+  {
+    OdDbLayerTableRecordPtr pZero = m_pDb->getLayerZeroId().safeOpenObject(OdDb::kForWrite);
+    pZero->setIsFrozen(false);
+  }
+  m_pDb->setCLAYER(m_pDb->getLayerZeroId());
+  answerYes(true);
 
   // Refused after Yes, with the reason: layer "0", a layer in use.
   struct Refusal

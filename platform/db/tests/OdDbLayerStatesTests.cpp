@@ -223,3 +223,14 @@ TEST_F(DbTest, ALayerIsInUseWhileAnEntityIsOnIt)
   OdDbEntityPtr(entity.safeOpenObject(OdDb::kForWrite))->erase();
   EXPECT_FALSE(layer(walls)->isInUse());
 }
+
+TEST_F(DbTest, AFrozenLayerCannotBecomeCurrent)
+{
+  const OdDbObjectId walls = addLayer(m_pDb, L"Walls");
+  layer(walls, OdDb::kForWrite)->setIsFrozen(true);
+  EXPECT_THROW(m_pDb->setCLAYER(walls), OdError);
+  EXPECT_EQ(m_pDb->getCLAYER(), m_pDb->getLayerZeroId());
+  layer(walls, OdDb::kForWrite)->setIsFrozen(false);
+  m_pDb->setCLAYER(walls);
+  EXPECT_EQ(m_pDb->getCLAYER(), walls);
+}
