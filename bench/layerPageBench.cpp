@@ -6,6 +6,7 @@
 //   PlainScale/N        the same coordinates scaled in an array
 //   build/bench/layerPageBench
 #include "kvnApplication.h"
+#include "kvnBenchApplication.h"
 #include "kvnLayersTableReactor.h"
 #include "odqLayerPropertyManager.h"
 
@@ -155,19 +156,8 @@ BENCHMARK(PlainScale)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir home;
-  qputenv("HOME", home.path().toLocal8Bit());
-  qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
-  qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
-  static int s_argc = argc;
-  g_app = new kvnApplication(s_argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_layers.clear();
-  g_points.clear();
-  g_app->prepareExit();
-  g_app->shutdownPlatform();
-  return 0;
+  return kvnRunApplicationBenchmarks(argc, argv, g_app, [] {
+    g_layers.clear();
+    g_points.clear();
+  });
 }

@@ -42,3 +42,10 @@ void kvnLayersTableReactor::modified(const OdDbObject*)
   manager->rebuildLayerWidgets = true;
   manager->scheduleRefresh();
 }
+
+void kvnLayersTableReactor::goodbye(const OdDbObject*)
+{
+  m_table = OdDbObjectId();
+  if (odqLayerPropertyManager* manager = m_manager.data())
+    manager->database = nullptr;
+}

@@ -21,6 +21,8 @@ public:
   odqLayerPropertyManager* parent() const { return m_manager.data(); }
 
   void modified(const OdDbObject* object) override;
+  // The table leaves memory with its drawing: the manager no longer reads it.
+  void goodbye(const OdDbObject* object) override;
 
 protected:
   kvnLayersTableReactor() = default;

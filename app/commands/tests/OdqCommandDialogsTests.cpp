@@ -283,3 +283,35 @@ TEST_F(CommandDialogsTest, ThePatternDialogChoosesAFileAndOneOfItsPatterns)
 }
 
 } // namespace
+
+#include "kvnUnitsDialog.h"
+
+#include <QComboBox>
+
+namespace {
+
+TEST_F(CommandDialogsTest, TheUnitsCommandAppliesTheDialogOnlyWhenAccepted)
+{
+  pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  app()->unitCalls.clear();
+  int answer = 0;
+  OdqPropertyDialog::setDialogHandler([&](QDialog* d) {
+    auto* dialog = qobject_cast<kvnUnitsDialog*>(d);
+    if (!dialog)
+      return 0;
+    dialog->unitCombo()->setCurrentIndex(dialog->unitCombo()->findData(6));
+    dialog->lengthPrecisionCombo()->setCurrentIndex(3);
+    return answer;
+  });
+  run("units");
+  EXPECT_EQ(pDb->getINSUNITS(), OdDb::kUnitsMillimeters) << "cancelled: unchanged";
+  EXPECT_TRUE(app()->unitCalls.isEmpty());
+  answer = 1;
+  run("units");
+  EXPECT_EQ(pDb->getINSUNITS(), OdDb::kUnitsMeters);
+  EXPECT_EQ(pDb->getLUPREC(), 3);
+  EXPECT_EQ(app()->unitCalls, (QStringList{"convert 4 6", "block refresh"}));
+  OdqPropertyDialog::setDialogHandler(nullptr);
+}
+
+} // namespace

@@ -127,6 +127,19 @@ TEST_F(LayersDockTest, AChangeWhileTheManagerGoesCausesNoRefresh)
   EXPECT_EQ(refreshes, 0) << "detached from the table";
 }
 
+TEST_F(LayersDockTest, ADrawingFreedUnderItsManagerIsNotReadAgain)
+{
+  OdDbDatabasePtr pGone = m_services.createDatabase(true, OdDb::kMetric);
+  std::unique_ptr<odqLayerPropertyManager> manager(createLayerPropertyManager(pGone.get(), nullptr));
+  ASSERT_TRUE(manager);
+  addLayer(L"Hedge", pGone.get());
+  pGone = nullptr;
+  EXPECT_EQ(manager->database, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(refreshPage(manager.get()));
+  manager.reset();
+}
+
 TEST_F(LayersDockTest, NoConsoleNoPage)
 {
   app()->unregisterService(QStringLiteral("kvn.IConsole"), &m_console);
