@@ -4,6 +4,7 @@
 // cachedGeomExtents on the first and on later calls.
 //   build/bench/appGeometryBench
 #include "kvnApplication.h"
+#include "kvnBenchApplication.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
@@ -277,22 +278,9 @@ BENCHMARK(BM_CachedExtentsOfReferencesLaterCall)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir home;
-  qputenv("HOME", home.path().toLocal8Bit());
-  qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
-  qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
-  static int s_argc = argc;
-  g_app = new kvnApplication(s_argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  // The program's exit path: drawings first, then the platform; the
-  // application object lives to the end of the process, as in the program.
-  g_scenes.clear();
-  g_blockScenes.clear();
-  g_referenceScene.reset();
-  g_app->prepareExit();
-  g_app->shutdownPlatform();
-  return 0;
+  return kvnRunApplicationBenchmarks(argc, argv, g_app, [] {
+    g_scenes.clear();
+    g_blockScenes.clear();
+    g_referenceScene.reset();
+  });
 }

@@ -88,7 +88,10 @@ void OdqCmd_TextStyle::execute(OdEdCommandContext* pCtx) { toolNotAvailable(pCtx
 
 void OdqCmd_Layer::execute(OdEdCommandContext* pCtx)
 {
-  odqPutLine(pCtx, odqTr("The layer dock is not available yet."));
+  IkvnApplication* app = getApplication();
+  QObject* window = app ? app->mainWindow() : nullptr;
+  if (!window || !QMetaObject::invokeMethod(window, "showLayersWidget"))
+    odqPutLine(pCtx, odqTr("The layer dock is not available."));
 }
 
 void OdqCmd_ContentDialog::execute(OdEdCommandContext* pCtx)
@@ -219,12 +222,12 @@ void OdqCmd_Units::execute(OdEdCommandContext* pCtx)
     unitsAtConsole(pCtx, pDb, app);
     return;
   }
-  kvnUnitsDialog dialog(pDb, app ? app->mainWindow() : nullptr);
+  kvnUnitsDialog dialog(pDb, app ? app->mainWindow() : nullptr, Qt::WindowFlags());
   if (execDialog(&dialog) != QDialog::Accepted)
     return;
   if (IkvnConsole* console = getConsole())
     console->clearSelection(nullptr);
-  dialog.apply();
+  dialog.applyToDrawing();
 }
 
 void OdqCmd_SetAutoHelplines::execute(OdEdCommandContext* pCtx)

@@ -171,6 +171,22 @@ public:
   void setAfterEditCallback(AfterSetCallback callback) { setAfterSetCallback(std::move(callback)); }
   void setPossibleValuesCallback(PossibleValuesCallback callback) { m_possibleValues = std::move(callback); }
   void setSourceData(OdqPropSourceData* data) { m_sourceData = data; }
+  // The table managers' names: one branch of a page, and the callbacks.
+  bool loadPage(const QString& xml, const QString& branch)
+  {
+    return loadXml(xml, branch, QStringLiteral("Properties"));
+  }
+  void setEditCallback(SetValueCallback callback) { setSetValueCallback(std::move(callback)); }
+  void setRefreshCallback(AfterSetCallback callback) { setAfterSetCallback(std::move(callback)); }
+  void setValuesCallback(PossibleValuesCallback callback) { setPossibleValuesCallback(std::move(callback)); }
+  // Splits off the first "/" segment of the path and answers it.
+  static QString popPathSegment(QString& path)
+  {
+    const int slash = path.indexOf(QLatin1Char('/'));
+    const QString first = slash < 0 ? path : path.left(slash);
+    path = slash < 0 ? QString() : path.mid(slash + 1);
+    return first;
+  }
   bool possibleValues(const QModelIndex& index, QStringList& values, QStringList& images) const;
   // Hands a command text ("<setCurrent>", "<actionTrigger:...>") for the row
   // of key to the set-value callback, then the after-set callback when it

@@ -1,9 +1,17 @@
 #ifndef KVN_LAYERS_DOCK_WIDGET_H
 #define KVN_LAYERS_DOCK_WIDGET_H
 
-// The dock of the layer manager. The manager inside it comes with the layer
-// manager itself; until then the dock is empty.
+// The dock of the layer manager: one page area per open drawing, each with
+// its own odqLayerPropertyManager (its property "LayerPropertyManager"), and
+// always the area of the console's current drawing on show. It follows the
+// refresh topics "database_changed" and "database_closed"; a closed
+// drawing's area goes at once, while the drawing is still alive.
 #include <QDockWidget>
+#include <QMap>
+
+class OdDbDatabase;
+class QScrollArea;
+class odqLayerPropertyManager;
 
 class kvnLayersDockWidget : public QDockWidget
 {
@@ -12,6 +20,19 @@ class kvnLayersDockWidget : public QDockWidget
 public:
   explicit kvnLayersDockWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
   ~kvnLayersDockWidget() override;
+
+  QScrollArea* areaOf(OdDbDatabase* pDb) const { return m_areas.value(pDb); }
+  int areaCount() const { return m_areas.size(); }
+  static odqLayerPropertyManager* managerOf(QScrollArea* area);
+
+public slots:
+  void refresh(const QString& qsKey, const QString& qsArg);
+
+private:
+  void rebuild(bool closing);
+  void prune();
+
+  QMap<OdDbDatabase*, QScrollArea*> m_areas;
 };
 
 #endif

@@ -540,6 +540,18 @@ public:
   {
     (void)pDb; (void)from; (void)to;
   }
+  // The table managers' names of the unit conversion and the block refresh.
+  void convertDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue from, OdDb::UnitsValue to)
+  {
+    convertModelSpaceUnits(pDb, from, to);
+  }
+  void scheduleBlockRefresh(OdDbDatabase* pDb) { scheduleXBlockGraphicsRefresh(pDb); }
+  // The module that handles a drawing's file format: none is loaded here.
+  QObject* formatHandlerOf(OdRxObject* pDb) const
+  {
+    (void)pDb;
+    return nullptr;
+  }
 
   // Hands a drawing's images, textures and light profiles to the copies into
   // the project folders of its identity; nothing without a project manager.

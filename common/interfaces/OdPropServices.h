@@ -125,6 +125,13 @@ public:
   virtual OdString& formatTransparency(OdString& result, OdRxObject* db, const OdCmTransparency& transparency) = 0;
   // The error value when the text is no transparency; always true.
   virtual bool parseTransparency(OdRxObject* db, const OdString& text, OdCmTransparency& transparency) = 0;
+  // The table managers' name: "ByLayer", "ByBlock", "ErrorValue" or the
+  // percentage 100.5 - alpha * 100 / 255 (whole part) and "%".
+  QString transparencyText(OdRxObject* db, const OdCmTransparency& transparency)
+  {
+    OdString text;
+    return formatTransparency(text, db, transparency).toQString();
+  }
 
 protected:
   OdPropServices() = default;

@@ -33,6 +33,7 @@ class OdDbUnitsFormatter;
 class OdDbIdMapping;
 class OdDbAuditInfo;
 class OdDbUndoController;
+class OdDbLayerStateManager;
 class OdResBuf;
 // File dependencies of a drawing (none are tracked yet).
 class OdFileDependencyManager : public OdRxObject
@@ -93,6 +94,8 @@ public:
   void setAppServices(OdDbHostAppServices* pServices);
   // The drawing's units formatter (from the host services; null without).
   OdDbUnitsFormatter& formatter();
+  // The named layer states kept in the drawing (OdDbLayerStateManager.h).
+  OdSmartPtr<OdDbLayerStateManager> getLayerStateManager() const;
 
   // ---- objects ----------------------------------------------------------
   // Adds an object (which must be in no database) owned by ownerId, under

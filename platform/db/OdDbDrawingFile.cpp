@@ -908,6 +908,10 @@ void checkOwners(OdDbDatabaseImpl* pImpl, OdUInt32 first, const ObjectRecords& o
         lastIsContainer = k < count ? container[k] != 0 : isContainer(pOwner->m_pObject);
         pLastOwner = pOwner;
       }
+      // A table's or block's own extension dictionary is not one of its records.
+      if (lastIsContainer && pOwner->m_pObject &&
+          pOwner->m_pObject->extensionDictionary().stub() == pImpl->stubAt(first + i))
+        continue;
       if (lastIsContainer)
       {
         if (report)

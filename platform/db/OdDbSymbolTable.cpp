@@ -91,12 +91,7 @@ OdResult OdDbSymbolTableRecord::setName(const OdString& name)
   }
   assertWriteEnabled();
   if (pTable)
-  {
-    // The table hears of the rename (its reactors learn that it changed).
-    OdDbObjectPtr pOpen = ownerId().openObject(OdDb::kForWrite);
-    if (!pOpen.isNull())
-      pOpen->assertWriteEnabled();
-  }
+    touchOwnerTable();
   m_name = name;
   return eOk;
 }
@@ -121,7 +116,21 @@ OdResult OdDbSymbolTableRecord::subErase(bool erasing)
         return eCannotBeErased;
     }
   }
-  return OdDbObject::subErase(erasing);
+  const OdResult res = OdDbObject::subErase(erasing);
+  if (res == eOk)
+    touchOwnerTable();
+  return res;
+}
+
+void OdDbSymbolTableRecord::touchOwnerTable()
+{
+  // The table hears of the change (its reactors learn that it changed, and
+  // undo brings its state back with a notification).
+  if (!dynamic_cast<OdDbSymbolTable*>(odDbObjectOf(ownerId())))
+    return;
+  OdDbObjectPtr pOpen = ownerId().openObject(OdDb::kForWrite);
+  if (!pOpen.isNull())
+    pOpen->assertWriteEnabled();
 }
 
 void OdDbSymbolTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const

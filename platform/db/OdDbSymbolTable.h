@@ -51,6 +51,8 @@ protected:
   // and Continuous, the layout blocks, ...) refuse with eCannotBeErased.
   OdResult subErase(bool erasing) override;
   OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const override;
+  // Opens the owning table for write so that it hears of a change.
+  void touchOwnerTable();
 
   friend class OdDbSymbolTable;
   OdString m_name;

@@ -1,6 +1,9 @@
 // Layer, linetype, text style, dimension style, view and viewport records.
 #include "OdAbstractViewPE.h"
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbEntity.h"
 #include "OdDbDictionary.h"
 #include "OdDbDimStyleTable.h"
 #include "OdDbDxfFiler.h"
@@ -89,7 +92,32 @@ void OdDbLayerTableRecord::setIsPlottable(bool isPlottable)
   m_layerFlags = static_cast<OdUInt16>(isPlottable ? (m_layerFlags & ~kNoPlot) : (m_layerFlags | kNoPlot));
 }
 
-bool OdDbLayerTableRecord::isInUse() const { return true; }
+// One walk over the drawing's blocks: an entity on the layer answers.
+bool OdDbLayerTableRecord::isInUse() const
+{
+  OdDbDatabase* pDb = database();
+  if (!pDb)
+    return false;
+  const OdDbObjectId self = objectId();
+  if (self == pDb->getCLAYER() || self == pDb->getLayerZeroId())
+    return true;
+  OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().openObject();
+  if (pBlocks.isNull())
+    return false;
+  for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step())
+  {
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(it->getRecord());
+    if (pBlock.isNull())
+      continue;
+    for (OdDbObjectIteratorPtr e = pBlock->newIterator(); !e->done(); e->step())
+    {
+      OdDbEntityPtr pEnt = OdDbEntity::cast(e->objectId().openObject());
+      if (!pEnt.isNull() && pEnt->layerId() == self)
+        return true;
+    }
+  }
+  return false;
+}
 
 ODDB_GET(OdDbLayerTableRecord, OdCmColor, color, m_color)
 ODDB_SET(OdDbLayerTableRecord, const OdCmColor&, setColor, m_color)
@@ -117,7 +145,14 @@ OdCmEntityColor OdDbLayerTableRecord::entityColor() const
 }
 
 ODDB_GET(OdDbLayerTableRecord, OdDbObjectId, linetypeObjectId, m_linetype)
-ODDB_SET(OdDbLayerTableRecord, const OdDbObjectId&, setLinetypeObjectId, m_linetype)
+// An id that names no linetype record leaves the layer as it was.
+void OdDbLayerTableRecord::setLinetypeObjectId(const OdDbObjectId& id)
+{
+  if (id.isNull() || OdDbLinetypeTableRecord::cast(id.openObject(OdDb::kForRead, true)).isNull())
+    return;
+  assertWriteEnabled();
+  m_linetype = id;
+}
 
 OdDb::LineWeight OdDbLayerTableRecord::lineWeight() const
 {
@@ -129,6 +164,9 @@ void OdDbLayerTableRecord::setLineWeight(OdDb::LineWeight lineWeight)
 {
   if (lineWeight == OdDb::kLnWtByLayer || lineWeight == OdDb::kLnWtByBlock)
     throw OdError(eInvalidInput);
+  // A value that is no standard lineweight leaves the layer as it was.
+  if (!oddbIsValidLineWeight(lineWeight))
+    return;
   assertWriteEnabled();
   m_lineWeight = static_cast<OdInt16>(lineWeight);
 }
@@ -148,6 +186,9 @@ OdResult OdDbLayerTableRecord::setPlotStyleName(const OdString& plotStyleName)
   OdDbDatabase* pDb = database();
   if (!pDb)
     return eNoDatabase;
+  // Colour-dependent plot styles have no names to give.
+  if (pDb->getPSTYLEMODE())
+    return eNotApplicable;
   OdDbDictionary* pDict = dynamic_cast<OdDbDictionary*>(odDbObjectOf(pDb->getPlotStyleNameDictionaryId(false)));
   OdDbObjectId id = pDict ? pDict->findEntry(plotStyleName) : OdDbObjectId();
   if (id.isNull())

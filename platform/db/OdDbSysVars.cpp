@@ -2,6 +2,7 @@
 // database and the access by name.
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbLayerTable.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
 #include "OdDbDimVars.h"
@@ -176,11 +177,25 @@ void OdDbDatabaseImpl::readHeader(OdDbDwgFiler* pFiler)
 
 // ---------------------------------------------------------------------------
 // Typed accessors of the database.
+namespace {
+template <class T> void checkHeaderValue(const OdString&, const T&) {}
+// A frozen layer cannot become the current one.
+void checkHeaderValue(const OdString& name, const OdDbObjectId& id)
+{
+  if (name != OD_T("CLAYER") || id.isNull())
+    return;
+  OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::cast(id.openObject());
+  if (!pLayer.isNull() && pLayer->isFrozen())
+    throw OdError(eInvalidInput, L"A frozen layer cannot be made current: " + pLayer->getName());
+}
+} // namespace
+
 #define ODDB_HEADERVAR_DEFINE(NAME, CType, Kind, defE, defM)                                       \
   CType OdDbDatabase::get##NAME() const { return m_pImpl->m_header.NAME; }                         \
   void OdDbDatabase::set##NAME(const CType& value)                                                 \
   {                                                                                                \
     static const OdString name(L## #NAME);                                                         \
+    checkHeaderValue(name, value);                                                                 \
     m_pImpl->fireHeaderWillChange(name);                                                           \
     m_pImpl->recordHeader();                                                                       \
     m_pImpl->m_header.NAME = value;                                                                \

@@ -821,3 +821,8 @@ OdDbUnitsFormatterPtr oddbCreateDatabaseUnitsFormatter(OdDbDatabase* pDb)
   p->m_pDb = pDb;
   return OdDbUnitsFormatterPtr(p.get());
 }
+
+OdString OdDbUnitsFormatter::formatPoint(const OdGePoint3d& point) const
+{
+  return formatLinear(point.x) + OD_T(",") + formatLinear(point.y) + OD_T(",") + formatLinear(point.z);
+}

@@ -23,6 +23,7 @@
 // degrees, 1-2 minutes, 3-4 seconds, 5-8 seconds with precision - 4 decimals.
 // Angle zero suppression (DIMAZIN): 1 leaves out leading zeros, 2 trailing zeros.
 #include "OdDb.h"
+#include "OdGePoint3d.h"
 #include "OdRxObject.h"
 #include "OdString.h"
 
@@ -159,6 +160,8 @@ public:
   double unformatL(const OdString& text) const { return unformatLinear(text); }
   OdString formatA(double value) const { return formatAngle(value); }
   double unformatA(const OdString& text) const { return unformatAngle(text); }
+  // The three coordinates in the linear format, joined by ",".
+  OdString formatPoint(const OdGePoint3d& point) const;
 
 protected:
   OdDbUnitsFormatter() = default;

@@ -69,7 +69,14 @@ TEST_F(CommandsTest, toolsOfLaterPartsSaySoAndEndCancelled)
   }
   clearLines();
   run("layer");
-  EXPECT_TRUE(printed("The layer dock is not available yet."));
+  EXPECT_TRUE(printed("The layer dock is not available.")) << "no main window";
+  kvnPageWindow window;
+  kvnCommandsTestApplication::window() = &window;
+  clearLines();
+  run("layer");
+  EXPECT_EQ(window.layerDockShown, 1);
+  EXPECT_FALSE(printed("The layer dock is not available."));
+  kvnCommandsTestApplication::window() = nullptr;
 }
 
 TEST_F(CommandsTest, autoHelplinesTimeOutOutsideSixteenBitsIsRefused)

@@ -286,40 +286,31 @@ TEST_F(CommandDialogsTest, ThePatternDialogChoosesAFileAndOneOfItsPatterns)
 
 #include "kvnUnitsDialog.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 
 namespace {
 
-TEST_F(CommandDialogsTest, TheUnitsDialogWritesWhatWasChosenOnlyWhenAccepted)
+TEST_F(CommandDialogsTest, TheUnitsCommandAppliesTheDialogOnlyWhenAccepted)
 {
-  pDb->setLUPREC(12);  // outside the list: shown as the first entry
+  pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  app()->unitCalls.clear();
   int answer = 0;
   OdqPropertyDialog::setDialogHandler([&](QDialog* d) {
     auto* dialog = qobject_cast<kvnUnitsDialog*>(d);
     if (!dialog)
       return 0;
-    EXPECT_EQ(dialog->lengthPrecision()->currentIndex(), 0);
-    dialog->lengthType()->setCurrentIndex(dialog->lengthType()->findData(4));
-    dialog->lengthPrecision()->setCurrentIndex(dialog->lengthPrecision()->findData(2));
-    dialog->angleType()->setCurrentIndex(dialog->angleType()->findData(3));
-    dialog->clockwise()->setChecked(true);
-    dialog->baseAngle()->setValue(90.0);
-    dialog->insertionUnits()->setCurrentIndex(dialog->insertionUnits()->findData(int(OdDb::kUnitsMeters)));
+    dialog->unitCombo()->setCurrentIndex(dialog->unitCombo()->findData(6));
+    dialog->lengthPrecisionCombo()->setCurrentIndex(3);
     return answer;
   });
   run("units");
-  EXPECT_EQ(pDb->getLUNITS(), 2) << "cancelled: unchanged";
-  EXPECT_EQ(pDb->getLUPREC(), 12);
+  EXPECT_EQ(pDb->getINSUNITS(), OdDb::kUnitsMillimeters) << "cancelled: unchanged";
+  EXPECT_TRUE(app()->unitCalls.isEmpty());
   answer = 1;
   run("units");
-  EXPECT_EQ(pDb->getLUNITS(), 4);
-  EXPECT_EQ(pDb->getLUPREC(), 2);
-  EXPECT_EQ(pDb->getAUNITS(), 3);
-  EXPECT_TRUE(pDb->getANGDIR());
-  EXPECT_NEAR(pDb->getANGBASE(), M_PI / 2, 1e-12);
   EXPECT_EQ(pDb->getINSUNITS(), OdDb::kUnitsMeters);
+  EXPECT_EQ(pDb->getLUPREC(), 3);
+  EXPECT_EQ(app()->unitCalls, (QStringList{"convert 4 6", "block refresh"}));
   OdqPropertyDialog::setDialogHandler(nullptr);
 }
 

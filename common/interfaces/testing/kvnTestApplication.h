@@ -174,6 +174,18 @@ public:
     if (pDb)
       pDb->setINSUNITS(units);
   }
+  // The unit conversions and block refreshes asked, in order.
+  QStringList unitCalls;
+  void convertModelSpaceUnits(OdDbDatabase* pDb, OdDb::UnitsValue from, OdDb::UnitsValue to) override
+  {
+    (void)pDb;
+    unitCalls.append(QStringLiteral("convert %1 %2").arg(int(from)).arg(int(to)));
+  }
+  void scheduleXBlockGraphicsRefresh(OdDbDatabase* pDb) override
+  {
+    (void)pDb;
+    unitCalls.append(QStringLiteral("block refresh"));
+  }
   void checkDrawingUnits(OdDbDatabase* pDb) override
   {
     if (!pDb || pDb->getINSUNITS() == OdDb::kUnitsInches)

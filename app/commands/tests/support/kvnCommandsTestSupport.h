@@ -48,9 +48,11 @@ public:
     int mode;
   };
   QList<Page> pages;
+  int layerDockShown = 0;
 
 public slots:
   void showHtmlPage(const QString& url, const QString& title, int mode) { pages.append({url, title, mode}); }
+  void showLayersWidget() { ++layerDockShown; }
 };
 
 // The application properties as a map of typed values.
