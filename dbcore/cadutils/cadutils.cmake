@@ -62,6 +62,7 @@ kvn_add_test(kvnCadUtilsAppTests GUI SOURCES ${cadutils_dir}/tests/kvnGroupSelec
   ${cadutils_dir}/tests/CadBaseCommandRepeaterTests.cpp ${cadutils_dir}/tests/kvnBlankManagerTests.cpp
   ${cadutils_dir}/tests/kvnTrackerClassesTests.cpp ${cadutils_dir}/tests/kvnSelectionHandOverTests.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingAppProps.h
   LIBS kvnTestApplicationMain kvnDbCore kvnAppPropServices)
 if(TARGET kvnCadUtilsAppTests)
   target_include_directories(kvnCadUtilsAppTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests

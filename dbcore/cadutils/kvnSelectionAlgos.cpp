@@ -140,14 +140,7 @@ ColorKey entityColorKey(const OdDbEntity* entity)
 
 const OdString& RecordNames::nameOf(OdDbStub* record)
 {
-  if (m_lastName && record == m_last)
-    return *m_lastName;
-  auto it = m_names.find(record);
-  if (it == m_names.end())
-    it = m_names.insert(record, OdDbSymbolTable::recordName(OdDbObjectId(record)));
-  m_last = record;
-  m_lastName = &it.value();
-  return *m_lastName;
+  return m_names.get(record, [record] { return OdDbSymbolTable::recordName(OdDbObjectId(record)); });
 }
 
 OdString HyperlinkKeyReader::operator()(const OdDbEntity* entity)
@@ -155,12 +148,9 @@ OdString HyperlinkKeyReader::operator()(const OdDbEntity* entity)
   return kvn::db::props::getEntityHyperLink(entity);
 }
 
-const OdString& LayerKeyReader::operator()(const OdDbEntity* entity) { return names.nameOf(entity->layerId()); }
+OdDbStub* LayerKeyReader::recordOf(const OdDbEntity* entity) { return entity->layerId(); }
 
-const OdString& LinetypeKeyReader::operator()(const OdDbEntity* entity)
-{
-  return names.nameOf(entity->linetypeId());
-}
+OdDbStub* LinetypeKeyReader::recordOf(const OdDbEntity* entity) { return entity->linetypeId(); }
 
 OdDb::LineWeight LineWeightKeyReader::operator()(const OdDbEntity* entity) { return entity->lineWeight(); }
 
@@ -199,17 +189,6 @@ bool searchableText(const OdDbEntity* entity, QString& text)
   return true;
 }
 
-SelectByTextAlgo::SelectByTextAlgo(OdDbSelectionSet* target, const OdString& search,
-                                   text::SearchText::SearchOptions options)
-  : SelectionAlgoBase(target), m_matcher(search.toQString(), options)
-{
-}
-
-bool SelectByTextAlgo::takes(OdDbEntity* entity)
-{
-  return !m_matcher.isEmpty() && searchableText(entity, m_text) && m_matcher.matches(m_text);
-}
-
 UnselectionAlgoBase::UnselectionAlgoBase(OdDbSelectionSet* target)
   : m_target(target), m_removed(OdDbSelectionSet::createObject(target ? target->database() : nullptr))
 {
@@ -229,17 +208,6 @@ OdUInt32 UnselectionAlgoBase::apply()
     m_target->remove(m_removed.get());
   m_removed->clear();
   return count;
-}
-
-UnselectByTextAlgo::UnselectByTextAlgo(OdDbSelectionSet* target, const OdString& search,
-                                       text::SearchText::SearchOptions options)
-  : UnselectionAlgoBase(target), m_matcher(search.toQString(), options)
-{
-}
-
-bool UnselectByTextAlgo::takes(OdDbEntity* entity)
-{
-  return !m_matcher.isEmpty() && searchableText(entity, m_text) && m_matcher.matches(m_text);
 }
 
 } // namespace db

@@ -30,6 +30,8 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <type_traits>
+#include <unordered_map>
 
 class OdRxClass;
 class OdCmColor;
@@ -123,21 +125,42 @@ using NameKeys = QSet<OdString>;
 using LineWeightKeys = QSet<OdDb::LineWeight>;
 using TypeKeys = QSet<OdRxClass*>;
 
-// The name of a symbol table record, each asked once per walk: entities of
+// A value worked out once per symbol table record of a walk: entities of
 // one drawing share a few layers and linetypes.
+template <class Value>
+class PerRecord
+{
+public:
+  template <class Make>
+  Value& get(OdDbStub* record, Make make)
+  {
+    if (m_lastValue && record == m_last)
+      return *m_lastValue;
+    auto it = m_values.find(record);
+    if (it == m_values.end())
+      it = m_values.emplace(record, make()).first;
+    m_last = record;
+    m_lastValue = &it->second;
+    return *m_lastValue;
+  }
+
+private:
+  OdDbStub* m_last = nullptr;
+  Value* m_lastValue = nullptr;
+  std::unordered_map<OdDbStub*, Value> m_values;
+};
+
+// The names of symbol table records, each read once.
 class RecordNames
 {
 public:
   const OdString& nameOf(OdDbStub* record);
 
 private:
-  OdDbStub* m_last = nullptr;
-  const OdString* m_lastName = nullptr;
-  QHash<OdDbStub*, OdString> m_names;
+  PerRecord<OdString> m_names;
 };
 
-// ---- Keys read from an entity, one per key kind. Name keys go through the
-// walk's record cache.
+// ---- Keys read from an entity, one per key kind.
 struct ColorKeyReader
 {
   using Key = ColorKey;
@@ -148,18 +171,25 @@ struct HyperlinkKeyReader
   using Key = OdString;
   Key operator()(const OdDbEntity* entity);
 };
-struct LayerKeyReader
+// Keys that are the name of a record the entity refers to: the algorithms
+// work out what they need of a key once per record.
+struct RecordNameReader
 {
   using Key = OdString;
   RecordNames names;
-  const Key& operator()(const OdDbEntity* entity);
 };
-struct LinetypeKeyReader
+struct LayerKeyReader : RecordNameReader
 {
-  using Key = OdString;
-  RecordNames names;
-  const Key& operator()(const OdDbEntity* entity);
+  static OdDbStub* recordOf(const OdDbEntity* entity);
+  const Key& operator()(const OdDbEntity* entity) { return names.nameOf(recordOf(entity)); }
 };
+struct LinetypeKeyReader : RecordNameReader
+{
+  static OdDbStub* recordOf(const OdDbEntity* entity);
+  const Key& operator()(const OdDbEntity* entity) { return names.nameOf(recordOf(entity)); }
+};
+template <class Reader>
+constexpr bool readsRecordNames = std::is_base_of<RecordNameReader, Reader>::value;
 struct LineWeightKeyReader
 {
   using Key = OdDb::LineWeight;
@@ -181,13 +211,18 @@ class CreateInfoForSelectionAlgo : public ITraverseAlgoWithResult<std::map<typen
 public:
   bool process(OdDbEntity* entity) override
   {
-    if (isVisibleEntity(entity))
+    if (!isVisibleEntity(entity))
+      return true;
+    if constexpr (readsRecordNames<Reader>)
+      ++*m_counts.get(Reader::recordOf(entity), [&] { return &(*this->m_result)[m_reader(entity)]; });
+    else
       ++(*this->m_result)[m_reader(entity)];
     return true;
   }
 
 private:
   Reader m_reader;
+  PerRecord<OdUInt32*> m_counts; // the map's nodes stay where they are
 };
 using CreateColorInfoForSelectionAlgo = CreateInfoForSelectionAlgo<ColorKeyReader>;
 using CreateHyperlinkInfoForSelectionAlgo = CreateInfoForSelectionAlgo<HyperlinkKeyReader>;
@@ -252,43 +287,9 @@ private:
   const OdRxClass* m_class;
 };
 
-template <class Reader>
-class SelectByKeysAlgo : public SelectionAlgoBase
-{
-public:
-  using Keys = QSet<typename Reader::Key>;
-  SelectByKeysAlgo(OdDbSelectionSet* target, Keys keys) : SelectionAlgoBase(target), m_keys(std::move(keys)) {}
-
-protected:
-  bool takes(OdDbEntity* entity) override { return m_keys.contains(m_reader(entity)); }
-
-private:
-  Keys m_keys;
-  Reader m_reader;
-};
-using SelectByColorAlgo = SelectByKeysAlgo<ColorKeyReader>;
-using SelectByHyperlinkAlgo = SelectByKeysAlgo<HyperlinkKeyReader>;
-using SelectByLayerAlgo = SelectByKeysAlgo<LayerKeyReader>;
-using SelectByLinetypeAlgo = SelectByKeysAlgo<LinetypeKeyReader>;
-using SelectByLineWeightAlgo = SelectByKeysAlgo<LineWeightKeyReader>;
-using SelectByTypesAlgo = SelectByKeysAlgo<TypeKeyReader>;
-
 // The text of a text entity: arc-aligned text, text, multiline text and the
 // multiline text of a multileader, tested in that order; false for others.
 bool searchableText(const OdDbEntity* entity, QString& text);
-
-class SelectByTextAlgo : public SelectionAlgoBase
-{
-public:
-  SelectByTextAlgo(OdDbSelectionSet* target, const OdString& search, text::SearchText::SearchOptions options);
-
-protected:
-  bool takes(OdDbEntity* entity) override;
-
-private:
-  text::SearchTextMatcher m_matcher;
-  QString m_text;
-};
 
 // ---- Unselection: every visible entity the test takes is collected, and
 // apply takes them all out of the target at once.
@@ -309,39 +310,78 @@ private:
   OdDbSelectionSetPtr m_removed;
 };
 
+// Whether an entity's key is among the keys.
 template <class Reader>
-class UnselectByKeysAlgo : public UnselectionAlgoBase
+class ChosenKeys
 {
 public:
   using Keys = QSet<typename Reader::Key>;
-  UnselectByKeysAlgo(OdDbSelectionSet* target, Keys keys) : UnselectionAlgoBase(target), m_keys(std::move(keys)) {}
-
-protected:
-  bool takes(OdDbEntity* entity) override { return m_keys.contains(m_reader(entity)); }
+  explicit ChosenKeys(Keys keys) : m_keys(std::move(keys)) {}
+  bool contains(const OdDbEntity* entity)
+  {
+    if constexpr (readsRecordNames<Reader>)
+      return m_chosen.get(Reader::recordOf(entity), [&] { return m_keys.contains(m_reader(entity)); });
+    else
+      return m_keys.contains(m_reader(entity));
+  }
 
 private:
   Keys m_keys;
   Reader m_reader;
+  PerRecord<bool> m_chosen;
 };
-using UnselectByColorAlgo = UnselectByKeysAlgo<ColorKeyReader>;
-using UnselectByHyperlinkAlgo = UnselectByKeysAlgo<HyperlinkKeyReader>;
-using UnselectByLayerAlgo = UnselectByKeysAlgo<LayerKeyReader>;
-using UnselectByLinetypeAlgo = UnselectByKeysAlgo<LinetypeKeyReader>;
-using UnselectByLineWeightAlgo = UnselectByKeysAlgo<LineWeightKeyReader>;
-using UnselectByTypesAlgo = UnselectByKeysAlgo<TypeKeyReader>;
 
-class UnselectByTextAlgo : public UnselectionAlgoBase
+// The entities whose key is among the keys, selected or unselected by Base.
+template <class Base, class Reader>
+class KeysAlgo : public Base
 {
 public:
-  UnselectByTextAlgo(OdDbSelectionSet* target, const OdString& search, text::SearchText::SearchOptions options);
+  using Keys = typename ChosenKeys<Reader>::Keys;
+  KeysAlgo(OdDbSelectionSet* target, Keys keys) : Base(target), m_keys(std::move(keys)) {}
 
 protected:
-  bool takes(OdDbEntity* entity) override;
+  bool takes(OdDbEntity* entity) override { return m_keys.contains(entity); }
+
+private:
+  ChosenKeys<Reader> m_keys;
+};
+
+// The text entities whose text matches the search, selected or unselected
+// by Base; an empty search takes none.
+template <class Base>
+class TextAlgo : public Base
+{
+public:
+  TextAlgo(OdDbSelectionSet* target, const OdString& search, text::SearchText::SearchOptions options)
+    : Base(target), m_matcher(search.toQString(), options)
+  {
+  }
+
+protected:
+  bool takes(OdDbEntity* entity) override
+  {
+    return !m_matcher.isEmpty() && searchableText(entity, m_text) && m_matcher.matches(m_text);
+  }
 
 private:
   text::SearchTextMatcher m_matcher;
   QString m_text;
 };
+
+using SelectByColorAlgo = KeysAlgo<SelectionAlgoBase, ColorKeyReader>;
+using SelectByHyperlinkAlgo = KeysAlgo<SelectionAlgoBase, HyperlinkKeyReader>;
+using SelectByLayerAlgo = KeysAlgo<SelectionAlgoBase, LayerKeyReader>;
+using SelectByLinetypeAlgo = KeysAlgo<SelectionAlgoBase, LinetypeKeyReader>;
+using SelectByLineWeightAlgo = KeysAlgo<SelectionAlgoBase, LineWeightKeyReader>;
+using SelectByTypesAlgo = KeysAlgo<SelectionAlgoBase, TypeKeyReader>;
+using SelectByTextAlgo = TextAlgo<SelectionAlgoBase>;
+using UnselectByColorAlgo = KeysAlgo<UnselectionAlgoBase, ColorKeyReader>;
+using UnselectByHyperlinkAlgo = KeysAlgo<UnselectionAlgoBase, HyperlinkKeyReader>;
+using UnselectByLayerAlgo = KeysAlgo<UnselectionAlgoBase, LayerKeyReader>;
+using UnselectByLinetypeAlgo = KeysAlgo<UnselectionAlgoBase, LinetypeKeyReader>;
+using UnselectByLineWeightAlgo = KeysAlgo<UnselectionAlgoBase, LineWeightKeyReader>;
+using UnselectByTypesAlgo = KeysAlgo<UnselectionAlgoBase, TypeKeyReader>;
+using UnselectByTextAlgo = TextAlgo<UnselectionAlgoBase>;
 
 // A new set of the set's drawing with the members, in order, whose key is
 // not among the keys; members that are invalid, erased or no entity are
@@ -352,14 +392,14 @@ OdDbSelectionSetPtr keepMembersWithoutKeys(const OdDbSelectionSet* set, const QS
   OdDbSelectionSetPtr kept = OdDbSelectionSet::createObject(set ? set->database() : nullptr);
   if (!set)
     return kept;
-  Reader reader;
+  ChosenKeys<Reader> chosen(keys);
   const OdDbObjectIdArray ids = set->objectIdArray();
   for (const OdDbObjectId& id : ids)
   {
     if (!id.isValid() || id.isErased())
       continue;
     OdDbEntityPtr entity = OdDbEntity::cast(id.openObject());
-    if (!entity.isNull() && !keys.contains(reader(entity.get())))
+    if (!entity.isNull() && !chosen.contains(entity.get()))
       kept->append(id);
   }
   return kept;

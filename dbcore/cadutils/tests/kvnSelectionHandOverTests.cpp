@@ -3,8 +3,8 @@
 // without a drawing, a set or a console.
 #include "kvnSelectionHandOver.h"
 
-#include "IkvnAppProps.h"
 #include "kvnFakeConsole.h"
+#include "kvnRecordingAppProps.h"
 #include "kvnTestApplication.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -31,31 +31,6 @@ public:
   }
   void refreshSelection(OdRxObject*) override { journal << QStringLiteral("refresh"); }
   void clearSelection(OdRxObject*) override { journal << QStringLiteral("clear"); }
-};
-
-class StoringAppProps : public QObject, public IkvnAppProps
-{
-  Q_OBJECT
-  Q_INTERFACES(IkvnAppProps)
-
-public:
-  QStringList stored;
-  bool accept = true;
-
-  OdStringArray propertyNames(const OdString&, bool) override { return OdStringArray(); }
-  int propertyType(const OdString&) override { return 0; }
-  bool isHidden(const OdString&) override { return false; }
-  bool setValue(const OdString& key, const OdVariant& value, const OdString& type) override
-  {
-    stored << key.toQString() + QLatin1Char('=') + (value.getBool() ? "true" : "false") + QLatin1Char(' ') +
-                  type.toQString();
-    return accept;
-  }
-  OdString stringValue(const OdString&, const OdString& d) override { return d; }
-  bool boolValue(const OdString&, bool d) override { return d; }
-  OdInt32 intValue(const OdString&, OdInt32 d) override { return d; }
-  double doubleValue(const OdString&, double d) override { return d; }
-  OdUInt32 unsignedValue(const OdString&, OdUInt32 d) override { return d; }
 };
 
 class Subscriber : public QObject
@@ -90,7 +65,7 @@ protected:
   OdDbRuntimeScope m_runtime;
   OdDbDatabasePtr m_pDb;
   JournalConsole m_console;
-  StoringAppProps m_props;
+  kvnRecordingAppProps m_props;
   Subscriber m_subscriber;
 };
 

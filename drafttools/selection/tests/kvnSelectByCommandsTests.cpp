@@ -3,12 +3,12 @@
 // reads the page each dialog writes and sends the edits a user would make.
 #include "kvnDraftToolsModule.h"
 
-#include "IkvnAppProps.h"
 #include "OdPropServicesImpl.h"
 #include "OdqPropDialogs.h"
 #include "kvnCallJournal.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
+#include "kvnRecordingAppProps.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -30,33 +30,6 @@
 #include <functional>
 
 namespace {
-
-class RecordingAppProps : public QObject, public IkvnAppProps
-{
-  Q_OBJECT
-  Q_INTERFACES(IkvnAppProps)
-
-public:
-  QMap<QString, bool> values;
-  int sets = 0;
-
-  OdStringArray propertyNames(const OdString&, bool) override { return OdStringArray(); }
-  int propertyType(const OdString&) override { return 0; }
-  bool isHidden(const OdString&) override { return false; }
-  bool setValue(const OdString& key, const OdVariant& value, const OdString& typeName) override
-  {
-    if (typeName != OD_T("bool"))
-      return true;
-    values[key.toQString()] = value.getBool();
-    ++sets;
-    return true;
-  }
-  OdString stringValue(const OdString&, const OdString& d) override { return d; }
-  bool boolValue(const OdString& key, bool d) override { return values.value(key.toQString(), d); }
-  OdInt32 intValue(const OdString&, OdInt32 d) override { return d; }
-  double doubleValue(const OdString&, double d) override { return d; }
-  OdUInt32 unsignedValue(const OdString&, OdUInt32 d) override { return d; }
-};
 
 // One shown dialog as the user saw it.
 struct Shown
@@ -251,7 +224,7 @@ protected:
 
   QTemporaryDir m_journalDir;
   AnsweringWork m_work;
-  RecordingAppProps m_props;
+  kvnRecordingAppProps m_props;
   kvnConsoleService* m_console = nullptr;
   OdDbObjectIdArray m_ids;
 };
@@ -445,4 +418,3 @@ TEST_F(SelectByCommandsTest, MembersThatAreNoEntitiesAreSkipped)
 
 } // namespace
 
-#include "kvnSelectByCommandsTests.moc"
