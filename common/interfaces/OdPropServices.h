@@ -76,6 +76,10 @@ public:
   virtual void setDialogKeysEnabled(const OdString& id, bool enabled) = 0;
   virtual bool dialogKeysEnabled(const OdString& id) = 0;
   virtual void setButtonHandler(const OdString& id, OdPropDialogButtonHandlerPtr handler) = 0;
+  void setDialogButtonAlgo(const OdString& id, OdPropDialogButtonHandlerPtr handler)
+  {
+    setButtonHandler(id, std::move(handler));
+  }
   virtual bool execDialog(const OdString& id) = 0;
   virtual bool refreshSources(const OdString& id, OdPropSource* source, bool flag) = 0;
   virtual bool clearSourceWidgets(const OdString& id, OdPropSource* source) = 0;

@@ -36,6 +36,11 @@ target_sources(kvnDbCore PRIVATE ${cadutils_dir}/GraphTrackerBase.h ${cadutils_d
   ${cadutils_dir}/kvnDimBreakTrackers.h ${cadutils_dir}/kvnDimBreakTrackers.cpp)
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/CadBaseCommandRepeater.h ${cadutils_dir}/CadBaseCommandRepeater.cpp
   ${cadutils_dir}/materialTextureParameterRef.h ${cadutils_dir}/materialTextureParameterRef.cpp)
+# The select commands' shared pieces: the option dialog template, the
+# selection and counting algorithms and the hand-over of a selection.
+target_sources(kvnDbCore PRIVATE ${cadutils_dir}/ConfigurablePropDialog.h
+  ${cadutils_dir}/kvnSelectionAlgos.h ${cadutils_dir}/kvnSelectionAlgos.cpp
+  ${cadutils_dir}/kvnSelectionHandOver.h ${cadutils_dir}/kvnSelectionHandOver.cpp)
 target_link_libraries(kvnDbCore PUBLIC OdDb kvnInterfaces Qt5::Core)
 
 kvn_add_test(kvnCadUtilsTests SOURCES ${cadutils_dir}/tests/OdPropContextTests.cpp
@@ -46,7 +51,8 @@ kvn_add_test(kvnCadUtilsTests SOURCES ${cadutils_dir}/tests/OdPropContextTests.c
   ${cadutils_dir}/tests/materialTextureParameterRefTests.cpp ${cadutils_dir}/tests/kvnDimVarTablesTests.cpp
   ${cadutils_dir}/tests/kvnSnapTextsTests.cpp ${cadutils_dir}/tests/kvnDimOptionPropertiesTests.cpp
   ${cadutils_dir}/tests/kvnDimBreakTrackersTests.cpp ${cadutils_dir}/tests/kvnPolysTests.cpp
-  ${cadutils_dir}/tests/kvnKeyValueXDataTests.cpp LIBS kvnDbCore Qt5::Xml Qt5::Gui)
+  ${cadutils_dir}/tests/kvnKeyValueXDataTests.cpp ${cadutils_dir}/tests/kvnSelectionAlgosTests.cpp
+  LIBS kvnDbCore Qt5::Xml Qt5::Gui)
 if(TARGET kvnCadUtilsTests)
   target_include_directories(kvnCadUtilsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
 endif()
@@ -54,7 +60,9 @@ endif()
 # What needs the application object: its services.
 kvn_add_test(kvnCadUtilsAppTests GUI SOURCES ${cadutils_dir}/tests/kvnGroupSelectionScopeTests.cpp
   ${cadutils_dir}/tests/CadBaseCommandRepeaterTests.cpp ${cadutils_dir}/tests/kvnBlankManagerTests.cpp
-  ${cadutils_dir}/tests/kvnTrackerClassesTests.cpp ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  ${cadutils_dir}/tests/kvnTrackerClassesTests.cpp ${cadutils_dir}/tests/kvnSelectionHandOverTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingAppProps.h
   LIBS kvnTestApplicationMain kvnDbCore kvnAppPropServices)
 if(TARGET kvnCadUtilsAppTests)
   target_include_directories(kvnCadUtilsAppTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests

@@ -6,9 +6,9 @@ namespace kvn {
 namespace utils {
 namespace prop {
 
-OdString makeScopeKey(const OdString& scopeName)
+OdString makeDialogKeyPrefix(const OdString& name)
 {
-  return OdString::fromQString(QLatin1Char('#') + scopeName.toQString().trimmed().toLower() + QLatin1Char('#'));
+  return OdString::fromQString(QLatin1Char('#') + name.toQString().trimmed().toLower() + QLatin1Char('#'));
 }
 
 OdString makeLowercaseKey(const OdString& scopeKey, const OdString& key)
@@ -33,21 +33,19 @@ ParsedKey parsePropertyKey(const OdString& scopeKey, const OdString& path)
     return none;
   QString last = path.toQString().trimmed().toLower();
   last = last.mid(last.lastIndexOf(QLatin1Char('/')) + 1);
-  const int open = last.lastIndexOf(QLatin1Char('['));
+  int open = last.lastIndexOf(QLatin1Char('['));
+  const int close = last.lastIndexOf(QLatin1Char(']'));
+  if (close < open)
+    open = -1;
   QString key = open < 0 ? last : last.left(open);
-  const int count = key.count(prefix);
-  if (count != 1)
+  if (key.count(prefix) != 1)
     return none;
   key.remove(prefix);
-  if (open < 0)
-    return ParsedKey{OdString::fromQString(key), std::nullopt};
-  const QString rest = last.mid(open + 1);
-  const int close = rest.lastIndexOf(QLatin1Char(']'));
-  if (close < 0)
-    return none;
   ParsedKey parsed{OdString::fromQString(key), std::nullopt};
+  if (open < 0)
+    return parsed;
   bool ok = false;
-  const unsigned index = rest.left(close).toUInt(&ok, 10);
+  const unsigned index = last.mid(open + 1, close - open - 1).toUInt(&ok, 10);
   if (ok)
     parsed.index = index;
   return parsed;

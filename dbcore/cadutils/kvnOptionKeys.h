@@ -6,7 +6,7 @@
 // lower-cased + "#"; a property's name is the scope key + its key lower-cased,
 // with "[n]" behind it for row n of a list:
 //
-//   const OdString scope = makeScopeKey(OD_T("kvn::utils::prop::CadBaseCommandRepeater_202206280926"));
+//   const OdString scope = makeDialogKeyPrefix(OD_T("kvn::utils::prop::CadBaseCommandRepeater_202206280926"));
 //   makeLowercaseKey(scope, OD_T("kColorTrait"));     // scope + "kcolortrait"
 //   parsePropertyKey(scope, path);                    // {"kcolortrait", no index}
 //
@@ -22,7 +22,12 @@ namespace kvn {
 namespace utils {
 namespace prop {
 
-OdString makeScopeKey(const OdString& scopeName);
+// "#" + the name trimmed and lower-cased + "#": the prefix of a panel's or
+// dialog's settings keys and property paths. The other names are its callers'.
+OdString makeDialogKeyPrefix(const OdString& name);
+inline OdString makeScopeKey(const OdString& scopeName) { return makeDialogKeyPrefix(scopeName); }
+inline OdString makeRootKey(const OdString& name) { return makeDialogKeyPrefix(name); }
+inline OdString makeDialogIdPrefix(const OdString& name) { return makeDialogKeyPrefix(name); }
 // Empty for an empty key.
 OdString makeLowercaseKey(const OdString& scopeKey, const OdString& key);
 OdString makeIndexedLowercaseKey(const OdString& scopeKey, const OdString& key, int index);
@@ -34,9 +39,16 @@ struct ParsedKey
   OdString key;
   std::optional<unsigned> index;
 };
-// The last component of path, holding the scope key exactly once.
+// The last component of path, trimmed and lower-cased, holding the scope key
+// exactly once. "name[n]" splits at its last "[" when a "]" follows; n must be
+// an unsigned decimal number, else there is no index. An unclosed "[" stays
+// part of the key, which then matches no real key.
 ParsedKey parsePropertyKey(const OdString& scopeKey, const OdString& path);
 inline ParsedKey parseLowercaseKey(const OdString& scopeKey, const OdString& path)
+{
+  return parsePropertyKey(scopeKey, path);
+}
+inline ParsedKey splitPropertyKey(const OdString& scopeKey, const OdString& path)
 {
   return parsePropertyKey(scopeKey, path);
 }

@@ -68,6 +68,23 @@ bool traverseSelectionSet(const OdDbSelectionSet* set, ITraverseAlgo* algo, OdDb
   return true;
 }
 
+bool traverseSelectedEntities(const OdDbSelectionSet* set, ITraverseAlgo* algo, OdDb::OpenMode mode)
+{
+  if (!set || !algo)
+    return false;
+  // A snapshot: the algorithm may change the set.
+  const OdDbObjectIdArray ids = set->objectIdArray();
+  for (const OdDbObjectId& id : ids)
+  {
+    if (!id.isValid() || id.isErased())
+      continue;
+    OdDbEntityPtr entity = OdDbEntity::cast(id.openObject(mode));
+    if (!entity.isNull() && !algo->process(entity.get()))
+      return false;
+  }
+  return true;
+}
+
 OdDbObjectIdArray entityIdsOf(const OdDbSelectionSet* set)
 {
   OdDbObjectIdArray ids;

@@ -49,6 +49,8 @@ bool traverseModelSpace(OdDbDatabase* pDb, ITraverseAlgo* algo, OdDb::OpenMode m
 // The members of the set in order; a member that does not open is skipped,
 // one that is no entity raises the wrong-class error.
 bool traverseSelectionSet(const OdDbSelectionSet* set, ITraverseAlgo* algo, OdDb::OpenMode mode);
+// The same, passing over members that are invalid, erased or no entity.
+bool traverseSelectedEntities(const OdDbSelectionSet* set, ITraverseAlgo* algo, OdDb::OpenMode mode);
 
 // The ids of the console's working selection of the drawing (the current
 // drawing's when null) that are valid, not erased entities, in the set's order.

@@ -39,6 +39,7 @@ OdDbHyperlinkCollectionPtr hyperlinkCollection(OdDbStub* id, OdDbObjectPtr* open
 // The entity's first hyperlink (its name), empty when it has none.
 OdString getEntityHyperLink(const OdRxObject* entity);
 OdString getEntityHyperLink(OdDbStub* id);
+inline OdString getEntityHyperLink(const OdDbObjectId& id) { return getEntityHyperLink(id.stub()); }
 // Makes the text the entity's only hyperlink, as its name and description
 // (none for an empty text); the entity is opened for write. False, nothing
 // changed, for an object without hyperlinks.

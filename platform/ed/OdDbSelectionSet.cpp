@@ -430,8 +430,22 @@ void OdDbSelectionSet::remove(const OdDbSelectionSet* pSSet)
     clear();
     return;
   }
+  // One pass over the members, however many go.
+  bool removed = false;
   for (unsigned i = 0; i < pSSet->m_ids.size(); ++i)
-    remove(pSSet->m_ids[i]);
+    if (m_members.erase(pSSet->m_ids[i]) != 0)
+    {
+      m_subents.erase(pSSet->m_ids[i]);
+      removed = true;
+    }
+  if (!removed)
+    return;
+  OdDbObjectIdArray kept;
+  kept.reserve(unsigned(m_members.size()));
+  for (unsigned i = 0; i < m_ids.size(); ++i)
+    if (m_members.count(m_ids[i]) != 0)
+      kept.append(m_ids[i]);
+  m_ids = kept;
 }
 
 bool OdDbSelectionSet::remove(const OdDbFullSubentPath& path)

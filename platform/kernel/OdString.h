@@ -247,4 +247,11 @@ template <> struct hash<OdAnsiString>
 };
 }
 
+// Texts as keys of QHash and QSet.
+inline unsigned int qHash(const OdString& s, unsigned int seed = 0) noexcept
+{
+  const size_t h = std::hash<OdString>()(s);
+  return static_cast<unsigned int>(h ^ (h >> 32)) ^ seed;
+}
+
 #endif

@@ -21,6 +21,10 @@ TEST(OptionKeys, ScopeKeysAndPaths)
   EXPECT_EQ(utf8(makeLowercaseKey(dim, OD_T(" kGrid "))), utf8(dim) + "kgrid");
   EXPECT_EQ(utf8(makeIndexedLowercaseKey(dim, OD_T("kRow"), 3)), utf8(dim) + "krow[3]");
   EXPECT_TRUE(makeLowercaseKey(dim, OdString()).isEmpty());
+  EXPECT_EQ(utf8(makeDialogKeyPrefix(OD_T(" Select By LayerPanel  "))), "#select by layerpanel#");
+  for (const OdString& other : {makeScopeKey(OD_T("SelectByLayerPanel")), makeRootKey(OD_T("SelectByLayerPanel")),
+                                makeDialogIdPrefix(OD_T("SelectByLayerPanel"))})
+    EXPECT_EQ(utf8(other), "#selectbylayerpanel#");
   EXPECT_TRUE(makeIndexedLowercaseKey(dim, OdString(), 3).isEmpty());
   // One key in two scopes: two paths.
   const OdString ang = makeScopeKey(OD_T("kvn::utils::dim::DimTypeAngOrLenghtOptionProperties_202206161156"));
@@ -43,7 +47,10 @@ TEST(OptionKeys, PathsParseToTheirKeyAndRow)
       {P + "kRow[]", "krow", -1},
       {P + "kRow[x1]", "krow", -1},
       {P + "kRow[-1]", "krow", -1},
-      {P + "kRow[3", "", -1},
+      {P + "kRow[3", "krow[3", -1},
+      {P + "kRow]x[3", "krow]x[3", -1},
+      {P + "kRow[ab][3]", "krow[ab]", 3},
+      {"#scope_2#kRow[3]", "", -1},
       {"kRow[3]", "", -1},
       {P + P + "kRow", "", -1},
       {P + "a/b/" + P + "kGrid", "kgrid", -1},
@@ -61,6 +68,7 @@ TEST(OptionKeys, PathsParseToTheirKeyAndRow)
     }
   }
   EXPECT_EQ(utf8(parseLowercaseKey(p, OdString((P + "kGrid").c_str())).key), "kgrid");
+  EXPECT_EQ(utf8(splitPropertyKey(p, OdString((P + "kGrid").c_str())).key), "kgrid");
 }
 
 TEST(OptionKeys, CommandRepeaterTable)

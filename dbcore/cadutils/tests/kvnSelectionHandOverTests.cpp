@@ -1,0 +1,122 @@
+// The hand-over of a selection to the console: the order of the console's
+// calls, the application variable and its broadcast, and what is left alone
+// without a drawing, a set or a console.
+#include "kvnSelectionHandOver.h"
+
+#include "kvnFakeConsole.h"
+#include "kvnRecordingAppProps.h"
+#include "kvnTestApplication.h"
+
+#include "OdDbServicesTestUtils.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbSelectionSet.h"
+
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class JournalConsole : public kvnFakeConsole
+{
+public:
+  QStringList journal;
+  OdDbSelectionSetPtr working;
+  OdDbSelectionSetPtr workingSelectionSet(OdRxObject*) override { return working; }
+  void setWorkingSelectionSet(OdRxObject* db, OdDbSelectionSet* set) override
+  {
+    journal << QStringLiteral("set %1").arg(set ? set->numEntities() : 0);
+    kvnFakeConsole::setWorkingSelectionSet(db, set);
+  }
+  void refreshSelection(OdRxObject*) override { journal << QStringLiteral("refresh"); }
+  void clearSelection(OdRxObject*) override { journal << QStringLiteral("clear"); }
+};
+
+class Subscriber : public QObject
+{
+  Q_OBJECT
+
+public:
+  QStringList received;
+
+public slots:
+  void refresh(const QString& topic, const QString& data) { received << topic + QLatin1Char(' ') + data; }
+};
+
+const QString kTopic = QStringLiteral("<event-refresh:appvar_changed>");
+
+class SelectionHandOverTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
+    app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+    app()->registerService(QStringLiteral("test.subscriber|") + kTopic, &m_subscriber);
+  }
+  void TearDown() override
+  {
+    app()->unregisterService(QStringLiteral("test.subscriber|") + kTopic, &m_subscriber);
+    app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+  }
+  static kvnTestApplication* app() { return kvnTestApplication::instance(); }
+
+  OdDbRuntimeScope m_runtime;
+  OdDbDatabasePtr m_pDb;
+  JournalConsole m_console;
+  kvnRecordingAppProps m_props;
+  Subscriber m_subscriber;
+};
+
+TEST_F(SelectionHandOverTest, CommitHandsTheSetOverAndAnnouncesOnlyWhenAskedAndStored)
+{
+  using kvn::utils::db::commitSelection;
+  OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(m_pDb);
+  set->append(m_pDb->getModelSpaceId());
+
+  commitSelection(set, &m_console, false, m_pDb);
+  EXPECT_EQ(m_console.journal, (QStringList{QStringLiteral("set 1"), QStringLiteral("refresh")}));
+  EXPECT_EQ(m_console.lastSelectionDb, m_pDb.get());
+  EXPECT_TRUE(m_props.stored.isEmpty()) << "no notify: the variable is left alone";
+
+  m_console.journal.clear();
+  kvn::utils::db::publishWorkingSelection(set, &m_console, true, m_pDb);
+  EXPECT_EQ(m_console.journal.size(), 2);
+  EXPECT_EQ(m_props.stored, QStringList{QStringLiteral("Vars/DidSelectEntities=true bool")});
+  EXPECT_EQ(m_subscriber.received, QStringList{kTopic + QStringLiteral(" didselectentities")});
+
+  // Not stored: no broadcast.
+  m_props.accept = false;
+  kvn::utils::db::setWorkingSelectionSet(set, &m_console, true, m_pDb);
+  EXPECT_EQ(m_props.stored.size(), 2);
+  EXPECT_EQ(m_subscriber.received.size(), 1);
+
+  // Nothing without a drawing, a set or a console.
+  m_console.journal.clear();
+  m_props.accept = true;
+  commitSelection(set, &m_console, true, nullptr);
+  commitSelection(nullptr, &m_console, true, m_pDb);
+  commitSelection(set, nullptr, true, m_pDb);
+  EXPECT_TRUE(m_console.journal.isEmpty());
+  EXPECT_EQ(m_props.stored.size(), 2);
+}
+
+TEST_F(SelectionHandOverTest, ClearingEmptiesOnlyASelectionThatHoldsMembers)
+{
+  using kvn::utils::db::clearWorkingSelection;
+  EXPECT_FALSE(clearWorkingSelection(nullptr, m_pDb));
+  EXPECT_FALSE(clearWorkingSelection(&m_console, nullptr));
+  EXPECT_TRUE(clearWorkingSelection(&m_console, m_pDb)) << "no set at all";
+  m_console.working = OdDbSelectionSet::createObject(m_pDb);
+  EXPECT_TRUE(clearWorkingSelection(&m_console, m_pDb));
+  EXPECT_TRUE(m_console.journal.isEmpty());
+  m_console.working->append(m_pDb->getModelSpaceId());
+  EXPECT_TRUE(clearWorkingSelection(&m_console, m_pDb));
+  EXPECT_EQ(m_console.journal, QStringList{QStringLiteral("clear")});
+  EXPECT_TRUE(m_props.stored.isEmpty());
+}
+
+} // namespace
+
+#include "kvnSelectionHandOverTests.moc"
