@@ -1,6 +1,13 @@
 #include "kvnContentLibraryPath.h"
 
+#include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
+#include "kvnDbXBlock.h"
+#include "kvnOdDbXBlocksManager.h"
+
+#include "OdDbBlockReference.h"
+#include "OdError.h"
+#include "OdGeMatrix3d.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,3 +52,53 @@ bool kvnContentLibraryPath(const QString& relative, QString& full, QString& erro
   return true;
 }
 
+
+QString kvnRunContentCatalog(OdDbDatabase* db, const QString& command)
+{
+  IkvnConsole* console = getConsole();
+  if (!console)
+    return QString();
+  console->clearCommandResult();
+  console->runCommandNow(command, false, db, false);
+  return console->commandResult();
+}
+
+bool kvnImportLibraryBlock(OdDbDatabase* db, const QString& relative, QString& full, OdDbObjectId& blockRecord,
+                           OdString& blockName, QString& error)
+{
+  error.clear();
+  if (!kvnContentLibraryPath(relative, full, error))
+    return false;
+  if (!db)
+    return false;
+  const QString base = QFileInfo(full).completeBaseName();
+  OdDbObjectId ref;
+  try
+  {
+    ref = kvnDbXBlock::importFromProject(db, OdString::fromQString(base), OdGeMatrix3d::kIdentity);
+    if (ref.isNull())
+      ref = kvnDbXBlock::importFromFile(db, OdString::fromQString(full), OdGeMatrix3d::kIdentity,
+                                        OdSmartPtr<OdDbBlockReference>(), true);
+  }
+  catch (const OdError& e)
+  {
+    error = e.description().toQString();
+    return false;
+  }
+  if (!ref.isValid())
+    return false;
+  // The import leaves a temporary reference: its block is taken, the reference erased.
+  OdDbObjectPtr placed = ref.openObject(OdDb::kForWrite);
+  OdDbBlockReferencePtr temporary = OdDbBlockReference::cast(placed.get());
+  kvnDbXBlockPtr x = temporary.isNull() ? kvnDbXBlockPtr() : kvnOdDbXBlocksManager::getxBlockFromReference(ref);
+  bool found = false;
+  if (!x.isNull())
+  {
+    blockRecord = temporary->blockTableRecord();
+    blockName = x->getName();
+    found = blockRecord.isValid();
+  }
+  if (!temporary.isNull())
+    temporary->erase(true);
+  return found;
+}

@@ -728,54 +728,17 @@ bool kvnPlaceObjectCommand::setPropertyValue(const OdString& path, const OdStrin
 
 QString kvnPlaceObjectCommand::runSetob(OdDbDatabase* db, const QString& argument)
 {
-  IkvnConsole* console = getConsole();
-  if (!console)
-    return QString();
-  console->setCommandResult(OdString());
-  console->runCommandNow(QStringLiteral("setob ") + argument, false, db, false);
-  return console->storedCommandResult().toQString();
+  return kvnRunContentCatalog(db, QStringLiteral("setob ") + argument);
 }
 
 bool kvnPlaceObjectCommand::importLibraryBlock(OdDbDatabase* db, const QString& relative, QString& full,
                                                OdDbObjectId& blockRecord, OdString& blockName)
 {
   QString error;
-  if (!contentLibraryPath(relative, full, error))
-  {
+  const bool found = kvnImportLibraryBlock(db, relative, full, blockRecord, blockName, error);
+  // An item that cannot be imported leaves the object as it was.
+  if (!error.isEmpty())
     printLine(QStringLiteral("PlaceObjectOnSurface: ") + error);
-    return false;
-  }
-  if (!db)
-    return false;
-  const QString base = QFileInfo(full).completeBaseName();
-  OdDbObjectId ref;
-  try
-  {
-    ref = kvnDbXBlock::importFromProject(db, OdString::fromQString(base), OdGeMatrix3d::kIdentity);
-    if (ref.isNull())
-      ref = kvnDbXBlock::importFromFile(db, OdString::fromQString(full), OdGeMatrix3d::kIdentity,
-                                        OdSmartPtr<OdDbBlockReference>(), true);
-  }
-  catch (const OdError& e)
-  {
-    // An item that cannot be imported leaves the object as it was.
-    printLine(QStringLiteral("PlaceObjectOnSurface: ") + e.description().toQString());
-    return false;
-  }
-  if (!ref.isValid())
-    return false;
-  // The import leaves a temporary reference: its block is taken, the reference erased.
-  OdDbBlockReferencePtr temporary = OdDbBlockReference::cast(ref.openObject(OdDb::kForWrite).get());
-  kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromReference(ref);
-  bool found = false;
-  if (!temporary.isNull() && !x.isNull())
-  {
-    blockRecord = temporary->blockTableRecord();
-    blockName = x->getName();
-    found = blockRecord.isValid();
-  }
-  if (!temporary.isNull())
-    temporary->erase(true);
   return found;
 }
 

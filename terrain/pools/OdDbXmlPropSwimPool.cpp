@@ -190,6 +190,17 @@ bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString&
     pool->setEdges(edges, true, true);
     return true;
   }
+  // The edge's own setter: the index is the category's number, 0 when it is none.
+  const int editedEdge = numbered ? edgeIndex : 0;
+  if (editedEdge >= 0 && editedEdge < int(edges.size()))
+  {
+    bool pageChanged = false;
+    if (edges[unsigned(editedEdge)].setPropertyValue(db, QString(), OdString(), path, value, pageChanged))
+    {
+      pool->setEdges(edges, true, true);
+      return true;
+    }
+  }
   kvnMaterialUICollector& materials = pool->getMaterialUICollecorForWrite();
   int slot = -1;
   if (materials.hasMaterialManager() && materials.setMaterialTabProperty(db, path, value, slot))
@@ -228,6 +239,8 @@ bool OdDbXmlPropSwimPool::getPropertyPossibleValues(const OdString& path, OdStri
       values.append(EdgeType2String(type));
     return true;
   }
+  if (SSwimPoolEdge::getPropertyPossibleValues(OdString(), path, values))
+    return true;
   return false;
 }
 
@@ -282,8 +295,25 @@ bool OdDbXmlPropSwimPool::getPropertyValues(OdPropContext& root) const
     bom.fillProperties(db, OD_T("SWIMPOOL"), root);
     return true;
   }
+  case 3:
+  {
+    OdArray<SSwimPoolEdge> edges;
+    pool->getEdges(edges, true);
+    for (unsigned i = 0; i < edges.size(); ++i)
+    {
+      OdPropContext c = root.addCategory(OdString::fromQString(QString::number(i)));
+      c.setVisibleName(OdString::fromQString(QObject::tr("Edge %1").arg(i + 1)));
+      OdPropContext remove = c.addProperty(m_prefix + OD_T("RemoveEdge"),
+                                           OdPropContext::valueToString(this, OdVariant(true), OD_T("button")),
+                                           OD_T("button"));
+      remove.setVisibleName(tr("Remove Edge"));
+      remove.attr(OD_T("ButtonText"), OdString());
+      remove.attr(OD_T("Image"), OD_T(":/data/images/command_toolbars/remove-element.png"));
+      edges[i].getPropertyValues(db, c, false);
+    }
+    return true;
+  }
   default:
-    // The edges' own blocks come with the edge command.
     return true;
   }
 }
