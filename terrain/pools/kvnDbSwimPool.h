@@ -160,6 +160,8 @@ public:
 
   // The outline as one spline, and its NURBS data as last kept.
   void computeSplineCache();
+  // The outline spline as Open CASCADE's B-spline; null without an outline.
+  opencascade::handle<Geom_BSplineCurve> outlineBSpline() const { return outlineCurve(); }
   OdDbSplinePtr outlineCache() const;
   void refreshSplineCacheArrays();
   double applyTopLevel();
