@@ -241,7 +241,3 @@ void kvnSwimPoolHopperCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   kvnReportCommandNotAvailable(pCmdCtx, globalName());
 }
 
-void kvnSwimPoolEdgeCommand::executeCommand(OdEdCommandContext* pCmdCtx)
-{
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
-}
