@@ -3,6 +3,7 @@
 #include "CBillOfMaterials.h"
 #include "kvnDbSwimPool.h"
 #include "kvnMaterialUICollector.h"
+#include "kvnTerrainCommandSupport.h"
 
 #include "OdDbDatabase.h"
 #include "OdError.h"
@@ -84,24 +85,6 @@ int pointIndex(const QString& rest)
   return int(n - 1);
 }
 
-bool readLength(OdDbDatabase* pDb, const OdString& value, double& length)
-{
-  if (!pDb)
-    return false;
-  try
-  {
-    const double v = pDb->formatter().unformatLinear(value);
-    if (!std::isfinite(v))
-      return false;
-    length = v;
-    return true;
-  }
-  catch (const OdError&)
-  {
-    return false;
-  }
-}
-
 } // namespace
 
 bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
@@ -143,7 +126,7 @@ bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString&
   if (path == OD_T("Swim Pool Hopper/HopperDepth"))
   {
     double depth = 0.0;
-    if (!readLength(db, value, depth))
+    if (!kvnReadDrawingLength(db, value, depth))
       return false;
     pool->setHopperDepth(depth);
     return true;
@@ -154,7 +137,7 @@ bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString&
   {
     const int index = pointIndex(key.rest);
     double depth = 0.0;
-    if (index >= 0 && index < int(depths.size()) && readLength(db, value, depth) &&
+    if (index >= 0 && index < int(depths.size()) && kvnReadDrawingLength(db, value, depth) &&
         std::fabs(depth - depths[unsigned(index)]) > kTolerance)
     {
       depths[unsigned(index)] = depth;
@@ -166,7 +149,7 @@ bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString&
   {
     const int index = pointIndex(key.rest);
     double depth = 0.0;
-    if (index >= 0 && index < int(hopperDepths.size()) && readLength(db, value, depth))
+    if (index >= 0 && index < int(hopperDepths.size()) && kvnReadDrawingLength(db, value, depth))
     {
       hopperDepths[unsigned(index)] = depth;
       pool->setHopperDepths(hopperDepths, false);

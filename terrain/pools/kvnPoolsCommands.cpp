@@ -236,8 +236,3 @@ bool kvnSwimPoolCommand::createFromCurve(OdDbDatabase* pDb, OdSmartPtr<OdDbCurve
   return true;
 }
 
-void kvnSwimPoolHopperCommand::executeCommand(OdEdCommandContext* pCmdCtx)
-{
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
-}
-

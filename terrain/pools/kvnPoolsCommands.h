@@ -75,13 +75,26 @@ public:
   explicit kvnSwinPoolSplineEditInterface(OdDbDatabase* pDb);
 };
 
+// "SwimpoolHopper": a picked pool gets a drawn outline as its hopper, at the
+// panel's depth (1.1 times the pool's depth when the pool is picked).
 class kvnSwimPoolHopperCommand : public kvnOdEdCommand
 {
 public:
+  // What the runs share for the life of the process; never stored.
+  struct State
+  {
+    double HopperDepth = 0.0;
+    int InsertMode = 1;
+  };
+  static State& state();
+
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("SwimpoolHopper"); }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const override { return false; }
 
   const OdString& prefix() const { return m_prefix; }
 

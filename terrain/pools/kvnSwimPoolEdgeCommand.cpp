@@ -9,20 +9,18 @@
 #include "kvnCommandUtilities.h"
 #include "kvnDbSwimPool.h"
 #include "kvnFieldEntityUnitTransform.h"
+#include "kvnTerrainCommandSupport.h"
 
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
-#include "OdError.h"
 #include "OdPropContext.h"
-#include "OdUnitsFormatter.h"
 #include "OdVariant.h"
 
 #include <QObject>
 #include <QStringList>
 
-#include <cmath>
 
 namespace {
 
@@ -32,22 +30,6 @@ void tellConsole(const QString& text)
 {
   if (IkvnConsole* console = getConsole())
     console->printLine(OdString::fromQString(text), 0);
-}
-
-bool readLength(OdDbDatabase* pDb, const OdString& value, double& length)
-{
-  try
-  {
-    const double v = pDb->formatter().unformatLinear(value);
-    if (!std::isfinite(v))
-      return false;
-    length = v;
-    return true;
-  }
-  catch (const OdError&)
-  {
-    return false;
-  }
 }
 
 void updateViews(OdDbDatabase* pDb)
@@ -312,7 +294,7 @@ bool kvnSwimPoolEdgeCommand::setPropertyValue(const OdString& path, const OdStri
   const QString rest = slash < 0 ? QString() : key.mid(slash + 1);
   const auto position = [&](double& field, void (PlaceSwimPoolEdgeTracker::*move)(double), double& dependent,
                             double (PlaceSwimPoolEdgeTracker::*read)() const) {
-    if (!readLength(db, value, field))
+    if (!kvnReadDrawingLength(db, value, field))
       return false;
     (m_pEdgeTracker.get()->*move)(field);
     dependent = (m_pEdgeTracker.get()->*read)();

@@ -8,12 +8,11 @@
 #include "kvnContentLibraryPath.h"
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
+#include "kvnTerrainCommandSupport.h"
 #include "OdDbXmlPropSwimPool.h"
 
 #include "OdDbDatabase.h"
-#include "OdError.h"
 #include "OdPropContext.h"
-#include "OdUnitsFormatter.h"
 #include "OdVariant.h"
 
 #include <QObject>
@@ -139,26 +138,6 @@ OdPropContext addRow(OdPropContext& parent, const char* key, const OdVariant& va
   return parent.addProperty(nameOf(key), OdPropContext::valueToString(parent.source(), value, typeText), typeText);
 }
 
-// The number in the drawing's units; false for text the formatter cannot read.
-bool parse(OdDbDatabase* database, Kind kind, const OdString& value, double& out)
-{
-  if (!database)
-    return false;
-  try
-  {
-    const double v = kind == Kind::Angle ? database->formatter().unformatAngle(value)
-                                         : database->formatter().unformatLinear(value);
-    if (!std::isfinite(v))
-      return false;
-    out = v;
-    return true;
-  }
-  catch (const OdError&)
-  {
-    return false;
-  }
-}
-
 void tellConsole(const QString& text)
 {
   if (IkvnConsole* console = getConsole())
@@ -263,7 +242,10 @@ bool SSwimPoolEdge::setPropertyValue(OdDbDatabase* database, const QString& cont
   }
   // The keys in the setter's order: the numbers up to the pool's, its two
   // combos, the rest of the numbers with "AddObject" before the object's.
-  const auto setNumber = [&](const EdgeField& f) { return parse(database, f.kind, value, this->*(f.field)); };
+  const auto setNumber = [&](const EdgeField& f) {
+    return f.kind == Kind::Angle ? kvnReadDrawingAngle(database, value, this->*(f.field))
+                                 : kvnReadDrawingLength(database, value, this->*(f.field));
+  };
   for (const EdgeField& f : kFields)
   {
     if (f.field == &SSwimPoolEdge::epDeephness)
