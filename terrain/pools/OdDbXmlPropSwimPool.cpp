@@ -52,27 +52,6 @@ void pointDepths(const OdPropBase* source, OdPropContext& parent, const OdString
                   OdPropContext::valueToString(source, OdVariant(depths[i]), OD_T("distance")), OD_T("distance"));
 }
 
-// The key cut at its first two "/": category, the middle part and the rest;
-// a key of two parts has no middle.
-struct KeyParts
-{
-  QString first;
-  QString second;
-  QString rest;
-};
-
-KeyParts cut(const OdString& key)
-{
-  const QStringList parts = key.toQString().split(QLatin1Char('/'));
-  KeyParts k;
-  k.first = parts.value(0);
-  k.second = parts.value(1);
-  k.rest = parts.size() > 2 ? QStringList(parts.mid(2)).join(QLatin1Char('/')) : QString();
-  if (k.rest.isEmpty() && !k.second.isEmpty())
-    std::swap(k.rest, k.second);
-  return k;
-}
-
 // The point's index from "Pt.n" in the rest; -1 when there is none.
 int pointIndex(const QString& rest)
 {
@@ -93,7 +72,7 @@ bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString&
   if (pool.isNull())
     return false;
   OdDbDatabase* db = pool->database();
-  const KeyParts key = cut(path);
+  const kvnPageKeyParts key = kvnCutPageKey(path);
   SSwimPoolParameters params = pool->getParameters();
   const double depthBefore = params.Depth;
   OdGeDoubleArray depths, hopperDepths;
@@ -106,7 +85,7 @@ bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString&
 
   if (path == OD_T("SPOOL_BOM_SHOW"))
   {
-    pool->getBOMForWrite().setShown(value.toQString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+    pool->getBOMForWrite().setShown(kvnPageSwitchValue(value));
     return true;
   }
   if (params.setPropertyValue(db, path, value))
@@ -268,14 +247,7 @@ bool OdDbXmlPropSwimPool::getPropertyValues(OdPropContext& root) const
   }
   case 2:
   {
-    const CBillOfMaterials& bom = pool->getBOMForRead();
-    OdPropContext id = root.addProperty(OD_T("BOM_ID"), bom.id(), OD_T("string"));
-    id.setVisibleName(tr("ID"));
-    id.setEnabled(false);
-    root.addProperty(OD_T("SPOOL_BOM_SHOW"),
-                     OdPropContext::valueToString(this, OdVariant(bom.isShown()), OD_T("bool")), OD_T("bool"))
-      .setVisibleName(tr("Add to bill of materials"));
-    bom.fillProperties(db, OD_T("SWIMPOOL"), root);
+    kvnWriteBomPage(this, root, pool->getBOMForRead(), db, OD_T("BOM_ID"), OD_T("SPOOL_BOM_SHOW"), OD_T("SWIMPOOL"));
     return true;
   }
   case 3:
