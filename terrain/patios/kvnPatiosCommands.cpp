@@ -295,9 +295,11 @@ kvnDbPatioPtr pickPatio(OdEdCommandContext* pCmdCtx)
   return kvnDbPatio::cast(picked->objectId().openObject(OdDb::kForWrite));
 }
 
-// The patio is built again after the command, named by its object reference.
-void rebuildLater(OdDbDatabase* pDb, const OdDbObjectId& patioId)
+// The patio is closed and built again after the command, named by its object reference.
+void rebuildLater(OdDbDatabase* pDb, kvnDbPatioPtr& patio)
 {
+  const OdDbObjectId patioId = patio->objectId();
+  patio.release();
   IkvnApplication* app = getApplication();
   IkvnConsole* console = getConsole();
   if (app && console)
@@ -317,9 +319,7 @@ void kvnDetachPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   if (patio.isNull())
     return;
   patio->detachFromOwner();
-  const OdDbObjectId id = patio->objectId();
-  patio.release();
-  rebuildLater(db, id);
+  rebuildLater(db, patio);
 }
 
 void kvnAttachPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
@@ -341,7 +341,5 @@ void kvnAttachPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   const OdDbObjectId ownerId = owner->objectId();
   owner.release();
   patio->attachToOwner(ownerId.openObject(OdDb::kForWrite));
-  const OdDbObjectId id = patio->objectId();
-  patio.release();
-  rebuildLater(db, id);
+  rebuildLater(db, patio);
 }

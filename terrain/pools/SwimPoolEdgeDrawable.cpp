@@ -4,6 +4,7 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
+#include "kvnPointOnCurveTracker.h"
 #include "kvnReadableText.h"
 #include "kvnSweepHelpers.h"
 
@@ -39,18 +40,6 @@ OdDb3dSolidPtr plate(OdUInt16 colorIndex)
   return solid;
 }
 
-// The world length of a number of pixels at the point.
-double pixelsToWorldLength(OdGiViewportDraw* draw, const OdGePoint3d& at, double pixels)
-{
-  OdGePoint2d density;
-  draw->viewport().getNumPixelsInUnitSquare(at, density, true);
-  if (!(density.x > 0.0))
-    return 0.0;
-  OdGeVector3d v(pixels / density.x, 0.0, 0.0);
-  v.transformBy(draw->viewport().getEyeToWorldTransform());
-  return v.length();
-}
-
 void drawPlate(OdGiViewportDraw* draw, const OdDb3dSolidPtr& marker, const OdGePoint3d& at, double angle)
 {
   if (marker.isNull())
@@ -67,59 +56,46 @@ void SwimPoolEdgeDrawable::init(OdDbDatabase* db, kvnDbSwimPool* pool, double st
 {
   m_db = db;
   m_pool = pool;
-  m_startLength = startLength;
-  m_endLength = endLength;
+  m_start.length = startLength;
+  m_end.length = endLength;
   if (!m_pool.isNull())
   {
     if (!m_pool->isWriteEnabled())
       m_pool->upgradeOpen();
-    m_startValid = m_pool->pointAtLength(startLength, m_startPoint, m_startAngle, m_startParameter);
-    m_startAngle += M_PI / 2;
-    m_endValid = m_pool->pointAtLength(endLength, m_endPoint, m_endAngle, m_endParameter);
-    m_endAngle += M_PI / 2;
+    for (End* end : {&m_start, &m_end})
+    {
+      end->valid = m_pool->pointAtLength(end->length, end->point, end->angle, end->parameter);
+      end->angle += M_PI / 2;
+    }
   }
   rebuild();
 }
 
-void SwimPoolEdgeDrawable::setStartLength(double length)
+void SwimPoolEdgeDrawable::setStartLength(double length) { placeAtLength(m_start, true, length); }
+void SwimPoolEdgeDrawable::setEndLength(double length) { placeAtLength(m_end, false, length); }
+void SwimPoolEdgeDrawable::setStartDistance(double distance) { placeAtDistance(m_start, true, distance); }
+void SwimPoolEdgeDrawable::setEndDistance(double distance) { placeAtDistance(m_end, false, distance); }
+void SwimPoolEdgeDrawable::setStartFromPoint(const OdGePoint3d& point) { placeAtPoint(m_start, true, point); }
+void SwimPoolEdgeDrawable::setEndFromPoint(const OdGePoint3d& point) { placeAtPoint(m_end, false, point); }
+
+void SwimPoolEdgeDrawable::placeAtLength(End& end, bool isStart, double length)
 {
   if (m_pool.isNull())
     return;
   OdGePoint3d point;
   double angle = 0.0, parameter = 0.0;
   m_pool->pointAtLength(length, point, angle, parameter);
-  setStartFromPoint(point);
+  placeAtPoint(end, isStart, point);
   rebuild();
 }
 
-void SwimPoolEdgeDrawable::setEndLength(double length)
+void SwimPoolEdgeDrawable::placeAtDistance(End& end, bool isStart, double distance)
 {
-  if (m_pool.isNull())
+  if (!end.valid)
     return;
-  OdGePoint3d point;
-  double angle = 0.0, parameter = 0.0;
-  m_pool->pointAtLength(length, point, angle, parameter);
-  setEndFromPoint(point);
-  rebuild();
-}
-
-void SwimPoolEdgeDrawable::setStartDistance(double distance)
-{
-  if (!m_startValid)
-    return;
-  const OdGeVector3d towards = m_startPoint - m_startSegmentStart;
+  const OdGeVector3d towards = end.point - end.vertex;
   const double length = towards.length();
-  setStartFromPoint(length > 1e-12 ? m_startSegmentStart + towards * (distance / length) : m_startSegmentStart);
-  rebuild();
-}
-
-void SwimPoolEdgeDrawable::setEndDistance(double distance)
-{
-  if (!m_endValid)
-    return;
-  const OdGeVector3d towards = m_endPoint - m_endSegmentEnd;
-  const double length = towards.length();
-  setEndFromPoint(length > 1e-12 ? m_endSegmentEnd + towards * (distance / length) : m_endSegmentEnd);
+  placeAtPoint(end, isStart, length > 1e-12 ? end.vertex + towards * (distance / length) : end.vertex);
   rebuild();
 }
 
@@ -134,61 +110,32 @@ SwimPoolEdgeDrawable::Position SwimPoolEdgeDrawable::project(const OdGePoint3d& 
   return p;
 }
 
-void SwimPoolEdgeDrawable::setStartFromPoint(const OdGePoint3d& point)
+void SwimPoolEdgeDrawable::placeAtPoint(End& end, bool isStart, const OdGePoint3d& point)
 {
-  m_startValid = false;
-  m_startPoint = point;
+  end.valid = false;
+  end.point = point;
   if (m_pool.isNull())
     return;
-  const Position p = project(point);
-  m_startPoint = p.point;
-  m_startAngle = p.angle;
-  m_startLength = p.length;
-  m_startParameter = p.parameter;
-  m_startValid = p.valid;
+  static_cast<Position&>(end) = project(point);
   OdGePoint3d before, after;
   // Outside a valid range the vertex and distance of the last valid one stay.
-  if (segmentPointsAt(m_startParameter, before, after))
+  if (segmentPointsAt(end.parameter, before, after))
   {
-    m_startSegmentStart = before;
-    m_startDistance = m_startSegmentStart.distanceTo(m_startPoint);
-  }
-  buildRangeSolid();
-}
-
-void SwimPoolEdgeDrawable::setEndFromPoint(const OdGePoint3d& point)
-{
-  m_endValid = false;
-  m_endPoint = point;
-  if (m_pool.isNull())
-    return;
-  const Position p = project(point);
-  m_endPoint = p.point;
-  m_endAngle = p.angle;
-  m_endLength = p.length;
-  m_endParameter = p.parameter;
-  m_endValid = p.valid;
-  OdGePoint3d before, after;
-  if (segmentPointsAt(m_endParameter, before, after))
-  {
-    m_endSegmentEnd = after;
-    m_endDistance = m_endSegmentEnd.distanceTo(m_endPoint);
+    end.vertex = isStart ? before : after;
+    end.distance = end.vertex.distanceTo(end.point);
   }
   buildRangeSolid();
 }
 
 void SwimPoolEdgeDrawable::updateCursor(const OdGePoint3d& point, bool isStart)
 {
-  m_cursorValid = false;
+  m_cursor.valid = false;
   m_cursorIsStart = isStart;
-  m_cursorPoint = point;
+  m_cursor.point = point;
   if (m_pool.isNull())
     return;
-  const Position p = project(point);
-  m_cursorPoint = p.point;
-  m_cursorAngle = p.angle;
-  m_cursorValid = p.valid;
-  segmentPointsAt(p.parameter, m_cursorSegmentStart, m_cursorSegmentEnd);
+  m_cursor = project(point);
+  segmentPointsAt(m_cursor.parameter, m_cursorSegmentStart, m_cursorSegmentEnd);
 }
 
 bool SwimPoolEdgeDrawable::segmentPointsAt(double u, OdGePoint3d& before, OdGePoint3d& after) const
@@ -237,7 +184,7 @@ void SwimPoolEdgeDrawable::buildRangeSolid()
     if (outline.IsNull())
       return;
     opencascade::handle<Geom_BSplineCurve> piece = opencascade::handle<Geom_BSplineCurve>::DownCast(outline->Copy());
-    piece->Segment(m_startParameter, m_endParameter, 1e-9);
+    piece->Segment(m_start.parameter, m_end.parameter, 1e-9);
     const TopoDS_Wire spine = kvnOCTools::ocApproximateWireFromBSpline(piece, false, M_PI / 36);
     const TopoDS_Wire profile = makeRangeProfile();
     const TopoDS_Shape solid = kvnSweep::makePipeShellSolid(spine, &profile, nullptr, kvnSweep::zAxisDirection(), true);
@@ -263,16 +210,16 @@ void SwimPoolEdgeDrawable::buildRangeSolid()
 void SwimPoolEdgeDrawable::subViewportDraw(OdGiViewportDraw* draw) const
 {
   m_meshes.subDraw(draw, false);
-  if (m_startValid)
-    drawPlate(draw, m_startMarker, m_startPoint, m_startAngle);
-  if (m_endValid)
-    drawPlate(draw, m_endMarker, m_endPoint, m_endAngle);
-  if (m_cursorValid)
-    drawPlate(draw, m_cursorIsStart ? m_startMarker : m_endMarker, m_cursorPoint, m_cursorAngle);
+  if (m_start.valid)
+    drawPlate(draw, m_startMarker, m_start.point, m_start.angle);
+  if (m_end.valid)
+    drawPlate(draw, m_endMarker, m_end.point, m_end.angle);
+  if (m_cursor.valid)
+    drawPlate(draw, m_cursorIsStart ? m_startMarker : m_endMarker, m_cursor.point, m_cursor.angle);
   if (m_cursorSegmentStart.isEqualTo(m_cursorSegmentEnd))
     return;
 
-  const OdGePoint3d a = m_cursorSegmentStart, b = m_cursorSegmentEnd, c = m_cursorPoint;
+  const OdGePoint3d a = m_cursorSegmentStart, b = m_cursorSegmentEnd, c = m_cursor.point;
   const OdGeVector3d d = (b - a).normal();
   const OdGeVector3d n = OdGeVector3d(d).rotateBy(M_PI / 2, OdGeVector3d::kZAxis);
   const OdGeVector3d up(0, 0, 0.01);
@@ -290,7 +237,7 @@ void SwimPoolEdgeDrawable::subViewportDraw(OdGiViewportDraw* draw) const
   const auto text = [unitMode](double value) { return OdUnitsFormatter::formatL(value, 2, 2, 0, unitMode); };
   const OdGeVector3d offset = (d * 0.2).rotateBy(M_PI / 4, OdGeVector3d::kZAxis);
   const OdGePoint3d first = line[1] + offset;
-  const double height = pixelsToWorldLength(draw, first, 4.0);
+  const double height = kvnPointOnCurveMarker::pixelsToWorld(draw, first, 4.0);
   IkvnApplication* app = getApplication();
   const OdGiTextStyle* style = app ? app->cachedTextStyle(OD_T("Arial"), height, true, false, 0x20, 0, 2) : nullptr;
   OdGiTextStyle local;

@@ -37,21 +37,21 @@ public:
 
   kvnDbSwimPool* pool() const { return m_pool.get(); }
   bool hasPool() const { return !m_pool.isNull(); }
-  double startLength() const { return m_startLength; }
-  double endLength() const { return m_endLength; }
+  double startLength() const { return m_start.length; }
+  double endLength() const { return m_end.length; }
   // While the end does not lie beyond the start these keep their last valid values.
-  double startDistance() const { return m_startDistance; }
-  double endDistance() const { return m_endDistance; }
-  double startParameter() const { return m_startParameter; }
-  double endParameter() const { return m_endParameter; }
-  const OdGePoint3d& startPoint() const { return m_startPoint; }
-  const OdGePoint3d& endPoint() const { return m_endPoint; }
-  bool startValid() const { return m_startValid; }
-  bool endValid() const { return m_endValid; }
-  bool cursorValid() const { return m_cursorValid; }
+  double startDistance() const { return m_start.distance; }
+  double endDistance() const { return m_end.distance; }
+  double startParameter() const { return m_start.parameter; }
+  double endParameter() const { return m_end.parameter; }
+  const OdGePoint3d& startPoint() const { return m_start.point; }
+  const OdGePoint3d& endPoint() const { return m_end.point; }
+  bool startValid() const { return m_start.valid; }
+  bool endValid() const { return m_end.valid; }
+  bool cursorValid() const { return m_cursor.valid; }
   bool cursorIsStart() const { return m_cursorIsStart; }
   // True when the end lies beyond the start: only then are tube and segments made.
-  bool rangeValid() const { return hasPool() && m_endParameter > m_startParameter; }
+  bool rangeValid() const { return hasPool() && m_end.parameter > m_start.parameter; }
   int tubeMeshCount() const { return m_meshes.getMeshCount(); }
 
   OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return 257; }
@@ -67,7 +67,17 @@ private:
     double parameter = 0.0;
     bool valid = false;
   };
+  // A range end: its position, and the outline vertex its distance is
+  // measured from (before the start, after the end).
+  struct End : Position
+  {
+    OdGePoint3d vertex;
+    double distance = 0.0;
+  };
   Position project(const OdGePoint3d& point) const;
+  void placeAtLength(End& end, bool isStart, double length);
+  void placeAtDistance(End& end, bool isStart, double distance);
+  void placeAtPoint(End& end, bool isStart, const OdGePoint3d& point);
   // The outline vertices before and after the parameter; false (both at the
   // origin) unless the range is valid and a knot lies beyond the parameter.
   bool segmentPointsAt(double u, OdGePoint3d& before, OdGePoint3d& after) const;
@@ -76,14 +86,9 @@ private:
   OdDbDatabase* m_db = nullptr;
   kvnDbSwimPoolPtr m_pool;
   OdDb3dSolidPtr m_startMarker, m_endMarker;
-  OdGePoint3d m_startPoint, m_endPoint, m_cursorPoint;
-  OdGePoint3d m_startSegmentStart, m_endSegmentEnd;
+  End m_start, m_end;
+  Position m_cursor;
   OdGePoint3d m_cursorSegmentStart, m_cursorSegmentEnd;
-  double m_startAngle = 0.0, m_endAngle = 0.0, m_cursorAngle = 0.0;
-  double m_startLength = 0.0, m_endLength = 0.0;
-  double m_startDistance = 0.0, m_endDistance = 0.0;
-  double m_startParameter = 0.0, m_endParameter = 0.0;
-  bool m_startValid = false, m_endValid = false, m_cursorValid = false;
   bool m_cursorIsStart = true;
   CEntityMeshManager m_meshes;
 };

@@ -1,13 +1,12 @@
 // "SwimpoolEdge" typed at the console: the "Path:" answer, the preselected
 // pool, picks on the outline, the panel's positions and its Preview and Apply
 // buttons, and every way out of a run.
-#include "kvnBorderTestFixture.h"
+#include "kvnSwimPoolModuleFixture.h"
 
 #include "kvnDbSwimPool.h"
 #include "kvnPoolsCommands.h"
 
 #include "OdDbObjectIterator.h"
-#include "OdDbPolyline.h"
 #include "OdEdCommandStack.h"
 #include "OdEdException.h"
 #include "OdStaticRxObject.h"
@@ -50,38 +49,21 @@ protected:
   }
 };
 
-class SwimPoolEdgeCommandTest : public BorderTest
+class SwimPoolEdgeCommandTest : public SwimPoolModuleTest
 {
 protected:
   void SetUp() override
   {
-    BorderTest::SetUp();
-    m_pDb = newDrawing();
-    ASSERT_FALSE(m_pDb.isNull());
-    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+    SwimPoolModuleTest::SetUp();
     kvnSwimPoolEdgeCommand::state() = kvnSwimPoolEdgeCommand::State();
     odedRegCmds()->addCommand(&m_probe);
-    // A 10 x 5 pool.
-    OdDbPolylinePtr outline = OdDbPolyline::createObject();
-    const double corners[4][2] = {{0, 0}, {10, 0}, {10, 5}, {0, 5}};
-    for (unsigned i = 0; i < 4; ++i)
-      outline->addVertexAt(i, OdGePoint2d(corners[i][0], corners[i][1]));
-    outline->setClosed(true);
-    kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
-    pool->setDatabaseDefaults(m_pDb);
-    SSwimPoolParameters p = pool->getParameters();
-    p.BuildMode = SWIMPOOL_BUILD_DRAFT;
-    pool->setParameters(p);
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    m_poolId = space->appendOdDbEntity(pool);
-    pool->setCurve(OdDbCurvePtr(outline.get()));
+    m_poolId = addPool(0, 0, 10, 5);
   }
   void TearDown() override
   {
     odedRegCmds()->removeCmd(OD_T("vIraz"), OD_T("SwimpoolEdgeProbe"));
     kvnSwimPoolEdgeCommand::state() = kvnSwimPoolEdgeCommand::State();
-    m_pDb.release();
-    BorderTest::TearDown();
+    SwimPoolModuleTest::TearDown();
   }
 
   void preselectPool()
@@ -106,7 +88,6 @@ protected:
   }
   int linesWith(const QString& text) const { return m_console->history().filter(text).size(); }
 
-  OdDbDatabasePtr m_pDb;
   OdDbObjectId m_poolId;
   OdStaticRxObject<EdgeProbe> m_probe;
 };

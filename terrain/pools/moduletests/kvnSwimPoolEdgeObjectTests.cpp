@@ -1,6 +1,6 @@
 // "Add Object" of an "Object" edge: the content catalog through "setob",
 // the chosen item's block taken into the drawing, and what is refused.
-#include "kvnBorderTestFixture.h"
+#include "kvnSwimPoolModuleFixture.h"
 
 #include "IkvnApplication.h"
 #include "OdDbXmlPropSwimPool.h"
@@ -13,7 +13,6 @@
 
 #include "OdDbBlockReference.h"
 #include "OdDbObjectIterator.h"
-#include "OdDbPolyline.h"
 #include "OdEdCommandStack.h"
 #include "OdStaticRxObject.h"
 
@@ -21,15 +20,12 @@
 
 namespace {
 
-class SwimPoolEdgeObjectTest : public BorderTest
+class SwimPoolEdgeObjectTest : public SwimPoolModuleTest
 {
 protected:
   void SetUp() override
   {
-    BorderTest::SetUp();
-    m_pDb = newDrawing();
-    ASSERT_FALSE(m_pDb.isNull());
-    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+    SwimPoolModuleTest::SetUp();
     m_materials.library = m_library.path();
     m_projects.m_root = m_project.path();
     app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
@@ -41,8 +37,7 @@ protected:
     odedRegCmds()->removeCmd(OD_T("test"), OD_T("setob"));
     app()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
     app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
-    m_pDb.release();
-    BorderTest::TearDown();
+    SwimPoolModuleTest::TearDown();
   }
 
   // A block "Bench" the drawing holds already: the import reuses it.
@@ -77,7 +72,6 @@ protected:
     return false;
   }
 
-  OdDbDatabasePtr m_pDb;
   OdStaticRxObject<kvnTestSetob> m_setob;
   kvnFakeMaterialService m_materials;
   kvnFakeProjectManager m_projects;
@@ -104,14 +98,7 @@ TEST_F(SwimPoolEdgeObjectTest, AChosenItemBecomesTheEdgesBlockAndItsReferenceLea
 
   // The next page write finds the block by name and shows its thumbnail.
   edge.opBlockId = OdDbObjectId();
-  kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
-  pool->setDatabaseDefaults(m_pDb);
-  OdDbBlockTableRecordPtr(m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(pool);
-  OdDbPolylinePtr outline = OdDbPolyline::createObject();
-  for (unsigned i = 0; i < 4; ++i)
-    outline->addVertexAt(i, OdGePoint2d(i == 1 || i == 2 ? 10 : 0, i >= 2 ? 5 : 0));
-  outline->setClosed(true);
-  pool->setCurve(OdDbCurvePtr(outline.get()));
+  kvnDbSwimPoolPtr pool = kvnDbSwimPool::cast(addPool(0, 0, 10, 5).safeOpenObject(OdDb::kForWrite));
   OdArray<SSwimPoolEdge> edges;
   edges.append(edge);
   pool->setEdges(edges, false, false);

@@ -1,13 +1,12 @@
 // "SwimpoolHopper" typed at the console: the pool picked in a view, the
 // panel's depth, the drawn outline taken as the pool's hopper, a cancelled
 // outline and the multi insert.
-#include "kvnBorderTestFixture.h"
+#include "kvnSwimPoolModuleFixture.h"
 
 #include "IkvnViewSystem.h"
 #include "kvnDbSwimPool.h"
 #include "kvnPoolsCommands.h"
 
-#include "OdDbPolyline.h"
 #include "OdEdCommandStack.h"
 #include "OdStaticRxObject.h"
 
@@ -28,39 +27,23 @@ public:
   int runs = 0;
 };
 
-class SwimPoolHopperCommandTest : public BorderTest
+class SwimPoolHopperCommandTest : public SwimPoolModuleTest
 {
 protected:
   void SetUp() override
   {
-    BorderTest::SetUp();
+    SwimPoolModuleTest::SetUp();
     ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-    m_pDb = newDrawing();
-    ASSERT_FALSE(m_pDb.isNull());
-    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
     ASSERT_NE(getViewSystem()->viewOfDatabase(m_pDb.get(), 0, 0, true), nullptr);
     kvnSwimPoolHopperCommand::state() = kvnSwimPoolHopperCommand::State();
-    OdDbPolylinePtr outline = OdDbPolyline::createObject();
-    const double corners[4][2] = {{0, 0}, {10, 0}, {10, 5}, {0, 5}};
-    for (unsigned i = 0; i < 4; ++i)
-      outline->addVertexAt(i, OdGePoint2d(corners[i][0], corners[i][1]));
-    outline->setClosed(true);
-    kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
-    pool->setDatabaseDefaults(m_pDb);
-    SSwimPoolParameters p = pool->getParameters();
-    p.BuildMode = SWIMPOOL_BUILD_DRAFT;
-    pool->setParameters(p);
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    m_poolId = space->appendOdDbEntity(pool);
-    pool->setCurve(OdDbCurvePtr(outline.get()));
+    m_poolId = addPool(0, 0, 10, 5);
     odedRegCmds()->addCommand(&m_probe);
   }
   void TearDown() override
   {
     odedRegCmds()->removeCmd(OD_T("vIraz"), OD_T("SwimpoolHopperProbe"));
     kvnSwimPoolHopperCommand::state() = kvnSwimPoolHopperCommand::State();
-    m_pDb.release();
-    BorderTest::TearDown();
+    SwimPoolModuleTest::TearDown();
   }
   kvnDbSwimPoolPtr pool() const { return kvnDbSwimPool::cast(m_poolId.safeOpenObject().get()); }
   QString poolHandle() const { return m_poolId.getHandle().ascii().toQString(); }
@@ -69,7 +52,6 @@ protected:
     return {QStringLiteral("2,1"), QStringLiteral("6,1"), QStringLiteral("4,4"), QString()};
   }
 
-  OdDbDatabasePtr m_pDb;
   OdDbObjectId m_poolId;
   OdStaticRxObject<HopperProbe> m_probe;
 };
