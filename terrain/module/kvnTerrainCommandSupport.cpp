@@ -3,6 +3,10 @@
 #include "IkvnApplication.h"
 #include "OdEdCommandContext.h"
 #include "OdEdUserIO.h"
+#include "OdError.h"
+#include "OdUnitsFormatter.h"
+
+#include <cmath>
 
 #include <QObject>
 #include <QSettings>
@@ -61,4 +65,36 @@ bool kvnSetCommandMaterialProperty(const std::shared_ptr<kvnMaterialUICollector>
     return false;
   action = 12;
   return true;
+}
+
+namespace {
+
+bool readDrawingNumber(OdDbDatabase* pDb, const OdString& text, bool angle, double& value)
+{
+  if (!pDb)
+    return false;
+  try
+  {
+    const double v = angle ? pDb->formatter().unformatAngle(text) : pDb->formatter().unformatLinear(text);
+    if (!std::isfinite(v))
+      return false;
+    value = v;
+    return true;
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+}
+
+} // namespace
+
+bool kvnReadDrawingLength(OdDbDatabase* pDb, const OdString& text, double& value)
+{
+  return readDrawingNumber(pDb, text, false, value);
+}
+
+bool kvnReadDrawingAngle(OdDbDatabase* pDb, const OdString& text, double& value)
+{
+  return readDrawingNumber(pDb, text, true, value);
 }

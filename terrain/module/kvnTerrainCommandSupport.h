@@ -33,6 +33,12 @@ void kvnCopyEntityTraits(OdDbEntity* to, const OdDbEntity* from);
 // One line on the command's output: the command cannot run yet.
 void kvnReportCommandNotAvailable(OdEdCommandContext* pCmdCtx, const OdString& commandName);
 
+// A length (or an angle, in radians) typed as the drawing shows it; false,
+// value untouched, for text its units formatter cannot read, a number that is
+// not finite, or no drawing.
+bool kvnReadDrawingLength(OdDbDatabase* pDb, const OdString& text, double& value);
+bool kvnReadDrawingAngle(OdDbDatabase* pDb, const OdString& text, double& value);
+
 // The drawing's length unit as the application reports it (its INSUNITS without one).
 OdDb::UnitsValue kvnDrawingUnitOf(OdDbDatabase* pDb);
 

@@ -24,4 +24,25 @@ OdString& getPageDisplayName(const OdString& entityName, OdString& result, int k
 
 inline OdString kvnTerrainTr(const QString& text) { return OdString::fromQString(text); }
 
+// An edited key cut at its first two "/": the category, the middle part and
+// the rest; in a key of two parts the second is the rest and there is no middle.
+struct kvnPageKeyParts
+{
+  QString first;
+  QString second;
+  QString rest;
+};
+kvnPageKeyParts kvnCutPageKey(const OdString& key);
+
+class CBillOfMaterials;
+class OdDbDatabase;
+
+// The bill-of-materials page: the read-only id, the show switch and the rows
+// under the row prefix.
+void kvnWriteBomPage(const OdPropBase* source, OdPropContext& root, const CBillOfMaterials& bom, OdDbDatabase* pDb,
+                     const OdString& idName, const OdString& showName, const OdString& rowPrefix);
+
+// A page's switch is on for "True" in any letter case, off for anything else.
+bool kvnPageSwitchValue(const OdString& value);
+
 #endif

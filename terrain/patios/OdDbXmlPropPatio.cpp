@@ -1,27 +1,277 @@
 #include "OdDbXmlPropPatio.h"
 
+#include "CBillOfMaterials.h"
+#include "kvnDbPatio.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnPatioRecords.h"
+#include "kvnTerrainCommandSupport.h"
+
+#include "OdDbDatabase.h"
+#include "OdPropContext.h"
 #include "OdRxObjectImpl.h"
+#include "OdVariant.h"
 
 #include <QObject>
+
+#include <cmath>
 
 OdPropBasePtr OdDbXmlPropPatio::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropPatio>::createObject());
 }
 
-bool OdDbXmlPropPatio::setPropertyValue(const OdString&, const OdString&, Action_t&)
+namespace {
+
+OdString tr(const char* text) { return kvnTerrainTr(QObject::tr(text)); }
+OdString latin(const char* text) { return OdString::fromQString(QLatin1String(text)); }
+
+kvnDbPatioPtr patioOf(const OdPropBase* source)
 {
+  OdDbObjectPtr object = source->openObject();
+  return object.isNull() ? kvnDbPatioPtr() : kvnDbPatio::cast(object);
+}
+
+struct Params
+{
+  double elevation = 0.0, aboveGround = 0.0, horizontalOffset = 0.0, thickness = 0.0, bottomThickness = 0.0;
+  bool constrained = false;
+};
+
+struct ParamRow
+{
+  const char* key;
+  const char* label;
+  double Params::*field;
+};
+
+// The parameter page's lengths after "Constrained", in page order.
+const ParamRow kParamRows[] = {
+  {"Elevation", QT_TRANSLATE_NOOP("QObject", "Elevation"), &Params::elevation},
+  {"AboveGround", QT_TRANSLATE_NOOP("QObject", "Above Ground"), &Params::aboveGround},
+  {"HorizontalOffset", QT_TRANSLATE_NOOP("QObject", "Hor Offset"), &Params::horizontalOffset},
+  {"Thickness", QT_TRANSLATE_NOOP("QObject", "Thickness"), &Params::thickness},
+  {"BottomThickness", QT_TRANSLATE_NOOP("QObject", "Bottom Thickness"), &Params::bottomThickness},
+};
+
+struct EdgeRow
+{
+  const char* key;
+  const char* label;
+  double patioEdge::*field;
+};
+
+// The edge's lengths: the range on every edge, the rest on Terrain edges only.
+const EdgeRow kEdgeRows[] = {
+  {"StartParam", QT_TRANSLATE_NOOP("QObject", "Start"), &patioEdge::StartParam},
+  {"EndParam", QT_TRANSLATE_NOOP("QObject", "End"), &patioEdge::EndParam},
+  {"toLinearIn", QT_TRANSLATE_NOOP("QObject", "Linear In"), &patioEdge::toLinearIn},
+  {"toLinearOut", QT_TRANSLATE_NOOP("QObject", "Linear Out"), &patioEdge::toLinearOut},
+  {"toTransactionIn", QT_TRANSLATE_NOOP("QObject", "Transaction In"), &patioEdge::toTransactionIn},
+  {"toTransactionOut", QT_TRANSLATE_NOOP("QObject", "Transaction Out"), &patioEdge::toTransactionOut},
+  {"toOffsetZ", QT_TRANSLATE_NOOP("QObject", "Offset Vert"), &patioEdge::toOffsetZ},
+  {"toOffsetP", QT_TRANSLATE_NOOP("QObject", "Offset Hor"), &patioEdge::toOffsetP},
+};
+
+Params paramsOf(const kvnDbPatio* patio)
+{
+  Params p;
+  patio->getParams(p.elevation, p.aboveGround, p.horizontalOffset, p.thickness, p.bottomThickness, p.constrained);
+  return p;
+}
+
+void store(kvnDbPatio* patio, const Params& p)
+{
+  patio->setParams(p.elevation, p.aboveGround, p.horizontalOffset, p.thickness, p.bottomThickness, p.constrained,
+                   true);
+}
+
+OdPropContext addDistance(const OdPropBase* source, OdPropContext& parent, const OdString& name, const char* label,
+                          double value)
+{
+  OdPropContext p = parent.addProperty(
+    name, OdPropContext::valueToString(source, OdVariant(value), OD_T("distance")), OD_T("distance"));
+  p.setVisibleName(tr(label));
+  return p;
+}
+
+OdPropContext addImageButton(const OdPropBase* source, OdPropContext& parent, const OdString& name, const char* label,
+                             const char* image)
+{
+  OdPropContext b =
+    parent.addProperty(name, OdPropContext::valueToString(source, OdVariant(true), OD_T("button")), OD_T("button"));
+  b.setVisibleName(tr(label));
+  b.attr(OD_T("ButtonText"), OdString());
+  b.attr(OD_T("Image"), latin(image));
+  return b;
+}
+
+} // namespace
+
+OdString OdDbXmlPropPatio::EdgeType2String(int type)
+{
+  return type == patioEdge::kTerrain ? tr("Terrain") : tr("nodef");
+}
+
+int OdDbXmlPropPatio::String2EdgeType(const OdString&)
+{
+  return patioEdge::kTerrain;
+}
+
+bool OdDbXmlPropPatio::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+{
+  kvnDbPatioPtr patio = patioOf(this);
+  if (patio.isNull())
+    return false;
+  OdDbDatabase* db = patio->database();
+  const kvnPageKeyParts key = kvnCutPageKey(path);
+  int index = 0;
+  if (!key.second.isEmpty() && key.second.at(0).isDigit() && key.second.at(0).unicode() < 128)
+  {
+    double number = 0.0;
+    if (kvnReadDrawingLength(db, OdString::fromQString(key.second), number) && std::fabs(number) < 1e9)
+      index = int(number);
+  }
+  if (!patio->isWriteEnabled())
+    patio->upgradeOpen();
+  Params params = paramsOf(patio);
+  OdArray<patioEdge> edges;
+  patio->getEdge(edges, true);
+
+  if (path == OD_T("PATIO_BOM_SHOW"))
+  {
+    patio->getBOMForWrite().setShown(kvnPageSwitchValue(value));
+    return true;
+  }
+  const OdString paramsPrefix = OD_T("Patio Params/");
+  if (path == paramsPrefix + OD_T("Constrained"))
+  {
+    params.constrained = kvnPageSwitchValue(value);
+    store(patio, params);
+    return true;
+  }
+  for (const ParamRow& r : kParamRows)
+    if (path == paramsPrefix + latin(r.key))
+    {
+      if (!kvnReadDrawingLength(db, value, params.*(r.field)))
+        return false;
+      store(patio, params);
+      return true;
+    }
+  const QString prefix = m_prefix.toQString();
+  const bool known = index >= 0 && index < int(edges.size());
+  if (key.rest == prefix + QLatin1String("RemoveEdge"))
+  {
+    if (known)
+    {
+      edges.removeAt(unsigned(index));
+      patio->setEdge(edges, true, false);
+    }
+    return true;
+  }
+  if (key.rest == prefix + QLatin1String("AddEdge"))
+  {
+    edges.append(patioEdge(db));
+    patio->setEdge(edges, true, false);
+    return true;
+  }
+  // An edge that is not there takes no edit.
+  if (key.rest == prefix + QLatin1String("EdgeType"))
+  {
+    if (!known)
+      return false;
+    edges[unsigned(index)].EdgeType = String2EdgeType(value);
+    patio->setEdge(edges, true, false);
+    return true;
+  }
+  for (const EdgeRow& r : kEdgeRows)
+    if (key.rest == prefix + QLatin1String(r.key))
+    {
+      double number = 0.0;
+      if (!known || !kvnReadDrawingLength(db, value, number))
+        return false;
+      edges[unsigned(index)].*(r.field) = number;
+      return patio->setEdge(edges, true, false);
+    }
+  kvnMaterialUICollector& materials = patio->getMaterialUICollecorForWrite();
+  int slot = -1;
+  if (materials.hasMaterialManager() && materials.setMaterialTabProperty(db, path, value, slot))
+  {
+    if (slot >= 0)
+      patio->updatePolyMesh(slot);
+    return true;
+  }
   return false;
 }
 
-bool OdDbXmlPropPatio::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
+bool OdDbXmlPropPatio::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
 {
+  if (patioOf(this).isNull())
+    return false;
+  const QString key = path.toQString();
+  if (key.contains(QLatin1String("Edges/")) && key.contains(QLatin1String("PPP_EdgeType")))
+  {
+    values.append(EdgeType2String(patioEdge::kTerrain));
+    return true;
+  }
   return false;
 }
 
-bool OdDbXmlPropPatio::getPropertyValues(OdPropContext&) const
+bool OdDbXmlPropPatio::getPropertyValues(OdPropContext& root) const
 {
-  return false;
+  kvnDbPatioPtr patio = patioOf(this);
+  if (patio.isNull())
+    return false;
+  OdDbDatabase* db = patio->database();
+  switch (getPageId())
+  {
+  case 0:
+  {
+    const Params params = paramsOf(patio);
+    OdPropContext c = root.addCategory(OD_T("Patio Params"));
+    c.setVisibleName(tr("Patio Params"));
+    c.addProperty(OD_T("Constrained"), OdPropContext::valueToString(this, OdVariant(params.constrained), OD_T("bool")),
+                  OD_T("bool"))
+      .setVisibleName(tr("Constrained"));
+    for (const ParamRow& r : kParamRows)
+      addDistance(this, c, latin(r.key), r.label, params.*(r.field));
+
+    OdPropContext e = root.addCategory(OD_T("Edges"));
+    e.setVisibleName(tr("Edges"));
+    addImageButton(this, e, m_prefix + OD_T("AddEdge"), QT_TRANSLATE_NOOP("QObject", "Add New Edge"),
+                   ":/data/images/command_toolbars/add-element.png");
+    OdArray<patioEdge> edges;
+    patio->getEdge(edges, true);
+    for (unsigned i = 0; i < edges.size(); ++i)
+    {
+      OdPropContext edge = e.addCategory(OdString::fromQString(QString::number(i)));
+      edge.setVisibleName(OdString::fromQString(QObject::tr("Edge %1").arg(i + 1)));
+      addImageButton(this, edge, m_prefix + OD_T("RemoveEdge"), QT_TRANSLATE_NOOP("QObject", "Remove Edge"),
+                     ":/data/images/command_toolbars/remove-element.png");
+      edge.addProperty(m_prefix + OD_T("EdgeType"), EdgeType2String(edges[i].EdgeType), OD_T("combo"))
+        .setVisibleName(tr("Edge Type"));
+      const bool terrain = edges[i].EdgeType == patioEdge::kTerrain;
+      for (const EdgeRow& r : kEdgeRows)
+        if (terrain || r.field == &patioEdge::StartParam || r.field == &patioEdge::EndParam)
+          addDistance(this, edge, m_prefix + latin(r.key), r.label, edges[i].*(r.field));
+    }
+    return true;
+  }
+  case 1:
+  {
+    const kvnMaterialUICollector& materials = patio->getMaterialUICollecorForRead();
+    if (materials.hasMaterialManager())
+      materials.getMaterialTabProperties(root, true, true);
+    return true;
+  }
+  case 2:
+  {
+    kvnWriteBomPage(this, root, patio->getBOMForRead(), db, OD_T("PATIO_BOM_ID"), OD_T("PATIO_BOM_SHOW"),
+                    OD_T("Patio"));
+    return true;
+  }
+  default:
+    return true;
+  }
 }
 
 int OdDbXmlPropPatio::getPageId() const

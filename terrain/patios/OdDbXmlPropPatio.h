@@ -1,15 +1,18 @@
 #ifndef OD_DB_XML_PROP_PATIO_H
 #define OD_DB_XML_PROP_PATIO_H
 
-// The property sources of kvnDbPatio: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the sources have nothing to show.
+// The property sources of kvnDbPatio, one per tab: the parameters with the
+// edges (0), Materials (1) and BoM (2). Edge edits never rebuild the patio;
+// parameter edits rebuild it when it is closed.
 #include "kvnTerrainPages.h"
 
 class OdDbXmlPropPatio : public OdPropBase, public IPropBasePageInfo
 {
 public:
   static OdPropBasePtr createObject();
+  // The one edge type: "Terrain" for 0, "nodef" for anything else; every text gives 0.
+  static OdString EdgeType2String(int type);
+  static int String2EdgeType(const OdString& text);
 
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;

@@ -1,9 +1,8 @@
 #ifndef OD_DB_XML_PROP_STAIR_H
 #define OD_DB_XML_PROP_STAIR_H
 
-// The property sources of kvnDbStair: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the sources have nothing to show.
+// The property sources of kvnDbStair, one per tab: the eight parameters (0),
+// Materials (1) and BoM (2). A parameter edit rebuilds the stair at once.
 #include "kvnTerrainPages.h"
 
 class OdDbXmlPropStair : public OdPropBase, public IPropBasePageInfo

@@ -4,6 +4,7 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
+#include "kvnCommandStrings.h"
 #include "kvnCommandUtilities.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbPatio.h"
@@ -260,7 +261,7 @@ void kvnStairCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     {
       // Exit or cancel leaves the stair free.
       OdDbEntityPtr pool;
-      if (kvnCommandUtilities::findEntityTxt(pCmdCtx, OdString::fromQString(QObject::tr("Select entity to attach:")), pool,
+      if (kvnCommandUtilities::findEntityTxt(pCmdCtx, OdString::fromQString(QObject::tr("Select entity to attach")), pool,
                                              pools, false) &&
           !pool.isNull())
         stair->SetCutEntityObjectId(pool->objectId(), false);
@@ -278,12 +279,67 @@ void kvnStairCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   }
 }
 
+namespace {
+
+// The patio the user picks; null after Exit or a cancel. The input adds the
+// colon (or the keyword list) to the prompt.
+kvnDbPatioPtr pickPatio(OdEdCommandContext* pCmdCtx)
+{
+  OdArray<OdRxClass*> classes;
+  classes.append(kvnDbPatio::desc());
+  OdDbEntityPtr picked;
+  if (!kvnCommandUtilities::findEntityTxt(pCmdCtx, OdString::fromQString(QObject::tr("Select patio")), picked, classes,
+                                          false) ||
+      picked.isNull())
+    return kvnDbPatioPtr();
+  return kvnDbPatio::cast(picked->objectId().openObject(OdDb::kForWrite));
+}
+
+// The patio is closed and built again after the command, named by its object reference.
+void rebuildLater(OdDbDatabase* pDb, kvnDbPatioPtr& patio)
+{
+  const OdDbObjectId patioId = patio->objectId();
+  patio.release();
+  IkvnApplication* app = getApplication();
+  IkvnConsole* console = getConsole();
+  if (app && console)
+    console->queueCommand(kvnCommandWithReference(QString::fromLatin1(kvnCmdInvalidateEntity),
+                                                  app->objectReference(patioId)),
+                          false, pDb, 0, false);
+}
+
+} // namespace
+
 void kvnDetachPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return;
+  kvnDbPatioPtr patio = pickPatio(pCmdCtx);
+  if (patio.isNull())
+    return;
+  patio->detachFromOwner();
+  rebuildLater(db, patio);
 }
 
 void kvnAttachPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return;
+  kvnDbPatioPtr patio = pickPatio(pCmdCtx);
+  if (patio.isNull())
+    return;
+  OdArray<OdRxClass*> owners;
+  owners.append(kvnDbBuilding::desc());
+  owners.append(kvnDbSwimPool::desc());
+  OdDbEntityPtr owner;
+  if (!kvnCommandUtilities::findEntityTxt(pCmdCtx, OdString::fromQString(QObject::tr("Select entity to attach")),
+                                          owner, owners, false) ||
+      owner.isNull())
+    return;
+  const OdDbObjectId ownerId = owner->objectId();
+  owner.release();
+  patio->attachToOwner(ownerId.openObject(OdDb::kForWrite));
+  rebuildLater(db, patio);
 }

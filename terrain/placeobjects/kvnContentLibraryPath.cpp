@@ -1,5 +1,6 @@
 #include "kvnContentLibraryPath.h"
 
+#include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "OdDbBlockReference.h"
 #include "OdError.h"
@@ -50,6 +51,16 @@ bool kvnContentLibraryPath(const QString& relative, QString& full, QString& erro
   return true;
 }
 
+
+QString kvnRunContentCatalog(OdDbDatabase* db, const QString& command)
+{
+  IkvnConsole* console = getConsole();
+  if (!console)
+    return QString();
+  console->clearCommandResult();
+  console->runCommandNow(command, false, db, false);
+  return console->commandResult();
+}
 
 bool kvnImportLibraryBlock(OdDbDatabase* db, const QString& relative, QString& full, kvnLibraryBlock& block,
                            QString& error)

@@ -14,6 +14,11 @@ class OdDbDatabase;
 
 bool kvnContentLibraryPath(const QString& relative, QString& full, QString& error);
 
+// Runs the catalog command text ("setob ...") through the console now and
+// answers the item it left as the command result (relative to the library),
+// empty when nothing was chosen or there is no console.
+QString kvnRunContentCatalog(OdDbDatabase* db, const QString& command);
+
 // What an import of a library item brought into a drawing.
 struct kvnLibraryBlock
 {

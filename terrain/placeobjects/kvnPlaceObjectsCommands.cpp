@@ -728,12 +728,7 @@ bool kvnPlaceObjectCommand::setPropertyValue(const OdString& path, const OdStrin
 
 QString kvnPlaceObjectCommand::runSetob(OdDbDatabase* db, const QString& argument)
 {
-  IkvnConsole* console = getConsole();
-  if (!console)
-    return QString();
-  console->setCommandResult(OdString());
-  console->runCommandNow(QStringLiteral("setob ") + argument, false, db, false);
-  return console->storedCommandResult().toQString();
+  return kvnRunContentCatalog(db, QStringLiteral("setob ") + argument);
 }
 
 bool kvnPlaceObjectCommand::importLibraryBlock(OdDbDatabase* db, const QString& relative, QString& full,

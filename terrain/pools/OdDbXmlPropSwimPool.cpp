@@ -3,6 +3,7 @@
 #include "CBillOfMaterials.h"
 #include "kvnDbSwimPool.h"
 #include "kvnMaterialUICollector.h"
+#include "kvnTerrainCommandSupport.h"
 
 #include "OdDbDatabase.h"
 #include "OdError.h"
@@ -51,27 +52,6 @@ void pointDepths(const OdPropBase* source, OdPropContext& parent, const OdString
                   OdPropContext::valueToString(source, OdVariant(depths[i]), OD_T("distance")), OD_T("distance"));
 }
 
-// The key cut at its first two "/": category, the middle part and the rest;
-// a key of two parts has no middle.
-struct KeyParts
-{
-  QString first;
-  QString second;
-  QString rest;
-};
-
-KeyParts cut(const OdString& key)
-{
-  const QStringList parts = key.toQString().split(QLatin1Char('/'));
-  KeyParts k;
-  k.first = parts.value(0);
-  k.second = parts.value(1);
-  k.rest = parts.size() > 2 ? QStringList(parts.mid(2)).join(QLatin1Char('/')) : QString();
-  if (k.rest.isEmpty() && !k.second.isEmpty())
-    std::swap(k.rest, k.second);
-  return k;
-}
-
 // The point's index from "Pt.n" in the rest; -1 when there is none.
 int pointIndex(const QString& rest)
 {
@@ -84,24 +64,6 @@ int pointIndex(const QString& rest)
   return int(n - 1);
 }
 
-bool readLength(OdDbDatabase* pDb, const OdString& value, double& length)
-{
-  if (!pDb)
-    return false;
-  try
-  {
-    const double v = pDb->formatter().unformatLinear(value);
-    if (!std::isfinite(v))
-      return false;
-    length = v;
-    return true;
-  }
-  catch (const OdError&)
-  {
-    return false;
-  }
-}
-
 } // namespace
 
 bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
@@ -110,7 +72,7 @@ bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString&
   if (pool.isNull())
     return false;
   OdDbDatabase* db = pool->database();
-  const KeyParts key = cut(path);
+  const kvnPageKeyParts key = kvnCutPageKey(path);
   SSwimPoolParameters params = pool->getParameters();
   const double depthBefore = params.Depth;
   OdGeDoubleArray depths, hopperDepths;
@@ -123,7 +85,7 @@ bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString&
 
   if (path == OD_T("SPOOL_BOM_SHOW"))
   {
-    pool->getBOMForWrite().setShown(value.toQString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+    pool->getBOMForWrite().setShown(kvnPageSwitchValue(value));
     return true;
   }
   if (params.setPropertyValue(db, path, value))
@@ -143,7 +105,7 @@ bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString&
   if (path == OD_T("Swim Pool Hopper/HopperDepth"))
   {
     double depth = 0.0;
-    if (!readLength(db, value, depth))
+    if (!kvnReadDrawingLength(db, value, depth))
       return false;
     pool->setHopperDepth(depth);
     return true;
@@ -154,7 +116,7 @@ bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString&
   {
     const int index = pointIndex(key.rest);
     double depth = 0.0;
-    if (index >= 0 && index < int(depths.size()) && readLength(db, value, depth) &&
+    if (index >= 0 && index < int(depths.size()) && kvnReadDrawingLength(db, value, depth) &&
         std::fabs(depth - depths[unsigned(index)]) > kTolerance)
     {
       depths[unsigned(index)] = depth;
@@ -166,7 +128,7 @@ bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString&
   {
     const int index = pointIndex(key.rest);
     double depth = 0.0;
-    if (index >= 0 && index < int(hopperDepths.size()) && readLength(db, value, depth))
+    if (index >= 0 && index < int(hopperDepths.size()) && kvnReadDrawingLength(db, value, depth))
     {
       hopperDepths[unsigned(index)] = depth;
       pool->setHopperDepths(hopperDepths, false);
@@ -189,6 +151,17 @@ bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString&
     edges.append(SSwimPoolEdge());
     pool->setEdges(edges, true, true);
     return true;
+  }
+  // The edge's own setter: the index is the category's number, 0 when it is none.
+  const int editedEdge = numbered ? edgeIndex : 0;
+  if (editedEdge >= 0 && editedEdge < int(edges.size()))
+  {
+    bool pageChanged = false;
+    if (edges[unsigned(editedEdge)].setPropertyValue(db, QString(), OdString(), path, value, pageChanged))
+    {
+      pool->setEdges(edges, true, true);
+      return true;
+    }
   }
   kvnMaterialUICollector& materials = pool->getMaterialUICollecorForWrite();
   int slot = -1;
@@ -228,6 +201,8 @@ bool OdDbXmlPropSwimPool::getPropertyPossibleValues(const OdString& path, OdStri
       values.append(EdgeType2String(type));
     return true;
   }
+  if (SSwimPoolEdge::getPropertyPossibleValues(OdString(), path, values))
+    return true;
   return false;
 }
 
@@ -272,18 +247,28 @@ bool OdDbXmlPropSwimPool::getPropertyValues(OdPropContext& root) const
   }
   case 2:
   {
-    const CBillOfMaterials& bom = pool->getBOMForRead();
-    OdPropContext id = root.addProperty(OD_T("BOM_ID"), bom.id(), OD_T("string"));
-    id.setVisibleName(tr("ID"));
-    id.setEnabled(false);
-    root.addProperty(OD_T("SPOOL_BOM_SHOW"),
-                     OdPropContext::valueToString(this, OdVariant(bom.isShown()), OD_T("bool")), OD_T("bool"))
-      .setVisibleName(tr("Add to bill of materials"));
-    bom.fillProperties(db, OD_T("SWIMPOOL"), root);
+    kvnWriteBomPage(this, root, pool->getBOMForRead(), db, OD_T("BOM_ID"), OD_T("SPOOL_BOM_SHOW"), OD_T("SWIMPOOL"));
+    return true;
+  }
+  case 3:
+  {
+    OdArray<SSwimPoolEdge> edges;
+    pool->getEdges(edges, true);
+    for (unsigned i = 0; i < edges.size(); ++i)
+    {
+      OdPropContext c = root.addCategory(OdString::fromQString(QString::number(i)));
+      c.setVisibleName(OdString::fromQString(QObject::tr("Edge %1").arg(i + 1)));
+      OdPropContext remove = c.addProperty(m_prefix + OD_T("RemoveEdge"),
+                                           OdPropContext::valueToString(this, OdVariant(true), OD_T("button")),
+                                           OD_T("button"));
+      remove.setVisibleName(tr("Remove Edge"));
+      remove.attr(OD_T("ButtonText"), OdString());
+      remove.attr(OD_T("Image"), OD_T(":/data/images/command_toolbars/remove-element.png"));
+      edges[i].getPropertyValues(db, c, false);
+    }
     return true;
   }
   default:
-    // The edges' own blocks come with the edge command.
     return true;
   }
 }

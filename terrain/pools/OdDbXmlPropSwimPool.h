@@ -1,9 +1,10 @@
 #ifndef OD_DB_XML_PROP_SWIM_POOL_H
 #define OD_DB_XML_PROP_SWIM_POOL_H
 
-// The property sources of kvnDbSwimPool: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the sources have nothing to show.
+// The property sources of kvnDbSwimPool, one per tab: the pool's parameters,
+// point depths and hopper (0), Materials (1), BoM (2) and Edges (3), one
+// category per edge named by its index. They share one implementation; the
+// main source answers the keys of all four.
 #include "kvnSwimPoolEnums.h"
 #include "kvnTerrainPages.h"
 

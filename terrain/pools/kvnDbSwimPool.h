@@ -99,6 +99,7 @@ public:
   // Another pool's whole record in this pool's units; no build.
   bool copyParametersFrom(OdDbEntity* entity) override;
   void setBuildMode(int mode, bool rebuild);
+  int getBuildMode() const { return getParameters().BuildMode; }
   void getDepths(OdGeDoubleArray& depths) const;
   void setDepths(const OdGeDoubleArray& depths, bool rebuild);
   void setAllDepths(double depth, bool rebuild);
@@ -112,6 +113,7 @@ public:
   // The filed flag: set by setHopper, kept by removeHopper.
   bool hopperFlag() const;
   double hopperDepth() const;
+  double getHopperDepth() const { return hopperDepth(); }
   // Stored only: the per-segment depths and the bottom stay as they are.
   void setHopperDepth(double depth);
   OdSmartPtr<kvnDbXSpline> hopperOutline() const;
@@ -122,6 +124,17 @@ public:
   void setEdges(const OdArray<SSwimPoolEdge>& edges, bool fromLengths, bool rebuild);
   bool getPointAtLength(double length, OdGePoint3d& point, double& angle, double& param);
   bool getClosestPoint(OdGePoint3d& point, double& angle, double& length, double& param);
+  // The same under the names the edge command uses: the point at a length
+  // along the outline (clamped to it), and the outline's point nearest the
+  // given one with its length.
+  bool pointAtLength(double length, OdGePoint3d& point, double& angle, double& param)
+  {
+    return getPointAtLength(length, point, angle, param);
+  }
+  bool lengthAtPoint(OdGePoint3d& point, double& angle, double& length, double& param)
+  {
+    return getClosestPoint(point, angle, length, param);
+  }
 
   // Decks (patios) and cut entities (stairs).
   bool addDeck(OdSmartPtr<kvnDbPatio> patio);
@@ -147,6 +160,8 @@ public:
 
   // The outline as one spline, and its NURBS data as last kept.
   void computeSplineCache();
+  // The outline spline as Open CASCADE's B-spline; null without an outline.
+  opencascade::handle<Geom_BSplineCurve> outlineBSpline() const { return outlineCurve(); }
   OdDbSplinePtr outlineCache() const;
   void refreshSplineCacheArrays();
   double applyTopLevel();

@@ -236,12 +236,3 @@ bool kvnSwimPoolCommand::createFromCurve(OdDbDatabase* pDb, OdSmartPtr<OdDbCurve
   return true;
 }
 
-void kvnSwimPoolHopperCommand::executeCommand(OdEdCommandContext* pCmdCtx)
-{
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
-}
-
-void kvnSwimPoolEdgeCommand::executeCommand(OdEdCommandContext* pCmdCtx)
-{
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
-}

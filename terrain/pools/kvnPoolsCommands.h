@@ -11,6 +11,8 @@
 
 #include "OdDbCurve.h"
 
+class OdEdUserIO;
+
 class kvnPoolDeckCommand : public kvnOdEdCommand
 {
 public:
@@ -73,13 +75,26 @@ public:
   explicit kvnSwinPoolSplineEditInterface(OdDbDatabase* pDb);
 };
 
+// "SwimpoolHopper": a picked pool gets a drawn outline as its hopper, at the
+// panel's depth (1.1 times the pool's depth when the pool is picked).
 class kvnSwimPoolHopperCommand : public kvnOdEdCommand
 {
 public:
+  // What the runs share for the life of the process; never stored.
+  struct State
+  {
+    double HopperDepth = 0.0;
+    int InsertMode = 1;
+  };
+  static State& state();
+
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("SwimpoolHopper"); }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const override { return false; }
 
   const OdString& prefix() const { return m_prefix; }
 
@@ -87,18 +102,53 @@ private:
   OdString m_prefix = OD_T("BSH_");
 };
 
+// "SwimpoolEdge": one stretch of a pool's outline gets an edge record of its
+// own. The user picks the pool and the stretch; the panel holds the edge's
+// type and parameters, "Preview" writes it into the pool, "Apply" keeps it
+// and ends, and every other way out withdraws what a preview wrote.
 class kvnSwimPoolEdgeCommand : public kvnOdEdCommand
 {
 public:
+  // What the runs share for the life of the process; never stored.
+  struct State
+  {
+    bool initialised = false;
+    SSwimPoolEdge edge;
+    double EdgeStart = 0.2;
+    double EdgeEnd = 0.5;
+    double AbsEdgeStart = 0.2;
+    double AbsEdgeEnd = 1.0;
+    int lastPreviewIndex = -1;
+    OdString panelRootName = OD_T("EdgeSwimPool_Parameters");
+    QString objectsCategory;
+  };
+  static State& state();
+  // The type a "Path:" keyword names; "No Top" for any other text.
+  static SWIMPOOL_EDGE_TYPE edgeTypeFromKeyword(const QString& keyword);
+
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("SwimpoolEdge"); }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
   const OdString& prefix() const { return m_prefix; }
   PlaceSwimPoolEdgeTracker* edgeTracker() const { return m_pEdgeTracker.get(); }
 
+protected:
+  // The answer of the "Pick range:" prompt.
+  virtual OdGePoint3d pickRange(OdEdUserIO* io);
+
 private:
+  // The kept record with the range into the previewed pool, in place of the
+  // last preview's; false, and the pool unchanged, for an end that does not
+  // lie beyond its start or without a pool.
+  bool applyEdge();
+  void withdrawPreviewEdge();
+  void showProgress(OdDbDatabase* pDb);
+
   OdString m_prefix = OD_T("SWE_");
   OdSmartPtr<PlaceSwimPoolEdgeTracker> m_pEdgeTracker = PlaceSwimPoolEdgeTracker::create();
 };

@@ -7,8 +7,11 @@
 #include "kvnSwimPoolEnums.h"
 #include "kvnSiteEntityIfcData.h"
 
+#include "OdArray.h"
 #include "OdDbObjectId.h"
 #include "OdString.h"
+
+#include <QString>
 
 class OdDbDatabase;
 class OdPropContext;
@@ -105,6 +108,22 @@ struct SSwimPoolEdge
   OdDbObjectIdArray placedObjects;
 
   void setDefaults() { *this = SSwimPoolEdge(); }
+
+  // The page of the record: "SPE_EdgeType", the range unless omitted, then
+  // the rows of the edge type. An "Object" edge looks its block up by name
+  // in database and keeps the id.
+  bool getPropertyValues(OdDbDatabase* database, OdPropContext& parent, bool omitRange);
+  // One edited value, for the key "SPE_" + field found anywhere in name, and
+  // only when categoryFilter is empty or in name. A length or angle the
+  // drawing's units formatter cannot read is refused (false, nothing
+  // changed). "AddObject" runs the content catalog for contentCategory and
+  // takes the chosen item's block. pageChanged tells that the page must be
+  // written anew (a new type, a new block).
+  bool setPropertyValue(OdDbDatabase* database, const QString& contentCategory, const OdString& categoryFilter,
+                        const OdString& name, const OdString& value, bool& pageChanged);
+  // The choices of the three combos, in the order the palette lists them.
+  static bool getPropertyPossibleValues(const OdString& categoryFilter, const OdString& name, OdStringArray& values);
+
   // The lengths (not the slope angle, the rotation, the choices or the objects).
   void convertUnits(const kvnFieldEntityUnitTransform& units);
 

@@ -1,27 +1,12 @@
 #include "kvnZonePageSupport.h"
 
-#include "OdDbDatabase.h"
-#include "OdError.h"
-#include "OdUnitsFormatter.h"
+#include "kvnTerrainCommandSupport.h"
 
 #include <cmath>
 
 bool kvnZoneReadLength(OdDbDatabase* pDb, const OdString& text, double& value)
 {
-  if (!pDb)
-    return false;
-  try
-  {
-    const double v = pDb->formatter().unformatLinear(text);
-    if (!std::isfinite(v))
-      return false;
-    value = v;
-    return true;
-  }
-  catch (const OdError&)
-  {
-    return false;
-  }
+  return kvnReadDrawingLength(pDb, text, value);
 }
 
 bool kvnZoneReadCount(OdDbDatabase* pDb, const OdString& text, int limit, int& count)

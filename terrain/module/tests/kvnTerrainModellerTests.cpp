@@ -304,6 +304,10 @@ const std::set<std::string> kCommandsWithRuns = {
   "extrude_vertical",
   "Revolve",
   "Sweep",
+  "SwimpoolEdge",
+  "SwimpoolHopper",
+  "Patio_Attach",
+  "Patio_Detach",
 };
 
 TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEndIdle)

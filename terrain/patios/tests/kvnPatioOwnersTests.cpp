@@ -13,48 +13,7 @@
 #include "OdDbPolyline.h"
 #include "OdDbSelectionSet.h"
 
-namespace {
-
-OdDbPolylinePtr outline(double x, double y, double w, double h)
-{
-  OdDbPolylinePtr p = OdDbPolyline::createObject();
-  p->addVertexAt(0, OdGePoint2d(x, y));
-  p->addVertexAt(1, OdGePoint2d(x + w, y));
-  p->addVertexAt(2, OdGePoint2d(x + w, y + h));
-  p->addVertexAt(3, OdGePoint2d(x, y + h));
-  p->setClosed(true);
-  return p;
-}
-
-} // namespace
-
-class PatioOwnersTest : public PatioTest
-{
-protected:
-  // The building closes its outline itself: the repeated first point is left off.
-  kvnDbBuildingPtr addBuilding(OdGePoint3dArray points)
-  {
-    points.removeLast();
-    kvnDbBuildingPtr building = kvnDbBuilding::createObject();
-    building->setDatabaseDefaults(m_pDb);
-    building->resetUnits(m_pDb);
-    building->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
-    building->toggleOpenClosed();
-    building->disableRebuild();
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(building);
-    return building;
-  }
-  kvnDbSwimPoolPtr addPool(double x, double y, double w, double h)
-  {
-    kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
-    pool->setDatabaseDefaults(m_pDb);
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(pool);
-    pool->setCurve(outline(x, y, w, h));
-    return pool;
-  }
-};
+using PatioOwnersTest = PatioTest;
 
 TEST_F(PatioOwnersTest, APatioAroundABuildingLeavesItsFootprintFreeAndDetachesAgain)
 {

@@ -4,10 +4,13 @@
 // The terrain module with its console and a drawing, and patios and stairs
 // made in it as the commands make them.
 #include "kvnBorderTestFixture.h"
+#include "kvnDbBuilding.h"
 #include "kvnDbPatio.h"
 #include "kvnDbStair.h"
+#include "kvnDbSwimPool.h"
 #include "kvnDbVersion.h"
 
+#include "OdDbPolyline.h"
 #include "OdDbTaggedFiler.h"
 
 #include <cmath>
@@ -57,6 +60,37 @@ protected:
     OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     space->appendOdDbEntity(patio);
     return patio;
+  }
+
+  // The building closes its outline itself: the repeated first point is left off.
+  kvnDbBuildingPtr addBuilding(OdGePoint3dArray points)
+  {
+    points.removeLast();
+    kvnDbBuildingPtr building = kvnDbBuilding::createObject();
+    building->setDatabaseDefaults(m_pDb);
+    building->resetUnits(m_pDb);
+    building->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
+    building->toggleOpenClosed();
+    building->disableRebuild();
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(building);
+    return building;
+  }
+  // A pool over the rectangle, in model space, open for write.
+  kvnDbSwimPoolPtr addPool(double x, double y, double w, double h)
+  {
+    OdDbPolylinePtr outline = OdDbPolyline::createObject();
+    outline->addVertexAt(0, OdGePoint2d(x, y));
+    outline->addVertexAt(1, OdGePoint2d(x + w, y));
+    outline->addVertexAt(2, OdGePoint2d(x + w, y + h));
+    outline->addVertexAt(3, OdGePoint2d(x, y + h));
+    outline->setClosed(true);
+    kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
+    pool->setDatabaseDefaults(m_pDb);
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(pool);
+    pool->setCurve(outline);
+    return pool;
   }
 
   // A stair along the open line, in model space, open for write (not yet built).
