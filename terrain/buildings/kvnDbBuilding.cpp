@@ -667,7 +667,7 @@ const DictionaryLength kDictionaryDoubles[] = {
 
 } // namespace
 
-const QMap<QString, QVariant>& kvnDbBuilding::getParametersDictionary() const
+QMap<QString, QVariant> kvnDbBuilding::getParametersDictionary() const
 {
   assertReadEnabled();
   m_parametersCache.clear();
@@ -693,7 +693,7 @@ void kvnDbBuilding::setParametersByDictionary(const QMap<QString, QVariant>& val
   setParams(stored, false);
 }
 
-bool kvnDbBuilding::copyParametersFrom(const OdDbEntity* entity)
+bool kvnDbBuilding::copyParametersFrom(OdDbEntity* entity)
 {
   assertWriteEnabled();
   const kvnDbBuilding* other = entity ? kvnDbBuilding::cast(entity) : nullptr;

@@ -40,7 +40,7 @@ const DictionaryKey kKeys[] = {
 
 } // namespace
 
-const QMap<QString, QVariant>& kvnDbFence::getParametersDictionary() const
+QMap<QString, QVariant> kvnDbFence::getParametersDictionary() const
 {
   assertReadEnabled();
   const SFenceParameters& p = m_filed->params;
@@ -77,10 +77,10 @@ void kvnDbFence::setParametersByDictionary(const QMap<QString, QVariant>& values
   }
 }
 
-bool kvnDbFence::copyParametersFrom(const OdDbEntityPtr& source)
+bool kvnDbFence::copyParametersFrom(OdDbEntity* source)
 {
   assertWriteEnabled();
-  const kvnDbFence* other = source.isNull() ? nullptr : dynamic_cast<const kvnDbFence*>(source.get());
+  const kvnDbFence* other = source ? dynamic_cast<const kvnDbFence*>(source) : nullptr;
   if (!other || !source->isKindOf(desc()))
     return false;
   SFenceParameters copy = other->m_filed->params;

@@ -59,6 +59,8 @@ public:
   void rebuild();
   void triggerRebuild() { rebuild(); }
   void erasePlacements();
+  // Every item the fill generated erased; the exchange export calls it by this name.
+  void eraseItems() { erasePlacements(); }
   void dropPlacementsOnTerrain();
   void addInLegend(CObjectsLegendManager& legend, int representation) const;
   bool duplicateOwnedObjects();

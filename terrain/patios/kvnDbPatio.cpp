@@ -250,7 +250,7 @@ void kvnDbPatio::updatePolyMesh(int slot)
     m_filed.meshes.updatePolyMesh(slot, m_filed.materialManager);
 }
 
-const QMap<QString, QVariant>& kvnDbPatio::getParametersDictionary() const
+QMap<QString, QVariant> kvnDbPatio::getParametersDictionary() const
 {
   assertReadEnabled();
   m_parameters.clear();
@@ -293,10 +293,10 @@ void kvnDbPatio::setParametersByDictionary(const QMap<QString, QVariant>& values
   setParams(e, a, h, t, b, c);
 }
 
-bool kvnDbPatio::copyParametersFrom(const OdSmartPtr<OdDbEntity>& source)
+bool kvnDbPatio::copyParametersFrom(OdDbEntity* source)
 {
   assertWriteEnabled();
-  const kvnDbPatio* other = source.isNull() ? nullptr : kvnDbPatio::cast(source.get()).get();
+  const kvnDbPatio* other = source ? kvnDbPatio::cast(source).get() : nullptr;
   if (!other)
     return false;
   Filed& f = m_filed;

@@ -150,7 +150,7 @@ void kvnDbStair::updatePolyMesh(int slot)
     m_filed.meshes.updatePolyMesh(slot, m_filed.materialManager);
 }
 
-const QMap<QString, QVariant>& kvnDbStair::getParametersDictionary() const
+QMap<QString, QVariant> kvnDbStair::getParametersDictionary() const
 {
   const SStairParameters& p = m_filed.params;
   m_parameters.clear();
@@ -194,10 +194,10 @@ void kvnDbStair::setParametersByDictionary(const QMap<QString, QVariant>& values
   }
 }
 
-bool kvnDbStair::copyParametersFrom(const OdSmartPtr<OdDbEntity>& source)
+bool kvnDbStair::copyParametersFrom(OdDbEntity* source)
 {
   assertWriteEnabled();
-  const kvnDbStair* other = source.isNull() ? nullptr : kvnDbStair::cast(source.get()).get();
+  const kvnDbStair* other = source ? kvnDbStair::cast(source).get() : nullptr;
   if (!other)
     return false;
   SStairParameters& p = m_filed.params;

@@ -482,7 +482,7 @@ bool kvnDbRoad::subWorldDraw(OdGiWorldDraw* draw) const
   return kvnTerrainXSplineParent::subWorldDraw(draw);
 }
 
-const QMap<QString, QVariant>& kvnDbRoad::getParametersDictionary()
+QMap<QString, QVariant> kvnDbRoad::getParametersDictionary() const
 {
   assertReadEnabled();
   m_parametersDictionary.clear();
@@ -490,7 +490,7 @@ const QMap<QString, QVariant>& kvnDbRoad::getParametersDictionary()
   return m_parametersDictionary;
 }
 
-bool kvnDbRoad::copyParametersFrom(const OdDbEntity* entity) const
+bool kvnDbRoad::copyParametersFrom(OdDbEntity* entity)
 {
   return entity && entity->isKindOf(kvnDbRoad::desc());
 }
