@@ -5,6 +5,9 @@
 #include "kvnDbLinearFill.h"
 #include "kvnDbPlaceObjectOnSurface.h"
 
+#include "kvnDbXBlock.h"
+
+#include "OdDbBlockReference.h"
 #include "OdDbDatabase.h"
 
 namespace
@@ -109,4 +112,25 @@ void CObjectsLegendManager::collect(OdDbDatabase* pDb, int representation)
     else if (const kvnDbPlaceObjectOnSurface* placed = kvnDbPlaceObjectOnSurface::cast(entity).get())
       placed->addInLegend(this, representation);
   });
+}
+
+OdDbObjectId kvnLegendSymbolRecord(const kvnDbXBlock* block, int representation)
+{
+  if (!block)
+    return OdDbObjectId();
+  OdDbObjectId record = block->ownerId();
+  if (representation >= 0 && representation < kvnDbXBlock::kRepresentations)
+  {
+    try
+    {
+      OdDbBlockReferencePtr instance =
+        block->getInstanceForRepresentation(kvnDbXBlock::RepresentationType(representation), true, false);
+      if (!instance.isNull())
+        record = instance->blockTableRecord();
+    }
+    catch (const OdError&)
+    {
+    }
+  }
+  return record;
 }

@@ -22,6 +22,11 @@ struct LegendCategory
 };
 
 class OdDbDatabase;
+class kvnDbXBlock;
+
+// The block record that shows the block in the representation: its
+// instance's, or the block's own definition when it has no drawing there.
+OdDbObjectId kvnLegendSymbolRecord(const kvnDbXBlock* block, int representation);
 
 // Names of categories and of the items of one category are unique, compared
 // ignoring case; the first spelling stays.

@@ -594,21 +594,6 @@ void addFillPlacementsToLegend(const FillPlacementList& placements, CObjectsLege
     const int category = legend.indexOfOrAdd(QStringLiteral("Plant"));
     if (category < 0)
       continue;
-    // The legend shows the representation's drawing; the block's own definition without one.
-    OdDbObjectId record = block->ownerId();
-    if (representation >= 0 && representation < kvnDbXBlock::kRepresentations)
-    {
-      try
-      {
-        OdDbBlockReferencePtr instance = block->getInstanceForRepresentation(
-          kvnDbXBlock::RepresentationType(representation), true, false);
-        if (!instance.isNull())
-          record = instance->blockTableRecord();
-      }
-      catch (const OdError&)
-      {
-      }
-    }
-    legend.addItem(category, record, block->getName().toQString(), 1);
+    legend.addItem(category, kvnLegendSymbolRecord(block, representation), block->getName().toQString(), 1);
   }
 }

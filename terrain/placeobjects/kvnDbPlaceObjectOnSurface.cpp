@@ -1318,9 +1318,5 @@ void kvnDbPlaceObjectOnSurface::addInLegend(CObjectsLegendManager* legend, int r
   const int category = legend->indexOfOrAdd(QStringLiteral("PlaceObject"));
   if (category < 0)
     return;
-  OdSmartPtr<OdDbBlockReference> instance =
-    x->getInstanceForRepresentation(kvnDbXBlock::RepresentationType(representation), true, false);
-  if (instance.isNull())
-    return;
-  legend->addItem(category, instance->blockTableRecord(), x->getName().toQString(), 1);
+  legend->addItem(category, kvnLegendSymbolRecord(x, representation), x->getName().toQString(), 1);
 }
