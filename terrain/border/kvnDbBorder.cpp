@@ -733,10 +733,11 @@ void kvnDbBorder::setElevation(double z)
   }
 }
 
-QMap<QString, QVariant> kvnDbBorder::getParametersDictionary() const
+const QMap<QString, QVariant>& kvnDbBorder::getParametersDictionary() const
 {
   assertReadEnabled();
-  QMap<QString, QVariant> map;
+  QMap<QString, QVariant>& map = m_parametersCache;
+  map.clear();
   map.insert(QStringLiteral("EntityType"), QStringLiteral("Border"));
   map.insert(QStringLiteral("AutoBuild"), m_autoBuild);
   return map;

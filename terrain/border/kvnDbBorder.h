@@ -72,7 +72,7 @@ public:
   // Every control point at the elevation; knots, weights and flags unchanged.
   void setElevation(double z);
   // "EntityType" = "Border" and "AutoBuild".
-  QMap<QString, QVariant> getParametersDictionary() const override;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   void setParametersByDictionary(const QMap<QString, QVariant>& map) override;
   bool copyParametersFrom(OdDbEntity* entity) override;
   // "Not Enough Control Points!", "Not Closed!" or "Auto Intersecting!" and false.
@@ -271,6 +271,8 @@ private:
   OdString m_ifcDescription;
   OdString m_ifcObjectType;
   OdString m_ifcTag;
+  // What getParametersDictionary answers, refilled by each call.
+  mutable QMap<QString, QVariant> m_parametersCache;
 };
 typedef OdSmartPtr<kvnDbBorder> kvnDbBorderPtr;
 

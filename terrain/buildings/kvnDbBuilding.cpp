@@ -667,7 +667,7 @@ const DictionaryLength kDictionaryDoubles[] = {
 
 } // namespace
 
-QMap<QString, QVariant> kvnDbBuilding::getParametersDictionary() const
+const QMap<QString, QVariant>& kvnDbBuilding::getParametersDictionary() const
 {
   assertReadEnabled();
   m_parametersCache.clear();

@@ -203,7 +203,7 @@ public:
   bool deepCopyPlacedObjectsManagerEntityIdList();
 
   // ---- parameters dictionary
-  QMap<QString, QVariant> getParametersDictionary() const override;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
   bool copyParametersFrom(OdDbEntity* entity) override;
 

@@ -139,8 +139,12 @@ void kvnVozizazoConvertCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   OdEdUserIO* io = pCmdCtx->userIO();
   if (io && run.skipped() > 0)
     io->putString(OdString::fromQString(QObject::tr("%1 entities could not be converted.").arg(run.skipped())));
+  // The border's reference answers the build's own question, so that a
+  // script's next line stays for the script.
   if (IkvnConsole* console = getConsole())
-    console->runCommandNow(QStringLiteral("BuildTerrain"), false, pDb.get(), false);
+    console->runCommandNow(QStringLiteral("BuildTerrain ") +
+                             (app && !run.border().isNull() ? app->objectReference(run.border()) : QString()),
+                           false, pDb.get(), false);
 }
 
 void kvnObjectsLegendCommand::executeCommand(OdEdCommandContext* pCmdCtx)

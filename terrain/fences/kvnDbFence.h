@@ -147,7 +147,7 @@ public:
   TopoDS_Wire makeBoardWire(double x, double y, double z, bool stepExtension, int style, double w, double h) const;
 
   // The parameters by name (no computed fields, no gates); none of these builds.
-  QMap<QString, QVariant> getParametersDictionary() const override;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
   // The whole record of another fence, in this fence's unit; false for any other entity.
   bool copyParametersFrom(OdDbEntity* source) override;

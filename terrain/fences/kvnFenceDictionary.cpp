@@ -40,7 +40,7 @@ const DictionaryKey kKeys[] = {
 
 } // namespace
 
-QMap<QString, QVariant> kvnDbFence::getParametersDictionary() const
+const QMap<QString, QVariant>& kvnDbFence::getParametersDictionary() const
 {
   assertReadEnabled();
   const SFenceParameters& p = m_filed->params;

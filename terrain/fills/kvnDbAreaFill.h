@@ -137,7 +137,7 @@ public:
   bool duplicateOwnedObjects();
 
   // ---- kvnIParametersEntity
-  QMap<QString, QVariant> getParametersDictionary() const override;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   void setParametersByDictionary(const QMap<QString, QVariant>& dictionary) override;
   bool copyParametersFrom(OdDbEntity* entity) override;
 

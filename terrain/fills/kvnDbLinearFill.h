@@ -75,7 +75,7 @@ public:
   static void setLayoutThreads(int threads);
 
   // ---- kvnIParametersEntity
-  QMap<QString, QVariant> getParametersDictionary() const override;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   void setParametersByDictionary(const QMap<QString, QVariant>& dictionary) override;
   bool copyParametersFrom(OdDbEntity* entity) override;
 

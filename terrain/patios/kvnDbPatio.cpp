@@ -250,7 +250,7 @@ void kvnDbPatio::updatePolyMesh(int slot)
     m_filed.meshes.updatePolyMesh(slot, m_filed.materialManager);
 }
 
-QMap<QString, QVariant> kvnDbPatio::getParametersDictionary() const
+const QMap<QString, QVariant>& kvnDbPatio::getParametersDictionary() const
 {
   assertReadEnabled();
   m_parameters.clear();

@@ -101,7 +101,7 @@ public:
   const std::shared_ptr<kvnOCTextureManager>& bottomTextureManager() const { return m_bottomTextures; }
 
   // The parameter dictionary: "EntityType" = "Patio" and the six parameters.
-  QMap<QString, QVariant> getParametersDictionary() const override;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   // A value that does not convert leaves its field unchanged.
   void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
   bool copyParametersFrom(OdDbEntity* source) override;

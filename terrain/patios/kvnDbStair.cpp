@@ -150,7 +150,7 @@ void kvnDbStair::updatePolyMesh(int slot)
     m_filed.meshes.updatePolyMesh(slot, m_filed.materialManager);
 }
 
-QMap<QString, QVariant> kvnDbStair::getParametersDictionary() const
+const QMap<QString, QVariant>& kvnDbStair::getParametersDictionary() const
 {
   const SStairParameters& p = m_filed.params;
   m_parameters.clear();

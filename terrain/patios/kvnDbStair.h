@@ -125,7 +125,7 @@ public:
   const std::vector<TopoDS_Shape>& builtSolids() const { return m_builtSolids; }
   const kvnDbStairIfcData& ifcData() const { return *m_filed.ifc; }
 
-  QMap<QString, QVariant> getParametersDictionary() const override;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   // A value that does not convert leaves its field unchanged. No rebuild.
   void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
   bool copyParametersFrom(OdDbEntity* source) override;

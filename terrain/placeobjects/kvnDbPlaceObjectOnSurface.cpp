@@ -1091,7 +1091,7 @@ OdResult kvnDbPlaceObjectOnSurface::subMoveGripPointsAt(const OdDbVoidPtrArray&,
   return eNotImplementedYet;
 }
 
-QMap<QString, QVariant> kvnDbPlaceObjectOnSurface::getParametersDictionary() const
+const QMap<QString, QVariant>& kvnDbPlaceObjectOnSurface::getParametersDictionary() const
 {
   assertReadEnabled();
   QMap<QString, QVariant>& d = m_parametersDictionary;

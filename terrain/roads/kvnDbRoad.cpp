@@ -482,7 +482,7 @@ bool kvnDbRoad::subWorldDraw(OdGiWorldDraw* draw) const
   return kvnTerrainXSplineParent::subWorldDraw(draw);
 }
 
-QMap<QString, QVariant> kvnDbRoad::getParametersDictionary() const
+const QMap<QString, QVariant>& kvnDbRoad::getParametersDictionary() const
 {
   assertReadEnabled();
   m_parametersDictionary.clear();

@@ -130,7 +130,7 @@ public:
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
   static QString getIniSectionName();
 
-  QMap<QString, QVariant> getParametersDictionary() const override;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   void setParametersByDictionary(const QMap<QString, QVariant>&) override {}
   bool copyParametersFrom(OdDbEntity* entity) override;
 

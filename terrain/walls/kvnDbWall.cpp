@@ -233,7 +233,7 @@ void kvnDbWall::resetUnits(OdDbDatabase* pDb)
 
 // ---- Parameters dictionary
 
-QMap<QString, QVariant> kvnDbWall::getParametersDictionary() const
+const QMap<QString, QVariant>& kvnDbWall::getParametersDictionary() const
 {
   assertReadEnabled();
   m_parametersCache.clear();

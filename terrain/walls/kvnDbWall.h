@@ -119,7 +119,7 @@ public:
   std::shared_ptr<const kvnDbWallIfcData> getCoveringIfcData() const { return m_copingIfcData; }
 
   // Parameters as a dictionary; the keys of the entity's templates.
-  QMap<QString, QVariant> getParametersDictionary() const override;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   void setParametersByDictionary(const QMap<QString, QVariant>& map) override;
   bool copyParametersFrom(OdDbEntity* entity) override;
 

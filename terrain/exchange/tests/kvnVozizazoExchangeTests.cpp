@@ -347,7 +347,10 @@ TEST_F(ExchangeTest, EachKindIsConvertedFromItsPolylineUnderTheSameHandle)
   }
   EXPECT_TRUE(gazebo.openObject()->isKindOf(OdDbPolyline::desc())) << "an unknown kind is left";
   ASSERT_EQ(borders(m_pDb).size(), 1u);
-  EXPECT_TRUE(takeCalls("runCommandNow").contains(QStringLiteral("BuildTerrain")));
+  const QStringList run = takeCalls("runCommandNow");
+  EXPECT_TRUE(std::any_of(run.begin(), run.end(), [](const QString& line) {
+    return line.startsWith(QStringLiteral("BuildTerrain "));
+  })) << run.join(QLatin1Char('|')).toStdString();
 
   // A second run converts nothing and makes no second border.
   EXPECT_TRUE(m_console->runScript({QStringLiteral("vozizazoconvert")}));
@@ -369,12 +372,38 @@ TEST_F(ExchangeTest, AnEntityThatCannotBeConvertedIsSkippedWithOneLine)
   kvnKeyValueDictionary wall;
   wall.insert(QStringLiteral("EntityType"), QStringLiteral("wall"));
   const OdDbObjectId good = addPlain(rectangle(10, 0, 14, 4), wall);
+  // A contour line needs two points of its source: one is left alone, unnamed.
+  kvnKeyValueDictionary contour;
+  contour.insert(QStringLiteral("EntityType"), QStringLiteral("contourline"));
+  OdGePoint2dArray single;
+  single.push_back(OdGePoint2d(20, 0));
+  const OdDbObjectId point = addPlain(single, contour);
 
   EXPECT_TRUE(m_console->runScript({QStringLiteral("vozizazoconvert")}));
   EXPECT_TRUE(textId.openObject()->isKindOf(OdDbText::desc()));
   EXPECT_TRUE(historyHas(QStringLiteral("Entity %1 was not converted").arg(textId.getHandle().ascii().toQString())));
   EXPECT_TRUE(historyHas(QStringLiteral("1 entities could not be converted.")));
   EXPECT_TRUE(good.openObject()->isKindOf(kvnDbWall::desc())) << "the conversion went on";
+  EXPECT_TRUE(point.openObject()->isKindOf(OdDbPolyline::desc()));
+  EXPECT_FALSE(historyHas(QStringLiteral("Entity %1 was not converted").arg(point.getHandle().ascii().toQString())));
+}
+
+TEST_F(ExchangeTest, ABorderFromTheExtentsTakesTheLowestPondElevation)
+{
+  for (double elevation : {5.0, 3.0})
+  {
+    kvnKeyValueDictionary pond;
+    pond.insert(QStringLiteral("EntityType"), QStringLiteral("pond"));
+    pond.insert(QStringLiteral("Elevation"), elevation);
+    addPlain(rectangle(10 * elevation, 0, 10 * elevation + 5, 5), pond);
+  }
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("vozizazoconvert")}));
+  std::vector<kvnDbBorderPtr> made = borders(m_pDb);
+  ASSERT_EQ(made.size(), 1u);
+  OdGePoint3d p;
+  made[0]->getControlPointAt(0, p);
+  EXPECT_DOUBLE_EQ(p.z, 3.0);
+  EXPECT_TRUE(made[0]->GetAutoBuild());
 }
 
 TEST_F(ExchangeTest, TheBorderComesFromTheExtentsOrFromTheDrawing)
