@@ -14,6 +14,7 @@
 #include "kvnDbPond.h"
 #include "kvnDbRoad.h"
 #include "kvnDbStair.h"
+#include "kvnDbSwimPool.h"
 #include "kvnDbWall.h"
 #include "kvnDbVersion.h"
 #include "kvnKeyValueXData.h"
@@ -529,4 +530,24 @@ TEST_F(ExchangeTest, PlacedObjectsBecomeReferencesToOneSymbolAndBlockObjectsAndM
   EXPECT_FALSE(materials->getAt(OD_T("Global")).isNull());
   EXPECT_FALSE(OdDbDictionaryPtr(m_pDb->getMaterialDictionaryId(true).safeOpenObject())->getAt(OD_T("Bark")).isNull())
     << "the open drawing keeps its materials";
+}
+
+TEST_F(ExchangeTest, APoolIsMadeAnewAndItsSourceErased)
+{
+  kvnKeyValueDictionary pool;
+  pool.insert(QStringLiteral("EntityType"), QStringLiteral("SwimPool"));
+  pool.insert(QStringLiteral("Elevation"), -0.5);
+  const OdDbObjectId source = addPlain(rectangle(0, 0, 10, 5), pool);
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("vozizazoconvert")}));
+  EXPECT_TRUE(source.isErased());
+  std::vector<OdDbObjectId> pools;
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (it->objectId().openObject()->isKindOf(kvnDbSwimPool::desc()))
+      pools.push_back(it->objectId());
+  ASSERT_EQ(pools.size(), 1u);
+  EXPECT_NE(pools[0].getHandle(), source.getHandle()) << "a new handle";
+  kvnDbSwimPoolPtr made = pools[0].safeOpenObject();
+  EXPECT_DOUBLE_EQ(made->getParameters().Elevation, -0.5);
+  EXPECT_TRUE(made->xData(OD_T("KVN")).isNull()) << "no record of its own";
 }
