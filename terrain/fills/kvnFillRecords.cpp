@@ -588,12 +588,8 @@ void addFillPlacementsToLegend(const FillPlacementList& placements, CObjectsLege
   {
     if (!placement.blockReferenceId.isValid() || placement.blockReferenceId.isErased())
       continue;
-    kvnDbXBlockPtr block = kvnOdDbXBlocksManager::getxBlockFromReference(placement.blockReferenceId);
-    if (block.isNull())
-      continue;
-    const int category = legend.indexOfOrAdd(QStringLiteral("Plant"));
-    if (category < 0)
-      continue;
-    legend.addItem(category, kvnLegendSymbolRecord(block, representation), block->getName().toQString(), 1);
+    OdDbBlockReferencePtr reference = OdDbBlockReference::cast(placement.blockReferenceId.openObject());
+    if (!reference.isNull())
+      legend.addBlock(QStringLiteral("Plant"), reference->blockTableRecord(), representation);
   }
 }

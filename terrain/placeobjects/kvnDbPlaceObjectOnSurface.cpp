@@ -1312,11 +1312,5 @@ void kvnDbPlaceObjectOnSurface::addInLegend(CObjectsLegendManager* legend, int r
 {
   if (!legend || haveOwner() || !m_blockRecordId.isValid())
     return;
-  kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromTableRecord(m_blockRecordId);
-  if (x.isNull())
-    return;
-  const int category = legend->indexOfOrAdd(QStringLiteral("PlaceObject"));
-  if (category < 0)
-    return;
-  legend->addItem(category, kvnLegendSymbolRecord(x, representation), x->getName().toQString(), 1);
+  legend->addBlock(QStringLiteral("PlaceObject"), m_blockRecordId, representation);
 }
