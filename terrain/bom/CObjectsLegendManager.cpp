@@ -5,11 +5,15 @@
 #include "kvnDbLinearFill.h"
 #include "kvnDbPlaceObjectOnSurface.h"
 
+#include "kvnDbXBlock.h"
+#include "kvnOdDbXBlocksManager.h"
+
+#include "OdDbBlockReference.h"
 #include "OdDbDatabase.h"
 
 namespace
 {
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) { return a == b || a.compare(b, Qt::CaseInsensitive) == 0; }
 } // namespace
 
 int CObjectsLegendManager::indexOfCategory(const QString& name) const
@@ -102,11 +106,65 @@ void CObjectsLegendManager::collect(OdDbDatabase* pDb, int representation)
   // Entering reads the entity only: it stays open for read.
   app->forEachEntity(pDb, [this, representation](OdDbEntity* entity, bool& stop) {
     stop = false;
-    if (const kvnDbLinearFill* linear = kvnDbLinearFill::cast(entity).get())
-      linear->addInLegend(*this, representation);
-    else if (const kvnDbAreaFill* area = kvnDbAreaFill::cast(entity).get())
-      area->addInLegend(*this, representation);
-    else if (const kvnDbPlaceObjectOnSurface* placed = kvnDbPlaceObjectOnSurface::cast(entity).get())
-      placed->addInLegend(this, representation);
+    // Class tests, the most frequent kind first.
+    if (entity->isKindOf(kvnDbPlaceObjectOnSurface::desc()))
+      static_cast<const kvnDbPlaceObjectOnSurface*>(entity)->addInLegend(this, representation);
+    else if (entity->isKindOf(kvnDbAreaFill::desc()))
+      static_cast<const kvnDbAreaFill*>(entity)->addInLegend(*this, representation);
+    else if (entity->isKindOf(kvnDbLinearFill::desc()))
+      static_cast<const kvnDbLinearFill*>(entity)->addInLegend(*this, representation);
   });
+}
+
+OdDbObjectId kvnLegendSymbolRecord(const kvnDbXBlock* block, int representation)
+{
+  if (!block)
+    return OdDbObjectId();
+  OdDbObjectId record = block->ownerId();
+  if (representation >= 0 && representation < kvnDbXBlock::kRepresentations)
+  {
+    try
+    {
+      OdDbBlockReferencePtr instance =
+        block->getInstanceForRepresentation(kvnDbXBlock::RepresentationType(representation), true, false);
+      if (!instance.isNull())
+        record = instance->blockTableRecord();
+    }
+    catch (const OdError&)
+    {
+    }
+  }
+  return record;
+}
+
+bool CObjectsLegendManager::addBlock(const QString& categoryName, const OdDbObjectId& definitionId, int representation)
+{
+  int category = indexOfCategory(categoryName);
+  const quintptr block = quintptr(definitionId.stub());
+  auto found = m_blockItems.constFind(qMakePair(category, block));
+  if (category < 0 || found == m_blockItems.constEnd())
+  {
+    kvnDbXBlockPtr xBlock;
+    try
+    {
+      xBlock = kvnOdDbXBlocksManager::getxBlockFromTableRecord(definitionId);
+    }
+    catch (const OdError&)
+    {
+    }
+    // A category is listed only once it has a block.
+    if (xBlock.isNull())
+    {
+      if (category >= 0)
+        m_blockItems.insert(qMakePair(category, block), -1);
+      return false;
+    }
+    category = indexOfOrAdd(categoryName);
+    const int item = addItem(category, kvnLegendSymbolRecord(xBlock, representation), xBlock->getName().toQString(), 0);
+    found = m_blockItems.insert(qMakePair(category, block), item);
+  }
+  if (found.value() < 0)
+    return false;
+  ++m_categories[category].items[found.value()].count;
+  return true;
 }

@@ -5,6 +5,8 @@
 // of a block, a name and a count.
 #include "OdDbObjectId.h"
 
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -22,6 +24,11 @@ struct LegendCategory
 };
 
 class OdDbDatabase;
+class kvnDbXBlock;
+
+// The block record that shows the block in the representation: its
+// instance's, or the block's own definition when it has no drawing there.
+OdDbObjectId kvnLegendSymbolRecord(const kvnDbXBlock* block, int representation);
 
 // Names of categories and of the items of one category are unique, compared
 // ignoring case; the first spelling stays.
@@ -33,6 +40,11 @@ public:
   // Adds an item, or raises the count of the category's item of that name
   // (its name and symbol stay); the item's index, -1 for a bad category index.
   int addItem(int categoryIndex, const OdDbObjectId& blockRecordId, const QString& name, int count);
+  // Counts one more of a multi-representation block (its definition) in the
+  // category, its symbol for the representation and its name looked up once
+  // per block until the list is cleared; false, nothing counted, when the
+  // definition holds no such block.
+  bool addBlock(const QString& categoryName, const OdDbObjectId& definitionId, int representation);
 
   int categoryCount() const { return m_categories.size(); }
   // Null for a bad index.
@@ -48,7 +60,11 @@ public:
   // -1 when there is none (or the category index is bad).
   int indexOfCategory(const QString& name) const;
   int indexOfItem(int categoryIndex, const QString& name) const;
-  void clear() { m_categories.clear(); }
+  void clear()
+  {
+    m_categories.clear();
+    m_blockItems.clear();
+  }
 
   // Refills the list from the drawing for a representation type: the fills
   // and placed objects of model space, then of every other block definition,
@@ -58,6 +74,8 @@ public:
 
 private:
   QVector<LegendCategory> m_categories;
+  // (category, block definition) to the item it counts, -1 for no block.
+  QHash<QPair<int, quintptr>, int> m_blockItems;
 };
 
 #endif

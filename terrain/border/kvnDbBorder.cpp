@@ -692,14 +692,7 @@ void kvnDbBorder::getParams(OdInt32& lineSource, OdArray<double>& elevations) co
 
 void kvnDbBorder::setParams(double elevation, bool withReactor)
 {
-  assertWriteEnabled();
-  for (int k = 0; k < numControlPoints(); ++k) {
-    OdGePoint3d p;
-    if (getControlPointAt(k, p) == eOk && p.z != elevation) {
-      p.z = elevation;
-      setControlPointAt(k, p);
-    }
-  }
+  setElevation(elevation);
   m_initialised = true;
   if (withReactor)
     createReactor();
@@ -726,6 +719,46 @@ void kvnDbBorder::setParams(OdInt32 lineSource, const OdArray<double>& elevation
   if (changed)
     m_initialised = true;
   createReactor();
+}
+
+void kvnDbBorder::setElevation(double z)
+{
+  assertWriteEnabled();
+  for (int k = 0; k < numControlPoints(); ++k) {
+    OdGePoint3d p;
+    if (getControlPointAt(k, p) == eOk && p.z != z) {
+      p.z = z;
+      setControlPointAt(k, p);
+    }
+  }
+}
+
+const QMap<QString, QVariant>& kvnDbBorder::getParametersDictionary() const
+{
+  assertReadEnabled();
+  QMap<QString, QVariant>& map = m_parametersCache;
+  map.clear();
+  map.insert(QStringLiteral("EntityType"), QStringLiteral("Border"));
+  map.insert(QStringLiteral("AutoBuild"), m_autoBuild);
+  return map;
+}
+
+void kvnDbBorder::setParametersByDictionary(const QMap<QString, QVariant>& map)
+{
+  assertWriteEnabled();
+  const auto it = map.constFind(QStringLiteral("AutoBuild"));
+  if (it != map.constEnd())
+    m_autoBuild = it->toBool();
+}
+
+bool kvnDbBorder::copyParametersFrom(OdDbEntity* entity)
+{
+  assertWriteEnabled();
+  const kvnDbBorder* other = entity ? kvnDbBorder::cast(entity).get() : nullptr;
+  if (!other)
+    return false;
+  m_autoBuild = other->m_autoBuild;
+  return true;
 }
 
 void kvnDbBorder::resetUnits(OdDbDatabase* pDb)

@@ -7,7 +7,7 @@
 // and profile queries of every site object, and the static operations below
 // work on it.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnIParametersEntity, kvnIDrawable.
+// Mix-ins still to join, in place: kvnIDrawable.
 
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
@@ -19,6 +19,7 @@
 #include "kvnRoadJoinPointData.h"
 #include "kvnDbTerrainSession.h"
 #include "kvnIMultiMaterialEntity.h"
+#include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnTerrainParents.h"
@@ -34,7 +35,7 @@ class CMeshBuilderCollector;
 class OdGeMatrix3d;
 
 class kvnDbBorder : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                    public kvnSiteEntityIfcMembers
+                    public kvnIParametersEntity, public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbBorder);
@@ -68,6 +69,12 @@ public:
   // Per-point elevations (fewer values change the first points only); always creates the session.
   void setParams(OdInt32 lineSource, const OdArray<double>& elevations);
   void resetUnits(OdDbDatabase* pDb);
+  // Every control point at the elevation; knots, weights and flags unchanged.
+  void setElevation(double z);
+  // "EntityType" = "Border" and "AutoBuild".
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
+  void setParametersByDictionary(const QMap<QString, QVariant>& map) override;
+  bool copyParametersFrom(OdDbEntity* entity) override;
   // "Not Enough Control Points!", "Not Closed!" or "Auto Intersecting!" and false.
   bool validate(OdString& message) const;
   double getCreaseAngle() const;
@@ -264,6 +271,8 @@ private:
   OdString m_ifcDescription;
   OdString m_ifcObjectType;
   OdString m_ifcTag;
+  // What getParametersDictionary answers, refilled by each call.
+  mutable QMap<QString, QVariant> m_parametersCache;
 };
 typedef OdSmartPtr<kvnDbBorder> kvnDbBorderPtr;
 

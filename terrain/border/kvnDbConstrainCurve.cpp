@@ -196,10 +196,11 @@ void kvnDbConstrainCurve::convertDistances(const kvnFieldEntityUnitTransform& un
 
 // ---- dictionary and copy
 
-QMap<QString, QVariant> kvnDbConstrainCurve::getParametersDictionary() const
+const QMap<QString, QVariant>& kvnDbConstrainCurve::getParametersDictionary() const
 {
   assertReadEnabled();
-  QMap<QString, QVariant> map;
+  QMap<QString, QVariant>& map = m_parametersCache;
+  map.clear();
   map.insert(QStringLiteral("EntityType"), QStringLiteral("ConstrainCurve"));
   map.insert(QStringLiteral("ConstrainCurveType"), int(m_curveType));
   map.insert(QStringLiteral("ConstrainCurveSide"), int(m_curveSide));

@@ -86,7 +86,7 @@ public:
   kvnMaterialUICollector* getMaterialUICollectorNoChecksForWrite() { return materialCollectorForWrite(); }
   const kvnMaterialUICollector* getMaterialUICollectorNoChecksForRead() const { return materialCollectorForRead(); }
 
-  QMap<QString, QVariant> getParametersDictionary() const override;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   void setParametersByDictionary(const QMap<QString, QVariant>& map) override;
   bool copyParametersFrom(OdDbEntity* entity) override;
 

@@ -145,10 +145,11 @@ bool kvnDbContourLine::subWorldDraw(OdGiWorldDraw* draw) const
 
 // ---- dictionary and copy
 
-QMap<QString, QVariant> kvnDbContourLine::getParametersDictionary() const
+const QMap<QString, QVariant>& kvnDbContourLine::getParametersDictionary() const
 {
   assertReadEnabled();
-  QMap<QString, QVariant> map;
+  QMap<QString, QVariant>& map = m_parametersCache;
+  map.clear();
   map.insert(QStringLiteral("EntityType"), QStringLiteral("ContourLine"));
   map.insert(QStringLiteral("Elevation"), m_elevation);
   map.insert(QStringLiteral("ContourLineType"), int(m_lineType));

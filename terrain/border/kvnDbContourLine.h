@@ -74,7 +74,7 @@ public:
   kvnMaterialUICollector* getMaterialUICollecorForWrite() { return materialCollectorForWrite(); }
   const kvnMaterialUICollector* getMaterialUICollecorForRead() const { return materialCollectorForRead(); }
 
-  QMap<QString, QVariant> getParametersDictionary() const override;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   void setParametersByDictionary(const QMap<QString, QVariant>& map) override;
   bool copyParametersFrom(OdDbEntity* entity) override;
 

@@ -105,6 +105,8 @@ protected:
   OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
   kvnFieldEntityUnitTransform m_unitTransform;
+  // What getParametersDictionary answers, refilled by each call.
+  mutable QMap<QString, QVariant> m_parametersCache;
 
 private:
   // Handed to every wall the curve makes; the wall files its own.

@@ -33,8 +33,8 @@ OdResult kvnIOcSolid::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId&
 {
   if (!m_meshManager.supportsMarkerMaterial(marker))
     return eOk;
-  kvnOCMaterialManager* slots = m_pMaterialCollector ? m_pMaterialCollector->materialManager().get() : nullptr;
-  const OdResult result = m_meshManager.setMarkerMaterial(slots, marker, materialId);
+  kvnOCMaterialManager* manager = m_pMaterialCollector ? m_pMaterialCollector->materialManager().get() : nullptr;
+  const OdResult result = m_meshManager.setMarkerMaterial(manager, marker, materialId);
   solidGraphicsModified();
   return result;
 }

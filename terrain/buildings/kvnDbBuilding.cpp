@@ -693,7 +693,7 @@ void kvnDbBuilding::setParametersByDictionary(const QMap<QString, QVariant>& val
   setParams(stored, false);
 }
 
-bool kvnDbBuilding::copyParametersFrom(const OdDbEntity* entity)
+bool kvnDbBuilding::copyParametersFrom(OdDbEntity* entity)
 {
   assertWriteEnabled();
   const kvnDbBuilding* other = entity ? kvnDbBuilding::cast(entity) : nullptr;

@@ -7,7 +7,6 @@
 // patios attached to it, eleven material slots, a bill of materials and its
 // IFC identity.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnIParametersEntity.
 
 #include "kvnSiteEntityIfcMembers.h"
 #include "CBillOfMaterials.h"
@@ -16,6 +15,7 @@
 #include "SBuildingParameters.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
+#include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnPlaceObjectManager.h"
@@ -84,6 +84,7 @@ class kvnDbBuilding : public kvnTerrainXSplineParent,
                       public kvnIPickable,
                       public kvnIMultiMaterialEntity,
                       public kvnPlaceObjectManager,
+                      public kvnIParametersEntity,
                       public kvnSiteEntityIfcMembers
 {
 public:
@@ -202,9 +203,9 @@ public:
   bool deepCopyPlacedObjectsManagerEntityIdList();
 
   // ---- parameters dictionary
-  const QMap<QString, QVariant>& getParametersDictionary() const;
-  void setParametersByDictionary(const QMap<QString, QVariant>& values);
-  bool copyParametersFrom(const OdDbEntity* entity);
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
+  void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
+  bool copyParametersFrom(OdDbEntity* entity) override;
 
   // ---- filing: version 6; a newer version, a count beyond the record or a
   // nested record that fails refuses the read with the building unchanged.

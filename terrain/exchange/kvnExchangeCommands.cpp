@@ -1,25 +1,155 @@
 #include "kvnExchangeCommands.h"
 #include "kvnObjectsLegend.h"
 
+#include "kvnVozizazoExchange.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
 #include "kvnCommandUtilities.h"
+
+#include "OdDbHostAppServices.h"
+#include "OdEdException.h"
+#include "OdEdUserIO.h"
+
+#include <QFileInfo>
+#include <QObject>
 
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
 
-void kvnVozizazoConvertCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+namespace {
+
+OdDbDatabasePtr commandDatabase(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
+  return ctx.isNull() ? OdDbDatabasePtr() : OdDbDatabasePtr(ctx->database());
 }
+
+// The target from the command line (scripts, FILEDIA off) or from the dialog.
+QString exportTargetName(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb)
+{
+  IkvnApplication* app = getApplication();
+  IkvnConsole* console = getConsole();
+  OdDbHostAppServices* services = pDb->appServices();
+  OdEdUserIO* io = pCmdCtx->userIO();
+  QString name;
+  const bool commandLine = (services && !services->getFILEDIA()) || (console && console->isCommandLineInput(pCmdCtx));
+  if (commandLine && io)
+  {
+    OdString answer;
+    try
+    {
+      answer = io->getString(OdString::fromQString(QObject::tr("Insert Export File Name")),
+                             OdEd::kGstAllowSpaces | OdEd::kGstNoEmpty);
+    }
+    catch (const OdEdKeyword& keyword)
+    {
+      answer = keyword.keyword();
+    }
+    name = app ? app->toQString(answer) : answer.toQString();
+    if (!kvnExchangeTargetWritable(name))
+      return name;
+  }
+  if (name.isEmpty() && services)
+  {
+    const OdString chosen = services->fileDialog(
+      OdEd::kGfpForSave, OdString::fromQString(QObject::tr("Save Drawing As")), OD_T("dwg"),
+      pDb->getFilename(), OdString::fromQString(QObject::tr("Vozizazo Dwg Drawing (*.dwg)|*.dwg")));
+    // A dialog closed without a name ends the command as a cancel.
+    if (chosen.isEmpty())
+      throw OdEdCancel();
+    name = app ? app->toQString(chosen) : chosen.toQString();
+    const int bar = name.indexOf(QLatin1Char('|'));
+    if (bar >= 0)
+      name = name.left(bar);
+  }
+  return name;
+}
+
+} // namespace
 
 void kvnVozizazoExportCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr pDb = commandDatabase(pCmdCtx);
+  if (pDb.isNull())
+  {
+    kvnReportCommandNotAvailable(pCmdCtx, globalName());
+    return;
+  }
+  IkvnApplication* app = getApplication();
+  if (app)
+    app->settings().setValue(QStringLiteral("dwg/path"), app->documentsDisplayName());
+  const QString target = exportTargetName(pCmdCtx, pDb);
+  if (!kvnExchangeTargetWritable(target))
+  {
+    const QString message = QObject::tr("File \"%1\" is not accessible to write").arg(target);
+    if (OdDbHostAppServices* services = pDb->appServices())
+      services->warning(nullptr, OdString::fromQString(message));
+    if (pCmdCtx->userIO())
+      pCmdCtx->userIO()->putString(OdString::fromQString(message));
+    return;
+  }
+  if (app)
+    app->showStatusMessage(QObject::tr("Exporting of file %1").arg(QFileInfo(target).fileName()), 0);
+  try
+  {
+    kvnWriteExchangeDrawing(pDb, target);
+  }
+  catch (...)
+  {
+    if (app)
+      app->showStatusMessage(QString(), 0);
+    throw;
+  }
+  if (app)
+    app->showStatusMessage(QString(), 0);
+}
+
+void kvnVozizazoConvertCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  OdDbDatabasePtr pDb = commandDatabase(pCmdCtx);
+  if (pDb.isNull())
+  {
+    kvnReportCommandNotAvailable(pCmdCtx, globalName());
+    return;
+  }
+  IkvnApplication* app = getApplication();
+  kvnPlainConversion run(pDb);
+  if (app)
+    app->suspendRenderSessions();
+  try
+  {
+    kvnExchangeForEachEntity(pDb, [&run](OdDbEntity* entity, bool& stop) { run.convertBorderEntity(entity, stop); });
+    run.makeBorderFromExtents();
+    run.prepareBorder();
+    kvnExchangeForEachEntity(pDb, [&run](OdDbEntity* entity, bool& stop) { run.convertSiteEntity(entity, stop); });
+    run.finishBorder();
+  }
+  catch (...)
+  {
+    if (app)
+      app->resumeRenderSessions();
+    throw;
+  }
+  if (app)
+  {
+    app->resumeRenderSessions();
+    app->showStatusMessage(QObject::tr("%1 Vozizazo objects converted.").arg(run.converted()), 0);
+  }
+  OdEdUserIO* io = pCmdCtx->userIO();
+  if (io && run.skipped() > 0)
+    io->putString(OdString::fromQString(QObject::tr("%1 entities could not be converted.").arg(run.skipped())));
+  // The border's reference answers the build's own question, so that a
+  // script's next line stays for the script.
+  if (IkvnConsole* console = getConsole())
+    console->runCommandNow(QStringLiteral("BuildTerrain ") +
+                             (app && !run.border().isNull() ? app->objectReference(run.border()) : QString()),
+                           false, pDb.get(), false);
 }
 
 void kvnObjectsLegendCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  OdDbDatabasePtr pDb = ctx.isNull() ? OdDbDatabasePtr() : OdDbDatabasePtr(ctx->database());
+  OdDbDatabasePtr pDb = commandDatabase(pCmdCtx);
   if (pDb.isNull())
   {
     kvnReportCommandNotAvailable(pCmdCtx, globalName());

@@ -5,7 +5,7 @@
 // points are its spine, one parameter record says how it is built, gate
 // openings sit on straight stretches, and the columns, meshes and terrain
 // path of the last build are kept with it.
-// Mix-ins still to join, in place: kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// Mix-ins still to join, in place: kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
 //
 // Filed layout after the spline's own fields: Int32 version (6), Int16 grip
 // count, the parameters, Bool has material manager (+ its fields), the part,
@@ -23,6 +23,7 @@
 #include "kvnFenceRecords.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
+#include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
 #include "kvnIStaticRegisteredToTerrain.h"
 #include "kvnTerrainParents.h"
@@ -56,7 +57,8 @@ class kvnOCTextureManager;
 class CBillOfMaterials;
 class kvnOCMaterialManager;
 
-class kvnDbFence : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnIStaticRegisteredToTerrain
+class kvnDbFence : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnIStaticRegisteredToTerrain,
+                   public kvnIParametersEntity
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbFence);
@@ -145,10 +147,10 @@ public:
   TopoDS_Wire makeBoardWire(double x, double y, double z, bool stepExtension, int style, double w, double h) const;
 
   // The parameters by name (no computed fields, no gates); none of these builds.
-  const QMap<QString, QVariant>& getParametersDictionary() const;
-  void setParametersByDictionary(const QMap<QString, QVariant>& values);
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
+  void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
   // The whole record of another fence, in this fence's unit; false for any other entity.
-  bool copyParametersFrom(const OdDbEntityPtr& source);
+  bool copyParametersFrom(OdDbEntity* source) override;
   const CBillOfMaterials& getBOMForRead() const;
   CBillOfMaterials& getBOMForWrite();
   // The meshes of one material slot take the slot's material and placement again.

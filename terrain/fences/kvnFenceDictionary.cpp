@@ -77,10 +77,10 @@ void kvnDbFence::setParametersByDictionary(const QMap<QString, QVariant>& values
   }
 }
 
-bool kvnDbFence::copyParametersFrom(const OdDbEntityPtr& source)
+bool kvnDbFence::copyParametersFrom(OdDbEntity* source)
 {
   assertWriteEnabled();
-  const kvnDbFence* other = source.isNull() ? nullptr : dynamic_cast<const kvnDbFence*>(source.get());
+  const kvnDbFence* other = source ? dynamic_cast<const kvnDbFence*>(source) : nullptr;
   if (!other || !source->isKindOf(desc()))
     return false;
   SFenceParameters copy = other->m_filed->params;

@@ -320,7 +320,7 @@ bool kvnDbAreaFill::duplicateOwnedObjects()
 
 // ---- Parameters dictionary
 
-QMap<QString, QVariant> kvnDbAreaFill::getParametersDictionary() const
+const QMap<QString, QVariant>& kvnDbAreaFill::getParametersDictionary() const
 {
   assertReadEnabled();
   const AreaFillParameters& p = m_filed.params;

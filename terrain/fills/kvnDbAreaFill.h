@@ -105,6 +105,8 @@ public:
   bool placementChanged() const { return needsRebuild(); }
   void dropPlacementsOnTerrain();
   void erasePlacements();
+  // Every item the fill generated erased; the exchange export calls it by this name.
+  void eraseItems() { erasePlacements(); }
   // Builds run so far on this object.
   int buildCount() const { return m_buildCount; }
   // The seed of the layout's jitter: from the fill's handle, 1 without one.
@@ -135,7 +137,7 @@ public:
   bool duplicateOwnedObjects();
 
   // ---- kvnIParametersEntity
-  QMap<QString, QVariant> getParametersDictionary() const override;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   void setParametersByDictionary(const QMap<QString, QVariant>& dictionary) override;
   bool copyParametersFrom(OdDbEntity* entity) override;
 

@@ -357,7 +357,7 @@ void kvnDbLinearFill::convertPathUnits(LinearFillPath& path, const kvnFieldEntit
 
 // ---- Parameters dictionary
 
-QMap<QString, QVariant> kvnDbLinearFill::getParametersDictionary() const
+const QMap<QString, QVariant>& kvnDbLinearFill::getParametersDictionary() const
 {
   assertReadEnabled();
   m_parametersCache.clear();

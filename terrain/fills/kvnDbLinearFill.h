@@ -59,6 +59,8 @@ public:
   void rebuild();
   void triggerRebuild() { rebuild(); }
   void erasePlacements();
+  // Every item the fill generated erased; the exchange export calls it by this name.
+  void eraseItems() { erasePlacements(); }
   void dropPlacementsOnTerrain();
   void addInLegend(CObjectsLegendManager& legend, int representation) const;
   bool duplicateOwnedObjects();
@@ -73,7 +75,7 @@ public:
   static void setLayoutThreads(int threads);
 
   // ---- kvnIParametersEntity
-  QMap<QString, QVariant> getParametersDictionary() const override;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   void setParametersByDictionary(const QMap<QString, QVariant>& dictionary) override;
   bool copyParametersFrom(OdDbEntity* entity) override;
 

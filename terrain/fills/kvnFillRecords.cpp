@@ -588,27 +588,8 @@ void addFillPlacementsToLegend(const FillPlacementList& placements, CObjectsLege
   {
     if (!placement.blockReferenceId.isValid() || placement.blockReferenceId.isErased())
       continue;
-    kvnDbXBlockPtr block = kvnOdDbXBlocksManager::getxBlockFromReference(placement.blockReferenceId);
-    if (block.isNull())
-      continue;
-    const int category = legend.indexOfOrAdd(QStringLiteral("Plant"));
-    if (category < 0)
-      continue;
-    // The legend shows the representation's drawing; the block's own definition without one.
-    OdDbObjectId record = block->ownerId();
-    if (representation >= 0 && representation < kvnDbXBlock::kRepresentations)
-    {
-      try
-      {
-        OdDbBlockReferencePtr instance = block->getInstanceForRepresentation(
-          kvnDbXBlock::RepresentationType(representation), true, false);
-        if (!instance.isNull())
-          record = instance->blockTableRecord();
-      }
-      catch (const OdError&)
-      {
-      }
-    }
-    legend.addItem(category, record, block->getName().toQString(), 1);
+    OdDbBlockReferencePtr reference = OdDbBlockReference::cast(placement.blockReferenceId.openObject());
+    if (!reference.isNull())
+      legend.addBlock(QStringLiteral("Plant"), reference->blockTableRecord(), representation);
   }
 }

@@ -15,7 +15,8 @@ class kvnIParametersEntity
 public:
   virtual ~kvnIParametersEntity() = default;
 
-  virtual QMap<QString, QVariant> getParametersDictionary() const = 0;
+  // The entity's own map, refilled by each call: earlier references see the new contents.
+  virtual const QMap<QString, QVariant>& getParametersDictionary() const = 0;
   // Takes the keys it knows; nothing is derived or rebuilt.
   virtual void setParametersByDictionary(const QMap<QString, QVariant>& dictionary) = 0;
   // False unless the entity is of the same kind.

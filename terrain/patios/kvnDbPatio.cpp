@@ -293,10 +293,10 @@ void kvnDbPatio::setParametersByDictionary(const QMap<QString, QVariant>& values
   setParams(e, a, h, t, b, c);
 }
 
-bool kvnDbPatio::copyParametersFrom(const OdSmartPtr<OdDbEntity>& source)
+bool kvnDbPatio::copyParametersFrom(OdDbEntity* source)
 {
   assertWriteEnabled();
-  const kvnDbPatio* other = source.isNull() ? nullptr : kvnDbPatio::cast(source.get()).get();
+  const kvnDbPatio* other = source ? kvnDbPatio::cast(source).get() : nullptr;
   if (!other)
     return false;
   Filed& f = m_filed;

@@ -5,7 +5,6 @@
 // slab (BottomThickness), both made from the outline face, cut by the owner's
 // cut solid when the patio belongs to a building or a pool, and kept as
 // material meshes. Its edges lower the terrain profile it hands the terrain.
-// Mix-ins still to join, in place: kvnIParametersEntity.
 //
 // Filed layout after the spline's own fields: Int32 version (4, or 5 when
 // Constrained is on), Doubles Elevation, AboveGround, HorizontalOffset,
@@ -21,6 +20,7 @@
 #include "CModifySplineInterface.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
+#include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnPatioRecords.h"
@@ -40,7 +40,7 @@ class kvnOCTextureManager;
 typedef kvnPatiosIfcData kvnDbPatioIfcData;
 
 class kvnDbPatio : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                   public kvnSiteEntityIfcMembers
+                   public kvnIParametersEntity, public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPatio);
@@ -101,10 +101,10 @@ public:
   const std::shared_ptr<kvnOCTextureManager>& bottomTextureManager() const { return m_bottomTextures; }
 
   // The parameter dictionary: "EntityType" = "Patio" and the six parameters.
-  const QMap<QString, QVariant>& getParametersDictionary() const;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   // A value that does not convert leaves its field unchanged.
-  void setParametersByDictionary(const QMap<QString, QVariant>& values);
-  bool copyParametersFrom(const OdSmartPtr<OdDbEntity>& source);
+  void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
+  bool copyParametersFrom(OdDbEntity* source) override;
 
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;

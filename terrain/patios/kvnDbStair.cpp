@@ -194,10 +194,10 @@ void kvnDbStair::setParametersByDictionary(const QMap<QString, QVariant>& values
   }
 }
 
-bool kvnDbStair::copyParametersFrom(const OdSmartPtr<OdDbEntity>& source)
+bool kvnDbStair::copyParametersFrom(OdDbEntity* source)
 {
   assertWriteEnabled();
-  const kvnDbStair* other = source.isNull() ? nullptr : kvnDbStair::cast(source.get()).get();
+  const kvnDbStair* other = source ? kvnDbStair::cast(source).get() : nullptr;
   if (!other)
     return false;
   SStairParameters& p = m_filed.params;

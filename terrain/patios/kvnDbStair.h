@@ -5,7 +5,6 @@
 // sideways from it (to the left of the spline's direction, to the right with
 // ReverseSide) in equal rises, optionally dressed with tread and riser
 // coverings, and is clipped to the interior of the pool it is linked to.
-// Mix-ins still to join, in place: kvnIParametersEntity.
 //
 // Filed layout after the spline's own fields: Int32 version (5), Doubles
 // Elevation, Height, MaxRise, FirstTreadRun, TreadRun, Bool ReverseSide,
@@ -20,6 +19,7 @@
 #include "CEntityMeshManager.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
+#include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnPatioRecords.h"
@@ -54,7 +54,7 @@ struct SStairParameters
 };
 
 class kvnDbStair : public kvnIMultiMaterialEntity, public kvnTerrainXSplineParent, public kvnIPickable,
-                   public kvnSiteEntityIfcMembers
+                   public kvnIParametersEntity, public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbStair);
@@ -125,10 +125,10 @@ public:
   const std::vector<TopoDS_Shape>& builtSolids() const { return m_builtSolids; }
   const kvnDbStairIfcData& ifcData() const { return *m_filed.ifc; }
 
-  const QMap<QString, QVariant>& getParametersDictionary() const;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   // A value that does not convert leaves its field unchanged. No rebuild.
-  void setParametersByDictionary(const QMap<QString, QVariant>& values);
-  bool copyParametersFrom(const OdSmartPtr<OdDbEntity>& source);
+  void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
+  bool copyParametersFrom(OdDbEntity* source) override;
 
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;

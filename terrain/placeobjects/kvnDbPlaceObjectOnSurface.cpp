@@ -1091,7 +1091,7 @@ OdResult kvnDbPlaceObjectOnSurface::subMoveGripPointsAt(const OdDbVoidPtrArray&,
   return eNotImplementedYet;
 }
 
-QMap<QString, QVariant> kvnDbPlaceObjectOnSurface::getParametersDictionary() const
+const QMap<QString, QVariant>& kvnDbPlaceObjectOnSurface::getParametersDictionary() const
 {
   assertReadEnabled();
   QMap<QString, QVariant>& d = m_parametersDictionary;
@@ -1312,15 +1312,5 @@ void kvnDbPlaceObjectOnSurface::addInLegend(CObjectsLegendManager* legend, int r
 {
   if (!legend || haveOwner() || !m_blockRecordId.isValid())
     return;
-  kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromTableRecord(m_blockRecordId);
-  if (x.isNull())
-    return;
-  const int category = legend->indexOfOrAdd(QStringLiteral("PlaceObject"));
-  if (category < 0)
-    return;
-  OdSmartPtr<OdDbBlockReference> instance =
-    x->getInstanceForRepresentation(kvnDbXBlock::RepresentationType(representation), true, false);
-  if (instance.isNull())
-    return;
-  legend->addItem(category, instance->blockTableRecord(), x->getName().toQString(), 1);
+  legend->addBlock(QStringLiteral("PlaceObject"), m_blockRecordId, representation);
 }

@@ -152,7 +152,7 @@ public:
   OdGePoint3d getInsertionPoint() const override { return toGePoint(m_insertPoint); }
 
   // ---- parameters dictionary
-  QMap<QString, QVariant> getParametersDictionary() const override;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   // Sets the object from a dictionary and re-places it; a library path that
   // leaves the content library imports nothing.
   void setParametersByDictionary(const QMap<QString, QVariant>& values) override;

@@ -94,7 +94,7 @@ public:
   void setParameters(const SSwimPoolParameters& params);
   // The dictionary's lengths are stored as given (no unit conversion, no
   // range check, no build); the top level is applied again.
-  QMap<QString, QVariant> getParametersDictionary() const override;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   void setParametersByDictionary(const QMap<QString, QVariant>& dictionary) override;
   // Another pool's whole record in this pool's units; no build.
   bool copyParametersFrom(OdDbEntity* entity) override;
@@ -343,6 +343,8 @@ private:
   OdUInt32 m_buildVersion = 0;
   bool m_highlighted = false;
   bool m_selected = false;
+  // What getParametersDictionary answers, refilled by each call.
+  mutable QMap<QString, QVariant> m_parametersCache;
 };
 typedef OdSmartPtr<kvnDbSwimPool> kvnDbSwimPoolPtr;
 

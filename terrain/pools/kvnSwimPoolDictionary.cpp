@@ -31,11 +31,12 @@ const DictionaryLength kLengths[] = {
 
 } // namespace
 
-QMap<QString, QVariant> kvnDbSwimPool::getParametersDictionary() const
+const QMap<QString, QVariant>& kvnDbSwimPool::getParametersDictionary() const
 {
   assertReadEnabled();
   const SSwimPoolParameters& p = m_filed->params;
-  QMap<QString, QVariant> d;
+  QMap<QString, QVariant>& d = m_parametersCache;
+  d.clear();
   d.insert(QStringLiteral("EntityType"), QStringLiteral("SwimPool"));
   d.insert(QStringLiteral("CopingType"), int(p.CopingType));
   for (const DictionaryLength& l : kLengths)

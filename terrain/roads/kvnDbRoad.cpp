@@ -499,7 +499,7 @@ bool kvnDbRoad::subWorldDraw(OdGiWorldDraw* draw) const
   return kvnTerrainXSplineParent::subWorldDraw(draw);
 }
 
-const QMap<QString, QVariant>& kvnDbRoad::getParametersDictionary()
+const QMap<QString, QVariant>& kvnDbRoad::getParametersDictionary() const
 {
   assertReadEnabled();
   m_parametersDictionary.clear();
@@ -507,7 +507,7 @@ const QMap<QString, QVariant>& kvnDbRoad::getParametersDictionary()
   return m_parametersDictionary;
 }
 
-bool kvnDbRoad::copyParametersFrom(const OdDbEntity* entity) const
+bool kvnDbRoad::copyParametersFrom(OdDbEntity* entity)
 {
   return entity && entity->isKindOf(kvnDbRoad::desc());
 }

@@ -5,7 +5,6 @@
 // section type, one elevation per editable axis point, its vertical profile,
 // the meshes of its last build, its plan outline and its IFC identity.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnIParametersEntity.
 
 #include "kvnSiteEntityIfcMembers.h"
 #include "CBillOfMaterials.h"
@@ -16,6 +15,7 @@
 #include "TPolyline.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
+#include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnRoadJoinPointData.h"
@@ -48,7 +48,7 @@ struct kvnDbRoadIfcData : kvnSiteEntityIfcData
 };
 
 class kvnDbRoad : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                  public kvnSiteEntityIfcMembers
+                  public kvnIParametersEntity, public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbRoad);
@@ -133,9 +133,9 @@ public:
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
   static QString getIniSectionName();
 
-  const QMap<QString, QVariant>& getParametersDictionary();
-  void setParametersByDictionary(const QMap<QString, QVariant>&) {}
-  bool copyParametersFrom(const OdDbEntity* entity) const;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
+  void setParametersByDictionary(const QMap<QString, QVariant>&) override {}
+  bool copyParametersFrom(OdDbEntity* entity) override;
 
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
@@ -213,7 +213,7 @@ private:
   OdArray<double> m_pointElevations;
   CEntityMeshManager m_meshes;
   kvnFieldEntityUnitTransform m_unitTransform;
-  QMap<QString, QVariant> m_parametersDictionary;
+  mutable QMap<QString, QVariant> m_parametersDictionary;
   OdUInt32 m_buildVersion = 0;
   std::shared_ptr<kvnDbRoadIfcData> m_ifcData;
   std::shared_ptr<kvnOCTextureManager> m_textureManager;

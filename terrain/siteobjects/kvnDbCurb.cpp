@@ -369,7 +369,7 @@ void kvnDbCurb::BuildCurb()
 
 // ---- dictionary and copies
 
-QMap<QString, QVariant> kvnDbCurb::getParametersDictionary() const
+const QMap<QString, QVariant>& kvnDbCurb::getParametersDictionary() const
 {
   assertReadEnabled();
   m_parametersDictionary.clear();

@@ -138,7 +138,7 @@ public:
   bool didCurbZChanged(TPolyline& path) const;
 
   // ---- parameters dictionary
-  QMap<QString, QVariant> getParametersDictionary() const override;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   // Values that do not convert leave their fields; the record is held to its limits.
   void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
   bool copyParametersFrom(OdDbEntity* other) override;

@@ -337,7 +337,7 @@ void kvnDbHedge::BuildHedge()
 
 // ---- dictionary and copies
 
-QMap<QString, QVariant> kvnDbHedge::getParametersDictionary() const
+const QMap<QString, QVariant>& kvnDbHedge::getParametersDictionary() const
 {
   assertReadEnabled();
   m_parametersDictionary.clear();

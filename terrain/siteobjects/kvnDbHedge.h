@@ -127,7 +127,7 @@ public:
   void setSpawnerId(const OdDbObjectId& id);
 
   // ---- parameters dictionary
-  QMap<QString, QVariant> getParametersDictionary() const override;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   // Values that do not convert leave their fields; the record is held to its limits.
   void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
   bool copyParametersFrom(OdDbEntity* other) override;

@@ -233,7 +233,7 @@ void kvnDbWall::resetUnits(OdDbDatabase* pDb)
 
 // ---- Parameters dictionary
 
-const QMap<QString, QVariant>& kvnDbWall::getParametersDictionary()
+const QMap<QString, QVariant>& kvnDbWall::getParametersDictionary() const
 {
   assertReadEnabled();
   m_parametersCache.clear();
@@ -275,7 +275,7 @@ void kvnDbWall::setParametersByDictionary(const QMap<QString, QVariant>& map)
     m_params.wallSide = side->toBool();
 }
 
-bool kvnDbWall::copyParametersFrom(const OdDbEntity* entity)
+bool kvnDbWall::copyParametersFrom(OdDbEntity* entity)
 {
   const kvnDbWall* other = entity && entity->isKindOf(kvnDbWall::desc()) ? static_cast<const kvnDbWall*>(entity) : nullptr;
   if (!other)

@@ -5,7 +5,6 @@
 // path, segmented or curved and optionally stepped, with a coping on top. It
 // keeps the meshes of its last build, two material slots, a bill of materials,
 // the IFC records of its body and coping, and is a BIM wall.
-// Mix-ins still to join, in place: kvnIParametersEntity (before kvnADbBimWall).
 //
 // Filed layout after the spline's own fields: Int32 version (6), Double
 // elevation and Bool applyElevation (v >= 2), Double width, height, coping
@@ -24,6 +23,7 @@
 #include "kvnDbWallIfcData.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
+#include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnPlaceObjectManager.h"
@@ -59,7 +59,7 @@ struct SWallParameters
 };
 
 class kvnDbWall : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                  public kvnPlaceObjectManager, public kvnADbBimWall, public kvnSiteEntityIfcMembers
+                  public kvnPlaceObjectManager, public kvnIParametersEntity, public kvnADbBimWall, public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbWall);
@@ -119,9 +119,9 @@ public:
   std::shared_ptr<const kvnDbWallIfcData> getCoveringIfcData() const { return m_copingIfcData; }
 
   // Parameters as a dictionary; the keys of the entity's templates.
-  const QMap<QString, QVariant>& getParametersDictionary();
-  void setParametersByDictionary(const QMap<QString, QVariant>& map);
-  bool copyParametersFrom(const OdDbEntity* entity);
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
+  void setParametersByDictionary(const QMap<QString, QVariant>& map) override;
+  bool copyParametersFrom(OdDbEntity* entity) override;
 
   // Whether a mesh of the wall body (not the coping) carries the marker.
   bool CheckIsWallByGsMarker(OdGsMarker marker) const;
@@ -244,7 +244,7 @@ private:
   CEntityMeshManager m_meshManager;
   CModifySplineInterface m_modifyInterface;
   kvnFieldEntityUnitTransform m_unitTransform;
-  QMap<QString, QVariant> m_parametersCache;
+  mutable QMap<QString, QVariant> m_parametersCache;
   mutable bool m_highlighted = false;
   bool m_selected = false;
 };

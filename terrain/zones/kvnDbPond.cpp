@@ -202,7 +202,7 @@ void kvnDbPond::updateModifiedEntity()
 
 // ---- dictionary and copies
 
-QMap<QString, QVariant> kvnDbPond::getParametersDictionary() const
+const QMap<QString, QVariant>& kvnDbPond::getParametersDictionary() const
 {
   assertReadEnabled();
   m_parametersCache.clear();

@@ -100,7 +100,7 @@ public:
   bool skipsNextCloseUpdate() const { return m_skipNextCloseUpdate; }
 
   // ---- parameters dictionary
-  QMap<QString, QVariant> getParametersDictionary() const override;
+  const QMap<QString, QVariant>& getParametersDictionary() const override;
   void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
   bool copyParametersFrom(OdDbEntity* other) override;
 

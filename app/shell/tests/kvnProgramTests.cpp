@@ -10,6 +10,7 @@
 #include "OdDbLine.h"
 #include "OdDbMText.h"
 #include "OdDbText.h"
+#include "OdResBuf.h"
 #include "OdRxClass.h"
 #include "OdRxDynamicLinker.h"
 #include "kvnSafeArchive.h"
@@ -517,6 +518,86 @@ TEST(QuillonOrbisProgram, aScriptWithFailedCommandsEndsWithAnErrorCode)
     EXPECT_TRUE(result.output.contains("failed script command")) << result.output.toStdString();
     EXPECT_TRUE(QFileInfo::exists(drawing)) << result.output.toStdString();
   }
+}
+
+
+// The parameters of a record: the "KVN" items after the application name as key and value texts.
+QMap<QString, QString> keyValueRecord(const OdDbObject* object)
+{
+  QMap<QString, QString> record;
+  OdResBufPtr item = object->xData(OD_T("KVN"));
+  QString key;
+  for (item = item.isNull() ? item : item->next(); !item.isNull(); item = item->next())
+  {
+    const QString text = item->restype() == 1000 ? item->getString().toQString()
+                         : item->restype() == 1040 ? QString::number(item->getDouble())
+                                                   : QString::number(item->getInt32());
+    if (key.isEmpty())
+      key = text;
+    else
+    {
+      record.insert(key, text);
+      key.clear();
+    }
+  }
+  return record;
+}
+
+// A pond drawn at the console is exported for the outside landscape program;
+// after a restart the exported drawing is opened and converted back: the
+// polyline that stood for the pond is a pond again under its handle, with
+// the same elevation, inside a border made around the drawing.
+TEST(QuillonOrbisProgram, aPondExportedAndConvertedBackAfterARestartIsAPondAgain)
+{
+  ProgramRun run;
+  QDir().mkpath(run.home() + "/Documents");
+  const QString plain = run.home() + "/Documents/plain.dwg";
+  const QString back = run.home() + "/Documents/back.dwg";
+  run.setScript({"Pond", "0,0", "8,0", "8,8", "0,8", "0,0", "", "vozizazoexport", plain, "qsave", "quit"});
+  RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+  ASSERT_TRUE(QFileInfo::exists(plain)) << result.output.toStdString();
+  EXPECT_TRUE(QDir(run.home() + "/tmp").entryList({"tempDb*"}, QDir::Files).isEmpty()) << "no temporary copy left";
+
+  run.setScript({"open \"" + plain + "\"", "vozizazoconvert", "saveas \"" + back + "\"", "quit"});
+  result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+  ASSERT_TRUE(QFileInfo::exists(back)) << result.output.toStdString();
+
+  for (const char* module : {"kvnDbCore", "kvnBimKit", "kvnTerrainModeller"})
+    ASSERT_FALSE(odrxDynamicLinker()
+                   ->loadModule(OdString::fromQString(kvn::testing::binDir() + "/" + module + ".tx"), false)
+                   .isNull());
+  OdDbHostAppServices* services = kvnApplication::instance()->hostAppServices();
+  OdDbDatabasePtr exported = services->readFile(OdString::fromQString(plain));
+  OdDbDatabasePtr converted = services->readFile(OdString::fromQString(back));
+  ASSERT_FALSE(exported.isNull());
+  ASSERT_FALSE(converted.isNull());
+  OdDbHandle pondHandle;
+  QString elevation;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(exported->getModelSpaceId().openObject());
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr entity = it->entity();
+    const QMap<QString, QString> record = keyValueRecord(entity);
+    if (record.value("EntityType") != "Pond")
+      continue;
+    EXPECT_EQ(entity->isA()->name(), OdString(OD_T("OdDbPolyline")));
+    pondHandle = entity->getDbHandle();
+    elevation = record.value("Elevation");
+  }
+  ASSERT_FALSE(elevation.isEmpty()) << "the exported pond carries its parameters";
+  OdDbObjectPtr pond = converted->getOdDbObjectId(pondHandle).openObject();
+  ASSERT_FALSE(pond.isNull());
+  EXPECT_EQ(pond->isA()->name(), OdString(OD_T("kvnDbPond")));
+  EXPECT_EQ(keyValueRecord(pond).value("Elevation"), elevation);
+  int borders = 0;
+  space = OdDbBlockTableRecord::cast(converted->getModelSpaceId().openObject());
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    borders += it->entity()->isA()->name() == OdString(OD_T("kvnDbBorder"));
+  EXPECT_EQ(borders, 1);
 }
 
 } // namespace

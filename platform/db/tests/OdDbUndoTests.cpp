@@ -2,6 +2,7 @@
 #include "OdDbCoreTestUtils.h"
 #include "OdDbLayerTable.h"
 #include "OdDbUndoController.h"
+#include "OdDbPolyline.h"
 
 namespace
 {
@@ -244,4 +245,70 @@ TEST_F(DbTest, UpkeepScopeIsNoEdit)
   EXPECT_TRUE(m_pDb->isModified());
   m_pDb->undo();
   EXPECT_EQ(positions(m_pDb).size(), 2u);
+}
+
+// A hand-over to an object of another class is undone and redone whole: each
+// object comes back under the id with its class, data, extended data and
+// extension dictionary, and the drawing's reactors (the graphics among them)
+// hear of each change.
+TEST_F(DbTest, UndoAndRedoOfAHandOverBringBackEachObject)
+{
+  struct Counter : OdDbDatabaseReactor
+  {
+    int modified = 0;
+    void objectModified(const OdDbDatabase*, const OdDbObject*) override { ++modified; }
+  };
+  OdStaticRxObject<Counter> reactor;
+  m_pDb->newRegApp(L"KVN");
+  const auto tagged = [](const wchar_t* text) {
+    OdResBufPtr pXd = OdResBuf::newRb(1001, L"KVN");
+    pXd->setNext(OdResBuf::newRb(1000, text));
+    return pXd;
+  };
+  const auto tagOf = [](const OdDbObject* p) {
+    OdResBufPtr pXd = p->xData(L"KVN");
+    return pXd.isNull() || pXd->next().isNull() ? OdString() : pXd->next()->getString();
+  };
+  const OdDbObjectId id = addTestEntity(OdGePoint3d(1, 2, 3));
+  OdDbObjectId dictionary;
+  {
+    kvnTestEntityPtr p = id.safeOpenObject(OdDb::kForWrite);
+    p->setXData(tagged(L"old"));
+    p->createExtensionDictionary();
+    dictionary = p->extensionDictionary();
+  }
+  m_pDb->addReactor(&reactor);
+  m_pDb->startUndoRecord();
+  {
+    OdDbObjectPtr pOld = id.safeOpenObject(OdDb::kForWrite);
+    OdDbPolylinePtr pNew = OdDbPolyline::createObject();
+    pNew->addVertexAt(0, OdGePoint2d(5, 5));
+    pNew->addVertexAt(1, OdGePoint2d(6, 5));
+    pNew->setXData(tagged(L"new"));
+    pOld->handOverTo(pNew, false, true);
+  }
+  const auto isPolyline = [&] {
+    OdDbPolylinePtr p = OdDbPolyline::cast(id.openObject());
+    ASSERT_FALSE(p.isNull());
+    EXPECT_EQ(p->numVerts(), 2u);
+    EXPECT_EQ(tagOf(p), OdString(L"new"));
+    EXPECT_EQ(p->extensionDictionary(), dictionary);
+  };
+  isPolyline();
+  reactor.modified = 0;
+  m_pDb->undo();
+  {
+    kvnTestEntityPtr p = kvnTestEntity::cast(id.openObject());
+    ASSERT_FALSE(p.isNull());
+    EXPECT_EQ(p->position, OdGePoint3d(1, 2, 3));
+    EXPECT_EQ(tagOf(p), OdString(L"old"));
+    EXPECT_EQ(p->extensionDictionary(), dictionary);
+    EXPECT_EQ(p->ownerId(), m_pDb->getModelSpaceId());
+  }
+  EXPECT_GT(reactor.modified, 0);
+  reactor.modified = 0;
+  m_pDb->redo();
+  isPolyline();
+  EXPECT_GT(reactor.modified, 0);
+  m_pDb->removeReactor(&reactor);
 }

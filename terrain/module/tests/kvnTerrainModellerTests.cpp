@@ -282,6 +282,8 @@ const std::set<std::string> kCommandsWithRuns = {
   "dimlinear",
   "rectangle",
   "legend",
+  "vozizazoexport",
+  "vozizazoconvert",
   "contourline",
   "constraincurve",
   "buildterrain",
