@@ -195,7 +195,7 @@ void RenderLinkSender::send(const char* name, const std::vector<char>& payload)
 // ---------------------------------------------------------------------------
 // Starting the viewer
 
-void RenderLinkSender::startViewer(const QStringList& arguments, const wchar_t* exe, const char* logLine)
+void RenderLinkSender::startViewer(const QStringList& arguments, const wchar_t* exe, bool withResult)
 {
   if (isProcessRunning())
   {
@@ -217,7 +217,10 @@ void RenderLinkSender::startViewer(const QStringList& arguments, const wchar_t* 
     m_processExited = false;
     watchViewer(pid);
   }
-  qDebug().noquote() << logLine << (started ? "true" : "false");
+  if (withResult)
+    qDebug().noquote().nospace() << "startRender " << (started ? "true" : "false");
+  else
+    qDebug() << "startRender";
 }
 
 void RenderLinkSender::startRender(const wchar_t* exe, int winX, int winY, int resX, int resY, bool vr)
@@ -227,7 +230,7 @@ void RenderLinkSender::startRender(const wchar_t* exe, int winX, int winY, int r
     arguments << QStringLiteral("-vr");
   arguments << QStringLiteral("-ResX=%1").arg(resX) << QStringLiteral("-ResY=%1").arg(resY)
             << QStringLiteral("-WinX=%1").arg(winX) << QStringLiteral("-WinY=%1").arg(winY);
-  startViewer(arguments, exe, "startRender ");
+  startViewer(arguments, exe, true);
 }
 
 void RenderLinkSender::startRender(const wchar_t* exe, bool flag)
@@ -235,7 +238,7 @@ void RenderLinkSender::startRender(const wchar_t* exe, bool flag)
   QStringList arguments{QString::number(queueId())};
   if (!flag)
     arguments << QStringLiteral("-vr");
-  startViewer(arguments, exe, "startRender");
+  startViewer(arguments, exe, false);
 }
 
 void RenderLinkSender::requestRenderExit()

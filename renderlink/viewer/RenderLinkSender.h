@@ -144,7 +144,7 @@ protected:
 
 private:
   friend struct RenderLinkSenderRegistry;
-  void startViewer(const QStringList& arguments, const wchar_t* exe, const char* logLine);
+  void startViewer(const QStringList& arguments, const wchar_t* exe, bool withResult);
   // Marks the viewer gone once its process has ended.
   void checkViewerProcess();
   void watchViewer(qint64 pid);
