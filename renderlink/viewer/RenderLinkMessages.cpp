@@ -1,5 +1,6 @@
 #include "RenderLinkMessages.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -109,6 +110,7 @@ std::vector<std::string> RenderLinkMessages::viewerNames()
   std::vector<std::string> names;
   for (const auto& entry : viewerKinds())
     names.push_back(entry.first);
+  std::sort(names.begin(), names.end());
   return names;
 }
 

@@ -132,7 +132,7 @@ public:
   };
   // The kind of a name as delivered, aliases included; exact comparison.
   static ViewerKind viewerKind(const std::string& name);
-  // Every name the viewer side accepts, aliases included.
+  // Every name the viewer side accepts, aliases included, in byte order.
   static std::vector<std::string> viewerNames();
   // The name as the channel delivers it: its first 12 bytes.
   static std::string delivered(const char* name);
