@@ -2,6 +2,7 @@
 // sender, streamed a small scene, asked for a picture and its scene file,
 // told to end; and what either side does when the other is killed.
 #include "RenderLinkSender.h"
+#include "RenderLinkSenderFlattener.h"
 #include "kvnRenderLinkTesting.h"
 #include "kvnViewerScene.h"
 
@@ -40,6 +41,20 @@ public:
     ++saved;
   }
   std::atomic<int> sends{0};
+  std::atomic<int> saved{0};
+};
+
+// The flattening sender over the real channel, counting the viewer's "SAVED".
+class kvnLiveFlattener : public RenderLinkSenderFlattener
+{
+public:
+  using RenderLinkSenderFlattener::RenderLinkSenderFlattener;
+  ~kvnLiveFlattener() override { closeSender(); }
+  void onRenderDataSaved() override
+  {
+    RenderLinkSenderFlattener::onRenderDataSaved();
+    ++saved;
+  }
   std::atomic<int> saved{0};
 };
 
@@ -180,6 +195,46 @@ TEST_F(ViewerProgram, ShowsTheStreamedSceneSavesItAndEndsOnExit)
   EXPECT_EQ(journalCalls(), (QStringList{"start", "addMaterial", "addInstance", "addComponentDef", "addMesh",
                                          "spawnInstances", "addLight", "setCamera", "setSunByPos", "getWindowHandle",
                                          "takePicture", "onSaveRequest", "onExitRequest", "finish"}));
+}
+
+TEST_F(ViewerProgram, AFlattenedSceneArrivesAsFlatPlacementsUnderModel)
+{
+  kvnLiveFlattener flattener(session.c_str(), nullptr, queueId(), nullptr);
+  flattener.startRender(viewerProgram().c_str(), true);
+  ASSERT_TRUE(waitUntil([&] { return flattener.isViewerStarted(); }));
+  // A bed group placed in the model holds a stone twice: once under its own key.
+  const kvnViewerScene::Transform bed = moved(10, 0, 0), second = moved(0, 5, 0), here = kvnViewerScene::identity();
+  const float triangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const float uv[6] = {0, 0, 1, 0, 0, 1};
+  const bool flags[3] = {true, true, true};
+  const int faces[1] = {3};
+  flattener.beginTransaction("garden");
+  flattener.addMaterial("Brick", "Brick", "", 0x2040c0, 1, "", "");
+  flattener.addGroup("bed", "Model", "", bed.data(), "");
+  flattener.addInstance("stone", "bed", "", "", here.data(), "Brick");
+  flattener.addMesh("stone mesh", "stone", "0", triangle, triangle, uv, uv, flags, faces, 1, 3, "Brick", "");
+  flattener.addInstance("stone 2", "bed", "stone", "", second.data(), "");
+  flattener.endTransaction(false);
+  flattener.requestSaveData();
+  ASSERT_TRUE(waitUntil([&] { return flattener.saved == 1; }));
+
+  QFile sceneFile(path("kvnViewerScene.json"));
+  ASSERT_TRUE(sceneFile.open(QIODevice::ReadOnly));
+  const QJsonObject scene = QJsonDocument::fromJson(sceneFile.readAll()).object();
+  EXPECT_EQ(scene.value(QStringLiteral("components")).toArray(), QJsonArray{"stone"});
+  QStringList meshes;
+  for (const QJsonValue& mesh : scene.value(QStringLiteral("meshes")).toArray())
+    meshes << mesh.toObject().value(QStringLiteral("id")).toString() + QLatin1Char(' ') +
+                mesh.toObject().value(QStringLiteral("parent")).toString();
+  EXPECT_EQ(meshes, (QStringList{"MaterialMesh_Brick Model", "stone mesh stone"}));
+  EXPECT_EQ(scene.value(QStringLiteral("placements")).toArray(),
+            (QJsonArray{QJsonObject{{"id", "stone_Brick_USAGE"}, {"parent", "Model"}, {"component", "stone"},
+                                    {"asset", ""}, {"key", "Brick"}, {"transforms", QJsonArray{numbers(bed)}}},
+                        QJsonObject{{"id", "stone_Global_USAGE"}, {"parent", "Model"}, {"component", "stone"},
+                                    {"asset", ""}, {"key", "Global"},
+                                    {"transforms", QJsonArray{numbers(moved(10, 5, 0))}}}}));
+  flattener.requestRenderExit();
+  ASSERT_TRUE(waitUntil([&] { return !flattener.isProcessRunning(); }));
 }
 
 TEST_F(ViewerProgram, AKilledViewerStopsTheGuardedSendsAtOnce)
