@@ -33,23 +33,29 @@ std::shared_ptr<EntityRef> makeRecord(int kind, const QString& id, const QString
   return record;
 }
 
-// World value 4r + c = sum over i of P(4r + i) * N(4i + c).
-inline void multiply(const double* p, const double* n, double* out)
+// P x N: world value 4r + c = sum over i of P(4r + i) * N(4i + c).
+inline kvnMatrix4d product(const kvnMatrix4d& p, const kvnMatrix4d& n)
 {
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c)
-      out[4 * r + c] =
-        p[4 * r] * n[c] + p[4 * r + 1] * n[4 + c] + p[4 * r + 2] * n[8 + c] + p[4 * r + 3] * n[12 + c];
+  return p * n;
 }
 
-// P x N, both read row by row.
-kvnMatrix4d product(const kvnMatrix4d& p, const kvnMatrix4d& n)
+inline void toFloats(const kvnMatrix4d& matrix, float* values)
 {
-  double a[16], b[16], out[16];
-  p.copyDataTo(a);
-  n.copyDataTo(b);
-  multiply(a, b, out);
-  return kvnMatrix4d(out);
+  const double* data = matrix.constData();  // column by column
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      values[4 * r + c] = float(data[4 * c + r]);
+}
+
+// The floats of P x N, without the matrix between.
+inline void productToFloats(const kvnMatrix4d& p, const kvnMatrix4d& n, float* values)
+{
+  const double* a = p.constData();  // column by column: (r, c) at 4c + r
+  const double* b = n.constData();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      values[4 * r + c] =
+        float(a[r] * b[4 * c] + a[4 + r] * b[4 * c + 1] + a[8 + r] * b[4 * c + 2] + a[12 + r] * b[4 * c + 3]);
 }
 
 const kvnFastList<QString>& emptySet()
@@ -61,18 +67,17 @@ const kvnFastList<QString>& emptySet()
 
 kvnMatrix4d kvnMatrixFromFloats(const float* values)
 {
-  double d[16];
-  for (int i = 0; i < 16; ++i)
-    d[i] = double(values[i]);
-  return kvnMatrix4d(d);
+  kvnMatrix4d matrix;
+  double* data = matrix.data();  // column by column
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      data[4 * c + r] = double(values[4 * r + c]);
+  return matrix;
 }
 
 void kvnMatrixToFloats(const kvnMatrix4d& matrix, float* values)
 {
-  double d[16];
-  matrix.copyDataTo(d);
-  for (int i = 0; i < 16; ++i)
-    values[i] = float(d[i]);
+  toFloats(matrix, values);
 }
 
 RenderLinkSenderFlattener::RenderLinkSenderFlattener(const wchar_t* sessionPath, MaterialMapsGenerator generator,
@@ -376,20 +381,33 @@ RenderLinkSenderFlattener::TransformsByKey RenderLinkSenderFlattener::composeTra
     result.insert(groupKey.isEmpty() ? kGlobal : groupKey, QVector<kvnMatrix4d>{identityMatrix()});
     return result;
   }
+  placingsOf(definitionId, groupKey, depth, path,
+             [&result](const QString& key, const QVector<kvnMatrix4d>& parents, const EntityRef& instance) {
+               QVector<kvnMatrix4d>& out = result[key];
+               for (const kvnMatrix4d& parent : parents)
+                 for (const kvnMatrix4d& local : instance.transforms)
+                   out.append(product(parent, local));
+             });
+  return result;
+}
+
+void RenderLinkSenderFlattener::placingsOf(const QString& definitionId, const QString& groupKey, int depth,
+                                           QSet<QString>& path, const Placer& place)
+{
   const std::shared_ptr<EntityRef> definition = entities.value(definitionId);
   if (!definition)
   {
     qDebug().noquote() << "getAllTransformForComponent: Unable to find component " + definitionId;
-    return result;
+    return;
   }
   if (definition->kind != E::Definition && definition->kind != E::MeshDefinition)
-    return result;
+    return;
   if (path.contains(definitionId) || path.size() >= kMaxNesting)
   {
     qDebug().noquote() << "getAllTransformForComponent: the definition" << definitionId
                        << (path.contains(definitionId) ? "is placed inside itself" : "is nested too deep")
                        << "- its placements stop here";
-    return result;
+    return;
   }
   path.insert(definitionId);
   // Each parent's world transforms once per call.
@@ -409,33 +427,57 @@ RenderLinkSenderFlattener::TransformsByKey RenderLinkSenderFlattener::composeTra
                               composeTransforms(instance->parentId, QString(), depth + computed, path));
     }
     for (auto entry = cached->constBegin(); entry != cached->constEnd(); ++entry)
-    {
-      QVector<kvnMatrix4d>& out = result[key.isEmpty() ? entry.key() : key];
-      out.reserve(out.size() + entry.value().size() * instance->transforms.size());
-      for (const kvnMatrix4d& parent : entry.value())
-        for (const kvnMatrix4d& local : instance->transforms)
-          out.append(product(parent, local));
-    }
+      place(key.isEmpty() ? entry.key() : key, entry.value(), *instance);
   }
   path.remove(definitionId);
-  return result;
 }
 
 void RenderLinkSenderFlattener::getAllMeshInstancesForUE(const QString& definitionId,
                                                          kvnFastMap<QString, QVector<float>>& out)
 {
-  const TransformsByKey byKey = getAllTransformForComponent(definitionId, QString(), 0);
-  for (auto entry = byKey.constBegin(); entry != byKey.constEnd(); ++entry)
+  struct Placing
   {
-    QVector<float>& floats = out[entry.key()];
+    QString key;
+    QVector<kvnMatrix4d> parents;  // shared, not copied
+    const EntityRef* instance;
+  };
+  std::vector<Placing> placings;
+  EntityRef root;
+  if (definitionId == kModel)
+  {
+    // The root's one identity, placed by nothing.
+    root.transforms.append(identityMatrix());
+    placings.push_back({kGlobal, QVector<kvnMatrix4d>{identityMatrix()}, &root});
+  }
+  else
+  {
+    QSet<QString> path;
+    placingsOf(definitionId, QString(), 0, path,
+               [&](const QString& key, const QVector<kvnMatrix4d>& parents, const EntityRef& instance) {
+                 placings.push_back({key, parents, &instance});
+               });
+  }
+  // Every key's floats at their final size, then the products written in place.
+  QHash<QString, int> sizes;
+  for (const Placing& placing : placings)
+    sizes[placing.key] += 16 * placing.parents.size() * placing.instance->transforms.size();
+  QHash<QString, float*> cursors;
+  for (auto size = sizes.constBegin(); size != sizes.constEnd(); ++size)
+  {
+    QVector<float>& floats = out[size.key()];
     const int start = floats.size();
-    floats.resize(start + 16 * entry.value().size());
-    float* at = floats.data() + start;
-    for (const kvnMatrix4d& matrix : entry.value())
-    {
-      kvnMatrixToFloats(matrix, at);
-      at += 16;
-    }
+    floats.resize(start + size.value());
+    cursors.insert(size.key(), floats.data() + start);
+  }
+  for (const Placing& placing : placings)
+  {
+    float*& at = cursors[placing.key];
+    for (const kvnMatrix4d& parent : placing.parents)
+      for (const kvnMatrix4d& local : placing.instance->transforms)
+      {
+        productToFloats(parent, local, at);
+        at += 16;
+      }
   }
 }
 

@@ -169,6 +169,11 @@ private:
   void walk(Walk& walk, const QString& id, int depth);
   TransformsByKey composeTransforms(const QString& definitionId, const QString& groupKey, int depth,
                                     QSet<QString>& path);
+  // Calls place (output key, the parent's world transforms, instance) for each
+  // instance of the definition and each key of its parent's transforms.
+  typedef std::function<void(const QString&, const QVector<kvnMatrix4d>&, const EntityRef&)> Placer;
+  void placingsOf(const QString& definitionId, const QString& groupKey, int depth, QSet<QString>& path,
+                  const Placer& place);
   QVector<kvnMatrix4d> parentWorldTransforms(const QString& parentId);
   void syncMesh(const QString& id);
   void syncRenderObject(const QString& id);
