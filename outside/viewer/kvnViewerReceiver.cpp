@@ -32,6 +32,16 @@ kvnViewerScene::Transform transformOf(const float* values)
   return t;
 }
 
+kvnViewerScene::Placement placement(const char* parent, const char* component, const char* asset, const char* key)
+{
+  kvnViewerScene::Placement p;
+  p.parent = text(parent);
+  p.component = text(component);
+  p.asset = text(asset);
+  p.key = text(key);
+  return p;
+}
+
 QJsonArray numbers(const float* values, int count)
 {
   QJsonArray array;
@@ -215,14 +225,11 @@ void kvnViewerReceiver::addGroup(const char* id, const char* parent, const char*
                                  const char* key)
 {
   journal("addGroup", {{QStringLiteral("id"), text(id)}, {QStringLiteral("parent"), text(parent)}});
-  kvnViewerScene::Placement placement;
-  placement.parent = text(parent);
-  placement.component = text(id);
-  placement.key = text(key);
-  placement.transforms.push_back(transformOf(transform));
+  kvnViewerScene::Placement placed = placement(parent, id, "", key);
+  placed.transforms.push_back(transformOf(transform));
   std::lock_guard<std::mutex> lock(m_sceneLock);
   m_scene.components[text(id)] = true;
-  m_scene.placements[text(id)] = placement;
+  m_scene.placements[text(id)] = std::move(placed);
 }
 
 void kvnViewerReceiver::addInstance(const char* id, const char* parent, const char* component, const char* asset,
@@ -234,15 +241,11 @@ void kvnViewerReceiver::addInstance(const char* id, const char* parent, const ch
                           {QStringLiteral("asset"), text(asset)},
                           {QStringLiteral("transform"), numbers(transform, 16)}});
   // Kept even when its component is not known yet: it may follow.
-  kvnViewerScene::Placement placement;
-  placement.parent = text(parent);
-  placement.component = text(component);
-  placement.asset = text(asset);
-  placement.key = text(key);
-  placement.transforms.push_back(transformOf(transform));
+  kvnViewerScene::Placement placed = placement(parent, component, asset, key);
+  placed.transforms.push_back(transformOf(transform));
   {
     std::lock_guard<std::mutex> lock(m_sceneLock);
-    m_scene.placements[text(id)] = placement;
+    m_scene.placements[text(id)] = std::move(placed);
   }
   emit changed();
 }
@@ -254,16 +257,12 @@ void kvnViewerReceiver::spawnInstances(const char* id, const char* parent, const
                              {QStringLiteral("parent"), text(parent)},
                              {QStringLiteral("component"), text(component)},
                              {QStringLiteral("count"), count}});
-  kvnViewerScene::Placement placement;
-  placement.parent = text(parent);
-  placement.component = text(component);
-  placement.asset = text(asset);
-  placement.key = text(key);
+  kvnViewerScene::Placement placed = placement(parent, component, asset, key);
   for (int i = 0; transforms && i < count; ++i)
-    placement.transforms.push_back(transformOf(transforms + 16 * size_t(i)));
+    placed.transforms.push_back(transformOf(transforms + 16 * size_t(i)));
   {
     std::lock_guard<std::mutex> lock(m_sceneLock);
-    m_scene.placements[text(id)] = std::move(placement);
+    m_scene.placements[text(id)] = std::move(placed);
   }
   emit changed();
 }

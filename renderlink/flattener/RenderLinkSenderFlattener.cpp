@@ -629,22 +629,21 @@ void RenderLinkSenderFlattener::getRenderObjects(const QString& id, bool recursi
 
 void RenderLinkSenderFlattener::invalidateChildRenderObjects(const QString& id)
 {
+  // What a walk found and is not invalid yet becomes invalid, its placements leave the viewer.
+  const auto invalidate = [this](const QStringList& found, kvnFastList<QString>& invalid) {
+    for (const QString& target : found)
+      if (!invalid.contains(target))
+      {
+        invalid.insert(target);
+        removeEntityUsages(target, QString());
+      }
+  };
   QStringList meshes;
   getMeshes(id, true, meshes);
-  for (const QString& mesh : meshes)
-    if (!invalidMeshes.contains(mesh))
-    {
-      invalidMeshes.insert(mesh);
-      removeEntityUsages(mesh, QString());
-    }
+  invalidate(meshes, invalidMeshes);
   QStringList objects;
   getRenderObjects(id, true, objects);
-  for (const QString& object : objects)
-    if (!invalidRenderObjects.contains(object))
-    {
-      invalidRenderObjects.insert(object);
-      removeEntityUsages(object, QString());
-    }
+  invalidate(objects, invalidRenderObjects);
 }
 
 void RenderLinkSenderFlattener::invalidateEntity(const QString& id)

@@ -251,30 +251,27 @@ std::u16string RenderLinkMessages::Reader::wideText()
   return result;
 }
 
-std::vector<float> RenderLinkMessages::Reader::floats()
+template <typename T> std::vector<T> RenderLinkMessages::Reader::array()
 {
-  const int64_t n = count(sizeof(float));
-  std::vector<float> result;
+  const int64_t n = count(sizeof(T));
+  std::vector<T> result;
   if (n <= 0)
     return result;
   m_cursor += 8;
   result.resize(size_t(n));
-  std::memcpy(result.data(), m_cursor, size_t(n) * sizeof(float));
-  m_cursor += size_t(n) * sizeof(float);
+  std::memcpy(result.data(), m_cursor, size_t(n) * sizeof(T));
+  m_cursor += size_t(n) * sizeof(T);
   return result;
+}
+
+std::vector<float> RenderLinkMessages::Reader::floats()
+{
+  return array<float>();
 }
 
 std::vector<int32_t> RenderLinkMessages::Reader::ints()
 {
-  const int64_t n = count(sizeof(int32_t));
-  std::vector<int32_t> result;
-  if (n <= 0)
-    return result;
-  m_cursor += 8;
-  result.resize(size_t(n));
-  std::memcpy(result.data(), m_cursor, size_t(n) * sizeof(int32_t));
-  m_cursor += size_t(n) * sizeof(int32_t);
-  return result;
+  return array<int32_t>();
 }
 
 std::unique_ptr<bool[]> RenderLinkMessages::Reader::bools(int64_t& n)

@@ -224,6 +224,7 @@ public:
         fail("the payload ends inside a field");
       return result;
     }
+    template <typename T> std::vector<T> array();
     // The count of an array or text: -1 for malformed, 0 for empty (8 bytes taken).
     int64_t count(size_t elementSize);
 

@@ -36,6 +36,15 @@ RenderLinkSender::AssetCallback g_assetCallback;
   throw std::runtime_error("not implemented");
 }
 
+// Takes the callback of a key out of its map (under the lock): it is called at most once.
+template <typename Callback>
+Callback takePending(std::mutex& lock, QHash<QString, Callback>& pending, const QString& key, bool& known)
+{
+  std::lock_guard<std::mutex> guard(lock);
+  known = pending.contains(key);
+  return known ? pending.take(key) : Callback();
+}
+
 std::string utf8(const QString& text)
 {
   return text.toStdString();
@@ -828,15 +837,10 @@ void RenderLinkSender::onModelLoaded(const char* data, int length)
   if (!r.ok())
     return dropMalformed(M::kModelLoaded, r.error());
   const QString key = QString::fromStdString(id);
-  LoadModelCallback callback;
   bool known = false;
-  {
-    std::lock_guard<std::mutex> guard(m_pendingLock);
-    known = m_loadModel.contains(key);
-    if (known)
-      callback = m_loadModel.take(key);
-    m_loadProgress.remove(key);
-  }
+  const LoadModelCallback callback = takePending(m_pendingLock, m_loadModel, key, known);
+  bool hadProgress = false;
+  takePending(m_pendingLock, m_loadProgress, key, hadProgress);
   if (callback)
     callback(id.c_str(), success);
   else if (!known)
@@ -869,14 +873,8 @@ void RenderLinkSender::onPakMounted(const char* data, int length)
   if (!r.ok())
     return dropMalformed(M::kPakMounted, r.error());
   const QString key = QString::fromStdU16String(path);
-  MountAssetCallback callback;
   bool known = false;
-  {
-    std::lock_guard<std::mutex> guard(m_pendingLock);
-    known = m_mountAsset.contains(key);
-    if (known)
-      callback = m_mountAsset.take(key);
-  }
+  const MountAssetCallback callback = takePending(m_pendingLock, m_mountAsset, key, known);
   if (callback)
     callback(M::toWide(path).c_str(), success);
   else if (!known)
@@ -908,14 +906,8 @@ void RenderLinkSender::onHandleRetrieved(const char* data, int length)
   if (!r.ok())
     return dropMalformed(M::kHandle, r.error());
   const QString key = QString::fromStdString(id);
-  GetHandleCallback callback;
   bool known = false;
-  {
-    std::lock_guard<std::mutex> guard(m_pendingLock);
-    known = m_getHandle.contains(key);
-    if (known)
-      callback = m_getHandle.take(key);
-  }
+  const GetHandleCallback callback = takePending(m_pendingLock, m_getHandle, key, known);
   if (callback)
     callback(reinterpret_cast<const void*>(uintptr_t(handle)));
   else if (!known)
