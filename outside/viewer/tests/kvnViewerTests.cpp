@@ -4,6 +4,7 @@
 #include "RenderLinkSender.h"
 #include "RenderLinkSenderFlattener.h"
 #include "kvnRenderLinkTesting.h"
+#include "kvnTestSupport.h"
 #include "kvnViewerScene.h"
 
 #include "OdIpcProcess.h"
@@ -72,7 +73,7 @@ bool waitUntil(const std::function<bool()>& condition)
 
 std::wstring viewerProgram()
 {
-  return (qEnvironmentVariable("KVN_BIN_DIR") + QStringLiteral("/kvnViewer")).toStdWString();
+  return (kvn::testing::binDir() + QStringLiteral("/kvnViewer")).toStdWString();
 }
 
 kvnViewerScene::Transform moved(float x, float y, float z)
