@@ -72,6 +72,7 @@ int kvnFuzzEntitiesReactor(const uint8_t* data, size_t size);
 int kvnFuzzFbxWrapper(const uint8_t* data, size_t size);
 int kvnFuzzBim(const uint8_t* data, size_t size);
 int kvnFuzzRenderLinkSegment(const uint8_t* data, size_t size);
+int kvnFuzzViewerProtocol(const uint8_t* data, size_t size);
 int kvnFuzzIfcStep(const uint8_t* data, size_t size);
 int kvnFuzzIfcHeader(const uint8_t* data, size_t size);
 int kvnFuzzIfcString(const uint8_t* data, size_t size);

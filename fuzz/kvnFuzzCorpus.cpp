@@ -304,6 +304,8 @@ int main(int argc, char** argv)
     put("csvpoints", seed.first, seed.second);
   for (const auto& seed : kvnFuzzPdfImportSeeds())
     put("pdfimport", seed.first, seed.second);
+  for (const auto& seed : kvnFuzzViewerProtocolSeeds())
+    put("viewerprotocol", seed.first, seed.second);
   // The billboard's record: with a line, without entity, and nested in another.
   for (const auto& seed : kvnFuzzBillboardSeeds())
     put("billboard", seed.first, seed.second);

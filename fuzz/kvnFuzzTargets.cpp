@@ -65,6 +65,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"fbxwrapper", &kvnFuzzFbxWrapper},
     {"bim", &kvnFuzzBim},
     {"renderlinksegment", &kvnFuzzRenderLinkSegment},
+    {"viewerprotocol", &kvnFuzzViewerProtocol},
     {"ifcstep", &kvnFuzzIfcStep},
     {"ifcheader", &kvnFuzzIfcHeader},
     {"ifcstring", &kvnFuzzIfcString},

@@ -15,11 +15,6 @@ BVRemoteMatsServerReceiver::BVRemoteMatsServerReceiver(const QString& sessionPat
 {
   // Requests run in arrival order on at most as many threads as the machine has cores.
   m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-  bool ok = false;
-  const int starter = qEnvironmentVariable("KVN_PARENT_PID").toInt(&ok);
-  if (ok && starter > 0)
-    m_starterFromEnvironment = odIpcProcessStamp(starter);
-  m_parentAtStart = odIpcProcessStamp(int32_t(::getppid()));
   run();
 }
 
@@ -99,22 +94,7 @@ void BVRemoteMatsServerReceiver::notifyMaterialMapsGenerated(const char* materia
 
 uint32_t BVRemoteMatsServerReceiver::getParentProcessId()
 {
-  std::lock_guard<std::mutex> lock(m_parentLock);
-  if (!m_parentChosen)
-  {
-    // A detached server is re-parented at once, so its parent does not name
-    // its starter: the starter's word first, then the channel's creator, then
-    // the parent this process had at its start.
-    m_parentChosen = true;
-    const OdIpcProcessStamp creator = m_senderData.creator();
-    if (m_starterFromEnvironment.pid > 0)
-      m_parent = m_starterFromEnvironment;
-    else if (creator.pid > 0 && creator.pid != int32_t(::getpid()))
-      m_parent = creator;
-    else if (m_parentAtStart.pid > 1)
-      m_parent = m_parentAtStart;
-  }
-  return odIpcProcessRuns(m_parent) ? uint32_t(m_parent.pid) : 0;
+  return m_starter.processId(m_senderData.creator());
 }
 
 void BVRemoteMatsServerReceiver::onMessage(const char* name, const char* data, int length)

@@ -9,7 +9,7 @@
 // half destroyed.
 #include "BVInterProcessMessagesManager.h"
 #include "BVRemoteMatMessages.h"
-#include "OdIpcProcess.h"
+#include "BVStarterProcess.h"
 
 #include <QString>
 #include <QThreadPool>
@@ -72,11 +72,7 @@ private:
   std::mutex m_requestLock;
   bool m_serving = false;
   std::vector<std::pair<std::string, std::vector<char>>> m_waitingRequests;
-  OdIpcProcessStamp m_starterFromEnvironment;
-  OdIpcProcessStamp m_parentAtStart;
-  std::mutex m_parentLock;
-  bool m_parentChosen = false;
-  OdIpcProcessStamp m_parent;
+  BVStarterProcess m_starter;
 };
 
 #endif
