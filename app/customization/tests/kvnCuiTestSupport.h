@@ -9,6 +9,7 @@
 #include "kvnTestApplication.h"
 
 #include <QDir>
+#include <QDomNamedNodeMap>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -77,6 +78,28 @@ inline QString kvnCuiMacro(const QString& uid, const QString& name, const QStrin
   return QStringLiteral("<MenuMacro UID=\"%1\"><Macro type=\"Any\"><Name>%2</Name><Command>%3</Command>%4</Macro>"
                         "</MenuMacro>")
     .arg(uid, name, command, extra);
+}
+
+// An element as text with its attributes sorted by name (the DOM keeps no
+// attribute order) and its children in document order:
+//   Tag(a="1" b="2")[Child()["text"]]
+inline QString kvnCuiShape(const QDomNode& node)
+{
+  if (node.isText())
+    return QLatin1Char('"') + node.nodeValue() + QLatin1Char('"');
+  const QDomElement element = node.toElement();
+  QStringList attributes;
+  const QDomNamedNodeMap map = element.attributes();
+  for (int i = 0; i < map.count(); ++i)
+    attributes << map.item(i).nodeName() + QStringLiteral("=\"") + map.item(i).nodeValue() + QLatin1Char('"');
+  attributes.sort();
+  QString out = element.tagName() + QLatin1Char('(') + attributes.join(QLatin1Char(' ')) + QLatin1Char(')');
+  QStringList children;
+  for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
+    children << kvnCuiShape(child);
+  if (!children.isEmpty())
+    out += QLatin1Char('[') + children.join(QLatin1Char(' ')) + QLatin1Char(']');
+  return out;
 }
 
 // A folder of its own per test, with a group loaded from bytes.
