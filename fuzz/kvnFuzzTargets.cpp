@@ -73,6 +73,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"captureshell", &kvnFuzzCaptureShell},
     {"csvpoints", &kvnFuzzCsvPoints},
     {"pdfimport", &kvnFuzzPdfImport},
+    {"cuimodel", &kvnFuzzCuiModel},
+    {"cuipath", &kvnFuzzCuiPath},
     {nullptr, nullptr},
   };
   return targets;
