@@ -3,6 +3,7 @@
 #include "IkvnApplication.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QRegularExpression>
 
 void kvnCuiWarning(const QString& text)
@@ -87,33 +88,83 @@ void skipSpace(const QString& text, int& pos)
     ++pos;
 }
 
-// One token of text from pos (already past blanks). False when nothing was
-// taken or no text remains; broken is set when an operator lacks an operand.
-bool step(const QDomElement& element, const QString& text, int& pos, QVector<QVariant>& stack, int depth, bool& broken)
+// A condition cut into its tokens once; the tokens do not depend on the
+// element, so a condition used on many candidates is matched once.
+struct Token
 {
-  if (element.isNull() || pos >= text.size())
-    return false;
   int kind = 0;
-  QRegularExpressionMatch match;
-  for (; kind < kTokenCount; ++kind)
+  QString text;  // the attribute name or the quoted text
+  int next = 0;  // the position after the token and the blanks behind it
+};
+
+struct Tokens
+{
+  QVector<Token> tokens;
+  int start = 0;          // the position of the first token
+  bool complete = true;   // false: text no token matches follows the last one
+};
+
+Tokens tokenize(const QString& text, int pos)
+{
+  Tokens out;
+  out.start = pos;
+  while (pos < text.size())
   {
-    match = tokenPattern(kind).match(text, pos, QRegularExpression::NormalMatch,
-                                     QRegularExpression::AnchoredMatchOption);
-    if (match.hasMatch())
+    int kind = 0;
+    QRegularExpressionMatch match;
+    for (; kind < kTokenCount; ++kind)
+    {
+      match = tokenPattern(kind).match(text, pos, QRegularExpression::NormalMatch,
+                                       QRegularExpression::AnchoredMatchOption);
+      if (match.hasMatch())
+        break;
+    }
+    if (kind == kTokenCount)
+    {
+      out.complete = false;
       break;
+    }
+    Token token;
+    token.kind = kind;
+    if (kind <= kDoubleQuoted)
+      token.text = match.captured(2);
+    pos = match.capturedEnd(0);
+    skipSpace(text, pos);
+    token.next = pos;
+    out.tokens.append(token);
   }
-  if (kind == kTokenCount)
+  return out;
+}
+
+// The tokens of the trimmed conditions seen last (GUI thread), bounded.
+const Tokens& cachedTokens(const QString& condition)
+{
+  thread_local QHash<QString, Tokens> cache;
+  auto it = cache.constFind(condition);
+  if (it != cache.constEnd())
+    return it.value();
+  if (cache.size() >= 512)
+    cache.clear();
+  return cache.insert(condition, tokenize(condition, 0)).value();
+}
+
+// One token from index. False when none was taken or no text remains;
+// broken is set when an operator lacks an operand.
+bool step(const QDomElement& element, const Tokens& program, int& index, QVector<QVariant>& stack, int depth,
+          bool& broken)
+{
+  const auto remains = [&] { return index < program.tokens.size() || !program.complete; };
+  if (element.isNull() || index >= program.tokens.size())
     return false;
-  pos = match.capturedEnd(0);
-  skipSpace(text, pos);
-  switch (kind)
+  const Token& token = program.tokens[index++];
+  switch (token.kind)
   {
   case kAttribute:
-    stack.append(element.attribute(match.captured(2)));
+    stack.append(element.attribute(token.text));
     break;
   case kSingleQuoted:
   case kDoubleQuoted:
-    stack.append(match.captured(2));
+    stack.append(token.text);
     break;
   default:
   {
@@ -122,17 +173,17 @@ bool step(const QDomElement& element, const QString& text, int& pos, QVector<QVa
       broken = true;
       return false;
     }
-    if (!step(element, text, pos, stack, depth + 1, broken) && pos < text.size())
+    if (!step(element, program, index, stack, depth + 1, broken) && remains())
       return false;
     if (broken)
       return false;
-    const int needed = kind == kNot ? 1 : 2;
+    const int needed = token.kind == kNot ? 1 : 2;
     if (stack.size() < needed)
     {
       broken = true;
       return false;
     }
-    if (kind == kNot)
+    if (token.kind == kNot)
     {
       stack.last() = !toBool(stack.last());
       break;
@@ -140,18 +191,23 @@ bool step(const QDomElement& element, const QString& text, int& pos, QVector<QVa
     const QVariant right = stack.takeLast();
     const QVariant left = stack.takeLast();
     bool result = false;
-    if (kind == kNotEqual)
+    if (token.kind == kNotEqual)
       result = toText(left) != toText(right);
-    else if (kind == kEqual)
+    else if (token.kind == kEqual)
       result = toText(left) == toText(right);
-    else if (kind == kAnd)
+    else if (token.kind == kAnd)
       result = toBool(left) && toBool(right);
     else
       result = toBool(left) || toBool(right);
     stack.append(result);
   }
   }
-  return pos < text.size();
+  return remains();
+}
+
+int positionAt(const Tokens& program, int index)
+{
+  return index == 0 ? program.start : program.tokens[index - 1].next;
 }
 
 void syntaxWarning(const QString& expression, int consumed)
@@ -164,10 +220,11 @@ void syntaxWarning(const QString& expression, int consumed)
 
 bool evaluateConditionStep(const QDomElement& element, QString& remaining, QVector<QVariant>& stack)
 {
-  int pos = 0;
+  const Tokens program = tokenize(remaining, 0);
+  int index = 0;
   bool broken = false;
-  const bool more = step(element, remaining, pos, stack, 0, broken);
-  remaining = remaining.mid(pos);
+  const bool more = step(element, program, index, stack, 0, broken);
+  remaining = remaining.mid(positionAt(program, index));
   return more && !broken;
 }
 
@@ -177,20 +234,18 @@ bool evaluateCondition(const QDomElement& element, const QString& expression)
     return false;
   if (expression.isEmpty())
     return true;
-  // Positions count from the expression as passed in, without its leading blanks.
-  int pos = 0;
-  skipSpace(expression, pos);
-  int end = expression.size();
-  while (end > pos && expression[end - 1].isSpace())
-    --end;
-  const QString text = expression.left(end);
+  // Positions count characters of the expression as passed in.
+  const QString text = expression.trimmed();
+  const Tokens program = cachedTokens(text);  // a shared copy: the warning may evaluate again
   QVector<QVariant> stack;
+  int index = 0;
   bool broken = false;
-  while (step(element, text, pos, stack, 0, broken))
+  while (step(element, program, index, stack, 0, broken))
     ;
-  if (broken || pos < text.size())
+  if (broken || index < program.tokens.size() || !program.complete)
   {
-    syntaxWarning(expression, expression.size() - (end - pos));
+    const int remaining = text.size() - positionAt(program, index);
+    syntaxWarning(expression, expression.size() - remaining);
     return false;
   }
   return stack.size() == 1 && toBool(stack.first());
@@ -266,10 +321,26 @@ void select(const QDomNode& node, const QVector<PathStep>& steps, int index, boo
   }
 }
 
+// Parsed paths seen last (GUI thread), bounded; an empty list for a path
+// that selects nothing.
+const QVector<PathStep>& cachedSteps(const QString& path)
+{
+  thread_local QHash<QString, QVector<PathStep>> cache;
+  auto it = cache.constFind(path);
+  if (it != cache.constEnd())
+    return it.value();
+  if (cache.size() >= 512)
+    cache.clear();
+  QVector<PathStep> steps;
+  if (!parsePath(path, steps))
+    steps.clear();
+  return cache.insert(path, steps).value();
+}
+
 void select(const QDomNode& node, const QString& path, bool firstOnly, QList<QDomElement>& out)
 {
-  QVector<PathStep> steps;
-  if (parsePath(path, steps))
+  const QVector<PathStep> steps = cachedSteps(path);  // shared copy
+  if (!steps.isEmpty())
     select(node, steps, 0, firstOnly, out);
 }
 } // namespace

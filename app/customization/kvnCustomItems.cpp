@@ -14,7 +14,11 @@
 
 namespace
 {
-const char* const kMacroRefPath = "MenuItem/MacroRef[@MenuMacroID!='']";
+const QString& macroRefPath()
+{
+  static const QString path = QStringLiteral("MenuItem/MacroRef[@MenuMacroID!='']");
+  return path;
+}
 
 QString boolText(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
 
@@ -65,7 +69,7 @@ void kvnMenuItemBase::subscribe()
 
 void kvnMenuItemBase::bindMacro()
 {
-  const QDomElement ref = selectElement(m_element, QLatin1String(kMacroRefPath));
+  const QDomElement ref = selectElement(m_element, macroRefPath());
   if (!ref.isNull())
     bindMacroById(ref.attribute(QStringLiteral("MenuMacroID")));
 }
