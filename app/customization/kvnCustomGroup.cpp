@@ -96,7 +96,7 @@ void kvnCustomGroup::createEmptyDocument()
   m_document = QDomDocument();
   m_document.setContent(QStringLiteral("<?xml version=\"1.0\"?>"));
   IkvnApplication* app = IkvnApplication::instance();
-  const QString appName = app ? app->fixedAppName() : QCoreApplication::applicationName();
+  const QString appName = app ? app->applicationName() : QCoreApplication::applicationName();
   m_document.appendChild(m_document.createComment(QStringLiteral("Created with ") + appName));
   auto create = [this](QDomNode parent, const char* tag) {
     QDomElement element = m_document.createElement(QLatin1String(tag));

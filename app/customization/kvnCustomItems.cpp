@@ -29,12 +29,6 @@ QDomElement appendElement(QDomDocument& document, QDomNode parent, const char* t
   return element;
 }
 
-// "MenuItem" holding "MacroRef" with the macro's UID.
-void appendMacroRef(QDomDocument& document, QDomElement parent, const QString& macroId)
-{
-  QDomElement menuItem = appendElement(document, parent, "MenuItem");
-  appendElement(document, menuItem, "MacroRef").setAttribute(QStringLiteral("MenuMacroID"), macroId);
-}
 } // namespace
 
 // ---- kvnMenuItemBase
@@ -81,6 +75,31 @@ void kvnMenuItemBase::bindMacroById(const QString& macroId)
   m_macro = m_group->macro(macroId);
   if (m_macro && m_macro->action())
     m_action = m_macro->action();
+}
+
+void kvnMenuItemBase::writeEntry(const char* tag, const QString& uid, ParentLookup parent, const QString& parentUid,
+                                 const kvnCuiAttributes& attributes, const char* nameTag, const kvnLocalizedText* name,
+                                 const kvnRevision& revision, const QString* macroId)
+{
+  if (!m_group)
+    return;
+  if (macroId)
+    bindMacroById(*macroId);
+  m_group->ensureStructure();
+  QDomDocument document = m_group->document();
+  m_element = document.createElement(QLatin1String(tag));
+  m_element.setAttribute(QStringLiteral("UID"), uid);
+  for (const auto& attribute : attributes)
+    m_element.setAttribute(QLatin1String(attribute.first), attribute.second);
+  parent(m_group, parentUid).appendChild(m_element);
+  if (nameTag)
+    m_nameElement = writeLocalizedText(appendElement(document, m_element, nameTag), name->uid, name->text);
+  m_modifiedRevElement = writeRevision(appendElement(document, m_element, "ModifiedRev"), revision);
+  if (macroId)
+  {
+    QDomElement menuItem = appendElement(document, m_element, "MenuItem");
+    appendElement(document, menuItem, "MacroRef").setAttribute(QStringLiteral("MenuMacroID"), *macroId);
+  }
 }
 
 void kvnMenuItemBase::takeNameElement(const char* tag)
@@ -200,6 +219,29 @@ void kvnMenuItemsCollection::bindCollection(bool withDescription)
   createAction();
 }
 
+bool kvnMenuItemsCollection::writeCollection(const char* tag, const QString& uid, const char* parentPath,
+                                             const kvnCuiAttributes& attributes, const kvnLocalizedText& name,
+                                             const kvnLocalizedText* description, const QStringList& aliases,
+                                             const kvnRevision& revision)
+{
+  if (!m_group)
+    return false;
+  m_group->ensureStructure();
+  QDomDocument document = m_group->document();
+  m_element = document.createElement(QLatin1String(tag));
+  m_element.setAttribute(QStringLiteral("UID"), uid);
+  for (const auto& attribute : attributes)
+    m_element.setAttribute(QLatin1String(attribute.first), attribute.second);
+  selectElement(document, QLatin1String(parentPath)).appendChild(m_element);
+  m_nameElement = writeLocalizedText(appendElement(document, m_element, "Name"), name.uid, name.text);
+  m_modifiedRevElement = writeRevision(appendElement(document, m_element, "ModifiedRev"), revision);
+  if (description)
+    m_descriptionElement =
+      writeLocalizedText(appendElement(document, m_element, "Description"), description->uid, description->text);
+  setAliases(aliases);
+  return true;
+}
+
 QStringList kvnMenuItemsCollection::aliases() const
 {
   QStringList out;
@@ -284,31 +326,13 @@ kvnPopMenu::kvnPopMenu(kvnCustomGroup* group, const QDomElement& element, const 
   loadChildren();
 }
 
-namespace
-{
-// The element with "UID" (and "hasDiesel"), attributes written before the children.
-void startElement(QDomElement& element, QDomDocument document, const char* tag, const QString& uid)
-{
-  element = document.createElement(QLatin1String(tag));
-  element.setAttribute(QStringLiteral("UID"), uid);
-}
-} // namespace
 
 kvnPopMenu::kvnPopMenu(kvnCustomGroup* group, const QString& uid, const kvnLocalizedText& name,
                        const QStringList& aliases, bool hasDiesel, const kvnRevision& revision)
   : kvnMenuItemsCollection(group, QString())
 {
-  if (group)
-  {
-    group->ensureStructure();
-    QDomDocument document = group->document();
-    startElement(m_element, document, "PopMenu", uid);
-    m_element.setAttribute(QStringLiteral("hasDiesel"), boolText(hasDiesel));
-    selectElement(document, QStringLiteral("CustSection/MenuGroup/MenuRoot/PopMenuRoot")).appendChild(m_element);
-    m_nameElement = writeLocalizedText(appendElement(document, m_element, "Name"), name.uid, name.text);
-    m_modifiedRevElement = writeRevision(appendElement(document, m_element, "ModifiedRev"), revision);
-    setAliases(aliases);
-  }
+  writeCollection("PopMenu", uid, "CustSection/MenuGroup/MenuRoot/PopMenuRoot", {{"hasDiesel", boolText(hasDiesel)}},
+                  name, nullptr, aliases, revision);
   createAction();
 }
 
@@ -328,11 +352,6 @@ void kvnPopMenu::setHasAliases(bool on)
     setAliases(QStringList());
 }
 
-kvnMenuItemPtr kvnPopMenu::plainChild(const QDomElement& element)
-{
-  return kvnMenuItemPtr(new kvnMenuItem(m_group, element));
-}
-
 kvnMouseButtonMenu::kvnMouseButtonMenu(kvnCustomGroup* group, const QDomElement& element, const QString& refreshKey)
   : kvnMenuItemsCollection(group, element, refreshKey)
 {
@@ -344,26 +363,12 @@ kvnMouseButtonMenu::kvnMouseButtonMenu(kvnCustomGroup* group, const QString& uid
                                        const QStringList& aliases, bool hasDiesel, const kvnRevision& revision)
   : kvnMenuItemsCollection(group, QString())
 {
-  if (group)
-  {
-    group->ensureStructure();
-    QDomDocument document = group->document();
-    startElement(m_element, document, "MouseButtonMenu", uid);
-    m_element.setAttribute(QStringLiteral("hasDiesel"), boolText(hasDiesel));
-    selectElement(document, QStringLiteral("CustSection/MenuGroup/MenuRoot/MouseButtonRoot")).appendChild(m_element);
-    m_nameElement = writeLocalizedText(appendElement(document, m_element, "Name"), name.uid, name.text);
-    m_modifiedRevElement = writeRevision(appendElement(document, m_element, "ModifiedRev"), revision);
-    setAliases(aliases);
-  }
+  writeCollection("MouseButtonMenu", uid, "CustSection/MenuGroup/MenuRoot/MouseButtonRoot",
+                  {{"hasDiesel", boolText(hasDiesel)}}, name, nullptr, aliases, revision);
   createAction();
 }
 
 void kvnMouseButtonMenu::loadChildren() { loadMatchingChildren(QStringLiteral("PopMenu*")); }
-
-kvnMenuItemPtr kvnMouseButtonMenu::plainChild(const QDomElement& element)
-{
-  return kvnMenuItemPtr(new kvnMenuItem(m_group, element));
-}
 
 // ---- Toolbars
 
@@ -378,23 +383,9 @@ kvnToolbar::kvnToolbar(kvnCustomGroup* group, const QString& uid, const kvnLocal
                        const kvnLocalizedText& description, const QStringList& aliases, const kvnRevision& revision)
   : kvnMenuItemsCollection(group, QString())
 {
-  if (group)
-  {
-    group->ensureStructure();
-    QDomDocument document = group->document();
-    startElement(m_element, document, "Toolbar", uid);
-    m_element.setAttribute(QStringLiteral("xval"), 0);
-    m_element.setAttribute(QStringLiteral("yval"), 0);
-    m_element.setAttribute(QStringLiteral("rows"), 0);
-    m_element.setAttribute(QStringLiteral("ToolbarOrient"), QStringLiteral("top"));
-    m_element.setAttribute(QStringLiteral("ToolbarVisible"), QStringLiteral("show"));
-    selectElement(document, QStringLiteral("CustSection/MenuGroup/MenuRoot/ToolbarRoot")).appendChild(m_element);
-    m_nameElement = writeLocalizedText(appendElement(document, m_element, "Name"), name.uid, name.text);
-    m_modifiedRevElement = writeRevision(appendElement(document, m_element, "ModifiedRev"), revision);
-    m_descriptionElement =
-      writeLocalizedText(appendElement(document, m_element, "Description"), description.uid, description.text);
-    setAliases(aliases);
-  }
+  writeCollection("Toolbar", uid, "CustSection/MenuGroup/MenuRoot/ToolbarRoot",
+                  {{"xval", "0"}, {"yval", "0"}, {"rows", "0"}, {"ToolbarOrient", "top"}, {"ToolbarVisible", "show"}},
+                  name, &description, aliases, revision);
   createAction();
   loadChildren();
 }
@@ -482,18 +473,8 @@ kvnRibbonGroup::kvnRibbonGroup(kvnCustomGroup* group, const QString& uid, const 
                                const kvnRevision& revision)
   : kvnMenuItemsCollection(group, QString())
 {
-  if (group)
-  {
-    group->ensureStructure();
-    QDomDocument document = group->document();
-    startElement(m_element, document, "RibbonPanelSource", uid);
-    selectElement(document, QStringLiteral("CustSection/MenuGroup/MenuRoot/RibbonRoot")).appendChild(m_element);
-    m_nameElement = writeLocalizedText(appendElement(document, m_element, "Name"), name.uid, name.text);
-    m_modifiedRevElement = writeRevision(appendElement(document, m_element, "ModifiedRev"), revision);
-    m_descriptionElement =
-      writeLocalizedText(appendElement(document, m_element, "Description"), description.uid, description.text);
-    setAliases(aliases);
-  }
+  writeCollection("RibbonPanelSource", uid, "CustSection/MenuGroup/MenuRoot/RibbonRoot", {}, name, &description,
+                  aliases, revision);
   createAction();
   loadChildren();
 }
@@ -517,20 +498,10 @@ kvnRibbonPage::kvnRibbonPage(kvnCustomGroup* group, const QString& uid, const kv
                              const QStringList& panelUids, const kvnRevision& revision)
   : kvnMenuItemsCollection(group, QString())
 {
-  if (group)
-  {
-    group->ensureStructure();
-    QDomDocument document = group->document();
-    startElement(m_element, document, "RibbonTabSource", uid);
-    selectElement(document, QStringLiteral("CustSection/MenuGroup/MenuRoot/RibbonRoot")).appendChild(m_element);
-    m_nameElement = writeLocalizedText(appendElement(document, m_element, "Name"), name.uid, name.text);
-    m_modifiedRevElement = writeRevision(appendElement(document, m_element, "ModifiedRev"), revision);
-    m_descriptionElement =
-      writeLocalizedText(appendElement(document, m_element, "Description"), description.uid, description.text);
-    setAliases(aliases);
+  if (writeCollection("RibbonTabSource", uid, "CustSection/MenuGroup/MenuRoot/RibbonRoot", {}, name, &description,
+                      aliases, revision))
     for (const QString& panel : panelUids)
       addPanelReference(panel, false);
-  }
   createAction();
   loadChildren();
 }
@@ -661,19 +632,9 @@ kvnMenuItem::kvnMenuItem(kvnCustomGroup* group, const QString& uid, const QStrin
                          const kvnLocalizedText& name, bool hasDiesel, bool isSeparator, const kvnRevision& revision)
   : kvnMenuItemBase(group, QString())
 {
-  if (group)
-  {
-    bindMacroById(macroId);
-    group->ensureStructure();
-    QDomDocument document = group->document();
-    startElement(m_element, document, "PopMenuItem", uid);
-    m_element.setAttribute(QStringLiteral("hasDiesel"), boolText(hasDiesel));
-    m_element.setAttribute(QStringLiteral("IsSeparator"), boolText(isSeparator));
-    menuParent(group, parentUid).appendChild(m_element);
-    m_nameElement = writeLocalizedText(appendElement(document, m_element, "NameRef"), name.uid, name.text);
-    m_modifiedRevElement = writeRevision(appendElement(document, m_element, "ModifiedRev"), revision);
-    appendMacroRef(document, m_element, macroId);
-  }
+  writeEntry("PopMenuItem", uid, &menuParent, parentUid,
+             {{"hasDiesel", boolText(hasDiesel)}, {"IsSeparator", boolText(isSeparator)}}, "NameRef", &name, revision,
+             &macroId);
   createAction();
 }
 
@@ -681,15 +642,8 @@ kvnMenuItem::kvnMenuItem(kvnCustomGroup* group, const QString& uid, const QStrin
                          const QString& referencedMenuUid, const kvnRevision& revision)
   : kvnMenuItemBase(group, QString())
 {
-  if (group)
-  {
-    group->ensureStructure();
-    QDomDocument document = group->document();
-    startElement(m_element, document, "PopMenuRef", uid);
-    m_element.setAttribute(QStringLiteral("pUID"), referencedMenuUid);
-    menuParent(group, parentUid).appendChild(m_element);
-    m_modifiedRevElement = writeRevision(appendElement(document, m_element, "ModifiedRev"), revision);
-  }
+  writeEntry("PopMenuRef", uid, &menuParent, parentUid, {{"pUID", referencedMenuUid}}, nullptr, nullptr, revision,
+             nullptr);
   createAction();
 }
 
@@ -704,15 +658,8 @@ kvnToolbarItem::kvnToolbarItem(kvnCustomGroup* group, const QString& uid, const 
                                const QString& control, const kvnRevision& revision)
   : kvnMenuItemBase(group, QString())
 {
-  if (group)
-  {
-    group->ensureStructure();
-    QDomDocument document = group->document();
-    startElement(m_element, document, "ToolbarControl", uid);
-    m_element.setAttribute(QStringLiteral("Control"), control);
-    toolbarParent(group, parentUid).appendChild(m_element);
-    m_modifiedRevElement = writeRevision(appendElement(document, m_element, "ModifiedRev"), revision);
-  }
+  writeEntry("ToolbarControl", uid, &toolbarParent, parentUid, {{"Control", control}}, nullptr, nullptr, revision,
+             nullptr);
   createAction();
 }
 
@@ -721,18 +668,8 @@ kvnToolbarItem::kvnToolbarItem(kvnCustomGroup* group, const QString& uid, const 
                                const kvnRevision& revision)
   : kvnMenuItemBase(group, QString())
 {
-  if (group)
-  {
-    bindMacroById(macroId);
-    group->ensureStructure();
-    QDomDocument document = group->document();
-    startElement(m_element, document, "ToolbarButton", uid);
-    m_element.setAttribute(QStringLiteral("IsSeparator"), boolText(isSeparator));
-    toolbarParent(group, parentUid).appendChild(m_element);
-    m_nameElement = writeLocalizedText(appendElement(document, m_element, "Name"), name.uid, name.text);
-    m_modifiedRevElement = writeRevision(appendElement(document, m_element, "ModifiedRev"), revision);
-    appendMacroRef(document, m_element, macroId);
-  }
+  writeEntry("ToolbarButton", uid, &toolbarParent, parentUid, {{"IsSeparator", boolText(isSeparator)}}, "Name", &name,
+             revision, &macroId);
   createAction();
 }
 
@@ -747,15 +684,8 @@ kvnRibbonControlItem::kvnRibbonControlItem(kvnCustomGroup* group, const QString&
                                            const QString& control, const kvnRevision& revision)
   : kvnMenuItemBase(group, QString())
 {
-  if (group)
-  {
-    group->ensureStructure();
-    QDomDocument document = group->document();
-    startElement(m_element, document, "RibbonControl", uid);
-    m_element.setAttribute(QStringLiteral("Control"), control);
-    ribbonParent(group, parentUid).appendChild(m_element);
-    m_modifiedRevElement = writeRevision(appendElement(document, m_element, "ModifiedRev"), revision);
-  }
+  writeEntry("RibbonControl", uid, &ribbonParent, parentUid, {{"Control", control}}, nullptr, nullptr, revision,
+             nullptr);
   createAction();
 }
 
@@ -764,17 +694,7 @@ kvnRibbonControlItem::kvnRibbonControlItem(kvnCustomGroup* group, const QString&
                                            const kvnRevision& revision)
   : kvnMenuItemBase(group, QString())
 {
-  if (group)
-  {
-    bindMacroById(macroId);
-    group->ensureStructure();
-    QDomDocument document = group->document();
-    startElement(m_element, document, "RibbonButton", uid);
-    ribbonParent(group, parentUid).appendChild(m_element);
-    m_nameElement = writeLocalizedText(appendElement(document, m_element, "Name"), name.uid, name.text);
-    m_modifiedRevElement = writeRevision(appendElement(document, m_element, "ModifiedRev"), revision);
-    appendMacroRef(document, m_element, macroId);
-  }
+  writeEntry("RibbonButton", uid, &ribbonParent, parentUid, {}, "Name", &name, revision, &macroId);
   createAction();
 }
 

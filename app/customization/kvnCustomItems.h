@@ -17,6 +17,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -30,6 +31,8 @@ class kvnMenuMacro;
 typedef OdSharedPtr<kvnMenuMacro> kvnMenuMacroPtr;
 typedef OdSharedPtr<kvnMenuItemBase> kvnMenuItemPtr;
 typedef QList<kvnMenuItemPtr> kvnMenuItemList;
+// Attributes of a new element, written in this order after its "UID".
+typedef QList<QPair<const char*, QString>> kvnCuiAttributes;
 
 // The console's evaluation of "$(...)" expressions; the text itself without a console.
 QString kvnCuiEvaluate(const QString& text);
@@ -149,6 +152,13 @@ protected:
   // A macro of the group's table by UID; its action becomes the item's.
   void bindMacroById(const QString& macroId);
   void takeNameElement(const char* tag);
+  // The parent element of a new entry in the group's document.
+  typedef QDomElement (*ParentLookup)(kvnCustomGroup* group, const QString& parentUid);
+  // Writes a new entry: its element with the attributes under its parent,
+  // then its name (nameTag), "ModifiedRev" and, given a macro, "MenuItem"/"MacroRef".
+  void writeEntry(const char* tag, const QString& uid, ParentLookup parent, const QString& parentUid,
+                  const kvnCuiAttributes& attributes, const char* nameTag, const kvnLocalizedText* name,
+                  const kvnRevision& revision, const QString* macroId);
 
   QString m_refreshKey;
   QDomElement m_element;
@@ -195,7 +205,13 @@ protected:
   // The children matching the pattern, special controls first, else made
   // by plainChild; registered in the group (first wins) and sorted.
   void loadMatchingChildren(const QString& pattern);
+  // A menu entry; toolbars and panels make their own kinds.
   virtual kvnMenuItemPtr plainChild(const QDomElement& element);
+  // Writes a new collection's element under the parent path with its
+  // attributes, "Name", "ModifiedRev", "Description" (when given) and aliases.
+  bool writeCollection(const char* tag, const QString& uid, const char* parentPath, const kvnCuiAttributes& attributes,
+                       const kvnLocalizedText& name, const kvnLocalizedText* description, const QStringList& aliases,
+                       const kvnRevision& revision);
   kvnMenuItemList m_children;
   QDomElement m_descriptionElement;
 };
@@ -212,9 +228,6 @@ public:
   void loadChildren() override;
   virtual bool hasAliases() const;
   virtual void setHasAliases(bool on);
-
-protected:
-  kvnMenuItemPtr plainChild(const QDomElement& element) override;
 };
 
 class kvnMouseButtonMenu : public kvnMenuItemsCollection
@@ -227,9 +240,6 @@ public:
                      const QStringList& aliases, bool hasDiesel, const kvnRevision& revision);
 
   void loadChildren() override;
-
-protected:
-  kvnMenuItemPtr plainChild(const QDomElement& element) override;
 };
 
 class kvnToolbar : public kvnMenuItemsCollection

@@ -248,7 +248,7 @@ void kvnMenuMacro::execute()
   IkvnConsole* console = getConsole();
   IkvnApplication* app = IkvnApplication::instance();
   const QString url = helpUrl();
-  if (console && app && app->isDocumentationVisible() && !url.isEmpty())
+  if (console && app && app->isHelpDockVisible() && !url.isEmpty())
     console->runCommandNow(QStringLiteral("help %1").arg(url), false, nullptr, false);
   if (console)
     console->runMacro(text, true, nullptr, false);

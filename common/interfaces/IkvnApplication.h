@@ -139,7 +139,6 @@ public:
   // ---- Names and folders
   // "FixedAppName" of the Qt application when set ("/title:"), else the built-in name.
   virtual QString applicationName() const { return QCoreApplication::applicationName(); }
-  QString fixedAppName() const { return applicationName(); }
   // The writable Qt application configuration location.
   virtual QString appConfigFolder() const
   {
@@ -521,8 +520,6 @@ public:
 
   // The main window's help dock and backstage view are shown.
   virtual bool isHelpDockVisible() const { return false; }
-  // The dock "Documentation Resources" exists and is shown.
-  bool isDocumentationVisible() const { return isHelpDockVisible(); }
   virtual bool isBackstageVisible() const { return false; }
 
   // Checks a drawing's insertion units: decimal linear units for feet,

@@ -95,6 +95,13 @@ TEST_F(CuiSetters, SortByMenuOrderRenumbersSoThatTheValuesIncrease)
   EXPECT_EQ(menus.first()->uid(), QStringLiteral("D"));
   const kvnMenuItemList sorted = group->popMenus(true);
   EXPECT_EQ(sorted.last()->uid(), QStringLiteral("C"));
+
+  // The largest order repeated stays the largest: no overflow.
+  const std::unique_ptr<kvnCustomGroup> top = load(kvnCuiDocument(
+    QString(), "<PopMenuRoot><PopMenu UID='A' MenuOrder='2147483647'/><PopMenu UID='B' MenuOrder='2147483647'/>"
+               "</PopMenuRoot>"), "top.cui");
+  for (const kvnMenuItemPtr& m : top->popMenus(true))
+    EXPECT_EQ(m->menuOrder(), 2147483647);
 }
 
 TEST_F(CuiSetters, RemovalsTakeElementsAndReloadTheParent)
