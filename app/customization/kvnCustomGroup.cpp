@@ -292,7 +292,7 @@ void kvnCustomGroup::buildRibbonFromMenus()
     addRibbonPanel(mainUid, generalName, generalName, QStringList() << QStringLiteral("General"), -1, generated);
     sourceMenus[tabUid] = holder;
     tabPanels[tabUid].append(mainUid);
-    auto addButton = [this, generated](const QString& panelUid, const kvnMenuItemPtr& child) {
+    auto addButton = [this](const QString& panelUid, const kvnMenuItemPtr& child) {
       const kvnMenuMacroPtr macro = child->macro();
       addRibbonButton(panelUid, QStringLiteral("ID_RC") + uidSuffix(child->uid()), macro ? macro->uid() : QString(),
                       nameOf(child->nameElement()), -1, readRevision(child->modifiedRevElement()));
