@@ -80,6 +80,8 @@ int kvnFuzzIfcValues(const uint8_t* data, size_t size);
 int kvnFuzzCaptureShell(const uint8_t* data, size_t size);
 int kvnFuzzCsvPoints(const uint8_t* data, size_t size);
 int kvnFuzzPdfImport(const uint8_t* data, size_t size);
+int kvnFuzzCuiModel(const uint8_t* data, size_t size);
+int kvnFuzzCuiPath(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

@@ -74,6 +74,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"captureshell", &kvnFuzzCaptureShell},
     {"csvpoints", &kvnFuzzCsvPoints},
     {"pdfimport", &kvnFuzzPdfImport},
+    {"cuimodel", &kvnFuzzCuiModel},
+    {"cuipath", &kvnFuzzCuiPath},
     {nullptr, nullptr},
   };
   return targets;

@@ -201,6 +201,9 @@ public:
                  QMessageBox::Warning, QMessageBox::Ok, 0);
     }
   }
+  // The help dock's visibility a test sets (hidden by default).
+  bool helpDockVisible = false;
+  bool isHelpDockVisible() const override { return helpDockVisible; }
   // The project history and drawing previews a test sets.
   QStringList projectFiles;
   QMap<QString, QImage> drawingPreviews;

@@ -1,0 +1,77 @@
+#ifndef KVN_CUSTOM_GROUPS_H
+#define KVN_CUSTOM_GROUPS_H
+
+// The loaded customisation groups of the manager: the group names in load
+// order, the groups by name and the file keys, with loading, copying and
+// unloading; and the process-wide special-control factories.
+#include "kvnCustomGroup.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+class kvnCustomGroups;
+
+// Builds special items (history menus, undo buttons ...) for elements it claims.
+class kvnICustomItemControlFactory
+{
+public:
+  struct Control
+  {
+    QString displayName;
+    QString identifier;        // a macro identifier, or
+    QString controlClassName;  // a "Control" attribute
+  };
+
+  virtual kvnMenuItemPtr createControl(kvnCustomGroups* customization, const QString& groupName,
+                                       const QDomElement& element) = 0;
+  virtual bool isToolbarControl(const QString& controlClassName) const = 0;
+  virtual bool isMenuControl(const QString& macroId) const = 0;
+  virtual QList<Control> controls() const = 0;
+  virtual ~kvnICustomItemControlFactory() = default;
+};
+
+// The special item the registered factories build for the element; null when
+// none claims it (it then becomes a plain item).
+kvnMenuItemPtr createSpecialControl(kvnCustomGroup* group, const QDomElement& element);
+
+class kvnCustomGroups
+{
+public:
+  kvnCustomGroups() = default;
+  ~kvnCustomGroups();
+  kvnCustomGroups(const kvnCustomGroups&) = delete;
+  kvnCustomGroups& operator=(const kvnCustomGroups&) = delete;
+
+  // Loads one file; the group's name when it is enabled, else empty.
+  QString loadFile(const QString& path);
+  // Writes a disabled copy of a loaded group under a new name into the
+  // per-user "/cui/" folder and loads it.
+  bool copyGroup(const QString& sourceName, const QString& newName);
+  kvnCustomGroup* group(const QString& name) const;
+  OdSharedPtr<kvnCustomGroup> groupHolder(const QString& name) const { return m_groups.value(name); }
+  QString groupNameOfFile(const QString& path) const;
+  QStringList groupNames() const { return m_groupNames; }
+  QStringList enabledGroupNames() const;
+  // Only disabled groups are removed (and their file when deleteFile).
+  bool removeGroup(const QString& name, bool deleteFile);
+  // Disables an enabled group; it stays loaded.
+  bool unloadGroup(const QString& name);
+
+  // The file key: the complete base name without "_24.1_16", and ".cui".
+  static QString fileKey(const QString& path);
+
+  // Factories in registration order; each once. Registering one adds the
+  // macros of its menu identifiers to every group of this store that lacks them.
+  void registerControlFactory(kvnICustomItemControlFactory* factory);
+  static void unregisterControlFactory(kvnICustomItemControlFactory* factory);
+  static QList<kvnICustomItemControlFactory::Control>& specialControls();
+  static QList<kvnICustomItemControlFactory*>& controlFactories();
+
+private:
+  QStringList m_groupNames;
+  QHash<QString, QString> m_fileNames;
+  QHash<QString, OdSharedPtr<kvnCustomGroup>> m_groups;
+};
+
+#endif

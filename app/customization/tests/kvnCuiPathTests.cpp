@@ -1,0 +1,154 @@
+// Element paths and their conditions.
+#include "kvnCuiPath.h"
+#include "kvnCuiTestSupport.h"
+
+#include <QDomDocument>
+
+namespace
+{
+QDomDocument fixture()
+{
+  QDomDocument document;
+  document.setContent(QStringLiteral(
+    "<Root>"
+    "<PopMenu UID='A' Flag='1'><PopMenuItem UID='A1'/><PopMenuRef UID='A2'/><Pop UID='A3'/></PopMenu>"
+    "<PopMenu UID='' Flag='false'/>"
+    "<PopMenu Name=\"it's\" UID='B'/>"
+    "<Toolbar UID='A' a='x' b='y'/>"
+    "<MenuMacro/><MenuMacro UID='M'/>"
+    "</Root>"));
+  return document;
+}
+
+QStringList uids(const QList<QDomElement>& elements)
+{
+  QStringList out;
+  for (const QDomElement& e : elements)
+    out << e.tagName() + QLatin1Char(':') + e.attribute(QStringLiteral("UID"));
+  return out;
+}
+} // namespace
+
+TEST(CuiPath, StepsWildcardsAndConditionsSelectInDocumentOrder)
+{
+  const QDomDocument document = fixture();
+  struct Case
+  {
+    const char* path;
+    QStringList expected;
+  } cases[] = {
+    {"Root/PopMenu", {"PopMenu:A", "PopMenu:", "PopMenu:B"}},
+    {" Root / PopMenu [ @UID!='' ] ", {"PopMenu:A", "PopMenu:B"}},
+    {"Root/MenuMacro[@UID!='']", {"MenuMacro:M"}},
+    {"Root/PopMenu[@UID='A']/PopMenu*", {"PopMenuItem:A1", "PopMenuRef:A2"}},
+    {"Root/*[@UID='A']", {"PopMenu:A", "Toolbar:A"}},
+    {"Root/P?pMenu*[@Flag]", {"PopMenu:A"}},
+    {"Root/P?pMenu", {}},  // "?" alone makes no pattern
+    {"Root/*[@a = 'x' and @b = 'y']", {}},  // one greedy text: "x' and @b = 'y"
+    {"Root/*[@a = \"x\" and @b]", {"Toolbar:A"}},
+    {"Root/*[@a = 'q' or @b]", {"Toolbar:A"}},
+    {"Root/*[not @Flag]", {"PopMenu:", "PopMenu:B", "Toolbar:A", "MenuMacro:", "MenuMacro:M"}},
+    {"Root/PopMenu[@Name='it's']", {"PopMenu:B"}},
+    {"Root/PopMenu[@Name=\"it's\"]", {"PopMenu:B"}},
+    {"/Root/PopMenu", {}},
+    {"Root/[@UID='A']", {}},
+    {"Root//PopMenu", {}},
+    {"", {}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(uids(selectElements(document, QString::fromUtf8(c.path), false)), c.expected);
+  }
+  EXPECT_EQ(uids(selectElements(document, QStringLiteral("Root/*[@UID='A']"), true)), QStringList() << "PopMenu:A");
+  EXPECT_EQ(selectElement(document, QStringLiteral("Root/Toolbar")).attribute(QStringLiteral("a")), QStringLiteral("x"));
+  EXPECT_TRUE(selectElement(document, QStringLiteral("Root/Nothing")).isNull());
+}
+
+TEST(CuiPath, ConditionsEvaluateLeftToRightWithoutPrecedence)
+{
+  QDomDocument document;
+  document.setContent(QStringLiteral("<E a='x' b='' zero='0' no='FALSE' yes='yes'/>"));
+  const QDomElement e = document.documentElement();
+  kvnCuiWarnings warnings;
+  struct Case
+  {
+    const char* condition;
+    bool expected;
+  } cases[] = {
+    {"", true},
+    {"@a", true},
+    {"@b", false},
+    {"@zero", false},
+    {"@no", false},
+    {"@missing", false},
+    {"@missing = ''", true},
+    {"@a != 'x'", false},
+    {"'a' = 'b'", true},  // one greedy text: "a' = 'b"
+    {"@a = 'x' and @b", false},
+    {"@a = 'x' or @b", true},
+    {"@b or @a = 'x'", false},  // ((@b or @a) = 'x')
+    {"not @b and @yes", true},
+    {"@a @a", false},  // two values left
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.condition);
+    EXPECT_EQ(evaluateCondition(e, QString::fromUtf8(c.condition)), c.expected);
+  }
+  EXPECT_TRUE(warnings.texts().isEmpty()) << warnings.texts().join('\n').toStdString();
+  EXPECT_FALSE(evaluateCondition(QDomElement(), QString()));
+}
+
+TEST(CuiPath, SyntaxErrorsAndShortConditionsWarnWithThePosition)
+{
+  QDomDocument document;
+  document.setContent(QStringLiteral("<E a='x'/>"));
+  const QDomElement e = document.documentElement();
+  struct Case
+  {
+    const char* condition;
+    const char* warning;
+  } cases[] = {
+    {"@a = 1", "Syntax error or unsupported xpath expression \"@a = 1\" at pos 5"},
+    {"true", "Syntax error or unsupported xpath expression \"true\" at pos 0"},
+    {"@a =", "Syntax error or unsupported xpath expression \"@a =\" at pos 4"},
+    {"not", "Syntax error or unsupported xpath expression \"not\" at pos 3"},
+    {"= 'x'", "Syntax error or unsupported xpath expression \"= 'x'\" at pos 5"},
+    {"and", "Syntax error or unsupported xpath expression \"and\" at pos 3"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.condition);
+    kvnCuiWarnings warnings;
+    EXPECT_FALSE(evaluateCondition(e, QString::fromUtf8(c.condition)));
+    EXPECT_EQ(warnings.texts(), QStringList() << QString::fromUtf8(c.warning));
+  }
+  // A path step with a broken condition selects nothing from that candidate.
+  kvnCuiWarnings warnings;
+  EXPECT_TRUE(selectElements(document, QStringLiteral("E[@a = x]"), false).isEmpty());
+  EXPECT_EQ(warnings.texts().size(), 1);
+}
+
+TEST(CuiPath, AStepConsumesOneTokenAndAVeryLongOperatorChainEnds)
+{
+  QDomDocument document;
+  document.setContent(QStringLiteral("<E a='x'/>"));
+  const QDomElement e = document.documentElement();
+  QString remaining = QStringLiteral("@a  = 'x'");
+  QVector<QVariant> stack;
+  EXPECT_TRUE(evaluateConditionStep(e, remaining, stack));
+  EXPECT_EQ(remaining, QStringLiteral("= 'x'"));
+  EXPECT_EQ(stack.size(), 1);
+  EXPECT_FALSE(evaluateConditionStep(e, remaining, stack));
+  EXPECT_TRUE(remaining.isEmpty());
+  ASSERT_EQ(stack.size(), 1);
+  EXPECT_TRUE(stack.first().toBool());
+
+  kvnCuiWarnings warnings;
+  QString chain;
+  for (int i = 0; i < 100000; ++i)
+    chain += QStringLiteral("not ");
+  EXPECT_FALSE(evaluateCondition(e, chain + QStringLiteral("@a")));
+  EXPECT_EQ(warnings.texts().size(), 1);
+}
