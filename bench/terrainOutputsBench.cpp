@@ -17,6 +17,7 @@
 
 #include "OdDbServicesTestUtils.h"
 
+#include <OSD_Parallel.hxx>
 #include <OSD_ThreadPool.hxx>
 
 #include <benchmark/benchmark.h>
@@ -234,6 +235,9 @@ void ImportRead(benchmark::State& state)
 // run checks that every polyline gave its line.
 void Import(benchmark::State& state)
 {
+  // Open CASCADE's own pool, whose thread count can be set (its TBB form takes every core).
+  const bool occtThreads = OSD_Parallel::ToUseOcctThreads();
+  OSD_Parallel::SetUseOcctThreads(true);
   const Handle(OSD_ThreadPool)& pool = OSD_ThreadPool::DefaultPool();
   const int before = pool->NbDefaultThreadsToLaunch();
   pool->SetNbDefaultThreadsToLaunch(static_cast<int>(state.range(0)));
@@ -248,6 +252,7 @@ void Import(benchmark::State& state)
       state.SkipWithError("not every polyline gave its contour line");
   }
   pool->SetNbDefaultThreadsToLaunch(before);
+  OSD_Parallel::SetUseOcctThreads(occtThreads);
 }
 
 } // namespace
