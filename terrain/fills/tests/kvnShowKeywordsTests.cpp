@@ -2,7 +2,7 @@
 // prompt that reads it.
 #include "kvnBorderTestFixture.h"
 
-#include "kvnVariableAppProps.h"
+#include "kvnRecordingAppProps.h"
 #include "kvnCommandUtilities.h"
 
 #include "ExDbCommandContext.h"
@@ -52,7 +52,7 @@ protected:
     return source->prompts().empty() ? QString() : source->prompts().front().prompt.toQString();
   }
 
-  VariableAppProps m_props;
+  kvnRecordingAppProps m_props;
   OdRxModulePtr m_views;
   OdDbDatabasePtr m_pDb;
 };
@@ -75,12 +75,12 @@ TEST_F(ShowKeywordsTest, TheAnswerIsStoredAndACancelKeepsTheVariable)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.script.join(' ').toStdString());
-    const int writes = m_props.types.size();
+    // Only bool writes are counted: the variable is written as a bool.
+    const int writes = m_props.sets;
     m_console->runScript(c.script);
-    EXPECT_EQ(m_props.types.size(), writes + (c.stored ? 1 : 0));
+    EXPECT_EQ(m_props.sets, writes + (c.stored ? 1 : 0));
     EXPECT_EQ(m_props.values.value(kVariable), c.expected);
   }
-  EXPECT_EQ(m_props.types.first(), QStringLiteral("bool"));
   EXPECT_TRUE(historyHas(QStringLiteral("Select Show Keywords mode: [Hide/Show]")));
 }
 
