@@ -368,10 +368,9 @@ TEST_F(ViewerProtocol, MalformedMessagesAreDroppedWholeWithOneLine)
     kvnLogCapture log;
     receiver->parseMessageContent(row.name, row.payload.data(), row.payload.size());
     EXPECT_TRUE(receiver->calls().empty()) << receiver->lastCall();
-    const QStringList lines = log.lines();
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Error on receiver: -20 - malformed ") + QLatin1String(row.name)))
-      << lines[0].toStdString();
+    // The channel's own thread may log its connection meanwhile: only the receiver's error lines count.
+    EXPECT_EQ(log.count(QStringLiteral("Error on receiver:")), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Error on receiver: -20 - malformed ") + QLatin1String(row.name)), 1);
   }
   // The receiver goes on with the next message.
   const kvnPayload id = kvnPayload().text("e");
