@@ -30,6 +30,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <initializer_list>
+
 namespace {
 
 struct RunResult
@@ -140,6 +142,27 @@ public:
     return folder + "/" + program.fileName();
   }
 
+  // The default project's drawing as the program saved it into the project,
+  // read after the modules named are loaded; null (with a failure) when the
+  // project holds none or a module does not load.
+  OdDbDatabasePtr readProjectDrawing(std::initializer_list<const char*> modules) const
+  {
+    QByteArray drawing;
+    if (!kvnReadArchiveMember(home() + "/MirrelOrbis/Projects/Default.kvnPrj", "Models/model.dwg", drawing)) {
+      ADD_FAILURE() << "the project holds no drawing";
+      return OdDbDatabasePtr();
+    }
+    const QString copy = kvn::testing::writeFile(home() + "/model.dwg", drawing);
+    for (const char* module : modules)
+      if (odrxDynamicLinker()
+            ->loadModule(OdString::fromQString(kvn::testing::binDir() + "/" + module + ".tx"), false)
+            .isNull()) {
+        ADD_FAILURE() << "the module " << module << " does not load";
+        return OdDbDatabasePtr();
+      }
+    return kvnApplication::instance()->hostAppServices()->readFile(OdString::fromQString(copy));
+  }
+
 private:
   QTemporaryDir m_dir;
 };
@@ -238,14 +261,7 @@ TEST(QuillonOrbisProgram, aSmallSiteOnTheDefaultProjectOfScriptsRunKeepsItsBillO
   EXPECT_FALSE(bom.contains("nan") || bom.contains("inf")) << bom.constData();
 
   // The project's drawing holds one object of every kind drawn.
-  QByteArray drawing;
-  ASSERT_TRUE(kvnReadArchiveMember(project, "Models/model.dwg", drawing));
-  const QString copy = kvn::testing::writeFile(run.home() + "/model.dwg", drawing);
-  for (const char* module : {"kvnDbCore", "kvnBimKit", "kvnTerrainModeller"})
-    ASSERT_FALSE(odrxDynamicLinker()
-                   ->loadModule(OdString::fromQString(kvn::testing::binDir() + "/" + module + ".tx"), false)
-                   .isNull());
-  OdDbDatabasePtr pDb = kvnApplication::instance()->hostAppServices()->readFile(OdString::fromQString(copy));
+  OdDbDatabasePtr pDb = run.readProjectDrawing({"kvnDbCore", "kvnBimKit", "kvnTerrainModeller"});
   ASSERT_FALSE(pDb.isNull());
   EXPECT_EQ(pDb->getINSUNITS(), OdDb::kUnitsMeters);
   QMap<QString, int> kinds;
@@ -276,14 +292,7 @@ TEST(QuillonOrbisProgram, profileSolidsAndACuttingShapeComeBackWithTheProject)
                              QStringLiteral(KVN_RUN_UNDER_XVFB));
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
-  QByteArray drawing;
-  ASSERT_TRUE(kvnReadArchiveMember(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", "Models/model.dwg", drawing));
-  const QString copy = kvn::testing::writeFile(run.home() + "/model.dwg", drawing);
-  for (const char* module : {"kvnDbCore", "kvnBimKit", "kvnTerrainModeller"})
-    ASSERT_FALSE(odrxDynamicLinker()
-                   ->loadModule(OdString::fromQString(kvn::testing::binDir() + "/" + module + ".tx"), false)
-                   .isNull());
-  OdDbDatabasePtr pDb = kvnApplication::instance()->hostAppServices()->readFile(OdString::fromQString(copy));
+  OdDbDatabasePtr pDb = run.readProjectDrawing({"kvnDbCore", "kvnBimKit", "kvnTerrainModeller"});
   ASSERT_FALSE(pDb.isNull());
   QMap<QString, int> kinds;
   QMap<QString, double> tops;
@@ -321,13 +330,7 @@ TEST(QuillonOrbisProgram, textsTypedAtTheConsoleComeBackWithTheProject)
   qunsetenv("KVN_TEXTEDITOR_SCRIPT");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
-  QByteArray drawing;
-  ASSERT_TRUE(kvnReadArchiveMember(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", "Models/model.dwg", drawing));
-  const QString copy = kvn::testing::writeFile(run.home() + "/model.dwg", drawing);
-  ASSERT_FALSE(odrxDynamicLinker()
-                 ->loadModule(OdString::fromQString(kvn::testing::binDir() + "/kvnDbCore.tx"), false)
-                 .isNull());
-  OdDbDatabasePtr pDb = kvnApplication::instance()->hostAppServices()->readFile(OdString::fromQString(copy));
+  OdDbDatabasePtr pDb = run.readProjectDrawing({"kvnDbCore"});
   ASSERT_FALSE(pDb.isNull());
   QMap<QString, QString> texts;
   OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject());
