@@ -223,11 +223,13 @@ bool OdDbXmlPropXZone::otherEdit(kvnDbXZonePtr& zone, const OdString& name, cons
 {
   if (materialEdit(zone, name, value))
     return true;
+  OdPropBasePtr centre = centreSource(*zone);
+  if (centre.isNull())
+    return false;
   // The zone keeps its state for undo before its centre changes.
   zone->upgradeOpen();
   zone->assertWriteEnabled();
-  OdPropBasePtr centre = centreSource(*zone);
-  if (centre.isNull() || !centre->setPropertyValue(name, value, action))
+  if (!centre->setPropertyValue(name, value, action))
     return false;
   // The centre follows the zone's innermost ring and is drawn, built and filed with the zone.
   zone->invalidateGrid(true);
