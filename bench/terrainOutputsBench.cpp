@@ -235,12 +235,14 @@ void ImportRead(benchmark::State& state)
 // run checks that every polyline gave its line.
 void Import(benchmark::State& state)
 {
-  // Open CASCADE's own pool, whose thread count can be set (its TBB form takes every core).
+  // Open CASCADE's own pool, whose thread count can be set (its TBB form takes
+  // every core). A loop over n items reserves min(n, pool size) threads, so
+  // the pool itself is sized: its default launch count does not bind there.
   const bool occtThreads = OSD_Parallel::ToUseOcctThreads();
   OSD_Parallel::SetUseOcctThreads(true);
   const Handle(OSD_ThreadPool)& pool = OSD_ThreadPool::DefaultPool();
-  const int before = pool->NbDefaultThreadsToLaunch();
-  pool->SetNbDefaultThreadsToLaunch(static_cast<int>(state.range(0)));
+  const int before = pool->NbThreads();
+  pool->Init(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     TPolylineManager polylines;
     if (!readImportFile(polylines))
@@ -251,7 +253,7 @@ void Import(benchmark::State& state)
     if (made.size() != 2000 || skipped != 0)
       state.SkipWithError("not every polyline gave its contour line");
   }
-  pool->SetNbDefaultThreadsToLaunch(before);
+  pool->Init(before);
   OSD_Parallel::SetUseOcctThreads(occtThreads);
 }
 
