@@ -9,6 +9,7 @@
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 #include "OdDbLineWeightUtils.h"
+#include "OdDbViewport.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLinetypeTable.h"
 #include "OdDbTextStyleTable.h"
@@ -92,7 +93,8 @@ void OdDbLayerTableRecord::setIsPlottable(bool isPlottable)
   m_layerFlags = static_cast<OdUInt16>(isPlottable ? (m_layerFlags & ~kNoPlot) : (m_layerFlags | kNoPlot));
 }
 
-// One walk over the drawing's blocks: an entity on the layer answers.
+// One walk over the drawing's blocks: an entity on the layer, or a viewport
+// that freezes it, answers.
 bool OdDbLayerTableRecord::isInUse() const
 {
   OdDbDatabase* pDb = database();
@@ -112,7 +114,12 @@ bool OdDbLayerTableRecord::isInUse() const
     for (OdDbObjectIteratorPtr e = pBlock->newIterator(); !e->done(); e->step())
     {
       OdDbEntityPtr pEnt = OdDbEntity::cast(e->objectId().openObject());
-      if (!pEnt.isNull() && pEnt->layerId() == self)
+      if (pEnt.isNull())
+        continue;
+      if (pEnt->layerId() == self)
+        return true;
+      const OdDbViewport* pViewport = dynamic_cast<const OdDbViewport*>(pEnt.get());
+      if (pViewport && pViewport->isLayerFrozenInViewport(self))
         return true;
     }
   }

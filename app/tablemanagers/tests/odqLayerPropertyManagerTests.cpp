@@ -16,7 +16,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QInputDialog>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -89,6 +91,24 @@ TEST_F(LayerManagerTest, ThePageTextOfASmallDrawingIsTheGoldenOne)
   EXPECT_TRUE(
     m_manager->operationsModel->indexForPath(QStringLiteral("LayersOperations/LayersOperationsToolbar/AddLayer"))
       .isValid());
+}
+
+// Every picture the page names (toolbar, tree, column heads, both states of
+// each switch) is one the program carries.
+TEST_F(LayerManagerTest, EveryPictureThePageNamesExists)
+{
+  const QString text = page();
+  static const QRegularExpression picture(QStringLiteral(":/data/images/[A-Za-z0-9_/.-]+\\.png"));
+  QStringList missing;
+  int seen = 0;
+  for (auto it = picture.globalMatch(text); it.hasNext(); ++seen)
+  {
+    const QString path = it.next().captured(0);
+    if (QImage(path).isNull())
+      missing << path;
+  }
+  EXPECT_GT(seen, 20);
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(LayerManagerTest, EveryDrawnTextIsEscapedAndNamesInAnyScriptComeBack)

@@ -4,6 +4,7 @@
 #include "OdDbLayerStateManager.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLinetypeTable.h"
+#include "OdDbViewport.h"
 #include "OdLyLayerFilter.h"
 #include "OdUnitsFormatter.h"
 
@@ -221,6 +222,18 @@ TEST_F(DbTest, ALayerIsInUseWhileAnEntityIsOnIt)
   OdDbEntityPtr(entity.safeOpenObject(OdDb::kForWrite))->setLayer(walls);
   EXPECT_TRUE(layer(walls)->isInUse());
   OdDbEntityPtr(entity.safeOpenObject(OdDb::kForWrite))->erase();
+  EXPECT_FALSE(layer(walls)->isInUse());
+
+  // A paper-space viewport that freezes the layer refers to it as well.
+  OdDbViewportPtr viewport = OdDbViewport::createObject();
+  OdDbObjectIdArray frozen;
+  frozen.append(walls);
+  viewport->freezeLayersInViewport(frozen);
+  OdDbBlockTableRecordPtr paper = m_pDb->getPaperSpaceId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId viewportId = paper->appendOdDbEntity(viewport);
+  viewport.release();
+  EXPECT_TRUE(layer(walls)->isInUse());
+  OdDbEntityPtr(viewportId.safeOpenObject(OdDb::kForWrite))->erase();
   EXPECT_FALSE(layer(walls)->isInUse());
 }
 
