@@ -277,6 +277,7 @@ void odqRunPlotCommand(OdEdCommandContext* pCtx)
   pHelper->setLogicalPalette(odcmAcadPalette(backgroundColor), 256);
   pHelper->setBackgroundColor(backgroundColor);
   pContext->setPaletteBackground(pHelper->getBackgroundColor());
+  odqLoadPlotStyleTable(pDb, pSettings, pContext);
 
   QPainter painter;
   const bool begun = output == PlotOutput::Png ? painter.begin(&raster) : painter.begin(printer.get());

@@ -2,14 +2,18 @@
 
 #include "OdAbstractViewPE.h"
 #include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
 #include "OdDbViewTable.h"
 #include "OdDbViewport.h"
 #include "OdDbViewportTable.h"
 #include "OdError.h"
 #include "OdGeBoundBlock3d.h"
+#include "OdGiContextForDbDatabase.h"
 #include "OdGiRasterImage.h"
 #include "OdGsLayoutHelper.h"
+#include "OdRxSystemServices.h"
 #include "OdRxVariantValue.h"
+#include "OdStreamBuf.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -121,6 +125,30 @@ OdqPlotGeometry odqPlotPageArea(const OdDbPlotSettings* pSettings, const QRectF&
   }
   g.plotRect = g.clip;
   return g;
+}
+
+bool odqLoadPlotStyleTable(OdDbDatabase* pDb, const OdDbPlotSettings* pSettings, OdGiContextForDbDatabase* pContext)
+{
+  if (!pDb || !pSettings || !pContext || pContext->plotStyleType() != OdGiContext::kPsNone)
+    return false;
+  if (!(pContext->isPlotGeneration() ? pSettings->plotPlotStyles() : pSettings->showPlotStyles()))
+    return false;
+  const OdString name = pSettings->getCurrentStyleSheet();
+  if (name.isEmpty() || !pDb->appServices())
+    return false;
+  const OdString path = pDb->appServices()->findFile(name);
+  if (path.isEmpty())
+    return false;
+  try
+  {
+    OdStreamBufPtr pFile =
+      odrxSystemServices()->createFile(path, Oda::kFileRead, Oda::kShareDenyNo, Oda::kOpenExisting);
+    return !pFile.isNull() && pContext->loadPlotStyleTable(pFile.get());
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
 }
 
 bool odqSetupPlotView(OdDbDatabase* pDb, OdDbLayout* pLayout, const OdDbPlotSettings* pSettings,

@@ -20,6 +20,7 @@
 #include <QSize>
 
 class OdDbDatabase;
+class OdGiContextForDbDatabase;
 class OdGsLayoutHelper;
 class QPainter;
 
@@ -53,6 +54,13 @@ OdqPlotGeometry odqPlotPageArea(const OdDbPlotSettings* pSettings, const QRectF&
 // there is nothing to plot. Errors of missing views reach the caller.
 bool odqSetupPlotView(OdDbDatabase* pDb, OdDbLayout* pLayout, const OdDbPlotSettings* pSettings,
                       OdGsLayoutHelper* pHelper, OdqPlotGeometry& g);
+
+// Loads the settings' current plot style table into a context that has none,
+// when the settings plot with plot styles (show them, outside a plot): the
+// file found through the drawing's host services and read through the system
+// services. A name not found or a file that does not read leaves the context
+// without a table; true when a table was loaded.
+bool odqLoadPlotStyleTable(OdDbDatabase* pDb, const OdDbPlotSettings* pSettings, OdGiContextForDbDatabase* pContext);
 
 // The scale, the plot rectangle, the device rectangle and, under a frame
 // buffer limit (0: none), the render size. False when the target comes out empty.

@@ -33,6 +33,22 @@ public:
   virtual bool isBoundaryClipping() const { return true; }
   // Whether lineweights are shown.
   virtual bool isLineWeightDisplay() const { return false; }
+
+  // The plot style table a plot applies: none, colour-dependent or named.
+  enum PStyleType
+  {
+    kPsNone = 0,
+    kPsByColor = 1,
+    kPsByName = 2
+  };
+  virtual PStyleType plotStyleType() const { return kPsNone; }
+  // The colour a colour-dependent table plots an index colour (1-255) in,
+  // and its screening (0-100, 100 the full colour); false: the object's own.
+  virtual bool plotStyleColor(int colorIndex, ODCOLORREF& color, int& screening) const
+  {
+    (void)colorIndex, (void)color, (void)screening;
+    return false;
+  }
 };
 typedef OdSmartPtr<OdGiContext> OdGiContextPtr;
 

@@ -20,12 +20,11 @@ OdGsRecordStyleResolver::OdGsRecordStyleResolver(const OdGsViewImpl& view, const
   if (pDevice)
     m_pPalette = pDevice->getLogicalPalette(m_numColors);
   m_lwScale = view.lineweightToDcScale();
-  if (m_lwScale <= 0.0)
-  {
-    const OdGiContext* pContext = view.userGiContext();
-    if (pContext && pContext->isLineWeightDisplay())
-      m_lwScale = 96.0 / 2540.0;  // a hundredth of a millimetre at 96 pixels per inch
-  }
+  const OdGiContext* pContext = view.userGiContext();
+  if (m_lwScale <= 0.0 && pContext && pContext->isLineWeightDisplay())
+    m_lwScale = 96.0 / 2540.0;  // a hundredth of a millimetre at 96 pixels per inch
+  if (pContext && pContext->isPlotGeneration() && pContext->plotStyleType() == OdGiContext::kPsByColor)
+    m_pPlotStyles = pContext;
 }
 
 OdGsRecordStyle OdGsRecordStyleResolver::style(const OdGsNode& node, const OdGiTraitsData& traits,
@@ -83,7 +82,15 @@ QRgb OdGsRecordStyleResolver::plainColor(const OdCmEntityColor& c, OdUInt8 alpha
   case OdCmEntityColor::kByDgnIndex:
   {
     const OdInt16 index = c.colorIndex();
-    return paletteColor(index > 0 && index < 256 ? index : 7, alpha);
+    const int shown = index > 0 && index < 256 ? index : 7;
+    ODCOLORREF plotted = 0;
+    int screening = 100;
+    if (!m_pPlotStyles || !m_pPlotStyles->plotStyleColor(shown, plotted, screening))
+      return paletteColor(shown, alpha);
+    // The style's colour (or the object's), screened towards white.
+    const QRgb full = plotted == 0xFF000000u ? paletteColor(shown, alpha) : odgsToQRgb(plotted, alpha);
+    const auto screen = [screening](int channel) { return 255 - (255 - channel) * screening / 100; };
+    return qRgba(screen(qRed(full)), screen(qGreen(full)), screen(qBlue(full)), alpha);
   }
   default:
     return paletteColor(7, alpha);

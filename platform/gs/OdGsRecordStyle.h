@@ -4,7 +4,8 @@
 // How the devices here show a recording: the colour, width in pixels and
 // visibility of each record (ByLayer and ByBlock resolved through the
 // drawing, index colours through the device's logical palette, lineweights
-// in pixels), what each render mode does with faces and edges, the light of
+// in pixels, a plot's colour-dependent plot style table applied to index
+// colours), what each render mode does with faces and edges, the light of
 // shaded modes, and the outlines of texts. The bitmap device and the OpenGL
 // views share it, so that both show a drawing alike.
 #include "OdCmEntityColor.h"
@@ -17,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+class OdGiContext;
 class OdGsDevice;
 class OdGsNode;
 class OdGsViewImpl;
@@ -67,6 +69,7 @@ private:
   double lineWidth(const OdGsNode& node, const OdGiTraitsData& traits, const OdGiRecord& record);
 
   const OdGsViewImpl& m_view;
+  const OdGiContext* m_pPlotStyles = nullptr;  // a plot's colour-dependent plot style table
   const ODCOLORREF* m_pPalette = nullptr;
   int m_numColors = 0;
   double m_lwScale = 0.0;

@@ -11,12 +11,16 @@
 #include "OdGiContextForDbDatabase.h"
 #include "OdGsDevice.h"
 #include "OdGsLayoutHelper.h"
+#include "OdPsPlotStyleTable.h"
 #include "OdRxVariantValue.h"
 #include "OdStaticRxObject.h"
 #include "kvnModuleTest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
@@ -299,4 +303,56 @@ TEST_F(PlotRasterTest, TheTransformPathPaintsWhatThePixmapPathPaints)
     EXPECT_GT(ink, 500);
     EXPECT_LE(differ, ink / 20) << differ << " of " << ink;
   }
+}
+
+// The settings' plot style table comes into a context that has none, found
+// through the drawing's host services; what is refused leaves it without one.
+TEST_F(PlotRasterTest, ThePlotStyleTableOfTheSettingsIsLoadedIntoTheContext)
+{
+  QTemporaryDir folder;
+  OdPsPlotStyleTablePtr pTable = OdPsPlotStyleTable::createObject();
+  pTable->addNewPlotStyle(OD_T("Color_1"));
+  {
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("mono.ctb")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pTable->toBytes());
+    QFile junk(QDir(folder.path()).filePath(QStringLiteral("junk.ctb")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a table");
+  }
+  m_services.addSupportPath(OdString::fromQString(folder.path()));
+  ASSERT_TRUE(makeHelper());
+  OdDbPlotSettingsPtr p = sheet(100, 100, OdDbPlotSettings::k0degrees);
+  p->setPlotPlotStyles(true);
+  struct Case
+  {
+    const char* name;
+    bool plotStyles;
+    bool plotGeneration;
+    bool loaded;
+  };
+  const Case cases[] = {
+    {"mono.ctb", true, true, true},   {"mono.ctb", false, true, false}, {"missing.ctb", true, true, false},
+    {"junk.ctb", true, true, false},  {"", true, true, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_pContext->setPlotStyleTable(nullptr);
+    m_pContext->setPlotGeneration(c.plotGeneration);
+    p->setCurrentStyleSheet(OdString(c.name));
+    p->setPlotPlotStyles(c.plotStyles);
+    EXPECT_EQ(odqLoadPlotStyleTable(m_pDb, p, m_pContext), c.loaded);
+    EXPECT_EQ(m_pContext->plotStyleType(), c.loaded ? OdGiContext::kPsByColor : OdGiContext::kPsNone);
+  }
+  // Outside a plot the flag for showing plot styles decides.
+  m_pContext->setPlotStyleTable(nullptr);
+  m_pContext->setPlotGeneration(false);
+  p->setCurrentStyleSheet(OD_T("mono.ctb"));
+  p->setPlotPlotStyles(false);
+  p->setShowPlotStyles(true);
+  EXPECT_TRUE(odqLoadPlotStyleTable(m_pDb, p, m_pContext));
+  // A context that has a table keeps it.
+  EXPECT_FALSE(odqLoadPlotStyleTable(m_pDb, p, m_pContext));
+  EXPECT_EQ(m_pContext->plotStyleTable()->plotStyleSize(), 1u);
 }

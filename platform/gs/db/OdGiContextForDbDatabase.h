@@ -3,7 +3,7 @@
 
 // The drawing context of a drawing database: drawables by id, the fill and
 // lineweight display settings of the drawing, the palette background the
-// caller renders on.
+// caller renders on, and the plot style table a plot applies.
 //
 //   OdGiContextForDbDatabasePtr pContext = OdGiContextForDbDatabase::createObject();
 //   pContext->setDatabase(pDb);
@@ -11,6 +11,9 @@
 #include "OdCmColor.h"
 #include "OdDbDatabase.h"
 #include "OdGiWorldDraw.h"
+#include "OdPsPlotStyleTable.h"
+
+class OdStreamBuf;
 
 class OdGiContextForDbDatabase : public OdGiContext
 {
@@ -38,6 +41,16 @@ public:
   void enableGsModel(bool enable) { m_gsModel = enable; }
   bool useGsModel() const { return m_gsModel; }
 
+  // Reads a plot style table file from the stream; a stream that does not
+  // hold one leaves the context without a table (false).
+  bool loadPlotStyleTable(OdStreamBuf* pStream);
+  void setPlotStyleTable(const OdPsPlotStyleTable* pTable);
+  const OdPsPlotStyleTable* plotStyleTable() const { return m_pPlotStyles.get(); }
+  PStyleType plotStyleType() const override;
+  // A colour-dependent table's style of the index; its colour 0xFF000000
+  // keeps the object's colour.
+  bool plotStyleColor(int colorIndex, ODCOLORREF& color, int& screening) const override;
+
 private:
   OdDbDatabase* m_pDb = nullptr;
   OdDbDatabasePtr m_pHeld;
@@ -45,6 +58,7 @@ private:
   int m_lwDisplay = -1;
   bool m_plotGeneration = false;
   bool m_gsModel = true;
+  OdPsPlotStyleTablePtr m_pPlotStyles;
 };
 typedef OdSmartPtr<OdGiContextForDbDatabase> OdGiContextForDbDatabasePtr;
 

@@ -31,8 +31,10 @@
 #include "OdGsBitmapDevice.h"
 #include "OdGsLayoutHelper.h"
 #include "OdGsModelImpl.h"
+#include "OdPsPlotStyleTable.h"
 #include "OdRxDynamicLinker.h"
 #include "OdRxVariantValue.h"
+#include "OdStreamBuf.h"
 
 #include <QDir>
 #include <QImage>
@@ -1069,4 +1071,60 @@ TEST_F(GsBitmapTest, AModelTransformMovesWhatTheModelShows)
   EXPECT_TRUE(colorNear(image, px(15), py(40), paletteRgb(1)));
   EXPECT_FALSE(colorNear(image, px(15), py(10), paletteRgb(1)));
   pHelper->activeView()->erase(pLine);
+}
+
+// A plot's colour-dependent plot style table: colour 1 plotted black, colour 3
+// in its own colour screened to half, colour 5 as it is; none of it on screen.
+TEST_F(GsBitmapTest, APlotAppliesItsColourDependentPlotStyleTable)
+{
+  OdGiContextForDbDatabasePtr pContext;
+  OdGsLayoutHelperPtr pHelper;
+  OdGsDevicePtr pDevice = makeDevice(pContext, pHelper);
+  ASSERT_FALSE(pDevice.isNull());
+  const struct
+  {
+    int color;
+    double y;
+  } lines[] = {{1, 20}, {3, 50}, {5, 80}};
+  for (const auto& l : lines)
+  {
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setStartPoint(OdGePoint3d(10, l.y, 0));
+    pLine->setEndPoint(OdGePoint3d(90, l.y, 0));
+    colored(pLine, l.color);
+  }
+  OdPsPlotStyleTablePtr pTable = OdPsPlotStyleTable::createObject();
+  for (int i = 1; i <= 255; ++i)
+    pTable->addNewPlotStyle(OdString().format(OD_T("Color_%d"), i));
+  pTable->plotStyleAt(0).data.color = 0x00000000u;
+  pTable->plotStyleAt(2).data.screening = 50;
+  const auto render = [&] {
+    pHelper->invalidate();
+    pHelper->update();
+    OdGiRasterImagePtr pRaster = OdGiRasterImage::cast(pHelper->properties()->getAt(OD_T("RasterImage")));
+    return pRaster.isNull() ? QImage() : odgiRasterImageToQImage(pRaster);
+  };
+  const QRgb green = paletteRgb(3);
+  const QRgb halfGreen = qRgb(255 - (255 - qRed(green)) / 2, 255 - (255 - qGreen(green)) / 2,
+                              255 - (255 - qBlue(green)) / 2);
+
+  // A stream that holds no table loads nothing.
+  OdMemoryStreamPtr pJunk = OdMemoryStream::createNew();
+  pJunk->putBytes("KPST", 4);
+  EXPECT_FALSE(pContext->loadPlotStyleTable(pJunk.get()));
+  EXPECT_EQ(pContext->plotStyleType(), OdGiContext::kPsNone);
+  OdMemoryStreamPtr pFile = OdMemoryStream::createNew();
+  const QByteArray bytes = pTable->toBytes();
+  pFile->putBytes(bytes.constData(), OdUInt32(bytes.size()));
+  ASSERT_TRUE(pContext->loadPlotStyleTable(pFile.get()));
+  EXPECT_EQ(pContext->plotStyleType(), OdGiContext::kPsByColor);
+
+  QImage image = render();
+  EXPECT_TRUE(colorNear(image, px(50), py(20), paletteRgb(1))) << "the screen keeps the object's colours";
+  pContext->setPlotGeneration(true);
+  image = render();
+  EXPECT_TRUE(colorNear(image, px(50), py(20), qRgb(0, 0, 0)));
+  EXPECT_FALSE(colorNear(image, px(50), py(20), paletteRgb(1)));
+  EXPECT_TRUE(colorNear(image, px(50), py(50), halfGreen));
+  EXPECT_TRUE(colorNear(image, px(50), py(80), paletteRgb(5)));
 }
