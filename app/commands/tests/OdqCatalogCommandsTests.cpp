@@ -7,6 +7,7 @@
 
 #include <QListView>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QTimer>
 
 #include <functional>
@@ -110,6 +111,40 @@ TEST_F(CatalogCommandsTest, OkWithACategoryCurrentHandsBackNothing)
   });
   run("setob Objects/Trees");
   EXPECT_TRUE(m_console->storedCommandResult().isEmpty());
+}
+
+// An Enter at "CategoryID" opens the catalog on the first category of its
+// map in key order (every key ends with the empty text); Cancel hands back
+// nothing, and an entry chosen there goes back.
+TEST_F(CatalogCommandsTest, SetobWithoutACategoryOpensOnTheFirstCategory)
+{
+  QString current;
+  whenShown([&](kvnContentsCatalogDialog* dialog) {
+    current = dialog->categoryTree()->currentIndex().data().toString();
+    dialog->reject();
+  });
+  run("setob;;");
+  EXPECT_EQ(current, QStringLiteral("Trees")) << "the first key of this library's map";
+  EXPECT_TRUE(m_console->storedCommandResult().isEmpty());
+
+  QString chosen;
+  whenShown([&](kvnContentsCatalogDialog* dialog) {
+    QListView* list = dialog->systemList();
+    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+    {
+      const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
+      if (index.data(kvnContentsCatalogModel::TypeRole).toInt() != 0)
+      {
+        list->setCurrentIndex(index);
+        chosen = index.data().toString();
+        break;
+      }
+    }
+    dialog->accept();
+  });
+  run("setob;;");
+  EXPECT_EQ(chosen, QStringLiteral("oak"));
+  EXPECT_EQ(m_console->storedCommandResult().toQString(), root + QStringLiteral("/Objects/Trees/oak.ies"));
 }
 
 } // namespace
