@@ -32,6 +32,7 @@ int kvnFuzzPrimitiveSolids(const uint8_t* data, size_t size);
 int kvnFuzzProfileSolids(const uint8_t* data, size_t size);
 int kvnFuzzFence(const uint8_t* data, size_t size);
 int kvnFuzzStarImage(const uint8_t* data, size_t size);
+int kvnFuzzPointCloud(const uint8_t* data, size_t size);
 int kvnFuzzBillboard(const uint8_t* data, size_t size);
 int kvnFuzzAssetsSpawner(const uint8_t* data, size_t size);
 int kvnFuzzTextRtf(const uint8_t* data, size_t size);

@@ -298,6 +298,9 @@ int main(int argc, char** argv)
   // The star image polygon's record in its three layouts.
   for (const auto& seed : kvnFuzzStarImageSeeds())
     put("starimage", seed.first, seed.second);
+  // A point-cloud attachment's and its definition's records.
+  for (const auto& seed : kvnFuzzPointCloudSeeds())
+    put("pointcloud", seed.first, seed.second);
   for (const auto& seed : kvnFuzzGenerationSettingsSeeds())
     put("generationsettings", seed.first, seed.second);
   for (const auto& seed : kvnFuzzCsvPointsSeeds())

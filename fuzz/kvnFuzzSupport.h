@@ -47,6 +47,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzPrimitiveSolidsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzProfileSolidsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFenceSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzStarImageSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzPointCloudSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzGenerationSettingsSeeds();
 // CSV point tables; PDF pages drawn with Qt's PDF writer.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzCsvPointsSeeds();

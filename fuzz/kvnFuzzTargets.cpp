@@ -32,6 +32,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"generationsettings", &kvnFuzzGenerationSettings},
     {"fence", &kvnFuzzFence},
     {"starimage", &kvnFuzzStarImage},
+    {"pointcloud", &kvnFuzzPointCloud},
     {"billboard", &kvnFuzzBillboard},
     {"assetsspawner", &kvnFuzzAssetsSpawner},
     {"textrtf", &kvnFuzzTextRtf},

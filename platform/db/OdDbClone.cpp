@@ -234,7 +234,15 @@ OdDbObjectId destinationOwner(const OdDbObject* pSource, OdDbDatabase* pDest)
   for (const OdDbDictionary::Entry& e : pDestNod->entries())
     if (!e.id.isErased() && e.key.iCompare(key) == 0)
       return e.id;
-  return OdDbObjectId();
+  // A dictionary of the named objects the destination does not have yet is
+  // made there, so that what it holds can follow its references.
+  if (!dynamic_cast<OdDbDictionary*>(odDbObjectOf(owner)))
+    return OdDbObjectId();
+  OdDbDictionaryPtr pNod = OdDbDictionary::cast(pDest->getNamedObjectsDictionaryId().openObject(OdDb::kForWrite).get());
+  if (pNod.isNull())
+    return OdDbObjectId();
+  OdDbDictionaryPtr pMade = OdDbDictionary::createObject();
+  return pNod->setAt(key, pMade);
 }
 
 // A referenced object of the source for a wblock: a record or dictionary
