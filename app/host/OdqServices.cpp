@@ -6,6 +6,7 @@
 #include "OdqServicesState.h"
 
 #include "IkvnConsole.h"
+#include "OdDbPointCloud.h"
 #include "OdDbUndoController.h"
 #include "OdEdInitialize.h"
 #include "OdError.h"
@@ -112,6 +113,8 @@ void OdqServices::initializePlatform()
   if (systemServices()->systemCodePage() == CP_UNDEFINED)
     systemServices()->setSystemCodePage(CP_ANSI_1252);
   odrxDynamicLinker()->loadModule(OD_T("TD_Db"), false);
+  // The point-cloud stand-in's modules, before the module table loads them by name.
+  odPointCloudRegisterModules();
   odgsInitialize();
   odedInitialize();
   registerAppServices(this);

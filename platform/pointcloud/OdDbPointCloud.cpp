@@ -388,7 +388,11 @@ OdRxModule* createRcsFileServicesModule(const OdString& moduleName)
   return OdRxStaticModule<OdRcsFileServices>::createModule(moduleName);
 }
 
-// In place of the empty modules the database's table holds under these names.
-const bool g_registered = (odrxRegisterBuiltInModule(OD_T("AcDbPointCloudObj"), &createPointCloudObjModule),
-                           odrxRegisterBuiltInModule(OD_T("RcsFileServices"), &createRcsFileServicesModule), true);
+const bool g_registered = (odPointCloudRegisterModules(), true);
 } // namespace
+
+void odPointCloudRegisterModules()
+{
+  odrxRegisterBuiltInModule(OD_T("AcDbPointCloudObj"), &createPointCloudObjModule);
+  odrxRegisterBuiltInModule(OD_T("RcsFileServices"), &createRcsFileServicesModule);
+}

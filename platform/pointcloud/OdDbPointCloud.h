@@ -102,6 +102,11 @@ OdResult oddbCreatePointCloudExEntity(OdDbBlockTableRecord* pBlock, OdDbPointClo
                                       const OdGePoint3d& location, double scale, double rotation,
                                       const OdGeVector3d& normal);
 
+// Registers the modules "AcDbPointCloudObj" and "RcsFileServices" in place
+// of the database's empty ones. Done when the library loads; a program that
+// loads those modules before anything loads this library calls it first.
+void odPointCloudRegisterModules();
+
 // "RcsFileServices": the scan format's services.
 class OdRcsFileServices : public OdRxModule
 {

@@ -4,6 +4,7 @@
 #include "kvnAppHostTestSupport.h"
 
 #include "OdDbPlotSettingsValidator.h"
+#include "OdDbPointCloud.h"
 #include "OdError.h"
 #include "kvnCallJournal.h"
 
@@ -158,3 +159,15 @@ TEST_F(ModuleLoadingTest, ShutdownEndsThePlatformOnce)
 }
 
 } // namespace
+
+// The module table loads "AcDbPointCloudObj" by name before the point-cloud
+// module: once the platform runs, that name gives the point-cloud classes.
+TEST_F(ModuleLoadingTest, ThePointCloudModulesAreThereBeforeAnythingLoadsThem)
+{
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("AcDbPointCloudObj"), false);
+  ASSERT_FALSE(pModule.isNull());
+  EXPECT_NE(OdDbPointCloudEx::desc(), nullptr);
+  EXPECT_NE(OdDbPointCloudDef::desc(), nullptr);
+  EXPECT_NE(dynamic_cast<OdRcsFileServices*>(odrxDynamicLinker()->loadModule(OD_T("RcsFileServices"), false).get()),
+            nullptr);
+}
