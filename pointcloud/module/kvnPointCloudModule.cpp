@@ -31,12 +31,18 @@ public:
       m_pinned.push_back(odrxDynamicLinker()->loadModule(name, false));
     if (!OdDbPointCloudDef::desc())
       throw OdError(OdResult(255));
-    odedRegCmds()->addCommand(&m_command);
+    OdEdCommandStackPtr stack = odedRegCmds();
+    stack->addCommand(&m_command);
+    m_stack = stack;
   }
-  // Undoes initApp in reverse order.
+  // Undoes initApp in reverse order. The command goes from the stack it went
+  // on: at the end of a run the registry may no longer answer.
   void uninitApp() override
   {
-    odedRegCmds()->removeCmd(m_command.groupName(), m_command.globalName());
+    OdEdCommandStackPtr stack = m_stack;
+    m_stack.release();
+    if (!stack.isNull())
+      stack->removeCmd(m_command.groupName(), m_command.globalName());
     releaseModules();
   }
 
@@ -48,6 +54,7 @@ private:
   }
 
   OdStaticRxObject<kvnPointCloudCommand> m_command;
+  OdEdCommandStackPtr m_stack;
   std::vector<OdRxModulePtr> m_pinned;
 };
 
