@@ -368,7 +368,7 @@ void kvnWriteDimLinearRows(OdPropContext& root, const OdPropBase& source, const 
     .setButtonText(OdString())
     .setVisibleName(OdString())
     .setImageHeight(16)
-    .attr(OD_T("Image"), OD_T(":/data/images//img_043.png/img_043.png"));
+    .attr(OD_T("Image"), OD_T(":/data/images/command_toolbars/img_043.png"));
 
   root.addProperty(key(prefix, "@_Mode"), od(kvnDimensionUtility::convertModeToStr(o.mode)), OD_T("combo"))
     .setVisibleName(od(tr("Mode")));

@@ -16,6 +16,7 @@
 #include "OdGiTextStyle.h"
 
 #include <QDomDocument>
+#include <QImage>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -275,6 +276,23 @@ TEST_F(SplinePropsTest, CreationPanelShowsTheOfferedKeywordsAndPointTypes)
   ASSERT_TRUE(doc.setContent(wrapDescription(xml).toQString()));
   EXPECT_FALSE(find(doc, QStringLiteral("Select")).isNull());
   EXPECT_TRUE(find(doc, QStringLiteral("Cusp")).isNull());
+
+  // The buttons have no text: each picture they name is one the module carries.
+  panel.setKeywords(OD_T("Select Draw Shapes PointType Undo Reverse Close Create Exit"));
+  xml = OdString();
+  ASSERT_TRUE(panel.source()->getPropertyValuesXml(xml));
+  ASSERT_TRUE(doc.setContent(wrapDescription(xml).toQString()));
+  const QDomNodeList all = doc.elementsByTagName(QStringLiteral("Property"));
+  int pictures = 0;
+  for (int i = 0; i < all.size(); ++i)
+  {
+    const QString image = all.at(i).toElement().attribute(QStringLiteral("Image"));
+    if (image.isEmpty())
+      continue;
+    ++pictures;
+    EXPECT_FALSE(QImage(image).isNull()) << image.toStdString();
+  }
+  EXPECT_GE(pictures, 9);
 }
 
 namespace {
