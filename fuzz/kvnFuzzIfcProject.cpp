@@ -10,6 +10,7 @@
 #include "kvnDbPolyMesh.h"
 
 #include "OdDbBlockTableRecord.h"
+#include "OdDbTaggedFiler.h"
 
 namespace
 {

@@ -252,3 +252,24 @@ TEST_F(IfcRepresentationInstanceTest, ADrawingFileKeepsTheInstancesAndTheirVisib
     writeDrawing(opened, QStringLiteral("representations.dwg"));
   }
 }
+
+TEST_F(IfcRepresentationInstanceTest, ANodeLinkedToAnInstanceReadsAndWritesItsStatesThroughIt)
+{
+  kvnDbIfcRepresentationInstancePtr entity = wall();
+  const OdDbObjectId id = addToModelSpace(entity);
+  entity.release();
+  std::shared_ptr<kvn::ifc::model::RepresentationNode> node = kvn::ifc::model::RepresentationNode::create();
+  node->setReprInstId(id, true);
+  EXPECT_EQ(node->isVisible(), Qt::Checked);
+  node->setVisible(Qt::Unchecked);
+  EXPECT_EQ(OdDbEntity::cast(id.safeOpenObject())->visibility(), OdDb::kInvisible);
+  EXPECT_EQ(node->isVisible(), Qt::Unchecked);
+  node->setSelected(Qt::PartiallyChecked);
+  EXPECT_TRUE(kvnDbIfcRepresentationInstance::cast(id.safeOpenObject())->isSelected());
+  EXPECT_EQ(node->isSelected(), Qt::Checked) << "a linked node is never partly selected";
+  EXPECT_EQ(node->getData(1).toInt(), int(Qt::Checked));
+  // Erased, the node answers its own states again, which the entity's states left alone.
+  id.safeOpenObject(OdDb::kForWrite)->erase(true);
+  EXPECT_EQ(node->isVisible(), Qt::Checked);
+  EXPECT_EQ(node->isSelected(), Qt::Unchecked);
+}
