@@ -173,11 +173,33 @@ void kvnDbIfcProjectInstance::resolveFiledLinks()
   resolve(m_unresolvedDaiIds, false);
 }
 
+// The ids of a model die with it: before another file replaces it, its
+// links go back to (global id, handle) pairs and its trees are dropped.
+void kvnDbIfcProjectInstance::releaseModel()
+{
+  std::vector<FiledLink> entities, daiIds;
+  for (const auto& entry : m_entityByDaiId)
+    entities.push_back({globalIdOf(entry.first), OdDbObjectId(entry.second)});
+  for (const auto& entry : m_daiIdByEntity)
+    daiIds.push_back({globalIdOf(entry.second), OdDbObjectId(entry.first)});
+  entities.insert(entities.end(), m_unresolvedEntities.begin(), m_unresolvedEntities.end());
+  daiIds.insert(daiIds.end(), m_unresolvedDaiIds.begin(), m_unresolvedDaiIds.end());
+  m_unresolvedEntities.swap(entities);
+  m_unresolvedDaiIds.swap(daiIds);
+  m_entityByDaiId.clear();
+  m_daiIdByEntity.clear();
+  m_nodeByDaiId.clear();
+  m_representationTree.reset();
+  m_typesTree.reset();
+  m_model = nullptr;
+  m_ifcFile.release();
+}
+
 OdResult kvnDbIfcProjectInstance::loadIfcFile(OdDbDatabase* pDb, bool copyFirst)
 {
   if (!pDb)
     return eNullPtr;
-  m_model = nullptr;
+  releaseModel();
   m_ifcFile = m_services->createDatabase(OdIfcHostAppServices::kNoSchema);
   const QString source = pathBelow(projectRoot(pDb).toQString(), m_filePath.toQString());
   if (source.isEmpty())

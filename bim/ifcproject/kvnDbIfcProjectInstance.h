@@ -90,7 +90,8 @@ public:
   void setVisibleConfIds(const Configurations& confs);
 
   // Loads the file of the path into a new file object (through a temporary
-  // copy when copyFirst is set) and resolves the filed links: eNullPtr without
+  // copy when copyFirst is set) and resolves the filed links (the trees of
+  // the model before are dropped): eNullPtr without
   // a database or a model, 55 when the copy fails, else the read's result.
   OdResult loadIfcFile(OdDbDatabase* database, bool copyFirst);
   // Writes the loaded file; eNullPtr without one.
@@ -106,6 +107,7 @@ private:
   OdResult readFields(OdDbDwgFiler* filer, Filed& filed) const;
   void locateFile(OdDbDatabase* database);
   void resolveFiledLinks();
+  void releaseModel();
   OdString projectRoot(OdDbDatabase* database) const;
 
   OdString m_filePath;

@@ -204,6 +204,11 @@ TEST_F(IfcProjectInstanceTest, ALinkedInstanceFilesEverythingAndReadsItBackThrou
     ASSERT_EQ(third->dwgInFields(again), eOk);
     EXPECT_EQ(links(*third, false), expected);
   }
+  // Loaded again, the links go over to the new model.
+  ASSERT_EQ(written->loadIfcFile(m_pDb, false), eOk);
+  EXPECT_EQ(written->entityByDaiId().size(), 2u);
+  EXPECT_EQ(links(*written, false), expected);
+  EXPECT_EQ(links(*written, true), expected);
   // Reading into an instance with a loaded model resolves the links again, and empties the maps first.
   OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kUndoFiler);
   kvnDbIfcProjectInstancePtr plain = kvnDbIfcProjectInstance::createObject();
