@@ -129,12 +129,182 @@ OdDAIObjectId kvnDbIfcProjectInstance::getEntityId(const OdDAI::CompressedGUID& 
   return m_ifcFile.isNull() ? OdDAIObjectId() : m_ifcFile->getEntityId(guid);
 }
 
-void kvnDbIfcProjectInstance::addMapItem(const OdDAIObjectId& daiId, const OdDbObjectId& entity)
+void kvnDbIfcProjectInstance::addMapItem(OdDbStub* daiId, OdDbStub* entity)
 {
-  if (daiId.isNull() || entity.isNull())
+  assertWriteEnabled();
+  if (!daiId || !entity)
     return;
-  m_entityByDaiId.emplace(daiId.getNested(), static_cast<OdDbStub*>(entity));
-  m_daiIdByEntity.emplace(static_cast<OdDbStub*>(entity), daiId.getNested());
+  m_entityByDaiId[daiId] = entity;
+  m_daiIdByEntity[entity] = daiId;
+}
+
+OdDAIObjectId kvnDbIfcProjectInstance::getDaiIdFrom(OdDbStub* entity) const
+{
+  const auto found = entity ? m_daiIdByEntity.find(entity) : m_daiIdByEntity.end();
+  return found == m_daiIdByEntity.end() ? OdDAIObjectId() : OdDAIObjectId(found->second);
+}
+
+bool kvnDbIfcProjectInstance::isRepresentationMember(OdDbStub* entity) const
+{
+  return entity && m_daiIdByEntity.count(entity) != 0;
+}
+
+std::shared_ptr<kvn::ifc::model::RepresentationNode> kvnDbIfcProjectInstance::getNode(const OdDAIObjectId& id) const
+{
+  const auto found = m_nodeByDaiId.find(id.getNested());
+  return found == m_nodeByDaiId.end() ? nullptr : found->second;
+}
+
+std::vector<std::pair<OdDbStub*, OdDbStub*>>
+kvnDbIfcProjectInstance::getDAIObjAndReprInstIds(const OdArray<OdDAIObjectId>& ids) const
+{
+  std::vector<std::pair<OdDbStub*, OdDbStub*>> out;
+  for (const OdDAIObjectId& id : ids)
+  {
+    const std::shared_ptr<kvn::ifc::model::RepresentationNode> node = getNode(id);
+    out.emplace_back(id.getNested(), node ? static_cast<OdDbStub*>(node->getReprInstId()) : nullptr);
+  }
+  return out;
+}
+
+unsigned int kvnDbIfcProjectInstance::countOf(const OdAnsiString& typeName) const
+{
+  return m_model ? unsigned(m_model->getEntityExtent(typeName.c_str()).size()) : 0u;
+}
+
+bool kvnDbIfcProjectInstance::isMember(const kvnIBimRepresentationNode* node) const
+{
+  const std::shared_ptr<kvnIBimRepresentationNode> root = m_representationTree ? m_representationTree->getRoot() : nullptr;
+  if (!node || !root)
+    return false;
+  bool found = false;
+  root->breakableTraverse([&](kvnIBimRepresentationNode* visited, bool& stop) { stop = found = visited == node; });
+  return found;
+}
+
+bool kvnDbIfcProjectInstance::isMember(const std::shared_ptr<kvn::ifc::model::RepresentationNode>& node) const
+{
+  return isMember(static_cast<const kvnIBimRepresentationNode*>(node.get()));
+}
+
+bool kvnDbIfcProjectInstance::addNodeWithDwgIdButNoDaiId(const std::shared_ptr<kvnIBimRepresentationNode>& node)
+{
+  OdDbStub* entity = node ? static_cast<OdDbStub*>(node->getReprInstId()) : nullptr;
+  if (!entity || !m_nodesWithDwgIdButNoDaiId.emplace(entity, node).second)
+    return false;
+  const auto only = m_visibleConfIds.find(getVisibilityNameOnly());
+  if (only != m_visibleConfIds.end() && only->second.first)
+    only->second.first->insert(entity);
+  return true;
+}
+
+std::shared_ptr<kvnIBimRepresentationNode> kvnDbIfcProjectInstance::getNodeWithDwgIdButNoDaiId(OdDbStub* entity) const
+{
+  const auto found = m_nodesWithDwgIdButNoDaiId.find(entity);
+  return found == m_nodesWithDwgIdButNoDaiId.end() ? nullptr : found->second;
+}
+
+bool kvnDbIfcProjectInstance::isAddedDwgIdButNoDaiId(const OdDbObjectId& entity) const
+{
+  return !entity.isNull() && !entity.isErased() && m_nodesWithDwgIdButNoDaiId.count(entity) != 0;
+}
+
+bool kvnDbIfcProjectInstance::removeNodeWithDwgIdButNoDaiId(OdDbStub* entity)
+{
+  const OdDbObjectId id(entity);
+  if (id.isNull() || id.isErased() || !m_nodesWithDwgIdButNoDaiId.erase(entity))
+    return false;
+  const auto only = m_visibleConfIds.find(getVisibilityNameOnly());
+  if (only != m_visibleConfIds.end() && only->second.first)
+    only->second.first->erase(entity);
+  return true;
+}
+
+OdArray<OdDAIObjectId> kvnDbIfcProjectInstance::getSelectedItemsExcluding(const OdArray<OdAnsiString>&,
+                                                                          const OdArray<OdDAIObjectId>&) const
+{
+  return OdArray<OdDAIObjectId>();
+}
+
+OdArray<OdDAIObjectId> kvnDbIfcProjectInstance::getSelectedLeafItemsExcluding(const OdArray<OdAnsiString>&,
+                                                                              const OdArray<OdDAIObjectId>&) const
+{
+  return OdArray<OdDAIObjectId>();
+}
+
+OdArray<OdDAIObjectId> kvnDbIfcProjectInstance::addBuildingElementParentsAndSiblings(OdArray<OdDAIObjectId>&)
+{
+  return OdArray<OdDAIObjectId>();
+}
+
+OdArray<OdArray<OdDAIObjectId>> kvnDbIfcProjectInstance::getPathIds(const OdArray<OdDAIObjectId>&,
+                                                                    const OdArray<OdAnsiString>&) const
+{
+  return OdArray<OdArray<OdDAIObjectId>>();
+}
+
+std::vector<std::pair<OdString, OdDbStub*>> kvnDbIfcProjectInstance::getGroups() const { return {}; }
+
+OdArray<OdDAIObjectId> kvnDbIfcProjectInstance::getGroupObjIds(const OdDAIObjectId&) const
+{
+  return OdArray<OdDAIObjectId>();
+}
+
+std::vector<std::pair<OdString, OdDbStub*>> kvnDbIfcProjectInstance::getGroupsWithEntitiesWithRepresentation() const
+{
+  return {};
+}
+
+std::shared_ptr<const kvnDbIfcProjectInstance::IdSet> kvnDbIfcProjectInstance::getVisibility(const std::wstring& name) const
+{
+  const auto found = m_visibleConfIds.find(name);
+  return found == m_visibleConfIds.end() ? nullptr : found->second.first;
+}
+
+void kvnDbIfcProjectInstance::getVisibilityConfNames(std::vector<std::wstring>& names) const
+{
+  for (const auto& conf : m_visibleConfIds)
+    names.push_back(conf.first);
+}
+
+const std::wstring& kvnDbIfcProjectInstance::getVisibilityNameOnly() const
+{
+  static const std::wstring none;
+  for (const auto& conf : m_visibleConfIds)
+    if (conf.first.compare(0, 5, L"Only ") == 0)
+      return conf.first;
+  return none;
+}
+
+bool kvnDbIfcProjectInstance::deleteVisibilityConf(const std::wstring& name)
+{
+  const auto found = name.empty() ? m_visibleConfIds.end() : m_visibleConfIds.find(name);
+  if (found == m_visibleConfIds.end() || found->second.second)
+    return false;
+  m_visibleConfIds.erase(found);
+  return true;
+}
+
+bool kvnDbIfcProjectInstance::saveCurrentVisibilityAs(const std::wstring&, bool) { return false; }
+void kvnDbIfcProjectInstance::setVisibility(std::shared_ptr<const IdSet>, bool) {}
+void kvnDbIfcProjectInstance::setAllVisible(bool) {}
+void kvnDbIfcProjectInstance::setAllInvisible(bool) {}
+
+void kvnDbIfcProjectInstance::deselectAll()
+{
+  if (const std::shared_ptr<kvnIBimRepresentationNode> root = m_representationTree ? m_representationTree->getRoot() : nullptr)
+    root->traverse([](kvnIBimRepresentationNode* node) { node->setSelected(Qt::Unchecked); });
+}
+
+std::shared_ptr<kvn::ifc::model::RepresentationTree> kvnDbIfcProjectInstance::getTreeForPRC(bool, OdDbDatabase*)
+{
+  return nullptr;
+}
+
+std::shared_ptr<kvn::ifc::model::RepresentationTree>
+kvnDbIfcProjectInstance::getTreeForDefaultPRC(std::unordered_map<std::string, OdDbStub*>)
+{
+  return nullptr;
 }
 
 void kvnDbIfcProjectInstance::setVisibleConfIds(const Configurations& confs)

@@ -82,12 +82,64 @@ public:
   const std::unordered_map<OdDbStub*, OdDbStub*>& daiIdByEntity() const { return m_daiIdByEntity; }
   const std::vector<FiledLink>& unresolvedEntityLinks() const { return m_unresolvedEntities; }
   const std::vector<FiledLink>& unresolvedDaiLinks() const { return m_unresolvedDaiIds; }
-  // Enters the pair in both maps (an existing key keeps its value).
-  void addMapItem(const OdDAIObjectId& daiId, const OdDbObjectId& entity);
+  // Enters the pair in both maps, replacing the entries of the same keys.
+  void addMapItem(OdDbStub* daiId, OdDbStub* entity);
+  // The DAI id the entity draws; null without an entry.
+  OdDAIObjectId getDaiIdFrom(OdDbStub* entity) const;
+  bool isRepresentationMember(OdDbStub* entity) const;
+  // The node the last tree build made for the instance, or empty.
+  std::shared_ptr<kvn::ifc::model::RepresentationNode> getNode(const OdDAIObjectId& id) const;
+  // Per id: its handle and its node's representation instance (null without a node).
+  std::vector<std::pair<OdDbStub*, OdDbStub*>> getDAIObjAndReprInstIds(const OdArray<OdDAIObjectId>& ids) const;
+  // The instances of that type in the model; 0 without a model.
+  unsigned int countOf(const OdAnsiString& typeName) const;
+  // Whether the node is in the representation tree (walked until it is found).
+  bool isMember(const kvnIBimRepresentationNode* node) const;
+  bool isMember(const std::shared_ptr<kvn::ifc::model::RepresentationNode>& node) const;
+  // Nodes of drawing entities without an IFC instance, keyed by the entity;
+  // adding and removing one keeps the "Only" configuration in step.
+  bool addNodeWithDwgIdButNoDaiId(const std::shared_ptr<kvnIBimRepresentationNode>& node);
+  std::shared_ptr<kvnIBimRepresentationNode> getNodeWithDwgIdButNoDaiId(OdDbStub* entity) const;
+  bool isAddedDwgIdButNoDaiId(const OdDbObjectId& entity) const;
+  bool removeNodeWithDwgIdButNoDaiId(OdDbStub* entity);
+  // These read the model's relations, which come with the model readers:
+  // empty until then.
+  OdArray<OdDAIObjectId> getSelectedItemsExcluding(const OdArray<OdAnsiString>& types,
+                                                   const OdArray<OdDAIObjectId>& ids) const;
+  OdArray<OdDAIObjectId> getSelectedLeafItemsExcluding(const OdArray<OdAnsiString>& types,
+                                                       const OdArray<OdDAIObjectId>& ids) const;
+  OdArray<OdDAIObjectId> addBuildingElementParentsAndSiblings(OdArray<OdDAIObjectId>& ids);
+  OdArray<OdArray<OdDAIObjectId>> getPathIds(const OdArray<OdDAIObjectId>& ids,
+                                             const OdArray<OdAnsiString>& stopTypes) const;
+  std::vector<std::pair<OdString, OdDbStub*>> getGroups() const;
+  OdArray<OdDAIObjectId> getGroupObjIds(const OdDAIObjectId& group) const;
+  std::vector<std::pair<OdString, OdDbStub*>> getGroupsWithEntitiesWithRepresentation() const;
 
+  // Visibility configurations.
   const Configurations& getVisibleConfIds() const { return m_visibleConfIds; }
   // A copy that shares the id sets; the object's own map changes nothing.
   void setVisibleConfIds(const Configurations& confs);
+  // The configuration's set (shared), or empty.
+  std::shared_ptr<const IdSet> getVisibility(const std::wstring& name) const;
+  // Appends the names in ascending order.
+  void getVisibilityConfNames(std::vector<std::wstring>& names) const;
+  // The first name that begins with "Only "; empty when none does (the
+  // module finds its protected configuration by the locked flag then).
+  const std::wstring& getVisibilityNameOnly() const;
+  // False for an empty name, no such configuration or a locked one.
+  bool deleteVisibilityConf(const std::wstring& name);
+  // Applying visibility walks the representation tree, which the model
+  // update builds: until then these answer false or do nothing.
+  bool saveCurrentVisibilityAs(const std::wstring& name, bool locked);
+  void setVisibility(std::shared_ptr<const IdSet> ids, bool viaNodes);
+  void setAllVisible(bool viaNodes);
+  void setAllInvisible(bool viaNodes);
+  // Every node of the representation tree unselected.
+  void deselectAll();
+  // The 3D PDF trees come with the model update: empty until then.
+  std::shared_ptr<kvn::ifc::model::RepresentationTree> getTreeForPRC(bool recreate, OdDbDatabase* drawing);
+  std::shared_ptr<kvn::ifc::model::RepresentationTree>
+  getTreeForDefaultPRC(std::unordered_map<std::string, OdDbStub*> entitiesByGlobalId);
 
   // Loads the file of the path into a new file object (through a temporary
   // copy when copyFirst is set) and resolves the filed links (the trees of

@@ -134,6 +134,7 @@ protected:
       OdDAI::CompressedGUID guid;
       guid = guids[size_t(i)].c_str();
       p->addMapItem(p->getEntityId(guid), entities[i]);
+      EXPECT_EQ(p->getDaiIdFrom(entities[i]), p->getEntityId(guid));
     }
     p->setVisibleConfIds(configurations(entities[0], entities[1]));
     return p;
@@ -375,4 +376,55 @@ TEST_F(IfcProjectInstanceTest, AMissingFileKeepsEveryFieldThroughASaveInMetreAnd
     EXPECT_EQ(read->entityByDaiId().size(), 2u);
     EXPECT_EQ(links(*read, true), expected);
   }
+}
+
+TEST_F(IfcProjectInstanceTest, ConfigurationsByNameNodesWithoutAnInstanceAndTreeMembership)
+{
+  const OdDbObjectId a = addEntity(), b = addEntity();
+  kvnDbIfcProjectInstancePtr p = kvnDbIfcProjectInstance::createObject();
+  EXPECT_TRUE(p->getVisibilityNameOnly().empty()) << "no \"Only \" configuration yet";
+  p->setVisibleConfIds(configurations(a, b));
+  EXPECT_EQ(p->getVisibilityNameOnly(), std::wstring(L"Only walls.ifc"));
+  std::vector<std::wstring> names{L"kept"};
+  p->getVisibilityConfNames(names);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"kept", L"Only walls.ifc", L"empty", L"second"}));
+  EXPECT_EQ(p->getVisibility(L"second"), p->getVisibleConfIds().at(L"second").first) << "shared, not copied";
+  EXPECT_EQ(p->getVisibility(L"none"), nullptr);
+  EXPECT_FALSE(p->deleteVisibilityConf(L"Only walls.ifc")) << "locked";
+  EXPECT_FALSE(p->deleteVisibilityConf(L""));
+  EXPECT_FALSE(p->deleteVisibilityConf(L"none"));
+  EXPECT_TRUE(p->deleteVisibilityConf(L"empty"));
+  EXPECT_EQ(p->getVisibleConfIds().size(), 2u);
+
+  // A drawing entity without an IFC instance joins the "Only" configuration.
+  const OdDbObjectId c = addEntity();
+  auto node = kvn::ifc::model::RepresentationNode::create();
+  node->setReprInstId(c, false);
+  EXPECT_TRUE(p->addNodeWithDwgIdButNoDaiId(node));
+  auto again = kvn::ifc::model::RepresentationNode::create();
+  again->setReprInstId(c, false);
+  EXPECT_FALSE(p->addNodeWithDwgIdButNoDaiId(again));
+  EXPECT_FALSE(p->addNodeWithDwgIdButNoDaiId(kvn::ifc::model::RepresentationNode::create())) << "no entity";
+  EXPECT_EQ(p->getNodeWithDwgIdButNoDaiId(c), node);
+  EXPECT_TRUE(p->isAddedDwgIdButNoDaiId(c));
+  EXPECT_EQ(p->getVisibility(L"Only walls.ifc")->count(c), 1u);
+  EXPECT_TRUE(p->removeNodeWithDwgIdButNoDaiId(c));
+  EXPECT_FALSE(p->removeNodeWithDwgIdButNoDaiId(c));
+  EXPECT_EQ(p->getVisibility(L"Only walls.ifc")->count(c), 0u);
+
+  // Membership walks the tree; no tree, no members.
+  auto root = kvn::ifc::model::RepresentationNode::create();
+  auto child = kvn::ifc::model::RepresentationNode::create();
+  child->setParent(root);
+  root->appendChild(child, false);
+  EXPECT_FALSE(p->isMember(child));
+  p->setRepresentationTree(std::make_shared<kvn::ifc::model::RepresentationTree>(root));
+  EXPECT_TRUE(p->isMember(child));
+  EXPECT_FALSE(p->isMember(again));
+  EXPECT_FALSE(p->isMember(std::shared_ptr<kvn::ifc::model::RepresentationNode>()));
+  child->setSelected(Qt::Checked);
+  p->deselectAll();
+  EXPECT_EQ(child->isSelected(), Qt::Unchecked);
+  EXPECT_EQ(p->countOf("ifcwall"), 0u) << "no model";
+  EXPECT_TRUE(p->getDaiIdFrom(a).isNull());
 }
