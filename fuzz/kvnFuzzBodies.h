@@ -72,6 +72,8 @@ int kvnFuzzKeyValueXData(const uint8_t* data, size_t size);
 int kvnFuzzEntitiesReactor(const uint8_t* data, size_t size);
 int kvnFuzzFbxWrapper(const uint8_t* data, size_t size);
 int kvnFuzzBim(const uint8_t* data, size_t size);
+int kvnFuzzIfcReprInstance(const uint8_t* data, size_t size);
+int kvnFuzzIfcProjectInstance(const uint8_t* data, size_t size);
 int kvnFuzzRenderLinkSegment(const uint8_t* data, size_t size);
 int kvnFuzzViewerProtocol(const uint8_t* data, size_t size);
 int kvnFuzzIfcStep(const uint8_t* data, size_t size);

@@ -387,6 +387,11 @@ int main(int argc, char** argv)
   // One record of each BIM class, led by the byte that picks it.
   for (const auto& seed : kvnFuzzBimSeeds())
     put("bim", seed.first, seed.second);
+  // The IFC drawing objects: an empty and a filled record of each.
+  for (const auto& seed : kvnFuzzIfcReprInstanceSeeds())
+    put("ifcreprinstance", seed.first, seed.second);
+  for (const auto& seed : kvnFuzzIfcProjectInstanceSeeds())
+    put("ifcprojectinstance", seed.first, seed.second);
   // Render-link segments: two records ("INIT" and a thumbnail request), the
   // start of a split message, a following piece, and a map reply alone.
   {

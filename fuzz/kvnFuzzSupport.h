@@ -93,6 +93,9 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzXBlockSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFbxWrapperSeeds();
 // The seeds of the BIM objects' records, one of each class.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBimSeeds();
+// The seeds of the IFC drawing objects' records.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcReprInstanceSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcProjectInstanceSeeds();
 // The seeds of the IFC targets ("ifcstep", "ifcheader", "ifcstring", "ifcvalues").
 std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcSeeds(const char* target);
 // The seeds of the filed material slot list.

@@ -65,6 +65,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"entitiesreactor", &kvnFuzzEntitiesReactor},
     {"fbxwrapper", &kvnFuzzFbxWrapper},
     {"bim", &kvnFuzzBim},
+    {"ifcreprinstance", &kvnFuzzIfcReprInstance},
+    {"ifcprojectinstance", &kvnFuzzIfcProjectInstance},
     {"renderlinksegment", &kvnFuzzRenderLinkSegment},
     {"viewerprotocol", &kvnFuzzViewerProtocol},
     {"ifcstep", &kvnFuzzIfcStep},

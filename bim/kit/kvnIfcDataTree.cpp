@@ -33,6 +33,58 @@ std::shared_ptr<AttribDataNode> AttribDataNode::create(const QString& name, cons
   return node;
 }
 
+int AttribDataNode::row() const
+{
+  const std::shared_ptr<AttribDataNode> parent = getParent();
+  if (!parent)
+    return 0;
+  const Children& siblings = *parent->getChildren();
+  for (std::size_t i = 0; i < siblings.size(); ++i)
+    if (siblings[i].get() == this)
+      return int(i);
+  return int(siblings.size());
+}
+
+QVariant AttribDataNode::getData(int column) const
+{
+  switch (column)
+  {
+  case 0: return m_name;
+  case 1: return m_value;
+  case 2: return m_type;
+  default: return QVariant();
+  }
+}
+
+QVariant AttribDataNode::getHeadearData(int section)
+{
+  switch (section)
+  {
+  case 0: return QObject::tr("Name");
+  case 1: return QObject::tr("Value");
+  case 2: return QObject::tr("Type");
+  default: return QVariant();
+  }
+}
+
+const DisplayTexts& DisplayTexts::get()
+{
+  static const DisplayTexts texts = [] {
+    DisplayTexts t;
+    t.attr = QObject::tr("attr");
+    t.trueText = QObject::tr("True");
+    t.falseText = QObject::tr("False");
+    t.unknown = QObject::tr("Unknown");
+    t.notAvailable = QObject::tr("N/A");
+    t.notAvailableOd = OdString(t.notAvailable.toStdWString().c_str());
+    t.notAvailableLowerOd = OdString(QObject::tr("n/a").toStdWString().c_str());
+    t.psets = OdString(QObject::tr("psets").toStdWString().c_str());
+    t.types = OdString(QObject::tr("types").toStdWString().c_str());
+    return t;
+  }();
+  return texts;
+}
+
 void makePSetsNode(std::shared_ptr<AttribDataNode>& out, const std::shared_ptr<AttribDataNode>& parent)
 {
   out.reset();
@@ -127,11 +179,8 @@ public:
     const std::shared_ptr<AttribDataNode> above = up->getParent();
     if (!above)
       return QModelIndex();
-    const auto& siblings = *above->getChildren();
-    for (std::size_t i = 0; i < siblings.size(); ++i)
-      if (siblings[i].get() == up.get())
-        return createIndex(int(i), 0, up.get());
-    return QModelIndex();
+    const int row = up->row();
+    return row < int(above->getChildren()->size()) ? createIndex(row, 0, up.get()) : QModelIndex();
   }
 
   int rowCount(const QModelIndex& parent) const override
@@ -148,24 +197,14 @@ public:
   {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
       return QVariant();
-    const AttribDataNode* node = static_cast<const AttribDataNode*>(index.internalPointer());
-    switch (index.column())
-    {
-    case 0:
-      return node->getName();
-    case 1:
-      return node->getValue();
-    default:
-      return node->getType();
-    }
+    return static_cast<const AttribDataNode*>(index.internalPointer())->getData(index.column());
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override
   {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
       return QVariant();
-    static const char* names[] = {"Name", "Value", "Type"};
-    return section >= 0 && section < 3 ? QObject::tr(names[section]) : QVariant();
+    return AttribDataNode::getHeadearData(section);
   }
 
   // Rows of a tree built from a drawing entity are read-only.

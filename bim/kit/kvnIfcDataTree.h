@@ -7,12 +7,14 @@
 // writers (which the kit does not have yet: it answers its failure).
 #include "kvnBimIfcInterfaces.h"
 
+#include "OdDAIObjectId.h"
 #include "OdDbObjectId.h"
 #include "OdResult.h"
 #include "OdSmartPtr.h"
 
 #include <QAbstractItemModel>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 #include <vector>
@@ -23,10 +25,53 @@ namespace kvn
 {
 namespace ifc
 {
+// One record of a node's attribute list (nothing reads or fills it yet).
+struct AttribData
+{
+  QString name, value, type;
+};
+
 class AttribDataNode
 {
 public:
   typedef std::vector<std::shared_ptr<AttribDataNode>> Children;
+  typedef std::vector<AttribData> Attribs;
+
+  // The kind of row; other modules set and compare the numbers.
+  enum DataType : int
+  {
+    None = 0,
+    Element = 1,
+    PropertySet = 2,
+    QuantitySet = 3,
+    PropertySets = 4,
+    QuantitySets = 5,
+    RelatedElement = 6,
+    Relations = 7,
+    TypedBy = 8,
+    Units = 10,
+    Properties = 11,
+    EntityReference = 12,
+    Materials = 13,
+    TypeObject = 14,
+    Domain = 15,
+    Domains = 16,
+    Instance = 17,
+    ClassGroup = 18,
+    Typed = 20,
+    AttributeSet = 21,
+    Attribute = 22,
+    // The other names of the same rows.
+    Undefined = None,
+    Root = Element,
+    PSets = PropertySets,
+    QSets = QuantitySets,
+    RelatedObject = RelatedElement,
+    Material = EntityReference,
+    List = AttributeSet
+  };
+
+  explicit AttribDataNode(Version version = kVersionUnknown) : m_version(version) {}
 
   // An empty node: no parent, no children.
   static std::shared_ptr<AttribDataNode> create(Version version);
@@ -46,25 +91,50 @@ public:
   Version getVersion() const { return m_version; }
   const OdDbObjectId& getDwgId() const { return m_dwgId; }
   void setDwgId(const OdDbObjectId& id) { m_dwgId = id; }
-  // The node names an IFC instance of a model (none until the IFC readers exist).
-  bool hasDaiInstance() const { return false; }
+  const OdDAIObjectId& getDaiId() const { return m_daiId; }
+  void setDaiId(const OdDAIObjectId& id) { m_daiId = id; }
+  // The node names an IFC instance of a model.
+  bool hasDaiInstance() const { return !m_daiId.isNull(); }
+  // The parent link does not own the parent; setParent does not append.
   std::shared_ptr<AttribDataNode> getParent() const { return m_parent.lock(); }
   void setParent(const std::shared_ptr<AttribDataNode>& parent) { m_parent = parent; }
+  // The vectors themselves, shared by copies of the node.
   const std::shared_ptr<Children>& getChildren() const { return m_children; }
+  void setChildren(const std::shared_ptr<Children>& children) { m_children = children; }
+  const std::shared_ptr<Attribs>& getAttribs() const { return m_attribs; }
+  void setAttribs(const std::shared_ptr<Attribs>& attribs) { m_attribs = attribs; }
+  // The place among the parent's children: 0 without a parent, the parent's
+  // child count when the node is not among them.
+  int row() const;
+  // Name, value and type in columns 0 to 2; invalid for another column.
+  QVariant getData(int column) const;
+  // "Name", "Value", "Type"; invalid for another section.
+  static QVariant getHeadearData(int section);
 
 private:
-  QString m_name, m_value, m_type;
-  int m_dataType = 0;
-  Version m_version = kVersionUnknown;
-  OdDbObjectId m_dwgId;
   std::weak_ptr<AttribDataNode> m_parent;
+  QString m_name, m_type, m_value;
+  int m_dataType = None;
   std::shared_ptr<Children> m_children = std::make_shared<Children>();
+  std::shared_ptr<Attribs> m_attribs = std::make_shared<Attribs>();
+  OdDAIObjectId m_daiId;
+  OdDbObjectId m_dwgId;
+  Version m_version = kVersionUnknown;
+};
+
+// The shared display texts, translated on first use (the module asks for them when it loads).
+struct DisplayTexts
+{
+  QString attr, trueText, falseText, unknown, notAvailable;
+  OdString notAvailableOd, notAvailableLowerOd, psets, types;
+  static const DisplayTexts& get();
 };
 
 namespace model
 {
+using kvn::ifc::AttribData;
 using kvn::ifc::AttribDataNode;
-}
+} // namespace model
 
 // Data types of the nodes the entities add.
 enum AttribDataType : int

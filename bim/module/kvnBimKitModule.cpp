@@ -7,6 +7,9 @@
 #include "kvnDbBimActors.h"
 #include "kvnDbBimSpatial.h"
 #include "kvnDbBimSpatialProps.h"
+#include "kvnDbIfcProjectInstance.h"
+#include "kvnDbIfcRepresentationInstance.h"
+#include "kvnIfcDataTree.h"
 
 #include "IkvnApplication.h"
 #include "OdPropServices.h"
@@ -36,11 +39,14 @@ public:
   void initApp() override
   {
     kvn::bim::trNotAvailable();
+    kvn::ifc::DisplayTexts::get();
     kvnDbBimActorsRxInit();
     kvnDbBimSite::rxInit();
     kvnDbBimBuilding::rxInit();
     kvnDbBimBuildingStorey::rxInit();
     kvnDbBimProject::rxInit();
+    kvnDbIfcRepresentationInstance::rxInit();
+    kvnDbIfcProjectInstance::rxInit();
     if (OdPropServices* services = getPropServices())
       for (const PageFactory& page : kPages)
         services->registerSourceFactory(page.className, page.factory, -1);
@@ -57,6 +63,8 @@ public:
     if (OdPropServices* services = getPropServices())
       for (const PageFactory& page : kPages)
         services->unregisterSourceFactory(page.className, page.factory);
+    kvnDbIfcProjectInstance::rxUninit();
+    kvnDbIfcRepresentationInstance::rxUninit();
     kvnDbBimProject::rxUninit();
     kvnDbBimBuildingStorey::rxUninit();
     kvnDbBimBuilding::rxUninit();

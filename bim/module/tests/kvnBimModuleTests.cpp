@@ -2,10 +2,15 @@
 // current through the console's document commands.
 #include "kvnBimModuleService.h"
 #include "kvnDbBimSpatial.h"
+#include "kvnDbIfcProjectInstance.h"
+#include "kvnDbIfcRepresentationInstance.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnFakeProjectManager.h"
 
 #include "IkvnConsole.h"
 #include "kvnModuleTest.h"
 
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
 #include "OdRxClass.h"
@@ -62,7 +67,8 @@ TEST_F(BimModuleTest, RegistersItsClassesAndService)
 {
   for (const OdChar* name : {OD_T("kvnDbBimActorRole"), OD_T("kvnDbBimPostalAddress"), OD_T("kvnDbBimOwnerHistory"),
                              OD_T("kvnDbBimSite"), OD_T("kvnDbBimBuilding"), OD_T("kvnDbBimBuildingStorey"),
-                             OD_T("kvnDbBimProject")})
+                             OD_T("kvnDbBimProject"), OD_T("kvnDbIfcRepresentationInstance"),
+                             OD_T("kvnDbIfcProjectInstance")})
     EXPECT_NE(odrxGetClass(name), nullptr) << OdString(name).toQString().toStdString();
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbBimPostalAddress"))->myParent(), odrxGetClass(OD_T("kvnDbBimAddress")));
   EXPECT_EQ(m_bim->getBimProjectKey(), OdString(OD_T("KVN_BIM_PROJECT_KEY")));
@@ -128,4 +134,82 @@ TEST_F(BimModuleTest, TheDefaultIfcProjectIsNullUntilRecorded)
   EXPECT_EQ(bim->getCurrentDefaultIfcProjectId(), project);
   m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
   EXPECT_TRUE(bim->getCurrentDefaultIfcProjectId().isNull());
+}
+
+// A drawing with the IFC objects of a linked file, through the console as a
+// user works: the instances keep their meshes and visibility, the project
+// instance every field, also after its IFC file has gone.
+TEST_F(BimModuleTest, LinkedIfcObjectsSurviveSaveAndOpenAlsoWithoutTheirFile)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnDbCore.dll")).isNull());
+  QTemporaryDir dir;
+  kvnFakeProjectManager projects(QDir(dir.path()).filePath(QStringLiteral("project")));
+  app()->registerService(QStringLiteral("kvn.IProjMan"), &projects);
+  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+  OdDbDatabase* pDb = current();
+  ASSERT_NE(pDb, nullptr);
+  OdDbHandle shown, hidden;
+  {
+    OdDbBlockTableRecordPtr ms = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    for (int i = 0; i < 2; ++i)
+    {
+      kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+      OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0)};
+      ASSERT_TRUE(mesh->buildV3(points, OdArray<OdInt32>{3, 0, 1, 2}, 30.0));
+      mesh->setupVisualization(1, false, true, false);
+      kvnDbIfcRepresentationInstancePtr entity = kvnDbIfcRepresentationInstance::createObject();
+      entity->setDatabaseDefaults(pDb);
+      entity->appendPolyMesh(mesh);
+      entity->setTransformation(OdGeMatrix3d::translation(OdGeVector3d(5.0 * i, 0, 0)));
+      if (i == 1)
+        entity->setVisibility(OdDb::kInvisible);
+      (i == 0 ? shown : hidden) = ms->appendOdDbEntity(entity).getHandle();
+    }
+    kvnDbIfcProjectInstancePtr project = kvnDbIfcProjectInstance::createObject();
+    project->setUuid(OD_T("{7e57}"));
+    project->setFilepath(OD_T("/IFC/gone.ifc"));
+    project->setIfcVersion(kvn::ifc::kIfc4);
+    kvnDbIfcProjectInstance::Configurations confs;
+    confs[L"Only gone.ifc"] = {std::make_shared<kvnDbIfcProjectInstance::IdSet>(), true};
+    confs[L"Only gone.ifc"].first->insert(pDb->getOdDbObjectId(shown, false));
+    project->setVisibleConfIds(confs);
+    OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    nod->setAt(OD_T("KVN_IFC_PROJECT_INSTANCE"), project);
+  }
+  const QString path = QDir(dir.path()).filePath(QStringLiteral("linked.dwg"));
+  m_console->runCommandNow(QStringLiteral("saveas ") + quoted(path), true, nullptr, false);
+  for (int round = 0; round < 2; ++round)
+  {
+    SCOPED_TRACE(round);
+    m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+    m_console->runCommandNow(QStringLiteral("open ") + quoted(path), true, nullptr, false);
+    OdDbDatabase* opened = current();
+    ASSERT_NE(opened, nullptr);
+    kvnDbIfcRepresentationInstancePtr a =
+      kvnDbIfcRepresentationInstance::cast(opened->getOdDbObjectId(shown, false).openObject());
+    kvnDbIfcRepresentationInstancePtr b =
+      kvnDbIfcRepresentationInstance::cast(opened->getOdDbObjectId(hidden, false).openObject());
+    ASSERT_FALSE(a.isNull());
+    ASSERT_FALSE(b.isNull());
+    EXPECT_EQ(a->polyMeshes().size(), 1u);
+    EXPECT_EQ(a->visibility(), OdDb::kVisible);
+    EXPECT_EQ(b->visibility(), OdDb::kInvisible);
+    EXPECT_EQ(b->getTransformation(), OdGeMatrix3d::translation(OdGeVector3d(5, 0, 0)));
+    OdDbDictionaryPtr nod = opened->getNamedObjectsDictionaryId().safeOpenObject();
+    kvnDbIfcProjectInstancePtr project =
+      kvnDbIfcProjectInstance::cast(nod->getAt(OD_T("KVN_IFC_PROJECT_INSTANCE")).openObject());
+    ASSERT_FALSE(project.isNull());
+    EXPECT_EQ(project->fileState(), kvnDbIfcProjectInstance::kFileMissing);
+    EXPECT_EQ(project->getUuid(), OdString(OD_T("{7e57}")));
+    EXPECT_EQ(project->getFilepath(), OdString(OD_T("/IFC/gone.ifc")));
+    EXPECT_EQ(project->getIfcVersion(), kvn::ifc::kIfc4);
+    ASSERT_EQ(project->getVisibleConfIds().size(), 1u);
+    EXPECT_EQ(project->getVisibleConfIds().begin()->second.first->count(opened->getOdDbObjectId(shown, false)), 1u);
+    a.release();
+    b.release();
+    project.release();
+    m_console->runCommandNow(QStringLiteral("qsave"), true, nullptr, false);
+  }
+  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+  app()->unregisterService(QStringLiteral("kvn.IProjMan"), &projects);
 }

@@ -1,0 +1,16 @@
+# The IFC model side of kvnBimKit: the run-time services, the triangle
+# capture pipeline and the representation tree.
+set(bim_ifcmodel_dir ${CMAKE_CURRENT_LIST_DIR})
+target_sources(kvnBimKit PRIVATE
+  ${bim_ifcmodel_dir}/kvnIfcServices.h ${bim_ifcmodel_dir}/kvnIfcServices.cpp
+  ${bim_ifcmodel_dir}/kvnIfcCapture.h ${bim_ifcmodel_dir}/kvnIfcCapture.cpp
+  ${bim_ifcmodel_dir}/kvnBimRepresentationTree.h ${bim_ifcmodel_dir}/kvnBimRepresentationTree.cpp)
+target_include_directories(kvnBimKit PUBLIC ${bim_ifcmodel_dir})
+target_link_libraries(kvnBimKit PUBLIC OdGs)
+
+kvn_add_test(kvnIfcModelTests SOURCES ${bim_ifcmodel_dir}/tests/kvnIfcServicesTests.cpp
+  ${bim_ifcmodel_dir}/tests/kvnIfcCaptureTests.cpp ${bim_ifcmodel_dir}/tests/kvnBimRepresentationTreeTests.cpp
+  LIBS kvnBimKit)
+if(TARGET kvnIfcModelTests)
+  target_include_directories(kvnIfcModelTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+endif()

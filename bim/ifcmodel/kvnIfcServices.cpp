@@ -1,0 +1,67 @@
+#include "kvnIfcServices.h"
+
+#include "OdGiContextForDbDatabase.h"
+#include "OdGs.h"
+
+namespace kvn
+{
+namespace ifc
+{
+namespace
+{
+// Starts only what is not running yet and stops only what it started: inside
+// the program the run time and the graphics system belong to the program.
+class PlatformRunTime : public ServicesManager::RunTime
+{
+public:
+  void initialize(OdRxSystemServices* services) override
+  {
+    m_startedRx = !odrxIsInitialized();
+    if (m_startedRx)
+      odrxInitialize(services);
+    m_startedGs = !OdGiContextForDbDatabase::desc();
+    if (m_startedGs)
+      odgsInitialize();
+    odIfcInitialize(false, true, 0);
+  }
+  void uninitialize() override
+  {
+    odIfcUninitialize();
+    if (m_startedGs)
+      odgsUninitialize();
+    if (m_startedRx)
+      odrxUninitialize();
+    m_startedGs = m_startedRx = false;
+  }
+
+private:
+  bool m_startedRx = false;
+  bool m_startedGs = false;
+};
+
+PlatformRunTime g_platformRunTime;
+ServicesManager::RunTime* g_runTime = &g_platformRunTime;
+} // namespace
+
+const OdString IfcServices::product() { return OD_T("KVN SDK"); }
+const OdString IfcServices::companyName() { return OD_T("Brovane International"); }
+
+unsigned int ServicesManager::s_counter = 0;
+
+ServicesManager::ServicesManager()
+{
+  if (s_counter == 0)
+    g_runTime->initialize(this);
+  ++s_counter;
+}
+
+ServicesManager::~ServicesManager()
+{
+  if (s_counter == 1)
+    g_runTime->uninitialize();
+  --s_counter;
+}
+
+void ServicesManager::setRunTime(RunTime* runTime) { g_runTime = runTime ? runTime : &g_platformRunTime; }
+} // namespace ifc
+} // namespace kvn

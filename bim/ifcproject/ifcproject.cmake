@@ -1,0 +1,16 @@
+# The drawing objects of linked IFC files: the project instance object and
+# the representation instance entity.
+set(bim_ifcproject_dir ${CMAKE_CURRENT_LIST_DIR})
+target_sources(kvnBimKit PRIVATE
+  ${bim_ifcproject_dir}/kvnDbIfcRepresentationInstance.h ${bim_ifcproject_dir}/kvnDbIfcRepresentationInstance.cpp
+  ${bim_ifcproject_dir}/kvnDbIfcProjectInstance.h ${bim_ifcproject_dir}/kvnDbIfcProjectInstance.cpp)
+target_include_directories(kvnBimKit PUBLIC ${bim_ifcproject_dir})
+
+kvn_add_test(kvnIfcProjectTests GUI SOURCES ${bim_ifcproject_dir}/tests/kvnDbIfcRepresentationInstanceTests.cpp
+  ${bim_ifcproject_dir}/tests/kvnDbIfcProjectInstanceTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
+  LIBS kvnTestApplicationMain kvnBimKit kvnRecordingFiler)
+if(TARGET kvnIfcProjectTests)
+  target_include_directories(kvnIfcProjectTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+endif()

@@ -1,0 +1,591 @@
+#include "kvnDbIfcProjectInstance.h"
+
+#include "IkvnProjectManager.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdRxClass.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+ODRX_DEFINE_MEMBERS_EX(kvnDbIfcProjectInstance, OdDbObject, DBOBJECT_CONSTR, 23, 0, 3069,
+                       OD_T("KVNDBIFCPROJECTINSTANCE"),
+                       OD_T("kvnDbIfcProjectInstance | Description : KVN Custom Object"))
+
+namespace
+{
+// The least each filed item takes in a record, to bound the counts read.
+const OdUInt64 kLinkBytes = 2;    // a text and a handle
+const OdUInt64 kConfBytes = 3;    // a name, a count and a flag
+const OdUInt64 kIdBytes = 1;
+
+bool countFits(OdDbDwgFiler* filer, OdInt64 count, OdUInt64 bytesPerItem)
+{
+  return count >= 0 && OdUInt64(count) <= filer->bytesLeft() / bytesPerItem;
+}
+
+kvn::ifc::Version versionOfSchema(const OdAnsiString& schemaName)
+{
+  const QString name = QString::fromLatin1(schemaName.c_str()).toUpper();
+  if (name.startsWith(QLatin1String("IFC4X3")))
+    return kvn::ifc::kIfc4x3;
+  if (name.startsWith(QLatin1String("IFC4")))
+    return kvn::ifc::kIfc4;
+  if (name.startsWith(QLatin1String("IFC2X3")))
+    return kvn::ifc::kIfc2x3;
+  return kvn::ifc::kVersionUnknown;
+}
+
+OdAnsiString globalIdOf(OdDbStub* daiStub)
+{
+  OdDAI::ApplicationInstancePtr instance = OdDAIObjectId(daiStub).openObject();
+  OdString text;
+  if (instance.isNull() || !instance->getAttr("globalid").toString(text))
+    return OdAnsiString();
+  return OdAnsiString(text);
+}
+
+// The clean absolute path of the relative path below the root; empty when it leaves the root.
+QString pathBelow(const QString& root, const QString& relative)
+{
+  if (root.isEmpty())
+    return QString();
+  const QString path = QDir::cleanPath(root + relative);
+  return kvnPathIsBelow(root, path) && path != QDir::cleanPath(root) ? path : QString();
+}
+} // namespace
+
+struct kvnDbIfcProjectInstance::Filed
+{
+  OdString path;
+  std::vector<FiledLink> entities;
+  std::vector<FiledLink> daiIds;
+  OdString uuid;
+  Configurations confs;
+  bool hasVersion = false;
+  kvn::ifc::Version version = kvn::ifc::kVersionUnknown;
+};
+
+kvnDbIfcProjectInstance::kvnDbIfcProjectInstance() = default;
+kvnDbIfcProjectInstance::~kvnDbIfcProjectInstance() = default;
+
+OdString kvnDbIfcProjectInstance::getFilepath() const
+{
+  assertReadEnabled();
+  return m_filePath;
+}
+
+void kvnDbIfcProjectInstance::setFilepath(const OdString& path)
+{
+  assertWriteEnabled();
+  m_filePath = path;
+}
+
+OdString kvnDbIfcProjectInstance::projectRoot(OdDbDatabase* database) const
+{
+  IkvnProjectManager* projects = database ? getProjectManager() : nullptr;
+  return projects ? OdString::fromQString(projects->projectPathForKind(0, database, true)) : OdString();
+}
+
+OdString kvnDbIfcProjectInstance::getAbsoluteFilepath() const
+{
+  OdDbDatabase* pDb = database();
+  if (!pDb)
+    return OdString();
+  return OdString::fromQString(pathBelow(projectRoot(pDb).toQString(), m_filePath.toQString()));
+}
+
+OdSmartPtr<OdDAI::Model> kvnDbIfcProjectInstance::getIfcModel() const
+{
+  assertReadEnabled();
+  return OdSmartPtr<OdDAI::Model>(m_model);
+}
+
+std::shared_ptr<kvn::ifc::model::RepresentationTree> kvnDbIfcProjectInstance::getRepresentationTree() const
+{
+  assertReadEnabled();
+  return m_representationTree;
+}
+
+void kvnDbIfcProjectInstance::setRepresentationTree(std::shared_ptr<kvn::ifc::model::RepresentationTree> tree)
+{
+  m_representationTree = std::move(tree);
+}
+
+std::shared_ptr<kvn::ifc::model::RepresentationTree> kvnDbIfcProjectInstance::getTypesTree() const
+{
+  assertReadEnabled();
+  return m_typesTree;
+}
+
+OdDAIObjectId kvnDbIfcProjectInstance::getEntityId(const OdDAI::CompressedGUID& guid) const
+{
+  return m_ifcFile.isNull() ? OdDAIObjectId() : m_ifcFile->getEntityId(guid);
+}
+
+void kvnDbIfcProjectInstance::addMapItem(OdDbStub* daiId, OdDbStub* entity)
+{
+  assertWriteEnabled();
+  if (!daiId || !entity)
+    return;
+  m_entityByDaiId[daiId] = entity;
+  m_daiIdByEntity[entity] = daiId;
+}
+
+OdDAIObjectId kvnDbIfcProjectInstance::getDaiIdFrom(OdDbStub* entity) const
+{
+  const auto found = entity ? m_daiIdByEntity.find(entity) : m_daiIdByEntity.end();
+  return found == m_daiIdByEntity.end() ? OdDAIObjectId() : OdDAIObjectId(found->second);
+}
+
+bool kvnDbIfcProjectInstance::isRepresentationMember(OdDbStub* entity) const
+{
+  return entity && m_daiIdByEntity.count(entity) != 0;
+}
+
+std::shared_ptr<kvn::ifc::model::RepresentationNode> kvnDbIfcProjectInstance::getNode(const OdDAIObjectId& id) const
+{
+  const auto found = m_nodeByDaiId.find(id.getNested());
+  return found == m_nodeByDaiId.end() ? nullptr : found->second;
+}
+
+std::vector<std::pair<OdDbStub*, OdDbStub*>>
+kvnDbIfcProjectInstance::getDAIObjAndReprInstIds(const OdArray<OdDAIObjectId>& ids) const
+{
+  std::vector<std::pair<OdDbStub*, OdDbStub*>> out;
+  for (const OdDAIObjectId& id : ids)
+  {
+    const std::shared_ptr<kvn::ifc::model::RepresentationNode> node = getNode(id);
+    out.emplace_back(id.getNested(), node ? static_cast<OdDbStub*>(node->getReprInstId()) : nullptr);
+  }
+  return out;
+}
+
+unsigned int kvnDbIfcProjectInstance::countOf(const OdAnsiString& typeName) const
+{
+  return m_model ? unsigned(m_model->getEntityExtent(typeName.c_str()).size()) : 0u;
+}
+
+bool kvnDbIfcProjectInstance::isMember(const kvnIBimRepresentationNode* node) const
+{
+  const std::shared_ptr<kvnIBimRepresentationNode> root = m_representationTree ? m_representationTree->getRoot() : nullptr;
+  if (!node || !root)
+    return false;
+  bool found = false;
+  root->breakableTraverse([&](kvnIBimRepresentationNode* visited, bool& stop) { stop = found = visited == node; });
+  return found;
+}
+
+bool kvnDbIfcProjectInstance::isMember(const std::shared_ptr<kvn::ifc::model::RepresentationNode>& node) const
+{
+  return isMember(static_cast<const kvnIBimRepresentationNode*>(node.get()));
+}
+
+bool kvnDbIfcProjectInstance::addNodeWithDwgIdButNoDaiId(const std::shared_ptr<kvnIBimRepresentationNode>& node)
+{
+  OdDbStub* entity = node ? static_cast<OdDbStub*>(node->getReprInstId()) : nullptr;
+  if (!entity || !m_nodesWithDwgIdButNoDaiId.emplace(entity, node).second)
+    return false;
+  const auto only = m_visibleConfIds.find(getVisibilityNameOnly());
+  if (only != m_visibleConfIds.end() && only->second.first)
+    only->second.first->insert(entity);
+  return true;
+}
+
+std::shared_ptr<kvnIBimRepresentationNode> kvnDbIfcProjectInstance::getNodeWithDwgIdButNoDaiId(OdDbStub* entity) const
+{
+  const auto found = m_nodesWithDwgIdButNoDaiId.find(entity);
+  return found == m_nodesWithDwgIdButNoDaiId.end() ? nullptr : found->second;
+}
+
+bool kvnDbIfcProjectInstance::isAddedDwgIdButNoDaiId(const OdDbObjectId& entity) const
+{
+  return !entity.isNull() && !entity.isErased() && m_nodesWithDwgIdButNoDaiId.count(entity) != 0;
+}
+
+bool kvnDbIfcProjectInstance::removeNodeWithDwgIdButNoDaiId(OdDbStub* entity)
+{
+  const OdDbObjectId id(entity);
+  if (id.isNull() || id.isErased() || !m_nodesWithDwgIdButNoDaiId.erase(entity))
+    return false;
+  const auto only = m_visibleConfIds.find(getVisibilityNameOnly());
+  if (only != m_visibleConfIds.end() && only->second.first)
+    only->second.first->erase(entity);
+  return true;
+}
+
+OdArray<OdDAIObjectId> kvnDbIfcProjectInstance::getSelectedItemsExcluding(const OdArray<OdAnsiString>&,
+                                                                          const OdArray<OdDAIObjectId>&) const
+{
+  return OdArray<OdDAIObjectId>();
+}
+
+OdArray<OdDAIObjectId> kvnDbIfcProjectInstance::getSelectedLeafItemsExcluding(const OdArray<OdAnsiString>&,
+                                                                              const OdArray<OdDAIObjectId>&) const
+{
+  return OdArray<OdDAIObjectId>();
+}
+
+OdArray<OdDAIObjectId> kvnDbIfcProjectInstance::addBuildingElementParentsAndSiblings(OdArray<OdDAIObjectId>&)
+{
+  return OdArray<OdDAIObjectId>();
+}
+
+OdArray<OdArray<OdDAIObjectId>> kvnDbIfcProjectInstance::getPathIds(const OdArray<OdDAIObjectId>&,
+                                                                    const OdArray<OdAnsiString>&) const
+{
+  return OdArray<OdArray<OdDAIObjectId>>();
+}
+
+std::vector<std::pair<OdString, OdDbStub*>> kvnDbIfcProjectInstance::getGroups() const { return {}; }
+
+OdArray<OdDAIObjectId> kvnDbIfcProjectInstance::getGroupObjIds(const OdDAIObjectId&) const
+{
+  return OdArray<OdDAIObjectId>();
+}
+
+std::vector<std::pair<OdString, OdDbStub*>> kvnDbIfcProjectInstance::getGroupsWithEntitiesWithRepresentation() const
+{
+  return {};
+}
+
+std::shared_ptr<const kvnDbIfcProjectInstance::IdSet> kvnDbIfcProjectInstance::getVisibility(const std::wstring& name) const
+{
+  const auto found = m_visibleConfIds.find(name);
+  return found == m_visibleConfIds.end() ? nullptr : found->second.first;
+}
+
+void kvnDbIfcProjectInstance::getVisibilityConfNames(std::vector<std::wstring>& names) const
+{
+  for (const auto& conf : m_visibleConfIds)
+    names.push_back(conf.first);
+}
+
+const std::wstring& kvnDbIfcProjectInstance::getVisibilityNameOnly() const
+{
+  static const std::wstring none;
+  for (const auto& conf : m_visibleConfIds)
+    if (conf.first.compare(0, 5, L"Only ") == 0)
+      return conf.first;
+  return none;
+}
+
+bool kvnDbIfcProjectInstance::deleteVisibilityConf(const std::wstring& name)
+{
+  const auto found = name.empty() ? m_visibleConfIds.end() : m_visibleConfIds.find(name);
+  if (found == m_visibleConfIds.end() || found->second.second)
+    return false;
+  m_visibleConfIds.erase(found);
+  return true;
+}
+
+bool kvnDbIfcProjectInstance::saveCurrentVisibilityAs(const std::wstring&, bool) { return false; }
+void kvnDbIfcProjectInstance::setVisibility(std::shared_ptr<const IdSet>, bool) {}
+void kvnDbIfcProjectInstance::setAllVisible(bool) {}
+void kvnDbIfcProjectInstance::setAllInvisible(bool) {}
+
+void kvnDbIfcProjectInstance::deselectAll()
+{
+  if (const std::shared_ptr<kvnIBimRepresentationNode> root = m_representationTree ? m_representationTree->getRoot() : nullptr)
+    root->traverse([](kvnIBimRepresentationNode* node) { node->setSelected(Qt::Unchecked); });
+}
+
+std::shared_ptr<kvn::ifc::model::RepresentationTree> kvnDbIfcProjectInstance::getTreeForPRC(bool, OdDbDatabase*)
+{
+  return nullptr;
+}
+
+std::shared_ptr<kvn::ifc::model::RepresentationTree>
+kvnDbIfcProjectInstance::getTreeForDefaultPRC(std::unordered_map<std::string, OdDbStub*>)
+{
+  return nullptr;
+}
+
+void kvnDbIfcProjectInstance::setVisibleConfIds(const Configurations& confs)
+{
+  if (&confs != &m_visibleConfIds)
+    m_visibleConfIds = confs;
+}
+
+// A filed link whose global id the model knows becomes a map entry; the
+// others stay as they were filed.
+void kvnDbIfcProjectInstance::resolveFiledLinks()
+{
+  if (m_ifcFile.isNull() || !m_model)
+    return;
+  auto resolve = [this](std::vector<FiledLink>& links, bool daiFirst) {
+    std::vector<FiledLink> rest;
+    for (FiledLink& link : links)
+    {
+      OdDAI::CompressedGUID guid;
+      guid = link.globalId;
+      const OdDAIObjectId daiId = guid.isValid() ? m_ifcFile->getEntityId(guid) : OdDAIObjectId();
+      if (daiId.isNull())
+      {
+        rest.push_back(link);
+        continue;
+      }
+      OdDbStub* entity = link.entity;
+      if (daiFirst)
+        m_entityByDaiId.emplace(daiId.getNested(), entity);
+      else
+        m_daiIdByEntity.emplace(entity, daiId.getNested());
+    }
+    links.swap(rest);
+  };
+  resolve(m_unresolvedEntities, true);
+  resolve(m_unresolvedDaiIds, false);
+}
+
+// The ids of a model die with it: before another file replaces it, its
+// links go back to (global id, handle) pairs and its trees are dropped.
+void kvnDbIfcProjectInstance::releaseModel()
+{
+  std::vector<FiledLink> entities, daiIds;
+  for (const auto& entry : m_entityByDaiId)
+    entities.push_back({globalIdOf(entry.first), OdDbObjectId(entry.second)});
+  for (const auto& entry : m_daiIdByEntity)
+    daiIds.push_back({globalIdOf(entry.second), OdDbObjectId(entry.first)});
+  entities.insert(entities.end(), m_unresolvedEntities.begin(), m_unresolvedEntities.end());
+  daiIds.insert(daiIds.end(), m_unresolvedDaiIds.begin(), m_unresolvedDaiIds.end());
+  m_unresolvedEntities.swap(entities);
+  m_unresolvedDaiIds.swap(daiIds);
+  m_entityByDaiId.clear();
+  m_daiIdByEntity.clear();
+  m_nodeByDaiId.clear();
+  m_representationTree.reset();
+  m_typesTree.reset();
+  m_model = nullptr;
+  m_ifcFile.release();
+}
+
+OdResult kvnDbIfcProjectInstance::loadIfcFile(OdDbDatabase* pDb, bool copyFirst)
+{
+  if (!pDb)
+    return eNullPtr;
+  releaseModel();
+  m_ifcFile = m_services->createDatabase(OdIfcHostAppServices::kNoSchema);
+  const QString source = pathBelow(projectRoot(pDb).toQString(), m_filePath.toQString());
+  if (source.isEmpty())
+  {
+    m_fileState = projectRoot(pDb).isEmpty() ? kFileMissing : kFilePathRefused;
+    return eInvalidInput;
+  }
+  QString path = source;
+  QTemporaryDir folder;
+  if (copyFirst)
+  {
+    const QString name = QFileInfo(source).fileName();
+    path = folder.isValid() ? folder.path() + QLatin1Char('/') + name : QString();
+    if (path.isEmpty() || !QFile::copy(source, path))
+    {
+      m_fileState = QFileInfo(source).isFile() ? kFileUnreadable : kFileMissing;
+      return eCopyFailed;
+    }
+  }
+  const OdResult read = m_ifcFile->readFile(OdString::fromQString(path));
+  OdDAI::ModelPtr model = m_ifcFile->getModel(OdDAI::Model::kReadOnly);
+  if (model.isNull())
+  {
+    m_fileState = QFileInfo(source).isFile() ? kFileUnreadable : kFileMissing;
+    qDebug() << "kvnDbIfcProjectInstance::loadIfcFile:" << source << "gave no model:"
+             << m_ifcFile->errorMessage().toQString();
+    return eNullPtr;
+  }
+  m_model = model.get();
+  m_ifcVersion = versionOfSchema(m_model->underlyingSchemaName());
+  m_fileState = kFileLoaded;
+  resolveFiledLinks();
+  return read;
+}
+
+OdResult kvnDbIfcProjectInstance::saveAs(const OdString& path)
+{
+  if (m_ifcFile.isNull() || !m_model)
+    return eNullPtr;
+  return m_ifcFile->writeFile(path, false);
+}
+
+bool kvnDbIfcProjectInstance::updateModel(bool, OdDbDatabase*)
+{
+  assertWriteEnabled();
+  return false;
+}
+
+// The stored path is used only below the project root. A file missing there
+// is looked for again from the path's "/IFC" part on (a project folder that
+// was moved); the path changes only when that finds it.
+void kvnDbIfcProjectInstance::locateFile(OdDbDatabase* pDb)
+{
+  const QString root = projectRoot(pDb).toQString();
+  const QString stored = m_filePath.toQString();
+  const QString path = pathBelow(root, stored);
+  if (root.isEmpty() || stored.isEmpty())
+  {
+    m_fileState = kFileMissing;
+    return;
+  }
+  if (path.isEmpty())
+  {
+    m_fileState = kFilePathRefused;
+    qDebug() << "kvnDbIfcProjectInstance: the IFC path" << stored << "leaves the project folder";
+    return;
+  }
+  if (QFileInfo(path).isFile())
+  {
+    m_fileState = kFileFound;
+    return;
+  }
+  const int at = stored.indexOf(QLatin1String("/IFC"));
+  const QString repaired = at > 0 ? stored.mid(at) : QString();
+  const QString candidate = repaired.isEmpty() ? QString() : pathBelow(root, repaired);
+  if (!candidate.isEmpty() && QFileInfo(candidate).isFile())
+  {
+    m_filePath = OdString::fromQString(repaired);
+    m_fileState = kFileFound;
+    return;
+  }
+  m_fileState = kFileMissing;
+  qDebug() << "kvnDbIfcProjectInstance: the IFC file" << stored << "is missing";
+}
+
+void kvnDbIfcProjectInstance::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  OdDbObject::dwgOutFields(filer);
+  filer->wrInt64(K_CURRENT_VERSION);
+  filer->wrString(m_filePath);
+  filer->wrInt64(OdInt64(m_entityByDaiId.size() + m_unresolvedEntities.size()));
+  for (const auto& entry : m_entityByDaiId)
+  {
+    filer->wrString(OdString(globalIdOf(entry.first)));
+    filer->wrDbHandle(OdDbObjectId(entry.second).getHandle());
+  }
+  for (const FiledLink& link : m_unresolvedEntities)
+  {
+    filer->wrString(OdString(link.globalId));
+    filer->wrDbHandle(link.entity.getHandle());
+  }
+  filer->wrInt64(OdInt64(m_daiIdByEntity.size() + m_unresolvedDaiIds.size()));
+  for (const auto& entry : m_daiIdByEntity)
+  {
+    filer->wrDbHandle(OdDbObjectId(entry.first).getHandle());
+    filer->wrString(OdString(globalIdOf(entry.second)));
+  }
+  for (const FiledLink& link : m_unresolvedDaiIds)
+  {
+    filer->wrDbHandle(link.entity.getHandle());
+    filer->wrString(OdString(link.globalId));
+  }
+  filer->wrString(m_uuid);
+  filer->wrInt64(OdInt64(m_visibleConfIds.size()));
+  for (const auto& conf : m_visibleConfIds)
+  {
+    filer->wrString(OdString(conf.first.c_str()));
+    // By handle, so that the same set always files the same.
+    std::vector<OdDbObjectId> ids;
+    if (const IdSet* set = conf.second.first.get())
+      ids.assign(set->begin(), set->end());
+    std::sort(ids.begin(), ids.end(),
+              [](const OdDbObjectId& a, const OdDbObjectId& b) { return OdUInt64(a.getHandle()) < OdUInt64(b.getHandle()); });
+    filer->wrInt64(OdInt64(ids.size()));
+    for (const OdDbObjectId& id : ids)
+      filer->wrSoftPointerId(id);
+    filer->wrBool(conf.second.second);
+  }
+  filer->wrInt32(OdInt32(m_ifcVersion));
+}
+
+OdResult kvnDbIfcProjectInstance::readFields(OdDbDwgFiler* filer, Filed& f) const
+{
+  OdDbDatabase* pDb = filer->database();
+  if (!pDb)
+    return eNullPtr;
+  const OdInt64 stamp = filer->rdInt64();
+  if (stamp < 0 || stamp > K_CURRENT_VERSION)
+    return eInvalidFileVersion;
+  f.path = filer->rdString();
+  const OdInt64 entities = filer->rdInt64();
+  if (!countFits(filer, entities, kLinkBytes))
+    return eInvalidInput;
+  for (OdInt64 i = 0; i < entities; ++i)
+  {
+    FiledLink link;
+    link.globalId = OdAnsiString(filer->rdString());
+    link.entity = pDb->getOdDbObjectId(filer->rdDbHandle(), false);
+    f.entities.push_back(link);
+  }
+  const OdInt64 daiIds = filer->rdInt64();
+  if (!countFits(filer, daiIds, kLinkBytes))
+    return eInvalidInput;
+  for (OdInt64 i = 0; i < daiIds; ++i)
+  {
+    FiledLink link;
+    link.entity = pDb->getOdDbObjectId(filer->rdDbHandle(), false);
+    link.globalId = OdAnsiString(filer->rdString());
+    f.daiIds.push_back(link);
+  }
+  f.uuid = filer->rdString();
+  const OdInt64 confs = filer->rdInt64();
+  if (!countFits(filer, confs, kConfBytes))
+    return eInvalidInput;
+  for (OdInt64 i = 0; i < confs; ++i)
+  {
+    const OdString name = filer->rdString();
+    const OdInt64 count = filer->rdInt64();
+    if (!countFits(filer, count, kIdBytes))
+      return eInvalidInput;
+    std::shared_ptr<IdSet> ids = std::make_shared<IdSet>();
+    for (OdInt64 k = 0; k < count; ++k)
+    {
+      const OdDbObjectId id = filer->rdSoftPointerId();
+      if (!id.isNull())
+        ids->insert(static_cast<OdDbStub*>(id));
+    }
+    const bool locked = filer->rdBool();
+    f.confs[std::wstring(name.c_str())] = Configuration(ids, locked);
+  }
+  if (stamp >= K_VERSION_202306061240)
+  {
+    const OdInt32 version = filer->rdInt32();
+    if (version < kvn::ifc::kVersionUnknown || version > kvn::ifc::kIfc4x3)
+      return eInvalidInput;
+    f.hasVersion = true;
+    f.version = kvn::ifc::Version(version);
+  }
+  return filer->filerStatus();
+}
+
+// Read whole or refused: a refused record leaves the object as it was. An
+// object read from a drawing file looks for its file; whether it is there or
+// not, every field stays.
+OdResult kvnDbIfcProjectInstance::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  const OdResult base = OdDbObject::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  Filed f;
+  const OdResult res = readFields(filer, f);
+  if (res != eOk)
+    return res;
+  m_filePath = f.path;
+  m_entityByDaiId.clear();
+  m_daiIdByEntity.clear();
+  m_unresolvedEntities.swap(f.entities);
+  m_unresolvedDaiIds.swap(f.daiIds);
+  m_uuid = f.uuid;
+  m_visibleConfIds.swap(f.confs);
+  if (f.hasVersion)
+    m_ifcVersion = f.version;
+  resolveFiledLinks();
+  if (filer->filerType() == OdDb::kFileFiler && filer->database())
+    locateFile(filer->database());
+  return eOk;
+}

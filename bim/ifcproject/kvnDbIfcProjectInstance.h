@@ -1,0 +1,185 @@
+#ifndef KVN_DB_IFC_PROJECT_INSTANCE_H
+#define KVN_DB_IFC_PROJECT_INSTANCE_H
+
+// The object that links a drawing to one IFC file of the project: the file's
+// path relative to the project root, its schema version and uuid, which
+// drawing entity draws which IFC product, and the visibility configurations.
+// All of it is filed whatever the state of the file: while no model is
+// loaded the filed links stay (global id, handle) pairs, written back as
+// they were read, and are resolved when a model is loaded. Opening a drawing
+// only finds the file; loading it is left to the first use of the model.
+#include "kvnBimIfcInterfaces.h"
+#include "kvnBimRepresentationTree.h"
+#include "kvnIfcCapture.h"
+#include "kvnIfcServices.h"
+
+#include "OdDbObject.h"
+#include "OdIfcFile.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+class kvnDbIfcProjectInstance : public OdDbObject
+{
+public:
+  ODDB_DECLARE_MEMBERS(kvnDbIfcProjectInstance);
+
+  static constexpr OdInt64 K_VERSION_202306061240 = 202306061240LL;
+  static constexpr OdInt64 K_CURRENT_VERSION = K_VERSION_202306061240;
+
+  typedef std::unordered_set<OdDbStub*> IdSet;
+  typedef std::pair<std::shared_ptr<IdSet>, bool> Configuration;  // the ids, locked
+  typedef std::map<std::wstring, Configuration> Configurations;
+  // A filed link while no model resolves it: the product's global id and the entity.
+  struct FiledLink
+  {
+    OdAnsiString globalId;
+    OdDbObjectId entity;
+  };
+
+  // What the object knows of its IFC file.
+  enum FileState
+  {
+    kFileNotLooked = 0,    // not read from a drawing file yet
+    kFileFound = 1,        // the file exists; no model loaded
+    kFileLoaded = 2,       // a model is loaded
+    kFileMissing = 3,      // no file under the project folder, also after the repair
+    kFileUnreadable = 4,   // the file exists but gave no model
+    kFilePathRefused = 5   // the stored path leaves the project's root folder
+  };
+
+  kvnDbIfcProjectInstance();
+  ~kvnDbIfcProjectInstance() override;
+
+  OdString getFilepath() const;
+  void setFilepath(const OdString& path);
+  // The project root of the object's drawing followed by the path; empty in
+  // no database, without a project or for a path that leaves the root.
+  OdString getAbsoluteFilepath() const;
+  OdString getUuid() const { return m_uuid; }
+  void setUuid(const OdString& uuid) { m_uuid = uuid; }
+  kvn::ifc::Version getIfcVersion() const { return m_ifcVersion; }
+  void setIfcVersion(kvn::ifc::Version version) { m_ifcVersion = version; }
+  FileState fileState() const { return m_fileState; }
+
+  OdSmartPtr<OdIfcFile> getifcDb() const { return m_ifcFile; }
+  OdSmartPtr<OdDAI::Model> getIfcModel() const;
+  std::shared_ptr<kvn::ifc::model::RepresentationTree> getRepresentationTree() const;
+  void setRepresentationTree(std::shared_ptr<kvn::ifc::model::RepresentationTree> tree);
+  std::shared_ptr<kvn::ifc::model::RepresentationTree> getTypesTree() const;
+  // The product with that global id in the loaded file; null without one.
+  OdDAIObjectId getEntityId(const OdDAI::CompressedGUID& guid) const;
+  kvn::ifc::ServicesManager& getServices() { return m_services; }
+
+  // The links between IFC products and the drawing entities that draw them.
+  // The links the loaded model resolves; the others stay filed as they were.
+  const std::unordered_map<OdDbStub*, OdDbStub*>& entityByDaiId() const { return m_entityByDaiId; }
+  const std::unordered_map<OdDbStub*, OdDbStub*>& daiIdByEntity() const { return m_daiIdByEntity; }
+  const std::vector<FiledLink>& unresolvedEntityLinks() const { return m_unresolvedEntities; }
+  const std::vector<FiledLink>& unresolvedDaiLinks() const { return m_unresolvedDaiIds; }
+  // Enters the pair in both maps, replacing the entries of the same keys.
+  void addMapItem(OdDbStub* daiId, OdDbStub* entity);
+  // The DAI id the entity draws; null without an entry.
+  OdDAIObjectId getDaiIdFrom(OdDbStub* entity) const;
+  bool isRepresentationMember(OdDbStub* entity) const;
+  // The node the last tree build made for the instance, or empty.
+  std::shared_ptr<kvn::ifc::model::RepresentationNode> getNode(const OdDAIObjectId& id) const;
+  // Per id: its handle and its node's representation instance (null without a node).
+  std::vector<std::pair<OdDbStub*, OdDbStub*>> getDAIObjAndReprInstIds(const OdArray<OdDAIObjectId>& ids) const;
+  // The instances of that type in the model; 0 without a model.
+  unsigned int countOf(const OdAnsiString& typeName) const;
+  // Whether the node is in the representation tree (walked until it is found).
+  bool isMember(const kvnIBimRepresentationNode* node) const;
+  bool isMember(const std::shared_ptr<kvn::ifc::model::RepresentationNode>& node) const;
+  // Nodes of drawing entities without an IFC instance, keyed by the entity;
+  // adding and removing one keeps the "Only" configuration in step.
+  bool addNodeWithDwgIdButNoDaiId(const std::shared_ptr<kvnIBimRepresentationNode>& node);
+  std::shared_ptr<kvnIBimRepresentationNode> getNodeWithDwgIdButNoDaiId(OdDbStub* entity) const;
+  bool isAddedDwgIdButNoDaiId(const OdDbObjectId& entity) const;
+  bool removeNodeWithDwgIdButNoDaiId(OdDbStub* entity);
+  // These read the model's relations, which come with the model readers:
+  // empty until then.
+  OdArray<OdDAIObjectId> getSelectedItemsExcluding(const OdArray<OdAnsiString>& types,
+                                                   const OdArray<OdDAIObjectId>& ids) const;
+  OdArray<OdDAIObjectId> getSelectedLeafItemsExcluding(const OdArray<OdAnsiString>& types,
+                                                       const OdArray<OdDAIObjectId>& ids) const;
+  OdArray<OdDAIObjectId> addBuildingElementParentsAndSiblings(OdArray<OdDAIObjectId>& ids);
+  OdArray<OdArray<OdDAIObjectId>> getPathIds(const OdArray<OdDAIObjectId>& ids,
+                                             const OdArray<OdAnsiString>& stopTypes) const;
+  std::vector<std::pair<OdString, OdDbStub*>> getGroups() const;
+  OdArray<OdDAIObjectId> getGroupObjIds(const OdDAIObjectId& group) const;
+  std::vector<std::pair<OdString, OdDbStub*>> getGroupsWithEntitiesWithRepresentation() const;
+
+  // Visibility configurations.
+  const Configurations& getVisibleConfIds() const { return m_visibleConfIds; }
+  // A copy that shares the id sets; the object's own map changes nothing.
+  void setVisibleConfIds(const Configurations& confs);
+  // The configuration's set (shared), or empty.
+  std::shared_ptr<const IdSet> getVisibility(const std::wstring& name) const;
+  // Appends the names in ascending order.
+  void getVisibilityConfNames(std::vector<std::wstring>& names) const;
+  // The first name that begins with "Only "; empty when none does (the
+  // module finds its protected configuration by the locked flag then).
+  const std::wstring& getVisibilityNameOnly() const;
+  // False for an empty name, no such configuration or a locked one.
+  bool deleteVisibilityConf(const std::wstring& name);
+  // Applying visibility walks the representation tree, which the model
+  // update builds: until then these answer false or do nothing.
+  bool saveCurrentVisibilityAs(const std::wstring& name, bool locked);
+  void setVisibility(std::shared_ptr<const IdSet> ids, bool viaNodes);
+  void setAllVisible(bool viaNodes);
+  void setAllInvisible(bool viaNodes);
+  // Every node of the representation tree unselected.
+  void deselectAll();
+  // The 3D PDF trees come with the model update: empty until then.
+  std::shared_ptr<kvn::ifc::model::RepresentationTree> getTreeForPRC(bool recreate, OdDbDatabase* drawing);
+  std::shared_ptr<kvn::ifc::model::RepresentationTree>
+  getTreeForDefaultPRC(std::unordered_map<std::string, OdDbStub*> entitiesByGlobalId);
+
+  // Loads the file of the path into a new file object (through a temporary
+  // copy when copyFirst is set) and resolves the filed links (the trees of
+  // the model before are dropped): eNullPtr without
+  // a database or a model, 55 when the copy fails, else the read's result.
+  OdResult loadIfcFile(OdDbDatabase* database, bool copyFirst);
+  // Writes the loaded file; eNullPtr without one.
+  OdResult saveAs(const OdString& path);
+  // The rebuild of the trees and entities comes with the model update: false until then.
+  bool updateModel(bool reload, OdDbDatabase* database);
+
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+
+private:
+  struct Filed;
+  OdResult readFields(OdDbDwgFiler* filer, Filed& filed) const;
+  void locateFile(OdDbDatabase* database);
+  void resolveFiledLinks();
+  void releaseModel();
+  OdString projectRoot(OdDbDatabase* database) const;
+
+  OdString m_filePath;
+  std::shared_ptr<kvn::ifc::model::RepresentationTree> m_representationTree;
+  std::shared_ptr<kvn::ifc::model::RepresentationTree> m_typesTree;
+  OdDAI::Model* m_model = nullptr;
+  kvn::ifc::ServicesManager m_services;
+  OdSmartPtr<OdIfcFile> m_ifcFile;
+  OdSharedPtr<kvn::ifc::GiGeometrySimplifier> m_simplifier;
+  std::unordered_map<OdDbStub*, std::shared_ptr<kvn::ifc::model::RepresentationNode>> m_nodeByDaiId;
+  std::unordered_map<OdDbStub*, OdDbStub*> m_entityByDaiId;
+  std::unordered_map<OdDbStub*, OdDbStub*> m_daiIdByEntity;
+  std::vector<FiledLink> m_unresolvedEntities;
+  std::vector<FiledLink> m_unresolvedDaiIds;
+  OdString m_uuid;
+  Configurations m_visibleConfIds;
+  std::unordered_map<OdDbStub*, std::shared_ptr<kvnIBimRepresentationNode>> m_nodesWithDwgIdButNoDaiId;
+  kvn::ifc::Version m_ifcVersion = kvn::ifc::kVersionUnknown;
+  FileState m_fileState = kFileNotLooked;
+};
+typedef OdSmartPtr<kvnDbIfcProjectInstance> kvnDbIfcProjectInstancePtr;
+
+#endif

@@ -1,0 +1,100 @@
+#ifndef KVN_IFC_PROJECT_TEST_FIXTURE_H
+#define KVN_IFC_PROJECT_TEST_FIXTURE_H
+
+// A run time with the mesh and IFC drawing classes, a metric drawing, and a
+// project manager over a temporary folder registered with the test application.
+#include "kvnDbIfcProjectInstance.h"
+#include "kvnDbIfcRepresentationInstance.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnFakeProjectManager.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbServicesTestUtils.h"
+#include "OdDbTaggedFiler.h"
+#include "OdGs.h"
+#include "kvnTestApplication.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class IfcProjectTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_runtime.reset(new OdDbRuntimeScope);
+    odgsInitialize();
+    if (!kvnDbPolyMesh::desc())
+      kvnDbPolyMesh::rxInit();
+    if (!kvnDbIfcRepresentationInstance::desc())
+      kvnDbIfcRepresentationInstance::rxInit();
+    if (!kvnDbIfcProjectInstance::desc())
+      kvnDbIfcProjectInstance::rxInit();
+    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    ASSERT_TRUE(m_folder.isValid());
+    m_projects.reset(new kvnFakeProjectManager(m_folder.path() + QStringLiteral("/project")));
+    QDir().mkpath(m_projects->m_root + QStringLiteral("/IFC"));
+    kvnTestApplication::instance()->registerService(QStringLiteral("kvn.IProjMan"), m_projects.get());
+  }
+  void TearDown() override
+  {
+    kvnTestApplication::instance()->unregisterService(QStringLiteral("kvn.IProjMan"), m_projects.get());
+    m_projects.reset();
+    m_pDb.release();
+    kvnDbIfcProjectInstance::rxUninit();
+    kvnDbIfcRepresentationInstance::rxUninit();
+    kvnDbPolyMesh::rxUninit();
+    m_runtime.reset();
+  }
+
+  OdSmartPtr<OdDbTaggedFiler> filer(OdDb::FilerType type = OdDb::kFileFiler, OdDbDatabase* pDb = nullptr)
+  {
+    return OdDbTaggedFiler::create(type, pDb ? pDb : m_pDb.get());
+  }
+  OdDbObjectId addToModelSpace(OdDbEntity* entity, OdDbDatabase* pDb = nullptr)
+  {
+    OdDbBlockTableRecordPtr ms =
+      (pDb ? pDb : m_pDb.get())->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return ms->appendOdDbEntity(entity);
+  }
+  // A closed unit box of six quads, offset along x.
+  static kvnDbPolyMeshPtr box(double x = 0, double size = 1)
+  {
+    OdGePoint3dArray points;
+    for (int i = 0; i < 8; ++i)
+      points.append(OdGePoint3d(x + size * (i & 1), size * ((i >> 1) & 1), size * ((i >> 2) & 1)));
+    const OdInt32 quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    OdArray<OdInt32> faces;
+    for (const auto& q : quads)
+    {
+      faces.append(4);
+      for (OdInt32 v : q)
+        faces.append(v);
+    }
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    EXPECT_TRUE(mesh->buildV3(points, faces, 30.0));
+    mesh->setupVisualization(1, false, true, false);
+    return mesh;
+  }
+  QString writeDrawing(OdDbDatabase* pDb, const QString& name)
+  {
+    const QString path = m_folder.path() + QLatin1Char('/') + name;
+    pDb->writeFile(OdString::fromQString(path));
+    return path;
+  }
+  OdDbDatabasePtr readDrawing(const QString& path)
+  {
+    return m_runtime->services().readFile(OdString::fromQString(path));
+  }
+
+  QTemporaryDir m_folder;
+  std::unique_ptr<OdDbRuntimeScope> m_runtime;
+  OdDbDatabasePtr m_pDb;
+  std::unique_ptr<kvnFakeProjectManager> m_projects;
+};
+
+#endif

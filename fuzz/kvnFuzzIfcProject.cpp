@@ -1,0 +1,133 @@
+// The filed records of the IFC drawing objects: the representation instance
+// with its meshes inside, and the project instance with its links and
+// visibility configurations. A refused record must leave the object as it
+// was; one that reads must write and read back the same.
+#include "kvnFuzzBodies.h"
+#include "kvnFuzzSupport.h"
+
+#include "kvnDbIfcProjectInstance.h"
+#include "kvnDbIfcRepresentationInstance.h"
+#include "kvnDbPolyMesh.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbTaggedFiler.h"
+
+namespace
+{
+void registerClasses()
+{
+  if (!kvnDbPolyMesh::desc())
+    kvnDbPolyMesh::rxInit();
+  if (!kvnDbIfcRepresentationInstance::desc())
+    kvnDbIfcRepresentationInstance::rxInit();
+  if (!kvnDbIfcProjectInstance::desc())
+    kvnDbIfcProjectInstance::rxInit();
+}
+
+QByteArray bytesOf(const std::vector<OdUInt8>& record)
+{
+  return QByteArray(reinterpret_cast<const char*>(record.data()), int(record.size()));
+}
+
+kvnDbPolyMeshPtr triangle(double x)
+{
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  OdGePoint3dArray points{OdGePoint3d(x, 0, 0), OdGePoint3d(x + 1, 0, 0), OdGePoint3d(x, 1, 0)};
+  if (!mesh->buildV3(points, OdArray<OdInt32>{3, 0, 1, 2}, 30.0))
+    kvnFuzzFail("the triangle does not build");
+  mesh->setupVisualization(1, false, true, false);
+  return mesh;
+}
+
+OdResult readInto(OdDbObject* object, OdDbDatabase* pDb, const uint8_t* data, size_t size)
+{
+  return kvnFuzzReadRecord(object, pDb, data, size);
+}
+} // namespace
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcReprInstanceSeeds()
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  kvnDbIfcRepresentationInstancePtr empty = kvnDbIfcRepresentationInstance::createObject();
+  empty->setDatabaseDefaults(pDb);
+  kvnDbIfcRepresentationInstancePtr wall = kvnDbIfcRepresentationInstance::createObject();
+  wall->setDatabaseDefaults(pDb);
+  wall->appendPolyMesh(triangle(0));
+  wall->appendPolyMesh(triangle(2));
+  wall->setTransformation(OdGeMatrix3d::translation(OdGeVector3d(1, 2, 3)));
+  return {{QStringLiteral("reprinstance-empty.bin"), bytesOf(kvnFuzzRecordOf(empty, pDb))},
+          {QStringLiteral("reprinstance-wall.bin"), bytesOf(kvnFuzzRecordOf(wall, pDb))}};
+}
+
+int kvnFuzzIfcReprInstance(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  kvnDbIfcRepresentationInstancePtr entity = kvnDbIfcRepresentationInstance::createObject();
+  if (readInto(entity, pDb, data, size) != eOk)
+  {
+    if (!entity->polyMeshes().empty() || entity->getTransformation() != OdGeMatrix3d())
+      kvnFuzzFail("a refused representation instance record left a half-read entity");
+    return 0;
+  }
+  kvnFuzzCheckRecordRoundTrip(entity, kvnDbIfcRepresentationInstance::createObject(), pDb, "representation instance");
+  return 0;
+}
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcProjectInstanceSeeds()
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  kvnDbIfcProjectInstancePtr empty = kvnDbIfcProjectInstance::createObject();
+  // A record with links and configurations, as an instance read from a drawing holds them.
+  kvnDbIfcRepresentationInstancePtr entity = kvnDbIfcRepresentationInstance::createObject();
+  entity->setDatabaseDefaults(pDb);
+  OdDbBlockTableRecordPtr ms = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId id = ms->appendOdDbEntity(entity);
+  OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  kvnDbIfcProjectInstancePtr plain = kvnDbIfcProjectInstance::createObject();
+  plain->OdDbObject::dwgOutFields(f);
+  f->wrInt64(kvnDbIfcProjectInstance::K_CURRENT_VERSION);
+  f->wrString(OD_T("/IFC/site.ifc"));
+  f->wrInt64(1);
+  f->wrString(OD_T("2O2Fr$t4X7Zf8NOew3FLOH"));
+  f->wrDbHandle(id.getHandle());
+  f->wrInt64(1);
+  f->wrDbHandle(id.getHandle());
+  f->wrString(OD_T("2O2Fr$t4X7Zf8NOew3FLOH"));
+  f->wrString(OD_T("{1b4e28ba-2fa1-11d2-883f-0016d3cca427}"));
+  f->wrInt64(2);
+  f->wrString(OD_T("Only site.ifc"));
+  f->wrInt64(1);
+  f->wrSoftPointerId(id);
+  f->wrBool(true);
+  f->wrString(OD_T("empty"));
+  f->wrInt64(0);
+  f->wrBool(false);
+  f->wrInt32(3);
+  const std::vector<OdUInt8> linked = f->takeData();
+  return {{QStringLiteral("projectinstance-empty.bin"), bytesOf(kvnFuzzRecordOf(empty, pDb))},
+          {QStringLiteral("projectinstance-linked.bin"), bytesOf(linked)}};
+}
+
+int kvnFuzzIfcProjectInstance(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  kvnDbIfcProjectInstancePtr p = kvnDbIfcProjectInstance::createObject();
+  if (readInto(p, pDb, data, size) != eOk)
+  {
+    if (!p->getFilepath().isEmpty() || !p->getUuid().isEmpty() || !p->unresolvedEntityLinks().empty() ||
+        !p->unresolvedDaiLinks().empty() || !p->getVisibleConfIds().empty() ||
+        p->getIfcVersion() != kvn::ifc::kVersionUnknown)
+      kvnFuzzFail("a refused project instance record left a half-read object");
+    return 0;
+  }
+  kvnFuzzCheckRecordRoundTrip(p, kvnDbIfcProjectInstance::createObject(), pDb, "project instance");
+  return 0;
+}
