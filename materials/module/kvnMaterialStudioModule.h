@@ -19,10 +19,13 @@
 
 class IkvnProjectManager;
 
+// A meta-cast by "OdRxModule" gives the module part.
+Q_DECLARE_INTERFACE(OdRxModule, "OdRxModule")
+
 class kvnMaterialStudioModule : public QObject, public OdRxModule, public IkvnPhysicsMaterialsModule
 {
   Q_OBJECT
-  Q_INTERFACES(IkvnPhysicsMaterialsModule)
+  Q_INTERFACES(IkvnPhysicsMaterialsModule OdRxModule)
 
 public:
   kvnMaterialStudioModule();

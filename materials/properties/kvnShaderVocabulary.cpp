@@ -83,7 +83,7 @@ OdStringArray specializationTags(int type)
   OdStringArray tags;
   for (const Specialization& s : kSpecializations)
     if (s.type == type)
-      tags.append(OdString(QString::fromLatin1(s.tag).toStdWString().c_str()));
+      tags.append(OdString::fromQString(QString::fromLatin1(s.tag)));
   if (!hasSpecializations(type))
     tags.append(OdString());
   return tags;

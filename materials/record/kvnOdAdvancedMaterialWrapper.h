@@ -98,6 +98,8 @@ public:
   OdDbObjectId objectId() const;
   const kvnSafeObjectId& safeId() const { return m_id; }
   const QString& localeName() const { return m_localeName; }
+  // The locale whose names the record reads and writes (the system's by default).
+  void setLocaleName(const QString& name) { m_localeName = name; }
   // Fills the record as the colour preset.
   void initColorMaterial(const QColor& color);
   // Reads the record again from its file, else from its drawing material.

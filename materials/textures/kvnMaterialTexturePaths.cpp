@@ -158,7 +158,9 @@ QString kvnOdAdvancedMaterialWrapper::resolveTexturePath(const QString& name) co
       candidates << absolute(textures + QLatin1Char('/') + name) << absolute(textures + QLatin1Char('/') + file);
     if (!originalTextures.isEmpty())
       candidates << originalTextures + QLatin1Char('/') + name << originalTextures + QLatin1Char('/') + file;
-    candidates << texturesFolder() + QLatin1Char('/') + name << texturesFolder() + QLatin1Char('/') + file;
+    const QString own = texturesFolder();
+    if (!own.isEmpty())
+      candidates << own + QLatin1Char('/') + name << own + QLatin1Char('/') + file;
     found = name;
     for (const QString& candidate : candidates)
       if (exists(candidate))
@@ -218,7 +220,9 @@ QString kvnOdAdvancedMaterialWrapper::resolveTexturePath(const QString& name) co
         if (hit.isEmpty())
           continue;
         found = hit;
-        copyFile(hit, texturesFolder() + QLatin1Char('/') + fileNamePart(hit));
+        const QString own = texturesFolder();
+        if (!own.isEmpty())
+          copyFile(hit, own + QLatin1Char('/') + fileNamePart(hit));
       }
     }
   }
@@ -257,6 +261,8 @@ bool kvnOdAdvancedMaterialWrapper::copyTextureIntoProject(QJsonObject& value, co
   if (name.isEmpty() || !isPlainFileName(file))
     return false;
   const QString textures = texturesFolder();
+  if (textures.isEmpty())
+    return false;
   const QString contents = kvnMaterialLibraryContentsPath();
   const QString beside = drawingFolder();
   QString target = textures + QLatin1Char('/') + file;
