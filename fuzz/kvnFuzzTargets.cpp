@@ -76,6 +76,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"pdfimport", &kvnFuzzPdfImport},
     {"cuimodel", &kvnFuzzCuiModel},
     {"cuipath", &kvnFuzzCuiPath},
+    {"materialrecord", &kvnFuzzMaterialRecord},
+    {"tgaimage", &kvnFuzzTgaImage},
     {nullptr, nullptr},
   };
   return targets;
