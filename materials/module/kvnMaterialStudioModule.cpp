@@ -64,15 +64,18 @@ void kvnMaterialStudioModule::initApp()
   IkvnApplication* app = getApplication();
   if (app)
     app->registerService(registration(), this);
-  OdEdCommandStackPtr stack = odedRegCmds();
+  m_commandStack = odedRegCmds();
   for (OdEdCommand* command : commands())
-    stack->addCommand(command);
+    m_commandStack->addCommand(command);
   createGalleryMaterialsEditor();
 }
 
+// The command stack is the one of initApp: the module may be unloaded while
+// the run time goes down and the editor no longer answers.
 void kvnMaterialStudioModule::uninitApp()
 {
-  OdEdCommandStackPtr stack = odedRegCmds();
+  OdEdCommandStackPtr stack = m_commandStack;
+  m_commandStack.release();
   if (!stack.isNull())
     for (OdEdCommand* command : commands())
       stack->removeCmd(command->groupName(), command->globalName());

@@ -8,6 +8,7 @@
 #include "IkvnPhysicsMaterialsModule.h"
 #include "kvnMaterialCommands.h"
 
+#include "OdEdCommandStack.h"
 #include "OdRxModule.h"
 #include "OdStaticRxObject.h"
 
@@ -76,6 +77,7 @@ private:
   OdStaticRxObject<_pickmaterial_cmd> m_pickmaterial;
   OdStaticRxObject<_injectmaterial_cmd> m_injectmaterial;
   OdStaticRxObject<_dependencies_cmd> m_dependencies;
+  OdEdCommandStackPtr m_commandStack;
   // Owned by the main window.
   QPointer<QDockWidget> m_galleryDock;
 };
