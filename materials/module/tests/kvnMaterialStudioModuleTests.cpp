@@ -21,6 +21,10 @@
 
 namespace Tavisto
 {
+class GalleryMaterialItem
+{
+};
+
 // Stands for the library gallery: counts its refreshes, keeps its selection.
 class MaterialsGalleryWidget : public QWidget
 {
@@ -30,6 +34,11 @@ public:
   using QWidget::QWidget;
   int refreshes = 0;
   QString selected;
+  GalleryMaterialItem item;
+  Q_INVOKABLE const Tavisto::GalleryMaterialItem* currentMaterialItem() const
+  {
+    return selected.isEmpty() ? nullptr : &item;
+  }
 
 public slots:
   void checkRefreshProjectFolder() { ++refreshes; }
@@ -284,8 +293,10 @@ TEST_F(MaterialStudioModuleTest, RefreshesReachTheGalleryLaterAndOnlyOnce)
     QCoreApplication::processEvents();
     EXPECT_EQ(gallery->refreshes, 2 * c.refreshes) << c.topic;
   }
+  EXPECT_EQ(module->getGallerySelectedMaterial(), nullptr);
   module->selectMaterial(QStringLiteral("Materials/Oak.jsinfo"));
   EXPECT_EQ(gallery->selected, QStringLiteral("Materials/Oak.jsinfo"));
+  EXPECT_EQ(module->getGallerySelectedMaterial(), &gallery->item);
   kvnFakeProjectManager projects(QDir::tempPath() + QStringLiteral("/kvnMaterialStudioProject"));
   app()->registerService(QStringLiteral("kvn.IProjMan"), &projects);
   module->selectMaterial(OdDbObjectId());
