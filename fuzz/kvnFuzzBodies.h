@@ -40,6 +40,8 @@ int kvnFuzzProjectInfo(const uint8_t* data, size_t size);
 int kvnFuzzImportPaths(const uint8_t* data, size_t size);
 int kvnFuzzArchiveExtract(const uint8_t* data, size_t size);
 int kvnFuzzMaterialSlots(const uint8_t* data, size_t size);
+int kvnFuzzMaterialRecord(const uint8_t* data, size_t size);
+int kvnFuzzTgaImage(const uint8_t* data, size_t size);
 int kvnFuzzXBlockInfo(const uint8_t* data, size_t size);
 int kvnFuzzGenerationSettings(const uint8_t* data, size_t size);
 int kvnFuzzDragPayload(const uint8_t* data, size_t size);

@@ -292,6 +292,42 @@ int main(int argc, char** argv)
   // Material slot lists: two slots, and none.
   for (const auto& seed : kvnFuzzMaterialSlotsSeeds())
     put("materialslots", seed.first, seed.second);
+  // Material files: a colour preset with two layers, a texture layer, a broken text.
+  put("materialrecord", QStringLiteral("layers.jsinfo"),
+      R"({"DisplayName": "Slate", "DisplayName_de_DE": "Schiefer", "PreviewGeometry": "sphere",
+  "occlusion": {"valueType": 0}, "isLayersOnly": false, "AnimationType": 1,
+  "surface": [{"shaderType": 0, "shaderTags": "[ConfigurableMaterialMatte]",
+               "diffuseColor": {"valueType": 1, "scalarValue": [0.2, 0.3, 0.4, 1], "mapScale": [1, 1], "mapOffset": [0, 0]}},
+              {"shaderType": 3, "normal": {"valueType": 2, "stringValue": "Textures/slate_n.png", "scalarValue": [1, 1, 1],
+               "mapScale": [2, 2], "mapOffset": [0.5, 0]}}]})");
+  put("materialrecord", QStringLiteral("wrong-types.jsinfo"),
+      R"({"surface": {"a": 1}, "occlusion": 3, "PreviewQualitySeconds": "9", "DisplayName": 4})");
+  put("materialrecord", QStringLiteral("broken.jsinfo"), "{\"surface\": [");
+  // TGA textures: 16-bit plain and run-length (packets across rows), 24-bit, a colour-mapped one.
+  {
+    const auto tga = [](quint8 type, quint16 width, quint16 height, quint8 depth, quint8 descriptor,
+                        const QByteArray& map, quint16 mapLength, quint8 mapSize, const QByteArray& pixels) {
+      QByteArray b(18, '\0');
+      b[1] = char(map.isEmpty() ? 0 : 1);
+      b[2] = char(type);
+      b[5] = char(mapLength & 0xff);
+      b[6] = char(mapLength >> 8);
+      b[7] = char(mapSize);
+      b[12] = char(width & 0xff);
+      b[13] = char(width >> 8);
+      b[14] = char(height & 0xff);
+      b[15] = char(height >> 8);
+      b[16] = char(depth);
+      b[17] = char(descriptor);
+      return b + map + pixels;
+    };
+    put("tgaimage", QStringLiteral("plain16.tga"), tga(2, 3, 2, 16, 0, QByteArray(), 0, 0, QByteArray(12, '\x21')));
+    put("tgaimage", QStringLiteral("rle16.tga"),
+        tga(10, 3, 2, 16, 0x20, QByteArray(), 0, 0, QByteArray::fromHex("83007c01e0031f00")));
+    put("tgaimage", QStringLiteral("plain24.tga"), tga(2, 2, 2, 24, 0, QByteArray(), 0, 0, QByteArray(12, '\x40')));
+    put("tgaimage", QStringLiteral("mapped.tga"),
+        tga(1, 2, 1, 8, 0, QByteArray::fromHex("0000ff00ff00"), 2, 24, QByteArray::fromHex("0001")));
+  }
   // The fence's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzFenceSeeds())
     put("fence", seed.first, seed.second);

@@ -79,6 +79,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"pdfimport", &kvnFuzzPdfImport},
     {"cuimodel", &kvnFuzzCuiModel},
     {"cuipath", &kvnFuzzCuiPath},
+    {"materialrecord", &kvnFuzzMaterialRecord},
+    {"tgaimage", &kvnFuzzTgaImage},
     {nullptr, nullptr},
   };
   return targets;

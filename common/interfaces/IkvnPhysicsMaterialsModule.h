@@ -1,30 +1,138 @@
 #ifndef IKVN_PHYSICS_MATERIALS_MODULE_H
 #define IKVN_PHYSICS_MATERIALS_MODULE_H
 
-// The material module's service ("kvn.IPhysicsMaterials"), as the drawing
-// import uses it: a material file copied with a drawing is converted into the
-// module's own form for the material object it belongs to.
+// The material module's service ("kvn.IPhysicsMaterials") and the extended
+// material record every module reads and writes materials through.
 #include "IkvnApplication.h"
+#include "kvnMaterialSurfaceLayer.h"
 
-#include "OdDbDatabase.h"
 #include "OdArray.h"
 #include "OdCmColor.h"
+#include "OdDbDatabase.h"
+#include "OdDbMaterial.h"
 #include "OdDbObjectId.h"
 #include "OdSharedPtr.h"
 
+#include <QColor>
 #include <QImage>
-#include <QImageReader>
-#include <QString>
 #include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector2D>
 #include <QtPlugin>
+
+#include <future>
+#include <memory>
 
 #define KVN_IPHYSICSMATERIALS_IID "kvn.IPhysicsMaterials"
 
-// The material module's extended record of one drawing material.
+class materialTextureParameterRef;
+namespace Tavisto
+{
+class GalleryMaterialItem;
+}
+
+// Called once when a requested preview image is ready or has failed.
+typedef void (*ThumbnailReadyCallback)(const char* name, bool ok, const wchar_t* imagePath);
+// Called once when the requested material maps are ready or have failed.
+typedef void (*MaterialMapsReadyCallback)(const char* name, bool ok, const wchar_t* map1, const wchar_t* map2,
+                                          const wchar_t* map3, const wchar_t* map4, const wchar_t* map5,
+                                          const wchar_t* map6, const wchar_t* map7);
+
+// The extended record of one material: surface layers of channel values with
+// material-wide channels, names, preview and animation settings, bound to a
+// drawing material or a material file. Every operation answers neutrally
+// here (empty, 0, false), so a double overrides only what it uses.
 class kvnIAdvancedMaterialWrapper
 {
 public:
   virtual ~kvnIAdvancedMaterialWrapper() = default;
+
+  virtual void readDbMaterial(OdDbMaterialPtr material) { (void)material; }
+  virtual void loadFromFile(const QString& path) { (void)path; }
+  virtual bool isValid() const { return layerCount() > 0; }
+  // The drawing material, open for read; null without one.
+  virtual OdDbMaterialPtr dbMaterial() const { return OdDbMaterialPtr(); }
+  // Where the material's texture files belong.
+  virtual QString texturesFolder() const { return QString(); }
+  // The file a texture name stands for, or a best candidate that does not exist.
+  virtual QString resolveTexturePath(const QString& name) const
+  {
+    (void)name;
+    return QString();
+  }
+  virtual QString relativeTexturePath(const QString& name) const
+  {
+    (void)name;
+    return QString();
+  }
+  // The material's preview image file.
+  virtual QString thumbnailPath() const { return QString(); }
+  virtual int layerCount() const { return 0; }
+  virtual void appendLayer(const QJsonObject& layer) { (void)layer; }
+  virtual void insertLayer(int index, const QJsonObject& layer) { (void)index; (void)layer; }
+  virtual void removeLayer(int index) { (void)index; }
+  // The other's layers: with trim in place of this record's, otherwise its
+  // first over this record's base layer and the rest added. True when the
+  // other has layers.
+  virtual bool copyLayersFrom(const kvnIAdvancedMaterialWrapper& other, bool trim)
+  {
+    (void)other; (void)trim;
+    return false;
+  }
+  virtual QJsonObject surfaceLayer(int index) const
+  {
+    (void)index;
+    return QJsonObject();
+  }
+  virtual void setSurfaceLayer(int index, const QJsonObject& layer) { (void)index; (void)layer; }
+  virtual QJsonObject occlusion() const { return QJsonObject(); }
+  virtual void setOcclusion(const QJsonObject& value) { (void)value; }
+  virtual QJsonObject displacement() const { return QJsonObject(); }
+  virtual void setDisplacement(const QJsonObject& value) { (void)value; }
+  virtual bool reloadFromFile(const QString& path)
+  {
+    (void)path;
+    return false;
+  }
+  virtual bool saveToFile(const QString& path) const
+  {
+    (void)path;
+    return false;
+  }
+  virtual QString displayName() const { return QString(); }
+  virtual void setDisplayName(const QString& name) { (void)name; }
+  virtual QString description() const { return QString(); }
+  virtual void setDescription(const QString& text) { (void)text; }
+  virtual QString previewGeometry() const { return QString(); }
+  virtual void setPreviewGeometry(const QString& key) { (void)key; }
+  virtual double previewLightMultiplier() const { return 0.0; }
+  virtual void setPreviewLightMultiplier(double value) { (void)value; }
+  virtual double previewUVScale() const { return 0.0; }
+  virtual void setPreviewUVScale(double value) { (void)value; }
+  virtual int previewQualitySeconds() const { return 0; }
+  virtual void setPreviewQualitySeconds(int seconds) { (void)seconds; }
+  // A layer preset: surface layers meant for other materials.
+  virtual bool isLayersOnly() const { return false; }
+  virtual void setLayersOnly(bool layersOnly) { (void)layersOnly; }
+  virtual bool isProjectMaterial() const { return false; }
+  virtual int animationType() const { return 0; }
+  virtual void setAnimationType(int value) { (void)value; }
+  virtual double animationSpeed() const { return 0.0; }
+  virtual void setAnimationSpeed(double value) { (void)value; }
+  virtual double animationPower() const { return 0.0; }
+  virtual void setAnimationPower(double value) { (void)value; }
+  // The whole record.
+  virtual const QJsonObject& json() const
+  {
+    static const QJsonObject empty;
+    return empty;
+  }
+  virtual void saveToDatabase() {}
+  virtual QString filePath() const { return QString(); }
+
   // True while the record stands for an existing material of a drawing.
   virtual bool isDbMaterialValid() const { return false; }
   // Writes the record back into its drawing material (an empty path: the
@@ -34,72 +142,245 @@ public:
     (void)path;
     return false;
   }
+
+  // ---- The same operations under the names other modules use.
   bool writeToDbMaterial() { return writeDbMaterial(QString()); }
-  // A layer preset: surface layers meant for other materials.
-  virtual bool isLayersOnly() const { return false; }
-  virtual double animationPower() const { return 0.0; }
-  virtual void setAnimationPower(double value) { (void)value; }
-  virtual double animationSpeed() const { return 0.0; }
-  virtual void setAnimationSpeed(double value) { (void)value; }
-  virtual int animationType() const { return 0; }
-  virtual void setAnimationType(int value) { (void)value; }
-  virtual QJsonObject occlusion() const { return QJsonObject(); }
-  virtual void setOcclusion(const QJsonObject& value) { (void)value; }
-  virtual QJsonObject displacement() const { return QJsonObject(); }
-  virtual void setDisplacement(const QJsonObject& value) { (void)value; }
-  // Takes the other's surface layers (with replace, in place of its own);
-  // true when the other has layers.
-  virtual bool copySurfaceLayers(const kvnIAdvancedMaterialWrapper& other, bool replace)
+  bool copySurfaceLayers(const kvnIAdvancedMaterialWrapper& other, bool replace)
   {
-    (void)other; (void)replace;
-    return false;
+    return copyLayersFrom(other, replace);
   }
-  // What the content catalog shows of the material: its thumbnail picture's
-  // path, its display name and its description.
-  virtual QString thumbnailPath() const { return QString(); }
-  virtual QString displayName() const { return QString(); }
-  virtual QString description() const { return QString(); }
 };
 
+// The material service. The operations stand in their fixed slot order; each
+// answers "nothing" here (false, empty text or list, null id, an empty record
+// handle), so an operation not built yet, or a double, answers neutrally.
 class IkvnPhysicsMaterialsModule
 {
 public:
   static constexpr const char* serviceId() { return KVN_IPHYSICSMATERIALS_IID; }
 
-  // True when the XML material file was converted for the material.
-  virtual bool convertXMLMaterial2Json(const QString& path, OdDbDatabase* pDb, const OdDbObjectId& materialId) = 0;
-  // The materials of the drawing's material dictionary whose name, or whose
-  // advanced display name, is name, in dictionary order; the first only when
-  // firstOnly. None without a material module.
-  virtual OdArray<OdDbObjectId> findSessionMaterialsByName(OdDbDatabase* pDb, const QString& name, bool firstOnly)
+  // Where getMaterialMaps files each texture of a material.
+  enum MaterialMapType
   {
-    (void)pDb; (void)name; (void)firstOnly;
-    return OdArray<OdDbObjectId>();
+    kOpacityMap = 0,
+    kDiffuseMap = 1,
+    kEmissiveMap = 2,
+    kSpecularMap = 3,
+    kRoughnessMap = 4,
+    kOcclusionMap = 5,
+    kNormalMap = 6,
+    kDisplacementMap = 7
+  };
+
+  virtual QStringList findGalleryMaterial(const QString& name, bool flag1, const QString& folder, bool flag2) const
+  {
+    (void)name; (void)flag1; (void)folder; (void)flag2;
+    return QStringList();
   }
   // Imports a ".jsinfo" or ".xml" material file (a path that does not exist
   // is taken below the library's "/Materials/" folder) into the drawing; true
   // with the material's id. overwrite: a material of the same name is replaced.
   virtual bool importyMaterialToProject(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool flag,
-                                        bool overwrite)
+                                        bool overwrite) const
   {
     (void)pDb; (void)path; (void)id; (void)flag; (void)overwrite;
     return false;
   }
+  // Selects the material in the library gallery.
+  virtual void selectMaterial(const OdDbObjectId& id) { (void)id; }
+  virtual void selectMaterial(const QString& materialPath) { (void)materialPath; }
+  // The materials of the drawing's material dictionary whose name, or whose
+  // advanced display name, is name, in dictionary order; the first only when
+  // firstOnly.
+  virtual OdDbObjectIdArray findSessionMaterialsByName(OdDbDatabase* pDb, const QString& name, bool firstOnly) const
+  {
+    (void)pDb; (void)name; (void)firstOnly;
+    return OdDbObjectIdArray();
+  }
+  virtual QVariant getMaterialInfo(const QString& path, const QString& key) const
+  {
+    (void)path; (void)key;
+    return QVariant();
+  }
+  virtual void setMaterialInfo(const QString& path, const QString& key, const QVariant& value)
+  {
+    (void)path; (void)key; (void)value;
+  }
+  virtual QStringList getMaterialInfoKeys(const QString& path)
+  {
+    (void)path;
+    return QStringList();
+  }
+  virtual bool materialExists(const OdDbObjectId& id, QString& name)
+  {
+    (void)id; (void)name;
+    return false;
+  }
+  virtual OdDbObjectId createMaterial(OdDbDatabase* pDb, const QString& name, const QString& description,
+                                      const QColor& diffuse, float opacity, const QString& diffuseMap, bool flag1,
+                                      bool flag2, bool flag3, bool flag4, const QColor& emissive,
+                                      const QColor& specular, const QString& opacityMap, const QString& normalMap,
+                                      double roughness, double metalness, double value1, double value2,
+                                      QVector2D scale, QVector2D offset)
+  {
+    (void)pDb; (void)name; (void)description; (void)diffuse; (void)opacity; (void)diffuseMap; (void)flag1;
+    (void)flag2; (void)flag3; (void)flag4; (void)emissive; (void)specular; (void)opacityMap; (void)normalMap;
+    (void)roughness; (void)metalness; (void)value1; (void)value2; (void)scale; (void)offset;
+    return OdDbObjectId();
+  }
+  // Answers at once with the null id here.
+  virtual std::future<OdDbObjectId> createMaterialFromXML(OdDbDatabase* pDb, const QString& path, bool flag,
+                                                          QMap<QString, QString> options)
+  {
+    (void)pDb; (void)path; (void)flag; (void)options;
+    std::promise<OdDbObjectId> none;
+    none.set_value(OdDbObjectId());
+    return none.get_future();
+  }
+  virtual void createMaterialFromXML(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool flag,
+                                     QMap<QString, QString> options)
+  {
+    (void)pDb; (void)path; (void)id; (void)flag; (void)options;
+  }
+  // The callback argument is a MaterialMapsReadyCallback.
+  virtual void generateMaterialMaps(int width, int height, const char* name, const char* materialFile,
+                                    void* callback, int value1, int value2, double value3, int quality, int format,
+                                    const char* outputFolder, bool flag1, bool flag2)
+  {
+    (void)width; (void)height; (void)name; (void)materialFile; (void)callback; (void)value1; (void)value2;
+    (void)value3; (void)quality; (void)format; (void)outputFolder; (void)flag1; (void)flag2;
+  }
+  // The callback argument is a ThumbnailReadyCallback.
+  virtual void generateMaterialPreview(void* window, int width, int height, const char* materialFile,
+                                       const char* name, int quality, const char* geometry, double light,
+                                       int policy, float uvScale, const char* output, void* callback)
+  {
+    (void)window; (void)width; (void)height; (void)materialFile; (void)name; (void)quality; (void)geometry;
+    (void)light; (void)policy; (void)uvScale; (void)output; (void)callback;
+  }
+  virtual bool isTextureMaterial(const OdDbObjectId& id, QString* texture)
+  {
+    (void)id; (void)texture;
+    return false;
+  }
+  virtual bool isColorMaterial(const OdDbObjectId& id, QColor* color)
+  {
+    (void)id; (void)color;
+    return false;
+  }
+  virtual bool exportMaterialTexture(const OdDbObjectId& id, QString path)
+  {
+    (void)id; (void)path;
+    return false;
+  }
+  virtual bool getMaterialOpacity(const OdDbObjectId& id, QString& map, float& opacity, int& type,
+                                  const QString& folder)
+  {
+    (void)id; (void)map; (void)opacity; (void)type; (void)folder;
+    return false;
+  }
   // The content library folder, absolute; empty without a material module.
-  virtual QString libraryContentsPath() { return QString(); }
+  virtual QString libraryContentsPath() const { return QString(); }
+  virtual QString getMaterialShaderName(const OdDbObjectId& id)
+  {
+    (void)id;
+    return QString();
+  }
   // Opens the material editor on the material; returns when it is closed.
   virtual void editMaterialModal(const OdDbObjectId& materialId) { (void)materialId; }
+  // The material chosen in a modal gallery; empty when none was chosen.
+  virtual QString selectMaterialModal(const OdDbObjectId& id)
+  {
+    (void)id;
+    return QString();
+  }
+  // The picture of an image file; null when it does not load.
+  virtual QImage loadImage(const QString& path)
+  {
+    (void)path;
+    return QImage();
+  }
+  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const QString& pathOrReference)
+  {
+    (void)pathOrReference;
+    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+  }
   // The extended record of a drawing material; empty when the module keeps none.
   virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& materialId)
   {
     (void)materialId;
     return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
   }
-  // The picture of an image file (HDR files too where the module reads
-  // them); null when it does not load.
-  virtual QImage loadImage(const QString& path) { return QImageReader(path).read(); }
+  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(const kvnIAdvancedMaterialWrapper* other)
+  {
+    (void)other;
+    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+  }
+  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(const QString& pathOrReference)
+  {
+    (void)pathOrReference;
+    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+  }
+  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbMaterial> material)
+  {
+    (void)material;
+    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+  }
+  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
+                                                                          const QString& name)
+  {
+    (void)pDb; (void)name;
+    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+  }
+  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedColorMaterial(QColor color)
+  {
+    (void)color;
+    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+  }
+  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedTextureMaterial(const QString& texture)
+  {
+    (void)texture;
+    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+  }
+  // The item selected in the "Materials Library" dock; null when none.
+  virtual const Tavisto::GalleryMaterialItem* getGallerySelectedMaterial() { return nullptr; }
   // Refreshes the gallery of the current drawing's materials when it is shown.
   virtual void invalidateSessionGallery() {}
+  virtual QStringList getMaterialsPreviewSessionNames() { return QStringList(); }
+  virtual QImage* getMaterialsPreviewDefaultThumbnail(const char* session)
+  {
+    (void)session;
+    return nullptr;
+  }
+  virtual bool convertXMLMaterial2Json(QString& path, OdSmartPtr<OdDbDatabase> pDb, OdDbObjectId* materialId)
+  {
+    (void)path; (void)pDb; (void)materialId;
+    return false;
+  }
+  virtual bool exportSessionMaterial(OdDbObjectId id, const QString& folder, const QString& name) const
+  {
+    (void)id; (void)folder; (void)name;
+    return false;
+  }
+  virtual void dumpMaterial(const kvnIAdvancedMaterialWrapper& material) { (void)material; }
+  virtual void dumpMaterial(OdSmartPtr<OdDbMaterial> material) { (void)material; }
+  virtual bool getMaterialMaps(const OdDbObjectId& id,
+                               QMap<MaterialMapType, std::shared_ptr<materialTextureParameterRef>>& maps)
+  {
+    (void)id; (void)maps;
+    return false;
+  }
+
+  // ---- The same operations under the names other modules use. Virtual, so
+  // that doubles written against these forms keep overriding them.
+
+  // True when the XML material file was converted for the material.
+  virtual bool convertXMLMaterial2Json(const QString& path, OdDbDatabase* pDb, const OdDbObjectId& materialId)
+  {
+    QString converted = path;
+    OdDbObjectId id = materialId;
+    return convertXMLMaterial2Json(converted, OdSmartPtr<OdDbDatabase>(pDb), &id);
+  }
   // A material made from imported channels (maps are file paths relative to
   // the project's models folder, colours opaque RGB). The flags: take a
   // library material of the name, match loosely, reuse a drawing material of

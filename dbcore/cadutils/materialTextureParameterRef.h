@@ -5,20 +5,12 @@
 // and how the image is placed (scale, offset, rotation). Shared by value
 // through std::shared_ptr between the modules that draw, export or render
 // textured geometry.
+#include "kvnMaterialSurfaceLayer.h"
+
 #include <QJsonObject>
 #include <QString>
 
 #include <memory>
-
-// A material layer's stored channel values, as far as the other modules
-// read them.
-class kvnMaterialSurfaceLayer
-{
-public:
-  // One channel: "valueType", "scalarValue", "stringValue" (the image),
-  // "mapScale" and "mapOffset" (u, v pairs).
-  using PerPixelValue = QJsonObject;
-};
 
 class materialTextureParameterRef
 {

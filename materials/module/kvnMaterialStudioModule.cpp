@@ -1,18 +1,224 @@
-// The module object of kvnMaterialStudio ("kvnMaterialStudio.tx"): the main program loads it by
-// name at start-up.
-#include "OdRxModule.h"
+#include "kvnMaterialStudioModule.h"
 
-namespace {
+#include "kvnOdAdvancedMaterialWrapper.h"
 
-class kvnMaterialStudioModule : public OdRxModule
+#include "IkvnApplication.h"
+#include "IkvnPhysicsRenderModule.h"
+#include "IkvnProjectManager.h"
+
+#include "OdDbEntity.h"
+#include "OdEdCommandStack.h"
+#include "OdError.h"
+#include "OdRxDynamicLinker.h"
+
+#include <QDockWidget>
+#include <QLayout>
+#include <QMainWindow>
+#include <QPixmap>
+
+namespace
 {
-public:
-  // The classes, commands and services of the module register here with their subsystem.
-  void initApp() override {}
-  // Undoes initApp in reverse order.
-  void uninitApp() override {}
-};
+const char* const kGalleryClass = "Tavisto::MaterialsGalleryWidget";
+const char* const kGalleryKey = "materials_editor/gallery";
 
+kvnMaterialStudioModule* g_module = nullptr;
+// Module-wide: set while a refresh is handled.
+bool g_refreshing = false;
+// The project module projectManager loaded, held once loaded.
+OdRxModule* g_projectModule = nullptr;
 } // namespace
+
+kvnMaterialStudioModule::kvnMaterialStudioModule()
+{
+  g_module = this;
+}
+
+kvnMaterialStudioModule::~kvnMaterialStudioModule()
+{
+  if (g_module == this)
+    g_module = nullptr;
+}
+
+QString kvnMaterialStudioModule::registration()
+{
+  return QStringLiteral(KVN_IPHYSICSMATERIALS_IID "|<event-refresh:sessionmaterial_changed>"
+                                                  "|<event-refresh:database_changed>"
+                                                  "|<event-refresh:database_closed>");
+}
+
+kvnMaterialStudioModule* kvnMaterialStudioModule::instance()
+{
+  return g_module;
+}
+
+std::vector<OdEdCommand*> kvnMaterialStudioModule::commands()
+{
+  return {&m_materials,     &m_applymaterial,  &m_replacematerial, &m_applymaterialtowhole,
+          &m_pickmaterial,  &m_injectmaterial, &m_dependencies};
+}
+
+void kvnMaterialStudioModule::initApp()
+{
+  if (!OdDbEntity::desc())
+    throw OdError(OdResult(255));
+  IkvnApplication* app = getApplication();
+  if (app)
+    app->registerService(registration(), this);
+  m_commandStack = odedRegCmds();
+  for (OdEdCommand* command : commands())
+    m_commandStack->addCommand(command);
+  createGalleryMaterialsEditor();
+}
+
+// The command stack is the one of initApp: the module may be unloaded while
+// the run time goes down and the editor no longer answers.
+void kvnMaterialStudioModule::uninitApp()
+{
+  OdEdCommandStackPtr stack = m_commandStack;
+  m_commandStack.release();
+  if (!stack.isNull())
+    for (OdEdCommand* command : commands())
+      stack->removeCmd(command->groupName(), command->globalName());
+  if (IkvnApplication* app = getApplication())
+    app->unregisterService(registration(), this);
+  // The platform goes down after the last module: the project module is given back here.
+  if (g_projectModule)
+  {
+    g_projectModule->release();
+    g_projectModule = nullptr;
+  }
+}
+
+void kvnMaterialStudioModule::refresh(const QString& qsKey, const QString& qsArg)
+{
+  (void)qsArg;
+  if (g_refreshing)
+    return;
+  g_refreshing = true;
+  if (qsKey == QLatin1String("<event-refresh:sessionmaterial_changed>"))
+    invalidateSessionGallery();
+  else if (qsKey == QLatin1String("<event-refresh:database_changed>") ||
+           qsKey == QLatin1String("<event-refresh:database_closed>"))
+  {
+    if (QWidget* widget = gallery())
+      QMetaObject::invokeMethod(widget, "checkRefreshProjectFolder", Qt::QueuedConnection);
+  }
+  g_refreshing = false;
+}
+
+QWidget* kvnMaterialStudioModule::gallery() const
+{
+  QWidget* widget = m_galleryDock ? m_galleryDock->widget() : nullptr;
+  return widget && widget->inherits(kGalleryClass) ? widget : nullptr;
+}
+
+void kvnMaterialStudioModule::invalidateSessionGallery()
+{
+  if (QWidget* widget = gallery())
+    QMetaObject::invokeMethod(widget, "checkRefreshProjectFolder", Qt::QueuedConnection);
+}
+
+void kvnMaterialStudioModule::createGalleryMaterialsEditor()
+{
+  IkvnApplication* app = getApplication();
+  QMainWindow* window = app ? app->mainWindow() : nullptr;
+  if (!window)
+    return;
+  QDockWidget* dock = new QDockWidget(tr("Materials Library"), window);
+  dock->setAttribute(Qt::WA_DeleteOnClose, false);
+  dock->setObjectName(QStringLiteral("MaterialsGallery"));
+  dock->setAllowedAreas(Qt::AllDockWidgetAreas);
+  dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                    QDockWidget::DockWidgetFloatable);
+  m_galleryDock = dock;
+  // The library gallery takes this place once it is there.
+  QWidget* placeholder = new QWidget(dock);
+  placeholder->setObjectName(QStringLiteral("MaterialsGallery"));
+  dock->setWidget(placeholder);
+  app->watchDockWidget(QLatin1String(kGalleryKey), dock);
+  app->addDockWidget(QLatin1String(kGalleryKey), dock, Qt::BottomDockWidgetArea, QSize(500, 250));
+  if (window->layout())
+    window->layout()->activate();
+}
+
+const Tavisto::GalleryMaterialItem* kvnMaterialStudioModule::getGallerySelectedMaterial()
+{
+  QWidget* widget = gallery();
+  const Tavisto::GalleryMaterialItem* item = nullptr;
+  if (widget)
+    QMetaObject::invokeMethod(widget, "currentMaterialItem", Qt::DirectConnection,
+                              Q_RETURN_ARG(const Tavisto::GalleryMaterialItem*, item));
+  return item;
+}
+
+void kvnMaterialStudioModule::selectMaterial(const QString& materialPath)
+{
+  if (QWidget* widget = gallery())
+    QMetaObject::invokeMethod(widget, "selectMaterial", Qt::DirectConnection, Q_ARG(QString, materialPath));
+}
+
+void kvnMaterialStudioModule::selectMaterial(const OdDbObjectId& id)
+{
+  IkvnProjectManager* projects = getProjectManager();
+  const QString folder = projects ? projects->projectPathForKind(7, nullptr, true) : QString();
+  IkvnPhysicsMaterialsModule* service = this;
+  service->selectMaterial(folder + QLatin1Char('/') + objectId2String(id) + QStringLiteral(".xml"));
+}
+
+QString kvnMaterialStudioModule::libraryContentsPath() const
+{
+  return kvnMaterialLibraryContentsPath();
+}
+
+// The modal dialog comes with the library gallery; until then there is
+// nothing to choose from.
+QString kvnMaterialStudioModule::selectMaterialModal(const OdDbObjectId& id)
+{
+  (void)id;
+  return QString();
+}
+
+void kvnMaterialStudioModule::editMaterialModal(const OdDbObjectId& id)
+{
+  (void)id;
+}
+
+QImage kvnMaterialStudioModule::loadImage(const QString& path)
+{
+  if (IkvnPhysicsRenderModule* render = getPhysicsRenderModule())
+    return render->loadImage(path).toImage();
+  return QImage(path);
+}
+
+IkvnProjectManager* kvnMaterialStudioModule::projectManager()
+{
+  if (!g_projectModule)
+  {
+    OdRxModulePtr module = odrxDynamicLinker()->loadModule(OD_T("kvnProjects.dll"), false);
+    if (!module.isNull())
+    {
+      g_projectModule = module.get();
+      g_projectModule->addRef();
+    }
+  }
+  return dynamic_cast<IkvnProjectManager*>(g_projectModule);
+}
+
+QString kvnMaterialStudioModule::objectId2String(const OdDbObjectId& id)
+{
+  IkvnApplication* app = getApplication();
+  return app ? app->objectReference(id) : QString();
+}
+
+QString kvnMaterialStudioModule::object2IdString(const OdDbObject* pObject)
+{
+  return pObject ? objectId2String(pObject->objectId()) : QString();
+}
+
+OdDbObjectId kvnMaterialStudioModule::string2ObjectId(const QString& reference)
+{
+  IkvnApplication* app = getApplication();
+  return app ? app->objectIdFromReference(reference, nullptr) : OdDbObjectId();
+}
 
 ODRX_DEFINE_DYNAMIC_MODULE(kvnMaterialStudioModule);

@@ -4,6 +4,9 @@
 #include "OdDbField.h"
 #include "kvnObjectReferences.h"
 
+#include <QDockWidget>
+#include <QMainWindow>
+
 kvnTestApplication::kvnTestApplication(int& argc, char** argv)
   : QApplication(argc, argv)
 {
@@ -60,5 +63,26 @@ QString kvnTestApplication::objectReference(const OdDbObjectId& id)
 
 OdDbObjectId kvnTestApplication::objectIdFromReference(const QString& reference, OdDbDatabase* pDb)
 {
-  return kvnObjectIdOfReferenceParts(kvnReferenceParts(reference), pDb);
+  const QStringList parts = kvnReferenceParts(reference);
+  if (!pDb && !parts.isEmpty())
+    for (auto it = drawingIdentities.constBegin(); it != drawingIdentities.constEnd(); ++it)
+      if (it.value().toQString() == parts.first())
+        pDb = const_cast<OdDbDatabase*>(it.key());
+  return kvnObjectIdOfReferenceParts(parts, pDb);
+}
+
+void kvnTestApplication::watchDockWidget(const QString& key, QDockWidget* dock)
+{
+  if (dock)
+    dockCalls.append(QStringLiteral("watch ") + key);
+}
+
+void kvnTestApplication::addDockWidget(const QString& key, QDockWidget* dock, Qt::DockWidgetArea area,
+                                       const QSize& size)
+{
+  if (!dock)
+    return;
+  dockCalls.append(QStringLiteral("add %1 %2 %3 %4").arg(key).arg(int(area)).arg(size.width()).arg(size.height()));
+  if (window)
+    window->addDockWidget(area, dock);
 }

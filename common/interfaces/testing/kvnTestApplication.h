@@ -106,7 +106,8 @@ public:
   }
 
   // Object references as the program makes them ("<identity>_<class>_<handle>",
-  // the identity the drawing's "DbGuid" text), resolved in the given drawing.
+  // the identity the drawing's "DbGuid" text), resolved in the given drawing,
+  // else in the drawing of drawingIdentities named by the identity.
   QString objectReference(const OdDbObjectId& id) override;
   OdDbObjectId objectIdFromReference(const QString& reference, OdDbDatabase* pDb) override;
 
@@ -204,6 +205,16 @@ public:
   // The help dock's visibility a test sets (hidden by default).
   bool helpDockVisible = false;
   bool isHelpDockVisible() const override { return helpDockVisible; }
+  // The main window a test sets (none by default), the remote mode, and the
+  // docks handed to watchDockWidget and addDockWidget ("watch key" and
+  // "add key area width height"), added to the window.
+  QMainWindow* window = nullptr;
+  QMainWindow* mainWindow() const override { return window; }
+  bool remoteMode = false;
+  bool isRemoteMode() const override { return remoteMode; }
+  QStringList dockCalls;
+  void watchDockWidget(const QString& key, QDockWidget* dock) override;
+  void addDockWidget(const QString& key, QDockWidget* dock, Qt::DockWidgetArea area, const QSize& size) override;
   // The project history and drawing previews a test sets.
   QStringList projectFiles;
   QMap<QString, QImage> drawingPreviews;

@@ -32,7 +32,7 @@ class kvnFakeContentLibrary : public QObject, public IkvnPhysicsMaterialsModule
 public:
   QString folder;
   bool convertXMLMaterial2Json(const QString&, OdDbDatabase*, const OdDbObjectId&) override { return false; }
-  QString libraryContentsPath() override { return folder; }
+  QString libraryContentsPath() const override { return folder; }
 };
 
 #endif

@@ -70,22 +70,22 @@ class FakeMaterials : public QObject, public IkvnPhysicsMaterialsModule
 public:
   QString library;
   int edits = 0;
-  int imports = 0;
-  bool lastOverwrite = false;
+  mutable int imports = 0;
+  mutable bool lastOverwrite = false;
   OdArray<OdDbObjectId> existing;
   OdDbObjectId imported;
   std::map<OdDbStub*, double> powers;
 
   bool convertXMLMaterial2Json(const QString&, OdDbDatabase*, const OdDbObjectId&) override { return false; }
-  OdArray<OdDbObjectId> findSessionMaterialsByName(OdDbDatabase*, const QString&, bool) override { return existing; }
-  bool importyMaterialToProject(OdDbDatabase*, const QString&, OdDbObjectId& id, bool, bool overwrite) override
+  OdArray<OdDbObjectId> findSessionMaterialsByName(OdDbDatabase*, const QString&, bool) const override { return existing; }
+  bool importyMaterialToProject(OdDbDatabase*, const QString&, OdDbObjectId& id, bool, bool overwrite) const override
   {
     ++imports;
     lastOverwrite = overwrite;
     id = imported;
     return true;
   }
-  QString libraryContentsPath() override { return library; }
+  QString libraryContentsPath() const override { return library; }
   void editMaterialModal(const OdDbObjectId&) override { ++edits; }
   OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& id) override
   {

@@ -26,12 +26,12 @@ public:
     QString path;
     bool overwrite;
   };
-  std::vector<Import> imports;
+  mutable std::vector<Import> imports;
   std::vector<OdDbObjectId> edited;
   QString library;  // what libraryContentsPath answers
 
   bool convertXMLMaterial2Json(const QString&, OdDbDatabase*, const OdDbObjectId&) override { return false; }
-  OdArray<OdDbObjectId> findSessionMaterialsByName(OdDbDatabase* pDb, const QString& name, bool firstOnly) override
+  OdArray<OdDbObjectId> findSessionMaterialsByName(OdDbDatabase* pDb, const QString& name, bool firstOnly) const override
   {
     OdArray<OdDbObjectId> found;
     OdDbDictionaryPtr dictionary = pDb->getMaterialDictionaryId(true).safeOpenObject();
@@ -46,14 +46,14 @@ public:
     return found;
   }
   bool importyMaterialToProject(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool,
-                                bool overwrite) override
+                                bool overwrite) const override
   {
     imports.push_back({pDb, path, overwrite});
     id = addMaterial(pDb, QFileInfo(path).completeBaseName() + (overwrite ? QStringLiteral(" again") : QString()),
                      QStringLiteral("from ") + QFileInfo(path).fileName());
     return true;
   }
-  QString libraryContentsPath() override { return library; }
+  QString libraryContentsPath() const override { return library; }
   void editMaterialModal(const OdDbObjectId& materialId) override { edited.push_back(materialId); }
 
   static OdDbObjectId addMaterial(OdDbDatabase* pDb, const QString& name, const QString& description = QString())

@@ -35,7 +35,7 @@ public:
   bool throwOnCreate = false;
 
   bool convertXMLMaterial2Json(const QString&, OdDbDatabase*, const OdDbObjectId&) override { return false; }
-  OdArray<OdDbObjectId> findSessionMaterialsByName(OdDbDatabase* pDb, const QString& name, bool) override
+  OdArray<OdDbObjectId> findSessionMaterialsByName(OdDbDatabase* pDb, const QString& name, bool) const override
   {
     OdArray<OdDbObjectId> found;
     OdDbDictionaryPtr dictionary = pDb->getMaterialDictionaryId(true).safeOpenObject();

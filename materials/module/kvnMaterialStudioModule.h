@@ -1,0 +1,85 @@
+#ifndef KVN_MATERIAL_STUDIO_MODULE_H
+#define KVN_MATERIAL_STUDIO_MODULE_H
+
+// The module object of kvnMaterialStudio ("kvnMaterialStudio.tx") and the
+// material service "kvn.IPhysicsMaterials" in one: it registers the service
+// with its refresh topics, the commands of "xMaterials" and the "Materials
+// Library" dock that holds the library gallery.
+#include "IkvnPhysicsMaterialsModule.h"
+#include "kvnMaterialCommands.h"
+
+#include "OdEdCommandStack.h"
+#include "OdRxModule.h"
+#include "OdStaticRxObject.h"
+
+#include <QDockWidget>
+#include <QObject>
+#include <QPointer>
+
+#include <vector>
+
+class IkvnProjectManager;
+
+// A meta-cast by "OdRxModule" gives the module part.
+Q_DECLARE_INTERFACE(OdRxModule, "OdRxModule")
+
+class kvnMaterialStudioModule : public QObject, public OdRxModule, public IkvnPhysicsMaterialsModule
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnPhysicsMaterialsModule OdRxModule)
+
+public:
+  kvnMaterialStudioModule();
+  ~kvnMaterialStudioModule() override;
+
+  using IkvnPhysicsMaterialsModule::selectMaterial;
+
+  // The registration text: the service id and the three refresh topics.
+  static QString registration();
+  // The module object while it is registered; null otherwise.
+  static kvnMaterialStudioModule* instance();
+
+  void initApp() override;
+  void uninitApp() override;
+
+  void selectMaterial(const OdDbObjectId& id) override;
+  void selectMaterial(const QString& materialPath) override;
+  QString libraryContentsPath() const override;
+  void editMaterialModal(const OdDbObjectId& id) override;
+  QString selectMaterialModal(const OdDbObjectId& id) override;
+  QImage loadImage(const QString& path) override;
+  const Tavisto::GalleryMaterialItem* getGallerySelectedMaterial() override;
+  void invalidateSessionGallery() override;
+
+  QDockWidget* galleryDockPanel() const { return m_galleryDock; }
+  // The project module, loaded by name on the first call and kept; null
+  // when it does not load (the next call tries again).
+  static IkvnProjectManager* projectManager();
+  static QString objectId2String(const OdDbObjectId& id);
+  static QString object2IdString(const OdDbObject* pObject);
+  static OdDbObjectId string2ObjectId(const QString& reference);
+
+public slots:
+  void refresh(const QString& qsKey, const QString& qsArg);
+
+protected:
+  void createGalleryMaterialsEditor();
+
+private:
+  // The dock's widget when it is the library gallery; null otherwise.
+  QWidget* gallery() const;
+  std::vector<OdEdCommand*> commands();
+
+  OdStaticRxObject<_materials_cmd> m_materials;
+  OdStaticRxObject<_applymaterial_cmd> m_applymaterial;
+  OdStaticRxObject<_replacematerial_cmd> m_replacematerial;
+  OdStaticRxObject<_applymaterialtowhole_cmd> m_applymaterialtowhole;
+  OdStaticRxObject<_pickmaterial_cmd> m_pickmaterial;
+  OdStaticRxObject<_injectmaterial_cmd> m_injectmaterial;
+  OdStaticRxObject<_dependencies_cmd> m_dependencies;
+  OdEdCommandStackPtr m_commandStack;
+  // Owned by the main window.
+  QPointer<QDockWidget> m_galleryDock;
+};
+
+#endif

@@ -1,0 +1,344 @@
+// kvnMaterialStudio as the program loads it: the service with its refresh
+// topics, the commands of "xMaterials", the "Materials Library" dock and the
+// operations of the module itself.
+#include "kvnMaterialStudioModule.h"
+
+#include "kvnFakeProjectManager.h"
+#include "kvnModuleTest.h"
+
+#include "IkvnPhysicsRenderModule.h"
+
+#include "ExDbCommandContext.h"
+#include "OdEdCommandStack.h"
+#include "OdEdInputSource.h"
+#include "OdError.h"
+#include "OdRxDynamicLinker.h"
+
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+namespace Tavisto
+{
+class GalleryMaterialItem
+{
+};
+
+// Stands for the library gallery: counts its refreshes, keeps its selection.
+class MaterialsGalleryWidget : public QWidget
+{
+  Q_OBJECT
+
+public:
+  using QWidget::QWidget;
+  int refreshes = 0;
+  QString selected;
+  GalleryMaterialItem item;
+  Q_INVOKABLE const Tavisto::GalleryMaterialItem* currentMaterialItem() const
+  {
+    return selected.isEmpty() ? nullptr : &item;
+  }
+
+public slots:
+  void checkRefreshProjectFolder() { ++refreshes; }
+  void selectMaterial(const QString& path) { selected = path; }
+};
+} // namespace Tavisto
+
+namespace
+{
+// A physics renderer whose images are all 7 by 5, recording what it loads.
+class Renderer : public QObject, public IkvnPhysicsRenderModule
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnPhysicsRenderModule)
+
+public:
+  mutable QStringList loaded;
+  QPixmap loadImage(const QString& path) const override
+  {
+    loaded << path;
+    QPixmap pixmap(7, 5);
+    pixmap.fill(Qt::green);
+    return pixmap;
+  }
+  void setRendererLanguage(const QString&) override {}
+  void suspendSessionDbReactors() override {}
+  void resumeSessionDbReactors() override {}
+  QString renderSceneFileName(OdRxObject*) const override { return QString(); }
+  int viewRepresentationType() const override { return 0; }
+  void setProductionMode(bool, bool, bool) override {}
+  void setRenderSetting(const QString&, const QVariant&, bool, bool) override {}
+  bool isRenderReady() const override { return false; }
+  QString renderError() const override { return QString(); }
+  bool renderImageToFile(const QString&, int) override { return false; }
+  bool saveCurrentImage(const QString&, int) override { return false; }
+  QJsonObject* renderSettings() override { return nullptr; }
+  void applyRenderSettings() override {}
+  void beginSceneSettingsChange() override {}
+  QJsonObject* currentSceneSettings() override { return nullptr; }
+  void endSceneSettingsChange() override {}
+  QJsonObject* imageProductionSettings() override { return nullptr; }
+  QJsonObject* animationProductionSettings() override { return nullptr; }
+  OdUInt32 currentScene(OdRxObject*) const override { return 0; }
+  void setCurrentScene(OdRxObject*, OdUInt32) override {}
+  bool isFrameComplete() const override { return false; }
+  int progressCount() const override { return 0; }
+  bool renderMaterialFromXML(OdRxObject*, const QString&, OdDbObjectId&, bool, const QMap<QString, QString>&) override
+  {
+    return false;
+  }
+  bool buildMaterial(OdRxObject*, const QString&, OdDbObjectId*, bool, const QMap<QString, QString>&) override
+  {
+    return false;
+  }
+  QMap<QString, QString> prepareMaps(const QString&, const QString&) override { return {}; }
+  bool isActive() const override { return false; }
+  QWidget* renderWidget() override { return nullptr; }
+  QObject* pickNotifier() override { return nullptr; }
+};
+
+const OdChar* const kModule = OD_T("kvnMaterialStudio");
+const char* const kCommands[] = {"materials",      "applymaterial",  "replacematerial", "applymaterialtowhole",
+                                 "pickmaterial",   "injectmaterial", "dependencies"};
+
+struct CommandRun
+{
+  std::vector<OdString> output;
+};
+
+CommandRun runCommand(const char* name)
+{
+  OdEdScriptedInputSourcePtr source = OdEdScriptedInputSource::createObject();
+  OdSmartPtr<ExDbCommandContext> context = ExDbCommandContext::createObject(source.get(), nullptr);
+  odedRegCmds()->executeCommand(OdString(name), context.get());
+  return CommandRun{source->output()};
+}
+
+class MaterialStudioModuleTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(OD_T("kvnMaterialStudioModuleTests"));
+  }
+  void TearDown() override
+  {
+    m_loaded = nullptr;
+    stopPlatform();
+    app()->window = nullptr;
+    app()->dockCalls.clear();
+    app()->settings().remove(QStringLiteral("materials_editor"));
+    app()->settings().remove(QStringLiteral("Tavisto/Contents"));
+  }
+  kvnMaterialStudioModule* load()
+  {
+    odedRegCmds()->addReactor(&m_added);
+    m_loaded = loadModule(kModule);
+    odedRegCmds()->removeReactor(&m_added);
+    return kvnMaterialStudioModule::instance();
+  }
+  static IkvnPhysicsMaterialsModule* materials() { return service<IkvnPhysicsMaterialsModule>(); }
+
+  // The names of the commands added, in order.
+  struct Added : OdEdCommandStackReactor
+  {
+    QStringList names;
+    void commandAdded(OdEdCommand* pCmd) override { names << pCmd->globalName().toQString(); }
+  };
+  OdStaticRxObject<Added> m_added;
+  OdRxModulePtr m_loaded;
+};
+} // namespace
+
+TEST_F(MaterialStudioModuleTest, WithoutTheEntityClassNothingIsRegistered)
+{
+  stopPlatform();
+  startPlatform(false);
+  startEditor(OD_T("kvnMaterialStudioModuleTests"));
+  ASSERT_EQ(OdDbEntity::desc(), nullptr);
+  int code = 0;
+  try
+  {
+    odrxDynamicLinker()->loadModule(kModule, false);
+  }
+  catch (const OdError& e)
+  {
+    code = e.code();
+  }
+  EXPECT_EQ(code, 255);
+  EXPECT_EQ(app()->findService(QStringLiteral("kvn.IPhysicsMaterials")), nullptr);
+  EXPECT_TRUE(odedRegCmds()->lookupCmd(OD_T("materials")).isNull());
+}
+
+TEST_F(MaterialStudioModuleTest, RegistersTheServiceAndTheCommandsAndTakesThemBack)
+{
+  kvnMaterialStudioModule* module = load();
+  ASSERT_NE(module, nullptr);
+  QObject* object = app()->findService(QStringLiteral("kvn.IPhysicsMaterials"));
+  ASSERT_EQ(object, module);
+  EXPECT_EQ(getPhysicsMaterialsModule(), static_cast<IkvnPhysicsMaterialsModule*>(module));
+  EXPECT_EQ(object->qt_metacast("kvn.IPhysicsMaterials"), static_cast<void*>(materials()));
+  EXPECT_EQ(object->qt_metacast("OdRxModule"), static_cast<void*>(m_loaded.get()));
+  for (const char* topic : {"<event-refresh:sessionmaterial_changed>", "<event-refresh:database_changed>",
+                            "<event-refresh:database_closed>"})
+    EXPECT_EQ(app()->findServices(QLatin1String(topic)).size(), 1) << topic;
+  EXPECT_EQ(kvnMaterialStudioModule::registration(),
+            QStringLiteral("kvn.IPhysicsMaterials|<event-refresh:sessionmaterial_changed>|"
+                           "<event-refresh:database_changed>|<event-refresh:database_closed>"));
+
+  // The seven commands in member order, four without the undo-marker bit.
+  for (const char* name : kCommands)
+  {
+    OdEdCommandPtr command = odedRegCmds()->lookupCmd(OdString(name));
+    ASSERT_FALSE(command.isNull()) << name;
+    EXPECT_EQ(command->groupName(), OdString(OD_T("xMaterials")));
+    EXPECT_EQ(command->localName(), command->globalName());
+    EXPECT_EQ(command->flags() & 0x01000000, 0) << name;
+  }
+  EXPECT_EQ(m_added.names, QStringList({"materials", "applymaterial", "replacematerial", "applymaterialtowhole",
+                                        "pickmaterial", "injectmaterial", "dependencies"}));
+
+  // The six commands that need the gallery say so and change nothing.
+  for (const char* name : kCommands)
+  {
+    if (QLatin1String(name) == QLatin1String("materials"))
+      continue;
+    const CommandRun run = runCommand(name);
+    ASSERT_EQ(run.output.size(), 1u) << name;
+    EXPECT_TRUE(run.output[0].toQString().contains(QStringLiteral("needs the material gallery"))) << name;
+  }
+
+  m_loaded = nullptr;
+  unloadModules();
+  EXPECT_EQ(app()->findService(QStringLiteral("kvn.IPhysicsMaterials")), nullptr);
+  EXPECT_TRUE(app()->findServices(QStringLiteral("<event-refresh:database_closed>")).isEmpty());
+  for (const char* name : kCommands)
+    EXPECT_TRUE(odedRegCmds()->lookupCmd(OdString(name)).isNull()) << name;
+}
+
+TEST_F(MaterialStudioModuleTest, TheDockExistsOnlyWithAMainWindowAndMaterialsTogglesIt)
+{
+  {
+    kvnMaterialStudioModule* module = load();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->galleryDockPanel(), nullptr);
+    EXPECT_EQ(module->getGallerySelectedMaterial(), nullptr);
+    EXPECT_TRUE(runCommand("materials").output.empty());
+    EXPECT_FALSE(app()->settings().contains(QStringLiteral("materials_editor/gallery/visible")));
+    m_loaded = nullptr;
+    unloadModules();
+  }
+  QMainWindow window;
+  app()->window = &window;
+  kvnMaterialStudioModule* module = load();
+  QDockWidget* dock = module->galleryDockPanel();
+  ASSERT_NE(dock, nullptr);
+  EXPECT_EQ(dock->parent(), &window);
+  EXPECT_EQ(dock->windowTitle(), QStringLiteral("Materials Library"));
+  EXPECT_EQ(dock->objectName(), QStringLiteral("MaterialsGallery"));
+  EXPECT_EQ(dock->allowedAreas(), Qt::AllDockWidgetAreas);
+  EXPECT_EQ(dock->features(), QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                                QDockWidget::DockWidgetFloatable);
+  EXPECT_FALSE(dock->testAttribute(Qt::WA_DeleteOnClose));
+  ASSERT_NE(dock->widget(), nullptr);
+  EXPECT_EQ(dock->widget()->objectName(), QStringLiteral("MaterialsGallery"));
+  EXPECT_EQ(app()->dockCalls, QStringList({QStringLiteral("watch materials_editor/gallery"),
+                                           QStringLiteral("add materials_editor/gallery 8 500 250")}));
+  EXPECT_EQ(window.dockWidgetArea(dock), Qt::BottomDockWidgetArea);
+  // Without the gallery in the dock nothing is selected.
+  EXPECT_EQ(module->getGallerySelectedMaterial(), nullptr);
+  module->selectMaterial(QStringLiteral("x.jsinfo"));
+
+  // Twice: hidden, then shown again, each later on the event loop.
+  EXPECT_TRUE(runCommand("materials").output.empty());
+  EXPECT_FALSE(app()->settings().value(QStringLiteral("materials_editor/gallery/visible")).toBool());
+  EXPECT_FALSE(dock->isHidden());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dock->isHidden());
+  runCommand("materials");
+  EXPECT_TRUE(app()->settings().value(QStringLiteral("materials_editor/gallery/visible")).toBool());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(dock->isHidden());
+  m_loaded = nullptr;
+  unloadModules();
+  EXPECT_EQ(dock->parent(), &window) << "the main window keeps its dock";
+}
+
+TEST_F(MaterialStudioModuleTest, RefreshesReachTheGalleryLaterAndOnlyOnce)
+{
+  QMainWindow window;
+  app()->window = &window;
+  kvnMaterialStudioModule* module = load();
+  ASSERT_NE(module->galleryDockPanel(), nullptr);
+  // Without the gallery in the dock a refresh does nothing.
+  module->refresh(QStringLiteral("<event-refresh:database_closed>"), QString());
+  auto* gallery = new Tavisto::MaterialsGalleryWidget(module->galleryDockPanel());
+  module->galleryDockPanel()->setWidget(gallery);
+  struct Case
+  {
+    const char* topic;
+    int refreshes;
+  } cases[] = {{"<event-refresh:sessionmaterial_changed>", 1}, {"<event-refresh:database_changed>", 1},
+               {"<event-refresh:database_closed>", 1},         {"<event-refresh:something_else>", 0},
+               {"database_closed", 0}};
+  for (const Case& c : cases)
+  {
+    gallery->refreshes = 0;
+    app()->broadcastRefresh(QLatin1String(c.topic), QString(), 0);
+    module->refresh(QLatin1String(c.topic), QString());
+    EXPECT_EQ(gallery->refreshes, 0) << "queued: " << c.topic;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gallery->refreshes, 2 * c.refreshes) << c.topic;
+  }
+  EXPECT_EQ(module->getGallerySelectedMaterial(), nullptr);
+  module->selectMaterial(QStringLiteral("Materials/Oak.jsinfo"));
+  EXPECT_EQ(gallery->selected, QStringLiteral("Materials/Oak.jsinfo"));
+  EXPECT_EQ(module->getGallerySelectedMaterial(), &gallery->item);
+  kvnFakeProjectManager projects(QDir::tempPath() + QStringLiteral("/kvnMaterialStudioProject"));
+  app()->registerService(QStringLiteral("kvn.IProjMan"), &projects);
+  module->selectMaterial(OdDbObjectId());
+  app()->unregisterService(QStringLiteral("kvn.IProjMan"), &projects);
+  EXPECT_EQ(gallery->selected, projects.m_root + QStringLiteral("/Materials/.xml"));
+  QDir(projects.m_root).removeRecursively();
+}
+
+TEST_F(MaterialStudioModuleTest, LibraryPathImagesAndTheProjectModule)
+{
+  kvnMaterialStudioModule* module = load();
+  QTemporaryDir dir;
+  EXPECT_EQ(module->libraryContentsPath(),
+            QDir(app()->expandPathVariables(QStringLiteral("%Public%/Documents/Dorvel Libraries/content_library")))
+              .absolutePath());
+  app()->settings().setValue(QStringLiteral("Tavisto/Contents"), dir.path() + QStringLiteral("/lib/../library"));
+  EXPECT_EQ(module->libraryContentsPath(), dir.path() + QStringLiteral("/library"));
+
+  QImage picture(4, 3, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  const QString file = dir.filePath(QStringLiteral("p.png"));
+  ASSERT_TRUE(picture.save(file));
+  EXPECT_EQ(module->loadImage(file).size(), QSize(4, 3));
+  EXPECT_TRUE(module->loadImage(dir.filePath(QStringLiteral("missing.png"))).isNull());
+  Renderer renderer;
+  app()->registerService(QStringLiteral("kvn.IPhysicsRender"), &renderer);
+  EXPECT_EQ(module->loadImage(file).size(), QSize(7, 5));
+  app()->unregisterService(QStringLiteral("kvn.IPhysicsRender"), &renderer);
+  EXPECT_EQ(renderer.loaded, QStringList({file}));
+
+  IkvnProjectManager* projects = kvnMaterialStudioModule::projectManager();
+  ASSERT_NE(projects, nullptr);
+  EXPECT_FALSE(odrxDynamicLinker()->getModule(OD_T("kvnProjects")).isNull());
+  EXPECT_EQ(kvnMaterialStudioModule::projectManager(), projects);
+  EXPECT_EQ(projects, getProjectManager());
+
+  EXPECT_TRUE(kvnMaterialStudioModule::objectId2String(OdDbObjectId()).isEmpty());
+  EXPECT_TRUE(kvnMaterialStudioModule::object2IdString(nullptr).isEmpty());
+  EXPECT_TRUE(kvnMaterialStudioModule::string2ObjectId(QStringLiteral("Model")).isNull());
+  m_loaded = nullptr;
+  unloadModules();
+  odrxDynamicLinker()->unloadModule(OD_T("kvnProjects"));
+}
+
+#include "kvnMaterialStudioModuleTests.moc"
