@@ -50,6 +50,8 @@ public:
   // The working folder, absolute; empty without a project.
   QString workingFolder() const;
   ProjectInfo* currentProject() const { return m_project.get(); }
+  // The "kvn.IDwgRemapping" object the module registers.
+  QObject* remappingService() { return &m_remapping; }
 
   QVariant projectInfoValue(const QString& key) override;
   void setProjectInfoValue(const QString& key, const QVariant& value) override;

@@ -198,7 +198,9 @@ OdDbObjectId SymbolRemappingTable::createRecordCopy(OdDbObjectPtr pSource, const
     OdDbLayerTableRecord* pFrom = viewAs<OdDbLayerTableRecord>(pSource.get());
     OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
     const OdDbObjectId linetype = namesakeIn(pFrom->linetypeObjectId(), pTargetDb->getLinetypeTableId());
-    pLayer->setName(name.isEmpty() ? pFrom->getName() : odName);
+    const OdResult named = pLayer->setName(name.isEmpty() ? pFrom->getName() : odName);
+    if (named != eOk)
+      throw OdError(named, OD_T("a layer cannot be named ") + odName);
     pLayer->setColor(pFrom->color());
     pLayer->setIsOff(pFrom->isOff());
     pLayer->setVPDFLT(pFrom->VPDFLT());
@@ -233,7 +235,11 @@ OdDbObjectId SymbolRemappingTable::createRecordCopy(OdDbObjectPtr pSource, const
     throw OdError(eNotInitializedYet, OD_T("the record class is not loaded"));
   copyFieldsThroughFiler(pSource, pCopy);
   if (!name.isEmpty() && pCopy->getName() != odName)
-    pCopy->setName(odName);
+  {
+    const OdResult named = pCopy->setName(odName);
+    if (named != eOk)
+      throw OdError(named, OD_T("a record cannot be named ") + odName);
+  }
   repointCopiedIds(pSource, pCopy, pTargetDb);
   return pTarget->add(pCopy);
 }
