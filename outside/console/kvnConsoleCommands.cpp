@@ -5,6 +5,7 @@
 #include "OdDbCircle.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
+#include "OdDbLayerTable.h"
 #include "OdDbSymbolTable.h"
 #include "OdDbLine.h"
 #include "OdDbSelectionSet.h"
@@ -389,9 +390,14 @@ struct Commands
   // symbols of the drawing. Other forms are not available yet.
   void purge(OdEdCommandContext* ctx)
   {
-    QString what = QStringLiteral("All"), names = QStringLiteral("*");
-    bool confirmed = true;
-    if (mayAsk())
+    // Without answers nothing is removed.
+    if (!mayAsk())
+    {
+      console->output(QStringLiteral("Purge: nothing was removed."));
+      return;
+    }
+    QString what, names;
+    bool confirmed = false;
     {
       what = ctx->userIO()
                ->getString(OD_T("Enter type of unused objects to purge [Blocks/Dimstyles/LAyers/LTypes/MAterials/STyles/All]:"))

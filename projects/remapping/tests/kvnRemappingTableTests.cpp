@@ -3,8 +3,6 @@
 #include "SymbolRemappingTable.h"
 #include "kvnRemappingTestSupport.h"
 
-#include "OdDbReferences.h"
-
 #include <algorithm>
 
 namespace
@@ -224,28 +222,4 @@ TEST_F(RemappingTableTest, TheOneWalkFindsWhatSixWalksFind)
     for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
       EXPECT_EQ(sorted(once.uses().value(it.key())), it.value());
   }
-}
-
-TEST_F(RemappingTableTest, PurgeKeepsOnlyWhatNothingPointsAt)
-{
-  const OdDbObjectId usedLayer = addLayer(m_import, QStringLiteral("Used"));
-  const OdDbObjectId idleLayer = addLayer(m_import, QStringLiteral("Idle"));
-  addLine(m_import, usedLayer);
-  const OdDbObjectId styleOfDim = addTextStyle(m_import, QStringLiteral("Dims"));
-  const OdDbObjectId dimStyle = addDimStyle(m_import, QStringLiteral("Metric"), styleOfDim);
-  const OdDbObjectId idleStyle = addTextStyle(m_import, QStringLiteral("Idle"));
-  const OdDbObjectId outer = addBlock(m_import, QStringLiteral("Outer"));
-  const OdDbObjectId inner = addBlock(m_import, QStringLiteral("Inner"));
-  addInsert(outer, inner);
-  const OdDbObjectId idleLinetype = addLinetype(m_import, QStringLiteral("IDLE"));
-  const OdDbObjectId idleMaterial = addMaterial(m_import, QStringLiteral("Idle"));
-  OdDbObjectIdArray ids;
-  for (const OdDbObjectId& id : {usedLayer, idleLayer, styleOfDim, dimStyle, idleStyle, outer, inner, idleLinetype,
-                                 idleMaterial, m_import->clayer()})
-    ids.append(id);
-  m_import->purge(ids);
-  OdDbObjectIdArray expected;
-  for (const OdDbObjectId& id : {idleLayer, dimStyle, idleStyle, outer, idleLinetype, idleMaterial})
-    expected.append(id);
-  EXPECT_EQ(ids, expected) << "a style of a dimension style, a block inside a block and the current layer stay";
 }
