@@ -20,6 +20,9 @@
 
 #include <QCoreApplication>
 
+#include "OdRxClass.h"
+
+#include <unordered_map>
 #include <unordered_set>
 
 namespace
@@ -136,14 +139,62 @@ kvnDrawingUses::kvnDrawingUses(OdDbDatabase* pDb) : m_pDb(pDb)
   pBlocks.release();
   owners.insert(pDb->getNamedObjectsDictionaryId().stub());
   UseMap layerOnes;
+  // What an object of a class gives, found once per class: 0 nothing, 1 an
+  // entity, 2 a single-line text, 3 a dimension, 4 a layer.
+  std::unordered_map<const OdRxClass*, int> roles;
+  const OdRxClass* lastClass = nullptr;
+  int lastRole = 0;
+  const OdDbStub* lastOwner = nullptr;
+  bool lastOwnerCounts = false;
   m_refs.reset(new OdDbReferenceCounts(pDb, [&](const OdDbObject* pObj) {
-    if (const OdDbEntity* pEnt = dynamic_cast<const OdDbEntity*>(pObj))
+    const OdRxClass* pClass = pObj->isA();
+    if (pClass != lastClass)
     {
-      if (owners.count(pEnt->ownerId().stub()))
-        entityUses(m_uses, pEnt, special, -1);
+      auto found = roles.find(pClass);
+      if (found == roles.end())
+      {
+        int role = 0;
+        if (pObj->isKindOf(OdDbText::desc()))
+          role = 2;
+        else if (pObj->isKindOf(OdDbDimension::desc()))
+          role = 3;
+        else if (pObj->isKindOf(OdDbEntity::desc()))
+          role = 1;
+        else if (pObj->isKindOf(OdDbLayerTableRecord::desc()))
+          role = 4;
+        found = roles.emplace(pClass, role).first;
+      }
+      lastClass = pClass;
+      lastRole = found->second;
     }
-    else if (const OdDbLayerTableRecord* pLayer = dynamic_cast<const OdDbLayerTableRecord*>(pObj))
-      layerUses(layerOnes, pLayer, special);
+    if (lastRole == 0)
+      return;
+    if (lastRole == 4)
+    {
+      layerUses(layerOnes, static_cast<const OdDbLayerTableRecord*>(pObj), special);
+      return;
+    }
+    const OdDbStub* owner = pObj->ownerId().stub();
+    if (owner != lastOwner)
+    {
+      lastOwner = owner;
+      lastOwnerCounts = owners.count(const_cast<OdDbStub*>(owner)) != 0;
+    }
+    if (!lastOwnerCounts)
+      return;
+    const OdDbEntity* pEnt = static_cast<const OdDbEntity*>(pObj);
+    const OdDbObjectId id = pEnt->objectId();
+    addUse(m_uses, pEnt->layerId(), id);
+    if (lastRole == 2)
+      addUse(m_uses, static_cast<const OdDbText*>(pEnt)->textStyle(), id);
+    const OdDbObjectId lt = pEnt->linetypeId();
+    if (!special.linetype(lt))
+      addUse(m_uses, lt, id);
+    if (lastRole == 3)
+      addUse(m_uses, static_cast<const OdDbDimension*>(pEnt)->dimensionStyle(), id);
+    const OdDbObjectId mat = pEnt->materialId();
+    if (!special.material(mat))
+      addUse(m_uses, mat, id);
   }));
   // The layers' uses come after the entities', as a walk of the tables finds them.
   for (auto it = layerOnes.constBegin(); it != layerOnes.constEnd(); ++it)
