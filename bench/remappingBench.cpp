@@ -13,7 +13,7 @@
 #include "OdDbDictionary.h"
 #include "OdDbDimStyleTable.h"
 #include "OdDbDimension.h"
-#include "OdDbFiler.h"
+#include "OdDbReferences.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLine.h"
@@ -146,64 +146,12 @@ Scene& scene()
 }
 
 // Files nothing but counts the ids it is given.
-class IdFiler : public OdDbDwgFiler
+class IdFiler : public OdDbWriteOnlyIdFiler
 {
 public:
   OdUInt64 ids = 0;
-  OdDb::FilerType filerType() const override { return OdDb::kIdFiler; }
-  OdDbDatabase* database() const override { return nullptr; }
-  void seek(OdInt64, OdDb::FilerSeekType) override {}
-  OdUInt64 tell() const override { return 0; }
-  bool rdBool() override { return false; }
-  OdInt8 rdInt8() override { return 0; }
-  OdUInt8 rdUInt8() override { return 0; }
-  OdInt16 rdInt16() override { return 0; }
-  OdUInt16 rdUInt16() override { return 0; }
-  OdInt32 rdInt32() override { return 0; }
-  OdUInt32 rdUInt32() override { return 0; }
-  OdInt64 rdInt64() override { return 0; }
-  OdUInt64 rdUInt64() override { return 0; }
-  double rdDouble() override { return 0; }
-  OdString rdString() override { return OdString(); }
-  void rdBytes(void*, OdUInt32) override {}
-  void* rdAddress() override { return nullptr; }
-  OdGePoint2d rdPoint2d() override { return OdGePoint2d(); }
-  OdGePoint3d rdPoint3d() override { return OdGePoint3d(); }
-  OdGeVector2d rdVector2d() override { return OdGeVector2d(); }
-  OdGeVector3d rdVector3d() override { return OdGeVector3d(); }
-  OdGeScale3d rdScale3d() override { return OdGeScale3d(); }
-  double rdThickness() override { return 0; }
-  OdGeVector3d rdExtrusion() override { return OdGeVector3d(); }
-  OdDbHandle rdDbHandle() override { return OdDbHandle(); }
-  OdDbObjectId rdSoftOwnershipId() override { return OdDbObjectId(); }
-  OdDbObjectId rdHardOwnershipId() override { return OdDbObjectId(); }
-  OdDbObjectId rdSoftPointerId() override { return OdDbObjectId(); }
-  OdDbObjectId rdHardPointerId() override { return OdDbObjectId(); }
-  void wrBool(bool) override {}
-  void wrInt8(OdInt8) override {}
-  void wrUInt8(OdUInt8) override {}
-  void wrInt16(OdInt16) override {}
-  void wrUInt16(OdUInt16) override {}
-  void wrInt32(OdInt32) override {}
-  void wrUInt32(OdUInt32) override {}
-  void wrInt64(OdInt64) override {}
-  void wrUInt64(OdUInt64) override {}
-  void wrDouble(double) override {}
-  void wrString(const OdString&) override {}
-  void wrBytes(const void*, OdUInt32) override {}
-  void wrAddress(const void*) override {}
-  void wrPoint2d(const OdGePoint2d&) override {}
-  void wrPoint3d(const OdGePoint3d&) override {}
-  void wrVector2d(const OdGeVector2d&) override {}
-  void wrVector3d(const OdGeVector3d&) override {}
-  void wrScale3d(const OdGeScale3d&) override {}
-  void wrThickness(double) override {}
-  void wrExtrusion(const OdGeVector3d&) override {}
-  void wrDbHandle(const OdDbHandle&) override {}
-  void wrSoftOwnershipId(const OdDbObjectId&) override { ++ids; }
-  void wrHardOwnershipId(const OdDbObjectId&) override { ++ids; }
-  void wrSoftPointerId(const OdDbObjectId&) override { ++ids; }
-  void wrHardPointerId(const OdDbObjectId&) override { ++ids; }
+  void notePointer(const OdDbObjectId&) override { ++ids; }
+  void noteOwnership(const OdDbObjectId&) override { ++ids; }
 };
 
 void BM_Analysis(benchmark::State& state)

@@ -2,87 +2,63 @@
 
 #include "OdDbDatabase.h"
 #include "OdDbDatabaseImpl.h"
-#include "OdDbFiler.h"
 #include "OdDbObject.h"
 #include "OdDbStub.h"
 #include "OdStaticRxObject.h"
 
 namespace
 {
-// Files nothing but counts the pointers it is given.
-class PurgeFiler : public OdDbDwgFiler
+[[noreturn]] void refuseRead()
+{
+  throw OdError(eNotApplicable, OD_T("a write-only filer is not read"));
+}
+
+// Counts the pointers it is given, by stub.
+class PurgeFiler : public OdDbWriteOnlyIdFiler
 {
 public:
-  OdDbDatabase* m_pDb = nullptr;
-  std::vector<OdUInt32>* m_pCounts = nullptr;
-
-  OdDb::FilerType filerType() const override { return OdDb::kPurgeFiler; }
-  OdDbDatabase* database() const override { return m_pDb; }
-  void seek(OdInt64, OdDb::FilerSeekType) override {}
-  OdUInt64 tell() const override { return 0; }
-
-  bool rdBool() override { return refuse<bool>(); }
-  OdInt8 rdInt8() override { return refuse<OdInt8>(); }
-  OdUInt8 rdUInt8() override { return refuse<OdUInt8>(); }
-  OdInt16 rdInt16() override { return refuse<OdInt16>(); }
-  OdUInt16 rdUInt16() override { return refuse<OdUInt16>(); }
-  OdInt32 rdInt32() override { return refuse<OdInt32>(); }
-  OdUInt32 rdUInt32() override { return refuse<OdUInt32>(); }
-  OdInt64 rdInt64() override { return refuse<OdInt64>(); }
-  OdUInt64 rdUInt64() override { return refuse<OdUInt64>(); }
-  double rdDouble() override { return refuse<double>(); }
-  OdString rdString() override { return refuse<OdString>(); }
-  void rdBytes(void*, OdUInt32) override { refuse<int>(); }
-  void* rdAddress() override { return refuse<void*>(); }
-  OdGePoint2d rdPoint2d() override { return refuse<OdGePoint2d>(); }
-  OdGePoint3d rdPoint3d() override { return refuse<OdGePoint3d>(); }
-  OdGeVector2d rdVector2d() override { return refuse<OdGeVector2d>(); }
-  OdGeVector3d rdVector3d() override { return refuse<OdGeVector3d>(); }
-  OdGeScale3d rdScale3d() override { return refuse<OdGeScale3d>(); }
-  double rdThickness() override { return refuse<double>(); }
-  OdGeVector3d rdExtrusion() override { return refuse<OdGeVector3d>(); }
-  OdDbHandle rdDbHandle() override { return refuse<OdDbHandle>(); }
-  OdDbObjectId rdSoftOwnershipId() override { return refuse<OdDbObjectId>(); }
-  OdDbObjectId rdHardOwnershipId() override { return refuse<OdDbObjectId>(); }
-  OdDbObjectId rdSoftPointerId() override { return refuse<OdDbObjectId>(); }
-  OdDbObjectId rdHardPointerId() override { return refuse<OdDbObjectId>(); }
-
-  void wrBool(bool) override {}
-  void wrInt8(OdInt8) override {}
-  void wrUInt8(OdUInt8) override {}
-  void wrInt16(OdInt16) override {}
-  void wrUInt16(OdUInt16) override {}
-  void wrInt32(OdInt32) override {}
-  void wrUInt32(OdUInt32) override {}
-  void wrInt64(OdInt64) override {}
-  void wrUInt64(OdUInt64) override {}
-  void wrDouble(double) override {}
-  void wrString(const OdString&) override {}
-  void wrBytes(const void*, OdUInt32) override {}
-  void wrAddress(const void*) override {}
-  void wrPoint2d(const OdGePoint2d&) override {}
-  void wrPoint3d(const OdGePoint3d&) override {}
-  void wrVector2d(const OdGeVector2d&) override {}
-  void wrVector3d(const OdGeVector3d&) override {}
-  void wrScale3d(const OdGeScale3d&) override {}
-  void wrThickness(double) override {}
-  void wrExtrusion(const OdGeVector3d&) override {}
-  void wrDbHandle(const OdDbHandle&) override {}
-  void wrSoftOwnershipId(const OdDbObjectId&) override {}
-  void wrHardOwnershipId(const OdDbObjectId&) override {}
-  void wrSoftPointerId(const OdDbObjectId& id) override { note(id); }
-  void wrHardPointerId(const OdDbObjectId& id) override { note(id); }
-
-private:
-  template <class T> T refuse() { throw OdError(eNotApplicable, OD_T("a purge filer is not read")); }
-  void note(const OdDbObjectId& id)
+  PurgeFiler(OdDbDatabase* pDb, std::vector<OdUInt32>& counts)
+    : OdDbWriteOnlyIdFiler(OdDb::kPurgeFiler, pDb), m_pDb(pDb), m_counts(counts)
+  {
+  }
+  void notePointer(const OdDbObjectId& id) override
   {
     OdDbStub* pStub = id.stub();
-    if (pStub && pStub->m_pDb == m_pDb && pStub->m_index < m_pCounts->size())
-      ++(*m_pCounts)[pStub->m_index];
+    if (pStub && pStub->m_pDb == m_pDb && pStub->m_index < m_counts.size())
+      ++m_counts[pStub->m_index];
   }
+
+private:
+  OdDbDatabase* m_pDb;
+  std::vector<OdUInt32>& m_counts;
 };
 } // namespace
+
+bool OdDbWriteOnlyIdFiler::rdBool() { refuseRead(); }
+OdInt8 OdDbWriteOnlyIdFiler::rdInt8() { refuseRead(); }
+OdUInt8 OdDbWriteOnlyIdFiler::rdUInt8() { refuseRead(); }
+OdInt16 OdDbWriteOnlyIdFiler::rdInt16() { refuseRead(); }
+OdUInt16 OdDbWriteOnlyIdFiler::rdUInt16() { refuseRead(); }
+OdInt32 OdDbWriteOnlyIdFiler::rdInt32() { refuseRead(); }
+OdUInt32 OdDbWriteOnlyIdFiler::rdUInt32() { refuseRead(); }
+OdInt64 OdDbWriteOnlyIdFiler::rdInt64() { refuseRead(); }
+OdUInt64 OdDbWriteOnlyIdFiler::rdUInt64() { refuseRead(); }
+double OdDbWriteOnlyIdFiler::rdDouble() { refuseRead(); }
+OdString OdDbWriteOnlyIdFiler::rdString() { refuseRead(); }
+void OdDbWriteOnlyIdFiler::rdBytes(void*, OdUInt32) { refuseRead(); }
+void* OdDbWriteOnlyIdFiler::rdAddress() { refuseRead(); }
+OdGePoint2d OdDbWriteOnlyIdFiler::rdPoint2d() { refuseRead(); }
+OdGePoint3d OdDbWriteOnlyIdFiler::rdPoint3d() { refuseRead(); }
+OdGeVector2d OdDbWriteOnlyIdFiler::rdVector2d() { refuseRead(); }
+OdGeVector3d OdDbWriteOnlyIdFiler::rdVector3d() { refuseRead(); }
+OdGeScale3d OdDbWriteOnlyIdFiler::rdScale3d() { refuseRead(); }
+double OdDbWriteOnlyIdFiler::rdThickness() { refuseRead(); }
+OdGeVector3d OdDbWriteOnlyIdFiler::rdExtrusion() { refuseRead(); }
+OdDbHandle OdDbWriteOnlyIdFiler::rdDbHandle() { refuseRead(); }
+OdDbObjectId OdDbWriteOnlyIdFiler::rdSoftOwnershipId() { refuseRead(); }
+OdDbObjectId OdDbWriteOnlyIdFiler::rdHardOwnershipId() { refuseRead(); }
+OdDbObjectId OdDbWriteOnlyIdFiler::rdSoftPointerId() { refuseRead(); }
+OdDbObjectId OdDbWriteOnlyIdFiler::rdHardPointerId() { refuseRead(); }
 
 OdDbReferenceCounts::OdDbReferenceCounts(OdDbDatabase* pDb, const Visitor& visit) : m_pDb(pDb)
 {
@@ -91,9 +67,7 @@ OdDbReferenceCounts::OdDbReferenceCounts(OdDbDatabase* pDb, const Visitor& visit
     return;
   const OdUInt32 n = pImpl->numStubs();
   m_counts.assign(n, 0);
-  OdStaticRxObject<PurgeFiler> filer;
-  filer.m_pDb = pDb;
-  filer.m_pCounts = &m_counts;
+  OdStaticRxObject<PurgeFiler> filer(pDb, m_counts);
   pImpl->writeHeader(&filer);
   for (OdUInt32 i = 0; i < n; ++i)
   {

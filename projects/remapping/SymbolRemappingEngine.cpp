@@ -432,6 +432,7 @@ void SymbolRemappingTable::applySymbolTables(bool& templateChanged)
       continue;
     if (pImport->has(OdString::fromQString(it.key())))
       continue;
+    currentSymbol = it.key();
     copyRecordToImport(it.value().safeOpenObject(), it.key());
   }
   pImport.release();
@@ -477,9 +478,7 @@ void SymbolRemappingTable::applyMaterials(bool& templateChanged)
     {
     case kvnIgnore:
       if (!isSymbolInUse(id) && !hasOtherReferences(id))
-      {
         eraseImported(name);
-      }
       break;
     case kvnAddNew:
     {
@@ -530,6 +529,7 @@ void SymbolRemappingTable::applyMaterials(bool& templateChanged)
     OdDbDictionaryPtr pDict = openDictionary(importTableId, OdDb::kForRead);
     const bool has = pDict->has(OdString::fromQString(it.key()));
     pDict.release();
+    currentSymbol = it.key();
     if (!has)
       copyRecordToImport(it.value().safeOpenObject(), it.key());
   }

@@ -1059,3 +1059,46 @@ TEST_F(ProjectsTest, TheBrowserListsWhatTheUserIsMeantToSee)
   EXPECT_FALSE(files->flags(files->indexForPath(root + QStringLiteral("/Models"))) & Qt::ItemIsEditable);
   EXPECT_TRUE(files->flags(files->indexForPath(root + QStringLiteral("/Models/plan.dwg"))) & Qt::ItemIsEditable);
 }
+
+#include "OdDbHostAppServices.h"
+#include "OdDbLayerTable.h"
+#include "OdStaticRxObject.h"
+
+// Every drawing of Models whose symbol names differ from the project's
+// default.dwt is handed over, under its path in the working folder; the others
+// are not, and no file changes on the way.
+TEST_F(ProjectsTest, AllDrawingsThatDifferFromTheTemplateAreHandedOver)
+{
+  open();
+  const QString templatePath = m_root + QStringLiteral("/Templates/default.dwt");
+  ASSERT_TRUE(QFileInfo(templatePath).isFile()) << "the project holds the built-in templates";
+  OdStaticRxObject<ExHostAppServices> services;
+  auto drawing = [&](const QString& name, const OdChar* extraLayer) {
+    OdDbDatabasePtr db = services.readFile(OdString::fromQString(templatePath));
+    if (extraLayer)
+    {
+      OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+      layer->setName(extraLayer);
+      OdDbLayerTable::cast(db->getLayerTableId().safeOpenObject(OdDb::kForWrite))->add(layer);
+    }
+    const QString path = m_root + QStringLiteral("/Models/") + name;
+    db->writeFile(OdString::fromQString(path));
+    return path;
+  };
+  const QString same = drawing(QStringLiteral("same.dwg"), nullptr);
+  const QString extra = drawing(QStringLiteral("extra.dwg"), OD_T("Fence"));
+  const QByteArray sameBefore = readAll(same), extraBefore = readAll(extra);
+  EXPECT_TRUE(m_manager->drawingMatchesTemplate(QStringLiteral("same.dwg")));
+  EXPECT_TRUE(m_manager->drawingMatchesTemplate(QStringLiteral("Models/same.dwg")));
+  EXPECT_FALSE(m_manager->drawingMatchesTemplate(QStringLiteral("extra.dwg")));
+  EXPECT_FALSE(m_manager->drawingMatchesTemplate(QStringLiteral("../outside.dwg")));
+
+  app()->unregisterService(QStringLiteral(KVN_IDWGREMAPPING_IID), m_manager->remappingService());
+  FakeRemapping remapping;
+  ASSERT_TRUE(app()->registerService(QStringLiteral(KVN_IDWGREMAPPING_IID), &remapping));
+  m_manager->applyTemplateToAllDrawings();
+  EXPECT_EQ(remapping.calls, QStringList({templatePath + QLatin1Char('|') + extra + QStringLiteral("|1")}));
+  EXPECT_EQ(readAll(same), sameBefore);
+  EXPECT_EQ(readAll(extra), extraBefore);
+  app()->unregisterService(QStringLiteral(KVN_IDWGREMAPPING_IID), &remapping);
+}

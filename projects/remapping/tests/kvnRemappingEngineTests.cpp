@@ -230,3 +230,20 @@ TEST_F(RemappingEngineTest, AFailureMidwayTakesBothDrawingsBack)
   EXPECT_FALSE(m_templateChanged);
   (void)templateObjects;
 }
+
+TEST_F(RemappingEngineTest, ARemapOntoANameAddNewGaveMovesToTheDrawingsOwnCopy)
+{
+  addLayer(m_template, QStringLiteral("Wall"), 1);
+  const OdDbObjectId wall = addLayer(m_import, QStringLiteral("Wall"), 5);
+  const OdDbObjectId zinc = addLayer(m_import, QStringLiteral("Zinc"), 6);
+  addLine(m_import, wall);
+  const OdDbObjectId onZinc = addLine(m_import, zinc);
+  ASSERT_TRUE(apply([](kvnDwgRemappingDialog::Tables& tables) {
+    // Zinc goes where Wall goes: the name Add New gives Wall.
+    tables[kvnLayers]->actions[QStringLiteral("Zinc")] = kvnRemap;
+    tables[kvnLayers]->targetNames[QStringLiteral("Zinc")] = QStringLiteral("Wall.");
+  }));
+  EXPECT_EQ(layerOf(onZinc).database(), m_import.get()) << "never an object of the template";
+  EXPECT_EQ(nameOf(layerOf(onZinc)), QStringLiteral("Wall."));
+  EXPECT_TRUE(zinc.isErased());
+}
