@@ -247,3 +247,16 @@ TEST_F(RemappingEngineTest, ARemapOntoANameAddNewGaveMovesToTheDrawingsOwnCopy)
   EXPECT_EQ(nameOf(layerOf(onZinc)), QStringLiteral("Wall."));
   EXPECT_TRUE(zinc.isErased());
 }
+
+TEST_F(RemappingEngineTest, NamesDifferingOnlyInCaseAreOneSymbol)
+{
+  // The tables compare names without case: "WALL" is the template's Wall.
+  addLayer(m_template, QStringLiteral("Wall"), 1);
+  const OdDbObjectId upper = addLayer(m_import, QStringLiteral("WALL"), 5);
+  const OdDbObjectId line = addLine(m_import, upper);
+  QString error;
+  ASSERT_TRUE(apply(nullptr, &error)) << error.toStdString();
+  EXPECT_EQ(t(kvnLayers).statuses.value(QStringLiteral("WALL")), QStringLiteral("Project version is different"));
+  EXPECT_EQ(nameOf(layerOf(line)), QStringLiteral("WALL."));
+  EXPECT_FALSE(layer(m_template, QStringLiteral("WALL.")).isNull());
+}
