@@ -3,6 +3,10 @@
 #include "OdDbAuditInfo.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
+#include "OdDbDatabase.h"
+#include "OdDbDictionary.h"
+#include "OdDbLayerTable.h"
+#include "OdDbSymbolTable.h"
 #include "OdDbLine.h"
 #include "OdDbSelectionSet.h"
 
@@ -19,12 +23,79 @@
 #include "OdDbHostAppServices.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFileDialog>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+
+namespace {
+
+// The symbols of a drawing that purging never removes: its defaults and current ones.
+QSet<OdDbStub*> keptSymbols(OdDbDatabase* pDb)
+{
+  QSet<OdDbStub*> kept;
+  for (const OdDbObjectId& id :
+       {pDb->getLayerZeroId(), pDb->clayer(), pDb->getTextStyleStandardId(), pDb->textstyle(),
+        pDb->getDimStyleStandardId(), pDb->dimstyle(), pDb->getLinetypeByLayerId(), pDb->getLinetypeByBlockId(),
+        pDb->getLinetypeContinuousId(), pDb->celtype(), pDb->globalMaterialId(), pDb->byLayerMaterialId(),
+        pDb->byBlockMaterialId(), pDb->getCMATERIAL(), pDb->getModelSpaceId(), pDb->getPaperSpaceId()})
+    if (!id.isNull())
+      kept.insert(id.stub());
+  return kept;
+}
+
+void addRecords(OdDbObjectIdArray& ids, const OdDbObjectId& tableId, const QSet<OdDbStub*>& kept)
+{
+  OdDbSymbolTablePtr pTable = OdDbSymbolTable::cast(tableId.openObject());
+  if (pTable.isNull())
+    return;
+  for (OdDbSymbolTableIteratorPtr it = pTable->newIterator(); !it->done(); it->step())
+    if (!kept.contains(it->getRecordId().stub()))
+      ids.append(it->getRecordId());
+}
+
+} // namespace
+
+int kvnPurgeUnusedSymbols(OdDbDatabase* pDb)
+{
+  const QSet<OdDbStub*> kept = keptSymbols(pDb);
+  int removed = 0;
+  // A pass frees what the symbols it removed used: again until one removes nothing.
+  for (;;)
+  {
+    OdDbObjectIdArray ids;
+    addRecords(ids, pDb->getBlockTableId(), kept);
+    addRecords(ids, pDb->getLayerTableId(), kept);
+    addRecords(ids, pDb->getTextStyleTableId(), kept);
+    addRecords(ids, pDb->getLinetypeTableId(), kept);
+    addRecords(ids, pDb->getDimStyleTableId(), kept);
+    if (OdDbDictionaryPtr pMaterials = OdDbDictionary::cast(pDb->getMaterialDictionaryId(false).openObject()))
+      for (OdDbDictionaryIteratorPtr it = pMaterials->newIterator(); !it->done(); it->next())
+        if (!kept.contains(it->objectId().stub()) && !it->objectId().isErased())
+          ids.append(it->objectId());
+    pDb->purge(ids);
+    int pass = 0;
+    for (const OdDbObjectId& id : ids)
+    {
+      // Layout blocks and other records that refuse to go stay.
+      try
+      {
+        OdDbObjectPtr pObj = id.openObject(OdDb::kForWrite);
+        if (!pObj.isNull() && pObj->erase() == eOk)
+          ++pass;
+      }
+      catch (const OdError&)
+      {
+      }
+    }
+    if (pass == 0)
+      return removed;
+    removed += pass;
+  }
+}
 
 namespace {
 
@@ -315,11 +386,53 @@ struct Commands
     view->refresh(false);
   }
 
-  void purge(OdEdCommandContext*)
+  // "purge all * Y", as one text or typed at the prompts: removes the unused
+  // symbols of the drawing. Other forms are not available yet.
+  void purge(OdEdCommandContext* ctx)
   {
-    // The drawing platform has no purge yet: the answers are read and nothing is removed.
-    console->input()->clearPendingWords();
-    console->output(QStringLiteral("Purge: nothing was removed (purging is not available in this version)."));
+    // Without answers nothing is removed.
+    if (!mayAsk())
+    {
+      console->output(QStringLiteral("Purge: nothing was removed."));
+      return;
+    }
+    QString what, names;
+    bool confirmed = false;
+    {
+      what = ctx->userIO()
+               ->getString(OD_T("Enter type of unused objects to purge [Blocks/Dimstyles/LAyers/LTypes/MAterials/STyles/All]:"))
+               .toQString()
+               .trimmed();
+      names = ctx->userIO()->getString(OD_T("Enter name(s) to purge <*>:")).toQString().trimmed();
+      if (names.isEmpty())
+        names = QStringLiteral("*");
+      confirmed = ctx->userIO()->getKeyword(OD_T("Remove the unused objects? [Yes/No] <Yes>:"), OD_T("Yes No"), 0) == 0;
+    }
+    if (what.compare(QLatin1String("all"), Qt::CaseInsensitive) != 0 &&
+        what.compare(QLatin1String("a"), Qt::CaseInsensitive) != 0)
+    {
+      console->input()->clearPendingWords();
+      console->output(QStringLiteral("Purge: only \"All\" is available in this version; nothing was removed."));
+      return;
+    }
+    if (names != QLatin1String("*"))
+    {
+      console->output(QStringLiteral("Purge: only the name \"*\" is available in this version; nothing was removed."));
+      return;
+    }
+    OdDbDatabasePtr pDb = OdDbDatabase::cast(ctx->baseDatabase());
+    if (pDb.isNull())
+    {
+      kvnConsoleDocument* doc = documentOf(ctx);
+      pDb = doc ? doc->database() : nullptr;
+    }
+    if (pDb.isNull() || !confirmed)
+    {
+      console->output(QStringLiteral("Purge: nothing was removed."));
+      return;
+    }
+    const int removed = kvnPurgeUnusedSymbols(pDb);
+    console->output(QStringLiteral("Purge: %1 unused objects were removed.").arg(removed));
   }
 
   void audit(OdEdCommandContext* ctx)

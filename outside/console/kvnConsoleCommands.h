@@ -11,6 +11,12 @@
 #include <vector>
 
 class kvnConsoleService;
+class OdDbDatabase;
+
+// Removes every block definition, layer, text style, linetype, dimension style
+// and material that nothing in the drawing points at (its defaults, current
+// symbols, model and paper space aside), pass after pass; how many went.
+int kvnPurgeUnusedSymbols(OdDbDatabase* pDb);
 
 std::vector<OdEdCommandPtr> kvnCreateConsoleCommands(kvnConsoleService* console);
 

@@ -321,6 +321,9 @@ public:
                         OdDb::DuplicateLinetypeLoading dlt = OdDb::kDltNotApplicable,
                         OdDb::TextFileEncoding encoding = OdDb::kTextFileEncodingDefault);
   void auditDatabase(OdDbAuditInfo* pAuditInfo);
+  // Keeps in ids only the objects that nothing of the drawing points at
+  // (ownership is no use); the header's current symbols count as references.
+  void purge(OdDbObjectIdArray& ids) const;
   OdFileDependencyManagerPtr fileDependencyManager() const;
 
   OdDbDatabaseImpl* impl() const { return m_pImpl.get(); }

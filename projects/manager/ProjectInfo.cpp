@@ -1,6 +1,7 @@
 #include "ProjectInfo.h"
 
 #include "kvnProjectInfo.h"
+#include "kvnProjectTemplates.h"
 
 #include "IkvnApplication.h"
 #include "IkvnProjectManager.h"
@@ -26,13 +27,42 @@ std::unique_ptr<ProjectInfo> ProjectInfo::open(std::unique_ptr<ProjectFilesManag
   {
     if (!project->load(error))
       return nullptr;
+    project->prepareTemplates();
     return project;
   }
   project->setValue(QStringLiteral("Name"), tr("New Project"));
   project->setValue(QStringLiteral("Description"), tr("New Project Template"));
   for (const char* key : {"Scope", "Purpose", "IntendedUse"})
     project->setValue(QLatin1String(key), QString());
+  project->prepareTemplates();
   return project;
+}
+
+void ProjectInfo::prepareTemplates()
+{
+  kvnProjectTemplates::prepareTemplates(m_files.get());
+}
+
+bool ProjectInfo::applyTemplateToDrawing(const QString& path, QString* error)
+{
+  const QString drawing = m_files->insideWorkingFolder(path);
+  if (drawing.isEmpty())
+  {
+    if (error)
+      *error = QStringLiteral("refused the project drawing \"%1\"").arg(path);
+    return false;
+  }
+  return kvnProjectTemplates::applyTemplate(m_files->rootPath() + QStringLiteral("/Templates/default.dwt"), drawing,
+                                            true, error);
+}
+
+bool ProjectInfo::drawingMatchesTemplate(const QString& fileName, QString* error)
+{
+  const QString drawing = m_files->insideWorkingFolder(QStringLiteral("Models/") + fileName);
+  if (drawing.isEmpty())
+    return false;
+  return kvnProjectTemplates::drawingMatchesTemplate(m_files->rootPath() + QStringLiteral("/Templates/default.dwt"),
+                                                     drawing, error);
 }
 
 QString ProjectInfo::infoPath() const

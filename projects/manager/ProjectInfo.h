@@ -54,6 +54,15 @@ public:
   OdArray<OdString> editors() const;
   OdString firstEditor() const;
 
+  // The five template files in the user templates folder and in the
+  // project's "/Templates" (run at the end of every construction).
+  void prepareTemplates();
+  // Reconciles a drawing of the project (relative to the working folder) with
+  // "Templates/default.dwt"; false with the reason when either cannot be read.
+  bool applyTemplateToDrawing(const QString& path, QString* error = nullptr);
+  // Whether a drawing of "Models" has the template's symbol names; neither file changes.
+  bool drawingMatchesTemplate(const QString& fileName, QString* error = nullptr);
+
   OdString projectFile;
 
 private:

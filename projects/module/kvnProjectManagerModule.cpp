@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include "kvnProjectArchive.h"
+#include "kvnProjectTemplates.h"
 
 namespace
 {
@@ -28,7 +29,10 @@ const OdChar* const kPrerequisites[] = {OD_T("TD_Db.dll"), OD_T("DbConstraints")
 kvnProjectManagerModule::kvnProjectManagerModule()
 {
   if (IkvnApplication* app = getApplication())
+  {
     app->registerService(QString::fromLatin1(registration()), this);
+    app->registerService(QStringLiteral(KVN_IDWGREMAPPING_IID), &m_remapping);
+  }
   // The first project: an empty one in a fresh working folder.
   QString error;
   std::unique_ptr<ProjectInfo> project;
@@ -306,6 +310,51 @@ void kvnProjectManagerModule::applyTemplateToDrawing(const QString& path)
     return;
   }
   remapping->remapToTemplate(templatePath, drawing, true);
+}
+
+void kvnProjectManagerModule::applyTemplateToAllDrawings()
+{
+  if (!m_project)
+    return;
+  if (!QFileInfo(workingFolder() + QStringLiteral("/Templates/default.dwt")).isFile())
+    return;
+  const QString models = workingFolder() + QStringLiteral("/Models");
+  const QStringList names = QDir(models).entryList({QStringLiteral("*.dwg")}, QDir::Files, QDir::NoSort);
+  QStringList differing;
+  for (const QString& name : names)
+    if (!drawingMatchesTemplate(name))
+      differing.append(name);
+  // The file names of "Models" go over relative to the working folder.
+  for (const QString& name : differing)
+    applyTemplateToDrawing(QStringLiteral("Models/") + name);
+}
+
+bool kvnProjectManagerModule::drawingMatchesTemplate(const QString& path)
+{
+  if (!m_project)
+    return false;
+  ProjectFilesManager* files = m_project->filesManager();
+  const bool bareName = !path.contains(QLatin1Char('/')) && !path.contains(QLatin1Char('\\'));
+  const QString drawing = files->insideWorkingFolder(bareName ? QStringLiteral("Models/") + path : path);
+  const QString templatePath = workingFolder() + QStringLiteral("/Templates/default.dwt");
+  if (drawing.isEmpty())
+  {
+    qWarning().noquote() << QStringLiteral("refused the project drawing \"%1\"").arg(path);
+    return false;
+  }
+  QString error;
+  bool matches = false;
+  try
+  {
+    matches = kvnProjectTemplates::drawingMatchesTemplate(templatePath, drawing, &error);
+  }
+  catch (const OdError& e)
+  {
+    error = e.description().toQString();
+  }
+  if (!error.isEmpty())
+    qWarning().noquote() << error;
+  return matches;
 }
 
 QString kvnProjectManagerModule::projectPathForKind(int kind, const QString& subFolder, bool absolute)

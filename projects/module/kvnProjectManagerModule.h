@@ -8,6 +8,7 @@
 // working folder.
 #include "IkvnProjectManager.h"
 #include "ProjectInfo.h"
+#include "kvnDwgRemappingService.h"
 #include "kvnProjectCommands.h"
 
 #include "OdEdCommandStack.h"
@@ -49,6 +50,8 @@ public:
   // The working folder, absolute; empty without a project.
   QString workingFolder() const;
   ProjectInfo* currentProject() const { return m_project.get(); }
+  // The "kvn.IDwgRemapping" object the module registers.
+  QObject* remappingService() { return &m_remapping; }
 
   QVariant projectInfoValue(const QString& key) override;
   void setProjectInfoValue(const QString& key, const QVariant& value) override;
@@ -60,6 +63,12 @@ public:
   // Hands the template and the drawing to the remapping service when the
   // project has "Templates/default.dwt"; a path outside the working folder is refused.
   void applyTemplateToDrawing(const QString& path) override;
+  // Every drawing of "Models" whose symbol tables differ from the template's
+  // goes through applyTemplateToDrawing.
+  void applyTemplateToAllDrawings() override;
+  // A file name of "Models" or a path relative to the working folder; false
+  // also when either drawing cannot be read (with a warning).
+  bool drawingMatchesTemplate(const QString& path) override;
   QString projectPathForKind(int kind, const QString& subFolder, bool absolute) override;
   QString drawingPathForKind(int kind, OdDbDatabase* pDb, bool absolute) override;
   QString projectFileForKind(const OdString& fileName, int kind, OdDbDatabase* pDb) override;
@@ -89,6 +98,8 @@ private:
   OdEdCommandStackPtr m_commandStack;
   std::vector<OdRxModule*> m_prerequisites;
   std::unique_ptr<ProjectInfo> m_project;
+  // "kvn.IDwgRemapping": the remapping dialog of this module.
+  kvnDwgRemappingService m_remapping;
   // The content library root, read once per load.
   QString m_libraryRoot;
   bool m_libraryRead = false;

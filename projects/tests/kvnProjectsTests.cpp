@@ -137,7 +137,11 @@ TEST_F(ProjectsTest, TheFirstProjectLivesInALockedWorkingFolderOfItsOwn)
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(QFileInfo(root).fileName()).hasMatch());
   EXPECT_EQ(m_manager->projectFile(), QStringLiteral("NoName.kvnPrj"));
   EXPECT_EQ(m_manager->drawingPathForKind(0, nullptr, true), root);
-  EXPECT_EQ(readAll(root + QStringLiteral("/ProjectImportPaths.json")).trimmed(), QByteArray("{\n}"));
+  // The import record names the five templates, the project's first files.
+  EXPECT_EQ(kvnReadImportPaths(readAll(root + QStringLiteral("/ProjectImportPaths.json"))).keys(),
+            QStringList({QStringLiteral("/templates/acadiso.lin"), QStringLiteral("/templates/default.dwt"),
+                         QStringLiteral("/templates/empty.dwt"), QStringLiteral("/templates/import.dwt"),
+                         QStringLiteral("/templates/uvchecker.png")}));
   EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Name")).toString(), QStringLiteral("New Project"));
   // Another instance finds the lock taken.
   QLockFile other(root + QStringLiteral(".lock"));
@@ -540,11 +544,14 @@ TEST_F(ProjectsTest, TheSharedContentFolderIsASettingInTheUsersDataLocation)
 TEST_F(ProjectsTest, ACopiedDrawingIsBroughtIntoLineWithTheTemplate)
 {
   open();
+  // The hand-over as a stand-in of the module's own service sees it.
+  app()->unregisterService(QStringLiteral(KVN_IDWGREMAPPING_IID), m_manager->remappingService());
   FakeRemapping remapping;
   ASSERT_TRUE(app()->registerService(QStringLiteral(KVN_IDWGREMAPPING_IID), &remapping));
   const QString drawing = writeBytes(m_dir.filePath(QStringLiteral("Plan.DWG")), "dwg");
   const QString picture = writeBytes(m_dir.filePath(QStringLiteral("bark.jpg")), "jpg");
   const QString templatePath = m_root + QStringLiteral("/Templates/default.dwt");
+  QFile::remove(templatePath);
 
   // Without the project's template the drawing is only copied.
   m_manager->addFileToProject(drawing, QStringLiteral("/Models"));
@@ -802,7 +809,8 @@ TEST_F(ProjectsTest, TheProjectCommandsWorkInsideTheWorkingFolderOnly)
   EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Objects/seat.fbx")));
   runCommand(OD_T("removefromproject"), {OD_T("Bench.fbx")});
   EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Bench.fbx")));
-  EXPECT_TRUE(m_manager->currentProject()->filesManager()->importPaths().isEmpty());
+  for (const QString& member : m_manager->currentProject()->filesManager()->importPaths().keys())
+    EXPECT_TRUE(member.startsWith(QLatin1String("/templates/"))) << member.toStdString();
 
   // A cancel ends a command without a trace.
   run = runCommand(OD_T("savetoproject"), {OD_T("^C")});
@@ -1050,4 +1058,47 @@ TEST_F(ProjectsTest, TheBrowserListsWhatTheUserIsMeantToSee)
   EXPECT_EQ(files->flags(files->indexForPath(root + QStringLiteral("/ProjectImportPaths.json"))), Qt::NoItemFlags);
   EXPECT_FALSE(files->flags(files->indexForPath(root + QStringLiteral("/Models"))) & Qt::ItemIsEditable);
   EXPECT_TRUE(files->flags(files->indexForPath(root + QStringLiteral("/Models/plan.dwg"))) & Qt::ItemIsEditable);
+}
+
+#include "OdDbHostAppServices.h"
+#include "OdDbLayerTable.h"
+#include "OdStaticRxObject.h"
+
+// Every drawing of Models whose symbol names differ from the project's
+// default.dwt is handed over, under its path in the working folder; the others
+// are not, and no file changes on the way.
+TEST_F(ProjectsTest, AllDrawingsThatDifferFromTheTemplateAreHandedOver)
+{
+  open();
+  const QString templatePath = m_root + QStringLiteral("/Templates/default.dwt");
+  ASSERT_TRUE(QFileInfo(templatePath).isFile()) << "the project holds the built-in templates";
+  OdStaticRxObject<ExHostAppServices> services;
+  auto drawing = [&](const QString& name, const OdChar* extraLayer) {
+    OdDbDatabasePtr db = services.readFile(OdString::fromQString(templatePath));
+    if (extraLayer)
+    {
+      OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+      layer->setName(extraLayer);
+      OdDbLayerTable::cast(db->getLayerTableId().safeOpenObject(OdDb::kForWrite))->add(layer);
+    }
+    const QString path = m_root + QStringLiteral("/Models/") + name;
+    db->writeFile(OdString::fromQString(path));
+    return path;
+  };
+  const QString same = drawing(QStringLiteral("same.dwg"), nullptr);
+  const QString extra = drawing(QStringLiteral("extra.dwg"), OD_T("Fence"));
+  const QByteArray sameBefore = readAll(same), extraBefore = readAll(extra);
+  EXPECT_TRUE(m_manager->drawingMatchesTemplate(QStringLiteral("same.dwg")));
+  EXPECT_TRUE(m_manager->drawingMatchesTemplate(QStringLiteral("Models/same.dwg")));
+  EXPECT_FALSE(m_manager->drawingMatchesTemplate(QStringLiteral("extra.dwg")));
+  EXPECT_FALSE(m_manager->drawingMatchesTemplate(QStringLiteral("../outside.dwg")));
+
+  app()->unregisterService(QStringLiteral(KVN_IDWGREMAPPING_IID), m_manager->remappingService());
+  FakeRemapping remapping;
+  ASSERT_TRUE(app()->registerService(QStringLiteral(KVN_IDWGREMAPPING_IID), &remapping));
+  m_manager->applyTemplateToAllDrawings();
+  EXPECT_EQ(remapping.calls, QStringList({templatePath + QLatin1Char('|') + extra + QStringLiteral("|1")}));
+  EXPECT_EQ(readAll(same), sameBefore);
+  EXPECT_EQ(readAll(extra), extraBefore);
+  app()->unregisterService(QStringLiteral(KVN_IDWGREMAPPING_IID), &remapping);
 }

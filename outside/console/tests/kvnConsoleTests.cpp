@@ -11,6 +11,9 @@
 #include "OdEdUserIO.h"
 #include "OdDbHostAppServices.h"
 #include "OdError.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLinetypeTable.h"
+#include "OdDbTextStyleTable.h"
 #include "OdStaticRxObject.h"
 #include "kvnCallJournal.h"
 
@@ -734,3 +737,45 @@ TEST_F(ConsoleTest, QnewWithADrawingPathMakesAndSavesThatDrawing)
 }
 
 #include "kvnConsoleTests.moc"
+
+// "purge all * Y", in one text or typed at the prompts, removes what nothing
+// uses, pass after pass, and never the drawing's defaults or current symbols.
+TEST_F(ConsoleTest, PurgeAllRemovesTheUnusedSymbolsAndSaysHowMany)
+{
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdDbDatabase* db = current();
+  ASSERT_NE(db, nullptr);
+  auto addRecord = [&](const OdDbObjectId& table, OdDbSymbolTableRecord* record, const OdChar* name) {
+    record->setName(name);
+    return OdDbSymbolTable::cast(table.safeOpenObject(OdDb::kForWrite))->add(record);
+  };
+  const OdDbObjectId used = addRecord(db->getLayerTableId(), OdDbLayerTableRecord::createObject(), OD_T("Used"));
+  const OdDbObjectId idle = addRecord(db->getLayerTableId(), OdDbLayerTableRecord::createObject(), OD_T("Idle"));
+  const OdDbObjectId dashed = addRecord(db->getLinetypeTableId(), OdDbLinetypeTableRecord::createObject(), OD_T("DASHED"));
+  OdDbLayerTableRecord::cast(idle.safeOpenObject(OdDb::kForWrite))->setLinetypeObjectId(dashed);
+  const OdDbObjectId style = addRecord(db->getTextStyleTableId(), OdDbTextStyleTableRecord::createObject(), OD_T("Idle"));
+  const OdDbObjectId line = addLine(db, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  OdDbEntity::cast(line.safeOpenObject(OdDb::kForWrite))->setLayer(used);
+
+  m_console->executeCommand(QStringLiteral("purge all * Y"));
+  EXPECT_TRUE(idle.isErased());
+  EXPECT_TRUE(dashed.isErased()) << "freed by the layer in the next pass";
+  EXPECT_TRUE(style.isErased());
+  EXPECT_FALSE(used.isErased());
+  EXPECT_FALSE(db->getLayerZeroId().isErased());
+  EXPECT_FALSE(db->getTextStyleStandardId().isErased());
+  EXPECT_FALSE(db->getLinetypeContinuousId().isErased());
+  EXPECT_FALSE(db->globalMaterialId().isErased());
+  EXPECT_TRUE(historyHas(QStringLiteral("Purge: 3 unused objects were removed.")))
+    << m_service->history().join('\n').toStdString();
+
+  // The same words at the prompts; nothing is left to remove.
+  const OdDbObjectId again = addRecord(db->getLayerTableId(), OdDbLayerTableRecord::createObject(), OD_T("Again"));
+  m_console->executeCommand(QStringLiteral("purge"));
+  EXPECT_FALSE(again.isErased()) << "headless without words: nothing is asked or removed";
+  m_console->executeCommand(QStringLiteral("purge layers * Y"));
+  EXPECT_FALSE(again.isErased());
+  EXPECT_TRUE(historyHas(QStringLiteral("Purge: only \"All\" is available in this version; nothing was removed.")));
+  m_console->executeCommand(QStringLiteral("purge A * Yes"));
+  EXPECT_TRUE(again.isErased());
+}

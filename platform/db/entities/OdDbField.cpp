@@ -3,6 +3,12 @@
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
+#include "OdDbDatabase.h"
+#include "OdDbDatabaseImpl.h"
+#include "OdDbStub.h"
+
+#include <mutex>
+#include <unordered_set>
 
 ODRX_DEFINE_MEMBERS_EX(OdDbField, OdDbObject, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
                        OD_T("FIELD"), ODDB_ANNO_APP)
@@ -165,5 +171,87 @@ OdResult OdDbField::dxfInFields(OdDbDxfFiler* pFiler)
     default: pFiler->pushBackItem(); return eOk;
     }
   }
+  return eOk;
+}
+
+namespace
+{
+std::mutex& formatMutex()
+{
+  static std::mutex m;
+  return m;
+}
+OdString& errorFormat()
+{
+  static OdString s(OD_T("#ERROR#"));
+  return s;
+}
+
+bool isBelow(const OdDbObject* pObj, const std::unordered_set<OdDbStub*>& owners)
+{
+  OdDbObjectId owner = pObj->ownerId();
+  for (int depth = 0; depth < 16 && !owner.isNull(); ++depth)
+  {
+    if (owners.count(owner.stub()))
+      return true;
+    const OdDbStub* pStub = owner.stub();
+    if (!pStub->m_pObject)
+      return false;
+    owner = pStub->m_pObject->ownerId();
+  }
+  return false;
+}
+} // namespace
+
+void oddbSetFieldEngineValueFormatByError(const OdString& format)
+{
+  std::lock_guard<std::mutex> lock(formatMutex());
+  errorFormat() = format;
+}
+
+OdString oddbGetFieldEngineValueFormatByError()
+{
+  std::lock_guard<std::mutex> lock(formatMutex());
+  return errorFormat();
+}
+
+OdResult oddbEvaluateFields(OdDbDatabase* pDb, int context, const OdDbObjectIdArray* objectIds,
+                            const OdDbObjectIdArray* fieldIds, const OdString& /*evaluatorId*/, int /*evalFlags*/,
+                            int* pNumFound, int* pNumEvaluated)
+{
+  OdDbDatabaseImpl* pImpl = OdDbDatabaseImpl::of(pDb);
+  if (!pImpl)
+    return eNoDatabase;
+  std::unordered_set<OdDbStub*> owners, only;
+  if (objectIds)
+    for (const OdDbObjectId& id : *objectIds)
+      owners.insert(id.stub());
+  if (fieldIds)
+    for (const OdDbObjectId& id : *fieldIds)
+      only.insert(id.stub());
+  std::vector<OdDbObjectId> found;
+  for (OdUInt32 i = 0; i < pImpl->numStubs(); ++i)
+  {
+    OdDbStub* pStub = pImpl->stubAt(i);
+    const OdDbObject* pObj = pStub->m_pObject;
+    if (!pObj || pStub->isErased() || !pObj->isKindOf(OdDbField::desc()))
+      continue;
+    if (fieldIds && !only.count(pStub))
+      continue;
+    if (objectIds && !isBelow(pObj, owners))
+      continue;
+    found.push_back(OdDbObjectId(pStub));
+  }
+  int evaluated = 0;
+  for (const OdDbObjectId& id : found)
+  {
+    OdDbFieldPtr pField = OdDbField::cast(id.openObject(OdDb::kForWrite));
+    if (!pField.isNull() && pField->evaluate(context, pDb) == eOk)
+      ++evaluated;
+  }
+  if (pNumFound)
+    *pNumFound = static_cast<int>(found.size());
+  if (pNumEvaluated)
+    *pNumEvaluated = evaluated;
   return eOk;
 }

@@ -98,4 +98,19 @@ private:
 };
 typedef OdSmartPtr<OdDbField> OdDbFieldPtr;
 
+// The value format of fields whose evaluation fails ("%ls" stands for the
+// error text); kept for the process. Fields this library cannot evaluate keep
+// their last value.
+void oddbSetFieldEngineValueFormatByError(const OdString& format);
+OdString oddbGetFieldEngineValueFormatByError();
+
+// Evaluates the fields of the drawing that OdDbField::evaluate knows (plain
+// text), leaving the others as they are: all of them, or only those below the
+// objects of objectIds (owners followed up to 16 levels) and among fieldIds
+// when these are given. evaluatorId and evalFlags are kept for the callers'
+// sake. The counts, when asked, say how many were found and evaluated.
+OdResult oddbEvaluateFields(OdDbDatabase* pDb, int context, const OdDbObjectIdArray* objectIds = nullptr,
+                            const OdDbObjectIdArray* fieldIds = nullptr, const OdString& evaluatorId = OdString(),
+                            int evalFlags = 1, int* pNumFound = nullptr, int* pNumEvaluated = nullptr);
+
 #endif
