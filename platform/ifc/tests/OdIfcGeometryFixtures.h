@@ -351,6 +351,43 @@ inline std::string building(int count)
   w.contain(storey, contained);
   return w.text();
 }
+// One product of each kind of item the benchmark's building lacks: a
+// revolution, a swept disk, a clipping, a polygonal face set with a void, a
+// non-uniformly mapped brep (seeds for the fuzz target).
+inline std::string variety()
+{
+  Writer w;
+  const int project = w.project();
+  const int place = w.local(0, w.axis3(1, 2, 3));
+  const int site = w.spatial("IFCSITE", place, "$,.ELEMENT.,$,$,$,$,$");
+  w.aggregate(project, {site});
+  std::vector<int> products;
+  const int axis = w.add("IFCAXIS1PLACEMENT(" + ref(w.point(0, 0, 0)) + "," + ref(w.dir(0, 1, 0)) + ")");
+  products.push_back(w.product("IFCCOLUMN", w.local(place, w.axis3()),
+                               {w.add("IFCREVOLVEDAREASOLID(" + ref(w.rectangle(1, 2, 2, 0)) + "," + ref(w.axis3()) + "," +
+                                      ref(axis) + ",3.14159265358979)")}));
+  const int path = w.add("IFCPOLYLINE(" + refs({w.point(0, 0, 0), w.point(2, 0, 0), w.point(2, 2, 1)}) + ")");
+  products.push_back(w.product("IFCRAILING", w.local(place, w.axis3()), {w.add("IFCSWEPTDISKSOLID(" + ref(path) + ",0.05,0.02,$,$)")},
+                               "$,.HANDRAIL."));
+  const int plane = w.add("IFCPLANE(" + ref(w.axis3(0, 0, 1, w.dir(0.2, 0, 1), w.dir(1, 0, -0.2))) + ")");
+  const int boundary = w.polyline({{-1, -1}, {1, -1}, {1, 3}, {-1, 3}});
+  const int half = w.add("IFCPOLYGONALBOUNDEDHALFSPACE(" + ref(plane) + ",.T.," + ref(w.axis3()) + "," + ref(boundary) + ")");
+  products.push_back(w.product("IFCWALL", w.local(place, w.axis3()),
+                               {w.add("IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.," + ref(w.box(0, 0, 0, 2, 2, 3)) + "," + ref(half) + ")")},
+                               "$,.SOLIDWALL."));
+  const int pts = w.add("IFCCARTESIANPOINTLIST3D(((0.,0.,1.),(4.,0.,1.),(4.,4.,1.),(0.,4.,1.),(1.,1.,1.),(1.,3.,1.),(3.,3.,1.),(3.,1.,1.)))");
+  const int face = w.add("IFCINDEXEDPOLYGONALFACEWITHVOIDS((1,2,3,4),((5,6,7,8)))");
+  products.push_back(w.product("IFCSLAB", w.local(place, w.axis3()), {w.add("IFCPOLYGONALFACESET(" + ref(pts) + ",.F.," + refs({face}) + ",$)")},
+                               "$,.FLOOR."));
+  const int brep = w.add("IFCFACETEDBREP(" + ref(w.facetedBox(0, 0, 0, 1, 1, 1)) + ")");
+  const int rep = w.add("IFCSHAPEREPRESENTATION(" + ref(w.context()) + ",'Body','Brep'," + refs({brep}) + ")");
+  const int map = w.add("IFCREPRESENTATIONMAP(" + ref(w.axis3()) + "," + ref(rep) + ")");
+  const int op = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3DNONUNIFORM($,$," + ref(w.point(0, 0, 0)) + ",1.,$,2.,3.)");
+  products.push_back(w.product("IFCFURNITURE", w.local(place, w.axis3()), {w.add("IFCMAPPEDITEM(" + ref(map) + "," + ref(op) + ")")},
+                               "$,$"));
+  w.contain(site, products);
+  return w.text();
+}
 } // namespace ifcfix
 
 #endif
