@@ -17,6 +17,7 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Tool.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <Bnd_Box.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <Poly_Triangulation.hxx>
@@ -357,6 +358,16 @@ bool wireOf(const std::vector<Seg>& segs, TopoDS_Wire& out)
     return false;
   out = wire.Wire();
   return true;
+}
+
+// A boolean's result as it is when it checks valid (topology only), else as shape healing fixes it.
+TopoDS_Shape healed(const TopoDS_Shape& s)
+{
+  if (BRepCheck_Analyzer(s, false).IsValid())
+    return s;
+  ShapeFix_Shape fix(s);
+  fix.Perform();
+  return fix.Shape();
 }
 
 // A planar face of an outline and holes (closed wires).
@@ -1647,9 +1658,7 @@ bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
     skip(it, "empty result");
     return false;
   }
-  ShapeFix_Shape fix(result);
-  fix.Perform();
-  out = fix.Shape();
+  out = healed(result);
   return hasFaces(out);
 }
 
@@ -1703,11 +1712,7 @@ bool Composer::cutRepresentation(Record* rep, const std::vector<TopoDS_Shape>& t
     cut.SetTools(toolList);
     cut.Build();
     if (cut.IsDone() && hasFaces(cut.Shape()))
-    {
-      ShapeFix_Shape fix(cut.Shape());
-      fix.Perform();
-      result = fix.Shape();
-    }
+      result = healed(cut.Shape());
   }
   catch (const Standard_Failure&)
   {
