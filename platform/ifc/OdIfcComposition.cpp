@@ -155,8 +155,7 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
   }
   // Every instance is parsed here, once, so that the threads below only read.
   for (Record& r : md->records)
-    if (live(&r))
-      md->values(&r);
+    md->values(&r);
   Reader rd(md);
   comp->units = unitsOf(rd, md);
 

@@ -601,9 +601,20 @@ void Composer::skip(const Record* r, const char* cause)
   ++m_counts[name];
 }
 
+bool Composer::step(const Record* r)
+{
+  if (--m_budget >= 0)
+    return true;
+  if (m_budget == -1)
+    skip(r, "too large");
+  return false;
+}
+
 bool Composer::representation(Record* rep, Pieces& out, int depth)
 {
-  if (!rep || depth > kMaxDepth)
+  if (depth == 0)
+    m_budget = kBudget;
+  if (!rep || depth > kMaxDepth || !step(rep))
     return false;
   const Value& items = m_r.at(rep, "items");
   if (items.kind() != Value::kList)
@@ -617,6 +628,8 @@ bool Composer::representation(Record* rep, Pieces& out, int depth)
 
 bool Composer::item(Record* it, Pieces& out, int depth)
 {
+  if (!step(it))
+    return false;
   if (depth > kMaxDepth)
   {
     skip(it, "nested too deep");
@@ -960,7 +973,7 @@ public:
   // The segments of a curve, transformed; false (counted) when it is not read.
   bool segs(Record* curve, const OdGeMatrix3d& x, std::vector<Seg>& out, int depth)
   {
-    if (!curve || depth > kMaxDepth)
+    if (!curve || depth > kMaxDepth || !m_c.step(curve))
       return false;
     const std::string& name = curve->entity ? curve->entity->upperName() : std::string();
     if (name == "IFCPOLYLINE")
@@ -1348,6 +1361,8 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face)
 
 bool Composer::shape(Record* it, TopoDS_Shape& out, int depth)
 {
+  if (!step(it))
+    return false;
   if (!it || depth > kMaxDepth)
   {
     skip(it, "nested too deep");
@@ -1664,6 +1679,7 @@ bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
 
 bool Composer::shapes(Record* rep, std::vector<TopoDS_Shape>& out)
 {
+  m_budget = kBudget;
   const Value& items = m_r.at(rep, "items");
   if (items.kind() != Value::kList)
     return false;
@@ -1681,6 +1697,7 @@ bool Composer::shapes(Record* rep, std::vector<TopoDS_Shape>& out)
 
 bool Composer::cutRepresentation(Record* rep, const std::vector<TopoDS_Shape>& tools, Pieces& out)
 {
+  m_budget = kBudget;
   const Value& items = m_r.at(rep, "items");
   if (items.kind() != Value::kList)
     return false;

@@ -85,6 +85,12 @@ private:
   const Composition* m_shared;
   Counts m_counts;
   std::vector<const Record*> m_stack; // mapped representations being composed
+  long m_budget = 0;                   // steps left for the representation being composed
+
+public:
+  // One step of a walk below a representation; false (counted once) when its budget is spent.
+  bool step(const Record* r);
+  static const long kBudget = 200000;
 };
 
 // The matrix of a mapping target (a transformation operator); false for a zero scale.

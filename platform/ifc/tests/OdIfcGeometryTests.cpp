@@ -31,9 +31,8 @@ struct One
   OdResult composed = eOk;
   Mesh mesh;
 
-  explicit One(const std::function<std::vector<int>(Writer&)>& items, const OdGeMatrix3d* unused = nullptr)
+  explicit One(const std::function<std::vector<int>(Writer&)>& items)
   {
-    (void)unused;
     w.project();
     product = w.product("IFCBUILDINGELEMENTPROXY", w.local(0, w.axis3()), items(w));
     file = readText(w.text());
@@ -43,14 +42,6 @@ struct One
     CaptureSimplifier s;
     drawAlone(OdIfc::drawableOf(file->getModelInMode()->getInstance(std::uint64_t(product)).openObject().get()), s);
     mesh = s.byInstance[std::uint64_t(product)];
-  }
-  int skipped(const std::string& name) const
-  {
-    int n = 0;
-    for (const auto& kv : file->composeSkips())
-      if (kv.first.compare(0, name.size(), name) == 0)
-        n += kv.second;
-    return n;
   }
 };
 
@@ -474,12 +465,21 @@ TEST(IfcGeometry, HostileStructureIsBoundedAndCounted)
   const int op = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," + ref(w.point(0, 0, 0)) + ",$,$)");
   const int self = w.add("IFCMAPPEDITEM(" + ref(map) + "," + ref(op) + ")");
   const int mapper = w.product("IFCBUILDINGELEMENTPROXY", w.local(0, w.axis3()), {self, w.box(5, 5, 5, 1, 1, 1)});
+  // A curve of 2^40 segments: each composite curve is twice the one below it.
+  int curve = w.add("IFCPOLYLINE(" + refs({w.point2(0, 0), w.point2(1, 0)}) + ")");
+  for (int level = 0; level < 40; ++level)
+  {
+    const int seg = w.add("IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + ref(curve) + ")");
+    curve = w.add("IFCCOMPOSITECURVE(" + refs({seg, seg}) + ",.F.)");
+  }
+  const int doubling = w.product("IFCBUILDINGELEMENTPROXY", w.local(0, w.axis3()),
+                                 {w.extrude(w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(curve) + ")"), 1)});
   const int site = w.spatial("IFCSITE", w.local(0, w.axis3()), "$,.ELEMENT.,$,$,$,$,$");
   const int storey = w.spatial("IFCBUILDINGSTOREY", w.local(0, w.axis3()), "$,.ELEMENT.,0.");
   w.aggregate(project, {site});
   w.aggregate(site, {storey});
   w.aggregate(storey, {site});
-  w.contain(storey, {looped, mapper});
+  w.contain(storey, {looped, mapper, doubling});
   std::string text = w.text();
   // The loops closed by hand: a's placement relative to b, the representation holding the item that maps it.
   auto replace = [&](const std::string& from, const std::string& to) {
@@ -502,6 +502,7 @@ TEST(IfcGeometry, HostileStructureIsBoundedAndCounted)
   EXPECT_GE(count("placement loop"), 1);
   EXPECT_GE(count("maps itself"), 1);
   EXPECT_GE(count("spatial structure"), 1);
+  EXPECT_GE(count("too large"), 1);
   Layout layout(file.get());
   ASSERT_FALSE(layout.helper.isNull());
   // Each drawn once; the mapper keeps its other item.
