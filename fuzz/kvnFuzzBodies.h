@@ -82,6 +82,7 @@ int kvnFuzzIfcStep(const uint8_t* data, size_t size);
 int kvnFuzzIfcHeader(const uint8_t* data, size_t size);
 int kvnFuzzIfcString(const uint8_t* data, size_t size);
 int kvnFuzzIfcValues(const uint8_t* data, size_t size);
+int kvnFuzzIfcGeometry(const uint8_t* data, size_t size);
 int kvnFuzzCaptureShell(const uint8_t* data, size_t size);
 int kvnFuzzCsvPoints(const uint8_t* data, size_t size);
 int kvnFuzzPdfImport(const uint8_t* data, size_t size);

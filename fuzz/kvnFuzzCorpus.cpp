@@ -468,8 +468,9 @@ int main(int argc, char** argv)
     const std::vector<char> mapsBytes = BVRemoteMatMessages::write(maps);
     put("renderlinksegment", QStringLiteral("maps-reply"), QByteArray(mapsBytes.data(), int(mapsBytes.size())));
   }
-  // IFC files written through the data model and damaged copies; headers, strings, values.
-  for (const char* target : {"ifcstep", "ifcheader", "ifcstring", "ifcvalues"})
+  // IFC files written through the data model and damaged copies; headers, strings, values;
+  // buildings for the geometry.
+  for (const char* target : {"ifcstep", "ifcheader", "ifcstring", "ifcvalues", "ifcgeometry"})
     for (const auto& seed : kvnFuzzIfcSeeds(target))
       put(target, seed.first, seed.second);
   // Drag payloads: a few texts, an empty and a null one among them.

@@ -1,11 +1,14 @@
 // The IFC toolkit's readers of outside input: whole STEP files, the header
-// section alone, the string decoder and the value parser of one instance.
+// section alone, the string decoder and the value parser of one instance, and
+// the geometry composed from a file and drawn.
 // After a read that succeeds every instance's attributes are read (so the
 // lazy parser runs) and the model is written out and read again.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
 #include "OdIfcFile.h"
+#include "OdIfcGeometryFixtures.h"
+#include "OdIfcGsManager.h"
 #include "OdStepSyntax.h"
 
 #include <string>
@@ -126,6 +129,31 @@ int kvnFuzzIfcValues(const uint8_t* data, size_t size)
   return 0;
 }
 
+int kvnFuzzIfcGeometry(const uint8_t* data, size_t size)
+{
+  OdIfcFilePtr file = newFile();
+  if (file->readBuffer(reinterpret_cast<const char*>(data), size) != eOk)
+    return 0;
+  const OdResult composed = file->composeEntities();
+  if (composed != eOk && composed != OdResult(55))
+    kvnFuzzFail("a model composes to a result other than 0 or 55");
+  // Every instance drawn alone, then the project through a layout view.
+  ifcfix::CaptureSimplifier simplifier;
+  simplifier.countOnly = true;
+  for (const OdDAIObjectId& id : file->getModel()->getInstances())
+    ifcfix::drawAlone(OdIfc::drawableOf(id.openObject().get()), simplifier);
+  OdGsDevicePtr device = OdRxObjectImpl<ifcfix::CaptureDevice, OdGsDevice>::createObject();
+  static_cast<ifcfix::CaptureDevice*>(device.get())->simplifier.countOnly = true;
+  OdGiContextForIfcDatabasePtr context = OdGiContextForIfcDatabase::createObject();
+  context->setDatabase(file);
+  if (OdGsIfcLayoutHelperPtr helper = OdIfcGsManager::setupActiveLayoutViews(device, context))
+  {
+    helper->onSize(OdGsDCRect(0, 100, 100, 0));
+    helper->update();
+  }
+  return 0;
+}
+
 namespace
 {
 // A small project built through the data model: units, a site, a wall of one face.
@@ -199,6 +227,13 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcSeeds(const char* target)
     out.emplace_back(QStringLiteral("directives.txt"),
                      QByteArray("It''s a\\\\b \\X\\E9 \\X2\\00E9D83DDE00\\X0\\ \\X4\\0001F600\\X0\\ \\S\\i \\PA\\ \\N\\"));
     out.emplace_back(QStringLiteral("utf8.txt"), QByteArray("caf\xc3\xa9"));
+  }
+  else if (name == "ifcgeometry")
+  {
+    const std::string building = ifcfix::building(6), variety = ifcfix::variety();
+    out.emplace_back(QStringLiteral("building.ifc"), QByteArray(building.data(), int(building.size())));
+    out.emplace_back(QStringLiteral("variety.ifc"), QByteArray(variety.data(), int(variety.size())));
+    out.emplace_back(QStringLiteral("project.ifc"), QByteArray(project.data(), int(project.size())));
   }
   else if (name == "ifcvalues")
   {

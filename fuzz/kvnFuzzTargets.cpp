@@ -73,6 +73,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"ifcheader", &kvnFuzzIfcHeader},
     {"ifcstring", &kvnFuzzIfcString},
     {"ifcvalues", &kvnFuzzIfcValues},
+    {"ifcgeometry", &kvnFuzzIfcGeometry},
     {"colortable", &kvnFuzzColorTable},
     {"captureshell", &kvnFuzzCaptureShell},
     {"csvpoints", &kvnFuzzCsvPoints},

@@ -571,7 +571,8 @@ OdGsModelImpl::~OdGsModelImpl()
 
 OdDbStub* OdGsModelImpl::persistentId(const OdGiDrawable* pDrawable)
 {
-  if (!pDrawable)
+  // Drawables with ids of another kind (IFC instances) are not persistent here: held as transient ones.
+  if (!pDrawable || !pDrawable->isPersistent())
     return nullptr;
   return pDrawable->id();
 }

@@ -5,6 +5,7 @@
 // attribute read and written by its lower-case name through OdRxValue.
 #include "OdDAIGuid.h"
 #include "OdDAIValues.h"
+#include "OdGiDrawable.h"
 #include "OdRxObjectImpl.h"
 
 #include <memory>
@@ -143,13 +144,56 @@ typedef OdSmartPtr<Model> ModelPtr;
 
 namespace OdIfc
 {
-// The class the instances of a model are.
-class OdIfcInstance : public OdDAI::ApplicationInstance
+// The drawable side of an instance, its id the instance's: a product draws
+// its composed shells at its placement and then what it contains, a
+// representation its items' shells in shape coordinates (after
+// OdIfcFile::composeEntities).
+class OdIfcDrawable : public OdGiDrawable
+{
+public:
+  // Not a database object: views and models hold instances as transient
+  // drawables, while the id names the instance to whoever draws it.
+  bool isPersistent() const override { return false; }
+  OdDbStub* id() const override;
+  void setGsNode(OdGsCache* pGsNode) override { m_pGsNode = pGsNode; }
+  OdGsCache* gsNode() const override { return m_pGsNode; }
+
+protected:
+  virtual OdDAI::detail::Record* drawableRecord() const = 0;
+  OdUInt32 subSetAttributes(OdGiDrawableTraits* pTraits) const override;
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+  void subViewportDraw(OdGiViewportDraw* pVd) const override;
+
+private:
+  OdGsCache* m_pGsNode = nullptr;
+};
+
+// The class the instances of a model are: an application instance and a
+// drawable (reached from the instance by OdIfc::drawableOf or dynamic_cast).
+class OdIfcInstance : public OdDAI::ApplicationInstance, public OdIfcDrawable
 {
 public:
   static OdSmartPtr<OdIfcInstance> cast(const OdRxObject* object);
+  static OdSmartPtr<OdIfcInstance> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
+  using OdDAI::ApplicationInstance::id;
+  using OdDAI::ApplicationInstance::isKindOf;
+  // One reference count and one class for both sides.
+  void addRef() override = 0;
+  void release() override = 0;
+  long numRefs() const override = 0;
+  OdRxClass* isA() const override { return OdGiDrawable::isA(); }
+  OdRxObject* queryX(const OdRxClass* pClass) const override { return OdGiDrawable::queryX(pClass); }
+
+protected:
+  OdDAI::detail::Record* drawableRecord() const override { return record(); }
 };
 typedef OdSmartPtr<OdIfcInstance> OdIfcInstancePtr;
+
+// The drawable of an instance (null for null).
+OdGiDrawable* drawableOf(OdDAI::ApplicationInstance* instance);
 } // namespace OdIfc
 
 #endif

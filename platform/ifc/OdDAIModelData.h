@@ -12,6 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
+namespace OdIfcGeom
+{
+class Composition;
+}
+
 namespace OdDAI
 {
 namespace detail
@@ -54,6 +59,8 @@ struct ModelData : RefResolver
   std::unordered_map<std::string, Record*> guids;
   bool inversesBuilt = false;
   std::vector<std::vector<InverseRef>> inverses; // by record ordinal
+  // The composed geometry the instances draw (OdIfcFile::composeEntities).
+  std::shared_ptr<OdIfcGeom::Composition> composition;
 
   ~ModelData() override;
   Record* resolve(std::uint64_t number) override;

@@ -4,7 +4,8 @@
 // The early-bound classes of IFC 4.3 the system names, written by tools/ifcgen/earlybound.py:
 // createObject(model) makes an instance in the model (null for an abstract entity); each
 // accessor is the late-bound attribute of its name. A class derives from the nearest of
-// them its entity derives from.
+// them its entity derives from. An instance is an OdRxObject twice (it is also a drawable):
+// cast takes an instance pointer of any class through its instance side.
 #include "OdDAIModel.h"
 
 namespace OdIfc4x3_rc4
@@ -23,6 +24,10 @@ class IfcApplication : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcApplication> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcApplication> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcApplication> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setApplicationDeveloper(const OdDAIObjectId& value);
   bool setVersion(const OdString& value);
   bool setApplicationFullName(const OdString& value);
@@ -35,6 +40,10 @@ class IfcAxis2Placement2D : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcAxis2Placement2D> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcAxis2Placement2D> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcAxis2Placement2D> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setLocation(const OdDAIObjectId& value);
   bool setRefDirection(const OdDAIObjectId& value);
 };
@@ -45,6 +54,10 @@ class IfcAxis2Placement3D : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcAxis2Placement3D> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcAxis2Placement3D> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcAxis2Placement3D> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setLocation(const OdDAIObjectId& value);
   bool setAxis(const OdDAIObjectId& value);
   bool setRefDirection(const OdDAIObjectId& value);
@@ -56,6 +69,10 @@ class IfcRoot : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcRoot> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcRoot> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcRoot> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setGlobalId(const OdString& value);
   bool setOwnerHistory(const OdDAIObjectId& value);
   bool setName(const OdString& value);
@@ -68,6 +85,10 @@ class IfcProduct : public IfcRoot
 public:
   static OdSmartPtr<IfcProduct> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcProduct> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcProduct> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setObjectPlacement(const OdDAIObjectId& value);
   bool setRepresentation(const OdDAIObjectId& value);
 };
@@ -78,6 +99,10 @@ class IfcSpatialStructureElement : public IfcProduct
 public:
   static OdSmartPtr<IfcSpatialStructureElement> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcSpatialStructureElement> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcSpatialStructureElement> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setLongName(const OdString& value);
   bool setCompositionType(const char* item);
 };
@@ -88,6 +113,10 @@ class IfcBuilding : public IfcSpatialStructureElement
 public:
   static OdSmartPtr<IfcBuilding> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcBuilding> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcBuilding> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
 };
 typedef OdSmartPtr<IfcBuilding> IfcBuildingPtr;
 
@@ -96,6 +125,10 @@ class IfcElement : public IfcProduct
 public:
   static OdSmartPtr<IfcElement> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcElement> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcElement> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setTag(const OdString& value);
 };
 typedef OdSmartPtr<IfcElement> IfcElementPtr;
@@ -105,6 +138,10 @@ class IfcBuildingElementProxy : public IfcElement
 public:
   static OdSmartPtr<IfcBuildingElementProxy> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcBuildingElementProxy> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcBuildingElementProxy> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setPredefinedType(const char* item);
 };
 typedef OdSmartPtr<IfcBuildingElementProxy> IfcBuildingElementProxyPtr;
@@ -114,6 +151,10 @@ class IfcBuildingStorey : public IfcSpatialStructureElement
 public:
   static OdSmartPtr<IfcBuildingStorey> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcBuildingStorey> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcBuildingStorey> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setElevation(double value);
 };
 typedef OdSmartPtr<IfcBuildingStorey> IfcBuildingStoreyPtr;
@@ -123,6 +164,10 @@ class IfcCartesianPoint : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcCartesianPoint> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcCartesianPoint> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcCartesianPoint> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   OdDoubleArray coordinates() const;
   bool setCoordinates(const OdDoubleArray& value);
 };
@@ -133,6 +178,10 @@ class IfcConnectedFaceSet : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcConnectedFaceSet> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcConnectedFaceSet> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcConnectedFaceSet> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   OdDAIObjectIds cfsFaces() const;
   bool setCfsFaces(const OdDAIObjectIds& value);
 };
@@ -143,6 +192,10 @@ class IfcClosedShell : public IfcConnectedFaceSet
 public:
   static OdSmartPtr<IfcClosedShell> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcClosedShell> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcClosedShell> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
 };
 typedef OdSmartPtr<IfcClosedShell> IfcClosedShellPtr;
 
@@ -151,6 +204,10 @@ class IfcDirection : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcDirection> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcDirection> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcDirection> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   OdDoubleArray directionRatios() const;
   bool setDirectionRatios(const OdDoubleArray& value);
 };
@@ -161,6 +218,10 @@ class IfcFace : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcFace> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcFace> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcFace> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   OdDAIObjectIds bounds() const;
   bool setBounds(const OdDAIObjectIds& value);
 };
@@ -171,6 +232,10 @@ class IfcFaceBasedSurfaceModel : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcFaceBasedSurfaceModel> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcFaceBasedSurfaceModel> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcFaceBasedSurfaceModel> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   OdDAIObjectIds fbsmFaces() const;
   bool setFbsmFaces(const OdDAIObjectIds& value);
 };
@@ -181,6 +246,10 @@ class IfcFaceBound : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcFaceBound> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcFaceBound> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcFaceBound> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   OdDAIObjectId bound() const;
   bool setBound(const OdDAIObjectId& value);
   bool setOrientation(bool value);
@@ -192,6 +261,10 @@ class IfcFaceOuterBound : public IfcFaceBound
 public:
   static OdSmartPtr<IfcFaceOuterBound> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcFaceOuterBound> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcFaceOuterBound> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
 };
 typedef OdSmartPtr<IfcFaceOuterBound> IfcFaceOuterBoundPtr;
 
@@ -200,6 +273,10 @@ class IfcManifoldSolidBrep : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcManifoldSolidBrep> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcManifoldSolidBrep> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcManifoldSolidBrep> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   OdDAIObjectId outer() const;
   bool setOuter(const OdDAIObjectId& value);
 };
@@ -210,6 +287,10 @@ class IfcFacetedBrep : public IfcManifoldSolidBrep
 public:
   static OdSmartPtr<IfcFacetedBrep> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcFacetedBrep> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcFacetedBrep> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
 };
 typedef OdSmartPtr<IfcFacetedBrep> IfcFacetedBrepPtr;
 
@@ -218,6 +299,10 @@ class IfcGeometricRepresentationContext : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcGeometricRepresentationContext> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcGeometricRepresentationContext> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcGeometricRepresentationContext> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setContextIdentifier(const OdString& value);
   bool setContextType(const OdString& value);
   bool setCoordinateSpaceDimension(int value);
@@ -232,6 +317,10 @@ class IfcGeometricRepresentationSubContext : public IfcGeometricRepresentationCo
 public:
   static OdSmartPtr<IfcGeometricRepresentationSubContext> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcGeometricRepresentationSubContext> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcGeometricRepresentationSubContext> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setParentContext(const OdDAIObjectId& value);
   bool setTargetView(const char* item);
 };
@@ -242,6 +331,10 @@ class IfcLocalPlacement : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcLocalPlacement> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcLocalPlacement> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcLocalPlacement> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setPlacementRelTo(const OdDAIObjectId& value);
   bool setRelativePlacement(const OdDAIObjectId& value);
 };
@@ -252,6 +345,10 @@ class IfcOrganization : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcOrganization> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcOrganization> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcOrganization> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setIdentification(const OdString& value);
   bool setName(const OdString& value);
   bool setDescription(const OdString& value);
@@ -264,6 +361,10 @@ class IfcOwnerHistory : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcOwnerHistory> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcOwnerHistory> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcOwnerHistory> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setOwningUser(const OdDAIObjectId& value);
   bool setOwningApplication(const OdDAIObjectId& value);
   bool setChangeAction(const char* item);
@@ -277,6 +378,10 @@ class IfcPerson : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcPerson> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcPerson> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcPerson> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setIdentification(const OdString& value);
   bool setFamilyName(const OdString& value);
   bool setGivenName(const OdString& value);
@@ -289,6 +394,10 @@ class IfcPersonAndOrganization : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcPersonAndOrganization> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcPersonAndOrganization> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcPersonAndOrganization> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setThePerson(const OdDAIObjectId& value);
   bool setTheOrganization(const OdDAIObjectId& value);
 };
@@ -299,6 +408,10 @@ class IfcPolyLoop : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcPolyLoop> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcPolyLoop> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcPolyLoop> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   OdDAIObjectIds polygon() const;
   bool setPolygon(const OdDAIObjectIds& value);
 };
@@ -309,6 +422,10 @@ class IfcPostalAddress : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcPostalAddress> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcPostalAddress> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcPostalAddress> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setPurpose(const char* item);
   bool setTown(const OdString& value);
   bool setRegion(const OdString& value);
@@ -323,6 +440,10 @@ class IfcProductDefinitionShape : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcProductDefinitionShape> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcProductDefinitionShape> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcProductDefinitionShape> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setRepresentations(const OdDAIObjectIds& value);
 };
 typedef OdSmartPtr<IfcProductDefinitionShape> IfcProductDefinitionShapePtr;
@@ -332,6 +453,10 @@ class IfcProject : public IfcRoot
 public:
   static OdSmartPtr<IfcProject> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcProject> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcProject> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setLongName(const OdString& value);
   bool setPhase(const OdString& value);
   bool setRepresentationContexts(const OdDAIObjectIds& value);
@@ -344,6 +469,10 @@ class IfcRelAggregates : public IfcRoot
 public:
   static OdSmartPtr<IfcRelAggregates> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcRelAggregates> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcRelAggregates> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setRelatingObject(const OdDAIObjectId& value);
   bool setRelatedObjects(const OdDAIObjectIds& value);
 };
@@ -354,6 +483,10 @@ class IfcRelContainedInSpatialStructure : public IfcRoot
 public:
   static OdSmartPtr<IfcRelContainedInSpatialStructure> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcRelContainedInSpatialStructure> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcRelContainedInSpatialStructure> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setRelatingStructure(const OdDAIObjectId& value);
   bool setRelatedElements(const OdDAIObjectIds& value);
 };
@@ -364,6 +497,10 @@ class IfcShapeRepresentation : public OdIfc::OdIfcInstance
 public:
   static OdSmartPtr<IfcShapeRepresentation> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcShapeRepresentation> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcShapeRepresentation> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setContextOfItems(const OdDAIObjectId& value);
   bool setRepresentationIdentifier(const OdString& value);
   bool setRepresentationType(const OdString& value);
@@ -376,6 +513,10 @@ class IfcSite : public IfcSpatialStructureElement
 public:
   static OdSmartPtr<IfcSite> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcSite> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcSite> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
 };
 typedef OdSmartPtr<IfcSite> IfcSitePtr;
 
@@ -384,6 +525,10 @@ class IfcWall : public IfcElement
 public:
   static OdSmartPtr<IfcWall> createObject(OdDAI::Model* model);
   static OdSmartPtr<IfcWall> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcWall> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
   bool setPredefinedType(const char* item);
 };
 typedef OdSmartPtr<IfcWall> IfcWallPtr;

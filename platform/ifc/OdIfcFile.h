@@ -7,8 +7,8 @@
 #include "OdResult.h"
 #include "OdStaticRxObject.h"
 
+#include <map>
 #include <memory>
-
 #include <string>
 #include <vector>
 
@@ -75,6 +75,30 @@ private:
 typedef OdSmartPtr<OdHeaderSection> OdHeaderSectionPtr;
 } // namespace OdDAI
 
+namespace OdIfc
+{
+// Entity kinds passed by number.
+enum OdIfcEntityType
+{
+  kIfcFeatureElementSubtraction = 811,
+  kIfcProduct = 661,
+  kComposeType = 877
+};
+} // namespace OdIfc
+
+// What composing a file's geometry takes: the entity kinds composed.
+// 661 stands for every product but spaces and openings, 877 adds spaces, 811 openings.
+class OdIfcModelContext
+{
+public:
+  OdIfcModelContext() { m_composeTypes.append(OdIfc::kIfcProduct); }
+  OdArray<OdIfc::OdIfcEntityType>& getGeometryComposeTypes() { return m_composeTypes; }
+  const OdArray<OdIfc::OdIfcEntityType>& getGeometryComposeTypes() const { return m_composeTypes; }
+
+private:
+  OdArray<OdIfc::OdIfcEntityType> m_composeTypes;
+};
+
 class OdStepFile : public OdRxObject
 {
 public:
@@ -132,20 +156,29 @@ public:
   void setContextSelection(const OdDAIObjectIds& contexts) { m_contexts = contexts; }
   const OdDAIObjectIds& getContextSelection() const { return m_contexts; }
 
+  OdIfcModelContext& getContext() { return m_context; }
+  // Composes the shells of every instance of the compose types that has a
+  // representation, in the selected contexts (every "Model" context without a
+  // selection), in parallel over products; its instances then draw them.
+  // eOk; eNullPtr (418) without a model; eCopyFailed (55) when products have
+  // representations and none of them composed.
+  OdResult composeEntities();
+  // After composing: the items skipped, counted by entity name (with the cause
+  // in brackets where there is one), and the products with representations
+  // that drew nothing.
+  std::map<std::string, int> composeSkips() const;
+  OdDAIObjectIds productsWithoutGeometry() const;
+  // How many representations of representation maps were composed (each once).
+  int composedMapCount() const;
+
 private:
   OdDAIObjectIds m_contexts;
+  OdIfcModelContext m_context;
 };
 typedef OdSmartPtr<OdIfcFile> OdIfcFilePtr;
 
 namespace OdIfc
 {
-// Entity kinds passed by number.
-enum OdIfcEntityType
-{
-  kIfcFeatureElementSubtraction = 811,
-  kIfcProduct = 661,
-  kComposeType = 877
-};
 
 namespace Utils
 {

@@ -120,7 +120,8 @@ def main(folder):
          "// The early-bound classes of IFC 4.3 the system names, written by tools/ifcgen/earlybound.py:",
          "// createObject(model) makes an instance in the model (null for an abstract entity); each",
          "// accessor is the late-bound attribute of its name. A class derives from the nearest of",
-         "// them its entity derives from.",
+         "// them its entity derives from. An instance is an OdRxObject twice (it is also a drawable):",
+         "// cast takes an instance pointer of any class through its instance side.",
          '#include "OdDAIModel.h"', "", "namespace OdIfc4x3_rc4", "{",
          "// The schema's order.", "enum IfcElementCompositionEnum", "{",
          "  IfcElementCompositionEnum_COMPLEX = 0,", "  IfcElementCompositionEnum_ELEMENT = 1,",
@@ -141,7 +142,11 @@ def main(folder):
         base = parent(c) or "OdIfc::OdIfcInstance"
         h += ["class %s : public %s" % (c, base), "{", "public:",
               "  static OdSmartPtr<%s> createObject(OdDAI::Model* model);" % c,
-              "  static OdSmartPtr<%s> cast(const OdRxObject* object);" % c]
+              "  static OdSmartPtr<%s> cast(const OdRxObject* object);" % c,
+              "  static OdSmartPtr<%s> cast(const OdDAI::ApplicationInstance* object)" % c,
+              "  {",
+              "    return cast(static_cast<const OdRxObject*>(object));",
+              "  }"]
         cpp += ["OdSmartPtr<%s> %s::createObject(OdDAI::Model* model) { return create<%s>(model, \"%s\"); }" % (c, c, c, c.lower()),
                 "OdSmartPtr<%s> %s::cast(const OdRxObject* object)" % (c, c),
                 "{", "  return OdSmartPtr<%s>(dynamic_cast<%s*>(const_cast<OdRxObject*>(object)));" % (c, c), "}"]

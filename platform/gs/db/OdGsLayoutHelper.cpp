@@ -23,37 +23,6 @@ void OdGsLayoutHelperImpl::init(OdGsDevice* pDevice, OdGiContextForDbDatabase* p
   m_pModel = pDevice->createModel();
 }
 
-bool OdGsLayoutHelperImpl::makeViewActive(OdGsView* pView)
-{
-  for (int i = 0; i < m_pDevice->numViews(); ++i)
-    if (m_pDevice->viewAt(i) == pView)
-    {
-      m_pActive = pView;
-      return true;
-    }
-  return false;
-}
-
-bool OdGsLayoutHelperImpl::eraseView(OdGsView* pView)
-{
-  if (pView == m_pActive)
-    m_pActive = nullptr;
-  return m_pDevice->eraseView(pView);
-}
-
-bool OdGsLayoutHelperImpl::eraseView(int viewIndex)
-{
-  if (m_pDevice->viewAt(viewIndex) == m_pActive)
-    m_pActive = nullptr;
-  return m_pDevice->eraseView(viewIndex);
-}
-
-void OdGsLayoutHelperImpl::eraseAllViews()
-{
-  m_pActive = nullptr;
-  m_pDevice->eraseAllViews();
-}
-
 // Setting up ------------------------------------------------------------------------------
 
 void OdDbGsManager::setViewFromRecord(OdGsView* pView, const OdDbObjectId& viewRecordId)

@@ -12,6 +12,7 @@
 #include "OdDbObjectId.h"
 #include "OdGiContextForDbDatabase.h"
 #include "OdGsDevice.h"
+#include "OdGsDeviceForwarder.h"
 
 #include <vector>
 
@@ -29,7 +30,7 @@ public:
 typedef OdSmartPtr<OdGsLayoutHelper> OdGsLayoutHelperPtr;
 
 // The common part: everything passed to the wrapped device.
-class OdGsLayoutHelperImpl : public OdGsLayoutHelper
+class OdGsLayoutHelperImpl : public OdGsDeviceForwarder<OdGsLayoutHelper>
 {
 public:
   ODRX_DECLARE_MEMBERS(OdGsLayoutHelperImpl);
@@ -37,48 +38,15 @@ public:
   void init(OdGsDevice* pDevice, OdGiContextForDbDatabase* pContext, const OdDbObjectId& layoutId);
 
   OdGsView* activeView() const override { return m_pActive; }
-  bool makeViewActive(OdGsView* pView) override;
+  bool makeViewActive(OdGsView* pView) override { return activate(pView); }
   OdGsDevicePtr underlyingDevice() const override { return m_pDevice; }
   OdDbObjectId layoutId() const override { return m_layoutId; }
   OdGsModel* gsModel() const override { return m_pModel.get(); }
 
-  OdRxDictionaryPtr properties() override { return m_pDevice->properties(); }
-  OdGsModelPtr createModel() override { return m_pDevice->createModel(); }
-  bool isModelCompatible(OdGsModel* pModel) const override { return m_pDevice->isModelCompatible(pModel); }
-  OdGsViewPtr createView(const OdGsClientViewInfo* pViewInfo = nullptr, bool enableLayerVisibilityPerView = false) override
-  {
-    return m_pDevice->createView(pViewInfo, enableLayerVisibilityPerView);
-  }
-  void addView(OdGsView* pView) override { m_pDevice->addView(pView); }
-  void insertView(int viewIndex, OdGsView* pView) override { m_pDevice->insertView(viewIndex, pView); }
-  bool eraseView(OdGsView* pView) override;
-  bool eraseView(int viewIndex) override;
-  void eraseAllViews() override;
-  int numViews() const override { return m_pDevice->numViews(); }
-  OdGsView* viewAt(int viewIndex) override { return m_pDevice->viewAt(viewIndex); }
-  bool setBackgroundColor(ODCOLORREF backgroundColor) override { return m_pDevice->setBackgroundColor(backgroundColor); }
-  ODCOLORREF getBackgroundColor() override { return m_pDevice->getBackgroundColor(); }
-  void setLogicalPalette(const ODCOLORREF* logicalPalette, int numColors) override
-  {
-    m_pDevice->setLogicalPalette(logicalPalette, numColors);
-  }
-  const ODCOLORREF* getLogicalPalette(int& numColors) const override { return m_pDevice->getLogicalPalette(numColors); }
-  void onSize(const OdGsDCRect& outputRect) override { m_pDevice->onSize(outputRect); }
-  void onSize(const OdGsDCRectDouble& outputRect) override { m_pDevice->onSize(outputRect); }
-  void getSize(OdGsDCRect& outputRect) const override { m_pDevice->getSize(outputRect); }
-  void invalidate() override { m_pDevice->invalidate(); }
-  void invalidate(const OdGsDCRect& screenRect) override { m_pDevice->invalidate(screenRect); }
-  bool isValid() const override { return m_pDevice->isValid(); }
-  void update(OdGsDCRect* pUpdatedRect = nullptr) override { m_pDevice->update(pUpdatedRect); }
-  OdGiContext* userGiContext() const override { return m_pDevice->userGiContext(); }
-  void setUserGiContext(OdGiContext* pUserGiContext) override { m_pDevice->setUserGiContext(pUserGiContext); }
-
 protected:
-  OdGsDevicePtr m_pDevice;
   OdGiContextPtr m_pContext;
   OdDbObjectId m_layoutId;
   OdGsModelPtr m_pModel;
-  OdGsView* m_pActive = nullptr;
 };
 
 class OdGsModelLayoutHelper : public OdGsLayoutHelperImpl

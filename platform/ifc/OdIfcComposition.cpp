@@ -1,0 +1,479 @@
+// Composition of a whole model: units, placements, every product's
+// representations (in parallel over products), openings cut from the element
+// they void, and the tree the spatial structure draws in.
+#include "OdIfcGeometryItems.h"
+
+#include "OdGiWorldDraw.h"
+
+#include <Standard_Failure.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS_Shape.hxx>
+#include <gp_Trsf.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+namespace OdIfcGeom
+{
+namespace
+{
+const int kMaxDepth = 64;
+
+bool live(const Record* r) { return r && (r->flags & Record::kAppended) && !(r->flags & Record::kErased); }
+
+std::vector<Record*> refs(const Reader& rd, const Record* r, const char* name)
+{
+  std::vector<Record*> out;
+  const Value& v = rd.at(r, name);
+  if (v.kind() == Value::kRef && live(v.asRef()))
+    out.push_back(v.asRef());
+  else if (v.kind() == Value::kList)
+    for (const Value& item : v.items())
+      if (item.kind() == Value::kRef && live(item.asRef()))
+        out.push_back(item.asRef());
+  return out;
+}
+
+std::vector<Record*> extent(OdDAI::detail::ModelData* md, const char* name)
+{
+  std::vector<Record*> out;
+  const OdDAI::Entity* e = md->schema ? md->schema->findEntity(name) : nullptr;
+  if (!e)
+    return out;
+  for (Record& r : md->records)
+    if (live(&r) && r.entity && r.entity->isKindOf(e))
+      out.push_back(&r);
+  return out;
+}
+
+// The length unit in metres and the plane angle unit in radians.
+Units unitsOf(const Reader& rd, OdDAI::detail::ModelData* md)
+{
+  Units u;
+  static const std::unordered_map<std::string, double> prefixes = {
+      {"EXA", 1e18}, {"PETA", 1e15}, {"TERA", 1e12}, {"GIGA", 1e9}, {"MEGA", 1e6}, {"KILO", 1e3},
+      {"HECTO", 1e2}, {"DECA", 1e1}, {"DECI", 1e-1}, {"CENTI", 1e-2}, {"MILLI", 1e-3}, {"MICRO", 1e-6},
+      {"NANO", 1e-9}, {"PICO", 1e-12}, {"FEMTO", 1e-15}, {"ATTO", 1e-18}};
+  std::vector<Record*> projects = extent(md, "IfcProject");
+  if (projects.empty())
+    return u;
+  for (Record* unit : refs(rd, rd.ref(projects.front(), "unitsincontext"), "units"))
+  {
+    const std::string type = rd.enumName(unit, "unittype");
+    if (type != "LENGTHUNIT" && type != "PLANEANGLEUNIT")
+      continue;
+    double factor = 1.0;
+    if (unit->entity->upperName() == "IFCSIUNIT")
+    {
+      const auto it = prefixes.find(rd.enumName(unit, "prefix"));
+      factor = it == prefixes.end() ? 1.0 : it->second;
+    }
+    else if (unit->entity->upperName() == "IFCCONVERSIONBASEDUNIT")
+    {
+      double value = 0;
+      Record* measure = rd.ref(unit, "conversionfactor");
+      if (!rd.number(rd.at(measure, "valuecomponent"), value) || !(value > 0))
+        continue;
+      factor = value;
+      Record* base = rd.ref(measure, "unitcomponent");
+      if (base && base->entity->upperName() == "IFCSIUNIT")
+      {
+        const auto it = prefixes.find(rd.enumName(base, "prefix"));
+        factor *= it == prefixes.end() ? 1.0 : it->second;
+      }
+    }
+    else
+      continue;
+    (type == "LENGTHUNIT" ? u.metresPerUnit : u.radiansPerAngle) = factor;
+  }
+  return u;
+}
+
+// The placement of a product in the world: its chain of local placements, each visited once.
+OdGeMatrix3d placementOf(const Reader& rd, const Record* product, Composer& c)
+{
+  OdGeMatrix3d m;
+  std::vector<const Record*> seen;
+  for (Record* p = rd.ref(product, "objectplacement"); p; p = rd.ref(p, "placementrelto"))
+  {
+    if (std::find(seen.begin(), seen.end(), p) != seen.end() || seen.size() >= std::size_t(kMaxDepth))
+    {
+      c.skip(p, "placement loop");
+      break;
+    }
+    seen.push_back(p);
+    if (p->entity->upperName() != "IFCLOCALPLACEMENT")
+    {
+      c.skip(p);
+      break;
+    }
+    m = rd.placement(rd.ref(p, "relativeplacement")) * m;
+  }
+  return m;
+}
+
+bool contextMatches(const std::unordered_set<const Record*>& contexts, const Reader& rd, const Record* rep)
+{
+  const Record* ctx = rd.ref(rep, "contextofitems");
+  return contexts.empty() || (ctx && contexts.count(ctx));
+}
+
+void merge(Counts& into, const Counts& from)
+{
+  for (const auto& kv : from)
+    into[kv.first] += kv.second;
+}
+} // namespace
+
+bool Composition::isDrawnKind(const OdDAI::Entity* e) const
+{
+  if (!e)
+    return false;
+  for (const OdDAI::Entity* x : excludedKinds)
+    if (e->isKindOf(x))
+      return false;
+  for (const OdDAI::Entity* k : drawnKinds)
+    if (e->isKindOf(k))
+      return true;
+  return false;
+}
+
+std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>& composeTypes,
+                                     const OdDAIObjectIds& contextIds)
+{
+  std::shared_ptr<Composition> comp = std::make_shared<Composition>();
+  OdDAI::detail::ModelData* md = model ? model->data() : nullptr;
+  if (!md || !md->schema)
+  {
+    comp->result = 418;
+    return comp;
+  }
+  // Every instance is parsed here, once, so that the threads below only read.
+  for (Record& r : md->records)
+    md->values(&r);
+  Reader rd(md);
+  comp->units = unitsOf(rd, md);
+
+  // The kinds composed: products but spaces and openings, spaces when asked, openings when asked.
+  const OdDAI::Entity* product = rd.entity("IfcProduct");
+  const OdDAI::Entity* space = rd.entity("IfcSpace");
+  const OdDAI::Entity* subtraction = rd.entity("IfcFeatureElementSubtraction");
+  bool products = false, spaces = false, openings = false;
+  for (int t : composeTypes)
+  {
+    products |= t == 661;
+    spaces |= t == 877;
+    openings |= t == 811;
+  }
+  if (products)
+  {
+    comp->drawnKinds.push_back(product);
+    if (!spaces && space)
+      comp->excludedKinds.push_back(space);
+    if (!openings && subtraction)
+      comp->excludedKinds.push_back(subtraction);
+  }
+  else
+  {
+    if (spaces && space)
+      comp->drawnKinds.push_back(space);
+    if (openings && subtraction)
+      comp->drawnKinds.push_back(subtraction);
+  }
+
+  std::unordered_set<const Record*> contexts;
+  for (const OdDAIObjectId& id : contextIds)
+    contexts.insert(id.record());
+
+  // The openings of each element.
+  std::unordered_map<const Record*, std::vector<Record*>> openingsOf;
+  for (Record* rel : extent(md, "IfcRelVoidsElement"))
+  {
+    Record* element = rd.ref(rel, "relatingbuildingelement");
+    Record* opening = rd.ref(rel, "relatedopeningelement");
+    if (element && opening && element != opening)
+      openingsOf[element].push_back(opening);
+  }
+
+  // The mapped representations, each composed once (in parallel), before the products that map them.
+  std::vector<Record*> maps;
+  {
+    std::unordered_set<const Record*> seen;
+    for (Record* item : extent(md, "IfcMappedItem"))
+    {
+      Record* rep = rd.ref(rd.ref(item, "mappingsource"), "mappedrepresentation");
+      if (rep && seen.insert(rep).second)
+        maps.push_back(rep);
+    }
+  }
+  std::vector<PiecesPtr> mapPieces(maps.size());
+  std::vector<Counts> counts;
+#ifdef _OPENMP
+  counts.resize(std::size_t(omp_get_max_threads()));
+#else
+  counts.resize(1);
+#endif
+  const Units units = comp->units;
+#pragma omp parallel for schedule(dynamic, 4)
+  for (long i = 0; i < long(maps.size()); ++i)
+  {
+#ifdef _OPENMP
+    Counts& mine = counts[std::size_t(omp_get_thread_num())];
+#else
+    Counts& mine = counts[0];
+#endif
+    Composer c(md, units, nullptr);
+    std::shared_ptr<Pieces> pieces = std::make_shared<Pieces>();
+    try
+    {
+      c.representation(maps[std::size_t(i)], *pieces);
+    }
+    catch (...)
+    {
+      c.skipName("IfcRepresentationMap (failed)");
+    }
+    mapPieces[std::size_t(i)] = pieces;
+    ++comp->composedMaps;
+    merge(mine, c.counts());
+  }
+  for (std::size_t i = 0; i < maps.size(); ++i)
+    comp->maps.emplace(maps[i], mapPieces[i]);
+
+  // The products, each on one thread, placed in product order.
+  std::vector<Record*> candidates;
+  for (Record& r : md->records)
+    if (live(&r) && r.entity && comp->isDrawnKind(r.entity))
+      candidates.push_back(&r);
+  std::sort(candidates.begin(), candidates.end(), [](const Record* a, const Record* b) { return a->number < b->number; });
+  comp->products.resize(candidates.size());
+  const Composition* shared = comp.get();
+#pragma omp parallel for schedule(dynamic, 8)
+  for (long i = 0; i < long(candidates.size()); ++i)
+  {
+#ifdef _OPENMP
+    Counts& mine = counts[std::size_t(omp_get_thread_num())];
+#else
+    Counts& mine = counts[0];
+#endif
+    Record* r = candidates[std::size_t(i)];
+    Product& p = comp->products[std::size_t(i)];
+    p.record = r;
+    Composer c(md, units, shared);
+    try
+    {
+      p.placement = placementOf(rd, r, c);
+      Record* shape = rd.ref(r, "representation");
+      std::vector<Record*> reps = refs(rd, shape, "representations");
+      p.hasRepresentation = !reps.empty();
+      // The opening tools in the element's shape coordinates.
+      std::vector<TopoDS_Shape> tools;
+      const auto openings = openingsOf.find(r);
+      if (openings != openingsOf.end())
+      {
+        const OdGeMatrix3d toElement = p.placement.inverse();
+        for (Record* opening : openings->second)
+        {
+          const OdGeMatrix3d x = toElement * placementOf(rd, opening, c);
+          std::vector<TopoDS_Shape> bodies;
+          for (Record* rep : refs(rd, rd.ref(opening, "representation"), "representations"))
+            if (contextMatches(contexts, rd, rep))
+              c.shapes(rep, bodies);
+          if (bodies.empty())
+            c.skipName("IfcOpeningElement (no body)");
+          for (TopoDS_Shape& b : bodies)
+          {
+            // A tool moved into the element's coordinates.
+            gp_Trsf t;
+            try
+            {
+              t.SetValues(x(0, 0), x(0, 1), x(0, 2), x(0, 3), x(1, 0), x(1, 1), x(1, 2), x(1, 3), x(2, 0), x(2, 1),
+                          x(2, 2), x(2, 3));
+              b.Move(TopLoc_Location(t));
+              tools.push_back(b);
+            }
+            catch (const Standard_Failure&)
+            {
+              c.skipName("IfcOpeningElement (bad placement)");
+            }
+          }
+        }
+      }
+      for (Record* rep : reps)
+      {
+        if (!contextMatches(contexts, rd, rep))
+          continue;
+        std::shared_ptr<Pieces> pieces = std::make_shared<Pieces>();
+        if (!tools.empty())
+          c.cutRepresentation(rep, tools, *pieces);
+        else
+          c.representation(rep, *pieces);
+        if (!pieces->empty())
+          p.representations.emplace_back(rep, pieces);
+      }
+    }
+    catch (...)
+    {
+      c.skipName("product (failed)");
+      p.representations.clear();
+    }
+    merge(mine, c.counts());
+  }
+  for (const Counts& c : counts)
+    merge(comp->skipped, c);
+
+  bool anyComposed = false, anyRepresented = false;
+  for (std::size_t i = 0; i < comp->products.size(); ++i)
+  {
+    const Product& p = comp->products[i];
+    comp->productIndex.emplace(p.record, i);
+    anyRepresented |= p.hasRepresentation;
+    if (!p.representations.empty())
+      anyComposed = true;
+    else if (p.hasRepresentation)
+      comp->withoutGeometry.append(OdDAIObjectId(p.record));
+    for (const auto& rep : p.representations)
+      comp->representations.emplace(rep.first, rep.second);
+  }
+  comp->result = anyRepresented && !anyComposed ? 55 : 0;
+
+  // The drawing tree: depth first from the project through aggregation and containment,
+  // each node once; nodes that do not draw hand their children to their parent.
+  std::unordered_map<const Record*, std::vector<Record*>> below;
+  for (Record* rel : extent(md, "IfcRelAggregates"))
+    if (Record* whole = rd.ref(rel, "relatingobject"))
+      for (Record* part : refs(rd, rel, "relatedobjects"))
+        below[whole].push_back(part);
+  for (Record* rel : extent(md, "IfcRelContainedInSpatialStructure"))
+    if (Record* structure = rd.ref(rel, "relatingstructure"))
+      for (Record* element : refs(rd, rel, "relatedelements"))
+        below[structure].push_back(element);
+  std::vector<Record*> projects = extent(md, "IfcProject");
+  comp->root = projects.empty() ? nullptr : projects.front();
+  std::unordered_set<const Record*> visited;
+  struct Walk
+  {
+    Composition& comp;
+    std::unordered_map<const Record*, std::vector<Record*>>& below;
+    std::unordered_set<const Record*>& visited;
+    int loops = 0;
+    void run(const Record* node, std::vector<Record*>& into, int depth)
+    {
+      const auto it = below.find(node);
+      if (it == below.end())
+        return;
+      for (Record* child : it->second)
+      {
+        if (depth >= kMaxDepth || !visited.insert(child).second)
+        {
+          ++loops;
+          continue;
+        }
+        if (comp.isDrawnKind(child->entity))
+        {
+          into.push_back(child);
+          run(child, comp.children[child], depth + 1);
+        }
+        else
+          run(child, into, depth + 1);
+      }
+    }
+  } walk{*comp, below, visited};
+  if (comp->root)
+  {
+    visited.insert(comp->root);
+    walk.run(comp->root, comp->children[comp->root], 0);
+    // Products outside the structure follow it.
+    for (const Product& p : comp->products)
+      if (!visited.count(p.record) && !p.representations.empty())
+        comp->children[comp->root].push_back(p.record);
+  }
+  if (walk.loops)
+    comp->skipped["spatial structure (repeated or too deep)"] += walk.loops;
+  return comp;
+}
+
+PiecesPtr composeRepresentation(OdDAI::Model* model, Record* rep, Counts& skipped)
+{
+  OdDAI::detail::ModelData* md = model ? model->data() : nullptr;
+  std::shared_ptr<Pieces> pieces = std::make_shared<Pieces>();
+  if (!md || !rep)
+    return pieces;
+  Reader rd(md);
+  Composer c(md, unitsOf(rd, md), nullptr);
+  try
+  {
+    c.representation(rep, *pieces);
+  }
+  catch (...)
+  {
+    c.skipName("representation (failed)");
+  }
+  merge(skipped, c.counts());
+  return pieces;
+}
+
+void drawPieces(const Pieces& pieces, OdGiWorldDraw* wd)
+{
+  OdGiWorldGeometry& g = wd->geometry();
+  for (const Piece& p : pieces)
+  {
+    const Shell& s = *p.shell;
+    if (p.moved)
+      g.pushModelTransform(p.xform);
+    OdGiFaceData faces;
+    faces.setNormals(s.faceNormals.getPtr());
+    OdGiVertexData vertices;
+    vertices.setNormals(s.vertexNormals.getPtr());
+    vertices.setOrientationFlag(kOdGiCounterClockwise);
+    g.shell(OdInt32(s.vertices.size()), s.vertices.getPtr(), OdInt32(s.faces.size()), s.faces.getPtr(), nullptr,
+            &faces, &vertices);
+    if (p.moved)
+      g.popModelTransform();
+  }
+}
+
+bool Composition::draw(Record* r, OdGiWorldDraw* wd)
+{
+  if (!r || !wd)
+    return true;
+  const auto found = productIndex.find(r);
+  if (found != productIndex.end())
+  {
+    const Product& p = products[found->second];
+    if (!p.representations.empty())
+    {
+      wd->geometry().pushModelTransform(p.placement);
+      for (const auto& rep : p.representations)
+        drawPieces(*rep.second, wd);
+      wd->geometry().popModelTransform();
+    }
+  }
+  const auto kids = children.find(r);
+  if (kids != children.end())
+    for (Record* child : kids->second)
+      if (OdGiDrawable* inst = OdIfc::drawableOf(child->model->open(child)))
+        wd->geometry().draw(inst);
+  if (found != productIndex.end() || kids != children.end())
+    return true;
+  // A representation drawn alone: in shape coordinates.
+  const auto rep = representations.find(r);
+  if (rep != representations.end())
+  {
+    drawPieces(*rep->second, wd);
+    return true;
+  }
+  const OdDAI::Entity* repKind = r->model->schema ? r->model->schema->findEntity("IfcRepresentation") : nullptr;
+  if (r->entity && r->entity->isKindOf(repKind))
+  {
+    Counts ignored;
+    PiecesPtr pieces = composeRepresentation(r->model->owner, r, ignored);
+    drawPieces(*pieces, wd);
+  }
+  return true;
+}
+} // namespace OdIfcGeom

@@ -1,0 +1,1804 @@
+#include "OdIfcGeometryItems.h"
+
+#include <BRepAdaptor_CompCurve.hxx>
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRep_Tool.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <Bnd_Box.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <Poly_Triangulation.hxx>
+#include <ShapeFix_Face.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <ShapeFix_Solid.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Trsf.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace OdIfcGeom
+{
+namespace
+{
+const int kMaxDepth = 64;
+const double kPi = 3.14159265358979323846;
+
+struct AttrKey
+{
+  const OdDAI::Entity* entity;
+  const char* name;
+  bool operator==(const AttrKey& o) const { return entity == o.entity && name == o.name; }
+};
+struct AttrKeyHash
+{
+  std::size_t operator()(const AttrKey& k) const
+  {
+    return std::hash<const void*>()(k.entity) * 31u + std::hash<const void*>()(k.name);
+  }
+};
+
+// The item kinds composed, by entity name; subtypes the table lacks take their supertype's.
+enum Kind
+{
+  kNone,
+  kFaceBasedSurfaceModel,
+  kShellBasedSurfaceModel,
+  kFacetedBrep,
+  kPolygonalFaceSet,
+  kTriangulatedFaceSet,
+  kMappedItem,
+  kExtrudedAreaSolid,
+  kRevolvedAreaSolid,
+  kSweptDiskSolid,
+  kBooleanResult,
+  kHalfSpaceSolid,
+  kPolygonalBoundedHalfSpace,
+  kConnectedFaceSet,
+  kFace
+};
+
+Kind kindOf(const OdDAI::Entity* e)
+{
+  static const std::unordered_map<std::string, Kind> table = {
+      {"IFCFACEBASEDSURFACEMODEL", kFaceBasedSurfaceModel},
+      {"IFCSHELLBASEDSURFACEMODEL", kShellBasedSurfaceModel},
+      {"IFCFACETEDBREP", kFacetedBrep},
+      {"IFCPOLYGONALFACESET", kPolygonalFaceSet},
+      {"IFCTRIANGULATEDFACESET", kTriangulatedFaceSet},
+      {"IFCMAPPEDITEM", kMappedItem},
+      {"IFCEXTRUDEDAREASOLID", kExtrudedAreaSolid},
+      {"IFCREVOLVEDAREASOLID", kRevolvedAreaSolid},
+      {"IFCSWEPTDISKSOLID", kSweptDiskSolid},
+      {"IFCBOOLEANRESULT", kBooleanResult},
+      {"IFCHALFSPACESOLID", kHalfSpaceSolid},
+      {"IFCPOLYGONALBOUNDEDHALFSPACE", kPolygonalBoundedHalfSpace},
+      {"IFCCONNECTEDFACESET", kConnectedFaceSet},
+      {"IFCFACE", kFace},
+  };
+  // Tapered and other specialised subtypes are not the plain solid.
+  static const std::unordered_map<std::string, bool> stop = {{"IFCEXTRUDEDAREASOLIDTAPERED", true},
+                                                             {"IFCREVOLVEDAREASOLIDTAPERED", true},
+                                                             {"IFCADVANCEDBREP", true},
+                                                             {"IFCSWEPTDISKSOLIDPOLYGONAL", true},
+                                                             {"IFCBOXEDHALFSPACE", true}};
+  for (int n = 0; e && n < kMaxDepth; e = e->supertype(), ++n)
+  {
+    if (stop.count(e->upperName()))
+      return kNone;
+    const auto it = table.find(e->upperName());
+    if (it != table.end())
+      return it->second;
+  }
+  return kNone;
+}
+
+// The shell form's name of an entity: "IfcExtrudedAreaSolid".
+std::string displayName(const Record* r)
+{
+  if (!r)
+    return "null";
+  if (!r->entity)
+    return r->rawName ? *r->rawName : "unknown";
+  return std::string(r->entity->name().c_str());
+}
+
+OdGeVector3d newell(const std::vector<OdGePoint3d>& loop)
+{
+  OdGeVector3d n(0, 0, 0);
+  const std::size_t count = loop.size();
+  for (std::size_t i = 0; i < count; ++i)
+  {
+    const OdGePoint3d& a = loop[i];
+    const OdGePoint3d& b = loop[(i + 1) % count];
+    n.x += (a.y - b.y) * (a.z + b.z);
+    n.y += (a.z - b.z) * (a.x + b.x);
+    n.z += (a.x - b.x) * (a.y + b.y);
+  }
+  return n;
+}
+
+// Drops repeated corners and the closing repeat of the first.
+void tidy(std::vector<OdGePoint3d>& loop)
+{
+  std::vector<OdGePoint3d> out;
+  out.reserve(loop.size());
+  for (const OdGePoint3d& p : loop)
+    if (out.empty() || !out.back().isEqualTo(p, OdGeTol(1e-12, 1e-12)))
+      out.push_back(p);
+  while (out.size() > 1 && out.front().isEqualTo(out.back(), OdGeTol(1e-12, 1e-12)))
+    out.pop_back();
+  loop.swap(out);
+}
+
+// Adds a planar face with its holes; false when the outline is degenerate.
+bool addFace(Shell& s, std::vector<OdGePoint3d> outer, std::vector<std::vector<OdGePoint3d>> holes,
+             const std::vector<OdGeVector3d>* cornerNormals = nullptr)
+{
+  const std::size_t given = outer.size();
+  if (!cornerNormals || cornerNormals->size() != given)
+  {
+    tidy(outer);
+    cornerNormals = nullptr;
+  }
+  if (outer.size() < 3)
+    return false;
+  OdGeVector3d n = newell(outer);
+  const double len = n.length();
+  if (!(len > 1e-30))
+    return false;
+  n /= len;
+  const OdInt32 first = OdInt32(s.vertices.size());
+  s.faces.push_back(OdInt32(outer.size()));
+  for (std::size_t i = 0; i < outer.size(); ++i)
+  {
+    s.faces.push_back(first + OdInt32(i));
+    s.vertices.push_back(outer[i]);
+    s.vertexNormals.push_back(cornerNormals ? (*cornerNormals)[i] : n);
+  }
+  for (std::vector<OdGePoint3d>& hole : holes)
+  {
+    tidy(hole);
+    if (hole.size() < 3)
+      continue;
+    const OdInt32 start = OdInt32(s.vertices.size());
+    s.faces.push_back(-OdInt32(hole.size()));
+    for (std::size_t i = 0; i < hole.size(); ++i)
+    {
+      s.faces.push_back(start + OdInt32(i));
+      s.vertices.push_back(hole[i]);
+      s.vertexNormals.push_back(n);
+    }
+  }
+  s.faceNormals.push_back(n);
+  return true;
+}
+
+gp_Pnt pnt(const OdGePoint3d& p) { return gp_Pnt(p.x, p.y, p.z); }
+
+bool toTrsf(const OdGeMatrix3d& m, gp_Trsf& t)
+{
+  try
+  {
+    t.SetValues(m(0, 0), m(0, 1), m(0, 2), m(0, 3), m(1, 0), m(1, 1), m(1, 2), m(1, 3), m(2, 0), m(2, 1), m(2, 2),
+                m(2, 3));
+    return true;
+  }
+  catch (const Standard_Failure&)
+  {
+    return false;
+  }
+}
+
+bool moveShape(TopoDS_Shape& s, const OdGeMatrix3d& m)
+{
+  if (m.isEqualTo(OdGeMatrix3d::kIdentity))
+    return true;
+  gp_Trsf t;
+  if (!toTrsf(m, t))
+    return false;
+  BRepBuilderAPI_Transform move(s, t, false);
+  if (!move.IsDone())
+    return false;
+  s = move.Shape();
+  return true;
+}
+
+bool hasFaces(const TopoDS_Shape& s)
+{
+  if (s.IsNull())
+    return false;
+  TopExp_Explorer ex(s, TopAbs_FACE);
+  return ex.More();
+}
+
+// One segment of a curve: a line from a to b, an arc from a through m to b, a full circle.
+struct Seg
+{
+  enum Type { kLine, kArc, kCircle } type = kLine;
+  OdGePoint3d a, m, b;
+  OdGePoint3d center;
+  OdGeVector3d normal = OdGeVector3d::kZAxis;
+  double radius = 0;
+};
+
+void reverse(std::vector<Seg>& segs)
+{
+  std::reverse(segs.begin(), segs.end());
+  for (Seg& s : segs)
+  {
+    std::swap(s.a, s.b);
+    s.normal = -s.normal;
+  }
+}
+
+double sizeOf(const std::vector<Seg>& segs)
+{
+  double size = 0;
+  for (const Seg& s : segs)
+    size = std::max({size, s.a.asVector().length(), s.b.asVector().length(),
+                     s.center.asVector().length() + s.radius});
+  return std::max(size, 1.0);
+}
+
+bool segsClosed(const std::vector<Seg>& segs)
+{
+  if (segs.size() == 1 && segs[0].type == Seg::kCircle)
+    return true;
+  if (segs.empty())
+    return false;
+  return segs.front().a.distanceTo(segs.back().b) <= 1e-9 * sizeOf(segs);
+}
+
+// The outline as a polygon (arcs through their middle points).
+std::vector<OdGePoint3d> polygonOf(const std::vector<Seg>& segs)
+{
+  std::vector<OdGePoint3d> out;
+  for (const Seg& s : segs)
+  {
+    if (s.type == Seg::kCircle)
+      continue;
+    out.push_back(s.a);
+    if (s.type == Seg::kArc)
+      out.push_back(s.m);
+  }
+  return out;
+}
+
+bool properlyCross(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c, const OdGePoint3d& d)
+{
+  auto orient = [](const OdGePoint3d& p, const OdGePoint3d& q, const OdGePoint3d& r) {
+    const double v = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+  };
+  const int o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
+  return o1 * o2 < 0 && o3 * o4 < 0;
+}
+
+// True when two edges of the closed polygon (in its xy plane) cross; large ones are not checked.
+bool selfIntersects(const std::vector<OdGePoint3d>& poly)
+{
+  const std::size_t n = poly.size();
+  if (n < 4 || n > 2000)
+    return false;
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 2; j < n; ++j)
+    {
+      if (i == 0 && j == n - 1)
+        continue;
+      if (properlyCross(poly[i], poly[(i + 1) % n], poly[j], poly[(j + 1) % n]))
+        return true;
+    }
+  return false;
+}
+
+bool wireOf(const std::vector<Seg>& segs, TopoDS_Wire& out)
+{
+  BRepBuilderAPI_MakeWire wire;
+  bool any = false;
+  for (const Seg& s : segs)
+  {
+    TopoDS_Edge edge;
+    if (s.type == Seg::kLine)
+    {
+      if (s.a.distanceTo(s.b) <= 1e-12 * std::max(1.0, s.a.asVector().length()))
+        continue;
+      BRepBuilderAPI_MakeEdge e(pnt(s.a), pnt(s.b));
+      if (!e.IsDone())
+        return false;
+      edge = e.Edge();
+    }
+    else if (s.type == Seg::kArc)
+    {
+      GC_MakeArcOfCircle arc(pnt(s.a), pnt(s.m), pnt(s.b));
+      if (!arc.IsDone())
+        return false;
+      BRepBuilderAPI_MakeEdge e(arc.Value());
+      if (!e.IsDone())
+        return false;
+      edge = e.Edge();
+    }
+    else
+    {
+      if (!(s.radius > 0) || s.normal.isZeroLength())
+        return false;
+      const OdGeVector3d n = s.normal.normal();
+      gp_Circ c(gp_Ax2(pnt(s.center), gp_Dir(n.x, n.y, n.z)), s.radius);
+      BRepBuilderAPI_MakeEdge e(c);
+      if (!e.IsDone())
+        return false;
+      edge = e.Edge();
+    }
+    wire.Add(edge);
+    if (!wire.IsDone())
+      return false;
+    any = true;
+  }
+  if (!any || !wire.IsDone())
+    return false;
+  out = wire.Wire();
+  return true;
+}
+
+// A boolean's result as it is when it checks valid (topology only), else as shape healing fixes it.
+TopoDS_Shape healed(const TopoDS_Shape& s)
+{
+  if (BRepCheck_Analyzer(s, false).IsValid())
+    return s;
+  ShapeFix_Shape fix(s);
+  fix.Perform();
+  return fix.Shape();
+}
+
+// A planar face of an outline and holes (closed wires).
+bool faceOf(const TopoDS_Wire& outer, const std::vector<TopoDS_Wire>& holes, TopoDS_Shape& out)
+{
+  BRepBuilderAPI_MakeFace mf(outer, true);
+  if (!mf.IsDone())
+    return false;
+  for (const TopoDS_Wire& h : holes)
+    mf.Add(TopoDS::Wire(h.Reversed()));
+  if (!mf.IsDone())
+    return false;
+  TopoDS_Face face = mf.Face();
+  if (!holes.empty())
+  {
+    ShapeFix_Face fix(face);
+    fix.FixOrientation();
+    fix.Perform();
+    face = fix.Face();
+  }
+  out = face;
+  return true;
+}
+} // namespace
+
+// Reader ------------------------------------------------------------------------------
+
+const Value& Reader::at(const Record* r, const char* lowerName) const
+{
+  static const Value unset;
+  if (!r || !r->entity)
+    return unset;
+  thread_local std::unordered_map<AttrKey, int, AttrKeyHash> positions;
+  const AttrKey key{r->entity, lowerName};
+  auto it = positions.find(key);
+  if (it == positions.end())
+  {
+    const OdDAI::Attribute* a = r->entity->findAttribute(lowerName);
+    it = positions.emplace(key, a ? a->position() : -1).first;
+  }
+  const std::vector<Value>& values = m_md->values(const_cast<Record*>(r));
+  return it->second < 0 || std::size_t(it->second) >= values.size() ? unset : values[std::size_t(it->second)];
+}
+
+Record* Reader::ref(const Record* r, const char* lowerName) const
+{
+  const Value& v = at(r, lowerName);
+  Record* to = v.kind() == Value::kRef ? v.asRef() : nullptr;
+  return to && !(to->flags & Record::kErased) ? to : nullptr;
+}
+
+bool Reader::number(const Value& v, double& out) const
+{
+  const Value* p = &v;
+  for (int n = 0; p->kind() == Value::kTyped && n < 4; ++n)
+  {
+    const OdDAI::detail::ValueSpan items = p->items();
+    if (items.empty())
+      return false;
+    p = &items.front();
+  }
+  if (p->kind() == Value::kReal)
+    out = p->asReal();
+  else if (p->kind() == Value::kInteger)
+    out = double(p->asInteger());
+  else
+    return false;
+  return std::isfinite(out);
+}
+
+double Reader::number(const Record* r, const char* lowerName, double fallback) const
+{
+  double d = 0;
+  return number(at(r, lowerName), d) ? d : fallback;
+}
+
+bool Reader::boolean(const Record* r, const char* lowerName, bool fallback) const
+{
+  const Value& v = at(r, lowerName);
+  if (v.kind() == Value::kLogical)
+    return v.asLogical() == 2 ? fallback : v.asLogical() == 1;
+  if (v.kind() == Value::kEnum)
+    return v.asName() == "T" ? true : (v.asName() == "F" ? false : fallback);
+  return fallback;
+}
+
+std::string Reader::enumName(const Record* r, const char* lowerName) const
+{
+  const Value& v = at(r, lowerName);
+  return v.kind() == Value::kEnum ? v.asName() : std::string();
+}
+
+const OdDAI::Entity* Reader::entity(const char* name) const
+{
+  return m_md->schema ? m_md->schema->findEntity(name) : nullptr;
+}
+
+bool Reader::numbers(const Value& list, std::vector<double>& out) const
+{
+  out.clear();
+  if (list.kind() != Value::kList)
+    return false;
+  for (const Value& v : list.items())
+  {
+    double d = 0;
+    if (!number(v, d))
+      return false;
+    out.push_back(d);
+  }
+  return true;
+}
+
+bool Reader::integers(const Value& list, std::vector<long long>& out) const
+{
+  out.clear();
+  if (list.kind() != Value::kList)
+    return false;
+  for (const Value& v : list.items())
+  {
+    const Value* p = &v;
+    if (p->kind() == Value::kTyped && !p->items().empty())
+      p = &p->items().front();
+    if (p->kind() != Value::kInteger)
+      return false;
+    out.push_back(p->asInteger());
+  }
+  return true;
+}
+
+bool Reader::coords(const Record* r, OdGePoint3d& out) const
+{
+  std::vector<double> c;
+  if (!r || !numbers(at(r, "coordinates"), c) || c.size() < 2)
+    return false;
+  out.set(c[0], c[1], c.size() > 2 ? c[2] : 0.0);
+  return true;
+}
+
+bool Reader::direction(const Record* r, OdGeVector3d& out) const
+{
+  std::vector<double> c;
+  if (!r || !numbers(at(r, "directionratios"), c) || c.size() < 2)
+    return false;
+  out.set(c[0], c[1], c.size() > 2 ? c[2] : 0.0);
+  return !out.isZeroLength(OdGeTol(1e-30));
+}
+
+OdGeMatrix3d Reader::placement(const Record* r) const
+{
+  OdGeMatrix3d m;
+  if (!r)
+    return m;
+  OdGePoint3d origin;
+  coords(ref(r, "location"), origin);
+  OdGeVector3d z = OdGeVector3d::kZAxis, x = OdGeVector3d::kXAxis;
+  const bool is3d = r->entity && r->entity->findAttribute("axis") && r->entity->findAttribute("refdirection");
+  if (is3d)
+  {
+    OdGeVector3d given;
+    if (direction(ref(r, "axis"), given))
+      z = given.normal();
+  }
+  OdGeVector3d given;
+  if (direction(ref(r, "refdirection"), given))
+    x = given;
+  // The reference direction projected into the plane normal to the axis.
+  x = x - z * x.dotProduct(z);
+  if (x.length() < 1e-12)
+  {
+    x = OdGeVector3d::kXAxis - z * z.x;
+    if (x.length() < 1e-12)
+      x = OdGeVector3d::kYAxis - z * z.y;
+  }
+  x.normalize();
+  const OdGeVector3d y = z.crossProduct(x);
+  m.setCoordSystem(origin, x, y, z);
+  return m;
+}
+
+bool transformationOperator(const Reader& r, const Record* op, OdGeMatrix3d& out, bool& uniform)
+{
+  if (!op)
+    return false;
+  OdGePoint3d origin;
+  r.coords(r.ref(op, "localorigin"), origin);
+  const double scale = r.number(op, "scale", 1.0);
+  double scale2 = r.number(op, "scale2", scale), scale3 = r.number(op, "scale3", scale);
+  const bool twoD = !op->entity->findAttribute("axis3");
+  if (twoD)
+    scale3 = 1.0;
+  uniform = scale2 == scale && scale3 == scale;
+  if (scale == 0 || scale2 == 0 || scale3 == 0)
+    return false;
+  // The operator's axes, as its base axis function makes them orthonormal.
+  OdGeVector3d u1 = OdGeVector3d::kXAxis, u2 = OdGeVector3d::kYAxis, u3 = OdGeVector3d::kZAxis;
+  OdGeVector3d d1, d2, d3;
+  const bool has1 = r.direction(r.ref(op, "axis1"), d1), has2 = r.direction(r.ref(op, "axis2"), d2);
+  const bool has3 = !twoD && r.direction(r.ref(op, "axis3"), d3);
+  if (has3)
+    u3 = d3.normal();
+  if (has1)
+    u1 = (d1 - u3 * d1.dotProduct(u3));
+  else if (has2)
+    u1 = d2.crossProduct(u3);
+  else
+    u1 = OdGeVector3d::kXAxis - u3 * u3.x;
+  if (u1.length() < 1e-12)
+    u1 = OdGeVector3d::kYAxis - u3 * u3.y;
+  u1.normalize();
+  u2 = u3.crossProduct(u1);
+  if (has2 && u2.dotProduct(d2) < 0)
+    u2 = -u2;
+  out.setCoordSystem(origin, u1 * scale, u2 * scale2, u3 * scale3);
+  return true;
+}
+
+// Composer ----------------------------------------------------------------------------
+
+Composer::Composer(OdDAI::detail::ModelData* md, const Units& units, const Composition* shared)
+    : m_r(md), m_units(units), m_shared(shared)
+{
+}
+
+void Composer::skipName(const std::string& name) { ++m_counts[name]; }
+
+void Composer::skip(const Record* r, const char* cause)
+{
+  std::string name = displayName(r);
+  if (cause)
+    name += std::string(" (") + cause + ")";
+  ++m_counts[name];
+}
+
+bool Composer::step(const Record* r)
+{
+  if (--m_budget >= 0)
+    return true;
+  if (m_budget == -1)
+    skip(r, "too large");
+  return false;
+}
+
+bool Composer::representation(Record* rep, Pieces& out, int depth)
+{
+  if (depth == 0)
+    m_budget = kBudget;
+  if (!rep || depth > kMaxDepth || !step(rep))
+    return false;
+  const Value& items = m_r.at(rep, "items");
+  if (items.kind() != Value::kList)
+    return false;
+  bool any = false;
+  for (const Value& v : items.items())
+    if (v.kind() == Value::kRef && v.asRef())
+      any |= item(v.asRef(), out, depth + 1);
+  return any;
+}
+
+bool Composer::item(Record* it, Pieces& out, int depth)
+{
+  if (!step(it))
+    return false;
+  if (depth > kMaxDepth)
+  {
+    skip(it, "nested too deep");
+    return false;
+  }
+  const Kind kind = kindOf(it->entity);
+  try
+  {
+    switch (kind)
+    {
+    case kFaceBasedSurfaceModel:
+    case kShellBasedSurfaceModel:
+    case kFacetedBrep:
+    case kPolygonalFaceSet:
+    case kTriangulatedFaceSet:
+    {
+      std::shared_ptr<Shell> shell = std::make_shared<Shell>();
+      if (!faces(it, *shell, depth) || shell->empty())
+      {
+        skip(it, "no faces");
+        return false;
+      }
+      out.push_back(Piece{shell, OdGeMatrix3d(), false});
+      return true;
+    }
+    case kMappedItem:
+      return mapped(it, out, depth);
+    case kExtrudedAreaSolid:
+    case kRevolvedAreaSolid:
+    case kSweptDiskSolid:
+    case kBooleanResult:
+    {
+      TopoDS_Shape s;
+      if (!shape(it, s, depth))
+        return false;
+      ShellPtr shell = tessellate(s);
+      if (!shell || shell->empty())
+      {
+        skip(it, "no triangles");
+        return false;
+      }
+      out.push_back(Piece{shell, OdGeMatrix3d(), false});
+      return true;
+    }
+    default:
+      skip(it);
+      return false;
+    }
+  }
+  catch (const Standard_Failure&)
+  {
+    skip(it, "modelling failed");
+  }
+  catch (const std::exception&)
+  {
+    skip(it, "modelling failed");
+  }
+  return false;
+}
+
+bool Composer::mapped(Record* it, Pieces& out, int depth)
+{
+  Record* source = m_r.ref(it, "mappingsource");
+  Record* rep = m_r.ref(source, "mappedrepresentation");
+  OdGeMatrix3d target;
+  bool uniform = true;
+  if (!rep || !transformationOperator(m_r, m_r.ref(it, "mappingtarget"), target, uniform))
+  {
+    skip(it, rep ? "zero scale" : "no mapped representation");
+    return false;
+  }
+  const OdGeMatrix3d xform = target * m_r.placement(m_r.ref(source, "mappingorigin"));
+  PiecesPtr pieces;
+  const auto found = m_shared ? m_shared->maps.find(rep) : decltype(m_shared->maps)::const_iterator();
+  if (m_shared && found != m_shared->maps.end())
+    pieces = found->second;
+  else
+  {
+    // Not shared (composed alone or nested): composed here, loops refused.
+    if (std::find(m_stack.begin(), m_stack.end(), rep) != m_stack.end())
+    {
+      skip(it, "maps itself");
+      return false;
+    }
+    m_stack.push_back(rep);
+    std::shared_ptr<Pieces> own = std::make_shared<Pieces>();
+    representation(rep, *own, depth + 1);
+    m_stack.pop_back();
+    pieces = own;
+  }
+  if (!pieces || pieces->empty())
+  {
+    skip(it, "empty mapped representation");
+    return false;
+  }
+  for (const Piece& p : *pieces)
+  {
+    const OdGeMatrix3d x = xform * p.xform;
+    if (uniform)
+    {
+      out.push_back(Piece{p.shell, x, true});
+      continue;
+    }
+    // A non-uniform scale: the shell is scaled here, its normals by the inverse transpose.
+    std::shared_ptr<Shell> scaled = std::make_shared<Shell>(*p.shell);
+    OdGeMatrix3d normalX = x.inverse();
+    normalX.transposeIt();
+    for (OdGePoint3d& v : scaled->vertices)
+      v.transformBy(x);
+    for (OdGeVector3d& n : scaled->vertexNormals)
+    {
+      n.transformBy(normalX);
+      if (!n.isZeroLength())
+        n.normalize();
+    }
+    for (OdGeVector3d& n : scaled->faceNormals)
+    {
+      n.transformBy(normalX);
+      if (!n.isZeroLength())
+        n.normalize();
+    }
+    out.push_back(Piece{scaled, OdGeMatrix3d(), false});
+  }
+  return true;
+}
+
+bool Composer::face(Record* f, Shell& shell)
+{
+  const Value& bounds = m_r.at(f, "bounds");
+  if (bounds.kind() != Value::kList)
+    return false;
+  // The outer bound, or the first when none is marked; the others are holes.
+  const OdDAI::Entity* outerKind = m_r.entity("IfcFaceOuterBound");
+  std::vector<std::vector<OdGePoint3d>> loops;
+  std::size_t outer = 0;
+  bool marked = false;
+  for (const Value& b : bounds.items())
+  {
+    Record* bound = b.kind() == Value::kRef ? b.asRef() : nullptr;
+    Record* loop = m_r.ref(bound, "bound");
+    const Value& polygon = m_r.at(loop, "polygon");
+    if (polygon.kind() != Value::kList)
+    {
+      if (loop)
+        skip(loop);
+      continue;
+    }
+    std::vector<OdGePoint3d> pts;
+    pts.reserve(polygon.items().size());
+    for (const Value& p : polygon.items())
+    {
+      OdGePoint3d pt;
+      if (p.kind() == Value::kRef && m_r.coords(p.asRef(), pt))
+        pts.push_back(pt);
+    }
+    if (!m_r.boolean(bound, "orientation", true))
+      std::reverse(pts.begin(), pts.end());
+    if (!marked && m_r.is(bound, outerKind))
+    {
+      outer = loops.size();
+      marked = true;
+    }
+    loops.push_back(std::move(pts));
+  }
+  if (loops.empty())
+    return false;
+  std::vector<OdGePoint3d> outline = std::move(loops[outer]);
+  loops.erase(loops.begin() + std::ptrdiff_t(outer));
+  return addFace(shell, std::move(outline), std::move(loops));
+}
+
+bool Composer::faces(Record* it, Shell& shell, int depth)
+{
+  const Kind kind = kindOf(it->entity);
+  auto faceList = [&](Record* set) {
+    const Value& cfs = m_r.at(set, "cfsfaces");
+    bool any = false;
+    if (cfs.kind() == Value::kList)
+      for (const Value& f : cfs.items())
+        if (f.kind() == Value::kRef && f.asRef())
+          any |= face(f.asRef(), shell);
+    return any;
+  };
+  switch (kind)
+  {
+  case kFaceBasedSurfaceModel:
+  case kShellBasedSurfaceModel:
+  {
+    const Value& sets = m_r.at(it, kind == kFaceBasedSurfaceModel ? "fbsmfaces" : "sbsmboundary");
+    bool any = false;
+    if (sets.kind() == Value::kList)
+      for (const Value& s : sets.items())
+        if (s.kind() == Value::kRef && s.asRef())
+          any |= faceList(s.asRef());
+    return any;
+  }
+  case kFacetedBrep:
+  {
+    bool any = faceList(m_r.ref(it, "outer"));
+    const Value& voids = m_r.at(it, "voids");
+    if (voids.kind() == Value::kList)
+      for (const Value& s : voids.items())
+        if (s.kind() == Value::kRef && s.asRef())
+          any |= faceList(s.asRef());
+    return any;
+  }
+  case kPolygonalFaceSet:
+    return faceSet(it, shell, false);
+  case kTriangulatedFaceSet:
+    return faceSet(it, shell, true);
+  default:
+    (void)depth;
+    return false;
+  }
+}
+
+bool Composer::faceSet(Record* it, Shell& shell, bool triangles)
+{
+  // The coordinates, then the optional index map into them.
+  Record* list = m_r.ref(it, "coordinates");
+  const Value& coordList = m_r.at(list, "coordlist");
+  if (coordList.kind() != Value::kList)
+    return false;
+  std::vector<OdGePoint3d> points;
+  points.reserve(coordList.items().size());
+  std::vector<double> c;
+  for (const Value& p : coordList.items())
+  {
+    if (!m_r.numbers(p, c) || c.size() < 3)
+      return false;
+    points.emplace_back(c[0], c[1], c[2]);
+  }
+  std::vector<long long> pn;
+  const bool mapped = m_r.integers(m_r.at(it, "pnindex"), pn) && !pn.empty();
+  // A 1-based index into the points (through the map when there is one); -1 when past its list.
+  auto point = [&](long long i) -> long long {
+    if (mapped)
+    {
+      if (i < 1 || i > (long long)pn.size())
+        return -1;
+      i = pn[std::size_t(i - 1)];
+    }
+    return i >= 1 && i <= (long long)points.size() ? i - 1 : -1;
+  };
+  auto loopOf = [&](const std::vector<long long>& idx, std::vector<OdGePoint3d>& out) {
+    out.clear();
+    for (long long i : idx)
+    {
+      const long long k = point(i);
+      if (k < 0)
+        return false;
+      out.push_back(points[std::size_t(k)]);
+    }
+    return true;
+  };
+  bool any = false;
+  std::vector<long long> idx;
+  std::vector<OdGePoint3d> loop;
+  if (triangles)
+  {
+    const Value& index = m_r.at(it, "coordindex");
+    if (index.kind() != Value::kList)
+      return false;
+    // Normals per corner: by their own index list where the schema has one, else by the coordinates'.
+    std::vector<OdGeVector3d> normals;
+    const Value& nl = m_r.at(it, "normals");
+    if (nl.kind() == Value::kList)
+      for (const Value& n : nl.items())
+      {
+        if (!m_r.numbers(n, c) || c.size() < 3)
+        {
+          normals.clear();
+          break;
+        }
+        normals.emplace_back(c[0], c[1], c[2]);
+      }
+    const Value& normalIndex = m_r.at(it, "normalindex");
+    const bool byOwnIndex = normalIndex.kind() == Value::kList && normalIndex.items().size() == index.items().size();
+    std::size_t t = 0;
+    std::vector<long long> nIdx;
+    std::vector<OdGeVector3d> corner;
+    for (const Value& tri : index.items())
+    {
+      if (!m_r.integers(tri, idx) || idx.size() != 3 || !loopOf(idx, loop))
+        return false;
+      const std::vector<OdGeVector3d>* cornerNormals = nullptr;
+      if (!normals.empty())
+      {
+        corner.clear();
+        if (byOwnIndex && m_r.integers(normalIndex.items()[t], nIdx) && nIdx.size() == 3)
+        {
+          for (long long k : nIdx)
+            if (k >= 1 && k <= (long long)normals.size())
+              corner.push_back(normals[std::size_t(k - 1)].normal());
+        }
+        else if (!byOwnIndex && normals.size() == points.size())
+          for (long long k : idx)
+            if (point(k) >= 0)
+              corner.push_back(normals[std::size_t(point(k))].isZeroLength() ? OdGeVector3d::kZAxis
+                                                                             : normals[std::size_t(point(k))].normal());
+        if (corner.size() == 3)
+          cornerNormals = &corner;
+      }
+      any |= addFace(shell, loop, {}, cornerNormals);
+      ++t;
+    }
+    return any;
+  }
+  const Value& facesList = m_r.at(it, "faces");
+  if (facesList.kind() != Value::kList)
+    return false;
+  for (const Value& f : facesList.items())
+  {
+    Record* face = f.kind() == Value::kRef ? f.asRef() : nullptr;
+    if (!face || !m_r.integers(m_r.at(face, "coordindex"), idx) || !loopOf(idx, loop))
+      return false;
+    std::vector<std::vector<OdGePoint3d>> holes;
+    const Value& inner = m_r.at(face, "innercoordindices");
+    if (inner.kind() == Value::kList)
+      for (const Value& h : inner.items())
+      {
+        std::vector<OdGePoint3d> hole;
+        if (!m_r.integers(h, idx) || !loopOf(idx, hole))
+          return false;
+        holes.push_back(hole);
+      }
+    any |= addFace(shell, loop, holes);
+  }
+  return any;
+}
+
+// Curves and profiles -------------------------------------------------------------------
+
+namespace
+{
+class CurveReader
+{
+public:
+  CurveReader(const Reader& r, const Units& u, Composer& c) : m_r(r), m_u(u), m_c(c) {}
+
+  // The segments of a curve, transformed; false (counted) when it is not read.
+  bool segs(Record* curve, const OdGeMatrix3d& x, std::vector<Seg>& out, int depth)
+  {
+    if (!curve || depth > kMaxDepth || !m_c.step(curve))
+      return false;
+    const std::string& name = curve->entity ? curve->entity->upperName() : std::string();
+    if (name == "IFCPOLYLINE")
+    {
+      const Value& pts = m_r.at(curve, "points");
+      if (pts.kind() != Value::kList)
+        return false;
+      std::vector<OdGePoint3d> p;
+      for (const Value& v : pts.items())
+      {
+        OdGePoint3d q;
+        if (v.kind() != Value::kRef || !m_r.coords(v.asRef(), q))
+          return false;
+        p.push_back(x * q);
+      }
+      return lines(p, out);
+    }
+    if (name == "IFCINDEXEDPOLYCURVE")
+      return indexed(curve, x, out);
+    if (name == "IFCCOMPOSITECURVE" || name == "IFCCOMPOSITECURVEONSURFACE")
+    {
+      const Value& list = m_r.at(curve, "segments");
+      if (list.kind() != Value::kList)
+        return false;
+      for (const Value& v : list.items())
+      {
+        Record* seg = v.kind() == Value::kRef ? v.asRef() : nullptr;
+        std::vector<Seg> part;
+        if (!seg || !segs(m_r.ref(seg, "parentcurve"), x, part, depth + 1))
+          return false;
+        if (!m_r.boolean(seg, "samesense", true))
+          reverse(part);
+        out.insert(out.end(), part.begin(), part.end());
+      }
+      return !out.empty();
+    }
+    if (name == "IFCTRIMMEDCURVE")
+      return trimmed(curve, x, out, depth);
+    if (name == "IFCCIRCLE")
+    {
+      Seg s;
+      if (!circle(curve, x, s))
+        return false;
+      s.type = Seg::kCircle;
+      out.push_back(s);
+      return true;
+    }
+    m_c.skip(curve);
+    return false;
+  }
+
+private:
+  static bool lines(const std::vector<OdGePoint3d>& p, std::vector<Seg>& out)
+  {
+    if (p.size() < 2)
+      return false;
+    for (std::size_t i = 0; i + 1 < p.size(); ++i)
+    {
+      Seg s;
+      s.a = p[i];
+      s.b = p[i + 1];
+      out.push_back(s);
+    }
+    return true;
+  }
+
+  bool pointList(Record* list, const OdGeMatrix3d& x, std::vector<OdGePoint3d>& out)
+  {
+    const Value& cl = m_r.at(list, "coordlist");
+    if (cl.kind() != Value::kList)
+      return false;
+    std::vector<double> c;
+    for (const Value& v : cl.items())
+    {
+      if (!m_r.numbers(v, c) || c.size() < 2)
+        return false;
+      out.push_back(x * OdGePoint3d(c[0], c[1], c.size() > 2 ? c[2] : 0.0));
+    }
+    return true;
+  }
+
+  bool indexed(Record* curve, const OdGeMatrix3d& x, std::vector<Seg>& out)
+  {
+    std::vector<OdGePoint3d> pts;
+    if (!pointList(m_r.ref(curve, "points"), x, pts))
+      return false;
+    const Value& segments = m_r.at(curve, "segments");
+    if (segments.kind() != Value::kList)
+      return lines(pts, out);
+    std::vector<long long> idx;
+    for (const Value& s : segments.items())
+    {
+      if (s.kind() != Value::kTyped || s.items().empty() || !m_r.integers(s.items().front(), idx))
+        return false;
+      for (long long i : idx)
+        if (i < 1 || i > (long long)pts.size())
+          return false;
+      if (s.asName() == "IFCARCINDEX")
+      {
+        if (idx.size() != 3)
+          return false;
+        Seg a;
+        a.type = Seg::kArc;
+        a.a = pts[std::size_t(idx[0] - 1)];
+        a.m = pts[std::size_t(idx[1] - 1)];
+        a.b = pts[std::size_t(idx[2] - 1)];
+        out.push_back(a);
+      }
+      else if (s.asName() == "IFCLINEINDEX")
+      {
+        std::vector<OdGePoint3d> p;
+        for (long long i : idx)
+          p.push_back(pts[std::size_t(i - 1)]);
+        if (!lines(p, out))
+          return false;
+      }
+      else
+        return false;
+    }
+    return !out.empty();
+  }
+
+  bool circle(Record* c, const OdGeMatrix3d& x, Seg& s)
+  {
+    const double r = m_r.number(c, "radius", 0.0);
+    if (!(r > 0))
+      return false;
+    const OdGeMatrix3d m = x * m_r.placement(m_r.ref(c, "position"));
+    OdGePoint3d o;
+    OdGeVector3d ax, ay, az;
+    m.getCoordSystem(o, ax, ay, az);
+    s.center = o;
+    s.normal = az;
+    s.radius = r * ax.length();
+    m_frame = m;
+    m_radius = r;
+    return true;
+  }
+
+  bool trimmed(Record* curve, const OdGeMatrix3d& x, std::vector<Seg>& out, int depth)
+  {
+    Record* basis = m_r.ref(curve, "basiscurve");
+    const bool sense = m_r.boolean(curve, "senseagreement", true);
+    const bool byParameter = m_r.enumName(curve, "masterrepresentation") != "CARTESIAN";
+    auto trim = [&](const char* name, double& param, OdGePoint3d& point, bool& hasParam, bool& hasPoint) {
+      hasParam = hasPoint = false;
+      const Value& v = m_r.at(curve, name);
+      if (v.kind() != Value::kList)
+        return;
+      for (const Value& t : v.items())
+      {
+        if (t.kind() == Value::kRef && m_r.coords(t.asRef(), point))
+          hasPoint = true;
+        else if (m_r.number(t, param))
+          hasParam = true;
+      }
+    };
+    double p1 = 0, p2 = 0;
+    OdGePoint3d q1, q2;
+    bool hp1, hq1, hp2, hq2;
+    trim("trim1", p1, q1, hp1, hq1);
+    trim("trim2", p2, q2, hp2, hq2);
+    if (!basis)
+      return false;
+    const std::string& name = basis->entity ? basis->entity->upperName() : std::string();
+    if (name == "IFCLINE")
+    {
+      if (!hq1 || !hq2)
+      {
+        m_c.skip(curve, "line trimmed by parameters");
+        return false;
+      }
+      Seg s;
+      s.a = x * (sense ? q1 : q2);
+      s.b = x * (sense ? q2 : q1);
+      out.push_back(s);
+      return true;
+    }
+    if (name != "IFCCIRCLE")
+    {
+      m_c.skip(basis);
+      return false;
+    }
+    Seg c;
+    if (!circle(basis, x, c))
+      return false;
+    // The trims as angles about the circle's own frame.
+    const OdGeMatrix3d local = m_r.placement(m_r.ref(basis, "position"));
+    const OdGeMatrix3d toLocal = local.inverse();
+    auto angleOf = [&](bool hasParam, double param, bool hasPoint, const OdGePoint3d& point, double& out) {
+      if (hasParam && (byParameter || !hasPoint))
+      {
+        out = param * m_u.radiansPerAngle;
+        return true;
+      }
+      if (hasPoint)
+      {
+        const OdGePoint3d l = toLocal * point;
+        out = std::atan2(l.y, l.x);
+        return true;
+      }
+      return false;
+    };
+    double a1 = 0, a2 = 0;
+    if (!angleOf(hp1, p1, hq1, q1, a1) || !angleOf(hp2, p2, hq2, q2, a2))
+      return false;
+    double sweep = sense ? a2 - a1 : a1 - a2;
+    while (sweep <= 0)
+      sweep += 2 * kPi;
+    while (sweep > 2 * kPi)
+      sweep -= 2 * kPi;
+    const double dir = sense ? 1.0 : -1.0;
+    auto at = [&](double a) { return m_frame * OdGePoint3d(m_radius * std::cos(a), m_radius * std::sin(a), 0.0); };
+    Seg s;
+    s.type = Seg::kArc;
+    s.a = at(a1);
+    s.m = at(a1 + dir * sweep / 2);
+    s.b = at(a1 + dir * sweep);
+    (void)depth;
+    out.push_back(s);
+    return true;
+  }
+
+  const Reader& m_r;
+  const Units& m_u;
+  Composer& m_c;
+  OdGeMatrix3d m_frame;
+  double m_radius = 0;
+};
+
+std::vector<Seg> rectangle(double w, double h, const OdGeMatrix3d& x)
+{
+  const OdGePoint3d p[5] = {x * OdGePoint3d(-w / 2, -h / 2, 0), x * OdGePoint3d(w / 2, -h / 2, 0),
+                            x * OdGePoint3d(w / 2, h / 2, 0), x * OdGePoint3d(-w / 2, h / 2, 0),
+                            x * OdGePoint3d(-w / 2, -h / 2, 0)};
+  std::vector<Seg> out;
+  for (int i = 0; i < 4; ++i)
+  {
+    Seg s;
+    s.a = p[i];
+    s.b = p[i + 1];
+    out.push_back(s);
+  }
+  return out;
+}
+
+Seg circleSeg(double r, const OdGeMatrix3d& x)
+{
+  Seg s;
+  s.type = Seg::kCircle;
+  OdGeVector3d ax, ay, az;
+  x.getCoordSystem(s.center, ax, ay, az);
+  s.normal = az;
+  s.radius = r;
+  return s;
+}
+} // namespace
+
+bool Composer::profileFace(Record* profile, TopoDS_Shape& face)
+{
+  if (!profile || !profile->entity)
+    return false;
+  if (m_r.enumName(profile, "profiletype") == "CURVE")
+  {
+    skip(profile, "curve profile");
+    return false;
+  }
+  const std::string& name = profile->entity->upperName();
+  const OdGeMatrix3d x = m_r.placement(m_r.ref(profile, "position"));
+  std::vector<Seg> outer;
+  std::vector<std::vector<Seg>> holes;
+  if (name == "IFCRECTANGLEPROFILEDEF" || name == "IFCRECTANGLEHOLLOWPROFILEDEF")
+  {
+    const double w = m_r.number(profile, "xdim", 0), h = m_r.number(profile, "ydim", 0);
+    if (!(w > 0) || !(h > 0))
+    {
+      skip(profile, "zero size");
+      return false;
+    }
+    outer = rectangle(w, h, x);
+    if (name == "IFCRECTANGLEHOLLOWPROFILEDEF")
+    {
+      const double t = m_r.number(profile, "wallthickness", 0);
+      if (!(t > 0) || 2 * t >= std::min(w, h))
+      {
+        skip(profile, "bad wall thickness");
+        return false;
+      }
+      holes.push_back(rectangle(w - 2 * t, h - 2 * t, x));
+    }
+  }
+  else if (name == "IFCCIRCLEPROFILEDEF" || name == "IFCCIRCLEHOLLOWPROFILEDEF")
+  {
+    const double r = m_r.number(profile, "radius", 0);
+    if (!(r > 0))
+    {
+      skip(profile, "zero radius");
+      return false;
+    }
+    outer.push_back(circleSeg(r, x));
+    if (name == "IFCCIRCLEHOLLOWPROFILEDEF")
+    {
+      const double t = m_r.number(profile, "wallthickness", 0);
+      if (!(t > 0) || t >= r)
+      {
+        skip(profile, "bad wall thickness");
+        return false;
+      }
+      holes.push_back({circleSeg(r - t, x)});
+    }
+  }
+  else if (name == "IFCARBITRARYCLOSEDPROFILEDEF" || name == "IFCARBITRARYPROFILEDEFWITHVOIDS")
+  {
+    CurveReader curves(m_r, m_units, *this);
+    if (!curves.segs(m_r.ref(profile, "outercurve"), OdGeMatrix3d(), outer, 0))
+    {
+      skip(profile, "unreadable outline");
+      return false;
+    }
+    const Value& inner = m_r.at(profile, "innercurves");
+    if (inner.kind() == Value::kList)
+      for (const Value& v : inner.items())
+      {
+        std::vector<Seg> hole;
+        if (v.kind() == Value::kRef && curves.segs(v.asRef(), OdGeMatrix3d(), hole, 0))
+          holes.push_back(hole);
+      }
+  }
+  else
+  {
+    skip(profile);
+    return false;
+  }
+  // A profile must close, have an area and not cross itself.
+  if (!segsClosed(outer))
+  {
+    skip(profile, "open outline");
+    return false;
+  }
+  const std::vector<OdGePoint3d> poly = polygonOf(outer);
+  if (outer.front().type != Seg::kCircle)
+  {
+    std::vector<OdGePoint3d> distinct = poly;
+    tidy(distinct);
+    if (distinct.size() < 3)
+    {
+      skip(profile, "fewer than three distinct points");
+      return false;
+    }
+    if (selfIntersects(distinct))
+    {
+      skip(profile, "self-intersecting outline");
+      return false;
+    }
+    if (newell(distinct).length() <= 1e-18 * sizeOf(outer) * sizeOf(outer))
+    {
+      skip(profile, "no area");
+      return false;
+    }
+  }
+  TopoDS_Wire outerWire;
+  if (!wireOf(outer, outerWire))
+  {
+    skip(profile, "outline not a wire");
+    return false;
+  }
+  std::vector<TopoDS_Wire> holeWires;
+  for (const std::vector<Seg>& h : holes)
+  {
+    TopoDS_Wire w;
+    if (segsClosed(h) && wireOf(h, w))
+      holeWires.push_back(w);
+    else
+      skip(profile, "open hole");
+  }
+  if (!faceOf(outerWire, holeWires, face))
+  {
+    skip(profile, "no face");
+    return false;
+  }
+  return true;
+}
+
+// Solids ------------------------------------------------------------------------------
+
+bool Composer::shape(Record* it, TopoDS_Shape& out, int depth)
+{
+  if (!step(it))
+    return false;
+  if (!it || depth > kMaxDepth)
+  {
+    skip(it, "nested too deep");
+    return false;
+  }
+  try
+  {
+    const Kind kind = kindOf(it->entity);
+    switch (kind)
+    {
+    case kExtrudedAreaSolid:
+    {
+      const double d = m_r.number(it, "depth", 0);
+      OdGeVector3d dir;
+      if (!(d > 0))
+      {
+        skip(it, "zero depth");
+        return false;
+      }
+      if (!m_r.direction(m_r.ref(it, "extrudeddirection"), dir) || std::fabs(dir.normal().z) < 1e-9)
+      {
+        skip(it, "direction in the profile's plane");
+        return false;
+      }
+      TopoDS_Shape face;
+      if (!profileFace(m_r.ref(it, "sweptarea"), face))
+        return false;
+      const OdGeVector3d v = dir.normal() * d;
+      BRepPrimAPI_MakePrism prism(face, gp_Vec(v.x, v.y, v.z));
+      if (!prism.IsDone())
+      {
+        skip(it, "modelling failed");
+        return false;
+      }
+      out = prism.Shape();
+      return moveShape(out, m_r.placement(m_r.ref(it, "position")));
+    }
+    case kRevolvedAreaSolid:
+    {
+      double angle = m_r.number(it, "angle", 0) * m_units.radiansPerAngle;
+      if (!(angle > 1e-12))
+      {
+        skip(it, "zero angle");
+        return false;
+      }
+      angle = std::min(angle, 2 * kPi);
+      Record* axis = m_r.ref(it, "axis");
+      OdGePoint3d o;
+      OdGeVector3d a;
+      m_r.coords(m_r.ref(axis, "location"), o);
+      if (!axis || !m_r.direction(m_r.ref(axis, "axis"), a))
+      {
+        skip(it, "no axis");
+        return false;
+      }
+      TopoDS_Shape face;
+      if (!profileFace(m_r.ref(it, "sweptarea"), face))
+        return false;
+      a.normalize();
+      BRepPrimAPI_MakeRevol revol(face, gp_Ax1(pnt(o), gp_Dir(a.x, a.y, a.z)), angle);
+      if (!revol.IsDone())
+      {
+        skip(it, "modelling failed");
+        return false;
+      }
+      out = revol.Shape();
+      return moveShape(out, m_r.placement(m_r.ref(it, "position")));
+    }
+    case kSweptDiskSolid:
+    {
+      const double r = m_r.number(it, "radius", 0), inner = m_r.number(it, "innerradius", 0);
+      if (!(r > 0))
+      {
+        skip(it, "zero radius");
+        return false;
+      }
+      CurveReader curves(m_r, m_units, *this);
+      std::vector<Seg> path;
+      TopoDS_Wire spine;
+      if (!curves.segs(m_r.ref(it, "directrix"), OdGeMatrix3d(), path, depth + 1) || !wireOf(path, spine))
+      {
+        skip(it, "unreadable directrix");
+        return false;
+      }
+      auto pipe = [&](double radius, TopoDS_Shape& solid) {
+        BRepAdaptor_CompCurve cc(spine);
+        gp_Pnt p;
+        gp_Vec t;
+        cc.D1(cc.FirstParameter(), p, t);
+        if (t.Magnitude() < 1e-12)
+          return false;
+        BRepBuilderAPI_MakeEdge e(gp_Circ(gp_Ax2(p, gp_Dir(t)), radius));
+        BRepBuilderAPI_MakeWire w(e.Edge());
+        BRepOffsetAPI_MakePipeShell shell(spine);
+        shell.SetTransitionMode(BRepBuilderAPI_RightCorner);
+        shell.Add(w.Wire());
+        shell.Build();
+        if (!shell.IsDone() || !shell.MakeSolid())
+          return false;
+        solid = shell.Shape();
+        return hasFaces(solid);
+      };
+      if (!pipe(r, out))
+      {
+        skip(it, "modelling failed");
+        return false;
+      }
+      TopoDS_Shape hole;
+      if (inner > 0 && inner < r && pipe(inner, hole))
+      {
+        BRepAlgoAPI_Cut cut(out, hole);
+        if (cut.IsDone() && hasFaces(cut.Shape()))
+          out = cut.Shape();
+      }
+      return true;
+    }
+    case kBooleanResult:
+      return booleanShape(it, out, depth);
+    case kFaceBasedSurfaceModel:
+    case kShellBasedSurfaceModel:
+    case kFacetedBrep:
+    case kPolygonalFaceSet:
+    case kTriangulatedFaceSet:
+      return facesShape(it, out, depth);
+    default:
+      skip(it);
+      return false;
+    }
+  }
+  catch (const Standard_Failure&)
+  {
+    skip(it, "modelling failed");
+  }
+  catch (const std::exception&)
+  {
+    skip(it, "modelling failed");
+  }
+  return false;
+}
+
+bool Composer::facesShape(Record* it, TopoDS_Shape& out, int depth)
+{
+  Shell shell;
+  if (!faces(it, shell, depth) || shell.empty())
+  {
+    skip(it, "no faces");
+    return false;
+  }
+  BRepBuilderAPI_Sewing sewing(1e-6 * std::max(1.0, 1.0));
+  const OdInt32* f = shell.faces.getPtr();
+  const OdInt32 n = OdInt32(shell.faces.size());
+  TopoDS_Wire outer;
+  std::vector<TopoDS_Wire> holes;
+  auto flush = [&]() {
+    if (outer.IsNull())
+      return;
+    TopoDS_Shape face;
+    if (faceOf(outer, holes, face))
+      sewing.Add(face);
+    outer.Nullify();
+    holes.clear();
+  };
+  for (OdInt32 i = 0; i < n;)
+  {
+    const OdInt32 count = std::abs(f[i]);
+    BRepBuilderAPI_MakePolygon poly;
+    for (OdInt32 k = 1; k <= count; ++k)
+      poly.Add(pnt(shell.vertices[f[i + k]]));
+    poly.Close();
+    if (f[i] > 0)
+      flush();
+    if (poly.IsDone())
+    {
+      if (f[i] > 0)
+        outer = poly.Wire();
+      else if (!outer.IsNull())
+        holes.push_back(poly.Wire());
+    }
+    i += count + 1;
+  }
+  flush();
+  sewing.Perform();
+  TopoDS_Shape sewn = sewing.SewedShape();
+  if (sewn.IsNull())
+    return false;
+  // A closed shell becomes a solid; an open one stays a shell.
+  TopExp_Explorer shells(sewn, TopAbs_SHELL);
+  if (shells.More())
+  {
+    ShapeFix_Solid fix;
+    TopoDS_Solid solid = fix.SolidFromShell(TopoDS::Shell(shells.Current()));
+    if (!solid.IsNull())
+    {
+      out = solid;
+      return true;
+    }
+  }
+  out = sewn;
+  return hasFaces(out);
+}
+
+namespace
+{
+// The largest distance of the shape's box corners from the origin of a frame, in that frame.
+double reachIn(const TopoDS_Shape& s, const OdGeMatrix3d& frame)
+{
+  Bnd_Box box;
+  BRepBndLib::Add(s, box);
+  if (box.IsVoid())
+    return 1.0;
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  const OdGeMatrix3d toFrame = frame.inverse();
+  double reach = 1.0;
+  for (int i = 0; i < 8; ++i)
+  {
+    const OdGePoint3d p = toFrame * OdGePoint3d(i & 1 ? x1 : x0, i & 2 ? y1 : y0, i & 4 ? z1 : z0);
+    reach = std::max({reach, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+  }
+  return reach;
+}
+} // namespace
+
+bool Composer::halfSpace(Record* it, const TopoDS_Shape& other, TopoDS_Shape& out)
+{
+  Record* surface = m_r.ref(it, "basesurface");
+  if (!surface || !surface->entity || surface->entity->upperName() != "IFCPLANE")
+  {
+    skip(surface ? surface : it, "half space of no plane");
+    return false;
+  }
+  const OdGeMatrix3d plane = m_r.placement(m_r.ref(surface, "position"));
+  // The material lies against the normal when the flag agrees: a box that large on that side.
+  const bool agrees = m_r.boolean(it, "agreementflag", true);
+  const double reach = 4.0 * reachIn(other, plane);
+  BRepPrimAPI_MakeBox box(gp_Pnt(-reach, -reach, agrees ? -reach : 0.0), 2 * reach, 2 * reach, reach);
+  out = box.Shape();
+  if (!moveShape(out, plane))
+    return false;
+  if (kindOf(it->entity) != kPolygonalBoundedHalfSpace)
+    return true;
+  const OdGeMatrix3d position = m_r.placement(m_r.ref(it, "position"));
+  const double depth = 4.0 * reachIn(other, position);
+  CurveReader curves(m_r, m_units, *this);
+  std::vector<Seg> boundary;
+  TopoDS_Wire wire;
+  TopoDS_Shape face;
+  if (!curves.segs(m_r.ref(it, "polygonalboundary"), OdGeMatrix3d::translation(OdGeVector3d(0, 0, -depth)), boundary, 0) ||
+      !segsClosed(boundary) || !wireOf(boundary, wire) || !faceOf(wire, {}, face))
+  {
+    skip(it, "open boundary");
+    return false;
+  }
+  BRepPrimAPI_MakePrism prism(face, gp_Vec(0, 0, 2 * depth));
+  if (!prism.IsDone())
+    return false;
+  TopoDS_Shape bounded = prism.Shape();
+  if (!moveShape(bounded, position))
+    return false;
+  BRepAlgoAPI_Common common(bounded, out);
+  if (!common.IsDone() || !hasFaces(common.Shape()))
+    return false;
+  out = common.Shape();
+  return true;
+}
+
+bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
+{
+  const std::string op = m_r.enumName(it, "operator");
+  Record* first = m_r.ref(it, "firstoperand");
+  Record* second = m_r.ref(it, "secondoperand");
+  TopoDS_Shape a, b;
+  if (!first || !second || !shape(first, a, depth + 1))
+  {
+    skip(it, "unreadable operand");
+    return false;
+  }
+  const Kind secondKind = kindOf(second->entity);
+  const bool ok = secondKind == kHalfSpaceSolid || secondKind == kPolygonalBoundedHalfSpace ? halfSpace(second, a, b)
+                                                                                          : shape(second, b, depth + 1);
+  if (!ok)
+  {
+    // The first operand stands as it is when the second cannot be made.
+    skip(it, "unreadable operand");
+    return false;
+  }
+  TopoDS_Shape result;
+  if (op == "UNION")
+  {
+    BRepAlgoAPI_Fuse fuse(a, b);
+    if (fuse.IsDone())
+      result = fuse.Shape();
+  }
+  else if (op == "INTERSECTION")
+  {
+    BRepAlgoAPI_Common common(a, b);
+    if (common.IsDone())
+      result = common.Shape();
+  }
+  else
+  {
+    BRepAlgoAPI_Cut cut(a, b);
+    if (cut.IsDone())
+      result = cut.Shape();
+  }
+  if (!hasFaces(result))
+  {
+    skip(it, "empty result");
+    return false;
+  }
+  out = healed(result);
+  return hasFaces(out);
+}
+
+bool Composer::shapes(Record* rep, std::vector<TopoDS_Shape>& out)
+{
+  m_budget = kBudget;
+  const Value& items = m_r.at(rep, "items");
+  if (items.kind() != Value::kList)
+    return false;
+  Counts keep = m_counts;
+  for (const Value& v : items.items())
+  {
+    TopoDS_Shape s;
+    if (v.kind() == Value::kRef && v.asRef() && shape(v.asRef(), s, 1))
+      out.push_back(s);
+  }
+  // Openings are counted where they fail to cut, not per item here.
+  m_counts.swap(keep);
+  return !out.empty();
+}
+
+bool Composer::cutRepresentation(Record* rep, const std::vector<TopoDS_Shape>& tools, Pieces& out)
+{
+  m_budget = kBudget;
+  const Value& items = m_r.at(rep, "items");
+  if (items.kind() != Value::kList)
+    return false;
+  // The solids go through one boolean with every tool; the rest stay as they are.
+  TopTools_ListOfShape arguments;
+  bool any = false;
+  for (const Value& v : items.items())
+  {
+    Record* it = v.kind() == Value::kRef ? v.asRef() : nullptr;
+    if (!it)
+      continue;
+    const Kind kind = kindOf(it->entity);
+    TopoDS_Shape s;
+    if (kind != kMappedItem && kind != kNone && shape(it, s, 1))
+      arguments.Append(s);
+    else
+      any |= item(it, out, 1);
+  }
+  if (arguments.IsEmpty())
+    return any;
+  TopTools_ListOfShape toolList;
+  for (const TopoDS_Shape& t : tools)
+    toolList.Append(t);
+  TopoDS_Shape result;
+  try
+  {
+    BRepAlgoAPI_Cut cut;
+    cut.SetArguments(arguments);
+    cut.SetTools(toolList);
+    cut.Build();
+    if (cut.IsDone() && hasFaces(cut.Shape()))
+      result = healed(cut.Shape());
+  }
+  catch (const Standard_Failure&)
+  {
+    result.Nullify();
+  }
+  if (!hasFaces(result))
+  {
+    // Left uncut, counted.
+    skipName("IfcOpeningElement (not cut)");
+    for (TopTools_ListIteratorOfListOfShape i(arguments); i.More(); i.Next())
+      if (ShellPtr shell = tessellate(i.Value()))
+        out.push_back(Piece{shell, OdGeMatrix3d(), false});
+    return true;
+  }
+  if (ShellPtr shell = tessellate(result))
+  {
+    out.push_back(Piece{shell, OdGeMatrix3d(), false});
+    return true;
+  }
+  return any;
+}
+
+ShellPtr Composer::tessellate(const TopoDS_Shape& s)
+{
+  Bnd_Box box;
+  BRepBndLib::Add(s, box);
+  if (box.IsVoid())
+    return ShellPtr();
+  const double size = std::sqrt(box.SquareExtent());
+  const double floor = 0.0005 / (m_units.metresPerUnit > 0 ? m_units.metresPerUnit : 1.0);
+  const double linear = std::max(0.001 * size, floor);
+  BRepMesh_IncrementalMesh mesh(s, linear, false, 0.5, false);
+  std::shared_ptr<Shell> shell = std::make_shared<Shell>();
+  for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next())
+  {
+    const TopoDS_Face& f = TopoDS::Face(ex.Current());
+    TopLoc_Location loc;
+    const Handle(Poly_Triangulation)& tri = BRep_Tool::Triangulation(f, loc);
+    if (tri.IsNull())
+      continue;
+    const gp_Trsf t = loc.Transformation();
+    const bool reversed = f.Orientation() == TopAbs_REVERSED;
+    for (int i = 1; i <= tri->NbTriangles(); ++i)
+    {
+      int n1, n2, n3;
+      tri->Triangle(i).Get(n1, n2, n3);
+      if (reversed)
+        std::swap(n2, n3);
+      const gp_Pnt p1 = tri->Node(n1).Transformed(t), p2 = tri->Node(n2).Transformed(t),
+                   p3 = tri->Node(n3).Transformed(t);
+      const OdGePoint3d a(p1.X(), p1.Y(), p1.Z()), b(p2.X(), p2.Y(), p2.Z()), c(p3.X(), p3.Y(), p3.Z());
+      OdGeVector3d n = (b - a).crossProduct(c - a);
+      const double len = n.length();
+      if (!(len > 0))
+        continue;
+      n /= len;
+      const OdInt32 first = OdInt32(shell->vertices.size());
+      shell->faces.push_back(3);
+      shell->faces.push_back(first);
+      shell->faces.push_back(first + 1);
+      shell->faces.push_back(first + 2);
+      shell->vertices.push_back(a);
+      shell->vertices.push_back(b);
+      shell->vertices.push_back(c);
+      for (int k = 0; k < 3; ++k)
+        shell->vertexNormals.push_back(n);
+      shell->faceNormals.push_back(n);
+    }
+  }
+  return shell->empty() ? ShellPtr() : shell;
+}
+} // namespace OdIfcGeom

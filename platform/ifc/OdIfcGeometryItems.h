@@ -1,0 +1,100 @@
+#ifndef OD_IFC_GEOMETRY_ITEMS_H
+#define OD_IFC_GEOMETRY_ITEMS_H
+
+// Composes IFC representation items into shells: planar faces as they are,
+// swept solids and booleans through Open CASCADE, tessellated there. One
+// composer per thread; the mapped representations it reads are shared.
+#include "OdDAIModelData.h"
+#include "OdIfcGeometry.h"
+
+#include <TopoDS_Shape.hxx>
+
+#include <string>
+#include <vector>
+
+namespace OdIfcGeom
+{
+using OdDAI::detail::Record;
+using OdDAI::detail::Value;
+
+// Attribute reads on parsed records (the values are parsed before composing).
+class Reader
+{
+public:
+  explicit Reader(OdDAI::detail::ModelData* md) : m_md(md) {}
+  // The attribute's value, or an unset one when the entity has none.
+  const Value& at(const Record* r, const char* lowerName) const;
+  Record* ref(const Record* r, const char* lowerName) const;
+  bool number(const Value& v, double& out) const;
+  double number(const Record* r, const char* lowerName, double fallback) const;
+  // True, false, or the fallback when unset.
+  bool boolean(const Record* r, const char* lowerName, bool fallback) const;
+  std::string enumName(const Record* r, const char* lowerName) const;
+  bool is(const Record* r, const OdDAI::Entity* e) const { return r && r->entity && r->entity->isKindOf(e); }
+  const OdDAI::Entity* entity(const char* name) const;
+  // Coordinates of a point or direction; false for fewer than two numbers.
+  bool coords(const Record* r, OdGePoint3d& out) const;
+  bool direction(const Record* r, OdGeVector3d& out) const;
+  // An axis placement (2D or 3D) as a matrix; identity for null.
+  OdGeMatrix3d placement(const Record* r) const;
+  // Lists of numbers (a point list's coordinates, an index list).
+  bool numbers(const Value& list, std::vector<double>& out) const;
+  bool integers(const Value& list, std::vector<long long>& out) const;
+  OdDAI::detail::ModelData* data() const { return m_md; }
+
+private:
+  OdDAI::detail::ModelData* m_md;
+};
+
+class Composer
+{
+public:
+  Composer(OdDAI::detail::ModelData* md, const Units& units, const Composition* shared);
+
+  // A representation's items; false when none of them composed.
+  bool representation(Record* rep, Pieces& out, int depth = 0);
+  // One item; false (counted) when it is skipped.
+  bool item(Record* item, Pieces& out, int depth);
+  // A solid item as a shape in its representation's coordinates; false (counted) when it cannot be.
+  bool shape(Record* item, TopoDS_Shape& out, int depth);
+  // The body of a representation cut by the tools (all in the same coordinates), tessellated.
+  bool cutRepresentation(Record* rep, const std::vector<TopoDS_Shape>& tools, Pieces& out);
+  // The solids of a representation's items (openings as tools).
+  bool shapes(Record* rep, std::vector<TopoDS_Shape>& out);
+  // Tessellates a shape (the deflections of the item's size).
+  ShellPtr tessellate(const TopoDS_Shape& shape);
+
+  // Counts a skip by the entity's name and, when given, the cause.
+  void skip(const Record* r, const char* cause = nullptr);
+  void skipName(const std::string& name);
+  Counts& counts() { return m_counts; }
+  const Reader& reader() const { return m_r; }
+
+private:
+  bool faces(Record* item, Shell& shell, int depth);
+  bool face(Record* face, Shell& shell);
+  bool faceSet(Record* item, Shell& shell, bool triangles);
+  bool mapped(Record* item, Pieces& out, int depth);
+  bool profileFace(Record* profile, TopoDS_Shape& face);
+  bool halfSpace(Record* item, const TopoDS_Shape& other, TopoDS_Shape& out);
+  bool booleanShape(Record* item, TopoDS_Shape& out, int depth);
+  bool facesShape(Record* item, TopoDS_Shape& out, int depth);
+
+  Reader m_r;
+  Units m_units;
+  const Composition* m_shared;
+  Counts m_counts;
+  std::vector<const Record*> m_stack; // mapped representations being composed
+  long m_budget = 0;                   // steps left for the representation being composed
+
+public:
+  // One step of a walk below a representation; false (counted once) when its budget is spent.
+  bool step(const Record* r);
+  static const long kBudget = 200000;
+};
+
+// The matrix of a mapping target (a transformation operator); false for a zero scale.
+bool transformationOperator(const Reader& r, const Record* op, OdGeMatrix3d& out, bool& uniform);
+} // namespace OdIfcGeom
+
+#endif

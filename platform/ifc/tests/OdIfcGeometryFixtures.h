@@ -1,0 +1,393 @@
+#ifndef OD_IFC_GEOMETRY_FIXTURES_H
+#define OD_IFC_GEOMETRY_FIXTURES_H
+
+// Small IFC files written as STEP text for the geometry tests (also the fuzz
+// seeds and the benchmark's generated buildings), and a capture of what the
+// instances draw: triangles in world coordinates per drawn instance.
+#include "OdGiGeometrySimplifier.h"
+#include "OdGsBaseVectorizeDevice.h"
+#include "OdIfcFile.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ifcfix
+{
+inline std::string num(double v)
+{
+  char buf[64];
+  std::snprintf(buf, sizeof(buf), "%.10g", v);
+  std::string s(buf);
+  if (s.find_first_of(".eE") == std::string::npos)
+    s += ".";
+  return s;
+}
+
+inline std::string ref(int n) { return "#" + std::to_string(n); }
+
+inline std::string refs(const std::vector<int>& ns)
+{
+  std::string s = "(";
+  for (std::size_t i = 0; i < ns.size(); ++i)
+    s += (i ? "," : "") + ref(ns[i]);
+  return s + ")";
+}
+
+// Writes instances one a line; add answers the new instance's number.
+class Writer
+{
+public:
+  explicit Writer(const char* schema = "IFC4") : m_schema(schema) {}
+
+  int add(const std::string& entity)
+  {
+    const int n = ++m_last;
+    m_data += "#" + std::to_string(n) + "=" + entity + ";\n";
+    return n;
+  }
+  std::string guid()
+  {
+    std::string g = std::to_string(++m_guids);
+    return "'" + std::string(22 - g.size(), '0') + g + "'";
+  }
+  int point(double x, double y, double z) { return add("IFCCARTESIANPOINT((" + num(x) + "," + num(y) + "," + num(z) + "))"); }
+  int point2(double x, double y) { return add("IFCCARTESIANPOINT((" + num(x) + "," + num(y) + "))"); }
+  int dir(double x, double y, double z) { return add("IFCDIRECTION((" + num(x) + "," + num(y) + "," + num(z) + "))"); }
+  int axis3(double x = 0, double y = 0, double z = 0) { return add("IFCAXIS2PLACEMENT3D(" + ref(point(x, y, z)) + ",$,$)"); }
+  int axis3(double x, double y, double z, int axis, int refDir)
+  {
+    return add("IFCAXIS2PLACEMENT3D(" + ref(point(x, y, z)) + "," + ref(axis) + "," + ref(refDir) + ")");
+  }
+  int local(int relTo, int axis)
+  {
+    return add("IFCLOCALPLACEMENT(" + (relTo ? ref(relTo) : std::string("$")) + "," + ref(axis) + ")");
+  }
+  // The project with metre and radian units and one "Model" context (context()).
+  int project(const char* lengthPrefix = "$")
+  {
+    const int metre = add(std::string("IFCSIUNIT(*,.LENGTHUNIT.,") + lengthPrefix + ",.METRE.)");
+    const int radian = add("IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.)");
+    const int units = add("IFCUNITASSIGNMENT(" + refs({metre, radian}) + ")");
+    m_context = add("IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05," + ref(axis3()) + ",$)");
+    m_project = add("IFCPROJECT(" + guid() + ",$,'Project',$,$,$,$," + refs({m_context}) + "," + ref(units) + ")");
+    return m_project;
+  }
+  int context() const { return m_context; }
+  int projectId() const { return m_project; }
+  // A product of representation items ("IFCWALL", with its placement).
+  int product(const char* entity, int placement, const std::vector<int>& items, const char* extra = "$,$")
+  {
+    std::string shape = "$";
+    if (!items.empty())
+    {
+      const int rep = add("IFCSHAPEREPRESENTATION(" + ref(m_context) + ",'Body','SweptSolid'," + refs(items) + ")");
+      shape = ref(add("IFCPRODUCTDEFINITIONSHAPE($,$," + refs({rep}) + ")"));
+      m_lastRep = rep;
+    }
+    return add(std::string(entity) + "(" + guid() + ",$,'" + entity + "',$,$," +
+               (placement ? ref(placement) : std::string("$")) + "," + shape + "," + extra + ")");
+  }
+  int lastRepresentation() const { return m_lastRep; }
+  int spatial(const char* entity, int placement, const char* extra)
+  {
+    return add(std::string(entity) + "(" + guid() + ",$,'" + entity + "',$,$," + ref(placement) + ",$," + extra + ")");
+  }
+  int aggregate(int whole, const std::vector<int>& parts)
+  {
+    return add("IFCRELAGGREGATES(" + guid() + ",$,$,$," + ref(whole) + "," + refs(parts) + ")");
+  }
+  int contain(int structure, const std::vector<int>& elements)
+  {
+    return add("IFCRELCONTAINEDINSPATIALSTRUCTURE(" + guid() + ",$,$,$," + refs(elements) + "," + ref(structure) + ")");
+  }
+  int voids(int element, int opening)
+  {
+    return add("IFCRELVOIDSELEMENT(" + guid() + ",$,$,$," + ref(element) + "," + ref(opening) + ")");
+  }
+
+  // Profiles and solids.
+  int rectangle(double w, double h, double cx = 0, double cy = 0)
+  {
+    const int pos = add("IFCAXIS2PLACEMENT2D(" + ref(point2(cx, cy)) + ",$)");
+    return add("IFCRECTANGLEPROFILEDEF(.AREA.,$," + ref(pos) + "," + num(w) + "," + num(h) + ")");
+  }
+  int polyline(const std::vector<std::pair<double, double>>& pts, bool close = true)
+  {
+    std::vector<int> ids;
+    for (const auto& p : pts)
+      ids.push_back(point2(p.first, p.second));
+    if (close)
+      ids.push_back(ids.front());
+    return add("IFCPOLYLINE(" + refs(ids) + ")");
+  }
+  int extrude(int profile, double depth, int direction = 0, int position = 0)
+  {
+    return add("IFCEXTRUDEDAREASOLID(" + ref(profile) + "," + (position ? ref(position) : ref(axis3())) + "," +
+               ref(direction ? direction : dir(0, 0, 1)) + "," + num(depth) + ")");
+  }
+  // A box from (x, y, z) of that size.
+  int box(double x, double y, double z, double dx, double dy, double dz)
+  {
+    return extrude(rectangle(dx, dy, dx / 2, dy / 2), dz, 0, axis3(x, y, z));
+  }
+  // A closed faceted brep of a box.
+  int facetedBox(double x, double y, double z, double dx, double dy, double dz, bool inward = false)
+  {
+    int p[8];
+    for (int i = 0; i < 8; ++i)
+      p[i] = point(x + (i & 1 ? dx : 0), y + (i & 2 ? dy : 0), z + (i & 4 ? dz : 0));
+    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    std::vector<int> faces;
+    for (const auto& q : quads)
+    {
+      std::vector<int> loop = {p[q[0]], p[q[1]], p[q[2]], p[q[3]]};
+      if (inward)
+        std::swap(loop[1], loop[3]);
+      const int polyLoop = add("IFCPOLYLOOP(" + refs(loop) + ")");
+      const int bound = add("IFCFACEOUTERBOUND(" + ref(polyLoop) + ",.T.)");
+      faces.push_back(add("IFCFACE(" + refs({bound}) + ")"));
+    }
+    return add("IFCCLOSEDSHELL(" + refs(faces) + ")");
+  }
+
+  std::string text() const
+  {
+    return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
+           "FILE_NAME('test.ifc','2026-01-01T00:00:00',(''),(''),'','','');\nFILE_SCHEMA(('" +
+           m_schema + "'));\nENDSEC;\nDATA;\n" + m_data + "ENDSEC;\nEND-ISO-10303-21;\n";
+  }
+
+private:
+  std::string m_schema;
+  std::string m_data;
+  int m_last = 0;
+  int m_guids = 0;
+  int m_context = 0;
+  int m_project = 0;
+  int m_lastRep = 0;
+};
+
+inline OdIfcFilePtr readText(const std::string& text)
+{
+  static OdStaticRxObject<OdExIfcHostAppServices> services;
+  OdIfcFilePtr file = services.createDatabase(0);
+  if (file->readBuffer(text.data(), text.size()) != eOk)
+    return OdIfcFilePtr();
+  return file;
+}
+
+// Triangles by the id of the instance drawing them, in world coordinates.
+struct Mesh
+{
+  std::vector<OdGePoint3d> corners; // three per triangle
+  int shells = 0, faces = 0, holes = 0;
+  bool normalsPerVertex = true;
+
+  std::size_t triangles() const { return corners.size() / 3; }
+  double area() const
+  {
+    double a = 0;
+    for (std::size_t i = 0; i + 2 < corners.size(); i += 3)
+      a += 0.5 * (corners[i + 1] - corners[i]).crossProduct(corners[i + 2] - corners[i]).length();
+    return a;
+  }
+  // The volume a closed, outward mesh encloses.
+  double volume() const
+  {
+    double v = 0;
+    for (std::size_t i = 0; i + 2 < corners.size(); i += 3)
+      v += corners[i].asVector().dotProduct(corners[i + 1].asVector().crossProduct(corners[i + 2].asVector())) / 6.0;
+    return v;
+  }
+  OdGePoint3d min() const
+  {
+    OdGePoint3d m(1e300, 1e300, 1e300);
+    for (const OdGePoint3d& p : corners)
+      m.set(std::min(m.x, p.x), std::min(m.y, p.y), std::min(m.z, p.z));
+    return m;
+  }
+  OdGePoint3d max() const
+  {
+    OdGePoint3d m(-1e300, -1e300, -1e300);
+    for (const OdGePoint3d& p : corners)
+      m.set(std::max(m.x, p.x), std::max(m.y, p.y), std::max(m.z, p.z));
+    return m;
+  }
+};
+
+class CaptureSimplifier : public OdGiGeometrySimplifier
+{
+public:
+  std::map<std::uint64_t, Mesh> byInstance; // by instance number (0: no instance)
+  std::vector<std::uint64_t> order;         // instance numbers as they first drew
+  bool countOnly = false;
+  std::size_t triangleCount = 0;
+
+  Mesh& current()
+  {
+    const OdGiDrawable* d = drawContext() ? drawContext()->currentDrawable() : nullptr;
+    const std::uint64_t n = d ? OdDAIObjectId(d->id()).getHandle() : 0;
+    return byInstance[n];
+  }
+  void shellProc(OdInt32 numVertices, const OdGePoint3d* vertexList, OdInt32 faceListSize, const OdInt32* faceList,
+                 const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData, const OdGiVertexData* pVertexData) override
+  {
+    if (!countOnly)
+    {
+      Mesh& m = current();
+      ++m.shells;
+      for (OdInt32 i = 0; i < faceListSize; i += std::abs(faceList[i]) + 1)
+        ++(faceList[i] > 0 ? m.faces : m.holes);
+      m.normalsPerVertex &= pVertexData && pVertexData->normals();
+    }
+    OdGiGeometrySimplifier::shellProc(numVertices, vertexList, faceListSize, faceList, pEdgeData, pFaceData, pVertexData);
+  }
+  void triangleOut(const OdInt32* indices, const OdGeVector3d*) override
+  {
+    ++triangleCount;
+    if (countOnly)
+      return;
+    Mesh& m = current();
+    for (int k = 0; k < 3; ++k)
+      m.corners.push_back(vertexDataList()[indices[k]]);
+  }
+};
+
+// A view that notes which instances it draws, in order.
+class CaptureView : public OdGsBaseVectorizeViewDef
+{
+public:
+  std::vector<std::uint64_t> drawn;
+  void draw(const OdGiDrawable* pDrawable) override
+  {
+    if (pDrawable)
+      drawn.push_back(OdDAIObjectId(pDrawable->id()).getHandle());
+    OdGsBaseVectorizeViewDef::draw(pDrawable);
+  }
+};
+
+class CaptureDevice : public OdGsBaseVectorizeDevice
+{
+public:
+  CaptureSimplifier simplifier;
+  CaptureView* last = nullptr;
+  OdGsViewPtr createView(const OdGsClientViewInfo* pInfo = nullptr, bool bLayers = false) override
+  {
+    OdGsViewPtr pView = OdRxObjectImpl<CaptureView, OdGsView>::createObject();
+    CaptureView* p = static_cast<CaptureView*>(pView.get());
+    p->init(this, pInfo, bLayers);
+    p->output().setDestGeometry(simplifier);
+    simplifier.setDrawContext(p->drawContext());
+    last = p;
+    return pView;
+  }
+};
+
+// Draws one instance (and what it draws nested) through a vectorizer without a view: world coordinates.
+inline void drawAlone(OdGiDrawable* drawable, CaptureSimplifier& simplifier)
+{
+  OdStaticRxObject<OdGiBaseVectorizer> vectorizer;
+  vectorizer.output().setDestGeometry(simplifier);
+  simplifier.setDrawContext(vectorizer.drawContext());
+  vectorizer.draw(drawable);
+  simplifier.setDrawContext(nullptr);
+}
+
+// A generated building for the benchmark: walls with one or two openings,
+// mapped windows, slabs of polylines, triangulated terrain patches; count products.
+inline std::string building(int count)
+{
+  Writer w;
+  const int project = w.project();
+  const int sitePlace = w.local(0, w.axis3());
+  const int site = w.spatial("IFCSITE", sitePlace, "$,.ELEMENT.,$,$,$,$,$");
+  const int storeyPlace = w.local(sitePlace, w.axis3(0, 0, 0));
+  const int storey = w.spatial("IFCBUILDINGSTOREY", storeyPlace, "$,.ELEMENT.,0.");
+  w.aggregate(project, {site});
+  w.aggregate(site, {storey});
+  // The window, one map for all.
+  const int frame = w.box(0, 0, 0, 1.2, 0.1, 1.4);
+  const int windowRep = w.add("IFCSHAPEREPRESENTATION(" + ref(w.context()) + ",'Body','SweptSolid'," + refs({frame}) + ")");
+  const int map = w.add("IFCREPRESENTATIONMAP(" + ref(w.axis3()) + "," + ref(windowRep) + ")");
+  std::vector<int> contained;
+  for (int i = 0; i < count; ++i)
+  {
+    const double x = (i % 100) * 12.0, y = (i / 100) * 12.0;
+    const int kind = i % 4;
+    const int place = w.local(storeyPlace, w.axis3(x, y, 0));
+    if (kind == 0 || kind == 1)
+    {
+      const int wall = w.product("IFCWALL", place, {w.box(0, 0, 0, 10, 0.3, 3)}, "$,.SOLIDWALL.");
+      for (int k = 0; k <= kind; ++k)
+      {
+        const int oPlace = w.local(place, w.axis3(1 + 4 * k, -0.1, 0.8));
+        const int opening = w.product("IFCOPENINGELEMENT", oPlace, {w.box(0, 0, 0, 1.2, 0.5, 1.4)}, "$,.OPENING.");
+        w.voids(wall, opening);
+      }
+      contained.push_back(wall);
+    }
+    else if (kind == 2)
+    {
+      const int op = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," + ref(w.point(0, 0, 1)) + ",1.,$)");
+      const int mapped = w.add("IFCMAPPEDITEM(" + ref(map) + "," + ref(op) + ")");
+      contained.push_back(w.product("IFCWINDOW", place, {mapped}, "$,$,$,.WINDOW.,$,$"));
+    }
+    else
+    {
+      const int outline = w.polyline({{0, 0}, {8, 0}, {8, 6}, {4, 8}, {0, 6}});
+      const int profile = w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(outline) + ")");
+      const int slab = w.product("IFCSLAB", place, {w.extrude(profile, 0.25)}, "$,.FLOOR.");
+      const int points = w.add("IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(4.,0.,0.1),(8.,0.,0.),(0.,4.,0.2),(4.,4.,0.3),"
+                               "(8.,4.,0.1),(0.,8.,0.),(4.,8.,0.2),(8.,8.,0.)))");
+      const int tin = w.add("IFCTRIANGULATEDFACESET(" + ref(points) + ",$,.F.,((1,2,5),(1,5,4),(2,3,6),(2,6,5),"
+                            "(4,5,8),(4,8,7),(5,6,9),(5,9,8)),$)");
+      const int terrain = w.product("IFCGEOGRAPHICELEMENT", w.local(place, w.axis3(0, 0, -1)), {tin}, "$,.TERRAIN.");
+      contained.push_back(slab);
+      contained.push_back(terrain);
+    }
+  }
+  w.contain(storey, contained);
+  return w.text();
+}
+// One product of each kind of item the benchmark's building lacks: a
+// revolution, a swept disk, a clipping, a polygonal face set with a void, a
+// non-uniformly mapped brep (seeds for the fuzz target).
+inline std::string variety()
+{
+  Writer w;
+  const int project = w.project();
+  const int place = w.local(0, w.axis3(1, 2, 3));
+  const int site = w.spatial("IFCSITE", place, "$,.ELEMENT.,$,$,$,$,$");
+  w.aggregate(project, {site});
+  std::vector<int> products;
+  const int axis = w.add("IFCAXIS1PLACEMENT(" + ref(w.point(0, 0, 0)) + "," + ref(w.dir(0, 1, 0)) + ")");
+  products.push_back(w.product("IFCCOLUMN", w.local(place, w.axis3()),
+                               {w.add("IFCREVOLVEDAREASOLID(" + ref(w.rectangle(1, 2, 2, 0)) + "," + ref(w.axis3()) + "," +
+                                      ref(axis) + ",3.14159265358979)")}));
+  const int path = w.add("IFCPOLYLINE(" + refs({w.point(0, 0, 0), w.point(2, 0, 0), w.point(2, 2, 1)}) + ")");
+  products.push_back(w.product("IFCRAILING", w.local(place, w.axis3()), {w.add("IFCSWEPTDISKSOLID(" + ref(path) + ",0.05,0.02,$,$)")},
+                               "$,.HANDRAIL."));
+  const int plane = w.add("IFCPLANE(" + ref(w.axis3(0, 0, 1, w.dir(0.2, 0, 1), w.dir(1, 0, -0.2))) + ")");
+  const int boundary = w.polyline({{-1, -1}, {1, -1}, {1, 3}, {-1, 3}});
+  const int half = w.add("IFCPOLYGONALBOUNDEDHALFSPACE(" + ref(plane) + ",.T.," + ref(w.axis3()) + "," + ref(boundary) + ")");
+  products.push_back(w.product("IFCWALL", w.local(place, w.axis3()),
+                               {w.add("IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.," + ref(w.box(0, 0, 0, 2, 2, 3)) + "," + ref(half) + ")")},
+                               "$,.SOLIDWALL."));
+  const int pts = w.add("IFCCARTESIANPOINTLIST3D(((0.,0.,1.),(4.,0.,1.),(4.,4.,1.),(0.,4.,1.),(1.,1.,1.),(1.,3.,1.),(3.,3.,1.),(3.,1.,1.)))");
+  const int face = w.add("IFCINDEXEDPOLYGONALFACEWITHVOIDS((1,2,3,4),((5,6,7,8)))");
+  products.push_back(w.product("IFCSLAB", w.local(place, w.axis3()), {w.add("IFCPOLYGONALFACESET(" + ref(pts) + ",.F.," + refs({face}) + ",$)")},
+                               "$,.FLOOR."));
+  const int brep = w.add("IFCFACETEDBREP(" + ref(w.facetedBox(0, 0, 0, 1, 1, 1)) + ")");
+  const int rep = w.add("IFCSHAPEREPRESENTATION(" + ref(w.context()) + ",'Body','Brep'," + refs({brep}) + ")");
+  const int map = w.add("IFCREPRESENTATIONMAP(" + ref(w.axis3()) + "," + ref(rep) + ")");
+  const int op = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3DNONUNIFORM($,$," + ref(w.point(0, 0, 0)) + ",1.,$,2.,3.)");
+  products.push_back(w.product("IFCFURNITURE", w.local(place, w.axis3()), {w.add("IFCMAPPEDITEM(" + ref(map) + "," + ref(op) + ")")},
+                               "$,$"));
+  w.contain(site, products);
+  return w.text();
+}
+} // namespace ifcfix
+
+#endif

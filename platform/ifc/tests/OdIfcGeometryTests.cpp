@@ -1,0 +1,669 @@
+// Composing IFC representation items into shells and drawing the instances:
+// planar items, mapped items, swept solids, booleans and openings, placements,
+// the drawing order through the layout view, skips and result codes.
+#include "OdIfcGeometryFixtures.h"
+#include "OdIfcGsManager.h"
+
+#include "kvnIfcCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace ifcfix;
+
+namespace
+{
+const double kPi = 3.14159265358979323846;
+
+// A file of one product (a proxy at the origin) with the items made by the function.
+struct One
+{
+  Writer w;
+  int product = 0;
+  OdIfcFilePtr file;
+  OdResult composed = eOk;
+  Mesh mesh;
+
+  explicit One(const std::function<std::vector<int>(Writer&)>& items)
+  {
+    w.project();
+    product = w.product("IFCBUILDINGELEMENTPROXY", w.local(0, w.axis3()), items(w));
+    file = readText(w.text());
+    if (file.isNull())
+      return;
+    composed = file->composeEntities();
+    CaptureSimplifier s;
+    drawAlone(OdIfc::drawableOf(file->getModelInMode()->getInstance(std::uint64_t(product)).openObject().get()), s);
+    mesh = s.byInstance[std::uint64_t(product)];
+  }
+};
+
+void expectBox(const Mesh& m, const OdGePoint3d& lo, const OdGePoint3d& hi, double tol, const std::string& what)
+{
+  const OdGePoint3d a = m.min(), b = m.max();
+  EXPECT_NEAR(a.x, lo.x, tol) << what;
+  EXPECT_NEAR(a.y, lo.y, tol) << what;
+  EXPECT_NEAR(a.z, lo.z, tol) << what;
+  EXPECT_NEAR(b.x, hi.x, tol) << what;
+  EXPECT_NEAR(b.y, hi.y, tol) << what;
+  EXPECT_NEAR(b.z, hi.z, tol) << what;
+}
+} // namespace
+
+TEST(IfcGeometry, PlanarItemsComposeAsFacesWithHoles)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<std::vector<int>(Writer&)> items;
+    int faces, holes;
+    double area, volume;
+    OdGePoint3d lo, hi;
+  };
+  auto squareWithHole = [](Writer& w) {
+    auto loop = [&](std::vector<std::pair<double, double>> pts) {
+      std::vector<int> ids;
+      for (auto& p : pts)
+        ids.push_back(w.point(p.first, p.second, 0));
+      return w.add("IFCPOLYLOOP(" + refs(ids) + ")");
+    };
+    const int outer = w.add("IFCFACEOUTERBOUND(" + ref(loop({{0, 0}, {4, 0}, {4, 4}, {0, 4}})) + ",.T.)");
+    const int hole = w.add("IFCFACEBOUND(" + ref(loop({{1, 1}, {1, 3}, {3, 3}, {3, 1}})) + ",.T.)");
+    return w.add("IFCFACE(" + refs({hole, outer}) + ")");
+  };
+  const Case cases[] = {
+      {"faceted brep", [](Writer& w) { return std::vector<int>{w.add("IFCFACETEDBREP(" + ref(w.facetedBox(0, 0, 0, 1, 2, 3)) + ")")}; },
+       6, 0, 22, 6, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 3)},
+      {"faceted brep with a void",
+       [](Writer& w) {
+         return std::vector<int>{w.add("IFCFACETEDBREPWITHVOIDS(" + ref(w.facetedBox(0, 0, 0, 3, 3, 3)) + "," +
+                                       refs({w.facetedBox(1, 1, 1, 1, 1, 1, true)}) + ")")};
+       },
+       12, 0, 60, 26, OdGePoint3d(0, 0, 0), OdGePoint3d(3, 3, 3)},
+      {"face based surface model with a hole",
+       [&](Writer& w) {
+         const int set = w.add("IFCCONNECTEDFACESET(" + refs({squareWithHole(w)}) + ")");
+         return std::vector<int>{w.add("IFCFACEBASEDSURFACEMODEL(" + refs({set}) + ")")};
+       },
+       1, 1, 12, 0, OdGePoint3d(0, 0, 0), OdGePoint3d(4, 4, 0)},
+      {"shell based surface model",
+       [&](Writer& w) {
+         const int shell = w.add("IFCOPENSHELL(" + refs({squareWithHole(w)}) + ")");
+         return std::vector<int>{w.add("IFCSHELLBASEDSURFACEMODEL(" + refs({shell}) + ")")};
+       },
+       1, 1, 12, 0, OdGePoint3d(0, 0, 0), OdGePoint3d(4, 4, 0)},
+      {"polygonal face set with a void",
+       [](Writer& w) {
+         const int pts = w.add("IFCCARTESIANPOINTLIST3D(((0.,0.,1.),(4.,0.,1.),(4.,4.,1.),(0.,4.,1.),(1.,1.,1.),(1.,3.,1.),(3.,3.,1.),(3.,1.,1.)))");
+         const int face = w.add("IFCINDEXEDPOLYGONALFACEWITHVOIDS((1,2,3,4),((5,6,7,8)))");
+         return std::vector<int>{w.add("IFCPOLYGONALFACESET(" + ref(pts) + ",.F.," + refs({face}) + ",$)")};
+       },
+       1, 1, 12, 0, OdGePoint3d(0, 0, 1), OdGePoint3d(4, 4, 1)},
+      {"polygonal face set through its index map",
+       [](Writer& w) {
+         const int pts = w.add("IFCCARTESIANPOINTLIST3D(((9.,9.,9.),(0.,0.,0.),(2.,0.,0.),(2.,2.,0.)))");
+         const int face = w.add("IFCINDEXEDPOLYGONALFACE((1,2,3))");
+         return std::vector<int>{w.add("IFCPOLYGONALFACESET(" + ref(pts) + ",.F.," + refs({face}) + ",(2,3,4))")};
+       },
+       1, 0, 2, 0, OdGePoint3d(0, 0, 0), OdGePoint3d(2, 2, 0)},
+      {"triangulated face set",
+       [](Writer& w) {
+         const int pts = w.add("IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(2.,0.,0.),(2.,2.,0.),(0.,2.,0.)))");
+         return std::vector<int>{w.add("IFCTRIANGULATEDFACESET(" + ref(pts) +
+                                       ",((0.,0.,1.),(0.,0.,1.),(0.,0.,1.),(0.,0.,1.)),.F.,((1,2,3),(1,3,4)),$)")};
+       },
+       2, 0, 4, 0, OdGePoint3d(0, 0, 0), OdGePoint3d(2, 2, 0)},
+  };
+  for (const Case& c : cases)
+  {
+    One one(c.items);
+    ASSERT_FALSE(one.file.isNull()) << c.name;
+    EXPECT_EQ(one.composed, eOk) << c.name;
+    EXPECT_EQ(one.mesh.faces, c.faces) << c.name;
+    EXPECT_EQ(one.mesh.holes, c.holes) << c.name;
+    EXPECT_TRUE(one.mesh.normalsPerVertex) << c.name;
+    EXPECT_NEAR(one.mesh.area(), c.area, 1e-9) << c.name;
+    if (c.volume > 0)
+    {
+      EXPECT_NEAR(one.mesh.volume(), c.volume, 1e-9) << c.name;
+    }
+    expectBox(one.mesh, c.lo, c.hi, 1e-12, c.name);
+  }
+}
+
+TEST(IfcGeometry, MappedItemsPlaceTheirMapOnceComposed)
+{
+  // A 1 x 1 x 1 box mapped with an origin moved by (1, 0, 0): once as it is at (10, 0, 0),
+  // once scaled by two, once non-uniformly (1, 2, 3).
+  Writer w;
+  w.project();
+  const int body = w.add("IFCFACETEDBREP(" + ref(w.facetedBox(0, 0, 0, 1, 1, 1)) + ")");
+  const int rep = w.add("IFCSHAPEREPRESENTATION(" + ref(w.context()) + ",'Body','Brep'," + refs({body}) + ")");
+  const int map = w.add("IFCREPRESENTATIONMAP(" + ref(w.axis3(1, 0, 0)) + "," + ref(rep) + ")");
+  const int plain = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," + ref(w.point(10, 0, 0)) + ",$,$)");
+  const int twice = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," + ref(w.point(0, 0, 0)) + ",2.,$)");
+  const int stretched =
+      w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3DNONUNIFORM($,$," + ref(w.point(0, 0, 0)) + ",1.,$,2.,3.)");
+  const int a = w.product("IFCCOLUMN", w.local(0, w.axis3()), {w.add("IFCMAPPEDITEM(" + ref(map) + "," + ref(plain) + ")")});
+  const int b = w.product("IFCCOLUMN", w.local(0, w.axis3()), {w.add("IFCMAPPEDITEM(" + ref(map) + "," + ref(twice) + ")")});
+  const int c =
+      w.product("IFCCOLUMN", w.local(0, w.axis3()), {w.add("IFCMAPPEDITEM(" + ref(map) + "," + ref(stretched) + ")")});
+  OdIfcFilePtr file = readText(w.text());
+  ASSERT_FALSE(file.isNull());
+  ASSERT_EQ(file->composeEntities(), eOk);
+  EXPECT_EQ(file->composedMapCount(), 1);
+  struct Expect
+  {
+    int product;
+    OdGePoint3d lo, hi;
+    double volume;
+  };
+  const Expect expects[] = {{a, OdGePoint3d(11, 0, 0), OdGePoint3d(12, 1, 1), 1},
+                            {b, OdGePoint3d(2, 0, 0), OdGePoint3d(4, 2, 2), 8},
+                            {c, OdGePoint3d(1, 0, 0), OdGePoint3d(2, 2, 3), 6}};
+  for (const Expect& e : expects)
+  {
+    CaptureSimplifier s;
+    drawAlone(OdIfc::drawableOf(file->getModelInMode()->getInstance(std::uint64_t(e.product)).openObject().get()), s);
+    const Mesh& m = s.byInstance[std::uint64_t(e.product)];
+    EXPECT_EQ(m.faces, 6);
+    EXPECT_NEAR(m.volume(), e.volume, 1e-9);
+    expectBox(m, e.lo, e.hi, 1e-12, "column " + std::to_string(e.product));
+  }
+}
+
+TEST(IfcGeometry, SweptSolidsHaveTheirVolumes)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<int(Writer&)> item;
+    double volume, tol;
+    OdGePoint3d lo, hi;
+  };
+  auto circleTrim = [](Writer& w, double r, double from, double to) {
+    const int circle = w.add("IFCCIRCLE(" + ref(w.add("IFCAXIS2PLACEMENT2D(" + ref(w.point2(0, 0)) + ",$)")) + "," + num(r) + ")");
+    return w.add("IFCTRIMMEDCURVE(" + ref(circle) + ",(IFCPARAMETERVALUE(" + num(from) + ")),(IFCPARAMETERVALUE(" +
+                 num(to) + ")),.T.,.PARAMETER.)");
+  };
+  const Case cases[] = {
+      {"rectangle", [](Writer& w) { return w.extrude(w.rectangle(2, 1), 3); }, 6, 1e-9, OdGePoint3d(-1, -0.5, 0), OdGePoint3d(1, 0.5, 3)},
+      {"hollow rectangle",
+       [](Writer& w) {
+         return w.extrude(w.add("IFCRECTANGLEHOLLOWPROFILEDEF(.AREA.,$,$,4.,4.,1.,$,$)"), 1);
+       },
+       12, 1e-9, OdGePoint3d(-2, -2, 0), OdGePoint3d(2, 2, 1)},
+      {"circle", [](Writer& w) { return w.extrude(w.add("IFCCIRCLEPROFILEDEF(.AREA.,$,$,1.)"), 2); }, 2 * kPi, 0.01,
+       OdGePoint3d(-1, -1, 0), OdGePoint3d(1, 1, 2)},
+      {"hollow circle", [](Writer& w) { return w.extrude(w.add("IFCCIRCLEHOLLOWPROFILEDEF(.AREA.,$,$,2.,1.)"), 1); },
+       3 * kPi, 0.03, OdGePoint3d(-2, -2, 0), OdGePoint3d(2, 2, 1)},
+      {"arbitrary L",
+       [](Writer& w) {
+         const int outline = w.polyline({{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 2}, {0, 2}});
+         return w.extrude(w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(outline) + ")"), 2);
+       },
+       8, 1e-9, OdGePoint3d(0, 0, 0), OdGePoint3d(3, 2, 2)},
+      {"arbitrary with a void",
+       [](Writer& w) {
+         const int outline = w.polyline({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+         const int hole = w.polyline({{1, 1}, {1, 3}, {3, 3}, {3, 1}});
+         return w.extrude(w.add("IFCARBITRARYPROFILEDEFWITHVOIDS(.AREA.,$," + ref(outline) + "," + refs({hole}) + ")"), 1);
+       },
+       12, 1e-9, OdGePoint3d(0, 0, 0), OdGePoint3d(4, 4, 1)},
+      {"indexed poly curve with an arc",
+       [](Writer& w) {
+         // A half disc of radius 1: the diameter, then the arc back through (0, 1).
+         const int pts = w.add("IFCCARTESIANPOINTLIST2D(((-1.,0.),(1.,0.),(0.,1.)))");
+         const int curve = w.add("IFCINDEXEDPOLYCURVE(" + ref(pts) + ",(IFCLINEINDEX((1,2)),IFCARCINDEX((2,3,1))),$)");
+         return w.extrude(w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(curve) + ")"), 1);
+       },
+       kPi / 2, 0.01, OdGePoint3d(-1, 0, 0), OdGePoint3d(1, 1, 1)},
+      {"composite curve of a polyline and a trimmed circle",
+       [&](Writer& w) {
+         const int line = w.add("IFCPOLYLINE(" + refs({w.point2(-2, 0), w.point2(2, 0)}) + ")");
+         const int arc = circleTrim(w, 2, 0, kPi);
+         const int s1 = w.add("IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + ref(line) + ")");
+         const int s2 = w.add("IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + ref(arc) + ")");
+         const int curve = w.add("IFCCOMPOSITECURVE(" + refs({s1, s2}) + ",.F.)");
+         return w.extrude(w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(curve) + ")"), 1);
+       },
+       2 * kPi, 0.02, OdGePoint3d(-2, 0, 0), OdGePoint3d(2, 2, 1)},
+      {"oblique direction",
+       [](Writer& w) { return w.extrude(w.rectangle(1, 1, 0.5, 0.5), 2, w.dir(0, 1, 1)); },
+       std::sqrt(2.0), 1e-9, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1 + std::sqrt(2.0), std::sqrt(2.0))},
+      {"revolved half disc (a sphere)",
+       [&](Writer& w) {
+         const int line = w.add("IFCPOLYLINE(" + refs({w.point2(0, 1), w.point2(0, -1)}) + ")");
+         const int arc = circleTrim(w, 1, -kPi / 2, kPi / 2);
+         const int s1 = w.add("IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + ref(arc) + ")");
+         const int s2 = w.add("IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + ref(line) + ")");
+         const int profile = w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(w.add("IFCCOMPOSITECURVE(" + refs({s1, s2}) + ",.F.)")) + ")");
+         const int axis = w.add("IFCAXIS1PLACEMENT(" + ref(w.point(0, 0, 0)) + "," + ref(w.dir(0, 1, 0)) + ")");
+         return w.add("IFCREVOLVEDAREASOLID(" + ref(profile) + "," + ref(w.axis3()) + "," + ref(axis) + "," + num(2 * kPi) + ")");
+       },
+       4.0 / 3.0 * kPi, 0.02, OdGePoint3d(-1, -1, -1), OdGePoint3d(1, 1, 1)},
+      {"swept disk along a polyline",
+       [](Writer& w) {
+         const int path = w.add("IFCPOLYLINE(" + refs({w.point(0, 0, 0), w.point(4, 0, 0)}) + ")");
+         return w.add("IFCSWEPTDISKSOLID(" + ref(path) + ",0.1,$,$,$)");
+       },
+       kPi * 0.01 * 4, 0.02, OdGePoint3d(0, -0.1, -0.1), OdGePoint3d(4, 0.1, 0.1)},
+  };
+  for (const Case& c : cases)
+  {
+    One one([&](Writer& w) { return std::vector<int>{c.item(w)}; });
+    ASSERT_FALSE(one.file.isNull()) << c.name;
+    EXPECT_EQ(one.composed, eOk) << c.name;
+    EXPECT_NEAR(one.mesh.volume(), c.volume, c.tol * c.volume) << c.name;
+    expectBox(one.mesh, c.lo, c.hi, 1e-3 + 0.01 * (c.hi - c.lo).length() * (c.tol > 1e-6), c.name);
+    EXPECT_TRUE(one.file->composeSkips().empty()) << c.name << ": " << one.file->composeSkips().begin()->first;
+  }
+}
+
+TEST(IfcGeometry, SweptDiskFollowsACorner)
+{
+  One one([](Writer& w) {
+    const int path = w.add("IFCPOLYLINE(" + refs({w.point(0, 0, 0), w.point(2, 0, 0), w.point(2, 3, 0)}) + ")");
+    return std::vector<int>{w.add("IFCSWEPTDISKSOLID(" + ref(path) + ",0.1,0.05,$,$)")};
+  });
+  // A pipe of radius 0.1 and bore 0.05 along five lengths, within what the corner adds.
+  EXPECT_NEAR(one.mesh.volume(), kPi * (0.01 - 0.0025) * 5, 0.05 * kPi * 0.0075 * 5);
+  expectBox(one.mesh, OdGePoint3d(-0, -0.1, -0.1), OdGePoint3d(2.1, 3, 0.1), 2e-3, "pipe");
+}
+
+TEST(IfcGeometry, BooleansClipCutAndOpeningsVoidTheirElementOnly)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<int(Writer&)> item;
+    double volume;
+    OdGePoint3d lo, hi;
+  };
+  const Case cases[] = {
+      {"clipped by a half space",
+       [](Writer& w) {
+         const int plane = w.add("IFCPLANE(" + ref(w.axis3(0, 0, 1)) + ")");
+         const int half = w.add("IFCHALFSPACESOLID(" + ref(plane) + ",.F.)");
+         return w.add("IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.," + ref(w.box(0, 0, 0, 2, 2, 3)) + "," + ref(half) + ")");
+       },
+       4, OdGePoint3d(0, 0, 0), OdGePoint3d(2, 2, 1)},
+      {"clipped by a polygonal bounded half space",
+       [](Writer& w) {
+         // Removes the part above z = 1 within x < 1 only.
+         const int plane = w.add("IFCPLANE(" + ref(w.axis3(0, 0, 1)) + ")");
+         const int boundary = w.polyline({{-1, -1}, {1, -1}, {1, 3}, {-1, 3}});
+         const int half = w.add("IFCPOLYGONALBOUNDEDHALFSPACE(" + ref(plane) + ",.F.," + ref(w.axis3()) + "," + ref(boundary) + ")");
+         return w.add("IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.," + ref(w.box(0, 0, 0, 2, 2, 3)) + "," + ref(half) + ")");
+       },
+       12 - 4, OdGePoint3d(0, 0, 0), OdGePoint3d(2, 2, 3)},
+      {"difference of two solids",
+       [](Writer& w) {
+         return w.add("IFCBOOLEANRESULT(.DIFFERENCE.," + ref(w.box(0, 0, 0, 3, 3, 3)) + "," + ref(w.box(1, 1, -1, 1, 1, 5)) + ")");
+       },
+       24, OdGePoint3d(0, 0, 0), OdGePoint3d(3, 3, 3)},
+      {"union of a box and a faceted brep",
+       [](Writer& w) {
+         const int brep = w.add("IFCFACETEDBREP(" + ref(w.facetedBox(1, 0, 0, 1, 1, 1)) + ")");
+         return w.add("IFCBOOLEANRESULT(.UNION.," + ref(w.box(0, 0, 0, 1, 1, 1)) + "," + ref(brep) + ")");
+       },
+       2, OdGePoint3d(0, 0, 0), OdGePoint3d(2, 1, 1)},
+  };
+  for (const Case& c : cases)
+  {
+    One one([&](Writer& w) { return std::vector<int>{c.item(w)}; });
+    ASSERT_FALSE(one.file.isNull()) << c.name;
+    EXPECT_NEAR(one.mesh.volume(), c.volume, 1e-6) << c.name;
+    expectBox(one.mesh, c.lo, c.hi, 1e-6, c.name);
+  }
+
+  // A wall 10 x 0.3 x 3 with three openings of 1 x 1 right through, one boolean;
+  // its neighbour, where the openings also reach, stays whole.
+  Writer w;
+  w.project();
+  const int wallPlace = w.local(0, w.axis3(100, 0, 0));
+  const int wall = w.product("IFCWALL", wallPlace, {w.box(0, 0, 0, 10, 0.3, 3)}, "$,.SOLIDWALL.");
+  const int neighbour = w.product("IFCWALL", w.local(0, w.axis3(100, 0.3, 0)), {w.box(0, 0, 0, 10, 0.3, 3)}, "$,.SOLIDWALL.");
+  std::vector<int> openings;
+  for (int k = 0; k < 3; ++k)
+  {
+    const int o = w.product("IFCOPENINGELEMENT", w.local(wallPlace, w.axis3(1 + 3 * k, -0.2, 1)), {w.box(0, 0, 0, 1, 0.8, 1)}, "$,.OPENING.");
+    w.voids(wall, o);
+    openings.push_back(o);
+  }
+  OdIfcFilePtr file = readText(w.text());
+  ASSERT_FALSE(file.isNull());
+  ASSERT_EQ(file->composeEntities(), eOk);
+  for (int id : {wall, neighbour})
+  {
+    CaptureSimplifier s;
+    drawAlone(OdIfc::drawableOf(file->getModelInMode()->getInstance(std::uint64_t(id)).openObject().get()), s);
+    const Mesh& m = s.byInstance[std::uint64_t(id)];
+    EXPECT_NEAR(m.volume(), id == wall ? 9 - 0.9 : 9, 1e-6);
+  }
+  // Openings draw nothing of their own.
+  CaptureSimplifier s;
+  drawAlone(OdIfc::drawableOf(file->getModelInMode()->getInstance(std::uint64_t(openings[0])).openObject().get()), s);
+  EXPECT_EQ(s.triangleCount, 0u);
+}
+
+namespace
+{
+// Site, building and storey each moved; a proxy in the storey, an opening, a space.
+struct Spatial
+{
+  Writer w;
+  int site, building, storey, proxy, space, opening, orphan;
+  std::string text;
+  Spatial()
+  {
+    const int project = w.project();
+    const int sitePlace = w.local(0, w.axis3(100, 0, 0));
+    // The building turned a quarter about z.
+    const int buildingPlace = w.local(sitePlace, w.axis3(10, 0, 0, w.dir(0, 0, 1), w.dir(0, 1, 0)));
+    const int storeyPlace = w.local(buildingPlace, w.axis3(0, 0, 3));
+    site = w.spatial("IFCSITE", sitePlace, "$,.ELEMENT.,$,$,$,$,$");
+    building = w.spatial("IFCBUILDING", buildingPlace, "$,.ELEMENT.,$,$,$");
+    storey = w.spatial("IFCBUILDINGSTOREY", storeyPlace, "$,.ELEMENT.,3.");
+    proxy = w.product("IFCBUILDINGELEMENTPROXY", w.local(storeyPlace, w.axis3(1, 0, 0)), {w.box(0, 0, 0, 1, 2, 1)});
+    space = w.product("IFCSPACE", w.local(storeyPlace, w.axis3()), {w.box(0, 0, 0, 5, 5, 3)}, "$,.ELEMENT.,.SPACE.,$");
+    opening = w.product("IFCOPENINGELEMENT", w.local(storeyPlace, w.axis3()), {w.box(0, 0, 0, 1, 1, 1)}, "$,.OPENING.");
+    orphan = w.product("IFCBUILDINGELEMENTPROXY", w.local(0, w.axis3(-5, 0, 0)), {w.box(0, 0, 0, 1, 1, 1)});
+    w.aggregate(project, {site});
+    w.aggregate(site, {building});
+    w.aggregate(building, {storey});
+    w.aggregate(storey, {space});
+    w.contain(storey, {proxy, opening});
+    text = w.text();
+  }
+};
+
+struct Layout
+{
+  CaptureDevice* device = nullptr;
+  OdGsDevicePtr holder;
+  OdGsIfcLayoutHelperPtr helper;
+  explicit Layout(OdIfcFile* file)
+  {
+    holder = OdRxObjectImpl<CaptureDevice, OdGsDevice>::createObject();
+    device = static_cast<CaptureDevice*>(holder.get());
+    OdGiContextForIfcDatabasePtr context = OdGiContextForIfcDatabase::createObject();
+    context->setDatabase(file);
+    context->enableGsModel(true);
+    context->setPaletteBackground(ODRGB(192, 192, 192));
+    helper = OdIfcGsManager::setupActiveLayoutViews(holder.get(), context);
+    if (helper.isNull())
+      return;
+    OdGsView* view = helper->activeView();
+    view->setView(OdGePoint3d(1, 1, 1), OdGePoint3d(0, 0, 0), OdGeVector3d::kZAxis, 1000, 1000, OdGsView::kParallel);
+    device->last->setEyeToOutputTransform(device->last->viewport().getEyeToWorldTransform());
+    helper->onSize(OdGsDCRect(0, 1000, 1000, 0));
+    helper->update();
+  }
+};
+} // namespace
+
+TEST(IfcGeometry, LayoutViewDrawsTheStructureDepthFirstAtThePlacements)
+{
+  Spatial sp;
+  for (bool spaces : {false, true})
+  {
+    OdIfcFilePtr file = readText(sp.text);
+    ASSERT_FALSE(file.isNull());
+    if (spaces)
+      file->getContext().getGeometryComposeTypes().append(OdIfc::kComposeType);
+    ASSERT_EQ(file->composeEntities(), eOk);
+    Layout layout(file.get());
+    ASSERT_FALSE(layout.helper.isNull());
+    EXPECT_EQ(layout.helper->numViews(), 1);
+    std::vector<std::uint64_t> expected = {std::uint64_t(sp.w.projectId()), std::uint64_t(sp.site),
+                                           std::uint64_t(sp.building), std::uint64_t(sp.storey)};
+    if (spaces)
+      expected.push_back(std::uint64_t(sp.space));
+    expected.push_back(std::uint64_t(sp.proxy));
+    expected.push_back(std::uint64_t(sp.orphan));
+    EXPECT_EQ(layout.device->last->drawn, expected) << "spaces " << spaces;
+
+    // The proxy: (1, 0, 0) in the storey, 3 up in the building, which is turned a quarter
+    // and 10 along in the site at 100: x from 110 - 2 to 110, y from 1 to 2, z from 3 to 4.
+    const Mesh& m = layout.device->simplifier.byInstance[std::uint64_t(sp.proxy)];
+    expectBox(m, OdGePoint3d(108, 1, 3), OdGePoint3d(110, 2, 4), 1e-9, "proxy");
+    EXPECT_EQ(layout.device->simplifier.byInstance.count(std::uint64_t(sp.opening)), 0u);
+
+    // Its representation drawn alone stays in shape coordinates.
+    CaptureSimplifier alone;
+    OdDAI::ApplicationInstancePtr proxy = file->getModelInMode()->getInstance(std::uint64_t(sp.proxy)).openObject();
+    const OdDAIObjectId shape = [&] {
+      OdDAIObjectId pds;
+      proxy->getAttr("representation") >> pds;
+      OdDAIObjectIds reps;
+      pds.openObject()->getAttr("representations") >> reps;
+      return reps[0];
+    }();
+    drawAlone(OdIfc::drawableOf(shape.openObject().get()), alone);
+    expectBox(alone.byInstance[shape.getHandle()], OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 1), 1e-12, "shape");
+  }
+}
+
+TEST(IfcGeometry, HostileStructureIsBoundedAndCounted)
+{
+  Writer w;
+  const int project = w.project();
+  // Two placements relative to each other, a map that maps itself, an aggregation loop.
+  const int a = w.add("IFCLOCALPLACEMENT(#999999," + ref(w.axis3(1, 0, 0)) + ")");
+  const int b = w.local(a, w.axis3(0, 1, 0));
+  const int looped = w.product("IFCBUILDINGELEMENTPROXY", b, {w.box(0, 0, 0, 1, 1, 1)});
+  const int rep = w.add("IFCSHAPEREPRESENTATION(" + ref(w.context()) + ",'Body','MappedRepresentation',(#999998))");
+  const int map = w.add("IFCREPRESENTATIONMAP(" + ref(w.axis3()) + "," + ref(rep) + ")");
+  const int op = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," + ref(w.point(0, 0, 0)) + ",$,$)");
+  const int self = w.add("IFCMAPPEDITEM(" + ref(map) + "," + ref(op) + ")");
+  const int mapper = w.product("IFCBUILDINGELEMENTPROXY", w.local(0, w.axis3()), {self, w.box(5, 5, 5, 1, 1, 1)});
+  // A curve of 2^40 segments: each composite curve is twice the one below it.
+  int curve = w.add("IFCPOLYLINE(" + refs({w.point2(0, 0), w.point2(1, 0)}) + ")");
+  for (int level = 0; level < 40; ++level)
+  {
+    const int seg = w.add("IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + ref(curve) + ")");
+    curve = w.add("IFCCOMPOSITECURVE(" + refs({seg, seg}) + ",.F.)");
+  }
+  const int doubling = w.product("IFCBUILDINGELEMENTPROXY", w.local(0, w.axis3()),
+                                 {w.extrude(w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(curve) + ")"), 1)});
+  const int site = w.spatial("IFCSITE", w.local(0, w.axis3()), "$,.ELEMENT.,$,$,$,$,$");
+  const int storey = w.spatial("IFCBUILDINGSTOREY", w.local(0, w.axis3()), "$,.ELEMENT.,0.");
+  w.aggregate(project, {site});
+  w.aggregate(site, {storey});
+  w.aggregate(storey, {site});
+  w.contain(storey, {looped, mapper, doubling});
+  std::string text = w.text();
+  // The loops closed by hand: a's placement relative to b, the representation holding the item that maps it.
+  auto replace = [&](const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  replace("#999999", ref(b));
+  replace("#999998", ref(self));
+  OdIfcFilePtr file = readText(text);
+  ASSERT_FALSE(file.isNull());
+  ASSERT_EQ(file->composeEntities(), eOk);
+  const std::map<std::string, int> skips = file->composeSkips();
+  auto count = [&](const std::string& part) {
+    int n = 0;
+    for (const auto& kv : skips)
+      n += kv.first.find(part) != std::string::npos ? kv.second : 0;
+    return n;
+  };
+  EXPECT_GE(count("placement loop"), 1);
+  EXPECT_GE(count("maps itself"), 1);
+  EXPECT_GE(count("spatial structure"), 1);
+  EXPECT_GE(count("too large"), 1);
+  Layout layout(file.get());
+  ASSERT_FALSE(layout.helper.isNull());
+  // Each drawn once; the mapper keeps its other item.
+  const std::vector<std::uint64_t>& drawn = layout.device->last->drawn;
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), std::uint64_t(site)), 1);
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), std::uint64_t(looped)), 1);
+  expectBox(layout.device->simplifier.byInstance[std::uint64_t(mapper)], OdGePoint3d(5, 5, 5), OdGePoint3d(6, 6, 6), 1e-9,
+            "mapper");
+}
+
+TEST(IfcGeometry, DegenerateItemsAreSkippedAndCounted)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<int(Writer&)> item;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"two distinct points",
+       [](Writer& w) {
+         const int outline = w.polyline({{0, 0}, {1, 0}, {1, 0}});
+         return w.extrude(w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(outline) + ")"), 1);
+       },
+       "fewer than three distinct points"},
+      {"zero depth", [](Writer& w) { return w.extrude(w.rectangle(1, 1), 0); }, "zero depth"},
+      {"negative depth", [](Writer& w) { return w.extrude(w.rectangle(1, 1), -2); }, "zero depth"},
+      {"zero radius", [](Writer& w) { return w.extrude(w.add("IFCCIRCLEPROFILEDEF(.AREA.,$,$,0.)"), 1); }, "zero radius"},
+      {"open polyline",
+       [](Writer& w) {
+         const int outline = w.polyline({{0, 0}, {1, 0}, {1, 1}}, false);
+         return w.extrude(w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(outline) + ")"), 1);
+       },
+       "open outline"},
+      {"self-intersecting",
+       [](Writer& w) {
+         const int outline = w.polyline({{0, 0}, {1, 1}, {1, 0}, {0, 1}});
+         return w.extrude(w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(outline) + ")"), 1);
+       },
+       "self-intersecting outline"},
+      {"zero scale",
+       [](Writer& w) {
+         const int body = w.box(0, 0, 0, 1, 1, 1);
+         const int rep = w.add("IFCSHAPEREPRESENTATION(" + ref(w.context()) + ",'Body','SweptSolid'," + refs({body}) + ")");
+         const int map = w.add("IFCREPRESENTATIONMAP(" + ref(w.axis3()) + "," + ref(rep) + ")");
+         const int op = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," + ref(w.point(0, 0, 0)) + ",0.,$)");
+         return w.add("IFCMAPPEDITEM(" + ref(map) + "," + ref(op) + ")");
+       },
+       "zero scale"},
+      {"empty boolean",
+       [](Writer& w) {
+         return w.add("IFCBOOLEANRESULT(.INTERSECTION.," + ref(w.box(0, 0, 0, 1, 1, 1)) + "," + ref(w.box(5, 5, 5, 1, 1, 1)) + ")");
+       },
+       "empty result"},
+      {"index past its list",
+       [](Writer& w) {
+         const int pts = w.add("IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(2.,0.,0.),(2.,2.,0.)))");
+         return w.add("IFCTRIANGULATEDFACESET(" + ref(pts) + ",$,.F.,((1,2,4)),$)");
+       },
+       "no faces"},
+      {"unsupported item",
+       [](Writer& w) { return w.add("IFCSPHERE(" + ref(w.axis3()) + ",1.)"); }, nullptr},
+  };
+  for (const Case& c : cases)
+  {
+    // The bad item beside a good one: the product keeps the good one.
+    One one([&](Writer& w) { return std::vector<int>{c.item(w), w.box(10, 0, 0, 1, 1, 1)}; });
+    ASSERT_FALSE(one.file.isNull()) << c.name;
+    EXPECT_EQ(one.composed, eOk) << c.name;
+    EXPECT_NEAR(one.mesh.volume(), 1, 1e-9) << c.name;
+    const std::map<std::string, int> skips = one.file->composeSkips();
+    ASSERT_EQ(skips.size(), 1u) << c.name;
+    if (c.cause)
+      EXPECT_NE(skips.begin()->first.find(c.cause), std::string::npos) << c.name << ": " << skips.begin()->first;
+    else
+      EXPECT_EQ(skips.begin()->first, "IfcSphere") << c.name;
+  }
+}
+
+TEST(IfcGeometry, ComposeAnswersByWhatComposed)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<OdIfcFilePtr()> file;
+    OdResult result;
+    std::size_t withoutGeometry;
+  };
+  const Case cases[] = {
+      {"no model",
+       [] {
+         static OdStaticRxObject<OdExIfcHostAppServices> services;
+         return services.createDatabase(0);
+       },
+       OdResult(418), 0},
+      {"nothing composable",
+       [] {
+         Writer w;
+         w.project();
+         w.product("IFCWALL", w.local(0, w.axis3()), {w.add("IFCSPHERE(" + ref(w.axis3()) + ",1.)")}, "$,$");
+         return readText(w.text());
+       },
+       OdResult(55), 1},
+      {"no representations",
+       [] {
+         Writer w;
+         w.project();
+         w.product("IFCWALL", w.local(0, w.axis3()), {}, "$,$");
+         return readText(w.text());
+       },
+       eOk, 0},
+      {"one of two",
+       [] {
+         Writer w;
+         w.project();
+         w.product("IFCWALL", w.local(0, w.axis3()), {w.add("IFCSPHERE(" + ref(w.axis3()) + ",1.)")}, "$,$");
+         w.product("IFCWALL", w.local(0, w.axis3()), {w.box(0, 0, 0, 1, 1, 1)}, "$,$");
+         return readText(w.text());
+       },
+       eOk, 1},
+  };
+  for (const Case& c : cases)
+  {
+    OdIfcFilePtr file = c.file();
+    ASSERT_FALSE(file.isNull()) << c.name;
+    EXPECT_EQ(file->composeEntities(), c.result) << c.name;
+    EXPECT_EQ(file->productsWithoutGeometry().size(), c.withoutGeometry) << c.name;
+  }
+}
+
+TEST(IfcGeometry, OutsideReaderAgreesOnProductsAndBoxes)
+{
+  Writer w;
+  w.project();
+  std::vector<int> products;
+  products.push_back(w.product("IFCWALL", w.local(0, w.axis3(3, 0, 0)), {w.box(0, 0, 0, 4, 0.3, 3)}, "$,.SOLIDWALL."));
+  products.push_back(w.product("IFCSLAB", w.local(0, w.axis3(0, 0, -0.2)),
+                               {w.add("IFCFACETEDBREP(" + ref(w.facetedBox(0, 0, 0, 6, 5, 0.2)) + ")")}, "$,.FLOOR."));
+  QTemporaryDir dir;
+  const QString path = dir.filePath("check.ifc");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString(w.text()));
+  }
+  kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(path);
+  KVN_IFC_CHECK_OR_SKIP(check);
+  ASSERT_TRUE(check.ok) << check.error.toStdString();
+  OdIfcFilePtr file = readText(w.text());
+  ASSERT_EQ(file->composeEntities(), eOk);
+  const QJsonObject meshes = check.json.value("meshes").toObject();
+  EXPECT_EQ(meshes.size(), int(products.size()));
+  for (int id : products)
+  {
+    CaptureSimplifier s;
+    drawAlone(OdIfc::drawableOf(file->getModelInMode()->getInstance(std::uint64_t(id)).openObject().get()), s);
+    const Mesh& m = s.byInstance[std::uint64_t(id)];
+    const QJsonObject theirs = meshes.value(QString::number(id)).toObject();
+    const QJsonArray lo = theirs.value("min").toArray(), hi = theirs.value("max").toArray();
+    expectBox(m, OdGePoint3d(lo[0].toDouble(), lo[1].toDouble(), lo[2].toDouble()),
+              OdGePoint3d(hi[0].toDouble(), hi[1].toDouble(), hi[2].toDouble()), 1e-6, std::to_string(id));
+    EXPECT_EQ(int(m.triangles()), theirs.value("triangles").toInt()) << id;
+  }
+}
