@@ -589,6 +589,7 @@ int importModelFile(OdDbDatabasePtr& current, OdEdUserIO* io, const OdString& pa
     }
   }
 
+  const OdDbDatabasePtr original = current;
   OdDbObjectId referenceId, blockId;
   QString failure;
   bool done = false;
@@ -629,7 +630,7 @@ int importModelFile(OdDbDatabasePtr& current, OdEdUserIO* io, const OdString& pa
     if (!intoCurrent)
     {
       target.release();
-      current.release();
+      current = original;
       QFile::remove(build);
     }
     return ImportFailed;

@@ -92,7 +92,7 @@ ImportOptionsDialog::ImportOptionsDialog(LoadingOptions& options, bool offerSave
 
 ImportOptionsDialog::~ImportOptionsDialog()
 {
-  if (m_result != Accepted)
+  if (m_result != ImportOptionsResult::Accepted)
     return;
   const QString folder = QFileInfo(m_options.destinationFilename).absolutePath();
   if (!m_options.destinationFilename.isEmpty() && QFileInfo(folder).isDir())
@@ -564,9 +564,9 @@ void ImportOptionsDialog::connectWidgets()
     if (box)
       c.append(connect(box, &QGroupBox::clicked, this, [this, field](bool checked) { m_options.*field = checked; }));
   };
-  c.append(connect(m_changeFile, &QPushButton::clicked, this, [this] { finish(ChangeFile); }));
-  c.append(connect(m_ok, &QPushButton::clicked, this, [this] { finish(Accepted); }));
-  c.append(connect(m_cancel, &QPushButton::clicked, this, [this] { finish(Cancelled); }));
+  c.append(connect(m_changeFile, &QPushButton::clicked, this, [this] { finish(ImportOptionsResult::ChangeFile); }));
+  c.append(connect(m_ok, &QPushButton::clicked, this, [this] { finish(ImportOptionsResult::Accepted); }));
+  c.append(connect(m_cancel, &QPushButton::clicked, this, [this] { finish(ImportOptionsResult::Cancelled); }));
   c.append(connect(m_reset, &QPushButton::clicked, this, [this] {
     if (!askYesNo(tr("Warning"), tr("The options are going to reset.\nYou are going to lose the changes you did."),
                   tr("Are you sure?"), true))
@@ -644,7 +644,7 @@ void ImportOptionsDialog::disconnectWidgets()
 void ImportOptionsDialog::finish(int result)
 {
   m_result = result;
-  done(result == Accepted ? QDialog::Accepted : QDialog::Rejected);
+  done(result == ImportOptionsResult::Accepted ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void ImportOptionsDialog::setAfterImport(QRadioButton* button, bool checked)

@@ -77,7 +77,7 @@ private:
 
   LoadingOptions& m_options;
   const LoadingOptions m_snapshot;
-  int m_result = Cancelled;
+  int m_result = ImportOptionsResult::Cancelled;
   QList<QMetaObject::Connection> m_connections;
   QStringList m_reserved;
   QMap<QString, QString> m_destinations;
