@@ -223,6 +223,23 @@ TEST(ImportSteps, KindRulesInTheirOrder)
   EXPECT_TRUE(importerTypeForSuffix(kvnImporterServices(), "fbx", type));
 }
 
+TEST(ImportSteps, AMissingReaderIsAFailedImportNamingIt)
+{
+  const struct { ImporterHelperType type; const char* reader; } cases[] = {
+    {ImporterHelperType::Assimp, "general 3D"},      {ImporterHelperType::SketchUp, "SketchUp"},
+    {ImporterHelperType::LegacyNative, "legacy project"}, {ImporterHelperType::Package, "render package"},
+    {ImporterHelperType::Ptf, "PTF"},                {ImporterHelperType::RevitExchange, "Revit exchange"}};
+  for (const auto& c : cases)
+  {
+    LoadingOptions o;
+    o.importerHelperType = c.type;
+    OdDbObjectId reference, block;
+    QString failure;
+    EXPECT_FALSE(runImportReader(o, nullptr, kvnImporterServices(), reference, block, failure)) << c.reader;
+    EXPECT_EQ(failure, QStringLiteral("The %1 reader is not available").arg(QLatin1String(c.reader)));
+  }
+}
+
 TEST(ImportSteps, BuiltInDefaultsAndFollowUpRules)
 {
   const struct { const char* suffix; bool preTransform, smoothing, skipSpaces; int fileType; } cases[] = {
