@@ -84,8 +84,7 @@ ImportOptionsDialog::ImportOptionsDialog(LoadingOptions& options, bool offerSave
   setModal(true);
   setWindowTitle(tr("Options"));
   buildInterface(offerSavedOptions, reimport);
-  if (hasType({ImporterHelperType::Assimp, ImporterHelperType::SketchUp, ImporterHelperType::Package,
-               ImporterHelperType::FbxAlembic, ImporterHelperType::Ptf}))
+  if (refreshesWidgets())
     refreshWidgets();
   connectWidgets();
 }
@@ -99,6 +98,12 @@ ImportOptionsDialog::~ImportOptionsDialog()
     m_options.writeJson(optionsFileIn(folder, m_options.md5));
   if (isMultiFile())
     m_options.destinationFilenames = m_destinations;
+}
+
+bool ImportOptionsDialog::refreshesWidgets() const
+{
+  return hasType({ImporterHelperType::Assimp, ImporterHelperType::SketchUp, ImporterHelperType::Package,
+                  ImporterHelperType::FbxAlembic, ImporterHelperType::Ptf});
 }
 
 bool ImportOptionsDialog::hasType(std::initializer_list<ImporterHelperType> types) const
@@ -394,8 +399,7 @@ void ImportOptionsDialog::readSavedOptions(const QString& folder, bool refresh)
   m_options.readJson(optionsFileIn(folder, m_options.md5), true, true);
   if (refresh)
   {
-    if (hasType({ImporterHelperType::Assimp, ImporterHelperType::SketchUp, ImporterHelperType::Package,
-                 ImporterHelperType::FbxAlembic, ImporterHelperType::Ptf}))
+    if (refreshesWidgets())
       refreshWidgets();
     connectWidgets();
   }
@@ -577,8 +581,7 @@ void ImportOptionsDialog::connectWidgets()
     m_options = m_snapshot;
     m_options.sourceFilename = source;
     m_options.destinationFilename = destination;
-    if (hasType({ImporterHelperType::Assimp, ImporterHelperType::SketchUp, ImporterHelperType::Package,
-                 ImporterHelperType::FbxAlembic, ImporterHelperType::Ptf}))
+    if (refreshesWidgets())
       refreshWidgets();
     connectWidgets();
   }));
@@ -710,10 +713,8 @@ void ImportOptionsDialog::switchToCurrentFile()
   if (hasType({ImporterHelperType::Assimp, ImporterHelperType::SketchUp}))
   {
     IkvnApplication* app = getApplication();
-    const OdDb::UnitsValue source =
-      m_options.importerHelperType == ImporterHelperType::SketchUp ? OdDb::kUnitsInches : OdDb::kUnitsMeters;
-    const OdDb::UnitsValue current = app ? app->databaseUnits(m_options.currentDatabase.get()) : OdDb::kUnitsMeters;
-    m_options.unitScale = app ? app->unitsConversionFactor(current, source) : 1.0;
+    m_options.unitScale =
+      sourceUnitFactor(app ? app->databaseUnits(m_options.currentDatabase.get()) : OdDb::kUnitsMeters);
   }
 }
 

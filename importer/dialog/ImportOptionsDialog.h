@@ -74,6 +74,8 @@ private:
   double sourceUnitFactor(qint32 units) const;
   bool isMultiFile() const { return !m_options.sourceFilenames.isEmpty(); }
   bool hasType(std::initializer_list<ImporterHelperType> types) const;
+  // The types whose widgets are set from the record at opening, Reset and a change of folder.
+  bool refreshesWidgets() const;
 
   LoadingOptions& m_options;
   const LoadingOptions m_snapshot;

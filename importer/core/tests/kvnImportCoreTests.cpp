@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 namespace
@@ -421,6 +422,32 @@ TEST_F(ImportCoreTest, AFreshImportBuildsTheDrawingWithItsRecordsAndFollowUp)
   // The follow-up runs after the routine, its path one word whatever it holds.
   m_console->runQueueNow();
   EXPECT_EQ(m_followUps, QStringList{"placemodel|" + destination + "|0"});
+}
+
+TEST_F(ImportCoreTest, AnImportIntoTheCurrentDrawingRecordsOnlyBesideASavedOne)
+{
+  const auto intoCurrent = [](ImportOptionsDialog* dialog) {
+    for (QRadioButton* b : dialog->findChildren<QRadioButton*>())
+      if (b->text() == QLatin1String("Import in the current file"))
+        b->click();
+  };
+  const QString source = writeFile("stone.obj");
+  answerOptions("Ok", intoCurrent);
+  ASSERT_EQ(runImport(source), int(ImportDone)) << printed();
+  EXPECT_TRUE(extentsOfModel(m_current.get()).minPoint().isEqualTo(OdGePoint3d(-1, -2, 0)));
+  EXPECT_TRUE(printed().contains("The import options cannot be saved because the current file is not saved!"));
+  EXPECT_FALSE(QFileInfo::exists(importDefaultsPath("obj")));
+  EXPECT_TRUE(QDir(m_root + "/Objects").entryList({"*.dwg"}).isEmpty()) << "no drawing is made";
+
+  const QString site = writeDrawing(m_dir.filePath("site.dwg"));
+  m_current = m_services.readFile(OdString::fromQString(site));
+  answerOptions("Ok", intoCurrent);
+  ASSERT_EQ(runImport(source), int(ImportDone)) << printed();
+  LoadingOptions recorded;
+  ASSERT_TRUE(recorded.readJson(m_dir.filePath("site.kvnImpOpts"), false, false));
+  EXPECT_EQ(recorded.destinationFilename, site);
+  EXPECT_TRUE(recorded.loadInCurrentFile);
+  EXPECT_TRUE(QFileInfo::exists(importDefaultsPath("obj")));
 }
 
 TEST_F(ImportCoreTest, SavedDefaultsAreLaidOverTheBuiltInOnesButNotOverNamesOrDigest)

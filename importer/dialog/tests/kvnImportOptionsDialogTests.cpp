@@ -124,6 +124,7 @@ TEST_F(ImportOptionsDialogTest, EachImporterTypeShowsItsGroups)
               c.type != ImporterHelperType::Drawing && c.type != ImporterHelperType::Dwf &&
                 c.type != ImporterHelperType::DrawingTemplate);
     EXPECT_EQ(folderCombo(d.get())->count(), c.type == ImporterHelperType::DrawingTemplate ? 1 : 3);
+    EXPECT_FALSE(d->grab().isNull()) << "every group, the radio group box among them, paints";
   }
 }
 
@@ -146,6 +147,15 @@ TEST_F(ImportOptionsDialogTest, SketchUpStartsWithBackFacesAndMetresAndTakesOthe
   units->setCurrentIndex(3);
   EXPECT_EQ(units->currentText(), QString("Inchs"));
   EXPECT_EQ(o.unitScale, 1.0);
+
+  // Sixteen pivot entries: "None (do not move)" without an icon, then the fifteen points.
+  QComboBox* pivots = pivotCombo(d.get());
+  ASSERT_EQ(pivots->count(), 16);
+  EXPECT_TRUE(pivots->itemIcon(0).isNull());
+  EXPECT_EQ(pivots->itemText(2), QString("Top Center"));
+  for (int i = 1; i < 16; ++i)
+    EXPECT_FALSE(pivots->itemIcon(i).isNull()) << i;
+  EXPECT_EQ(pivots->currentIndex(), 3);
 }
 
 TEST_F(ImportOptionsDialogTest, ProposedNamesAvoidTakenAndReservedNames)
