@@ -67,6 +67,7 @@ void kvnImporter::initApp()
   }
 
   OdEdCommandStackPtr stack = odedRegCmds();
+  m_commandStack = stack;
   stack->addCommand(&m_import);
   stack->addCommand(&m_export);
   stack->addCommand(&m_checkUpdated);
@@ -75,11 +76,14 @@ void kvnImporter::initApp()
 
 void kvnImporter::uninitApp()
 {
-  OdEdCommandStackPtr stack = odedRegCmds();
-  for (const OdEdCommand* command : {static_cast<const OdEdCommand*>(&m_import), static_cast<const OdEdCommand*>(&m_export),
-                                     static_cast<const OdEdCommand*>(&m_checkUpdated),
-                                     static_cast<const OdEdCommand*>(&m_reimport)})
-    stack->removeCmd(command->groupName(), command->globalName());
+  // From the stack kept at initApp: the module may go down with the run
+  // time, when the registry no longer answers.
+  OdEdCommandStackPtr stack = m_commandStack;
+  m_commandStack.release();
+  const OdEdCommand* const commands[] = {&m_import, &m_export, &m_checkUpdated, &m_reimport};
+  if (!stack.isNull())
+    for (const OdEdCommand* command : commands)
+      stack->removeCmd(command->groupName(), command->globalName());
 
   if (IkvnApplication* app = getApplication())
     for (int slot : {Revit, Ptf, Multi, Legacy, Skp, Assimp})

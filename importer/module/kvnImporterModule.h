@@ -6,6 +6,7 @@
 // commands of the group "xImport" while it is initialised.
 #include "kvnImporterCommands.h"
 
+#include "OdEdCommandStack.h"
 #include "OdRxModule.h"
 #include "OdStaticRxObject.h"
 
@@ -29,6 +30,7 @@ private:
   OdStaticRxObject<kvnMultiCheckUpdatedImportedFilesCommand> m_checkUpdated;
   OdStaticRxObject<kvnMultiReimportFileCommand> m_reimport;
   OdRxModule* m_drawingLibrary = nullptr;
+  OdEdCommandStackPtr m_commandStack;
 };
 
 #endif
