@@ -38,6 +38,7 @@ int kvnFuzzAssetsSpawner(const uint8_t* data, size_t size);
 int kvnFuzzTextRtf(const uint8_t* data, size_t size);
 int kvnFuzzProjectInfo(const uint8_t* data, size_t size);
 int kvnFuzzImportPaths(const uint8_t* data, size_t size);
+int kvnFuzzImportOptions(const uint8_t* data, size_t size);
 int kvnFuzzArchiveExtract(const uint8_t* data, size_t size);
 int kvnFuzzMaterialSlots(const uint8_t* data, size_t size);
 int kvnFuzzMaterialRecord(const uint8_t* data, size_t size);

@@ -23,6 +23,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"meshcache", &kvnFuzzMeshCache},
     {"projectinfo", &kvnFuzzProjectInfo},
     {"importpaths", &kvnFuzzImportPaths},
+    {"importoptions", &kvnFuzzImportOptions},
     {"archiveextract", &kvnFuzzArchiveExtract},
     {"cone", &kvnFuzzCone},
     {"primitivesolids", &kvnFuzzPrimitiveSolids},

@@ -24,6 +24,7 @@
 #include "kvnBlockPick.h"
 #include "kvnBlockWalk.h"
 #include "kvnConversions.h"
+#include "kvnFileNames.h"
 #include "kvnPathVariables.h"
 
 #include <QCoreApplication>
@@ -696,6 +697,15 @@ public:
   QImage drawingPreviewImage(const QString& path) { return drawingFilePreview(path); }
   QImage drawingThumbnail(const QString& path) { return drawingFilePreview(path); }
   OdString databaseIdentifier(OdDbDatabase* pDb, bool renew) { return getDbGuid(pDb, renew); }
+  // The names the import module uses.
+  OdString drawingGuid(OdDbDatabase* pDb, bool renew) { return getDbGuid(pDb, renew); }
+  QString missingTextureImagePath() { return missingTexturePath(); }
+  QString configFolder() const { return appConfigFolder(); }
+  QString toValidFileName(const QString& text) const { return ::toValidFileName(text); }
+  double unitsConversionFactor(OdDb::UnitsValue from, OdDb::UnitsValue to) const
+  {
+    return unitConversionFactor(from, to);
+  }
   void showProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent)
   {
     showBusyProgress(label, done, std::move(cancel), parent);

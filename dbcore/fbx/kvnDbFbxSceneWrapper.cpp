@@ -4,6 +4,7 @@
 #include "IkvnApplication.h"
 #include "IkvnProjectManager.h"
 #include "kvnDbFbxSceneDescriptor.h"
+#include "kvnFileNames.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
@@ -352,15 +353,7 @@ void numberFaceMarkers(kvnDbFbxSceneWrapper::MeshDataContainers& containers)
   }
 }
 
-QString validSymbolName(const QString& text)
-{
-  static const QString kBad = QStringLiteral("<>\\/\":;?,*|=`");
-  QString out = text;
-  for (QChar& ch : out)
-    if (kBad.contains(ch))
-      ch = QLatin1Char('_');
-  return out;
-}
+QString validSymbolName(const QString& text) { return toValidFileName(text); }
 
 OdString validSymbolName(const OdString& text)
 {

@@ -1,0 +1,31 @@
+#ifndef KVN_FILE_NAMES_H
+#define KVN_FILE_NAMES_H
+
+// File-name rules several deliverables share: the free name in a folder and
+// a name made safe for the file system.
+#include <QString>
+#include <QStringList>
+
+// The name itself when neither the folder nor the taken list holds it
+// (compared case-sensitively); otherwise the name with a number after an
+// underscore counted up ("Plan.dwg" -> "Plan_1.dwg", "Plan_7.dwg" ->
+// "Plan_8.dwg", "Site_A.dwg" -> "Site_A_1.dwg").
+QString uniqueFileName(const QString& fileName, const QString& folder, const QStringList& taken = QStringList());
+
+// Each of < > \ / " : ; ? , * | = ` replaced by "_"; nothing else changes.
+QString toValidFileName(const QString& text);
+
+// The spellings of other callers.
+inline QString uniqueFileNameInFolder(const QString& fileName, const QString& folder,
+                                      const QStringList& reserved = QStringList())
+{
+  return uniqueFileName(fileName, folder, reserved);
+}
+inline QString makeUniqueFileName(const QString& fileName, const QString& folder,
+                                  const QStringList& reserved = QStringList())
+{
+  return uniqueFileName(fileName, folder, reserved);
+}
+inline QString sanitizeFileName(const QString& text) { return toValidFileName(text); }
+
+#endif

@@ -1,0 +1,162 @@
+#include "kvnLoadingOptions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QSaveFile>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// The keyed flags, numbers and texts, in the order of the file.
+struct Flag
+{
+  const char* key;
+  bool LoadingOptions::*field;
+};
+const Flag kFlags[] = {
+  {"loadInCurrentFile", &LoadingOptions::loadInCurrentFile},
+  {"placeAfterImport", &LoadingOptions::placeAfterImport},
+  {"multiInsert", &LoadingOptions::multiInsert},
+  {"enableSmoothNormalsAngle", &LoadingOptions::enableSmoothNormalsAngle},
+  {"enableEdgeVisibilityAngle", &LoadingOptions::enableEdgeVisibilityAngle},
+  {"forceGenNormals", &LoadingOptions::forceGenNormals},
+  {"genNormals", &LoadingOptions::genNormals},
+  {"joinIdenticalVertices", &LoadingOptions::joinIdenticalVertices},
+  {"triangulate", &LoadingOptions::triangulate},
+  {"flipUVs", &LoadingOptions::flipUVs},
+  {"preTransformVertices", &LoadingOptions::preTransformVertices},
+  {"optimizeMeshes", &LoadingOptions::optimizeMeshes},
+  {"validateDataStructure", &LoadingOptions::validateDataStructure},
+  {"fixInfacingNormals", &LoadingOptions::fixInfacingNormals},
+  {"findDegenerates", &LoadingOptions::findDegenerates},
+  {"findInvalidData", &LoadingOptions::findInvalidData},
+  {"genUVCoords", &LoadingOptions::genUVCoords},
+  {"findInstances", &LoadingOptions::findInstances},
+  {"globalScale", &LoadingOptions::globalScale},
+  {"importScenes", &LoadingOptions::importScenes},
+  {"importGeometries", &LoadingOptions::importGeometries},
+  {"importMaterials", &LoadingOptions::importMaterials},
+  {"useMaterialAliases", &LoadingOptions::useMaterialAliases},
+  {"useHeuristicMaterialMatch", &LoadingOptions::useHeuristicMaterialMatch},
+  {"useExistingMaterialsIfAny", &LoadingOptions::useExistingMaterialsIfAny},
+  {"preserveImportedMapsAndColors", &LoadingOptions::preserveImportedMapsAndColors},
+  {"skipIfcSpaceRepresentation", &LoadingOptions::skipIfcSpaceRepresentation},
+  {"doFaceOrdering", &LoadingOptions::doFaceOrdering},
+  {"createBackFaces", &LoadingOptions::createBackFaces},
+  {"openAfterImport", &LoadingOptions::openAfterImport},
+  {"importedFileInBlock", &LoadingOptions::importedFileInBlock},
+  {"enableImportedFileInBlock", &LoadingOptions::enableImportedFileInBlock},
+};
+struct Angle
+{
+  const char* key;
+  double LoadingOptions::*field;
+};
+const Angle kDoubles[] = {
+  {"smoothNormalsAngle", &LoadingOptions::smoothNormalsAngle},
+  {"edgeVisibilityAngle", &LoadingOptions::edgeVisibilityAngle},
+};
+struct Single
+{
+  const char* key;
+  float LoadingOptions::*field;
+};
+const Single kFloats[] = {
+  {"findDegeneratesTolerance", &LoadingOptions::findDegeneratesTolerance},
+  {"globalScaleFactor", &LoadingOptions::globalScaleFactor},
+};
+
+QString key(const char* text) { return QString::fromLatin1(text); }
+
+// A whole JSON number within 32 bits, else 0.
+qint32 wholeNumber(const QJsonValue& value)
+{
+  if (!value.isDouble())
+    return 0;
+  const double d = value.toDouble();
+  if (!std::isfinite(d) || d != std::floor(d) || d < double(std::numeric_limits<qint32>::min()) ||
+      d > double(std::numeric_limits<qint32>::max()))
+    return 0;
+  return qint32(d);
+}
+
+double number(const QJsonValue& value) { return value.isDouble() ? value.toDouble() : 0.0; }
+
+float single(const QJsonValue& value)
+{
+  const double d = number(value);
+  // Beyond the float range the cast is undefined; such a value reads as 0.
+  if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+    return 0.0f;
+  return float(d);
+}
+
+QString text(const QJsonValue& value) { return value.isString() ? value.toString() : QString(); }
+} // namespace
+
+bool LoadingOptions::readJson(const QString& path, bool keepSourceFilename, bool keepDestinationFilename)
+{
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || QFileInfo(path).size() > kvnLoadingOptionsFileLimit)
+    return false;
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  const QByteArray content = file.read(kvnLoadingOptionsFileLimit + 1);
+  if (content.isEmpty() || content.size() > kvnLoadingOptionsFileLimit)
+    return false;
+  const QJsonObject json = QJsonDocument::fromJson(content).object();
+
+  if (!keepSourceFilename)
+    sourceFilename = text(json.value(key("sourceFilename")));
+  if (!keepDestinationFilename)
+    destinationFilename = text(json.value(key("destinationFilename")));
+  md5 = text(json.value(key("md5")));
+  for (const Flag& flag : kFlags)
+    this->*flag.field = json.value(key(flag.key)) == QJsonValue(true);
+  for (const Angle& angle : kDoubles)
+    this->*angle.field = number(json.value(key(angle.key)));
+  for (const Single& value : kFloats)
+    this->*value.field = single(json.value(key(value.key)));
+  const quint16 helper = quint16(quint32(wholeNumber(json.value(key("importerHelperType")))) & 0xffffu);
+  importerHelperType = helper > quint16(ImporterHelperType::RevitExchange) ? ImporterHelperType::None
+                                                                            : ImporterHelperType(helper);
+  const quint16 fileType = quint16(quint32(wholeNumber(json.value(key("importerFileType")))) & 0xffffu);
+  importerFileType = fileType > quint16(ImporterFileType::Ifc) ? ImporterFileType::Generic : ImporterFileType(fileType);
+  moveToOrigin = wholeNumber(json.value(key("moveToOrigin")));
+  importTemplateFile = text(json.value(key("importTemplateFile")));
+  return true;
+}
+
+bool LoadingOptions::writeJson(const QString& path) const
+{
+  QJsonObject json;
+  json.insert(key("sourceFilename"), sourceFilename);
+  json.insert(key("destinationFilename"), destinationFilename);
+  json.insert(key("md5"), md5);
+  for (const Flag& flag : kFlags)
+    json.insert(key(flag.key), this->*flag.field);
+  for (const Angle& angle : kDoubles)
+    json.insert(key(angle.key), this->*angle.field);
+  for (const Single& value : kFloats)
+    json.insert(key(value.key), double(this->*value.field));
+  json.insert(key("importerHelperType"), int(importerHelperType));
+  json.insert(key("importerFileType"), int(importerFileType));
+  json.insert(key("moveToOrigin"), moveToOrigin);
+  json.insert(key("importTemplateFile"), importTemplateFile);
+
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  const QByteArray content = QJsonDocument(json).toJson(QJsonDocument::Indented);
+  if (file.write(content) != content.size())
+  {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}

@@ -1,0 +1,59 @@
+// An import options file (".kvnImpOpts") as the import reads it: any bytes
+// read into the record, which then writes and reads again to the same record.
+#include "kvnFuzzBodies.h"
+#include "kvnFuzzSupport.h"
+
+#include "kvnLoadingOptions.h"
+
+#include <QFile>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define KVN_QT_JSON_LEAKS_IGNORED 1
+#endif
+#endif
+
+namespace
+{
+QByteArray written(const LoadingOptions& options, const QString& name)
+{
+  const QString path = kvnFuzzPath(name);
+  if (!options.writeJson(path))
+    kvnFuzzFail("a record read cannot be written");
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    kvnFuzzFail("the written record cannot be opened");
+  return file.readAll();
+}
+} // namespace
+
+int kvnFuzzImportOptions(const uint8_t* data, size_t size)
+{
+  const QString input =
+    kvnFuzzWrite(QStringLiteral("input.kvnImpOpts"), QByteArray(reinterpret_cast<const char*>(data), int(size)));
+#ifdef KVN_QT_JSON_LEAKS_IGNORED
+  // Qt 5's JSON parser leaks the replaced value of a key given twice.
+  __lsan::ScopedDisabler qtJsonLeaks;
+#endif
+  LoadingOptions options;
+  options.unitScale = 0.5;
+  if (!options.readJson(input, false, false))
+  {
+    if (size > 0 && size <= size_t(kvnLoadingOptionsFileLimit))
+      kvnFuzzFail("a file with content was refused");
+    return 0;
+  }
+  if (options.unitScale != 0.5 || !options.sourceFilenames.isEmpty())
+    kvnFuzzFail("a field without a key was changed");
+  if (int(options.importerHelperType) > int(ImporterHelperType::RevitExchange) ||
+      int(options.importerFileType) > int(ImporterFileType::Ifc))
+    kvnFuzzFail("an importer type out of range was kept");
+  const QByteArray first = written(options, QStringLiteral("first.kvnImpOpts"));
+  LoadingOptions again;
+  if (!again.readJson(kvnFuzzPath(QStringLiteral("first.kvnImpOpts")), false, false))
+    kvnFuzzFail("a written record does not read");
+  if (written(again, QStringLiteral("second.kvnImpOpts")) != first)
+    kvnFuzzFail("a record read does not read again to the same record");
+  return 0;
+}
