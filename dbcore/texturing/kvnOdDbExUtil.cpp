@@ -3,6 +3,7 @@
 #include "kvnOCTools.h"
 
 #include "OdError.h"
+#include "OdGeCurve3d.h"
 
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom_Curve.hxx>
