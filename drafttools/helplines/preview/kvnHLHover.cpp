@@ -170,19 +170,28 @@ bool kvnHLHoverDrawableManager::clearHover()
   return true;
 }
 
+double kvnHLHoverDrawableManager::pickHalfSize()
+{
+  if (OdDbDatabase* db = consoleDatabase())
+    if (const OdDbHostAppServices* services = db->appServices())
+      return services->getPICKBOX() * 0.5;
+  return 0.01;
+}
+
+void kvnHLHoverDrawableManager::pickRectangle(int x, int y, double h, OdGsDCPoint corners[2])
+{
+  corners[0] = OdGsDCPoint(long(std::lround(x - h)), long(std::lround(y - h)));
+  corners[1] = OdGsDCPoint(long(std::lround(x + h)), long(std::lround(y + h)));
+}
+
 bool kvnHLHoverDrawableManager::pickAt(int x, int y)
 {
   const bool result = clearHover();
   if (!m_view)
     return result;
   HoverSelectionReactor reactor(false, true);
-  OdDbDatabase* db = consoleDatabase();
-  double h = 0.01;
-  if (db)
-    if (const OdDbHostAppServices* services = db->appServices())
-      h = services->getPICKBOX() * 0.5;
-  const OdGsDCPoint corners[2] = {OdGsDCPoint(long(std::lround(x - h)), long(std::lround(y - h))),
-                                  OdGsDCPoint(long(std::lround(x + h)), long(std::lround(y + h)))};
+  OdGsDCPoint corners[2];
+  pickRectangle(x, y, pickHalfSize(), corners);
   if (IkvnApplication* app = IkvnApplication::instance())
     app->selectInView(m_view, corners, 2, &reactor, OdGsView::kPoint, {});
   else

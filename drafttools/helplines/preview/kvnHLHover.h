@@ -13,6 +13,7 @@
 #include "OdDbEntity.h"
 #include "OdGiPathNode.h"
 #include "OdGsSelectionReactor.h"
+#include "OdGsView.h"
 
 #include <memory>
 
@@ -77,6 +78,11 @@ public:
   // Drops the hover, then hovers what the pick at the device point finds.
   bool pickAt(int x, int y);
   bool clearHover();
+  // Half the side of the pick box: PICKBOX / 2 of the console's drawing,
+  // 0.01 without one.
+  static double pickHalfSize();
+  // The box about the device point, rounded half away from zero.
+  static void pickRectangle(int x, int y, double halfSize, OdGsDCPoint corners[2]);
   OdDbEntity* hoveredEntity() const { return m_hovered.get(); }
   OdGsView* graphicsView() const { return m_view; }
 
