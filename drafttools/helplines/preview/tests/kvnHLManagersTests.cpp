@@ -10,7 +10,7 @@
 #include "OdDbBlockReference.h"
 #include "OdDbSelectionFilter.h"
 #include "OdGsModel.h"
-#include "OdGsViewImpl.h"
+#include "OdGiWorldDraw.h"
 #include "OdStaticRxObject.h"
 
 #include <cmath>
@@ -246,7 +246,7 @@ TEST_F(HLHoverTest, ThePickBoxComesFromPickboxOrIsTinyWithoutADrawing)
   m_runtime->services().setPICKBOX(5);
   kvnHLHoverDrawableManager::pickRectangle(-10, 10, kvnHLHoverDrawableManager::pickHalfSize(), corners);
   EXPECT_EQ(corners[0].x, -13);
-  EXPECT_EQ(corners[1].x, -7);
+  EXPECT_EQ(corners[1].x, -8) << "-7.5 rounded away from zero";
   EXPECT_EQ(corners[1].y, 13);
   m_console.current = nullptr;
   kvnHLHoverDrawableManager::pickRectangle(100, 100, kvnHLHoverDrawableManager::pickHalfSize(), corners);
@@ -307,7 +307,7 @@ TEST_F(HLHoverTest, ThePathTurnsAttributesIntoTheirReferenceAndKeepsWhatIsAboveA
   const OdDbObjectId refId = append(ref);
   OdDbAttributePtr attribute = OdDbAttribute::createObject();
   const OdDbObjectId attributeId = ref->appendAttribute(attribute);
-  OdGsViewportOfView viewport(nullptr);
+  OdStaticRxObject<OdGiViewport> viewport;
 
   // Model space above all of them is passed over.
   HoverSelectionNodeGsPath* top = new HoverSelectionNodeGsPath(nullptr, m_db->getModelSpaceId());
@@ -333,6 +333,7 @@ TEST_F(HLHoverTest, ThePathTurnsAttributesIntoTheirReferenceAndKeepsWhatIsAboveA
   ASSERT_NE(filtered.path(), nullptr);
   EXPECT_EQ(OdDbObjectId(filtered.path()->persistentDrawableId()), m_circle);
   EXPECT_EQ(filtered.path()->parent(), nullptr);
+  app()->clearSelectionFilter(0);
 
   HoverSelectionReactor descriptors(false, false);
   EXPECT_EQ(descriptors.selected(*inner, viewport), OdUInt32(OdGsSelectionReactor::kNotImplemented));

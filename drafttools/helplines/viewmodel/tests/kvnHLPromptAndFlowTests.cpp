@@ -99,6 +99,8 @@ TEST_F(HLCommandFlowTest, KeywordsEscAndOtherInputInBothInsertModes)
   {
     m_points.clear();
     m_deleteAlls = 0;
+    // The insert mode the command starts from serves only when none is stored.
+    app()->settings().remove(QStringLiteral("kvnDbHLVM/hltest"));
     OdSmartPtr<OdEdScriptedInputSource> source = OdEdScriptedInputSource::createObject();
     for (const OdChar* token : c.script)
       source->appendScript(OdString(token));

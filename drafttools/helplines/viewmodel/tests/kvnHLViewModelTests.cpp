@@ -50,7 +50,7 @@ TEST_F(HLViewModelTest, TheKeysOfEachKindMaskAreWrittenUnderTheCommandsPrefix)
   const Case cases[] = {
       {0x17, {"InsertMode", "LineType", "FlipDir", "SegAlign"}},
       {0x557, {"InsertMode", "LineType", "FlipDir", "SegAlign", "Number", "Distance", "RightSide"}},
-      {0x80A6, {"Connected", "AssocEntity", "Distance2"}},
+      {0x82A6, {"Connected", "AssocEntity", "Distance2"}},
       {0x7000, {"AngleValue", "AngleType", "CAAngleValue", "CADistanceValue", "CAMethod", "CCDistanceValue", "CCMethod"}},
       {0x880E, {}},
   };
@@ -130,7 +130,7 @@ TEST_F(HLViewModelTest, MissingKeysKeepTheCommandsValuesAndWrongTypesConvertAsQt
     vm.loadSettings();
     EXPECT_EQ(vm.lineType(), 2) << "no key: the command's own value";
     EXPECT_EQ(vm.number(), 0u);
-    EXPECT_FALSE(vm.rightSide());
+    EXPECT_EQ(vm.rightSide(), QVariant(QStringLiteral("maybe")).toBool());
     EXPECT_DOUBLE_EQ(vm.distance(), 0.0);
   }
   kvnHLViewModel big(m_db, OptNumber, OD_T("hlbig"));
