@@ -56,8 +56,18 @@ bool curveDerivativesAt(OdDbCurvePtr curve, const OdGePoint3d& pointOnCurve, OdG
     return false;
   try
   {
-    firstValid = curve->getFirstDeriv(pointOnCurve, first) == eOk && finite(first);
-    secondValid = curve->getSecondDeriv(pointOnCurve, second) == eOk && finite(second);
+    // One parameter search serves both derivatives.
+    double param = 0.0;
+    if (curve->getParamAtPoint(pointOnCurve, param) == eOk)
+    {
+      firstValid = curve->getFirstDeriv(param, first) == eOk && finite(first);
+      secondValid = curve->getSecondDeriv(param, second) == eOk && finite(second);
+    }
+    else
+    {
+      firstValid = curve->getFirstDeriv(pointOnCurve, first) == eOk && finite(first);
+      secondValid = curve->getSecondDeriv(pointOnCurve, second) == eOk && finite(second);
+    }
   }
   catch (const OdError&)
   {
