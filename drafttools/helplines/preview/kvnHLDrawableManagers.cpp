@@ -73,6 +73,23 @@ double stepSign(const kvnIHLViewModel& vm)
   return !vm.hasOption(OptSide) || vm.rightSide() ? 1.0 : -1.0;
 }
 
+// The circle a construction made, or its fallback line as an unbounded line;
+// nothing when it made neither.
+void setCircleOrLine(kvnHLDrawableBase& d, bool made, const HLLineData& line, const HLCircleData& circle)
+{
+  HLLineList lines;
+  HLCircleList circles;
+  if (made && circle.valid)
+    circles.push_back(circle);
+  else if (made && line.valid)
+  {
+    lines.push_back(line);
+    d.setLineMode(0);
+  }
+  setLines(d, lines);
+  setCircles(d, circles);
+}
+
 bool straightLine(const OdDbEntity* entity, HLLineData& line)
 {
   HLArcData arc;
@@ -222,20 +239,8 @@ void kvnHLCircleBy3PointsDrawableManager::update(const OdGePoint3d& point)
 {
   HLLineData line;
   HLCircleData circle;
-  HLCircleList circles;
-  HLLineList lines;
-  if (circleThrough3Points(m_a, m_b, point, line, circle))
-  {
-    if (circle.valid)
-      circles.push_back(circle);
-    else if (line.valid)
-    {
-      lines.push_back(line);
-      m_drawable->setLineMode(0);
-    }
-  }
-  setLines(*m_drawable, lines);
-  setCircles(*m_drawable, circles);
+  const bool made = circleThrough3Points(m_a, m_b, point, line, circle);
+  setCircleOrLine(*m_drawable, made, line, circle);
 }
 
 void kvnHLCircleBy2PointsAndTangentDrawableManager::updateHover(const HLCurvatureCentre&, const OdGePoint3d&,
@@ -243,21 +248,9 @@ void kvnHLCircleBy2PointsAndTangentDrawableManager::updateHover(const HLCurvatur
 {
   HLLineData tangent, line;
   HLCircleData circle;
-  HLLineList lines;
-  HLCircleList circles;
-  if (straightLine(hoveredEntity(), tangent) &&
-      circleThrough2PointsTangentToLine(m_a, m_b, tangent.point, tangent.direction, line, circle))
-  {
-    if (circle.valid)
-      circles.push_back(circle);
-    else if (line.valid)
-    {
-      lines.push_back(line);
-      m_drawable->setLineMode(0);
-    }
-  }
-  setLines(*m_drawable, lines);
-  setCircles(*m_drawable, circles);
+  const bool made = straightLine(hoveredEntity(), tangent) &&
+                    circleThrough2PointsTangentToLine(m_a, m_b, tangent.point, tangent.direction, line, circle);
+  setCircleOrLine(*m_drawable, made, line, circle);
 }
 
 void kvnHLCircleBy2PointsAndRadiusDrawableManager::updateHover(const HLCurvatureCentre&, const OdGePoint3d& point,

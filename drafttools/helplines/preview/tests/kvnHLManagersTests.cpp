@@ -49,6 +49,29 @@ Shown shown(IkvnHLLinearDrawableManager& m)
   return s;
 }
 
+// A manager made for a case, the cursor points it is given and what it then shows.
+struct PreviewCase
+{
+  const char* name;
+  std::function<void()> setup;
+  std::function<IkvnHLLinearDrawableManager*()> make;
+  std::vector<OdGePoint3d> cursor;
+  std::function<void(const Shown&)> check;
+};
+
+void runCases(const std::vector<PreviewCase>& cases)
+{
+  for (const PreviewCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    c.setup();
+    std::unique_ptr<IkvnHLLinearDrawableManager> m(c.make());
+    for (const OdGePoint3d& p : c.cursor)
+      m->update(p);
+    c.check(shown(*m));
+  }
+}
+
 class HLManagersTest : public HLViewTest
 {
 protected:
@@ -69,15 +92,7 @@ protected:
 TEST_F(HLManagersTest, CursorPreviews)
 {
   kvnHLViewModel& vm = *m_vm;
-  struct Case
-  {
-    const char* name;
-    std::function<void()> setup;
-    std::function<IkvnHLLinearDrawableManager*()> make;
-    std::vector<OdGePoint3d> cursor;
-    std::function<void(const Shown&)> check;
-  };
-  const Case cases[] = {
+  runCases({
       {"axis lines from the cursor", [&] { vm.setAxisMode(AllAxes); vm.setLineType(0); vm.setInputStep(0); },
        [&] { return new kvnHLLinearDrawableManager(&vm); }, {OdGePoint3d(5, 5, 0), OdGePoint3d(1, 2, 3)},
        [](const Shown& s) {
@@ -195,16 +210,7 @@ TEST_F(HLManagersTest, CursorPreviews)
       {"an other arc mode leaves the preview", [] {},
        [&] { return new kvnHLCreateArcDrawableManager(&vm, OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), 5); },
        {OdGePoint3d(-1, 1, 0)}, [](const Shown& s) { EXPECT_TRUE(s.arcs.empty() && s.lines.empty()); }},
-  };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.name);
-    c.setup();
-    std::unique_ptr<IkvnHLLinearDrawableManager> m(c.make());
-    for (const OdGePoint3d& p : c.cursor)
-      m->update(p);
-    c.check(shown(*m));
-  }
+  });
 }
 
 class HLHoverTest : public HLManagersTest
@@ -352,15 +358,7 @@ TEST_F(HLHoverTest, HoverPreviews)
 {
   kvnHLViewModel& vm = *m_vm;
   const OdGePoint3d onX(50, 10, 0), onY(80, 50, 0), onCircle(40, 60, 0), nowhere(50, 40, 0);
-  struct Case
-  {
-    const char* name;
-    std::function<void()> setup;
-    std::function<IkvnHLLinearDrawableManager*()> make;
-    std::vector<OdGePoint3d> cursor;
-    std::function<void(const Shown&)> check;
-  };
-  const Case cases[] = {
+  runCases({
       {"perpendicular on a line", [&] { vm.setLineType(2); vm.setSegmentAlignment(1); vm.setRightSide(true); },
        [&] { return new kvnHLPerpendicularDrawableManager(&vm, m_db); }, {onX},
        [&](const Shown& s) {
@@ -497,16 +495,7 @@ TEST_F(HLHoverTest, HoverPreviews)
       {"bisector without a second line", [&] { vm.setLineType(0); },
        [&] { return new kvnHLBisectorDrawableManager(&vm, m_db, HLLineData()); }, {nowhere},
        [&](const Shown& s) { EXPECT_TRUE(s.lines.empty()); }},
-  };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.name);
-    c.setup();
-    std::unique_ptr<IkvnHLLinearDrawableManager> m(c.make());
-    for (const OdGePoint3d& p : c.cursor)
-      m->update(p);
-    c.check(shown(*m));
-  }
+  });
 }
 
 TEST_F(HLHoverTest, TwoTangentsAndRadiusKeepTheirChosenLists)
