@@ -197,20 +197,23 @@ bool kvnHLHoverDrawableManager::pickAt(int x, int y)
   else
     m_view->select(corners, 2, &reactor, OdGsView::kPoint);
   if (const HoverSelectionNodeGsPath* path = reactor.path())
-  {
-    const OdDbObjectId id(path->persistentDrawableId());
-    if (!id.isNull() && !id.isErased() && !isSelected(id))
-    {
-      // Only entities are hovered: anything else under the cursor is passed over.
-      OdDbEntityPtr entity = OdDbEntity::cast(id.openObject(OdDb::kForRead));
-      if (!entity.isNull())
-      {
-        entity->highlight(true, nullptr, false);
-        m_hovered = entity;
-      }
-    }
-  }
+    hoverObject(OdDbObjectId(path->persistentDrawableId()));
   return result;
+}
+
+bool kvnHLHoverDrawableManager::hoverObject(const OdDbObjectId& id)
+{
+  if (id.isNull() || id.isErased() || isSelected(id))
+    return false;
+  // Only entities are hovered: anything else under the cursor is passed over.
+  OdDbEntityPtr entity = OdDbEntity::cast(id.openObject(OdDb::kForRead));
+  if (entity.isNull())
+    return false;
+  if (entity.get() != m_hovered.get())
+    clearHover();
+  entity->highlight(true, nullptr, false);
+  m_hovered = entity;
+  return true;
 }
 
 void kvnHLHoverDrawableManager::update(const OdGePoint3d& point)

@@ -78,6 +78,9 @@ public:
   // Drops the hover, then hovers what the pick at the device point finds.
   bool pickAt(int x, int y);
   bool clearHover();
+  // Hovers the object of the id when it is an entity that is neither erased
+  // nor selected; anything else is passed over. True when it is hovered.
+  bool hoverObject(const OdDbObjectId& id);
   // Half the side of the pick box: PICKBOX / 2 of the console's drawing,
   // 0.01 without one.
   static double pickHalfSize();

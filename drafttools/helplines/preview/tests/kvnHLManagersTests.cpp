@@ -306,6 +306,17 @@ TEST_F(HLHoverTest, SelectedEntitiesKeepTheirHighlightAndFilteredOrErasedOnesAre
   EXPECT_EQ(m.hoveredEntity(), nullptr) << "erased";
 }
 
+TEST_F(HLHoverTest, AnObjectThatIsNoEntityIsPassedOver)
+{
+  kvnHLPerpendicularDrawableManager m(m_vm.get(), m_db);
+  EXPECT_TRUE(m.hoverObject(m_x));
+  EXPECT_FALSE(m.hoverObject(m_db->getLayerZeroId())) << "a layer under the cursor ends no command";
+  EXPECT_FALSE(m.hoverObject(OdDbObjectId()));
+  EXPECT_EQ(m.hoveredEntity()->objectId(), m_x) << "the hover stays as it was";
+  EXPECT_TRUE(m.hoverObject(m_y));
+  EXPECT_FALSE(highlighted(m_x)) << "one hovered entity at a time";
+}
+
 TEST_F(HLHoverTest, ThePathTurnsAttributesIntoTheirReferenceAndKeepsWhatIsAboveARefusedObject)
 {
   OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
