@@ -59,4 +59,8 @@ void registerHelpLineClasses()
   }
 }
 
-void unregisterHelpLineClasses() { rxUninitHelpLines(); }
+void unregisterHelpLineClasses()
+{
+  HL::forgetLinetypeFailures();
+  rxUninitHelpLines();
+}

@@ -11,29 +11,31 @@ using namespace kvn::helplines;
 
 class HelpLineSupportTest : public HLViewTest
 {
+protected:
+  static OdDbObjectId ownerOf(const OdDbObjectId& id) { return id.safeOpenObject()->ownerId(); }
 };
 
 TEST_F(HelpLineSupportTest, NewEntitiesGoToTheCurrentSpaceOnce)
 {
   OdDbLinePtr inModel = OdDbLine::createObject();
   appendToCurrentSpace(m_db, inModel);
-  EXPECT_EQ(inModel->ownerId(), m_db->getModelSpaceId());
+  EXPECT_EQ(ownerOf(inModel->objectId()), m_db->getModelSpaceId());
 
-  m_db->setCurrentLayout(OD_T("Layout1"));
+  m_db->setCurrentLayout(m_db->getPaperSpaceId());
   ASSERT_EQ(m_db->currentSpaceId(), m_db->getPaperSpaceId());
   m_db->setCVPORT(1);
   OdDbLinePtr onPaper = OdDbLine::createObject();
   appendToCurrentSpace(m_db, onPaper);
-  EXPECT_EQ(onPaper->ownerId(), m_db->getPaperSpaceId()) << "paper space itself active";
+  EXPECT_EQ(ownerOf(onPaper->objectId()), m_db->getPaperSpaceId()) << "paper space itself active";
   m_db->setCVPORT(2);
   OdDbLinePtr throughViewport = OdDbLine::createObject();
   appendToCurrentSpace(m_db, throughViewport);
-  EXPECT_EQ(throughViewport->ownerId(), m_db->getModelSpaceId()) << "a floating viewport active";
+  EXPECT_EQ(ownerOf(throughViewport->objectId()), m_db->getModelSpaceId()) << "a floating viewport active";
 
   const OdDbObjectId before = onPaper->objectId();
   appendToCurrentSpace(m_db, onPaper);
   EXPECT_EQ(onPaper->objectId(), before) << "already in the drawing: not added again";
-  EXPECT_EQ(onPaper->ownerId(), m_db->getPaperSpaceId());
+  EXPECT_EQ(ownerOf(onPaper->objectId()), m_db->getPaperSpaceId());
   appendToCurrentSpace(m_db, OdDbObjectPtr());
 }
 

@@ -14,6 +14,7 @@
 #include "OdGsView.h"
 #include "OdRxClass.h"
 #include "OdRxObjectImpl.h"
+#include "OdStaticRxObject.h"
 
 #include <QObject>
 #include <QSettings>
@@ -33,22 +34,47 @@ OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text));
 QString q(const char* key) { return QString::fromLatin1(key); }
 
 // The drawings whose linetype failure the command line has told, so that it
-// says so once per drawing while the program runs.
-std::set<const OdDbDatabase*>& toldDrawings()
+// says so once per drawing while the program runs. A drawing leaves the list
+// when it goes, so a new one at the same address is told again.
+class ToldDrawings : public OdDbDatabaseReactor
 {
-  static std::set<const OdDbDatabase*> told;
+public:
+  bool add(const OdDbDatabase* db)
+  {
+    if (!m_drawings.insert(db).second)
+      return false;
+    db->addReactor(this);
+    return true;
+  }
+  void goodbye(const OdDbDatabase* db) override { m_drawings.erase(db); }
+  void forgetAll()
+  {
+    for (const OdDbDatabase* db : m_drawings)
+      db->removeReactor(this);
+    m_drawings.clear();
+  }
+
+private:
+  std::set<const OdDbDatabase*> m_drawings;
+};
+
+ToldDrawings& toldDrawings()
+{
+  static OdStaticRxObject<ToldDrawings> told;
   return told;
 }
 
 void tellLinetypeFailure(const OdDbDatabase* db, const OdString& text)
 {
-  if (!toldDrawings().insert(db).second)
+  if (!toldDrawings().add(db))
     return;
   if (IkvnConsole* console = getConsole())
     console->printLine(text, 0);
 }
 
 } // namespace
+
+void forgetLinetypeFailures() { toldDrawings().forgetAll(); }
 
 bool AddSegment::start(const OdGePoint3d& point, const OdGeVector3d& direction)
 {

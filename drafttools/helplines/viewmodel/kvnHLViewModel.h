@@ -380,6 +380,10 @@ private:
   DistancePicker m_distancePicker;
 };
 
+// Forgets which drawings were told that a preview linetype did not load
+// (the module does so when it unloads).
+void forgetLinetypeFailures();
+
 // The point tracker of the help-line prompts: it owns one drawable manager
 // and shows its drawable while the prompt runs.
 class kvnHLLinearPointTrackerBase : public OdEdPointTracker

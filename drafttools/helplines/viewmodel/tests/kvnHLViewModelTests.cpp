@@ -203,6 +203,18 @@ TEST_F(HLViewModelTest, LinetypesPresentLoadedOrFallingBackWithOneMessagePerDraw
   }
   kvnHLViewModel second(m_db, 0, OD_T("hllt"));
   EXPECT_EQ(m_console.lines.size(), 1) << "said once per drawing";
+  {
+    OdDbDatabasePtr other = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    kvnHLViewModel elsewhere(other, 0, OD_T("hllt"));
+    EXPECT_EQ(m_console.lines.size(), 2) << "and once for another drawing";
+  }
+  for (int i = 0; i < 3; ++i)
+  {
+    // Drawings that come and go, maybe at one address: each is told.
+    OdDbDatabasePtr fresh = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    kvnHLViewModel vm(fresh, 0, OD_T("hllt"));
+  }
+  EXPECT_EQ(m_console.lines.size(), 5);
 
   QFile lin(QDir(folder.path()).filePath(QStringLiteral("acadiso.lin")));
   ASSERT_TRUE(lin.open(QIODevice::WriteOnly));
@@ -212,7 +224,7 @@ TEST_F(HLViewModelTest, LinetypesPresentLoadedOrFallingBackWithOneMessagePerDraw
   OdDbSymbolTablePtr table = m_db->getLinetypeTableId().safeOpenObject();
   ASSERT_TRUE(table->has(OD_T("DASHED")));
   EXPECT_EQ(loaded.previewLinetypeId(), table->getAt(OD_T("DASHED")));
-  EXPECT_EQ(m_console.lines.size(), 1);
+  EXPECT_EQ(m_console.lines.size(), 5);
 
   kvnHLViewModel present(m_db, 0, OD_T("hllt"));
   EXPECT_EQ(present.previewLinetypeId(), table->getAt(OD_T("DASHED"))) << "present: nothing to load";
