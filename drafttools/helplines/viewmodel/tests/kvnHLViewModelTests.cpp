@@ -229,6 +229,16 @@ TEST_F(HLViewModelTest, LinetypesPresentLoadedOrFallingBackWithOneMessagePerDraw
   kvnHLViewModel present(m_db, 0, OD_T("hllt"));
   EXPECT_EQ(present.previewLinetypeId(), table->getAt(OD_T("DASHED"))) << "present: nothing to load";
 
+  // The linetype file shipped with the program has it.
+  app()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"),
+                             QString::fromUtf8(KVN_SHIPPED_TEMPLATES));
+  OdDbDatabasePtr shipped = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  kvnHLViewModel fromShipped(shipped, 0, OD_T("hllt"));
+  OdDbSymbolTablePtr shippedTable = shipped->getLinetypeTableId().safeOpenObject();
+  ASSERT_TRUE(shippedTable->has(OD_T("DASHED")));
+  EXPECT_EQ(fromShipped.previewLinetypeId(), shippedTable->getAt(OD_T("DASHED")));
+  EXPECT_EQ(m_console.lines.size(), 5);
+
   kvnHLViewModel none(OdDbDatabasePtr(), 0, OD_T("hllt"));
   EXPECT_TRUE(none.previewLinetypeId().isNull());
 }
