@@ -84,6 +84,12 @@ public:
   virtual void storeCommandResult(const OdVariant& result) = 0;
 
   IkvnCommandInput* inputChannel() { return commandInput(); }
+  // The text reaches the waiting prompt as typed; nothing without console input.
+  void postInput(const OdString& text)
+  {
+    if (IkvnCommandInput* input = commandInput())
+      input->postInput(text);
+  }
   void setCommandResult(const OdVariant& result) { storeCommandResult(result); }
 };
 

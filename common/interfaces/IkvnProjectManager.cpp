@@ -185,3 +185,18 @@ QStringList kvnOrphanResourceFolders(IkvnProjectManager& projects)
   }
   return orphans;
 }
+
+QString kvnTemplatesFolder()
+{
+  if (IkvnProjectManager* projects = getProjectManager())
+  {
+    const QString folder = projects->contentLibraryPathForKind(10);
+    if (!folder.isEmpty())
+      return folder;
+  }
+  IkvnApplication* app = IkvnApplication::instance();
+  if (!app)
+    return QString();
+  return app->settingWithPathVariables(QStringLiteral("project_manager/vars/templatesFolder"),
+                                       app->appDocumentsFolder() + QStringLiteral("/Templates"));
+}

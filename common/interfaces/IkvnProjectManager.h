@@ -309,4 +309,9 @@ Q_DECLARE_INTERFACE(IkvnProjectManager, KVN_IPROJECTMANAGER_IID)
 // The project manager of the running application, or null.
 inline IkvnProjectManager* getProjectManager() { return kvnFindService<IkvnProjectManager>(); }
 
+// The user templates folder: the project service's content folder of kind 10,
+// else the setting "project_manager/vars/templatesFolder" (default the
+// application's documents folder + "/Templates"), path variables expanded.
+QString kvnTemplatesFolder();
+
 #endif

@@ -3,6 +3,7 @@
 #include "kvnReadOrKeep.h"
 
 #include "IkvnApplication.h"
+#include "IkvnProjectManager.h"
 #include "IkvnConsole.h"
 #include "kvnDbVersion.h"
 
@@ -854,12 +855,7 @@ void kvnDbLawn::ensureLoadLinetypes()
   OdDbDatabase* db = database();
   if (!db)
     return;
-  IkvnApplication* app = IkvnApplication::instance();
-  QString folder;
-  if (app)
-    folder = app->settingWithPathVariables(QStringLiteral("project_manager/vars/templatesFolder"),
-                                           QStringLiteral("%USERPROFILE%/") + app->applicationName()
-                                             + QStringLiteral("/Templates"));
+  const QString folder = kvnTemplatesFolder();
   const OdString file = OdString((folder + QStringLiteral("/acadiso.lin")).toStdWString().c_str());
   const OdChar* names[] = {OD_T("Continuous"), OD_T("DASHED")};
   for (unsigned i = 0; i < 2; ++i)

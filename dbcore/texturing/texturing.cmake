@@ -6,17 +6,19 @@ target_sources(kvnOccBridge PRIVATE
   ${texturing_dir}/kvnTextureSpace.h ${texturing_dir}/kvnTextureSpace.cpp
   ${texturing_dir}/kvnOCTextureManager.h ${texturing_dir}/kvnOCTextureManager.cpp
   ${texturing_dir}/kvnTextureSpaceOnCurve.h ${texturing_dir}/kvnTextureSpaceOnCurve.cpp
-  ${texturing_dir}/kvnOCTextureGroups.cpp)
+  ${texturing_dir}/kvnOCTextureGroups.cpp
+  ${texturing_dir}/kvnOdDbExUtil.h ${texturing_dir}/kvnOdDbExUtil.cpp)
 target_include_directories(kvnOccBridge PUBLIC ${texturing_dir})
 target_include_directories(kvnDbCore PUBLIC ${texturing_dir})
 
 kvn_add_test(kvnTexturingTests SOURCES ${texturing_dir}/tests/kvnTextureSpaceTests.cpp
   ${texturing_dir}/tests/kvnTexturedFacesTests.cpp ${texturing_dir}/tests/kvnMeshingTests.cpp
   ${texturing_dir}/tests/kvnTextureSpaceOnCurveTests.cpp ${texturing_dir}/tests/kvnOCTextureGroupsTests.cpp
-  ${texturing_dir}/tests/kvnCurveStationsTests.cpp
+  ${texturing_dir}/tests/kvnCurveStationsTests.cpp ${texturing_dir}/tests/kvnOdDbExUtilTests.cpp
   LIBS kvnDbCore)
 if(TARGET kvnTexturingTests)
-  target_include_directories(kvnTexturingTests PRIVATE ${texturing_dir}/../occbridge/tests)
+  target_include_directories(kvnTexturingTests PRIVATE ${texturing_dir}/../occbridge/tests
+    ${CMAKE_SOURCE_DIR}/platform/db/tests)
 endif()
 
 # The material slots need the application's services, so they join kvnDbCore directly.

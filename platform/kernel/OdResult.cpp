@@ -111,6 +111,7 @@ const ResultText kResultTexts[] = {
     {eNoDatabase, L"No Database"},
     {eNotScaledOrthogonal, L"Transform is not scaled orthogonal"},
     {eInvalidAxis, L"Invalid axis"},
+    {ePointNotOnEntity, L"Point not on entity"},
     {eLegacyRecordReadError, L"Legacy record read error"},
     {eInvalidNormal, L"Invalid normal"},
     {eCreateFailed, L"Create failed"},

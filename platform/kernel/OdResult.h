@@ -109,6 +109,7 @@ enum OdResult
   eNoDatabase = 122,
   eNotScaledOrthogonal = 136,       // a transform that skews or mirrors what cannot be skewed
   eInvalidAxis = 148,
+  ePointNotOnEntity = 149,
   eLegacyRecordReadError = 202,    // a record in an older layout could not be read
   eInvalidNormal = 204,
   eNullExtents = 212,

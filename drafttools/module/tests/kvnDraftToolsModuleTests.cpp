@@ -55,7 +55,12 @@ const char* const kClasses[] = {"OdDbPolylineGripAppData",
                                 "kvn::utils::tracker::DimBreakSSetTrackerBase",
                                 "kvn::utils::tracker::AlignedDimBreakTrackerDrawableBase",
                                 "kvn::utils::tracker::RotatedDimBreakTrackerDrawableBase",
-                                "kvn::utils::tracker::DimBreakTrackerBase"};
+                                "kvn::utils::tracker::DimBreakTrackerBase",
+                                "kvnHLLinearPointTrackerBase",
+                                "kvnHLDrawableBase",
+                                "kvnHLLinearDrawableBase",
+                                "kvnHLLinearSetDrawableBase",
+                                "kvnRectDrawableBase"};
 
 const OdChar* const kDraftTools = OD_T("kvnDraftTools_24.1_16");
 
@@ -131,7 +136,7 @@ TEST_F(DraftToolsModuleTest, LoadsWithItsPrerequisitesPublishesItsServiceAndLeav
   EXPECT_FALSE(base->didBlank(nullptr));
 
   // Classes in their order, the polyline extension, the 107 commands.
-  EXPECT_EQ(registeredClasses(), 8);
+  EXPECT_EQ(registeredClasses(), 13);
   EXPECT_EQ(polylineGrips(), module()->gripPointsExtension());
   EXPECT_EQ(commandsInGroup() - groupBefore, 107);
 
@@ -185,7 +190,7 @@ TEST_F(DraftToolsModuleTest, AFailedLoadTakesBackItsStepsAndTheNextLoadWorks)
 
   OdRxModulePtr loaded = loadModule(kDraftTools);
   ASSERT_FALSE(loaded.isNull());
-  EXPECT_EQ(registeredClasses(), 8);
+  EXPECT_EQ(registeredClasses(), 13);
   EXPECT_NE(module(), nullptr);
   EXPECT_EQ(commandsInGroup(), 107);
 }

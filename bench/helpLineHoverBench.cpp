@@ -1,0 +1,181 @@
+// One cursor step of a help-line hover preview (the point pick in a view of
+// 10,000 entities, opening the entity under the cursor and its frame there:
+// closest point and two derivatives) on a spline of 10,000 control points
+// and on a polyline of 10,000 vertices, beside the curve's own closest-point
+// call at the same cursor points in the same run.
+#include "kvnFakeConsole.h"
+#include "kvnHLDrawableManagers.h"
+#include "kvnHLViewModel.h"
+#include "kvnTestApplication.h"
+#include "kvnTestSupport.h"
+
+#include "OdDbServicesTestUtils.h"
+
+#include "IkvnViewSystem.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbGeometricEntities.h"
+#include "OdDbLine.h"
+#include "OdDbPolyline.h"
+#include "OdDbSpline.h"
+#include "OdGePoint2d.h"
+#include "OdRxDynamicLinker.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const int kEntities = 10000;
+const int kVertices = 10000;
+const int kCursors = 64;
+
+struct Scene
+{
+  std::unique_ptr<OdDbRuntimeScope> runtime;
+  OdDbDatabasePtr db;
+  kvnFakeConsole console;
+  OdRxModulePtr views;
+  OdDbObjectId spline, polyline;
+  std::vector<OdGePoint3d> splineCursors, polylineCursors;
+  std::unique_ptr<HL::kvnHLViewModel> viewModel;
+
+  bool start()
+  {
+    runtime.reset(new OdDbRuntimeScope);
+    odDbRegisterGeometricEntities();
+    db = odDbCreateDatabase(&runtime->services(), OdDb::kMetric);
+    console.current = db.get();
+    IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+    odrxDynamicLinker()->addModuleFolder(OdString::fromQString(kvn::testing::binDir()));
+    views = odrxDynamicLinker()->loadModule(OD_T("kvnViewSystem"), false);
+    if (views.isNull() || !getViewSystem())
+      return false;
+    fill();
+    IkvnView* view = getViewSystem()->viewOfDatabase(db.get(), 0, 0, true);
+    if (!view || !view->graphicsView())
+      return false;
+    view->setView(OdGePoint3d(500, 500, 10), OdGePoint3d(500, 500, 0), OdGeVector3d::kYAxis, 1000, 1000, 50.0, false);
+    viewModel.reset(new HL::kvnHLViewModel(db, HL::OptSide, OD_T("benchhover")));
+    return true;
+  }
+
+  // Short lines on a grid over the square 0..1000, a wave of a spline across
+  // its lower half and a zigzag polyline across its upper half.
+  void fill()
+  {
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    for (int i = 0; i < kEntities - 2; ++i)
+    {
+      const double x = 5.0 + (i % 100) * 10.0, y = 5.0 + (i / 100) * 10.0;
+      OdDbLinePtr l = OdDbLine::createObject();
+      l->setStartPoint(OdGePoint3d(x, y, 0));
+      l->setEndPoint(OdGePoint3d(x + 2, y + 1, 0));
+      space->appendOdDbEntity(l);
+    }
+    OdGePoint3dArray poles;
+    OdGeDoubleArray knots;
+    const int degree = 3;
+    for (int i = 0; i < kVertices; ++i)
+      poles.append(OdGePoint3d(1000.0 * i / (kVertices - 1), 250 + 3.0 * std::sin(i * 0.05), 0));
+    for (int i = 0; i <= degree; ++i)
+      knots.append(0.0);
+    for (int i = 1; i < kVertices - degree; ++i)
+      knots.append(double(i));
+    for (int i = 0; i <= degree; ++i)
+      knots.append(double(kVertices - degree));
+    OdDbSplinePtr s = OdDbSpline::createObject();
+    s->setNurbsData(degree, false, false, false, poles, knots, OdGeDoubleArray(), 1e-10, 1e-10);
+    spline = space->appendOdDbEntity(s);
+    OdDbPolylinePtr p = OdDbPolyline::createObject();
+    for (int i = 0; i < kVertices; ++i)
+      p->addVertexAt(unsigned(i), OdGePoint2d(1000.0 * i / (kVertices - 1), 750 + ((i % 2) ? 0.5 : -0.5)));
+    polyline = space->appendOdDbEntity(p);
+    double start = 0, end = 0;
+    s->getStartParam(start);
+    s->getEndParam(end);
+    for (int i = 0; i < kCursors; ++i)
+    {
+      OdGePoint3d q;
+      s->getPointAtParam(start + (end - start) * (i + 0.5) / kCursors, q);
+      splineCursors.push_back(q);
+      p->getPointAtParam((kVertices - 1) * (i + 0.5) / kCursors, q);
+      polylineCursors.push_back(q);
+    }
+  }
+
+  ~Scene()
+  {
+    viewModel.reset();
+    if (IkvnViewSystem* v = getViewSystem())
+      v->releaseViews(db.get());
+    views.release();
+    odrxDynamicLinker()->unloadModule(OD_T("kvnViewSystem"));
+    if (IkvnApplication::instance())
+      IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+    db.release();
+    runtime.reset();
+  }
+};
+
+Scene* g_scene = nullptr;
+
+const std::vector<OdGePoint3d>& cursorsOf(int curve)
+{
+  return curve == 0 ? g_scene->splineCursors : g_scene->polylineCursors;
+}
+
+void BM_HoverUpdate(benchmark::State& state)
+{
+  HL::kvnHLPerpendicularDrawableManager manager(g_scene->viewModel.get(), g_scene->db);
+  const std::vector<OdGePoint3d>& cursors = cursorsOf(int(state.range(0)));
+  const OdDbObjectId wanted = state.range(0) == 0 ? g_scene->spline : g_scene->polyline;
+  std::size_t i = 0, hits = 0;
+  for (auto _ : state)
+  {
+    manager.update(cursors[i++ % cursors.size()]);
+    hits += manager.hoveredEntity() && manager.hoveredEntity()->objectId() == wanted;
+  }
+  state.counters["hit"] = double(hits) / double(state.iterations());
+  state.SetLabel(state.range(0) == 0 ? "spline" : "polyline");
+}
+
+void BM_OwnClosestPoint(benchmark::State& state)
+{
+  const OdDbObjectId id = state.range(0) == 0 ? g_scene->spline : g_scene->polyline;
+  OdDbCurvePtr curve = id.safeOpenObject();
+  const std::vector<OdGePoint3d>& cursors = cursorsOf(int(state.range(0)));
+  std::size_t i = 0;
+  for (auto _ : state)
+  {
+    OdGePoint3d closest;
+    benchmark::DoNotOptimize(curve->getClosestPointTo(cursors[i++ % cursors.size()], closest));
+  }
+  state.SetLabel(state.range(0) == 0 ? "spline" : "polyline");
+}
+
+} // namespace
+
+BENCHMARK(BM_HoverUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OwnClosestPoint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+  kvn::testing::prepareTestProgram(argc, argv, true);
+  kvnTestApplication app(argc, argv);
+  Scene scene;
+  if (!scene.start())
+  {
+    std::fprintf(stderr, "helpLineHoverBench: the view was not made\n");
+    return 1;
+  }
+  g_scene = &scene;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  g_scene = nullptr;
+  return 0;
+}

@@ -1,0 +1,93 @@
+#ifndef KVN_HL_GEOMETRY_TEST_FIXTURE_H
+#define KVN_HL_GEOMETRY_TEST_FIXTURE_H
+// A run time with the standard curves, and small curves on a unit grid.
+#include "OdDbServicesTestUtils.h"
+
+#include "OdDbArc.h"
+#include "OdDbCircle.h"
+#include "OdDbGeometricEntities.h"
+#include "OdDbLine.h"
+#include "OdDbPolyline.h"
+#include "OdDbSpline.h"
+#include "OdGePoint2d.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class HLGeometryTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_runtime.reset(new OdDbRuntimeScope);
+    odDbRegisterGeometricEntities();
+  }
+  void TearDown() override
+  {
+    odDbUnregisterGeometricEntities();
+    m_runtime.reset();
+  }
+  static OdDbLinePtr line(const OdGePoint3d& a, const OdGePoint3d& b)
+  {
+    OdDbLinePtr l = OdDbLine::createObject();
+    l->setStartPoint(a);
+    l->setEndPoint(b);
+    return l;
+  }
+  static OdDbArcPtr arc(const OdGePoint3d& centre, double radius, double start, double end)
+  {
+    OdDbArcPtr a = OdDbArc::createObject();
+    a->setCenter(centre);
+    a->setRadius(radius);
+    a->setStartAngle(start);
+    a->setEndAngle(end);
+    return a;
+  }
+  static OdDbCirclePtr circle(const OdGePoint3d& centre, double radius)
+  {
+    OdDbCirclePtr c = OdDbCircle::createObject();
+    c->setCenter(centre);
+    c->setRadius(radius);
+    return c;
+  }
+  // An open L of two straight segments: (0,0) (4,0) (4,4).
+  static OdDbPolylinePtr corner()
+  {
+    OdDbPolylinePtr p = OdDbPolyline::createObject();
+    p->addVertexAt(0, OdGePoint2d(0, 0));
+    p->addVertexAt(1, OdGePoint2d(4, 0));
+    p->addVertexAt(2, OdGePoint2d(4, 4));
+    return p;
+  }
+  // A cubic wave through the x axis from 0 to 8.
+  static OdDbSplinePtr wave()
+  {
+    OdGePoint3dArray pts;
+    for (int i = 0; i < 5; ++i)
+      pts.append(OdGePoint3d(2.0 * i, (i % 2) ? 1.0 : -1.0, 0.0));
+    OdGeDoubleArray knots;
+    for (double k : {0.0, 0.0, 0.0, 0.0, 0.5, 1.0, 1.0, 1.0, 1.0})
+      knots.append(k);
+    OdDbSplinePtr s = OdDbSpline::createObject();
+    s->setNurbsData(3, false, false, false, pts, knots, OdGeDoubleArray(), 1e-10, 1e-10);
+    return s;
+  }
+
+  std::unique_ptr<OdDbRuntimeScope> m_runtime;
+};
+
+inline ::testing::AssertionResult near(const OdGePoint3d& a, const OdGePoint3d& b, double tol = 1e-9)
+{
+  if (a.distanceTo(b) <= tol)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", "
+                                       << b.y << ", " << b.z << ")";
+}
+
+inline ::testing::AssertionResult near(const OdGeVector3d& a, const OdGeVector3d& b, double tol = 1e-9)
+{
+  return near(OdGePoint3d::kOrigin + a, OdGePoint3d::kOrigin + b, tol);
+}
+
+#endif

@@ -1,0 +1,12 @@
+#ifndef KVN_HELP_LINE_REGISTRATION_H
+#define KVN_HELP_LINE_REGISTRATION_H
+
+// The help lines' run-time classes: "kvnHLLinearPointTrackerBase",
+// "kvnHLDrawableBase", "kvnHLLinearDrawableBase", "kvnHLLinearSetDrawableBase"
+// and "kvnRectDrawableBase", registered in this order and removed in
+// reverse. A second registration raises 314 at the first class, a removal
+// of what is not registered 255 at the last one; both stop there.
+void rxInitHelpLines();
+void rxUninitHelpLines();
+
+#endif

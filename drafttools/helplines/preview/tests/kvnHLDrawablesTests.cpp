@@ -1,0 +1,152 @@
+// The preview drawables recorded into a world draw: each line mode, arcs,
+// tiny records skipped, lists grown and shrunk, the rectangle corners; and
+// the help-line classes' registration order.
+#include "kvnHLDrawables.h"
+#include "kvnHelpLineRegistration.h"
+
+#include "OdDbServicesTestUtils.h"
+
+#include "OdEdInitialize.h"
+#include "OdError.h"
+#include "OdGiRecorder.h"
+#include "OdRxClass.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace HL;
+
+const double kPi = 3.14159265358979323846;
+
+class HLDrawablesTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_runtime.reset(new OdDbRuntimeScope);
+    odedInitialize();
+  }
+  void TearDown() override
+  {
+    odedUninitialize();
+    m_runtime.reset();
+  }
+  std::unique_ptr<OdDbRuntimeScope> m_runtime;
+};
+
+TEST_F(HLDrawablesTest, LinesInEachModeArcsAndTinyRecords)
+{
+  kvnHLLinearSetDrawableBasePtr d = kvnHLLinearSetDrawableBase::create();
+  d->setLinetypeScale(0.03);
+  d->setLineCount(3);
+  d->setLine(0, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  d->setLine(1, OdGePoint3d(2, 2, 0), OdGePoint3d(2, 2, 0));  // too short: nothing
+  d->setLine(2, OdGePoint3d(0, 1, 0), OdGePoint3d(0, 3, 0));
+  d->setLine(7, OdGePoint3d(9, 9, 9), OdGePoint3d(8, 8, 8));  // out of range: ignored
+  d->setLineColor(2, 3);
+  d->setArcCount(2);
+  d->setArc(0, OdGePoint3d(5, 5, 0), 2.0, OdGeVector3d::kXAxis, OdGeVector3d::kYAxis, kPi / 2, kPi, 252);
+  d->setArc(1, OdGePoint3d(5, 5, 0), 0.00005, OdGeVector3d::kXAxis, OdGeVector3d::kYAxis, 0, 2 * kPi, 252);
+  d->setArc(5, OdGePoint3d(), 1.0, OdGeVector3d::kXAxis, OdGeVector3d::kYAxis, 0, 1, 1);
+  EXPECT_EQ(d->line(2).colorIndex, 3);
+  EXPECT_EQ(d->line(0).colorIndex, 252) << "new lines come in colour 252";
+
+  const OdGiRecord::Kind kinds[3] = {OdGiRecord::kXline, OdGiRecord::kRay, OdGiRecord::kPolyline};
+  for (int mode = 0; mode < 3; ++mode)
+  {
+    d->setLineMode(mode);
+    const OdGiRecordedGeometry rec = odgiRecordDrawable(d.get(), nullptr);
+    ASSERT_EQ(rec.records().size(), 3u) << "two lines and one arc, mode " << mode;
+    EXPECT_EQ(rec.records()[0].kind, kinds[mode]);
+    EXPECT_EQ(rec.records()[1].kind, kinds[mode]);
+    EXPECT_EQ(rec.traitsOf(rec.records()[1]).trueColor.colorIndex(), 3);
+    EXPECT_DOUBLE_EQ(rec.traitsOf(rec.records()[0]).lineTypeScale, 0.03);
+    const OdGiRecord arc = rec.records()[2];
+    EXPECT_EQ(arc.kind, OdGiRecord::kCircularArc);
+    ASSERT_FALSE(arc.points.empty());
+    EXPECT_LT(arc.points.first().distanceTo(OdGePoint3d(5, 7, 0)), 1e-6) << "starts at the start angle";
+    EXPECT_LT(arc.points.last().distanceTo(OdGePoint3d(3, 5, 0)), 1e-6);
+  }
+
+  d->setLineCount(1);
+  d->setArcCount(0);
+  EXPECT_EQ(odgiRecordDrawable(d.get(), nullptr).records().size(), 1u) << "shrunk";
+  OdGeExtents3d ext;
+  ASSERT_EQ(d->getGeomExtents(ext), eOk);
+  EXPECT_EQ(ext.maxPoint(), OdGePoint3d(1, 0, 0));
+  d->setLineCount(0);
+  d->setArcCount(1);
+  d->setArc(0, OdGePoint3d(), 1.0, OdGeVector3d::kXAxis, OdGeVector3d::kYAxis, 0, 2 * kPi, 252);
+  EXPECT_EQ(d->getGeomExtents(ext), eInvalidExtents) << "arcs alone give no extents";
+  const OdGiRecordedGeometry full = odgiRecordDrawable(d.get(), nullptr);
+  ASSERT_EQ(full.records().size(), 1u);
+  EXPECT_LT(full.records()[0].points.first().distanceTo(full.records()[0].points.last()), 1e-9) << "a full circle";
+  EXPECT_EQ(d->setAttributes(nullptr), 0x102u);
+}
+
+TEST_F(HLDrawablesTest, RectangleCornersAndItsPreview)
+{
+  const RectCalculator calc;
+  OdGePoint3d d, e;
+  ASSERT_TRUE(calc.calculate(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(1, 3, 0), d, e));
+  EXPECT_EQ(d, OdGePoint3d(4, 3, 0));
+  EXPECT_EQ(e, OdGePoint3d(0, 3, 0));
+  EXPECT_FALSE(calc.calculate(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(7, 0, 0), d, e));
+  EXPECT_FALSE(calc.calculate(OdGePoint3d(1, 1, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(7, 3, 0), d, e));
+
+  kvnRectDrawableBasePtr rect =
+      kvnRectDrawableBase::create(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), std::make_unique<RectCalculator>());
+  RectDrawableSource source(rect);
+  ASSERT_EQ(source.drawables().size(), 1u);
+  source.setPoint(OdGePoint3d(1, 3, 0));
+  EXPECT_EQ(odgiRecordDrawable(rect.get(), nullptr).records().size(), 4u);
+  OdGeExtents3d ext;
+  rect->getGeomExtents(ext);
+  EXPECT_EQ(ext.maxPoint(), OdGePoint3d(4, 3, 0));
+  source.setPoint(OdGePoint3d(7, 0, 0));
+  EXPECT_EQ(odgiRecordDrawable(rect.get(), nullptr).records().size(), 1u) << "only A-B";
+  rect->getGeomExtents(ext);
+  EXPECT_EQ(ext.maxPoint(), OdGePoint3d(4, 0, 0));
+
+  kvnRectDrawableBasePtr none =
+      kvnRectDrawableBase::create(OdGePoint3d(1, 1, 0), OdGePoint3d(1, 1, 0), std::make_unique<RectCalculator>());
+  none->setThirdPoint(OdGePoint3d(5, 5, 0));
+  EXPECT_TRUE(odgiRecordDrawable(none.get(), nullptr).isEmpty());
+}
+
+TEST_F(HLDrawablesTest, ClassesRegisterInTheirOrderAndStopAtTheFirstError)
+{
+  const char* const names[] = {"kvnHLLinearPointTrackerBase", "kvnHLDrawableBase", "kvnHLLinearDrawableBase",
+                               "kvnHLLinearSetDrawableBase", "kvnRectDrawableBase"};
+  rxInitHelpLines();
+  for (const char* name : names)
+    EXPECT_NE(odrxGetClass(OdString(name)), nullptr) << name;
+  EXPECT_EQ(kvnHLLinearDrawableBase::desc()->myParent(), kvnHLDrawableBase::desc());
+  EXPECT_EQ(kvnHLDrawableBase::desc()->myParent(), OdGiDrawable::desc());
+  try
+  {
+    rxInitHelpLines();
+    ADD_FAILURE() << "a second registration";
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_EQ(e.code(), eExtendedError);
+  }
+  rxUninitHelpLines();
+  for (const char* name : names)
+    EXPECT_EQ(odrxGetClass(OdString(name)), nullptr) << name;
+  try
+  {
+    rxUninitHelpLines();
+    ADD_FAILURE() << "a second removal";
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_EQ(e.code(), eNotInitializedYet);
+  }
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "kvnHLCommandSkeleton.h"
+
+#include "ConfigurablePropBase.h"
+#include "kvnDraftToolsTexts.h"
+
+#include "IkvnConsole.h"
+
+#include "OdEdUserIO.h"
+#include "OdEdException.h"
+#include "OdError.h"
+
+#include <exception>
+
+namespace HL {
+
+namespace {
+
+// Shows the panel source for the command's run and removes it on every way out.
+class PanelScope
+{
+public:
+  PanelScope(OdDbDatabase* db, OdPropSource* source) : m_db(db), m_source(source)
+  {
+    if ((m_console = getConsole()) != nullptr)
+      m_console->showToolPanel(m_db, m_source, false);
+  }
+  ~PanelScope()
+  {
+    if (m_console)
+      m_console->removeToolPanel(m_db, m_source);
+  }
+
+private:
+  IkvnConsole* m_console = nullptr;
+  OdDbDatabase* m_db;
+  OdPropSource* m_source;
+};
+
+} // namespace
+
+void runHelpLineCommand(OdEdCommandContext* context, const HelpLineCommand& command)
+{
+  OdDbCommandContextPtr dbContext = OdDbCommandContext::cast(context);
+  if (dbContext.isNull())
+    throw OdError_NotThatKindOfClass(context ? context->isA() : OdEdCommandContext::desc(),
+                                     OdDbCommandContext::desc());
+  OdDbDatabasePtr db = dbContext->database();
+  OdDbUserIO* io = dbContext->dbUserIO();
+  IkvnCommandContext* kvnContext = IkvnCommandContext::from(context);
+
+  kvnHLViewModel viewModel(db, command.kind, command.name);
+  if (command.setup)
+    command.setup(viewModel);
+  viewModel.loadSettings();
+
+  OdSmartPtr<ConfigurablePropBase> source =
+      ConfigurablePropBase::create(OdString(), nullptr, nullptr, nullptr, OdString());
+  if (command.bindPanel)
+    command.bindPanel(viewModel, *source, kvnContext, db.get());
+  PanelScope panel(db.get(), source.get());
+
+  const OdString& exitKeyword = kvn::drafttools::keywordExit();
+  const OdString& deleteAllKeyword = kvn::drafttools::keywordDeleteAll();
+  for (;;)
+  {
+    bool done = false;
+    if (command.clearLastPoint && io)
+      io->setLastPoint(OdGePoint3d::kOrigin);
+    try
+    {
+      done = command.place ? command.place(viewModel, dbContext.get()) : true;
+    }
+    catch (const OdEdKeyword& keyword)
+    {
+      if (keyword.keyword() == exitKeyword)
+        break;
+      if (keyword.keyword() == deleteAllKeyword)
+      {
+        if (command.deleteAll)
+          command.deleteAll(context);
+      }
+      continue;
+    }
+    catch (const OdEdOtherInput& input)
+    {
+      if (command.otherInputDeleteAll && input.string() == deleteAllKeyword && command.deleteAll)
+        command.deleteAll(context);
+      continue;
+    }
+    catch (const OdEdCancel&)
+    {
+      break;
+    }
+    catch (const OdError&)
+    {
+      if (!command.guardErrors)
+        throw;
+      continue;
+    }
+    catch (const std::exception&)
+    {
+      if (!command.guardErrors)
+        throw;
+      continue;
+    }
+    if (!done)
+      continue;
+    if (viewModel.insertMode() != 1)
+      break;
+  }
+}
+
+} // namespace HL

@@ -1,0 +1,85 @@
+// A help-line command on the command skeleton typed at the console: its
+// prompt and keywords, the tool panel while it runs, "DeleteAll" and "Exit"
+// answered as a user types them, and the options written at its end.
+#include "kvnHLCommandSkeleton.h"
+#include "kvnHLPrompt.h"
+
+#include "kvnDraftToolsTexts.h"
+
+#include "kvnConsoleService.h"
+#include "kvnModuleTest.h"
+
+#include "OdEdUserIO.h"
+
+#include <QSettings>
+
+namespace {
+
+using namespace HL;
+
+class HLConsoleCommandTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(OD_T("kvnHLConsoleCommandTests"));
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
+    ASSERT_NE(m_console, nullptr);
+    app()->settings().remove(QStringLiteral("kvnDbHLVM/hltyped"));
+    addCommand(QStringLiteral("hltyped"), [this](OdEdCommandContext* context) { body(context); });
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  }
+  void TearDown() override
+  {
+    app()->settings().remove(QStringLiteral("kvnDbHLVM/hltyped"));
+    m_console = nullptr;
+    stopPlatform();
+  }
+
+  void body(OdEdCommandContext* context)
+  {
+    HelpLineCommand command;
+    command.kind = OptInsertMode | OptLineType | OptExit | OptDeleteAll;
+    command.name = OD_T("hltyped");
+    command.setup = [](kvnHLViewModel& vm) { vm.setInsertMode(1); };
+    command.place = [this](kvnHLViewModel& vm, OdDbCommandContext* ctx) {
+      m_panelsDuring = m_console->toolPanels(m_console->currentDatabase()).size();
+      const KeywordPrompt prompt{OD_T("Through point"),
+                                 {kvn::drafttools::keywordExit(), kvn::drafttools::keywordDeleteAll()},
+                                 kvn::drafttools::keywordExit()};
+      OdEdPointTrackerPtr tracker = vm.createTracker(TrackerLinear, nullptr);
+      m_points.push_back(ctx->userIO()->getPoint(prompt.chosenText({0}), OdEd::kInpThrowOther, nullptr,
+                                                 prompt.keywordList(), tracker));
+      vm.setLineType(2);
+      return true;
+    };
+    command.deleteAll = [this](OdEdCommandContext*) { ++m_deleteAlls; };
+    runHelpLineCommand(context, command);
+  }
+
+  kvnConsoleService* m_console = nullptr;
+  std::vector<OdGePoint3d> m_points;
+  int m_deleteAlls = 0;
+  int m_panelsDuring = -1;
+};
+
+TEST_F(HLConsoleCommandTest, TypedPointsKeywordsAndExit)
+{
+  m_console->clearHistory();
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("hltyped"), QStringLiteral("1,2,0"), QStringLiteral("DeleteAll"),
+                                    QStringLiteral("3,4,0"), QStringLiteral("Exit")}));
+  ASSERT_EQ(m_points.size(), 2u);
+  EXPECT_EQ(m_points[1], OdGePoint3d(3, 4, 0));
+  EXPECT_EQ(m_deleteAlls, 1);
+  EXPECT_EQ(m_panelsDuring, 1) << "the tool panel while the command runs";
+  EXPECT_TRUE(m_console->toolPanels(m_console->currentDatabase()).isEmpty()) << "and gone after it";
+  EXPECT_TRUE(m_console->history().join(QLatin1Char('\n')).contains(QStringLiteral("Through point [Exit] <Exit>")))
+      << m_console->history().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(m_console->isIdle());
+  EXPECT_EQ(app()->settings().value(QStringLiteral("kvnDbHLVM/hltyped/LineType")).toInt(), 2);
+  EXPECT_EQ(app()->settings().value(QStringLiteral("kvnDbHLVM/hltyped/InsertMode")).toInt(), 1);
+}
+
+} // namespace
