@@ -213,14 +213,16 @@ void CopyPointTracker::rebuildOffsets()
     m_count = m_options->copiesCount;
     rebuild = true;
   }
+  // A count the panel took unchecked is held to the records' bound.
+  const unsigned count = std::min(m_count, 1000u);
   OdGeVector3d u = m_current - *m_base;
   const double d = u.length();
   if (!(d > kTiny))
     return;
   u /= d;
   const bool fit = m_mode == 0;
-  const unsigned n = fit ? m_count - 1 : m_count;
-  const double step = fit ? (m_count > 1 ? d / double(m_count - 1) : 0.0) : d;
+  const unsigned n = fit ? count - 1 : count;
+  const double step = fit ? (count > 1 ? d / double(count - 1) : 0.0) : d;
   if (!(step > kTiny))
     return;
   fillMatrices(*m_offsets, n, rebuild, [&](unsigned k) { return OdGeMatrix3d::translation(u * (step * k)); });
@@ -309,13 +311,13 @@ void RotatePointTracker::rebuildRotations()
       m_count = m_options->copiesCount;
       rebuild = true;
     }
-    unsigned n = m_count;
+    unsigned n = std::min(m_count, 1000u);
     if (mode == 0)
     {
-      if (m_count < 2)
+      if (n < 2)
         return;
-      a /= double(m_count - 1);
-      n = m_count - 1;
+      a /= double(n - 1);
+      n = n - 1;
     }
     if (!(a > kTiny))
       return;
