@@ -93,6 +93,7 @@ void _copy_func(OdEdCommandContext* pCmdCtx)
     CopyOptions options;
     options.load(settings);
     bool multiInsert = false;
+    bool committed = false;
     do
     {
       copy::CopyPanel panel(scope.db.get(), &options, &multiInsert);
@@ -110,6 +111,9 @@ void _copy_func(OdEdCommandContext* pCmdCtx)
         offsets.clear();
       else
         tracker.setValue(second);
+      // Each pass is undone on its own.
+      if (committed)
+        scope.db->startUndoRecord();
       kvn::utils::DatabaseTransactionScope pass(scope.db.get(), true);
       if (!cloneByTransforms(set.get(), offsets, scope.db.get()))
       {
@@ -117,6 +121,7 @@ void _copy_func(OdEdCommandContext* pCmdCtx)
         throw OdError(OdResult(241));
       }
       pass.commit();
+      committed = true;
       options.save(settings);
     } while (multiInsert);
   });
@@ -130,13 +135,16 @@ void _move_func(OdEdCommandContext* pCmdCtx)
     if (!holdsEntity(set.get()))
       return;
     OdGePoint3d base = scope.io->getPoint(tr("Specify base point:"), 0);
-    for (;;)
+    for (bool first = true;; first = false)
     {
       move::MoveTracker tracker(base, set.get());
       const OdGePoint3d second =
         scope.io->getPoint(tr("Specify second point:"), 132, nullptr, OdString::kEmpty, &tracker);
       const OdGeMatrix3d matrix = OdGeMatrix3d::translation(second - base);
       OdDbSelectionSetIteratorPtr it = set->newIterator();
+      // Each step is undone on its own.
+      if (!first)
+        scope.db->startUndoRecord();
       kvn::utils::DatabaseTransactionScope step(scope.db.get(), true);
       for (; !it->done(); it->next())
       {
