@@ -4,6 +4,7 @@
 #include "kvnEditOptions.h"
 #include "kvnEditPanels.h"
 
+#include "kvnConsoleInput.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
 #include "kvnRecordingAppProps.h"
@@ -14,6 +15,7 @@
 #include "OdDbSelectionSet.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
+#include "OdRxClass.h"
 
 #include <QEventLoop>
 #include <QSettings>
@@ -22,6 +24,38 @@
 void _copy_func(OdEdCommandContext* pCmdCtx);
 
 using namespace kvn::drafttools;
+
+namespace {
+
+// An entity that keeps its whole transforms and the sub-entities it was
+// asked to move.
+class SubentRecorder : public OdDbEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(SubentRecorder);
+  SubentRecorder() = default;
+  int wholeCalls = 0;
+  OdDbFullSubentPathArray movedPaths;
+
+protected:
+  OdResult subTransformBy(const OdGeMatrix3d&) override
+  {
+    assertWriteEnabled();
+    ++wholeCalls;
+    return eOk;
+  }
+  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d&) override
+  {
+    assertWriteEnabled();
+    movedPaths = paths;
+    return eOk;
+  }
+};
+
+} // namespace
+
+ODRX_DEFINE_MEMBERS_EX(SubentRecorder, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("SUBENTRECORDER"), OD_T("CopyMoveTests"));
 
 namespace {
 
@@ -213,6 +247,32 @@ TEST_F(CopyMoveCommandsTest, MoveTakesPicksAndEndsOnAnEmptySelection)
   m_console->runScript({QStringLiteral("move"), QString()});
   EXPECT_TRUE(m_console->isIdle());
   EXPECT_TRUE(startOf(a).isEqualTo(OdGePoint3d(2, 0, 0)));
+}
+
+TEST_F(CopyMoveCommandsTest, MoveTransformsOnlyTheSelectedSubentities)
+{
+  SubentRecorder::rxInit();
+  OdDbObjectId recorderId;
+  {
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdSmartPtr<SubentRecorder> recorder = SubentRecorder::createObject();
+    recorderId = space->appendOdDbEntity(recorder);
+  }
+  const OdDbObjectId line = addLine(0);
+  const OdDbFullSubentPathArray edges{OdDbFullSubentPath(recorderId, OdDb::kEdgeSubentType, 2),
+                                      OdDbFullSubentPath(recorderId, OdDb::kEdgeSubentType, 5)};
+  m_console->input()->pushEvent(OdEdInputEvent::makeSelect(edges));
+  m_console->runScript({QStringLiteral("move"), handle(line), QString(), QStringLiteral("0,0"), QStringLiteral("1,0")});
+  {
+    OdSmartPtr<SubentRecorder> recorder = recorderId.safeOpenObject();
+    EXPECT_EQ(recorder->wholeCalls, 0);
+    ASSERT_EQ(recorder->movedPaths.size(), 2u);
+    EXPECT_EQ(recorder->movedPaths[0].subentId().index(), 2);
+    EXPECT_EQ(recorder->movedPaths[1].subentId().index(), 5);
+  }
+  EXPECT_TRUE(startOf(line).isEqualTo(OdGePoint3d(1, 0, 0)));
+  m_console->runScript({QStringLiteral("qnew")});
+  SubentRecorder::rxUninit();
 }
 
 TEST_F(CopyMoveCommandsTest, ARestartRequestReachesTheWaitingPrompt)
