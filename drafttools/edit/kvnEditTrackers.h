@@ -84,6 +84,9 @@ class SelectionDrawingTracker : public Base
 public:
   SelectionDrawingTracker(OdDbDatabase* pDb, const OdDbSelectionSet* set);
   const OdDbSelectionSet* selection() const { return m_set.get(); }
+  // The limit read when the tracker was made; the benchmarks compare frames
+  // under other limits.
+  void setPreviewLimit(unsigned limit) { m_limit = limit < 1 ? 1 : limit; }
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;

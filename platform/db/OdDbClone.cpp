@@ -357,7 +357,7 @@ void OdDbEntity::appendToOwner(OdDbIdPair& idPair, OdDbObject* pOwner, OdDbIdMap
 {
   OdDbObject::appendToOwner(idPair, pOwner, idMap);
   OdDbBlockTableRecord* pBlock = dynamic_cast<OdDbBlockTableRecord*>(pOwner);
-  if (pBlock && idPair.isPrimary() && !pBlock->entityIds().contains(objectId()))
+  if (pBlock && idPair.isPrimary() && !pBlock->listsEntity(objectId()))
     OdDbObjectOpener::appendEntityId(pBlock, objectId());
 }
 
@@ -551,7 +551,7 @@ void placePrimaryClones(OdDbIdMapping& idMap, OdDbObject* pOwner)
       continue;
     if (pBlock)
     {
-      if (!pBlock->entityIds().contains(pair.value()) && pClone->isKindOf(OdDbEntity::desc()))
+      if (!pBlock->listsEntity(pair.value()) && pClone->isKindOf(OdDbEntity::desc()))
         OdDbObjectOpener::appendEntityId(pBlock, pair.value());
     }
     else if (!pDict->has(pair.value()))
