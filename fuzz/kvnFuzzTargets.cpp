@@ -30,6 +30,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"materialslots", &kvnFuzzMaterialSlots},
     {"xblockinfo", &kvnFuzzXBlockInfo},
     {"generationsettings", &kvnFuzzGenerationSettings},
+    {"editoptions", &kvnFuzzEditOptions},
     {"fence", &kvnFuzzFence},
     {"starimage", &kvnFuzzStarImage},
     {"billboard", &kvnFuzzBillboard},
