@@ -6,6 +6,7 @@
 
 #include "kvnEditOptions.h"
 
+#include <QFile>
 #include <QSettings>
 
 #include <cmath>

@@ -211,6 +211,27 @@ TEST_F(CloneRoutineTest, TheTerrainFixesRunOncePerClone)
   EXPECT_EQ(countIn(ms), 16u);
 }
 
+TEST_F(CloneRoutineTest, ALongPassShowsTheProgressWindow)
+{
+  const OdDbObjectId ms = m_pDb->getModelSpaceId();
+  for (int i = 0; i < 100; ++i)
+    addLine(ms, i);
+  kvnTestApplication* app = kvnTestApplication::instance();
+  app->progressTitles.clear();
+  app->progressTexts.clear();
+  OdArray<OdGeMatrix3d> hundred;
+  for (int k = 1; k <= 100; ++k)
+    hundred.append(OdGeMatrix3d::translation(OdGeVector3d(0, k, 0)));
+  ASSERT_TRUE(cloneByTransforms(m_set, hundred, m_pDb));
+  EXPECT_TRUE(app->progressTitles.isEmpty()) << "10,000 clones go without";
+  hundred.append(OdGeMatrix3d::translation(OdGeVector3d(0, 101, 0)));
+  ASSERT_TRUE(cloneByTransforms(m_set, hundred, m_pDb));
+  EXPECT_EQ(app->progressTitles, QStringList{QStringLiteral("Copying")});
+  EXPECT_EQ(app->progressTexts.size(), 10);
+  EXPECT_EQ(app->progressTexts.value(0), QStringLiteral("Copied 1000 of 10100"));
+  EXPECT_EQ(countIn(ms), 100u + 10000u + 10100u);
+}
+
 TEST_F(CloneRoutineTest, APassThatFailsIsRolledBackByItsScope)
 {
   const OdDbObjectId ms = m_pDb->getModelSpaceId();
