@@ -339,6 +339,8 @@ int main(int argc, char** argv)
     put("pointcloud", seed.first, seed.second);
   for (const auto& seed : kvnFuzzGenerationSettingsSeeds())
     put("generationsettings", seed.first, seed.second);
+  for (const auto& seed : kvnFuzzEditOptionsSeeds())
+    put("editoptions", seed.first, seed.second);
   for (const auto& seed : kvnFuzzCsvPointsSeeds())
     put("csvpoints", seed.first, seed.second);
   for (const auto& seed : kvnFuzzPdfImportSeeds())

@@ -49,6 +49,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzFenceSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzStarImageSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPointCloudSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzGenerationSettingsSeeds();
+// The settings file with the edit commands' options, and an empty one.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzEditOptionsSeeds();
 // CSV point tables; PDF pages drawn with Qt's PDF writer.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzCsvPointsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPdfImportSeeds();

@@ -31,6 +31,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"materialslots", &kvnFuzzMaterialSlots},
     {"xblockinfo", &kvnFuzzXBlockInfo},
     {"generationsettings", &kvnFuzzGenerationSettings},
+    {"editoptions", &kvnFuzzEditOptions},
     {"fence", &kvnFuzzFence},
     {"starimage", &kvnFuzzStarImage},
     {"pointcloud", &kvnFuzzPointCloud},

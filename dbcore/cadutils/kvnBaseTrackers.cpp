@@ -76,6 +76,7 @@ template <class TTracker> void DrawableTracker<TTracker>::removeDrawables(OdGsVi
 }
 
 template class DrawableTracker<OdEdPointTracker>;
+template class DrawableTracker<OdEdPointDefTracker>;
 template class DrawableTracker<OdSSetTracker>;
 
 } // namespace tracker

@@ -93,6 +93,14 @@ public:
   using DrawableTracker::DrawableTracker;
 };
 
+// A drawable point tracker with a base point (the prompt's rubber band
+// starts there).
+class BasePointDefTracker : public DrawableTracker<OdEdPointDefTracker>
+{
+public:
+  using DrawableTracker::DrawableTracker;
+};
+
 // The platform's selection operations are kept as they are.
 class BaseDrawableSSetTracker : public DrawableTracker<OdSSetTracker>
 {

@@ -2,7 +2,9 @@
 
 #include "kvnDbCoreModule.h"
 
+#include "OdAbstractViewPE.h"
 #include "OdDmUtil.h"
+#include "OdError.h"
 
 #include <QtDebug>
 
@@ -10,6 +12,25 @@ namespace kvn {
 namespace utils {
 
 OdDbObjectId activeSpaceId(OdDbDatabase* pDb) { return kvnDbCoreModule::activeBlockTableRecord(pDb); }
+
+OdGeVector3d currentUcsNormal(OdDbDatabase* pDb)
+{
+  if (!pDb)
+    throw OdError(eInvalidInput);
+  if (activeSpaceId(pDb) != pDb->getModelSpaceId())
+    return OdGeVector3d::kZAxis;
+  OdRxObjectPtr viewport = pDb->activeViewportId().openObject();
+  if (viewport.isNull() || OdAbstractViewPE::cast(viewport).isNull())
+    return OdGeVector3d::kZAxis;
+  const OdGeVector3d x = pDb->getUCSXDIR(), y = pDb->getUCSYDIR();
+  if (x.isEqualTo(y) || x.isParallelTo(y) || !x.isPerpendicularTo(y))
+    throw OdError(eInvalidAxis);
+  OdGeVector3d normal = x.crossProduct(y);
+  normal.normalize();
+  if (!normal.isUnitLength())
+    throw OdError(eInvalidNormal);
+  return normal;
+}
 
 OdString classNameWithoutPrefix(const OdString& className)
 {

@@ -11,6 +11,7 @@
 //   edit.commit();
 #include "OdDbDatabase.h"
 #include "OdDbObjectId.h"
+#include "OdGeVector3d.h"
 #include "OdString.h"
 
 namespace kvn {
@@ -20,6 +21,13 @@ namespace utils {
 // while a layout's model viewport is active.
 OdDbObjectId activeSpaceId(OdDbDatabase* pDb);
 inline OdDbObjectId currentSpaceId(OdDbDatabase* pDb) { return activeSpaceId(pDb); }
+
+// The unit normal of the drawing's current UCS (its X axis crossed with its Y
+// axis) while model space is the active space and its active viewport has a
+// view; the Z axis otherwise. OdError 5 for a null drawing, 148 for axes that
+// are equal, parallel or not perpendicular, 204 for a normal that is not a
+// unit vector.
+OdGeVector3d currentUcsNormal(OdDbDatabase* pDb);
 
 // Without a leading "AcDb" or else "OdDb" (case-sensitive).
 OdString classNameWithoutPrefix(const OdString& className);

@@ -25,5 +25,21 @@ std::optional<double> parseDoubleValue(const OdString& text)
   return value;
 }
 
+std::optional<unsigned> parseUIntValue(const OdString& text)
+{
+  if (text.isEmpty())
+    return std::nullopt;
+  unsigned long long value = 0;
+  for (const OdChar* c = text.c_str(); *c; ++c)
+  {
+    if (*c < L'0' || *c > L'9')
+      return std::nullopt;
+    value = value * 10 + unsigned(*c - L'0');
+    if (value > 0xFFFFFFFFull)
+      return std::nullopt;
+  }
+  return unsigned(value);
+}
+
 } // namespace drafttools
 } // namespace kvn

@@ -15,6 +15,10 @@ std::optional<bool> parseBoolValue(const OdString& text);
 // locale; empty text, blanks or trailing characters are no value.
 std::optional<double> parseDoubleValue(const OdString& text);
 
+// An unsigned decimal number, the whole text ("+", "-", blanks or a value
+// beyond 32 bits are no value).
+std::optional<unsigned> parseUIntValue(const OdString& text);
+
 } // namespace drafttools
 } // namespace kvn
 

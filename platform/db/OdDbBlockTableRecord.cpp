@@ -136,6 +136,7 @@ OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* pEntity)
     pEntity->setOwnerId(objectId());
   }
   m_entities.append(id);
+  entityListed(id);
   return id;
 }
 
@@ -196,12 +197,14 @@ OdResult OdDbBlockTableRecord::assumeOwnershipOf(const OdDbObjectIdArray& entity
       if (!gone.count(id.stub()))
         kept.append(id);
     pOld->m_entities = kept;
+    pOld->entitiesReplaced();
   }
   for (OdDbObjectPtr& pEnt : moving)
   {
     pEnt->assertWriteEnabled();
     pEnt->setOwnerId(objectId());
     m_entities.append(pEnt->objectId());
+    entityListed(pEnt->objectId());
   }
   return eOk;
 }
@@ -294,6 +297,28 @@ bool OdDbBlockTableRecord::listsReference(const OdDbObjectId& refId) const
       m_referenceIndex->insert(id.stub());
   }
   return m_referenceIndex->count(refId.stub()) != 0;
+}
+
+bool OdDbBlockTableRecord::listsEntity(const OdDbObjectId& id) const
+{
+  const unsigned int kIndexFrom = 32;
+  if (!m_entityIndex)
+  {
+    if (m_entities.size() < kIndexFrom)
+      return m_entities.contains(id);
+    m_entityIndex.reset(new std::unordered_set<OdDbStub*>);
+    // Room for as many again: a block indexed here is usually growing.
+    m_entityIndex->reserve(2 * m_entities.size());
+    for (const OdDbObjectId& listed : m_entities)
+      m_entityIndex->insert(listed.stub());
+  }
+  return m_entityIndex->count(id.stub()) != 0;
+}
+
+void OdDbBlockTableRecord::entityListed(const OdDbObjectId& id)
+{
+  if (m_entityIndex)
+    m_entityIndex->insert(id.stub());
 }
 
 void OdDbBlockTableRecord::addBlockReferenceId(const OdDbObjectId& refId)
@@ -637,6 +662,7 @@ OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   m_layoutId = layoutId;
   m_previewIcon = icon;
   m_entities = entities;
+  entitiesReplaced();
   if (keepList || pending)
   {
     m_references = refs;
@@ -722,7 +748,10 @@ void OdDbObjectOpener::takeOutOfOwnerBlock(OdDbObject* pObj)
   const OdDbObjectId id(stub(pObj));
   OdDbObjectIdArray& ids = pBlock->m_entities;
   if (!ids.isEmpty() && ids.last() == id)
+  {
     ids.removeLast();
+    pBlock->entitiesReplaced();
+  }
 }
 
 void OdDbObjectOpener::putBackIntoOwnerBlock(OdDbObject* pObj)
@@ -733,11 +762,15 @@ void OdDbObjectOpener::putBackIntoOwnerBlock(OdDbObject* pObj)
   const OdDbObjectId id(stub(pObj));
   OdDbObjectIdArray& ids = pBlock->m_entities;
   if (ids.isEmpty() || ids.last() != id)
+  {
     ids.append(id);
+    pBlock->entityListed(id);
+  }
 }
 
 void OdDbObjectOpener::appendEntityId(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id)
 {
   pBlock->assertWriteEnabled();
   pBlock->m_entities.append(id);
+  pBlock->entityListed(id);
 }

@@ -40,6 +40,9 @@ public:
   OdDbObjectIteratorPtr newIterator(bool atBeginning = true, bool skipErased = true, bool sorted = false) const;
   // Entity ids in order (erased ones too).
   const OdDbObjectIdArray& entityIds() const { return m_entities; }
+  // Whether the list of entities holds the id: through an index once the
+  // list is long, so that appending clones one by one does not walk it.
+  bool listsEntity(const OdDbObjectId& id) const;
   OdUInt32 numEntities(bool countErased = false) const;
 
   // The block references that insert this block (not erased).
@@ -102,6 +105,9 @@ private:
   // list is long, so that adding a reference does not walk all the others.
   bool listsReference(const OdDbObjectId& refId) const;
   void referencesReplaced() { m_referenceIndex.reset(); }
+  // Keep the entity index, when there is one, in step with the list.
+  void entityListed(const OdDbObjectId& id);
+  void entitiesReplaced() { m_entityIndex.reset(); }
 
   friend class OdDbDatabaseImpl;
   friend class OdDbObjectOpener;
@@ -109,6 +115,7 @@ private:
   OdDbObjectIdArray m_entities;
   OdDbObjectIdArray m_references;
   mutable std::unique_ptr<std::unordered_set<OdDbStub*>> m_referenceIndex;
+  mutable std::unique_ptr<std::unordered_set<OdDbStub*>> m_entityIndex;
   OdDbObjectId m_layoutId;
   OdGePoint3d m_origin;
   OdString m_pathName;

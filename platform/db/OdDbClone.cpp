@@ -146,6 +146,8 @@ class IdXlateFiler : public OdDbDeepCloneFiler
 {
 public:
   explicit IdXlateFiler(OdDbIdMapping* pIdMap) : OdDbDeepCloneFiler(OdDb::kIdXlateFiler, pIdMap) {}
+  // Whether reading back what was written would change an id.
+  bool changesIds() const { return m_changesIds; }
 
 protected:
   OdDbObjectId translateId(const OdDbObjectId& id, Kind) override
@@ -161,7 +163,14 @@ protected:
     // A reference into the source drawing that was not cloned along.
     return OdDbObjectId();
   }
-  void noteReference(const OdDbObjectId&, Kind) override {}
+  void noteReference(const OdDbObjectId& id, Kind kind) override
+  {
+    if (!m_changesIds && translateId(id, kind) != id)
+      m_changesIds = true;
+  }
+
+private:
+  bool m_changesIds = false;
 };
 }
 
@@ -365,7 +374,7 @@ void OdDbEntity::appendToOwner(OdDbIdPair& idPair, OdDbObject* pOwner, OdDbIdMap
 {
   OdDbObject::appendToOwner(idPair, pOwner, idMap);
   OdDbBlockTableRecord* pBlock = dynamic_cast<OdDbBlockTableRecord*>(pOwner);
-  if (pBlock && idPair.isPrimary() && !pBlock->entityIds().contains(objectId()))
+  if (pBlock && idPair.isPrimary() && !pBlock->listsEntity(objectId()))
     OdDbObjectOpener::appendEntityId(pBlock, objectId());
 }
 
@@ -531,10 +540,14 @@ void OdDbDatabase::translateClonedIds(OdDbIdMapping& idMap)
       continue;
     OdSmartPtr<IdXlateFiler> pFiler(new OdDbRefCountedFiler<IdXlateFiler>(&idMap), kOdRxObjAttach);
     pClone->dwgOut(pFiler);
-    pFiler->seek(0, OdDb::kSeekFromStart);
-    OdResult res = pClone->dwgIn(pFiler);
-    if (res != eOk)
-      throw OdError(res);
+    // A clone none of whose ids translate would read back as it is.
+    if (pFiler->changesIds())
+    {
+      pFiler->seek(0, OdDb::kSeekFromStart);
+      OdResult res = pClone->dwgIn(pFiler);
+      if (res != eOk)
+        throw OdError(res);
+    }
     OdDbObjectOpener::clearIdsInFlux(pClone);
   }
 }
@@ -559,7 +572,7 @@ void placePrimaryClones(OdDbIdMapping& idMap, OdDbObject* pOwner)
       continue;
     if (pBlock)
     {
-      if (!pBlock->entityIds().contains(pair.value()) && pClone->isKindOf(OdDbEntity::desc()))
+      if (!pBlock->listsEntity(pair.value()) && pClone->isKindOf(OdDbEntity::desc()))
         OdDbObjectOpener::appendEntityId(pBlock, pair.value());
     }
     else if (!pDict->has(pair.value()))

@@ -76,6 +76,20 @@ public:
     return drawingIdentities.contains(pDb) || identifyEveryDrawing ? getDbGuid(pDb, true) : OdString();
   }
 
+  // Progress windows are recorded: their titles, and every text they showed.
+  QStringList progressTitles, progressTexts;
+  OdSharedPtr<kvnIProgressWindow> createProgressWindow(const QString& title, bool) override
+  {
+    struct Recording : kvnIProgressWindow
+    {
+      QStringList* texts = nullptr;
+      void setText(const QString& text) override { *texts << text; }
+    };
+    progressTitles << title;
+    Recording* window = new Recording;
+    window->texts = &progressTexts;
+    return OdSharedPtr<kvnIProgressWindow>(window);
+  }
   // The selection filters by key, kept as the program keeps them.
   OdDbSelectionFilter* selectionFilter(int key) const override { return m_selectionFilters.filter(key); }
   void setSelectionFilter(int key, OdDbSelectionFilter* filter) override { m_selectionFilters.set(key, filter); }

@@ -16,6 +16,7 @@ class kvnRecordingAppProps : public QObject, public IkvnAppProps
 
 public:
   QMap<QString, bool> values;
+  QMap<QString, OdInt32> ints; // answered by intValue
   QStringList stored; // "key=true bool" for every bool set, in order
   int sets = 0;
   bool accept = true; // what setting a bool answers
@@ -35,7 +36,7 @@ public:
   }
   OdString stringValue(const OdString&, const OdString& d) override { return d; }
   bool boolValue(const OdString& key, bool d) override { return values.value(key.toQString(), d); }
-  OdInt32 intValue(const OdString&, OdInt32 d) override { return d; }
+  OdInt32 intValue(const OdString& key, OdInt32 d) override { return ints.value(key.toQString(), d); }
   double doubleValue(const OdString&, double d) override { return d; }
   OdUInt32 unsignedValue(const OdString&, OdUInt32 d) override { return d; }
 };

@@ -6,6 +6,7 @@
 #include "OdDbLine.h"
 #include "OdDbServicesTestUtils.h"
 #include "OdDmUtil.h"
+#include "OdError.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,53 @@ TEST_F(DrawingHelpersTest, ScopeNeverStartedLeavesTheCallersTransactionAlone)
   EXPECT_TRUE(lineAlive(line));
   DatabaseTransactionScope none(nullptr, true);
   EXPECT_FALSE(none.commit());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawingHelpersTest, CurrentUcsNormal)
+{
+  EXPECT_TRUE(currentUcsNormal(m_pDb).isEqualTo(OdGeVector3d::kZAxis)) << "the world UCS";
+  ASSERT_EQ(m_pDb->setCurrentUCS(OdGePoint3d(1, 2, 3), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 0, 2)), eOk);
+  EXPECT_TRUE(currentUcsNormal(m_pDb).isEqualTo(OdGeVector3d(0, -1, 0))) << "a UCS tilted onto the XZ plane";
+  m_pDb->setCurrentLayout(m_pDb->getPaperSpaceId());
+  EXPECT_TRUE(currentUcsNormal(m_pDb).isEqualTo(OdGeVector3d::kZAxis)) << "a layout answers the Z axis";
+  m_pDb->setCurrentLayout(m_pDb->getModelSpaceId());
+
+  const struct
+  {
+    OdGeVector3d x, y;
+    int code;
+  } degenerate[] = {
+    {OdGeVector3d(1, 0, 0), OdGeVector3d(1, 0, 0), 148},
+    {OdGeVector3d(1, 0, 0), OdGeVector3d(-2, 0, 0), 148},
+    {OdGeVector3d(1, 0, 0), OdGeVector3d(1, 1, 0), 148},
+    {OdGeVector3d(0, 0, 0), OdGeVector3d(0, 1, 0), 148},
+  };
+  for (const auto& c : degenerate)
+  {
+    m_pDb->setCurrentUCS(OdGePoint3d::kOrigin, c.x, c.y);
+    try
+    {
+      currentUcsNormal(m_pDb);
+      ADD_FAILURE() << "a degenerate UCS gave a normal";
+    }
+    catch (const OdError& e)
+    {
+      EXPECT_EQ(int(e.code()), c.code);
+    }
+  }
+  try
+  {
+    currentUcsNormal(nullptr);
+    ADD_FAILURE() << "no drawing gave a normal";
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_EQ(int(e.code()), 5);
+  }
 }
 
 } // namespace

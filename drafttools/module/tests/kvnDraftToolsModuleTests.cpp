@@ -359,7 +359,7 @@ TEST_F(DraftToolsModuleTest, TheCommandTableInItsOrderAndCaseAndTheBodiesNotBuil
   {
     const char* typed;
     const char* line;
-  } typed[] = {{"copy", "The command \"copy\" is not available yet."},
+  } typed[] = {{"rotate", "The command \"rotate\" is not available yet."},
                {"_StretchVecInd", "The command \"StretchVecInd\" is not available yet."},
                {"trim", "The command \"trim\" is not available yet."},
                {"extend", "The command \"trim\" is not available yet."}};

@@ -236,3 +236,44 @@ TEST_F(JoinProbeTest, TheDrawingSaysWhileItIsBeingRead)
     }
   EXPECT_EQ(probes, 1);
 }
+
+// Clones made one by one into a block of many entities are each listed once,
+// and the block's answer whether it lists an entity follows appends, undo and
+// a move to another block.
+TEST_F(DbTest, ABlockListsEachCloneOnceAndKnowsWhatItLists)
+{
+  std::vector<OdDbObjectId> sources;
+  for (int i = 0; i < 100; ++i)
+    sources.push_back(addTestEntity(OdGePoint3d(i, 0, 0)));
+  const OdDbObjectId ms = m_pDb->getModelSpaceId();
+  auto listed = [&](const OdDbObjectId& id) {
+    OdDbBlockTableRecordPtr pSpace = ms.safeOpenObject();
+    const OdDbObjectIdArray& ids = pSpace->entityIds();
+    EXPECT_EQ(pSpace->listsEntity(id), std::count(ids.begin(), ids.end(), id) == 1) << describeId(id);
+    return pSpace->listsEntity(id);
+  };
+  EXPECT_TRUE(listed(sources[7]));
+  m_pDb->startUndoRecord();
+  std::vector<OdDbObjectId> clones;
+  for (int i = 0; i < 40; ++i)
+  {
+    OdDbIdMappingPtr pMap = OdDbIdMapping::createObject();
+    m_pDb->deepCloneObjects(OdDbObjectIdArray{sources[i]}, ms, *pMap);
+    clones.push_back(cloneOf(*pMap, sources[i]));
+  }
+  for (const OdDbObjectId& clone : clones)
+    EXPECT_TRUE(listed(clone));
+  m_pDb->undo();
+  for (const OdDbObjectId& clone : clones)
+    EXPECT_FALSE(listed(clone)) << "undone clones are no longer listed";
+  EXPECT_TRUE(listed(sources[99]));
+
+  const OdDbObjectId other = newTestBlock(m_pDb, L"Other");
+  {
+    OdDbBlockTableRecordPtr pOther = other.safeOpenObject(OdDb::kForWrite);
+    ASSERT_EQ(pOther->assumeOwnershipOf(OdDbObjectIdArray{sources[3]}), eOk);
+    EXPECT_TRUE(pOther->listsEntity(sources[3]));
+  }
+  EXPECT_FALSE(listed(sources[3])) << "moved to another block";
+  EXPECT_TRUE(listed(sources[4]));
+}

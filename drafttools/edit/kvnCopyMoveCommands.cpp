@@ -1,0 +1,174 @@
+// "copy": copies of the selection along the line from a base point to a
+// second point, fitted between them or repeated at the picked distance, pass
+// after pass while multiple insertion is on. "move": the selection moved
+// step after step, each from the last second point. Both end quietly on any
+// exception; finished passes and steps stay, an open one is rolled back.
+#include "kvnDraftToolsCommands.h"
+
+#include "kvnEditOptionsGroup.h"
+#include "kvnEditPanels.h"
+#include "kvnEditRoutines.h"
+#include "kvnEditTrackers.h"
+
+#include "kvnDrawingHelpers.h"
+#include "kvnSelectionHandOver.h"
+
+#include "IkvnConsole.h"
+#include "IkvnViewSystem.h"
+#include "OdDbEntity.h"
+#include "OdDbSelectionSet.h"
+#include "OdEdCommandContext.h"
+#include "OdEdException.h"
+#include "OdEdUserIO.h"
+#include "OdError.h"
+
+#include <QObject>
+#include <QSettings>
+
+using namespace kvn::drafttools;
+
+namespace {
+
+OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text)); }
+
+struct EditScope
+{
+  OdDbDatabasePtr db;
+  OdDbUserIO* io = nullptr;
+  IkvnConsole* console = nullptr;
+
+  // OdError 418 without console or application interface.
+  explicit EditScope(OdEdCommandContext* pCmdCtx)
+  {
+    OdDbCommandContextPtr context = OdDbCommandContext::cast(pCmdCtx);
+    console = getConsole();
+    if (context.isNull() || !console || !IkvnApplication::instance())
+      throw OdError(eNullPtr);
+    db = context->database();
+    io = context->dbUserIO();
+    if (db.isNull() || !io)
+      throw OdError(eNullPtr);
+  }
+};
+
+template <class Body>
+void runQuietly(Body body)
+{
+  try
+  {
+    body();
+  }
+  catch (...)
+  {
+  }
+}
+
+bool holdsEntity(const OdDbSelectionSet* set) { return set && set->numEntities() > 0; }
+
+OdDbSelectionSetPtr copySelection(const EditScope& scope)
+{
+  OdDbSelectionSetPtr set = scope.console->workingSelectionSet(scope.db.get());
+  while (!holdsEntity(set.get()))
+  {
+    set = scope.io->select(tr("Select any entity to copy:"), 0);
+    if (holdsEntity(set.get()))
+    {
+      if (IkvnViewSystem* views = getViewSystem())
+        views->setSelectionDisplay(false, 0);
+      kvn::utils::db::commitSelection(set.get(), scope.console, true, scope.db.get());
+    }
+  }
+  return set;
+}
+
+} // namespace
+
+void _copy_func(OdEdCommandContext* pCmdCtx)
+{
+  runQuietly([&]() {
+    EditScope scope(pCmdCtx);
+    QSettings* settings = applicationSettings();
+    if (!settings)
+      throw OdError(eNullPtr);
+    CopyOptions options;
+    options.load(settings);
+    bool multiInsert = false;
+    bool committed = false;
+    do
+    {
+      copy::CopyPanel panel(scope.db.get(), &options, &multiInsert);
+      loadEditOptionsSettings(scope.db, multiInsert, copyKeyRoot());
+      panel.show();
+      OdDbSelectionSetPtr set = copySelection(scope);
+      const OdGePoint3d base = scope.io->getPoint(tr("Specify base point:"), 0);
+      OdArray<OdGeMatrix3d> offsets;
+      copy::CopyPointTracker tracker(set.get(), &base, &offsets, &options);
+      const OdGePoint3d second =
+        scope.io->getPoint(tr("Specify second point:"), 0, &base, OdString::kEmpty, &tracker);
+      // The prompt hands its tracker only cursor positions: a point typed or
+      // picked without a cursor move would leave the offsets stale.
+      if (second.isEqualTo(base))
+        offsets.clear();
+      else
+        tracker.setValue(second);
+      // Each pass is undone on its own.
+      if (committed)
+        scope.db->startUndoRecord();
+      kvn::utils::DatabaseTransactionScope pass(scope.db.get(), true);
+      if (!cloneByTransforms(set.get(), offsets, scope.db.get()))
+      {
+        pass.abort();
+        throw OdError(OdResult(241));
+      }
+      pass.commit();
+      committed = true;
+      options.save(settings);
+    } while (multiInsert);
+  });
+}
+
+void _move_func(OdEdCommandContext* pCmdCtx)
+{
+  runQuietly([&]() {
+    EditScope scope(pCmdCtx);
+    OdDbSelectionSetPtr set = scope.io->select(tr("Select objects:"), 1344);
+    if (!holdsEntity(set.get()))
+      return;
+    OdGePoint3d base = scope.io->getPoint(tr("Specify base point:"), 0);
+    for (bool first = true;; first = false)
+    {
+      move::MoveTracker tracker(base, set.get());
+      const OdGePoint3d second =
+        scope.io->getPoint(tr("Specify second point:"), 132, nullptr, OdString::kEmpty, &tracker);
+      const OdGeMatrix3d matrix = OdGeMatrix3d::translation(second - base);
+      OdDbSelectionSetIteratorPtr it = set->newIterator();
+      // Each step is undone on its own.
+      if (!first)
+        scope.db->startUndoRecord();
+      kvn::utils::DatabaseTransactionScope step(scope.db.get(), true);
+      for (; !it->done(); it->next())
+      {
+        // A member that does not open or is not an entity is passed over.
+        OdDbEntityPtr entity = OdDbEntity::cast(it->objectId().openObject(OdDb::kForWrite));
+        if (entity.isNull())
+          continue;
+        const OdUInt32 parts = it->subentCount();
+        if (parts == 0)
+        {
+          entity->transformBy(matrix);
+          continue;
+        }
+        OdDbFullSubentPathArray paths;
+        for (OdUInt32 k = 0; k < parts; ++k)
+        {
+          OdDbFullSubentPath path;
+          if (it->getSubentity(k, path))
+            paths.append(path);
+        }
+        entity->transformSubentPathsBy(paths, matrix);
+      }
+      step.commit();
+      base = second;
+    }
+  });
+}

@@ -1,0 +1,105 @@
+#include "kvnEditRoutines.h"
+
+#include "IkvnApplication.h"
+#include "IkvnTerrainModellerModule.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbEntity.h"
+#include "OdDbIdMapping.h"
+
+#include <QObject>
+
+namespace kvn {
+namespace drafttools {
+
+namespace {
+
+// A copy must not share its source's owner, cut entities, patios, placed
+// objects, related lists or spawner.
+void fixSiteObjectLinks(IkvnTerrainModellerModule& terrain, OdDbEntity* clone, OdDbDatabase* pDb)
+{
+  if (terrain.isKindOfPatio(clone))
+    terrain.detachPatioFromEntityOwner(clone);
+  else if (terrain.isKindOfSwimmingPool(clone))
+    terrain.clearSwimmingPoolDecksAndCutEntities(clone);
+  else if (terrain.isKindOfStair(clone))
+    terrain.detachStairFromCutEntity(clone);
+  else if (terrain.isKindOfBuilding(clone))
+  {
+    terrain.clearBuildingPatioEntitiesList(clone);
+    terrain.deepCopyBuildingPlacedObjectsManagerEntityIdList(clone);
+  }
+  else if (terrain.isKindOfLinearFill(clone))
+    terrain.deepCopyLinearFillRelatedLists(clone);
+  else if (terrain.isKindOfAreaFill(clone))
+    terrain.deepCopyAreaFillAssetsSpawnerIdAndRelatedLists(clone);
+  if (terrain.isKindIStaticRegisteredToTerrain(clone))
+    terrain.staticRegisterToTerrain(clone, pDb);
+}
+
+// The application's progress window for a long pass.
+class CloneProgress
+{
+public:
+  explicit CloneProgress(unsigned total) : m_total(total)
+  {
+    if (total <= kCloneProgressThreshold)
+      return;
+    if (IkvnApplication* app = IkvnApplication::instance())
+      m_window = app->createProgressWindow(QObject::tr("Copying"), false);
+  }
+  void step()
+  {
+    ++m_done;
+    if (!m_window.isNull() && m_done % 1000 == 0)
+      m_window->setText(QObject::tr("Copied %1 of %2").arg(m_done).arg(m_total));
+  }
+
+private:
+  OdSharedPtr<kvnIProgressWindow> m_window;
+  unsigned m_total;
+  unsigned m_done = 0;
+};
+
+} // namespace
+
+bool cloneByTransforms(const OdDbSelectionSet* set, const OdArray<OdGeMatrix3d>& transforms, OdDbDatabase* pDb)
+{
+  if (!set || !pDb)
+    return false;
+  if (transforms.isEmpty())
+    return true;
+  IkvnTerrainModellerModule* terrain = getTerrainModeller();
+  CloneProgress progress(set->numEntities() * transforms.size());
+  for (const OdDbObjectId& id : set->objectIdArray())
+  {
+    if (!id.isValid() || id.isErased() || id.database() != pDb)
+      continue;
+    OdDbEntityPtr source = OdDbEntity::cast(id.openObject());
+    if (source.isNull())
+      continue;
+    const OdDbObjectId owner = source->ownerId();
+    source.release();
+    if (OdDbBlockTableRecord::cast(owner.openObject(OdDb::kForWrite)).isNull())
+      return false;
+    const OdDbObjectIdArray one{id};
+    for (const OdGeMatrix3d& matrix : transforms)
+    {
+      OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+      pDb->deepCloneObjects(one, owner, *map);
+      OdDbIdPair pair(id);
+      if (!map->compute(pair) || !pair.isCloned() || pair.value().isNull())
+        return false;
+      OdDbEntityPtr clone = OdDbEntity::cast(pair.value().openObject(OdDb::kForWrite));
+      if (clone.isNull())
+        return false;
+      if (terrain)
+        fixSiteObjectLinks(*terrain, clone.get(), pDb);
+      clone->transformBy(matrix);
+      progress.step();
+    }
+  }
+  return true;
+}
+
+} // namespace drafttools
+} // namespace kvn

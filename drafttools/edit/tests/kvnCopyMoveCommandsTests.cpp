@@ -1,0 +1,363 @@
+// "copy" and "move" typed at the console with scripted answers, points typed
+// and picked in a view; the restart requests of the edit panels received by a
+// command waiting in a point prompt.
+#include "kvnEditOptions.h"
+#include "kvnEditPanels.h"
+
+#include "kvnConsoleInput.h"
+#include "kvnConsoleService.h"
+#include "kvnModuleTest.h"
+#include "kvnRecordingAppProps.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbLine.h"
+#include "OdDbSelectionSet.h"
+#include "OdEdUserIO.h"
+#include "OdError.h"
+#include "OdRxClass.h"
+
+#include <QEventLoop>
+#include <QSettings>
+#include <QTimer>
+
+void _copy_func(OdEdCommandContext* pCmdCtx);
+
+using namespace kvn::drafttools;
+
+namespace {
+
+// An entity that keeps its whole transforms and the sub-entities it was
+// asked to move.
+class SubentRecorder : public OdDbEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(SubentRecorder);
+  SubentRecorder() = default;
+  int wholeCalls = 0;
+  OdDbFullSubentPathArray movedPaths;
+
+protected:
+  OdResult subTransformBy(const OdGeMatrix3d&) override
+  {
+    assertWriteEnabled();
+    ++wholeCalls;
+    return eOk;
+  }
+  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d&) override
+  {
+    assertWriteEnabled();
+    movedPaths = paths;
+    return eOk;
+  }
+};
+
+} // namespace
+
+ODRX_DEFINE_MEMBERS_EX(SubentRecorder, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("SUBENTRECORDER"), OD_T("CopyMoveTests"));
+
+namespace {
+
+class CopyMoveCommandsTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(OD_T("kvnCopyMoveCommandsTests"));
+    app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
+    ASSERT_NE(m_console, nullptr);
+    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    settings().remove(copyKeyRoot().toQString());
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  }
+  void TearDown() override
+  {
+    settings().remove(copyKeyRoot().toQString());
+    m_console = nullptr;
+    stopPlatform();
+    app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+  }
+  static QSettings& settings() { return app()->settings(); }
+  OdDbDatabase* db() const { return dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()); }
+  // A line from (x, 0) to (x, 1) in the space (model space when null).
+  OdDbObjectId addLine(double x, OdDbObjectId space = OdDbObjectId())
+  {
+    OdDbBlockTableRecordPtr block =
+      (space.isNull() ? db()->getModelSpaceId() : space).safeOpenObject(OdDb::kForWrite);
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setDatabaseDefaults(db());
+    line->setStartPoint(OdGePoint3d(x, 0, 0));
+    line->setEndPoint(OdGePoint3d(x, 1, 0));
+    return block->appendOdDbEntity(line);
+  }
+  void preselect(std::initializer_list<OdDbObjectId> ids)
+  {
+    OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(db());
+    for (const OdDbObjectId& id : ids)
+      set->append(id);
+    m_console->setWorkingSelectionSet(db(), set);
+  }
+  static QString handle(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
+  // The start x of every line in model space, in order.
+  std::vector<double> starts(OdDbObjectId space = OdDbObjectId()) const
+  {
+    std::vector<double> out;
+    OdDbBlockTableRecordPtr block = (space.isNull() ? db()->getModelSpaceId() : space).safeOpenObject();
+    for (const OdDbObjectId& id : block->entityIds())
+    {
+      OdDbLinePtr line = OdDbLine::cast(id.openObject());
+      if (!line.isNull())
+        out.push_back(std::round(line->startPoint().x * 1e9) / 1e9);
+    }
+    return out;
+  }
+  OdGePoint3d startOf(const OdDbObjectId& id) const
+  {
+    OdDbLinePtr line = id.safeOpenObject();
+    return line->startPoint();
+  }
+  // Once the drawing's prompt with this text waits, the view hovers over
+  // the points and picks the last.
+  void pickWhenAsked(const QString& prompt, std::vector<OdGePoint3d> points, int tries = 200)
+  {
+    QTimer::singleShot(0, m_console, [this, prompt, points, tries]() {
+      const IkvnPendingPrompt waiting = m_console->pendingPrompt(db());
+      if (waiting.prompt != prompt)
+      {
+        if (tries > 0)
+          pickWhenAsked(prompt, points, tries - 1);
+        return;
+      }
+      for (size_t i = 0; i + 1 < points.size(); ++i)
+        m_console->pushHover(points[i]);
+      m_console->pushPick(points.back());
+    });
+  }
+
+  kvnRecordingAppProps m_props;
+  kvnConsoleService* m_console = nullptr;
+};
+
+TEST_F(CopyMoveCommandsTest, CopyFitsThePreselectionWithTypedPoints)
+{
+  const OdDbObjectId line = addLine(0);
+  preselect({line});
+  m_console->runScript({QStringLiteral("copy"), QStringLiteral("0,0"), QStringLiteral("10,0")});
+  // No cursor ever moved: the copies come from the typed answer.
+  EXPECT_EQ(starts(), (std::vector<double>{0, 5, 10}));
+  EXPECT_EQ(settings().value(copyKeyRoot().toQString() + QStringLiteral("/copiesCount")).toUInt(), 3u);
+  EXPECT_TRUE(m_console->isIdle());
+  EXPECT_TRUE(m_console->toolPanels(db()).isEmpty()) << "the panel left with its pass";
+}
+
+TEST_F(CopyMoveCommandsTest, CopyAsksForTheSelectionAndRepeatsTheDistance)
+{
+  const OdDbObjectId line = addLine(0);
+  settings().setValue(copyKeyRoot().toQString() + QStringLiteral("/doCopyBy"), 1);
+  m_console->runScript({QStringLiteral("copy"), handle(line), QString(), QStringLiteral("0,0"), QStringLiteral("10,0")});
+  EXPECT_EQ(starts(), (std::vector<double>{0, 10, 20, 30}));
+  OdDbSelectionSetPtr set = m_console->workingSelectionSet(db());
+  ASSERT_FALSE(set.isNull());
+  EXPECT_EQ(set->numEntities(), 1u) << "the selection was handed to the console";
+  EXPECT_TRUE(m_props.values.value(QStringLiteral("Vars/DidSelectEntities")));
+}
+
+TEST_F(CopyMoveCommandsTest, CopyTakesThePickedPointAfterTheCursorMoved)
+{
+  const OdDbObjectId line = addLine(0);
+  preselect({line});
+  pickWhenAsked(QStringLiteral("Specify second point:"), {OdGePoint3d(3, 0, 0), OdGePoint3d(0, 8, 0)});
+  m_console->runScript({QStringLiteral("copy"), QStringLiteral("0,0")});
+  ASSERT_EQ(starts().size(), 3u);
+  OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+  EXPECT_TRUE(startOf(space->entityIds()[2]).isEqualTo(OdGePoint3d(0, 8, 0))) << "the pick, not the hover";
+}
+
+TEST_F(CopyMoveCommandsTest, MultipleInsertionCopiesTheSameSelectionAgain)
+{
+  const OdDbObjectId line = addLine(0);
+  preselect({line});
+  settings().setValue(copyKeyRoot().toQString() + QStringLiteral("/DUD_MultiInsert"), true);
+  m_console->runScript({QStringLiteral("copy"), QStringLiteral("0,0"), QStringLiteral("10,0"), QStringLiteral("0,0"),
+                        QStringLiteral("-4,0")});
+  EXPECT_EQ(starts(), (std::vector<double>{0, 5, 10, -2, -4}));
+  EXPECT_TRUE(m_console->isIdle()) << "the third pass was cancelled";
+  m_console->runScript({QStringLiteral("undo")});
+  EXPECT_EQ(starts(), (std::vector<double>{0, 5, 10})) << "undo takes back the last pass";
+  m_console->runScript({QStringLiteral("undo")});
+  EXPECT_EQ(starts(), (std::vector<double>{0}));
+}
+
+TEST_F(CopyMoveCommandsTest, EscapeAtEveryPromptCopiesNothingAndSavesNothing)
+{
+  const OdDbObjectId line = addLine(0);
+  const QStringList scripts[] = {{QStringLiteral("copy")}, {QStringLiteral("copy"), handle(line), QString()},
+                                 {QStringLiteral("copy"), handle(line), QString(), QStringLiteral("0,0")}};
+  for (const QStringList& script : scripts)
+  {
+    m_console->clearSelection(db());
+    m_console->runScript(script);
+    EXPECT_EQ(starts(), (std::vector<double>{0})) << script.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(m_console->isIdle());
+  }
+  EXPECT_FALSE(settings().contains(copyKeyRoot().toQString() + QStringLiteral("/copiesCount")));
+  preselect({line});
+  m_console->runScript({QStringLiteral("copy"), QStringLiteral("0,0"), QString()});
+  EXPECT_EQ(starts(), (std::vector<double>{0})) << "Enter gives the base point: nothing to copy";
+}
+
+TEST_F(CopyMoveCommandsTest, CopyInALayoutStaysInTheLayout)
+{
+  const OdDbObjectId ps = db()->getPaperSpaceId();
+  const OdDbObjectId line = addLine(0, ps);
+  preselect({line});
+  m_console->runScript({QStringLiteral("copy"), QStringLiteral("0,0"), QStringLiteral("10,0")});
+  EXPECT_EQ(starts(ps), (std::vector<double>{0, 5, 10}));
+  EXPECT_TRUE(starts().empty());
+}
+
+TEST_F(CopyMoveCommandsTest, WithoutADrawingContextTheCommandEndsQuietly)
+{
+  _copy_func(nullptr);
+  SUCCEED();
+}
+
+TEST_F(CopyMoveCommandsTest, MoveStepsAreRelativeAndEscapeKeepsThem)
+{
+  const OdDbObjectId a = addLine(0), b = addLine(5);
+  m_console->runScript({QStringLiteral("move"), handle(a), handle(b), handle(db()->getLayerZeroId()), QString(),
+                        QStringLiteral("0,0"), QStringLiteral("1,0"), QStringLiteral("1,2"), QStringLiteral("@3,0")});
+  EXPECT_TRUE(startOf(a).isEqualTo(OdGePoint3d(4, 2, 0)));
+  EXPECT_TRUE(startOf(b).isEqualTo(OdGePoint3d(9, 2, 0)));
+  EXPECT_TRUE(m_console->isIdle()) << "a layer in the selection is passed over";
+  m_console->runScript({QStringLiteral("undo")});
+  EXPECT_TRUE(startOf(a).isEqualTo(OdGePoint3d(1, 2, 0))) << "undo takes back one step";
+}
+
+TEST_F(CopyMoveCommandsTest, MoveTakesPicksAndEndsOnAnEmptySelection)
+{
+  const OdDbObjectId a = addLine(0);
+  pickWhenAsked(QStringLiteral("Specify second point:"), {OdGePoint3d(7, 7, 0), OdGePoint3d(2, 0, 0)});
+  m_console->runScript({QStringLiteral("move"), handle(a), QString(), QStringLiteral("0,0")});
+  EXPECT_TRUE(startOf(a).isEqualTo(OdGePoint3d(2, 0, 0)));
+  m_console->runScript({QStringLiteral("move"), QString()});
+  EXPECT_TRUE(m_console->isIdle());
+  EXPECT_TRUE(startOf(a).isEqualTo(OdGePoint3d(2, 0, 0)));
+}
+
+TEST_F(CopyMoveCommandsTest, MoveTransformsOnlyTheSelectedSubentities)
+{
+  SubentRecorder::rxInit();
+  OdDbObjectId recorderId;
+  {
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdSmartPtr<SubentRecorder> recorder = SubentRecorder::createObject();
+    recorderId = space->appendOdDbEntity(recorder);
+  }
+  const OdDbObjectId line = addLine(0);
+  const OdDbFullSubentPathArray edges{OdDbFullSubentPath(recorderId, OdDb::kEdgeSubentType, 2),
+                                      OdDbFullSubentPath(recorderId, OdDb::kEdgeSubentType, 5)};
+  m_console->input()->pushEvent(OdEdInputEvent::makeSelect(edges));
+  m_console->runScript({QStringLiteral("move"), handle(line), QString(), QStringLiteral("0,0"), QStringLiteral("1,0")});
+  {
+    OdSmartPtr<SubentRecorder> recorder = recorderId.safeOpenObject();
+    EXPECT_EQ(recorder->wholeCalls, 0);
+    ASSERT_EQ(recorder->movedPaths.size(), 2u);
+    EXPECT_EQ(recorder->movedPaths[0].subentId().index(), 2);
+    EXPECT_EQ(recorder->movedPaths[1].subentId().index(), 5);
+  }
+  EXPECT_TRUE(startOf(line).isEqualTo(OdGePoint3d(1, 0, 0)));
+  m_console->runScript({QStringLiteral("qnew")});
+  SubentRecorder::rxUninit();
+}
+
+TEST_F(CopyMoveCommandsTest, ARestartRequestReachesTheWaitingPrompt)
+{
+  int restarts = 0, prompts = 0;
+  MirrorOptions options;
+  bool multi = false;
+  addCommand(QStringLiteral("mirrorprobe"), [&](OdEdCommandContext* ctx) {
+    mirror::MirrorPanel panel(db(), &options, &multi);
+    for (;;)
+    {
+      try
+      {
+        if (++prompts == 1)
+        {
+          OdPropSource::Action_t action = 0;
+          EXPECT_TRUE(panel.setPropertyValue(mirrorKeyRoot() + OD_T("twopoints"), OD_T("true"), action));
+        }
+        ctx->userIO()->getPoint(OD_T("Mirror point:"));
+        return;
+      }
+      catch (const mirror::RestartRequiredException&)
+      {
+        ++restarts;
+        m_console->resetInput(db());
+        m_console->pushPick(OdGePoint3d(1, 1, 0));
+      }
+    }
+  });
+  m_console->executeCommand(QStringLiteral("mirrorprobe"));
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(prompts, 2);
+  EXPECT_EQ(options.doMirrorBy, 0);
+  EXPECT_TRUE(m_console->isIdle());
+}
+
+TEST_F(CopyMoveCommandsTest, ARestartRequestWithoutItsPromptDoesNothing)
+{
+  ScaleOptions options;
+  bool multi = false;
+  bool reached = false;
+  addCommand(QStringLiteral("scaleprobe"), [&](OdEdCommandContext* ctx) {
+    OdPropSource::Action_t action = 0;
+    {
+      scale::ScalePanel panel(db(), &options, &multi);
+      panel.setPropertyValue(scaleKeyRoot() + OD_T("twopoints"), OD_T("true"), action);
+      // A modal loop of the command runs the request: no prompt waits.
+      QEventLoop modal;
+      QTimer::singleShot(0, &modal, &QEventLoop::quit);
+      modal.exec();
+    }
+    {
+      scale::ScalePanel gone(db(), &options, &multi);
+      gone.setPropertyValue(scaleKeyRoot() + OD_T("twofences"), OD_T("true"), action);
+    }
+    try
+    {
+      // The request of the panel that is gone runs while this prompt waits.
+      ctx->userIO()->getPoint(OD_T("Point:"));
+      reached = true;
+    }
+    catch (const scale::RestartRequiredException&)
+    {
+      ADD_FAILURE() << "a request of an ended pass ended the next prompt";
+    }
+  });
+  pickWhenAsked(QStringLiteral("Point:"), {OdGePoint3d(1, 0, 0)});
+  m_console->executeCommand(QStringLiteral("scaleprobe"));
+  EXPECT_TRUE(reached);
+  EXPECT_EQ(options.doScaleBy, 1);
+
+  {
+    WipeoutOptions wo;
+    wipeout::WipoutPanel late(db(), &wo, &multi);
+    OdPropSource::Action_t action = 0;
+    late.setPropertyValue(wipeoutKeyRoot() + OD_T("byrect"), OD_T("true"), action);
+  }
+  WipeoutOptions wo;
+  wipeout::WipoutPanel idle(db(), &wo, &multi);
+  OdPropSource::Action_t action = 0;
+  idle.setPropertyValue(wipeoutKeyRoot() + OD_T("byrect"), OD_T("true"), action);
+  // The main loop runs the requests with no command at all.
+  EXPECT_TRUE(waitUntil([]() { return true; }, 50));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(m_console->isIdle());
+}
+
+} // namespace
