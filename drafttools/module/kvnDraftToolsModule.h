@@ -16,6 +16,7 @@
 #include "OdDbDatabase.h"
 #include "OdEdCommandStack.h"
 #include "OdRxModule.h"
+#include "kvnModuleInterface.h"
 #include "OdStaticRxObject.h"
 
 #include <QObject>
@@ -25,7 +26,6 @@
 #include <functional>
 #include <vector>
 
-Q_DECLARE_INTERFACE(OdRxModule, "OdRxModule")
 
 class kvnDraftToolsModule : public QObject, public OdRxModule, public kvnIBaseCadModule
 {

@@ -10,6 +10,7 @@
 
 #include "OdEdCommandStack.h"
 #include "OdRxModule.h"
+#include "kvnModuleInterface.h"
 #include "OdStaticRxObject.h"
 
 #include <QDockWidget>
@@ -20,8 +21,6 @@
 
 class IkvnProjectManager;
 
-// A meta-cast by "OdRxModule" gives the module part.
-Q_DECLARE_INTERFACE(OdRxModule, "OdRxModule")
 
 class kvnMaterialStudioModule : public QObject, public OdRxModule, public IkvnPhysicsMaterialsModule
 {
