@@ -3,15 +3,16 @@
 #include "OdqAppModule.h"
 #include "OdqCmdCustomization.h"
 #include "OdqCommandSupport.h"
-#include "OdqCuiFile.h"
 
 #include "IkvnApplication.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
 #include "kvnCustomization.h"
+#include "kvnXmlLimits.h"
 #include "kvnSafeArchive.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegExp>
 #include <QTemporaryDir>
@@ -42,19 +43,20 @@ kvnCustomization* customizationOrNotice(OdEdCommandContext* pCtx)
   return manager;
 }
 
-// Checks one file and hands it to the manager; true when a group loaded.
+// Hands one file to the manager, which gives its own warnings; a file beyond
+// the program's XML limits is refused first. True when a group loaded.
 bool loadOne(OdEdCommandContext* pCtx, kvnCustomization* manager, const QString& path, const QString& shownName)
 {
-  QString group, error;
-  if (!odqReadCuiGroupNameFromFile(path, group, error)) {
-    odqWarning(pCtx, odqTr("CUI file \"%1\" cannot be read: %2").arg(shownName, error));
-    return false;
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly)) {
+    QString error;
+    int line = 0, column = 0;
+    if (!kvnCheckXmlLimits(file.readAll(), error, &line, &column)) {
+      odqWarning(pCtx, odqTr("CUI file \"%1\" cannot be read: %2 (line %3)").arg(shownName, error).arg(line));
+      return false;
+    }
   }
-  if (manager->loadGroupFile(path).isEmpty()) {
-    odqWarning(pCtx, odqTr("CUI file \"%1\" was not loaded").arg(shownName));
-    return false;
-  }
-  return true;
+  return !manager->loadFile(path).isEmpty();
 }
 
 } // namespace
@@ -62,8 +64,7 @@ bool loadOne(OdEdCommandContext* pCtx, kvnCustomization* manager, const QString&
 kvnCustomization* odqCustomization()
 {
   IkvnApplication* app = getApplication();
-  return app ? dynamic_cast<kvnCustomization*>(app->findService(QString::fromLatin1(kvnCustomization::serviceId())))
-             : nullptr;
+  return app ? app->customization() : nullptr;
 }
 
 void odqResetMissingCustomizationNotice()
@@ -140,7 +141,7 @@ void OdqCmd_Menu::execute(OdEdCommandContext* pCtx)
 void OdqCmd_CuiUnload::execute(OdEdCommandContext* pCtx)
 {
   kvnCustomization* manager = odqCustomization();
-  const QStringList loaded = manager ? manager->loadedGroupNames() : QStringList();
+  const QStringList loaded = manager ? manager->enabledGroupNames() : QStringList();
   if (loaded.isEmpty()) {
     odqWarning(pCtx, odqTr("There is no loaded custom group data"));
     return;

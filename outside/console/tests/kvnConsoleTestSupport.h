@@ -27,9 +27,14 @@ class kvnRefreshProbe : public QObject
 
 public:
   QStringList topics;
+  QStringList data;
 
 public slots:
-  void refresh(const QString& topic, const QString& /*data*/) { topics.append(topic); }
+  void refresh(const QString& topic, const QString& text)
+  {
+    topics.append(topic);
+    data.append(text);
+  }
 };
 
 class ConsoleTest : public kvnModuleTest
