@@ -9,10 +9,8 @@
 #include "OdEdUserIO.h"
 #include "OdError.h"
 #include "kvnCustomization.h"
-#include "kvnXmlLimits.h"
 #include "kvnSafeArchive.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegExp>
 #include <QTemporaryDir>
@@ -43,19 +41,10 @@ kvnCustomization* customizationOrNotice(OdEdCommandContext* pCtx)
   return manager;
 }
 
-// Hands one file to the manager, which gives its own warnings; a file beyond
-// the program's XML limits is refused first. True when a group loaded.
-bool loadOne(OdEdCommandContext* pCtx, kvnCustomization* manager, const QString& path, const QString& shownName)
+// Hands one file to the manager, which gives its own warnings and refuses a
+// file beyond the program's XML limits before parsing it. True when a group loaded.
+bool loadOne(kvnCustomization* manager, const QString& path)
 {
-  QFile file(path);
-  if (file.open(QIODevice::ReadOnly)) {
-    QString error;
-    int line = 0, column = 0;
-    if (!kvnCheckXmlLimits(file.readAll(), error, &line, &column)) {
-      odqWarning(pCtx, odqTr("CUI file \"%1\" cannot be read: %2 (line %3)").arg(shownName, error).arg(line));
-      return false;
-    }
-  }
   return !manager->loadFile(path).isEmpty();
 }
 
@@ -109,7 +98,7 @@ void OdqCmd_Menu::execute(OdEdCommandContext* pCtx)
   if (!manager)
     return;
   if (memory.extension == QLatin1String("cui")) {
-    if (loadOne(pCtx, manager, path, path))
+    if (loadOne(manager, path))
       manager->buildUi(true);
     return;
   }
@@ -128,12 +117,9 @@ void OdqCmd_Menu::execute(OdEdCommandContext* pCtx)
     odqWarning(pCtx, odqTr("The member \"%1\" of \"%2\" was refused").arg(name, path));
   if (!read)
     odqWarning(pCtx, odqTr("CUI file \"%1\" cannot be unpacked: %2").arg(path, error));
-  const QString root = QFileInfo(folder.path()).canonicalFilePath() + QLatin1Char('/');
   bool anyLoaded = false;
-  for (const QString& file : written) {
-    const QString shown = path + QLatin1Char(':') + file.mid(root.size());
-    anyLoaded = loadOne(pCtx, manager, file, shown) || anyLoaded;
-  }
+  for (const QString& file : written)
+    anyLoaded = loadOne(manager, file) || anyLoaded;
   if (anyLoaded)
     manager->buildUi(true);
 }

@@ -40,6 +40,17 @@ bool isApplicationMenu(kvnPopMenu* menu, const QString& name)
          name == QLatin1String("File");
 }
 
+// The saved enabled and visible states, else the item's (which only switch off).
+void restoreOrApplyStates(kvnCustomizationHost* host, QWidget* widget, kvnMenuItemBase* item)
+{
+  if (host && host->restoreObjectState(widget, QStringLiteral("enabled visible"), QString(), QStringLiteral(" ")))
+    return;
+  if (!item->isEnabled())
+    widget->setEnabled(false);
+  if (!item->isVisible())
+    widget->setVisible(false);
+}
+
 bool largeToolbarsSetting()
 {
   IkvnAppProps* props = getAppProps();
@@ -174,15 +185,7 @@ void kvnCustomization::buildUi(bool skipSave)
           else
             window->addToolBar(area, toolbar);
         }
-        const bool restored =
-          host && host->restoreObjectState(toolbar, QStringLiteral("enabled visible"), QString(), QStringLiteral(" "));
-        if (!restored)
-        {
-          if (!item->isEnabled())
-            toolbar->setEnabled(false);
-          if (!item->isVisible())
-            toolbar->setVisible(false);
-        }
+        restoreOrApplyStates(host, toolbar, item);
         if (shown != raw)
           track(toolbar, raw);
         toolbar->clear();
@@ -204,15 +207,7 @@ void kvnCustomization::buildUi(bool skipSave)
           page->setTitle(shown);
           page->setObjectName(objectName);
         }
-        const bool restored =
-          host && host->restoreObjectState(page, QStringLiteral("enabled visible"), QString(), QStringLiteral(" "));
-        if (!restored)
-        {
-          if (!item->isEnabled())
-            page->setEnabled(false);
-          if (!item->isVisible())
-            page->setVisible(false);
-        }
+        restoreOrApplyStates(host, page, item);
         if (shown != raw)
           track(page, raw);
         page->clearGroups();

@@ -33,6 +33,14 @@ enum EntryTarget
 
 QString tagName(kvnMenuItemBase* entry) { return entry->element().tagName(); }
 
+// The entries in "MenuOrder" order (the sort renumbers unordered ones).
+kvnMenuItemList orderedEntries(kvnMenuItemsCollection* source)
+{
+  kvnMenuItemList entries = source->children();
+  sortByMenuOrder(entries);
+  return entries;
+}
+
 bool hasCommand(kvnMenuItemBase* entry)
 {
   return entry->macro() && !entry->macro()->command(false).isEmpty();
@@ -144,9 +152,7 @@ void kvnCustomization::fillEntries(QWidget* target, kvnMenuItemsCollection* sour
 {
   auto* view = kind == kBackstage ? static_cast<Qtitan::RibbonBackstageView*>(target) : nullptr;
   auto* menu = kind == kBackstage ? nullptr : static_cast<QMenu*>(target);
-  kvnMenuItemList entries = source->children();
-  sortByMenuOrder(entries);
-  for (const kvnMenuItemPtr& holder : entries)
+  for (const kvnMenuItemPtr& holder : orderedEntries(source))
   {
     kvnMenuItemBase* entry = holder.get();
     if (tagName(entry) == QLatin1String("PopMenuRef"))
@@ -200,9 +206,7 @@ void kvnCustomization::fillToolbar(QToolBar* bar, kvnMenuItemsCollection* source
 {
   if (!bar || !source)
     return;
-  kvnMenuItemList entries = source->children();
-  sortByMenuOrder(entries);
-  for (const kvnMenuItemPtr& holder : entries)
+  for (const kvnMenuItemPtr& holder : orderedEntries(source))
   {
     kvnMenuItemBase* entry = holder.get();
     const QString tag = tagName(entry);
@@ -322,9 +326,7 @@ void kvnCustomization::fillRibbonGroup(Qtitan::RibbonGroup* panel, kvnRibbonGrou
 {
   if (!panel || !source)
     return;
-  kvnMenuItemList entries = source->children();
-  sortByMenuOrder(entries);
-  for (const kvnMenuItemPtr& holder : entries)
+  for (const kvnMenuItemPtr& holder : orderedEntries(source))
   {
     kvnMenuItemBase* entry = holder.get();
     const QString tag = tagName(entry);

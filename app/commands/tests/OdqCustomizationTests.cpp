@@ -52,6 +52,8 @@ protected:
     kvnCommandsTestApplication::services() = nullptr;
     CommandsTest::TearDown();
   }
+  // A warning of the command or of the manager.
+  bool warned(const QString& text) const { return !warnings.texts.filter(text).isEmpty(); }
   kvnRecordingCustomization manager;
   OdStaticRxObject<kvnWarningServices> warnings;
   QTemporaryDir dir;
@@ -95,28 +97,30 @@ TEST_F(CustomizationTest, aTypedFileLoadsAndRebuildsTheUi)
   run(QString("cuiload \"%1\"").arg(other));
   EXPECT_EQ(warnings.texts, QStringList{"Custom group \"Other\" already loaded"});
   EXPECT_EQ(manager.builds.size(), 3) << "the name comes back, so the build runs";
-  EXPECT_TRUE(lines().mid(before).filter("CUI file").isEmpty()) << lines().join("|").toStdString();
+  EXPECT_TRUE(lines().mid(before).filter("CUI file \"").isEmpty()) << lines().join("|").toStdString();
 }
 
 TEST_F(CustomizationTest, missingAndBrokenFilesAreReportedAndLoadNothing)
 {
   run("cuiload /no/such/file.cui");
-  EXPECT_TRUE(printed("CUI file \"/no/such/file.cui\" was not found"));
+  EXPECT_TRUE(warned("CUI file \"/no/such/file.cui\" was not found"));
 
   // A malformed file: the manager's warning, nothing of the command's own.
+  warnings.texts.clear();
   const QString broken = kvn::testing::writeFile(QDir(dir.path()).filePath("broken.cui"), "<CustSection><Menu");
   run(QString("cuiload %1").arg(broken));
   ASSERT_EQ(warnings.texts.size(), 1);
   EXPECT_TRUE(warnings.texts.first().contains(broken)) << warnings.texts.first().toStdString();
-  EXPECT_TRUE(lines().filter("cannot be read").isEmpty()) << lines().join("|").toStdString();
+  EXPECT_FALSE(warned("cannot be read"));
   EXPECT_TRUE(manager.groupNames().isEmpty());
   EXPECT_TRUE(manager.builds.isEmpty());
 
-  // Beyond the XML limits the command refuses the file itself.
+  // Beyond the XML limits the file is refused before it is parsed.
+  warnings.texts.clear();
   const QString deep = kvn::testing::writeFile(QDir(dir.path()).filePath("deep.cui"),
                                                QByteArray("<CustSection>") + QByteArray(300 * 3, 'x').replace("xxx", "<a>"));
   run(QString("cuiload %1").arg(deep));
-  EXPECT_TRUE(printed(QString("CUI file \"%1\" cannot be read").arg(deep))) << lines().join("|").toStdString();
+  EXPECT_TRUE(warned("nested deeper") && warned(deep)) << warnings.texts.join("|").toStdString();
 
   const QString text = kvn::testing::writeFile(QDir(dir.path()).filePath("notes.txt"), "x");
   run(QString("cuiload %1").arg(text));
@@ -139,7 +143,7 @@ TEST_F(CustomizationTest, anArchiveLoadsItsMembersAndRefusesHostileOnes)
   EXPECT_EQ(manager.enabledGroupNames(), QStringList({"A", "B"}));
   EXPECT_EQ(manager.builds, QList<bool>({true}));
   for (const char* refused : {"../escape.cui", "/tmp/absolute.cui", "..\\back.cui", "link.cui"})
-    EXPECT_TRUE(printed(QString("The member \"%1\"").arg(refused))) << refused;
+    EXPECT_TRUE(warned(QString("The member \"%1\"").arg(refused))) << refused;
   EXPECT_EQ(warnings.texts.filter("bad.cui").size(), 1) << warnings.texts.join("|").toStdString();
   EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath("../escape.cui")));
 }
@@ -147,13 +151,13 @@ TEST_F(CustomizationTest, anArchiveLoadsItsMembersAndRefusesHostileOnes)
 TEST_F(CustomizationTest, unloadByNameAndWildcard)
 {
   run("cuiunload");
-  EXPECT_TRUE(printed("There is no loaded custom group data"));
+  EXPECT_TRUE(warned("There is no loaded custom group data"));
 
   for (const char* group : {"Garden", "Garden Extra", "Roads"})
     ASSERT_FALSE(manager.loadFile(kvn::testing::writeFile(QDir(dir.path()).filePath(QString(group) + ".cui"),
                                                          cui(group))).isEmpty());
   run("cuiunload nothing*");
-  EXPECT_TRUE(printed("There is no matched custom group to unload"));
+  EXPECT_TRUE(warned("There is no matched custom group to unload"));
   run("cuiunload roads");
   EXPECT_TRUE(printed("Custom group Roads was unloaded"));
   EXPECT_EQ(manager.builds, QList<bool>({false}));
