@@ -299,3 +299,16 @@ TEST_F(CuiBuild, WithoutAMainWindowTheBuildSkipsWhatNeedsIt)
   manager->refresh("<event-refresh:projects_history_changed>", "C:/p.kvnPrj");
   EXPECT_TRUE(manager->shortcuts().isEmpty());
 }
+
+TEST_F(CuiBuild, AFileWithOnlyPullDownMenusShowsTheTabsMadeFromThem)
+{
+  ASSERT_EQ(loadFixture("menus.cui"), "GARDEN");
+  manager->buildUi(true);
+  QStringList pages;
+  for (Qtitan::RibbonPage* page : bar()->pages())
+    pages << page->objectName();
+  EXPECT_TRUE(pages.contains("ID_RpMnDraw_Draw")) << pages.join(' ').toStdString();
+  Qtitan::RibbonPage* draw = window->findChild<Qtitan::RibbonPage*>("ID_RpMnDraw_Draw");
+  ASSERT_NE(draw, nullptr);
+  EXPECT_GT(draw->groupCount(), 0);
+}
