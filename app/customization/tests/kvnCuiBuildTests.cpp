@@ -2,6 +2,8 @@
 // builders of each widget, over the build fixture.
 #include "kvnCuiTestSupport.h"
 
+#include "kvnRecordingAppProps.h"
+
 #include "QtnRibbonButton.h"
 #include "QtnRibbonControls.h"
 #include "QtnRibbonGroup.h"
@@ -311,4 +313,21 @@ TEST_F(CuiBuild, AFileWithOnlyPullDownMenusShowsTheTabsMadeFromThem)
   Qtitan::RibbonPage* draw = window->findChild<Qtitan::RibbonPage*>("ID_RpMnDraw_Draw");
   ASSERT_NE(draw, nullptr);
   EXPECT_GT(draw->groupCount(), 0);
+}
+
+TEST_F(CuiBuild, WithSmallToolbarsEveryToolbarGetsTheSmallIconMetric)
+{
+  kvnRecordingAppProps props;
+  props.values.insert("Vars/largetoolbars", false);
+  kvnTestApplication::instance()->registerService("kvn.IAppProps", &props);
+  ASSERT_EQ(loadFixture(), "BUILD");
+  manager->buildUi(true);
+  QToolBar* site = window->findChild<QToolBar*>("TB1_Site");
+  ASSERT_NE(site, nullptr);
+  const int small = site->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, site);
+  EXPECT_EQ(site->iconSize(), QSize(small, small));
+  site->setIconSize(QSize(3, 3));
+  manager->refresh("<event-refresh:toolbarsize_changed>", QString());
+  EXPECT_EQ(site->iconSize(), QSize(small, small));
+  kvnTestApplication::instance()->unregisterService("kvn.IAppProps", &props);
 }

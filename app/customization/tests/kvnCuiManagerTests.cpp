@@ -90,7 +90,7 @@ TEST_F(CuiManager, IsTheRegisteredServiceAndAnswersItsInterface)
 TEST_F(CuiManager, DrawingHistoryChangesMoveToTheFrontDropTheOldestAndBroadcast)
 {
   makeManager();
-  kvnCuiRefreshProbe probe;
+  kvnRefreshProbe probe;
   kvnTestApplication::instance()->registerService("<event-refresh:drawing_history_update>", &probe);
   const QString topic = "<event-refresh:drawing_history_changed>";
   manager->refresh(topic, QString());
@@ -112,7 +112,7 @@ TEST_F(CuiManager, DrawingHistoryChangesMoveToTheFrontDropTheOldestAndBroadcast)
 TEST_F(CuiManager, AProjectChangeSendsTheProjectUpdateThenEmptiesTheDrawingHistory)
 {
   makeManager();
-  kvnCuiRefreshProbe probe;
+  kvnRefreshProbe probe;
   const QString topics = "<event-refresh:drawing_history_update>|<event-refresh:projects_history_update>";
   kvnTestApplication::instance()->registerService(topics, &probe);
   manager->refresh("<event-refresh:drawing_history_changed>", "C:/a.dwg");

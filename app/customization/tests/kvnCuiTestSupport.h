@@ -13,6 +13,7 @@
 #include "kvnCustomization.h"
 #include "kvnCustomizationHost.h"
 #include "kvnFakeConsole.h"
+#include "kvnRefreshProbe.h"
 #include "kvnTestApplication.h"
 
 #include <QDir>
@@ -223,23 +224,6 @@ protected:
 
   QTemporaryDir m_dir;
   kvnCuiWarnings m_warnings;
-};
-
-// Records the refresh topics it is subscribed to, in order.
-class kvnCuiRefreshProbe : public QObject
-{
-  Q_OBJECT
-
-public:
-  QStringList topics;
-  QStringList data;
-
-public slots:
-  void refresh(const QString& topic, const QString& text)
-  {
-    topics.append(topic);
-    data.append(text);
-  }
 };
 
 // A manager test: settings of its own, the evaluating console, and the
