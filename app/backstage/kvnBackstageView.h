@@ -140,6 +140,10 @@ void setLayoutEnabled(QLayout* layout, bool enabled, bool recursive);
 void addExtraAction(QWidget* widget, QAction* action);
 QAction* addExtraSeparator(Qtitan::RibbonBackstageView* view);
 void removeExtraActions(QWidget* widget);
+// The same under the customisation build's names.
+inline void addBackstageExtra(Qtitan::RibbonBackstageView* view, QAction* action) { addExtraAction(view, action); }
+inline QAction* addBackstageSeparator(Qtitan::RibbonBackstageView* view) { return addExtraSeparator(view); }
+inline void clearBackstageExtras(Qtitan::RibbonBackstageView* view) { removeExtraActions(view); }
 // A command of the bar; with closeOnExecute the backstage closes first and the
 // command follows 250 ms later, while the view still exists.
 QAction* addCommandAction(Qtitan::RibbonBackstageView* view, const QIcon& icon, const QString& text,

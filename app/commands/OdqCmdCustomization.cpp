@@ -3,7 +3,6 @@
 #include "OdqAppModule.h"
 #include "OdqCmdCustomization.h"
 #include "OdqCommandSupport.h"
-#include "OdqCuiFile.h"
 
 #include "IkvnApplication.h"
 #include "OdEdException.h"
@@ -42,19 +41,11 @@ kvnCustomization* customizationOrNotice(OdEdCommandContext* pCtx)
   return manager;
 }
 
-// Checks one file and hands it to the manager; true when a group loaded.
-bool loadOne(OdEdCommandContext* pCtx, kvnCustomization* manager, const QString& path, const QString& shownName)
+// Hands one file to the manager, which gives its own warnings and refuses a
+// file beyond the program's XML limits before parsing it. True when a group loaded.
+bool loadOne(kvnCustomization* manager, const QString& path)
 {
-  QString group, error;
-  if (!odqReadCuiGroupNameFromFile(path, group, error)) {
-    odqWarning(pCtx, odqTr("CUI file \"%1\" cannot be read: %2").arg(shownName, error));
-    return false;
-  }
-  if (manager->loadGroupFile(path).isEmpty()) {
-    odqWarning(pCtx, odqTr("CUI file \"%1\" was not loaded").arg(shownName));
-    return false;
-  }
-  return true;
+  return !manager->loadFile(path).isEmpty();
 }
 
 } // namespace
@@ -62,8 +53,7 @@ bool loadOne(OdEdCommandContext* pCtx, kvnCustomization* manager, const QString&
 kvnCustomization* odqCustomization()
 {
   IkvnApplication* app = getApplication();
-  return app ? dynamic_cast<kvnCustomization*>(app->findService(QString::fromLatin1(kvnCustomization::serviceId())))
-             : nullptr;
+  return app ? app->customization() : nullptr;
 }
 
 void odqResetMissingCustomizationNotice()
@@ -108,7 +98,7 @@ void OdqCmd_Menu::execute(OdEdCommandContext* pCtx)
   if (!manager)
     return;
   if (memory.extension == QLatin1String("cui")) {
-    if (loadOne(pCtx, manager, path, path))
+    if (loadOne(manager, path))
       manager->buildUi(true);
     return;
   }
@@ -127,12 +117,9 @@ void OdqCmd_Menu::execute(OdEdCommandContext* pCtx)
     odqWarning(pCtx, odqTr("The member \"%1\" of \"%2\" was refused").arg(name, path));
   if (!read)
     odqWarning(pCtx, odqTr("CUI file \"%1\" cannot be unpacked: %2").arg(path, error));
-  const QString root = QFileInfo(folder.path()).canonicalFilePath() + QLatin1Char('/');
   bool anyLoaded = false;
-  for (const QString& file : written) {
-    const QString shown = path + QLatin1Char(':') + file.mid(root.size());
-    anyLoaded = loadOne(pCtx, manager, file, shown) || anyLoaded;
-  }
+  for (const QString& file : written)
+    anyLoaded = loadOne(manager, file) || anyLoaded;
   if (anyLoaded)
     manager->buildUi(true);
 }
@@ -140,7 +127,7 @@ void OdqCmd_Menu::execute(OdEdCommandContext* pCtx)
 void OdqCmd_CuiUnload::execute(OdEdCommandContext* pCtx)
 {
   kvnCustomization* manager = odqCustomization();
-  const QStringList loaded = manager ? manager->loadedGroupNames() : QStringList();
+  const QStringList loaded = manager ? manager->enabledGroupNames() : QStringList();
   if (loaded.isEmpty()) {
     odqWarning(pCtx, odqTr("There is no loaded custom group data"));
     return;

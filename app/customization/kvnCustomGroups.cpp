@@ -194,6 +194,6 @@ kvnMenuItemPtr createSpecialControl(kvnCustomGroup* group, const QDomElement& el
   kvnMenuItemPtr result;
   for (kvnICustomItemControlFactory* factory : factories)
     if (factory->isMenuControl(macroId) || factory->isToolbarControl(controlClass))
-      result = factory->createControl(group->store(), group->name(), element);
+      result = factory->createControl(group->store() ? group->store()->owner() : nullptr, group->name(), element);
   return result;
 }

@@ -4,6 +4,7 @@
 // The loaded customisation groups of the manager: the group names in load
 // order, the groups by name and the file keys, with loading, copying and
 // unloading; and the process-wide special-control factories.
+#include "IkvnCustomization.h"
 #include "kvnCustomGroup.h"
 
 #include <QHash>
@@ -11,25 +12,6 @@
 #include <QStringList>
 
 class kvnCustomGroups;
-
-// Builds special items (history menus, undo buttons ...) for elements it claims.
-class kvnICustomItemControlFactory
-{
-public:
-  struct Control
-  {
-    QString displayName;
-    QString identifier;        // a macro identifier, or
-    QString controlClassName;  // a "Control" attribute
-  };
-
-  virtual kvnMenuItemPtr createControl(kvnCustomGroups* customization, const QString& groupName,
-                                       const QDomElement& element) = 0;
-  virtual bool isToolbarControl(const QString& controlClassName) const = 0;
-  virtual bool isMenuControl(const QString& macroId) const = 0;
-  virtual QList<Control> controls() const = 0;
-  virtual ~kvnICustomItemControlFactory() = default;
-};
 
 // The special item the registered factories build for the element; null when
 // none claims it (it then becomes a plain item).
@@ -68,7 +50,13 @@ public:
   static QList<kvnICustomItemControlFactory::Control>& specialControls();
   static QList<kvnICustomItemControlFactory*>& controlFactories();
 
+  // The manager that owns the store, handed to the factories; null for a
+  // store of its own.
+  IkvnCustomization* owner() const { return m_owner; }
+  void setOwner(IkvnCustomization* owner) { m_owner = owner; }
+
 private:
+  IkvnCustomization* m_owner = nullptr;
   QStringList m_groupNames;
   QHash<QString, QString> m_fileNames;
   QHash<QString, OdSharedPtr<kvnCustomGroup>> m_groups;

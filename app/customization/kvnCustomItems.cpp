@@ -128,8 +128,29 @@ void kvnMenuItemBase::createAction()
 
 void kvnMenuItemBase::refresh(const QString& qsKey, const QString& qsArg)
 {
-  (void)qsKey;
   (void)qsArg;
+  if (qsKey == QLatin1String("<event-refresh:drawing_history_changed>") || !m_action)
+    return;
+  IkvnApplication* app = IkvnApplication::instance();
+  if (app && app->isRemoteMode())
+    return;
+  const bool enabled = isEnabled();
+  if (m_action->isEnabled() != enabled)
+    m_action->setEnabled(enabled);
+  if (!isVisible())
+    m_action->setVisible(false);
+  else if (!m_action->isVisible())
+    m_action->setVisible(true);
+  const QString text = displayText(true);
+  if (m_action->text() != text)
+    m_action->setText(text);
+  if (m_macro)
+  {
+    if (!m_macro->helpElement().isNull())
+      m_macro->updateToolTip(m_action);
+    m_macro->updateAction(m_element.attribute(QStringLiteral("ButtonStyle")).startsWith(QLatin1String("Small")),
+                          m_action);
+  }
 }
 
 int kvnMenuItemBase::refreshKeyPartCount() const
@@ -711,7 +732,7 @@ kvnMenuControlRegisteredCommands::kvnMenuControlRegisteredCommands(kvnCustomGrou
                     QStringLiteral("<event-refresh:command_added>|<event-refresh:command_removed>"))
 {
   takeNameElement("NameRef");
-  deferredRefresh = true;
+  deferredRefresh = !startupReleased();
   registeredCommandsControl() = this;
   createAction();
 }

@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPair>
 #include <QPoint>
@@ -89,7 +90,8 @@ public:
   void setModifiedRevision(const kvnRevision& revision);
 
 public slots:
-  void execute();
+  // Runs the evaluated command at the console (a command-less macro opens its menu).
+  virtual void execute();
 
 private:
   QDomElement macroChild() const;
@@ -142,7 +144,8 @@ public:
   void setMenuOrder(int order);
 
 public slots:
-  // The common refresh of the next layer; nothing here yet.
+  // The common refresh: enabled state, visibility, text, tool tip and icon
+  // of the action from the current evaluation.
   virtual void refresh(const QString& qsKey, const QString& qsArg);
 
 protected:
@@ -333,8 +336,8 @@ public:
                        const kvnLocalizedText& name, const kvnRevision& revision);
 };
 
-// The menu entry of the registered commands ("ID_REGCOMMANDS"). Its refresh
-// stays inert while deferredRefresh is set.
+// The menu entry of the registered commands ("ID_REGCOMMANDS"): one submenu
+// per command group. Its refresh stays inert while deferredRefresh is set.
 class kvnMenuControlRegisteredCommands : public kvnMenuItemBase
 {
 public:
@@ -342,37 +345,71 @@ public:
   ~kvnMenuControlRegisteredCommands() override;
 
   bool hasSubMenu() const override { return true; }
+  void refresh(const QString& qsKey, const QString& qsArg) override;
 
+  // Set at construction, unless the start-up release has happened already:
+  // an entry made after it refreshes at once.
   bool deferredRefresh = true;
+  void setUpdateHold(bool hold) { deferredRefresh = hold; }
+  bool updateHold() const { return deferredRefresh; }
   // The most recently made entry; null once any entry is destroyed.
   static kvnMenuControlRegisteredCommands*& registeredCommandsControl();
+  static kvnMenuControlRegisteredCommands* instance() { return registeredCommandsControl(); }
+  // The start-up release, once all modules are loaded: the current entry
+  // fills itself, and entries made later start released.
+  static void releaseAtStartup();
+  static bool& startupReleased();
+
+private:
+  QMenu* groupMenu(QObject* container, const QString& group);
+  QMap<QString, QPointer<QMenu>> m_groups;
+  QMap<QString, kvnMenuMacroPtr> m_commands;
 };
 
-// The drawing history entry ("ID_MRU").
+// The drawing history entry ("ID_MRU"): the manager's drawing paths in its place.
 class kvnMenuControlDrawingHistory : public kvnMenuItem
 {
 public:
   kvnMenuControlDrawingHistory(kvnCustomGroup* group, const QDomElement& element);
+  void refresh(const QString& qsKey, const QString& qsArg) override;
+
+  // The manager whose history is shown; the application's when not set.
+  void setHistorySource(QObject* manager) { m_manager = manager; }
+
+private:
+  QPointer<QObject> m_manager;
+  QList<kvnMenuMacroPtr> m_entries;
 };
 
-// The open windows entry ("ID_SYSWINDOWS").
+// The open windows entry ("ID_SYSWINDOWS"): one checkable entry per window.
 class kvnMenuControlWindows : public kvnMenuItem
 {
 public:
   kvnMenuControlWindows(kvnCustomGroup* group, const QDomElement& element);
+  void refresh(const QString& qsKey, const QString& qsArg) override;
+
+private:
+  QMap<QString, kvnMenuMacroPtr> m_windows;
 };
 
-// The undo and redo buttons run private macros of their own, never saved.
+// The undo and redo buttons run private macros of their own, never saved,
+// and are enabled while the current drawing can undo (redo).
 class kvnToolbarControlUndo : public kvnToolbarItem
 {
 public:
   kvnToolbarControlUndo(kvnCustomGroup* group, const QDomElement& element);
+  bool isEnabled() const override;
+  // The common refresh, the enabled state then set from the drawing.
+  void refresh(const QString& qsKey, const QString& qsArg) override;
 };
 
 class kvnToolbarControlRedo : public kvnToolbarItem
 {
 public:
   kvnToolbarControlRedo(kvnCustomGroup* group, const QDomElement& element);
+  bool isEnabled() const override;
+  // The common refresh, the enabled state then set from the drawing.
+  void refresh(const QString& qsKey, const QString& qsArg) override;
 };
 
 // Ascending "MenuOrder", then renumbered so that the values strictly increase.

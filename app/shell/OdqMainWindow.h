@@ -6,6 +6,7 @@
 // start-up without parent, deleted after the event loop.
 #include "QtnRibbonMainWindow.h"
 #include "kvnBackstageView.h"
+#include "kvnCustomizationHost.h"
 #include "kvnModuleTable.h"
 #include "kvnWebBrowser.h"
 
@@ -27,7 +28,7 @@ class QToolBar;
 class QContextMenuEvent;
 namespace Qtitan { class RibbonPage; }
 
-class OdqMainWindow : public Qtitan::RibbonMainWindow
+class OdqMainWindow : public Qtitan::RibbonMainWindow, public kvnCustomizationHost
 {
   Q_OBJECT
 
@@ -45,7 +46,21 @@ public:
   // The backstage behind the ribbon's system button, made once.
   kvnBackstageView* backstage() const { return m_backstage.data(); }
   void ensureBackstage();
-  bool isBackstageVisible() const;
+  bool isBackstageVisible() const override;
+  // The customisation build's names: the system button and backstage made
+  // when missing, the project flag, the stored properties of built widgets.
+  void ensureSystemButton() override { ensureBackstage(); }
+  bool isProjectOpenInRun() const override { return projectOpenFlag(); }
+  bool restoreObjectState(QObject* object, const QString& included, const QString& excluded,
+                          const QString& separator) override
+  {
+    return restoreObjectProperties(object, included, excluded, separator);
+  }
+  bool saveObjectState(QObject* object, const QString& included, const QString& excluded,
+                       const QString& separator) override
+  {
+    return saveObjectProperties(object, included, excluded, separator);
+  }
   // Hidden less than two seconds ago: dock moves then are the backstage's, not the user's.
   bool isBackstageRecentlyHidden() const;
   QDockWidget* helpDock() const { return m_helpDock.data(); }

@@ -103,13 +103,10 @@ QIcon ribbonIcon(const QString& resource, bool down)
   return QIcon(pixmap);
 }
 
-kvnCustomization* customizationManager(QObject** object = nullptr)
+kvnCustomization* customizationManager()
 {
   kvnApplication* app = kvnApplication::instance();
-  QObject* service = app ? app->findService(QString::fromLatin1(kvnCustomization::serviceId())) : nullptr;
-  if (object)
-    *object = service;
-  return service ? dynamic_cast<kvnCustomization*>(service) : nullptr;
+  return app ? app->customization() : nullptr;
 }
 
 } // namespace
@@ -211,10 +208,9 @@ void OdqMainWindow::buildOptionsMenu()
   });
   bar->showQuickAccess(true);
 
-  QObject* manager = nullptr;
-  customizationManager(&manager);
-  if (manager && manager->metaObject()->indexOfSignal("configDialogAccepted()") >= 0)
-    connect(manager, SIGNAL(configDialogAccepted()), this, SLOT(onCustomizeDialogAccepted()), Qt::UniqueConnection);
+  if (kvnCustomization* manager = customizationManager())
+    connect(manager, &kvnCustomization::configDialogAccepted, this, &OdqMainWindow::onCustomizeDialogAccepted,
+            Qt::UniqueConnection);
   connect(bar, &Qtitan::RibbonBar::currentPageChanged, this, &OdqMainWindow::onRibbonPageChanged, Qt::UniqueConnection);
 }
 
@@ -308,11 +304,11 @@ void OdqMainWindow::onCustomizeDialogAccepted()
   kvnCustomization* manager = customizationManager();
   if (!manager)
     return;
-  manager->saveState(0);
-  for (const QString& group : manager->loadedGroupNames())
+  manager->saveState(false);
+  for (const QString& group : manager->enabledGroupNames())
     manager->reloadGroup(group);
   manager->buildUi(true);
-  ensureBackstage();
+  ensureSystemButton();
 }
 
 void OdqMainWindow::onMacroShortcut()

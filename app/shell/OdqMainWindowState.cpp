@@ -179,12 +179,9 @@ void OdqMainWindow::saveWindowState()
     saveWidgetGeometry(m_helpBrowser, QStringLiteral("browser"));
   if (m_helpDock)
     app->saveDockWidgetState(QStringLiteral("helpwidget"), m_helpDock);
-  // The customisation manager keeps the window state when there is one; else it is kept here.
-  kvnCustomization* customization = nullptr;
-  if (QObject* service = app->findService(QString::fromLatin1(kvnCustomization::serviceId())))
-    customization = dynamic_cast<kvnCustomization*>(service);
-  if (customization)
-    customization->saveState(0);
+  // The customisation manager writes the histories, toolbars, window state and its files.
+  if (kvnCustomization* customization = app->customization())
+    customization->saveState(false);
   else
     app->settings().setValue(QStringLiteral("24.1/objectProps/WindowState"), saveState());
   app->saveAllDockWidgetStates();

@@ -1,4 +1,5 @@
 #include "kvnApplication.h"
+#include "kvnCustomization.h"
 #include "kvnTextStyleChooser.h"
 
 #include "IkvnConsole.h"
@@ -113,6 +114,8 @@ kvnApplication::~kvnApplication()
     m_registry.unregisterService(QString::fromLatin1(kAppPropsId), m_props);
     delete m_props.data();
   }
+  // The manager's shortcuts went with the main window.
+  m_customization.reset();
   m_registry.unregisterService(QString::fromLatin1(IkvnApplication::serviceId()), this);
   if (!m_platformDown) {
     kvnUnloadModulesAtExit();
@@ -534,13 +537,12 @@ bool kvnApplication::clickedTerrainPoint(OdDbDatabase* pDb, const OdGePoint3d& p
 
 QStringList kvnApplication::drawingHistory() const
 {
-  // The recent files are kept by the customisation manager.
-  return QStringList();
+  return m_customization ? m_customization->drawingHistory() : QStringList();
 }
 
 QStringList kvnApplication::projectHistory() const
 {
-  return QStringList();
+  return m_customization ? m_customization->projectHistory() : QStringList();
 }
 
 void kvnApplication::showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent)

@@ -82,6 +82,7 @@ public:
   QString appConfigFolder() const override;
   QMainWindow* mainWindow() const override { return m_mainWindow.data(); }
   QMenu* applicationMenu() const override { return m_menu.get(); }
+  QMenu* sharedContextMenu() const override { return m_menu.get(); }
   OdDbHostAppServices* hostAppServices() const override;
   bool hasStartupProject() const override { return !m_switches.projectFile.isEmpty(); }
   void saveStateBeforeProjectSwitch() override;
@@ -111,8 +112,9 @@ public:
   // The name kept for an object; a nameless object is named after its class
   // and a new identity first.
   virtual QString stableObjectName(QObject* object);
-  // The customisation manager ("kvn.CustomManager"); null until its module registers it.
-  kvnCustomization* customization() const;
+  // The customisation manager ("kvn.CustomManager"): made on the first call
+  // without parent, deleted when the application ends.
+  kvnCustomization* customization() const override;
   OdString getDbGuid(OdDbDatabase* pDb, bool renew) override;
   OdString renewDbGuid(OdDbDatabase* pDb, bool full) override;
   bool hasDbGuid(OdDbDatabase* pDb) const override;
@@ -255,6 +257,7 @@ private:
   kvnServiceRegistry m_registry;
   QSettings* m_settings = nullptr;
   std::unique_ptr<QMenu> m_menu;
+  mutable std::unique_ptr<kvnCustomization> m_customization;
   QPointer<kvnOdAppProps> m_props;
   QPointer<QMainWindow> m_mainWindow;
   kvnStartupSwitches m_switches;
@@ -319,7 +322,7 @@ public:
   // The name ("FixedAppName" when set, else the built-in one) and the title
   // ("FixedAppName" when set, else the built-in title).
   QString appName() const { return applicationName(); }
-  QString appTitle() const;
+  QString appTitle() const override;
   static constexpr const char* builtInTitle() { return "MIRREL ORBIS v1.22.505.0"; }
   // The about page's macros replaced and its resource pictures inlined.
   void expandAboutMacros(QString& html);

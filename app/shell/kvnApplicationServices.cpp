@@ -206,7 +206,7 @@ QString kvnApplication::stableObjectName(QObject* object)
 
 kvnCustomization* kvnApplication::customization() const
 {
-  auto* carrier = qobject_cast<kvnUniversalRegistrationQObject*>(
-    findService(QString::fromLatin1(kvnCustomization::serviceId())));
-  return carrier ? static_cast<kvnCustomization*>(carrier->moduleObject()) : nullptr;
+  if (!m_customization && !m_closing)
+    m_customization.reset(new kvnCustomization);
+  return m_customization.get();
 }

@@ -3,7 +3,7 @@
 #include "OdError.h"
 #include "OdRxDynamicLinker.h"
 #include "OdqAppModule.h"
-#include "kvnCustomization.h"
+#include "kvnCustomItems.h"
 #include "kvnShellBox.h"
 
 #include <QCoreApplication>
@@ -160,10 +160,7 @@ QList<kvnModuleLoadResult> kvnLoadModules(const kvnModuleLoadOptions& options)
     results.append(result);
   }
 
-  if (kvnMenuControlRegisteredCommands* menu = kvnMenuControlRegisteredCommands::instance()) {
-    menu->setUpdateHold(false);
-    menu->refresh(QString(), QString());
-  }
+  kvnMenuControlRegisteredCommands::releaseAtStartup();
   return results;
 }
 

@@ -56,6 +56,7 @@ class OdDbHostAppServices;
 class QDockWidget;
 class QMainWindow;
 class QMenu;
+class kvnCustomization;
 class QWidget;
 
 #define KVN_IAPPLICATION_IID "kvn.IApplication"
@@ -158,6 +159,14 @@ public:
   virtual QMainWindow* mainWindow() const { return nullptr; }
   // The application-wide popup menu, or null.
   virtual QMenu* applicationMenu() const { return nullptr; }
+  // The parentless context menu of the document views, made at start and
+  // kept for the application's life (the customisation's mouse-button menus); null without one.
+  virtual QMenu* sharedContextMenu() const { return nullptr; }
+  // The customisation manager, made on the first call and kept to the end;
+  // null in programs without one.
+  virtual kvnCustomization* customization() const { return nullptr; }
+  // The title of the main window: the product title and version, or the fixed name.
+  virtual QString appTitle() const { return applicationName(); }
   // The program's host services; null once the application is being destroyed
   // and in programs that have none.
   virtual OdDbHostAppServices* hostAppServices() const { return nullptr; }

@@ -26,6 +26,9 @@
 #include <QSet>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -238,6 +241,22 @@ struct Commands
     console->closeDocument(doc->database(), true);
   }
 
+  // Activates the document window of the title typed.
+  void syswindow(OdEdCommandContext* ctx)
+  {
+    const QString title = ctx->userIO()->getString(OD_T("Window title:"), OdEd::kGstAllowSpaces).toQString();
+    IkvnApplication* app = IkvnApplication::instance();
+    QMainWindow* window = app ? app->mainWindow() : nullptr;
+    if (window)
+      for (QMdiSubWindow* sub : window->findChildren<QMdiSubWindow*>())
+        if (sub->windowTitle() == title && sub->mdiArea())
+        {
+          sub->mdiArea()->setActiveSubWindow(sub);
+          return;
+        }
+    console->output(QStringLiteral("No window \"%1\".").arg(title));
+  }
+
   void quit(OdEdCommandContext*)
   {
     while (kvnConsoleDocument* doc = console->currentDocument())
@@ -249,13 +268,14 @@ struct Commands
     console->quitApplication();
   }
 
-  void undoRedo(OdEdCommandContext* ctx, bool undo)
+  // One step without a prompt when single, else the number of steps typed.
+  void undoRedo(OdEdCommandContext* ctx, bool undo, bool single = false)
   {
     kvnConsoleDocument* doc = documentOf(ctx);
     if (!doc)
       return;
     int steps = 1;
-    if (wordsWait())
+    if (!single && wordsWait())
       steps = ctx->userIO()->getInt(OD_T("Number of steps <1>:"), OdEd::kInpDefault, 1);
     OdDbDatabase* db = doc->database();
     for (int i = 0; i < steps; ++i)
@@ -590,6 +610,11 @@ std::vector<OdEdCommandPtr> kvnCreateConsoleCommands(kvnConsoleService* console)
     "undo", kNoUndo, [commands](OdEdCommandContext* ctx) { commands->undoRedo(ctx, true); }));
   list.push_back(kvnConsoleCommand::create(
     "redo", kNoUndo, [commands](OdEdCommandContext* ctx) { commands->undoRedo(ctx, false); }));
+  list.push_back(kvnConsoleCommand::create(
+    "u", kNoUndo, [commands](OdEdCommandContext* ctx) { commands->undoRedo(ctx, true, true); }));
+  list.push_back(kvnConsoleCommand::create(
+    "mredo", kNoUndo, [commands](OdEdCommandContext* ctx) { commands->undoRedo(ctx, false); }));
+  list.push_back(kvnConsoleCommand::create("syswindow", kNoUndo, bind(&Commands::syswindow)));
   list.push_back(kvnConsoleCommand::create(
     "regen", kNoUndo, [commands](OdEdCommandContext* ctx) { commands->regen(ctx, false); }));
   list.push_back(kvnConsoleCommand::create(

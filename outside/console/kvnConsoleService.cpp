@@ -1385,7 +1385,10 @@ void kvnConsoleService::broadcast(const char* topic, const QString& data)
 
 void kvnConsoleService::commandStackChanged(OdEdCommand* command, bool added)
 {
-  broadcast(added ? "command_added" : "command_removed", command ? command->globalName().toQString() : QString());
+  // The command's group and name joined by "|", as the command menus read them.
+  broadcast(added ? "command_added" : "command_removed",
+            command ? command->groupName().toQString() + QLatin1Char('|') + command->globalName().toQString()
+                    : QString());
 }
 
 void kvnConsoleService::commandStarted()

@@ -2,8 +2,11 @@
 
 #include "kvnViewSystem.h"
 
+#include "IkvnApplication.h"
+
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedLayout>
@@ -147,6 +150,14 @@ void kvnViewWidget::mouseReleaseEvent(QMouseEvent* event)
   {
     m_pView->setRubberBand(QRect(), false);
     pSystem->deliverWindow(m_pView, m_pressPos, event->pos(), toggle);
+  }
+  else if (drag == kOrbitPress && event->button() == Qt::RightButton)
+  {
+    // A right click without a drag: the application's context menu, when it holds entries.
+    IkvnApplication* app = IkvnApplication::instance();
+    QMenu* menu = app ? app->sharedContextMenu() : nullptr;
+    if (menu && !menu->actions().isEmpty())
+      menu->popup(event->globalPos());
   }
 }
 

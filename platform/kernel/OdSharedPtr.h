@@ -67,6 +67,17 @@ public:
     release();
     attach(pObject);
   }
+  // Gives up this holder's share without deleting the object; returns it.
+  // The other holders, if any, keep theirs.
+  T* detach() noexcept
+  {
+    T* pObject = m_pObject;
+    if (m_pRefCounter && m_pRefCounter->fetch_sub(1, std::memory_order_acq_rel) == 1)
+      delete m_pRefCounter;
+    m_pObject = nullptr;
+    m_pRefCounter = nullptr;
+    return pObject;
+  }
   void swap(OdSharedPtr& other) noexcept
   {
     std::swap(m_pObject, other.m_pObject);

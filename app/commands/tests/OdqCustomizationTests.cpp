@@ -1,5 +1,5 @@
-// "menu", "cuiload" and "cuiunload" with a customisation manager of the
-// tests, and the file check in front of it.
+// "menu", "cuiload" and "cuiunload" with the customisation manager, and the
+// file check in front of it.
 #include "kvnCommandsTestSupport.h"
 
 #include "OdqCmdCustomization.h"
@@ -15,8 +15,9 @@ namespace {
 
 QByteArray cui(const char* group)
 {
-  return QByteArray("<?xml version=\"1.0\"?>\n<CustSection><MenuGroup Name=\"") + group +
-         "\"><Ribbon/></MenuGroup></CustSection>\n";
+  return QByteArray("<?xml version=\"1.0\"?>\n<CustSection><FileVersion MajorVersion=\"0\"/>"
+                    "<Header><CommonConfiguration/><WorkspaceRoot/></Header><MenuGroup Name=\"") +
+         group + "\"><MacroGroup Name=\"User\"/><MenuRoot/></MenuGroup></CustSection>\n";
 }
 
 void writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& members, const QString& linkName = {})
@@ -42,14 +43,19 @@ protected:
   {
     CommandsTest::SetUp();
     odqResetMissingCustomizationNotice();
-    ASSERT_TRUE(app()->registerService("kvn.CustomManager", &manager));
+    kvnCommandsTestApplication::manager() = &manager;
+    kvnCommandsTestApplication::services() = &warnings;
   }
   void TearDown() override
   {
-    app()->unregisterService("kvn.CustomManager", &manager);
+    kvnCommandsTestApplication::manager() = nullptr;
+    kvnCommandsTestApplication::services() = nullptr;
     CommandsTest::TearDown();
   }
-  kvnFakeCustomization manager;
+  // A warning of the command or of the manager.
+  bool warned(const QString& text) const { return !warnings.texts.filter(text).isEmpty(); }
+  kvnRecordingCustomization manager;
+  OdStaticRxObject<kvnWarningServices> warnings;
   QTemporaryDir dir;
 };
 
@@ -77,29 +83,49 @@ TEST_F(CustomizationTest, aTypedFileLoadsAndRebuildsTheUi)
 {
   const QString file = kvn::testing::writeFile(QDir(dir.path()).filePath("garden tools.cui"), cui("Garden"));
   run(QString("cuiload \"%1\"").arg(file));
-  EXPECT_EQ(manager.groups, QStringList({"Garden"}));
+  EXPECT_EQ(manager.enabledGroupNames(), QStringList({"Garden"}));
   EXPECT_EQ(manager.builds, QList<bool>({true}));
 
   // "menu" is the same command.
   const QString other = kvn::testing::writeFile(QDir(dir.path()).filePath("other.cui"), cui("Other"));
   run(QString("menu \"%1\"").arg(other));
-  EXPECT_EQ(manager.groups, QStringList({"Garden", "Other"}));
+  EXPECT_EQ(manager.enabledGroupNames(), QStringList({"Garden", "Other"}));
+
+  // An unchanged file: the manager's warning only, and no build.
+  warnings.texts.clear();
+  const int before = lines().size();
+  run(QString("cuiload \"%1\"").arg(other));
+  EXPECT_EQ(warnings.texts, QStringList{"Custom group \"Other\" already loaded"});
+  EXPECT_EQ(manager.builds.size(), 3) << "the name comes back, so the build runs";
+  EXPECT_TRUE(lines().mid(before).filter("CUI file \"").isEmpty()) << lines().join("|").toStdString();
 }
 
 TEST_F(CustomizationTest, missingAndBrokenFilesAreReportedAndLoadNothing)
 {
   run("cuiload /no/such/file.cui");
-  EXPECT_TRUE(printed("CUI file \"/no/such/file.cui\" was not found"));
+  EXPECT_TRUE(warned("CUI file \"/no/such/file.cui\" was not found"));
 
+  // A malformed file: the manager's warning, nothing of the command's own.
+  warnings.texts.clear();
   const QString broken = kvn::testing::writeFile(QDir(dir.path()).filePath("broken.cui"), "<CustSection><Menu");
   run(QString("cuiload %1").arg(broken));
-  EXPECT_TRUE(printed(QString("CUI file \"%1\" cannot be read").arg(broken))) << lines().join("|").toStdString();
-  EXPECT_TRUE(manager.loadedFiles.isEmpty());
+  ASSERT_EQ(warnings.texts.size(), 1);
+  EXPECT_TRUE(warnings.texts.first().contains(broken)) << warnings.texts.first().toStdString();
+  EXPECT_FALSE(warned("cannot be read"));
+  EXPECT_TRUE(manager.groupNames().isEmpty());
   EXPECT_TRUE(manager.builds.isEmpty());
+
+  // Beyond the XML limits the file is refused before it is parsed.
+  warnings.texts.clear();
+  const QString deep = kvn::testing::writeFile(QDir(dir.path()).filePath("deep.cui"),
+                                               QByteArray("<CustSection>") + QByteArray(300 * 3, 'x').replace("xxx", "<a>"));
+  run(QString("cuiload %1").arg(deep));
+  EXPECT_TRUE(warned("nested deeper") && warned(deep)) << warnings.texts.join("|").toStdString();
 
   const QString text = kvn::testing::writeFile(QDir(dir.path()).filePath("notes.txt"), "x");
   run(QString("cuiload %1").arg(text));
-  EXPECT_TRUE(manager.loadedFiles.isEmpty());
+  EXPECT_TRUE(manager.groupNames().isEmpty());
+  EXPECT_TRUE(manager.builds.isEmpty());
 }
 
 TEST_F(CustomizationTest, anArchiveLoadsItsMembersAndRefusesHostileOnes)
@@ -114,28 +140,31 @@ TEST_F(CustomizationTest, anArchiveLoadsItsMembersAndRefusesHostileOnes)
                      {"bad.cui", "<CustSection"}},
            "link.cui");
   run(QString("cuiload %1").arg(archive));
-  EXPECT_EQ(manager.groups, QStringList({"A", "B"}));
+  EXPECT_EQ(manager.enabledGroupNames(), QStringList({"A", "B"}));
   EXPECT_EQ(manager.builds, QList<bool>({true}));
   for (const char* refused : {"../escape.cui", "/tmp/absolute.cui", "..\\back.cui", "link.cui"})
-    EXPECT_TRUE(printed(QString("The member \"%1\"").arg(refused))) << refused;
-  EXPECT_TRUE(printed(archive + ":bad.cui\" cannot be read"));
+    EXPECT_TRUE(warned(QString("The member \"%1\"").arg(refused))) << refused;
+  EXPECT_EQ(warnings.texts.filter("bad.cui").size(), 1) << warnings.texts.join("|").toStdString();
   EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath("../escape.cui")));
 }
 
 TEST_F(CustomizationTest, unloadByNameAndWildcard)
 {
   run("cuiunload");
-  EXPECT_TRUE(printed("There is no loaded custom group data"));
+  EXPECT_TRUE(warned("There is no loaded custom group data"));
 
-  manager.groups = QStringList({"Garden", "Garden Extra", "Roads"});
+  for (const char* group : {"Garden", "Garden Extra", "Roads"})
+    ASSERT_FALSE(manager.loadFile(kvn::testing::writeFile(QDir(dir.path()).filePath(QString(group) + ".cui"),
+                                                         cui(group))).isEmpty());
   run("cuiunload nothing*");
-  EXPECT_TRUE(printed("There is no matched custom group to unload"));
+  EXPECT_TRUE(warned("There is no matched custom group to unload"));
   run("cuiunload roads");
   EXPECT_TRUE(printed("Custom group Roads was unloaded"));
   EXPECT_EQ(manager.builds, QList<bool>({false}));
   run("cuiunload \"*\"");
   EXPECT_TRUE(printed("Custom groups Garden Garden Extra were unloaded"));
-  EXPECT_EQ(manager.loadedGroupNames(), QStringList());
+  EXPECT_EQ(manager.enabledGroupNames(), QStringList());
+  EXPECT_EQ(manager.groupNames().size(), 3) << "unloaded groups stay loaded, disabled";
 }
 
 TEST_F(CommandsTest, withoutAManagerTheQueuedLoadsSayItOnce)

@@ -1,20 +1,23 @@
 // The special-control factories and the items they build in child loads.
 #include "kvnCuiTestSupport.h"
 
+#include "kvnSpecialControls.h"
+
 namespace
 {
 class FakeFactory : public kvnICustomItemControlFactory
 {
 public:
   int created = 0;
-  kvnCustomGroups* lastStore = nullptr;
+  IkvnCustomization* lastCustomization = nullptr;
   QString lastGroup;
-  kvnMenuItemPtr createControl(kvnCustomGroups* customization, const QString& groupName,
+  kvnMenuItemPtr createControl(IkvnCustomization* face, const QString& groupName,
                                const QDomElement& element) override
   {
     ++created;
-    lastStore = customization;
+    lastCustomization = face;
     lastGroup = groupName;
+    kvnCustomization* customization = dynamic_cast<kvnCustomization*>(face);
     if (element.attribute("Control") == QLatin1String("UndoSkinnyButtonControl"))
       return kvnMenuItemPtr(new kvnToolbarControlUndo(customization ? customization->group(groupName) : nullptr, element));
     return kvnMenuItemPtr(new kvnMenuControlDrawingHistory(customization ? customization->group(groupName) : nullptr, element));
@@ -34,7 +37,10 @@ class CuiFactory : public kvnCuiGroupTest
 
 TEST_F(CuiFactory, RegisteredFactoriesBuildSpecialItemsAndDeclareTheirMacros)
 {
-  kvnCustomGroups store;
+  kvnCustomization store;
+  // The manager's own factory is left out here.
+  store.unregisterControlFactory(kvnDefaultSpecialControlsFactory::instance());
+  store.specialControls().clear();
   ASSERT_EQ(store.loadFile(write("garden.cui", kvnCuiReadFile(kvnCuiFixture("menus.cui")))), QStringLiteral("GARDEN"));
   FakeFactory factory;
   store.registerControlFactory(&factory);
@@ -54,7 +60,7 @@ TEST_F(CuiFactory, RegisteredFactoriesBuildSpecialItemsAndDeclareTheirMacros)
   // A reload asks the factory for the claimed elements.
   group->load();
   EXPECT_GT(factory.created, 0);
-  EXPECT_EQ(factory.lastStore, &store);
+  EXPECT_EQ(factory.lastCustomization, static_cast<IkvnCustomization*>(&store));
   EXPECT_EQ(factory.lastGroup, QStringLiteral("GARDEN"));
   EXPECT_TRUE(dynamic_cast<kvnMenuControlDrawingHistory*>(group->item("PMIU_0001").get()));
   EXPECT_TRUE(dynamic_cast<kvnToolbarControlUndo*>(group->item("TBBU_0002").get()));

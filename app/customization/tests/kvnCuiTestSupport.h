@@ -5,17 +5,121 @@
 // fixture files and a group loaded from a text.
 #include "OdDbHostAppServices.h"
 #include "OdStaticRxObject.h"
+#include "QtnRibbonBackstageView.h"
+#include "QtnRibbonBar.h"
+#include "QtnRibbonMainWindow.h"
+#include "QtnRibbonSystemButton.h"
 #include "kvnCustomGroups.h"
+#include "kvnCustomization.h"
+#include "kvnCustomizationHost.h"
+#include "kvnFakeConsole.h"
+#include "kvnRefreshProbe.h"
 #include "kvnTestApplication.h"
 
 #include <QDir>
 #include <QDomNamedNodeMap>
 #include <QFile>
+#include <QMap>
+#include <QMenu>
+#include <QPointer>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// The application of the customisation tests: the main window, settings,
+// shared context menu, start-up project and manager the tests choose.
+class kvnCuiTestApplication : public kvnTestApplication
+{
+public:
+  using kvnTestApplication::kvnTestApplication;
+  QMainWindow* mainWindow() const override { return window().data(); }
+  QString startupProjectPath() const override { return project(); }
+  QSettings& settings() override { return testSettings() ? *testSettings() : kvnTestApplication::settings(); }
+  QMenu* sharedContextMenu() const override { return contextMenu().data(); }
+  kvnCustomization* customization() const override { return manager(); }
+
+  static kvnCuiTestApplication* instance() { return static_cast<kvnCuiTestApplication*>(kvnTestApplication::instance()); }
+  static QPointer<QMainWindow>& window();
+  static QString& project();
+  static QSettings*& testSettings();
+  static QPointer<QMenu>& contextMenu();
+  static kvnCustomization*& manager();
+};
+
+// A ribbon main window that answers the build as the program's does and
+// records what the build asks of it by name.
+class kvnCuiTestWindow : public Qtitan::RibbonMainWindow, public kvnCustomizationHost
+{
+  Q_OBJECT
+
+public:
+  // The ribbon bar is the window's menu widget from the start, as in the program.
+  kvnCuiTestWindow() { ribbonBar(); }
+  bool projectOpen = false;
+  int backstageShows = 0;
+  QList<QPair<QToolBar*, bool>> toolbarChanges;
+  // Stored properties by object name and property.
+  QMap<QString, QVariant> stored;
+
+  void ensureSystemButton() override
+  {
+    Qtitan::RibbonBar* bar = ribbonBar();
+    if (!bar->systemButton())
+      bar->addSystemButton(QStringLiteral("Home"));
+    if (!bar->systemButton()->backstage())
+      bar->systemButton()->setBackstage(new Qtitan::RibbonBackstageView(this));
+  }
+  bool isBackstageVisible() const override
+  {
+    Qtitan::RibbonSystemButton* button = const_cast<kvnCuiTestWindow*>(this)->ribbonBar()->systemButton();
+    return button && button->backstage() && button->backstage()->isVisible();
+  }
+  bool isProjectOpenInRun() const override { return projectOpen; }
+  bool restoreObjectState(QObject* object, const QString& included, const QString&, const QString& separator) override
+  {
+    bool written = false;
+    for (const QString& name : included.split(separator, Qt::SkipEmptyParts))
+    {
+      const QString key = object->objectName() + QLatin1Char('/') + name;
+      if (stored.contains(key))
+      {
+        object->setProperty(name.toLatin1().constData(), stored.value(key));
+        written = true;
+      }
+    }
+    return written;
+  }
+  bool saveObjectState(QObject* object, const QString& included, const QString&, const QString& separator) override
+  {
+    for (const QString& name : included.split(separator, Qt::SkipEmptyParts))
+      stored.insert(object->objectName() + QLatin1Char('/') + name, object->property(name.toLatin1().constData()));
+    return true;
+  }
+
+public slots:
+  void showBackStage() { ++backstageShows; }
+  void onToolbarVisibilityChanged(QToolBar* toolbar, bool visible) { toolbarChanges.append({toolbar, visible}); }
+  void onMacroShortcut()
+  {
+    if (QObject* source = sender())
+      if (kvnMenuMacro* macro = source->property("macro").value<kvnMenuMacro*>())
+        macro->execute();
+  }
+};
+
+// A console that evaluates expressions by table and records what runs.
+class kvnCuiConsole : public kvnFakeConsole
+{
+  Q_OBJECT
+
+public:
+  QMap<QString, QString> values;
+  QString evaluateExpressions(const QString& text, bool) override { return values.value(text, text); }
+};
 
 // Records the warnings given while it lives.
 class kvnCuiWarnings
@@ -120,6 +224,53 @@ protected:
 
   QTemporaryDir m_dir;
   kvnCuiWarnings m_warnings;
+};
+
+// A manager test: settings of its own, the evaluating console, and the
+// manager, main window and shared context menu the application answers.
+class kvnCuiManagerTest : public kvnCuiGroupTest
+{
+protected:
+  void SetUp() override
+  {
+    m_settings.reset(new QSettings(folder() + QStringLiteral("/settings.ini"), QSettings::IniFormat));
+    kvnCuiTestApplication::testSettings() = m_settings.get();
+    kvnTestApplication::instance()->registerService(QStringLiteral("kvn.IConsole"), &console);
+  }
+  void TearDown() override
+  {
+    manager.reset();
+    kvnCuiTestApplication::manager() = nullptr;
+    window.reset();
+    context.reset();
+    kvnCuiTestApplication::project().clear();
+    kvnCuiTestApplication::testSettings() = nullptr;
+    kvnTestApplication::instance()->unregisterService(QStringLiteral("kvn.IConsole"), &console);
+  }
+  kvnCustomization& makeManager()
+  {
+    manager.reset();
+    manager.reset(new kvnCustomization);
+    kvnCuiTestApplication::manager() = manager.get();
+    return *manager;
+  }
+  kvnCuiTestWindow& makeWindow()
+  {
+    window.reset(new kvnCuiTestWindow);
+    kvnCuiTestApplication::window() = window.get();
+    context.reset(new QMenu);
+    kvnCuiTestApplication::contextMenu() = context.get();
+    return *window;
+  }
+  // Loads a file written from bytes; the group's name.
+  QString loadText(const QString& name, const QByteArray& bytes) { return manager->loadFile(write(name, bytes)); }
+  QSettings& settings() { return *m_settings; }
+
+  kvnCuiConsole console;
+  std::unique_ptr<QSettings> m_settings;
+  std::unique_ptr<kvnCustomization> manager;
+  std::unique_ptr<kvnCuiTestWindow> window;
+  std::unique_ptr<QMenu> context;
 };
 
 #endif

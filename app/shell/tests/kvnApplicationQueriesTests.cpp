@@ -1,6 +1,7 @@
 // Selection filters with and without Alt, small queries of the application
 // interface, the remote receiver handle, and languages from a translations folder.
 #include "kvnApplication.h"
+#include "kvnCustomization.h"
 #include "kvnDynamicSelectionFilter.h"
 #include "kvnExternalRenderReceiver.h"
 #include "kvnShellTestSupport.h"
@@ -102,7 +103,12 @@ TEST(kvnQueries, smallQueries)
   OdSharedPtr<kvnIProgressWindow> window = face()->createProgressWindow("Loading", false);
   ASSERT_NE(window.get(), nullptr);
   window->setText("Almost");
-  EXPECT_EQ(app()->customization(), nullptr);
+  // The one customisation manager: made on the first call, the registered service.
+  kvnCustomization* manager = app()->customization();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(app()->customization(), manager);
+  EXPECT_EQ(face()->customization(), manager);
+  EXPECT_EQ(app()->findService("kvn.CustomManager"), manager);
 }
 
 TEST(kvnQueries, theReceiverHandleLivesWithItsQueue)

@@ -676,6 +676,7 @@ namespace {
 class CountingMacro : public kvnMenuMacro
 {
 public:
+  CountingMacro() : kvnMenuMacro(nullptr, QDomElement()) {}
   int runs = 0;
   void execute() override { ++runs; }
 };

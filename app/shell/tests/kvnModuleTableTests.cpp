@@ -7,7 +7,7 @@
 #include "OdError.h"
 #include "OdRxDynamicLinker.h"
 #include "OdqAppModule.h"
-#include "kvnCustomization.h"
+#include "kvnCustomItems.h"
 
 #include <gtest/gtest.h>
 
@@ -53,22 +53,6 @@ private:
   QSet<QString> m_missing;
 };
 
-class RefreshProbe : public kvnMenuControlRegisteredCommands
-{
-public:
-  void setUpdateHold(bool hold) override { m_hold = hold; }
-  bool updateHold() const override { return m_hold; }
-  void refresh(const QString&, const QString&) override
-  {
-    if (!m_hold)
-      ++rebuilds;
-  }
-  int rebuilds = 0;
-
-private:
-  bool m_hold = true;
-};
-
 QStringList tableNames(bool withProject)
 {
   QStringList names;
@@ -84,7 +68,8 @@ protected:
   void SetUp() override { kvnClearShellBoxes(); }
   void TearDown() override
   {
-    kvnMenuControlRegisteredCommands::instance() = nullptr;
+    kvnMenuControlRegisteredCommands::registeredCommandsControl() = nullptr;
+    kvnMenuControlRegisteredCommands::startupReleased() = false;
     releaseAppModule();
   }
 };
@@ -201,19 +186,22 @@ TEST_F(ModuleTableTest, aLoaderThatShowsItsBoxesIsNotDoubled)
   EXPECT_EQ(linker.requests.last(), QString("kvnExporter.dll"));
 }
 
-TEST_F(ModuleTableTest, registeredCommandsMenuIsBuiltOnceAfterTheTable)
+TEST_F(ModuleTableTest, registeredCommandsMenuIsReleasedOnceAfterTheTable)
 {
-  RefreshProbe menu;
-  kvnMenuControlRegisteredCommands::instance() = &menu;
+  kvnMenuControlRegisteredCommands menu(nullptr, QDomElement());
+  ASSERT_EQ(kvnMenuControlRegisteredCommands::registeredCommandsControl(), &menu);
   FakeLinker linker;
   kvnModuleLoadOptions options;
   options.loader = [&](const OdString& name, bool silent) {
-    menu.refresh("<event-refresh:command_added>", QString());  // ignored while held
+    EXPECT_TRUE(menu.deferredRefresh) << "held while the modules load";
     return linker.loader()(name, silent);
   };
   kvnLoadModules(options);
-  EXPECT_FALSE(menu.updateHold());
-  EXPECT_EQ(menu.rebuilds, 1);
+  EXPECT_FALSE(menu.deferredRefresh);
+  // An entry made later starts released.
+  EXPECT_TRUE(kvnMenuControlRegisteredCommands::startupReleased());
+  kvnMenuControlRegisteredCommands later(nullptr, QDomElement());
+  EXPECT_FALSE(later.deferredRefresh);
 }
 
 TEST_F(ModuleTableTest, consoleStepWithoutConsoleShowsTheFatalBox)

@@ -6,6 +6,9 @@
 // get one for the whole run by linking kvnTestApplicationMain (in place of
 // the plain test main); it registers itself as "kvn.IApplication".
 #include "IkvnApplication.h"
+
+#include <QMenu>
+#include <QPointer>
 #include "OdDbHostAppServices.h"
 #include "kvnDynamicSelectionFilter.h"
 #include "kvnServiceRegistry.h"
@@ -44,6 +47,9 @@ public:
   // The host services and the missing-texture image a test sets (none by default).
   OdDbHostAppServices* hostServices = nullptr;
   OdDbHostAppServices* hostAppServices() const override { return hostServices; }
+  // The shared context menu the application answers (none unless a test sets one).
+  QPointer<QMenu> contextMenu;
+  QMenu* sharedContextMenu() const override { return contextMenu.data(); }
   QString missingTexture;
   QString missingTexturePath() override { return missingTexture; }
   // Through the host services a test set; null without them.

@@ -10,6 +10,7 @@
 #include "OdDbLine.h"
 #include "OdRxDynamicLinker.h"
 #include "kvnModuleTest.h"
+#include "kvnRefreshProbe.h"
 #include "kvnTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +20,6 @@
 #include <QStringList>
 
 #include <functional>
-
-// Subscribes to refresh topics and keeps what arrives.
-class kvnRefreshProbe : public QObject
-{
-  Q_OBJECT
-
-public:
-  QStringList topics;
-
-public slots:
-  void refresh(const QString& topic, const QString& /*data*/) { topics.append(topic); }
-};
 
 class ConsoleTest : public kvnModuleTest
 {

@@ -42,6 +42,9 @@ TEST_F(ConsoleTest, LoadsByNameRegistersServiceAndCommands)
   odedRegCmds()->removeCmd(OD_T("kvnConsoleTests"), OD_T("latecomer"));
   EXPECT_EQ(probe.topics, (QStringList{QStringLiteral("<event-refresh:command_added>"),
                                        QStringLiteral("<event-refresh:command_removed>")}));
+  // The group and the name, as the registered-commands menu reads them.
+  EXPECT_EQ(probe.data, (QStringList{QStringLiteral("kvnConsoleTests|latecomer"),
+                                     QStringLiteral("kvnConsoleTests|latecomer")}));
   kvnTestApplication::instance()->unregisterService(
     QStringLiteral("<event-refresh:command_added>|<event-refresh:command_removed>"), &probe);
 

@@ -41,6 +41,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -734,6 +735,24 @@ TEST_F(ViewSystemTest, DocumentWindowsLiveInTheMainWindowsArea)
       QApplication::sendEvent(drawing, &press);
       QApplication::sendEvent(drawing, &release);
       EXPECT_EQ(selected().size(), 1u);
+    }
+    // A right click without a drag opens the application's context menu once it holds entries.
+    {
+      QMenu context;
+      kvnTestApplication::instance()->contextMenu = &context;
+      auto rightClick = [&] {
+        QMouseEvent press(QEvent::MouseButtonPress, onLine, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, onLine, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(drawing, &press);
+        QApplication::sendEvent(drawing, &release);
+      };
+      rightClick();
+      EXPECT_FALSE(context.isVisible());
+      context.addAction(QStringLiteral("Erase"));
+      rightClick();
+      EXPECT_TRUE(context.isVisible());
+      context.close();
+      kvnTestApplication::instance()->contextMenu = nullptr;
     }
     if (!qEnvironmentVariableIsEmpty("KVN_KEEP_IMAGES"))
       drawing->grab().save(QDir(qEnvironmentVariable("KVN_KEEP_IMAGES")).filePath(QStringLiteral("viewsystem-window.png")));

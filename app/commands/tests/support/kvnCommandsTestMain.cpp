@@ -16,6 +16,12 @@ QPointer<QMainWindow>& kvnCommandsTestApplication::window()
   return s_window;
 }
 
+kvnCustomization*& kvnCommandsTestApplication::manager()
+{
+  static kvnCustomization* s_manager = nullptr;
+  return s_manager;
+}
+
 int main(int argc, char** argv)
 {
   return kvn::testing::runTestProgram<kvnCommandsTestApplication>(argc, argv, true);

@@ -1,18 +1,7 @@
 #include "kvnCommandsTestSupport.h"
 
-#include "OdqCuiFile.h"
 
 #include <QFileInfo>
-
-QString kvnFakeCustomization::loadGroupFile(const QString& path)
-{
-  loadedFiles.append(QFileInfo(path).fileName());
-  QString group, error;
-  if (!odqReadCuiGroupNameFromFile(path, group, error))
-    return QString();
-  groups.append(group);
-  return group;
-}
 
 void CommandsTest::SetUp()
 {

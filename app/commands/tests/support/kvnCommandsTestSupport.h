@@ -5,6 +5,7 @@
 // types them: one platform per test, the command module created as the main
 // window creates it, and every line the console prints kept.
 #include "IkvnAppProps.h"
+#include "OdDbHostAppServices.h"
 #include "IkvnConsole.h"
 #include "OdqAppModule.h"
 #include "kvnCustomization.h"
@@ -34,6 +35,9 @@ public:
   // The host services the application answers (none unless a test sets them).
   OdDbHostAppServices* hostAppServices() const override { return services(); }
   static OdDbHostAppServices*& services();
+  // The customisation manager the application answers (none unless a test sets one).
+  kvnCustomization* customization() const override { return manager(); }
+  static kvnCustomization*& manager();
 };
 
 // A main window that records the pages it is asked to show.
@@ -87,33 +91,25 @@ public:
   OdUInt32 unsignedValue(const OdString&, OdUInt32 d) override { return d; }
 };
 
-// A customisation manager that loads what its files name.
-class kvnFakeCustomization : public QObject, public kvnCustomization
+// The customisation manager, recording the builds it is asked for.
+class kvnRecordingCustomization : public kvnCustomization
 {
-  Q_OBJECT
-
 public:
-  QStringList loadedFiles;
-  QStringList groups;
-  QStringList disabled;
   QList<bool> builds;
-  QString loadGroupFile(const QString& path) override;
-  QStringList loadedGroupNames() const override
+  void buildUi(bool skipSave) override
   {
-    QStringList names;
-    for (const QString& g : groups)
-      if (!disabled.contains(g))
-        names.append(g);
-    return names;
+    builds.append(skipSave);
+    kvnCustomization::buildUi(skipSave);
   }
-  bool unloadGroup(const QString& name) override
-  {
-    if (!groups.contains(name) || disabled.contains(name))
-      return false;
-    disabled.append(name);
-    return true;
-  }
-  void buildUi(bool saveFirst) override { builds.append(saveFirst); }
+};
+
+// Keeps the warnings of the host services.
+class kvnWarningServices : public ExHostAppServices
+{
+public:
+  QStringList texts;
+  using OdDbBaseHostAppServices::warning;
+  void warning(const char*, const OdString& message) override { texts << message.toQString(); }
 };
 
 // Keeps the lines the console prints.
