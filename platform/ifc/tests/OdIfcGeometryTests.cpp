@@ -662,8 +662,9 @@ TEST(IfcGeometry, OutsideReaderAgreesOnProductsAndBoxes)
     const Mesh& m = s.byInstance[std::uint64_t(id)];
     const QJsonObject theirs = meshes.value(QString::number(id)).toObject();
     const QJsonArray lo = theirs.value("min").toArray(), hi = theirs.value("max").toArray();
-    expectBox(m, OdGePoint3d(lo[0].toDouble(), lo[1].toDouble(), lo[2].toDouble()),
-              OdGePoint3d(hi[0].toDouble(), hi[1].toDouble(), hi[2].toDouble()), 1e-6, std::to_string(id));
+    // The reader's world is Y-up, (x, z, -y) of the file's: turned back here.
+    expectBox(m, OdGePoint3d(lo[0].toDouble(), -hi[2].toDouble(), lo[1].toDouble()),
+              OdGePoint3d(hi[0].toDouble(), -lo[2].toDouble(), hi[1].toDouble()), 1e-6, std::to_string(id));
     EXPECT_EQ(int(m.triangles()), theirs.value("triangles").toInt()) << id;
   }
 }
