@@ -128,11 +128,17 @@ QStringList kvnQueueCustomizationFiles(IkvnConsole* console, const QString& conf
     const QString target = cui.filePath(QStringLiteral("odq_full_base.cui"));
     if (!QFileInfo::exists(target)) {
       QDir().mkpath(cui.path());
-      if (QFile::copy(defaultResource, target))
+      if (QFile::copy(defaultResource, target)) {
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                         QFileDevice::ReadGroup | QFileDevice::ReadOther);
-      else
+        // Loaded in this run too: a first start has a ribbon and menus.
+        const QString command = kvnCuiLoadCommand(target);
+        commands.append(command);
+        if (console)
+          console->postponeCommand(command, true, nullptr, kvnCuiLoadTimeStep, false);
+      } else {
         qWarning("Start-up: could not write the default customisation file \"%s\"", qUtf8Printable(target));
+      }
     }
   }
   return commands;

@@ -65,8 +65,9 @@ TEST(kvnCustomizationFiles, queuedFromTheFolderOrDefaultCopied)
   QDir().mkpath(cui);
   QTemporaryDir resources;
   const QString resource = writeFile(QDir(resources.path()).filePath("default.cui"), "<CustSection/>");
-  EXPECT_TRUE(kvnQueueCustomizationFiles(nullptr, config.path(), "it", resource).isEmpty());
+  // A first start copies the built-in file and loads it in the same run.
   const QString copied = QDir(cui).filePath("odq_full_base.cui");
+  EXPECT_EQ(kvnQueueCustomizationFiles(nullptr, config.path(), "it", resource), QStringList{kvnCuiLoadCommand(copied)});
   ASSERT_TRUE(QFileInfo::exists(copied));
   EXPECT_FALSE(QFileInfo(copied).permissions() & QFileDevice::WriteOther);
 
