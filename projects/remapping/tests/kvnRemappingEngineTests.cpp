@@ -56,8 +56,9 @@ TEST_F(RemappingEngineTest, AddNewOfADifferentLayerTakesTheNextFreeName)
     SCOPED_TRACE(c.what);
     m_template = newDrawing();
     m_import = newDrawing();
-    for (const QString& spec : c.templateLayers)
-      addLayer(m_template, spec.section(':', 0, 0), static_cast<OdInt16>(spec.section(':', 1, 1).toInt()));
+    for (const QString& entry : c.templateLayers)
+      addLayer(m_template, entry.section(QLatin1Char(':'), 0, 0),
+               static_cast<OdInt16>(entry.section(QLatin1Char(':'), 1, 1).toInt()));
     const OdDbObjectId wall = addLayer(m_import, QStringLiteral("Wall"), 5);
     const OdDbObjectId line = addLine(m_import, wall);
     ASSERT_TRUE(apply());
