@@ -199,9 +199,9 @@ TEST_F(ViewerSender, StartRenderPassesItsArgumentsAndStartsOnlyOnce)
   sender->startRender(L"/no/such/viewer", false);
   EXPECT_FALSE(sender->isProcessRunning());
 
+  // The program writes what it was given and ends at once, so whether it
+  // still runs here depends on the machine: its file shows that it started.
   sender->startRender(program.c_str(), 10, 20, 800, 600, true);
-  EXPECT_TRUE(sender->isProcessRunning());
-  EXPECT_GT(sender->viewerProcessId(), 0);
   const QStringList first = startedLines();
   EXPECT_EQ(first, (QStringList{QStringLiteral("folder ") + QDir(sessionFolder).absolutePath(),
                                 QStringLiteral("starter ") + QString::number(::getpid()), "argument " + queue,
