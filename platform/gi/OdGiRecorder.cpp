@@ -1366,7 +1366,8 @@ public:
     {
       OdGiRecordStore::StoredDrawable entry;
       entry.drawable = pDrawable;
-      entry.id = pDrawable->id();
+      // Ids of another kind (IFC instances) are not the drawing's: none is kept for them.
+      entry.id = pDrawable->isPersistent() ? pDrawable->id() : nullptr;
       entry.parent = m_drawables.empty() ? -1 : m_drawables.back();
       entry.markerInParent = parentMarker;
       entry.transform = m_xforms.back().identity ? -1 : st().addTransform(xform());

@@ -567,3 +567,46 @@ TEST_F(GiTest, LargeShellsRecordedInPartsHoldWhatOnePassHolds)
     EXPECT_THROW(inParts.record(pDrawable), OdError_InvalidIndex) << t;
   }
 }
+
+namespace
+{
+// A nested drawable with an id, persistent or of another kind.
+class IdentifiedDrawable : public kvnGiTestDrawable
+{
+public:
+  OdDbStub* stub = nullptr;
+  bool persistent = true;
+  OdDbStub* id() const override { return stub; }
+  bool isPersistent() const override { return persistent; }
+};
+} // namespace
+
+// A recording keeps the ids of persistent drawables only: an id of another
+// kind (an IFC instance's) is nothing the drawing's link may open.
+TEST_F(GiTest, OnlyPersistentDrawablesKeepTheirIdsInARecording)
+{
+  OdSmartPtr<IdentifiedDrawable> pDrawing = OdRxObjectImpl<IdentifiedDrawable>::createObject();
+  pDrawing->stub = fakeStub(5);
+  OdSmartPtr<IdentifiedDrawable> pOther = OdRxObjectImpl<IdentifiedDrawable>::createObject();
+  pOther->stub = fakeStub(6);
+  pOther->persistent = false;
+  for (IdentifiedDrawable* p : {pDrawing.get(), pOther.get()})
+    p->world = [](OdGiWorldDraw* pWd) {
+      const OdGePoint3d line[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)};
+      pWd->geometry().polyline(2, line);
+      return true;
+    };
+  kvnGiTestDrawablePtr pParent = makeTestDrawable();
+  pParent->attributes = [](OdGiDrawableTraits*) {
+    return OdUInt32(OdGiDrawable::kDrawableIsAnEntity | OdGiDrawable::kDrawableUsesNesting);
+  };
+  pParent->world = [&](OdGiWorldDraw* pWd) {
+    pWd->geometry().draw(pDrawing);
+    pWd->geometry().draw(pOther);
+    return true;
+  };
+  const OdGiRecordedGeometry rec = odgiRecordDrawable(pParent, nullptr);
+  ASSERT_EQ(rec.records().size(), 2u);
+  EXPECT_EQ(rec.drawables()[rec.records()[0].drawableIndex].id, fakeStub(5));
+  EXPECT_EQ(rec.drawables()[rec.records()[1].drawableIndex].id, nullptr);
+}
