@@ -386,6 +386,13 @@ void OdDbDeepCloneFiler::defaultProcessReferences()
 // Object clones.
 namespace
 {
+// The owner of a clone as a block or dictionary, through its run-time class
+// (cheaper than a dynamic_cast across libraries, once per clone).
+template <class T> T* ownerAs(OdDbObject* pOwner)
+{
+  return pOwner && pOwner->isKindOf(T::desc()) ? static_cast<T*>(pOwner) : nullptr;
+}
+
 OdDbObjectPtr cloneThroughFiler(const OdDbObject* pSource, OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary,
                                 bool wblock)
 {
@@ -428,7 +435,7 @@ void OdDbObject::appendToOwner(OdDbIdPair& idPair, OdDbObject* pOwner, OdDbIdMap
 void OdDbEntity::appendToOwner(OdDbIdPair& idPair, OdDbObject* pOwner, OdDbIdMapping& idMap)
 {
   OdDbObject::appendToOwner(idPair, pOwner, idMap);
-  OdDbBlockTableRecord* pBlock = dynamic_cast<OdDbBlockTableRecord*>(pOwner);
+  OdDbBlockTableRecord* pBlock = ownerAs<OdDbBlockTableRecord>(pOwner);
   if (pBlock && idPair.isPrimary())
     OdDbObjectOpener::listEntityOnce(pBlock, objectId());
 }
@@ -610,8 +617,8 @@ namespace
 // Primary clones join their owner's list (block records and dictionaries).
 void placePrimaryClones(OdDbIdMapping& idMap, OdDbObject* pOwner)
 {
-  OdDbBlockTableRecord* pBlock = dynamic_cast<OdDbBlockTableRecord*>(pOwner);
-  OdDbDictionary* pDict = dynamic_cast<OdDbDictionary*>(pOwner);
+  OdDbBlockTableRecord* pBlock = ownerAs<OdDbBlockTableRecord>(pOwner);
+  OdDbDictionary* pDict = ownerAs<OdDbDictionary>(pOwner);
   if (!pBlock && !pDict)
     return;
   forEachPair(idMap, [&](const OdDbIdPair& pair) {
