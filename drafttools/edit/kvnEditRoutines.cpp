@@ -79,7 +79,9 @@ bool cloneByTransforms(const OdDbSelectionSet* set, const OdArray<OdGeMatrix3d>&
       continue;
     const OdDbObjectId owner = source->ownerId();
     source.release();
-    if (OdDbBlockTableRecord::cast(owner.openObject(OdDb::kForWrite)).isNull())
+    // Held open for all its copies, so that each clone finds it open.
+    const OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(owner.openObject(OdDb::kForWrite));
+    if (space.isNull())
       return false;
     const OdDbObjectIdArray one{id};
     for (const OdGeMatrix3d& matrix : transforms)

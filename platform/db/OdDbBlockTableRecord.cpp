@@ -750,7 +750,9 @@ void OdDbObjectOpener::takeOutOfOwnerBlock(OdDbObject* pObj)
   if (!ids.isEmpty() && ids.last() == id)
   {
     ids.removeLast();
-    pBlock->entitiesReplaced();
+    // The index, when there is one, loses just this entity.
+    if (pBlock->m_entityIndex)
+      pBlock->m_entityIndex->erase(id.stub());
   }
 }
 
@@ -768,9 +770,30 @@ void OdDbObjectOpener::putBackIntoOwnerBlock(OdDbObject* pObj)
   }
 }
 
-void OdDbObjectOpener::appendEntityId(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id)
+// The block's state is not recorded for undo (that would copy the whole list
+// once per command): the clone's own append record takes it back out.
+void OdDbObjectOpener::listEntityOnce(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id)
 {
-  pBlock->assertWriteEnabled();
+  if (!pBlock->m_entityIndex)
+  {
+    if (pBlock->listsEntity(id))
+      return;
+    pBlock->assertWriteEnabled(false, true);
+    pBlock->m_entities.append(id);
+    pBlock->entityListed(id);
+    return;
+  }
+  // One look-up of the index both asks and lists.
+  if (!pBlock->m_entityIndex->insert(id.stub()).second)
+    return;
+  try
+  {
+    pBlock->assertWriteEnabled(false, true);
+  }
+  catch (...)
+  {
+    pBlock->m_entityIndex->erase(id.stub());
+    throw;
+  }
   pBlock->m_entities.append(id);
-  pBlock->entityListed(id);
 }

@@ -53,34 +53,40 @@ class IdMappingImpl : public OdDbIdMapping
 public:
   void assign(const OdDbIdPair& idPair) override
   {
-    auto it = m_index.find(idPair.key().stub());
-    if (it != m_index.end())
-      m_pairs[it->second] = idPair;
+    const size_t i = find(idPair.key().stub());
+    if (i != kNone)
+      m_pairs[i] = idPair;
     else
     {
-      m_index.emplace(idPair.key().stub(), m_pairs.size());
+      if (m_index.empty() && m_pairs.size() + 1 >= kIndexFrom)
+        for (size_t k = 0; k < m_pairs.size(); ++k)
+          m_index.emplace(m_pairs[k].key().stub(), k);
+      if (!m_index.empty() || m_pairs.size() + 1 >= kIndexFrom)
+        m_index.emplace(idPair.key().stub(), m_pairs.size());
       m_pairs.push_back(idPair);
     }
   }
   bool compute(OdDbIdPair& idPair) const override
   {
-    auto it = m_index.find(idPair.key().stub());
-    if (it == m_index.end())
+    const size_t i = find(idPair.key().stub());
+    if (i == kNone)
       return false;
-    idPair = m_pairs[it->second];
+    idPair = m_pairs[i];
     return true;
   }
   bool del(const OdDbObjectId& key) override
   {
-    auto it = m_index.find(key.stub());
-    if (it == m_index.end())
+    const size_t i = find(key.stub());
+    if (i == kNone)
       return false;
-    size_t i = it->second;
-    m_index.erase(it);
     m_pairs.erase(m_pairs.begin() + static_cast<std::ptrdiff_t>(i));
-    for (auto& e : m_index)
-      if (e.second > i)
-        --e.second;
+    if (!m_index.empty())
+    {
+      m_index.erase(key.stub());
+      for (auto& e : m_index)
+        if (e.second > i)
+          --e.second;
+    }
     return true;
   }
   OdDbIdMappingIterPtr newIterator() override
@@ -89,6 +95,7 @@ public:
     p->init(m_pairs);
     return OdDbIdMappingIterPtr(p.get());
   }
+  const std::vector<OdDbIdPair>& pairs() const { return m_pairs; }
   OdDbDatabase* destDb() const override { return m_pDest; }
   void setDestDb(OdDbDatabase* pDb) override { m_pDest = pDb; }
   OdDbDatabase* origDb() const override { return m_pOrig; }
@@ -99,6 +106,23 @@ public:
   void setDuplicateRecordCloning(OdDb::DuplicateRecordCloning drc) override { m_drc = drc; }
 
 private:
+  static constexpr size_t kNone = ~size_t(0);
+  // A clone's map mostly holds a pair or two: a walk finds them faster than
+  // a hash, which is kept only from this many pairs on.
+  static constexpr size_t kIndexFrom = 16;
+  size_t find(OdDbStub* key) const
+  {
+    if (!m_index.empty())
+    {
+      auto it = m_index.find(key);
+      return it == m_index.end() ? kNone : it->second;
+    }
+    for (size_t i = 0; i < m_pairs.size(); ++i)
+      if (m_pairs[i].key().stub() == key)
+        return i;
+    return kNone;
+  }
+
   std::vector<OdDbIdPair> m_pairs;
   std::unordered_map<OdDbStub*, size_t> m_index;
   OdDbDatabase* m_pDest = nullptr;
@@ -108,6 +132,28 @@ private:
 };
 
 OdRxObjectPtr newIdMapping() { return OdRxObjectImpl<IdMappingImpl, OdDbIdMapping>::createObject(); }
+
+// Calls fn on each pair there is now, in the order assigned, as an iterator
+// would; the map's own list is read in place, without the iterator's copy.
+template <class Fn> void forEachPair(OdDbIdMapping& idMap, Fn fn)
+{
+  if (const IdMappingImpl* pImpl = dynamic_cast<const IdMappingImpl*>(&idMap))
+  {
+    const size_t n = pImpl->pairs().size();
+    for (size_t i = 0; i < n && i < pImpl->pairs().size(); ++i)
+    {
+      const OdDbIdPair pair = pImpl->pairs()[i];
+      fn(pair);
+    }
+    return;
+  }
+  for (OdDbIdMappingIterPtr it = idMap.newIterator(); !it->done(); it->next())
+  {
+    OdDbIdPair pair;
+    it->getMap(pair);
+    fn(pair);
+  }
+}
 }
 
 #define ODDB_IDMAPPING_CONSTR(ClassName) newIdMapping()
@@ -301,7 +347,9 @@ void OdDbDeepCloneFiler::defaultProcessReferences()
     return;
   OdArray<Reference, OdMemoryAllocator<Reference>> refs = m_references;
   m_references.clear();
-  OdDbObjectPtr pClone = m_cloneId.openObject(OdDb::kForWrite, true);
+  // Opened only for an owned object that goes along.
+  OdDbObjectPtr pClone;
+  bool cloneOpened = false;
   const bool wblock = m_type == OdDb::kWblockCloneFiler;
   OdDbDatabase* pDest = m_pIdMap->destDb();
   for (const Reference& r : refs)
@@ -312,7 +360,14 @@ void OdDbDeepCloneFiler::defaultProcessReferences()
     if (r.type == OdDb::kHardOwnershipRef || r.type == OdDb::kSoftOwnershipRef)
     {
       OdDbObjectPtr pOwned = r.id.openObject();
-      if (pOwned.isNull() || pClone.isNull())
+      if (pOwned.isNull())
+        continue;
+      if (!cloneOpened)
+      {
+        pClone = m_cloneId.openObject(OdDb::kForWrite, true);
+        cloneOpened = true;
+      }
+      if (pClone.isNull())
         continue;
       // Only what the source really owns goes along.
       if (pOwned->ownerId() != m_sourceId)
@@ -331,6 +386,13 @@ void OdDbDeepCloneFiler::defaultProcessReferences()
 // Object clones.
 namespace
 {
+// The owner of a clone as a block or dictionary, through its run-time class
+// (cheaper than a dynamic_cast across libraries, once per clone).
+template <class T> T* ownerAs(OdDbObject* pOwner)
+{
+  return pOwner && pOwner->isKindOf(T::desc()) ? static_cast<T*>(pOwner) : nullptr;
+}
+
 OdDbObjectPtr cloneThroughFiler(const OdDbObject* pSource, OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary,
                                 bool wblock)
 {
@@ -373,9 +435,9 @@ void OdDbObject::appendToOwner(OdDbIdPair& idPair, OdDbObject* pOwner, OdDbIdMap
 void OdDbEntity::appendToOwner(OdDbIdPair& idPair, OdDbObject* pOwner, OdDbIdMapping& idMap)
 {
   OdDbObject::appendToOwner(idPair, pOwner, idMap);
-  OdDbBlockTableRecord* pBlock = dynamic_cast<OdDbBlockTableRecord*>(pOwner);
-  if (pBlock && idPair.isPrimary() && !pBlock->listsEntity(objectId()))
-    OdDbObjectOpener::appendEntityId(pBlock, objectId());
+  OdDbBlockTableRecord* pBlock = ownerAs<OdDbBlockTableRecord>(pOwner);
+  if (pBlock && idPair.isPrimary())
+    OdDbObjectOpener::listEntityOnce(pBlock, objectId());
 }
 
 OdDbObjectPtr OdDbObject::deepClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const
@@ -525,14 +587,12 @@ OdDbObjectPtr OdDbSymbolTableRecord::subWblockClone(OdDbIdMapping& idMap, OdDbOb
 // Database operations.
 void OdDbDatabase::translateClonedIds(OdDbIdMapping& idMap)
 {
-  std::vector<OdDbObjectId> clones;
-  for (OdDbIdMappingIterPtr it = idMap.newIterator(); !it->done(); it->next())
-  {
-    OdDbIdPair pair;
-    it->getMap(pair);
+  // The clones are gathered first: reading them back may assign pairs.
+  OdDbObjectIdArray clones;
+  forEachPair(idMap, [&](const OdDbIdPair& pair) {
     if (pair.isCloned() && !pair.value().isNull())
-      clones.push_back(pair.value());
-  }
+      clones.append(pair.value());
+  });
   for (const OdDbObjectId& id : clones)
   {
     OdDbObjectPtr pClone = id.openObject(OdDb::kForWrite, true);
@@ -557,23 +617,20 @@ namespace
 // Primary clones join their owner's list (block records and dictionaries).
 void placePrimaryClones(OdDbIdMapping& idMap, OdDbObject* pOwner)
 {
-  OdDbBlockTableRecord* pBlock = dynamic_cast<OdDbBlockTableRecord*>(pOwner);
-  OdDbDictionary* pDict = dynamic_cast<OdDbDictionary*>(pOwner);
+  OdDbBlockTableRecord* pBlock = ownerAs<OdDbBlockTableRecord>(pOwner);
+  OdDbDictionary* pDict = ownerAs<OdDbDictionary>(pOwner);
   if (!pBlock && !pDict)
     return;
-  for (OdDbIdMappingIterPtr it = idMap.newIterator(); !it->done(); it->next())
-  {
-    OdDbIdPair pair;
-    it->getMap(pair);
+  forEachPair(idMap, [&](const OdDbIdPair& pair) {
     if (!pair.isPrimary() || !pair.isCloned() || pair.value().isNull())
-      continue;
+      return;
     OdDbObject* pClone = odDbObjectOf(pair.value());
     if (!pClone || pClone->ownerId() != pOwner->objectId())
-      continue;
+      return;
     if (pBlock)
     {
-      if (!pBlock->listsEntity(pair.value()) && pClone->isKindOf(OdDbEntity::desc()))
-        OdDbObjectOpener::appendEntityId(pBlock, pair.value());
+      if (pClone->isKindOf(OdDbEntity::desc()))
+        OdDbObjectOpener::listEntityOnce(pBlock, pair.value());
     }
     else if (!pDict->has(pair.value()))
     {
@@ -586,7 +643,7 @@ void placePrimaryClones(OdDbIdMapping& idMap, OdDbObject* pOwner)
       OdDbObjectPtr pOpen = pair.value().openObject(OdDb::kForWrite);
       pDict->setAt(unique, pOpen);
     }
-  }
+  });
 }
 }
 

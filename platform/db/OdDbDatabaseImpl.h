@@ -217,7 +217,8 @@ public:
   static void fireUnappended(OdDbObject* pObj, bool reappended);
   static void fireObjectClosed(OdDbObject* pObj);
   static void clearIdsInFlux(OdDbObject* pObj);
-  static void appendEntityId(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id);
+  // Lists a clone at the end of the block unless the block lists it already.
+  static void listEntityOnce(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id);
   static OdDbStub* ownerStub(const OdDbObject* pObj) { return pObj->m_pOwner; }
   // Undo and redo of an entity's append: out of its block's list and back at its end.
   static void takeOutOfOwnerBlock(OdDbObject* pObj);

@@ -238,8 +238,8 @@ TEST_F(JoinProbeTest, TheDrawingSaysWhileItIsBeingRead)
 }
 
 // Clones made one by one into a block of many entities are each listed once,
-// and the block's answer whether it lists an entity follows appends, undo and
-// a move to another block.
+// and the block's answer whether it lists an entity follows appends, undo,
+// an aborted transaction and a move to another block.
 TEST_F(DbTest, ABlockListsEachCloneOnceAndKnowsWhatItLists)
 {
   std::vector<OdDbObjectId> sources;
@@ -267,6 +267,14 @@ TEST_F(DbTest, ABlockListsEachCloneOnceAndKnowsWhatItLists)
   for (const OdDbObjectId& clone : clones)
     EXPECT_FALSE(listed(clone)) << "undone clones are no longer listed";
   EXPECT_TRUE(listed(sources[99]));
+  m_pDb->startTransaction();
+  OdDbIdMappingPtr pAborted = OdDbIdMapping::createObject();
+  m_pDb->deepCloneObjects(OdDbObjectIdArray{sources[0]}, ms, *pAborted);
+  const OdDbObjectId aborted = cloneOf(*pAborted, sources[0]);
+  EXPECT_TRUE(listed(aborted));
+  m_pDb->abortTransaction();
+  EXPECT_FALSE(listed(aborted)) << "an aborted clone is no longer listed";
+  EXPECT_TRUE(listed(sources[0]));
 
   const OdDbObjectId other = newTestBlock(m_pDb, L"Other");
   {
