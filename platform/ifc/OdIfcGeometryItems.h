@@ -79,6 +79,8 @@ private:
   bool halfSpace(Record* item, const TopoDS_Shape& other, TopoDS_Shape& out);
   bool booleanShape(Record* item, TopoDS_Shape& out, int depth);
   bool facesShape(Record* item, TopoDS_Shape& out, int depth);
+  bool primitive(Record* item, int kind, TopoDS_Shape& out);
+  bool tapered(Record* item, TopoDS_Shape& out);
 
   Reader m_r;
   Units m_units;
