@@ -269,6 +269,13 @@ TEST(IfcGeometry, SweptSolidsHaveTheirVolumes)
          return w.add("IFCSWEPTDISKSOLID(" + ref(path) + ",0.1,$,0.25,1.5)");
        },
        kPi * 0.01 * 5, 0.02, OdGePoint3d(1, -0.1, -0.1), OdGePoint3d(6, 0.1, 0.1)},
+      {"swept disk along a quarter of a circle, from its x axis",
+       [](Writer& w) {
+         // The circle's x axis along y: a quarter from (0, 2) to (-2, 0).
+         const int circle = w.add("IFCCIRCLE(" + ref(w.axis3(0, 0, 0, w.dir(0, 0, 1), w.dir(0, 1, 0))) + ",2.)");
+         return w.add("IFCSWEPTDISKSOLID(" + ref(circle) + ",0.1,$,0.," + num(kPi / 2) + ")");
+       },
+       kPi * 0.01 * kPi, 0.02, OdGePoint3d(-2.1, 0, -0.1), OdGePoint3d(0, 2.1, 0.1)},
       {"ellipse", [](Writer& w) { return w.extrude(w.add("IFCELLIPSEPROFILEDEF(.AREA.,$,$,2.,1.)"), 1); }, 2 * kPi, 0.01,
        OdGePoint3d(-2, -1, 0), OdGePoint3d(2, 1, 1)},
       {"ellipse longer on its second axis, turned",
@@ -367,6 +374,16 @@ TEST(IfcGeometry, CsgPrimitivesAndSolidsHaveTheirVolumes)
     expectBox(one.mesh, c.lo, c.hi, 1e-3 + 0.01 * (c.hi - c.lo).length() * (c.tol > 1e-6), c.name);
     EXPECT_TRUE(one.file->composeSkips().empty()) << c.name << ": " << one.file->composeSkips().begin()->first;
   }
+}
+
+TEST(IfcGeometry, EveryItemOfTheVarietySeedComposes)
+{
+  OdIfcFilePtr file = readText(variety());
+  ASSERT_FALSE(file.isNull());
+  EXPECT_EQ(file->composeEntities(), eOk);
+  const std::map<std::string, int> skips = file->composeSkips();
+  EXPECT_TRUE(skips.empty()) << skips.begin()->first;
+  EXPECT_TRUE(file->productsWithoutGeometry().empty());
 }
 
 TEST(IfcGeometry, SweptDiskFollowsACorner)
