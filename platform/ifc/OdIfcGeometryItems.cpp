@@ -5,6 +5,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -44,6 +45,7 @@
 #include <TopoDS_Wire.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
+#include <gp_GTrsf.hxx>
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
@@ -1380,10 +1382,15 @@ Seg circleSeg(double r, const OdGeMatrix3d& x)
 }
 } // namespace
 
-bool Composer::profileFace(Record* profile, TopoDS_Shape& face)
+bool Composer::profileFace(Record* profile, TopoDS_Shape& face, int depth)
 {
-  if (!profile || !profile->entity)
+  if (!profile || !profile->entity || !step(profile))
     return false;
+  if (depth > kMaxDepth)
+  {
+    skip(profile, "nested too deep");
+    return false;
+  }
   if (m_r.enumName(profile, "profiletype") == "CURVE")
   {
     skip(profile, "curve profile");
@@ -1431,6 +1438,36 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face)
         return false;
       }
     }
+  }
+  else if (name == "IFCDERIVEDPROFILEDEF")
+  {
+    // The parent profile moved (and scaled) by the operator.
+    OdGeMatrix3d m;
+    bool uniform = true;
+    if (!transformationOperator(m_r, m_r.ref(profile, "operator"), m, uniform))
+    {
+      skip(profile, "zero scale");
+      return false;
+    }
+    if (!profileFace(m_r.ref(profile, "parentprofile"), face, depth + 1))
+      return false;
+    if (uniform)
+      return moveShape(face, m);
+    gp_GTrsf g;
+    for (int i = 0; i < 3; ++i)
+    {
+      for (int j = 0; j < 3; ++j)
+        g.SetValue(i + 1, j + 1, m(i, j));
+      g.SetValue(i + 1, 4, m(i, 3));
+    }
+    BRepBuilderAPI_GTransform moved(face, g, true);
+    if (!moved.IsDone() || !hasFaces(moved.Shape()))
+    {
+      skip(profile, "modelling failed");
+      return false;
+    }
+    face = moved.Shape();
+    return true;
   }
   else if (name == "IFCELLIPSEPROFILEDEF")
   {

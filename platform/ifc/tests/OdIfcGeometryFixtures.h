@@ -354,7 +354,7 @@ inline std::string building(int count)
 // One product of each kind of item the benchmark's building lacks: a
 // revolution, a swept disk, a clipping, a polygonal face set with a void, a
 // non-uniformly mapped brep, CSG solids and primitives, ellipses, rounded
-// profiles, a tapered extrusion (seeds for the fuzz target).
+// profiles, a tapered extrusion to a derived profile (seeds for the fuzz target).
 inline std::string variety()
 {
   Writer w;
@@ -405,7 +405,10 @@ inline std::string variety()
        w.extrude(w.add("IFCROUNDEDRECTANGLEPROFILEDEF(.AREA.,$,$,4.,2.,0.5)"), 1, 0, w.axis3(0, 0, 4)),
        w.extrude(w.add("IFCRECTANGLEHOLLOWPROFILEDEF(.AREA.,$,$,4.,4.,1.,0.5,1.)"), 1, 0, w.axis3(0, 0, 6)),
        w.add("IFCEXTRUDEDAREASOLIDTAPERED(" + ref(w.rectangle(2, 2)) + "," + ref(w.axis3(0, 0, 8)) + "," + ref(w.dir(0, 0, 1)) +
-             ",3.," + ref(w.rectangle(1, 1)) + ")"),
+             ",3.," +
+             ref(w.add("IFCDERIVEDPROFILEDEF(.AREA.,$," + ref(w.rectangle(2, 2)) + "," +
+                       ref(w.add("IFCCARTESIANTRANSFORMATIONOPERATOR2D($,$," + ref(w.point2(0.5, 0)) + ",0.5)")) + ",$)")) +
+             ")"),
        w.add("IFCSWEPTDISKSOLID(" + ref(path) + ",0.05,$,0.5,1.5)")},
       "$,$"));
   w.contain(site, products);

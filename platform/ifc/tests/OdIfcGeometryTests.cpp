@@ -309,6 +309,23 @@ TEST(IfcGeometry, SweptSolidsHaveTheirVolumes)
                       ref(w.dir(0, 0, 1)) + ",3.," + ref(w.rectangle(1, 1)) + ")");
        },
        7, 1e-9, OdGePoint3d(-1, -1, 0), OdGePoint3d(1, 1, 3)},
+      {"tapered to a derived profile, halved and moved",
+       [](Writer& w) {
+         const int start = w.rectangle(2, 2);
+         const int op = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR2D($,$," + ref(w.point2(1, 0)) + ",0.5)");
+         const int end = w.add("IFCDERIVEDPROFILEDEF(.AREA.,$," + ref(start) + "," + ref(op) + ",$)");
+         return w.add("IFCEXTRUDEDAREASOLIDTAPERED(" + ref(start) + "," + ref(w.axis3()) + "," + ref(w.dir(0, 0, 1)) +
+                      ",3.," + ref(end) + ")");
+       },
+       7, 1e-9, OdGePoint3d(-1, -1, 0), OdGePoint3d(1.5, 1, 3)},
+      {"derived profile stretched on its first axis",
+       [](Writer& w) {
+         const int op = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR2DNONUNIFORM($,$," + ref(w.point2(0, 0)) + ",2.,1.)");
+         return w.extrude(w.add("IFCDERIVEDPROFILEDEF(.AREA.,$," + ref(w.add("IFCCIRCLEPROFILEDEF(.AREA.,$,$,1.)")) + "," +
+                                ref(op) + ",$)"),
+                          1);
+       },
+       2 * kPi, 0.01, OdGePoint3d(-2, -1, 0), OdGePoint3d(2, 1, 1)},
       {"tapered hollow circle",
        [](Writer& w) {
          return w.add("IFCEXTRUDEDAREASOLIDTAPERED(" + ref(w.add("IFCCIRCLEHOLLOWPROFILEDEF(.AREA.,$,$,2.,1.)")) + "," +
@@ -698,6 +715,13 @@ TEST(IfcGeometry, DegenerateItemsAreSkippedAndCounted)
                       ref(w.axis3()) + "," + ref(w.dir(0, 0, 1)) + ",3.," + ref(w.rectangle(1, 1)) + ")");
        },
        "profiles differ"},
+      {"derived profile of itself",
+       [](Writer& w) {
+         const int op = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR2D($,$," + ref(w.point2(0, 0)) + ",1.)");
+         const int self = w.add("IFCDERIVEDPROFILEDEF(.AREA.,$," + ref(op + 1) + "," + ref(op) + ",$)");
+         return w.extrude(self, 1);
+       },
+       "nested too deep"},
       {"unsupported item", [](Writer& w) { return unsupported(w); }, nullptr},
   };
   for (const Case& c : cases)
