@@ -1626,7 +1626,7 @@ bool Composer::primitive(Record* it, int kind, TopoDS_Shape& out)
   return moveShape(out, m_r.placement(m_r.ref(it, "position")));
 }
 
-bool Composer::tapered(Record* it, TopoDS_Shape& out)
+bool Composer::extrusion(Record* it, OdGeVector3d& v)
 {
   const double d = m_r.number(it, "depth", 0);
   OdGeVector3d dir;
@@ -1640,10 +1640,17 @@ bool Composer::tapered(Record* it, TopoDS_Shape& out)
     skip(it, "direction in the profile's plane");
     return false;
   }
+  v = dir.normal() * d;
+  return true;
+}
+
+bool Composer::tapered(Record* it, TopoDS_Shape& out)
+{
+  OdGeVector3d v;
   TopoDS_Shape start, end;
-  if (!profileFace(m_r.ref(it, "sweptarea"), start) || !profileFace(m_r.ref(it, "endsweptarea"), end))
+  if (!extrusion(it, v) || !profileFace(m_r.ref(it, "sweptarea"), start) ||
+      !profileFace(m_r.ref(it, "endsweptarea"), end))
     return false;
-  const OdGeVector3d v = dir.normal() * d;
   gp_Trsf lift;
   lift.SetTranslation(gp_Vec(v.x, v.y, v.z));
   end = BRepBuilderAPI_Transform(end, lift, true).Shape();
@@ -1704,22 +1711,10 @@ bool Composer::shape(Record* it, TopoDS_Shape& out, int depth)
     {
     case kExtrudedAreaSolid:
     {
-      const double d = m_r.number(it, "depth", 0);
-      OdGeVector3d dir;
-      if (!(d > 0))
-      {
-        skip(it, "zero depth");
-        return false;
-      }
-      if (!m_r.direction(m_r.ref(it, "extrudeddirection"), dir) || std::fabs(dir.normal().z) < 1e-9)
-      {
-        skip(it, "direction in the profile's plane");
-        return false;
-      }
+      OdGeVector3d v;
       TopoDS_Shape face;
-      if (!profileFace(m_r.ref(it, "sweptarea"), face))
+      if (!extrusion(it, v) || !profileFace(m_r.ref(it, "sweptarea"), face))
         return false;
-      const OdGeVector3d v = dir.normal() * d;
       BRepPrimAPI_MakePrism prism(face, gp_Vec(v.x, v.y, v.z));
       if (!prism.IsDone())
       {

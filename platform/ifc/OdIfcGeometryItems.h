@@ -81,6 +81,8 @@ private:
   bool facesShape(Record* item, TopoDS_Shape& out, int depth);
   bool primitive(Record* item, int kind, TopoDS_Shape& out);
   bool tapered(Record* item, TopoDS_Shape& out);
+  // An extrusion's vector (depth along the direction); false (counted) for a bad one.
+  bool extrusion(Record* item, OdGeVector3d& v);
 
   Reader m_r;
   Units m_units;

@@ -62,6 +62,28 @@ void expectBox(const Mesh& m, const OdGePoint3d& lo, const OdGePoint3d& hi, doub
   EXPECT_NEAR(b.y, hi.y, tol) << what;
   EXPECT_NEAR(b.z, hi.z, tol) << what;
 }
+// One solid item composed alone: its volume (within tol of it) and its box, no skips.
+struct SolidCase
+{
+  const char* name;
+  std::function<int(Writer&)> item;
+  double volume, tol;
+  OdGePoint3d lo, hi;
+};
+
+template <std::size_t N>
+void expectSolids(const SolidCase (&cases)[N])
+{
+  for (const SolidCase& c : cases)
+  {
+    One one([&](Writer& w) { return std::vector<int>{c.item(w)}; });
+    ASSERT_FALSE(one.file.isNull()) << c.name;
+    EXPECT_EQ(one.composed, eOk) << c.name;
+    EXPECT_NEAR(one.mesh.volume(), c.volume, c.tol * c.volume) << c.name;
+    expectBox(one.mesh, c.lo, c.hi, 1e-3 + 0.01 * (c.hi - c.lo).length() * (c.tol > 1e-6), c.name);
+    EXPECT_TRUE(one.file->composeSkips().empty()) << c.name << ": " << one.file->composeSkips().begin()->first;
+  }
+}
 } // namespace
 
 TEST(IfcGeometry, PlanarItemsComposeAsFacesWithHoles)
@@ -188,19 +210,12 @@ TEST(IfcGeometry, MappedItemsPlaceTheirMapOnceComposed)
 
 TEST(IfcGeometry, SweptSolidsHaveTheirVolumes)
 {
-  struct Case
-  {
-    const char* name;
-    std::function<int(Writer&)> item;
-    double volume, tol;
-    OdGePoint3d lo, hi;
-  };
   auto circleTrim = [](Writer& w, double r, double from, double to) {
     const int circle = w.add("IFCCIRCLE(" + ref(w.add("IFCAXIS2PLACEMENT2D(" + ref(w.point2(0, 0)) + ",$)")) + "," + num(r) + ")");
     return w.add("IFCTRIMMEDCURVE(" + ref(circle) + ",(IFCPARAMETERVALUE(" + num(from) + ")),(IFCPARAMETERVALUE(" +
                  num(to) + ")),.T.,.PARAMETER.)");
   };
-  const Case cases[] = {
+  const SolidCase cases[] = {
       {"rectangle", [](Writer& w) { return w.extrude(w.rectangle(2, 1), 3); }, 6, 1e-9, OdGePoint3d(-1, -0.5, 0), OdGePoint3d(1, 0.5, 3)},
       {"hollow rectangle",
        [](Writer& w) {
@@ -335,27 +350,12 @@ TEST(IfcGeometry, SweptSolidsHaveTheirVolumes)
        // Frustums of radii 2 to 1 less 1 to 0.5, each pi h / 3 (R^2 + R r + r^2).
        kPi * (7 - 1.75), 0.02, OdGePoint3d(-2, -2, 0), OdGePoint3d(2, 2, 3)},
   };
-  for (const Case& c : cases)
-  {
-    One one([&](Writer& w) { return std::vector<int>{c.item(w)}; });
-    ASSERT_FALSE(one.file.isNull()) << c.name;
-    EXPECT_EQ(one.composed, eOk) << c.name;
-    EXPECT_NEAR(one.mesh.volume(), c.volume, c.tol * c.volume) << c.name;
-    expectBox(one.mesh, c.lo, c.hi, 1e-3 + 0.01 * (c.hi - c.lo).length() * (c.tol > 1e-6), c.name);
-    EXPECT_TRUE(one.file->composeSkips().empty()) << c.name << ": " << one.file->composeSkips().begin()->first;
-  }
+  expectSolids(cases);
 }
 
 TEST(IfcGeometry, CsgPrimitivesAndSolidsHaveTheirVolumes)
 {
-  struct Case
-  {
-    const char* name;
-    std::function<int(Writer&)> item;
-    double volume, tol;
-    OdGePoint3d lo, hi;
-  };
-  const Case cases[] = {
+  const SolidCase cases[] = {
       {"block at its corner", [](Writer& w) { return w.add("IFCBLOCK(" + ref(w.axis3(1, 0, 0)) + ",1.,2.,3.)"); }, 6,
        1e-9, OdGePoint3d(1, 0, 0), OdGePoint3d(2, 2, 3)},
       {"cylinder on its base", [](Writer& w) { return w.add("IFCRIGHTCIRCULARCYLINDER(" + ref(w.axis3()) + ",2.,1.)"); },
@@ -382,15 +382,7 @@ TEST(IfcGeometry, CsgPrimitivesAndSolidsHaveTheirVolumes)
        },
        8 - kPi / 6, 0.005, OdGePoint3d(0, 0, 0), OdGePoint3d(2, 2, 2)},
   };
-  for (const Case& c : cases)
-  {
-    One one([&](Writer& w) { return std::vector<int>{c.item(w)}; });
-    ASSERT_FALSE(one.file.isNull()) << c.name;
-    EXPECT_EQ(one.composed, eOk) << c.name;
-    EXPECT_NEAR(one.mesh.volume(), c.volume, c.tol * c.volume) << c.name;
-    expectBox(one.mesh, c.lo, c.hi, 1e-3 + 0.01 * (c.hi - c.lo).length() * (c.tol > 1e-6), c.name);
-    EXPECT_TRUE(one.file->composeSkips().empty()) << c.name << ": " << one.file->composeSkips().begin()->first;
-  }
+  expectSolids(cases);
 }
 
 TEST(IfcGeometry, EveryItemOfTheVarietySeedComposes)
