@@ -341,6 +341,15 @@ TEST(IfcGeometry, SweptSolidsHaveTheirVolumes)
                           1);
        },
        2 * kPi, 0.01, OdGePoint3d(-2, -1, 0), OdGePoint3d(2, 1, 1)},
+      {"mirrored derived L",
+       [](Writer& w) {
+         const int outline = w.polyline({{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 2}, {0, 2}});
+         const int l = w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(outline) + ")");
+         const int op = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR2D(" + ref(w.add("IFCDIRECTION((-1.,0.))")) + "," +
+                              ref(w.add("IFCDIRECTION((0.,1.))")) + "," + ref(w.point2(0, 0)) + ",1.)");
+         return w.extrude(w.add("IFCDERIVEDPROFILEDEF(.AREA.,$," + ref(l) + "," + ref(op) + ",$)"), 2);
+       },
+       8, 1e-9, OdGePoint3d(-3, 0, 0), OdGePoint3d(0, 2, 2)},
       {"tapered hollow circle",
        [](Writer& w) {
          return w.add("IFCEXTRUDEDAREASOLIDTAPERED(" + ref(w.add("IFCCIRCLEHOLLOWPROFILEDEF(.AREA.,$,$,2.,1.)")) + "," +
