@@ -5,6 +5,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -13,24 +14,38 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeWedge.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepFilletAPI_MakeFillet2d.hxx>
+#include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <Bnd_Box.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <GC_MakeArcOfEllipse.hxx>
+#include <Geom_Curve.hxx>
 #include <Poly_Triangulation.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <ShapeFix_Solid.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
+#include <gp_GTrsf.hxx>
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
@@ -69,9 +84,16 @@ enum Kind
   kTriangulatedFaceSet,
   kMappedItem,
   kExtrudedAreaSolid,
+  kExtrudedAreaSolidTapered,
   kRevolvedAreaSolid,
   kSweptDiskSolid,
   kBooleanResult,
+  kCsgSolid,
+  kBlock,
+  kRightCircularCylinder,
+  kRightCircularCone,
+  kSphere,
+  kRectangularPyramid,
   kHalfSpaceSolid,
   kPolygonalBoundedHalfSpace,
   kConnectedFaceSet,
@@ -91,14 +113,20 @@ Kind kindOf(const OdDAI::Entity* e)
       {"IFCREVOLVEDAREASOLID", kRevolvedAreaSolid},
       {"IFCSWEPTDISKSOLID", kSweptDiskSolid},
       {"IFCBOOLEANRESULT", kBooleanResult},
+      {"IFCEXTRUDEDAREASOLIDTAPERED", kExtrudedAreaSolidTapered},
+      {"IFCCSGSOLID", kCsgSolid},
+      {"IFCBLOCK", kBlock},
+      {"IFCRIGHTCIRCULARCYLINDER", kRightCircularCylinder},
+      {"IFCRIGHTCIRCULARCONE", kRightCircularCone},
+      {"IFCSPHERE", kSphere},
+      {"IFCRECTANGULARPYRAMID", kRectangularPyramid},
       {"IFCHALFSPACESOLID", kHalfSpaceSolid},
       {"IFCPOLYGONALBOUNDEDHALFSPACE", kPolygonalBoundedHalfSpace},
       {"IFCCONNECTEDFACESET", kConnectedFaceSet},
       {"IFCFACE", kFace},
   };
   // Tapered and other specialised subtypes are not the plain solid.
-  static const std::unordered_map<std::string, bool> stop = {{"IFCEXTRUDEDAREASOLIDTAPERED", true},
-                                                             {"IFCREVOLVEDAREASOLIDTAPERED", true},
+  static const std::unordered_map<std::string, bool> stop = {{"IFCREVOLVEDAREASOLIDTAPERED", true},
                                                              {"IFCADVANCEDBREP", true},
                                                              {"IFCSWEPTDISKSOLIDPOLYGONAL", true},
                                                              {"IFCBOXEDHALFSPACE", true}};
@@ -232,14 +260,19 @@ bool hasFaces(const TopoDS_Shape& s)
   return ex.More();
 }
 
-// One segment of a curve: a line from a to b, an arc from a through m to b, a full circle.
+// One segment of a curve: a line from a to b, an arc from a through m to b, a full circle
+// or ellipse (radius2 set, the first semi-axis along xaxis), an arc of an ellipse from
+// angle t0 to t1 (running back when not sense).
 struct Seg
 {
-  enum Type { kLine, kArc, kCircle } type = kLine;
+  enum Type { kLine, kArc, kCircle, kEllipseArc } type = kLine;
   OdGePoint3d a, m, b;
   OdGePoint3d center;
   OdGeVector3d normal = OdGeVector3d::kZAxis;
-  double radius = 0;
+  OdGeVector3d xaxis;
+  double radius = 0, radius2 = 0;
+  double t0 = 0, t1 = 0;
+  bool sense = true;
 };
 
 void reverse(std::vector<Seg>& segs)
@@ -248,7 +281,13 @@ void reverse(std::vector<Seg>& segs)
   for (Seg& s : segs)
   {
     std::swap(s.a, s.b);
-    s.normal = -s.normal;
+    if (s.type == Seg::kEllipseArc)
+    {
+      std::swap(s.t0, s.t1);
+      s.sense = !s.sense;
+    }
+    else
+      s.normal = -s.normal;
   }
 }
 
@@ -257,7 +296,7 @@ double sizeOf(const std::vector<Seg>& segs)
   double size = 0;
   for (const Seg& s : segs)
     size = std::max({size, s.a.asVector().length(), s.b.asVector().length(),
-                     s.center.asVector().length() + s.radius});
+                     s.center.asVector().length() + std::max(s.radius, s.radius2)});
   return std::max(size, 1.0);
 }
 
@@ -279,7 +318,7 @@ std::vector<OdGePoint3d> polygonOf(const std::vector<Seg>& segs)
     if (s.type == Seg::kCircle)
       continue;
     out.push_back(s.a);
-    if (s.type == Seg::kArc)
+    if (s.type == Seg::kArc || s.type == Seg::kEllipseArc)
       out.push_back(s.m);
   }
   return out;
@@ -343,11 +382,49 @@ bool wireOf(const std::vector<Seg>& segs, TopoDS_Wire& out)
       if (!(s.radius > 0) || s.normal.isZeroLength())
         return false;
       const OdGeVector3d n = s.normal.normal();
-      gp_Circ c(gp_Ax2(pnt(s.center), gp_Dir(n.x, n.y, n.z)), s.radius);
-      BRepBuilderAPI_MakeEdge e(c);
-      if (!e.IsDone())
-        return false;
-      edge = e.Edge();
+      const OdGeVector3d x = s.xaxis - n * n.dotProduct(s.xaxis);
+      gp_Ax2 frame = x.length() > 1e-12 ? gp_Ax2(pnt(s.center), gp_Dir(n.x, n.y, n.z), gp_Dir(x.x, x.y, x.z))
+                                        : gp_Ax2(pnt(s.center), gp_Dir(n.x, n.y, n.z));
+      TopoDS_Edge made;
+      if (s.radius2 > 0)
+      {
+        // The major axis leads: a longer second semi-axis turns the frame a quarter.
+        double major = s.radius, minor = s.radius2, shift = 0;
+        if (minor > major)
+        {
+          frame = gp_Ax2(frame.Location(), frame.Direction(), frame.YDirection());
+          std::swap(major, minor);
+          shift = kPi / 2;
+        }
+        const gp_Elips el(frame, major, minor);
+        if (s.type == Seg::kEllipseArc)
+        {
+          // The same points either way: counter-clockwise from the lower angle.
+          const double lo = s.sense ? s.t0 : s.t1, hi = s.sense ? s.t1 : s.t0;
+          GC_MakeArcOfEllipse arc(el, lo - shift, hi - shift, true);
+          if (!arc.IsDone())
+            return false;
+          BRepBuilderAPI_MakeEdge e(arc.Value());
+          if (!e.IsDone())
+            return false;
+          made = e.Edge();
+        }
+        else
+        {
+          BRepBuilderAPI_MakeEdge e(el);
+          if (!e.IsDone())
+            return false;
+          made = e.Edge();
+        }
+      }
+      else
+      {
+        BRepBuilderAPI_MakeEdge e(gp_Circ(frame, s.radius));
+        if (!e.IsDone())
+          return false;
+        made = e.Edge();
+      }
+      edge = made;
     }
     wire.Add(edge);
     if (!wire.IsDone())
@@ -358,6 +435,63 @@ bool wireOf(const std::vector<Seg>& segs, TopoDS_Wire& out)
     return false;
   out = wire.Wire();
   return true;
+}
+
+// The part of a wire between two parameters, each edge spanning one unit in the
+// wire's order; false when nothing of it is left.
+bool trimWire(const TopoDS_Wire& w, double from, double to, TopoDS_Wire& out)
+{
+  if (!(to > from))
+    return false;
+  BRepBuilderAPI_MakeWire wire;
+  bool any = false;
+  int i = 0;
+  for (BRepTools_WireExplorer ex(w); ex.More(); ex.Next(), ++i)
+  {
+    const double a = std::max(from - i, 0.0), b = std::min(to - i, 1.0);
+    if (!(b - a > 1e-9))
+      continue;
+    const TopoDS_Edge& e = ex.Current();
+    double f = 0, l = 0;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(e, f, l);
+    if (c.IsNull())
+      return false;
+    const bool reversed = e.Orientation() == TopAbs_REVERSED;
+    const double u0 = reversed ? l - (l - f) * b : f + (l - f) * a;
+    const double u1 = reversed ? l - (l - f) * a : f + (l - f) * b;
+    BRepBuilderAPI_MakeEdge part(c, u0, u1);
+    if (!part.IsDone())
+      return false;
+    wire.Add(reversed ? TopoDS::Edge(part.Edge().Reversed()) : part.Edge());
+    if (!wire.IsDone())
+      return false;
+    any = true;
+  }
+  if (!any)
+    return false;
+  out = wire.Wire();
+  return true;
+}
+
+// A closed planar wire with every corner rounded by the radius (none for zero).
+bool rounded(TopoDS_Wire& w, double radius)
+{
+  if (!(radius > 0))
+    return true;
+  BRepBuilderAPI_MakeFace mf(w, true);
+  if (!mf.IsDone())
+    return false;
+  BRepFilletAPI_MakeFillet2d fillet(mf.Face());
+  TopTools_IndexedMapOfShape corners;
+  TopExp::MapShapes(mf.Face(), TopAbs_VERTEX, corners);
+  for (int i = 1; i <= corners.Extent(); ++i)
+    fillet.AddFillet(TopoDS::Vertex(corners(i)), radius);
+  fillet.Build();
+  if (!fillet.IsDone())
+    return false;
+  TopoDS_Face face = TopoDS::Face(fillet.Shape());
+  w = BRepTools::OuterWire(face);
+  return !w.IsNull();
 }
 
 // A boolean's result as it is when it checks valid (topology only), else as shape healing fixes it.
@@ -661,6 +795,13 @@ bool Composer::item(Record* it, Pieces& out, int depth)
     case kRevolvedAreaSolid:
     case kSweptDiskSolid:
     case kBooleanResult:
+    case kExtrudedAreaSolidTapered:
+    case kCsgSolid:
+    case kBlock:
+    case kRightCircularCylinder:
+    case kRightCircularCone:
+    case kSphere:
+    case kRectangularPyramid:
     {
       TopoDS_Shape s;
       if (!shape(it, s, depth))
@@ -1012,7 +1153,7 @@ public:
     }
     if (name == "IFCTRIMMEDCURVE")
       return trimmed(curve, x, out, depth);
-    if (name == "IFCCIRCLE")
+    if (name == "IFCCIRCLE" || name == "IFCELLIPSE")
     {
       Seg s;
       if (!circle(curve, x, s))
@@ -1096,10 +1237,13 @@ private:
     return !out.empty();
   }
 
+  // A circle or an ellipse (its semi-axes).
   bool circle(Record* c, const OdGeMatrix3d& x, Seg& s)
   {
-    const double r = m_r.number(c, "radius", 0.0);
-    if (!(r > 0))
+    const bool ellipse = c->entity && c->entity->upperName() == "IFCELLIPSE";
+    const double r = m_r.number(c, ellipse ? "semiaxis1" : "radius", 0.0);
+    const double r2 = ellipse ? m_r.number(c, "semiaxis2", 0.0) : r;
+    if (!(r > 0) || !(r2 > 0))
       return false;
     const OdGeMatrix3d m = x * m_r.placement(m_r.ref(c, "position"));
     OdGePoint3d o;
@@ -1107,9 +1251,12 @@ private:
     m.getCoordSystem(o, ax, ay, az);
     s.center = o;
     s.normal = az;
+    s.xaxis = ax;
     s.radius = r * ax.length();
+    s.radius2 = ellipse ? r2 * ay.length() : 0.0;
     m_frame = m;
     m_radius = r;
+    m_radius2 = r2;
     return true;
   }
 
@@ -1152,7 +1299,7 @@ private:
       out.push_back(s);
       return true;
     }
-    if (name != "IFCCIRCLE")
+    if (name != "IFCCIRCLE" && name != "IFCELLIPSE")
     {
       m_c.skip(basis);
       return false;
@@ -1172,7 +1319,7 @@ private:
       if (hasPoint)
       {
         const OdGePoint3d l = toLocal * point;
-        out = std::atan2(l.y, l.x);
+        out = std::atan2(l.y / m_radius2, l.x / m_radius);
         return true;
       }
       return false;
@@ -1186,12 +1333,15 @@ private:
     while (sweep > 2 * kPi)
       sweep -= 2 * kPi;
     const double dir = sense ? 1.0 : -1.0;
-    auto at = [&](double a) { return m_frame * OdGePoint3d(m_radius * std::cos(a), m_radius * std::sin(a), 0.0); };
-    Seg s;
-    s.type = Seg::kArc;
+    auto at = [&](double a) { return m_frame * OdGePoint3d(m_radius * std::cos(a), m_radius2 * std::sin(a), 0.0); };
+    Seg s = c;
+    s.type = c.radius2 > 0 ? Seg::kEllipseArc : Seg::kArc;
     s.a = at(a1);
     s.m = at(a1 + dir * sweep / 2);
     s.b = at(a1 + dir * sweep);
+    s.t0 = a1;
+    s.t1 = a1 + dir * sweep;
+    s.sense = sense;
     (void)depth;
     out.push_back(s);
     return true;
@@ -1201,7 +1351,7 @@ private:
   const Units& m_u;
   Composer& m_c;
   OdGeMatrix3d m_frame;
-  double m_radius = 0;
+  double m_radius = 0, m_radius2 = 0;
 };
 
 std::vector<Seg> rectangle(double w, double h, const OdGeMatrix3d& x)
@@ -1232,10 +1382,15 @@ Seg circleSeg(double r, const OdGeMatrix3d& x)
 }
 } // namespace
 
-bool Composer::profileFace(Record* profile, TopoDS_Shape& face)
+bool Composer::profileFace(Record* profile, TopoDS_Shape& face, int depth)
 {
-  if (!profile || !profile->entity)
+  if (!profile || !profile->entity || !step(profile))
     return false;
+  if (depth > kMaxDepth)
+  {
+    skip(profile, "nested too deep");
+    return false;
+  }
   if (m_r.enumName(profile, "profiletype") == "CURVE")
   {
     skip(profile, "curve profile");
@@ -1245,7 +1400,9 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face)
   const OdGeMatrix3d x = m_r.placement(m_r.ref(profile, "position"));
   std::vector<Seg> outer;
   std::vector<std::vector<Seg>> holes;
-  if (name == "IFCRECTANGLEPROFILEDEF" || name == "IFCRECTANGLEHOLLOWPROFILEDEF")
+  double outerFillet = 0, innerFillet = 0; // radii rounding the corners
+  if (name == "IFCRECTANGLEPROFILEDEF" || name == "IFCRECTANGLEHOLLOWPROFILEDEF" ||
+      name == "IFCROUNDEDRECTANGLEPROFILEDEF")
   {
     const double w = m_r.number(profile, "xdim", 0), h = m_r.number(profile, "ydim", 0);
     if (!(w > 0) || !(h > 0))
@@ -1263,7 +1420,69 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face)
         return false;
       }
       holes.push_back(rectangle(w - 2 * t, h - 2 * t, x));
+      outerFillet = m_r.number(profile, "outerfilletradius", 0);
+      innerFillet = m_r.number(profile, "innerfilletradius", 0);
+      if (!(outerFillet >= 0 && 2 * outerFillet <= std::min(w, h)) ||
+          !(innerFillet >= 0 && 2 * innerFillet <= std::min(w, h) - 2 * t))
+      {
+        skip(profile, "bad fillet radius");
+        return false;
+      }
     }
+    if (name == "IFCROUNDEDRECTANGLEPROFILEDEF")
+    {
+      outerFillet = m_r.number(profile, "roundingradius", 0);
+      if (!(outerFillet > 0) || 2 * outerFillet > std::min(w, h))
+      {
+        skip(profile, "bad rounding radius");
+        return false;
+      }
+    }
+  }
+  else if (name == "IFCDERIVEDPROFILEDEF")
+  {
+    // The parent profile moved (and scaled) by the operator.
+    OdGeMatrix3d m;
+    bool uniform = true;
+    if (!transformationOperator(m_r, m_r.ref(profile, "operator"), m, uniform))
+    {
+      skip(profile, "zero scale");
+      return false;
+    }
+    if (!profileFace(m_r.ref(profile, "parentprofile"), face, depth + 1))
+      return false;
+    if (uniform)
+      return moveShape(face, m);
+    gp_GTrsf g;
+    for (int i = 0; i < 3; ++i)
+    {
+      for (int j = 0; j < 3; ++j)
+        g.SetValue(i + 1, j + 1, m(i, j));
+      g.SetValue(i + 1, 4, m(i, 3));
+    }
+    BRepBuilderAPI_GTransform moved(face, g, true);
+    if (!moved.IsDone() || !hasFaces(moved.Shape()))
+    {
+      skip(profile, "modelling failed");
+      return false;
+    }
+    face = moved.Shape();
+    return true;
+  }
+  else if (name == "IFCELLIPSEPROFILEDEF")
+  {
+    const double a = m_r.number(profile, "semiaxis1", 0), b = m_r.number(profile, "semiaxis2", 0);
+    if (!(a > 0) || !(b > 0))
+    {
+      skip(profile, "zero radius");
+      return false;
+    }
+    Seg e = circleSeg(a, x);
+    OdGePoint3d o;
+    OdGeVector3d ay, az;
+    x.getCoordSystem(o, e.xaxis, ay, az);
+    e.radius2 = b;
+    outer.push_back(e);
   }
   else if (name == "IFCCIRCLEPROFILEDEF" || name == "IFCCIRCLEHOLLOWPROFILEDEF")
   {
@@ -1335,7 +1554,7 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face)
     }
   }
   TopoDS_Wire outerWire;
-  if (!wireOf(outer, outerWire))
+  if (!wireOf(outer, outerWire) || !rounded(outerWire, outerFillet))
   {
     skip(profile, "outline not a wire");
     return false;
@@ -1344,7 +1563,7 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face)
   for (const std::vector<Seg>& h : holes)
   {
     TopoDS_Wire w;
-    if (segsClosed(h) && wireOf(h, w))
+    if (segsClosed(h) && wireOf(h, w) && rounded(w, innerFillet))
       holeWires.push_back(w);
     else
       skip(profile, "open hole");
@@ -1358,6 +1577,123 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face)
 }
 
 // Solids ------------------------------------------------------------------------------
+
+bool Composer::primitive(Record* it, int kind, TopoDS_Shape& out)
+{
+  // Sizes by attribute; every one must be positive.
+  auto size = [&](const char* name, double& v) { return (v = m_r.number(it, name, 0)) > 0; };
+  double x = 0, y = 0, z = 0;
+  bool ok = false;
+  const gp_Ax2 frame;
+  switch (kind)
+  {
+  case kBlock:
+    if ((ok = size("xlength", x) && size("ylength", y) && size("zlength", z)))
+      out = BRepPrimAPI_MakeBox(x, y, z).Shape();
+    break;
+  case kRightCircularCylinder:
+    if ((ok = size("radius", x) && size("height", z)))
+      out = BRepPrimAPI_MakeCylinder(frame, x, z).Shape();
+    break;
+  case kRightCircularCone:
+    if ((ok = size("bottomradius", x) && size("height", z)))
+      out = BRepPrimAPI_MakeCone(frame, x, 0.0, z).Shape();
+    break;
+  case kSphere:
+    if ((ok = size("radius", x)))
+      out = BRepPrimAPI_MakeSphere(frame, x).Shape();
+    break;
+  case kRectangularPyramid:
+    // A wedge standing on its y: its x and y over the base, its top drawn to the apex.
+    if ((ok = size("xlength", x) && size("ylength", y) && size("height", z)))
+      out = BRepPrimAPI_MakeWedge(gp_Ax2(gp_Pnt(0, y, 0), gp_Dir(0, -1, 0), gp_Dir(1, 0, 0)), x, z, y, x / 2, y / 2,
+                                  x / 2, y / 2)
+                .Shape();
+    break;
+  default:
+    break;
+  }
+  if (!ok)
+  {
+    skip(it, "zero size");
+    return false;
+  }
+  if (!hasFaces(out))
+  {
+    skip(it, "modelling failed");
+    return false;
+  }
+  return moveShape(out, m_r.placement(m_r.ref(it, "position")));
+}
+
+bool Composer::extrusion(Record* it, OdGeVector3d& v)
+{
+  const double d = m_r.number(it, "depth", 0);
+  OdGeVector3d dir;
+  if (!(d > 0))
+  {
+    skip(it, "zero depth");
+    return false;
+  }
+  if (!m_r.direction(m_r.ref(it, "extrudeddirection"), dir) || std::fabs(dir.normal().z) < 1e-9)
+  {
+    skip(it, "direction in the profile's plane");
+    return false;
+  }
+  v = dir.normal() * d;
+  return true;
+}
+
+bool Composer::tapered(Record* it, TopoDS_Shape& out)
+{
+  OdGeVector3d v;
+  TopoDS_Shape start, end;
+  if (!extrusion(it, v) || !profileFace(m_r.ref(it, "sweptarea"), start) ||
+      !profileFace(m_r.ref(it, "endsweptarea"), end))
+    return false;
+  gp_Trsf lift;
+  lift.SetTranslation(gp_Vec(v.x, v.y, v.z));
+  end = BRepBuilderAPI_Transform(end, lift, true).Shape();
+  // The outlines lofted, then the holes' lofts cut away, pair by pair.
+  auto wires = [](const TopoDS_Shape& face) {
+    std::vector<TopoDS_Wire> all{BRepTools::OuterWire(TopoDS::Face(face))};
+    for (TopExp_Explorer ex(face, TopAbs_WIRE); ex.More(); ex.Next())
+      if (!ex.Current().IsSame(all.front()))
+        all.push_back(TopoDS::Wire(ex.Current()));
+    return all;
+  };
+  const std::vector<TopoDS_Wire> a = wires(start), b = wires(end);
+  if (a.size() != b.size())
+  {
+    skip(it, "profiles differ");
+    return false;
+  }
+  auto loft = [](const TopoDS_Wire& w0, const TopoDS_Wire& w1, TopoDS_Shape& solid) {
+    BRepOffsetAPI_ThruSections thru(true, true);
+    thru.AddWire(w0);
+    thru.AddWire(w1);
+    thru.Build();
+    if (!thru.IsDone())
+      return false;
+    solid = thru.Shape();
+    return hasFaces(solid);
+  };
+  if (!loft(a[0], b[0], out))
+  {
+    skip(it, "modelling failed");
+    return false;
+  }
+  for (std::size_t i = 1; i < a.size(); ++i)
+  {
+    TopoDS_Shape hole;
+    if (!loft(a[i], b[i], hole))
+      continue;
+    BRepAlgoAPI_Cut cut(out, hole);
+    if (cut.IsDone() && hasFaces(cut.Shape()))
+      out = healed(cut.Shape());
+  }
+  return moveShape(out, m_r.placement(m_r.ref(it, "position")));
+}
 
 bool Composer::shape(Record* it, TopoDS_Shape& out, int depth)
 {
@@ -1375,22 +1711,10 @@ bool Composer::shape(Record* it, TopoDS_Shape& out, int depth)
     {
     case kExtrudedAreaSolid:
     {
-      const double d = m_r.number(it, "depth", 0);
-      OdGeVector3d dir;
-      if (!(d > 0))
-      {
-        skip(it, "zero depth");
-        return false;
-      }
-      if (!m_r.direction(m_r.ref(it, "extrudeddirection"), dir) || std::fabs(dir.normal().z) < 1e-9)
-      {
-        skip(it, "direction in the profile's plane");
-        return false;
-      }
+      OdGeVector3d v;
       TopoDS_Shape face;
-      if (!profileFace(m_r.ref(it, "sweptarea"), face))
+      if (!extrusion(it, v) || !profileFace(m_r.ref(it, "sweptarea"), face))
         return false;
-      const OdGeVector3d v = dir.normal() * d;
       BRepPrimAPI_MakePrism prism(face, gp_Vec(v.x, v.y, v.z));
       if (!prism.IsDone())
       {
@@ -1447,6 +1771,22 @@ bool Composer::shape(Record* it, TopoDS_Shape& out, int depth)
         skip(it, "unreadable directrix");
         return false;
       }
+      const Value& from = m_r.at(it, "startparam");
+      const Value& to = m_r.at(it, "endparam");
+      if (from.isSet() || to.isSet())
+      {
+        // A lone circle runs by its angle, other directrices by one unit a segment.
+        const bool byAngle = path.size() == 1 && path[0].type == Seg::kCircle;
+        const double scale = byAngle ? m_units.radiansPerAngle / (2 * kPi) : 1.0;
+        double s0 = 0, s1 = 1e300;
+        m_r.number(from, s0);
+        m_r.number(to, s1);
+        if (!trimWire(spine, s0 * scale, s1 * scale, spine))
+        {
+          skip(it, "empty parameter range");
+          return false;
+        }
+      }
       auto pipe = [&](double radius, TopoDS_Shape& solid) {
         BRepAdaptor_CompCurve cc(spine);
         gp_Pnt p;
@@ -1481,6 +1821,24 @@ bool Composer::shape(Record* it, TopoDS_Shape& out, int depth)
     }
     case kBooleanResult:
       return booleanShape(it, out, depth);
+    case kCsgSolid:
+    {
+      Record* root = m_r.ref(it, "treerootexpression");
+      if (!root)
+      {
+        skip(it, "no tree");
+        return false;
+      }
+      return shape(root, out, depth + 1);
+    }
+    case kBlock:
+    case kRightCircularCylinder:
+    case kRightCircularCone:
+    case kSphere:
+    case kRectangularPyramid:
+      return primitive(it, kind, out);
+    case kExtrudedAreaSolidTapered:
+      return tapered(it, out);
     case kFaceBasedSurfaceModel:
     case kShellBasedSurfaceModel:
     case kFacetedBrep:

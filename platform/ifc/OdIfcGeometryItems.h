@@ -75,10 +75,14 @@ private:
   bool face(Record* face, Shell& shell);
   bool faceSet(Record* item, Shell& shell, bool triangles);
   bool mapped(Record* item, Pieces& out, int depth);
-  bool profileFace(Record* profile, TopoDS_Shape& face);
+  bool profileFace(Record* profile, TopoDS_Shape& face, int depth = 0);
   bool halfSpace(Record* item, const TopoDS_Shape& other, TopoDS_Shape& out);
   bool booleanShape(Record* item, TopoDS_Shape& out, int depth);
   bool facesShape(Record* item, TopoDS_Shape& out, int depth);
+  bool primitive(Record* item, int kind, TopoDS_Shape& out);
+  bool tapered(Record* item, TopoDS_Shape& out);
+  // An extrusion's vector (depth along the direction); false (counted) for a bad one.
+  bool extrusion(Record* item, OdGeVector3d& v);
 
   Reader m_r;
   Units m_units;

@@ -353,7 +353,8 @@ inline std::string building(int count)
 }
 // One product of each kind of item the benchmark's building lacks: a
 // revolution, a swept disk, a clipping, a polygonal face set with a void, a
-// non-uniformly mapped brep (seeds for the fuzz target).
+// non-uniformly mapped brep, CSG solids and primitives, ellipses, rounded
+// profiles, a tapered extrusion to a derived profile (seeds for the fuzz target).
 inline std::string variety()
 {
   Writer w;
@@ -385,6 +386,31 @@ inline std::string variety()
   const int op = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3DNONUNIFORM($,$," + ref(w.point(0, 0, 0)) + ",1.,$,2.,3.)");
   products.push_back(w.product("IFCFURNITURE", w.local(place, w.axis3()), {w.add("IFCMAPPEDITEM(" + ref(map) + "," + ref(op) + ")")},
                                "$,$"));
+  const int block = w.add("IFCBLOCK(" + ref(w.axis3()) + ",2.,2.,2.)");
+  const int cone = w.add("IFCRIGHTCIRCULARCONE(" + ref(w.axis3(1, 1, 0)) + ",3.,1.)");
+  products.push_back(w.product("IFCBUILDINGELEMENTPROXY", w.local(place, w.axis3()),
+                               {w.add("IFCCSGSOLID(" + ref(w.add("IFCBOOLEANRESULT(.UNION.," + ref(block) + "," + ref(cone) + ")")) + ")"),
+                                w.add("IFCRECTANGULARPYRAMID(" + ref(w.axis3(3, 0, 0)) + ",1.,1.,1.)")},
+                               "$,$"));
+  const int ellipse = w.add("IFCELLIPSE(" + ref(w.add("IFCAXIS2PLACEMENT2D(" + ref(w.point2(0, 0)) + ",$)")) + ",1.,2.)");
+  const int arc = w.add("IFCTRIMMEDCURVE(" + ref(ellipse) + ",(IFCPARAMETERVALUE(0.)),(IFCPARAMETERVALUE(3.14159265358979)),.T.,.PARAMETER.)");
+  const int chord = w.add("IFCPOLYLINE(" + refs({w.point2(-1, 0), w.point2(1, 0)}) + ")");
+  const int halfEllipse = w.add("IFCCOMPOSITECURVE(" + refs({w.add("IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + ref(chord) + ")"),
+                                                           w.add("IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + ref(arc) + ")")}) +
+                                ",.F.)");
+  products.push_back(w.product(
+      "IFCMEMBER", w.local(place, w.axis3()),
+      {w.extrude(w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(halfEllipse) + ")"), 1),
+       w.extrude(w.add("IFCELLIPSEPROFILEDEF(.AREA.,$,$,2.,1.)"), 1, 0, w.axis3(0, 0, 2)),
+       w.extrude(w.add("IFCROUNDEDRECTANGLEPROFILEDEF(.AREA.,$,$,4.,2.,0.5)"), 1, 0, w.axis3(0, 0, 4)),
+       w.extrude(w.add("IFCRECTANGLEHOLLOWPROFILEDEF(.AREA.,$,$,4.,4.,1.,0.5,1.)"), 1, 0, w.axis3(0, 0, 6)),
+       w.add("IFCEXTRUDEDAREASOLIDTAPERED(" + ref(w.rectangle(2, 2)) + "," + ref(w.axis3(0, 0, 8)) + "," + ref(w.dir(0, 0, 1)) +
+             ",3.," +
+             ref(w.add("IFCDERIVEDPROFILEDEF(.AREA.,$," + ref(w.rectangle(2, 2)) + "," +
+                       ref(w.add("IFCCARTESIANTRANSFORMATIONOPERATOR2D($,$," + ref(w.point2(0.5, 0)) + ",0.5)")) + ",$)")) +
+             ")"),
+       w.add("IFCSWEPTDISKSOLID(" + ref(path) + ",0.05,$,0.5,1.5)")},
+      "$,$"));
   w.contain(site, products);
   return w.text();
 }

@@ -45,6 +45,13 @@ struct One
   }
 };
 
+// An item kind that is not composed.
+int unsupported(Writer& w)
+{
+  const int path = w.add("IFCPOLYLINE(" + refs({w.point(0, 0, 0), w.point(4, 0, 0)}) + ")");
+  return w.add("IFCSWEPTDISKSOLIDPOLYGONAL(" + ref(path) + ",0.1,$,$,$,$)");
+}
+
 void expectBox(const Mesh& m, const OdGePoint3d& lo, const OdGePoint3d& hi, double tol, const std::string& what)
 {
   const OdGePoint3d a = m.min(), b = m.max();
@@ -54,6 +61,28 @@ void expectBox(const Mesh& m, const OdGePoint3d& lo, const OdGePoint3d& hi, doub
   EXPECT_NEAR(b.x, hi.x, tol) << what;
   EXPECT_NEAR(b.y, hi.y, tol) << what;
   EXPECT_NEAR(b.z, hi.z, tol) << what;
+}
+// One solid item composed alone: its volume (within tol of it) and its box, no skips.
+struct SolidCase
+{
+  const char* name;
+  std::function<int(Writer&)> item;
+  double volume, tol;
+  OdGePoint3d lo, hi;
+};
+
+template <std::size_t N>
+void expectSolids(const SolidCase (&cases)[N])
+{
+  for (const SolidCase& c : cases)
+  {
+    One one([&](Writer& w) { return std::vector<int>{c.item(w)}; });
+    ASSERT_FALSE(one.file.isNull()) << c.name;
+    EXPECT_EQ(one.composed, eOk) << c.name;
+    EXPECT_NEAR(one.mesh.volume(), c.volume, c.tol * c.volume) << c.name;
+    expectBox(one.mesh, c.lo, c.hi, 1e-3 + 0.01 * (c.hi - c.lo).length() * (c.tol > 1e-6), c.name);
+    EXPECT_TRUE(one.file->composeSkips().empty()) << c.name << ": " << one.file->composeSkips().begin()->first;
+  }
 }
 } // namespace
 
@@ -181,19 +210,12 @@ TEST(IfcGeometry, MappedItemsPlaceTheirMapOnceComposed)
 
 TEST(IfcGeometry, SweptSolidsHaveTheirVolumes)
 {
-  struct Case
-  {
-    const char* name;
-    std::function<int(Writer&)> item;
-    double volume, tol;
-    OdGePoint3d lo, hi;
-  };
   auto circleTrim = [](Writer& w, double r, double from, double to) {
     const int circle = w.add("IFCCIRCLE(" + ref(w.add("IFCAXIS2PLACEMENT2D(" + ref(w.point2(0, 0)) + ",$)")) + "," + num(r) + ")");
     return w.add("IFCTRIMMEDCURVE(" + ref(circle) + ",(IFCPARAMETERVALUE(" + num(from) + ")),(IFCPARAMETERVALUE(" +
                  num(to) + ")),.T.,.PARAMETER.)");
   };
-  const Case cases[] = {
+  const SolidCase cases[] = {
       {"rectangle", [](Writer& w) { return w.extrude(w.rectangle(2, 1), 3); }, 6, 1e-9, OdGePoint3d(-1, -0.5, 0), OdGePoint3d(1, 0.5, 3)},
       {"hollow rectangle",
        [](Writer& w) {
@@ -255,16 +277,131 @@ TEST(IfcGeometry, SweptSolidsHaveTheirVolumes)
          return w.add("IFCSWEPTDISKSOLID(" + ref(path) + ",0.1,$,$,$)");
        },
        kPi * 0.01 * 4, 0.02, OdGePoint3d(0, -0.1, -0.1), OdGePoint3d(4, 0.1, 0.1)},
+      {"swept disk along part of a polyline",
+       [](Writer& w) {
+         // One unit a segment: from a quarter into the first to half into the second.
+         const int path = w.add("IFCPOLYLINE(" + refs({w.point(0, 0, 0), w.point(4, 0, 0), w.point(8, 0, 0)}) + ")");
+         return w.add("IFCSWEPTDISKSOLID(" + ref(path) + ",0.1,$,0.25,1.5)");
+       },
+       kPi * 0.01 * 5, 0.02, OdGePoint3d(1, -0.1, -0.1), OdGePoint3d(6, 0.1, 0.1)},
+      {"swept disk along a quarter of a circle, from its x axis",
+       [](Writer& w) {
+         // The circle's x axis along y: a quarter from (0, 2) to (-2, 0).
+         const int circle = w.add("IFCCIRCLE(" + ref(w.axis3(0, 0, 0, w.dir(0, 0, 1), w.dir(0, 1, 0))) + ",2.)");
+         return w.add("IFCSWEPTDISKSOLID(" + ref(circle) + ",0.1,$,0.," + num(kPi / 2) + ")");
+       },
+       kPi * 0.01 * kPi, 0.02, OdGePoint3d(-2.1, 0, -0.1), OdGePoint3d(0, 2.1, 0.1)},
+      {"ellipse", [](Writer& w) { return w.extrude(w.add("IFCELLIPSEPROFILEDEF(.AREA.,$,$,2.,1.)"), 1); }, 2 * kPi, 0.01,
+       OdGePoint3d(-2, -1, 0), OdGePoint3d(2, 1, 1)},
+      {"ellipse longer on its second axis, turned",
+       [](Writer& w) {
+         const int pos = w.add("IFCAXIS2PLACEMENT2D(" + ref(w.point2(0, 0)) + "," + ref(w.add("IFCDIRECTION((0.,1.))")) + ")");
+         return w.extrude(w.add("IFCELLIPSEPROFILEDEF(.AREA.,$," + ref(pos) + ",1.,3.)"), 1);
+       },
+       3 * kPi, 0.01, OdGePoint3d(-3, -1, 0), OdGePoint3d(3, 1, 1)},
+      {"half ellipse of a trimmed ellipse (the longer second axis)",
+       [](Writer& w) {
+         const int ellipse =
+             w.add("IFCELLIPSE(" + ref(w.add("IFCAXIS2PLACEMENT2D(" + ref(w.point2(0, 0)) + ",$)")) + ",1.,2.)");
+         const int arc = w.add("IFCTRIMMEDCURVE(" + ref(ellipse) + ",(IFCPARAMETERVALUE(0.)),(IFCPARAMETERVALUE(" +
+                               num(kPi) + ")),.T.,.PARAMETER.)");
+         const int line = w.add("IFCPOLYLINE(" + refs({w.point2(-1, 0), w.point2(1, 0)}) + ")");
+         const int s1 = w.add("IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + ref(line) + ")");
+         const int s2 = w.add("IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + ref(arc) + ")");
+         const int curve = w.add("IFCCOMPOSITECURVE(" + refs({s1, s2}) + ",.F.)");
+         return w.extrude(w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(curve) + ")"), 1);
+       },
+       kPi, 0.01, OdGePoint3d(-1, 0, 0), OdGePoint3d(1, 2, 1)},
+      {"rounded rectangle",
+       [](Writer& w) { return w.extrude(w.add("IFCROUNDEDRECTANGLEPROFILEDEF(.AREA.,$,$,4.,2.,0.5)"), 1); },
+       7 + kPi / 4, 0.005, OdGePoint3d(-2, -1, 0), OdGePoint3d(2, 1, 1)},
+      {"hollow rectangle with fillets",
+       [](Writer& w) { return w.extrude(w.add("IFCRECTANGLEHOLLOWPROFILEDEF(.AREA.,$,$,4.,4.,1.,0.5,1.)"), 1); },
+       9 + 3 * kPi / 4, 0.005, OdGePoint3d(-2, -2, 0), OdGePoint3d(2, 2, 1)},
+      {"tapered rectangle (a frustum)",
+       [](Writer& w) {
+         return w.add("IFCEXTRUDEDAREASOLIDTAPERED(" + ref(w.rectangle(2, 2)) + "," + ref(w.axis3()) + "," +
+                      ref(w.dir(0, 0, 1)) + ",3.," + ref(w.rectangle(1, 1)) + ")");
+       },
+       7, 1e-9, OdGePoint3d(-1, -1, 0), OdGePoint3d(1, 1, 3)},
+      {"tapered to a derived profile, halved and moved",
+       [](Writer& w) {
+         const int start = w.rectangle(2, 2);
+         const int op = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR2D($,$," + ref(w.point2(1, 0)) + ",0.5)");
+         const int end = w.add("IFCDERIVEDPROFILEDEF(.AREA.,$," + ref(start) + "," + ref(op) + ",$)");
+         return w.add("IFCEXTRUDEDAREASOLIDTAPERED(" + ref(start) + "," + ref(w.axis3()) + "," + ref(w.dir(0, 0, 1)) +
+                      ",3.," + ref(end) + ")");
+       },
+       7, 1e-9, OdGePoint3d(-1, -1, 0), OdGePoint3d(1.5, 1, 3)},
+      {"derived profile stretched on its first axis",
+       [](Writer& w) {
+         const int op = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR2DNONUNIFORM($,$," + ref(w.point2(0, 0)) + ",2.,1.)");
+         return w.extrude(w.add("IFCDERIVEDPROFILEDEF(.AREA.,$," + ref(w.add("IFCCIRCLEPROFILEDEF(.AREA.,$,$,1.)")) + "," +
+                                ref(op) + ",$)"),
+                          1);
+       },
+       2 * kPi, 0.01, OdGePoint3d(-2, -1, 0), OdGePoint3d(2, 1, 1)},
+      {"mirrored derived L",
+       [](Writer& w) {
+         const int outline = w.polyline({{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 2}, {0, 2}});
+         const int l = w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(outline) + ")");
+         const int op = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR2D(" + ref(w.add("IFCDIRECTION((-1.,0.))")) + "," +
+                              ref(w.add("IFCDIRECTION((0.,1.))")) + "," + ref(w.point2(0, 0)) + ",1.)");
+         return w.extrude(w.add("IFCDERIVEDPROFILEDEF(.AREA.,$," + ref(l) + "," + ref(op) + ",$)"), 2);
+       },
+       8, 1e-9, OdGePoint3d(-3, 0, 0), OdGePoint3d(0, 2, 2)},
+      {"tapered hollow circle",
+       [](Writer& w) {
+         return w.add("IFCEXTRUDEDAREASOLIDTAPERED(" + ref(w.add("IFCCIRCLEHOLLOWPROFILEDEF(.AREA.,$,$,2.,1.)")) + "," +
+                      ref(w.axis3()) + "," + ref(w.dir(0, 0, 1)) + ",3.," +
+                      ref(w.add("IFCCIRCLEHOLLOWPROFILEDEF(.AREA.,$,$,1.,0.5)")) + ")");
+       },
+       // Frustums of radii 2 to 1 less 1 to 0.5, each pi h / 3 (R^2 + R r + r^2).
+       kPi * (7 - 1.75), 0.02, OdGePoint3d(-2, -2, 0), OdGePoint3d(2, 2, 3)},
   };
-  for (const Case& c : cases)
-  {
-    One one([&](Writer& w) { return std::vector<int>{c.item(w)}; });
-    ASSERT_FALSE(one.file.isNull()) << c.name;
-    EXPECT_EQ(one.composed, eOk) << c.name;
-    EXPECT_NEAR(one.mesh.volume(), c.volume, c.tol * c.volume) << c.name;
-    expectBox(one.mesh, c.lo, c.hi, 1e-3 + 0.01 * (c.hi - c.lo).length() * (c.tol > 1e-6), c.name);
-    EXPECT_TRUE(one.file->composeSkips().empty()) << c.name << ": " << one.file->composeSkips().begin()->first;
-  }
+  expectSolids(cases);
+}
+
+TEST(IfcGeometry, CsgPrimitivesAndSolidsHaveTheirVolumes)
+{
+  const SolidCase cases[] = {
+      {"block at its corner", [](Writer& w) { return w.add("IFCBLOCK(" + ref(w.axis3(1, 0, 0)) + ",1.,2.,3.)"); }, 6,
+       1e-9, OdGePoint3d(1, 0, 0), OdGePoint3d(2, 2, 3)},
+      {"cylinder on its base", [](Writer& w) { return w.add("IFCRIGHTCIRCULARCYLINDER(" + ref(w.axis3()) + ",2.,1.)"); },
+       2 * kPi, 0.01, OdGePoint3d(-1, -1, 0), OdGePoint3d(1, 1, 2)},
+      {"cone on its base", [](Writer& w) { return w.add("IFCRIGHTCIRCULARCONE(" + ref(w.axis3()) + ",3.,1.)"); }, kPi,
+       0.01, OdGePoint3d(-1, -1, 0), OdGePoint3d(1, 1, 3)},
+      {"sphere about its centre", [](Writer& w) { return w.add("IFCSPHERE(" + ref(w.axis3(0, 0, 5)) + ",1.)"); },
+       4.0 / 3.0 * kPi, 0.02, OdGePoint3d(-1, -1, 4), OdGePoint3d(1, 1, 6)},
+      {"pyramid over its base", [](Writer& w) { return w.add("IFCRECTANGULARPYRAMID(" + ref(w.axis3()) + ",2.,4.,3.)"); },
+       8, 1e-9, OdGePoint3d(0, 0, 0), OdGePoint3d(2, 4, 3)},
+      {"pyramid laid on its side",
+       [](Writer& w) {
+         return w.add("IFCRECTANGULARPYRAMID(" + ref(w.axis3(0, 0, 0, w.dir(1, 0, 0), w.dir(0, 1, 0))) + ",2.,2.,3.)");
+       },
+       4, 1e-9, OdGePoint3d(0, 0, 0), OdGePoint3d(3, 2, 2)},
+      {"solid of one primitive",
+       [](Writer& w) { return w.add("IFCCSGSOLID(" + ref(w.add("IFCBLOCK(" + ref(w.axis3()) + ",1.,1.,1.)")) + ")"); }, 1,
+       1e-9, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1)},
+      {"solid of a block less a sphere at its corner",
+       [](Writer& w) {
+         const int block = w.add("IFCBLOCK(" + ref(w.axis3()) + ",2.,2.,2.)");
+         const int sphere = w.add("IFCSPHERE(" + ref(w.axis3()) + ",1.)");
+         return w.add("IFCCSGSOLID(" + ref(w.add("IFCBOOLEANRESULT(.DIFFERENCE.," + ref(block) + "," + ref(sphere) + ")")) + ")");
+       },
+       8 - kPi / 6, 0.005, OdGePoint3d(0, 0, 0), OdGePoint3d(2, 2, 2)},
+  };
+  expectSolids(cases);
+}
+
+TEST(IfcGeometry, EveryItemOfTheVarietySeedComposes)
+{
+  OdIfcFilePtr file = readText(variety());
+  ASSERT_FALSE(file.isNull());
+  EXPECT_EQ(file->composeEntities(), eOk);
+  const std::map<std::string, int> skips = file->composeSkips();
+  EXPECT_TRUE(skips.empty()) << skips.begin()->first;
+  EXPECT_TRUE(file->productsWithoutGeometry().empty());
 }
 
 TEST(IfcGeometry, SweptDiskFollowsACorner)
@@ -563,8 +700,30 @@ TEST(IfcGeometry, DegenerateItemsAreSkippedAndCounted)
          return w.add("IFCTRIANGULATEDFACESET(" + ref(pts) + ",$,.F.,((1,2,4)),$)");
        },
        "no faces"},
-      {"unsupported item",
-       [](Writer& w) { return w.add("IFCSPHERE(" + ref(w.axis3()) + ",1.)"); }, nullptr},
+      {"zero size primitive", [](Writer& w) { return w.add("IFCBLOCK(" + ref(w.axis3()) + ",1.,0.,1.)"); }, "zero size"},
+      {"rounding radius past the half width",
+       [](Writer& w) { return w.extrude(w.add("IFCROUNDEDRECTANGLEPROFILEDEF(.AREA.,$,$,4.,2.,1.5)"), 1); },
+       "bad rounding radius"},
+      {"swept disk over an empty parameter range",
+       [](Writer& w) {
+         const int path = w.add("IFCPOLYLINE(" + refs({w.point(0, 0, 0), w.point(4, 0, 0)}) + ")");
+         return w.add("IFCSWEPTDISKSOLID(" + ref(path) + ",0.1,$,0.5,0.5)");
+       },
+       "empty parameter range"},
+      {"tapered profiles with unlike holes",
+       [](Writer& w) {
+         return w.add("IFCEXTRUDEDAREASOLIDTAPERED(" + ref(w.add("IFCCIRCLEHOLLOWPROFILEDEF(.AREA.,$,$,2.,1.)")) + "," +
+                      ref(w.axis3()) + "," + ref(w.dir(0, 0, 1)) + ",3.," + ref(w.rectangle(1, 1)) + ")");
+       },
+       "profiles differ"},
+      {"derived profile of itself",
+       [](Writer& w) {
+         const int op = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR2D($,$," + ref(w.point2(0, 0)) + ",1.)");
+         const int self = w.add("IFCDERIVEDPROFILEDEF(.AREA.,$," + ref(op + 1) + "," + ref(op) + ",$)");
+         return w.extrude(self, 1);
+       },
+       "nested too deep"},
+      {"unsupported item", [](Writer& w) { return unsupported(w); }, nullptr},
   };
   for (const Case& c : cases)
   {
@@ -578,7 +737,7 @@ TEST(IfcGeometry, DegenerateItemsAreSkippedAndCounted)
     if (c.cause)
       EXPECT_NE(skips.begin()->first.find(c.cause), std::string::npos) << c.name << ": " << skips.begin()->first;
     else
-      EXPECT_EQ(skips.begin()->first, "IfcSphere") << c.name;
+      EXPECT_EQ(skips.begin()->first, "IfcSweptDiskSolidPolygonal") << c.name;
   }
 }
 
@@ -602,7 +761,7 @@ TEST(IfcGeometry, ComposeAnswersByWhatComposed)
        [] {
          Writer w;
          w.project();
-         w.product("IFCWALL", w.local(0, w.axis3()), {w.add("IFCSPHERE(" + ref(w.axis3()) + ",1.)")}, "$,$");
+         w.product("IFCWALL", w.local(0, w.axis3()), {unsupported(w)}, "$,$");
          return readText(w.text());
        },
        OdResult(55), 1},
@@ -618,7 +777,7 @@ TEST(IfcGeometry, ComposeAnswersByWhatComposed)
        [] {
          Writer w;
          w.project();
-         w.product("IFCWALL", w.local(0, w.axis3()), {w.add("IFCSPHERE(" + ref(w.axis3()) + ",1.)")}, "$,$");
+         w.product("IFCWALL", w.local(0, w.axis3()), {unsupported(w)}, "$,$");
          w.product("IFCWALL", w.local(0, w.axis3()), {w.box(0, 0, 0, 1, 1, 1)}, "$,$");
          return readText(w.text());
        },
