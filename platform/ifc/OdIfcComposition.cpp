@@ -25,16 +25,18 @@ namespace
 const int kMaxDepth = 64;
 
 bool live(const Record* r) { return r && (r->flags & Record::kAppended) && !(r->flags & Record::kErased); }
+// A record of a type the schema does not know is nothing to compose.
+bool known(const Record* r) { return live(r) && r->entity; }
 
 std::vector<Record*> refs(const Reader& rd, const Record* r, const char* name)
 {
   std::vector<Record*> out;
   const Value& v = rd.at(r, name);
-  if (v.kind() == Value::kRef && live(v.asRef()))
+  if (v.kind() == Value::kRef && known(v.asRef()))
     out.push_back(v.asRef());
   else if (v.kind() == Value::kList)
     for (const Value& item : v.items())
-      if (item.kind() == Value::kRef && live(item.asRef()))
+      if (item.kind() == Value::kRef && known(item.asRef()))
         out.push_back(item.asRef());
   return out;
 }
@@ -64,6 +66,8 @@ Units unitsOf(const Reader& rd, OdDAI::detail::ModelData* md)
     return u;
   for (Record* unit : refs(rd, rd.ref(projects.front(), "unitsincontext"), "units"))
   {
+    if (!unit || !unit->entity)
+      continue;
     const std::string type = rd.enumName(unit, "unittype");
     if (type != "LENGTHUNIT" && type != "PLANEANGLEUNIT")
       continue;

@@ -550,7 +550,8 @@ Record* Reader::ref(const Record* r, const char* lowerName) const
 {
   const Value& v = at(r, lowerName);
   Record* to = v.kind() == Value::kRef ? v.asRef() : nullptr;
-  return to && !(to->flags & Record::kErased) ? to : nullptr;
+  // A record of a type the schema does not know is nothing to follow.
+  return to && to->entity && !(to->flags & Record::kErased) ? to : nullptr;
 }
 
 bool Reader::number(const Value& v, double& out) const
