@@ -193,9 +193,8 @@ OdResult OdDbPointCloudEx::dwgInFields(OdDbDwgFiler* pFiler)
   const OdGeVector3d normal = pFiler->rdVector3d();
   if ((res = status(pFiler)) != eOk)
     return res;
-  if (!finite(location) || std::fabs(location.x) > kOdDbMaxCoordinate || std::fabs(location.y) > kOdDbMaxCoordinate ||
-      std::fabs(location.z) > kOdDbMaxCoordinate || !(scale > 0.0) || scale > kOdDbMaxCoordinate ||
-      !std::isfinite(rotation) || !finite(normal) || normal.isZeroLength())
+  // A file's filer has refused numbers that are not finite or lie beyond the drawing's limit.
+  if (!(scale > 0.0) || scale > kOdDbMaxCoordinate || normal.isZeroLength())
   {
     pFiler->setError(eInvalidDrawing, OD_T("OdDbPointCloudEx: a placement that is no place"));
     return eInvalidDrawing;

@@ -203,13 +203,14 @@ TEST_F(PointCloudTest, BrokenRecordsAreRefusedAndLeaveTheEntityAsItWas)
   OdDbObjectId id;
   ASSERT_EQ(attach(m_scan, id, 2.0, OdGePoint3d(4, 4, 0)), eOk);
   const OdDbObjectId defId = cloud(id)->pointCloudDefId();
-  const auto record = [&](OdInt16 version, OdDbObjectId def, double scale, const OdGeVector3d& normal) {
+  const auto record = [&](OdInt16 version, OdDbObjectId def, double scale, const OdGeVector3d& normal,
+                          const OdGePoint3d& location = OdGePoint3d(7, 7, 7)) {
     OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
     OdDbPointCloudExPtr pBase = OdDbPointCloudEx::createObject();
     static_cast<OdDbEntity*>(pBase.get())->OdDbEntity::dwgOutFields(out);
     out->wrInt16(version);
     out->wrHardPointerId(def);
-    out->wrPoint3d(OdGePoint3d(7, 7, 7));
+    out->wrPoint3d(location);
     out->wrDouble(scale);
     out->wrDouble(0.0);
     out->wrVector3d(normal);
@@ -243,6 +244,7 @@ TEST_F(PointCloudTest, BrokenRecordsAreRefusedAndLeaveTheEntityAsItWas)
     {"a newer version", record(2, defId, 3.0, OdGeVector3d::kZAxis)},
     {"no scale", record(1, defId, 0.0, OdGeVector3d::kZAxis)},
     {"no normal", record(1, defId, 3.0, OdGeVector3d())},
+    {"a place that is no number", record(1, defId, 3.0, OdGeVector3d::kZAxis, OdGePoint3d(std::nan(""), 0, 0))},
     {"a definition of another class", record(1, m_pDb->getLayerZeroId(), 3.0, OdGeVector3d::kZAxis)},
     {"a cut record", cut},
   };
