@@ -1,6 +1,6 @@
 // "Swimpool" typed at the console as a user types it: a drawn outline, a
 // picked curve, cancelled and refused outlines, and the command's tool panel.
-#include "kvnBorderTestFixture.h"
+#include "kvnSwimPoolModuleFixture.h"
 
 #include "OdPropServices.h"
 
@@ -27,34 +27,19 @@ QSettings& settings() { return getApplication()->settings(); }
 
 QString handleOf(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
 
-class SwimPoolCommandTest : public BorderTest
+class SwimPoolCommandTest : public SwimPoolModuleTest
 {
 protected:
   void SetUp() override
   {
-    BorderTest::SetUp();
-    m_pDb = newDrawing();
-    ASSERT_FALSE(m_pDb.isNull());
-    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+    SwimPoolModuleTest::SetUp();
     settings().remove(kvnDbSwimPool::getIniSectionName());
     kvnSwimPoolCommand::state() = kvnSwimPoolCommand::State();
   }
   void TearDown() override
   {
     kvnSwimPoolCommand::state() = kvnSwimPoolCommand::State();
-    m_pDb.release();
-    BorderTest::TearDown();
-  }
-
-  template <class T>
-  std::vector<OdDbObjectId> entities() const
-  {
-    std::vector<OdDbObjectId> ids;
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-      if (!it->objectId().isErased() && it->objectId().safeOpenObject()->isKindOf(T::desc()))
-        ids.push_back(it->objectId());
-    return ids;
+    SwimPoolModuleTest::TearDown();
   }
 
   OdDbObjectId addToSpace(OdDbEntity* entity)
@@ -88,8 +73,6 @@ protected:
     const std::vector<OdDbObjectId> pools = entities<kvnDbSwimPool>();
     return pools.size() == 1 ? kvnDbSwimPool::cast(pools[0].safeOpenObject(OdDb::kForWrite)) : kvnDbSwimPoolPtr();
   }
-
-  OdDbDatabasePtr m_pDb;
 };
 
 } // namespace

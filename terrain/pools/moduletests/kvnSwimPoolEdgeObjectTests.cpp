@@ -2,62 +2,17 @@
 // the chosen item's block taken into the drawing, and what is refused.
 #include "kvnSwimPoolModuleFixture.h"
 
-#include "IkvnApplication.h"
 #include "OdDbXmlPropSwimPool.h"
 #include "kvnDbSwimPool.h"
-#include "kvnDbXBlock.h"
-#include "kvnFakeMaterialService.h"
-#include "kvnFakeProjectManager.h"
-#include "kvnOdDbXBlocksManager.h"
-#include "kvnTestSetob.h"
 
 #include "OdDbBlockReference.h"
-#include "OdDbObjectIterator.h"
-#include "OdEdCommandStack.h"
-#include "OdStaticRxObject.h"
-
-#include <QTemporaryDir>
 
 namespace {
 
-class SwimPoolEdgeObjectTest : public SwimPoolModuleTest
+class SwimPoolEdgeObjectTest : public SwimPoolLibraryTest
 {
 protected:
-  void SetUp() override
-  {
-    SwimPoolModuleTest::SetUp();
-    m_materials.library = m_library.path();
-    m_projects.m_root = m_project.path();
-    app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
-    app()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
-    odedRegCmds()->addCommand(&m_setob);
-  }
-  void TearDown() override
-  {
-    odedRegCmds()->removeCmd(OD_T("test"), OD_T("setob"));
-    app()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
-    app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
-    SwimPoolModuleTest::TearDown();
-  }
-
-  // A block "Bench" the drawing holds already: the import reuses it.
-  OdDbObjectId addBench()
-  {
-    OdDbObjectId blockId, containerId;
-    kvnDbXBlockPtr block = kvnOdDbXBlocksManager::newBlockInContainer(m_pDb, blockId, containerId);
-    block->setName(OD_T("Bench"));
-    return containerId;
-  }
-
-  int blockReferences() const
-  {
-    int count = 0;
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-      if (!it->objectId().isErased() && it->objectId().safeOpenObject()->isKindOf(OdDbBlockReference::desc()))
-        ++count;
-    return count;
-  }
+  int blockReferences() const { return int(entities<OdDbBlockReference>().size()); }
 
   bool addObject(SSwimPoolEdge& edge, const QString& category, bool& pageChanged)
   {
@@ -71,12 +26,6 @@ protected:
         return true;
     return false;
   }
-
-  OdStaticRxObject<kvnTestSetob> m_setob;
-  kvnFakeMaterialService m_materials;
-  kvnFakeProjectManager m_projects;
-  QTemporaryDir m_library;
-  QTemporaryDir m_project;
 };
 
 } // namespace

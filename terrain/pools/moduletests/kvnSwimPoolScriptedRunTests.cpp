@@ -3,25 +3,16 @@
 // and stair edited in the palette, and the drawing saved and opened again.
 #include "kvnSwimPoolModuleFixture.h"
 
-#include "IkvnApplication.h"
 #include "IkvnViewSystem.h"
 #include "kvnDbPatio.h"
 #include "kvnDbStair.h"
 #include "kvnDbVersion.h"
-#include "kvnDbXBlock.h"
-#include "kvnFakeMaterialService.h"
-#include "kvnFakeProjectManager.h"
-#include "kvnOdDbXBlocksManager.h"
 #include "kvnPoolsCommands.h"
-#include "kvnTestSetob.h"
 
-#include "OdDbObjectIterator.h"
 #include "OdEdCommandStack.h"
 #include "OdPropServicesImpl.h"
-#include "OdStaticRxObject.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <functional>
 
@@ -44,19 +35,14 @@ protected:
   }
 };
 
-class SwimPoolScriptedRunTest : public SwimPoolModuleTest
+class SwimPoolScriptedRunTest : public SwimPoolLibraryTest
 {
 protected:
   void SetUp() override
   {
-    SwimPoolModuleTest::SetUp();
+    SwimPoolLibraryTest::SetUp();
     ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
     ASSERT_NE(getViewSystem()->viewOfDatabase(m_pDb.get(), 0, 0, true), nullptr);
-    m_materials.library = m_library.path();
-    m_projects.m_root = m_project.path();
-    app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
-    app()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
-    odedRegCmds()->addCommand(&m_setob);
     odedRegCmds()->addCommand(&m_edge);
     kvnSwimPoolEdgeCommand::state() = kvnSwimPoolEdgeCommand::State();
     kvnSwimPoolHopperCommand::state() = kvnSwimPoolHopperCommand::State();
@@ -64,23 +50,9 @@ protected:
   void TearDown() override
   {
     odedRegCmds()->removeCmd(OD_T("vIraz"), OD_T("SwimpoolEdgeAtPick"));
-    odedRegCmds()->removeCmd(OD_T("test"), OD_T("setob"));
-    app()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
-    app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
     kvnSwimPoolEdgeCommand::state() = kvnSwimPoolEdgeCommand::State();
     kvnSwimPoolHopperCommand::state() = kvnSwimPoolHopperCommand::State();
-    SwimPoolModuleTest::TearDown();
-  }
-
-  template <class Entity>
-  std::vector<OdDbObjectId> entities() const
-  {
-    std::vector<OdDbObjectId> ids;
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-      if (!it->objectId().isErased() && it->objectId().safeOpenObject()->isKindOf(Entity::desc()))
-        ids.push_back(it->objectId());
-    return ids;
+    SwimPoolLibraryTest::TearDown();
   }
   static QString handleOf(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
   QString transcript() const { return m_console->history().join(QLatin1Char('\n')); }
@@ -110,22 +82,13 @@ protected:
   }
 
   OdStaticRxObject<PanelAtPick> m_edge;
-  OdStaticRxObject<kvnTestSetob> m_setob;
-  kvnFakeMaterialService m_materials;
-  kvnFakeProjectManager m_projects;
-  QTemporaryDir m_library;
-  QTemporaryDir m_project;
 };
 
 } // namespace
 
 TEST_F(SwimPoolScriptedRunTest, EdgesHopperPatioAndStairAreMadeEditedSavedAndOpenedWithNothingLost)
 {
-  // A bench block the content library's item brings.
-  {
-    OdDbObjectId blockId, containerId;
-    kvnOdDbXBlocksManager::newBlockInContainer(m_pDb, blockId, containerId)->setName(OD_T("Bench"));
-  }
+  addBench();
   m_console->runScript({QStringLiteral("Swimpool"), QStringLiteral("0,0"), QStringLiteral("10,0"),
                         QStringLiteral("10,5"), QStringLiteral("0,5"), QString()});
   const std::vector<OdDbObjectId> pools = entities<kvnDbSwimPool>();
