@@ -118,12 +118,14 @@ QStringList kvnQueueCustomizationFiles(IkvnConsole* console, const QString& conf
   const QDir cui(QDir(configFolder).filePath(QStringLiteral("cui")));
   const QStringList names = cui.entryList({ QStringLiteral("*.cui") }, QDir::Files, QDir::Name);
   QStringList commands;
-  for (const QString& name : kvnCustomizationFilesToLoad(names, language)) {
-    const QString command = kvnCuiLoadCommand(cui.filePath(name));
+  const auto load = [&](const QString& path) {
+    const QString command = kvnCuiLoadCommand(path);
     commands.append(command);
     if (console)
       console->postponeCommand(command, true, nullptr, kvnCuiLoadTimeStep, false);
-  }
+  };
+  for (const QString& name : kvnCustomizationFilesToLoad(names, language))
+    load(cui.filePath(name));
   if (names.isEmpty()) {
     const QString target = cui.filePath(QStringLiteral("odq_full_base.cui"));
     if (!QFileInfo::exists(target)) {
@@ -132,10 +134,7 @@ QStringList kvnQueueCustomizationFiles(IkvnConsole* console, const QString& conf
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                         QFileDevice::ReadGroup | QFileDevice::ReadOther);
         // Loaded in this run too: a first start has a ribbon and menus.
-        const QString command = kvnCuiLoadCommand(target);
-        commands.append(command);
-        if (console)
-          console->postponeCommand(command, true, nullptr, kvnCuiLoadTimeStep, false);
+        load(target);
       } else {
         qWarning("Start-up: could not write the default customisation file \"%s\"", qUtf8Printable(target));
       }
