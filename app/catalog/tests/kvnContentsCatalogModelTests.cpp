@@ -2,8 +2,8 @@
 // removed (with what they do on disk), folder renames and thumbnails.
 #include "kvnCatalogTestSupport.h"
 
-#include "IkvnPhysicsMaterialsModule.h"
 #include "kvnContentsCatalogModel.h"
+#include "kvnFakeMaterialService.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -306,27 +306,6 @@ TEST(ContentCatalogImages, ScaledDecodingStaysCloseToAFullDecodeScaledSmoothly)
 
 } // namespace
 
-namespace {
-
-// A material service whose image loading answers a picture of its own for
-// the files it knows (the format Qt cannot read).
-class PictureMaterials : public QObject, public IkvnPhysicsMaterialsModule
-{
-  Q_OBJECT
-  Q_INTERFACES(IkvnPhysicsMaterialsModule)
-
-public:
-  QMap<QString, QImage> pictures;
-  QStringList asked;
-  QImage loadImage(const QString& path) override
-  {
-    asked << path;
-    return pictures.value(path);
-  }
-};
-
-} // namespace
-
 // An HDR picture is read through the material service; without it, or when
 // the service cannot read it, its thumbnail stays empty.
 TEST_F(ModelTest, HdrPicturesAreReadThroughTheMaterialService)
@@ -336,7 +315,7 @@ TEST_F(ModelTest, HdrPicturesAreReadThroughTheMaterialService)
   withoutService->assignFields(kHDRImage, QString(), QString(), QString(), QStringLiteral("sky"), QString(), hdr);
   EXPECT_TRUE(withoutService->image().isNull()) << "Qt reads no HDR file";
 
-  PictureMaterials materials;
+  kvnFakeMaterialService materials;
   QImage sky(256, 128, QImage::Format_RGB32);
   sky.fill(Qt::cyan);
   materials.pictures.insert(hdr, sky);
@@ -355,8 +334,6 @@ TEST_F(ModelTest, HdrPicturesAreReadThroughTheMaterialService)
   EXPECT_EQ(image.width(), 128) << "scaled to the thumbnail size, keeping its sides";
   EXPECT_EQ(image.height(), 64);
   EXPECT_EQ(QColor(image.pixel(64, 32)), QColor(Qt::cyan));
-  EXPECT_EQ(materials.asked.count(hdr), 2);
+  EXPECT_EQ(materials.imagesAsked.count(hdr), 2);
   EXPECT_TRUE(none.isNull());
 }
-
-#include "kvnContentsCatalogModelTests.moc"

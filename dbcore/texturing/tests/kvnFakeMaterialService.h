@@ -3,14 +3,17 @@
 
 // A material service for tests: finds materials by name in the drawing's
 // material dictionary and "imports" a file as a new material named after the
-// file, recording each import and each editor request. Register it as
-// "kvn.IPhysicsMaterials".
+// file, recording each import and each editor request; its image loading
+// answers the pictures it is given. Register it as "kvn.IPhysicsMaterials".
 #include "IkvnPhysicsMaterialsModule.h"
 #include "OdDbDictionary.h"
 #include "entities/OdDbMaterial.h"
 
 #include <QFileInfo>
+#include <QImage>
+#include <QMap>
 #include <QObject>
+#include <QStringList>
 
 #include <vector>
 
@@ -29,6 +32,8 @@ public:
   mutable std::vector<Import> imports;
   std::vector<OdDbObjectId> edited;
   QString library;  // what libraryContentsPath answers
+  QMap<QString, QImage> pictures;  // what loadImage answers, by path
+  QStringList imagesAsked;
 
   bool convertXMLMaterial2Json(const QString&, OdDbDatabase*, const OdDbObjectId&) override { return false; }
   OdArray<OdDbObjectId> findSessionMaterialsByName(OdDbDatabase* pDb, const QString& name, bool firstOnly) const override
@@ -55,6 +60,11 @@ public:
   }
   QString libraryContentsPath() const override { return library; }
   void editMaterialModal(const OdDbObjectId& materialId) override { edited.push_back(materialId); }
+  QImage loadImage(const QString& path) override
+  {
+    imagesAsked << path;
+    return pictures.value(path);
+  }
 
   static OdDbObjectId addMaterial(OdDbDatabase* pDb, const QString& name, const QString& description = QString())
   {
