@@ -213,7 +213,8 @@ OdResult OdDbPointCloudEx::dwgInFields(OdDbDwgFiler* pFiler)
   m_location = location;
   m_scale = scale;
   m_rotation = rotation;
-  m_normal = normal.normal();
+  // Made a unit once: a unit normal is kept as filed, so the record reads back as it writes.
+  m_normal = normal.isUnitLength() ? normal : normal.normal();
   return eOk;
 }
 

@@ -233,6 +233,19 @@ TEST_F(PointCloudTest, BrokenRecordsAreRefusedAndLeaveTheEntityAsItWas)
     ASSERT_EQ(readInto(pFresh, record(1, defId, 3.0, OdGeVector3d::kZAxis)), eOk) << "the sound record reads";
     EXPECT_DOUBLE_EQ(pFresh->scale(), 3.0);
   }
+  {
+    // A normal that is no unit is made one once: the record read writes what reads back the same.
+    OdDbPointCloudExPtr pFirst = OdDbPointCloudEx::createObject();
+    ASSERT_EQ(readInto(pFirst, record(1, defId, 3.0, OdGeVector3d(-1, 5, -0.1))), eOk);
+    OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    pFirst->dwgOutFields(out);
+    const std::vector<OdUInt8> written = out->takeData();
+    OdDbPointCloudExPtr pAgain = OdDbPointCloudEx::createObject();
+    ASSERT_EQ(readInto(pAgain, written), eOk);
+    OdSmartPtr<OdDbTaggedFiler> outAgain = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    pAgain->dwgOutFields(outAgain);
+    EXPECT_EQ(outAgain->takeData(), written);
+  }
   std::vector<OdUInt8> cut = record(1, defId, 3.0, OdGeVector3d::kZAxis);
   cut.resize(cut.size() - 6);
   struct Case
