@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -69,12 +70,19 @@ kvnConsoleDock::kvnConsoleDock(kvnConsoleService* console, QWidget* parent)
   m_panels->hide();
   layout->addWidget(m_panels);
 
-  m_panelArea = new QWidget(body);
+  // A panel taller than the dock scrolls: the command line stays in sight.
+  m_panelScroll = new QScrollArea(body);
+  m_panelScroll->setObjectName(QStringLiteral("kvnConsoleToolPanelScroll"));
+  m_panelScroll->setFrameShape(QFrame::NoFrame);
+  m_panelScroll->setWidgetResizable(true);
+  m_panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_panelArea = new QWidget;
   m_panelArea->setObjectName(QStringLiteral("kvnConsoleToolPanelArea"));
   m_panelLayout = new QVBoxLayout(m_panelArea);
   m_panelLayout->setContentsMargins(0, 0, 0, 0);
-  m_panelArea->hide();
-  layout->addWidget(m_panelArea);
+  m_panelScroll->setWidget(m_panelArea);
+  m_panelScroll->hide();
+  layout->addWidget(m_panelScroll, 1);
 
   QHBoxLayout* row = new QHBoxLayout;
   m_prompt = new QLabel(tr("Command:"), body);
@@ -118,6 +126,11 @@ void kvnConsoleDock::setPrompt(const QString& prompt)
 void kvnConsoleDock::setSecretInput(bool secret)
 {
   m_line->setEchoMode(secret ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void kvnConsoleDock::setToolPanelAreaVisible(bool visible)
+{
+  m_panelScroll->setVisible(visible);
 }
 
 void kvnConsoleDock::setToolPanels(const QStringList& descriptions)

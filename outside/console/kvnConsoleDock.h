@@ -33,6 +33,7 @@ private:
   int m_position = 0;
 };
 
+class QScrollArea;
 class QVBoxLayout;
 
 class kvnConsoleDock : public QDockWidget
@@ -57,6 +58,8 @@ public:
   // Where the property services lay the tool panels out (when they are there).
   QWidget* toolPanelArea() const { return m_panelArea; }
   QVBoxLayout* toolPanelLayout() const { return m_panelLayout; }
+  // Shows or hides the area with the scroll area that holds it.
+  void setToolPanelAreaVisible(bool visible);
 
 private:
   void lineEntered();
@@ -64,6 +67,7 @@ private:
   kvnConsoleService* m_console;
   QPlainTextEdit* m_history;
   QListWidget* m_panels;
+  QScrollArea* m_panelScroll;
   QWidget* m_panelArea;
   QVBoxLayout* m_panelLayout;
   QLabel* m_prompt;

@@ -1286,13 +1286,13 @@ bool kvnConsoleService::layOutToolPanels(const QList<OdPropSource*>& sources)
   if (!m_panelDialog.isEmpty() && sources == m_panelSources && services->dialogWidget(m_panelDialog))
     return true;
   closeToolPanelDialog();
-  m_dock->toolPanelArea()->setVisible(!sources.isEmpty());
+  m_dock->setToolPanelAreaVisible(!sources.isEmpty());
   if (sources.isEmpty())
     return true;
   services->createDialog(m_panelDialog, OD_T("Tool panel"), m_dock->toolPanelLayout(), nullptr);
   if (m_panelDialog.isEmpty())
   {
-    m_dock->toolPanelArea()->hide();
+    m_dock->setToolPanelAreaVisible(false);
     return false;
   }
   for (OdPropSource* source : sources)

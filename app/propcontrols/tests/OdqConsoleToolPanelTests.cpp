@@ -5,6 +5,7 @@
 #include "ConfigurableMagicPanel.h"
 #include "IkvnConsole.h"
 #include "OdPropContext.h"
+#include "OdPropBase.h"
 #include "OdPropServicesImpl.h"
 #include "kvnModuleTest.h"
 
@@ -37,6 +38,21 @@ struct WidthPanel : kvn::utils::db::ConfigurableMagicPanel
     width = value.toQString();
     return true;
   }
+};
+
+// A command's own source: its rows lie below the root "Entity".
+struct EntityRootPanel : OdPropBase
+{
+  int rows = 1;
+  bool getPropertyValues(OdPropContext& root) const override
+  {
+    OdPropContext c = root.addCategory(OD_T("Parameters"));
+    for (int i = 0; i < rows; ++i)
+      c.addProperty(OdString::fromQString(QStringLiteral("Row%1").arg(i)), OD_T("0.05"), OD_T("string"));
+    return true;
+  }
+  void addRef() override {}
+  void release() override {}
 };
 
 class ConsoleToolPanelTest : public kvnModuleTest
@@ -101,6 +117,28 @@ TEST_F(ConsoleToolPanelTest, APanelIsLaidOutInTheConsoleDockAndEditsReachItsSour
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(shown) << "removing the panel clears it";
   EXPECT_EQ(propServices()->dialogCount(), 0);
+}
+
+// The panel of a source whose rows lie below its root shows them, and a panel
+// taller than the dock scrolls so that the command line stays in sight.
+TEST_F(ConsoleToolPanelTest, ASourcesRowsBelowItsRootAreShownAndTheCommandLineStaysInSight)
+{
+  EntityRootPanel panel;
+  panel.rows = 40;
+  m_console->showToolPanel(m_db, &panel, true);
+  QDockWidget* dock = m_window->findChild<QDockWidget*>();
+  ASSERT_TRUE(dock);
+  QLineEdit* row = dock->findChild<QLineEdit*>(QStringLiteral("Entity/Parameters/Row0"));
+  ASSERT_TRUE(row) << "the rows below the root are laid out";
+  EXPECT_EQ(row->text(), QStringLiteral("0.05"));
+
+  m_window->resize(800, 400);
+  QCoreApplication::processEvents();
+  QLineEdit* line = dock->findChild<QLineEdit*>(QStringLiteral("kvnConsoleLine"));
+  ASSERT_TRUE(line);
+  const QRect inWindow(line->mapTo(m_window.get(), QPoint(0, 0)), line->size());
+  EXPECT_TRUE(QRect(0, 0, 800, 400).contains(inWindow)) << "the command line lies inside the window as sized";
+  m_console->removeToolPanel(m_db, &panel);
 }
 
 } // namespace
