@@ -104,18 +104,34 @@ struct Tokens
   bool complete = true;   // false: text no token matches follows the last one
 };
 
+bool isValidUtf16(const QString& text)
+{
+  for (int i = 0; i < text.size(); ++i)
+  {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+      ++i;
+    else if (text[i].isSurrogate())
+      return false;
+  }
+  return true;
+}
+
 Tokens tokenize(const QString& text, int pos)
 {
   Tokens out;
   out.start = pos;
+  // The text is checked once here, not on every match: that check reads the
+  // whole text each time and made a long condition quadratic.
+  QRegularExpression::MatchOptions options = QRegularExpression::AnchoredMatchOption;
+  if (isValidUtf16(text))
+    options |= QRegularExpression::DontCheckSubjectStringMatchOption;
   while (pos < text.size())
   {
     int kind = 0;
     QRegularExpressionMatch match;
     for (; kind < kTokenCount; ++kind)
     {
-      match = tokenPattern(kind).match(text, pos, QRegularExpression::NormalMatch,
-                                       QRegularExpression::AnchoredMatchOption);
+      match = tokenPattern(kind).match(text, pos, QRegularExpression::NormalMatch, options);
       if (match.hasMatch())
         break;
     }

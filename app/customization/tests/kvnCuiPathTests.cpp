@@ -151,4 +151,8 @@ TEST(CuiPath, AStepConsumesOneTokenAndAVeryLongOperatorChainEnds)
     chain += QStringLiteral("not ");
   EXPECT_FALSE(evaluateCondition(e, chain + QStringLiteral("@a")));
   EXPECT_EQ(warnings.texts().size(), 1);
+  // A text that is no valid UTF-16 (a lone surrogate) is refused with a warning, as before.
+  const QString lone = QString(QChar(0xD800)) + QStringLiteral("'");
+  EXPECT_FALSE(evaluateCondition(e, QStringLiteral("@a != '") + lone));
+  EXPECT_EQ(warnings.texts().size(), 2);
 }
