@@ -5,8 +5,8 @@
 
 #include "DatasmithExporterManager.h"
 #include "IkvnApplication.h"
+#include "kvnModulePrerequisites.h"
 
-#include "OdDbEntity.h"
 #include "OdError.h"
 #include "OdRxDynamicLinker.h"
 
@@ -19,12 +19,7 @@ kvnExporter::~kvnExporter() = default;
 
 void kvnExporter::initApp()
 {
-  if (!OdDbEntity::desc())
-    throw OdError(eNotInitializedYet);
-  OdRxModulePtr library = odrxDynamicLinker()->loadModule(OD_T("TD_Db.dll"), false);
-  if (library.isNull())
-    throw OdError(eFileNotFound);
-  library->addRef();
+  OdRxModule* library = kvnHoldDrawingLibrary();
   // The device's base classes come with the graphics system's module.
   OdRxModulePtr graphics;
   if (!OdGsBaseVectorizeDevice::desc())
@@ -38,7 +33,7 @@ void kvnExporter::initApp()
     library->release();  // a failed start keeps nothing
     throw;
   }
-  m_drawingLibrary = library.get();
+  m_drawingLibrary = library;
   m_graphicsModule = graphics;
 
   FDatasmithExporterManager::Initialize();

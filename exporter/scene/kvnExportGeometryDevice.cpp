@@ -21,12 +21,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 ODRX_NO_CONS_DEFINE_MEMBERS(kvnExportGeometryDevice, OdGsBaseVectorizeDevice)
 
 // Simplifier ----------------------------------------------------------------------------
 
-OdGePoint3d kvnExportGeometrySimplifier::boxMapping(const OdGePoint3d& p, const OdGeVector3d& n)
+namespace {
+
+inline OdGePoint3d boxMap(const OdGePoint3d& p, const OdGeVector3d& n)
 {
   const double t = 1e-10;
   const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
@@ -37,7 +40,38 @@ OdGePoint3d kvnExportGeometrySimplifier::boxMapping(const OdGePoint3d& p, const 
   return OdGePoint3d(p.x, n.z < -t ? p.y : -p.y, 0.0);
 }
 
+inline double dot(const OdGeVector3d& a, const OdGeVector3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+inline OdGeVector3d cross(const OdGeVector3d& a, const OdGeVector3d& b)
+{
+  return OdGeVector3d(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+// The unit normal of a triangle; zero when an edge has no length or the two are parallel.
+inline OdGeVector3d triangleNormal(const OdGePoint3d* v, const OdInt32* idx)
+{
+  const OdGeVector3d a = v[idx[1]] - v[idx[0]], b = v[idx[2]] - v[idx[0]];
+  const OdGeVector3d c = cross(a, b);
+  const double tol = OdGeContext::gTol.equalVector();
+  const double aa = dot(a, a), bb = dot(b, b), cc = dot(c, c);
+  if (aa <= tol * tol || bb <= tol * tol || cc <= tol * tol * aa * bb)
+    return OdGeVector3d();
+  return c / std::sqrt(cc);
+}
+
+} // namespace
+
+OdGePoint3d kvnExportGeometrySimplifier::boxMapping(const OdGePoint3d& p, const OdGeVector3d& n)
+{
+  return boxMap(p, n);
+}
+
 void kvnExportGeometrySimplifier::triangleOut(const OdInt32* idx, const OdGeVector3d*)
+{
+  emitTriangle(idx, nullptr);
+}
+
+void kvnExportGeometrySimplifier::emitTriangle(const OdInt32* idx, const OdGeVector3d* unitNormal)
 {
   const OdGePoint3d* vertices = vertexDataList();
   if (!entityId.isValid() || !vertices || !receiver)
@@ -64,13 +98,7 @@ void kvnExportGeometrySimplifier::triangleOut(const OdInt32* idx, const OdGeVect
     if (faceData && faceData->normals())
       normal = faceData->normals()[faceIndex];
     else
-    {
-      const OdGeVector3d a = vertices[idx[1]] - vertices[idx[0]], b = vertices[idx[2]] - vertices[idx[0]];
-      const OdGeVector3d cross = a.crossProduct(b);
-      const double tol = OdGeContext::gTol.equalVector();
-      if (a.length() > tol && b.length() > tol && cross.length() > tol * a.length() * b.length())
-        normal = cross / cross.length();
-    }
+      normal = unitNormal ? *unitNormal : triangleNormal(vertices, idx);
     for (int k = 0; k < 3; ++k)
       m_normals[size_t(idx[k])] = normal;
     normals = m_normals.data();
@@ -81,7 +109,7 @@ void kvnExportGeometrySimplifier::triangleOut(const OdInt32* idx, const OdGeVect
     if (OdInt32(m_texCoords.size()) <= highest)
       m_texCoords.resize(size_t(highest) + 1);
     for (int k = 0; k < 3; ++k)
-      m_texCoords[size_t(idx[k])] = boxMapping(vertices[idx[k]], normals[idx[k]]);
+      m_texCoords[size_t(idx[k])] = boxMap(vertices[idx[k]], normals[idx[k]]);
     texCoords = m_texCoords.data();
   }
   ++triangleCount;
@@ -89,29 +117,33 @@ void kvnExportGeometrySimplifier::triangleOut(const OdInt32* idx, const OdGeVect
                         OdDbObjectId(material), OdGeMatrix3d::kIdentity);
 }
 
+namespace {
+
+// The face data of the shell or mesh being tessellated, while it is.
+struct FaceDataScope
+{
+  FaceDataScope(kvnExportGeometrySimplifier& s, const OdGiFaceData* data) : simplifier(s)
+  {
+    s.faceData = data;
+    s.faceIndex = 0;
+  }
+  ~FaceDataScope() { simplifier.faceData = nullptr; }
+  kvnExportGeometrySimplifier& simplifier;
+};
+
+} // namespace
+
 void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const OdInt32* faceList,
                                                      const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData)
 {
-  faceData = pFaceData;
-  faceIndex = 0;
-  struct Clear
-  {
-    const OdGiFaceData*& data;
-    ~Clear() { data = nullptr; }
-  } clear{faceData};
+  FaceDataScope scope(*this, pFaceData);
   OdGiGeometrySimplifier::generateShellFaces(faceListSize, faceList, pEdgeData, pFaceData);
 }
 
 void kvnExportGeometrySimplifier::generateMeshFaces(OdInt32 numRows, OdInt32 numColumns,
                                                     const OdGiFaceData* pFaceData)
 {
-  faceData = pFaceData;
-  faceIndex = 0;
-  struct Clear
-  {
-    const OdGiFaceData*& data;
-    ~Clear() { data = nullptr; }
-  } clear{faceData};
+  FaceDataScope scope(*this, pFaceData);
   OdGiGeometrySimplifier::generateMeshFaces(numRows, numColumns, pFaceData);
 }
 
@@ -120,6 +152,38 @@ void kvnExportGeometrySimplifier::shellFaceOut(OdInt32 faceListSize, const OdInt
                                                const OdGeVector3d* pNormal)
 {
   faceIndex = currentFaceIndex();
+  const OdGePoint3d* v = vertexDataList();
+  if (faceListSize == 4 && faceList[0] == 3 && v)
+  {
+    // A triangle is its own triangulation, turned counter-clockwise about
+    // the face's normal, as the platform turns it; no area and no normal: nothing.
+    OdInt32 idx[3] = {faceList[1], faceList[2], faceList[3]};
+    const OdGeVector3d a = v[idx[1]] - v[idx[0]], b = v[idx[2]] - v[idx[0]];
+    const OdGeVector3d c = cross(a, b);
+    const double tol = OdGeContext::gTol.equalVector();
+    if (pNormal && dot(*pNormal, *pNormal) > tol * tol)
+    {
+      const double side = dot(c, *pNormal);
+      if (side != 0.0)
+      {
+        if (side < 0.0)
+          std::swap(idx[1], idx[2]);
+        emitTriangle(idx, nullptr);
+        return;
+      }
+    }
+    else
+    {
+      const double cc = dot(c, c);
+      if (cc <= tol * tol)
+        return;
+      const double aa = dot(a, a), bb = dot(b, b);
+      const OdGeVector3d own =
+          aa <= tol * tol || bb <= tol * tol || cc <= tol * tol * aa * bb ? OdGeVector3d() : c / std::sqrt(cc);
+      emitTriangle(idx, &own);
+      return;
+    }
+  }
   OdGiGeometrySimplifier::shellFaceOut(faceListSize, faceList, pNormal);
 }
 

@@ -49,6 +49,8 @@ public:
   static OdGePoint3d boxMapping(const OdGePoint3d& point, const OdGeVector3d& normal);
 
 private:
+  // unitNormal: the triangle's own, when the caller has it already.
+  void emitTriangle(const OdInt32* vertexIndices, const OdGeVector3d* unitNormal);
   // Grown to the highest corner index asked for, never shrunk.
   std::vector<OdGeVector3d> m_normals;
   std::vector<OdGePoint3d> m_texCoords;

@@ -10,6 +10,15 @@
 #include "kvnModuleTest.h"
 #include "kvnTestSupport.h"
 
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbLight.h"
+#include "OdDbLine.h"
+#include "OdDbMaterial.h"
+#include "OdDbSubDMesh.h"
 #include "OdEdCommandContext.h"
 #include "OdEdCommandStack.h"
 #include "OdEdInitialize.h"
@@ -18,7 +27,12 @@
 #include "OdRxDictionary.h"
 #include "OdRxDynamicLinker.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLibrary>
+
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
 
 namespace {
 
@@ -165,6 +179,100 @@ TEST_F(ExporterModuleTest, TheCommandsRunAsTheyAreBuiltSoFar)
   OdEdCommandPtr command = odedRegCmds()->lookupCmd(OD_T("exportifctopdf3d"));
   ASSERT_FALSE(command.isNull());
   EXPECT_THROW(command->execute(&plain), OdError_NotThatKindOfClass);
+}
+
+// What the converter does: a drawing read from its file, the service found
+// by id and handed the drawing and a target. The drawing stays in the test
+// folder ("exportDrawings/site.dwg") for a developer to open and export.
+TEST_F(ExporterModuleTest, ADrawingReadFromItsFileIsExportedThroughTheService)
+{
+  startPlatform();
+  startEditor(OD_T("kvnExporterModuleTests"));
+  ASSERT_FALSE(loadModule(OD_T("kvnExporter")).isNull());
+  OdStaticRxObject<ExHostAppServices> services;
+  const QString folder = QDir::current().absoluteFilePath(QStringLiteral("exportDrawings"));
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  const QString texture = kvn::testing::writeFile(folder + QStringLiteral("/grass.png"),
+      QByteArray::fromBase64(
+          "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
+  {
+    OdDbDatabasePtr db = services.createDatabase(true, OdDb::kMetric);
+    OdDbDictionaryPtr materials = db->getMaterialDictionaryId().safeOpenObject(OdDb::kForWrite);
+    auto material = [&](const char* name, OdUInt8 r, OdUInt8 g, OdUInt8 b, const QString& map) {
+      OdDbMaterialPtr m = OdDbMaterial::createObject();
+      m->setName(od(name));
+      OdDbMaterialColor color;
+      color.setColor(OdCmEntityColor(r, g, b));
+      OdDbMaterialMap diffuse;
+      diffuse.setSourceFileName(OdString::fromQString(map));
+      m->setDiffuse(color, diffuse);
+      return materials->setAt(od(name), m);
+    };
+    const OdDbObjectId grass = material("Grass", 40, 160, 40, texture);
+    const OdDbObjectId red = material("Red", 220, 30, 30, QString());
+    const OdDbObjectId blue = material("Blue", 30, 30, 220, QString());
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    // A terrain: a 10 by 10 grid of quads, textured.
+    OdGePoint3dArray points;
+    OdInt32Array faces;
+    for (int y = 0; y <= 10; ++y)
+      for (int x = 0; x <= 10; ++x)
+        points.push_back(OdGePoint3d(x, y, 0.1 * ((x * y) % 4)));
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x)
+        for (int v : {4, y * 11 + x, y * 11 + x + 1, (y + 1) * 11 + x + 1, (y + 1) * 11 + x})
+          faces.push_back(v);
+    OdDbSubDMeshPtr terrain = OdDbSubDMesh::createObject();
+    terrain->setDatabaseDefaults(db);
+    terrain->setSubDMesh(points, faces, 0);
+    terrain->setMaterial(grass);
+    space->appendOdDbEntity(terrain);
+    // A bench inserted three times, ByBlock, in red, red and blue.
+    OdDbBlockTablePtr blocks = db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr bench = OdDbBlockTableRecord::createObject();
+    bench->setName(OD_T("Bench"));
+    const OdDbObjectId benchId = blocks->add(bench);
+    OdDbSubDMeshPtr seat = OdDbSubDMesh::createObject();
+    seat->setDatabaseDefaults(db);
+    seat->setBox(2.0, 0.5, 0.4);
+    seat->setMaterial(db->byBlockMaterialId());
+    bench->appendOdDbEntity(seat);
+    for (const auto& place : {std::make_pair(2.0, red), std::make_pair(5.0, red), std::make_pair(8.0, blue)})
+    {
+      OdDbBlockReferencePtr reference = OdDbBlockReference::createObject();
+      reference->setDatabaseDefaults(db);
+      reference->setBlockTableRecord(benchId);
+      reference->setBlockTransform(OdGeMatrix3d::translation(OdGeVector3d(place.first, 3.0, 0.5)));
+      reference->setMaterial(place.second);
+      space->appendOdDbEntity(reference);
+    }
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setDatabaseDefaults(db);
+    line->setEndPoint(OdGePoint3d(10, 10, 0));
+    space->appendOdDbEntity(line);
+    OdDbLightPtr light = OdDbLight::createObject();
+    light->setDatabaseDefaults(db);
+    space->appendOdDbEntity(light);
+    space.release();
+    db->writeFile(OdString::fromQString(folder + QStringLiteral("/site.dwg")));
+  }
+  OdDbDatabasePtr db = services.readFile(OdString::fromQString(folder + QStringLiteral("/site.dwg")));
+  ASSERT_FALSE(db.isNull());
+  kvnIExporter* exporter = service<kvnIExporter>();
+  ASSERT_NE(exporter, nullptr);
+  const QString target = folder + QStringLiteral("/site.dae");
+  EXPECT_TRUE(exporter->exportModel(db, OdString::fromQString(target), 4));
+  db.release();
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/site_Textures/grass.png")));
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile(target.toStdString(), 0);
+  ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+  unsigned faces = 0;
+  for (unsigned i = 0; i < scene->mNumMeshes; ++i)
+    faces += scene->mMeshes[i]->mNumFaces;
+  EXPECT_EQ(faces, 200u + 3 * 12u) << "the terrain's quads as two triangles each and three boxes";
+  EXPECT_GE(scene->mNumMaterials, 4u);  // the default, grass, red, blue
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // materials a test sets, and helpers to fill the drawing.
 #include "kvnExportGeometryDevice.h"
 
+#include "kvnCaptureTestFixture.h"
 #include "kvnDbXBlock.h"
 
 #include "OdDb3dSolid.h"
@@ -70,20 +71,18 @@ public:
 };
 typedef OdSmartPtr<kvnTestShell> kvnTestShellPtr;
 
-class ExportDrawingTest : public ::testing::Test
+class ExportDrawingTest : public CaptureDrawingTest
 {
 protected:
   void SetUp() override
   {
-    m_runtime.reset(new OdDbRuntimeScope);
-    odgsInitialize();
+    CaptureDrawingTest::SetUp();
     if (!kvnDbXBlock::desc())
       kvnDbXBlock::rxInit();
     if (!kvnTestShell::desc())
       kvnTestShell::rxInit();
     if (!kvnExportGeometryDevice::desc())
       registerExportDeviceClass();
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
   }
   void TearDown() override
   {
@@ -93,33 +92,14 @@ protected:
     kvnTestShell::rxUninit();
     if (kvnDbXBlock::desc())
       kvnDbXBlock::rxUninit();
-    odgsUninitialize();
-    m_runtime.reset();
+    CaptureDrawingTest::TearDown();
   }
 
-  OdDbObjectId append(OdDbEntity* entity, OdDbObjectId block = OdDbObjectId())
+  using CaptureDrawingTest::insert;
+  OdDbObjectId insert(OdDbObjectId block, const OdGeMatrix3d& transform, OdDbObjectId owner, OdDbObjectId material)
   {
-    OdDbBlockTableRecordPtr owner =
-        (block.isNull() ? m_pDb->getModelSpaceId() : block).safeOpenObject(OdDb::kForWrite);
-    entity->setDatabaseDefaults(m_pDb);
-    return owner->appendOdDbEntity(entity);
-  }
-  OdDbObjectId newBlock(const OdString& name)
-  {
-    OdDbBlockTablePtr table = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::createObject();
-    record->setName(name);
-    return table->add(record);
-  }
-  OdDbObjectId insert(OdDbObjectId block, const OdGeMatrix3d& transform, OdDbObjectId owner = OdDbObjectId(),
-                      OdDbObjectId material = OdDbObjectId())
-  {
-    OdDbBlockReferencePtr reference = OdDbBlockReference::createObject();
-    reference->setBlockTableRecord(block);
-    reference->setBlockTransform(transform);
-    const OdDbObjectId id = append(reference, owner);
-    if (material.isValid())
-      reference->setMaterial(material);
+    const OdDbObjectId id = insert(block, transform, owner);
+    OdDbEntityPtr(id.safeOpenObject(OdDb::kForWrite))->setMaterial(material);
     return id;
   }
   // A drawing material with a diffuse colour and, when given, a diffuse map.
@@ -157,15 +137,7 @@ protected:
     shell->faces = {3, 0, 1, 2, 3, 0, 2, 3};
     return shell;
   }
-  OdDb3dSolidPtr box(double size)
-  {
-    OdDb3dSolidPtr solid = OdDb3dSolid::createObject();
-    solid->createBox(size, size, size);
-    return solid;
-  }
-
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
+  OdDb3dSolidPtr box(double size) { return CaptureDrawingTest::box(size, size, size); }
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include "kvnExportInterface.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnGltfCheck.h"
+#include "kvnTestSupport.h"
 
 #include "IkvnApplication.h"
 
@@ -27,25 +28,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <iostream>
-#include <sys/resource.h>
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
+// The file's bytes; empty when there is none.
+QByteArray readAll(const QString& path) { return QFileInfo(path).isFile() ? kvn::testing::readFile(path) : QByteArray(); }
+void writeAll(const QString& path, const QByteArray& bytes) { kvn::testing::writeFile(path, bytes); }
 
 QString textureOf(const aiMaterial* material, aiTextureType type)
 {
@@ -194,6 +183,8 @@ TEST_F(General3dExportTest, EachOccurrenceIsANodeWithItsOwnMeshesAndEachContextI
   b.scene->mMaterials[byBlock[2]]->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse);
   EXPECT_EQ(diffuse, aiColor3D(0, 0, 1));
   EXPECT_EQ(b.scene->mNumMaterials, 4u);  // default, wood, red, blue
+  // Eight triangles held, nothing reserved ahead of them.
+  EXPECT_LT(b.receiver->storedBytes(), 8 * 200u);
 }
 
 TEST_F(General3dExportTest, MaterialsCarryTheirPropertiesAndLongNamesAreCut)
@@ -462,15 +453,8 @@ TEST_F(General3dExportTest, AFailedWriteLeavesNoFileAndKeepsTheOldOne)
   for (int i = 0; i < 200; ++i)
     append(box(1.0 + i));
   writeAll(m_out + "/site.obj", "the earlier export");
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit tiny = saved;
-  tiny.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-  const bool written = exportTo("site.obj");
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  bool written = true;
+  kvn::testing::withFileSizeLimit(4096, [&] { written = exportTo("site.obj"); });
   EXPECT_FALSE(written);
   EXPECT_EQ(readAll(m_out + "/site.obj"), QByteArray("the earlier export"));
   EXPECT_EQ(filesBelow(m_out), QStringList{"site.obj"}) << "no companion, no staging folder left";
