@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -195,7 +196,7 @@ void addMeshes(aiScene& scene, std::vector<aiMesh*>& meshes, std::vector<aiNode*
   std::vector<std::vector<int>> byMaterial(10);
   for (int i = 0, f = 0; i < int(faces.size()); i += faces[i] + 1, ++f)
     byMaterial[faceMaterial ? (*faceMaterial)[f] : 0].push_back(i);
-  aiNode* node = new aiNode("node");
+  aiNode* node = new aiNode("node" + std::to_string(nodes.size()));
   node->mParent = scene.mRootNode;
   node->mTransformation.a4 = ai_real(dx);
   std::vector<unsigned> own;
@@ -204,6 +205,7 @@ void addMeshes(aiScene& scene, std::vector<aiMesh*>& meshes, std::vector<aiNode*
     if (byMaterial[m].empty())
       continue;
     aiMesh* mesh = new aiMesh;
+    mesh->mName = aiString("mesh" + std::to_string(meshes.size()));
     const unsigned count = unsigned(byMaterial[m].size() * 3);
     mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
     mesh->mMaterialIndex = unsigned(m);

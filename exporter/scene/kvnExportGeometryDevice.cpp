@@ -317,13 +317,18 @@ void walkBlockForExport(kvnExportWalk& walk, OdDbObjectId byBlockMaterial, OdDbO
     OdDbEntity* entity = OdDbEntity::cast(object.get()).get();
     if (!entity)
       continue;
-    OdDbObjectId entityByLayer = byLayerMaterial;
+    // The layer's material, read once for a run of entities on one layer.
+    const OdDbObjectId layerId = entity->layerId();
+    if (layerId != walk.lastLayer)
     {
-      OdDbObjectPtr layerObject = entity->layerId().openObject();
+      walk.lastLayer = layerId;
+      walk.lastLayerMaterial = OdDbObjectId();
+      OdDbObjectPtr layerObject = layerId.openObject();
       if (const OdDbLayerTableRecord* layer = OdDbLayerTableRecord::cast(layerObject.get()).get())
         if (layer->materialId().isValid())
-          entityByLayer = layer->materialId();
+          walk.lastLayerMaterial = layer->materialId();
     }
+    const OdDbObjectId entityByLayer = walk.lastLayerMaterial.isNull() ? byLayerMaterial : walk.lastLayerMaterial;
     if (const OdDbBlockReference* reference = OdDbBlockReference::cast(entity).get())
     {
       OdDbBlockTableRecordPtr referenced = openBlock(reference->blockTableRecord());

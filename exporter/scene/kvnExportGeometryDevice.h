@@ -101,6 +101,7 @@ struct kvnExportWalk
   kvnExportGeometryView* view = nullptr;  // null: nothing is drawn
   int representation = 4;
   std::vector<OdDbObjectId> path;
+  OdDbObjectId lastLayer, lastLayerMaterial;  // the layer met last and its material
 };
 void walkBlockForExport(kvnExportWalk& walk, OdDbObjectId byBlockMaterial, OdDbObjectId byLayerMaterial,
                         const OdDbBlockReference* parentReference, const OdDbBlockTableRecord* block,
