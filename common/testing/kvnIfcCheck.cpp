@@ -1,52 +1,13 @@
 #include "kvnIfcCheck.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QJsonDocument>
-#include <QProcess>
-#include <QStandardPaths>
-
 namespace kvn
 {
 namespace testing
 {
 IfcCheck kvnIfcCheck(const QString& file, const QStringList& arguments)
 {
-  IfcCheck result;
-  const QString tool = QStringLiteral(KVN_IFCCHECK_DIR);
-  const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-  if (node.isEmpty() || !QFileInfo::exists(tool + "/node_modules/web-ifc/package.json"))
-  {
-    result.skipMessage = QStringLiteral("the outside IFC reader is not installed (node and tools/ifccheck/node_modules); "
-                                        "install it with: scripts/install-deps");
-    return result;
-  }
-  result.available = true;
-  QProcess process;
-  process.setProgram(node);
-  process.setArguments(QStringList{tool + "/check.js", QFileInfo(file).absoluteFilePath()} + arguments);
-  process.start();
-  if (!process.waitForFinished(300000))
-  {
-    process.kill();
-    process.waitForFinished();
-    result.error = QStringLiteral("the outside reader did not finish");
-    return result;
-  }
-  // The last line is the answer; the reader may log before it.
-  const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
-  QJsonParseError parseError;
-  const QJsonDocument doc = QJsonDocument::fromJson(lines.isEmpty() ? QByteArray() : lines.last(), &parseError);
-  if (!doc.isObject())
-  {
-    result.error = QStringLiteral("unreadable answer: ") + parseError.errorString() + " " +
-                   QString::fromUtf8(process.readAllStandardError());
-    return result;
-  }
-  result.json = doc.object();
-  result.error = result.json.value("error").toString();
-  result.ok = process.exitCode() == 0 && result.error.isEmpty();
-  return result;
+  return kvnRunNodeCheck(QStringLiteral(KVN_IFCCHECK_DIR), QStringLiteral("web-ifc"), QStringLiteral("IFC reader"),
+                         file, arguments);
 }
 } // namespace testing
 } // namespace kvn

@@ -3,22 +3,14 @@
 
 // The outside IFC reader of the tests (tools/ifccheck: web-ifc under node):
 // opens a file the tests wrote and hands back what it read as JSON.
-#include <QJsonObject>
-#include <QString>
-#include <QStringList>
+#include "kvnOutsideCheck.h"
 
 namespace kvn
 {
 namespace testing
 {
-struct IfcCheck
-{
-  bool available = false; // node and the package are installed
-  QString skipMessage;    // why not, with the install line
-  bool ok = false;        // the reader opened the file and answered
-  QString error;          // its error or the process's
-  QJsonObject json;       // schema, counts, instances, meshes, openMs (saveMs)
-};
+// json: schema, counts, instances, meshes, openMs (saveMs).
+using IfcCheck = OutsideCheck;
 
 // Runs check.js on the file with the extra arguments ("--ids", "1,2", "--types", "IFCWALL", "--save").
 IfcCheck kvnIfcCheck(const QString& file, const QStringList& arguments = QStringList());

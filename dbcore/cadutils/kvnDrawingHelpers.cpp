@@ -40,6 +40,11 @@ OdString classNameWithoutPrefix(const OdString& className)
   return className;
 }
 
+OdString standardClassName(const OdString& className)
+{
+  return className.left(4) == OD_T("OdDb") ? OD_T("AcDb") + className.mid(4) : className;
+}
+
 OdDbObjectId arrowIdInDatabase(const OdDbObjectId& arrowId, OdDbDatabase* pDb)
 {
   if (arrowId.isNull() || !pDb)

@@ -31,6 +31,8 @@ OdGeVector3d currentUcsNormal(OdDbDatabase* pDb);
 
 // Without a leading "AcDb" or else "OdDb" (case-sensitive).
 OdString classNameWithoutPrefix(const OdString& className);
+// A standard class in its "AcDb" spelling (a leading "OdDb" replaced); other names as they are.
+OdString standardClassName(const OdString& className);
 
 // The block in pDb of the arrowhead that arrowId names (made there when it is
 // built in and missing); null for a null id or drawing.

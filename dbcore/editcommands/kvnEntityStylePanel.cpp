@@ -1,5 +1,7 @@
 #include "kvnEntityStylePanel.h"
 
+#include "kvnDrawingHelpers.h"
+
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "OdPropServices.h"
@@ -166,11 +168,8 @@ QString rememberedAttributesPrefix(const OdDbEntity* entity)
 {
   if (!entity)
     return QString();
-  QString name = entity->isA()->name().toQString();
   // Standard classes are remembered under their "AcDb" spelling.
-  if (name.startsWith(QLatin1String("OdDb")))
-    name.replace(0, 4, QStringLiteral("AcDb"));
-  return name;
+  return kvn::utils::standardClassName(entity->isA()->name()).toQString();
 }
 
 void applyRememberedAttributes(OdDbDatabasePtr db, OdDbEntity* entity, bool& multiInsert, const QString* prefix)

@@ -5,8 +5,8 @@
 
 #include "IkvnApplication.h"
 #include "kvnImporterInterfaces.h"
+#include "kvnModulePrerequisites.h"
 
-#include "OdDbEntity.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxDynamicLinker.h"
@@ -46,13 +46,7 @@ const char* const* kvnImporter::serviceIds() { return kServiceIds; }
 
 void kvnImporter::initApp()
 {
-  if (!OdDbEntity::desc())
-    throw OdError(eNotInitializedYet);
-  OdRxModulePtr library = odrxDynamicLinker()->loadModule(OD_T("TD_Db.dll"), false);
-  if (library.isNull())
-    throw OdError(eFileNotFound);
-  library->addRef();
-  m_drawingLibrary = library.get();
+  m_drawingLibrary = kvnHoldDrawingLibrary();
 
   IkvnApplication* app = getApplication();
   for (int slot = 0; slot < serviceCount; ++slot)

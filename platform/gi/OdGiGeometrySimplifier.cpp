@@ -303,6 +303,7 @@ void OdGiGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const OdIn
     if (faceList[i] > 0)
     {
       const bool visible = !pFaceData || !pFaceData->visibility() || pFaceData->visibility()[face] != kOdGiInvisible;
+      m_faceIndex = face;
       if (visible)
         shellFaceOut(end - i, faceList + i, pFaceData && pFaceData->normals() ? &pFaceData->normals()[face] : nullptr);
       ++face;
@@ -397,6 +398,7 @@ void OdGiGeometrySimplifier::generateMeshFaces(OdInt32 numRows, OdInt32 numColum
         continue;
       const OdInt32 quad[4] = {r * numColumns + c, r * numColumns + c + 1, (r + 1) * numColumns + c + 1,
                                (r + 1) * numColumns + c};
+      m_faceIndex = face;
       meshFaceOut(quad, pFaceData && pFaceData->normals() ? &pFaceData->normals()[face] : nullptr);
     }
 }

@@ -117,6 +117,10 @@ public:
   const OdGiVertexData* vertexData() const { return m_pVertexData; }
   const OdGiFaceData* faceData() const { return m_pFaceData; }
   const OdGiEdgeData* edgeData() const { return m_pEdgeData; }
+  // The face that generateShellFaces or generateMeshFaces hands to
+  // shellFaceOut or meshFaceOut: its index in the face list (hidden faces
+  // and mesh quads counted), the index the face data's arrays use.
+  OdInt32 currentFaceIndex() const { return m_faceIndex; }
   void setVertexData(OdInt32 numVertices, const OdGePoint3d* vertexList, const OdGiVertexData* pVertexData = nullptr)
   {
     m_nVertices = numVertices;
@@ -146,6 +150,7 @@ private:
   const OdGiVertexData* m_pVertexData = nullptr;
   const OdGiFaceData* m_pFaceData = nullptr;
   const OdGiEdgeData* m_pEdgeData = nullptr;
+  OdInt32 m_faceIndex = 0;
   OdUInt32 m_recordIndex = 0;
   bool m_replaying = false;  // in process()
 };

@@ -8,6 +8,7 @@
 #include "IkvnViewSystem.h"
 #include "kvnFakeConsole.h"
 #include "kvnIBaseCadModule.h"
+#include "kvnIExporter.h"
 #include "kvnITablesModule.h"
 #include "kvnTestApplication.h"
 
@@ -63,9 +64,11 @@ TEST(kvnServiceInterfaces, serviceIdsAreTheInterfaceIds)
     { IkvnPhysicsRenderModule::serviceId(), qobject_interface_iid<IkvnPhysicsRenderModule*>() },
     { IkvnRadeonRenderModule::serviceId(), qobject_interface_iid<IkvnRadeonRenderModule*>() },
     { kvnIBaseCadModule::serviceId(), qobject_interface_iid<kvnIBaseCadModule*>() },
+    { kvnIExporter::serviceId(), qobject_interface_iid<kvnIExporter*>() },
   };
   const char* expected[] = { "kvn.IApplication", "kvn.IConsole", "kvn.IViewSystem", "kvn.IPropSystem",
-                             "kvn.ITablesModule", "kvn.IPhysicsRender", "kvn.IRadeonRender", "kvn.IBaseCadModule" };
+                             "kvn.ITablesModule", "kvn.IPhysicsRender", "kvn.IRadeonRender", "kvn.IBaseCadModule",
+                             "kvn.kvnIExporter" };
   for (size_t i = 0; i < ids.size(); ++i) {
     EXPECT_STREQ(ids[i].first, expected[i]);
     EXPECT_STREQ(ids[i].second, expected[i]);

@@ -55,6 +55,9 @@ TEST(DrawingHelpers, ClassNamesLoseOnlyALeadingPrefix)
                {"OdDbAcDbX", "AcDbX"},       {"", ""}};
   for (const auto& c : cases)
     EXPECT_EQ(classNameWithoutPrefix(OdString(c.name)).toUtf8(), std::string(c.shown)) << c.name;
+  EXPECT_EQ(standardClassName(OD_T("OdDbMaterial")), OdString(OD_T("AcDbMaterial")));
+  EXPECT_EQ(standardClassName(OD_T("AcDb3dSolid")), OdString(OD_T("AcDb3dSolid")));
+  EXPECT_EQ(standardClassName(OD_T("kvnDbPolyMesh")), OdString(OD_T("kvnDbPolyMesh")));
 }
 
 TEST_F(DrawingHelpersTest, ArrowheadsAreCarriedOverByName)

@@ -211,6 +211,39 @@ TEST(GiSimplifierTest, MeshQuadsGiveTwoTrianglesEachAndHiddenFacesNone)
   }
 }
 
+// The face index during shellFaceOut and meshFaceOut counts hidden faces, so
+// per-face arrays stay in step past a hidden face.
+TEST(GiSimplifierTest, TheCurrentFaceIndexCountsHiddenFaces)
+{
+  class FaceIndices : public OdGiGeometrySimplifier
+  {
+  public:
+    std::vector<OdInt32> seen;
+    void triangleOut(const OdInt32*, const OdGeVector3d*) override { seen.push_back(currentFaceIndex()); }
+  };
+  const OdGePoint3d points[6] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0),
+                                 OdGePoint3d(0, 1, 0), OdGePoint3d(2, 0, 0), OdGePoint3d(2, 1, 0)};
+  // Three faces: a triangle, a hidden triangle, a quad (two triangles).
+  const OdInt32 faces[] = {3, 0, 1, 2, 3, 0, 2, 3, 4, 1, 4, 5, 2};
+  const OdUInt8 hidden[3] = {kOdGiVisible, kOdGiInvisible, kOdGiVisible};
+  OdGiFaceData faceData;
+  faceData.setVisibility(hidden);
+  FaceIndices shell;
+  shell.setShellOutput(true, false);
+  shell.shellProc(6, points, OdInt32(sizeof(faces) / sizeof(faces[0])), faces, nullptr, &faceData);
+  EXPECT_EQ(shell.seen, (std::vector<OdInt32>{0, 2, 2}));
+
+  // A 2 x 3 mesh: quads 0 and 1, the first hidden.
+  const OdGePoint3d grid[6] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(2, 0, 0),
+                               OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(2, 1, 0)};
+  const OdUInt8 firstHidden[2] = {kOdGiInvisible, kOdGiVisible};
+  faceData.setVisibility(firstHidden);
+  FaceIndices mesh;
+  mesh.setShellOutput(true, false);
+  mesh.meshProc(2, 3, grid, nullptr, &faceData);
+  EXPECT_EQ(mesh.seen, (std::vector<OdInt32>{1, 1}));
+}
+
 TEST(GiSimplifierTest, ShellEdgesFollowTheirVisibilityAndBadIndicesAreRefused)
 {
   const OdGePoint3d quad[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)};

@@ -1,0 +1,28 @@
+#ifndef KVN_IEXPORTER_H
+#define KVN_IEXPORTER_H
+
+// The exporter service of kvnExporter ("kvn.kvnIExporter"): a drawing written
+// to a file whose suffix chooses the exporter. Callers (the converter
+// program) find it by id and cast it:
+//   kvnFindService<kvnIExporter>()
+#include "OdDbDatabase.h"
+#include "OdString.h"
+
+#include <QtPlugin>
+
+#define KVN_IEXPORTER_IID "kvn.kvnIExporter"
+
+class kvnIExporter
+{
+public:
+  virtual ~kvnIExporter() = default;
+  static constexpr const char* serviceId() { return KVN_IEXPORTER_IID; }
+  // Writes the drawing to path in the xBlock representation given (0 plan
+  // to 4 navigation); the reference handed over is released before the
+  // answer. True when the chosen exporter wrote the file.
+  virtual bool exportModel(OdDbDatabasePtr database, const OdString& path, int representation) = 0;
+};
+
+Q_DECLARE_INTERFACE(kvnIExporter, KVN_IEXPORTER_IID)
+
+#endif

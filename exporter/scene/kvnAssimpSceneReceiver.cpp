@@ -1,0 +1,587 @@
+#include "kvnAssimpSceneReceiver.h"
+
+#include "kvnExportGeometryDevice.h"
+#include "kvnResourceCopy.h"
+
+#include "IkvnProjectManager.h"
+
+#include "OdDbLight.h"
+#include "OdDbMaterial.h"
+
+#include <assimp/DefaultIOSystem.h>
+#include <assimp/Exporter.hpp>
+#include <assimp/IOStream.hpp>
+#include <assimp/SceneCombiner.h>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+const char* const kRootNode = "RootNode";
+
+// UTF-8 cut to the library's 1023 bytes, never inside a character.
+aiString libraryString(const QByteArray& utf8)
+{
+  int length = utf8.size();
+  if (length > int(MAXLEN) - 1)
+  {
+    length = int(MAXLEN) - 1;
+    while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80)
+      --length;
+  }
+  aiString s;
+  s.Set(std::string(utf8.constData(), size_t(length)));
+  return s;
+}
+aiString libraryString(const QString& text) { return libraryString(text.toUtf8()); }
+
+// The file name of a stored path, also of a Windows one.
+QString fileNameOf(const QString& path)
+{
+  return QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+}
+
+aiColor3D colorOf(const OdDbMaterialColor& color)
+{
+  const OdCmEntityColor& c = color.color();
+  return aiColor3D(c.red() / 255.0f, c.green() / 255.0f, c.blue() / 255.0f);
+}
+
+void addDouble(aiMaterial* material, double value, const char* key)
+{
+  material->AddBinaryProperty(&value, sizeof(value), key, 0, 0, aiPTI_Double);
+}
+
+void addFloat(aiMaterial* material, float value, const char* key)
+{
+  material->AddBinaryProperty(&value, sizeof(value), key, 0, 0, aiPTI_Float);
+}
+
+void addTexture(aiMaterial* material, aiTextureType type, const aiString& path)
+{
+  material->AddProperty(&path, _AI_MATKEY_TEXTURE_BASE, type, 0);
+}
+
+const aiTextureType kTextureTypes[] = {aiTextureType_DIFFUSE, aiTextureType_NORMALS, aiTextureType_OPACITY,
+                                      aiTextureType_REFLECTION, aiTextureType_SPECULAR};
+
+// A file the writer makes, written unbuffered so that every failed write
+// (a full disk, a size limit) is seen: the writers do not look.
+class CheckedWriteStream : public Assimp::IOStream
+{
+public:
+  CheckedWriteStream(const QString& path, bool& failed) : m_file(path), m_failed(failed) {}
+  ~CheckedWriteStream() override
+  {
+    m_file.close();
+    if (m_file.error() != QFileDevice::NoError)
+      m_failed = true;
+  }
+  bool open(bool append)
+  {
+    return m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered | (append ? QIODevice::Append : QIODevice::Truncate));
+  }
+  size_t Read(void*, size_t, size_t) override { return 0; }
+  size_t Write(const void* buffer, size_t size, size_t count) override
+  {
+    const qint64 bytes = qint64(size * count);
+    if (bytes == 0)
+      return count;
+    const qint64 written = m_file.write(static_cast<const char*>(buffer), bytes);
+    if (written == bytes)
+      return count;
+    m_failed = true;
+    return written > 0 ? size_t(written) / size : 0;
+  }
+  aiReturn Seek(size_t offset, aiOrigin origin) override
+  {
+    const qint64 base = origin == aiOrigin_SET ? 0 : origin == aiOrigin_CUR ? m_file.pos() : m_file.size();
+    return m_file.seek(base + qint64(offset)) ? aiReturn_SUCCESS : aiReturn_FAILURE;
+  }
+  size_t Tell() const override { return size_t(m_file.pos()); }
+  size_t FileSize() const override { return size_t(m_file.size()); }
+  void Flush() override {}
+
+private:
+  QFile m_file;
+  bool& m_failed;
+};
+
+// The writer's files go through checked streams; what it reads, as usual.
+class CheckedIOSystem : public Assimp::DefaultIOSystem
+{
+public:
+  explicit CheckedIOSystem(bool& failed) : m_failed(failed) {}
+  Assimp::IOStream* Open(const char* file, const char* mode) override
+  {
+    if (!std::strpbrk(mode, "wa+"))
+      return DefaultIOSystem::Open(file, mode);
+    std::unique_ptr<CheckedWriteStream> stream(new CheckedWriteStream(QString::fromUtf8(file), m_failed));
+    if (!stream->open(std::strchr(mode, 'a') != nullptr))
+    {
+      m_failed = true;
+      return nullptr;
+    }
+    return stream.release();
+  }
+  void Close(Assimp::IOStream* stream) override { delete stream; }
+
+private:
+  bool& m_failed;
+};
+
+} // namespace
+
+size_t AssimpSceneReceiver::OccurrenceHash::operator()(const OccurrenceKey& k) const
+{
+  const std::hash<const void*> h;
+  size_t seed = h(k.entity);
+  seed ^= h(k.byBlock) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+  seed ^= h(k.byLayer) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+  return seed;
+}
+
+AssimpSceneReceiver::AssimpSceneReceiver(const QString& outputPath, const QString& texturesFolder,
+                                         const QString& projectTexturesFolder)
+  : m_outputPath(outputPath), m_texturesFolder(texturesFolder), m_projectTexturesFolder(projectTexturesFolder),
+    m_scene(new aiScene)
+{
+  aiMaterial* fallback = new aiMaterial;
+  const aiString name("default_empty_white");
+  fallback->AddProperty(&name, AI_MATKEY_NAME);
+  addFloat(fallback, 1.0f, "$mat.opacity");
+  const aiColor3D white(1.0f, 1.0f, 1.0f);
+  fallback->AddProperty(&white, 1, AI_MATKEY_COLOR_DIFFUSE);
+  m_materials.push_back(fallback);
+  m_scene->mRootNode = new aiNode(kRootNode);
+}
+
+AssimpSceneReceiver::~AssimpSceneReceiver()
+{
+  if (!m_attached)
+  {
+    for (aiNode* node : m_nodes)
+      delete node;
+    for (aiMesh* mesh : m_meshes)
+      delete mesh;
+    for (aiMaterial* material : m_materials)
+      delete material;
+  }
+}
+
+OdDbObjectId AssimpSceneReceiver::resolve(const OdDbObjectId& material) const
+{
+  OdDbObjectId resolved = material;
+  if (resolved.isNull() || resolved == m_dbByBlock)
+    resolved = m_byBlockMaterial;
+  if (!resolved.isNull() && resolved == m_dbByLayer)
+    resolved = m_byLayerMaterial;
+  return resolved;
+}
+
+void AssimpSceneReceiver::beginEntity(OdDbObjectId byBlockMaterial, OdDbObjectId byLayerMaterial, OdDbEntity* entity,
+                                      const OdGeMatrix3d& transform, bool& draw)
+{
+  draw = false;
+  m_transform = transform;
+  m_byBlockMaterial = byBlockMaterial;
+  m_byLayerMaterial = byLayerMaterial;
+  m_current = nullptr;
+  m_lastMesh = nullptr;
+  m_lastMaterial = nullptr;
+  if (!entity || entity->isKindOf(OdDbLight::desc()))
+    return;  // lights are not exported
+  OdDbDatabase* database = entity->database();
+  m_dbByBlock = database ? database->byBlockMaterialId() : OdDbObjectId();
+  m_dbByLayer = database ? database->byLayerMaterialId() : OdDbObjectId();
+  // An occurrence in another material context is drawn again: its ByBlock
+  // and ByLayer triangles take other materials.
+  const OccurrenceKey key{entity->objectId().stub(), byBlockMaterial.stub(), byLayerMaterial.stub()};
+  auto found = m_entities.try_emplace(key);
+  m_current = &found.first->second;
+  draw = found.second;
+}
+
+void AssimpSceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObjectId&, const OdGePoint3d* vertices,
+                                      const OdGeVector3d* normals, const OdGePoint3d* texCoords,
+                                      const OdDbObjectId& material, const OdGeMatrix3d&)
+{
+  if (!m_current || m_current->made)
+    return;
+  MeshData* mesh = m_lastMesh;
+  if (!mesh || material.stub() != m_lastMaterial)
+  {
+    mesh = &m_current->pending[materialIndex(resolve(material))];
+    m_lastMesh = mesh;
+    m_lastMaterial = material.stub();
+  }
+  for (int i : {i0, i1, i2})
+  {
+    const OdGePoint3d& p = vertices[i];
+    const OdGeVector3d& n = normals[i];
+    const OdGePoint3d& t = texCoords[i];
+    mesh->positions.emplace_back(ai_real(p.x), ai_real(p.y), ai_real(p.z));
+    mesh->normals.emplace_back(ai_real(n.x), ai_real(n.y), ai_real(n.z));
+    mesh->texCoords.emplace_back(ai_real(t.x), ai_real(t.y), ai_real(t.z));
+  }
+}
+
+aiMesh* AssimpSceneReceiver::makeMesh(int material, MeshData& data) const
+{
+  std::unique_ptr<aiMesh> mesh(new aiMesh);
+  const unsigned count = unsigned(data.positions.size());
+  mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+  mesh->mMaterialIndex = unsigned(material);
+  mesh->mNumVertices = count;
+  mesh->mVertices = new aiVector3D[count];
+  mesh->mNormals = new aiVector3D[count];
+  mesh->mTextureCoords[0] = new aiVector3D[count];
+  // Two components: glTF 2 drops a channel without them.
+  mesh->mNumUVComponents[0] = 2;
+  std::copy(data.positions.begin(), data.positions.end(), mesh->mVertices);
+  std::copy(data.normals.begin(), data.normals.end(), mesh->mNormals);
+  std::copy(data.texCoords.begin(), data.texCoords.end(), mesh->mTextureCoords[0]);
+  mesh->mNumFaces = count / 3;
+  mesh->mFaces = new aiFace[mesh->mNumFaces];
+  for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+  {
+    aiFace& face = mesh->mFaces[f];
+    face.mNumIndices = 3;
+    face.mIndices = new unsigned[3]{3 * f, 3 * f + 1, 3 * f + 2};
+  }
+  return mesh.release();
+}
+
+void AssimpSceneReceiver::endEntity(OdDbEntity* entity)
+{
+  EntityMeshes* current = m_current;
+  m_current = nullptr;
+  m_lastMesh = nullptr;
+  if (!current || !entity)
+    return;
+  std::vector<unsigned> meshes;
+  if (!current->made)
+  {
+    current->made = true;
+    current->name = elementName(entity->objectId(), OdDbObjectId());
+    for (auto& byMaterial : current->pending)
+      if (!byMaterial.second.positions.empty())
+      {
+        current->meshes.push_back(unsigned(m_meshes.size()));
+        m_meshes.push_back(makeMesh(byMaterial.first, byMaterial.second));
+      }
+    current->pending.clear();
+    meshes = current->meshes;
+  }
+  else
+  {
+    // A further occurrence in the same context: a copy of the meshes.
+    for (unsigned index : current->meshes)
+    {
+      aiMesh* copy = nullptr;
+      Assimp::SceneCombiner::Copy(&copy, m_meshes[index]);
+      meshes.push_back(unsigned(m_meshes.size()));
+      m_meshes.push_back(copy);
+    }
+  }
+  if (meshes.empty())
+    return;
+  const QString nodeName =
+      current->name + QStringLiteral("_USG") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const aiString meshName = libraryString(nodeName + QStringLiteral("_Mesh"));
+  std::unique_ptr<aiNode> node(new aiNode(libraryString(nodeName).C_Str()));
+  node->mParent = m_scene->mRootNode;
+  node->mNumMeshes = unsigned(meshes.size());
+  node->mMeshes = new unsigned[meshes.size()];
+  for (size_t i = 0; i < meshes.size(); ++i)
+  {
+    node->mMeshes[i] = meshes[i];
+    m_meshes[meshes[i]]->mName = meshName;
+  }
+  aiMatrix4x4& m = node->mTransformation;
+  ai_real* cells[4][4] = {{&m.a1, &m.a2, &m.a3, &m.a4},
+                          {&m.b1, &m.b2, &m.b3, &m.b4},
+                          {&m.c1, &m.c2, &m.c3, &m.c4},
+                          {&m.d1, &m.d2, &m.d3, &m.d4}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      *cells[r][c] = ai_real(m_transform.entry[r][c]);
+  m_nodes.push_back(node.release());
+}
+
+int AssimpSceneReceiver::materialIndex(const OdDbObjectId& materialId)
+{
+  if (materialId.isNull())
+    return 0;
+  auto found = m_materialIndex.find(materialId.stub());
+  if (found != m_materialIndex.end())
+    return found->second;
+  OdDbObjectPtr object = materialId.openObject();
+  const OdDbMaterial* source = OdDbMaterial::cast(object.get()).get();
+  if (!source)
+  {
+    // Not a drawing material (an unresolved ByBlock, another class): the default.
+    m_materialIndex.emplace(materialId.stub(), 0);
+    return 0;
+  }
+  const int index = int(m_materials.size());
+  m_materialIndex.emplace(materialId.stub(), index);
+  aiMaterial* material = new aiMaterial;
+  m_materials.push_back(material);
+  const aiString name = libraryString(elementName(materialId, OdDbObjectId()));
+  material->AddProperty(&name, AI_MATKEY_NAME);
+
+  OdDbMaterialColor color;
+  OdDbMaterialMap map;
+  source->diffuse(color, map);
+  if (!map.sourceFileName().isEmpty())
+    addTexture(material, aiTextureType_DIFFUSE, resolveTexturePath(map.sourceFileName()));
+  else
+  {
+    const aiColor3D diffuse = colorOf(color);
+    material->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
+  }
+  double percentage = 1.0;
+  source->opacity(percentage, map);
+  if (!map.sourceFileName().isEmpty())
+    addTexture(material, aiTextureType_OPACITY, resolveTexturePath(map.sourceFileName()));
+  else if (percentage < 0.9999)
+    addDouble(material, percentage, "$mat.opacity");
+  OdDbMaterial::NormalMapMethod method;
+  double strength = 0.0;
+  source->normalMap(map, method, strength);
+  if (!map.sourceFileName().isEmpty())
+    addTexture(material, aiTextureType_NORMALS, resolveTexturePath(map.sourceFileName()));
+  source->reflection(map);
+  if (!map.sourceFileName().isEmpty())
+    addTexture(material, aiTextureType_REFLECTION, resolveTexturePath(map.sourceFileName()));
+  if (source->reflectivity() > 0.0001)
+    addDouble(material, source->reflectivity(), "$mat.reflectivity");
+  double gloss = 0.0;
+  source->specular(color, map, gloss);
+  if (!map.sourceFileName().isEmpty())
+    addTexture(material, aiTextureType_SPECULAR, resolveTexturePath(map.sourceFileName()));
+  else
+  {
+    const aiColor3D specular = colorOf(color);
+    material->AddProperty(&specular, 1, AI_MATKEY_COLOR_SPECULAR);
+  }
+  if (gloss > 0.0001)
+    addDouble(material, gloss, "$mat.glossinessFactor");
+  if (source->shininess() > 0.0001)
+    addFloat(material, float(source->shininess()), "$mat.shininess");
+  if (source->translucence() > 0.0001)
+    addFloat(material, float(source->translucence()), "$mat.transparencyfactor");
+  if (source->selfIllumination() > 1.0001)
+    addFloat(material, float(source->selfIllumination() - 1.0), "$mat.emissiveIntensity");
+  return index;
+}
+
+aiString AssimpSceneReceiver::resolveTexturePath(const OdString& mapFileName) const
+{
+  QString path = mapFileName.toQString();
+  if (!QFileInfo::exists(path) && !m_projectTexturesFolder.isEmpty())
+    path = QDir(m_projectTexturesFolder).filePath(fileNameOf(path));
+  return libraryString(path);
+}
+
+QString AssimpSceneReceiver::copyTextureToExportFolder(const QString& path)
+{
+  if (path.isEmpty())
+    return QString();
+  auto known = m_textureCopies.constFind(path);
+  if (known != m_textureCopies.constEnd())
+    return *known;
+  QString name = fileNameOf(path);
+  if (QFileInfo(path).isFile())
+  {
+    const bool existed = QFileInfo::exists(QDir(m_texturesFolder).filePath(name));
+    const QString wanted = name;
+    if (kvnCopyResourceInto(path, m_texturesFolder, name) && (!existed || name != wanted))
+      m_copied << QDir(m_texturesFolder).filePath(name);
+  }
+  const QString target = QFileInfo(QDir(m_texturesFolder).filePath(name)).absoluteFilePath();
+  m_textureCopies.insert(path, target);
+  return target;
+}
+
+size_t AssimpSceneReceiver::storedBytes() const
+{
+  size_t bytes = 0;
+  for (const aiMesh* mesh : m_meshes)
+    bytes += size_t(mesh->mNumVertices) * 3 * sizeof(aiVector3D) +
+             size_t(mesh->mNumFaces) * (sizeof(aiFace) + 3 * sizeof(unsigned));
+  for (const auto& entity : m_entities)
+    for (const auto& pending : entity.second.pending)
+      bytes += (pending.second.positions.capacity() + pending.second.normals.capacity() +
+                pending.second.texCoords.capacity()) *
+               sizeof(aiVector3D);
+  return bytes;
+}
+
+void AssimpSceneReceiver::attachScene()
+{
+  if (m_attached)
+    return;
+  m_attached = true;
+  aiScene& scene = *m_scene;
+  scene.mNumMaterials = unsigned(m_materials.size());
+  scene.mMaterials = new aiMaterial*[m_materials.size()];
+  std::copy(m_materials.begin(), m_materials.end(), scene.mMaterials);
+  scene.mNumMeshes = unsigned(m_meshes.size());
+  if (!m_meshes.empty())
+  {
+    scene.mMeshes = new aiMesh*[m_meshes.size()];
+    std::copy(m_meshes.begin(), m_meshes.end(), scene.mMeshes);
+  }
+  aiNode* root = scene.mRootNode;
+  root->mNumChildren = unsigned(m_nodes.size());
+  if (!m_nodes.empty())
+  {
+    root->mChildren = new aiNode*[m_nodes.size()];
+    std::copy(m_nodes.begin(), m_nodes.end(), root->mChildren);
+  }
+  // Textures into the export's folder, references rewritten to the copies.
+  for (aiMaterial* material : m_materials)
+    for (aiTextureType type : kTextureTypes)
+    {
+      aiString path;
+      if (aiGetMaterialTexture(material, type, 0, &path) != AI_SUCCESS || path.length == 0)
+        continue;
+      const QString source = QString::fromUtf8(path.C_Str());
+      const QString copy = copyTextureToExportFolder(source);
+      if (copy != source)
+      {
+        material->RemoveProperty(_AI_MATKEY_TEXTURE_BASE, type, 0);
+        addTexture(material, type, libraryString(copy));
+      }
+    }
+}
+
+const aiScene* AssimpSceneReceiver::completeScene()
+{
+  attachScene();
+  return m_scene.get();
+}
+
+QString AssimpSceneReceiver::formatId(const QString& path)
+{
+  QString id = QFileInfo(path).suffix().toLower();
+  id.remove(QLatin1Char('*'));
+  id.remove(QLatin1Char('.'));
+  if (id == QLatin1String("dae"))
+    id = QStringLiteral("collada");
+  else if (id == QLatin1String("gltf"))
+    id = QStringLiteral("gltf2");
+  else if (id == QLatin1String("glb"))
+    id = QStringLiteral("glb2");
+  Assimp::Exporter exporter;
+  for (size_t i = 0; i < exporter.GetExportFormatCount(); ++i)
+    if (id == QLatin1String(exporter.GetExportFormatDescription(i)->id))
+      return id;
+  return QString();
+}
+
+bool AssimpSceneReceiver::writeScene()
+{
+  attachScene();
+  const QString format = formatId(m_outputPath);
+  if (format.isEmpty())
+  {
+    qDebug().noquote() << QStringLiteral("Export: no format writes \"%1\"").arg(m_outputPath);
+    return false;
+  }
+  // Written into a folder of its own beside the target, then moved in: a
+  // write that fails half-way leaves nothing, and the target is kept.
+  const QFileInfo target(m_outputPath);
+  QTemporaryDir staging(target.absolutePath() + QStringLiteral("/.kvnExport-XXXXXX"));
+  if (!staging.isValid())
+  {
+    qDebug().noquote() << QStringLiteral("Export: cannot write in \"%1\"").arg(target.absolutePath());
+    return false;
+  }
+  const QString staged = QDir(staging.path()).filePath(target.fileName());
+  aiReturn result = aiReturn_FAILURE;
+  bool writeFailed = false;
+  try
+  {
+    Assimp::Exporter exporter;
+    exporter.SetIOHandler(new CheckedIOSystem(writeFailed));
+    result = exporter.Export(m_scene.get(), format.toStdString(), staged.toUtf8().toStdString(), aiProcess_FlipUVs);
+    if (result != aiReturn_SUCCESS)
+      qDebug().noquote() << QStringLiteral("Export: the %1 writer failed: %2")
+                                .arg(format, QString::fromUtf8(exporter.GetErrorString()));
+  }
+  catch (const std::exception& e)
+  {
+    qDebug().noquote() << QStringLiteral("Export: the %1 writer failed: %2").arg(format, QString::fromUtf8(e.what()));
+    result = aiReturn_FAILURE;
+  }
+  if (writeFailed)
+    qDebug().noquote() << QStringLiteral("Export: writing \"%1\" failed").arg(m_outputPath);
+  if (result != aiReturn_SUCCESS || writeFailed || !QFileInfo(staged).isFile())
+    return false;
+  const QDir folder(target.absolutePath());
+  for (const QString& name : QDir(staging.path()).entryList(QDir::Files | QDir::Hidden))
+    if (std::rename(QFile::encodeName(QDir(staging.path()).filePath(name)).constData(),
+                    QFile::encodeName(folder.filePath(name)).constData()) != 0)
+    {
+      qDebug().noquote() << QStringLiteral("Export: cannot move \"%1\" into place").arg(name);
+      return false;
+    }
+  return true;
+}
+
+bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, const OdString& path, int representation)
+{
+  const QString target = path.toQString();
+  if (database.isNull() || target.isEmpty() || viewportId.isNull())
+    return false;
+  if (AssimpSceneReceiver::formatId(target).isEmpty())
+  {
+    qDebug().noquote() << QStringLiteral("Export: no format writes \"%1\"").arg(target);
+    return false;
+  }
+  const QFileInfo info(target);
+  const QString textures = info.absolutePath() + QLatin1Char('/') + info.baseName() + QStringLiteral("_Textures");
+  const bool madeTextures = !QFileInfo::exists(textures);
+  QDir().mkpath(textures);
+  QString projectTextures;
+  if (IkvnProjectManager* projects = getProjectManager())
+    projectTextures = projects->projectPathForDatabase(4, database.get(), true);
+  bool written = false;
+  {
+    AssimpSceneReceiver receiver(info.absoluteFilePath(), textures, projectTextures);
+    struct Undo
+    {
+      AssimpSceneReceiver& receiver;
+      const QString& folder;
+      bool made;
+      bool& written;
+      // A failed export takes back the texture copies it made.
+      ~Undo()
+      {
+        if (written)
+          return;
+        for (const QString& copy : receiver.copiedTextures())
+          QFile::remove(copy);
+        if (made)
+          QDir().rmdir(folder);
+      }
+    } undo{receiver, textures, madeTextures, written};
+    exportDatabaseView(database, viewportId, &receiver, representation);
+    written = receiver.writeScene();
+  }
+  database.release();
+  return written;
+}

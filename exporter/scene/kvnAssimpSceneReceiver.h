@@ -1,0 +1,130 @@
+#ifndef KVN_ASSIMP_SCENE_RECEIVER_H
+#define KVN_ASSIMP_SCENE_RECEIVER_H
+
+// The general 3D export: a drawing written to any format the general 3D
+// model library (Assimp) exports, with copies of the textures its
+// materials use in "<base>_Textures" beside the file. One node per entity
+// occurrence (its transform, single precision), one mesh per node and
+// material, one library material per drawing material after the default
+// "default_empty_white"; vertices stay in entity coordinates, unshared.
+#include "kvnIGeometryExportReceiver.h"
+
+#include "OdDbDatabase.h"
+
+#include <assimp/scene.h>
+
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// Triangles of one entity occurrence and material: three corners each.
+struct MeshData
+{
+  std::vector<aiVector3D> positions;
+  std::vector<aiVector3D> normals;
+  std::vector<aiVector3D> texCoords;
+};
+
+class AssimpSceneReceiver : public kvnIGeometryExportReceiver
+{
+public:
+  AssimpSceneReceiver(const QString& outputPath, const QString& texturesFolder, const QString& projectTexturesFolder);
+  AssimpSceneReceiver(const AssimpSceneReceiver&) = delete;
+  AssimpSceneReceiver& operator=(const AssimpSceneReceiver&) = delete;
+
+  void beginEntity(OdDbObjectId byBlockMaterial, OdDbObjectId byLayerMaterial, OdDbEntity* entity,
+                   const OdGeMatrix3d& transform, bool& draw) override;
+  void endEntity(OdDbEntity* entity) override;
+  void addTriangle(int i0, int i1, int i2, int faceIndex, const OdDbObjectId& entityId, const OdGePoint3d* vertices,
+                   const OdGeVector3d* normals, const OdGePoint3d* texCoords, const OdDbObjectId& material,
+                   const OdGeMatrix3d& transform) override;
+  virtual ~AssimpSceneReceiver();
+
+  // Completes the scene (textures copied, references rewritten) and writes
+  // it; true when the file and its companions are in place. A write that
+  // fails leaves no file of it, and an existing one as it was.
+  bool writeScene();
+  // The scene as writeScene completes it, without writing (for inspection).
+  const aiScene* completeScene();
+
+  // The library material of a drawing material, made on first use; 0 (the
+  // default) for a null id or an object that is not a drawing material.
+  int materialIndex(const OdDbObjectId& materialId);
+  // A map's file: as stored when it exists, else its name in the project textures folder.
+  aiString resolveTexturePath(const OdString& mapFileName) const;
+  // The copy of a texture in the textures folder (made by the resource copy
+  // rule: never overwriting, another file of the same name gets a free
+  // name); its absolute path, also when nothing could be copied.
+  QString copyTextureToExportFolder(const QString& path);
+
+  // What the receiver holds of the triangles so far, in bytes.
+  size_t storedBytes() const;
+  // The copies made into the textures folder by this export.
+  const QStringList& copiedTextures() const { return m_copied; }
+
+  // The format id for a target path ("collada" for "dae", glTF 2 for
+  // "gltf" and "glb"); empty when the library writes no such format.
+  static QString formatId(const QString& path);
+
+private:
+  struct OccurrenceKey
+  {
+    OdDbStub* entity;
+    OdDbStub* byBlock;
+    OdDbStub* byLayer;
+    bool operator==(const OccurrenceKey& o) const
+    {
+      return entity == o.entity && byBlock == o.byBlock && byLayer == o.byLayer;
+    }
+  };
+  struct OccurrenceHash
+  {
+    size_t operator()(const OccurrenceKey& k) const;
+  };
+  // One entity in one material context: its triangles while it is drawn,
+  // then the meshes made of them, which later occurrences copy.
+  struct EntityMeshes
+  {
+    std::map<int, MeshData> pending;
+    std::vector<unsigned> meshes;
+    QString name;
+    bool made = false;
+  };
+
+  aiMesh* makeMesh(int material, MeshData& data) const;
+  void attachScene();
+  OdDbObjectId resolve(const OdDbObjectId& material) const;
+
+  OdGeMatrix3d m_transform;
+  OdDbObjectId m_byBlockMaterial, m_byLayerMaterial;
+  OdDbObjectId m_dbByBlock, m_dbByLayer;
+  QString m_outputPath, m_texturesFolder, m_projectTexturesFolder;
+  std::unordered_map<OccurrenceKey, EntityMeshes, OccurrenceHash> m_entities;
+  std::unordered_map<OdDbStub*, int> m_materialIndex;
+  EntityMeshes* m_current = nullptr;
+  // The last triangle's material as drawn and where it went.
+  OdDbStub* m_lastMaterial = nullptr;
+  MeshData* m_lastMesh = nullptr;
+
+  std::unique_ptr<aiScene> m_scene;
+  std::vector<aiNode*> m_nodes;
+  std::vector<aiMaterial*> m_materials;
+  std::vector<aiMesh*> m_meshes;
+  bool m_attached = false;
+  QHash<QString, QString> m_textureCopies;
+  QStringList m_copied;
+};
+
+// Writes the drawing to path in the format of its suffix, xBlocks in the
+// representation given; the reference handed over is released. False for a
+// null drawing, an empty path or viewport id, a suffix the library does not
+// write, and a write that failed.
+bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, const OdString& path, int representation);
+
+#endif

@@ -1,0 +1,449 @@
+#include "kvnExportGeometryDevice.h"
+
+#include "kvnDbXBlock.h"
+#include "kvnDrawingHelpers.h"
+
+#include "IkvnViewSystem.h"
+#include "kvnBlockWalk.h"
+
+#include "OdDbLayerTable.h"
+#include "OdDbObjectIterator.h"
+#include "OdDbXRefMan.h"
+#include "OdError.h"
+#include "OdGeGbl.h"
+#include "OdGiContextForDbDatabase.h"
+#include "OdGs.h"
+#include "OdGsLayoutHelper.h"
+#include "OdRxClass.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+ODRX_NO_CONS_DEFINE_MEMBERS(kvnExportGeometryDevice, OdGsBaseVectorizeDevice)
+
+// Simplifier ----------------------------------------------------------------------------
+
+namespace {
+
+inline OdGePoint3d boxMap(const OdGePoint3d& p, const OdGeVector3d& n)
+{
+  const double t = 1e-10;
+  const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+  if (ax > ay + t && ax > az + t)
+    return OdGePoint3d(n.x < -t ? -p.y : p.y, -p.z, 0.0);
+  if (ay > az + t)
+    return OdGePoint3d(n.y < -t ? p.x : -p.x, -p.z, 0.0);
+  return OdGePoint3d(p.x, n.z < -t ? p.y : -p.y, 0.0);
+}
+
+inline double dot(const OdGeVector3d& a, const OdGeVector3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+inline OdGeVector3d cross(const OdGeVector3d& a, const OdGeVector3d& b)
+{
+  return OdGeVector3d(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+// The unit normal of a triangle; zero when an edge has no length or the two are parallel.
+inline OdGeVector3d triangleNormal(const OdGePoint3d* v, const OdInt32* idx)
+{
+  const OdGeVector3d a = v[idx[1]] - v[idx[0]], b = v[idx[2]] - v[idx[0]];
+  const OdGeVector3d c = cross(a, b);
+  const double tol = OdGeContext::gTol.equalVector();
+  const double aa = dot(a, a), bb = dot(b, b), cc = dot(c, c);
+  if (aa <= tol * tol || bb <= tol * tol || cc <= tol * tol * aa * bb)
+    return OdGeVector3d();
+  return c / std::sqrt(cc);
+}
+
+} // namespace
+
+OdGePoint3d kvnExportGeometrySimplifier::boxMapping(const OdGePoint3d& p, const OdGeVector3d& n)
+{
+  return boxMap(p, n);
+}
+
+void kvnExportGeometrySimplifier::triangleOut(const OdInt32* idx, const OdGeVector3d*)
+{
+  emitTriangle(idx, nullptr);
+}
+
+void kvnExportGeometrySimplifier::emitTriangle(const OdInt32* idx, const OdGeVector3d* unitNormal)
+{
+  const OdGePoint3d* vertices = vertexDataList();
+  if (!entityId.isValid() || !vertices || !receiver)
+    return;
+  // Face data, traits, the entity's own, ByBlock: the first that is set.
+  OdDbStub* material = nullptr;
+  if (faceData && faceData->materials())
+    material = faceData->materials()[faceIndex];
+  if (!material)
+    material = traitsMaterial;
+  if (!material)
+    material = entityMaterial;
+  if (!material)
+    material = byBlockMaterial;
+
+  const OdInt32 highest = std::max(idx[0], std::max(idx[1], idx[2]));
+  const OdGiVertexData* vertexInfo = vertexData();
+  const OdGeVector3d* normals = vertexInfo ? vertexInfo->normals() : nullptr;
+  if (!normals)
+  {
+    if (OdInt32(m_normals.size()) <= highest)
+      m_normals.resize(size_t(highest) + 1);
+    OdGeVector3d normal;
+    if (faceData && faceData->normals())
+      normal = faceData->normals()[faceIndex];
+    else
+      normal = unitNormal ? *unitNormal : triangleNormal(vertices, idx);
+    for (int k = 0; k < 3; ++k)
+      m_normals[size_t(idx[k])] = normal;
+    normals = m_normals.data();
+  }
+  const OdGePoint3d* texCoords = vertexInfo ? vertexInfo->mappingCoords() : nullptr;
+  if (!texCoords)
+  {
+    if (OdInt32(m_texCoords.size()) <= highest)
+      m_texCoords.resize(size_t(highest) + 1);
+    for (int k = 0; k < 3; ++k)
+      m_texCoords[size_t(idx[k])] = boxMap(vertices[idx[k]], normals[idx[k]]);
+    texCoords = m_texCoords.data();
+  }
+  ++triangleCount;
+  receiver->addTriangle(idx[0], idx[1], idx[2], faceIndex, entityId, vertices, normals, texCoords,
+                        OdDbObjectId(material), OdGeMatrix3d::kIdentity);
+}
+
+namespace {
+
+// The face data of the shell or mesh being tessellated, while it is.
+struct FaceDataScope
+{
+  FaceDataScope(kvnExportGeometrySimplifier& s, const OdGiFaceData* data) : simplifier(s)
+  {
+    s.faceData = data;
+    s.faceIndex = 0;
+  }
+  ~FaceDataScope() { simplifier.faceData = nullptr; }
+  kvnExportGeometrySimplifier& simplifier;
+};
+
+} // namespace
+
+void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const OdInt32* faceList,
+                                                     const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData)
+{
+  FaceDataScope scope(*this, pFaceData);
+  OdGiGeometrySimplifier::generateShellFaces(faceListSize, faceList, pEdgeData, pFaceData);
+}
+
+void kvnExportGeometrySimplifier::generateMeshFaces(OdInt32 numRows, OdInt32 numColumns,
+                                                    const OdGiFaceData* pFaceData)
+{
+  FaceDataScope scope(*this, pFaceData);
+  OdGiGeometrySimplifier::generateMeshFaces(numRows, numColumns, pFaceData);
+}
+
+// The face's index counts hidden faces, so the face data's arrays stay in step.
+void kvnExportGeometrySimplifier::shellFaceOut(OdInt32 faceListSize, const OdInt32* faceList,
+                                               const OdGeVector3d* pNormal)
+{
+  faceIndex = currentFaceIndex();
+  const OdGePoint3d* v = vertexDataList();
+  if (faceListSize == 4 && faceList[0] == 3 && v)
+  {
+    // A triangle is its own triangulation, turned counter-clockwise about
+    // the face's normal, as the platform turns it; no area and no normal: nothing.
+    OdInt32 idx[3] = {faceList[1], faceList[2], faceList[3]};
+    const OdGeVector3d a = v[idx[1]] - v[idx[0]], b = v[idx[2]] - v[idx[0]];
+    const OdGeVector3d c = cross(a, b);
+    const double tol = OdGeContext::gTol.equalVector();
+    if (pNormal && dot(*pNormal, *pNormal) > tol * tol)
+    {
+      const double side = dot(c, *pNormal);
+      if (side != 0.0)
+      {
+        if (side < 0.0)
+          std::swap(idx[1], idx[2]);
+        emitTriangle(idx, nullptr);
+        return;
+      }
+    }
+    else
+    {
+      const double cc = dot(c, c);
+      if (cc <= tol * tol)
+        return;
+      const double aa = dot(a, a), bb = dot(b, b);
+      const OdGeVector3d own =
+          aa <= tol * tol || bb <= tol * tol || cc <= tol * tol * aa * bb ? OdGeVector3d() : c / std::sqrt(cc);
+      emitTriangle(idx, &own);
+      return;
+    }
+  }
+  OdGiGeometrySimplifier::shellFaceOut(faceListSize, faceList, pNormal);
+}
+
+void kvnExportGeometrySimplifier::meshFaceOut(const OdInt32* faceList, const OdGeVector3d* pNormal)
+{
+  faceIndex = currentFaceIndex();
+  OdGiGeometrySimplifier::meshFaceOut(faceList, pNormal);
+}
+
+void kvnExportGeometrySimplifier::polylineOut(OdInt32, const OdInt32*) {}
+
+// Device and view -------------------------------------------------------------------------
+
+OdGsViewPtr kvnExportGeometryDevice::createView(const OdGsClientViewInfo* pViewInfo,
+                                                bool enableLayerVisibilityPerView)
+{
+  OdGsViewPtr view = OdRxObjectImpl<kvnExportGeometryView, OdGsView>::createObject();
+  kvnExportGeometryView* exportView = static_cast<kvnExportGeometryView*>(view.get());
+  exportView->init(this, pViewInfo, enableLayerVisibilityPerView);
+  exportView->setMode(OdGsView::kGouraudShaded);
+  exportView->output().setDestGeometry(simplifier.get());
+  return view;
+}
+
+kvnExportGeometrySimplifier& kvnExportGeometryView::simplifier() const
+{
+  kvnExportGeometryDevice* device = dynamic_cast<kvnExportGeometryDevice*>(this->device());
+  if (!device || !device->simplifier)
+    throw OdError(eNotInitializedYet);
+  return *device->simplifier;
+}
+
+void kvnExportGeometryView::update()
+{
+  simplifier().setDrawContext(drawContext());
+  OdGsBaseVectorizeViewDef::update();
+}
+
+void kvnExportGeometryView::beginViewVectorization()
+{
+  OdGsBaseVectorizeViewDef::beginViewVectorization();
+  setEyeToOutputTransform(viewport().getEyeToWorldTransform());
+}
+
+void kvnExportGeometryView::draw(const OdGiDrawable* pDrawable)
+{
+  if (!pDrawable)
+    return;
+  const OdDbObjectId id(pDrawable->id());
+  const OdDbEntity* entity = dynamic_cast<const OdDbEntity*>(pDrawable);
+  if (id.isValid() && !(entity && entity->ownerId() != entity->blockId()))
+  {
+    kvnExportGeometrySimplifier& s = simplifier();
+    s.entityId = id;
+    s.entityMaterial = entity ? entity->materialId() : OdDbObjectId();
+    OdDbDatabase* database = id.database();
+    s.byBlockMaterial = database ? database->byBlockMaterialId() : OdDbObjectId();
+  }
+  OdGsBaseVectorizeViewDef::draw(pDrawable);
+}
+
+void kvnExportGeometryView::onTraitsModified()
+{
+  OdGsBaseVectorizeViewDef::onTraitsModified();
+  simplifier().traitsMaterial = OdDbObjectId(effectiveTraits().material());
+}
+
+OdGiRegenType kvnExportGeometryView::regenType() const
+{
+  // Shaded: entities draw their faces.
+  return mode() >= kFlatShaded ? kOdGiHideOrShadeCommand : OdGsBaseVectorizeViewDef::regenType();
+}
+
+kvnExportGeometryDevicePtr createExportDevice(const std::shared_ptr<kvnExportGeometrySimplifier>& simplifier,
+                                              kvnIGeometryExportReceiver* receiver)
+{
+  kvnExportGeometryDevicePtr device = OdRxObjectImpl<kvnExportGeometryDevice>::createObject();
+  device->simplifier = simplifier;
+  device->receiver = receiver;
+  if (simplifier)
+    simplifier->receiver = receiver;
+  return device;
+}
+
+// The walk ----------------------------------------------------------------------------------
+
+namespace {
+
+OdDbBlockTableRecordPtr openBlock(const OdDbObjectId& id)
+{
+  OdDbObjectPtr object = id.openObject();
+  return OdDbBlockTableRecord::cast(object.get());
+}
+
+} // namespace
+
+void walkBlockForExport(kvnExportWalk& walk, OdDbObjectId byBlockMaterial, OdDbObjectId byLayerMaterial,
+                        const OdDbBlockReference*, const OdDbBlockTableRecord* block, const OdGeMatrix3d& transform)
+{
+  if (!block)
+    return;
+  // An attached drawing shows its model space.
+  OdDbBlockTableRecordPtr attached;
+  if (block->isFromExternalReference())
+  {
+    OdDbDatabase* xref = OdDbXRefMan::xrefDatabase(block);
+    attached = xref ? openBlock(xref->getModelSpaceId()) : OdDbBlockTableRecordPtr();
+    if (attached.isNull())
+      return;
+    block = attached.get();
+  }
+  const OdDbObjectId blockId = block->objectId();
+  if (int(walk.path.size()) >= kvnBlockWalkDepthLimit ||
+      std::find(walk.path.begin(), walk.path.end(), blockId) != walk.path.end())
+  {
+    qDebug().noquote() << QStringLiteral("Export skipped block %1: nested too deep or within itself")
+                              .arg(block->getName().toQString());
+    return;
+  }
+  walk.path.push_back(blockId);
+  struct Pop
+  {
+    std::vector<OdDbObjectId>& path;
+    ~Pop() { path.pop_back(); }
+  } pop{walk.path};
+  OdDbDatabase* database = block->database();
+  const OdDbObjectId byBlockId = database ? database->byBlockMaterialId() : OdDbObjectId();
+  for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
+  {
+    OdDbObjectPtr object = it->objectId().openObject();
+    OdDbEntity* entity = OdDbEntity::cast(object.get()).get();
+    if (!entity)
+      continue;
+    // The layer's material, read once for a run of entities on one layer.
+    const OdDbObjectId layerId = entity->layerId();
+    if (layerId != walk.lastLayer)
+    {
+      walk.lastLayer = layerId;
+      walk.lastLayerMaterial = OdDbObjectId();
+      OdDbObjectPtr layerObject = layerId.openObject();
+      if (const OdDbLayerTableRecord* layer = OdDbLayerTableRecord::cast(layerObject.get()).get())
+        if (layer->materialId().isValid())
+          walk.lastLayerMaterial = layer->materialId();
+    }
+    const OdDbObjectId entityByLayer = walk.lastLayerMaterial.isNull() ? byLayerMaterial : walk.lastLayerMaterial;
+    if (const OdDbBlockReference* reference = OdDbBlockReference::cast(entity).get())
+    {
+      OdDbBlockTableRecordPtr referenced = openBlock(reference->blockTableRecord());
+      if (referenced.isNull())
+        continue;
+      const OdDbObjectId contentByBlock =
+          reference->materialId() != byBlockId ? reference->materialId() : byBlockMaterial;
+      walkBlockForExport(walk, contentByBlock, entityByLayer, reference, referenced,
+                         transform * reference->blockTransform());
+      continue;
+    }
+    const kvnDbXBlock* xblock = kvnDbXBlock::desc() ? kvnDbXBlock::cast(entity).get() : nullptr;
+    if (xblock)
+    {
+      const auto type = kvnDbXBlock::RepresentationType(walk.representation);
+      OdDbBlockReferencePtr instance = xblock->getInstanceForRepresentation(type, true, false);
+      if (instance.isNull())
+        continue;
+      OdDbBlockTableRecordPtr referenced = openBlock(instance->blockTableRecord());
+      if (referenced.isNull())
+        continue;
+      OdDbObjectId contentByBlock = byBlockMaterial;
+      if (instance->materialId() != byBlockId)
+        contentByBlock = instance->materialId();
+      else if (xblock->materialId() != byBlockId)
+        contentByBlock = xblock->materialId();
+      const OdGeMatrix3d placement =
+          OdGeMatrix3d::scaling(xblock->getScaleForRepr(type, true)) * instance->blockTransform();
+      walkBlockForExport(walk, contentByBlock, entityByLayer, instance, referenced, transform * placement);
+      continue;
+    }
+    bool draw = false;
+    walk.receiver->beginEntity(byBlockMaterial, entityByLayer, entity, transform, draw);
+    if (draw && walk.view)
+      walk.view->draw(entity);
+    walk.receiver->endEntity(entity);
+  }
+}
+
+void exportDatabaseView(OdDbDatabasePtr database, OdDbObjectId viewportId, kvnIGeometryExportReceiver* receiver,
+                        int representation)
+{
+  if (database.isNull() || viewportId.isNull() || !receiver)
+    return;
+  if (representation < 0 || representation >= kvnDbXBlock::kRepresentations)
+    throw OdError(eInvalidInput);
+  auto simplifier = std::make_shared<kvnExportGeometrySimplifier>();
+  kvnExportGeometryDevicePtr device = createExportDevice(simplifier, receiver);
+  OdGiContextForDbDatabasePtr context = OdGiContextForDbDatabase::createObject();
+  const ODCOLORREF white = ODRGB(255, 255, 255);
+  context->setPaletteBackground(white);
+  device->setBackgroundColor(white);
+  device->setLogicalPalette(odcmAcadPalette(white), 256);
+  context->setDatabase(database, true);
+  OdGsLayoutHelperPtr layout = OdDbGsManager::setupLayoutViews(database.get(), device, context);
+  kvnExportGeometryView* view = layout.isNull() ? nullptr : dynamic_cast<kvnExportGeometryView*>(layout->activeView());
+  if (!view)
+    throw OdError(eNotInitializedYet);
+  view->setMode(OdGsView::kGouraudShaded);
+  simplifier->setDrawContext(view->drawContext());
+
+  simplifier->triangleCount = 0;
+  view->beginViewVectorization();
+  {
+    struct End
+    {
+      kvnExportGeometryView* view;
+      ~End() { view->endViewVectorization(); }
+    } end{view};
+    OdDbBlockTableRecordPtr modelSpace = openBlock(database->getModelSpaceId());
+    kvnExportWalk walk;
+    walk.receiver = receiver;
+    walk.view = view;
+    walk.representation = representation;
+    walkBlockForExport(walk, OdDbObjectId(), OdDbObjectId(), nullptr, modelSpace, OdGeMatrix3d::kIdentity);
+  }
+  qDebug().noquote() << QStringLiteral("Export View Completed. %1 triangles exported.").arg(simplifier->triangleCount);
+  if (IkvnViewSystem* views = getViewSystem())
+    views->refreshViews(database.get(), 0);
+  // The view goes before the layout, the context and the device.
+  view = nullptr;
+  simplifier->setDrawContext(nullptr);
+  layout.release();
+  context.release();
+  device.release();
+  database.release();
+}
+
+// Names ---------------------------------------------------------------------------------------
+
+QString elementName(const OdDbObjectId& objectId, const OdDbObjectId& secondId)
+{
+  if (!objectId.isValid())
+    return QString();
+  OdDbDatabase* database = objectId.database();
+  const QString drawing = database ? QFileInfo(database->getFilename().toQString()).completeBaseName() : QString();
+  OdDbObjectPtr object = objectId.openObject(OdDb::kForRead, true);
+  const QString className =
+      object.isNull() ? QString() : kvn::utils::standardClassName(object->isA()->name()).toQString();
+  QString name;
+  if (secondId.isValid())
+    name = QStringLiteral("%1-%2_M%3_O%4")
+               .arg(drawing, className)
+               .arg(quint64(OdUInt64(secondId.getHandle())))
+               .arg(quint64(OdUInt64(objectId.getHandle())));
+  else
+    name = QStringLiteral("%1-%2_O%3").arg(drawing, className).arg(quint64(OdUInt64(objectId.getHandle())));
+  return name.replace(QStringLiteral("AcDbMaterial"), QStringLiteral("Mat"));
+}
+
+void registerExportDeviceClass()
+{
+  if (!OdGsBaseVectorizeDevice::desc())
+    odgsInitialize();
+  kvnExportGeometryDevice::rxInit();
+}
+
+void unregisterExportDeviceClass() { kvnExportGeometryDevice::rxUninit(); }

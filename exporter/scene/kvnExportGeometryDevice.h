@@ -1,0 +1,120 @@
+#ifndef KVN_EXPORT_GEOMETRY_DEVICE_H
+#define KVN_EXPORT_GEOMETRY_DEVICE_H
+
+// The geometry every scene export takes: exportDatabaseView walks model
+// space, expands block references and xBlocks with their transforms and
+// inherited materials, and offers each other entity to a receiver; an
+// entity the receiver asks for is drawn through a vectorizing device whose
+// simplifier hands every triangle to the receiver with its normals, texture
+// coordinates and material.
+#include "kvnIGeometryExportReceiver.h"
+
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdGiGeometrySimplifier.h"
+#include "OdGsBaseVectorizeDevice.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class kvnExportGeometrySimplifier : public OdGiGeometrySimplifier
+{
+public:
+  OdInt32 triangleCount = 0;                // delivered since the driver reset it
+  const OdGiFaceData* faceData = nullptr;  // of the shell or mesh being tessellated
+  OdInt32 faceIndex = 0;                    // the face within it
+  OdDbObjectId entityId;                    // the entity being drawn
+  OdDbObjectId traitsMaterial;              // of the traits in force
+  // Read once per drawn entity: its own material and its drawing's ByBlock id.
+  OdDbObjectId entityMaterial;
+  OdDbObjectId byBlockMaterial;
+  kvnIGeometryExportReceiver* receiver = nullptr;
+
+  kvnExportGeometrySimplifier() { setShellOutput(true, false); }
+
+  void triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal) override;
+  void generateShellFaces(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* pEdgeData = nullptr,
+                          const OdGiFaceData* pFaceData = nullptr) override;
+  void generateMeshFaces(OdInt32 numRows, OdInt32 numColumns, const OdGiFaceData* pFaceData = nullptr) override;
+  void shellFaceOut(OdInt32 faceListSize, const OdInt32* faceList, const OdGeVector3d* pNormal) override;
+  void meshFaceOut(const OdInt32* faceList, const OdGeVector3d* pNormal) override;
+  // Edges of shells and meshes give nothing.
+  void polylineOut(OdInt32 numPoints, const OdInt32* vertexIndices) override;
+  using OdGiGeometrySimplifier::polylineOut;
+
+  // The box projection of a point by the dominant axis of its normal.
+  static OdGePoint3d boxMapping(const OdGePoint3d& point, const OdGeVector3d& normal);
+
+private:
+  // unitNormal: the triangle's own, when the caller has it already.
+  void emitTriangle(const OdInt32* vertexIndices, const OdGeVector3d* unitNormal);
+  // Grown to the highest corner index asked for, never shrunk.
+  std::vector<OdGeVector3d> m_normals;
+  std::vector<OdGePoint3d> m_texCoords;
+};
+
+class kvnExportGeometryDevice : public OdGsBaseVectorizeDevice
+{
+public:
+  ODRX_DECLARE_MEMBERS(kvnExportGeometryDevice);
+  OdGsViewPtr createView(const OdGsClientViewInfo* pViewInfo = nullptr,
+                         bool enableLayerVisibilityPerView = false) override;
+
+  std::shared_ptr<kvnExportGeometrySimplifier> simplifier;
+  kvnIGeometryExportReceiver* receiver = nullptr;  // not owned
+};
+typedef OdSmartPtr<kvnExportGeometryDevice> kvnExportGeometryDevicePtr;
+
+class kvnExportGeometryView : public OdGsBaseVectorizeViewDef
+{
+public:
+  void update() override;
+  // Output in drawing coordinates.
+  void beginViewVectorization() override;
+  // Keeps the id of the entity being drawn: sub-entities keep their entity's.
+  void draw(const OdGiDrawable* pDrawable) override;
+  void onTraitsModified() override;
+  OdGiRegenType regenType() const override;
+
+  kvnExportGeometrySimplifier& simplifier() const;
+};
+
+// A new device that shares the simplifier and points to the receiver.
+kvnExportGeometryDevicePtr createExportDevice(const std::shared_ptr<kvnExportGeometrySimplifier>& simplifier,
+                                              kvnIGeometryExportReceiver* receiver);
+
+// The drawing's model space to the receiver, xBlocks in the representation
+// given (0 plan to 4 navigation). Nothing without a drawing or viewport id.
+// The reference handed over is released.
+void exportDatabaseView(OdDbDatabasePtr database, OdDbObjectId viewportId, kvnIGeometryExportReceiver* receiver,
+                        int representation);
+
+// One level of the walk: the block's entities that are not erased, each
+// starting from the level's materials. A block already on the walk's path
+// (a cycle) or nesting past the limit ends that branch with a debug line.
+struct kvnExportWalk
+{
+  kvnIGeometryExportReceiver* receiver = nullptr;
+  kvnExportGeometryView* view = nullptr;  // null: nothing is drawn
+  int representation = 4;
+  std::vector<OdDbObjectId> path;
+  OdDbObjectId lastLayer, lastLayerMaterial;  // the layer met last and its material
+};
+void walkBlockForExport(kvnExportWalk& walk, OdDbObjectId byBlockMaterial, OdDbObjectId byLayerMaterial,
+                        const OdDbBlockReference* parentReference, const OdDbBlockTableRecord* block,
+                        const OdGeMatrix3d& transform);
+
+// The name of a scene element made from a drawing object:
+// "<drawing>-<class>_O<handle>", or "<drawing>-<class>_M<second handle>_O<handle>"
+// when the second id is valid; handles in decimal, "AcDbMaterial" shortened
+// to "Mat". Empty for an invalid id.
+QString elementName(const OdDbObjectId& objectId, const OdDbObjectId& secondId);
+
+// The device class with the run time (the module's start-up).
+void registerExportDeviceClass();
+void unregisterExportDeviceClass();
+
+#endif

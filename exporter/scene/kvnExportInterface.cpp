@@ -1,0 +1,51 @@
+#include "kvnExportInterface.h"
+
+#include "kvnAssimpSceneReceiver.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+namespace {
+
+void selected(const char* exporter)
+{
+  qDebug().noquote() << QStringLiteral("*** MODEL CONVERT: selected exporter %1").arg(QLatin1String(exporter));
+}
+
+bool notAvailableYet(const char* exporter)
+{
+  qDebug().noquote() << QStringLiteral("*** MODEL CONVERT: the %1 exporter is not available yet")
+                            .arg(QLatin1String(exporter));
+  return false;
+}
+
+} // namespace
+
+bool kvnExportInterface::exportModel(OdDbDatabasePtr database, const OdString& path, int representation)
+{
+  const QString suffix = QFileInfo(path.toQString()).suffix().toLower();
+  const OdDbObjectId viewport = database.isNull() ? OdDbObjectId() : database->activeViewportId();
+  bool written = false;
+  if (suffix == QLatin1String("datasmith") || suffix == QLatin1String("udatasmith"))
+  {
+    selected("DATASMITH");
+    written = notAvailableYet("DATASMITH");
+  }
+  else if (suffix == QLatin1String("dwg") || suffix == QLatin1String("dwt") || suffix == QLatin1String("dxf"))
+  {
+    selected("ODA");
+    written = notAvailableYet("ODA");
+  }
+  else if (suffix == QLatin1String("geo"))
+  {
+    selected("GEO-PY");
+    written = notAvailableYet("GEO-PY");
+  }
+  else
+  {
+    selected("ASSIMP");
+    written = exportGeneral3dFile(database, viewport, path, representation);
+  }
+  database.release();
+  return written;
+}

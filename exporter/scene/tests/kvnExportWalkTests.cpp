@@ -1,0 +1,443 @@
+// The walk over model space into a recording receiver: transforms and
+// inherited materials per occurrence, xBlocks in their representation, the
+// simplifier's material, normal and texture rules, and element names.
+#include "kvnExportTestSupport.h"
+
+#include "kvnFakeProjectManager.h"
+
+#include "IkvnApplication.h"
+#include "OdDbLight.h"
+#include "OdDbLine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+// What the walk handed over, call by call.
+class RecordingReceiver : public kvnIGeometryExportReceiver
+{
+public:
+  struct Entity
+  {
+    OdDbObjectId id, byBlock, byLayer;
+    OdGeMatrix3d transform;
+    int triangles = 0;
+  };
+  struct Triangle
+  {
+    OdDbObjectId entity, material;
+    int faceIndex;
+    OdGePoint3d p[3], uv[3];
+    OdGeVector3d n[3];
+  };
+  std::vector<Entity> entities;
+  std::vector<Triangle> triangles;
+  bool drawAll = true;
+  bool open = false;
+
+  void beginEntity(OdDbObjectId byBlock, OdDbObjectId byLayer, OdDbEntity* entity, const OdGeMatrix3d& transform,
+                   bool& draw) override
+  {
+    EXPECT_FALSE(draw);
+    EXPECT_FALSE(open) << "calls of two entities interleave";
+    open = true;
+    entities.push_back({entity->objectId(), byBlock, byLayer, transform, 0});
+    draw = drawAll;
+  }
+  void endEntity(OdDbEntity* entity) override
+  {
+    EXPECT_TRUE(open);
+    EXPECT_EQ(entity->objectId(), entities.back().id);
+    open = false;
+  }
+  void addTriangle(int i0, int i1, int i2, int faceIndex, const OdDbObjectId& entityId, const OdGePoint3d* v,
+                   const OdGeVector3d* n, const OdGePoint3d* t, const OdDbObjectId& material,
+                   const OdGeMatrix3d& transform) override
+  {
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(transform.isEqualTo(OdGeMatrix3d::kIdentity));
+    Triangle tri{entityId, material, faceIndex, {}, {}, {}};
+    const int corners[3] = {i0, i1, i2};
+    for (int k = 0; k < 3; ++k)
+    {
+      tri.p[k] = v[corners[k]];
+      tri.n[k] = n[corners[k]];
+      tri.uv[k] = t[corners[k]];
+    }
+    triangles.push_back(tri);
+    ++entities.back().triangles;
+  }
+  virtual ~RecordingReceiver() = default;
+
+  std::vector<Entity> of(const OdDbObjectId& id) const
+  {
+    std::vector<Entity> found;
+    for (const Entity& e : entities)
+      if (e.id == id)
+        found.push_back(e);
+    return found;
+  }
+};
+
+class ExportWalkTest : public ExportDrawingTest
+{
+protected:
+  RecordingReceiver run(int representation = 4)
+  {
+    RecordingReceiver receiver;
+    exportDatabaseView(m_pDb, m_pDb->activeViewportId(), &receiver, representation);
+    EXPECT_FALSE(receiver.open);
+    return receiver;
+  }
+};
+
+bool near(const OdGeMatrix3d& a, const OdGeMatrix3d& b)
+{
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (std::fabs(a.entry[r][c] - b.entry[r][c]) > 1e-9)
+        return false;
+  return true;
+}
+
+TEST_F(ExportWalkTest, NothingIsOfferedWithoutADrawingOrViewport)
+{
+  append(box(1.0));
+  RecordingReceiver receiver;
+  exportDatabaseView(OdDbDatabasePtr(), m_pDb->activeViewportId(), &receiver, 4);
+  exportDatabaseView(m_pDb, OdDbObjectId(), &receiver, 4);
+  EXPECT_TRUE(receiver.entities.empty());
+  EXPECT_EQ(run().entities.size(), 1u);
+  EXPECT_EQ(run().entities.size(), 1u);  // the drawing handed over before is still there
+}
+
+TEST_F(ExportWalkTest, OccurrencesGetTheirTransformsAndInheritedMaterials)
+{
+  const OdDbObjectId red = newMaterial(OD_T("Red")), green = newMaterial(OD_T("Green")),
+                     stone = newMaterial(OD_T("Stone"));
+  const OdDbObjectId paved = newLayer(OD_T("Paved"), stone), bare = newLayer(OD_T("Bare"), OdDbObjectId());
+  const OdDbObjectId layerZero =
+      OdDbLayerTableRecordPtr(m_pDb->getLayerZeroId().safeOpenObject())->materialId();
+  const OdDbObjectId inner = newBlock(OD_T("Inner")), outer = newBlock(OD_T("Outer"));
+  const OdDbObjectId leaf = append(square(), inner);
+  {
+    OdDbEntityPtr entity = leaf.safeOpenObject(OdDb::kForWrite);
+    entity->setLayer(bare);  // no material of its own: ByLayer comes from above
+  }
+  const OdGeMatrix3d shiftX = OdGeMatrix3d::translation(OdGeVector3d(10, 0, 0)),
+                     shiftY = OdGeMatrix3d::translation(OdGeVector3d(0, 5, 0)),
+                     turn = OdGeMatrix3d::rotation(1.0, OdGeVector3d::kZAxis);
+  {
+    OdDbEntityPtr reference = insert(inner, shiftY, outer, m_pDb->byBlockMaterialId()).safeOpenObject(OdDb::kForWrite);
+    reference->setLayer(bare);
+  }
+  const OdDbObjectId plain = append(square());                           // model space
+  insert(inner, shiftX, OdDbObjectId(), red);                            // inserted twice,
+  insert(inner, turn, OdDbObjectId(), m_pDb->byBlockMaterialId());       //   the second ByBlock
+  const OdDbObjectId nested = insert(outer, shiftX, OdDbObjectId(), green);
+  const OdDbObjectId after = append(square());                           // a sibling after a red reference
+  {
+    OdDbEntityPtr reference = nested.safeOpenObject(OdDb::kForWrite);
+    reference->setLayer(paved);
+  }
+  RecordingReceiver r = run();
+  ASSERT_EQ(r.entities.size(), 5u);
+  ASSERT_EQ(r.of(plain).size(), 1u);
+  EXPECT_TRUE(r.of(plain)[0].byBlock.isNull());
+  EXPECT_EQ(r.of(plain)[0].byLayer, layerZero);
+  EXPECT_TRUE(r.of(plain)[0].transform.isEqualTo(OdGeMatrix3d::kIdentity));
+  const std::vector<RecordingReceiver::Entity> leaves = r.of(leaf);
+  ASSERT_EQ(leaves.size(), 3u);
+  const struct
+  {
+    OdGeMatrix3d transform;
+    OdDbObjectId byBlock, byLayer;
+  } expected[] = {{shiftX, red, layerZero},  // the reference's layer
+                  {turn, OdDbObjectId(), layerZero},
+                  {shiftX * shiftY, green, stone}};
+  for (int i = 0; i < 3; ++i)
+  {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(near(leaves[i].transform, expected[i].transform));
+    EXPECT_EQ(leaves[i].byBlock, expected[i].byBlock);
+    EXPECT_EQ(leaves[i].byLayer, expected[i].byLayer);
+  }
+  // Triangles arrive in the block's coordinates each time.
+  for (const RecordingReceiver::Triangle& t : r.triangles)
+    for (const OdGePoint3d& p : t.p)
+      EXPECT_TRUE(p.x >= -1e-9 && p.x <= 1 + 1e-9 && p.y >= -1e-9 && p.y <= 1 + 1e-9) << p.x << " " << p.y;
+  ASSERT_EQ(r.of(after).size(), 1u);
+  EXPECT_TRUE(r.of(after)[0].byBlock.isNull()) << "the reference's material stays with its contents";
+}
+
+TEST_F(ExportWalkTest, XBlocksExpandThroughTheirRepresentationWithItsScale)
+{
+  QTemporaryDir dir;
+  kvnFakeProjectManager projects(dir.filePath(QStringLiteral("project")));
+  const QString serviceId = QString::fromLatin1(IkvnProjectManager::serviceId());
+  IkvnApplication::instance()->registerService(serviceId, &projects);
+  struct Unregister
+  {
+    QString id;
+    kvnFakeProjectManager* projects;
+    ~Unregister() { IkvnApplication::instance()->unregisterService(id, projects); }
+  } unregister{serviceId, &projects};
+  // The representation's drawing: one square.
+  OdDbDatabasePtr content = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  content->setINSUNITS(OdDb::kUnitsMeters);
+  m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+  {
+    OdDbBlockTableRecordPtr space = content->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDb3dSolidPtr solid = box(1.0);
+    solid->setDatabaseDefaults(content);
+    space->appendOdDbEntity(solid);
+  }
+  const QString path = dir.filePath(QStringLiteral("tree.dwg"));
+  content->writeFile(OdString::fromQString(path));
+  content.release();
+  m_pDb->writeFile(OdString::fromQString(dir.filePath(QStringLiteral("site.dwg"))));
+  kvnDbXBlockPtr xblock = kvnDbXBlock::createObject();
+  const OdDbObjectId xblockId = append(xblock);
+  xblock->setStoredSubObjectPath(kvnDbXBlock::kNavigation3D, OdString::fromQString(path), OdString());
+  xblock->setScaleForRepr(kvnDbXBlock::kNavigation3D, 2.0);
+  xblock->setUnitForRepr(kvnDbXBlock::kNavigation3D, OdDb::kUnitsMeters);
+  const OdDbObjectId material = newMaterial(OD_T("Bark"));
+  xblock->setMaterial(material);
+  xblock.release();
+
+  OdDbBlockReferencePtr instance = kvnDbXBlockPtr(xblockId.safeOpenObject())
+                                       ->getInstanceForRepresentation(kvnDbXBlock::kNavigation3D, true, false);
+  ASSERT_FALSE(instance.isNull());
+  RecordingReceiver r = run(4);
+  ASSERT_EQ(r.entities.size(), 1u);
+  EXPECT_TRUE(near(r.entities[0].transform, OdGeMatrix3d::scaling(2.0) * instance->blockTransform()));
+  EXPECT_EQ(r.entities[0].byBlock, instance->materialId()) << "the instance's material comes first";
+  EXPECT_EQ(r.entities[0].triangles, 12);
+  // An instance of ByBlock material passes the xBlock's own on.
+  instance->upgradeOpen();
+  instance->setMaterial(m_pDb->byBlockMaterialId());
+  instance.release();
+  EXPECT_EQ(run(4).entities[0].byBlock, material);
+  // Without an instance for the representation the xBlock is skipped.
+  kvnDbXBlockPtr empty = kvnDbXBlock::createObject();
+  append(empty);
+  empty.release();
+  EXPECT_EQ(run(2).entities.size(), 1u);
+}
+
+TEST_F(ExportWalkTest, LightsLinesAndErasedEntitiesAndCyclesAreHandledAsTheWalkSays)
+{
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->setEndPoint(OdGePoint3d(3, 0, 0));
+  const OdDbObjectId lineId = append(line);
+  line.release();
+  const OdDbObjectId lightId = append(OdDbLight::createObject());
+  const OdDbObjectId gone = append(square());
+  OdDbEntityPtr(gone.safeOpenObject(OdDb::kForWrite))->erase();
+  // A block that holds a reference to itself, and one nested deeper than the bound.
+  const OdDbObjectId loop = newBlock(OD_T("Loop"));
+  append(square(), loop);
+  insert(loop, OdGeMatrix3d::kIdentity, loop);
+  insert(loop, OdGeMatrix3d::kIdentity);
+  OdDbObjectId deepest = newBlock(OD_T("D0"));
+  append(square(), deepest);
+  for (int level = 1; level <= 70; ++level)
+  {
+    const OdDbObjectId block = newBlock(OdString::fromQString(QStringLiteral("D%1").arg(level)));
+    insert(deepest, OdGeMatrix3d::kIdentity, block);
+    deepest = block;
+  }
+  insert(deepest, OdGeMatrix3d::kIdentity);
+  const OdDbObjectId last = append(square());
+
+  RecordingReceiver r = run();
+  EXPECT_EQ(r.of(lineId).size(), 1u);
+  EXPECT_EQ(r.of(lineId)[0].triangles, 0);
+  EXPECT_EQ(r.of(lightId).size(), 1u);
+  EXPECT_TRUE(r.of(gone).empty());
+  EXPECT_EQ(r.of(last).size(), 1u) << "the export goes on after a cycle and the depth bound";
+  // The loop's square once (the reference back to itself ends that branch); the deep square not at all.
+  EXPECT_EQ(r.entities.size(), 4u);
+}
+
+TEST_F(ExportWalkTest, TheTriangleMaterialIsFaceDataThenTraitsThenEntityThenByBlock)
+{
+  const OdDbObjectId face = newMaterial(OD_T("Face")), traits = newMaterial(OD_T("Traits")),
+                     own = newMaterial(OD_T("Own"));
+  const struct
+  {
+    bool face, traits;
+    OdDbObjectId expected;  // of the second triangle; the first has the face material when given
+  } cases[] = {{true, true, traits}, {false, true, traits}, {false, false, own}};
+  std::vector<OdDbObjectId> ids;
+  for (const auto& c : cases)
+  {
+    kvnTestShellPtr shell = square();
+    if (c.face)
+      shell->faceMaterials = {face.stub(), nullptr};
+    if (c.traits)
+      shell->traitsMaterial = traits;
+    ids.push_back(append(shell));
+    shell->setMaterial(own);
+  }
+  RecordingReceiver r = run();
+  ASSERT_EQ(r.triangles.size(), 6u);
+  for (size_t i = 0; i < 3; ++i)
+  {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r.triangles[2 * i].entity, ids[i]);
+    EXPECT_EQ(r.triangles[2 * i].material, cases[i].face ? face : cases[i].expected);
+    EXPECT_EQ(r.triangles[2 * i + 1].material, cases[i].expected);
+  }
+  // Nothing in the traits or on the entity: the drawing's ByBlock material.
+  kvnExportGeometrySimplifier s;
+  RecordingReceiver direct;
+  direct.entities.push_back({});
+  direct.open = true;
+  s.receiver = &direct;
+  s.entityId = ids[0];
+  s.byBlockMaterial = m_pDb->byBlockMaterialId();
+  const OdGePoint3d corners[3] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0)};
+  const OdInt32 indices[3] = {0, 1, 2};
+  s.setVertexData(3, corners);
+  s.triangleOut(indices, nullptr);
+  ASSERT_EQ(direct.triangles.size(), 1u);
+  EXPECT_EQ(direct.triangles[0].material, m_pDb->byBlockMaterialId());
+}
+
+TEST_F(ExportWalkTest, NormalsComeFromVerticesThenFacesThenTheTriangleAndDegenerateOnesAreZero)
+{
+  kvnTestShellPtr withVertexNormals = square();
+  withVertexNormals->vertexNormals.assign(4, OdGeVector3d(0, 1, 0));
+  withVertexNormals->mapping = {OdGePoint3d(0.1, 0.2, 0), OdGePoint3d(0.3, 0.4, 0), OdGePoint3d(0.5, 0.6, 0),
+                                OdGePoint3d(0.7, 0.8, 0)};
+  const OdDbObjectId a = append(withVertexNormals);
+  kvnTestShellPtr withFaceNormals = square();
+  withFaceNormals->faceNormals = {OdGeVector3d(0, 0, 1), OdGeVector3d(0, 0.6, 0.8)};
+  const OdDbObjectId b = append(withFaceNormals);
+  kvnTestShellPtr plain = square(OdGePoint3d(2, 3, 0));
+  const OdDbObjectId c = append(plain);
+  withVertexNormals.release();
+  withFaceNormals.release();
+  plain.release();
+
+  RecordingReceiver r = run();
+  ASSERT_EQ(r.triangles.size(), 6u);
+  for (const RecordingReceiver::Triangle& t : r.triangles)
+    for (int k = 0; k < 3; ++k)
+    {
+      if (t.entity == a)
+      {
+        EXPECT_TRUE(t.n[k].isEqualTo(OdGeVector3d(0, 1, 0)));
+        EXPECT_NEAR(t.uv[k].x, 0.1 + 0.2 * (std::lround(t.p[k].x) + 3 * std::lround(t.p[k].y) -
+                                             2 * std::lround(t.p[k].x) * std::lround(t.p[k].y)),
+                    1e-9);
+      }
+      else if (t.entity == b)
+        EXPECT_TRUE(t.n[k].isEqualTo(t.faceIndex == 0 ? OdGeVector3d(0, 0, 1) : OdGeVector3d(0, 0.6, 0.8)))
+            << t.faceIndex;
+      else
+      {
+        EXPECT_EQ(t.entity, c);
+        EXPECT_TRUE(t.n[k].isEqualTo(OdGeVector3d(0, 0, 1)));
+        // z dominant, pointing up: (P.x, -P.y, 0).
+        EXPECT_NEAR(t.uv[k].x, t.p[k].x, 1e-9);
+        EXPECT_NEAR(t.uv[k].y, -t.p[k].y, 1e-9);
+        EXPECT_EQ(t.uv[k].z, 0.0);
+      }
+    }
+  // A triangle of no area gets the zero normal, and its coordinates from the z rule.
+  kvnExportGeometrySimplifier s;
+  RecordingReceiver direct;
+  s.receiver = &direct;
+  s.entityId = m_pDb->getModelSpaceId();
+  const OdGePoint3d line[3] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 3), OdGePoint3d(2, 4, 6)};
+  s.setVertexData(3, line);
+  const OdInt32 corners[3] = {0, 1, 2};
+  direct.entities.push_back({});
+  direct.open = true;
+  s.triangleOut(corners, nullptr);
+  ASSERT_EQ(direct.triangles.size(), 1u);
+  EXPECT_TRUE(direct.triangles[0].n[1].isZeroLength());
+  EXPECT_NEAR(direct.triangles[0].uv[1].x, 1.0, 1e-12);
+  EXPECT_NEAR(direct.triangles[0].uv[1].y, -2.0, 1e-12);
+  EXPECT_EQ(s.triangleCount, 1);
+  // Without a valid entity nothing is delivered or counted.
+  s.entityId = OdDbObjectId();
+  s.triangleOut(corners, nullptr);
+  EXPECT_EQ(direct.triangles.size(), 1u);
+  EXPECT_EQ(s.triangleCount, 1);
+}
+
+TEST(ExportSimplifier, TheBoxProjectionFollowsTheDominantAxis)
+{
+  const OdGePoint3d p(2, 3, 5);
+  const struct
+  {
+    OdGeVector3d normal;
+    OdGePoint3d uv;
+  } cases[] = {
+    {OdGeVector3d(0, 0, 1), OdGePoint3d(2, -3, 0)},    {OdGeVector3d(0, 0, -1), OdGePoint3d(2, 3, 0)},
+    {OdGeVector3d(1, 0, 0), OdGePoint3d(3, -5, 0)},    {OdGeVector3d(-1, 0, 0), OdGePoint3d(-3, -5, 0)},
+    {OdGeVector3d(0, 1, 0), OdGePoint3d(-2, -5, 0)},   {OdGeVector3d(0, -1, 0), OdGePoint3d(2, -5, 0)},
+    // Ties go to the later axis: x = y to y, y = z and x = y = z to z.
+    {OdGeVector3d(1, 1, 0), OdGePoint3d(-2, -5, 0)},   {OdGeVector3d(0, 1, 1), OdGePoint3d(2, -3, 0)},
+    {OdGeVector3d(1, 1, 1), OdGePoint3d(2, -3, 0)},    {OdGeVector3d(0, 0, 0), OdGePoint3d(2, -3, 0)},
+    // Within the tolerance a lead is a tie.
+    {OdGeVector3d(1, 1 - 1e-11, 0), OdGePoint3d(-2, -5, 0)}, {OdGeVector3d(1, 1 - 1e-9, 0), OdGePoint3d(3, -5, 0)},
+    {OdGeVector3d(0, 0, -1e-11), OdGePoint3d(2, -3, 0)},
+  };
+  for (const auto& c : cases)
+  {
+    const OdGePoint3d uv = kvnExportGeometrySimplifier::boxMapping(p, c.normal);
+    EXPECT_TRUE(uv.isEqualTo(c.uv)) << c.normal.x << " " << c.normal.y << " " << c.normal.z << " -> " << uv.x << " "
+                                    << uv.y;
+  }
+}
+
+TEST_F(ExportWalkTest, SubEntitiesKeepTheIdOfTheEntityBeingDrawnAndHiddenFacesKeepTheirIndex)
+{
+  kvnTestShellPtr parent = square();
+  const OdDbObjectId parentId = append(parent);
+  kvnTestShellPtr child = square(OdGePoint3d(5, 0, 0));
+  child->setDatabaseDefaults(m_pDb);
+  const OdDbObjectId childId = m_pDb->addOdDbObject(child, parentId);
+  parent->child = childId;
+  // Three faces, the middle one hidden: the last keeps its own material.
+  const OdDbObjectId first = newMaterial(OD_T("First")), third = newMaterial(OD_T("Third"));
+  parent->vertices.push_back(OdGePoint3d(2, 0, 0));
+  parent->faces = {3, 0, 1, 2, 3, 0, 2, 3, 3, 1, 4, 2};
+  parent->faceMaterials = {first.stub(), nullptr, third.stub()};
+  parent->faceVisibility = {kOdGiVisible, kOdGiInvisible, kOdGiVisible};
+  parent.release();
+  child.release();
+  RecordingReceiver r = run();
+  ASSERT_EQ(r.entities.size(), 1u);
+  ASSERT_EQ(r.triangles.size(), 4u);
+  for (const RecordingReceiver::Triangle& t : r.triangles)
+    EXPECT_EQ(t.entity, parentId);
+  EXPECT_EQ(r.triangles[0].material, first);
+  EXPECT_EQ(r.triangles[1].material, third);
+  EXPECT_EQ(r.triangles[1].faceIndex, 2);
+}
+
+TEST_F(ExportWalkTest, ElementNamesCarryTheDrawingClassAndDecimalHandles)
+{
+  QTemporaryDir dir;
+  m_pDb->writeFile(OdString::fromQString(dir.filePath(QStringLiteral("Garden.v2.dwg"))));
+  const OdDbObjectId material = newMaterial(OD_T("Grass"));
+  const OdDbObjectId solid = append(box(1.0));
+  const quint64 materialHandle = OdUInt64(material.getHandle()), solidHandle = OdUInt64(solid.getHandle());
+  EXPECT_EQ(elementName(OdDbObjectId(), material), QString());
+  EXPECT_EQ(elementName(solid, OdDbObjectId()), QStringLiteral("Garden.v2-AcDb3dSolid_O%1").arg(solidHandle));
+  EXPECT_EQ(elementName(material, OdDbObjectId()), QStringLiteral("Garden.v2-Mat_O%1").arg(materialHandle));
+  EXPECT_EQ(elementName(solid, material),
+            QStringLiteral("Garden.v2-AcDb3dSolid_M%1_O%2").arg(materialHandle).arg(solidHandle));
+  EXPECT_GT(materialHandle, 9u) << "a handle past 9 shows that it is written in decimal, not hexadecimal";
+}
+
+} // namespace
