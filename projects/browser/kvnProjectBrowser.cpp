@@ -241,10 +241,10 @@ void kvnProjectBrowserTree::importFile()
 
 void kvnProjectBrowserTree::insertXBlockNamed(const QString& name)
 {
-  // The name goes unquoted, blanks as "_": a quote cannot be carried.
-  if (name.contains(QLatin1Char('"')))
+  // The name goes unquoted, blanks as "_": a quote or a ";" cannot be carried.
+  if (!kvnInsertXBlockNameCarried(name))
   {
-    tell(tr("The xBlock name \"%1\" holds a double quote and cannot be inserted.").arg(name));
+    tell(tr("The xBlock name \"%1\" cannot be given to the insert command.").arg(name));
     return;
   }
   runCommand(kvnInsertXBlockProjectCommand(name), false);
@@ -268,7 +268,7 @@ void kvnProjectBrowserTree::insertXBlockCopy()
     return;
   // Only a folder beside the xBlock's own, and only one the insert can name.
   if (!kvnProjectFolders::isPlainSegment(name) || name.contains(QLatin1Char('\\')) ||
-      name.contains(QLatin1Char('"')))
+      !kvnInsertXBlockNameCarried(name))
   {
     tell(tr("\"%1\" is no plain folder name: nothing was copied.").arg(name));
     return;
