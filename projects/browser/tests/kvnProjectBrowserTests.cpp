@@ -4,7 +4,7 @@
 #include "kvnProjectBrowser.h"
 #include "kvnProjectManagerModule.h"
 
-#include "kvnCallJournal.h"
+#include "kvnConsoleCallLog.h"
 #include "kvnConsoleService.h"
 #include "kvnFileNames.h"
 #include "kvnModuleTest.h"
@@ -16,28 +16,14 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTemporaryDir>
 
 namespace
 {
-QByteArray readAll(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString writeBytes(const QString& path, const QByteArray& data)
-{
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly))
-    file.write(data);
-  return path;
-}
+using kvn::testing::readFile;
+using kvn::testing::writeFile;
 
 const char* const kItems[] = {"New Drawing",   "Open File",          "Rename File",   "Delete File",
                               "Import File",   "Insert xBlock",      "Insert xBlock Copy", "Export xBlock",
@@ -49,9 +35,7 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(m_dir.isValid());
-    m_journal = m_dir.filePath(QStringLiteral("calls.jsonl"));
-    qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(m_journal));
-    kvnCallJournal::reload();
+    m_calls.reset(new kvnConsoleCallLog(m_dir.filePath(QStringLiteral("calls.jsonl"))));
     m_question = kvnProjectBrowserTree::textQuestion();
     kvnProjectBrowserTree::textQuestion() = [this](QWidget*, const QString& title, const QString& label,
                                                    const QString& text) {
@@ -88,8 +72,7 @@ protected:
     app()->window = nullptr;
     m_window.reset();
     kvnProjectBrowserTree::textQuestion() = m_question;
-    qunsetenv(kvnCallJournal::kEnvironmentVariable);
-    kvnCallJournal::reload();
+    m_calls.reset();
   }
   virtual bool withWindow() const { return true; }
 
@@ -126,28 +109,10 @@ protected:
         enabled << QString::fromLatin1(text);
     return enabled;
   }
-  // The console's command texts since the last call: "queue: text", "now: text".
-  QStringList consoleCalls()
-  {
-    QStringList calls;
-    const QList<QByteArray> lines = readAll(m_journal).split('\n');
-    for (int i = m_journalRead; i < lines.size(); ++i)
-    {
-      const QJsonObject line = QJsonDocument::fromJson(lines[i]).object();
-      const QString call = line.value(QStringLiteral("call")).toString();
-      const QString command = line.value(QStringLiteral("args")).toObject().value(QStringLiteral("command")).toString();
-      if (call == QLatin1String("queueCommand"))
-        calls << QStringLiteral("queue: ") + command;
-      else if (call == QLatin1String("runCommandNow"))
-        calls << QStringLiteral("now: ") + command;
-    }
-    m_journalRead = qMax(0, lines.size() - 1);
-    return calls;
-  }
+  QStringList consoleCalls() { return m_calls->calls(); }
 
   QTemporaryDir m_dir;
-  QString m_journal;
-  int m_journalRead = 0;
+  std::unique_ptr<kvnConsoleCallLog> m_calls;
   QString m_root;
   std::unique_ptr<QMainWindow> m_window;
   kvnConsoleService* m_console = nullptr;
@@ -198,11 +163,11 @@ TEST_F(BrowserTest, TheDockShowsTheWorkingFolderOfEachOpenedProject)
 
   // A locked file that was missing at the refresh shows, but cannot be selected.
   const QString info = m_root + QStringLiteral("/ProjectInfo.json");
-  const QByteArray record = readAll(info);
+  const QByteArray record = readFile(info);
   QFile::remove(info);
   ASSERT_TRUE(waitUntil([&] { return !files->indexForPath(info).isValid(); }));
   m_manager->refreshProjectBrowser();
-  writeBytes(info, record);
+  writeFile(info, record);
   ASSERT_TRUE(waitUntil([&] { return files->indexForPath(info).isValid(); }));
   const QModelIndex later = files->indexForPath(info);
   EXPECT_FALSE(tree()->isRowHidden(later.row(), later.parent()));
@@ -234,8 +199,8 @@ TEST_F(BrowserTest, ADoubleClickOpensFilesAndFolders)
 {
   openEmptyProject();
   ProjectFilesManager* files = tree()->files();
-  const QString plan = writeBytes(m_root + QStringLiteral("/Models/front \"yard\".dwg"), "not read");
-  const QString image = writeBytes(m_root + QStringLiteral("/Textures/wood.png"), "png");
+  const QString plan = writeFile(m_root + QStringLiteral("/Models/front \"yard\".dwg"), "not read");
+  const QString image = writeFile(m_root + QStringLiteral("/Textures/wood.png"), "png");
   const QModelIndex models = files->indexForPath(m_root + QStringLiteral("/Models"));
   tree()->openItem(models);
   EXPECT_TRUE(tree()->isExpanded(models));
@@ -256,10 +221,10 @@ TEST_F(BrowserTest, TheMenuItemsFollowTheCurrentItem)
 {
   openEmptyProject();
   const QString bench = m_root + QStringLiteral("/Objects/xBlocks/Red Bench");
-  writeBytes(bench + QStringLiteral("/xBlockInfo.dat"), "info");
-  writeBytes(m_root + QStringLiteral("/Objects/models/bench.fbx"), "fbx");
-  const QString plan = writeBytes(m_root + QStringLiteral("/Models/plan.DWG"), "d");
-  const QString wood = writeBytes(m_root + QStringLiteral("/Textures/wood.png"), "png");
+  writeFile(bench + QStringLiteral("/xBlockInfo.dat"), "info");
+  writeFile(m_root + QStringLiteral("/Objects/models/bench.fbx"), "fbx");
+  const QString plan = writeFile(m_root + QStringLiteral("/Models/plan.DWG"), "d");
+  const QString wood = writeFile(m_root + QStringLiteral("/Textures/wood.png"), "png");
   const QStringList files{QStringLiteral("Open File"), QStringLiteral("Rename File"), QStringLiteral("Delete File")};
   const QStringList xBlock{QStringLiteral("Insert xBlock"), QStringLiteral("Insert xBlock Copy"),
                            QStringLiteral("Export xBlock"), QStringLiteral("Modify xBlock")};
@@ -312,7 +277,7 @@ TEST_F(BrowserTest, TheMenuItemsFollowTheCurrentItem)
   answer = QStringLiteral("Red Bench Copy");
   item("Insert xBlock Copy")->trigger();
   EXPECT_EQ(asked, QStringList{QStringLiteral("New Name|New xBlock name|Red Bench Copy")});
-  EXPECT_EQ(readAll(m_root + QStringLiteral("/Objects/xBlocks/Red Bench Copy/xBlockInfo.dat")), QByteArray("info"));
+  EXPECT_EQ(readFile(m_root + QStringLiteral("/Objects/xBlocks/Red Bench Copy/xBlockInfo.dat")), QByteArray("info"));
   EXPECT_EQ(consoleCalls(), QStringList{QStringLiteral("queue: insertxblockprj Red_Bench_Copy")});
   for (const char* refused : {"", "../Stolen", "a/b", "..", ".", "Say \"hi\""})
   {
@@ -333,10 +298,10 @@ TEST_F(BrowserTest, TheMenuItemsFollowTheCurrentItem)
 TEST_F(BrowserTest, DeleteFileAsksAndRemovesFilesOnly)
 {
   openEmptyProject();
-  const QString drawing = writeBytes(m_root + QStringLiteral("/Models/site.dwg"), "d");
-  const QString plan = writeBytes(m_root + QStringLiteral("/Models/plan.DWG"), "d");
+  const QString drawing = writeFile(m_root + QStringLiteral("/Models/site.dwg"), "d");
+  const QString plan = writeFile(m_root + QStringLiteral("/Models/plan.DWG"), "d");
   const QString folder = m_root + QStringLiteral("/Objects/kept");
-  writeBytes(folder + QStringLiteral("/bench.fbx"), "fbx");
+  writeFile(folder + QStringLiteral("/bench.fbx"), "fbx");
   boxAnswer = QMessageBox::No;
   select(drawing);
   item("Delete File")->trigger();
@@ -358,11 +323,11 @@ TEST_F(BrowserTest, DeleteFileAsksAndRemovesFilesOnly)
 TEST_F(BrowserTest, ImportFileCopiesIntoTheCurrentFolder)
 {
   openEmptyProject();
-  const QString source = writeBytes(m_dir.filePath(QStringLiteral("data/wood.png")), "wood");
+  const QString source = writeFile(m_dir.filePath(QStringLiteral("data/wood.png")), "wood");
   addCommand(QStringLiteral("browserimport"), [this](OdEdCommandContext*) { item("Import File")->trigger(); });
   select(m_root + QStringLiteral("/Textures"));
   ASSERT_TRUE(m_console->runScript({QStringLiteral("browserimport"), source}));
-  EXPECT_EQ(readAll(m_root + QStringLiteral("/Textures/wood.png")), QByteArray("wood"));
+  EXPECT_EQ(readFile(m_root + QStringLiteral("/Textures/wood.png")), QByteArray("wood"));
   ASSERT_TRUE(m_console->runScript({QStringLiteral("browserimport"), QString()}));
   EXPECT_EQ(QDir(m_root + QStringLiteral("/Textures")).entryList(QDir::Files).size(), 1);
 }
@@ -372,7 +337,7 @@ TEST(ProjectBrowserNames, UniqueFileNameCountsPastTheTakenNames)
 {
   QTemporaryDir dir;
   for (const char* name : {"plan.dwg", "plan_1.dwg", "site_v.dwg"})
-    writeBytes(dir.filePath(QString::fromLatin1(name)), "x");
+    writeFile(dir.filePath(QString::fromLatin1(name)), "x");
   const struct
   {
     const char* name;

@@ -6,7 +6,7 @@
 #include "kvnProjectArchive.h"
 #include "kvnProjectFolders.h"
 
-#include "kvnCallJournal.h"
+#include "kvnConsoleCallLog.h"
 #include "kvnConsoleDocument.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
@@ -22,26 +22,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 
 namespace
 {
-QByteArray readAll(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString writeBytes(const QString& path, const QByteArray& data)
-{
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly))
-    file.write(data);
-  return path;
-}
+using kvn::testing::readFile;
+using kvn::testing::writeFile;
 
 // Host services whose file dialog answers what the test queued and records what it was asked.
 class DialogHost : public ExHostAppServices
@@ -65,9 +51,7 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(m_dir.isValid());
-    m_journal = m_dir.filePath(QStringLiteral("calls.jsonl"));
-    qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(m_journal));
-    kvnCallJournal::reload();
+    m_calls.reset(new kvnConsoleCallLog(m_dir.filePath(QStringLiteral("calls.jsonl"))));
     m_starter = kvnProjectManagerModule::processStarter();
     kvnProjectManagerModule::processStarter() = [this](const QString& program, const QStringList& arguments) {
       started << program;
@@ -103,30 +87,10 @@ protected:
     stopPlatform();
     kvnProjectManagerModule::processStarter() = m_starter;
     kvnProjectManagerModule::programEnd() = m_end;
-    qunsetenv(kvnCallJournal::kEnvironmentVariable);
-    kvnCallJournal::reload();
+    m_calls.reset();
   }
 
-  // The console's command texts since the last call: "queue: text", "now: text".
-  QStringList consoleCalls()
-  {
-    QStringList calls;
-    const QList<QByteArray> lines = readAll(m_journal).split('\n');
-    for (int i = m_journalRead; i < lines.size(); ++i)
-    {
-      const QJsonObject line = QJsonDocument::fromJson(lines[i]).object();
-      const QString call = line.value(QStringLiteral("call")).toString();
-      const QString command = line.value(QStringLiteral("args")).toObject().value(QStringLiteral("command")).toString();
-      if (call == QLatin1String("queueCommand"))
-        calls << QStringLiteral("queue: ") + command;
-      else if (call == QLatin1String("runCommandNow"))
-        calls << QStringLiteral("now: ") + command;
-      else if (call.endsWith(QLatin1String("closeAllDocuments")))
-        calls << QStringLiteral("close all");
-    }
-    m_journalRead = qMax(0, lines.size() - 1);
-    return calls;
-  }
+  QStringList consoleCalls() { return m_calls->calls(); }
 
   // A drawing file made through the console's services.
   QByteArray drawingBytes()
@@ -136,7 +100,7 @@ protected:
       const QString path = m_dir.filePath(QStringLiteral("seed.dwg"));
       OdDbDatabasePtr db = m_console->hostAppServices()->createDatabase(true, OdDb::kMetric);
       db->writeFile(OdString::fromQString(path), OdDb::kDwg);
-      m_drawing = readAll(path);
+      m_drawing = readFile(path);
     }
     return m_drawing;
   }
@@ -154,12 +118,11 @@ protected:
                                           {QStringLiteral("Models/"), QByteArray()}};
     for (const QString& drawing : drawings)
       members.push_back({QStringLiteral("Models/") + drawing, drawingBytes()});
-    return writeBytes(m_dir.filePath(name), kvnMakeTestZip(members));
+    return writeFile(m_dir.filePath(name), kvnMakeTestZip(members));
   }
 
   QTemporaryDir m_dir;
-  QString m_journal;
-  int m_journalRead = 0;
+  std::unique_ptr<kvnConsoleCallLog> m_calls;
   QByteArray m_drawing;
   kvnConsoleService* m_console = nullptr;
   kvnProjectManagerModule* m_manager = nullptr;
@@ -239,9 +202,9 @@ TEST_F(SessionTest, ARefusedProjectFileLeavesTheCurrentProjectAsItWas)
   const int documents = m_console->documentCount();
   ASSERT_EQ(documents, 1);
 
-  const QString hostile = writeBytes(m_dir.filePath(QStringLiteral("hostile.kvnPrj")),
+  const QString hostile = writeFile(m_dir.filePath(QStringLiteral("hostile.kvnPrj")),
                                      kvnMakeTestZip({{QStringLiteral("../escaped.txt"), "x"}}));
-  const QString broken = writeBytes(m_dir.filePath(QStringLiteral("broken.kvnPrj")), "PK this is no archive");
+  const QString broken = writeFile(m_dir.filePath(QStringLiteral("broken.kvnPrj")), "PK this is no archive");
   for (const QString& refused : {hostile, broken})
   {
     SCOPED_TRACE(refused.toStdString());
@@ -273,7 +236,7 @@ TEST_F(SessionTest, ARefusedProjectFileLeavesTheCurrentProjectAsItWas)
 TEST_F(SessionTest, AProjectFromATemplateNeverWritesTheTemplate)
 {
   const QString templateFile = project(QStringLiteral("Default.kvnPrj"), {QStringLiteral("model.dwg")});
-  const QByteArray before = readAll(templateFile);
+  const QByteArray before = readFile(templateFile);
   app()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"), templateFile);
   m_history.data.clear();
   m_manager->newProject(false);
@@ -283,7 +246,7 @@ TEST_F(SessionTest, AProjectFromATemplateNeverWritesTheTemplate)
   EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Description")).toString(), QStringLiteral("No Description"));
   EXPECT_TRUE(m_history.data.isEmpty());
   m_console->runQueueNow();
-  writeBytes(m_manager->workingFolder() + QStringLiteral("/Textures/new.png"), "changed");
+  writeFile(m_manager->workingFolder() + QStringLiteral("/Textures/new.png"), "changed");
 
   // The first save asks for a name (the file does not exist).
   app()->hostServices = &m_host;
@@ -292,7 +255,7 @@ TEST_F(SessionTest, AProjectFromATemplateNeverWritesTheTemplate)
   ASSERT_EQ(m_host.asked.size(), 1);
   EXPECT_EQ(m_host.asked[0], QStringLiteral("1|Save Project as|.kvnPrj|%1|*.kvnPrj").arg(noName));
   m_manager->newProject(false);
-  EXPECT_EQ(readAll(templateFile), before);
+  EXPECT_EQ(readFile(templateFile), before);
 
   // With the setting empty: an empty project named "NoName.kvnPrj" with a first drawing.
   app()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"), QString());
@@ -349,7 +312,7 @@ TEST_F(SessionTest, AFreshDrawingTakesTheFirstFreeNameInTheModelsFolder)
 {
   const QString models = m_manager->drawingPathForKind(1, nullptr, true);
   EXPECT_EQ(m_manager->newDrawingFileName(), models + QStringLiteral("/Drawing1.dwg"));
-  writeBytes(models + QStringLiteral("/Drawing1.dwg"), drawingBytes());
+  writeFile(models + QStringLiteral("/Drawing1.dwg"), drawingBytes());
   ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew \"%1/Drawing2.dwg\"").arg(models)}));
   QFile::remove(models + QStringLiteral("/Drawing2.dwg"));
   EXPECT_EQ(m_manager->newDrawingFileName(), models + QStringLiteral("/Drawing3.dwg"))
@@ -393,7 +356,7 @@ TEST_F(SessionTest, SaveProjectAsksSavesOrDiscards)
       m_manager->setCurrentProjectFile(m_dir.filePath(QStringLiteral("never saved.kvnPrj")));
     if (c.changed)
       m_console->setDatabaseModified(db, true);
-    const QByteArray before = readAll(archive);
+    const QByteArray before = readFile(archive);
     m_host.asked.clear();
     m_host.answers.clear();
     for (const QString& answer : c.dialog)
@@ -415,7 +378,7 @@ TEST_F(SessionTest, SaveProjectAsksSavesOrDiscards)
       EXPECT_TRUE(kvnReadArchiveMember(written, QStringLiteral("Models/model.dwg"), member));
     }
     else if (c.fileExists)
-      EXPECT_EQ(readAll(archive), before);
+      EXPECT_EQ(readFile(archive), before);
     else
       EXPECT_FALSE(QFileInfo::exists(named));
   }
@@ -488,8 +451,8 @@ TEST_F(SessionTest, PreviewsComeFromDrawingsAndImages)
   green.fill(Qt::green);
   blue.fill(Qt::blue);
   EXPECT_TRUE(m_manager->projectPreview(true).isEmpty()) << "no drawing, no template preview";
-  const QString plan = writeBytes(root + QStringLiteral("/Models/plan.DWG"), drawingBytes());
-  const QString site = writeBytes(root + QStringLiteral("/Models/site.dwg"), drawingBytes());
+  const QString plan = writeFile(root + QStringLiteral("/Models/plan.DWG"), drawingBytes());
+  const QString site = writeFile(root + QStringLiteral("/Models/site.dwg"), drawingBytes());
   app()->drawingPreviews.insert(site, green);
   app()->drawingPreviews.insert(plan, blue);
   EXPECT_EQ(m_manager->projectPreview(false), preview);
@@ -549,7 +512,7 @@ TEST_F(SessionTest, TheProjectCommandsRunThroughTheConsole)
   EXPECT_TRUE(QFileInfo(target).isFile());
   EXPECT_TRUE(consoleCalls().contains(QStringLiteral("now: regenall")));
 
-  writeBytes(target, "an old copy");
+  writeFile(target, "an old copy");
   consoleCalls();
   EXPECT_TRUE(m_console->runScript({QStringLiteral("saveproject")}));
   m_console->runQueueNow();
