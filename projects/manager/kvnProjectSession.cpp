@@ -74,8 +74,10 @@ void kvnProjectManagerModule::newProject(bool relaunch)
   if (!templateFile.isEmpty())
   {
     templateFile = QDir::fromNativeSeparators(app->expandPathVariables(templateFile));
+    m_openingDefaultTemplate = true;
     openProject(OdString::fromQString(templateFile), OdString::fromQString(tr("No Name")),
                 OdString::fromQString(tr("No Description")), true, false, relaunch);
+    m_openingDefaultTemplate = false;
     return;
   }
   QString error;
@@ -99,6 +101,13 @@ void kvnProjectManagerModule::openProject(const OdString& projectFile, const OdS
 {
   const QString archive = projectFile.toQString();
   const bool exists = QFileInfo(archive).isFile();
+  // A template, or a copy of one that goes after opening, opens as a new
+  // project: it has no file until it is saved under a name, it is no history
+  // entry and nothing is ever written back into it. A copy made for the user
+  // under its own name stays that project's file.
+  const QString templates = kvnProjectFolders::folderOutsideProjects(14);
+  const bool asNewProject = resetTemplate && (m_openingDefaultTemplate || deleteAfterOpen ||
+                                              (!templates.isEmpty() && kvnPathIsBelow(templates, archive)));
   if (relaunch && exists)
   {
     relaunchWith(archive, name.toQString(), description.toQString(), resetTemplate, deleteAfterOpen);
@@ -117,9 +126,7 @@ void kvnProjectManagerModule::openProject(const OdString& projectFile, const OdS
     tell(tr("Open Project"), error);
     return;
   }
-  // A project from a template is a new one: it has no file until it is saved
-  // under a name, and the template is never written back.
-  if (resetTemplate)
+  if (asNewProject)
     project->projectFile = OdString::fromQString(
       QDir(kvnProjectFolders::folderOutsideProjects(13)).filePath(QStringLiteral("NoName.kvnPrj")));
   closeAllDocuments();
@@ -133,7 +140,7 @@ void kvnProjectManagerModule::openProject(const OdString& projectFile, const OdS
       openMainDrawing();
   }
   const QString current = this->projectFile();
-  if (!current.isEmpty() && !resetTemplate)
+  if (!current.isEmpty() && !asNewProject)
     if (IkvnApplication* app = getApplication())
       app->broadcastRefresh(QLatin1String(kHistoryTopic), current, 0);
   if (!name.isEmpty())
@@ -153,9 +160,8 @@ void kvnProjectManagerModule::openProject(const OdString& projectFile, const OdS
     }
   }
   // What is saved in the folder from now on goes back into the project file
-  // when the project closes; a copy opened for deletion and a project from a
-  // template keep their folder.
-  if (m_project && exists && !resetTemplate)
+  // when the project closes; a copy opened for deletion keeps its folder.
+  if (m_project && exists && !asNewProject)
     m_project->filesManager()->packBackInto(deleteAfterOpen ? QString() : archive);
   // Only a project file that was unpacked whole is deleted.
   if (deleteAfterOpen && exists)

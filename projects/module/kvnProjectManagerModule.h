@@ -158,6 +158,8 @@ private:
   // The content library root, read once per load.
   QString m_libraryRoot;
   bool m_libraryRead = false;
+  // While newProject opens the default project template.
+  bool m_openingDefaultTemplate = false;
   bool m_constructed = false;
 };
 

@@ -257,6 +257,19 @@ TEST_F(SessionTest, AProjectFromATemplateNeverWritesTheTemplate)
   m_manager->newProject(false);
   EXPECT_EQ(readFile(templateFile), before);
 
+  // A temporary copy opened with the reset is a new project too, and goes;
+  // a copy made under the user's own name stays that project's file.
+  const QString copy = writeFile(m_dir.filePath(QStringLiteral("tmp copy.kvnPrj")), before);
+  m_manager->openProject(OdString::fromQString(copy), OD_T("Pond"), OdString(), true, true, false);
+  EXPECT_EQ(m_manager->currentProjectFile(), noName);
+  EXPECT_FALSE(QFileInfo::exists(copy));
+  const QString named = writeFile(m_dir.filePath(QStringLiteral("Projects/Pond.kvnPrj")), before);
+  m_history.data.clear();
+  m_manager->openProject(OdString::fromQString(named), OD_T("Pond"), OdString(), true, false, false);
+  EXPECT_EQ(m_manager->currentProjectFile(), named);
+  EXPECT_EQ(m_history.data, QStringList{named});
+  EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Name")).toString(), QStringLiteral("Pond"));
+
   // With the setting empty: an empty project named "NoName.kvnPrj" with a first drawing.
   app()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"), QString());
   consoleCalls();
