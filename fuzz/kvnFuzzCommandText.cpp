@@ -3,6 +3,7 @@
 // sender uses.
 #include "kvnFuzzBodies.h"
 
+#include "kvnCommandStrings.h"
 #include "kvnCommandText.h"
 
 #include <QStringList>
@@ -21,6 +22,16 @@ int kvnFuzzCommandText(const uint8_t* data, size_t size)
     const kvnCommandText again = kvnCommandText::parse(quoted.join(QLatin1Char(' ')));
     if (again.words != text.words)
       kvnFuzzFail("a quoted word does not read back as itself");
+    // The line as a path or name the project module sends: quoted, or bare
+    // with blanks as "_" only when it can be carried.
+    if (kvnCommandText::parse(kvnCommandWithPath(QLatin1String(kvnCmdOpen), line)).words != QStringList{QLatin1String(kvnCmdOpen), line})
+      kvnFuzzFail("a quoted path does not read back as itself");
+    QString bare = line;
+    bare.replace(QLatin1Char(' '), QLatin1Char('_'));
+    if (kvnInsertXBlockNameCarried(line) &&
+        kvnCommandText::parse(kvnInsertXBlockProjectCommand(line)).words !=
+          QStringList{QLatin1String(kvnCmdInsertXBlockProject), bare})
+      kvnFuzzFail("a carried xBlock name does not read back as itself");
   }
   return 0;
 }

@@ -96,6 +96,17 @@ inline QString kvnDropGeometryCommand(double x, double y, double z)
   return QLatin1String(kvnCmdDropGeometry) + QLatin1Char(' ') + kvnPointWord(x, y, z);
 }
 
+// Whether the bare word of "insertxblockprj" reads back as the name (blanks
+// as "_"): a double quote, a ";", a tab or a line break would end or change it.
+inline bool kvnInsertXBlockNameCarried(const QString& fileName)
+{
+  for (const QChar c : fileName)
+    if (c == QLatin1Char('"') || c == QLatin1Char(';') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+        c == QLatin1Char('\r'))
+      return false;
+  return !fileName.isEmpty();
+}
+
 // The bare file name "insertxblockprj" takes: every blank becomes "_".
 inline QString kvnInsertXBlockProjectCommand(const QString& fileName)
 {

@@ -173,13 +173,15 @@ struct Commands
 
   // A new drawing from the template named, else from the one the program's
   // options name for qnew (a name relative to the template folder option),
-  // when that file exists. A word naming a ".dwg" file is the drawing to
-  // make: from the options' template, saved there at once.
+  // when that file exists. A word naming a ".dwg" file that does not exist is
+  // the drawing to make: from the options' template, saved there at once
+  // (its folder made), so that every qsave writes there without asking.
   void qnew(OdEdCommandContext* ctx)
   {
     QString path = optionalText(ctx, "Template file <none>:");
     QString target;
-    if (path.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
+    if (path.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive) && !QFileInfo::exists(path) &&
+        !QFileInfo(path).isSymLink())
     {
       target = path;
       path.clear();
@@ -196,7 +198,10 @@ struct Commands
           path = file;
       }
     if (console->newDrawing(path) && !target.isEmpty())
+    {
+      QDir().mkpath(QFileInfo(target).absolutePath());
       console->saveDrawing(console->currentDocument(), target);
+    }
   }
 
   void open(OdEdCommandContext* ctx)

@@ -80,6 +80,8 @@ public:
   QString projectFileForKind(const QString& fileName, int kind, OdDbDatabase* pDb) const;
 
   QModelIndex indexForPath(const QString& path) const;
+  // "ProjectImportPaths.json" and "ProjectInfo.json" of the working folder: shown, never selectable.
+  const QStringList& lockedFiles() const { return m_lockedFiles; }
   // Whether the browser lists the entry at the path (filterAcceptsRow).
   bool isShown(const QString& path) const;
   QString filePathAt(const QModelIndex& index) const;

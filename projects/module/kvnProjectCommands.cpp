@@ -3,8 +3,10 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
+#include "kvnCommandStrings.h"
 
 #include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
 #include "OdEdCommandContext.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
@@ -12,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 
 namespace
@@ -42,11 +45,14 @@ QString insideWorkingFolder(OdEdCommandContext* pCmdCtx, const QString& root, co
 
 // The file question; a cancel, an empty answer or a keyword ends the command.
 bool askFilePath(OdEdCommandContext* pCmdCtx, QString& answer, const char* prompt, int options, const char* caption,
-                 const OdString& defExt = OdString::kEmpty, const OdString& fileName = OdString::kEmpty)
+                 const OdString& defExt = OdString::kEmpty, const OdString& fileName = OdString::kEmpty,
+                 const OdString& filter = OdString::kEmpty)
 {
   try
   {
-    answer = pCmdCtx->userIO()->getFilePath(od(tr(prompt)), options, od(tr(caption)), defExt, fileName).toQString();
+    answer = pCmdCtx->userIO()
+               ->getFilePath(od(tr(prompt)), options, od(tr(caption)), defExt, fileName, filter)
+               .toQString();
     return !answer.isEmpty();
   }
   catch (const OdEdKeyword&)
@@ -60,7 +66,77 @@ bool askFilePath(OdEdCommandContext* pCmdCtx, QString& answer, const char* promp
   }
   return false;
 }
+// Shows the dock when hidden and hides it when shown, once the command has returned.
+void toggleDock(QDockWidget* (IkvnProjectManager::*dock)())
+{
+  QMetaObject::invokeMethod(
+    QCoreApplication::instance(),
+    [dock]() {
+      IkvnProjectManager* projects = getProjectManager();
+      if (QDockWidget* widget = projects ? (projects->*dock)() : nullptr)
+        widget->setVisible(!widget->isVisible());
+    },
+    Qt::QueuedConnection);
+}
 } // namespace
+
+void _openproject_cmd::execute(OdEdCommandContext*)
+{
+  IkvnApplication* app = getApplication();
+  OdDbHostAppServices* host = app ? app->hostAppServices() : nullptr;
+  if (!host)
+    throw OdError(OD_T("Missing OdDbBaseHostAppServices"));
+  const QString path =
+    host->fileDialog(0x400000, od(tr("Open Project")), OD_T(".kvnPrj"), OdString::kEmpty, OD_T("*.kvnPrj")).toQString();
+  IkvnProjectManager* projects = getProjectManager();
+  if (path.isEmpty() || !projects || !projects->saveProject())
+    return;
+  OdSharedPtr<kvnIProgressWindow> progress =
+    app->createProgressWindow(tr("Opening Project") + QLatin1Char(' ') + QFileInfo(path).fileName(), false);
+  projects->openProject(od(path), OdString(), OdString(), false, false, true);
+}
+
+void _saveproject_cmd::execute(OdEdCommandContext*)
+{
+  IkvnProjectManager* projects = getProjectManager();
+  IkvnConsole* console = getConsole();
+  if (!projects || !console)
+    return;
+  const QString file = projects->currentProjectFile();
+  // A project never saved is asked for a name; the path goes as one quoted
+  // word, blanks and quotes and all.
+  const QString command = file.isEmpty() || !QFileInfo(file).isFile() ? QString::fromLatin1(kvnCmdSaveProjectAs)
+                                         : kvnCommandWithPath(QLatin1String(kvnCmdSaveProjectAs), file);
+  console->executeCommand(command, false, nullptr, 0, false);
+}
+
+void _saveprojectas_cmd::execute(OdEdCommandContext* pCmdCtx)
+{
+  IkvnProjectManager* projects = getProjectManager();
+  if (!projects)
+    return;
+  QString answer;
+  if (askFilePath(pCmdCtx, answer, "Project File", 0x800001, "Save Project as", OD_T(".kvnPrj"),
+                  od(projects->currentProjectFile()), OD_T("*.kvnPrj")))
+    projects->saveProjectAs(od(answer));
+  if (IkvnConsole* console = getConsole())
+    console->executeCommandFor(QLatin1String(kvnCmdRegenAll), true, nullptr, false);
+}
+
+void _projectbrowser_cmd::execute(OdEdCommandContext*)
+{
+  toggleDock(&IkvnProjectManager::browserDock);
+}
+
+void _projectsettings_cmd::execute(OdEdCommandContext*)
+{
+  toggleDock(&IkvnProjectManager::settingsDock);
+}
+
+void _projectrevision_cmd::execute(OdEdCommandContext*)
+{
+  toggleDock(&IkvnProjectManager::revisionDock);
+}
 
 void _savetoproject_cmd::execute(OdEdCommandContext* pCmdCtx)
 {

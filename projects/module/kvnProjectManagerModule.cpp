@@ -1,5 +1,6 @@
 #include "kvnProjectManagerModule.h"
 
+#include "kvnProjectBrowser.h"
 #include "kvnProjectFolders.h"
 #include "kvnProjectInfo.h"
 
@@ -33,18 +34,12 @@ kvnProjectManagerModule::kvnProjectManagerModule()
     app->registerService(QString::fromLatin1(registration()), this);
     app->registerService(QStringLiteral(KVN_IDWGREMAPPING_IID), &m_remapping);
   }
-  // The first project: an empty one in a fresh working folder.
-  QString error;
-  std::unique_ptr<ProjectInfo> project;
-  if (auto files = ProjectFilesManager::createTemporaryWorkingFolder(&error))
-    project = ProjectInfo::open(std::move(files), &error);
-  if (project)
-  {
-    project->projectFile = OD_T("NoName.kvnPrj");
-    takeProject(std::move(project));
-  }
-  else
-    qWarning().noquote() << QStringLiteral("no project is open: %1").arg(error);
+  // The first project: the default project template, else an empty one.
+  newProject(false);
+  if (!m_project)
+    qWarning().noquote() << QStringLiteral("no project is open");
+  // The browser once the event loop runs, when there is a main window.
+  QMetaObject::invokeMethod(this, [this]() { createProjectBrowser(); }, Qt::QueuedConnection);
   m_constructed = true;
 }
 
@@ -93,7 +88,8 @@ void kvnProjectManagerModule::uninitApp()
 
 std::vector<OdEdCommand*> kvnProjectManagerModule::commands()
 {
-  return {&m_savetoproject, &m_removefromproject, &m_reset_db_guid, &m_purgeproject};
+  return {&m_openproject,     &m_savetoproject,   &m_saveproject,     &m_saveprojectas,   &m_removefromproject,
+          &m_projectbrowser,  &m_projectsettings, &m_projectrevision, &m_reset_db_guid,   &m_purgeproject};
 }
 
 void kvnProjectManagerModule::takeProject(std::unique_ptr<ProjectInfo> project)
@@ -111,52 +107,27 @@ QString kvnProjectManagerModule::workingFolder() const
   return m_project ? m_project->filesManager()->rootPath() : QString();
 }
 
-void kvnProjectManagerModule::openProject(const OdString& projectFile, const OdString& name,
-                                          const OdString& description, bool resetTemplate, bool deleteAfterOpen,
-                                          bool relaunch)
+bool kvnProjectManagerModule::openProjectArchive(const QString& archive, QString* error)
 {
-  const QString archive = projectFile.toQString();
-  if (relaunch)
-    qWarning().noquote() << QStringLiteral("the project %1 is opened in this program (no relaunch)").arg(archive);
-  QString error;
-  if (!openProjectArchive(archive, &error))
-  {
-    qWarning().noquote() << error;
-    return;
-  }
-  if (!name.isEmpty())
-    setProjectInfoValue(QStringLiteral("Name"), name.toQString());
-  if (!description.isEmpty())
-    setProjectInfoValue(QStringLiteral("Description"), description.toQString());
-  if (resetTemplate)
-  {
-    try
-    {
-      renewDrawingGuids();
-    }
-    catch (const OdError& e)
-    {
-      qWarning().noquote() << QStringLiteral("the drawings of %1 are not all given new identities: %2")
-                                .arg(archive, e.description().toQString());
-    }
-  }
-  if (IkvnApplication* app = getApplication())
-    app->broadcastRefresh(QStringLiteral("<event-refresh:projects_history_changed>"), archive, 0);
-  openMainDrawing();
-  // What is saved in the folder from now on goes back into the project file
-  // when the project closes; a copy opened for deletion keeps its folder.
-  if (m_project)
-    m_project->filesManager()->packBackInto(deleteAfterOpen ? QString() : archive);
-  if (deleteAfterOpen && QFileInfo(archive).isFile())
-    QFile::remove(archive);
+  std::unique_ptr<ProjectInfo> project = unpackProject(archive, error);
+  if (!project)
+    return false;
+  takeProject(std::move(project));
+  return true;
 }
 
-bool kvnProjectManagerModule::openProjectArchive(const QString& archive, QString* error)
+std::unique_ptr<ProjectInfo> kvnProjectManagerModule::emptyProject(QString* error)
+{
+  std::unique_ptr<ProjectFilesManager> files = ProjectFilesManager::createTemporaryWorkingFolder(error);
+  return files ? ProjectInfo::open(std::move(files), error) : nullptr;
+}
+
+std::unique_ptr<ProjectInfo> kvnProjectManagerModule::unpackProject(const QString& archive, QString* error)
 {
   auto refuse = [&](const QString& message) {
     if (error)
       *error = message;
-    return false;
+    return nullptr;
   };
   if (!QFileInfo(archive).isFile())
     return refuse(QStringLiteral("cannot open the project %1: there is no such file").arg(archive));
@@ -174,8 +145,7 @@ bool kvnProjectManagerModule::openProjectArchive(const QString& archive, QString
   if (!project)
     return refuse(QStringLiteral("cannot open the project %1: %2").arg(archive, reason));
   project->projectFile = OdString::fromQString(archive);
-  takeProject(std::move(project));
-  return true;
+  return project;
 }
 
 bool kvnProjectManagerModule::openWorkingFolder(const QString& folder, QString* error)
@@ -225,19 +195,6 @@ QString kvnProjectManagerModule::mainDrawingPath()
     return main;
   const QStringList drawings = QDir(models).entryList({QStringLiteral("*.dwg")}, QDir::Files, QDir::NoSort);
   return drawings.isEmpty() ? QString() : models + QLatin1Char('/') + drawings.first();
-}
-
-void kvnProjectManagerModule::openMainDrawing()
-{
-  IkvnConsole* console = getConsole();
-  if (!console)
-    return;
-  const QString drawing = mainDrawingPath();
-  // The file name goes in quotes; a name holding a quote is not handed to the console.
-  if (drawing.isEmpty() || QFileInfo(drawing).fileName().contains(QLatin1Char('"')))
-    console->queueCommand(QStringLiteral("qnew"), false, nullptr, 0, false);
-  else
-    console->queueCommand(QStringLiteral("open \"%1\"").arg(drawing), false, nullptr, 0, false);
 }
 
 QVariant kvnProjectManagerModule::projectInfoValue(const QString& key)
@@ -431,6 +388,23 @@ void kvnProjectManagerModule::setCurrentProjectFile(const QString& path)
 {
   if (m_project)
     m_project->projectFile = OdString::fromQString(path);
+}
+
+QDockWidget* kvnProjectManagerModule::browserDock()
+{
+  return m_browserDock;
+}
+
+void kvnProjectManagerModule::createProjectBrowser()
+{
+  IkvnApplication* app = getApplication();
+  if (!m_browserDock && app)
+    m_browserDock = kvnCreateProjectBrowserDock(app->mainWindow());
+}
+
+void kvnProjectManagerModule::refreshProjectBrowser()
+{
+  kvnRefreshProjectBrowser(m_browserDock, m_project ? m_project->filesManager() : nullptr);
 }
 
 void kvnProjectManagerModule::refresh(const QString&, const QString&) {}

@@ -92,6 +92,8 @@ protected:
   {
     startPlatform();
     startEditor(OD_T("kvnProjectsTests"));
+    // No default project template: the first project is an empty one.
+    app()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"), QString());
     ASSERT_FALSE(loadModule(OD_T("kvnProjects.dll")).isNull());
     m_manager = dynamic_cast<kvnProjectManagerModule*>(service<IkvnProjectManager>());
     ASSERT_NE(m_manager, nullptr);

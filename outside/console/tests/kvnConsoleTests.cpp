@@ -181,6 +181,43 @@ TEST_F(ConsoleTest, QueuedCommandsRunAfterTheRunningOneInOrderWithTheirTimeStep)
   EXPECT_GE(slowAt, 150);
 }
 
+// "qnew" with a new ".dwg" path makes the drawing there (its folder too), and
+// qsave writes there without asking; an existing file is a template and stays
+// as it was; without a word the drawing has no file.
+TEST_F(ConsoleTest, QNewTakesTheNewDrawingsPathOrATemplate)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("new \"site\"/Models/Drawing1.dwg"));
+  m_console->executeCommand(QStringLiteral("qnew ") + kvnQuoteCommandWord(path));
+  OdDbDatabasePtr made = current();
+  ASSERT_FALSE(made.isNull());
+  EXPECT_EQ(m_console->databaseFilePath(made).toQString(), path);
+  EXPECT_TRUE(QFileInfo(path).isFile());
+  addLine(made, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  QFile::remove(path);
+  ASSERT_TRUE(m_service->runScript({QStringLiteral("qsave")}));
+  EXPECT_TRUE(QFileInfo(path).isFile()) << "written there without a question";
+  EXPECT_FALSE(m_console->isDatabaseModified(made));
+
+  // The drawing just written, named again: a template, read and left alone.
+  const QByteArray before = [&] {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  m_console->executeCommand(QStringLiteral("qnew ") + kvnQuoteCommandWord(path));
+  OdDbDatabasePtr fromTemplate = current();
+  ASSERT_NE(fromTemplate.get(), made.get());
+  EXPECT_TRUE(m_console->databaseFilePath(fromTemplate).isEmpty());
+  EXPECT_EQ(entityCount(fromTemplate), 1);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
+
+  m_console->executeCommand(QStringLiteral("qnew"));
+  EXPECT_TRUE(m_console->databaseFilePath(current()).isEmpty());
+  EXPECT_EQ(m_console->openDatabases().size(), 3);
+}
+
 TEST_F(ConsoleTest, NewSaveAndOpenRoundTripWithThePathAsked)
 {
   QTemporaryDir dir;

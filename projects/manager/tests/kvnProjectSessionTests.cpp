@@ -1,0 +1,544 @@
+// Opening, saving and starting projects as the program does it: the console,
+// the view system and kvnProjects loaded by name, the console's calls read
+// back from the call journal, message boxes and file dialogs answered by the test.
+#include "kvnProjectManagerModule.h"
+
+#include "kvnProjectArchive.h"
+#include "kvnProjectFolders.h"
+
+#include "kvnConsoleCallLog.h"
+#include "kvnConsoleDocument.h"
+#include "kvnConsoleService.h"
+#include "kvnModuleTest.h"
+#include "kvnRefreshProbe.h"
+#include "kvnSafeArchive.h"
+#include "kvnTestZip.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
+#include "OdError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace
+{
+using kvn::testing::readFile;
+using kvn::testing::writeFile;
+
+// Host services whose file dialog answers what the test queued and records what it was asked.
+class DialogHost : public ExHostAppServices
+{
+public:
+  QStringList answers;
+  QStringList asked;
+  OdString fileDialog(int flags, const OdString& caption, const OdString& defExt, const OdString& defFile,
+                      const OdString& filter) override
+  {
+    asked << QStringLiteral("%1|%2|%3|%4|%5")
+               .arg(flags, 0, 16)
+               .arg(caption.toQString(), defExt.toQString(), defFile.toQString(), filter.toQString());
+    return answers.isEmpty() ? OdString() : OdString::fromQString(answers.takeFirst());
+  }
+};
+
+class SessionTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(m_dir.isValid());
+    m_calls.reset(new kvnConsoleCallLog(m_dir.filePath(QStringLiteral("calls.jsonl"))));
+    m_starter = kvnProjectManagerModule::processStarter();
+    kvnProjectManagerModule::processStarter() = [this](const QString& program, const QStringList& arguments) {
+      started << program;
+      startedArguments = arguments;
+      return startWorks;
+    };
+    m_end = kvnProjectManagerModule::programEnd();
+    kvnProjectManagerModule::programEnd() = [this]() { ++ended; };
+    startPlatform();
+    startEditor(OD_T("kvnProjectSessionTests"));
+    // No default template: the module starts with an empty project.
+    app()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"),
+                               m_dir.filePath(QStringLiteral("no template.kvnPrj")));
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnProjects.dll")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem.dll")).isNull());
+    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
+    m_manager = dynamic_cast<kvnProjectManagerModule*>(service<IkvnProjectManager>());
+    ASSERT_NE(m_console, nullptr);
+    ASSERT_NE(m_manager, nullptr);
+    app()->registerService(QStringLiteral("test.history|<event-refresh:projects_history_changed>"), &m_history);
+    app()->setMessageBoxAnswer([this](const QString&, const QString&) { return boxAnswer; });
+    app()->messageBoxes.clear();
+  }
+  void TearDown() override
+  {
+    app()->unregisterService(QStringLiteral("test.history"), &m_history);
+    app()->setMessageBoxAnswer(nullptr);
+    app()->hostServices = nullptr;
+    app()->drawingPreviews.clear();
+    m_console = nullptr;
+    m_manager = nullptr;
+    stopPlatform();
+    kvnProjectManagerModule::processStarter() = m_starter;
+    kvnProjectManagerModule::programEnd() = m_end;
+    m_calls.reset();
+  }
+
+  QStringList consoleCalls() { return m_calls->calls(); }
+
+  // A drawing file made through the console's services.
+  QByteArray drawingBytes()
+  {
+    if (m_drawing.isEmpty())
+    {
+      const QString path = m_dir.filePath(QStringLiteral("seed.dwg"));
+      OdDbDatabasePtr db = m_console->hostAppServices()->createDatabase(true, OdDb::kMetric);
+      db->writeFile(OdString::fromQString(path), OdDb::kDwg);
+      m_drawing = readFile(path);
+    }
+    return m_drawing;
+  }
+
+  // Every drawing the console holds is closed without a question.
+  void closeDrawings()
+  {
+    while (m_console->currentDocument())
+      m_console->closeDocument(m_console->currentDocument()->database(), false);
+  }
+
+  QString project(const QString& name, const QStringList& drawings)
+  {
+    std::vector<kvnTestZipMember> members{{QStringLiteral("ProjectInfo.json"), "{\"Name\": \"Garden\"}"},
+                                          {QStringLiteral("Models/"), QByteArray()}};
+    for (const QString& drawing : drawings)
+      members.push_back({QStringLiteral("Models/") + drawing, drawingBytes()});
+    return writeFile(m_dir.filePath(name), kvnMakeTestZip(members));
+  }
+
+  QTemporaryDir m_dir;
+  std::unique_ptr<kvnConsoleCallLog> m_calls;
+  QByteArray m_drawing;
+  kvnConsoleService* m_console = nullptr;
+  kvnProjectManagerModule* m_manager = nullptr;
+  kvnRefreshProbe m_history;
+  kvnProjectManagerModule::ProcessStarter m_starter;
+  std::function<void()> m_end;
+  int ended = 0;
+  QStringList started;
+  QStringList startedArguments;
+  bool startWorks = true;
+  int boxAnswer = QMessageBox::Yes;
+  OdStaticRxObject<DialogHost> m_host;
+};
+} // namespace
+
+// The module starts with an empty project: its default template is missing,
+// so the project is a new one that has no file yet in the user's projects folder.
+TEST_F(SessionTest, TheModuleStartsWithANewEmptyProject)
+{
+  ASSERT_TRUE(m_manager->isProjectReady());
+  EXPECT_EQ(m_manager->currentProjectFile(),
+            QDir(kvnProjectFolders::folderOutsideProjects(13)).filePath(QStringLiteral("NoName.kvnPrj")));
+  EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Name")).toString(), QStringLiteral("No Name"));
+  EXPECT_EQ(m_manager->browserDock(), nullptr);
+  EXPECT_EQ(m_manager->settingsDock(), nullptr);
+  EXPECT_EQ(m_manager->revisionDock(), nullptr);
+  EXPECT_TRUE(m_history.data.isEmpty()) << "a new project is no history entry";
+}
+
+// In place: the main drawing is opened by its absolute path, else the first
+// drawing the Models folder lists, else a fresh drawing is made in the Models folder.
+TEST_F(SessionTest, OpeningInPlaceShowsTheMainDrawingOrAFreshOne)
+{
+  const struct
+  {
+    const char* name;
+    QStringList drawings;
+    QString shown;  // empty: the first the folder lists
+  } cases[] = {
+    {"model.dwg", {QStringLiteral("b.dwg"), QStringLiteral("model.dwg")}, QStringLiteral("model.dwg")},
+    {"two drawings", {QStringLiteral("b plan.dwg"), QStringLiteral("a.dwg")}, QString()},
+    {"none", {}, QStringLiteral("Drawing1.dwg")},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const QString archive = project(QStringLiteral("garden \"%1\".kvnPrj").arg(QLatin1String(c.name)), c.drawings);
+    consoleCalls();
+    m_history.data.clear();
+    m_manager->openProject(OdString::fromQString(archive), OdString(), OdString(), false, false, false);
+    const QString models = m_manager->workingFolder() + QStringLiteral("/Models");
+    QString shown = c.shown;
+    if (shown.isEmpty())
+      shown = QDir(models).entryList({QStringLiteral("*.dwg")}, QDir::Files, QDir::NoSort).first();
+    const QString path = models + QLatin1Char('/') + shown;
+    const QString word = QStringLiteral("\"%1\"").arg(path);
+    EXPECT_EQ(consoleCalls(), (QStringList{QStringLiteral("close all"),
+                                          (c.drawings.isEmpty() ? QStringLiteral("queue: qnew ")
+                                                                : QStringLiteral("queue: open ")) + word}));
+    EXPECT_EQ(m_history.data, QStringList{archive});
+    m_console->runQueueNow();
+    ASSERT_NE(m_console->currentDocument(), nullptr);
+    EXPECT_EQ(m_console->currentDocument()->path, path);
+    EXPECT_TRUE(QFileInfo(path).isFile());
+  }
+}
+
+// A file that exists but is refused changes nothing: the project, its folder,
+// its documents and the file (even with deleteAfterOpen) stay, with a message.
+// A complete extraction deletes the file when asked.
+TEST_F(SessionTest, ARefusedProjectFileLeavesTheCurrentProjectAsItWas)
+{
+  const QString good = project(QStringLiteral("good.kvnPrj"), {QStringLiteral("model.dwg")});
+  m_manager->openProject(OdString::fromQString(good), OdString(), OdString(), false, false, false);
+  m_console->runQueueNow();
+  const QString folder = m_manager->workingFolder();
+  const int documents = m_console->documentCount();
+  ASSERT_EQ(documents, 1);
+
+  const QString hostile = writeFile(m_dir.filePath(QStringLiteral("hostile.kvnPrj")),
+                                     kvnMakeTestZip({{QStringLiteral("../escaped.txt"), "x"}}));
+  const QString broken = writeFile(m_dir.filePath(QStringLiteral("broken.kvnPrj")), "PK this is no archive");
+  for (const QString& refused : {hostile, broken})
+  {
+    SCOPED_TRACE(refused.toStdString());
+    consoleCalls();
+    app()->messageBoxes.clear();
+    m_history.data.clear();
+    m_manager->openProject(OdString::fromQString(refused), OD_T("Other"), OdString(), true, true, false);
+    EXPECT_EQ(m_manager->workingFolder(), folder);
+    EXPECT_EQ(m_manager->currentProjectFile(), good);
+    EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Name")).toString(), QStringLiteral("Garden"));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Models/model.dwg")).isFile());
+    EXPECT_EQ(m_console->documentCount(), documents);
+    EXPECT_TRUE(consoleCalls().isEmpty());
+    EXPECT_TRUE(m_history.data.isEmpty());
+    EXPECT_EQ(app()->messageBoxes.size(), 1);
+    EXPECT_TRUE(QFileInfo(refused).isFile()) << "a refused file is not deleted";
+  }
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(folder).absolutePath() + QStringLiteral("/escaped.txt")));
+
+  m_manager->openProject(OdString::fromQString(good), OdString(), OdString(), false, true, false);
+  EXPECT_NE(m_manager->workingFolder(), folder);
+  EXPECT_FALSE(QFileInfo::exists(good)) << "deleted after a complete extraction";
+  EXPECT_EQ(m_manager->currentProjectFile(), good);
+}
+
+// A template opens as a new project: new identities, "NoName.kvnPrj" in the
+// projects folder as its file, no history entry, and the template untouched
+// when the project is saved or closed.
+TEST_F(SessionTest, AProjectFromATemplateNeverWritesTheTemplate)
+{
+  const QString templateFile = project(QStringLiteral("Default.kvnPrj"), {QStringLiteral("model.dwg")});
+  const QByteArray before = readFile(templateFile);
+  app()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"), templateFile);
+  m_history.data.clear();
+  m_manager->newProject(false);
+  const QString noName = QDir(kvnProjectFolders::folderOutsideProjects(13)).filePath(QStringLiteral("NoName.kvnPrj"));
+  EXPECT_EQ(m_manager->currentProjectFile(), noName);
+  EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Name")).toString(), QStringLiteral("No Name"));
+  EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Description")).toString(), QStringLiteral("No Description"));
+  EXPECT_TRUE(m_history.data.isEmpty());
+  m_console->runQueueNow();
+  writeFile(m_manager->workingFolder() + QStringLiteral("/Textures/new.png"), "changed");
+
+  // The first save asks for a name (the file does not exist).
+  app()->hostServices = &m_host;
+  m_host.answers << QString();
+  EXPECT_FALSE(m_manager->saveProject()) << "a cancelled save dialog stops the caller";
+  ASSERT_EQ(m_host.asked.size(), 1);
+  EXPECT_EQ(m_host.asked[0], QStringLiteral("1|Save Project as|.kvnPrj|%1|*.kvnPrj").arg(noName));
+  m_manager->newProject(false);
+  EXPECT_EQ(readFile(templateFile), before);
+
+  // A temporary copy opened with the reset is a new project too, and goes;
+  // a copy made under the user's own name stays that project's file.
+  const QString copy = writeFile(m_dir.filePath(QStringLiteral("tmp copy.kvnPrj")), before);
+  m_manager->openProject(OdString::fromQString(copy), OD_T("Pond"), OdString(), true, true, false);
+  EXPECT_EQ(m_manager->currentProjectFile(), noName);
+  EXPECT_FALSE(QFileInfo::exists(copy));
+  const QString named = writeFile(m_dir.filePath(QStringLiteral("Projects/Pond.kvnPrj")), before);
+  m_history.data.clear();
+  m_manager->openProject(OdString::fromQString(named), OD_T("Pond"), OdString(), true, false, false);
+  EXPECT_EQ(m_manager->currentProjectFile(), named);
+  EXPECT_EQ(m_history.data, QStringList{named});
+  EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Name")).toString(), QStringLiteral("Pond"));
+
+  // With the setting empty: an empty project named "NoName.kvnPrj" with a first drawing.
+  app()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"), QString());
+  consoleCalls();
+  m_manager->newProject(false);
+  EXPECT_EQ(m_manager->currentProjectFile(), QStringLiteral("NoName.kvnPrj"));
+  EXPECT_EQ(consoleCalls().last(),
+            QStringLiteral("queue: qnew \"%1/Models/Drawing1.dwg\"").arg(m_manager->workingFolder()));
+}
+
+// The restart gets one argument per switch, whatever the names hold; a
+// failed start leaves the program and its project as they were. A file that
+// does not exist opens in place as a new, empty project.
+TEST_F(SessionTest, RelaunchingPassesEachSwitchAsOneArgument)
+{
+  const QString archive = project(QStringLiteral("my \"odd\" garden.kvnPrj"), {QStringLiteral("model.dwg")});
+  const QString folder = m_manager->workingFolder();
+  m_manager->openProject(OdString::fromQString(archive), OdString(), OdString(), false, false, true);
+  EXPECT_EQ(started, QStringList{QCoreApplication::applicationFilePath()});
+  EXPECT_EQ(startedArguments, (QStringList{QStringLiteral("/project:") + archive, QStringLiteral("/deleteAfterOpen:false"),
+                                           QStringLiteral("/resetTemplate:false")}));
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(m_manager->workingFolder(), folder) << "the project goes with this program";
+
+  m_manager->openProject(OdString::fromQString(archive), OD_T("Front \"yard\" /resetTemplate:true"),
+                         OD_T("Roses and a pond"), true, true, true);
+  EXPECT_EQ(startedArguments,
+            (QStringList{QStringLiteral("/project:") + archive, QStringLiteral("/deleteAfterOpen:true"),
+                         QStringLiteral("/resetTemplate:true"),
+                         QStringLiteral("/projectName:Front \"yard\" /resetTemplate:true"),
+                         QStringLiteral("/projectDesc:Roses and a pond")}));
+
+  startWorks = false;
+  app()->messageBoxes.clear();
+  m_manager->openProject(OdString::fromQString(archive), OdString(), OdString(), false, false, true);
+  EXPECT_EQ(app()->messageBoxes.size(), 1);
+  EXPECT_EQ(ended, 2) << "the program stays after a failed start";
+  EXPECT_EQ(m_manager->workingFolder(), folder);
+  EXPECT_TRUE(QFileInfo(archive).isFile());
+
+  started.clear();
+  const QString missing = m_dir.filePath(QStringLiteral("missing.kvnPrj"));
+  consoleCalls();
+  m_manager->openProject(OdString::fromQString(missing), OdString(), OdString(), false, false, true);
+  EXPECT_TRUE(started.isEmpty());
+  EXPECT_NE(m_manager->workingFolder(), folder);
+  EXPECT_EQ(m_manager->currentProjectFile(), missing);
+  EXPECT_TRUE(consoleCalls().last().startsWith(QLatin1String("queue: qnew \"")));
+}
+
+// "DrawingN.dwg" in the Models folder: n counts past the files there and the
+// files of open drawings.
+TEST_F(SessionTest, AFreshDrawingTakesTheFirstFreeNameInTheModelsFolder)
+{
+  const QString models = m_manager->drawingPathForKind(1, nullptr, true);
+  EXPECT_EQ(m_manager->newDrawingFileName(), models + QStringLiteral("/Drawing1.dwg"));
+  writeFile(models + QStringLiteral("/Drawing1.dwg"), drawingBytes());
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew \"%1/Drawing2.dwg\"").arg(models)}));
+  QFile::remove(models + QStringLiteral("/Drawing2.dwg"));
+  EXPECT_EQ(m_manager->newDrawingFileName(), models + QStringLiteral("/Drawing3.dwg"))
+    << m_console->databaseFileName(m_console->currentDatabase()).toQString();
+}
+
+// saveProject: who is asked, what is saved and what the caller is told.
+TEST_F(SessionTest, SaveProjectAsksSavesOrDiscards)
+{
+  const struct
+  {
+    const char* name;
+    bool fileExists;
+    bool changed;
+    int answer;
+    QStringList dialog;  // the save dialog's answers
+    bool asked;
+    bool result;
+    bool drawingSaved;
+    bool projectWritten;
+  } cases[] = {
+    {"saved, unchanged", true, false, QMessageBox::Yes, {}, false, true, false, false},
+    {"saved, changed, Yes", true, true, QMessageBox::Yes, {}, true, true, true, true},
+    {"saved, changed, No", true, true, QMessageBox::No, {}, true, true, false, false},
+    {"saved, changed, Cancel", true, true, QMessageBox::Cancel, {}, true, false, false, false},
+    {"never saved, Yes, dialog cancelled", false, false, QMessageBox::Yes, {QString()}, true, false, false, false},
+    {"never saved, Yes, named", false, true, QMessageBox::Yes, {QStringLiteral("named")}, true, true, true, true},
+  };
+  app()->hostServices = &m_host;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    closeDrawings();
+    const QString archive = project(QStringLiteral("site.kvnPrj"), {QStringLiteral("model.dwg")});
+    m_manager->openProject(OdString::fromQString(archive), OdString(), OdString(), false, false, false);
+    m_console->runQueueNow();
+    OdDbDatabase* db = m_console->currentDocument()->database();
+    const QString named = m_dir.filePath(QStringLiteral("named.kvnPrj"));
+    QFile::remove(named);
+    if (!c.fileExists)
+      m_manager->setCurrentProjectFile(m_dir.filePath(QStringLiteral("never saved.kvnPrj")));
+    if (c.changed)
+      m_console->setDatabaseModified(db, true);
+    const QByteArray before = readFile(archive);
+    m_host.asked.clear();
+    m_host.answers.clear();
+    for (const QString& answer : c.dialog)
+      m_host.answers << (answer.isEmpty() ? QString() : named);
+    boxAnswer = c.answer;
+    app()->messageBoxes.clear();
+    consoleCalls();
+    EXPECT_EQ(m_manager->saveProject(), c.result);
+    EXPECT_EQ(app()->messageBoxes.size(), c.asked ? 1 : 0);
+    const QStringList calls = consoleCalls();
+    EXPECT_EQ(calls.contains(QStringLiteral("now: qsave")), c.drawingSaved) << calls.join(QLatin1Char('\n'));
+    EXPECT_EQ(calls.contains(QStringLiteral("close all")), c.result);
+    EXPECT_EQ(m_console->isDatabaseModified(db), c.answer == QMessageBox::Cancel);
+    const QString written = c.fileExists ? archive : named;
+    if (c.projectWritten)
+    {
+      EXPECT_EQ(m_manager->currentProjectFile(), written);
+      QByteArray member;
+      EXPECT_TRUE(kvnReadArchiveMember(written, QStringLiteral("Models/model.dwg"), member));
+    }
+    else if (c.fileExists)
+      EXPECT_EQ(readFile(archive), before);
+    else
+      EXPECT_FALSE(QFileInfo::exists(named));
+  }
+
+  // A project without a file name is asked about as "NoName.kvnPrj".
+  m_manager->setCurrentProjectFile(QString());
+  boxAnswer = QMessageBox::No;
+  app()->messageBoxes.clear();
+  EXPECT_TRUE(m_manager->saveProject());
+  EXPECT_EQ(app()->messageBoxes,
+            QStringList{QStringLiteral("NoName.kvnPrj: Do you want to save changes to current project?")});
+}
+
+// saveProjectAs saves the changed drawings and the current one, makes the
+// preview from the current one, packs and makes the file current; a pack
+// that fails keeps the old file and the old current path and tells nobody.
+TEST_F(SessionTest, SaveProjectAsWritesTheDrawingsThePreviewAndTheArchive)
+{
+  const QString archive = project(QStringLiteral("site.kvnPrj"), {QStringLiteral("model.dwg")});
+  m_manager->openProject(OdString::fromQString(archive), OdString(), OdString(), false, false, false);
+  m_console->runQueueNow();
+  const QString models = m_manager->drawingPathForKind(1, nullptr, true);
+  OdDbDatabase* current = m_console->currentDocument()->database();
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew \"%1/changed.dwg\"").arg(models)}));
+  OdDbDatabase* changed = m_console->currentDocument()->database();
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew \"%1/kept.dwg\"").arg(models)}));
+  m_console->makeCurrent(current);
+  m_console->setDatabaseModified(changed, true);
+  QImage red(8, 8, QImage::Format_RGB32), blue(8, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  blue.fill(Qt::blue);
+  app()->drawingPreviews.insert(models + QStringLiteral("/model.dwg"), red);
+  app()->drawingPreviews.insert(models + QStringLiteral("/changed.dwg"), blue);
+
+  const QString target = m_dir.filePath(QStringLiteral("projects/Garden.kvnPrj"));
+  consoleCalls();
+  m_history.data.clear();
+  m_manager->saveProjectAs(OdString::fromQString(target));
+  EXPECT_EQ(consoleCalls(), (QStringList{QStringLiteral("now: qsave"), QStringLiteral("now: qsave")}));
+  EXPECT_FALSE(m_console->isDatabaseModified(changed));
+  const QImage preview(m_manager->workingFolder() + QStringLiteral("/preview.jpg"));
+  ASSERT_FALSE(preview.isNull());
+  EXPECT_GT(qRed(preview.pixel(4, 4)), 200) << "the preview shows the current drawing";
+  EXPECT_EQ(m_manager->currentProjectFile(), target);
+  EXPECT_EQ(m_history.data, QStringList{target});
+  QByteArray member;
+  EXPECT_TRUE(kvnReadArchiveMember(target, QStringLiteral("preview.jpg"), member));
+  EXPECT_TRUE(kvnReadArchiveMember(target, QStringLiteral("ProjectInfo.json"), member));
+
+  // An empty path and a pack that fails: nothing changes, nobody is told.
+  m_history.data.clear();
+  m_manager->saveProjectAs(OdString());
+  const QString blocked = m_dir.filePath(QStringLiteral("blocked.kvnPrj"));
+  QDir().mkpath(blocked + QStringLiteral("/inside"));
+  app()->messageBoxes.clear();
+  EXPECT_FALSE(m_manager->saveProjectTo(blocked));
+  EXPECT_EQ(app()->messageBoxes.size(), 1);
+  EXPECT_EQ(m_manager->currentProjectFile(), target);
+  EXPECT_TRUE(QFileInfo(blocked + QStringLiteral("/inside")).isDir());
+  EXPECT_TRUE(m_history.data.isEmpty());
+}
+
+// The previews: from the first drawing when asked or missing, from a drawing
+// of any suffix case or an image; nothing from a missing source.
+TEST_F(SessionTest, PreviewsComeFromDrawingsAndImages)
+{
+  const QString root = m_manager->workingFolder();
+  const QString preview = root + QStringLiteral("/preview.jpg");
+  QImage green(8, 8, QImage::Format_RGB32), blue(8, 8, QImage::Format_RGB32);
+  green.fill(Qt::green);
+  blue.fill(Qt::blue);
+  EXPECT_TRUE(m_manager->projectPreview(true).isEmpty()) << "no drawing, no template preview";
+  const QString plan = writeFile(root + QStringLiteral("/Models/plan.DWG"), drawingBytes());
+  const QString site = writeFile(root + QStringLiteral("/Models/site.dwg"), drawingBytes());
+  app()->drawingPreviews.insert(site, green);
+  app()->drawingPreviews.insert(plan, blue);
+  EXPECT_EQ(m_manager->projectPreview(false), preview);
+  EXPECT_GT(qBlue(QImage(preview).pixel(4, 4)), 200) << "the first drawing of the Models folder";
+  EXPECT_TRUE(m_manager->projectPreview(false).isEmpty()) << "an existing preview is kept";
+  EXPECT_EQ(m_manager->makePreviewFrom(site), site);
+  EXPECT_GT(qGreen(QImage(preview).pixel(4, 4)), 200);
+  EXPECT_EQ(m_manager->projectPreview(true), preview);
+  EXPECT_GT(qBlue(QImage(preview).pixel(4, 4)), 200) << "made anew when asked";
+  const QString image = m_dir.filePath(QStringLiteral("lawn.PNG"));
+  green.save(image, "PNG");
+  EXPECT_EQ(m_manager->makePreviewFrom(image), image);
+  EXPECT_GT(qGreen(QImage(preview).pixel(4, 4)), 200);
+  EXPECT_TRUE(m_manager->makePreviewFrom(m_dir.filePath(QStringLiteral("gone.dwg"))).isEmpty());
+  EXPECT_TRUE(m_manager->makePreviewFrom(root + QStringLiteral("/Models/site.dwg.txt")).isEmpty());
+  EXPECT_TRUE(m_manager->savePreviewImage(QImage()).isEmpty());
+}
+
+// The commands as typed: openproject asks for a file, offers to save and
+// restarts; saveproject hands the current file to saveprojectas quoted, or
+// asks for a name; saveprojectas saves and regenerates.
+TEST_F(SessionTest, TheProjectCommandsRunThroughTheConsole)
+{
+  app()->hostServices = nullptr;
+  EXPECT_FALSE(m_console->runScript({QStringLiteral("openproject")}));
+  EXPECT_TRUE(m_console->history().join(QLatin1Char('\n')).contains(QLatin1String("Missing OdDbBaseHostAppServices")));
+
+  app()->hostServices = &m_host;
+  const QString archive = project(QStringLiteral("front yard.kvnPrj"), {QStringLiteral("model.dwg")});
+  m_host.answers << QString();
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("openproject")}));
+  EXPECT_EQ(m_host.asked, QStringList{QStringLiteral("400000|Open Project|.kvnPrj||*.kvnPrj")});
+  EXPECT_TRUE(started.isEmpty());
+
+  // The current project is new: the save question comes, and Cancel stops.
+  boxAnswer = QMessageBox::Cancel;
+  m_host.answers << archive;
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("openproject")}));
+  EXPECT_TRUE(started.isEmpty());
+  boxAnswer = QMessageBox::No;
+  m_host.answers << archive;
+  app()->progressTitles.clear();
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("openproject")}));
+  EXPECT_EQ(startedArguments.value(0), QStringLiteral("/project:") + archive);
+  EXPECT_EQ(app()->progressTitles, QStringList{QStringLiteral("Opening Project front yard.kvnPrj")});
+
+  // saveproject on a project never saved asks for a name.
+  consoleCalls();
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("saveproject"), QStringLiteral("")}));
+  EXPECT_TRUE(consoleCalls().contains(QStringLiteral("queue: saveprojectas"))) << m_console->history().join(QLatin1Char('\n'));
+  m_console->runQueueNow();
+
+  const QString target = m_dir.filePath(QStringLiteral("my \"new\" garden.kvnPrj"));
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("saveprojectas \"my \"\"new\"\" garden.kvnPrj\"")
+                                      .replace(QLatin1String("my"), m_dir.filePath(QStringLiteral("my")))}));
+  EXPECT_EQ(m_manager->currentProjectFile(), target);
+  EXPECT_TRUE(QFileInfo(target).isFile());
+  EXPECT_TRUE(consoleCalls().contains(QStringLiteral("now: regenall")));
+
+  writeFile(target, "an old copy");
+  consoleCalls();
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("saveproject")}));
+  m_console->runQueueNow();
+  const QStringList calls = consoleCalls();
+  EXPECT_TRUE(calls.contains(QStringLiteral("queue: saveprojectas \"%1\"")
+                               .arg(QString(target).replace(QLatin1String("\""), QLatin1String("\"\"")))))
+    << calls.join(QLatin1Char('\n'));
+  QByteArray member;
+  EXPECT_TRUE(kvnReadArchiveMember(target, QStringLiteral("ProjectInfo.json"), member)) << "saved again in place";
+
+  // The dock commands do nothing without docks.
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("projectbrowser"), QStringLiteral("projectsettings"),
+                                    QStringLiteral("projectrevision")}));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(m_manager->browserDock(), nullptr);
+}
