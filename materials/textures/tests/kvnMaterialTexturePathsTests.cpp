@@ -19,17 +19,7 @@
 
 namespace
 {
-// The project's per-drawing folders are named by the drawing's identity.
-class Project : public kvnFakeProjectManager
-{
-public:
-  using kvnFakeProjectManager::kvnFakeProjectManager;
-  QString drawingPathForKind(int kind, OdDbDatabase* pDb, bool absolute) override
-  {
-    IkvnApplication* app = getApplication();
-    return projectPathForKind(kind, pDb && app ? app->getDbGuid(pDb, false).toQString() : drawingIdentity, absolute);
-  }
-};
+using Project = kvnMaterialTestProject;
 
 const QFileDevice::Permissions k0644 =
   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
