@@ -82,6 +82,24 @@ QJsonObject mapOr(const OdDbMaterialMap& map, const QJsonObject& constant)
   return textureChannelValue(qText(map.sourceFileName()), QVector2D(1, 1), QVector2D(0, 0));
 }
 
+// The standard settings both directions read first, with the values they
+// start from before the read.
+struct StandardSettings
+{
+  OdDbMaterialColor diffuse, specular;
+  OdDbMaterialMap diffuseMap, opacityMap, specularMap, normalMap;
+  double opacity = 1.0, gloss = 0.5, strength = 1.0;
+  OdDbMaterial::NormalMapMethod method = OdDbMaterial::kTangentSpace;
+
+  explicit StandardSettings(const OdDbMaterial* material)
+  {
+    material->diffuse(diffuse, diffuseMap);
+    material->opacity(opacity, opacityMap);
+    material->specular(specular, specularMap, gloss);
+    material->normalMap(normalMap, method, strength);
+  }
+};
+
 // The registered application, added when missing. Runs before the material
 // changes, so a failure leaves it as it was.
 void registerApplication(OdDbDatabase* pDb)
@@ -183,27 +201,19 @@ void kvnOdAdvancedMaterialWrapper::readStandardProperties(const OdDbMaterial* ma
   setPreviewQualitySeconds(3);
   setPreviewUVScale(1.0);
 
-  OdDbMaterialColor diffuse, specular;
-  OdDbMaterialMap diffuseMap, opacityMap, specularMap, normalMap;
-  double opacity = 1.0, gloss = 0.5, strength = 1.0;
-  OdDbMaterial::NormalMapMethod method = OdDbMaterial::kTangentSpace;
-  material->diffuse(diffuse, diffuseMap);
-  material->opacity(opacity, opacityMap);
-  material->specular(specular, specularMap, gloss);
-  material->normalMap(normalMap, method, strength);
-
+  const StandardSettings m(material);
   QJsonObject layer = defaultSurfaceLayer();
   int shader = 2;
   if (material->mode() == OdDbMaterial::kAdvanced)
     shader = 1;
-  else if (material->translucence() == 0.0 && opacity > 0.5)
+  else if (material->translucence() == 0.0 && m.opacity > 0.5)
     shader = 0;
   layer.insert(QStringLiteral("shaderType"), shader);
-  const float p = float(opacity), s = float(strength), r = float(1.0 - gloss);
-  layer.insert(QStringLiteral("diffuseColor"), mapOr(diffuseMap, colorChannel(diffuse)));
-  layer.insert(QStringLiteral("opacity"), mapOr(opacityMap, vectorChannelValue(p, p, p, 1)));
-  layer.insert(QStringLiteral("specularColor"), mapOr(specularMap, colorChannel(specular)));
-  layer.insert(QStringLiteral("normal"), mapOr(normalMap, vectorChannelValue(s, s, s, 1)));
+  const float p = float(m.opacity), s = float(m.strength), r = float(1.0 - m.gloss);
+  layer.insert(QStringLiteral("diffuseColor"), mapOr(m.diffuseMap, colorChannel(m.diffuse)));
+  layer.insert(QStringLiteral("opacity"), mapOr(m.opacityMap, vectorChannelValue(p, p, p, 1)));
+  layer.insert(QStringLiteral("specularColor"), mapOr(m.specularMap, colorChannel(m.specular)));
+  layer.insert(QStringLiteral("normal"), mapOr(m.normalMap, vectorChannelValue(s, s, s, 1)));
   layer.insert(QStringLiteral("metalness"), defaultChannelValue());
   layer.insert(QStringLiteral("roughness"), vectorChannelValue(r, r, r, 1));
   layer.insert(QStringLiteral("clearcoat"), defaultChannelValue());
@@ -297,25 +307,23 @@ void kvnOdAdvancedMaterialWrapper::writeStandardProperties(OdDbMaterial* materia
     standardMaterialMap(map, Layer::textureName(c), Layer::mapScale(c), Layer::mapOffset(c));
   };
 
-  OdDbMaterialColor diffuse, specular, ambient;
-  OdDbMaterialMap diffuseMap, opacityMap, specularMap, normalMap;
-  double opacity = 1.0, gloss = 0.5, strength = 1.0;
-  OdDbMaterial::NormalMapMethod method = OdDbMaterial::kTangentSpace;
-  material->diffuse(diffuse, diffuseMap);
-  material->opacity(opacity, opacityMap);
-  material->specular(specular, specularMap, gloss);
-  material->normalMap(normalMap, method, strength);
+  StandardSettings m(material);
+  OdDbMaterialColor& diffuse = m.diffuse;
+  OdDbMaterialColor& specular = m.specular;
+  OdDbMaterialColor ambient;
   material->ambient(ambient);
   const double e0 = material->selfIllumination();
+  double& opacity = m.opacity;
+  double& gloss = m.gloss;
 
   diffuse = materialColor(v("diffuseColor"));
-  fillMap(diffuseMap, "diffuseColor");
+  fillMap(m.diffuseMap, "diffuseColor");
   specular = materialColor(v("specularColor"));
-  fillMap(specularMap, "specularColor");
-  strength = v("normal").x();
-  fillMap(normalMap, "normal");
+  fillMap(m.specularMap, "specularColor");
+  m.strength = v("normal").x();
+  fillMap(m.normalMap, "normal");
   opacity = v("opacity").x();
-  fillMap(opacityMap, "opacity");
+  fillMap(m.opacityMap, "opacity");
 
   if (t("clearcoat") == Layer::kConstant)
     gloss = v("clearcoat").x();
@@ -372,10 +380,10 @@ void kvnOdAdvancedMaterialWrapper::writeStandardProperties(OdDbMaterial* materia
 
   material->setSelfIllumination(selfIllumination);
   material->setAmbient(ambient);
-  material->setDiffuse(diffuse, diffuseMap);
-  material->setOpacity(opacity, opacityMap);
-  material->setSpecular(specular, specularMap, gloss);
-  material->setNormalMap(normalMap, method, strength);
+  material->setDiffuse(diffuse, m.diffuseMap);
+  material->setOpacity(opacity, m.opacityMap);
+  material->setSpecular(specular, m.specularMap, gloss);
+  material->setNormalMap(m.normalMap, m.method, m.strength);
   const QString text = description().isEmpty() ? displayName() : displayName() + QLatin1Char('\n') + description();
   material->setDescription(odText(text));
   material->setIlluminationModel(OdDbMaterial::kBlinnShader);

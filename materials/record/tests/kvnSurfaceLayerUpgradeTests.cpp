@@ -1,13 +1,7 @@
 // The surface layer upgrade: tags inferred per shader type, the channels each
 // type fixes, and the opacity mask beside a project texture or in the
 // material's textures folder, never in the content library.
-#include "kvnOdAdvancedMaterialWrapper.h"
-#include "kvnMaterialTestFiles.h"
-
-#include "kvnTestApplication.h"
-#include "OdDbServicesTestUtils.h"
-
-#include "OdDbDictionary.h"
+#include "kvnMaterialProjectTest.h"
 
 #include <gtest/gtest.h>
 
@@ -43,39 +37,9 @@ QString writeHalfTransparent(const QString& path, bool withAlpha = true)
   return image.save(path, "png") ? path : QString();
 }
 
-class LayerUpgradeTest : public ::testing::Test
+class LayerUpgradeTest : public kvnMaterialProjectTest
 {
 protected:
-  void SetUp() override
-  {
-    ASSERT_TRUE(m_dir.isValid());
-    m_root = m_dir.filePath(QStringLiteral("project"));
-    m_library = m_dir.filePath(QStringLiteral("library"));
-    m_projects.m_root = m_root;
-    m_projects.library = m_library;
-    app()->settings().setValue(QStringLiteral("Tavisto/Contents"), m_library);
-    app()->registerService(QStringLiteral("kvn.IProjMan"), &m_projects);
-    m_db = odDbCreateDatabase(&m_runtime.services(), OdDb::kMetric);
-    QDir().mkpath(m_dir.filePath(QStringLiteral("site")));
-    m_db->writeFile(OdString::fromQString(m_dir.filePath(QStringLiteral("site/plan.dwg"))));
-    app()->drawingIdentities.insert(m_db.get(), OD_T("guidD"));
-    m_textures = m_root + QStringLiteral("/Textures/guidD");
-    OdDbMaterialPtr material = OdDbMaterial::createObject();
-    material->setName(OD_T("Leaf"));
-    OdDbDictionaryPtr dictionary = m_db->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
-    m_material = dictionary->setAt(OD_T("Leaf"), material);
-  }
-  void TearDown() override
-  {
-    app()->unregisterService(QStringLiteral("kvn.IProjMan"), &m_projects);
-    app()->drawingIdentities.remove(m_db.get());
-    app()->settings().remove(QStringLiteral("Tavisto/Contents"));
-  }
-  static kvnTestApplication* app() { return kvnTestApplication::instance(); }
-  kvnOdAdvancedMaterialWrapper drawingMaterial() const
-  {
-    return kvnOdAdvancedMaterialWrapper(OdDbMaterial::cast(m_material.openObject().get()));
-  }
   static QJsonObject foliage(const QString& texture)
   {
     QJsonObject layer{{QStringLiteral("shaderType"), 0}};
@@ -83,13 +47,6 @@ protected:
     layer.insert(QStringLiteral("opacity"), textureChannelValue(texture, QVector2D(1, 1), QVector2D(0, 0)));
     return layer;
   }
-
-  QTemporaryDir m_dir;
-  QString m_root, m_library, m_textures;
-  kvnMaterialTestProject m_projects;
-  OdDbRuntimeScope m_runtime;
-  OdDbDatabasePtr m_db;
-  OdDbObjectId m_material;
 };
 } // namespace
 
