@@ -303,6 +303,9 @@ int main(int argc, char** argv)
   put("materialrecord", QStringLiteral("wrong-types.jsinfo"),
       R"({"surface": {"a": 1}, "occlusion": 3, "PreviewQualitySeconds": "9", "DisplayName": 4})");
   put("materialrecord", QStringLiteral("broken.jsinfo"), "{\"surface\": [");
+  // Drawing materials: record chunks with standard settings, another code, none registered.
+  for (const auto& seed : kvnFuzzMaterialXDataSeeds())
+    put("materialxdata", seed.first, seed.second);
   // TGA textures: 16-bit plain and run-length (packets across rows), 24-bit, a colour-mapped one.
   {
     const auto tga = [](quint8 type, quint16 width, quint16 height, quint8 depth, quint8 descriptor,

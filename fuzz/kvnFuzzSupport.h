@@ -102,6 +102,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcProjectInstanceSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcSeeds(const char* target);
 // The seeds of the filed material slot list.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialSlotsSeeds();
+// The seeds of a drawing material's record chunks and standard settings.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialXDataSeeds();
 
 // A new metric drawing.
 OdDbDatabasePtr kvnFuzzNewDrawing();

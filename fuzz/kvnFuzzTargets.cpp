@@ -84,6 +84,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"cuipath", &kvnFuzzCuiPath},
     {"materialrecord", &kvnFuzzMaterialRecord},
     {"tgaimage", &kvnFuzzTgaImage},
+    {"materialxdata", &kvnFuzzMaterialXData},
     {nullptr, nullptr},
   };
   return targets;

@@ -1,5 +1,6 @@
 #include "kvnMaterialStudioModule.h"
 
+#include "kvnMaterialService.h"
 #include "kvnOdAdvancedMaterialWrapper.h"
 
 #include "IkvnApplication.h"
@@ -81,6 +82,7 @@ void kvnMaterialStudioModule::uninitApp()
       stack->removeCmd(command->groupName(), command->globalName());
   if (IkvnApplication* app = getApplication())
     app->unregisterService(registration(), this);
+  m_nameCaches.clear();
   // The platform goes down after the last module: the project module is given back here.
   if (g_projectModule)
   {
@@ -219,6 +221,103 @@ OdDbObjectId kvnMaterialStudioModule::string2ObjectId(const QString& reference)
 {
   IkvnApplication* app = getApplication();
   return app ? app->objectIdFromReference(reference, nullptr) : OdDbObjectId();
+}
+
+OdDbObjectIdArray kvnMaterialStudioModule::findSessionMaterialsByName(OdDbDatabase* pDb, const QString& name,
+                                                                     bool firstOnly) const
+{
+  return kvnMaterialService::findSessionMaterialsByName(pDb, name, firstOnly, &m_nameCaches);
+}
+
+bool kvnMaterialStudioModule::materialExists(const OdDbObjectId& id, QString& name)
+{
+  return kvnMaterialService::materialExists(id, name);
+}
+
+bool kvnMaterialStudioModule::isTextureMaterial(const OdDbObjectId& id, QString* texture)
+{
+  return kvnMaterialService::isTextureMaterial(id, texture);
+}
+
+bool kvnMaterialStudioModule::isColorMaterial(const OdDbObjectId& id, QColor* color)
+{
+  return kvnMaterialService::isColorMaterial(id, color);
+}
+
+bool kvnMaterialStudioModule::exportMaterialTexture(const OdDbObjectId& id, QString path)
+{
+  return kvnMaterialService::exportMaterialTexture(id, path);
+}
+
+// type is kept for the callers and never read or written.
+bool kvnMaterialStudioModule::getMaterialOpacity(const OdDbObjectId& id, QString& map, float& opacity, int& type,
+                                                 const QString& folder)
+{
+  (void)type;
+  return kvnMaterialService::getMaterialOpacity(id, map, opacity, folder);
+}
+
+QString kvnMaterialStudioModule::getMaterialShaderName(const OdDbObjectId& id)
+{
+  return kvnMaterialService::getMaterialShaderName(id);
+}
+
+OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::getExtendedMaterial(const QString& pathOrReference)
+{
+  return kvnMaterialService::getExtendedMaterial(pathOrReference);
+}
+
+OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::getExtendedMaterial(const OdDbObjectId& materialId)
+{
+  return kvnMaterialService::getExtendedMaterial(materialId);
+}
+
+OdSharedPtr<kvnIAdvancedMaterialWrapper>
+kvnMaterialStudioModule::createExtendedMaterial(const kvnIAdvancedMaterialWrapper* other)
+{
+  return kvnMaterialService::createExtendedMaterial(other);
+}
+
+OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedMaterial(const QString& pathOrReference)
+{
+  return kvnMaterialService::getExtendedMaterial(pathOrReference);
+}
+
+OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedMaterial(OdSmartPtr<OdDbMaterial> material)
+{
+  return kvnMaterialService::createExtendedMaterial(material);
+}
+
+OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
+                                                                                         const QString& name)
+{
+  return kvnMaterialService::createExtendedMaterial(pDb.get(), name, this);
+}
+
+OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedColorMaterial(QColor color)
+{
+  return kvnMaterialService::createExtendedColorMaterial(color);
+}
+
+OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedTextureMaterial(const QString& texture)
+{
+  return kvnMaterialService::createExtendedTextureMaterial(texture);
+}
+
+void kvnMaterialStudioModule::dumpMaterial(const kvnIAdvancedMaterialWrapper& material)
+{
+  kvnMaterialService::dumpMaterial(material);
+}
+
+void kvnMaterialStudioModule::dumpMaterial(OdSmartPtr<OdDbMaterial> material)
+{
+  kvnMaterialService::dumpMaterial(material);
+}
+
+bool kvnMaterialStudioModule::getMaterialMaps(const OdDbObjectId& id,
+                                              QMap<MaterialMapType, std::shared_ptr<materialTextureParameterRef>>& maps)
+{
+  return kvnMaterialService::getMaterialMaps(id, maps);
 }
 
 ODRX_DEFINE_DYNAMIC_MODULE(kvnMaterialStudioModule);

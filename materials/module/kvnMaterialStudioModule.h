@@ -7,6 +7,7 @@
 // Library" dock that holds the library gallery.
 #include "IkvnPhysicsMaterialsModule.h"
 #include "kvnMaterialCommands.h"
+#include "kvnMaterialNameCache.h"
 
 #include "OdEdCommandStack.h"
 #include "OdRxModule.h"
@@ -50,6 +51,29 @@ public:
   const Tavisto::GalleryMaterialItem* getGallerySelectedMaterial() override;
   void invalidateSessionGallery() override;
 
+  // The record operations (materials/service).
+  OdDbObjectIdArray findSessionMaterialsByName(OdDbDatabase* pDb, const QString& name, bool firstOnly) const override;
+  bool materialExists(const OdDbObjectId& id, QString& name) override;
+  bool isTextureMaterial(const OdDbObjectId& id, QString* texture) override;
+  bool isColorMaterial(const OdDbObjectId& id, QColor* color) override;
+  bool exportMaterialTexture(const OdDbObjectId& id, QString path) override;
+  bool getMaterialOpacity(const OdDbObjectId& id, QString& map, float& opacity, int& type,
+                          const QString& folder) override;
+  QString getMaterialShaderName(const OdDbObjectId& id) override;
+  OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const QString& pathOrReference) override;
+  OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& materialId) override;
+  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(const kvnIAdvancedMaterialWrapper* other) override;
+  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(const QString& pathOrReference) override;
+  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbMaterial> material) override;
+  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
+                                                                  const QString& name) override;
+  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedColorMaterial(QColor color) override;
+  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedTextureMaterial(const QString& texture) override;
+  void dumpMaterial(const kvnIAdvancedMaterialWrapper& material) override;
+  void dumpMaterial(OdSmartPtr<OdDbMaterial> material) override;
+  bool getMaterialMaps(const OdDbObjectId& id,
+                       QMap<MaterialMapType, std::shared_ptr<materialTextureParameterRef>>& maps) override;
+
   QDockWidget* galleryDockPanel() const { return m_galleryDock; }
   // The project module, loaded by name on the first call and kept; null
   // when it does not load (the next call tries again).
@@ -79,6 +103,8 @@ private:
   OdEdCommandStackPtr m_commandStack;
   // Owned by the main window.
   QPointer<QDockWidget> m_galleryDock;
+  // The display names of each drawing's materials, for the lookups by name.
+  mutable kvnMaterialNameCaches m_nameCaches;
 };
 
 #endif

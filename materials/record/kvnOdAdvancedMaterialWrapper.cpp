@@ -128,13 +128,9 @@ void kvnOdAdvancedMaterialWrapper::fillPreset(const kvnMaterialSurfaceLayer::Per
   setPreviewGeometry(QStringLiteral("sphere"));
   setPreviewQualitySeconds(3);
   setPreviewUVScale(1.0);
-  appendLayer(layer);
-}
-
-void kvnOdAdvancedMaterialWrapper::readDbMaterial(OdDbMaterialPtr material)
-{
-  if (!material.isNull())
-    m_id = material->objectId();
+  m_layers = QJsonArray{layer};
+  writeLayers();
+  saveToDatabase();
 }
 
 bool kvnOdAdvancedMaterialWrapper::readRecord(const QString& path, QJsonObject& record)
@@ -217,12 +213,6 @@ bool kvnOdAdvancedMaterialWrapper::isDbMaterialValid() const
   {
     return false;
   }
-}
-
-bool kvnOdAdvancedMaterialWrapper::writeDbMaterial(const QString& sourceFolder)
-{
-  (void)sourceFolder;
-  return false;
 }
 
 OdDbObjectId kvnOdAdvancedMaterialWrapper::objectId() const

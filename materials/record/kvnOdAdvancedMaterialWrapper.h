@@ -9,6 +9,7 @@
 #include "kvnSafeObjectId.h"
 
 #include "OdDbMaterial.h"
+#include "OdResBuf.h"
 
 #include <QColor>
 #include <QJsonArray>
@@ -22,6 +23,12 @@ class kvnOdAdvancedMaterialWrapper : public kvnIAdvancedMaterialWrapper
 public:
   // Material files above this size are not read.
   static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
+  // A drawing material's record: the registered application of its extended
+  // data, the bytes of each binary chunk, and the most bytes joined before
+  // the text is given up.
+  static const char* const kRegAppName;
+  static constexpr int kChunkBytes = 255;
+  static constexpr int kMaxRecordBytes = 32 * 1024 * 1024;
 
   // Tells the texture preset from the constructor from a path.
   struct TextureFile
@@ -41,8 +48,8 @@ public:
 
   kvnOdAdvancedMaterialWrapper& operator=(const kvnOdAdvancedMaterialWrapper& other) = default;
 
-  // Binds the record to the drawing material; the record itself comes with
-  // the storage on drawing materials.
+  // The stored record of the drawing material, else one layer built from
+  // its standard properties; a null material gives the grey colour preset.
   void readDbMaterial(OdDbMaterialPtr material) override;
   void loadFromFile(const QString& path) override;
   bool isValid() const override { return layerCount() > 0; }
@@ -86,13 +93,20 @@ public:
   double animationPower() const override;
   void setAnimationPower(double value) override;
   const QJsonObject& json() const override { return m_root; }
-  // The store into the drawing material comes with the storage on drawing
-  // materials; until then nothing is written.
   void saveToDatabase() override { writeDbMaterial(QString()); }
   QString filePath() const override { return m_filePath; }
 
   bool isDbMaterialValid() const override;
+  // Stores the record into its file and its drawing material (the extended
+  // data and the standard properties from the base layer); true when the
+  // drawing material was written. sourceFolder: where the record's textures
+  // may lie besides their usual places.
   bool writeDbMaterial(const QString& sourceFolder) override;
+
+  // Brings every layer into its canonical form (tags, the channels of its
+  // shader type, the opacity mask) and writes the material-wide keys.
+  void upgradeSurfaceLayers();
+  void upgradeSurfaceLayer(QJsonObject& layer) const;
 
   void setJson(const QJsonObject& record);
   OdDbObjectId objectId() const;
@@ -100,7 +114,7 @@ public:
   const QString& localeName() const { return m_localeName; }
   // The locale whose names the record reads and writes (the system's by default).
   void setLocaleName(const QString& name) { m_localeName = name; }
-  // Fills the record as the colour preset.
+  // Fills the record as the colour preset and stores it.
   void initColorMaterial(const QColor& color);
   // Reads the record again from its file, else from its drawing material.
   void reloadFromSource();
@@ -115,6 +129,10 @@ public:
 
 private:
   void writeLayers();
+  void readStandardProperties(const OdDbMaterial* material);
+  void writeStandardProperties(OdDbMaterial* material, OdDbDatabase* pDb) const;
+  // Where the opacity mask of a texture goes; empty when none may be written.
+  QString maskPathFor(const QString& texture) const;
   void fillPreset(const kvnMaterialSurfaceLayer::PerPixelValue& diffuse, const QString& description,
                   const QString& name);
   // The record of the file, when it is there, opens and is not too large.
@@ -129,6 +147,13 @@ private:
   QJsonObject m_root;
   QJsonArray m_layers;
 };
+
+// The extended data of a record text: the 1001 entry of the application and
+// the text in 1004 chunks of kChunkBytes (the last one shorter, maybe empty).
+OdResBufPtr kvnMaterialRecordXData(const QByteArray& text);
+// The 1004 chunks after the chain's first entry, joined up to the first entry
+// of another code; false (text empty) when they pass kMaxRecordBytes.
+bool kvnJoinMaterialRecordXData(const OdResBuf* chain, QByteArray& text);
 
 // The drawing material's text reference when the record has one, else the
 // base name of its file: the name of its preview image.

@@ -342,3 +342,31 @@ TEST_F(MaterialStudioModuleTest, LibraryPathImagesAndTheProjectModule)
 }
 
 #include "kvnMaterialStudioModuleTests.moc"
+
+TEST_F(MaterialStudioModuleTest, TheServiceHandsOutRecordsAndLeavesNoReactorOnItsDrawings)
+{
+  load();
+  IkvnPhysicsMaterialsModule* service = materials();
+  ASSERT_NE(service, nullptr);
+  OdDbDatabasePtr pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
+  app()->drawingIdentities.insert(pDb.get(), OD_T("00000000000000000000000000000000"));
+  OdDbObjectId id;
+  {
+    OdSharedPtr<kvnIAdvancedMaterialWrapper> created = service->createExtendedMaterial(pDb, QStringLiteral("Gravel"));
+    ASSERT_FALSE(created.isNull());
+    created->saveToDatabase();
+    const OdDbObjectIdArray found = service->findSessionMaterialsByName(pDb.get(), QStringLiteral("Gravel"), true);
+    ASSERT_EQ(found.size(), 1u);
+    id = found[0];
+    EXPECT_EQ(service->getExtendedMaterial(id)->displayName(), QStringLiteral("Gravel"));
+    QString name;
+    EXPECT_TRUE(service->materialExists(id, name));
+    EXPECT_EQ(name, app()->objectReference(id));
+    EXPECT_EQ(service->getMaterialShaderName(id), QStringLiteral("Diffuse"));
+  }
+  m_loaded = nullptr;
+  unloadModules();
+  // The drawing outlives the module: its changes reach no reactor of it.
+  OdDbMaterial::cast(id.openObject(OdDb::kForWrite).get())->setDescription(OD_T("changed"));
+  app()->drawingIdentities.remove(pDb.get());
+}

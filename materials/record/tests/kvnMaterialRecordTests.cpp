@@ -140,12 +140,18 @@ TEST_F(MaterialRecordTest, ThePresetsFillTheirChannels)
   const QJsonObject layer = colour.surfaceLayer(0);
   EXPECT_EQ(layer.value(QLatin1String("diffuseColor")).toObject(), vectorChannelValue(1, 0, 0, 1));
   EXPECT_EQ(layer.value(QLatin1String("shaderType")).toInt(-1), 0);
-  for (const char* key : {"metalness", "normal", "roughness", "ior", "specularColor"})
+  for (const char* key : {"normal", "roughness", "ior", "specularColor"})
     EXPECT_EQ(layer.value(QLatin1String(key)).toObject(), defaultChannelValue()) << key;
   EXPECT_EQ(layer.value(QLatin1String("opacity")).toObject(), vectorChannelValue(1, 1, 1, 1));
   for (const char* key : {"clearcoat", "clearcoatRoughness"})
     EXPECT_EQ(layer.value(QLatin1String(key)).toObject(), vectorChannelValue(0.5f, 0.5f, 0.5f, 1)) << key;
-  EXPECT_EQ(layer.size(), 10);
+  // The preset ends with its store, which brings the layer up to date: the
+  // clear coat makes it a clear-coat Diffuse layer, without metalness.
+  EXPECT_EQ(layer.value(QLatin1String("shaderTags")).toString(), QStringLiteral("[ConfigurableMaterialCCoat]"));
+  EXPECT_EQ(layer.value(QLatin1String("metalness")).toObject(), vectorChannelValue(0, 0, 0, 1));
+  EXPECT_EQ(layer.size(), 11);
+  EXPECT_EQ(colour.displacement(), QJsonObject());
+  EXPECT_TRUE(colour.json().contains(QStringLiteral("AnimationPower")));
   EXPECT_EQ(colour.occlusion(), defaultChannelValue());
   EXPECT_EQ(colour.displayName(), QStringLiteral("Color Material"));
   EXPECT_EQ(colour.description(), QStringLiteral("Simple Color Material"));

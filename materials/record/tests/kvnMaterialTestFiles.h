@@ -1,7 +1,10 @@
 #ifndef KVN_MATERIAL_TEST_FILES_H
 #define KVN_MATERIAL_TEST_FILES_H
 
-// Files the material tests make: text written to a path (folders made), read back.
+// Files the material tests make: text written to a path (folders made), read
+// back; a project whose per-drawing folders are named by the drawing's identity.
+#include "kvnFakeProjectManager.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -29,5 +32,16 @@ inline QJsonObject kvnJson(const char* text)
 {
   return QJsonDocument::fromJson(QByteArray(text)).object();
 }
+
+class kvnMaterialTestProject : public kvnFakeProjectManager
+{
+public:
+  using kvnFakeProjectManager::kvnFakeProjectManager;
+  QString drawingPathForKind(int kind, OdDbDatabase* pDb, bool absolute) override
+  {
+    IkvnApplication* app = getApplication();
+    return projectPathForKind(kind, pDb && app ? app->getDbGuid(pDb, false).toQString() : drawingIdentity, absolute);
+  }
+};
 
 #endif

@@ -1,8 +1,7 @@
 // Texture names of material records found on disk: a project, a drawing
 // folder and a content library laid out in a temporary folder; the copies
 // into the project and the standard maps of the drawing material.
-#include "kvnOdAdvancedMaterialWrapper.h"
-#include "kvnMaterialTestFiles.h"
+#include "kvnMaterialProjectTest.h"
 #include "kvnTgaTestFiles.h"
 
 #include "kvnFakeProjectManager.h"
@@ -19,68 +18,16 @@
 
 namespace
 {
-// The project's per-drawing folders are named by the drawing's identity.
-class Project : public kvnFakeProjectManager
-{
-public:
-  using kvnFakeProjectManager::kvnFakeProjectManager;
-  QString drawingPathForKind(int kind, OdDbDatabase* pDb, bool absolute) override
-  {
-    IkvnApplication* app = getApplication();
-    return projectPathForKind(kind, pDb && app ? app->getDbGuid(pDb, false).toQString() : drawingIdentity, absolute);
-  }
-};
-
 const QFileDevice::Permissions k0644 =
   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
-class TexturePathsTest : public ::testing::Test
+class TexturePathsTest : public kvnMaterialProjectTest
 {
 protected:
-  void SetUp() override
-  {
-    ASSERT_TRUE(m_dir.isValid());
-    m_root = m_dir.filePath(QStringLiteral("projects/project"));
-    m_library = m_dir.filePath(QStringLiteral("library"));
-    m_site = m_dir.filePath(QStringLiteral("site"));
-    m_projects.m_root = m_root;
-    m_projects.library = m_library;
-    m_projects.drawingIdentity = QStringLiteral("current");
-    app()->settings().setValue(QStringLiteral("Tavisto/Contents"), m_library);
-    app()->registerService(QStringLiteral("kvn.IProjMan"), &m_projects);
-    m_db = odDbCreateDatabase(&m_runtime.services(), OdDb::kMetric);
-    QDir().mkpath(m_site);
-    m_db->writeFile(OdString::fromQString(m_site + QStringLiteral("/plan.dwg")));
-    app()->drawingIdentities.insert(m_db.get(), OD_T("guidD"));
-    m_textures = m_root + QStringLiteral("/Textures/guidD");
-    OdDbMaterialPtr material = OdDbMaterial::createObject();
-    material->setName(OD_T("Stone"));
-    OdDbDictionaryPtr dictionary = m_db->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
-    m_material = dictionary->setAt(OD_T("Stone"), material);
-  }
-  void TearDown() override
-  {
-    app()->remoteMode = false;
-    app()->unregisterService(QStringLiteral("kvn.IProjMan"), &m_projects);
-    app()->drawingIdentities.remove(m_db.get());
-    app()->settings().remove(QStringLiteral("Tavisto/Contents"));
-  }
-  static kvnTestApplication* app() { return kvnTestApplication::instance(); }
   static QString put(const QString& path, const QByteArray& bytes = "image")
   {
     return kvnWriteMaterialFile(path, bytes);
   }
-  kvnOdAdvancedMaterialWrapper drawingMaterial() const
-  {
-    return kvnOdAdvancedMaterialWrapper(OdDbMaterial::cast(m_material.openObject().get()));
-  }
-
-  QTemporaryDir m_dir;
-  QString m_root, m_library, m_site, m_textures;
-  Project m_projects;
-  OdDbRuntimeScope m_runtime;
-  OdDbDatabasePtr m_db;
-  OdDbObjectId m_material;
 };
 } // namespace
 

@@ -1,0 +1,92 @@
+// Finding drawing materials by their record's display name: 2,000 lookups
+// (each name once, the cache's first fill included) in a drawing of 2,000
+// materials with records, against one pass that builds the record of every
+// material once.
+//   build/bench/materialLookupBench
+// Target: the 2,000 lookups at most 2 x the one pass.
+#include "kvnMaterialNameCache.h"
+#include "kvnOdAdvancedMaterialWrapper.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbDictionary.h"
+#include "OdRxSystemServices.h"
+#include "OdStaticRxObject.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+const int kMaterials = 2000;
+
+QString displayName(int i)
+{
+  return QStringLiteral("Garden material %1").arg(i);
+}
+
+struct Fixture
+{
+  OdStaticRxObject<ExSystemServices> services;
+  OdDbDatabasePtr pDb;
+
+  Fixture()
+  {
+    odrxInitialize(&services);
+    odDbRootInitialize();
+    pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
+    pDb->disableUndoRecording(true);
+    OdDbDictionaryPtr dictionary = pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    for (int i = 0; i < kMaterials; ++i)
+    {
+      OdDbMaterialPtr material = OdDbMaterial::createObject();
+      material->setName(OdString::fromQString(QStringLiteral("M%1").arg(i, 5, 10, QLatin1Char('0'))));
+      const OdDbObjectId id = dictionary->setAt(material->name(), material);
+      material = nullptr;
+      kvnOdAdvancedMaterialWrapper record(OdDbMaterial::cast(id.openObject().get()));
+      const kvnOdAdvancedMaterialWrapper preset(QColor::fromHsv(i % 360, 128, 200));
+      record.setJson(preset.json());
+      record.setDisplayName(displayName(i));
+      record.setDescription(QStringLiteral("Paving, planting and water materials of the site, number %1").arg(i));
+      record.saveToDatabase();
+    }
+  }
+};
+
+Fixture& fixture()
+{
+  static Fixture f;
+  return f;
+}
+
+void BM_LookupEveryName(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  for (auto _ : state)
+  {
+    kvnMaterialNameCaches caches;
+    int found = 0;
+    for (int i = 0; i < kMaterials; ++i)
+      found += int(caches.find(f.pDb.get(), displayName(i), true).size());
+    if (found != kMaterials)
+      state.SkipWithError("a material was not found");
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+void BM_BuildEveryRecordOnce(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  for (auto _ : state)
+  {
+    int layers = 0;
+    OdDbDictionaryPtr dictionary = f.pDb->getMaterialDictionaryId(false).safeOpenObject();
+    for (OdDbDictionaryIteratorPtr it = dictionary->newIterator(OdRx::kDictSorted); !it->done(); it->next())
+      layers += kvnOdAdvancedMaterialWrapper(OdDbMaterial::cast(it->objectId().openObject().get())).layerCount();
+    benchmark::DoNotOptimize(layers);
+  }
+}
+} // namespace
+
+BENCHMARK(BM_LookupEveryName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildEveryRecordOnce)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
