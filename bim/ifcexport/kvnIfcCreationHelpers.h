@@ -8,28 +8,14 @@
 //
 //   OdIfc4x3_rc4::IfcWallPtr wall = createIfcWall(model);
 //   const OdDAIObjectId id = wall->id();
-#include "OdError.h"
+#include "kvnBimRepresentationTree.h"
+
 #include "OdIfc4x3_rc4.h"
-
-namespace kvn {
-namespace ifc {
-
-template <class T>
-OdSmartPtr<T> createIfcInstance(OdDAI::Model* model)
-{
-  OdSmartPtr<T> instance = T::createObject(model);
-  if (instance.isNull())
-    throw OdError(eNullEntityPointer);
-  return instance;
-}
-
-} // namespace ifc
-} // namespace kvn
 
 #define KVN_IFC_CREATION_HELPER(Class)                                                             \
   inline OdSmartPtr<OdIfc4x3_rc4::Class> create##Class(OdDAI::Model* model)                         \
   {                                                                                                \
-    return kvn::ifc::createIfcInstance<OdIfc4x3_rc4::Class>(model);                                \
+    return kvn::ifc::createIfc4x3Instance<OdIfc4x3_rc4::Class>(model);                             \
   }
 KVN_IFC_CREATION_HELPER(IfcApplication)
 KVN_IFC_CREATION_HELPER(IfcAxis2Placement3D)

@@ -290,24 +290,26 @@ OdDbObjectId kvnBimKit::ensureStructure(OdDbDatabase* pDb)
 
 // ---- The project's name, description and property dialog
 
-void kvnBimKit::updateProjectLongName(const OdString& name, bool propagate)
+void kvnBimKit::updateProject(void (kvnDbBimProject::*set)(const OdString&, bool), const OdString& text,
+                              bool propagate)
 {
   const OdDbObjectId id = getBimProjectId();
   if (!id.isValid())
     return;
   kvnDbBimProjectPtr pProject = id.safeOpenObject(OdDb::kForWrite);
+  // While the project reports its own change, the project manager's echo changes nothing.
   if (!pProject->isUpdating())
-    pProject->setLongName(name, propagate);
+    (pProject.get()->*set)(text, propagate);
+}
+
+void kvnBimKit::updateProjectLongName(const OdString& name, bool propagate)
+{
+  updateProject(&kvnDbBimProject::setLongName, name, propagate);
 }
 
 void kvnBimKit::updateProjectDescription(const OdString& description, bool propagate)
 {
-  const OdDbObjectId id = getBimProjectId();
-  if (!id.isValid())
-    return;
-  kvnDbBimProjectPtr pProject = id.safeOpenObject(OdDb::kForWrite);
-  if (!pProject->isUpdating())
-    pProject->setDescription(description, propagate);
+  updateProject(&kvnDbBimProject::setDescription, description, propagate);
 }
 
 bool kvnBimKit::refreshPropSources(OdPropSource* source, bool flag)

@@ -23,6 +23,8 @@
 #include <QObject>
 #include <QtPlugin>
 
+class kvnDbBimProject;
+
 class kvnBimKit : public QObject, public OdRxModule, public kvnIBimModule
 {
   Q_OBJECT
@@ -109,6 +111,7 @@ private:
   static OdDbObjectId namedDictionary(OdDbDatabase* pDb, const OdChar* key);
   // The visibility dock comes with its own step; until then the queued call builds nothing.
   void buildVisibilityDock() {}
+  void updateProject(void (kvnDbBimProject::*set)(const OdString&, bool), const OdString& text, bool propagate);
   void buildProjectDialog(const OdDbObjectId& projectId);
   void closeProjectDialog();
   void followConsole();

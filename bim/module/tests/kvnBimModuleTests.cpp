@@ -319,8 +319,24 @@ TEST_F(BimModuleTest, TheDictionariesAreMadeOnFirstDemand)
   EXPECT_TRUE(inNamedObjects(pDb, OD_T("KVN_IFC_PROJECT_INSTANCES_DICT")));
   EXPECT_EQ(bim->getIfcProjectInstancesDictId(pDb), instances);
 
-  // A project under the key is found; the name update changes it without the project manager.
-  kvnFakeProjectManager projects(QStringLiteral("/nowhere"));
+  // A project under the key is found; the name update changes it without the
+  // project manager. The project manager, told of a change, echoes it back as
+  // the program's does, which changes nothing while the project reports.
+  class EchoingProjects : public kvnFakeProjectManager
+  {
+  public:
+    using kvnFakeProjectManager::kvnFakeProjectManager;
+    kvnIBimModule* bim = nullptr;
+    void setProjectInfoValue(const QString& key, const QVariant& value) override
+    {
+      kvnFakeProjectManager::setProjectInfoValue(key, value);
+      if (key == QLatin1String("Name"))
+        bim->updateProjectLongName(OD_T("Echo"), false);
+      else
+        bim->updateProjectDescription(OD_T("Echo"), false);
+    }
+  } projects(QStringLiteral("/nowhere"));
+  projects.bim = bim;
   app()->registerService(QStringLiteral("kvn.IProjMan"), &projects);
   OdDbObjectId projectId;
   {
@@ -343,6 +359,11 @@ TEST_F(BimModuleTest, TheDictionariesAreMadeOnFirstDemand)
   bim->updateProjectDescription(OD_T("Back garden"), true);
   EXPECT_EQ(projects.info.value(QStringLiteral("Name")).toString(), QStringLiteral("Eichenhof"));
   EXPECT_EQ(projects.info.value(QStringLiteral("Description")).toString(), QStringLiteral("Back garden"));
+  {
+    kvnDbBimProjectPtr project = projectId.safeOpenObject();
+    EXPECT_EQ(project->getLongName(), OdString(OD_T("Eichenhof"))) << "the echo changed nothing";
+    EXPECT_EQ(project->getDescription(), OdString(OD_T("Back garden")));
+  }
   app()->unregisterService(QStringLiteral("kvn.IProjMan"), &projects);
 
   // Entries of another class raise not-that-kind-of-class.

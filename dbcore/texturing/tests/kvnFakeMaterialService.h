@@ -102,22 +102,21 @@ public:
       erased.safeOpenObject(OdDb::kForWrite)->erase();
       return erased;
     }
-    if (reuse)
-    {
-      const OdArray<OdDbObjectId> found = findSessionMaterialsByName(pDb, name, true);
-      if (!found.isEmpty())
-        return found.first();
-    }
-    return addMaterial(pDb, name);
+    const OdArray<OdDbObjectId> found = findSessionMaterialsByName(pDb, name, true);
+    if (reuse && !found.isEmpty())
+      return found.first();
+    // Without reuse a new material of the name comes beside one that is there.
+    return addMaterial(pDb, name, QString(), found.isEmpty() ? name : name + QStringLiteral(" %1").arg(created.size()));
   }
 
-  static OdDbObjectId addMaterial(OdDbDatabase* pDb, const QString& name, const QString& description = QString())
+  static OdDbObjectId addMaterial(OdDbDatabase* pDb, const QString& name, const QString& description = QString(),
+                                  const QString& key = QString())
   {
     OdDbMaterialPtr material = OdDbMaterial::createObject();
     material->setName(OdString::fromQString(name));
     material->setDescription(OdString::fromQString(description));
     OdDbDictionaryPtr dictionary = pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
-    return dictionary->setAt(OdString::fromQString(name), material);
+    return dictionary->setAt(OdString::fromQString(key.isEmpty() ? name : key), material);
   }
 };
 
