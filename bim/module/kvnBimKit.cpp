@@ -22,6 +22,9 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <exception>
+#include <functional>
+
 namespace
 {
 struct PageFactory
@@ -99,45 +102,62 @@ void kvnBimKit::initApp()
       services->registerSourceFactory(page.className, page.factory, -1);
   if (IkvnApplication* app = getApplication())
     app->registerService(QString::fromLatin1(registration()), this);
-  OdEdCommandStackPtr commands = odedRegCmds();
-  commands->addCommand(&m_cmdImportIfcAdv);
-  commands->addCommand(&m_cmdExportIfc);
-  commands->addCommand(&m_cmdIfcLoad);
-  commands->addCommand(&m_cmdIfcMerge);
+  m_commandStack = odedRegCmds();
+  m_commandStack->addCommand(&m_cmdImportIfcAdv);
+  m_commandStack->addCommand(&m_cmdExportIfc);
+  m_commandStack->addCommand(&m_cmdIfcLoad);
+  m_commandStack->addCommand(&m_cmdIfcMerge);
 }
 
 void kvnBimKit::uninitApp()
 {
-  OdRxModulePtr tdDb = odrxDynamicLinker()->loadModule(kTdDb, false);
-  if (m_tdDb == tdDb.get())
-    tdDb->release();
-  m_tdDb = nullptr;
-  tdDb.release();
-
-  if (IkvnApplication* app = getApplication())
-    app->unregisterService(QString::fromLatin1(registration()), this);
-  OdEdCommandStackPtr commands = odedRegCmds();
-  for (OdEdCommand* command : {static_cast<OdEdCommand*>(&m_cmdIfcMerge), static_cast<OdEdCommand*>(&m_cmdIfcLoad),
-                               static_cast<OdEdCommand*>(&m_cmdExportIfc),
-                               static_cast<OdEdCommand*>(&m_cmdImportIfcAdv)})
-    commands->removeCmd(command->groupName(), command->globalName());
-  kvnDbIfcProjectInstance::rxUninit();
-  kvnDbIfcRepresentationInstance::rxUninit();
-  kvnDbBimActorRole::rxUninit();
-  kvnDbBimAddress::rxUninit();
-  kvnDbBimOrganization::rxUninit();
-  kvnDbBimApplication::rxUninit();
-  kvnDbBimPerson::rxUninit();
-  kvnDbBimPersonAndOrganization::rxUninit();
-  kvnDbBimOwnerHistory::rxUninit();
-  kvnDbBimPostalAddress::rxUninit();
-  kvnDbBimSite::rxUninit();
-  kvnDbBimBuilding::rxUninit();
-  kvnDbBimBuildingStorey::rxUninit();
-  kvnDbBimProject::rxUninit();
-  if (OdPropServices* services = getPropServices())
-    for (const PageFactory& page : kPages)
-      services->unregisterSourceFactory(page.className, page.factory);
+  // Every step is tried, so a failing one leaves nothing else behind; the
+  // first error goes to the loader afterwards.
+  std::exception_ptr first;
+  auto attempt = [&first](const std::function<void()>& step) {
+    try
+    {
+      step();
+    }
+    catch (...)
+    {
+      if (!first)
+        first = std::current_exception();
+    }
+  };
+  // Released through the module the lock was taken on: late in a shutdown
+  // the linker may not load it again.
+  attempt([this]() {
+    if (m_tdDb)
+      m_tdDb->release();
+    m_tdDb = nullptr;
+  });
+  attempt([this]() {
+    if (IkvnApplication* app = getApplication())
+      app->unregisterService(QString::fromLatin1(registration()), this);
+  });
+  // The stack initApp added to: the editor may have gone first.
+  OdEdCommandStackPtr commands = m_commandStack;
+  m_commandStack.release();
+  if (!commands.isNull())
+    for (OdEdCommand* command : {static_cast<OdEdCommand*>(&m_cmdIfcMerge), static_cast<OdEdCommand*>(&m_cmdIfcLoad),
+                                 static_cast<OdEdCommand*>(&m_cmdExportIfc),
+                                 static_cast<OdEdCommand*>(&m_cmdImportIfcAdv)})
+      attempt([&]() { commands->removeCmd(command->groupName(), command->globalName()); });
+  for (void (*uninit)() : {&kvnDbIfcProjectInstance::rxUninit, &kvnDbIfcRepresentationInstance::rxUninit,
+                           &kvnDbBimActorRole::rxUninit, &kvnDbBimAddress::rxUninit, &kvnDbBimOrganization::rxUninit,
+                           &kvnDbBimApplication::rxUninit, &kvnDbBimPerson::rxUninit,
+                           &kvnDbBimPersonAndOrganization::rxUninit, &kvnDbBimOwnerHistory::rxUninit,
+                           &kvnDbBimPostalAddress::rxUninit, &kvnDbBimSite::rxUninit, &kvnDbBimBuilding::rxUninit,
+                           &kvnDbBimBuildingStorey::rxUninit, &kvnDbBimProject::rxUninit})
+    attempt(uninit);
+  attempt([]() {
+    if (OdPropServices* services = getPropServices())
+      for (const PageFactory& page : kPages)
+        services->unregisterSourceFactory(page.className, page.factory);
+  });
+  if (first)
+    std::rethrow_exception(first);
 }
 
 // ---- Operations whose features come with their own steps: the failure of

@@ -16,6 +16,7 @@
 #include "kvnModuleInterface.h"
 
 #include "OdDbDatabase.h"
+#include "OdEdCommandStack.h"
 #include "OdPropBase.h"
 #include "OdRxModule.h"
 #include "OdStaticRxObject.h"
@@ -129,6 +130,7 @@ private:
   OdDbObjectId m_defaultIfcProjectId;
   OdString m_trProjects;
   OdRxModule* m_tdDb = nullptr;
+  OdEdCommandStackPtr m_commandStack;
 };
 
 #endif
