@@ -33,6 +33,7 @@ target_sources(kvnBimKit PRIVATE ${bimkit_dir}/kvnIfcBuildingProxy.h ${bimkit_di
 if(KVN_BUILD_TESTS)
   # A default IFC project with a tree in memory, for the tests of the entities' hooks.
   add_library(kvnIfcProjectTesting STATIC ${bimkit_dir}/testing/kvnFakeIfcProject.h
+    ${bimkit_dir}/testing/kvnNullBimModule.h
     ${bimkit_dir}/testing/kvnFakeIfcProject.cpp)
   target_include_directories(kvnIfcProjectTesting PUBLIC ${bimkit_dir}/testing)
   target_link_libraries(kvnIfcProjectTesting PUBLIC kvnBimKit OdDb Qt5::Core GTest::gtest)

@@ -1,13 +1,24 @@
-# The BIM module's service: each current drawing gets its BIM structure once.
+# The module object and service of kvnBimKit: registrations, the drawing
+# dictionaries, the IFC materials, the IFC command shells and the console and
+# view operations the BIM panels use.
 set(bim_module_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnBimKit PRIVATE
-  ${bim_module_dir}/kvnBimModuleService.h ${bim_module_dir}/kvnBimModuleService.cpp)
+  ${bim_module_dir}/kvnBimKit.h
+  ${bim_module_dir}/kvnBimIfcMaterials.h ${bim_module_dir}/kvnBimIfcMaterials.cpp
+  ${bim_module_dir}/kvnIfcCommands.h ${bim_module_dir}/kvnIfcCommands.cpp
+  ${bim_module_dir}/kvnBimConsoleOps.h)
 target_include_directories(kvnBimKit PUBLIC ${bim_module_dir})
 
 kvn_add_test(kvnBimModuleTests GUI SOURCES ${bim_module_dir}/tests/kvnBimModuleTests.cpp
+  ${bim_module_dir}/tests/kvnBimIfcMaterialsTests.cpp
+  ${bim_module_dir}/tests/kvnBimConsoleOpsTests.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
-  LIBS kvnTestApplicationMain kvnModuleTesting kvnBimKit kvnConsole)
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingViewSystem.h
+  ${CMAKE_SOURCE_DIR}/dbcore/texturing/tests/kvnFakeMaterialService.h
+  LIBS kvnTestApplicationMain kvnModuleTesting kvnBimKit kvnConsole kvnAppPropServices)
 if(TARGET kvnBimModuleTests)
-  target_include_directories(kvnBimModuleTests PRIVATE ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+  target_include_directories(kvnBimModuleTests PRIVATE ${CMAKE_SOURCE_DIR}/common/interfaces/tests
+    ${CMAKE_SOURCE_DIR}/dbcore/texturing/tests ${CMAKE_SOURCE_DIR}/platform/db/tests)
   add_dependencies(kvnBimModuleTests kvnConsole kvnBimKit)
 endif()

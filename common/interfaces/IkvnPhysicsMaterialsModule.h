@@ -216,16 +216,22 @@ public:
     (void)id; (void)name;
     return false;
   }
-  virtual OdDbObjectId createMaterial(OdDbDatabase* pDb, const QString& name, const QString& description,
-                                      const QColor& diffuse, float opacity, const QString& diffuseMap, bool flag1,
-                                      bool flag2, bool flag3, bool flag4, const QColor& emissive,
-                                      const QColor& specular, const QString& opacityMap, const QString& normalMap,
-                                      double roughness, double metalness, double value1, double value2,
-                                      QVector2D scale, QVector2D offset)
+  // A drawing material from a plain description; null when none was made.
+  // The flags: take a library material of the name, let that search match
+  // part of a file name, reuse a drawing material of the name, give a reused
+  // material the new values.
+  virtual OdDbObjectId createMaterial(OdDbDatabase* pDb, const QString& name, const QString& diffuseMap,
+                                      const QColor& diffuse, float opacity, const QString& opacityMap,
+                                      bool fromLibrary, bool partialLibraryMatch, bool reuseExisting,
+                                      bool overwriteExisting, const QColor& emissive, const QColor& specular,
+                                      const QString& specularMap, const QString& normalMap, double roughness,
+                                      double clearcoat, double clearcoatRoughness, double metalness,
+                                      QVector2D mapScale, QVector2D mapOffset)
   {
-    (void)pDb; (void)name; (void)description; (void)diffuse; (void)opacity; (void)diffuseMap; (void)flag1;
-    (void)flag2; (void)flag3; (void)flag4; (void)emissive; (void)specular; (void)opacityMap; (void)normalMap;
-    (void)roughness; (void)metalness; (void)value1; (void)value2; (void)scale; (void)offset;
+    (void)pDb; (void)name; (void)diffuseMap; (void)diffuse; (void)opacity; (void)opacityMap; (void)fromLibrary;
+    (void)partialLibraryMatch; (void)reuseExisting; (void)overwriteExisting; (void)emissive; (void)specular;
+    (void)specularMap; (void)normalMap; (void)roughness; (void)clearcoat; (void)clearcoatRoughness;
+    (void)metalness; (void)mapScale; (void)mapOffset;
     return OdDbObjectId();
   }
   // Answers at once with the null id here.

@@ -63,6 +63,7 @@ kvn_add_test(kvnCadUtilsAppTests GUI SOURCES ${cadutils_dir}/tests/kvnGroupSelec
   ${cadutils_dir}/tests/kvnTrackerClassesTests.cpp ${cadutils_dir}/tests/kvnSelectionHandOverTests.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingAppProps.h
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingViewSystem.h
   LIBS kvnTestApplicationMain kvnDbCore kvnAppPropServices)
 if(TARGET kvnCadUtilsAppTests)
   target_include_directories(kvnCadUtilsAppTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests

@@ -27,7 +27,7 @@ void commitSelection(OdDbSelectionSet* set, IkvnConsole* console, bool notify, O
     return;
   console->setWorkingSelectionSet(pDb, set);
   if (IkvnViewSystem* views = getViewSystem())
-    views->setSelectionDisplay(true, 0);
+    views->selectionChangeBracket(true);
   console->refreshSelection(pDb);
   if (notify)
     announceSelection();

@@ -19,6 +19,10 @@ namespace db {
 // With notify, "Vars/DidSelectEntities" is set to true and, when it was
 // stored, "<event-refresh:appvar_changed>" goes out with "didselectentities".
 void commitSelection(OdDbSelectionSet* set, IkvnConsole* console, bool notify, OdDbDatabase* pDb);
+inline void applySelectionChange(OdDbSelectionSet* set, IkvnConsole* console, bool notify, OdDbDatabase* pDb)
+{
+  commitSelection(set, console, notify, pDb);
+}
 inline void publishWorkingSelection(OdDbSelectionSet* set, IkvnConsole* console, bool notify, OdDbDatabase* pDb)
 {
   commitSelection(set, console, notify, pDb);

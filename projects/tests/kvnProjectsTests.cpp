@@ -4,7 +4,7 @@
 #include "kvnProjectManagerModule.h"
 
 #include "IkvnDwgRemapping.h"
-#include "kvnIBimModule.h"
+#include "kvnNullBimModule.h"
 #include "kvnModuleTest.h"
 #include "kvnTestSupport.h"
 
@@ -29,7 +29,7 @@
 namespace
 {
 // Records what the project manager passes on.
-class FakeBimModule : public QObject, public kvnIBimModule
+class FakeBimModule : public QObject, public kvnNullBimModule
 {
   Q_OBJECT
   Q_INTERFACES(kvnIBimModule)
@@ -38,9 +38,7 @@ public:
   bool hasProject = true;
   QStringList calls;
 
-  OdDbObjectId getBimDictId(OdDbDatabase*, bool) override { return OdDbObjectId(); }
-  OdString getBimProjectKey() const override { return OdString(); }
-  OdDbObjectId getBimProjectId(OdDbDatabase*) override
+  OdDbObjectId getBimProjectId() override
   {
     static char stub;
     return hasProject ? OdDbObjectId(reinterpret_cast<OdDbStub*>(&stub)) : OdDbObjectId();
@@ -53,10 +51,6 @@ public:
   {
     calls << QStringLiteral("description:%1:%2").arg(description.toQString()).arg(notify);
   }
-  bool refreshPropSources(OdPropBase*, bool) override { return false; }
-  void setProjectTreeModel(QObject*) override {}
-  QObject* getProjectTreeModel() const override { return nullptr; }
-  void appendProductToTreeModel(kvnADbBimProduct*, const OdString&) override {}
 };
 
 // Records the drawings handed over for the template step.

@@ -5,7 +5,7 @@
 // representation tree in memory, and a BIM module that names it as the
 // current default project. kvnIfcProjectScope sets up both and takes them
 // down again; without it no BIM module is registered.
-#include "kvnIBimModule.h"
+#include "kvnNullBimModule.h"
 #include "kvnIfcBuildingProxy.h"
 
 #include "OdDbObject.h"
@@ -47,7 +47,7 @@ protected:
 };
 typedef OdSmartPtr<kvnFakeIfcProject> kvnFakeIfcProjectPtr;
 
-class kvnFakeBimModule : public QObject, public kvnIBimModule
+class kvnFakeBimModule : public QObject, public kvnNullBimModule
 {
   Q_OBJECT
   Q_INTERFACES(kvnIBimModule)
@@ -55,15 +55,6 @@ class kvnFakeBimModule : public QObject, public kvnIBimModule
 public:
   OdDbObjectId defaultProject;
 
-  OdDbObjectId getBimDictId(OdDbDatabase*, bool) override { return OdDbObjectId(); }
-  OdString getBimProjectKey() const override { return OdString(); }
-  OdDbObjectId getBimProjectId(OdDbDatabase*) override { return OdDbObjectId(); }
-  void updateProjectLongName(const OdString&, bool) override {}
-  void updateProjectDescription(const OdString&, bool) override {}
-  bool refreshPropSources(OdPropBase*, bool) override { return false; }
-  void setProjectTreeModel(QObject*) override {}
-  QObject* getProjectTreeModel() const override { return nullptr; }
-  void appendProductToTreeModel(kvnADbBimProduct*, const OdString&) override {}
   OdDbObjectId getCurrentDefaultIfcProjectId() const override { return defaultProject; }
 };
 

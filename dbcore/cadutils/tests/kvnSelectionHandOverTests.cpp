@@ -5,6 +5,7 @@
 
 #include "kvnFakeConsole.h"
 #include "kvnRecordingAppProps.h"
+#include "kvnRecordingViewSystem.h"
 #include "kvnTestApplication.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -39,9 +40,19 @@ class Subscriber : public QObject
 
 public:
   QStringList received;
+  // When set, the broadcast is written there too, with what the variable held then.
+  QStringList* journal = nullptr;
+  kvnRecordingAppProps* props = nullptr;
 
 public slots:
-  void refresh(const QString& topic, const QString& data) { received << topic + QLatin1Char(' ') + data; }
+  void refresh(const QString& topic, const QString& data)
+  {
+    received << topic + QLatin1Char(' ') + data;
+    if (journal)
+      *journal << QStringLiteral("broadcast %1 stored %2")
+                    .arg(data)
+                    .arg(props && props->values.value(QStringLiteral("Vars/DidSelectEntities")));
+  }
 };
 
 const QString kTopic = QStringLiteral("<event-refresh:appvar_changed>");
@@ -100,6 +111,28 @@ TEST_F(SelectionHandOverTest, CommitHandsTheSetOverAndAnnouncesOnlyWhenAskedAndS
   commitSelection(set, nullptr, true, m_pDb);
   EXPECT_TRUE(m_console.journal.isEmpty());
   EXPECT_EQ(m_props.stored.size(), 2);
+}
+
+// With a view system: hand back, close the bracket, announce, then the
+// variable and, once it is stored, its broadcast.
+TEST_F(SelectionHandOverTest, ApplyingAChangeClosesTheViewBracketBetweenHandOverAndAnnouncement)
+{
+  kvnRecordingViewSystem views;
+  views.journal = &m_console.journal;
+  m_subscriber.journal = &m_console.journal;
+  m_subscriber.props = &m_props;
+  app()->registerService(QString::fromLatin1(IkvnViewSystem::serviceId()), &views);
+  OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(m_pDb);
+  set->append(m_pDb->getModelSpaceId());
+  kvn::utils::db::applySelectionChange(set, &m_console, true, m_pDb);
+  EXPECT_EQ(m_console.journal, (QStringList{QStringLiteral("set 1"), QStringLiteral("bracket 1 0"),
+                                            QStringLiteral("refresh"),
+                                            QStringLiteral("broadcast didselectentities stored 1")}));
+  m_console.journal.clear();
+  kvn::utils::db::applySelectionChange(set, &m_console, true, nullptr);
+  EXPECT_TRUE(m_console.journal.isEmpty()) << "nothing without a drawing";
+  app()->unregisterService(QString::fromLatin1(IkvnViewSystem::serviceId()), &views);
+  m_subscriber.journal = nullptr;
 }
 
 TEST_F(SelectionHandOverTest, ClearingEmptiesOnlyASelectionThatHoldsMembers)

@@ -1,0 +1,10 @@
+// Bodies of the IFC commands whose features are not built yet. A feature
+// that is built takes its line out and defines the body where it lives.
+#include "kvnIfcCommands.h"
+
+#include "kvnDbCoreCommands.h"
+
+void kvnCmdImportIfcAdv::executeCommand(OdEdCommandContext* pCmdCtx) { kvnCommandNotAvailableYet(pCmdCtx, globalName()); }
+void kvnCmdExportIfc::executeCommand(OdEdCommandContext* pCmdCtx) { kvnCommandNotAvailableYet(pCmdCtx, globalName()); }
+void kvnCmdIfcLoad::executeCommand(OdEdCommandContext* pCmdCtx) { kvnCommandNotAvailableYet(pCmdCtx, globalName()); }
+void kvnCmdIfcMerge::executeCommand(OdEdCommandContext* pCmdCtx) { kvnCommandNotAvailableYet(pCmdCtx, globalName()); }
