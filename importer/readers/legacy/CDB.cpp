@@ -42,11 +42,15 @@ OdString randomKey(const OdString& fileName)
   return key;
 }
 
-// The entity's rotation and translation into the frame (p, i, j, unit i x j).
+// The frame (p, i, j, unit i x j) of a circular arc as a rigid motion: the
+// axes' length goes to the radius instead (a matrix scaling the plane and not
+// its normal is one a circle refuses to be moved by).
 OdGeMatrix3d arcFrame(const OdGePoint3d& p, const OdGeVector3d& i, const OdGeVector3d& j)
 {
+  const OdGeVector3d n = i.crossProduct(j).normal();
+  const OdGeVector3d x = i.normal();
   OdGeMatrix3d m;
-  m.setCoordSystem(p, i, j, i.crossProduct(j).normal());
+  m.setCoordSystem(p, x, n.crossProduct(x).normal(), n);
   return m;
 }
 } // namespace
@@ -225,7 +229,7 @@ void CDB::addArc(const OdGePoint3d& p, const OdGeVector3d& i, const OdGeVector3d
   if (!ensureTargetBlock())
     return;
   OdDbArcPtr arc = OdDbArc::createObject();
-  arc->setRadius(r);
+  arc->setRadius(r * i.length());
   // An arc turns counter-clockwise from its start: a negative sweep runs from there back to 0.
   arc->setStartAngle(sweep < 0.0 ? sweep : 0.0);
   arc->setEndAngle(sweep < 0.0 ? 0.0 : sweep);
@@ -239,7 +243,7 @@ void CDB::addCircle(const OdGePoint3d& p, const OdGeVector3d& i, const OdGeVecto
   if (!ensureTargetBlock())
     return;
   OdDbCirclePtr circle = OdDbCircle::createObject();
-  circle->setRadius(r);
+  circle->setRadius(r * i.length());
   circle->transformBy(arcFrame(p, i, j));
   applyStyleAndAppend(circle, layer, style);
 }
