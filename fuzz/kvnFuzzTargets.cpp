@@ -84,6 +84,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"cuipath", &kvnFuzzCuiPath},
     {"materialrecord", &kvnFuzzMaterialRecord},
     {"tgaimage", &kvnFuzzTgaImage},
+    {"legacyqln", &kvnFuzzLegacyQln},
     {nullptr, nullptr},
   };
   return targets;
