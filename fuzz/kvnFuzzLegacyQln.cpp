@@ -14,6 +14,7 @@
 #include "OdDbLayerTable.h"
 #include "OdDbLine.h"
 #include "OdDbPoint.h"
+#include "OdError.h"
 
 namespace
 {
@@ -47,11 +48,35 @@ int kvnFuzzLegacyQln(const uint8_t* data, size_t size)
   QString text, error;
   if (!readLegacyText(path, text, error))
     kvnFuzzFail("a written file cannot be read");
+  // A refusal of the reader leaves the drawing as it was.
+  CQlnImporterFromJson records;
+  bool readable = true;
+  try
+  {
+    readLegacyDocument(reinterpret_cast<const char16_t*>(text.utf16()), records);
+  }
+  catch (const std::exception&)
+  {
+    readable = false;
+  }
   const int layersBefore = layerCount(pDb);
   CDB builder(pDb, QString(), services);
   std::string failure;
-  const char16_t* utf16 = reinterpret_cast<const char16_t*>(text.utf16());
-  if (!parseLegacyDocument(utf16, builder, &failure))
+  bool imported = false;
+  try
+  {
+    imported = parseLegacyDocument(reinterpret_cast<const char16_t*>(text.utf16()), builder, &failure);
+  }
+  catch (const OdError& error)
+  {
+    // A platform error while building ends the import; its caller removes the drawing.
+    if (!readable || error.description().isEmpty())
+      kvnFuzzFail("a platform error without a text, or on a refused file");
+    return 0;
+  }
+  if (imported != readable)
+    kvnFuzzFail("the import and the reader disagree");
+  if (!imported)
   {
     if (failure.empty())
       kvnFuzzFail("a refused file without a reason");
@@ -60,10 +85,8 @@ int kvnFuzzLegacyQln(const uint8_t* data, size_t size)
       kvnFuzzFail("a refused file changed the drawing");
     return 0;
   }
-  CQlnImporterFromJson again;
-  readLegacyDocument(utf16, again);
-  if (count(pDb, OdDbLine::desc()) != int(again.lines.size()) ||
-      count(pDb, OdDbPoint::desc()) != int(again.points.size()))
+  if (count(pDb, OdDbLine::desc()) != int(records.lines.size()) ||
+      count(pDb, OdDbPoint::desc()) != int(records.points.size()))
     kvnFuzzFail("the drawing does not hold the file's lines and points");
   return 0;
 }

@@ -42,6 +42,18 @@ OdString randomKey(const OdString& fileName)
   return key;
 }
 
+// The file name as a key of the image dictionary: characters no key may hold
+// become "_", and a name without characters is "image".
+OdString imageKey(QString name)
+{
+  for (QChar& c : name)
+    if (c.unicode() < 0x20 || QStringLiteral("|*?<>").contains(c))
+      c = QLatin1Char('_');
+  if (name.isEmpty())
+    name = QStringLiteral("image");
+  return OdString::fromQString(name.left(2040));
+}
+
 // The frame (p, i, j, unit i x j) of a circular arc as a rigid motion: the
 // axes' length goes to the radius instead (a matrix scaling the plane and not
 // its normal is one a circle refuses to be moved by).
@@ -178,6 +190,14 @@ void CDB::applyStyleAndAppend(OdDbEntity* entity, uint32_t layer, const LineStyl
 void CDB::addLayer(uint32_t id, const std::wstring& name, bool visible, bool, bool, int32_t)
 {
   const OdString layerName = odText(name);
+  // A name no layer can have (none at all, say) makes no layer: its entities keep their own.
+  if (OdDbSymbolTableRecord::validateName(layerName, false) != eOk)
+  {
+    warn(QStringLiteral("The layer %1 \"%2\" is not made: a drawing takes no layer of that name")
+           .arg(id)
+           .arg(layerName.toQString()));
+    return;
+  }
   OdDbLayerTablePtr table = m_database->getLayerTableId().safeOpenObject(OdDb::kForWrite);
   OdDbObjectId layerId = table->getAt(layerName);
   if (layerId.isNull())
@@ -289,7 +309,7 @@ void CDB::addRaster(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGe
   const QSize pixels = QImageReader(file.toQString()).size();
   if (pixels.isValid() && !pixels.isEmpty())
     definition->setSize(OdGeVector2d(pixels.width(), pixels.height()));
-  const OdString fileName = OdString::fromQString(QFileInfo(file.toQString()).fileName());
+  const OdString fileName = imageKey(QFileInfo(file.toQString()).fileName());
   OdString key = fileName;
   while (images->has(key))
     key = randomKey(fileName);

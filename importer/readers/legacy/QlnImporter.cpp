@@ -90,6 +90,10 @@ bool parseLegacyDocument(const char16_t* text, IDB& builder, std::string* failur
     handOver(reader, builder);
     return true;
   }
+  catch (const OdError&)
+  {
+    throw;  // the platform's errors are the caller's
+  }
   catch (const kvnQlnSyntaxError& error)
   {
     if (failure)

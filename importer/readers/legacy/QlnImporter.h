@@ -28,6 +28,7 @@ Q_DECLARE_INTERFACE(kvnQlnImporter, KVN_QLNIMPORTER_IID)
 
 // Reads the document and hands its records to the builder; false with the
 // reader's text (a syntax error with where and why) when it was refused.
+// The platform's errors (OdError) raised while building pass through.
 bool parseLegacyDocument(const char16_t* text, IDB& builder, std::string* failure = nullptr);
 // The whole file as text (a byte-order mark detected, UTF-8 without one);
 // false with the file's error text.

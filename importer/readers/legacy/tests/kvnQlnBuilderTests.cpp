@@ -108,8 +108,13 @@ TEST_F(QlnBuilder, LayersExistingRepeatedAndUnknown)
   b->addLayer(3, L"Paths", true, false, true, 3);
   b->addLayer(3, L"Beds", true, false, true, 3);
   b->addLayer(uint32_t(-1), L"Minus", true, false, true, 3);
+  // A layer item without a name, or with one no layer can have, makes no layer and fails nothing.
+  b->addLayer(5, L"", true, false, true, 3);
+  b->addLayer(6, L"a|b", true, false, true, 3);
+  ASSERT_EQ(m_services.warnings.size(), 2u);
+  EXPECT_NE(m_services.warnings[1].find("a|b"), std::string::npos);
   const struct { uint32_t layer; const wchar_t* name; } cases[] = {
-    {1, L"Walls"}, {2, L"Trees"}, {3, L"Beds"}, {4294967295u, L"Minus"}, {77, L"0"}};
+    {1, L"Walls"}, {2, L"Trees"}, {3, L"Beds"}, {4294967295u, L"Minus"}, {77, L"0"}, {5, L"0"}, {6, L"0"}};
   for (const auto& c : cases)
   {
     b->addPoint(OdGePoint3d(1, 2, 3), 0, c.layer, LineStyle());
@@ -232,6 +237,9 @@ TEST_F(QlnBuilder, RasterDefinitionsAndTheirImages)
   b->addRaster(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 8, 0), OdGeVector3d(-4, 0, 0), file, OdGePoint2dArray(), false, 0);
   b->addRaster(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), L"/nowhere/site.png", clip, false, 0);
   b->addRaster(OdGePoint3d(), OdGeVector3d(), OdGeVector3d(), L"/nowhere/flat.png", clip, false, 0);
+  // File names no key may hold.
+  b->addRaster(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), L"", clip, false, 0);
+  b->addRaster(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), L"/img/a|b?.png", clip, false, 0);
 
   OdDbDictionaryPtr named = m_db->getNamedObjectsDictionaryId().safeOpenObject();
   OdDbDictionaryPtr images = OdDbDictionary::cast(named->getAt(OD_T("ACAD_IMAGE_DICT"), OdDb::kForRead));
@@ -239,16 +247,18 @@ TEST_F(QlnBuilder, RasterDefinitionsAndTheirImages)
   QStringList keys;
   for (OdDbDictionaryIteratorPtr it = images->newIterator(); !it->done(); it->next())
     keys << it->name().toQString();
-  ASSERT_EQ(keys.size(), 4) << keys.join(',').toStdString();
+  ASSERT_EQ(keys.size(), 6) << keys.join(',').toStdString();
   EXPECT_TRUE(keys.contains("site.png"));
   EXPECT_TRUE(keys.contains("flat.png"));
+  EXPECT_TRUE(keys.contains("image"));
+  EXPECT_TRUE(keys.contains("a_b_.png"));
   EXPECT_EQ(keys.filter(QRegularExpression("^site\\.png[0-9A-Za-z]{5}$")).size(), 2) << keys.join(',').toStdString();
 
   std::vector<OdDbRasterImagePtr> placed;
   for (const OdDbEntityPtr& e : modelEntities())
     if (OdDbRasterImagePtr image = OdDbRasterImage::cast(e))
       placed.push_back(image);
-  ASSERT_EQ(placed.size(), 3u) << "no image without a placement";
+  ASSERT_EQ(placed.size(), 5u) << "no image without a placement";
   ASSERT_EQ(m_services.warnings.size(), 1u);
   EXPECT_NE(m_services.warnings[0].find("flat.png"), std::string::npos);
 
