@@ -529,15 +529,49 @@ private:
   bool m_inWrapper = false;
 };
 
-class CQlnImporterFromJson::CLayersState : public CState
+// An array of table items: each object in it appends a record and fills it;
+// a member that is an object ends the item.
+template <class R>
+class kvnQlnTableState : public CQlnImporterFromJson::CState
 {
 public:
-  using CState::CState;
-  void onParameter(const std::u16string& key, const JsonValue& value) override
+  kvnQlnTableState(CQlnImporterFromJson* reader, std::vector<R>* records) : CState(reader), m_records(records) {}
+  bool onCommand(const std::u16string&, CQlnImporterFromJson::CommandKind kind) override
+  {
+    switch (kind)
+    {
+    case CQlnImporterFromJson::StartObject:
+      m_records->emplace_back();
+      m_current = m_records->size() - 1;
+      return true;
+    case CQlnImporterFromJson::EndObject: m_current = kNone; return true;
+    case CQlnImporterFromJson::EndArray: return false;
+    case CQlnImporterFromJson::StartArray: break;
+    }
+    fail(kUnexpectedCommand);
+  }
+
+protected:
+  R& current()
   {
     if (m_current == kNone)
       fail(kNoItem);
-    LayerRecord& r = m_reader->layers[m_current];
+    return (*m_records)[m_current];
+  }
+
+private:
+  static constexpr size_t kNone = ~size_t(0);
+  std::vector<R>* m_records;
+  size_t m_current = kNone;
+};
+
+class CQlnImporterFromJson::CLayersState : public kvnQlnTableState<LayerRecord>
+{
+public:
+  explicit CLayersState(CQlnImporterFromJson* reader) : kvnQlnTableState(reader, &reader->layers) {}
+  void onParameter(const std::u16string& key, const JsonValue& value) override
+  {
+    LayerRecord& r = current();
     if (key == u"id")
       r.id = value.getInt(-1);
     else if (key == u"name")
@@ -553,35 +587,15 @@ public:
     else
       fail(kUnexpectedParameter);
   }
-  bool onCommand(const std::u16string&, CommandKind kind) override
-  {
-    switch (kind)
-    {
-    case StartObject:
-      m_reader->layers.emplace_back();
-      m_current = m_reader->layers.size() - 1;
-      return true;
-    case EndObject: m_current = kNone; return true;
-    case EndArray: return false;
-    case StartArray: break;
-    }
-    fail(kUnexpectedCommand);
-  }
-
-private:
-  static constexpr size_t kNone = ~size_t(0);
-  size_t m_current = kNone;
 };
 
-class CQlnImporterFromJson::CLinetypesState : public CState
+class CQlnImporterFromJson::CLinetypesState : public kvnQlnTableState<LinetypeRecord>
 {
 public:
-  using CState::CState;
+  explicit CLinetypesState(CQlnImporterFromJson* reader) : kvnQlnTableState(reader, &reader->linetypes) {}
   void onParameter(const std::u16string& key, const JsonValue& value) override
   {
-    if (m_current == kNone)
-      fail(kNoItem);
-    LinetypeRecord& r = m_reader->linetypes[m_current];
+    LinetypeRecord& r = current();
     if (key == u"id")
       r.id = value.getInt(-1);
     else if (key == u"name")
@@ -589,24 +603,6 @@ public:
     else
       fail(kUnexpectedParameter);
   }
-  bool onCommand(const std::u16string&, CommandKind kind) override
-  {
-    switch (kind)
-    {
-    case StartObject:
-      m_reader->linetypes.emplace_back();
-      m_current = m_reader->linetypes.size() - 1;
-      return true;
-    case EndObject: m_current = kNone; return true;
-    case EndArray: return false;
-    case StartArray: break;
-    }
-    fail(kUnexpectedCommand);
-  }
-
-private:
-  static constexpr size_t kNone = ~size_t(0);
-  size_t m_current = kNone;
 };
 
 class CQlnImporterFromJson::CRootState : public CState
@@ -694,62 +690,28 @@ void JsonEventHandler::command(CQlnImporterFromJson::CommandKind kind)
   clear();
 }
 
-bool JsonEventHandler::Null()
+bool JsonEventHandler::scalar(ValueKind kind)
 {
-  m_value.kind = ValueKind::Null;
-  return parameter(), true;
+  m_value.kind = kind;
+  parameter();
+  return true;
 }
 
-bool JsonEventHandler::Bool(bool b)
-{
-  m_value.kind = ValueKind::Bool;
-  m_value.number.b = b;
-  return parameter(), true;
-}
-
-bool JsonEventHandler::Int(int i)
-{
-  m_value.kind = ValueKind::Int;
-  m_value.number.i = i;
-  return parameter(), true;
-}
-
-bool JsonEventHandler::Uint(unsigned u)
-{
-  m_value.kind = ValueKind::Uint;
-  m_value.number.u = u;
-  return parameter(), true;
-}
-
-bool JsonEventHandler::Int64(int64_t i)
-{
-  m_value.kind = ValueKind::Int64;
-  m_value.number.i64 = i;
-  return parameter(), true;
-}
-
-bool JsonEventHandler::Uint64(uint64_t u)
-{
-  m_value.kind = ValueKind::Uint64;
-  m_value.number.u64 = u;
-  return parameter(), true;
-}
-
-bool JsonEventHandler::Double(double d)
-{
-  m_value.kind = ValueKind::Double;
-  m_value.number.d = d;
-  return parameter(), true;
-}
+bool JsonEventHandler::Null() { return scalar(ValueKind::Null); }
+bool JsonEventHandler::Bool(bool b) { return m_value.number.b = b, scalar(ValueKind::Bool); }
+bool JsonEventHandler::Int(int i) { return m_value.number.i = i, scalar(ValueKind::Int); }
+bool JsonEventHandler::Uint(unsigned u) { return m_value.number.u = u, scalar(ValueKind::Uint); }
+bool JsonEventHandler::Int64(int64_t i) { return m_value.number.i64 = i, scalar(ValueKind::Int64); }
+bool JsonEventHandler::Uint64(uint64_t u) { return m_value.number.u64 = u, scalar(ValueKind::Uint64); }
+bool JsonEventHandler::Double(double d) { return m_value.number.d = d, scalar(ValueKind::Double); }
 
 // Not asked for: the reader runs without the raw-number flag.
 bool JsonEventHandler::RawNumber(const char16_t*, unsigned, bool) { return false; }
 
 bool JsonEventHandler::String(const char16_t* text, unsigned length, bool)
 {
-  m_value.kind = ValueKind::String;
   m_value.text.assign(text, size_t(std::find(text, text + length, u'\0') - text));
-  return parameter(), true;
+  return scalar(ValueKind::String);
 }
 
 bool JsonEventHandler::Key(const char16_t* text, unsigned length, bool)
@@ -758,31 +720,25 @@ bool JsonEventHandler::Key(const char16_t* text, unsigned length, bool)
   return true;
 }
 
-bool JsonEventHandler::StartObject()
+bool JsonEventHandler::open(CQlnImporterFromJson::CommandKind kind)
 {
   if (++m_depth > kNestingLimit)
     throw std::runtime_error(kvnQlnTexts::kTooDeep);
-  return command(CQlnImporterFromJson::StartObject), true;
+  command(kind);
+  return true;
 }
 
-bool JsonEventHandler::EndObject(unsigned)
+bool JsonEventHandler::close(CQlnImporterFromJson::CommandKind kind)
 {
   --m_depth;
-  return command(CQlnImporterFromJson::EndObject), true;
+  command(kind);
+  return true;
 }
 
-bool JsonEventHandler::StartArray()
-{
-  if (++m_depth > kNestingLimit)
-    throw std::runtime_error(kvnQlnTexts::kTooDeep);
-  return command(CQlnImporterFromJson::StartArray), true;
-}
-
-bool JsonEventHandler::EndArray(unsigned)
-{
-  --m_depth;
-  return command(CQlnImporterFromJson::EndArray), true;
-}
+bool JsonEventHandler::StartObject() { return open(CQlnImporterFromJson::StartObject); }
+bool JsonEventHandler::EndObject(unsigned) { return close(CQlnImporterFromJson::EndObject); }
+bool JsonEventHandler::StartArray() { return open(CQlnImporterFromJson::StartArray); }
+bool JsonEventHandler::EndArray(unsigned) { return close(CQlnImporterFromJson::EndArray); }
 
 // ---- The parse ------------------------------------------------------------------------------
 

@@ -229,6 +229,9 @@ public:
   const JsonValue& value() const { return m_value; }
 
 private:
+  bool scalar(ValueKind kind);
+  bool open(CQlnImporterFromJson::CommandKind kind);
+  bool close(CQlnImporterFromJson::CommandKind kind);
   void parameter();
   void command(CQlnImporterFromJson::CommandKind kind);
   void clear();

@@ -23,6 +23,7 @@
 #include "OdDbPoint.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -274,10 +275,22 @@ TEST_F(QlnImporterTest, TheImportCommandBuildsADrawingOrLeavesNone)
     return importModelFile(m_current, m_console->messageSink(), OdString::fromQString(source), false, false, QString(),
                            nullptr);
   };
+  // Typed as a user types it: the file chosen in the dialog, the options taken as they are.
   const QString plan = write("garden.qln", kSitePlan);
-  ASSERT_EQ(run(plan), int(ImportDone)) << printed().toStdString() << warnings().toStdString();
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  answerNextModal<QFileDialog>([plan](QFileDialog* dialog) {
+    dialog->setDirectory(QFileInfo(plan).absolutePath());
+    dialog->selectFile(QFileInfo(plan).fileName());
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  answerNextModal<ImportOptionsDialog>([](ImportOptionsDialog* dialog) {
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+      if (b->text() == QLatin1String("Ok"))
+        b->click();
+  });
+  m_console->executeCommand(QStringLiteral("import"));
   const QString drawing = m_root + QStringLiteral("/Objects/garden.dwg");
-  ASSERT_TRUE(QFileInfo::exists(drawing));
+  ASSERT_TRUE(QFileInfo::exists(drawing)) << printed().toStdString() << warnings().toStdString();
   OdDbDatabasePtr saved = m_services.readFile(OdString::fromQString(drawing));
   EXPECT_EQ(count(saved, OdDbLine::desc()), 1);
   EXPECT_TRUE(hasLines(saved));
