@@ -5,6 +5,7 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 namespace kvnQlnTexts
@@ -632,13 +633,41 @@ public:
 
 // ---- The reader -----------------------------------------------------------------------------
 
-CQlnImporterFromJson::CQlnImporterFromJson() = default;
-CQlnImporterFromJson::~CQlnImporterFromJson() = default;
+CQlnImporterFromJson::CQlnImporterFromJson() { m_states.reserve(8); }
+
+CQlnImporterFromJson::~CQlnImporterFromJson()
+{
+  while (!m_states.empty())
+    pop();
+}
+
+namespace
+{
+int nextStateKind()
+{
+  static int s_kinds = 0;
+  return s_kinds++;
+}
+
+template <class S>
+int stateKind()
+{
+  static const int s_kind = nextStateKind();
+  return s_kind;
+}
+} // namespace
 
 template <class S, class... A>
 bool CQlnImporterFromJson::push(A&&... args)
 {
-  m_states.push_back(std::unique_ptr<IState>(new S(std::forward<A>(args)...)));
+  static_assert(sizeof(S) <= kStateSize && alignof(S) <= alignof(std::max_align_t), "a state too large for its place");
+  const int kind = stateKind<S>();
+  StatePlace* place = kind < kStateKinds && !m_places[kind].used ? &m_places[kind] : nullptr;
+  IState* state = place ? static_cast<IState*>(new (place->bytes) S(std::forward<A>(args)...))
+                        : static_cast<IState*>(new S(std::forward<A>(args)...));
+  if (place)
+    place->used = true;
+  m_states.push_back(StackEntry{state, place});
   return true;
 }
 
@@ -646,14 +675,22 @@ void CQlnImporterFromJson::pop()
 {
   if (m_states.empty())
     fail(kPopEmpty);
+  const StackEntry top = m_states.back();
   m_states.pop_back();
+  if (top.place)
+  {
+    top.state->~IState();
+    top.place->used = false;
+  }
+  else
+    delete top.state;
 }
 
 void CQlnImporterFromJson::parameter(const std::u16string& key, const JsonValue& value)
 {
   if (m_states.empty())
     fail(kStackEmpty);
-  m_states.back()->onParameter(key, value);
+  m_states.back().state->onParameter(key, value);
 }
 
 void CQlnImporterFromJson::command(const std::u16string& key, CommandKind kind)
@@ -666,7 +703,7 @@ void CQlnImporterFromJson::command(const std::u16string& key, CommandKind kind)
     push<CRootState>(this);
     return;
   }
-  if (!m_states.back()->onCommand(key, kind))
+  if (!m_states.back().state->onCommand(key, kind))
     pop();
 }
 

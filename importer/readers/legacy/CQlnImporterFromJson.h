@@ -24,6 +24,7 @@
 
 #include "OdGePoint2dArray.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -191,11 +192,28 @@ public:
   std::vector<RasterRecord> rasters;
 
 private:
+  // No state class stands twice on the stack, so each has one place of its
+  // own to be made in: a document of a million entities pushes several
+  // million states without asking the heap.
+  static constexpr int kStateKinds = 16;
+  static constexpr size_t kStateSize = 64;
+  struct StatePlace
+  {
+    alignas(std::max_align_t) unsigned char bytes[kStateSize];
+    bool used = false;
+  };
+  struct StackEntry
+  {
+    IState* state;
+    StatePlace* place;  // null for a state made on the heap
+  };
+
   template <class S, class... A>
   bool push(A&&... args);
   void pop();
 
-  std::vector<std::unique_ptr<IState>> m_states;
+  std::vector<StackEntry> m_states;
+  StatePlace m_places[kStateKinds];
   bool m_started = false;
 };
 

@@ -292,6 +292,28 @@ OdDbEntityPtr CPolylineArcImp::createEntity()
 {
   if (m_polyline->numVerts() == 0)
     return OdDbEntityPtr();
+  OdGePoint3d origin;
+  OdGeVector3d u, v;
+  m_plane.getCoordSystem(origin, u, v);
+  const OdGeVector3d normal = m_plane.normal();
+  OdGeMatrix3d ocs;
+  ocs.setToPlaneToWorld(normal);
+  if (ocs.getCsXAxis().isEqualTo(u) && ocs.getCsYAxis().isEqualTo(v))
+  {
+    // The plane's axes are those of its normal's coordinate system: the move
+    // to the world is the origin's offset in them and the elevation.
+    const OdGeVector3d o = origin.asVector();
+    const OdGeVector2d shift(o.dotProduct(u), o.dotProduct(v));
+    for (unsigned int k = 0; k < m_polyline->numVerts(); ++k)
+    {
+      OdGePoint2d p;
+      m_polyline->getPointAt(k, p);
+      m_polyline->setPointAt(k, p + shift);
+    }
+    m_polyline->setNormal(normal);
+    m_polyline->setElevation(o.dotProduct(normal));
+    return m_polyline;
+  }
   OdGeMatrix3d toWorld;
   toWorld.setToPlaneToWorld(m_plane);
   m_polyline->transformBy(toWorld);
