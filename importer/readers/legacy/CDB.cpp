@@ -305,10 +305,14 @@ void CDB::addRaster(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGe
   const OdString file = odText(path);
   OdDbRasterImageDefPtr definition = OdDbRasterImageDef::createObject();
   definition->setSourceFileName(file);
-  // The size in pixels from the file's header, when there is a file to read.
-  const QSize pixels = QImageReader(file.toQString()).size();
-  if (pixels.isValid() && !pixels.isEmpty())
-    definition->setSize(OdGeVector2d(pixels.width(), pixels.height()));
+  // The size in pixels from the file's header, when it names a plain file (a
+  // device or a pipe is not waited for).
+  if (QFileInfo(file.toQString()).isFile())
+  {
+    const QSize pixels = QImageReader(file.toQString()).size();
+    if (pixels.isValid() && !pixels.isEmpty())
+      definition->setSize(OdGeVector2d(pixels.width(), pixels.height()));
+  }
   const OdString fileName = imageKey(QFileInfo(file.toQString()).fileName());
   OdString key = fileName;
   while (images->has(key))

@@ -19,6 +19,7 @@
 #include "OdDbRasterImage.h"
 #include "OdGeMatrix3d.h"
 
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -26,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -237,7 +240,10 @@ TEST_F(QlnBuilder, RasterDefinitionsAndTheirImages)
   b->addRaster(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 8, 0), OdGeVector3d(-4, 0, 0), file, OdGePoint2dArray(), false, 0);
   b->addRaster(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), L"/nowhere/site.png", clip, false, 0);
   b->addRaster(OdGePoint3d(), OdGeVector3d(), OdGeVector3d(), L"/nowhere/flat.png", clip, false, 0);
-  // File names no key may hold.
+  // A pipe is not read for a size (nobody writes it: the read would never end); file names no key may hold.
+  const QString pipe = m_dir.filePath(QStringLiteral("pipe.png"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  b->addRaster(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), pipe.toStdWString(), clip, false, 0);
   b->addRaster(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), L"", clip, false, 0);
   b->addRaster(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), L"/img/a|b?.png", clip, false, 0);
 
@@ -247,7 +253,7 @@ TEST_F(QlnBuilder, RasterDefinitionsAndTheirImages)
   QStringList keys;
   for (OdDbDictionaryIteratorPtr it = images->newIterator(); !it->done(); it->next())
     keys << it->name().toQString();
-  ASSERT_EQ(keys.size(), 6) << keys.join(',').toStdString();
+  ASSERT_EQ(keys.size(), 7) << keys.join(',').toStdString();
   EXPECT_TRUE(keys.contains("site.png"));
   EXPECT_TRUE(keys.contains("flat.png"));
   EXPECT_TRUE(keys.contains("image"));
@@ -258,7 +264,7 @@ TEST_F(QlnBuilder, RasterDefinitionsAndTheirImages)
   for (const OdDbEntityPtr& e : modelEntities())
     if (OdDbRasterImagePtr image = OdDbRasterImage::cast(e))
       placed.push_back(image);
-  ASSERT_EQ(placed.size(), 5u) << "no image without a placement";
+  ASSERT_EQ(placed.size(), 6u) << "no image without a placement";
   ASSERT_EQ(m_services.warnings.size(), 1u);
   EXPECT_NE(m_services.warnings[0].find("flat.png"), std::string::npos);
 
