@@ -172,6 +172,11 @@ TEST_F(QlnPolylines, OffPlaneOrNonCircularLoopsBecomeCompositeCurves)
     ASSERT_FALSE(curve.isNull());
     EXPECT_EQ(curve->numCurves(), c.pieces);
   }
+  // An arc of no radius is no fault: the loop keeps its other pieces.
+  kvnDbCompositeCurvePtr point = kvnDbCompositeCurve::cast(buildLoopEntity(
+    {vertex(0, 0, 1), vertex(1, 0), arcEdge(OdGePoint3d(1, 0, 0), 0, 90, OdGeVector3d::kXAxis, OdGeVector3d(0, 2, 0))}));
+  ASSERT_FALSE(point.isNull());
+  EXPECT_EQ(point->numCurves(), 2);
   // An arc without a frame is dropped; the rest stays.
   kvnDbCompositeCurvePtr dropped = kvnDbCompositeCurve::cast(
     buildLoopEntity({vertex(0, 0, 1), vertex(1, 0), arcEdge(OdGePoint3d::kOrigin, 1, 90, OdGeVector3d::kXAxis,
