@@ -1,9 +1,5 @@
 #include "CQlnImporterFromJson.h"
 
-#include <rapidjson/encodedstream.h>
-#include <rapidjson/error/en.h>
-#include <rapidjson/reader.h>
-
 #include <algorithm>
 #include <new>
 #include <stdexcept>
@@ -776,21 +772,3 @@ bool JsonEventHandler::StartObject() { return open(CQlnImporterFromJson::StartOb
 bool JsonEventHandler::EndObject(unsigned) { return close(CQlnImporterFromJson::EndObject); }
 bool JsonEventHandler::StartArray() { return open(CQlnImporterFromJson::StartArray); }
 bool JsonEventHandler::EndArray(unsigned) { return close(CQlnImporterFromJson::EndArray); }
-
-// ---- The parse ------------------------------------------------------------------------------
-
-kvnQlnSyntaxError::kvnQlnSyntaxError(const std::string& reason, size_t offset)
-  : std::runtime_error(kvnQlnTexts::kNotParsed), m_reason(reason), m_offset(offset)
-{
-}
-
-void readLegacyDocument(const char16_t* text, CQlnImporterFromJson& reader)
-{
-  typedef rapidjson::UTF16<char16_t> Utf16;
-  rapidjson::GenericStringStream<Utf16> stream(text);
-  rapidjson::GenericReader<Utf16, Utf16, rapidjson::CrtAllocator> json(nullptr, 256);
-  JsonEventHandler handler(&reader);
-  const rapidjson::ParseResult result = json.Parse<rapidjson::kParseIterativeFlag>(stream, handler);
-  if (result.IsError())
-    throw kvnQlnSyntaxError(rapidjson::GetParseError_En(result.Code()), result.Offset());
-}

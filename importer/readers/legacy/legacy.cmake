@@ -3,9 +3,14 @@
 set(legacy_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnImporter PRIVATE
   ${legacy_dir}/IDB.h ${legacy_dir}/CQlnImporterFromJson.h ${legacy_dir}/CQlnImporterFromJson.cpp
+  ${legacy_dir}/kvnQlnJsonParse.cpp
   ${legacy_dir}/IPolylineImp.h ${legacy_dir}/IPolylineImp.cpp ${legacy_dir}/CDB.h ${legacy_dir}/CDB.cpp
   ${legacy_dir}/QlnImporter.h ${legacy_dir}/QlnImporter.cpp)
 target_include_directories(kvnImporter PUBLIC ${legacy_dir})
+if(KVN_FUZZ)
+  # RapidJSON 1.1 offsets its parse stack's null pointer before the stack first grows.
+  set_source_files_properties(${legacy_dir}/kvnQlnJsonParse.cpp PROPERTIES COMPILE_OPTIONS -fno-sanitize=pointer-overflow)
+endif()
 
 kvn_add_test(kvnLegacyReaderTests GUI SOURCES
   ${legacy_dir}/tests/kvnQlnReaderTests.cpp ${legacy_dir}/tests/kvnQlnBuilderTests.cpp
