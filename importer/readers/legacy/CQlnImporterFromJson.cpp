@@ -352,100 +352,120 @@ private:
   bool* m_flag;
 };
 
-// The entity states fill the last record of their list.
-class CQlnImporterFromJson::CLineState : public CState
+// The entity states fill the last record of their list: the layer and style
+// members, and objects under the names of their kind.
+template <class R>
+class kvnQlnEntityState : public CQlnImporterFromJson::CState
 {
 public:
-  using CState::CState;
+  kvnQlnEntityState(CQlnImporterFromJson* reader, std::vector<R>* records) : CState(reader), m_records(records) {}
+  bool onCommand(const std::u16string& key, CQlnImporterFromJson::CommandKind kind) override
+  {
+    if (kind == CQlnImporterFromJson::EndObject)
+      return false;
+    if (kind == CQlnImporterFromJson::StartObject)
+      return onObject(key);
+    fail(kUnexpectedCommand);
+  }
+
+protected:
+  R& record() { return m_records->back(); }
+  // Pushes the state of an object member, or fails.
+  virtual bool onObject(const std::u16string& key) = 0;
+
+private:
+  std::vector<R>* m_records;
+};
+
+// An entity with a style: the layer and style members, no other scalar.
+template <class R>
+class kvnQlnStyledState : public kvnQlnEntityState<R>
+{
+public:
+  using kvnQlnEntityState<R>::kvnQlnEntityState;
   void onParameter(const std::u16string& key, const JsonValue& value) override
   {
-    LineRecord& r = m_reader->lines.back();
+    R& r = this->record();
     if (!readLayerParam(key, value, r.layer) && !readLineStyleParams(key, value, r.style))
       fail(kUnexpectedParameter);
   }
-  bool onCommand(const std::u16string& key, CommandKind kind) override
+};
+
+class CQlnImporterFromJson::CLineState : public kvnQlnStyledState<LineRecord>
+{
+public:
+  explicit CLineState(CQlnImporterFromJson* reader) : kvnQlnStyledState(reader, &reader->lines) {}
+
+protected:
+  bool onObject(const std::u16string& key) override
   {
-    if (kind == EndObject)
-      return false;
-    if (kind == StartObject && key == u"p1")
-      return m_reader->push<C3CoordState<OdGePoint3d>>(&m_reader->lines.back().p1);
-    if (kind == StartObject && key == u"p2")
-      return m_reader->push<C3CoordState<OdGePoint3d>>(&m_reader->lines.back().p2);
+    if (key == u"p1")
+      return m_reader->push<C3CoordState<OdGePoint3d>>(&record().p1);
+    if (key == u"p2")
+      return m_reader->push<C3CoordState<OdGePoint3d>>(&record().p2);
     fail(kUnexpectedCommand);
   }
 };
 
-class CQlnImporterFromJson::CArcState : public CState
+class CQlnImporterFromJson::CArcState : public kvnQlnStyledState<ArcRecord>
 {
 public:
-  using CState::CState;
-  void onParameter(const std::u16string& key, const JsonValue& value) override
+  explicit CArcState(CQlnImporterFromJson* reader) : kvnQlnStyledState(reader, &reader->arcs) {}
+
+protected:
+  bool onObject(const std::u16string& key) override
   {
-    ArcRecord& r = m_reader->arcs.back();
-    if (!readLayerParam(key, value, r.layer) && !readLineStyleParams(key, value, r.style))
-      fail(kUnexpectedParameter);
-  }
-  bool onCommand(const std::u16string& key, CommandKind kind) override
-  {
-    if (kind == EndObject)
-      return false;
-    if (kind == StartObject && key == u"arc")
-      return m_reader->push<CArcDataState>(m_reader, &m_reader->arcs.back().data);
+    if (key == u"arc")
+      return m_reader->push<CArcDataState>(m_reader, &record().data);
     fail(kUnexpectedCommand);
   }
 };
 
-class CQlnImporterFromJson::CPointState : public CState
+class CQlnImporterFromJson::CPointState : public kvnQlnStyledState<PointRecord>
 {
 public:
-  using CState::CState;
+  explicit CPointState(CQlnImporterFromJson* reader) : kvnQlnStyledState(reader, &reader->points) {}
+  // The one object of the format that ignores scalars it does not know.
   void onParameter(const std::u16string& key, const JsonValue& value) override
   {
-    PointRecord& r = m_reader->points.back();
+    PointRecord& r = record();
     if (!readLayerParam(key, value, r.layer) && !readLineStyleParams(key, value, r.style) && key == u"type")
       r.type = value.getUInt();
   }
-  bool onCommand(const std::u16string& key, CommandKind kind) override
+
+protected:
+  bool onObject(const std::u16string& key) override
   {
-    if (kind == EndObject)
-      return false;
-    if (kind == StartObject && key == u"point")
-      return m_reader->push<C3CoordState<OdGePoint3d>>(&m_reader->points.back().point);
+    if (key == u"point")
+      return m_reader->push<C3CoordState<OdGePoint3d>>(&record().point);
     fail(kUnexpectedCommand);
   }
 };
 
-class CQlnImporterFromJson::CSurfaceState : public CState
+class CQlnImporterFromJson::CSurfaceState : public kvnQlnStyledState<SurfacePolygonRecord>
 {
 public:
-  using CState::CState;
-  void onParameter(const std::u16string& key, const JsonValue& value) override
+  explicit CSurfaceState(CQlnImporterFromJson* reader) : kvnQlnStyledState(reader, &reader->polygons) {}
+
+protected:
+  bool onObject(const std::u16string& key) override
   {
-    SurfacePolygonRecord& r = m_reader->polygons.back();
-    if (!readLayerParam(key, value, r.layer) && !readLineStyleParams(key, value, r.style))
-      fail(kUnexpectedParameter);
-  }
-  bool onCommand(const std::u16string& key, CommandKind kind) override
-  {
-    if (kind == EndObject)
-      return false;
-    if (kind == StartObject && key == u"data")
-    {
-      IDB::Loops& loops = m_reader->polygons.back().loops;
-      loops.clear();
-      return m_reader->push<CPolygonState>(m_reader, &loops);
-    }
-    fail(kUnexpectedCommand);
+    if (key != u"data")
+      fail(kUnexpectedCommand);
+    IDB::Loops& loops = record().loops;
+    loops.clear();
+    return m_reader->push<CPolygonState>(m_reader, &loops);
   }
 };
 
-class CQlnImporterFromJson::CRasterState : public CState
+class CQlnImporterFromJson::CRasterState : public kvnQlnEntityState<RasterRecord>
 {
 public:
-  using CState::CState;
+  explicit CRasterState(CQlnImporterFromJson* reader) : kvnQlnEntityState(reader, &reader->rasters) {}
+  // A layer and no style.
   void onParameter(const std::u16string& key, const JsonValue& value) override
   {
-    RasterRecord& r = m_reader->rasters.back();
+    RasterRecord& r = record();
     if (readLayerParam(key, value, r.layer))
       return;
     if (key == u"path")
@@ -457,22 +477,19 @@ public:
     else
       fail(kUnexpectedParameter);
   }
-  bool onCommand(const std::u16string& key, CommandKind kind) override
+
+protected:
+  bool onObject(const std::u16string& key) override
   {
-    if (kind == EndObject)
-      return false;
-    if (kind == StartObject)
-    {
-      RasterRecord& r = m_reader->rasters.back();
-      if (key == u"origin")
-        return m_reader->push<C3CoordState<OdGePoint3d>>(&r.origin);
-      if (key == u"i")
-        return m_reader->push<C3CoordState<OdGeVector3d>>(&r.i);
-      if (key == u"j")
-        return m_reader->push<C3CoordState<OdGeVector3d>>(&r.j);
-      if (key == u"clip")
-        return m_reader->push<CClipPolygonState>(m_reader, &r.clipLoops, &r.clipInverted);
-    }
+    RasterRecord& r = record();
+    if (key == u"origin")
+      return m_reader->push<C3CoordState<OdGePoint3d>>(&r.origin);
+    if (key == u"i")
+      return m_reader->push<C3CoordState<OdGeVector3d>>(&r.i);
+    if (key == u"j")
+      return m_reader->push<C3CoordState<OdGeVector3d>>(&r.j);
+    if (key == u"clip")
+      return m_reader->push<CClipPolygonState>(m_reader, &r.clipLoops, &r.clipInverted);
     fail(kUnexpectedCommand);
   }
 };
