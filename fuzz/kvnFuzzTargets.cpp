@@ -85,6 +85,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"materialrecord", &kvnFuzzMaterialRecord},
     {"tgaimage", &kvnFuzzTgaImage},
     {"materialxdata", &kvnFuzzMaterialXData},
+    {"legacyqln", &kvnFuzzLegacyQln},
     {nullptr, nullptr},
   };
   return targets;

@@ -1119,11 +1119,9 @@ bool OdDbRasterImage::subWorldDraw(OdGiWorldDraw* pWd) const
 {
   assertReadEnabled();
   const OdGeVector2d size = imageSize();
-  const double w = size.x > 0.0 ? size.x : 1.0, h = size.y > 0.0 ? size.y : 1.0;
-  // Pixel coordinates run from the top left corner, y down, pixel centres at whole numbers.
-  auto world = [&](const OdGePoint2d& px) {
-    return m_origin + m_u * ((px.x + 0.5) / w) + m_v * (1.0 - (px.y + 0.5) / h);
-  };
+  OdGeMatrix3d pixelToModel;
+  getPixelToModelTransform(pixelToModel);
+  auto world = [&](const OdGePoint2d& px) { return pixelToModel * OdGePoint3d(px.x, px.y, 0.0); };
   OdGePoint3dArray frame;
   const bool clipped = m_clipped && m_clipType != kInvalid && m_clip.size() >= 2;
   if (clipped && m_clipType == kRect)

@@ -1,5 +1,7 @@
 #include "OdDbRasterImage.h"
 
+#include "OdGeMatrix3d.h"
+
 #include "OdDbGeometricEntities.h"
 
 using namespace OdDbEntityFiling;
@@ -172,6 +174,15 @@ void OdDbRasterImage::getOrientation(OdGePoint3d& origin, OdGeVector3d& u, OdGeV
   origin = m_origin;
   u = m_u;
   v = m_v;
+}
+
+void OdDbRasterImage::getPixelToModelTransform(OdGeMatrix3d& pixelToModel) const
+{
+  assertReadEnabled();
+  const OdGeVector2d size = imageSize();
+  const double w = size.x > 0.0 ? size.x : 1.0, h = size.y > 0.0 ? size.y : 1.0;
+  pixelToModel.setCoordSystem(m_origin + m_u * (0.5 / w) + m_v * (1.0 - 0.5 / h), m_u / w, -m_v / h,
+                              m_u.crossProduct(m_v).normal());
 }
 
 OdGeVector2d OdDbRasterImage::imageSize(bool getCachedValue) const

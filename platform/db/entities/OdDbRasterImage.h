@@ -114,6 +114,10 @@ public:
   // u and v span the whole image; eInvalidInput for parallel or zero vectors.
   OdResult setOrientation(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v);
   void getOrientation(OdGePoint3d& origin, OdGeVector3d& u, OdGeVector3d& v) const;
+  // Pixel coordinates (x to the right, y down, whole numbers at the pixel
+  // centres, from the top left pixel) to the drawing; the clip boundary is
+  // given in them. An image of unknown size counts as one pixel.
+  void getPixelToModelTransform(OdGeMatrix3d& pixelToModel) const;
   // The image size in pixels (from the definition when it knows it).
   OdGeVector2d imageSize(bool getCachedValue = false) const;
   // Brightness, contrast and fade: 0..100 (eInvalidInput otherwise).

@@ -8,6 +8,7 @@
 #include "OdDbMLeader.h"
 #include "OdDbPolyFaceMesh.h"
 #include "OdDbRasterImage.h"
+#include "OdGeMatrix3d.h"
 #include "OdDbSection.h"
 #include "OdDbSubDMesh.h"
 #include "OdDbTable.h"
@@ -1348,6 +1349,21 @@ TEST_F(AnnotationDrawTest, ImagesViewportsSectionsAndArcText)
   ASSERT_EQ(frames.size(), 1u);
   ASSERT_EQ(frames[0]->points.size(), 5u);
   expectPoint(frames[0]->points[2], OdGePoint3d(5, 3, 0));
+  // The pixel frame the clip boundary is given in: pixel centres at whole numbers, y down.
+  OdGeMatrix3d pixelToModel;
+  pImage->getPixelToModelTransform(pixelToModel);
+  expectPoint(pixelToModel * OdGePoint3d(-0.5, -0.5, 0), OdGePoint3d(1, 3, 0));
+  expectPoint(pixelToModel * OdGePoint3d(1.5, 1.5, 0), OdGePoint3d(5, 1, 0));
+  OdGePoint2dArray clip;
+  clip.append(OdGePoint2d(-0.5, -0.5));
+  clip.append(OdGePoint2d(0.5, 0.5));
+  ASSERT_EQ(pImage->setClipBoundary(OdDbRasterImage::kRect, clip), eOk);
+  pImage->setClipped(true);
+  rec = odgiRecordDrawable(pImage.get(), nullptr);
+  frames = recordsOfKind(rec, OdGiRecord::kPolyline);
+  ASSERT_EQ(frames.size(), 1u);
+  expectPoint(frames[0]->points[2], pixelToModel * OdGePoint3d(0.5, 0.5, 0));
+  pImage->setClipped(false);
   m_pDb->setIMAGEFRAME(0);
   rec = odgiRecordDrawable(pImage.get(), nullptr);
   EXPECT_TRUE(recordsOfKind(rec, OdGiRecord::kPolyline).empty());

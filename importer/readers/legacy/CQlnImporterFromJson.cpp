@@ -1,0 +1,791 @@
+#include "CQlnImporterFromJson.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+namespace kvnQlnTexts
+{
+const char* const kNotParsed = "jsonString did not parse in to kvn.";
+const char* const kTooDeep = "The document nests objects and arrays deeper than 1000 levels";
+} // namespace kvnQlnTexts
+
+namespace
+{
+const char* const kStackEmpty = "event stack is empty";
+const char* const kPopEmpty = "remove state from empty stack";
+const char* const kIncorrectType = "asked incorrect type";
+const char* const kNonDouble = "check non double type";
+const char* const kNonInt = "check non int type";
+const char* const kNonUint = "check non uint type";
+const char* const kBadHex = "incorrect hex value.";
+const char* const kUnexpectedParameter = "Unexpected parameter";
+const char* const kUnexpectedCommand = "Unexpected command.";
+const char* const kRootCommand = "Enexpected command.";
+const char* const kNoItem = "Unexpected parameter. New array item do not started";
+const char* const kWrapperTwice = "Unexpected command. CEntitiesState: start unnames object second time";
+const char* const kWrapperEnd = "Unexpected command. CEntitiesState: end unnames object";
+const char* const kUnknownKind = "Unexpected command. Perphaps it is a unknown entity type!";
+
+[[noreturn]] void fail(const char* text) { throw std::runtime_error(text); }
+
+// The C library's %x: blanks, a sign, an optional 0x, hexadecimal digits;
+// the number read as an unsigned long (saturated) and kept in 32 bits.
+bool scanHex(const char16_t* p, const char16_t* end, uint32_t& out)
+{
+  auto blank = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+  auto digit = [](char16_t c) -> int {
+    if (c >= u'0' && c <= u'9')
+      return c - u'0';
+    if (c >= u'a' && c <= u'f')
+      return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+      return c - u'A' + 10;
+    return -1;
+  };
+  while (p != end && blank(*p))
+    ++p;
+  bool negative = false;
+  if (p != end && (*p == u'+' || *p == u'-'))
+    negative = *p++ == u'-';
+  uint64_t value = 0;
+  bool any = false;
+  if (end - p >= 2 && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X'))
+  {
+    any = true;  // "0x" alone reads as 0
+    p += 2;
+  }
+  for (; p != end && digit(*p) >= 0; ++p)
+  {
+    any = true;
+    value = value > (UINT64_MAX >> 4) ? UINT64_MAX : (value << 4) | uint64_t(digit(*p));
+  }
+  if (!any)
+    return false;
+  if (negative && value != UINT64_MAX)
+    value = uint64_t(0) - value;
+  out = uint32_t(value);
+  return true;
+}
+
+std::wstring wide(const std::u16string& text)
+{
+  std::wstring out;
+  out.reserve(text.size());
+  for (size_t k = 0; k < text.size(); ++k)
+  {
+    const char32_t c = text[k];
+    if (c >= 0xD800 && c < 0xDC00 && k + 1 < text.size() && text[k + 1] >= 0xDC00 && text[k + 1] < 0xE000)
+    {
+      out.push_back(wchar_t(0x10000 + ((c - 0xD800) << 10) + (char32_t(text[k + 1]) - 0xDC00)));
+      ++k;
+    }
+    else
+      out.push_back(wchar_t(c));
+  }
+  return out;
+}
+} // namespace
+
+// ---- JsonValue ------------------------------------------------------------------------------
+
+bool JsonValue::getBool() const
+{
+  if (kind != ValueKind::Bool)
+    fail(kIncorrectType);
+  return number.b;
+}
+
+double JsonValue::getDouble() const
+{
+  switch (kind)
+  {
+  case ValueKind::Int: return double(number.i);
+  case ValueKind::Uint: return double(number.u);
+  case ValueKind::Double: return number.d;
+  default: fail(kNonDouble);
+  }
+}
+
+int32_t JsonValue::getInt(int32_t nullValue) const
+{
+  switch (kind)
+  {
+  case ValueKind::Int: return number.i;
+  case ValueKind::Uint:
+    if (number.u > 2147483647u)
+      fail(kNonInt);
+    return int32_t(number.u);
+  case ValueKind::Null: return nullValue;
+  default: fail(kNonInt);
+  }
+}
+
+uint32_t JsonValue::getUInt() const
+{
+  switch (kind)
+  {
+  case ValueKind::Uint: return number.u;
+  case ValueKind::Int:
+    if (number.i < 0)
+      fail(kNonUint);
+    return uint32_t(number.i);
+  case ValueKind::String:
+    if (!text.empty() && text[0] == u'#')
+    {
+      uint32_t value = 0;
+      if (!scanHex(text.data() + 1, text.data() + text.size(), value))
+        fail(kBadHex);
+      return value;
+    }
+    fail(kNonUint);
+  default: fail(kNonUint);
+  }
+}
+
+std::wstring JsonValue::getText() const
+{
+  if (kind != ValueKind::String)
+    fail(kIncorrectType);
+  return wide(text);
+}
+
+void JsonValue::clear()
+{
+  kind = ValueKind::None;
+  text.clear();
+}
+
+bool readLayerParam(const std::u16string& key, const JsonValue& value, uint32_t& layer)
+{
+  if (key != u"layer")
+    return false;
+  layer = value.getUInt();
+  return true;
+}
+
+bool readLineStyleParams(const std::u16string& key, const JsonValue& value, LineStyle& style)
+{
+  if (key == u"lcolor")
+    style.lcolor = value.getUInt();
+  else if (key == u"ltype")
+    style.ltype = value.getUInt();
+  else if (key == u"lwidth")
+    style.lwidth = value.getUInt();
+  else
+    return false;
+  return true;
+}
+
+void IDB::CEdgeInfo::setType(int32_t kind)
+{
+  if (type != kNotSet)
+    fail("CEdgeInfo::setType is called second time");
+  if (kind == kVertex)
+    line = std::make_shared<CLineEdge>();
+  else if (kind == kArc)
+    arc = std::make_shared<CArcEdge>();
+  else
+    fail("CEdgeInfo::setType");
+  type = kind;
+}
+
+// ---- The states -----------------------------------------------------------------------------
+
+class CQlnImporterFromJson::CState : public IState
+{
+public:
+  explicit CState(CQlnImporterFromJson* reader) : m_reader(reader) {}
+
+protected:
+  CQlnImporterFromJson* m_reader;
+};
+
+template <class T>
+class CQlnImporterFromJson::C3CoordState : public IState
+{
+public:
+  explicit C3CoordState(T* target) : m_target(target) {}
+  void onParameter(const std::u16string& key, const JsonValue& value) override
+  {
+    if (key == u"x")
+      m_target->x = value.getDouble();
+    else if (key == u"y")
+      m_target->y = value.getDouble();
+    else if (key == u"z")
+      m_target->z = value.getDouble();
+    else
+      fail(kUnexpectedParameter);
+  }
+  bool onCommand(const std::u16string&, CommandKind kind) override
+  {
+    if (kind != EndObject)
+      fail(kUnexpectedCommand);
+    return false;
+  }
+
+private:
+  T* m_target;
+};
+
+class CQlnImporterFromJson::CArcDataState : public CState
+{
+public:
+  CArcDataState(CQlnImporterFromJson* reader, ArcData* target) : CState(reader), m_target(target) {}
+  void onParameter(const std::u16string& key, const JsonValue& value) override
+  {
+    if (key == u"r")
+      m_target->r = value.getDouble();
+    else if (key == u"angle")
+      m_target->angle = value.getDouble();
+    else
+      fail(kUnexpectedParameter);
+  }
+  bool onCommand(const std::u16string& key, CommandKind kind) override
+  {
+    if (kind == EndObject)
+      return false;
+    if (kind == StartObject)
+    {
+      if (key == u"p")
+        return m_reader->push<C3CoordState<OdGePoint3d>>(&m_target->p);
+      if (key == u"i")
+        return m_reader->push<C3CoordState<OdGeVector3d>>(&m_target->i);
+      if (key == u"j")
+        return m_reader->push<C3CoordState<OdGeVector3d>>(&m_target->j);
+    }
+    fail(kUnexpectedCommand);
+  }
+
+private:
+  ArcData* m_target;
+};
+
+class CQlnImporterFromJson::CPolygonState : public CState
+{
+public:
+  CPolygonState(CQlnImporterFromJson* reader, IDB::Loops* loops) : CState(reader), m_loops(loops) {}
+  void onParameter(const std::u16string&, const JsonValue&) override { fail(kUnexpectedParameter); }
+  bool onCommand(const std::u16string& key, CommandKind kind) override
+  {
+    switch (kind)
+    {
+    case StartArray:
+      if (m_inLoop || key != u"loop")
+        fail(kUnexpectedCommand);
+      m_loops->emplace_back();
+      m_inLoop = true;
+      return true;
+    case EndArray:
+      if (!m_inLoop)
+        fail(kUnexpectedCommand);
+      m_inLoop = false;
+      return true;
+    case StartObject:
+      if (key.empty() && m_inLoop && !m_inItem)
+      {
+        m_inItem = true;
+        return true;
+      }
+      if (m_inItem && key == u"point")
+      {
+        IDB::CEdgeInfo& edge = append();
+        edge.setType(IDB::CEdgeInfo::kVertex);
+        return m_reader->push<C3CoordState<OdGePoint3d>>(&edge.line->point);
+      }
+      if (m_inItem && key == u"arc")
+      {
+        IDB::CEdgeInfo& edge = append();
+        edge.setType(IDB::CEdgeInfo::kArc);
+        return m_reader->push<CArcDataState>(m_reader, edge.arc.get());
+      }
+      fail(kUnexpectedCommand);
+    case EndObject:
+      if (!m_inItem)
+        return false;
+      m_inItem = false;
+      return true;
+    }
+    fail(kUnexpectedCommand);
+  }
+
+private:
+  IDB::CEdgeInfo& append()
+  {
+    IDB::Loop& loop = m_loops->back();
+    loop.emplace_back();
+    return loop.back();
+  }
+
+  bool m_inLoop = false;
+  bool m_inItem = false;
+  IDB::Loops* m_loops;
+};
+
+class CQlnImporterFromJson::CClipPolygonState : public CState
+{
+public:
+  CClipPolygonState(CQlnImporterFromJson* reader, IDB::Loops* loops, bool* flag)
+    : CState(reader), m_loops(loops), m_flag(flag)
+  {
+  }
+  void onParameter(const std::u16string& key, const JsonValue& value) override
+  {
+    if (key != u"cropInternal")
+      fail(kUnexpectedParameter);
+    *m_flag = !value.getBool();
+  }
+  bool onCommand(const std::u16string& key, CommandKind kind) override
+  {
+    if (kind == EndObject)
+      return false;
+    if (kind == StartObject && key == u"cpol")
+    {
+      m_loops->clear();
+      return m_reader->push<CPolygonState>(m_reader, m_loops);
+    }
+    fail(kUnexpectedCommand);
+  }
+
+private:
+  IDB::Loops* m_loops;
+  bool* m_flag;
+};
+
+// The entity states fill the last record of their list: the layer and style
+// members, and objects under the names of their kind.
+template <class R>
+class kvnQlnEntityState : public CQlnImporterFromJson::CState
+{
+public:
+  kvnQlnEntityState(CQlnImporterFromJson* reader, std::vector<R>* records) : CState(reader), m_records(records) {}
+  bool onCommand(const std::u16string& key, CQlnImporterFromJson::CommandKind kind) override
+  {
+    if (kind == CQlnImporterFromJson::EndObject)
+      return false;
+    if (kind == CQlnImporterFromJson::StartObject)
+      return onObject(key);
+    fail(kUnexpectedCommand);
+  }
+
+protected:
+  R& record() { return m_records->back(); }
+  // Pushes the state of an object member, or fails.
+  virtual bool onObject(const std::u16string& key) = 0;
+
+private:
+  std::vector<R>* m_records;
+};
+
+// An entity with a style: the layer and style members, no other scalar.
+template <class R>
+class kvnQlnStyledState : public kvnQlnEntityState<R>
+{
+public:
+  using kvnQlnEntityState<R>::kvnQlnEntityState;
+  void onParameter(const std::u16string& key, const JsonValue& value) override
+  {
+    R& r = this->record();
+    if (!readLayerParam(key, value, r.layer) && !readLineStyleParams(key, value, r.style))
+      fail(kUnexpectedParameter);
+  }
+};
+
+class CQlnImporterFromJson::CLineState : public kvnQlnStyledState<LineRecord>
+{
+public:
+  explicit CLineState(CQlnImporterFromJson* reader) : kvnQlnStyledState(reader, &reader->lines) {}
+
+protected:
+  bool onObject(const std::u16string& key) override
+  {
+    if (key == u"p1")
+      return m_reader->push<C3CoordState<OdGePoint3d>>(&record().p1);
+    if (key == u"p2")
+      return m_reader->push<C3CoordState<OdGePoint3d>>(&record().p2);
+    fail(kUnexpectedCommand);
+  }
+};
+
+class CQlnImporterFromJson::CArcState : public kvnQlnStyledState<ArcRecord>
+{
+public:
+  explicit CArcState(CQlnImporterFromJson* reader) : kvnQlnStyledState(reader, &reader->arcs) {}
+
+protected:
+  bool onObject(const std::u16string& key) override
+  {
+    if (key == u"arc")
+      return m_reader->push<CArcDataState>(m_reader, &record().data);
+    fail(kUnexpectedCommand);
+  }
+};
+
+class CQlnImporterFromJson::CPointState : public kvnQlnStyledState<PointRecord>
+{
+public:
+  explicit CPointState(CQlnImporterFromJson* reader) : kvnQlnStyledState(reader, &reader->points) {}
+  // The one object of the format that ignores scalars it does not know.
+  void onParameter(const std::u16string& key, const JsonValue& value) override
+  {
+    PointRecord& r = record();
+    if (!readLayerParam(key, value, r.layer) && !readLineStyleParams(key, value, r.style) && key == u"type")
+      r.type = value.getUInt();
+  }
+
+protected:
+  bool onObject(const std::u16string& key) override
+  {
+    if (key == u"point")
+      return m_reader->push<C3CoordState<OdGePoint3d>>(&record().point);
+    fail(kUnexpectedCommand);
+  }
+};
+
+class CQlnImporterFromJson::CSurfaceState : public kvnQlnStyledState<SurfacePolygonRecord>
+{
+public:
+  explicit CSurfaceState(CQlnImporterFromJson* reader) : kvnQlnStyledState(reader, &reader->polygons) {}
+
+protected:
+  bool onObject(const std::u16string& key) override
+  {
+    if (key != u"data")
+      fail(kUnexpectedCommand);
+    IDB::Loops& loops = record().loops;
+    loops.clear();
+    return m_reader->push<CPolygonState>(m_reader, &loops);
+  }
+};
+
+class CQlnImporterFromJson::CRasterState : public kvnQlnEntityState<RasterRecord>
+{
+public:
+  explicit CRasterState(CQlnImporterFromJson* reader) : kvnQlnEntityState(reader, &reader->rasters) {}
+  // A layer and no style.
+  void onParameter(const std::u16string& key, const JsonValue& value) override
+  {
+    RasterRecord& r = record();
+    if (readLayerParam(key, value, r.layer))
+      return;
+    if (key == u"path")
+      r.path = value.getText();
+    else if (key == u"mode")
+      value.getText();
+    else if (key == u"isTop" || key == u"dirAO")
+      value.getBool();
+    else
+      fail(kUnexpectedParameter);
+  }
+
+protected:
+  bool onObject(const std::u16string& key) override
+  {
+    RasterRecord& r = record();
+    if (key == u"origin")
+      return m_reader->push<C3CoordState<OdGePoint3d>>(&r.origin);
+    if (key == u"i")
+      return m_reader->push<C3CoordState<OdGeVector3d>>(&r.i);
+    if (key == u"j")
+      return m_reader->push<C3CoordState<OdGeVector3d>>(&r.j);
+    if (key == u"clip")
+      return m_reader->push<CClipPolygonState>(m_reader, &r.clipLoops, &r.clipInverted);
+    fail(kUnexpectedCommand);
+  }
+};
+
+class CQlnImporterFromJson::CEntitiesState : public CState
+{
+public:
+  using CState::CState;
+  void onParameter(const std::u16string&, const JsonValue&) override { fail(kUnexpectedParameter); }
+  bool onCommand(const std::u16string& key, CommandKind kind) override
+  {
+    switch (kind)
+    {
+    case StartObject:
+      if (key.empty())
+      {
+        if (m_inWrapper)
+          fail(kWrapperTwice);
+        m_inWrapper = true;
+        return true;
+      }
+      if (key == u"line")
+        return append(m_reader->lines), m_reader->push<CLineState>(m_reader);
+      if (key == u"spol")
+        return append(m_reader->polygons), m_reader->push<CSurfaceState>(m_reader);
+      if (key == u"arc")
+        return append(m_reader->arcs), m_reader->push<CArcState>(m_reader);
+      if (key == u"point")
+        return append(m_reader->points), m_reader->push<CPointState>(m_reader);
+      if (key == u"raster")
+        return append(m_reader->rasters), m_reader->push<CRasterState>(m_reader);
+      fail(kUnknownKind);
+    case EndObject:
+      if (!m_inWrapper)
+        fail(kWrapperEnd);
+      m_inWrapper = false;
+      return true;
+    case EndArray: return false;
+    case StartArray: break;
+    }
+    fail(kUnexpectedCommand);
+  }
+
+private:
+  template <class R>
+  static void append(std::vector<R>& records)
+  {
+    records.emplace_back();
+  }
+
+  bool m_inWrapper = false;
+};
+
+// An array of table items: each object in it appends a record and fills it;
+// a member that is an object ends the item.
+template <class R>
+class kvnQlnTableState : public CQlnImporterFromJson::CState
+{
+public:
+  kvnQlnTableState(CQlnImporterFromJson* reader, std::vector<R>* records) : CState(reader), m_records(records) {}
+  bool onCommand(const std::u16string&, CQlnImporterFromJson::CommandKind kind) override
+  {
+    switch (kind)
+    {
+    case CQlnImporterFromJson::StartObject:
+      m_records->emplace_back();
+      m_current = m_records->size() - 1;
+      return true;
+    case CQlnImporterFromJson::EndObject: m_current = kNone; return true;
+    case CQlnImporterFromJson::EndArray: return false;
+    case CQlnImporterFromJson::StartArray: break;
+    }
+    fail(kUnexpectedCommand);
+  }
+
+protected:
+  R& current()
+  {
+    if (m_current == kNone)
+      fail(kNoItem);
+    return (*m_records)[m_current];
+  }
+
+private:
+  static constexpr size_t kNone = ~size_t(0);
+  std::vector<R>* m_records;
+  size_t m_current = kNone;
+};
+
+class CQlnImporterFromJson::CLayersState : public kvnQlnTableState<LayerRecord>
+{
+public:
+  explicit CLayersState(CQlnImporterFromJson* reader) : kvnQlnTableState(reader, &reader->layers) {}
+  void onParameter(const std::u16string& key, const JsonValue& value) override
+  {
+    LayerRecord& r = current();
+    if (key == u"id")
+      r.id = value.getInt(-1);
+    else if (key == u"name")
+      r.name = value.getText();
+    else if (key == u"visible")
+      r.visible = value.getBool();
+    else if (key == u"lock")
+      r.lock = value.getBool();
+    else if (key == u"snap")
+      r.snap = value.getBool();
+    else if (key == u"mode")
+      r.mode = value.getInt(3);
+    else
+      fail(kUnexpectedParameter);
+  }
+};
+
+class CQlnImporterFromJson::CLinetypesState : public kvnQlnTableState<LinetypeRecord>
+{
+public:
+  explicit CLinetypesState(CQlnImporterFromJson* reader) : kvnQlnTableState(reader, &reader->linetypes) {}
+  void onParameter(const std::u16string& key, const JsonValue& value) override
+  {
+    LinetypeRecord& r = current();
+    if (key == u"id")
+      r.id = value.getInt(-1);
+    else if (key == u"name")
+      r.name = value.getText();
+    else
+      fail(kUnexpectedParameter);
+  }
+};
+
+class CQlnImporterFromJson::CRootState : public CState
+{
+public:
+  using CState::CState;
+  void onParameter(const std::u16string&, const JsonValue&) override { fail(kUnexpectedParameter); }
+  bool onCommand(const std::u16string& key, CommandKind kind) override
+  {
+    switch (kind)
+    {
+    case StartArray:
+      if (key == u"Layers")
+        return m_reader->push<CLayersState>(m_reader);
+      if (key == u"Linetypes")
+        return m_reader->push<CLinetypesState>(m_reader);
+      if (key == u"Entities")
+        return m_reader->push<CEntitiesState>(m_reader);
+      return true;  // nothing pushed: what the array holds reaches the root
+    case EndObject: return false;
+    case StartObject:
+    case EndArray: break;
+    }
+    fail(kRootCommand);
+  }
+};
+
+// ---- The reader -----------------------------------------------------------------------------
+
+CQlnImporterFromJson::CQlnImporterFromJson() { m_states.reserve(8); }
+
+CQlnImporterFromJson::~CQlnImporterFromJson()
+{
+  while (!m_states.empty())
+    pop();
+}
+
+namespace
+{
+int nextStateKind()
+{
+  static int s_kinds = 0;
+  return s_kinds++;
+}
+
+template <class S>
+int stateKind()
+{
+  static const int s_kind = nextStateKind();
+  return s_kind;
+}
+} // namespace
+
+template <class S, class... A>
+bool CQlnImporterFromJson::push(A&&... args)
+{
+  static_assert(sizeof(S) <= kStateSize && alignof(S) <= alignof(std::max_align_t), "a state too large for its place");
+  const int kind = stateKind<S>();
+  StatePlace* place = kind < kStateKinds && !m_places[kind].used ? &m_places[kind] : nullptr;
+  IState* state = place ? static_cast<IState*>(new (place->bytes) S(std::forward<A>(args)...))
+                        : static_cast<IState*>(new S(std::forward<A>(args)...));
+  if (place)
+    place->used = true;
+  m_states.push_back(StackEntry{state, place});
+  return true;
+}
+
+void CQlnImporterFromJson::pop()
+{
+  if (m_states.empty())
+    fail(kPopEmpty);
+  const StackEntry top = m_states.back();
+  m_states.pop_back();
+  if (top.place)
+  {
+    top.state->~IState();
+    top.place->used = false;
+  }
+  else
+    delete top.state;
+}
+
+void CQlnImporterFromJson::parameter(const std::u16string& key, const JsonValue& value)
+{
+  if (m_states.empty())
+    fail(kStackEmpty);
+  m_states.back().state->onParameter(key, value);
+}
+
+void CQlnImporterFromJson::command(const std::u16string& key, CommandKind kind)
+{
+  if (m_states.empty())
+  {
+    if (kind != StartObject)
+      fail(kStackEmpty);
+    m_started = true;
+    push<CRootState>(this);
+    return;
+  }
+  if (!m_states.back().state->onCommand(key, kind))
+    pop();
+}
+
+// ---- The handler ----------------------------------------------------------------------------
+
+void JsonEventHandler::clear()
+{
+  m_key.clear();
+  m_value.clear();
+}
+
+void JsonEventHandler::parameter()
+{
+  m_reader->parameter(m_key, m_value);
+  clear();
+}
+
+void JsonEventHandler::command(CQlnImporterFromJson::CommandKind kind)
+{
+  m_reader->command(m_key, kind);
+  clear();
+}
+
+bool JsonEventHandler::scalar(ValueKind kind)
+{
+  m_value.kind = kind;
+  parameter();
+  return true;
+}
+
+bool JsonEventHandler::Null() { return scalar(ValueKind::Null); }
+bool JsonEventHandler::Bool(bool b) { return m_value.number.b = b, scalar(ValueKind::Bool); }
+bool JsonEventHandler::Int(int i) { return m_value.number.i = i, scalar(ValueKind::Int); }
+bool JsonEventHandler::Uint(unsigned u) { return m_value.number.u = u, scalar(ValueKind::Uint); }
+bool JsonEventHandler::Int64(int64_t i) { return m_value.number.i64 = i, scalar(ValueKind::Int64); }
+bool JsonEventHandler::Uint64(uint64_t u) { return m_value.number.u64 = u, scalar(ValueKind::Uint64); }
+bool JsonEventHandler::Double(double d) { return m_value.number.d = d, scalar(ValueKind::Double); }
+
+// Not asked for: the reader runs without the raw-number flag.
+bool JsonEventHandler::RawNumber(const char16_t*, unsigned, bool) { return false; }
+
+bool JsonEventHandler::String(const char16_t* text, unsigned length, bool)
+{
+  m_value.text.assign(text, size_t(std::find(text, text + length, u'\0') - text));
+  return scalar(ValueKind::String);
+}
+
+bool JsonEventHandler::Key(const char16_t* text, unsigned length, bool)
+{
+  m_key.assign(text, size_t(std::find(text, text + length, u'\0') - text));
+  return true;
+}
+
+bool JsonEventHandler::open(CQlnImporterFromJson::CommandKind kind)
+{
+  if (++m_depth > kNestingLimit)
+    throw std::runtime_error(kvnQlnTexts::kTooDeep);
+  command(kind);
+  return true;
+}
+
+bool JsonEventHandler::close(CQlnImporterFromJson::CommandKind kind)
+{
+  --m_depth;
+  command(kind);
+  return true;
+}
+
+bool JsonEventHandler::StartObject() { return open(CQlnImporterFromJson::StartObject); }
+bool JsonEventHandler::EndObject(unsigned) { return close(CQlnImporterFromJson::EndObject); }
+bool JsonEventHandler::StartArray() { return open(CQlnImporterFromJson::StartArray); }
+bool JsonEventHandler::EndArray(unsigned) { return close(CQlnImporterFromJson::EndArray); }

@@ -1,0 +1,81 @@
+#ifndef KVN_LEGACY_IDB_H
+#define KVN_LEGACY_IDB_H
+
+// The builder as the legacy reader sees it: the records of a ".qln" document
+// handed over kind by kind (layers and linetypes first, so that every entity
+// finds its layer and linetype by id), and the pieces of a boundary loop.
+#include "OdGePoint2dArray.h"
+#include "OdGePoint3d.h"
+#include "OdGeVector3d.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Colour, linetype and width codes of the older product.
+struct LineStyle
+{
+  uint32_t lcolor = 0;
+  uint32_t ltype = 0;
+  uint32_t lwidth = 1;
+};
+
+// The curve p + r (cos t i + sin t j), t from 0 to angle degrees; i and j
+// are taken as they stand, so their lengths scale it.
+struct ArcData
+{
+  OdGePoint3d p;
+  double r = 0.0;
+  double angle = 0.0;
+  OdGeVector3d i;
+  OdGeVector3d j;
+};
+
+class IDB
+{
+public:
+  // One segment of a boundary loop: a vertex or an arc.
+  struct CEdgeInfo
+  {
+    struct CLineEdge
+    {
+      OdGePoint3d point;
+    };
+    typedef ArcData CArcEdge;
+
+    enum Type { kNotSet = 0, kVertex = 1, kArc = 2 };
+
+    int32_t type = kNotSet;
+    std::shared_ptr<CLineEdge> line;
+    std::shared_ptr<CArcEdge> arc;
+
+    // Sets the kind of a segment not set yet and makes its edge object.
+    void setType(int32_t kind);
+  };
+  typedef std::vector<CEdgeInfo> Loop;
+  typedef std::vector<Loop> Loops;
+
+  virtual void addLayer(uint32_t id, const std::wstring& name, bool visible, bool lock, bool snap, int32_t mode) = 0;
+  virtual void addLinetype(uint32_t id, const std::wstring& name) = 0;
+  virtual void addLine(const OdGePoint3d& p1, const OdGePoint3d& p2, uint32_t layer, const LineStyle& style) = 0;
+  virtual void addSurface() = 0;
+  virtual void addPolylines(const Loops& loops, uint32_t layer, const LineStyle& style) = 0;
+  // sweep in radians.
+  virtual void addArc(const OdGePoint3d& p, const OdGeVector3d& i, const OdGeVector3d& j, double r, double sweep,
+                      uint32_t layer, const LineStyle& style) = 0;
+  virtual void addCircle(const OdGePoint3d& p, const OdGeVector3d& i, const OdGeVector3d& j, double r, uint32_t layer,
+                         const LineStyle& style) = 0;
+  virtual void addEllipse(const OdGePoint3d& centre, const OdGeVector3d& majorAxis, const OdGeVector3d& minorAxis,
+                          double startAngle, double endAngle, uint32_t layer, const LineStyle& style) = 0;
+  virtual void addPoint(const OdGePoint3d& position, uint32_t type, uint32_t layer, const LineStyle& style) = 0;
+  // clipPoints: in the plane through origin spanned by the unit vectors of u and v.
+  virtual void addRaster(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                         const std::wstring& path, const OdGePoint2dArray& clipPoints, bool clipInverted,
+                         uint32_t layer) = 0;
+
+protected:
+  ~IDB() = default;
+};
+
+#endif

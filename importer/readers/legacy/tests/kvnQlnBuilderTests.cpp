@@ -1,0 +1,290 @@
+// The builder over a fresh drawing: layers, the style mappings, the block
+// "LINES", placed arcs and images.
+#include "CDB.h"
+
+#include "kvnModuleTest.h"
+
+#include "OdDbServicesTestUtils.h"
+
+#include "OdDbArc.h"
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbCircle.h"
+#include "OdDbDictionary.h"
+#include "OdDbEllipse.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLine.h"
+#include "OdDbLinetypeTable.h"
+#include "OdDbRasterImage.h"
+#include "OdGeMatrix3d.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <sys/stat.h>
+
+namespace
+{
+const double kPi = 3.141592653589793;
+
+class QlnBuilder : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+    m_db = odDbCreateDatabase(&m_services, OdDb::kMetric);
+  }
+  void TearDown() override
+  {
+    m_db.release();
+    stopPlatform();
+  }
+  std::unique_ptr<CDB> builder(const QString& lin = QStringLiteral(KVN_TEMPLATES_LIN))
+  {
+    return std::unique_ptr<CDB>(new CDB(m_db, lin, &m_services));
+  }
+  std::vector<OdDbEntityPtr> modelEntities()
+  {
+    std::vector<OdDbEntityPtr> out;
+    OdDbBlockTableRecordPtr ms = m_db->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+      out.push_back(it->entity());
+    return out;
+  }
+  // The model space's last entity.
+  OdDbEntityPtr last() { return modelEntities().back(); }
+  OdString layerName(const OdDbEntityPtr& e) { return e->layer(); }
+
+  OdStaticRxObject<OdDbTestHostServices> m_services;
+  OdDbDatabasePtr m_db;
+  QTemporaryDir m_dir;
+};
+} // namespace
+
+TEST_F(QlnBuilder, LinetypesFromTheFileAndWithoutIt)
+{
+  {
+    auto b = builder();
+    b->addLinetype(3, L"DASHED");
+    b->addLinetype(4, L"NOSUCH");
+    b->addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), 0, LineStyle{0, 3, 1});
+    EXPECT_EQ(last()->linetype(), OdString(OD_T("DASHED")));
+    b->addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), 0, LineStyle{0, 9, 1});
+    EXPECT_EQ(last()->linetype(), OdString(OD_T("Continuous"))) << "an id no linetype declared";
+    const OdString before = last()->linetype();
+    b->addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), 0, LineStyle{0, 4, 1});
+    EXPECT_EQ(last()->linetype(), OdString(OD_T("ByLayer"))) << "a name the drawing lacks leaves the default";
+  }
+  EXPECT_TRUE(m_services.warnings.empty());
+
+  // A missing file is a warning and the import goes on.
+  OdDbDatabasePtr other = odDbCreateDatabase(&m_services, OdDb::kMetric);
+  m_db = other;
+  auto b = builder(m_dir.filePath(QStringLiteral("Templates/acadiso.lin")));
+  ASSERT_EQ(m_services.warnings.size(), 1u);
+  EXPECT_NE(m_services.warnings[0].find("acadiso.lin"), std::string::npos) << m_services.warnings[0];
+  b->addLinetype(3, L"DASHED");
+  b->addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), 0, LineStyle{0, 3, 1});
+  EXPECT_EQ(modelEntities().size(), 2u) << "the line and the reference to LINES";
+}
+
+TEST_F(QlnBuilder, LayersExistingRepeatedAndUnknown)
+{
+  {
+    OdDbLayerTablePtr table = m_db->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbLayerTableRecordPtr walls = OdDbLayerTableRecord::createObject();
+    walls->setName(OD_T("Walls"));
+    table->add(walls);
+  }
+  auto b = builder();
+  b->addLayer(1, L"Walls", false, true, false, 3);
+  b->addLayer(2, L"Trees", false, false, true, 3);
+  b->addLayer(3, L"Paths", true, false, true, 3);
+  b->addLayer(3, L"Beds", true, false, true, 3);
+  b->addLayer(uint32_t(-1), L"Minus", true, false, true, 3);
+  // A layer item without a name, or with one no layer can have, makes no layer and fails nothing.
+  b->addLayer(5, L"", true, false, true, 3);
+  b->addLayer(6, L"a|b", true, false, true, 3);
+  ASSERT_EQ(m_services.warnings.size(), 2u);
+  EXPECT_NE(m_services.warnings[1].find("a|b"), std::string::npos);
+  const struct { uint32_t layer; const wchar_t* name; } cases[] = {
+    {1, L"Walls"}, {2, L"Trees"}, {3, L"Beds"}, {4294967295u, L"Minus"}, {77, L"0"}, {5, L"0"}, {6, L"0"}};
+  for (const auto& c : cases)
+  {
+    b->addPoint(OdGePoint3d(1, 2, 3), 0, c.layer, LineStyle());
+    EXPECT_EQ(layerName(last()), OdString(c.name)) << c.layer;
+  }
+  OdDbLayerTablePtr table = m_db->getLayerTableId().safeOpenObject();
+  EXPECT_FALSE(OdDbLayerTableRecord::cast(table->getAt(OD_T("Walls"), OdDb::kForRead))->isOff())
+    << "an existing layer is left as it is";
+  EXPECT_TRUE(OdDbLayerTableRecord::cast(table->getAt(OD_T("Trees"), OdDb::kForRead))->isOff());
+  EXPECT_FALSE(OdDbLayerTableRecord::cast(table->getAt(OD_T("Trees"), OdDb::kForRead))->isLocked());
+}
+
+TEST_F(QlnBuilder, ColourAndLineweightMappings)
+{
+  auto b = builder();
+  const struct { uint32_t lcolor, lwidth; int index; OdDb::LineWeight weight; } cases[] = {
+    {1, 1, 7, OdDb::kLnWt000},    {7, 0, 1, OdDb::kLnWt050},   {0, 2, 0, OdDb::kLnWt050},
+    {256, 1, 256, OdDb::kLnWt000}, {3, 9, 3, OdDb::kLnWt050},  {65536 + 5, 1, 5, OdDb::kLnWt000}};
+  for (const auto& c : cases)
+  {
+    b->addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1), 0, LineStyle{c.lcolor, 0, c.lwidth});
+    EXPECT_EQ(int(last()->colorIndex()), c.index) << c.lcolor;
+    EXPECT_EQ(last()->lineWeight(), c.weight) << c.lwidth;
+  }
+}
+
+TEST_F(QlnBuilder, TheLinesBlockAcrossImports)
+{
+  auto lines = [this] {
+    OdDbBlockTablePtr table = m_db->getBlockTableId().safeOpenObject();
+    return table->getAt(OD_T("LINES"));
+  };
+  auto references = [this](const OdDbObjectId& space) {
+    int n = 0;
+    OdDbBlockTableRecordPtr record = space.safeOpenObject();
+    for (OdDbObjectIteratorPtr it = record->newIterator(); !it->done(); it->step())
+      n += it->entity()->isKindOf(OdDbBlockReference::desc()) ? 1 : 0;
+    return n;
+  };
+  {
+    auto b = builder();
+    b->addLayer(1, L"A", true, false, true, 3);
+    b->addLinetype(1, L"DASHED");
+    EXPECT_TRUE(lines().isNull()) << "layers and linetypes make no block";
+    b->addPoint(OdGePoint3d(), 0, 1, LineStyle());
+    b->addPoint(OdGePoint3d(), 0, 1, LineStyle());
+  }
+  ASSERT_FALSE(lines().isNull());
+  EXPECT_EQ(references(m_db->getModelSpaceId()), 1);
+  EXPECT_EQ(references(m_db->getPaperSpaceId()), 1);
+  {
+    auto b = builder();
+    b->addPoint(OdGePoint3d(), 0, 1, LineStyle());
+  }
+  EXPECT_EQ(references(m_db->getModelSpaceId()), 1) << "a second import reuses LINES";
+  EXPECT_EQ(references(m_db->getPaperSpaceId()), 1);
+  OdDbBlockTableRecordPtr block = lines().safeOpenObject();
+  EXPECT_TRUE(block->newIterator()->done()) << "the block stays empty";
+}
+
+TEST_F(QlnBuilder, ArcsCirclesAndEllipsesPlacedByTheirAxes)
+{
+  auto b = builder();
+  // Axes of length 2 scale the radius 1.5 to 3.
+  b->addArc(OdGePoint3d(1, 1, 0), OdGeVector3d(2, 0, 0), OdGeVector3d(0, 2, 0), 1.5, kPi / 2, 0, LineStyle());
+  OdDbArcPtr arc = OdDbArc::cast(last());
+  ASSERT_FALSE(arc.isNull());
+  EXPECT_NEAR(arc->radius(), 3.0, 1e-9);
+  OdGePoint3d start, end;
+  arc->getStartPoint(start);
+  arc->getEndPoint(end);
+  EXPECT_TRUE(start.isEqualTo(OdGePoint3d(4, 1, 0), OdGeTol(1e-9)));
+  EXPECT_TRUE(end.isEqualTo(OdGePoint3d(1, 4, 0), OdGeTol(1e-9)));
+
+  // A negative sweep turns from the first axis away from the second: a quarter, not three.
+  b->addArc(OdGePoint3d::kOrigin, OdGeVector3d::kXAxis, OdGeVector3d::kYAxis, 1, -kPi / 2, 0, LineStyle());
+  OdDbArcPtr back = OdDbArc::cast(last());
+  ASSERT_FALSE(back.isNull());
+  double length = 0, endParam = 0;
+  back->getEndParam(endParam);
+  back->getDistAtParam(endParam, length);
+  EXPECT_NEAR(length, kPi / 2, 1e-9);
+  OdGePoint3d middle;
+  double startParam = 0;
+  back->getStartParam(startParam);
+  back->getPointAtParam((startParam + endParam) / 2, middle);
+  EXPECT_TRUE(middle.isEqualTo(OdGePoint3d(std::sqrt(0.5), -std::sqrt(0.5), 0), OdGeTol(1e-9)));
+
+  // A tilted frame: the circle lies in the plane of i and j.
+  b->addCircle(OdGePoint3d(0, 0, 5), OdGeVector3d(0, 1, 0), OdGeVector3d(0, 0, 1), 2, 0, LineStyle());
+  OdDbCirclePtr circle = OdDbCircle::cast(last());
+  ASSERT_FALSE(circle.isNull());
+  EXPECT_NEAR(circle->radius(), 2.0, 1e-9);
+  EXPECT_NEAR(std::fabs(circle->normal().x), 1.0, 1e-9);
+  EXPECT_TRUE(circle->center().isEqualTo(OdGePoint3d(0, 0, 5)));
+
+  b->addEllipse(OdGePoint3d(1, 2, 3), OdGeVector3d(4, 0, 0), OdGeVector3d(0, 1, 0), 0, kPi / 2, 0, LineStyle());
+  OdDbEllipsePtr ellipse = OdDbEllipse::cast(last());
+  ASSERT_FALSE(ellipse.isNull());
+  EXPECT_NEAR(ellipse->radiusRatio(), 0.25, 1e-9);
+  const size_t count = modelEntities().size();
+  b->addEllipse(OdGePoint3d(), OdGeVector3d(4, 0, 0), OdGeVector3d(8, 0, 0), 0, 1, 0, LineStyle());
+  EXPECT_EQ(modelEntities().size(), count) << "axes that make no ellipse make no entity";
+}
+
+TEST_F(QlnBuilder, RasterDefinitionsAndTheirImages)
+{
+  QImage picture(40, 20, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  const QString path = m_dir.filePath(QStringLiteral("site.png"));
+  ASSERT_TRUE(picture.save(path));
+  const std::wstring file = path.toStdWString();
+  auto b = builder();
+  // The clip: a triangle in the image plane (drawing units along the unit axes).
+  OdGePoint2dArray clip;
+  clip.append(OdGePoint2d(0, 0));
+  clip.append(OdGePoint2d(20, 0));
+  clip.append(OdGePoint2d(0, 5));
+  b->addRaster(OdGePoint3d(100, 0, 0), OdGeVector3d(40, 0, 0), OdGeVector3d(0, 10, 0), file, clip, true, 0);
+  b->addRaster(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 8, 0), OdGeVector3d(-4, 0, 0), file, OdGePoint2dArray(), false, 0);
+  b->addRaster(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), L"/nowhere/site.png", clip, false, 0);
+  b->addRaster(OdGePoint3d(), OdGeVector3d(), OdGeVector3d(), L"/nowhere/flat.png", clip, false, 0);
+  // A pipe is not read for a size (nobody writes it: the read would never end); file names no key may hold.
+  const QString pipe = m_dir.filePath(QStringLiteral("pipe.png"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  b->addRaster(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), pipe.toStdWString(), clip, false, 0);
+  b->addRaster(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), L"", clip, false, 0);
+  b->addRaster(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), L"/img/a|b?.png", clip, false, 0);
+
+  OdDbDictionaryPtr named = m_db->getNamedObjectsDictionaryId().safeOpenObject();
+  OdDbDictionaryPtr images = OdDbDictionary::cast(named->getAt(OD_T("ACAD_IMAGE_DICT"), OdDb::kForRead));
+  ASSERT_FALSE(images.isNull());
+  QStringList keys;
+  for (OdDbDictionaryIteratorPtr it = images->newIterator(); !it->done(); it->next())
+    keys << it->name().toQString();
+  ASSERT_EQ(keys.size(), 7) << keys.join(',').toStdString();
+  EXPECT_TRUE(keys.contains("site.png"));
+  EXPECT_TRUE(keys.contains("flat.png"));
+  EXPECT_TRUE(keys.contains("image"));
+  EXPECT_TRUE(keys.contains("a_b_.png"));
+  EXPECT_EQ(keys.filter(QRegularExpression("^site\\.png[0-9A-Za-z]{5}$")).size(), 2) << keys.join(',').toStdString();
+
+  std::vector<OdDbRasterImagePtr> placed;
+  for (const OdDbEntityPtr& e : modelEntities())
+    if (OdDbRasterImagePtr image = OdDbRasterImage::cast(e))
+      placed.push_back(image);
+  ASSERT_EQ(placed.size(), 6u) << "no image without a placement";
+  ASSERT_EQ(m_services.warnings.size(), 1u);
+  EXPECT_NE(m_services.warnings[0].find("flat.png"), std::string::npos);
+
+  const OdDbRasterImagePtr& clipped = placed[0];
+  OdDbRasterImageDefPtr definition = clipped->imageDefId().safeOpenObject();
+  EXPECT_EQ(definition->sourceFileName().toQString(), path);
+  EXPECT_EQ(definition->size().x, 40.0);
+  EXPECT_TRUE(clipped->isClipped() && clipped->isClipInverted());
+  ASSERT_EQ(clipped->clipBoundary().size(), 4u) << "closed";
+  // Back from pixels to the drawing: the clip's corners where the record put them.
+  OdGeMatrix3d toModel;
+  clipped->getPixelToModelTransform(toModel);
+  const OdGePoint2d& corner = clipped->clipBoundary()[1];
+  EXPECT_TRUE((toModel * OdGePoint3d(corner.x, corner.y, 0)).isEqualTo(OdGePoint3d(120, 0, 0), OdGeTol(1e-9)));
+  OdGePoint3d origin;
+  OdGeVector3d u, v;
+  placed[1]->getOrientation(origin, u, v);
+  EXPECT_TRUE(u.isEqualTo(OdGeVector3d(0, 8, 0)) && v.isEqualTo(OdGeVector3d(-4, 0, 0)));
+  EXPECT_FALSE(placed[1]->isClipped());
+  OdDbRasterImageDefPtr missing = placed[2]->imageDefId().safeOpenObject();
+  EXPECT_EQ(missing->sourceFileName(), OdString(OD_T("/nowhere/site.png")));
+  EXPECT_TRUE(placed[2]->isClipped()) << "a missing file's image keeps its clip";
+}
