@@ -5,6 +5,7 @@ target_sources(kvnDbCore PRIVATE ${spawner_dir}/AssetSpawnInfo.h ${spawner_dir}/
   ${spawner_dir}/kvnDbAssetsSpawner.h ${spawner_dir}/kvnDbAssetsSpawner.cpp
   ${spawner_dir}/kvnSpawnPlacement.h ${spawner_dir}/kvnSpawnPlacement.cpp
   ${spawner_dir}/OdDbXmlPropAssetsSpawner.h ${spawner_dir}/OdDbXmlPropAssetsSpawner.cpp
+  ${spawner_dir}/kvnSpawnerLink.h ${spawner_dir}/kvnSpawnerLink.cpp
   ${spawner_dir}/kvnSpawnerCommands.cpp)
 target_include_directories(kvnDbCore PUBLIC ${spawner_dir})
 

@@ -4,6 +4,7 @@
 #include "kvnBorderImport.h"
 #include "kvnDbBorder.h"
 #include "kvnIMultiMaterialEntity.h"
+#include "kvnSpawnerLink.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -131,10 +132,13 @@ bool OdDbXmlPropBorder::getPropertyValues(OdPropContext& root) const
     CBillOfMaterials::fillProperties(bill, pDb, OD_T("Terrain"), root);
     break;
   }
-  case 4:
-    // The spawner's own rows come with the spawner's join to the border.
-    root.addProperty(OD_T("Border_Spawner"), boolText(false), OD_T("bool")).setVisibleName(tr("Spawner"));
+  case 4: {
+    const bool has = !border->getSpawnerPtrNoChecks().isNull();
+    root.addProperty(OD_T("Border_Spawner"), boolText(has), OD_T("bool")).setVisibleName(tr("Spawner"));
+    if (has)
+      kvnSpawnerLink::writeRows(border->assetsSpawnerId(), border->objectId(), root);
     break;
+  }
   default:
     break;
   }
@@ -143,7 +147,6 @@ bool OdDbXmlPropBorder::getPropertyValues(OdPropContext& root) const
 
 bool OdDbXmlPropBorder::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
-  (void)action;
   kvnDbBorderPtr border = openBorder(this);
   if (border.isNull())
     return false;
@@ -163,8 +166,17 @@ bool OdDbXmlPropBorder::setPropertyValue(const OdString& path, const OdString& v
     border->SetAutoBuild(flag);
     return true;
   }
-  if (path == OD_T("Border_Spawner"))
-    return false;
+  if (path == OD_T("Border_Spawner")) {
+    // "True" in any case switches on; any other text off.
+    flag = value.iCompare(OD_T("True")) == 0;
+    border->upgradeOpen();
+    if (flag && !border->getSpawnerPtrNoChecks().get())
+      border->createSpawnerNoChecks();
+    else if (!flag && border->isAssetsSpawnerIdValid())
+      border->deleteSpawnerNoChecks();
+    action = 12;
+    return true;
+  }
   if (path == OD_T("Use_Surround_Material")) {
     if (!readBool(value, flag))
       return false;
@@ -200,6 +212,9 @@ bool OdDbXmlPropBorder::setPropertyValue(const OdString& path, const OdString& v
     }
     return true;
   }
+  // The spawner's own rows, before the materials.
+  if (kvnSpawnerLink::setValue(border->assetsSpawnerId(), border->objectId(), path, value, action))
+    return true;
   if (!static_cast<const kvnDbBorder*>(border.get())->getMaterialUICollecor().hasMaterialManager())
     return false;
   int slot = -1;
@@ -211,10 +226,13 @@ bool OdDbXmlPropBorder::setPropertyValue(const OdString& path, const OdString& v
   return true;
 }
 
-bool OdDbXmlPropBorder::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
+bool OdDbXmlPropBorder::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
+                                                  OdStringArray& icons) const
 {
-  // The border's own rows have no choices; the Materials tab offers none either.
-  return false;
+  // The border's own rows have no choices, nor has the Materials tab: only the spawner's.
+  kvnDbBorderPtr border = openBorder(this);
+  return !border.isNull() &&
+         kvnSpawnerLink::possibleValues(border->assetsSpawnerId(), border->objectId(), path, values, icons);
 }
 
 int OdDbXmlPropBorder::getPageId() const

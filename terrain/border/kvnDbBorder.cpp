@@ -1,4 +1,5 @@
 #include "kvnDbBorder.h"
+#include "kvnSpawnerLink.h"
 #include "kvnReadOrKeep.h"
 
 #include "CMeshBuilderCollector.h"
@@ -902,7 +903,10 @@ void kvnDbBorder::dwgOutFields(OdDbDwgFiler* pFiler) const
   m_unitTransform.dwgOutFields(pFiler);
   m_bom.dwgOutFields(pFiler);
   pFiler->wrBool(m_autoBuild);
-  pFiler->wrSoftPointerId(m_assetsSpawnerId);
+  // A file keeps the link only while it names the border's spawner.
+  pFiler->wrSoftPointerId(pFiler->filerType() == OdDb::kFileFiler
+                            ? kvnSpawnerLink::filedId(m_assetsSpawnerId, objectId())
+                            : m_assetsSpawnerId);
   pFiler->wrBool(m_useSurroundMaterial);
   pFiler->wrBool(m_createdBySurroundFile);
   pFiler->wrDouble(m_surroundOrigin.x);
@@ -1119,11 +1123,50 @@ OdResult kvnDbBorder::subClose()
   return res;
 }
 
+bool kvnDbBorder::isAssetsSpawnerIdValid() const
+{
+  assertReadEnabled();
+  return m_assetsSpawnerId.isValid() && !m_assetsSpawnerId.isErased();
+}
+
+void kvnDbBorder::createSpawnerNoChecks()
+{
+  assertWriteEnabled();
+  m_assetsSpawnerId = kvnSpawnerLink::createFor(this);
+}
+
+void kvnDbBorder::deleteSpawnerNoChecks()
+{
+  assertWriteEnabled();
+  if (kvnSpawnerLink::erase(m_assetsSpawnerId, objectId()))
+    m_assetsSpawnerId = OdDbObjectId();
+}
+
+kvnDbAssetsSpawnerPtr kvnDbBorder::getSpawnerPtrNoChecks() const
+{
+  assertReadEnabled();
+  return kvnSpawnerLink::openForWrite(m_assetsSpawnerId, objectId());
+}
+
+void kvnDbBorder::setDoAssetsSpawnerAutoRecompute(bool enable)
+{
+  if (enable == m_doAssetsSpawnerAutoRecompute)
+    return;
+  assertWriteEnabled();
+  m_doAssetsSpawnerAutoRecompute = enable;
+  if (enable)
+    kvnDbAssetsSpawner::tryToRecomputeAssetsSpawner(m_assetsSpawnerId);
+}
+
 OdResult kvnDbBorder::subErase(bool erasing)
 {
   assertWriteEnabled();
   if (erasing)
+  {
     removeReactor();
+    if (isAssetsSpawnerIdValid())
+      deleteSpawnerNoChecks();
+  }
   const OdResult res = kvnTerrainXSplineParent::subErase(erasing);
   if (res == eOk && erasing)
     ifcErased(true);

@@ -22,6 +22,7 @@
 #include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
 #include "kvnSiteEntityIfcMembers.h"
+#include "kvnDbAssetsSpawner.h"
 #include "kvnTerrainParents.h"
 
 #include "OdDbObjectId.h"
@@ -198,6 +199,17 @@ public:
 
   const CBillOfMaterials& getBOMForRead() const;
   CBillOfMaterials& getBOMForWrite();
+
+  // The assets spawner over the border (kvnSpawnerLink): the link names a
+  // spawner that lists the border; create makes one, delete erases it.
+  bool isAssetsSpawnerIdValid() const;
+  OdDbObjectId assetsSpawnerId() const { return m_assetsSpawnerId; }
+  void createSpawnerNoChecks();
+  void deleteSpawnerNoChecks();
+  kvnDbAssetsSpawnerPtr getSpawnerPtrNoChecks() const;
+  // Switching on recomputes the spawner once; an unchanged value does nothing.
+  void setDoAssetsSpawnerAutoRecompute(bool enable);
+  bool getDoAssetsSpawnerAutoRecompute() const { return m_doAssetsSpawnerAutoRecompute; }
   static OdString getIniSectionName() { return OD_T("kvnDbBorder"); }
   // The terrain triangles at the point, listed into the file.
   bool writeTriangleLogByPoint2d(const QString& path, const tagT_POINT2D& point) const;

@@ -1,4 +1,5 @@
 #include "OdDbXmlPropAreaFill.h"
+#include "kvnSpawnerLink.h"
 
 #include "kvnDbBorder.h"
 #include "kvnFillElements.h"
@@ -194,9 +195,10 @@ bool OdDbXmlPropAreaFill::getPropertyValues(OdPropContext& root) const
     break;
   case 4:
   {
-    // The spawner's own rows come with the assets spawner's joins.
-    const OdDbObjectId spawner = fill->assetsSpawnerId();
-    addRow(root, kAreaFillPropertiesPrefix() + OD_T("Spawner"), OdVariant(spawner.isValid() && !spawner.isErased()), "bool", trOd("Spawner"));
+    const bool has = !fill->openAssetsSpawnerForWrite().isNull();
+    addRow(root, kAreaFillPropertiesPrefix() + OD_T("Spawner"), OdVariant(has), "bool", trOd("Spawner"));
+    if (has)
+      kvnSpawnerLink::writeRows(fill->assetsSpawnerId(), OdDbObjectId(), root);
     break;
   }
   case 5:
@@ -219,6 +221,9 @@ bool OdDbXmlPropAreaFill::setPropertyValue(const OdString& path, const OdString&
     return false;
   if (!fill->isWriteEnabled())
     fill->upgradeOpen();
+  // The spawner's own rows ("SpawnedObjects/...") go to the spawner's source.
+  if (kvnSpawnerLink::setValue(fill->assetsSpawnerId(), OdDbObjectId(), path, value, action))
+    return true;
   OdDbDatabase* pDb = fill->database();
   int index = 0;
   OdString key;
@@ -435,9 +440,11 @@ bool OdDbXmlPropAreaFill::runParamsDialog(kvnDbAreaFill* fill, Action_t& action)
 
 // ---- Choices
 
-bool OdDbXmlPropAreaFill::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
+bool OdDbXmlPropAreaFill::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
+                                                   OdStringArray& icons) const
 {
-  if (fillOf(OdDb::kForRead).isNull())
+  kvnDbAreaFillPtr fill = fillOf(OdDb::kForRead);
+  if (fill.isNull())
     return false;
   const QString p = path.toQString();
   const QString prefix = kAreaFillPropertiesPrefix().toQString();
@@ -463,7 +470,7 @@ bool OdDbXmlPropAreaFill::getPropertyPossibleValues(const OdString& path, OdStri
       values.push_back(OdString::fromQString(name));
     return true;
   }
-  return false;
+  return kvnSpawnerLink::possibleValues(fill->assetsSpawnerId(), OdDbObjectId(), path, values, icons);
 }
 
 int OdDbXmlPropAreaFill::getPageId() const

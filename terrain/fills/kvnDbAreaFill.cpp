@@ -4,6 +4,7 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "kvnDbBorder.h"
+#include "kvnSpawnerLink.h"
 #include "kvnDbXBlock.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnObjectsLegend.h"
@@ -269,26 +270,69 @@ void kvnDbAreaFill::setAssetsSpawnerId(const OdDbObjectId& id)
   assertWriteEnabled();
   if (m_filed.assetsSpawnerId.isValid() && m_filed.assetsSpawnerId != id)
     eraseAssetsSpawner();
-  m_filed.assetsSpawnerId = id;
+  // The spawner scatters over this fill: associated once, then every entry recomputed.
+  kvnDbAssetsSpawnerPtr spawner = kvnSpawnerLink::openForWrite(id, OdDbObjectId());
+  if (spawner.isNull())
+  {
+    m_filed.assetsSpawnerId = OdDbObjectId();
+    return;
+  }
+  if (!spawner->associatedEntities().contains(objectId()))
+  {
+    spawner->addAssociatedEntity(objectId());
+    for (AssetSpawnInfo& info : spawner->spawnObjectsInfoForWrite())
+    {
+      try
+      {
+        info.recomputeInstances(spawner);
+      }
+      catch (const OdError&)
+      {
+        // A refused computation keeps the entry's instances.
+      }
+    }
+  }
+  m_filed.assetsSpawnerId = spawner->objectId();
 }
 
-void kvnDbAreaFill::ensureAssetsSpawner() {}
+void kvnDbAreaFill::ensureAssetsSpawner()
+{
+  assertWriteEnabled();
+  if (openAssetsSpawnerForWrite().isNull())
+    m_filed.assetsSpawnerId = kvnSpawnerLink::createFor(this);
+}
 
 void kvnDbAreaFill::eraseAssetsSpawner()
 {
   assertWriteEnabled();
-  OdDbObjectPtr spawner = openAssetsSpawnerForWrite();
-  if (!spawner.isNull())
-    spawner->erase();
+  kvnSpawnerLink::erase(m_filed.assetsSpawnerId, OdDbObjectId());
   m_filed.assetsSpawnerId = OdDbObjectId();
 }
 
 OdDbObjectPtr kvnDbAreaFill::openAssetsSpawnerForWrite() const
 {
-  const OdDbObjectId id = m_filed.assetsSpawnerId;
-  if (!id.isValid() || id.isErased())
-    return OdDbObjectPtr();
-  return id.openObject(OdDb::kForWrite);
+  return kvnSpawnerLink::openForWrite(m_filed.assetsSpawnerId, OdDbObjectId());
+}
+
+void kvnDbAreaFill::associateSpawnerWithThisFillOnly()
+{
+  try
+  {
+    kvnDbAssetsSpawnerPtr spawner =
+      kvnDbAssetsSpawner::cast(m_filed.assetsSpawnerId.isValid() ? m_filed.assetsSpawnerId.openObject().get() : nullptr);
+    if (spawner.isNull())
+      return;
+    const QVector<OdDbObjectId>& listed = spawner->associatedEntities();
+    if (listed.size() == 1 && listed.first() == objectId())
+      return;
+    spawner->upgradeOpen();
+    spawner->clearAssociatedObjectsArray();
+    spawner->addAssociatedEntity(objectId());
+  }
+  catch (const OdError&)
+  {
+    // A spawner that does not open is skipped.
+  }
 }
 
 // ---- Legend and copies
@@ -304,16 +348,23 @@ bool kvnDbAreaFill::duplicateOwnedObjects()
   assertWriteEnabled();
   if (m_filed.assetsSpawnerId.isValid())
   {
+    // The clone goes into the source spawner's block; it scatters over this fill only.
     FillPlacementList spawner(1);
     spawner[0].blockReferenceId = m_filed.assetsSpawnerId;
     const bool copied = duplicateFillPlacements(spawner);
-    m_filed.assetsSpawnerId = spawner[0].blockReferenceId;
+    m_filed.assetsSpawnerId = OdDbObjectId();
     if (!copied)
     {
       for (FillPlacement& placement : m_filed.placements)
         placement.blockReferenceId = OdDbObjectId();
       return false;
     }
+    if (kvnDbAssetsSpawnerPtr clone = kvnSpawnerLink::openForWrite(spawner[0].blockReferenceId, OdDbObjectId()))
+    {
+      clone->clearAssociatedObjectsArray();
+      clone->downgradeOpen();
+    }
+    setAssetsSpawnerId(spawner[0].blockReferenceId);
   }
   return duplicateFillPlacements(m_filed.placements);
 }
@@ -490,6 +541,10 @@ OdResult kvnDbAreaFill::dwgInFields(OdDbDwgFiler* filer)
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
   m_filed = std::move(f);
+  // A drawing read back: the spawner scatters over this fill alone. Copies and
+  // undo leave the spawner's own record to it (a copy's id is not translated yet).
+  if (filer->filerType() == OdDb::kFileFiler && !objectId().isNull())
+    associateSpawnerWithThisFillOnly();
   m_materialTab.setMaterialManager(m_filed.materialManager, objectId());
   takeOutlineSnapshot();
   setModifyInterface(&m_modifyInterface);

@@ -124,7 +124,8 @@ public:
   const kvnMaterialUICollector& materialTab() const { return m_materialTab; }
   kvnMaterialUICollector& materialTab();
 
-  // ---- Assets spawner (no spawner class yet: a null id makes every path do nothing)
+  // ---- Assets spawner (kvnSpawnerLink): the fill's own spawner, erased with it
+  // and cloned for a copy.
   OdDbObjectId assetsSpawnerId() const;
   void setAssetsSpawnerId(const OdDbObjectId& id);
   void ensureAssetsSpawner();
@@ -153,6 +154,8 @@ protected:
   OdResult subClose() override;
 
 private:
+  // After a file read: the spawner lists this fill and nothing else.
+  void associateSpawnerWithThisFillOnly();
   struct Filed
   {
     AreaFillParameters params;

@@ -1,4 +1,5 @@
 #include "kvnFillsCommands.h"
+#include "kvnSpawnerLink.h"
 
 #include "IkvnAppProps.h"
 #include "IkvnConsole.h"
@@ -244,8 +245,14 @@ void kvnAreaFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   v.coveredPercent = 90.0;
   v.applyMaterial = false;
 
-  // The assets spawner joins the fills later: no pending spawner is made.
-  m_pAssetsSpawner = nullptr;
+  // The pending spawner, whose rows the panel shows while the run lasts.
+  {
+    kvnDbAssetsSpawnerPtr spawner = kvnDbAssetsSpawner::createObject();
+    spawner->setDatabaseDefaults(db);
+    kvnCommandUtilities::addToDataBase(db, spawner);
+    m_pAssetsSpawner = spawner;
+  }
+  QVector<AssetSpawnInfo> takenEntries;
 
   const std::shared_ptr<kvnMaterialUICollector> before = m_pMaterialCollector;
   kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, db.get());
@@ -284,7 +291,41 @@ void kvnAreaFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     fill->setMaterialManager(materials);
     fill->setParameters(params, false);
     fill->setItems(v.elements, true);
+    if (!m_pAssetsSpawner.isNull())
+    {
+      // The first fill takes the pending spawner, or it goes.
+      const OdDbObjectId id = m_pAssetsSpawner->objectId();
+      if (v.applySpawner)
+      {
+        takenEntries = kvnDbAssetsSpawner::cast(m_pAssetsSpawner)->spawnObjectsInfoForRead();
+        m_pAssetsSpawner.release();
+        fill->setAssetsSpawnerId(id);
+      }
+      else
+      {
+        m_pAssetsSpawner.release();
+        kvnSpawnerLink::erase(id, OdDbObjectId());
+      }
+    }
+    else if (v.applySpawner)
+    {
+      // A further fill of the run gets a spawner of its own with the first one's entries.
+      kvnDbAssetsSpawnerPtr own = kvnDbAssetsSpawner::createObject();
+      own->setDatabaseDefaults(db);
+      own->spawnObjectsInfoForWrite() = takenEntries;
+      kvnCommandUtilities::addToDataBase(db, own);
+      const OdDbObjectId id = own->objectId();
+      own.release();
+      fill->setAssetsSpawnerId(id);
+    }
   });
+  // A run that ends before a fill took it leaves no spawner behind.
+  if (!m_pAssetsSpawner.isNull())
+  {
+    const OdDbObjectId id = m_pAssetsSpawner->objectId();
+    m_pAssetsSpawner.release();
+    kvnSpawnerLink::erase(id, OdDbObjectId());
+  }
 }
 
 bool kvnAreaFillCommand::getPropertyValues(OdPropContext& root) const
@@ -326,11 +367,12 @@ bool kvnAreaFillCommand::getPropertyValues(OdPropContext& root) const
   elements.setVisibleName(trOd("Elements"));
   kvnWriteCommandElementRows(elements, m_prefix, v.elements, db, false);
 
-  // The spawner's own rows come with the assets spawner's joins.
   OdPropContext spawner = root.addCategory(key("SpawnerProperties"));
   spawner.setVisibleName(OdString());
   spawner.attr(OD_T("Hidden"), v.applySpawner ? OD_T("false") : OD_T("true"));
   spawner.attr(OD_T("expandable"), OD_T("false"));
+  if (!m_pAssetsSpawner.isNull())
+    kvnSpawnerLink::writeRows(m_pAssetsSpawner->objectId(), OdDbObjectId(), spawner);
   return true;
 }
 
@@ -430,9 +472,14 @@ bool kvnAreaFillCommand::setPropertyValue(const OdString& path, const OdString& 
     action = Action_t(12);
     return true;
   }
-  // The spawner's rows come with the assets spawner's joins.
   if (path.toQString().contains(QLatin1String("SpawnedObjects/")))
-    return false;
+  {
+    if (m_pAssetsSpawner.isNull() ||
+        !kvnSpawnerLink::setValue(m_pAssetsSpawner->objectId(), OdDbObjectId(), rest, value, action))
+      return false;
+    action = Action_t(12);
+    return true;
+  }
   int result = int(action);
   if (!kvnSetCommandMaterialProperty(m_pMaterialCollector, db, rest, value, result))
     return false;
@@ -441,7 +488,7 @@ bool kvnAreaFillCommand::setPropertyValue(const OdString& path, const OdString& 
 }
 
 bool kvnAreaFillCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
-                                                   OdStringArray&) const
+                                                   OdStringArray& icons) const
 {
   OdString rest = path;
   takeToken(rest, L'/', false);
@@ -457,6 +504,8 @@ bool kvnAreaFillCommand::getPropertyPossibleValues(const OdString& path, OdStrin
     appendFillEnumTexts(values, kAreaFillRandom + 1, &AreaFillParameters::positionTypeText);
     return true;
   }
+  if (p.contains(QLatin1String("SpawnedObjects/")) && !m_pAssetsSpawner.isNull())
+    return kvnSpawnerLink::possibleValues(m_pAssetsSpawner->objectId(), OdDbObjectId(), rest, values, icons);
   return false;
 }
 

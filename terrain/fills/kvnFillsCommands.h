@@ -96,7 +96,8 @@ private:
   std::shared_ptr<kvnOCMaterialManager> m_pMaterialManager;
   OdString m_prefix = OD_T("AFL_");
   std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  // The area fill's assets spawner, an entity of kvnDbCore to come.
+  // The run's pending assets spawner: in the drawing from the run's start, it
+  // goes to the first fill with "Apply Spawner" on, else it is erased.
   OdDbEntityPtr m_pAssetsSpawner;
   OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };

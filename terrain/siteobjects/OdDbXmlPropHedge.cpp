@@ -6,6 +6,7 @@
 #include "kvnDbHedge.h"
 #include "kvnIndexedPropKeys.h"
 #include "kvnSiteObjectPage.h"
+#include "kvnSpawnerLink.h"
 
 #include <QObject>
 
@@ -35,7 +36,20 @@ bool OdDbXmlPropHedge::setPropertyValue(const OdString& path, const OdString& va
   kvnDbHedgePtr hedge = hedgeOf(this, OdDb::kForWrite);
   if (hedge.isNull())
     return false;
+  // The spawner's source is offered the edit first.
+  if (kvnSpawnerLink::setValue(hedge->spawnerId(), hedge->objectId(), path, value, action))
+    return true;
   OdDbDatabase* db = hedge->database();
+  const QString reduced = path.toQString().section(QLatin1Char('/'), -1);
+  if (reduced == QLatin1String("Spawner"))
+  {
+    if (value.iCompare(OD_T("True")) == 0)
+      hedge->createSpawner();
+    else
+      hedge->deleteSpawner();
+    action = Action_t(12);
+    return true;
+  }
   // Every accepted parameter rebuilds the hedge.
   SHedgeParameters params = hedge->getParams();
   bool changed = false;
@@ -60,11 +74,16 @@ bool OdDbXmlPropHedge::setPropertyValue(const OdString& path, const OdString& va
   return false;
 }
 
-bool OdDbXmlPropHedge::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
+bool OdDbXmlPropHedge::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
+                                                 OdStringArray& icons) const
 {
-  if (hedgeOf(this, OdDb::kForRead).isNull())
+  kvnDbHedgePtr hedge = hedgeOf(this, OdDb::kForRead);
+  if (hedge.isNull())
     return false;
+  const unsigned int before = values.size();
   SHedgeParameters::possibleValues(path, values);
+  if (values.size() == before)
+    kvnSpawnerLink::possibleValues(hedge->spawnerId(), hedge->objectId(), path, values, icons);
   return true;
 }
 
@@ -87,10 +106,11 @@ bool OdDbXmlPropHedge::getPropertyValues(OdPropContext& root) const
     break;
   case 4:
   {
-    // The spawner's own properties come with the asset spawner.
-    const bool has = hedge->spawnerId().isValid() && !hedge->spawnerId().isErased();
+    const bool has = !hedge->getSpawnerPtr().isNull();
     root.addProperty(OD_T("Spawner"), has ? OD_T("true") : OD_T("false"), OD_T("bool"))
       .setVisibleName(OdString::fromQString(QObject::tr("Spawner")));
+    if (has)
+      kvnSpawnerLink::writeRows(hedge->spawnerId(), hedge->objectId(), root);
     break;
   }
   default:

@@ -1,4 +1,5 @@
 #include "kvnDbHedge.h"
+#include "kvnSpawnerLink.h"
 
 #include "kvnCloneIntoOtherDrawing.h"
 
@@ -195,6 +196,26 @@ void kvnDbHedge::setSpawnerId(const OdDbObjectId& id)
 {
   assertWriteEnabled();
   m_spawnerId = id;
+}
+
+void kvnDbHedge::createSpawner()
+{
+  assertWriteEnabled();
+  if (getSpawnerPtr().isNull())
+    m_spawnerId = kvnSpawnerLink::createFor(this);
+}
+
+void kvnDbHedge::deleteSpawner()
+{
+  assertWriteEnabled();
+  if (kvnSpawnerLink::erase(m_spawnerId, objectId()))
+    m_spawnerId = OdDbObjectId();
+}
+
+kvnDbAssetsSpawnerPtr kvnDbHedge::getSpawnerPtr() const
+{
+  assertReadEnabled();
+  return kvnSpawnerLink::openForWrite(m_spawnerId, objectId());
 }
 
 void kvnDbHedge::refreshSplinePrevParams() { kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights); }
@@ -593,7 +614,9 @@ void kvnDbHedge::dwgOutFields(OdDbDwgFiler* filer) const
   m_unitTransform.dwgOutFields(filer);
   m_bom.dwgOutFields(filer);
   kvnADbBimWall::dwgOutFieldsHelper(filer);
-  filer->wrDbHandle(m_spawnerId.isNull() ? OdDbHandle() : m_spawnerId.getHandle());
+  // A file keeps the link only while it names the hedge's spawner.
+  filer->wrSoftPointerId(filer->filerType() == OdDb::kFileFiler ? kvnSpawnerLink::filedId(m_spawnerId, objectId())
+                                                                : m_spawnerId);
   filer->wrDouble(m_params.cornerParam);
   filer->wrDouble(m_params.cornerMaxWidth);
   filer->wrBool(m_params.closureRevol);
@@ -660,7 +683,9 @@ OdResult kvnDbHedge::readFields(OdDbDwgFiler* filer, OdInt32 version)
     const OdResult bimResult = bim.dwgInFieldsHelper(filer);
     if (bimResult != eOk)
       return bimResult;
-    if (version >= 2)
+    if (version >= 5)
+      spawner = filer->rdSoftPointerId();
+    else if (version >= 2)
     {
       const OdDbHandle handle = filer->rdDbHandle();
       if (!handle.isNull() && db)

@@ -24,6 +24,7 @@
 #include "kvnIPickable.h"
 #include "kvnIStaticRegisteredToTerrain.h"
 #include "kvnMaterialUICollector.h"
+#include "kvnDbAssetsSpawner.h"
 #include "kvnTerrainParents.h"
 
 #include <Geom_BSplineCurve.hxx>
@@ -83,7 +84,8 @@ class kvnDbHedge : public kvnTerrainXSplineParent, public kvnIPickable, public k
 public:
   ODDB_DECLARE_MEMBERS(kvnDbHedge);
 
-  static constexpr OdInt32 kVersion = 4;
+  // 5 files the spawner as a soft pointer (a handle before).
+  static constexpr OdInt32 kVersion = 5;
 
   kvnDbHedge();
   ~kvnDbHedge() override;
@@ -121,10 +123,15 @@ public:
   const CEntityMeshManager& meshManager() const { return m_meshManager; }
   bool CheckIsHedgeByGsMarker(OdGsMarker marker) const;
 
-  // The asset spawner that scatters objects over the hedge (null id for none);
-  // filed as a plain handle, so a copy inside the drawing names the same one.
+  // The asset spawner that scatters objects over the hedge (null id for none;
+  // kvnSpawnerLink): filed as a soft pointer, so a copy names the copied
+  // spawner, and a copy whose spawner stayed behind has none.
   OdDbObjectId spawnerId() const { return m_spawnerId; }
   void setSpawnerId(const OdDbObjectId& id);
+  // Makes a spawner over the hedge unless it has one; erasing the hedge keeps it.
+  void createSpawner();
+  void deleteSpawner();
+  kvnDbAssetsSpawnerPtr getSpawnerPtr() const;
 
   // ---- parameters dictionary
   const QMap<QString, QVariant>& getParametersDictionary() const override;

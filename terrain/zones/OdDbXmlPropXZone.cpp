@@ -1,4 +1,5 @@
 #include "OdDbXmlPropXZone.h"
+#include "kvnSpawnerLink.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbXmlPropGridTerrainZone.h"
@@ -56,7 +57,20 @@ bool OdDbXmlPropXZone::setPropertyValue(const OdString& name, const OdString& va
   kvnDbXZonePtr zone = kvnDbXZone::cast(openObject());
   if (zone.isNull())
     return false;
+  // The spawner's source sees every edit first.
+  if (kvnSpawnerLink::setValue(zone->spawnerId(), zone->objectId(), name, value, action))
+    return true;
   setPropKeyPrefix(kBomPrefix);
+  if (name == m_prefix + OD_T("XZone_Spawner"))
+  {
+    zone->upgradeOpen();
+    if (isTrue(value))
+      zone->createSpawner();
+    else
+      zone->deleteSpawner();
+    action = 12;
+    return true;
+  }
   if (name == OdString(OD_T("BillOfMaterials/")) + makePropKey(OD_T("BOM_SHOW"), OD_T('0')))
   {
     const bool show = isTrue(value);
@@ -249,12 +263,16 @@ bool OdDbXmlPropXZone::materialEdit(kvnDbXZonePtr& zone, const OdString& name, c
   return true;
 }
 
-bool OdDbXmlPropXZone::getPropertyPossibleValues(const OdString& name, OdStringArray& values, OdStringArray&) const
+bool OdDbXmlPropXZone::getPropertyPossibleValues(const OdString& name, OdStringArray& values,
+                                                 OdStringArray& icons) const
 {
   const QString text = name.toQString();
   const int slash = text.indexOf(QLatin1Char('/'));
   if ((slash < 0 ? text : text.mid(slash + 1)) != m_prefix.toQString() + QStringLiteral("CentralShape"))
-    return false;
+  {
+    kvnDbXZonePtr zone = kvnDbXZone::cast(openObject());
+    return !zone.isNull() && kvnSpawnerLink::possibleValues(zone->spawnerId(), zone->objectId(), name, values, icons);
+  }
   for (int value : {kvnDbXZone::kPlane, kvnDbXZone::kGrid, kvnDbXZone::kRadial})
     values.append(OdString::fromQString(kvnDbXZone::centralShapeName(value)));
   return true;
@@ -276,9 +294,13 @@ bool OdDbXmlPropXZone::getPropertyValues(OdPropContext& root) const
       collector->getMaterialTabProperties(root, true, true);
   }
   else if (getPageId() == 4)
-    root.addProperty(m_prefix + OD_T("XZone_Spawner"), zone->spawnerId().isValid() ? OD_T("true") : OD_T("false"),
-          OD_T("bool"))
+  {
+    const bool has = !zone->getSpawnerPtr().isNull();
+    root.addProperty(m_prefix + OD_T("XZone_Spawner"), has ? OD_T("true") : OD_T("false"), OD_T("bool"))
       .setVisibleName(kvnTerrainTr(QObject::tr("Spawner")));
+    if (has)
+      kvnSpawnerLink::writeRows(zone->spawnerId(), zone->objectId(), root);
+  }
   else if (getPageId() == 0)
   {
     OdInt32 lineSource = 0;

@@ -1,4 +1,5 @@
 #include "kvnDbXZone.h"
+#include "kvnSpawnerLink.h"
 #include "kvnOCMaterialManager.h"
 #include "OdDbIdMapping.h"
 #include "kvnTerrainParents.h"
@@ -43,7 +44,9 @@ struct kvnDbXZone::Record
   bool hasBom = false;
   CBillOfMaterials bom;
   bool hasSpawner = false;
-  OdDbHandle spawner;
+  OdDbHandle spawner;  // versions 4 to 6
+  bool spawnerAsId = false;  // version 7 on: a soft pointer
+  OdDbObjectId spawnerId;
   bool hasConstraint = false;
   bool constraint = true;
   bool hasIfc = false;
@@ -51,6 +54,26 @@ struct kvnDbXZone::Record
   kvnDbRadialTerrainZonePtr radial;
   kvnDbGridTerrainZonePtr grid;
 };
+
+void kvnDbXZone::createSpawner()
+{
+  assertWriteEnabled();
+  if (getSpawnerPtr().isNull())
+    m_spawnerId = kvnSpawnerLink::createFor(this);
+}
+
+void kvnDbXZone::deleteSpawner()
+{
+  assertWriteEnabled();
+  kvnSpawnerLink::erase(m_spawnerId, objectId());
+  m_spawnerId = OdDbObjectId();
+}
+
+kvnDbAssetsSpawnerPtr kvnDbXZone::getSpawnerPtr() const
+{
+  assertReadEnabled();
+  return kvnSpawnerLink::openForWrite(m_spawnerId, objectId());
+}
 
 kvnDbXZone::kvnDbXZone() : m_xzoneIfcData(std::make_shared<kvnDbXZoneIfcData>())
 {
@@ -276,7 +299,9 @@ void kvnDbXZone::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt32(m_baseGripCount);
   m_xzoneUnits.dwgOutFields(filer);
   m_bom.dwgOutFields(filer);
-  filer->wrDbHandle(m_spawnerId.isNull() ? OdDbHandle() : m_spawnerId.getHandle());
+  // A file keeps the link only while it names the zone's spawner.
+  filer->wrSoftPointerId(filer->filerType() == OdDb::kFileFiler ? kvnSpawnerLink::filedId(m_spawnerId, objectId())
+                                                                : m_spawnerId);
   filer->wrBool(m_constraint);
   m_xzoneIfcData->dwgOutFields(filer);
 }
@@ -313,7 +338,12 @@ OdResult kvnDbXZone::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool le
     if (r.bom.dwgInFields(filer) != eOk)
       return eInvalidInput;
   }
-  if (version >= 4)
+  if (version >= 7)
+  {
+    r.spawnerAsId = true;
+    r.spawnerId = filer->rdSoftPointerId();
+  }
+  else if (version >= 4)
   {
     r.hasSpawner = true;
     r.spawner = filer->rdDbHandle();
@@ -373,7 +403,9 @@ OdResult kvnDbXZone::dwgInFields(OdDbDwgFiler* filer)
     m_xzoneUnits = record.units;
   if (record.hasBom)
     m_bom = record.bom;
-  if (record.hasSpawner && filer->database())
+  if (record.spawnerAsId)
+    m_spawnerId = record.spawnerId;
+  else if (record.hasSpawner && filer->database())
     m_spawnerId = filer->database()->getOdDbObjectId(record.spawner, false);
   if (record.hasConstraint)
     m_constraint = record.constraint;

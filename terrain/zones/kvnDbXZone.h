@@ -13,6 +13,7 @@
 #include "kvnDbOffsetTerrainZone.h"
 #include "kvnDbGridTerrainZone.h"
 #include "kvnDbRadialTerrainZone.h"
+#include "kvnDbAssetsSpawner.h"
 
 class CObjectTerrainConstrain;
 class TMeshBuilder;
@@ -45,6 +46,12 @@ public:
   const CBillOfMaterials& getBOMForRead() const;
   CBillOfMaterials& getBOMForWrite();
   const OdDbObjectId& spawnerId() const { return m_spawnerId; }
+  // The assets spawner over the zone (kvnSpawnerLink): create makes one unless
+  // the zone has one, the pointer is null unless the link names a spawner that
+  // lists the zone, delete erases it and drops the link.
+  void createSpawner();
+  void deleteSpawner();
+  kvnDbAssetsSpawnerPtr getSpawnerPtr() const;
   const kvnDbXZoneIfcData& xzoneIfcData() const { return *m_xzoneIfcData; }
   // The central shape's entity: a radial zone for shape Radial, else null.
   const kvnDbRadialTerrainZonePtr& getRadialEntityPtr() const { return m_radial; }
@@ -72,7 +79,8 @@ public:
   static int centralShapeFromName(const OdString& text);
 
   // The record: version 6, the centre's whole record inside it.
-  static constexpr OdInt32 kRecordVersion = 6;
+  // 7 files the spawner as a soft pointer (a handle before).
+  static constexpr OdInt32 kRecordVersion = 7;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);

@@ -116,7 +116,7 @@ TEST_F(BorderTest, EachBorderPageEditAsATable)
     {"Border_SmoothingAngle", "50", true, [](const kvnDbBorder& b) { return b.terrainBuilder().triangleCount() == 0; }},
     {"Border_SmoothingAngle", "45", true,
      [](const kvnDbBorder& b) { return std::fabs(b.getCreaseAngle() - 45.0) < 1e-9 && b.terrainBuilder().triangleCount() > 0; }},
-    {"Border_Spawner", "true", false, [](const kvnDbBorder&) { return true; }},
+    {"Border_Spawner", "true", true, [](const kvnDbBorder& b) { return !b.getSpawnerPtrNoChecks().isNull(); }},
     {"No_Such_Row", "1", false, [](const kvnDbBorder&) { return true; }},
     // A drawn border offers no surround import.
     {"Import_Surround", "true", true, [](const kvnDbBorder& b) { return !b.SurroundIsValid(); }},

@@ -5,6 +5,7 @@
 #include "kvnFillPagesFixture.h"
 
 #include "kvnFillsCommands.h"
+#include "kvnDbAssetsSpawner.h"
 
 #include "OdDbObjectIterator.h"
 
@@ -264,4 +265,39 @@ TEST_F(AreaFillCommandTest, ASecondDrawingGetsItsOwnMaterialCollector)
   EXPECT_NE(c->materialCollector(), first);
   EXPECT_EQ(c->materialCollectorDatabase(), other.get());
   EXPECT_EQ(fills(other).size(), 1u);
+}
+
+// The run's pending spawner: with "Apply Spawner" off it goes, a cancelled
+// run leaves none, and with it on the first fill takes it while each further
+// fill of a multi-insert run gets one of its own.
+TEST_F(AreaFillCommandTest, ThePendingSpawnerGoesToTheFirstFillAndFurtherFillsGetTheirOwn)
+{
+  const auto spawners = [this]() {
+    int count = 0;
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      if (!kvnDbAssetsSpawner::cast(it->objectId().safeOpenObject().get()).isNull())
+        ++count;
+    return count;
+  };
+  kvnAreaFillCommand::values().elements = {item("Oak")};
+  run("", "", {0.0}, true);
+  EXPECT_EQ(spawners(), 0);
+  ASSERT_EQ(fills().size(), 1u);
+  EXPECT_TRUE(fills()[0]->assetsSpawnerId().isNull());
+  m_console->runScript({QStringLiteral("AreaFill"), QString(), QString(), QStringLiteral("*Cancel*")});
+  EXPECT_EQ(spawners(), 0) << "a cancelled run leaves no spawner";
+
+  kvnAreaFillCommand::values().insertMode = kvnOdDbSplineStaticEx::InsertMulti;
+  run("", "Spawner=true", {20.0, 40.0});
+  const auto made = fills();
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_EQ(spawners(), 2);
+  EXPECT_NE(made[1]->assetsSpawnerId(), made[2]->assetsSpawnerId());
+  for (size_t i = 1; i < made.size(); ++i)
+  {
+    kvnDbAssetsSpawnerPtr spawner = kvnDbAssetsSpawner::cast(made[i]->assetsSpawnerId().safeOpenObject().get());
+    ASSERT_FALSE(spawner.isNull());
+    EXPECT_EQ(spawner->associatedEntities(), QVector<OdDbObjectId>{made[i]->objectId()});
+  }
 }

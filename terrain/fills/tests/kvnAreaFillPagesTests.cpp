@@ -263,12 +263,12 @@ TEST_F(AreaFillPagesTest, EditsOfTheMainPageReachTheFill)
     EXPECT_EQ(action, 5) << "page edits leave the action";
     EXPECT_TRUE(c.check());
   }
-  // The spawner switch asks for the rows again; without a spawner class nothing is made.
+  // The spawner switch makes the fill's spawner and asks for the rows again.
   int action = 5;
   EXPECT_TRUE(set(page(id, 4), "AFO_Spawner", "TRUE", &action));
   EXPECT_EQ(action, 12);
   EXPECT_EQ(element(xmlOf(page(id, 4)), QStringLiteral("Entity"), QStringLiteral("AFO_Spawner")).value("Value"),
-            QStringLiteral("false"));
+            QStringLiteral("true"));
 
   OdStringArray values, icons;
   EXPECT_TRUE(main->getPropertyPossibleValues(OD_T("AFO_Elements/0/AFO_OrientType"), values, icons));

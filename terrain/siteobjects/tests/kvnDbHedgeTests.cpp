@@ -301,10 +301,10 @@ TEST_F(HedgeTest, TheRecordRoundTripsOlderOnesReadWithDefaultsAndANewerOneIsRefu
     EXPECT_EQ(old->spawnerId(), version >= 2 ? other->objectId() : OdDbObjectId());
   }
 
-  // A version word above 4, and a record cut short: refused, the hedge unchanged.
+  // A version word above the current one, and a record cut short: refused, the hedge unchanged.
   OdSmartPtr<OdDbTaggedFiler> g = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
   hedge->kvnTerrainXSplineParent::dwgOutFields(g);
-  g->wrInt32(5);
+  g->wrInt32(kvnDbHedge::kVersion + 1);
   g->seek(0, OdDb::kSeekFromStart);
   kvnDbHedgePtr newer = kvnDbHedge::createObject();
   EXPECT_EQ(newer->dwgInFields(g), eInvalidFileVersion);

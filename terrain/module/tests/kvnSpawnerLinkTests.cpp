@@ -1,0 +1,336 @@
+// The assets spawner joined to the site objects that carry one: the terrain
+// border, the combined zone, the hedge and the area fill. Each switches its
+// spawner on and off on its Spawner page, shows and edits the spawner's own
+// rows there, and keeps its link through the file, undo and copies.
+#include "OdDbXmlPropAreaFill.h"
+#include "OdDbXmlPropBorder.h"
+#include "OdDbXmlPropHedge.h"
+#include "OdDbXmlPropXZone.h"
+#include "kvnDbAreaFill.h"
+#include "kvnDbAssetsSpawner.h"
+#include "kvnDbBorder.h"
+#include "kvnDbHedge.h"
+#include "kvnDbXZone.h"
+#include "kvnDbXSpline.h"
+
+#include "OdPropServicesImpl.h"
+#include "kvnConsoleService.h"
+#include "kvnDbVersion.h"
+#include "kvnModuleTest.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbIdMapping.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+OdGePoint3dArray square(double side)
+{
+  OdGePoint3dArray points;
+  points.append(OdGePoint3d(0, 0, 0));
+  points.append(OdGePoint3d(side, 0, 0));
+  points.append(OdGePoint3d(side, side, 0));
+  points.append(OdGePoint3d(0, side, 0));
+  return points;
+}
+
+template <class T>
+OdDbObjectId appendOwner(OdDbDatabase* pDb, const std::function<void(T*)>& prepare = {})
+{
+  OdSmartPtr<T> owner = T::createObject();
+  kvnDbXSpline::fromPassingPoints(square(10.0), kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(owner.get()));
+  owner->setDatabaseDefaults(pDb);
+  if (prepare)
+    prepare(owner.get());
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  return space->appendOdDbEntity(owner);
+}
+
+// One owner: how it is made, its Spawner page, the page's switch and the link it files.
+struct OwnerRow
+{
+  const char* name;
+  OdDbObjectId (*append)(OdDbDatabase*);
+  OdPropBasePtr (*page)();
+  const char* switchPath;
+  OdDbObjectId (*linkOf)(const OdDbObjectId&);
+};
+
+template <class T>
+OdSmartPtr<T> openAs(const OdDbObjectId& id)
+{
+  return T::cast(id.safeOpenObject().get());
+}
+
+const OwnerRow kOwners[] = {
+  {"border",
+   [](OdDbDatabase* pDb) { return appendOwner<kvnDbBorder>(pDb, [](kvnDbBorder* b) { b->SetAutoBuild(false); }); },
+   &OdDbXmlPropBorderSpawner::createObject, "Border_Spawner",
+   [](const OdDbObjectId& id) { return openAs<kvnDbBorder>(id)->assetsSpawnerId(); }},
+  {"combined zone", [](OdDbDatabase* pDb) { return appendOwner<kvnDbXZone>(pDb); },
+   &OdDbXmlPropXZoneSpawner::createObject, "TZP_XZone_Spawner",
+   [](const OdDbObjectId& id) { return openAs<kvnDbXZone>(id)->spawnerId(); }},
+  {"hedge", [](OdDbDatabase* pDb) { return appendOwner<kvnDbHedge>(pDb); }, &OdDbXmlPropHedgeSpawner::createObject,
+   "Spawner", [](const OdDbObjectId& id) { return openAs<kvnDbHedge>(id)->spawnerId(); }},
+  {"area fill", [](OdDbDatabase* pDb) { return appendOwner<kvnDbAreaFill>(pDb); },
+   &OdDbXmlPropAreaFillSpawner::createObject, "AFO_Spawner",
+   [](const OdDbObjectId& id) { return openAs<kvnDbAreaFill>(id)->assetsSpawnerId(); }},
+};
+
+class SpawnerLinkTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    registerPropServices();
+    startEditor(OD_T("kvnSpawnerLinkTests"));
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
+    ASSERT_NE(m_console, nullptr);
+    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
+    m_console->executeCommand(QStringLiteral("qnew"));
+    m_pDb = OdDbDatabase::cast(m_console->currentDatabase());
+    ASSERT_FALSE(m_pDb.isNull());
+  }
+
+  void TearDown() override
+  {
+    m_pDb.release();
+    m_console = nullptr;
+    stopPlatform();
+    unregisterPropServices();
+  }
+
+  // The spawners of the model space that are not erased.
+  int spawnerCount() const
+  {
+    int count = 0;
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      if (!it->objectId().isErased() && !kvnDbAssetsSpawner::cast(it->objectId().openObject().get()).isNull())
+        ++count;
+    return count;
+  }
+
+  static QString pageXml(const OwnerRow& row, const OdDbObjectId& owner)
+  {
+    OdPropBasePtr page = row.page();
+    page->setObjectStub(owner);
+    OdString xml;
+    page->getPropertyValuesXml(xml);
+    return xml.toQString();
+  }
+
+  // The path of the first row of the type whose name holds the text, as the services hand it back.
+  static QString rowPath(const QString& xml, const QString& part, const QString& type)
+  {
+    const QRegularExpression element(
+      QStringLiteral("Path=\"([^\"]*)\" Name=\"([^\"]*%1[^\"]*)\" Value=\"[^\"]*\" Type=\"%2\"").arg(part, type));
+    const QRegularExpressionMatch m = element.match(xml);
+    if (!m.hasMatch())
+      return QString();
+    QString path = m.captured(1);
+    path.remove(QRegularExpression(QStringLiteral("^Entity/?")));
+    return path.isEmpty() ? m.captured(2) : path + QLatin1Char('/') + m.captured(2);
+  }
+
+  static bool set(const OwnerRow& row, const OdDbObjectId& owner, const QString& path, const char* value,
+                  OdPropSource::Action_t& action)
+  {
+    OdPropBasePtr page = row.page();
+    page->setObjectStub(owner);
+    return page->setPropertyValue(OdString::fromQString(path), OdString::fromQString(QLatin1String(value)), action);
+  }
+
+  kvnConsoleService* m_console = nullptr;
+  OdDbDatabasePtr m_pDb;
+};
+
+// Per owner: the switch makes one spawner that scatters over the owner, the
+// page then shows and edits the spawner's rows and offers its choices, and
+// switching off erases it.
+TEST_F(SpawnerLinkTest, TheSpawnerSwitchMakesShowsEditsAndErasesTheOwnersSpawner)
+{
+  for (const OwnerRow& row : kOwners)
+  {
+    SCOPED_TRACE(row.name);
+    const OdDbObjectId owner = row.append(m_pDb);
+    const int before = spawnerCount();
+    QString xml = pageXml(row, owner);
+    EXPECT_TRUE(xml.contains(QStringLiteral("Name=\"%1\" Value=\"false\"").arg(row.switchPath))) << xml.toStdString();
+    EXPECT_FALSE(xml.contains(QLatin1String("SpawnedObjects")));
+
+    OdPropSource::Action_t action = 0;
+    ASSERT_TRUE(set(row, owner, QLatin1String(row.switchPath), "TRUE", action));
+    EXPECT_EQ(action, 12);
+    action = 0;
+    ASSERT_TRUE(set(row, owner, QLatin1String(row.switchPath), "true", action));
+    EXPECT_EQ(spawnerCount(), before + 1) << "switching on twice makes one spawner";
+    const OdDbObjectId spawnerId = row.linkOf(owner);
+    {
+      kvnDbAssetsSpawnerPtr spawner = openAs<kvnDbAssetsSpawner>(spawnerId);
+      ASSERT_FALSE(spawner.isNull());
+      EXPECT_EQ(spawner->associatedEntities(), QVector<OdDbObjectId>{owner});
+    }
+
+    xml = pageXml(row, owner);
+    EXPECT_TRUE(xml.contains(QStringLiteral("Name=\"%1\" Value=\"true\"").arg(row.switchPath)));
+    const QString add = rowPath(xml, QStringLiteral("AddObject"), QStringLiteral("button"));
+    ASSERT_TRUE(add.startsWith(QLatin1String("SpawnedObjects/"))) << add.toStdString();
+    ASSERT_TRUE(set(row, owner, add, "true", action)) << "a spawner row edit reaches the spawner";
+    EXPECT_EQ(openAs<kvnDbAssetsSpawner>(spawnerId)->spawnObjectsInfoForRead().size(), 1);
+
+    const QString mode = rowPath(pageXml(row, owner), QStringLiteral("PlaceMode"), QStringLiteral("combo"));
+    ASSERT_FALSE(mode.isEmpty());
+    OdPropBasePtr page = row.page();
+    page->setObjectStub(owner);
+    OdStringArray values, icons;
+    EXPECT_TRUE(page->getPropertyPossibleValues(OdString::fromQString(mode), values, icons));
+    EXPECT_EQ(values.size(), 2u) << "the spawner's own choices";
+
+    ASSERT_TRUE(set(row, owner, QLatin1String(row.switchPath), "yes", action));
+    EXPECT_EQ(action, 12);
+    EXPECT_EQ(spawnerCount(), before);
+    EXPECT_TRUE(spawnerId.isErased());
+    EXPECT_FALSE(pageXml(row, owner).contains(QLatin1String("SpawnedObjects")));
+  }
+}
+
+// Saved and read back, every owner names its spawner and the spawner lists it.
+TEST_F(SpawnerLinkTest, LinksSurviveTheFile)
+{
+  std::vector<OdDbObjectId> owners;
+  for (const OwnerRow& row : kOwners)
+  {
+    owners.push_back(row.append(m_pDb));
+    OdPropSource::Action_t action = 0;
+    ASSERT_TRUE(set(row, owners.back(), QLatin1String(row.switchPath), "true", action));
+  }
+  QTemporaryDir dir;
+  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("site.dwg")));
+  stampKvnDbVersion(m_pDb);
+  m_pDb->writeFile(path);
+  OdDbDatabasePtr pRead = odDbReadDrawing(path, m_pDb->appServices());
+  ASSERT_FALSE(pRead.isNull());
+  for (size_t i = 0; i < owners.size(); ++i)
+  {
+    SCOPED_TRACE(kOwners[i].name);
+    const OdDbObjectId owner = pRead->getOdDbObjectId(owners[i].getHandle());
+    const OdDbObjectId link = kOwners[i].linkOf(owner);
+    EXPECT_EQ(link.getHandle(), kOwners[i].linkOf(owners[i]).getHandle());
+    kvnDbAssetsSpawnerPtr spawner = openAs<kvnDbAssetsSpawner>(link);
+    ASSERT_FALSE(spawner.isNull());
+    EXPECT_EQ(spawner->associatedEntities(), QVector<OdDbObjectId>{owner});
+  }
+}
+
+// A hedge or zone copied without its spawner has no spawner: switching it off on
+// the copy leaves the original's. Copied along, the copy names the copied
+// spawner and that spawner scatters over the copy.
+TEST_F(SpawnerLinkTest, ACopyHasTheSpawnerCopiedWithItOrNone)
+{
+  for (const OwnerRow& row : {kOwners[1], kOwners[2]})
+  {
+    SCOPED_TRACE(row.name);
+    const OdDbObjectId owner = row.append(m_pDb);
+    OdPropSource::Action_t action = 0;
+    ASSERT_TRUE(set(row, owner, QLatin1String(row.switchPath), "true", action));
+    const OdDbObjectId spawnerId = row.linkOf(owner);
+
+    OdDbIdMappingPtr alone = OdDbIdMapping::createObject();
+    OdDbObjectIdArray ownerOnly;
+    ownerOnly.push_back(owner);
+    m_pDb->deepCloneObjects(ownerOnly, m_pDb->getModelSpaceId(), *alone);
+    OdDbIdPair pair(owner);
+    ASSERT_TRUE(alone->compute(pair));
+    const OdDbObjectId copy = pair.value();
+    EXPECT_FALSE(pageXml(row, copy).contains(QLatin1String("SpawnedObjects")));
+    ASSERT_TRUE(set(row, copy, QLatin1String(row.switchPath), "false", action));
+    EXPECT_FALSE(spawnerId.isErased()) << "the original keeps its spawner";
+    EXPECT_TRUE(pageXml(row, owner).contains(QLatin1String("SpawnedObjects")));
+
+    OdDbIdMappingPtr both = OdDbIdMapping::createObject();
+    OdDbObjectIdArray ownerAndSpawner;
+    ownerAndSpawner.push_back(owner);
+    ownerAndSpawner.push_back(spawnerId);
+    m_pDb->deepCloneObjects(ownerAndSpawner, m_pDb->getModelSpaceId(), *both);
+    OdDbIdPair ownerPair(owner), spawnerPair(spawnerId);
+    ASSERT_TRUE(both->compute(ownerPair));
+    ASSERT_TRUE(both->compute(spawnerPair));
+    EXPECT_EQ(row.linkOf(ownerPair.value()), spawnerPair.value());
+    EXPECT_EQ(openAs<kvnDbAssetsSpawner>(spawnerPair.value())->associatedEntities(),
+              QVector<OdDbObjectId>{ownerPair.value()});
+    EXPECT_TRUE(pageXml(row, ownerPair.value()).contains(QLatin1String("SpawnedObjects")));
+  }
+}
+
+// The border erases its spawner with it, and undo brings both back; the
+// auto-recompute switch recomputes on the way on only.
+TEST_F(SpawnerLinkTest, TheBorderErasesItsSpawnerAndUndoBringsBothBack)
+{
+  const OwnerRow& row = kOwners[0];
+  const OdDbObjectId owner = row.append(m_pDb);
+  OdPropSource::Action_t action = 0;
+  ASSERT_TRUE(set(row, owner, QLatin1String(row.switchPath), "true", action));
+  const OdDbObjectId spawnerId = row.linkOf(owner);
+  {
+    kvnDbBorderPtr border = kvnDbBorder::cast(owner.safeOpenObject(OdDb::kForWrite).get());
+    border->setDoAssetsSpawnerAutoRecompute(true);
+    EXPECT_TRUE(border->getDoAssetsSpawnerAutoRecompute());
+  }
+  m_pDb->startUndoRecord();
+  owner.safeOpenObject(OdDb::kForWrite)->erase(true);
+  EXPECT_TRUE(spawnerId.isErased());
+  m_pDb->undo();
+  EXPECT_FALSE(owner.isErased());
+  EXPECT_FALSE(spawnerId.isErased());
+  EXPECT_EQ(row.linkOf(owner), spawnerId);
+  EXPECT_FALSE(openAs<kvnDbBorder>(owner)->getSpawnerPtrNoChecks().isNull());
+}
+
+// The area fill: a copy gets its own spawner, cloned, scattering over the copy
+// alone; a spawner set on a fill is associated and an older one erased.
+TEST_F(SpawnerLinkTest, AnAreaFillCopyGetsItsOwnSpawner)
+{
+  const OwnerRow& row = kOwners[3];
+  const OdDbObjectId fillId = row.append(m_pDb);
+  OdPropSource::Action_t action = 0;
+  ASSERT_TRUE(set(row, fillId, QLatin1String(row.switchPath), "true", action));
+  const OdDbObjectId first = row.linkOf(fillId);
+
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  OdDbObjectIdArray ids;
+  ids.push_back(fillId);
+  m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *map);
+  OdDbIdPair pair(fillId);
+  ASSERT_TRUE(map->compute(pair));
+  {
+    kvnDbAreaFillPtr copy = kvnDbAreaFill::cast(pair.value().safeOpenObject(OdDb::kForWrite).get());
+    ASSERT_TRUE(copy->duplicateOwnedObjects());
+  }
+  const OdDbObjectId copied = row.linkOf(pair.value());
+  ASSERT_FALSE(copied.isNull());
+  EXPECT_NE(copied, first);
+  EXPECT_EQ(openAs<kvnDbAssetsSpawner>(copied)->associatedEntities(), QVector<OdDbObjectId>{pair.value()});
+  EXPECT_EQ(openAs<kvnDbAssetsSpawner>(first)->associatedEntities(), QVector<OdDbObjectId>{fillId});
+
+  // Another spawner set on the first fill replaces and erases its old one.
+  kvnDbAssetsSpawnerPtr other = kvnDbAssetsSpawner::createObject();
+  other->setDatabaseDefaults(m_pDb);
+  const OdDbObjectId otherId =
+    OdDbBlockTableRecord::cast(m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite).get())->appendOdDbEntity(other);
+  other.release();
+  kvnDbAreaFill::cast(fillId.safeOpenObject(OdDb::kForWrite).get())->setAssetsSpawnerId(otherId);
+  EXPECT_TRUE(first.isErased());
+  EXPECT_EQ(row.linkOf(fillId), otherId);
+  EXPECT_EQ(openAs<kvnDbAssetsSpawner>(otherId)->associatedEntities(), QVector<OdDbObjectId>{fillId});
+}
+
+} // namespace
