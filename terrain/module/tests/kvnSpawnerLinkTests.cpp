@@ -203,7 +203,8 @@ TEST_F(SpawnerLinkTest, TheSpawnerSwitchMakesShowsEditsAndErasesTheOwnersSpawner
   }
 }
 
-// Saved and read back, every owner names its spawner and the spawner lists it.
+// Switched on and edited on each owner's page, saved and read back: every owner
+// names its spawner, the spawner lists it and keeps its edited entry.
 TEST_F(SpawnerLinkTest, LinksSurviveTheFile)
 {
   std::vector<OdDbObjectId> owners;
@@ -212,6 +213,11 @@ TEST_F(SpawnerLinkTest, LinksSurviveTheFile)
     owners.push_back(row.append(m_pDb));
     OdPropSource::Action_t action = 0;
     ASSERT_TRUE(set(row, owners.back(), QLatin1String(row.switchPath), "true", action));
+    // One entry, its density edited on the owner's page.
+    ASSERT_TRUE(set(row, owners.back(), rowPath(pageXml(row, owners.back()), QStringLiteral("AddObject"),
+                                                QStringLiteral("button")), "true", action));
+    ASSERT_TRUE(set(row, owners.back(), rowPath(pageXml(row, owners.back()), QStringLiteral("Density"),
+                                                QStringLiteral("double")), "2.5", action));
   }
   QTemporaryDir dir;
   const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("site.dwg")));
@@ -228,6 +234,8 @@ TEST_F(SpawnerLinkTest, LinksSurviveTheFile)
     kvnDbAssetsSpawnerPtr spawner = openAs<kvnDbAssetsSpawner>(link);
     ASSERT_FALSE(spawner.isNull());
     EXPECT_EQ(spawner->associatedEntities(), QVector<OdDbObjectId>{owner});
+    ASSERT_EQ(spawner->spawnObjectsInfoForRead().size(), 1);
+    EXPECT_DOUBLE_EQ(spawner->spawnObjectsInfoForRead()[0].density, 2.5);
   }
 }
 
