@@ -1,6 +1,8 @@
 #include "OdDbDimAssoc.h"
 
 #include "OdDbAnnotationAndData.h"
+#include "OdDbDictionary.h"
+#include "OdDbOsnapPointRef.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 
@@ -49,6 +51,32 @@ OdResult OdDbDimAssoc::setPointRef(int pointIndex, const OdDbDimAssocPointRef& r
   m_refs[pointIndex] = ref;
   return eOk;
 }
+OdResult OdDbDimAssoc::setPointRef(int pointIndex, const OdDbOsnapPointRef* ref)
+{
+  return setPointRef(pointIndex, ref ? ref->toDimAssocPointRef() : OdDbDimAssocPointRef());
+}
+
+OdResult OdDbDimAssoc::post(const OdDbObjectId& dimId, OdDbObjectId& assocId, bool replaceOld)
+{
+  OdDbObjectPtr dim = dimId.isNull() ? OdDbObjectPtr() : dimId.openObject(OdDb::kForWrite);
+  if (dim.isNull() || !dim->database())
+    return eNullPtr;
+  if (dim->extensionDictionary().isNull())
+    dim->createExtensionDictionary();
+  OdDbDictionaryPtr dict = dim->extensionDictionary().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId old = dict->getAt(OD_T("ACAD_DIMASSOC"));
+  if (!old.isNull())
+  {
+    if (!replaceOld)
+      return eAlreadyInDb;
+    dict->remove(OD_T("ACAD_DIMASSOC"));
+    if (OdDbObjectPtr oldAssoc = old.openObject(OdDb::kForWrite))
+      oldAssoc->erase();
+  }
+  assocId = dict->setAt(OD_T("ACAD_DIMASSOC"), this);
+  return eOk;
+}
+
 bool OdDbDimAssoc::isTransSpatial() const
 {
   assertReadEnabled();

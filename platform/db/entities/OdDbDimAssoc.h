@@ -8,6 +8,8 @@
 #include "OdDbObject.h"
 #include "OdGePoint3d.h"
 
+class OdDbOsnapPointRef;
+
 struct OdDbDimAssocPointRef
 {
   OdDbObjectIdArray path;  // the object and the block references above it
@@ -58,6 +60,15 @@ public:
   OdResult pointRef(int pointIndex, OdDbDimAssocPointRef& ref) const;
   // eInvalidIndex for an index outside 0..3; an empty reference clears the point.
   OdResult setPointRef(int pointIndex, const OdDbDimAssocPointRef& ref);
+  // The same from an object-snap reference (null clears the point).
+  OdResult setPointRef(int pointIndex, const OdDbOsnapPointRef* ref);
+
+  // Adds the association to the dimension's drawing as the entry
+  // "ACAD_DIMASSOC" of its extension dictionary (made when missing),
+  // replacing an older association there when asked. eNullPtr for a
+  // dimension that is in no drawing, eAlreadyInDb when an association is
+  // there and may not be replaced.
+  OdResult post(const OdDbObjectId& dimId, OdDbObjectId& assocId, bool replaceOld = true);
   bool isTransSpatial() const;
   void setTransSpatial(bool transSpatial);
   OdInt16 rotatedDimType() const;
