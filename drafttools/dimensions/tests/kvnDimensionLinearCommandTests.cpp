@@ -18,8 +18,10 @@
 #include "OdDbLine.h"
 #include "OdEdCommandContext.h"
 #include "OdError.h"
+#include "OdGeMatrix3d.h"
 
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <deque>
@@ -332,6 +334,57 @@ TEST_F(DimensionLinearCommandTest, TwoSnappedLinesMakeTheDimensionAssociative)
   EXPECT_NEAR(second.param, 5.0, 1e-9);
   for (const OdDbObjectId& id : {a, b, dim->objectId()})
     EXPECT_TRUE(id.safeOpenObject()->hasPersistentReactor(assoc->objectId()));
+}
+
+// The association made by the command, followed after the command: a line
+// moved, stretched, the drawing saved and read again, and a line erased.
+TEST_F(DimensionLinearCommandTest, AnAssociativeDimensionFollowsItsLinesThroughSaveAndOpen)
+{
+  settings().setValue(QStringLiteral("m_doAssociative"), true);
+  settings().setValue(QStringLiteral("m_doMultiInsert"), false);
+  const OdDbObjectId a = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 10, 0));
+  const OdDbObjectId b = addLine(OdGePoint3d(20, 10, 0), OdGePoint3d(20, 0, 0));
+  type("Param:", QString());
+  pick("First point:", OdGePoint3d(0, 0, 0));
+  pick("Next point:", OdGePoint3d(20, 5, 0));
+  pick("Dimension position:", OdGePoint3d(10, -5, 0));
+  run();
+  ASSERT_EQ(dimensions().size(), 1u);
+  const OdDbObjectId dimId = dimensions()[0]->objectId();
+  auto dimension = [](const OdDbObjectId& id) { return OdDbAlignedDimensionPtr(id.safeOpenObject()); };
+  // Moved: the start follows.
+  {
+    OdDbLinePtr line = a.safeOpenObject(OdDb::kForWrite);
+    line->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 5, 0)));
+  }
+  EXPECT_TRUE(dimension(dimId)->xLine1Point().isEqualTo(OdGePoint3d(0, 5, 0)));
+  // Stretched: the middle follows.
+  {
+    OdDbLinePtr line = b.safeOpenObject(OdDb::kForWrite);
+    line->setEndPoint(OdGePoint3d(20, -10, 0));
+  }
+  EXPECT_TRUE(dimension(dimId)->xLine2Point().isEqualTo(OdGePoint3d(20, 0, 0)));
+
+  // Saved and read again: the references and reactors are kept.
+  QTemporaryDir dir;
+  const OdString path = OdString::fromQString(dir.filePath(QStringLiteral("assoc.dwg")));
+  db()->writeFile(path);
+  OdDbDatabasePtr reread = db()->appServices()->readFile(path);
+  ASSERT_FALSE(reread.isNull());
+  const OdDbObjectId a2 = reread->getOdDbObjectId(a.getHandle());
+  const OdDbObjectId dim2 = reread->getOdDbObjectId(dimId.getHandle());
+  {
+    OdDbLinePtr line = a2.safeOpenObject(OdDb::kForWrite);
+    line->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)));
+  }
+  EXPECT_TRUE(dimension(dim2)->xLine1Point().isEqualTo(OdGePoint3d(1, 5, 0)));
+  // Erased: the dimension stays where it is and drops that reference.
+  a2.safeOpenObject(OdDb::kForWrite)->erase();
+  EXPECT_TRUE(dimension(dim2)->xLine1Point().isEqualTo(OdGePoint3d(1, 5, 0)));
+  OdDbDictionaryPtr dict = dimension(dim2)->extensionDictionary().safeOpenObject();
+  OdDbDimAssocPtr assoc = OdDbDimAssoc::cast(dict->getAt(OD_T("ACAD_DIMASSOC")).openObject());
+  ASSERT_FALSE(assoc.isNull());
+  EXPECT_EQ(assoc->assocFlag(), 2) << "only the second point is still tied";
 }
 
 TEST_F(DimensionLinearCommandTest, UnsnappedPointsMakeNoAssociation)

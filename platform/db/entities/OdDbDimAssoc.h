@@ -74,6 +74,15 @@ public:
   OdInt16 rotatedDimType() const;
   void setRotatedDimType(OdInt16 type);
 
+  // Following the referenced curves (as the associative-dimension module
+  // does): when one is modified, each point tied to it is computed again
+  // from the curve (start, end, middle, nearest by the stored parameter,
+  // the centre of arcs and circles; other snap kinds stay), and the
+  // dimension's points are set and its block recomputed. An erased curve
+  // leaves the dimension where it is and drops its points' references.
+  void modified(const OdDbObject* pObject) override;
+  void erased(const OdDbObject* pObject, bool erasing = true) override;
+
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
   OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
