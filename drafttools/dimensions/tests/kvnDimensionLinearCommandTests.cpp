@@ -149,6 +149,18 @@ protected:
     EXPECT_TRUE(m_console->isIdle());
     m_steps.clear();
   }
+  // One associative dimension from the start of the line at x = 0 to the
+  // middle of the line at x = 20.
+  void placeAssociativeDimension()
+  {
+    settings().setValue(QStringLiteral("m_doAssociative"), true);
+    settings().setValue(QStringLiteral("m_doMultiInsert"), false);
+    type("Param:", QString());
+    pick("First point:", OdGePoint3d(0, 0, 0));
+    pick("Next point:", OdGePoint3d(20, 5, 0));
+    pick("Dimension position:", OdGePoint3d(10, -5, 0));
+    run();
+  }
   static void expectPoints(const OdDbAlignedDimension* dim, const OdGePoint3d& a, const OdGePoint3d& b,
                            const OdGePoint3d& line)
   {
@@ -306,15 +318,9 @@ TEST_F(DimensionLinearCommandTest, AParameterTextSetsModeAndAngleAndIsRemembered
 
 TEST_F(DimensionLinearCommandTest, TwoSnappedLinesMakeTheDimensionAssociative)
 {
-  settings().setValue(QStringLiteral("m_doAssociative"), true);
-  settings().setValue(QStringLiteral("m_doMultiInsert"), false);
   const OdDbObjectId a = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 10, 0));
   const OdDbObjectId b = addLine(OdGePoint3d(20, 10, 0), OdGePoint3d(20, 0, 0));
-  type("Param:", QString());
-  pick("First point:", OdGePoint3d(0, 0, 0));  // a's start
-  pick("Next point:", OdGePoint3d(20, 5, 0)); // b's middle
-  pick("Dimension position:", OdGePoint3d(10, -5, 0));
-  run();
+  placeAssociativeDimension();
   ASSERT_EQ(dimensions().size(), 1u);
   OdDbAlignedDimensionPtr dim = dimensions()[0];
   ASSERT_FALSE(dim->extensionDictionary().isNull());
@@ -340,15 +346,9 @@ TEST_F(DimensionLinearCommandTest, TwoSnappedLinesMakeTheDimensionAssociative)
 // moved, stretched, the drawing saved and read again, and a line erased.
 TEST_F(DimensionLinearCommandTest, AnAssociativeDimensionFollowsItsLinesThroughSaveAndOpen)
 {
-  settings().setValue(QStringLiteral("m_doAssociative"), true);
-  settings().setValue(QStringLiteral("m_doMultiInsert"), false);
   const OdDbObjectId a = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 10, 0));
   const OdDbObjectId b = addLine(OdGePoint3d(20, 10, 0), OdGePoint3d(20, 0, 0));
-  type("Param:", QString());
-  pick("First point:", OdGePoint3d(0, 0, 0));
-  pick("Next point:", OdGePoint3d(20, 5, 0));
-  pick("Dimension position:", OdGePoint3d(10, -5, 0));
-  run();
+  placeAssociativeDimension();
   ASSERT_EQ(dimensions().size(), 1u);
   const OdDbObjectId dimId = dimensions()[0]->objectId();
   auto dimension = [](const OdDbObjectId& id) { return OdDbAlignedDimensionPtr(id.safeOpenObject()); };
