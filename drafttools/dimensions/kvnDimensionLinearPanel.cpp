@@ -197,9 +197,19 @@ OdString DimensionLinearPanel::dimStyleName() const
 
 void DimensionLinearPanel::loadSettings()
 {
-  QSettings* s = appSettings();
-  if (!s)
-    return;
+  if (QSettings* s = appSettings())
+    loadSettings(*s);
+}
+
+void DimensionLinearPanel::saveSettings() const
+{
+  if (QSettings* s = appSettings())
+    saveSettings(*s);
+}
+
+void DimensionLinearPanel::loadSettings(QSettings& settings)
+{
+  QSettings* s = &settings;
   // Values written by another version or by hand are brought into range.
   m_mode = std::clamp(s->value(QStringLiteral("m_mode"), m_mode).toInt(), 0, 3);
   m_doMultiInsert = s->value(QStringLiteral("m_doMultiInsert"), m_doMultiInsert).toBool();
@@ -218,11 +228,9 @@ void DimensionLinearPanel::loadSettings()
   m_doAssociative = s->value(QStringLiteral("m_doAssociative"), m_doAssociative).toBool();
 }
 
-void DimensionLinearPanel::saveSettings() const
+void DimensionLinearPanel::saveSettings(QSettings& settings) const
 {
-  QSettings* s = appSettings();
-  if (!s)
-    return;
+  QSettings* s = &settings;
   s->setValue(QStringLiteral("m_mode"), m_mode);
   s->setValue(QStringLiteral("m_doMultiInsert"), m_doMultiInsert);
   s->setValue(QStringLiteral("m_doRestart"), m_doRestart);

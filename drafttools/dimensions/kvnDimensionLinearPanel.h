@@ -22,6 +22,7 @@
 #include <memory>
 
 class OdGsView;
+class QSettings;
 
 namespace kvn {
 namespace drafttools {
@@ -93,8 +94,12 @@ public:
   // aligned mode keeps what is there.
   void setTrackerRotationOfMode();
 
+  // The application's settings (nothing without an application).
   void loadSettings();
   void saveSettings() const;
+  // Stored values out of range are clamped or left at the default.
+  void loadSettings(QSettings& settings);
+  void saveSettings(QSettings& settings) const;
   // The property name of a key.
   static OdString propertyName(const char* key);
 

@@ -228,6 +228,17 @@ TEST_F(SnapTrackerTest, TheDialogGridListsEachCandidate)
   EXPECT_TRUE(xml.contains(QStringLiteral("Value=\"SnapLine\""))) << "the class name";
 }
 
+TEST_F(SnapTrackerTest, WhatIsNoEntityOffersNothing)
+{
+  setOsmode(1);
+  SnapSelectionPointTracker::Selector selector;
+  selector.database = m_pDb;
+  selector.view = m_pView;
+  EXPECT_FALSE(selector.collectSnapPoints(m_pDb->getLayerZeroId(), 0)) << "a layer reported by the view";
+  EXPECT_FALSE(selector.collectSnapPoints(nullptr, 0));
+  EXPECT_TRUE(selector.candidates.empty());
+}
+
 TEST_F(SnapTrackerTest, OnlyARubberBandIsDrawn)
 {
   SnapSelectionPointTracker plain(m_pDb, m_pView, nullptr);
