@@ -16,6 +16,7 @@
 #include "OdDbDimension.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLine.h"
+#include "OdDbPoint.h"
 #include "OdEdCommandContext.h"
 #include "OdError.h"
 #include "OdGeMatrix3d.h"
@@ -387,7 +388,7 @@ TEST_F(DimensionLinearCommandTest, AnAssociativeDimensionFollowsItsLinesThroughS
   EXPECT_EQ(assoc->assocFlag(), 2) << "only the second point is still tied";
 }
 
-TEST_F(DimensionLinearCommandTest, UnsnappedPointsMakeNoAssociation)
+TEST_F(DimensionLinearCommandTest, UnsnappedPointsAndSnapsOfNoCurveMakeNoAssociation)
 {
   settings().setValue(QStringLiteral("m_doAssociative"), true);
   settings().setValue(QStringLiteral("m_doMultiInsert"), false);
@@ -399,6 +400,23 @@ TEST_F(DimensionLinearCommandTest, UnsnappedPointsMakeNoAssociation)
   run();
   ASSERT_EQ(dimensions().size(), 1u);
   EXPECT_TRUE(dimensions()[0]->extensionDictionary().isNull());
+  // A snap to an entity that is no curve: a point's node.
+  db()->appServices()->setOSMODE(1 | 8);
+  {
+    OdDbBlockTableRecordPtr ms = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbPointPtr node = OdDbPoint::createObject();
+    node->setDatabaseDefaults(db());
+    node->setPosition(OdGePoint3d(40, 40, 0));
+    ms->appendOdDbEntity(node);
+  }
+  type("Param:", QString());
+  pick("First point:", OdGePoint3d(0, 0, 0));
+  pick("Next point:", OdGePoint3d(40, 40, 0));
+  pick("Dimension position:", OdGePoint3d(10, -8, 0));
+  run();
+  ASSERT_EQ(dimensions().size(), 2u);
+  EXPECT_TRUE(dimensions()[1]->xLine2Point().isEqualTo(OdGePoint3d(40, 40, 0)));
+  EXPECT_TRUE(dimensions()[1]->extensionDictionary().isNull());
 }
 
 TEST_F(DimensionLinearCommandTest, AContextOfAnotherKindIsRefused)
