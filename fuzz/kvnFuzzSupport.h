@@ -51,6 +51,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzPointCloudSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzGenerationSettingsSeeds();
 // The settings file with the edit commands' options, and an empty one.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzEditOptionsSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzDimensionLinearSeeds();
 // CSV point tables; PDF pages drawn with Qt's PDF writer.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzCsvPointsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPdfImportSeeds();

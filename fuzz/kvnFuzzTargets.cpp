@@ -32,6 +32,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"xblockinfo", &kvnFuzzXBlockInfo},
     {"generationsettings", &kvnFuzzGenerationSettings},
     {"editoptions", &kvnFuzzEditOptions},
+    {"dimensionlinear", &kvnFuzzDimensionLinear},
     {"fence", &kvnFuzzFence},
     {"starimage", &kvnFuzzStarImage},
     {"pointcloud", &kvnFuzzPointCloud},

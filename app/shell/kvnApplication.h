@@ -231,7 +231,8 @@ public:
   // Events reach objects of other threads on their thread: by a blocking
   // call only where that thread runs an event loop and cannot be waiting for
   // the sender; otherwise a plain event is posted and any other dropped.
-  // Events of blocked receivers are dropped.
+  // Events of blocked receivers are dropped, and so is an exception a
+  // queued call raises (kvnQueuedCallGuard.h).
   bool notify(QObject* receiver, QEvent* event) override;
   // The terrain modeller's module object, or null while it is not registered.
   void* terrainModeller() const;

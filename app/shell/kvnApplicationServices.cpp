@@ -2,6 +2,8 @@
 // modules, object references, selection filters, the project switch, event
 // delivery across threads.
 #include "kvnApplication.h"
+
+#include "kvnQueuedCallGuard.h"
 #include "kvnObjectReferences.h"
 
 #include "OdDbBaseModule.h"
@@ -141,7 +143,7 @@ bool kvnApplication::notify(QObject* receiver, QEvent* event)
   if (receiver && m_blockedReceivers.contains(receiver))
     return true;
   if (!receiver || receiver->thread() == QThread::currentThread())
-    return QApplication::notify(receiver, event);
+    return kvnDeliverQueuedCallGuarded(event, [&]() { return QApplication::notify(receiver, event); });
   QThread* target = receiver->thread();
   // The GUI thread may be waiting for this one (render lock, thread joins at exit).
   const bool targetMayWait = target == thread() && (QRenderLocker::isPending() || m_closing.load());

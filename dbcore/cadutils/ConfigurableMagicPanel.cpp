@@ -2,6 +2,8 @@
 
 #include "IkvnConsole.h"
 
+#include <QCoreApplication>
+
 #include <functional>
 
 namespace kvn {
@@ -42,6 +44,22 @@ void ConfigurableMagicPanel::show()
     return;
   if (IkvnConsole* console = getConsole())
     console->showToolPanel(m_database.get(), m_source.get(), true);
+}
+
+void ConfigurableMagicPanel::postPromptEnd(std::exception_ptr (*make)()) const
+{
+  std::weak_ptr<int> alive = m_alive;
+  OdDbDatabase* pDb = database();
+  QMetaObject::invokeMethod(
+    QCoreApplication::instance(),
+    [alive, pDb, make]() {
+      // The panel's run is over: the drawing may be gone too.
+      if (alive.expired())
+        return;
+      if (IkvnConsole* console = getConsole())
+        console->endWaitingPrompt(pDb, make());
+    },
+    Qt::QueuedConnection);
 }
 
 bool ConfigurableMagicPanel::getPropertyValues(OdPropContext&) const { return false; }

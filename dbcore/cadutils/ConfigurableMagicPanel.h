@@ -12,6 +12,9 @@
 
 #include "OdDbDatabase.h"
 
+#include <exception>
+#include <memory>
+
 namespace kvn {
 namespace utils {
 namespace db {
@@ -38,9 +41,21 @@ public:
   ConfigurablePropBase* source() const { return m_source.get(); }
   OdDbDatabase* database() const { return m_database.get(); }
 
+  // Asks the command to start its input again: a queued call ends the
+  // drawing's waiting prompt with the exception make gives
+  // (IkvnConsole::endWaitingPrompt). The call holds only a weak token of
+  // the panel, so one that runs after the panel (and its command run) ended,
+  // or while no prompt of the drawing waits, does nothing.
+  void postPromptEnd(std::exception_ptr (*make)()) const;
+  template <class Ex> void postPromptEnd() const
+  {
+    postPromptEnd([]() { return std::make_exception_ptr(Ex()); });
+  }
+
 private:
   OdDbDatabasePtr m_database;
   ConfigurablePropBasePtr m_source;
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 } // namespace db

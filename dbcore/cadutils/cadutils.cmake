@@ -24,6 +24,9 @@ target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnColorUtils.h ${cadutils_dir}
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnOptionKeys.h ${cadutils_dir}/kvnOptionKeys.cpp
   ${cadutils_dir}/kvnOptionTables.h ${cadutils_dir}/kvnOptionTables.cpp)
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnDrawingHelpers.h ${cadutils_dir}/kvnDrawingHelpers.cpp)
+# Name tables of layers and dimension styles; command parameter texts.
+target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnNameTables.h ${cadutils_dir}/kvnNameTables.cpp
+  ${cadutils_dir}/kvnCommandParams.h ${cadutils_dir}/kvnCommandParams.cpp)
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnDimOptionTables.h ${cadutils_dir}/kvnDimOptionTables.cpp
   ${cadutils_dir}/kvnDimVarTables.h ${cadutils_dir}/kvnDimVarTables.cpp
   ${cadutils_dir}/kvnBlockPreview.h ${cadutils_dir}/kvnBlockPreview.cpp
@@ -33,6 +36,7 @@ target_sources(kvnDbCore PRIVATE ${cadutils_dir}/GraphTrackerBase.h ${cadutils_d
   ${cadutils_dir}/kvnBaseTrackers.h ${cadutils_dir}/kvnBaseTrackers.cpp
   ${cadutils_dir}/kvnSelectOnPointTracker.h ${cadutils_dir}/kvnSelectOnPointTracker.cpp
   ${cadutils_dir}/kvnSnapTexts.h ${cadutils_dir}/kvnSnapTexts.cpp
+  ${cadutils_dir}/kvnSnapSelectionPointTracker.h ${cadutils_dir}/kvnSnapSelectionPointTracker.cpp
   ${cadutils_dir}/kvnDimBreakTrackers.h ${cadutils_dir}/kvnDimBreakTrackers.cpp)
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/CadBaseCommandRepeater.h ${cadutils_dir}/CadBaseCommandRepeater.cpp
   ${cadutils_dir}/materialTextureParameterRef.h ${cadutils_dir}/materialTextureParameterRef.cpp)
@@ -52,6 +56,7 @@ kvn_add_test(kvnCadUtilsTests SOURCES ${cadutils_dir}/tests/OdPropContextTests.c
   ${cadutils_dir}/tests/kvnSnapTextsTests.cpp ${cadutils_dir}/tests/kvnDimOptionPropertiesTests.cpp
   ${cadutils_dir}/tests/kvnDimBreakTrackersTests.cpp ${cadutils_dir}/tests/kvnPolysTests.cpp
   ${cadutils_dir}/tests/kvnKeyValueXDataTests.cpp ${cadutils_dir}/tests/kvnSelectionAlgosTests.cpp
+  ${cadutils_dir}/tests/kvnNameTablesTests.cpp
   LIBS kvnDbCore Qt5::Xml Qt5::Gui)
 if(TARGET kvnCadUtilsTests)
   target_include_directories(kvnCadUtilsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
@@ -61,6 +66,7 @@ endif()
 kvn_add_test(kvnCadUtilsAppTests GUI SOURCES ${cadutils_dir}/tests/kvnGroupSelectionScopeTests.cpp
   ${cadutils_dir}/tests/CadBaseCommandRepeaterTests.cpp ${cadutils_dir}/tests/kvnBlankManagerTests.cpp
   ${cadutils_dir}/tests/kvnTrackerClassesTests.cpp ${cadutils_dir}/tests/kvnSelectionHandOverTests.cpp
+  ${cadutils_dir}/tests/kvnSnapSelectionPointTrackerTests.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingAppProps.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingViewSystem.h

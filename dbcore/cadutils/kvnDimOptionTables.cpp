@@ -1,5 +1,7 @@
 #include "kvnDimOptionTables.h"
 
+#include "kvnNameTables.h"
+
 #include "kvnBlockPreview.h"
 
 #include "OdDbBlockReference.h"
@@ -150,10 +152,8 @@ TextList altUnitsPrecisionList(const OdDbDimension* pDim) { return altUnitsOf(pD
 
 std::optional<OdUInt32> textIndex(const OdString& text, const TextList& list)
 {
-  for (unsigned i = 0; i < list.size(); ++i)
-    if (list[i] == text)
-      return OdUInt32(i);
-  return std::nullopt;
+  const std::optional<unsigned> index = db::indexOfText(text, list);
+  return index ? std::optional<OdUInt32>(OdUInt32(*index)) : std::nullopt;
 }
 
 std::optional<OdUInt32> angularPrecisionIndex(const OdString& text, const OdDbDimStyleTableRecord* pStyle)

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "kvnDimOptionTables.h"
+#include "kvnNameTables.h"
 
 class OdDbDatabase;
 class OdDbDimStyleTableRecord;
@@ -21,7 +22,7 @@ namespace utils {
 namespace dim {
 
 using DimVarTexts = std::map<OdString, OdString>;
-using TextStyleNames = std::map<OdDbObjectId, OdString>;
+using TextStyleNames = db::IdToName;
 
 // A text style missing from textStyles is shown by its own name.
 std::unique_ptr<DimVarTexts> dimVarTextsOfDatabase(OdDbDatabase* pDb, const TextStyleNames& textStyles,

@@ -82,22 +82,6 @@ OdPropContext EditPanel::addCategory(OdPropContext& parent, const char* name, co
 
 bool EditPanel::is(const OdString& name, const char* item) { return !name.iCompare(OdString(item)); }
 
-void EditPanel::postRestart(std::exception_ptr (*make)()) const
-{
-  std::weak_ptr<int> alive = m_alive;
-  OdDbDatabase* pDb = database();
-  QMetaObject::invokeMethod(
-    QCoreApplication::instance(),
-    [alive, pDb, make]() {
-      // The panel's pass is over: the drawing may be gone too.
-      if (alive.expired())
-        return;
-      if (IkvnConsole* console = getConsole())
-        console->endWaitingPrompt(pDb, make());
-    },
-    Qt::QueuedConnection);
-}
-
 void setBounds(OdPropContext& item, double min, double max, double step)
 {
   item.attr(OD_T("Min"), number(min));

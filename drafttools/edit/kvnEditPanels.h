@@ -45,20 +45,12 @@ protected:
   static bool is(const OdString& name, const char* item);
 
   // Posts the request to end the waiting prompt with an exception of Ex.
-  template <class Ex> void requestRestart() const;
+  template <class Ex> void requestRestart() const { postPromptEnd<Ex>(); }
 
 private:
-  void postRestart(std::exception_ptr (*make)()) const;
-
   bool* m_multiInsert;
   OdString m_keyRoot;
-  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
-
-template <class Ex> void EditPanel::requestRestart() const
-{
-  postRestart([]() { return std::make_exception_ptr(Ex()); });
-}
 
 // "Min", "Max" and "step" written with "%g".
 void setBounds(OdPropContext& item, double min, double max, double step);

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QEvent>
 
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -111,6 +113,39 @@ TEST(kvnApplicationServices, anEventSentFromAWorkerNeverWaitsForABusyGuiThread)
   EXPECT_EQ(probe.received, 0);
   QCoreApplication::processEvents();
   EXPECT_EQ(probe.received, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A queued call that raises while nothing waits for it (a modal dialog's
+// loop, the main loop) is dropped; the loop goes on with the next call.
+TEST(kvnApplicationServices, aQueuedCallThatRaisesIsDroppedAndTheLoopGoesOn)
+{
+  QDialog dialog;
+  bool raised = false, closed = false;
+  QMetaObject::invokeMethod(
+    qApp, [&]() {
+      raised = true;
+      throw std::runtime_error("restart a prompt that is gone");
+    },
+    Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+    qApp, [&]() {
+      closed = true;
+      dialog.accept();
+    },
+    Qt::QueuedConnection);
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  EXPECT_TRUE(raised);
+  EXPECT_TRUE(closed);
+
+  bool after = false;
+  QMetaObject::invokeMethod(qApp, []() { throw 1; }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(qApp, [&]() { after = true; }, Qt::QueuedConnection);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(after);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "OdDbDictionary.h"
 #include "OdDbField.h"
 #include "kvnObjectReferences.h"
+#include "kvnQueuedCallGuard.h"
 
 #include <QDockWidget>
 #include <QMainWindow>
@@ -16,6 +17,11 @@ kvnTestApplication::kvnTestApplication(int& argc, char** argv)
 kvnTestApplication::~kvnTestApplication()
 {
   m_registry.unregisterService(QString::fromLatin1(IkvnApplication::serviceId()), this);
+}
+
+bool kvnTestApplication::notify(QObject* receiver, QEvent* event)
+{
+  return kvnDeliverQueuedCallGuarded(event, [&]() { return QApplication::notify(receiver, event); });
 }
 
 kvnTestApplication* kvnTestApplication::instance()

@@ -44,6 +44,10 @@ public:
 
   kvnServiceRegistry& registry() { return m_registry; }
 
+  // As the program's application: an exception a queued call raises is
+  // dropped with a debug line (kvnQueuedCallGuard.h).
+  bool notify(QObject* receiver, QEvent* event) override;
+
   // The host services and the missing-texture image a test sets (none by default).
   OdDbHostAppServices* hostServices = nullptr;
   OdDbHostAppServices* hostAppServices() const override { return hostServices; }

@@ -560,6 +560,87 @@ TEST_F(ConsoleTest, AWidgetEndsTheWaitingPromptWithAnExceptionThatTheCommandRece
   EXPECT_TRUE(m_service->isIdle());
 }
 
+// Every prompt kind ends with the exception a panel hands the console, by a
+// queued call that raises or through endWaitingPrompt; the command catches
+// it, resets its input and asks again, and the new prompt takes its answer.
+TEST_F(ConsoleTest, EveryPromptKindRestartsThroughAnException)
+{
+  m_console->executeCommand(QStringLiteral("qnew"));
+  ASSERT_NE(current(), nullptr);
+  const OdDbObjectId line = addLine(current(), OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  struct Kind
+  {
+    const char* name;
+    std::function<QString(OdDbUserIO*)> ask;
+    QStringList answers;
+    QString expected;
+  };
+  const std::vector<Kind> kinds = {
+    {"selection", [](OdDbUserIO* io) { return QString::number(io->select(OD_T("Objects:"))->numEntities()); },
+     {handleOf(line), QString()}, QStringLiteral("1")},
+    {"string", [](OdDbUserIO* io) { return io->getString(OD_T("Text:")).toQString(); }, {QStringLiteral("hello")},
+     QStringLiteral("hello")},
+    {"keyword", [](OdDbUserIO* io) { return QString::number(io->getKeyword(OD_T("Speed"), OD_T("Fast Slow"))); },
+     {QStringLiteral("slow")}, QStringLiteral("1")},
+    {"real", [](OdDbUserIO* io) { return QString::number(io->getReal(OD_T("Factor:"))); }, {QStringLiteral("2.5")},
+     QStringLiteral("2.5")},
+  };
+  for (const bool throughConsole : {false, true})
+    for (const Kind& kind : kinds)
+    {
+      QString seen, answered;
+      int prompts = 0;
+      addCommand(QStringLiteral("restartkind"), [&](OdEdCommandContext* ctx) {
+        OdDbUserIO* io = OdDbCommandContext::cast(ctx)->dbUserIO();
+        for (;;)
+        {
+          try
+          {
+            ++prompts;
+            answered = kind.ask(io);
+            return;
+          }
+          catch (const OdError& e)
+          {
+            if (dynamic_cast<const OdEdCancel*>(&e) || prompts > 1)
+              throw;
+            seen = e.description().toQString();
+            m_console->resetInputState(nullptr);
+            for (const QString& answer : kind.answers)
+              m_console->handOverText(answer, 0);
+          }
+        }
+      });
+      if (throughConsole)
+        QMetaObject::invokeMethod(
+          qApp, [this]() {
+            EXPECT_TRUE(m_console->endWaitingPrompt(nullptr, std::make_exception_ptr(OdError(eInvalidInput, OD_T("again")))));
+          },
+          Qt::QueuedConnection);
+      else
+        QMetaObject::invokeMethod(qApp, []() { throw OdError(eInvalidInput, OD_T("again")); }, Qt::QueuedConnection);
+      m_console->executeCommand(QStringLiteral("restartkind"));
+      odedRegCmds()->removeCmd(OD_T("kvnConsoleTests"), OD_T("restartkind"));
+      EXPECT_EQ(seen, QStringLiteral("again")) << kind.name;
+      EXPECT_EQ(prompts, 2) << kind.name;
+      EXPECT_EQ(answered, kind.expected) << kind.name;
+      EXPECT_TRUE(m_service->isIdle()) << kind.name;
+    }
+}
+
+// A queued raise after the command ended is dropped by the application, and
+// the event loop goes on.
+TEST_F(ConsoleTest, AQueuedRaiseAfterTheCommandEndedIsDropped)
+{
+  addCommand(QStringLiteral("quick"), [](OdEdCommandContext*) {});
+  m_console->executeCommand(QStringLiteral("quick"));
+  bool after = false;
+  QMetaObject::invokeMethod(qApp, []() { throw OdEdCancel(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(qApp, [&]() { after = true; }, Qt::QueuedConnection);
+  EXPECT_TRUE(waitUntil([&]() { return after; }));
+  EXPECT_TRUE(m_service->isIdle());
+}
+
 TEST_F(ConsoleTest, ScriptFileRunsOnceTheEventLoopRuns)
 {
   QTemporaryDir dir;

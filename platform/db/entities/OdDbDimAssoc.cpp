@@ -1,6 +1,14 @@
 #include "OdDbDimAssoc.h"
 
 #include "OdDbAnnotationAndData.h"
+#include "OdDbCircle.h"
+#include "OdDbCurve.h"
+#include "OdDbDictionary.h"
+#include "OdDbDimension.h"
+#include "OdDbPolyline.h"
+
+#include <cmath>
+#include "OdDbOsnapPointRef.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 
@@ -49,6 +57,32 @@ OdResult OdDbDimAssoc::setPointRef(int pointIndex, const OdDbDimAssocPointRef& r
   m_refs[pointIndex] = ref;
   return eOk;
 }
+OdResult OdDbDimAssoc::setPointRef(int pointIndex, const OdDbOsnapPointRef* ref)
+{
+  return setPointRef(pointIndex, ref ? ref->toDimAssocPointRef() : OdDbDimAssocPointRef());
+}
+
+OdResult OdDbDimAssoc::post(const OdDbObjectId& dimId, OdDbObjectId& assocId, bool replaceOld)
+{
+  OdDbObjectPtr dim = dimId.isNull() ? OdDbObjectPtr() : dimId.openObject(OdDb::kForWrite);
+  if (dim.isNull() || !dim->database())
+    return eNullPtr;
+  if (dim->extensionDictionary().isNull())
+    dim->createExtensionDictionary();
+  OdDbDictionaryPtr dict = dim->extensionDictionary().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId old = dict->getAt(OD_T("ACAD_DIMASSOC"));
+  if (!old.isNull())
+  {
+    if (!replaceOld)
+      return eAlreadyInDb;
+    dict->remove(OD_T("ACAD_DIMASSOC"));
+    if (OdDbObjectPtr oldAssoc = old.openObject(OdDb::kForWrite))
+      oldAssoc->erase();
+  }
+  assocId = dict->setAt(OD_T("ACAD_DIMASSOC"), this);
+  return eOk;
+}
+
 bool OdDbDimAssoc::isTransSpatial() const
 {
   assertReadEnabled();
@@ -68,6 +102,88 @@ void OdDbDimAssoc::setRotatedDimType(OdInt16 type)
 {
   assertWriteEnabled();
   m_rotatedType = type;
+}
+
+namespace
+{
+bool refersTo(const OdDbDimAssocPointRef& ref, const OdDbObjectId& id)
+{
+  return !ref.path.isEmpty() && ref.path.last() == id;
+}
+
+// The point of a snap on the curve now; false for snap kinds not followed.
+bool snapPointOf(const OdDbCurve* pCurve, const OdDbDimAssocPointRef& ref, OdGePoint3d& point)
+{
+  double start = 0.0, end = 0.0;
+  if (pCurve->getStartParam(start) != eOk || pCurve->getEndParam(end) != eOk)
+    return false;
+  switch (ref.osnapType)
+  {
+  case OdDb::kOsModeStart:
+    return pCurve->getStartPoint(point) == eOk;
+  case OdDb::kOsModeEnd:
+    return (std::fabs(ref.param - start) <= std::fabs(ref.param - end) ? pCurve->getStartPoint(point)
+                                                                         : pCurve->getEndPoint(point)) == eOk;
+  case OdDb::kOsModeMid:
+  {
+    // A polyline's middles are those of its segments.
+    const double mid = OdDbPolyline::cast(pCurve).isNull() ? (start + end) * 0.5
+                                                           : std::floor(std::min(ref.param, end - 0.5)) + 0.5;
+    return pCurve->getPointAtParam(mid, point) == eOk;
+  }
+  case OdDb::kOsModeNear:
+    return pCurve->getPointAtParam(std::max(start, std::min(ref.param, end)), point) == eOk;
+  case OdDb::kOsModeCen:
+    if (const OdDbCircle* pCircle = OdDbCircle::cast(pCurve).get())
+      point = pCircle->center();
+    else if (const OdDbArc* pArc = OdDbArc::cast(pCurve).get())
+      point = pArc->center();
+    else
+      return false;
+    return true;
+  default:
+    return false;
+  }
+}
+} // namespace
+
+void OdDbDimAssoc::modified(const OdDbObject* pObject)
+{
+  const OdDbCurve* pCurve = OdDbCurve::cast(pObject).get();
+  if (!pCurve || pObject->isErased())
+    return;
+  const OdDbObjectId changed = pObject->objectId();
+  OdGePoint3d points[2];
+  bool moved[2] = {false, false};
+  for (int i = 0; i < 2; ++i)
+    moved[i] = refersTo(m_refs[i], changed) && snapPointOf(pCurve, m_refs[i], points[i]);
+  if (!moved[0] && !moved[1])
+    return;
+  OdDbObjectPtr pDimObject = m_dim.isNull() || m_dim.isErased() ? OdDbObjectPtr() : m_dim.openObject(OdDb::kForWrite);
+  OdDbAlignedDimension* pDim = OdDbAlignedDimension::cast(pDimObject).get();
+  if (!pDim)
+    return;
+  if (moved[0])
+    pDim->setXLine1Point(points[0]);
+  if (moved[1])
+    pDim->setXLine2Point(points[1]);
+  pDim->recomputeDimBlock(true);
+}
+
+void OdDbDimAssoc::erased(const OdDbObject* pObject, bool erasing)
+{
+  if (!pObject || !erasing)
+    return;
+  const OdDbObjectId gone = pObject->objectId();
+  for (int i = 0; i < kMaxPointRefs; ++i)
+  {
+    if (!refersTo(m_refs[i], gone))
+      continue;
+    bool wasWritable = false;
+    upgradeFromNotify(wasWritable);
+    m_refs[i] = OdDbDimAssocPointRef();
+    downgradeToNotify(wasWritable);
+  }
 }
 
 OdResult OdDbDimAssoc::dwgInFields(OdDbDwgFiler* pFiler)

@@ -8,6 +8,8 @@
 #include "OdDbObject.h"
 #include "OdGePoint3d.h"
 
+class OdDbOsnapPointRef;
+
 struct OdDbDimAssocPointRef
 {
   OdDbObjectIdArray path;  // the object and the block references above it
@@ -58,10 +60,28 @@ public:
   OdResult pointRef(int pointIndex, OdDbDimAssocPointRef& ref) const;
   // eInvalidIndex for an index outside 0..3; an empty reference clears the point.
   OdResult setPointRef(int pointIndex, const OdDbDimAssocPointRef& ref);
+  // The same from an object-snap reference (null clears the point).
+  OdResult setPointRef(int pointIndex, const OdDbOsnapPointRef* ref);
+
+  // Adds the association to the dimension's drawing as the entry
+  // "ACAD_DIMASSOC" of its extension dictionary (made when missing),
+  // replacing an older association there when asked. eNullPtr for a
+  // dimension that is in no drawing, eAlreadyInDb when an association is
+  // there and may not be replaced.
+  OdResult post(const OdDbObjectId& dimId, OdDbObjectId& assocId, bool replaceOld = true);
   bool isTransSpatial() const;
   void setTransSpatial(bool transSpatial);
   OdInt16 rotatedDimType() const;
   void setRotatedDimType(OdInt16 type);
+
+  // Following the referenced curves (as the associative-dimension module
+  // does): when one is modified, each point tied to it is computed again
+  // from the curve (start, end, middle, nearest by the stored parameter,
+  // the centre of arcs and circles; other snap kinds stay), and the
+  // dimension's points are set and its block recomputed. An erased curve
+  // leaves the dimension where it is and drops its points' references.
+  void modified(const OdDbObject* pObject) override;
+  void erased(const OdDbObject* pObject, bool erasing = true) override;
 
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;

@@ -7,6 +7,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
 #include "OdDbDimAssoc.h"
+#include "OdDbOsnapPointRef.h"
 #include "OdDbDimStyleOverrides.h"
 #include "OdDbDimStyleTable.h"
 #include "OdDbDimension.h"
@@ -883,6 +884,50 @@ TEST_F(AnnotationAndDataTest, EveryClassGivesAndTakesItsDxfData)
 }
 
 // ---- dimensions ----------------------------------------------------------------
+
+// An association posted into the dimension's extension dictionary, replaced
+// or kept, and its points set from object-snap references and cleared.
+TEST_F(AnnotationAndDataTest, ADimensionAssociationIsPostedIntoItsDimension)
+{
+  OdDbAlignedDimensionPtr pDim = OdDbAlignedDimension::createObject();
+  OdDbDimAssocPtr pLoose = OdDbDimAssoc::createObject();
+  OdDbObjectId loose;
+  EXPECT_EQ(pLoose->post(OdDbObjectId(), loose, true), eNullPtr);
+  const OdDbObjectId dimId = addEntity(pDim);
+  pDim.release();
+  OdDbDimAssocPtr pFirst = OdDbDimAssoc::createObject();
+  OdDbObjectId first;
+  ASSERT_EQ(pFirst->post(dimId, first, true), eOk);
+  pFirst.release();
+  OdDbObjectPtr pDimObject = dimId.safeOpenObject();
+  OdDbDictionaryPtr pDict = pDimObject->extensionDictionary().safeOpenObject();
+  EXPECT_EQ(pDict->getAt(OD_T("ACAD_DIMASSOC")), first);
+  pDict.release();
+  pDimObject.release();
+  OdDbDimAssocPtr pKept = OdDbDimAssoc::createObject();
+  OdDbObjectId kept;
+  EXPECT_EQ(pKept->post(dimId, kept, false), eAlreadyInDb);
+  OdDbDimAssocPtr pSecond = OdDbDimAssoc::createObject();
+  OdDbObjectId second;
+  ASSERT_EQ(pSecond->post(dimId, second, true), eOk);
+  EXPECT_TRUE(first.isErased()) << "the old association goes";
+
+  OdDbOsnapPointRefPtr pRef = OdDbOsnapPointRef::createObject();
+  pRef->setOsnapType(OdDb::kOsModeMid);
+  pRef->setNearPointParam(0.5);
+  OdDbObjectIdArray path;
+  path.append(dimId);
+  pRef->setMainEntity(OdDbFullSubentPath(path, OdDbSubentId(OdDb::kEdgeSubentType, 0)));
+  ASSERT_EQ(pSecond->setPointRef(1, pRef.get()), eOk);
+  EXPECT_EQ(pSecond->assocFlag(), 2);
+  OdDbDimAssocPointRef read;
+  pSecond->pointRef(1, read);
+  EXPECT_EQ(read.osnapType, OdInt16(OdDb::kOsModeMid));
+  EXPECT_EQ(read.param, 0.5);
+  EXPECT_EQ(pSecond->setPointRef(1, static_cast<const OdDbOsnapPointRef*>(nullptr)), eOk);
+  EXPECT_EQ(pSecond->assocFlag(), 0);
+  EXPECT_EQ(pSecond->setPointRef(4, pRef.get()), eInvalidIndex);
+}
 
 TEST_F(AnnotationAndDataTest, DimensionMeasurementsFollowTheDefiningPoints)
 {

@@ -1,0 +1,132 @@
+// One cursor update of the snap selection tracker, with every snap mode on,
+// over 100 and 1,000 lines inside the pick box of a drawing of 100,000
+// entities, beside the crossing pick of the same box alone (the view's
+// selection with a counting reactor) in the same run.
+#include "kvnBenchGs.h"
+#include "kvnSnapSelectionPointTracker.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbGeometricEntities.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbLine.h"
+#include "OdGiContextForDbDatabase.h"
+#include "OdGsBaseVectorizeDevice.h"
+#include "OdGsModel.h"
+#include "OdGsView.h"
+#include "OdResBuf.h"
+#include "OdRxObjectImpl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace
+{
+const int kDrawing = 100000;
+const OdGePoint3d kCursor(500, 500, 0);
+
+kvnBenchRuntime& runtime()
+{
+  static kvnBenchRuntime s_runtime;
+  return s_runtime;
+}
+
+// 1000 x 1000 units in 1000 x 1000 pixels; PICKBOX 10 is a box of ten units
+// around the cursor at (500, 500). `inBox` short lines lie in the box, the
+// rest of the drawing's lines on a grid outside it.
+struct Scene
+{
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbDatabasePtr pDb;
+  OdGiContextForDbDatabasePtr pContext;
+  OdGsDevicePtr pDevice;
+  OdGsViewPtr pView;
+  OdGsModelPtr pModel;
+
+  explicit Scene(int inBox)
+  {
+    runtime();
+    odDbRegisterGeometricEntities();
+    pDb = odDbCreateDatabase(&host, OdDb::kMetric);
+    host.setOSMODE(OdInt16(0x3fff));
+    pDb->setSysVar(OD_T("PICKBOX"), OdResBuf::newRb(5003, OdInt16(10)));
+    OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    for (int i = 0; i < inBox; ++i)
+    {
+      const double t = double(i) / inBox;
+      OdDbLinePtr pLine = OdDbLine::createObject();
+      pLine->setStartPoint(OdGePoint3d(496 + 8 * t, 497, 0));
+      pLine->setEndPoint(OdGePoint3d(496 + 8 * t, 503, 0));
+      pSpace->appendOdDbEntity(pLine);
+    }
+    for (int i = inBox; i < kDrawing; ++i)
+    {
+      const int cell = i % 99856; // 316 x 316 cells, the middle ones left free
+      const double x = 1.0 + (cell % 316) * 3.16, y = 1.0 + (cell / 316) * 3.16;
+      if (x > 480 && x < 520 && y > 480 && y < 520)
+        continue;
+      OdDbLinePtr pLine = OdDbLine::createObject();
+      pLine->setStartPoint(OdGePoint3d(x, y, 0));
+      pLine->setEndPoint(OdGePoint3d(x + 1, y + 0.5, 0));
+      pSpace->appendOdDbEntity(pLine);
+    }
+    pSpace.release();
+    pContext = OdGiContextForDbDatabase::createObject();
+    pContext->setDatabase(pDb);
+    pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
+    pDevice->setUserGiContext(pContext);
+    pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
+    pView = pDevice->createView();
+    pDevice->addView(pView);
+    pView->setView(OdGePoint3d(500, 500, 10), OdGePoint3d(500, 500, 0), OdGeVector3d::kYAxis, 1000, 1000);
+    pModel = pDevice->createModel();
+    OdDbObjectPtr pModelSpace = pDb->getModelSpaceId().safeOpenObject();
+    pView->add(pModelSpace, pModel);
+  }
+};
+
+Scene& scene(int inBox)
+{
+  static std::map<int, std::unique_ptr<Scene>> s_scenes;
+  std::unique_ptr<Scene>& s = s_scenes[inBox];
+  if (!s)
+    s.reset(new Scene(inBox));
+  return *s;
+}
+
+void BM_SnapTrackerUpdate(benchmark::State& state)
+{
+  Scene& s = scene(int(state.range(0)));
+  kvn::utils::tracker::SnapSelectionPointTracker tracker(s.pDb, s.pView, nullptr);
+  size_t candidates = 0;
+  for (auto _ : state)
+  {
+    tracker.setValue(kCursor);
+    candidates = tracker.candidates().size();
+    benchmark::DoNotOptimize(candidates);
+  }
+  state.counters["candidates"] = double(candidates);
+}
+BENCHMARK(BM_SnapTrackerUpdate)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_CrossingPickAlone(benchmark::State& state)
+{
+  Scene& s = scene(int(state.range(0)));
+  OdGsDCPoint box[2];
+  kvn::utils::tracker::pickBox(s.pView, s.pDb, kCursor, box);
+  long hits = 0;
+  for (auto _ : state)
+  {
+    kvnBenchHitCounter counter;
+    s.pView->select(box, 2, &counter, OdGsView::kCrossing);
+    hits = counter.hits;
+    benchmark::DoNotOptimize(hits);
+  }
+  state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_CrossingPickAlone)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,33 @@
+#ifndef KVN_COMMAND_PARAMS_H
+#define KVN_COMMAND_PARAMS_H
+
+// The parameter text a macro starts a command with: "key=value" entries
+// joined by ";", lower-cased, neither side trimmed:
+//
+//   CommandParams params = parseCommandParams(QStringLiteral("Mode=Rotated;RotationAngle=30"));
+//   // params.valid, params.values: {"mode": "rotated", "rotationangle": "30"}
+#include "OdString.h"
+
+#include <QString>
+
+#include <map>
+
+namespace kvn {
+namespace utils {
+
+struct CommandParams
+{
+  std::map<OdString, OdString> values;
+  bool valid = false;
+};
+
+// An empty text is not valid. Parts without "=" are skipped; a part with
+// more than one "=" voids the whole text (no values, not valid). A later
+// equal key replaces the earlier value.
+CommandParams parseCommandParams(const QString& text);
+inline CommandParams parseCommandParameters(const QString& text) { return parseCommandParams(text); }
+
+} // namespace utils
+} // namespace kvn
+
+#endif
