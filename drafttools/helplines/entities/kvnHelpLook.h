@@ -1,0 +1,32 @@
+#ifndef KVN_HELP_LOOK_H
+#define KVN_HELP_LOOK_H
+
+// The help-line look every help entity takes when its defaults are set: the
+// layer "Help lines", the linetype "Dashed" at scale 0.03 and colour index
+// 252. The layer and the linetype are added to a drawing that lacks them.
+#include "OdDbDatabase.h"
+#include "OdDbEntity.h"
+#include "OdString.h"
+
+namespace HL {
+
+const OdString& helpLayerName();
+const OdString& helpLinetypeName();
+const double kHelpLinetypeScale = 0.03;
+const OdUInt16 kHelpColorIndex = 252;
+
+// True when the drawing has the layer afterwards. A layer that cannot be
+// added is told on the command line.
+bool ensureHelpLayer(OdDbDatabase* db, const OdString& name);
+// True when the drawing has the linetype afterwards; a missing one is loaded
+// from "acadiso.lin" of the templates folder. Errors of the load pass on.
+bool ensureHelpLinetype(OdDbDatabase* db, const OdString& name);
+
+// Applies the look to an entity that is open for write through its own
+// setters, so that a help curve hands each of them to its inner curve. The
+// first platform error ends it, the steps before it stay done.
+void applyHelpLook(OdDbEntity* entity, const OdCmColor& color);
+
+} // namespace HL
+
+#endif
