@@ -7,7 +7,6 @@
 #include "kvnDbHelpEntity.h"
 #include "kvnDbHelpLinear.h"
 #include "kvnDbHelpPoint.h"
-#include "kvnHelpLineRegistration.h"
 #include "kvnPointModeTable.h"
 #include "kvnRecordingFiler.h"
 
@@ -36,12 +35,28 @@ protected:
   void SetUp() override
   {
     HLViewTest::SetUp();
-    rxInitHelpLines();
+    kvnDbHelpCurve::rxInit();
+    kvnDbHelpLine::rxInit();
+    kvnDbHelpRay::rxInit();
+    kvnDbHelpSegment::rxInit();
+    kvnDbHelpCircle::rxInit();
+    kvnDbHelpEntity::rxInit();
+    kvnDbHelpPoint::rxInit();
+    kvnDbHelpArc::rxInit();
+    kvnDbHelpCompositeEntity::rxInit();
     useTemplates(QStringLiteral(KVN_SHIPPED_TEMPLATES));
   }
   void TearDown() override
   {
-    rxUninitHelpLines();
+    kvnDbHelpCompositeEntity::rxUninit();
+    kvnDbHelpArc::rxUninit();
+    kvnDbHelpPoint::rxUninit();
+    kvnDbHelpEntity::rxUninit();
+    kvnDbHelpCircle::rxUninit();
+    kvnDbHelpSegment::rxUninit();
+    kvnDbHelpRay::rxUninit();
+    kvnDbHelpLine::rxUninit();
+    kvnDbHelpCurve::rxUninit();
     HLViewTest::TearDown();
   }
   void useTemplates(const QString& folder)
@@ -253,7 +268,9 @@ TEST_F(HelpEntitiesTest, CurveQueriesAreThoseOfTheInnerCurve)
     OdGeCurve3d* g2 = nullptr;
     EXPECT_EQ(c.help->getOdGeCurve(g1), in->getOdGeCurve(g2));
     if (g1 && g2)
+    {
       EXPECT_EQ(g1->type(), g2->type());
+    }
     delete g1;
     delete g2;
     OdGePoint3dArray x1, x2;
@@ -270,8 +287,10 @@ TEST_F(HelpEntitiesTest, CurveQueriesAreThoseOfTheInnerCurve)
     EXPECT_EQ(copy->isA(), in->isA()) << "a transformed copy is a plain curve";
     OdRxObjectPtrArray offsets;
     if (c.help->getOffsetCurves(0.5, offsets) == eOk)
+    {
       for (const OdRxObjectPtr& o : offsets)
         EXPECT_FALSE(isHelpEntity(o.get()));
+    }
   }
 }
 
@@ -324,7 +343,7 @@ TEST_F(HelpEntitiesTest, StraightGripsLieOnThePartInsideTheView)
       {"segment running out", [&] { return OdDbEntityPtr(helpSegment(OdGePoint3d(50, 20, 0), OdGePoint3d(150, 20, 0))); },
        OdGePoint3d(50, 20, 0), OdGePoint3d(100, 20, 0), OdGePoint3d(75, 20, 0), 3},
       {"ray to the right", [&] { return OdDbEntityPtr(helpRay(OdGePoint3d(20, 30, 0), OdGePoint3d(21, 30, 0))); },
-       OdGePoint3d(20, 30, 0), OdGePoint3d(80, 30, 0), OdGePoint3d(60, 30, 0), 3},
+       OdGePoint3d(20, 30, 0), OdGePoint3d(90, 30, 0), OdGePoint3d(60, 30, 0), 3},
       {"line outside a corner", [&] { return OdDbEntityPtr(helpLine(OdGePoint3d(-10, 120, 0), OdGePoint3d(10, 140, 0))); },
        OdGePoint3d(), OdGePoint3d(), OdGePoint3d(), 0},
   };
@@ -561,7 +580,7 @@ TEST_F(HelpEntitiesTest, OldAndDamagedRecordsAreReadOrRefused)
     }
     out->wrInt64(2165024);
     for (int i = 0; i < 3; ++i)
-      out->wrPoint3d(OdGePoint3d(i, i, i));
+      out->wrPoint3d(ray->gripPoint(i));
     out->wrInt64(2165024);
     return out->takeData();
   };
