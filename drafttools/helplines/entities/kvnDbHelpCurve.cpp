@@ -294,10 +294,7 @@ OdResult kvnDbHelpCurve::dwgInFields(OdDbDwgFiler* pFiler)
     throw OdError(eNotThatKindOfClass,
                   OdString().format(L"the inner curve %ls of a %ls cannot be made", className.c_str(),
                                     isA()->name().c_str()));
-  curve->setDatabaseDefaults(pFiler->database(), false);
-  res = curve->dwgInFields(pFiler);
-  if (res == eOk)
-    res = pFiler->filerStatus();
+  res = HL::readEmbeddedEntity(curve, pFiler);
   if (res != eOk)
     return res;
   if (kind <= 3)

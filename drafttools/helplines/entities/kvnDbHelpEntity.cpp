@@ -167,10 +167,7 @@ OdResult kvnDbHelpCompositeEntity::dwgInFields(OdDbDwgFiler* pFiler)
     OdDbEntityPtr child = OdDbEntity::cast(made.get());
     if (child.isNull())
       throw OdError_NotThatKindOfClass(made->isA(), OdDbEntity::desc());
-    child->setDatabaseDefaults(pFiler->database(), false);
-    res = child->dwgInFields(pFiler);
-    if (res == eOk)
-      res = pFiler->filerStatus();
+    res = HL::readEmbeddedEntity(child, pFiler);
     if (res != eOk)
       return res;
     children.append(child);

@@ -93,4 +93,11 @@ void applyHelpLook(OdDbEntity* entity, const OdCmColor& color)
   }
 }
 
+OdResult readEmbeddedEntity(OdDbEntity* entity, OdDbDwgFiler* pFiler)
+{
+  entity->setDatabaseDefaults(pFiler->database(), false);
+  const OdResult res = entity->dwgInFields(pFiler);
+  return res == eOk ? pFiler->filerStatus() : res;
+}
+
 } // namespace HL

@@ -6,6 +6,7 @@
 // 252. The layer and the linetype are added to a drawing that lacks them.
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
+#include "OdDbFiler.h"
 #include "OdString.h"
 
 namespace HL {
@@ -26,6 +27,10 @@ bool ensureHelpLinetype(OdDbDatabase* db, const OdString& name);
 // setters, so that a help curve hands each of them to its inner curve. The
 // first platform error ends it, the steps before it stay done.
 void applyHelpLook(OdDbEntity* entity, const OdCmColor& color);
+
+// Reads the fields of an entity made for a record (an inner curve, a
+// child): the filer's drawing defaults first, then its fields.
+OdResult readEmbeddedEntity(OdDbEntity* entity, OdDbDwgFiler* pFiler);
 
 } // namespace HL
 
