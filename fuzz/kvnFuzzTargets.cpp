@@ -84,6 +84,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"cuipath", &kvnFuzzCuiPath},
     {"materialrecord", &kvnFuzzMaterialRecord},
     {"tgaimage", &kvnFuzzTgaImage},
+    {"helpentities", &kvnFuzzHelpEntities},
     {nullptr, nullptr},
   };
   return targets;

@@ -47,10 +47,14 @@ enum class Action
   Erase
 };
 
-HelpEntityWalk walk(OdEdCommandContext* context, Action action)
+OdDbDatabase* databaseOf(OdEdCommandContext* context)
+{
+  return context ? OdDbDatabase::cast(context->baseDatabase()).get() : nullptr;
+}
+
+HelpEntityWalk walk(OdDbDatabase* db, Action action)
 {
   HelpEntityWalk result;
-  OdDbDatabase* db = context ? OdDbDatabase::cast(context->baseDatabase()).get() : nullptr;
   if (!db)
     return result;
   IkvnConsole* console = getConsole();
@@ -131,11 +135,11 @@ HelpEntityWalk walk(OdEdCommandContext* context, Action action)
 
 } // namespace
 
-HelpEntityWalk setHelpEntitiesVisible(OdEdCommandContext* context, bool show)
+HelpEntityWalk setHelpEntitiesVisible(OdDbDatabase* db, bool show)
 {
   try
   {
-    return walk(context, show ? Action::Show : Action::Hide);
+    return walk(db, show ? Action::Show : Action::Hide);
   }
   catch (const OdError&)
   {
@@ -143,7 +147,14 @@ HelpEntityWalk setHelpEntitiesVisible(OdEdCommandContext* context, bool show)
   }
 }
 
-HelpEntityWalk deleteHelpEntities(OdEdCommandContext* context) { return walk(context, Action::Erase); }
+HelpEntityWalk setHelpEntitiesVisible(OdEdCommandContext* context, bool show)
+{
+  return setHelpEntitiesVisible(databaseOf(context), show);
+}
+
+HelpEntityWalk deleteHelpEntities(OdDbDatabase* db) { return walk(db, Action::Erase); }
+
+HelpEntityWalk deleteHelpEntities(OdEdCommandContext* context) { return deleteHelpEntities(databaseOf(context)); }
 
 } // namespace HL
 

@@ -5,6 +5,7 @@
 // every block, one grouped change. Entities are opened for read; only help
 // entities are opened for write, and those on a locked layer (or that cannot
 // be opened for write) are passed over and counted on the command line.
+#include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
 
 namespace HL {
@@ -16,10 +17,12 @@ struct HelpEntityWalk
 };
 
 // Hides (show false) or shows every help entity; hiding takes them out of
-// the working selection.
+// the working selection. Errors end the walk and are passed over.
 HelpEntityWalk setHelpEntitiesVisible(OdEdCommandContext* context, bool show);
-// Erases every help entity and empties the working selection.
+HelpEntityWalk setHelpEntitiesVisible(OdDbDatabase* db, bool show);
+// Erases every help entity and empties the working selection; errors pass on.
 HelpEntityWalk deleteHelpEntities(OdEdCommandContext* context);
+HelpEntityWalk deleteHelpEntities(OdDbDatabase* db);
 
 } // namespace HL
 

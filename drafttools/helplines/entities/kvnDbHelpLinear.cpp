@@ -4,6 +4,7 @@
 
 #include "OdDbAbstractViewportData.h"
 #include "OdDbFiler.h"
+#include "OdDbGripRefresh.h"
 #include "OdDbViewportTable.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -155,11 +156,64 @@ OdGsView* activeGsView(OdDbDatabase* db)
   return view ? view->graphicsView() : nullptr;
 }
 
+// The side planes of the view that cut a help line, kept for one grip
+// refresh of a selection.
+struct ViewClip
+{
+  OdUInt64 refresh = 0;
+  const OdDbDatabase* db = nullptr;
+  bool hasView = false;
+  int planes = 0;
+  OdGePlane plane[4];
+};
+
+ViewClip& cachedClip()
+{
+  static thread_local ViewClip clip;
+  return clip;
+}
+
+const ViewClip& clipOf(OdDbDatabase* db)
+{
+  const OdUInt64 refresh = OdDbGripRefreshScope::current();
+  ViewClip& clip = cachedClip();
+  if (refresh && clip.refresh == refresh && clip.db == db)
+    return clip;
+  clip = ViewClip();
+  clip.refresh = refresh;
+  clip.db = db;
+  OdGsView* view = activeGsView(db);
+  if (!view)
+    return clip;
+  clip.hasView = true;
+  const KvnViewRect rect = kvnDbHelpLinear::getViewportWcsDataByParam(view);
+  const OdGePoint3d position = view->position();
+  const OdGeVector3d direction = (view->target() - position).normal();
+  const bool perspective = view->isPerspective();
+  for (int i = 0; i < 4; ++i)
+  {
+    const OdGePoint3d& p = rect.points[i];
+    OdGeVector3d normal;
+    if (perspective)
+    {
+      const OdGeVector3d w = p - position;
+      normal = w.length() < OdGeContext::gTol.equalPoint()
+                   ? direction
+                   : direction - w * (direction.dotProduct(w) / w.dotProduct(w));
+    }
+    else
+      normal = rect.points[(i + 2) % 4] - p;
+    if (normal.length() >= 1e-300)
+      clip.plane[clip.planes++] = OdGePlane(p, normal);
+  }
+  return clip;
+}
+
 } // namespace
 
 bool kvnDbHelpLinear::getVisibleRange(std::optional<double>& start, std::optional<double>& end) const
 {
-  OdGsView* view = activeGsView(database());
+  const ViewClip& clip = clipOf(database());
   start.reset();
   end.reset();
   OdGeLine3d line;
@@ -168,31 +222,9 @@ bool kvnDbHelpLinear::getVisibleRange(std::optional<double>& start, std::optiona
   m_openStart = !start;
   m_openEnd = !end;
   // Without a view nothing cuts the line.
-  if (view)
-  {
-    const KvnViewRect rect = getViewportWcsDataByParam(view);
-    const OdGePoint3d position = view->position();
-    const OdGeVector3d direction = (view->target() - position).normal();
-    const bool perspective = view->isPerspective();
-    for (int i = 0; i < 4; ++i)
-    {
-      const OdGePoint3d& p = rect.points[i];
-      OdGeVector3d normal;
-      if (perspective)
-      {
-        const OdGeVector3d w = p - position;
-        normal = w.length() < OdGeContext::gTol.equalPoint()
-                     ? direction
-                     : direction - w * (direction.dotProduct(w) / w.dotProduct(w));
-      }
-      else
-        normal = rect.points[(i + 2) % 4] - p;
-      if (normal.length() < 1e-300)
-        continue;
-      if (!sectLineByPlane(line, OdGePlane(p, normal), start, end))
-        return false;
-    }
-  }
+  for (int i = 0; i < clip.planes; ++i)
+    if (!sectLineByPlane(line, clip.plane[i], start, end))
+      return false;
   convertLineParamToCurveParam(line, start, end);
   return true;
 }

@@ -7,11 +7,15 @@
 #include "kvnDbHelpEntity.h"
 #include "kvnDbHelpLinear.h"
 #include "kvnDbHelpPoint.h"
+#include "OdDbXmlPropHLPoint.h"
+#include "kvnDynamicSelectionFilter.h"
+#include "kvnHLScopes.h"
 #include "kvnPointModeTable.h"
 #include "kvnRecordingFiler.h"
 
 #include "OdDbAbstractViewportData.h"
 #include "OdDbDxfFiler.h"
+#include "OdDbGripRefresh.h"
 #include "OdDbIdMapping.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLinetypeTable.h"
@@ -362,6 +366,24 @@ TEST_F(HelpEntitiesTest, StraightGripsLieOnThePartInsideTheView)
   }
 }
 
+TEST_F(HelpEntitiesTest, OneGripRefreshKeepsItsView)
+{
+  ASSERT_NE(activeView(), nullptr);
+  kvnDbHelpLinePtr l = helpLine(OdGePoint3d(0, 50, 0), OdGePoint3d(1, 50, 0));
+  IkvnView* view = getViewSystem()->viewOfDatabase(m_db.get(), 0, 0, false);
+  OdGePoint3dArray first, during, after;
+  {
+    OdDbGripRefreshScope refresh;
+    ASSERT_EQ(l->getGripPoints(first), eOk);
+    view->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 200, 200, 50.0, false);
+    ASSERT_EQ(l->getGripPoints(during), eOk);
+  }
+  ASSERT_EQ(l->getGripPoints(after), eOk);
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(during[0], first[0]) << "the view of the refresh's start";
+  EXPECT_TRUE(after[0].isEqualTo(OdGePoint3d(-25, 50, 0), OdGeTol(1e-9))) << after[0].x;
+}
+
 TEST_F(HelpEntitiesTest, GripMovesTurnStretchAndMove)
 {
   ASSERT_NE(activeView(), nullptr);
@@ -493,6 +515,79 @@ TEST_F(HelpEntitiesTest, PointModeTable)
   EXPECT_EQ(pointModeValue(OD_T("Circle")), 0u) << "exact case";
   for (unsigned i = 0; i < pointModeTableSize(); ++i)
     EXPECT_EQ(pointModeValue(pointModeNameAt(i)), pointModeAt(i));
+}
+
+TEST_F(HelpEntitiesTest, HelpPointPropertySource)
+{
+  kvnDbHelpPointPtr p = added(kvnDbHelpPoint::createObject());
+  p->set(OdGePlane(OdGePoint3d(0, 0, 0), OdGeVector3d::kXAxis, OdGeVector3d::kYAxis), 66, 1.5);
+  const OdDbObjectId id = p->objectId();
+  p.release();
+  OdPropBasePtr source = OdDbXmlPropHLPoint::create();
+  source->setObjectStub(id.stub());
+  EXPECT_EQ(dynamic_cast<IPropBasePageInfo*>(source.get())->getPageIndex(), 10);
+  OdString xml;
+  ASSERT_TRUE(source->getPropertyValuesXml(xml));
+  const QString text = xml.toQString();
+  for (const char* part : {"##CHLPNTHelpPointProperties", "##0HLPNTMode", "##0HLPNTSize", "plus _ square", "1e+06"})
+    EXPECT_TRUE(text.contains(QLatin1String(part))) << part << "\n" << text.toStdString();
+
+  OdStringArray values, images;
+  ASSERT_TRUE(source->getPropertyPossibleValues(OD_T("##0HLPNTMode"), values, images));
+  ASSERT_EQ(values.size(), 20u);
+  EXPECT_EQ(images[0], OdString(OD_T(":/data/images/command_toolbars/pd-00.png")));
+  EXPECT_EQ(images[19], OdString(OD_T(":/data/images/command_toolbars/pd-100.png")));
+  EXPECT_FALSE(source->getPropertyPossibleValues(OD_T("##0HLPNTSize"), values, images));
+
+  OdPropSource::Action_t action = 0;
+  EXPECT_TRUE(source->setPropertyValue(OD_T("##0HLPNTMode"), OD_T("cross _ circle"), action));
+  EXPECT_TRUE(source->setPropertyValue(OD_T("##0HLPNTSize"), OD_T("2.5"), action));
+  EXPECT_TRUE(source->setPropertyValue(OD_T("##0HLPNTNoSuchItem"), OD_T("7"), action));
+  kvnDbHelpPointPtr back = id.safeOpenObject();
+  EXPECT_EQ(back->mode(), 35.0);
+  EXPECT_DOUBLE_EQ(back->size(), 2.5);
+  back.release();
+  EXPECT_TRUE(source->setPropertyValue(OD_T("##0HLPNTMode"), OD_T("no such mode"), action));
+  EXPECT_EQ(kvnDbHelpPoint::cast(id.safeOpenObject())->mode(), 0.0) << "an unknown name is the dot";
+
+  // A source handed another object's class refuses it.
+  source->setObjectStub(helpCircle()->objectId().stub());
+  EXPECT_THROW(source->getPropertyValuesXml(xml), OdError);
+}
+
+TEST_F(HelpEntitiesTest, ScopesAndVectorHelpers)
+{
+  EXPECT_TRUE(HL::projectOnPlane(OdGeVector3d::kZAxis, OdGeVector3d(0, 0, 3)).isZeroLength());
+  EXPECT_EQ(HL::projectOnPlane(OdGeVector3d(), OdGeVector3d(1, 2, 3)), OdGeVector3d(1, 2, 3));
+  EXPECT_EQ(HL::projectOnPlane(OdGeVector3d(0, 0, 2), OdGeVector3d(1, 2, 3)), OdGeVector3d(1, 2, 0));
+  OdGeVector3d u, v;
+  HL::getPlaneAxes(OdGeVector3d::kZAxis, u, v);
+  EXPECT_TRUE(u.isPerpendicularTo(OdGeVector3d::kZAxis) && v.isPerpendicularTo(u));
+
+  OdStaticRxObject<kvnDynamicSelectionFilter> filter;
+  const OdDbObjectId a = helpCircle()->objectId(), b = helpArc()->objectId();
+  filter.excludedIds().append(a);
+  {
+    HL::SelectionExclusionScope scope(OdDbObjectIdArray{a, b}, &filter);
+    EXPECT_TRUE(scope.armed());
+    EXPECT_EQ(filter.excludedIds().size(), 3u);
+    EXPECT_FALSE(filter.accept(b));
+  }
+  ASSERT_EQ(filter.excludedIds().size(), 1u) << "what was listed before stays, once";
+  EXPECT_EQ(filter.excludedIds()[0], a);
+  {
+    HL::SelectionExclusionScope none(OdDbObjectIdArray(), &filter);
+    EXPECT_FALSE(none.armed());
+  }
+  EXPECT_EQ(filter.excludedIds().size(), 1u);
+
+  OdDbObjectPtr read = a.safeOpenObject();
+  {
+    HL::UpgradeOpenScope scope(read);
+    EXPECT_TRUE(scope.upgraded());
+    EXPECT_TRUE(read->isWriteEnabled());
+  }
+  EXPECT_FALSE(read->isWriteEnabled()) << "open for read again";
 }
 
 // Composites ------------------------------------------------------------------------------------
