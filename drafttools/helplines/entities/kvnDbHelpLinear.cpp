@@ -102,15 +102,21 @@ KvnViewRect kvnDbHelpLinear::getViewportWcsDataByParam(OdGsView* view)
   return rect;
 }
 
-bool kvnDbHelpLinear::sectLineByPlane(const OdGeLine3d& line, const OdGePlane& plane, std::optional<double>& start,
-                                      std::optional<double>& end)
+namespace {
+
+// One clipping step by the plane through p with normal n (not unit) of the
+// line q + t d: the crossing parameter, and whether the line leaves the kept
+// side as t grows (the sign of n . d). A line parallel to the plane within
+// the vector tolerance is not cut.
+bool cutByPlane(const OdGePoint3d& q, const OdGeVector3d& d, const OdGePoint3d& p, const OdGeVector3d& n,
+                std::optional<double>& start, std::optional<double>& end)
 {
-  OdGePoint3d crossing;
-  if (!plane.intersectWith(line, crossing))
+  const double along = n.dotProduct(d);
+  const double tol = OdGeContext::gTol.equalVector();
+  if (along * along <= tol * tol * n.dotProduct(n) * d.dotProduct(d))
     return true;
-  const double x = line.paramOf(crossing);
-  const OdGePoint3d probe = line.evalPoint(x + 1.0);
-  if (plane.signedDistanceTo(probe) < 0.0)
+  const double x = n.dotProduct(p - q) / along;
+  if (along < 0.0)
   {
     if (start && *start > x)
     {
@@ -131,6 +137,25 @@ bool kvnDbHelpLinear::sectLineByPlane(const OdGeLine3d& line, const OdGePlane& p
   if (!start || x > *start)
     start = x;
   return true;
+}
+
+// The line's point and vector in the parameters paramOf and evalPoint use.
+void lineFrame(const OdGeLine3d& line, OdGePoint3d& q, OdGeVector3d& d)
+{
+  q = line.evalPoint(0.0);
+  d = line.evalPoint(1.0) - q;
+}
+
+} // namespace
+
+bool kvnDbHelpLinear::sectLineByPlane(const OdGeLine3d& line, const OdGePlane& plane, std::optional<double>& start,
+                                      std::optional<double>& end)
+{
+  OdGePoint3d q, origin;
+  OdGeVector3d d, u, v;
+  lineFrame(line, q, d);
+  plane.getCoordSystem(origin, u, v);
+  return cutByPlane(q, d, origin, plane.normal(), start, end);
 }
 
 namespace {
@@ -164,7 +189,8 @@ struct ViewClip
   const OdDbDatabase* db = nullptr;
   bool hasView = false;
   int planes = 0;
-  OdGePlane plane[4];
+  OdGePoint3d point[4];
+  OdGeVector3d normal[4];
 };
 
 ViewClip& cachedClip()
@@ -204,55 +230,49 @@ const ViewClip& clipOf(OdDbDatabase* db)
     else
       normal = rect.points[(i + 2) % 4] - p;
     if (normal.length() >= 1e-300)
-      clip.plane[clip.planes++] = OdGePlane(p, normal);
+    {
+      clip.point[clip.planes] = p;
+      clip.normal[clip.planes++] = normal;
+    }
   }
   return clip;
 }
 
 } // namespace
 
-bool kvnDbHelpLinear::getVisibleRange(std::optional<double>& start, std::optional<double>& end) const
+bool kvnDbHelpLinear::getVisibleRange(const OdGeLine3d& line, std::optional<double>& start,
+                                      std::optional<double>& end) const
 {
   const ViewClip& clip = clipOf(database());
-  start.reset();
-  end.reset();
-  OdGeLine3d line;
-  if (!getLineSettings(line, start, end))
-    return false;
   m_openStart = !start;
   m_openEnd = !end;
+  OdGePoint3d q;
+  OdGeVector3d d;
+  lineFrame(line, q, d);
   // Without a view nothing cuts the line.
   for (int i = 0; i < clip.planes; ++i)
-    if (!sectLineByPlane(line, clip.plane[i], start, end))
+    if (!cutByPlane(q, d, clip.point[i], clip.normal[i], start, end))
       return false;
-  convertLineParamToCurveParam(line, start, end);
-  return true;
-}
-
-bool kvnDbHelpLinear::convertLineParamToCurveParam(const OdGeLine3d& line, std::optional<double>& start,
-                                                   std::optional<double>& end) const
-{
-  for (std::optional<double>* param : {&start, &end})
-  {
-    if (!*param)
-      continue;
-    double curveParam = 0.0;
-    if (inner()->getParamAtPoint(line.evalPoint(**param), curveParam) != eOk)
-      return false;
-    *param = curveParam;
-  }
   return true;
 }
 
 // Grips --------------------------------------------------------------------------------
 
+// The visible part is kept in parameters of the help line's own line, which
+// for lines and rays are those of the inner curve; the grips are its points.
 OdResult kvnDbHelpLinear::subGetGripPoints(OdGePoint3dArray& gripPoints) const
 {
   assertReadEnabled();
-  if (!inner())
+  OdGeLine3d line;
+  std::optional<double> start, end;
+  if (!inner() || !getLineSettings(line, start, end))
     return eOk;
   if (dragState() != 0)
-    m_visibleValid = getVisibleRange(m_visibleStart, m_visibleEnd);
+  {
+    m_visibleValid = getVisibleRange(line, start, end);
+    m_visibleStart = start;
+    m_visibleEnd = end;
+  }
   if (!m_visibleValid)
     return eOk;
   double a, b;
@@ -271,12 +291,10 @@ OdResult kvnDbHelpLinear::subGetGripPoints(OdGePoint3dArray& gripPoints) const
     b = -1.0;
     a = 1.0;
   }
-  OdGePoint3d startGrip, endGrip;
-  OdResult res = inner()->getPointAtParam(b, startGrip);
-  if (res == eOk)
-    res = inner()->getPointAtParam(a, endGrip);
-  if (res != eOk)
-    return res;
+  OdGePoint3d q;
+  OdGeVector3d d;
+  lineFrame(line, q, d);
+  OdGePoint3d startGrip = q + d * b, endGrip = q + d * a;
   const OdGePoint3d middle = startGrip + (endGrip - startGrip) * 0.5;
   if (m_openStart)
     startGrip = middle + (startGrip - middle) * 0.75;
@@ -285,6 +303,7 @@ OdResult kvnDbHelpLinear::subGetGripPoints(OdGePoint3dArray& gripPoints) const
   m_grips[0] = startGrip;
   m_grips[1] = endGrip;
   m_grips[2] = middle;
+  gripPoints.reserve(gripPoints.size() + 3);
   gripPoints.append(startGrip);
   gripPoints.append(endGrip);
   gripPoints.append(middle);
@@ -530,7 +549,7 @@ bool kvnDbHelpLine::getLineSettings(OdGeLine3d& line, std::optional<double>&, st
   const OdDbXline* x = xline();
   if (!x)
     return false;
-  line.set(x->basePoint(), x->unitDir().normal());
+  line.set(x->basePoint(), x->unitDir());
   return true;
 }
 
@@ -584,8 +603,8 @@ bool kvnDbHelpRay::getLineSettings(OdGeLine3d& line, std::optional<double>& star
   const OdDbRay* r = ray();
   if (!r)
     return false;
-  line.set(r->basePoint(), r->unitDir().normal());
-  start = line.paramOf(r->basePoint());
+  line.set(r->basePoint(), r->unitDir());
+  start = 0.0;
   return true;
 }
 

@@ -74,9 +74,9 @@ protected:
 private:
   // The line and the line parameters of its ends; an unset end is open.
   virtual bool getLineSettings(OdGeLine3d& line, std::optional<double>& start, std::optional<double>& end) const = 0;
-  bool getVisibleRange(std::optional<double>& start, std::optional<double>& end) const;
-  bool convertLineParamToCurveParam(const OdGeLine3d& line, std::optional<double>& start,
-                                    std::optional<double>& end) const;
+  // Cuts the line's range by the side planes of the active view; false
+  // when nothing of it is inside.
+  bool getVisibleRange(const OdGeLine3d& line, std::optional<double>& start, std::optional<double>& end) const;
   OdResult moveGrips(const OdIntArray& indices, const OdGeVector3d& offset);
 
   mutable std::optional<double> m_visibleStart;
@@ -115,7 +115,8 @@ protected:
 
 private:
   bool getLineSettings(OdGeLine3d& line, std::optional<double>& start, std::optional<double>& end) const override;
-  OdDbXline* xline() const { return dynamic_cast<OdDbXline*>(inner()); }
+  // The inner curve is always of the wrapped class (made so, read so).
+  OdDbXline* xline() const { return static_cast<OdDbXline*>(inner()); }
 };
 
 class kvnDbHelpRay : public kvnDbHelpLinear
@@ -146,7 +147,7 @@ protected:
 
 private:
   bool getLineSettings(OdGeLine3d& line, std::optional<double>& start, std::optional<double>& end) const override;
-  OdDbRay* ray() const { return dynamic_cast<OdDbRay*>(inner()); }
+  OdDbRay* ray() const { return static_cast<OdDbRay*>(inner()); }
 };
 
 class kvnDbHelpSegment : public kvnDbHelpLinear
@@ -177,7 +178,7 @@ protected:
 
 private:
   bool getLineSettings(OdGeLine3d& line, std::optional<double>& start, std::optional<double>& end) const override;
-  OdDbLine* line() const { return dynamic_cast<OdDbLine*>(inner()); }
+  OdDbLine* line() const { return static_cast<OdDbLine*>(inner()); }
 };
 
 typedef OdSmartPtr<kvnDbHelpLine> kvnDbHelpLinePtr;
