@@ -284,6 +284,14 @@ OdResult kvnDbHelpCurve::dwgInFields(OdDbDwgFiler* pFiler)
   const OdUInt64 kind = OdUInt64(pFiler->rdInt64());
   const OdString className = pFiler->rdString();
   OdRxClass* wanted = innerClass();
+  // A bare help curve is filed with no inner curve and reads back so.
+  if (className.isEmpty() && !wanted)
+  {
+    if (kind <= 3)
+      m_kind = OdInt32(kind);
+    m_pInner.release();
+    return eOk;
+  }
   OdRxClass* named = odrxGetClass(className);
   if (!named || (wanted ? named != wanted : !isHelpInnerClass(named)))
     throw OdError(eNotThatKindOfClass,

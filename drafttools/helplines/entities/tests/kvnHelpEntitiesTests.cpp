@@ -647,7 +647,7 @@ TEST_F(HelpEntitiesTest, EveryClassComesBackThroughEveryFiler)
   const std::vector<OdDbEntityPtr> sources = {
       helpLine(OdGePoint3d(1, 1, 0), OdGePoint3d(3, 2, 0)), helpRay(OdGePoint3d(1, 1, 0), OdGePoint3d(3, 2, 0)),
       helpSegment(OdGePoint3d(1, 1, 0), OdGePoint3d(3, 2, 0)), helpArc(), helpCircle(), added(point),
-      added(composite), added(kvnDbHelpEntity::createObject())};
+      added(composite), added(kvnDbHelpEntity::createObject()), kvnDbHelpCurve::createObject()};
   for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kUndoFiler, OdDb::kCopyFiler, OdDb::kWblockCloneFiler})
     for (const OdDbEntityPtr& source : sources)
     {
