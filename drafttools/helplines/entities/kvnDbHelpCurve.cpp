@@ -273,14 +273,9 @@ void kvnDbHelpCurve::dwgOutFields(OdDbDwgFiler* pFiler) const
 OdResult kvnDbHelpCurve::dwgInFields(OdDbDwgFiler* pFiler)
 {
   assertWriteEnabled();
-  OdResult res = OdDbEntity::dwgInFields(pFiler);
-  if (res != eOk)
+  OdResult res = eOk;
+  if (!HL::readRecordStart(this, pFiler, VER1, res))
     return res;
-  const OdInt64 version = pFiler->rdInt64();
-  if (version < VER1)
-    return eOk;
-  if (version > VER1)
-    return eInvalidFileVersion;
   const OdUInt64 kind = OdUInt64(pFiler->rdInt64());
   const OdString className = pFiler->rdString();
   OdRxClass* wanted = innerClass();

@@ -138,14 +138,9 @@ struct DepthScope
 OdResult kvnDbHelpCompositeEntity::dwgInFields(OdDbDwgFiler* pFiler)
 {
   assertWriteEnabled();
-  OdResult res = OdDbEntity::dwgInFields(pFiler);
-  if (res != eOk)
+  OdResult res = eOk;
+  if (!HL::readRecordStart(this, pFiler, VER1, res))
     return res;
-  const OdInt64 version = pFiler->rdInt64();
-  if (version < VER1)
-    return eOk;
-  if (version > VER1)
-    return eInvalidFileVersion;
   const OdInt64 count = pFiler->rdInt64();
   // Every child takes at least one byte of the record.
   if (count < 0 || OdUInt64(count) > pFiler->bytesLeft())

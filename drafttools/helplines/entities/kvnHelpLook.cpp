@@ -93,6 +93,17 @@ void applyHelpLook(OdDbEntity* entity, const OdCmColor& color)
   }
 }
 
+bool readRecordStart(OdDbEntity* entity, OdDbDwgFiler* pFiler, OdInt64 known, OdResult& res)
+{
+  res = entity->OdDbEntity::dwgInFields(pFiler);
+  if (res != eOk)
+    return false;
+  const OdInt64 version = pFiler->rdInt64();
+  if (version > known)
+    res = eInvalidFileVersion;
+  return version == known;
+}
+
 OdResult readEmbeddedEntity(OdDbEntity* entity, OdDbDwgFiler* pFiler)
 {
   entity->setDatabaseDefaults(pFiler->database(), false);

@@ -28,6 +28,11 @@ bool ensureHelpLinetype(OdDbDatabase* db, const OdString& name);
 // first platform error ends it, the steps before it stay done.
 void applyHelpLook(OdDbEntity* entity, const OdCmColor& color);
 
+// The start of a help entity's record: its entity data, then a version
+// word. True when the fields of the known version follow; false with res
+// eOk for an older record (nothing more to read), eInvalidFileVersion for a
+// newer one, or the error of the entity data.
+bool readRecordStart(OdDbEntity* entity, OdDbDwgFiler* pFiler, OdInt64 known, OdResult& res);
 // Reads the fields of an entity made for a record (an inner curve, a
 // child): the filer's drawing defaults first, then its fields.
 OdResult readEmbeddedEntity(OdDbEntity* entity, OdDbDwgFiler* pFiler);
