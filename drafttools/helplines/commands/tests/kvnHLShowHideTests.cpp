@@ -179,6 +179,61 @@ TEST_F(HLShowHideTest, LockedHelpEntitiesArePassedOverAndCounted)
   EXPECT_TRUE(m_console->isIdle());
 }
 
+// One placement of straight help lines answered at the console.
+TEST_F(HLShowHideTest, PlacementsAskTheirPointsAndMakeOneChange)
+{
+  struct Case
+  {
+    const char* name;
+    OdInt32 mode, type;
+    QStringList answers;
+    int made;
+    const char* secondPrompt;  // null: only one point is asked
+  };
+  const Case cases[] = {
+      {"z segment seen end-on", HL::AxisZ, 2, {QStringLiteral("1,2,0")}, 1, nullptr},
+      {"x segment", HL::AxisX, 2, {QStringLiteral("1,2,0"), QStringLiteral("5,9,0")}, 1, "End point"},
+      {"all axes lines", HL::AllAxes, 0, {QStringLiteral("1,2,0")}, 3, nullptr},
+      {"two-point ray", HL::TwoPoints, 1, {QStringLiteral("1,2,0"), QStringLiteral("3,3,0")}, 1, "Through point"},
+  };
+  const Case* current = nullptr;
+  HL::LastPoint last;
+  bool placed = false;
+  addCommand(QStringLiteral("hlplace"), [&](OdEdCommandContext* context) {
+    HL::kvnHLViewModel vm(db(), HL::OptLineType, OD_T("hlplace"));
+    vm.setAxisMode(current->mode);
+    vm.setLineType(current->type);
+    placed = HL::placeLinearHelpLines(context->userIO(), db(), vm, last);
+  });
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    current = &c;
+    last = HL::LastPoint();
+    placed = false;
+    const int before = helpEntities(true);
+    m_console->clearHistory();
+    QStringList script{QStringLiteral("hlplace")};
+    script += c.answers;
+    EXPECT_TRUE(m_console->runScript(script));
+    EXPECT_TRUE(placed);
+    EXPECT_EQ(helpEntities(true) - before, c.made);
+    const QString history = m_console->history().join(QLatin1Char('\n'));
+    EXPECT_TRUE(history.contains(c.type == 0 ? QStringLiteral("Through point [Exit] <Exit>")
+                                             : QStringLiteral("Start point [Exit] <Exit>")))
+        << history.toStdString();
+    if (c.secondPrompt)
+    {
+      EXPECT_TRUE(history.contains(QString::fromLatin1(c.secondPrompt) + QStringLiteral(" [Exit] <Exit>")));
+    }
+    EXPECT_TRUE(last.hasValue);
+    EXPECT_EQ(last.point, c.secondPrompt ? OdGePoint3d(c.mode == HL::AxisX ? 5 : 3, c.mode == HL::AxisX ? 9 : 3, 0)
+                                         : OdGePoint3d(1, 2, 0));
+    type(QStringLiteral("undo"));
+    EXPECT_EQ(helpEntities(true), before) << "one undo per placement";
+  }
+}
+
 TEST_F(HLShowHideTest, LinearRecordsPerAxisModeAndLineType)
 {
   using HL::linearHelpLineGeometry;
