@@ -26,6 +26,7 @@ int kvnFuzzPatternFile(const uint8_t* data, size_t size);
 int kvnFuzzDrawingPreview(const uint8_t* data, size_t size);
 int kvnFuzzPlotStyle(const uint8_t* data, size_t size);
 int kvnFuzzOwnCurves(const uint8_t* data, size_t size);
+int kvnFuzzHelpEntities(const uint8_t* data, size_t size);
 int kvnFuzzMeshCache(const uint8_t* data, size_t size);
 int kvnFuzzCone(const uint8_t* data, size_t size);
 int kvnFuzzPrimitiveSolids(const uint8_t* data, size_t size);

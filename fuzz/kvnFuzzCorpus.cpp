@@ -107,6 +107,15 @@ int main(int argc, char** argv)
     OdDbDatabasePtr pReactor = kvnFuzzNewDrawingStamped(true);
     kvnFuzzAddEntitiesReactor(pReactor);
     put("drawing", QStringLiteral("entitiesreactor.dwg"), saved(pReactor));
+    // A drawing with one help entity of each class in model space.
+    kvnFuzzRegisterHelpEntities();
+    OdDbDatabasePtr pHelp = kvnFuzzNewDrawing();
+    {
+      OdDbBlockTableRecordPtr pSpace = pHelp->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      for (const OdDbEntityPtr& entity : kvnFuzzHelpEntitySamples())
+        pSpace->appendOdDbEntity(entity);
+    }
+    put("drawing", QStringLiteral("helpentities.dwg"), saved(pHelp));
     putIn(source + QStringLiteral("/fuzz/tests/inputs"), "drawing", QStringLiteral("protected.dwg"),
           saved(pDb, kvnFuzzPassword()));
   }
@@ -277,6 +286,9 @@ int main(int argc, char** argv)
   // Records of the own curve entities, with and without the format stamp.
   for (const auto& seed : kvnFuzzOwnCurvesSeeds())
     put("owncurves", seed.first, seed.second);
+  // One record of each help-entity class.
+  for (const auto& seed : kvnFuzzHelpEntitiesSeeds())
+    put("helpentities", seed.first, seed.second);
   // Mesh caches: two linked meshes, and none.
   for (const auto& seed : kvnFuzzMeshCacheSeeds())
     put("meshcache", seed.first, seed.second);

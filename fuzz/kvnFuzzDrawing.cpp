@@ -66,6 +66,7 @@ void visitEntities(OdDbDatabase* pDb)
 int kvnFuzzDrawing(const uint8_t* data, size_t size)
 {
   OdDbHostAppServices* pServices = kvnFuzzPlatform();
+  kvnFuzzRegisterHelpEntities();
   const QString path = kvnFuzzWrite(QStringLiteral("input.dwg"), kvnFuzzFramedDrawing(data, size));
   OdDbDatabasePtr pDb = OdDbDatabase::createObject();
   pDb->setAppServices(pServices);

@@ -5,6 +5,7 @@
 // private folder for the files a body writes, the framing of a drawing and
 // the sample drawing the seed corpus and some bodies start from.
 #include "OdDbDatabase.h"
+#include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
 
 #include <QByteArray>
@@ -37,6 +38,12 @@ QByteArray kvnFuzzFramedDrawing(const uint8_t* data, size_t size);
 
 // The seeds of the own-curve records: file name and bytes.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzOwnCurvesSeeds();
+// The help entities' classes, registered once; one sample of each class
+// (bare help curve, line, ray, segment, arc, circle, help entity, point,
+// composite) and the seeds of their records.
+void kvnFuzzRegisterHelpEntities();
+std::vector<OdDbEntityPtr> kvnFuzzHelpEntitySamples();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzHelpEntitiesSeeds();
 // The seeds of the filed mesh cache.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMeshCacheSeeds();
 // The seeds of the cone's record.

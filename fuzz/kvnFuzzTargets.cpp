@@ -87,6 +87,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"tgaimage", &kvnFuzzTgaImage},
     {"materialxdata", &kvnFuzzMaterialXData},
     {"legacyqln", &kvnFuzzLegacyQln},
+    {"helpentities", &kvnFuzzHelpEntities},
     {nullptr, nullptr},
   };
   return targets;

@@ -437,13 +437,13 @@ OdString& OdPropServicesImpl::formatEntityColor(OdString& result, const OdCmEnti
 
 OdString& OdPropServicesImpl::formatColor(OdString& result, const OdCmColor& color)
 {
-  return result = od(colorToText(color));
+  return result = od(OdqPropValueTexts::colorToText(color));
 }
 
 bool OdPropServicesImpl::parseColor(OdRxObject*, const OdString& text, OdCmColor& color)
 {
   bool ok = false;
-  color = colorFromText(text.toQString(), &ok);
+  color = OdqPropValueTexts::colorFromText(text.toQString(), &ok);
   return ok;
 }
 
@@ -460,23 +460,23 @@ bool OdPropServicesImpl::parseLinetype(OdRxObject* db, const OdString& name, OdD
 
 OdString& OdPropServicesImpl::formatLineweight(OdString& result, int lineweight, bool byIndex)
 {
-  return result = od(lineweightToText(lineweight, byIndex));
+  return result = od(OdqPropValueTexts::lineweightToText(lineweight, byIndex));
 }
 
 bool OdPropServicesImpl::parseLineweight(OdRxObject*, const OdString& name, int& lineweight)
 {
-  lineweight = lineweightFromName(name.toQString());
+  lineweight = OdqPropValueTexts::lineweightFromName(name.toQString());
   return true;
 }
 
 OdString& OdPropServicesImpl::formatTransparency(OdString& result, OdRxObject*, const OdCmTransparency& transparency)
 {
-  return result = od(transparencyToText(transparency));
+  return result = od(OdqPropValueTexts::transparencyToText(transparency));
 }
 
 bool OdPropServicesImpl::parseTransparency(OdRxObject*, const OdString& text, OdCmTransparency& transparency)
 {
-  transparency = transparencyFromText(text.toQString());
+  transparency = OdqPropValueTexts::transparencyFromText(text.toQString());
   return true;
 }
 

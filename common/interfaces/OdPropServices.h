@@ -129,6 +129,40 @@ public:
   virtual OdString& formatTransparency(OdString& result, OdRxObject* db, const OdCmTransparency& transparency) = 0;
   // The error value when the text is no transparency; always true.
   virtual bool parseTransparency(OdRxObject* db, const OdString& text, OdCmTransparency& transparency) = 0;
+  // The value texts under the names the help lines use.
+  OdString colorToText(const OdCmColor& color)
+  {
+    OdString text;
+    return formatColor(text, color);
+  }
+  OdCmColor colorFromText(const OdString& text)
+  {
+    OdCmColor color;
+    parseColor(nullptr, text, color);
+    return color;
+  }
+  OdString lineweightToText(int lineweight, bool byIndex = false)
+  {
+    OdString text;
+    return formatLineweight(text, lineweight, byIndex);
+  }
+  int lineweightFromName(OdRxObject* db, const OdString& name)
+  {
+    int lineweight = -100;
+    parseLineweight(db, name, lineweight);
+    return lineweight;
+  }
+  OdString transparencyToText(OdRxObject* db, const OdCmTransparency& transparency)
+  {
+    OdString text;
+    return formatTransparency(text, db, transparency);
+  }
+  OdCmTransparency transparencyFromText(OdRxObject* db, const OdString& text)
+  {
+    OdCmTransparency transparency;
+    parseTransparency(db, text, transparency);
+    return transparency;
+  }
   // The table managers' name: "ByLayer", "ByBlock", "ErrorValue" or the
   // percentage 100.5 - alpha * 100 / 255 (whole part) and "%".
   QString transparencyText(OdRxObject* db, const OdCmTransparency& transparency)

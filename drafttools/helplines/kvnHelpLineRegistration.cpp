@@ -4,6 +4,9 @@
 #include "kvnDraftToolsRegistrations.h"
 #include "kvnHelpLineRegistration.h"
 
+#include "kvnDbHelpArc.h"
+#include "kvnDbHelpLinear.h"
+#include "kvnDbHelpPoint.h"
 #include "kvnHLDrawables.h"
 #include "kvnHLViewModel.h"
 
@@ -15,10 +18,23 @@ struct Item
 {
   void (*init)();
   void (*uninit)();
+  // Null for a registration that is no class: always taken back.
   OdRxClass* (*desc)();
 };
 
+#define KVN_HL_CLASS(Class) {&Class::rxInit, &Class::rxUninit, &Class::desc}
+
 const Item kItems[] = {
+    KVN_HL_CLASS(kvnDbHelpCurve),
+    KVN_HL_CLASS(kvnDbHelpLine),
+    KVN_HL_CLASS(kvnDbHelpRay),
+    KVN_HL_CLASS(kvnDbHelpSegment),
+    KVN_HL_CLASS(kvnDbHelpCircle),
+    KVN_HL_CLASS(kvnDbHelpEntity),
+    KVN_HL_CLASS(kvnDbHelpPoint),
+    {&kvnDbHelpPoint::registerPropertySources, &kvnDbHelpPoint::unregisterPropertySources, nullptr},
+    KVN_HL_CLASS(kvnDbHelpArc),
+    KVN_HL_CLASS(kvnDbHelpCompositeEntity),
     {&HL::kvnHLLinearPointTrackerBase::rxInit, &HL::kvnHLLinearPointTrackerBase::rxUninit,
      &HL::kvnHLLinearPointTrackerBase::desc},
     {&HL::kvnHLDrawableBase::rxInit, &HL::kvnHLDrawableBase::rxUninit, &HL::kvnHLDrawableBase::desc},
@@ -27,6 +43,8 @@ const Item kItems[] = {
      &HL::kvnHLLinearSetDrawableBase::desc},
     {&kvnRectDrawableBase::rxInit, &kvnRectDrawableBase::rxUninit, &kvnRectDrawableBase::desc},
 };
+
+#undef KVN_HL_CLASS
 
 } // namespace
 
@@ -53,7 +71,7 @@ void registerHelpLineClasses()
   catch (...)
   {
     while (done > 0)
-      if (kItems[--done].desc())
+      if (!kItems[--done].desc || kItems[done].desc())
         kItems[done].uninit();
     throw;
   }

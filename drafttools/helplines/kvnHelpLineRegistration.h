@@ -1,7 +1,10 @@
 #ifndef KVN_HELP_LINE_REGISTRATION_H
 #define KVN_HELP_LINE_REGISTRATION_H
 
-// The help lines' run-time classes: "kvnHLLinearPointTrackerBase",
+// The help lines' run-time classes: the help entities (kvnDbHelpCurve,
+// kvnDbHelpLine, kvnDbHelpRay, kvnDbHelpSegment, kvnDbHelpCircle,
+// kvnDbHelpEntity, kvnDbHelpPoint with its property source, kvnDbHelpArc,
+// kvnDbHelpCompositeEntity), then "kvnHLLinearPointTrackerBase",
 // "kvnHLDrawableBase", "kvnHLLinearDrawableBase", "kvnHLLinearSetDrawableBase"
 // and "kvnRectDrawableBase", registered in this order and removed in
 // reverse. A second registration raises 314 at the first class, a removal

@@ -6,6 +6,7 @@
 #include "kvnViewSystem.h"
 
 #include "OdDbEntity.h"
+#include "OdDbGripRefresh.h"
 #include "OdDbHostAppServices.h"
 #include "OdError.h"
 #include "OdGsModelImpl.h"
@@ -297,6 +298,7 @@ QImage kvnViewCore::composedImage()
 void kvnViewCore::paintOverlay(QPainter& painter)
 {
   painter.save();
+  OdDbGripRefreshScope refresh;
   for (const OdDbObjectId& id : m_shown)
   {
     OdDbEntityPtr pEnt = OdDbEntity::cast(id.openObject());

@@ -611,6 +611,8 @@ void OdDbDatabase::startUndoRecord()
   m_pImpl->m_groupStarted = true;
 }
 
+void OdDbDatabase::endUndoRecord() { m_pImpl->flushGroup(); }
+
 bool OdDbDatabase::hasUndo() const
 {
   if (!m_pImpl->m_group.isEmpty())

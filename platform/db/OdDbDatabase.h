@@ -232,6 +232,9 @@ public:
   // From then on every object opened for write is recorded once per group,
   // before it changes; appends and erases are undone too.
   void startUndoRecord();
+  // Ends the open undo group: one undo takes back exactly the edits since
+  // startUndoRecord; what follows forms a group of its own.
+  void endUndoRecord();
   // Undoes the last group (the open one first); redo brings it back.
   void undo();
   void redo();

@@ -56,6 +56,15 @@ const char* const kClasses[] = {"OdDbPolylineGripAppData",
                                 "kvn::utils::tracker::AlignedDimBreakTrackerDrawableBase",
                                 "kvn::utils::tracker::RotatedDimBreakTrackerDrawableBase",
                                 "kvn::utils::tracker::DimBreakTrackerBase",
+                                "kvnDbHelpCurve",
+                                "kvnDbHelpLine",
+                                "kvnDbHelpRay",
+                                "kvnDbHelpSegment",
+                                "kvnDbHelpCircle",
+                                "kvnDbHelpEntity",
+                                "kvnDbHelpPoint",
+                                "kvnDbHelpArc",
+                                "kvnDbHelpCompositeEntity",
                                 "kvnHLLinearPointTrackerBase",
                                 "kvnHLDrawableBase",
                                 "kvnHLLinearDrawableBase",
@@ -136,7 +145,11 @@ TEST_F(DraftToolsModuleTest, LoadsWithItsPrerequisitesPublishesItsServiceAndLeav
   EXPECT_FALSE(base->didBlank(nullptr));
 
   // Classes in their order, the polyline extension, the 107 commands.
-  EXPECT_EQ(registeredClasses(), 13);
+  EXPECT_EQ(registeredClasses(), 22);
+  ASSERT_NE(odrxGetClass(OD_T("kvnDbHelpLine")), nullptr);
+  EXPECT_EQ(odrxGetClass(OD_T("kvnDbHelpLine"))->myParent(), odrxGetClass(OD_T("kvnDbHelpCurve")))
+      << "no class stands between a help line and the help curve";
+  EXPECT_EQ(odrxGetClass(OD_T("kvnDbHelpPoint"))->dxfName(), OdString(OD_T("kvnDbHelpPoint")));
   EXPECT_EQ(polylineGrips(), module()->gripPointsExtension());
   EXPECT_EQ(commandsInGroup() - groupBefore, 107);
 
@@ -190,7 +203,7 @@ TEST_F(DraftToolsModuleTest, AFailedLoadTakesBackItsStepsAndTheNextLoadWorks)
 
   OdRxModulePtr loaded = loadModule(kDraftTools);
   ASSERT_FALSE(loaded.isNull());
-  EXPECT_EQ(registeredClasses(), 13);
+  EXPECT_EQ(registeredClasses(), 22);
   EXPECT_NE(module(), nullptr);
   EXPECT_EQ(commandsInGroup(), 107);
 }

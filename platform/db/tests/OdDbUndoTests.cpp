@@ -88,6 +88,25 @@ TEST_F(DbTest, UndoGroupsAreUndoneOneByOne)
   EXPECT_FALSE(m_pDb->hasRedo());
 }
 
+// An ended group is undone alone: the edits after its end form the next one.
+TEST_F(DbTest, AnEndedUndoGroupIsOneUndo)
+{
+  OdDbObjectId a = addTestEntity(OdGePoint3d(0, 0, 0));
+  m_pDb->startUndoRecord();
+  kvnTestEntityPtr(a.safeOpenObject(OdDb::kForWrite))->setPosition(OdGePoint3d(1, 0, 0));
+  OdDbObjectId b = addTestEntity(OdGePoint3d(5, 0, 0));
+  m_pDb->endUndoRecord();
+  kvnTestEntityPtr(a.safeOpenObject(OdDb::kForWrite))->setPosition(OdGePoint3d(2, 0, 0));
+  m_pDb->undo();
+  EXPECT_EQ(kvnTestEntityPtr(a.safeOpenObject())->position, OdGePoint3d(1, 0, 0)) << "the edit after the end";
+  EXPECT_FALSE(b.isErased());
+  m_pDb->undo();
+  EXPECT_EQ(kvnTestEntityPtr(a.safeOpenObject())->position, OdGePoint3d(0, 0, 0)) << "the ended group at once";
+  EXPECT_TRUE(b.isErased());
+  m_pDb->endUndoRecord();
+  EXPECT_FALSE(m_pDb->hasUndo()) << "an empty group is no undo";
+}
+
 TEST_F(DbTest, UndoNotifiesAndRecordingCanBeSwitchedOff)
 {
   OdDbObjectId a = addTestEntity(OdGePoint3d(0, 0, 0));
