@@ -18,6 +18,7 @@ int kvnFuzzMaterial(const uint8_t* data, size_t size);
 int kvnFuzzPropPattern(const uint8_t* data, size_t size);
 int kvnFuzzSurround(const uint8_t* data, size_t size);
 int kvnFuzzFbx(const uint8_t* data, size_t size);
+int kvnFuzzGeneral3d(const uint8_t* data, size_t size);
 int kvnFuzzPolyMesh(const uint8_t* data, size_t size);
 int kvnFuzzGeCurve(const uint8_t* data, size_t size);
 int kvnFuzzCuiFile(const uint8_t* data, size_t size);

@@ -84,6 +84,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"cuipath", &kvnFuzzCuiPath},
     {"materialrecord", &kvnFuzzMaterialRecord},
     {"tgaimage", &kvnFuzzTgaImage},
+    {"general3d", &kvnFuzzGeneral3d},
     {nullptr, nullptr},
   };
   return targets;
