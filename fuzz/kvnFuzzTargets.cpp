@@ -85,6 +85,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"materialrecord", &kvnFuzzMaterialRecord},
     {"tgaimage", &kvnFuzzTgaImage},
     {"general3d", &kvnFuzzGeneral3d},
+    {"modelpackage", &kvnFuzzModelPackage},
+    {"renderpackage", &kvnFuzzRenderPackage},
     {nullptr, nullptr},
   };
   return targets;

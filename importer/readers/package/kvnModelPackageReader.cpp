@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QUuid>
+#include <QtEndian>
 
 #include <cmath>
 #include <cstring>
@@ -34,13 +35,38 @@ const int kMaxString = 2047;
 class PackageInput
 {
 public:
-  explicit PackageInput(QIODevice& device) : m_device(device) {}
-
-  qint64 remaining() const
+  // A device that can seek is read in large blocks; finish() puts it back
+  // where the reading stopped.
+  explicit PackageInput(QIODevice& device)
+    : m_device(device), m_blocks(!device.isSequential()), m_end(m_blocks ? device.size() : 0),
+      m_offset(device.pos())
   {
-    return m_device.isSequential() ? m_device.bytesAvailable() : m_device.size() - m_device.pos();
   }
-  qint64 offset() const { return m_device.pos(); }
+
+  qint64 remaining() const { return m_blocks ? m_end - m_offset : m_device.bytesAvailable(); }
+  qint64 offset() const { return m_offset; }
+  void finish()
+  {
+    if (m_blocks && held() > 0)
+      m_device.seek(m_offset);
+    m_buffer.clear();
+    m_at = 0;
+  }
+
+  // size bytes where they lie in the block when they do, else copied into scratch.
+  const char* view(qint64 size, std::vector<char>& scratch)
+  {
+    if (m_blocks && size <= held())
+    {
+      const char* p = m_buffer.constData() + m_at;
+      m_at += int(size);
+      m_offset += size;
+      return p;
+    }
+    scratch.resize(size_t(size));
+    bytes(scratch.data(), size);
+    return scratch.data();
+  }
 
   [[noreturn]] void fail(const char* what) const
   {
@@ -53,8 +79,31 @@ public:
 
   void bytes(char* into, qint64 size)
   {
-    if (size > remaining() || m_device.read(into, size) != size)
+    if (size > remaining())
       fail("the file ends early");
+    m_offset += size;
+    const qint64 fromBuffer = std::min<qint64>(size, held());
+    if (fromBuffer > 0)
+    {
+      std::memcpy(into, m_buffer.constData() + m_at, size_t(fromBuffer));
+      m_at += int(fromBuffer);
+      into += fromBuffer;
+      size -= fromBuffer;
+    }
+    if (size == 0)
+      return;
+    if (!m_blocks || size >= kBlock)
+    {
+      if (m_device.read(into, size) != size)
+        fail("the file ends early");
+      return;
+    }
+    m_buffer = m_device.read(kBlock);
+    m_at = 0;
+    if (m_buffer.size() < size)
+      fail("the file ends early");
+    std::memcpy(into, m_buffer.constData(), size_t(size));
+    m_at = int(size);
   }
   OdUInt32 u32()
   {
@@ -69,16 +118,12 @@ public:
     bytes(b, 8);
     return f64At(b);
   }
-  static OdUInt32 u32At(const char* p)
-  {
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
-    return OdUInt32(b[0]) | OdUInt32(b[1]) << 8 | OdUInt32(b[2]) << 16 | OdUInt32(b[3]) << 24;
-  }
+  static OdUInt32 u32At(const char* p) { return qFromLittleEndian<quint32>(p); }
   static double f64At(const char* p)
   {
-    quint64 bits = 0;
-    for (int i = 7; i >= 0; --i)
-      bits = bits << 8 | quint64(static_cast<unsigned char>(p[i]));
+    quint64 bits;
+    std::memcpy(&bits, p, sizeof(bits));
+    bits = qFromLittleEndian(bits);
     double d;
     std::memcpy(&d, &bits, sizeof(d));
     return d;
@@ -109,7 +154,15 @@ public:
   }
 
 private:
+  static constexpr qint64 kBlock = 1 << 20;
+  qint64 held() const { return qint64(m_buffer.size()) - m_at; }
+
   QIODevice& m_device;
+  bool m_blocks;
+  qint64 m_end;
+  qint64 m_offset;  // where the reading stands in the device
+  QByteArray m_buffer;
+  int m_at = 0;
 };
 
 bool isMarker(const OdGePoint3d& t, OdUInt32 version)
@@ -222,7 +275,9 @@ OdDbObjectId materialFor(const QString& key, const QMap<QString, QString>& keyTo
 QString readByteString(QIODevice& device)
 {
   PackageInput in(device);
-  return in.string();
+  const QString text = in.string();
+  in.finish();
+  return text;
 }
 
 ModelRecord readModelRecord(QIODevice& device, OdInt32 windingMode)
@@ -264,31 +319,38 @@ ModelRecord readModelRecord(QIODevice& device, OdInt32 windingMode)
     for (OdUInt32 l = 0; l < faceLoops; ++l)
     {
       const OdUInt32 cornerCount = in.count(kCornerSize, "a loop's corner count exceeds the file");
-      corners.resize(size_t(cornerCount) * kCornerSize);
-      in.bytes(corners.data(), qint64(corners.size()));
+      const char* cornerBytes = in.view(qint64(cornerCount) * kCornerSize, corners);
+      // Room for every corner, taken back to those kept.
       const unsigned int countAt = record.faceList.size();
-      record.faceList.push_back(0);
+      const unsigned int firstVertex = unsigned(vertex);
+      record.faceList.resize(countAt + 1 + cornerCount);
+      record.texCoords.resize(firstVertex + cornerCount);
+      record.normals.resize(firstVertex + cornerCount);
+      OdInt32* faces = record.faceList.asArrayPtr() + countAt + 1;
+      OdGePoint3d* texCoords = record.texCoords.asArrayPtr() + firstVertex;
+      OdGeVector3d* normals = record.normals.asArrayPtr() + firstVertex;
       OdInt32 kept = 0;
       OdUInt32 firstPosition = 0;
       for (OdUInt32 k = 0; k < cornerCount; ++k)
       {
-        const char* c = corners.data() + size_t(k) * kCornerSize;
+        const char* c = cornerBytes + size_t(k) * kCornerSize;
         const OdUInt32 position = PackageInput::u32At(c + 52);
         if (k == 0)
           firstPosition = position;
         else if (k == cornerCount - 1 && position == firstPosition)
           break;
-        record.faceList.push_back(vertex);
-        const OdGePoint3d t(PackageInput::f64At(c + 24), PackageInput::f64At(c + 32), PackageInput::f64At(c + 40));
-        record.texCoords.push_back(t);
-        record.normals.push_back(
-          OdGeVector3d(PackageInput::f64At(c), PackageInput::f64At(c + 8), PackageInput::f64At(c + 16)));
+        faces[kept] = vertex;
+        texCoords[kept].set(PackageInput::f64At(c + 24), PackageInput::f64At(c + 32), PackageInput::f64At(c + 40));
+        normals[kept].set(PackageInput::f64At(c), PackageInput::f64At(c + 8), PackageInput::f64At(c + 16));
         positionOf.push_back(position);
-        if (isMarker(t, record.version))
+        if (isMarker(texCoords[kept], record.version))
           marked.push_back(vertex);
         ++vertex;
         ++kept;
       }
+      record.faceList.resize(countAt + 1 + unsigned(kept));
+      record.texCoords.resize(unsigned(vertex));
+      record.normals.resize(unsigned(vertex));
       record.faceList[countAt] = l == 0 ? kept : -kept;
     }
     loopsRead += faceLoops;
@@ -337,6 +399,7 @@ ModelRecord readModelRecord(QIODevice& device, OdInt32 windingMode)
     record.placements.push_back(OdGeMatrix3d::kIdentity);
   record.key = QString::number(keyNumber1) + QLatin1Char(':') + QString::number(OdUInt32(keyNumber2)) +
                QLatin1Char(':') + record.name1 + QLatin1Char(':') + name2;
+  in.finish();
   return record;
 }
 
@@ -393,6 +456,7 @@ void readModelRecords(QIODevice& device, OdDbBlockTableRecordPtr target, bool us
   OdDbDatabase* pDb = target->database();
   // A record takes its header, a name and its face counts at least.
   const OdUInt32 recordCount = in.count(kHeaderSize + 1, "the record count exceeds the file");
+  in.finish();
   OdDbBlockTablePtr table = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
   IkvnApplication* app = getApplication();
   for (OdUInt32 r = 0; r < recordCount; ++r)
@@ -487,4 +551,5 @@ void readMaterialAssignments(QIODevice& device, QMap<QString, QString>& keyToMat
     if (!back.isEmpty())
       keyToMaterial.insert(key + QStringLiteral(" (BF)"), back);
   }
+  in.finish();
 }
