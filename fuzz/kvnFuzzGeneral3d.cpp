@@ -41,6 +41,8 @@ int kvnFuzzGeneral3d(const uint8_t* data, size_t size)
   const QString path = kvnFuzzWrite(QStringLiteral("input.") + QLatin1String(suffix),
                                     QByteArray(reinterpret_cast<const char*>(data + 1), int(size - 1)));
   OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
+  // A file the library loops on is refused once its time is up.
+  setAssimpReadTimeLimit(2);
   AssimpHelper reader;
   LoadingOptions options;
   options.triangulate = (data[0] & 4) != 0;

@@ -1,6 +1,7 @@
 #include "kvnPackageImport.h"
 
 #include "kvnModelPackageReader.h"
+#include "kvnRenderSessionsSuspended.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -21,27 +22,6 @@
 
 namespace
 {
-// Render sessions follow no single object of an import.
-class SessionsSuspended
-{
-public:
-  explicit SessionsSuspended(IkvnApplication* app) : m_app(app)
-  {
-    if (m_app)
-      m_app->suspendRenderSessions();
-  }
-  ~SessionsSuspended()
-  {
-    if (m_app)
-      m_app->resumeRenderSessions();
-  }
-  SessionsSuspended(const SessionsSuspended&) = delete;
-  SessionsSuspended& operator=(const SessionsSuspended&) = delete;
-
-private:
-  IkvnApplication* m_app;
-};
-
 void report(QString* failure, const QString& text)
 {
   if (failure)
@@ -127,8 +107,7 @@ void importPackageFile(OdDbDatabasePtr pDb, const QString& packagePath, bool ena
   if (!model.open(QIODevice::ReadOnly))
     return report(failure, QStringLiteral("%1 holds no model (Model.bin)").arg(fileName));
 
-  IkvnApplication* app = getApplication();
-  SessionsSuspended suspended(app);
+  kvnRenderSessionsSuspended suspended;
   QMap<QString, QString> keyToMaterial;
   QFile materialList(QDir(folder).filePath(QStringLiteral("Model.bin.materials")));
   if (materialList.open(QIODevice::ReadOnly))

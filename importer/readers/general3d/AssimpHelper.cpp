@@ -1,6 +1,7 @@
 #include "AssimpHelper.h"
 
 #include "kvnAssimpMaterials.h"
+#include "kvnRenderSessionsSuspended.h"
 
 #include "IkvnApplication.h"
 #include "IkvnPhysicsMaterialsModule.h"
@@ -36,28 +37,6 @@ const char* const kSuffixes[] = {
   "q3o",  "q3s",     "raw",  "sib",  "smd",  "vta",  "stl",     "ter",    "3d",      "uc",      "x",
   "x3d",  "x3db",    "xgl",  "zgl",  "ifc",  "ifczip", "stp"};
 
-// Render sessions follow no single entity of an import; they are resumed on
-// every way out of it.
-class RenderSessionsSuspended
-{
-public:
-  RenderSessionsSuspended() : m_app(getApplication())
-  {
-    if (m_app)
-      m_app->suspendRenderSessions();
-  }
-  ~RenderSessionsSuspended()
-  {
-    if (m_app)
-      m_app->resumeRenderSessions();
-  }
-  RenderSessionsSuspended(const RenderSessionsSuspended&) = delete;
-  RenderSessionsSuspended& operator=(const RenderSessionsSuspended&) = delete;
-
-private:
-  IkvnApplication* m_app;
-};
-
 std::array<float, 3> zUp(const aiVector3D& v) { return {v.x, -v.z, v.y}; }
 
 std::array<float, 3> boxProjection(const std::array<float, 3>& p, const std::array<float, 3>& n)
@@ -89,6 +68,12 @@ OdString assimpMeshBlockName(const QString& meshName, unsigned int index)
 
 namespace
 {
+unsigned int& timeLimitSetting()
+{
+  static unsigned int s_seconds = 0;
+  return s_seconds;
+}
+
 double unitFactorOf(const LoadingOptions& options)
 {
   const double f = options.unitFactor();
@@ -172,10 +157,15 @@ unsigned int assimpReadFlags(const LoadingOptions& o)
   return flags;
 }
 
+void setAssimpReadTimeLimit(unsigned int seconds) { timeLimitSetting() = seconds; }
+
 OdAssimpReadRequest assimpReadRequest(const std::string& path, const LoadingOptions& options)
 {
   OdAssimpReadRequest request;
   request.path = path;
+  // The library loops without end on some damaged files.
+  const qint64 megabytes = QFileInfo(QString::fromStdString(path)).size() >> 20;
+  request.timeLimit = timeLimitSetting() ? timeLimitSetting() : unsigned(60 + std::min<qint64>(megabytes, 3600));
   request.flags = assimpReadFlags(options);
   request.integerProperties.emplace_back(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
   if (options.findDegenerates)
@@ -322,7 +312,7 @@ bool AssimpHelper::import(const QByteArray& pathUtf8, const LoadingOptions& opti
 {
   if (!pDb)
     return false;
-  RenderSessionsSuspended suspended;
+  kvnRenderSessionsSuspended suspended;
   const OdAssimpReadResult read = odAssimpReadProtected(assimpReadRequest(pathUtf8.toStdString(), options));
   if (!read.scene)
     refuse(pathUtf8, read.error.empty() ? std::string("the file cannot be read") : read.error);

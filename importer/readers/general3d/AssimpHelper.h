@@ -47,6 +47,9 @@ public:
 const QStringList& assimpSuffixes();
 // The post-processing steps of the options.
 unsigned int assimpReadFlags(const LoadingOptions& options);
+// How long the library may take over one file before it is refused: by
+// default a minute and a second more for each megabyte of the file.
+void setAssimpReadTimeLimit(unsigned int seconds);
 // The protected read of the file with the options' steps and properties.
 OdAssimpReadRequest assimpReadRequest(const std::string& path, const LoadingOptions& options);
 // The path with "/" for "\", cut after its last "/"; empty without one.

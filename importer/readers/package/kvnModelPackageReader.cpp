@@ -98,7 +98,7 @@ public:
         fail("the file ends early");
       return;
     }
-    m_buffer = m_device.read(kBlock);
+    m_buffer = m_device.read(std::min(kBlock, m_end - m_offset + size));
     m_at = 0;
     if (m_buffer.size() < size)
       fail("the file ends early");

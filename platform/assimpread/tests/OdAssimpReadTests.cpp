@@ -130,6 +130,20 @@ TEST(AssimpProtectedRead, RefusalsCarryTheLibrarysTextOrNameTheCrash)
   EXPECT_TRUE(odAssimpReadProtected(request).scene);
 }
 
+// The library loops without end on this truncated header; the reader is
+// stopped at its time limit and the file refused.
+TEST(AssimpProtectedRead, AReaderPastItsTimeLimitIsRefused)
+{
+  QTemporaryDir dir;
+  OdAssimpReadRequest request;
+  request.path = write(dir, "cut.ply", "ply\nformat ascii 1.0\nelement vers");
+  request.timeLimit = 1;
+  OdAssimpReadResult read = odAssimpReadProtected(request);
+  EXPECT_FALSE(read.scene);
+  EXPECT_TRUE(read.crashed);
+  EXPECT_NE(read.error.find("it takes longer than its time limit"), std::string::npos) << read.error;
+}
+
 TEST(AssimpProtectedRead, BytesAreReadAsTheirHintSays)
 {
   const std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";

@@ -221,6 +221,51 @@ TEST(General3dSettings, SuffixesAreExactAndTheModelFolderUsesForwardSlashes)
     EXPECT_EQ(assimpModelFolder(QString::fromLatin1(c.path)), QString::fromLatin1(c.folder)) << c.path;
 }
 
+TEST(General3dSettings, MaterialValuesTheirDefaultsAndTheNameRule)
+{
+  struct Case
+  {
+    const char* name;
+    bool hasColour;
+    aiColor4D colour;
+    bool hasOpacity;
+    float opacity;
+    unsigned index;
+    QString expectedName;
+    QColor expectedColour;
+    float expectedOpacity;
+  };
+  const Case cases[] = {
+    {"", false, {}, false, 0, 0, "0", QColor(128, 128, 128), 1.0f},
+    {"Wood", true, {1.0f, 0.5f, 0.0f, 0.3f}, true, 0.25f, 3, "Wood 3", QColor(255, 127, 0), 0.25f},
+    {"Zero", false, {}, true, 0.0f, 1, "Zero 1", QColor(128, 128, 128), 1.0f},
+    // Out of range the colour is taken at its bound, not wrapped in 8 bits.
+    {"Bright", true, {1.5f, -0.5f, 2.0f, 1}, false, 0, 2, "Bright 2", QColor(255, 0, 255), 1.0f},
+  };
+  for (const Case& c : cases)
+  {
+    aiMaterial material;
+    if (*c.name)
+    {
+      aiString name(c.name);
+      material.AddProperty(&name, AI_MATKEY_NAME);
+    }
+    if (c.hasColour)
+      material.AddProperty(&c.colour, 1, AI_MATKEY_COLOR_DIFFUSE);
+    if (c.hasOpacity)
+      material.AddProperty(&c.opacity, 1, AI_MATKEY_OPACITY);
+    aiString normals("n.png"), height("h.png");
+    material.AddProperty(&height, AI_MATKEY_TEXTURE(aiTextureType_HEIGHT, 0));
+    material.AddProperty(&normals, AI_MATKEY_TEXTURE(aiTextureType_NORMALS, 0));
+    const kvnAssimpMaterialValues v = readAssimpMaterial(material, c.index);
+    EXPECT_EQ(v.name, c.expectedName) << c.name;
+    EXPECT_EQ(v.diffuse, c.expectedColour) << c.name;
+    EXPECT_FLOAT_EQ(v.opacity, c.expectedOpacity) << c.name;
+    EXPECT_EQ(v.normalMap, QStringLiteral("n.png")) << "the normals slot before the height slot";
+    EXPECT_TRUE(v.diffuseMap.isEmpty() && v.opacityMap.isEmpty() && v.specularMap.isEmpty()) << c.name;
+  }
+}
+
 TEST(General3dSettings, EachOptionAddsItsStepsAndProperties)
 {
   struct Case
@@ -260,6 +305,7 @@ TEST(General3dSettings, EachOptionAddsItsStepsAndProperties)
   LoadingOptions plain;
   OdAssimpReadRequest request = assimpReadRequest("/m/a.obj", plain);
   EXPECT_EQ(request.path, "/m/a.obj");
+  EXPECT_EQ(request.timeLimit, 60u) << "a minute for a small file";
   EXPECT_TRUE(request.floatProperties.empty());
   const std::vector<std::pair<std::string, int>> expected = {{AI_CONFIG_PP_SBP_REMOVE, 3},
                                                              {AI_CONFIG_PP_PTV_KEEP_HIERARCHY, 1},
