@@ -88,6 +88,9 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"materialxdata", &kvnFuzzMaterialXData},
     {"legacyqln", &kvnFuzzLegacyQln},
     {"helpentities", &kvnFuzzHelpEntities},
+    {"general3d", &kvnFuzzGeneral3d},
+    {"modelpackage", &kvnFuzzModelPackage},
+    {"renderpackage", &kvnFuzzRenderPackage},
     {nullptr, nullptr},
   };
   return targets;

@@ -1,6 +1,7 @@
 #include "kvnImportSteps.h"
 
 #include "IkvnApplication.h"
+#include "kvnPackageImport.h"
 #include "kvnDbCoreModule.h"
 
 #include "OdDbBlockReference.h"
@@ -196,7 +197,10 @@ bool runImportReader(const LoadingOptions& options, OdDbDatabase* pDb, const kvn
         return failure = QStringLiteral("The legacy project file could not be imported"), false;
       return true;
     case ImporterHelperType::Package:
-      return failure = readerMissing("render package"), false;
+      importPackageFile(OdDbDatabasePtr(pDb), options.sourceFilename, options.enableSmoothNormalsAngle,
+                        options.smoothNormalsAngle, options.enableEdgeVisibilityAngle, options.createBackFaces,
+                        referenceId, &failure);
+      return !referenceId.isNull();
     case ImporterHelperType::FbxAlembic:
     {
       OdDbEntityPtr pScene =

@@ -1,5 +1,6 @@
 #include "kvnImporterReaders.h"
 
+#include "AssimpHelper.h"
 #include "QlnImporter.h"
 
 namespace
@@ -8,6 +9,7 @@ kvnImporterReaderMakers builtInReaders()
 {
   kvnImporterReaderMakers makers;
   makers.legacy = [] { return new kvn::QlnImporter; };
+  makers.assimp = [] { return static_cast<QObject*>(new AssimpHelper); };
   return makers;
 }
 } // namespace

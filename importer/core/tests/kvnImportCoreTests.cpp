@@ -228,7 +228,7 @@ TEST(ImportSteps, AMissingReaderIsAFailedImportNamingIt)
 {
   const struct { ImporterHelperType type; const char* reader; } cases[] = {
     {ImporterHelperType::Assimp, "general 3D"},      {ImporterHelperType::SketchUp, "SketchUp"},
-    {ImporterHelperType::LegacyNative, "legacy project"}, {ImporterHelperType::Package, "render package"},
+    {ImporterHelperType::LegacyNative, "legacy project"},
     {ImporterHelperType::Ptf, "PTF"},                {ImporterHelperType::RevitExchange, "Revit exchange"}};
   for (const auto& c : cases)
   {
@@ -362,7 +362,7 @@ TEST_F(ImportCoreTest, DispatcherLeavesNothingBehindWhenAReaderFails)
     {kvnFakeReaders::Fail, ImporterHelperType::Assimp, "The model file could not be imported"},
     {kvnFakeReaders::Fail, ImporterHelperType::SketchUp, "The SketchUp file could not be imported (3)"},
     {kvnFakeReaders::Throw, ImporterHelperType::Ptf, "Invalid File Version"},
-    {kvnFakeReaders::Succeed, ImporterHelperType::Package, "The render package reader is not available"},
+    {kvnFakeReaders::Succeed, ImporterHelperType::Package, "tree.obj is not a readable render package"},
     {kvnFakeReaders::Succeed, ImporterHelperType::FbxAlembic, "The FBX or Alembic file could not be imported"}};
   for (const auto& c : cases)
   {

@@ -1,0 +1,433 @@
+#include "AssimpHelper.h"
+
+#include "kvnAssimpMaterials.h"
+#include "kvnRenderSessionsSuspended.h"
+
+#include "IkvnApplication.h"
+#include "IkvnPhysicsMaterialsModule.h"
+#include "OdAssimpRead.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnFileNames.h"
+
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbHostAppServices.h"
+#include "OdError.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cmath>
+#include <exception>
+#include <utility>
+
+namespace
+{
+const char* const kSuffixes[] = {
+  "3ds",  "prj",     "3mf",  "ac",   "acc",  "ac3d", "amf",     "ase",    "ask",     "b3d",     "blend",
+  "bvh",  "c4d",     "cob",  "scn",  "dae",  "zae",  "csm",     "fbx",    "gltf",    "glb",     "hmp",
+  "irrmesh", "lwo",  "lxo",  "lws",  "mot",  "md2",  "md3",     "md5mesh", "mdc",    "mdl",     "pmx",
+  "ms3d", "ndo",     "enff", "nff",  "obj",  "off",  "mesh",    "mesh.xml", "ogex",  "ply",     "pk3",
+  "q3o",  "q3s",     "raw",  "sib",  "smd",  "vta",  "stl",     "ter",    "3d",      "uc",      "x",
+  "x3d",  "x3db",    "xgl",  "zgl",  "ifc",  "ifczip", "stp"};
+
+std::array<float, 3> zUp(const aiVector3D& v) { return {v.x, -v.z, v.y}; }
+
+std::array<float, 3> boxProjection(const std::array<float, 3>& p, const std::array<float, 3>& n)
+{
+  const double ax = std::fabs(n[0]), ay = std::fabs(n[1]), az = std::fabs(n[2]);
+  if (ax > ay + 1e-10 && ax > az + 1e-10)
+    return {n[0] < -1e-6 ? -p[1] : p[1], -p[2], 1.0f};
+  if (!(ax > ay + 1e-10) && ay > az + 1e-6)
+    return {n[1] < -1e-6 ? p[0] : -p[0], -p[2], 1.0f};
+  return {p[0], n[2] < -1e-6 ? p[1] : -p[1], 1.0f};
+}
+
+} // namespace
+
+OdString assimpMeshBlockName(const QString& meshName, unsigned int index)
+{
+  const QString suffix = QString::number(index) + QLatin1Char(' ') + QUuid::createUuid().toString();
+  QString name = toValidFileName(meshName);
+  for (QChar& c : name)
+    if (c.unicode() < 0x20)
+      c = QLatin1Char('_');
+  while (name.startsWith(QLatin1Char(' ')))
+    name.remove(0, 1);
+  if (name.startsWith(QLatin1Char('*')))
+    name[0] = QLatin1Char('_');
+  name.truncate(255 - suffix.size() - 1);
+  return OdString::fromQString(name.isEmpty() ? suffix : name + QLatin1Char(' ') + suffix);
+}
+
+namespace
+{
+unsigned int& timeLimitSetting()
+{
+  static unsigned int s_seconds = 0;
+  return s_seconds;
+}
+
+double unitFactorOf(const LoadingOptions& options)
+{
+  const double f = options.unitFactor();
+  return std::isfinite(f) && f > 0.0 ? f : 1.0;
+}
+
+// One mesh as a polygon mesh not yet in the drawing; null when it gives no mesh.
+kvnDbPolyMeshPtr convertMesh(const aiMesh& mesh, const OdDbObjectId& material, const LoadingOptions& options,
+                             OdDbDatabase* pDb)
+{
+  if (material.isNull())
+    return kvnDbPolyMeshPtr();
+  const kvnAssimpMeshArrays arrays = assimpMeshArrays(mesh);
+  if (arrays.faceList.empty())
+    return kvnDbPolyMeshPtr();
+  kvnDbPolyMeshPtr pMesh = kvnDbPolyMesh::createObject();
+  pMesh->setDatabaseDefaults(pDb);
+  pMesh->buildWithoutCreasingAnglesFV3(arrays.positions, arrays.normals, arrays.textureCoordinates, arrays.faceList,
+                                       material, false, 1e-5f);
+  if (options.enableSmoothNormalsAngle)
+    pMesh->computeEdgesSmoothing(options.smoothNormalsAngle, 1e-5);
+  if (options.doFaceOrdering)
+  {
+    pMesh->orientFaces();
+    pMesh->recomputeFaceNormals();
+  }
+  pMesh->setBackFaceOffset(unitFactorOf(options) * 0.0001);
+  pMesh->setIsSolid(pMesh->computeIsSolid());
+  pMesh->setupVisualization(options.createBackFaces, true);
+  if (pMesh->getVertices().size() <= 2)
+    return kvnDbPolyMeshPtr();
+  return pMesh;
+}
+
+OdString fileNameOf(const QByteArray& pathUtf8) { return OdString::fromQString(QFileInfo(QString::fromUtf8(pathUtf8)).fileName()); }
+
+[[noreturn]] void refuse(const QByteArray& pathUtf8, const std::string& why)
+{
+  throw OdError(eInvalidInput, fileNameOf(pathUtf8) + OD_T(" cannot be imported: ") +
+                                 OdString::fromQString(QString::fromStdString(why)));
+}
+} // namespace
+
+const QStringList& assimpSuffixes()
+{
+  static const QStringList s_suffixes = [] {
+    QStringList list;
+    for (const char* suffix : kSuffixes)
+      list.append(QString::fromLatin1(suffix));
+    return list;
+  }();
+  return s_suffixes;
+}
+
+QStringList AssimpHelper::supportedSuffixes() { return assimpSuffixes(); }
+
+bool AssimpHelper::acceptsSuffix(const QString& suffix) { return assimpSuffixes().contains(suffix, Qt::CaseSensitive); }
+
+unsigned int assimpReadFlags(const LoadingOptions& o)
+{
+  unsigned int flags = aiProcess_RemoveRedundantMaterials;
+  const std::pair<bool, unsigned int> steps[] = {
+    {o.forceGenNormals, aiProcess_ForceGenNormals},
+    {o.genNormals, aiProcess_GenNormals},
+    {o.joinIdenticalVertices, aiProcess_JoinIdenticalVertices},
+    {o.triangulate, aiProcess_Triangulate | aiProcess_SortByPType},
+    {o.flipUVs, aiProcess_FlipUVs},
+    {o.preTransformVertices, aiProcess_PreTransformVertices},
+    {o.optimizeMeshes, aiProcess_OptimizeMeshes},
+    {o.validateDataStructure, aiProcess_ValidateDataStructure},
+    {o.fixInfacingNormals, aiProcess_FixInfacingNormals},
+    {o.findDegenerates, aiProcess_FindDegenerates},
+    {o.findInvalidData, aiProcess_FindInvalidData},
+    {o.genUVCoords, aiProcess_GenUVCoords},
+    {o.findInstances, aiProcess_FindInstances},
+    {o.globalScale, aiProcess_GlobalScale},
+  };
+  for (const auto& step : steps)
+    if (step.first)
+      flags |= step.second;
+  return flags;
+}
+
+void setAssimpReadTimeLimit(unsigned int seconds) { timeLimitSetting() = seconds; }
+
+OdAssimpReadRequest assimpReadRequest(const std::string& path, const LoadingOptions& options)
+{
+  OdAssimpReadRequest request;
+  request.path = path;
+  // The library loops without end on some damaged files.
+  const qint64 megabytes = QFileInfo(QString::fromStdString(path)).size() >> 20;
+  request.timeLimit = timeLimitSetting() ? timeLimitSetting() : unsigned(60 + std::min<qint64>(megabytes, 3600));
+  request.flags = assimpReadFlags(options);
+  request.integerProperties.emplace_back(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+  if (options.findDegenerates)
+    request.floatProperties.emplace_back("PP_FD_CHECKAREA", options.findDegeneratesTolerance);
+  if (options.globalScale)
+    request.floatProperties.emplace_back(AI_CONFIG_GLOBAL_SCALE_FACTOR_KEY, options.globalScaleFactor);
+  request.integerProperties.emplace_back(AI_CONFIG_PP_PTV_KEEP_HIERARCHY, 1);
+  request.integerProperties.emplace_back(AI_CONFIG_IMPORT_IFC_CUSTOM_TRIANGULATION, 0);
+  request.integerProperties.emplace_back(AI_CONFIG_IMPORT_IFC_SKIP_SPACE_REPRESENTATIONS,
+                                         options.skipIfcSpaceRepresentation ? 1 : 0);
+  return request;
+}
+
+QString assimpModelFolder(const QString& path)
+{
+  QString folder = path;
+  folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const int slash = folder.lastIndexOf(QLatin1Char('/'));
+  return slash < 0 ? QString() : folder.left(slash + 1);
+}
+
+kvnAssimpMeshArrays assimpMeshArrays(const aiMesh& mesh)
+{
+  kvnAssimpMeshArrays a;
+  const unsigned int n = mesh.mVertices ? mesh.mNumVertices : 0;
+  a.positions.resize(n);
+  a.normals.assign(n, {0.0f, 0.0f, 0.0f});
+  a.textureCoordinates.assign(n, {0.0f, 0.0f, 0.0f});
+  for (unsigned int i = 0; i < n; ++i)
+    a.positions[i] = zUp(mesh.mVertices[i]);
+  if (mesh.mNormals)
+    for (unsigned int i = 0; i < n; ++i)
+      a.normals[i] = zUp(mesh.mNormals[i]);
+  int last = -1;
+  for (int c = 0; c < AI_MAX_NUMBER_OF_TEXTURECOORDS && mesh.mTextureCoords[c]; ++c)
+    last = c;
+  if (last >= 0)
+    for (unsigned int i = 0; i < n; ++i)
+    {
+      const aiVector3D& t = mesh.mTextureCoords[last][i];
+      a.textureCoordinates[i] = {t.x, t.y, t.z};
+    }
+  else if (mesh.mNormals)
+    for (unsigned int i = 0; i < n; ++i)
+      a.textureCoordinates[i] = boxProjection(a.positions[i], a.normals[i]);
+
+  size_t size = 0;
+  for (unsigned int f = 0; f < mesh.mNumFaces; ++f)
+    size += mesh.mFaces[f].mNumIndices + 1;
+  a.faceList.reserve(size);
+  for (unsigned int f = 0; f < mesh.mNumFaces; ++f)
+  {
+    const aiFace& face = mesh.mFaces[f];
+    if (face.mNumIndices <= 2)
+      continue;
+    a.faceList.push_back(int(face.mNumIndices));
+    a.faceList.insert(a.faceList.end(), face.mIndices, face.mIndices + face.mNumIndices);
+  }
+  return a;
+}
+
+std::string checkAssimpScene(const aiScene& scene)
+{
+  if (scene.mNumMeshes > 0 && !scene.mMeshes)
+    return "the scene lists meshes it does not hold";
+  for (unsigned int m = 0; m < scene.mNumMeshes; ++m)
+  {
+    const aiMesh* mesh = scene.mMeshes[m];
+    const std::string which = "mesh " + std::to_string(m);
+    if (!mesh)
+      return which + " is missing";
+    if (scene.mNumMaterials > 0 && mesh->mMaterialIndex >= scene.mNumMaterials)
+      return which + " names material " + std::to_string(mesh->mMaterialIndex) + " of " +
+             std::to_string(scene.mNumMaterials);
+    if ((mesh->mNumVertices > 0 && !mesh->mVertices) || (mesh->mNumFaces > 0 && !mesh->mFaces))
+      return which + " lists data it does not hold";
+    for (unsigned int f = 0; f < mesh->mNumFaces; ++f)
+    {
+      const aiFace& face = mesh->mFaces[f];
+      if (face.mNumIndices > 0 && !face.mIndices)
+        return which + " has a face without its indices";
+      for (unsigned int k = 0; k < face.mNumIndices; ++k)
+        if (face.mIndices[k] >= mesh->mNumVertices)
+          return which + " has a face naming vertex " + std::to_string(face.mIndices[k]) + " of " +
+                 std::to_string(mesh->mNumVertices);
+    }
+  }
+  if (scene.mNumMaterials > 0 && !scene.mMaterials)
+    return "the scene lists materials it does not hold";
+  for (unsigned int i = 0; i < scene.mNumMaterials; ++i)
+    if (!scene.mMaterials[i])
+      return "material " + std::to_string(i) + " is missing";
+  // The node tree, without recursion.
+  std::vector<std::pair<const aiNode*, unsigned int>> open;
+  if (scene.mRootNode)
+    open.emplace_back(scene.mRootNode, 1u);
+  while (!open.empty())
+  {
+    const aiNode* node = open.back().first;
+    const unsigned int depth = open.back().second;
+    open.pop_back();
+    if (depth > kvnAssimpMaxNodeDepth)
+      return "the node tree is deeper than " + std::to_string(kvnAssimpMaxNodeDepth) + " levels";
+    if (node->mNumMeshes > 0 && !node->mMeshes)
+      return "a node lists meshes it does not hold";
+    for (unsigned int k = 0; k < node->mNumMeshes; ++k)
+      if (node->mMeshes[k] >= scene.mNumMeshes)
+        return "a node names mesh " + std::to_string(node->mMeshes[k]) + " of " + std::to_string(scene.mNumMeshes);
+    if (node->mNumChildren > 0 && !node->mChildren)
+      return "a node lists children it does not hold";
+    for (unsigned int c = 0; c < node->mNumChildren; ++c)
+    {
+      if (!node->mChildren[c])
+        return "a node has a missing child";
+      open.emplace_back(node->mChildren[c], depth + 1);
+    }
+  }
+  return std::string();
+}
+
+OdGeMatrix3d assimpNodeMatrix(const aiNode& node)
+{
+  const aiMatrix4x4& t = node.mTransformation;
+  const float* rows[4] = {t[0], t[1], t[2], t[3]};
+  OdGeMatrix3d m;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      m.entry[r][c] = double(rows[r][c]);
+  // The vertices are turned into the drawing's Z-up frame, so the node's
+  // matrix is too: C * m * C^-1, C taking (x, y, z) to (x, -z, y).
+  OdGeMatrix3d frame;
+  frame.entry[1][1] = 0.0;
+  frame.entry[1][2] = -1.0;
+  frame.entry[2][1] = 1.0;
+  frame.entry[2][2] = 0.0;
+  OdGeMatrix3d back = frame;
+  back.entry[1][2] = 1.0;
+  back.entry[2][1] = -1.0;
+  return frame * m * back;
+}
+
+bool AssimpHelper::import(const QByteArray& pathUtf8, const LoadingOptions& options, OdDbDatabase* pDb,
+                          OdDbObjectId& referenceId, OdDbObjectId& blockId)
+{
+  if (!pDb)
+    return false;
+  kvnRenderSessionsSuspended suspended;
+  const OdAssimpReadResult read = odAssimpReadProtected(assimpReadRequest(pathUtf8.toStdString(), options));
+  if (!read.scene)
+    refuse(pathUtf8, read.error.empty() ? std::string("the file cannot be read") : read.error);
+  const aiScene& scene = *read.scene;
+  const std::string problem = checkAssimpScene(scene);
+  if (!problem.empty())
+    refuse(pathUtf8, problem);
+  const QString modelFolder = assimpModelFolder(QString::fromUtf8(pathUtf8));
+
+  // Materials in scene order, on this thread.
+  OdDbObjectIdArray materials;
+  if (scene.mNumMaterials > 0)
+  {
+    if (!getPhysicsMaterialsModule())
+    {
+      if (OdDbHostAppServices* services = pDb->appServices())
+        services->warning(OD_T("No material service: the model keeps the drawing's global material"));
+      materials.resize(scene.mNumMaterials, pDb->globalMaterialId());
+    }
+    else
+      for (unsigned int i = 0; i < scene.mNumMaterials; ++i)
+        materials.push_back(convertMaterial(*scene.mMaterials[i], modelFolder, i, pDb));
+  }
+  // A scene without materials shares one default material, made before the loop.
+  const OdDbObjectId defaultMaterial =
+    materials.isEmpty() ? getDefaultMaterial(QStringLiteral("IfcDefaultMaterial"), pDb,
+                                             OdCmEntityColor(128, 128, 128))
+                        : OdDbObjectId();
+
+  const int meshCount = int(scene.mNumMeshes);
+  const size_t meshSlots = scene.mNumMeshes;
+  std::vector<OdString> names(meshSlots);
+  for (int i = 0; i < meshCount; ++i)
+    names[size_t(i)] = assimpMeshBlockName(QString::fromUtf8(scene.mMeshes[i]->mName.C_Str(), int(scene.mMeshes[i]->mName.length)), unsigned(i));
+  std::vector<kvnDbPolyMeshPtr> meshes(meshSlots);
+  std::vector<std::string> failures(meshSlots);
+#pragma omp parallel for schedule(static)
+  for (int i = 0; i < meshCount; ++i)
+  {
+    try
+    {
+      const aiMesh& mesh = *scene.mMeshes[i];
+      const OdDbObjectId material = materials.isEmpty() ? defaultMaterial : materials[mesh.mMaterialIndex];
+      meshes[size_t(i)] = convertMesh(mesh, material, options, pDb);
+    }
+    catch (const OdError& error)
+    {
+      failures[size_t(i)] = error.description().toQString().toStdString();
+    }
+    catch (const std::exception& error)
+    {
+      failures[size_t(i)] = error.what();
+    }
+    catch (...)
+    {
+      failures[size_t(i)] = "the mesh cannot be built";
+    }
+  }
+  for (int i = 0; i < meshCount; ++i)
+    if (!failures[size_t(i)].empty())
+      refuse(pathUtf8, "mesh " + std::to_string(i) + ": " + failures[size_t(i)]);
+
+  // Blocks of the meshes that gave one, in index order.
+  std::vector<OdDbObjectId> meshBlocks(meshSlots);
+  OdDbBlockTablePtr pTable = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  for (int i = 0; i < meshCount; ++i)
+  {
+    if (meshes[size_t(i)].isNull())
+      continue;
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+    pBlock->setName(names[size_t(i)]);
+    pBlock->setBlockScaling(OdDbBlockTableRecord::kAny);
+    meshBlocks[size_t(i)] = pTable->add(pBlock);
+    pBlock->appendOdDbEntity(meshes[size_t(i)]);
+    meshes[size_t(i)].release();
+  }
+
+  OdDbBlockTableRecordPtr pModelSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  pModelSpace->setBlockInsertUnits(OdDb::kUnitsMeters);
+  OdDbBlockTableRecordPtr pModel = OdDbBlockTableRecord::createObject();
+  pModel->setName(OD_T("Imported Model ") + OdString::fromQString(QUuid::createUuid().toString()));
+  pModel->setBlockScaling(OdDbBlockTableRecord::kAny);
+  const OdDbObjectId modelId = pTable->add(pModel);
+  pTable.release();
+  if (modelId.isNull())
+    return false;
+
+  // Every node's references, flat in the model block, without recursion.
+  const double unitFactor = unitFactorOf(options);
+  std::vector<std::pair<const aiNode*, OdGeMatrix3d>> open;
+  if (scene.mRootNode)
+    open.emplace_back(scene.mRootNode, OdGeMatrix3d::scaling(1.0 / unitFactor));
+  while (!open.empty())
+  {
+    const aiNode* node = open.back().first;
+    const OdGeMatrix3d world = open.back().second * assimpNodeMatrix(*node);
+    open.pop_back();
+    for (unsigned int k = 0; k < node->mNumMeshes; ++k)
+    {
+      const OdDbObjectId& meshBlock = meshBlocks[node->mMeshes[k]];
+      if (meshBlock.isNull())
+        continue;
+      OdDbBlockReferencePtr pReference = OdDbBlockReference::createObject();
+      pReference->setBlockTableRecord(meshBlock);
+      pReference->setBlockTransform(world);
+      pModel->appendOdDbEntity(pReference);
+    }
+    for (unsigned int c = node->mNumChildren; c-- > 0;)
+      open.emplace_back(node->mChildren[c], world);
+  }
+
+  OdDbBlockReferencePtr pReference = OdDbBlockReference::createObject();
+  pReference->setBlockTableRecord(modelId);
+  if (!(options.loadInCurrentFile && options.placeAfterImport))
+    referenceId = pModelSpace->appendOdDbEntity(pReference);
+  blockId = modelId;
+  return true;
+}

@@ -1,0 +1,1463 @@
+#include "OdAssimpRead.h"
+
+#include <assimp/Exporter.hpp>
+#include <assimp/IOStream.hpp>
+#include <assimp/IOSystem.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <pthread.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Present only in sanitizer builds: the fuzz driver's death callback must not run in the probe.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+
+namespace
+{
+// Assimp 5.2 recurses without end on some damaged files (a node connected to itself) and
+// overflows the stack, which no caller can catch. So a file is read only in a child
+// process: a file that the child does not survive is refused. The child hands the scene back
+// through a memory file (a pipe when no reading service answers) in Assimp's binary form,
+// with the reader's scene metadata, which that form does not keep, so the file is
+// parsed once.
+const int kChildRead = 0;
+const int kChildRefused = 97;
+const int kChildNoHandBack = 98;
+const char kHandBackMagic[8] = {'k', 'v', 'n', 'A', 's', 's', '1', '\n'};
+
+bool writeAll(int fd, const void* data, size_t size)
+{
+  const char* p = static_cast<const char*>(data);
+  while (size > 0)
+  {
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    p += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+void putU64(std::string& out, uint64_t v)
+{
+  for (int i = 0; i < 8; ++i)
+    out.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+void putBytes(std::string& out, const void* data, size_t size)
+{
+  putU64(out, size);
+  out.append(static_cast<const char*>(data), size);
+}
+
+// The scene metadata of plain kinds (nested sets are not used and not sent).
+std::string metadataImage(const aiMetadata* meta)
+{
+  std::string out;
+  const unsigned count = meta ? meta->mNumProperties : 0;
+  std::string entries;
+  uint64_t sent = 0;
+  for (unsigned i = 0; i < count; ++i)
+  {
+    const aiMetadataEntry& e = meta->mValues[i];
+    if (!e.mData)
+      continue;
+    size_t size = 0;
+    switch (e.mType)
+    {
+    case AI_BOOL: size = sizeof(bool); break;
+    case AI_INT32: size = sizeof(int32_t); break;
+    case AI_UINT64: size = sizeof(uint64_t); break;
+    case AI_FLOAT: size = sizeof(float); break;
+    case AI_DOUBLE: size = sizeof(double); break;
+    case AI_AIVECTOR3D: size = sizeof(aiVector3D); break;
+    case AI_AISTRING: break;
+    default: continue;
+    }
+    putBytes(entries, meta->mKeys[i].data, meta->mKeys[i].length);
+    putU64(entries, uint64_t(e.mType));
+    if (e.mType == AI_AISTRING)
+    {
+      const aiString* text = static_cast<const aiString*>(e.mData);
+      putBytes(entries, text->data, text->length);
+    }
+    else
+      putBytes(entries, e.mData, size);
+    ++sent;
+  }
+  putU64(out, sent);
+  out += entries;
+  return out;
+}
+
+struct Reader
+{
+  const char* p;
+  const char* end;
+  bool u64(uint64_t& v)
+  {
+    if (end - p < 8)
+      return false;
+    v = 0;
+    for (int i = 0; i < 8; ++i)
+      v |= uint64_t(uint8_t(p[i])) << (8 * i);
+    p += 8;
+    return true;
+  }
+  bool bytes(const char*& data, uint64_t& size)
+  {
+    if (!u64(size) || uint64_t(end - p) < size)
+      return false;
+    data = p;
+    p += size;
+    return true;
+  }
+};
+
+aiMetadata* metadataFromImage(const char* data, size_t size)
+{
+  Reader in{data, data + size};
+  uint64_t count = 0;
+  // An entry takes at least its three lengths.
+  if (!in.u64(count) || count > size / 24 || count > 0xFFFF)
+    return nullptr;
+  aiMetadata* meta = aiMetadata::Alloc(unsigned(count));
+  for (unsigned i = 0; i < unsigned(count); ++i)
+  {
+    const char* key;
+    const char* value;
+    uint64_t keySize, type, valueSize;
+    if (!in.bytes(key, keySize) || keySize >= MAXLEN || !in.u64(type) || !in.bytes(value, valueSize))
+    {
+      delete meta;
+      return nullptr;
+    }
+    const std::string name(key, keySize);
+    const auto fixed = [&](auto sample) {
+      if (valueSize != sizeof(sample))
+        return false;
+      std::memcpy(&sample, value, sizeof(sample));
+      meta->Set(i, name, sample);
+      return true;
+    };
+    bool ok = false;
+    switch (type)
+    {
+    case AI_BOOL: ok = valueSize == 1 && (meta->Set(i, name, value[0] != 0), true); break;
+    case AI_INT32: ok = fixed(int32_t()); break;
+    case AI_UINT64: ok = fixed(uint64_t()); break;
+    case AI_FLOAT: ok = fixed(float()); break;
+    case AI_DOUBLE: ok = fixed(double()); break;
+    case AI_AIVECTOR3D: ok = fixed(aiVector3D()); break;
+    case AI_AISTRING:
+      ok = valueSize < MAXLEN;
+      if (ok)
+        meta->Set(i, name, aiString(std::string(value, valueSize)));
+      break;
+    default: break;
+    }
+    if (!ok)
+    {
+      delete meta;
+      return nullptr;
+    }
+  }
+  return meta;
+}
+
+// The settings of a request as they travel to a reader: everything but the bytes.
+std::string settingsImage(const OdAssimpReadRequest& r)
+{
+  std::string out;
+  putBytes(out, r.path.data(), r.path.size());
+  putBytes(out, r.hint.data(), r.hint.size());
+  putBytes(out, r.readerName.data(), r.readerName.size());
+  putU64(out, r.flags);
+  putU64(out, r.memoryLimit);
+  putU64(out, r.timeLimit);
+  putU64(out, r.bytes ? 1 : 0);
+  putU64(out, r.integerProperties.size());
+  for (const auto& p : r.integerProperties)
+  {
+    putBytes(out, p.first.data(), p.first.size());
+    putU64(out, uint64_t(int64_t(p.second)));
+  }
+  putU64(out, r.floatProperties.size());
+  for (const auto& p : r.floatProperties)
+  {
+    uint32_t bits;
+    std::memcpy(&bits, &p.second, sizeof(bits));
+    putBytes(out, p.first.data(), p.first.size());
+    putU64(out, bits);
+  }
+  putU64(out, r.boolProperties.size());
+  for (const auto& p : r.boolProperties)
+  {
+    putBytes(out, p.first.data(), p.first.size());
+    putU64(out, p.second ? 1 : 0);
+  }
+  return out;
+}
+
+// The request a reader was sent; fromMemory says whether bytes come with it.
+bool settingsFromImage(const char* data, size_t size, OdAssimpReadRequest& r, bool& fromMemory)
+{
+  Reader in{data, data + size};
+  const char* text;
+  uint64_t length, value;
+  const auto string = [&](std::string& into) {
+    if (!in.bytes(text, length))
+      return false;
+    into.assign(text, size_t(length));
+    return true;
+  };
+  if (!string(r.path) || !string(r.hint) || !string(r.readerName) || !in.u64(value))
+    return false;
+  r.flags = unsigned(value);
+  if (!in.u64(value))
+    return false;
+  r.memoryLimit = size_t(value);
+  if (!in.u64(value))
+    return false;
+  r.timeLimit = unsigned(value);
+  if (!in.u64(value))
+    return false;
+  fromMemory = value != 0;
+  uint64_t count;
+  if (!in.u64(count) || count > size)
+    return false;
+  for (uint64_t i = 0; i < count; ++i)
+  {
+    std::string key;
+    if (!string(key) || !in.u64(value))
+      return false;
+    r.integerProperties.emplace_back(key, int(int64_t(value)));
+  }
+  if (!in.u64(count) || count > size)
+    return false;
+  for (uint64_t i = 0; i < count; ++i)
+  {
+    std::string key;
+    if (!string(key) || !in.u64(value))
+      return false;
+    const uint32_t bits = uint32_t(value);
+    float f;
+    std::memcpy(&f, &bits, sizeof(f));
+    r.floatProperties.emplace_back(key, f);
+  }
+  if (!in.u64(count) || count > size)
+    return false;
+  for (uint64_t i = 0; i < count; ++i)
+  {
+    std::string key;
+    if (!string(key) || !in.u64(value))
+      return false;
+    r.boolProperties.emplace_back(key, value != 0);
+  }
+  return in.p == in.end;
+}
+
+// The child's limits: a wall clock, and an address space where no sanitizer
+// has reserved its shadow memory.
+void applyLimits(const OdAssimpReadRequest& r)
+{
+  if (r.timeLimit > 0)
+    ::alarm(r.timeLimit);
+  if (r.memoryLimit > 0 && !__sanitizer_set_death_callback)
+  {
+    const rlimit limit{rlim_t(r.memoryLimit), rlim_t(r.memoryLimit)};
+    ::setrlimit(RLIMIT_AS, &limit);
+  }
+}
+
+// Contents this process has seen the reader survive, by path and settings: their size, a hash of their
+// bytes and the stack the reader had. The same bytes are read here without a child.
+struct Proof
+{
+  size_t size;
+  size_t hash;
+  size_t stack;
+};
+
+size_t currentStackSize()
+{
+  pthread_attr_t attr;
+  size_t size = 0;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0)
+  {
+    pthread_attr_getstacksize(&attr, &size);
+    pthread_attr_destroy(&attr);
+  }
+  return size;
+}
+
+std::mutex s_proofMutex;
+std::map<std::string, Proof> s_proofs;
+
+size_t hashOf(std::string_view bytes)
+{
+  return std::hash<std::string_view>()(bytes);
+}
+
+void rememberProof(const std::string& path, const Proof& proof)
+{
+  std::lock_guard<std::mutex> lock(s_proofMutex);
+  s_proofs[path] = proof;
+}
+
+bool isProven(const std::string& path, std::string_view bytes)
+{
+  std::unique_lock<std::mutex> lock(s_proofMutex);
+  auto it = s_proofs.find(path);
+  if (it == s_proofs.end() || it->second.size != bytes.size() || currentStackSize() < it->second.stack)
+    return false;
+  const size_t hash = it->second.hash;
+  lock.unlock();
+  return hashOf(bytes) == hash;
+}
+
+// The whole file through one descriptor, copied by the kernel where it can.
+bool readWholeFile(const std::string& path, OdAssimpFileImage& image)
+{
+  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0)
+    return false;
+  struct stat st;
+  bool ok = ::fstat(file, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok)
+    image.fd = ::memfd_create("assimp-file", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  ok = ok && image.fd >= 0;
+  size_t size = 0;
+  bool byHand = false;
+  char buffer[1 << 16];
+  while (ok)
+  {
+    ssize_t n;
+    if (!byHand)
+    {
+      n = ::sendfile(image.fd, file, nullptr, size_t(1) << 30);
+      if (n < 0 && size == 0 && (errno == EINVAL || errno == ENOSYS))
+      {
+        byHand = true;
+        continue;
+      }
+    }
+    else
+    {
+      n = ::read(file, buffer, sizeof(buffer));
+      if (n > 0 && !writeAll(image.fd, buffer, size_t(n)))
+        n = -1;
+    }
+    if (n < 0 && errno == EINTR)
+      continue;
+    ok = n >= 0;
+    if (n <= 0)
+      break;
+    size += size_t(n);
+  }
+  ::close(file);
+  if (!ok)
+    return false;
+  ::fcntl(image.fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+  if (size == 0)
+    return true;
+  void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, image.fd, 0);
+  if (p == MAP_FAILED)
+    return false;
+  image.data = static_cast<const char*>(p);
+  image.size = size;
+  return true;
+}
+
+// What the child gives back: a fault text (the file is refused), or the scene (null when
+// the child could read the file but not hand it back; the caller then reads it itself).
+struct ChildRead
+{
+  std::string fault;
+  bool crashed = false;
+  std::unique_ptr<Assimp::Importer> importer;
+  const aiScene* scene = nullptr;
+};
+
+void resetFaultHandling()
+{
+  if (__sanitizer_set_death_callback)
+    __sanitizer_set_death_callback(nullptr);
+  for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+    std::signal(sig, SIG_DFL);
+}
+
+// A reader touches many times the file's size of fresh memory, and in a fresh process each
+// small page of it faults once. Its allocations come from one heap region of reserve bytes,
+// kept when freed (never trimmed). The first touch bytes are touched now, until control
+// (when given) has something to read; the system may back those with large pages. The
+// rest is left to small pages: a large page the system does not have free is made by
+// compacting memory while the reader waits for it, which costs the reader of a large file
+// more than the pages save. A later call with a larger reserve grows the region.
+void prepareReaderHeap(size_t reserve, size_t touch = 0, int control = -1)
+{
+  const size_t kLargePage = size_t(2) << 20;
+  reserve = std::min(reserve, size_t(8) << 30);
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, -1);
+  mallopt(M_TOP_PAD, 64 << 20);
+  char* block = static_cast<char*>(std::malloc(reserve));
+  if (!block)
+    return;
+  touch = std::min(touch, reserve);
+  char* first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1));
+  if (first < block + touch)
+    ::madvise(first, size_t(block + touch - first) & ~(kLargePage - 1), MADV_HUGEPAGE);
+  for (size_t at = 0; at < touch; at += 4096)
+  {
+    block[at] = 0;
+    pollfd waiting{control, POLLIN, 0};
+    if ((at & ((size_t(8) << 20) - 1)) == 0 && control >= 0 && ::poll(&waiting, 1, 0) > 0)
+      break;
+  }
+  std::free(block);
+}
+
+bool sendWithFds(int sock, const void* data, size_t size, const int* fds, int count);
+
+// What a ready reader tells the service as its last act: its exit code and the most memory
+// it held. The answer then need not wait for the system to take that memory back.
+struct ReaderDone
+{
+  int32_t code;
+  uint64_t maxRss;
+};
+
+[[noreturn]] void finishRead(int control, int code)
+{
+  if (control >= 0)
+  {
+    struct rusage used{};
+    ::getrusage(RUSAGE_SELF, &used);
+    const ReaderDone done{code, uint64_t(used.ru_maxrss) * 1024};
+    sendWithFds(control, &done, sizeof(done), nullptr, 0);
+  }
+  _exit(code);
+}
+
+// Export output written straight to a descriptor, from where it stands when opened.
+class DescriptorStream : public Assimp::IOStream
+{
+public:
+  explicit DescriptorStream(int fd) : m_fd(fd), m_base(::lseek(fd, 0, SEEK_CUR)) {}
+  size_t Read(void*, size_t, size_t) override { return 0; }
+  size_t Write(const void* buffer, size_t size, size_t count) override
+  {
+    return writeAll(m_fd, buffer, size * count) ? count : 0;
+  }
+  aiReturn Seek(size_t offset, aiOrigin origin) override
+  {
+    const off_t to = origin == aiOrigin_SET ? m_base + off_t(offset) : off_t(offset);
+    const int whence = origin == aiOrigin_CUR ? SEEK_CUR : origin == aiOrigin_END ? SEEK_END : SEEK_SET;
+    return ::lseek(m_fd, to, whence) < 0 ? aiReturn_FAILURE : aiReturn_SUCCESS;
+  }
+  size_t Tell() const override { return size_t(::lseek(m_fd, 0, SEEK_CUR) - m_base); }
+  size_t FileSize() const override
+  {
+    struct stat st;
+    return ::fstat(m_fd, &st) == 0 ? size_t(st.st_size - m_base) : 0;
+  }
+  void Flush() override {}
+
+private:
+  int m_fd;
+  off_t m_base;
+};
+
+// One file for the exporter to write: the descriptor.
+class DescriptorSystem : public Assimp::IOSystem
+{
+public:
+  explicit DescriptorSystem(int fd) : m_fd(fd) {}
+  bool Exists(const char*) const override { return false; }
+  char getOsSeparator() const override { return '/'; }
+  Assimp::IOStream* Open(const char*, const char* mode) override
+  {
+    if (m_opened || !mode || mode[0] != 'w')
+      return nullptr;
+    m_opened = true;
+    return new DescriptorStream(m_fd);
+  }
+  void Close(Assimp::IOStream* stream) override { delete stream; }
+
+private:
+  int m_fd;
+  bool m_opened = false;
+};
+
+void putHead(std::string& head, uint64_t blobSize, uint64_t metaSize, uint64_t arraysSize)
+{
+  head.assign(kHandBackMagic, sizeof(kHandBackMagic));
+  putU64(head, blobSize);
+  putU64(head, metaSize);
+  putU64(head, arraysSize);
+}
+
+// A mesh's large arrays go beside Assimp's binary form, which writes and reads them value
+// by value: they are written and read whole. Colour sets and texture coordinates are kept
+// up to the first one missing, as that form keeps them.
+struct MeshArrays
+{
+  uint64_t vertices = 0;
+  uint64_t faces = 0;
+  uint64_t indices = 0;
+  uint64_t present = 0;
+  uint64_t uvComponents[AI_MAX_NUMBER_OF_TEXTURECOORDS] = {};
+};
+// The present arrays' bits: one for each of the four vector arrays (positions,
+// normals, tangents, bitangents), then one per colour set, then one per uv set.
+const uint64_t kFirstColours = uint64_t(1) << 4, kFirstUvs = kFirstColours << AI_MAX_NUMBER_OF_COLOR_SETS;
+
+// The arrays of one mesh, taken out of it before its export.
+struct HeldMesh
+{
+  MeshArrays counts;
+  aiVector3D* vectors[4] = {};
+  aiColor4D* colours[AI_MAX_NUMBER_OF_COLOR_SETS] = {};
+  aiVector3D* uvs[AI_MAX_NUMBER_OF_TEXTURECOORDS] = {};
+  aiFace* faces = nullptr;
+};
+
+HeldMesh holdArrays(aiMesh* mesh)
+{
+  HeldMesh held;
+  held.counts.vertices = mesh->mNumVertices;
+  held.counts.faces = mesh->mNumFaces;
+  aiVector3D** vectors[4] = {&mesh->mVertices, &mesh->mNormals, &mesh->mTangents, &mesh->mBitangents};
+  for (int k = 0; k < 4; ++k)
+    if (*vectors[k])
+    {
+      held.counts.present |= uint64_t(1) << k;
+      held.vectors[k] = *vectors[k];
+      *vectors[k] = nullptr;
+    }
+  for (unsigned c = 0; c < AI_MAX_NUMBER_OF_COLOR_SETS && mesh->mColors[c]; ++c)
+  {
+    held.counts.present |= kFirstColours << c;
+    held.colours[c] = mesh->mColors[c];
+    mesh->mColors[c] = nullptr;
+  }
+  for (unsigned c = 0; c < AI_MAX_NUMBER_OF_TEXTURECOORDS && mesh->mTextureCoords[c]; ++c)
+  {
+    held.counts.present |= kFirstUvs << c;
+    held.counts.uvComponents[c] = mesh->mNumUVComponents[c];
+    held.uvs[c] = mesh->mTextureCoords[c];
+    mesh->mTextureCoords[c] = nullptr;
+    mesh->mNumUVComponents[c] = 0;
+  }
+  for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+    held.counts.indices += mesh->mFaces[f].mNumIndices;
+  held.faces = mesh->mFaces;
+  mesh->mFaces = nullptr;
+  mesh->mNumFaces = 0;
+  mesh->mNumVertices = 0;
+  return held;
+}
+
+bool writeArrays(int fd, const std::vector<HeldMesh>& held)
+{
+  const uint64_t count = held.size();
+  if (!writeAll(fd, &count, sizeof(count)))
+    return false;
+  for (const HeldMesh& mesh : held)
+  {
+    const size_t n = size_t(mesh.counts.vertices);
+    bool ok = writeAll(fd, &mesh.counts, sizeof(mesh.counts));
+    for (int k = 0; k < 4 && ok; ++k)
+      ok = !mesh.vectors[k] || writeAll(fd, mesh.vectors[k], n * sizeof(aiVector3D));
+    for (unsigned c = 0; c < AI_MAX_NUMBER_OF_COLOR_SETS && ok; ++c)
+      ok = !mesh.colours[c] || writeAll(fd, mesh.colours[c], n * sizeof(aiColor4D));
+    for (unsigned c = 0; c < AI_MAX_NUMBER_OF_TEXTURECOORDS && ok; ++c)
+      ok = !mesh.uvs[c] || writeAll(fd, mesh.uvs[c], n * sizeof(aiVector3D));
+    std::vector<uint32_t> sizes(size_t(mesh.counts.faces));
+    std::vector<uint32_t> indices;
+    indices.reserve(size_t(mesh.counts.indices));
+    for (size_t f = 0; f < sizes.size(); ++f)
+    {
+      sizes[f] = mesh.faces[f].mNumIndices;
+      indices.insert(indices.end(), mesh.faces[f].mIndices, mesh.faces[f].mIndices + sizes[f]);
+    }
+    if (!ok || !writeAll(fd, sizes.data(), sizes.size() * sizeof(uint32_t)) ||
+        !writeAll(fd, indices.data(), indices.size() * sizeof(uint32_t)))
+      return false;
+  }
+  return true;
+}
+
+// Puts the arrays written beside the binary form back into the meshes read from it; false
+// when they do not fit the scene or the bytes. The scene is checked as a whole afterwards.
+bool readArrays(Reader& in, aiScene* scene)
+{
+  uint64_t count = 0;
+  if (!in.u64(count) || count != scene->mNumMeshes)
+    return false;
+  const auto take = [&in](void* into, uint64_t n, size_t each) {
+    if (n > uint64_t(in.end - in.p) / each)
+      return false;
+    if (n == 0)
+      return true;
+    std::memcpy(into, in.p, size_t(n) * each);
+    in.p += size_t(n) * each;
+    return true;
+  };
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+  {
+    aiMesh* mesh = scene->mMeshes[m];
+    MeshArrays counts;
+    if (!mesh || mesh->mNumVertices || mesh->mNumFaces || !take(&counts, 1, sizeof(counts)))
+      return false;
+    const uint64_t room = uint64_t(in.end - in.p);
+    if (counts.vertices > AI_MAX_VERTICES || counts.faces > AI_MAX_FACES || counts.faces > room / 4 ||
+        counts.indices > room / 4 || counts.vertices > room / sizeof(aiVector3D))
+      return false;
+    const size_t n = size_t(counts.vertices);
+    mesh->mNumVertices = unsigned(n);
+    aiVector3D** vectors[4] = {&mesh->mVertices, &mesh->mNormals, &mesh->mTangents, &mesh->mBitangents};
+    for (int k = 0; k < 4; ++k)
+      if (counts.present & (uint64_t(1) << k))
+      {
+        delete[] *vectors[k];
+        *vectors[k] = new aiVector3D[n];
+        if (!take(*vectors[k], n, sizeof(aiVector3D)))
+          return false;
+      }
+    for (unsigned c = 0; c < AI_MAX_NUMBER_OF_COLOR_SETS; ++c)
+      if (counts.present & (kFirstColours << c))
+      {
+        delete[] mesh->mColors[c];
+        mesh->mColors[c] = new aiColor4D[n];
+        if (!take(mesh->mColors[c], n, sizeof(aiColor4D)))
+          return false;
+      }
+    for (unsigned c = 0; c < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++c)
+      if (counts.present & (kFirstUvs << c))
+      {
+        delete[] mesh->mTextureCoords[c];
+        mesh->mTextureCoords[c] = new aiVector3D[n];
+        mesh->mNumUVComponents[c] = unsigned(std::min<uint64_t>(counts.uvComponents[c], 3));
+        if (!take(mesh->mTextureCoords[c], n, sizeof(aiVector3D)))
+          return false;
+      }
+    std::vector<uint32_t> sizes(size_t(counts.faces));
+    if (!take(sizes.data(), sizes.size(), sizeof(uint32_t)))
+      return false;
+    uint64_t total = 0;
+    for (uint32_t k : sizes)
+      total += k;
+    if (total != counts.indices || total > uint64_t(in.end - in.p) / sizeof(uint32_t))
+      return false;
+    delete[] mesh->mFaces;
+    mesh->mFaces = new aiFace[sizes.size()];
+    mesh->mNumFaces = unsigned(sizes.size());
+    for (size_t f = 0; f < sizes.size(); ++f)
+    {
+      aiFace& face = mesh->mFaces[f];
+      face.mNumIndices = sizes[f];
+      face.mIndices = new unsigned int[sizes[f]];
+      std::memcpy(face.mIndices, in.p, sizes[f] * sizeof(uint32_t));
+      in.p += sizes[f] * sizeof(uint32_t);
+    }
+  }
+  return true;
+}
+
+// The scene in Assimp's binary form, then its metadata. Into a memory file (one that
+// starts empty) the form is written in place, with the meshes' large arrays after the
+// metadata; into a pipe it goes whole through a memory blob. The reader's scene is left
+// without those arrays: it is not used again.
+bool handBack(int fd, aiScene* scene)
+{
+  const std::string meta = metadataImage(scene->mMetaData);
+  std::string head;
+  Assimp::Exporter exporter;
+  if (::lseek(fd, 0, SEEK_CUR) == 0)
+  {
+    putHead(head, 0, 0, 0);
+    if (!writeAll(fd, head.data(), head.size()))
+      return false;
+    std::vector<HeldMesh> held;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+      held.push_back(holdArrays(scene->mMeshes[m]));
+    exporter.SetIOHandler(new DescriptorSystem(fd));
+    if (exporter.Export(scene, "assbin", "scene.assbin") != AI_SUCCESS)
+      return false;
+    const off_t blobEnd = ::lseek(fd, 0, SEEK_CUR);
+    if (blobEnd < off_t(head.size()) || !writeAll(fd, meta.data(), meta.size()) || !writeArrays(fd, held))
+      return false;
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    putHead(head, uint64_t(blobEnd) - head.size(), meta.size(), uint64_t(end - blobEnd) - meta.size());
+    return ::pwrite(fd, head.data(), head.size(), 0) == ssize_t(head.size());
+  }
+  const aiExportDataBlob* blob = exporter.ExportToBlob(scene, "assbin");
+  if (!blob || !blob->data)
+    return false;
+  putHead(head, blob->size, meta.size(), 0);
+  return writeAll(fd, head.data(), head.size()) && writeAll(fd, blob->data, blob->size) &&
+         writeAll(fd, meta.data(), meta.size());
+}
+
+// Reads the request's file and hands the scene back through fd; control, when given, is
+// told the outcome last. No destructor runs: the process ends as soon as its output is
+// complete.
+[[noreturn]] void childBody(int fd, const OdAssimpReadRequest& request, const char* bytes, size_t size,
+                            int control = -1)
+{
+  resetFaultHandling();
+  applyLimits(request);
+  size_t fileSize = size;
+  struct stat st;
+  if (!bytes && ::stat(request.path.c_str(), &st) == 0 && st.st_size > 0)
+    fileSize = size_t(st.st_size);
+  prepareReaderHeap(std::min(std::max(fileSize * 32, size_t(64) << 20),
+                             request.memoryLimit > 0 ? request.memoryLimit / 2 : ~size_t(0)));
+  Assimp::Importer importer;
+  odAssimpConfigure(importer, request);
+  const aiScene* scene = bytes ? importer.ReadFileFromMemory(bytes, size, request.flags, request.hint.c_str())
+                               : importer.ReadFile(request.path, request.flags);
+  if (!scene)
+  {
+    const char* reason = importer.GetErrorString();
+    const std::string text = reason && *reason ? reason : "the file cannot be read";
+    writeAll(fd, text.data(), text.size());
+    finishRead(control, kChildRefused);
+  }
+  const bool sent = handBack(fd, const_cast<aiScene*>(scene));
+  finishRead(control, sent ? kChildRead : kChildNoHandBack);
+}
+
+// One read: the request, its settings as they travel, and for a read of bytes the key
+// under which a survived read is remembered.
+struct Job
+{
+  const OdAssimpReadRequest& request;
+  std::string settings;
+  std::string proofKey;  // empty for a read by path
+  const char* bytes = nullptr;
+  size_t size = 0;
+  int bytesFd = -1;
+};
+
+std::string crashText(const std::string& reader, int status)
+{
+  if (WIFSIGNALED(status))
+  {
+    const int sig = WTERMSIG(status);
+    std::string why = "it stops with signal " + std::to_string(sig);
+    if (sig == SIGALRM)
+      why = "it takes longer than its time limit";
+    else if (sig == SIGXCPU)
+      why = "it uses more than its processor time";
+    return "the " + reader + " fails on this file (" + why + ")";
+  }
+  return "the " + reader + " fails on this file";
+}
+
+// What a reader's exit status and output say. status is waitpid's; proof describes the
+// bytes read and the stack the reader ran on.
+ChildRead childResult(int status, const char* data, size_t size, const Job& job, const Proof& proof)
+{
+  ChildRead result;
+  if (WIFSIGNALED(status) || !WIFEXITED(status))
+  {
+    result.fault = crashText(job.request.readerName, status);
+    result.crashed = true;
+    return result;
+  }
+  switch (WEXITSTATUS(status))
+  {
+  case kChildRefused: result.fault = size == 0 ? "the file cannot be read" : std::string(data, size); return result;
+  case kChildNoHandBack: break;
+  case kChildRead: break;
+  default:
+    result.fault = crashText(job.request.readerName, status);
+    result.crashed = true;
+    return result;
+  }
+  // The reader survived these bytes: unchanged, they are read here from now on.
+  if (!job.proofKey.empty())
+    rememberProof(job.proofKey, proof);
+  if (WEXITSTATUS(status) == kChildNoHandBack)
+    return result;
+  Reader in{data, data + size};
+  uint64_t blobSize = 0, metaSize = 0, arraysSize = 0;
+  if (size < sizeof(kHandBackMagic) || std::memcmp(data, kHandBackMagic, sizeof(kHandBackMagic)) != 0)
+    return result;
+  in.p += sizeof(kHandBackMagic);
+  if (!in.u64(blobSize) || !in.u64(metaSize) || !in.u64(arraysSize))
+    return result;
+  const uint64_t rest = uint64_t(in.end - in.p);
+  if (blobSize > rest || metaSize > rest - blobSize || arraysSize != rest - blobSize - metaSize)
+    return result;
+  // With the arrays apart, the scene is checked once they are back in it.
+  const bool apart = arraysSize > 0;
+  auto importer = std::make_unique<Assimp::Importer>();
+  const aiScene* scene =
+    importer->ReadFileFromMemory(in.p, size_t(blobSize), apart ? 0u : unsigned(aiProcess_ValidateDataStructure), "assbin");
+  if (scene && apart)
+  {
+    Reader arrays{in.p + blobSize + metaSize, in.end};
+    scene = readArrays(arrays, const_cast<aiScene*>(scene)) && arrays.p == arrays.end
+              ? importer->ApplyPostProcessing(aiProcess_ValidateDataStructure)
+              : nullptr;
+  }
+  aiMetadata* meta = metadataFromImage(in.p + blobSize, size_t(metaSize));
+  if (!scene || !meta)
+  {
+    delete meta;
+    return result;
+  }
+  aiScene* own = const_cast<aiScene*>(scene);
+  delete own->mMetaData;
+  own->mMetaData = meta;
+  result.importer = std::move(importer);
+  result.scene = scene;
+  return result;
+}
+
+bool waitFor(pid_t pid, int& status)
+{
+  pid_t waited;
+  do
+    waited = waitpid(pid, &status, 0);
+  while (waited < 0 && errno == EINTR);
+  return waited == pid;
+}
+
+// A reader forked from this process, its output through a pipe.
+ChildRead readInChild(const Job& job)
+{
+  ChildRead result;
+  int fds[2];
+  if (::pipe(fds) != 0)
+  {
+    result.fault = std::string("the file cannot be checked: ") + std::strerror(errno);
+    return result;
+  }
+  const pid_t pid = fork();
+  if (pid < 0)
+  {
+    result.fault = std::string("the file cannot be checked: ") + std::strerror(errno);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return result;
+  }
+  if (pid == 0)
+  {
+    ::close(fds[0]);
+    childBody(fds[1], job.request, job.bytes, job.size);
+  }
+  ::close(fds[1]);
+  const Proof proof{job.size, job.proofKey.empty() ? 0 : hashOf({job.bytes, job.size}), currentStackSize()};
+  // Read everything before waiting, so a full pipe cannot stop the child.
+  std::string data;
+  char buffer[1 << 16];
+  for (;;)
+  {
+    const ssize_t n = ::read(fds[0], buffer, sizeof(buffer));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    data.append(buffer, size_t(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  if (!waitFor(pid, status))
+  {
+    result.fault = std::string("the file cannot be checked: ") + std::strerror(errno);
+    return result;
+  }
+  return childResult(status, data.data(), data.size(), job, proof);
+}
+
+// One message with up to two descriptors, both ways.
+bool sendWithFds(int sock, const void* data, size_t size, const int* fds, int count)
+{
+  iovec iov{const_cast<void*>(data), size};
+  msghdr msg{};
+  msg.msg_iov = &iov;
+  msg.msg_iovlen = 1;
+  alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+  if (count > 0)
+  {
+    msg.msg_control = control;
+    msg.msg_controllen = CMSG_SPACE(size_t(count) * sizeof(int));
+    cmsghdr* c = CMSG_FIRSTHDR(&msg);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(size_t(count) * sizeof(int));
+    std::memcpy(CMSG_DATA(c), fds, size_t(count) * sizeof(int));
+  }
+  ssize_t n;
+  do
+    n = ::sendmsg(sock, &msg, MSG_NOSIGNAL);
+  while (n < 0 && errno == EINTR);
+  return n == ssize_t(size);
+}
+
+bool sendWithFd(int sock, const void* data, size_t size, int fd)
+{
+  return sendWithFds(sock, data, size, &fd, fd >= 0 ? 1 : 0);
+}
+
+// A message of at most capacity bytes (got says how many) with at most count descriptors
+// (taken says how many); anything else is refused and every descriptor received is closed.
+bool receiveSome(int sock, void* data, size_t capacity, size_t& got, int* fds, int count, int& taken)
+{
+  const size_t size = capacity;
+  got = 0;
+  taken = 0;
+  for (int i = 0; i < count; ++i)
+    fds[i] = -1;
+  iovec iov{data, size};
+  msghdr msg{};
+  msg.msg_iov = &iov;
+  msg.msg_iovlen = 1;
+  alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+  msg.msg_control = control;
+  msg.msg_controllen = sizeof(control);
+  ssize_t n;
+  do
+    n = ::recvmsg(sock, &msg, MSG_CMSG_CLOEXEC);
+  while (n < 0 && errno == EINTR);
+  int received = 0;
+  int held[2] = {-1, -1};
+  for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c))
+    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS)
+    {
+      const int inThis = int((c->cmsg_len - CMSG_LEN(0)) / sizeof(int));
+      for (int i = 0; i < inThis; ++i)
+      {
+        int fd;
+        std::memcpy(&fd, CMSG_DATA(c) + size_t(i) * sizeof(int), sizeof(int));
+        if (received < 2)
+          held[received] = fd;
+        else
+          ::close(fd);
+        ++received;
+      }
+    }
+  if (n < 0 || (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) || received > count)
+  {
+    for (int i = 0; i < std::min(received, 2); ++i)
+      ::close(held[i]);
+    return false;
+  }
+  for (int i = 0; i < received; ++i)
+    fds[i] = held[i];
+  taken = received;
+  got = size_t(n);
+  return true;
+}
+
+// A message of exactly size bytes.
+bool receiveWithFds(int sock, void* data, size_t size, int* fds, int count, int& taken)
+{
+  size_t got = 0;
+  if (!receiveSome(sock, data, size, got, fds, count, taken))
+    return false;
+  if (got == size)
+    return true;
+  for (int i = 0; i < taken; ++i)
+    ::close(fds[i]);
+  taken = 0;
+  return false;
+}
+
+bool receiveWithFd(int sock, void* data, size_t size, int& fd)
+{
+  int taken = 0;
+  return receiveWithFds(sock, data, size, &fd, 1, taken);
+}
+
+// A read-only view of a whole file descriptor.
+struct Mapping
+{
+  const char* data = nullptr;
+  size_t size = 0;
+  explicit Mapping(int fd)
+  {
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size <= 0)
+      return;
+    void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (p == MAP_FAILED)
+      return;
+    data = static_cast<const char*>(p);
+    size = size_t(st.st_size);
+  }
+  ~Mapping()
+  {
+    if (data)
+      ::munmap(const_cast<char*>(data), size);
+  }
+  Mapping(const Mapping&) = delete;
+  Mapping& operator=(const Mapping&) = delete;
+};
+
+
+// A request to the service and on to a reader: this head, then the settings. The
+// descriptors go with it: the bytes (a read of bytes only) to the service; the output,
+// then the bytes, to the reader.
+struct ServiceRequest
+{
+  uint64_t size;
+  uint64_t settingsSize;
+};
+const size_t kMaxRequest = 64 * 1024;
+
+struct ServiceReply
+{
+  int32_t forked;  // 0 when no reader could be started
+  int32_t status;
+  uint64_t stack;
+};
+
+const int kReaderNoFile = 96;
+
+// A reader made ready in advance: its memory touched, it waits for one request (the
+// memory file for its output, and the bytes when it reads bytes) and reads it as the
+// forked reader does.
+[[noreturn]] void readyReaderBody(int control, size_t warm)
+{
+  resetFaultHandling();
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  prepareReaderHeap(std::max(warm * 2, size_t(256) << 20), warm, control);
+  std::vector<char> message(kMaxRequest);
+  size_t got = 0;
+  int fds[2] = {-1, -1};
+  int taken = 0;
+  if (!receiveSome(control, message.data(), message.size(), got, fds, 2, taken) || taken < 1 ||
+      got < sizeof(ServiceRequest))
+    _exit(kReaderNoFile);
+  ServiceRequest request;
+  std::memcpy(&request, message.data(), sizeof(request));
+  OdAssimpReadRequest settings;
+  bool fromMemory = false;
+  if (request.settingsSize != got - sizeof(request) ||
+      !settingsFromImage(message.data() + sizeof(request), size_t(request.settingsSize), settings, fromMemory) ||
+      fromMemory != (taken == 2))
+    _exit(kReaderNoFile);
+  if (!fromMemory)
+    childBody(fds[0], settings, nullptr, 0, control);
+  Mapping bytes(fds[1]);
+  if (bytes.size != request.size || (request.size > 0 && !bytes.data))
+    _exit(kReaderNoFile);
+  childBody(fds[0], settings, bytes.data ? bytes.data : "", bytes.size, control);
+}
+
+struct ReadyReader
+{
+  pid_t pid = -1;
+  int control = -1;
+};
+
+ReadyReader startReadyReader(int service, size_t warm)
+{
+  ReadyReader reader;
+  int fds[2];
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0)
+    return reader;
+  const pid_t pid = fork();
+  if (pid == 0)
+  {
+    ::close(fds[0]);
+    ::close(service);
+    readyReaderBody(fds[1], warm);
+  }
+  ::close(fds[1]);
+  if (pid < 0)
+  {
+    ::close(fds[0]);
+    return reader;
+  }
+  reader.pid = pid;
+  reader.control = fds[0];
+  return reader;
+}
+
+void endReadyReader(ReadyReader& reader)
+{
+  if (reader.control >= 0)
+    ::close(reader.control);
+  if (reader.pid > 0)
+  {
+    ::kill(reader.pid, SIGKILL);
+    int status;
+    waitFor(reader.pid, status);
+  }
+  reader = ReadyReader();
+}
+
+// The reading service: a small process forked once, early. It keeps one reader ready (a
+// fresh process for every file) and starts the next after each answer, so neither the
+// fork of a large process, nor its page copies, nor the reader's first touch of its
+// memory, nor a pipe copy are paid while a file waits. The bytes go to the reader and its
+// output comes back in memory files.
+[[noreturn]] void serviceBody(int sock, pid_t parent)
+{
+  resetFaultHandling();
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent)
+    _exit(0);
+  // Only the socket stays open: nobody's pipe waits on this process.
+  const int devNull = ::open("/dev/null", O_RDWR);
+  for (int fd = 0; fd < 3; ++fd)
+    if (devNull >= 0 && fd != sock)
+      ::dup2(devNull, fd);
+  if (::dup2(sock, 3) != 3)
+    _exit(0);
+  sock = 3;
+  if (::close_range(4, ~0U, 0) != 0)
+    for (int fd = 4; fd < 65536; ++fd)
+      ::close(fd);
+  const uint64_t stack = currentStackSize();
+  // The memory the last reader needed is what the next one warms, up to a bound.
+  const size_t kWarmBound = size_t(512) << 20;
+  size_t warm = 0;
+  ReadyReader reader = startReadyReader(sock, warm);
+  std::vector<char> message(kMaxRequest);
+  for (;;)
+  {
+    size_t got = 0;
+    int in = -1, taken = 0;
+    if (!receiveSome(sock, message.data(), message.size(), got, &in, 1, taken) || got < sizeof(ServiceRequest))
+    {
+      if (in >= 0)
+        ::close(in);
+      endReadyReader(reader);
+      _exit(0);
+    }
+    ServiceReply reply{0, 0, stack};
+    const int out = ::memfd_create("assimp-read", MFD_CLOEXEC);
+    if (reader.pid < 0)
+      reader = startReadyReader(sock, 0);
+    const int files[2] = {out, in};
+    if (out >= 0 && reader.pid > 0 && sendWithFds(reader.control, message.data(), got, files, in >= 0 ? 2 : 1))
+    {
+      ReaderDone done{};
+      int none = -1, none2 = 0;
+      if (receiveWithFds(reader.control, &done, sizeof(done), &none, 0, none2) &&
+          (done.code == kChildRead || done.code == kChildRefused || done.code == kChildNoHandBack))
+      {
+        // The output is complete: the answer goes now, and the reader, freeing its memory
+        // on exit, is reaped after it.
+        reply.forked = 1;
+        reply.status = W_EXITCODE(done.code, 0);
+        warm = std::min(size_t(done.maxRss), kWarmBound);
+      }
+      else
+      {
+        struct rusage used{};
+        int status = 0;
+        pid_t waited;
+        do
+          waited = ::wait4(reader.pid, &status, 0, &used);
+        while (waited < 0 && errno == EINTR);
+        if (waited == reader.pid)
+        {
+          reader.pid = -1;
+          if (!(WIFEXITED(status) && WEXITSTATUS(status) == kReaderNoFile))
+          {
+            reply.forked = 1;
+            reply.status = status;
+            warm = std::min(size_t(used.ru_maxrss) * 1024, kWarmBound);
+          }
+        }
+      }
+    }
+    const bool sent = sendWithFd(sock, &reply, sizeof(reply), reply.forked ? out : -1);
+    endReadyReader(reader);
+    if (in >= 0)
+      ::close(in);
+    if (out >= 0)
+      ::close(out);
+    if (!sent)
+      _exit(0);
+    reader = startReadyReader(sock, warm);
+  }
+}
+
+class ReadingService
+{
+public:
+  static ReadingService& instance()
+  {
+    static ReadingService* s = new ReadingService();  // lives to the end of the process
+    return *s;
+  }
+
+  void start()
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    startLocked();
+  }
+
+  // False when the service cannot be reached, or reads another file for another thread;
+  // the caller then forks a reader itself.
+  bool read(const Job& job, ChildRead& result)
+  {
+    if (sizeof(ServiceRequest) + job.settings.size() > kMaxRequest || (job.bytes && job.bytesFd < 0))
+      return false;
+    std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
+    if (!lock.owns_lock())
+      return false;
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+      if (m_sock < 0 && !startLocked())
+        return false;
+      switch (exchange(job, result))
+      {
+      case Answer::Read: return true;
+      case Answer::NoReader: return false;
+      case Answer::Lost: stopLocked(); break;  // started again once
+      }
+    }
+    return false;
+  }
+
+private:
+  enum class Answer { Read, NoReader, Lost };
+
+  bool startLocked()
+  {
+    if (m_sock >= 0)
+      return true;
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0)
+      return false;
+    const pid_t parent = ::getpid();
+    const pid_t pid = fork();
+    if (pid < 0)
+    {
+      ::close(fds[0]);
+      ::close(fds[1]);
+      return false;
+    }
+    if (pid == 0)
+    {
+      ::close(fds[0]);
+      serviceBody(fds[1], parent);
+    }
+    ::close(fds[1]);
+    m_sock = fds[0];
+    m_pid = pid;
+    return true;
+  }
+
+  void stopLocked()
+  {
+    if (m_sock >= 0)
+      ::close(m_sock);
+    m_sock = -1;
+    if (m_pid > 0)
+    {
+      ::kill(m_pid, SIGKILL);
+      int status;
+      waitFor(m_pid, status);
+    }
+    m_pid = -1;
+  }
+
+  Answer exchange(const Job& job, ChildRead& result)
+  {
+    const ServiceRequest request{job.size, job.settings.size()};
+    std::string message(reinterpret_cast<const char*>(&request), sizeof(request));
+    message += job.settings;
+    if (!sendWithFd(m_sock, message.data(), message.size(), job.bytes ? job.bytesFd : -1))
+      return Answer::Lost;
+    // Worked out while the reader reads.
+    const size_t hash = job.proofKey.empty() ? 0 : hashOf({job.bytes, job.size});
+    ServiceReply reply{};
+    int out = -1;
+    if (!receiveWithFd(m_sock, &reply, sizeof(reply), out))
+      return Answer::Lost;
+    if (!reply.forked || out < 0)
+    {
+      if (out >= 0)
+        ::close(out);
+      return Answer::NoReader;
+    }
+    Mapping output(out);
+    ::close(out);
+    result = childResult(reply.status, output.data, output.size, job, Proof{job.size, hash, size_t(reply.stack)});
+    return Answer::Read;
+  }
+
+  std::mutex m_mutex;
+  int m_sock = -1;
+  pid_t m_pid = -1;
+};
+
+ChildRead readIsolated(const Job& job)
+{
+  ChildRead result;
+  if (ReadingService::instance().read(job, result))
+    return result;
+  return readInChild(job);
+}
+
+// The request with its limits worked out and its path made absolute: the reader runs in
+// another folder's process.
+OdAssimpReadRequest settled(const OdAssimpReadRequest& request)
+{
+  OdAssimpReadRequest r = request;
+  if (r.memoryLimit == 0)
+  {
+    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+    r.memoryLimit = pages > 0 && pageSize > 0 ? size_t(pages) / 4 * 3 * size_t(pageSize) : 0;
+  }
+  if (r.timeLimit == 0)
+    r.timeLimit = 600;
+  if (!r.bytes && !r.path.empty() && r.path[0] != '/')
+  {
+    char here[PATH_MAX];
+    if (::getcwd(here, sizeof(here)))
+      r.path = std::string(here) + "/" + r.path;
+  }
+  return r;
+}
+
+void takeScene(OdAssimpReadResult& result, ChildRead& child)
+{
+  result.importer = std::move(child.importer);
+  result.scene = child.scene;
+}
+
+bool readHere(const OdAssimpReadRequest& request, OdAssimpReadResult& result)
+{
+  auto importer = std::make_unique<Assimp::Importer>();
+  odAssimpConfigure(*importer, request);
+  const aiScene* scene =
+    importer->ReadFileFromMemory(request.bytes, request.size, request.flags, request.hint.c_str());
+  if (!scene)
+  {
+    const char* reason = importer->GetErrorString();
+    result.error = reason && *reason ? reason : "the file cannot be read";
+    return false;
+  }
+  result.importer = std::move(importer);
+  result.scene = scene;
+  return true;
+}
+} // namespace
+
+OdAssimpReadResult::OdAssimpReadResult() = default;
+OdAssimpReadResult::OdAssimpReadResult(OdAssimpReadResult&&) noexcept = default;
+OdAssimpReadResult& OdAssimpReadResult::operator=(OdAssimpReadResult&&) noexcept = default;
+OdAssimpReadResult::~OdAssimpReadResult() = default;
+
+void odAssimpConfigure(Assimp::Importer& importer, const OdAssimpReadRequest& request)
+{
+  for (const auto& p : request.integerProperties)
+    importer.SetPropertyInteger(p.first.c_str(), p.second);
+  for (const auto& p : request.floatProperties)
+    importer.SetPropertyFloat(p.first.c_str(), p.second);
+  for (const auto& p : request.boolProperties)
+    importer.SetPropertyBool(p.first.c_str(), p.second);
+}
+
+OdAssimpFileImage::~OdAssimpFileImage()
+{
+  if (size > 0)
+    ::munmap(const_cast<char*>(data), size);
+  if (fd >= 0)
+    ::close(fd);
+}
+
+bool OdAssimpFileImage::read(const std::string& path)
+{
+  return readWholeFile(path, *this);
+}
+
+void odAssimpStartReadingService()
+{
+  ReadingService::instance().start();
+}
+
+OdAssimpReadResult odAssimpReadProtected(const OdAssimpReadRequest& original)
+{
+  OdAssimpReadResult result;
+  const OdAssimpReadRequest request = settled(original);
+  Job job{request, settingsImage(request), std::string(), nullptr, 0, -1};
+  // Bytes go to the reader in a memory file it maps: the caller's, or a copy.
+  OdAssimpFileImage copy;
+  if (request.bytes)
+  {
+    job.proofKey = request.path + '\0' + job.settings;
+    if (isProven(job.proofKey, {request.bytes, request.size}) && readHere(request, result))
+      return result;
+    int fd = request.bytesFd;
+    if (fd < 0)
+    {
+      copy.fd = ::memfd_create("assimp-file", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+      if (copy.fd >= 0 && writeAll(copy.fd, request.bytes, request.size))
+        ::fcntl(copy.fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+      fd = copy.fd;
+    }
+    job.bytes = request.bytes;
+    job.size = request.size;
+    job.bytesFd = fd;
+  }
+  else if (request.path.empty())
+  {
+    result.error = "no file name";
+    return result;
+  }
+  ChildRead child = readIsolated(job);
+  if (!child.fault.empty())
+  {
+    result.error = child.fault;
+    result.crashed = child.crashed;
+    return result;
+  }
+  if (child.scene)
+  {
+    takeScene(result, child);
+    return result;
+  }
+  // The reader survived the bytes but could not hand the scene back: they are read here
+  // when this thread's stack is as large as the reader's was. A file read by its path
+  // is never read here.
+  if (request.bytes && isProven(job.proofKey, {request.bytes, request.size}))
+  {
+    readHere(request, result);
+    return result;
+  }
+  result.error = "the " + request.readerName + " could not hand the scene back";
+  return result;
+}
