@@ -344,6 +344,8 @@ int main(int argc, char** argv)
     put("generationsettings", seed.first, seed.second);
   for (const auto& seed : kvnFuzzEditOptionsSeeds())
     put("editoptions", seed.first, seed.second);
+  for (const auto& seed : kvnFuzzPdfSettingsSeeds())
+    put("pdfsettings", seed.first, seed.second);
   for (const auto& seed : kvnFuzzCsvPointsSeeds())
     put("csvpoints", seed.first, seed.second);
   for (const auto& seed : kvnFuzzPdfImportSeeds())

@@ -32,6 +32,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"xblockinfo", &kvnFuzzXBlockInfo},
     {"generationsettings", &kvnFuzzGenerationSettings},
     {"editoptions", &kvnFuzzEditOptions},
+    {"pdfsettings", &kvnFuzzPdfSettings},
     {"fence", &kvnFuzzFence},
     {"starimage", &kvnFuzzStarImage},
     {"pointcloud", &kvnFuzzPointCloud},
