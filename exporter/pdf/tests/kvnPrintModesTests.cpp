@@ -41,6 +41,14 @@ OdCmColor method(OdCmEntityColor::ColorMethod m)
   return c;
 }
 
+OdCmColorArray gradientColors(const OdDbHatch* hatch, OdGeDoubleArray& values)
+{
+  unsigned int count = 0;
+  OdCmColorArray colors;
+  hatch->getGradientColors(count, colors, values);
+  return colors;
+}
+
 bool isRgb(const OdCmColor& c, OdUInt8 r, OdUInt8 g, OdUInt8 b)
 {
   return c.colorMethod() == OdCmEntityColor::kByColor && c.red() == r && c.green() == g && c.blue() == b;
@@ -207,10 +215,8 @@ TEST_F(PrintModesTest, HatchesTurnBlackOrGrey)
     EXPECT_TRUE(isRgb(s->color(), 124, 124, 124));
     EXPECT_TRUE(isRgb(s->backgroundColor(), 76, 76, 76));
     OdDbHatchPtr g = gradientId.safeOpenObject();
-    unsigned int count = 0;
-    OdCmColorArray got;
     OdGeDoubleArray gotValues;
-    g->getGradientColors(count, got, gotValues);
+    const OdCmColorArray got = gradientColors(g, gotValues);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_TRUE(isRgb(got[0], 76, 76, 76));
     EXPECT_TRUE(isRgb(got[1], 28, 28, 28));
@@ -227,10 +233,8 @@ TEST_F(PrintModesTest, HatchesTurnBlackOrGrey)
   EXPECT_TRUE(isRgb(s->color(), 0, 0, 0));
   EXPECT_EQ(s->backgroundColor().colorMethod(), OdCmEntityColor::kNone);
   OdDbHatchPtr g = gradientId.safeOpenObject();
-  unsigned int count = 0;
-  OdCmColorArray got;
   OdGeDoubleArray gotValues;
-  g->getGradientColors(count, got, gotValues);
+  const OdCmColorArray got = gradientColors(g, gotValues);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_TRUE(isRgb(got[0], 0, 0, 0) && isRgb(got[1], 0, 0, 0));
   EXPECT_TRUE(isRgb(g->color(), 10, 20, 30));
