@@ -1,0 +1,74 @@
+#ifndef KVN_EXPORT_TO_PDF_DIALOG_H
+#define KVN_EXPORT_TO_PDF_DIALOG_H
+
+// The settings dialog of "exportpdf": every control writes its value into the
+// settings at once; the settings are stored when the dialog is destroyed,
+// accepted or not. The dialog only remembers the chosen output file: the
+// command creates it when it exports, so choosing an existing file never
+// empties it.
+#include "kvnPdfExportSettings.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDialogButtonBox;
+class QDoubleSpinBox;
+class QLabel;
+
+class kvnExportToPDFDialog : public QDialog
+{
+  Q_OBJECT
+public:
+  // The file choice, replaceable in tests: the save-file dialog and the
+  // warning about a file that cannot be written.
+  struct FileChooser
+  {
+    std::function<QString(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)>
+      saveFileName;
+    std::function<void(QWidget* parent, const QString& title, const QString& text)> warning;
+  };
+  static void setFileChooser(const FileChooser& chooser);
+  static FileChooser defaultFileChooser();
+
+  kvnExportToPDFDialog(OdDbDatabase* pDb, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+  ~kvnExportToPDFDialog() override;
+
+  PdfExportParameters exportParameters() const { return m_settings.exportParameters(); }
+  // The chosen output file; empty until a choice succeeded.
+  QString outputFilePath() const { return m_outputFilePath; }
+  int imagePrintMode() const { return m_settings.m_imagePrintMode; }
+  int hatchPrintMode() const { return m_settings.m_hatchPrintMode; }
+  int textPrintMode() const { return m_settings.m_textPrintMode; }
+  int dimensionPrintMode() const { return m_settings.m_dimensionPrintMode; }
+  void setImagePrintMode(int mode) { m_settings.m_imagePrintMode = mode; }
+  void setHatchPrintMode(int mode) { m_settings.m_hatchPrintMode = mode; }
+  void setTextPrintMode(int mode) { m_settings.m_textPrintMode = mode; }
+  void setDimensionPrintMode(int mode) { m_settings.m_dimensionPrintMode = mode; }
+
+  const kvnPdfExportSettings& settings() const { return m_settings; }
+  void chooseOutputFile();
+
+  // Whether a file can be written there without touching what it holds: an
+  // existing file opened for writing without truncation, else a new file in
+  // its folder.
+  static bool canWriteFile(const QString& path);
+
+private:
+  void buildControls();
+  void onPaperFormatChanged(int index);
+  void storePage(double width, double height, double left, double right, double top, double bottom);
+
+  kvnPdfExportSettings m_settings;
+  QString m_outputFilePath;
+  bool m_modelLayout = false;
+  QComboBox* m_paperFormatList = nullptr;
+  QDoubleSpinBox* m_widthBox = nullptr;
+  QDoubleSpinBox* m_heightBox = nullptr;
+  QLabel* m_fileLabel = nullptr;
+  QDialogButtonBox* m_buttons = nullptr;
+};
+
+#endif
