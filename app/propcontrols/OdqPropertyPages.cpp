@@ -474,13 +474,7 @@ void layoutPropertyPage(OdqPropertyModel* model, const QModelIndex& pageIndex, Q
       break;
     }
     if (model->rowCount(nameIndex) > 0)
-    {
-      // A plain node that only groups rows (a source's root, such as "Entity")
-      // shows its rows in its place.
-      if (type == OdqPropKind::None)
-        layoutPropertyPage(model, nameIndex, box, manager);
       continue;
-    }
     QWidget* label = createRowLabel(model, nameIndex);
     QWidget* control = createPropertyControl(model, valueIndex);
     QBoxLayout* target = box;

@@ -1272,7 +1272,56 @@ void kvnConsoleService::closeToolPanelDialog()
   }
   m_panelDialog.empty();
   m_panelSources.clear();
+  m_panelViews.clear();
 }
+
+namespace
+{
+// A panel source as the console's dialog shows it: the dialog lays out what
+// lies below the source's root ("Entity" for most, "Options" for some) and
+// hands edits back with the root in front, which the source does not expect.
+class PanelView : public OdPropSource
+{
+public:
+  explicit PanelView(OdPropSource* source) : m_source(source) {}
+  OdString rootPath()
+  {
+    OdString xml;
+    if (!m_source->getPropertyValuesXml(xml))
+      return OdString();
+    const QString text = xml.toQString();
+    const QLatin1String key("Path=\"");
+    const int start = text.indexOf(key);
+    if (start < 0)
+      return OdString();
+    const int from = start + key.size();
+    const int end = text.indexOf(QLatin1Char('"'), from);
+    if (end < 0)
+      return OdString();
+    m_root = text.mid(from, end - from).section(QLatin1Char('/'), 0, 0);
+    return OdString::fromQString(m_root);
+  }
+  bool getPropertyValuesXml(OdString& xml) override { return m_source->getPropertyValuesXml(xml); }
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override
+  {
+    return m_source->setPropertyValue(below(path), value, action);
+  }
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override
+  {
+    return m_source->getPropertyPossibleValues(below(path), values, icons);
+  }
+
+private:
+  OdString below(const OdString& path) const
+  {
+    const QString text = path.toQString();
+    const QString prefix = m_root + QLatin1Char('/');
+    return !m_root.isEmpty() && text.startsWith(prefix) ? OdString::fromQString(text.mid(prefix.size())) : path;
+  }
+  OdPropSource* m_source;
+  QString m_root;
+};
+} // namespace
 
 bool kvnConsoleService::layOutToolPanels(const QList<OdPropSource*>& sources)
 {
@@ -1296,7 +1345,12 @@ bool kvnConsoleService::layOutToolPanels(const QList<OdPropSource*>& sources)
     return false;
   }
   for (OdPropSource* source : sources)
-    services->addSourceToDialog(m_panelDialog, source, OdString(), OdString(), nullptr, L'|');
+  {
+    auto view = std::make_unique<PanelView>(source);
+    const OdString root = view->rootPath();
+    services->addSourceToDialog(m_panelDialog, view.get(), root, OdString(), nullptr, L'|');
+    m_panelViews.push_back(std::move(view));
+  }
   m_panelSources = sources;
   return true;
 }

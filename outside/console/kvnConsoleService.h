@@ -266,6 +266,9 @@ private:
   // tool panels, and the sources laid out in it.
   OdString m_panelDialog;
   QList<OdPropSource*> m_panelSources;
+  // What the dialog shows of each panel source: its rows below its root, and
+  // edits handed back with paths below that root, as the palette hands them.
+  std::vector<std::unique_ptr<OdPropSource>> m_panelViews;
   QStringList m_history;
 
   friend class kvnConsoleCommandContext;

@@ -44,11 +44,17 @@ struct WidthPanel : kvn::utils::db::ConfigurableMagicPanel
 struct EntityRootPanel : OdPropBase
 {
   int rows = 1;
+  QStringList sent;
   bool getPropertyValues(OdPropContext& root) const override
   {
     OdPropContext c = root.addCategory(OD_T("Parameters"));
     for (int i = 0; i < rows; ++i)
       c.addProperty(OdString::fromQString(QStringLiteral("Row%1").arg(i)), OD_T("0.05"), OD_T("string"));
+    return true;
+  }
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t&) override
+  {
+    sent << path.toQString() + QLatin1Char('=') + value.toQString();
     return true;
   }
   void addRef() override {}
@@ -131,6 +137,9 @@ TEST_F(ConsoleToolPanelTest, ASourcesRowsBelowItsRootAreShownAndTheCommandLineSt
   QLineEdit* row = dock->findChild<QLineEdit*>(QStringLiteral("Entity/Parameters/Row0"));
   ASSERT_TRUE(row) << "the rows below the root are laid out";
   EXPECT_EQ(row->text(), QStringLiteral("0.05"));
+  row->setText(QStringLiteral("0.1"));
+  emit row->editingFinished();
+  EXPECT_EQ(panel.sent, QStringList{QStringLiteral("Parameters/Row0=0.1")}) << "edits name the row below the root";
 
   m_window->resize(800, 400);
   QCoreApplication::processEvents();
