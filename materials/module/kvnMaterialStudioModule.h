@@ -21,6 +21,7 @@
 #include <vector>
 
 class IkvnProjectManager;
+class kvnPreviewLink;
 
 
 class kvnMaterialStudioModule : public QObject, public OdRxModule, public IkvnPhysicsMaterialsModule
@@ -74,6 +75,19 @@ public:
   bool getMaterialMaps(const OdDbObjectId& id,
                        QMap<MaterialMapType, std::shared_ptr<materialTextureParameterRef>>& maps) override;
 
+  // Previews (materials/previews).
+  void generateMaterialMaps(int width, int height, const char* name, const char* materialFile, void* callback,
+                            int value1, int value2, double value3, int quality, int format, const char* outputFolder,
+                            bool flag1, bool flag2) override;
+  void generateMaterialPreview(void* window, int width, int height, const char* materialFile, const char* name,
+                               int quality, const char* geometry, double light, int policy, float uvScale,
+                               const char* output, void* callback) override;
+  QStringList getMaterialsPreviewSessionNames() override;
+  QImage* getMaterialsPreviewDefaultThumbnail(const char* session) override;
+  static void storeProjectMaterialThumbnail(const char* name, bool ok, const wchar_t* imagePath);
+  // The link to the preview server; null without a main window and outside initApp .. uninitApp.
+  static kvnPreviewLink* previewServer();
+
   QDockWidget* galleryDockPanel() const { return m_galleryDock; }
   // The project module, loaded by name on the first call and kept; null
   // when it does not load (the next call tries again).
@@ -87,6 +101,8 @@ public slots:
 
 protected:
   void createGalleryMaterialsEditor();
+  void startPreviewServer();
+  void stopPreviewServer();
 
 private:
   // The dock's widget when it is the library gallery; null otherwise.
