@@ -404,3 +404,24 @@ void kvnMaterialStudioModule::storeProjectMaterialThumbnail(const char* name, bo
 {
   kvnMaterialPreviews::storeProjectMaterialThumbnail(name, ok, imagePath);
 }
+
+QStringList kvnMaterialStudioModule::findGalleryMaterial(const QString& name, bool partialMatch,
+                                                         const QString& subFolder, bool fallbackToRoot) const
+{
+  return m_libraryIndex.findGalleryMaterial(libraryContentsPath(), name, partialMatch, subFolder, fallbackToRoot);
+}
+
+QVariant kvnMaterialStudioModule::getMaterialInfo(const QString& path, const QString& key) const
+{
+  return kvnMaterialFiles::getMaterialInfo(path, key);
+}
+
+void kvnMaterialStudioModule::setMaterialInfo(const QString& path, const QString& key, const QVariant& value)
+{
+  kvnMaterialFiles::setMaterialInfo(path, key, value);
+}
+
+QStringList kvnMaterialStudioModule::getMaterialInfoKeys(const QString& path)
+{
+  return kvnMaterialFiles::getMaterialInfoKeys(path);
+}

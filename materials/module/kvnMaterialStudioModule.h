@@ -7,6 +7,7 @@
 // Library" dock that holds the library gallery.
 #include "IkvnPhysicsMaterialsModule.h"
 #include "kvnMaterialCommands.h"
+#include "kvnMaterialFiles.h"
 #include "kvnMaterialNameCache.h"
 
 #include "OdEdCommandStack.h"
@@ -75,6 +76,13 @@ public:
   bool getMaterialMaps(const OdDbObjectId& id,
                        QMap<MaterialMapType, std::shared_ptr<materialTextureParameterRef>>& maps) override;
 
+  // Material files (materials/files).
+  QStringList findGalleryMaterial(const QString& name, bool partialMatch, const QString& subFolder,
+                                  bool fallbackToRoot) const override;
+  QVariant getMaterialInfo(const QString& path, const QString& key) const override;
+  void setMaterialInfo(const QString& path, const QString& key, const QVariant& value) override;
+  QStringList getMaterialInfoKeys(const QString& path) override;
+
   // Previews (materials/previews).
   void generateMaterialMaps(int width, int height, const char* name, const char* materialFile, void* callback,
                             int value1, int value2, double value3, int quality, int format, const char* outputFolder,
@@ -121,6 +129,8 @@ private:
   QPointer<QDockWidget> m_galleryDock;
   // The display names of each drawing's materials, for the lookups by name.
   mutable kvnMaterialNameCaches m_nameCaches;
+  // The library's material files, for the lookups by name.
+  mutable kvnMaterialLibraryIndex m_libraryIndex;
 };
 
 #endif

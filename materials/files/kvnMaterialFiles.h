@@ -1,0 +1,66 @@
+#ifndef KVN_MATERIAL_FILES_H
+#define KVN_MATERIAL_FILES_H
+
+// Material files of the library: the information keys of ".jsinfo" files
+// (a key in the system locale's language, then in British English, then
+// without a language) and the library lookup by name, answered from an index
+// of the library's ".jsinfo" files in the order a folder walk finds them.
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+namespace kvnMaterialFiles
+{
+// path with ".jsinfo" appended unless it ends so (in any case).
+QString infoFilePath(const QString& path);
+// The system locale's name.
+QString localeName();
+QVariant getMaterialInfo(const QString& path, const QString& key, const QString& locale = localeName());
+// Writes the key in the locale's language; never creates a file.
+void setMaterialInfo(const QString& path, const QString& key, const QVariant& value,
+                     const QString& locale = localeName());
+// The keys of path + ".jsinfo" (always appended), sorted.
+QStringList getMaterialInfoKeys(const QString& path);
+// name without trailing digits, "-" and "_", then without leading ones.
+QString trimmedMaterialName(const QString& name);
+} // namespace kvnMaterialFiles
+
+class kvnMaterialLibraryIndex
+{
+public:
+  // The coarsest modification time a file system keeps.
+  static constexpr int kClockTickSeconds = 2;
+
+  // The ".jsinfo" files below root + "/" + subFolder whose names match the
+  // three searches in turn, with the fall-back to the whole library. A
+  // sub-folder or name that leads out of the library finds nothing.
+  QStringList findGalleryMaterial(const QString& root, const QString& name, bool partialMatch,
+                                  const QString& subFolder, bool fallbackToRoot);
+
+private:
+  struct Entry
+  {
+    QString path;
+    QString fileName;
+  };
+  // Rebuilds the index when the root changed or a folder of it did.
+  void update(const QString& root);
+  bool stale() const;
+  void build(const QString& root);
+  QStringList search(const QString& folder, const QString& pattern) const;
+
+  QString m_root;
+  bool m_built = false;
+  std::vector<Entry> m_entries;
+  // Every folder of the library with its modification time at the build.
+  QHash<QString, QDateTime> m_folders;
+  // A folder changed within a clock tick of the build: rebuilt until m_trustedFrom.
+  bool m_racy = false;
+  QDateTime m_trustedFrom;
+};
+
+#endif
