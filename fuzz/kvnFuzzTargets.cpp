@@ -86,6 +86,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"tgaimage", &kvnFuzzTgaImage},
     {"materialxdata", &kvnFuzzMaterialXData},
     {"legacyqln", &kvnFuzzLegacyQln},
+    {"materialinfo", &kvnFuzzMaterialInfo},
     {nullptr, nullptr},
   };
   return targets;

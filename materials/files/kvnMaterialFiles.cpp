@@ -2,6 +2,7 @@
 
 #include "kvnOdAdvancedMaterialWrapper.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -52,9 +53,20 @@ void kvnMaterialFiles::setMaterialInfo(const QString& path, const QString& key, 
                                        const QString& locale)
 {
   const QString file = infoFilePath(path);
-  QJsonObject object;
-  if (!readInfo(file, object))
+  QFile in(file);
+  if (!QFileInfo(file).isFile() || in.size() > kvnOdAdvancedMaterialWrapper::kMaxFileBytes ||
+      !in.open(QIODevice::ReadOnly))
     return;
+  // A text that is not a JSON object is kept as it is, not replaced by the one key.
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(in.readAll(), &error);
+  in.close();
+  if (error.error != QJsonParseError::NoError || !document.isObject())
+  {
+    qWarning().noquote() << "Material information not written, the file is not a JSON object:" << file;
+    return;
+  }
+  QJsonObject object = document.object();
   object[key + QLatin1Char('_') + locale] = QJsonValue::fromVariant(value);
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly))

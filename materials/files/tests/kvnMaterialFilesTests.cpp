@@ -36,12 +36,19 @@ TEST(kvnMaterialFilesTest, InformationKeysUnderTwoLocalesWithTheFallback)
   EXPECT_TRUE(getMaterialInfoKeys(stem + QStringLiteral(".jsinfo")).isEmpty());
 }
 
-TEST(kvnMaterialFilesTest, SetMaterialInfoNeverCreatesAFile)
+TEST(kvnMaterialFilesTest, SetMaterialInfoNeverCreatesOrReplacesAFile)
 {
   QTemporaryDir dir;
   const QString stem = dir.filePath(QStringLiteral("Missing"));
   kvnMaterialFiles::setMaterialInfo(stem, QStringLiteral("DisplayName"), QStringLiteral("x"));
   EXPECT_FALSE(QFileInfo::exists(stem + QStringLiteral(".jsinfo")));
+  // Nor replaces a file it cannot read as an object.
+  for (const char* text : {"{\"DisplayName\": ", "[1, 2]"})
+  {
+    const QString broken = kvnWriteMaterialFile(dir.filePath(QStringLiteral("Broken.jsinfo")), text);
+    kvnMaterialFiles::setMaterialInfo(broken, QStringLiteral("DisplayName"), QStringLiteral("x"));
+    EXPECT_EQ(kvnReadMaterialFile(broken), QByteArray(text));
+  }
 }
 
 TEST(kvnMaterialFilesTest, TrimmedNames)
