@@ -13,6 +13,11 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace
 {
 const QLatin1String kInfoEnding(".jsinfo");
@@ -107,6 +112,11 @@ bool leavesLibrary(const QString& text)
 }
 } // namespace
 
+kvnMaterialLibraryIndex::~kvnMaterialLibraryIndex()
+{
+  stopWatching();
+}
+
 QStringList kvnMaterialLibraryIndex::findGalleryMaterial(const QString& root, const QString& name,
                                                          bool partialMatch, const QString& subFolder,
                                                          bool fallbackToRoot)
@@ -115,12 +125,12 @@ QStringList kvnMaterialLibraryIndex::findGalleryMaterial(const QString& root, co
     return QStringList();
   update(root);
   const QString folder = QDir::cleanPath(root + QLatin1Char('/') + subFolder);
-  QStringList result = search(folder, name + QStringLiteral("*.jsinfo"));
+  QStringList result = search(folder, name, false);
   const QString trimmed = kvnMaterialFiles::trimmedMaterialName(name);
   if (result.isEmpty() && !trimmed.isEmpty())
-    result = search(folder, trimmed + QStringLiteral("*.jsinfo"));
+    result = search(folder, trimmed, false);
   if (result.isEmpty() && partialMatch && !trimmed.isEmpty())
-    result = search(folder, QLatin1Char('*') + trimmed + QStringLiteral("*.jsinfo"));
+    result = search(folder, trimmed, true);
   if (result.isEmpty() && fallbackToRoot && !subFolder.isEmpty())
     return findGalleryMaterial(root, name, partialMatch, QString(), true);
   return result;
@@ -132,11 +142,20 @@ void kvnMaterialLibraryIndex::update(const QString& root)
     build(root);
 }
 
-// A file added or removed changes its folder's modification time. A folder
+// Any event on a watched folder makes the index stale. Without watches: a
+// file added or removed changes its folder's modification time; a folder
 // changed shortly before the build may change again within the same tick of
 // the file system's clock, so the index is not trusted until it is older.
-bool kvnMaterialLibraryIndex::stale() const
+bool kvnMaterialLibraryIndex::stale()
 {
+  if (m_notify >= 0)
+  {
+    char buffer[4096];
+    bool changed = false;
+    while (::read(m_notify, buffer, sizeof buffer) > 0)
+      changed = true;
+    return changed;
+  }
   if (m_racy && QDateTime::currentDateTimeUtc() < m_trustedFrom)
     return true;
   for (auto it = m_folders.constBegin(); it != m_folders.constEnd(); ++it)
@@ -145,16 +164,36 @@ bool kvnMaterialLibraryIndex::stale() const
   return false;
 }
 
+void kvnMaterialLibraryIndex::watch(const QString& folder)
+{
+  if (m_notify < 0)
+    return;
+  const uint32_t events = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+  if (::inotify_add_watch(m_notify, QFile::encodeName(folder).constData(), events) < 0)
+    stopWatching();
+}
+
+void kvnMaterialLibraryIndex::stopWatching()
+{
+  if (m_notify >= 0)
+    ::close(m_notify);
+  m_notify = -1;
+}
+
 void kvnMaterialLibraryIndex::build(const QString& root)
 {
   m_root = root;
   m_built = true;
   m_entries.clear();
+  m_byName.clear();
   m_folders.clear();
+  stopWatching();
+  m_notify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   const QDateTime started = QDateTime::currentDateTimeUtc();
   m_trustedFrom = started.addSecs(kClockTickSeconds);
   m_racy = false;
   const QString top = QDir::cleanPath(root);
+  watch(top);
   m_folders.insert(top, QFileInfo(top).lastModified());
   QDirIterator it(top, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
   while (it.hasNext())
@@ -162,23 +201,72 @@ void kvnMaterialLibraryIndex::build(const QString& root)
     const QString path = it.next();
     const QFileInfo info = it.fileInfo();
     if (info.isDir() && !info.isSymLink())
+    {
+      watch(path);
       m_folders.insert(path, info.lastModified());
+    }
     else if (info.isFile() && info.fileName().endsWith(kInfoEnding, Qt::CaseInsensitive))
-      m_entries.push_back({path, info.fileName()});
+      m_entries.push_back({path, info.fileName().toCaseFolded()});
   }
+  if (m_notify >= 0)
+    m_folders.clear();
   for (const QDateTime& modified : m_folders)
     m_racy = m_racy || modified.toUTC().addSecs(kClockTickSeconds) >= started;
+  m_byName.resize(m_entries.size());
+  for (size_t i = 0; i < m_entries.size(); ++i)
+    m_byName[i] = int(i);
+  std::sort(m_byName.begin(), m_byName.end(),
+            [this](int a, int b) { return m_entries[size_t(a)].name < m_entries[size_t(b)].name; });
 }
 
-// The walk's hits, in its order: the index keeps that order.
-QStringList kvnMaterialLibraryIndex::search(const QString& folder, const QString& pattern) const
+// The hits in the walk's order. The ending takes the last seven characters:
+// the name's part must end before it.
+QStringList kvnMaterialLibraryIndex::search(const QString& folder, const QString& name, bool contained) const
+{
+  if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')) || name.contains(QLatin1Char('[')))
+    return searchPattern(folder, contained ? QLatin1Char('*') + name + QStringLiteral("*.jsinfo")
+                                           : name + QStringLiteral("*.jsinfo"));
+  const QString key = name.toCaseFolded();
+  const QString prefix = folder + QLatin1Char('/');
+  const int ending = kInfoEnding.size();
+  std::vector<int> hits;
+  if (contained)
+  {
+    for (size_t i = 0; i < m_entries.size(); ++i)
+    {
+      const Entry& entry = m_entries[i];
+      const int at = entry.name.indexOf(key);
+      if (at >= 0 && at + key.size() <= entry.name.size() - ending && entry.path.startsWith(prefix))
+        hits.push_back(int(i));
+    }
+  }
+  else
+  {
+    auto first = std::lower_bound(m_byName.begin(), m_byName.end(), key,
+                                  [this](int a, const QString& k) { return m_entries[size_t(a)].name < k; });
+    for (auto it = first; it != m_byName.end() && m_entries[size_t(*it)].name.startsWith(key); ++it)
+    {
+      const Entry& entry = m_entries[size_t(*it)];
+      if (key.size() <= entry.name.size() - ending && entry.path.startsWith(prefix))
+        hits.push_back(*it);
+    }
+    std::sort(hits.begin(), hits.end());
+  }
+  QStringList result;
+  for (int i : hits)
+    result.append(m_entries[size_t(i)].path);
+  return result;
+}
+
+// Names with wildcards of their own: Qt's name filter rules over every entry.
+QStringList kvnMaterialLibraryIndex::searchPattern(const QString& folder, const QString& pattern) const
 {
   const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern),
                                  QRegularExpression::CaseInsensitiveOption);
   const QString prefix = folder + QLatin1Char('/');
   QStringList hits;
   for (const Entry& entry : m_entries)
-    if (entry.path.startsWith(prefix) && match.match(entry.fileName).hasMatch())
+    if (entry.path.startsWith(prefix) && match.match(QFileInfo(entry.path).fileName()).hasMatch())
       hits.append(entry.path);
   return hits;
 }

@@ -35,6 +35,11 @@ public:
   // The coarsest modification time a file system keeps.
   static constexpr int kClockTickSeconds = 2;
 
+  kvnMaterialLibraryIndex() = default;
+  ~kvnMaterialLibraryIndex();
+  kvnMaterialLibraryIndex(const kvnMaterialLibraryIndex&) = delete;
+  kvnMaterialLibraryIndex& operator=(const kvnMaterialLibraryIndex&) = delete;
+
   // The ".jsinfo" files below root + "/" + subFolder whose names match the
   // three searches in turn, with the fall-back to the whole library. A
   // sub-folder or name that leads out of the library finds nothing.
@@ -45,18 +50,27 @@ private:
   struct Entry
   {
     QString path;
-    QString fileName;
+    // The file name, case-folded.
+    QString name;
   };
   // Rebuilds the index when the root changed or a folder of it did.
   void update(const QString& root);
-  bool stale() const;
+  bool stale();
   void build(const QString& root);
-  QStringList search(const QString& folder, const QString& pattern) const;
+  void watch(const QString& folder);
+  void stopWatching();
+  // The walk's hits of name + "*.jsinfo", or of "*" + name + "*.jsinfo" when contained.
+  QStringList search(const QString& folder, const QString& name, bool contained) const;
+  QStringList searchPattern(const QString& folder, const QString& pattern) const;
 
   QString m_root;
   bool m_built = false;
+  // In walk order, and the same sorted by name.
   std::vector<Entry> m_entries;
-  // Every folder of the library with its modification time at the build.
+  std::vector<int> m_byName;
+  // Changes to the library's folders, when every folder could be watched.
+  int m_notify = -1;
+  // Otherwise every folder of the library with its modification time at the build.
   QHash<QString, QDateTime> m_folders;
   // A folder changed within a clock tick of the build: rebuilt until m_trustedFrom.
   bool m_racy = false;

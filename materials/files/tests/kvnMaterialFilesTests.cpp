@@ -116,6 +116,11 @@ TEST_F(kvnLibraryLookupTest, SearchesInTurnWithTheFallBackToTheRoot)
     m_index.findGalleryMaterial(m_root, QStringLiteral("Oak"), false, QStringLiteral("Materials/Stone"), true);
   EXPECT_EQ(all, walk(m_root, QStringLiteral("Oak*.jsinfo")));
   EXPECT_EQ(all.size(), 3);
+  // A name with wildcards of its own keeps the name filter's meaning.
+  EXPECT_EQ(m_index.findGalleryMaterial(m_root, QStringLiteral("O?k"), false, QString(), false),
+            walk(m_root, QStringLiteral("O?k*.jsinfo")));
+  // The ending is not part of the name's match.
+  EXPECT_TRUE(m_index.findGalleryMaterial(m_root, QStringLiteral("Oak.jsinfo"), false, QString(), false).isEmpty());
 }
 
 TEST_F(kvnLibraryLookupTest, PathsThatLeaveTheLibraryFindNothing)
