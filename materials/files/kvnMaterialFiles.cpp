@@ -88,6 +88,55 @@ QStringList kvnMaterialFiles::getMaterialInfoKeys(const QString& path)
   return object.keys();
 }
 
+QString kvnMaterialFiles::uniqueFileName(const QString& name, const QString& folder, const QStringList& alsoTaken)
+{
+  QStringList taken = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+  taken += alsoTaken;
+  if (!taken.contains(name))
+    return name;
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString ending = dot >= 0 ? name.mid(dot + 1) : QString();
+  QString stem = dot >= 0 ? name.left(dot) : name;
+  if (!stem.contains(QLatin1Char('_')))
+    stem += QStringLiteral("_0");
+  const int underscore = stem.lastIndexOf(QLatin1Char('_'));
+  bool number = false;
+  qulonglong n = stem.mid(underscore + 1).toULongLong(&number);
+  if (!number)
+    return kvnMaterialFiles::uniqueFileName(QString(stem + QStringLiteral("_1.") + ending), folder, alsoTaken);
+  const QString base = stem.left(underscore + 1);
+  QString candidate;
+  do
+    candidate = base + QString::number(++n) + QLatin1Char('.') + ending;
+  while (taken.contains(candidate));
+  return candidate;
+}
+
+void kvnMaterialFiles::makeTextureNameUnique(QString& oldPath, QString& newPath)
+{
+  const QString tag = QStringLiteral("_RevUnq_") + QString::number(QDateTime::currentMSecsSinceEpoch());
+  if (!oldPath.isEmpty())
+    oldPath = QFileInfo(oldPath).absoluteFilePath();
+  if (!newPath.isEmpty())
+    newPath = QFileInfo(newPath).absoluteFilePath();
+  if (!oldPath.isEmpty() && oldPath != newPath)
+    QFile::remove(oldPath);
+  if (newPath.isEmpty())
+    return;
+  const int dot = newPath.lastIndexOf(QLatin1Char('.'));
+  const QString suffix = dot >= 0 ? newPath.mid(dot) : QString();
+  QString stem = dot >= 0 ? newPath.left(dot) : newPath;
+  const int tagged = stem.indexOf(QLatin1String("_RevUnq_"));
+  if (tagged >= 0)
+    stem.truncate(tagged);
+  const QString target = stem + tag + suffix;
+  if (!QFile::rename(newPath, target))
+    QFile::copy(newPath, target);
+  if (QFileInfo::exists(newPath) && newPath != target)
+    QFile::remove(newPath);
+  newPath = target;
+}
+
 QString kvnMaterialFiles::trimmedMaterialName(const QString& name)
 {
   auto trims = [](QChar c) { return c.isNumber() || c == QLatin1Char('-') || c == QLatin1Char('_'); };

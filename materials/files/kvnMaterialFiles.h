@@ -25,6 +25,12 @@ void setMaterialInfo(const QString& path, const QString& key, const QVariant& va
                      const QString& locale = localeName());
 // The keys of path + ".jsinfo" (always appended), sorted.
 QStringList getMaterialInfoKeys(const QString& path);
+// A name not yet used in the folder (nor in alsoTaken): Oak.jsinfo gives
+// Oak_1.jsinfo, Oak_7.jsinfo gives Oak_8.jsinfo.
+QString uniqueFileName(const QString& name, const QString& folder, const QStringList& alsoTaken);
+// Renames the texture newPath to carry a new time tag (one tag only), after
+// deleting oldPath when it is another file; both become absolute.
+void makeTextureNameUnique(QString& oldPath, QString& newPath);
 // name without trailing digits, "-" and "_", then without leading ones.
 QString trimmedMaterialName(const QString& name);
 } // namespace kvnMaterialFiles

@@ -109,6 +109,10 @@ public slots:
 
 protected:
   void createGalleryMaterialsEditor();
+  static void makeTextureNameUnique(QString& oldPath, QString& newPath)
+  {
+    kvnMaterialFiles::makeTextureNameUnique(oldPath, newPath);
+  }
   void startPreviewServer();
   void stopPreviewServer();
 

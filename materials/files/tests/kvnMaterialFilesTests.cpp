@@ -146,3 +146,39 @@ TEST_F(kvnLibraryLookupTest, TheIndexFollowsTheLibrary)
   EXPECT_EQ(oak(), walk(m_root, QStringLiteral("Oak*.jsinfo")));
   EXPECT_EQ(oak().size(), 3);
 }
+
+TEST(kvnMaterialFilesTest, UniqueFileNames)
+{
+  QTemporaryDir dir;
+  for (const char* file : {"Oak.jsinfo", "Oak_1.jsinfo", "Pine_7.jsinfo", "Red_Oak.jsinfo", "Elm_007.jsinfo"})
+    kvnWriteMaterialFile(dir.filePath(QLatin1String(file)), "{}");
+  const std::pair<const char*, const char*> cases[] = {{"Ash.jsinfo", "Ash.jsinfo"},
+                                                       {"Oak.jsinfo", "Oak_2.jsinfo"},
+                                                       {"Pine_7.jsinfo", "Pine_8.jsinfo"},
+                                                       {"Red_Oak.jsinfo", "Red_Oak_1.jsinfo"},
+                                                       {"Elm_007.jsinfo", "Elm_8.jsinfo"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(kvnMaterialFiles::uniqueFileName(QLatin1String(c.first), dir.path(), {}), QLatin1String(c.second))
+      << c.first;
+  EXPECT_EQ(kvnMaterialFiles::uniqueFileName(QStringLiteral("Ash.jsinfo"), dir.path(), {QStringLiteral("Ash.jsinfo")}),
+            QStringLiteral("Ash_1.jsinfo"));
+}
+
+TEST(kvnMaterialFilesTest, TextureNamesMadeUniqueCarryOneTag)
+{
+  QTemporaryDir dir;
+  QString old = kvnWriteMaterialFile(dir.filePath(QStringLiteral("old.png")), "old");
+  QString texture = kvnWriteMaterialFile(dir.filePath(QStringLiteral("wood_RevUnq_12.png")), "wood");
+  kvnMaterialFiles::makeTextureNameUnique(old, texture);
+  EXPECT_FALSE(QFileInfo::exists(old));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("wood_RevUnq_12.png"))));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("/wood_RevUnq_[0-9]+\\.png$")).match(texture).hasMatch()) << texture.toStdString();
+  EXPECT_NE(texture, dir.filePath(QStringLiteral("wood_RevUnq_12.png")));
+  EXPECT_EQ(kvnReadMaterialFile(texture), QByteArray("wood"));
+  QString none;
+  const QString kept = texture;
+  kvnMaterialFiles::makeTextureNameUnique(none, texture);
+  EXPECT_TRUE(none.isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(texture));
+  EXPECT_EQ(texture.count(QStringLiteral("_RevUnq_")), 1);
+}
