@@ -2,6 +2,9 @@
 
 #include "kvnOdAdvancedMaterialWrapper.h"
 
+#include "IkvnProjectManager.h"
+#include "kvnFileNames.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QDirIterator>
@@ -88,30 +91,6 @@ QStringList kvnMaterialFiles::getMaterialInfoKeys(const QString& path)
   return object.keys();
 }
 
-QString kvnMaterialFiles::uniqueFileName(const QString& name, const QString& folder, const QStringList& alsoTaken)
-{
-  QStringList taken = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-  taken += alsoTaken;
-  if (!taken.contains(name))
-    return name;
-  const int dot = name.lastIndexOf(QLatin1Char('.'));
-  const QString ending = dot >= 0 ? name.mid(dot + 1) : QString();
-  QString stem = dot >= 0 ? name.left(dot) : name;
-  if (!stem.contains(QLatin1Char('_')))
-    stem += QStringLiteral("_0");
-  const int underscore = stem.lastIndexOf(QLatin1Char('_'));
-  bool number = false;
-  qulonglong n = stem.mid(underscore + 1).toULongLong(&number);
-  if (!number)
-    return kvnMaterialFiles::uniqueFileName(QString(stem + QStringLiteral("_1.") + ending), folder, alsoTaken);
-  const QString base = stem.left(underscore + 1);
-  QString candidate;
-  do
-    candidate = base + QString::number(++n) + QLatin1Char('.') + ending;
-  while (taken.contains(candidate));
-  return candidate;
-}
-
 void kvnMaterialFiles::makeTextureNameUnique(QString& oldPath, QString& newPath)
 {
   const QString tag = QStringLiteral("_RevUnq_") + QString::number(QDateTime::currentMSecsSinceEpoch());
@@ -135,6 +114,74 @@ void kvnMaterialFiles::makeTextureNameUnique(QString& oldPath, QString& newPath)
   if (QFileInfo::exists(newPath) && newPath != target)
     QFile::remove(newPath);
   newPath = target;
+}
+
+namespace
+{
+const char* const kExportedChannels[] = {"clearcoat", "clearcoatRoughness", "diffuseColor", "emissiveColor", "ior",
+                                         "metalness", "normal", "opacity", "roughness", "specularColor"};
+
+QString exportName(const kvnIAdvancedMaterialWrapper& record, const QString& fileName)
+{
+  QString name = fileName;
+  if (name.isEmpty())
+  {
+    name = toValidFileName(record.displayName());
+  }
+  if (name.isEmpty())
+    name = QStringLiteral("ExportedMaterial.jsInfo");
+  if (!name.endsWith(kInfoEnding, Qt::CaseInsensitive))
+    name += QStringLiteral(".jsInfo");
+  return name;
+}
+
+// A texture channel's file copied into textures, renamed relative to base.
+void exportTexture(const kvnIAdvancedMaterialWrapper& record, QJsonObject& channel, const QString& textures,
+                   IkvnProjectManager* projects, const QString& folder)
+{
+  if (kvnMaterialSurfaceLayer::valueType(channel) != kvnMaterialSurfaceLayer::kTexture)
+    return;
+  const QString source = record.resolveTexturePath(kvnMaterialSurfaceLayer::stringValue(channel));
+  if (!QFileInfo(source).isFile())
+    return;
+  const QString target = textures + QLatin1Char('/') + QFileInfo(source).fileName();
+  if (!QFileInfo::exists(target))
+    QFile::copy(source, target);
+  const QString base =
+    projects && projects->isLibraryPath(target) ? projects->libraryPathForKind(4) : QDir(folder).absolutePath();
+  channel.insert(QStringLiteral("stringValue"), QDir(base).relativeFilePath(target));
+}
+} // namespace
+
+bool kvnMaterialFiles::exportMaterial(kvnIAdvancedMaterialWrapper& record, const QString& folder,
+                                      const QString& fileName)
+{
+  QString name = exportName(record, fileName);
+  QDir().mkpath(folder);
+  IkvnProjectManager* projects = getProjectManager();
+  const QString textures = projects && projects->isLibraryPath(folder)
+                             ? projects->libraryPathForKind(4) + QStringLiteral("/UserTextures")
+                             : folder;
+  QDir().mkpath(textures);
+  QJsonObject occlusion = record.occlusion();
+  exportTexture(record, occlusion, textures, projects, folder);
+  record.setOcclusion(occlusion);
+  QJsonObject displacement = record.displacement();
+  exportTexture(record, displacement, textures, projects, folder);
+  record.setDisplacement(displacement);
+  for (int i = 0; i < record.layerCount(); ++i)
+  {
+    QJsonObject layer = record.surfaceLayer(i);
+    for (const char* key : kExportedChannels)
+    {
+      QJsonObject channel = layer.value(QLatin1String(key)).toObject();
+      exportTexture(record, channel, textures, projects, folder);
+      layer.insert(QLatin1String(key), channel);
+    }
+    record.setSurfaceLayer(i, layer);
+  }
+  name = QFileInfo(::uniqueFileName(name, folder)).fileName();
+  return record.saveToFile(QDir(folder).absolutePath() + QLatin1Char('/') + name);
 }
 
 QString kvnMaterialFiles::trimmedMaterialName(const QString& name)

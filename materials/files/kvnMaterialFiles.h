@@ -5,6 +5,8 @@
 // (a key in the system locale's language, then in British English, then
 // without a language) and the library lookup by name, answered from an index
 // of the library's ".jsinfo" files in the order a folder walk finds them.
+#include "IkvnPhysicsMaterialsModule.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -25,12 +27,14 @@ void setMaterialInfo(const QString& path, const QString& key, const QVariant& va
                      const QString& locale = localeName());
 // The keys of path + ".jsinfo" (always appended), sorted.
 QStringList getMaterialInfoKeys(const QString& path);
-// A name not yet used in the folder (nor in alsoTaken): Oak.jsinfo gives
-// Oak_1.jsinfo, Oak_7.jsinfo gives Oak_8.jsinfo.
-QString uniqueFileName(const QString& name, const QString& folder, const QStringList& alsoTaken);
 // Renames the texture newPath to carry a new time tag (one tag only), after
 // deleting oldPath when it is another file; both become absolute.
 void makeTextureNameUnique(QString& oldPath, QString& newPath);
+// Writes the record into folder as a material file with copies of its
+// textures (the record's own drawing material is not changed); false when
+// the file cannot be written. Inside the content library the textures go to
+// its user textures; elsewhere beside the file, named relative to the folder.
+bool exportMaterial(kvnIAdvancedMaterialWrapper& record, const QString& folder, const QString& fileName);
 // name without trailing digits, "-" and "_", then without leading ones.
 QString trimmedMaterialName(const QString& name);
 } // namespace kvnMaterialFiles

@@ -425,3 +425,11 @@ QStringList kvnMaterialStudioModule::getMaterialInfoKeys(const QString& path)
 {
   return kvnMaterialFiles::getMaterialInfoKeys(path);
 }
+
+// A record of its own: the texture pass changes it in memory only.
+bool kvnMaterialStudioModule::exportSessionMaterial(OdDbObjectId id, const QString& folder,
+                                                    const QString& fileName) const
+{
+  OdSharedPtr<kvnIAdvancedMaterialWrapper> record = kvnMaterialService::getExtendedMaterial(id);
+  return !record.isNull() && kvnMaterialFiles::exportMaterial(*record, folder, fileName);
+}

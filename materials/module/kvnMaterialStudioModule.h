@@ -82,6 +82,7 @@ public:
   QVariant getMaterialInfo(const QString& path, const QString& key) const override;
   void setMaterialInfo(const QString& path, const QString& key, const QVariant& value) override;
   QStringList getMaterialInfoKeys(const QString& path) override;
+  bool exportSessionMaterial(OdDbObjectId id, const QString& folder, const QString& fileName) const override;
 
   // Previews (materials/previews).
   void generateMaterialMaps(int width, int height, const char* name, const char* materialFile, void* callback,

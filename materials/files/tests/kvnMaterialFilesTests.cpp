@@ -147,23 +147,6 @@ TEST_F(kvnLibraryLookupTest, TheIndexFollowsTheLibrary)
   EXPECT_EQ(oak().size(), 3);
 }
 
-TEST(kvnMaterialFilesTest, UniqueFileNames)
-{
-  QTemporaryDir dir;
-  for (const char* file : {"Oak.jsinfo", "Oak_1.jsinfo", "Pine_7.jsinfo", "Red_Oak.jsinfo", "Elm_007.jsinfo"})
-    kvnWriteMaterialFile(dir.filePath(QLatin1String(file)), "{}");
-  const std::pair<const char*, const char*> cases[] = {{"Ash.jsinfo", "Ash.jsinfo"},
-                                                       {"Oak.jsinfo", "Oak_2.jsinfo"},
-                                                       {"Pine_7.jsinfo", "Pine_8.jsinfo"},
-                                                       {"Red_Oak.jsinfo", "Red_Oak_1.jsinfo"},
-                                                       {"Elm_007.jsinfo", "Elm_8.jsinfo"}};
-  for (const auto& c : cases)
-    EXPECT_EQ(kvnMaterialFiles::uniqueFileName(QLatin1String(c.first), dir.path(), {}), QLatin1String(c.second))
-      << c.first;
-  EXPECT_EQ(kvnMaterialFiles::uniqueFileName(QStringLiteral("Ash.jsinfo"), dir.path(), {QStringLiteral("Ash.jsinfo")}),
-            QStringLiteral("Ash_1.jsinfo"));
-}
-
 TEST(kvnMaterialFilesTest, TextureNamesMadeUniqueCarryOneTag)
 {
   QTemporaryDir dir;
