@@ -48,6 +48,7 @@ int kvnFuzzMaterialSlots(const uint8_t* data, size_t size);
 int kvnFuzzMaterialRecord(const uint8_t* data, size_t size);
 int kvnFuzzTgaImage(const uint8_t* data, size_t size);
 int kvnFuzzMaterialXData(const uint8_t* data, size_t size);
+int kvnFuzzMaterialInfo(const uint8_t* data, size_t size);
 int kvnFuzzLegacyQln(const uint8_t* data, size_t size);
 int kvnFuzzXBlockInfo(const uint8_t* data, size_t size);
 int kvnFuzzGenerationSettings(const uint8_t* data, size_t size);

@@ -315,6 +315,11 @@ int main(int argc, char** argv)
   put("materialrecord", QStringLiteral("wrong-types.jsinfo"),
       R"({"surface": {"a": 1}, "occlusion": 3, "PreviewQualitySeconds": "9", "DisplayName": 4})");
   put("materialrecord", QStringLiteral("broken.jsinfo"), "{\"surface\": [");
+  // Information keys: two languages and the fallback, a list, a broken text.
+  put("materialinfo", QStringLiteral("languages.jsinfo"),
+      R"({"DisplayName": "Oak", "DisplayName_de_DE": "Eiche", "DisplayName_en_GB": "Oak tree", "Description": 3})");
+  put("materialinfo", QStringLiteral("list.jsinfo"), "[1, 2]");
+  put("materialinfo", QStringLiteral("broken.jsinfo"), "{\"DisplayName\": ");
   // Drawing materials: record chunks with standard settings, another code, none registered.
   for (const auto& seed : kvnFuzzMaterialXDataSeeds())
     put("materialxdata", seed.first, seed.second);

@@ -92,6 +92,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"general3d", &kvnFuzzGeneral3d},
     {"modelpackage", &kvnFuzzModelPackage},
     {"renderpackage", &kvnFuzzRenderPackage},
+    {"materialinfo", &kvnFuzzMaterialInfo},
     {nullptr, nullptr},
   };
   return targets;

@@ -1,17 +1,21 @@
 #include "kvnMaterialStudioModule.h"
 
+#include "MaterialModuleThumbnailsServer.h"
+#include "kvnMaterialPreviews.h"
 #include "kvnMaterialService.h"
 #include "kvnOdAdvancedMaterialWrapper.h"
 
 #include "IkvnApplication.h"
 #include "IkvnPhysicsRenderModule.h"
 #include "IkvnProjectManager.h"
+#include "IkvnRadeonRenderModule.h"
 
 #include "OdDbEntity.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxDynamicLinker.h"
 
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QLayout>
 #include <QMainWindow>
@@ -27,6 +31,15 @@ kvnMaterialStudioModule* g_module = nullptr;
 bool g_refreshing = false;
 // The project module projectManager loaded, held once loaded.
 OdRxModule* g_projectModule = nullptr;
+// The link to the preview server.
+MaterialModuleThumbnailsServer* g_previewServer = nullptr;
+
+// The application folder's scenes and thumbnails, listed once per run.
+kvnPreviewSceneFiles& applicationScenes()
+{
+  static kvnPreviewSceneFiles scenes(QCoreApplication::applicationDirPath());
+  return scenes;
+}
 } // namespace
 
 kvnMaterialStudioModule::kvnMaterialStudioModule()
@@ -65,6 +78,7 @@ void kvnMaterialStudioModule::initApp()
   IkvnApplication* app = getApplication();
   if (app)
     app->registerService(registration(), this);
+  startPreviewServer();
   m_commandStack = odedRegCmds();
   for (OdEdCommand* command : commands())
     m_commandStack->addCommand(command);
@@ -75,6 +89,12 @@ void kvnMaterialStudioModule::initApp()
 // the run time goes down and the editor no longer answers.
 void kvnMaterialStudioModule::uninitApp()
 {
+  // Callbacks still waiting are dropped, not answered.
+  if (g_previewServer && g_previewServer->isServerRunning())
+  {
+    g_previewServer->pending().clear();
+    g_previewServer->onAppExit();
+  }
   OdEdCommandStackPtr stack = m_commandStack;
   m_commandStack.release();
   if (!stack.isNull())
@@ -82,6 +102,7 @@ void kvnMaterialStudioModule::uninitApp()
       stack->removeCmd(command->groupName(), command->globalName());
   if (IkvnApplication* app = getApplication())
     app->unregisterService(registration(), this);
+  stopPreviewServer();
   m_nameCaches.clear();
   // The platform goes down after the last module: the project module is given back here.
   if (g_projectModule)
@@ -321,3 +342,94 @@ bool kvnMaterialStudioModule::getMaterialMaps(const OdDbObjectId& id,
 }
 
 ODRX_DEFINE_DYNAMIC_MODULE(kvnMaterialStudioModule);
+
+// Only a program with a main window asks for previews. The server program
+// ends by itself when this process is gone.
+void kvnMaterialStudioModule::startPreviewServer()
+{
+  IkvnApplication* app = getApplication();
+  if (!app || !app->mainWindow() || g_previewServer)
+    return;
+  g_previewServer = new MaterialModuleThumbnailsServer(QString(), libraryContentsPath(), 0);
+  g_previewServer->startServer(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                               QLatin1String(MaterialModuleThumbnailsServer::kProgramName));
+}
+
+void kvnMaterialStudioModule::stopPreviewServer()
+{
+  if (!g_previewServer)
+    return;
+  g_previewServer->pending().clear();
+  delete g_previewServer;
+  g_previewServer = nullptr;
+}
+
+kvnPreviewLink* kvnMaterialStudioModule::previewServer()
+{
+  return g_previewServer;
+}
+
+void kvnMaterialStudioModule::generateMaterialMaps(int width, int height, const char* name, const char* materialFile,
+                                                   void* callback, int value1, int value2, double value3,
+                                                   int quality, int format, const char* outputFolder, bool flag1,
+                                                   bool flag2)
+{
+  kvnMaterialPreviews::generateMaterialMaps(g_previewServer, width, height, name, materialFile,
+                                            reinterpret_cast<MaterialMapsReadyCallback>(callback), value1, value2,
+                                            value3, quality, format, outputFolder, flag1, flag2);
+}
+
+void kvnMaterialStudioModule::generateMaterialPreview(void* window, int width, int height, const char* materialFile,
+                                                      const char* name, int quality, const char* geometry,
+                                                      double light, int policy, float uvScale, const char* output,
+                                                      void* callback)
+{
+  kvnMaterialPreviews::generateMaterialPreview(g_previewServer, window, width, height, materialFile, name, quality,
+                                               geometry, light, policy, uvScale, output,
+                                               reinterpret_cast<ThumbnailReadyCallback>(callback));
+}
+
+QStringList kvnMaterialStudioModule::getMaterialsPreviewSessionNames()
+{
+  return applicationScenes().sessionNames(kvnFindService<IkvnRadeonRenderModule>() != nullptr,
+                                          getPhysicsRenderModule() != nullptr);
+}
+
+QImage* kvnMaterialStudioModule::getMaterialsPreviewDefaultThumbnail(const char* session)
+{
+  return applicationScenes().defaultThumbnail(session);
+}
+
+void kvnMaterialStudioModule::storeProjectMaterialThumbnail(const char* name, bool ok, const wchar_t* imagePath)
+{
+  kvnMaterialPreviews::storeProjectMaterialThumbnail(name, ok, imagePath);
+}
+
+QStringList kvnMaterialStudioModule::findGalleryMaterial(const QString& name, bool partialMatch,
+                                                         const QString& subFolder, bool fallbackToRoot) const
+{
+  return m_libraryIndex.findGalleryMaterial(libraryContentsPath(), name, partialMatch, subFolder, fallbackToRoot);
+}
+
+QVariant kvnMaterialStudioModule::getMaterialInfo(const QString& path, const QString& key) const
+{
+  return kvnMaterialFiles::getMaterialInfo(path, key);
+}
+
+void kvnMaterialStudioModule::setMaterialInfo(const QString& path, const QString& key, const QVariant& value)
+{
+  kvnMaterialFiles::setMaterialInfo(path, key, value);
+}
+
+QStringList kvnMaterialStudioModule::getMaterialInfoKeys(const QString& path)
+{
+  return kvnMaterialFiles::getMaterialInfoKeys(path);
+}
+
+// A record of its own: the texture pass changes it in memory only.
+bool kvnMaterialStudioModule::exportSessionMaterial(OdDbObjectId id, const QString& folder,
+                                                    const QString& fileName) const
+{
+  OdSharedPtr<kvnIAdvancedMaterialWrapper> record = kvnMaterialService::getExtendedMaterial(id);
+  return !record.isNull() && kvnMaterialFiles::exportMaterial(*record, folder, fileName);
+}

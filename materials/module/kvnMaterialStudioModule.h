@@ -7,6 +7,7 @@
 // Library" dock that holds the library gallery.
 #include "IkvnPhysicsMaterialsModule.h"
 #include "kvnMaterialCommands.h"
+#include "kvnMaterialFiles.h"
 #include "kvnMaterialNameCache.h"
 
 #include "OdEdCommandStack.h"
@@ -21,6 +22,7 @@
 #include <vector>
 
 class IkvnProjectManager;
+class kvnPreviewLink;
 
 
 class kvnMaterialStudioModule : public QObject, public OdRxModule, public IkvnPhysicsMaterialsModule
@@ -74,6 +76,27 @@ public:
   bool getMaterialMaps(const OdDbObjectId& id,
                        QMap<MaterialMapType, std::shared_ptr<materialTextureParameterRef>>& maps) override;
 
+  // Material files (materials/files).
+  QStringList findGalleryMaterial(const QString& name, bool partialMatch, const QString& subFolder,
+                                  bool fallbackToRoot) const override;
+  QVariant getMaterialInfo(const QString& path, const QString& key) const override;
+  void setMaterialInfo(const QString& path, const QString& key, const QVariant& value) override;
+  QStringList getMaterialInfoKeys(const QString& path) override;
+  bool exportSessionMaterial(OdDbObjectId id, const QString& folder, const QString& fileName) const override;
+
+  // Previews (materials/previews).
+  void generateMaterialMaps(int width, int height, const char* name, const char* materialFile, void* callback,
+                            int value1, int value2, double value3, int quality, int format, const char* outputFolder,
+                            bool flag1, bool flag2) override;
+  void generateMaterialPreview(void* window, int width, int height, const char* materialFile, const char* name,
+                               int quality, const char* geometry, double light, int policy, float uvScale,
+                               const char* output, void* callback) override;
+  QStringList getMaterialsPreviewSessionNames() override;
+  QImage* getMaterialsPreviewDefaultThumbnail(const char* session) override;
+  static void storeProjectMaterialThumbnail(const char* name, bool ok, const wchar_t* imagePath);
+  // The link to the preview server; null without a main window and outside initApp .. uninitApp.
+  static kvnPreviewLink* previewServer();
+
   QDockWidget* galleryDockPanel() const { return m_galleryDock; }
   // The project module, loaded by name on the first call and kept; null
   // when it does not load (the next call tries again).
@@ -87,6 +110,12 @@ public slots:
 
 protected:
   void createGalleryMaterialsEditor();
+  static void makeTextureNameUnique(QString& oldPath, QString& newPath)
+  {
+    kvnMaterialFiles::makeTextureNameUnique(oldPath, newPath);
+  }
+  void startPreviewServer();
+  void stopPreviewServer();
 
 private:
   // The dock's widget when it is the library gallery; null otherwise.
@@ -105,6 +134,8 @@ private:
   QPointer<QDockWidget> m_galleryDock;
   // The display names of each drawing's materials, for the lookups by name.
   mutable kvnMaterialNameCaches m_nameCaches;
+  // The library's material files, for the lookups by name.
+  mutable kvnMaterialLibraryIndex m_libraryIndex;
 };
 
 #endif

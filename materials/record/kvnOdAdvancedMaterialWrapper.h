@@ -126,6 +126,8 @@ public:
   // Fills a standard map of the drawing material from a texture channel.
   void standardMaterialMap(OdDbMaterialMap& map, const QString& name, const QVector2D& scale,
                            const QVector2D& offset) const;
+  // The record of the file, when it is there, opens and is not too large.
+  static bool readRecord(const QString& path, QJsonObject& record);
 
 private:
   void writeLayers();
@@ -135,8 +137,6 @@ private:
   QString maskPathFor(const QString& texture) const;
   void fillPreset(const kvnMaterialSurfaceLayer::PerPixelValue& diffuse, const QString& description,
                   const QString& name);
-  // The record of the file, when it is there, opens and is not too large.
-  static bool readRecord(const QString& path, QJsonObject& record);
   QString localised(const char* key) const;
   // The drawing folder of the drawing that holds the material; empty without one.
   QString drawingFolder() const;
