@@ -1,6 +1,7 @@
 #include "kvnExportInterface.h"
 
 #include "kvnAssimpSceneReceiver.h"
+#include "kvnDatasmithSceneReceiver.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -29,7 +30,9 @@ bool kvnExportInterface::exportModel(OdDbDatabasePtr database, const OdString& p
   if (suffix == QLatin1String("datasmith") || suffix == QLatin1String("udatasmith"))
   {
     selected("DATASMITH");
-    written = notAvailableYet("DATASMITH");
+    const QFileInfo info(path.toQString());
+    const QString scene = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+    written = exportDatasmithScene(database, viewport, OdString::fromQString(scene), representation);
   }
   else if (suffix == QLatin1String("dwg") || suffix == QLatin1String("dwt") || suffix == QLatin1String("dxf"))
   {
