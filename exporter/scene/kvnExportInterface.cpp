@@ -2,6 +2,7 @@
 
 #include "kvnAssimpSceneReceiver.h"
 #include "kvnDatasmithSceneReceiver.h"
+#include "kvnObjScriptExport.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -42,7 +43,7 @@ bool kvnExportInterface::exportModel(OdDbDatabasePtr database, const OdString& p
   else if (suffix == QLatin1String("geo"))
   {
     selected("GEO-PY");
-    written = notAvailableYet("GEO-PY");
+    written = exportObjViaScript(database, viewport, path, representation);
   }
   else
   {
