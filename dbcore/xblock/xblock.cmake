@@ -10,6 +10,7 @@ target_sources(kvnDbCore PRIVATE ${xblock_dir}/kvnXmlPropNResEntity.h ${xblock_d
   ${xblock_dir}/kvnImageServices.h ${xblock_dir}/kvnImageServices.cpp ${xblock_dir}/kvnXBlockDraw.cpp
   ${xblock_dir}/kvnXBlockInstances.cpp ${xblock_dir}/kvnXBlockBinding.cpp
   ${xblock_dir}/kvnDbStarImagePolygon.h ${xblock_dir}/kvnDbStarImagePolygon.cpp ${xblock_dir}/kvnXBlockExplode.cpp
+  ${xblock_dir}/kvnXBlockReplace.h ${xblock_dir}/kvnXBlockReplace.cpp
   ${xblock_dir}/OdDbXmlPropStarImagePolygonWrapper.h ${xblock_dir}/OdDbXmlPropStarImagePolygonWrapper.cpp)
 target_link_libraries(kvnDbCore PRIVATE kvnSafeArchive)
 target_include_directories(kvnDbCore PUBLIC ${xblock_dir})

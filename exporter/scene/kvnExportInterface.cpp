@@ -2,6 +2,7 @@
 
 #include "kvnAssimpSceneReceiver.h"
 #include "kvnDatasmithSceneReceiver.h"
+#include "kvnDrawingExport.h"
 #include "kvnObjScriptExport.h"
 
 #include <QDebug>
@@ -12,13 +13,6 @@ namespace {
 void selected(const char* exporter)
 {
   qDebug().noquote() << QStringLiteral("*** MODEL CONVERT: selected exporter %1").arg(QLatin1String(exporter));
-}
-
-bool notAvailableYet(const char* exporter)
-{
-  qDebug().noquote() << QStringLiteral("*** MODEL CONVERT: the %1 exporter is not available yet")
-                            .arg(QLatin1String(exporter));
-  return false;
 }
 
 } // namespace
@@ -38,7 +32,7 @@ bool kvnExportInterface::exportModel(OdDbDatabasePtr database, const OdString& p
   else if (suffix == QLatin1String("dwg") || suffix == QLatin1String("dwt") || suffix == QLatin1String("dxf"))
   {
     selected("ODA");
-    written = notAvailableYet("ODA");
+    written = exportDrawingWithResources(database, path.toQString());
   }
   else if (suffix == QLatin1String("geo"))
   {
