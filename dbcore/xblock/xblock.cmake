@@ -31,6 +31,7 @@ if(KVN_BUILD_TESTS)
     ${xblock_dir}/tests/kvnImageServicesTests.cpp ${xblock_dir}/tests/kvnXBlockDrawTests.cpp
     ${xblock_dir}/tests/kvnXBlockInstanceTests.cpp ${xblock_dir}/tests/kvnXBlockBindingTests.cpp
     ${xblock_dir}/tests/kvnStarImagePolygonTests.cpp ${xblock_dir}/tests/kvnXBlockRepairTests.cpp
+    ${xblock_dir}/tests/kvnXBlockReplaceTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeEngineRender.h
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
