@@ -14,7 +14,6 @@
 #include <QUuid>
 
 #include <cmath>
-#include <functional>
 
 namespace {
 
@@ -37,15 +36,6 @@ const OdGeMatrix3d& SceneReceiver::sceneConversion()
 {
   static const OdGeMatrix3d conversion = makeSceneConversion();
   return conversion;
-}
-
-size_t SceneReceiver::OccurrenceHash::operator()(const OccurrenceKey& k) const
-{
-  const std::hash<const void*> h;
-  size_t seed = h(k.entity);
-  seed ^= h(k.byBlock) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-  seed ^= h(k.byLayer) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-  return seed;
 }
 
 std::shared_ptr<IDatasmithUEPbrMaterialElement> convertMaterial(const QString&, const OdDbObjectId&, const QString&)
@@ -89,7 +79,7 @@ void SceneReceiver::beginEntity(OdDbObjectId byBlockMaterial, OdDbObjectId byLay
   // Another material context is drawn again: its ByBlock and ByLayer
   // triangles take other materials. An occurrence that gave nothing is
   // offered again.
-  const OccurrenceKey key{entity->objectId().stub(), byBlockMaterial.stub(), byLayerMaterial.stub()};
+  const kvnExportOccurrenceKey key{entity->objectId().stub(), byBlockMaterial.stub(), byLayerMaterial.stub()};
   EntityMeshes& found = m_entities[key];
   m_current = &found;
   draw = found.sections.empty();
@@ -115,11 +105,8 @@ void SceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObjectId&
     return;
   if (!m_haveLast || drawn.stub() != m_lastMaterial)
   {
-    OdDbObjectId resolved = drawn;
-    if (resolved.isNull() || resolved == m_dbByBlock)
-      resolved = m_byBlockMaterial;
-    if (!resolved.isNull() && resolved == m_dbByLayer)
-      resolved = m_byLayerMaterial;
+    const OdDbObjectId resolved =
+        resolveExportMaterial(drawn, m_dbByBlock, m_dbByLayer, m_byBlockMaterial, m_byLayerMaterial);
     OdDbStub* key = resolved.isNull() ? nullptr : resolved.stub();
     std::vector<Section>& sections = m_current->sections;
     size_t index = 0;

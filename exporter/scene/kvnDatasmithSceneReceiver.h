@@ -6,7 +6,7 @@
 // light per light entity, one material element per drawing material after
 // the default one. Vertices carry sceneConversion; actors carry what the
 // entity's transform adds to it.
-#include "kvnIGeometryExportReceiver.h"
+#include "kvnExportGeometryDevice.h"
 
 #include "DatasmithScene.h"
 
@@ -54,20 +54,6 @@ private:
     OdDbStub* materialKey;
     MeshData data;
   };
-  struct OccurrenceKey
-  {
-    OdDbStub* entity;
-    OdDbStub* byBlock;
-    OdDbStub* byLayer;
-    bool operator==(const OccurrenceKey& o) const
-    {
-      return entity == o.entity && byBlock == o.byBlock && byLayer == o.byLayer;
-    }
-  };
-  struct OccurrenceHash
-  {
-    size_t operator()(const OccurrenceKey& k) const;
-  };
   // One entity in one material context; its mesh is made once.
   struct EntityMeshes
   {
@@ -84,7 +70,7 @@ private:
   std::shared_ptr<IDatasmithScene> m_scene;
   QString m_assetsFolder;
   std::unordered_map<OdDbStub*, std::shared_ptr<IDatasmithUEPbrMaterialElement>> m_materials;
-  std::unordered_map<OccurrenceKey, EntityMeshes, OccurrenceHash> m_entities;
+  std::unordered_map<kvnExportOccurrenceKey, EntityMeshes, kvnExportOccurrenceHash> m_entities;
   EntityMeshes* m_current = nullptr;
   // The last triangle's material as drawn and its section.
   OdDbStub* m_lastMaterial = nullptr;

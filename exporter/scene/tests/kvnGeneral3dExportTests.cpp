@@ -42,17 +42,6 @@ QString textureOf(const aiMaterial* material, aiTextureType type)
   return aiGetMaterialTexture(material, type, 0, &path) == AI_SUCCESS ? QString::fromUtf8(path.C_Str()) : QString();
 }
 
-// Every file below the folder, relative to it.
-QStringList filesBelow(const QString& folder)
-{
-  QStringList found;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext())
-    found << QDir(folder).relativeFilePath(it.next());
-  found.sort();
-  return found;
-}
-
 class General3dExportTest : public ExportDrawingTest
 {
 protected:

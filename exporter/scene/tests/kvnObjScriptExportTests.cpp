@@ -30,16 +30,6 @@ const char* const kStub =
     "    with open(os.path.join(sys.argv[8], sys.argv[9]), 'w') as f:\n"
     "        f.write('geo')\n";
 
-QStringList filesBelow(const QString& folder)
-{
-  QStringList found;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext())
-    found << QDir(folder).relativeFilePath(it.next());
-  found.sort();
-  return found;
-}
-
 class ObjScriptExportTest : public ExportDrawingTest
 {
 protected:
