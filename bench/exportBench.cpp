@@ -7,10 +7,13 @@
 //  (b) exportGeneral3dFile to ".obj" and ".glb", against Assimp's exporter
 //      writing an equal scene built directly from the same triangles;
 //  (c) the bytes the general 3D receiver holds per stored triangle, against
-//      the triangle's own 108 (three corners of position, normal, texture).
+//      the triangle's own 108 (three corners of position, normal, texture);
+//  (d) case (a) with the scene exchange receiver, which keeps the triangles
+//      of each occurrence context once and here writes no mesh file.
 //   build/bench/exportBench [--benchmark_filter=...]
 #include "OdDbServicesTestUtils.h"
 #include "kvnAssimpSceneReceiver.h"
+#include "kvnDatasmithSceneReceiver.h"
 #include "kvnExportGeometryDevice.h"
 
 #include "OdDbBlockReference.h"
@@ -289,10 +292,31 @@ void BM_ReceiverBytesPerTriangle(benchmark::State& state)
   }
 }
 
+// The scene exchange receiver's per-triangle path; its meshes are not written.
+class SilentSceneReceiver : public SceneReceiver
+{
+public:
+  using SceneReceiver::SceneReceiver;
+  void endEntity(OdDbEntity*) override {}
+};
+
+void BM_ExportDatabaseViewSceneReceiver(benchmark::State& state)
+{
+  Site& s = site();
+  for (auto _ : state)
+  {
+    std::shared_ptr<IDatasmithScene> scene = FDatasmithSceneFactory::CreateScene(QStringLiteral("site"));
+    SilentSceneReceiver receiver(scene);
+    exportDatabaseView(s.db, s.db->activeViewportId(), &receiver, 4);
+    benchmark::DoNotOptimize(scene->GetMaterials().size());
+  }
+}
+
 } // namespace
 
 BENCHMARK(BM_ExportDatabaseViewCounting)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainShellLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportDatabaseViewSceneReceiver)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_ExportGeneral3dFile, obj, "obj")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_BareAssimpWrite, obj, "obj", "obj")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ExportGeneral3dFile, glb, "glb")->Unit(benchmark::kMillisecond)->Iterations(1);

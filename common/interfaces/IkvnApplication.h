@@ -167,6 +167,8 @@ public:
   virtual kvnCustomization* customization() const { return nullptr; }
   // The title of the main window: the product title and version, or the fixed name.
   virtual QString appTitle() const { return applicationName(); }
+  // The product name written into exported scenes: the main program's title.
+  virtual QString productName() const { return appTitle(); }
   // The program's host services; null once the application is being destroyed
   // and in programs that have none.
   virtual OdDbHostAppServices* hostAppServices() const { return nullptr; }
@@ -506,6 +508,9 @@ public:
   // A copy of the missing-texture picture (one per process, removed at
   // exit); empty when it cannot be made.
   virtual QString missingTexturePath() { return QString(); }
+  // The photometric web file for web lights whose own file is missing;
+  // none in either program.
+  virtual QString defaultIesFile() const { return QString(); }
 
   virtual QString emptyString() const { return QString(); }
 

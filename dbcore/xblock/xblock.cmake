@@ -10,6 +10,7 @@ target_sources(kvnDbCore PRIVATE ${xblock_dir}/kvnXmlPropNResEntity.h ${xblock_d
   ${xblock_dir}/kvnImageServices.h ${xblock_dir}/kvnImageServices.cpp ${xblock_dir}/kvnXBlockDraw.cpp
   ${xblock_dir}/kvnXBlockInstances.cpp ${xblock_dir}/kvnXBlockBinding.cpp
   ${xblock_dir}/kvnDbStarImagePolygon.h ${xblock_dir}/kvnDbStarImagePolygon.cpp ${xblock_dir}/kvnXBlockExplode.cpp
+  ${xblock_dir}/kvnXBlockReplace.h ${xblock_dir}/kvnXBlockReplace.cpp
   ${xblock_dir}/OdDbXmlPropStarImagePolygonWrapper.h ${xblock_dir}/OdDbXmlPropStarImagePolygonWrapper.cpp)
 target_link_libraries(kvnDbCore PRIVATE kvnSafeArchive)
 target_include_directories(kvnDbCore PUBLIC ${xblock_dir})
@@ -30,6 +31,7 @@ if(KVN_BUILD_TESTS)
     ${xblock_dir}/tests/kvnImageServicesTests.cpp ${xblock_dir}/tests/kvnXBlockDrawTests.cpp
     ${xblock_dir}/tests/kvnXBlockInstanceTests.cpp ${xblock_dir}/tests/kvnXBlockBindingTests.cpp
     ${xblock_dir}/tests/kvnStarImagePolygonTests.cpp ${xblock_dir}/tests/kvnXBlockRepairTests.cpp
+    ${xblock_dir}/tests/kvnXBlockReplaceTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeEngineRender.h
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h

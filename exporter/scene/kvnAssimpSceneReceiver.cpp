@@ -142,15 +142,6 @@ private:
 
 } // namespace
 
-size_t AssimpSceneReceiver::OccurrenceHash::operator()(const OccurrenceKey& k) const
-{
-  const std::hash<const void*> h;
-  size_t seed = h(k.entity);
-  seed ^= h(k.byBlock) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
-  seed ^= h(k.byLayer) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
-  return seed;
-}
-
 AssimpSceneReceiver::AssimpSceneReceiver(const QString& outputPath, const QString& texturesFolder,
                                          const QString& projectTexturesFolder)
   : m_outputPath(outputPath), m_texturesFolder(texturesFolder), m_projectTexturesFolder(projectTexturesFolder),
@@ -181,12 +172,7 @@ AssimpSceneReceiver::~AssimpSceneReceiver()
 
 OdDbObjectId AssimpSceneReceiver::resolve(const OdDbObjectId& material) const
 {
-  OdDbObjectId resolved = material;
-  if (resolved.isNull() || resolved == m_dbByBlock)
-    resolved = m_byBlockMaterial;
-  if (!resolved.isNull() && resolved == m_dbByLayer)
-    resolved = m_byLayerMaterial;
-  return resolved;
+  return resolveExportMaterial(material, m_dbByBlock, m_dbByLayer, m_byBlockMaterial, m_byLayerMaterial);
 }
 
 void AssimpSceneReceiver::beginEntity(OdDbObjectId byBlockMaterial, OdDbObjectId byLayerMaterial, OdDbEntity* entity,
@@ -206,7 +192,7 @@ void AssimpSceneReceiver::beginEntity(OdDbObjectId byBlockMaterial, OdDbObjectId
   m_dbByLayer = database ? database->byLayerMaterialId() : OdDbObjectId();
   // An occurrence in another material context is drawn again: its ByBlock
   // and ByLayer triangles take other materials.
-  const OccurrenceKey key{entity->objectId().stub(), byBlockMaterial.stub(), byLayerMaterial.stub()};
+  const kvnExportOccurrenceKey key{entity->objectId().stub(), byBlockMaterial.stub(), byLayerMaterial.stub()};
   auto found = m_entities.try_emplace(key);
   m_current = &found.first->second;
   draw = found.second;

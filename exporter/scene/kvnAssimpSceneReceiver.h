@@ -7,7 +7,7 @@
 // occurrence (its transform, single precision), one mesh per node and
 // material, one library material per drawing material after the default
 // "default_empty_white"; vertices stay in entity coordinates, unshared.
-#include "kvnIGeometryExportReceiver.h"
+#include "kvnExportGeometryDevice.h"
 
 #include "OdDbDatabase.h"
 
@@ -73,20 +73,6 @@ public:
   static QString formatId(const QString& path);
 
 private:
-  struct OccurrenceKey
-  {
-    OdDbStub* entity;
-    OdDbStub* byBlock;
-    OdDbStub* byLayer;
-    bool operator==(const OccurrenceKey& o) const
-    {
-      return entity == o.entity && byBlock == o.byBlock && byLayer == o.byLayer;
-    }
-  };
-  struct OccurrenceHash
-  {
-    size_t operator()(const OccurrenceKey& k) const;
-  };
   // One entity in one material context: its triangles while it is drawn,
   // then the meshes made of them, which later occurrences copy.
   struct EntityMeshes
@@ -105,7 +91,7 @@ private:
   OdDbObjectId m_byBlockMaterial, m_byLayerMaterial;
   OdDbObjectId m_dbByBlock, m_dbByLayer;
   QString m_outputPath, m_texturesFolder, m_projectTexturesFolder;
-  std::unordered_map<OccurrenceKey, EntityMeshes, OccurrenceHash> m_entities;
+  std::unordered_map<kvnExportOccurrenceKey, EntityMeshes, kvnExportOccurrenceHash> m_entities;
   std::unordered_map<OdDbStub*, int> m_materialIndex;
   EntityMeshes* m_current = nullptr;
   // The last triangle's material as drawn and where it went.

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 ODRX_NO_CONS_DEFINE_MEMBERS(kvnExportGeometryDevice, OdGsBaseVectorizeDevice)
@@ -437,6 +438,27 @@ QString elementName(const OdDbObjectId& objectId, const OdDbObjectId& secondId)
   else
     name = QStringLiteral("%1-%2_O%3").arg(drawing, className).arg(quint64(OdUInt64(objectId.getHandle())));
   return name.replace(QStringLiteral("AcDbMaterial"), QStringLiteral("Mat"));
+}
+
+size_t kvnExportOccurrenceHash::operator()(const kvnExportOccurrenceKey& k) const
+{
+  const std::hash<const void*> h;
+  size_t seed = h(k.entity);
+  seed ^= h(k.byBlock) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+  seed ^= h(k.byLayer) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+  return seed;
+}
+
+OdDbObjectId resolveExportMaterial(const OdDbObjectId& material, const OdDbObjectId& dbByBlock,
+                                   const OdDbObjectId& dbByLayer, const OdDbObjectId& byBlock,
+                                   const OdDbObjectId& byLayer)
+{
+  OdDbObjectId resolved = material;
+  if (resolved.isNull() || resolved == dbByBlock)
+    resolved = byBlock;
+  if (!resolved.isNull() && resolved == dbByLayer)
+    resolved = byLayer;
+  return resolved;
 }
 
 void registerExportDeviceClass()

@@ -113,6 +113,30 @@ void walkBlockForExport(kvnExportWalk& walk, OdDbObjectId byBlockMaterial, OdDbO
 // to "Mat". Empty for an invalid id.
 QString elementName(const OdDbObjectId& objectId, const OdDbObjectId& secondId);
 
+// One entity in one material context (the entity, its ByBlock and its
+// ByLayer material): the scene receivers draw each context once.
+struct kvnExportOccurrenceKey
+{
+  OdDbStub* entity;
+  OdDbStub* byBlock;
+  OdDbStub* byLayer;
+  bool operator==(const kvnExportOccurrenceKey& o) const
+  {
+    return entity == o.entity && byBlock == o.byBlock && byLayer == o.byLayer;
+  }
+};
+struct kvnExportOccurrenceHash
+{
+  size_t operator()(const kvnExportOccurrenceKey& k) const;
+};
+
+// A triangle's material as the receivers take it: null and the drawing's
+// ByBlock id become the context's ByBlock material, then the drawing's
+// ByLayer id its ByLayer material.
+OdDbObjectId resolveExportMaterial(const OdDbObjectId& material, const OdDbObjectId& dbByBlock,
+                                   const OdDbObjectId& dbByLayer, const OdDbObjectId& byBlock,
+                                   const OdDbObjectId& byLayer);
+
 // The device class with the run time (the module's start-up).
 void registerExportDeviceClass();
 void unregisterExportDeviceClass();

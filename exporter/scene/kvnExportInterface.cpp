@@ -1,6 +1,9 @@
 #include "kvnExportInterface.h"
 
 #include "kvnAssimpSceneReceiver.h"
+#include "kvnDatasmithSceneReceiver.h"
+#include "kvnDrawingExport.h"
+#include "kvnObjScriptExport.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -10,13 +13,6 @@ namespace {
 void selected(const char* exporter)
 {
   qDebug().noquote() << QStringLiteral("*** MODEL CONVERT: selected exporter %1").arg(QLatin1String(exporter));
-}
-
-bool notAvailableYet(const char* exporter)
-{
-  qDebug().noquote() << QStringLiteral("*** MODEL CONVERT: the %1 exporter is not available yet")
-                            .arg(QLatin1String(exporter));
-  return false;
 }
 
 } // namespace
@@ -29,17 +25,19 @@ bool kvnExportInterface::exportModel(OdDbDatabasePtr database, const OdString& p
   if (suffix == QLatin1String("datasmith") || suffix == QLatin1String("udatasmith"))
   {
     selected("DATASMITH");
-    written = notAvailableYet("DATASMITH");
+    const QFileInfo info(path.toQString());
+    const QString scene = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+    written = exportDatasmithScene(database, viewport, OdString::fromQString(scene), representation);
   }
   else if (suffix == QLatin1String("dwg") || suffix == QLatin1String("dwt") || suffix == QLatin1String("dxf"))
   {
     selected("ODA");
-    written = notAvailableYet("ODA");
+    written = exportDrawingWithResources(database, path.toQString());
   }
   else if (suffix == QLatin1String("geo"))
   {
     selected("GEO-PY");
-    written = notAvailableYet("GEO-PY");
+    written = exportObjViaScript(database, viewport, path, representation);
   }
   else
   {

@@ -23,6 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDirIterator>
+#include <QStringList>
+
 #include <memory>
 #include <vector>
 
@@ -70,6 +74,17 @@ public:
   }
 };
 typedef OdSmartPtr<kvnTestShell> kvnTestShellPtr;
+
+// Every file below the folder, relative to it, sorted.
+inline QStringList filesBelow(const QString& folder)
+{
+  QStringList found;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    found << QDir(folder).relativeFilePath(it.next());
+  found.sort();
+  return found;
+}
 
 class ExportDrawingTest : public CaptureDrawingTest
 {

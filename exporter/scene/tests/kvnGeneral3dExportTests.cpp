@@ -42,17 +42,6 @@ QString textureOf(const aiMaterial* material, aiTextureType type)
   return aiGetMaterialTexture(material, type, 0, &path) == AI_SUCCESS ? QString::fromUtf8(path.C_Str()) : QString();
 }
 
-// Every file below the folder, relative to it.
-QStringList filesBelow(const QString& folder)
-{
-  QStringList found;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext())
-    found << QDir(folder).relativeFilePath(it.next());
-  found.sort();
-  return found;
-}
-
 class General3dExportTest : public ExportDrawingTest
 {
 protected:
@@ -472,7 +461,7 @@ TEST_F(General3dExportTest, TheServiceChoosesByTheSuffixAndReleasesTheDrawing)
     const char* name;
     bool written;
     const char* file;  // expected in the folder afterwards, or null
-  } cases[] = {{"scene.udatasmith", false, nullptr}, {"scene.datasmith", false, nullptr},
+  } cases[] = {{"scene.udatasmith", true, "scene/scene.udatasmith"}, {"scene.datasmith", true, "scene/scene.udatasmith"},
                {"Model.DWG", false, nullptr},        {"model.dxf", false, nullptr},
                {"model.dwt", false, nullptr},        {"terrain.geo", false, nullptr},
                {"model.obj", true, "model.obj"},     {"model.Fbx", true, "model.Fbx"},
@@ -485,7 +474,11 @@ TEST_F(General3dExportTest, TheServiceChoosesByTheSuffixAndReleasesTheDrawing)
     const long before = m_pDb->numRefs();
     EXPECT_EQ(service.exportModel(m_pDb, OdString::fromQString(m_out + "/" + c.name), 4), c.written);
     EXPECT_EQ(m_pDb->numRefs(), before);
-    EXPECT_EQ(QFileInfo::exists(m_out + "/" + c.name), c.file != nullptr);
+    EXPECT_EQ(QFileInfo::exists(m_out + "/" + c.name), c.file != nullptr && QLatin1String(c.file) == c.name);
+    if (c.file)
+    {
+      EXPECT_TRUE(QFileInfo::exists(m_out + "/" + c.file));
+    }
   }
   EXPECT_FALSE(service.exportModel(OdDbDatabasePtr(), OdString::fromQString(m_out + "/model.obj"), 4));
 }

@@ -1,0 +1,140 @@
+#include "kvnDrawingCopy.h"
+
+#include "kvnCommandHelpers.h"
+#include "kvnDrawingImport.h"
+#include "kvnXBlockReplace.h"
+
+#include "IkvnApplication.h"
+
+#include "OdDbDictionary.h"
+#include "OdEdException.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+// Takes back what this run made at the output location unless it completed.
+struct OutputGuard
+{
+  QString file, folder;
+  bool madeFile = false, madeFolder = false, done = false;
+  ~OutputGuard()
+  {
+    if (done)
+      return;
+    if (madeFile)
+      QFile::remove(file);
+    if (madeFolder)
+      QDir(folder).removeRecursively();
+  }
+};
+
+struct CopyFailed
+{
+};
+
+} // namespace
+
+bool copyDrawingWithResources(OdDbDatabasePtr database, const QString& outputPath, const kvnResourceReporter& reporter,
+                              const kvnDrawingCopyOptions& options)
+{
+  OutputGuard guard;
+  auto fail = [&](const char* text) {
+    reporter(QString::fromLatin1(text));
+    throw CopyFailed();
+  };
+  try
+  {
+    IkvnApplication* application = getApplication();
+    const QString source = database.isNull() ? QString() : database->getFilename().toQString();
+    if (source.isEmpty() || !QFileInfo(source).isFile())
+      fail("Input file not found!");
+    const QFileInfo output(outputPath);
+    if (output.exists())
+      fail("Output file already exists!");
+    if (!output.absoluteDir().exists())
+      fail("Output folder doesn't exist!");
+    const QString absoluteFolder = output.absolutePath() + QDir::separator() + output.fileName() +
+                                   QStringLiteral("_Resources");
+    const QString relativeFolder = QStringLiteral(".") + QDir::separator() + output.fileName() +
+                                   QStringLiteral("_Resources");
+    guard.folder = absoluteFolder;
+    guard.madeFolder = !QFileInfo::exists(absoluteFolder);
+    const bool made = options.resourceParents ? QDir().mkpath(absoluteFolder) : QDir().mkdir(absoluteFolder);
+    if (!made && !QFileInfo(absoluteFolder).isDir())
+    {
+      guard.madeFolder = false;
+      fail("Output resource folder cannot be created!");
+    }
+    // The drawing as it is in memory, never onto its own file.
+    QTemporaryDir snapshotFolder;
+    const QString snapshot = snapshotFolder.filePath(QFileInfo(source).fileName());
+    bool copied = false;
+    if (snapshotFolder.isValid())
+    {
+      saveDatabaseAs(database, OdString::fromQString(snapshot), OdDb::kDwg, OdDb::kDHL_CURRENT, false, 16);
+      guard.file = output.absoluteFilePath();
+      copied = QFile::copy(snapshot, guard.file);
+      guard.madeFile = copied;
+    }
+    if (!copied)
+      fail("Output file cannot be created!");
+    if (!application)
+      fail("Host application services not available!");
+    OdDbDatabasePtr copy;
+    try
+    {
+      copy = application->readDrawingFile(OdString::fromQString(guard.file), false, false, options.shareMode);
+    }
+    catch (const OdError&)
+    {
+      copy.release();
+    }
+    if (copy.isNull())
+      fail("Output db unavailable!");
+
+    OdDbDictionaryPtr named = copy->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    if (named->has(OD_T("kvnDynDrawCtrlDic")))
+    {
+      const OdDbObjectId id = named->getAt(OD_T("kvnDynDrawCtrlDic"));
+      if (id.isValid() && !id.isErased())
+      {
+        named->remove(OD_T("kvnDynDrawCtrlDic"));
+        OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
+        if (object.isNull() || object->erase() != eOk)
+          throw CopyFailed();
+      }
+    }
+    named.release();
+    rebaseExternalReferencePaths(copy, OdString::fromQString(source));
+    if (!replaceXBlocks(copy.get(), kvnDbXBlock::kCAD2D))
+      fail("Cannot replace XBlocks!");
+    const QString placeholder = application->missingTexturePath();
+    if (placeholder.isEmpty())
+      fail("Missing texture file not found");
+    if (!copyRasterImageResources(&reporter, copy, source, placeholder, relativeFolder, absoluteFolder, nullptr))
+      fail("Impossible to reset image dictionary!");
+    if (!copyMaterialTextureResources(&reporter, copy, source, placeholder, relativeFolder, absoluteFolder, QString(),
+                                      true, nullptr))
+      fail("Impossible to reset material dictionary!");
+    if (!copyLightWebFileResources(&reporter, copy, source, application->defaultIesFile(), relativeFolder,
+                                   absoluteFolder, nullptr))
+      fail("Impossible to reset ies files!");
+    // The copy replaces the plain copy only when completely written.
+    saveDatabaseAs(copy, OdString::fromQString(guard.file), OdDb::kDwg, OdDb::kDHL_CURRENT, false, 16);
+    guard.done = true;
+    return true;
+  }
+  catch (const CopyFailed&)
+  {
+    return false;
+  }
+  catch (const kvnExImportDwg&)
+  {
+    // The helper reported its own message.
+    return false;
+  }
+}

@@ -1,0 +1,313 @@
+#include "kvnDatasmithSceneReceiver.h"
+
+#include "kvnExportGeometryDevice.h"
+
+#include "IkvnApplication.h"
+
+#include "OdDbLight.h"
+#include "OdGePlane.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cmath>
+
+namespace {
+
+// Written into every scene.
+const char* const kHostName = "SiteDesigner";
+const char* const kVendorName = "kvn";
+
+OdGeMatrix3d makeSceneConversion()
+{
+  const OdGeMatrix3d mirror = OdGeMatrix3d::mirroring(OdGePlane(OdGePoint3d::kOrigin, OdGeVector3d::kXAxis));
+  const OdGeMatrix3d scale = OdGeMatrix3d::scaling(100.0, OdGePoint3d::kOrigin);
+  return mirror * scale;
+}
+
+OdGeVector3d mirrored(const OdGeVector3d& n) { return OdGeVector3d(-n.x, n.y, n.z); }
+
+} // namespace
+
+const OdGeMatrix3d& SceneReceiver::sceneConversion()
+{
+  static const OdGeMatrix3d conversion = makeSceneConversion();
+  return conversion;
+}
+
+std::shared_ptr<IDatasmithUEPbrMaterialElement> convertMaterial(const QString&, const OdDbObjectId&, const QString&)
+{
+  // The material records come with the material module's service; until
+  // then every material reads as unreadable.
+  return FDatasmithSceneFactory::CreateUEPbrMaterial(QStringLiteral("DefaultMaterial"));
+}
+
+SceneReceiver::SceneReceiver(const std::shared_ptr<IDatasmithScene>& scene) : m_scene(scene)
+{
+  m_assetsFolder = m_scene->GetResourcePath().split(QLatin1Char(';')).value(0);
+  std::shared_ptr<IDatasmithUEPbrMaterialElement> fallback =
+      convertMaterial(m_assetsFolder, OdDbObjectId(), QString());
+  m_scene->AddMaterial(fallback);
+  m_materials.emplace(nullptr, std::move(fallback));
+}
+
+SceneReceiver::~SceneReceiver() = default;
+
+void SceneReceiver::beginEntity(OdDbObjectId byBlockMaterial, OdDbObjectId byLayerMaterial, OdDbEntity* entity,
+                                const OdGeMatrix3d& transform, bool& draw)
+{
+  draw = false;
+  m_transform = transform;
+  m_byBlockMaterial = byBlockMaterial;
+  m_byLayerMaterial = byLayerMaterial;
+  m_current = nullptr;
+  m_haveLast = false;
+  if (!entity)
+    return;
+  if (entity->isKindOf(OdDbLight::desc()))
+  {
+    placeActor(*m_scene, FDatasmithSceneFactory::CreateSpotLight(elementName(entity->objectId(), OdDbObjectId())),
+               m_transform);
+    return;
+  }
+  OdDbDatabase* database = entity->database();
+  m_dbByBlock = database ? database->byBlockMaterialId() : OdDbObjectId();
+  m_dbByLayer = database ? database->byLayerMaterialId() : OdDbObjectId();
+  // Another material context is drawn again: its ByBlock and ByLayer
+  // triangles take other materials. An occurrence that gave nothing is
+  // offered again.
+  const kvnExportOccurrenceKey key{entity->objectId().stub(), byBlockMaterial.stub(), byLayerMaterial.stub()};
+  EntityMeshes& found = m_entities[key];
+  m_current = &found;
+  draw = found.sections.empty();
+}
+
+const std::shared_ptr<IDatasmithUEPbrMaterialElement>& SceneReceiver::material(OdDbStub* resolved)
+{
+  auto found = m_materials.find(resolved);
+  if (found != m_materials.end())
+    return found->second;
+  const OdDbObjectId id(resolved);
+  std::shared_ptr<IDatasmithUEPbrMaterialElement> made =
+      convertMaterial(m_assetsFolder, id, elementName(id, OdDbObjectId()));
+  m_scene->AddMaterial(made);
+  return m_materials.emplace(resolved, std::move(made)).first->second;
+}
+
+void SceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObjectId&, const OdGePoint3d* vertices,
+                                const OdGeVector3d* normals, const OdGePoint3d* texCoords,
+                                const OdDbObjectId& drawn, const OdGeMatrix3d&)
+{
+  if (!m_current || m_current->mesh)
+    return;
+  if (!m_haveLast || drawn.stub() != m_lastMaterial)
+  {
+    const OdDbObjectId resolved =
+        resolveExportMaterial(drawn, m_dbByBlock, m_dbByLayer, m_byBlockMaterial, m_byLayerMaterial);
+    OdDbStub* key = resolved.isNull() ? nullptr : resolved.stub();
+    std::vector<Section>& sections = m_current->sections;
+    size_t index = 0;
+    while (index < sections.size() && sections[index].materialKey != key)
+      ++index;
+    if (index == sections.size())
+      sections.push_back(Section{material(key), key, MeshData()});
+    m_lastSection = index;
+    m_lastMaterial = drawn.stub();
+    m_haveLast = true;
+  }
+  MeshData& data = m_current->sections[m_lastSection].data;
+  const OdGeMatrix3d& conversion = sceneConversion();
+  for (int i : {i0, i1, i2})
+    data.vertices.push_back(conversion * vertices[i]);
+  for (int i : {i0, i1, i2})
+    data.normals.push_back(mirrored(normals[i]));
+  for (int i : {i0, i1, i2})
+    data.texCoords.push_back(texCoords[i]);
+}
+
+std::unique_ptr<FDatasmithMesh> SceneReceiver::makeMesh(const EntityMeshes& meshes) const
+{
+  size_t total = 0;
+  for (const Section& section : meshes.sections)
+    total += section.data.vertices.size();
+  std::unique_ptr<FDatasmithMesh> mesh(new FDatasmithMesh);
+  mesh->SetUVChannelsCount(1);
+  mesh->SetVerticesCount(int(total));
+  mesh->SetFacesCount(int(total / 3));
+  mesh->SetUVCount(0, int(total));
+  int g = 0;
+  int face = 0;
+  for (size_t s = 0; s < meshes.sections.size(); ++s)
+  {
+    const MeshData& data = meshes.sections[s].data;
+    for (size_t c = 0; c < data.vertices.size(); ++c, ++g)
+    {
+      const OdGePoint3d& p = data.vertices[c];
+      const OdGeVector3d& n = data.normals[c];
+      mesh->SetVertex(g, float(p.x), float(p.y), float(p.z));
+      mesh->SetNormal(g, float(n.x), float(n.y), float(n.z));
+      mesh->SetUV(0, g, data.texCoords[c].x, data.texCoords[c].y);
+      if (c % 3 == 2)
+      {
+        mesh->SetFace(face, g - 2, g - 1, g, int(s));
+        mesh->SetFaceUV(face, 0, g - 2, g - 1, g);
+        ++face;
+      }
+    }
+  }
+  return mesh;
+}
+
+void SceneReceiver::endEntity(OdDbEntity* entity)
+{
+  EntityMeshes* current = m_current;
+  m_current = nullptr;
+  m_haveLast = false;
+  if (!current || !entity || current->sections.empty())
+    return;
+  if (!current->mesh)
+  {
+    current->mesh = makeMesh(*current);
+    // The corners live on in the mesh.
+    for (Section& section : current->sections)
+      section.data = MeshData();
+  }
+  const QString actorName = elementName(entity->objectId(), OdDbObjectId()) + QStringLiteral("_USG") +
+                            QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const QString meshName = actorName + QStringLiteral("_Mesh");
+  current->mesh->SetName(meshName);
+  std::shared_ptr<IDatasmithMeshElement> element =
+      m_meshExporter.ExportToUObject(m_assetsFolder, meshName, *current->mesh, nullptr, EDSExportLightmapUV::Always);
+  if (!element)
+  {
+    qDebug().noquote() << QStringLiteral("Datasmith export: mesh %1 not written: %2")
+                              .arg(meshName, m_meshExporter.GetLastError());
+    m_meshFailed = true;
+    return;
+  }
+  m_scene->AddMesh(element);
+  std::shared_ptr<IDatasmithMeshActorElement> actor = FDatasmithSceneFactory::CreateMeshActor(actorName);
+  actor->SetStaticMeshPathName(element->GetName());
+  for (size_t s = 0; s < current->sections.size(); ++s)
+    actor->AddMaterialOverride(current->sections[s].material->GetName(), int(s));
+  placeActor(*m_scene, actor, m_transform);
+}
+
+kvnSceneTransform splitSceneTransform(const OdGeMatrix3d& matrix)
+{
+  // Rows of m are the axes, as the kit's transform reads a matrix.
+  double m[3][3];
+  for (int axis = 0; axis < 3; ++axis)
+    for (int c = 0; c < 3; ++c)
+      m[axis][c] = matrix.entry[c][axis];
+  kvnSceneTransform split;
+  split.translation = FVector(matrix.entry[0][3], matrix.entry[1][3], matrix.entry[2][3]);
+  double scale[3];
+  for (int axis = 0; axis < 3; ++axis)
+  {
+    const double squared = m[axis][0] * m[axis][0] + m[axis][1] * m[axis][1] + m[axis][2] * m[axis][2];
+    scale[axis] = 0;
+    if (squared > 1e-8)
+    {
+      scale[axis] = std::sqrt(squared);
+      for (int c = 0; c < 3; ++c)
+        m[axis][c] /= scale[axis];
+    }
+  }
+  if (matrix.det() < 0)
+  {
+    scale[0] = -scale[0];
+    for (int c = 0; c < 3; ++c)
+      m[0][c] = -m[0][c];
+  }
+  split.scale = FVector(scale[0], scale[1], scale[2]);
+  double q[4];
+  const double trace = m[0][0] + m[1][1] + m[2][2];
+  if (trace > 0)
+  {
+    const double invS = 1.0 / std::sqrt(trace + 1.0);
+    q[3] = 0.5 / invS;
+    const double s = 0.5 * invS;
+    q[0] = (m[1][2] - m[2][1]) * s;
+    q[1] = (m[2][0] - m[0][2]) * s;
+    q[2] = (m[0][1] - m[1][0]) * s;
+  }
+  else
+  {
+    int i = 0;
+    if (m[1][1] > m[0][0])
+      i = 1;
+    if (m[2][2] > m[i][i])
+      i = 2;
+    static const int next[3] = {1, 2, 0};
+    const int j = next[i];
+    const int k = next[j];
+    const double invS = 1.0 / std::sqrt(m[i][i] - m[j][j] - m[k][k] + 1.0);
+    q[i] = 0.5 / invS;
+    const double s = 0.5 * invS;
+    q[3] = (m[j][k] - m[k][j]) * s;
+    q[j] = (m[i][j] + m[j][i]) * s;
+    q[k] = (m[i][k] + m[k][i]) * s;
+  }
+  const double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+  split.rotation = length > 1e-8 ? FQuat(q[0] / length, q[1] / length, q[2] / length, q[3] / length) : FQuat();
+  return split;
+}
+
+void placeActor(IDatasmithScene& scene, const std::shared_ptr<IDatasmithActorElement>& actor,
+                const OdGeMatrix3d& transform)
+{
+  const kvnSceneTransform own = splitSceneTransform(transform);
+  const kvnSceneTransform converted = splitSceneTransform(SceneReceiver::sceneConversion() * transform);
+  actor->SetRotation(converted.rotation, true);
+  actor->SetScale(own.scale, true);
+  actor->SetTranslation(converted.translation, true);
+  scene.AddActor(actor);
+}
+
+bool exportDatasmithScene(OdDbDatabasePtr database, OdDbObjectId viewportId, const OdString& path, int representation)
+{
+  const QString target = path.toQString();
+  if (database.isNull() || target.isEmpty() || viewportId.isNull())
+    return false;
+  const QFileInfo info(target);
+  const QString base = info.baseName();
+  const QString assets = info.absolutePath() + QLatin1Char('/') + base + QLatin1Char('/') + base +
+                         QStringLiteral("_Assets");
+  if (!QDir().mkpath(assets))
+  {
+    qDebug().noquote() << QStringLiteral("Datasmith export: cannot make \"%1\"").arg(assets);
+    return false;
+  }
+  FDatasmithSceneExporter exporter;
+  exporter.SetName(base);
+  exporter.SetOutputPath(info.absoluteFilePath());
+
+  std::shared_ptr<IDatasmithScene> scene = FDatasmithSceneFactory::CreateScene(base);
+  scene->SetHost(QLatin1String(kHostName));
+  scene->SetResourcePath(assets);
+  scene->SetUsePhysicalSky(true);
+  scene->SetVendor(QLatin1String(kVendorName));
+  IkvnApplication* application = getApplication();
+  scene->SetProductName(application ? application->productName() : QCoreApplication::applicationName());
+  scene->SetProductVersion(QCoreApplication::applicationVersion());
+
+  bool written = false;
+  {
+    SceneReceiver receiver(scene);
+    exportDatabaseView(database, viewportId, &receiver, representation);
+    database.release();
+    written = receiver.meshesWritten();
+  }
+  if (!written)
+    return false;
+  if (!exporter.Export(scene, false))
+  {
+    qDebug().noquote() << QStringLiteral("Datasmith export: \"%1\" not written").arg(exporter.GetSceneFilePath());
+    return false;
+  }
+  return true;
+}

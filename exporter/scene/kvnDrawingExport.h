@@ -1,0 +1,15 @@
+#ifndef KVN_DRAWING_EXPORT_H
+#define KVN_DRAWING_EXPORT_H
+
+// ".dwg", ".dwt" and ".dxf" targets: a copy of the drawing in the system's
+// own format with its resource folder beside it (copyDrawingWithResources);
+// failures are reported as errors through the console.
+#include "OdDbDatabase.h"
+
+#include <QString>
+
+// False without the application or the console, and after a failure. The
+// reference handed over is released.
+bool exportDrawingWithResources(OdDbDatabasePtr database, const QString& outputPath);
+
+#endif

@@ -1,0 +1,211 @@
+// The drawing copy with its resources through the exporter service: the
+// failure texts with the output location left as it was, a good copy read
+// back (no dynamic drawing-control dictionary, textures in the resource
+// folder with relative paths), and the user's file never written.
+#include "kvnExportTestSupport.h"
+
+#include "kvnDrawingExport.h"
+#include "kvnExportInterface.h"
+#include "kvnFakeConsole.h"
+#include "kvnTestSupport.h"
+
+#include "ExDbCommandContext.h"
+#include "IkvnApplication.h"
+#include "OdDbLight.h"
+#include "OdEdInputSource.h"
+#include "kvnTestApplication.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QStringList entriesBelow(const QString& folder)
+{
+  QStringList found;
+  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    found << QDir(folder).relativeFilePath(it.next());
+  found.sort();
+  return found;
+}
+
+// A console whose messages a scripted source keeps.
+class RecordingConsole : public kvnFakeConsole
+{
+public:
+  OdEdUserIO* sink = nullptr;
+  OdEdUserIO* messageSink() override { return sink; }
+};
+
+class DrawingExportTest : public ExportDrawingTest
+{
+protected:
+  void SetUp() override
+  {
+    ExportDrawingTest::SetUp();
+    m_source = m_dir.filePath(QStringLiteral("site.dwg"));
+    m_texture = kvn::testing::writeFile(m_dir.filePath(QStringLiteral("grass.png")), "grass");
+    m_missing = kvn::testing::writeFile(m_dir.filePath(QStringLiteral("missing/MissingTexture.png")), "missing");
+    newMaterial(OD_T("Grass"), 10, 200, 10, OdString::fromQString(m_texture));
+    OdDbDictionaryPtr named = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    named->setAt(OD_T("kvnDynDrawCtrlDic"), OdDbDictionary::createObject());
+    named.release();
+    append(square());
+    m_pDb->writeFile(OdString::fromQString(m_source));
+    m_out = m_dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(m_out);
+    m_source_bytes = kvn::testing::readFile(m_source);
+    m_source_time = QFileInfo(m_source).lastModified();
+
+    m_app = kvnTestApplication::instance();
+    m_app->hostServices = &m_runtime->services();
+    m_app->missingTexture = m_missing;
+    m_input = OdEdScriptedInputSource::createObject();
+    m_context = ExDbCommandContext::createObject(m_input.get(), m_pDb.get());
+    m_console.sink = m_context->userIO();
+    m_app->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+  }
+  void TearDown() override
+  {
+    m_app->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    m_app->hostServices = nullptr;
+    m_app->missingTexture.clear();
+    m_context.release();
+    m_input.release();
+    ExportDrawingTest::TearDown();
+  }
+  // Through the service; the messages this call printed.
+  QStringList exportTo(const QString& name, bool* written = nullptr)
+  {
+    const size_t before = m_input->errors().size();
+    kvnExportInterface service;
+    const bool ok = service.exportModel(m_pDb, OdString::fromQString(m_out + "/" + name), 4);
+    if (written)
+      *written = ok;
+    QStringList printed;
+    for (size_t i = before; i < m_input->errors().size(); ++i)
+      printed << m_input->errors()[i].toQString();
+    return printed;
+  }
+  void expectSourceUntouched()
+  {
+    EXPECT_EQ(kvn::testing::readFile(m_source), m_source_bytes);
+    EXPECT_EQ(QFileInfo(m_source).lastModified(), m_source_time);
+  }
+
+  QTemporaryDir m_dir;
+  QString m_source, m_texture, m_missing, m_out;
+  QByteArray m_source_bytes;
+  QDateTime m_source_time;
+  kvnTestApplication* m_app = nullptr;
+  RecordingConsole m_console;
+  OdEdScriptedInputSourcePtr m_input;
+  OdSmartPtr<ExDbCommandContext> m_context;
+};
+
+} // namespace
+
+TEST_F(DrawingExportTest, AGoodCopyOpensSelfContainedAndTheSourceIsNotWritten)
+{
+  // An edit after the save: the copy takes the drawing in memory.
+  append(square(OdGePoint3d(5, 0, 0)));
+  bool written = false;
+  const QStringList printed = exportTo(QStringLiteral("Site.dwg"), &written);
+  EXPECT_TRUE(written) << printed.join('\n').toStdString();
+  expectSourceUntouched();
+  const QString resources = m_out + "/Site.dwg_Resources";
+  EXPECT_EQ(entriesBelow(m_out), (QStringList{"Site.dwg", "Site.dwg_Resources", "Site.dwg_Resources/grass.png"}));
+  OdDbDatabasePtr copy = m_app->readDrawingFile(OdString::fromQString(m_out + "/Site.dwg"), false, false,
+                                                Oda::kShareDenyNo, OdPassword());
+  ASSERT_FALSE(copy.isNull());
+  OdDbDictionaryPtr named = copy->getNamedObjectsDictionaryId().safeOpenObject();
+  EXPECT_FALSE(named->has(OD_T("kvnDynDrawCtrlDic")));
+  OdDbDictionaryPtr materials = copy->getMaterialDictionaryId().safeOpenObject();
+  OdDbMaterialPtr grass = materials->getAt(OD_T("Grass")).safeOpenObject();
+  OdDbMaterialColor color;
+  OdDbMaterialMap map;
+  grass->diffuse(color, map);
+  EXPECT_EQ(map.sourceFileName().toQString(), QStringLiteral("./Site.dwg_Resources/grass.png"));
+  int entities = 0;
+  OdDbBlockTableRecordPtr space = copy->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    ++entities;
+  EXPECT_EQ(entities, 2);
+
+  // Again: refused, the first copy as it was.
+  const QByteArray first = kvn::testing::readFile(m_out + "/Site.dwg");
+  EXPECT_EQ(exportTo(QStringLiteral("Site.dwg"), &written), QStringList{"Output file already exists!"});
+  EXPECT_FALSE(written);
+  EXPECT_EQ(kvn::testing::readFile(m_out + "/Site.dwg"), first);
+  // An existing resource folder is reused, its files kept.
+  kvn::testing::writeFile(m_out + "/Other.dxf_Resources/kept.txt", "kept");
+  exportTo(QStringLiteral("Other.dxf"), &written);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(kvn::testing::readFile(m_out + "/Other.dxf_Resources/kept.txt"), QByteArray("kept"));
+  expectSourceUntouched();
+}
+
+TEST_F(DrawingExportTest, EachFailureReportsItsTextAndLeavesTheOutputLocationAsItWas)
+{
+  struct Case
+  {
+    const char* name;
+    const char* target;
+    std::function<void()> arrange;
+    const char* message;
+  };
+  const Case cases[] = {
+    {"an existing output file", "Taken.dwg", [&] { kvn::testing::writeFile(m_out + "/Taken.dwg", "taken"); },
+     "Output file already exists!"},
+    {"no output folder", "none/Site.dwg", [] {}, "Output folder doesn't exist!"},
+    {"a file in the resource folder's place", "Blocked.dwg",
+     [&] { kvn::testing::writeFile(m_out + "/Blocked.dwg_Resources", "file"); },
+     "Output resource folder cannot be created!"},
+    {"the copy cannot be read", "Unread.dwg", [&] { m_app->hostServices = nullptr; }, "Output db unavailable!"},
+    {"no placeholder image", "NoPicture.dwg", [&] { m_app->missingTexture.clear(); },
+     "Missing texture file not found"},
+    {"a placeholder image that does not exist", "NoImage.dwg",
+     [&] { m_app->missingTexture = m_dir.filePath("gone.png"); }, "Impossible to reset image dictionary!"},
+    {"a web light without its file", "Lamp.dwg",
+     [&] {
+       OdDbLightPtr light = OdDbLight::createObject();
+       light->setLightType(OdDbLight::kWebLight);
+       append(light);
+     },
+     "IES default file not provided!"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    const QStringList before = entriesBelow(m_out);
+    bool written = true;
+    const QStringList printed = exportTo(QString::fromLatin1(c.target), &written);
+    m_app->hostServices = &m_runtime->services();
+    m_app->missingTexture = m_missing;
+    EXPECT_FALSE(written);
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_EQ(printed.first(), QString::fromLatin1(c.message));
+    EXPECT_EQ(entriesBelow(m_out), before) << entriesBelow(m_out).join(' ').toStdString();
+    expectSourceUntouched();
+  }
+}
+
+TEST_F(DrawingExportTest, ADrawingNeverSavedOrNoConsoleExportsNothing)
+{
+  OdDbDatabasePtr unsaved = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  QStringList printed;
+  const size_t before = m_input->errors().size();
+  EXPECT_FALSE(exportDrawingWithResources(unsaved, m_out + "/New.dwg"));
+  for (size_t i = before; i < m_input->errors().size(); ++i)
+    printed << m_input->errors()[i].toQString();
+  EXPECT_EQ(printed, QStringList{"Input file not found!"});
+  m_app->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+  EXPECT_FALSE(exportDrawingWithResources(m_pDb, m_out + "/Quiet.dwg"));
+  m_app->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+  EXPECT_TRUE(entriesBelow(m_out).isEmpty());
+}

@@ -1,0 +1,250 @@
+#ifndef DATASMITH_SCENE_H
+#define DATASMITH_SCENE_H
+
+// The scene exchange kit's scene side: elements made by the factory, a mesh
+// of corners, faces and UVs, the mesh exporter that writes one mesh file
+// and the scene exporter that writes the scene description. Files are in
+// this kit's own layouts (see DatasmithScene.cpp), not those of the
+// real-time engine.
+#include <QString>
+#include <QVector>
+
+#include <memory>
+#include <utility>
+
+struct FVector
+{
+  double X = 0, Y = 0, Z = 0;
+  FVector() = default;
+  FVector(double x, double y, double z) : X(x), Y(y), Z(z) {}
+};
+
+struct FQuat
+{
+  double X = 0, Y = 0, Z = 0, W = 1;
+  FQuat() = default;
+  FQuat(double x, double y, double z, double w) : X(x), Y(y), Z(z), W(w) {}
+};
+
+class IDatasmithElement
+{
+public:
+  explicit IDatasmithElement(const QString& name) : m_name(name), m_label(name) {}
+  virtual ~IDatasmithElement() = default;
+  void SetName(const QString& name) { m_name = name; }
+  const QString& GetName() const { return m_name; }
+  void SetLabel(const QString& label) { m_label = label; }
+  const QString& GetLabel() const { return m_label; }
+
+private:
+  QString m_name, m_label;
+};
+
+class IDatasmithMeshElement : public IDatasmithElement
+{
+public:
+  using IDatasmithElement::IDatasmithElement;
+  void SetFile(const QString& path) { m_file = path; }
+  const QString& GetFile() const { return m_file; }
+
+private:
+  QString m_file;
+};
+
+class IDatasmithActorElement : public IDatasmithElement
+{
+public:
+  using IDatasmithElement::IDatasmithElement;
+  // The flag keeps children relative; actors here have none.
+  void SetTranslation(const FVector& value, bool keepChildrenRelative = true);
+  void SetScale(const FVector& value, bool keepChildrenRelative = true);
+  void SetRotation(const FQuat& value, bool keepChildrenRelative = true);
+  const FVector& GetTranslation() const { return m_translation; }
+  const FVector& GetScale() const { return m_scale; }
+  const FQuat& GetRotation() const { return m_rotation; }
+
+private:
+  FVector m_translation, m_scale{1, 1, 1};
+  FQuat m_rotation;
+};
+
+class IDatasmithMeshActorElement : public IDatasmithActorElement
+{
+public:
+  using IDatasmithActorElement::IDatasmithActorElement;
+  void SetStaticMeshPathName(const QString& name) { m_mesh = name; }
+  const QString& GetStaticMeshPathName() const { return m_mesh; }
+  void AddMaterialOverride(const QString& materialName, int sectionId)
+  {
+    m_overrides.push_back({sectionId, materialName});
+  }
+  const QVector<std::pair<int, QString>>& GetMaterialOverrides() const { return m_overrides; }
+
+private:
+  QString m_mesh;
+  QVector<std::pair<int, QString>> m_overrides;
+};
+
+class IDatasmithSpotLightElement : public IDatasmithActorElement
+{
+public:
+  using IDatasmithActorElement::IDatasmithActorElement;
+};
+
+enum class EDatasmithBlendMode { Opaque = 0, Masked = 1, Translucent = 2 };
+enum class EDatasmithShadingModel { DefaultLit = 0, ThinTranslucent = 1 };
+
+class IDatasmithUEPbrMaterialElement : public IDatasmithElement
+{
+public:
+  using IDatasmithElement::IDatasmithElement;
+  void SetBlendMode(EDatasmithBlendMode mode) { m_blend = mode; }
+  EDatasmithBlendMode GetBlendMode() const { return m_blend; }
+  void SetShadingModel(EDatasmithShadingModel model) { m_shading = model; }
+  EDatasmithShadingModel GetShadingModel() const { return m_shading; }
+  void SetTwoSided(bool twoSided) { m_twoSided = twoSided; }
+  bool GetTwoSided() const { return m_twoSided; }
+
+private:
+  EDatasmithBlendMode m_blend = EDatasmithBlendMode::Opaque;
+  EDatasmithShadingModel m_shading = EDatasmithShadingModel::DefaultLit;
+  bool m_twoSided = false;
+};
+
+class IDatasmithTextureElement : public IDatasmithElement
+{
+public:
+  using IDatasmithElement::IDatasmithElement;
+  void SetFile(const QString& path) { m_file = path; }
+  const QString& GetFile() const { return m_file; }
+
+private:
+  QString m_file;
+};
+
+class IDatasmithScene : public IDatasmithElement
+{
+public:
+  using IDatasmithElement::IDatasmithElement;
+  void SetHost(const QString& host) { m_host = host; }
+  const QString& GetHost() const { return m_host; }
+  void SetVendor(const QString& vendor) { m_vendor = vendor; }
+  const QString& GetVendor() const { return m_vendor; }
+  void SetProductName(const QString& name) { m_productName = name; }
+  const QString& GetProductName() const { return m_productName; }
+  void SetProductVersion(const QString& version) { m_productVersion = version; }
+  const QString& GetProductVersion() const { return m_productVersion; }
+  // Folders separated by ";".
+  void SetResourcePath(const QString& path) { m_resourcePath = path; }
+  const QString& GetResourcePath() const { return m_resourcePath; }
+  void SetUsePhysicalSky(bool use) { m_physicalSky = use; }
+  bool GetUsePhysicalSky() const { return m_physicalSky; }
+
+  void AddMesh(const std::shared_ptr<IDatasmithMeshElement>& mesh) { m_meshes.push_back(mesh); }
+  void AddActor(const std::shared_ptr<IDatasmithActorElement>& actor) { m_actors.push_back(actor); }
+  void AddMaterial(const std::shared_ptr<IDatasmithUEPbrMaterialElement>& material) { m_materials.push_back(material); }
+  void AddTexture(const std::shared_ptr<IDatasmithTextureElement>& texture) { m_textures.push_back(texture); }
+  const QVector<std::shared_ptr<IDatasmithMeshElement>>& GetMeshes() const { return m_meshes; }
+  const QVector<std::shared_ptr<IDatasmithActorElement>>& GetActors() const { return m_actors; }
+  const QVector<std::shared_ptr<IDatasmithUEPbrMaterialElement>>& GetMaterials() const { return m_materials; }
+  const QVector<std::shared_ptr<IDatasmithTextureElement>>& GetTextures() const { return m_textures; }
+
+private:
+  QString m_host, m_vendor, m_productName, m_productVersion, m_resourcePath;
+  bool m_physicalSky = false;
+  QVector<std::shared_ptr<IDatasmithMeshElement>> m_meshes;
+  QVector<std::shared_ptr<IDatasmithActorElement>> m_actors;
+  QVector<std::shared_ptr<IDatasmithUEPbrMaterialElement>> m_materials;
+  QVector<std::shared_ptr<IDatasmithTextureElement>> m_textures;
+};
+
+class FDatasmithSceneFactory
+{
+public:
+  static std::shared_ptr<IDatasmithScene> CreateScene(const QString& name);
+  static std::shared_ptr<IDatasmithMeshActorElement> CreateMeshActor(const QString& name);
+  static std::shared_ptr<IDatasmithSpotLightElement> CreateSpotLight(const QString& name);
+  static std::shared_ptr<IDatasmithUEPbrMaterialElement> CreateUEPbrMaterial(const QString& name);
+  static std::shared_ptr<IDatasmithTextureElement> CreateTexture(const QString& name);
+};
+
+// Corners, faces and UV channels. Normals are per face corner (face * 3 +
+// corner); UVs are per channel, faces index them per channel.
+class FDatasmithMesh
+{
+public:
+  struct Face
+  {
+    int v[3];
+    int materialId;
+  };
+
+  void SetName(const QString& name) { m_name = name; }
+  const QString& GetName() const { return m_name; }
+  void SetVerticesCount(int count) { m_vertices.resize(count * 3); }
+  int GetVerticesCount() const { return m_vertices.size() / 3; }
+  void SetFacesCount(int count);
+  int GetFacesCount() const { return m_faces.size(); }
+  void SetUVChannelsCount(int count) { m_uvs.resize(count); m_faceUvs.resize(count); }
+  int GetUVChannelsCount() const { return m_uvs.size(); }
+  void SetUVCount(int channel, int count) { m_uvs[channel].resize(count * 2); }
+  int GetUVCount(int channel) const { return m_uvs[channel].size() / 2; }
+
+  void SetVertex(int index, float x, float y, float z);
+  void SetNormal(int index, float x, float y, float z);
+  void SetUV(int channel, int index, double u, double v);
+  void SetFace(int index, int v0, int v1, int v2, int materialId = 0);
+  void SetFaceUV(int index, int channel, int uv0, int uv1, int uv2);
+
+  const QVector<float>& vertices() const { return m_vertices; }
+  const QVector<float>& normals() const { return m_normals; }
+  const QVector<Face>& faces() const { return m_faces; }
+  const QVector<double>& uvs(int channel) const { return m_uvs[channel]; }
+  const QVector<int>& faceUvs(int channel) const { return m_faceUvs[channel]; }
+
+private:
+  QString m_name;
+  QVector<float> m_vertices, m_normals;
+  QVector<Face> m_faces;
+  QVector<QVector<double>> m_uvs;
+  QVector<QVector<int>> m_faceUvs;
+};
+
+enum class EDSExportLightmapUV { Never = 0, IfNotPresent = 1, Always = 2 };
+
+class FDatasmithMeshExporter
+{
+public:
+  // Writes "<folder>/<fileName>.kvnmesh" and answers its element (named
+  // fileName, its file the path written); null when the file could not be
+  // written, and then no file of that name is left.
+  std::shared_ptr<IDatasmithMeshElement> ExportToUObject(const QString& folder, const QString& fileName,
+                                                         const FDatasmithMesh& mesh,
+                                                         const FDatasmithMesh* collisionMesh,
+                                                         EDSExportLightmapUV lightmapUV);
+  // The last failure's text; empty after a success.
+  const QString& GetLastError() const { return m_error; }
+
+private:
+  QString m_error;
+};
+
+class FDatasmithSceneExporter
+{
+public:
+  void SetName(const QString& name) { m_name = name; }
+  // The folder the scene file "<name>.udatasmith" goes to; made when missing.
+  void SetOutputPath(const QString& path) { m_outputPath = path; }
+  const QString& GetOutputPath() const { return m_outputPath; }
+  // The scene file path Export writes.
+  QString GetSceneFilePath() const;
+  // Writes the scene description; true when the file is complete in place.
+  // A failed write leaves no scene file of this export. cleanUp would
+  // drop elements nothing refers to; this kit keeps them either way.
+  bool Export(const std::shared_ptr<IDatasmithScene>& scene, bool cleanUp = true);
+
+private:
+  QString m_name, m_outputPath;
+};
+
+#endif
