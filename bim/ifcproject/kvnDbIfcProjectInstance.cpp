@@ -1,6 +1,7 @@
 #include "kvnDbIfcProjectInstance.h"
 
 #include "IkvnProjectManager.h"
+#include "kvnIfcSpatialTree.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -294,6 +295,21 @@ void kvnDbIfcProjectInstance::deselectAll()
 {
   if (const std::shared_ptr<kvnIBimRepresentationNode> root = m_representationTree ? m_representationTree->getRoot() : nullptr)
     root->traverse([](kvnIBimRepresentationNode* node) { node->setSelected(Qt::Unchecked); });
+}
+
+std::shared_ptr<kvn::ifc::model::RepresentationTree>
+kvnDbIfcProjectInstance::buildSpatialStructure(bool selectContexts, bool withUnits)
+{
+  kvn::ifc::project::SpatialTreeSource source;
+  source.file = m_ifcFile.get();
+  source.model = m_model;
+  source.uuid = m_uuid;
+  source.projectInstanceId = objectId();
+  auto tree = std::make_shared<kvn::ifc::model::RepresentationTree>();
+  kvn::ifc::project::NodeMap nodes;
+  kvn::ifc::project::buildSpatialTree(source, *tree, nodes, selectContexts, withUnits);
+  m_nodeByDaiId.swap(nodes);
+  return tree;
 }
 
 std::shared_ptr<kvn::ifc::model::RepresentationTree> kvnDbIfcProjectInstance::getTreeForPRC(bool, OdDbDatabase*)

@@ -115,6 +115,12 @@ public:
   OdArray<OdDAIObjectId> getGroupObjIds(const OdDAIObjectId& group) const;
   std::vector<std::pair<OdString, OdDbStub*>> getGroupsWithEntitiesWithRepresentation() const;
 
+  // A new tree of the loaded model's spatial structure (the "Body" contexts
+  // selected first when asked, a units node when asked); the node map is
+  // replaced only when the build succeeds. OdError 418 without a model or
+  // for a context that does not open.
+  std::shared_ptr<kvn::ifc::model::RepresentationTree> buildSpatialStructure(bool selectContexts, bool withUnits);
+
   // Visibility configurations.
   const Configurations& getVisibleConfIds() const { return m_visibleConfIds; }
   // A copy that shares the id sets; the object's own map changes nothing.
