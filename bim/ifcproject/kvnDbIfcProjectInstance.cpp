@@ -1,6 +1,7 @@
 #include "kvnDbIfcProjectInstance.h"
 
 #include "IkvnProjectManager.h"
+#include "kvnIfcRepresentationMesh.h"
 #include "kvnIfcSpatialTree.h"
 
 #include "OdDbDatabase.h"
@@ -310,6 +311,11 @@ kvnDbIfcProjectInstance::buildSpatialStructure(bool selectContexts, bool withUni
   kvn::ifc::project::buildSpatialTree(source, *tree, nodes, selectContexts, withUnits);
   m_nodeByDaiId.swap(nodes);
   return tree;
+}
+
+double kvnDbIfcProjectInstance::getLengthScale() const
+{
+  return kvn::ifc::project::lengthScaleOf(m_representationTree.get());
 }
 
 std::shared_ptr<kvn::ifc::model::RepresentationTree> kvnDbIfcProjectInstance::getTreeForPRC(bool, OdDbDatabase*)

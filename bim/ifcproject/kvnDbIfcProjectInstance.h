@@ -121,6 +121,9 @@ public:
   // for a context that does not open.
   std::shared_ptr<kvn::ifc::model::RepresentationTree> buildSpatialStructure(bool selectContexts, bool withUnits);
 
+  // Metres per IFC length unit of the loaded project (1.0 without a tree).
+  double getLengthScale() const;
+
   // Visibility configurations.
   const Configurations& getVisibleConfIds() const { return m_visibleConfIds; }
   // A copy that shares the id sets; the object's own map changes nothing.
