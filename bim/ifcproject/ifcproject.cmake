@@ -12,8 +12,9 @@ kvn_add_test(kvnIfcProjectTests GUI SOURCES ${bim_ifcproject_dir}/tests/kvnDbIfc
   ${bim_ifcproject_dir}/tests/kvnDbIfcProjectInstanceTests.cpp
   ${bim_ifcproject_dir}/tests/kvnIfcSpatialTreeTests.cpp
   ${bim_ifcproject_dir}/tests/kvnIfcRepresentationMeshTests.cpp
+  ${bim_ifcproject_dir}/tests/kvnIfcModelUpdateTests.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
-  LIBS kvnTestApplicationMain kvnBimKit kvnRecordingFiler)
+  LIBS kvnTestApplicationMain kvnBimKit kvnRecordingFiler kvnIfcProjectTesting)
 if(TARGET kvnIfcProjectTests)
   target_include_directories(kvnIfcProjectTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
     ${CMAKE_SOURCE_DIR}/platform/ifc/tests

@@ -1,9 +1,12 @@
 #include "kvnDbIfcProjectInstance.h"
 
 #include "IkvnProjectManager.h"
+#include "kvnDbIfcRepresentationInstance.h"
+#include "kvnIBimModule.h"
 #include "kvnIfcRepresentationMesh.h"
 #include "kvnIfcSpatialTree.h"
 
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
 #include "OdRxClass.h"
@@ -30,18 +33,6 @@ const OdUInt64 kIdBytes = 1;
 bool countFits(OdDbDwgFiler* filer, OdInt64 count, OdUInt64 bytesPerItem)
 {
   return count >= 0 && OdUInt64(count) <= filer->bytesLeft() / bytesPerItem;
-}
-
-kvn::ifc::Version versionOfSchema(const OdAnsiString& schemaName)
-{
-  const QString name = QString::fromLatin1(schemaName.c_str()).toUpper();
-  if (name.startsWith(QLatin1String("IFC4X3")))
-    return kvn::ifc::kIfc4x3;
-  if (name.startsWith(QLatin1String("IFC4")))
-    return kvn::ifc::kIfc4;
-  if (name.startsWith(QLatin1String("IFC2X3")))
-    return kvn::ifc::kIfc2x3;
-  return kvn::ifc::kVersionUnknown;
 }
 
 OdAnsiString globalIdOf(OdDbStub* daiStub)
@@ -73,6 +64,18 @@ struct kvnDbIfcProjectInstance::Filed
   bool hasVersion = false;
   kvn::ifc::Version version = kvn::ifc::kVersionUnknown;
 };
+
+kvn::ifc::Version kvnDbIfcProjectInstance::versionOfSchema(const OdAnsiString& schemaName)
+{
+  const std::string name(schemaName.c_str());
+  if (name.find("IFC2X3") != std::string::npos)
+    return kvn::ifc::kIfc2x3;
+  if (name.find("IFC4X3") != std::string::npos)
+    return kvn::ifc::kIfc4x3;
+  if (name.find("IFC4") != std::string::npos)
+    return kvn::ifc::kIfc4;
+  return kvn::ifc::kVersionUnknown;
+}
 
 kvnDbIfcProjectInstance::kvnDbIfcProjectInstance() = default;
 kvnDbIfcProjectInstance::~kvnDbIfcProjectInstance() = default;
@@ -421,7 +424,7 @@ OdResult kvnDbIfcProjectInstance::loadIfcFile(OdDbDatabase* pDb, bool copyFirst)
     return eNullPtr;
   }
   m_model = model.get();
-  m_ifcVersion = versionOfSchema(m_model->underlyingSchemaName());
+  m_ifcVersion = kvnDbIfcProjectInstance::versionOfSchema(m_model->underlyingSchemaName());
   m_fileState = kFileLoaded;
   resolveFiledLinks();
   return read;
@@ -434,10 +437,184 @@ OdResult kvnDbIfcProjectInstance::saveAs(const OdString& path)
   return m_ifcFile->writeFile(path, false);
 }
 
-bool kvnDbIfcProjectInstance::updateModel(bool, OdDbDatabase*)
+bool kvnDbIfcProjectInstance::updateModel(bool reload, OdDbDatabase* pDb)
 {
   assertWriteEnabled();
+  try
+  {
+    updateModelHelper(reload, pDb);
+    return true;
+  }
+  catch (const OdError& e)
+  {
+    qDebug() << "kvnDbIfcProjectInstance::updateModel:" << m_filePath.toQString() << "failed:" << int(e.code());
+  }
+  catch (...)
+  {
+    qDebug() << "kvnDbIfcProjectInstance::updateModel:" << m_filePath.toQString() << "failed";
+  }
   return false;
+}
+
+// Links the new nodes to the instances that draw them, and shows those
+// again; an entry whose entity is gone or of another class is left alone.
+void kvnDbIfcProjectInstance::relink(kvn::ifc::project::NodeMap& nodes)
+{
+  for (auto& entry : nodes)
+  {
+    const auto found = m_entityByDaiId.find(entry.first);
+    if (found == m_entityByDaiId.end())
+      continue;
+    const OdDbObjectId id(found->second);
+    if (id.isNull() || id.isErased())
+      continue;
+    kvnDbIfcRepresentationInstancePtr entity = kvnDbIfcRepresentationInstance::cast(id.openObject());
+    if (entity.isNull())
+      continue;
+    entry.second->setReprInstId(id, true);
+    if (entity->visibility() == OdDb::kInvisible)
+    {
+      entity->upgradeOpen();
+      entity->setVisibility(OdDb::kVisible, true);
+    }
+    if (entity->isHighlighted())
+      entity->highlight(false);
+  }
+}
+
+// Everything is built aside and taken over at the end: a failure leaves the
+// file, the maps, the trees and the drawing as they were.
+void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
+{
+  if (!reload && !m_model && m_fileState == kFileFound)
+  {
+    // The first use of the model since the drawing was opened.
+    const OdResult loaded = loadIfcFile(pDb, false);
+    if (loaded != eOk)
+      throw OdError(loaded);
+  }
+  if (!pDb)
+    throw OdError(eNullPtr);
+  OdIfcFilePtr file = m_ifcFile;
+  OdDAI::Model* model = m_model;
+  OdSharedPtr<kvn::ifc::GiGeometrySimplifier> simplifier = m_simplifier;
+  if (reload)
+  {
+    const QString source = pathBelow(projectRoot(pDb).toQString(), m_filePath.toQString());
+    file = m_services->createDatabase(OdIfcHostAppServices::kNoSchema);
+    if (source.isEmpty() || file->readFile(OdString::fromQString(source)) != eOk)
+      throw OdError(eFileReadError);
+    file->getContext().getGeometryComposeTypes().append(OdIfc::kComposeType);
+    const OdResult composed = file->composeEntities();
+    if (composed == eCopyFailed || composed == eNullPtr)
+      throw OdError(composed);
+    OdDAI::ModelPtr read = file->getModel(OdDAI::Model::kReadOnly);
+    if (read.isNull())
+      throw OdError(eNullPtr);
+    model = read.get();
+    simplifier = kvn::ifc::GiGeometrySimplifier::createObject();
+  }
+  if (file.isNull() || !model)
+    throw OdError(eNullPtr);
+
+  kvn::ifc::project::SpatialTreeSource source;
+  source.file = file.get();
+  source.model = model;
+  source.uuid = m_uuid;
+  source.projectInstanceId = objectId();
+  auto tree = std::make_shared<kvn::ifc::model::RepresentationTree>();
+  kvn::ifc::project::NodeMap nodes;
+  kvn::ifc::project::buildSpatialTree(source, *tree, nodes, true, false);
+
+  if (!reload)
+  {
+    relink(nodes);
+    m_nodeByDaiId.swap(nodes);
+    m_representationTree = tree;
+    return;
+  }
+
+  // The links of the products of the file before, by global id in the new file.
+  std::unordered_map<OdDbStub*, OdDbStub*> entityByDaiId, daiIdByEntity;
+  std::vector<FiledLink> unresolvedEntities, unresolvedDaiIds;
+  auto carry = [&](const OdAnsiString& guidText, OdDbStub* entity, bool daiFirst) {
+    OdDAI::CompressedGUID guid;
+    guid = guidText;
+    const OdDAIObjectId daiId = guid.isValid() ? file->getEntityId(guid) : OdDAIObjectId();
+    if (daiId.isNull())
+      (daiFirst ? unresolvedEntities : unresolvedDaiIds).push_back({guidText, OdDbObjectId(entity)});
+    else if (daiFirst)
+      entityByDaiId[daiId.getNested()] = entity;
+    else
+      daiIdByEntity[entity] = daiId.getNested();
+  };
+  for (const auto& entry : m_entityByDaiId)
+    carry(globalIdOf(entry.first), entry.second, true);
+  for (const FiledLink& link : m_unresolvedEntities)
+    carry(link.globalId, link.entity, true);
+  for (const auto& entry : m_daiIdByEntity)
+    carry(globalIdOf(entry.second), entry.first, false);
+  for (const FiledLink& link : m_unresolvedDaiIds)
+    carry(link.globalId, link.entity, false);
+
+  const double scale = kvn::ifc::project::lengthScaleOf(tree.get()) * kvn::ifc::project::drawingUnitsPerMetre(pDb);
+  kvnIBimModule* bim = getBimModule();
+  LoadCounts counts;
+  kvn::ifc::project::PlacementReport placements;
+  std::vector<OdDbObjectId> made;
+  try
+  {
+    kvn::ifc::project::RepresentationCapture capture(file.get(), simplifier.get());
+    OdDbBlockTableRecordPtr modelSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    for (auto& entry : nodes)
+    {
+      const OdDAIObjectId daiId(entry.first);
+      const OdDAI::ApplicationInstancePtr instance = daiId.openObject();
+      const OdString typeName = instance.isNull() ? OdString() : OdString(instance->typeName());
+      const OdDbObjectId material = bim ? bim->getIfcMaterialId(pDb, typeName, true) : OdDbObjectId();
+      kvn::ifc::project::MeshOutcome outcome = kvn::ifc::project::MeshOutcome::kNoBody;
+      const OdDbObjectId id = kvn::ifc::project::makeRepresentationInstance(daiId, capture, modelSpace, material,
+                                                                           scale, &outcome, &placements);
+      if (!id.isNull())
+        made.push_back(id);
+      if (outcome == kvn::ifc::project::MeshOutcome::kNoBody)
+        counts.withoutBody += !instance.isNull() && instance->isKindOf("IfcProduct") ? 1 : 0;
+      else if (outcome != kvn::ifc::project::MeshOutcome::kMade)
+        ++counts.skipped;
+      if (id.isNull() || id.isErased())
+        continue;
+      ++counts.drawn;
+      entityByDaiId[entry.first] = id;
+      daiIdByEntity[id] = entry.first;
+      entry.second->setReprInstId(id, true);
+    }
+  }
+  catch (...)
+  {
+    for (const OdDbObjectId& id : made)
+      if (OdDbObjectPtr entity = id.openObject(OdDb::kForWrite))
+        entity->erase();
+    throw;
+  }
+  counts.notLocallyPlaced = placements.notLocal;
+  counts.placementsRepaired = placements.unusable;
+  qDebug().nospace() << "kvnDbIfcProjectInstance: " << m_filePath.toQString() << ": " << counts.drawn
+                     << " products drawn, " << counts.withoutBody << " without body, " << counts.skipped
+                     << " skipped, " << counts.notLocallyPlaced << " at their shape coordinates, "
+                     << counts.placementsRepaired << " placements repaired";
+
+  m_ifcFile = file;
+  m_model = model;
+  m_simplifier = simplifier;
+  m_ifcVersion = versionOfSchema(model->underlyingSchemaName());
+  m_fileState = kFileLoaded;
+  m_nodeByDaiId.swap(nodes);
+  m_representationTree = tree;
+  m_entityByDaiId.swap(entityByDaiId);
+  m_daiIdByEntity.swap(daiIdByEntity);
+  m_unresolvedEntities.swap(unresolvedEntities);
+  m_unresolvedDaiIds.swap(unresolvedDaiIds);
+  m_loadCounts = counts;
 }
 
 // The stored path is used only below the project root. A file missing there

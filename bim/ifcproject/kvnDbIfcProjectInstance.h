@@ -12,6 +12,7 @@
 #include "kvnBimRepresentationTree.h"
 #include "kvnIfcCapture.h"
 #include "kvnIfcServices.h"
+#include "kvnIfcSpatialTree.h"
 
 #include "OdDbObject.h"
 #include "OdIfcFile.h"
@@ -64,6 +65,8 @@ public:
   OdString getUuid() const { return m_uuid; }
   void setUuid(const OdString& uuid) { m_uuid = uuid; }
   kvn::ifc::Version getIfcVersion() const { return m_ifcVersion; }
+  // IFC2X3, IFC4X3 or IFC4 by what the name contains, in that order.
+  static kvn::ifc::Version versionOfSchema(const OdAnsiString& schemaName);
   void setIfcVersion(kvn::ifc::Version version) { m_ifcVersion = version; }
   FileState fileState() const { return m_fileState; }
 
@@ -157,8 +160,24 @@ public:
   OdResult loadIfcFile(OdDbDatabase* database, bool copyFirst);
   // Writes the loaded file; eNullPtr without one.
   OdResult saveAs(const OdString& path);
-  // The rebuild of the trees and entities comes with the model update: false until then.
+  // Rebuilds the tree, the node map and the links from the model: with
+  // reload the file is read and composed again and every product with a
+  // body gets a new representation instance; without it the existing
+  // instances are linked again and shown (a model not loaded yet since the
+  // drawing was opened is loaded first). False for any failure, with the
+  // drawing, the maps and the trees as they were.
   bool updateModel(bool reload, OdDbDatabase* database);
+
+  // What the last reload drew.
+  struct LoadCounts
+  {
+    int drawn = 0;
+    int withoutBody = 0;
+    int skipped = 0;          // empty or inconsistent capture, or no mesh
+    int notLocallyPlaced = 0; // placed at their shape coordinates
+    int placementsRepaired = 0;
+  };
+  const LoadCounts& lastLoadCounts() const { return m_loadCounts; }
 
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
@@ -169,6 +188,8 @@ private:
   void locateFile(OdDbDatabase* database);
   void resolveFiledLinks();
   void releaseModel();
+  void updateModelHelper(bool reload, OdDbDatabase* database);
+  void relink(kvn::ifc::project::NodeMap& nodes);
   OdString projectRoot(OdDbDatabase* database) const;
 
   OdString m_filePath;
@@ -188,6 +209,7 @@ private:
   std::unordered_map<OdDbStub*, std::shared_ptr<kvnIBimRepresentationNode>> m_nodesWithDwgIdButNoDaiId;
   kvn::ifc::Version m_ifcVersion = kvn::ifc::kVersionUnknown;
   FileState m_fileState = kFileNotLooked;
+  LoadCounts m_loadCounts;
 };
 typedef OdSmartPtr<kvnDbIfcProjectInstance> kvnDbIfcProjectInstancePtr;
 
