@@ -524,7 +524,8 @@ void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
   source.projectInstanceId = objectId();
   auto tree = std::make_shared<kvn::ifc::model::RepresentationTree>();
   kvn::ifc::project::NodeMap nodes;
-  kvn::ifc::project::buildSpatialTree(source, *tree, nodes, true, false);
+  std::vector<std::shared_ptr<kvn::ifc::model::RepresentationNode>> inOrder;
+  kvn::ifc::project::buildSpatialTree(source, *tree, nodes, true, false, &inOrder);
 
   if (!reload)
   {
@@ -566,9 +567,10 @@ void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
   {
     kvn::ifc::project::RepresentationCapture capture(file.get(), simplifier.get());
     OdDbBlockTableRecordPtr modelSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    for (auto& entry : nodes)
+    // In the order the tree made the nodes, so that a file always draws alike.
+    for (const std::shared_ptr<kvn::ifc::model::RepresentationNode>& node : inOrder)
     {
-      const OdDAIObjectId daiId(entry.first);
+      const OdDAIObjectId daiId = node->getDAIObjId();
       const OdDAI::ApplicationInstancePtr instance = daiId.openObject();
       const OdString typeName = instance.isNull() ? OdString() : OdString(instance->typeName());
       const OdDbObjectId material = bim ? bim->getIfcMaterialId(pDb, typeName, true) : OdDbObjectId();
@@ -584,9 +586,9 @@ void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
       if (id.isNull() || id.isErased())
         continue;
       ++counts.drawn;
-      entityByDaiId[entry.first] = id;
-      daiIdByEntity[id] = entry.first;
-      entry.second->setReprInstId(id, true);
+      entityByDaiId[daiId.getNested()] = id;
+      daiIdByEntity[id] = daiId.getNested();
+      node->setReprInstId(id, true);
     }
   }
   catch (...)

@@ -181,6 +181,8 @@ public:
     }
   }
 
+  const std::vector<NodePtr>& order() const { return m_order; }
+
   void grouping()
   {
     for (const NodePtr& parent : m_order)
@@ -298,7 +300,7 @@ void selectRepresentationContexts(OdIfcFile* file)
 }
 
 void buildSpatialTree(const SpatialTreeSource& source, model::RepresentationTree& tree, NodeMap& nodes,
-                      bool selectContexts, bool withUnits)
+                      bool selectContexts, bool withUnits, std::vector<NodePtr>* inOrder)
 {
   if (!source.file || !source.model)
     throw OdError(eNullPtr);
@@ -314,6 +316,8 @@ void buildSpatialTree(const SpatialTreeSource& source, model::RepresentationTree
   builder.containments();
   builder.linking();
   builder.grouping();
+  if (inOrder)
+    *inOrder = builder.order();
 }
 } // namespace project
 } // namespace ifc

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace kvn
 {
@@ -35,8 +36,10 @@ void selectRepresentationContexts(OdIfcFile* file);
 // Builds the tree into `tree` and refills `nodes` (emptied first). Each
 // instance gets one node and one parent: a node named again by another
 // relation, or under its own descendant, stays where it was first linked.
+// `inOrder`, when given, receives the nodes of the map in the order they were made.
 void buildSpatialTree(const SpatialTreeSource& source, model::RepresentationTree& tree, NodeMap& nodes,
-                      bool selectContexts, bool withUnits);
+                      bool selectContexts, bool withUnits,
+                      std::vector<std::shared_ptr<model::RepresentationNode>>* inOrder = nullptr);
 
 // The IFC type name without its "ifc" ("wall").
 OdString typeText(const OdDAI::ApplicationInstance* instance);
