@@ -8,6 +8,7 @@
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbEntity.h"
 #include "OdDbFiler.h"
 #include "OdRxClass.h"
 
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <unordered_set>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbIfcProjectInstance, OdDbObject, DBOBJECT_CONSTR, 23, 0, 3069,
                        OD_T("KVNDBIFCPROJECTINSTANCE"),
@@ -290,10 +292,183 @@ bool kvnDbIfcProjectInstance::deleteVisibilityConf(const std::wstring& name)
   return true;
 }
 
-bool kvnDbIfcProjectInstance::saveCurrentVisibilityAs(const std::wstring&, bool) { return false; }
-void kvnDbIfcProjectInstance::setVisibility(std::shared_ptr<const IdSet>, bool) {}
-void kvnDbIfcProjectInstance::setAllVisible(bool) {}
-void kvnDbIfcProjectInstance::setAllInvisible(bool) {}
+namespace
+{
+typedef std::shared_ptr<kvnIBimRepresentationNode> NodePtr;
+
+// Every node below the root once, depth first with an explicit stack.
+template <class F> void walkOnce(const NodePtr& root, F&& visit)
+{
+  if (!root)
+    return;
+  std::vector<kvnIBimRepresentationNode*> stack{root.get()};
+  std::unordered_set<kvnIBimRepresentationNode*> seen{root.get()};
+  while (!stack.empty())
+  {
+    kvnIBimRepresentationNode* node = stack.back();
+    stack.pop_back();
+    visit(node);
+    for (const NodePtr& child : node->getChildren())
+      if (child && seen.insert(child.get()).second)
+        stack.push_back(child.get());
+  }
+}
+
+bool isLiveId(const OdDbObjectId& id) { return !id.isNull() && !id.isErased(); }
+
+OdDbEntityPtr openEntity(const OdDbObjectId& id)
+{
+  OdDbObjectPtr object = id.openObject();
+  OdDbEntityPtr entity = OdDbEntity::cast(object);
+  if (entity.isNull())
+    throw OdError_NotThatKindOfClass(object.isNull() ? nullptr : object->isA(), OdDbEntity::desc());
+  return entity;
+}
+
+void showEntity(const OdDbObjectId& id, bool visible)
+{
+  OdDbEntityPtr entity = openEntity(id);
+  const OdDb::Visibility wanted = visible ? OdDb::kVisible : OdDb::kInvisible;
+  if (entity->visibility() == wanted)
+    return;
+  entity->upgradeOpen();
+  entity->setVisibility(wanted, true);
+}
+
+// The state all children share, or partly checked when they differ.
+Qt::CheckState sharedState(const kvnIBimRepresentationNode* node)
+{
+  const kvnIBimRepresentationNode::Children& children = node->getChildren();
+  if (children.empty())
+    return node->isVisible();
+  const Qt::CheckState first = children.front()->isVisible();
+  for (size_t i = 1; i < children.size(); ++i)
+    if (children[i]->isVisible() != first)
+      return Qt::PartiallyChecked;
+  return first;
+}
+} // namespace
+
+std::vector<OdDbObjectId> kvnDbIfcProjectInstance::mappedEntities() const
+{
+  std::vector<OdDbObjectId> out;
+  for (const auto& entry : m_daiIdByEntity)
+    out.emplace_back(entry.first);
+  for (const FiledLink& link : m_unresolvedDaiIds)
+    out.push_back(link.entity);
+  return out;
+}
+
+bool kvnDbIfcProjectInstance::saveCurrentVisibilityAs(const std::wstring& name, bool locked)
+{
+  const auto found = name.empty() ? m_visibleConfIds.end() : m_visibleConfIds.find(name);
+  if (name.empty() || (found != m_visibleConfIds.end() && found->second.second))
+    return false;
+  auto ids = std::make_shared<IdSet>();
+  auto collect = [&](const OdDbObjectId& id) {
+    if (isLiveId(id) && openEntity(id)->visibility() == OdDb::kVisible)
+      ids->insert(id);
+  };
+  // Before a tree is built, the entities the links name.
+  if (const NodePtr root = m_representationTree ? m_representationTree->getRoot() : nullptr)
+    walkOnce(root, [&](kvnIBimRepresentationNode* node) { collect(node->getReprInstId()); });
+  else
+    for (const OdDbObjectId& id : mappedEntities())
+      collect(id);
+  m_visibleConfIds[name] = Configuration(ids, locked);
+  return true;
+}
+
+// The nodes are set in one walk; then the ancestors of the changed ones get
+// the state their children share, each once, children before parents.
+void kvnDbIfcProjectInstance::setVisibility(std::shared_ptr<const IdSet> ids, bool viaNodes)
+{
+  const NodePtr root = m_representationTree ? m_representationTree->getRoot() : nullptr;
+  auto wanted = [&](const OdDbObjectId& id) { return ids && ids->count(id) != 0; };
+  if (!root)
+  {
+    for (const OdDbObjectId& id : mappedEntities())
+      if (isLiveId(id))
+        showEntity(id, wanted(id));
+    return;
+  }
+  std::unordered_set<kvnIBimRepresentationNode*> dirty;
+  walkOnce(root, [&](kvnIBimRepresentationNode* node) {
+    const OdDbObjectId id = node->getReprInstId();
+    if (!isLiveId(id))
+      return;
+    const bool visible = openEntity(id)->visibility() == OdDb::kVisible;
+    const bool show = wanted(id);
+    if (show == visible)
+      return;
+    if (!viaNodes)
+      showEntity(id, show);
+    node->setVisible(show ? Qt::Checked : Qt::Unchecked);
+    for (NodePtr up = node->getParent(); up && dirty.insert(up.get()).second; up = up->getParent())
+    {
+    }
+  });
+  if (dirty.empty())
+    return;
+  // Post-order over the dirty branches only.
+  std::vector<std::pair<kvnIBimRepresentationNode*, bool>> stack{{root.get(), false}};
+  std::unordered_set<kvnIBimRepresentationNode*> done;
+  while (!stack.empty())
+  {
+    auto& top = stack.back();
+    kvnIBimRepresentationNode* node = top.first;
+    if (!top.second)
+    {
+      top.second = true;
+      for (const NodePtr& child : node->getChildren())
+        if (child && dirty.count(child.get()) && !done.count(child.get()))
+          stack.emplace_back(child.get(), false);
+      continue;
+    }
+    stack.pop_back();
+    if (!done.insert(node).second || !dirty.count(node))
+      continue;
+    const Qt::CheckState state = sharedState(node);
+    if (node->isVisible() != state)
+      node->setVisible(state);
+  }
+}
+
+void kvnDbIfcProjectInstance::setAllVisibility(bool visible, bool viaNodes)
+{
+  const NodePtr root = m_representationTree ? m_representationTree->getRoot() : nullptr;
+  if (!root)
+  {
+    for (const OdDbObjectId& id : mappedEntities())
+      if (isLiveId(id))
+        showEntity(id, visible);
+    return;
+  }
+  walkOnce(root, [&](kvnIBimRepresentationNode* node) {
+    node->setVisible(visible ? Qt::Checked : Qt::Unchecked);
+    if (!viaNodes && isLiveId(node->getReprInstId()))
+      showEntity(node->getReprInstId(), visible);
+  });
+}
+
+void kvnDbIfcProjectInstance::setAllVisible(bool viaNodes) { setAllVisibility(true, viaNodes); }
+void kvnDbIfcProjectInstance::setAllInvisible(bool viaNodes) { setAllVisibility(false, viaNodes); }
+
+OdArray<OdDAIObjectId> kvnDbIfcProjectInstance::getVisibleDAIObjectIdsOf(const OdAnsiString& typeName) const
+{
+  assertReadEnabled();
+  OdArray<OdDAIObjectId> out;
+  for (const auto& entry : m_nodeByDaiId)
+  {
+    const OdDAIObjectId id(entry.first);
+    if (!id.isValid() || id.isErased() || entry.second->isVisible() == Qt::Unchecked)
+      continue;
+    const OdDAI::ApplicationInstancePtr instance = id.openObject();
+    if (!instance.isNull() && instance->typeName() == typeName)
+      out.append(id);
+  }
+  return out;
+}
 
 void kvnDbIfcProjectInstance::deselectAll()
 {

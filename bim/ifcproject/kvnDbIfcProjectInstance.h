@@ -140,14 +140,16 @@ public:
   const std::wstring& getVisibilityNameOnly() const;
   // False for an empty name, no such configuration or a locked one.
   bool deleteVisibilityConf(const std::wstring& name);
-  // Applying visibility walks the representation tree, which the model
-  // update builds: until then these answer false or do nothing.
+  // These walk the representation tree; before one is built they act on
+  // the entities the links name. False for an empty or a locked name.
   bool saveCurrentVisibilityAs(const std::wstring& name, bool locked);
   void setVisibility(std::shared_ptr<const IdSet> ids, bool viaNodes);
   void setAllVisible(bool viaNodes);
   void setAllInvisible(bool viaNodes);
   // Every node of the representation tree unselected.
   void deselectAll();
+  // The instances of the node map of exactly that type name whose nodes are not unchecked.
+  OdArray<OdDAIObjectId> getVisibleDAIObjectIdsOf(const OdAnsiString& typeName) const;
   // The 3D PDF trees come with the model update: empty until then.
   std::shared_ptr<kvn::ifc::model::RepresentationTree> getTreeForPRC(bool recreate, OdDbDatabase* drawing);
   std::shared_ptr<kvn::ifc::model::RepresentationTree>
@@ -190,6 +192,8 @@ private:
   void releaseModel();
   void updateModelHelper(bool reload, OdDbDatabase* database);
   void relink(kvn::ifc::project::NodeMap& nodes);
+  void setAllVisibility(bool visible, bool viaNodes);
+  std::vector<OdDbObjectId> mappedEntities() const;
   OdString projectRoot(OdDbDatabase* database) const;
 
   OdString m_filePath;

@@ -165,6 +165,15 @@ TEST_F(IfcModelUpdateTest, AReloadDrawsEachProductWithABodyOnceAndLinksItEveryWa
   EXPECT_NEAR(origin.z, 3.0, 1e-9);
   EXPECT_EQ(p->getRepresentationTree()->getRoot()->getChild(0)->getType(), OdString(OD_T("project [IFC4]")));
   EXPECT_DOUBLE_EQ(p->getLengthScale(), 0.001);
+  // Visible walls by type, the model's letter case only.
+  EXPECT_EQ(p->getVisibleDAIObjectIdsOf("ifcwall").size(), 4u);
+  EXPECT_TRUE(p->getVisibleDAIObjectIdsOf("IfcWall").isEmpty());
+  {
+    OdDbEntityPtr hidden = OdDbObjectId(p->entityByDaiId().at(instanceNumber(p, house.bodies[0]).getNested()))
+                             .safeOpenObject(OdDb::kForWrite);
+    hidden->setVisibility(OdDb::kInvisible);
+  }
+  EXPECT_EQ(p->getVisibleDAIObjectIdsOf("ifcwall").size(), 3u);
 }
 
 TEST_F(IfcModelUpdateTest, AnUpdateWithoutReloadShowsAndRelinksWithoutNewInstances)
