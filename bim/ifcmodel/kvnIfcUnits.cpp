@@ -12,14 +12,22 @@ OdDAI::ApplicationInstancePtr openLive(const OdDAIObjectId& id)
 }
 } // namespace
 
+OdDAIObjectId kvn::ifc::referencedId(const OdRxValue& value)
+{
+  OdDAIObjectId id;
+  if (const OdDAIObjectId* direct = value.get<OdDAIObjectId>())
+    id = *direct;
+  else if (const OdDAI::Select* select = value.get<OdDAI::Select>())
+    select->getHandle(id);
+  return id;
+}
+
 OdDAIObjectId kvn::ifc::project::getUnitsInContext(const OdDAIObjectId& project)
 {
   const OdDAI::ApplicationInstancePtr instance = openLive(project);
   if (instance.isNull() || !instance->testAttr("unitsincontext"))
     return OdDAIObjectId();
-  const OdRxValue value = instance->getAttr("unitsincontext");
-  const OdDAIObjectId* id = value.get<OdDAIObjectId>();
-  return id ? *id : OdDAIObjectId();
+  return referencedId(instance->getAttr("unitsincontext"));
 }
 
 OdDAIObjectIds kvn::ifc::UnitAssignment::getUnits(const OdDAIObjectId& unitAssignment)
@@ -33,12 +41,7 @@ OdDAIObjectIds kvn::ifc::UnitAssignment::getUnits(const OdDAIObjectId& unitAssig
   const OdDAI::Aggregate* list = value.get<OdDAI::Aggregate>();
   for (int i = 0, n = list ? list->getMemberCount() : 0; i < n; ++i)
   {
-    const OdRxValue member = list->getValue(i);
-    OdDAIObjectId id;
-    if (const OdDAIObjectId* direct = member.get<OdDAIObjectId>())
-      id = *direct;
-    else if (const OdDAI::Select* select = member.get<OdDAI::Select>())
-      select->getHandle(id);
+    const OdDAIObjectId id = referencedId(list->getValue(i));
     if (!id.isNull())
       units.append(id);
   }

@@ -1,13 +1,18 @@
 #ifndef KVN_IFC_UNITS_H
 #define KVN_IFC_UNITS_H
 
-// The unit assignment of an IFC project and the units it lists.
+// The unit assignment of an IFC project and the units it lists, and the
+// instance an attribute value refers to.
 #include "OdDAIObjectId.h"
+#include "OdRxValue.h"
 
 namespace kvn
 {
 namespace ifc
 {
+// The instance an attribute value names, directly or through a select; null for anything else.
+OdDAIObjectId referencedId(const OdRxValue& value);
+
 namespace project
 {
 // The project's "unitsincontext"; null for a null or erased project or an unset attribute.

@@ -294,10 +294,10 @@ bool kvnDbIfcProjectInstance::deleteVisibilityConf(const std::wstring& name)
 
 namespace
 {
-typedef std::shared_ptr<kvnIBimRepresentationNode> NodePtr;
+typedef std::shared_ptr<kvnIBimRepresentationNode> TreeNodePtr;
 
 // Every node below the root once, depth first with an explicit stack.
-template <class F> void walkOnce(const NodePtr& root, F&& visit)
+template <class F> void walkOnce(const TreeNodePtr& root, F&& visit)
 {
   if (!root)
     return;
@@ -308,7 +308,7 @@ template <class F> void walkOnce(const NodePtr& root, F&& visit)
     kvnIBimRepresentationNode* node = stack.back();
     stack.pop_back();
     visit(node);
-    for (const NodePtr& child : node->getChildren())
+    for (const TreeNodePtr& child : node->getChildren())
       if (child && seen.insert(child.get()).second)
         stack.push_back(child.get());
   }
@@ -370,7 +370,7 @@ bool kvnDbIfcProjectInstance::saveCurrentVisibilityAs(const std::wstring& name, 
       ids->insert(id);
   };
   // Before a tree is built, the entities the links name.
-  if (const NodePtr root = m_representationTree ? m_representationTree->getRoot() : nullptr)
+  if (const TreeNodePtr root = m_representationTree ? m_representationTree->getRoot() : nullptr)
     walkOnce(root, [&](kvnIBimRepresentationNode* node) { collect(node->getReprInstId()); });
   else
     for (const OdDbObjectId& id : mappedEntities())
@@ -383,7 +383,7 @@ bool kvnDbIfcProjectInstance::saveCurrentVisibilityAs(const std::wstring& name, 
 // the state their children share, each once, children before parents.
 void kvnDbIfcProjectInstance::setVisibility(std::shared_ptr<const IdSet> ids, bool viaNodes)
 {
-  const NodePtr root = m_representationTree ? m_representationTree->getRoot() : nullptr;
+  const TreeNodePtr root = m_representationTree ? m_representationTree->getRoot() : nullptr;
   auto wanted = [&](const OdDbObjectId& id) { return ids && ids->count(id) != 0; };
   if (!root)
   {
@@ -404,7 +404,7 @@ void kvnDbIfcProjectInstance::setVisibility(std::shared_ptr<const IdSet> ids, bo
     if (!viaNodes)
       showEntity(id, show);
     node->setVisible(show ? Qt::Checked : Qt::Unchecked);
-    for (NodePtr up = node->getParent(); up && dirty.insert(up.get()).second; up = up->getParent())
+    for (TreeNodePtr up = node->getParent(); up && dirty.insert(up.get()).second; up = up->getParent())
     {
     }
   });
@@ -420,7 +420,7 @@ void kvnDbIfcProjectInstance::setVisibility(std::shared_ptr<const IdSet> ids, bo
     if (!top.second)
     {
       top.second = true;
-      for (const NodePtr& child : node->getChildren())
+      for (const TreeNodePtr& child : node->getChildren())
         if (child && dirty.count(child.get()) && !done.count(child.get()))
           stack.emplace_back(child.get(), false);
       continue;
@@ -436,7 +436,7 @@ void kvnDbIfcProjectInstance::setVisibility(std::shared_ptr<const IdSet> ids, bo
 
 void kvnDbIfcProjectInstance::setAllVisibility(bool visible, bool viaNodes)
 {
-  const NodePtr root = m_representationTree ? m_representationTree->getRoot() : nullptr;
+  const TreeNodePtr root = m_representationTree ? m_representationTree->getRoot() : nullptr;
   if (!root)
   {
     for (const OdDbObjectId& id : mappedEntities())
@@ -477,16 +477,24 @@ void kvnDbIfcProjectInstance::deselectAll()
 }
 
 std::shared_ptr<kvn::ifc::model::RepresentationTree>
-kvnDbIfcProjectInstance::buildSpatialStructure(bool selectContexts, bool withUnits)
+kvnDbIfcProjectInstance::buildTreeAside(OdIfcFile* file, OdDAI::Model* model, bool selectContexts, bool withUnits,
+                                        kvn::ifc::project::NodeMap& nodes, std::vector<NodePtr>* inOrder) const
 {
   kvn::ifc::project::SpatialTreeSource source;
-  source.file = m_ifcFile.get();
-  source.model = m_model;
+  source.file = file;
+  source.model = model;
   source.uuid = m_uuid;
   source.projectInstanceId = objectId();
   auto tree = std::make_shared<kvn::ifc::model::RepresentationTree>();
+  kvn::ifc::project::buildSpatialTree(source, *tree, nodes, selectContexts, withUnits, inOrder);
+  return tree;
+}
+
+std::shared_ptr<kvn::ifc::model::RepresentationTree>
+kvnDbIfcProjectInstance::buildSpatialStructure(bool selectContexts, bool withUnits)
+{
   kvn::ifc::project::NodeMap nodes;
-  kvn::ifc::project::buildSpatialTree(source, *tree, nodes, selectContexts, withUnits);
+  auto tree = buildTreeAside(m_ifcFile.get(), m_model, selectContexts, withUnits, nodes, nullptr);
   m_nodeByDaiId.swap(nodes);
   return tree;
 }
@@ -692,15 +700,9 @@ void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
   if (file.isNull() || !model)
     throw OdError(eNullPtr);
 
-  kvn::ifc::project::SpatialTreeSource source;
-  source.file = file.get();
-  source.model = model;
-  source.uuid = m_uuid;
-  source.projectInstanceId = objectId();
-  auto tree = std::make_shared<kvn::ifc::model::RepresentationTree>();
   kvn::ifc::project::NodeMap nodes;
-  std::vector<std::shared_ptr<kvn::ifc::model::RepresentationNode>> inOrder;
-  kvn::ifc::project::buildSpatialTree(source, *tree, nodes, true, false, &inOrder);
+  std::vector<NodePtr> inOrder;
+  auto tree = buildTreeAside(file.get(), model, true, false, nodes, &inOrder);
 
   if (!reload)
   {
@@ -743,7 +745,7 @@ void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
     kvn::ifc::project::RepresentationCapture capture(file.get(), simplifier.get());
     OdDbBlockTableRecordPtr modelSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     // In the order the tree made the nodes, so that a file always draws alike.
-    for (const std::shared_ptr<kvn::ifc::model::RepresentationNode>& node : inOrder)
+    for (const NodePtr& node : inOrder)
     {
       const OdDAIObjectId daiId = node->getDAIObjId();
       const OdDAI::ApplicationInstancePtr instance = daiId.openObject();

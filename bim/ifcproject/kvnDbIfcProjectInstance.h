@@ -191,6 +191,11 @@ private:
   void resolveFiledLinks();
   void releaseModel();
   void updateModelHelper(bool reload, OdDbDatabase* database);
+  typedef std::shared_ptr<kvn::ifc::model::RepresentationNode> NodePtr;
+  std::shared_ptr<kvn::ifc::model::RepresentationTree> buildTreeAside(OdIfcFile* file, OdDAI::Model* model,
+                                                                      bool selectContexts, bool withUnits,
+                                                                      kvn::ifc::project::NodeMap& nodes,
+                                                                      std::vector<NodePtr>* inOrder) const;
   void relink(kvn::ifc::project::NodeMap& nodes);
   void setAllVisibility(bool visible, bool viaNodes);
   std::vector<OdDbObjectId> mappedEntities() const;

@@ -34,12 +34,7 @@ OdDAI::ApplicationInstancePtr openRef(const OdDAI::ApplicationInstance* instance
 {
   if (!instance || !instance->testAttr(name))
     return OdDAI::ApplicationInstancePtr();
-  const OdRxValue value = instance->getAttr(name);
-  OdDAIObjectId id;
-  if (const OdDAIObjectId* direct = value.get<OdDAIObjectId>())
-    id = *direct;
-  else if (const OdDAI::Select* select = value.get<OdDAI::Select>())
-    select->getHandle(id);
+  const OdDAIObjectId id = referencedId(instance->getAttr(name));
   if (id.isNull() || !id.isValid() || id.isErased())
     return OdDAI::ApplicationInstancePtr();
   return id.openObject();

@@ -22,9 +22,7 @@ typedef std::shared_ptr<model::RepresentationNode> NodePtr;
 
 OdDAIObjectId idAttr(const OdDAI::ApplicationInstance* instance, const char* name)
 {
-  const OdRxValue value = instance->getAttr(name);
-  const OdDAIObjectId* id = value.get<OdDAIObjectId>();
-  return id ? *id : OdDAIObjectId();
+  return referencedId(instance->getAttr(name));
 }
 
 OdDAIObjectIds idsAttr(const OdDAI::ApplicationInstance* instance, const char* name)
