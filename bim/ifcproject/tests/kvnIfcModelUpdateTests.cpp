@@ -86,6 +86,14 @@ protected:
     OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject();
     return kvnDbIfcProjectInstance::cast(nod->getAt(OD_T("KVN_IFC_PROJECT_INSTANCE")).safeOpenObject(mode));
   }
+  // The house linked to the drawing and drawn by a reload; null when that fails.
+  kvnDbIfcProjectInstancePtr linkedAndDrawn(const House& house)
+  {
+    writeFile(house.w.text());
+    link(m_pDb);
+    kvnDbIfcProjectInstancePtr p = instanceOf(m_pDb);
+    return p->updateModel(true, m_pDb) ? p : kvnDbIfcProjectInstancePtr();
+  }
   static std::vector<OdDbObjectId> modelSpace(OdDbDatabase* pDb)
   {
     std::vector<OdDbObjectId> ids;
@@ -136,10 +144,8 @@ TEST_F(IfcModelUpdateTest, LoadingWithoutADrawingChangesNothingAndTheCopyIsLeftB
 TEST_F(IfcModelUpdateTest, AReloadDrawsEachProductWithABodyOnceAndLinksItEveryWay)
 {
   House house;
-  writeFile(house.w.text());
-  link(m_pDb);
-  kvnDbIfcProjectInstancePtr p = instanceOf(m_pDb);
-  ASSERT_TRUE(p->updateModel(true, m_pDb));
+  kvnDbIfcProjectInstancePtr p = linkedAndDrawn(house);
+  ASSERT_TRUE(p);
   const std::vector<OdDbObjectId> drawn = modelSpace(m_pDb);
   EXPECT_EQ(drawn.size(), house.bodies.size());
   EXPECT_EQ(p->entityByDaiId().size(), house.bodies.size());
@@ -179,10 +185,8 @@ TEST_F(IfcModelUpdateTest, AReloadDrawsEachProductWithABodyOnceAndLinksItEveryWa
 TEST_F(IfcModelUpdateTest, AnUpdateWithoutReloadShowsAndRelinksWithoutNewInstances)
 {
   House house;
-  writeFile(house.w.text());
-  link(m_pDb);
-  kvnDbIfcProjectInstancePtr p = instanceOf(m_pDb);
-  ASSERT_TRUE(p->updateModel(true, m_pDb));
+  kvnDbIfcProjectInstancePtr p = linkedAndDrawn(house);
+  ASSERT_TRUE(p);
   const std::vector<OdDbObjectId> drawn = modelSpace(m_pDb);
   {
     OdDbEntityPtr hidden = drawn.front().safeOpenObject(OdDb::kForWrite);
@@ -213,10 +217,8 @@ TEST_F(IfcModelUpdateTest, AnUpdateWithoutReloadShowsAndRelinksWithoutNewInstanc
 TEST_F(IfcModelUpdateTest, AFailedReloadLeavesTheDrawingTheMapsAndTheTreesAsTheyWere)
 {
   House house;
-  writeFile(house.w.text());
-  link(m_pDb);
-  kvnDbIfcProjectInstancePtr p = instanceOf(m_pDb);
-  ASSERT_TRUE(p->updateModel(true, m_pDb));
+  kvnDbIfcProjectInstancePtr p = linkedAndDrawn(house);
+  ASSERT_TRUE(p);
   const std::vector<OdDbObjectId> drawn = modelSpace(m_pDb);
   const auto tree = p->getRepresentationTree();
   const auto entities = p->entityByDaiId();
