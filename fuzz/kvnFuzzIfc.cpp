@@ -228,7 +228,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcSeeds(const char* target)
                      QByteArray("It''s a\\\\b \\X\\E9 \\X2\\00E9D83DDE00\\X0\\ \\X4\\0001F600\\X0\\ \\S\\i \\PA\\ \\N\\"));
     out.emplace_back(QStringLiteral("utf8.txt"), QByteArray("caf\xc3\xa9"));
   }
-  else if (name == "ifcgeometry")
+  else if (name == "ifcgeometry" || name == "ifcspatial")
   {
     const std::string building = ifcfix::building(6), variety = ifcfix::variety();
     out.emplace_back(QStringLiteral("building.ifc"), QByteArray(building.data(), int(building.size())));

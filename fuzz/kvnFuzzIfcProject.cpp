@@ -8,9 +8,16 @@
 #include "kvnDbIfcProjectInstance.h"
 #include "kvnDbIfcRepresentationInstance.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnIfcRepresentationMesh.h"
+#include "kvnIfcServices.h"
+#include "kvnIfcSpatialTree.h"
+
+#include "OdDAIModel.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbTaggedFiler.h"
+
+#include <unordered_set>
 
 namespace
 {
@@ -129,5 +136,54 @@ int kvnFuzzIfcProjectInstance(const uint8_t* data, size_t size)
     return 0;
   }
   kvnFuzzCheckRecordRoundTrip(p, kvnDbIfcProjectInstance::createObject(), pDb, "project instance");
+  return 0;
+}
+
+// An IFC file's spatial structure and placements: the tree holds each node
+// once whatever loops the relations hold, every entry of the node map names
+// its own instance, and a placement either composes or is refused with an
+// error (never a crash or an endless walk).
+int kvnFuzzIfcSpatial(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
+  static kvn::ifc::ServicesManager services;
+  OdIfcFilePtr file = services->createDatabase(OdIfcHostAppServices::kNoSchema);
+  if (file->readBuffer(reinterpret_cast<const char*>(data), size) != eOk || file->getModel().isNull())
+    return 0;
+  kvn::ifc::project::SpatialTreeSource source;
+  source.file = file.get();
+  source.model = file->getModel().get();
+  kvn::ifc::model::RepresentationTree tree;
+  kvn::ifc::project::NodeMap nodes;
+  try
+  {
+    kvn::ifc::project::buildSpatialTree(source, tree, nodes, true, true);
+  }
+  catch (const OdError&)
+  {
+    return 0;
+  }
+  for (const auto& entry : nodes)
+    if (entry.second->getDAIObjId().getNested() != entry.first)
+      kvnFuzzFail("a node map entry names another instance");
+  std::unordered_set<kvnIBimRepresentationNode*> seen;
+  bool twice = false;
+  tree.getRoot()->traverse([&](kvnIBimRepresentationNode* node) { twice = twice || !seen.insert(node).second; });
+  if (twice)
+    kvnFuzzFail("the spatial tree holds a node twice");
+  const double scale = kvn::ifc::project::lengthScaleOf(&tree);
+  if (!(scale > 0))
+    kvnFuzzFail("a length scale that is not positive");
+  for (const OdDAIObjectId& id : source.model->getEntityExtent("IfcLocalPlacement"))
+  {
+    OdGeMatrix3d matrix;
+    try
+    {
+      kvn::ifc::project::composeLocalPlacement(id.openObject(), matrix);
+    }
+    catch (const OdError&)
+    {
+    }
+  }
   return 0;
 }

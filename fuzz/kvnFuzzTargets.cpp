@@ -78,6 +78,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"ifcstring", &kvnFuzzIfcString},
     {"ifcvalues", &kvnFuzzIfcValues},
     {"ifcgeometry", &kvnFuzzIfcGeometry},
+    {"ifcspatial", &kvnFuzzIfcSpatial},
     {"colortable", &kvnFuzzColorTable},
     {"captureshell", &kvnFuzzCaptureShell},
     {"csvpoints", &kvnFuzzCsvPoints},

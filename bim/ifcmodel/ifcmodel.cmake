@@ -4,7 +4,8 @@ set(bim_ifcmodel_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnBimKit PRIVATE
   ${bim_ifcmodel_dir}/kvnIfcServices.h ${bim_ifcmodel_dir}/kvnIfcServices.cpp
   ${bim_ifcmodel_dir}/kvnIfcCapture.h ${bim_ifcmodel_dir}/kvnIfcCapture.cpp
-  ${bim_ifcmodel_dir}/kvnBimRepresentationTree.h ${bim_ifcmodel_dir}/kvnBimRepresentationTree.cpp)
+  ${bim_ifcmodel_dir}/kvnBimRepresentationTree.h ${bim_ifcmodel_dir}/kvnBimRepresentationTree.cpp
+  ${bim_ifcmodel_dir}/kvnIfcUnits.h ${bim_ifcmodel_dir}/kvnIfcUnits.cpp)
 target_include_directories(kvnBimKit PUBLIC ${bim_ifcmodel_dir})
 target_link_libraries(kvnBimKit PUBLIC OdGs)
 

@@ -1,8 +1,14 @@
 #include "kvnDbIfcProjectInstance.h"
 
 #include "IkvnProjectManager.h"
+#include "kvnDbIfcRepresentationInstance.h"
+#include "kvnIBimModule.h"
+#include "kvnIfcRepresentationMesh.h"
+#include "kvnIfcSpatialTree.h"
 
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbEntity.h"
 #include "OdDbFiler.h"
 #include "OdRxClass.h"
 
@@ -13,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <unordered_set>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbIfcProjectInstance, OdDbObject, DBOBJECT_CONSTR, 23, 0, 3069,
                        OD_T("KVNDBIFCPROJECTINSTANCE"),
@@ -28,18 +35,6 @@ const OdUInt64 kIdBytes = 1;
 bool countFits(OdDbDwgFiler* filer, OdInt64 count, OdUInt64 bytesPerItem)
 {
   return count >= 0 && OdUInt64(count) <= filer->bytesLeft() / bytesPerItem;
-}
-
-kvn::ifc::Version versionOfSchema(const OdAnsiString& schemaName)
-{
-  const QString name = QString::fromLatin1(schemaName.c_str()).toUpper();
-  if (name.startsWith(QLatin1String("IFC4X3")))
-    return kvn::ifc::kIfc4x3;
-  if (name.startsWith(QLatin1String("IFC4")))
-    return kvn::ifc::kIfc4;
-  if (name.startsWith(QLatin1String("IFC2X3")))
-    return kvn::ifc::kIfc2x3;
-  return kvn::ifc::kVersionUnknown;
 }
 
 OdAnsiString globalIdOf(OdDbStub* daiStub)
@@ -71,6 +66,18 @@ struct kvnDbIfcProjectInstance::Filed
   bool hasVersion = false;
   kvn::ifc::Version version = kvn::ifc::kVersionUnknown;
 };
+
+kvn::ifc::Version kvnDbIfcProjectInstance::versionOfSchema(const OdAnsiString& schemaName)
+{
+  const std::string name(schemaName.c_str());
+  if (name.find("IFC2X3") != std::string::npos)
+    return kvn::ifc::kIfc2x3;
+  if (name.find("IFC4X3") != std::string::npos)
+    return kvn::ifc::kIfc4x3;
+  if (name.find("IFC4") != std::string::npos)
+    return kvn::ifc::kIfc4;
+  return kvn::ifc::kVersionUnknown;
+}
 
 kvnDbIfcProjectInstance::kvnDbIfcProjectInstance() = default;
 kvnDbIfcProjectInstance::~kvnDbIfcProjectInstance() = default;
@@ -285,15 +292,216 @@ bool kvnDbIfcProjectInstance::deleteVisibilityConf(const std::wstring& name)
   return true;
 }
 
-bool kvnDbIfcProjectInstance::saveCurrentVisibilityAs(const std::wstring&, bool) { return false; }
-void kvnDbIfcProjectInstance::setVisibility(std::shared_ptr<const IdSet>, bool) {}
-void kvnDbIfcProjectInstance::setAllVisible(bool) {}
-void kvnDbIfcProjectInstance::setAllInvisible(bool) {}
+namespace
+{
+typedef std::shared_ptr<kvnIBimRepresentationNode> TreeNodePtr;
+
+// Every node below the root once, depth first with an explicit stack.
+template <class F> void walkOnce(const TreeNodePtr& root, F&& visit)
+{
+  if (!root)
+    return;
+  std::vector<kvnIBimRepresentationNode*> stack{root.get()};
+  std::unordered_set<kvnIBimRepresentationNode*> seen{root.get()};
+  while (!stack.empty())
+  {
+    kvnIBimRepresentationNode* node = stack.back();
+    stack.pop_back();
+    visit(node);
+    for (const TreeNodePtr& child : node->getChildren())
+      if (child && seen.insert(child.get()).second)
+        stack.push_back(child.get());
+  }
+}
+
+bool isLiveId(const OdDbObjectId& id) { return !id.isNull() && !id.isErased(); }
+
+OdDbEntityPtr openEntity(const OdDbObjectId& id)
+{
+  OdDbObjectPtr object = id.openObject();
+  OdDbEntityPtr entity = OdDbEntity::cast(object);
+  if (entity.isNull())
+    throw OdError_NotThatKindOfClass(object.isNull() ? nullptr : object->isA(), OdDbEntity::desc());
+  return entity;
+}
+
+void showEntity(const OdDbObjectId& id, bool visible)
+{
+  OdDbEntityPtr entity = openEntity(id);
+  const OdDb::Visibility wanted = visible ? OdDb::kVisible : OdDb::kInvisible;
+  if (entity->visibility() == wanted)
+    return;
+  entity->upgradeOpen();
+  entity->setVisibility(wanted, true);
+}
+
+// The state all children share, or partly checked when they differ.
+Qt::CheckState sharedState(const kvnIBimRepresentationNode* node)
+{
+  const kvnIBimRepresentationNode::Children& children = node->getChildren();
+  if (children.empty())
+    return node->isVisible();
+  const Qt::CheckState first = children.front()->isVisible();
+  for (size_t i = 1; i < children.size(); ++i)
+    if (children[i]->isVisible() != first)
+      return Qt::PartiallyChecked;
+  return first;
+}
+} // namespace
+
+std::vector<OdDbObjectId> kvnDbIfcProjectInstance::mappedEntities() const
+{
+  std::vector<OdDbObjectId> out;
+  for (const auto& entry : m_daiIdByEntity)
+    out.emplace_back(entry.first);
+  for (const FiledLink& link : m_unresolvedDaiIds)
+    out.push_back(link.entity);
+  return out;
+}
+
+bool kvnDbIfcProjectInstance::saveCurrentVisibilityAs(const std::wstring& name, bool locked)
+{
+  const auto found = name.empty() ? m_visibleConfIds.end() : m_visibleConfIds.find(name);
+  if (name.empty() || (found != m_visibleConfIds.end() && found->second.second))
+    return false;
+  auto ids = std::make_shared<IdSet>();
+  auto collect = [&](const OdDbObjectId& id) {
+    if (isLiveId(id) && openEntity(id)->visibility() == OdDb::kVisible)
+      ids->insert(id);
+  };
+  // Before a tree is built, the entities the links name.
+  if (const TreeNodePtr root = m_representationTree ? m_representationTree->getRoot() : nullptr)
+    walkOnce(root, [&](kvnIBimRepresentationNode* node) { collect(node->getReprInstId()); });
+  else
+    for (const OdDbObjectId& id : mappedEntities())
+      collect(id);
+  m_visibleConfIds[name] = Configuration(ids, locked);
+  return true;
+}
+
+// The nodes are set in one walk; then the ancestors of the changed ones get
+// the state their children share, each once, children before parents.
+void kvnDbIfcProjectInstance::setVisibility(std::shared_ptr<const IdSet> ids, bool viaNodes)
+{
+  const TreeNodePtr root = m_representationTree ? m_representationTree->getRoot() : nullptr;
+  auto wanted = [&](const OdDbObjectId& id) { return ids && ids->count(id) != 0; };
+  if (!root)
+  {
+    for (const OdDbObjectId& id : mappedEntities())
+      if (isLiveId(id))
+        showEntity(id, wanted(id));
+    return;
+  }
+  std::unordered_set<kvnIBimRepresentationNode*> dirty;
+  walkOnce(root, [&](kvnIBimRepresentationNode* node) {
+    const OdDbObjectId id = node->getReprInstId();
+    if (!isLiveId(id))
+      return;
+    const bool visible = openEntity(id)->visibility() == OdDb::kVisible;
+    const bool show = wanted(id);
+    if (show == visible)
+      return;
+    if (!viaNodes)
+      showEntity(id, show);
+    node->setVisible(show ? Qt::Checked : Qt::Unchecked);
+    for (TreeNodePtr up = node->getParent(); up && dirty.insert(up.get()).second; up = up->getParent())
+    {
+    }
+  });
+  if (dirty.empty())
+    return;
+  // Post-order over the dirty branches only.
+  std::vector<std::pair<kvnIBimRepresentationNode*, bool>> stack{{root.get(), false}};
+  std::unordered_set<kvnIBimRepresentationNode*> done;
+  while (!stack.empty())
+  {
+    auto& top = stack.back();
+    kvnIBimRepresentationNode* node = top.first;
+    if (!top.second)
+    {
+      top.second = true;
+      for (const TreeNodePtr& child : node->getChildren())
+        if (child && dirty.count(child.get()) && !done.count(child.get()))
+          stack.emplace_back(child.get(), false);
+      continue;
+    }
+    stack.pop_back();
+    if (!done.insert(node).second || !dirty.count(node))
+      continue;
+    const Qt::CheckState state = sharedState(node);
+    if (node->isVisible() != state)
+      node->setVisible(state);
+  }
+}
+
+void kvnDbIfcProjectInstance::setAllVisibility(bool visible, bool viaNodes)
+{
+  const TreeNodePtr root = m_representationTree ? m_representationTree->getRoot() : nullptr;
+  if (!root)
+  {
+    for (const OdDbObjectId& id : mappedEntities())
+      if (isLiveId(id))
+        showEntity(id, visible);
+    return;
+  }
+  walkOnce(root, [&](kvnIBimRepresentationNode* node) {
+    node->setVisible(visible ? Qt::Checked : Qt::Unchecked);
+    if (!viaNodes && isLiveId(node->getReprInstId()))
+      showEntity(node->getReprInstId(), visible);
+  });
+}
+
+void kvnDbIfcProjectInstance::setAllVisible(bool viaNodes) { setAllVisibility(true, viaNodes); }
+void kvnDbIfcProjectInstance::setAllInvisible(bool viaNodes) { setAllVisibility(false, viaNodes); }
+
+OdArray<OdDAIObjectId> kvnDbIfcProjectInstance::getVisibleDAIObjectIdsOf(const OdAnsiString& typeName) const
+{
+  assertReadEnabled();
+  OdArray<OdDAIObjectId> out;
+  for (const auto& entry : m_nodeByDaiId)
+  {
+    const OdDAIObjectId id(entry.first);
+    if (!id.isValid() || id.isErased() || entry.second->isVisible() == Qt::Unchecked)
+      continue;
+    const OdDAI::ApplicationInstancePtr instance = id.openObject();
+    if (!instance.isNull() && instance->typeName() == typeName)
+      out.append(id);
+  }
+  return out;
+}
 
 void kvnDbIfcProjectInstance::deselectAll()
 {
   if (const std::shared_ptr<kvnIBimRepresentationNode> root = m_representationTree ? m_representationTree->getRoot() : nullptr)
     root->traverse([](kvnIBimRepresentationNode* node) { node->setSelected(Qt::Unchecked); });
+}
+
+std::shared_ptr<kvn::ifc::model::RepresentationTree>
+kvnDbIfcProjectInstance::buildTreeAside(OdIfcFile* file, OdDAI::Model* model, bool selectContexts, bool withUnits,
+                                        kvn::ifc::project::NodeMap& nodes, std::vector<NodePtr>* inOrder) const
+{
+  kvn::ifc::project::SpatialTreeSource source;
+  source.file = file;
+  source.model = model;
+  source.uuid = m_uuid;
+  source.projectInstanceId = objectId();
+  auto tree = std::make_shared<kvn::ifc::model::RepresentationTree>();
+  kvn::ifc::project::buildSpatialTree(source, *tree, nodes, selectContexts, withUnits, inOrder);
+  return tree;
+}
+
+std::shared_ptr<kvn::ifc::model::RepresentationTree>
+kvnDbIfcProjectInstance::buildSpatialStructure(bool selectContexts, bool withUnits)
+{
+  kvn::ifc::project::NodeMap nodes;
+  auto tree = buildTreeAside(m_ifcFile.get(), m_model, selectContexts, withUnits, nodes, nullptr);
+  m_nodeByDaiId.swap(nodes);
+  return tree;
+}
+
+double kvnDbIfcProjectInstance::getLengthScale() const
+{
+  return kvn::ifc::project::lengthScaleOf(m_representationTree.get());
 }
 
 std::shared_ptr<kvn::ifc::model::RepresentationTree> kvnDbIfcProjectInstance::getTreeForPRC(bool, OdDbDatabase*)
@@ -399,7 +607,7 @@ OdResult kvnDbIfcProjectInstance::loadIfcFile(OdDbDatabase* pDb, bool copyFirst)
     return eNullPtr;
   }
   m_model = model.get();
-  m_ifcVersion = versionOfSchema(m_model->underlyingSchemaName());
+  m_ifcVersion = kvnDbIfcProjectInstance::versionOfSchema(m_model->underlyingSchemaName());
   m_fileState = kFileLoaded;
   resolveFiledLinks();
   return read;
@@ -412,10 +620,180 @@ OdResult kvnDbIfcProjectInstance::saveAs(const OdString& path)
   return m_ifcFile->writeFile(path, false);
 }
 
-bool kvnDbIfcProjectInstance::updateModel(bool, OdDbDatabase*)
+bool kvnDbIfcProjectInstance::updateModel(bool reload, OdDbDatabase* pDb)
 {
   assertWriteEnabled();
+  try
+  {
+    updateModelHelper(reload, pDb);
+    return true;
+  }
+  catch (const OdError& e)
+  {
+    qDebug() << "kvnDbIfcProjectInstance::updateModel:" << m_filePath.toQString() << "failed:" << int(e.code());
+  }
+  catch (...)
+  {
+    qDebug() << "kvnDbIfcProjectInstance::updateModel:" << m_filePath.toQString() << "failed";
+  }
   return false;
+}
+
+// Links the new nodes to the instances that draw them, and shows those
+// again; an entry whose entity is gone or of another class is left alone.
+void kvnDbIfcProjectInstance::relink(kvn::ifc::project::NodeMap& nodes)
+{
+  for (auto& entry : nodes)
+  {
+    const auto found = m_entityByDaiId.find(entry.first);
+    if (found == m_entityByDaiId.end())
+      continue;
+    const OdDbObjectId id(found->second);
+    if (id.isNull() || id.isErased())
+      continue;
+    kvnDbIfcRepresentationInstancePtr entity = kvnDbIfcRepresentationInstance::cast(id.openObject());
+    if (entity.isNull())
+      continue;
+    entry.second->setReprInstId(id, true);
+    if (entity->visibility() == OdDb::kInvisible)
+    {
+      entity->upgradeOpen();
+      entity->setVisibility(OdDb::kVisible, true);
+    }
+    if (entity->isHighlighted())
+      entity->highlight(false);
+  }
+}
+
+// Everything is built aside and taken over at the end: a failure leaves the
+// file, the maps, the trees and the drawing as they were.
+void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
+{
+  if (!reload && !m_model && m_fileState == kFileFound)
+  {
+    // The first use of the model since the drawing was opened.
+    const OdResult loaded = loadIfcFile(pDb, false);
+    if (loaded != eOk)
+      throw OdError(loaded);
+  }
+  if (!pDb)
+    throw OdError(eNullPtr);
+  OdIfcFilePtr file = m_ifcFile;
+  OdDAI::Model* model = m_model;
+  OdSharedPtr<kvn::ifc::GiGeometrySimplifier> simplifier = m_simplifier;
+  if (reload)
+  {
+    const QString source = pathBelow(projectRoot(pDb).toQString(), m_filePath.toQString());
+    file = m_services->createDatabase(OdIfcHostAppServices::kNoSchema);
+    if (source.isEmpty() || file->readFile(OdString::fromQString(source)) != eOk)
+      throw OdError(eFileReadError);
+    file->getContext().getGeometryComposeTypes().append(OdIfc::kComposeType);
+    const OdResult composed = file->composeEntities();
+    if (composed == eCopyFailed || composed == eNullPtr)
+      throw OdError(composed);
+    OdDAI::ModelPtr read = file->getModel(OdDAI::Model::kReadOnly);
+    if (read.isNull())
+      throw OdError(eNullPtr);
+    model = read.get();
+    simplifier = kvn::ifc::GiGeometrySimplifier::createObject();
+  }
+  if (file.isNull() || !model)
+    throw OdError(eNullPtr);
+
+  kvn::ifc::project::NodeMap nodes;
+  std::vector<NodePtr> inOrder;
+  auto tree = buildTreeAside(file.get(), model, true, false, nodes, &inOrder);
+
+  if (!reload)
+  {
+    relink(nodes);
+    m_nodeByDaiId.swap(nodes);
+    m_representationTree = tree;
+    return;
+  }
+
+  // The links of the products of the file before, by global id in the new file.
+  std::unordered_map<OdDbStub*, OdDbStub*> entityByDaiId, daiIdByEntity;
+  std::vector<FiledLink> unresolvedEntities, unresolvedDaiIds;
+  auto carry = [&](const OdAnsiString& guidText, OdDbStub* entity, bool daiFirst) {
+    OdDAI::CompressedGUID guid;
+    guid = guidText;
+    const OdDAIObjectId daiId = guid.isValid() ? file->getEntityId(guid) : OdDAIObjectId();
+    if (daiId.isNull())
+      (daiFirst ? unresolvedEntities : unresolvedDaiIds).push_back({guidText, OdDbObjectId(entity)});
+    else if (daiFirst)
+      entityByDaiId[daiId.getNested()] = entity;
+    else
+      daiIdByEntity[entity] = daiId.getNested();
+  };
+  for (const auto& entry : m_entityByDaiId)
+    carry(globalIdOf(entry.first), entry.second, true);
+  for (const FiledLink& link : m_unresolvedEntities)
+    carry(link.globalId, link.entity, true);
+  for (const auto& entry : m_daiIdByEntity)
+    carry(globalIdOf(entry.second), entry.first, false);
+  for (const FiledLink& link : m_unresolvedDaiIds)
+    carry(link.globalId, link.entity, false);
+
+  const double scale = kvn::ifc::project::lengthScaleOf(tree.get()) * kvn::ifc::project::drawingUnitsPerMetre(pDb);
+  kvnIBimModule* bim = getBimModule();
+  LoadCounts counts;
+  kvn::ifc::project::PlacementReport placements;
+  std::vector<OdDbObjectId> made;
+  try
+  {
+    kvn::ifc::project::RepresentationCapture capture(file.get(), simplifier.get());
+    OdDbBlockTableRecordPtr modelSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    // In the order the tree made the nodes, so that a file always draws alike.
+    for (const NodePtr& node : inOrder)
+    {
+      const OdDAIObjectId daiId = node->getDAIObjId();
+      const OdDAI::ApplicationInstancePtr instance = daiId.openObject();
+      const OdString typeName = instance.isNull() ? OdString() : OdString(instance->typeName());
+      const OdDbObjectId material = bim ? bim->getIfcMaterialId(pDb, typeName, true) : OdDbObjectId();
+      kvn::ifc::project::MeshOutcome outcome = kvn::ifc::project::MeshOutcome::kNoBody;
+      const OdDbObjectId id = kvn::ifc::project::makeRepresentationInstance(daiId, capture, modelSpace, material,
+                                                                           scale, &outcome, &placements);
+      if (!id.isNull())
+        made.push_back(id);
+      if (outcome == kvn::ifc::project::MeshOutcome::kNoBody)
+        counts.withoutBody += !instance.isNull() && instance->isKindOf("IfcProduct") ? 1 : 0;
+      else if (outcome != kvn::ifc::project::MeshOutcome::kMade)
+        ++counts.skipped;
+      if (id.isNull() || id.isErased())
+        continue;
+      ++counts.drawn;
+      entityByDaiId[daiId.getNested()] = id;
+      daiIdByEntity[id] = daiId.getNested();
+      node->setReprInstId(id, true);
+    }
+  }
+  catch (...)
+  {
+    for (const OdDbObjectId& id : made)
+      if (OdDbObjectPtr entity = id.openObject(OdDb::kForWrite))
+        entity->erase();
+    throw;
+  }
+  counts.notLocallyPlaced = placements.notLocal;
+  counts.placementsRepaired = placements.unusable;
+  qDebug().nospace() << "kvnDbIfcProjectInstance: " << m_filePath.toQString() << ": " << counts.drawn
+                     << " products drawn, " << counts.withoutBody << " without body, " << counts.skipped
+                     << " skipped, " << counts.notLocallyPlaced << " at their shape coordinates, "
+                     << counts.placementsRepaired << " placements repaired";
+
+  m_ifcFile = file;
+  m_model = model;
+  m_simplifier = simplifier;
+  m_ifcVersion = versionOfSchema(model->underlyingSchemaName());
+  m_fileState = kFileLoaded;
+  m_nodeByDaiId.swap(nodes);
+  m_representationTree = tree;
+  m_entityByDaiId.swap(entityByDaiId);
+  m_daiIdByEntity.swap(daiIdByEntity);
+  m_unresolvedEntities.swap(unresolvedEntities);
+  m_unresolvedDaiIds.swap(unresolvedDaiIds);
+  m_loadCounts = counts;
 }
 
 // The stored path is used only below the project root. A file missing there

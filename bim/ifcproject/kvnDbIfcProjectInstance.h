@@ -12,6 +12,7 @@
 #include "kvnBimRepresentationTree.h"
 #include "kvnIfcCapture.h"
 #include "kvnIfcServices.h"
+#include "kvnIfcSpatialTree.h"
 
 #include "OdDbObject.h"
 #include "OdIfcFile.h"
@@ -64,6 +65,8 @@ public:
   OdString getUuid() const { return m_uuid; }
   void setUuid(const OdString& uuid) { m_uuid = uuid; }
   kvn::ifc::Version getIfcVersion() const { return m_ifcVersion; }
+  // IFC2X3, IFC4X3 or IFC4 by what the name contains, in that order.
+  static kvn::ifc::Version versionOfSchema(const OdAnsiString& schemaName);
   void setIfcVersion(kvn::ifc::Version version) { m_ifcVersion = version; }
   FileState fileState() const { return m_fileState; }
 
@@ -115,6 +118,15 @@ public:
   OdArray<OdDAIObjectId> getGroupObjIds(const OdDAIObjectId& group) const;
   std::vector<std::pair<OdString, OdDbStub*>> getGroupsWithEntitiesWithRepresentation() const;
 
+  // A new tree of the loaded model's spatial structure (the "Body" contexts
+  // selected first when asked, a units node when asked); the node map is
+  // replaced only when the build succeeds. OdError 418 without a model or
+  // for a context that does not open.
+  std::shared_ptr<kvn::ifc::model::RepresentationTree> buildSpatialStructure(bool selectContexts, bool withUnits);
+
+  // Metres per IFC length unit of the loaded project (1.0 without a tree).
+  double getLengthScale() const;
+
   // Visibility configurations.
   const Configurations& getVisibleConfIds() const { return m_visibleConfIds; }
   // A copy that shares the id sets; the object's own map changes nothing.
@@ -128,14 +140,16 @@ public:
   const std::wstring& getVisibilityNameOnly() const;
   // False for an empty name, no such configuration or a locked one.
   bool deleteVisibilityConf(const std::wstring& name);
-  // Applying visibility walks the representation tree, which the model
-  // update builds: until then these answer false or do nothing.
+  // These walk the representation tree; before one is built they act on
+  // the entities the links name. False for an empty or a locked name.
   bool saveCurrentVisibilityAs(const std::wstring& name, bool locked);
   void setVisibility(std::shared_ptr<const IdSet> ids, bool viaNodes);
   void setAllVisible(bool viaNodes);
   void setAllInvisible(bool viaNodes);
   // Every node of the representation tree unselected.
   void deselectAll();
+  // The instances of the node map of exactly that type name whose nodes are not unchecked.
+  OdArray<OdDAIObjectId> getVisibleDAIObjectIdsOf(const OdAnsiString& typeName) const;
   // The 3D PDF trees come with the model update: empty until then.
   std::shared_ptr<kvn::ifc::model::RepresentationTree> getTreeForPRC(bool recreate, OdDbDatabase* drawing);
   std::shared_ptr<kvn::ifc::model::RepresentationTree>
@@ -148,8 +162,24 @@ public:
   OdResult loadIfcFile(OdDbDatabase* database, bool copyFirst);
   // Writes the loaded file; eNullPtr without one.
   OdResult saveAs(const OdString& path);
-  // The rebuild of the trees and entities comes with the model update: false until then.
+  // Rebuilds the tree, the node map and the links from the model: with
+  // reload the file is read and composed again and every product with a
+  // body gets a new representation instance; without it the existing
+  // instances are linked again and shown (a model not loaded yet since the
+  // drawing was opened is loaded first). False for any failure, with the
+  // drawing, the maps and the trees as they were.
   bool updateModel(bool reload, OdDbDatabase* database);
+
+  // What the last reload drew.
+  struct LoadCounts
+  {
+    int drawn = 0;
+    int withoutBody = 0;
+    int skipped = 0;          // empty or inconsistent capture, or no mesh
+    int notLocallyPlaced = 0; // placed at their shape coordinates
+    int placementsRepaired = 0;
+  };
+  const LoadCounts& lastLoadCounts() const { return m_loadCounts; }
 
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
@@ -160,6 +190,15 @@ private:
   void locateFile(OdDbDatabase* database);
   void resolveFiledLinks();
   void releaseModel();
+  void updateModelHelper(bool reload, OdDbDatabase* database);
+  typedef std::shared_ptr<kvn::ifc::model::RepresentationNode> NodePtr;
+  std::shared_ptr<kvn::ifc::model::RepresentationTree> buildTreeAside(OdIfcFile* file, OdDAI::Model* model,
+                                                                      bool selectContexts, bool withUnits,
+                                                                      kvn::ifc::project::NodeMap& nodes,
+                                                                      std::vector<NodePtr>* inOrder) const;
+  void relink(kvn::ifc::project::NodeMap& nodes);
+  void setAllVisibility(bool visible, bool viaNodes);
+  std::vector<OdDbObjectId> mappedEntities() const;
   OdString projectRoot(OdDbDatabase* database) const;
 
   OdString m_filePath;
@@ -179,6 +218,7 @@ private:
   std::unordered_map<OdDbStub*, std::shared_ptr<kvnIBimRepresentationNode>> m_nodesWithDwgIdButNoDaiId;
   kvn::ifc::Version m_ifcVersion = kvn::ifc::kVersionUnknown;
   FileState m_fileState = kFileNotLooked;
+  LoadCounts m_loadCounts;
 };
 typedef OdSmartPtr<kvnDbIfcProjectInstance> kvnDbIfcProjectInstancePtr;
 

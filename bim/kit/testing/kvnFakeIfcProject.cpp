@@ -42,6 +42,12 @@ bool kvnFakeIfcProject::isAddedDwgIdButNoDaiId(const OdDbObjectId& entity) const
   return std::find(withoutIfcInstance.begin(), withoutIfcInstance.end(), entity) != withoutIfcInstance.end();
 }
 
+OdDbObjectId kvnFakeBimModule::getIfcMaterialId(OdDbDatabase* pDb, const OdString& ifcClassName, bool)
+{
+  materialRequests.append(ifcClassName.toQString());
+  return givesMaterials && pDb ? pDb->globalMaterialId() : OdDbObjectId();
+}
+
 kvnIfcProjectScope::kvnIfcProjectScope(OdDbDatabase* pDb) : m_module(new kvnFakeBimModule)
 {
   if (!kvnFakeIfcProject::desc())

@@ -54,8 +54,12 @@ class kvnFakeBimModule : public QObject, public kvnNullBimModule
 
 public:
   OdDbObjectId defaultProject;
+  // When set, every IFC class is drawn with the drawing's global material.
+  bool givesMaterials = false;
+  QStringList materialRequests;
 
   OdDbObjectId getCurrentDefaultIfcProjectId() const override { return defaultProject; }
+  OdDbObjectId getIfcMaterialId(OdDbDatabase* pDb, const OdString& ifcClassName, bool useDefault) override;
 };
 
 // A BIM module registered with the running application for the scope's

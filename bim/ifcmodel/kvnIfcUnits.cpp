@@ -1,0 +1,49 @@
+#include "kvnIfcUnits.h"
+
+#include "OdDAIModel.h"
+
+namespace
+{
+OdDAI::ApplicationInstancePtr openLive(const OdDAIObjectId& id)
+{
+  if (id.isNull() || id.isErased())
+    return OdDAI::ApplicationInstancePtr();
+  return id.openObject();
+}
+} // namespace
+
+OdDAIObjectId kvn::ifc::referencedId(const OdRxValue& value)
+{
+  OdDAIObjectId id;
+  if (const OdDAIObjectId* direct = value.get<OdDAIObjectId>())
+    id = *direct;
+  else if (const OdDAI::Select* select = value.get<OdDAI::Select>())
+    select->getHandle(id);
+  return id;
+}
+
+OdDAIObjectId kvn::ifc::project::getUnitsInContext(const OdDAIObjectId& project)
+{
+  const OdDAI::ApplicationInstancePtr instance = openLive(project);
+  if (instance.isNull() || !instance->testAttr("unitsincontext"))
+    return OdDAIObjectId();
+  return referencedId(instance->getAttr("unitsincontext"));
+}
+
+OdDAIObjectIds kvn::ifc::UnitAssignment::getUnits(const OdDAIObjectId& unitAssignment)
+{
+  OdDAIObjectIds units;
+  const OdDAI::ApplicationInstancePtr instance = openLive(unitAssignment);
+  if (instance.isNull() || !instance->testAttr("units"))
+    return units;
+  // The members are selects of unit entities.
+  const OdRxValue value = instance->getAttr("units");
+  const OdDAI::Aggregate* list = value.get<OdDAI::Aggregate>();
+  for (int i = 0, n = list ? list->getMemberCount() : 0; i < n; ++i)
+  {
+    const OdDAIObjectId id = referencedId(list->getValue(i));
+    if (!id.isNull())
+      units.append(id);
+  }
+  return units;
+}
