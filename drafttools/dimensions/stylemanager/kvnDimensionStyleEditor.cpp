@@ -79,7 +79,7 @@ std::map<OdString, double> previewScaleTable()
   double scale = 0.000001;
   for (int i = 0; i < 9; ++i, scale *= 10.0)
     table[OdString::fromQString(QString::asprintf("%f", scale))] = scale;
-  table[customPreviewScaleText()] = 0.0;
+  table[customPreviewScaleText()] = 0.01;
   return table;
 }
 

@@ -29,7 +29,7 @@ OdString dimensionStyleEditorRowName(const char* key, int row);
 
 // "   <Overrides>", translated.
 OdString overridesRowText();
-// The preview scales "0.000001" to "100.000000" and "Custom..." (translated).
+// The preview scales "0.000001" to "100.000000" and "Custom..." (translated, 0.01).
 std::map<OdString, double> previewScaleTable();
 OdString customPreviewScaleText();
 

@@ -201,6 +201,9 @@ TEST_F(DimensionStyleEditorTest, ComboChoices)
   EXPECT_EQ(choices("preview_template_ltscale"),
             QStringList({"0.000001", "0.000010", "0.000100", "0.001000", "0.010000", "0.100000", "1.000000",
                          "10.000000", "100.000000", "Custom..."}));
+  const std::map<OdString, double> scales = previewScaleTable();
+  EXPECT_EQ(0.01, scales.at(customPreviewScaleText()));
+  EXPECT_EQ(100.0, scales.at(OD_T("100.000000")));
   m_editor.m_templateNames.push_back(OD_T("Default"));
   m_editor.m_templateNames.push_back(OD_T("Garden"));
   EXPECT_EQ(choices("preview_template_model"), QStringList({"Default", "Garden"}));
