@@ -1,5 +1,7 @@
 #include "kvnDimStyleCopies.h"
 
+#include "kvnDimVarTables.h"
+
 #include "OdDbAnnotativeObjectPE.h"
 #include "OdDbDatabase.h"
 #include "OdDbDimStyleTable.h"
@@ -26,11 +28,6 @@ bool isNamed(const OdString& text, const char* name)
   return !t.compare(QLatin1String(name), Qt::CaseInsensitive) || !t.compare(tr(name), Qt::CaseInsensitive);
 }
 
-bool isArrowKey(const char* key)
-{
-  return !strcmp(key, "blk") || !strcmp(key, "blk1") || !strcmp(key, "blk2") || !strcmp(key, "ldrblk");
-}
-
 // The id of a reference variable as the target drawing has it.
 struct IdCarrier
 {
@@ -41,7 +38,7 @@ struct IdCarrier
   {
     if (id.isNull() || pFrom == pTo)
       return id;
-    if (isArrowKey(key))
+    if (isArrowVariable(key))
       return pTo ? OdDmUtil::getArrowId(OdDmUtil::arrowName(id), pTo) : OdDbObjectId();
     if (!strcmp(key, "txsty"))
       return copyTextStyleToDatabase(id, pTo);

@@ -78,14 +78,9 @@ struct Lookups
   }
 };
 
-bool isArrow(const char* key)
-{
-  return !strcmp(key, "blk") || !strcmp(key, "blk1") || !strcmp(key, "blk2") || !strcmp(key, "ldrblk");
-}
-
 OdString idText(const char* key, const OdDbObjectId& id, const Lookups& lookups)
 {
-  if (isArrow(key))
+  if (isArrowVariable(key))
     return lookups.arrow(id);
   if (!strcmp(key, "txsty"))
     return lookups.textStyle(id);
@@ -147,6 +142,11 @@ struct FromStyle
 };
 
 } // namespace
+
+bool isArrowVariable(const char* key)
+{
+  return !strcmp(key, "blk") || !strcmp(key, "blk1") || !strcmp(key, "blk2") || !strcmp(key, "ldrblk");
+}
 
 OdString dimRealText(double value)
 {

@@ -61,6 +61,9 @@ inline bool hasDimStyleOverrides(OdDbDatabase* pDb, const TextStyleNames& textSt
   return currentDimVarsDifferFromStyle(pDb, textStyles, arrows, arrowTexts);
 }
 
+// Whether the key ("blk", "ldrblk") names an arrow block variable.
+bool isArrowVariable(const char* key);
+
 // The text of a real as the tables write it: "1.0", "0.125", "1.2346E+06".
 OdString dimRealText(double value);
 
