@@ -29,6 +29,7 @@ target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnNameTables.h ${cadutils_dir}
   ${cadutils_dir}/kvnCommandParams.h ${cadutils_dir}/kvnCommandParams.cpp)
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnDimOptionTables.h ${cadutils_dir}/kvnDimOptionTables.cpp
   ${cadutils_dir}/kvnDimVarTables.h ${cadutils_dir}/kvnDimVarTables.cpp
+  ${cadutils_dir}/kvnDimStyleCopies.h ${cadutils_dir}/kvnDimStyleCopies.cpp
   ${cadutils_dir}/kvnBlockPreview.h ${cadutils_dir}/kvnBlockPreview.cpp
   ${cadutils_dir}/kvnDimOptionProperties.h ${cadutils_dir}/kvnDimOptionProperties.cpp)
 # Selection figure trackers.
@@ -56,7 +57,7 @@ kvn_add_test(kvnCadUtilsTests SOURCES ${cadutils_dir}/tests/OdPropContextTests.c
   ${cadutils_dir}/tests/kvnSnapTextsTests.cpp ${cadutils_dir}/tests/kvnDimOptionPropertiesTests.cpp
   ${cadutils_dir}/tests/kvnDimBreakTrackersTests.cpp ${cadutils_dir}/tests/kvnPolysTests.cpp
   ${cadutils_dir}/tests/kvnKeyValueXDataTests.cpp ${cadutils_dir}/tests/kvnSelectionAlgosTests.cpp
-  ${cadutils_dir}/tests/kvnNameTablesTests.cpp
+  ${cadutils_dir}/tests/kvnNameTablesTests.cpp ${cadutils_dir}/tests/kvnDimStyleCopiesTests.cpp
   LIBS kvnDbCore Qt5::Xml Qt5::Gui)
 if(TARGET kvnCadUtilsTests)
   target_include_directories(kvnCadUtilsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)

@@ -16,6 +16,7 @@
 #include "OdError.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -331,6 +332,53 @@ std::unique_ptr<TextList> arrowheadImages(OdDbDatabase* pDb, const OdString& dir
       object.release();
       saveClosedFilledImage(pDb, id, dir + OD_T("/ClosedFilled.png"));
     }
+  }
+  return paths;
+}
+
+OdString arrowImageCacheFolder()
+{
+  static QTemporaryDir folder;
+  return folder.isValid() ? temporaryDirPath(folder) : OdString();
+}
+
+std::unique_ptr<TextList> cachedArrowheadImages(OdDbDatabase* pDb, const TextList& displayTexts,
+                                                const ArrowheadTable& byDisplay)
+{
+  const OdString dir = arrowImageCacheFolder();
+  if (dir.isEmpty())
+    return std::make_unique<TextList>();
+  const auto cached = [&](const OdString& name) {
+    return OdDmUtil::isBuiltInArrow(name) && QFileInfo::exists((dir + OD_T("/") + name + OD_T(".png")).toQString());
+  };
+  // What is missing, with the closed blank one wherever the filled one is missing.
+  TextList missing;
+  for (const OdString& text : displayTexts)
+  {
+    const auto found = byDisplay.find(text);
+    if (found == byDisplay.end() || cached(found->second))
+      continue;
+    if (!found->second.iCompare(OD_T("ClosedFilled")))
+    {
+      for (const auto& entry : byDisplay)
+        if (!entry.second.iCompare(OD_T("ClosedBlank")))
+          missing.push_back(entry.first);
+    }
+    else
+      missing.push_back(text);
+  }
+  const std::unique_ptr<TextList> made = arrowheadImages(pDb, dir, missing, byDisplay);
+  auto paths = std::make_unique<TextList>();
+  for (const OdString& text : displayTexts)
+  {
+    const auto found = byDisplay.find(text);
+    if (found == byDisplay.end())
+      continue;
+    OdString path = dir + OD_T("/") + found->second + OD_T(".png");
+    if (!OdDmUtil::isBuiltInArrow(found->second) && !made->contains(path))
+      path = dir + OD_T("/empty.png");
+    if (made->contains(path) || cached(found->second))
+      paths->push_back(path);
   }
   return paths;
 }

@@ -80,6 +80,26 @@ OdString temporaryDirPath(const QTemporaryDir& dir);
 std::unique_ptr<TextList> arrowheadImages(OdDbDatabase* pDb, const OdString& dir, const TextList& displayTexts,
                                           const ArrowheadTable& byDisplay);
 
+// The same images in a folder of the process's own: the built-in arrowheads
+// are drawn once while the program runs, other blocks at every call.
+std::unique_ptr<TextList> cachedArrowheadImages(OdDbDatabase* pDb, const TextList& displayTexts,
+                                                const ArrowheadTable& byDisplay);
+OdString arrowImageCacheFolder();
+
+// The names other callers use.
+inline std::unique_ptr<ArrowheadTable> getArrowNameTable() { return arrowheadNames(); }
+inline std::unique_ptr<TextList> getArrowNameList(const ArrowheadTable& table) { return arrowheadNameList(table); }
+inline ArrowheadTable getArrowBlockTable() { return arrowheadsByDisplayName(); }
+inline OdString arrowDisplayName(const OdDbObjectId& arrowId, const ArrowheadTable& table, const TextList& list)
+{
+  return arrowheadDisplayName(arrowId, table, list);
+}
+inline std::unique_ptr<TextList> makeArrowImages(OdDbDatabase* pDb, const OdString& dir, const TextList& displayTexts,
+                                                 const ArrowheadTable& byDisplay)
+{
+  return arrowheadImages(pDb, dir, displayTexts, byDisplay);
+}
+
 bool hasTolerance(const OdDbDimStyleTableRecord* pStyle);
 bool hasTolerance(const OdDbDimension* pDim);
 bool hasLowerTolerance(const OdDbDimStyleTableRecord* pStyle);

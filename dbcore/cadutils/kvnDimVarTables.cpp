@@ -78,14 +78,9 @@ struct Lookups
   }
 };
 
-bool isArrow(const char* key)
-{
-  return !strcmp(key, "blk") || !strcmp(key, "blk1") || !strcmp(key, "blk2") || !strcmp(key, "ldrblk");
-}
-
 OdString idText(const char* key, const OdDbObjectId& id, const Lookups& lookups)
 {
-  if (isArrow(key))
+  if (isArrowVariable(key))
     return lookups.arrow(id);
   if (!strcmp(key, "txsty"))
     return lookups.textStyle(id);
@@ -148,6 +143,11 @@ struct FromStyle
 
 } // namespace
 
+bool isArrowVariable(const char* key)
+{
+  return !strcmp(key, "blk") || !strcmp(key, "blk1") || !strcmp(key, "blk2") || !strcmp(key, "ldrblk");
+}
+
 OdString dimRealText(double value)
 {
   if (std::fabs(value) <= 5.1e-5)
@@ -189,12 +189,13 @@ bool currentDimVarsDifferFromStyle(OdDbDatabase* pDb, const TextStyleNames& text
   return false;
 }
 
-bool isDimStyleUsed(OdDbDatabase* pDb, const OdDbObjectId& styleId)
+namespace {
+
+// Calls visit with the style of each dimension of every layout's block (model
+// space and each paper space) and of each block they reach through
+// references, each block once, until visit answers true.
+template <class Visit> void walkDimensionStyles(OdDbDatabase* pDb, const Visit& visit)
 {
-  if (!pDb || styleId.isNull())
-    return false;
-  // Every layout's block (model space and each paper space), and each block
-  // they reach through references, once.
   std::vector<OdDbObjectId> stack;
   {
     OdDbBlockTablePtr blocks = pDb->getBlockTableId().safeOpenObject();
@@ -227,12 +228,34 @@ bool isDimStyleUsed(OdDbDatabase* pDb, const OdDbObjectId& styleId)
       }
       else if (const OdDbDimension* dimension = dynamic_cast<const OdDbDimension*>(entity.get()))
       {
-        if (dimension->dimensionStyle() == styleId)
-          return true;
+        if (visit(dimension->dimensionStyle()))
+          return;
       }
     }
   }
-  return false;
+}
+
+} // namespace
+
+bool isDimStyleUsed(OdDbDatabase* pDb, const OdDbObjectId& styleId)
+{
+  if (!pDb || styleId.isNull())
+    return false;
+  bool used = false;
+  walkDimensionStyles(pDb, [&](const OdDbObjectId& style) { return used = style == styleId; });
+  return used;
+}
+
+DimStylesInUse dimStylesInUse(OdDbDatabase* pDb)
+{
+  DimStylesInUse styles;
+  if (pDb)
+    walkDimensionStyles(pDb, [&](const OdDbObjectId& style) {
+      if (!style.isNull())
+        styles.insert(style);
+      return false;
+    });
+  return styles;
 }
 
 } // namespace dim

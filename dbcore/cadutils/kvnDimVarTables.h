@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_set>
 
 #include "kvnDimOptionTables.h"
 #include "kvnNameTables.h"
@@ -36,6 +37,32 @@ bool currentDimVarsDifferFromStyle(OdDbDatabase* pDb, const TextStyleNames& text
 // Whether a dimension of any layout, or of a block a layout reaches, uses the style.
 bool isDimStyleUsed(OdDbDatabase* pDb, const OdDbObjectId& styleId);
 inline bool isDimStyleInUse(OdDbDatabase* pDb, const OdDbObjectId& styleId) { return isDimStyleUsed(pDb, styleId); }
+// The styles of every dimension isDimStyleUsed would meet, in one walk: a
+// style is in use exactly when it is in the set.
+using DimStylesInUse = std::unordered_set<OdDbObjectId>;
+DimStylesInUse dimStylesInUse(OdDbDatabase* pDb);
+
+// The names other callers use.
+using DimStyleVars = DimVarTexts;
+inline std::unique_ptr<DimStyleVars> getDbDimStyleVars(OdDbDatabase* pDb, const TextStyleNames& textStyles,
+                                                       const ArrowheadTable& arrows, const TextList& arrowTexts)
+{
+  return dimVarTextsOfDatabase(pDb, textStyles, arrows, arrowTexts);
+}
+inline std::unique_ptr<DimStyleVars> getDimStyleVars(const OdDbDimStyleTableRecord* pStyle,
+                                                     const TextStyleNames& textStyles, const ArrowheadTable& arrows,
+                                                     const TextList& arrowTexts)
+{
+  return dimVarTextsOfStyle(pStyle, textStyles, arrows, arrowTexts);
+}
+inline bool hasDimStyleOverrides(OdDbDatabase* pDb, const TextStyleNames& textStyles, const ArrowheadTable& arrows,
+                                 const TextList& arrowTexts)
+{
+  return currentDimVarsDifferFromStyle(pDb, textStyles, arrows, arrowTexts);
+}
+
+// Whether the key ("blk", "ldrblk") names an arrow block variable.
+bool isArrowVariable(const char* key);
 
 // The text of a real as the tables write it: "1.0", "0.125", "1.2346E+06".
 OdString dimRealText(double value);

@@ -229,6 +229,31 @@ TEST_F(DimTablesTest, ArrowheadImagesLeaveNoTemporaryBlock)
   odgsUninitialize();
 }
 
+TEST_F(DimTablesTest, BuiltInArrowImagesAreDrawnOncePerProcess)
+{
+  odgsInitialize();
+  const ArrowheadTable byDisplay = getArrowBlockTable();
+  TextList wanted;
+  for (const char* t : {"Closed filled", "Architectural tick", "No such arrow"})
+    wanted.push_back(OdString(t));
+  const std::unique_ptr<TextList> first = cachedArrowheadImages(m_pDb, wanted, byDisplay);
+  const OdString folder = arrowImageCacheFolder();
+  ASSERT_EQ(first->size(), 2u);
+  EXPECT_EQ((*first)[0], folder + OD_T("/ClosedFilled.png")) << "made with the closed blank one, not listed";
+  EXPECT_EQ((*first)[1], folder + OD_T("/ArchTick.png"));
+  for (const OdString& path : *first)
+    EXPECT_EQ(QImage(path.toQString()).size(), QSize(256, 256));
+
+  // A marked image stays: the second call draws nothing of the built-in ones.
+  QImage marker(4, 4, QImage::Format_ARGB32);
+  marker.fill(Qt::red);
+  ASSERT_TRUE(marker.save((folder + OD_T("/ArchTick.png")).toQString()));
+  const std::unique_ptr<TextList> second = cachedArrowheadImages(m_pDb, wanted, byDisplay);
+  EXPECT_EQ(*first, *second);
+  EXPECT_EQ(QImage((folder + OD_T("/ArchTick.png")).toQString()).size(), QSize(4, 4));
+  odgsUninitialize();
+}
+
 TEST_F(DimTablesTest, BlockPreviewFiles)
 {
   odgsInitialize();

@@ -1,0 +1,234 @@
+// Copies of dimension variables within and across drawings, the one-walk
+// answer of the styles in use, and the linetype and lineweight names.
+#include "kvnDimStyleCopies.h"
+#include "kvnDimVarTables.h"
+
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbDimStyleTable.h"
+#include "OdDbDimension.h"
+#include "OdDbLinetypeTable.h"
+#include "OdDbLinetypeTableRecord.h"
+#include "OdDbServicesTestUtils.h"
+#include "OdDbSymbolTable.h"
+#include "OdDbTextStyleTable.h"
+#include "OdDbTextStyleTableRecord.h"
+#include "OdDmUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kvn::utils::dim;
+
+class DimStyleCopiesTest : public ::testing::Test
+{
+protected:
+  OdDbDatabasePtr newDatabase() { return m_runtime.services().createDatabase(true, OdDb::kMetric); }
+  static OdDbObjectId newStyle(OdDbDatabase* pDb, const OdChar* name)
+  {
+    OdSmartPtr<OdDbDimStyleTableRecord> style = OdDbDimStyleTableRecord::createObject();
+    style->setName(name);
+    OdDbSymbolTablePtr styles = pDb->getDimStyleTableId().safeOpenObject(OdDb::kForWrite);
+    return styles->add(style);
+  }
+  static OdDbObjectId addRecord(const OdDbObjectId& tableId, OdDbSymbolTableRecord* pRecord, const OdChar* name)
+  {
+    pRecord->setName(name);
+    OdDbSymbolTablePtr table = tableId.safeOpenObject(OdDb::kForWrite);
+    return table->add(pRecord);
+  }
+  static OdDbObjectId newBlock(OdDbDatabase* pDb, const OdChar* name)
+  {
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+    return addRecord(pDb->getBlockTableId(), block, name);
+  }
+  static void addDimension(OdDbDatabase* pDb, const OdDbObjectId& space, const OdDbObjectId& style)
+  {
+    OdSmartPtr<OdDbAlignedDimension> dim = OdDbAlignedDimension::createObject();
+    dim->setDatabaseDefaults(pDb);
+    dim->setDimensionStyle(style);
+    OdDbBlockTableRecordPtr block = space.safeOpenObject(OdDb::kForWrite);
+    block->appendOdDbEntity(dim);
+  }
+  static void addReference(OdDbDatabase* pDb, const OdDbObjectId& space, const OdDbObjectId& block)
+  {
+    OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+    ref->setDatabaseDefaults(pDb);
+    ref->setBlockTableRecord(block);
+    OdDbBlockTableRecordPtr owner = space.safeOpenObject(OdDb::kForWrite);
+    owner->appendOdDbEntity(ref);
+  }
+  std::unique_ptr<DimStyleVars> varsOf(OdDbDatabase* pDb, const OdDbObjectId& styleId)
+  {
+    TextStyleNames textStyles;
+    OdSmartPtr<OdDbDimStyleTableRecord> style = styleId.safeOpenObject();
+    return getDimStyleVars(style, textStyles, *m_arrows, *m_arrowTexts);
+  }
+  void SetUp() override
+  {
+    m_arrows = arrowheadNames();
+    m_arrowTexts = arrowheadNameList(*m_arrows);
+  }
+
+  OdDbRuntimeScope m_runtime;
+  std::unique_ptr<ArrowheadTable> m_arrows;
+  std::unique_ptr<TextList> m_arrowTexts;
+};
+
+TEST_F(DimStyleCopiesTest, OneWalkAnswersAsThePerStyleWalk)
+{
+  OdDbDatabasePtr pDb = newDatabase();
+  const OdDbObjectId nested = newStyle(pDb, OD_T("Nested")), paper = newStyle(pDb, OD_T("Paper")),
+                     unused = newStyle(pDb, OD_T("Unused")), orphan = newStyle(pDb, OD_T("Orphan"));
+  const OdDbObjectId outer = newBlock(pDb, OD_T("Outer")), inner = newBlock(pDb, OD_T("Inner")),
+                     lone = newBlock(pDb, OD_T("Lone"));
+  addReference(pDb, pDb->getModelSpaceId(), outer);
+  addReference(pDb, outer, inner);
+  addReference(pDb, inner, outer);
+  addDimension(pDb, inner, nested);
+  addDimension(pDb, pDb->getPaperSpaceId(), paper);
+  addDimension(pDb, lone, orphan);
+  const DimStylesInUse inUse = dimStylesInUse(pDb);
+  for (const OdDbObjectId& id : {nested, paper, unused, orphan, pDb->getDimStyleStandardId()})
+    EXPECT_EQ(inUse.count(id) == 1, isDimStyleInUse(pDb, id));
+  EXPECT_EQ(2u, inUse.size());
+  EXPECT_TRUE(dimStylesInUse(nullptr).empty());
+}
+
+TEST_F(DimStyleCopiesTest, CopiesWithinOneDrawingKeepTheIds)
+{
+  OdDbDatabasePtr pDb = newDatabase();
+  const OdDbObjectId fromId = newStyle(pDb, OD_T("From")), toId = newStyle(pDb, OD_T("To"));
+  const OdDbObjectId arrow = OdDmUtil::getArrowId(OD_T("ArchTick"), pDb);
+  {
+    OdSmartPtr<OdDbDimStyleTableRecord> from = fromId.safeOpenObject(OdDb::kForWrite);
+    from->setDimasz(7.5);
+    from->setDimblk(arrow);
+    from->setDimpost(OD_T("<> m"));
+    from->setDimtaln(true);
+    ASSERT_TRUE(setAnnotative(from, true));
+    OdSmartPtr<OdDbDimStyleTableRecord> to = toId.safeOpenObject();
+    EXPECT_FALSE(copyDimStyle(from, from)) << "the same record";
+    EXPECT_FALSE(copyDimStyle(nullptr, to));
+    ASSERT_TRUE(copyDimStyle(from, to));
+  }
+  OdSmartPtr<OdDbDimStyleTableRecord> to = toId.safeOpenObject();
+  EXPECT_EQ(7.5, to->dimasz());
+  EXPECT_EQ(arrow, to->dimblk());
+  EXPECT_EQ(OdString(OD_T("<> m")), to->dimpost());
+  EXPECT_FALSE(to->dimtaln()) << "DIMTALN is not copied";
+  EXPECT_TRUE(isAnnotative(to));
+  EXPECT_EQ(*varsOf(pDb, fromId), *varsOf(pDb, toId));
+
+  // Style to drawing and back.
+  ASSERT_TRUE(applyDimStyleToDatabase(to, pDb));
+  EXPECT_EQ(7.5, pDb->getDIMASZ());
+  EXPECT_EQ(arrow, pDb->getDIMBLK());
+  pDb->setDIMEXE(3.25);
+  OdSmartPtr<OdDbDimStyleTableRecord> readOnly = fromId.safeOpenObject();
+  ASSERT_TRUE(copyDatabaseDimVarsToStyle(pDb, readOnly)) << "opens the record for write";
+  EXPECT_EQ(3.25, readOnly->dimexe());
+  EXPECT_FALSE(copyDatabaseDimVars(pDb, nullptr));
+  EXPECT_FALSE(applyDimStyleToDatabase(nullptr, pDb));
+}
+
+TEST_F(DimStyleCopiesTest, CopiesAcrossDrawingsCarryArrowsLinetypesAndTextStylesByName)
+{
+  OdDbDatabasePtr pFrom = newDatabase(), pTo = newDatabase();
+  OdDbLinetypeTableRecordPtr dashed = OdDbLinetypeTableRecord::createObject();
+  const OdDbObjectId dashedId = addRecord(pFrom->getLinetypeTableId(), dashed, OD_T("Garden dash"));
+  OdDbTextStyleTableRecordPtr font = OdDbTextStyleTableRecord::createObject();
+  const OdDbObjectId fontId = addRecord(pFrom->getTextStyleTableId(), font, OD_T("Beschriftung äö"));
+  OdDbTextStyleTableRecordPtr shared = OdDbTextStyleTableRecord::createObject();
+  const OdDbObjectId sharedTarget = addRecord(pTo->getTextStyleTableId(), shared, OD_T("Shared"));
+  OdDbTextStyleTableRecordPtr sharedSource = OdDbTextStyleTableRecord::createObject();
+  addRecord(pFrom->getTextStyleTableId(), sharedSource, OD_T("Shared"));
+
+  const OdDbObjectId fromId = newStyle(pFrom, OD_T("Site"));
+  {
+    OdSmartPtr<OdDbDimStyleTableRecord> from = fromId.safeOpenObject(OdDb::kForWrite);
+    from->setDimblk1(OdDmUtil::getArrowId(OD_T("Dot"), pFrom));
+    from->setDimltype(dashedId);
+    from->setDimtxsty(fontId);
+  }
+  const OdDbObjectId toId = newStyle(pTo, OD_T("Site"));
+  {
+    OdSmartPtr<OdDbDimStyleTableRecord> from = fromId.safeOpenObject();
+    OdSmartPtr<OdDbDimStyleTableRecord> to = toId.safeOpenObject();
+    ASSERT_TRUE(copyDimStyle(from, to));
+  }
+  OdSmartPtr<OdDbDimStyleTableRecord> to = toId.safeOpenObject();
+  EXPECT_EQ(pTo.get(), to->dimblk1().database());
+  EXPECT_EQ(OdString(OD_T("Dot")), OdDmUtil::arrowName(to->dimblk1()));
+  EXPECT_EQ(pTo.get(), to->dimltype().database());
+  EXPECT_EQ(OdString(OD_T("Garden dash")), linetypeDisplayName(to->dimltype()));
+  ASSERT_EQ(pTo.get(), to->dimtxsty().database());
+  OdDbTextStyleTableRecordPtr copiedFont = to->dimtxsty().safeOpenObject();
+  EXPECT_EQ(OdString(OD_T("Beschriftung äö")), copiedFont->getName());
+
+  // A record the target has by name is taken, not cloned again.
+  const OdDbObjectId again = copyLinetypeToDatabase(dashedId, pTo);
+  EXPECT_EQ(to->dimltype(), again);
+  EXPECT_TRUE(copyLinetypeToDatabase(OdDbObjectId(), pTo).isNull());
+  ASSERT_TRUE(copyTextStyles(pFrom, pTo));
+  OdDbSymbolTablePtr targetStyles = pTo->getTextStyleTableId().safeOpenObject();
+  EXPECT_EQ(sharedTarget, targetStyles->getAt(OD_T("Shared")));
+  EXPECT_FALSE(copyTextStyles(pFrom, nullptr));
+
+  // Drawing variables across drawings.
+  pFrom->setDIMLTEX1(dashedId);
+  pFrom->setDIMTXT(4.0);
+  ASSERT_TRUE(copyDatabaseDimVars(pFrom, pTo));
+  EXPECT_EQ(4.0, pTo->getDIMTXT());
+  EXPECT_EQ(to->dimltype(), pTo->getDIMLTEX1());
+}
+
+TEST_F(DimStyleCopiesTest, OverridesOfADimensionAreCleared)
+{
+  OdDbDatabasePtr pDb = newDatabase();
+  OdSmartPtr<OdDbAlignedDimension> dim = OdDbAlignedDimension::createObject();
+  dim->setDatabaseDefaults(pDb);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(dim);
+  dim->setDimasz(9.0);
+  dim->setDimtaln(true);
+  ASSERT_FALSE(dim->xData(OD_T("ACAD")).isNull());
+  EXPECT_FALSE(clearDimensionOverrides(nullptr));
+  ASSERT_TRUE(clearDimensionOverrides(dim));
+  EXPECT_TRUE(dim->xData(OD_T("ACAD")).isNull() || dim->xData(OD_T("ACAD"))->next().isNull());
+  EXPECT_TRUE(dim->xData(OD_T("ACAD_DSTYLE_DIMTALN")).isNull());
+  EXPECT_EQ(pDb->getDIMASZ(), dim->dimasz());
+}
+
+TEST_F(DimStyleCopiesTest, LinetypeNames)
+{
+  OdDbDatabasePtr pDb = newDatabase();
+  OdDbLinetypeTableRecordPtr dashed = OdDbLinetypeTableRecord::createObject();
+  const OdDbObjectId dashedId = addRecord(pDb->getLinetypeTableId(), dashed, OD_T("Hedge"));
+  EXPECT_EQ(pDb->getLinetypeByBlockId(), linetypeIdFromName(OD_T("byblock"), pDb));
+  EXPECT_EQ(pDb->getLinetypeByLayerId(), linetypeIdFromName(OD_T("BYLAYER"), pDb));
+  EXPECT_EQ(pDb->getLinetypeContinuousId(), linetypeIdFromName(OD_T("continuous"), pDb));
+  EXPECT_EQ(dashedId, linetypeIdFromName(OD_T("hEDGE"), pDb));
+  EXPECT_TRUE(linetypeIdFromName(OD_T("Fence"), pDb).isNull());
+  EXPECT_TRUE(linetypeIdFromName(OD_T("Hedge"), nullptr).isNull());
+  EXPECT_EQ(OdString(OD_T("ByBlock")), linetypeDisplayName(OdDbObjectId()));
+  EXPECT_EQ(OdString(OD_T("Hedge")), linetypeDisplayName(dashedId));
+}
+
+TEST(DimStyleLineweights, TextsReadAsTheTableGivesThem)
+{
+  const struct
+  {
+    const OdChar* text;
+    int weight;
+  } cases[] = {{OD_T("0.00 mm"), 0},  {OD_T("0.05 mm"), 5},   {OD_T("0.25 MM"), 25}, {OD_T("1.06 mm"), 106},
+               {OD_T("2.00 mm"), 200}, {OD_T("bylayer"), -1}, {OD_T("ByBlock"), -2}, {OD_T("2.11 mm"), -3},
+               {OD_T("0.25"), -3},     {OD_T(""), -3}};
+  for (const auto& c : cases)
+    EXPECT_EQ(c.weight, int(lineweightFromText(c.text))) << OdString(c.text).toQString().toStdString();
+}
+
+} // namespace
