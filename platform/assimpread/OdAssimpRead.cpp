@@ -291,7 +291,12 @@ bool settingsFromImage(const char* data, size_t size, OdAssimpReadRequest& r, bo
 void applyLimits(const OdAssimpReadRequest& r)
 {
   if (r.timeLimit > 0)
+  {
+    // The child ends when its time is up, whatever handler it inherited (a fuzzer's
+    // own alarm handler would let it loop on).
+    ::signal(SIGALRM, SIG_DFL);
     ::alarm(r.timeLimit);
+  }
   if (r.memoryLimit > 0 && !__sanitizer_set_death_callback)
   {
     const rlimit limit{rlim_t(r.memoryLimit), rlim_t(r.memoryLimit)};

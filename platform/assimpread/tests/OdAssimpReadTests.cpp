@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <fstream>
 #include <string>
 
@@ -132,8 +133,16 @@ TEST(AssimpProtectedRead, RefusalsCarryTheLibrarysTextOrNameTheCrash)
 
 // The library loops without end on this truncated header; the reader is
 // stopped at its time limit and the file refused.
+// This program handles the alarm signal itself, as a fuzzer does: the readers it
+// starts must still end when their time is up.
+const bool kAlarmHandled = [] {
+  std::signal(SIGALRM, [](int) {});
+  return true;
+}();
+
 TEST(AssimpProtectedRead, AReaderPastItsTimeLimitIsRefused)
 {
+  ASSERT_TRUE(kAlarmHandled);
   QTemporaryDir dir;
   OdAssimpReadRequest request;
   request.path = write(dir, "cut.ply", "ply\nformat ascii 1.0\nelement vers");
