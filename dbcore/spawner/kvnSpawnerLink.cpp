@@ -38,15 +38,22 @@ OdPropBasePtr sourceFor(const OdDbObjectId& spawnerId, const OdDbObjectId& owner
 
 } // namespace
 
-OdDbObjectId createFor(OdDbEntity* owner)
+kvnDbAssetsSpawnerPtr createIn(OdDbDatabase* pDb)
 {
-  OdDbDatabase* pDb = owner ? owner->database() : nullptr;
   if (!pDb)
-    return OdDbObjectId();
+    return kvnDbAssetsSpawnerPtr();
   kvnDbAssetsSpawnerPtr spawner = kvnDbAssetsSpawner::createObject();
   spawner->setDatabaseDefaults(pDb);
-  spawner->addAssociatedEntity(owner->objectId());
   kvnCommandUtilities::addToDataBase(pDb, spawner);
+  return spawner;
+}
+
+OdDbObjectId createFor(OdDbEntity* owner)
+{
+  kvnDbAssetsSpawnerPtr spawner = createIn(owner ? owner->database() : nullptr);
+  if (spawner.isNull())
+    return OdDbObjectId();
+  spawner->addAssociatedEntity(owner->objectId());
   return spawner->objectId();
 }
 

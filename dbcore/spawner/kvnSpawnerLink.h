@@ -12,6 +12,10 @@
 
 namespace kvnSpawnerLink {
 
+// A new spawner with the drawing's defaults, appended to its current space;
+// null without a drawing.
+kvnDbAssetsSpawnerPtr createIn(OdDbDatabase* pDb);
+
 // A new spawner with the drawing's defaults and the owner as its associated
 // entity, appended to the current space of the owner's drawing; its id, null
 // when the owner is in no drawing.

@@ -246,12 +246,7 @@ void kvnAreaFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   v.applyMaterial = false;
 
   // The pending spawner, whose rows the panel shows while the run lasts.
-  {
-    kvnDbAssetsSpawnerPtr spawner = kvnDbAssetsSpawner::createObject();
-    spawner->setDatabaseDefaults(db);
-    kvnCommandUtilities::addToDataBase(db, spawner);
-    m_pAssetsSpawner = spawner;
-  }
+  m_pAssetsSpawner = kvnSpawnerLink::createIn(db);
   QVector<AssetSpawnInfo> takenEntries;
 
   const std::shared_ptr<kvnMaterialUICollector> before = m_pMaterialCollector;
@@ -310,10 +305,8 @@ void kvnAreaFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     else if (v.applySpawner)
     {
       // A further fill of the run gets a spawner of its own with the first one's entries.
-      kvnDbAssetsSpawnerPtr own = kvnDbAssetsSpawner::createObject();
-      own->setDatabaseDefaults(db);
+      kvnDbAssetsSpawnerPtr own = kvnSpawnerLink::createIn(db);
       own->spawnObjectsInfoForWrite() = takenEntries;
-      kvnCommandUtilities::addToDataBase(db, own);
       const OdDbObjectId id = own->objectId();
       own.release();
       fill->setAssetsSpawnerId(id);
