@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringView>
 
 void kvnCuiWarning(const QString& text)
 {
@@ -104,18 +105,6 @@ struct Tokens
   bool complete = true;   // false: text no token matches follows the last one
 };
 
-bool isValidUtf16(const QString& text)
-{
-  for (int i = 0; i < text.size(); ++i)
-  {
-    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-      ++i;
-    else if (text[i].isSurrogate())
-      return false;
-  }
-  return true;
-}
-
 Tokens tokenize(const QString& text, int pos)
 {
   Tokens out;
@@ -123,7 +112,7 @@ Tokens tokenize(const QString& text, int pos)
   // The text is checked once here, not on every match: that check reads the
   // whole text each time and made a long condition quadratic.
   QRegularExpression::MatchOptions options = QRegularExpression::AnchoredMatchOption;
-  if (isValidUtf16(text))
+  if (QStringView(text).isValidUtf16())
     options |= QRegularExpression::DontCheckSubjectStringMatchOption;
   while (pos < text.size())
   {
