@@ -211,6 +211,14 @@ std::unique_ptr<TextList> arrowheadNameList(const ArrowheadTable& table)
   return list;
 }
 
+std::unique_ptr<TextList> arrowheadDisplayList(const ArrowheadTable& table)
+{
+  auto list = std::make_unique<TextList>();
+  for (const auto& entry : table)
+    list->push_back(entry.second);
+  return list;
+}
+
 ArrowheadTable arrowheadsByDisplayName()
 {
   ArrowheadTable inverted;

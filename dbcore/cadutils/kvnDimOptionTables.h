@@ -64,7 +64,11 @@ OdString centerMarkName(double size, const TextList& list);
 // Arrowhead name to display text, "ClosedFilled" the default and "Use arrow..."
 // the entry of a block of the user's.
 std::unique_ptr<ArrowheadTable> arrowheadNames();
+// The table's keys in key order.
 std::unique_ptr<TextList> arrowheadNameList(const ArrowheadTable& table);
+// The table's display texts in key order, so "Use arrow... [TODO]" comes last:
+// the list the choice boxes and the images go by.
+std::unique_ptr<TextList> arrowheadDisplayList(const ArrowheadTable& table);
 ArrowheadTable arrowheadsByDisplayName();
 // The display text of an arrowhead block: the default's for the null id, the
 // list's last entry for a block of the user's.
@@ -88,7 +92,7 @@ OdString arrowImageCacheFolder();
 
 // The names other callers use.
 inline std::unique_ptr<ArrowheadTable> getArrowNameTable() { return arrowheadNames(); }
-inline std::unique_ptr<TextList> getArrowNameList(const ArrowheadTable& table) { return arrowheadNameList(table); }
+inline std::unique_ptr<TextList> getArrowNameList(const ArrowheadTable& table) { return arrowheadDisplayList(table); }
 inline ArrowheadTable getArrowBlockTable() { return arrowheadsByDisplayName(); }
 inline OdString arrowDisplayName(const OdDbObjectId& arrowId, const ArrowheadTable& table, const TextList& list)
 {

@@ -136,6 +136,15 @@ TEST_F(DimTablesTest, ArrowheadTables)
   OdDbBlockTablePtr blocks = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
   const OdDbObjectId ownId = blocks->add(own);
   EXPECT_EQ(arrowheadDisplayName(ownId, *table, *names).toUtf8(), "Use arrow...");
+  // The choice boxes' list: display texts in key order, each one a key of
+  // the by-display table the images go by, the user's block last.
+  const std::unique_ptr<TextList> texts = getArrowNameList(*table);
+  ASSERT_EQ(texts->size(), table->size());
+  EXPECT_EQ(texts->first().toUtf8(), "Architectural tick");
+  for (const OdString& text : *texts)
+    EXPECT_EQ(byDisplay.count(text), 1u) << text.toUtf8();
+  EXPECT_EQ(arrowheadDisplayName(ownId, *table, *texts).toUtf8(), "Use arrow... [TODO]");
+  EXPECT_EQ(arrowheadDisplayName(tick, *table, *texts).toUtf8(), "Architectural tick");
   EXPECT_THROW(arrowheadDisplayName(ownId, *table, TextList()), OdError_InvalidIndex);
   EXPECT_THROW(arrowheadDisplayName(tick, ArrowheadTable(), *names), std::out_of_range);
 }

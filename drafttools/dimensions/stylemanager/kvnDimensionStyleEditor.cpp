@@ -85,11 +85,8 @@ std::map<OdString, double> previewScaleTable()
 
 DimensionStyleEditor::DimensionStyleEditor()
   : m_previewScales(previewScaleTable()), m_arrowTable(utils::dim::getArrowNameTable()),
-    m_arrowTexts(std::make_unique<utils::dim::TextList>())
+    m_arrowTexts(utils::dim::getArrowNameList(*m_arrowTable))
 {
-  // The display texts in the table's key order, "Use arrow..." last.
-  for (const auto& entry : *m_arrowTable)
-    m_arrowTexts->push_back(entry.second);
 }
 
 DimensionStyleEditor::~DimensionStyleEditor() = default;
