@@ -273,6 +273,59 @@ OdResult kvnPlotSettingsValidatorImpl::setDefaultPlotConfig(OdDbPlotSettings* pS
                         od(QLatin1String(kvnPlotDeviceCatalog::kNoMedia)));
 }
 
+OdResult kvnPlotSettingsValidatorImpl::setClosestMediaName(OdDbPlotSettings* pSettings, double width, double height,
+                                                          OdDbPlotSettings::PlotPaperUnits units,
+                                                          bool matchPrintableArea)
+{
+  const OdResult res = guarded(pSettings, [&] {
+    if (!std::isfinite(width) || !std::isfinite(height) || width <= 0.0 || height <= 0.0 ||
+        (units != OdDbPlotSettings::kMillimeters && units != OdDbPlotSettings::kInches))
+      return eInvalidInput;
+    const double mm = units == OdDbPlotSettings::kInches ? 25.4 : 1.0;
+    const double w = width * mm, h = height * mm;
+    const kvnPlotDevice* pDevice = deviceOf(pSettings);
+    if (!pDevice || pDevice->raster)
+      return eInvalidInput;
+    int best = -1;
+    double bestDistance = 0.0;
+    for (int i = 0; i < pDevice->media.size(); ++i)
+    {
+      const kvnPlotMedia& m = pDevice->media[i];
+      const double d = std::min(std::max(std::fabs(m.width - w), std::fabs(m.height - h)),
+                                std::max(std::fabs(m.width - h), std::fabs(m.height - w)));
+      if (d <= 0.5 && (best < 0 || d < bestDistance))
+      {
+        best = i;
+        bestDistance = d;
+      }
+    }
+    if (best >= 0)
+    {
+      applyMedia(pSettings, *pDevice, best, false);
+    }
+    else
+    {
+      // A user media: only devices without a fixed list of sheets take one.
+      const QString name = pDevice->name;
+      if (name != QLatin1String(kvnPlotDeviceCatalog::kNoDevice) && name != QLatin1String("PDF"))
+        return eInvalidInput;
+      pSettings->setCanonicalMediaName(
+        name == QLatin1String(kvnPlotDeviceCatalog::kNoDevice)
+          ? od(QLatin1String(kvnPlotDeviceCatalog::kNoMedia))
+          : od(QStringLiteral("User_(%1_x_%2_MM)").arg(w, 0, 'f', 2).arg(h, 0, 'f', 2)));
+      pSettings->setPlotPaperSize(w, h);
+      pSettings->setPlotPaperMargins(0.0, 0.0, 0.0, 0.0);
+    }
+    // The devices here print to the sheet's edge, so the printable area is
+    // the sheet whether or not it is to match.
+    (void)matchPrintableArea;
+    pSettings->setPlotPaperUnits(units);
+    return eOk;
+  });
+  KVN_JOURNAL("setClosestMediaName", res, {QStringLiteral("width"), width}, {QStringLiteral("height"), height});
+  return res;
+}
+
 // ============================================================================
 // placement, area, scale, style
 

@@ -14,6 +14,8 @@ public:
                           const OdString& mediaName) override;
   OdResult setCanonicalMediaName(OdDbPlotSettings* pSettings, const OdString& mediaName) override;
   OdResult setDefaultPlotConfig(OdDbPlotSettings* pSettings) override;
+  OdResult setClosestMediaName(OdDbPlotSettings* pSettings, double width, double height,
+                               OdDbPlotSettings::PlotPaperUnits units, bool matchPrintableArea) override;
   OdResult setPlotOrigin(OdDbPlotSettings* pSettings, double x, double y) override;
   OdResult setPlotPaperUnits(OdDbPlotSettings* pSettings, OdDbPlotSettings::PlotPaperUnits units) override;
   OdResult setPlotRotation(OdDbPlotSettings* pSettings, OdDbPlotSettings::PlotRotation rotation) override;

@@ -34,6 +34,13 @@ public:
   virtual OdResult setCanonicalMediaName(OdDbPlotSettings* pSettings, const OdString& mediaName) = 0;
   // The device "None" with "none_user_media".
   virtual OdResult setDefaultPlotConfig(OdDbPlotSettings* pSettings) = 0;
+  // The media of the settings' device closest to width x height (in units,
+  // either orientation) within half a millimetre; when none is that close, a
+  // user media of exactly that size on a device that takes user sizes. Sets
+  // the paper size, units and margins. eInvalidInput, nothing changed, for a size that
+  // is not positive or a device without such a media.
+  virtual OdResult setClosestMediaName(OdDbPlotSettings* pSettings, double width, double height,
+                                       OdDbPlotSettings::PlotPaperUnits units, bool matchPrintableArea) = 0;
 
   // ---- placement ----------------------------------------------------------
   // Origin in millimetres.

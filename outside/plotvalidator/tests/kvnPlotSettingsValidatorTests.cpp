@@ -186,6 +186,55 @@ TEST_F(PlotValidatorTest, DeviceAndMediaAreSetOnlyWhenTheDeviceOffersThem)
   EXPECT_NE(ps->plotPaperUnits(), OdDbPlotSettings::kPixels);
 }
 
+TEST_F(PlotValidatorTest, TheClosestMediaIsTakenInEitherOrientationElseAUserSize)
+{
+  OdDbPlotSettings* ps = m_pSettings.get();
+  ASSERT_EQ(m_pValidator->setPlotCfgName(ps, OD_T("PDF"), kA3), eOk);
+  struct Case { const char* name; double w, h; OdDbPlotSettings::PlotPaperUnits units; const char* media; double pw, ph; };
+  const Case cases[] = {
+    {"A4 portrait", 210.0, 297.0, OdDbPlotSettings::kMillimeters, "ISO_A4_(210.00_x_297.00_MM)", 210.0, 297.0},
+    {"A4 landscape gives the sheet as listed", 297.0, 210.0, OdDbPlotSettings::kMillimeters,
+     "ISO_A4_(210.00_x_297.00_MM)", 210.0, 297.0},
+    {"within half a millimetre", 210.4, 296.6, OdDbPlotSettings::kMillimeters, "ISO_A4_(210.00_x_297.00_MM)", 210.0,
+     297.0},
+    {"letter in inches", 11.0, 8.5, OdDbPlotSettings::kInches, "Letter_(8.50_x_11.00_Inches)", 215.9, 279.4},
+    {"no sheet that close", 211.0, 297.0, OdDbPlotSettings::kMillimeters, "User_(211.00_x_297.00_MM)", 211.0, 297.0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(m_pValidator->setClosestMediaName(ps, c.w, c.h, c.units, true), eOk);
+    EXPECT_EQ(ps->getCanonicalMediaName().toQString(), QString::fromLatin1(c.media));
+    double w = 0, h = 0;
+    ps->getPlotPaperSize(w, h);
+    EXPECT_NEAR(w, c.pw, 0.01);
+    EXPECT_NEAR(h, c.ph, 0.01);
+    EXPECT_EQ(ps->plotPaperUnits(), c.units);
+  }
+
+  // Sizes that are no size, and user sizes on a device of fixed sheets, are refused.
+  ASSERT_EQ(m_pValidator->setCanonicalMediaName(ps, kA3), eOk);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& size : {std::make_pair(0.0, 297.0), std::make_pair(-210.0, 297.0), std::make_pair(nan, 297.0)})
+  {
+    EXPECT_EQ(m_pValidator->setClosestMediaName(ps, size.first, size.second, OdDbPlotSettings::kMillimeters, true),
+              eInvalidInput);
+    EXPECT_EQ(ps->getCanonicalMediaName(), kA3);
+  }
+  ASSERT_EQ(m_pValidator->setPlotCfgName(ps, OD_T("PNG"), OdString()), eOk);
+  EXPECT_EQ(m_pValidator->setClosestMediaName(ps, 210.0, 297.0, OdDbPlotSettings::kMillimeters, true), eInvalidInput);
+  EXPECT_EQ(ps->getCanonicalMediaName(), kXga);
+
+  // The None device takes any size as its user media.
+  ASSERT_EQ(m_pValidator->setDefaultPlotConfig(ps), eOk);
+  ASSERT_EQ(m_pValidator->setClosestMediaName(ps, 500.0, 300.0, OdDbPlotSettings::kMillimeters, true), eOk);
+  EXPECT_EQ(ps->getCanonicalMediaName(), OdString(OD_T("none_user_media")));
+  double w = 0, h = 0;
+  ps->getPlotPaperSize(w, h);
+  EXPECT_DOUBLE_EQ(w, 500.0);
+  EXPECT_DOUBLE_EQ(h, 300.0);
+}
+
 TEST_F(PlotValidatorTest, SettersStoreValidValuesAndRefuseInvalidOnes)
 {
   OdDbPlotSettings* ps = m_pSettings.get();
