@@ -9,6 +9,7 @@
 #include "OdGsDbLink.h"
 #include "OdGsLayoutHelper.h"
 #include "OdGsModelImpl.h"
+#include "OdGsPainterDevice.h"
 #include "OdRxClass.h"
 #include "OdRxObjectImpl.h"
 #include "OdRxSystemServices.h"
@@ -35,11 +36,13 @@ const ClassEntry kClasses[] = {
   ODGS_CLASS(OdGsBaseVectorizeViewDef),
   ODGS_CLASS(OdGiBaseVectorizer),
   ODGS_CLASS(OdGsBitmapView),
+  ODGS_CLASS(OdGsPainterView),
   ODGS_CLASS(OdGsModel),
   ODGS_CLASS(OdGsModelImpl),
   ODGS_CLASS(OdGsDevice),
   ODGS_CLASS(OdGsBaseVectorizeDevice),
   ODGS_CLASS(OdGsBitmapDevice),
+  ODGS_CLASS(OdGsPainterDevice),
   ODGS_CLASS(OdGsLayoutHelper),
   ODGS_CLASS(OdGsLayoutHelperImpl),
   ODGS_CLASS(OdGsModelLayoutHelper),

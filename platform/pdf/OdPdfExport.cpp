@@ -1,0 +1,353 @@
+#include "OdPdfExport.h"
+
+#include "OdAbstractViewPE.h"
+#include "OdCmColor.h"
+#include "OdDbDatabase.h"
+#include "OdDbLayout.h"
+#include "OdError.h"
+#include "OdGiContextForDbDatabase.h"
+#include "OdGsLayoutHelper.h"
+#include "OdGsPainterDevice.h"
+#include "OdRxClass.h"
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <exception>
+#include <vector>
+
+ODRX_NO_CONS_DEFINE_MEMBERS(OdPdfExport, OdRxObject)
+ODRX_NO_CONS_DEFINE_MEMBERS(OdPdfExportModule, OdRxModule)
+
+OdString odPdfExportErrorText(OdUInt32 code)
+{
+  switch (code)
+  {
+  case OdPdfExport::kOk:
+    return OD_T("No error.");
+  case OdPdfExport::kNoLayout:
+    return OD_T("No layout is named for the export.");
+  case OdPdfExport::kUnknownLayout:
+    return OD_T("The drawing has no layout of a name given.");
+  case OdPdfExport::kNoOutputStream:
+    return OD_T("There is no output stream, or it cannot be written.");
+  case OdPdfExport::kWriterFailure:
+    return OD_T("The PDF page could not be written: no drawing, no valid page size, or painting failed.");
+  case OdPdfExport::kQpdfFailure:
+    return OD_T("The PDF file could not be finished (document information, security or linearisation).");
+  default:
+    return OD_T("Unknown PDF export error.");
+  }
+}
+
+OdStringArray odPdfIgnoredOptions(OdUInt32 flags)
+{
+  struct Option
+  {
+    OdUInt32 bit;
+    const char* name;
+  };
+  static const Option options[] = {
+    {PdfExportParameters::kSimpleGeomOptimization, "Simple geometry optimization"},
+    {PdfExportParameters::kEnableLayers, "Enable layers"},
+    {PdfExportParameters::kIncludeOffLayers, "Include off layers"},
+    {PdfExportParameters::kUseHLR, "Use HLR"},
+    {PdfExportParameters::kASCIIHexEncoding, "ASCII hex encoding"},
+    {PdfExportParameters::kExportHyperlinks, "Export hyperlinks"},
+    {PdfExportParameters::kMergeLines, "Merge lines"},
+    {PdfExportParameters::kMeasuring, "Measuring"},
+  };
+  OdStringArray names;
+  // Fonts are embedded as subsets only.
+  if ((flags & PdfExportParameters::kEmbededTTF) && !(flags & PdfExportParameters::kEmbededOptimizedTTF))
+    names.push_back(OD_T("Embeded TTF"));
+  for (const Option& option : options)
+    if (flags & option.bit)
+      names.push_back(OdString(option.name));
+  return names;
+}
+
+namespace {
+
+std::string utf8(const OdString& text)
+{
+  return text.toQString().toStdString();
+}
+
+// "1.7" for 17, "2.0" for 20; empty for a number that names no version.
+std::string versionText(OdUInt32 version)
+{
+  if (version >= 10 && version <= 17)
+    return "1." + std::to_string(version - 10);
+  if (version == 20)
+    return "2.0";
+  return std::string();
+}
+
+// The views of one layout onto the painter, fitted as the parameters ask.
+bool paintLayout(OdDbDatabase* pDb, const OdDbObjectId& layoutId, const PdfExportParameters& params,
+                 QPdfWriter& writer, QPainter& painter)
+{
+  OdDbLayoutPtr pLayout = layoutId.safeOpenObject();
+  const bool quarterTurn =
+    pLayout->plotRotation() == OdDbPlotSettings::k90degrees || pLayout->plotRotation() == OdDbPlotSettings::k270degrees;
+  const bool halfTurn =
+    pLayout->plotRotation() == OdDbPlotSettings::k180degrees || pLayout->plotRotation() == OdDbPlotSettings::k270degrees;
+  const int pageW = writer.width(), pageH = writer.height();
+  if (pageW <= 0 || pageH <= 0)
+    return false;
+  // The layout is drawn upright on a device of its own orientation, then
+  // turned onto the page.
+  const long w = quarterTurn ? pageH : pageW, h = quarterTurn ? pageW : pageH;
+
+  OdSmartPtr<OdGsPainterDevice> pDevice = OdRxObjectImpl<OdGsPainterDevice>::createObject();
+  OdGiContextForDbDatabasePtr pContext = OdGiContextForDbDatabase::createObject();
+  pContext->setDatabase(pDb);
+  pContext->setPlotGeneration(true);
+  pContext->setPaletteBackground(ODRGB(255, 255, 255));
+  pDevice->setBackgroundColor(ODRGB(255, 255, 255));
+  pDevice->setLogicalPalette(odcmAcadPalette(ODRGB(255, 255, 255)), 256);
+  pDevice->setColorPolicy(params.colorPolicy == PdfExportParameters::kMono        ? OdGsPainterDevice::kMono
+                          : params.colorPolicy == PdfExportParameters::kGrayscale ? OdGsPainterDevice::kGrayscale
+                                                                                   : OdGsPainterDevice::kColors);
+  pDevice->setTextAsGeometry(params.exportFlags &
+                             (PdfExportParameters::kTTFTextAsGeometry | PdfExportParameters::kSHXTextAsGeometry));
+  pDevice->setImageResolution(writer.resolution(), params.colorImagesDpi, params.bwImagesDpi);
+
+  OdGsLayoutHelperPtr pHelper = OdDbGsManager::setupLayoutViews(layoutId, pDevice, pContext);
+  if (pHelper.isNull())
+    return false;
+  pHelper->onSize(OdGsDCRect(OdGsDCPoint(0, h), OdGsDCPoint(w, 0)));
+
+  OdGsView* pView = pHelper->activeView();
+  const OdGsPaperLayoutHelper* pPaper = dynamic_cast<OdGsPaperLayoutHelper*>(pHelper.get());
+  if (pPaper && !pPaper->layoutViews().empty())
+    pView = pPaper->layoutViews().front();
+  if (!pView)
+    return false;
+  const bool extents = (params.exportFlags & PdfExportParameters::kZoomToExtentsMode) || !pPaper;
+  if (extents)
+  {
+    if (OdAbstractViewPEPtr pViewPE = OdAbstractViewPE::cast(pView))
+      pViewPE->zoomExtents(pView, nullptr, 1.0);
+  }
+  else
+  {
+    // The sheet at its own scale: paper units are millimetres or inches.
+    double pw = 0.0, ph = 0.0, left = 0.0, bottom = 0.0, right = 0.0, top = 0.0;
+    pLayout->getPlotPaperSize(pw, ph);
+    pLayout->getPlotPaperMargins(left, bottom, right, top);
+    if (quarterTurn)
+      std::swap(pw, ph);
+    if (pLayout->plotPaperUnits() == OdDbPlotSettings::kInches)
+    {
+      pw /= 25.4;
+      ph /= 25.4;
+    }
+    if (pw > 0.0 && ph > 0.0)
+    {
+      const OdGePoint3d centre(pw / 2.0, ph / 2.0, 0.0);
+      pView->setView(centre + OdGeVector3d::kZAxis, centre, OdGeVector3d::kYAxis, pw, ph);
+    }
+  }
+
+  painter.save();
+  if (quarterTurn)
+  {
+    painter.translate(pageW, 0.0);
+    painter.rotate(90.0);
+  }
+  if (halfTurn)
+  {
+    painter.translate(double(w), double(h));
+    painter.rotate(180.0);
+  }
+  pDevice->setPainter(&painter);
+  pHelper->update();
+  pDevice->setPainter(nullptr);
+  painter.restore();
+  return true;
+}
+
+void setInfo(QPDFObjectHandle& info, const char* key, const OdString& value)
+{
+  if (value.isEmpty())
+    info.removeKey(key);
+  else
+    info.replaceKey(key, QPDFObjectHandle::newUnicodeString(utf8(value)));
+}
+
+// The painted file finished: document information, security, layout of the
+// file and its version. False when qpdf refuses it.
+bool finish(const QByteArray& painted, const PdfExportParameters& params, QByteArray& result)
+{
+  try
+  {
+    QPDF pdf;
+    pdf.processMemoryFile("painted.pdf", painted.constData(), size_t(painted.size()));
+    QPDFObjectHandle trailer = pdf.getTrailer();
+    QPDFObjectHandle info = trailer.getKey("/Info");
+    if (!info.isDictionary())
+    {
+      info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+      trailer.replaceKey("/Info", info);
+    }
+    setInfo(info, "/Title", params.title);
+    setInfo(info, "/Author", params.author);
+    setInfo(info, "/Subject", params.subject);
+    setInfo(info, "/Keywords", params.keywords);
+    setInfo(info, "/Creator", params.creator);
+    setInfo(info, "/Producer", params.producer);
+
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    const std::string version = versionText(params.version);
+    if (!version.empty())
+      writer.setMinimumPDFVersion(version);
+    if (!(params.exportFlags & PdfExportParameters::kFlateCompression))
+    {
+      writer.setCompressStreams(false);
+      writer.setDecodeLevel(qpdf_dl_generalized);
+    }
+    if (params.exportFlags & PdfExportParameters::kLinearized)
+      writer.setLinearization(true);
+    if (!params.userPassword.isEmpty() || !params.ownerPassword.isEmpty())
+    {
+      const OdUInt32 p = params.accessPermissionFlags;
+      const qpdf_r3_print_e print = (p & PdfExportParameters::kAllowPrintAll)   ? qpdf_r3p_full
+                                    : (p & PdfExportParameters::kAllowPrintLow) ? qpdf_r3p_low
+                                                                                : qpdf_r3p_none;
+      const std::string user = utf8(params.userPassword), owner = utf8(params.ownerPassword);
+      writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), true, p & PdfExportParameters::kAllowExtract,
+                                       p & PdfExportParameters::kAllowAssemble,
+                                       p & PdfExportParameters::kAllowAnnotateAndForm,
+                                       p & PdfExportParameters::kAllowFormFilling,
+                                       p & PdfExportParameters::kAllowModifyOther, print, true);
+    }
+    writer.write();
+    std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+    result = QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), int(buffer->getSize()));
+    return true;
+  }
+  catch (const std::exception&)
+  {
+    return false;
+  }
+}
+
+class PdfExporter : public OdPdfExport
+{
+public:
+  OdUInt32 exportPdf(PdfExportParameters& params) override
+  {
+    m_ignored = odPdfIgnoredOptions(params.exportFlags);
+    if (params.layouts.empty())
+      return kNoLayout;
+    if (params.outputStream.isNull())
+      return kNoOutputStream;
+    OdDbDatabase* pDb = params.database.get();
+    if (!pDb || params.pageParameters.empty())
+      return kWriterFailure;
+    std::vector<OdDbObjectId> layouts;
+    for (const OdString& name : params.layouts)
+    {
+      const OdDbObjectId id = pDb->findLayoutNamed(name);
+      if (id.isNull())
+        return kUnknownLayout;
+      layouts.push_back(id);
+    }
+    const PdfPageParameters& page = params.pageParameters[0];
+    if (!PdfPageParameters::isValid(page.paperWidth(), page.paperHeight(), page.leftMargin(), page.rightMargin(),
+                                    page.topMargin(), page.bottomMargin()))
+      return kWriterFailure;
+
+    QByteArray painted;
+    {
+      QBuffer buffer(&painted);
+      if (!buffer.open(QIODevice::WriteOnly))
+        return kWriterFailure;
+      QPdfWriter writer(&buffer);
+      writer.setResolution(params.geomDpi > 0 ? params.geomDpi : 600);
+      writer.setCreator(params.creator.toQString());
+      writer.setTitle(params.title.toQString());
+      const QPageLayout layout(QPageSize(QSizeF(page.paperWidth(), page.paperHeight()), QPageSize::Millimeter,
+                                         QString(), QPageSize::ExactMatch),
+                               QPageLayout::Portrait,
+                               QMarginsF(page.leftMargin(), page.topMargin(), page.rightMargin(), page.bottomMargin()),
+                               QPageLayout::Millimeter);
+      if (!writer.setPageLayout(layout))
+        return kWriterFailure;
+      QPainter painter;
+      if (!painter.begin(&writer))
+        return kWriterFailure;
+      try
+      {
+        for (size_t i = 0; i < layouts.size(); ++i)
+        {
+          if (i > 0 && !writer.newPage())
+            throw OdError(eInvalidInput);
+          if (!paintLayout(pDb, layouts[i], params, writer, painter))
+            throw OdError(eInvalidInput);
+        }
+      }
+      catch (const OdError&)
+      {
+        painter.end();
+        return kWriterFailure;
+      }
+      if (!painter.end())
+        return kWriterFailure;
+    }
+    QByteArray finished;
+    if (!finish(painted, params, finished))
+      return kQpdfFailure;
+    try
+    {
+      params.outputStream->putBytes(finished.constData(), OdUInt32(finished.size()));
+    }
+    catch (const OdError&)
+    {
+      return kNoOutputStream;
+    }
+    return kOk;
+  }
+
+  OdString exportPdfErrorCode(OdUInt32 code) const override { return odPdfExportErrorText(code); }
+  OdStringArray ignoredOptions() const override { return m_ignored; }
+
+private:
+  OdStringArray m_ignored;
+};
+
+class PdfExportModuleImpl : public OdPdfExportModule
+{
+public:
+  void initApp() override {}
+  void uninitApp() override {}
+  OdPdfExportPtr create() override { return OdPdfExportPtr(OdRxObjectImpl<PdfExporter, OdPdfExport>::createObject()); }
+};
+
+OdRxModule* createPdfExportModule(const OdString& moduleName)
+{
+  return OdRxStaticModule<PdfExportModuleImpl>::createModule(moduleName);
+}
+
+} // namespace
+
+void odPdfRegisterExportModule()
+{
+  // The service's classes, for casts to them.
+  if (!OdPdfExport::desc())
+    OdPdfExport::rxInit();
+  if (!OdPdfExportModule::desc())
+    OdPdfExportModule::rxInit();
+  odrxRegisterBuiltInModule(OD_T("TD_PdfExport"), &createPdfExportModule);
+}
