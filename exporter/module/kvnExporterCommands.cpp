@@ -39,11 +39,6 @@ void kvnExportLayoutsToPdf::executeCommand(OdEdCommandContext* pCmdCtx)
   kvnCommandNotAvailableYet(pCmdCtx, globalName());
 }
 
-void kvnExportToPDF::executeCommand(OdEdCommandContext* pCmdCtx)
-{
-  kvnCommandNotAvailableYet(pCmdCtx, globalName());
-}
-
 void kvnExportToPDF3D::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   kvnCommandNotAvailableYet(pCmdCtx, globalName());

@@ -133,6 +133,21 @@ QDoubleSpinBox* millimetreBox(double lowest, double highest, double value)
 
 void kvnExportToPDFDialog::setFileChooser(const FileChooser& chooser) { fileChooser() = chooser; }
 
+namespace {
+kvnExportToPDFDialog::Runner& dialogRunner()
+{
+  static kvnExportToPDFDialog::Runner runner;
+  return runner;
+}
+} // namespace
+
+void kvnExportToPDFDialog::setRunner(const Runner& runner) { dialogRunner() = runner; }
+
+int kvnExportToPDFDialog::run(kvnExportToPDFDialog& dialog)
+{
+  return dialogRunner() ? dialogRunner()(dialog) : dialog.exec();
+}
+
 kvnExportToPDFDialog::FileChooser kvnExportToPDFDialog::defaultFileChooser()
 {
   FileChooser chooser;

@@ -32,6 +32,10 @@ public:
   };
   static void setFileChooser(const FileChooser& chooser);
   static FileChooser defaultFileChooser();
+  // How the command runs the dialog, replaceable in tests: modally by default.
+  using Runner = std::function<int(kvnExportToPDFDialog& dialog)>;
+  static void setRunner(const Runner& runner);
+  static int run(kvnExportToPDFDialog& dialog);
 
   kvnExportToPDFDialog(OdDbDatabase* pDb, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
   ~kvnExportToPDFDialog() override;

@@ -166,7 +166,7 @@ TEST_F(ExporterModuleTest, TheCommandsRunAsTheyAreBuiltSoFar)
   console->executeCommand(QStringLiteral("exportifctopdf3d"));
   const QStringList quiet = console->history().mid(before);
   EXPECT_FALSE(quiet.join('\n').contains("not available")) << quiet.join('\n').toStdString();
-  for (const char* name : {"exportpdf", "exportpdf3d", "exportlayoutstopdf", "exporttesttable"})
+  for (const char* name : {"exportpdf3d", "exportlayoutstopdf", "exporttesttable"})
   {
     console->executeCommand(QString::fromLatin1(name));
     EXPECT_TRUE(console->history().join('\n').contains(QStringLiteral("The command \"%1\" is not available yet.")

@@ -1,0 +1,217 @@
+// "exportpdf" typed in the console: the dialog answered by the test, the
+// file written through the PDF module and read back by qpdf and poppler
+// where installed, the drawing exactly as before (colours, media,
+// rotation), a media that cannot be set said on the console with nothing
+// written, a cancelled dialog doing nothing, and the rotation rule.
+#include "kvnExportToPDF.h"
+#include "kvnExportToPDFDialog.h"
+
+#include "IkvnConsole.h"
+#include "kvnConsoleService.h"
+#include "kvnModuleTest.h"
+#include "kvnTestSupport.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbHatch.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbLayout.h"
+#include "OdDbLine.h"
+#include "OdDbPlotSettingsValidator.h"
+#include "OdDbText.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <iostream>
+
+namespace {
+
+class ExportPdfCommandTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(OD_T("kvnExportPdfCommandTests"));
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnPlotSettingsValidator.dll")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnExporter")).isNull());
+    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
+    ASSERT_NE(m_console, nullptr);
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    m_pDb = OdDbDatabase::cast(m_console->currentDatabase()).get();
+    ASSERT_NE(m_pDb, nullptr);
+
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setDatabaseDefaults(m_pDb);
+    line->setStartPoint(OdGePoint3d(0, 0, 0));
+    line->setEndPoint(OdGePoint3d(100, 50, 0));
+    line->setColorIndex(1);
+    space->appendOdDbEntity(line);
+    OdDbTextPtr text = OdDbText::createObject();
+    text->setDatabaseDefaults(m_pDb);
+    text->setTextString(OD_T("Rosebed"));
+    text->setPosition(OdGePoint3d(10, 30, 0));
+    text->setHeight(5.0);
+    text->setColorIndex(3);
+    m_text = space->appendOdDbEntity(text);
+    OdDbHatchPtr hatch = OdDbHatch::createObject();
+    hatch->setDatabaseDefaults(m_pDb);
+    hatch->setPattern(OdDbHatch::kPreDefined, OD_T("SOLID"));
+    OdGePoint2dArray loop;
+    for (const OdGePoint2d& q : {OdGePoint2d(60, 0), OdGePoint2d(90, 0), OdGePoint2d(90, 20), OdGePoint2d(60, 20)})
+      loop.append(q);
+    hatch->appendLoop(OdDbHatch::kExternal | OdDbHatch::kPolyline, loop, OdGeDoubleArray());
+    hatch->setColorIndex(5);
+    m_hatch = space->appendOdDbEntity(hatch);
+
+    m_target = m_dir.filePath(QStringLiteral("plan.pdf"));
+    kvnExportToPDFDialog::FileChooser chooser;
+    chooser.saveFileName = [this](QWidget*, const QString&, const QString&, const QString&) { return m_target; };
+    chooser.warning = [](QWidget*, const QString&, const QString&) {};
+    kvnExportToPDFDialog::setFileChooser(chooser);
+  }
+  void TearDown() override
+  {
+    kvnExportToPDFDialog::setRunner(nullptr);
+    kvnExportToPDFDialog::setFileChooser(kvnExportToPDFDialog::defaultFileChooser());
+    m_console = nullptr;
+    m_pDb = nullptr;
+    unloadModules();
+    stopPlatform();
+  }
+
+  // The dialog answered: a file chosen, texts in black, hatches in grey.
+  void answer(int result)
+  {
+    kvnExportToPDFDialog::setRunner([result](kvnExportToPDFDialog& dialog) {
+      if (result == QDialog::Accepted)
+        dialog.chooseOutputFile();
+      for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+        if (box->text() == QLatin1String("Merge lines"))
+          box->setChecked(true);
+      dialog.setTextPrintMode(2);
+      dialog.setHatchPrintMode(1);
+      return result;
+    });
+  }
+  QStringList runExport()
+  {
+    const int before = m_console->history().size();
+    m_console->executeCommand(QStringLiteral("exportpdf"));
+    return m_console->history().mid(before);
+  }
+
+  // What the export must leave as it was.
+  QString state()
+  {
+    OdDbEntityPtr text = m_text.safeOpenObject(), hatch = m_hatch.safeOpenObject();
+    OdDbLayoutPtr layout = OdDbBlockTableRecordPtr(m_pDb->getModelSpaceId().safeOpenObject())->getLayoutId().safeOpenObject();
+    double w = 0, h = 0;
+    layout->getPlotPaperSize(w, h);
+    return QStringLiteral("%1 %2 %3 %4 %5x%6 %7")
+      .arg(text->colorIndex())
+      .arg(hatch->colorIndex())
+      .arg(layout->getCanonicalMediaName().toQString())
+      .arg(int(layout->plotRotation()))
+      .arg(w)
+      .arg(h)
+      .arg(layout->getPlotCfgName().toQString());
+  }
+
+  static QString tool(const char* name) { return QStandardPaths::findExecutable(QLatin1String(name)); }
+  static QString output(const QString& program, const QStringList& arguments, int* pCode = nullptr)
+  {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    if (pCode)
+      *pCode = process.exitCode();
+    return QString::fromUtf8(process.readAllStandardOutput());
+  }
+
+  kvnConsoleService* m_console = nullptr;
+  OdDbDatabase* m_pDb = nullptr;
+  OdDbObjectId m_text, m_hatch;
+  QTemporaryDir m_dir;
+  QString m_target;
+};
+
+} // namespace
+
+TEST_F(ExportPdfCommandTest, TheActiveLayoutIsWrittenAndTheDrawingStaysAsItWas)
+{
+  const QString before = state();
+  kvn::testing::writeFile(m_target, "an older plan");
+  answer(QDialog::Accepted);
+  const QStringList lines = runExport();
+  EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("error"))) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("Options the PDF writer does not support were left out: Merge lines")))
+    << lines.join('\n').toStdString();
+  EXPECT_EQ(state(), before);
+  QFile file(m_target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().startsWith("%PDF-")) << "the older file replaced";
+  // No grey copies or partial files stay beside the target.
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plan.pdf")});
+
+  if (tool("qpdf").isEmpty() || tool("pdfinfo").isEmpty())
+  {
+    std::cout << "[   NOTE   ] qpdf or poppler-utils missing: the file's checks are skipped\n";
+    return;
+  }
+  int code = -1;
+  output(tool("qpdf"), {QStringLiteral("--check"), m_target}, &code);
+  EXPECT_EQ(code, 0);
+  // The dialog's default page: A4 portrait.
+  EXPECT_TRUE(output(tool("pdfinfo"), {m_target}).contains(QStringLiteral("Page size:       595 x 842 pts")));
+}
+
+TEST_F(ExportPdfCommandTest, APaperSizeTheLayoutCannotTakeIsSaidAndNothingIsWritten)
+{
+  {
+    // A raster device takes no paper in millimetres.
+    OdDbLayoutPtr layout =
+      OdDbBlockTableRecordPtr(m_pDb->getModelSpaceId().safeOpenObject())->getLayoutId().safeOpenObject(OdDb::kForWrite);
+    ASSERT_EQ(m_pDb->appServices()->plotSettingsValidator()->setPlotCfgName(layout, OD_T("PNG"), OdString()), eOk);
+  }
+  const QString before = state();
+  kvn::testing::writeFile(m_target, "an older plan");
+  answer(QDialog::Accepted);
+  const QStringList lines = runExport();
+  EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("No paper of 210.00 x 297.00 mm can be set for the layout")))
+    << lines.join('\n').toStdString();
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(kvn::testing::readFile(m_target), QByteArray("an older plan"));
+}
+
+TEST_F(ExportPdfCommandTest, ACancelledDialogExportsNothing)
+{
+  answer(QDialog::Rejected);
+  const QStringList lines = runExport();
+  EXPECT_FALSE(QFile::exists(m_target));
+  EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("PDF"))) << lines.join('\n').toStdString();
+}
+
+TEST(ExportPdfRotation, OnlyALandscapePageOnLandscapeMediaStaysUnturned)
+{
+  struct Case
+  {
+    double w, h, pw, ph;
+    OdDbPlotSettings::PlotRotation rotation;
+  };
+  const Case cases[] = {
+    {297, 210, 297, 210, OdDbPlotSettings::k0degrees},  {297, 210, 210, 297, OdDbPlotSettings::k90degrees},
+    {210, 297, 210, 297, OdDbPlotSettings::k90degrees}, {210, 297, 297, 210, OdDbPlotSettings::k90degrees},
+    {200, 200, 200, 200, OdDbPlotSettings::k90degrees},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(kvn::pdf::plotRotationFor(c.w, c.h, c.pw, c.ph), c.rotation) << c.w << " x " << c.h << " on " << c.pw
+                                                                            << " x " << c.ph;
+}

@@ -1,0 +1,145 @@
+// "exportpdf": the active layout of the drawing to one PDF file, with the
+// settings of the PDF dialog. The page fitting and the print modes change
+// the drawing inside a transaction that is aborted afterwards on every path,
+// so only the file remains; the file is written beside its target and
+// replaces it only when complete.
+#include "kvnExportToPDF.h"
+#include "kvnExporterCommands.h"
+#include "kvnExportToPDFDialog.h"
+#include "kvnPrintModes.h"
+
+#include "kvnDrawingHelpers.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdEdCommandContext.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbLayout.h"
+#include "OdDbPlotSettingsValidator.h"
+#include "OdEdUserIO.h"
+#include "OdError.h"
+#include "OdPdfExport.h"
+#include "OdRxDynamicLinker.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("kvnExporter", text); }
+
+void say(OdEdCommandContext* pCmdCtx, const QString& text)
+{
+  if (OdEdUserIO* io = pCmdCtx->userIO())
+    io->putString(OdString::fromQString(text));
+}
+
+// The module is unloaded when the command ends, whatever way it ends.
+struct ModuleUnload
+{
+  ~ModuleUnload() { odrxDynamicLinker()->unloadModule(OD_T("TD_PdfExport")); }
+};
+
+} // namespace
+
+OdDbPlotSettings::PlotRotation kvn::pdf::plotRotationFor(double w, double h, double pw, double ph)
+{
+  return w > h + 1e-10 && pw > ph + 1e-10 ? OdDbPlotSettings::k0degrees : OdDbPlotSettings::k90degrees;
+}
+
+void kvnExportToPDF::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  OdDbCommandContextPtr context(pCmdCtx);
+  OdDbDatabasePtr pDb(context->database());
+  kvnExportToPDFDialog dialog(pDb.get(), nullptr, Qt::WindowFlags());
+  if (kvnExportToPDFDialog::run(dialog) != QDialog::Accepted)
+    return;
+  const QString target = dialog.outputFilePath();
+  if (target.isEmpty())
+    return;
+
+  odPdfRegisterExportModule();
+  const ModuleUnload unload;
+  OdPdfExportModulePtr pModule = OdPdfExportModule::cast(odrxDynamicLinker()->loadApp(OD_T("TD_PdfExport"), false));
+  if (pModule.isNull())
+    throw OdError(eNullObjectPointer);
+  OdPdfExportPtr pExporter = pModule->create();
+  PdfExportParameters params = dialog.exportParameters();
+
+  // The active layout: model space on the model tab, else the current paper layout.
+  const OdDbObjectId blockId = kvn::utilities::activeLayoutBlockId(pDb);
+  OdDbObjectId layoutId;
+  {
+    OdDbBlockTableRecordPtr pBlock = blockId.safeOpenObject();
+    layoutId = pBlock->getLayoutId();
+    OdDbLayoutPtr pLayout = layoutId.safeOpenObject();
+    params.layouts.push_back(pLayout->getLayoutName());
+  }
+
+  // Everything from here to the end of the export is taken back; the layout
+  // is opened for write inside the transaction so that its changes are too.
+  kvn::utils::DatabaseTransactionScope transaction(pDb, true);
+  OdDbLayoutPtr pLayout = layoutId.safeOpenObject(OdDb::kForWrite);
+  OdDbPlotSettingsValidator* pValidator = pDb->appServices() ? pDb->appServices()->plotSettingsValidator() : nullptr;
+  if (!pValidator)
+    throw OdError(eNullObjectPointer);
+  const PdfPageParameters page = params.pageParameters.empty() ? PdfPageParameters() : params.pageParameters[0];
+  const double w = page.paperWidth(), h = page.paperHeight();
+  if (pValidator->setClosestMediaName(pLayout, w, h, OdDbPlotSettings::kMillimeters, true) != eOk)
+  {
+    say(pCmdCtx, tr("No paper of %1 x %2 mm can be set for the layout: nothing was exported.")
+                   .arg(w, 0, 'f', 2)
+                   .arg(h, 0, 'f', 2));
+    return;
+  }
+  double pw = 0.0, ph = 0.0;
+  pLayout->getPlotPaperSize(pw, ph);
+  const OdDbPlotSettings::PlotRotation rotation = kvn::pdf::plotRotationFor(w, h, pw, ph);
+  if (rotation != pLayout->plotRotation())
+    pValidator->setPlotRotation(pLayout, rotation);
+  pLayout = nullptr;
+
+  OdMemoryStreamPtr pStream = OdMemoryStream::createNew();
+  params.outputStream = pStream;
+  OdUInt32 code = 0;
+  {
+    const QTemporaryDir greyCopies;
+    using namespace kvn::utilities;
+    applyImagePrintMode(ImagePrintMode(dialog.imagePrintMode()), pDb, greyCopies.path());
+    applyHatchPrintMode(HatchPrintMode(dialog.hatchPrintMode()), pDb);
+    applyTextPrintMode(TextPrintMode(dialog.textPrintMode()), pDb);
+    applyDimensionPrintMode(DimensionPrintMode(dialog.dimensionPrintMode()), pDb);
+    code = pExporter->exportPdf(params);
+  }
+  params.outputStream = nullptr;
+  transaction.abort();
+
+  if (code != 0)
+  {
+    const OdString text = pExporter->exportPdfErrorCode(code);
+    std::printf("\nexportPdf error returned : 0x%x. \n%s", unsigned(code), text.toQString().toUtf8().constData());
+    std::fflush(stdout);
+    say(pCmdCtx, tr("exportPdf error returned : 0x%1. %2").arg(code, 0, 16).arg(text.toQString()));
+    return;
+  }
+  QSaveFile file(target);
+  const bool written =
+    file.open(QIODevice::WriteOnly) &&
+    file.write(reinterpret_cast<const char*>(pStream->data()), qint64(pStream->length())) == qint64(pStream->length()) &&
+    file.commit();
+  if (!written)
+  {
+    say(pCmdCtx, tr("The PDF file \"%1\" could not be written: %2").arg(target, file.errorString()));
+    return;
+  }
+  const OdStringArray ignored = pExporter->ignoredOptions();
+  if (!ignored.empty())
+  {
+    QStringList names;
+    for (const OdString& name : ignored)
+      names.append(name.toQString());
+    say(pCmdCtx, tr("Options the PDF writer does not support were left out: %1").arg(names.join(QStringLiteral(", "))));
+  }
+}
