@@ -1,20 +1,36 @@
-// The PDF export's print-mode walk over a large model space: a million
-// entities (hatches, texts and lines in equal shares, in true colours).
-//  (b) applyHatchPrintMode and applyTextPrintMode in Grayscale, each inside a
+// The PDF export over large drawings.
+//  (a) the export of a layout showing 10^5 solid hatches, texts and
+//      polylines in equal shares, through the PDF module into memory,
+//      against a plain loop painting the same primitives with a QPainter
+//      onto a QPdfWriter at the same page, resolution and scale.
+//  (b) over a million entities (hatches, texts and lines in equal shares, in
+//      true colours): applyHatchPrintMode and applyTextPrintMode in Grayscale, each inside a
 //      transaction aborted afterwards, against a plain loop that opens every
 //      entity of model space for read.
-// KVN_PDF_BENCH_SCALE divides the entity count, for a quicker run. The
-// export of a layout against plain painting, (a), waits for the PDF writer.
+// KVN_PDF_BENCH_SCALE divides the entity counts, for a quicker run.
 //   build/bench/pdfExportBench [--benchmark_filter=...]
 #include "OdDbServicesTestUtils.h"
 #include "kvnPrintModes.h"
 
+#include "OdCmEntityColor.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbHatch.h"
 #include "OdDbLine.h"
+#include "OdDbPolyline.h"
 #include "OdDbText.h"
+#include "OdGs.h"
+#include "OdPdfExport.h"
+#include "OdRxDynamicLinker.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
 
 #include <cstdlib>
 #include <memory>
@@ -121,6 +137,183 @@ void BM_TextWalkOnly(benchmark::State& state)
     benchmark::DoNotOptimize(kvn::utilities::applyTextPrintMode(static_cast<kvn::utilities::TextPrintMode>(3), db));
 }
 BENCHMARK(BM_TextWalkOnly)->Unit(benchmark::kMillisecond);
+// (a): 10^5 entities on a 1000 x 1000 grid of cells 10 units wide.
+struct PlanDrawing
+{
+  OdDbRuntimeScope runtime;
+  OdDbDatabasePtr db;
+
+  PlanDrawing()
+  {
+    odgsInitialize();
+    db = runtime.services().createDatabase(true, OdDb::kMetric);
+    db->setCurrentLayout(db->getModelSpaceId());
+    OdDbBlockTableRecordPtr model = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    const int count = 100000 / scale();
+    for (int i = 0; i < count; ++i)
+    {
+      const double x = 10.0 * (i % 316), y = 10.0 * (i / 316);
+      OdDbEntityPtr entity;
+      switch (i % 3)
+      {
+      case 0:
+      {
+        OdDbHatchPtr hatch = OdDbHatch::createObject();
+        hatch->setPattern(OdDbHatch::kPreDefined, OD_T("SOLID"));
+        OdGePoint2dArray loop;
+        for (const OdGePoint2d& q : {OdGePoint2d(x, y), OdGePoint2d(x + 8, y), OdGePoint2d(x + 8, y + 8),
+                                     OdGePoint2d(x, y + 8)})
+          loop.append(q);
+        hatch->appendLoop(OdDbHatch::kExternal | OdDbHatch::kPolyline, loop, OdGeDoubleArray());
+        entity = hatch;
+        break;
+      }
+      case 1:
+      {
+        OdDbTextPtr text = OdDbText::createObject();
+        text->setTextString(L"Plan");
+        text->setPosition(OdGePoint3d(x, y, 0));
+        text->setHeight(3.0);
+        entity = text;
+        break;
+      }
+      default:
+      {
+        OdDbPolylinePtr line = OdDbPolyline::createObject();
+        line->addVertexAt(0, OdGePoint2d(x, y));
+        line->addVertexAt(1, OdGePoint2d(x + 8, y + 4));
+        line->addVertexAt(2, OdGePoint2d(x + 4, y + 8));
+        entity = line;
+        break;
+      }
+      }
+      entity->setColorIndex(OdUInt16(1 + i % 7));
+      model->appendOdDbEntity(entity);
+    }
+  }
+};
+
+PlanDrawing& plan()
+{
+  static std::unique_ptr<PlanDrawing> d(new PlanDrawing);
+  return *d;
+}
+
+PdfExportParameters planParameters()
+{
+  PdfExportParameters params;
+  params.database = plan().db;
+  params.layouts.push_back(OD_T("Model"));
+  PdfPageParameters page;
+  page.set(841.0, 594.0, 10.0, 10.0, 10.0, 10.0);
+  params.pageParameters.push_back(page);
+  params.exportFlags = PdfExportParameters::kFlateCompression | PdfExportParameters::kZoomToExtentsMode;
+  return params;
+}
+
+void BM_ExportLayout(benchmark::State& state)
+{
+  plan();
+  odPdfRegisterExportModule();
+  OdPdfExportModulePtr module = OdPdfExportModule::cast(odrxDynamicLinker()->loadApp(OD_T("TD_PdfExport"), false));
+  OdPdfExportPtr exporter = module->create();
+  size_t bytes = 0;
+  for (auto _ : state)
+  {
+    PdfExportParameters params = planParameters();
+    OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+    params.outputStream = stream;
+    if (exporter->exportPdf(params) != 0)
+      state.SkipWithError("the export failed");
+    bytes = size_t(stream->length());
+  }
+  state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_ExportLayout)->Unit(benchmark::kMillisecond);
+
+// The same primitives painted straight from the entities' own geometry.
+void BM_PlainPainting(benchmark::State& state)
+{
+  OdDbDatabase* db = plan().db.get();
+  const PdfExportParameters params = planParameters();
+  const PdfPageParameters& page = params.pageParameters[0];
+  size_t bytes = 0;
+  for (auto _ : state)
+  {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(params.geomDpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(page.paperWidth(), page.paperHeight()), QPageSize::Millimeter),
+                                     QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    QPainter painter(&writer);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    // The grid's extents fitted to the page, y up.
+    const double k = std::min(writer.width() / 3160.0, writer.height() / 3170.0);
+    painter.setTransform(QTransform(k, 0, 0, -k, 0, writer.height()));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(100);
+    const ODCOLORREF* palette = odcmAcadPalette(ODRGB(255, 255, 255));
+    OdDbBlockTableRecordPtr model = db->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = model->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr entity = it->entity(OdDb::kForRead);
+      const ODCOLORREF rgb = palette[entity->colorIndex() & 0xFF];
+      const QColor color = QColor::fromRgb(ODGETRED(rgb), ODGETGREEN(rgb), ODGETBLUE(rgb));
+      if (OdDbHatch* hatch = dynamic_cast<OdDbHatch*>(entity.get()))
+      {
+        OdGePoint2dArray vertices;
+        OdGeDoubleArray bulges;
+        OdInt32 loopType = 0;
+        hatch->getLoopAt(0, loopType, vertices, bulges);
+        QPainterPath path;
+        QPolygonF polygon;
+        for (const OdGePoint2d& p : vertices)
+          polygon.append(QPointF(p.x, p.y));
+        path.addPolygon(polygon);
+        path.closeSubpath();
+        painter.fillPath(path, color);
+      }
+      else if (OdDbText* text = dynamic_cast<OdDbText*>(entity.get()))
+      {
+        painter.save();
+        const OdGePoint3d at = text->position();
+        painter.translate(at.x, at.y);
+        painter.scale(text->height() / 73.0, -text->height() / 73.0);
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(QPointF(0, 0), text->textString().toQString());
+        painter.restore();
+      }
+      else if (OdDbPolyline* line = dynamic_cast<OdDbPolyline*>(entity.get()))
+      {
+        QPolygonF polygon;
+        for (unsigned i = 0; i < line->numVerts(); ++i)
+        {
+          OdGePoint2d p;
+          line->getPointAt(i, p);
+          polygon.append(QPointF(p.x, p.y));
+        }
+        painter.setPen(QPen(color, 0));
+        painter.drawPolyline(polygon);
+      }
+    }
+    painter.end();
+    bytes = size_t(data.size());
+  }
+  state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_PlainPainting)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+  // Texts are painted with the fonts of a GUI application.
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
