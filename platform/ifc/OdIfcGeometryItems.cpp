@@ -1696,6 +1696,58 @@ bool Composer::tapered(Record* it, TopoDS_Shape& out)
   return moveShape(out, m_r.placement(m_r.ref(it, "position")));
 }
 
+bool Composer::mappedSolids(Record* it, std::vector<TopoDS_Shape>& out, int depth)
+{
+  if (!it || depth > kMaxDepth)
+    return false;
+  Record* source = m_r.ref(it, "mappingsource");
+  Record* rep = m_r.ref(source, "mappedrepresentation");
+  OdGeMatrix3d target;
+  bool uniform = true;
+  if (!rep || !transformationOperator(m_r, m_r.ref(it, "mappingtarget"), target, uniform) || !uniform ||
+      std::find(m_stack.begin(), m_stack.end(), rep) != m_stack.end())
+    return false;
+  const Value& items = m_r.at(rep, "items");
+  if (items.kind() != Value::kList)
+    return false;
+  const OdGeMatrix3d xform = target * m_r.placement(m_r.ref(source, "mappingorigin"));
+  std::vector<TopoDS_Shape> found;
+  m_stack.push_back(rep);
+  // What the item composes to is counted where it is composed; a probe counts nothing.
+  Counts keep = m_counts;
+  bool all = true;
+  for (const Value& v : items.items())
+  {
+    Record* inner = v.kind() == Value::kRef ? v.asRef() : nullptr;
+    const Kind kind = inner ? kindOf(inner->entity) : kNone;
+    TopoDS_Shape s;
+    if (kind == kMappedItem)
+      all = mappedSolids(inner, found, depth + 1);
+    else if (kind == kExtrudedAreaSolid || kind == kRevolvedAreaSolid || kind == kSweptDiskSolid ||
+             kind == kBooleanResult || kind == kExtrudedAreaSolidTapered || kind == kCsgSolid || kind == kBlock ||
+             kind == kRightCircularCylinder || kind == kRightCircularCone || kind == kSphere ||
+             kind == kRectangularPyramid)
+    {
+      all = shape(inner, s, depth + 1);
+      if (all)
+        found.push_back(s);
+    }
+    else
+      all = false;
+    if (!all)
+      break;
+  }
+  m_stack.pop_back();
+  m_counts.swap(keep);
+  if (!all || found.empty())
+    return false;
+  for (TopoDS_Shape& s : found)
+    if (!moveShape(s, xform))
+      return false;
+  out.insert(out.end(), found.begin(), found.end());
+  return true;
+}
+
 bool Composer::shape(Record* it, TopoDS_Shape& out, int depth)
 {
   if (!step(it))
@@ -2070,10 +2122,21 @@ bool Composer::cutRepresentation(Record* rep, const std::vector<TopoDS_Shape>& t
       continue;
     const Kind kind = kindOf(it->entity);
     TopoDS_Shape s;
-    if (kind != kMappedItem && kind != kNone && shape(it, s, 1))
+    std::vector<TopoDS_Shape> solids;
+    if (kind == kMappedItem && mappedSolids(it, solids, 1))
+    {
+      for (const TopoDS_Shape& solid : solids)
+        arguments.Append(solid);
+    }
+    else if (kind != kMappedItem && kind != kNone && shape(it, s, 1))
       arguments.Append(s);
     else
+    {
+      // Surfaces and mapped surfaces are drawn as they are.
+      if (kind == kMappedItem)
+        skipName("IfcOpeningElement (not cut)");
       any |= item(it, out, 1);
+    }
   }
   if (arguments.IsEmpty())
     return any;

@@ -75,6 +75,9 @@ private:
   bool face(Record* face, Shell& shell);
   bool faceSet(Record* item, Shell& shell, bool triangles);
   bool mapped(Record* item, Pieces& out, int depth);
+  // The solids of a mapped item at their place, for a cut: all its items
+  // solids and its operator uniform, else false with out as it was.
+  bool mappedSolids(Record* item, std::vector<TopoDS_Shape>& out, int depth);
   bool profileFace(Record* profile, TopoDS_Shape& face, int depth = 0);
   bool halfSpace(Record* item, const TopoDS_Shape& other, TopoDS_Shape& out);
   bool booleanShape(Record* item, TopoDS_Shape& out, int depth);

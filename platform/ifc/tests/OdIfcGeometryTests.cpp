@@ -491,6 +491,61 @@ TEST(IfcGeometry, BooleansClipCutAndOpeningsVoidTheirElementOnly)
   EXPECT_EQ(s.triangleCount, 0u);
 }
 
+TEST(IfcGeometry, OpeningsCutBodiesThatAreMappedItems)
+{
+  // Walls whose bodies map a 10 x 0.3 x 3 box (moved by a map origin and an
+  // operator), each with one 1 x 1 opening right through; a mapped faceted
+  // body stays whole and is counted.
+  Writer w;
+  w.project();
+  const int solidRep =
+      w.add("IFCSHAPEREPRESENTATION(" + ref(w.context()) + ",'Body','SweptSolid'," + refs({w.box(0, 0, 0, 10, 0.3, 3)}) + ")");
+  const int solidMap = w.add("IFCREPRESENTATIONMAP(" + ref(w.axis3(1, 0, 0)) + "," + ref(solidRep) + ")");
+  const int facetRep = w.add("IFCSHAPEREPRESENTATION(" + ref(w.context()) + ",'Body','Brep'," +
+                             refs({w.add("IFCFACETEDBREP(" + ref(w.facetedBox(0, 0, 0, 10, 0.3, 3)) + ")")}) + ")");
+  const int facetMap = w.add("IFCREPRESENTATIONMAP(" + ref(w.axis3()) + "," + ref(facetRep) + ")");
+  const int shift = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," + ref(w.point(-1, 0, 0)) + ",$,$)");
+  struct Wall
+  {
+    int id;
+    double volume;
+    OdGePoint3d lo;
+  };
+  std::vector<Wall> walls;
+  for (int k = 0; k < 3; ++k)
+  {
+    const int place = w.local(0, w.axis3(0, 10.0 * k, 0));
+    // A map of a map for the third.
+    int item = w.add("IFCMAPPEDITEM(" + ref(k == 1 ? facetMap : solidMap) + "," + ref(shift) + ")");
+    if (k == 2)
+    {
+      const int outerRep =
+          w.add("IFCSHAPEREPRESENTATION(" + ref(w.context()) + ",'Body','MappedRepresentation'," + refs({item}) + ")");
+      item = w.add("IFCMAPPEDITEM(" + ref(w.add("IFCREPRESENTATIONMAP(" + ref(w.axis3()) + "," + ref(outerRep) + ")")) +
+                   "," + ref(w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," + ref(w.point(0, 0, 0)) + ",$,$)")) + ")");
+    }
+    const int wall = w.product("IFCWALL", place, {item}, "$,.SOLIDWALL.");
+    const int o = w.product("IFCOPENINGELEMENT", w.local(place, w.axis3(4, -0.2, 1)), {w.box(0, 0, 0, 1, 0.8, 1)}, "$,.OPENING.");
+    w.voids(wall, o);
+    // The faceted map has no origin of its own, so the operator's shift shows.
+    walls.push_back({wall, k == 1 ? 9.0 : 9.0 - 0.3, OdGePoint3d(k == 1 ? -1.0 : 0.0, 10.0 * k, 0)});
+  }
+  OdIfcFilePtr file = readText(w.text());
+  ASSERT_FALSE(file.isNull());
+  ASSERT_EQ(file->composeEntities(), eOk);
+  for (const Wall& wall : walls)
+  {
+    CaptureSimplifier s;
+    drawAlone(OdIfc::drawableOf(file->getModelInMode()->getInstance(std::uint64_t(wall.id)).openObject().get()), s);
+    const Mesh& m = s.byInstance[std::uint64_t(wall.id)];
+    EXPECT_NEAR(m.volume(), wall.volume, 1e-6) << "wall " << wall.id;
+    expectBox(m, wall.lo, wall.lo + OdGeVector3d(10, 0.3, 3), 1e-6, "wall " + std::to_string(wall.id));
+  }
+  const std::map<std::string, int> skips = file->composeSkips();
+  const auto uncut = skips.find("IfcOpeningElement (not cut)");
+  EXPECT_EQ(uncut == skips.end() ? 0 : uncut->second, 1);
+}
+
 namespace
 {
 // Site, building and storey each moved; a proxy in the storey, an opening, a space.
