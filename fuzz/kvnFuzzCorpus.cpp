@@ -10,6 +10,7 @@
 #include "BVInterProcessMessagesManager.h"
 #include "BVRemoteMatMessages.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbDimension.h"
 #include "OdDbTaggedFiler.h"
 #include "OdDbDictionary.h"
 #include "OdDbXrecord.h"
@@ -116,6 +117,32 @@ int main(int argc, char** argv)
         pSpace->appendOdDbEntity(entity);
     }
     put("drawing", QStringLiteral("helpentities.dwg"), saved(pHelp));
+    // A dimension style template as the style manager previews: dimensions of
+    // three kinds in feet; and the same file cut short.
+    OdDbDatabasePtr pDims = kvnFuzzNewDrawing();
+    pDims->setINSUNITS(OdDb::kUnitsFeet);
+    {
+      OdDbBlockTableRecordPtr pSpace = pDims->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      OdDbRotatedDimensionPtr rotated = OdDbRotatedDimension::createObject();
+      rotated->setDatabaseDefaults(pDims);
+      rotated->setXLine2Point(OdGePoint3d(60, 0, 0));
+      rotated->setDimLinePoint(OdGePoint3d(30, -6, 0));
+      pSpace->appendOdDbEntity(rotated);
+      OdDbAlignedDimensionPtr aligned = OdDbAlignedDimension::createObject();
+      aligned->setDatabaseDefaults(pDims);
+      aligned->setXLine1Point(OdGePoint3d(6, 6, 0));
+      aligned->setXLine2Point(OdGePoint3d(27, 18, 0));
+      aligned->setDimLinePoint(OdGePoint3d(14, 15, 0));
+      pSpace->appendOdDbEntity(aligned);
+      OdDbRadialDimensionPtr radial = OdDbRadialDimension::createObject();
+      radial->setDatabaseDefaults(pDims);
+      radial->setCenter(OdGePoint3d(42, 30, 0));
+      radial->setChordPoint(OdGePoint3d(48, 30, 0));
+      pSpace->appendOdDbEntity(radial);
+    }
+    const QByteArray dims = saved(pDims);
+    put("drawing", QStringLiteral("dimstyletemplate.dwt"), dims);
+    put("drawing", QStringLiteral("dimstyletemplate-truncated.dwt"), dims.left(dims.size() * 2 / 3));
     putIn(source + QStringLiteral("/fuzz/tests/inputs"), "drawing", QStringLiteral("protected.dwg"),
           saved(pDb, kvnFuzzPassword()));
   }

@@ -362,6 +362,8 @@ public:
   }
   // The drawing's insertion units under the name entities use.
   OdDb::UnitsValue databaseUnits(OdDbDatabase* pDb) const { return drawingUnits(pDb); }
+  // The drawing's INSUNITS code; 6 (metres) without a drawing.
+  int insertionUnits(OdDbDatabase* pDb) const { return int(drawingUnits(pDb)); }
 
   // ---- Drawing units
   // Sets INSUNITS and records the display units in "DISPUNITS" (a field);

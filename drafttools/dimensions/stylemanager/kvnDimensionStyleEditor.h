@@ -62,9 +62,11 @@ public:
   bool m_dontListStylesInXRefs = false;
   int m_selectedRow = 0;
   bool m_hasOverrides = false;
+  std::map<OdString, OdString> m_templatePaths;
   OdArray<OdString> m_templateNames;
   OdString m_templateName = OD_T("Default");
   std::map<OdString, double> m_previewScales;
+  OdArray<OdString> m_previewScaleTexts;
   OdString m_previewScale = OD_T("0.010000");
   double m_customPreviewScale = 1.0;
   OdArray<OdString> m_arrowImages;
