@@ -172,7 +172,7 @@ bool kvnPolylineWrapper::addArcThrough(const OdGePoint3d& start, const OdGePoint
 {
   HL::HLLineData line;
   HL::HLArcData arc;
-  if (!HL::arcThroughThreePoints(start, onArc, end, 0, 0.0, 0.0, line, arc))
+  if (m_polyline.isNull() || !HL::arcThroughThreePoints(start, onArc, end, 0, 0.0, 0.0, line, arc))
     return false;
   if (!arc.valid)
     return line.valid && addLineVertex(end);
@@ -245,6 +245,8 @@ OdGeVector3d kvnPolylineWrapper::endTangent() const
 
 bool kvnPolylineWrapper::closePolyline()
 {
+  if (m_polyline.isNull())
+    return false;
   Bracket bracket(*this);
   m_polyline->setClosed(true);
   if (const int n = numVerts())
