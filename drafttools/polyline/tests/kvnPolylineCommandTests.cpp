@@ -17,6 +17,7 @@
 #include "OdDbPolyline.h"
 #include "OdDbSymbolTable.h"
 #include "OdError.h"
+#include "OdStaticRxObject.h"
 
 #include <QDomDocument>
 #include <QSettings>
@@ -105,12 +106,26 @@ protected:
   {
     QString prompt;
     std::function<void()> answer;
+    // The step waits for this too (an answer handed over leaves the old
+    // prompt waiting until the command takes it).
+    std::function<bool()> when;
   };
   void type(const char* prompt, const QString& text)
   {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, text]() { m_console->handOverText(text, 0); }});
+    m_steps.push_back({QString::fromLatin1(prompt), [this, text]() { m_console->handOverText(text, 0); }, nullptr});
   }
-  void at(const char* prompt, std::function<void()> action) { m_steps.push_back({QString::fromLatin1(prompt), action}); }
+  void at(const char* prompt, std::function<void()> action, std::function<bool()> when = nullptr)
+  {
+    m_steps.push_back({QString::fromLatin1(prompt), action, when});
+  }
+  // The step waits until the drawn polyline has that many vertices.
+  std::function<bool()> vertices(unsigned count)
+  {
+    return [this, count]() {
+      const std::vector<OdDbObjectId> ids = polylines();
+      return !ids.empty() && open(ids.back())->numVerts() == count;
+    };
+  }
   void selectAt(const OdDbObjectId& id)
   {
     at("Select polyline entity", [this, id]() {
@@ -153,7 +168,8 @@ protected:
       if (m_steps.empty())
         return;
       const IkvnPendingPrompt waiting = m_console->pendingPrompt(db());
-      if (waiting.waits() && waiting.prompt.trimmed().startsWith(m_steps.front().prompt))
+      if (waiting.waits() && waiting.prompt.trimmed().startsWith(m_steps.front().prompt) &&
+          (!m_steps.front().when || m_steps.front().when()))
       {
         Step step = m_steps.front();
         m_steps.pop_front();
@@ -379,6 +395,8 @@ TEST_F(PolylineCommandTest, ThePanelFollowsTheVertexCount)
           << e.item << " " << what;
     }
   };
+  db()->setLUPREC(2);
+  type("Param:", QString());
   at("First Point of the polygon", [&]() {
     check({{"TraitsOptions/EntityStyleToolbar/Color", "false"},
            {"PLEditOptions/PLEditToolbar/SingleInsert", "true"},
@@ -392,8 +410,10 @@ TEST_F(PolylineCommandTest, ThePanelFollowsTheVertexCount)
           "no polyline");
     const QMap<QString, QDomElement> items = panel();
     EXPECT_FALSE(items.contains(QStringLiteral("PLSnap"))) << "the pline mask has no snap group";
-    EXPECT_EQ(items[QStringLiteral("PLGlobal/Thickness")].attribute(QStringLiteral("Value")),
-              QStringLiteral("0.00100000"));
+    EXPECT_EQ(items[QStringLiteral("PLGlobal/Thickness")].attribute(QStringLiteral("Value")), QStringLiteral("0.001"))
+        << "eight decimals whatever the drawing's precision (2)";
+    EXPECT_EQ(db()->getLUPREC(), 2);
+    EXPECT_FALSE(db()->hasUndo()) << "writing the panel is no change of the drawing";
     EXPECT_EQ(items[QStringLiteral("PLCurrentEdge/StartWidth")].attribute(QStringLiteral("Min")), QStringLiteral("-1e+06"));
     m_console->handOverText(QStringLiteral("0,0,0"), 0);
   });
@@ -406,7 +426,7 @@ TEST_F(PolylineCommandTest, ThePanelFollowsTheVertexCount)
            {"PLOptions/PLOptionsToolbar/Arc23Activity", "true"}},
           "two vertices");
     m_console->handOverText(QStringLiteral("10,10,0"), 0);
-  });
+  }, vertices(2));
   at("<Line>Next", [&]() {
     check({{"PLEditOptions/PLEditToolbar/Close", "true"}, {"PLEditOptions/PLEditToolbar/Undo", "true"}},
           "three vertices");
@@ -417,7 +437,7 @@ TEST_F(PolylineCommandTest, ThePanelFollowsTheVertexCount)
     EXPECT_TRUE(edit("PLEditOptions/PLEditToolbar/MultiInsert", QStringLiteral("true"), &action));
     EXPECT_FALSE(edit("No/Such/Thing", QStringLiteral("1")));
     edit("PLEditOptions/PLEditToolbar/Close", QStringLiteral("true"));
-  });
+  }, vertices(3));
   run("pline");
   ASSERT_EQ(polylines().size(), 1u);
   EXPECT_TRUE(open(polylines()[0])->isClosed()) << "the posted Close reached the prompt";
@@ -432,18 +452,14 @@ TEST_F(PolylineCommandTest, PanelEditsReachTheToolAndTheDrawingKeepsItsPrecision
     EXPECT_FALSE(edit("PLCurrentEdge/StartWidth", QStringLiteral("2.5")));
     EXPECT_FALSE(edit("PLCurrentEdge/EndWidth", QStringLiteral("not a length")));
     EXPECT_FALSE(edit("PLGlobal/Thickness", QStringLiteral("1.25")));
-    EXPECT_TRUE(edit("TraitsOptions/EntityStyleToolbar/LineType", QStringLiteral("DASHED")));
+    EXPECT_TRUE(edit("TraitsOptions/EntityStyleToolbar/LineType", QStringLiteral("ByBlock")));
     EXPECT_TRUE(edit("TraitsOptions/EntityStyleToolbar/LineWeight", QStringLiteral("no weight")));
     panel();
     EXPECT_EQ(db()->getLUPREC(), 2) << "writing the panel leaves the drawing's precision";
     m_console->handOverText(QStringLiteral("10,0,0"), 0);
   });
-  at("<Line>Next", [&]() { edit("PLEditOptions/PLEditToolbar/Undo", QStringLiteral("true")); });
-  at("<Line>Next", [&]() {
-    ASSERT_EQ(polylines().size(), 1u);
-    EXPECT_EQ(open(polylines()[0])->numVerts(), 1u) << "Undo posted DelLast";
-    m_console->handOverText(QStringLiteral("20,0,0"), 0);
-  });
+  at("<Line>Next", [&]() { edit("PLEditOptions/PLEditToolbar/Undo", QStringLiteral("true")); }, vertices(2));
+  at("<Line>Next", [&]() { m_console->handOverText(QStringLiteral("20,0,0"), 0); }, vertices(1));
   type("<Line>Next", QStringLiteral("Finish"));
   run("pline");
   OdDbPolylinePtr p = open(polylines().at(0));
@@ -452,7 +468,7 @@ TEST_F(PolylineCommandTest, PanelEditsReachTheToolAndTheDrawingKeepsItsPrecision
   EXPECT_DOUBLE_EQ(start, 2.5);
   EXPECT_DOUBLE_EQ(end, 0.001) << "a text that is no length is refused";
   EXPECT_DOUBLE_EQ(p->thickness(), 1.25) << "the thickness reaches the polyline being drawn";
-  EXPECT_EQ(p->linetype(), OdString(OD_T("DASHED")));
+  EXPECT_EQ(p->linetype(), OdString(OD_T("ByBlock")));
   EXPECT_EQ(p->lineWeight(), OdDb::kLnWtByLayer) << "a weight that does not read is refused";
   EXPECT_EQ(db()->getLUPREC(), 2);
 }
@@ -481,21 +497,44 @@ TEST_F(PolylineCommandTest, ExitFromThePanelEndsTheCommandAtAPointAndAtTheAngleP
   }
 }
 
+// Refuses every change of the object it watches while armed, as a failing
+// reactor of another module would.
+class RefusingReactor : public OdStaticRxObject<OdDbObjectReactor>
+{
+public:
+  bool armed = true;
+  void openedForModify(const OdDbObject*) override
+  {
+    if (armed)
+    {
+      armed = false;
+      throw OdError(eNotApplicable);
+    }
+  }
+};
+
 TEST_F(PolylineCommandTest, AnErrorInTheLoopIsShownAndThePromptComesBack)
 {
+  RefusingReactor refusing;
+  OdDbObjectId id;
   type("Param:", QString());
   type("First Point of the polygon", QStringLiteral("0,0,0"));
   at("<Line>Next", [&]() {
-    // The polyline goes from under the tool while it waits.
-    OdDbPolylinePtr p = OdDbPolyline::cast(polylines().at(0).openObject(OdDb::kForWrite));
-    p->erase(true);
-    p.release();
+    id = polylines().at(0);
+    open(id)->addReactor(&refusing);
     m_console->handOverText(QStringLiteral("5,0,0"), 0);
   });
-  at("<Line>Next", [&]() { m_console->handOverText(QStringLiteral("Exit"), 0); });
+  at("<Line>Next", [&]() {
+    EXPECT_EQ(open(id)->numVerts(), 1u) << "the refused vertex is not there";
+    m_console->handOverText(QStringLiteral("5,0,0"), 0);
+  }, [&]() { return !refusing.armed; });
+  type("<Line>Next", QStringLiteral("Finish"));
   m_console->clearHistory();
   run("pline");
-  EXPECT_EQ(m_console->history().filter(QStringLiteral("<Line>Next")).size(), 2) << history().toStdString();
+  open(id)->removeReactor(&refusing);
+  EXPECT_EQ(open(id)->numVerts(), 2u);
+  EXPECT_EQ(m_console->history().filter(QStringLiteral("<Line>Next")).size(), 3) << history().toStdString();
+  EXPECT_TRUE(history().contains(OdError(eNotApplicable).description().toQString())) << history().toStdString();
 }
 
 TEST_F(PolylineCommandTest, TheWrapperProjectsBulgesClosesReversesAndUndoesEachChange)
