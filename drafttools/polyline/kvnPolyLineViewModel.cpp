@@ -85,10 +85,11 @@ void kvnPolyLineViewModel::visitSettings(QSettings& settings, bool write)
 {
   const QString prefix = settingsPrefix();
   OdDbDatabase* db = m_db.get();
-  auto text = [&](const char* name, const OdString& written, auto read) {
+  // madeText: a text of the property services, not written when empty.
+  auto text = [&](const char* name, const OdString& written, auto read, bool madeText) {
     if (write)
     {
-      if (!written.isEmpty())
+      if (!madeText || !written.isEmpty())
         settings.setValue(prefix + key(name), written.toQString());
     }
     else if (settings.contains(prefix + key(name)))
@@ -106,17 +107,17 @@ void kvnPolyLineViewModel::visitSettings(QSettings& settings, bool write)
     }
   };
   if (hasOption(PlColor))
-    text("Color", write ? colorText(m_color) : OdString(), [&](const OdString& t) { readColor(db, t, m_color); });
+    text("Color", write ? colorText(m_color) : OdString(), [&](const OdString& t) { readColor(db, t, m_color); }, true);
   if (hasOption(PlLinetype))
-    text("Linetype", m_linetype, [&](const OdString& t) { m_linetype = t; });
+    text("Linetype", m_linetype, [&](const OdString& t) { m_linetype = t; }, false);
   if (hasOption(PlLineWeight))
     text("LineWeight", write ? lineweightText(m_lineWeight) : OdString(),
-         [&](const OdString& t) { readLineweight(db, t, m_lineWeight); });
+         [&](const OdString& t) { readLineweight(db, t, m_lineWeight); }, true);
   if (hasOption(PlLayer))
-    text("Layer", m_layer, [&](const OdString& t) { m_layer = t; });
+    text("Layer", m_layer, [&](const OdString& t) { m_layer = t; }, false);
   if (hasOption(PlTransparency))
     text("Transparent", write ? transparencyText(db, m_transparency) : OdString(),
-         [&](const OdString& t) { readTransparency(db, t, m_transparency); });
+         [&](const OdString& t) { readTransparency(db, t, m_transparency); }, true);
   if (hasOption(PlInsertMode))
   {
     if (write)

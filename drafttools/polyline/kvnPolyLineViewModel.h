@@ -35,8 +35,11 @@ public:
   kvnPolyLineViewModel(const kvnPolyLineViewModel&) = delete;
   kvnPolyLineViewModel& operator=(const kvnPolyLineViewModel&) = delete;
 
+  // The application's settings; nothing without them.
   void loadSettings();
   void saveSettings() const;
+  void loadSettings(QSettings& settings) { visitSettings(settings, false); }
+  void saveSettings(QSettings& settings) { visitSettings(settings, true); }
   // "Continuous" and "DASHED", loaded into the drawing where missing.
   void loadLinetypes();
   const std::vector<OdDbObjectId>& linetypeIds() const { return m_linetypeIds; }
