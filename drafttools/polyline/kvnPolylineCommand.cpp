@@ -6,6 +6,7 @@
 #include "kvnDraftToolsCommands.h"
 
 #include "kvnDraftToolsTexts.h"
+#include "kvnHLCommandSkeleton.h"
 #include "kvnHLCreators.h"
 #include "kvnHelpLineSupport.h"
 #include "kvnPolyLineViewModel.h"
@@ -31,29 +32,6 @@ namespace PL {
 namespace {
 
 OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text)); }
-
-// Shows the panel for the command's run and removes it on every way out.
-class PanelScope
-{
-public:
-  PanelScope(OdDbDatabase* db, OdPropSource* source) : m_db(db), m_source(source)
-  {
-    if ((m_console = getConsole()) != nullptr)
-      m_console->showToolPanel(m_db, m_source, false);
-  }
-  ~PanelScope()
-  {
-    if (m_console)
-      m_console->removeToolPanel(m_db, m_source);
-  }
-  PanelScope(const PanelScope&) = delete;
-  PanelScope& operator=(const PanelScope&) = delete;
-
-private:
-  IkvnConsole* m_console = nullptr;
-  OdDbDatabase* m_db;
-  OdPropSource* m_source;
-};
 
 kvn::utils::CommandParams readCommandParameters(OdDbCommandContext* ctx, OdDbUserIO* io)
 {
@@ -237,7 +215,7 @@ void runPolylineCommand(OdEdCommandContext* pCmdCtx, bool continuing)
   (void)parameters;
 
   CMagicPanel panel(&viewModel, kvnContext, db);
-  PanelScope shown(db.get(), panel.source());
+  HL::ToolPanelScope shown(db.get(), panel.source());
   PolylineCommand command(db, viewModel);
   if (!continuing || command.continuePolyline(io))
     command.run(io);

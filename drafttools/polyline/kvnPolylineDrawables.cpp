@@ -2,9 +2,6 @@
 
 #include "kvnHLArcCircleConstructions.h"
 
-#include "OdCmEntityColor.h"
-#include "OdGiSubEntityTraits.h"
-#include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
 #include "OdRxObjectImpl.h"
 
@@ -15,16 +12,8 @@ ODRX_NO_CONS_DEFINE_MEMBERS_ALTNAME(kvnLineSetDrawableBase, kvnDrawableBase, OD_
 
 namespace {
 
-const double kTiny = 0.0001;
-
-void setColorIndex(OdGiWorldDraw* pWd, OdUInt16 index)
-{
-  OdCmEntityColor color;
-  color.setColorIndex(index);
-  pWd->subEntityTraits().setTrueColor(color);
-}
-
-// A line result in line record `index`, an arc result in arc record 0.
+// A line result in line record 0 and an arc result in arc record 0; the
+// extra lines follow.
 void showResult(kvnDrawableBase& preview, bool solved, const HL::HLLineData& line, const HL::HLArcData& arc,
                 unsigned extraLines)
 {
@@ -39,67 +28,6 @@ void showResult(kvnDrawableBase& preview, bool solved, const HL::HLLineData& lin
 }
 
 } // namespace
-
-void kvnDrawableBase::setLine(unsigned i, const OdGePoint3d& start, const OdGePoint3d& end)
-{
-  if (i >= m_lines.size())
-    return;
-  m_lines[i].start = start;
-  m_lines[i].end = end;
-}
-
-void kvnDrawableBase::setArc(unsigned i, const OdGePoint3d& centre, double radius, const OdGeVector3d& xAxis,
-                             const OdGeVector3d& yAxis, double startAngle, double endAngle, OdUInt16 colorIndex)
-{
-  if (i < m_arcs.size())
-    m_arcs[i] = {centre, radius, xAxis, yAxis, startAngle, endAngle, colorIndex};
-}
-
-OdResult kvnDrawableBase::getGeomExtents(OdGeExtents3d& extents) const
-{
-  if (m_lines.empty())
-    return eInvalidExtents;
-  extents = OdGeExtents3d();
-  for (const Line& line : m_lines)
-  {
-    extents.addPoint(line.start);
-    extents.addPoint(line.end);
-  }
-  return eOk;
-}
-
-bool kvnDrawableBase::subWorldDraw(OdGiWorldDraw* pWd) const
-{
-  for (const Line& line : m_lines)
-  {
-    setColorIndex(pWd, line.colorIndex);
-    if (line.start.distanceTo(line.end) < kTiny)
-      continue;
-    if (line.kind == 0)
-      pWd->geometry().xline(line.start, line.end);
-    else if (line.kind == 1)
-      pWd->geometry().ray(line.start, line.end);
-    else
-    {
-      const OdGePoint3d points[2] = {line.start, line.end};
-      pWd->geometry().polyline(2, points, nullptr, -1);
-    }
-  }
-  for (const Arc& arc : m_arcs)
-  {
-    setColorIndex(pWd, arc.colorIndex);
-    if (arc.radius < kTiny)
-      continue;
-    const OdGeVector3d normal = arc.xAxis.crossProduct(arc.yAxis);
-    if (normal.isZeroLength())
-      continue;
-    OdGeVector3d start = arc.xAxis;
-    if (arc.startAngle != 0.0)
-      start.rotateBy(arc.startAngle, normal.normal());
-    pWd->geometry().circularArc(arc.centre, arc.radius, normal, start, arc.endAngle - arc.startAngle);
-  }
-  return true;
-}
 
 OdSmartPtr<kvnLineSetDrawableBase> kvnLineSetDrawableBase::create()
 {

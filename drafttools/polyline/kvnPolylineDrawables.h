@@ -8,61 +8,29 @@
 //
 //   HL::kvnHLLinearPointTrackerBase::create(new PL::kvnLineDrawableManager(lastVertex));
 #include "kvnHLDrawableManager.h"
+#include "kvnHLDrawables.h"
 
-#include "OdGeExtents3d.h"
 #include "OdGePoint3d.h"
 #include "OdGeVector3d.h"
 #include "OdGiDrawable.h"
-#include "OdResult.h"
 #include "OdSmartPtr.h"
-
-#include <vector>
 
 namespace PL {
 
-class kvnDrawableBase : public OdGiDrawableImpl<OdGiDrawable>
+// Each line record draws as its kind: 0 an unbounded line through both
+// points, 1 a ray, any other value a segment.
+class kvnDrawableBase : public OdGiDrawableImpl<OdGiDrawable>, public HL::PreviewRecords
 {
 public:
   ODRX_DECLARE_MEMBERS(kvnDrawableBase);
 
-  // kind: 0 unbounded line through both points, 1 ray, any other value a segment.
-  struct Line
-  {
-    OdGePoint3d start, end;
-    OdUInt16 colorIndex = 252;
-    OdInt32 kind = 2;
-  };
-  // Angles in radians from the first axis towards the second.
-  struct Arc
-  {
-    OdGePoint3d centre;
-    double radius = 0.0;
-    OdGeVector3d xAxis, yAxis;
-    double startAngle = 0.0, endAngle = 0.0;
-    OdUInt16 colorIndex = 252;
-  };
-
-  void setLineCount(unsigned count) { m_lines.resize(count); }
-  unsigned lineCount() const { return unsigned(m_lines.size()); }
-  // Out-of-range indices do nothing; colour and kind stay.
-  void setLine(unsigned i, const OdGePoint3d& start, const OdGePoint3d& end);
-  const Line& line(unsigned i) const { return m_lines[i]; }
-  void setArcCount(unsigned count) { m_arcs.resize(count); }
-  unsigned arcCount() const { return unsigned(m_arcs.size()); }
-  void setArc(unsigned i, const OdGePoint3d& centre, double radius, const OdGeVector3d& xAxis,
-              const OdGeVector3d& yAxis, double startAngle, double endAngle, OdUInt16 colorIndex);
-  const Arc& arc(unsigned i) const { return m_arcs[i]; }
-
-  // The box of the lines' points (arcs do not count); eInvalidExtents without lines.
-  OdResult getGeomExtents(OdGeExtents3d& extents) const;
-
 protected:
   OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return 0x102; }
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-
-private:
-  std::vector<Line> m_lines;
-  std::vector<Arc> m_arcs;
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    drawRecords(pWd, nullptr);
+    return true;
+  }
 };
 
 class kvnLineSetDrawableBase : public kvnDrawableBase
