@@ -217,7 +217,19 @@ void runPolylineCommand(OdEdCommandContext* pCmdCtx, bool continuing)
   CMagicPanel panel(&viewModel, kvnContext, db);
   HL::ToolPanelScope shown(db.get(), panel.source());
   PolylineCommand command(db, viewModel);
-  if (!continuing || command.continuePolyline(io))
+  bool picked = !continuing;
+  try
+  {
+    picked = picked || command.continuePolyline(io);
+  }
+  catch (const OdEdKeyword&)
+  {
+    // Exit or DeleteAll at the selection ends the command.
+  }
+  catch (const OdEdCancel&)
+  {
+  }
+  if (picked)
     command.run(io);
   viewModel.updateViews();
 }

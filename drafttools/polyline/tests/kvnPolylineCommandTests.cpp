@@ -260,11 +260,14 @@ TEST_F(PolylineCommandTest, CloseFinishesAClosedPolylineWithTheClosingWidths)
 
 TEST_F(PolylineCommandTest, ExitAndEscDiscardTheUnfinishedPolyline)
 {
+  m_console->clearHistory();
   ASSERT_TRUE(script({"pline", "", "0,0,0", "5,5,0", "Exit"}));
   EXPECT_TRUE(polylines().empty());
   m_console->runScript({"pline", "", "0,0,0", "5,5,0"});  // the script ends: Esc
   EXPECT_TRUE(m_console->isIdle());
   EXPECT_TRUE(polylines().empty());
+  EXPECT_EQ(m_console->history().filter(QStringLiteral("Fail to load")).size(), 1)
+      << "a linetype that does not load is told once per drawing " << history().toStdString();
 }
 
 TEST_F(PolylineCommandTest, MultiInsertStartsTheNextAndExitErasesOnlyIt)
@@ -340,6 +343,19 @@ TEST_F(PolylineCommandTest, ContinueAPolylineWithItsAttributes)
   OdCmColor saved;
   ASSERT_TRUE(PL::readColor(db(), OdString::fromQString(setting("Color").toString()), saved));
   EXPECT_EQ(saved.colorIndex(), 1);
+}
+
+TEST_F(PolylineCommandTest, ContinueEndsAtExitOrEscWhenAskedForThePolyline)
+{
+  const OdDbObjectId id = addPolyline({OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)});
+  type("Param:", QString());
+  type("Select polyline entity", QStringLiteral("Exit"));
+  run("pline_cont");
+  type("Param:", QString());
+  run("pline_cont");  // Esc at the selection
+  EXPECT_EQ(polylines().size(), 1u);
+  EXPECT_EQ(open(id)->numVerts(), 2u);
+  EXPECT_TRUE(m_console->toolPanels(db()).isEmpty());
 }
 
 TEST_F(PolylineCommandTest, ContinueDelLastPastItsVerticesAndEscPutsItBack)
