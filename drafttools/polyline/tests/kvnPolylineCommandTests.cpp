@@ -3,6 +3,8 @@
 // stand-in: the polylines they leave, the prompts shown, the settings, undo
 // vertex by vertex; and the wrapper on the same drawing.
 #include "kvnPolyLineViewModel.h"
+#include "kvnPolylineDrawables.h"
+#include "kvnHLViewModel.h"
 #include "kvnPolylineAttributeTexts.h"
 
 #include "kvnConsoleService.h"
@@ -573,6 +575,28 @@ TEST_F(PolylineCommandTest, TheWrapperProjectsBulgesClosesReversesAndUndoesEachC
   EXPECT_TRUE(vm.selectModeByKeyword(OD_T("Start")));
   EXPECT_EQ(vm.activityManager().activity()->kind(), PL::LineActivity) << "Start with vertices runs Line";
   EXPECT_FALSE(vm.selectModeByKeyword(OD_T("Close")));
+
+  // Each rubber-band record gets its preview manager inside the help-line tracker.
+  OdEdPointTrackerPtr tracker;
+  auto managerOf = [&vm, &tracker]() -> HL::IkvnHLLinearDrawableManager* {
+    tracker = vm.createTracker();
+    auto* base = dynamic_cast<HL::kvnHLLinearPointTrackerBase*>(tracker.get());
+    return base ? base->manager() : nullptr;
+  };
+  CActivityManager& manager = vm.activityManager();
+  manager.setRubber(new CActivityManager::CLineRubber(OdGePoint3d()));
+  EXPECT_NE(dynamic_cast<PL::kvnLineDrawableManager*>(managerOf()), nullptr);
+  manager.setRubber(new CActivityManager::CArcRubber(OdGePoint3d(), OdGePoint3d(1, 1, 0), true));
+  EXPECT_NE(dynamic_cast<PL::kvnArcDrawableManager*>(managerOf()), nullptr);
+  manager.setRubber(new CActivityManager::CArcTanRubber(OdGePoint3d(), OdGeVector3d::kXAxis));
+  EXPECT_NE(dynamic_cast<PL::kvnArcTanDrawableManager*>(managerOf()), nullptr);
+  manager.setRubber(new CActivityManager::CArcTanToSegmentRubber(OdGePoint3d(), OdGePoint3d(1, 1, 0)));
+  EXPECT_NE(dynamic_cast<PL::kvnArcTanToSegmentDrawableManager*>(managerOf()), nullptr);
+  tracker.release();
+  manager.setRubber(new CActivityManager::COffRubber());
+  EXPECT_TRUE(vm.createTracker().isNull()) << "rubber band off";
+  manager.setRubber(new CActivityManager::IRubberType(1));
+  EXPECT_TRUE(vm.createTracker().isNull()) << "a record whose class is not its kind's";
   w.removeLastVertices(2);
   EXPECT_FALSE(w.hasPolyline());
 
