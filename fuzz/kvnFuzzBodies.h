@@ -54,6 +54,7 @@ int kvnFuzzXBlockInfo(const uint8_t* data, size_t size);
 int kvnFuzzGenerationSettings(const uint8_t* data, size_t size);
 int kvnFuzzEditOptions(const uint8_t* data, size_t size);
 int kvnFuzzDimensionLinear(const uint8_t* data, size_t size);
+int kvnFuzzPolylineSettings(const uint8_t* data, size_t size);
 int kvnFuzzPdfSettings(const uint8_t* data, size_t size);
 int kvnFuzzDragPayload(const uint8_t* data, size_t size);
 int kvnFuzzProjectArchiveInfo(const uint8_t* data, size_t size);

@@ -1,8 +1,10 @@
 // Console scripts and command text: each line of the input read as the
 // console reads a command line, and every word given back by the quoting a
-// sender uses.
+// sender uses; each line also as a macro's parameter text, which parses or
+// is void, and whose entries joined again parse into the same entries.
 #include "kvnFuzzBodies.h"
 
+#include "kvnCommandParams.h"
 #include "kvnCommandStrings.h"
 #include "kvnCommandText.h"
 
@@ -32,6 +34,20 @@ int kvnFuzzCommandText(const uint8_t* data, size_t size)
         kvnCommandText::parse(kvnInsertXBlockProjectCommand(line)).words !=
           QStringList{QLatin1String(kvnCmdInsertXBlockProject), bare})
       kvnFuzzFail("a carried xBlock name does not read back as itself");
+
+    const kvn::utils::CommandParams params = kvn::utils::parseCommandParameters(line);
+    if (!params.valid && !params.values.empty())
+      kvnFuzzFail("a void parameter text kept entries");
+    QStringList entries;
+    for (const auto& entry : params.values)
+    {
+      if (entry.first.find(L';') >= 0 || entry.first.find(L'=') >= 0 || entry.second.find(L';') >= 0 ||
+          entry.second.find(L'=') >= 0)
+        kvnFuzzFail("a parameter entry holds a separator");
+      entries << entry.first.toQString() + QLatin1Char('=') + entry.second.toQString();
+    }
+    if (!entries.isEmpty() && kvn::utils::parseCommandParameters(entries.join(QLatin1Char(';'))).values != params.values)
+      kvnFuzzFail("parameter entries joined again read otherwise");
   }
   return 0;
 }

@@ -390,6 +390,8 @@ int main(int argc, char** argv)
     put("editoptions", seed.first, seed.second);
   for (const auto& seed : kvnFuzzDimensionLinearSeeds())
     put("dimensionlinear", seed.first, seed.second);
+  for (const auto& seed : kvnFuzzPolylineSettingsSeeds())
+    put("polylinesettings", seed.first, seed.second);
   for (const auto& seed : kvnFuzzPdfSettingsSeeds())
     put("pdfsettings", seed.first, seed.second);
   for (const auto& seed : kvnFuzzCsvPointsSeeds())

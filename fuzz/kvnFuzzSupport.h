@@ -59,6 +59,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzGenerationSettingsSeeds();
 // The settings file with the edit commands' options, and an empty one.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzEditOptionsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzDimensionLinearSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzPolylineSettingsSeeds();
 // The PDF export settings as they are written, and an empty file.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPdfSettingsSeeds();
 // CSV point tables; PDF pages drawn with Qt's PDF writer.

@@ -33,6 +33,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"generationsettings", &kvnFuzzGenerationSettings},
     {"editoptions", &kvnFuzzEditOptions},
     {"dimensionlinear", &kvnFuzzDimensionLinear},
+    {"polylinesettings", &kvnFuzzPolylineSettings},
     {"pdfsettings", &kvnFuzzPdfSettings},
     {"fence", &kvnFuzzFence},
     {"starimage", &kvnFuzzStarImage},

@@ -2,8 +2,6 @@
 // feature that is built moves its pair to where it lives.
 #include "kvnDraftToolsRegistrations.h"
 
-void registerPolylinePropertySource() {}
-void unregisterPolylinePropertySource() {}
 void registerWipeoutClass() {}
 void unregisterWipeoutClass() {}
 void registerDimensionPropertySource() {}

@@ -33,7 +33,7 @@ ODRX_NO_CONS_DEFINE_MEMBERS_ALTNAME(kvnHLDrawableBase, OdGiDrawable, OD_T("kvnHL
 ODRX_NO_CONS_DEFINE_MEMBERS_ALTNAME(kvnHLLinearDrawableBase, kvnHLDrawableBase, OD_T("kvnHLLinearDrawableBase"));
 ODRX_NO_CONS_DEFINE_MEMBERS_ALTNAME(kvnHLLinearSetDrawableBase, kvnHLDrawableBase, OD_T("kvnHLLinearSetDrawableBase"));
 
-void kvnHLDrawableBase::setLine(unsigned i, const OdGePoint3d& start, const OdGePoint3d& end)
+void PreviewRecords::setLine(unsigned i, const OdGePoint3d& start, const OdGePoint3d& end)
 {
   if (i >= m_lines.size())
     return;
@@ -41,21 +41,21 @@ void kvnHLDrawableBase::setLine(unsigned i, const OdGePoint3d& start, const OdGe
   m_lines[i].end = end;
 }
 
-void kvnHLDrawableBase::setLineColor(unsigned i, OdUInt16 colorIndex)
+void PreviewRecords::setLineColor(unsigned i, OdUInt16 colorIndex)
 {
   if (i < m_lines.size())
     m_lines[i].colorIndex = colorIndex;
 }
 
-void kvnHLDrawableBase::setArc(unsigned i, const OdGePoint3d& centre, double radius, const OdGeVector3d& xAxis,
-                               const OdGeVector3d& yAxis, double startAngle, double endAngle, OdUInt16 colorIndex)
+void PreviewRecords::setArc(unsigned i, const OdGePoint3d& centre, double radius, const OdGeVector3d& xAxis,
+                            const OdGeVector3d& yAxis, double startAngle, double endAngle, OdUInt16 colorIndex)
 {
   if (i >= m_arcs.size())
     return;
   m_arcs[i] = {centre, radius, xAxis, yAxis, startAngle, endAngle, colorIndex};
 }
 
-OdResult kvnHLDrawableBase::getGeomExtents(OdGeExtents3d& extents) const
+OdResult PreviewRecords::getGeomExtents(OdGeExtents3d& extents) const
 {
   if (m_lines.empty())
     return eInvalidExtents;
@@ -68,24 +68,21 @@ OdResult kvnHLDrawableBase::getGeomExtents(OdGeExtents3d& extents) const
   return eOk;
 }
 
-bool kvnHLDrawableBase::subWorldDraw(OdGiWorldDraw* pWd) const
+void PreviewRecords::drawRecords(OdGiWorldDraw* pWd, const OdInt32* lineKind) const
 {
-  OdGiSubEntityTraits& traits = pWd->subEntityTraits();
-  traits.setLineType(m_linetype);
-  traits.setLineTypeScale(m_linetypeScale);
   for (const Line& line : m_lines)
   {
     setColorIndex(pWd, line.colorIndex);
     if (line.start.distanceTo(line.end) < kTiny)
       continue;
-    if (m_lineMode == 0)
+    const OdInt32 kind = lineKind ? *lineKind : line.kind;
+    if (kind == 0)
       pWd->geometry().xline(line.start, line.end);
-    else if (m_lineMode == 1)
+    else if (kind == 1)
       pWd->geometry().ray(line.start, line.end);
     else
       segment(pWd, line.start, line.end);
   }
-  traits.setLineType(m_linetype);
   for (const Arc& arc : m_arcs)
   {
     setColorIndex(pWd, arc.colorIndex);
@@ -99,6 +96,14 @@ bool kvnHLDrawableBase::subWorldDraw(OdGiWorldDraw* pWd) const
       start.rotateBy(arc.startAngle, normal.normal());
     pWd->geometry().circularArc(arc.centre, arc.radius, normal, start, arc.endAngle - arc.startAngle);
   }
+}
+
+bool kvnHLDrawableBase::subWorldDraw(OdGiWorldDraw* pWd) const
+{
+  OdGiSubEntityTraits& traits = pWd->subEntityTraits();
+  traits.setLineType(m_linetype);
+  traits.setLineTypeScale(m_linetypeScale);
+  drawRecords(pWd, &m_lineMode);
   return true;
 }
 

@@ -16,16 +16,19 @@
 
 namespace HL {
 
-class kvnHLDrawableBase : public OdGiDrawableImpl<OdGiDrawable>
+// The line and arc records of a preview and their drawing, shared by the
+// help-line and the polyline previews.
+class PreviewRecords
 {
 public:
-  ODRX_DECLARE_MEMBERS(kvnHLDrawableBase);
-
+  // kind: 0 unbounded line through both points, 1 ray, any other value a segment.
   struct Line
   {
     OdGePoint3d start, end;
     OdUInt16 colorIndex = 252;
+    OdInt32 kind = 2;
   };
+  // Angles in radians from the first axis towards the second.
   struct Arc
   {
     OdGePoint3d centre;
@@ -38,7 +41,7 @@ public:
   // Shortens or lengthens the list; new records lie at the origin in colour 252.
   void setLineCount(unsigned count) { m_lines.resize(count); }
   unsigned lineCount() const { return unsigned(m_lines.size()); }
-  // Out-of-range indices are ignored; the colour stays.
+  // Out-of-range indices are ignored; the colour and kind stay.
   void setLine(unsigned i, const OdGePoint3d& start, const OdGePoint3d& end);
   void setLineColor(unsigned i, OdUInt16 colorIndex);
   const Line& line(unsigned i) const { return m_lines[i]; }
@@ -48,6 +51,24 @@ public:
               const OdGeVector3d& yAxis, double startAngle, double endAngle, OdUInt16 colorIndex);
   const Arc& arc(unsigned i) const { return m_arcs[i]; }
 
+  // The box of the lines' points (arcs do not count); eInvalidExtents without lines.
+  OdResult getGeomExtents(OdGeExtents3d& extents) const;
+
+protected:
+  // Each record in its colour; lines shorter and arcs smaller than 0.0001
+  // are left out. A line kind given here stands for every line's own.
+  void drawRecords(OdGiWorldDraw* pWd, const OdInt32* lineKind) const;
+
+private:
+  std::vector<Line> m_lines;
+  std::vector<Arc> m_arcs;
+};
+
+class kvnHLDrawableBase : public OdGiDrawableImpl<OdGiDrawable>, public PreviewRecords
+{
+public:
+  ODRX_DECLARE_MEMBERS(kvnHLDrawableBase);
+
   // 0 unbounded lines, 1 rays, any other value segments.
   void setLineMode(OdInt32 mode) { m_lineMode = mode; }
   OdInt32 lineMode() const { return m_lineMode; }
@@ -55,9 +76,6 @@ public:
   OdDbStub* linetype() const { return m_linetype; }
   void setLinetypeScale(double scale) { m_linetypeScale = scale; }
   double linetypeScale() const { return m_linetypeScale; }
-
-  // The box of the lines' points (arcs do not count); eInvalidExtents without lines.
-  OdResult getGeomExtents(OdGeExtents3d& extents) const;
 
 protected:
   OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return 0x102; }
@@ -67,8 +85,6 @@ private:
   OdDbStub* m_linetype = nullptr;
   double m_linetypeScale = 1.0;
   OdInt32 m_lineMode = 0;
-  std::vector<Line> m_lines;
-  std::vector<Arc> m_arcs;
 };
 
 // The concrete form the drawable managers create.

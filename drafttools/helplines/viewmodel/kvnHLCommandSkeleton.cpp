@@ -13,30 +13,17 @@
 
 namespace HL {
 
-namespace {
-
-// Shows the panel source for the command's run and removes it on every way out.
-class PanelScope
+ToolPanelScope::ToolPanelScope(OdDbDatabase* db, OdPropSource* source) : m_db(db), m_source(source)
 {
-public:
-  PanelScope(OdDbDatabase* db, OdPropSource* source) : m_db(db), m_source(source)
-  {
-    if ((m_console = getConsole()) != nullptr)
-      m_console->showToolPanel(m_db, m_source, false);
-  }
-  ~PanelScope()
-  {
-    if (m_console)
-      m_console->removeToolPanel(m_db, m_source);
-  }
+  if ((m_console = getConsole()) != nullptr)
+    m_console->showToolPanel(m_db, m_source, false);
+}
 
-private:
-  IkvnConsole* m_console = nullptr;
-  OdDbDatabase* m_db;
-  OdPropSource* m_source;
-};
-
-} // namespace
+ToolPanelScope::~ToolPanelScope()
+{
+  if (m_console)
+    m_console->removeToolPanel(m_db, m_source);
+}
 
 void runHelpLineCommand(OdEdCommandContext* context, const HelpLineCommand& command)
 {
@@ -57,7 +44,7 @@ void runHelpLineCommand(OdEdCommandContext* context, const HelpLineCommand& comm
       ConfigurablePropBase::create(OdString(), nullptr, nullptr, nullptr, OdString());
   if (command.bindPanel)
     command.bindPanel(viewModel, *source, kvnContext, db.get());
-  PanelScope panel(db.get(), source.get());
+  ToolPanelScope panel(db.get(), source.get());
 
   const OdString& exitKeyword = kvn::drafttools::keywordExit();
   const OdString& deleteAllKeyword = kvn::drafttools::keywordDeleteAll();

@@ -20,6 +20,8 @@
 
 class ConfigurablePropBase;
 class IkvnCommandContext;
+class IkvnConsole;
+class OdPropSource;
 
 namespace HL {
 
@@ -44,6 +46,22 @@ struct HelpLineCommand
 };
 
 void runHelpLineCommand(OdEdCommandContext* context, const HelpLineCommand& command);
+
+// Shows a command's tool panel through the console for the scope's life and
+// removes it on every way out; nothing without a console.
+class ToolPanelScope
+{
+public:
+  ToolPanelScope(OdDbDatabase* db, OdPropSource* source);
+  ~ToolPanelScope();
+  ToolPanelScope(const ToolPanelScope&) = delete;
+  ToolPanelScope& operator=(const ToolPanelScope&) = delete;
+
+private:
+  IkvnConsole* m_console = nullptr;
+  OdDbDatabase* m_db;
+  OdPropSource* m_source;
+};
 
 } // namespace HL
 

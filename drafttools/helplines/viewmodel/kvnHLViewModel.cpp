@@ -307,15 +307,17 @@ void kvnHLViewModel::visitSettings(QSettings& settings, bool write) const
   }
 }
 
-void kvnHLViewModel::loadLinetypes()
+void kvnHLViewModel::loadLinetypes() { m_linetypeIds = loadToolLinetypes(m_db); }
+
+std::vector<OdDbObjectId> loadToolLinetypes(OdDbDatabasePtr db)
 {
-  m_linetypeIds.assign(2, OdDbObjectId());
-  if (m_db.isNull())
-    return;
+  std::vector<OdDbObjectId> ids(2, OdDbObjectId());
+  if (db.isNull())
+    return ids;
   const OdString* names[2] = {&kvn::drafttools::linetypeContinuous(), &kvn::drafttools::linetypeDashed()};
   try
   {
-    OdDbSymbolTablePtr table = m_db->getLinetypeTableId().safeOpenObject();
+    OdDbSymbolTablePtr table = db->getLinetypeTableId().safeOpenObject();
     for (int i = 0; i < 2; ++i)
     {
       if (!table->has(*names[i]))
@@ -323,29 +325,30 @@ void kvnHLViewModel::loadLinetypes()
         const QString file = kvnTemplatesFolder() + QStringLiteral("/acadiso.lin");
         try
         {
-          m_db->loadLineTypeFile(*names[i], OdString::fromQString(file));
+          db->loadLineTypeFile(*names[i], OdString::fromQString(file));
         }
         catch (const OdError& error)
         {
-          tellLinetypeFailure(m_db.get(), tr("Fail to load : ") + error.description());
+          tellLinetypeFailure(db.get(), tr("Fail to load : ") + error.description());
         }
         if (!table->has(*names[i]))
-          tellLinetypeFailure(m_db.get(), tr("Fail to load linetype"));
+          tellLinetypeFailure(db.get(), tr("Fail to load linetype"));
       }
       if (table->has(*names[i]))
-        m_linetypeIds[i] = table->getAt(*names[i]);
+        ids[i] = table->getAt(*names[i]);
       else if (i == 1)
-        m_linetypeIds[1] = m_linetypeIds[0];
+        ids[1] = ids[0];
     }
   }
   catch (const OdError& error)
   {
-    tellLinetypeFailure(m_db.get(), tr("Fail to load : ") + error.description());
+    tellLinetypeFailure(db.get(), tr("Fail to load : ") + error.description());
   }
   catch (...)
   {
-    tellLinetypeFailure(m_db.get(), tr("Fail to load linetype"));
+    tellLinetypeFailure(db.get(), tr("Fail to load linetype"));
   }
+  return ids;
 }
 
 namespace {

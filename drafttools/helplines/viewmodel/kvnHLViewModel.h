@@ -380,6 +380,12 @@ private:
   DistancePicker m_distancePicker;
 };
 
+// The ids of "Continuous" and "DASHED" in the drawing, loading what it
+// lacks from the templates' linetype file; a failure is told on the command
+// line once per drawing while the program runs, and a missing "DASHED" takes
+// the id of "Continuous".
+std::vector<OdDbObjectId> loadToolLinetypes(OdDbDatabasePtr db);
+
 // Forgets which drawings were told that a preview linetype did not load
 // (the module does so when it unloads).
 void forgetLinetypeFailures();
