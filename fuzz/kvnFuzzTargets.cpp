@@ -94,6 +94,9 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"modelpackage", &kvnFuzzModelPackage},
     {"renderpackage", &kvnFuzzRenderPackage},
     {"materialinfo", &kvnFuzzMaterialInfo},
+    {"objmesh", &kvnFuzzObjMesh},
+    {"previewmaterial", &kvnFuzzPreviewMaterial},
+    {"previewimage", &kvnFuzzPreviewImage},
     {nullptr, nullptr},
   };
   return targets;
