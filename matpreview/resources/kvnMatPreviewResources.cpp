@@ -48,7 +48,7 @@ struct Obj
 };
 
 // The ball's middle and size (Z up, the camera looks at it from -Y above).
-constexpr double kCx = 0.025, kCy = -0.11, kCz = 0.225, kRadius = 0.17;
+constexpr double kCx = 0.025, kCy = -0.11, kCz = 0.18, kRadius = 0.15;
 
 Obj sphere(double radius, int rings, int segments)
 {
