@@ -81,17 +81,19 @@ void BM_ThumbnailJob(benchmark::State& state)
   f.sixPassClock();
   const bool context = true;
   const QByteArray output = f.dir.filePath("thumbnail.jpg").toUtf8();
-  for (auto _ : state)
-  {
-    const int result = generateThumbnail(
+  const auto job = [&] {
+    return generateThumbnail(
       f.manager.get(), 0, kSide, kSide, f.material, "brick",
       [&](const QByteArray&, kvnMaterialPreviewScene& scene) { scene.saveFrameBuffer(output); }, 1, "matball", 0, 2,
       1.0f, &context);
-    if (result != 0)
+  };
+  // The first job of a size sets the session up: not what a gallery's jobs pay.
+  job();
+  for (auto _ : state)
+    if (job() != 0)
       state.SkipWithError("the job failed");
-  }
 }
-BENCHMARK(BM_ThumbnailJob)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThumbnailJob)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BarePasses(benchmark::State& state)
 {
@@ -130,7 +132,7 @@ void BM_BarePasses(benchmark::State& state)
   for (pvr_object o : created)
     pvrObjectDelete(o);
 }
-BENCHMARK(BM_BarePasses)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BarePasses)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Jobs on the real clock with the gallery's one-second budget.
 void BM_JobsWithinOneSecond(benchmark::State& state)

@@ -3,6 +3,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -108,11 +109,12 @@ bool searchFileInTree(const QString& root, const QString& fileName, QString& fou
     const QFileInfo info(folder);
     if (!info.isDir() || !info.isReadable() || !info.isExecutable())
       return false;
-    const QFileInfoList entries =
-      QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QFileInfo& entry : entries)
+    // In the listing's own order, as the file system gives it.
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (it.hasNext())
     {
-      const QString path = folder + QLatin1Char('/') + entry.fileName();
+      const QString path = it.next();
+      const QFileInfo entry = it.fileInfo();
       if (entry.isDir())
       {
         // A link to a folder may loop: it is not followed.

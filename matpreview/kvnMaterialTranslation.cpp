@@ -295,26 +295,24 @@ pvr_material_node createTextureNode(kvnCreatedObjects& createdObjects, pvr_mater
                                     pvr_image image, const std::array<float, 2>& uvOffset,
                                     const std::array<float, 2>& uvScale)
 {
-  pvr_status status;
-  pvr_material_node texture = newNode(createdObjects, materialSystem, PVR_NODE_IMAGE_TEXTURE, status);
-  if (status != PVR_SUCCESS)
-    reportRenderError(status, __FILE__, __LINE__);
+  const auto node = [&](unsigned type) {
+    pvr_status status;
+    pvr_material_node made = newNode(createdObjects, materialSystem, type, status);
+    if (status != PVR_SUCCESS)
+      reportRenderError(status, __FILE__, __LINE__);
+    return made;
+  };
+  pvr_material_node texture = node(PVR_NODE_IMAGE_TEXTURE);
   if (!texture)
     return nullptr;
   KVN_PVR_CHECK(pvrMaterialNodeSetInputImageDataByKey(texture, PVR_INPUT_DATA, image));
-  pvr_material_node lookup = newNode(createdObjects, materialSystem, PVR_NODE_INPUT_LOOKUP, status);
-  if (status != PVR_SUCCESS)
-    reportRenderError(status, __FILE__, __LINE__);
+  pvr_material_node lookup = node(PVR_NODE_INPUT_LOOKUP);
   setU(lookup, PVR_INPUT_VALUE, PVR_LOOKUP_UV);
-  pvr_material_node add = newNode(createdObjects, materialSystem, PVR_NODE_ARITHMETIC, status);
-  if (status != PVR_SUCCESS)
-    reportRenderError(status, __FILE__, __LINE__);
+  pvr_material_node add = node(PVR_NODE_ARITHMETIC);
   setU(add, PVR_INPUT_OP, PVR_OP_ADD);
   setN(add, PVR_INPUT_COLOR0, lookup);
   setF(add, PVR_INPUT_COLOR1, {uvOffset[0], uvOffset[1], 0, 0});
-  pvr_material_node multiply = newNode(createdObjects, materialSystem, PVR_NODE_ARITHMETIC, status);
-  if (status != PVR_SUCCESS)
-    reportRenderError(status, __FILE__, __LINE__);
+  pvr_material_node multiply = node(PVR_NODE_ARITHMETIC);
   setU(multiply, PVR_INPUT_OP, PVR_OP_MUL);
   setN(multiply, PVR_INPUT_COLOR0, add);
   setF(multiply, PVR_INPUT_COLOR1, {uvScale[0], uvScale[1], 0, 0});

@@ -2,6 +2,7 @@
 #include "kvnPreviewTesting.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -103,9 +104,19 @@ TEST_F(kvnImageFileLookup, TreeSearchOrderAndLinks)
   touch(tree + "/b/leaf.png");
   touch(tree + "/c/deeper/leaf.png");
   QString found;
-  // Sub-folders are entered in reverse listing order: c before b before a.
+  // Sub-folders are entered in the reverse of the listing's order: the last one listed first.
+  QStringList listed;
+  for (QDirIterator it(tree, QDir::Dirs | QDir::NoDotAndDotDot); it.hasNext();)
+    listed << it.next();
+  ASSERT_EQ(3, listed.size());
   EXPECT_TRUE(searchFileInTree(tree, "leaf.png", found));
-  EXPECT_EQ(tree + "/c/deeper/leaf.png", found);
+  EXPECT_TRUE(found.startsWith(listed.last() + "/")) << found.toStdString();
+  // A folder's files before its sub-folders, at every level.
+  touch(tree + "/a/leaf.png");
+  touch(tree + "/b/deeper/leaf.png");
+  touch(tree + "/c/leaf.png");
+  EXPECT_TRUE(searchFileInTree(tree, "leaf.png", found));
+  EXPECT_EQ(listed.last() + "/leaf.png", found);
   // A folder's own files come before its sub-folders.
   touch(tree + "/leaf.png");
   EXPECT_TRUE(searchFileInTree(tree, "Leaf.PNG", found));
