@@ -212,6 +212,28 @@ TEST_F(kvnPreviewServer, FailedJobsGetNoReply)
   EXPECT_TRUE(log.contains("ImportMaterialJsInfo: " + QString::fromUtf8(missing) + " on id: gone"));
 }
 
+TEST_F(kvnPreviewServer, WithoutArgumentsItsOwnProcessIdIsTheQueueId)
+{
+  for (const QStringList& arguments : {QStringList(), QStringList{"/some/library", "not a number"}})
+  {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KVN_PARENT_PID", QString::number(::getpid()));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(serverProgram(), arguments);
+    ASSERT_TRUE(process.waitForStarted(kLinkTestWaitMs));
+    const int pid = int(process.processId());
+    m_ids.push_back(pid);
+    // The announcement waits in the channel the server made until a parent reads it.
+    Parent parent(QString(), dir.path(), pid);
+    ASSERT_TRUE(parent.waitFor([&] { return parent.inits == 1; }));
+    parent.requestExit();
+    ASSERT_TRUE(parent.waitFor([&] { return parent.exits == 1; }));
+    EXPECT_TRUE(process.waitForFinished(kLinkTestWaitMs));
+    EXPECT_EQ(0, process.exitCode());
+  }
+}
+
 TEST_F(kvnPreviewServer, EndsWithinASecondOrSoOfAKilledParent)
 {
   const int id = queueId();
