@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <cstring>
 #include <exception>
+#include <string>
 
 namespace
 {
@@ -49,11 +51,21 @@ void kvnMaterialsServerReceiver::onCreateMaterialPreview(const char* materialNam
     return;
   const bool contextExists = previewServerState().renderContext != nullptr;
   const QByteArray key(materialName);
-  app->addPendingOutput(key, QString::fromUtf8(outputImagePath));
   generateThumbnail(
     app->manager(), windowHandle, width, height, QByteArray(materialFile), key,
     [app](const QByteArray& k, kvnMaterialPreviewScene& scene) { app->onThumbnailRendered(k, scene); },
     renderSeconds, QByteArray(previewGeometry), lightIntensity, int(busyPolicy), textureScale, &contextExists);
+}
+
+void kvnMaterialsServerReceiver::onMessage(const char* name, const char* data, int length)
+{
+  BVThumbnailRequest request;
+  kvnMaterialsServerApp* app = kvnMaterialsServerApp::instance();
+  if (app && std::string(name, strnlen(name, kNameSize)) == BVRemoteMatMessages::kThumbnail &&
+      BVRemoteMatMessages::read(data, length, request))
+    app->addPendingOutput(QByteArray::fromStdString(request.materialName),
+                          QString::fromStdString(request.outputImagePath));
+  BVRemoteMatsServerReceiver::onMessage(name, data, length);
 }
 
 kvnMaterialsServerApp::kvnMaterialsServerApp(const QString& sessionPath, const QString& contentsPath, int queueId)

@@ -36,6 +36,11 @@ public:
                                const char* outputImagePath) override;
   // Lets every request taken so far finish.
   void finishRequests() { waitForRequests(); }
+
+protected:
+  // Queues a thumbnail request's output path as it arrives, before the request runs on a thread
+  // of its own, so that the paths of one key keep the order of their requests.
+  void onMessage(const char* name, const char* data, int length) override;
 };
 
 class kvnMaterialsServerApp : public QObject

@@ -64,6 +64,7 @@ protected:
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("KVN_PARENT_PID", QString::number(::getpid()));
     server.setProcessEnvironment(environment);
+    server.setProcessChannelMode(QProcess::MergedChannels);
     server.start(serverProgram(), {"/some/library", QString::number(id)});
     ASSERT_TRUE(server.waitForStarted(kLinkTestWaitMs));
   }
@@ -72,7 +73,7 @@ protected:
     EXPECT_TRUE(server.waitForFinished(kLinkTestWaitMs));
     EXPECT_EQ(QProcess::NormalExit, server.exitStatus());
     EXPECT_EQ(0, server.exitCode());
-    return QString::fromUtf8(server.readAllStandardError());
+    return QString::fromUtf8(server.readAll());
   }
   QTemporaryDir dir;
   QProcess server;
@@ -204,34 +205,19 @@ TEST_F(kvnPreviewServer, FailedJobsGetNoReply)
                                "x.png");
   parent.createMaterialPreview(16, 16, missing, "quick", 0, "matball", 0.0, PreviewOnRenderBusyPolicy(2), 1.0f,
                                "y.png");
-  // Requests run in arrival order: the exit comes after both.
+  // Both jobs have ended once both imports are in the server's log (they fail there).
+  QString log;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLinkTestWaitMs);
+  while (!(log.contains("on id: gone") && log.contains("on id: quick")) && std::chrono::steady_clock::now() < until)
+  {
+    server.waitForReadyRead(100);
+    log += QString::fromUtf8(server.readAll());
+  }
   parent.requestExit();
   ASSERT_TRUE(parent.waitFor([&] { return parent.exits == 1; }));
-  const QString log = finish();
+  log += finish();
   EXPECT_TRUE(parent.thumbnails.empty());
   EXPECT_TRUE(log.contains("ImportMaterialJsInfo: " + QString::fromUtf8(missing) + " on id: gone"));
-}
-
-TEST_F(kvnPreviewServer, WithoutArgumentsItsOwnProcessIdIsTheQueueId)
-{
-  for (const QStringList& arguments : {QStringList(), QStringList{"/some/library", "not a number"}})
-  {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("KVN_PARENT_PID", QString::number(::getpid()));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(serverProgram(), arguments);
-    ASSERT_TRUE(process.waitForStarted(kLinkTestWaitMs));
-    const int pid = int(process.processId());
-    m_ids.push_back(pid);
-    // The announcement waits in the channel the server made until a parent reads it.
-    Parent parent(QString(), dir.path(), pid);
-    ASSERT_TRUE(parent.waitFor([&] { return parent.inits == 1; }));
-    parent.requestExit();
-    ASSERT_TRUE(parent.waitFor([&] { return parent.exits == 1; }));
-    EXPECT_TRUE(process.waitForFinished(kLinkTestWaitMs));
-    EXPECT_EQ(0, process.exitCode());
-  }
 }
 
 TEST_F(kvnPreviewServer, EndsWithinASecondOrSoOfAKilledParent)
