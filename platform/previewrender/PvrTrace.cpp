@@ -68,6 +68,7 @@ struct Triangle
   Vec3 p0, e1, e2;
   Vec3 n[3];     // shading normals, world space
   float uv[6];
+  Vec3 dpdu, dpdv; // the texture's directions on the triangle (zero where its coordinates are degenerate)
   Vec3 centroid;
   uint32_t shape;
 };
@@ -241,6 +242,14 @@ void rebuildIfChanged(Scene& scene)
       t.e1 = p[1] - p[0];
       t.e2 = p[2] - p[0];
       t.centroid = (p[0] + p[1] + p[2]) * (1.0f / 3.0f);
+      const float du1 = t.uv[2] - t.uv[0], dv1 = t.uv[3] - t.uv[1], du2 = t.uv[4] - t.uv[0], dv2 = t.uv[5] - t.uv[1];
+      const float det = du1 * dv2 - du2 * dv1;
+      if (std::fabs(det) > 1e-12f && std::isfinite(det))
+      {
+        const float inv = 1.0f / det;
+        t.dpdu = (t.e1 * dv2 - t.e2 * dv1) * inv;
+        t.dpdv = (t.e2 * du1 - t.e1 * du2) * inv;
+      }
       t.shape = si;
       bvh->triangles.push_back(t);
     }
@@ -252,7 +261,7 @@ void rebuildIfChanged(Scene& scene)
 
 struct Hit
 {
-  Vec3 position, normal;
+  Vec3 position, normal, tangent, bitangent;
   float u = 0, v = 0;
 };
 
@@ -328,6 +337,7 @@ Vec3 rgb(Vec4 v) { return {v[0], v[1], v[2]}; }
 // The uber material's inputs at a hit, as the tracer uses them.
 struct Surface
 {
+  Vec3 normal{0, 0, 0}; // from a normal map, else zero
   Vec3 diffuse{0.5f, 0.5f, 0.5f};
   Vec3 specular{0, 0, 0};
   float specularWeight = 0;
@@ -367,6 +377,13 @@ Surface shade(const Node* material, const Hit& hit)
                std::max(0.0f, evaluate(in(PVR_UBER_EMISSION_WEIGHT), hit, {0, 0, 0, 0})[0]);
   s.transparency = std::clamp(luminance(rgb(evaluate(in(PVR_UBER_TRANSPARENCY), hit, {0, 0, 0, 0}))), 0.0f, 1.0f);
   s.transmission = rgb(evaluate(in(PVR_UBER_REFRACTION_COLOR), hit, {1, 1, 1, 1}));
+  // A normal map: tangent-space directions in 0..1.
+  const Input* normalMap = in(PVR_UBER_DIFFUSE_NORMAL);
+  if (normalMap && normalMap->kind == PVR_INPUT_KIND_NODE)
+  {
+    const Vec3 m = rgb(evaluate(normalMap, hit, {0.5f, 0.5f, 1, 1})) * 2.0f - Vec3{1, 1, 1};
+    s.normal = hit.tangent * m.x + hit.bitangent * m.y + hit.normal * m.z;
+  }
   return s;
 }
 
@@ -417,9 +434,25 @@ Vec3 trace(const Scene& scene, Vec3 o, Vec3 d, int maxDepth, Rng& rng)
     if (dot(n, geometric) < 0)
       n = n * -1.0f;
     hit.normal = n;
+    // The texture's frame around the shading normal, for normal maps.
+    const Vec3 along = tri.dpdu - n * dot(tri.dpdu, n);
+    if (dot(along, along) > 1e-20f)
+    {
+      hit.tangent = normalize(along);
+      hit.bitangent = cross(n, hit.tangent) * (dot(cross(n, hit.tangent), tri.dpdv) < 0 ? -1.0f : 1.0f);
+    }
+    else
+      frameOf(n, hit.tangent, hit.bitangent);
     hit.u = tri.uv[0] * bw + tri.uv[2] * bu + tri.uv[4] * bv;
     hit.v = tri.uv[1] * bw + tri.uv[3] * bu + tri.uv[5] * bv;
     const Surface s = shade(bvh.shapes[tri.shape]->material.get(), hit);
+    if (dot(s.normal, s.normal) > 1e-12f)
+    {
+      const Vec3 mapped = normalize(s.normal);
+      // A mapped normal never turns the surface away from the ray.
+      if (dot(mapped, geometric) > 0.05f)
+        n = mapped;
+    }
     radiance = radiance + throughput * s.emission;
     const Vec3 offsetOut = hit.position + geometric * 1e-4f;
     // Thin transparency: the ray goes on unbent.

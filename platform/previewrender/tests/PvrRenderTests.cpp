@@ -418,3 +418,34 @@ TEST(PvrRender, ImagesFromFilesAndFromData)
   EXPECT_EQ(PVR_ERROR_INVALID_PARAMETER,
             pvrContextCreateImage(s.context, {4, PVR_COMPONENT_TYPE_UINT8}, &desc, nullptr, &image));
 }
+
+TEST(PvrRender, ANormalMapTurnsTheShading)
+{
+  // A sky bright above (light space Y up) and black below, so the normal's direction shows.
+  const float sky[8] = {2, 2, 2, 1, 0, 0, 0, 1};
+  const pvr_image_desc desc{1, 2, 1, 4, 8};
+  std::array<double, 3> means[2];
+  for (int mapped = 0; mapped < 2; ++mapped)
+  {
+    PvrTestScene s(32, 32, 3);
+    pvr_image image = nullptr, flat = nullptr;
+    ASSERT_EQ(PVR_SUCCESS, pvrContextCreateImage(s.context, {4, PVR_COMPONENT_TYPE_FLOAT32}, &desc, sky, &image));
+    ASSERT_EQ(PVR_SUCCESS, pvrEnvironmentLightSetImage(s.light, image));
+    // Every normal tilted hard along the texture's u.
+    const float tilt[4] = {1, 0.5f, 0.55f, 1};
+    const pvr_image_desc one{1, 1, 1, 4, 4};
+    ASSERT_EQ(PVR_SUCCESS, pvrContextCreateImage(s.context, {4, PVR_COMPONENT_TYPE_FLOAT32}, &one, tilt, &flat));
+    pvr_material_node texture = nullptr;
+    pvrMaterialSystemCreateNode(s.materials, PVR_NODE_IMAGE_TEXTURE, &texture);
+    pvrMaterialNodeSetInputImageDataByKey(texture, PVR_INPUT_DATA, flat);
+    uber(s, [&](pvr_material_node m) {
+      pvrMaterialNodeSetInputFByKey(m, PVR_UBER_DIFFUSE_COLOR, 0.8f, 0.8f, 0.8f, 1);
+      if (mapped)
+        pvrMaterialNodeSetInputNByKey(m, PVR_UBER_DIFFUSE_NORMAL, texture);
+    });
+    means[mapped] = ballMean(s, 16);
+    for (pvr_object o : {image, flat, texture})
+      pvrObjectDelete(o);
+  }
+  EXPECT_GT(std::fabs(means[0][0] - means[1][0]), 0.05) << means[0][0] << " " << means[1][0];
+}
