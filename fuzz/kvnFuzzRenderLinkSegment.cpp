@@ -32,6 +32,7 @@ void readPayloads(const char* data, int length)
   readPayload<BVThumbnailReply>(data, length);
   readPayload<BVMapsRequest>(data, length);
   readPayload<BVMapsReply>(data, length);
+  readPayload<BVPreviewFrame>(data, length);
 }
 } // namespace
 

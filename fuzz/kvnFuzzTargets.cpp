@@ -95,6 +95,9 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"modelpackage", &kvnFuzzModelPackage},
     {"renderpackage", &kvnFuzzRenderPackage},
     {"materialinfo", &kvnFuzzMaterialInfo},
+    {"objmesh", &kvnFuzzObjMesh},
+    {"previewmaterial", &kvnFuzzPreviewMaterial},
+    {"previewimage", &kvnFuzzPreviewImage},
     {nullptr, nullptr},
   };
   return targets;

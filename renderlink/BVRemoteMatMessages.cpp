@@ -1,10 +1,13 @@
 #include "BVRemoteMatMessages.h"
 
+#include <cstring>
+
 const char* const BVRemoteMatMessages::kInit = "INIT";
 const char* const BVRemoteMatMessages::kExit = "EXIT";
 const char* const BVRemoteMatMessages::kThumbnail = "THUMBGEN";
 const char* const BVRemoteMatMessages::kMapsRequest = "MAPSGEN";
 const char* const BVRemoteMatMessages::kMapsReply = "MATMAPS";
+const char* const BVRemoteMatMessages::kFrame = "MATFRAME";
 
 namespace
 {
@@ -138,4 +141,37 @@ bool BVRemoteMatMessages::read(const char* data, int length, BVMapsReply& r)
   for (std::u16string& path : r.paths)
     path = popStringW(p, end);
   return p != nullptr;
+}
+
+std::vector<char> BVRemoteMatMessages::write(const BVPreviewFrame& f)
+{
+  std::vector<char> bytes(28 + f.pixels.size());
+  char* p = bytes.data();
+  appendValue(p, f.windowHandle);
+  appendValue(p, f.width);
+  appendValue(p, f.height);
+  appendValue(p, f.stride);
+  appendValue(p, int64_t(f.pixels.size()));
+  if (!f.pixels.empty())
+    std::memcpy(p, f.pixels.data(), f.pixels.size());
+  return bytes;
+}
+
+bool BVRemoteMatMessages::read(const char* data, int length, BVPreviewFrame& f)
+{
+  if (!data || length < 0)
+    return false;
+  const char* p = data;
+  const char* end = data + length;
+  f.windowHandle = popValue<uint64_t>(p, end);
+  f.width = popValue<int32_t>(p, end);
+  f.height = popValue<int32_t>(p, end);
+  f.stride = popValue<int32_t>(p, end);
+  const int64_t count = popValue<int64_t>(p, end);
+  if (!p || f.width <= 0 || f.height <= 0 || f.width > BVPreviewFrame::kLargestSide ||
+      f.height > BVPreviewFrame::kLargestSide || f.stride < f.width * 4 || f.stride > f.width * 4 + 64 ||
+      count != int64_t(f.stride) * f.height || count > end - p)
+    return false;
+  f.pixels.assign(p, p + count);
+  return true;
 }

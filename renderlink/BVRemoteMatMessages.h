@@ -17,6 +17,9 @@
 //   "MATMAPS"  server -> application: material name (string), success (1 byte),
 //              the diffuse, alpha, emission, normal, specular, glossiness and
 //              ambient-occlusion map paths (wide)
+//   "MATFRAME" server -> application: one pass of a preview for a window of
+//              the application: window handle (8), width, height, stride (4
+//              each), byte count (8), the BGRA rows; sizes checked on reading
 // The readers take the payload's end and refuse a payload shorter than its layout.
 #include "BVInterProcessMessagesManager.h"
 
@@ -80,6 +83,16 @@ struct BVMapsReply
   std::array<std::u16string, 7> paths;
 };
 
+struct BVPreviewFrame
+{
+  static constexpr int32_t kLargestSide = 16384;
+  uint64_t windowHandle = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t stride = 0;
+  std::vector<char> pixels; // stride x height bytes, rows from the top, B G R A
+};
+
 // The writers and readers of the payloads, on the transport's payload helpers.
 class BVRemoteMatMessages : public BVInterProcessMessagesManager
 {
@@ -91,16 +104,20 @@ public:
   static const char* const kThumbnail;
   static const char* const kMapsRequest;
   static const char* const kMapsReply;
+  static const char* const kFrame;
 
   static std::vector<char> write(const BVThumbnailRequest& request);
   static std::vector<char> write(const BVThumbnailReply& reply);
   static std::vector<char> write(const BVMapsRequest& request);
   static std::vector<char> write(const BVMapsReply& reply);
+  static std::vector<char> write(const BVPreviewFrame& frame);
   // False when the payload is shorter than its layout says.
   static bool read(const char* data, int length, BVThumbnailRequest& request);
   static bool read(const char* data, int length, BVThumbnailReply& reply);
   static bool read(const char* data, int length, BVMapsRequest& request);
   static bool read(const char* data, int length, BVMapsReply& reply);
+  // Also false for sizes that do not fit together.
+  static bool read(const char* data, int length, BVPreviewFrame& frame);
 };
 
 #endif

@@ -167,6 +167,16 @@ void BVRemoteMatServerSender::onMessage(const char* name, const char* data, int 
     onMaterialMapsGenerated(reply.materialName.c_str(), reply.success, paths[0], paths[1], paths[2], paths[3],
                             paths[4], paths[5], paths[6]);
   }
+  else if (!std::strcmp(name, BVRemoteMatMessages::kFrame))
+  {
+    BVPreviewFrame frame;
+    if (!BVRemoteMatMessages::read(data, length, frame))
+    {
+      qDebug() << "A preview frame whose sizes do not fit is ignored:" << length << "bytes";
+      return;
+    }
+    onPreviewFrame(frame.windowHandle, frame.width, frame.height, frame.stride, frame.pixels.data());
+  }
   else if (!std::strcmp(name, BVRemoteMatMessages::kThumbnail))
   {
     BVThumbnailReply reply;
@@ -178,6 +188,10 @@ void BVRemoteMatServerSender::onMessage(const char* name, const char* data, int 
     onThumbnailGenerated(reply.materialName.c_str(),
                          QString::fromUtf16(reply.imagePath.data(), int(reply.imagePath.size())));
   }
+}
+
+void BVRemoteMatServerSender::onPreviewFrame(uint64_t, int, int, int, const char*)
+{
 }
 
 void BVRemoteMatServerSender::onChannelConnected()

@@ -52,6 +52,9 @@ public:
                                        const QString& alpha, const QString& emission, const QString& normal,
                                        const QString& specular, const QString& glossiness,
                                        const QString& ambientOcclusion) = 0;
+  // A pass of a preview asked for a window, B G R A rows (a 32-bit ARGB image on this
+  // machine): the application paints it. On the listener thread; the bytes live for the call.
+  virtual void onPreviewFrame(uint64_t windowHandle, int width, int height, int stride, const char* pixels);
   // The server stopped answering: no reply to a waiting request will come.
   virtual void onServerLost();
   // A request made while the server is not running, and so never answered.

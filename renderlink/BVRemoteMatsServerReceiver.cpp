@@ -92,6 +92,21 @@ void BVRemoteMatsServerReceiver::notifyMaterialMapsGenerated(const char* materia
   sendMessage(BVRemoteMatMessages::kMapsReply, bytes.data(), int(bytes.size()));
 }
 
+void BVRemoteMatsServerReceiver::notifyPreviewFrame(uint64_t windowHandle, int width, int height, int stride,
+                                                    const char* pixels)
+{
+  if (!running || !pixels || width <= 0 || height <= 0 || stride < width * 4)
+    return;
+  BVPreviewFrame frame;
+  frame.windowHandle = windowHandle;
+  frame.width = width;
+  frame.height = height;
+  frame.stride = stride;
+  frame.pixels.assign(pixels, pixels + size_t(stride) * size_t(height));
+  const std::vector<char> bytes = BVRemoteMatMessages::write(frame);
+  sendMessage(BVRemoteMatMessages::kFrame, bytes.data(), int(bytes.size()));
+}
+
 uint32_t BVRemoteMatsServerReceiver::getParentProcessId()
 {
   return m_starter.processId(m_senderData.creator());

@@ -35,6 +35,8 @@ public:
                                    const QString& alpha, const QString& emission, const QString& normal,
                                    const QString& specular, const QString& glossiness,
                                    const QString& ambientOcclusion);
+  // One pass of a preview for a window of the application: BGRA rows.
+  void notifyPreviewFrame(uint64_t windowHandle, int width, int height, int stride, const char* pixels);
   // The process that started this one while it runs, else 0.
   uint32_t getParentProcessId();
   QString sessionPath() const { return m_sessionPath; }
