@@ -26,8 +26,9 @@ class Prototypes : public QObject
 public:
   static Prototypes& instance()
   {
-    static Prototypes* prototypes = new Prototypes(); // lives as long as the program
-    return *prototypes;
+    // A filter that goes away stops being called: the application keeps its filters by guarded pointer.
+    static Prototypes prototypes;
+    return prototypes;
   }
 
   std::shared_ptr<const DwgSerializableProps::PropMap> find(const PsetRow* rows, unsigned& generation)

@@ -466,6 +466,27 @@ TEST(GeneratedPsetsTest, EveryClassHoldsItsRowsCopiesApartAndFilesNothing)
   }
 }
 
+TEST(GeneratedPsetsTest, EveryEmptyDescriptionIsListedAsUndefinedAndNoOtherIs)
+{
+  std::set<std::pair<std::string, std::string>> listed;
+  for (const std::vector<std::string>& c : dataLines("undefined.tsv"))
+    listed.insert({c.at(0), c.at(1)});
+  std::set<std::pair<std::string, std::string>> empty;
+  for (const auto& set : dataRows())
+  {
+    bool none = true;
+    for (const DataRow& r : set.second)
+      none = none && r.description.empty();
+    for (const DataRow& r : set.second)
+      if (r.description.empty())
+        empty.insert({set.first, none ? std::string() : r.key});
+  }
+  for (const std::vector<std::string>& c : dataLines("qtorows.tsv"))
+    if (!c.at(1).empty() && c.at(3).empty())
+      empty.insert({c.at(0), c.at(1)});
+  EXPECT_EQ(empty, listed);
+}
+
 TEST(GeneratedPsetsTest, EnumeratedEntriesNameCatalogueEnumerationsAndTablesTwoTypes)
 {
   // Enumerations the catalogue does not have yet: this list only shrinks.
