@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <set>
@@ -450,6 +451,11 @@ TEST(GeneratedPsetsTest, EveryClassHoldsItsRowsCopiesApartAndFilesNothing)
     std::unique_ptr<DwgSerializableProps> byName = createPSet(wide(name));
     ASSERT_TRUE(byName);
     EXPECT_EQ(typeid(*byName), typeid(*set));
+    std::string lower = name;
+    for (char& c : lower)
+      c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& other : {lower, " " + name, name + " ", name.substr(5), "Pset_" + name})
+      EXPECT_FALSE(createPSet(wide(other))) << other;
 
     std::unique_ptr<DwgSerializableProps> copy = kGeneratedPsets[i].make();
     *copy = *set;
@@ -473,14 +479,9 @@ TEST(GeneratedPsetsTest, EveryEmptyDescriptionIsListedAsUndefinedAndNoOtherIs)
     listed.insert({c.at(0), c.at(1)});
   std::set<std::pair<std::string, std::string>> empty;
   for (const auto& set : dataRows())
-  {
-    bool none = true;
-    for (const DataRow& r : set.second)
-      none = none && r.description.empty();
     for (const DataRow& r : set.second)
       if (r.description.empty())
-        empty.insert({set.first, none ? std::string() : r.key});
-  }
+        empty.insert({set.first, r.key});
   for (const std::vector<std::string>& c : dataLines("qtorows.tsv"))
     if (!c.at(1).empty() && c.at(3).empty())
       empty.insert({c.at(0), c.at(1)});
