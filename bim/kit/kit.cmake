@@ -1,19 +1,22 @@
 # The IFC property-set framework of kvnBimKit: records, the catalogue, the
-# defaults and the property-set classes generated from their data files.
+# defaults and the property-set and quantity-set classes generated from their
+# data files, the sets split into units of about 80 so that they build in parallel.
 set(bimkit_dir ${CMAKE_CURRENT_LIST_DIR})
 set(pset_parts 8)
+set(pset_data ${bimkit_dir}/psets/psetnames.txt ${bimkit_dir}/psets/psetrows.tsv ${bimkit_dir}/psets/qtorows.tsv)
 add_executable(kvnPsetGenerator ${bimkit_dir}/psets/kvnPsetGenerator.cpp)
 set(pset_out ${CMAKE_CURRENT_BINARY_DIR}/psets)
-set(pset_generated ${pset_out}/kvnPsets.h ${pset_out}/kvnPsetFactory.cpp)
+set(pset_generated ${pset_out}/kvnPsets.h ${pset_out}/kvnPsetFactory.cpp ${pset_out}/kvnQtos.cpp)
+set(pset_catalogue ${pset_out}/kvnPsetCatalogue.h ${pset_out}/kvnPsetCatalogue.cpp)
 math(EXPR pset_last "${pset_parts} - 1")
 foreach(i RANGE ${pset_last})
   list(APPEND pset_generated ${pset_out}/kvnPsets_${i}.cpp)
 endforeach()
-add_custom_command(OUTPUT ${pset_generated}
+add_custom_command(OUTPUT ${pset_generated} ${pset_catalogue}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${pset_out}
-  COMMAND kvnPsetGenerator ${bimkit_dir}/psets/psetnames.txt ${bimkit_dir}/psets/psetrows.tsv ${pset_out} ${pset_parts}
-  DEPENDS kvnPsetGenerator ${bimkit_dir}/psets/psetnames.txt ${bimkit_dir}/psets/psetrows.tsv
-  COMMENT "Generating the IFC property-set classes")
+  COMMAND kvnPsetGenerator ${pset_data} ${pset_out} ${pset_parts}
+  DEPENDS kvnPsetGenerator ${pset_data}
+  COMMENT "Generating the IFC property-set and quantity-set classes")
 target_sources(kvnBimKit PRIVATE ${bimkit_dir}/kvnIfcRecords.h ${bimkit_dir}/kvnIfcRecords.cpp
   ${bimkit_dir}/kvnIfcConstMaps.h ${bimkit_dir}/kvnIfcConstMaps.cpp ${bimkit_dir}/kvnIfcDefaults.cpp
   ${pset_generated})
@@ -22,9 +25,30 @@ target_link_libraries(kvnBimKit PUBLIC OdDb Qt5::Core)
 
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnBimKitTests SOURCES ${bimkit_dir}/tests/kvnIfcPropertySetsTests.cpp LIBS kvnBimKit)
+  kvn_add_test(kvnPsetCatalogueTests SOURCES ${bimkit_dir}/tests/kvnPsetCatalogueTests.cpp ${pset_catalogue}
+    LIBS kvnBimKit kvnRecordingFiler)
 endif()
 if(TARGET kvnBimKitTests)
   target_compile_definitions(kvnBimKitTests PRIVATE KVN_PSET_NAMES_FILE="${bimkit_dir}/psets/psetnames.txt")
+endif()
+# A small catalogue for the context "QObject" (tests and bench/psetBench), and lupdate for
+# the tests' run over the generated sources.
+find_package(Qt5 COMPONENTS LinguistTools QUIET)
+if(Qt5LinguistTools_FOUND AND (KVN_BUILD_TESTS OR KVN_BUILD_BENCH))
+  qt5_add_translation(pset_test_qm ${bimkit_dir}/tests/kvnPsetTest_de.ts)
+  add_custom_target(kvnPsetTestCatalogue DEPENDS ${pset_test_qm})
+  set(KVN_PSET_TEST_QM ${pset_test_qm} CACHE INTERNAL "")
+endif()
+if(TARGET kvnPsetCatalogueTests)
+  get_target_property(kvn_lupdate Qt5::lupdate IMPORTED_LOCATION)
+  if(TARGET kvnPsetTestCatalogue)
+    add_dependencies(kvnPsetCatalogueTests kvnPsetTestCatalogue)
+  endif()
+  add_dependencies(kvnPsetCatalogueTests kvnPsetGenerator)
+  target_compile_definitions(kvnPsetCatalogueTests PRIVATE
+    KVN_PSET_DATA_DIR="${bimkit_dir}/psets" KVN_PSET_GENERATED_DIR="${pset_out}"
+    KVN_PSET_GENERATOR="$<TARGET_FILE:kvnPsetGenerator>" KVN_PSET_TEST_QM="${pset_test_qm}"
+    KVN_LUPDATE="${kvn_lupdate}" KVN_PSET_NOT_YET_FILE="${bimkit_dir}/tests/kvnPsetEnumsNotYet.txt")
 endif()
 
 # Site entities as IFC building element proxies: the project tree and the entity hooks.

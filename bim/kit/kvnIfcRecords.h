@@ -177,8 +177,19 @@ struct PsetRow
   const char* description;
 };
 
-// Fills a new set from its table.
+// The one quantity of a generated quantity set.
+struct QtoRow
+{
+  const char* key;
+  QtoType type;
+  const char* description;
+};
+
+// Fills a new set from its table. The entries of each table are built once
+// and copied afterwards, until a translator is installed or removed.
 void fillPSet(DwgSerializableProps& set, const PsetRow* rows, int count);
+// Replaces the map of a new quantity set with its one quantity, or none.
+void fillQtoSet(DwgSerializableQtos& set, const QtoRow* row);
 
 // A new set of the class of exactly that name; empty for any other text.
 std::unique_ptr<DwgSerializableProps> createPSet(const std::wstring& name);

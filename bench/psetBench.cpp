@@ -1,0 +1,87 @@
+// Building a property set against copying one: Pset_WallCommon as the garden
+// wall makes it, without a translator and with a catalogue that translates
+// some of its keys, against a copy of one prototype; and the set rebuilt from
+// its table after every language change, as without the prototypes.
+#include "kvnPsets.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTranslator>
+
+using namespace kvn::ifc::v4_3_TC1;
+
+namespace {
+
+const int kSets = 100000;
+
+void BM_ConstructWallCommon(benchmark::State& state)
+{
+  for (auto _ : state)
+    for (int i = 0; i < kSets; ++i)
+    {
+      Pset_WallCommon set;
+      benchmark::DoNotOptimize(set.getProps().size());
+    }
+  state.SetItemsProcessed(state.iterations() * kSets);
+}
+BENCHMARK(BM_ConstructWallCommon)->Unit(benchmark::kMillisecond);
+
+void BM_ConstructWallCommonTranslated(benchmark::State& state)
+{
+  QTranslator translator;
+  if (!translator.load(QStringLiteral(KVN_PSET_TEST_QM)) || !QCoreApplication::installTranslator(&translator))
+  {
+    state.SkipWithError("the test catalogue does not load");
+    return;
+  }
+  for (auto _ : state)
+    for (int i = 0; i < kSets; ++i)
+    {
+      Pset_WallCommon set;
+      benchmark::DoNotOptimize(set.getProps().size());
+    }
+  state.SetItemsProcessed(state.iterations() * kSets);
+  QCoreApplication::removeTranslator(&translator);
+}
+BENCHMARK(BM_ConstructWallCommonTranslated)->Unit(benchmark::kMillisecond);
+
+void BM_CopyWallCommon(benchmark::State& state)
+{
+  const Pset_WallCommon prototype;
+  for (auto _ : state)
+    for (int i = 0; i < kSets; ++i)
+    {
+      Pset_WallCommon set(prototype);
+      benchmark::DoNotOptimize(set.getProps().size());
+    }
+  state.SetItemsProcessed(state.iterations() * kSets);
+}
+BENCHMARK(BM_CopyWallCommon)->Unit(benchmark::kMillisecond);
+
+// Every set built from its table: a language change before each one.
+void BM_RebuildWallCommonFromTable(benchmark::State& state)
+{
+  QEvent change(QEvent::LanguageChange);
+  for (auto _ : state)
+    for (int i = 0; i < kSets / 10; ++i)
+    {
+      QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+      Pset_WallCommon set;
+      benchmark::DoNotOptimize(set.getProps().size());
+    }
+  state.SetItemsProcessed(state.iterations() * kSets / 10);
+}
+BENCHMARK(BM_RebuildWallCommonFromTable)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
