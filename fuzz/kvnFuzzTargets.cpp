@@ -94,6 +94,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"modelpackage", &kvnFuzzModelPackage},
     {"renderpackage", &kvnFuzzRenderPackage},
     {"materialinfo", &kvnFuzzMaterialInfo},
+    {"animation", &kvnFuzzAnimation},
+    {"keyframevalue", &kvnFuzzKeyframeValue},
     {nullptr, nullptr},
   };
   return targets;
