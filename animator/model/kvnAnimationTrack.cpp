@@ -325,13 +325,18 @@ OdGeMatrix3d kvnAnimationTrack::interpolateMatrices(OdGeMatrix3d a, OdGeMatrix3d
   const double lx = t * xa.length() + r * xb.length();
   const double ly = t * ya.length() + r * yb.length();
   const double lz = t * za.length() + r * zb.length();
-  OdGeVector3d x = xa / xa.length() * t + xb / xb.length() * r;
+  // A zero-length axis (a scale of 0) gives no direction; with none left
+  // the result collapses to its origin.
+  auto direction = [](const OdGeVector3d& v) { return v.isZeroLength() ? OdGeVector3d() : v / v.length(); };
+  OdGeVector3d x = direction(xa) * t + direction(xb) * r;
+  if (x.isZeroLength())
+    x = OdGeVector3d::kXAxis;
   OdGeVector3d y = x.perpVector().normal();
   OdGeVector3d z = x.crossProduct(y).normal();
   const double s = std::max(lx, std::max(ly, lz));
-  x.setLength(s);
-  y.setLength(s);
-  z.setLength(s);
+  x = x.normal() * s;
+  y = y * s;
+  z = z * s;
   OdGeMatrix3d m;
   m.setCoordSystem(origin, x, y, z);
   return m;
@@ -638,6 +643,15 @@ void kvnAnimationTrack::regenerateBlock(OdSmartPtr<OdDbDatabase> db, bool deferr
   }
   if (c.isEqualTo(OdGePoint3d::kOrigin) && !existing.isNull())
     c = existing->position();
+  // A template that already lives in another block (its reference was
+  // erased meanwhile) is copied into the new one.
+  if (!source->objectId().isNull() && source->ownerId() != block->objectId())
+  {
+    source = OdDbEntity::cast(source->clone());
+    if (source.isNull())
+      throw OdError(eNotThatKindOfClass);
+    source->setDatabaseDefaults(db);
+  }
   source->transformBy(OdGeMatrix3d::translation(-c.asVector()));
   if (source->ownerId() != block->objectId())
     block->appendOdDbEntity(source);

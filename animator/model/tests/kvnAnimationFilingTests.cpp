@@ -371,8 +371,9 @@ TEST_F(AnimationFilingTest, ACopyInAnotherDrawingDrivesTheCopiedObjects)
   EXPECT_EQ(copy->constTracks()[1]->entityId().database(), destination.get());
   EXPECT_EQ(copy->constTracks()[0]->blockReferenceId(), cloneOf(camera));
   EXPECT_TRUE(copy->constTracks()[2]->blockReferenceId().isNull()) << "a reference left behind is not named";
-  EXPECT_TRUE(copy->sceneCuts()[0].cameraViewId.isNull() ||
-              copy->sceneCuts()[0].cameraViewId.database() == destination.get());
+  const kvnDbAnimation* copied = copy.get();
+  EXPECT_TRUE(copied->sceneCuts()[0].cameraViewId.isNull() ||
+              copied->sceneCuts()[0].cameraViewId.database() == destination.get());
 
   // A copy in the same drawing likewise.
   OdDbIdMappingPtr deep = OdDbIdMapping::createObject();

@@ -128,6 +128,12 @@ TEST_F(AnimationTrack, InterpolateMatricesBlendsTheXAxisAndScalesUniformly)
   EXPECT_NEAR(x.length(), 2.0, 1e-12);
   EXPECT_NEAR(z.length(), 2.0, 1e-12);
   EXPECT_TRUE(matricesNear(BlendingTrack::interpolateMatrices(a, a, 37), OdGeMatrix3d::kIdentity));
+
+  // A scale of 0 has no axis direction: the blend collapses instead of dividing by zero.
+  const OdGeMatrix3d gone = BlendingTrack::interpolateMatrices(OdGeMatrix3d::scaling(0.0), OdGeMatrix3d::scaling(0.0), 40);
+  EXPECT_TRUE(pointsNear(gone * OdGePoint3d(3, 4, 5), OdGePoint3d::kOrigin));
+  const OdGeMatrix3d growing = BlendingTrack::interpolateMatrices(OdGeMatrix3d::scaling(0.0), OdGeMatrix3d::scaling(2.0), 50);
+  EXPECT_TRUE(pointsNear(growing * OdGePoint3d(1, 0, 0), OdGePoint3d(1, 0, 0)));
 }
 
 TEST_F(AnimationTrack, ASplinePathMovesAlongItsSplineAndMayFaceAlongIt)

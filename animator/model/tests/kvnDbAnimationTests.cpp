@@ -199,11 +199,11 @@ TEST_F(AnimationEntityTest, CameraAndEnvironmentTemplates)
   OdGeExtents3d extents;
   kvnAnimationTrack camera;
   camera.setEntityUniqueName(m_pDb, QStringLiteral("Camera"));
-  // The pyramid is turned to look along +X: its tip lies on the positive X side.
+  // The pyramid is turned to look along +X from its tip at the origin.
   OdDbEntityPtr pyramid = camera.templateEntity();
   ASSERT_EQ(pyramid->getGeomExtents(extents), eOk);
-  EXPECT_NEAR(extents.maxPoint().x, 0.05, 1e-9);
-  EXPECT_NEAR(extents.minPoint().x, -0.05, 1e-9);
+  EXPECT_NEAR(extents.maxPoint().x, 0.1, 1e-9);
+  EXPECT_NEAR(extents.minPoint().x, 0.0, 1e-9);
   camera.destroyBlock();
 }
 
