@@ -125,6 +125,9 @@ signals:
   void valueChanged(kvnAnimationItem* item);
 
 private:
+  // The track's reader restores filed fields without the side effects of the setters.
+  friend class kvnAnimationTrack;
+
   void connectToParent();
   void keysChanged();
   const QVector<int>& sortedKeys() const;

@@ -271,7 +271,7 @@ double kvnAnimationTrack::computeValueAtMillisecond(const QString& name, int ms,
   return result;
 }
 
-OdGePoint3d kvnAnimationTrack::computePointAtMillisecond(int ms) const
+OdGePoint3d kvnAnimationTrack::blendedPoint(int ms, bool tangent) const
 {
   const int local = ms - m_startMillisecond;
   OdGePoint3d result;
@@ -285,33 +285,16 @@ OdGePoint3d kvnAnimationTrack::computePointAtMillisecond(int ms) const
     double r = 0;
     if (!point || !contributes(item, local, p, n, r))
       continue;
-    const OdGePoint3d a = item.valueAsPoint(p, OdGePoint3d::kOrigin);
-    const OdGePoint3d b = item.valueAsPoint(n, OdGePoint3d::kOrigin);
+    const OdGePoint3d a = tangent ? item.valueAsPointGetTanget(p, OdGePoint3d::kOrigin) : item.valueAsPoint(p, OdGePoint3d::kOrigin);
+    const OdGePoint3d b = tangent ? item.valueAsPointGetTanget(n, OdGePoint3d::kOrigin) : item.valueAsPoint(n, OdGePoint3d::kOrigin);
     averageIn(result, OdGePoint3d::kOrigin + (a.asVector() * (1 - r) + b.asVector() * r), first);
   }
   return result;
 }
 
-OdGePoint3d kvnAnimationTrack::computePoint2AtMillisecond(int ms) const
-{
-  const int local = ms - m_startMillisecond;
-  OdGePoint3d result;
-  bool first = true;
-  for (const kvnAnimationItem& item : m_elements)
-  {
-    const bool point = item.animationType() == kvnAnimationItem::LocationByPoints ||
-                       (item.animationType() == kvnAnimationItem::CustomParameter &&
-                        item.paramsType() == kvnAnimationItem::Point);
-    int p = 0, n = 0;
-    double r = 0;
-    if (!point || !contributes(item, local, p, n, r))
-      continue;
-    const OdGePoint3d a = item.valueAsPointGetTanget(p, OdGePoint3d::kOrigin);
-    const OdGePoint3d b = item.valueAsPointGetTanget(n, OdGePoint3d::kOrigin);
-    averageIn(result, OdGePoint3d::kOrigin + (a.asVector() * (1 - r) + b.asVector() * r), first);
-  }
-  return result;
-}
+OdGePoint3d kvnAnimationTrack::computePointAtMillisecond(int ms) const { return blendedPoint(ms, false); }
+
+OdGePoint3d kvnAnimationTrack::computePoint2AtMillisecond(int ms) const { return blendedPoint(ms, true); }
 
 OdGeMatrix3d kvnAnimationTrack::interpolateMatrices(OdGeMatrix3d a, OdGeMatrix3d b, int percent)
 {
@@ -403,37 +386,32 @@ OdGeMatrix3d kvnAnimationTrack::computeTranslationAtMillisecond(int ms) const
   return m;
 }
 
-OdGeMatrix3d kvnAnimationTrack::computeRotationAtMillisecond(int ms, OdGePoint3d position) const
+OdGeMatrix3d kvnAnimationTrack::blendedTransform(int ms, bool rotations, const OdGePoint3d& position) const
 {
   const int local = ms - m_startMillisecond;
   OdGeMatrix3d m;
   for (const kvnAnimationItem& item : m_elements)
   {
+    const bool wanted = rotations ? isRotation(item.animationType()) : item.animationType() == kvnAnimationItem::Scale;
     int p = 0, n = 0;
     double r = 0;
-    if (!isRotation(item.animationType()) || !contributes(item, local, p, n, r))
+    if (!wanted || !contributes(item, local, p, n, r))
       continue;
-    const OdGePoint3d q = m * position;
+    // Rotations turn about where the earlier ones have put the position.
+    const OdGePoint3d q = rotations ? m * position : OdGePoint3d::kOrigin;
     m = interpolateMatrices(item.tranformAtMillisecond(p, q), item.tranformAtMillisecond(n, q), percentOf(r)) * m;
   }
   return m;
 }
 
+OdGeMatrix3d kvnAnimationTrack::computeRotationAtMillisecond(int ms, OdGePoint3d position) const
+{
+  return blendedTransform(ms, true, position);
+}
+
 OdGeMatrix3d kvnAnimationTrack::computeScaleAtMillisecond(int ms) const
 {
-  const int local = ms - m_startMillisecond;
-  OdGeMatrix3d m;
-  for (const kvnAnimationItem& item : m_elements)
-  {
-    int p = 0, n = 0;
-    double r = 0;
-    if (item.animationType() != kvnAnimationItem::Scale || !contributes(item, local, p, n, r))
-      continue;
-    m = interpolateMatrices(item.tranformAtMillisecond(p, OdGePoint3d::kOrigin),
-                            item.tranformAtMillisecond(n, OdGePoint3d::kOrigin), percentOf(r)) *
-        m;
-  }
-  return m;
+  return blendedTransform(ms, false, OdGePoint3d::kOrigin);
 }
 
 OdGeMatrix3d kvnAnimationTrack::computeSunPositionAtMillisecond(int ms) const
@@ -815,15 +793,13 @@ void kvnAnimationTrack::dwgInFields(OdDbDwgFiler* filer)
   for (kvnAnimationItem& item : m_elements)
   {
     const QSignalBlocker blocker(&item);
-    item.setParamsType(kvnAnimationItem::ParameterType(filer->rdInt32()));
-    const auto type = kvnAnimationItem::AnimationType(filer->rdInt32());
-    item.setAnimationType(type, OdGePoint3d::kOrigin);
-    item.clearValues();
-    item.setCustomParameterName(filer->rdString().toQString());
+    item.m_paramsType = kvnAnimationItem::ParameterType(filer->rdInt32());
+    item.m_animationType = kvnAnimationItem::AnimationType(filer->rdInt32());
+    item.m_customParameterName = filer->rdString().toQString();
     if (version >= 102)
-      item.setFaceDirection(filer->rdBool());
+      item.m_faceDirection = filer->rdBool();
     if (version >= 109)
-      item.setDurationByAnimationSpeed(filer->rdBool());
+      item.m_durationByAnimationSpeed = filer->rdBool();
     if (version >= 105)
     {
       item.setIsFactoryParameter(filer->rdBool());
@@ -847,7 +823,8 @@ void kvnAnimationTrack::dwgInFields(OdDbDwgFiler* filer)
       filer->rdBytes(bytes.data(), OdUInt32(size));
       values.insert(ms, kvnKeyframeValueFromBytes(bytes));
     }
-    item.setValues(values);
+    item.m_values = values;
+    item.keysChanged();
   }
   if (version >= 103)
   {

@@ -106,6 +106,10 @@ protected:
 
 private:
   void resizeAnimationElements(int n);
+  // Points (or the tangent elements) of the point items, averaged.
+  OdGePoint3d blendedPoint(int ms, bool tangent) const;
+  // The rotation items (or the scale items) blended in vector order.
+  OdGeMatrix3d blendedTransform(int ms, bool rotations, const OdGePoint3d& position) const;
   OdGePoint3d splinePosition(const kvnAnimationItem& item, int local, int p, int n, double r,
                              OdGeMatrix3d* face) const;
 

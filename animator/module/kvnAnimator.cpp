@@ -60,9 +60,21 @@ void kvnAnimator::initApp()
 
 void kvnAnimator::uninitApp()
 {
+  const std::function<void()> steps[] = {
+    [this]() {
+      if (m_tdDb)
+        m_tdDb->release();
+      m_tdDb = nullptr;
+    },
+    []() { kvnDbAnimation::uninitializeGlobalObjects(); },
+    []() { AnimationGripAppData::rxUninit(); },
+    []() { kvnDbAnimation::rxUninit(); },
+    []() { kvnDbTempBlockReference::rxUninit(); },
+  };
   // Every step is tried; the first error goes to the loader afterwards.
   std::exception_ptr first;
-  auto attempt = [&first](const std::function<void()>& step) {
+  for (const std::function<void()>& step : steps)
+  {
     try
     {
       step();
@@ -72,16 +84,7 @@ void kvnAnimator::uninitApp()
       if (!first)
         first = std::current_exception();
     }
-  };
-  attempt([this]() {
-    if (m_tdDb)
-      m_tdDb->release();
-    m_tdDb = nullptr;
-  });
-  attempt([]() { kvnDbAnimation::uninitializeGlobalObjects(); });
-  attempt([]() { AnimationGripAppData::rxUninit(); });
-  attempt([]() { kvnDbAnimation::rxUninit(); });
-  attempt([]() { kvnDbTempBlockReference::rxUninit(); });
+  }
   if (first)
     std::rethrow_exception(first);
 }

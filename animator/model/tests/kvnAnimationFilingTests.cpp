@@ -85,6 +85,7 @@ std::string describe(const kvnDbAnimation* a)
 struct OldWriter
 {
   OdDbTaggedFiler* f;
+  OdInt32 itemType = kvnAnimationItem::LocationByPoints;
   void handle(const OdDbObjectId& id) { f->wrDbHandle(id.isNull() ? OdDbHandle() : id.getHandle()); }
   void item(OdInt32 version, OdInt32 type, const QString& name, bool face, const QMap<int, QVariant>& keys)
   {
@@ -123,7 +124,7 @@ struct OldWriter
     f->wrString(OdString::fromQString(unique));
     f->wrInt32(40);
     f->wrInt32(1);
-    item(version, kvnAnimationItem::LocationByPoints, QStringLiteral("p"), true, {{0, xyz(0, 0, 0)}, {1000, xyz(1, 0, 0)}});
+    item(version, itemType, QStringLiteral("p"), true, {{0, xyz(0, 0, 0)}, {1000, xyz(1, 0, 0)}});
     if (version >= 103)
       f->wrString(OdString());
     if (version >= 104)
@@ -485,6 +486,23 @@ TEST_F(AnimationFilingTest, RecordsOfOlderVersionsReadAsTheyWereMeant)
     ASSERT_EQ(a->sceneCuts().size(), 1) << position;
     EXPECT_EQ(a->sceneCuts()[0].cameraTrack.get(), a->constTracks()[0].get());
   }
+}
+
+TEST_F(AnimationFilingTest, ReadingOpensNoBoundObject)
+{
+  // A spline item of a track whose handle names no entity (a layer): the
+  // reader takes the filed type as it is and asks nothing of the bound object.
+  OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  OldWriter writer{out.get()};
+  writer.itemType = kvnAnimationItem::LocationBySpline;
+  kvnDbAnimationPtr base = kvnDbAnimation::createObject();
+  writer.animation(base, 113, 113, m_pDb->getLayerZeroId(), OdDbObjectId());
+  const std::vector<OdUInt8> record = out->takeData();
+  kvnDbAnimationPtr back = kvnDbAnimation::createObject();
+  ASSERT_EQ(readInto(back, record), eOk) << m_lastError;
+  const kvnAnimationItem& item = back->constTracks()[0]->elementAt(0);
+  EXPECT_EQ(item.animationType(), kvnAnimationItem::LocationBySpline);
+  EXPECT_EQ(item.values().keys(), (QList<int>{0, 1000}));
 }
 
 TEST_F(AnimationFilingTest, ACutWithoutTracksIsDropped)
