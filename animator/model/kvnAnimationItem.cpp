@@ -11,6 +11,7 @@
 #include "kvnOdDbXBlocksManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace
@@ -139,6 +140,7 @@ void kvnAnimationItem::keysChanged()
   m_keysValid = false;
   m_splineValid = false;
   m_spline.release();
+  m_keyParams.clear();
 }
 
 void kvnAnimationItem::setDurationByAnimationSpeed(bool bySpeed)
@@ -328,8 +330,26 @@ const OdDbSpline* kvnAnimationItem::cachedSpline() const
   {
     m_spline = getValuesAsSpline();
     m_splineValid = true;
+    m_keyParams.clear();
   }
   return m_spline.get();
+}
+
+bool kvnAnimationItem::keyParameter(int ms, double& param) const
+{
+  const OdDbSpline* spline = m_splineValid ? m_spline.get() : cachedSpline();
+  if (!spline)
+    return false;
+  auto it = m_keyParams.constFind(ms);
+  if (it == m_keyParams.constEnd() || !g_keepSplines)
+  {
+    double found = 0;
+    if (spline->getParamAtPoint(valueAsPoint(ms, OdGePoint3d::kOrigin), found) != eOk)
+      found = std::numeric_limits<double>::quiet_NaN();
+    it = m_keyParams.insert(ms, found);
+  }
+  param = it.value();
+  return !std::isnan(param);
 }
 
 OdGeMatrix3d kvnAnimationItem::tranformAtMillisecond(int ms, const OdGePoint3d& base) const

@@ -100,7 +100,11 @@ public:
   // The spline of getValuesAsSpline, built once per change of the keys;
   // callers only read it.
   const OdDbSpline* cachedSpline() const;
-  // False builds the spline on every evaluation (to measure what keeping it saves).
+  // The parameter of the key's point on cachedSpline(), found once per change
+  // of the keys; false when the spline has no such point.
+  bool keyParameter(int ms, double& param) const;
+  // False builds the spline and projects the keys on every evaluation (to
+  // measure what keeping them saves).
   static void setKeepsSplines(bool keep);
   // The transform of the key exactly at ms (identity without one).
   OdGeMatrix3d tranformAtMillisecond(int ms, const OdGePoint3d& base) const;
@@ -150,6 +154,7 @@ private:
   mutable bool m_keysValid = false;
   mutable OdDbSplinePtr m_spline;
   mutable bool m_splineValid = false;
+  mutable QMap<int, double> m_keyParams;  // NaN: the spline gives no parameter
 };
 
 #endif

@@ -335,12 +335,13 @@ OdGePoint3d kvnAnimationTrack::splinePosition(const kvnAnimationItem& item, int 
     b = n;
     a = local == n ? n : p;
   }
-  const OdDbSpline* spline = item.cachedSpline();
   const OdGePoint3d pa = item.valueAsPoint(a, OdGePoint3d::kOrigin);
   const OdGePoint3d pb = item.valueAsPoint(b, OdGePoint3d::kOrigin);
   OdGePoint3d position = OdGePoint3d::kOrigin + (pa.asVector() + pb.asVector()) * 0.5;
+  // The keys' parameters are kept with the spline: both change only with the keys.
+  const OdDbSpline* spline = item.cachedSpline();
   double ua = 0, ub = 0;
-  if (!spline || spline->getParamAtPoint(pa, ua) != eOk || spline->getParamAtPoint(pb, ub) != eOk)
+  if (!spline || !item.keyParameter(a, ua) || !item.keyParameter(b, ub))
     return position;
   const double u = (1 - r) * ua + r * ub;
   OdGePoint3d onSpline;
