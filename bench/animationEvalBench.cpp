@@ -62,7 +62,7 @@ struct Scene
     size.setValue(kDurationMs, 2.0);
     for (int f = 0; f < kFrames; ++f)
       frames.push_back(int(std::lround(f * 1000.0 / 24.0)));
-    spline = path.getValuesAsSpline();
+    spline = track.elementAt(0).getValuesAsSpline();
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
     {
       keys.push_back(it.key());

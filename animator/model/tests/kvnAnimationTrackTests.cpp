@@ -227,12 +227,13 @@ TEST_F(AnimationTrack, ResizeRescalesTheKeyTimes)
   kvnAnimationItem& walk = addItem(spawned, kvnAnimationItem::LocationByPoints);
   walk.setValue(0, xyz(0, 0, 0));
   walk.setValue(1000, xyz(1, 0, 0));
+  // Adding an item moves the others: each is set before the next is added.
   kvnAnimationItem& size = addItem(spawned, kvnAnimationItem::Scale);
   size.setValue(0, 1.0);
   size.setValue(1000, 2.0);
   spawned.resize(0, 500);
-  EXPECT_EQ(walk.values().keys(), (QList<int>{0, 1000}));
-  EXPECT_EQ(size.values().keys(), (QList<int>{0, 500}));
+  EXPECT_EQ(spawned.elementAt(0).values().keys(), (QList<int>{0, 1000}));
+  EXPECT_EQ(spawned.elementAt(1).values().keys(), (QList<int>{0, 500}));
 }
 
 TEST_F(AnimationTrack, TypeIdentifiersOfUnboundTracks)
