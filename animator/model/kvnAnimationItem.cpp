@@ -275,7 +275,7 @@ bool kvnAnimationItem::findKeyFrame(int ms, int& prevIndex, int& prevTime, int& 
   else if (ms == nextTime || ms > keys[n - 1])
     ratio = 1;
   else
-    ratio = double(ms - prevTime) / double(nextTime - prevTime);
+    ratio = (double(ms) - prevTime) / (double(nextTime) - prevTime);
   return ms == nextTime || ms == prevTime;
 }
 
@@ -573,7 +573,7 @@ bool kvnAnimationItem::recalcKFTimesByDistance(kvnDbAnimation* pAnimation, kvnAn
       const OdGePoint3d p = valueAsPoint(it.key(), OdGePoint3d::kOrigin);
       const double distance = p.distanceTo(previous);
       const double dt = distance == 0 ? 0.0 : distance / speedHint * 1000.0;
-      t = int(std::trunc(t + dt));
+      t = kvnClampedMs(std::trunc(t + dt));
       changed = changed || t != it.key();
       keys.insert(t, it.value());
       previous = p;
@@ -596,7 +596,7 @@ bool kvnAnimationItem::recalcKFTimesByDistance(kvnDbAnimation* pAnimation, kvnAn
         spline->getDistAtParam(param, s);
       const double distance = s - previous;
       const double dt = distance == 0 ? 0.0 : distance / speedHint * 1000.0;
-      t = int(std::trunc(t + dt));
+      t = kvnClampedMs(std::trunc(t + dt));
       changed = changed || t != it.key();
       keys.insert(t, it.value());
       previous = s;

@@ -23,6 +23,14 @@
 class kvnAnimationTrack;
 class kvnDbAnimation;
 
+// A time in milliseconds, held in an int: values beyond its range take its ends.
+inline int kvnClampedMs(double ms)
+{
+  if (!(ms > -2147483648.0))
+    return ms != ms ? 0 : -2147483647 - 1;
+  return ms < 2147483647.0 ? int(ms) : 2147483647;
+}
+
 class kvnAnimationItem : public QObject
 {
   Q_OBJECT

@@ -213,7 +213,7 @@ void kvnAnimationTrack::resize(int newStart, int newEnd)
     {
       const int k = last == first
                       ? newStart
-                      : int(double(newEnd - newStart) / double(last - first) * double(it.key() - first) + newStart);
+                      : kvnClampedMs((double(newEnd) - newStart) / (double(last) - first) * (double(it.key()) - first) + newStart);
       keys.insert(k, it.value());
     }
     const QSignalBlocker blocker(&item);
@@ -252,7 +252,7 @@ QString kvnAnimationTrack::trackTypeIdentifier() const
 
 double kvnAnimationTrack::computeValueAtMillisecond(const QString& name, int ms, double defaultValue) const
 {
-  const int local = ms - m_startMillisecond;
+  const int local = kvnClampedMs(double(ms) - m_startMillisecond);
   double result = defaultValue;
   bool first = true;
   for (const kvnAnimationItem& item : m_elements)
@@ -273,7 +273,7 @@ double kvnAnimationTrack::computeValueAtMillisecond(const QString& name, int ms,
 
 OdGePoint3d kvnAnimationTrack::blendedPoint(int ms, bool tangent) const
 {
-  const int local = ms - m_startMillisecond;
+  const int local = kvnClampedMs(double(ms) - m_startMillisecond);
   OdGePoint3d result;
   bool first = true;
   for (const kvnAnimationItem& item : m_elements)
@@ -363,7 +363,7 @@ OdGePoint3d kvnAnimationTrack::splinePosition(const kvnAnimationItem& item, int 
 
 OdGeMatrix3d kvnAnimationTrack::computeTranslationAtMillisecond(int ms) const
 {
-  const int local = ms - m_startMillisecond;
+  const int local = kvnClampedMs(double(ms) - m_startMillisecond);
   OdGeMatrix3d m;
   for (const kvnAnimationItem& item : m_elements)
   {
@@ -389,7 +389,7 @@ OdGeMatrix3d kvnAnimationTrack::computeTranslationAtMillisecond(int ms) const
 
 OdGeMatrix3d kvnAnimationTrack::blendedTransform(int ms, bool rotations, const OdGePoint3d& position) const
 {
-  const int local = ms - m_startMillisecond;
+  const int local = kvnClampedMs(double(ms) - m_startMillisecond);
   OdGeMatrix3d m;
   for (const kvnAnimationItem& item : m_elements)
   {
@@ -428,12 +428,12 @@ OdGeMatrix3d kvnAnimationTrack::computeSunPositionAtMillisecond(int ms) const
   const double longitude = computeValueAtMillisecond(QObject::tr("Longitude"), ms, 12.4964);
   const double latitude = computeValueAtMillisecond(QObject::tr("Latitude"), ms, 41.9028);
   const double north = computeValueAtMillisecond(QObject::tr("North"), ms, 0);
-  const int hours = int(time);
-  const int minutes = int((time - hours) * 60);
-  const int seconds = int((time - hours - minutes / 60.0) * 3600);
+  const int hours = kvnClampedMs(time);
+  const int minutes = kvnClampedMs((time - hours) * 60);
+  const int seconds = kvnClampedMs((time - hours - minutes / 60.0) * 3600);
   // An impossible date or time (day 31 of February, 24 hours) is refused by
   // the solar position's checks: the sun offset is then the identity.
-  const QDate date{int(year), int(month), int(day)};
+  const QDate date{kvnClampedMs(year), kvnClampedMs(month), kvnClampedMs(day)};
   const QTime clock{hours, minutes, seconds};
   if (!date.isValid() || !clock.isValid())
     return OdGeMatrix3d::kIdentity;

@@ -238,7 +238,7 @@ int kvnDbAnimation::totalDurationMs() const
     for (const kvnAnimationItem& item : track->animationElements())
       if (!item.values().isEmpty())
         end = std::max(end, item.values().lastKey());
-    result = std::max(result, end + track->startMillisecond());
+    result = std::max(result, kvnClampedMs(double(end) + track->startMillisecond()));
   }
   return result;
 }

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -80,6 +81,17 @@ TEST_F(AnimationTrack, PointsMoveInStepsOfOnePercentFromTheTracksStart)
   EXPECT_TRUE(pointsNear(track.computePointAtMillisecond(2010), OdGePoint3d(25.5, 0, 0)));
   EXPECT_EQ(track.firstKeyframeTime(), 1000);
   EXPECT_EQ(track.lastKeyframeTime(), 3000);
+}
+
+TEST_F(AnimationTrack, TimesFarOutsideTheTrackStayInRange)
+{
+  // A track starting at the earliest millisecond an int holds: every later
+  // time lies after its keys, not wrapped around to before them.
+  kvnAnimationTrack track;
+  track.setStartMillisecond(std::numeric_limits<int>::min());
+  addItem(track, kvnAnimationItem::LocationByPoints).setValue(0, xyz(5, 0, 0));
+  EXPECT_TRUE(matricesNear(track.computeTranslationAtMillisecond(0), OdGeMatrix3d::translation(OdGeVector3d(5, 0, 0))));
+  EXPECT_TRUE(pointsNear(track.computePointAtMillisecond(std::numeric_limits<int>::max()), OdGePoint3d(5, 0, 0)));
 }
 
 TEST_F(AnimationTrack, SeveralItemsAreAveraged)
