@@ -167,7 +167,7 @@ TEST_F(AnimationTrack, ASplinePathMovesAlongItsSplineAndMayFaceAlongIt)
   EXPECT_TRUE(start.isEqualTo(OdGeVector3d(1, 0, 0)));
   EXPECT_TRUE(end.isEqualTo(OdGeVector3d(1, 0, 0)));
 
-  // The Part's own wording: parameters of the keys, their blend, the point there.
+  // Worked out by hand: parameters of the keys, their blend, the point there.
   double ua = 0, ub = 0;
   ASSERT_EQ(spline->getParamAtPoint(OdGePoint3d(0, 0, 0), ua), eOk);
   ASSERT_EQ(spline->getParamAtPoint(OdGePoint3d(10, 10, 0), ub), eOk);
