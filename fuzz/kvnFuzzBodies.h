@@ -104,6 +104,8 @@ int kvnFuzzCsvPoints(const uint8_t* data, size_t size);
 int kvnFuzzPdfImport(const uint8_t* data, size_t size);
 int kvnFuzzCuiModel(const uint8_t* data, size_t size);
 int kvnFuzzCuiPath(const uint8_t* data, size_t size);
+int kvnFuzzAnimation(const uint8_t* data, size_t size);
+int kvnFuzzKeyframeValue(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

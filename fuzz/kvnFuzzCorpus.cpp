@@ -472,6 +472,11 @@ int main(int argc, char** argv)
   // The multi-representation block's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzXBlockSeeds())
     put("xblock", seed.first, seed.second);
+  // An animation record with a spline camera track and a cut; keyframe value bytes.
+  for (const auto& seed : kvnFuzzAnimationSeeds())
+    put("animation", seed.first, seed.second);
+  for (const auto& seed : kvnFuzzKeyframeValueSeeds())
+    put("keyframevalue", seed.first, seed.second);
   // The FBX scene wrapper's record: a new wrapper, and one triangle with hints.
   for (const auto& seed : kvnFuzzFbxWrapperSeeds())
     put("fbxwrapper", seed.first, seed.second);

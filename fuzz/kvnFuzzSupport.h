@@ -103,6 +103,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzLawnSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzTextRtfSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMeshReduceSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzXBlockSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzAnimationSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzKeyframeValueSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFbxWrapperSeeds();
 // The seeds of the BIM objects' records, one of each class.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBimSeeds();

@@ -98,6 +98,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"objmesh", &kvnFuzzObjMesh},
     {"previewmaterial", &kvnFuzzPreviewMaterial},
     {"previewimage", &kvnFuzzPreviewImage},
+    {"animation", &kvnFuzzAnimation},
+    {"keyframevalue", &kvnFuzzKeyframeValue},
     {nullptr, nullptr},
   };
   return targets;

@@ -1,18 +1,5 @@
-// The module object of kvnAnimator ("kvnAnimator.tx"): the main program loads it by
-// name at start-up.
-#include "OdRxModule.h"
+// The entry points of kvnAnimator ("kvnAnimator.tx"): the main program loads
+// it by name with a start-up project.
+#include "kvnAnimator.h"
 
-namespace {
-
-class kvnAnimatorModule : public OdRxModule
-{
-public:
-  // The classes, commands and services of the module register here with their subsystem.
-  void initApp() override {}
-  // Undoes initApp in reverse order.
-  void uninitApp() override {}
-};
-
-} // namespace
-
-ODRX_DEFINE_DYNAMIC_MODULE(kvnAnimatorModule);
+ODRX_DEFINE_DYNAMIC_MODULE(kvnAnimator);

@@ -5,6 +5,7 @@
 // library of packs and the settings of its image production.
 #include "IkvnApplication.h"
 
+#include <QMap>
 #include <QString>
 #include <QVariant>
 #include <QtPlugin>
@@ -37,6 +38,26 @@ public:
   virtual QString assetsLibraryPath() = 0;
   // Stores one setting of the image production; last is true on the last of a group.
   virtual void setSceneSettings(const QString& key, const QVariant& value, bool save, bool last) = 0;
+
+  // ---- The scene and production state the animation drives. Neutral
+  // answers here; the engine module gives the real ones.
+  // The handle value of the drawing's current scene (the console's drawing when null).
+  virtual OdUInt32 currentScene(OdRxObject* db) { (void)db; return 0; }
+  // 0 names the active viewport.
+  virtual void setCurrentScene(OdRxObject* db, OdUInt32 handle) { (void)db; (void)handle; }
+  virtual void setProductionMode(bool producing, bool animation, bool preview, bool pathTracing)
+  {
+    (void)producing; (void)animation; (void)preview; (void)pathTracing;
+  }
+  virtual QMap<QString, QVariant>* currentSceneSettings() { return nullptr; }
+  virtual QVariant getSceneSettings(const QString& key, const QVariant& defaultValue)
+  {
+    (void)key;
+    return defaultValue;
+  }
+  // Counted: the session reacts to drawing changes again after as many resumes.
+  virtual void suspendSessionDbReactors() {}
+  virtual void resumeSessionDbReactors() {}
 };
 
 Q_DECLARE_INTERFACE(IkvnEngineRender, KVN_IUNREALRENDER_IID)

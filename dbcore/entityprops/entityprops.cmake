@@ -74,3 +74,9 @@ if(KVN_BUILD_TESTS)
     add_dependencies(kvnLightGripsTests kvnViewSystem)
   endif()
 endif()
+
+# The sun's position for a date, a time and a site.
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnSolarPosition.h ${entityprops_dir}/kvnSolarPosition.cpp)
+if(KVN_BUILD_TESTS)
+  kvn_add_test(kvnSolarPositionTests SOURCES ${entityprops_dir}/tests/kvnSolarPositionTests.cpp LIBS kvnDbCore)
+endif()

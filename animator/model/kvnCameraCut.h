@@ -1,0 +1,31 @@
+#ifndef KVN_CAMERA_CUT_H
+#define KVN_CAMERA_CUT_H
+
+// One clip of an animation's production list: which camera track plays,
+// from when to when, into which named view, and its output settings.
+#include "OdDbObjectId.h"
+#include "OdSharedPtr.h"
+
+#include <QString>
+
+class kvnAnimationTrack;
+
+struct kvnCameraCut
+{
+  QString clipName;
+  OdDbObjectId cameraViewId;
+  OdSharedPtr<kvnAnimationTrack> cameraTrack;
+  qint32 startMs = 0;
+  qint32 endMs = 0;
+  bool isImage = false;
+  double fps = 24.0;
+  qint32 imageWidth = 1920;
+  qint32 imageHeight = 1080;
+  qint32 maxIterations = 50;
+  qint32 encoding = 1;
+  qint32 outputFormat = 4;
+  qint32 quality = 1;
+  bool enablePathTracing = false;
+};
+
+#endif

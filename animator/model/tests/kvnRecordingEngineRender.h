@@ -1,0 +1,45 @@
+#ifndef KVN_RECORDING_ENGINE_RENDER_H
+#define KVN_RECORDING_ENGINE_RENDER_H
+
+// An engine renderer that keeps its scene settings in a map and writes
+// every call the animation makes, in order, into a journal.
+#include "IkvnEngineRender.h"
+
+#include <QObject>
+#include <QStringList>
+
+class kvnRecordingEngineRender : public QObject, public IkvnEngineRender
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnEngineRender)
+
+public:
+  QStringList journal;
+  QMap<QString, QVariant> settings;
+  OdUInt32 scene = 0;
+
+  QString assetsLibraryPath() override { return QString(); }
+  void setSceneSettings(const QString& key, const QVariant& value, bool apply, bool refresh) override
+  {
+    journal << QStringLiteral("set %1=%2 %3 %4").arg(key, value.toString()).arg(apply).arg(refresh);
+    settings.insert(key, value);
+  }
+  QVariant getSceneSettings(const QString& key, const QVariant& defaultValue) override
+  {
+    return settings.value(key, defaultValue);
+  }
+  OdUInt32 currentScene(OdRxObject*) override { return scene; }
+  void setCurrentScene(OdRxObject*, OdUInt32 handle) override
+  {
+    journal << QStringLiteral("scene %1").arg(handle);
+    scene = handle;
+  }
+  void setProductionMode(bool producing, bool animation, bool preview, bool pathTracing) override
+  {
+    journal << QStringLiteral("mode %1 %2 %3 %4").arg(producing).arg(animation).arg(preview).arg(pathTracing);
+  }
+  void suspendSessionDbReactors() override { journal << QStringLiteral("suspend"); }
+  void resumeSessionDbReactors() override { journal << QStringLiteral("resume"); }
+};
+
+#endif
