@@ -47,14 +47,18 @@ namespace {
 const char* const kAppPropsId = "kvn.IAppProps";
 }
 
-kvnApplication::kvnApplication(int& argc, char** argv)
-  : QApplication(argc, argv)
+kvnApplication::kvnApplication(int& argc, char** argv) : kvnApplication(argc, argv, QString::fromLatin1(builtInName()))
+{
+}
+
+kvnApplication::kvnApplication(int& argc, char** argv, const QString& name)
+  : QApplication(argc, argv), m_builtInName(name)
 {
   // The shell's own resources (default customisation, missing-texture picture).
   Q_INIT_RESOURCE(kvnShell);
   setAttribute(Qt::AA_DisableWindowContextHelpButton);
   m_closing = false;
-  setApplicationName(QString::fromLatin1(builtInName()));
+  setApplicationName(m_builtInName);
   setOrganizationName(QString());
   setOrganizationDomain(QString());
 
@@ -137,7 +141,7 @@ bool kvnApplication::isGuiThread() const
 QString kvnApplication::applicationName() const
 {
   const QString fixed = property("FixedAppName").toString();
-  return fixed.isEmpty() ? QString::fromLatin1(builtInName()) : fixed;
+  return fixed.isEmpty() ? m_builtInName : fixed;
 }
 
 QString kvnApplication::appConfigFolder() const
