@@ -3,7 +3,6 @@
 // answers must follow from the list: the usage text for "/?" or a missing
 // path, one confirmation per recognised option, and the same answer twice.
 #include "kvnFuzzBodies.h"
-#include "kvnFuzzSupport.h"
 
 #include "kvnConverterCommandLine.h"
 
