@@ -163,19 +163,10 @@ int kvnConverterApplication::messageBox(const QString& title, const QString& tex
     // Nobody could click: the text goes where a script sees it.
     writeError(title + QStringLiteral(": ") + (informative.isEmpty() ? text : text + QLatin1Char(' ') + informative));
     odqShowHostBox(icon, title, text, nullptr);
-    for (int button = QMessageBox::FirstButton; button <= QMessageBox::LastButton; button <<= 1)
-      if (buttons & button)
-        return button;
-    return QMessageBox::NoButton;
+    return firstButton(buttons);
   }
   QMessageBox box(activeModalWidget());
-  box.setIcon(icon);
-  box.setText(text);
-  box.setInformativeText(informative);
-  box.setDetailedText(detailed);
-  box.setStandardButtons(buttons);
-  box.setWindowTitle(title);
-  box.setWindowOpacity(1.0);
+  fillMessageBox(box, title, text, informative, detailed, icon, buttons);
   QTimer timer;
   if (closeAfter > 0) {
     box.move(50, 50);

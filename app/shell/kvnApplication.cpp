@@ -396,19 +396,10 @@ int kvnApplication::messageBox(const QString& title, const QString& text, const 
   if (odqHostIsHeadless()) {
     // Nobody could answer: noted and logged, answered with the first button.
     odqShowHostBox(icon, title, informative.isEmpty() ? text : text + QLatin1Char('\n') + informative, nullptr);
-    for (int button = QMessageBox::FirstButton; button <= QMessageBox::LastButton; button <<= 1)
-      if (buttons & button)
-        return button;
-    return QMessageBox::NoButton;
+    return firstButton(buttons);
   }
   QMessageBox box(activeModalWidget());
-  box.setIcon(icon);
-  box.setText(text);
-  box.setInformativeText(informative);
-  box.setDetailedText(detailed);
-  box.setStandardButtons(buttons);
-  box.setWindowTitle(title);
-  box.setWindowOpacity(1.0);
+  fillMessageBox(box, title, text, informative, detailed, icon, buttons);
   box.setWindowIcon(windowIcon());
   QTimer timer;
   if (closeAfter > 0) {
@@ -438,6 +429,27 @@ int kvnApplication::messageBox(const QString& title, const QString& text, const 
     timer.start();
   }
   return box.exec();
+}
+
+int kvnApplication::firstButton(QMessageBox::StandardButtons buttons)
+{
+  for (int button = QMessageBox::FirstButton; button <= QMessageBox::LastButton; button <<= 1)
+    if (buttons & button)
+      return button;
+  return QMessageBox::NoButton;
+}
+
+void kvnApplication::fillMessageBox(QMessageBox& box, const QString& title, const QString& text,
+                                    const QString& informative, const QString& detailed, QMessageBox::Icon icon,
+                                    QMessageBox::StandardButtons buttons)
+{
+  box.setIcon(icon);
+  box.setText(text);
+  box.setInformativeText(informative);
+  box.setDetailedText(detailed);
+  box.setStandardButtons(buttons);
+  box.setWindowTitle(title);
+  box.setWindowOpacity(1.0);
 }
 
 OdDbDatabasePtr kvnApplication::readDrawingFile(const OdString& fileName, bool allowCPConversion, bool partialLoad,

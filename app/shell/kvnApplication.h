@@ -253,6 +253,11 @@ protected:
   // Another program on the same shell: its own application name, which
   // also names its settings file.
   kvnApplication(int& argc, char** argv, const QString& name);
+  // The answer of a box nobody can click: its first button.
+  static int firstButton(QMessageBox::StandardButtons buttons);
+  // A message box's texts, icon, buttons and full opacity.
+  static void fillMessageBox(QMessageBox& box, const QString& title, const QString& text, const QString& informative,
+                             const QString& detailed, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons);
   // The registry's dispatch of a refresh topic to its subscribers.
   void dispatchRefresh(const QString& topic, const QString& data) { m_registry.broadcastRefresh(topic, data); }
 

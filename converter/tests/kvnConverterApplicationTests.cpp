@@ -10,6 +10,8 @@
 #include "kvnRefreshProbe.h"
 #include "kvnTestSupport.h"
 
+#include "kvnCapturedStream.h"
+
 #include <gtest/gtest.h>
 
 #include <QDockWidget>
@@ -24,29 +26,10 @@
 
 #include <cstdio>
 #include <functional>
-#include <unistd.h>
 
 namespace {
 
 kvnConverterApplication* app() { return qobject_cast<kvnConverterApplication*>(QCoreApplication::instance()); }
-
-QByteArray capturedStderr(const std::function<void()>& body)
-{
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("err.txt"));
-  std::fflush(stderr);
-  const int saved = dup(fileno(stderr));
-  FILE* file = std::fopen(path.toUtf8().constData(), "w");
-  dup2(fileno(file), fileno(stderr));
-  body();
-  std::fflush(stderr);
-  dup2(saved, fileno(stderr));
-  close(saved);
-  std::fclose(file);
-  QFile in(path);
-  in.open(QIODevice::ReadOnly);
-  return in.readAll();
-}
 
 } // namespace
 
@@ -149,7 +132,7 @@ TEST(ConverterApplication, MessageBoxWithoutDisplayNeverWaits)
 {
   ASSERT_TRUE(odqHostIsHeadless());
   int answer = 0;
-  const QByteArray err = capturedStderr([&] {
+  const QByteArray err = kvnCapturedStream(stderr, [&] {
     answer = app()->messageBox("Module Load Error", "kvnX.tx was not found", QString(), QString(),
                                QMessageBox::Critical, QMessageBox::Ok | QMessageBox::Cancel, 0);
   });

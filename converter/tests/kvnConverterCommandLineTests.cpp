@@ -2,6 +2,8 @@
 // message handler, as a user types them.
 #include "kvnConverterCommandLine.h"
 
+#include "kvnCapturedStream.h"
+
 #include <gtest/gtest.h>
 
 #include <QDebug>
@@ -10,7 +12,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <unistd.h>
 
 namespace {
 
@@ -19,25 +20,6 @@ const QString P = QStringLiteral("*** MODEL CONVERT: ");
 kvnConverterCommandLine parse(const QStringList& rest)
 {
   return kvnParseConverterCommandLine(QStringList{QStringLiteral("/opt/bin/kvnModelConvert")} + rest);
-}
-
-// What body writes to standard output.
-QByteArray capturedStdout(const std::function<void()>& body)
-{
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("out.txt"));
-  std::fflush(stdout);
-  const int saved = dup(fileno(stdout));
-  FILE* file = std::fopen(path.toUtf8().constData(), "w");
-  dup2(fileno(file), fileno(stdout));
-  body();
-  std::fflush(stdout);
-  dup2(saved, fileno(stdout));
-  close(saved);
-  std::fclose(file);
-  QFile in(path);
-  in.open(QIODevice::ReadOnly);
-  return in.readAll();
 }
 
 } // namespace
@@ -205,7 +187,7 @@ TEST(ConverterCommandLine, OptionValues)
 
 TEST(ConverterCommandLine, MessageHandlerPrintsInfoLinesOnly)
 {
-  const QByteArray out = capturedStdout([] {
+  const QByteArray out = kvnCapturedStream(stdout, [] {
     const QtMessageHandler previous = qInstallMessageHandler(kvnConverterMessageHandler);
     qDebug("a debug line");
     qInfo("first");

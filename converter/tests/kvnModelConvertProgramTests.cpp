@@ -255,6 +255,27 @@ TEST(ModelConvertProgram, RunsWithoutADisplay)
   EXPECT_EQ(triangles(home("grid.stl")), 18);
 }
 
+TEST(ModelConvertProgram, AModuleThatDoesNotLoadEndsTheRun)
+{
+  // The program alone in a folder: its libraries found, its modules not.
+  const QString program = home("alone/kvnModelConvert");
+  QDir().mkpath(home("alone"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KVN_CONVERTER_PATH), program));
+  QProcessEnvironment env = headless();
+  env.insert("LD_LIBRARY_PATH", kvn::testing::binDir());
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.start(program, {"/?"});
+  const ProgramRun run = finish(process);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.out.isEmpty()) << run.out.join('\n').toStdString();
+  ASSERT_FALSE(run.err.isEmpty());
+  EXPECT_TRUE(run.err.first().startsWith("Module Load Error: kvnConsole.dll: ")) << run.err.first().toStdString();
+  EXPECT_TRUE(run.err.last().startsWith("*** MODEL CONVERT: STARTUP FAILED: modules not loaded: kvnConsole.dll"))
+    << run.err.last().toStdString();
+}
+
 TEST(ModelConvertProgram, TwoRunsAtOnceKeepTheirOwnFiles)
 {
   const QString a = writeObj(home("a/grid.obj"), 30);
