@@ -6,6 +6,7 @@
 #include "OdError.h"
 #include "OdRxDynamicLinker.h"
 #include "OdqHostBoxes.h"
+#include "kvnConverterCommandLine.h"
 #include "kvnProgressWindows.h"
 
 #include <QDebug>
@@ -14,19 +15,6 @@
 #include <QRecursiveMutex>
 #include <QSettings>
 #include <QTimer>
-
-#include <cstdio>
-
-namespace {
-
-void writeError(const QString& text)
-{
-  const QByteArray bytes = text.toUtf8() + '\n';
-  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-  std::fflush(stderr);
-}
-
-} // namespace
 
 QStringList kvnConverterApplication::moduleNames()
 {
@@ -99,7 +87,7 @@ void kvnConverterApplication::loadModules()
     m_moduleFailures.append(name + QStringLiteral(": ") + failure);
     // The loader's box is noted, not shown, in a run without a display.
     if (odqHostIsHeadless())
-      writeError(QStringLiteral("Module Load Error: ") + name + QStringLiteral(": ") + failure);
+      kvnConverterWriteError(QStringLiteral("Module Load Error: ") + name + QStringLiteral(": ") + failure);
   }
 }
 
@@ -161,7 +149,7 @@ int kvnConverterApplication::messageBox(const QString& title, const QString& tex
 {
   if (closeAfter <= 0 && odqHostIsHeadless()) {
     // Nobody could click: the text goes where a script sees it.
-    writeError(title + QStringLiteral(": ") + (informative.isEmpty() ? text : text + QLatin1Char(' ') + informative));
+    kvnConverterWriteError(title + QStringLiteral(": ") + (informative.isEmpty() ? text : text + QLatin1Char(' ') + informative));
     odqShowHostBox(icon, title, text, nullptr);
     return firstButton(buttons);
   }

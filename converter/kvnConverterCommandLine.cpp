@@ -183,3 +183,10 @@ void kvnConverterMessageHandler(QtMsgType type, const QMessageLogContext&, const
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
   std::fflush(stdout);
 }
+
+void kvnConverterWriteError(const QString& text)
+{
+  const QByteArray bytes = text.toUtf8() + '\n';
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+  std::fflush(stderr);
+}

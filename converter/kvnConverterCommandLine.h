@@ -67,4 +67,7 @@ float kvnConverterOptionValue(const QString& option);
 // UTF-8 lines; every other category is dropped.
 void kvnConverterMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text);
 
+// One line on standard error, where a script sees what went wrong.
+void kvnConverterWriteError(const QString& text);
+
 #endif

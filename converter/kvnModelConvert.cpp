@@ -9,17 +9,9 @@
 #include <QMetaObject>
 
 #include <clocale>
-#include <cstdio>
 #include <memory>
 
 namespace {
-
-void writeError(const QString& text)
-{
-  const QByteArray bytes = text.toUtf8() + '\n';
-  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-  std::fflush(stderr);
-}
 
 // The run step: the first event of the loop, which it ends.
 void runStep(kvnConverterApplication* app)
@@ -37,7 +29,7 @@ void runStep(kvnConverterApplication* app)
     }
   }
   if (!outcome.failure.isEmpty())
-    writeError(outcome.failure);
+    kvnConverterWriteError(outcome.failure);
   app->exit(outcome.exitCode());
 }
 
@@ -57,11 +49,11 @@ int kvnRunModelConvert(int argc, char** argv)
   try {
     app.reset(new kvnConverterApplication(s_argc, argv));
   } catch (const OdError& e) {
-    writeError(QStringLiteral("*** MODEL CONVERT: STARTUP FAILED: ") + e.description().toQString());
+    kvnConverterWriteError(QStringLiteral("*** MODEL CONVERT: STARTUP FAILED: ") + e.description().toQString());
     return int(kvnConversionStage::Startup);
   }
   if (!app->moduleLoadFailures().isEmpty()) {
-    writeError(QStringLiteral("*** MODEL CONVERT: STARTUP FAILED: modules not loaded: ") +
+    kvnConverterWriteError(QStringLiteral("*** MODEL CONVERT: STARTUP FAILED: modules not loaded: ") +
                app->moduleLoadFailures().join(QStringLiteral("; ")));
     return int(kvnConversionStage::Startup);
   }
