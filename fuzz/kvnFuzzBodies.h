@@ -12,6 +12,7 @@ int kvnFuzzDrawing(const uint8_t* data, size_t size);
 int kvnFuzzEntMod(const uint8_t* data, size_t size);
 int kvnFuzzAppProps(const uint8_t* data, size_t size);
 int kvnFuzzCommandText(const uint8_t* data, size_t size);
+int kvnFuzzConverterCommandLine(const uint8_t* data, size_t size);
 int kvnFuzzTable(const uint8_t* data, size_t size);
 int kvnFuzzPlotSettings(const uint8_t* data, size_t size);
 int kvnFuzzMaterial(const uint8_t* data, size_t size);

@@ -24,6 +24,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"projectinfo", &kvnFuzzProjectInfo},
     {"importpaths", &kvnFuzzImportPaths},
     {"importoptions", &kvnFuzzImportOptions},
+    {"convertercommandline", &kvnFuzzConverterCommandLine},
     {"archiveextract", &kvnFuzzArchiveExtract},
     {"cone", &kvnFuzzCone},
     {"primitivesolids", &kvnFuzzPrimitiveSolids},

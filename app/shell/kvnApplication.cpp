@@ -47,14 +47,18 @@ namespace {
 const char* const kAppPropsId = "kvn.IAppProps";
 }
 
-kvnApplication::kvnApplication(int& argc, char** argv)
-  : QApplication(argc, argv)
+kvnApplication::kvnApplication(int& argc, char** argv) : kvnApplication(argc, argv, QString::fromLatin1(builtInName()))
+{
+}
+
+kvnApplication::kvnApplication(int& argc, char** argv, const QString& name)
+  : QApplication(argc, argv), m_builtInName(name)
 {
   // The shell's own resources (default customisation, missing-texture picture).
   Q_INIT_RESOURCE(kvnShell);
   setAttribute(Qt::AA_DisableWindowContextHelpButton);
   m_closing = false;
-  setApplicationName(QString::fromLatin1(builtInName()));
+  setApplicationName(m_builtInName);
   setOrganizationName(QString());
   setOrganizationDomain(QString());
 
@@ -137,7 +141,7 @@ bool kvnApplication::isGuiThread() const
 QString kvnApplication::applicationName() const
 {
   const QString fixed = property("FixedAppName").toString();
-  return fixed.isEmpty() ? QString::fromLatin1(builtInName()) : fixed;
+  return fixed.isEmpty() ? m_builtInName : fixed;
 }
 
 QString kvnApplication::appConfigFolder() const
@@ -392,19 +396,10 @@ int kvnApplication::messageBox(const QString& title, const QString& text, const 
   if (odqHostIsHeadless()) {
     // Nobody could answer: noted and logged, answered with the first button.
     odqShowHostBox(icon, title, informative.isEmpty() ? text : text + QLatin1Char('\n') + informative, nullptr);
-    for (int button = QMessageBox::FirstButton; button <= QMessageBox::LastButton; button <<= 1)
-      if (buttons & button)
-        return button;
-    return QMessageBox::NoButton;
+    return firstButton(buttons);
   }
   QMessageBox box(activeModalWidget());
-  box.setIcon(icon);
-  box.setText(text);
-  box.setInformativeText(informative);
-  box.setDetailedText(detailed);
-  box.setStandardButtons(buttons);
-  box.setWindowTitle(title);
-  box.setWindowOpacity(1.0);
+  fillMessageBox(box, title, text, informative, detailed, icon, buttons);
   box.setWindowIcon(windowIcon());
   QTimer timer;
   if (closeAfter > 0) {
@@ -434,6 +429,27 @@ int kvnApplication::messageBox(const QString& title, const QString& text, const 
     timer.start();
   }
   return box.exec();
+}
+
+int kvnApplication::firstButton(QMessageBox::StandardButtons buttons)
+{
+  for (int button = QMessageBox::FirstButton; button <= QMessageBox::LastButton; button <<= 1)
+    if (buttons & button)
+      return button;
+  return QMessageBox::NoButton;
+}
+
+void kvnApplication::fillMessageBox(QMessageBox& box, const QString& title, const QString& text,
+                                    const QString& informative, const QString& detailed, QMessageBox::Icon icon,
+                                    QMessageBox::StandardButtons buttons)
+{
+  box.setIcon(icon);
+  box.setText(text);
+  box.setInformativeText(informative);
+  box.setDetailedText(detailed);
+  box.setStandardButtons(buttons);
+  box.setWindowTitle(title);
+  box.setWindowOpacity(1.0);
 }
 
 OdDbDatabasePtr kvnApplication::readDrawingFile(const OdString& fileName, bool allowCPConversion, bool partialLoad,

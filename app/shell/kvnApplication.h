@@ -249,6 +249,18 @@ public:
   // The main window's "IsClosing" property.
   static bool isMainWindowClosing(const QObject* window);
 
+protected:
+  // Another program on the same shell: its own application name, which
+  // also names its settings file.
+  kvnApplication(int& argc, char** argv, const QString& name);
+  // The answer of a box nobody can click: its first button.
+  static int firstButton(QMessageBox::StandardButtons buttons);
+  // A message box's texts, icon, buttons and full opacity.
+  static void fillMessageBox(QMessageBox& box, const QString& title, const QString& text, const QString& informative,
+                             const QString& detailed, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons);
+  // The registry's dispatch of a refresh topic to its subscribers.
+  void dispatchRefresh(const QString& topic, const QString& data) { m_registry.broadcastRefresh(topic, data); }
+
 private:
   // One level of pickInBlockReference over the pick's shared context.
   void pickLevel(void* context, const kvnPickViewInfo& view, OdDbBlockReference* pReference, int pointCount,
@@ -256,6 +268,7 @@ private:
                  const OdGeMatrix3d& xform, const OdDbObjectIdArray& containers);
 
   kvnServiceRegistry m_registry;
+  QString m_builtInName;
   QSettings* m_settings = nullptr;
   std::unique_ptr<QMenu> m_menu;
   mutable std::unique_ptr<kvnCustomization> m_customization;

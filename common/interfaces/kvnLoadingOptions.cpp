@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace
@@ -159,4 +160,39 @@ bool LoadingOptions::writeJson(const QString& path) const
     return false;
   }
   return file.commit();
+}
+
+void applyBuiltInImportDefaults(LoadingOptions& o, const QString& suffix)
+{
+  const auto in = [&suffix](std::initializer_list<const char*> names) {
+    for (const char* name : names)
+      if (suffix == QLatin1String(name))
+        return true;
+    return false;
+  };
+  const bool ifc = in({"ifc", "ifczip"});
+  const bool sceneFormat = in({"skp", "blo", "bpf", "fbx", "abc"});
+  o.importTemplateFile = QStringLiteral("import.dwt");
+  o.loadInCurrentFile = o.placeAfterImport = o.multiInsert = false;
+  o.forceGenNormals = false;
+  o.genNormals = true;
+  o.joinIdenticalVertices = o.triangulate = false;
+  o.flipUVs = true;
+  o.preTransformVertices = in({"ifc", "ifczip", "stp", "fbx"});
+  o.optimizeMeshes = true;
+  o.enableSmoothNormalsAngle = o.enableEdgeVisibilityAngle = !sceneFormat;
+  o.smoothNormalsAngle = o.edgeVisibilityAngle = 60.0;
+  o.validateDataStructure = o.fixInfacingNormals = o.findDegenerates = false;
+  o.findDegeneratesTolerance = 1e-6f;
+  o.findInvalidData = o.genUVCoords = o.findInstances = false;
+  o.skipIfcSpaceRepresentation = ifc;
+  o.globalScale = false;
+  o.globalScaleFactor = 1.0f;
+  o.importerFileType = ifc ? ImporterFileType::Ifc : ImporterFileType::Generic;
+  o.importScenes = false;
+  o.importGeometries = o.importMaterials = true;
+  o.useMaterialAliases = o.useHeuristicMaterialMatch = o.useExistingMaterialsIfAny = false;
+  o.preserveImportedMapsAndColors = false;
+  o.moveToOrigin = 3;
+  o.openAfterImport = o.importedFileInBlock = o.enableImportedFileInBlock = false;
 }

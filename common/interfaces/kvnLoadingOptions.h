@@ -114,4 +114,8 @@ struct LoadingOptions
   const QMap<QString, QString>& fileNames() const { return destinationFilenames; }
 };
 
+// The built-in options of a fresh import of a lower-case suffix: those of the
+// import commands and of the converter program.
+void applyBuiltInImportDefaults(LoadingOptions& options, const QString& suffix);
+
 #endif

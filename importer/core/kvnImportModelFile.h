@@ -52,8 +52,6 @@ bool zurUzezuvedAcceptsSuffix(kvnIImporter* legacy, const QString& suffix);
 // The importer type of a lower-case suffix by the rules in their order;
 // false for a suffix of no known kind.
 bool importerTypeForSuffix(const kvnImporterServices& services, const QString& suffix, ImporterHelperType& type);
-// The built-in options of a fresh import of the suffix.
-void applyBuiltInImportDefaults(LoadingOptions& options, const QString& suffix);
 // At most one follow-up, and none while importing into the current drawing.
 void makeFollowUpsConsistent(LoadingOptions& options);
 

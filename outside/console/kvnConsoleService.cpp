@@ -1365,6 +1365,14 @@ void kvnConsoleService::printLine(const OdString& text, int destination)
   output(text.toQString());
 }
 
+bool kvnConsoleService::linesToStandardOutput()
+{
+  // A program whose standard output is its own (the converter) turns this off.
+  const QVariant value =
+    QCoreApplication::instance() ? QCoreApplication::instance()->property("ConsoleLinesToStandardOutput") : QVariant();
+  return !value.isValid() || value.toBool();
+}
+
 void kvnConsoleService::output(const QString& literal, bool error)
 {
   // The line leaves the module, kept by listeners and in the history: it owns its
@@ -1386,7 +1394,7 @@ void kvnConsoleService::output(const QString& literal, bool error)
       std::fflush(stderr);
     }
   }
-  else
+  else if (linesToStandardOutput())
   {
     const QByteArray line = text.toUtf8() + '\n';
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);

@@ -165,6 +165,9 @@ public:
   // ---- Used by the console's parts
   kvnConsoleInput* input() const { return m_input.get(); }
   void output(const QString& text, bool error = false);
+  // Without a dock, lines go to standard output unless the application
+  // object's property "ConsoleLinesToStandardOutput" is false.
+  static bool linesToStandardOutput();
   bool isInteractive() const;
   bool takeScriptAnswer(QString& line);
   void promptShown(const OdEdPromptInfo* prompt);

@@ -334,7 +334,12 @@ bool AssimpHelper::import(const QByteArray& pathUtf8, const LoadingOptions& opti
     }
     else
       for (unsigned int i = 0; i < scene.mNumMaterials; ++i)
-        materials.push_back(convertMaterial(*scene.mMaterials[i], modelFolder, i, pDb));
+      {
+        // A material the service does not make leaves its meshes on the
+        // drawing's global material rather than out of the model.
+        const OdDbObjectId made = convertMaterial(*scene.mMaterials[i], modelFolder, i, pDb);
+        materials.push_back(made.isNull() ? pDb->globalMaterialId() : made);
+      }
   }
   // A scene without materials shares one default material, made before the loop.
   const OdDbObjectId defaultMaterial =

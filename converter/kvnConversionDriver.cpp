@@ -1,0 +1,226 @@
+#include "kvnConversionDriver.h"
+
+#include "IkvnApplication.h"
+#include "IkvnProjectManager.h"
+#include "OdError.h"
+#include "OdRxDynamicLinker.h"
+#include "kvnIExporter.h"
+#include "kvnImporterInterfaces.h"
+#include "kvnMeshReducer.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+namespace {
+
+const char* const kPrefix = "*** MODEL CONVERT: ";
+
+void debugLine(const QString& text) { qDebug().noquote() << QString::fromLatin1(kPrefix) + text; }
+
+kvnConversionOutcome failed(kvnConversionStage stage, const char* what, const QString& detail)
+{
+  kvnConversionOutcome outcome;
+  outcome.stage = stage;
+  outcome.failure = QString::fromLatin1(kPrefix) + QString::fromLatin1(what) + QStringLiteral(" FAILED: ") + detail;
+  return outcome;
+}
+
+QString quoted(const QString& path) { return QLatin1Char('"') + path + QLatin1Char('"'); }
+
+// Whether writing path would write the file at input (links followed).
+bool sameFile(const QString& path, const QString& input)
+{
+  const QString a = QFileInfo(path).canonicalFilePath();
+  return !a.isEmpty() && a == QFileInfo(input).canonicalFilePath();
+}
+
+void loadRenderModule()
+{
+  OdRxDynamicLinker* linker = odrxDynamicLinker();
+  if (!linker)
+    return;
+  try {
+    linker->loadModule(OD_T("kvnRender.dll"), false).release();
+  } catch (const OdError& e) {
+    // The package reader then finds no renderer; the import reports it.
+    debugLine(QStringLiteral("kvnRender was not loaded: ") + e.description().toQString());
+  }
+}
+
+} // namespace
+
+ImporterHelperType kvnConverterImporterType(const QString& inputPath, QString* line)
+{
+  const QString name = QFileInfo(inputPath).fileName();
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString suffix = dot < 0 ? QString() : name.mid(dot + 1).toLower();
+  struct Row
+  {
+    std::initializer_list<const char*> suffixes;
+    ImporterHelperType type;
+    const char* reader;
+  };
+  static const Row rows[] = {
+    {{"skp"}, ImporterHelperType::SketchUp, "SKETCHUP"},
+    {{"dwg", "dxf"}, ImporterHelperType::Drawing, "ODA"},
+    {{"dwt"}, ImporterHelperType::DrawingTemplate, "ODA"},
+    {{"dwf"}, ImporterHelperType::Dwf, "ODA"},
+    {{"blo", "bpf"}, ImporterHelperType::Package, "RENDER PACKAGE"},
+    {{"fbx", "abc"}, ImporterHelperType::FbxAlembic, "FBX"},
+    {{"ptf"}, ImporterHelperType::Ptf, "PTF"},
+    {{"revex"}, ImporterHelperType::RevitExchange, "REVEX"},
+    // The legacy native format by its own suffix.
+    {{"qln"}, ImporterHelperType::LegacyNative, "QUILLON"},
+  };
+  for (const Row& row : rows)
+    for (const char* s : row.suffixes)
+      if (suffix == QLatin1String(s)) {
+        if (line)
+          *line = QString::fromLatin1(kPrefix) + QStringLiteral("selected importer ") + QLatin1String(row.reader);
+        return row.type;
+      }
+  if (line)
+    *line = QString::fromLatin1(kPrefix) + QStringLiteral("selected importer ASSIMP");
+  return ImporterHelperType::Assimp;
+}
+
+LoadingOptions kvnConverterLoadingOptions(const QString& inputPath, const ConversionOptions& c,
+                                          IkvnProjectManager* projects)
+{
+  LoadingOptions o;
+  applyBuiltInImportDefaults(o, QFileInfo(inputPath).suffix().toLower());
+  o.sourceFilename = inputPath;
+  o.destinationFilename = projects ? projects->projectFilePath(QStringLiteral("Model.dwg"), 1, nullptr) : QString();
+  o.md5.clear();
+  o.loadInCurrentFile = false;
+  o.importerHelperType = kvnConverterImporterType(inputPath);
+  o.enableSmoothNormalsAngle = o.enableEdgeVisibilityAngle = o.forceGenNormals = o.genNormals = c.recomputeNormals;
+  o.smoothNormalsAngle = o.edgeVisibilityAngle = double(c.creaseAngle);
+  o.triangulate = c.triangulate;
+  o.optimizeMeshes = o.fixInfacingNormals = o.findDegenerates = o.findInvalidData = c.standardFixes;
+  o.findDegeneratesTolerance = -16.0f;
+  o.importScenes = c.importScenes;
+  o.importGeometries = c.importGeometries;
+  o.importMaterials = c.importMaterials;
+  o.useMaterialAliases = c.useMaterialAliases;
+  o.preserveImportedMapsAndColors = c.preserveImportedMapsAndColors;
+  o.moveToOrigin = c.moveToOrigin ? 1 : 0;
+  o.doFaceOrdering = c.orientFaces;
+  o.createBackFaces = c.createBackFaces;
+  o.openAfterImport = false;
+  o.enableImportedFileInBlock = c.rootBlock;
+  o.targetUnits = c.unitsCode;
+  o.importTemplateFile = projects ? projects->projectFilePath(c.importTemplateName, 10, nullptr) : QString();
+  return o;
+}
+
+MeshReductionParams kvnConverterReductionParams(const ConversionOptions& options)
+{
+  MeshReductionParams p;
+  p.simplificationQualityPercentage = double(options.reductionPercentage);
+  p.simplificationTolerance = 0.0;
+  p.lockBoundaries = true;
+  p.preventUVFoldovers = true;
+  p.preventXYFoldovers = false;
+  p.joinVerticesThreshold = 0.0001;
+  p.joinNormalsThreshold = 0.0001;
+  p.joinUVsThreshold = 0.0001;
+  p.eliminateTJuntions = false;
+  p.joinVerticesBasedOnBB = true;
+  p.normalDivergenceDeg = 25.0;
+  p.uvDistance = 0.0001;
+  p.smoothNormals = true;
+  p.smoothNormalsAngle = 50.0;
+  return p;
+}
+
+QString kvnConverterDwgCopyPath(const QString& outputPath, bool saveDwgCopy, ImporterHelperType type)
+{
+  if (!saveDwgCopy || type == ImporterHelperType::Drawing)
+    return QString();
+  return outputPath + QStringLiteral(".dwg");
+}
+
+kvnConversionOutcome kvnRunConversion(const QString& inputPath, const QString& outputPath,
+                                      const ConversionOptions& options, bool saveDwgCopy)
+{
+  IkvnProjectManager* projects = kvnFindService<IkvnProjectManager>();
+  if (!projects)
+    return failed(kvnConversionStage::ProjectService, "PROJECT", QStringLiteral("there is no project service"));
+  kvnIMultiImporter* importer = kvnFindService<kvnIMultiImporter>();
+  if (!importer)
+    return failed(kvnConversionStage::ImportService, "IMPORT", QStringLiteral("there is no import service"));
+  if (!QFileInfo(inputPath).isFile())
+    return failed(kvnConversionStage::Input, "INPUT", quoted(inputPath) + QStringLiteral(" is no file"));
+  const ImporterHelperType type = kvnConverterImporterType(inputPath);
+  const QString copyPath = kvnConverterDwgCopyPath(outputPath, saveDwgCopy, type);
+  // The input is only ever read.
+  for (const QString& written : {outputPath, copyPath})
+    if (!written.isEmpty() && sameFile(written, inputPath))
+      return failed(kvnConversionStage::Input, "INPUT",
+                    quoted(written) + QStringLiteral(" is the input file; it is not overwritten"));
+
+  debugLine(QStringLiteral("GETTING READY!"));
+  projects->newProject(false);
+
+  QString selected;
+  kvnConverterImporterType(inputPath, &selected);
+  LoadingOptions loading = kvnConverterLoadingOptions(inputPath, options, projects);
+  qDebug().noquote() << selected;
+  if (type == ImporterHelperType::Package)
+    loadRenderModule();
+
+  debugLine(QStringLiteral("IMPORT STARTED"));
+  OdDbDatabasePtr pDb;
+  try {
+    pDb = importer->import(loading);
+  } catch (const OdError& e) {
+    debugLine(QStringLiteral("EXPORT COMPLETED"));
+    return failed(kvnConversionStage::Import, "IMPORT", e.description().toQString());
+  }
+  if (pDb.isNull()) {
+    debugLine(QStringLiteral("EXPORT COMPLETED"));
+    return failed(kvnConversionStage::Import, "IMPORT",
+                  QStringLiteral("no drawing was read from ") + quoted(inputPath));
+  }
+  debugLine(QStringLiteral("IMPORT COMPLETED"));
+
+  if (options.reduceMeshes) {
+    OdArray<OdDbObjectId> ids;
+    ids.push_back(pDb->getModelSpaceId());
+    QString report;
+    try {
+      kvnMeshReducer::reduceDbEntities(ids, kvnConverterReductionParams(options), report);
+    } catch (const OdError& e) {
+      return failed(kvnConversionStage::Reduction, "REDUCTION", e.description().toQString());
+    }
+  }
+
+  debugLine(QStringLiteral("EXPORT STARTED"));
+  debugLine(QStringLiteral("EXPORTING MODEL ") + outputPath);
+  kvnIExporter* exporter = kvnFindService<kvnIExporter>();
+  if (!exporter)
+    return failed(kvnConversionStage::ExportService, "EXPORT", QStringLiteral("there is no export service"));
+  kvnConversionOutcome outcome;
+  try {
+    if (!exporter->exportModel(pDb, OdString::fromQString(outputPath), 4))
+      outcome = failed(kvnConversionStage::Export, "EXPORT", quoted(outputPath) + QStringLiteral(" was not written"));
+  } catch (const OdError& e) {
+    outcome = failed(kvnConversionStage::Export, "EXPORT", e.description().toQString());
+  }
+  // The copy is asked for on its own: it is tried also when the export failed.
+  if (!copyPath.isEmpty()) {
+    debugLine(QStringLiteral("EXPORTING DWG COPY TO ") + copyPath);
+    bool written = false;
+    try {
+      written = exporter->exportModel(pDb, OdString::fromQString(copyPath), 4);
+    } catch (const OdError& e) {
+      if (outcome.stage == kvnConversionStage::Done)
+        outcome = failed(kvnConversionStage::DwgCopy, "DWG COPY", e.description().toQString());
+    }
+    if (!written && outcome.stage == kvnConversionStage::Done)
+      outcome = failed(kvnConversionStage::DwgCopy, "DWG COPY", quoted(copyPath) + QStringLiteral(" was not written"));
+  }
+  debugLine(QStringLiteral("EXPORT COMPLETED"));
+  return outcome;
+}

@@ -1,0 +1,178 @@
+#include "kvnConverterApplication.h"
+
+#include "IkvnPhysicsRenderModule.h"
+#include "OdDbEntity.h"
+#include "OdDbHostAppServices.h"
+#include "OdError.h"
+#include "OdRxDynamicLinker.h"
+#include "OdqHostBoxes.h"
+#include "kvnConverterCommandLine.h"
+#include "kvnProgressWindows.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QRecursiveMutex>
+#include <QSettings>
+#include <QTimer>
+
+QStringList kvnConverterApplication::moduleNames()
+{
+  return {QStringLiteral("kvnConsole.dll"),       QStringLiteral("kvnDbCore.dll"),
+          QStringLiteral("kvnProjects.dll"),      QStringLiteral("kvnMaterialStudio.dll"),
+          QStringLiteral("kvnImporter.dll"),      QStringLiteral("kvnExporter.dll"),
+          QStringLiteral("kvnViewSystem.dll")};
+}
+
+kvnConverterApplication::kvnConverterApplication(int& argc, char** argv)
+  : kvnApplication(argc, argv, QString::fromLatin1(converterName()))
+{
+  // Each process its own folder: a second run at the same time neither
+  // reuses nor removes this one.
+  QString base = QDir::tempPath() + QLatin1Char('/');
+  if (OdDbHostAppServices* host = hostAppServices())
+    base = host->getTempPath().toQString();
+  QDir().mkpath(base);
+  m_temporary.reset(new QTemporaryDir(base + applicationName() + QStringLiteral("-XXXXXX")));
+  if (!m_temporary->isValid())
+    m_temporary.reset();
+
+  updateAppPaths();
+  // Standard output carries the converter's own lines only.
+  setProperty("ConsoleLinesToStandardOutput", false);
+  loadModules();
+}
+
+kvnConverterApplication::~kvnConverterApplication()
+{
+  // Only the folder this process made goes.
+  m_temporary.reset();
+}
+
+QString kvnConverterApplication::temporaryFolder() const
+{
+  return m_temporary ? m_temporary->path() : QString();
+}
+
+QString kvnConverterApplication::appPathsKey(const QString& programFile)
+{
+  const QFileInfo info(programFile);
+  return QStringLiteral("HKEY_CURRENT_USER/Software/ODA/Windows/CurrentVersion/App Paths/") + info.completeBaseName() +
+         QLatin1Char('.') + info.suffix() + QStringLiteral("/Path");
+}
+
+void kvnConverterApplication::updateAppPaths()
+{
+  const QString program = QFileInfo(applicationFilePath()).absoluteFilePath();
+  const QString key = appPathsKey(program);
+  if (settings().value(key).toString() != program)
+    settings().setValue(key, program);
+}
+
+void kvnConverterApplication::loadModules()
+{
+  OdRxDynamicLinker* linker = odrxDynamicLinker();
+  for (const QString& name : moduleNames()) {
+    QString failure;
+    try {
+      OdRxModulePtr module = linker ? linker->loadModule(OdString::fromQString(name), false) : OdRxModulePtr();
+      if (module.isNull())
+        failure = QStringLiteral("the module was not found");
+      module.release();
+    } catch (const OdError& e) {
+      failure = e.description().toQString();
+    }
+    if (failure.isEmpty())
+      continue;
+    m_moduleFailures.append(name + QStringLiteral(": ") + failure);
+    // The loader's box is noted, not shown, in a run without a display.
+    if (odqHostIsHeadless())
+      kvnConverterWriteError(QStringLiteral("Module Load Error: ") + name + QStringLiteral(": ") + failure);
+  }
+}
+
+void kvnConverterApplication::showStatusMessage(const QString& text, int)
+{
+  qDebug().noquote() << text;
+}
+
+void kvnConverterApplication::broadcastRefresh(const QString& topic, const QString& data, int)
+{
+  dispatchRefresh(topic, data);
+}
+
+void kvnConverterApplication::suspendRenderSessions()
+{
+  if (IkvnPhysicsRenderModule* physics = findServiceAs<IkvnPhysicsRenderModule>())
+    physics->suspendSessionDbReactors();
+}
+
+void kvnConverterApplication::resumeRenderSessions()
+{
+  if (IkvnPhysicsRenderModule* physics = findServiceAs<IkvnPhysicsRenderModule>())
+    physics->resumeSessionDbReactors();
+}
+
+bool kvnConverterApplication::cachedGeomExtents(OdDbObject* pObject, const OdGeMatrix3d& xform, OdGeBoundBlock3d& box,
+                                                QRecursiveMutex* mutex)
+{
+  const OdDbEntity* pEntity = pObject ? OdDbEntity::cast(pObject).get() : nullptr;
+  if (!pEntity || xform.scale() < 1e-10)
+    return false;
+  if (mutex) {
+    mutex->lock();
+    bool valid = false;
+    try {
+      valid = cachedGeomExtents(pObject, xform, box, nullptr);
+    } catch (...) {
+      mutex->unlock();
+      throw;
+    }
+    mutex->unlock();
+    return valid;
+  }
+  OdGeExtents3d extents(OdGePoint3d(1e20, 1e20, 1e20), OdGePoint3d(-1e20, -1e20, -1e20));
+  if (pEntity->getGeomExtents(extents) != eOk)
+    return false;
+  const OdGePoint3d lo = extents.minPoint(), hi = extents.maxPoint();
+  if (hi.x < lo.x || hi.y < lo.y || hi.z < lo.z)
+    return false;
+  box.set(lo, hi);
+  box.setToBox(true);
+  box.transformBy(xform);
+  return true;
+}
+
+int kvnConverterApplication::messageBox(const QString& title, const QString& text, const QString& informative,
+                                        const QString& detailed, QMessageBox::Icon icon,
+                                        QMessageBox::StandardButtons buttons, int closeAfter)
+{
+  if (closeAfter <= 0 && odqHostIsHeadless()) {
+    // Nobody could click: the text goes where a script sees it.
+    kvnConverterWriteError(title + QStringLiteral(": ") + (informative.isEmpty() ? text : text + QLatin1Char(' ') + informative));
+    odqShowHostBox(icon, title, text, nullptr);
+    return firstButton(buttons);
+  }
+  QMessageBox box(activeModalWidget());
+  fillMessageBox(box, title, text, informative, detailed, icon, buttons);
+  QTimer timer;
+  if (closeAfter > 0) {
+    box.move(50, 50);
+    timer.setSingleShot(true);
+    timer.setInterval(closeAfter);
+    connect(&timer, &QTimer::timeout, &box, [&box]() { box.reject(); });
+    timer.start();
+  }
+  return box.exec();
+}
+
+void kvnConverterApplication::showBusyProgress(const QString& label, bool* done, std::function<void()> cancel,
+                                               QWidget* parent)
+{
+  auto* dialog = new kvnBusyProgressDialog(parent, done, std::move(cancel));
+  dialog->setLabelText(label);
+  dialog->setMinimumWidth(375);
+  dialog->show();
+  dialog->raise();
+  processPendingEvents();
+}

@@ -1,0 +1,65 @@
+#include "kvnModelConvert.h"
+
+#include "OdError.h"
+#include "kvnConversionDriver.h"
+#include "kvnConverterApplication.h"
+#include "kvnConverterCommandLine.h"
+
+#include <QDebug>
+#include <QMetaObject>
+
+#include <clocale>
+#include <memory>
+
+namespace {
+
+// The run step: the first event of the loop, which it ends.
+void runStep(kvnConverterApplication* app)
+{
+  const kvnConverterCommandLine line = kvnParseConverterCommandLine(app->arguments());
+  for (const QString& text : line.lines)
+    qInfo().noquote() << text;
+  kvnConversionOutcome outcome;
+  if (line.convert) {
+    try {
+      outcome = kvnRunConversion(line.inputPath, line.outputPath, line.options, line.saveDwgCopy);
+    } catch (const OdError& e) {
+      outcome.stage = kvnConversionStage::Startup;
+      outcome.failure = QStringLiteral("*** MODEL CONVERT: CONVERSION FAILED: ") + e.description().toQString();
+    }
+  }
+  if (!outcome.failure.isEmpty())
+    kvnConverterWriteError(outcome.failure);
+  app->exit(outcome.exitCode());
+}
+
+} // namespace
+
+int kvnRunModelConvert(int argc, char** argv)
+{
+  qInstallMessageHandler(kvnConverterMessageHandler);
+  // A script on a machine without a display still converts.
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::setlocale(LC_NUMERIC, "C");
+
+  static int s_argc = argc;
+  std::unique_ptr<kvnConverterApplication> app;
+  try {
+    app.reset(new kvnConverterApplication(s_argc, argv));
+  } catch (const OdError& e) {
+    kvnConverterWriteError(QStringLiteral("*** MODEL CONVERT: STARTUP FAILED: ") + e.description().toQString());
+    return int(kvnConversionStage::Startup);
+  }
+  if (!app->moduleLoadFailures().isEmpty()) {
+    kvnConverterWriteError(QStringLiteral("*** MODEL CONVERT: STARTUP FAILED: modules not loaded: ") +
+               app->moduleLoadFailures().join(QStringLiteral("; ")));
+    return int(kvnConversionStage::Startup);
+  }
+  kvnConverterApplication* running = app.get();
+  QMetaObject::invokeMethod(running, [running]() { runStep(running); }, Qt::QueuedConnection);
+  const int code = app->exec();
+  app.reset();
+  return code;
+}

@@ -1,0 +1,182 @@
+// The converter's application object, alive for the whole run as in the
+// program: its name and files, its modules, and the shell operations that
+// find no main window.
+#include "kvnConverterApplication.h"
+
+#include "OdDbLine.h"
+#include "OdRxDynamicLinker.h"
+#include "OdqHostBoxes.h"
+#include "OdqServices.h"
+#include "kvnRefreshProbe.h"
+#include "kvnTestSupport.h"
+
+#include "kvnCapturedStream.h"
+
+#include <gtest/gtest.h>
+
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QRecursiveMutex>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+kvnConverterApplication* app() { return qobject_cast<kvnConverterApplication*>(QCoreApplication::instance()); }
+
+} // namespace
+
+TEST(ConverterApplication, NameAndFiles)
+{
+  ASSERT_NE(app(), nullptr);
+  EXPECT_EQ(app()->applicationName(), "Brovane Model Files Converter");
+  EXPECT_EQ(QCoreApplication::applicationName(), "Brovane Model Files Converter");
+  EXPECT_TRUE(QCoreApplication::organizationName().isEmpty());
+  EXPECT_TRUE(QCoreApplication::organizationDomain().isEmpty());
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  EXPECT_EQ(app()->settings().fileName(), config + "/settings/Brovane Model Files Converter.ini");
+  EXPECT_EQ(app()->settings().format(), QSettings::IniFormat);
+  EXPECT_TRUE(QFileInfo(config + "/thumbnails").isDir());
+  // No "Tavisto/Contents" setting: the default, expanded and absolute.
+  EXPECT_EQ(app()->contentLibraryFolder(),
+            QFileInfo(app()->expandPathVariables("%Public%/Documents/Dorvel Libraries/content_library"))
+              .absoluteFilePath());
+  // The program's entry of "App Paths".
+  const QString program = QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath();
+  EXPECT_EQ(app()->settings().value(kvnConverterApplication::appPathsKey(program)).toString(), program);
+  EXPECT_EQ(kvnConverterApplication::appPathsKey("/opt/kvnModelConvert"),
+            "HKEY_CURRENT_USER/Software/ODA/Windows/CurrentVersion/App Paths/kvnModelConvert./Path");
+}
+
+TEST(ConverterApplication, TemporaryFolderOfItsOwn)
+{
+  const QString folder = app()->temporaryFolder();
+  ASSERT_FALSE(folder.isEmpty());
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  const QString base = app()->hostAppServices()->getTempPath().toQString();
+  EXPECT_TRUE(folder.startsWith(base + "Brovane Model Files Converter-")) << folder.toStdString();
+}
+
+TEST(ConverterApplication, ModulesLoadedByName)
+{
+  EXPECT_TRUE(app()->moduleLoadFailures().isEmpty()) << app()->moduleLoadFailures().join('\n').toStdString();
+  for (const QString& name : kvnConverterApplication::moduleNames())
+    EXPECT_FALSE(odrxDynamicLinker()->getModule(OdString::fromQString(name)).isNull()) << name.toStdString();
+  for (const char* id : {"kvn.IConsole", "kvn.IViewSystem", "kvn.IProjMan", "kvn.IMultiImporter", "kvn.kvnIExporter",
+                         "kvn.IPhysicsMaterials", "kvn.IAppProps"})
+    EXPECT_NE(app()->findService(id), nullptr) << id;
+}
+
+TEST(ConverterApplication, WindowOperationsDoNothing)
+{
+  EXPECT_EQ(app()->mainWindow(), nullptr);
+  EXPECT_FALSE(app()->isRemoteMode());
+  EXPECT_FALSE(app()->isBackstageVisible());
+  const QStringList before = app()->settings().allKeys();
+  QDockWidget dock;
+  dock.setObjectName("converterTestDock");
+  app()->addDockWidget("converterTestDock", &dock, Qt::LeftDockWidgetArea, QSize(200, 300));
+  app()->saveDockWidgetState("converterTestDock", &dock);
+  app()->watchDockWidget("converterTestDock", &dock);
+  QWidget widget;
+  widget.resize(123, 45);
+  app()->saveWidgetGeometry(&widget, "converterTestWidget");
+  app()->restoreWidgetGeometry(&widget, "converterTestWidget", 640, 480);
+  app()->showStatusMessage("nothing to show", 100);
+  EXPECT_EQ(dock.parent(), nullptr);
+  EXPECT_FALSE(dock.isVisible());
+  EXPECT_EQ(widget.size(), QSize(123, 45));
+  EXPECT_EQ(app()->settings().allKeys(), before);
+}
+
+TEST(ConverterApplication, RefreshGoesStraightToSubscribers)
+{
+  kvnRefreshProbe probe;
+  ASSERT_TRUE(app()->registerService("kvn.TestProbe|<event-refresh:database_changed>|<event-refresh:database_closed>",
+                                     &probe));
+  app()->broadcastRefresh("<event-refresh:database_changed>", "a", 0);
+  app()->broadcastRefresh("<event-refresh:database_closed>", "b", 0);
+  app()->unregisterService("kvn.TestProbe", &probe);
+  EXPECT_EQ(probe.topics, QStringList({"<event-refresh:database_changed>", "<event-refresh:database_closed>"}));
+  EXPECT_EQ(probe.data, QStringList({"a", "b"}));
+  // No render service here: both do nothing.
+  app()->suspendRenderSessions();
+  app()->resumeRenderSessions();
+}
+
+TEST(ConverterApplication, EntityBoxMeasuredEachTime)
+{
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->setStartPoint(OdGePoint3d(0, 0, 0));
+  line->setEndPoint(OdGePoint3d(2, 1, 0));
+  OdGeBoundBlock3d box;
+  QRecursiveMutex mutex;
+  ASSERT_TRUE(app()->cachedGeomExtents(line.get(), OdGeMatrix3d::kIdentity, box, &mutex));
+  EXPECT_EQ(box.maxPoint(), OdGePoint3d(2, 1, 0));
+  line->setEndPoint(OdGePoint3d(4, 3, 0));
+  app()->removeCachedGeomExtents(line.get(), nullptr);
+  ASSERT_TRUE(app()->cachedGeomExtents(line.get(), OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)), box, nullptr));
+  EXPECT_EQ(box.maxPoint(), OdGePoint3d(5, 3, 0));
+  EXPECT_FALSE(app()->cachedGeomExtents(line.get(), OdGeMatrix3d::scaling(0.0), box, nullptr));
+  EXPECT_FALSE(app()->cachedGeomExtents(nullptr, OdGeMatrix3d::kIdentity, box, nullptr));
+}
+
+TEST(ConverterApplication, MessageBoxWithoutDisplayNeverWaits)
+{
+  ASSERT_TRUE(odqHostIsHeadless());
+  int answer = 0;
+  const QByteArray err = kvnCapturedStream(stderr, [&] {
+    answer = app()->messageBox("Module Load Error", "kvnX.tx was not found", QString(), QString(),
+                               QMessageBox::Critical, QMessageBox::Ok | QMessageBox::Cancel, 0);
+  });
+  EXPECT_EQ(answer, QMessageBox::Ok);
+  // The test's own handler adds the warning the box notes; the program drops it.
+  EXPECT_TRUE(err.startsWith("Module Load Error: kvnX.tx was not found\n")) << err.constData();
+}
+
+TEST(ConverterApplication, MessageBoxWithAutoCloseClosesItself)
+{
+  QPoint shownAt;
+  QTimer::singleShot(50, [&] {
+    if (QWidget* box = QApplication::activeModalWidget())
+      shownAt = box->pos();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  app()->messageBox("Saved", "The model was written.", QString(), QString(), QMessageBox::Information,
+                    QMessageBox::Ok, 300);
+  EXPECT_EQ(shownAt, QPoint(50, 50));
+  EXPECT_GE(clock.elapsed(), 250);
+}
+
+int main(int argc, char** argv)
+{
+  ::testing::InitGoogleTest(&argc, argv);
+  if (::testing::GTEST_FLAG(list_tests))
+    return RUN_ALL_TESTS();
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  kvn::testing::TempHome home;
+  // The modules come from the program folder.
+  OdqServices::setModuleSearchContext(kvn::testing::binDir(), QStringList());
+  int code = 0;
+  QString temporary;
+  {
+    kvnConverterApplication application(argc, argv);
+    temporary = application.temporaryFolder();
+    code = RUN_ALL_TESTS();
+  }
+  // The run's own temporary folder goes with the application.
+  if (!temporary.isEmpty() && QFileInfo::exists(temporary)) {
+    std::fprintf(stderr, "the temporary folder %s was left behind\n", qPrintable(temporary));
+    return 1;
+  }
+  return code;
+}

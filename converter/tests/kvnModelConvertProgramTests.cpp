@@ -1,0 +1,292 @@
+// kvnModelConvert run as a script runs it: its standard output, standard
+// error, exit code and the files it writes, read back by Assimp.
+#include "kvnConverterCommandLine.h"
+#include "kvnTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace {
+
+struct ProgramRun
+{
+  bool finished = false;
+  int exitCode = -1;
+  QStringList out;
+  QStringList err;
+};
+
+std::unique_ptr<QProcess> start(const QStringList& arguments, const QProcessEnvironment& env)
+{
+  auto process = std::make_unique<QProcess>();
+  process->setProcessEnvironment(env);
+  process->setWorkingDirectory(kvn::testing::currentHome()->path());
+  process->start(QStringLiteral(KVN_CONVERTER_PATH), arguments);
+  return process;
+}
+
+QStringList lines(const QByteArray& bytes)
+{
+  QStringList result = QString::fromUtf8(bytes).split('\n');
+  if (!result.isEmpty() && result.last().isEmpty())
+    result.removeLast();
+  return result;
+}
+
+ProgramRun finish(QProcess& process)
+{
+  ProgramRun run;
+  run.finished = process.waitForFinished(240000) && process.exitStatus() == QProcess::NormalExit;
+  run.exitCode = process.exitCode();
+  run.out = lines(process.readAllStandardOutput());
+  run.err = lines(process.readAllStandardError());
+  return run;
+}
+
+QProcessEnvironment headless()
+{
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  return env;
+}
+
+ProgramRun convert(const QStringList& arguments, const QProcessEnvironment& env = headless())
+{
+  std::unique_ptr<QProcess> process = start(arguments, env);
+  return finish(*process);
+}
+
+QString home(const QString& name) { return QDir(kvn::testing::currentHome()->path()).filePath(name); }
+
+// A 3 by 3 grid of quadrilaterals over a wave with a material, as an OBJ file.
+QString writeObj(const QString& path, int side = 3)
+{
+  QByteArray obj = "mtllib grid.mtl\no grid\n";
+  for (int y = 0; y <= side; ++y)
+    for (int x = 0; x <= side; ++x)
+      obj += QByteArray("v ") + QByteArray::number(x) + ' ' + QByteArray::number(y) + ' ' +
+             QByteArray::number(0.2 * ((x * 7 + y * 3) % 5)) + '\n';
+  obj += "usemtl brick\n";
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const int a = y * (side + 1) + x + 1;
+      obj += "f " + QByteArray::number(a) + ' ' + QByteArray::number(a + 1) + ' ' +
+             QByteArray::number(a + side + 2) + ' ' + QByteArray::number(a + side + 1) + '\n';
+    }
+  kvn::testing::writeFile(QFileInfo(path).absolutePath() + "/grid.mtl", "newmtl brick\nKd 0.8 0.3 0.2\n");
+  return kvn::testing::writeFile(path, obj);
+}
+
+// The OBJ grid written as another format by Assimp.
+QString writeVia(const QString& obj, const char* formatId, const QString& path)
+{
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile(obj.toStdString(), 0);
+  if (!scene)
+    return QString();
+  Assimp::Exporter exporter;
+  return exporter.Export(scene, formatId, path.toStdString()) == AI_SUCCESS ? path : QString();
+}
+
+// The triangles of a file as Assimp reads it; -1 when it does not read.
+int triangles(const QString& path)
+{
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile(path.toStdString(), aiProcess_Triangulate);
+  if (!scene || !scene->mRootNode)
+    return -1;
+  int count = 0;
+  for (unsigned i = 0; i < scene->mNumMeshes; ++i)
+    count += int(scene->mMeshes[i]->mNumFaces);
+  return count;
+}
+
+QByteArray digest(const QString& path)
+{
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// The runs' own temporary folders and the project working folders left.
+QStringList leftTemporaryFolders()
+{
+  QStringList found;
+  for (const QString& base : {QDir::tempPath(), QStandardPaths::writableLocation(QStandardPaths::TempLocation)}) {
+    found += QDir(base).entryList({"Brovane Model Files Converter-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    found += QDir(base + "/Brovane Model Files Converter").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  }
+  return found;
+}
+
+} // namespace
+
+TEST(ModelConvertProgram, UsageText)
+{
+  for (const QStringList& args : {QStringList{}, QStringList{"in.skp"}, QStringList{"in.skp", "out.datasmith", "/?"}}) {
+    const ProgramRun run = convert(args);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, kvnConverterUsageLines());
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.join('\n').toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(home("out.datasmith")));
+}
+
+TEST(ModelConvertProgram, ConvertsAModelToEveryFormat)
+{
+  const QString obj = writeObj(home("models/grid.obj"));
+  const QString fbx = writeVia(obj, "fbxa", home("models/grid.fbx"));
+  const QString dae = writeVia(obj, "collada", home("models/grid.dae"));
+  ASSERT_FALSE(fbx.isEmpty());
+  ASSERT_FALSE(dae.isEmpty());
+  for (const QString& input : {obj, fbx, dae}) {
+    const QByteArray before = digest(input);
+    for (const char* suffix : {"obj", "dae", "glb", "gltf", "stl", "ply", "fbx"}) {
+      const QString output = home(QString("out/%1_%2.%3").arg(QFileInfo(input).suffix(), suffix, suffix));
+      QDir().mkpath(home("out"));
+      const ProgramRun run = convert({input, output, "triangulate"});
+      SCOPED_TRACE(output.toStdString());
+      ASSERT_TRUE(run.finished);
+      EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
+      EXPECT_EQ(run.out, QStringList({"*** MODEL CONVERT: Enabled Option TRIANGULATE", "Conversion Started..."}));
+      EXPECT_TRUE(run.err.isEmpty()) << run.err.join('\n').toStdString();
+      // Assimp does not read back the binary FBX its own writer makes.
+      if (QLatin1String(suffix) == QLatin1String("fbx"))
+        EXPECT_TRUE(kvn::testing::readFile(output).startsWith("Kaydara FBX Binary"));
+      else
+        EXPECT_EQ(triangles(output), 18);
+    }
+    EXPECT_EQ(digest(input), before);
+  }
+}
+
+TEST(ModelConvertProgram, DrawingAndSceneOutputs)
+{
+  const QString obj = writeObj(home("grid.obj"));
+  ProgramRun run = convert({obj, home("grid.dwg")});
+  EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
+  EXPECT_TRUE(QFileInfo(home("grid.dwg")).size() > 0);
+
+  run = convert({obj, home("scene/grid.datasmith"), "savedwg"});
+  EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
+  EXPECT_EQ(run.out, QStringList({"*** MODEL CONVERT: Enabled Option SAVE DWG COPY", "Conversion Started..."}));
+  EXPECT_TRUE(QFileInfo(home("scene/grid/grid.udatasmith")).size() > 0);
+  EXPECT_TRUE(QFileInfo(home("scene/grid.datasmith.dwg")).size() > 0);
+
+  // A drawing read, reduced and written as a drawing: the input stays as it was.
+  const QByteArray before = digest(home("grid.dwg"));
+  run = convert({home("grid.dwg"), home("again.dwg"), "reduction=50", "savedwg"});
+  EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
+  EXPECT_EQ(digest(home("grid.dwg")), before);
+  EXPECT_TRUE(QFileInfo(home("again.dwg")).size() > 0);
+  EXPECT_FALSE(QFileInfo::exists(home("again.dwg.dwg")));
+
+  // Nor is it written in place.
+  run = convert({home("grid.dwg"), home("grid.dwg")});
+  EXPECT_EQ(run.exitCode, 4);
+  EXPECT_EQ(digest(home("grid.dwg")), before);
+}
+
+TEST(ModelConvertProgram, ReductionKeepsFewerTriangles)
+{
+  const QString obj = writeObj(home("big.obj"), 20);
+  const ProgramRun run = convert({obj, home("big.ply"), "reduction=30", "triangulate"});
+  EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
+  EXPECT_EQ(run.out, QStringList({"*** MODEL CONVERT: Enabled Option CRUNCH GEOMETRIES TO  30 %",
+                                  "*** MODEL CONVERT: Enabled Option TRIANGULATE", "Conversion Started..."}));
+  const int kept = triangles(home("big.ply"));
+  EXPECT_GT(kept, 0);
+  EXPECT_LT(kept, 800);
+}
+
+TEST(ModelConvertProgram, FailuresNameTheirStage)
+{
+  writeObj(home("grid.obj"));
+  kvn::testing::writeFile(home("noise.xyz1"), QByteArray(300, '\x07'));
+  const struct
+  {
+    QStringList args;
+    int code;
+    const char* line;
+  } cases[] = {
+    {{home("missing.obj"), home("out.glb")}, 4, "*** MODEL CONVERT: INPUT FAILED: "},
+    {{home("noise.xyz1"), home("out.glb")}, 5, "*** MODEL CONVERT: IMPORT FAILED: "},
+    {{home("grid.obj"), home("grid.obj/out.glb")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
+    {{home("grid.obj"), home("out.nosuchformat")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const ProgramRun run = convert(c.args);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, c.code);
+    EXPECT_EQ(run.out, QStringList{"Conversion Started..."});
+    ASSERT_EQ(run.err.size(), 1) << run.err.join('\n').toStdString();
+    EXPECT_TRUE(run.err.first().startsWith(c.line)) << run.err.first().toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(home("out.glb")));
+}
+
+TEST(ModelConvertProgram, RunsWithoutADisplay)
+{
+  const QString obj = writeObj(home("grid.obj"));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  env.remove("QT_QPA_PLATFORM");
+  const ProgramRun run = convert({obj, home("grid.stl")}, env);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
+  EXPECT_EQ(triangles(home("grid.stl")), 18);
+}
+
+TEST(ModelConvertProgram, AModuleThatDoesNotLoadEndsTheRun)
+{
+  // The program alone in a folder: its libraries found, its modules not.
+  const QString program = home("alone/kvnModelConvert");
+  QDir().mkpath(home("alone"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KVN_CONVERTER_PATH), program));
+  QProcessEnvironment env = headless();
+  env.insert("LD_LIBRARY_PATH", kvn::testing::binDir());
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.start(program, {"/?"});
+  const ProgramRun run = finish(process);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.out.isEmpty()) << run.out.join('\n').toStdString();
+  ASSERT_FALSE(run.err.isEmpty());
+  EXPECT_TRUE(run.err.first().startsWith("Module Load Error: kvnConsole.dll: ")) << run.err.first().toStdString();
+  EXPECT_TRUE(run.err.last().startsWith("*** MODEL CONVERT: STARTUP FAILED: modules not loaded: kvnConsole.dll"))
+    << run.err.last().toStdString();
+}
+
+TEST(ModelConvertProgram, TwoRunsAtOnceKeepTheirOwnFiles)
+{
+  const QString a = writeObj(home("a/grid.obj"), 30);
+  const QString b = writeObj(home("b/grid.obj"), 31);
+  std::unique_ptr<QProcess> first = start({a, home("a.glb")}, headless());
+  std::unique_ptr<QProcess> second = start({b, home("b.glb")}, headless());
+  const ProgramRun one = finish(*first);
+  const ProgramRun two = finish(*second);
+  EXPECT_EQ(one.exitCode, 0) << one.err.join('\n').toStdString();
+  EXPECT_EQ(two.exitCode, 0) << two.err.join('\n').toStdString();
+  EXPECT_EQ(triangles(home("a.glb")), 30 * 30 * 2);
+  EXPECT_EQ(triangles(home("b.glb")), 31 * 31 * 2);
+  EXPECT_TRUE(leftTemporaryFolders().isEmpty()) << leftTemporaryFolders().join(' ').toStdString();
+}
