@@ -5,6 +5,7 @@
 #include "kvnIBimModule.h"
 #include "kvnIfcRepresentationMesh.h"
 #include "kvnIfcSpatialTree.h"
+#include "kvnIfcTypesTree.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -706,9 +707,12 @@ void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
 
   if (!reload)
   {
+    std::shared_ptr<kvn::ifc::model::RepresentationTree> types = buildTypesTree(model, *tree, m_entityByDaiId);
     relink(nodes);
     m_nodeByDaiId.swap(nodes);
     m_representationTree = tree;
+    if (types)
+      m_typesTree = types;
     return;
   }
 
@@ -740,6 +744,7 @@ void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
   LoadCounts counts;
   kvn::ifc::project::PlacementReport placements;
   std::vector<OdDbObjectId> made;
+  std::shared_ptr<kvn::ifc::model::RepresentationTree> types;
   try
   {
     kvn::ifc::project::RepresentationCapture capture(file.get(), simplifier.get());
@@ -767,6 +772,7 @@ void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
       daiIdByEntity[id] = daiId.getNested();
       node->setReprInstId(id, true);
     }
+    types = buildTypesTree(model, *tree, entityByDaiId);
   }
   catch (...)
   {
@@ -793,7 +799,26 @@ void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
   m_daiIdByEntity.swap(daiIdByEntity);
   m_unresolvedEntities.swap(unresolvedEntities);
   m_unresolvedDaiIds.swap(unresolvedDaiIds);
+  if (types)
+    m_typesTree = types;
   m_loadCounts = counts;
+}
+
+// The model's elements by domain below a new root, the domains node named
+// after the project node (empty without one); null when the model has no
+// element, so that the tree before stays.
+std::shared_ptr<kvn::ifc::model::RepresentationTree>
+kvnDbIfcProjectInstance::buildTypesTree(OdDAI::Model* model, const kvn::ifc::model::RepresentationTree& tree,
+                                        const std::unordered_map<OdDbStub*, OdDbStub*>& entities)
+{
+  const std::shared_ptr<kvnIBimRepresentationNode> root = tree.getRoot();
+  const std::shared_ptr<kvnIBimRepresentationNode> project = root ? root->getChild(0) : nullptr;
+  const OdString name =
+    project && project->getDataType() == kvnIBimRepresentationNode::Project ? project->getName() : OdString();
+  const NodePtr typesRoot = kvn::ifc::model::RepresentationNode::create();
+  if (!kvn::ifc::collectModelElements(OdSmartPtr<OdDAI::Model>(model), typesRoot, true, &name, &entities))
+    return nullptr;
+  return std::make_shared<kvn::ifc::model::RepresentationTree>(typesRoot);
 }
 
 // The stored path is used only below the project root. A file missing there
