@@ -81,16 +81,8 @@ Scene* g_scene = nullptr;
 std::string storeyOf(int count, bool wallsOnly, bool bodies = true)
 {
   ifcfix::Writer w;
-  const int project = w.project();
-  const int sitePlace = w.local(0, w.axis3());
-  const int site = w.spatial("IFCSITE", sitePlace, "$,.ELEMENT.,$,$,$,$,$");
-  const int storeyPlace = w.local(sitePlace, w.axis3());
-  const int storey = w.spatial("IFCBUILDINGSTOREY", storeyPlace, "$,.ELEMENT.,0.");
-  w.aggregate(project, {site});
-  w.aggregate(site, {storey});
-  const int frame = w.box(0, 0, 0, 1.2, 0.1, 1.4);
-  const int windowRep = w.add("IFCSHAPEREPRESENTATION(" + ref(w.context()) + ",'Body','SweptSolid'," + refs({frame}) + ")");
-  const int map = w.add("IFCREPRESENTATIONMAP(" + ref(w.axis3()) + "," + ref(windowRep) + ")");
+  const ifcfix::Storey start = ifcfix::storeyWithWindowMap(w);
+  const int storeyPlace = start.place, storey = start.storey, map = start.windowMap;
   const int wallType = w.add("IFCWALLTYPE(" + w.guid() + ",$,'Wall type',$,$,$,$,$,$,.STANDARD.)");
   const int material = w.add("IFCMATERIAL('Brick',$,$)");
   w.add("IFCRELASSOCIATESMATERIAL(" + w.guid() + ",$,$,$," + refs({wallType}) + "," + ref(material) + ")");
