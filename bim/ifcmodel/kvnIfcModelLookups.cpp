@@ -236,9 +236,9 @@ OdDAIObjectId getTypedByObjectId(const OdDAI::ApplicationInstance* instance)
 const std::vector<const char*>& elementInverseNames(bool withContainment)
 {
   static const std::vector<const char*> all = {
-    "fillsvoids",         "connectedto",   "isinterferedbyelements", "interfereselements",
-    "hasprojections",     "hasopenings",   "isconnectionrealization", "providesboundaries",
-    "connectedfrom",      "containedinstructure", "hascoverings",  "hassurfacefeatures"};
+    "fillsvoids", "connectedto", "isinterferedbyelements", "interfereselements", "hasprojections",
+    "hasopenings", "isconnectionrealization", "providesboundaries", "connectedfrom", "containedinstructure",
+    "hascoverings", "hassurfacefeatures"};
   static const std::vector<const char*> withoutContainment = [] {
     std::vector<const char*> out;
     for (const char* name : all)
