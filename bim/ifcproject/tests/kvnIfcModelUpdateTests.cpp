@@ -204,6 +204,21 @@ TEST_F(IfcModelUpdateTest, AReloadDrawsEachProductWithABodyOnceAndLinksItEveryWa
             OdDbObjectId(p->entityByDaiId().at(instanceNumber(p, house.bodies.back()).getNested())));
 }
 
+TEST_F(IfcModelUpdateTest, AModelWithoutElementsKeepsTheTypesTreeBefore)
+{
+  House house;
+  kvnDbIfcProjectInstancePtr p = linkedAndDrawn(house);
+  ASSERT_TRUE(p);
+  const auto types = p->getTypesTree();
+  ASSERT_TRUE(types);
+  Writer w;
+  const int project = w.project();
+  w.aggregate(project, {w.spatial("IFCSITE", w.local(0, w.axis3()), "$,.ELEMENT.,$,$,$,$,$")});
+  writeFile(w.text());
+  ASSERT_TRUE(p->updateModel(true, m_pDb));
+  EXPECT_EQ(p->getTypesTree(), types);
+}
+
 TEST_F(IfcModelUpdateTest, AModelWithoutAProjectNodeNamesItsDomainsWithNothing)
 {
   Writer w;
