@@ -157,6 +157,38 @@ int kvnFuzzIfcGeometry(const uint8_t* data, size_t size)
 namespace
 {
 // A small project built through the data model: units, a site, a wall of one face.
+// A storey of walls typed by a wall type with a property set and a
+// material, one with an opening, property and quantity sets of their own.
+std::string typedStorey()
+{
+  ifcfix::Writer w;
+  const int project = w.project();
+  const int place = w.local(0, w.axis3());
+  const int site = w.spatial("IFCSITE", place, "$,.ELEMENT.,$,$,$,$,$");
+  const int storey = w.spatial("IFCBUILDINGSTOREY", w.local(place, w.axis3()), "$,.ELEMENT.,0.");
+  w.aggregate(project, {site});
+  w.aggregate(site, {storey});
+  const int value = w.add("IFCPROPERTYSINGLEVALUE('FireRating',$,IFCLABEL('EI60'),$)");
+  const int pset = w.add("IFCPROPERTYSET(" + w.guid() + ",$,'Pset_WallCommon',$,(" + ifcfix::ref(value) + "))");
+  const int type = w.add("IFCWALLTYPE(" + w.guid() + ",$,'Brick wall',$,$,(" + ifcfix::ref(pset) + "),$,$,$,.STANDARD.)");
+  const int material = w.add("IFCMATERIAL('Brick',$,$)");
+  std::vector<int> walls;
+  for (int i = 0; i < 3; ++i)
+    walls.push_back(w.product("IFCWALL", w.local(place, w.axis3(i * 2.0, 0, 0)), {w.box(0, 0, 0, 1, 0.2, 2.5)},
+                              "$,.SOLIDWALL."));
+  const int opening = w.product("IFCOPENINGELEMENT", w.local(place, w.axis3(0.2, -0.1, 0.5)),
+                                {w.box(0, 0, 0, 0.5, 0.4, 1)}, "$,.OPENING.");
+  w.voids(walls[0], opening);
+  const int length = w.add("IFCQUANTITYLENGTH('Length',$,$,1.,$)");
+  const int quantities = w.add("IFCELEMENTQUANTITY(" + w.guid() + ",$,'Qto_WallBaseQuantities',$,$,(" +
+                               ifcfix::ref(length) + "))");
+  w.add("IFCRELDEFINESBYTYPE(" + w.guid() + ",$,$,$," + ifcfix::refs({walls[0], walls[1]}) + "," + ifcfix::ref(type) + ")");
+  w.add("IFCRELASSOCIATESMATERIAL(" + w.guid() + ",$,$,$,(" + ifcfix::ref(type) + ")," + ifcfix::ref(material) + ")");
+  w.add("IFCRELDEFINESBYPROPERTIES(" + w.guid() + ",$,$,$," + ifcfix::refs(walls) + "," + ifcfix::ref(quantities) + ")");
+  w.contain(storey, walls);
+  return w.text();
+}
+
 std::string smallProject()
 {
   static OdStaticRxObject<OdExIfcHostAppServices> services;
@@ -234,6 +266,11 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcSeeds(const char* target)
     out.emplace_back(QStringLiteral("building.ifc"), QByteArray(building.data(), int(building.size())));
     out.emplace_back(QStringLiteral("variety.ifc"), QByteArray(variety.data(), int(variety.size())));
     out.emplace_back(QStringLiteral("project.ifc"), QByteArray(project.data(), int(project.size())));
+    if (name == "ifcspatial")
+    {
+      const std::string typed = typedStorey();
+      out.emplace_back(QStringLiteral("typed.ifc"), QByteArray(typed.data(), int(typed.size())));
+    }
   }
   else if (name == "ifcvalues")
   {

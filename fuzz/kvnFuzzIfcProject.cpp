@@ -8,9 +8,11 @@
 #include "kvnDbIfcProjectInstance.h"
 #include "kvnDbIfcRepresentationInstance.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnIfcModelLookups.h"
 #include "kvnIfcRepresentationMesh.h"
 #include "kvnIfcServices.h"
 #include "kvnIfcSpatialTree.h"
+#include "kvnIfcTypesTree.h"
 
 #include "OdDAIModel.h"
 
@@ -139,10 +141,11 @@ int kvnFuzzIfcProjectInstance(const uint8_t* data, size_t size)
   return 0;
 }
 
-// An IFC file's spatial structure and placements: the tree holds each node
-// once whatever loops the relations hold, every entry of the node map names
-// its own instance, and a placement either composes or is refused with an
-// error (never a crash or an endless walk).
+// An IFC file's spatial structure, types tree and placements: the tree holds
+// each node once whatever loops the relations hold, every entry of the node
+// map names its own instance, the types tree each element once, and a
+// placement either composes or is refused with an error (never a crash or an
+// endless walk).
 int kvnFuzzIfcSpatial(const uint8_t* data, size_t size)
 {
   kvnFuzzPlatform();
@@ -171,6 +174,33 @@ int kvnFuzzIfcSpatial(const uint8_t* data, size_t size)
   tree.getRoot()->traverse([&](kvnIBimRepresentationNode* node) { twice = twice || !seen.insert(node).second; });
   if (twice)
     kvnFuzzFail("the spatial tree holds a node twice");
+  // The types tree places every element once; the lookups and collectors
+  // answer for any instance.
+  const kvn::ifc::RepresentationNodePtr types = kvn::ifc::model::RepresentationNode::create();
+  const OdDAIObjectIds elements = source.model->getEntityExtent("IfcElement");
+  try
+  {
+    kvn::ifc::collectModelElements(file->getModel(), types, true, nullptr, nullptr);
+    kvn::ifc::collectModelTypes(file->getModel(), types);
+    int products = 0;
+    types->traverse([&](kvnIBimRepresentationNode* node) { products += node->getDataType() == kvnIBimRepresentationNode::Product; });
+    if (products != int(elements.size()))
+      kvnFuzzFail("the types tree does not hold each element once");
+    for (unsigned i = 0; i < elements.size() && i < 64; ++i)
+    {
+      const kvn::ifc::RepresentationNodePtr node = kvn::ifc::model::RepresentationNode::create();
+      node->setDAIObjId(elements[i]);
+      kvn::ifc::collectTypedBy(node, true);
+      kvn::ifc::collectPSetsAndQSets(node, true);
+      kvn::ifc::collectMaterial(node, true);
+      kvn::ifc::collectInverses(node, true);
+      kvn::ifc::doesHaveElementInverses(elements[i], true);
+      kvn::ifc::classifyDomain(OdDAI::ApplicationInstancePtr(elements[i].openObject()));
+    }
+  }
+  catch (const OdError&)
+  {
+  }
   const double scale = kvn::ifc::project::lengthScaleOf(&tree);
   if (!(scale > 0))
     kvnFuzzFail("a length scale that is not positive");

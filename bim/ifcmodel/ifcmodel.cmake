@@ -1,17 +1,21 @@
 # The IFC model side of kvnBimKit: the run-time services, the triangle
-# capture pipeline and the representation tree.
+# capture pipeline, the representation tree and the model readers that fill it.
 set(bim_ifcmodel_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnBimKit PRIVATE
   ${bim_ifcmodel_dir}/kvnIfcServices.h ${bim_ifcmodel_dir}/kvnIfcServices.cpp
   ${bim_ifcmodel_dir}/kvnIfcCapture.h ${bim_ifcmodel_dir}/kvnIfcCapture.cpp
   ${bim_ifcmodel_dir}/kvnBimRepresentationTree.h ${bim_ifcmodel_dir}/kvnBimRepresentationTree.cpp
-  ${bim_ifcmodel_dir}/kvnIfcUnits.h ${bim_ifcmodel_dir}/kvnIfcUnits.cpp)
+  ${bim_ifcmodel_dir}/kvnIfcUnits.h ${bim_ifcmodel_dir}/kvnIfcUnits.cpp
+  ${bim_ifcmodel_dir}/kvnIfcModelLookups.h ${bim_ifcmodel_dir}/kvnIfcModelLookups.cpp
+  ${bim_ifcmodel_dir}/kvnIfcTypesTree.h ${bim_ifcmodel_dir}/kvnIfcTypesTree.cpp)
 target_include_directories(kvnBimKit PUBLIC ${bim_ifcmodel_dir})
 target_link_libraries(kvnBimKit PUBLIC OdGs)
 
 kvn_add_test(kvnIfcModelTests SOURCES ${bim_ifcmodel_dir}/tests/kvnIfcServicesTests.cpp
   ${bim_ifcmodel_dir}/tests/kvnIfcCaptureTests.cpp ${bim_ifcmodel_dir}/tests/kvnBimRepresentationTreeTests.cpp
+  ${bim_ifcmodel_dir}/tests/kvnIfcModelLookupsTests.cpp ${bim_ifcmodel_dir}/tests/kvnIfcTypesTreeTests.cpp
   LIBS kvnBimKit)
 if(TARGET kvnIfcModelTests)
-  target_include_directories(kvnIfcModelTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+  target_include_directories(kvnIfcModelTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/platform/ifc/tests)
 endif()

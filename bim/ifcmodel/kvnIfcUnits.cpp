@@ -22,6 +22,26 @@ OdDAIObjectId kvn::ifc::referencedId(const OdRxValue& value)
   return id;
 }
 
+OdDAIObjectIds kvn::ifc::referencedIds(const OdRxValue& value)
+{
+  OdDAIObjectIds ids;
+  if (const OdDAIObjectIds* direct = value.get<OdDAIObjectIds>())
+  {
+    for (const OdDAIObjectId& id : *direct)
+      if (!id.isNull())
+        ids.append(id);
+    return ids;
+  }
+  const OdDAI::Aggregate* list = value.get<OdDAI::Aggregate>();
+  for (int i = 0, n = list ? list->getMemberCount() : 0; i < n; ++i)
+  {
+    const OdDAIObjectId id = referencedId(list->getValue(i));
+    if (!id.isNull())
+      ids.append(id);
+  }
+  return ids;
+}
+
 OdDAIObjectId kvn::ifc::project::getUnitsInContext(const OdDAIObjectId& project)
 {
   const OdDAI::ApplicationInstancePtr instance = openLive(project);
@@ -32,18 +52,9 @@ OdDAIObjectId kvn::ifc::project::getUnitsInContext(const OdDAIObjectId& project)
 
 OdDAIObjectIds kvn::ifc::UnitAssignment::getUnits(const OdDAIObjectId& unitAssignment)
 {
-  OdDAIObjectIds units;
   const OdDAI::ApplicationInstancePtr instance = openLive(unitAssignment);
   if (instance.isNull() || !instance->testAttr("units"))
-    return units;
+    return OdDAIObjectIds();
   // The members are selects of unit entities.
-  const OdRxValue value = instance->getAttr("units");
-  const OdDAI::Aggregate* list = value.get<OdDAI::Aggregate>();
-  for (int i = 0, n = list ? list->getMemberCount() : 0; i < n; ++i)
-  {
-    const OdDAIObjectId id = referencedId(list->getValue(i));
-    if (!id.isNull())
-      units.append(id);
-  }
-  return units;
+  return referencedIds(instance->getAttr("units"));
 }

@@ -12,6 +12,8 @@ namespace ifc
 {
 // The instance an attribute value names, directly or through a select; null for anything else.
 OdDAIObjectId referencedId(const OdRxValue& value);
+// The instances a list value names, in list order, members that name none left out.
+OdDAIObjectIds referencedIds(const OdRxValue& value);
 
 namespace project
 {

@@ -5,6 +5,7 @@
 #include "kvnIBimModule.h"
 #include "kvnIfcRepresentationMesh.h"
 #include "kvnIfcSpatialTree.h"
+#include "kvnIfcTypesTree.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -334,19 +335,6 @@ void showEntity(const OdDbObjectId& id, bool visible)
   entity->upgradeOpen();
   entity->setVisibility(wanted, true);
 }
-
-// The state all children share, or partly checked when they differ.
-Qt::CheckState sharedState(const kvnIBimRepresentationNode* node)
-{
-  const kvnIBimRepresentationNode::Children& children = node->getChildren();
-  if (children.empty())
-    return node->isVisible();
-  const Qt::CheckState first = children.front()->isVisible();
-  for (size_t i = 1; i < children.size(); ++i)
-    if (children[i]->isVisible() != first)
-      return Qt::PartiallyChecked;
-  return first;
-}
 } // namespace
 
 std::vector<OdDbObjectId> kvnDbIfcProjectInstance::mappedEntities() const
@@ -379,9 +367,10 @@ bool kvnDbIfcProjectInstance::saveCurrentVisibilityAs(const std::wstring& name, 
   return true;
 }
 
-// The nodes are set in one walk; then the ancestors of the changed ones get
-// the state their children share, each once, children before parents.
-void kvnDbIfcProjectInstance::setVisibility(std::shared_ptr<const IdSet> ids, bool viaNodes)
+// One post-order walk: a node with an entity is set to the set's state; a
+// node above a changed one then takes the state its children share, each
+// once, children before parents. Every entity is opened once.
+void kvnDbIfcProjectInstance::setVisibility(std::shared_ptr<const IdSet> ids, bool)
 {
   const TreeNodePtr root = m_representationTree ? m_representationTree->getRoot() : nullptr;
   auto wanted = [&](const OdDbObjectId& id) { return ids && ids->count(id) != 0; };
@@ -392,45 +381,80 @@ void kvnDbIfcProjectInstance::setVisibility(std::shared_ptr<const IdSet> ids, bo
         showEntity(id, wanted(id));
     return;
   }
-  std::unordered_set<kvnIBimRepresentationNode*> dirty;
-  walkOnce(root, [&](kvnIBimRepresentationNode* node) {
-    const OdDbObjectId id = node->getReprInstId();
-    if (!isLiveId(id))
-      return;
-    const bool visible = openEntity(id)->visibility() == OdDb::kVisible;
-    const bool show = wanted(id);
-    if (show == visible)
-      return;
-    if (!viaNodes)
-      showEntity(id, show);
-    node->setVisible(show ? Qt::Checked : Qt::Unchecked);
-    for (TreeNodePtr up = node->getParent(); up && dirty.insert(up.get()).second; up = up->getParent())
+  // A node's children so far: whether one changed, and the state they share.
+  struct Frame
+  {
+    kvnIBimRepresentationNode* node;
+    size_t next = 0;
+    bool changed = false;
+    bool any = false;
+    bool mixed = false;
+    Qt::CheckState first = Qt::Unchecked;
+    void take(Qt::CheckState state, bool childChanged)
     {
+      changed |= childChanged;
+      mixed |= any && state != first;
+      if (!any)
+        first = state;
+      any = true;
     }
-  });
-  if (dirty.empty())
-    return;
-  // Post-order over the dirty branches only.
-  std::vector<std::pair<kvnIBimRepresentationNode*, bool>> stack{{root.get(), false}};
-  std::unordered_set<kvnIBimRepresentationNode*> done;
+  };
+  std::unordered_set<kvnIBimRepresentationNode*> seen;
+  seen.reserve(m_nodeByDaiId.size() * 2 + 16);
+  seen.insert(root.get());
+  std::vector<Frame> stack{Frame{root.get()}};
   while (!stack.empty())
   {
-    auto& top = stack.back();
-    kvnIBimRepresentationNode* node = top.first;
-    if (!top.second)
+    Frame& top = stack.back();
+    const kvnIBimRepresentationNode::Children& children = top.node->getChildren();
+    if (top.next < children.size())
     {
-      top.second = true;
-      for (const TreeNodePtr& child : node->getChildren())
-        if (child && dirty.count(child.get()) && !done.count(child.get()))
-          stack.emplace_back(child.get(), false);
+      kvnIBimRepresentationNode* child = children[top.next++].get();
+      if (child && seen.insert(child).second)
+        stack.push_back(Frame{child});
+      else if (child)
+        top.take(child->isVisible(), false);
       continue;
     }
+    const Frame done = top;
     stack.pop_back();
-    if (!done.insert(node).second || !dirty.count(node))
-      continue;
-    const Qt::CheckState state = sharedState(node);
-    if (node->isVisible() != state)
-      node->setVisible(state);
+    kvnIBimRepresentationNode* node = done.node;
+    const OdDbObjectId id = node->getReprInstId();
+    bool changed = done.changed;
+    Qt::CheckState state;
+    if (isLiveId(id))
+    {
+      OdDbEntityPtr entity = openEntity(id);
+      const bool show = wanted(id);
+      if (show != (entity->visibility() == OdDb::kVisible))
+      {
+        entity->upgradeOpen();
+        entity->setVisibility(show ? OdDb::kVisible : OdDb::kInvisible, true);
+        changed = true;
+      }
+      state = show ? Qt::Checked : Qt::Unchecked;
+      if (done.changed && done.any)
+      {
+        const Qt::CheckState shared = done.mixed ? Qt::PartiallyChecked : done.first;
+        if ((shared != Qt::Unchecked) != show)
+        {
+          if (!entity->isWriteEnabled())
+            entity->upgradeOpen();
+          entity->setVisibility(shared != Qt::Unchecked ? OdDb::kVisible : OdDb::kInvisible, true);
+        }
+        state = shared != Qt::Unchecked ? Qt::Checked : Qt::Unchecked;
+      }
+    }
+    else if (done.changed && done.any)
+    {
+      state = done.mixed ? Qt::PartiallyChecked : done.first;
+      if (node->isVisible() != state)
+        node->setVisible(state);
+    }
+    else
+      state = node->isVisible();
+    if (!stack.empty())
+      stack.back().take(state, changed);
   }
 }
 
@@ -706,9 +730,12 @@ void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
 
   if (!reload)
   {
+    std::shared_ptr<kvn::ifc::model::RepresentationTree> types = buildTypesTree(model, *tree, m_entityByDaiId);
     relink(nodes);
     m_nodeByDaiId.swap(nodes);
     m_representationTree = tree;
+    if (types)
+      m_typesTree = types;
     return;
   }
 
@@ -740,6 +767,7 @@ void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
   LoadCounts counts;
   kvn::ifc::project::PlacementReport placements;
   std::vector<OdDbObjectId> made;
+  std::shared_ptr<kvn::ifc::model::RepresentationTree> types;
   try
   {
     kvn::ifc::project::RepresentationCapture capture(file.get(), simplifier.get());
@@ -767,6 +795,7 @@ void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
       daiIdByEntity[id] = daiId.getNested();
       node->setReprInstId(id, true);
     }
+    types = buildTypesTree(model, *tree, entityByDaiId);
   }
   catch (...)
   {
@@ -793,7 +822,26 @@ void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
   m_daiIdByEntity.swap(daiIdByEntity);
   m_unresolvedEntities.swap(unresolvedEntities);
   m_unresolvedDaiIds.swap(unresolvedDaiIds);
+  if (types)
+    m_typesTree = types;
   m_loadCounts = counts;
+}
+
+// The model's elements by domain below a new root, the domains node named
+// after the project node (empty without one); null when the model has no
+// element, so that the tree before stays.
+std::shared_ptr<kvn::ifc::model::RepresentationTree>
+kvnDbIfcProjectInstance::buildTypesTree(OdDAI::Model* model, const kvn::ifc::model::RepresentationTree& tree,
+                                        const std::unordered_map<OdDbStub*, OdDbStub*>& entities)
+{
+  const std::shared_ptr<kvnIBimRepresentationNode> root = tree.getRoot();
+  const std::shared_ptr<kvnIBimRepresentationNode> project = root ? root->getChild(0) : nullptr;
+  const OdString name =
+    project && project->getDataType() == kvnIBimRepresentationNode::Project ? project->getName() : OdString();
+  const NodePtr typesRoot = kvn::ifc::model::RepresentationNode::create();
+  if (!kvn::ifc::collectModelElements(OdSmartPtr<OdDAI::Model>(model), typesRoot, true, &name, &entities))
+    return nullptr;
+  return std::make_shared<kvn::ifc::model::RepresentationTree>(typesRoot);
 }
 
 // The stored path is used only below the project root. A file missing there

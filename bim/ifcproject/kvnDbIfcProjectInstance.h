@@ -162,7 +162,8 @@ public:
   OdResult loadIfcFile(OdDbDatabase* database, bool copyFirst);
   // Writes the loaded file; eNullPtr without one.
   OdResult saveAs(const OdString& path);
-  // Rebuilds the tree, the node map and the links from the model: with
+  // Rebuilds the tree, the node map, the links and the types tree (kept
+  // when the model has no element) from the model: with
   // reload the file is read and composed again and every product with a
   // body gets a new representation instance; without it the existing
   // instances are linked again and shown (a model not loaded yet since the
@@ -197,6 +198,9 @@ private:
                                                                       kvn::ifc::project::NodeMap& nodes,
                                                                       std::vector<NodePtr>* inOrder) const;
   void relink(kvn::ifc::project::NodeMap& nodes);
+  static std::shared_ptr<kvn::ifc::model::RepresentationTree>
+  buildTypesTree(OdDAI::Model* model, const kvn::ifc::model::RepresentationTree& tree,
+                 const std::unordered_map<OdDbStub*, OdDbStub*>& entities);
   void setAllVisibility(bool visible, bool viaNodes);
   std::vector<OdDbObjectId> mappedEntities() const;
   OdString projectRoot(OdDbDatabase* database) const;

@@ -1,5 +1,6 @@
 #include "kvnIfcSpatialTree.h"
 
+#include "kvnIfcModelLookups.h"
 #include "kvnIfcUnits.h"
 
 #include "OdDAIModel.h"
@@ -25,20 +26,10 @@ OdDAIObjectId idAttr(const OdDAI::ApplicationInstance* instance, const char* nam
   return referencedId(instance->getAttr(name));
 }
 
+// An empty or mistyped list relates nothing.
 OdDAIObjectIds idsAttr(const OdDAI::ApplicationInstance* instance, const char* name)
 {
-  OdDAIObjectIds ids;
-  if (!instance->testAttr(name))
-    return ids;
-  try
-  {
-    instance->getAttr(name) >> ids;
-  }
-  catch (const OdError&)
-  {
-    ids.clear();  // an empty or mistyped list relates nothing
-  }
-  return ids;
+  return instance->testAttr(name) ? referencedIds(instance->getAttr(name)) : OdDAIObjectIds();
 }
 
 bool isLive(const OdDAIObjectId& id) { return !id.isNull() && id.isValid() && !id.isErased(); }
@@ -56,9 +47,7 @@ std::vector<OdDAI::ApplicationInstancePtr> liveRelations(OdDAI::Model* model, co
 
 void setNameIfSet(model::RepresentationNode& node, const OdDAI::ApplicationInstance* instance)
 {
-  OdString name;
-  if (instance && instance->testAttr("name") && instance->getAttr("name").toString(name))
-    node.setName(name);
+  node.setName(nameOf(instance));
 }
 
 class Builder
@@ -268,14 +257,6 @@ private:
   std::vector<NodePtr> m_order;
 };
 } // namespace
-
-OdString typeText(const OdDAI::ApplicationInstance* instance)
-{
-  if (!instance)
-    return OdString();
-  const OdAnsiString name = instance->typeName();
-  return OdString(name.getLength() > 3 ? name.mid(3) : OdAnsiString());
-}
 
 void selectRepresentationContexts(OdIfcFile* file)
 {

@@ -40,9 +40,6 @@ void selectRepresentationContexts(OdIfcFile* file);
 void buildSpatialTree(const SpatialTreeSource& source, model::RepresentationTree& tree, NodeMap& nodes,
                       bool selectContexts, bool withUnits,
                       std::vector<std::shared_ptr<model::RepresentationNode>>* inOrder = nullptr);
-
-// The IFC type name without its "ifc" ("wall").
-OdString typeText(const OdDAI::ApplicationInstance* instance);
 } // namespace project
 } // namespace ifc
 } // namespace kvn

@@ -180,6 +180,61 @@ TEST_F(IfcModelUpdateTest, AReloadDrawsEachProductWithABodyOnceAndLinksItEveryWa
     hidden->setVisibility(OdDb::kInvisible);
   }
   EXPECT_EQ(p->getVisibleDAIObjectIdsOf("ifcwall").size(), 3u);
+
+  // The types tree names its domains after the project and links the drawn elements.
+  ASSERT_TRUE(p->getTypesTree());
+  const auto domains = p->getTypesTree()->getRoot()->getChild(0);
+  ASSERT_TRUE(domains);
+  EXPECT_EQ(domains->getName(), OdString(OD_T("Project")));
+  const auto shared = domains->getChild(0);
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(shared->getName(), OdString(OD_T("sharedbldgelements")));
+  ASSERT_EQ(shared->getChildrenCount(), 2);
+  const auto walls = shared->getChild(0);
+  EXPECT_EQ(walls->getType(), OdString(OD_T("walls")));
+  ASSERT_EQ(walls->getChildrenCount(), 4);
+  for (int i = 0; i < 4; ++i)
+  {
+    const auto found = p->entityByDaiId().find(walls->getChild(i)->getDAIObjId().getNested());
+    EXPECT_EQ(walls->getChild(i)->getReprInstId(),
+              found == p->entityByDaiId().end() ? OdDbObjectId() : OdDbObjectId(found->second))
+      << i;
+  }
+  EXPECT_EQ(shared->getChild(1)->getChild(0)->getReprInstId(),
+            OdDbObjectId(p->entityByDaiId().at(instanceNumber(p, house.bodies.back()).getNested())));
+}
+
+TEST_F(IfcModelUpdateTest, AModelWithoutElementsKeepsTheTypesTreeBefore)
+{
+  House house;
+  kvnDbIfcProjectInstancePtr p = linkedAndDrawn(house);
+  ASSERT_TRUE(p);
+  const auto types = p->getTypesTree();
+  ASSERT_TRUE(types);
+  Writer w;
+  const int project = w.project();
+  w.aggregate(project, {w.spatial("IFCSITE", w.local(0, w.axis3()), "$,.ELEMENT.,$,$,$,$,$")});
+  writeFile(w.text());
+  ASSERT_TRUE(p->updateModel(true, m_pDb));
+  EXPECT_EQ(p->getTypesTree(), types);
+}
+
+TEST_F(IfcModelUpdateTest, AModelWithoutAProjectNodeNamesItsDomainsWithNothing)
+{
+  Writer w;
+  w.project();
+  const int site = w.spatial("IFCSITE", w.local(0, w.axis3()), "$,.ELEMENT.,$,$,$,$,$");
+  const int wall = w.product("IFCWALL", w.local(0, w.axis3()), {w.box(0, 0, 0, 1, 1, 1)});
+  w.contain(site, {wall});
+  writeFile(w.text());
+  link(m_pDb);
+  kvnDbIfcProjectInstancePtr p = instanceOf(m_pDb);
+  ASSERT_TRUE(p->updateModel(true, m_pDb));
+  ASSERT_TRUE(p->getTypesTree());
+  const auto domains = p->getTypesTree()->getRoot()->getChild(0);
+  ASSERT_TRUE(domains);
+  EXPECT_EQ(domains->getDataType(), kvnIBimRepresentationNode::Domains);
+  EXPECT_EQ(domains->getName(), OdString());
 }
 
 TEST_F(IfcModelUpdateTest, AnUpdateWithoutReloadShowsAndRelinksWithoutNewInstances)
@@ -195,7 +250,10 @@ TEST_F(IfcModelUpdateTest, AnUpdateWithoutReloadShowsAndRelinksWithoutNewInstanc
   const OdDAIObjectId slab = instanceNumber(p, house.bodies.back());
   const auto nodeBefore = p->getNode(slab);
   const auto treeBefore = p->getRepresentationTree();
+  const auto typesBefore = p->getTypesTree();
   ASSERT_TRUE(p->updateModel(false, m_pDb));
+  ASSERT_TRUE(p->getTypesTree());
+  EXPECT_NE(p->getTypesTree(), typesBefore);
   EXPECT_EQ(OdDbEntityPtr(drawn.front().safeOpenObject())->visibility(), OdDb::kVisible);
   EXPECT_NE(p->getNode(slab), nodeBefore);
   EXPECT_NE(p->getRepresentationTree(), treeBefore);
@@ -221,12 +279,14 @@ TEST_F(IfcModelUpdateTest, AFailedReloadLeavesTheDrawingTheMapsAndTheTreesAsThey
   ASSERT_TRUE(p);
   const std::vector<OdDbObjectId> drawn = modelSpace(m_pDb);
   const auto tree = p->getRepresentationTree();
+  const auto types = p->getTypesTree();
   const auto entities = p->entityByDaiId();
   const OdDAIObjectId slab = instanceNumber(p, house.bodies.back());
   const auto node = p->getNode(slab);
   auto unchanged = [&](const char* what) {
     EXPECT_EQ(modelSpace(m_pDb), drawn) << what;
     EXPECT_EQ(p->getRepresentationTree(), tree) << what;
+    EXPECT_EQ(p->getTypesTree(), types) << what;
     EXPECT_EQ(p->entityByDaiId(), entities) << what;
     EXPECT_EQ(p->getNode(slab), node) << what;
   };

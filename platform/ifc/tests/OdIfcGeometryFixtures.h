@@ -297,20 +297,34 @@ inline void drawAlone(OdGiDrawable* drawable, CaptureSimplifier& simplifier)
 
 // A generated building for the benchmark: walls with one or two openings,
 // mapped windows, slabs of polylines, triangulated terrain patches; count products.
-inline std::string building(int count)
+// The start of a generated building: a project with one site and one
+// storey, and the one window map all its windows draw.
+struct Storey
 {
-  Writer w;
+  int place = 0, storey = 0, windowMap = 0;
+};
+
+inline Storey storeyWithWindowMap(Writer& w)
+{
   const int project = w.project();
   const int sitePlace = w.local(0, w.axis3());
   const int site = w.spatial("IFCSITE", sitePlace, "$,.ELEMENT.,$,$,$,$,$");
-  const int storeyPlace = w.local(sitePlace, w.axis3(0, 0, 0));
-  const int storey = w.spatial("IFCBUILDINGSTOREY", storeyPlace, "$,.ELEMENT.,0.");
+  Storey s;
+  s.place = w.local(sitePlace, w.axis3(0, 0, 0));
+  s.storey = w.spatial("IFCBUILDINGSTOREY", s.place, "$,.ELEMENT.,0.");
   w.aggregate(project, {site});
-  w.aggregate(site, {storey});
-  // The window, one map for all.
+  w.aggregate(site, {s.storey});
   const int frame = w.box(0, 0, 0, 1.2, 0.1, 1.4);
   const int windowRep = w.add("IFCSHAPEREPRESENTATION(" + ref(w.context()) + ",'Body','SweptSolid'," + refs({frame}) + ")");
-  const int map = w.add("IFCREPRESENTATIONMAP(" + ref(w.axis3()) + "," + ref(windowRep) + ")");
+  s.windowMap = w.add("IFCREPRESENTATIONMAP(" + ref(w.axis3()) + "," + ref(windowRep) + ")");
+  return s;
+}
+
+inline std::string building(int count)
+{
+  Writer w;
+  const Storey start = storeyWithWindowMap(w);
+  const int storeyPlace = start.place, storey = start.storey, map = start.windowMap;
   std::vector<int> contained;
   for (int i = 0; i < count; ++i)
   {
