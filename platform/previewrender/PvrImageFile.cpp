@@ -62,7 +62,8 @@ pvr_status loadExr(const std::string& path, Image& image)
 pvr_status loadHdr(const std::string& path, Image& image)
 {
   int width = 0, height = 0, components = 0;
-  if (!stbi_info(path.c_str(), &width, &height, &components) || width <= 0 || height <= 0 ||
+  // Radiance files only: the other formats go through Qt's readers.
+  if (!stbi_is_hdr(path.c_str()) || !stbi_info(path.c_str(), &width, &height, &components) || width <= 0 || height <= 0 ||
       unsigned(width) > kMaxSide || unsigned(height) > kMaxSide)
     return PVR_ERROR_IO;
   float* pixels = stbi_loadf(path.c_str(), &width, &height, &components, 4);
