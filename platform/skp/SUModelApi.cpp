@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -664,8 +665,21 @@ template <class Out, class Get> SUResult get(Out* out, bool valid, Get value)
 
 extern "C" {
 
-SUResult SUInitialize() { return SU_ERROR_NONE; }
-SUResult SUTerminate() { return SU_ERROR_NONE; }
+namespace
+{
+std::atomic<int> s_sessions{0};
+}
+SUResult SUInitialize()
+{
+  ++s_sessions;
+  return SU_ERROR_NONE;
+}
+SUResult SUTerminate()
+{
+  --s_sessions;
+  return SU_ERROR_NONE;
+}
+int SUTestOpenSessions() { return s_sessions; }
 
 SUResult SUStringCreate(SUStringRef* string)
 {

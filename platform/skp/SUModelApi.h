@@ -108,6 +108,8 @@ struct SUComponentBehavior
 // The API.
 SUResult SUInitialize();
 SUResult SUTerminate();
+// The stand-in's own: SUInitialize calls not yet ended by SUTerminate.
+int SUTestOpenSessions();
 
 // Strings.
 SUResult SUStringCreate(SUStringRef* string);

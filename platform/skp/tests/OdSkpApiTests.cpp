@@ -119,6 +119,7 @@ kvnSkpTestModel sample()
 TEST_F(SkpApiTest, OpensATestModelAndAnswersItsFaces)
 {
   ASSERT_EQ(SUInitialize(), SU_ERROR_NONE);
+  EXPECT_EQ(SUTestOpenSessions(), 1);
   ASSERT_EQ(open(sample()), SU_ERROR_NONE);
   SUModelUnits units = SUModelUnits_Meters;
   EXPECT_EQ(SUModelGetUnits(m_model, &units), SU_ERROR_NONE);
@@ -185,6 +186,7 @@ TEST_F(SkpApiTest, OpensATestModelAndAnswersItsFaces)
                 (r.x == q.x && r.y == q.y && s.x == p.x && s.y == p.y));
   }
   EXPECT_EQ(SUTerminate(), SU_ERROR_NONE);
+  EXPECT_EQ(SUTestOpenSessions(), 0);
 }
 
 TEST_F(SkpApiTest, MaterialsTexturesAndStrings)
