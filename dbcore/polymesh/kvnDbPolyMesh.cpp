@@ -1482,7 +1482,7 @@ void kvnDbPolyMesh::computeInvisibleEdges(double tolerance)
   Edge* edges = n ? ownedData(d.edges) : nullptr;
   const OdArray<Face>& faces = d.faces;
   bool badIndex = false;
-#pragma omp parallel for schedule(static) reduction(|| : badIndex)
+#pragma omp parallel for schedule(static) reduction(|| : badIndex) if (n > kParallelItems)
   for (long i = 0; i < n; ++i)
   {
     Edge& e = edges[i];

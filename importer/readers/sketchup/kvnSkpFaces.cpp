@@ -75,9 +75,13 @@ void collectConnectedFaces(SkpImportContext& context, SUFaceRef seedFace,
   // no other group, so the group's own maps tell what is taken.
   std::vector<SUEdgeRef> edgeStack;
   std::vector<SUFaceRef> faceStack;
+  // Registration is idempotent: each material of the group goes to it once.
+  std::set<SUMaterialRef, SkpRefLess> registered;
   auto take = [&](SUFaceRef face) {
     insert(faces, face);
-    registerMaterial(context, materialOf(face));
+    const SUMaterialRef material = materialOf(face);
+    if (SUIsValid(material) && registered.insert(material).second)
+      registerMaterial(context, material);
     for (SUEdgeRef edge : skpList(SUFaceGetNumEdges, SUFaceGetEdges, face))
       if (!edges.count(edge))
         edgeStack.push_back(edge);
@@ -379,7 +383,7 @@ OdDbBlockTableRecordPtr buildDefinitionBlock(unsigned int definitionIndex, const
   std::vector<kvnDbPolyMeshPtr> meshes(size_t(groups < 0 ? 0 : groups));
   std::vector<std::string> failures(meshes.size());
   const bool given = !givenRecord.isNull();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (groups > 1)
   for (long g = 0; g < groups; ++g)
   {
     try

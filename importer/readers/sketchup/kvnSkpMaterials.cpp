@@ -68,7 +68,7 @@ void writeTextureFiles(const SkpImportContext& context)
 {
   const std::vector<SkpTextureRecord> list(context.textures.begin(), context.textures.end());
   const long n = long(list.size());
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > 1)
   for (long i = 0; i < n; ++i)
     SUTextureWriteToFile(list[size_t(i)].texture, list[size_t(i)].path.c_str());
 }
