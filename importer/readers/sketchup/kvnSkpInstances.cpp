@@ -87,8 +87,9 @@ void placeInstances(size_t definitionIndex, const std::vector<std::string>& defi
   const OdDbBlockTableRecordPtr& owner = blockRecords[definitionIndex];
   for (const SkpInstanceRecord& record : definition.instances)
   {
-    const auto key = std::find(definitionKeys.begin(), definitionKeys.end(), record.definitionGuid);
-    if (key == definitionKeys.end())
+    // The keys are the definition map's, ascending and unique.
+    const auto key = std::lower_bound(definitionKeys.begin(), definitionKeys.end(), record.definitionGuid);
+    if (key == definitionKeys.end() || *key != record.definitionGuid)
       continue;
     const size_t k = size_t(key - definitionKeys.begin());
     OdDbBlockReferencePtr reference = OdDbBlockReference::createObject();
