@@ -27,19 +27,6 @@ void registerClasses()
     kvnDbBillboardMapper::rxInit();
 }
 
-int blockCount(OdDbDatabase* pDb)
-{
-  int n = 0;
-  OdDbBlockTablePtr table = pDb->getBlockTableId().safeOpenObject();
-  for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
-  {
-    OdDbBlockTableRecordPtr block = it->getRecordId().safeOpenObject();
-    if (!block->isLayout())
-      ++n;
-  }
-  return n;
-}
-
 void checkMeshes(OdDbDatabase* pDb)
 {
   OdDbBlockTablePtr table = pDb->getBlockTableId().safeOpenObject();
@@ -101,7 +88,7 @@ int importBytes(const QByteArray& bytes, bool inBlock)
     kvnFuzzFail("the API was left started");
   if (answer == 4)
   {
-    if (blockCount(pDb.get()) != 0)
+    if (kvnFuzzBlockCount(pDb.get()) != 0)
       kvnFuzzFail("a refused model left blocks in the drawing");
     return 0;
   }
