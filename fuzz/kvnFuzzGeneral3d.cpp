@@ -13,22 +13,6 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdError.h"
 
-namespace
-{
-int blockCount(OdDbDatabase* pDb)
-{
-  int n = 0;
-  OdDbBlockTablePtr table = pDb->getBlockTableId().safeOpenObject();
-  for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
-  {
-    OdDbBlockTableRecordPtr block = it->getRecordId().safeOpenObject();
-    if (!block->isLayout())
-      ++n;
-  }
-  return n;
-}
-} // namespace
-
 int kvnFuzzGeneral3d(const uint8_t* data, size_t size)
 {
   kvnFuzzPlatform();
@@ -57,7 +41,7 @@ int kvnFuzzGeneral3d(const uint8_t* data, size_t size)
   }
   catch (const OdError&)
   {
-    if (blockCount(pDb.get()) != 0)
+    if (kvnFuzzBlockCount(pDb.get()) != 0)
       kvnFuzzFail("a refused file left blocks in the drawing");
     return 0;
   }

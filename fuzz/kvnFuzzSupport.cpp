@@ -184,6 +184,19 @@ QByteArray kvnFuzzFramedDrawing(const uint8_t* data, size_t size)
 
 OdDbDatabasePtr kvnFuzzNewDrawing() { return odDbCreateDatabase(kvnFuzzPlatform(), OdDb::kMetric); }
 
+int kvnFuzzBlockCount(OdDbDatabase* pDb)
+{
+  int n = 0;
+  OdDbBlockTablePtr table = pDb->getBlockTableId().safeOpenObject();
+  for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
+  {
+    OdDbBlockTableRecordPtr block = it->getRecordId().safeOpenObject();
+    if (!block->isLayout())
+      ++n;
+  }
+  return n;
+}
+
 OdDbDatabasePtr kvnFuzzNewDrawingStamped(bool stamped)
 {
   OdDbDatabasePtr pDb = kvnFuzzNewDrawing();

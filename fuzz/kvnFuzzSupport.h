@@ -120,6 +120,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialXDataSeeds();
 
 // A new metric drawing.
 OdDbDatabasePtr kvnFuzzNewDrawing();
+// The drawing's blocks other than the layouts' spaces.
+int kvnFuzzBlockCount(OdDbDatabase* pDb);
 // A new drawing with or without the format stamp (without it the frozen readers run).
 OdDbDatabasePtr kvnFuzzNewDrawingStamped(bool stamped);
 // An object's record through a file filer of the drawing: read (an error

@@ -93,6 +93,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"legacyqln", &kvnFuzzLegacyQln},
     {"helpentities", &kvnFuzzHelpEntities},
     {"general3d", &kvnFuzzGeneral3d},
+    {"skpmodel", &kvnFuzzSkpModel},
+    {"skpjson", &kvnFuzzSkpJson},
     {"modelpackage", &kvnFuzzModelPackage},
     {"renderpackage", &kvnFuzzRenderPackage},
     {"materialinfo", &kvnFuzzMaterialInfo},

@@ -665,6 +665,26 @@ OdResult kvnDbPolyMesh::transformUvBy(const OdGeVector2d& shift, double angle, c
   return eOk;
 }
 
+OdResult kvnDbPolyMesh::transformFaceUvBy(Face& face, const OdGeVector2d& shift, double angle,
+                                          const OdGeVector2d& scale)
+{
+  if (std::fabs(scale.x) < 1e-10 || std::fabs(scale.y) < 1e-10)
+    return eInvalidInput;
+  OdGeMatrix2d reciprocal;
+  reciprocal.entry[0][0] = 1.0 / scale.x;
+  reciprocal.entry[1][1] = 1.0 / scale.y;
+  const OdGeMatrix2d m = reciprocal * OdGeMatrix2d::rotation(angle) * OdGeMatrix2d::translation(shift);
+  if (FaceUvqs* uvqs = face.uvqsIfAny())
+    for (OdGePoint3d& uvq : *uvqs)
+    {
+      OdGePoint2d p(uvq.x, uvq.y);
+      p.transformBy(m);
+      uvq.x = p.x;
+      uvq.y = p.y;
+    }
+  return eOk;
+}
+
 // ---------------------------------------------------------------- builders
 
 namespace {
@@ -1451,6 +1471,37 @@ void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, const EdgeSet& har
       return false;
     return true;
   });
+}
+
+void kvnDbPolyMesh::computeInvisibleEdges(double tolerance)
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  const OdGeTol tol(tolerance, tolerance);
+  const long n = long(d.edges.size());
+  Edge* edges = n ? ownedData(d.edges) : nullptr;
+  const OdArray<Face>& faces = d.faces;
+  bool badIndex = false;
+#pragma omp parallel for schedule(static) reduction(|| : badIndex) if (n > kParallelItems)
+  for (long i = 0; i < n; ++i)
+  {
+    Edge& e = edges[i];
+    const IdSpan fs = e.getFaceIds();
+    if (fs.size() != 2 || e.visibility() != Edge::kSilhouette)
+      continue;
+    if (fs[0] >= faces.size() || fs[1] >= faces.size())
+    {
+      badIndex = true;
+      continue;
+    }
+    if (faces[fs[0]].getNormal().isEqualTo(faces[fs[1]].getNormal(), tol))
+    {
+      e.setHasSmooth(true);
+      e.setVisibility(Edge::kInvisible);
+    }
+  }
+  if (badIndex)
+    throw OdError_InvalidIndex();
 }
 
 namespace {

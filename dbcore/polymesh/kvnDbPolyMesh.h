@@ -80,6 +80,10 @@ public:
   // (callers reset first). eInvalidInput for a scale component within 1e-10 of
   // 0: the translation and rotation are then already stored, nothing is applied.
   OdResult transformUvBy(const OdGeVector2d& shift, double angle, const OdGeVector2d& scale);
+  // The same on one face's texture points (q kept): eInvalidInput and nothing
+  // changed for a scale component within 1e-10 of 0.
+  static OdResult transformFaceUvBy(kvn::polymesh::Face& face, const OdGeVector2d& shift, double angle,
+                                    const OdGeVector2d& scale);
 
   // Flags and settings.
   OdInt64 startGsMarker() const;
@@ -249,6 +253,9 @@ public:
   // Classification after building.
   bool computeIsSolid() const;
   void computeEdgesSmoothing(double smoothAngle, double tolerance);
+  // Edges of two faces drawn as silhouette whose normals are equal within the
+  // tolerance become smooth and invisible; other edges keep their values.
+  void computeInvisibleEdges(double tolerance);
   // The forced sets decide first, by the source points of each edge's vertices.
   void computeEdgesSmoothing(double smoothAngle, const EdgeSet& hardEdges, const EdgeSet& invisibleEdges,
                              const EdgeSet& smoothEdges, const std::unordered_map<int, int>& vertexSourceIndex,

@@ -2,6 +2,7 @@
 
 #include "AssimpHelper.h"
 #include "QlnImporter.h"
+#include "SkpImporter.h"
 
 namespace
 {
@@ -10,6 +11,7 @@ kvnImporterReaderMakers builtInReaders()
   kvnImporterReaderMakers makers;
   makers.legacy = [] { return new kvn::QlnImporter; };
   makers.assimp = [] { return static_cast<QObject*>(new AssimpHelper); };
+  makers.skp = [] { return static_cast<QObject*>(new SkpImporter); };
   return makers;
 }
 } // namespace

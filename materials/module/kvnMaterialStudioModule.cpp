@@ -250,6 +250,32 @@ OdDbObjectIdArray kvnMaterialStudioModule::findSessionMaterialsByName(OdDbDataba
   return kvnMaterialService::findSessionMaterialsByName(pDb, name, firstOnly, &m_nameCaches);
 }
 
+OdDbObjectId kvnMaterialStudioModule::createMaterial(OdDbDatabase* pDb, const QString& name, const QString& diffuseMap,
+                                                     const QColor& diffuse, float opacity, const QString& opacityMap,
+                                                     bool, bool, bool reuseExisting, bool, const QColor& emissive,
+                                                     const QColor& specular, const QString& specularMap,
+                                                     const QString& normalMap, double roughness, double clearcoat,
+                                                     double clearcoatRoughness, double metalness, QVector2D mapScale,
+                                                     QVector2D mapOffset)
+{
+  kvnMaterialService::PlainMaterial values;
+  values.diffuseMap = diffuseMap;
+  values.diffuse = diffuse;
+  values.opacity = opacity;
+  values.opacityMap = opacityMap;
+  values.emissive = emissive;
+  values.specular = specular;
+  values.specularMap = specularMap;
+  values.normalMap = normalMap;
+  values.roughness = roughness;
+  values.clearcoat = clearcoat;
+  values.clearcoatRoughness = clearcoatRoughness;
+  values.metalness = metalness;
+  values.mapScale = mapScale;
+  values.mapOffset = mapOffset;
+  return kvnMaterialService::createMaterial(pDb, name, values, reuseExisting, &m_nameCaches, this);
+}
+
 bool kvnMaterialStudioModule::materialExists(const OdDbObjectId& id, QString& name)
 {
   return kvnMaterialService::materialExists(id, name);

@@ -55,6 +55,13 @@ public:
 
   // The record operations (materials/service).
   OdDbObjectIdArray findSessionMaterialsByName(OdDbDatabase* pDb, const QString& name, bool firstOnly) const override;
+  // The record of the values; the library flags and the overwrite flag are not followed yet.
+  OdDbObjectId createMaterial(OdDbDatabase* pDb, const QString& name, const QString& diffuseMap, const QColor& diffuse,
+                              float opacity, const QString& opacityMap, bool fromLibrary, bool partialLibraryMatch,
+                              bool reuseExisting, bool overwriteExisting, const QColor& emissive,
+                              const QColor& specular, const QString& specularMap, const QString& normalMap,
+                              double roughness, double clearcoat, double clearcoatRoughness, double metalness,
+                              QVector2D mapScale, QVector2D mapOffset) override;
   bool materialExists(const OdDbObjectId& id, QString& name) override;
   bool isTextureMaterial(const OdDbObjectId& id, QString* texture) override;
   bool isColorMaterial(const OdDbObjectId& id, QColor* color) override;

@@ -171,6 +171,23 @@ public:
     return m_documentEditor && m_documentEditor(path, modal);
   }
 
+  // Units per metre of the target over those of the source, as the program answers.
+  double unitConversionFactor(OdDb::UnitsValue from, OdDb::UnitsValue to) const override
+  {
+    auto perMetre = [](OdDb::UnitsValue u) {
+      switch (u)
+      {
+      case OdDb::kUnitsInches: return 39.37008;
+      case OdDb::kUnitsFeet: return 3.28084;
+      case OdDb::kUnitsMillimeters: return 1000.0;
+      case OdDb::kUnitsCentimeters: return 100.0;
+      case OdDb::kUnitsKilometers: return 0.001;
+      case OdDb::kUnitsYards: return 1.093613;
+      default: return 1.0;
+      }
+    };
+    return perMetre(to) / perMetre(from);
+  }
   // Render sessions are counted, so that an unbalanced suspension shows.
   void suspendRenderSessions() override { ++m_renderSuspensions; }
   void resumeRenderSessions() override { ++m_renderResumptions; }

@@ -1,5 +1,6 @@
 #include "kvnDbPolyMesh.h"
 #include "kvnPolyMeshTestFixture.h"
+#include "kvnPolyMeshHandMade.h"
 #include "kvnFbxMeshNormals.h"
 #include "kvnInstancePath.h"
 
@@ -2083,4 +2084,83 @@ TEST(PolyMeshFace, CopiesOwnTheirHolesMaterialAndTextureCoordinates)
   EXPECT_EQ(assigned.materialId(), nullptr);
   Face moved(std::move(withAll));
   EXPECT_EQ(moved.getUvqs().size(), 1u);
+}
+
+TEST_F(PolyMeshTest, TransformFaceUvByChangesOneFacesPointsAndKeepsQ)
+{
+  Face face(IdSpan(), IdSpan(), OdGeVector3d::kZAxis,
+            ConstSpan<OdGePoint3d>(std::vector<OdGePoint3d>{OdGePoint3d(1, 2, 0.5), OdGePoint3d(-3, 4, 1)}.data(), 2));
+  const struct
+  {
+    OdGeVector2d shift;
+    double angle;
+    OdGeVector2d scale;
+    OdResult result;
+    OdGePoint3d first;
+  } cases[] = {
+    {{0, 0}, 0, {0.5, 0.25}, eOk, {2, 8, 0.5}},
+    {{1, -2}, 0, {1, 1}, eOk, {3, 6, 0.5}},
+    {{0, 0}, 3.141592653589793 / 2, {1, 1}, eOk, {-6, 3, 0.5}},
+    {{5, 5}, 1, {1e-11, 1}, eInvalidInput, {-6, 3, 0.5}},
+    {{5, 5}, 1, {1, -5e-11}, eInvalidInput, {-6, 3, 0.5}},
+  };
+  for (const auto& c : cases)
+  {
+    EXPECT_EQ(kvnDbPolyMesh::transformFaceUvBy(face, c.shift, c.angle, c.scale), c.result);
+    EXPECT_TRUE(face.getUvqs()[0].isEqualTo(c.first, OdGeTol(1e-12))) << face.getUvqs()[0].x << " " << face.getUvqs()[0].y;
+  }
+  // A face without texture points stays without.
+  Face bare;
+  EXPECT_EQ(kvnDbPolyMesh::transformFaceUvBy(bare, OdGeVector2d(1, 1), 0, OdGeVector2d(2, 2)), eOk);
+  EXPECT_TRUE(bare.getUvqs().isEmpty());
+}
+
+TEST_F(PolyMeshTest, InvisibleEdgesAreTheSilhouettesBetweenCoplanarFaces)
+{
+  // Two coplanar squares and a third folded up, over edges 1-4 and 4-5.
+  const std::vector<OdGePoint3d> points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0},
+                                           {1, 0, 1}, {1, 1, 1}};
+  kvn::testing::HandLoop a({0, 1, 4, 3}), b({1, 2, 5, 4}), c({1, 4, 7, 6});
+  c.normal = OdGeVector3d::kXAxis;
+  kvnDbPolyMeshPtr mesh = kvn::testing::handMadeMesh(points, {a, b, c});
+  OdArray<Edge>& edges = mesh->edges();
+  for (Edge& e : edges)
+  {
+    e.setVisibility(Edge::kSilhouette);
+    e.setHasSmooth(false);
+  }
+  Edge* shared = nullptr;
+  for (Edge& e : edges)
+    if (e.getFaceIds().size() == 3)
+      shared = &e;
+  ASSERT_NE(shared, nullptr);  // 1-4 is shared by all three: kept
+  mesh->computeInvisibleEdges(1e-10);
+  EXPECT_EQ(shared->visibility(), Edge::kSilhouette);
+  EXPECT_FALSE(shared->hasSmooth());
+  // One coplanar pair over its own edge.
+  kvnDbPolyMeshPtr pair = kvn::testing::handMadeMesh(points, {a, b});
+  for (Edge& e : pair->edges())
+    e.setVisibility(e.getFaceIds().size() == 2 ? Edge::kSilhouette : Edge::kVisible);
+  pair->computeInvisibleEdges(1e-10);
+  for (const Edge& e : pair->getEdges())
+  {
+    EXPECT_EQ(e.visibility(), e.getFaceIds().size() == 2 ? Edge::kInvisible : Edge::kVisible);
+    EXPECT_EQ(e.hasSmooth(), e.getFaceIds().size() == 2);
+  }
+  // A fold and a visible coplanar edge keep their values.
+  kvnDbPolyMeshPtr fold = kvn::testing::handMadeMesh(points, {a, c});
+  for (Edge& e : fold->edges())
+    e.setVisibility(Edge::kSilhouette);
+  fold->computeInvisibleEdges(1e-10);
+  for (const Edge& e : fold->getEdges())
+  {
+    EXPECT_EQ(e.visibility(), Edge::kSilhouette);
+    EXPECT_FALSE(e.hasSmooth());
+  }
+  kvnDbPolyMeshPtr visible = kvn::testing::handMadeMesh(points, {a, b});
+  for (Edge& e : visible->edges())
+    e.setVisibility(Edge::kVisible);
+  visible->computeInvisibleEdges(1e-10);
+  for (const Edge& e : visible->getEdges())
+    EXPECT_EQ(e.visibility(), Edge::kVisible);
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QImage>
 #include <QTemporaryDir>
 
 namespace
@@ -394,4 +395,76 @@ TEST_F(MaterialServiceTest, LookupsByNameMatchNamesAndDisplayNamesAndTheCacheFol
   app()->drawingIdentities.remove(gone);
   m_db.release();
   EXPECT_FALSE(caches.holds(gone));
+}
+
+TEST_F(MaterialServiceTest, APlainDescriptionBecomesTheBaseLayerOfANewMaterial)
+{
+  const QString leaf = m_dir.filePath(QStringLiteral("leaf.png"));
+  QImage image(3, 2, QImage::Format_RGB32);
+  image.fill(QColor(10, 20, 30));
+  image.setPixelColor(2, 1, QColor(200, 0, 0));
+  ASSERT_TRUE(image.save(leaf));
+
+  service::PlainMaterial plain;
+  plain.diffuse = Qt::black;
+  plain.opacity = 0.5f;
+  plain.emissive = Qt::black;
+  plain.specular = QColor(128, 128, 128);
+  plain.roughness = 0.005;
+  plain.clearcoat = 0.5;
+  plain.metalness = 1.0;
+  const OdDbObjectId plainId = service::createMaterial(m_db.get(), QStringLiteral("Steel"), plain, false, nullptr, nullptr);
+  ASSERT_FALSE(plainId.isNull());
+  const QJsonObject base = service::getExtendedMaterial(plainId)->surfaceLayer(0);
+  using Layer = kvnMaterialSurfaceLayer;
+  const QJsonObject diffuse = base.value(QStringLiteral("diffuseColor")).toObject();
+  EXPECT_EQ(Layer::valueType(diffuse), Layer::kConstant);
+  EXPECT_FLOAT_EQ(Layer::scalarValue(diffuse).x(), 1.0f);  // black is taken as white
+  EXPECT_FLOAT_EQ(Layer::scalarValue(base.value(QStringLiteral("opacity")).toObject()).x(), 0.5f);
+  EXPECT_FLOAT_EQ(Layer::scalarValue(base.value(QStringLiteral("metalness")).toObject()).x(), 1.0f);
+  EXPECT_EQ(service::getMaterialShaderName(plainId), QStringLiteral("Metallic"));
+  EXPECT_FALSE(base.contains(QStringLiteral("emissiveColor")));
+  // Roughness at 0.005 is not written: the record keeps what it had.
+  const QJsonObject before = service::getExtendedMaterial(addMaterial("Plain"))->surfaceLayer(0);
+  EXPECT_EQ(base.value(QStringLiteral("roughness")), before.value(QStringLiteral("roughness")));
+  EXPECT_EQ(service::findSessionMaterialsByName(m_db.get(), QStringLiteral("Steel"), true, nullptr).size(), 1u);
+
+  service::PlainMaterial textured;
+  textured.diffuseMap = leaf;
+  textured.diffuse = QColor(50, 60, 70);
+  textured.opacityMap = QStringLiteral("AUTO");
+  textured.emissive = QColor(255, 200, 0);
+  textured.roughness = 0.4;
+  textured.mapScale = QVector2D(2, 3);
+  textured.mapOffset = QVector2D(0.5f, 0.25f);
+  const OdDbObjectId leafId = service::createMaterial(m_db.get(), QStringLiteral("Leaf"), textured, false, nullptr, nullptr);
+  const QJsonObject layer = service::getExtendedMaterial(leafId)->surfaceLayer(0);
+  const QJsonObject map = layer.value(QStringLiteral("diffuseColor")).toObject();
+  EXPECT_EQ(Layer::valueType(map), Layer::kTexture);
+  EXPECT_EQ(Layer::mapScale(map), QVector2D(2, 3));
+  EXPECT_EQ(Layer::mapOffset(map), QVector2D(0.5f, 0.25f));
+  const QJsonObject opacity = layer.value(QStringLiteral("opacity")).toObject();
+  EXPECT_EQ(Layer::valueType(opacity), Layer::kTexture);
+  EXPECT_TRUE(layer.contains(QStringLiteral("emissiveColor")));
+  EXPECT_FLOAT_EQ(Layer::scalarValue(layer.value(QStringLiteral("roughness")).toObject()).x(), 0.4f);
+  EXPECT_EQ(service::getMaterialShaderName(leafId), QStringLiteral("Diffuse"));
+  service::PlainMaterial lacquer = plain;
+  lacquer.metalness = 0.0;
+  lacquer.roughness = 0.3;
+  lacquer.clearcoat = 0.5;
+  const QJsonObject coat = service::getExtendedMaterial(service::createMaterial(m_db.get(), QStringLiteral("Lacquer"),
+                                                                                lacquer, false, nullptr, nullptr))
+                             ->surfaceLayer(0);
+  EXPECT_FLOAT_EQ(Layer::scalarValue(coat.value(QStringLiteral("clearcoat")).toObject()).x(), 0.5f);
+  EXPECT_FLOAT_EQ(Layer::scalarValue(coat.value(QStringLiteral("roughness")).toObject()).x(), 0.3f);
+  // The mask: black where the top-left colour is, white elsewhere.
+  const QImage mask(m_dir.filePath(QStringLiteral("leaf_alpha.jpg")));
+  ASSERT_FALSE(mask.isNull());
+  EXPECT_LT(qGray(mask.pixel(0, 0)), 40);
+  EXPECT_GT(qGray(mask.pixel(2, 1)), 215);
+
+  // Reuse answers the material of the name; without it a second one is made.
+  EXPECT_EQ(service::createMaterial(m_db.get(), QStringLiteral("Leaf"), textured, true, nullptr, nullptr), leafId);
+  EXPECT_NE(service::createMaterial(m_db.get(), QStringLiteral("Leaf"), textured, false, nullptr, nullptr), leafId);
+  EXPECT_TRUE(service::createMaterial(nullptr, QStringLiteral("x"), plain, false, nullptr, nullptr).isNull());
 }
