@@ -154,6 +154,12 @@ kvnDbUnrealRenderSession* kvnDbUnrealRenderSession::sessionForDatabase(OdDbDatab
   return sessionRegistry().value(pDb, nullptr);
 }
 
+kvnDbUnrealRenderSession::SenderFactory& kvnDbUnrealRenderSession::senderFactory()
+{
+  static SenderFactory factory;
+  return factory;
+}
+
 int kvnDbUnrealRenderSession::nextQueueId()
 {
   static std::atomic<unsigned> counter{0};
@@ -173,7 +179,9 @@ void kvnDbUnrealRenderSession::initialize(OdDbDatabase* pDb)
   if (IkvnProjectManager* projects = projectManager())
     textureFolder = projects->projectPathForKind(4, pDb, true);
   const std::wstring folder = textureFolder.toStdWString();
-  m_sender = new kvnUnrealViewerSender(this, folder.c_str(), nextQueueId());
+  const int queueId = nextQueueId();
+  SenderFactory& factory = senderFactory();
+  m_sender = factory ? factory(this, folder.c_str(), queueId) : new kvnUnrealViewerSender(this, folder.c_str(), queueId);
 
   beginTransaction("Session_Init_Wait_Wiget");
 

@@ -85,6 +85,9 @@ public:
   static kvnDbUnrealRenderSession* sessionForDatabase(OdDbDatabase* pDb);
   // A queue id unique on the machine: the process id mixed with a counter, positive in 32 bits.
   static int nextQueueId();
+  // Makes the link of a new session (tests put a recording one in place); null: the plain one.
+  typedef std::function<kvnUnrealViewerSender*(kvnDbUnrealRenderSession*, const wchar_t*, int)> SenderFactory;
+  static SenderFactory& senderFactory();
 
   void initialize(OdDbDatabase* pDb);
   void setDatabase(OdDbDatabase* pDb) { initialize(pDb); }

@@ -1,0 +1,308 @@
+#ifndef KVN_ENGINE_TEST_SUPPORT_H
+#define KVN_ENGINE_TEST_SUPPORT_H
+
+// What the engine render tests share: a link to the viewer that journals
+// every call (and keeps the flattener's records), a document view and a view
+// system that answer for one drawing, and a drawing with a console, a view
+// and a render session over it.
+#include "kvnDbUnrealRenderSession.h"
+#include "kvnEngineRender.h"
+#include "kvnUnrealRenderDevice.h"
+#include "kvnUnrealWidget.h"
+
+#include "kvnCaptureTestFixture.h"
+#include "kvnFakeConsole.h"
+#include "kvnRecordingViewSystem.h"
+#include "kvnTestApplication.h"
+
+#include "OdRxClass.h"
+#include "OdRxObjectImpl.h"
+
+#include <QCursor>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// A shell as a test gives it (faces in shell form, face materials and
+// normals, vertex normals, mapping); it may raise an error while it draws.
+class kvnEngineTestShell : public OdDbEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(kvnEngineTestShell);
+  std::vector<OdGePoint3d> vertices;
+  std::vector<OdInt32> faces;
+  std::vector<OdDbStub*> faceMaterials;
+  std::vector<OdGeVector3d> faceNormals;
+  std::vector<OdGeVector3d> vertexNormals;
+  std::vector<OdGePoint3d> mapping;
+  bool fails = false;
+  bool drawsLine = false;
+
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+};
+typedef OdSmartPtr<kvnEngineTestShell> kvnEngineTestShellPtr;
+
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+
+class kvnJournalSender : public kvnUnrealViewerSender
+{
+public:
+  using kvnUnrealViewerSender::kvnUnrealViewerSender;
+
+  bool started = false;
+  bool processRunning = false;
+  QStringList calls;
+  struct Mesh
+  {
+    QString id, parent, material;
+    std::vector<float> positions, normals, uvs;
+    std::vector<int> faceSizes;
+    int faces = 0, vertices = 0;
+  };
+  std::vector<Mesh> meshes;
+  std::vector<float> camera;  // the 15 numbers of the last setCamera
+  std::vector<std::vector<float>> instanceTransforms;
+
+  QStringList callsStarting(const QString& prefix) const
+  {
+    QStringList found;
+    for (const QString& call : calls)
+      if (call.startsWith(prefix))
+        found << call;
+    return found;
+  }
+
+  bool isViewerStarted() override { return started; }
+  bool isServerRunning() override { return started; }
+  bool isProcessRunning() override { return processRunning || started; }
+  void startRender(const wchar_t* exe, int x, int y, int w, int h, bool vr) override
+  {
+    calls << QStringLiteral("startRender %1 %2 %3 %4 %5 %6").arg(QString::fromWCharArray(exe)).arg(x).arg(y).arg(w).arg(h).arg(vr);
+    processRunning = startsProcess;
+  }
+  bool startsProcess = true;
+  void beginTransaction(const char* name) override
+  {
+    calls << QStringLiteral("beginTransaction %1").arg(QString::fromUtf8(name));
+    RenderLinkSenderFlattener::beginTransaction(name);
+  }
+  void endTransaction(bool flag) override
+  {
+    calls << QStringLiteral("endTransaction %1").arg(flag);
+    RenderLinkSenderFlattener::endTransaction(flag);
+  }
+  void addInstance(const char* id, const char* parent, const char* component, const char* asset,
+                   const float* transform, const char* key) override
+  {
+    calls << QStringLiteral("addInstance %1|%2|%3|%4|%5").arg(id, parent, component, asset, key);
+    instanceTransforms.emplace_back(transform, transform + 16);
+    RenderLinkSenderFlattener::addInstance(id, parent, component, asset, transform, key);
+  }
+  void addComponentDef(const char* id, const char* second, bool flag, const char* fourth) override
+  {
+    calls << QStringLiteral("addComponentDef %1|%2").arg(id, second);
+    RenderLinkSenderFlattener::addComponentDef(id, second, flag, fourth);
+  }
+  void addMesh(const char* id, const char* parent, const char* third, const float* positions, const float* normals,
+               const float* uv0, const float* uv1, const bool* flags, const int* faceCorners, int faceCount,
+               int vertexCount, const char* material, const char* second) override
+  {
+    calls << QStringLiteral("addMesh %1|%2|%3|%4").arg(id, parent).arg(faceCount).arg(vertexCount);
+    Mesh m;
+    m.id = QString::fromUtf8(id);
+    m.parent = QString::fromUtf8(parent);
+    m.material = QString::fromUtf8(material);
+    m.positions.assign(positions, positions + 3 * vertexCount);
+    m.normals.assign(normals, normals + 3 * vertexCount);
+    m.uvs.assign(uv0, uv0 + 2 * vertexCount);
+    m.faceSizes.assign(faceCorners, faceCorners + faceCount);
+    m.faces = faceCount;
+    m.vertices = vertexCount;
+    meshes.push_back(m);
+    RenderLinkSenderFlattener::addMesh(id, parent, third, positions, normals, uv0, uv1, flags, faceCorners, faceCount,
+                                       vertexCount, material, second);
+  }
+  void assureEntityConnected(const QString& child, const QString& parent) override
+  {
+    calls << QStringLiteral("assureEntityConnected %1|%2").arg(child, parent);
+    RenderLinkSenderFlattener::assureEntityConnected(child, parent);
+  }
+  void setAssetTransform(const char* id, const float*) override
+  {
+    calls << QStringLiteral("setAssetTransform %1").arg(QString::fromUtf8(id));
+  }
+  void setCamera(float p1, float p2, float p3, float p4, float p5, float p6, float p7, float p8, float p9, bool a,
+                 bool b, float q1, float q2, float q3, float q4, const char*) override
+  {
+    calls << QStringLiteral("setCamera");
+    camera = {p1, p2, p3, p4, p5, p6, p7, p8, p9, float(a), float(b), q1, q2, q3, q4};
+  }
+  void sendConsoleCommand(const QString& command) override { calls << QStringLiteral("command %1").arg(command); }
+  void setRenderPaused(bool paused) override { calls << QStringLiteral("setRenderPaused %1").arg(paused); }
+  void setToneMapper(float, float, float, bool, float) override { calls << QStringLiteral("setToneMapper"); }
+  void mountExternalPak(const wchar_t* path, MountAssetCallback) override
+  {
+    calls << QStringLiteral("mountExternalPak %1").arg(QString::fromWCharArray(path));
+  }
+  void requestRenderExit() override { calls << QStringLiteral("requestRenderExit"); }
+  void clearSession() override
+  {
+    calls << QStringLiteral("clearSession");
+    RenderLinkSenderFlattener::clearSession();
+  }
+  void sendInputEvent(BVInputEvent e) override
+  {
+    calls << QStringLiteral("input %1 %2 %3 %4").arg(e.words[0]).arg(e.words[1]).arg(e.words[2]).arg(e.words[3]);
+  }
+  void getWindowHandle(GetHandleCallback callback) override
+  {
+    calls << QStringLiteral("getWindowHandle");
+    handleCallback = callback;
+  }
+  GetHandleCallback handleCallback;
+};
+
+// A document view of one drawing with a renderer name and a graphics view.
+class kvnFakeEngineView : public IkvnView
+{
+public:
+  OdDbDatabase* db = nullptr;
+  QString renderer = QStringLiteral("UnrealRender");
+  OdGsView* gsView = nullptr;
+  int activations = 0;
+
+  OdDbDatabase* database() const override { return db; }
+  QWidget* widget() const override { return nullptr; }
+  void activate(bool) override { ++activations; }
+  void refresh(bool) override {}
+  void redrawAll() override {}
+  bool is3D() const override { return true; }
+  void setModeText(const QString&) override {}
+  void setDisplayMode(int, int) override {}
+  QString viewName() const override { return QString(); }
+  void setViewName(const QString&) override {}
+  int representationType(int) const override { return 0; }
+  void setRepresentationType(int, int) override {}
+  void onDialogFinished() override {}
+  OdGsView* graphicsView() const override { return gsView; }
+  OdGsModel* graphicsModel(bool) const override { return nullptr; }
+  bool screenToWorld(double, double, int, OdGePoint3d&, int) const override { return false; }
+  bool worldToScreen(const OdGePoint3d&, OdGePoint2d&) const override { return false; }
+  bool projectPoint(const OdGePoint3d&, OdGePoint3d&, int) const override { return false; }
+  OdGeMatrix3d worldToDeviceMatrix() const override { return OdGeMatrix3d(); }
+  bool globalToWorld(const QPoint&, OdGePoint3d&) const override { return false; }
+  bool workingPlane(OdGePlane&) const override { return false; }
+  bool viewPlane(OdGePlane&) const override { return false; }
+  OdGePoint3d position() const override { return OdGePoint3d(); }
+  OdGePoint3d target() const override { return OdGePoint3d(); }
+  OdGeVector3d upVector() const override { return OdGeVector3d::kYAxis; }
+  double fieldWidth() const override { return 1.0; }
+  double fieldHeight() const override { return 1.0; }
+  bool isPerspective() const override { return false; }
+  void setView(const OdGePoint3d&, const OdGePoint3d&, const OdGeVector3d&, double, double, double, bool) override {}
+  QString rendererName() const override { return renderer; }
+  void setRenderer(const QString& name) override { renderer = name; }
+  bool isBusy() const override { return false; }
+  void setGridVisible(bool) override {}
+  bool isGridVisible() const override { return false; }
+  IDynamicDrawablesManager* dynamicDrawablesManager() override { return nullptr; }
+  void closeView() override {}
+  QString kindText() const override { return QString(); }
+  QCursor viewCursor() const override { return QCursor(); }
+  void setViewCursor(const QCursor&) override {}
+  OdDbObjectId activeViewportObject() const override { return OdDbObjectId(); }
+};
+
+class kvnEngineViewSystem : public kvnRecordingViewSystem
+{
+  Q_OBJECT
+public:
+  kvnFakeEngineView view;
+  bool hasView = true;
+  bool hasActive = true;
+  QStringList kinds;
+  IkvnView* viewOfDatabase(OdRxObject* db, int, int, bool) override
+  {
+    return hasView && db == view.db ? &view : nullptr;
+  }
+  IkvnView* activeView() override { return hasActive ? &view : nullptr; }
+  void registerViewKind(const QString& kind, const QString& title, ViewFactory) override
+  {
+    kinds << kind + QLatin1Char('|') + title;
+  }
+  void unregisterViewKind(const QString& kind) override { kinds.removeAll(kinds.filter(kind + QLatin1Char('|')).value(0)); }
+};
+
+// A metric drawing current in a console, shown by a view in "UnrealRender",
+// and the journalling link of every session made while the test runs.
+class EngineSessionTest : public CaptureDrawingTest
+{
+protected:
+  void SetUp() override
+  {
+    CaptureDrawingTest::SetUp();
+    if (!kvnEngineTestShell::desc())
+      kvnEngineTestShell::rxInit();
+    if (!kvnUnrealRenderDevice::desc())
+      kvnUnrealRenderDevice::rxInit();
+    if (!kvnDbUnrealRenderSession::desc())
+      kvnDbUnrealRenderSession::rxInit();
+    console.current = m_pDb.get();
+    views.view.db = m_pDb.get();
+    app()->registerService(QStringLiteral("kvn.IConsole"), &console);
+    app()->registerService(QStringLiteral("kvn.IViewSystem"), &views);
+    kvnDbUnrealRenderSession::senderFactory() = [this](kvnDbUnrealRenderSession* s, const wchar_t* folder, int id) {
+      kvnJournalSender* sender = new kvnJournalSender(s, folder, id);
+      sender->started = startViewers;
+      senders.push_back(sender);
+      return sender;
+    };
+  }
+  void TearDown() override
+  {
+    session.release();
+    kvnDbUnrealRenderSession::senderFactory() = nullptr;
+    app()->unregisterService(QStringLiteral("kvn.IViewSystem"), &views);
+    app()->unregisterService(QStringLiteral("kvn.IConsole"), &console);
+    kvnDbUnrealRenderSession::rxUninit();
+    kvnUnrealRenderDevice::rxUninit();
+    kvnEngineTestShell::rxUninit();
+    CaptureDrawingTest::TearDown();
+  }
+  static kvnTestApplication* app() { return kvnTestApplication::instance(); }
+
+  // A session over the drawing; the viewer runs when startViewers is set.
+  kvnDbUnrealRenderSession* newSession()
+  {
+    session = OdRxObjectImpl<kvnDbUnrealRenderSession>::createObject();
+    session->initialize(m_pDb.get());
+    return session.get();
+  }
+  kvnJournalSender* link() const { return static_cast<kvnJournalSender*>(session->m_sender); }
+  // The viewer has started: the session's transactions are sent from now on.
+  void startViewer()
+  {
+    link()->started = true;
+  }
+
+  // A unit square in the XY plane at the corner, as two triangles facing +Z.
+  kvnEngineTestShellPtr square(const OdGePoint3d& corner = OdGePoint3d::kOrigin)
+  {
+    kvnEngineTestShellPtr shell = kvnEngineTestShell::createObject();
+    const OdGeVector3d o = corner.asVector();
+    shell->vertices = {OdGePoint3d(0, 0, 0) + o, OdGePoint3d(1, 0, 0) + o, OdGePoint3d(1, 1, 0) + o,
+                       OdGePoint3d(0, 1, 0) + o};
+    shell->faces = {3, 0, 1, 2, 3, 0, 2, 3};
+    return shell;
+  }
+
+  kvnFakeConsole console;
+  kvnEngineViewSystem views;
+  bool startViewers = false;
+  std::vector<kvnJournalSender*> senders;
+  kvnDbUnrealRenderSessionPtr session;
+};
+
+#endif
