@@ -526,7 +526,10 @@ void kvnDbUnrealRenderSession::registerEntity(const QString& reference, const QS
 
 bool kvnDbUnrealRenderSession::isKnownToViewer(const QString& reference, const QString& parent) const
 {
-  return isKnown(reference, parent) && m_sender && m_sender->isEntityValid(reference, parent);
+  // The link files an entity's own node as a definition placed under its
+  // parent, so for those it answers whether it holds the entity at all.
+  return isKnown(reference, parent) && m_sender &&
+         (m_sender->isEntityValid(reference, parent) || m_sender->isEntityValid(reference, QString()));
 }
 
 // Camera and game time ----------------------------------------------------------------------

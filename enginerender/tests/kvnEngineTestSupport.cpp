@@ -29,3 +29,11 @@ bool kvnEngineTestShell::subWorldDraw(OdGiWorldDraw* pWd) const
                         &faceData, &vertexData);
   return true;
 }
+
+OdResult kvnEngineTestShell::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  extents = OdGeExtents3d();
+  for (const OdGePoint3d& p : vertices)
+    extents.addPoint(p);
+  return extents.isValidExtents() ? eOk : eInvalidExtents;
+}

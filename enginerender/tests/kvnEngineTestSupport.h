@@ -41,6 +41,7 @@ public:
   bool drawsLine = false;
 
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
 };
 typedef OdSmartPtr<kvnEngineTestShell> kvnEngineTestShellPtr;
 
@@ -50,6 +51,13 @@ class kvnJournalSender : public kvnUnrealViewerSender
 {
 public:
   using kvnUnrealViewerSender::kvnUnrealViewerSender;
+  ~kvnJournalSender() override
+  {
+    if (afterDeath)
+      *afterDeath = calls;
+  }
+  // Receives the journal when the link goes.
+  std::shared_ptr<QStringList> afterDeath;
 
   bool started = false;
   bool processRunning = false;
@@ -162,6 +170,9 @@ public:
     handleCallback = callback;
   }
   GetHandleCallback handleCallback;
+  // What the flattener would put on the wire, by message name; nothing travels.
+  QStringList wire;
+  void sendMessage(const char* name, const void*, int) override { wire << QString::fromLatin1(name); }
 };
 
 // A document view of one drawing with a renderer name and a graphics view.
