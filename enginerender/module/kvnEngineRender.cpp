@@ -98,7 +98,10 @@ void kvnEngineRender::initApp()
     linker->loadModule(OD_T("kvnProjects.dll"), false);
     m_viewSystemModule = linker->loadModule(OD_T("kvnViewSystem.dll"), false);
     if (!OdGsBaseVectorizeDevice::desc())
+    {
       odgsInitialize();
+      m_gsInitialised = true;
+    }
     if (!kvnUnrealRenderDevice::desc())
       kvnUnrealRenderDevice::rxInit();
     if (!kvnDbUnrealRenderSession::desc())
@@ -133,6 +136,10 @@ void kvnEngineRender::uninitApp()
     kvnDbUnrealRenderSession::rxUninit();
   if (kvnUnrealRenderDevice::desc())
     kvnUnrealRenderDevice::rxUninit();
+  if (m_gsInitialised)
+    odgsUninitialize();
+  m_gsInitialised = false;
+  g_viewSystem = nullptr;
   m_viewSystemModule.release();
   m_dbModule.release();
   if (IkvnApplication* app = getApplication())

@@ -73,6 +73,7 @@ signals:
 
 private:
   bool m_initialised = false;
+  bool m_gsInitialised = false;
   OdRxModulePtr m_dbModule;
   OdRxModulePtr m_viewSystemModule;
 };
