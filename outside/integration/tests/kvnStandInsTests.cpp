@@ -354,4 +354,23 @@ TEST_F(ViewsInAWindow, RegenZoomAndViewOfTheConsoleReachTheViews)
   EXPECT_EQ(views.count(QStringLiteral("IkvnViewSystem::refreshViews")), 2);
 }
 
+TEST_F(ViewsInAWindow, ViewkindSwitchesTheRendererOfTheDrawingsView)
+{
+  int made = 0;
+  m_views->registerViewKind(QStringLiteral("Probe"), QStringLiteral("Probe view"), [&](OdDbDatabase*) {
+    ++made;
+    return new QWidget;
+  });
+  m_console->runCommandNow(QStringLiteral("viewkind Probe"), true, nullptr, false);
+  EXPECT_EQ(m_view->rendererName(), QStringLiteral("Probe"));
+  EXPECT_EQ(made, 1);
+  // A name that is no view kind changes nothing.
+  m_console->runCommandNow(QStringLiteral("viewkind Nonsense"), true, nullptr, false);
+  EXPECT_EQ(m_view->rendererName(), QStringLiteral("Probe"));
+  // Enter: the drawing view again.
+  m_console->runCommandNow(QStringLiteral("viewkind ;"), true, nullptr, false);
+  EXPECT_TRUE(m_view->rendererName().isEmpty());
+  m_views->unregisterViewKind(QStringLiteral("Probe"));
+}
+
 } // namespace
