@@ -21,6 +21,7 @@
 #include "kvnProgressWindows.h"
 
 #include "IkvnPhysicsRenderModule.h"
+#include "IkvnEngineRender.h"
 #include "IkvnRadeonRenderModule.h"
 #include "OdDbDictionary.h"
 #include "OdDbField.h"
@@ -497,6 +498,8 @@ void kvnApplication::suspendRenderSessions()
     physics->suspendSessionDbReactors();
   if (IkvnRadeonRenderModule* radeon = findServiceAs<IkvnRadeonRenderModule>())
     radeon->suspendSessionDbReactors();
+  if (IkvnEngineRender* engine = findServiceAs<IkvnEngineRender>())
+    engine->suspendSessionDbReactors();
 }
 
 void kvnApplication::resumeRenderSessions()
@@ -505,6 +508,8 @@ void kvnApplication::resumeRenderSessions()
     physics->resumeSessionDbReactors();
   if (IkvnRadeonRenderModule* radeon = findServiceAs<IkvnRadeonRenderModule>())
     radeon->resumeSessionDbReactors();
+  if (IkvnEngineRender* engine = findServiceAs<IkvnEngineRender>())
+    engine->resumeSessionDbReactors();
 }
 
 bool kvnApplication::terrainElevationAt(OdDbDatabase*, const OdGePoint2d&, double&)
