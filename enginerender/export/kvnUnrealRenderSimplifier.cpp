@@ -2,6 +2,7 @@
 
 #include "kvnEngineFrame.h"
 #include "kvnEngineReferences.h"
+#include "kvnFaceMapping.h"
 
 #include "OdDbDatabase.h"
 #include "OdGeGbl.h"
@@ -88,24 +89,12 @@ struct FaceDataScope
 OdGeVector3d kvnUnrealRenderSimplifier::triangleNormal(const OdGePoint3d& p0, const OdGePoint3d& p1,
                                                         const OdGePoint3d& p2)
 {
-  const OdGeVector3d a = p1 - p0, b = p2 - p0;
-  const OdGeVector3d c = cross(a, b);
-  const double tol = OdGeContext::gTol.equalVector();
-  const double aa = dot(a, a), bb = dot(b, b), cc = dot(c, c);
-  if (aa <= tol * tol || bb <= tol * tol || cc <= tol * tol * aa * bb)
-    return OdGeVector3d();
-  return c / std::sqrt(cc);
+  return kvnUnitTriangleNormal(p0, p1, p2);
 }
 
 OdGePoint3d kvnUnrealRenderSimplifier::projectUv(const OdGePoint3d& p, const OdGeVector3d& n)
 {
-  const double t = 1e-10;
-  const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
-  if (ax > ay + t && ax > az + t)
-    return OdGePoint3d(n.x < -t ? -p.y : p.y, -p.z, 0.0);
-  if (ay > az + t)
-    return OdGePoint3d(n.y < -t ? p.x : -p.x, -p.z, 0.0);
-  return OdGePoint3d(p.x, n.z < -t ? p.y : -p.y, 0.0);
+  return kvnBoxMapping(p, n);
 }
 
 bool kvnUnrealRenderSimplifier::collectTriangle(const OdInt32* idx, const OdGeVector3d* faceNormal,
