@@ -10,6 +10,7 @@
 //   build/bench/engineExportBench [--benchmark_filter=...]
 #include "kvnEngineFakes.h"
 #include "kvnEntityExport.h"
+#include "kvnUnrealRenderDevice.h"
 #include "kvnUnrealRenderSimplifier.h"
 
 #include "kvnFakeConsole.h"

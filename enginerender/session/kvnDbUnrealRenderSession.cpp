@@ -65,7 +65,7 @@ void kvnViewerFrame::deliver(const std::shared_ptr<kvnViewerFrame>& frame, const
 
 QImage kvnViewerFrame::take() const
 {
-  std::lock_guard<std::mutex> hold(const_cast<std::mutex&>(lock));
+  std::lock_guard<std::mutex> hold(lock);
   return image;
 }
 

@@ -42,7 +42,7 @@ class IkvnViewSystem;
 // the widget under its lock; the widget is told through a queued call.
 struct kvnViewerFrame
 {
-  std::mutex lock;
+  mutable std::mutex lock;
   QImage image;
   QPointer<QWidget> view;  // read on the GUI thread only
   static void deliver(const std::shared_ptr<kvnViewerFrame>& frame, const QImage& image);

@@ -255,3 +255,24 @@ TEST_F(UnrealWidgetTest, DestructionDetachesTheReactorAndReleasesTheSession)
   EXPECT_TRUE(last->contains(QStringLiteral("requestRenderExit")) || last->isEmpty());
   EXPECT_EQ(kvnDbUnrealRenderSession::sessionForDatabase(m_pDb.get()), nullptr);
 }
+
+TEST_F(UnrealWidgetTest, DelayedStepsOfAWidgetThatIsGoneDoNothing)
+{
+  startViewer();
+  widget->show();
+  session->m_viewerWindow = quintptr(0x4b564e46);
+  // Schedules the 500 ms end of the start-up and, queued, the 250 ms start-up commands.
+  session->drawSkippedDrawings();
+  QCoreApplication::processEvents();
+  auto last = std::make_shared<QStringList>();
+  link()->afterDeath = last;
+  session.release();
+  delete widget;
+  widget = nullptr;
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 800)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(last->contains(QStringLiteral("command DisableAllScreenMessages")));
+  EXPECT_EQ(kvnDbUnrealRenderSession::sessionForDatabase(m_pDb.get()), nullptr);
+}
