@@ -43,7 +43,7 @@ void packMesh(const kvnTriangleList& list, const std::vector<int>& records, kvnP
   float* normalsOut = out.normals.data();
   float* uvsOut = out.uvs.data();
   const int* order = records.data();
-#pragma omp parallel for schedule(static) if (count > 4096)
+#pragma omp parallel for schedule(static) if (count > 65536)
   for (long i = 0; i < count; ++i)
   {
     const size_t r = size_t(order[i]);
@@ -66,7 +66,12 @@ void packMesh(const kvnTriangleList& list, const std::vector<int>& records, kvnP
         normalised(ay * bz - az * by, az * bx - ax * bz, ax * by - ay * bx, no + 3 * k);
       }
       else
-        normalised(nk[0], nk[1], nk[2], no + 3 * k);
+      {
+        // Records hold unit normals already.
+        no[3 * k] = float(nk[0]);
+        no[3 * k + 1] = float(nk[1]);
+        no[3 * k + 2] = float(nk[2]);
+      }
       uo[2 * k] = float(t[2 * k]);
       uo[2 * k + 1] = float(-t[2 * k + 1]);
     }

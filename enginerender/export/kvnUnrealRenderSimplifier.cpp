@@ -145,7 +145,11 @@ bool kvnUnrealRenderSimplifier::collectTriangle(const OdInt32* idx, const OdGeVe
   }
   for (OdGeVector3d& v : n)
   {
+    // Unit length once here, so the packing only converts.
     v = toEngineVector(v);
+    const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (length > 0.0 && length != 1.0)
+      v /= length;
     list.normals.push_back(v.x);
     list.normals.push_back(v.y);
     list.normals.push_back(v.z);

@@ -21,7 +21,7 @@ class OdDbDatabase;
 struct kvnTriangleList
 {
   std::vector<double> points;   // 9 per record
-  std::vector<double> normals;  // 9 per record, not yet normalised
+  std::vector<double> normals;  // 9 per record, unit length or zero
   std::vector<double> uvs;      // 6 per record
   std::vector<int> materials;   // 1 per record
   QVector<QString> references;  // the distinct material references met
