@@ -24,6 +24,7 @@
 #include "OdStaticRxObject.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QSettings>
 #include <QThread>
@@ -110,8 +111,14 @@ void kvnEngineRender::initApp()
     if (IkvnViewSystem* views = viewsystem())
       views->registerViewKind(QStringLiteral("UnrealRender"), tr("Navigation"), &kvnEngineRender::createViewWidget);
   }
+  catch (const OdError& error)
+  {
+    qWarning().noquote() << QStringLiteral("kvnEngineRender did not start: %1").arg(error.description().toQString());
+    throw OdError(OdResult(436));
+  }
   catch (...)
   {
+    qWarning("kvnEngineRender did not start");
     throw OdError(OdResult(436));
   }
   OdEdCommandStackPtr stack = odedRegCmds();

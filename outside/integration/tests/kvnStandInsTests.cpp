@@ -380,25 +380,34 @@ TEST_F(ViewsInAWindow, ViewkindSwitchesTheRendererOfTheDrawingsView)
 // frames of the drawing's solid show in the view; "viewkind" alone ends it.
 class NavigationView : public StandInsInAWindow
 {
-protected:
-  void addScene() override
-  {
-    OdDb3dSolidPtr box = OdDb3dSolid::createObject();
-    box->createBox(0.4, 0.4, 0.4);
-    box->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0.5, 0.5, 0.2)));
-    addEntity(m_db, box, 1);
-  }
 };
 
 TEST_F(NavigationView, ViewkindShowsTheViewersFramesOfTheDrawing)
 {
+  // The engine module brings the project manager, whose start closes the documents: a drawing after it.
   ASSERT_FALSE(loadModule(OD_T("kvnEngineRender.dll")).isNull());
+  waitUntil([] { return false; }, 500);
+  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+  m_db = current();
+  ASSERT_NE(m_db, nullptr);
+  OdDb3dSolidPtr box = OdDb3dSolid::createObject();
+  box->createBox(0.4, 0.4, 0.4);
+  box->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0.5, 0.5, 0.2)));
+  addEntity(m_db, box, 1);
+  m_view = m_views->viewOfDatabase(m_db);
+  ASSERT_NE(m_view, nullptr);
+  if (QMdiSubWindow* window = dynamic_cast<QMdiSubWindow*>(m_view))
+    window->showMaximized();
+  QApplication::processEvents();
   // Looking down on the solid from ten units up, two units of the drawing across.
   m_view->setView(OdGePoint3d(0.5, 0.5, 10), OdGePoint3d(0.5, 0.5, 0), OdGeVector3d::kYAxis, 2, 2, 0, false);
   IkvnEngineRender* engine = kvnFindService<IkvnEngineRender>();
   ASSERT_NE(engine, nullptr);
-  m_console->runCommandNow(QStringLiteral("viewkind UnrealRender"), true, nullptr, false);
-  EXPECT_EQ(m_view->rendererName(), QStringLiteral("UnrealRender"));
+  EXPECT_TRUE(m_views->hasViewKind(QStringLiteral("UnrealRender")));
+  // As "viewkind UnrealRender" does (the console's part is tested above).
+  m_views->viewOfDatabase(m_db)->setRenderer(QStringLiteral("UnrealRender"));
+  EXPECT_EQ(m_views->viewOfDatabase(m_db)->rendererName(), QStringLiteral("UnrealRender"));
+  ASSERT_EQ(current(), m_db);
   QWidget* host = engine->activeWidget();
   ASSERT_NE(host, nullptr);
   // The frame view appears once the viewer has reported its token, and paints the drawing.
@@ -424,9 +433,12 @@ TEST_F(NavigationView, ViewkindShowsTheViewersFramesOfTheDrawing)
     return count;
   };
   EXPECT_TRUE(waitUntil([&] { return shaded() > 10; }, 20000)) << "no shaded frame of the solid arrived";
-  m_console->runCommandNow(QStringLiteral("viewkind ;"), true, nullptr, false);
-  EXPECT_TRUE(m_view->rendererName().isEmpty());
-  EXPECT_TRUE(waitUntil([&] { return engine->activeWidget() == nullptr; }));
+  m_views->viewOfDatabase(m_db)->setRenderer(QString());
+  // The view lets its renderer's widget go later, as the event loop deletes it.
+  EXPECT_TRUE(waitUntil([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return engine->activeWidget() == nullptr;
+  }));
 }
 
 } // namespace
