@@ -96,6 +96,7 @@ int kvnFuzzIfcReprInstance(const uint8_t* data, size_t size);
 int kvnFuzzIfcProjectInstance(const uint8_t* data, size_t size);
 int kvnFuzzRenderLinkSegment(const uint8_t* data, size_t size);
 int kvnFuzzViewerProtocol(const uint8_t* data, size_t size);
+int kvnFuzzViewerFrame(const uint8_t* data, size_t size);
 int kvnFuzzIfcStep(const uint8_t* data, size_t size);
 int kvnFuzzIfcHeader(const uint8_t* data, size_t size);
 int kvnFuzzIfcString(const uint8_t* data, size_t size);

@@ -75,6 +75,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"ifcprojectinstance", &kvnFuzzIfcProjectInstance},
     {"renderlinksegment", &kvnFuzzRenderLinkSegment},
     {"viewerprotocol", &kvnFuzzViewerProtocol},
+    {"viewerframe", &kvnFuzzViewerFrame},
     {"ifcstep", &kvnFuzzIfcStep},
     {"ifcheader", &kvnFuzzIfcHeader},
     {"ifcstring", &kvnFuzzIfcString},

@@ -21,6 +21,7 @@
 #include "kvnProgressWindows.h"
 
 #include "IkvnPhysicsRenderModule.h"
+#include "IkvnEngineRender.h"
 #include "IkvnRadeonRenderModule.h"
 #include "OdDbDictionary.h"
 #include "OdDbField.h"
@@ -513,6 +514,8 @@ void kvnApplication::suspendRenderSessions()
     physics->suspendSessionDbReactors();
   if (IkvnRadeonRenderModule* radeon = findServiceAs<IkvnRadeonRenderModule>())
     radeon->suspendSessionDbReactors();
+  if (IkvnEngineRender* engine = findServiceAs<IkvnEngineRender>())
+    engine->suspendSessionDbReactors();
 }
 
 void kvnApplication::resumeRenderSessions()
@@ -521,6 +524,8 @@ void kvnApplication::resumeRenderSessions()
     physics->resumeSessionDbReactors();
   if (IkvnRadeonRenderModule* radeon = findServiceAs<IkvnRadeonRenderModule>())
     radeon->resumeSessionDbReactors();
+  if (IkvnEngineRender* engine = findServiceAs<IkvnEngineRender>())
+    engine->resumeSessionDbReactors();
 }
 
 bool kvnApplication::terrainElevationAt(OdDbDatabase*, const OdGePoint2d&, double&)

@@ -223,6 +223,12 @@ public:
   // Document view kinds by name ("UnrealRender", title "Navigation").
   virtual void registerViewKind(const QString& kind, const QString& title, ViewFactory factory) = 0;
   virtual void unregisterViewKind(const QString& kind) = 0;
+  // A view kind of that name is registered.
+  virtual bool hasViewKind(const QString& kind) const
+  {
+    (void)kind;
+    return false;
+  }
   // Used while the physics renderer is active; an empty hook removes it.
   virtual void setRendererPickHook(PickHook hook) = 0;
   // A graphics module that can make a bitmap device (plotting).

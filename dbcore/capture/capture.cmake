@@ -2,6 +2,7 @@
 set(capture_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE
   ${capture_dir}/kvnCustomGeometrySimplifier.h ${capture_dir}/kvnCustomGeometrySimplifier.cpp
+  ${capture_dir}/kvnFaceMapping.h
   ${capture_dir}/kvnTriangulationHelper.h ${capture_dir}/kvnTriangulationHelper.cpp
   ${capture_dir}/kvnViewDataCollectorMesh.h ${capture_dir}/kvnViewDataCollector.h ${capture_dir}/kvnViewDataCollector.cpp
   ${capture_dir}/kvnViewDataCollectorSimplifier.h ${capture_dir}/kvnViewDataCollectorSimplifier.cpp

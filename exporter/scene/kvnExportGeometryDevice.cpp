@@ -2,6 +2,7 @@
 
 #include "kvnDbXBlock.h"
 #include "kvnDrawingHelpers.h"
+#include "kvnFaceMapping.h"
 
 #include "IkvnViewSystem.h"
 #include "kvnBlockWalk.h"
@@ -30,17 +31,6 @@ ODRX_NO_CONS_DEFINE_MEMBERS(kvnExportGeometryDevice, OdGsBaseVectorizeDevice)
 
 namespace {
 
-inline OdGePoint3d boxMap(const OdGePoint3d& p, const OdGeVector3d& n)
-{
-  const double t = 1e-10;
-  const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
-  if (ax > ay + t && ax > az + t)
-    return OdGePoint3d(n.x < -t ? -p.y : p.y, -p.z, 0.0);
-  if (ay > az + t)
-    return OdGePoint3d(n.y < -t ? p.x : -p.x, -p.z, 0.0);
-  return OdGePoint3d(p.x, n.z < -t ? p.y : -p.y, 0.0);
-}
-
 inline double dot(const OdGeVector3d& a, const OdGeVector3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 inline OdGeVector3d cross(const OdGeVector3d& a, const OdGeVector3d& b)
@@ -51,20 +41,14 @@ inline OdGeVector3d cross(const OdGeVector3d& a, const OdGeVector3d& b)
 // The unit normal of a triangle; zero when an edge has no length or the two are parallel.
 inline OdGeVector3d triangleNormal(const OdGePoint3d* v, const OdInt32* idx)
 {
-  const OdGeVector3d a = v[idx[1]] - v[idx[0]], b = v[idx[2]] - v[idx[0]];
-  const OdGeVector3d c = cross(a, b);
-  const double tol = OdGeContext::gTol.equalVector();
-  const double aa = dot(a, a), bb = dot(b, b), cc = dot(c, c);
-  if (aa <= tol * tol || bb <= tol * tol || cc <= tol * tol * aa * bb)
-    return OdGeVector3d();
-  return c / std::sqrt(cc);
+  return kvnUnitTriangleNormal(v[idx[0]], v[idx[1]], v[idx[2]]);
 }
 
 } // namespace
 
 OdGePoint3d kvnExportGeometrySimplifier::boxMapping(const OdGePoint3d& p, const OdGeVector3d& n)
 {
-  return boxMap(p, n);
+  return kvnBoxMapping(p, n);
 }
 
 void kvnExportGeometrySimplifier::triangleOut(const OdInt32* idx, const OdGeVector3d*)
@@ -110,7 +94,7 @@ void kvnExportGeometrySimplifier::emitTriangle(const OdInt32* idx, const OdGeVec
     if (OdInt32(m_texCoords.size()) <= highest)
       m_texCoords.resize(size_t(highest) + 1);
     for (int k = 0; k < 3; ++k)
-      m_texCoords[size_t(idx[k])] = boxMap(vertices[idx[k]], normals[idx[k]]);
+      m_texCoords[size_t(idx[k])] = kvnBoxMapping(vertices[idx[k]], normals[idx[k]]);
     texCoords = m_texCoords.data();
   }
   ++triangleCount;

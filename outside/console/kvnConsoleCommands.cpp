@@ -369,6 +369,32 @@ struct Commands
       views->zoomExtents(db);
   }
 
+  // The renderer the current drawing's view shows: a registered view kind
+  // ("UnrealRender" for "Navigation"), or empty for the drawing view.
+  void viewkind(OdEdCommandContext* ctx)
+  {
+    kvnConsoleDocument* doc = documentOf(ctx);
+    IkvnViewSystem* views = getViewSystem();
+    IkvnView* view = doc && views ? views->viewOfDatabase(doc->database()) : nullptr;
+    if (!view)
+    {
+      console->input()->clearPendingWords();
+      return;
+    }
+    QString kind;
+    if (mayAsk())
+      kind = ctx->userIO()
+               ->getString(OD_T("View kind <drawing view>:"), OdEd::kInpDefault, OdString::kEmpty)
+               .toQString()
+               .trimmed();
+    if (!kind.isEmpty() && !views->hasViewKind(kind))
+    {
+      console->output(QStringLiteral("Viewkind: \"%1\" is no view kind.").arg(kind), true);
+      return;
+    }
+    view->setRenderer(kind);
+  }
+
   void zoomWindow(OdEdCommandContext* ctx, IkvnView* view)
   {
     const OdGePoint3d a = ctx->userIO()->getPoint(OD_T("First corner:"));
@@ -626,6 +652,7 @@ std::vector<OdEdCommandPtr> kvnCreateConsoleCommands(kvnConsoleService* console)
     "regenall", kNoUndo, [commands](OdEdCommandContext* ctx) { commands->regen(ctx, true); }));
   list.push_back(kvnConsoleCommand::create("zoom", kNoUndo, bind(&Commands::zoom)));
   list.push_back(kvnConsoleCommand::create("view", kNoUndo, bind(&Commands::viewDirection)));
+  list.push_back(kvnConsoleCommand::create("viewkind", kNoUndo, bind(&Commands::viewkind)));
   list.push_back(kvnConsoleCommand::create("purge", OdEdCommand::kModal, bind(&Commands::purge)));
   list.push_back(kvnConsoleCommand::create("audit", OdEdCommand::kModal, bind(&Commands::audit)));
   list.push_back(kvnConsoleCommand::create("setprop", OdEdCommand::kModal, bind(&Commands::setprop)));

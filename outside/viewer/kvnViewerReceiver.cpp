@@ -6,9 +6,13 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMatrix4x4>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QVector3D>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -125,11 +129,13 @@ void kvnViewerReceiver::setCamera(float p1, float p2, float p3, float p4, float 
     std::lock_guard<std::mutex> lock(m_sceneLock);
     kvnViewerScene::Camera& camera = m_scene.camera;
     camera.set = true;
+    m_orbiting = m_panning = false;
     std::copy(p, p + 3, camera.position);
     std::copy(p + 3, p + 6, camera.target);
     std::copy(p + 6, p + 9, camera.up);
     camera.width = q1;
   }
+  requestFrame();
   emit changed();
 }
 
@@ -322,6 +328,8 @@ void kvnViewerReceiver::onEndTransaction(bool abort)
 {
   RenderLinkReceiver::onEndTransaction(abort);
   journal("onEndTransaction", {{QStringLiteral("abort"), abort}, {QStringLiteral("depth"), transactionDepth()}});
+  if (transactionDepth() == 0)
+    requestFrame();
   emit changed();
 }
 
@@ -370,8 +378,13 @@ void kvnViewerReceiver::setNavigationType(int type)
 void kvnViewerReceiver::setRenderPaused(bool paused)
 {
   journal("setRenderPaused", {{QStringLiteral("paused"), paused}});
-  std::lock_guard<std::mutex> lock(m_sceneLock);
-  m_scene.paused = paused;
+  {
+    std::lock_guard<std::mutex> lock(m_sceneLock);
+    if (m_scene.paused == paused)
+      return;
+    m_scene.paused = paused;
+  }
+  requestFrame();
 }
 
 void kvnViewerReceiver::setNavigationSpeed(int speed)
@@ -385,6 +398,107 @@ void kvnViewerReceiver::sendInputEvent(const BVInputEvent* event)
 {
   journal("sendInputEvent", {{QStringLiteral("words"), QJsonArray{event->words[0], event->words[1], event->words[2],
                                                                   event->words[3]}}});
+  navigate(*event);
+  requestFrame();
+  emit changed();
+}
+
+void kvnViewerReceiver::navigate(const BVInputEvent& event)
+{
+  const int type = event.words[0], code = event.words[1], x = event.words[2], y = event.words[3];
+  std::lock_guard<std::mutex> lock(m_sceneLock);
+  kvnViewerScene::Camera& camera = m_scene.camera;
+  if (type == 3 || type == 5 || type == 7)
+  {
+    m_orbiting = type == 3;
+    m_panning = type != 3;
+    m_lastX = x;
+    m_lastY = y;
+    return;
+  }
+  if (type == 4 || type == 6 || type == 8 || type == 11)
+  {
+    m_orbiting = m_panning = false;
+    return;
+  }
+  if (!camera.set)
+    return;
+  QVector3D eye(camera.position[0], camera.position[1], camera.position[2]);
+  const QVector3D target(camera.target[0], camera.target[1], camera.target[2]);
+  QVector3D up(camera.up[0], camera.up[1], camera.up[2]);
+  QVector3D offset = eye - target;
+  if (type == 2)
+  {
+    // Wheel: nearer for a positive delta, a tenth per notch.
+    const float factor = std::pow(0.9f, float(code) / 120.0f);
+    eye = target + offset * std::max(0.01f, factor);
+  }
+  else if (type == 1 && (m_orbiting || m_panning))
+  {
+    const float dx = float(x - m_lastX), dy = float(y - m_lastY);
+    m_lastX = x;
+    m_lastY = y;
+    if (m_orbiting)
+    {
+      QMatrix4x4 turn;
+      turn.rotate(-dx * 0.4f, QVector3D(0, 0, 1));
+      const QVector3D side = QVector3D::crossProduct(offset, up).normalized();
+      if (!side.isNull())
+        turn.rotate(dy * 0.4f, side);
+      offset = turn.map(offset);
+      up = turn.mapVector(up);
+      eye = target + offset;
+    }
+    else
+    {
+      const QVector3D side = QVector3D::crossProduct(offset, up).normalized();
+      const float scale = offset.length() / 500.0f;
+      const QVector3D shift = (side * dx + up.normalized() * dy) * scale;
+      eye += shift;
+      for (int k = 0; k < 3; ++k)
+        camera.target[k] += shift[k];
+    }
+  }
+  else
+    return;
+  for (int k = 0; k < 3; ++k)
+  {
+    camera.position[k] = eye[k];
+    camera.up[k] = up[k];
+  }
+}
+
+void kvnViewerReceiver::setFrameSize(const QSize& size)
+{
+  if (size.width() < 1 || size.height() < 1 || size.width() > 8192 || size.height() > 8192)
+    return;
+  {
+    std::lock_guard<std::mutex> lock(m_sceneLock);
+    if (m_frameSize == size)
+      return;
+    m_frameSize = size;
+  }
+  requestFrame();
+}
+
+QSize kvnViewerReceiver::frameSize() const
+{
+  std::lock_guard<std::mutex> lock(m_sceneLock);
+  return m_frameSize;
+}
+
+QImage kvnViewerReceiver::renderFrame() const
+{
+  QImage image(frameSize(), QImage::Format_ARGB32);
+  scene().render(image);
+  return image;
+}
+
+void kvnViewerReceiver::sendCurrentFrame()
+{
+  const QImage image = renderFrame();
+  journal("frame", {{QStringLiteral("width"), image.width()}, {QStringLiteral("height"), image.height()}});
+  sendFrame(image);
 }
 
 void kvnViewerReceiver::takePicture(const wchar_t* path, int first, int second)
@@ -406,8 +520,9 @@ void kvnViewerReceiver::enableVR(bool enable)
 
 void* kvnViewerReceiver::getWindowHandle()
 {
-  journal("getWindowHandle", {{QStringLiteral("window"), QString::number(m_windowId)}});
-  return reinterpret_cast<void*>(m_windowId);
+  const quintptr handle = m_framesOn ? kFrameToken : m_windowId;
+  journal("getWindowHandle", {{QStringLiteral("window"), QString::number(handle)}});
+  return reinterpret_cast<void*>(handle);
 }
 
 void kvnViewerReceiver::mountExternalPak(const wchar_t* path)
@@ -423,7 +538,41 @@ void kvnViewerReceiver::enumExternalContents()
 
 void kvnViewerReceiver::sendConsoleCommand(const char* command)
 {
-  journal("sendConsoleCommand", {{QStringLiteral("command"), text(command)}});
+  const QString line = text(command);
+  journal("sendConsoleCommand", {{QStringLiteral("command"), line}});
+  // Never run: only the resolution, pause and the screenshot are acted on.
+  const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (words.isEmpty())
+    return;
+  const QString verb = words[0].toLower();
+  auto sizeOf = [](const QString& word) {
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,5})x(\\d{1,5})[wf]?$"));
+    const QRegularExpressionMatch match = form.match(word);
+    return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
+  };
+  if (verb == QLatin1String("r.setres") && words.size() > 1)
+    setFrameSize(sizeOf(words[1]));
+  else if (verb == QLatin1String("pause"))
+  {
+    bool paused;
+    {
+      std::lock_guard<std::mutex> lock(m_sceneLock);
+      paused = words.size() > 1 ? words[1] != QLatin1String("0") : !m_scene.paused;
+    }
+    setRenderPaused(paused);
+  }
+  else if (verb == QLatin1String("highresshot") && words.size() > 2)
+  {
+    const QSize size = sizeOf(words[1]);
+    QString file = words.mid(2).join(QLatin1Char(' '));
+    if (file.startsWith(QLatin1String("filename="), Qt::CaseInsensitive))
+      file = file.mid(9);
+    if (!size.isValid() || size.width() > 8192 || size.height() > 8192 || file.isEmpty())
+      return;
+    QImage image(size, QImage::Format_ARGB32);
+    scene().render(image);
+    journal("screenshot", {{QStringLiteral("path"), file}, {QStringLiteral("saved"), image.save(file, "PNG")}});
+  }
 }
 
 void kvnViewerReceiver::assureEntityConnected(const char* child, const char* parent)

@@ -206,10 +206,13 @@ void kvnViewerScene::render(QImage& image) const
     up = QVector3D(0, 1, 0);
   QMatrix4x4 view;
   view.lookAt(eye, target, up);
-  const float fov = camera.width > 1 && camera.width < 179 ? camera.width : 60.0f;
+  // The camera's angle spans half the picture's width.
+  const float aspect = float(image.width()) / float(image.height());
+  const float halfWidth = camera.width > 0.5f && camera.width < 89.5f ? camera.width : 30.0f;
+  const float fov = float(2.0 * std::atan(std::tan(halfWidth * M_PI / 180.0) / aspect) * 180.0 / M_PI);
   const float nearPlane = 0.01f * std::max(1.0f, (target - eye).length() / 100.0f);
   QMatrix4x4 projection;
-  projection.perspective(fov, float(image.width()) / float(image.height()), nearPlane, 1e7f);
+  projection.perspective(fov, aspect, nearPlane, 1e7f);
   const QMatrix4x4 toClip = projection * view;
 
   std::vector<Face> faces;
@@ -241,7 +244,8 @@ void kvnViewerScene::render(QImage& image) const
         if (clip.w() <= nearPlane)
           visible = false;
         else
-          outline << QPointF((clip.x() / clip.w() + 1) * 0.5 * image.width(),
+          // The scene's frame is mirrored in x: the picture shows it the drawing's way round.
+          outline << QPointF((1 - clip.x() / clip.w()) * 0.5 * image.width(),
                              (1 - clip.y() / clip.w()) * 0.5 * image.height());
         depth += clip.w();
       }
@@ -270,5 +274,24 @@ void kvnViewerScene::render(QImage& image) const
   {
     painter.setBrush(face.colour);
     painter.drawPolygon(face.outline);
+  }
+  // Engine assets it cannot load (packages, engine paths, placeholders): labelled boxes where they stand.
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QColor(90, 60, 20));
+  for (const auto& entry : placements)
+  {
+    const Placement& placement = entry.second;
+    const QString name = !placement.asset.isEmpty() ? placement.asset : placement.component;
+    if (name.isEmpty() || byComponent.contains(placement.component) || components.count(placement.component))
+      continue;
+    for (const Transform& t : placement.transforms)
+    {
+      const QVector4D clip = toClip * QVector4D(matrix(t).map(QVector3D(0, 0, 0)), 1);
+      if (clip.w() <= nearPlane)
+        continue;
+      const QPointF at((1 - clip.x() / clip.w()) * 0.5 * image.width(), (1 - clip.y() / clip.w()) * 0.5 * image.height());
+      painter.drawRect(QRectF(at - QPointF(8, 8), QSizeF(16, 16)));
+      painter.drawText(at + QPointF(10, -10), name.section(QLatin1Char('/'), -1));
+    }
   }
 }

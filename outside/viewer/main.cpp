@@ -1,8 +1,9 @@
 // kvnViewer: the stand-in real-time viewer. It takes the queue id of the
 // render link from its first argument (the window position and size follow as
 // "-WinX=", "-WinY=", "-ResX=", "-ResY=", "-vr" is ignored), keeps the streamed
-// scene and draws it simply. It ends on "EXIT" or when the program that
-// started it has gone.
+// scene and draws it simply into frames of -ResX by -ResY that it sends over
+// the link; with KVN_VIEWER_WINDOW=1 and a display it shows a window of its
+// own instead. It ends on "EXIT" or when the program that started it has gone.
 #include "kvnViewerReceiver.h"
 
 #include "kvnCallJournal.h"
@@ -67,10 +68,23 @@ int main(int argc, char** argv)
   }
   kvnViewerReceiver receiver(QDir::currentPath() + QLatin1Char('/'), queueId);
 
-  // Windows are drawn where there is a display.
+  receiver.setFrameSize(QSize(std::max(16, argumentValue(arguments, QStringLiteral("-ResX="), 640)),
+                               std::max(16, argumentValue(arguments, QStringLiteral("-ResY="), 480))));
+  receiver.takeFrameRequest();
+  QTimer frames;
+  QObject::connect(&frames, &QTimer::timeout, &app, [&receiver] {
+    if (receiver.takeFrameRequest())
+      receiver.sendCurrentFrame();
+  });
+
+  // A window of its own only when asked for and where there is a display.
   std::unique_ptr<kvnViewerWindow> window;
   const QString platform = QGuiApplication::platformName();
-  if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+  const bool ownWindow = qgetenv("KVN_VIEWER_WINDOW") == "1";
+  receiver.setFramesOn(!ownWindow);
+  if (!ownWindow)
+    frames.start(kvnViewerReceiver::kFrameIntervalMs);
+  else if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
   {
     window.reset(new kvnViewerWindow(receiver));
     window->setGeometry(argumentValue(arguments, QStringLiteral("-WinX="), 100),

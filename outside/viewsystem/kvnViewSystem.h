@@ -127,7 +127,7 @@ public:
   // Shows the drawing's working selection in its views.
   void syncSelection(OdDbDatabase* db);
   ViewFactory viewKindFactory(const QString& kind) const;
-  bool hasViewKind(const QString& kind) const { return m_kinds.contains(kind); }
+  bool hasViewKind(const QString& kind) const override { return m_kinds.contains(kind); }
   const PickHook& pickHook() const { return m_pickHook; }
   // The bitmap device module ("WinBitmap.txv"), loaded on first use; null when it cannot be loaded.
   OdGsModule* bitmapModule();

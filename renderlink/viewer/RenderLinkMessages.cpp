@@ -43,6 +43,7 @@ const char* const RenderLinkMessages::kGenerateMaps = "MAPSGEN";
 const char* const RenderLinkMessages::kModelLoaded = "MODEL_LOAD";
 const char* const RenderLinkMessages::kLoadProgress = "LOAD_PRG";
 const char* const RenderLinkMessages::kHandle = "GET_HANDLE";
+const char* const RenderLinkMessages::kFrame = "FRAME";
 const char* const RenderLinkMessages::kEnumAsset = "ENUM_ASSET";
 const char* const RenderLinkMessages::kPakMounted = "PAK_MOUNT";
 
@@ -311,4 +312,43 @@ std::string RenderLinkMessages::Reader::rest()
   std::string result(m_cursor, size_t(m_end - m_cursor));
   m_cursor = m_end;
   return result;
+}
+
+std::vector<char> RenderLinkMessages::framePayload(int width, int height, int stride, const unsigned char* rows)
+{
+  return Writer::build([&](Writer& w) {
+    w.int32(width);
+    w.int32(height);
+    w.int32(stride);
+    w.raw(rows, int64_t(stride) * height);
+  });
+}
+
+QImage RenderLinkMessages::readFrame(const char* data, int length, std::string* error)
+{
+  Reader r(data, length);
+  const int32_t width = r.int32();
+  const int32_t height = r.int32();
+  const int32_t stride = r.int32();
+  auto refuse = [&](const char* reason) {
+    if (error)
+      *error = reason;
+    return QImage();
+  };
+  if (!r.ok())
+    return refuse("the payload ends inside the frame's sizes");
+  if (width < 1 || height < 1 || width > kMaxFrameSide || height > kMaxFrameSide)
+    return refuse("a frame side outside 1..16384");
+  if (int64_t(stride) < int64_t(width) * 4 || stride > kMaxFrameSide * 8)
+    return refuse("a row stride shorter than its pixels");
+  const int64_t rowsLength = int64_t(length) - 12;
+  if (rowsLength != int64_t(stride) * height)
+    return refuse("the rows do not fill the payload");
+  QImage image(width, height, QImage::Format_RGBA8888);
+  if (image.isNull())
+    return refuse("no memory for the frame");
+  const char* rows = data + 12;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(image.scanLine(y), rows + int64_t(y) * stride, size_t(width) * 4);
+  return image;
 }

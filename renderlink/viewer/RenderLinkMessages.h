@@ -17,6 +17,7 @@
 #include "BVInterProcessMessagesManager.h"
 #include "BVRemoteMatMessages.h"
 
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -93,6 +94,7 @@ public:
   static const char* const kHandle;
   static const char* const kEnumAsset;
   static const char* const kPakMounted;
+  static const char* const kFrame;
 
   // The message kinds the viewer side dispatches (transactions apart).
   enum class ViewerKind
@@ -234,6 +236,14 @@ public:
     bool m_lastTextCut = false;
     std::string m_error;
   };
+
+  // "FRAME": a rendered picture of the viewer, width, height and row stride
+  // (int32 each), then the RGBA rows. Sides of 1 to kMaxFrameSide pixels; the
+  // stride at least four bytes per pixel; the rows fill the rest exactly.
+  static constexpr int kMaxFrameSide = 16384;
+  static std::vector<char> framePayload(int width, int height, int stride, const unsigned char* rows);
+  // The picture of a frame payload (RGBA 8888), null with the reason when malformed.
+  static QImage readFrame(const char* data, int length, std::string* error = nullptr);
 
   // Wide texts of the operations (wchar_t) and of the payloads (UTF-16).
   static std::u16string toUtf16(const wchar_t* text);

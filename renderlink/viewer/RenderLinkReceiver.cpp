@@ -476,6 +476,16 @@ void RenderLinkReceiver::generateMaterialMaps(const char* material, int first, i
   sendMessage(M::kGenerateMaps, payload.data(), int(payload.size()));
 }
 
+void RenderLinkReceiver::sendFrame(const QImage& image)
+{
+  if (image.isNull())
+    return;
+  const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+  const std::vector<char> payload =
+      M::framePayload(rgba.width(), rgba.height(), rgba.bytesPerLine(), rgba.constBits());
+  sendMessage(M::kFrame, payload.data(), int(payload.size()));
+}
+
 void RenderLinkReceiver::notifyHandleRetrieved(const char* requestId, void* handle)
 {
   const std::vector<char> payload = M::Writer::build([&](M::Writer& w) {

@@ -93,6 +93,8 @@ public:
   void notifyLoadProgress(const char* requestId, int progress);
   void notifyExternalAsset(const char* name);
   void notifyMountPak(const wchar_t* path, bool success);
+  // A rendered picture for the application ("FRAME"), converted to RGBA 8888.
+  void sendFrame(const QImage& image);
 
   // The process that started this one while it runs, else 0.
   unsigned long getParentProcessId();

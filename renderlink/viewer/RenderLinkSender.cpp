@@ -963,6 +963,18 @@ void RenderLinkSender::onMessage(const char* name, const char* data, int length)
     onEnumAsset(data, length);
   else if (kind == M::kPakMounted)
     onPakMounted(data, length);
+  else if (kind == M::kFrame)
+    onFrame(data, length);
+}
+
+void RenderLinkSender::onFrame(const char* data, int length)
+{
+  std::string reason;
+  const QImage frame = M::readFrame(data, length, &reason);
+  if (frame.isNull())
+    return dropMalformed(M::kFrame, reason);
+  if (m_frameCallback)
+    m_frameCallback(frame);
 }
 
 void RenderLinkSender::onChannelConnected()

@@ -44,6 +44,8 @@ public:
   typedef std::function<void(const char* requestId, int progress)> LoadModelProgressCallback;
   typedef std::function<void(const wchar_t* packagePath, bool success)> MountAssetCallback;
   typedef std::function<void(const char* assetName)> AssetCallback;
+  // A frame of the viewer, on the listener thread.
+  typedef std::function<void(const QImage& frame)> FrameCallback;
 
   RenderLinkSender(const wchar_t* sessionPath, MaterialMapsGenerator generator, int queueId);
   virtual ~RenderLinkSender();
@@ -125,6 +127,11 @@ public:
   QHash<QString, LoadModelProgressCallback> pendingLoadModelProgressCallbacks() const;
   QHash<QString, MountAssetCallback> pendingMountAssetCallbacks() const;
 
+  // Where frames of the viewer go; set before the viewer starts. A frame
+  // whose sizes do not match its payload is dropped with one log line.
+  void setFrameCallback(FrameCallback callback) { m_frameCallback = std::move(callback); }
+  virtual void onFrame(const char* data, int length);
+
   // The process id of the started viewer, 0 before a start.
   qint64 viewerProcessId() const { return m_viewerPid; }
   // The seven cached map paths of a material: the session path followed by
@@ -172,6 +179,7 @@ private:
   std::atomic<bool> m_watchPeer{false};
   uint64_t m_registryId = 0;
   bool m_closed = false;
+  FrameCallback m_frameCallback;
 };
 
 #endif

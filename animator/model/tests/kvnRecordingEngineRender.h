@@ -19,20 +19,20 @@ public:
   OdUInt32 scene = 0;
 
   QString assetsLibraryPath() override { return QString(); }
-  void setSceneSettings(const QString& key, const QVariant& value, bool apply, bool refresh) override
+  void setSceneSettings(const QString& key, const QVariant& value, bool apply, bool save) override
   {
-    journal << QStringLiteral("set %1=%2 %3 %4").arg(key, value.toString()).arg(apply).arg(refresh);
+    journal << QStringLiteral("set %1=%2 %3 %4").arg(key, value.toString()).arg(apply).arg(save);
     settings.insert(key, value);
   }
-  QVariant getSceneSettings(const QString& key, const QVariant& defaultValue) override
+  QVariant getSceneSettings(const QString& key, QVariant defaultValue) override
   {
     return settings.value(key, defaultValue);
   }
-  OdUInt32 currentScene(OdRxObject*) override { return scene; }
-  void setCurrentScene(OdRxObject*, OdUInt32 handle) override
+  int currentScene(OdDbDatabase*) const override { return int(scene); }
+  void setCurrentScene(OdDbDatabase*, long handle) override
   {
     journal << QStringLiteral("scene %1").arg(handle);
-    scene = handle;
+    scene = OdUInt32(handle);
   }
   void setProductionMode(bool producing, bool animation, bool preview, bool pathTracing) override
   {

@@ -4,6 +4,8 @@
 #include "kvnApplication.h"
 #include "kvnShellTestSupport.h"
 
+#include "IkvnEngineRender.h"
+
 #include "OdDbLayerTableRecord.h"
 #include "OdDbSymbolTable.h"
 #include "OdRxClass.h"
@@ -64,6 +66,35 @@ TEST(kvnApplicationServices, objectReferencesNameTheDrawingTheClassAndTheHandle)
   OdDbObjectPtr pLayer = layer.openObject();
   EXPECT_EQ(reference, identity + "_" + pLayer->isA()->name().toQString() + "_" + layer.getHandle().ascii().toQString());
   EXPECT_EQ(app()->objectReferenceOf(pLayer), reference);
+}
+
+namespace {
+
+// An engine renderer that counts its suspensions.
+class CountingEngine : public QObject, public IkvnEngineRender
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnEngineRender)
+public:
+  int suspended = 0, resumed = 0;
+  QString assetsLibraryPath() override { return QString(); }
+  void setSceneSettings(const QString&, const QVariant&, bool, bool) override {}
+  void suspendSessionDbReactors() override { ++suspended; }
+  void resumeSessionDbReactors() override { ++resumed; }
+};
+
+} // namespace
+
+TEST(kvnApplicationServices, renderSessionSuspensionsReachTheEngineRenderer)
+{
+  CountingEngine engine;
+  ASSERT_TRUE(app()->registerService(QStringLiteral("kvn.IUnrealRender"), &engine));
+  app()->suspendRenderSessions();
+  app()->suspendRenderSessions();
+  app()->resumeRenderSessions();
+  EXPECT_EQ(engine.suspended, 2);
+  EXPECT_EQ(engine.resumed, 1);
+  app()->unregisterService(QStringLiteral("kvn.IUnrealRender"), &engine);
 }
 
 TEST(kvnApplicationServices, drawingFormatModulesByExtensionInAnyCase)
@@ -149,3 +180,5 @@ TEST(kvnApplicationServices, aQueuedCallThatRaisesIsDroppedAndTheLoopGoesOn)
 }
 
 } // namespace
+
+#include "kvnApplicationServicesTests.moc"

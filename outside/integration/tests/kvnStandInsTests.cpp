@@ -5,6 +5,9 @@
 // regen, zoom and view reaching the views; and the call journal of each.
 #include "kvnStandInsFixture.h"
 
+#include "IkvnEngineRender.h"
+#include "OdDb3dSolid.h"
+
 #include "OdDbDatabase.h"
 #include "OdEdException.h"
 #include "OdEdInputTracker.h"
@@ -352,6 +355,90 @@ TEST_F(ViewsInAWindow, RegenZoomAndViewOfTheConsoleReachTheViews)
   EXPECT_EQ(views.count(QStringLiteral("IkvnViewSystem::zoomExtents")), 3);
   EXPECT_EQ(views.count(QStringLiteral("IkvnViewSystem::zoomViews")), 3);
   EXPECT_EQ(views.count(QStringLiteral("IkvnViewSystem::refreshViews")), 2);
+}
+
+TEST_F(ViewsInAWindow, ViewkindSwitchesTheRendererOfTheDrawingsView)
+{
+  int made = 0;
+  m_views->registerViewKind(QStringLiteral("Probe"), QStringLiteral("Probe view"), [&](OdDbDatabase*) {
+    ++made;
+    return new QWidget;
+  });
+  m_console->runCommandNow(QStringLiteral("viewkind Probe"), true, nullptr, false);
+  EXPECT_EQ(m_view->rendererName(), QStringLiteral("Probe"));
+  EXPECT_EQ(made, 1);
+  // A name that is no view kind changes nothing.
+  m_console->runCommandNow(QStringLiteral("viewkind Nonsense"), true, nullptr, false);
+  EXPECT_EQ(m_view->rendererName(), QStringLiteral("Probe"));
+  // Enter: the drawing view again.
+  m_console->runCommandNow(QStringLiteral("viewkind ;"), true, nullptr, false);
+  EXPECT_TRUE(m_view->rendererName().isEmpty());
+  m_views->unregisterViewKind(QStringLiteral("Probe"));
+}
+
+// What a user sees: "viewkind UnrealRender" starts the stand-in viewer, whose
+// frames of the drawing's solid show in the view; "viewkind" alone ends it.
+class NavigationView : public StandInsInAWindow
+{
+};
+
+TEST_F(NavigationView, ViewkindShowsTheViewersFramesOfTheDrawing)
+{
+  // The engine module brings the project manager, whose start closes the documents: a drawing after it.
+  ASSERT_FALSE(loadModule(OD_T("kvnEngineRender.dll")).isNull());
+  waitUntil([] { return false; }, 500);
+  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+  m_db = current();
+  ASSERT_NE(m_db, nullptr);
+  OdDb3dSolidPtr box = OdDb3dSolid::createObject();
+  box->createBox(0.4, 0.4, 0.4);
+  box->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0.5, 0.5, 0.2)));
+  addEntity(m_db, box, 1);
+  m_view = m_views->viewOfDatabase(m_db);
+  ASSERT_NE(m_view, nullptr);
+  if (QMdiSubWindow* window = dynamic_cast<QMdiSubWindow*>(m_view))
+    window->showMaximized();
+  QApplication::processEvents();
+  // Looking down on the solid from ten units up, two units of the drawing across.
+  m_view->setView(OdGePoint3d(0.5, 0.5, 10), OdGePoint3d(0.5, 0.5, 0), OdGeVector3d::kYAxis, 2, 2, 0, false);
+  IkvnEngineRender* engine = kvnFindService<IkvnEngineRender>();
+  ASSERT_NE(engine, nullptr);
+  EXPECT_TRUE(m_views->hasViewKind(QStringLiteral("UnrealRender")));
+  // As "viewkind UnrealRender" does (the console's part is tested above).
+  m_views->viewOfDatabase(m_db)->setRenderer(QStringLiteral("UnrealRender"));
+  EXPECT_EQ(m_views->viewOfDatabase(m_db)->rendererName(), QStringLiteral("UnrealRender"));
+  ASSERT_EQ(current(), m_db);
+  QWidget* host = engine->activeWidget();
+  ASSERT_NE(host, nullptr);
+  // The frame view appears once the viewer has reported its token, and paints the drawing.
+  auto frameView = [&]() -> QWidget* {
+    for (QWidget* child : host->findChildren<QWidget*>())
+      if (QByteArray(child->metaObject()->className()) == "kvnViewerFrameView")
+        return child;
+    return nullptr;
+  };
+  auto shaded = [&] {
+    QWidget* view = frameView();
+    if (!view || view->width() < 8 || view->height() < 8)
+      return 0;
+    const QImage image = view->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); y += 4)
+      for (int x = 0; x < image.width(); x += 4)
+      {
+        const QColor c = image.pixelColor(x, y);
+        // The stand-in's grey faces: neither its light background nor black.
+        count += c.red() > 40 && c.red() < 220 && std::abs(c.red() - c.blue()) < 30 ? 1 : 0;
+      }
+    return count;
+  };
+  EXPECT_TRUE(waitUntil([&] { return shaded() > 10; }, 20000)) << "no shaded frame of the solid arrived";
+  m_views->viewOfDatabase(m_db)->setRenderer(QString());
+  // The view lets its renderer's widget go later, as the event loop deletes it.
+  EXPECT_TRUE(waitUntil([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return engine->activeWidget() == nullptr;
+  }));
 }
 
 } // namespace

@@ -161,7 +161,7 @@ TEST_F(ViewerProgram, ShowsTheStreamedSceneSavesItAndEndsOnExit)
   sender.takePicture(picture.toStdWString().c_str(), 160, 120);
   sender.requestSaveData();
   ASSERT_TRUE(waitUntil([&] { return sender.saved == 1 && handles == 1; }));
-  EXPECT_EQ(handle, 0u);  // no window without a display
+  EXPECT_EQ(handle, quintptr(0x4b564e46));  // the frames token, with or without a display
 
   // The picture shows the red squares on the light background.
   QImage image(picture);
@@ -272,3 +272,100 @@ TEST_F(ViewerProgram, TheViewerEndsWhenTheProgramThatStartedItIsKilled)
   EXPECT_EQ(journalCalls().constLast(), QStringLiteral("finish"));
 }
 } // namespace
+
+namespace
+{
+// A sender over the real channel that keeps the frames the viewer sends.
+class kvnFrameSender : public RenderLinkSender
+{
+public:
+  kvnFrameSender(const wchar_t* session, int queueId) : RenderLinkSender(session, nullptr, queueId)
+  {
+    setFrameCallback([this](const QImage& frame) {
+      std::lock_guard<std::mutex> lock(m_lock);
+      m_frames.push_back(frame);
+    });
+  }
+  ~kvnFrameSender() override { closeSender(); }
+  int frames() const
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return int(m_frames.size());
+  }
+  QImage last() const
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_frames.empty() ? QImage() : m_frames.back();
+  }
+
+private:
+  mutable std::mutex m_lock;
+  std::vector<QImage> m_frames;
+};
+} // namespace
+
+TEST_F(ViewerProgram, SendsFramesAfterBatchesCamerasSizesAndInputAndRunsNoCommand)
+{
+  kvnFrameSender sender(session.c_str(), queueId());
+  sender.startRender(viewerProgram().c_str(), 0, 0, 200, 100, false);
+  ASSERT_TRUE(waitUntil([&] { return sender.isViewerStarted(); }));
+  std::atomic<quintptr> handle{0};
+  sender.getWindowHandle([&](const void* h) { handle = quintptr(h); });
+  ASSERT_TRUE(waitUntil([&] { return handle != 0; })) << "a token whenever frames are sent";
+
+  // A red square seen from above, in one batch: one frame at the start size.
+  const float square[12] = {-300, -300, 0, 300, -300, 0, 300, 300, 0, -300, 300, 0};
+  const float normals[12] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+  const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  const bool flags[4] = {true, true, true, true};
+  const int faces[1] = {4};
+  const kvnViewerScene::Transform at = moved(0, 0, 0);
+  sender.beginTransaction("batch");
+  sender.addMaterial("Red", "Red", "", 0x0000ff, 1, "", "");
+  sender.addComponentDef("c", "c", false, "");
+  sender.addMesh("m", "c", "", square, normals, uv, uv, flags, faces, 1, 4, "Red", "Red");
+  sender.addInstance("p", "Model", "c", "", at.data(), "Red");
+  sender.setCamera(0, -1, 2000, 0, 0, 0, 0, 1, 0, false, false, 30, 1, 0, 0, "");
+  sender.endTransaction(false);
+  ASSERT_TRUE(waitUntil([&] { return sender.frames() >= 1; }));
+  QImage frame = sender.last();
+  EXPECT_EQ(frame.size(), QSize(200, 100));
+  const QColor centre = frame.pixelColor(100, 50);
+  EXPECT_GT(centre.red(), 100);
+  EXPECT_LT(centre.blue(), 60);
+
+  // The resolution command changes the size of the next frame.
+  int before = sender.frames();
+  sender.sendConsoleCommand(QStringLiteral("r.setRes 64x48w"));
+  ASSERT_TRUE(waitUntil([&] { return sender.frames() > before && sender.last().size() == QSize(64, 48); }));
+
+  // Input zooms the camera out: the square covers less of the picture.
+  auto redPixels = [](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        n += image.pixelColor(x, y).red() > 100 && image.pixelColor(x, y).blue() < 60 ? 1 : 0;
+    return n;
+  };
+  const int near = redPixels(sender.last());
+  before = sender.frames();
+  BVInputEvent wheel;
+  wheel.words[0] = 2;
+  wheel.words[1] = -1200;
+  sender.sendInputEvent(wheel);
+  ASSERT_TRUE(waitUntil([&] { return sender.frames() > before; }));
+  EXPECT_LT(redPixels(sender.last()), near);
+
+  // A screenshot at its own size; other command texts are journalled, never run.
+  const QString shot = path("shot.png");
+  const QString marker = path("ran");
+  sender.sendConsoleCommand(QStringLiteral("HighResShot 32x16 %1").arg(shot));
+  sender.sendConsoleCommand(QStringLiteral("touch %1").arg(marker));
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(shot); }));
+  EXPECT_EQ(QImage(shot).size(), QSize(32, 16));
+  EXPECT_FALSE(QFile::exists(marker));
+
+  sender.requestRenderExit();
+  ASSERT_TRUE(waitUntil([&] { return !sender.isViewerStarted(); }));
+  EXPECT_TRUE(journalCalls().contains(QStringLiteral("frame")));
+}

@@ -1,0 +1,39 @@
+#include "kvnEngineTestSupport.h"
+
+#include "OdError.h"
+#include "OdGiWorldDraw.h"
+
+ODRX_DEFINE_MEMBERS_EX(kvnEngineTestShell, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent,
+                       0, OD_T("KVNENGINETESTSHELL"), OD_T("kvnEngineRenderTests"));
+
+bool kvnEngineTestShell::subWorldDraw(OdGiWorldDraw* pWd) const
+{
+  if (fails)
+    throw OdError(eInvalidInput);
+  if (drawsLine)
+  {
+    const OdGePoint3d line[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(5, 5, 5)};
+    pWd->geometry().polyline(2, line);
+  }
+  OdGiFaceData faceData;
+  if (!faceMaterials.empty())
+    faceData.setMaterials(const_cast<OdDbStub**>(faceMaterials.data()));
+  if (!faceNormals.empty())
+    faceData.setNormals(faceNormals.data());
+  OdGiVertexData vertexData;
+  if (!vertexNormals.empty())
+    vertexData.setNormals(vertexNormals.data());
+  if (!mapping.empty())
+    vertexData.setMappingCoords(mapping.data());
+  pWd->geometry().shell(OdInt32(vertices.size()), vertices.data(), OdInt32(faces.size()), faces.data(), nullptr,
+                        &faceData, &vertexData);
+  return true;
+}
+
+OdResult kvnEngineTestShell::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  extents = OdGeExtents3d();
+  for (const OdGePoint3d& p : vertices)
+    extents.addPoint(p);
+  return extents.isValidExtents() ? eOk : eInvalidExtents;
+}

@@ -1,0 +1,121 @@
+#ifndef KVN_ENGINE_TEST_SUPPORT_H
+#define KVN_ENGINE_TEST_SUPPORT_H
+
+// What the engine render tests share: a link to the viewer that journals
+// every call (and keeps the flattener's records), a document view and a view
+// system that answer for one drawing, and a drawing with a console, a view
+// and a render session over it.
+#include "kvnDbUnrealRenderSession.h"
+#include "kvnEngineRender.h"
+#include "kvnUnrealRenderDevice.h"
+#include "kvnUnrealWidget.h"
+
+#include "kvnCaptureTestFixture.h"
+#include "kvnEngineFakes.h"
+#include "kvnFakeConsole.h"
+#include "kvnRecordingViewSystem.h"
+#include "kvnTestApplication.h"
+
+#include "OdRxClass.h"
+#include "OdRxObjectImpl.h"
+
+#include <QCursor>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// A shell as a test gives it (faces in shell form, face materials and
+// normals, vertex normals, mapping); it may raise an error while it draws.
+class kvnEngineTestShell : public OdDbEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(kvnEngineTestShell);
+  std::vector<OdGePoint3d> vertices;
+  std::vector<OdInt32> faces;
+  std::vector<OdDbStub*> faceMaterials;
+  std::vector<OdGeVector3d> faceNormals;
+  std::vector<OdGeVector3d> vertexNormals;
+  std::vector<OdGePoint3d> mapping;
+  bool fails = false;
+  bool drawsLine = false;
+
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+};
+typedef OdSmartPtr<kvnEngineTestShell> kvnEngineTestShellPtr;
+
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+
+// A metric drawing current in a console, shown by a view in "UnrealRender",
+// and the journalling link of every session made while the test runs.
+class EngineSessionTest : public CaptureDrawingTest
+{
+protected:
+  void SetUp() override
+  {
+    CaptureDrawingTest::SetUp();
+    if (!kvnEngineTestShell::desc())
+      kvnEngineTestShell::rxInit();
+    if (!kvnUnrealRenderDevice::desc())
+      kvnUnrealRenderDevice::rxInit();
+    if (!kvnDbUnrealRenderSession::desc())
+      kvnDbUnrealRenderSession::rxInit();
+    console.current = m_pDb.get();
+    views.view.db = m_pDb.get();
+    app()->registerService(QStringLiteral("kvn.IConsole"), &console);
+    app()->registerService(QStringLiteral("kvn.IViewSystem"), &views);
+    kvnDbUnrealRenderSession::senderFactory() = [this](kvnDbUnrealRenderSession* s, const wchar_t* folder, int id) {
+      kvnJournalSender* sender = new kvnJournalSender(s, folder, id);
+      sender->started = startViewers;
+      senders.push_back(sender);
+      return sender;
+    };
+  }
+  void TearDown() override
+  {
+    session.release();
+    kvnDbUnrealRenderSession::senderFactory() = nullptr;
+    app()->unregisterService(QStringLiteral("kvn.IViewSystem"), &views);
+    app()->unregisterService(QStringLiteral("kvn.IConsole"), &console);
+    kvnDbUnrealRenderSession::rxUninit();
+    kvnUnrealRenderDevice::rxUninit();
+    kvnEngineTestShell::rxUninit();
+    CaptureDrawingTest::TearDown();
+  }
+  static kvnTestApplication* app() { return kvnTestApplication::instance(); }
+
+  // A session over the drawing; the viewer runs when startViewers is set.
+  kvnDbUnrealRenderSession* newSession()
+  {
+    session = OdRxObjectImpl<kvnDbUnrealRenderSession>::createObject();
+    session->initialize(m_pDb.get());
+    return session.get();
+  }
+  kvnJournalSender* link() const { return static_cast<kvnJournalSender*>(session->m_sender); }
+  // The viewer has started: the session's transactions are sent from now on.
+  void startViewer()
+  {
+    link()->started = true;
+  }
+
+  // A unit square in the XY plane at the corner, as two triangles facing +Z.
+  kvnEngineTestShellPtr square(const OdGePoint3d& corner = OdGePoint3d::kOrigin)
+  {
+    kvnEngineTestShellPtr shell = kvnEngineTestShell::createObject();
+    const OdGeVector3d o = corner.asVector();
+    shell->vertices = {OdGePoint3d(0, 0, 0) + o, OdGePoint3d(1, 0, 0) + o, OdGePoint3d(1, 1, 0) + o,
+                       OdGePoint3d(0, 1, 0) + o};
+    shell->faces = {3, 0, 1, 2, 3, 0, 2, 3};
+    return shell;
+  }
+
+  kvnFakeConsole console;
+  kvnEngineViewSystem views;
+  bool startViewers = false;
+  std::vector<kvnJournalSender*> senders;
+  kvnDbUnrealRenderSessionPtr session;
+};
+
+#endif
