@@ -62,6 +62,8 @@ protected:
       kvnUnrealRenderDevice::rxInit();
     if (!kvnDbUnrealRenderSession::desc())
       kvnDbUnrealRenderSession::rxInit();
+    // The drawings are in metres: one drawing unit is 100 engine centimetres.
+    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
     console.current = m_pDb.get();
     views.view.db = m_pDb.get();
     app()->registerService(QStringLiteral("kvn.IConsole"), &console);

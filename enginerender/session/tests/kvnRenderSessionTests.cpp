@@ -109,6 +109,7 @@ TEST_F(EngineSessionTest, UnusableExtentsStopTheRefreshBeforeAnythingIsSent)
   {
     SCOPED_TRACE(c.name);
     m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
     console.current = m_pDb.get();
     views.view.db = m_pDb.get();
     c.fill();

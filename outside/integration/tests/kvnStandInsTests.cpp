@@ -390,6 +390,8 @@ TEST_F(NavigationView, ViewkindShowsTheViewersFramesOfTheDrawing)
   m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
   m_db = current();
   ASSERT_NE(m_db, nullptr);
+  // A drawing in metres, as the frames are framed for.
+  m_db->setINSUNITS(OdDb::kUnitsMeters);
   OdDb3dSolidPtr box = OdDb3dSolid::createObject();
   box->createBox(0.4, 0.4, 0.4);
   box->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0.5, 0.5, 0.2)));
