@@ -276,8 +276,6 @@ public:
         return kWriterFailure;
       QPdfWriter writer(&buffer);
       writer.setResolution(params.geomDpi > 0 ? params.geomDpi : 600);
-      writer.setCreator(params.creator.toQString());
-      writer.setTitle(params.title.toQString());
       const QPageLayout layout(QPageSize(QSizeF(page.paperWidth(), page.paperHeight()), QPageSize::Millimeter,
                                          QString(), QPageSize::ExactMatch),
                                QPageLayout::Portrait,
