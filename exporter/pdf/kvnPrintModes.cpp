@@ -8,6 +8,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDimension.h"
 #include "OdDbHatch.h"
+#include "OdGsPainterDevice.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLayout.h"
@@ -31,8 +32,8 @@ namespace utilities {
 
 OdUInt8 greyLevel(OdUInt8 red, OdUInt8 green, OdUInt8 blue)
 {
-  const double value = (0.3 * red + 0.59 * green) + 0.11 * blue;
-  return static_cast<OdUInt8>(static_cast<int>(value) & 0xFF);
+  // The grey the PDF writer's grey colour policy paints.
+  return static_cast<OdUInt8>(odgsGreyLevel(red, green, blue));
 }
 
 OdDbObjectId activeLayoutBlockId(OdDbDatabase* pDb)
