@@ -10,6 +10,7 @@
 // only finds the file; loading it is left to the first use of the model.
 #include "kvnBimIfcInterfaces.h"
 #include "kvnBimRepresentationTree.h"
+#include "kvnIfcBuildingProxy.h"
 #include "kvnIfcCapture.h"
 #include "kvnIfcServices.h"
 #include "kvnIfcSpatialTree.h"
@@ -25,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-class kvnDbIfcProjectInstance : public OdDbObject
+class kvnDbIfcProjectInstance : public OdDbObject, public kvn::ifc::IRepresentationTreeProject
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbIfcProjectInstance);
@@ -103,19 +104,39 @@ public:
   // adding and removing one keeps the "Only" configuration in step.
   bool addNodeWithDwgIdButNoDaiId(const std::shared_ptr<kvnIBimRepresentationNode>& node);
   std::shared_ptr<kvnIBimRepresentationNode> getNodeWithDwgIdButNoDaiId(OdDbStub* entity) const;
-  bool isAddedDwgIdButNoDaiId(const OdDbObjectId& entity) const;
   bool removeNodeWithDwgIdButNoDaiId(OdDbStub* entity);
-  // These read the model's relations, which come with the model readers:
-  // empty until then.
+
+  // The site entities' nodes under the tree's first site node.
+  bool hasRepresentationTree() const override;
+  bool hasBuildingProxyNode(const OdDbObjectId& entity) const override;
+  // eNullPtr without a site node, eInvalidKey when the entity has a node
+  // already; else what the BIM module answers to the new row (eNullPtr without one).
+  OdResult appendBuildingProxyNode(const OdDbObjectId& entity, const OdString& name, const OdString& type) override;
+  // eNullPtr without a site node, eDictEntryNotAdded when it has no child of
+  // the entity; the removal runs inside the BIM module's row removal.
+  OdResult removeBuildingProxyNode(const OdDbObjectId& entity) override;
+  bool isAddedDwgIdButNoDaiId(const OdDbObjectId& entity) const override;
+  // Queries of the tree and the model: empty results for missing data.
+  // The selected (checked or partly checked) instances of the node map, but
+  // those of the excluded type names or ids; the leaf variant only childless nodes.
   OdArray<OdDAIObjectId> getSelectedItemsExcluding(const OdArray<OdAnsiString>& types,
                                                    const OdArray<OdDAIObjectId>& ids) const;
   OdArray<OdDAIObjectId> getSelectedLeafItemsExcluding(const OdArray<OdAnsiString>& types,
                                                        const OdArray<OdDAIObjectId>& ids) const;
+  // Widens each given part to the whole unselected building element above
+  // it (checked, with every node below); appends and returns the ids gained.
   OdArray<OdDAIObjectId> addBuildingElementParentsAndSiblings(OdArray<OdDAIObjectId>& ids);
+  // The entity whose kinds count as building elements in that schema.
+  static const char* buildingElementKind(kvn::ifc::Version version);
+  // Per id, its ancestors below the first of a stop type, then the id; one
+  // id without a node empties the whole result.
   OdArray<OdArray<OdDAIObjectId>> getPathIds(const OdArray<OdDAIObjectId>& ids,
                                              const OdArray<OdAnsiString>& stopTypes) const;
+  // The named groups of the model, in extent order.
   std::vector<std::pair<OdString, OdDbStub*>> getGroups() const;
+  // The group's members, all or nothing.
   OdArray<OdDAIObjectId> getGroupObjIds(const OdDAIObjectId& group) const;
+  // The named groups with a member drawn by a representation instance.
   std::vector<std::pair<OdString, OdDbStub*>> getGroupsWithEntitiesWithRepresentation() const;
 
   // A new tree of the loaded model's spatial structure (the "Body" contexts
@@ -193,6 +214,8 @@ private:
   void releaseModel();
   void updateModelHelper(bool reload, OdDbDatabase* database);
   typedef std::shared_ptr<kvn::ifc::model::RepresentationNode> NodePtr;
+  OdArray<OdDAIObjectId> selectedItems(const OdArray<OdAnsiString>& types, const OdArray<OdDAIObjectId>& ids,
+                                       bool leavesOnly) const;
   std::shared_ptr<kvn::ifc::model::RepresentationTree> buildTreeAside(OdIfcFile* file, OdDAI::Model* model,
                                                                       bool selectContexts, bool withUnits,
                                                                       kvn::ifc::project::NodeMap& nodes,
