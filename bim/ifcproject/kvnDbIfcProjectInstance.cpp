@@ -754,15 +754,139 @@ double kvnDbIfcProjectInstance::getLengthScale() const
   return kvn::ifc::project::lengthScaleOf(m_representationTree.get());
 }
 
-std::shared_ptr<kvn::ifc::model::RepresentationTree> kvnDbIfcProjectInstance::getTreeForPRC(bool, OdDbDatabase*)
+// The spatial tree with units, every node's sets, material, relations and
+// type object, and the model's elements below the project node.
+std::shared_ptr<kvn::ifc::model::RepresentationTree>
+kvnDbIfcProjectInstance::buildExportTree(OdIfcFile* file, OdDAI::Model* model, bool selectContexts,
+                                         kvn::ifc::project::NodeMap& nodes, std::vector<NodePtr>& inOrder) const
 {
-  return nullptr;
+  auto tree = buildTreeAside(file, model, selectContexts, true, nodes, &inOrder);
+  for (const NodePtr& node : inOrder)
+  {
+    kvn::ifc::collectTypedBy(node, true);
+    kvn::ifc::collectPSetsAndQSets(node, true);
+    kvn::ifc::collectMaterial(node, true);
+    kvn::ifc::collectInverses(node, true);
+  }
+  const kvnIBimRepresentationNode::Ptr root = tree->getRoot();
+  const auto project =
+    std::dynamic_pointer_cast<kvn::ifc::model::RepresentationNode>(root ? root->getChild(0) : nullptr);
+  if (project)
+    kvn::ifc::collectModelElements(OdSmartPtr<OdDAI::Model>(model), project, false, nullptr, nullptr);
+  return tree;
+}
+
+std::shared_ptr<kvn::ifc::model::RepresentationTree> kvnDbIfcProjectInstance::getTreeForPRC(bool recreate,
+                                                                                           OdDbDatabase* pDb)
+{
+  if (!pDb)
+    throw OdError(eNullPtr);
+  if (recreate)
+    return recreatedTreeForPRC(pDb);
+  if (!m_model)
+    throw OdError(eNullPtr);
+  kvn::ifc::project::NodeMap nodes;
+  std::vector<NodePtr> inOrder;
+  auto tree = buildExportTree(m_ifcFile.get(), m_model, true, nodes, inOrder);
+  relink(nodes);
+  m_nodeByDaiId.swap(nodes);
+  return tree;
+}
+
+// The file read again and every product drawn anew, all aside: a failure
+// leaves the file, the maps, the trees and the drawing as they were. The
+// instances drawn before are erased, and the panels' tree is rebuilt over
+// the new file, so that no node names an instance of the file before.
+std::shared_ptr<kvn::ifc::model::RepresentationTree> kvnDbIfcProjectInstance::recreatedTreeForPRC(OdDbDatabase* pDb)
+{
+  assertWriteEnabled();
+  const QString source = pathBelow(projectRoot(pDb).toQString(), m_filePath.toQString());
+  OdIfcFilePtr file = m_services->createDatabase(OdIfcHostAppServices::kNoSchema);
+  if (source.isEmpty() || file->readFile(OdString::fromQString(source)) != eOk)
+    throw OdError(eFileReadError);
+  file->getContext().getGeometryComposeTypes().append(OdIfc::kComposeType);
+  const OdResult composed = file->composeEntities();
+  if (composed == eCopyFailed || composed == eNullPtr)
+    throw OdError(composed);
+  OdDAI::ModelPtr read = file->getModel(OdDAI::Model::kReadOnly);
+  if (read.isNull())
+    throw OdError(eNullPtr);
+  OdSharedPtr<kvn::ifc::GiGeometrySimplifier> simplifier = kvn::ifc::GiGeometrySimplifier::createObject();
+
+  kvn::ifc::project::NodeMap nodes;
+  std::vector<NodePtr> inOrder;
+  auto tree = buildExportTree(file.get(), read.get(), true, nodes, inOrder);
+  const double scale = kvn::ifc::project::lengthScaleOf(tree.get()) * kvn::ifc::project::drawingUnitsPerMetre(pDb);
+  kvnIBimModule* bim = getBimModule();
+  std::unordered_map<OdDbStub*, OdDbStub*> entityByDaiId, daiIdByEntity;
+  std::vector<OdDbObjectId> made;
+  try
+  {
+    kvn::ifc::project::RepresentationCapture capture(file.get(), simplifier.get());
+    OdDbBlockTableRecordPtr modelSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    for (const NodePtr& node : inOrder)
+    {
+      const OdDAIObjectId daiId = node->getDAIObjId();
+      const OdDAI::ApplicationInstancePtr instance = daiId.openObject();
+      const OdString typeName = instance.isNull() ? OdString() : OdString(instance->typeName());
+      const OdDbObjectId material = bim ? bim->getIfcMaterialId(pDb, typeName, true) : OdDbObjectId();
+      const OdDbObjectId id =
+        kvn::ifc::project::makeRepresentationInstance(daiId, capture, modelSpace, material, scale);
+      if (id.isNull() || id.isErased())
+        continue;
+      made.push_back(id);
+      entityByDaiId[daiId.getNested()] = id;
+      daiIdByEntity[id] = daiId.getNested();
+      node->setReprInstId(id, true);
+    }
+  }
+  catch (...)
+  {
+    for (const OdDbObjectId& id : made)
+      if (OdDbObjectPtr entity = id.openObject(OdDb::kForWrite))
+        entity->erase();
+    throw;
+  }
+  // The instances of the file before go.
+  for (const auto& entry : m_daiIdByEntity)
+  {
+    const OdDbObjectId id(entry.first);
+    if (isLiveId(id))
+      if (OdDbObjectPtr entity = kvnDbIfcRepresentationInstance::cast(id.openObject(OdDb::kForWrite)))
+        entity->erase();
+  }
+  m_ifcFile = file;
+  m_model = read.get();
+  m_simplifier = simplifier;
+  m_fileState = kFileLoaded;
+  m_entityByDaiId.swap(entityByDaiId);
+  m_daiIdByEntity.swap(daiIdByEntity);
+  m_unresolvedEntities.clear();
+  m_unresolvedDaiIds.clear();
+  // The panels' tree over the new file, then the node map of the tree returned.
+  updateModelHelper(false, pDb);
+  m_nodeByDaiId.swap(nodes);
+  return tree;
 }
 
 std::shared_ptr<kvn::ifc::model::RepresentationTree>
-kvnDbIfcProjectInstance::getTreeForDefaultPRC(std::unordered_map<std::string, OdDbStub*>)
+kvnDbIfcProjectInstance::getTreeForDefaultPRC(std::unordered_map<std::string, OdDbStub*> entitiesByGlobalId)
 {
-  return nullptr;
+  if (!m_model)
+    throw OdError(eNullPtr);
+  kvn::ifc::project::NodeMap nodes;
+  std::vector<NodePtr> inOrder;
+  auto tree = buildExportTree(m_ifcFile.get(), m_model, false, nodes, inOrder);
+  for (const NodePtr& node : inOrder)
+  {
+    const OdAnsiString guid = globalIdOf(node->getDAIObjId());
+    const auto found = guid.isEmpty() ? entitiesByGlobalId.end() : entitiesByGlobalId.find(std::string(guid.c_str()));
+    if (found != entitiesByGlobalId.end())
+      node->setReprInstId(OdDbObjectId(found->second), true);
+  }
+  m_representationTree = tree;
+  m_nodeByDaiId.swap(nodes);
+  return tree;
 }
 
 void kvnDbIfcProjectInstance::setVisibleConfIds(const Configurations& confs)

@@ -171,8 +171,16 @@ public:
   void deselectAll();
   // The instances of the node map of exactly that type name whose nodes are not unchecked.
   OdArray<OdDAIObjectId> getVisibleDAIObjectIdsOf(const OdAnsiString& typeName) const;
-  // The 3D PDF trees come with the model update: empty until then.
+  // Trees for the 3D PDF export: the spatial structure with units, every
+  // node's sets, material, relations and type object, and the model's
+  // elements; the node map holds the new tree's nodes afterwards. OdError
+  // 418 for a null drawing or without a model.
+  // Products linked to the representation instances that draw them (shown
+  // again, not highlighted); with recreate the file is read and drawn anew
+  // (OdError 48 or 55 with nothing changed), the instances before erased and
+  // the panels' tree rebuilt over the new file. The object's tree stays.
   std::shared_ptr<kvn::ifc::model::RepresentationTree> getTreeForPRC(bool recreate, OdDbDatabase* drawing);
+  // Products linked by GlobalId to the drawing's entities; the tree becomes the object's.
   std::shared_ptr<kvn::ifc::model::RepresentationTree>
   getTreeForDefaultPRC(std::unordered_map<std::string, OdDbStub*> entitiesByGlobalId);
 
@@ -221,6 +229,11 @@ private:
                                                                       kvn::ifc::project::NodeMap& nodes,
                                                                       std::vector<NodePtr>* inOrder) const;
   void relink(kvn::ifc::project::NodeMap& nodes);
+  std::shared_ptr<kvn::ifc::model::RepresentationTree> buildExportTree(OdIfcFile* file, OdDAI::Model* model,
+                                                                       bool selectContexts,
+                                                                       kvn::ifc::project::NodeMap& nodes,
+                                                                       std::vector<NodePtr>& inOrder) const;
+  std::shared_ptr<kvn::ifc::model::RepresentationTree> recreatedTreeForPRC(OdDbDatabase* drawing);
   static std::shared_ptr<kvn::ifc::model::RepresentationTree>
   buildTypesTree(OdDAI::Model* model, const kvn::ifc::model::RepresentationTree& tree,
                  const std::unordered_map<OdDbStub*, OdDbStub*>& entities);

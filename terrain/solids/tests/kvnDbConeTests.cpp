@@ -747,12 +747,12 @@ TEST_F(ConeTest, IfcItemsAnswerFromTheMeshesAndTheRecord)
   EXPECT_TRUE(c->getTransformation().isEqualTo(first->getTransformationMatrix()));
   EXPECT_TRUE(kvnDbCone::createObject()->getTransformation().isEqualTo(OdGeMatrix3d::kIdentity));
 
-  // No IFC writers yet: every writing member answers its failure.
+  // A model without a site takes no proxy.
   OdDAIObjectId context;
   OdRxObjectPtr model = OdRxObjectImpl<OdDAI::Model>::createObject();
   EXPECT_EQ(c->createIfcEntities(nullptr, kvn::ifc::kIfc4x3, 0, context), eNullPtr);
   EXPECT_EQ(c->createIfcEntities(static_cast<OdDAI::Model*>(model.get()), kvn::ifc::kIfc4x3, 0, context),
-            eNotImplementedYet);
+            eInvalidInput);
   EXPECT_FALSE(c->collectElementAttrs(nullptr, 0, kvn::ifc::kIfc4x3));
   EXPECT_FALSE(c->collectPSetsAndQSets(nullptr, 0, kvn::ifc::kIfc4x3));
 }
