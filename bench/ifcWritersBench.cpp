@@ -4,6 +4,7 @@
 // with one site, against plain loops that create, append and fill the same
 // instances with the same coordinates through the model's late-bound calls.
 // The 10^5 models are then written to a file (not timed; its size is a counter).
+// Ratios: each writer's time over its plain loop's, target at most 1.5.
 //   build/bench/ifcWritersBench
 #include "kvnIfcBuildingProxyWriters.h"
 #include "kvnIfcServices.h"
@@ -215,6 +216,18 @@ void BM_Write(benchmark::State& state, Kind kind)
     state.counters["fileBytes"] = double(bytes);
 }
 } // namespace
+
+// The largest models once, untimed by the others: the first write of a run
+// pays for the process's fresh memory, which would count against whichever came first.
+void BM_WarmUp(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+    Target target;
+    plainFaceBased(target.model.get(), *terrain(1000000), 1000.0);
+  }
+}
+BENCHMARK(BM_WarmUp)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_CAPTURE(BM_Write, proxyFaceBased, kWriterFaceBased)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_Write, plainFaceBased, kPlainFaceBased)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -250,10 +250,8 @@ struct Shape
   }
 };
 
-// The common head and tail of the face-based writers; body(w, shape) writes the sources.
-template <class Body>
-OdResult faceBasedShape(OdDAI::Model* model, bool empty, OdDAIObjectId& shape, const OdDAIObjectId& context,
-                        Body body)
+// The checks every writer makes first, in this order.
+OdResult checkHead(OdDAI::Model* model, bool empty, OdDAIObjectId& shape, const OdDAIObjectId& context)
 {
   shape = OdDAIObjectId::kNull;
   g_report = ShapeWriteReport();
@@ -261,8 +259,16 @@ OdResult faceBasedShape(OdDAI::Model* model, bool empty, OdDAIObjectId& shape, c
     return eNullPtr;
   if (empty)
     return eInvalidInput;
-  if (!isLive(context))
-    return eNullObjectId;
+  return isLive(context) ? eOk : eNullObjectId;
+}
+
+// The common head and tail of the face-based writers; body(w, shape) writes the sources.
+template <class Body>
+OdResult faceBasedShape(OdDAI::Model* model, bool empty, OdDAIObjectId& shape, const OdDAIObjectId& context,
+                        Body body)
+{
+  if (const OdResult res = checkHead(model, empty, shape, context))
+    return res;
   FaceWriter w(model);
   Shape s;
   OdResult res = s.begin(w, context, true);
@@ -404,13 +410,8 @@ OdResult getIfcProductDefinitionShapeByTriangulation(OdDAI::Model* model, Versio
                                                      const std::vector<std::pair<OdSmartPtr<kvnDbPolyMesh>, Transforms>>& meshes,
                                                      OdDAIObjectId& shape, const OdDAIObjectId& context)
 {
-  shape = OdDAIObjectId::kNull;
-  if (!model)
-    return eNullPtr;
-  if (meshes.empty())
-    return eInvalidInput;
-  if (!isLive(context))
-    return eNullObjectId;
+  if (const OdResult res = checkHead(model, meshes.empty(), shape, context))
+    return res;
   OdDbDatabase* drawing = meshes.front().first.isNull() ? nullptr : meshes.front().first->database();
   if (!drawing)
     return eNullPtr;
@@ -442,14 +443,8 @@ OdResult getIfcProductDefinitionShapeWithHoleSupport(OdDAI::Model* model, Versio
                                                      const std::vector<std::pair<OdSmartPtr<kvnDbPolyMesh>, Transforms>>& meshes,
                                                      OdDAIObjectId& shape, const OdDAIObjectId& context)
 {
-  shape = OdDAIObjectId::kNull;
-  g_report = ShapeWriteReport();
-  if (!model)
-    return eNullPtr;
-  if (meshes.empty())
-    return eInvalidInput;
-  if (!isLive(context))
-    return eNullObjectId;
+  if (const OdResult res = checkHead(model, meshes.empty(), shape, context))
+    return res;
   FaceWriter w(model);
   Shape s;
   if (const OdResult res = s.begin(w, context, false))

@@ -39,6 +39,13 @@ bool countFits(OdDbDwgFiler* filer, OdInt64 count, OdUInt64 bytesPerItem)
   return count >= 0 && OdUInt64(count) <= filer->bytesLeft() / bytesPerItem;
 }
 
+void eraseAll(const std::vector<OdDbObjectId>& made)
+{
+  for (const OdDbObjectId& id : made)
+    if (OdDbObjectPtr entity = id.openObject(OdDb::kForWrite))
+      entity->erase();
+}
+
 OdAnsiString globalIdOf(OdDbStub* daiStub)
 {
   OdDAI::ApplicationInstancePtr instance = OdDAIObjectId(daiStub).openObject();
@@ -800,51 +807,26 @@ std::shared_ptr<kvn::ifc::model::RepresentationTree> kvnDbIfcProjectInstance::ge
 std::shared_ptr<kvn::ifc::model::RepresentationTree> kvnDbIfcProjectInstance::recreatedTreeForPRC(OdDbDatabase* pDb)
 {
   assertWriteEnabled();
-  const QString source = pathBelow(projectRoot(pDb).toQString(), m_filePath.toQString());
-  OdIfcFilePtr file = m_services->createDatabase(OdIfcHostAppServices::kNoSchema);
-  if (source.isEmpty() || file->readFile(OdString::fromQString(source)) != eOk)
-    throw OdError(eFileReadError);
-  file->getContext().getGeometryComposeTypes().append(OdIfc::kComposeType);
-  const OdResult composed = file->composeEntities();
-  if (composed == eCopyFailed || composed == eNullPtr)
-    throw OdError(composed);
-  OdDAI::ModelPtr read = file->getModel(OdDAI::Model::kReadOnly);
-  if (read.isNull())
-    throw OdError(eNullPtr);
+  OdDAI::Model* read = nullptr;
+  OdIfcFilePtr file = readComposedFile(pDb, read);
   OdSharedPtr<kvn::ifc::GiGeometrySimplifier> simplifier = kvn::ifc::GiGeometrySimplifier::createObject();
 
   kvn::ifc::project::NodeMap nodes;
   std::vector<NodePtr> inOrder;
-  auto tree = buildExportTree(file.get(), read.get(), true, nodes, inOrder);
+  auto tree = buildExportTree(file.get(), read, true, nodes, inOrder);
   const double scale = kvn::ifc::project::lengthScaleOf(tree.get()) * kvn::ifc::project::drawingUnitsPerMetre(pDb);
-  kvnIBimModule* bim = getBimModule();
   std::unordered_map<OdDbStub*, OdDbStub*> entityByDaiId, daiIdByEntity;
   std::vector<OdDbObjectId> made;
+  LoadCounts counts;
+  kvn::ifc::project::PlacementReport placements;
   try
   {
-    kvn::ifc::project::RepresentationCapture capture(file.get(), simplifier.get());
-    OdDbBlockTableRecordPtr modelSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    for (const NodePtr& node : inOrder)
-    {
-      const OdDAIObjectId daiId = node->getDAIObjId();
-      const OdDAI::ApplicationInstancePtr instance = daiId.openObject();
-      const OdString typeName = instance.isNull() ? OdString() : OdString(instance->typeName());
-      const OdDbObjectId material = bim ? bim->getIfcMaterialId(pDb, typeName, true) : OdDbObjectId();
-      const OdDbObjectId id =
-        kvn::ifc::project::makeRepresentationInstance(daiId, capture, modelSpace, material, scale);
-      if (id.isNull() || id.isErased())
-        continue;
-      made.push_back(id);
-      entityByDaiId[daiId.getNested()] = id;
-      daiIdByEntity[id] = daiId.getNested();
-      node->setReprInstId(id, true);
-    }
+    drawNodes(file.get(), simplifier.get(), pDb, inOrder, scale, entityByDaiId, daiIdByEntity, made, counts,
+              placements);
   }
   catch (...)
   {
-    for (const OdDbObjectId& id : made)
-      if (OdDbObjectPtr entity = id.openObject(OdDb::kForWrite))
-        entity->erase();
+    eraseAll(made);
     throw;
   }
   // The instances of the file before go.
@@ -856,9 +838,10 @@ std::shared_ptr<kvn::ifc::model::RepresentationTree> kvnDbIfcProjectInstance::re
         entity->erase();
   }
   m_ifcFile = file;
-  m_model = read.get();
+  m_model = read;
   m_simplifier = simplifier;
   m_fileState = kFileLoaded;
+  m_loadCounts = counts;
   m_entityByDaiId.swap(entityByDaiId);
   m_daiIdByEntity.swap(daiIdByEntity);
   m_unresolvedEntities.clear();
@@ -1039,6 +1022,59 @@ void kvnDbIfcProjectInstance::relink(kvn::ifc::project::NodeMap& nodes)
   }
 }
 
+OdIfcFilePtr kvnDbIfcProjectInstance::readComposedFile(OdDbDatabase* pDb, OdDAI::Model*& model)
+{
+  const QString source = pathBelow(projectRoot(pDb).toQString(), m_filePath.toQString());
+  OdIfcFilePtr file = m_services->createDatabase(OdIfcHostAppServices::kNoSchema);
+  if (source.isEmpty() || file->readFile(OdString::fromQString(source)) != eOk)
+    throw OdError(eFileReadError);
+  file->getContext().getGeometryComposeTypes().append(OdIfc::kComposeType);
+  const OdResult composed = file->composeEntities();
+  if (composed == eCopyFailed || composed == eNullPtr)
+    throw OdError(composed);
+  OdDAI::ModelPtr read = file->getModel(OdDAI::Model::kReadOnly);
+  if (read.isNull())
+    throw OdError(eNullPtr);
+  model = read.get();
+  return file;
+}
+
+// In the order the tree made the nodes, so that a file always draws alike;
+// every entity made is in `made`, also when a draw throws.
+void kvnDbIfcProjectInstance::drawNodes(OdIfcFile* file, kvn::ifc::GiGeometrySimplifier* simplifier, OdDbDatabase* pDb,
+                                        const std::vector<NodePtr>& inOrder, double scale,
+                                        std::unordered_map<OdDbStub*, OdDbStub*>& entityByDaiId,
+                                        std::unordered_map<OdDbStub*, OdDbStub*>& daiIdByEntity,
+                                        std::vector<OdDbObjectId>& made, LoadCounts& counts,
+                                        kvn::ifc::project::PlacementReport& placements)
+{
+  kvnIBimModule* bim = getBimModule();
+  kvn::ifc::project::RepresentationCapture capture(file, simplifier);
+  OdDbBlockTableRecordPtr modelSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  for (const NodePtr& node : inOrder)
+  {
+    const OdDAIObjectId daiId = node->getDAIObjId();
+    const OdDAI::ApplicationInstancePtr instance = daiId.openObject();
+    const OdString typeName = instance.isNull() ? OdString() : OdString(instance->typeName());
+    const OdDbObjectId material = bim ? bim->getIfcMaterialId(pDb, typeName, true) : OdDbObjectId();
+    kvn::ifc::project::MeshOutcome outcome = kvn::ifc::project::MeshOutcome::kNoBody;
+    const OdDbObjectId id = kvn::ifc::project::makeRepresentationInstance(daiId, capture, modelSpace, material,
+                                                                         scale, &outcome, &placements);
+    if (!id.isNull())
+      made.push_back(id);
+    if (outcome == kvn::ifc::project::MeshOutcome::kNoBody)
+      counts.withoutBody += !instance.isNull() && instance->isKindOf("IfcProduct") ? 1 : 0;
+    else if (outcome != kvn::ifc::project::MeshOutcome::kMade)
+      ++counts.skipped;
+    if (id.isNull() || id.isErased())
+      continue;
+    ++counts.drawn;
+    entityByDaiId[daiId.getNested()] = id;
+    daiIdByEntity[id] = daiId.getNested();
+    node->setReprInstId(id, true);
+  }
+}
+
 // Everything is built aside and taken over at the end: a failure leaves the
 // file, the maps, the trees and the drawing as they were.
 void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
@@ -1057,18 +1093,7 @@ void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
   OdSharedPtr<kvn::ifc::GiGeometrySimplifier> simplifier = m_simplifier;
   if (reload)
   {
-    const QString source = pathBelow(projectRoot(pDb).toQString(), m_filePath.toQString());
-    file = m_services->createDatabase(OdIfcHostAppServices::kNoSchema);
-    if (source.isEmpty() || file->readFile(OdString::fromQString(source)) != eOk)
-      throw OdError(eFileReadError);
-    file->getContext().getGeometryComposeTypes().append(OdIfc::kComposeType);
-    const OdResult composed = file->composeEntities();
-    if (composed == eCopyFailed || composed == eNullPtr)
-      throw OdError(composed);
-    OdDAI::ModelPtr read = file->getModel(OdDAI::Model::kReadOnly);
-    if (read.isNull())
-      throw OdError(eNullPtr);
-    model = read.get();
+    file = readComposedFile(pDb, model);
     simplifier = kvn::ifc::GiGeometrySimplifier::createObject();
   }
   if (file.isNull() || !model)
@@ -1113,45 +1138,19 @@ void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
     carry(link.globalId, link.entity, false);
 
   const double scale = kvn::ifc::project::lengthScaleOf(tree.get()) * kvn::ifc::project::drawingUnitsPerMetre(pDb);
-  kvnIBimModule* bim = getBimModule();
   LoadCounts counts;
   kvn::ifc::project::PlacementReport placements;
   std::vector<OdDbObjectId> made;
   std::shared_ptr<kvn::ifc::model::RepresentationTree> types;
   try
   {
-    kvn::ifc::project::RepresentationCapture capture(file.get(), simplifier.get());
-    OdDbBlockTableRecordPtr modelSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    // In the order the tree made the nodes, so that a file always draws alike.
-    for (const NodePtr& node : inOrder)
-    {
-      const OdDAIObjectId daiId = node->getDAIObjId();
-      const OdDAI::ApplicationInstancePtr instance = daiId.openObject();
-      const OdString typeName = instance.isNull() ? OdString() : OdString(instance->typeName());
-      const OdDbObjectId material = bim ? bim->getIfcMaterialId(pDb, typeName, true) : OdDbObjectId();
-      kvn::ifc::project::MeshOutcome outcome = kvn::ifc::project::MeshOutcome::kNoBody;
-      const OdDbObjectId id = kvn::ifc::project::makeRepresentationInstance(daiId, capture, modelSpace, material,
-                                                                           scale, &outcome, &placements);
-      if (!id.isNull())
-        made.push_back(id);
-      if (outcome == kvn::ifc::project::MeshOutcome::kNoBody)
-        counts.withoutBody += !instance.isNull() && instance->isKindOf("IfcProduct") ? 1 : 0;
-      else if (outcome != kvn::ifc::project::MeshOutcome::kMade)
-        ++counts.skipped;
-      if (id.isNull() || id.isErased())
-        continue;
-      ++counts.drawn;
-      entityByDaiId[daiId.getNested()] = id;
-      daiIdByEntity[id] = daiId.getNested();
-      node->setReprInstId(id, true);
-    }
+    drawNodes(file.get(), simplifier.get(), pDb, inOrder, scale, entityByDaiId, daiIdByEntity, made, counts,
+              placements);
     types = buildTypesTree(model, *tree, entityByDaiId);
   }
   catch (...)
   {
-    for (const OdDbObjectId& id : made)
-      if (OdDbObjectPtr entity = id.openObject(OdDb::kForWrite))
-        entity->erase();
+    eraseAll(made);
     throw;
   }
   counts.notLocallyPlaced = placements.notLocal;

@@ -26,6 +26,17 @@
 #include <utility>
 #include <vector>
 
+namespace kvn
+{
+namespace ifc
+{
+namespace project
+{
+struct PlacementReport;
+}
+} // namespace ifc
+} // namespace kvn
+
 class kvnDbIfcProjectInstance : public OdDbObject, public kvn::ifc::IRepresentationTreeProject
 {
 public:
@@ -234,6 +245,14 @@ private:
                                                                        kvn::ifc::project::NodeMap& nodes,
                                                                        std::vector<NodePtr>& inOrder) const;
   std::shared_ptr<kvn::ifc::model::RepresentationTree> recreatedTreeForPRC(OdDbDatabase* drawing);
+  // The file read again from the project folder and composed: OdError 48
+  // when it cannot be read, 55 or 418 from the composition, 418 without a model.
+  OdIfcFilePtr readComposedFile(OdDbDatabase* drawing, OdDAI::Model*& model);
+  void drawNodes(OdIfcFile* file, kvn::ifc::GiGeometrySimplifier* simplifier, OdDbDatabase* drawing,
+                 const std::vector<NodePtr>& inOrder, double scale,
+                 std::unordered_map<OdDbStub*, OdDbStub*>& entityByDaiId,
+                 std::unordered_map<OdDbStub*, OdDbStub*>& daiIdByEntity, std::vector<OdDbObjectId>& made,
+                 LoadCounts& counts, kvn::ifc::project::PlacementReport& placements);
   static std::shared_ptr<kvn::ifc::model::RepresentationTree>
   buildTypesTree(OdDAI::Model* model, const kvn::ifc::model::RepresentationTree& tree,
                  const std::unordered_map<OdDbStub*, OdDbStub*>& entities);
