@@ -424,6 +424,15 @@ TEST_F(IfcGeometryWritersTest, SurfaceModelsAndBrepsFromMeshTopology)
   EXPECT_EQ(faces.size(), 8u);
   // Mesh order: the fourth face is the second mesh's first.
   EXPECT_TRUE(cornersOf(ids(faces[3].openObject(), "bounds")[0])[0].isEqualTo(OdGePoint3d(0, 0, 0)));
+  // A face whose outer loop is empty is no face.
+  MeshPtr withEmpty = quads(2);
+  withEmpty->faces().append(kvn::polymesh::Face());
+  Model e;
+  const OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> skipped =
+    kvn::bim::v4x3::getFaceBasedSurfaceModel(e.get(), {withEmpty});
+  ASSERT_FALSE(skipped.isNull());
+  EXPECT_EQ(OdIfc4x3_rc4::IfcConnectedFaceSet::cast(skipped->fbsmFaces()[0].openObject())->cfsFaces().size(), 2u);
+  EXPECT_EQ(e.count("ifcpolyloop"), 2u) << "no loop without points";
   EXPECT_TRUE(kvn::bim::v4x3::getFaceBasedSurfaceModel(nullptr, {quads(1)}).isNull());
   EXPECT_TRUE(kvn::bim::v4x3::getFaceBasedSurfaceModel(m.get(), {}).isNull());
 
