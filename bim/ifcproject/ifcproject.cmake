@@ -14,6 +14,8 @@ kvn_add_test(kvnIfcProjectTests GUI SOURCES ${bim_ifcproject_dir}/tests/kvnDbIfc
   ${bim_ifcproject_dir}/tests/kvnIfcRepresentationMeshTests.cpp
   ${bim_ifcproject_dir}/tests/kvnIfcModelUpdateTests.cpp
   ${bim_ifcproject_dir}/tests/kvnIfcVisibilityTests.cpp
+  ${bim_ifcproject_dir}/tests/kvnIfcRelationQueriesTests.cpp
+  ${bim_ifcproject_dir}/tests/kvnIfcExportTreesTests.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   LIBS kvnTestApplicationMain kvnBimKit kvnRecordingFiler kvnIfcProjectTesting)
 if(TARGET kvnIfcProjectTests)
