@@ -80,24 +80,6 @@ bool send(OdPropSource* source, const QString& name, const QString& value)
   return source->setPropertyValue(OdString::fromQString(name), OdString::fromQString(value), action);
 }
 
-// Element name -> Value of a source's page.
-QMap<QString, QString> pageValues(OdPropSource* source)
-{
-  QMap<QString, QString> values;
-  OdString xml;
-  if (!source || !source->getPropertyValuesXml(xml))
-    return values;
-  QDomDocument doc;
-  doc.setContent(wrapDescription(xml).toQString());
-  const QDomNodeList nodes = doc.elementsByTagName(QStringLiteral("Property"));
-  for (int i = 0; i < nodes.size(); ++i)
-  {
-    const QDomElement e = nodes.at(i).toElement();
-    values[e.attribute(QStringLiteral("Name"))] = e.attribute(QStringLiteral("Value"));
-  }
-  return values;
-}
-
 void click(OdqPropertyDialog* dialog, QDialogButtonBox::StandardButton which)
 {
   if (QDialogButtonBox* box = dialog->findChild<QDialogButtonBox*>())
