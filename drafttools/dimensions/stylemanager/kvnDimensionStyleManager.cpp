@@ -189,6 +189,9 @@ DimensionStyleEditor::~DimensionStyleEditor()
     if (IkvnPropSystem* props = getPropSystem())
       props->refreshPalette(m_database.get(), true);
   removePreviewView();
+  // A layout no page took in is still ours.
+  if (m_previewLayout && !m_previewLayout->parent())
+    delete m_previewLayout.data();
   m_dbVarsCopy = nullptr;
 }
 

@@ -669,6 +669,15 @@ TEST_F(DimStyleManagerTest, TheCommandAtTheConsoleAndUndoAfterIt)
   ASSERT_NE(db, nullptr);
   db->setINSUNITS(OdDb::kUnitsFeet);
   const OdDbObjectId plan = newStyle(db, OD_T("Plan"));
+  {
+    // A drawing the manager cannot open on: the command ends without a word.
+    const OdDbObjectId standard = db->getDIMSTYLE();
+    db->setDIMSTYLE(OdDbObjectId());
+    const int before = m_console->history().size();
+    EXPECT_TRUE(m_console->runScript({QStringLiteral("dimension_style_manager")}));
+    EXPECT_EQ(m_console->history().mid(before), QStringList{QStringLiteral("Command: dimension_style_manager")});
+    db->setDIMSTYLE(standard);
+  }
   int shown = 0;
   m_answer = [&](const Shown& s) {
     ++shown;
