@@ -58,6 +58,18 @@ void checkList(bool ok)
     OdDAI::throwAggregateDoesNotExist("OdDAI::Aggr::instance");
 }
 
+// A reference set only when there is something to refer to.
+template <class I, class C> void setRef(I* instance, bool (C::*set)(const OdDAIObjectId&), const OdDAIObjectId& id)
+{
+  if (!id.isNull())
+    check((instance->*set)(id));
+}
+template <class I, class C> void setRefs(I* instance, bool (C::*set)(const OdDAIObjectIds&), const OdDAIObjectIds& ids)
+{
+  if (!ids.isEmpty())
+    checkList((instance->*set)(ids));
+}
+
 // Every text passes the file's STEP encoding (465 when it refuses it). The
 // model keeps texts as they read; the file is encoded as it is written.
 OdString text(const OdString& value)
@@ -80,7 +92,8 @@ OdStringArray texts(const std::vector<OdString>& values)
     out.append(text(v));
   return out;
 }
-template <class T, OdInt64 Lower, OdInt64 Upper> const std::vector<T>& items(const kvn::bim::aggr::List<T, Lower, Upper>& list)
+template <class T, OdInt64 Lower, OdInt64 Upper>
+const std::vector<T>& items(const kvn::bim::aggr::List<T, Lower, Upper>& list)
 {
   return list.items;
 }
@@ -227,9 +240,7 @@ void writeIfcHeader(OdIfcFile* file)
 void writeRootAttributes(OdDAI::Model* model, const kvnADbBimRoot& object, IfcRoot* instance)
 {
   check(instance->setGlobalId(OdString(kvn::bim::getOdIfcGUID(object.getGlobalId()).text())));
-  const OdDAIObjectId history = writeOwnerHistory(model, object.getOwnerHistory());
-  if (!history.isNull())
-    check(instance->setOwnerHistory(history));
+  setRef(instance, &IfcRoot::setOwnerHistory, writeOwnerHistory(model, object.getOwnerHistory()));
   check(instance->setName(text(object.getName())));
   check(instance->setDescription(text(object.getDescription())));
 }
@@ -293,21 +304,17 @@ OdDAIObjectId writeOwnerHistory(OdDAI::Model* model, const OdDbObjectId& id)
     return OdDAIObjectId();
   kvnDbBimOwnerHistoryPtr history = openAs<kvnDbBimOwnerHistory>(id);
   IfcOwnerHistoryPtr instance = createIfcOwnerHistory(model);
-  const OdDAIObjectId owningUser = writePersonAndOrganization(model, history->getOwningUser());
-  if (!owningUser.isNull())
-    check(instance->setOwningUser(owningUser));
-  const OdDAIObjectId owningApplication = writeApplication(model, history->getOwningApplication());
-  if (!owningApplication.isNull())
-    check(instance->setOwningApplication(owningApplication));
+  setRef(instance.get(), &IfcOwnerHistory::setOwningUser,
+         writePersonAndOrganization(model, history->getOwningUser()));
+  setRef(instance.get(), &IfcOwnerHistory::setOwningApplication,
+         writeApplication(model, history->getOwningApplication()));
   check(instance->setState(ascii(kvn::bim::type::getStateEnumAsOdString(history->getState()))));
   check(instance->setChangeAction(ascii(kvn::bim::type::getChangeActionEnumAsOdString(history->getChangeAction()))));
   check(instance->setLastModifiedDate(history->getLastModifiedDate()));
-  const OdDAIObjectId modifyingUser = writePersonAndOrganization(model, history->getLastModifyingUser());
-  if (!modifyingUser.isNull())
-    check(instance->setLastModifyingUser(modifyingUser));
-  const OdDAIObjectId modifyingApplication = writeApplication(model, history->getLastModifyingApplication());
-  if (!modifyingApplication.isNull())
-    check(instance->setLastModifyingApplication(modifyingApplication));
+  setRef(instance.get(), &IfcOwnerHistory::setLastModifyingUser,
+         writePersonAndOrganization(model, history->getLastModifyingUser()));
+  setRef(instance.get(), &IfcOwnerHistory::setLastModifyingApplication,
+         writeApplication(model, history->getLastModifyingApplication()));
   check(instance->setCreationDate(history->getCreationDate()));
   return instance->id();
 }
@@ -318,9 +325,8 @@ OdDAIObjectId writeApplication(OdDAI::Model* model, const OdDbObjectId& id)
     return OdDAIObjectId();
   kvnDbBimApplicationPtr application = openAs<kvnDbBimApplication>(id);
   IfcApplicationPtr instance = createIfcApplication(model);
-  const OdDAIObjectId developer = writeOrganization(model, application->getApplicationDeveloper());
-  if (!developer.isNull())
-    check(instance->setApplicationDeveloper(developer));
+  setRef(instance.get(), &IfcApplication::setApplicationDeveloper,
+         writeOrganization(model, application->getApplicationDeveloper()));
   check(instance->setVersion(text(application->getVersion())));
   check(instance->setApplicationFullName(text(application->getApplicationFullName())));
   check(instance->setApplicationIdentifier(identification(application->getApplicationIdentifier())));
@@ -352,12 +358,10 @@ OdDAIObjectId writeOrganization(OdDAI::Model* model, const OdDbObjectId& id)
     check(instance->setIdentification(identifier));
   check(instance->setName(text(organization->getName())));
   check(instance->setDescription(text(organization->getDescription())));
-  const OdDAIObjectIds roles = writeAll(model, items(organization->getRoles()), &writeActorRole);
-  if (!roles.isEmpty())
-    checkList(instance->setRoles(roles));
-  const OdDAIObjectIds addresses = writeAll(model, items(organization->getAddresses()), &writePostalAddress);
-  if (!addresses.isEmpty())
-    checkList(instance->setAddresses(addresses));
+  setRefs(instance.get(), &IfcOrganization::setRoles,
+          writeAll(model, items(organization->getRoles()), &writeActorRole));
+  setRefs(instance.get(), &IfcOrganization::setAddresses,
+          writeAll(model, items(organization->getAddresses()), &writePostalAddress));
   return instance->id();
 }
 
@@ -383,12 +387,9 @@ OdDAIObjectId writePerson(OdDAI::Model* model, const OdDbObjectId& id)
   for (const Names& names : lists)
     if (!names.values.empty())
       checkList((instance.get()->*names.set)(texts(names.values)));
-  const OdDAIObjectIds roles = writeAll(model, items(person->getRoles()), &writeActorRole);
-  if (!roles.isEmpty())
-    checkList(instance->setRoles(roles));
-  const OdDAIObjectIds addresses = writeAll(model, items(person->getAddresses()), &writePostalAddress);
-  if (!addresses.isEmpty())
-    checkList(instance->setAddresses(addresses));
+  setRefs(instance.get(), &IfcPerson::setRoles, writeAll(model, items(person->getRoles()), &writeActorRole));
+  setRefs(instance.get(), &IfcPerson::setAddresses,
+          writeAll(model, items(person->getAddresses()), &writePostalAddress));
   return instance->id();
 }
 
@@ -398,15 +399,11 @@ OdDAIObjectId writePersonAndOrganization(OdDAI::Model* model, const OdDbObjectId
     return OdDAIObjectId();
   kvnDbBimPersonAndOrganizationPtr actor = openAs<kvnDbBimPersonAndOrganization>(id);
   IfcPersonAndOrganizationPtr instance = createIfcPersonAndOrganization(model);
-  const OdDAIObjectId person = writePerson(model, actor->getThePerson());
-  if (!person.isNull())
-    check(instance->setThePerson(person));
-  const OdDAIObjectId organization = writeOrganization(model, actor->getTheOrganization());
-  if (!organization.isNull())
-    check(instance->setTheOrganization(organization));
-  const OdDAIObjectIds roles = writeAll(model, items(actor->getRoles()), &writeActorRole);
-  if (!roles.isEmpty())
-    checkList(instance->setRoles(roles));
+  setRef(instance.get(), &IfcPersonAndOrganization::setThePerson, writePerson(model, actor->getThePerson()));
+  setRef(instance.get(), &IfcPersonAndOrganization::setTheOrganization,
+         writeOrganization(model, actor->getTheOrganization()));
+  setRefs(instance.get(), &IfcPersonAndOrganization::setRoles,
+          writeAll(model, items(actor->getRoles()), &writeActorRole));
   return instance->id();
 }
 
@@ -418,9 +415,7 @@ OdDAIObjectId writeSite(OdDAI::Model* model, const OdDbObjectId& id)
   IfcSitePtr instance = createIfcSite(model);
   writeSpatialElementAttributes(model, *site, instance.get());
   check(instance->setLandTitleNumber(text(site->getLandTitleNumber())));
-  const OdDAIObjectId address = writePostalAddress(model, site->getSiteAddress());
-  if (!address.isNull())
-    check(instance->setSiteAddress(address));
+  setRef(instance.get(), &IfcSite::setSiteAddress, writePostalAddress(model, site->getSiteAddress()));
   return instance->id();
 }
 
@@ -433,9 +428,7 @@ OdDAIObjectId writeBuilding(OdDAI::Model* model, const OdDbObjectId& id)
   writeSpatialElementAttributes(model, *building, instance.get());
   check(instance->setElevationOfRefHeight(building->getElevationOfRefHeight()));
   check(instance->setElevationOfTerrain(building->getElevationOfTerrain()));
-  const OdDAIObjectId address = writePostalAddress(model, building->getBuildingAddress());
-  if (!address.isNull())
-    check(instance->setBuildingAddress(address));
+  setRef(instance.get(), &IfcBuilding::setBuildingAddress, writePostalAddress(model, building->getBuildingAddress()));
   return instance->id();
 }
 
@@ -622,6 +615,16 @@ OdDAIObjectId writeWall(OdDAI::Model* model, OdDbEntity* entity, ExportState& st
   IfcProductDefinitionShapePtr definition = createIfcProductDefinitionShape(model);
   checkList(definition->setRepresentations(OdDAIObjectIds{shape->id()}));
   check(instance->setRepresentation(definition->id()));
+  // A product with a shape has a placement: the world's, so its coordinates mean what they say.
+  if (state.worldPlacement.isNull())
+  {
+    IfcAxis2Placement3DPtr origin = createIfcAxis2Placement3D(model);
+    check(origin->setLocation(cartesianPoint(model, 0, 0, 0)));
+    IfcLocalPlacementPtr placement = kvn::ifc::createIfc4x3Instance<IfcLocalPlacement>(model);
+    check(placement->setRelativePlacement(origin->id()));
+    state.worldPlacement = placement->id();
+  }
+  check(instance->setObjectPlacement(state.worldPlacement));
   const OdUInt64 entityHandle = handleOf(entity->objectId());
   state.walls[entityHandle] = instance->id();
 

@@ -44,6 +44,8 @@ struct ExportState
   InstanceMap instances;
   // The project's "Body" subcontext, named by every wall's shape representation.
   OdDAIObjectId bodyContext;
+  // The walls' one placement: world coordinates, made with the first wall.
+  OdDAIObjectId worldPlacement;
   // Metres per drawing unit: the walls' coordinates are scaled by it.
   double metresPerUnit = 1.0;
 

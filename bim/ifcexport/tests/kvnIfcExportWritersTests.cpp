@@ -280,10 +280,14 @@ TEST_F(IfcExportWritersTest, AMissingObjectOrModuleEndsTheExportWithItsCode)
     OdResult code;
   };
   const Case cases[] = {
-    {"no BIM module", [&] { kvnTestApplication::instance()->unregisterService(QStringLiteral(KVN_IBIMMODULE_IID), &m_module); },
+    {"no BIM module",
+     [&] { kvnTestApplication::instance()->unregisterService(QStringLiteral(KVN_IBIMMODULE_IID), &m_module); },
      eNullPtr},
     {"no BIM dictionary",
-     [&] { OdDbDictionaryPtr(m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite))->remove(OD_T("KVN_BIM_DICT")); },
+     [&] {
+       OdDbDictionaryPtr nod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+       nod->remove(OD_T("KVN_BIM_DICT"));
+     },
      eNullObjectId},
     {"no project", [&] { OdDbDictionaryPtr(m_dictId.safeOpenObject(OdDb::kForWrite))->remove(KVN_BIM_PROJECT_KEY); },
      eNullObjectId},
@@ -609,6 +613,12 @@ TEST_F(IfcExportWritersTest, WallsAreWrittenWithTheirBodyAndContainedOnce)
     EXPECT_EQ(entity->getName(), kvn::bim::trNotAvailable());
     EXPECT_EQ(attr(wall, "name"), kvn::bim::trNotAvailable().toQString().toStdString());
     EXPECT_EQ(attr(wall, "description"), kvn::bim::trNotAvailable().toQString().toStdString());
+    // Placed in world coordinates, as a product with a shape must be.
+    const OdDAIObjectId placement = ref(wall, "objectplacement");
+    ASSERT_TRUE(placement.isValid());
+    EXPECT_TRUE(OdDAI::ApplicationInstancePtr(placement.openObject())->isInstanceOf("ifclocalplacement"));
+    EXPECT_TRUE(ref(placement, "placementrelto").isNull());
+    EXPECT_EQ(attr(ref(ref(placement, "relativeplacement"), "location"), "coordinates"), "(0,0,0)");
     EXPECT_EQ(attr(wall, "objecttype"), "");
     EXPECT_EQ(attr(wall, "predefinedtype"), "");
     // Body: the project's body subcontext, no context of its own.
@@ -695,21 +705,38 @@ TEST_F(IfcExportWritersTest, WallsStandAtTheirTrueSizeInAnyDrawingUnit)
     ASSERT_EQ(m_file->writeFile(OdString::fromQString(path), true), eOk);
     const OdDAIObjectId project = extent("ifcproject").front();
     const OdDAIObjectId wall = extent("ifcwall").front();
-    const kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(
-      path, {"--ids", QStringLiteral("%1,%2").arg(project.getHandle()).arg(wall.getHandle())});
+    const char* const rooted[] = {"ifcproject", "ifcsite", "ifcbuilding", "ifcbuildingstorey", "ifcwall",
+                                  "ifcrelaggregates", "ifcrelcontainedinspatialstructure"};
+    QStringList ids;
+    for (const char* type : rooted)
+      for (const OdDAIObjectId& id : extent(type))
+        ids << QString::number(id.getHandle());
+    const kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(path, {"--ids", ids.join(QLatin1Char(','))});
     KVN_IFC_CHECK_OR_SKIP(check);
     ASSERT_TRUE(check.ok) << check.error.toStdString();
-    EXPECT_TRUE(check.json["schema"].toString().startsWith(QLatin1String("IFC4X3"))) << check.json["schema"].toString().toStdString();
+    const QString schema = check.json["schema"].toString();
+    EXPECT_TRUE(schema.startsWith(QLatin1String("IFC4X3"))) << schema.toStdString();
     const QJsonObject counts = check.json["counts"].toObject();
     EXPECT_EQ(counts["IfcWall"].toInt(), 1);
     EXPECT_EQ(counts["IfcSIUnit"].toInt(), 4);
     EXPECT_EQ(counts["IfcRelContainedInSpatialStructure"].toInt(), 2);
     const QJsonObject instances = check.json["instances"].toObject();
-    const QJsonObject projectAttributes = instances[QString::number(project.getHandle())].toObject()["attributes"].toObject();
+    const QJsonObject projectAttributes =
+      instances[QString::number(project.getHandle())].toObject()["attributes"].toObject();
     EXPECT_EQ(projectAttributes["GlobalId"].toString().toStdString(), attr(project, "globalid"));
     const QJsonObject wallAttributes = instances[QString::number(wall.getHandle())].toObject()["attributes"].toObject();
     EXPECT_EQ(wallAttributes["GlobalId"].toString().toStdString(), attr(wall, "globalid"));
     EXPECT_EQ(wallAttributes["Name"].toString(), kvn::bim::trNotAvailable().toQString());
+    // Every rooted instance reads back with the identity and name written.
+    for (const char* type : rooted)
+      for (const OdDAIObjectId& id : extent(type))
+      {
+        SCOPED_TRACE(type);
+        const QJsonObject read = instances[QString::number(id.getHandle())].toObject()["attributes"].toObject();
+        EXPECT_EQ(read["GlobalId"].toString().toStdString(), attr(id, "globalid"));
+        EXPECT_EQ(read["Name"].toString().toStdString(), attr(id, "name"));
+        EXPECT_EQ(read["OwnerHistory"].toObject()["ref"].toInt(), int(ref(id, "ownerhistory").getHandle()));
+      }
     const QJsonObject mesh = check.json["meshes"].toObject()[QString::number(wall.getHandle())].toObject();
     EXPECT_EQ(mesh["triangles"].toInt(), 12);
     std::vector<double> spans;
