@@ -231,6 +231,8 @@ TEST_F(BimModuleTest, TheIfcCommandsSayTheyAreNotAvailableYet)
     ASSERT_FALSE(command.isNull());
     EXPECT_EQ(command->groupName(), OdString(OD_T("xBim")));
     EXPECT_FALSE(static_cast<kvnOdEdCommand*>(command.get())->implementPropertiesSource());
+    if (QLatin1String(name) == QLatin1String("exportIfc"))
+      continue; // built: its own tests
     m_console->runCommandNow(QString::fromLatin1(name), true, nullptr, false);
     const QStringList history = dynamic_cast<kvnConsoleService*>(m_console)->history();
     EXPECT_TRUE(history.join(QLatin1Char('\n'))
