@@ -1,4 +1,5 @@
 #include "kvnIfcExport.h"
+#include "kvnIfcGeometryWriters.h"
 
 #include "kvnDbBimActors.h"
 #include "kvnDbBimSpatial.h"
@@ -19,7 +20,6 @@
 
 #include <QCoreApplication>
 
-#include <unordered_set>
 
 namespace kvn
 {
@@ -166,43 +166,6 @@ OdDAIObjectId aggregates(OdDAI::Model* model, const OdDAIObjectId& relating, con
   check(rel->setRelatingObject(relating));
   checkList(rel->setRelatedObjects(related));
   return rel->id();
-}
-
-// The coordinates of a surface model's points scaled once each.
-void scalePoints(const IfcFaceBasedSurfaceModel* surface, double factor)
-{
-  if (factor == 1.0)
-    return;
-  std::unordered_set<OdDAIObjectId> done;
-  for (const OdDAIObjectId& setId : surface->fbsmFaces())
-  {
-    IfcConnectedFaceSetPtr set = IfcConnectedFaceSet::cast(setId.openObject().get());
-    if (set.isNull())
-      continue;
-    for (const OdDAIObjectId& faceId : set->cfsFaces())
-    {
-      IfcFacePtr face = IfcFace::cast(faceId.openObject().get());
-      if (face.isNull())
-        continue;
-      for (const OdDAIObjectId& boundId : face->bounds())
-      {
-        IfcFaceBoundPtr bound = IfcFaceBound::cast(boundId.openObject().get());
-        IfcPolyLoopPtr loop = bound.isNull() ? IfcPolyLoopPtr() : IfcPolyLoop::cast(bound->bound().openObject().get());
-        if (loop.isNull())
-          continue;
-        for (const OdDAIObjectId& pointId : loop->polygon())
-        {
-          IfcCartesianPointPtr point = IfcCartesianPoint::cast(pointId.openObject().get());
-          if (point.isNull() || !done.insert(pointId).second)
-            continue;
-          OdDoubleArray xyz = point->coordinates();
-          for (double& c : xyz)
-            c *= factor;
-          checkList(point->setCoordinates(xyz));
-        }
-      }
-    }
-  }
 }
 
 double metresPerDrawingUnit(OdDbDatabase* pDb)
@@ -576,13 +539,17 @@ OdDAIObjectId writeWall(OdDAI::Model* model, OdDbEntity* entity, ExportState& st
   if (!model || !wall)
     return OdDAIObjectId();
   // The body first: an entity that gives none is left out and leaves nothing behind.
-  IfcFaceBasedSurfaceModelPtr surface = wall->getIfcFaceBasedSurfaceModel(model);
+  // The writers put its coordinates into the model's metres.
+  IfcFaceBasedSurfaceModelPtr surface;
+  {
+    const kvn::ifc::LengthFactorScope metres(state.metresPerUnit);
+    surface = wall->getIfcFaceBasedSurfaceModel(model);
+  }
   if (surface.isNull())
   {
     ++state.leftOut;
     return OdDAIObjectId();
   }
-  scalePoints(surface.get(), state.metresPerUnit);
 
   // The entity's BIM data completed on it, inside the command's undo.
   const bool validId = kvn::bim::getOdIfcGUID(wall->getGlobalId()).isValid();

@@ -1,6 +1,7 @@
 #include "kvnIfcExportTestWall.h"
 
 #include "kvnIfcCreationHelpers.h"
+#include "kvnIfcGeometryWriters.h"
 
 #include "OdDbFiler.h"
 #include "OdRxClass.h"
@@ -32,7 +33,9 @@ OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> kvnIfcExportTestWall::getIfcF
   using namespace OdIfc4x3_rc4;
   if (!m_givesSurface)
     return {};
-  const double x[2] = {m_low.x, m_high.x}, y[2] = {m_low.y, m_high.y}, z[2] = {m_low.z, m_high.z};
+  // Scaled as the geometry writers scale what they write.
+  const double f = kvn::ifc::LengthFactorScope::current();
+  const double x[2] = {f * m_low.x, f * m_high.x}, y[2] = {f * m_low.y, f * m_high.y}, z[2] = {f * m_low.z, f * m_high.z};
   OdDAIObjectId corners[8];
   for (int i = 0; i < 8; ++i)
   {
