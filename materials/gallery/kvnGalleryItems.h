@@ -142,4 +142,6 @@ void onPreviewDone(const char* name, bool success, const wchar_t* outputPath);
 int pendingThumbnailRequests();
 } // namespace Tavisto
 
+Q_DECLARE_METATYPE(const Tavisto::GalleryMaterialItem*)
+
 #endif
