@@ -181,10 +181,10 @@ bool applyCycle(OdDbCommandContext* context, kvnMaterialStudioModule* module, in
                                                           "project.\nWould you like to overwrite it?"),
                               QString(), QString(), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, -1)
             : int(QMessageBox::No);
+      // Yes rewrites the drawing's material of that name from the file.
+      id = found.first();
       if (answer == QMessageBox::Yes)
         module->importyMaterialToProject(pDb, source.path, id, true, true);
-      else
-        id = found.first();
     }
     else
       module->importyMaterialToProject(pDb, source.path, id, true, false);
