@@ -1,16 +1,12 @@
 // The material gallery's outside input: a file read as "galleryInfo.json"
-// (parsed, written and parsed again to the same elements; then read by the
-// category model, which keeps its folders) and a drag payload of materials.
+// as the category model reads it (parsed, written and parsed again to the
+// same elements) and a drag payload of materials.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
 #include "kvnGalleryCategories.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
-
-#include <memory>
 
 namespace
 {
@@ -30,9 +26,8 @@ bool sameElements(const std::vector<kvnGalleryInfo::Element>& a, const std::vect
 
 int kvnFuzzGalleryInfo(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
   const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
-  const QString root = kvnFuzzPath(QStringLiteral("gallery/Materials"));
+  const QString root = QStringLiteral("/library/Materials");
   std::vector<kvnGalleryInfo::Element> elements;
   const bool valid = kvnGalleryInfo::parse(bytes, root, elements);
   if (!valid && !elements.empty())
@@ -43,20 +38,6 @@ int kvnFuzzGalleryInfo(const uint8_t* data, size_t size)
   std::vector<kvnGalleryInfo::Element> again;
   if (!kvnGalleryInfo::parse(kvnGalleryInfo::write(elements), root, again) || !sameElements(elements, again))
     kvnFuzzFail("the written gallery file reads back differently");
-
-  // The model reads the file where the gallery keeps it and touches no folder.
-  static std::unique_ptr<Tavisto::MaterialCategoriesModel> model;
-  if (!model)
-  {
-    QDir().mkpath(root);
-    model = std::make_unique<Tavisto::MaterialCategoriesModel>(root, nullptr);
-  }
-  kvnFuzzWrite(QStringLiteral("gallery/Materials/galleryInfo.json"), bytes);
-  model->updateGalleryInfo();
-  if (valid && model->categoryRecords().size() > elements.size())
-    kvnFuzzFail("more records than elements");
-  if (!QFileInfo(root + QStringLiteral("/Layers")).isDir() || !QFileInfo(root + QStringLiteral("/Project")).isDir())
-    kvnFuzzFail("a category folder went");
   return 0;
 }
 

@@ -447,6 +447,37 @@ TEST_F(MaterialCommandsTest, InjectRewritesTheEntitysMaterialAndGivesNoneWhereNo
   EXPECT_EQ(m_console.ran.count(QStringLiteral("regen")), 1);
 }
 
+TEST_F(MaterialCommandsTest, InjectOfADrawingMaterialCopiesItsLayersAndGivesNothingToAnEntityWithoutOne)
+{
+  const OdDbObjectId source = material("Source");
+  const OdDbObjectId target = material("Target");
+  {
+    kvnOdAdvancedMaterialWrapper record(OdDbMaterial::cast(source.openObject().get()));
+    QJsonObject layer = record.surfaceLayer(0);
+    layer.insert(QStringLiteral("shaderType"), 3);
+    record.setSurfaceLayer(0, layer);
+    record.setAnimationType(2);
+    record.writeDbMaterial(QString());
+  }
+  const OdDbObjectId painted = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  OdDbEntityPtr(painted.safeOpenObject(OdDb::kForWrite))->setMaterial(target);
+  const OdDbObjectId bare = line(OdGePoint3d(10, 60, 0), OdGePoint3d(30, 60, 0));
+  OdDbEntityPtr(bare.safeOpenObject(OdDb::kForWrite))->setMaterial(OdDbObjectId());
+  const OdDbObjectId bareBefore = materialOf(bare);
+  showDrawing();
+  m_gallery->selectMaterial(app()->objectReference(source));
+  ASSERT_NE(m_module->getGallerySelectedMaterial(), nullptr);
+  ASSERT_TRUE(m_module->getGallerySelectedMaterial()->isDrawingMaterial());
+
+  const auto output = run("injectmaterial", {OD_T("20,10,0"), OD_T("20,60,0")});
+  kvnOdAdvancedMaterialWrapper injected(OdDbMaterial::cast(target.openObject().get()));
+  EXPECT_EQ(injected.surfaceLayer(0).value(QLatin1String("shaderType")).toInt(), 3);
+  EXPECT_EQ(injected.animationType(), 2);
+  EXPECT_EQ(materialOf(painted), target);
+  EXPECT_EQ(materialOf(bare), bareBefore) << "no material came over for it";
+  EXPECT_EQ(printed(output, "Nothing was transferred"), bareBefore.isNull());
+}
+
 TEST_F(MaterialCommandsTest, MaterialsTogglesTheDockTwiceBackToWhereItWas)
 {
   QDockWidget* dock = m_module->galleryDockPanel();
