@@ -15,9 +15,9 @@
 #include <QImageWriter>
 #include <QMetaObject>
 #include <QRecursiveMutex>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <vector>
 #include <mutex>
@@ -68,21 +68,31 @@ std::map<int, std::map<int, QImage>>& placeholders()
   return cache;
 }
 
-// Written whole or not at all.
+// Written whole or not at all: a file of its own beside the picture, then
+// renamed over it (thumbnails can be made again, so they are not synced).
 bool saveImage(const QImage& image, const QString& path)
 {
   if (image.isNull())
     return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  QImageWriter writer(&file, QFileInfo(path).suffix().toLatin1());
-  if (!writer.write(image))
+  const QString partial = path + QStringLiteral(".part");
   {
-    file.cancelWriting();
+    QFile file(partial);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      return false;
+    QImageWriter writer(&file, QFileInfo(path).suffix().toLatin1());
+    if (!writer.write(image))
+    {
+      file.close();
+      QFile::remove(partial);
+      return false;
+    }
+  }
+  if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0)
+  {
+    QFile::remove(partial);
     return false;
   }
-  return file.commit();
+  return true;
 }
 
 void notifyItems(const Request& request)
