@@ -3,8 +3,8 @@
 // QJsonDocument; and 2,000 thumbnail refreshes of items whose thumbnails
 // exist against loading the same pictures with QImage at the item size.
 //   build/bench/galleryReloadBench
-// Targets: the reload at most 2 x the plain parse; the refreshes at most
-// 1.5 x the plain loads.
+// Targets: the reload at most 2 x the plain parse; the refreshes (each
+// picture read, as the grid shows it) at most 1.5 x the plain loads.
 #include "kvnGalleryItems.h"
 
 #include <QDir>
@@ -94,9 +94,13 @@ void BM_RefreshThumbnails(benchmark::State& state)
   Tavisto::MaterialsGalleryModel model(c.root, QStringLiteral("Stones"), true, true, QString(), 1, nullptr);
   for (auto _ : state)
   {
+    int width = 0;
     for (int row = 0; row < model.rowCount(); ++row)
+    {
       model.itemAt(row)->refreshThumbnail(false);
-    benchmark::DoNotOptimize(model.itemAt(0)->picture().width());
+      width += model.itemAt(row)->picture().width();
+    }
+    benchmark::DoNotOptimize(width);
   }
 }
 

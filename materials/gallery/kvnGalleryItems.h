@@ -32,7 +32,8 @@ public:
   QString filePath() const { return m_filePath; }
   QString thumbnailPath() const { return m_thumbnailPath; }
   QSize thumbnailSize() const { return m_thumbnailSize; }
-  QImage picture() const { return m_picture; }
+  // The thumbnail as shown: a file found by a refresh is read on the first ask.
+  QImage picture() const;
   const kvnOdAdvancedMaterialWrapper& material() const { return m_material; }
   QString displayName() const;
   QString description() const { return m_material.description(); }
@@ -70,13 +71,19 @@ private slots:
 
 private:
   void fillPreviewDefaults(const char* geometry);
-  void setPicture(const QImage& picture) { m_picture = picture; }
+  void setPicture(const QImage& picture)
+  {
+    m_picture = picture;
+    m_pictureStale = false;
+  }
   friend struct GalleryThumbnails;
 
   QString m_filePath;
   QString m_thumbnailPath;
   QSize m_thumbnailSize;
-  QImage m_picture;
+  mutable QImage m_picture;
+  // The thumbnail file is newer than m_picture.
+  mutable bool m_pictureStale = false;
   kvnOdAdvancedMaterialWrapper m_material;
   bool m_destroying = false;
   QAbstractItemModel* m_model = nullptr;

@@ -28,6 +28,7 @@ namespace Tavisto
 struct GalleryThumbnails
 {
   static void setPicture(GalleryMaterialItem* item, const QImage& picture) { item->setPicture(picture); }
+  static bool hasPicture(const GalleryMaterialItem* item) { return !item->m_picture.isNull() || item->m_pictureStale; }
 };
 
 namespace
@@ -249,7 +250,7 @@ void clearPlaceholderCache()
 
 void requestThumbnail(GalleryMaterialItem* item)
 {
-  if (item->picture().isNull())
+  if (!GalleryThumbnails::hasPicture(item))
     GalleryThumbnails::setPicture(item, placeholderThumbnail(item->thumbnailSize().width(),
                                                              item->thumbnailSize().height()));
   QMutexLocker lock(&registryLock());
@@ -328,10 +329,20 @@ void GalleryMaterialItem::loadThumbnail()
 {
   if (QFileInfo::exists(m_thumbnailPath))
   {
+    m_pictureStale = true;
+    emit thumbnailUpdated();
+  }
+}
+
+QImage GalleryMaterialItem::picture() const
+{
+  if (m_pictureStale)
+  {
+    m_pictureStale = false;
     const QImage picture = galleryThumbnailImage(m_thumbnailPath, m_thumbnailSize);
     if (!picture.isNull())
       m_picture = picture;
-    emit thumbnailUpdated();
   }
+  return m_picture;
 }
 } // namespace Tavisto
