@@ -30,6 +30,8 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <functional>
+
 namespace
 {
 IkvnView* viewOf(OdDbDatabase* pDb)
@@ -441,56 +443,56 @@ void materialsCommand(OdEdCommandContext*)
     Qt::QueuedConnection);
 }
 
-void applyMaterialCommand(OdEdCommandContext* pCmdCtx, int mode)
+namespace
+{
+// The start the apply and inject bodies share: the cursor, one undo record
+// for the run, the services; then the body until a prompt is cancelled or
+// anything else ends it.
+void runChangingBody(OdEdCommandContext* pCmdCtx, const QCursor& commandCursor,
+                     const std::function<void(OdDbCommandContext*, kvnMaterialStudioModule*)>& body)
 {
   OdDbCommandContext* context = drawingContext(pCmdCtx);
   OdDbDatabase* pDb = context->database();
   const OverrideCursorRestore restore;
-  const SaveCursor cursor(pDb, commandCursor(":/material_editor_dialog/basketCursor.png", 11, 45));
+  const SaveCursor cursor(pDb, commandCursor);
   pDb->startUndoRecord();
   if (!kvnFindService<IkvnProjectManager>() || !kvnFindService<IkvnViewSystem>())
     return;
   try
   {
-    kvnMaterialStudioModule* module = materialStudioModule();
-    if (!module)
-      return;
-    while (applyCycle(context, module, mode))
-    {
-    }
+    if (kvnMaterialStudioModule* module = materialStudioModule())
+      body(context, module);
   }
   catch (...)
   {
   }
 }
+} // namespace
+
+void applyMaterialCommand(OdEdCommandContext* pCmdCtx, int mode)
+{
+  runChangingBody(pCmdCtx, commandCursor(":/material_editor_dialog/basketCursor.png", 11, 45),
+                  [mode](OdDbCommandContext* context, kvnMaterialStudioModule* module) {
+                    while (applyCycle(context, module, mode))
+                    {
+                    }
+                  });
+}
 
 void injectMaterialCommand(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContext* context = drawingContext(pCmdCtx);
-  OdDbDatabase* pDb = context->database();
-  const OverrideCursorRestore restore;
-  const SaveCursor cursor(pDb, commandCursor(":/material_editor_dialog/injectCursor.png", 2, 29));
-  pDb->startUndoRecord();
-  if (!kvnFindService<IkvnProjectManager>() || !kvnFindService<IkvnViewSystem>())
-    return;
-  try
-  {
-    kvnMaterialStudioModule* module = materialStudioModule();
-    if (!module)
-      return;
-    Source source = gallerySource(module);
-    if (!source.valid)
-    {
-      context->userIO()->putString(OD_T("No material selected!"));
-      return;
-    }
-    resolveSource(module, pDb, source);
-    for (;;)
-      injectCycle(context, module, source);
-  }
-  catch (...)
-  {
-  }
+  runChangingBody(pCmdCtx, commandCursor(":/material_editor_dialog/injectCursor.png", 2, 29),
+                  [](OdDbCommandContext* context, kvnMaterialStudioModule* module) {
+                    Source source = gallerySource(module);
+                    if (!source.valid)
+                    {
+                      context->userIO()->putString(OD_T("No material selected!"));
+                      return;
+                    }
+                    resolveSource(module, context->database(), source);
+                    for (;;)
+                      injectCycle(context, module, source);
+                  });
 }
 
 void pickMaterialCommand(OdEdCommandContext* pCmdCtx)

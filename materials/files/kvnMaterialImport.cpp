@@ -5,10 +5,10 @@
 #include "kvnMaterialStudioModule.h"
 
 #include "kvnMaterialFiles.h"
+#include "kvnMaterialService.h"
 #include "kvnOdAdvancedMaterialWrapper.h"
 
 #include "IkvnApplication.h"
-#include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 
 #include "OdDbDictionary.h"
@@ -100,21 +100,13 @@ bool kvnMaterialStudioModule::importyMaterialToProject(OdDbDatabase* pDb, const 
   }
   if (makeNew)
   {
-    OdDbDictionaryPtr dictionary =
-      OdDbDictionary::cast(pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite).get());
-    if (dictionary.isNull())
+    // A two-sided material named by its own reference, as the service makes one.
+    const OdSharedPtr<kvnIAdvancedMaterialWrapper> made =
+      kvnMaterialService::createExtendedMaterial(pDb, QString(), const_cast<kvnMaterialStudioModule*>(this));
+    const OdDbMaterialPtr material = made->dbMaterial();
+    if (material.isNull())
       throw OdError(eNotThatKindOfClass);
-    OdDbMaterialPtr material = OdDbMaterial::createObject();
-    material->setTwoSided(true);
-    id = pDb->addOdDbObject(material);
-    QString reference = app ? app->objectReference(id) : QString();
-    if (reference.isEmpty())
-      reference = QStringLiteral("AcDbMaterial_") + id.getHandle().ascii().toQString();
-    material->setName(OdString::fromQString(reference));
-    dictionary->setAt(OdString::fromQString(reference), material);
-    IkvnConsole* console = kvnFindService<IkvnConsole>();
-    if (console && console->currentDatabase() == pDb)
-      const_cast<kvnMaterialStudioModule*>(this)->invalidateSessionGallery();
+    id = material->objectId();
   }
   base.remove(QStringLiteral(".xml"), Qt::CaseInsensitive);
   base.remove(QStringLiteral(".jsinfo"), Qt::CaseInsensitive);

@@ -5,6 +5,7 @@
 #include "kvnMaterialsGalleryWidget.h"
 
 #include "kvnFakeProjectManager.h"
+#include "kvnGalleryTestDoubles.h"
 #include "kvnModuleTest.h"
 
 #include "IkvnPhysicsRenderModule.h"
@@ -50,11 +51,8 @@ public slots:
 namespace
 {
 // A physics renderer whose images are all 7 by 5, recording what it loads.
-class Renderer : public QObject, public IkvnPhysicsRenderModule
+class Renderer : public kvnTestPhysicsRender
 {
-  Q_OBJECT
-  Q_INTERFACES(IkvnPhysicsRenderModule)
-
 public:
   mutable QStringList loaded;
   QPixmap loadImage(const QString& path) const override
@@ -64,40 +62,6 @@ public:
     pixmap.fill(Qt::green);
     return pixmap;
   }
-  void setRendererLanguage(const QString&) override {}
-  void suspendSessionDbReactors() override {}
-  void resumeSessionDbReactors() override {}
-  QString renderSceneFileName(OdRxObject*) const override { return QString(); }
-  int viewRepresentationType() const override { return 0; }
-  void setProductionMode(bool, bool, bool) override {}
-  void setRenderSetting(const QString&, const QVariant&, bool, bool) override {}
-  bool isRenderReady() const override { return false; }
-  QString renderError() const override { return QString(); }
-  bool renderImageToFile(const QString&, int) override { return false; }
-  bool saveCurrentImage(const QString&, int) override { return false; }
-  QJsonObject* renderSettings() override { return nullptr; }
-  void applyRenderSettings() override {}
-  void beginSceneSettingsChange() override {}
-  QJsonObject* currentSceneSettings() override { return nullptr; }
-  void endSceneSettingsChange() override {}
-  QJsonObject* imageProductionSettings() override { return nullptr; }
-  QJsonObject* animationProductionSettings() override { return nullptr; }
-  OdUInt32 currentScene(OdRxObject*) const override { return 0; }
-  void setCurrentScene(OdRxObject*, OdUInt32) override {}
-  bool isFrameComplete() const override { return false; }
-  int progressCount() const override { return 0; }
-  bool renderMaterialFromXML(OdRxObject*, const QString&, OdDbObjectId&, bool, const QMap<QString, QString>&) override
-  {
-    return false;
-  }
-  bool buildMaterial(OdRxObject*, const QString&, OdDbObjectId*, bool, const QMap<QString, QString>&) override
-  {
-    return false;
-  }
-  QMap<QString, QString> prepareMaps(const QString&, const QString&) override { return {}; }
-  bool isActive() const override { return false; }
-  QWidget* renderWidget() override { return nullptr; }
-  QObject* pickNotifier() override { return nullptr; }
 };
 
 const OdChar* const kModule = OD_T("kvnMaterialStudio");
