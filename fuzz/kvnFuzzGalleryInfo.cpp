@@ -33,7 +33,7 @@ int kvnFuzzGalleryInfo(const uint8_t* data, size_t size)
   if (!valid && !elements.empty())
     kvnFuzzFail("a file that is not JSON gave records");
   for (const kvnGalleryInfo::Element& element : elements)
-    if (!element.path.startsWith(QLatin1Char('/')))
+    if (element.path.isEmpty() || !QFileInfo(element.path).isAbsolute())
       kvnFuzzFail("a record without an absolute path");
   std::vector<kvnGalleryInfo::Element> again;
   if (!kvnGalleryInfo::parse(kvnGalleryInfo::write(elements), root, again) || !sameElements(elements, again))

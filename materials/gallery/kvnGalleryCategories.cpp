@@ -71,6 +71,10 @@ bool parse(const QByteArray& text, const QString& folder, std::vector<Element>& 
       continue;
     Element element;
     element.path = QDir::cleanPath(QFileInfo(path).isAbsolute() ? path : folder + QLatin1Char('/') + path);
+    // A relative path climbing above the file system's root stays absolute,
+    // so that the record reads back as it is written.
+    if (!QFileInfo(element.path).isAbsolute())
+      element.path.prepend(QLatin1Char('/'));
     element.displayName = object.value(QLatin1String("displayName")).toString();
     element.description = object.value(QLatin1String("description")).toString();
     element.image = object.value(QLatin1String("image")).toString();

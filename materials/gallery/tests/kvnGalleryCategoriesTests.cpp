@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,13 +77,17 @@ TEST_F(GalleryCategoriesTest, ReadsTheGalleryFileAndWritesItBackWithAbsolutePath
     {"path": "", "displayName": "ignored"},
     {"displayName": "no path"},
     12,
-    {"path": "Metals/../Metals", "displayName": "Metal again"}
+    {"path": "Metals/../Metals", "displayName": "Metal again"},
+    {"path": "../../../../../../../../../../../../../../../../Up"}
   ])");
   MaterialCategoriesModel model(m_root, nullptr);
   EXPECT_TRUE(QFileInfo(at("Layers")).isDir());
   EXPECT_TRUE(QFileInfo(at("Project")).isDir());
   const auto& records = model.categoryRecords();
-  ASSERT_EQ(records.size(), 2u);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& entry) {
+    return entry.first.endsWith(QLatin1String("/Up")) && QFileInfo(entry.first).isAbsolute();
+  })) << "a path climbing above the root stays absolute";
   const Tavisto::CategoryInfo* metals = records.at(at("Metals"));
   EXPECT_EQ(metals->displayName, QStringLiteral("Metal again")) << "the later of two equal paths";
   EXPECT_FALSE(metals->canRename) << "the later element left it out";
@@ -99,10 +105,18 @@ TEST_F(GalleryCategoriesTest, ReadsTheGalleryFileAndWritesItBackWithAbsolutePath
 
   model.saveGalleryInfo();
   const QJsonArray written = QJsonDocument::fromJson(readFile(at("galleryInfo.json"))).array();
-  ASSERT_EQ(written.size(), 2);
-  EXPECT_EQ(written.at(0).toObject().value(QLatin1String("path")).toString(), at("Metals"));
-  EXPECT_EQ(written.at(1).toObject().value(QLatin1String("path")).toString(), at("Wood"));
-  EXPECT_EQ(written.at(0).toObject().keys().size(), 8);
+  ASSERT_EQ(written.size(), 3);
+  EXPECT_EQ(written.at(1).toObject().value(QLatin1String("path")).toString(), at("Metals"));
+  EXPECT_EQ(written.at(2).toObject().value(QLatin1String("path")).toString(), at("Wood"));
+  std::vector<QString> before;
+  for (const auto& entry : records)
+    before.push_back(entry.first);
+  model.updateGalleryInfo();
+  std::vector<QString> after;
+  for (const auto& entry : model.categoryRecords())
+    after.push_back(entry.first);
+  EXPECT_EQ(after, before) << "the written file reads back to the same records";
+  EXPECT_EQ(written.at(1).toObject().keys().size(), 8);
   EXPECT_TRUE(readFile(at("galleryInfo.json")).contains("\n    {")) << "indented";
 }
 
