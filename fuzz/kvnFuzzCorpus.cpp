@@ -347,6 +347,21 @@ int main(int argc, char** argv)
       R"({"DisplayName": "Oak", "DisplayName_de_DE": "Eiche", "DisplayName_en_GB": "Oak tree", "Description": 3})");
   put("materialinfo", QStringLiteral("list.jsinfo"), "[1, 2]");
   put("materialinfo", QStringLiteral("broken.jsinfo"), "{\"DisplayName\": ");
+  // The gallery file: relative and absolute paths, wrong types, a duplicate; a broken text.
+  put("galleryinfo", QStringLiteral("galleryInfo.json"),
+      R"([{"path": "Metals", "displayName": "Metal", "description": "Shiny", "image": "metal.png", "canRename": true,
+  "canRemove": false, "canAddRemoveSubCategories": true, "canAddRemoveMaterials": true},
+ {"path": "/library/Materials/Wood", "displayName": 7, "canRemove": "yes"}, {"path": ""}, 12,
+ {"path": "Metals/../Metals", "displayName": "Again"}])");
+  put("galleryinfo", QStringLiteral("broken.json"), "[{\"path\": ");
+  {
+    QByteArray payload;
+    QDataStream stream(&payload, QIODevice::WriteOnly);
+    stream << QStringLiteral("/library/Materials/Stones/Brick.jsinfo")
+           << QStringLiteral("/library/Materials/Stones/Brick.jsinfo.jsinfo")
+           << QStringLiteral("/library/Materials/Stones/Brick.jpg");
+    put("gallerypayload", QStringLiteral("three"), payload);
+  }
   // Drawing materials: record chunks with standard settings, another code, none registered.
   for (const auto& seed : kvnFuzzMaterialXDataSeeds())
     put("materialxdata", seed.first, seed.second);

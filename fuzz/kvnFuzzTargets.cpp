@@ -99,6 +99,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"modelpackage", &kvnFuzzModelPackage},
     {"renderpackage", &kvnFuzzRenderPackage},
     {"materialinfo", &kvnFuzzMaterialInfo},
+    {"galleryinfo", &kvnFuzzGalleryInfo},
+    {"gallerypayload", &kvnFuzzGalleryPayload},
     {"objmesh", &kvnFuzzObjMesh},
     {"previewmaterial", &kvnFuzzPreviewMaterial},
     {"previewimage", &kvnFuzzPreviewImage},

@@ -3,6 +3,7 @@
 #include "MaterialModuleThumbnailsServer.h"
 #include "kvnMaterialPreviews.h"
 #include "kvnMaterialService.h"
+#include "kvnMaterialsGalleryWidget.h"
 #include "kvnOdAdvancedMaterialWrapper.h"
 
 #include "IkvnApplication.h"
@@ -154,10 +155,7 @@ void kvnMaterialStudioModule::createGalleryMaterialsEditor()
   dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                     QDockWidget::DockWidgetFloatable);
   m_galleryDock = dock;
-  // The library gallery takes this place once it is there.
-  QWidget* placeholder = new QWidget(dock);
-  placeholder->setObjectName(QStringLiteral("MaterialsGallery"));
-  dock->setWidget(placeholder);
+  dock->setWidget(new Tavisto::MaterialsGalleryWidget(true, dock, 0, 0, QStringLiteral("MaterialsGallery")));
   app->watchDockWidget(QLatin1String(kGalleryKey), dock);
   app->addDockWidget(QLatin1String(kGalleryKey), dock, Qt::BottomDockWidgetArea, QSize(500, 250));
   if (window->layout())

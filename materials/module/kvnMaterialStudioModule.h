@@ -90,6 +90,9 @@ public:
   void setMaterialInfo(const QString& path, const QString& key, const QVariant& value) override;
   QStringList getMaterialInfoKeys(const QString& path) override;
   bool exportSessionMaterial(OdDbObjectId id, const QString& folder, const QString& fileName) const override;
+  // A library material into a drawing material and the project (materials/files/kvnMaterialImport.cpp).
+  bool importyMaterialToProject(OdDbDatabase* pDb, const QString& materialPath, OdDbObjectId& id, bool noReuse,
+                                bool copyThumbnail) const override;
 
   // Previews (materials/previews).
   void generateMaterialMaps(int width, int height, const char* name, const char* materialFile, void* callback,
