@@ -3,6 +3,7 @@
 // operations of the module itself.
 #include "kvnMaterialStudioModule.h"
 
+#include "kvnFakePhysicsRender.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnModuleTest.h"
 
@@ -48,56 +49,7 @@ public slots:
 
 namespace
 {
-// A physics renderer whose images are all 7 by 5, recording what it loads.
-class Renderer : public QObject, public IkvnPhysicsRenderModule
-{
-  Q_OBJECT
-  Q_INTERFACES(IkvnPhysicsRenderModule)
-
-public:
-  mutable QStringList loaded;
-  QPixmap loadImage(const QString& path) const override
-  {
-    loaded << path;
-    QPixmap pixmap(7, 5);
-    pixmap.fill(Qt::green);
-    return pixmap;
-  }
-  void setRendererLanguage(const QString&) override {}
-  void suspendSessionDbReactors() override {}
-  void resumeSessionDbReactors() override {}
-  QString renderSceneFileName(OdRxObject*) const override { return QString(); }
-  int viewRepresentationType() const override { return 0; }
-  void setProductionMode(bool, bool, bool) override {}
-  void setRenderSetting(const QString&, const QVariant&, bool, bool) override {}
-  bool isRenderReady() const override { return false; }
-  QString renderError() const override { return QString(); }
-  bool renderImageToFile(const QString&, int) override { return false; }
-  bool saveCurrentImage(const QString&, int) override { return false; }
-  QJsonObject* renderSettings() override { return nullptr; }
-  void applyRenderSettings() override {}
-  void beginSceneSettingsChange() override {}
-  QJsonObject* currentSceneSettings() override { return nullptr; }
-  void endSceneSettingsChange() override {}
-  QJsonObject* imageProductionSettings() override { return nullptr; }
-  QJsonObject* animationProductionSettings() override { return nullptr; }
-  OdUInt32 currentScene(OdRxObject*) const override { return 0; }
-  void setCurrentScene(OdRxObject*, OdUInt32) override {}
-  bool isFrameComplete() const override { return false; }
-  int progressCount() const override { return 0; }
-  bool renderMaterialFromXML(OdRxObject*, const QString&, OdDbObjectId&, bool, const QMap<QString, QString>&) override
-  {
-    return false;
-  }
-  bool buildMaterial(OdRxObject*, const QString&, OdDbObjectId*, bool, const QMap<QString, QString>&) override
-  {
-    return false;
-  }
-  QMap<QString, QString> prepareMaps(const QString&, const QString&) override { return {}; }
-  bool isActive() const override { return false; }
-  QWidget* renderWidget() override { return nullptr; }
-  QObject* pickNotifier() override { return nullptr; }
-};
+using Renderer = kvnFakePhysicsRender;
 
 const OdChar* const kModule = OD_T("kvnMaterialStudio");
 const char* const kCommands[] = {"materials",      "applymaterial",  "replacematerial", "applymaterialtowhole",
