@@ -25,6 +25,17 @@ Value scalar(double v)
   return vectorChannelValue(float(v), float(v), float(v), 1.0f);
 }
 
+Value normalChannel(const QString& file)
+{
+  return file.isEmpty() ? defaultChannelValue() : textureChannelValue(file, QVector2D(1, 1), QVector2D(0, 0));
+}
+
+OdDbObjectId idOf(const kvnIAdvancedMaterialWrapper& record)
+{
+  const OdDbMaterialPtr material = record.dbMaterial();
+  return material.isNull() ? OdDbObjectId() : material->objectId();
+}
+
 bool isBlack(const QColor& color)
 {
   return color.red() == 0 && color.green() == 0 && color.blue() == 0;
@@ -150,10 +161,72 @@ bool writeAutoMask(const QString& diffuseMap, const QString& maskPath)
   if (image.isNull())
     return false;
   const QRgb key = image.pixel(0, 0) | 0xff000000u;
-  // A one-bit mask: 1 (black) where the key colour is, so that it is transparent.
+  // A one-bit mask, bit 0 where the key colour is: black, so that it is transparent.
   QImage mask = image.createMaskFromColor(key, Qt::MaskOutColor);
+  mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
   QDir().mkpath(QFileInfo(maskPath).absolutePath());
   return mask.save(maskPath);
+}
+
+QJsonObject foundMaterialLayer(QJsonObject layer, const PlainMaterial& values)
+{
+  auto texture = [&](const QString& file) { return textureChannelValue(file, values.mapScale, values.mapOffset); };
+  layer.insert(QStringLiteral("diffuseColor"),
+               values.diffuseMap.isEmpty() ? colorChannelValue(values.diffuse) : texture(values.diffuseMap));
+  layer.insert(QStringLiteral("opacity"), values.opacityMap.isEmpty() ? scalar(values.opacity) : texture(values.opacityMap));
+  const QColor& specular = values.specular;
+  if (!values.specularMap.isEmpty())
+    layer.insert(QStringLiteral("specularColor"), texture(values.specularMap));
+  else if (specular.lightness() != 0)
+    layer.insert(QStringLiteral("specularColor"),
+                 vectorChannelValue(float(specular.redF()), float(specular.greenF()), float(specular.blueF()), 0.2f));
+  const struct
+  {
+    const char* key;
+    double value;
+  } numbers[] = {{"clearcoat", values.clearcoat},
+                 {"clearcoatRoughness", values.clearcoatRoughness},
+                 {"roughness", values.roughness}};
+  for (const auto& n : numbers)
+    if (std::fabs(n.value) > 0.01)
+      layer.insert(QLatin1String(n.key), scalar(n.value));
+  if (values.emissive.lightness() != 0)
+    layer.insert(QStringLiteral("emissiveColor"), colorChannelValue(values.emissive));
+  layer.insert(QStringLiteral("normal"), normalChannel(values.normalMap));
+  return layer;
+}
+
+QJsonObject newMaterialLayer(QJsonObject layer, const PlainMaterial& values)
+{
+  auto texture = [&](const QString& file) { return textureChannelValue(file, values.mapScale, values.mapOffset); };
+  const Template chosen =
+    newMaterialTemplate(values.opacityMap, values.opacity, values.metalness, values.specularMap, values.specular);
+  const double roughness = chosen.shaderTags == QLatin1String("Mirror") ? 0.0 : values.roughness;
+  const QColor white(255, 255, 255, 255);
+  const QColor specular = isBlack(values.specular) ? white : values.specular;
+  const QColor diffuse = isBlack(values.diffuse) ? white : values.diffuse;
+  layer.insert(QStringLiteral("diffuseColor"),
+               values.diffuseMap.isEmpty() ? colorChannelValue(diffuse) : texture(values.diffuseMap));
+  layer.insert(QStringLiteral("opacity"), values.opacityMap.isEmpty() ? scalar(values.opacity) : texture(values.opacityMap));
+  layer.insert(QStringLiteral("specularColor"),
+               values.specularMap.isEmpty() ? colorChannelValue(specular) : texture(values.specularMap));
+  const struct
+  {
+    const char* key;
+    double value;
+    double threshold;
+  } numbers[] = {{"clearcoat", values.clearcoat, 0.0001},
+                 {"clearcoatRoughness", values.clearcoatRoughness, 0.0001},
+                 {"roughness", roughness, 0.0001},
+                 {"metalness", values.metalness, 0.01}};
+  for (const auto& n : numbers)
+    layer.insert(QLatin1String(n.key), std::fabs(n.value) > n.threshold ? scalar(n.value) : defaultChannelValue());
+  layer.insert(QStringLiteral("emissiveColor"),
+               values.emissive.lightness() != 0 ? colorChannelValue(values.emissive) : defaultChannelValue());
+  layer.insert(QStringLiteral("normal"), normalChannel(values.normalMap));
+  layer.insert(QStringLiteral("shaderType"), chosen.shaderType);
+  layer.insert(QStringLiteral("shaderTags"), chosen.shaderTags);
+  return layer;
 }
 
 OdDbObjectId createMaterial(IkvnPhysicsMaterialsModule& service, OdDbDatabase* pDb, const QString& name,
@@ -161,26 +234,22 @@ OdDbObjectId createMaterial(IkvnPhysicsMaterialsModule& service, OdDbDatabase* p
 {
   if (!pDb)
     return OdDbObjectId();
-  QString diffuseMap = values.diffuseMap, opacityMap = values.opacityMap, specularMap = values.specularMap,
-          normalMap = values.normalMap;
-  QColor diffuse = values.diffuse, specular = values.specular;
-  double roughness = values.roughness;
-
-  recoverMissingTexturePath(diffuseMap);
-  if (opacityMap.compare(QLatin1String("AUTO"), Qt::CaseInsensitive) == 0 && !diffuseMap.isEmpty())
+  PlainMaterial stored = values;
+  recoverMissingTexturePath(stored.diffuseMap);
+  if (stored.opacityMap.compare(QLatin1String("AUTO"), Qt::CaseInsensitive) == 0 && !stored.diffuseMap.isEmpty())
   {
-    opacityMap = autoMaskPath(diffuseMap, pDb);
-    (void)writeAutoMask(diffuseMap, opacityMap);
+    stored.opacityMap = autoMaskPath(stored.diffuseMap, pDb);
+    (void)writeAutoMask(stored.diffuseMap, stored.opacityMap);
   }
-  recoverMissingTexturePath(opacityMap);
-  recoverMissingTexturePath(specularMap);
-  recoverMissingTexturePath(normalMap);
-
-  // Without a project the textures keep the caller's paths.
+  recoverMissingTexturePath(stored.opacityMap);
+  recoverMissingTexturePath(stored.specularMap);
+  recoverMissingTexturePath(stored.normalMap);
+  // Relative to the models folder; without a project the caller's paths are kept.
   IkvnProjectManager* projects = getProjectManager();
   const QString models = projects ? projects->drawingPathForKind(1, pDb, true) : QString();
-  auto rel = [&](const QString& file) { return models.isEmpty() ? file : QDir(models).relativeFilePath(file); };
-  auto texture = [&](const QString& file) { return textureChannelValue(rel(file), values.mapScale, values.mapOffset); };
+  for (QString* map : {&stored.diffuseMap, &stored.opacityMap, &stored.specularMap})
+    if (!models.isEmpty() && !map->isEmpty())
+      *map = QDir(models).relativeFilePath(*map);
 
   OdSharedPtr<kvnIAdvancedMaterialWrapper> record;
   if (options.reuseExisting)
@@ -209,77 +278,21 @@ OdDbObjectId createMaterial(IkvnPhysicsMaterialsModule& service, OdDbDatabase* p
     if (!record->isValid() && record->layerCount() == 0)
       record->appendLayer(defaultSurfaceLayer());
     else if (!options.overwriteExisting)
-    {
-      const OdDbMaterialPtr material = record->dbMaterial();
-      return material.isNull() ? OdDbObjectId() : material->objectId();
-    }
-    QJsonObject layer = record->surfaceLayer(0);
-    layer.insert(QStringLiteral("diffuseColor"), diffuseMap.isEmpty() ? colorChannelValue(diffuse) : texture(diffuseMap));
-    layer.insert(QStringLiteral("opacity"), opacityMap.isEmpty() ? scalar(values.opacity) : texture(opacityMap));
-    if (!specularMap.isEmpty())
-      layer.insert(QStringLiteral("specularColor"), texture(specularMap));
-    else if (specular.lightness() != 0)
-      layer.insert(QStringLiteral("specularColor"),
-                   vectorChannelValue(float(specular.redF()), float(specular.greenF()), float(specular.blueF()), 0.2f));
-    const struct
-    {
-      const char* key;
-      double value;
-    } updated[] = {{"clearcoat", values.clearcoat},
-                   {"clearcoatRoughness", values.clearcoatRoughness},
-                   {"roughness", roughness}};
-    for (const auto& u : updated)
-      if (std::fabs(u.value) > 0.01)
-        layer.insert(QLatin1String(u.key), scalar(u.value));
-    if (values.emissive.lightness() != 0)
-      layer.insert(QStringLiteral("emissiveColor"), colorChannelValue(values.emissive));
-    layer.insert(QStringLiteral("normal"), normalMap.isEmpty()
-                                             ? defaultChannelValue()
-                                             : textureChannelValue(normalMap, QVector2D(1, 1), QVector2D(0, 0)));
-    record->setSurfaceLayer(0, layer);
-    record->saveToDatabase();
+      return idOf(*record);
+    record->setSurfaceLayer(0, foundMaterialLayer(record->surfaceLayer(0), stored));
   }
   else
   {
     record = service.createExtendedMaterial(OdSmartPtr<OdDbDatabase>(pDb), name);
-    QJsonObject layer = record->layerCount() > 0 ? record->surfaceLayer(0) : defaultSurfaceLayer();
-    const Template chosen = newMaterialTemplate(opacityMap, values.opacity, values.metalness, specularMap, specular);
-    if (chosen.shaderTags == QLatin1String("Mirror"))
-      roughness = 0;
-    if (isBlack(specular))
-      specular = QColor(255, 255, 255, 255);
-    if (isBlack(diffuse))
-      diffuse = QColor(255, 255, 255, 255);
-    layer.insert(QStringLiteral("diffuseColor"), diffuseMap.isEmpty() ? colorChannelValue(diffuse) : texture(diffuseMap));
-    layer.insert(QStringLiteral("opacity"), opacityMap.isEmpty() ? scalar(values.opacity) : texture(opacityMap));
-    layer.insert(QStringLiteral("specularColor"),
-                 specularMap.isEmpty() ? colorChannelValue(specular) : texture(specularMap));
-    const struct
-    {
-      const char* key;
-      double value;
-      double threshold;
-    } made[] = {{"clearcoat", values.clearcoat, 0.0001},
-                {"clearcoatRoughness", values.clearcoatRoughness, 0.0001},
-                {"roughness", roughness, 0.0001},
-                {"metalness", values.metalness, 0.01}};
-    for (const auto& m : made)
-      layer.insert(QLatin1String(m.key), std::fabs(m.value) > m.threshold ? scalar(m.value) : defaultChannelValue());
-    layer.insert(QStringLiteral("emissiveColor"), values.emissive.lightness() != 0 ? colorChannelValue(values.emissive)
-                                                                                   : defaultChannelValue());
-    layer.insert(QStringLiteral("normal"), normalMap.isEmpty()
-                                             ? defaultChannelValue()
-                                             : textureChannelValue(normalMap, QVector2D(1, 1), QVector2D(0, 0)));
-    layer.insert(QStringLiteral("shaderType"), chosen.shaderType);
-    layer.insert(QStringLiteral("shaderTags"), chosen.shaderTags);
+    const QJsonObject layer =
+      newMaterialLayer(record->layerCount() > 0 ? record->surfaceLayer(0) : defaultSurfaceLayer(), stored);
     if (record->layerCount() > 0)
       record->setSurfaceLayer(0, layer);
     else
       record->appendLayer(layer);
     record->setDisplayName(name);
-    record->saveToDatabase();
   }
-  const OdDbMaterialPtr material = record->dbMaterial();
-  return material.isNull() ? OdDbObjectId() : material->objectId();
+  record->saveToDatabase();
+  return idOf(*record);
 }
 } // namespace kvnMaterialCreation

@@ -47,6 +47,11 @@ struct Template
 Template newMaterialTemplate(const QString& opacityMap, float opacity, double metalness, const QString& specularMap,
                              const QColor& specular);
 
+// The base layer of a found material and of a new one, from values whose
+// maps are the texts to store (the normal map is stored as it is).
+QJsonObject foundMaterialLayer(QJsonObject layer, const PlainMaterial& values);
+QJsonObject newMaterialLayer(QJsonObject layer, const PlainMaterial& values);
+
 // The material's id; null without a drawing or when the record has no
 // drawing material. The service answers the lookups and makes the records.
 OdDbObjectId createMaterial(IkvnPhysicsMaterialsModule& service, OdDbDatabase* pDb, const QString& name,
