@@ -52,6 +52,7 @@ int kvnFuzzMaterialRecord(const uint8_t* data, size_t size);
 int kvnFuzzTgaImage(const uint8_t* data, size_t size);
 int kvnFuzzMaterialXData(const uint8_t* data, size_t size);
 int kvnFuzzMaterialInfo(const uint8_t* data, size_t size);
+int kvnFuzzLegacyMaterial(const uint8_t* data, size_t size);
 int kvnFuzzLegacyQln(const uint8_t* data, size_t size);
 int kvnFuzzXBlockInfo(const uint8_t* data, size_t size);
 int kvnFuzzGenerationSettings(const uint8_t* data, size_t size);

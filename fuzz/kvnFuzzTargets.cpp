@@ -99,6 +99,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"modelpackage", &kvnFuzzModelPackage},
     {"renderpackage", &kvnFuzzRenderPackage},
     {"materialinfo", &kvnFuzzMaterialInfo},
+    {"legacymaterial", &kvnFuzzLegacyMaterial},
     {"objmesh", &kvnFuzzObjMesh},
     {"previewmaterial", &kvnFuzzPreviewMaterial},
     {"previewimage", &kvnFuzzPreviewImage},
