@@ -170,7 +170,6 @@ void convertParamValue(const QString& name, const QDomElement& e, Value& value, 
   (void)name;
   const QDomNodeList children = e.childNodes();
   const int count = children.count();
-  const QString text = e.text();
   if (count == 3)
   {
     const float x = textOf(children.item(0)).toFloat();
@@ -188,8 +187,8 @@ void convertParamValue(const QString& name, const QDomElement& e, Value& value, 
   if (count > 3)
   {
     const QDomElement first = children.item(0).toElement();
-    value = textureChannelValue(first.tagName() == QLatin1String("fileName") ? first.text() : text, QVector2D(1, 1),
-                                QVector2D(0, 0));
+    value = textureChannelValue(first.tagName() == QLatin1String("fileName") ? first.text() : e.text(),
+                                QVector2D(1, 1), QVector2D(0, 0));
     return;
   }
   const QDomElement list = findList(e);
@@ -211,6 +210,7 @@ void convertParamValue(const QString& name, const QDomElement& e, Value& value, 
     }
     return;
   }
+  const QString text = e.text();
   if (isNumericText(text))
     value = scalar(text.toFloat());
   else
@@ -380,8 +380,14 @@ Conversion convertDocument(const QByteArray& bytes, const QJsonObject& start,
     {QStringLiteral("SpecularColor"), "specularColor"},
     {QStringLiteral("Roughness"), "roughness"},
   };
+  const QLatin1String grazing("GrazingReflectivity");
   for (auto it = parameters.begin(); it != parameters.end(); ++it)
   {
+    const QString& name = it.key();
+    // Parameters of no channel change nothing: their textures are not looked for.
+    const auto channel = channels.constFind(name);
+    if (channel == channels.constEnd() && name != grazing)
+      continue;
     Value& value = it.value();
     if (resolve)
       resolve(value);
@@ -396,8 +402,7 @@ Conversion convertDocument(const QByteArray& bytes, const QJsonObject& start,
       if (std::sqrt(length) <= kTiny)
         continue;
     }
-    const QString& name = it.key();
-    if (name == QLatin1String("GrazingReflectivity"))
+    if (name == grazing)
     {
       QJsonObject specular = layer.value(QLatin1String("specularColor")).toObject();
       const double factor = element(value, 3);
@@ -407,9 +412,6 @@ Conversion convertDocument(const QByteArray& bytes, const QJsonObject& start,
       layer.insert(QStringLiteral("specularColor"), specular);
       continue;
     }
-    const auto channel = channels.constFind(name);
-    if (channel == channels.constEnd())
-      continue;
     layer.insert(QLatin1String(channel.value()), value);
     if (name == QLatin1String("ClearCoat") || name == QLatin1String("Coat") || name == QLatin1String("Paint"))
       kind.shaderTags = QLatin1String(kClearCoatTag);
