@@ -54,6 +54,7 @@ int kvnFuzzMaterialXData(const uint8_t* data, size_t size);
 int kvnFuzzMaterialInfo(const uint8_t* data, size_t size);
 int kvnFuzzGalleryInfo(const uint8_t* data, size_t size);
 int kvnFuzzGalleryPayload(const uint8_t* data, size_t size);
+int kvnFuzzLegacyMaterial(const uint8_t* data, size_t size);
 int kvnFuzzLegacyQln(const uint8_t* data, size_t size);
 int kvnFuzzXBlockInfo(const uint8_t* data, size_t size);
 int kvnFuzzGenerationSettings(const uint8_t* data, size_t size);

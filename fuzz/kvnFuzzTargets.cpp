@@ -101,6 +101,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"materialinfo", &kvnFuzzMaterialInfo},
     {"galleryinfo", &kvnFuzzGalleryInfo},
     {"gallerypayload", &kvnFuzzGalleryPayload},
+    {"legacymaterial", &kvnFuzzLegacyMaterial},
     {"objmesh", &kvnFuzzObjMesh},
     {"previewmaterial", &kvnFuzzPreviewMaterial},
     {"previewimage", &kvnFuzzPreviewImage},

@@ -5,7 +5,7 @@
 // previews asked of it, and a physics renderer that is present (and active
 // when asked) with a pick notifier and a default-thumbnail switch.
 #include "IkvnPhysicsMaterialsModule.h"
-#include "IkvnPhysicsRenderModule.h"
+#include "kvnFakePhysicsRender.h"
 
 #include <QImage>
 #include <QObject>
@@ -75,48 +75,14 @@ signals:
   void onEntityPicked(const QString requestId, const QString entity, const QString material);
 };
 
-class kvnTestPhysicsRender : public QObject, public IkvnPhysicsRenderModule
+class kvnTestPhysicsRender : public kvnFakePhysicsRender
 {
-  Q_OBJECT
-  Q_INTERFACES(IkvnPhysicsRenderModule)
-
 public:
   bool active = false;
   QWidget* widget = nullptr;
   kvnTestPickNotifier notifier;
 
   QPixmap loadImage(const QString& path) const override { return QPixmap(path); }
-  void setRendererLanguage(const QString&) override {}
-  void suspendSessionDbReactors() override {}
-  void resumeSessionDbReactors() override {}
-  QString renderSceneFileName(OdRxObject*) const override { return QString(); }
-  int viewRepresentationType() const override { return 0; }
-  void setProductionMode(bool, bool, bool) override {}
-  void setRenderSetting(const QString&, const QVariant&, bool, bool) override {}
-  bool isRenderReady() const override { return false; }
-  QString renderError() const override { return QString(); }
-  bool renderImageToFile(const QString&, int) override { return false; }
-  bool saveCurrentImage(const QString&, int) override { return false; }
-  QJsonObject* renderSettings() override { return nullptr; }
-  void applyRenderSettings() override {}
-  void beginSceneSettingsChange() override {}
-  QJsonObject* currentSceneSettings() override { return nullptr; }
-  void endSceneSettingsChange() override {}
-  QJsonObject* imageProductionSettings() override { return nullptr; }
-  QJsonObject* animationProductionSettings() override { return nullptr; }
-  OdUInt32 currentScene(OdRxObject*) const override { return 0; }
-  void setCurrentScene(OdRxObject*, OdUInt32) override {}
-  bool isFrameComplete() const override { return false; }
-  int progressCount() const override { return 0; }
-  bool renderMaterialFromXML(OdRxObject*, const QString&, OdDbObjectId&, bool, const QMap<QString, QString>&) override
-  {
-    return false;
-  }
-  bool buildMaterial(OdRxObject*, const QString&, OdDbObjectId*, bool, const QMap<QString, QString>&) override
-  {
-    return false;
-  }
-  QMap<QString, QString> prepareMaps(const QString&, const QString&) override { return {}; }
   bool isActive() const override { return active; }
   QWidget* renderWidget() override { return widget; }
   QObject* pickNotifier() override { return &notifier; }

@@ -4,6 +4,7 @@
 #include "kvnMaterialStudioModule.h"
 #include "kvnMaterialsGalleryWidget.h"
 
+#include "kvnMaterialsPhysicsRender.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnGalleryTestDoubles.h"
 #include "kvnModuleTest.h"
@@ -17,9 +18,14 @@
 #include "OdRxDynamicLinker.h"
 
 #include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <future>
 
 namespace
 {
@@ -50,19 +56,7 @@ public slots:
 
 namespace
 {
-// A physics renderer whose images are all 7 by 5, recording what it loads.
-class Renderer : public kvnTestPhysicsRender
-{
-public:
-  mutable QStringList loaded;
-  QPixmap loadImage(const QString& path) const override
-  {
-    loaded << path;
-    QPixmap pixmap(7, 5);
-    pixmap.fill(Qt::green);
-    return pixmap;
-  }
-};
+using Renderer = kvnMaterialsPhysicsRender;
 
 const OdChar* const kModule = OD_T("kvnMaterialStudio");
 const char* const kCommands[] = {"materials",      "applymaterial",  "replacematerial", "applymaterialtowhole",
@@ -354,5 +348,51 @@ TEST_F(MaterialStudioModuleTest, TheServiceHandsOutRecordsAndLeavesNoReactorOnIt
   unloadModules();
   // The drawing outlives the module: its changes reach no reactor of it.
   OdDbMaterial::cast(id.openObject(OdDb::kForWrite).get())->setDescription(OD_T("changed"));
+  app()->drawingIdentities.remove(pDb.get());
+}
+
+TEST_F(MaterialStudioModuleTest, TheServiceConvertsLegacyMaterialsAndAnswersPendingImportsAtUnload)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  app()->settings().setValue(QStringLiteral("Tavisto/Contents"), dir.path());
+  const QString stem = dir.filePath(QStringLiteral("Materials/Wood/Oak"));
+  QDir().mkpath(QFileInfo(stem).absolutePath());
+  QFile xml(stem + QStringLiteral(".xml"));
+  ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+  xml.write("<material><base><definitionName><string>Polished Gold</string></definitionName>"
+            "<Interface><paramCount>0</paramCount></Interface></base></material>");
+  xml.close();
+  load();
+  IkvnPhysicsMaterialsModule* service = materials();
+  ASSERT_NE(service, nullptr);
+  EXPECT_FALSE(kvnMaterialStudioModule::Async_RenderMaterialCreation);
+  OdDbDatabasePtr pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
+  app()->drawingIdentities.insert(pDb.get(), OD_T("00000000000000000000000000000000"));
+
+  QString path = stem + QStringLiteral(".xml");
+  OdDbObjectId id;
+  EXPECT_TRUE(service->convertXMLMaterial2Json(path, pDb, &id));
+  EXPECT_FALSE(id.isNull());
+  EXPECT_EQ(service->getExtendedMaterial(stem + QStringLiteral(".jsinfo"))->surfaceLayer(0).value(
+              QStringLiteral("shaderType")).toInt(), 1);
+
+  std::future<OdDbObjectId> done = service->createMaterialFromXML(pDb.get(), path, false, {});
+  QCoreApplication::processEvents();
+  ASSERT_EQ(done.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  EXPECT_EQ(service->getMaterialShaderName(done.get()), QStringLiteral("Metallic"));
+
+  const OdDbObjectId made = service->createMaterial(pDb.get(), QStringLiteral("Glass"), QString(), Qt::white, 0.5f,
+                                                    QString(), false, false, false, false, Qt::black, Qt::black,
+                                                    QString(), QString(), 0.1, 0, 0, 0, QVector2D(1, 1),
+                                                    QVector2D(0, 0));
+  EXPECT_EQ(service->getMaterialShaderName(made), QStringLiteral("Translucent"));
+
+  std::future<OdDbObjectId> pending = service->createMaterialFromXML(pDb.get(), path, false, {});
+  m_loaded = nullptr;
+  unloadModules();
+  ASSERT_EQ(pending.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  EXPECT_TRUE(pending.get().isNull());
+  QCoreApplication::processEvents();
   app()->drawingIdentities.remove(pDb.get());
 }
