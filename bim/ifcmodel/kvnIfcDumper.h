@@ -46,9 +46,11 @@ typedef OdSmartPtr<kvnIfcDumper> kvnIfcDumperPtr;
 class kvnIfcGeometrySimplifier : public OdGiGeometrySimplifier
 {
 public:
-  // Shells of at least this many vertices are copied in parallel (where the
-  // parallel copy wins in bench/ifcImportBench).
-  static constexpr OdInt32 kParallelCopyThreshold = 1 << 16;
+  // Shells of at least this many vertices are copied in parallel. In
+  // bench/ifcImportBench the parallel copy won at no size up to 4 million
+  // vertices (the copy is bound by memory, and waking the threads costs more),
+  // so the threshold lies beyond any shell met so far.
+  static constexpr OdInt32 kParallelCopyThreshold = 1 << 30;
 
   // Keeps a plain pointer to the collector, which outlives it.
   static OdSharedPtr<kvnIfcGeometrySimplifier> createObject(kvnIfcDumper* context);
