@@ -2,6 +2,7 @@
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
+#include "OdGeExtents3d.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
 
@@ -96,6 +97,42 @@ bool kvnDbIfcReprProxy::subWorldDraw(OdGiWorldDraw* pWd) const
     if (!entity.isNull())
       pWd->geometry().draw(entity.get());
   return true;
+}
+
+OdResult kvnDbIfcReprProxy::subTransformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  OdArray<OdSmartPtr<OdDbEntity>> moved;
+  moved.reserve(m_dbEntities.size());
+  for (const OdSmartPtr<OdDbEntity>& entity : m_dbEntities)
+  {
+    OdDbEntityPtr copy;
+    if (!entity.isNull())
+    {
+      const OdResult res = entity->getTransformedCopy(xform, copy);
+      if (res != eOk)
+        return res;
+    }
+    moved.append(copy);
+  }
+  m_dbEntities = moved;
+  return eOk;
+}
+
+OdResult kvnDbIfcReprProxy::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  OdGeExtents3d all;
+  for (const OdSmartPtr<OdDbEntity>& entity : m_dbEntities)
+  {
+    OdGeExtents3d e;
+    if (!entity.isNull() && entity->getGeomExtents(e) == eOk)
+      all.addExt(e);
+  }
+  if (!all.isValidExtents())
+    return eInvalidExtents;
+  extents = all;
+  return eOk;
 }
 
 void kvnDbIfcReprProxy::dwgOutFields(OdDbDwgFiler* filer) const

@@ -56,6 +56,10 @@ public:
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+  // Moves every held entity, or none when one refuses.
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  // The held entities' extents together; eInvalidExtents without any.
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
 
 private:
   OdString m_ifcClassInstance;

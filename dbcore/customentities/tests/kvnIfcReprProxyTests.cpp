@@ -257,6 +257,26 @@ TEST_F(IfcReprProxyTest, ProxiesInsideProxiesAreReadOnlyToABoundedDepth)
   }
 }
 
+// Plain geometry: it moves with its meshes and has their extents.
+TEST_F(IfcReprProxyTest, ItMovesAndMeasuresLikeItsMeshes)
+{
+  kvnDbIfcReprProxyPtr proxy = wall();
+  OdGeExtents3d box;
+  ASSERT_EQ(proxy->getGeomExtents(box), eOk);
+  EXPECT_EQ(box.minPoint(), OdGePoint3d(0, 0, 0));
+  EXPECT_EQ(box.maxPoint(), OdGePoint3d(5, 2, 2));
+  addToModelSpace(proxy);
+  ASSERT_EQ(proxy->transformBy(OdGeMatrix3d::translation(OdGeVector3d(10, 20, 30))), eOk);
+  ASSERT_EQ(proxy->getGeomExtents(box), eOk);
+  EXPECT_EQ(box.minPoint(), OdGePoint3d(10, 20, 30));
+  EXPECT_EQ(box.maxPoint(), OdGePoint3d(15, 22, 32));
+  OdDbEntityPtr copy = OdDbEntity::cast(proxy->clone());
+  ASSERT_FALSE(copy.isNull());
+  EXPECT_EQ(kvnDbIfcReprProxy::cast(copy)->getDbEntities().size(), 2u);
+  OdGeExtents3d none;
+  EXPECT_EQ(kvnDbIfcReprProxy::createObject()->getGeomExtents(none), eInvalidExtents);
+}
+
 TEST_F(IfcReprProxyTest, ThePaletteShowsEightReadOnlyRowsInOneCategory)
 {
   for (bool filled : {true, false})
