@@ -265,6 +265,7 @@ TEST_F(ImportIfcAdvTest, EveryEndingSaysWhyAndLeavesOnlyTheMaterial)
      "The IFC import needs the material module: nothing was imported.", false},
     {"the service gives no material", {QStringLiteral("importIfcAdv")}, true, 1,
      "The IFC import needs the material module: nothing was imported.", false},
+    {"the prompt cancelled", {QStringLiteral("importIfcAdv")}, true, 0, nullptr, true},
   };
   for (const Case& c : cases)
   {
@@ -276,7 +277,10 @@ TEST_F(ImportIfcAdvTest, EveryEndingSaysWhyAndLeavesOnlyTheMaterial)
     const int before = m_console->history().size();
     m_console->runScript(c.script);
     const QStringList said = m_console->history().mid(before);
-    EXPECT_EQ(said.filter(QString::fromLatin1(c.message)).size(), 1) << said.join(QLatin1Char('\n')).toStdString();
+    if (c.message)
+      EXPECT_EQ(said.filter(QString::fromLatin1(c.message)).size(), 1) << said.join(QLatin1Char('\n')).toStdString();
+    else
+      EXPECT_TRUE(said.filter(QStringLiteral("!")).isEmpty()) << "no message of the import's own";
     EXPECT_TRUE(said.filter(QStringLiteral("Select an IFC file")).isEmpty() == !c.materialMade)
       << "the file is asked for only with a material";
     EXPECT_TRUE(proxiesIn(current()).empty());
