@@ -16,7 +16,8 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbIfcReprProxy, OdDbEntity, DBOBJECT_CONSTR, 23, 0, 30
 
 namespace
 {
-// The least a held entity takes in a record: its class name and its own stamp.
+// The least a held entity takes in a record: a class name that is not empty
+// and the entity's own fields.
 const OdUInt64 kEntityRecordBytes = 8;
 
 // How deep proxies are being read inside proxies on this thread.
@@ -56,6 +57,8 @@ KVN_PROXY_TEXT(IfcBuildingStoreyName, m_ifcBuildingStoreyName)
 void kvnDbIfcReprProxy::appendDbEntity(OdSmartPtr<OdDbEntity> entity)
 {
   assertWriteEnabled();
+  if (entity.isNull())
+    throw OdError(eNullPtr);
   m_dbEntities.append(entity);
 }
 
@@ -94,8 +97,7 @@ bool kvnDbIfcReprProxy::subWorldDraw(OdGiWorldDraw* pWd) const
 {
   assertReadEnabled();
   for (const OdSmartPtr<OdDbEntity>& entity : m_dbEntities)
-    if (!entity.isNull())
-      pWd->geometry().draw(entity.get());
+    pWd->geometry().draw(entity.get());
   return true;
 }
 
@@ -107,12 +109,9 @@ OdResult kvnDbIfcReprProxy::subTransformBy(const OdGeMatrix3d& xform)
   for (const OdSmartPtr<OdDbEntity>& entity : m_dbEntities)
   {
     OdDbEntityPtr copy;
-    if (!entity.isNull())
-    {
-      const OdResult res = entity->getTransformedCopy(xform, copy);
-      if (res != eOk)
-        return res;
-    }
+    const OdResult res = entity->getTransformedCopy(xform, copy);
+    if (res != eOk)
+      return res;
     moved.append(copy);
   }
   m_dbEntities = moved;
@@ -126,7 +125,7 @@ OdResult kvnDbIfcReprProxy::subGetGeomExtents(OdGeExtents3d& extents) const
   for (const OdSmartPtr<OdDbEntity>& entity : m_dbEntities)
   {
     OdGeExtents3d e;
-    if (!entity.isNull() && entity->getGeomExtents(e) == eOk)
+    if (entity->getGeomExtents(e) == eOk)
       all.addExt(e);
   }
   if (!all.isValidExtents())
@@ -151,11 +150,6 @@ void kvnDbIfcReprProxy::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt32(OdInt32(m_dbEntities.size()));
   for (const OdSmartPtr<OdDbEntity>& entity : m_dbEntities)
   {
-    if (entity.isNull())
-    {
-      filer->wrString(OdString());
-      continue;
-    }
     filer->wrString(entity->isA()->name());
     entity->dwgOutFields(filer);
   }
@@ -187,14 +181,10 @@ OdResult kvnDbIfcReprProxy::dwgInFields(OdDbDwgFiler* filer)
   entities.reserve(OdUInt32(count));
   for (OdInt32 i = 0; i < count; ++i)
   {
+    // Only entity classes are made: the name is looked up before anything is
+    // created. Every slot holds an entity (an empty name has no record of its own).
     const OdString name = filer->rdString();
-    if (name.isEmpty())
-    {
-      entities.append(OdSmartPtr<OdDbEntity>());
-      continue;
-    }
-    // Only entity classes are made: the name is looked up before anything is created.
-    OdRxClass* cls = odrxGetClass(name);
+    OdRxClass* cls = name.isEmpty() ? nullptr : odrxGetClass(name);
     if (!cls || !entityClass || !cls->isDerivedFrom(entityClass))
       return eNotThatKindOfClass;
     OdSmartPtr<OdDbEntity> entity = OdDbEntity::cast(cls->create());

@@ -40,7 +40,7 @@ public:
   OdString getIfcBuildingName() const;
   OdString getIfcBuildingStoreyName() const;
 
-  // Appended at the end; the proxy keeps its own reference.
+  // Appended at the end; the proxy keeps its own reference. eNullPtr thrown for null.
   void appendDbEntity(OdSmartPtr<OdDbEntity> entity);
   OdArray<OdSmartPtr<OdDbEntity>> getDbEntities() const;
 
@@ -49,8 +49,8 @@ public:
 
   // Read whole or refused, the proxy keeping what it held: eInvalidDrawing for
   // a stamp it does not know, eInvalidInput for a count the record cannot hold
-  // or proxies nested too deep, eNotThatKindOfClass for a class that is
-  // unknown or no entity, a held entity's own refusal.
+  // or proxies nested too deep, eNotThatKindOfClass for a class name that is
+  // empty, unknown or no entity's, a held entity's own refusal.
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
 

@@ -198,6 +198,13 @@ TEST_F(IfcReprProxyTest, DamagedRecordsAreRefusedAndTheProxyKeepsWhatItHeld)
        f->wrInt64(0);
      }),
      eNotThatKindOfClass},
+    // Slots of empty names cost less than the bound allows for, so a record
+    // of them read once would not read again once written without its tail.
+    {"an empty class name", withCount(1, [](OdDbDwgFiler* f) {
+       f->wrString(OdString());
+       f->wrInt64(0);
+     }),
+     eNotThatKindOfClass},
     {"a class that is no entity", withCount(1, [](OdDbDwgFiler* f) {
        f->wrString(OD_T("OdDbDictionary"));
        f->wrInt64(0);
@@ -275,6 +282,7 @@ TEST_F(IfcReprProxyTest, ItMovesAndMeasuresLikeItsMeshes)
   EXPECT_EQ(kvnDbIfcReprProxy::cast(copy)->getDbEntities().size(), 2u);
   OdGeExtents3d none;
   EXPECT_EQ(kvnDbIfcReprProxy::createObject()->getGeomExtents(none), eInvalidExtents);
+  EXPECT_THROW(proxy->appendDbEntity(OdDbEntityPtr()), OdError);
 }
 
 TEST_F(IfcReprProxyTest, ThePaletteShowsEightReadOnlyRowsInOneCategory)
