@@ -97,6 +97,7 @@ int kvnFuzzFbxWrapper(const uint8_t* data, size_t size);
 int kvnFuzzBim(const uint8_t* data, size_t size);
 int kvnFuzzIfcReprInstance(const uint8_t* data, size_t size);
 int kvnFuzzIfcProjectInstance(const uint8_t* data, size_t size);
+int kvnFuzzIfcReprProxy(const uint8_t* data, size_t size);
 int kvnFuzzRenderLinkSegment(const uint8_t* data, size_t size);
 int kvnFuzzViewerProtocol(const uint8_t* data, size_t size);
 int kvnFuzzViewerFrame(const uint8_t* data, size_t size);

@@ -533,6 +533,8 @@ int main(int argc, char** argv)
     put("ifcreprinstance", seed.first, seed.second);
   for (const auto& seed : kvnFuzzIfcProjectInstanceSeeds())
     put("ifcprojectinstance", seed.first, seed.second);
+  for (const auto& seed : kvnFuzzIfcReprProxySeeds())
+    put("ifcreprproxy", seed.first, seed.second);
   // Render-link segments: two records ("INIT" and a thumbnail request), the
   // start of a split message, a following piece, and a map reply alone.
   {

@@ -73,6 +73,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"bim", &kvnFuzzBim},
     {"ifcreprinstance", &kvnFuzzIfcReprInstance},
     {"ifcprojectinstance", &kvnFuzzIfcProjectInstance},
+    {"ifcreprproxy", &kvnFuzzIfcReprProxy},
     {"renderlinksegment", &kvnFuzzRenderLinkSegment},
     {"viewerprotocol", &kvnFuzzViewerProtocol},
     {"viewerframe", &kvnFuzzViewerFrame},

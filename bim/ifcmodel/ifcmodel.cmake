@@ -23,3 +23,14 @@ if(TARGET kvnIfcModelTests)
   target_include_directories(kvnIfcModelTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
     ${CMAKE_SOURCE_DIR}/platform/ifc/tests)
 endif()
+
+# The advanced IFC import: its collector, shell simplifier and capturing device.
+find_package(OpenMP REQUIRED)
+target_sources(kvnBimKit PRIVATE ${bim_ifcmodel_dir}/kvnIfcDumper.h ${bim_ifcmodel_dir}/kvnIfcDumper.cpp
+  ${bim_ifcmodel_dir}/kvnIfcVectorizeDevice.h ${bim_ifcmodel_dir}/kvnIfcVectorizeDevice.cpp)
+target_link_libraries(kvnBimKit PRIVATE OpenMP::OpenMP_CXX)
+kvn_add_test(kvnIfcAdvImportTests SOURCES ${bim_ifcmodel_dir}/tests/kvnIfcAdvImportTests.cpp LIBS kvnBimKit)
+if(TARGET kvnIfcAdvImportTests)
+  target_include_directories(kvnIfcAdvImportTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/platform/ifc/tests)
+endif()

@@ -220,11 +220,11 @@ TEST_F(BimModuleTest, TheEntryPointsCastsAndVersion)
   EXPECT_EQ(m_bim->getBimDockWidget(), nullptr);
 }
 
-// The four IFC commands are known at the console and say they are not there yet.
+// The IFC commands not built yet are known at the console and say they are not there yet.
 TEST_F(BimModuleTest, TheIfcCommandsSayTheyAreNotAvailableYet)
 {
   m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
-  for (const char* name : {"importIfcAdv", "exportIfc", "ifc_load", "ifc_merge"})
+  for (const char* name : {"exportIfc", "ifc_load", "ifc_merge"})
   {
     SCOPED_TRACE(name);
     OdEdCommandPtr command = odedRegCmds()->lookupCmd(OdString(name));
