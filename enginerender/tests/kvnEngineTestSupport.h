@@ -18,6 +18,7 @@
 
 #include "OdRxClass.h"
 #include "OdRxObjectImpl.h"
+#include "OdStaticRxObject.h"
 
 #include <QCursor>
 #include <QStringList>
@@ -45,6 +46,16 @@ public:
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
 };
 typedef OdSmartPtr<kvnEngineTestShell> kvnEngineTestShellPtr;
+
+// The engine module object without its module machinery, for the service
+// operations (register it as "kvn.IUnrealRender" where a caller looks it up).
+class kvnTestEngineModule : public kvnEngineRender
+{
+public:
+  void* sysData() override { return nullptr; }
+  void deleteModuleObject() override {}
+  OdString moduleName() const override { return OD_T("kvnEngineRender"); }
+};
 
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
