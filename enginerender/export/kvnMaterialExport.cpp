@@ -8,6 +8,7 @@
 #include "kvnEngineRender.h"
 
 #include "IkvnApplication.h"
+#include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
 #include "kvnObjectReferences.h"
@@ -367,6 +368,24 @@ bool isSafeMaterialMapsName(const QString& name)
   return true;
 }
 
+namespace {
+
+// The identity names a drawing the console has open.
+bool isOpenDrawing(IkvnApplication* app, const QString& identity)
+{
+  if (!app->databaseFromReference(identity).isNull())
+    return true;
+  QList<OdDbDatabase*> open;
+  if (IkvnConsole* console = kvnFindService<IkvnConsole>())
+    console->openDatabases(open);
+  for (OdDbDatabase* db : open)
+    if (db && engineReference(db->getModelSpaceId()).startsWith(identity + QLatin1Char('_')))
+      return true;
+  return false;
+}
+
+} // namespace
+
 // Session --------------------------------------------------------------------------------------
 
 bool kvnDbUnrealRenderSession::sendMaterial(OdDbObject* object)
@@ -538,7 +557,7 @@ void kvnDbUnrealRenderSession::requestMaterialMaps(int width, int height, const 
         IkvnApplication* app = getApplication();
         const int cut = material.indexOf(QLatin1Char('_'));
         const QString database = cut < 0 ? material : material.left(cut);
-        if (!app || app->databaseFromReference(database).isNull())
+        if (!app || !isOpenDrawing(app, database))
         {
           qDebug().noquote() << "Material maps are not asked for a material of no open drawing:" << material;
           return;
