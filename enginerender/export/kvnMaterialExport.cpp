@@ -450,29 +450,27 @@ QString kvnDbUnrealRenderSession::ensureMaterialSent(const QString& reference)
 {
   if (reference.isEmpty() || isKnown(reference, QString()))
     return reference;
-  const OdDbObjectId id = kvnEngineRender::string2ObjectId(reference);
-  if (!id.isNull())
-  {
-    OdDbObjectPtr object = id.openObject();
-    if (object.get())
-    {
-      if (!OdDbMaterial::cast(object.get()).get())
-        throw OdError_NotThatKindOfClass(object->isA(), OdDbMaterial::desc());
-      sendMaterial(object.get());
-      return reference;
-    }
-  }
-  const OdDbObjectId erased = anyObjectOfReference(reference, m_database.get());
-  if (id.isNull() && !(erased.isValid() && erased.isErased()))
+  OdDbObjectId id = kvnEngineRender::string2ObjectId(reference);
+  if (id.isNull())
+    id = anyObjectOfReference(reference, m_database.get());
+  if (id.isNull())
     return reference;
+  OdDbObjectPtr object = id.isErased() ? OdDbObjectPtr() : id.openObject();
+  if (object.get())
+  {
+    if (!OdDbMaterial::cast(object.get()).get())
+      throw OdError_NotThatKindOfClass(object->isA(), OdDbMaterial::desc());
+    sendMaterial(object.get());
+    return reference;
+  }
   // An erased material: the drawing's global one stands in.
   const OdDbObjectId globalId = m_database->globalMaterialId();
   const QString global = engineReference(globalId);
   if (!(isKnown(global, QString()) && m_sender && m_sender->isEntityValid(global, QString())))
   {
-    OdDbObjectPtr object = globalId.openObject();
-    if (object.get())
-      sendMaterial(object.get());
+    OdDbObjectPtr material = globalId.openObject();
+    if (material.get())
+      sendMaterial(material.get());
   }
   return global;
 }
