@@ -332,3 +332,23 @@ TEST_F(MaterialSessionTest, AMapsRequestGoesToTheMaterialsOnlyForAnOpenDrawingsE
   app()->unregisterService(QStringLiteral("kvn.IProjMan"), &projects);
 }
 
+
+TEST_F(MaterialSessionTest, AnEditedMaterialIsSentAgainAndANewOneAtOnce)
+{
+  const OdDbObjectId red = material(OD_T("Red"), QJsonObject{{"diffuseColor", value(1, 0, 0, 1)}});
+  startViewers = true;
+  newSession();
+  session->endTransaction(false);
+  session->deliverViewerWindow(1);
+  session->attachReactor();
+  link()->calls.clear();
+  {
+    OdDbMaterialPtr m = red.safeOpenObject(OdDb::kForWrite);
+    m->setDescription(OD_T("edited in the gallery"));
+  }
+  EXPECT_EQ(link()->callsStarting(QStringLiteral("removeEntity ") + engineReference(red) + QLatin1Char('|')).size(), 1);
+  EXPECT_EQ(sends(red), 1);
+  const OdDbObjectId blue = material(OD_T("Blue"), QJsonObject{{"diffuseColor", value(0, 0, 1, 1)}});
+  EXPECT_EQ(sends(blue), 1);
+  session->detachReactor();
+}
