@@ -6,7 +6,8 @@
 //      deferrals (no later draw: the session has no widget);
 //  (b) the plain walk over the same blocks that only compares layer ids;
 //  (c) 10,000 single objectModified calls (removal and deferral each);
-//  (d) the same number of registry lookups plus the link's removal alone.
+//  (d) the same number of registry lookups (the entity's and its parent's
+//      references formed, the registry asked) plus the link's removal alone.
 //   build/bench/engineSyncBench [--benchmark_filter=...]
 #include "kvnDbUnrealRenderSession.h"
 #include "kvnEngineFakes.h"
@@ -53,6 +54,9 @@ public:
   void beginTransaction(const char*) override {}
   void endTransaction(bool) override {}
   void sendConsoleCommand(const QString&) override {}
+  void requestRenderExit() override {}
+  void clearSession() override {}
+  void sendMessage(const char*, const void*, int) override {}
 };
 
 struct Site
@@ -62,7 +66,6 @@ struct Site
   OdDbObjectId trees;
   std::vector<OdDbObjectId> onLayer;  // the faces on "Trees"
   std::vector<OdDbObjectId> modified; // 10,000 faces for the single changes
-  QStringList references, parents;    // of modified
   QString space;
   kvnFakeConsole console;
   kvnEngineViewSystem views;
@@ -124,20 +127,18 @@ struct Site
     kvnDbUnrealRenderSession::senderFactory() = [](kvnDbUnrealRenderSession* s, const wchar_t* folder, int id) {
       return new CountingSender(s, folder, id);
     };
+    // No full export at the start: the view shows another renderer until the session stands.
+    views.view.renderer = QStringLiteral("Drawing");
     session = OdRxObjectImpl<kvnDbUnrealRenderSession>::createObject();
     session->initialize(db.get());
     session->endTransaction(false);
+    views.view.renderer = QStringLiteral("UnrealRender");
     space = engineReference(db->getModelSpaceId());
     // The registry holds every entity.
     kvnTestApplication::instance()->walkBlockEntities(db->getModelSpaceId(),
         [this](OdDbEntity* e, const OdGeMatrix3d&, bool&) {
           session->m_entityParents.insert(engineReference(e), QStringList{space});
         }, false);
-    for (const OdDbObjectId& id : modified)
-    {
-      references << engineReference(id);
-      parents << space;
-    }
   }
   CountingSender* link() const { return static_cast<CountingSender*>(session->m_sender); }
   // The entries the last run took out go back, the pending set empties.
@@ -214,17 +215,23 @@ void BM_SingleModifications(benchmark::State& state)
 void BM_RegistryLookupsAndLinkCall(benchmark::State& state)
 {
   Site& s = site();
+  std::vector<OdDbObjectPtr> objects;
+  for (const OdDbObjectId& id : s.modified)
+    objects.push_back(id.openObject());
   long long known = 0;
   for (auto _ : state)
   {
-    for (int i = 0; i < s.references.size(); ++i)
+    // A lookup by entity forms its key and its parent's first, as every caller must.
+    for (const OdDbObjectPtr& object : objects)
     {
-      known += s.session->isKnown(s.references[i], s.parents[i]);
-      s.link()->removeEntity(s.references[i].toUtf8().constData(), s.parents[i].toUtf8().constData(), false, true);
+      const QString reference = engineReference(object.get());
+      const QString parent = engineReference(object->ownerId());
+      known += s.session->isKnown(reference, parent);
+      s.link()->removeEntity(reference.toUtf8().constData(), parent.toUtf8().constData(), false, true);
     }
     benchmark::DoNotOptimize(known);
   }
-  state.counters["calls"] = double(s.references.size());
+  state.counters["calls"] = double(objects.size());
 }
 
 BENCHMARK(BM_LayerSwitch)->Unit(benchmark::kMillisecond)->Iterations(5);

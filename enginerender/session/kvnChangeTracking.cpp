@@ -175,7 +175,9 @@ void kvnDbUnrealRenderSession::updateEntity(OdDbObject* object, bool modified)
         updateEntity(block, true);
   }
   kvnUnrealRenderGsView* view = activeView();
-  if (view && !isDrawingPossible())
+  // Asked once: nothing below changes whether drawing is possible.
+  const bool possible = isDrawingPossible();
+  if (view && !possible)
   {
     removeFromViewer(object->objectId(), parentIdOf(object), modified);
     view->defer(object->objectId());
@@ -205,8 +207,8 @@ void kvnDbUnrealRenderSession::updateEntity(OdDbObject* object, bool modified)
     removeFromViewer(target->objectId(), parentIdOf(target), modified);
   if (!view || !modified)
     return;
-  if (isDrawingPossible() && !kindOf<kvnDbAssetsSpawner>(target) && m_viewerWindow && !m_layoutHelper.isNull() &&
-      !m_database.isNull() && isActive())
+  if (possible && !kindOf<kvnDbAssetsSpawner>(target) && m_viewerWindow && !m_layoutHelper.isNull() &&
+      !m_database.isNull())
     drawNow(target);
   else
     view->defer(target->objectId());
