@@ -194,3 +194,61 @@ TEST(SpawnGroupName, ComponentsLoseTheirSeparatorsAndEmptyIdsGiveTheSpawner)
   EXPECT_EQ(spawnGroupName("S", ""), QStringLiteral("S"));
   EXPECT_EQ(spawnGroupName("", "C"), QString());
 }
+
+TEST_F(AssetExportTest, AnXBlockGoesAgainOnlyWhenItsNavigationDefinitionChangesExceptInRemoteMode)
+{
+  auto drawingAt = [this](const QString& name) {
+    OdDbDatabasePtr drawing = m_runtime->services().createDatabase(true, OdDb::kMetric);
+    const QString path = dir.filePath(name);
+    drawing->writeFile(OdString::fromQString(path));
+    return path;
+  };
+  const QString first = drawingAt(QStringLiteral("oak.dwg")), second = drawingAt(QStringLiteral("elm.dwg"));
+  const OdDbObjectId oak = xblock(first);
+  live();
+  session->attachReactor();
+  auto move = [](const OdDbObjectId& id) {
+    OdDbEntityPtr(id.safeOpenObject(OdDb::kForWrite))->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)));
+  };
+  // Held by the viewer (its drawings are empty, so it drew nothing of its own).
+  const QString space = ref(m_pDb->getModelSpaceId());
+  auto removals = [this, oak, space] {
+    session->registerEntity(ref(oak), space);
+    return link()->callsStarting(QStringLiteral("removeEntity ") + ref(oak) + "|").size();
+  };
+  removals();
+  link()->calls.clear();
+  move(oak);
+  EXPECT_EQ(removals(), 0) << "the first change only records the definition";
+  move(oak);
+  EXPECT_EQ(removals(), 0) << "the same definition";
+  {
+    kvnDbXBlockPtr block = oak.safeOpenObject(OdDb::kForWrite);
+    block->setStoredSubObjectPath(kvnDbXBlock::kNavigation3D, OdString::fromQString(second), OdString());
+    block->getInstanceForRepresentation(kvnDbXBlock::kNavigation3D, false, false);
+  }
+  move(oak);
+  EXPECT_EQ(removals(), 1) << "a new navigation definition";
+  app()->remoteMode = true;
+  move(oak);
+  EXPECT_EQ(removals(), 2) << "remote mode has no xBlock rule";
+  app()->remoteMode = false;
+  session->detachReactor();
+}
+
+TEST_F(AssetExportTest, ARepresentationInstanceTheViewerHoldsUnderItsXBlockSendsNothing)
+{
+  const OdDbObjectId oak = xblock(QStringLiteral("Pak:Trees.pak:Oak"));
+  live();
+  session->attachReactor();
+  OdDbObjectId instance;
+  {
+    kvnDbXBlockPtr block = oak.safeOpenObject();
+    instance = block->getInstanceForRepresentation(kvnDbXBlock::kNavigation3D, false, false)->objectId();
+  }
+  ASSERT_TRUE(session->isKnown(ref(instance), ref(oak)));
+  link()->calls.clear();
+  OdDbEntityPtr(instance.safeOpenObject(OdDb::kForWrite))->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 1, 0)));
+  EXPECT_TRUE(link()->calls.filter(QStringLiteral("removeEntity")).isEmpty());
+  session->detachReactor();
+}
