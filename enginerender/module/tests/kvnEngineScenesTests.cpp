@@ -260,3 +260,14 @@ TEST_F(EngineServiceTest, CameraModeSendsTheTypeAndSwitchesTheWidgetsNavigation)
 }
 
 #include "kvnEngineScenesTests.moc"
+
+TEST_F(EngineServiceTest, TheSceneMarkerIsKeptThroughSaveAndOpen)
+{
+  module.setCurrentScene(m_pDb, 42);
+  QTemporaryDir folder;
+  const OdString path = OdString::fromQString(folder.filePath(QStringLiteral("site.dwg")));
+  m_pDb->writeFile(path);
+  OdDbDatabasePtr read = m_runtime->services().readFile(path);
+  ASSERT_FALSE(read.isNull());
+  EXPECT_EQ(module.currentScene(read), 42);
+}
