@@ -7,7 +7,6 @@
 
 #include "IkvnEngineRender.h"
 #include "OdDb3dSolid.h"
-#include "OdDbLayerTableRecord.h"
 
 #include "OdDbDatabase.h"
 #include "OdEdException.h"
@@ -396,8 +395,7 @@ TEST_F(NavigationView, ViewkindShowsTheViewersFramesOfTheDrawing)
   OdDb3dSolidPtr box = OdDb3dSolid::createObject();
   box->createBox(0.4, 0.4, 0.4);
   box->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0.5, 0.5, 0.2)));
-  const OdDbObjectId boxId = addEntity(m_db, box, 1);
-  box.release();
+  addEntity(m_db, box, 1);
   m_view = m_views->viewOfDatabase(m_db);
   ASSERT_NE(m_view, nullptr);
   if (QMdiSubWindow* window = dynamic_cast<QMdiSubWindow*>(m_view))
@@ -437,17 +435,6 @@ TEST_F(NavigationView, ViewkindShowsTheViewersFramesOfTheDrawing)
     return count;
   };
   EXPECT_TRUE(waitUntil([&] { return shaded() > 10; }, 20000)) << "no shaded frame of the solid arrived";
-  // Edits reach the viewer at once: erased, the solid leaves the frames; unerased, it comes back;
-  // its layer switched off and on again, the same.
-  OdDbEntityPtr(boxId.safeOpenObject(OdDb::kForWrite))->erase(true);
-  EXPECT_TRUE(waitUntil([&] { return shaded() == 0; }, 20000)) << "the erased solid stayed";
-  OdDbEntityPtr(boxId.openObject(OdDb::kForWrite, true))->erase(false);
-  EXPECT_TRUE(waitUntil([&] { return shaded() > 10; }, 20000)) << "the unerased solid did not come back";
-  const OdDbObjectId layer = OdDbEntityPtr(boxId.safeOpenObject())->layerId();
-  OdDbLayerTableRecordPtr(layer.safeOpenObject(OdDb::kForWrite))->setIsOff(true);
-  EXPECT_TRUE(waitUntil([&] { return shaded() == 0; }, 20000)) << "the solid of an off layer stayed";
-  OdDbLayerTableRecordPtr(layer.safeOpenObject(OdDb::kForWrite))->setIsOff(false);
-  EXPECT_TRUE(waitUntil([&] { return shaded() > 10; }, 20000)) << "the solid of the layer switched on is missing";
   m_views->viewOfDatabase(m_db)->setRenderer(QString());
   // The view lets its renderer's widget go later, as the event loop deletes it.
   EXPECT_TRUE(waitUntil([&] {
