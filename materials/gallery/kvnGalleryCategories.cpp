@@ -70,11 +70,13 @@ bool parse(const QByteArray& text, const QString& folder, std::vector<Element>& 
     if (path.isEmpty())
       continue;
     Element element;
-    element.path = QDir::cleanPath(QFileInfo(path).isAbsolute() ? path : folder + QLatin1Char('/') + path);
-    // A relative path climbing above the file system's root stays absolute,
-    // so that the record reads back as it is written.
-    if (!QFileInfo(element.path).isAbsolute())
-      element.path.prepend(QLatin1Char('/'));
+    // Absolute means from the file system's root: a name starting with ':'
+    // (a resource path to Qt) is relative to the folder like any other. A
+    // relative path climbing above the root stays absolute, so that the
+    // record reads back as it is written.
+    element.path = QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : folder + QLatin1Char('/') + path);
+    if (!element.path.startsWith(QLatin1Char('/')))
+      element.path = QDir::cleanPath(QLatin1Char('/') + element.path);
     element.displayName = object.value(QLatin1String("displayName")).toString();
     element.description = object.value(QLatin1String("description")).toString();
     element.image = object.value(QLatin1String("image")).toString();
