@@ -19,7 +19,7 @@ kvn_add_test(kvnIfcProjectTests GUI SOURCES ${bim_ifcproject_dir}/tests/kvnDbIfc
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   LIBS kvnTestApplicationMain kvnBimKit kvnRecordingFiler kvnIfcProjectTesting)
 if(TARGET kvnIfcProjectTests)
-  target_include_directories(kvnIfcProjectTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+  target_include_directories(kvnIfcProjectTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/dbcore/polymesh/tests
     ${CMAKE_SOURCE_DIR}/platform/ifc/tests
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
 endif()

@@ -19,7 +19,7 @@ if(KVN_BUILD_TESTS)
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore kvnTestSupport)
   if(TARGET kvnCustomEntitiesTests)
-    target_include_directories(kvnCustomEntitiesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    target_include_directories(kvnCustomEntitiesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/dbcore/polymesh/tests
       ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${customentities_dir}/tests)
     add_dependencies(kvnCustomEntitiesTests kvnViewSystem)
   endif()

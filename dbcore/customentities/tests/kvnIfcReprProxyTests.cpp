@@ -2,6 +2,7 @@
 // filer, both record stamps, damaged records refused with the proxy kept as
 // it was, its drawing, its palette rows and its debug dump.
 #include "kvnCustomEntitiesFixture.h"
+#include "kvnPolyMeshBox.h"
 
 #include "OdDbXmlPropIfcReprProxy.h"
 #include "kvnDbIfcReprProxy.h"
@@ -39,21 +40,7 @@ protected:
 
   static kvnDbPolyMeshPtr box(double x, double size)
   {
-    OdGePoint3dArray points;
-    for (int i = 0; i < 8; ++i)
-      points.append(OdGePoint3d(x + size * (i & 1), size * ((i >> 1) & 1), size * ((i >> 2) & 1)));
-    const OdInt32 quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    OdArray<OdInt32> faces;
-    for (const auto& q : quads)
-    {
-      faces.append(4);
-      for (OdInt32 v : q)
-        faces.append(v);
-    }
-    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-    EXPECT_TRUE(mesh->buildV3(points, faces, 30.0));
-    mesh->setupVisualization(1, false, true, false);
-    return mesh;
+    return kvn::testing::builtBoxMesh(x, size);
   }
 
   kvnDbIfcReprProxyPtr wall()
