@@ -2,9 +2,9 @@
 #define KVN_IFC_DATA_TREE_H
 
 // BIM data trees: the nodes that the BIM panels show (attributes, property
-// sets and their values), the collectors that ask a drawing entity to fill
-// them and a read-only Qt model over a tree. The product shapes of the IFC
-// writers are in kvnIfcGeometryWriters.h.
+// sets and their values) and the collectors that ask a drawing entity to fill
+// them. The item model over a tree is kvnBimVisDataTreeModel (bim/panels);
+// the product shapes of the IFC writers are in kvnIfcGeometryWriters.h.
 #include "kvnBimIfcInterfaces.h"
 #include "kvnIfcGeometryWriters.h"
 
@@ -13,7 +13,6 @@
 #include "OdResult.h"
 #include "OdSmartPtr.h"
 
-#include <QAbstractItemModel>
 #include <QString>
 #include <QVariant>
 
@@ -157,20 +156,5 @@ bool collectElementAttrs(const std::shared_ptr<AttribDataNode>& node, unsigned l
 bool collectPSetsAndQSets(const std::shared_ptr<AttribDataNode>& node, unsigned long part, Version version);
 } // namespace ifc
 } // namespace kvn
-
-// A tree of BIM data as a read-only item model with the columns "Name",
-// "Value" and "Type"; the root's children are the top rows.
-class kvnBimVisDataTreeModelHelper
-{
-public:
-  kvnBimVisDataTreeModelHelper();
-  void setDataTree(const std::shared_ptr<kvn::ifc::AttribDataNode>& root);
-  std::shared_ptr<kvn::ifc::AttribDataNode> getDataTree() const { return m_root; }
-  std::shared_ptr<QAbstractItemModel> getModel() const { return m_model; }
-
-private:
-  std::shared_ptr<kvn::ifc::AttribDataNode> m_root;
-  std::shared_ptr<QAbstractItemModel> m_model;
-};
 
 #endif
