@@ -85,53 +85,24 @@ const DisplayTexts& DisplayTexts::get()
   return texts;
 }
 
+std::shared_ptr<AttribDataNode> makePropsDataNodeIfAny(const std::shared_ptr<AttribDataNode>& parent)
+{
+  if (!parent)
+    return nullptr;
+  for (const auto& child : *parent->getChildren())
+    if (child && child->getDataType() == kPropertiesNode)
+      return child;
+  const QString text = QObject::tr("properties");
+  return AttribDataNode::create(text, QString(), text, kPropertiesNode, parent, kVersionUnknown);
+}
+
 void makePSetsNode(std::shared_ptr<AttribDataNode>& out, const std::shared_ptr<AttribDataNode>& parent)
 {
   out.reset();
   if (!parent)
     return;
-  std::shared_ptr<AttribDataNode> properties;
-  for (const auto& child : *parent->getChildren())
-    if (child && child->getDataType() == kPropertiesNode)
-    {
-      properties = child;
-      break;
-    }
-  if (!properties)
-    properties = AttribDataNode::create(QObject::tr("properties"), QString(), QString(), kPropertiesNode, parent,
-                                        kVersionUnknown);
-  out = AttribDataNode::create(QObject::tr("psets"), QString(), QStringLiteral("psets"), kGroupNode, properties,
-                               kVersionUnknown);
-}
-
-namespace
-{
-bool validVersion(Version version) { return version >= kIfc2x3 && version <= kIfc4x3; }
-
-template <class Collect>
-bool collectFromEntity(const std::shared_ptr<AttribDataNode>& node, Version version, Collect collect)
-{
-  if (!node || !validVersion(version) || node->hasDaiInstance())
-    return false;
-  const OdDbObjectId id = node->getDwgId();
-  if (id.isNull() || id.isErased())
-    return false;
-  OdDbObjectPtr object = id.openObject(OdDb::kForRead);
-  IReprItemData* data = object.isNull() ? nullptr : dynamic_cast<IReprItemData*>(object.get());
-  return data && collect(*data);
-}
-} // namespace
-
-bool collectElementAttrs(const std::shared_ptr<AttribDataNode>& node, unsigned long part, Version version)
-{
-  return collectFromEntity(node, version,
-                           [&](IReprItemData& data) { return data.collectElementAttrs(node, part, version); });
-}
-
-bool collectPSetsAndQSets(const std::shared_ptr<AttribDataNode>& node, unsigned long part, Version version)
-{
-  return collectFromEntity(node, version,
-                           [&](IReprItemData& data) { return data.collectPSetsAndQSets(node, part, version); });
+  out = AttribDataNode::create(QObject::tr("psets"), QString(), QStringLiteral("psets"), kGroupNode,
+                               makePropsDataNodeIfAny(parent), kVersionUnknown);
 }
 
 } // namespace ifc
