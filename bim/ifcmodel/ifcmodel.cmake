@@ -11,7 +11,8 @@ target_sources(kvnBimKit PRIVATE
   ${bim_ifcmodel_dir}/kvnIfcGeometryWriters.h ${bim_ifcmodel_dir}/kvnIfcGeometryWriters.cpp
   ${bim_ifcmodel_dir}/kvnIfcBuildingProxyWriters.h ${bim_ifcmodel_dir}/kvnIfcBuildingProxyWriters.cpp
   ${bim_ifcmodel_dir}/kvnIfc4x3Geometry.h ${bim_ifcmodel_dir}/kvnIfc4x3Geometry.cpp
-  ${bim_ifcmodel_dir}/kvnIfcAttribTrees.h ${bim_ifcmodel_dir}/kvnIfcAttribTrees.cpp)
+  ${bim_ifcmodel_dir}/kvnIfcAttribTrees.h ${bim_ifcmodel_dir}/kvnIfcAttribTrees.cpp
+  ${bim_ifcmodel_dir}/kvnIfcSpatialAdders.h ${bim_ifcmodel_dir}/kvnIfcSpatialAdders.cpp)
 target_include_directories(kvnBimKit PUBLIC ${bim_ifcmodel_dir})
 target_link_libraries(kvnBimKit PUBLIC OdGs)
 

@@ -5,7 +5,8 @@ target_sources(kvnBimKit PRIVATE
   ${bim_ifcproject_dir}/kvnDbIfcRepresentationInstance.h ${bim_ifcproject_dir}/kvnDbIfcRepresentationInstance.cpp
   ${bim_ifcproject_dir}/kvnIfcSpatialTree.h ${bim_ifcproject_dir}/kvnIfcSpatialTree.cpp
   ${bim_ifcproject_dir}/kvnIfcRepresentationMesh.h ${bim_ifcproject_dir}/kvnIfcRepresentationMesh.cpp
-  ${bim_ifcproject_dir}/kvnDbIfcProjectInstance.h ${bim_ifcproject_dir}/kvnDbIfcProjectInstance.cpp)
+  ${bim_ifcproject_dir}/kvnDbIfcProjectInstance.h ${bim_ifcproject_dir}/kvnDbIfcProjectInstance.cpp
+  ${bim_ifcproject_dir}/kvnIfcMoveElements.h ${bim_ifcproject_dir}/kvnIfcMoveElements.cpp)
 target_include_directories(kvnBimKit PUBLIC ${bim_ifcproject_dir})
 
 kvn_add_test(kvnIfcProjectTests GUI SOURCES ${bim_ifcproject_dir}/tests/kvnDbIfcRepresentationInstanceTests.cpp

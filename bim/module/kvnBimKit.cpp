@@ -163,19 +163,37 @@ void kvnBimKit::uninitApp()
 // ---- Operations whose features come with their own steps: the failure of
 // "nothing there yet".
 
-void kvnBimKit::removeFromProjectTreeModel(std::shared_ptr<kvnIBimRepresentationNode>, std::function<void()>) {}
+void kvnBimKit::buildVisibilityDock()
+{
+  if (m_browser)
+    return;
+  m_browser = new kvnBimBrowserDock(this);
+  m_browser->setCurrentDatabase(m_currentDb.get());
+  m_visDock = m_browser->build();
+}
 
-void kvnBimKit::resetIfcDataTree() {}
+void kvnBimKit::removeFromProjectTreeModel(std::shared_ptr<kvnIBimRepresentationNode> node,
+                                           std::function<void()> removal)
+{
+  if (m_browser)
+    m_browser->removeFromProjectTreeModel(std::move(node), std::move(removal));
+}
+
+void kvnBimKit::resetIfcDataTree()
+{
+  if (m_browser)
+    m_browser->resetIfcDataTree();
+}
 
 OdSmartPtr<kvnDbIfcProjectInstance> kvnBimKit::getCopyOfDefaultIfcProjectWithIfcEntities()
 {
   return OdSmartPtr<kvnDbIfcProjectInstance>();
 }
 
-OdResult kvnBimKit::projectTreeModelChanged(std::shared_ptr<kvnIBimRepresentationNode>,
-                                            std::shared_ptr<kvnIBimRepresentationNode>)
+OdResult kvnBimKit::projectTreeModelChanged(std::shared_ptr<kvnIBimRepresentationNode> first,
+                                            std::shared_ptr<kvnIBimRepresentationNode> second)
 {
-  return eNullPtr;
+  return m_browser ? m_browser->projectTreeModelChanged(std::move(first), std::move(second)) : eNullPtr;
 }
 
 OdString kvnBimKit::selectVisibilityConfDialog() { return OdString(); }
@@ -192,7 +210,7 @@ void kvnBimKit::representationInstanceVisibilityChanged() {}
 
 std::shared_ptr<kvnIBimRepresentationTree> kvnBimKit::getBimVisDockRepresentationTree()
 {
-  return std::shared_ptr<kvnIBimRepresentationTree>();
+  return m_browser ? m_browser->representationTree() : std::shared_ptr<kvnIBimRepresentationTree>();
 }
 
 OdSmartPtr<kvnDbIfcProjectInstance> kvnBimKit::addIfcProjectInstance(OdDbDatabase*, const OdString&, OdString&)
@@ -284,6 +302,8 @@ void kvnBimKit::setCurrentDwgDb(OdSmartPtr<OdDbDatabase> pDb)
 {
   if (pDb.get() != m_currentDb.get())
     m_currentDb = pDb;
+  if (m_browser)
+    m_browser->setCurrentDatabase(m_currentDb.get());
 }
 
 OdDbObjectId kvnBimKit::ensureStructure(OdDbDatabase* pDb)

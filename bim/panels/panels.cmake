@@ -5,7 +5,8 @@ target_sources(kvnBimKit PRIVATE
   ${bim_panels_dir}/kvnPropertiesTableModel.h ${bim_panels_dir}/kvnPropertiesTableModel.cpp
   ${bim_panels_dir}/kvnTristateDelegate.h ${bim_panels_dir}/kvnTristateDelegate.cpp
   ${bim_panels_dir}/kvnBimVisProjectTreeModel.h ${bim_panels_dir}/kvnBimVisProjectTreeModel.cpp
-  ${bim_panels_dir}/kvnBimVisDataTreeModel.h ${bim_panels_dir}/kvnBimVisDataTreeModel.cpp)
+  ${bim_panels_dir}/kvnBimVisDataTreeModel.h ${bim_panels_dir}/kvnBimVisDataTreeModel.cpp
+  ${bim_panels_dir}/kvnBimBrowserDock.h ${bim_panels_dir}/kvnBimBrowserDock.cpp)
 target_include_directories(kvnBimKit PUBLIC ${bim_panels_dir})
 target_link_libraries(kvnBimKit PUBLIC Qt5::Widgets)
 
@@ -14,7 +15,7 @@ if(KVN_BUILD_TESTS)
 endif()
 kvn_add_test(kvnBimPanelsTests GUI SOURCES ${bim_panels_dir}/tests/kvnPropertiesTableModelTests.cpp
   ${bim_panels_dir}/tests/kvnBimVisProjectTreeModelTests.cpp
-  ${bim_panels_dir}/tests/kvnBimVisDataTreeModelTests.cpp ${bim_panels_dir}/tests/kvnBimPanelsTestFixture.h
+  ${bim_panels_dir}/tests/kvnBimVisDataTreeModelTests.cpp ${bim_panels_dir}/tests/kvnBimBrowserDockTests.cpp ${bim_panels_dir}/tests/kvnBimPanelsTestFixture.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingViewSystem.h

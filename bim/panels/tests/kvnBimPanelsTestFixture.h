@@ -38,7 +38,7 @@ public:
 struct PanelHouse
 {
   ifcfix::Writer w;
-  int project = 0, site = 0, building = 0, storey = 0, bare = 0;
+  int project = 0, site = 0, building = 0, storey = 0, bare = 0, group = 0;
   std::vector<int> walls;
   explicit PanelHouse(const char* schema = "IFC4") : w(schema)
   {
@@ -58,6 +58,9 @@ struct PanelHouse
     std::vector<int> elements = walls;
     elements.push_back(bare);
     w.contain(storey, elements);
+    group = w.add("IFCGROUP(" + w.guid() + ",$,'Outer',$,$)");
+    w.add("IFCRELASSIGNSTOGROUP(" + w.guid() + ",$,$,$," + ifcfix::refs({walls[0], bare}) + ",$," + ifcfix::ref(group) +
+          ")");
   }
 };
 
