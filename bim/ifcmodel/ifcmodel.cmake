@@ -20,6 +20,7 @@ kvn_add_test(kvnIfcModelTests SOURCES ${bim_ifcmodel_dir}/tests/kvnIfcServicesTe
   ${bim_ifcmodel_dir}/tests/kvnIfcCaptureTests.cpp ${bim_ifcmodel_dir}/tests/kvnBimRepresentationTreeTests.cpp
   ${bim_ifcmodel_dir}/tests/kvnIfcModelLookupsTests.cpp ${bim_ifcmodel_dir}/tests/kvnIfcTypesTreeTests.cpp
   ${bim_ifcmodel_dir}/tests/kvnIfcGeometryWritersTests.cpp ${bim_ifcmodel_dir}/tests/kvnIfcAttribTreesTests.cpp
+  ${bim_ifcmodel_dir}/tests/kvnIfcSpatialAddersTests.cpp
   LIBS kvnBimKit kvnIfcCheck)
 if(TARGET kvnIfcModelTests)
   target_include_directories(kvnIfcModelTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests

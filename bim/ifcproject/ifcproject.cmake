@@ -17,6 +17,7 @@ kvn_add_test(kvnIfcProjectTests GUI SOURCES ${bim_ifcproject_dir}/tests/kvnDbIfc
   ${bim_ifcproject_dir}/tests/kvnIfcVisibilityTests.cpp
   ${bim_ifcproject_dir}/tests/kvnIfcRelationQueriesTests.cpp
   ${bim_ifcproject_dir}/tests/kvnIfcExportTreesTests.cpp
+  ${bim_ifcproject_dir}/tests/kvnIfcMoveElementsTests.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   LIBS kvnTestApplicationMain kvnBimKit kvnRecordingFiler kvnIfcProjectTesting)
 if(TARGET kvnIfcProjectTests)
