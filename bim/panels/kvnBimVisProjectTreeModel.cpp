@@ -148,7 +148,7 @@ bool kvnBimVisProjectTreeModel::setData(const QModelIndex& index, const QVariant
   else if (column == 1)
   {
     node->setSelected(t);
-    OdDbSelectionSetPtr set = kvn::bim::ops::workingSelectionSet(m_database);
+    OdDbSelectionSetPtr set = m_inClick ? m_clickSet : kvn::bim::ops::workingSelectionSet(m_database);
     if (set.isNull())
       return false;
     if (isLive(instance))
@@ -172,7 +172,8 @@ bool kvnBimVisProjectTreeModel::setData(const QModelIndex& index, const QVariant
       ifc->putAttr("name", OdRxValue(OdString::fromQString(text)));
     }
   }
-  emit dataChanged(index, index, {role});
+  if (!m_inClick)
+    emit dataChanged(index, index, {role});
   return true;
 }
 
@@ -196,6 +197,7 @@ Qt::ItemFlags kvnBimVisProjectTreeModel::flags(const QModelIndex& index) const
 void kvnBimVisProjectTreeModel::rebuildIndexCache()
 {
   m_indexCache.clear();
+  m_lastAppendParent = nullptr;
   const std::shared_ptr<kvnIBimRepresentationNode> root = m_tree->getRoot();
   if (!root)
     return;
@@ -230,6 +232,7 @@ QModelIndex kvnBimVisProjectTreeModel::findIndex(kvnIBimRepresentationNode* node
 void kvnBimVisProjectTreeModel::refreshLayout()
 {
   m_indexCache.clear();
+  m_lastAppendParent = nullptr;
   m_layoutPending = false;
   emit layoutChanged();
 }
@@ -320,6 +323,7 @@ bool kvnBimVisProjectTreeModel::mergeWith(std::shared_ptr<kvnIBimRepresentationT
     group->setParent(root);
     root->setChildAt(0, group);
   }
+  m_lastAppendParent = nullptr;
   emit layoutChanged();
   return true;
 }
@@ -357,25 +361,30 @@ bool kvnBimVisProjectTreeModel::replaceProjectWith(std::shared_ptr<kvnIBimRepres
     top->setParent(first);
     first->setChildAt(at, top);
   }
+  m_lastAppendParent = nullptr;
   emit layoutChanged();
   return true;
 }
 
 bool kvnBimVisProjectTreeModel::appendToCache(kvnIBimRepresentationNode* parent, kvnIBimRepresentationNode* child)
 {
-  if (!parent || !child || child->getParent().get() != parent)
+  if (!parent || !child)
     return false;
-  const int count = parent->getChildrenCount();
-  if (count == 0 || parent->getChild(count - 1).get() != child)
+  const kvnIBimRepresentationNode::Children& children = parent->getChildren();
+  if (children.empty() || children.back().get() != child || child->getParent().get() != parent)
     return false;
-  if (m_indexCache.empty() || m_indexCache.count(child))
+  if (m_indexCache.empty())
     return true;
   // Only the child's row is new: every row before it keeps its index. Below
   // a parent the cache does not hold it waits for the next build.
-  if (parent == m_tree->getRoot().get() || m_indexCache.count(parent))
-    m_indexCache[child] = createIndex(count - 1, 0, child);
-  else
+  if (parent != m_lastAppendParent && parent != m_tree->getRoot().get() && !m_indexCache.count(parent))
+  {
     m_indexCache.clear();
+    m_lastAppendParent = nullptr;
+    return true;
+  }
+  m_lastAppendParent = parent;
+  m_indexCache.emplace(child, createIndex(int(children.size()) - 1, 0, child));
   return true;
 }
 
@@ -417,13 +426,33 @@ void kvnBimVisProjectTreeModel::removeNode(std::shared_ptr<kvnIBimRepresentation
   endRemoveRows();
 }
 
+void kvnBimVisProjectTreeModel::runClick(const OdDbSelectionSetPtr& set, const std::function<void()>& change)
+{
+  m_inClick = true;
+  m_clickSet = set;
+  try
+  {
+    change();
+  }
+  catch (...)
+  {
+    m_inClick = false;
+    m_clickSet.release();
+    refreshAll();
+    throw;
+  }
+  m_inClick = false;
+  m_clickSet.release();
+  refreshAll();
+}
+
 void kvnBimVisProjectTreeModel::onVisibilityCheckChanged(const QModelIndex& index, Qt::CheckState state)
 {
   IkvnConsole* console = getConsole();
   OdDbSelectionSetPtr set = kvn::bim::ops::workingSelectionSet(m_database);
   const OdUInt32 before = set.isNull() ? 0 : set->numEntities();
   ClickScope scope(m_database);
-  setCheckStateRecursive(index, state);
+  runClick(set, [&] { setCheckStateRecursive(index, state); });
   updateParentsCheckState(index, true);
   if (kvnIBimModule* bim = getBimModule())
     bim->representationInstanceVisibilityChanged();
@@ -436,9 +465,9 @@ void kvnBimVisProjectTreeModel::onSelectionCheckChanged(const QModelIndex& index
   IkvnConsole* console = getConsole();
   ClickScope scope(m_database);
   kvn::bim::ops::selectionChangeBracket(false);
-  setCheckStateRecursive(index, state);
-  updateParentsCheckState(index, true);
   OdDbSelectionSetPtr set = kvn::bim::ops::workingSelectionSet(m_database);
+  runClick(set, [&] { setCheckStateRecursive(index, state); });
+  updateParentsCheckState(index, true);
   if (console && !set.isNull())
     kvn::utils::db::applySelectionChange(set, console, true, m_database);
 }

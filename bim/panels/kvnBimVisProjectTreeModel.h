@@ -14,6 +14,8 @@
 //   view->setItemDelegateForColumn(2, model.getVisibilityDelegate());
 #include "kvnBimRepresentationTree.h"
 
+#include "OdDbSelectionSet.h"
+
 #include <QAbstractItemModel>
 
 #include <functional>
@@ -91,6 +93,7 @@ public:
 
 private:
   kvnIBimRepresentationNode* nodeOf(const QModelIndex& index) const;
+  void runClick(const OdDbSelectionSetPtr& set, const std::function<void()>& change);
   bool appendToCache(kvnIBimRepresentationNode* parent, kvnIBimRepresentationNode* child);
   static bool singleTopNode(const std::shared_ptr<kvnIBimRepresentationTree>& tree,
                             std::shared_ptr<kvnIBimRepresentationNode>& top);
@@ -101,6 +104,11 @@ private:
   mutable std::unordered_map<kvnIBimRepresentationNode*, QModelIndex> m_indexCache;
   OdDbDatabase* m_database = nullptr;
   bool m_layoutPending = false;
+  // During a click: the working set looked up once, and the rows' changes
+  // told once at the end.
+  bool m_inClick = false;
+  OdDbSelectionSetPtr m_clickSet;
+  kvnIBimRepresentationNode* m_lastAppendParent = nullptr;
 };
 
 // A model without a view, for building and merging trees by the same rules.
