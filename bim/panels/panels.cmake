@@ -6,7 +6,8 @@ target_sources(kvnBimKit PRIVATE
   ${bim_panels_dir}/kvnTristateDelegate.h ${bim_panels_dir}/kvnTristateDelegate.cpp
   ${bim_panels_dir}/kvnBimVisProjectTreeModel.h ${bim_panels_dir}/kvnBimVisProjectTreeModel.cpp
   ${bim_panels_dir}/kvnBimVisDataTreeModel.h ${bim_panels_dir}/kvnBimVisDataTreeModel.cpp
-  ${bim_panels_dir}/kvnBimBrowserDock.h ${bim_panels_dir}/kvnBimBrowserDock.cpp)
+  ${bim_panels_dir}/kvnBimBrowserDock.h ${bim_panels_dir}/kvnBimBrowserDock.cpp
+  ${bim_panels_dir}/kvnBimPanels.qrc)
 target_include_directories(kvnBimKit PUBLIC ${bim_panels_dir})
 target_link_libraries(kvnBimKit PUBLIC Qt5::Widgets)
 

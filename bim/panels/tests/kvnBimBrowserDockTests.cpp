@@ -118,6 +118,10 @@ TEST_F(BimBrowserDockTest, IsBuiltDockedLeftUnderItsKeyWithTheToolBarDisabledUnt
   for (int i = 0; i < 4; ++i)
     EXPECT_FALSE(m_dock->configurationAction(i)->isEnabled());
   EXPECT_FALSE(m_dock->distanceAction()->isEnabled());
+  for (const char* icon : {"show_hierarchy", "show_types", "show_groups", "show_layers", "save_visibility",
+                           "save_visibility_as", "delete_visibility", "reset_visibility", "distance"})
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/data/images/command_toolbars/%1.png").arg(QLatin1String(icon))))
+        << icon;
 
   // A second dock has its tool bar disabled until models are installed.
   kvnBimBrowserDock fresh;
