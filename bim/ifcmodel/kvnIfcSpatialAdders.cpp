@@ -116,6 +116,14 @@ OdRxValue withMember(const OdRxValue& list, const OdDAIObjectId& member, const O
   return OdRxValue(ids);
 }
 
+// The member joins the relation's parts (in the place of replacing when that is one of them).
+void joinParts(Journal& journal, OdDAI::ApplicationInstance* rel, const OdDAIObjectId& member,
+               const OdDAIObjectId& replacing = OdDAIObjectId())
+{
+  if (!journal.put(rel, "relatedobjects", withMember(rel->getAttr("relatedobjects"), member, replacing)))
+    throw Failed();
+}
+
 void putEnum(Journal& journal, OdDAI::ApplicationInstance* instance, const char* name, const char* item)
 {
   if (!journal.put(instance, name, OdRxValue(OdString(item))))
@@ -136,13 +144,20 @@ OdDAIObjectId copyPlacement(const OdDAIObjectId& placement, const char* type, co
   return model->appendEntityInstance(made);
 }
 
+// The steps on the source's writable model; whatever they did is taken back when one fails.
 template <class Steps>
-OdDAIObjectId guardedAdd(OdDAI::Model* model, Steps steps)
+OdDAIObjectId guardedAdd(const OdDAIObjectId& id, const char* kind, Steps steps)
 {
+  OdDAI::ApplicationInstancePtr source = openLive(id);
+  if (source.isNull() || (kind && !source->isKindOf(kind)))
+    return OdDAIObjectId();
+  OdDAI::Model* model = writableModel(source);
+  if (!model)
+    return OdDAIObjectId();
   Journal journal(model);
   try
   {
-    return steps(journal);
+    return steps(journal, model, source.get());
   }
   catch (const Failed&)
   {
@@ -222,13 +237,7 @@ OdDAIObjectId copyIfcLocalPlacement(const OdDAIObjectId& placement)
 
 OdDAIObjectId addIfcSite(const OdString& name, const OdString& description, const OdDAIObjectId& site)
 {
-  OdDAI::ApplicationInstancePtr source = openLive(site);
-  if (source.isNull() || !source->isKindOf("ifcsite"))
-    return OdDAIObjectId();
-  OdDAI::Model* model = writableModel(source);
-  if (!model)
-    return OdDAIObjectId();
-  return guardedAdd(model, [&](Journal& journal) {
+  return guardedAdd(site, "ifcsite", [&](Journal& journal, OdDAI::Model* model, OdDAI::ApplicationInstance* source) {
     OdDAI::ApplicationInstancePtr made = startCopy(journal, model, source, name, description);
     for (const char* attribute :
          {"objecttype", "longname", "reflatitude", "reflongitude", "refelevation", "landtitlenumber", "siteaddress"})
@@ -240,8 +249,7 @@ OdDAIObjectId addIfcSite(const OdString& name, const OdString& description, cons
       putEnum(journal, made, "compositiontype", "COMPLEX");
       putEnum(journal, source, "compositiontype", "PARTIAL");
       if (OdDAI::ApplicationInstancePtr parent = singleAggregation(source, "decomposes"))
-        if (!journal.put(parent, "relatedobjects", withMember(parent->getAttr("relatedobjects"), made->id(), site)))
-          throw Failed();
+        joinParts(journal, parent, made->id(), site);
       OdDAI::ApplicationInstancePtr rel = model->createEntityInstance("ifcrelaggregates");
       if (rel.isNull() || !OdIfc::Utils::assignGlobalId(rel) || journal.append(rel).isNull())
         throw Failed();
@@ -255,17 +263,14 @@ OdDAIObjectId addIfcSite(const OdString& name, const OdString& description, cons
       putEnum(journal, made, "compositiontype", "PARTIAL");
       const OdDAIObjectIds rels = referencedIds(source->getInverseAttr("isdecomposedby"));
       OdDAI::ApplicationInstancePtr first = rels.isEmpty() ? OdDAI::ApplicationInstancePtr() : openLive(rels[0]);
-      if (!first.isNull() && first->testAttr("relatedobjects") &&
-          !journal.put(first, "relatedobjects", withMember(first->getAttr("relatedobjects"), made->id(), OdDAIObjectId())))
-        throw Failed();
+      if (!first.isNull() && first->testAttr("relatedobjects"))
+        joinParts(journal, first, made->id());
     }
     else if (composition.compare(QLatin1String("PARTIAL"), Qt::CaseInsensitive) == 0)
     {
       putEnum(journal, made, "compositiontype", "PARTIAL");
       if (OdDAI::ApplicationInstancePtr parent = singleAggregation(source, "decomposes"))
-        if (!journal.put(parent, "relatedobjects",
-                         withMember(parent->getAttr("relatedobjects"), made->id(), OdDAIObjectId())))
-          throw Failed();
+        joinParts(journal, parent, made->id());
     }
     if (model->recalcInverseAttributes() != 0)
       throw Failed();
@@ -275,13 +280,7 @@ OdDAIObjectId addIfcSite(const OdString& name, const OdString& description, cons
 
 OdDAIObjectId addIfcBuilding(const OdString& name, const OdString& description, const OdDAIObjectId& building)
 {
-  OdDAI::ApplicationInstancePtr source = openLive(building);
-  if (source.isNull())
-    return OdDAIObjectId();
-  OdDAI::Model* model = writableModel(source);
-  if (!model)
-    return OdDAIObjectId();
-  return guardedAdd(model, [&](Journal& journal) {
+  return guardedAdd(building, nullptr, [&](Journal& journal, OdDAI::Model* model, OdDAI::ApplicationInstance* source) {
     OdDAI::ApplicationInstancePtr made = startCopy(journal, model, source, name, description);
     copyStringAttribute(source, made, "objecttype");
     copyStringAttribute(source, made, "longname");
@@ -307,9 +306,7 @@ OdDAIObjectId addIfcBuilding(const OdString& name, const OdString& description, 
     }
     if (OdDAI::ApplicationInstancePtr parent = singleAggregation(source, "decomposes"))
     {
-      if (!journal.put(parent, "relatedobjects",
-                       withMember(parent->getAttr("relatedobjects"), made->id(), OdDAIObjectId())))
-        throw Failed();
+      joinParts(journal, parent, made->id());
       if (model->recalcInverseAttributes() != 0)
         throw Failed();
     }

@@ -127,7 +127,7 @@ QDockWidget* kvnBimBrowserDock::build()
   {
     const QString key = QString::fromLatin1(kDockKey);
     app->addDockWidget(key, m_dock, Qt::LeftDockWidgetArea, QSize(500, 250));
-    app->trackDockWidget(key, m_dock);
+    app->watchDockWidget(key, m_dock);
   }
   if (window && window->layout())
     window->layout()->activate();

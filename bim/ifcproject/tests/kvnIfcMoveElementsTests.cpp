@@ -7,10 +7,7 @@
 #include "kvnIfcMoveElements.h"
 #include "kvnIfcUnits.h"
 
-#include "OdDbDictionary.h"
 #include "OdIfcGeometryFixtures.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <string>
@@ -53,17 +50,10 @@ class IfcMoveElementsTest : public IfcProjectTest
 protected:
   kvnDbIfcProjectInstancePtr linked(const TwoBuildings& house)
   {
-    QFile f(m_projects->m_root + QStringLiteral("/IFC/two.ifc"));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    const std::string text = house.w.text();
-    f.write(text.data(), qint64(text.size()));
-    f.close();
-    kvnDbIfcProjectInstancePtr instance = kvnDbIfcProjectInstance::createObject();
-    instance->setFilepath(OD_T("/IFC/two.ifc"));
-    OdDbDictionaryPtr nod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
-    nod->setAt(OdString(OD_T("KVN_IFC_PROJECT_INSTANCE_")) + OdString(std::to_string(++m_linked).c_str()), instance);
-    EXPECT_EQ(instance->loadIfcFile(m_pDb, false), eOk);
-    EXPECT_TRUE(instance->updateModel(false, m_pDb));
+    kvnDbIfcProjectInstancePtr instance =
+        linkIfcText(house.w.text(), QStringLiteral("/IFC/two.ifc"),
+                    OdString(OD_T("KVN_IFC_PROJECT_INSTANCE_")) + OdString(std::to_string(++m_linked).c_str()), false);
+    EXPECT_FALSE(instance.isNull());
     return instance;
   }
   static OdDAIObjectId id(const kvnDbIfcProjectInstance* p, int number)

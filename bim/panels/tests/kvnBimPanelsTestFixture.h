@@ -13,8 +13,6 @@
 #include "OdDbSelectionSet.h"
 #include "OdIfcGeometryFixtures.h"
 
-#include <QFile>
-
 #include <string>
 #include <vector>
 
@@ -93,17 +91,8 @@ protected:
   kvnDbIfcProjectInstancePtr linkedAndDrawn(const ifcfix::Writer& w, const OdString& uuid = OD_T("uuid-house"),
                                             const QString& name = QStringLiteral("house.ifc"))
   {
-    QFile f(m_projects->m_root + QStringLiteral("/IFC/") + name);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    const std::string text = w.text();
-    f.write(text.data(), qint64(text.size()));
-    f.close();
-    kvnDbIfcProjectInstancePtr instance = kvnDbIfcProjectInstance::createObject();
-    instance->setFilepath(OdString::fromQString(QStringLiteral("/IFC/") + name));
-    instance->setUuid(uuid);
-    OdDbDictionaryPtr nod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
-    nod->setAt(OdString(OD_T("KVN_IFC_PROJECT_INSTANCE_")) + uuid, instance);
-    return instance->updateModel(true, m_pDb) ? instance : kvnDbIfcProjectInstancePtr();
+    return linkIfcText(w.text(), QStringLiteral("/IFC/") + name, OdString(OD_T("KVN_IFC_PROJECT_INSTANCE_")) + uuid,
+                       true, uuid);
   }
   static OdDAIObjectId instanceNumber(const kvnDbIfcProjectInstance* p, int number)
   {
