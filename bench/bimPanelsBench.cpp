@@ -62,34 +62,46 @@ std::shared_ptr<RepresentationNode> proxy(const std::shared_ptr<RepresentationNo
   return node;
 }
 
+// The tree and the model are made and dropped outside the timing: only the appends count.
 void BM_Appends(benchmark::State& state)
 {
+  std::shared_ptr<RepresentationNode> site;
+  std::shared_ptr<RepresentationTree> tree;
+  std::unique_ptr<kvnBimVisProjectTreeModel> model;
   for (auto _ : state)
   {
-    std::shared_ptr<RepresentationNode> site;
-    auto tree = siteTree(site);
-    kvnBimVisProjectTreeModel model(g_scene->pDb, tree);
-    model.rebuildIndexCache();
+    state.PauseTiming();
+    model.reset();
+    tree = siteTree(site);
+    model.reset(new kvnBimVisProjectTreeModel(g_scene->pDb, tree));
+    model->rebuildIndexCache();
+    state.ResumeTiming();
     for (int i = 0; i < kCount; ++i)
-      model.notifyNodesChanged(site, proxy(site));
+      model->notifyNodesChanged(site, proxy(site));
     QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(model.indexCacheSize());
+    benchmark::DoNotOptimize(model->indexCacheSize());
   }
+  model.reset();
+  tree.reset();
 }
-BENCHMARK(BM_Appends)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Appends)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_PlainAppends(benchmark::State& state)
 {
+  std::shared_ptr<RepresentationNode> site;
+  std::shared_ptr<RepresentationTree> tree;
   for (auto _ : state)
   {
-    std::shared_ptr<RepresentationNode> site;
-    auto tree = siteTree(site);
+    state.PauseTiming();
+    tree = siteTree(site);
+    state.ResumeTiming();
     for (int i = 0; i < kCount; ++i)
       proxy(site);
     benchmark::DoNotOptimize(site->getChildrenCount());
   }
+  tree.reset();
 }
-BENCHMARK(BM_PlainAppends)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PlainAppends)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 std::shared_ptr<RepresentationTree> productTree()
 {

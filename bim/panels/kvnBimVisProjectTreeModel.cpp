@@ -371,7 +371,7 @@ bool kvnBimVisProjectTreeModel::appendToCache(kvnIBimRepresentationNode* parent,
   if (!parent || !child)
     return false;
   const kvnIBimRepresentationNode::Children& children = parent->getChildren();
-  if (children.empty() || children.back().get() != child || child->getParent().get() != parent)
+  if (children.empty() || children.back().get() != child)
     return false;
   if (m_indexCache.empty())
     return true;
@@ -384,6 +384,9 @@ bool kvnBimVisProjectTreeModel::appendToCache(kvnIBimRepresentationNode* parent,
     return true;
   }
   m_lastAppendParent = parent;
+  // Grown four times at once: a long batch of appends rehashes seldom.
+  if (m_indexCache.size() + 1 > m_indexCache.bucket_count() * m_indexCache.max_load_factor())
+    m_indexCache.reserve(4 * (m_indexCache.size() + 1));
   m_indexCache.emplace(child, createIndex(int(children.size()) - 1, 0, child));
   return true;
 }

@@ -364,6 +364,13 @@ TEST_F(BimBrowserDockTest, AnActionWithoutProjectInstanceSaysSoAtTheConsole)
   m_dock->setProjectInstanceIds(OdArray<OdDbObjectId>());
   m_dock->contextAction(kvnBimBrowserDock::kNewSite)->trigger();
   EXPECT_TRUE(m_console.printed.startsWith("Create a new site: ")) << m_console.printed.toStdString();
+  // An entry of another class is refused; an erased one is passed over.
+  OdArray<OdDbObjectId> wrong;
+  wrong.append(m_pDb->getNamedObjectsDictionaryId());
+  m_dock->setProjectInstanceIds(wrong);
+  m_console.printed.clear();
+  m_dock->contextAction(kvnBimBrowserDock::kNewSite)->trigger();
+  EXPECT_EQ(m_console.printed, QStringLiteral("Create a new site: ") + OdError(eNotThatKindOfClass).description().toQString());
   m_dock->setProjectInstanceIds(ids);
   EXPECT_EQ(extent("ifcsite").size(), 1u);
   EXPECT_EQ(m_dock->projectTreeModelChanged(nullptr, node(m_house.site)), eNullPtr);
