@@ -105,6 +105,13 @@ kvnBimBrowserDock::kvnBimBrowserDock(QObject* parent) : QObject(parent) {}
 
 kvnBimBrowserDock::~kvnBimBrowserDock()
 {
+  // The main window may have taken the dock and its widgets down already.
+  if (!m_dock)
+  {
+    m_representationView = nullptr;
+    m_attributeView = nullptr;
+    m_hoverFilter = nullptr;
+  }
   releaseModels();
   delete m_dock;
 }
