@@ -221,6 +221,9 @@ private:
   std::shared_ptr<kvnViewerFrame> m_frame;
   std::shared_ptr<bool> m_alive;
   OdRxObjectPtr m_giContext;
+  // What the drawing holds while the reactor is on: a forwarder to this
+  // session, so that the drawing's reference never keeps the session alive.
+  OdDbDatabaseReactorPtr m_reactor;
   bool m_reactorOnDatabase = false;
 };
 typedef OdSmartPtr<kvnDbUnrealRenderSession> kvnDbUnrealRenderSessionPtr;
