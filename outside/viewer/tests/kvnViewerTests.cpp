@@ -356,6 +356,13 @@ TEST_F(ViewerProgram, SendsFramesAfterBatchesCamerasSizesAndInputAndRunsNoComman
   ASSERT_TRUE(waitUntil([&] { return sender.frames() > before; }));
   EXPECT_LT(redPixels(sender.last()), near);
 
+  // A removal outside any transaction shows in the next frame, as the
+  // session sends the erasure of an entity.
+  before = sender.frames();
+  sender.removeEntity("p", "Model", false, false);
+  ASSERT_TRUE(waitUntil([&] { return sender.frames() > before; })) << "no frame after a removal";
+  EXPECT_EQ(redPixels(sender.last()), 0);
+
   // A screenshot at its own size; other command texts are journalled, never run.
   const QString shot = path("shot.png");
   const QString marker = path("ran");
