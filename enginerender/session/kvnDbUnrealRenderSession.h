@@ -112,8 +112,12 @@ public:
   void loadSceneFile(const QString& path) { loadSceneSettings(path); }
   // Writes every key of the settings map into the open scene file.
   void saveSceneSettings();
-  // Sends the scene settings; nothing is sent yet.
-  void applySceneSettings() {}
+  // Sends the scene settings to a running viewer: the sun, the post-process
+  // volume, ambient occlusion and shadows every time; the path tracer and the
+  // ray-tracing quality when they changed.
+  void applySceneSettings();
+  // The widget's production flags; false without a widget (animation untouched).
+  bool isProducing(bool& animation) const;
   void viewHidden() {}
 
   // ---- Camera and game time
