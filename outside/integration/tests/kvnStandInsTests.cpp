@@ -481,7 +481,20 @@ TEST_F(NavigationView, AnErasedSolidLeavesTheViewersFramesAndItsUndoBringsItBack
   m_db->undo();
   EXPECT_FALSE(m_solid.isErased());
   EXPECT_TRUE(waitUntil([&] { return shaded() > 10; }, 20000)) << "the restored solid did not come back";
+  // The link's channel, named by the queue id the viewer was started with, goes with the view.
+  int queueId = 0;
+  for (const QByteArray& line : kvn::testing::readFile(journal).split('\n'))
+  {
+    const QJsonObject entry = QJsonDocument::fromJson(line).object();
+    if (entry.value(QStringLiteral("module")).toString() == QLatin1String("kvnViewer") &&
+        entry.value(QStringLiteral("call")).toString() == QLatin1String("start"))
+      queueId = entry.value(QStringLiteral("args")).toObject().value(QStringLiteral("queueId")).toInt();
+  }
+  ASSERT_NE(queueId, 0);
+  const QString segment = QStringLiteral("/dev/shm/%1_Sender").arg(queueId);
+  EXPECT_TRUE(QFileInfo::exists(segment));
   closeNavigation();
+  EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(segment); })) << "the closed view left its channel behind";
 }
 
 } // namespace
