@@ -193,7 +193,10 @@ TEST_F(ViewerProgram, ShowsTheStreamedSceneSavesItAndEndsOnExit)
   sender.requestRenderExit();
   ASSERT_TRUE(waitUntil([&] { return !sender.isViewerStarted(); }));
   ASSERT_TRUE(waitUntil([&] { return !sender.isProcessRunning(); }));
-  EXPECT_EQ(journalCalls(), (QStringList{"start", "addMaterial", "addInstance", "addComponentDef", "addMesh",
+  // Frames go out on the viewer's own timer, as many as its ticks while the scene changes.
+  QStringList calls = journalCalls();
+  calls.removeAll(QStringLiteral("frame"));
+  EXPECT_EQ(calls, (QStringList{"start", "addMaterial", "addInstance", "addComponentDef", "addMesh",
                                          "spawnInstances", "addLight", "setCamera", "setSunByPos", "getWindowHandle",
                                          "takePicture", "onSaveRequest", "onExitRequest", "finish"}));
 }
