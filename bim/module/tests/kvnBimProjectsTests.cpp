@@ -1,0 +1,345 @@
+// Every drawing's IFC projects, as the module keeps them: the default
+// project from the template, linked files, the visibility configurations
+// of the tool bar and the refresh topics, through the console and the
+// service interface, with the dock a recording fake.
+#include "kvnBimKit.h"
+#include "kvnBimProjectTreeModel.h"
+#include "kvnBimRepresentationTree.h"
+#include "kvnBimVisibilityConfs.h"
+#include "kvnDbIfcProjectInstance.h"
+#include "kvnFakeMaterialService.h"
+#include "kvnFakeProjectManager.h"
+#include "kvnIfcCheck.h"
+
+#include "IkvnConsole.h"
+#include "OdPropServicesImpl.h"
+#include "kvnModuleTest.h"
+
+#include "OdDbDictionary.h"
+#include "OdDbField.h"
+#include "OdDbXrecord.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+namespace
+{
+// What the module asked of the dock.
+class FakeDock : public kvnBimVisDockSeam
+{
+public:
+  QStringList shown;  // uuids
+  int drops = 0;
+  std::shared_ptr<kvnIBimRepresentationTree> tree;
+  bool showProjectInstance(kvnDbIfcProjectInstance* instance) override
+  {
+    shown << instance->getUuid().toQString();
+    return true;
+  }
+  void dropModels() override
+  {
+    ++drops;
+    shown.clear();
+  }
+  std::shared_ptr<kvnIBimRepresentationTree> representationTree() override { return tree; }
+  bool hasRepresentationModel() const override { return !shown.isEmpty(); }
+  bool nodeSelectionChanged(kvnIBimRepresentationNode*, bool) override { return true; }
+  void repaintRepresentation() override {}
+};
+
+QByteArray contentOf(const QString& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(content);
+}
+
+class BimProjectsTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    registerPropServices();
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnDbCore.dll")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnBimKit.dll")).isNull());
+    m_console = getConsole();
+    m_bim = dynamic_cast<kvnBimKit*>(service<kvnIBimModule>());
+    ASSERT_NE(m_bim, nullptr);
+    m_projects.reset(new kvnFakeProjectManager(QDir(m_dir.path()).filePath(QStringLiteral("project"))));
+    app()->registerService(QStringLiteral("kvn.IProjMan"), m_projects.get());
+    app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
+    m_bim->setVisDock(&m_dock);
+    m_combo.addItems({QStringLiteral("All"), QStringLiteral("None")});
+    m_bim->visibilityConfs().attach(&m_combo, &m_save, &m_saveAs, &m_delete, &m_reset, &m_distance);
+  }
+  void TearDown() override
+  {
+    if (m_bim)
+    {
+      m_bim->visibilityConfs().attach(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+      m_bim->setVisDock(nullptr);
+    }
+    m_bim = nullptr;
+    m_console = nullptr;
+    unloadModules();
+    app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
+    app()->unregisterService(QStringLiteral("kvn.IProjMan"), m_projects.get());
+    unregisterPropServices();
+    stopPlatform();
+  }
+
+  OdDbDatabase* current() const { return OdDbDatabase::cast(m_console->currentDatabase()).get(); }
+  QString ifcFolder() const { return m_projects->m_root + QStringLiteral("/IFC"); }
+  QStringList ifcFiles() const { return QDir(ifcFolder()).entryList(QDir::Files, QDir::Name); }
+  QStringList comboTexts() const
+  {
+    QStringList out;
+    for (int i = 0; i < m_combo.count(); ++i)
+      out << m_combo.itemText(i);
+    return out;
+  }
+  OdDbDictionaryPtr instancesDict(OdDbDatabase* pDb)
+  {
+    return m_bim->getIfcProjectInstancesDictId(pDb).safeOpenObject();
+  }
+  static QString templatePath() { return QString::fromLatin1(kvnBimKit::defaultTemplatePath()); }
+  // A copy of the template under another name, its site renamed when told.
+  QString fileLike(const QString& name, bool changed)
+  {
+    const QString path = QDir(m_dir.path()).filePath(name);
+    QByteArray content = contentOf(templatePath());
+    if (changed)
+      content.replace("IFCSITE('3PiwBxHif68QMiORyM6Tg9',#41,'Default'", "IFCSITE('3PiwBxHif68QMiORyM6Tg9',#41,'Other'");
+    writeFile(path, content);
+    return path;
+  }
+  void newDrawing() { m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false); }
+
+  QTemporaryDir m_dir;
+  std::unique_ptr<kvnFakeProjectManager> m_projects;
+  kvnFakeMaterialService m_materials;
+  FakeDock m_dock;
+  QComboBox m_combo;
+  QAction m_save{nullptr}, m_saveAs{nullptr}, m_delete{nullptr}, m_reset{nullptr}, m_distance{nullptr};
+  IkvnConsole* m_console = nullptr;
+  kvnBimKit* m_bim = nullptr;
+};
+
+TEST_F(BimProjectsTest, TheTemplateIsAnIfc4x3ProjectWithItsSite)
+{
+  const QByteArray content = contentOf(templatePath());
+  ASSERT_FALSE(content.isEmpty());
+  EXPECT_EQ(content.count("\n#"), 68);
+  EXPECT_TRUE(content.contains("FILE_SCHEMA(('IFC4X3'));"));
+
+  newDrawing();
+  kvnDbIfcProjectInstancePtr pDefault = m_bim->getCurrentDefaultIfcProjectId().openObject();
+  ASSERT_FALSE(pDefault.isNull());
+  ASSERT_FALSE(pDefault->getIfcModel().isNull());
+  const std::pair<const char*, unsigned> counts[] = {
+    {"ifcproject", 1}, {"ifcsite", 1}, {"ifcrelaggregates", 1}, {"ifcsiunit", 18},
+    {"ifcgeometricrepresentationcontext", 7} /* with the sub-contexts */, {"ifcgeometricrepresentationsubcontext", 5},
+    {"ifcderivedunit", 3}, {"ifcunitassignment", 1}, {"ifcconversionbasedunit", 1}};
+  for (const auto& c : counts)
+    EXPECT_EQ(pDefault->countOf(c.first), c.second) << c.first;
+
+  kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(ifcFolder() + QStringLiteral("/Default_4.3_m.ifc"));
+  KVN_IFC_CHECK_OR_SKIP(check);
+  ASSERT_TRUE(check.ok) << check.error.toStdString();
+  EXPECT_EQ(check.json.value(QStringLiteral("schema")).toString(), QStringLiteral("IFC4X3"));
+}
+
+// qnew in a project: the template's copy in the IFC folder, the instance
+// under "Default" with version 3 and its protected configuration, shown in
+// the dock and offered by the selector; the drawing stays unmodified.
+TEST_F(BimProjectsTest, ANewDrawingGetsItsDefaultProject)
+{
+  newDrawing();
+  OdDbDatabase* pDb = current();
+  ASSERT_NE(pDb, nullptr);
+  EXPECT_EQ(ifcFiles(), QStringList{QStringLiteral("Default_4.3_m.ifc")});
+  EXPECT_EQ(contentOf(ifcFolder() + QStringLiteral("/Default_4.3_m.ifc")), contentOf(templatePath()));
+  OdDbDictionaryPtr pDict = instancesDict(pDb);
+  ASSERT_EQ(pDict->numEntries(), 1u);
+  EXPECT_EQ(pDict->getAt(OD_T("Default")), m_bim->getCurrentDefaultIfcProjectId());
+  kvnDbIfcProjectInstancePtr pDefault = m_bim->getCurrentDefaultIfcProjectId().openObject();
+  ASSERT_FALSE(pDefault.isNull());
+  EXPECT_EQ(pDefault->getIfcVersion(), kvn::ifc::kIfc4x3);
+  EXPECT_EQ(pDefault->getFilepath().toQString(), QStringLiteral("/IFC") + QDir::separator() + "Default_4.3_m.ifc");
+  const kvnDbIfcProjectInstance::Configurations& confs = pDefault->getVisibleConfIds();
+  ASSERT_EQ(confs.size(), 1u);
+  EXPECT_EQ(confs.begin()->first, L"Only Default_4");
+  EXPECT_TRUE(confs.begin()->second.second) << "protected";
+  EXPECT_EQ(m_dock.shown, QStringList{QStringLiteral("Default")});
+  EXPECT_EQ(comboTexts(), (QStringList{"All", "None", "", "Only Default_4"}));
+  EXPECT_TRUE(m_saveAs.isEnabled());
+  EXPECT_TRUE(m_distance.isEnabled());
+  EXPECT_FALSE(m_console->isDatabaseModified(pDb)) << "setting the drawing up is no edit";
+
+  // A second change to the same drawing does nothing.
+  const int drops = m_dock.drops;
+  app()->broadcastRefresh(QStringLiteral("<event-refresh:database_changed>"), QString());
+  EXPECT_EQ(m_dock.drops, drops);
+  EXPECT_EQ(m_dock.shown, QStringList{QStringLiteral("Default")});
+  EXPECT_EQ(comboTexts().size(), 4);
+  // An unknown topic neither.
+  app()->broadcastRefresh(QStringLiteral("<event-refresh:something_else>"), QString());
+  EXPECT_EQ(m_dock.drops, drops);
+  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+  EXPECT_EQ(comboTexts(), (QStringList{"All", "None"}));
+  EXPECT_TRUE(m_bim->getCurrentDwgDb().isNull());
+}
+
+// A drawing outside any project gets no default project and no copy anywhere.
+TEST_F(BimProjectsTest, WithoutAProjectThereIsNoDefaultProject)
+{
+  m_projects->m_root.clear();
+  newDrawing();
+  OdDbDatabase* pDb = current();
+  ASSERT_NE(pDb, nullptr);
+  EXPECT_EQ(instancesDict(pDb)->numEntries(), 0u);
+  EXPECT_TRUE(m_bim->getCurrentDefaultIfcProjectId().isNull());
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/Default_4.3_m.ifc")));
+  EXPECT_TRUE(m_dock.shown.isEmpty());
+  EXPECT_EQ(comboTexts(), (QStringList{"All", "None"}));
+  OdString uuid;
+  EXPECT_TRUE(m_bim->addIfcProjectInstance(pDb, OdString::fromQString(templatePath()), uuid).isNull());
+}
+
+TEST_F(BimProjectsTest, AddingAnInstanceFailsWithoutTrace)
+{
+  newDrawing();
+  OdDbDatabase* pDb = current();
+  ASSERT_NE(pDb, nullptr);
+  const QStringList before = ifcFiles();
+  const QString site = fileLike(QStringLiteral("site.ifc"), false);
+  struct Case
+  {
+    const char* what;
+    OdDbDatabase* db;
+    QString file;
+    OdString uuid;
+  };
+  const QString garbage = QDir(m_dir.path()).filePath(QStringLiteral("broken.ifc"));
+  writeFile(garbage, "ISO-10303-21;\nthis is no IFC file\n");
+  const Case cases[] = {
+    {"no drawing", nullptr, site, OdString()},
+    {"no file", pDb, QDir(m_dir.path()).filePath(QStringLiteral("none.ifc")), OdString()},
+    {"a taken uuid", pDb, site, OD_T("Default")},
+    {"a file that gives no model", pDb, garbage, OdString()},
+  };
+  for (const Case& c : cases)
+  {
+    OdString uuid = c.uuid;
+    EXPECT_TRUE(m_bim->addIfcProjectInstance(c.db, OdString::fromQString(c.file), uuid).isNull()) << c.what;
+    EXPECT_EQ(ifcFiles(), before) << c.what;
+    EXPECT_EQ(instancesDict(pDb)->numEntries(), 1u) << c.what;
+  }
+  EXPECT_EQ(m_bim->ifcProjectInstanceIds().size(), 1u);
+}
+
+// Linking files: a new key in braces, a file of the same name and content
+// reused, one of the same name and other content copied under a free name.
+TEST_F(BimProjectsTest, LinkedFilesLandInTheIfcFolder)
+{
+  newDrawing();
+  OdDbDatabase* pDb = current();
+  ASSERT_NE(pDb, nullptr);
+  OdString uuid;
+  kvnDbIfcProjectInstancePtr first =
+    m_bim->addIfcProjectInstance(pDb, OdString::fromQString(fileLike(QStringLiteral("site.ifc"), false)), uuid);
+  ASSERT_FALSE(first.isNull());
+  const QString key = uuid.toQString();
+  EXPECT_TRUE(key.startsWith(QLatin1Char('{')) && key.endsWith(QLatin1Char('}')) && key.size() == 38) << key.toStdString();
+  EXPECT_EQ(instancesDict(pDb)->getAt(uuid), first->objectId());
+  EXPECT_EQ(first->getFilepath().toQString(), QStringLiteral("/IFC") + QDir::separator() + "site.ifc");
+  EXPECT_EQ(comboTexts(), (QStringList{"All", "None", "", "Only Default_4", "Only site"}));
+
+  // The same file again: reused, a second instance.
+  OdString again;
+  kvnDbIfcProjectInstancePtr second =
+    m_bim->addIfcProjectInstance(pDb, OdString::fromQString(fileLike(QStringLiteral("site.ifc"), false)), again);
+  ASSERT_FALSE(second.isNull());
+  EXPECT_EQ(second->getFilepath(), first->getFilepath());
+  EXPECT_EQ(ifcFiles(), (QStringList{"Default_4.3_m.ifc", "site.ifc"}));
+
+  // Another "site.ifc": its own copy, and what it holds is what is read.
+  OdString other;
+  kvnDbIfcProjectInstancePtr third =
+    m_bim->addIfcProjectInstance(pDb, OdString::fromQString(fileLike(QStringLiteral("site.ifc"), true)), other);
+  ASSERT_FALSE(third.isNull());
+  EXPECT_EQ(third->getFilepath().toQString(), QStringLiteral("/IFC") + QDir::separator() + "site_1.ifc");
+  EXPECT_EQ(ifcFiles(), (QStringList{"Default_4.3_m.ifc", "site.ifc", "site_1.ifc"}));
+  EXPECT_TRUE(contentOf(ifcFolder() + QStringLiteral("/site_1.ifc")).contains("'Other'"));
+  EXPECT_EQ(m_dock.shown.size(), 4);
+  EXPECT_EQ(m_bim->ifcProjectInstanceIds().size(), 4u);
+}
+
+// Linked projects and their configurations come back with the drawing, the
+// default project first; the remembered configuration is picked again.
+TEST_F(BimProjectsTest, ProjectsAndConfigurationsSurviveSaveAndOpen)
+{
+  newDrawing();
+  OdDbDatabase* pDb = current();
+  ASSERT_NE(pDb, nullptr);
+  OdString uuid;
+  ASSERT_FALSE(
+    m_bim->addIfcProjectInstance(pDb, OdString::fromQString(fileLike(QStringLiteral("site.ifc"), false)), uuid).isNull());
+  // Picking an entry remembers it in the drawing when nothing is remembered yet.
+  m_combo.setCurrentIndex(4);
+  OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject();
+  OdDbFieldPtr field = OdDbField::cast(nod->getAt(KVN_CURRENT_IFC_VISIBILITY_CONF_KEY).openObject());
+  ASSERT_FALSE(field.isNull());
+  EXPECT_EQ(field->getFieldCode(OdDbField::kTextField), OdString(OD_T("Only site")));
+  field.release();
+  nod.release();
+  m_combo.setCurrentIndex(1);
+
+  const QString path = QDir(m_dir.path()).filePath(QStringLiteral("garden.dwg"));
+  m_console->runCommandNow(QStringLiteral("saveas \"") + path + QLatin1Char('"'), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("open \"") + path + QLatin1Char('"'), true, nullptr, false);
+  OdDbDatabase* opened = current();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(m_dock.shown, (QStringList{QStringLiteral("Default"), uuid.toQString()}));
+  EXPECT_EQ(comboTexts(), (QStringList{"All", "None", "", "Only Default_4", "Only site"}));
+  EXPECT_EQ(m_combo.currentText(), QStringLiteral("Only site"));
+  EXPECT_EQ(ifcFiles(), (QStringList{"Default_4.3_m.ifc", "site.ifc"}));
+  EXPECT_FALSE(m_console->isDatabaseModified(opened));
+}
+
+// A remembered field of another class is the not-that-kind-of-class error,
+// printed once; the drawing keeps its default project.
+TEST_F(BimProjectsTest, ARememberedEntryOfAnotherClassIsReported)
+{
+  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+  OdDbDatabase* pDb = current();
+  OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+  nod->setAt(KVN_CURRENT_IFC_VISIBILITY_CONF_KEY, OdDbXrecord::createObject());
+  nod.release();
+  // Shown again: closed elsewhere, then current once more.
+  app()->broadcastRefresh(QStringLiteral("<event-refresh:database_closed>"), QString());
+  app()->broadcastRefresh(QStringLiteral("<event-refresh:database_changed>"), QString());
+  EXPECT_EQ(m_bim->getCurrentDwgDb().get(), pDb);
+  EXPECT_FALSE(m_bim->getCurrentDefaultIfcProjectId().isNull());
+  EXPECT_EQ(m_dock.shown, QStringList{QStringLiteral("Default")});
+}
+} // namespace
