@@ -343,3 +343,164 @@ TEST_F(BimProjectsTest, ARememberedEntryOfAnotherClassIsReported)
   EXPECT_EQ(m_dock.shown, QStringList{QStringLiteral("Default")});
 }
 } // namespace
+
+namespace
+{
+// The states every instance's tree shows at its first node below the root.
+QList<int> nodeStates(kvnBimKit& bim)
+{
+  QList<int> out;
+  for (const OdDbObjectId& id : bim.ifcProjectInstanceIds())
+  {
+    kvnDbIfcProjectInstancePtr pInstance = id.openObject();
+    auto tree = pInstance->getRepresentationTree();
+    auto root = tree ? tree->getRoot() : nullptr;
+    out << (root && root->getChildrenCount() ? int(root->getChild(0)->isVisible()) : -1);
+  }
+  return out;
+}
+
+// Runs the dialog's modal loop with the step, which ends it.
+template <class Open, class Step> void inDialog(Open open, Step step)
+{
+  QTimer::singleShot(0, step);
+  open();
+}
+
+TEST(BimVisibilityConfNames, UniqueNamesKeepEveryCharacter)
+{
+  const struct
+  {
+    const char* name;
+    QStringList taken;
+    const char* expected;
+  } cases[] = {
+    {"Default", {}, "Default"},
+    {"Default", {"All", "None"}, "Default"},
+    {"Default", {"Default"}, "Default_1"},
+    {"Default", {"Default", "Default_1", "Default_2"}, "Default_3"},
+    {"Plan_3", {"Plan_3"}, "Plan_4"},
+    {"Plan_3", {"Plan_3", "Plan_4"}, "Plan_5"},
+    {"Plan_A", {"Plan_A"}, "Plan_A_1"},
+    {"Plan_", {"Plan_"}, "Plan__1"},
+    {"plan", {"Plan"}, "plan"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(kvnBimVisibilityConfs::uniqueConfName(QString::fromLatin1(c.name), c.taken), QString::fromLatin1(c.expected))
+      << c.name;
+}
+
+// Two instances with their protected configurations: picking, saving under
+// a name, deleting and the action states after each.
+TEST_F(BimProjectsTest, ConfigurationsArePickedSavedAndDeleted)
+{
+  newDrawing();
+  OdDbDatabase* pDb = current();
+  ASSERT_NE(pDb, nullptr);
+  OdString uuid;
+  ASSERT_FALSE(
+    m_bim->addIfcProjectInstance(pDb, OdString::fromQString(fileLike(QStringLiteral("site.ifc"), false)), uuid).isNull());
+  EXPECT_EQ(comboTexts(), (QStringList{"All", "None", "", "Only Default_4", "Only site"}));
+  EXPECT_FALSE(m_delete.isEnabled());
+  EXPECT_FALSE(m_save.isEnabled());
+
+  m_combo.setCurrentText(QStringLiteral("None"));
+  EXPECT_EQ(nodeStates(*m_bim), (QList<int>{0, 0}));
+  m_combo.setCurrentText(QStringLiteral("All"));
+  EXPECT_EQ(nodeStates(*m_bim), (QList<int>{2, 2}));
+  // The default project has no "Only site": everything of it hidden.
+  m_combo.setCurrentText(QStringLiteral("Only site"));
+  EXPECT_EQ(nodeStates(*m_bim).first(), 0);
+  EXPECT_FALSE(m_delete.isEnabled()) << "a protected configuration";
+  m_bim->representationInstanceVisibilityChanged();
+  EXPECT_TRUE(m_reset.isEnabled());
+  EXPECT_FALSE(m_save.isEnabled());
+
+  // Save as: the name check turns reserved names into "Default" made free.
+  const struct
+  {
+    const char* typed;
+    const char* saved;
+  } names[] = {{"", "Default"}, {"All", "Default_1"}, {"Only me", "Default_2"}, {"Mine", "Mine"}, {"mine", "mine"}};
+  for (const auto& n : names)
+  {
+    inDialog([this]() { m_saveAs.trigger(); },
+             [this, &n]() {
+               m_bim->visibilityConfs().nameEdit()->setText(QString::fromLatin1(n.typed));
+               m_bim->visibilityConfs().checkName();
+             });
+    EXPECT_EQ(m_combo.currentText(), QString::fromLatin1(n.saved)) << n.typed;
+  }
+  EXPECT_EQ(m_bim->visibilityConfs().nameEdit()->text(), QStringLiteral("mine_1")) << "the next proposal";
+  for (const OdDbObjectId& id : m_bim->ifcProjectInstanceIds())
+  {
+    kvnDbIfcProjectInstancePtr pInstance = id.openObject();
+    EXPECT_TRUE(pInstance->getVisibility(L"Mine") != nullptr);
+    EXPECT_TRUE(pInstance->getVisibility(L"mine") != nullptr) << "names differing in case are two";
+  }
+  EXPECT_TRUE(m_delete.isEnabled());
+  m_bim->representationInstanceVisibilityChanged();
+  EXPECT_TRUE(m_save.isEnabled());
+  m_save.trigger();
+  EXPECT_FALSE(m_reset.isEnabled());
+
+  // A cancelled dialog saves nothing.
+  const int entries = m_combo.count();
+  inDialog([this]() { m_saveAs.trigger(); }, [this]() { m_bim->visibilityConfs().nameDialog()->reject(); });
+  EXPECT_EQ(m_combo.count(), entries);
+
+  // Delete: back to "All", the entry gone in the box and the instances.
+  m_delete.trigger();
+  EXPECT_EQ(m_combo.currentIndex(), 0);
+  EXPECT_FALSE(comboTexts().contains(QStringLiteral("mine")));
+  kvnDbIfcProjectInstancePtr pDefault = m_bim->getCurrentDefaultIfcProjectId().openObject();
+  EXPECT_TRUE(pDefault->getVisibility(L"mine") == nullptr);
+  EXPECT_TRUE(pDefault->getVisibility(L"Mine") != nullptr);
+  pDefault.release();
+  m_reset.setEnabled(true);
+  m_reset.trigger();
+  EXPECT_FALSE(m_reset.isEnabled());
+}
+
+TEST_F(BimProjectsTest, SetVisibilityConfAppliesWhatTheBoxOffers)
+{
+  newDrawing();
+  OdDbDatabase* pDb = current();
+  ASSERT_NE(pDb, nullptr);
+  kvnIBimModule* bim = m_bim;
+  auto tree = bim->getBimVisDockRepresentationTree();
+  EXPECT_FALSE(bim->setVisibilityConf(pDb, OdString(), false, tree, nullptr));
+  EXPECT_FALSE(bim->setVisibilityConf(nullptr, OD_T("All"), false, tree, nullptr));
+  {
+    kvnDbIfcProjectInstancePtr pDefault = m_bim->getCurrentDefaultIfcProjectId().openObject(OdDb::kForWrite);
+    ASSERT_TRUE(pDefault->saveCurrentVisibilityAs(L"Stored", false));
+  }
+  EXPECT_FALSE(bim->setVisibilityConf(pDb, OD_T("Stored"), false, tree, nullptr)) << "not in the box";
+  EXPECT_TRUE(bim->setVisibilityConf(pDb, OD_T("None"), true, tree, nullptr));
+  EXPECT_EQ(nodeStates(*m_bim), QList<int>{0});
+  EXPECT_TRUE(bim->setVisibilityConf(pDb, OD_T("All"), false, tree, nullptr));
+  EXPECT_EQ(nodeStates(*m_bim), QList<int>{2});
+  EXPECT_TRUE(bim->setVisibilityConf(pDb, OD_T("Only Default_4"), false, tree, nullptr));
+  EXPECT_EQ(m_combo.currentIndex(), 0) << "the box keeps its entry";
+  EXPECT_EQ(bim->getCurrentVisibilityConf(), OdString(OD_T("All")));
+}
+
+TEST_F(BimProjectsTest, TheSelectionDialogOffersTheBoxsEntries)
+{
+  newDrawing();
+  kvnIBimModule* bim = m_bim;
+  OdString picked;
+  inDialog([&]() { picked = bim->selectVisibilityConfDialog(); },
+           [this]() {
+             QComboBox* choice = m_bim->visibilityConfs().selectionCombo();
+             EXPECT_EQ(choice->count(), 4);
+             EXPECT_TRUE(choice->itemText(2).isEmpty()) << "the separator";
+             choice->setCurrentIndex(3);
+             m_bim->visibilityConfs().selectionDialog()->accept();
+           });
+  EXPECT_EQ(picked, OdString(OD_T("Only Default_4")));
+  inDialog([&]() { picked = bim->selectVisibilityConfDialog(); },
+           [this]() { m_bim->visibilityConfs().selectionDialog()->reject(); });
+  EXPECT_TRUE(picked.isEmpty());
+}
+} // namespace
