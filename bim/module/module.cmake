@@ -14,7 +14,7 @@ target_include_directories(kvnBimKit PUBLIC ${bim_module_dir})
 kvn_add_test(kvnBimModuleTests GUI SOURCES ${bim_module_dir}/tests/kvnBimModuleTests.cpp
   ${bim_module_dir}/tests/kvnBimIfcMaterialsTests.cpp
   ${bim_module_dir}/tests/kvnBimConsoleOpsTests.cpp
-  ${bim_module_dir}/tests/kvnBimProjectsTests.cpp
+  ${bim_module_dir}/tests/kvnBimProjectsTests.cpp ${bim_module_dir}/tests/kvnBimRefreshTests.cpp
   ${CMAKE_SOURCE_DIR}/app/shell/resources/kvnBimModule.qrc
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
