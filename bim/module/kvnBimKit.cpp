@@ -159,10 +159,6 @@ void kvnBimKit::removeFromProjectTreeModel(std::shared_ptr<kvnIBimRepresentation
 
 void kvnBimKit::resetIfcDataTree() {}
 
-OdSmartPtr<kvnDbIfcProjectInstance> kvnBimKit::getCopyOfDefaultIfcProjectWithIfcEntities()
-{
-  return OdSmartPtr<kvnDbIfcProjectInstance>();
-}
 
 OdResult kvnBimKit::projectTreeModelChanged(std::shared_ptr<kvnIBimRepresentationNode>,
                                             std::shared_ptr<kvnIBimRepresentationNode>)
@@ -172,7 +168,6 @@ OdResult kvnBimKit::projectTreeModelChanged(std::shared_ptr<kvnIBimRepresentatio
 
 
 
-OdResult kvnBimKit::saveCurrentIfcProjectAs(const OdString&) { return eNotImplementedYet; }
 
 // ---- Visibility configurations
 

@@ -10,6 +10,7 @@
 // structure once: an owner history with its actors and a project with its
 // site, building and storey, all in the drawing's "KVN_BIM_DICT". Setting
 // that up is no edit: a drawing only looked at stays unmodified.
+#include "kvnBimIfcInterfaces.h"
 #include "kvnBimIfcMaterials.h"
 #include "kvnBimVisDockSeam.h"
 #include "kvnIBimModule.h"
@@ -30,6 +31,13 @@
 #include <unordered_set>
 
 class kvnBimVisibilityConfs;
+namespace kvn
+{
+namespace ifc
+{
+class ServicesManager;
+}
+} // namespace kvn
 class kvnDbBimProject;
 
 class kvnBimKit : public QObject, public OdRxModule, public kvnIBimModule
@@ -110,6 +118,22 @@ public:
   bool createDefaultIfcProject(OdDbDatabase* pDb, const OdString& key);
   // ":/data/bim_module/Default_4.3_m.ifc", the main program's resource.
   static const char* defaultTemplatePath();
+  // The drawing's entities of the element nodes below the project node
+  // written into the instance's model (its file loaded anew), in one "Body"
+  // context, at the drawing's true size: the model's result; 418 without a
+  // model or a project node, 21 for an instance not appended.
+  OdResult fillIfcProjectWithIfcEntities(kvnDbIfcProjectInstance* instance, OdDbDatabase* drawing);
+  // The same into the file read from source, written to target when asked.
+  OdResult writeIfcProjectWithIfcEntities(const OdString& source, const OdString& target,
+                                          kvn::ifc::ServicesManager& services,
+                                          const std::shared_ptr<kvnIBimRepresentationNode>& node,
+                                          kvn::ifc::Version version, bool write);
+  // "Save project as..." of the default project: its file in the project's
+  // IFC folder read through a temporary copy, written with the drawing's
+  // entities to fileName. eFileNotFound without the file, eCopyFailed when
+  // the copy fails, else the write's result.
+  OdResult saveDefaultIfcProjectAs(kvnDbIfcProjectInstance* instance,
+                                   const std::shared_ptr<kvnIBimRepresentationNode>& node, const QString& fileName);
   // The objects found selected at the last selection change of the drawing.
   const std::unordered_set<OdDbStub*>* rememberedSelection(OdDbDatabase* pDb) const;
 

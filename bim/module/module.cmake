@@ -7,7 +7,8 @@ target_sources(kvnBimKit PRIVATE
   ${bim_module_dir}/kvnBimIfcMaterials.h ${bim_module_dir}/kvnBimIfcMaterials.cpp
   ${bim_module_dir}/kvnIfcCommands.h ${bim_module_dir}/kvnIfcCommands.cpp
   ${bim_module_dir}/kvnBimConsoleOps.h ${bim_module_dir}/kvnBimVisDockSeam.h
-  ${bim_module_dir}/kvnBimProjectInstances.cpp ${bim_module_dir}/kvnBimRefresh.cpp)
+  ${bim_module_dir}/kvnBimProjectInstances.cpp ${bim_module_dir}/kvnBimRefresh.cpp
+  ${bim_module_dir}/kvnBimIfcEntities.cpp)
 target_sources(kvnBimKit PRIVATE ${bim_module_dir}/kvnCmdImportIfcAdv.cpp)
 target_include_directories(kvnBimKit PUBLIC ${bim_module_dir})
 
@@ -15,6 +16,7 @@ kvn_add_test(kvnBimModuleTests GUI SOURCES ${bim_module_dir}/tests/kvnBimModuleT
   ${bim_module_dir}/tests/kvnBimIfcMaterialsTests.cpp
   ${bim_module_dir}/tests/kvnBimConsoleOpsTests.cpp
   ${bim_module_dir}/tests/kvnBimProjectsTests.cpp ${bim_module_dir}/tests/kvnBimRefreshTests.cpp
+  ${bim_module_dir}/tests/kvnBimIfcEntitiesTests.cpp
   ${CMAKE_SOURCE_DIR}/app/shell/resources/kvnBimModule.qrc
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
