@@ -255,7 +255,7 @@ TEST_F(BimModuleTest, ThePlaceholdersAnswerTheirFailures)
   bim->resetIfcDataTree();
   bim->representationInstanceVisibilityChanged();
   EXPECT_FALSE(removalRan);
-  EXPECT_TRUE(bim->getCopyOfDefaultIfcProjectWithIfcEntities().isNull());
+  EXPECT_THROW(bim->getCopyOfDefaultIfcProjectWithIfcEntities(), OdError) << "418 without a tree";
   EXPECT_EQ(bim->projectTreeModelChanged(nullptr, nullptr), eNullPtr);
   EXPECT_TRUE(bim->getCurrentDefaultIfcProjectId().isNull());
   EXPECT_TRUE(bim->selectVisibilityConfDialog().isEmpty());
