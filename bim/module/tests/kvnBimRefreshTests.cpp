@@ -191,6 +191,17 @@ TEST_F(BimRefreshTest, EverySiteEntityIsAppendedOnceFromModelSpaceAndItsBlocks)
   kvnDbIfcProjectInstancePtr pDefault = m_bim->getCurrentDefaultIfcProjectId().openObject();
   ASSERT_FALSE(pDefault.isNull());
   EXPECT_TRUE(pDefault->getNodeWithDwgIdButNoDaiId(inD) != nullptr) << "a nested site entity is in the project";
+  auto siteRows = [&pDefault]() {
+    auto site = pDefault->getRepresentationTree()->getFirstSiteNode();
+    return site ? site->getChildrenCount() : -1;
+  };
+  EXPECT_EQ(siteRows(), 3);
+  // Shown once more, the project's tree is built anew: the rows stay.
+  pDefault.release();
+  activateAgain();
+  pDefault = m_bim->getCurrentDefaultIfcProjectId().openObject();
+  EXPECT_EQ(siteRows(), 3);
+  EXPECT_EQ(appendsOf(inD), 2);
 
   // The project tree model is the module's, new for the drawing.
   EXPECT_NE(m_bim->getProjectTreeModel(), nullptr);
