@@ -121,20 +121,24 @@ OdResult appendEntities(OdDAI::Model* model, kvn::ifc::Version version, const No
   return eOk;
 }
 
-NodePtr firstProjectNode(const NodePtr& root)
+// The project nodes breadth first from the root, not descending into them;
+// with first only the first one.
+std::vector<NodePtr> projectNodes(const NodePtr& root, bool firstOnly)
 {
+  std::vector<NodePtr> found;
   std::deque<NodePtr> queue{root};
-  while (!queue.empty())
+  while (!queue.empty() && !(firstOnly && !found.empty()))
   {
     const NodePtr node = queue.front();
     queue.pop_front();
     if (!node)
       continue;
     if (node->getDataType() == kvnIBimRepresentationNode::Project)
-      return node;
-    queue.insert(queue.end(), node->getChildren().begin(), node->getChildren().end());
+      found.push_back(node);
+    else
+      queue.insert(queue.end(), node->getChildren().begin(), node->getChildren().end());
   }
-  return nullptr;
+  return found;
 }
 } // namespace
 
@@ -144,25 +148,13 @@ OdSmartPtr<kvnDbIfcProjectInstance> kvnBimKit::getCopyOfDefaultIfcProjectWithIfc
   const NodePtr root = tree ? tree->getRoot() : nullptr;
   if (!root || root->getChildrenCount() != 1)
     throw OdError(eNullPtr);
-  std::vector<OdDbObjectId> projects;
-  std::deque<NodePtr> queue{root};
-  while (!queue.empty())
-  {
-    const NodePtr node = queue.front();
-    queue.pop_front();
-    if (!node)
-      continue;
-    if (node->getDataType() == kvnIBimRepresentationNode::Project)
-      projects.push_back(node->getIfcProjectInstanceId());
-    else
-      queue.insert(queue.end(), node->getChildren().begin(), node->getChildren().end());
-  }
+  const std::vector<NodePtr> projects = projectNodes(root, false);
   if (projects.empty())
     throw OdError(eNullObjectId);
   kvnDbIfcProjectInstancePtr pDefault;
-  for (const OdDbObjectId& id : projects)
+  for (const NodePtr& project : projects)
   {
-    OdDbObjectPtr pObj = id.safeOpenObject();
+    OdDbObjectPtr pObj = project->getIfcProjectInstanceId().safeOpenObject();
     kvnDbIfcProjectInstancePtr pInstance = kvnDbIfcProjectInstance::cast(pObj);
     if (pInstance.isNull())
       throw OdError_NotThatKindOfClass(pObj->isA(), kvnDbIfcProjectInstance::desc());
@@ -219,7 +211,8 @@ OdResult kvnBimKit::fillIfcProjectWithIfcEntities(kvnDbIfcProjectInstance* insta
   if (!instance)
     return eNullPtr;
   std::shared_ptr<kvn::ifc::model::RepresentationTree> tree = instance->getRepresentationTree();
-  const NodePtr project = tree ? firstProjectNode(tree->getRoot()) : nullptr;
+  const std::vector<NodePtr> first = tree ? projectNodes(tree->getRoot(), true) : std::vector<NodePtr>();
+  const NodePtr project = first.empty() ? nullptr : first.front();
   if (const OdResult res = instance->loadIfcFile(drawing, true))
     return res;
   OdIfcFilePtr file = instance->getifcDb();

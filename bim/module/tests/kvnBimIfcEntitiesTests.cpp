@@ -2,7 +2,7 @@
 // through the dock's tree, the fill in one body context, the export of a
 // file, each write at the drawing's true size; probes stand in for the
 // site entities.
-#include "kvnBimKit.h"
+#include "kvnBimModuleFixture.h"
 #include "kvnBimRepresentationTree.h"
 #include "kvnDbIfcProjectInstance.h"
 #include "kvnFakeMaterialService.h"
@@ -126,46 +126,23 @@ NodePtr projectNodeOf(kvnDbIfcProjectInstance* instance)
   return nullptr;
 }
 
-class BimIfcEntitiesTest : public kvnModuleTest
+class BimIfcEntitiesTest : public kvnBimModuleFixture
 {
 protected:
+  BimIfcEntitiesTest() : kvnBimModuleFixture(m_dock) {}
   void SetUp() override
   {
-    startPlatform();
-    registerPropServices();
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore.dll")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnBimKit.dll")).isNull());
+    kvnBimModuleFixture::SetUp();
     kvnBimExportProbe::rxInit();
     kvnBimExportProbe::factors().clear();
     kvnBimExportProbe::failure() = eOk;
-    m_console = getConsole();
-    m_bim = dynamic_cast<kvnBimKit*>(service<kvnIBimModule>());
-    ASSERT_NE(m_bim, nullptr);
-    m_projects.reset(new kvnFakeProjectManager(QDir(m_dir.path()).filePath(QStringLiteral("project"))));
-    app()->registerService(QStringLiteral("kvn.IProjMan"), m_projects.get());
-    app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
-    m_bim->setVisDock(&m_dock);
   }
   void TearDown() override
   {
-    if (m_bim)
-      m_bim->setVisDock(nullptr);
-    m_bim = nullptr;
-    if (m_console && current())
-    {
-      m_console->setDatabaseModified(current(), false);
-      m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
-    }
-    m_console = nullptr;
-    unloadModules();
-    kvnBimExportProbe::rxUninit();
-    app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
-    app()->unregisterService(QStringLiteral("kvn.IProjMan"), m_projects.get());
-    unregisterPropServices();
-    stopPlatform();
+    kvnBimModuleFixture::TearDown();
+    if (kvnBimExportProbe::desc())
+      kvnBimExportProbe::rxUninit();
   }
-  OdDbDatabase* current() const { return OdDbDatabase::cast(m_console->currentDatabase()).get(); }
 
   // A new drawing in the units with n probes in model space, shown again
   // so that they stand in the default project; the dock's tree made of the
@@ -180,8 +157,7 @@ protected:
       for (int i = 0; i < n; ++i)
         ms->appendOdDbEntity(kvnBimExportProbe::createObject());
     }
-    app()->broadcastRefresh(QStringLiteral("<event-refresh:database_closed>"), QString());
-    app()->broadcastRefresh(QStringLiteral("<event-refresh:database_changed>"), QString());
+    activateAgain();
     return pDb;
   }
   void showInTree(const std::vector<OdDbObjectId>& instances)
@@ -206,12 +182,7 @@ protected:
     return file->getModel(OdDAI::Model::kReadOnly);
   }
 
-  QTemporaryDir m_dir;
-  std::unique_ptr<kvnFakeProjectManager> m_projects;
-  kvnFakeMaterialService m_materials;
   TreeDock m_dock;
-  IkvnConsole* m_console = nullptr;
-  kvnBimKit* m_bim = nullptr;
 };
 
 TEST_F(BimIfcEntitiesTest, TheCopyIsOfTheDefaultProjectFoundInAnyCase)

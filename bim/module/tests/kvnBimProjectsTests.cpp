@@ -2,7 +2,7 @@
 // project from the template, linked files, the visibility configurations
 // of the tool bar and the refresh topics, through the console and the
 // service interface, with the dock a recording fake.
-#include "kvnBimKit.h"
+#include "kvnBimModuleFixture.h"
 #include "kvnBimProjectTreeModel.h"
 #include "kvnBimRepresentationTree.h"
 #include "kvnBimVisibilityConfs.h"
@@ -70,43 +70,24 @@ void writeFile(const QString& path, const QByteArray& content)
   file.write(content);
 }
 
-class BimProjectsTest : public kvnModuleTest
+class BimProjectsTest : public kvnBimModuleFixture
 {
 protected:
+  BimProjectsTest() : kvnBimModuleFixture(m_dock) {}
   void SetUp() override
   {
-    startPlatform();
-    registerPropServices();
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore.dll")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnBimKit.dll")).isNull());
-    m_console = getConsole();
-    m_bim = dynamic_cast<kvnBimKit*>(service<kvnIBimModule>());
-    ASSERT_NE(m_bim, nullptr);
-    m_projects.reset(new kvnFakeProjectManager(QDir(m_dir.path()).filePath(QStringLiteral("project"))));
-    app()->registerService(QStringLiteral("kvn.IProjMan"), m_projects.get());
-    app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
-    m_bim->setVisDock(&m_dock);
+    kvnBimModuleFixture::SetUp();
     m_combo.addItems({QStringLiteral("All"), QStringLiteral("None")});
-    m_bim->visibilityConfs().attach(&m_combo, &m_save, &m_saveAs, &m_delete, &m_reset, &m_distance);
+    if (m_bim)
+      m_bim->visibilityConfs().attach(&m_combo, &m_save, &m_saveAs, &m_delete, &m_reset, &m_distance);
   }
   void TearDown() override
   {
     if (m_bim)
-    {
       m_bim->visibilityConfs().attach(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-      m_bim->setVisDock(nullptr);
-    }
-    m_bim = nullptr;
-    m_console = nullptr;
-    unloadModules();
-    app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
-    app()->unregisterService(QStringLiteral("kvn.IProjMan"), m_projects.get());
-    unregisterPropServices();
-    stopPlatform();
+    kvnBimModuleFixture::TearDown();
   }
 
-  OdDbDatabase* current() const { return OdDbDatabase::cast(m_console->currentDatabase()).get(); }
   QString ifcFolder() const { return m_projects->m_root + QStringLiteral("/IFC"); }
   QStringList ifcFiles() const { return QDir(ifcFolder()).entryList(QDir::Files, QDir::Name); }
   QStringList comboTexts() const
@@ -131,16 +112,21 @@ protected:
     writeFile(path, content);
     return path;
   }
-  void newDrawing() { m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false); }
+  // A new drawing with "site.ifc" linked; its uuid.
+  OdString drawingWithSite()
+  {
+    newDrawing();
+    OdString uuid;
+    if (!current() ||
+        m_bim->addIfcProjectInstance(current(), OdString::fromQString(fileLike(QStringLiteral("site.ifc"), false)), uuid)
+          .isNull())
+      ADD_FAILURE() << "site.ifc not linked";
+    return uuid;
+  }
 
-  QTemporaryDir m_dir;
-  std::unique_ptr<kvnFakeProjectManager> m_projects;
-  kvnFakeMaterialService m_materials;
   FakeDock m_dock;
   QComboBox m_combo;
   QAction m_save{nullptr}, m_saveAs{nullptr}, m_delete{nullptr}, m_reset{nullptr}, m_distance{nullptr};
-  IkvnConsole* m_console = nullptr;
-  kvnBimKit* m_bim = nullptr;
 };
 
 TEST_F(BimProjectsTest, TheTemplateIsAnIfc4x3ProjectWithItsSite)
@@ -297,12 +283,9 @@ TEST_F(BimProjectsTest, LinkedFilesLandInTheIfcFolder)
 // default project first; the remembered configuration is picked again.
 TEST_F(BimProjectsTest, ProjectsAndConfigurationsSurviveSaveAndOpen)
 {
-  newDrawing();
+  const OdString uuid = drawingWithSite();
   OdDbDatabase* pDb = current();
   ASSERT_NE(pDb, nullptr);
-  OdString uuid;
-  ASSERT_FALSE(
-    m_bim->addIfcProjectInstance(pDb, OdString::fromQString(fileLike(QStringLiteral("site.ifc"), false)), uuid).isNull());
   // Picking an entry remembers it in the drawing when nothing is remembered yet.
   m_combo.setCurrentIndex(4);
   OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject();
@@ -394,12 +377,9 @@ TEST(BimVisibilityConfNames, UniqueNamesKeepEveryCharacter)
 // a name, deleting and the action states after each.
 TEST_F(BimProjectsTest, ConfigurationsArePickedSavedAndDeleted)
 {
-  newDrawing();
+  const OdString uuid = drawingWithSite();
   OdDbDatabase* pDb = current();
   ASSERT_NE(pDb, nullptr);
-  OdString uuid;
-  ASSERT_FALSE(
-    m_bim->addIfcProjectInstance(pDb, OdString::fromQString(fileLike(QStringLiteral("site.ifc"), false)), uuid).isNull());
   EXPECT_EQ(comboTexts(), (QStringList{"All", "None", "", "Only Default_4", "Only site"}));
   EXPECT_FALSE(m_delete.isEnabled());
   EXPECT_FALSE(m_save.isEnabled());

@@ -1,7 +1,7 @@
 // The refresh topics over drawings with site entities: the walk of model
 // space and the blocks it references, and the selection mirrored into the
 // IFC trees, with the dock a recording fake.
-#include "kvnBimKit.h"
+#include "kvnBimModuleFixture.h"
 #include "kvnBimProjectTreeModel.h"
 #include "kvnBimVisibilityConfs.h"
 #include "kvnDbIfcProjectInstance.h"
@@ -84,50 +84,21 @@ public:
   void repaintRepresentation() override {}
 };
 
-class BimRefreshTest : public kvnModuleTest
+class BimRefreshTest : public kvnBimModuleFixture
 {
 protected:
+  BimRefreshTest() : kvnBimModuleFixture(m_dock) {}
   void SetUp() override
   {
-    startPlatform();
-    registerPropServices();
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore.dll")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnBimKit.dll")).isNull());
+    kvnBimModuleFixture::SetUp();
     kvnBimRefreshProbe::rxInit();
     kvnBimRefreshProbe::appends().clear();
-    m_console = getConsole();
-    m_bim = dynamic_cast<kvnBimKit*>(service<kvnIBimModule>());
-    ASSERT_NE(m_bim, nullptr);
-    m_projects.reset(new kvnFakeProjectManager(QDir(m_dir.path()).filePath(QStringLiteral("project"))));
-    app()->registerService(QStringLiteral("kvn.IProjMan"), m_projects.get());
-    app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
-    m_bim->setVisDock(&m_dock);
   }
   void TearDown() override
   {
-    if (m_bim)
-      m_bim->setVisDock(nullptr);
-    m_bim = nullptr;
-    if (m_console && current())
-    {
-      m_console->setDatabaseModified(current(), false);
-      m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
-    }
-    m_console = nullptr;
-    unloadModules();
-    kvnBimRefreshProbe::rxUninit();
-    app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
-    app()->unregisterService(QStringLiteral("kvn.IProjMan"), m_projects.get());
-    unregisterPropServices();
-    stopPlatform();
-  }
-  OdDbDatabase* current() const { return OdDbDatabase::cast(m_console->currentDatabase()).get(); }
-  // The drawing shown again, as after a switch away and back.
-  void activateAgain()
-  {
-    app()->broadcastRefresh(QStringLiteral("<event-refresh:database_closed>"), QString());
-    app()->broadcastRefresh(QStringLiteral("<event-refresh:database_changed>"), QString());
+    kvnBimModuleFixture::TearDown();
+    if (kvnBimRefreshProbe::desc())
+      kvnBimRefreshProbe::rxUninit();
   }
   static OdDbObjectId addProbe(OdDbBlockTableRecord* record)
   {
@@ -149,12 +120,7 @@ protected:
   }
   static int appendsOf(const OdDbObjectId& id) { return kvnBimRefreshProbe::appends()[id]; }
 
-  QTemporaryDir m_dir;
-  std::unique_ptr<kvnFakeProjectManager> m_projects;
-  kvnFakeMaterialService m_materials;
   SelectionDock m_dock;
-  IkvnConsole* m_console = nullptr;
-  kvnBimKit* m_bim = nullptr;
 };
 
 // Model space with a probe and two references to block B (a probe and a
