@@ -182,17 +182,17 @@ bool kvnBimVisibilityConfs::isUserConfiguration() const
          !m_combo->currentText().startsWith(m_module.getTrIfcVisibilityOnlyPrefix().toQString());
 }
 
+void kvnBimVisibilityConfs::setActionStates(bool save, bool remove, bool reset)
+{
+  const std::pair<QAction*, bool> states[] = {{m_save, save}, {m_saveAs, true}, {m_remove, remove}, {m_reset, reset}};
+  for (const auto& state : states)
+    if (state.first)
+      state.first->setEnabled(state.second);
+}
+
 void kvnBimVisibilityConfs::updateVisibilityActions()
 {
-  const bool user = isUserConfiguration();
-  if (m_save)
-    m_save->setEnabled(false);
-  if (m_saveAs)
-    m_saveAs->setEnabled(true);
-  if (m_remove)
-    m_remove->setEnabled(user);
-  if (m_reset)
-    m_reset->setEnabled(false);
+  setActionStates(false, isUserConfiguration(), false);
   if (m_distance)
     m_distance->setEnabled(true);
 }
@@ -200,14 +200,7 @@ void kvnBimVisibilityConfs::updateVisibilityActions()
 void kvnBimVisibilityConfs::representationInstanceVisibilityChanged()
 {
   const bool user = isUserConfiguration();
-  if (m_save)
-    m_save->setEnabled(user);
-  if (m_saveAs)
-    m_saveAs->setEnabled(true);
-  if (m_remove)
-    m_remove->setEnabled(user);
-  if (m_reset)
-    m_reset->setEnabled(true);
+  setActionStates(user, user, true);
 }
 
 void kvnBimVisibilityConfs::groupCheck(const std::shared_ptr<kvnIBimRepresentationTree>& tree, int state)

@@ -87,6 +87,8 @@ private:
   void showAll(OdDbDatabase* pDb, bool visible, bool keepEntities,
                const std::shared_ptr<kvnIBimRepresentationTree>& tree);
   bool isUserConfiguration() const;
+  // "Save visibility configuration as" is always enabled.
+  void setActionStates(bool save, bool remove, bool reset);
   void remember(OdDbDatabase* pDb);
 
   kvnBimKit& m_module;
