@@ -14,6 +14,7 @@
 
 class QItemSelection;
 class QLineEdit;
+class QMenu;
 class QListView;
 class QPushButton;
 class QSlider;
@@ -40,6 +41,11 @@ public:
   QTreeView* categoriesTree() const { return categoriesView; }
   QLineEdit* filterField() const { return filterEdit; }
   QSlider* zoomControl() const { return zoomSlider; }
+  // The context menus of the grid and of the tree.
+  QMenu* materialsMenu() const { return materialMenu; }
+  QMenu* categoriesMenu() const { return categoryMenu; }
+  // What Copy and Cut collected for Paste.
+  const QStringList& clipboard() const { return clipboardPaths; }
   // The library root the widget shows: the content library's "/Materials".
   QString libraryRoot() const { return m_root; }
 
@@ -59,6 +65,21 @@ private slots:
   void applyMaterialToEntity();
   void injectMaterialToEntityMaterial();
   void pickEntityMaterial();
+  void onEntityPicked(QString requestId, QString entity, QString materialId);
+  void checkActiveMenuActions(QModelIndex selectedMaterial = QModelIndex());
+
+  // The library operations of the menus.
+  void createMaterialInSelectedCategory();
+  void createLayersPresetInSelectedCategory();
+  void createMaterialInCategory();
+  void createLayersPresetInCategory();
+  void createCategory();
+  void duplicateSelectedMaterial();
+  void copySelectedMaterials();
+  void cutSelectedMaterials();
+  void pasteMaterials();
+  void removeSelectedMaterials();
+  void removeActiveCategory();
 
 private:
   void onCategorySelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
@@ -66,6 +87,16 @@ private:
   QString categoryOfTree() const;
   void runCommand(const QString& name);
   void selectProjectCategory();
+  void buildMenus();
+  void onMaterialsContextMenu(const QPoint& pos);
+  void onCategoriesContextMenu(const QPoint& pos);
+  // The first selected category, its folder and whether it takes materials.
+  QModelIndex selectedCategory() const;
+  bool allowsMaterials(const QModelIndex& category);
+  bool createMaterialFile(const QString& folder, bool layersOnly);
+  // Every existing companion file of the selected items.
+  void collectSelectedFiles();
+  void refreshGrid();
 
   bool applyMode = false;
   MaterialsGalleryModel* galleryModel = nullptr;
@@ -87,6 +118,10 @@ private:
   bool showLayers = true;
   QSplitter* browserSplitter = nullptr;
   QString m_root;
+  QMenu* materialMenu = nullptr;
+  QMenu* categoryMenu = nullptr;
+  QStringList clipboardPaths;
+  bool clipboardMove = false;
 };
 } // namespace Tavisto
 
