@@ -78,8 +78,9 @@ kvnOdAdvancedMaterialWrapper::kvnOdAdvancedMaterialWrapper(const QString& pathOr
   if (pathOrReference.isEmpty())
     return;
   IkvnApplication* app = getApplication();
+  // One look at the path: a regular file's type answers its existence too.
   const QFileInfo info(pathOrReference);
-  if (!info.exists() && app)
+  if (!info.isFile() && !info.exists() && app)
   {
     const OdDbObjectId id = app->objectIdFromReference(pathOrReference, nullptr);
     if (id.isValid() && !id.isErased())
