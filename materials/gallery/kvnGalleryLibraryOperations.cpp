@@ -11,13 +11,19 @@
 #include "OdDbDictionary.h"
 #include "OdDbMaterial.h"
 
+#include "QLabeledWidgets.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QTreeView>
+#include <QWidgetAction>
+
+#include <cmath>
 
 namespace Tavisto
 {
@@ -103,6 +109,8 @@ void MaterialsGalleryWidget::buildMenus()
   connect(preset, &QAction::triggered, this, &MaterialsGalleryWidget::createLayersPresetInSelectedCategory);
   connect(materialMenu->addAction(tr("Remove Material/s")), &QAction::triggered, this,
           &MaterialsGalleryWidget::removeSelectedMaterials);
+  materialMenu->addSeparator();
+  buildThumbnailOptions();
 
   categoryMenu = new QMenu;
   setActiveIndex(categoryMenu, QModelIndex());
@@ -121,6 +129,63 @@ void MaterialsGalleryWidget::buildMenus()
   connect(materialsView, &QWidget::customContextMenuRequested, this, &MaterialsGalleryWidget::onMaterialsContextMenu);
   connect(categoriesView, &QWidget::customContextMenuRequested, this,
           &MaterialsGalleryWidget::onCategoriesContextMenu);
+}
+
+GalleryMaterialItem* MaterialsGalleryWidget::menuItem() const
+{
+  const QModelIndex index = activeIndex(materialMenu);
+  return index.isValid() && galleryModel ? galleryModel->itemAt(index.row()) : nullptr;
+}
+
+// The preview settings of the item under the menu; each control writes only a
+// value that differs from the item's.
+void MaterialsGalleryWidget::buildThumbnailOptions()
+{
+  QMenu* options = materialMenu->addMenu(QStringLiteral("Thumbnail Options"));
+  const auto add = [options](z3uUi::QLabeledWidgetBase* control) {
+    control->labelWidget()->setMinimumWidth(140);
+    control->editorWidget()->setMinimumWidth(75);
+    auto* action = new QWidgetAction(options);
+    action->setDefaultWidget(control);
+    options->addAction(action);
+  };
+  IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
+  geometryOption = new z3uUi::QLabeledCombobox(QStringLiteral("Model"), tr("Geometry"),
+                                               materials ? materials->getMaterialsPreviewSessionNames() : QStringList(), 0);
+  connect(geometryOption, &z3uUi::QLabeledCombobox::currentTextChanged, this, [this](const QString& text) {
+    GalleryMaterialItem* item = menuItem();
+    if (item && !text.isEmpty() && text != item->previewGeometry())
+      item->setPreviewGeometry(text);
+  });
+  add(geometryOption);
+  lightOption = new z3uUi::QLabeledSpinbox(QStringLiteral("LightMultiplier"), tr("Light Multiplier"), 0.1, 10.0, 1,
+                                           1.0, 0.0);
+  connect(lightOption, &z3uUi::QLabeledSpinbox::valueChanged, this, [this]() {
+    GalleryMaterialItem* item = menuItem();
+    const double value = lightOption->getValue().toDouble();
+    if (item && std::fabs(value - item->previewLightMultiplier()) > 0.001)
+      item->setPreviewLightMultiplier(float(value));
+  });
+  add(lightOption);
+  qualityOption = new z3uUi::QLabeledCombobox(
+    QStringLiteral("RenderQuality"), tr("Render Quality"),
+    {tr("Basic"), tr("Medium"), tr("Good"), tr("High"), tr("Extreme")}, 0);
+  connect(qualityOption, &z3uUi::QLabeledCombobox::valueChanged, this, [this]() {
+    GalleryMaterialItem* item = menuItem();
+    const int seconds = 2 * qualityOption->getValue().toInt() + 2;
+    if (item && seconds != item->previewQualitySeconds())
+      item->setPreviewQualitySeconds(seconds);
+  });
+  add(qualityOption);
+  scaleOption = new z3uUi::QLabeledSpinbox(QStringLiteral("TextureScale"), tr("Texture Scale"), 0.01, 1000.0, 2, 1.0,
+                                           0.0);
+  connect(scaleOption, &z3uUi::QLabeledSpinbox::valueChanged, this, [this]() {
+    GalleryMaterialItem* item = menuItem();
+    const double value = scaleOption->getValue().toDouble();
+    if (item && std::fabs(value - item->previewUVScale()) > 0.001)
+      item->setPreviewUVScale(float(value));
+  });
+  add(scaleOption);
 }
 
 void MaterialsGalleryWidget::checkActiveMenuActions(QModelIndex selectedMaterial)
@@ -143,6 +208,17 @@ void MaterialsGalleryWidget::checkActiveMenuActions(QModelIndex selectedMaterial
     else
       action->setEnabled(selectedMaterial.isValid());
   }
+  const GalleryMaterialItem* item =
+    selectedMaterial.isValid() && galleryModel ? galleryModel->itemAt(selectedMaterial.row()) : nullptr;
+  if (!item)
+    return;
+  // The controls show the item's values and write nothing back, also where
+  // they round them.
+  const QSignalBlocker geometry(geometryOption), light(lightOption), quality(qualityOption), scale(scaleOption);
+  geometryOption->setCurrentText(item->previewGeometry());
+  lightOption->setValue(double(item->previewLightMultiplier()));
+  qualityOption->setValue(qMax(0, int(item->previewQualitySeconds() * 0.5 - 1)));
+  scaleOption->setValue(double(item->previewUVScale()));
 }
 
 void MaterialsGalleryWidget::onMaterialsContextMenu(const QPoint& pos)

@@ -20,6 +20,11 @@ class QPushButton;
 class QSlider;
 class QSplitter;
 class QTreeView;
+namespace z3uUi
+{
+class QLabeledCombobox;
+class QLabeledSpinbox;
+}
 
 namespace Tavisto
 {
@@ -97,6 +102,9 @@ private:
   // Every existing companion file of the selected items.
   void collectSelectedFiles();
   void refreshGrid();
+  void buildThumbnailOptions();
+  // The item the material menu was opened on; null when none.
+  GalleryMaterialItem* menuItem() const;
 
   bool applyMode = false;
   MaterialsGalleryModel* galleryModel = nullptr;
@@ -120,6 +128,10 @@ private:
   QString m_root;
   QMenu* materialMenu = nullptr;
   QMenu* categoryMenu = nullptr;
+  z3uUi::QLabeledCombobox* geometryOption = nullptr;
+  z3uUi::QLabeledSpinbox* lightOption = nullptr;
+  z3uUi::QLabeledCombobox* qualityOption = nullptr;
+  z3uUi::QLabeledSpinbox* scaleOption = nullptr;
   QStringList clipboardPaths;
   bool clipboardMove = false;
 };

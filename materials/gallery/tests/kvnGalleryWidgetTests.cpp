@@ -19,6 +19,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QWidgetAction>
+
+#include "QLabeledWidgets.h"
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -517,5 +520,49 @@ TEST_F(GalleryMenusTest, RemovalAsksTakesEveryCompanionAndKeepsDrawingMaterialsT
   EXPECT_EQ(m_console.ran, QStringList({"regen"}));
   EXPECT_EQ(rowOf(qPrintable(app()->objectReference(m_material))), -1);
   app()->setMessageBoxAnswer(nullptr);
+}
+
+TEST_F(GalleryMenusTest, TheThumbnailOptionsShowTheItemsSettingsAndStoreOnlyChanges)
+{
+  kvnWriteMaterialFile(stones() + QStringLiteral("/Fine.jsinfo"),
+                       R"({"DisplayName": "Fine", "PreviewGeometry": "texture", "PreviewQualitySeconds": 6,
+    "PreviewLightMultiplier": 1.25, "PreviewUVScale": 2.5, "surface": [{"shaderType": 0}]})");
+  widget();
+  chooseCategory("Stones");
+  const QByteArray before = [&]() {
+    QFile file(stones() + QStringLiteral("/Fine.jsinfo"));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+  }();
+  openMaterialMenu(rowOf("Fine"));
+  QMenu* options = nullptr;
+  for (QAction* action : m_widget->materialsMenu()->actions())
+    if (action->menu() && action->menu()->title() == QLatin1String("Thumbnail Options"))
+      options = action->menu();
+  ASSERT_NE(options, nullptr);
+  ASSERT_TRUE(options->menuAction()->isEnabled());
+  const auto control = [&](const char* name) -> z3uUi::QLabeledWidgetBase* {
+    for (QAction* action : options->actions())
+      if (auto* widgetAction = qobject_cast<QWidgetAction*>(action))
+        if (auto* c = qobject_cast<z3uUi::QLabeledWidgetBase*>(widgetAction->defaultWidget()))
+          if (c->name() == QLatin1String(name))
+            return c;
+    ADD_FAILURE() << name;
+    return nullptr;
+  };
+  EXPECT_EQ(control("RenderQuality")->getValue().toInt(), 2) << "6 seconds: Good";
+  EXPECT_DOUBLE_EQ(control("TextureScale")->getValue().toDouble(), 2.5);
+  QFile file(stones() + QStringLiteral("/Fine.jsinfo"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before) << "showing the values writes nothing, the rounded light multiplier neither";
+  file.close();
+
+  control("RenderQuality")->setValue(4);
+  control("TextureScale")->setValue(3.0);
+  const Tavisto::GalleryMaterialItem* fine = m_widget->listModel()->itemAt(rowOf("Fine"));
+  EXPECT_EQ(fine->previewQualitySeconds(), 10) << "Extreme";
+  EXPECT_FLOAT_EQ(fine->previewUVScale(), 3.0f);
+  EXPECT_EQ(kvnOdAdvancedMaterialWrapper(stones() + QStringLiteral("/Fine.jsinfo")).previewQualitySeconds(), 10)
+    << "stored in the file";
 }
 } // namespace
