@@ -16,6 +16,7 @@
 #include "kvnDbPolyMesh.h"
 #include "kvnDbXBlock.h"
 #include "kvnEntityRayHit.h"
+#include "kvnIMultiMaterialEntity.h"
 
 #include "ExDbCommandContext.h"
 #include "OdDbBlockReference.h"
@@ -126,6 +127,33 @@ public:
   }
   void handOverText(const QString& text, int) override { handedOver << text; }
 };
+
+// A line drawn as the sub-entity of its marker; the sub-entity of marker 1
+// carries a material of its own.
+class SlottedLine : public OdDbLine, public kvnIMultiMaterialEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(SlottedLine);
+  OdDbObjectId slot;
+  OdGsMarker drawnMarker = 1;
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    pWd->subEntityTraits().setSelectionMarker(drawnMarker);
+    return OdDbLine::subWorldDraw(pWd);
+  }
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override { return marker == 1; }
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override { return marker == 1 ? slot : OdDbObjectId(); }
+  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override
+  {
+    if (marker != 1)
+      return eInvalidInput;
+    assertWriteEnabled();
+    slot = materialId;
+    return eOk;
+  }
+};
+ODRX_DEFINE_MEMBERS_EX(SlottedLine, OdDbLine, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("SLOTTEDLINE"), OD_T("kvnMaterialCommandsTests"));
 
 class MaterialCommandsTest : public kvnModuleTest
 {
@@ -652,5 +680,63 @@ TEST_F(MaterialCommandsTest, TheModalChooserAnswersTheChosenMaterialOrNothing)
   EXPECT_EQ(m_module->selectMaterialModal(stone), QString());
   EXPECT_EQ(shown, first) << "one chooser for the process";
   EXPECT_TRUE(m_module->getGallerySelectedMaterial() == nullptr) << "the dock's selection is its own";
+}
+
+// On entities that are no meshes the three modes do the same: the hit
+// sub-entity's own material where the entity has one there, else the whole.
+TEST_F(MaterialCommandsTest, OnOtherEntitiesEveryModeGivesTheHitSubEntityOrTheWholeEntity)
+{
+  SlottedLine::rxInit();
+  struct Case
+  {
+    const char* command;
+    OdInt32 marker;
+    bool slotted;
+    bool toSlot;
+  } cases[] = {{"applymaterial", 1, true, true},         {"replacematerial", 1, true, true},
+               {"applymaterialtowhole", 1, true, true},  {"applymaterial", 2, true, false},
+               {"applymaterialtowhole", 2, true, false}, {"replacematerial", 1, false, false}};
+  std::vector<OdDbObjectId> lines;
+  for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+  {
+    const double y = 5 + 15 * double(i);
+    OdDbLinePtr entity = OdDbLine::createObject();
+    if (cases[i].slotted)
+    {
+      OdSmartPtr<SlottedLine> slotted = SlottedLine::createObject();
+      slotted->drawnMarker = cases[i].marker;
+      entity = slotted;
+    }
+    entity->setStartPoint(OdGePoint3d(10, y, 0));
+    entity->setEndPoint(OdGePoint3d(30, y, 0));
+    lines.push_back(append(entity));
+  }
+  showDrawing();
+  selectInGallery("Stones", 0);
+  for (size_t i = 0; i < lines.size(); ++i)
+  {
+    const Case& c = cases[i];
+    const OdDbObjectId before = materialOf(lines[i]);
+    const std::wstring point = QStringLiteral("20,%1,0").arg(5 + 15 * double(i)).toStdWString();
+    run(c.command, {point.c_str()});
+    const OdDbObjectId now = materialOf(lines[i]);
+    const SlottedLine* slotted = c.slotted ? dynamic_cast<SlottedLine*>(lines[i].openObject().get()) : nullptr;
+    if (c.toSlot)
+    {
+      ASSERT_NE(slotted, nullptr);
+      EXPECT_EQ(displayNameOf(slotted->slot), QStringLiteral("Brick")) << c.command << " " << c.marker;
+      EXPECT_EQ(now, before) << c.command << ": the entity's own stays";
+    }
+    else
+    {
+      EXPECT_EQ(displayNameOf(now), QStringLiteral("Brick")) << c.command << " " << c.marker;
+      if (slotted)
+      {
+        EXPECT_TRUE(slotted->slot.isNull()) << c.command;
+      }
+    }
+  }
+  m_db.release();
+  SlottedLine::rxUninit();
 }
 } // namespace
