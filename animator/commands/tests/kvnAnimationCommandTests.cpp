@@ -77,7 +77,7 @@ protected:
     return ids.empty() ? kvnDbAnimationPtr() : kvnDbAnimationPtr(kvnDbAnimation::cast(ids.back().openObject()));
   }
   // The cuts of an animation open for read.
-  static const QList<kvnCameraCut>& cutsOf(const kvnDbAnimation* animation) { return cutsOf(animation); }
+  static const QList<kvnCameraCut>& cutsOf(const kvnDbAnimation* animation) { return animation->sceneCuts(); }
   // The camera path's keys: points, in time order.
   static std::vector<OdGePoint3d> pathKeys(const kvnDbAnimation* animation)
   {
