@@ -8,6 +8,8 @@
 #include "OdStaticRxObject.h"
 #include "OdEdException.h"
 
+#include <cmath>
+
 namespace {
 
 class SplineCommandTest : public ScriptedCurvesTest
@@ -215,14 +217,16 @@ TEST_F(SplineCommandTest, SplineInputStepsWorkOnTheSpline)
   fit->getFitPointAt(2, last);
   EXPECT_TRUE(last.isEqualTo(OdGePoint3d(10, 10, 0)));
 
+  // Closed with a live point after the three: it goes onto the first.
+  fit->insertFitPointAt(3, OdGePoint3d(5, 12, 0));
   OdGeVector3d normal;
   closeSplineInput(fit, normal);
-  fit->getFitPointAt(2, last);
+  fit->getFitPointAt(3, last);
   EXPECT_TRUE(last.isEqualTo(OdGePoint3d(0, 0, 0)));
   fit->getFitTangents(start, end);
   EXPECT_TRUE(start.isEqualTo(end));
   EXPECT_NEAR(start.length(), 1.0, 1e-12);
-  EXPECT_TRUE(normal.isParallelTo(OdGeVector3d::kZAxis));
+  EXPECT_NEAR(std::fabs(normal.normal().z), 1.0, 1e-12);
 
   OdDbSplinePtr poles = OdDbSpline::createObject();
   const OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(2, 0, 0),
