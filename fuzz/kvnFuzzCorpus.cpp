@@ -347,6 +347,51 @@ int main(int argc, char** argv)
       R"({"DisplayName": "Oak", "DisplayName_de_DE": "Eiche", "DisplayName_en_GB": "Oak tree", "Description": 3})");
   put("materialinfo", QStringLiteral("list.jsinfo"), "[1, 2]");
   put("materialinfo", QStringLiteral("broken.jsinfo"), "{\"DisplayName\": ");
+  // The gallery file: relative and absolute paths, wrong types, a duplicate; a broken text.
+  put("galleryinfo", QStringLiteral("galleryInfo.json"),
+      R"([{"path": "Metals", "displayName": "Metal", "description": "Shiny", "image": "metal.png", "canRename": true,
+  "canRemove": false, "canAddRemoveSubCategories": true, "canAddRemoveMaterials": true},
+ {"path": "/library/Materials/Wood", "displayName": 7, "canRemove": "yes"}, {"path": ""}, 12,
+ {"path": "Metals/../Metals", "displayName": "Again"}])");
+  put("galleryinfo", QStringLiteral("broken.json"), "[{\"path\": ");
+  {
+    QByteArray payload;
+    QDataStream stream(&payload, QIODevice::WriteOnly);
+    stream << QStringLiteral("/library/Materials/Stones/Brick.jsinfo")
+           << QStringLiteral("/library/Materials/Stones/Brick.jsinfo.jsinfo")
+           << QStringLiteral("/library/Materials/Stones/Brick.jpg");
+    put("gallerypayload", QStringLiteral("three"), payload);
+  }
+  // Older library materials: water with nested shaders, a textured paint, a broken file.
+  put("legacymaterial", QStringLiteral("water.xml"),
+      "<?xml version=\"1.0\"?><boost_serialization><material><textureSpace/><geometry><MaterialLayer>"
+      "<definitionName><string>BaseGeometry</string></definitionName><Interface><paramCount>2</paramCount>"
+      "<paramName><string>Opacity</string></paramName><paramType>1</paramType><value><FloatShader><Interface>"
+      "<paramCount>1</paramCount><paramName><string>Value</string></paramName><paramType>0</paramType>"
+      "<value>1</value></Interface></FloatShader></value><paramName><string>Normal</string></paramName>"
+      "<paramType>1</paramType><value><BumpMap><Interface><paramCount>0</paramCount></Interface></BumpMap></value>"
+      "</Interface></MaterialLayer><emissionLayer><definitionName><string>Emission</string></definitionName>"
+      "<Interface><paramCount>0</paramCount></Interface></emissionLayer></geometry><base><definitionName>"
+      "<string>Water</string></definitionName><Interface><paramCount>1</paramCount><paramName><string>Tint"
+      "</string></paramName><paramType>2</paramType><value><ColourShader><Interface><paramCount>1</paramCount>"
+      "<paramName><string>Colour</string></paramName><paramType>3</paramType><value><R>1</R><G>1</G><B>1</B>"
+      "</value></Interface></ColourShader></value></Interface></base></material></boost_serialization>");
+  put("legacymaterial", QStringLiteral("paint.xml"),
+      "<material><geometry><MaterialLayer><Interface><paramCount>0</paramCount></Interface></MaterialLayer>"
+      "</geometry><base><definitionName><string>Car Paint</string></definitionName><Interface>"
+      "<paramCount>4</paramCount><paramName><string>Colour</string></paramName><paramType>0</paramType><value>"
+      "<ImageShader><Interface><paramCount>3</paramCount><paramName><string>Image</string></paramName>"
+      "<paramType>0</paramType><value>maps/paint.jpg</value><paramName><string>TextureSpace</string>"
+      "</paramName><paramType>0</paramType><value><Space><Interface><paramCount>2</paramCount><paramName>"
+      "<string>Scale</string></paramName><paramType>0</paramType><value><u>2</u><v>3</v></value><paramName>"
+      "<string>Offset</string></paramName><paramType>0</paramType><value><u>0.25</u><v>0.5</v></value>"
+      "</Interface></Space></value><paramName><string>ColourScale</string></paramName><paramType>0</paramType>"
+      "<value><R>0.5</R><G>0.5</G><B>0.5</B></value></Interface></ImageShader></value><paramName><string>"
+      "ClearCoat</string></paramName><paramType>0</paramType><value>0.7</value><paramName><string>"
+      "GrazingReflectivity</string></paramName><paramType>0</paramType><value><R>1</R><G>1</G><B>0.5</B>"
+      "</value><paramName><string>Roughness</string></paramName><paramType>0</paramType><value>1.5E+00</value>"
+      "</Interface></base></material>");
+  put("legacymaterial", QStringLiteral("broken.xml"), "<material><base><definitionName><string>Gold");
   // Drawing materials: record chunks with standard settings, another code, none registered.
   for (const auto& seed : kvnFuzzMaterialXDataSeeds())
     put("materialxdata", seed.first, seed.second);
@@ -488,6 +533,8 @@ int main(int argc, char** argv)
     put("ifcreprinstance", seed.first, seed.second);
   for (const auto& seed : kvnFuzzIfcProjectInstanceSeeds())
     put("ifcprojectinstance", seed.first, seed.second);
+  for (const auto& seed : kvnFuzzIfcReprProxySeeds())
+    put("ifcreprproxy", seed.first, seed.second);
   // Render-link segments: two records ("INIT" and a thumbnail request), the
   // start of a split message, a following piece, and a map reply alone.
   {

@@ -1,11 +1,13 @@
 // The filed records of the IFC drawing objects: the representation instance
-// with its meshes inside, and the project instance with its links and
-// visibility configurations. A refused record must leave the object as it
+// with its meshes inside, the project instance with its links and visibility
+// configurations, and the representation proxy with its texts and the
+// entities it holds by class name. A refused record must leave the object as it
 // was; one that reads must write and read back the same.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
 #include "kvnDbIfcProjectInstance.h"
+#include "kvnDbIfcReprProxy.h"
 #include "kvnDbIfcRepresentationInstance.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnIfcModelLookups.h"
@@ -31,6 +33,8 @@ void registerClasses()
     kvnDbIfcRepresentationInstance::rxInit();
   if (!kvnDbIfcProjectInstance::desc())
     kvnDbIfcProjectInstance::rxInit();
+  if (!kvnDbIfcReprProxy::desc())
+    kvnDbIfcReprProxy::rxInit();
 }
 
 QByteArray bytesOf(const std::vector<OdUInt8>& record)
@@ -48,6 +52,19 @@ kvnDbPolyMeshPtr triangle(double x)
   return mesh;
 }
 
+kvnDbIfcReprProxyPtr proxy(OdDbDatabase* pDb, const OdChar* name)
+{
+  kvnDbIfcReprProxyPtr p = kvnDbIfcReprProxy::createObject();
+  p->setDatabaseDefaults(pDb);
+  p->setIfcClassInstance(OD_T("IfcWall"));
+  p->setIfcGlobalId(OD_T("2O2Fr$t4X7Zf8NOew3FLOH"));
+  p->setIfcName(name);
+  p->setIfcProjectName(OD_T("Villa"));
+  p->setIfcSiteName(OD_T("Plot 7"));
+  p->setIfcBuildingName(OD_T("House"));
+  p->setIfcBuildingStoreyName(OD_T("Ground floor"));
+  return p;
+}
 OdResult readInto(OdDbObject* object, OdDbDatabase* pDb, const uint8_t* data, size_t size)
 {
   return kvnFuzzReadRecord(object, pDb, data, size);
@@ -215,5 +232,52 @@ int kvnFuzzIfcSpatial(const uint8_t* data, size_t size)
     {
     }
   }
+  return 0;
+}
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcReprProxySeeds()
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  kvnDbIfcReprProxyPtr empty = kvnDbIfcReprProxy::createObject();
+  empty->setDatabaseDefaults(pDb);
+  kvnDbIfcReprProxyPtr wall = proxy(pDb, OD_T("Wall A"));
+  wall->appendDbEntity(triangle(0));
+  wall->appendDbEntity(triangle(2));
+  // A proxy inside a proxy, and the first record layout without the class text.
+  kvnDbIfcReprProxyPtr outer = proxy(pDb, OD_T("Assembly"));
+  outer->appendDbEntity(wall);
+  OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  kvnDbIfcReprProxyPtr plain = kvnDbIfcReprProxy::createObject();
+  plain->setDatabaseDefaults(pDb);
+  plain->OdDbEntity::dwgOutFields(f);
+  f->wrInt64(kvnDbIfcReprProxy::kVersionWithoutClass);
+  for (const OdChar* text : {OD_T("gid"), OD_T("Slab"), OD_T(""), OD_T("Villa"), OD_T("Plot 7"), OD_T("House"),
+                             OD_T("Ground floor")})
+    f->wrString(text);
+  f->wrInt32(1);
+  f->wrString(OD_T("kvnDbPolyMesh"));
+  triangle(5)->dwgOutFields(f);
+  return {{QStringLiteral("reprproxy-empty.bin"), bytesOf(kvnFuzzRecordOf(empty, pDb))},
+          {QStringLiteral("reprproxy-wall.bin"), bytesOf(kvnFuzzRecordOf(wall, pDb))},
+          {QStringLiteral("reprproxy-nested.bin"), bytesOf(kvnFuzzRecordOf(outer, pDb))},
+          {QStringLiteral("reprproxy-first-stamp.bin"), bytesOf(f->takeData())}};
+}
+
+int kvnFuzzIfcReprProxy(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  kvnDbIfcReprProxyPtr entity = proxy(pDb, OD_T("Before"));
+  if (kvnFuzzReadRecord(entity, pDb, data, size) != eOk)
+  {
+    if (entity->getIfcName() != OD_T("Before") || entity->getIfcClassInstance() != OD_T("IfcWall") ||
+        !entity->getDbEntities().isEmpty())
+      kvnFuzzFail("a refused representation proxy record left a half-read proxy");
+    return 0;
+  }
+  kvnFuzzCheckRecordRoundTrip(entity, kvnDbIfcReprProxy::createObject(), pDb, "representation proxy");
   return 0;
 }

@@ -86,6 +86,8 @@ struct Platform
     plot = odrxDynamicLinker()->loadModule(OD_T("kvnPlotSettingsValidator"), true);
     if (started)
       std::atexit(&Platform::stop);
+    else
+      std::atexit([]() { s_pPlatform->dir.reset(); });
   }
   bool started = false;
   static Platform* s_pPlatform;
@@ -98,6 +100,8 @@ struct Platform
     p->gs = nullptr;
     p->db = nullptr;
     odrxUninitialize();
+    // The folder of the inputs' files goes with the run.
+    p->dir.reset();
   }
 };
 Platform* Platform::s_pPlatform = nullptr;

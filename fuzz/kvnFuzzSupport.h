@@ -111,6 +111,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzBimSeeds();
 // The seeds of the IFC drawing objects' records.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcReprInstanceSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcProjectInstanceSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcReprProxySeeds();
 // The seeds of the IFC targets ("ifcstep", "ifcheader", "ifcstring", "ifcvalues").
 std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcSeeds(const char* target);
 // The seeds of the filed material slot list.

@@ -87,7 +87,7 @@ OdDbEntityPtr cameraTemplate(OdDbDatabase* db)
 {
   OdDb3dSolidPtr solid = OdDb3dSolid::createObject();
   solid->setDatabaseDefaults(db);
-  solid->createFrustum(0.1, 0.1, 0.1, 0.0);
+  solid->createPyramid(0.1, 4, 0.1, 0.0);
   solid->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 0, -0.05)));
   solid->transformBy(OdGeMatrix3d::rotation(-kPi / 2, OdGeVector3d::kYAxis));
   solid->setColorIndex(5);

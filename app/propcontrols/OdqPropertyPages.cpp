@@ -117,6 +117,7 @@ void layoutCategoryRow(OdqPropertyModel* model, const QModelIndex& nameIndex, co
   const bool leftMargin = isTrue(attr(nameIndex, "leftMargin", QStringLiteral("false")));
   // Only a layout of the registry of live layouts; any other number is ignored.
   QLayout* named = kvnLiveLayouts::layoutOf(attr(nameIndex, "qlayoutaddr", QStringLiteral("0")).toULongLong());
+  QLayout* const live = named;
   if (named && named->parent())
     named = nullptr;
 
@@ -127,7 +128,9 @@ void layoutCategoryRow(OdqPropertyModel* model, const QModelIndex& nameIndex, co
   if (group && (collapsable != nullptr) == expandable && (expandable || named == nullptr))
   {
     content = qobject_cast<QBoxLayout*>(collapsable ? collapsable->contentLayout() : group->layout());
-    emptyLayout(content);
+    // A live layout without rows of its own holds its owner's widgets: they stay.
+    if (!(live && content == live && model->rowCount(nameIndex) == 0))
+      emptyLayout(content);
   }
   if (!content)
   {

@@ -2,6 +2,8 @@
 
 #include "OdGiContextForDbDatabase.h"
 #include "OdGs.h"
+#include "OdGsDevice.h"
+#include "OdRxDynamicLinker.h"
 
 namespace kvn
 {
@@ -43,6 +45,24 @@ PlatformRunTime g_platformRunTime;
 ServicesManager::RunTime* g_runTime = &g_platformRunTime;
 } // namespace
 
+OdRxObjectPtr IfcHostServices::gsBitmapDevice()
+{
+  try
+  {
+    OdRxDynamicLinker* pLinker = odrxDynamicLinker();
+    if (!pLinker)
+      return OdRxObjectPtr();
+    OdGsModulePtr pModule = OdGsModule::cast(pLinker->loadModule(OD_T("WinBitmap.txv"), true));
+    if (pModule.isNull())
+      return OdRxObjectPtr();
+    return OdRxObjectPtr(pModule->createBitmapDevice().get());
+  }
+  catch (const OdError&)
+  {
+    return OdRxObjectPtr();
+  }
+}
+
 const OdString IfcServices::product() { return OD_T("KVN SDK"); }
 const OdString IfcServices::companyName() { return OD_T("Brovane International"); }
 
@@ -65,3 +85,6 @@ ServicesManager::~ServicesManager()
 void ServicesManager::setRunTime(RunTime* runTime) { g_runTime = runTime ? runTime : &g_platformRunTime; }
 } // namespace ifc
 } // namespace kvn
+
+const OdString kvnIfcServices::product() { return OD_T("ODA IFC SDK"); }
+const OdString kvnIfcServices::companyName() { return OD_T("Open Design Alliance"); }

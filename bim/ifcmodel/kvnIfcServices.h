@@ -12,7 +12,26 @@ namespace kvn
 {
 namespace ifc
 {
-class IfcServices : public ExSystemServices, public OdExIfcHostAppServices
+// What every host services object of the module answers itself: files are
+// taken by the name given, never searched; one embedded progress meter; no
+// program name and no fonts; the bitmap device of "WinBitmap.txv", null on
+// every failure. The classes below add their product and company names.
+// Used through OdStaticRxObject only.
+class IfcHostServices : public ExSystemServices, public OdExIfcHostAppServices
+{
+public:
+  OdString findFile(const OdString& fileName) override { return fileName; }
+  const OdString program() override { return OdString(); }
+  OdString getFontMapFileName() const override { return OdString(); }
+  OdString getAlternateFontName() const override { return OdString(); }
+  bool ttfFileNameByDescriptor(const OdString&, OdString&) override { return false; }
+  OdString getPreferableFont(const OdString&, int) override { return OdString(); }
+  OdString getSubstituteFont(const OdString&, int) override { return OdString(); }
+  OdRxObjectPtr gsBitmapDevice() override;
+};
+
+// The services of the IFC project instances and the merge command.
+class IfcServices : public IfcHostServices
 {
 public:
   const OdString product() override;
@@ -48,5 +67,14 @@ private:
 };
 } // namespace ifc
 } // namespace kvn
+
+// The services a command builds on its stack for one run (the IFC export,
+// the advanced import).
+class kvnIfcServices : public kvn::ifc::IfcHostServices
+{
+public:
+  const OdString product() override;
+  const OdString companyName() override;
+};
 
 #endif

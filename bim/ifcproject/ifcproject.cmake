@@ -14,10 +14,12 @@ kvn_add_test(kvnIfcProjectTests GUI SOURCES ${bim_ifcproject_dir}/tests/kvnDbIfc
   ${bim_ifcproject_dir}/tests/kvnIfcRepresentationMeshTests.cpp
   ${bim_ifcproject_dir}/tests/kvnIfcModelUpdateTests.cpp
   ${bim_ifcproject_dir}/tests/kvnIfcVisibilityTests.cpp
+  ${bim_ifcproject_dir}/tests/kvnIfcRelationQueriesTests.cpp
+  ${bim_ifcproject_dir}/tests/kvnIfcExportTreesTests.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   LIBS kvnTestApplicationMain kvnBimKit kvnRecordingFiler kvnIfcProjectTesting)
 if(TARGET kvnIfcProjectTests)
-  target_include_directories(kvnIfcProjectTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+  target_include_directories(kvnIfcProjectTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/dbcore/polymesh/tests
     ${CMAKE_SOURCE_DIR}/platform/ifc/tests
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
 endif()

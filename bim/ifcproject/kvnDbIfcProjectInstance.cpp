@@ -6,6 +6,7 @@
 #include "kvnIfcRepresentationMesh.h"
 #include "kvnIfcSpatialTree.h"
 #include "kvnIfcTypesTree.h"
+#include "kvnIfcUnits.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -36,6 +37,13 @@ const OdUInt64 kIdBytes = 1;
 bool countFits(OdDbDwgFiler* filer, OdInt64 count, OdUInt64 bytesPerItem)
 {
   return count >= 0 && OdUInt64(count) <= filer->bytesLeft() / bytesPerItem;
+}
+
+void eraseAll(const std::vector<OdDbObjectId>& made)
+{
+  for (const OdDbObjectId& id : made)
+    if (OdDbObjectPtr entity = id.openObject(OdDb::kForWrite))
+      entity->erase();
 }
 
 OdAnsiString globalIdOf(OdDbStub* daiStub)
@@ -228,39 +236,264 @@ bool kvnDbIfcProjectInstance::removeNodeWithDwgIdButNoDaiId(OdDbStub* entity)
   return true;
 }
 
-OdArray<OdDAIObjectId> kvnDbIfcProjectInstance::getSelectedItemsExcluding(const OdArray<OdAnsiString>&,
-                                                                          const OdArray<OdDAIObjectId>&) const
+bool kvnDbIfcProjectInstance::hasRepresentationTree() const
 {
-  return OdArray<OdDAIObjectId>();
+  return m_representationTree && m_representationTree->getRoot();
 }
 
-OdArray<OdDAIObjectId> kvnDbIfcProjectInstance::getSelectedLeafItemsExcluding(const OdArray<OdAnsiString>&,
-                                                                              const OdArray<OdDAIObjectId>&) const
+bool kvnDbIfcProjectInstance::hasBuildingProxyNode(const OdDbObjectId& entity) const
 {
-  return OdArray<OdDAIObjectId>();
+  return !entity.isNull() && m_nodesWithDwgIdButNoDaiId.count(entity) != 0;
 }
 
-OdArray<OdDAIObjectId> kvnDbIfcProjectInstance::addBuildingElementParentsAndSiblings(OdArray<OdDAIObjectId>&)
+OdResult kvnDbIfcProjectInstance::appendBuildingProxyNode(const OdDbObjectId& entity, const OdString& name,
+                                                          const OdString& type)
 {
-  return OdArray<OdDAIObjectId>();
+  const kvnIBimRepresentationNode::Ptr site = m_representationTree ? m_representationTree->getFirstSiteNode() : nullptr;
+  if (!site)
+    return eNullPtr;
+  const NodePtr node = kvn::ifc::model::RepresentationNode::create();
+  node->setDataType(kvnIBimRepresentationNode::Product);
+  node->setReprInstId(entity, false);
+  node->setName(name);
+  node->setType(type);
+  node->setIfcProjectInstanceId(objectId());
+  node->setParent(site);
+  if (!addNodeWithDwgIdButNoDaiId(node))
+    return eInvalidKey;
+  site->appendChild(node, false);
+  kvnIBimModule* bim = getBimModule();
+  return bim ? bim->projectTreeModelChanged(site, node) : eNullPtr;
 }
 
-OdArray<OdArray<OdDAIObjectId>> kvnDbIfcProjectInstance::getPathIds(const OdArray<OdDAIObjectId>&,
-                                                                    const OdArray<OdAnsiString>&) const
+OdResult kvnDbIfcProjectInstance::removeBuildingProxyNode(const OdDbObjectId& entity)
 {
-  return OdArray<OdArray<OdDAIObjectId>>();
+  const kvnIBimRepresentationNode::Ptr site = m_representationTree ? m_representationTree->getFirstSiteNode() : nullptr;
+  if (!site)
+    return eNullPtr;
+  const kvnIBimRepresentationNode::Children& children = site->getChildren();
+  const auto found = std::find_if(children.begin(), children.end(),
+                                  [&](const kvnIBimRepresentationNode::Ptr& child) { return child && child->getReprInstId() == entity; });
+  if (found == children.end())
+    return eDictEntryNotAdded;
+  const kvnIBimRepresentationNode::Ptr child = *found;
+  kvnIBimModule* bim = getBimModule();
+  bool ran = false;
+  auto step = [this, bim, site, child, &ran]() {
+    ran = true;
+    if (bim)
+      bim->resetIfcDataTree();
+    const kvnIBimRepresentationNode::Children& now = site->getChildren();
+    const auto at = std::find(now.begin(), now.end(), child);
+    if (at != now.end())
+      site->eraseChild(at);
+    removeNodeWithDwgIdButNoDaiId(child->getReprInstId());
+  };
+  if (bim)
+    bim->removeFromProjectTreeModel(child, step);
+  // A module without a project tree model has no rows to remove: the node goes all the same.
+  if (!ran)
+    step();
+  return eOk;
 }
 
-std::vector<std::pair<OdString, OdDbStub*>> kvnDbIfcProjectInstance::getGroups() const { return {}; }
-
-OdArray<OdDAIObjectId> kvnDbIfcProjectInstance::getGroupObjIds(const OdDAIObjectId&) const
+namespace
 {
-  return OdArray<OdDAIObjectId>();
+bool isLiveDai(const OdDAIObjectId& id) { return id.isValid() && !id.isErased(); }
+
+OdAnsiString typeNameOf(const OdDAIObjectId& id)
+{
+  const OdDAI::ApplicationInstancePtr instance = isLiveDai(id) ? id.openObject() : nullptr;
+  return instance.isNull() ? OdAnsiString() : instance->typeName();
+}
+
+bool contains(const OdArray<OdAnsiString>& names, const OdAnsiString& name)
+{
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A single reference or a set of them, as the schemas declare the inverse.
+OdDAIObjectIds idsOf(const OdRxValue& value)
+{
+  const OdDAIObjectId one = kvn::ifc::referencedId(value);
+  return one.isNull() ? kvn::ifc::referencedIds(value) : OdDAIObjectIds{one};
+}
+
+OdString nameOfInstance(const OdDAI::ApplicationInstance* instance)
+{
+  OdString name;
+  if (instance && instance->testAttr("name"))
+    instance->getAttr("name").toString(name);
+  return name;
+}
+} // namespace
+
+const char* kvnDbIfcProjectInstance::buildingElementKind(kvn::ifc::Version version)
+{
+  return version == kvn::ifc::kIfc4x3 ? "IfcBuiltElement" : "IfcBuildingElement";
+}
+
+OdArray<OdDAIObjectId> kvnDbIfcProjectInstance::selectedItems(const OdArray<OdAnsiString>& types,
+                                                              const OdArray<OdDAIObjectId>& ids, bool leavesOnly) const
+{
+  assertReadEnabled();
+  OdArray<OdDAIObjectId> out;
+  const std::unordered_set<OdDbStub*> excluded(ids.begin(), ids.end());
+  for (const auto& entry : m_nodeByDaiId)
+  {
+    const OdDAIObjectId id(entry.first);
+    const NodePtr& node = entry.second;
+    if (!isLiveDai(id) || !node || node->isSelected() == Qt::Unchecked || excluded.count(entry.first))
+      continue;
+    if ((leavesOnly && node->getChildrenCount() != 0) || contains(types, typeNameOf(id)))
+      continue;
+    out.append(id);
+  }
+  return out;
+}
+
+OdArray<OdDAIObjectId> kvnDbIfcProjectInstance::getSelectedItemsExcluding(const OdArray<OdAnsiString>& types,
+                                                                          const OdArray<OdDAIObjectId>& ids) const
+{
+  return selectedItems(types, ids, false);
+}
+
+OdArray<OdDAIObjectId> kvnDbIfcProjectInstance::getSelectedLeafItemsExcluding(const OdArray<OdAnsiString>& types,
+                                                                              const OdArray<OdDAIObjectId>& ids) const
+{
+  return selectedItems(types, ids, true);
+}
+
+// A part selected alone widens to the whole building element it belongs to:
+// the highest unselected building element above it, and everything below that.
+OdArray<OdDAIObjectId> kvnDbIfcProjectInstance::addBuildingElementParentsAndSiblings(OdArray<OdDAIObjectId>& ids)
+{
+  assertReadEnabled();
+  OdArray<OdDAIObjectId> added;
+  if (!m_model)
+    return added;
+  const char* kind = buildingElementKind(versionOfSchema(m_model->underlyingSchemaName()));
+  // The parent, past a group node (one without an instance).
+  auto effectiveParent = [](const kvnIBimRepresentationNode::Ptr& node) {
+    kvnIBimRepresentationNode::Ptr parent = node ? node->getParent() : nullptr;
+    if (parent && parent->getDAIObjId().isNull())
+      parent = parent->getParent();
+    return parent;
+  };
+  auto qualifies = [kind](const kvnIBimRepresentationNode::Ptr& node) {
+    if (!node || !isLiveDai(node->getDAIObjId()) || node->isSelected() != Qt::Unchecked)
+      return false;
+    const OdDAI::ApplicationInstancePtr instance = node->getDAIObjId().openObject();
+    return !instance.isNull() && instance->isKindOf(kind);
+  };
+  std::unordered_set<OdDbStub*> present(ids.begin(), ids.end());
+  const unsigned int given = ids.size();
+  const size_t maxDepth = m_nodeByDaiId.size() + 2;
+  for (unsigned int i = 0; i < given; ++i)
+  {
+    const NodePtr node = getNode(ids[i]);
+    if (!node)
+      continue;
+    kvnIBimRepresentationNode::Ptr top = effectiveParent(node);
+    if (!qualifies(top))
+      continue;
+    size_t depth = 0;
+    for (kvnIBimRepresentationNode::Ptr next = effectiveParent(top); qualifies(next) && ++depth < maxDepth;
+         next = effectiveParent(next))
+      top = next;
+    top->traverse([&](kvnIBimRepresentationNode* visited) {
+      visited->setSelected(Qt::Checked);
+      const OdDAIObjectId id = visited->getDAIObjId();
+      if (isLiveDai(id) && present.insert(id.getNested()).second)
+      {
+        ids.append(id);
+        added.append(id);
+      }
+    });
+  }
+  return added;
+}
+
+OdArray<OdArray<OdDAIObjectId>> kvnDbIfcProjectInstance::getPathIds(const OdArray<OdDAIObjectId>& ids,
+                                                                    const OdArray<OdAnsiString>& stopTypes) const
+{
+  OdArray<OdArray<OdDAIObjectId>> paths;
+  const size_t maxDepth = m_nodeByDaiId.size() + 2;
+  for (const OdDAIObjectId& id : ids)
+  {
+    const NodePtr node = isLiveDai(id) ? getNode(id) : nullptr;
+    if (!node)
+      return OdArray<OdArray<OdDAIObjectId>>();
+    std::vector<OdDAIObjectId> upwards{id};
+    size_t depth = 0;
+    for (kvnIBimRepresentationNode::Ptr at = node->getParent(); at && ++depth < maxDepth; at = at->getParent())
+    {
+      const OdDAIObjectId above = at->getDAIObjId();
+      if (!above.isValid())
+        continue;
+      if (contains(stopTypes, typeNameOf(above)))
+        break;
+      upwards.push_back(above);
+    }
+    OdArray<OdDAIObjectId> path;
+    path.reserve(unsigned(upwards.size()));
+    for (auto it = upwards.rbegin(); it != upwards.rend(); ++it)
+      path.append(*it);
+    paths.append(path);
+  }
+  return paths;
+}
+
+std::vector<std::pair<OdString, OdDbStub*>> kvnDbIfcProjectInstance::getGroups() const
+{
+  std::vector<std::pair<OdString, OdDbStub*>> out;
+  if (!m_model)
+    return out;
+  for (const OdDAIObjectId& id : m_model->getEntityExtent("ifcgroup"))
+  {
+    const OdDAI::ApplicationInstancePtr group = isLiveDai(id) ? id.openObject() : nullptr;
+    const OdString name = nameOfInstance(group.get());
+    if (!name.isEmpty())
+      out.emplace_back(name, id.getNested());
+  }
+  return out;
+}
+
+OdArray<OdDAIObjectId> kvnDbIfcProjectInstance::getGroupObjIds(const OdDAIObjectId& groupId) const
+{
+  OdArray<OdDAIObjectId> members;
+  const OdDAI::ApplicationInstancePtr group = isLiveDai(groupId) ? groupId.openObject() : nullptr;
+  if (group.isNull() || !group->isKindOf("IfcGroup"))
+    return members;
+  for (const OdDAIObjectId& relationId : idsOf(group->getInverseAttr("isgroupedby")))
+  {
+    const OdDAI::ApplicationInstancePtr relation = isLiveDai(relationId) ? relationId.openObject() : nullptr;
+    if (relation.isNull() || !relation->testAttr("relatedobjects"))
+      return OdArray<OdDAIObjectId>();
+    members.append(kvn::ifc::referencedIds(relation->getAttr("relatedobjects")));
+  }
+  return members;
 }
 
 std::vector<std::pair<OdString, OdDbStub*>> kvnDbIfcProjectInstance::getGroupsWithEntitiesWithRepresentation() const
 {
-  return {};
+  std::vector<std::pair<OdString, OdDbStub*>> out;
+  if (!m_model)
+    return out;
+  for (const OdDAIObjectId& id : m_model->getEntityExtent("ifcgroup"))
+  {
+    for (const OdDAIObjectId& member : getGroupObjIds(id))
+    {
+      const OdDAI::ApplicationInstancePtr instance = isLiveDai(member) ? member.openObject() : nullptr;
+      if (instance.isNull() || !instance->testAttr("representation") || !m_entityByDaiId.count(member.getNested()))
+        continue;
+      const OdString name = nameOfInstance(id.openObject().get());
+      if (!name.isEmpty())
+        out.emplace_back(name, id.getNested());
+      break;
+    }
+  }
+  return out;
 }
 
 std::shared_ptr<const kvnDbIfcProjectInstance::IdSet> kvnDbIfcProjectInstance::getVisibility(const std::wstring& name) const
@@ -528,15 +761,115 @@ double kvnDbIfcProjectInstance::getLengthScale() const
   return kvn::ifc::project::lengthScaleOf(m_representationTree.get());
 }
 
-std::shared_ptr<kvn::ifc::model::RepresentationTree> kvnDbIfcProjectInstance::getTreeForPRC(bool, OdDbDatabase*)
+// The spatial tree with units, every node's sets, material, relations and
+// type object, and the model's elements below the project node.
+std::shared_ptr<kvn::ifc::model::RepresentationTree>
+kvnDbIfcProjectInstance::buildExportTree(OdIfcFile* file, OdDAI::Model* model, bool selectContexts,
+                                         kvn::ifc::project::NodeMap& nodes, std::vector<NodePtr>& inOrder) const
 {
-  return nullptr;
+  auto tree = buildTreeAside(file, model, selectContexts, true, nodes, &inOrder);
+  for (const NodePtr& node : inOrder)
+  {
+    kvn::ifc::collectTypedBy(node, true);
+    kvn::ifc::collectPSetsAndQSets(node, true);
+    kvn::ifc::collectMaterial(node, true);
+    kvn::ifc::collectInverses(node, true);
+  }
+  const kvnIBimRepresentationNode::Ptr root = tree->getRoot();
+  const auto project =
+    std::dynamic_pointer_cast<kvn::ifc::model::RepresentationNode>(root ? root->getChild(0) : nullptr);
+  if (project)
+    kvn::ifc::collectModelElements(OdSmartPtr<OdDAI::Model>(model), project, false, nullptr, nullptr);
+  return tree;
+}
+
+std::shared_ptr<kvn::ifc::model::RepresentationTree> kvnDbIfcProjectInstance::getTreeForPRC(bool recreate,
+                                                                                           OdDbDatabase* pDb)
+{
+  if (!pDb)
+    throw OdError(eNullPtr);
+  if (recreate)
+    return recreatedTreeForPRC(pDb);
+  if (!m_model)
+    throw OdError(eNullPtr);
+  kvn::ifc::project::NodeMap nodes;
+  std::vector<NodePtr> inOrder;
+  auto tree = buildExportTree(m_ifcFile.get(), m_model, true, nodes, inOrder);
+  relink(nodes);
+  m_nodeByDaiId.swap(nodes);
+  return tree;
+}
+
+// The file read again and every product drawn anew, all aside: a failure
+// leaves the file, the maps, the trees and the drawing as they were. The
+// instances drawn before are erased, and the panels' tree is rebuilt over
+// the new file, so that no node names an instance of the file before.
+std::shared_ptr<kvn::ifc::model::RepresentationTree> kvnDbIfcProjectInstance::recreatedTreeForPRC(OdDbDatabase* pDb)
+{
+  assertWriteEnabled();
+  OdDAI::Model* read = nullptr;
+  OdIfcFilePtr file = readComposedFile(pDb, read);
+  OdSharedPtr<kvn::ifc::GiGeometrySimplifier> simplifier = kvn::ifc::GiGeometrySimplifier::createObject();
+
+  kvn::ifc::project::NodeMap nodes;
+  std::vector<NodePtr> inOrder;
+  auto tree = buildExportTree(file.get(), read, true, nodes, inOrder);
+  const double scale = kvn::ifc::project::lengthScaleOf(tree.get()) * kvn::ifc::project::drawingUnitsPerMetre(pDb);
+  std::unordered_map<OdDbStub*, OdDbStub*> entityByDaiId, daiIdByEntity;
+  std::vector<OdDbObjectId> made;
+  LoadCounts counts;
+  kvn::ifc::project::PlacementReport placements;
+  try
+  {
+    drawNodes(file.get(), simplifier.get(), pDb, inOrder, scale, entityByDaiId, daiIdByEntity, made, counts,
+              placements);
+  }
+  catch (...)
+  {
+    eraseAll(made);
+    throw;
+  }
+  // The instances of the file before go.
+  for (const auto& entry : m_daiIdByEntity)
+  {
+    const OdDbObjectId id(entry.first);
+    if (isLiveId(id))
+      if (OdDbObjectPtr entity = kvnDbIfcRepresentationInstance::cast(id.openObject(OdDb::kForWrite)))
+        entity->erase();
+  }
+  m_ifcFile = file;
+  m_model = read;
+  m_simplifier = simplifier;
+  m_fileState = kFileLoaded;
+  m_loadCounts = counts;
+  m_entityByDaiId.swap(entityByDaiId);
+  m_daiIdByEntity.swap(daiIdByEntity);
+  m_unresolvedEntities.clear();
+  m_unresolvedDaiIds.clear();
+  // The panels' tree over the new file, then the node map of the tree returned.
+  updateModelHelper(false, pDb);
+  m_nodeByDaiId.swap(nodes);
+  return tree;
 }
 
 std::shared_ptr<kvn::ifc::model::RepresentationTree>
-kvnDbIfcProjectInstance::getTreeForDefaultPRC(std::unordered_map<std::string, OdDbStub*>)
+kvnDbIfcProjectInstance::getTreeForDefaultPRC(std::unordered_map<std::string, OdDbStub*> entitiesByGlobalId)
 {
-  return nullptr;
+  if (!m_model)
+    throw OdError(eNullPtr);
+  kvn::ifc::project::NodeMap nodes;
+  std::vector<NodePtr> inOrder;
+  auto tree = buildExportTree(m_ifcFile.get(), m_model, false, nodes, inOrder);
+  for (const NodePtr& node : inOrder)
+  {
+    const OdAnsiString guid = globalIdOf(node->getDAIObjId());
+    const auto found = guid.isEmpty() ? entitiesByGlobalId.end() : entitiesByGlobalId.find(std::string(guid.c_str()));
+    if (found != entitiesByGlobalId.end())
+      node->setReprInstId(OdDbObjectId(found->second), true);
+  }
+  m_representationTree = tree;
+  m_nodeByDaiId.swap(nodes);
+  return tree;
 }
 
 void kvnDbIfcProjectInstance::setVisibleConfIds(const Configurations& confs)
@@ -689,6 +1022,59 @@ void kvnDbIfcProjectInstance::relink(kvn::ifc::project::NodeMap& nodes)
   }
 }
 
+OdIfcFilePtr kvnDbIfcProjectInstance::readComposedFile(OdDbDatabase* pDb, OdDAI::Model*& model)
+{
+  const QString source = pathBelow(projectRoot(pDb).toQString(), m_filePath.toQString());
+  OdIfcFilePtr file = m_services->createDatabase(OdIfcHostAppServices::kNoSchema);
+  if (source.isEmpty() || file->readFile(OdString::fromQString(source)) != eOk)
+    throw OdError(eFileReadError);
+  file->getContext().getGeometryComposeTypes().append(OdIfc::kComposeType);
+  const OdResult composed = file->composeEntities();
+  if (composed == eCopyFailed || composed == eNullPtr)
+    throw OdError(composed);
+  OdDAI::ModelPtr read = file->getModel(OdDAI::Model::kReadOnly);
+  if (read.isNull())
+    throw OdError(eNullPtr);
+  model = read.get();
+  return file;
+}
+
+// In the order the tree made the nodes, so that a file always draws alike;
+// every entity made is in `made`, also when a draw throws.
+void kvnDbIfcProjectInstance::drawNodes(OdIfcFile* file, kvn::ifc::GiGeometrySimplifier* simplifier, OdDbDatabase* pDb,
+                                        const std::vector<NodePtr>& inOrder, double scale,
+                                        std::unordered_map<OdDbStub*, OdDbStub*>& entityByDaiId,
+                                        std::unordered_map<OdDbStub*, OdDbStub*>& daiIdByEntity,
+                                        std::vector<OdDbObjectId>& made, LoadCounts& counts,
+                                        kvn::ifc::project::PlacementReport& placements)
+{
+  kvnIBimModule* bim = getBimModule();
+  kvn::ifc::project::RepresentationCapture capture(file, simplifier);
+  OdDbBlockTableRecordPtr modelSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  for (const NodePtr& node : inOrder)
+  {
+    const OdDAIObjectId daiId = node->getDAIObjId();
+    const OdDAI::ApplicationInstancePtr instance = daiId.openObject();
+    const OdString typeName = instance.isNull() ? OdString() : OdString(instance->typeName());
+    const OdDbObjectId material = bim ? bim->getIfcMaterialId(pDb, typeName, true) : OdDbObjectId();
+    kvn::ifc::project::MeshOutcome outcome = kvn::ifc::project::MeshOutcome::kNoBody;
+    const OdDbObjectId id = kvn::ifc::project::makeRepresentationInstance(daiId, capture, modelSpace, material,
+                                                                         scale, &outcome, &placements);
+    if (!id.isNull())
+      made.push_back(id);
+    if (outcome == kvn::ifc::project::MeshOutcome::kNoBody)
+      counts.withoutBody += !instance.isNull() && instance->isKindOf("IfcProduct") ? 1 : 0;
+    else if (outcome != kvn::ifc::project::MeshOutcome::kMade)
+      ++counts.skipped;
+    if (id.isNull() || id.isErased())
+      continue;
+    ++counts.drawn;
+    entityByDaiId[daiId.getNested()] = id;
+    daiIdByEntity[id] = daiId.getNested();
+    node->setReprInstId(id, true);
+  }
+}
+
 // Everything is built aside and taken over at the end: a failure leaves the
 // file, the maps, the trees and the drawing as they were.
 void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
@@ -707,18 +1093,7 @@ void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
   OdSharedPtr<kvn::ifc::GiGeometrySimplifier> simplifier = m_simplifier;
   if (reload)
   {
-    const QString source = pathBelow(projectRoot(pDb).toQString(), m_filePath.toQString());
-    file = m_services->createDatabase(OdIfcHostAppServices::kNoSchema);
-    if (source.isEmpty() || file->readFile(OdString::fromQString(source)) != eOk)
-      throw OdError(eFileReadError);
-    file->getContext().getGeometryComposeTypes().append(OdIfc::kComposeType);
-    const OdResult composed = file->composeEntities();
-    if (composed == eCopyFailed || composed == eNullPtr)
-      throw OdError(composed);
-    OdDAI::ModelPtr read = file->getModel(OdDAI::Model::kReadOnly);
-    if (read.isNull())
-      throw OdError(eNullPtr);
-    model = read.get();
+    file = readComposedFile(pDb, model);
     simplifier = kvn::ifc::GiGeometrySimplifier::createObject();
   }
   if (file.isNull() || !model)
@@ -763,45 +1138,19 @@ void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
     carry(link.globalId, link.entity, false);
 
   const double scale = kvn::ifc::project::lengthScaleOf(tree.get()) * kvn::ifc::project::drawingUnitsPerMetre(pDb);
-  kvnIBimModule* bim = getBimModule();
   LoadCounts counts;
   kvn::ifc::project::PlacementReport placements;
   std::vector<OdDbObjectId> made;
   std::shared_ptr<kvn::ifc::model::RepresentationTree> types;
   try
   {
-    kvn::ifc::project::RepresentationCapture capture(file.get(), simplifier.get());
-    OdDbBlockTableRecordPtr modelSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    // In the order the tree made the nodes, so that a file always draws alike.
-    for (const NodePtr& node : inOrder)
-    {
-      const OdDAIObjectId daiId = node->getDAIObjId();
-      const OdDAI::ApplicationInstancePtr instance = daiId.openObject();
-      const OdString typeName = instance.isNull() ? OdString() : OdString(instance->typeName());
-      const OdDbObjectId material = bim ? bim->getIfcMaterialId(pDb, typeName, true) : OdDbObjectId();
-      kvn::ifc::project::MeshOutcome outcome = kvn::ifc::project::MeshOutcome::kNoBody;
-      const OdDbObjectId id = kvn::ifc::project::makeRepresentationInstance(daiId, capture, modelSpace, material,
-                                                                           scale, &outcome, &placements);
-      if (!id.isNull())
-        made.push_back(id);
-      if (outcome == kvn::ifc::project::MeshOutcome::kNoBody)
-        counts.withoutBody += !instance.isNull() && instance->isKindOf("IfcProduct") ? 1 : 0;
-      else if (outcome != kvn::ifc::project::MeshOutcome::kMade)
-        ++counts.skipped;
-      if (id.isNull() || id.isErased())
-        continue;
-      ++counts.drawn;
-      entityByDaiId[daiId.getNested()] = id;
-      daiIdByEntity[id] = daiId.getNested();
-      node->setReprInstId(id, true);
-    }
+    drawNodes(file.get(), simplifier.get(), pDb, inOrder, scale, entityByDaiId, daiIdByEntity, made, counts,
+              placements);
     types = buildTypesTree(model, *tree, entityByDaiId);
   }
   catch (...)
   {
-    for (const OdDbObjectId& id : made)
-      if (OdDbObjectPtr entity = id.openObject(OdDb::kForWrite))
-        entity->erase();
+    eraseAll(made);
     throw;
   }
   counts.notLocallyPlaced = placements.notLocal;

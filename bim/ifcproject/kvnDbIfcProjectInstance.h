@@ -10,6 +10,7 @@
 // only finds the file; loading it is left to the first use of the model.
 #include "kvnBimIfcInterfaces.h"
 #include "kvnBimRepresentationTree.h"
+#include "kvnIfcBuildingProxy.h"
 #include "kvnIfcCapture.h"
 #include "kvnIfcServices.h"
 #include "kvnIfcSpatialTree.h"
@@ -25,7 +26,18 @@
 #include <utility>
 #include <vector>
 
-class kvnDbIfcProjectInstance : public OdDbObject
+namespace kvn
+{
+namespace ifc
+{
+namespace project
+{
+struct PlacementReport;
+}
+} // namespace ifc
+} // namespace kvn
+
+class kvnDbIfcProjectInstance : public OdDbObject, public kvn::ifc::IRepresentationTreeProject
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbIfcProjectInstance);
@@ -103,19 +115,39 @@ public:
   // adding and removing one keeps the "Only" configuration in step.
   bool addNodeWithDwgIdButNoDaiId(const std::shared_ptr<kvnIBimRepresentationNode>& node);
   std::shared_ptr<kvnIBimRepresentationNode> getNodeWithDwgIdButNoDaiId(OdDbStub* entity) const;
-  bool isAddedDwgIdButNoDaiId(const OdDbObjectId& entity) const;
   bool removeNodeWithDwgIdButNoDaiId(OdDbStub* entity);
-  // These read the model's relations, which come with the model readers:
-  // empty until then.
+
+  // The site entities' nodes under the tree's first site node.
+  bool hasRepresentationTree() const override;
+  bool hasBuildingProxyNode(const OdDbObjectId& entity) const override;
+  // eNullPtr without a site node, eInvalidKey when the entity has a node
+  // already; else what the BIM module answers to the new row (eNullPtr without one).
+  OdResult appendBuildingProxyNode(const OdDbObjectId& entity, const OdString& name, const OdString& type) override;
+  // eNullPtr without a site node, eDictEntryNotAdded when it has no child of
+  // the entity; the removal runs inside the BIM module's row removal.
+  OdResult removeBuildingProxyNode(const OdDbObjectId& entity) override;
+  bool isAddedDwgIdButNoDaiId(const OdDbObjectId& entity) const override;
+  // Queries of the tree and the model: empty results for missing data.
+  // The selected (checked or partly checked) instances of the node map, but
+  // those of the excluded type names or ids; the leaf variant only childless nodes.
   OdArray<OdDAIObjectId> getSelectedItemsExcluding(const OdArray<OdAnsiString>& types,
                                                    const OdArray<OdDAIObjectId>& ids) const;
   OdArray<OdDAIObjectId> getSelectedLeafItemsExcluding(const OdArray<OdAnsiString>& types,
                                                        const OdArray<OdDAIObjectId>& ids) const;
+  // Widens each given part to the whole unselected building element above
+  // it (checked, with every node below); appends and returns the ids gained.
   OdArray<OdDAIObjectId> addBuildingElementParentsAndSiblings(OdArray<OdDAIObjectId>& ids);
+  // The entity whose kinds count as building elements in that schema.
+  static const char* buildingElementKind(kvn::ifc::Version version);
+  // Per id, its ancestors below the first of a stop type, then the id; one
+  // id without a node empties the whole result.
   OdArray<OdArray<OdDAIObjectId>> getPathIds(const OdArray<OdDAIObjectId>& ids,
                                              const OdArray<OdAnsiString>& stopTypes) const;
+  // The named groups of the model, in extent order.
   std::vector<std::pair<OdString, OdDbStub*>> getGroups() const;
+  // The group's members, all or nothing.
   OdArray<OdDAIObjectId> getGroupObjIds(const OdDAIObjectId& group) const;
+  // The named groups with a member drawn by a representation instance.
   std::vector<std::pair<OdString, OdDbStub*>> getGroupsWithEntitiesWithRepresentation() const;
 
   // A new tree of the loaded model's spatial structure (the "Body" contexts
@@ -150,8 +182,16 @@ public:
   void deselectAll();
   // The instances of the node map of exactly that type name whose nodes are not unchecked.
   OdArray<OdDAIObjectId> getVisibleDAIObjectIdsOf(const OdAnsiString& typeName) const;
-  // The 3D PDF trees come with the model update: empty until then.
+  // Trees for the 3D PDF export: the spatial structure with units, every
+  // node's sets, material, relations and type object, and the model's
+  // elements; the node map holds the new tree's nodes afterwards. OdError
+  // 418 for a null drawing or without a model.
+  // Products linked to the representation instances that draw them (shown
+  // again, not highlighted); with recreate the file is read and drawn anew
+  // (OdError 48 or 55 with nothing changed), the instances before erased and
+  // the panels' tree rebuilt over the new file. The object's tree stays.
   std::shared_ptr<kvn::ifc::model::RepresentationTree> getTreeForPRC(bool recreate, OdDbDatabase* drawing);
+  // Products linked by GlobalId to the drawing's entities; the tree becomes the object's.
   std::shared_ptr<kvn::ifc::model::RepresentationTree>
   getTreeForDefaultPRC(std::unordered_map<std::string, OdDbStub*> entitiesByGlobalId);
 
@@ -193,11 +233,26 @@ private:
   void releaseModel();
   void updateModelHelper(bool reload, OdDbDatabase* database);
   typedef std::shared_ptr<kvn::ifc::model::RepresentationNode> NodePtr;
+  OdArray<OdDAIObjectId> selectedItems(const OdArray<OdAnsiString>& types, const OdArray<OdDAIObjectId>& ids,
+                                       bool leavesOnly) const;
   std::shared_ptr<kvn::ifc::model::RepresentationTree> buildTreeAside(OdIfcFile* file, OdDAI::Model* model,
                                                                       bool selectContexts, bool withUnits,
                                                                       kvn::ifc::project::NodeMap& nodes,
                                                                       std::vector<NodePtr>* inOrder) const;
   void relink(kvn::ifc::project::NodeMap& nodes);
+  std::shared_ptr<kvn::ifc::model::RepresentationTree> buildExportTree(OdIfcFile* file, OdDAI::Model* model,
+                                                                       bool selectContexts,
+                                                                       kvn::ifc::project::NodeMap& nodes,
+                                                                       std::vector<NodePtr>& inOrder) const;
+  std::shared_ptr<kvn::ifc::model::RepresentationTree> recreatedTreeForPRC(OdDbDatabase* drawing);
+  // The file read again from the project folder and composed: OdError 48
+  // when it cannot be read, 55 or 418 from the composition, 418 without a model.
+  OdIfcFilePtr readComposedFile(OdDbDatabase* drawing, OdDAI::Model*& model);
+  void drawNodes(OdIfcFile* file, kvn::ifc::GiGeometrySimplifier* simplifier, OdDbDatabase* drawing,
+                 const std::vector<NodePtr>& inOrder, double scale,
+                 std::unordered_map<OdDbStub*, OdDbStub*>& entityByDaiId,
+                 std::unordered_map<OdDbStub*, OdDbStub*>& daiIdByEntity, std::vector<OdDbObjectId>& made,
+                 LoadCounts& counts, kvn::ifc::project::PlacementReport& placements);
   static std::shared_ptr<kvn::ifc::model::RepresentationTree>
   buildTypesTree(OdDAI::Model* model, const kvn::ifc::model::RepresentationTree& tree,
                  const std::unordered_map<OdDbStub*, OdDbStub*>& entities);

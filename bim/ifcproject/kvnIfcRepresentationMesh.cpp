@@ -156,7 +156,14 @@ double lengthScaleOf(const kvnIBimRepresentationTree* tree)
   const kvnIBimRepresentationNode::Ptr root = tree ? tree->getRoot() : nullptr;
   if (!root || root->getChildrenCount() == 0)
     return 1.0;
-  const OdDAIObjectId units = getUnitsInContext(root->getChild(0)->getDAIObjId());
+  return lengthScaleOfProject(root->getChild(0)->getDAIObjId());
+}
+
+double lengthScaleOfProject(const OdDAIObjectId& project)
+{
+  if (project.isNull() || !project.isValid())
+    return 1.0;
+  const OdDAIObjectId units = getUnitsInContext(project);
   for (const OdDAIObjectId& id : UnitAssignment::getUnits(units))
   {
     const OdDAI::ApplicationInstancePtr unit = id.isValid() && !id.isErased() ? id.openObject() : nullptr;

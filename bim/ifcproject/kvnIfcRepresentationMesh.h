@@ -23,6 +23,8 @@ namespace project
 // Metres per IFC length unit: the factor of the project's prefixed SI metre,
 // else 1.0 (read from the project node, the root's first child).
 double lengthScaleOf(const kvnIBimRepresentationTree* tree);
+// The same from the project instance itself (1.0 for none).
+double lengthScaleOfProject(const OdDAIObjectId& project);
 // The factor of an SI prefix by its name ("MILLI"); 0 for none.
 double siPrefixFactor(const char* prefix);
 // Drawing units per metre of the drawing (1 for a metre drawing).

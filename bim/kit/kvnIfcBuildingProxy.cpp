@@ -32,15 +32,6 @@ bool collectRepresentationNodeElementAttrsForIfcBuildingProxy(const std::shared_
   return false;
 }
 
-OdResult getIfcBuildingProxy(OdDAI::Model* model, Version, const std::vector<OdSmartPtr<kvnDbPolyMesh>>&,
-                             OdDAIObjectId&, const OdDAIObjectId&, const OdAnsiString&, const OdString&,
-                             const OdString&, const OdString&, const OdString&)
-{
-  if (!model)
-    return eNullPtr;
-  return eNotImplementedYet;
-}
-
 OdResult appendToRepresentationTreeIfcBuildingProxy(const OdDbObjectId& project, const OdDbObjectId& entity,
                                                     const OdString& name, const OdString& secondName)
 {

@@ -4,10 +4,10 @@
 // Site entities go to IFC as building element proxies: their node in the
 // default IFC project's representation tree, their attributes and their
 // geometry. The tree belongs to the project instance (IRepresentationTreeProject);
-// a project without one answers eNullPtr (418). Writing IFC entities needs
-// the IFC writers, which the kit does not have yet: those functions answer
-// their failure, never a success with nothing done.
+// a project without one answers eNullPtr (418). The proxy writers are in
+// kvnIfcBuildingProxyWriters.h.
 #include "kvnBimIfcInterfaces.h"
+#include "kvnIfcBuildingProxyWriters.h"
 
 #include "OdDbObjectId.h"
 #include "OdResult.h"
@@ -49,12 +49,6 @@ bool collectRepresentationNodeElementAttrsForIfcBuildingProxy(const std::shared_
                                                               const OdAnsiString& guid, const OdString& name,
                                                               const OdString& description,
                                                               const OdString& objectType, const OdString& tag);
-// An IfcBuildingElementProxy with the meshes as its body: eNullPtr for a null
-// model, eNotImplementedYet otherwise until the IFC writers exist.
-OdResult getIfcBuildingProxy(OdDAI::Model* model, Version version,
-                             const std::vector<OdSmartPtr<kvnDbPolyMesh>>& meshes, OdDAIObjectId& created,
-                             const OdDAIObjectId& context, const OdAnsiString& guid, const OdString& name,
-                             const OdString& description, const OdString& objectType, const OdString& tag);
 // eNullObjectId (21) for a null or erased project or a null entity id; eNullPtr
 // (418) when the project keeps no representation tree; eOk and nothing added
 // when the tree holds the entity already; else the tree's answer.

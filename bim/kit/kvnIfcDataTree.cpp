@@ -134,17 +134,6 @@ bool collectPSetsAndQSets(const std::shared_ptr<AttribDataNode>& node, unsigned 
                            [&](IReprItemData& data) { return data.collectPSetsAndQSets(node, part, version); });
 }
 
-OdResult getIfcProductDefinitionShape(OdDAI::Model* model, Version, const std::vector<OdSmartPtr<kvnDbPolyMesh>>& meshes,
-                                      OdDAIObjectId&, const OdDAIObjectId& context)
-{
-  if (!model)
-    return eNullPtr;
-  if (meshes.empty())
-    return eInvalidInput;
-  if (context.isNull())
-    return eNullObjectId;
-  return eNotImplementedYet;
-}
 } // namespace ifc
 } // namespace kvn
 

@@ -3,9 +3,10 @@
 
 // BIM data trees: the nodes that the BIM panels show (attributes, property
 // sets and their values), the collectors that ask a drawing entity to fill
-// them, a read-only Qt model over a tree, and the product shape of the IFC
-// writers (which the kit does not have yet: it answers its failure).
+// them and a read-only Qt model over a tree. The product shapes of the IFC
+// writers are in kvnIfcGeometryWriters.h.
 #include "kvnBimIfcInterfaces.h"
+#include "kvnIfcGeometryWriters.h"
 
 #include "OdDAIObjectId.h"
 #include "OdDbObjectId.h"
@@ -154,13 +155,6 @@ void makePSetsNode(std::shared_ptr<AttribDataNode>& out, const std::shared_ptr<A
 // the answer of that entity's own collector (opened for read); false otherwise.
 bool collectElementAttrs(const std::shared_ptr<AttribDataNode>& node, unsigned long part, Version version);
 bool collectPSetsAndQSets(const std::shared_ptr<AttribDataNode>& node, unsigned long part, Version version);
-
-// The IfcProductDefinitionShape of the meshes: eNullPtr without a model,
-// eInvalidInput for no meshes, eNullObjectId for a null context, and
-// eNotImplementedYet otherwise until the IFC writers exist.
-OdResult getIfcProductDefinitionShape(OdDAI::Model* model, Version version,
-                                      const std::vector<OdSmartPtr<kvnDbPolyMesh>>& meshes, OdDAIObjectId& shape,
-                                      const OdDAIObjectId& context);
 } // namespace ifc
 } // namespace kvn
 

@@ -20,12 +20,8 @@ public:
   }
 };
 
-namespace
-{
-// Everything but the name, the colour and the opacity is the same for each
-// material: no textures, no library lookup, a drawing material of the name
-// reused unchanged, matte black emission and specular.
-OdDbObjectId requestMaterial(OdDbDatabase* pDb, const QString& name, const QColor& diffuse, double opacity)
+OdDbObjectId kvnBimIfcMaterials::requestMaterial(OdDbDatabase* pDb, const QString& name, const QColor& diffuse,
+                                                double opacity)
 {
   IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
   if (!materials)
@@ -37,7 +33,6 @@ OdDbObjectId requestMaterial(OdDbDatabase* pDb, const QString& name, const QColo
                               QVector2D(1.0f, 1.0f), QVector2D(0.0f, 0.0f));
   return id.isNull() || id.isErased() ? OdDbObjectId() : id;
 }
-} // namespace
 
 const std::vector<kvnBimIfcMaterials::ClassMaterial>& kvnBimIfcMaterials::classMaterials()
 {

@@ -30,6 +30,10 @@ public:
   // The class materials in the order they are requested, each once.
   static const std::vector<ClassMaterial>& classMaterials();
   static const char* defaultMaterialName() { return "IfcDefaultMaterial"; }
+  // One material from the service: no textures, no library lookup, a drawing
+  // material of the name reused unchanged, matte black emission and specular.
+  // Null without the service or when it gives none.
+  static OdDbObjectId requestMaterial(OdDbDatabase* pDb, const QString& name, const QColor& diffuse, double opacity);
 
   kvnBimIfcMaterials();
   ~kvnBimIfcMaterials();

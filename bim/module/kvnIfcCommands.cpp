@@ -4,7 +4,5 @@
 
 #include "kvnDbCoreCommands.h"
 
-void kvnCmdImportIfcAdv::executeCommand(OdEdCommandContext* pCmdCtx) { kvnCommandNotAvailableYet(pCmdCtx, globalName()); }
-void kvnCmdExportIfc::executeCommand(OdEdCommandContext* pCmdCtx) { kvnCommandNotAvailableYet(pCmdCtx, globalName()); }
 void kvnCmdIfcLoad::executeCommand(OdEdCommandContext* pCmdCtx) { kvnCommandNotAvailableYet(pCmdCtx, globalName()); }
 void kvnCmdIfcMerge::executeCommand(OdEdCommandContext* pCmdCtx) { kvnCommandNotAvailableYet(pCmdCtx, globalName()); }

@@ -7,6 +7,7 @@ target_sources(kvnBimKit PRIVATE
   ${bim_module_dir}/kvnBimIfcMaterials.h ${bim_module_dir}/kvnBimIfcMaterials.cpp
   ${bim_module_dir}/kvnIfcCommands.h ${bim_module_dir}/kvnIfcCommands.cpp
   ${bim_module_dir}/kvnBimConsoleOps.h)
+target_sources(kvnBimKit PRIVATE ${bim_module_dir}/kvnCmdImportIfcAdv.cpp)
 target_include_directories(kvnBimKit PUBLIC ${bim_module_dir})
 
 kvn_add_test(kvnBimModuleTests GUI SOURCES ${bim_module_dir}/tests/kvnBimModuleTests.cpp
@@ -21,4 +22,13 @@ if(TARGET kvnBimModuleTests)
   target_include_directories(kvnBimModuleTests PRIVATE ${CMAKE_SOURCE_DIR}/common/interfaces/tests
     ${CMAKE_SOURCE_DIR}/dbcore/texturing/tests ${CMAKE_SOURCE_DIR}/platform/db/tests)
   add_dependencies(kvnBimModuleTests kvnConsole kvnBimKit)
+endif()
+
+kvn_add_test(kvnImportIfcAdvTests GUI SOURCES ${bim_module_dir}/tests/kvnImportIfcAdvTests.cpp
+  ${CMAKE_SOURCE_DIR}/dbcore/texturing/tests/kvnFakeMaterialService.h
+  LIBS kvnTestApplicationMain kvnModuleTesting kvnBimKit kvnConsole kvnAppPropServices kvnIfcCheck)
+if(TARGET kvnImportIfcAdvTests)
+  target_include_directories(kvnImportIfcAdvTests PRIVATE ${CMAKE_SOURCE_DIR}/dbcore/texturing/tests
+    ${CMAKE_SOURCE_DIR}/platform/ifc/tests ${CMAKE_SOURCE_DIR}/bim/ifcmodel/tests)
+  add_dependencies(kvnImportIfcAdvTests kvnConsole kvnBimKit kvnDbCore)
 endif()

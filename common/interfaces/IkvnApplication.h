@@ -29,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QSize>
 #include <QStringList>
@@ -185,6 +186,7 @@ public:
   virtual QString startupProjectPath() const { return QString(); }
   // The effective language code ("default": no translation).
   virtual QString currentLanguage() const { return QStringLiteral("default"); }
+  QString languageCode() const { return currentLanguage(); }
 
   // ---- Service registry. Ids are compared lower-cased with blanks removed.
   // A registration string is "id", "id|<event-refresh:topic>|..." or only
@@ -392,6 +394,21 @@ public:
   OdDbObjectId objectFromReference(const QString& reference, OdDbDatabase* pDb)
   {
     return objectIdFromReference(reference, pDb);
+  }
+  OdDbObjectId referenceToObjectId(const QString& reference, OdDbDatabase* pDb)
+  {
+    return objectIdFromReference(reference, pDb);
+  }
+  // The first part of every object reference of the drawing; empty for a
+  // drawing without a name.
+  QString databaseName(OdDbDatabase* pDb, bool flag = false)
+  {
+    (void)flag;
+    if (!pDb)
+      return QString();
+    // Every part but the class and the handle.
+    const QString reference = objectReference(pDb->getNamedObjectsDictionaryId());
+    return reference.count(QLatin1Char('_')) >= 2 ? reference.section(QLatin1Char('_'), 0, -3) : QString();
   }
 
   // The open drawing (or a reference drawing of one) of an object reference
@@ -735,6 +752,17 @@ public:
   {
     (void)path; (void)width; (void)height;
     return QImage();
+  }
+  // fileThumbnail, a material file (".jsinfo") shown by its sibling ".jpg" when there is one.
+  QImage thumbnailImage(const QString& path, int width, int height)
+  {
+    if (path.endsWith(QLatin1String(".jsinfo"), Qt::CaseInsensitive))
+    {
+      const QString picture = path.left(path.size() - 7) + QStringLiteral(".jpg");
+      if (QFileInfo::exists(picture))
+        return fileThumbnail(picture, width, height);
+    }
+    return fileThumbnail(path, width, height);
   }
   // The preview a drawing file carries, read without opening the drawing;
   // null when it has none or it cannot be trusted.

@@ -252,6 +252,11 @@ public:
   {
     return projectPathForKind(kind, identity, absolute);
   }
+  // The folder of a kind for a drawing named by its identity text.
+  QString projectPathForKindByName(int kind, const QString& databaseName, bool absolute)
+  {
+    return projectPathForKind(kind, databaseName, absolute);
+  }
   QString projectFileForKind(const QString& fileName, int kind, OdDbDatabase* pDb)
   {
     return projectFileForKind(OdString::fromQString(fileName), kind, pDb);

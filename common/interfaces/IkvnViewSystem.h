@@ -231,6 +231,8 @@ public:
   }
   // Used while the physics renderer is active; an empty hook removes it.
   virtual void setRendererPickHook(PickHook hook) = 0;
+  // The hook set last; empty when none.
+  virtual PickHook rendererPickHook() const { return PickHook(); }
   // A graphics module that can make a bitmap device (plotting).
   virtual OdGsModule* graphicsModule(OdRxObject* db) = 0;
   virtual void backstageHidden(bool hidden) = 0;

@@ -72,6 +72,17 @@ std::unique_ptr<LayerNameTables> layerNameTables(OdDbDatabase* pDb)
   return tables;
 }
 
+std::unique_ptr<TextStyleNameTables> textStyleNameTables(OdDbDatabase* pDb)
+{
+  auto tables = std::make_unique<TextStyleNameTables>();
+  if (pDb)
+    visitRecords(pDb->getTextStyleTableId(), [&](const OdDbObjectId& id, const OdString& name) {
+      tables->namesById[id] = name;
+      tables->idsByName[name] = id;
+    });
+  return tables;
+}
+
 std::optional<unsigned> indexOfText(const OdString& text, const OdArray<OdString>& list)
 {
   for (unsigned i = 0; i < list.size(); ++i)

@@ -34,6 +34,12 @@ struct LayerNameTables
   OdArray<OdString> names;
 };
 
+struct TextStyleNameTables
+{
+  IdToName namesById;
+  NameToId idsByName;
+};
+
 // Every dimension style; an empty map for a null drawing or a table that is gone.
 std::unique_ptr<NameToId> dimStyleIdsByName(OdDbDatabase* pDb);
 // The names in name order, of the map given or else of every style.
@@ -44,6 +50,8 @@ bool collectDimStyles(OdDbDatabase* pDb, NameToId& idsByName, IdToName& namesByI
                       IdFilter except = nullptr);
 // Null for a null drawing.
 std::unique_ptr<LayerNameTables> layerNameTables(OdDbDatabase* pDb);
+// Every text style; empty tables for a null drawing.
+std::unique_ptr<TextStyleNameTables> textStyleNameTables(OdDbDatabase* pDb);
 
 // The first place of the text in the list, code unit for code unit.
 std::optional<unsigned> indexOfText(const OdString& text, const OdArray<OdString>& list);
@@ -51,6 +59,7 @@ bool containsText(const OdString& text, const OdArray<OdString>& list);
 
 // The names other callers use.
 inline std::unique_ptr<LayerNameTables> getLayerTables(OdDbDatabase* pDb) { return layerNameTables(pDb); }
+inline std::unique_ptr<TextStyleNameTables> getTextStyleTables(OdDbDatabase* pDb) { return textStyleNameTables(pDb); }
 inline bool getDimStyleTables(OdDbDatabase* pDb, NameToId& idsByName, IdToName& namesById, IdFilter only = nullptr,
                               IdFilter except = nullptr)
 {

@@ -40,6 +40,8 @@
 #include "kvnDbAssetsSpawner.h"
 #include "kvnDbBillboard.h"
 #include "kvnDbCameraViewPlaceholder.h"
+#include "kvnDbIfcReprProxy.h"
+#include "OdDbXmlPropIfcReprProxy.h"
 #include "kvnDbUcsPlane.h"
 #include "OdDbXmlPropAssetsSpawner.h"
 #include "kvnOdDbXBlocksManager.h"
@@ -283,6 +285,9 @@ void unregisterRasterSource(kvnDbCoreModule&) { OdDbXmlPropsRasterImage::unregis
 void registerHatchSource(kvnDbCoreModule&) { ExDbHatchProperties::registerEntityPropertiesSource(); }
 void unregisterHatchSource(kvnDbCoreModule&) { ExDbHatchProperties::unregisterEntityPropertiesSource(); }
 
+void registerIfcProxySource(kvnDbCoreModule&) { OdDbXmlPropIfcReprProxy::registerPropertiesSource(); }
+void unregisterIfcProxySource(kvnDbCoreModule&) { OdDbXmlPropIfcReprProxy::unregisterPropertiesSource(); }
+
 void registerSplineSource(kvnDbCoreModule&) { kvnRegisterSplinePropertiesSource(); }
 void unregisterSplineSource(kvnDbCoreModule&) { kvnUnregisterSplinePropertiesSource(); }
 
@@ -459,7 +464,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"kvnDbPolyMesh class", &registerPolyMesh, &unregisterPolyMesh},
   {"kvnOcShell class", &registerOcShell, &unregisterOcShell},
   {"point-on-curve spline adapter", &addSplineAdapter, &removeSplineAdapter},
-  {"kvnDbIfcReprProxy class", nullptr, nullptr},
+  {"kvnDbIfcReprProxy class", &registerClass<kvnDbIfcReprProxy>, &unregisterClass<kvnDbIfcReprProxy>},
   {"FBX scene classes, manager and property-source provider", &kvnDbFbxInitApp, &kvnDbFbxUninitApp},
   {"kvnDbStarImagePolygon class and property-source provider", &registerStarImagePolygon,
    &unregisterStarImagePolygon},
@@ -469,7 +474,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"overruling switched on", &switchOverrulingOn, nullptr},
   {"raster-image draw overrule", &installRasterOverrule, &removeRasterOverrule},
   {"polyline draw overrule", &installPolylineOverrule, &removePolylineOverrule},
-  {"IFC-proxy property-source factory", nullptr, nullptr},
+  {"IFC-proxy property-source factory", &registerIfcProxySource, &unregisterIfcProxySource},
   {"commands", &addCommands, &removeCommands},
 };
 

@@ -27,6 +27,8 @@
 #include <TopoDS.hxx>
 #include <gp_Pln.hxx>
 
+#include <cmath>
+
 namespace
 {
   // The curve entity as an Open CASCADE curve; null when it does not convert.
@@ -180,7 +182,9 @@ OdResult kvnDbCurvePE::getProjectedCurve(const OdDbCurve* pCurve, const OdGePlan
   try
   {
     const opencascade::handle<Geom_Curve> curve = toGeom(pCurve);
-    if (curve.IsNull() || !pProjectedCurve || projDir.isZeroLength())
+    // A direction along the plane reaches it nowhere.
+    if (curve.IsNull() || !pProjectedCurve || projDir.isZeroLength() ||
+        std::fabs(projDir.normal().dotProduct(plane.normal())) <= 1e-12)
       return kvnCurveQueryFailed;
     const opencascade::handle<Geom_Plane> target = new Geom_Plane(planeOf(plane));
     const OdDbCurvePtr projected =

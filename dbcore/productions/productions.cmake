@@ -11,6 +11,7 @@ if(KVN_BUILD_TESTS)
   kvn_add_test(kvnProductionsTests GUI SOURCES ${productions_dir}/tests/kvnHiddenLinesTests.cpp
     ${productions_dir}/tests/kvnViewImagesTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakePhysicsRender.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
   if(TARGET kvnProductionsTests)
     target_include_directories(kvnProductionsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests

@@ -20,6 +20,12 @@ OdDbObjectId engineObjectId(const QString& reference);
 QString rootInstanceId(OdDbDatabase* pDb);
 QString modelSpaceReference(OdDbDatabase* pDb);
 
+// A material's reference: its class part names the drawing material class.
+inline bool isMaterialReference(const QString& reference)
+{
+  return reference.contains(QLatin1String("_AcDbMaterial_")) || reference.contains(QLatin1String("_OdDbMaterial_"));
+}
+
 // An entity's material as the viewer holds it: empty for ByLayer and ByBlock,
 // the global material's reference for "Global", else its material's.
 QString entityMaterialReference(const OdDbEntity* entity);

@@ -4,6 +4,8 @@
 #include "kvnEngineReferences.h"
 #include "kvnUnrealRenderSimplifier.h"
 
+#include "kvnDbXBlock.h"
+
 #include "OdDbEntity.h"
 
 #include <QByteArray>
@@ -102,7 +104,9 @@ bool startDrawing(kvnDbUnrealRenderSession* session, OdDbObject* object)
   entity.parentId = parentId;
   entity.database = object->database();
   session->beginTransaction("startDrawing");
-  // xBlocks whose navigation representation is an engine asset come with the asset export.
+  if (kvnDbXBlock::desc())
+    if (kvnDbXBlock* xblock = kvnDbXBlock::cast(object).get())
+      return startXBlockDrawing(session, xblock, entityId, parentId);
   return true;
 }
 
@@ -120,6 +124,12 @@ void closeBracket(kvnDbUnrealRenderSession* session)
 }
 
 } // namespace
+
+void abandonDrawing(kvnDbUnrealRenderSession* session)
+{
+  if (session && currentEntity().isOpen())
+    closeBracket(session);
+}
 
 bool endDrawing(kvnDbUnrealRenderSession* session)
 {
@@ -149,13 +159,48 @@ bool endDrawing(kvnDbUnrealRenderSession* session)
     for (int r = 0; r < total; ++r)
       byMaterial[size_t(list.materials[size_t(r)])].push_back(r);
   }
+  // Every material in the viewer first; a reference may change (an erased
+  // material becomes the drawing's global one), so the table is merged.
+  std::vector<int> remap(size_t(references), 0);
+  try
+  {
+    QVector<QString> merged;
+    for (int m = 0; m < references; ++m)
+    {
+      const QString sent = session->m_sender ? session->ensureMaterialSent(list.references[m]) : list.references[m];
+      int index = merged.indexOf(sent);
+      if (index < 0)
+      {
+        index = merged.size();
+        merged.append(sent);
+      }
+      remap[size_t(m)] = index;
+    }
+    if (merged.size() != references)
+    {
+      std::vector<std::vector<int>> regrouped(size_t(merged.size()));
+      for (int m = 0; m < references; ++m)
+        regrouped[size_t(remap[size_t(m)])].insert(regrouped[size_t(remap[size_t(m)])].end(),
+                                                 byMaterial[size_t(m)].begin(), byMaterial[size_t(m)].end());
+      for (std::vector<int>& records : regrouped)
+        std::sort(records.begin(), records.end());
+      byMaterial.swap(regrouped);
+    }
+    list.references = merged;
+  }
+  catch (...)
+  {
+    closeBracket(session);
+    throw;
+  }
+  const int meshes = list.references.size();
   static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   if (sender)
     sender->addInstance(entityId.constData(), parentId.constData(), "", entityId.constData(), identity, "");
   session->registerEntity(entity.entityId, entity.parentId);
   kvnPackedMesh mesh;
   std::vector<int> faceSizes;
-  for (int m = 0; m < references; ++m)
+  for (int m = 0; m < meshes; ++m)
   {
     const std::vector<int>& records = byMaterial[size_t(m)];
     if (records.empty())

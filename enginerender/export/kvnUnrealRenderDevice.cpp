@@ -7,7 +7,9 @@
 
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
+#include "kvnDbAssetsSpawner.h"
 #include "kvnDbStarImagePolygon.h"
+#include "kvnIUEAssetPlaceHolder.h"
 #include "kvnDbXBlock.h"
 
 #include "OdDb2dPolyline.h"
@@ -213,7 +215,11 @@ void kvnUnrealRenderGsView::draw(const OdGiDrawable* pDrawable)
   if (dynamic_cast<IDynamicDrawablesManager*>(object) || kvnDbStarImagePolygon::cast(object).get())
     return;
   if (OdDbMaterial::cast(object).get())
-    return;  // materials come with their own export
+  {
+    if (s->m_sender)
+      s->sendMaterial(object);
+    return;
+  }
   if (OdDbViewportTableRecord::cast(object).get())
   {
     OdDbDatabase* database = object->database();
@@ -245,6 +251,20 @@ void kvnUnrealRenderGsView::draw(const OdGiDrawable* pDrawable)
         drawNative(block);
       return;
     }
+  }
+  if (const kvnIUEAssetPlaceHolder* placeholder = dynamic_cast<const kvnIUEAssetPlaceHolder*>(object))
+  {
+    OdDbEntity* entity = OdDbEntity::cast(object).get();
+    if (!entity)
+      throw OdError_NotThatKindOfClass(object->isA(), OdDbEntity::desc());
+    s->exportAssetPlaceholder(entity, placeholder->getAssetPath(), placeholder->getAssetTransform(),
+                              placeholder->getCommand());
+    return;
+  }
+  if (kvnDbAssetsSpawner::desc() && kvnDbAssetsSpawner::cast(object).get())
+  {
+    exportAssetsSpawner(s, kvnDbAssetsSpawner::cast(object).get(), this);
+    return;
   }
   if (object->isA() && object->isA()->name() == OdString(OD_T("kvnDbAnimation")))
   {
@@ -305,12 +325,16 @@ void kvnUnrealRenderGsView::drawEntity(OdDbObject* object)
   }
   if (!startDrawing(s, object))
     return;
-  struct End
+  try
   {
-    kvnDbUnrealRenderSession* session;
-    ~End() { endDrawing(session); }
-  } end{s};
-  drawNative(object);
+    drawNative(object);
+  }
+  catch (...)
+  {
+    abandonDrawing(s);
+    throw;
+  }
+  endDrawing(s);
 }
 
 bool kvnUnrealRenderGsView::drawPendingObjects()

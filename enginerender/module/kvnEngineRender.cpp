@@ -56,10 +56,68 @@ void notAvailable(OdEdCommandContext* context, const char* name)
 
 } // namespace
 
-void _unrealcommand_cmd::executeCommand(OdEdCommandContext* c) { notAvailable(c, "unrealcommand"); }
-void _unrealoutliner_cmd::executeCommand(OdEdCommandContext* c) { notAvailable(c, "unrealoutliner"); }
-void _unrealpostprocess_cmd::executeCommand(OdEdCommandContext* c) { notAvailable(c, "unrealpostprocess"); }
-void _unrealcameramode_cmd::executeCommand(OdEdCommandContext* c) { notAvailable(c, "unrealcameramode"); }
+namespace {
+
+// The drawing of the command; null without one.
+OdDbDatabase* commandDatabase(OdEdCommandContext* context)
+{
+  return context ? OdDbDatabase::cast(context->baseDatabase()).get() : nullptr;
+}
+
+// The drawing's session when its viewer is ready; null otherwise.
+kvnDbUnrealRenderSession* readySession(OdDbDatabase* pDb)
+{
+  kvnDbUnrealRenderSession* session = pDb ? kvnDbUnrealRenderSession::sessionForDatabase(pDb) : nullptr;
+  if (!session || !session->m_sender || !session->m_sender->isServerRunning() || !session->m_sender->isViewerStarted())
+    return nullptr;
+  return session;
+}
+
+void sendToViewer(OdEdCommandContext* context, const QString& command)
+{
+  if (kvnDbUnrealRenderSession* session = readySession(commandDatabase(context)))
+    session->m_sender->sendConsoleCommand(command);
+}
+
+} // namespace
+
+void _unrealcommand_cmd::executeCommand(OdEdCommandContext* c)
+{
+  OdDbDatabase* db = commandDatabase(c);
+  if (!db || !c->userIO())
+    return;
+  // The text is asked before the viewer is looked at.
+  const OdString text = c->userIO()->getString(OD_T("Console Command"), OdEd::kGstAllowSpaces, OdString::kEmpty);
+  if (text.isEmpty())
+    return;
+  if (kvnDbUnrealRenderSession* session = readySession(db))
+  {
+    IkvnApplication* app = getApplication();
+    session->m_sender->sendConsoleCommand(app ? app->toQString(text) : text.toQString());
+  }
+}
+
+void _unrealoutliner_cmd::executeCommand(OdEdCommandContext* c) { sendToViewer(c, QStringLiteral("ShowOutliner")); }
+
+void _unrealpostprocess_cmd::executeCommand(OdEdCommandContext* c)
+{
+  sendToViewer(c, QStringLiteral("PostProcessSettings"));
+}
+
+void _unrealcameramode_cmd::executeCommand(OdEdCommandContext* c)
+{
+  kvnDbUnrealRenderSession* session = readySession(commandDatabase(c));
+  QUnrealDbRenderWidget* widget = session ? qobject_cast<QUnrealDbRenderWidget*>(session->m_widget.data()) : nullptr;
+  if (!widget || !c->userIO())
+    return;
+  const int type = c->userIO()->getInt(OD_T("Navigation Type (0,1,2)"), OdEd::kInpDefault, 2);
+  // The prompt may have let the view close.
+  session = readySession(commandDatabase(c));
+  if (!session || session->m_widget.data() != widget)
+    return;
+  session->m_sender->setNavigationType(UnrealNavigationType(type));
+  widget->setNavigationMode(type != 2);
+}
 void _fountain_create_cmd::executeCommand(OdEdCommandContext* c) { notAvailable(c, "fountain_create"); }
 
 kvnEngineRender::kvnEngineRender() : QObject(nullptr) {}
@@ -185,9 +243,11 @@ bool kvnEngineRender::isActive() { return activeWidget() != nullptr; }
 
 QWidget* kvnEngineRender::createSettingsWidget(QWidget*) { return nullptr; }
 
-void kvnEngineRender::suspendSessionDbReactors() { ++g_suspended; }
+void kvnEngineRender::suspendSessionDbReactors() { suspendSessions(); }
+void kvnEngineRender::resumeSessionDbReactors() { resumeSessions(); }
+void kvnEngineRender::suspendSessions() { ++g_suspended; }
 
-void kvnEngineRender::resumeSessionDbReactors()
+void kvnEngineRender::resumeSessions()
 {
   --g_suspended;
   if (kvnDbUnrealRenderSession* session = activeSession())
@@ -206,33 +266,12 @@ QString kvnEngineRender::assetsLibraryPath()
   return path;
 }
 
-QString kvnEngineRender::currentScenePath(OdDbDatabase*) { return QString(); }
-int kvnEngineRender::currentScene(OdDbDatabase*) const { return 0; }
-void kvnEngineRender::setCurrentScene(OdDbDatabase*, long) {}
 
 QMap<QString, QVariant>& kvnEngineRender::currentSceneSettings()
 {
   if (kvnDbUnrealRenderSession* session = activeSession())
     return session->m_sceneSettings;
   return IkvnEngineRender::currentSceneSettings();
-}
-
-void kvnEngineRender::setSceneSettings(const QString& key, const QVariant& value, bool apply, bool save)
-{
-  kvnDbUnrealRenderSession* session = activeSession();
-  if (!session)
-    return;
-  session->m_sceneSettings.insert(key, value);
-  if (save && session->m_sceneSettingsFile)
-    session->m_sceneSettingsFile->setValue(key, value);
-  if (apply)
-    session->applySceneSettings();
-}
-
-QVariant kvnEngineRender::getSceneSettings(const QString& key, QVariant defaultValue)
-{
-  kvnDbUnrealRenderSession* session = activeSession();
-  return session ? session->m_sceneSettings.value(key, defaultValue) : defaultValue;
 }
 
 void kvnEngineRender::setGameTimeSeconds(float seconds)
@@ -249,22 +288,8 @@ void kvnEngineRender::invalidateObject(OdDbObjectId id)
   if (!session)
     return;
   OdDbObjectPtr object = id.openObject();
-  if (object.isNull())
-    return;
-  // Until the change tracking comes, the entity is sent again through the view.
-  kvnUnrealRenderGsView* view = session->activeView();
-  if (!view)
-    return;
-  const QString reference = engineReference(id);
-  const QString parent = engineReference(session->parentIdOf(object.get()));
-  if (session->m_sender)
-    session->m_sender->removeEntity(reference.toUtf8().constData(), parent.toUtf8().constData(), false, false);
-  session->m_entityParents.remove(reference);
-  session->beginTransaction("invalidateObject");
-  view->beginViewVectorization();
-  view->draw(object.get());
-  view->endViewVectorization();
-  session->endTransaction(false);
+  if (object.get())
+    session->updateEntity(object.get(), true);
 }
 
 QString kvnEngineRender::viewerVersion()

@@ -50,10 +50,16 @@ public:
   void sendViewerConsoleCommand(const QString& command) override;
   void updateSettingsDialog() override;
   void applyCurrentSceneSettings() override;
+  bool exportImage(const QString& file, QSize size, int unused) override;
+  void setProductionMode(bool producing, bool animation, bool preview, bool pathTracing) override;
+  bool isProducing(bool& animation, bool& preview, bool& pathTracing) const override;
 
   // The running instance between initApp and uninitApp.
   static kvnEngineRender* instance();
   static bool isReactorSuspended();
+  // The counter behind suspendSessionDbReactors and resumeSessionDbReactors.
+  static void suspendSessions();
+  static void resumeSessions();
   static int suspensionCount();
   static QString objectId2String(const OdDbObjectId& id);
   static QString object2IdString(const OdDbObject* object);

@@ -1,7 +1,8 @@
 #ifndef KVN_ENGINE_RENDER_COMMANDS_H
 #define KVN_ENGINE_RENDER_COMMANDS_H
 
-// The five commands of group "UnrealViewer"; each says for now that it is not available yet.
+// The five commands of group "UnrealViewer": four drive the viewer; "fountain_create"
+// says that it is not available yet.
 #include "kvnOdEdCommand.h"
 
 #define KVN_ENGINE_COMMAND(Class, Name)                                                             \

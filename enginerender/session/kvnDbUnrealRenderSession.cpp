@@ -1,6 +1,7 @@
 #include "kvnDbUnrealRenderSession.h"
 
 #include "kvnEngineFrame.h"
+#include "kvnEntityExport.h"
 #include "kvnEngineReferences.h"
 #include "kvnEngineRender.h"
 #include "kvnUnrealRenderDevice.h"
@@ -13,6 +14,8 @@
 
 #include "OdCmEntityColor.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
+#include "OdDbMaterial.h"
 #include "OdDbObjectIterator.h"
 #include "OdGeGbl.h"
 #include "OdGiContextForDbDatabase.h"
@@ -73,7 +76,9 @@ QImage kvnViewerFrame::take() const
 
 kvnUnrealViewerSender::kvnUnrealViewerSender(kvnDbUnrealRenderSession* session, const wchar_t* textureFolder,
                                              int queueId)
-  : RenderLinkSenderFlattener(textureFolder, nullptr, queueId, nullptr), m_session(session)
+  : RenderLinkSenderFlattener(textureFolder, &kvnDbUnrealRenderSession::requestMaterialMaps, queueId,
+                              [session](const char* reference) { session->forceRefresh(reference); })
+  , m_session(session)
 {
   // Frames come on the listener thread, each to this sender's own session.
   std::shared_ptr<kvnViewerFrame> frame = session->frame();
@@ -107,6 +112,7 @@ kvnDbUnrealRenderSession::kvnDbUnrealRenderSession()
 kvnDbUnrealRenderSession::~kvnDbUnrealRenderSession()
 {
   *m_alive = false;
+  withdrawPakRequests(this);
   if (m_sender)
     m_sender->requestRenderExit();
   if (!m_database.isNull())
@@ -131,12 +137,6 @@ kvnDbUnrealRenderSession::~kvnDbUnrealRenderSession()
   m_giContext.release();
   m_database.release();
 }
-
-void kvnDbUnrealRenderSession::objectAppended(const OdDbDatabase*, const OdDbObject*) {}
-void kvnDbUnrealRenderSession::objectUnAppended(const OdDbDatabase*, const OdDbObject*) {}
-void kvnDbUnrealRenderSession::objectReAppended(const OdDbDatabase*, const OdDbObject*) {}
-void kvnDbUnrealRenderSession::objectModified(const OdDbDatabase*, const OdDbObject*) {}
-void kvnDbUnrealRenderSession::objectErased(const OdDbDatabase*, const OdDbObject*, bool) {}
 
 IkvnProjectManager* kvnDbUnrealRenderSession::projectManager() { return kvnFindService<IkvnProjectManager>(); }
 IkvnConsole* kvnDbUnrealRenderSession::console() { return kvnFindService<IkvnConsole>(); }
@@ -327,6 +327,15 @@ void kvnDbUnrealRenderSession::loadSceneSettings(const QString& path)
     module->updateSettingsDialog();
 }
 
+void kvnDbUnrealRenderSession::saveSceneSettings()
+{
+  if (!m_sceneSettingsFile)
+    return;
+  for (auto it = m_sceneSettings.constBegin(); it != m_sceneSettings.constEnd(); ++it)
+    m_sceneSettingsFile->setValue(it.key(), it.value());
+  m_sceneSettingsFile->sync();
+}
+
 // Refresh -------------------------------------------------------------------------------------
 
 kvnUnrealRenderGsView* kvnDbUnrealRenderSession::activeView() const
@@ -410,6 +419,17 @@ void kvnDbUnrealRenderSession::refresh(const QString& mode)
     guard.lock.reset(app->createRenderLocker("kvnDbUnrealRenderSession::refresh", nullptr, nullptr));
   try
   {
+    if (m_sender && isActive() && !m_extentsRejected)
+    {
+      OdDbObjectPtr object = m_database->getMaterialDictionaryId(true).openObject();
+      if (OdDbDictionary* materials = OdDbDictionary::cast(object.get()).get())
+        for (OdDbDictionaryIteratorPtr it = materials->newIterator(OdRx::kDictSorted); !it->done(); it->next())
+        {
+          OdDbObjectPtr material = it->objectId().openObject();
+          if (OdDbMaterial::cast(material.get()).get())
+            sendMaterial(material.get());
+        }
+    }
     if (mode == QLatin1String("first_run") && view)
     {
       view->defer(m_database->getModelSpaceId());
@@ -490,12 +510,6 @@ void kvnDbUnrealRenderSession::drawSkippedDrawings()
 void kvnDbUnrealRenderSession::deliverViewerWindow(quintptr handle) { m_viewerWindow = handle; }
 
 // Registry ------------------------------------------------------------------------------------
-
-namespace {
-
-inline bool isMaterialReference(const QString& reference) { return reference.contains(QLatin1String("_AcDbMaterial_")); }
-
-} // namespace
 
 bool kvnDbUnrealRenderSession::isKnown(const QString& reference, const QString& parent) const
 {

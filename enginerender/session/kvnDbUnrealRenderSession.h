@@ -74,7 +74,7 @@ public:
   kvnDbUnrealRenderSession();
   ~kvnDbUnrealRenderSession() override;
 
-  // The change tracking fills these.
+  // Change tracking: every change of the drawing reaches the viewer.
   void objectAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) override;
   void objectUnAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) override;
   void objectReAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) override;
@@ -110,6 +110,8 @@ public:
   void attach() { attachReactor(); }
   void loadSceneSettings(const QString& path);
   void loadSceneFile(const QString& path) { loadSceneSettings(path); }
+  // Writes every key of the settings map into the open scene file.
+  void saveSceneSettings();
   // Sends the scene settings; nothing is sent yet.
   void applySceneSettings() {}
   void viewHidden() {}
@@ -134,6 +136,43 @@ public:
   void registerEntity(const QString& reference, const QString& parent);
   // Known to the session and held by the link.
   bool isKnownToViewer(const QString& reference, const QString& parent) const;
+  bool isKnownToViewer(const OdDbObjectId& id, const OdDbObjectId& parentId) const;
+
+  // ---- Change tracking
+  // Draws a new object and registers it under its parent, missing parents first.
+  void onObjectAdded(OdDbObject* object);
+  // Removes the object from the viewer and, when modified, draws it again or defers it.
+  void updateEntity(OdDbObject* object, bool modified);
+  // Every entity on the layer, in every block, is treated as modified.
+  void onLayerModified(OdDbObject* layer);
+  // One entity as held under one parent, with its spawn groups.
+  void removeFromViewer(const QString& reference, const QString& parent, bool modified);
+  void removeFromViewer(const OdDbObjectId& id, const OdDbObjectId& parentId, bool modified);
+  // The link asks for an entity again: its graphics are marked modified.
+  void forceRefresh(const char* reference);
+  // Draws one object through the active view, inside a vectorisation.
+  void drawNow(OdDbObject* object);
+
+  // ---- Materials
+  // Builds and sends one material; true when a message went out.
+  bool sendMaterial(OdDbObject* material);
+  // The reference to use, the material sent first when the viewer lacks it.
+  QString ensureMaterialSent(const QString& reference);
+  // An entity's packed colour (red in the low byte), layer name and material reference.
+  bool entityDisplayAttributes(const OdDbObject* object, int& colour, QString& layer, QString& material) const;
+  // Sends again every material the viewer holds (only those the link dropped go out).
+  void refreshMaterials(bool queued);
+  // The viewer's request for generated material maps, on a worker of the link.
+  static void requestMaterialMaps(int width, int height, const char* name, RenderLinkSender::MaterialMapsReply reply,
+                                  int first, int second, double value, MaterialQualityType quality,
+                                  MaterialImageFormat format, bool firstFlag, bool secondFlag);
+
+  // ---- Engine assets
+  // An entity that stands for an engine actor: an asset instance and its command.
+  bool exportAssetPlaceholder(OdDbEntity* entity, const QString& assetPath, const OdGeMatrix3d& transform,
+                              const QString& command);
+  // Spawned components the viewer lacks, drawn through the view.
+  void exportBlockDefinitions(const QList<OdDbObjectId>& ids, kvnUnrealRenderGsView* view);
 
   // ---- Services, looked up at each use
   static IkvnProjectManager* projectManager();
@@ -172,6 +211,9 @@ public:
   // Counts of what the session did, for tests and the log.
   int m_refreshes = 0;
   int m_progressShown = 0;
+
+  // For callbacks that may outlive the session.
+  std::weak_ptr<bool> aliveToken() const { return m_alive; }
 
 private:
   void addReactorNow();

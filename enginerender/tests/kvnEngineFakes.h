@@ -10,6 +10,8 @@
 
 #include "kvnRecordingViewSystem.h"
 
+#include "OdError.h"
+
 #include <QCursor>
 #include <QStringList>
 
@@ -107,6 +109,36 @@ public:
     RenderLinkSenderFlattener::addMesh(id, parent, third, positions, normals, uv0, uv1, flags, faceCorners, faceCount,
                                        vertexCount, material, second);
   }
+  void addMaterial(const char* id, const char* name, const char* diffuse, int colour, float opacity,
+                   const char* opacityMap, const char* parameters) override
+  {
+    calls << QStringLiteral("addMaterial %1|%2|%3|%4|%5|%6|%7")
+                 .arg(QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(diffuse))
+                 .arg(colour)
+                 .arg(double(opacity))
+                 .arg(QString::fromUtf8(opacityMap), QString::fromUtf8(parameters));
+    RenderLinkSenderFlattener::addMaterial(id, name, diffuse, colour, opacity, opacityMap, parameters);
+  }
+  void removeEntity(const char* id, const char* parent, bool definition, bool modified) override
+  {
+    calls << QStringLiteral("removeEntity %1|%2|%3|%4").arg(id, parent).arg(definition).arg(modified);
+    if (removalFails)
+      throw OdError(eInvalidInput);
+    RenderLinkSenderFlattener::removeEntity(id, parent, definition, modified);
+  }
+  bool removalFails = false;
+  void spawnInstances(const char* id, const char* parent, const char* component, const char* asset, int count,
+                      const float* transforms, const char* key) override
+  {
+    calls << QStringLiteral("spawnInstances %1|%2|%3|%4").arg(id, parent, component).arg(count);
+    spawnTransforms.emplace_back(transforms, transforms + 16 * count);
+    RenderLinkSenderFlattener::spawnInstances(id, parent, component, asset, count, transforms, key);
+  }
+  std::vector<std::vector<float>> spawnTransforms;
+  void setNavigationType(UnrealNavigationType type) override
+  {
+    calls << QStringLiteral("setNavigationType %1").arg(int(type));
+  }
   void assureEntityConnected(const QString& child, const QString& parent) override
   {
     calls << QStringLiteral("assureEntityConnected %1|%2").arg(child, parent);
@@ -125,10 +157,12 @@ public:
   void sendConsoleCommand(const QString& command) override { calls << QStringLiteral("command %1").arg(command); }
   void setRenderPaused(bool paused) override { calls << QStringLiteral("setRenderPaused %1").arg(paused); }
   void setToneMapper(float, float, float, bool, float) override { calls << QStringLiteral("setToneMapper"); }
-  void mountExternalPak(const wchar_t* path, MountAssetCallback) override
+  void mountExternalPak(const wchar_t* path, MountAssetCallback callback) override
   {
     calls << QStringLiteral("mountExternalPak %1").arg(QString::fromWCharArray(path));
+    mounts.append(callback);
   }
+  QList<MountAssetCallback> mounts;
   void requestRenderExit() override { calls << QStringLiteral("requestRenderExit"); }
   void clearSession() override
   {

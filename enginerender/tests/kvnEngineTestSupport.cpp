@@ -6,6 +6,9 @@
 ODRX_DEFINE_MEMBERS_EX(kvnEngineTestShell, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent,
                        0, OD_T("KVNENGINETESTSHELL"), OD_T("kvnEngineRenderTests"));
 
+ODRX_DEFINE_MEMBERS_EX(kvnEngineTestPlaceholder, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("KVNENGINETESTPLACEHOLDER"), OD_T("kvnEngineRenderTests"));
+
 bool kvnEngineTestShell::subWorldDraw(OdGiWorldDraw* pWd) const
 {
   if (fails)

@@ -14,12 +14,18 @@
 #include "kvnEngineFakes.h"
 #include "kvnFakeConsole.h"
 #include "kvnRecordingViewSystem.h"
+
+#include "IkvnPhysicsMaterialsModule.h"
+#include "kvnIUEAssetPlaceHolder.h"
 #include "kvnTestApplication.h"
 
 #include "OdRxClass.h"
 #include "OdRxObjectImpl.h"
+#include "OdStaticRxObject.h"
 
 #include <QCursor>
+#include <QJsonObject>
+#include <QMap>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -46,6 +52,74 @@ public:
 };
 typedef OdSmartPtr<kvnEngineTestShell> kvnEngineTestShellPtr;
 
+// A record of one surface layer; texture names resolve to themselves.
+class FakeRecord : public kvnIAdvancedMaterialWrapper
+{
+public:
+  QJsonObject layer;
+  QJsonObject occlusionChannel, displacementChannel;
+  QString name = QStringLiteral("Stone");
+  int animation = 0;
+  double speed = 0, power = 0;
+  bool valid = true;
+
+  bool isValid() const override { return valid; }
+  int layerCount() const override { return valid ? 1 : 0; }
+  QJsonObject surfaceLayer(int) const override { return layer; }
+  QJsonObject occlusion() const override { return occlusionChannel; }
+  QJsonObject displacement() const override { return displacementChannel; }
+  QString displayName() const override { return name; }
+  int animationType() const override { return animation; }
+  double animationSpeed() const override { return speed; }
+  double animationPower() const override { return power; }
+  QString resolveTexturePath(const QString& path) const override { return path; }
+};
+
+class FakeMaterials : public QObject, public IkvnPhysicsMaterialsModule
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnPhysicsMaterialsModule)
+public:
+  QMap<OdUInt64, FakeRecord> records;  // by handle
+  QStringList maps;                    // the maps requests: name|file|textures
+  QString library;                     // the content library folder
+  QString libraryContentsPath() const override { return library; }
+  OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& id) override
+  {
+    const OdUInt64 handle = OdUInt64(id.getHandle());
+    return records.contains(handle) ? OdSharedPtr<kvnIAdvancedMaterialWrapper>(new FakeRecord(records.value(handle)))
+                                    : OdSharedPtr<kvnIAdvancedMaterialWrapper>(new FakeRecord());
+  }
+  void generateMaterialMaps(int, int, const char* name, const char* file, void*, int, int, double, int, int,
+                            const char* textures, bool, bool) override
+  {
+    maps << QStringLiteral("%1|%2|%3").arg(QString::fromUtf8(name), QString::fromUtf8(file), QString::fromUtf8(textures));
+  }
+};
+
+// An entity that stands for an engine actor.
+class kvnEngineTestPlaceholder : public OdDbEntity, public kvnIUEAssetPlaceHolder
+{
+public:
+  ODDB_DECLARE_MEMBERS(kvnEngineTestPlaceholder);
+  QString command = QStringLiteral("Play");
+  OdGeMatrix3d transform = OdGeMatrix3d::translation(OdGeVector3d(1, 2, 3));
+  QString getCommand() const override { return command; }
+  QString getAssetPath() const override { return QStringLiteral("ConfigurableWaterFountain"); }
+  OdGeMatrix3d getAssetTransform() const override { return transform; }
+};
+typedef OdSmartPtr<kvnEngineTestPlaceholder> kvnEngineTestPlaceholderPtr;
+
+// The engine module object without its module machinery, for the service
+// operations (register it as "kvn.IUnrealRender" where a caller looks it up).
+class kvnTestEngineModule : public kvnEngineRender
+{
+public:
+  void* sysData() override { return nullptr; }
+  void deleteModuleObject() override {}
+  OdString moduleName() const override { return OD_T("kvnEngineRender"); }
+};
+
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
 // A metric drawing current in a console, shown by a view in "UnrealRender",
@@ -58,6 +132,8 @@ protected:
     CaptureDrawingTest::SetUp();
     if (!kvnEngineTestShell::desc())
       kvnEngineTestShell::rxInit();
+    if (!kvnEngineTestPlaceholder::desc())
+      kvnEngineTestPlaceholder::rxInit();
     if (!kvnUnrealRenderDevice::desc())
       kvnUnrealRenderDevice::rxInit();
     if (!kvnDbUnrealRenderSession::desc())
@@ -83,6 +159,7 @@ protected:
     app()->unregisterService(QStringLiteral("kvn.IConsole"), &console);
     kvnDbUnrealRenderSession::rxUninit();
     kvnUnrealRenderDevice::rxUninit();
+    kvnEngineTestPlaceholder::rxUninit();
     kvnEngineTestShell::rxUninit();
     CaptureDrawingTest::TearDown();
   }

@@ -30,9 +30,8 @@ KVN_MATERIAL_COMMAND(dependencies, );
 #undef KVN_MATERIAL_COMMAND
 #undef KVN_MATERIAL_UNDO_FLAGS
 
-// The bodies. materialsCommand shows or hides the "Materials Library" dock;
-// the others need the material gallery and, until it is there, say so on the
-// console and change nothing.
+// The bodies (materials/commands). materialsCommand shows or hides the
+// "Materials Library" dock; "dependencies" is not there yet and says so.
 void materialsCommand(OdEdCommandContext* pCmdCtx);
 void applyMaterialCommand(OdEdCommandContext* pCmdCtx, int mode);
 void pickMaterialCommand(OdEdCommandContext* pCmdCtx);

@@ -1,8 +1,11 @@
 #include "kvnMaterialStudioModule.h"
 
 #include "MaterialModuleThumbnailsServer.h"
+#include "kvnLegacyMaterials.h"
+#include "kvnMaterialCreation.h"
 #include "kvnMaterialPreviews.h"
 #include "kvnMaterialService.h"
+#include "kvnMaterialsGalleryWidget.h"
 #include "kvnOdAdvancedMaterialWrapper.h"
 
 #include "IkvnApplication.h"
@@ -49,6 +52,7 @@ kvnMaterialStudioModule::kvnMaterialStudioModule()
 
 kvnMaterialStudioModule::~kvnMaterialStudioModule()
 {
+  m_legacyImports.reset();
   if (g_module == this)
     g_module = nullptr;
 }
@@ -103,6 +107,7 @@ void kvnMaterialStudioModule::uninitApp()
   if (IkvnApplication* app = getApplication())
     app->unregisterService(registration(), this);
   stopPreviewServer();
+  m_legacyImports.reset();
   m_nameCaches.clear();
   // The platform goes down after the last module: the project module is given back here.
   if (g_projectModule)
@@ -154,10 +159,7 @@ void kvnMaterialStudioModule::createGalleryMaterialsEditor()
   dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                     QDockWidget::DockWidgetFloatable);
   m_galleryDock = dock;
-  // The library gallery takes this place once it is there.
-  QWidget* placeholder = new QWidget(dock);
-  placeholder->setObjectName(QStringLiteral("MaterialsGallery"));
-  dock->setWidget(placeholder);
+  dock->setWidget(new Tavisto::MaterialsGalleryWidget(true, dock, 0, 0, QStringLiteral("MaterialsGallery")));
   app->watchDockWidget(QLatin1String(kGalleryKey), dock);
   app->addDockWidget(QLatin1String(kGalleryKey), dock, Qt::BottomDockWidgetArea, QSize(500, 250));
   if (window->layout())
@@ -252,13 +254,14 @@ OdDbObjectIdArray kvnMaterialStudioModule::findSessionMaterialsByName(OdDbDataba
 
 OdDbObjectId kvnMaterialStudioModule::createMaterial(OdDbDatabase* pDb, const QString& name, const QString& diffuseMap,
                                                      const QColor& diffuse, float opacity, const QString& opacityMap,
-                                                     bool, bool, bool reuseExisting, bool, const QColor& emissive,
+                                                     bool fromLibrary, bool partialLibraryMatch, bool reuseExisting,
+                                                     bool overwriteExisting, const QColor& emissive,
                                                      const QColor& specular, const QString& specularMap,
                                                      const QString& normalMap, double roughness, double clearcoat,
                                                      double clearcoatRoughness, double metalness, QVector2D mapScale,
                                                      QVector2D mapOffset)
 {
-  kvnMaterialService::PlainMaterial values;
+  kvnMaterialCreation::PlainMaterial values;
   values.diffuseMap = diffuseMap;
   values.diffuse = diffuse;
   values.opacity = opacity;
@@ -273,7 +276,59 @@ OdDbObjectId kvnMaterialStudioModule::createMaterial(OdDbDatabase* pDb, const QS
   values.metalness = metalness;
   values.mapScale = mapScale;
   values.mapOffset = mapOffset;
-  return kvnMaterialService::createMaterial(pDb, name, values, reuseExisting, &m_nameCaches, this);
+  kvnMaterialCreation::Options options;
+  options.fromLibrary = fromLibrary;
+  options.partialLibraryMatch = partialLibraryMatch;
+  options.reuseExisting = reuseExisting;
+  options.overwriteExisting = overwriteExisting;
+  return kvnMaterialCreation::createMaterial(*this, pDb, name, values, options);
+}
+
+void kvnMaterialStudioModule::createMaterialFromXML(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool flag,
+                                                    QMap<QString, QString> options)
+{
+  kvnLegacyMaterials::createMaterialFromXML(pDb, path, id, flag, options);
+}
+
+std::future<OdDbObjectId> kvnMaterialStudioModule::createMaterialFromXML(OdDbDatabase* pDb, const QString& path,
+                                                                         bool flag, QMap<QString, QString> options)
+{
+  if (!m_legacyImports)
+  {
+    m_legacyImports.reset(new kvnLegacyImportQueue());
+    if (QCoreApplication* application = QCoreApplication::instance())
+      m_legacyImports->moveToThread(application->thread());
+  }
+  return m_legacyImports->request(pDb, path, flag, options);
+}
+
+bool kvnMaterialStudioModule::convertXMLMaterial2Json(QString& path, OdSmartPtr<OdDbDatabase> pDb,
+                                                      OdDbObjectId* materialId)
+{
+  return kvnLegacyMaterials::convertOldLibraryMaterial(path, pDb.get(), materialId, this);
+}
+
+bool kvnMaterialStudioModule::convertOldLibraryMaterial(QString& path, OdSmartPtr<OdDbDatabase> pDb,
+                                                        OdDbObjectId* materialId)
+{
+  return kvnLegacyMaterials::convertOldLibraryMaterial(path, pDb.get(), materialId, getPhysicsMaterialsModule());
+}
+
+QMap<QString, QDomElement> kvnMaterialStudioModule::parseInterfaceXml(const QDomElement& list)
+{
+  return kvnLegacyMaterials::parseInterfaceXml(list);
+}
+
+bool kvnMaterialStudioModule::parseParamXml(const QString& name, const QDomElement& element,
+                                            kvnMaterialSurfaceLayer::PerPixelValue& value, QString& nameOut)
+{
+  return kvnLegacyMaterials::parseParamXml(name, element, value, nameOut);
+}
+
+void kvnMaterialStudioModule::convertParamValue(const QString& name, const QDomElement& element,
+                                                kvnMaterialSurfaceLayer::PerPixelValue& value)
+{
+  kvnLegacyMaterials::convertParamValue(name, element, value);
 }
 
 bool kvnMaterialStudioModule::materialExists(const OdDbObjectId& id, QString& name)

@@ -16,12 +16,15 @@
 #include "OdStaticRxObject.h"
 
 #include <QDockWidget>
+#include <QDomElement>
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 class IkvnProjectManager;
+class kvnLegacyImportQueue;
 class kvnPreviewLink;
 
 
@@ -55,7 +58,10 @@ public:
 
   // The record operations (materials/service).
   OdDbObjectIdArray findSessionMaterialsByName(OdDbDatabase* pDb, const QString& name, bool firstOnly) const override;
-  // The record of the values; the library flags and the overwrite flag are not followed yet.
+  // Callers make render materials through the synchronous operations.
+  static constexpr bool Async_RenderMaterialCreation = false;
+
+  // Material creation (materials/creation).
   OdDbObjectId createMaterial(OdDbDatabase* pDb, const QString& name, const QString& diffuseMap, const QColor& diffuse,
                               float opacity, const QString& opacityMap, bool fromLibrary, bool partialLibraryMatch,
                               bool reuseExisting, bool overwriteExisting, const QColor& emissive,
@@ -83,6 +89,15 @@ public:
   bool getMaterialMaps(const OdDbObjectId& id,
                        QMap<MaterialMapType, std::shared_ptr<materialTextureParameterRef>>& maps) override;
 
+  // The older library's XML materials (materials/legacy).
+  void createMaterialFromXML(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool flag,
+                             QMap<QString, QString> options) override;
+  std::future<OdDbObjectId> createMaterialFromXML(OdDbDatabase* pDb, const QString& path, bool flag,
+                                                  QMap<QString, QString> options) override;
+  using IkvnPhysicsMaterialsModule::convertXMLMaterial2Json;
+  bool convertXMLMaterial2Json(QString& path, OdSmartPtr<OdDbDatabase> pDb, OdDbObjectId* materialId) override;
+  static bool convertOldLibraryMaterial(QString& path, OdSmartPtr<OdDbDatabase> pDb, OdDbObjectId* materialId);
+
   // Material files (materials/files).
   QStringList findGalleryMaterial(const QString& name, bool partialMatch, const QString& subFolder,
                                   bool fallbackToRoot) const override;
@@ -90,6 +105,9 @@ public:
   void setMaterialInfo(const QString& path, const QString& key, const QVariant& value) override;
   QStringList getMaterialInfoKeys(const QString& path) override;
   bool exportSessionMaterial(OdDbObjectId id, const QString& folder, const QString& fileName) const override;
+  // A library material into a drawing material and the project (materials/files/kvnMaterialImport.cpp).
+  bool importyMaterialToProject(OdDbDatabase* pDb, const QString& materialPath, OdDbObjectId& id, bool noReuse,
+                                bool copyThumbnail) const override;
 
   // Previews (materials/previews).
   void generateMaterialMaps(int width, int height, const char* name, const char* materialFile, void* callback,
@@ -121,6 +139,11 @@ protected:
   {
     kvnMaterialFiles::makeTextureNameUnique(oldPath, newPath);
   }
+  static QMap<QString, QDomElement> parseInterfaceXml(const QDomElement& list);
+  static bool parseParamXml(const QString& name, const QDomElement& element, kvnMaterialSurfaceLayer::PerPixelValue& value,
+                            QString& nameOut);
+  static void convertParamValue(const QString& name, const QDomElement& element,
+                                kvnMaterialSurfaceLayer::PerPixelValue& value);
   void startPreviewServer();
   void stopPreviewServer();
 
@@ -143,6 +166,8 @@ private:
   mutable kvnMaterialNameCaches m_nameCaches;
   // The library's material files, for the lookups by name.
   mutable kvnMaterialLibraryIndex m_libraryIndex;
+  // The asynchronous legacy imports, made on first use, answered at uninitApp.
+  std::unique_ptr<kvnLegacyImportQueue> m_legacyImports;
 };
 
 #endif

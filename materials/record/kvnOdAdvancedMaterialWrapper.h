@@ -159,6 +159,10 @@ bool kvnJoinMaterialRecordXData(const OdResBuf* chain, QByteArray& text);
 // base name of its file: the name of its preview image.
 QString materialDisplayName(const kvnOdAdvancedMaterialWrapper& record);
 
+// Copies a file without replacing one, making the target's folder; the copy
+// gets mode 0644. False when nothing was copied.
+bool kvnCopyMaterialFile(const QString& source, const QString& target);
+
 // The content library root: the setting "Tavisto/Contents" (with its
 // default), path variables expanded, made absolute; read on every call.
 QString kvnMaterialLibraryContentsPath();

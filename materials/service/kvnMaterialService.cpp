@@ -13,13 +13,10 @@
 #include "OdError.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 
 #include <algorithm>
-#include <cmath>
 
 namespace kvnMaterialService
 {
@@ -134,73 +131,6 @@ Record createExtendedColorMaterial(const QColor& color)
 Record createExtendedTextureMaterial(const QString& texture)
 {
   return made(new kvnOdAdvancedMaterialWrapper(texture, kvnOdAdvancedMaterialWrapper::TextureFile()));
-}
-
-QString writeAutoOpacityMask(const QString& diffuseMap)
-{
-  const QImage image(diffuseMap);
-  if (image.isNull())
-    return QString();
-  const QRgb key = image.pixel(0, 0);
-  QImage mask(image.size(), QImage::Format_RGB32);
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      mask.setPixel(x, y, image.pixel(x, y) == key ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-  const QFileInfo info(diffuseMap);
-  const QString path = info.dir().filePath(info.completeBaseName() + QStringLiteral("_alpha.jpg"));
-  return mask.save(path, "JPG") ? path : QString();
-}
-
-OdDbObjectId createMaterial(OdDbDatabase* pDb, const QString& name, const PlainMaterial& values, bool reuseExisting,
-                            kvnMaterialNameCaches* caches, IkvnPhysicsMaterialsModule* refreshGallery)
-{
-  if (!pDb)
-    return OdDbObjectId();
-  if (reuseExisting)
-  {
-    const OdDbObjectIdArray found = findSessionMaterialsByName(pDb, name, true, caches);
-    if (!found.isEmpty())
-      return found.first();
-  }
-  Record record = createExtendedMaterial(pDb, name, refreshGallery);
-  QJsonObject layer = record->layerCount() > 0 ? record->surfaceLayer(0) : defaultSurfaceLayer();
-  auto map = [&](const QString& file) { return textureChannelValue(file, values.mapScale, values.mapOffset); };
-  auto scalar = [](double v) { return vectorChannelValue(float(v), float(v), float(v), 1.0f); };
-  const QColor diffuse = values.diffuse.rgb() == qRgb(0, 0, 0) ? QColor(Qt::white) : values.diffuse;
-  layer.insert(QStringLiteral("diffuseColor"), values.diffuseMap.isEmpty() ? colorChannelValue(diffuse)
-                                                                           : map(values.diffuseMap));
-  QString opacityMap = values.opacityMap;
-  if (opacityMap == QLatin1String("AUTO"))
-    opacityMap = values.diffuseMap.isEmpty() ? QString() : writeAutoOpacityMask(values.diffuseMap);
-  layer.insert(QStringLiteral("opacity"), opacityMap.isEmpty() ? scalar(values.opacity) : map(opacityMap));
-  layer.insert(QStringLiteral("specularColor"), values.specularMap.isEmpty() ? colorChannelValue(values.specular)
-                                                                             : map(values.specularMap));
-  if (!values.normalMap.isEmpty())
-    layer.insert(QStringLiteral("normal"), map(values.normalMap));
-  if (values.emissive.lightness() != 0)
-    layer.insert(QStringLiteral("emissiveColor"), colorChannelValue(values.emissive));
-  const struct
-  {
-    const char* key;
-    double value;
-  } optional[] = {{"roughness", values.roughness},
-                  {"clearcoat", values.clearcoat},
-                  {"clearcoatRoughness", values.clearcoatRoughness}};
-  for (const auto& o : optional)
-    if (std::fabs(o.value) > 0.01)
-      layer.insert(QLatin1String(o.key), scalar(o.value));
-  layer.insert(QStringLiteral("metalness"), scalar(values.metalness));
-  // The shader follows the values: metallic for a metal, else diffuse with
-  // tags the store infers from the channels.
-  setLayerShaderType(layer, std::fabs(values.metalness) > 0.01 ? 1 : 0);
-  layer.remove(QStringLiteral("shaderTags"));
-  if (record->layerCount() > 0)
-    record->setSurfaceLayer(0, layer);
-  else
-    record->appendLayer(layer);
-  record->saveToDatabase();
-  const OdDbMaterialPtr material = record->dbMaterial();
-  return material.isNull() ? OdDbObjectId() : material->objectId();
 }
 
 OdDbObjectIdArray findSessionMaterialsByName(OdDbDatabase* pDb, const QString& name, bool firstOnly,

@@ -29,29 +29,6 @@ Record createExtendedMaterial(OdDbDatabase* pDb, const QString& name, IkvnPhysic
 Record createExtendedColorMaterial(const QColor& color);
 Record createExtendedTextureMaterial(const QString& texture);
 
-// The values a plain description gives a new drawing material.
-struct PlainMaterial
-{
-  QString diffuseMap;  // empty: the colour
-  QColor diffuse;      // black is taken as white
-  float opacity = 1.0f;
-  QString opacityMap;  // "AUTO" with a diffuse map: a mask by the top-left pixel's colour
-  QColor emissive, specular;
-  QString specularMap, normalMap;
-  double roughness = 0, clearcoat = 0, clearcoatRoughness = 0, metalness = 0;
-  QVector2D mapScale{1, 1}, mapOffset{0, 0};
-};
-// A session material of the name when reuse is asked and one exists, else a
-// new drawing material whose record's base layer carries the values (roughness
-// and the clearcoats only above 0.01, the emissive colour only when not dark,
-// the scale and offset with every map). Null without a drawing.
-OdDbObjectId createMaterial(OdDbDatabase* pDb, const QString& name, const PlainMaterial& values, bool reuseExisting,
-                            kvnMaterialNameCaches* caches, IkvnPhysicsMaterialsModule* refreshGallery);
-// The mask of the "AUTO" opacity map: "<diffuse base name>_alpha.jpg" beside
-// the diffuse image, black where a pixel has the top-left pixel's colour and
-// white elsewhere; empty when the image cannot be read or the mask written.
-QString writeAutoOpacityMask(const QString& diffuseMap);
-
 // Without caches every material whose name does not match builds its record.
 OdDbObjectIdArray findSessionMaterialsByName(OdDbDatabase* pDb, const QString& name, bool firstOnly,
                                              kvnMaterialNameCaches* caches);

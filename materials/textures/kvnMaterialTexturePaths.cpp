@@ -48,14 +48,9 @@ bool isPlainFileName(const QString& name)
   return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
-// Copies without replacing; the copy gets mode 0644.
 void copyFile(const QString& source, const QString& target)
 {
-  if (!QFileInfo(source).isFile() || QFileInfo::exists(target))
-    return;
-  QDir().mkpath(QFileInfo(target).absolutePath());
-  if (QFile::copy(source, target))
-    QFile::setPermissions(target, kFileMode);
+  (void)kvnCopyMaterialFile(source, target);
 }
 
 bool projectMode()
@@ -100,6 +95,17 @@ QString libraryCandidate(const QString& contents, const QString& name)
   return candidate;
 }
 } // namespace
+
+bool kvnCopyMaterialFile(const QString& source, const QString& target)
+{
+  if (!QFileInfo(source).isFile() || QFileInfo::exists(target))
+    return false;
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  if (!QFile::copy(source, target))
+    return false;
+  QFile::setPermissions(target, kFileMode);
+  return true;
+}
 
 QString kvnOdAdvancedMaterialWrapper::drawingFolder() const
 {

@@ -65,6 +65,7 @@ public:
   void registerViewKind(const QString& kind, const QString& title, ViewFactory factory) override;
   void unregisterViewKind(const QString& kind) override;
   void setRendererPickHook(PickHook hook) override;
+  PickHook rendererPickHook() const override { return m_pickHook; }
   OdGsModule* graphicsModule(OdRxObject* db) override;
   void backstageHidden(bool hidden) override;
   void backstageHiddenUpdate() override;

@@ -97,7 +97,9 @@ OdResult OdDbSymbolTableRecord::setName(const OdString& name)
 }
 
 bool OdDbSymbolTableRecord::isDependent() const { return m_name.find(L'|') >= 0; }
-bool OdDbSymbolTableRecord::isResolved() const { return true; }
+// External references are always resolved here: a record is resolved exactly
+// when it comes from one ("xref|name").
+bool OdDbSymbolTableRecord::isResolved() const { return isDependent(); }
 OdDbObjectId OdDbSymbolTableRecord::xrefBlockId() const { return OdDbObjectId(); }
 
 OdResult OdDbSymbolTableRecord::subErase(bool erasing)

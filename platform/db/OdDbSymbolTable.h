@@ -31,7 +31,8 @@ public:
   // its uniqueness (eDuplicateKey); the table is told it changed.
   virtual OdResult setName(const OdString& name);
 
-  // Records of external references (never set here).
+  // Records of external references: named "xref|name"; such a record is
+  // always resolved, as references are bound when they are read.
   bool isDependent() const;
   bool isResolved() const;
   OdDbObjectId xrefBlockId() const;

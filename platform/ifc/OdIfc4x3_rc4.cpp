@@ -23,6 +23,7 @@ struct Registration
 {
   Registration()
   {
+    OdDAI::detail::registerFactory("IFCACTORROLE", make<IfcActorRole>);
     OdDAI::detail::registerFactory("IFCAPPLICATION", make<IfcApplication>);
     OdDAI::detail::registerFactory("IFCAXIS2PLACEMENT2D", make<IfcAxis2Placement2D>);
     OdDAI::detail::registerFactory("IFCAXIS2PLACEMENT3D", make<IfcAxis2Placement3D>);
@@ -56,12 +57,32 @@ struct Registration
     OdDAI::detail::registerFactory("IFCPROJECT", make<IfcProject>);
     OdDAI::detail::registerFactory("IFCRELAGGREGATES", make<IfcRelAggregates>);
     OdDAI::detail::registerFactory("IFCRELCONTAINEDINSPATIALSTRUCTURE", make<IfcRelContainedInSpatialStructure>);
+    OdDAI::detail::registerFactory("IFCSIUNIT", make<IfcSIUnit>);
     OdDAI::detail::registerFactory("IFCSHAPEREPRESENTATION", make<IfcShapeRepresentation>);
     OdDAI::detail::registerFactory("IFCSITE", make<IfcSite>);
+    OdDAI::detail::registerFactory("IFCUNITASSIGNMENT", make<IfcUnitAssignment>);
     OdDAI::detail::registerFactory("IFCWALL", make<IfcWall>);
   }
 } const registration;
 } // namespace
+
+OdSmartPtr<IfcActorRole> IfcActorRole::createObject(OdDAI::Model* model) { return create<IfcActorRole>(model, "ifcactorrole"); }
+OdSmartPtr<IfcActorRole> IfcActorRole::cast(const OdRxObject* object)
+{
+  return OdSmartPtr<IfcActorRole>(dynamic_cast<IfcActorRole*>(const_cast<OdRxObject*>(object)));
+}
+bool IfcActorRole::setRole(const char* item)
+{
+  return putAttr("role", OdRxValue(item));
+}
+bool IfcActorRole::setUserDefinedRole(const OdString& value)
+{
+  return putAttr("userdefinedrole", OdRxValue(value));
+}
+bool IfcActorRole::setDescription(const OdString& value)
+{
+  return putAttr("description", OdRxValue(value));
+}
 
 OdSmartPtr<IfcApplication> IfcApplication::createObject(OdDAI::Model* model) { return create<IfcApplication>(model, "ifcapplication"); }
 OdSmartPtr<IfcApplication> IfcApplication::cast(const OdRxObject* object)
@@ -171,6 +192,18 @@ OdSmartPtr<IfcBuilding> IfcBuilding::createObject(OdDAI::Model* model) { return 
 OdSmartPtr<IfcBuilding> IfcBuilding::cast(const OdRxObject* object)
 {
   return OdSmartPtr<IfcBuilding>(dynamic_cast<IfcBuilding*>(const_cast<OdRxObject*>(object)));
+}
+bool IfcBuilding::setElevationOfRefHeight(double value)
+{
+  return putAttr("elevationofrefheight", OdRxValue(value));
+}
+bool IfcBuilding::setElevationOfTerrain(double value)
+{
+  return putAttr("elevationofterrain", OdRxValue(value));
+}
+bool IfcBuilding::setBuildingAddress(const OdDAIObjectId& value)
+{
+  return putAttr("buildingaddress", OdRxValue(value));
 }
 
 OdSmartPtr<IfcElement> IfcElement::createObject(OdDAI::Model* model) { return create<IfcElement>(model, "ifcelement"); }
@@ -376,6 +409,10 @@ bool IfcGeometricRepresentationSubContext::setParentContext(const OdDAIObjectId&
 {
   return putAttr("parentcontext", OdRxValue(value));
 }
+bool IfcGeometricRepresentationSubContext::setTargetScale(double value)
+{
+  return putAttr("targetscale", OdRxValue(value));
+}
 bool IfcGeometricRepresentationSubContext::setTargetView(const char* item)
 {
   return putAttr("targetview", OdRxValue(item));
@@ -412,6 +449,10 @@ bool IfcOrganization::setDescription(const OdString& value)
 {
   return putAttr("description", OdRxValue(value));
 }
+bool IfcOrganization::setRoles(const OdDAIObjectIds& value)
+{
+  return putAttr("roles", OdRxValue(value));
+}
 bool IfcOrganization::setAddresses(const OdDAIObjectIds& value)
 {
   return putAttr("addresses", OdRxValue(value));
@@ -442,6 +483,18 @@ bool IfcOwnerHistory::setState(const char* item)
 {
   return putAttr("state", OdRxValue(item));
 }
+bool IfcOwnerHistory::setLastModifiedDate(int value)
+{
+  return putAttr("lastmodifieddate", OdRxValue(value));
+}
+bool IfcOwnerHistory::setLastModifyingUser(const OdDAIObjectId& value)
+{
+  return putAttr("lastmodifyinguser", OdRxValue(value));
+}
+bool IfcOwnerHistory::setLastModifyingApplication(const OdDAIObjectId& value)
+{
+  return putAttr("lastmodifyingapplication", OdRxValue(value));
+}
 
 OdSmartPtr<IfcPerson> IfcPerson::createObject(OdDAI::Model* model) { return create<IfcPerson>(model, "ifcperson"); }
 OdSmartPtr<IfcPerson> IfcPerson::cast(const OdRxObject* object)
@@ -460,6 +513,22 @@ bool IfcPerson::setGivenName(const OdString& value)
 {
   return putAttr("givenname", OdRxValue(value));
 }
+bool IfcPerson::setMiddleNames(const OdStringArray& value)
+{
+  return putAttr("middlenames", OdRxValue(value));
+}
+bool IfcPerson::setPrefixTitles(const OdStringArray& value)
+{
+  return putAttr("prefixtitles", OdRxValue(value));
+}
+bool IfcPerson::setSuffixTitles(const OdStringArray& value)
+{
+  return putAttr("suffixtitles", OdRxValue(value));
+}
+bool IfcPerson::setRoles(const OdDAIObjectIds& value)
+{
+  return putAttr("roles", OdRxValue(value));
+}
 bool IfcPerson::setAddresses(const OdDAIObjectIds& value)
 {
   return putAttr("addresses", OdRxValue(value));
@@ -477,6 +546,10 @@ bool IfcPersonAndOrganization::setThePerson(const OdDAIObjectId& value)
 bool IfcPersonAndOrganization::setTheOrganization(const OdDAIObjectId& value)
 {
   return putAttr("theorganization", OdRxValue(value));
+}
+bool IfcPersonAndOrganization::setRoles(const OdDAIObjectIds& value)
+{
+  return putAttr("roles", OdRxValue(value));
 }
 
 OdSmartPtr<IfcPolyLoop> IfcPolyLoop::createObject(OdDAI::Model* model) { return create<IfcPolyLoop>(model, "ifcpolyloop"); }
@@ -503,6 +576,22 @@ OdSmartPtr<IfcPostalAddress> IfcPostalAddress::cast(const OdRxObject* object)
 bool IfcPostalAddress::setPurpose(const char* item)
 {
   return putAttr("purpose", OdRxValue(item));
+}
+bool IfcPostalAddress::setDescription(const OdString& value)
+{
+  return putAttr("description", OdRxValue(value));
+}
+bool IfcPostalAddress::setUserDefinedPurpose(const OdString& value)
+{
+  return putAttr("userdefinedpurpose", OdRxValue(value));
+}
+bool IfcPostalAddress::setInternalLocation(const OdString& value)
+{
+  return putAttr("internallocation", OdRxValue(value));
+}
+bool IfcPostalAddress::setPostalBox(const OdString& value)
+{
+  return putAttr("postalbox", OdRxValue(value));
 }
 bool IfcPostalAddress::setTown(const OdString& value)
 {
@@ -585,6 +674,24 @@ bool IfcRelContainedInSpatialStructure::setRelatedElements(const OdDAIObjectIds&
   return putAttr("relatedelements", OdRxValue(value));
 }
 
+OdSmartPtr<IfcSIUnit> IfcSIUnit::createObject(OdDAI::Model* model) { return create<IfcSIUnit>(model, "ifcsiunit"); }
+OdSmartPtr<IfcSIUnit> IfcSIUnit::cast(const OdRxObject* object)
+{
+  return OdSmartPtr<IfcSIUnit>(dynamic_cast<IfcSIUnit*>(const_cast<OdRxObject*>(object)));
+}
+bool IfcSIUnit::setUnitType(const char* item)
+{
+  return putAttr("unittype", OdRxValue(item));
+}
+bool IfcSIUnit::setPrefix(const char* item)
+{
+  return putAttr("prefix", OdRxValue(item));
+}
+bool IfcSIUnit::setName(const char* item)
+{
+  return putAttr("name", OdRxValue(item));
+}
+
 OdSmartPtr<IfcShapeRepresentation> IfcShapeRepresentation::createObject(OdDAI::Model* model) { return create<IfcShapeRepresentation>(model, "ifcshaperepresentation"); }
 OdSmartPtr<IfcShapeRepresentation> IfcShapeRepresentation::cast(const OdRxObject* object)
 {
@@ -611,6 +718,24 @@ OdSmartPtr<IfcSite> IfcSite::createObject(OdDAI::Model* model) { return create<I
 OdSmartPtr<IfcSite> IfcSite::cast(const OdRxObject* object)
 {
   return OdSmartPtr<IfcSite>(dynamic_cast<IfcSite*>(const_cast<OdRxObject*>(object)));
+}
+bool IfcSite::setLandTitleNumber(const OdString& value)
+{
+  return putAttr("landtitlenumber", OdRxValue(value));
+}
+bool IfcSite::setSiteAddress(const OdDAIObjectId& value)
+{
+  return putAttr("siteaddress", OdRxValue(value));
+}
+
+OdSmartPtr<IfcUnitAssignment> IfcUnitAssignment::createObject(OdDAI::Model* model) { return create<IfcUnitAssignment>(model, "ifcunitassignment"); }
+OdSmartPtr<IfcUnitAssignment> IfcUnitAssignment::cast(const OdRxObject* object)
+{
+  return OdSmartPtr<IfcUnitAssignment>(dynamic_cast<IfcUnitAssignment*>(const_cast<OdRxObject*>(object)));
+}
+bool IfcUnitAssignment::setUnits(const OdDAIObjectIds& value)
+{
+  return putAttr("units", OdRxValue(value));
 }
 
 OdSmartPtr<IfcWall> IfcWall::createObject(OdDAI::Model* model) { return create<IfcWall>(model, "ifcwall"); }

@@ -19,6 +19,21 @@ enum IfcElementCompositionEnum
   IfcElementCompositionEnum_unset = 3
 };
 
+class IfcActorRole : public OdIfc::OdIfcInstance
+{
+public:
+  static OdSmartPtr<IfcActorRole> createObject(OdDAI::Model* model);
+  static OdSmartPtr<IfcActorRole> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcActorRole> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
+  bool setRole(const char* item);
+  bool setUserDefinedRole(const OdString& value);
+  bool setDescription(const OdString& value);
+};
+typedef OdSmartPtr<IfcActorRole> IfcActorRolePtr;
+
 class IfcApplication : public OdIfc::OdIfcInstance
 {
 public:
@@ -117,6 +132,9 @@ public:
   {
     return cast(static_cast<const OdRxObject*>(object));
   }
+  bool setElevationOfRefHeight(double value);
+  bool setElevationOfTerrain(double value);
+  bool setBuildingAddress(const OdDAIObjectId& value);
 };
 typedef OdSmartPtr<IfcBuilding> IfcBuildingPtr;
 
@@ -322,6 +340,7 @@ public:
     return cast(static_cast<const OdRxObject*>(object));
   }
   bool setParentContext(const OdDAIObjectId& value);
+  bool setTargetScale(double value);
   bool setTargetView(const char* item);
 };
 typedef OdSmartPtr<IfcGeometricRepresentationSubContext> IfcGeometricRepresentationSubContextPtr;
@@ -352,6 +371,7 @@ public:
   bool setIdentification(const OdString& value);
   bool setName(const OdString& value);
   bool setDescription(const OdString& value);
+  bool setRoles(const OdDAIObjectIds& value);
   bool setAddresses(const OdDAIObjectIds& value);
 };
 typedef OdSmartPtr<IfcOrganization> IfcOrganizationPtr;
@@ -370,6 +390,9 @@ public:
   bool setChangeAction(const char* item);
   bool setCreationDate(int value);
   bool setState(const char* item);
+  bool setLastModifiedDate(int value);
+  bool setLastModifyingUser(const OdDAIObjectId& value);
+  bool setLastModifyingApplication(const OdDAIObjectId& value);
 };
 typedef OdSmartPtr<IfcOwnerHistory> IfcOwnerHistoryPtr;
 
@@ -385,6 +408,10 @@ public:
   bool setIdentification(const OdString& value);
   bool setFamilyName(const OdString& value);
   bool setGivenName(const OdString& value);
+  bool setMiddleNames(const OdStringArray& value);
+  bool setPrefixTitles(const OdStringArray& value);
+  bool setSuffixTitles(const OdStringArray& value);
+  bool setRoles(const OdDAIObjectIds& value);
   bool setAddresses(const OdDAIObjectIds& value);
 };
 typedef OdSmartPtr<IfcPerson> IfcPersonPtr;
@@ -400,6 +427,7 @@ public:
   }
   bool setThePerson(const OdDAIObjectId& value);
   bool setTheOrganization(const OdDAIObjectId& value);
+  bool setRoles(const OdDAIObjectIds& value);
 };
 typedef OdSmartPtr<IfcPersonAndOrganization> IfcPersonAndOrganizationPtr;
 
@@ -427,6 +455,10 @@ public:
     return cast(static_cast<const OdRxObject*>(object));
   }
   bool setPurpose(const char* item);
+  bool setDescription(const OdString& value);
+  bool setUserDefinedPurpose(const OdString& value);
+  bool setInternalLocation(const OdString& value);
+  bool setPostalBox(const OdString& value);
   bool setTown(const OdString& value);
   bool setRegion(const OdString& value);
   bool setPostalCode(const OdString& value);
@@ -492,6 +524,21 @@ public:
 };
 typedef OdSmartPtr<IfcRelContainedInSpatialStructure> IfcRelContainedInSpatialStructurePtr;
 
+class IfcSIUnit : public OdIfc::OdIfcInstance
+{
+public:
+  static OdSmartPtr<IfcSIUnit> createObject(OdDAI::Model* model);
+  static OdSmartPtr<IfcSIUnit> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcSIUnit> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
+  bool setUnitType(const char* item);
+  bool setPrefix(const char* item);
+  bool setName(const char* item);
+};
+typedef OdSmartPtr<IfcSIUnit> IfcSIUnitPtr;
+
 class IfcShapeRepresentation : public OdIfc::OdIfcInstance
 {
 public:
@@ -517,8 +564,23 @@ public:
   {
     return cast(static_cast<const OdRxObject*>(object));
   }
+  bool setLandTitleNumber(const OdString& value);
+  bool setSiteAddress(const OdDAIObjectId& value);
 };
 typedef OdSmartPtr<IfcSite> IfcSitePtr;
+
+class IfcUnitAssignment : public OdIfc::OdIfcInstance
+{
+public:
+  static OdSmartPtr<IfcUnitAssignment> createObject(OdDAI::Model* model);
+  static OdSmartPtr<IfcUnitAssignment> cast(const OdRxObject* object);
+  static OdSmartPtr<IfcUnitAssignment> cast(const OdDAI::ApplicationInstance* object)
+  {
+    return cast(static_cast<const OdRxObject*>(object));
+  }
+  bool setUnits(const OdDAIObjectIds& value);
+};
+typedef OdSmartPtr<IfcUnitAssignment> IfcUnitAssignmentPtr;
 
 class IfcWall : public IfcElement
 {

@@ -151,8 +151,13 @@ OdHeaderSection::OdHeaderSection()
 {
 }
 
+void OdHeaderSection::substituteEntity(int type, const OdHeaderEntityPtr& entity) { m_substitutes[type] = entity; }
+
 OdHeaderEntityPtr OdHeaderSection::getEntityByType(int type) const
 {
+  const auto substitute = m_substitutes.find(type);
+  if (substitute != m_substitutes.end())
+    return substitute->second;
   switch (type)
   {
   case OdHeaderEntity::kFileDescription: return OdHeaderEntityPtr(m_description.get());

@@ -66,8 +66,12 @@ public:
   OdSmartPtr<FileDescription> fileDescription() const { return m_description; }
   OdSmartPtr<FileName> fileName() const { return m_name; }
   OdSmartPtr<FileSchema> fileSchema() const { return m_schema; }
+  // Test hook: getEntityByType answers this entity (null: none) for the type
+  // from now on; the section's own entities stay as they are.
+  void substituteEntity(int type, const OdHeaderEntityPtr& entity);
 
 private:
+  std::map<int, OdHeaderEntityPtr> m_substitutes;
   OdSmartPtr<FileDescription> m_description;
   OdSmartPtr<FileName> m_name;
   OdSmartPtr<FileSchema> m_schema;

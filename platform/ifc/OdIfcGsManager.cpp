@@ -24,9 +24,10 @@ OdGiDrawablePtr OdGiContextForIfcDatabase::openDrawable(OdDbStub* drawableId)
 OdGsIfcLayoutHelperPtr OdIfcGsManager::setupActiveLayoutViews(OdGsDevice* pDevice, OdGiContextForIfcDatabase* pContext)
 {
   OdIfcFile* pFile = pContext ? pContext->getDatabase() : nullptr;
-  const OdDAIObjectId project = pFile ? pFile->getProjectId() : OdDAIObjectId();
-  if (!pDevice || project.isNull())
+  OdDAI::Model* model = pFile ? pFile->getModelInMode().get() : nullptr;
+  if (!pDevice || !model)
     return OdGsIfcLayoutHelperPtr();
+  const OdDAIObjectId project = pFile->getProjectId();
   OdGsIfcLayoutHelperPtr pHelper = OdRxObjectImpl<OdGsIfcLayoutHelper>::createObject();
   pHelper->m_pDevice = pDevice;
   pHelper->m_pContext = pContext;
@@ -38,7 +39,12 @@ OdGsIfcLayoutHelperPtr OdIfcGsManager::setupActiveLayoutViews(OdGsDevice* pDevic
   pDevice->addView(pView.get());
   if (pContext->useGsModel())
     pHelper->m_pModel = pDevice->createModel();
-  pView->add(OdIfc::drawableOf(project.openObject().get()), pHelper->m_pModel.get());
+  if (!project.isNull())
+    pView->add(OdIfc::drawableOf(project.openObject().get()), pHelper->m_pModel.get());
+  else
+    // No project, so no structure to walk: every product draws alone.
+    for (const OdDAIObjectId& id : model->getEntityExtent("IfcProduct"))
+      pView->add(OdIfc::drawableOf(id.openObject().get()), pHelper->m_pModel.get());
   pHelper->makeViewActive(pView.get());
   return pHelper;
 }

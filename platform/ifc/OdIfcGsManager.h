@@ -59,7 +59,8 @@ typedef OdSmartPtr<OdGsIfcLayoutHelper> OdGsIfcLayoutHelperPtr;
 class OdIfcGsManager
 {
 public:
-  // Null without a device, a context or a file with a project.
+  // Null without a device, a context or a file with a model. The view shows
+  // the project, or every product of a file without one.
   static OdGsIfcLayoutHelperPtr setupActiveLayoutViews(OdGsDevice* pDevice, OdGiContextForIfcDatabase* pContext);
 };
 

@@ -1,7 +1,9 @@
-// The stand-in's path tracer: a bounding volume hierarchy over the scene's
+// The stand-in's path tracer: Embree's ray queries over the scene's
 // triangles, the uber material as a diffuse and a microfacet specular lobe
 // with emission and thin transparency, the environment image as the light.
 #include "PvrObjects.h"
+
+#include <embree3/rtcore.h>
 
 #include <algorithm>
 #include <omp.h>
@@ -47,20 +49,6 @@ struct Rng
   }
 };
 
-struct Box
-{
-  Vec3 lo{kInfinity, kInfinity, kInfinity}, hi{-kInfinity, -kInfinity, -kInfinity};
-  void grow(Vec3 p)
-  {
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-  }
-  void grow(const Box& b)
-  {
-    grow(b.lo);
-    grow(b.hi);
-  }
-};
 } // namespace
 
 struct Triangle
@@ -69,143 +57,104 @@ struct Triangle
   Vec3 n[3];     // shading normals, world space
   float uv[6];
   Vec3 dpdu, dpdv; // the texture's directions on the triangle (zero where its coordinates are degenerate)
-  Vec3 centroid;
   uint32_t shape;
 };
 
+namespace
+{
+// One device for the process, made at first use; Embree's own threads serve every scene.
+RTCDevice rayDevice()
+{
+  static RTCDevice device = rtcNewDevice("threads=0");
+  return device;
+}
+} // namespace
+
+// The scene's triangles in one Embree scene, whose primitive ids index triangles.
 struct Bvh
 {
-  struct BuildNode
-  {
-    Box box;
-    uint32_t first = 0, count = 0; // leaf: triangles [first, first + count); inner: left child = first
-  };
   std::vector<Triangle> triangles;
-  std::vector<BuildNode> nodes;
   std::vector<const Shape*> shapes;
+  RTCScene scene = nullptr;
 
-  void build()
+  Bvh() = default;
+  Bvh(const Bvh&) = delete;
+  Bvh& operator=(const Bvh&) = delete;
+  ~Bvh()
   {
-    nodes.clear();
-    if (triangles.empty())
-      return;
-    nodes.reserve(triangles.size() * 2);
-    nodes.push_back({});
-    // An explicit stack: (node, first, count).
-    struct Job
-    {
-      uint32_t node, first, count;
-    };
-    std::vector<Job> stack{{0, 0, uint32_t(triangles.size())}};
-    while (!stack.empty())
-    {
-      const Job job = stack.back();
-      stack.pop_back();
-      Box box, centroids;
-      for (uint32_t i = job.first; i < job.first + job.count; ++i)
-      {
-        const Triangle& t = triangles[i];
-        box.grow(t.p0);
-        box.grow(t.p0 + t.e1);
-        box.grow(t.p0 + t.e2);
-        centroids.grow(t.centroid);
-      }
-      nodes[job.node].box = box;
-      const Vec3 extent = centroids.hi - centroids.lo;
-      const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
-      const float span = axis == 0 ? extent.x : (axis == 1 ? extent.y : extent.z);
-      if (job.count <= 4 || !(span > 0))
-      {
-        nodes[job.node].first = job.first;
-        nodes[job.node].count = job.count;
-        continue;
-      }
-      const uint32_t half = job.count / 2;
-      auto key = [axis](const Triangle& t) { return axis == 0 ? t.centroid.x : (axis == 1 ? t.centroid.y : t.centroid.z); };
-      std::nth_element(triangles.begin() + job.first, triangles.begin() + job.first + half,
-                       triangles.begin() + job.first + job.count,
-                       [&key](const Triangle& a, const Triangle& b) { return key(a) < key(b); });
-      const uint32_t left = uint32_t(nodes.size());
-      nodes.push_back({});
-      nodes.push_back({});
-      nodes[job.node].first = left;
-      nodes[job.node].count = 0;
-      stack.push_back({left, job.first, half});
-      stack.push_back({left + 1, job.first + half, job.count - half});
-    }
+    if (scene)
+      rtcReleaseScene(scene);
   }
 
-  static bool hitsBox(const Box& b, Vec3 o, Vec3 inv, float tMax)
+  // False when Embree cannot take the geometry; the scene then shows nothing.
+  bool build()
   {
-    float t0 = 0, t1 = tMax;
-    const float lo[3] = {b.lo.x, b.lo.y, b.lo.z}, hi[3] = {b.hi.x, b.hi.y, b.hi.z};
-    const float oo[3] = {o.x, o.y, o.z}, ii[3] = {inv.x, inv.y, inv.z};
-    for (int a = 0; a < 3; ++a)
+    RTCDevice device = rayDevice();
+    if (!device || triangles.empty())
+      return triangles.empty();
+    scene = rtcNewScene(device);
+    rtcSetSceneBuildQuality(scene, RTC_BUILD_QUALITY_MEDIUM);
+    RTCGeometry mesh = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+    const size_t n = triangles.size();
+    auto* vertices = static_cast<float*>(
+      rtcSetNewGeometryBuffer(mesh, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3 * n));
+    auto* indices = static_cast<unsigned*>(
+      rtcSetNewGeometryBuffer(mesh, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), n));
+    if (!vertices || !indices)
     {
-      float tn = (lo[a] - oo[a]) * ii[a], tf = (hi[a] - oo[a]) * ii[a];
-      if (tn > tf)
-        std::swap(tn, tf);
-      t0 = tn > t0 ? tn : t0;
-      t1 = tf < t1 ? tf : t1;
-      if (t0 > t1)
-        return false;
+      rtcReleaseGeometry(mesh);
+      return false;
     }
-    return true;
+    for (size_t i = 0; i < n; ++i)
+    {
+      const Triangle& t = triangles[i];
+      const Vec3 p[3] = {t.p0, t.p0 + t.e1, t.p0 + t.e2};
+      for (int k = 0; k < 3; ++k)
+      {
+        vertices[9 * i + 3 * size_t(k)] = p[k].x;
+        vertices[9 * i + 3 * size_t(k) + 1] = p[k].y;
+        vertices[9 * i + 3 * size_t(k) + 2] = p[k].z;
+        indices[3 * i + size_t(k)] = unsigned(3 * i + size_t(k));
+      }
+    }
+    rtcCommitGeometry(mesh);
+    rtcAttachGeometry(scene, mesh);
+    rtcReleaseGeometry(mesh);
+    rtcCommitScene(scene);
+    return rtcGetDeviceError(device) == RTC_ERROR_NONE;
   }
 
-  // The nearest hit: triangle index and barycentric coordinates.
+  // The nearest hit beyond a small offset: triangle index and the
+  // barycentric weights of its second and third corner.
   bool intersect(Vec3 o, Vec3 d, float& tHit, uint32_t& hit, float& bu, float& bv) const
   {
-    if (nodes.empty())
+    if (!scene)
       return false;
-    const Vec3 inv{1.0f / d.x, 1.0f / d.y, 1.0f / d.z};
-    uint32_t stack[64];
-    int top = 0;
-    stack[top++] = 0;
-    tHit = kInfinity;
-    bool found = false;
-    while (top > 0)
-    {
-      const BuildNode& n = nodes[stack[--top]];
-      if (!hitsBox(n.box, o, inv, tHit))
-        continue;
-      if (n.count == 0)
-      {
-        if (top + 2 > 64)
-          continue; // deeper than a median split of any mesh here
-        stack[top++] = n.first;
-        stack[top++] = n.first + 1;
-        continue;
-      }
-      for (uint32_t i = n.first; i < n.first + n.count; ++i)
-      {
-        // Moller-Trumbore
-        const Triangle& t = triangles[i];
-        const Vec3 p = cross(d, t.e2);
-        const float det = dot(t.e1, p);
-        if (std::fabs(det) < 1e-12f)
-          continue;
-        const float invDet = 1.0f / det;
-        const Vec3 s = o - t.p0;
-        const float u = dot(s, p) * invDet;
-        if (u < 0 || u > 1)
-          continue;
-        const Vec3 q = cross(s, t.e1);
-        const float v = dot(d, q) * invDet;
-        if (v < 0 || u + v > 1)
-          continue;
-        const float tt = dot(t.e2, q) * invDet;
-        if (tt > 1e-5f && tt < tHit)
-        {
-          tHit = tt;
-          hit = i;
-          bu = u;
-          bv = v;
-          found = true;
-        }
-      }
-    }
-    return found;
+    RTCIntersectContext context;
+    rtcInitIntersectContext(&context);
+    RTCRayHit query;
+    query.ray.org_x = o.x;
+    query.ray.org_y = o.y;
+    query.ray.org_z = o.z;
+    query.ray.dir_x = d.x;
+    query.ray.dir_y = d.y;
+    query.ray.dir_z = d.z;
+    query.ray.tnear = 1e-5f;
+    query.ray.tfar = kInfinity;
+    query.ray.time = 0.0f;
+    query.ray.mask = 0xFFFFFFFFu;
+    query.ray.id = 0;
+    query.ray.flags = 0;
+    query.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+    query.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+    rtcIntersect1(scene, &context, &query);
+    if (query.hit.geomID == RTC_INVALID_GEOMETRY_ID || query.hit.primID >= triangles.size())
+      return false;
+    tHit = query.ray.tfar;
+    hit = query.hit.primID;
+    bu = query.hit.u;
+    bv = query.hit.v;
+    return true;
   }
 };
 
@@ -214,13 +163,14 @@ Scene::~Scene() = default;
 
 namespace
 {
-void rebuildIfChanged(Scene& scene)
+// False when the ray queries cannot be set up for the scene's triangles.
+bool rebuildIfChanged(Scene& scene)
 {
   std::vector<std::pair<const Shape*, unsigned>> key;
   for (const auto& s : scene.shapes)
     key.emplace_back(s.get(), s->version);
   if (scene.bvh && key == scene.bvhKey)
-    return;
+    return true;
   auto bvh = std::make_unique<Bvh>();
   for (uint32_t si = 0; si < scene.shapes.size(); ++si)
   {
@@ -241,7 +191,6 @@ void rebuildIfChanged(Scene& scene)
       t.p0 = p[0];
       t.e1 = p[1] - p[0];
       t.e2 = p[2] - p[0];
-      t.centroid = (p[0] + p[1] + p[2]) * (1.0f / 3.0f);
       const float du1 = t.uv[2] - t.uv[0], dv1 = t.uv[3] - t.uv[1], du2 = t.uv[4] - t.uv[0], dv2 = t.uv[5] - t.uv[1];
       const float det = du1 * dv2 - du2 * dv1;
       if (std::fabs(det) > 1e-12f && std::isfinite(det))
@@ -254,9 +203,11 @@ void rebuildIfChanged(Scene& scene)
       bvh->triangles.push_back(t);
     }
   }
-  bvh->build();
+  if (!bvh->build())
+    return false;
   scene.bvh = std::move(bvh);
   scene.bvhKey = std::move(key);
+  return true;
 }
 
 struct Hit
@@ -546,7 +497,8 @@ pvr_status renderPass(Context& context)
 {
   Scene& scene = *context.scene;
   FrameBuffer& fb = *context.colour;
-  rebuildIfChanged(scene);
+  if (!rebuildIfChanged(scene))
+    return PVR_ERROR_UNSUPPORTED;
   const Camera& camera = *scene.camera;
   const Vec3 forward = normalize(camera.at - camera.eye);
   const Vec3 right = normalize(cross(forward, camera.up));

@@ -2,12 +2,44 @@
 
 #include "CEntityMeshManager.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnIfc4x3Geometry.h"
 #include "kvnIfcBuildingProxy.h"
+#include "kvnPolyMeshAlgorithms.h"
 
 #include "OdDAI.h"
 #include "OdDbEntity.h"
 
 #include <vector>
+
+namespace
+{
+std::vector<kvnDbPolyMeshPtr> meshesOf(const CEntityMeshManager& cache)
+{
+  std::vector<kvnDbPolyMeshPtr> meshes;
+  for (int i = 0; i < cache.getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (cache.getMeshAt(i, mesh) && !mesh.isNull())
+      meshes.push_back(mesh);
+  }
+  return meshes;
+}
+} // namespace
+
+OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> kvnIfcSurfaceModelOf(OdDAI::Model* model,
+                                                                       const CEntityMeshManager& meshes)
+{
+  return kvn::bim::v4x3::getFaceBasedSurfaceModel(model, meshesOf(meshes));
+}
+
+OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> kvnIfcFacetedBrepOf(OdDAI::Model* model, const CEntityMeshManager& meshes)
+{
+  const std::vector<kvnDbPolyMeshPtr> all = meshesOf(meshes);
+  if (!model || all.empty())
+    return OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep>();
+  const kvnDbPolyMeshPtr merged = kvn::polymesh::algorithm::mergePolyMeshes(all);
+  return kvn::bim::v4x3::getFacedBrep(model, merged.get());
+}
 
 OdResult kvnSiteEntityIfcMembers::appendToProject(OdDbStub* project)
 {

@@ -15,6 +15,19 @@ class CEntityMeshManager;
 class OdDbEntity;
 class kvnDbPolyMesh;
 
+namespace OdIfc4x3_rc4
+{
+class IfcFaceBasedSurfaceModel;
+class IfcFacetedBrep;
+} // namespace OdIfc4x3_rc4
+
+// The IFC 4.3 items of the walls, curbs and hedges: every mesh of the cache
+// in order as one surface model, and the meshes merged into one as a faceted
+// brep; null without a model or meshes.
+OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> kvnIfcSurfaceModelOf(OdDAI::Model* model,
+                                                                       const CEntityMeshManager& meshes);
+OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> kvnIfcFacetedBrepOf(OdDAI::Model* model, const CEntityMeshManager& meshes);
+
 class kvnSiteEntityIfcMembers : public kvnIBimIfcDefaultProjectRepresentation,
                                 public kvnIBimIfcRepresentationData,
                                 public kvn::ifc::IReprItemData

@@ -156,13 +156,13 @@ public:
   // part gets a GlobalId when it has none (name and description stay).
   void setOwnerId(OdDbObjectId ownerId) override;
 
-  // ---- BIM wall part; the IFC geometry comes with the IFC export (null until then).
+  // ---- BIM wall part: the IFC 4.3 items of the mesh cache.
   OdDbDatabase* getDatabase() const override { return database(); }
   OdDbObjectId getDbObjectId() const override { return objectId(); }
-  OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> getIfcFacetedBrepIfc4x3(OdDAI::Model*) override { return {}; }
-  bool hasIfcFacetedBrep() const override { return false; }
-  OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> getIfcFaceBasedSurfaceModel(OdDAI::Model*) override { return {}; }
-  bool hasIfcFaceBasedSurfaceModel() const override { return false; }
+  OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> getIfcFacetedBrepIfc4x3(OdDAI::Model* model) override;
+  bool hasIfcFacetedBrep() const override { return true; }
+  OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> getIfcFaceBasedSurfaceModel(OdDAI::Model* model) override;
+  bool hasIfcFaceBasedSurfaceModel() const override { return true; }
   BimType getBimType() const override { return kWall; }
   // The result a transform that is not scaled-orthogonal answers.
   static constexpr OdResult kNotScaledOrthogonal = eNotScaledOrthogonal;

@@ -18,6 +18,7 @@
 #include "TPolyline.h"
 #include "kvnDbBimSpatial.h"
 #include "kvnDbBorder.h"
+#include "kvnSiteEntityIfcMembers.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnIBimModule.h"
 #include "kvnLogElapsed.h"
@@ -473,14 +474,14 @@ OdDbEntityPtr kvnDbHedge::subSubentPtr(const OdDbFullSubentPath& path) const
   return mesh->subentPtr(path);
 }
 
-OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> kvnDbHedge::getIfcFacetedBrepIfc4x3(OdDAI::Model*)
+OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> kvnDbHedge::getIfcFacetedBrepIfc4x3(OdDAI::Model* model)
 {
-  return OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep>();
+  return kvnIfcFacetedBrepOf(model, m_meshManager);
 }
 
-OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> kvnDbHedge::getIfcFaceBasedSurfaceModel(OdDAI::Model*)
+OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> kvnDbHedge::getIfcFaceBasedSurfaceModel(OdDAI::Model* model)
 {
-  return OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel>();
+  return kvnIfcSurfaceModelOf(model, m_meshManager);
 }
 
 OdResult kvnDbHedge::getPlane(OdGePlane&, OdDb::Planarity& planarity) const

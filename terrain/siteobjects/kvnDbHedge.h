@@ -153,9 +153,9 @@ public:
   OdDbObjectId getDbObjectId() const override { return objectId(); }
   OdDbDatabase* getDatabase() const override { return database(); }
   OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> getIfcFacetedBrepIfc4x3(OdDAI::Model*) override;
-  bool hasIfcFacetedBrep() const override { return false; }
+  bool hasIfcFacetedBrep() const override { return true; }
   OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> getIfcFaceBasedSurfaceModel(OdDAI::Model*) override;
-  bool hasIfcFaceBasedSurfaceModel() const override { return false; }
+  bool hasIfcFaceBasedSurfaceModel() const override { return true; }
   BimType getBimType() const override { return kWall; }
 
   // ---- entity overrides

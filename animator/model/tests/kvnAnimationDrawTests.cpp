@@ -5,7 +5,7 @@
 #include "kvnAnimationDrawingTest.h"
 #include "kvnAnimationTesting.h"
 #include "kvnRecordingEngineRender.h"
-#include "kvnRecordingPhysicsRender.h"
+#include "kvnFakePhysicsRender.h"
 
 #include "kvnAnimator.h"
 #include "kvnDbXBlock.h"
@@ -299,7 +299,7 @@ TEST_F(AnimationDrawTest, PlaybackSavesTheSceneStateOnceAndItsEndRestoresIt)
   kvnAnimator::isPlaying() = true;
   draw(kOdGiRenderCommand);
   EXPECT_TRUE(kvnDbAnimation::sceneHasSavedState(m_animationId, viewport));
-  EXPECT_EQ(physics.animation.value(QStringLiteral("ImageWidth")).toInt(), 640);
+  EXPECT_EQ(physics.animationJson.value(QStringLiteral("ImageWidth")).toInt(), 640);
   draw(kOdGiRenderCommand);
   EXPECT_EQ(physics.journal.count(QStringLiteral("mode 0 1 0")), 1) << physics.journal.join(',').toStdString();
   kvnAnimator::isPlaying() = false;
@@ -388,8 +388,8 @@ TEST_F(AnimationDrawTest, EnvironmentItemsDriveBothRenderersSunSettings)
   kvnRecordingEngineRender engine;
   registerService(IkvnPhysicsRenderModule::serviceId(), &physics);
   registerService(IkvnEngineRender::serviceId(), &engine);
-  physics.scene.insert(QStringLiteral("SunHeight"), 10.0);
-  physics.scene.insert(QStringLiteral("Haze"), 0.5);
+  physics.sceneJson.insert(QStringLiteral("SunHeight"), 10.0);
+  physics.sceneJson.insert(QStringLiteral("Haze"), 0.5);
   engine.settings.insert(QStringLiteral("Sun/Environment/Height"), 10.0);
   engine.settings.insert(QStringLiteral("Sun/Environment/SunHeight"), 99.0);
   engine.settings.insert(QStringLiteral("Sun/Environment/SunHaze"), 0.5);
@@ -405,16 +405,16 @@ TEST_F(AnimationDrawTest, EnvironmentItemsDriveBothRenderersSunSettings)
 
   // Not playing: the renderers are left alone.
   draw(kOdGiRenderCommand);
-  EXPECT_EQ(physics.scene.value(QStringLiteral("SunHeight")).toDouble(), 10.0);
+  EXPECT_EQ(physics.sceneJson.value(QStringLiteral("SunHeight")).toDouble(), 10.0);
   EXPECT_TRUE(engine.journal.filter(QStringLiteral("Sun/")).isEmpty());
 
   kvnAnimator::isPlaying() = true;
   physics.journal.clear();
   engine.journal.clear();
   draw(kOdGiRenderCommand);
-  EXPECT_EQ(physics.scene.value(QStringLiteral("SunHeight")).toDouble(), 20.0);
-  EXPECT_EQ(physics.scene.value(QStringLiteral("Haze")).toDouble(), 0.5) << "below the threshold";
-  EXPECT_FALSE(physics.scene.contains(QStringLiteral("Unknown")));
+  EXPECT_EQ(physics.sceneJson.value(QStringLiteral("SunHeight")).toDouble(), 20.0);
+  EXPECT_EQ(physics.sceneJson.value(QStringLiteral("Haze")).toDouble(), 0.5) << "below the threshold";
+  EXPECT_FALSE(physics.sceneJson.contains(QStringLiteral("Unknown")));
   EXPECT_EQ(physics.journal.filter(QRegularExpression(QStringLiteral("^(begin|end)$"))),
             (QStringList{"begin", "end"}));
   EXPECT_EQ(engine.settings.value(QStringLiteral("Sun/Environment/Height")).toDouble(), 20.0);

@@ -2,6 +2,7 @@
 // current view from a camera track, with renderers that record their calls.
 #include "kvnAnimationDrawingTest.h"
 #include "kvnAnimationTesting.h"
+#include "kvnFakePhysicsRender.h"
 #include "kvnRecordingEngineRender.h"
 #include "kvnRecordingViewSystem.h"
 
@@ -205,4 +206,67 @@ TEST_F(CameraCutTest, TheCurrentViewFollowsTheCameraTrack)
   EXPECT_TRUE(m_pView->upVector().isEqualTo(OdGeVector3d::kZAxis)) << "a collapsed transform has no up of its own";
   const OdGeVector3d along = (m_pView->target() - m_pView->position()).normal();
   EXPECT_TRUE(along.isEqualTo(OdGeVector3d(1, 0, 0), OdGeTol(1e-9)));
+}
+
+TEST_F(CameraCutTest, ThePhysicsRendererGetsTheProductionAndTheDepthOfField)
+{
+  kvnFakePhysicsRender physics;
+  app()->registerService(QString::fromLatin1(IkvnPhysicsRenderModule::serviceId()), &physics);
+  const OdDbObjectId id = newAnimation();
+  const OdDbObjectId viewport = m_pDb->activeViewportId();
+
+  // Saving the scene writes the cut's size into the production settings of its kind.
+  kvnCameraCut cut;
+  cut.imageWidth = 640;
+  cut.maxIterations = 12;
+  kvnDbAnimation::saveSceneState(id, viewport, cut);
+  EXPECT_EQ(physics.animationJson.value(QStringLiteral("ImageWidth")).toInt(), 640);
+  EXPECT_EQ(physics.animationJson.value(QStringLiteral("ImageHeight")).toInt(), 1080);
+  EXPECT_EQ(physics.animationJson.value(QStringLiteral("MaxIterations")).toInt(), 12);
+  EXPECT_TRUE(physics.imageJson.isEmpty());
+  physics.scene = 9;
+  kvnDbAnimation::restoreSceneState(id, viewport);
+  cut.isImage = true;
+  kvnAnimator::isProducing() = true;
+  kvnDbAnimation::saveSceneState(id, viewport, cut);
+  kvnAnimator::isProducing() = false;
+  EXPECT_EQ(physics.imageJson.value(QStringLiteral("ImageWidth")).toInt(), 640);
+  kvnDbAnimation::restoreSceneState(id, viewport);
+  EXPECT_EQ(physics.journal, (QStringList{"mode 0 1 0", "scene 9", "mode 0 0 1", "mode 1 0 0", "scene 9", "mode 0 0 1"}));
+
+  // The camera's depth of field reaches the scene's camera settings, when the scene has them.
+  kvnAnimationTrackPtr camera(new kvnAnimationTrack());
+  camera->setEntityUniqueName(m_pDb, QStringLiteral("Camera"));
+  camera->addElement();
+  camera->elementAt(0).setValue(0, xyz(10, 0, 2));
+  camera->addElement();
+  kvnAnimationItem::setSpecialCustomParamType(camera->elementAt(1), QStringLiteral("Depth Of Field"));
+  camera->elementAt(1).setValue(0, 3.0);
+  camera->addElement();
+  kvnAnimationItem::setSpecialCustomParamType(camera->elementAt(2), QStringLiteral("Focus Distance"));
+  camera->elementAt(2).setValue(0, 0.25);
+  kvnDbAnimationPtr animation = id.safeOpenObject(OdDb::kForWrite);
+  animation->editTracks().push_back(camera);
+  animation->setCurrentPosition(0);
+
+  animation->updateCurrentView(camera);
+  EXPECT_TRUE(physics.sceneJson.isEmpty()) << "a scene without camera settings is left alone";
+
+  QJsonObject dof{{QStringLiteral("value"), false}};
+  physics.sceneJson.insert(QStringLiteral("CameraTitle"), QJsonObject{{QStringLiteral("DofEnabled"), dof}});
+  animation->updateCurrentView(camera);
+  QJsonObject written =
+    physics.sceneJson.value(QStringLiteral("CameraTitle")).toObject().value(QStringLiteral("DofEnabled")).toObject();
+  EXPECT_TRUE(written.value(QStringLiteral("value")).toBool());
+  EXPECT_DOUBLE_EQ(written.value(QStringLiteral("DofFocusDistance")).toDouble(), 3.0);
+  EXPECT_DOUBLE_EQ(written.value(QStringLiteral("DofLensRadius")).toDouble(), 0.25);
+
+  // A negative depth turns it off and clamps the distance at 0.
+  camera->elementAt(1).setValue(0, -1.5);
+  animation->updateCurrentView(camera);
+  written =
+    physics.sceneJson.value(QStringLiteral("CameraTitle")).toObject().value(QStringLiteral("DofEnabled")).toObject();
+  EXPECT_FALSE(written.value(QStringLiteral("value")).toBool());
+  EXPECT_DOUBLE_EQ(written.value(QStringLiteral("DofFocusDistance")).toDouble(), 0.0);
+  app()->unregisterService(QString::fromLatin1(IkvnPhysicsRenderModule::serviceId()), &physics);
 }

@@ -166,7 +166,8 @@ TEST_F(AnimationEntityTest, CameraAndEnvironmentTemplates)
     double volume;
   };
   const double pi = 3.14159265358979323846;
-  const Case cases[] = {{"Camera", 5, pi * 0.1 * 0.1 * 0.1 / 3}, {"Environment", 2, 4.0 / 3 * pi}};
+  // The camera is a square pyramid 0.1 long (its base 0.1 * sqrt(2) wide), the sun a unit sphere.
+  const Case cases[] = {{"Camera", 5, 0.1 / 3 * 0.02}, {"Environment", 2, 4.0 / 3 * pi}};
   for (const Case& c : cases)
   {
     kvnAnimationTrack track;

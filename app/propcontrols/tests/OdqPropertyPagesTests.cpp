@@ -283,6 +283,26 @@ TEST_F(PropertyPagesTest, ClearingTheWidgetsEmptiesTheModel)
   EXPECT_TRUE(control(QStringLiteral("Path/Width"))) << "the next build starts from nothing";
 }
 
+TEST(PropertyPagesLayoutTest, ALiveLayoutKeepsItsOwnersWidgetsThroughARebuild)
+{
+  auto* live = new QVBoxLayout;
+  auto* preview = new QLabel(QStringLiteral("preview"));
+  live->addWidget(preview);
+  const QString xml = QStringLiteral(R"(<Properties>
+    <Property Path="" Name="Preview" Type="category" expandable="false" qlayoutaddr="%1"/></Properties>)")
+                        .arg(kvnLiveLayouts::registerLayout(live));
+  OdqPropertyModel model;
+  QWidget host;
+  model.setScrollArea(&host);
+  for (int build = 0; build < 2; ++build)
+  {
+    ASSERT_TRUE(model.loadXml(xml));
+    model.updateWidgets(QString(), true);
+    EXPECT_EQ(host.findChild<QGroupBox*>(QStringLiteral("Preview"))->layout(), live);
+    EXPECT_GE(live->indexOf(preview), 0) << "build " << build;
+  }
+}
+
 TEST(PropertyPagesLayoutTest, ACategoryNamesOnlyARegisteredLiveLayout)
 {
   auto* registered = new QVBoxLayout;

@@ -48,6 +48,13 @@ OdDbObjectId kvnFakeBimModule::getIfcMaterialId(OdDbDatabase* pDb, const OdStrin
   return givesMaterials && pDb ? pDb->globalMaterialId() : OdDbObjectId();
 }
 
+OdResult kvnFakeBimModule::projectTreeModelChanged(std::shared_ptr<kvnIBimRepresentationNode> parent,
+                                                   std::shared_ptr<kvnIBimRepresentationNode> child)
+{
+  treeChanges.emplace_back(parent, child);
+  return takesTreeChanges && parent && child ? eOk : eNullPtr;
+}
+
 kvnIfcProjectScope::kvnIfcProjectScope(OdDbDatabase* pDb) : m_module(new kvnFakeBimModule)
 {
   if (!kvnFakeIfcProject::desc())

@@ -58,8 +58,17 @@ public:
   bool givesMaterials = false;
   QStringList materialRequests;
 
+  // When set, the project tree takes every row added (eOk); each is recorded.
+  bool takesTreeChanges = false;
+  std::vector<std::pair<std::shared_ptr<kvnIBimRepresentationNode>, std::shared_ptr<kvnIBimRepresentationNode>>>
+    treeChanges;
+  int dataTreeResets = 0;
+
   OdDbObjectId getCurrentDefaultIfcProjectId() const override { return defaultProject; }
   OdDbObjectId getIfcMaterialId(OdDbDatabase* pDb, const OdString& ifcClassName, bool useDefault) override;
+  OdResult projectTreeModelChanged(std::shared_ptr<kvnIBimRepresentationNode> parent,
+                                   std::shared_ptr<kvnIBimRepresentationNode> child) override;
+  void resetIfcDataTree() override { ++dataTreeResets; }
 };
 
 // A BIM module registered with the running application for the scope's

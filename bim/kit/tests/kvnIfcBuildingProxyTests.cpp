@@ -116,7 +116,7 @@ TEST_F(IfcBuildingProxyTest, AnEntityEntersAndLeavesTheTree)
   EXPECT_EQ(removeToRepresentationTreeIfcBuildingProxy(scope.projectId(), entity), eDictEntryNotAdded);
 }
 
-// Until the IFC writers exist, nothing reports a success it did not have.
+// Nothing reports a success it did not have.
 TEST_F(IfcBuildingProxyTest, WritersAnswerTheirFailures)
 {
   std::vector<OdSmartPtr<kvnDbPolyMesh>> meshes;
@@ -127,7 +127,7 @@ TEST_F(IfcBuildingProxyTest, WritersAnswerTheirFailures)
             eNullPtr);
   EXPECT_EQ(getIfcBuildingProxy(static_cast<OdDAI::Model*>(model.get()), kIfc4x3, meshes, none, none,
                                 "0123456789012345678901", OD_T("n"), OD_T("d"), OD_T("o"), OD_T("t")),
-            eNotImplementedYet);
+            eInvalidInput);
   EXPECT_FALSE(collectRepresentationNodeElementAttrsForIfcBuildingProxy(nullptr, 0, kIfc4x3, "x", OD_T("n"),
                                                                         OD_T("d"), OD_T("o"), OD_T("t")));
 }

@@ -220,17 +220,19 @@ TEST_F(BimModuleTest, TheEntryPointsCastsAndVersion)
   EXPECT_EQ(m_bim->getBimDockWidget(), nullptr);
 }
 
-// The four IFC commands are known at the console and say they are not there yet.
+// The IFC commands not built yet are known at the console and say they are not there yet.
 TEST_F(BimModuleTest, TheIfcCommandsSayTheyAreNotAvailableYet)
 {
   m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
-  for (const char* name : {"importIfcAdv", "exportIfc", "ifc_load", "ifc_merge"})
+  for (const char* name : {"exportIfc", "ifc_load", "ifc_merge"})
   {
     SCOPED_TRACE(name);
     OdEdCommandPtr command = odedRegCmds()->lookupCmd(OdString(name));
     ASSERT_FALSE(command.isNull());
     EXPECT_EQ(command->groupName(), OdString(OD_T("xBim")));
     EXPECT_FALSE(static_cast<kvnOdEdCommand*>(command.get())->implementPropertiesSource());
+    if (QLatin1String(name) == QLatin1String("exportIfc"))
+      continue; // built: its own tests
     m_console->runCommandNow(QString::fromLatin1(name), true, nullptr, false);
     const QStringList history = dynamic_cast<kvnConsoleService*>(m_console)->history();
     EXPECT_TRUE(history.join(QLatin1Char('\n'))

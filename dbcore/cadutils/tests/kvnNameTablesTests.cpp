@@ -6,6 +6,8 @@
 #include "OdDbDatabase.h"
 #include "OdDbDimStyleTable.h"
 #include "OdDbLayerTable.h"
+#include "OdDbTextStyleTable.h"
+#include "OdDbTextStyleTableRecord.h"
 #include "OdDbServicesTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +86,19 @@ TEST_F(NameTablesTest, DimensionStylesByNameWithFiltersAndErasedOnesSkipped)
   ASSERT_EQ(names->size(), 2u);
   EXPECT_EQ((*names)[0], OD_T("a"));
   EXPECT_TRUE(dimStyleNames(nullptr)->empty());
+}
+
+TEST_F(NameTablesTest, TextStyleTablesBothWaysWithoutErasedStyles)
+{
+  const OdDbObjectId bold = add<OdDbTextStyleTable, OdDbTextStyleTableRecord>(m_pDb->getTextStyleTableId(), "Bold");
+  const OdDbObjectId gone = add<OdDbTextStyleTable, OdDbTextStyleTableRecord>(m_pDb->getTextStyleTableId(), "Gone");
+  erase(gone);
+  std::unique_ptr<TextStyleNameTables> tables = getTextStyleTables(m_pDb);
+  EXPECT_EQ(tables->namesById.size(), 2u) << "Standard and Bold";
+  EXPECT_EQ(tables->namesById.at(m_pDb->getTextStyleStandardId()), OD_T("Standard"));
+  EXPECT_EQ(tables->idsByName.at(OD_T("Bold")), bold);
+  EXPECT_EQ(tables->idsByName.count(OD_T("Gone")), 0u);
+  EXPECT_TRUE(textStyleNameTables(nullptr)->namesById.empty());
 }
 
 TEST(NameLists, TheFirstPlaceOfATextCaseSensitive)

@@ -4,6 +4,7 @@
 #include "OdPropBase.h"
 
 #include <QDomDocument>
+#include <QMap>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -37,6 +38,24 @@ inline QStringList propertyNames(const QDomDocument& doc)
       out << e.attribute(QStringLiteral("Name"));
   }
   return out;
+}
+
+// Element name -> Value of a source's page; empty when it writes none.
+inline QMap<QString, QString> pageValues(OdPropSource* source)
+{
+  QMap<QString, QString> values;
+  OdString xml;
+  if (!source || !source->getPropertyValuesXml(xml))
+    return values;
+  QDomDocument doc;
+  doc.setContent(wrapDescription(xml).toQString());
+  const QDomNodeList nodes = doc.elementsByTagName(QStringLiteral("Property"));
+  for (int i = 0; i < nodes.size(); ++i)
+  {
+    const QDomElement e = nodes.at(i).toElement();
+    values[e.attribute(QStringLiteral("Name"))] = e.attribute(QStringLiteral("Value"));
+  }
+  return values;
 }
 
 #endif

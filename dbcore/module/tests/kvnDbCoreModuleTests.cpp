@@ -152,6 +152,7 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
   EXPECT_NE(odrxGetClass(OD_T("kvnDbFbxSceneDescriptor")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbFbxSceneWrapper")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbAssetsSpawner")), nullptr);
+  EXPECT_NE(odrxGetClass(OD_T("kvnDbIfcReprProxy")), nullptr);
   EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks + 1);
   EXPECT_EQ(locksOf(OD_T("DbConstraints")), 1);
   EXPECT_EQ(locksOf(OD_T("ExEntityIntersection")), 1);
@@ -193,6 +194,7 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbFbxSceneDescriptor")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbFbxSceneWrapper")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbAssetsSpawner")), nullptr);
+  EXPECT_EQ(odrxGetClass(OD_T("kvnDbIfcReprProxy")), nullptr);
   EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks);
   EXPECT_EQ(locksOf(OD_T("DbConstraints")), 0);
   EXPECT_EQ(locksOf(OD_T("ExEntityIntersection")), 0);

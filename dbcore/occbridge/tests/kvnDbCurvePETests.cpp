@@ -133,6 +133,8 @@ TEST_F(kvnCurveExtension, OffsetsProjectionsAndRefusals)
   ASSERT_EQ(projected->getStartPoint(s), eOk);
   EXPECT_NEAR(s.z, -1.0, 1e-9);
   EXPECT_NEAR(s.y, -1.0 + 6.0, 1e-9);
+  // A direction along the plane reaches it nowhere: the query fails.
+  EXPECT_EQ(pe.getProjectedCurve(wave(5.0), ground, OdGeVector3d(1, 0, 0), &projected), kvnCurveQueryFailed);
 
   OdDbSplinePtr spline;
   EXPECT_EQ(pe.getSpline(wave(0.0), &spline), eOk);

@@ -3,6 +3,7 @@
 #include "kvnCaptureTestFixture.h"
 #include "kvnDbCoreCommands.h"
 #include "kvnDbStarImagePolygon.h"
+#include "kvnFakePhysicsRender.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnProductionCommands.h"
 #include "kvnViewProductions.h"
@@ -38,11 +39,8 @@ namespace {
 
 // A physics renderer that records what it is told and writes a picture of the
 // set size, coloured by the active viewport's direction.
-class RecordingRenderer : public QObject, public IkvnPhysicsRenderModule
+class RecordingRenderer : public kvnFakePhysicsRender
 {
-  Q_OBJECT
-  Q_INTERFACES(IkvnPhysicsRenderModule)
-
 public:
   struct Setting
   {
@@ -65,10 +63,6 @@ public:
   int brokenPicture = -1;             // this picture's file is not an image
   std::function<void(int)> onRender;  // called with the picture's number
 
-  void setRendererLanguage(const QString&) override {}
-  void suspendSessionDbReactors() override {}
-  void resumeSessionDbReactors() override {}
-  QString renderSceneFileName(OdRxObject*) const override { return QString(); }
   int viewRepresentationType() const override { return 3; }
   void setProductionMode(bool production, bool, bool) override { productionSwitches.push_back(production); }
   void setRenderSetting(const QString& key, const QVariant& value, bool save, bool) override
@@ -101,31 +95,8 @@ public:
     image.fill(QColor(int(127 + 120 * direction.x), int(127 + 120 * direction.y), int(127 + 120 * direction.z)));
     return image.save(path);
   }
-  bool saveCurrentImage(const QString&, int) override { return false; }
-  QJsonObject* renderSettings() override { return &m_json; }
-  void applyRenderSettings() override {}
-  void beginSceneSettingsChange() override {}
-  QJsonObject* currentSceneSettings() override { return &m_json; }
-  void endSceneSettingsChange() override {}
-  QJsonObject* imageProductionSettings() override { return &m_json; }
-  QJsonObject* animationProductionSettings() override { return &m_json; }
-  OdUInt32 currentScene(OdRxObject*) const override { return 0; }
-  void setCurrentScene(OdRxObject*, OdUInt32) override {}
   bool isFrameComplete() const override { return true; }
-  int progressCount() const override { return 0; }
-  QPixmap loadImage(const QString&) const override { return QPixmap(); }
-  bool renderMaterialFromXML(OdRxObject*, const QString&, OdDbObjectId&, bool, const QMap<QString, QString>&) override
-  {
-    return false;
-  }
-  bool buildMaterial(OdRxObject*, const QString&, OdDbObjectId*, bool, const QMap<QString, QString>&) override
-  {
-    return false;
-  }
-  QMap<QString, QString> prepareMaps(const QString&, const QString&) override { return {}; }
   bool isActive() const override { return true; }
-  QWidget* renderWidget() override { return nullptr; }
-  QObject* pickNotifier() override { return nullptr; }
 
   // The last value written under the image production's key.
   double value(const QString& name) const
@@ -135,9 +106,6 @@ public:
         return it->value.toDouble();
     return 0.0;
   }
-
-private:
-  QJsonObject m_json;
 };
 
 class RecordingEngine : public QObject, public IkvnEngineRender

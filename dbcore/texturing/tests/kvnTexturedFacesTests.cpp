@@ -49,6 +49,13 @@ TEST(kvnTexturedFacesGroup, FacesVerticesTrianglesByIndex)
   kvnTexturedFaces().getGUID(c);
   EXPECT_TRUE(a == b);
   EXPECT_FALSE(a == c);
+  // So does a group made for a texture space, and no group's id is the null one.
+  OdGUID d;
+  kvnTexturedFaces(std::shared_ptr<kvnTextureSpace>()).getGUID(d);
+  EXPECT_FALSE(d == a);
+  EXPECT_FALSE(d == c);
+  EXPECT_FALSE(a == OdGUID());
+  EXPECT_FALSE(d == OdGUID());
 }
 
 TEST(kvnTexturedFacesGroup, TextureCoordinatesThroughSpaceSurfaceOrAxis)

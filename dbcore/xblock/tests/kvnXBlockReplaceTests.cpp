@@ -5,6 +5,8 @@
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnXBlockReplace.h"
 
+#include "OdDbRefusingReactor.h"
+
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbLine.h"
@@ -65,4 +67,20 @@ TEST_F(XBlockReplaceTest, EveryXBlockBecomesItsRepresentationsContent)
   EXPECT_EQ(contents(b), QStringList{"OdDbBlockReference"});
   EXPECT_EQ(m_pDb->numActiveTransactions(), 0);
   EXPECT_FALSE(replaceXBlocks(nullptr, kvnDbXBlock::kCAD2D));
+}
+
+TEST_F(XBlockReplaceTest, AFailureInALaterBlockLeavesTheEarlierOneAsItWas)
+{
+  const OdDbObjectId a = container("A", drawing("a.dwg")), b = container("B", drawing("b.dwg"));
+  const OdDbObjectId refused = kvnOdDbXBlocksManager::getxBlockFromTableRecord(b)->objectId();
+  OdDbRefusingReactor reactor;
+  OdDbObjectPtr(refused.safeOpenObject())->addReactor(&reactor);
+  EXPECT_FALSE(replaceXBlocks(m_pDb, kvnDbXBlock::kCAD2D));
+  EXPECT_FALSE(reactor.armed) << "the second block was reached";
+  EXPECT_EQ(contents(a), QStringList{"kvnDbXBlock"}) << "the first block's replacement was undone";
+  EXPECT_EQ(contents(b), QStringList{"kvnDbXBlock"});
+  EXPECT_EQ(m_pDb->numActiveTransactions(), 0);
+  OdDbObjectPtr(refused.safeOpenObject())->removeReactor(&reactor);
+  EXPECT_TRUE(replaceXBlocks(m_pDb, kvnDbXBlock::kCAD2D)) << "nothing half-done stands in the way";
+  EXPECT_EQ(contents(a), QStringList{"OdDbBlockReference"});
 }

@@ -89,8 +89,6 @@ DimensionStyleEditor::DimensionStyleEditor()
 {
 }
 
-DimensionStyleEditor::~DimensionStyleEditor() = default;
-
 OdDbObjectId DimensionStyleEditor::selectedId() const
 {
   return m_selectedStyle.isNull() ? OdDbObjectId() : m_selectedStyle->objectId();

@@ -300,7 +300,11 @@ bool DimCreateTemplateDialog::getPropertyPossibleValues(const OdString&, OdArray
 void DialogApplyButtonAlgo::onButtonClicked(QDialogButtonBox::ButtonRole role)
 {
   if (role == QDialogButtonBox::ApplyRole)
+  {
+    if (m_check && !m_check())
+      return;
     m_applied = true;
+  }
   if (m_dialog)
     m_dialog->close();
 }

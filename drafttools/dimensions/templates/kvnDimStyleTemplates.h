@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class OdEdCommandContext;
@@ -73,15 +74,21 @@ public:
   OdDbDatabasePtr m_database;
 };
 
-// Notes whether Apply was clicked; every button closes the dialog.
+// Notes whether Apply was clicked; every button closes the dialog, except
+// Apply while the check (when there is one) refuses the dialog's answer.
 class DialogApplyButtonAlgo : public OdPropDialogButtonHandler
 {
 public:
-  explicit DialogApplyButtonAlgo(utils::db::ConfigurablePropSimpleDialog* dialog) : m_dialog(dialog) {}
+  explicit DialogApplyButtonAlgo(utils::db::ConfigurablePropSimpleDialog* dialog,
+                                 std::function<bool()> check = std::function<bool()>())
+    : m_dialog(dialog), m_check(std::move(check))
+  {
+  }
   void onButtonClicked(QDialogButtonBox::ButtonRole role) override;
 
   bool m_applied = false;
   utils::db::ConfigurablePropSimpleDialog* m_dialog;
+  std::function<bool()> m_check;
 };
 
 // The drawing written as a template of its unit: a copy under the cleaned

@@ -17,6 +17,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbPolyline.h"
+#include "OdDbRefusingReactor.h"
 #include "OdDbSymbolTable.h"
 #include "OdError.h"
 #include "OdStaticRxObject.h"
@@ -515,25 +516,9 @@ TEST_F(PolylineCommandTest, ExitFromThePanelEndsTheCommandAtAPointAndAtTheAngleP
   }
 }
 
-// Refuses every change of the object it watches while armed, as a failing
-// reactor of another module would.
-class RefusingReactor : public OdStaticRxObject<OdDbObjectReactor>
-{
-public:
-  bool armed = true;
-  void openedForModify(const OdDbObject*) override
-  {
-    if (armed)
-    {
-      armed = false;
-      throw OdError(eNotApplicable);
-    }
-  }
-};
-
 TEST_F(PolylineCommandTest, AnErrorInTheLoopIsShownAndThePromptComesBack)
 {
-  RefusingReactor refusing;
+  OdDbRefusingReactor refusing;
   OdDbObjectId id;
   type("Param:", QString());
   type("First Point of the polygon", QStringLiteral("0,0,0"));

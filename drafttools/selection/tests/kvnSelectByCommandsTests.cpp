@@ -8,6 +8,7 @@
 #include "kvnCallJournal.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
+#include "kvnPropPageTesting.h"
 #include "kvnRecordingAppProps.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -66,27 +67,10 @@ public:
   }
   bool exec(OdqPropDialogData&) override
   {
-    Shown seen{m_title, m_buttons, pageOf(m_source)};
+    Shown seen{m_title, m_buttons, pageValues(m_source)};
     const int result = answer ? answer(m_source, seen) : 0;
     shown << seen;
     return result == 1;
-  }
-
-  static QMap<QString, QString> pageOf(OdPropSource* source)
-  {
-    QMap<QString, QString> values;
-    OdString xml;
-    if (!source || !source->getPropertyValuesXml(xml))
-      return values;
-    QDomDocument doc;
-    doc.setContent(wrapDescription(xml).toQString());
-    const QDomNodeList nodes = doc.elementsByTagName(QStringLiteral("Property"));
-    for (int i = 0; i < nodes.size(); ++i)
-    {
-      const QDomElement e = nodes.at(i).toElement();
-      values[e.attribute(QStringLiteral("Name"))] = e.attribute(QStringLiteral("Value"));
-    }
-    return values;
   }
 
 private:

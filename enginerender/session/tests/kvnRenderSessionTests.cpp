@@ -166,6 +166,8 @@ TEST_F(EngineSessionTest, TheFullExportSendsModelSpaceTheRootTheEntityAndItsMesh
   const QString entity = ref(id);
   const QStringList expected = {
       QStringLiteral("beginTransaction refresh"),
+      // The drawing's materials first: without a material service, the global one in its colour.
+      QStringLiteral("addMaterial %1|Global||8421504|1||ShaderType:0").arg(ref(m_pDb->globalMaterialId())),
       QStringLiteral("addComponentDef %1|*Model_Space").arg(space),
       QStringLiteral("addInstance %1_Root|Model|%1|Modelspace|%2").arg(space, ref(m_pDb->globalMaterialId())),
       QStringLiteral("addInstance %1|%2||%1|").arg(entity, space),

@@ -170,6 +170,11 @@ TEST_F(DrawingExportTest, EachFailureReportsItsTextAndLeavesTheOutputLocationAsI
      "Missing texture file not found"},
     {"a placeholder image that does not exist", "NoImage.dwg",
      [&] { m_app->missingTexture = m_dir.filePath("gone.png"); }, "Impossible to reset image dictionary!"},
+    // A file as the temporary folder: nothing can be made below it, even by root.
+    {"no temporary folder for the drawing in memory", "NoTemporary.dwg",
+     [&] { qputenv("TMPDIR", QFile::encodeName(m_texture)); },
+     "Output file cannot be created!"},
+    // The light stays in the drawing: this case comes last.
     {"a web light without its file", "Lamp.dwg",
      [&] {
        OdDbLightPtr light = OdDbLight::createObject();
@@ -178,6 +183,8 @@ TEST_F(DrawingExportTest, EachFailureReportsItsTextAndLeavesTheOutputLocationAsI
      },
      "IES default file not provided!"},
   };
+  const QByteArray temporary = qgetenv("TMPDIR");
+  const bool hadTemporary = qEnvironmentVariableIsSet("TMPDIR");
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -187,6 +194,10 @@ TEST_F(DrawingExportTest, EachFailureReportsItsTextAndLeavesTheOutputLocationAsI
     const QStringList printed = exportTo(QString::fromLatin1(c.target), &written);
     m_app->hostServices = &m_runtime->services();
     m_app->missingTexture = m_missing;
+    if (hadTemporary)
+      qputenv("TMPDIR", temporary);
+    else
+      qunsetenv("TMPDIR");
     EXPECT_FALSE(written);
     ASSERT_FALSE(printed.isEmpty());
     EXPECT_EQ(printed.first(), QString::fromLatin1(c.message));

@@ -2,8 +2,11 @@
 // topics, the commands of "xMaterials", the "Materials Library" dock and the
 // operations of the module itself.
 #include "kvnMaterialStudioModule.h"
+#include "kvnMaterialsGalleryWidget.h"
 
+#include "kvnMaterialsPhysicsRender.h"
 #include "kvnFakeProjectManager.h"
+#include "kvnGalleryTestDoubles.h"
 #include "kvnModuleTest.h"
 
 #include "IkvnPhysicsRenderModule.h"
@@ -15,26 +18,31 @@
 #include "OdRxDynamicLinker.h"
 
 #include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QTemporaryDir>
 
-namespace Tavisto
-{
-class GalleryMaterialItem
-{
-};
+#include <chrono>
+#include <future>
 
-// Stands for the library gallery: counts its refreshes, keeps its selection.
-class MaterialsGalleryWidget : public QWidget
+namespace
+{
+// The library gallery, counting its refreshes and keeping the selection it was given.
+class CountingGallery : public Tavisto::MaterialsGalleryWidget
 {
   Q_OBJECT
 
 public:
-  using QWidget::QWidget;
+  explicit CountingGallery(QWidget* parent)
+      : Tavisto::MaterialsGalleryWidget(true, parent, 0, 0, QStringLiteral("MaterialsGallery")),
+        item(nullptr, 0, QStringLiteral("none.jsinfo"), QStringLiteral("none.jpg"), QSize(48, 48), nullptr)
+  {
+  }
   int refreshes = 0;
   QString selected;
-  GalleryMaterialItem item;
+  Tavisto::GalleryMaterialItem item;
   Q_INVOKABLE const Tavisto::GalleryMaterialItem* currentMaterialItem() const
   {
     return selected.isEmpty() ? nullptr : &item;
@@ -42,62 +50,13 @@ public:
 
 public slots:
   void checkRefreshProjectFolder() { ++refreshes; }
-  void selectMaterial(const QString& path) { selected = path; }
+  void selectMaterial(QString path) { selected = path; }
 };
-} // namespace Tavisto
+} // namespace
 
 namespace
 {
-// A physics renderer whose images are all 7 by 5, recording what it loads.
-class Renderer : public QObject, public IkvnPhysicsRenderModule
-{
-  Q_OBJECT
-  Q_INTERFACES(IkvnPhysicsRenderModule)
-
-public:
-  mutable QStringList loaded;
-  QPixmap loadImage(const QString& path) const override
-  {
-    loaded << path;
-    QPixmap pixmap(7, 5);
-    pixmap.fill(Qt::green);
-    return pixmap;
-  }
-  void setRendererLanguage(const QString&) override {}
-  void suspendSessionDbReactors() override {}
-  void resumeSessionDbReactors() override {}
-  QString renderSceneFileName(OdRxObject*) const override { return QString(); }
-  int viewRepresentationType() const override { return 0; }
-  void setProductionMode(bool, bool, bool) override {}
-  void setRenderSetting(const QString&, const QVariant&, bool, bool) override {}
-  bool isRenderReady() const override { return false; }
-  QString renderError() const override { return QString(); }
-  bool renderImageToFile(const QString&, int) override { return false; }
-  bool saveCurrentImage(const QString&, int) override { return false; }
-  QJsonObject* renderSettings() override { return nullptr; }
-  void applyRenderSettings() override {}
-  void beginSceneSettingsChange() override {}
-  QJsonObject* currentSceneSettings() override { return nullptr; }
-  void endSceneSettingsChange() override {}
-  QJsonObject* imageProductionSettings() override { return nullptr; }
-  QJsonObject* animationProductionSettings() override { return nullptr; }
-  OdUInt32 currentScene(OdRxObject*) const override { return 0; }
-  void setCurrentScene(OdRxObject*, OdUInt32) override {}
-  bool isFrameComplete() const override { return false; }
-  int progressCount() const override { return 0; }
-  bool renderMaterialFromXML(OdRxObject*, const QString&, OdDbObjectId&, bool, const QMap<QString, QString>&) override
-  {
-    return false;
-  }
-  bool buildMaterial(OdRxObject*, const QString&, OdDbObjectId*, bool, const QMap<QString, QString>&) override
-  {
-    return false;
-  }
-  QMap<QString, QString> prepareMaps(const QString&, const QString&) override { return {}; }
-  bool isActive() const override { return false; }
-  QWidget* renderWidget() override { return nullptr; }
-  QObject* pickNotifier() override { return nullptr; }
-};
+using Renderer = kvnMaterialsPhysicsRender;
 
 const OdChar* const kModule = OD_T("kvnMaterialStudio");
 const char* const kCommands[] = {"materials",      "applymaterial",  "replacematerial", "applymaterialtowhole",
@@ -121,6 +80,8 @@ class MaterialStudioModuleTest : public kvnModuleTest
 protected:
   void SetUp() override
   {
+    // The gallery's library folders are made in a folder of the test's own.
+    app()->settings().setValue(QStringLiteral("Tavisto/Contents"), m_contents.path());
     startPlatform();
     startEditor(OD_T("kvnMaterialStudioModuleTests"));
   }
@@ -150,6 +111,7 @@ protected:
   };
   OdStaticRxObject<Added> m_added;
   OdRxModulePtr m_loaded;
+  QTemporaryDir m_contents;
 };
 } // namespace
 
@@ -201,14 +163,30 @@ TEST_F(MaterialStudioModuleTest, RegistersTheServiceAndTheCommandsAndTakesThemBa
   EXPECT_EQ(m_added.names, QStringList({"materials", "applymaterial", "replacematerial", "applymaterialtowhole",
                                         "pickmaterial", "injectmaterial", "dependencies"}));
 
-  // The six commands that need the gallery say so and change nothing.
+  // Without a drawing's view the five commands that pick end with the error
+  // 402; "dependencies" is not there yet and says so.
   for (const char* name : kCommands)
   {
-    if (QLatin1String(name) == QLatin1String("materials"))
+    const QLatin1String command(name);
+    if (command == QLatin1String("materials"))
       continue;
-    const CommandRun run = runCommand(name);
-    ASSERT_EQ(run.output.size(), 1u) << name;
-    EXPECT_TRUE(run.output[0].toQString().contains(QStringLiteral("needs the material gallery"))) << name;
+    if (command == QLatin1String("dependencies"))
+    {
+      const CommandRun run = runCommand(name);
+      ASSERT_EQ(run.output.size(), 1u) << name;
+      EXPECT_TRUE(run.output[0].toQString().contains(QStringLiteral("dependencies"))) << name;
+      continue;
+    }
+    int code = 0;
+    try
+    {
+      runCommand(name);
+    }
+    catch (const OdError& e)
+    {
+      code = e.code();
+    }
+    EXPECT_EQ(code, 402) << name;
   }
 
   m_loaded = nullptr;
@@ -248,7 +226,8 @@ TEST_F(MaterialStudioModuleTest, TheDockExistsOnlyWithAMainWindowAndMaterialsTog
   EXPECT_EQ(app()->dockCalls, QStringList({QStringLiteral("watch materials_editor/gallery"),
                                            QStringLiteral("add materials_editor/gallery 8 500 250")}));
   EXPECT_EQ(window.dockWidgetArea(dock), Qt::BottomDockWidgetArea);
-  // Without the gallery in the dock nothing is selected.
+  EXPECT_NE(qobject_cast<Tavisto::MaterialsGalleryWidget*>(dock->widget()), nullptr);
+  // Nothing selected in the gallery yet.
   EXPECT_EQ(module->getGallerySelectedMaterial(), nullptr);
   module->selectMaterial(QStringLiteral("x.jsinfo"));
 
@@ -273,9 +252,9 @@ TEST_F(MaterialStudioModuleTest, RefreshesReachTheGalleryLaterAndOnlyOnce)
   app()->window = &window;
   kvnMaterialStudioModule* module = load();
   ASSERT_NE(module->galleryDockPanel(), nullptr);
-  // Without the gallery in the dock a refresh does nothing.
   module->refresh(QStringLiteral("<event-refresh:database_closed>"), QString());
-  auto* gallery = new Tavisto::MaterialsGalleryWidget(module->galleryDockPanel());
+  QCoreApplication::processEvents();
+  auto* gallery = new CountingGallery(module->galleryDockPanel());
   module->galleryDockPanel()->setWidget(gallery);
   struct Case
   {
@@ -307,6 +286,7 @@ TEST_F(MaterialStudioModuleTest, RefreshesReachTheGalleryLaterAndOnlyOnce)
 
 TEST_F(MaterialStudioModuleTest, LibraryPathImagesAndTheProjectModule)
 {
+  app()->settings().remove(QStringLiteral("Tavisto/Contents"));
   kvnMaterialStudioModule* module = load();
   QTemporaryDir dir;
   EXPECT_EQ(module->libraryContentsPath(),
@@ -368,5 +348,51 @@ TEST_F(MaterialStudioModuleTest, TheServiceHandsOutRecordsAndLeavesNoReactorOnIt
   unloadModules();
   // The drawing outlives the module: its changes reach no reactor of it.
   OdDbMaterial::cast(id.openObject(OdDb::kForWrite).get())->setDescription(OD_T("changed"));
+  app()->drawingIdentities.remove(pDb.get());
+}
+
+TEST_F(MaterialStudioModuleTest, TheServiceConvertsLegacyMaterialsAndAnswersPendingImportsAtUnload)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  app()->settings().setValue(QStringLiteral("Tavisto/Contents"), dir.path());
+  const QString stem = dir.filePath(QStringLiteral("Materials/Wood/Oak"));
+  QDir().mkpath(QFileInfo(stem).absolutePath());
+  QFile xml(stem + QStringLiteral(".xml"));
+  ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+  xml.write("<material><base><definitionName><string>Polished Gold</string></definitionName>"
+            "<Interface><paramCount>0</paramCount></Interface></base></material>");
+  xml.close();
+  load();
+  IkvnPhysicsMaterialsModule* service = materials();
+  ASSERT_NE(service, nullptr);
+  EXPECT_FALSE(kvnMaterialStudioModule::Async_RenderMaterialCreation);
+  OdDbDatabasePtr pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
+  app()->drawingIdentities.insert(pDb.get(), OD_T("00000000000000000000000000000000"));
+
+  QString path = stem + QStringLiteral(".xml");
+  OdDbObjectId id;
+  EXPECT_TRUE(service->convertXMLMaterial2Json(path, pDb, &id));
+  EXPECT_FALSE(id.isNull());
+  EXPECT_EQ(service->getExtendedMaterial(stem + QStringLiteral(".jsinfo"))->surfaceLayer(0).value(
+              QStringLiteral("shaderType")).toInt(), 1);
+
+  std::future<OdDbObjectId> done = service->createMaterialFromXML(pDb.get(), path, false, {});
+  QCoreApplication::processEvents();
+  ASSERT_EQ(done.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  EXPECT_EQ(service->getMaterialShaderName(done.get()), QStringLiteral("Metallic"));
+
+  const OdDbObjectId made = service->createMaterial(pDb.get(), QStringLiteral("Glass"), QString(), Qt::white, 0.5f,
+                                                    QString(), false, false, false, false, Qt::black, Qt::black,
+                                                    QString(), QString(), 0.1, 0, 0, 0, QVector2D(1, 1),
+                                                    QVector2D(0, 0));
+  EXPECT_EQ(service->getMaterialShaderName(made), QStringLiteral("Translucent"));
+
+  std::future<OdDbObjectId> pending = service->createMaterialFromXML(pDb.get(), path, false, {});
+  m_loaded = nullptr;
+  unloadModules();
+  ASSERT_EQ(pending.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  EXPECT_TRUE(pending.get().isNull());
+  QCoreApplication::processEvents();
   app()->drawingIdentities.remove(pDb.get());
 }

@@ -310,6 +310,22 @@ OdResult OdDb3dSolid::createSphere(double radius)
   return eOk;
 }
 
+OdResult OdDb3dSolid::createPyramid(double height, int sides, double radius, double topRadius)
+{
+  if (!(height > 0.0 && radius > 0.0 && topRadius >= 0.0) || sides < 3 || sides > 1024)
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_geometry.clear();
+  m_geometry.primitive = OdDbModelerGeometryData::kPyramid;
+  m_geometry.parameters.append(height);
+  m_geometry.parameters.append(double(sides));
+  m_geometry.parameters.append(radius);
+  m_geometry.parameters.append(topRadius);
+  const double r = std::max(radius, topRadius);
+  m_geometry.localExtents.set(OdGePoint3d(-r, -r, -height / 2), OdGePoint3d(r, r, height / 2));
+  return eOk;
+}
+
 OdResult OdDb3dSolid::getVolume(double& volume) const
 {
   assertReadEnabled();
@@ -318,18 +334,36 @@ OdResult OdDb3dSolid::getVolume(double& volume) const
   switch (m_geometry.primitive)
   {
   case OdDbModelerGeometryData::kBox:
+    if (p.size() < 3)
+      return eNotApplicable;
     local = p[0] * p[1] * p[2];
     break;
   case OdDbModelerGeometryData::kFrustum:
   {
+    if (p.size() < 4 || p[1] == 0.0)
+      return eNotApplicable;
     const double a1b1 = p[1] * p[2];
     const double a2b2 = p[3] * (p[2] * p[3] / p[1]);
     local = p[0] / 3.0 * kPi * (a1b1 + a2b2 + std::sqrt(a1b1 * a2b2));
     break;
   }
   case OdDbModelerGeometryData::kSphere:
+    if (p.size() < 1)
+      return eNotApplicable;
     local = 4.0 / 3.0 * kPi * p[0] * p[0] * p[0];
     break;
+  case OdDbModelerGeometryData::kPyramid:
+  {
+    if (p.size() < 4 || !(p[1] >= 3.0))
+      return eNotApplicable;
+    // A regular polygon of n sides and circumradius r has the area n r^2 sin(2 pi / n) / 2.
+    const double n = std::floor(p[1]);
+    const double polygon = n / 2.0 * std::sin(2.0 * kPi / n);
+    const double base = polygon * p[2] * p[2];
+    const double top = polygon * p[3] * p[3];
+    local = p[0] / 3.0 * (base + top + std::sqrt(base * top));
+    break;
+  }
   default:
     return eNotApplicable;
   }

@@ -19,7 +19,8 @@ public:
     kNoPrimitive = 0,
     kBox = 1,
     kFrustum = 2,
-    kSphere = 3
+    kSphere = 3,
+    kPyramid = 4
   };
 
   OdBinaryData bytes;
@@ -69,6 +70,9 @@ public:
   // Frustum along z of the given height; base radii x/y and top x radius.
   OdResult createFrustum(double height, double xRadius, double yRadius, double topXRadius);
   OdResult createSphere(double radius);
+  // Pyramid along z of the given height with 3 to 1024 sides; base and top
+  // circumradii (a top radius of 0 makes a point).
+  OdResult createPyramid(double height, int sides, double radius, double topRadius = 0.0);
   // The volume of the simple solids (eNotApplicable for other data).
   OdResult getVolume(double& volume) const;
 

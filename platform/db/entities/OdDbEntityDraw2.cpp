@@ -989,7 +989,7 @@ bool OdDbSubDMesh::subWorldDraw(OdGiWorldDraw* pWd) const
 namespace
 {
 // The simple solids as shells under their placement: the box's six faces,
-// the frustum's sides with its caps, the sphere's latitude bands; data of
+// the frustum's and the pyramid's sides with their caps, the sphere's latitude bands; data of
 // another modeller draws nothing (the stand-in keeps no mesh of it).
 void drawModelerGeometry(OdGiWorldDraw* pWd, const OdDbModelerGeometryData& g)
 {
@@ -1021,11 +1021,19 @@ void drawModelerGeometry(OdGiWorldDraw* pWd, const OdDbModelerGeometryData& g)
     break;
   }
   case OdDbModelerGeometryData::kFrustum:
+  case OdDbModelerGeometryData::kPyramid:
   {
     if (p.size() < 4)
       return;
-    const double h = p[0], rx = p[1], ry = p[2], tx = p[3], ty = ry * tx / rx;
-    const int segments = 32;
+    // A pyramid is a frustum of few segments: its sides, each face flat.
+    const bool pyramid = g.primitive == OdDbModelerGeometryData::kPyramid;
+    if (pyramid && !(p[1] >= 3.0 && p[1] <= 1024.0))
+      return;
+    if (!pyramid && p[1] == 0.0)
+      return;
+    const double h = p[0];
+    const double rx = pyramid ? p[2] : p[1], ry = p[2], tx = p[3], ty = pyramid ? p[3] : ry * tx / rx;
+    const int segments = pyramid ? int(p[1]) : 32;
     for (int k = 0; k < segments; ++k)
     {
       const double a = kTwoPi * k / segments;

@@ -60,6 +60,8 @@ TEST_F(DbTest, SymbolTableNamesAreCheckedAndFoundWithoutCase)
   EXPECT_EQ(pTable->getAt(L"WALLS"), id);
   EXPECT_TRUE(pTable->has(L"walls"));
   EXPECT_TRUE(pTable->has(id));
+  EXPECT_FALSE(pLayer->isDependent());
+  EXPECT_FALSE(pLayer->isResolved()) << "a drawing's own record comes from no external reference";
 
   struct Case
   {

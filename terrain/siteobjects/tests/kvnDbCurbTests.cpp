@@ -326,7 +326,7 @@ TEST_F(CurbTest, TheBimPartRoundTripsAndAVersionFiveRecordStillReads)
   EXPECT_EQ(read->getName(), OdString(OD_T("Edge of the lawn")));
   EXPECT_EQ(read->getPredefinedType(), kvn::bim::type::PARAPET);
   EXPECT_EQ(read->getBimType(), kvnIBimIfcExport::kWall);
-  EXPECT_FALSE(read->hasIfcFacetedBrep());
+  EXPECT_TRUE(read->hasIfcFacetedBrep());
   kvnDbCurbPtr copy = kvnDbCurb::cast(curb->clone().get());
   EXPECT_NE(copy->getGlobalId(), bimId) << "a copy inside the drawing is a new element";
 

@@ -747,12 +747,33 @@ TEST_F(ConeTest, IfcItemsAnswerFromTheMeshesAndTheRecord)
   EXPECT_TRUE(c->getTransformation().isEqualTo(first->getTransformationMatrix()));
   EXPECT_TRUE(kvnDbCone::createObject()->getTransformation().isEqualTo(OdGeMatrix3d::kIdentity));
 
-  // No IFC writers yet: every writing member answers its failure.
+  // A model without a site takes no proxy.
   OdDAIObjectId context;
   OdRxObjectPtr model = OdRxObjectImpl<OdDAI::Model>::createObject();
   EXPECT_EQ(c->createIfcEntities(nullptr, kvn::ifc::kIfc4x3, 0, context), eNullPtr);
   EXPECT_EQ(c->createIfcEntities(static_cast<OdDAI::Model*>(model.get()), kvn::ifc::kIfc4x3, 0, context),
-            eNotImplementedYet);
+            eInvalidInput);
+  // An IFC 4.3 model with one site takes the cone as a proxy with its body, under the site.
+  OdRxObjectPtr ifc = OdRxObjectImpl<OdDAI::Model>::createObject();
+  OdDAI::Model* m = static_cast<OdDAI::Model*>(ifc.get());
+  m->setSchema(OdDAI::Schema::ifc4x3());
+  m->setMode(OdDAI::Model::kReadWrite);
+  OdDAI::ApplicationInstancePtr siteInstance = m->createEntityInstance("ifcsite");
+  const OdDAIObjectId site = m->appendEntityInstance(siteInstance.get());
+  OdDAI::ApplicationInstancePtr contextInstance = m->createEntityInstance("ifcgeometricrepresentationcontext");
+  OdDAIObjectId modelContext = m->appendEntityInstance(contextInstance.get());
+  ASSERT_EQ(c->createIfcEntities(m, kvn::ifc::kIfc4x3, 0, modelContext), eOk);
+  const OdDAIObjectIds proxies = m->getEntityExtent("ifcbuildingelementproxy");
+  ASSERT_EQ(proxies.size(), 1u);
+  OdString name;
+  proxies[0].openObject()->getAttr("name").toString(name);
+  EXPECT_EQ(name, c->ifcData().name);
+  EXPECT_GT(m->getEntityExtent("ifcface").size(), 0u);
+  const OdDAIObjectIds relations = m->getEntityExtent("ifcrelaggregates");
+  ASSERT_EQ(relations.size(), 1u);
+  const OdRxValue relating = relations[0].openObject()->getAttr("relatingobject");
+  ASSERT_TRUE(relating.get<OdDAIObjectId>());
+  EXPECT_EQ(*relating.get<OdDAIObjectId>(), site);
   EXPECT_FALSE(c->collectElementAttrs(nullptr, 0, kvn::ifc::kIfc4x3));
   EXPECT_FALSE(c->collectPSetsAndQSets(nullptr, 0, kvn::ifc::kIfc4x3));
 }

@@ -235,9 +235,31 @@ TEST_F(WallIfcTest, MeshesCountByPartAndTheExportAnswersHonestly)
   wall->meshManager().getMeshAt(top[0], firstTop);
   EXPECT_EQ(wall->getVisDataAt(0, 1), &firstTop->getVisData());
   EXPECT_EQ(wall->getVisDataAt(unsigned(top.size()), 1), nullptr);
-  // No IFC writer yet: the product shape cannot be made.
+  // Without a context the product shape cannot be made.
   EXPECT_EQ(wall->createIfcEntities(&model, kvn::ifc::kIfc4x3, 0, context), eCreateFailed);
-  EXPECT_FALSE(wall->hasIfcFaceBasedSurfaceModel());
+
+  // The IFC 4.3 items: every mesh's faces in one surface model, the merged meshes as one brep.
+  EXPECT_TRUE(wall->hasIfcFaceBasedSurfaceModel());
+  EXPECT_TRUE(wall->hasIfcFacetedBrep());
+  EXPECT_TRUE(wall->getIfcFaceBasedSurfaceModel(nullptr).isNull());
+  OdStaticRxObject<OdDAI::Model> ifc4x3(OdDAI::Schema::ifc4x3());
+  ifc4x3.setMode(OdDAI::Model::kReadWrite);
+  std::size_t faces = 0;
+  for (int i = 0; i < wall->meshManager().getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (wall->meshManager().getMeshAt(i, mesh) && !mesh.isNull())
+      faces += mesh->getFaces().size();
+  }
+  const OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> surface = wall->getIfcFaceBasedSurfaceModel(&ifc4x3);
+  ASSERT_FALSE(surface.isNull());
+  ASSERT_EQ(surface->fbsmFaces().size(), 1u);
+  const OdDAIObjectIds surfaceFaces =
+    OdIfc4x3_rc4::IfcConnectedFaceSet::cast(surface->fbsmFaces()[0].openObject())->cfsFaces();
+  EXPECT_EQ(surfaceFaces.size(), faces);
+  const OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> brep = wall->getIfcFacetedBrepIfc4x3(&ifc4x3);
+  ASSERT_FALSE(brep.isNull());
+  EXPECT_EQ(OdIfc4x3_rc4::IfcConnectedFaceSet::cast(brep->outer().openObject())->cfsFaces().size(), faces);
 }
 
 TEST_F(WallIfcTest, TheBimPageEmbedsTheFourPanelsByTheirLayouts)

@@ -1407,6 +1407,15 @@ TEST_F(AnnotationAndDataTest, SolidsKeepTheirDataAndTransformTheirBox)
   ASSERT_EQ(p->getVolume(volume), eOk);
   EXPECT_NEAR(volume, kPi * 0.04 * 0.04 * 0.15 / 3, kTol);
 
+  // A square pyramid of circumradius 0.1 has a base of side 0.1 * sqrt(2).
+  ASSERT_EQ(p->createPyramid(0.1, 4, 0.1), eOk);
+  ASSERT_EQ(p->getVolume(volume), eOk);
+  EXPECT_NEAR(volume, 0.1 / 3 * 0.02, kTol);
+  ASSERT_EQ(p->getGeomExtents(ext), eOk);
+  EXPECT_TRUE(ext.maxPoint().isEqualTo(OdGePoint3d(0.1, 0.1, 0.05)));
+  EXPECT_EQ(p->createPyramid(0.1, 2, 0.1), eInvalidInput);
+  EXPECT_EQ(p->createPyramid(0.1, 5000, 0.1), eInvalidInput);
+
   OdDbRegionPtr pRegion = OdDbRegion::createObject();
   EXPECT_TRUE(pRegion->isNull());
   EXPECT_EQ(pRegion->getGeomExtents(ext), eInvalidExtents);

@@ -1,48 +1,55 @@
-#ifndef KVN_RECORDING_PHYSICS_RENDER_H
-#define KVN_RECORDING_PHYSICS_RENDER_H
+#ifndef KVN_FAKE_PHYSICS_RENDER_H
+#define KVN_FAKE_PHYSICS_RENDER_H
 
-// A physics renderer that keeps its scene settings in one JSON object and
-// writes the calls the animation makes (the settings brackets, the
-// production mode and the scene) into a journal.
+// A physics renderer with neutral answers that keeps its settings objects in
+// members and writes the production and scene calls into a journal. Tests
+// override what they need. Register it as "kvn.IPhysicsRender".
 #include "IkvnPhysicsRenderModule.h"
 
 #include <QObject>
 #include <QStringList>
 
-class kvnRecordingPhysicsRender : public QObject, public IkvnPhysicsRenderModule
+class kvnFakePhysicsRender : public QObject, public IkvnPhysicsRenderModule
 {
   Q_OBJECT
   Q_INTERFACES(IkvnPhysicsRenderModule)
 
 public:
   QStringList journal;
-  QJsonObject scene, render, image, animation;
-
-  void beginSceneSettingsChange() override { journal << QStringLiteral("begin"); }
-  QJsonObject* currentSceneSettings() override { return &scene; }
-  void endSceneSettingsChange() override { journal << QStringLiteral("end"); }
-  QJsonObject* imageProductionSettings() override { return &image; }
-  QJsonObject* animationProductionSettings() override { return &animation; }
-  void setProductionMode(bool production, bool animated, bool restore) override
-  {
-    journal << QStringLiteral("mode %1 %2 %3").arg(production).arg(animated).arg(restore);
-  }
-  OdUInt32 currentScene(OdRxObject*) const override { return 0; }
-  void setCurrentScene(OdRxObject*, OdUInt32 handle) override { journal << QStringLiteral("scene %1").arg(handle); }
+  QJsonObject renderJson;
+  QJsonObject sceneJson;
+  QJsonObject imageJson;
+  QJsonObject animationJson;
+  OdUInt32 scene = 0;
 
   void setRendererLanguage(const QString&) override {}
   void suspendSessionDbReactors() override {}
   void resumeSessionDbReactors() override {}
   QString renderSceneFileName(OdRxObject*) const override { return QString(); }
   int viewRepresentationType() const override { return 0; }
+  void setProductionMode(bool production, bool animation, bool restore) override
+  {
+    journal << QStringLiteral("mode %1 %2 %3").arg(production).arg(animation).arg(restore);
+  }
   void setRenderSetting(const QString&, const QVariant&, bool, bool) override {}
-  bool isRenderReady() const override { return true; }
+  bool isRenderReady() const override { return false; }
   QString renderError() const override { return QString(); }
   bool renderImageToFile(const QString&, int) override { return false; }
   bool saveCurrentImage(const QString&, int) override { return false; }
-  QJsonObject* renderSettings() override { return &render; }
+  QJsonObject* renderSettings() override { return &renderJson; }
   void applyRenderSettings() override {}
-  bool isFrameComplete() const override { return true; }
+  void beginSceneSettingsChange() override {}
+  QJsonObject* currentSceneSettings() override { return &sceneJson; }
+  void endSceneSettingsChange() override {}
+  QJsonObject* imageProductionSettings() override { return &imageJson; }
+  QJsonObject* animationProductionSettings() override { return &animationJson; }
+  OdUInt32 currentScene(OdRxObject*) const override { return scene; }
+  void setCurrentScene(OdRxObject*, OdUInt32 handle) override
+  {
+    journal << QStringLiteral("scene %1").arg(handle);
+    scene = handle;
+  }
+  bool isFrameComplete() const override { return false; }
   int progressCount() const override { return 0; }
   QPixmap loadImage(const QString&) const override { return QPixmap(); }
   bool renderMaterialFromXML(OdRxObject*, const QString&, OdDbObjectId&, bool, const QMap<QString, QString>&) override

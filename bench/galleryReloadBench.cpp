@@ -1,0 +1,135 @@
+// Listing a gallery category of 2,000 materials (each a small channel file
+// with its thumbnail) against reading and parsing the same files with
+// QJsonDocument; and 2,000 thumbnail refreshes of items whose thumbnails
+// exist against loading the same pictures with QImage at the item size.
+//   build/bench/galleryReloadBench
+// Targets: the reload at most 2 x the plain parse; the refreshes (each
+// picture read, as the grid shows it) at most 1.5 x the plain loads.
+#include "kvnGalleryItems.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+const int kMaterials = 2000;
+
+struct Category
+{
+  QTemporaryDir dir;
+  QString root;
+  QString folder;
+  QStringList files;
+  QStringList pictures;
+  Category()
+  {
+    root = dir.path() + QStringLiteral("/Materials");
+    folder = root + QStringLiteral("/Stones");
+    QDir().mkpath(folder);
+    QImage picture(96, 96, QImage::Format_RGB32);
+    for (int i = 0; i < kMaterials; ++i)
+    {
+      const QString stem = folder + QStringLiteral("/Stone %1").arg(i);
+      QFile file(stem + QStringLiteral(".jsinfo"));
+      file.open(QIODevice::WriteOnly);
+      file.write(QStringLiteral(R"({"DisplayName": "Stone %1", "Description": "A stone", "PreviewGeometry": "sphere",
+  "PreviewQualitySeconds": 3, "PreviewLightMultiplier": 1.0, "PreviewUVScale": 1.0,
+  "surface": [{"shaderType": 0, "diffuseColor": {"valueType": 1, "scalarValue": [0.5, 0.4, 0.3, 1]},
+               "roughness": {"valueType": 1, "scalarValue": [0.8, 0.8, 0.8, 1]}}]})")
+                   .arg(i)
+                   .toUtf8());
+      files << stem + QStringLiteral(".jsinfo");
+      picture.fill(QColor::fromHsv(i % 360, 200, 200));
+      picture.save(stem + QStringLiteral(".jpg"));
+      pictures << stem + QStringLiteral(".jpg");
+    }
+  }
+};
+
+Category& category()
+{
+  static Category c;
+  return c;
+}
+
+void BM_Reload(benchmark::State& state)
+{
+  Category& c = category();
+  Tavisto::MaterialsGalleryModel model(c.root, QStringLiteral("Stones"), true, true, QString(), 1, nullptr);
+  for (auto _ : state)
+  {
+    model.reload();
+    benchmark::DoNotOptimize(model.rowCount());
+  }
+}
+
+void BM_PlainParse(benchmark::State& state)
+{
+  Category& c = category();
+  for (auto _ : state)
+  {
+    int layers = 0;
+    for (const QString& path : c.files)
+    {
+      QFile file(path);
+      file.open(QIODevice::ReadOnly);
+      layers += QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("surface")).toArray().size();
+    }
+    benchmark::DoNotOptimize(layers);
+  }
+}
+
+void BM_RefreshThumbnails(benchmark::State& state)
+{
+  Category& c = category();
+  Tavisto::MaterialsGalleryModel model(c.root, QStringLiteral("Stones"), true, true, QString(), 1, nullptr);
+  for (auto _ : state)
+  {
+    int width = 0;
+    for (int row = 0; row < model.rowCount(); ++row)
+    {
+      model.itemAt(row)->refreshThumbnail(false);
+      width += model.itemAt(row)->picture().width();
+    }
+    benchmark::DoNotOptimize(width);
+  }
+}
+
+void BM_PlainPictureLoads(benchmark::State& state)
+{
+  Category& c = category();
+  for (auto _ : state)
+  {
+    int width = 0;
+    for (const QString& path : c.pictures)
+      width += QImage(path).scaled(48, 48, Qt::KeepAspectRatio).width();
+    benchmark::DoNotOptimize(width);
+  }
+}
+} // namespace
+
+BENCHMARK(BM_Reload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshThumbnails)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPictureLoads)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  std::printf("materials listed: %d\n", Tavisto::MaterialsGalleryModel(category().root, QStringLiteral("Stones"), true,
+                                                                         true, QString(), 1, nullptr)
+                                          .rowCount());
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

@@ -1,0 +1,212 @@
+#include "kvnIfcBuildingProxyWriters.h"
+
+#include "kvnIfcUnits.h"
+
+#include "OdIfcFile.h"
+
+#include <functional>
+
+namespace kvn
+{
+namespace ifc
+{
+namespace
+{
+bool isLive(const OdDAIObjectId& id) { return id.isValid() && !id.isErased(); }
+
+struct Texts
+{
+  const OdAnsiString& guid;
+  const OdString& name;
+  const OdString& description;
+  const OdString& objectType;
+  const OdString& tag;
+};
+
+// What a proxy write made, taken out again when its shape fails.
+struct Made
+{
+  OdDAI::Model* model;
+  std::vector<OdDAIObjectId> ids;
+  bool keep = false;
+  ~Made()
+  {
+    if (!keep)
+      for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+        model->deleteInstance(*it);
+  }
+};
+
+OdDAIObjectId append(OdDAI::Model* model, OdDAI::ApplicationInstance* instance)
+{
+  const OdDAIObjectId id = instance ? model->appendEntityInstance(instance) : OdDAIObjectId();
+  return isLive(id) ? id : OdDAIObjectId();
+}
+
+// The site's first aggregation relation (the site its relating object).
+OdDAIObjectId siteAggregation(const OdDAIObjectId& site)
+{
+  const OdDAI::ApplicationInstancePtr instance = site.openObject();
+  const OdRxValue inverse = instance->getInverseAttr("isdecomposedby");
+  OdDAIObjectIds relations = referencedIds(inverse);
+  if (relations.isEmpty() && !referencedId(inverse).isNull())
+    relations.append(referencedId(inverse));
+  for (const OdDAIObjectId& id : relations)
+  {
+    const OdDAI::ApplicationInstancePtr relation = isLive(id) ? id.openObject() : nullptr;
+    if (!relation.isNull() && relation->isKindOf("IfcRelAggregates") &&
+        referencedId(relation->getAttr("relatingobject")) == site)
+      return id;
+  }
+  return OdDAIObjectId();
+}
+
+// A placement at the world origin: the shape's coordinates are world coordinates.
+OdResult worldPlacement(OdDAI::Model* model, Made& made, OdDAIObjectId& placement)
+{
+  OdDAI::ApplicationInstancePtr point = model->createEntityInstance("ifccartesianpoint");
+  const OdDAIObjectId pointId = append(model, point);
+  if (pointId.isNull())
+    return eNullObjectId;
+  made.ids.push_back(pointId);
+  point->putAttr("coordinates", OdRxValue(OdDoubleArray{0.0, 0.0, 0.0}));
+  OdDAI::ApplicationInstancePtr axis = model->createEntityInstance("ifcaxis2placement3d");
+  const OdDAIObjectId axisId = append(model, axis);
+  if (axisId.isNull())
+    return eNullObjectId;
+  made.ids.push_back(axisId);
+  axis->putAttr("location", OdRxValue(pointId));
+  OdDAI::ApplicationInstancePtr local = model->createEntityInstance("ifclocalplacement");
+  placement = append(model, local);
+  if (placement.isNull())
+    return eNullObjectId;
+  made.ids.push_back(placement);
+  local->putAttr("relativeplacement", OdRxValue(axisId));
+  return eOk;
+}
+
+OdResult writeProxy(OdDAI::Model* model, Version version, bool empty, OdDAIObjectId& shape, const Texts& texts,
+                    const std::function<OdResult()>& writeShape)
+{
+  if (!model)
+    return eNullPtr;
+  if (empty || version != kIfc4x3)
+    return eInvalidInput;
+  const OdDAIObjectIds sites = model->getEntityExtent("ifcsite");
+  if (sites.size() != 1 || !isLive(sites[0]))
+    return eInvalidInput;
+  const OdDAIObjectId site = sites[0];
+  Made made{model, {}};
+
+  OdDAIObjectId relationId = siteAggregation(site);
+  OdDAI::ApplicationInstancePtr relation;
+  if (relationId.isNull())
+  {
+    relation = model->createEntityInstance("ifcrelaggregates");
+    if (relation.isNull())
+      return eNullObjectId;
+    if (!relation->putAttr("relatingobject", OdRxValue(site)))
+      return eInvalidInput;
+    relationId = append(model, relation);
+    if (relationId.isNull())
+      return eNullObjectId;
+    made.ids.push_back(relationId);
+    OdIfc::Utils::assignGlobalId(relation);
+  }
+  else
+    relation = relationId.openObject();
+
+  OdDAI::ApplicationInstancePtr proxy = model->createEntityInstance("ifcbuildingelementproxy");
+  if (proxy.isNull())
+    return eNullObjectId;
+  proxy->putAttr("globalid", OdRxValue(texts.guid));
+  proxy->putAttr("name", OdRxValue(texts.name));
+  proxy->putAttr("description", OdRxValue(texts.description));
+  if (!texts.objectType.isEmpty())
+    proxy->putAttr("objecttype", OdRxValue(texts.objectType));
+  proxy->putAttr("tag", OdRxValue(texts.tag));
+  proxy->putAttr("predefinedtype",
+                 OdRxValue(OdString(texts.objectType.isEmpty() ? OD_T("NOTDEFINED") : OD_T("USERDEFINED"))));
+  const OdDAIObjectId proxyId = append(model, proxy);
+  if (proxyId.isNull())
+    return eNullObjectId;
+  made.ids.push_back(proxyId);
+  OdDAIObjectId placement;
+  if (const OdResult res = worldPlacement(model, made, placement))
+    return res;
+  proxy->putAttr("objectplacement", OdRxValue(placement));
+
+  if (writeShape() != eOk)
+    return eCreateFailed;
+  made.keep = true;
+  proxy->putAttr("representation", OdRxValue(shape));
+  OdDAIObjectIds related;
+  if (relation->testAttr("relatedobjects"))
+    related = referencedIds(relation->getAttr("relatedobjects"));
+  related.append(proxyId);
+  return relation->putAttr("relatedobjects", OdRxValue(related)) ? eOk : eInvalidInput;
+}
+} // namespace
+
+OdResult getIfcBuildingProxy(OdDAI::Model* model, Version version,
+                             const std::vector<std::pair<OdSmartPtr<kvnDbFbxSceneWrapper>, Transforms>>& scenes,
+                             OdDAIObjectId& shape, const OdDAIObjectId& context, const OdAnsiString& guid,
+                             const OdString& name, const OdString& description, const OdString& objectType,
+                             const OdString& tag)
+{
+  return writeProxy(model, version, scenes.empty(), shape, {guid, name, description, objectType, tag},
+                    [&]() { return getIfcProductDefinitionShape(model, kIfc4x3, scenes, shape, context); });
+}
+
+OdResult getIfcBuildingProxy(OdDAI::Model* model, Version version,
+                             const std::vector<std::pair<OdSmartPtr<kvnDbPolyMesh>, Transforms>>& meshes,
+                             OdDAIObjectId& shape, const OdDAIObjectId& context, const OdAnsiString& guid,
+                             const OdString& name, const OdString& description, const OdString& objectType,
+                             const OdString& tag)
+{
+  return writeProxy(model, version, meshes.empty(), shape, {guid, name, description, objectType, tag},
+                    [&]() { return getIfcProductDefinitionShape(model, kIfc4x3, meshes, shape, context); });
+}
+
+OdResult getIfcBuildingProxy(OdDAI::Model* model, Version version,
+                             const std::vector<std::pair<OdGeMatrix3d, std::vector<OdSmartPtr<kvnDbPolyMesh>>>>& meshes,
+                             OdDAIObjectId& shape, const OdDAIObjectId& context, const OdAnsiString& guid,
+                             const OdString& name, const OdString& description, const OdString& objectType,
+                             const OdString& tag)
+{
+  return writeProxy(model, version, meshes.empty(), shape, {guid, name, description, objectType, tag},
+                    [&]() { return getIfcProductDefinitionShape(model, kIfc4x3, meshes, shape, context); });
+}
+
+OdResult getIfcBuildingProxy(OdDAI::Model* model, Version version, const std::vector<OdSmartPtr<kvnDbPolyMesh>>& meshes,
+                             OdDAIObjectId& shape, const OdDAIObjectId& context, const OdAnsiString& guid,
+                             const OdString& name, const OdString& description, const OdString& objectType,
+                             const OdString& tag)
+{
+  return writeProxy(model, version, meshes.empty(), shape, {guid, name, description, objectType, tag},
+                    [&]() { return getIfcProductDefinitionShape(model, kIfc4x3, meshes, shape, context); });
+}
+
+OdResult getIfcBuildingProxyByTriangulation(OdDAI::Model* model, Version version,
+                                            const std::vector<std::pair<OdSmartPtr<kvnDbPolyMesh>, Transforms>>& meshes,
+                                            OdDAIObjectId& shape, const OdDAIObjectId& context,
+                                            const OdAnsiString& guid, const OdString& name,
+                                            const OdString& description, const OdString& objectType,
+                                            const OdString& tag)
+{
+  return writeProxy(model, version, meshes.empty(), shape, {guid, name, description, objectType, tag},
+                    [&]() { return getIfcProductDefinitionShapeByTriangulation(model, kIfc4x3, meshes, shape, context); });
+}
+
+OdResult getIfcBuildingProxyWithHoleSupport(OdDAI::Model* model, Version version,
+                                            const std::vector<std::pair<OdSmartPtr<kvnDbPolyMesh>, Transforms>>& meshes,
+                                            OdDAIObjectId& shape, const OdDAIObjectId& context,
+                                            const OdAnsiString& guid, const OdString& name,
+                                            const OdString& description, const OdString& objectType,
+                                            const OdString& tag)
+{
+  return writeProxy(model, version, meshes.empty(), shape, {guid, name, description, objectType, tag},
+                    [&]() { return getIfcProductDefinitionShapeWithHoleSupport(model, kIfc4x3, meshes, shape, context); });
+}
+} // namespace ifc
+} // namespace kvn

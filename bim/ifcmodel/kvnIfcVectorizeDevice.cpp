@@ -1,0 +1,188 @@
+#include "kvnIfcVectorizeDevice.h"
+
+#include "kvnDbIfcReprProxy.h"
+
+#include "OdAbstractViewPE.h"
+#include "OdCmEntityColor.h"
+#include "OdDAIModel.h"
+#include "OdDAISchema.h"
+#include "OdGeBoundBlock3d.h"
+#include "OdIfcGsManager.h"
+#include "OdRxObjectImpl.h"
+
+#include <vector>
+
+namespace
+{
+// A text attribute of the instance when it is set and has a text.
+bool textOf(const OdDAI::ApplicationInstance& instance, const char* name, OdString& text)
+{
+  return instance.testAttr(name) && ifcValueToString(instance.getAttr(name), text);
+}
+} // namespace
+
+OdGsDevicePtr kvnIfcVectorizeDevice::createObject(kvnIfcDumper* collector)
+{
+  OdGsDevicePtr device = OdRxObjectImpl<kvnIfcVectorizeDevice, OdGsDevice>::createObject();
+  kvnIfcVectorizeDevice* capture = static_cast<kvnIfcVectorizeDevice*>(device.get());
+  capture->m_collector = collector;
+  capture->m_simplifier = createIfcGeometrySimplifier(collector);
+  return device;
+}
+
+kvnIfcVectorizeDevice::~kvnIfcVectorizeDevice()
+{
+  m_collector.release();
+  m_simplifier = OdSharedPtr<kvnIfcGeometrySimplifier>();
+}
+
+OdGsViewPtr kvnIfcVectorizeDevice::createView(const OdGsClientViewInfo* pViewInfo, bool enableLayerVisibilityPerView)
+{
+  OdGsViewPtr view = OdRxObjectImpl<kvnIfcVectorizeView, OdGsView>::createObject();
+  kvnIfcVectorizeView* capture = static_cast<kvnIfcVectorizeView*>(view.get());
+  capture->init(this, pViewInfo, enableLayerVisibilityPerView);
+  capture->output().setDestGeometry(m_simplifier.get());
+  capture->setCollector(m_collector);
+  capture->setSimplifier(m_simplifier);
+  return view;
+}
+
+double kvnIfcVectorizeView::deviation(const OdGiDeviationType, const OdGePoint3d&) const { return kDeviation; }
+
+void kvnIfcVectorizeView::updateViewport()
+{
+  if (m_simplifier)
+    m_simplifier->setDrawContext(drawContext());
+  OdGsBaseVectorizeViewDef::updateViewport();
+}
+
+void kvnIfcVectorizeView::beginViewVectorization()
+{
+  OdGsBaseVectorizeViewDef::beginViewVectorization();
+  const OdGeMatrix3d worldToDrawing = m_collector.isNull() ? OdGeMatrix3d() : m_collector->m_worldToDrawing;
+  setEyeToOutputTransform(worldToDrawing * viewingMatrix().inverse());
+  if (m_simplifier)
+    m_simplifier->setDeviation(static_cast<const OdGiDeviation*>(this));
+}
+
+void kvnIfcVectorizeView::draw(const OdGiDrawable* pDrawable)
+{
+  if (!pDrawable)
+    return;
+  const OdDAI::ApplicationInstance* instance = dynamic_cast<const OdDAI::ApplicationInstance*>(pDrawable);
+  if (!instance || !instance->id().isValid() || m_collector.isNull())
+  {
+    OdGsBaseVectorizer::draw(pDrawable);
+    return;
+  }
+  if (OdIfc::OdIfcInstance::cast(instance).isNull())
+    throw OdError_NotThatKindOfClass(instance->isA(), nullptr);
+
+  // A named spatial element names what is drawn under it, and only that.
+  const struct
+  {
+    const char* entity;
+    OdString kvnIfcDumper::*name;
+  } spatial[] = {{"IfcSite", &kvnIfcDumper::m_siteName},
+                 {"IfcBuilding", &kvnIfcDumper::m_buildingName},
+                 {"IfcBuildingStorey", &kvnIfcDumper::m_storeyName}};
+  for (const auto& kind : spatial)
+  {
+    OdString name;
+    if (!instance->isKindOf(kind.entity) || !textOf(*instance, "name", name))
+      continue;
+    kvnIfcDumperPtr collector = m_collector;
+    OdString& current = (*collector).*kind.name;
+    const OdString outer = current;
+    current = name;
+    struct Restore
+    {
+      OdString& current;
+      const OdString& outer;
+      ~Restore() { current = outer; }
+    } restore{current, outer};
+    OdGsBaseVectorizer::draw(pDrawable);
+    return;
+  }
+  // The product kinds the import wraps: products (661) but openings (811).
+  if (instance->isKindOf("IfcProduct") && !instance->isKindOf("IfcFeatureElementSubtraction"))
+  {
+    wrapProduct(pDrawable, *instance);
+    return;
+  }
+  OdGsBaseVectorizer::draw(pDrawable);
+}
+
+void kvnIfcVectorizeView::wrapProduct(const OdGiDrawable* pDrawable, const OdDAI::ApplicationInstance& instance)
+{
+  kvnIfcDumperPtr collector = m_collector;
+  collector->m_entityListStack.emplace_back();
+  const std::size_t depth = collector->m_entityListStack.size();
+  try
+  {
+    OdGsBaseVectorizer::draw(pDrawable);
+  }
+  catch (...)
+  {
+    collector->m_entityListStack.resize(depth - 1);
+    throw;
+  }
+  std::vector<OdSmartPtr<OdDbEntity>> meshes;
+  meshes.swap(collector->m_entityListStack.back());
+  collector->m_entityListStack.resize(depth - 1);
+  // A product without meshes of its own makes nothing; what it contains was
+  // wrapped while it was drawn.
+  if (meshes.empty())
+    return;
+  OdString globalId, name, description;
+  textOf(instance, "globalid", globalId);
+  textOf(instance, "name", name);
+  textOf(instance, "description", description);
+  kvnDbIfcReprProxyPtr proxy = kvnDbIfcReprProxy::createObject();
+  if (!collector->m_database.isNull())
+    proxy->setDatabaseDefaults(collector->m_database);
+  // The class text is the entity's name as the schema spells it ("IfcWall").
+  const OdDAI::Entity* entity = instance.getInstanceType();
+  proxy->setIfcClassInstance(entity ? OdString(entity->name()) : OdString(instance.typeName()));
+  proxy->setIfcGlobalId(globalId);
+  proxy->setIfcName(name);
+  proxy->setIfcDescription(description);
+  proxy->setIfcProjectName(collector->m_projectName);
+  proxy->setIfcSiteName(collector->m_siteName);
+  proxy->setIfcBuildingName(collector->m_buildingName);
+  proxy->setIfcBuildingStoreyName(collector->m_storeyName);
+  for (const OdSmartPtr<OdDbEntity>& mesh : meshes)
+    proxy->appendDbEntity(mesh);
+  collector->m_entities.push_back(OdSmartPtr<OdDbEntity>(proxy.get()));
+}
+
+void kvnIfcDrawFile(OdIfcFile* file, kvnIfcDumper* collector)
+{
+  if (!file || !collector)
+    return;
+  OdGsDevicePtr device = kvnIfcVectorizeDevice::createObject(collector);
+  OdGiContextForIfcDatabasePtr context = OdGiContextForIfcDatabase::createObject();
+  context->setDatabase(file);
+  context->enableGsModel(true);
+  const ODCOLORREF grey = ODRGB(192, 192, 192);
+  const ODCOLORREF* acad = odcmAcadPalette(ODRGB(255, 255, 255));
+  const std::vector<ODCOLORREF> palette(acad, acad + 256);
+  device->setBackgroundColor(grey);
+  context->setPaletteBackground(grey);
+  device->setLogicalPalette(palette.data(), 256);
+  OdGsIfcLayoutHelperPtr layout = OdIfcGsManager::setupActiveLayoutViews(device, context);
+  if (layout.isNull())
+    return;
+  OdGsView* view = layout->viewAt(0);
+  if (!view)
+    return;
+  view->setMode(OdGsView::kGouraudShaded);
+  view->setView(OdGePoint3d(1, 1, 1), OdGePoint3d(0, 0, 0), OdGeVector3d::kZAxis, 1000, 1000, OdGsView::kParallel);
+  file->setContextSelection(OdIfc::Utils::getDefaultRepresentationContextsSelection(file, false));
+  layout->onSize(OdGsDCRect(0, 1000, 0, 1000));
+  OdAbstractViewPEPtr extension = OdAbstractViewPE::cast(view);
+  if (extension.isNull())
+    throw OdError_NotThatKindOfClass(view->isA(), OdAbstractViewPE::desc());
+  extension->zoomExtents(view, nullptr, 1.02);
+  layout->update();
+}

@@ -1,0 +1,67 @@
+#ifndef KVN_IFC_VECTORIZE_DEVICE_H
+#define KVN_IFC_VECTORIZE_DEVICE_H
+
+// The capturing device of the advanced IFC import and its views. The views
+// draw a whole IFC model into the device's shell simplifier, in the file's
+// world coordinates mapped by the collector's transform, and wrap the meshes
+// of each product into one IFC representation proxy on the collector's list,
+// stamped with the site, building and storey the product is drawn under.
+#include "kvnIfcDumper.h"
+
+#include "OdDAIModel.h"
+#include "OdGsBaseVectorizeDevice.h"
+#include "OdIfcFile.h"
+
+class kvnIfcVectorizeDevice : public OdGsBaseVectorizeDevice
+{
+public:
+  // The device holds the collector and one simplifier bound to it.
+  static OdGsDevicePtr createObject(kvnIfcDumper* collector);
+  ~kvnIfcVectorizeDevice() override;
+
+  // A capturing view with the device's collector and simplifier.
+  OdGsViewPtr createView(const OdGsClientViewInfo* pViewInfo = nullptr,
+                         bool enableLayerVisibilityPerView = false) override;
+  kvnIfcDumper* collector() const { return m_collector.get(); }
+  kvnIfcGeometrySimplifier* simplifier() const { return m_simplifier.get(); }
+
+private:
+  kvnIfcDumperPtr m_collector;
+  OdSharedPtr<kvnIfcGeometrySimplifier> m_simplifier;
+};
+
+class kvnIfcVectorizeView : public OdGsBaseVectorizeViewDef, public OdGiDeviation
+{
+public:
+  static constexpr double kDeviation = 0.8;
+
+  void setCollector(kvnIfcDumper* collector) { m_collector = collector; }
+  void setSimplifier(const OdSharedPtr<kvnIfcGeometrySimplifier>& simplifier) { m_simplifier = simplifier; }
+  kvnIfcDumper* collector() const { return m_collector.get(); }
+
+  // IFC instances: a named site, building or storey names what is drawn
+  // under it; a product (not an opening) gets a list of its own and, when
+  // its drawing gave meshes, one proxy. Anything else is drawn as it is.
+  void draw(const OdGiDrawable* pDrawable) override;
+  void updateViewport() override;
+  // The output is the world mapped by the collector's transform, whatever the camera.
+  void beginViewVectorization() override;
+  bool regenAbort() const override { return false; }
+  double deviation(const OdGiDeviationType deviationType, const OdGePoint3d& pointOnCurve) const override;
+
+private:
+  void wrapProduct(const OdGiDrawable* pDrawable, const OdDAI::ApplicationInstance& instance);
+
+  kvnIfcDumperPtr m_collector;
+  OdSharedPtr<kvnIfcGeometrySimplifier> m_simplifier;
+};
+
+// Draws the composed file once into the collector: the capturing device, the
+// file's drawing context on a grey background, its layout view in Gouraud
+// shading looking from (1, 1, 1), the default representation contexts, a
+// 1000 by 1000 device zoomed to the extents, one update. The camera does not
+// change the output (the collector's transform alone does).
+// OdError_NotThatKindOfClass for a view without the abstract-view extension.
+void kvnIfcDrawFile(OdIfcFile* file, kvnIfcDumper* collector);
+
+#endif

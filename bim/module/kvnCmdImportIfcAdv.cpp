@@ -1,0 +1,88 @@
+// "importIfcAdv": the products of an IFC file as plain geometry. The file is
+// drawn once through the capturing device; each product with body geometry
+// becomes one IFC representation proxy in model space, holding one mesh per
+// shell in the "IfcDefaultMaterial" grey, at its place in the drawing's unit.
+#include "kvnBimIfcMaterials.h"
+#include "kvnIfcCommands.h"
+#include "kvnIfcDumper.h"
+#include "kvnIfcRepresentationMesh.h"
+#include "kvnIfcServices.h"
+#include "kvnIfcVectorizeDevice.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdEdCommandContext.h"
+#include "OdEdException.h"
+#include "OdEdUserIO.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+OdString tr(const char* text) { return OdString::fromQString(QCoreApplication::translate("QObject", text)); }
+
+// Ends the run after its message.
+[[noreturn]] void endWith(OdEdUserIO* io, const char* message)
+{
+  io->putString(tr(message));
+  throw OdEdCancel();
+}
+} // namespace
+
+void kvnCmdImportIfcAdv::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  OdDbCommandContextPtr context = OdDbCommandContext::cast(pCmdCtx);
+  if (context.isNull())
+    throw OdError_NotThatKindOfClass(pCmdCtx ? pCmdCtx->isA() : nullptr, OdDbCommandContext::desc());
+  OdDbDatabasePtr pDb = context->database();
+  OdEdUserIO* io = context->userIO();
+  if (pDb.isNull() || !io)
+    throw OdError(eNoDatabase);
+
+  // The run time, the graphics system and the IFC run time for this run;
+  // whatever the run started stops with it, however it ends.
+  kvn::ifc::ServicesManager services;
+
+  kvnIfcDumperPtr dumper = kvnIfcDumper::createObject();
+  dumper->m_database = pDb;
+  // Asked for before the file, so it is in the drawing even when the run stops later.
+  dumper->m_defaultMaterialId = kvnBimIfcMaterials::requestMaterial(
+    pDb, QString::fromLatin1(kvnBimIfcMaterials::defaultMaterialName()), QColor(192, 192, 192, 255), 1.0);
+  // Without a material no mesh can be built: say so rather than import nothing.
+  if (dumper->m_defaultMaterialId.isNull())
+    endWith(io, QT_TRANSLATE_NOOP("QObject", "The IFC import needs the material module: nothing was imported."));
+
+  const OdString path = io->getFilePath(tr("Select an IFC file to import"), OdEd::kGfpForOpen, OdString(), OdString(),
+                                        OdString(), OD_T("IFC files (*.ifc)|*.ifc"));
+  OdIfcFilePtr file = services->createDatabase(0);
+  if (file.isNull() || file->readFile(path) != eOk)
+    endWith(io, QT_TRANSLATE_NOOP("QObject", "Cannot read file!"));
+  const OdResult composed = file->composeEntities();
+  if (composed == OdResult(55))
+    endWith(io, QT_TRANSLATE_NOOP("QObject", "Internal file error!"));
+  if (composed == OdResult(418))
+    endWith(io, QT_TRANSLATE_NOOP("QObject", "Cannot compose entities!"));
+
+  const OdDAIObjectId projectId = file->getProjectId();
+  if (projectId.isValid())
+  {
+    OdIfc::OdIfcInstancePtr project = OdIfc::OdIfcInstance::cast(projectId.openObject().get());
+    if (project.isNull())
+      throw OdError_NotThatKindOfClass(nullptr, nullptr);
+    if (project->testAttr("name"))
+      ifcValueToString(project->getAttr("name"), dumper->m_projectName);
+  }
+  else
+    dumper->m_projectName = tr("IfcProject not found!");
+
+  // The file's lengths into metres, then into the drawing's unit.
+  const double scale =
+    kvn::ifc::project::lengthScaleOfProject(projectId) * kvn::ifc::project::drawingUnitsPerMetre(pDb);
+  dumper->m_worldToDrawing.setToScaling(scale);
+  kvnIfcDrawFile(file, dumper);
+
+  OdDbBlockTableRecordPtr modelSpace = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject(OdDb::kForWrite));
+  if (modelSpace.isNull())
+    throw OdError_NotThatKindOfClass(nullptr, OdDbBlockTableRecord::desc());
+  for (const OdSmartPtr<OdDbEntity>& entity : dumper->m_entities)
+    modelSpace->appendOdDbEntity(entity);
+}

@@ -1,0 +1,329 @@
+// "importIfcAdv" as a user runs it: the BIM module and the console loaded by
+// name, the fake material service registered, the command typed with the
+// tests' IFC file at the prompt. Proxies land at the products' true place and
+// size in the drawing's unit, keep their texts and meshes through a save and
+// an open, and every failure says why and leaves only the material.
+#include "kvnIfcAdvImportModel.h"
+#include "kvnIfcCheck.h"
+#include "kvnIfcServices.h"
+
+#include "kvnDbIfcReprProxy.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnFakeMaterialService.h"
+
+#include "IkvnConsole.h"
+#include "kvnConsoleService.h"
+#include "kvnModuleTest.h"
+#include "OdPropBase.h"
+#include "OdPropServicesImpl.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbDictionary.h"
+#include "entities/OdDbMaterial.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+namespace
+{
+typedef std::pair<OdGePoint3d, OdGePoint3d> Box;
+
+class ImportIfcAdvTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    registerPropServices();
+    app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnBimKit.dll")).isNull());
+    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
+    ASSERT_NE(m_console, nullptr);
+  }
+  void TearDown() override
+  {
+    m_console = nullptr;
+    unloadModules();
+    app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
+    unregisterPropServices();
+    stopPlatform();
+  }
+
+  OdDbDatabase* current() const { return OdDbDatabase::cast(m_console->currentDatabase()).get(); }
+  std::string history() const { return m_console->history().join(QLatin1Char('\n')).toStdString(); }
+  QString writeIfc(const QString& name, const std::string& text)
+  {
+    const QString path = m_dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray::fromStdString(text));
+    return path;
+  }
+  static std::vector<kvnDbIfcReprProxyPtr> proxiesIn(OdDbDatabase* pDb)
+  {
+    std::vector<kvnDbIfcReprProxyPtr> found;
+    OdDbBlockTableRecordPtr ms = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+      if (kvnDbIfcReprProxyPtr p = kvnDbIfcReprProxy::cast(it->objectId().openObject()))
+        found.push_back(p);
+    return found;
+  }
+  static int materialCount(OdDbDatabase* pDb, const OdChar* name)
+  {
+    int n = 0;
+    OdDbDictionaryPtr dictionary = pDb->getMaterialDictionaryId(true).safeOpenObject();
+    for (OdDbDictionaryIteratorPtr it = dictionary->newIterator(); !it->done(); it->next())
+    {
+      OdDbMaterialPtr material = OdDbMaterial::cast(it->getObject());
+      n += !material.isNull() && material->name() == OdString(name);
+    }
+    return n;
+  }
+  static OdDbObjectId materialNamed(OdDbDatabase* pDb, const OdChar* name)
+  {
+    OdDbDictionaryPtr dictionary = pDb->getMaterialDictionaryId(true).safeOpenObject();
+    for (OdDbDictionaryIteratorPtr it = dictionary->newIterator(); !it->done(); it->next())
+    {
+      OdDbMaterialPtr material = OdDbMaterial::cast(it->getObject());
+      if (!material.isNull() && material->name() == OdString(name))
+        return it->objectId();
+    }
+    return OdDbObjectId();
+  }
+  // The box of each proxy's meshes.
+  static std::vector<Box> boxesOf(const std::vector<kvnDbIfcReprProxyPtr>& proxies)
+  {
+    std::vector<Box> boxes;
+    for (const kvnDbIfcReprProxyPtr& p : proxies)
+    {
+      OdGeExtents3d e;
+      for (const OdSmartPtr<OdDbEntity>& entity : p->getDbEntities())
+        e.addExt(kvnDbPolyMesh::cast(entity)->geometryExtents());
+      boxes.emplace_back(e.minPoint(), e.maxPoint());
+    }
+    return boxes;
+  }
+
+  QTemporaryDir m_dir;
+  kvnFakeMaterialService m_materials;
+  kvnConsoleService* m_console = nullptr;
+};
+} // namespace
+
+TEST_F(ImportIfcAdvTest, TheProductsArriveAsProxiesAndSurviveASaveAndAnOpen)
+{
+  const QString drawing = m_dir.filePath(QStringLiteral("site.dwg"));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew \"%1\"").arg(drawing)}));
+  current()->setINSUNITS(OdDb::kUnitsMeters);
+  kvntest::AdvImportModel model;
+  const QString file = writeIfc(QStringLiteral("house.ifc"), model.text());
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("importIfcAdv"), file})) << history();
+
+  // The material asked with the import's own values, reused when there.
+  ASSERT_EQ(m_materials.created.size(), 1u);
+  const kvnFakeMaterialService::Created& asked = m_materials.created.front();
+  EXPECT_EQ(asked.name, QStringLiteral("IfcDefaultMaterial"));
+  EXPECT_EQ(asked.diffuse, QColor(192, 192, 192, 255));
+  EXPECT_EQ(asked.opacity, 1.0f);
+  EXPECT_TRUE(asked.diffuseMap.isEmpty() && asked.opacityMap.isEmpty() && asked.specularMap.isEmpty() &&
+              asked.normalMap.isEmpty());
+  EXPECT_FALSE(asked.fromLibrary || asked.partialMatch || asked.overwrite);
+  EXPECT_TRUE(asked.reuse);
+  EXPECT_EQ(asked.emissive, QColor(0, 0, 0, 255));
+  EXPECT_EQ(asked.specular, QColor(0, 0, 0, 255));
+  EXPECT_EQ(asked.roughness, 0.1);
+  EXPECT_EQ(asked.clearcoat + asked.clearcoatRoughness + asked.metalness, 0.0);
+  EXPECT_EQ(asked.scale, QVector2D(1, 1));
+  EXPECT_EQ(asked.offset, QVector2D(0, 0));
+
+  std::vector<kvnDbIfcReprProxyPtr> proxies = proxiesIn(current());
+  ASSERT_EQ(proxies.size(), 6u);
+  const OdDbObjectId material = materialNamed(current(), OD_T("IfcDefaultMaterial"));
+  ASSERT_FALSE(material.isNull());
+  for (const kvnDbIfcReprProxyPtr& p : proxies)
+  {
+    EXPECT_EQ(p->getIfcProjectName(), OdString(OD_T("Villa")));
+    for (const OdSmartPtr<OdDbEntity>& e : p->getDbEntities())
+      EXPECT_EQ(kvnDbPolyMesh::cast(e)->getCurrentMaterial(), material);
+  }
+  EXPECT_EQ(proxies[0]->getIfcClassInstance(), OdString(OD_T("IfcWall")));
+  EXPECT_EQ(proxies[0]->getIfcDescription(), OdString(OD_T("Brick")));
+
+  // Picked: eight read-only rows.
+  std::vector<OdPropBasePtr> sources = propServices()->createSources(proxies[0]->objectId(), OD_T("kvnDbIfcReprProxy"));
+  ASSERT_EQ(sources.size(), 1u);
+  OdString xml;
+  ASSERT_TRUE(sources.front()->getPropertyValuesXml(xml));
+  EXPECT_EQ(xml.toQString().count(QStringLiteral("Enabled=\"false\"")), 8);
+  EXPECT_TRUE(xml.toQString().contains(QStringLiteral("Value=\"Wall A\"")));
+
+  const std::vector<Box> before = boxesOf(proxies);
+  proxies.clear();
+  sources.clear();
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qsave"), QStringLiteral("close")})) << history();
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("open"), drawing})) << history();
+  proxies = proxiesIn(current());
+  ASSERT_EQ(proxies.size(), 6u);
+  EXPECT_EQ(proxies[0]->getIfcClassInstance(), OdString(OD_T("IfcWall"))) << "the class text is filed";
+  EXPECT_EQ(proxies[3]->getIfcClassInstance(), OdString(OD_T("IfcColumn")));
+  EXPECT_EQ(proxies[0]->getIfcBuildingStoreyName(), OdString(OD_T("Ground floor")));
+  const std::vector<Box> after = boxesOf(proxies);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i)
+  {
+    EXPECT_TRUE(after[i].first.isEqualTo(before[i].first)) << i;
+    EXPECT_TRUE(after[i].second.isEqualTo(before[i].second)) << i;
+  }
+}
+
+// The meshes in the drawing's unit whatever the file's, where the outside reader puts the products.
+TEST_F(ImportIfcAdvTest, TheMeshesStandAtTheProductsPlaceInTheDrawingsUnit)
+{
+  struct Case
+  {
+    const char* name;
+    double fileUnit;            // metres per file unit
+    OdDb::UnitsValue drawing;
+    double drawingPerMetre;
+  } cases[] = {
+    {"a millimetre file into a metre drawing", 0.001, OdDb::kUnitsMeters, 1.0},
+    {"a metre file into a millimetre drawing", 1.0, OdDb::kUnitsMillimeters, 1000.0},
+    {"a millimetre file into a millimetre drawing", 0.001, OdDb::kUnitsMillimeters, 1000.0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    current()->setINSUNITS(c.drawing);
+    kvntest::AdvImportModel model;
+    model.unit = c.fileUnit;
+    const QString file = writeIfc(QStringLiteral("units.ifc"), model.text());
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("importIfcAdv"), file})) << history();
+    const std::vector<kvnDbIfcReprProxyPtr> proxies = proxiesIn(current());
+    ASSERT_EQ(proxies.size(), 6u);
+    // Wall A: 4 by 0.3 by 2.5 metres at (110, 200, 3).
+    const Box wall = boxesOf({proxies[0]}).front();
+    const double k = c.drawingPerMetre;
+    EXPECT_TRUE(wall.first.isEqualTo(OdGePoint3d(110 * k, 200 * k, 3 * k), OdGeTol(1e-6 * k)));
+    EXPECT_TRUE(wall.second.isEqualTo(OdGePoint3d(114 * k, 200.3 * k, 5.5 * k), OdGeTol(1e-6 * k)));
+
+    kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(file);
+    if (check.available)
+    {
+      ASSERT_TRUE(check.ok) << check.error.toStdString();
+      const QJsonObject meshes = check.json.value(QStringLiteral("meshes")).toObject();
+      const int numbers[] = {model.wallA, model.wallB, model.slab, model.column, model.hallWall, model.terrain};
+      for (int i = 0; i < 6; ++i)
+      {
+        const QJsonObject theirs = meshes.value(QString::number(numbers[i])).toObject();
+        ASSERT_FALSE(theirs.isEmpty()) << numbers[i];
+        const QJsonArray lo = theirs.value(QStringLiteral("min")).toArray(), hi = theirs.value(QStringLiteral("max")).toArray();
+        // The reader answers in metres, Y up: (x, z, -y) of the file's.
+        const OdGePoint3d min(lo[0].toDouble() * k, -hi[2].toDouble() * k, lo[1].toDouble() * k);
+        const OdGePoint3d max(hi[0].toDouble() * k, -lo[2].toDouble() * k, hi[1].toDouble() * k);
+        const Box ours = boxesOf({proxies[size_t(i)]}).front();
+        EXPECT_TRUE(ours.first.isEqualTo(min, OdGeTol(1e-3 * k))) << numbers[i];
+        EXPECT_TRUE(ours.second.isEqualTo(max, OdGeTol(1e-3 * k))) << numbers[i];
+      }
+    }
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close"), QStringLiteral("No")}));
+  }
+}
+
+TEST_F(ImportIfcAdvTest, EveryEndingSaysWhyAndLeavesOnlyTheMaterial)
+{
+  const QString good = writeIfc(QStringLiteral("good.ifc"), kvntest::AdvImportModel().text());
+  // Products with a representation of nothing that composes: result 55.
+  ifcfix::Writer w;
+  w.project();
+  const std::string p = ifcfix::ref(w.point(0, 0, 0)), q = ifcfix::ref(w.point(1, 0, 0));
+  const std::string r = ifcfix::ref(w.point(0, 1, 0)), t = ifcfix::ref(w.point(1, 1, 0));
+  w.product("IFCWALL", w.local(0, w.axis3()),
+            {w.add("IFCBSPLINESURFACEWITHKNOTS(1,1,((" + p + "," + q + "),(" + r + "," + t +
+                   ")),.UNSPECIFIED.,.F.,.F.,.F.,(2,2),(2,2),(0.,1.),(0.,1.),.UNSPECIFIED.)")},
+            "$,.SOLIDWALL.");
+  const QString nothing = writeIfc(QStringLiteral("nothing.ifc"), w.text());
+  const QString broken = writeIfc(QStringLiteral("broken.ifc"), "ISO-10303-21;\nHEADER;\nthis is no IFC");
+  struct Case
+  {
+    const char* name;
+    QStringList script;
+    bool materialService;
+    int failAt;
+    const char* message;
+    bool materialMade;
+  } cases[] = {
+    {"an unreadable file", {QStringLiteral("importIfcAdv"), broken}, true, 0, "Cannot read file!", true},
+    {"a missing file", {QStringLiteral("importIfcAdv"), m_dir.filePath(QStringLiteral("none.ifc"))}, true, 0,
+     "Cannot read file!", true},
+    {"nothing composes", {QStringLiteral("importIfcAdv"), nothing}, true, 0, "Internal file error!", true},
+    {"no material service", {QStringLiteral("importIfcAdv")}, false, 0,
+     "The IFC import needs the material module: nothing was imported.", false},
+    {"the service gives no material", {QStringLiteral("importIfcAdv")}, true, 1,
+     "The IFC import needs the material module: nothing was imported.", false},
+    {"the prompt cancelled", {QStringLiteral("importIfcAdv")}, true, 0, nullptr, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    if (!c.materialService)
+      app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
+    m_materials.failAt = c.failAt ? int(m_materials.created.size()) + c.failAt : 0;
+    const int before = m_console->history().size();
+    m_console->runScript(c.script);
+    const QStringList said = m_console->history().mid(before);
+    if (c.message)
+      EXPECT_EQ(said.filter(QString::fromLatin1(c.message)).size(), 1) << said.join(QLatin1Char('\n')).toStdString();
+    else
+      EXPECT_TRUE(said.filter(QStringLiteral("!")).isEmpty()) << "no message of the import's own";
+    EXPECT_TRUE(said.filter(QStringLiteral("Select an IFC file")).isEmpty() == !c.materialMade)
+      << "the file is asked for only with a material";
+    EXPECT_TRUE(proxiesIn(current()).empty());
+    EXPECT_EQ(materialNamed(current(), OD_T("IfcDefaultMaterial")).isNull(), !c.materialMade);
+    if (!c.materialService)
+      app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
+    m_materials.failAt = 0;
+    ASSERT_TRUE(m_console->runScript(c.materialMade ? QStringList{QStringLiteral("close"), QStringLiteral("No")}
+                                                    : QStringList{QStringLiteral("close")}));
+  }
+  EXPECT_EQ(kvn::ifc::ServicesManager::counter(), 0u) << "every ending stops the IFC run time";
+  // The good file still imports after all that, twice into one drawing with one material.
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("importIfcAdv"), good})) << history();
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("importIfcAdv"), good})) << history();
+  EXPECT_EQ(proxiesIn(current()).size(), 12u);
+  EXPECT_EQ(materialCount(current(), OD_T("IfcDefaultMaterial")), 1);
+}
+
+TEST_F(ImportIfcAdvTest, TheProjectNameOfEveryProxy)
+{
+  struct Case
+  {
+    const char* name;
+    bool withProject;
+    std::string projectName;
+    const char* expected;
+  } cases[] = {{"a named project", true, "'Villa'", "Villa"},
+               {"a project without a name", true, "$", ""},
+               {"no project", false, "'Villa'", "IfcProject not found!"}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    kvntest::AdvImportModel model;
+    model.withProject = c.withProject;
+    model.projectName = c.projectName;
+    const QString file = writeIfc(QStringLiteral("project.ifc"), model.text());
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("importIfcAdv"), file})) << history();
+    const std::vector<kvnDbIfcReprProxyPtr> proxies = proxiesIn(current());
+    ASSERT_EQ(proxies.size(), 6u);
+    for (const kvnDbIfcReprProxyPtr& p : proxies)
+      EXPECT_EQ(p->getIfcProjectName(), OdString(c.expected));
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close"), QStringLiteral("No")}));
+  }
+}

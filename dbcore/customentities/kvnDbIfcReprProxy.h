@@ -1,0 +1,77 @@
+#ifndef KVN_DB_IFC_REPR_PROXY_H
+#define KVN_DB_IFC_REPR_PROXY_H
+
+// An IFC product imported as plain geometry: the product's IFC identity
+// (class, GlobalId, name, description, and the project, site, building and
+// storey it stood in) and the entities made from its representation, which
+// the proxy owns, draws in order and files inside its own record by class
+// name and fields.
+#include "OdDbEntity.h"
+
+class kvnDbIfcReprProxy : public OdDbEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(kvnDbIfcReprProxy);
+
+  // The first record had no class text; the current one files it after the
+  // seven texts.
+  static constexpr OdInt64 kVersionWithoutClass = 202105041529LL;
+  static constexpr OdInt64 kVersion = 202612291958LL;
+  // Proxies held inside proxies are read this deep at most.
+  static constexpr int kMaxNesting = 16;
+
+  kvnDbIfcReprProxy();
+  ~kvnDbIfcReprProxy() override;
+
+  void setIfcClassInstance(const OdString& text);
+  void setIfcGlobalId(const OdString& text);
+  void setIfcName(const OdString& text);
+  void setIfcDescription(const OdString& text);
+  void setIfcProjectName(const OdString& text);
+  void setIfcSiteName(const OdString& text);
+  void setIfcBuildingName(const OdString& text);
+  void setIfcBuildingStoreyName(const OdString& text);
+  OdString getIfcClassInstance() const;
+  OdString getIfcGlobalId() const;
+  OdString getIfcName() const;
+  OdString getIfcDescription() const;
+  OdString getIfcProjectName() const;
+  OdString getIfcSiteName() const;
+  OdString getIfcBuildingName() const;
+  OdString getIfcBuildingStoreyName() const;
+
+  // Appended at the end; the proxy keeps its own reference. eNullPtr thrown for null.
+  void appendDbEntity(OdSmartPtr<OdDbEntity> entity);
+  OdArray<OdSmartPtr<OdDbEntity>> getDbEntities() const;
+
+  // ">>>>>", the filed texts and the entity count on standard output.
+  void dumpDebug() const;
+
+  // Read whole or refused, the proxy keeping what it held: eInvalidDrawing for
+  // a stamp it does not know, eInvalidInput for a count the record cannot hold
+  // or proxies nested too deep, eNotThatKindOfClass for a class name that is
+  // empty, unknown or no entity's, a held entity's own refusal.
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+
+protected:
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+  // Moves every held entity, or none when one refuses.
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  // The held entities' extents together; eInvalidExtents without any.
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+
+private:
+  OdString m_ifcClassInstance;
+  OdString m_ifcGlobalId;
+  OdString m_ifcName;
+  OdString m_ifcDescription;
+  OdString m_ifcProjectName;
+  OdString m_ifcSiteName;
+  OdString m_ifcBuildingName;
+  OdString m_ifcBuildingStoreyName;
+  OdArray<OdSmartPtr<OdDbEntity>> m_dbEntities;
+};
+typedef OdSmartPtr<kvnDbIfcReprProxy> kvnDbIfcReprProxyPtr;
+
+#endif

@@ -1,0 +1,577 @@
+// Materials for the viewer: the material record turned into the viewer's
+// material message, the entity's material, the re-sending of what the viewer
+// holds and the viewer's requests for generated maps.
+#include "kvnMaterialExport.h"
+
+#include "kvnDbUnrealRenderSession.h"
+#include "kvnEngineReferences.h"
+#include "kvnEngineRender.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "IkvnPhysicsMaterialsModule.h"
+#include "IkvnProjectManager.h"
+#include "kvnObjectReferences.h"
+
+#include "OdDbDictionary.h"
+#include "OdDbEntity.h"
+#include "OdDbMaterial.h"
+#include "OdError.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A channel of the record, scalars as 32-bit floats.
+struct Channel
+{
+  int type = 0;  // 0 unset, 1 value, 2 texture
+  float s[4] = {0, 0, 0, 1};
+  QString texture;
+  float scale[2] = {1, 1};
+  float offset[2] = {0, 0};
+
+  static Channel read(const QJsonObject& json)
+  {
+    Channel c;
+    c.type = json.value(QLatin1String("valueType")).toInt(0);
+    const QJsonArray scalar = json.value(QLatin1String("scalarValue")).toArray();
+    for (int i = 0; i < 4; ++i)
+      c.s[i] = i < scalar.size() ? float(scalar.at(i).toDouble()) : (i == 3 ? 1.0f : 0.0f);
+    c.texture = json.value(QLatin1String("stringValue")).toString();
+    const QJsonArray scale = json.value(QLatin1String("mapScale")).toArray();
+    const QJsonArray offset = json.value(QLatin1String("mapOffset")).toArray();
+    for (int i = 0; i < 2; ++i)
+    {
+      if (i < scale.size())
+        c.scale[i] = float(scale.at(i).toDouble());
+      if (i < offset.size())
+        c.offset[i] = float(offset.at(i).toDouble());
+    }
+    return c;
+  }
+  static Channel value(float x, float y, float z, float w)
+  {
+    Channel c;
+    c.type = 1;
+    c.s[0] = x;
+    c.s[1] = y;
+    c.s[2] = z;
+    c.s[3] = w;
+    return c;
+  }
+  static Channel colour(const QColor& q)
+  {
+    return value(float(q.redF()), float(q.greenF()), float(q.blueF()), float(q.alphaF()));
+  }
+  static Channel unset()
+  {
+    Channel c = value(1, 1, 1, 1);
+    c.type = 0;
+    return c;
+  }
+  bool isEmpty() const
+  {
+    return type == 0 || (type == 1 && s[0] * s[3] <= 0.000001f) || (type == 2 && texture.isEmpty());
+  }
+  void multiply(float f)
+  {
+    for (float& v : s)
+      v *= f;
+  }
+  float length() const { return std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2] + s[3] * s[3]); }
+};
+
+QString g6(double value) { return QString::number(value, 'g', 6); }
+
+void mapEntry(QString& text, const char* name, const Channel& channel, const Channel& fallback, float multiplier,
+              const kvnIAdvancedMaterialWrapper& record)
+{
+  const Channel& e = channel.type == 0 ? fallback : channel;
+  if (e.type == 2)
+  {
+    QString path = record.resolveTexturePath(e.texture);
+    path.replace(QLatin1String(":"), QLatin1String("//"));
+    text += QLatin1Char(',') + QLatin1String(name) + QLatin1Char(':') + path +
+            QStringLiteral(":%1").arg(double(e.s[0]), 0, 'g', -1) +
+            QStringLiteral(":%1;%2;%3;%4")
+                .arg(double(e.offset[0]), 0, 'g', -1)
+                .arg(double(e.offset[1]), 0, 'g', -1)
+                .arg(double(e.scale[0]), 0, 'g', -1)
+                .arg(double(e.scale[1]), 0, 'g', -1);
+  }
+  else if (e.type == 1)
+  {
+    float f = multiplier;
+    if (!(e.s[0] == 0 && e.s[1] == 0 && e.s[2] == 0 && e.s[3] == 0))
+      f *= e.s[3];
+    text += QLatin1Char(',') + QLatin1String(name) + QLatin1Char(':') +
+            QStringLiteral("%1;%2;%3")
+                .arg(double(e.s[0]), 0, 'g', -1)
+                .arg(double(e.s[1]), 0, 'g', -1)
+                .arg(double(e.s[2]), 0, 'g', -1) +
+            QStringLiteral(":%1").arg(double(f), 0, 'g', -1);
+  }
+}
+
+} // namespace
+
+kvnViewerMaterial viewerMaterialOf(const kvnIAdvancedMaterialWrapper& record, const QString& displayName,
+                                   const QString& viewerVersion)
+{
+  kvnViewerMaterial out;
+  out.name = displayName;
+  QString& name = out.name;
+  QString& text = out.parameters;
+  const QJsonObject layer = record.surfaceLayer(0);
+  const int animation = record.animationType();
+  const double speed = record.animationSpeed();
+  const double power = record.animationPower();
+  const int recordShader = layer.value(QLatin1String("shaderType")).toInt(0);
+  int S = recordShader;
+  QString T = layer.value(QLatin1String("shaderTags")).toString();
+
+  // Translucent tags.
+  if (S == 3 && T == QLatin1String("Translucent"))
+    S = 2;
+  if (S == 2)
+  {
+    if (T.isEmpty() || T == QLatin1String("Translucent"))
+      T = QStringLiteral("[ConfigurableMaterialTranslucentThick]");
+    T.replace(QLatin1String("[ConfigurableMaterialTranslucentThick]"), QLatin1String("[ConfigurableMaterialTranslucentSimple]"));
+    T.replace(QLatin1String("[ConfigurableMaterialTranslucentThin]"), QLatin1String("[ConfigurableMaterialTranslucentThick]"));
+  }
+  // The shader selector.
+  switch (S)
+  {
+  case 1:
+    text = QStringLiteral("ShaderType:3");
+    break;
+  case 2:
+    text = QStringLiteral("ShaderType:1");
+    break;
+  case 3:
+    text = QStringLiteral("ShaderType:2");
+    break;
+  case 4:
+    text = QStringLiteral("ShaderType:1");
+    if (!name.contains(QLatin1String("ConfigurableMaterialFire"), Qt::CaseInsensitive))
+      name += QStringLiteral(" [ConfigurableMaterialFire]");
+    break;
+  default:
+    text = QStringLiteral("ShaderType:0");
+  }
+  // Animation.
+  if (animation == 1 || animation == 2)
+    text += QStringLiteral(",AnimationPower:") + g6(power) + QStringLiteral(",AnimationSpeed:") + g6(speed) +
+            QStringLiteral(",AnimationType:") + QString::number(animation - 1);
+  else if (animation == 3)
+  {
+    const double F = S == 3 ? 1000.0 : 1.0;
+    text += QStringLiteral(",AnimationPower:") + g6(power * F) + QStringLiteral(",AnimationSpeed:") + g6(speed * F) +
+            QStringLiteral(",AnimationType:2");
+  }
+  // Tags in the name.
+  const QString trimmed = T.trimmed();
+  if (!T.isEmpty() && trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']')))
+    name += QLatin1Char(' ') + trimmed;
+
+  Channel diffuse = Channel::read(layer.value(QLatin1String("diffuseColor")).toObject());
+  Channel opacity = Channel::read(layer.value(QLatin1String("opacity")).toObject());
+  Channel normal = Channel::read(layer.value(QLatin1String("normal")).toObject());
+  Channel emissive = Channel::read(layer.value(QLatin1String("emissiveColor")).toObject());
+  Channel roughness = Channel::read(layer.value(QLatin1String("roughness")).toObject());
+  Channel ior = Channel::read(layer.value(QLatin1String("ior")).toObject());
+  Channel metalness = Channel::read(layer.value(QLatin1String("metalness")).toObject());
+  Channel specular = Channel::read(layer.value(QLatin1String("specularColor")).toObject());
+  Channel clearcoat = Channel::read(layer.value(QLatin1String("clearcoat")).toObject());
+  Channel clearcoatRoughness = Channel::read(layer.value(QLatin1String("clearcoatRoughness")).toObject());
+  Channel occlusion = Channel::read(record.occlusion());
+  Channel displacement = Channel::read(record.displacement());
+  float roughnessMultiplier = 1.0f;
+  const QColor waterBlue(0, 127, 255, 255);
+
+  // Shader adjustments.
+  if (S == 3)
+  {
+    occlusion = Channel::value(1, 1, 1, 1);
+    text += QStringLiteral(",WaveSpeed:") + g6(double(displacement.s[1])) + QStringLiteral(",WaveSize:") +
+            g6(double(displacement.s[0]));
+    const float mw = metalness.s[3];
+    metalness = Channel::value(mw, mw, mw, mw);
+    ior = Channel::value(1, 1, 1, ior.s[3]);
+    const bool clean = T.isEmpty() || T == QLatin1String("Clean");
+    const bool rapids = T == QLatin1String("[ConfigurableMaterialWaterRapids]");
+    if (clean || rapids)
+    {
+      if (diffuse.type != 1)
+        diffuse = Channel::colour(waterBlue);
+      if (normal.type != 1)
+        normal = Channel::value(0.5f, 0.5f, 0.5f, 1);
+      if (rapids)
+      {
+        if (opacity.type != 1)
+          opacity = Channel::value(1, 1, 1, 1);
+        if (emissive.type != 1)
+          emissive = Channel::value(1, 1, 1, 1);
+      }
+      else
+      {
+        if (emissive.type != 2)
+        {
+          std::fill(emissive.s, emissive.s + 4, 1.0f);
+          emissive.type = 2;
+        }
+        emissive.s[3] *= 1000.0f;
+        emissive.scale[0] = 1.0f / emissive.scale[0];
+        emissive.scale[1] = 1.0f / emissive.scale[1];
+      }
+    }
+    else if (T == QLatin1String("Pond"))
+    {
+      if (diffuse.type != 2)
+      {
+        std::fill(diffuse.s, diffuse.s + 4, 1.0f);
+        diffuse.type = 2;
+      }
+      if (normal.type != 2)
+        normal.type = 2;
+      if (emissive.type != 1)
+      {
+        emissive.type = 1;
+        std::fill(emissive.s, emissive.s + 4, 0.0f);
+      }
+    }
+  }
+  else if (S == 4)
+  {
+    occlusion = Channel::value(1, 1, 1, 1);
+    if (diffuse.type != 1)
+      diffuse = Channel::colour(waterBlue);
+    if (normal.type != 1)
+      normal = Channel::value(0.5f, 0.5f, 0.5f, 1);
+    if (opacity.type != 1)
+      opacity = Channel::value(1, 1, 1, 1);
+    if (emissive.type != 1 || emissive.s[3] < 0.0001f)
+      emissive = Channel::value(1, 1, 1, 1);
+    metalness = Channel::unset();
+  }
+  else if (S == 2)
+  {
+    occlusion = Channel::value(1, 1, 1, 1);
+    if (T.contains(QLatin1String("Mirror"), Qt::CaseInsensitive))
+    {
+      text.replace(QLatin1String("ShaderType:1"), QLatin1String("ShaderType:0"));
+      metalness = Channel::value(1, 1, 1, 1);
+      roughness = Channel::value(0, 0, 0, 1);
+      S = 1;
+    }
+  }
+  else if (S == 1)
+  {
+    if (metalness.type == 0)
+    {
+      metalness = Channel::value(1, 1, 1, 1);
+      roughnessMultiplier = 0.3f;
+    }
+  }
+  else if (S == 0)
+  {
+    if (specular.isEmpty() && emissive.isEmpty() && (roughness.type == 0 || !roughness.isEmpty()) &&
+        clearcoat.isEmpty() && !(name.contains(QLatin1Char('[')) && name.contains(QLatin1Char(']'))))
+      name += QStringLiteral("[ConfigurableMaterialMatte]");
+    metalness = Channel::unset();
+  }
+  if (occlusion.type == 0)
+    occlusion = Channel::value(1, 1, 1, 1);
+  if (emissive.type == 0)
+    emissive = Channel::value(0, 0, 0, 1);
+  if (viewerVersion.startsWith(QLatin1String("5.")) && T.contains(QLatin1String("foliage"), Qt::CaseInsensitive))
+    occlusion.multiply(1000.0f);
+  // Diffuse and opacity.
+  if (diffuse.type == 2)
+    out.diffuseTexture = record.resolveTexturePath(diffuse.texture);
+  else if (diffuse.type == 1)
+    out.colour.setRgbF(std::clamp(double(diffuse.s[0]), 0.0, 1.0), std::clamp(double(diffuse.s[1]), 0.0, 1.0),
+                       std::clamp(double(diffuse.s[2]), 0.0, 1.0), 1.0);
+  else if (diffuse.type == 0)
+    diffuse = Channel::value(0.5f, 0.5f, 0.5f, 1);
+  if (opacity.type == 2)
+    out.opacityTexture = record.resolveTexturePath(opacity.texture);
+  else if (opacity.type == 1)
+    out.opacity = opacity.s[0];
+  else if (opacity.type == 0)
+    opacity = Channel::value(1, 1, 1, 1);
+  if (S == 2)
+  {
+    opacity.multiply(0.25f);
+    diffuse.multiply(0.001f);
+  }
+  // Normal.
+  if (normal.type == 0 || (normal.type == 2 && normal.texture.isEmpty()))
+    normal = Channel::value(1, 1, 1, 0);
+  if (S == 0 || S == 1)
+  {
+    if (normal.type == 2 && !normal.texture.isEmpty())
+      normal.multiply(0.5f);
+    else
+      normal = Channel::value(1, 1, 1, 0);
+  }
+  // Roughness from the specular's length.
+  if (roughness.type == 0)
+    roughness = Channel::value(0, 0, 0, 1);
+  const float fromSpecular = std::max(0.0f, 1.0f - specular.length());
+  if (fromSpecular > roughness.length())
+    roughness = Channel::value(fromSpecular, fromSpecular, fromSpecular, 1);
+  if (ior.type == 0)
+    ior = Channel::value(1.005f, 1.005f, 1.005f, 1);
+
+  // The twelve map entries.
+  mapEntry(text, "DiffuseMap", diffuse, Channel::unset(), 0.5f, record);
+  mapEntry(text, "AlphaMap", opacity, Channel::value(1, 1, 1, 1), recordShader == 3 ? 0.5f : 1.0f, record);
+  mapEntry(text, "EmissionMap", emissive, Channel::value(0, 0, 0, 1), 500.0f, record);
+  mapEntry(text, "SpecularMap", specular, Channel::value(0, 0, 0, 1), 1.0f, record);
+  mapEntry(text, "GlossyMap", clearcoat, Channel::unset(), 1.0f, record);
+  mapEntry(text, "GlossyRoughnessMap", clearcoatRoughness, Channel::unset(), 1.0f, record);
+  mapEntry(text, "NormalsMap", normal, Channel::value(0, 0, 1, 1), 1.0f, record);
+  mapEntry(text, "MetallicMap", metalness, Channel::unset(), 0.9f, record);
+  mapEntry(text, "RoughnessMap", roughness, Channel::value(1, 1, 1, 1), roughnessMultiplier, record);
+  mapEntry(text, "LightingMap", occlusion, Channel::value(0.5f, 0.5f, 0.5f, 1), 1.0f, record);
+  mapEntry(text, "DisplacementMap", displacement, Channel::value(0, 0, 0, 1), 1.0f, record);
+  mapEntry(text, "IORMap", ior, Channel::value(1.05f, 1.05f, 1.05f, 1), 1.0f, record);
+
+  if (!out.diffuseTexture.isEmpty() && !out.opacityTexture.isEmpty() &&
+      QFileInfo(out.diffuseTexture).fileName() == QFileInfo(out.opacityTexture).fileName())
+    out.opacityTexture.clear();
+  if (name.contains(QLatin1String("*NoMat*")))
+    text.clear();
+  return out;
+}
+
+bool isSafeMaterialMapsName(const QString& name)
+{
+  if (name.isEmpty() || name.toUtf8().size() > 255 || name.contains(QLatin1String("..")))
+    return false;
+  for (const QChar c : name)
+    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+      return false;
+  return true;
+}
+
+namespace {
+
+// The identity names a drawing the console has open.
+bool isOpenDrawing(IkvnApplication* app, const QString& identity)
+{
+  if (!app->databaseFromReference(identity).isNull())
+    return true;
+  QList<OdDbDatabase*> open;
+  if (IkvnConsole* console = kvnFindService<IkvnConsole>())
+    console->openDatabases(open);
+  for (OdDbDatabase* db : open)
+    if (db && engineReference(db->getModelSpaceId()).startsWith(identity + QLatin1Char('_')))
+      return true;
+  return false;
+}
+
+} // namespace
+
+// Session --------------------------------------------------------------------------------------
+
+bool kvnDbUnrealRenderSession::sendMaterial(OdDbObject* object)
+{
+  OdDbMaterial* material = OdDbMaterial::cast(object).get();
+  if (!material || !m_sender)
+    return false;
+  const QString materialName = material->name().toQString();
+  if (materialName.compare(QLatin1String("ByBlock"), Qt::CaseInsensitive) == 0 ||
+      materialName.compare(QLatin1String("ByLayer"), Qt::CaseInsensitive) == 0)
+    return false;
+  IkvnPhysicsMaterialsModule* service = getPhysicsMaterialsModule();
+  const OdSharedPtr<kvnIAdvancedMaterialWrapper> record =
+      service ? service->getExtendedMaterial(material->objectId()) : OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+  const QString reference = engineReference(material);
+  if (isKnown(reference, QString()) && m_sender->isEntityValid(reference, QString()))
+    return false;
+  kvnViewerMaterial message;
+  if (service)
+  {
+    if (record.isNull() || !record->isValid())
+      return false;
+    const QString display = record->displayName();
+    kvnEngineRender* module = kvnEngineRender::instance();
+    message = viewerMaterialOf(*record, display.isEmpty() ? materialName : display,
+                               module ? module->viewerVersion() : QString());
+  }
+  else
+  {
+    // Without the material service the viewer still gets the drawing colour.
+    message.name = materialName;
+    OdDbMaterialColor colour;
+    OdDbMaterialMap map;
+    material->diffuse(colour, map);
+    if (colour.method() == OdDbMaterialColor::kOverride)
+      message.colour = QColor(colour.color().red(), colour.color().green(), colour.color().blue());
+    message.parameters = QStringLiteral("ShaderType:0");
+  }
+  m_sender->addMaterial(reference.toUtf8().constData(), message.name.toUtf8().constData(),
+                        message.diffuseTexture.toUtf8().constData(), message.packedColour(), message.opacity,
+                        message.opacityTexture.toUtf8().constData(), message.parameters.toUtf8().constData());
+  registerEntity(reference, QString());
+  return true;
+}
+
+namespace {
+
+// The object a reference names in the drawing, erased ones too.
+OdDbObjectId anyObjectOfReference(const QString& reference, OdDbDatabase* pDb)
+{
+  const QStringList parts = kvnReferenceParts(reference);
+  if (!pDb || parts.size() <= 2)
+    return OdDbObjectId();
+  bool ok = false;
+  const qulonglong handle = parts.at(2).toULongLong(&ok, 16);
+  return ok ? pDb->getOdDbObjectId(OdDbHandle(OdUInt64(handle)), false) : OdDbObjectId();
+}
+
+} // namespace
+
+QString kvnDbUnrealRenderSession::ensureMaterialSent(const QString& reference)
+{
+  if (reference.isEmpty() || isKnown(reference, QString()))
+    return reference;
+  OdDbObjectId id = kvnEngineRender::string2ObjectId(reference);
+  if (id.isNull())
+    id = anyObjectOfReference(reference, m_database.get());
+  if (id.isNull())
+    return reference;
+  OdDbObjectPtr object = id.isErased() ? OdDbObjectPtr() : id.openObject();
+  if (object.get())
+  {
+    if (!OdDbMaterial::cast(object.get()).get())
+      throw OdError_NotThatKindOfClass(object->isA(), OdDbMaterial::desc());
+    sendMaterial(object.get());
+    return reference;
+  }
+  // An erased material: the drawing's global one stands in.
+  const OdDbObjectId globalId = m_database->globalMaterialId();
+  const QString global = engineReference(globalId);
+  if (!(isKnown(global, QString()) && m_sender && m_sender->isEntityValid(global, QString())))
+  {
+    OdDbObjectPtr material = globalId.openObject();
+    if (material.get())
+      sendMaterial(material.get());
+  }
+  return global;
+}
+
+bool kvnDbUnrealRenderSession::entityDisplayAttributes(const OdDbObject* object, int& colour, QString& layer,
+                                                       QString& material) const
+{
+  const OdDbEntity* entity = OdDbEntity::cast(object).get();
+  if (!entity)
+    return false;
+  layer = entity->layer().toQString();
+  const OdCmColor c = entity->color();
+  colour = int(c.red()) | (int(c.green()) << 8) | (int(c.blue()) << 16);
+  material = entityMaterialReference(entity);
+  return true;
+}
+
+void kvnDbUnrealRenderSession::refreshMaterials(bool queued)
+{
+  if (m_extentsRejected)
+    return;
+  std::weak_ptr<bool> alive = m_alive;
+  QObject* context = m_widget ? static_cast<QObject*>(m_widget.data()) : QCoreApplication::instance();
+  if (queued)
+  {
+    // Tied to the widget: a late call after the session has gone does nothing.
+    QPointer<QObject> guard(context);
+    if (context)
+      QMetaObject::invokeMethod(
+          context,
+          [this, alive, guard] {
+            if (guard && !alive.expired())
+              refreshMaterials(false);
+          },
+          Qt::QueuedConnection);
+    return;
+  }
+  if (!m_sender || !m_sender->isViewerStarted())
+    return;
+  const QStringList keys = m_entityParents.keys();
+  for (const QString& key : keys)
+  {
+    if (!isMaterialReference(key))
+      continue;
+    IkvnApplication* app = getApplication();
+    const OdDbObjectId id = app ? app->objectIdFromReference(key, m_database.get()) : OdDbObjectId();
+    OdDbObjectPtr object = id.openObject();
+    if (object.isNull())
+      continue;
+    if (!OdDbMaterial::cast(object.get()).get())
+      throw OdError_NotThatKindOfClass(object->isA(), OdDbMaterial::desc());
+    sendMaterial(object.get());
+  }
+  if (context)
+    QTimer::singleShot(500, context, [this, alive] {
+      if (alive.expired())
+        return;
+      if (m_sender)
+        m_sender->sendConsoleCommand(QStringLiteral("refresh_materials"));
+      applySceneSettings();
+    });
+}
+
+void kvnDbUnrealRenderSession::requestMaterialMaps(int width, int height, const char* name,
+                                                   RenderLinkSender::MaterialMapsReply reply, int first, int second,
+                                                   double value, MaterialQualityType quality,
+                                                   MaterialImageFormat format, bool, bool)
+{
+  const QString material = QString::fromUtf8(name ? name : "");
+  if (!isSafeMaterialMapsName(material))
+  {
+    qDebug().noquote() << "Material maps are not asked for an unsafe name:" << material;
+    return;
+  }
+  QCoreApplication* application = QCoreApplication::instance();
+  if (!application)
+    return;
+  // The link asks on a worker task; the project and the materials are asked on the GUI thread.
+  QMetaObject::invokeMethod(
+      application,
+      [=] {
+        IkvnApplication* app = getApplication();
+        const int cut = material.indexOf(QLatin1Char('_'));
+        const QString database = cut < 0 ? material : material.left(cut);
+        if (!app || !isOpenDrawing(app, database))
+        {
+          qDebug().noquote() << "Material maps are not asked for a material of no open drawing:" << material;
+          return;
+        }
+        IkvnProjectManager* projects = kvnFindService<IkvnProjectManager>();
+        IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
+        if (!projects || !materials)
+          return;
+        const QString file =
+            projects->projectPathForKindByName(7, database, true) + QLatin1Char('/') + material + QStringLiteral(".xml");
+        const QString textures = projects->projectPathForKindByName(4, database, true);
+        if (!QFile::exists(file))
+          return;
+        materials->generateMaterialMaps(width, height, material.toUtf8().constData(), file.toUtf8().constData(),
+                                        reinterpret_cast<void*>(reply), first, second, value, int(quality),
+                                        int(format), textures.toUtf8().constData(), true, true);
+      },
+      Qt::QueuedConnection);
+}

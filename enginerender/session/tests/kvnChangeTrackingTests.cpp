@@ -1,0 +1,277 @@
+// Change tracking: drawing edits with the session's reactor attached reach
+// the journalling link as removals and new sends, deferred while drawing is
+// not possible; layer switches, block definitions, the removal rules and the
+// link's refresh requests.
+#include "kvnEngineReferences.h"
+#include "kvnEngineTestSupport.h"
+
+#include "OdDbLayerTable.h"
+#include "OdDbLayerTableRecord.h"
+#include "OdDbMaterial.h"
+#include "OdDbDictionary.h"
+#include "OdError.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ref(const OdDbObjectId& id) { return engineReference(id); }
+
+class ChangeTrackingTest : public EngineSessionTest
+{
+protected:
+  void TearDown() override
+  {
+    while (kvnEngineRender::isReactorSuspended())
+      kvnEngineRender::resumeSessions();
+    EngineSessionTest::TearDown();
+  }
+  // A session whose viewer runs and shows its window, with the reactor on.
+  void live()
+  {
+    startViewers = true;
+    newSession();
+    session->endTransaction(false);
+    session->deliverViewerWindow(1);
+    session->m_widget = &widget;
+    session->attachReactor();
+    link()->calls.clear();
+  }
+  QStringList sent(const QString& prefix) const { return link()->callsStarting(prefix); }
+  // The calls of one kind for one id (its own, not those of ids it begins).
+  int count(const char* call, const OdDbObjectId& id) const
+  {
+    return sent(QString::fromLatin1(call) + QLatin1Char(' ') + ref(id) + QLatin1Char('|')).size();
+  }
+  void move(const OdDbObjectId& id, double dx)
+  {
+    OdDbEntityPtr entity = id.safeOpenObject(OdDb::kForWrite);
+    entity->transformBy(OdGeMatrix3d::translation(OdGeVector3d(dx, 0, 0)));
+  }
+  OdDbObjectId layer(const OdString& name)
+  {
+    OdDbLayerTablePtr table = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbLayerTableRecordPtr record = OdDbLayerTableRecord::createObject();
+    record->setName(name);
+    return table->add(record);
+  }
+  // Appended with the drawing's defaults, then moved to the layer.
+  OdDbObjectId appendOn(OdDbEntity* entity, const OdString& layerName, OdDbObjectId block = OdDbObjectId())
+  {
+    const OdDbObjectId id = append(entity, block);
+    OdDbEntityPtr(id.safeOpenObject(OdDb::kForWrite))->setLayer(layerName);
+    return id;
+  }
+  void setLayerOff(const OdDbObjectId& id, bool off)
+  {
+    OdDbLayerTableRecordPtr record = id.safeOpenObject(OdDb::kForWrite);
+    record->setIsOff(off);
+  }
+  QWidget widget;
+};
+
+} // namespace
+
+TEST_F(ChangeTrackingTest, AppendModifyEraseAndUneraseReachTheViewer)
+{
+  append(box(1, 1, 1));
+  live();
+  const QString space = ref(m_pDb->getModelSpaceId());
+  struct Step
+  {
+    const char* name;
+    std::function<void(OdDbObjectId&)> edit;
+    int removals, instances;
+  };
+  OdDbObjectId solid;
+  const Step steps[] = {
+      {"append", [this](OdDbObjectId& id) { id = append(box(2, 2, 2, OdGePoint3d(3, 0, 0))); }, 0, 1},
+      {"modify", [this](OdDbObjectId& id) { move(id, 1.0); }, 1, 1},
+      {"erase", [](OdDbObjectId& id) { OdDbEntityPtr(id.safeOpenObject(OdDb::kForWrite))->erase(true); }, 1, 0},
+      {"erase again sends nothing", [this](OdDbObjectId& id) { session->objectErased(m_pDb, OdDbObjectPtr(id.openObject(OdDb::kForRead, true)).get(), true); }, 0, 0},
+      // Closing the unerased entity reports it modified as well.
+      {"unerase", [](OdDbObjectId& id) { OdDbEntityPtr(id.openObject(OdDb::kForWrite, true))->erase(false); }, 1, 2},
+      {"un-append", [this](OdDbObjectId& id) { session->objectUnAppended(m_pDb, OdDbObjectPtr(id.openObject()).get()); }, 1, 0},
+      {"re-append", [this](OdDbObjectId& id) { session->objectReAppended(m_pDb, OdDbObjectPtr(id.openObject()).get()); }, 0, 1},
+  };
+  for (const Step& step : steps)
+  {
+    SCOPED_TRACE(step.name);
+    link()->calls.clear();
+    step.edit(solid);
+    const QString id = ref(solid);
+    EXPECT_EQ(sent(QStringLiteral("removeEntity ") + id + QLatin1Char('|') + space).size(), step.removals);
+    EXPECT_EQ(sent(QStringLiteral("addInstance ") + id + QLatin1Char('|') + space).size(), step.instances);
+    EXPECT_EQ(session->isKnown(id, space), step.instances > 0);
+  }
+}
+
+TEST_F(ChangeTrackingTest, ChangesWhileSuspendedAreRemovedAtOnceAndDrawnAfterTheResumption)
+{
+  const OdDbObjectId solid = append(box(1, 1, 1));
+  live();
+  kvnEngineRender::suspendSessions();
+  move(solid, 2.0);
+  EXPECT_EQ(count("removeEntity", solid), 1);
+  EXPECT_TRUE(count("addInstance", solid) == 0);
+  EXPECT_EQ(session->activeView()->m_pendingIds.count(solid), 1u);
+  kvnEngineRender::resumeSessions();
+  EXPECT_EQ(count("addInstance", solid), 1);
+  EXPECT_TRUE(session->activeView()->m_pendingIds.empty());
+}
+
+TEST_F(ChangeTrackingTest, AnEntityOfAnUnsentBlockRegistersTheBlockFirst)
+{
+  const OdDbObjectId block = newBlock(OD_T("Bench"));
+  append(box(1, 1, 1));
+  live();
+  const OdDbObjectId inside = append(box(1, 1, 1), block);
+  EXPECT_TRUE(session->isKnown(ref(block), QString()));
+  EXPECT_TRUE(session->isKnown(ref(inside), ref(block)));
+  // The definition is not in the viewer: its entity waits for a reference.
+  EXPECT_TRUE(count("addInstance", inside) == 0);
+  EXPECT_EQ(session->activeView()->m_pendingIds.count(inside), 1u);
+  // A reference sends the definition, its entity under it, then the instance.
+  const OdDbObjectId reference = insert(block, OdGeMatrix3d::translation(OdGeVector3d(4, 0, 0)));
+  const QStringList order = link()->calls.filter(QRegularExpression(QStringLiteral("^(addComponentDef|addInstance)")));
+  ASSERT_GE(order.size(), 3);
+  EXPECT_TRUE(order[0].startsWith(QStringLiteral("addComponentDef ") + ref(block)));
+  EXPECT_EQ(order.indexOf(QRegularExpression(QStringLiteral("^addInstance ") + QRegularExpression::escape(ref(inside)) + ".*")), 1);
+  EXPECT_TRUE(order.last().startsWith(QStringLiteral("addInstance ") + ref(reference)));
+}
+
+TEST_F(ChangeTrackingTest, BlockDefinitionsOfTheDrawingChangeThroughTheirEntitiesOnly)
+{
+  const OdDbObjectId block = newBlock(OD_T("Bench"));
+  const OdDbObjectId inside = append(box(1, 1, 1), block);
+  insert(block, OdGeMatrix3d());
+  live();
+  {
+    OdDbBlockTableRecordPtr record = block.safeOpenObject(OdDb::kForWrite);
+    record->setComments(OD_T("changed"));
+  }
+  EXPECT_TRUE(link()->calls.filter(QStringLiteral("removeEntity")).isEmpty());
+  move(inside, 1.0);
+  EXPECT_EQ(sent(QStringLiteral("removeEntity ") + ref(inside) + QLatin1Char('|') + ref(block)).size(), 1);
+  EXPECT_EQ(sent(QStringLiteral("addInstance ") + ref(inside) + QLatin1Char('|') + ref(block)).size(), 1);
+  // A definition of another drawing goes entity by entity.
+  link()->calls.clear();
+  OdDbObjectPtr record = block.openObject();
+  OdDbDatabasePtr other = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  OdDbBlockTableRecordPtr foreign = other->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  OdDbObjectId foreignSolid = foreign->appendOdDbEntity(box(1, 1, 1));
+  session->registerEntity(ref(foreignSolid), ref(other->getModelSpaceId()));
+  session->updateEntity(foreign.get(), true);
+  EXPECT_EQ(count("removeEntity", foreignSolid), 1);
+}
+
+TEST_F(ChangeTrackingTest, RemovalsFollowTheRegistryTheLinkAndTheDictionaryRule)
+{
+  append(box(1, 1, 1));
+  live();
+  struct Case
+  {
+    const char* name;
+    QString entity, parent;
+    QStringList known;  // "entity|parent" registered first
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"held under its parent", "E", "P", {"E|P"}, {"removeEntity E|P|0|1"}},
+      {"not held", "E", "P", {}, {}},
+      {"held under another parent", "E", "P", {"E|Q"}, {}},
+      {"a dictionary's object is held under itself", "D", "x_AcDbDictionary_C", {"D|"}, {"removeEntity D|D|0|1"}},
+      {"block definitions", "x_AcDbBlockTableRecord_1F", "", {"x_AcDbBlockTableRecord_1F|"},
+       {"removeEntity x_AcDbBlockTableRecord_1F||1|1"}},
+      {"spawn groups go with their parent", "S", "P", {"S|P", "S[SE:C]|S", "S[SE:C]|S"},
+       {"removeEntity S|P|0|1", "removeEntity S[SE:C]|S|0|1", "removeEntity S[SE:C]|S|0|1"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    session->m_entityParents.clear();
+    session->m_subEntities.clear();
+    for (const QString& k : c.known)
+      session->registerEntity(k.section('|', 0, 0), k.section('|', 1, 1));
+    link()->calls.clear();
+    session->removeFromViewer(c.entity, c.parent, true);
+    EXPECT_EQ(link()->calls, c.expected);
+    if (!c.expected.isEmpty())
+    {
+      EXPECT_FALSE(session->m_entityParents.contains(c.entity));
+      EXPECT_FALSE(session->m_subEntities.contains(c.entity));
+    }
+  }
+}
+
+TEST_F(ChangeTrackingTest, ALayerSwitchResendsItsEntitiesInEveryBlockAndOnlyWhenItMayDraw)
+{
+  const OdDbObjectId trees = layer(OD_T("Trees"));
+  const OdDbObjectId solid = appendOn(box(1, 1, 1), OD_T("Trees"));
+  const OdDbObjectId block = newBlock(OD_T("Grove"));
+  const OdDbObjectId other = append(box(1, 1, 1, OdGePoint3d(5, 0, 0)));
+  const OdDbObjectId nested = appendOn(box(1, 1, 1), OD_T("Trees"), block);
+  insert(block, OdGeMatrix3d::translation(OdGeVector3d(0, 4, 0)));
+  live();
+  setLayerOff(trees, true);
+  EXPECT_EQ(count("removeEntity", solid), 1);
+  EXPECT_EQ(count("removeEntity", nested), 1);
+  EXPECT_TRUE(count("removeEntity", other) == 0);
+  EXPECT_TRUE(count("addInstance", solid) == 0) << "an entity on an off layer stays out";
+  EXPECT_EQ(kvnEngineRender::suspensionCount(), 0);
+  link()->calls.clear();
+  setLayerOff(trees, false);
+  EXPECT_EQ(count("addInstance", solid), 1);
+  EXPECT_EQ(count("addInstance", nested), 1);
+
+  // Nothing while a refresh runs or the session is not active.
+  for (int run = 0; run < 2; ++run)
+  {
+    link()->calls.clear();
+    session->m_busy = run == 0;
+    if (run == 1)
+      views.view.renderer = QStringLiteral("Tavisto");
+    OdDbObjectPtr record = trees.openObject();
+    session->onLayerModified(record.get());
+    EXPECT_TRUE(link()->calls.filter(QStringLiteral("removeEntity")).isEmpty()) << run;
+  }
+  session->m_busy = false;
+}
+
+TEST_F(ChangeTrackingTest, AWalkThatRaisesStillResumesTheSessions)
+{
+  const OdDbObjectId trees = layer(OD_T("Trees"));
+  appendOn(box(1, 1, 1), OD_T("Trees"));
+  live();
+  link()->removalFails = true;
+  OdDbObjectPtr record = trees.openObject();
+  EXPECT_THROW(session->onLayerModified(record.get()), OdError);
+  EXPECT_EQ(kvnEngineRender::suspensionCount(), 0) << "nothing would be drawn again";
+  link()->removalFails = false;
+}
+
+TEST_F(ChangeTrackingTest, ARefreshRequestMarksOnlyEntitiesModified)
+{
+  const OdDbObjectId solid = append(box(1, 1, 1));
+  const OdDbObjectId trees = layer(OD_T("Trees"));
+  live();
+  const QByteArray names[] = {"nothing", "x_AcDb3dSolid_FFFF", ref(trees).toUtf8(), ref(solid).toUtf8()};
+  for (const QByteArray& name : names)
+    session->forceRefresh(name.constData());
+  const QStringList removals = link()->calls.filter(QStringLiteral("removeEntity"));
+  EXPECT_EQ(removals.filter(ref(solid)).size(), removals.size()) << "only the entity goes again";
+  EXPECT_EQ(count("removeEntity", solid), 1);
+  EXPECT_EQ(count("addInstance", solid), 1);
+}
+
+TEST_F(ChangeTrackingTest, InvalidatingAnObjectSendsItAgain)
+{
+  const OdDbObjectId solid = append(box(1, 1, 1));
+  live();
+  OdStaticRxObject<kvnTestEngineModule> module;
+  module.invalidateObject(solid);
+  EXPECT_EQ(count("removeEntity", solid), 1);
+  EXPECT_EQ(count("addInstance", solid), 1);
+}

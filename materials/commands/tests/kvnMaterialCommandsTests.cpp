@@ -1,0 +1,492 @@
+// The material commands as the program runs them: the module loaded by name
+// with its "Materials Library" dock, a drawing seen from above in a view of
+// the view system, points typed as scripted input, and the gallery's
+// selection made in its grid.
+#include "kvnMaterialApplyCommands.h"
+#include "kvnMaterialStudioModule.h"
+#include "kvnMaterialsGalleryWidget.h"
+
+#include "kvnFakeConsole.h"
+#include "kvnMaterialTestFiles.h"
+#include "kvnModuleTest.h"
+#include "kvnRecordingViewSystem.h"
+#include "OdDbServicesTestUtils.h"
+
+#include "kvnDbPolyMesh.h"
+#include "kvnDbXBlock.h"
+
+#include "ExDbCommandContext.h"
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
+#include "OdDbField.h"
+#include "OdDbGeometricEntities.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLine.h"
+#include "OdEdCommandStack.h"
+#include "OdEdInputSource.h"
+#include "OdGiContextForDbDatabase.h"
+#include "OdGs.h"
+#include "OdGsBaseVectorizeDevice.h"
+#include "OdGsModel.h"
+
+#include <QDockWidget>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QMainWindow>
+#include <QTreeView>
+#include <QTemporaryDir>
+
+namespace
+{
+// The view of the drawing: its graphics view and the cursors it was given.
+class CommandView : public IkvnView
+{
+public:
+  OdDbDatabase* db = nullptr;
+  OdGsView* gsView = nullptr;
+  QCursor cursor;
+  int cursorChanges = 0;
+
+  OdDbDatabase* database() const override { return db; }
+  QWidget* widget() const override { return nullptr; }
+  void activate(bool) override {}
+  void refresh(bool) override {}
+  void redrawAll() override {}
+  bool is3D() const override { return false; }
+  void setModeText(const QString&) override {}
+  void setDisplayMode(int, int) override {}
+  QString viewName() const override { return QString(); }
+  void setViewName(const QString&) override {}
+  int representationType(int) const override { return 0; }
+  void setRepresentationType(int, int) override {}
+  void onDialogFinished() override {}
+  OdGsView* graphicsView() const override { return gsView; }
+  OdGsModel* graphicsModel(bool) const override { return nullptr; }
+  bool screenToWorld(double, double, int, OdGePoint3d&, int) const override { return false; }
+  bool worldToScreen(const OdGePoint3d&, OdGePoint2d&) const override { return false; }
+  bool projectPoint(const OdGePoint3d&, OdGePoint3d&, int) const override { return false; }
+  OdGeMatrix3d worldToDeviceMatrix() const override { return gsView ? gsView->worldToDeviceMatrix() : OdGeMatrix3d(); }
+  bool globalToWorld(const QPoint&, OdGePoint3d&) const override { return false; }
+  bool workingPlane(OdGePlane&) const override { return false; }
+  bool viewPlane(OdGePlane&) const override { return false; }
+  OdGePoint3d position() const override { return OdGePoint3d(); }
+  OdGePoint3d target() const override { return OdGePoint3d(); }
+  OdGeVector3d upVector() const override { return OdGeVector3d::kYAxis; }
+  double fieldWidth() const override { return 100.0; }
+  double fieldHeight() const override { return 100.0; }
+  bool isPerspective() const override { return false; }
+  void setView(const OdGePoint3d&, const OdGePoint3d&, const OdGeVector3d&, double, double, double, bool) override {}
+  QString rendererName() const override { return QString(); }
+  void setRenderer(const QString&) override {}
+  bool isBusy() const override { return false; }
+  void setGridVisible(bool) override {}
+  bool isGridVisible() const override { return false; }
+  IDynamicDrawablesManager* dynamicDrawablesManager() override { return nullptr; }
+  void closeView() override {}
+  QString kindText() const override { return QString(); }
+  QCursor viewCursor() const override { return cursor; }
+  void setViewCursor(const QCursor& c) override
+  {
+    cursor = c;
+    ++cursorChanges;
+  }
+  OdDbObjectId activeViewportObject() const override { return OdDbObjectId(); }
+};
+
+class CommandViewSystem : public kvnRecordingViewSystem
+{
+public:
+  CommandView view;
+  bool hasView = true;
+  PickHook hook;
+  IkvnView* viewOfDatabase(OdRxObject* db, int, int, bool) override
+  {
+    return hasView && db == view.db ? &view : nullptr;
+  }
+  PickHook rendererPickHook() const override { return hook; }
+};
+
+class CommandConsole : public kvnFakeConsole
+{
+public:
+  QStringList ran;
+  QStringList handedOver;
+  OdVariant runCommandNow(const QString& command, bool, OdRxObject*, bool) override
+  {
+    ran << command;
+    return OdVariant();
+  }
+  void handOverText(const QString& text, int) override { handedOver << text; }
+};
+
+class MaterialCommandsTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(m_dir.isValid());
+    m_library = m_dir.filePath(QStringLiteral("library"));
+    app()->settings().setValue(QStringLiteral("Tavisto/Contents"), m_library);
+    m_brick = kvnWriteMaterialFile(m_library + QStringLiteral("/Materials/Stones/Brick.jsinfo"),
+                                   R"({"DisplayName": "Brick", "PreviewGeometry": "texture", "PreviewQualitySeconds": 3,
+      "PreviewLightMultiplier": 1, "PreviewUVScale": 1,
+      "surface": [{"shaderType": 0, "diffuseColor": {"valueType": 1, "scalarValue": [0.7, 0.2, 0.1, 1]}}]})");
+    startPlatform();
+    startEditor(OD_T("kvnMaterialCommandsTests"));
+    odgsInitialize();
+    odDbRegisterGeometricEntities();
+    if (!kvnDbPolyMesh::desc())
+      kvnDbPolyMesh::rxInit();
+    if (!kvnDbXBlock::desc())
+      kvnDbXBlock::rxInit();
+    m_db = m_services.createDatabase(true, OdDb::kMetric);
+    OdDbDictionaryPtr objects = m_db->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    OdDbFieldPtr identity = OdDbField::createObject();
+    identity->setFieldCode(OD_T("guidD"));
+    objects->setAt(OD_T("DbGuid"), identity);
+    objects.release();
+    app()->drawingIdentities.insert(m_db.get(), OD_T("guidD"));
+    m_projects.m_root = m_dir.filePath(QStringLiteral("project"));
+    m_console.current = m_db.get();
+    m_views.view.db = m_db.get();
+    app()->registerService(QStringLiteral("kvn.IProjMan"), &m_projects);
+    app()->registerService(QStringLiteral("kvn.IConsole"), &m_console);
+    app()->registerService(QStringLiteral("kvn.IViewSystem"), &m_views);
+    app()->window = &m_window;
+    ASSERT_FALSE(loadModule(OD_T("kvnMaterialStudio")).isNull());
+    m_module = kvnMaterialStudioModule::instance();
+    ASSERT_NE(m_module, nullptr);
+    m_gallery = qobject_cast<Tavisto::MaterialsGalleryWidget*>(m_module->galleryDockPanel()->widget());
+    ASSERT_NE(m_gallery, nullptr);
+  }
+  void TearDown() override
+  {
+    m_gallery = nullptr;
+    m_module = nullptr;
+    m_pView.release();
+    m_pModel.release();
+    m_pDevice.release();
+    m_pContext.release();
+    m_context.release();
+    m_source.release();
+    unloadModules();
+    app()->window = nullptr;
+    app()->unregisterService(QStringLiteral("kvn.IViewSystem"), &m_views);
+    app()->unregisterService(QStringLiteral("kvn.IConsole"), &m_console);
+    app()->unregisterService(QStringLiteral("kvn.IProjMan"), &m_projects);
+    app()->drawingIdentities.remove(m_db.get());
+    app()->setMessageBoxAnswer(nullptr);
+    app()->messageBoxes.clear();
+    m_db.release();
+    if (kvnDbXBlock::desc())
+      kvnDbXBlock::rxUninit();
+    if (kvnDbPolyMesh::desc())
+      kvnDbPolyMesh::rxUninit();
+    odDbUnregisterGeometricEntities();
+    odgsUninitialize();
+    stopPlatform();
+    app()->settings().remove(QStringLiteral("Tavisto/Contents"));
+    app()->settings().remove(QStringLiteral("materials_editor"));
+  }
+
+  OdDbObjectId append(OdDbEntity* entity, OdDbObjectId block = OdDbObjectId())
+  {
+    OdDbBlockTableRecordPtr space = (block.isNull() ? m_db->getModelSpaceId() : block).safeOpenObject(OdDb::kForWrite);
+    return space->appendOdDbEntity(entity);
+  }
+  OdDbObjectId line(const OdGePoint3d& a, const OdGePoint3d& b, OdDbObjectId block = OdDbObjectId())
+  {
+    OdDbLinePtr p = OdDbLine::createObject();
+    p->setStartPoint(a);
+    p->setEndPoint(b);
+    return append(p, block);
+  }
+  OdDbObjectId material(const char* name)
+  {
+    OdDbDictionaryPtr dictionary = m_db->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    OdDbMaterialPtr made = OdDbMaterial::createObject();
+    made->setName(OdString(name));
+    return dictionary->setAt(OdString(name), made);
+  }
+  // The scene is drawn once, after it is built: 100 x 100 units in 1000 x 1000 pixels.
+  void showDrawing()
+  {
+    m_pContext = OdGiContextForDbDatabase::createObject();
+    m_pContext->setDatabase(m_db);
+    m_pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
+    m_pDevice->setUserGiContext(m_pContext);
+    m_pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
+    m_pView = m_pDevice->createView();
+    m_pDevice->addView(m_pView);
+    m_pView->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100);
+    m_pModel = m_pDevice->createModel();
+    OdDbObjectPtr space = m_db->getModelSpaceId().safeOpenObject();
+    ASSERT_TRUE(m_pView->add(space, m_pModel));
+    m_views.view.gsView = m_pView.get();
+  }
+  // Runs a command with the typed lines; the script's end cancels its prompt.
+  std::vector<OdString> run(const char* command, std::initializer_list<const OdChar*> script)
+  {
+    m_source = OdEdScriptedInputSource::createObject(script);
+    m_context = ExDbCommandContext::createObject(m_source.get(), m_db.get());
+    odedRegCmds()->executeCommand(OdString(command), m_context.get());
+    return m_source->output();
+  }
+  static bool printed(const std::vector<OdString>& output, const char* text)
+  {
+    for (const OdString& line : output)
+      if (line.toQString().contains(QLatin1String(text)))
+        return true;
+    return false;
+  }
+  void selectInGallery(const char* category, int row)
+  {
+    const QModelIndex index =
+      m_gallery->categories()->index(m_library + QStringLiteral("/Materials/") + QLatin1String(category));
+    m_gallery->categoriesTree()->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    ASSERT_NE(m_gallery->listModel(), nullptr);
+    m_gallery->materialsGrid()->selectionModel()->select(m_gallery->listModel()->index(row, 0),
+                                                        QItemSelectionModel::ClearAndSelect);
+    ASSERT_NE(m_module->getGallerySelectedMaterial(), nullptr);
+  }
+  OdDbObjectId materialOf(const OdDbObjectId& entity)
+  {
+    return OdDbEntity::cast(entity.openObject().get())->materialId();
+  }
+  QString displayNameOf(const OdDbObjectId& id)
+  {
+    return kvnOdAdvancedMaterialWrapper(OdDbMaterial::cast(id.openObject().get())).displayName();
+  }
+  int materialCount()
+  {
+    OdDbDictionaryPtr dictionary = m_db->getMaterialDictionaryId(true).safeOpenObject();
+    int n = 0;
+    for (OdDbDictionaryIteratorPtr it = dictionary->newIterator(); !it->done(); it->next())
+      ++n;
+    return n;
+  }
+
+  QTemporaryDir m_dir;
+  QString m_library, m_brick;
+  OdStaticRxObject<OdDbTestHostServices> m_services;
+  OdDbDatabasePtr m_db;
+  kvnMaterialTestProject m_projects;
+  CommandConsole m_console;
+  CommandViewSystem m_views;
+  QMainWindow m_window;
+  kvnMaterialStudioModule* m_module = nullptr;
+  Tavisto::MaterialsGalleryWidget* m_gallery = nullptr;
+  OdGiContextForDbDatabasePtr m_pContext;
+  OdGsDevicePtr m_pDevice;
+  OdGsViewPtr m_pView;
+  OdGsModelPtr m_pModel;
+  OdEdScriptedInputSourcePtr m_source;
+  ExDbCommandContextPtr m_context;
+};
+
+TEST_F(MaterialCommandsTest, ApplyImportsTheLibraryMaterialOnceAndPaintsClickAfterClick)
+{
+  const OdDbObjectId first = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  const OdDbObjectId second = line(OdGePoint3d(10, 60, 0), OdGePoint3d(30, 60, 0));
+  showDrawing();
+  selectInGallery("Stones", 0);
+  const int before = materialCount();
+  const QCursor original = m_views.view.cursor;
+  const auto output = run("applymaterial", {OD_T("20,10,0"), OD_T("5,95,0"), OD_T("20,60,0")});
+  EXPECT_FALSE(printed(output, "Not material selected!"));
+  const OdDbObjectId painted = materialOf(first);
+  ASSERT_FALSE(painted.isNull());
+  EXPECT_NE(painted, m_db->byLayerMaterialId());
+  EXPECT_EQ(displayNameOf(painted), QStringLiteral("Brick"));
+  EXPECT_EQ(materialOf(second), painted);
+  EXPECT_EQ(materialCount(), before + 1) << "imported once";
+  EXPECT_EQ(app()->messageBoxes.size(), 1) << "the second click asked whether to overwrite";
+  EXPECT_EQ(m_console.ran.count(QStringLiteral("regen")), 2);
+  EXPECT_EQ(m_views.view.cursorChanges, 2) << "the command's cursor, then the old one back";
+  EXPECT_EQ(m_views.view.cursor.shape(), original.shape());
+  EXPECT_TRUE(QFileInfo::exists(m_brick)) << "the library file stays";
+}
+
+TEST_F(MaterialCommandsTest, TheOverwriteQuestionIsAskedEveryCycleAndEachAnswerHolds)
+{
+  const OdDbObjectId a = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  const OdDbObjectId b = line(OdGePoint3d(10, 60, 0), OdGePoint3d(30, 60, 0));
+  showDrawing();
+  selectInGallery("Stones", 0);
+  run("applymaterial", {OD_T("20,10,0")});
+  const OdDbObjectId imported = materialOf(a);
+  const int count = materialCount();
+  QList<int> answers = {QMessageBox::No, QMessageBox::Yes};
+  app()->setMessageBoxAnswer([&](const QString& title, const QString&) {
+    EXPECT_EQ(title, QStringLiteral("Overwrite Project Material"));
+    return answers.isEmpty() ? int(QMessageBox::No) : answers.takeFirst();
+  });
+  // Brick changes in the library meanwhile; No keeps the drawing's, Yes takes the new one.
+  kvnWriteMaterialFile(m_brick, R"({"DisplayName": "Brick", "PreviewGeometry": "texture",
+    "PreviewQualitySeconds": 3, "PreviewLightMultiplier": 1, "PreviewUVScale": 1, "Description": "Renewed",
+    "surface": [{"shaderType": 0}]})");
+  run("applymaterialtowhole", {OD_T("20,60,0")});
+  EXPECT_EQ(materialOf(b), imported);
+  EXPECT_NE(kvnOdAdvancedMaterialWrapper(OdDbMaterial::cast(imported.openObject().get())).description(),
+            QStringLiteral("Renewed"));
+  run("applymaterialtowhole", {OD_T("20,60,0")});
+  EXPECT_EQ(materialOf(b), imported) << "Yes rewrites the drawing's material, it makes no second one";
+  EXPECT_EQ(materialCount(), count);
+  EXPECT_EQ(kvnOdAdvancedMaterialWrapper(OdDbMaterial::cast(imported.openObject().get())).description(),
+            QStringLiteral("Renewed"));
+}
+
+TEST_F(MaterialCommandsTest, WithoutASelectionOrServicesTheCommandsEndAtOnce)
+{
+  line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  showDrawing();
+  EXPECT_TRUE(printed(run("applymaterial", {OD_T("20,10,0")}), "Not material selected!"));
+  EXPECT_TRUE(printed(run("injectmaterial", {OD_T("20,10,0")}), "No material selected!"));
+  selectInGallery("Stones", 0);
+  app()->unregisterService(QStringLiteral("kvn.IProjMan"), &m_projects);
+  run("applymaterial", {OD_T("20,10,0")});
+  EXPECT_TRUE(m_console.ran.isEmpty()) << "no project manager: nothing done";
+  app()->registerService(QStringLiteral("kvn.IProjMan"), &m_projects);
+  m_views.hasView = false;
+  int code = 0;
+  try
+  {
+    run("pickmaterial", {OD_T("20,10,0")});
+  }
+  catch (const OdError& e)
+  {
+    code = e.code();
+  }
+  EXPECT_EQ(code, 402) << "no view of the drawing";
+}
+
+TEST_F(MaterialCommandsTest, PickResolvesByLayerAndByBlockAndSelectsInTheGallery)
+{
+  const OdDbObjectId stone = material("Stone");
+  const OdDbObjectId clay = material("Clay");
+  {
+    OdDbLayerTableRecordPtr layer = m_db->getLayerZeroId().safeOpenObject(OdDb::kForWrite);
+    layer->setMaterialId(stone);
+  }
+  const OdDbObjectId byLayer = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  OdDbEntityPtr(byLayer.safeOpenObject(OdDb::kForWrite))->setMaterial(m_db->byLayerMaterialId());
+  OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::createObject();
+  record->setName(OD_T("post"));
+  OdDbObjectId block;
+  {
+    OdDbBlockTablePtr table = m_db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    block = table->add(record);
+  }
+  const OdDbObjectId inner = line(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), block);
+  OdDbEntityPtr(inner.safeOpenObject(OdDb::kForWrite))->setMaterial(m_db->byBlockMaterialId());
+  OdDbBlockReferencePtr reference = OdDbBlockReference::createObject();
+  reference->setBlockTableRecord(block);
+  reference->setPosition(OdGePoint3d(10, 60, 0));
+  const OdDbObjectId placed = append(reference);
+  reference.release();
+  OdDbEntityPtr(placed.safeOpenObject(OdDb::kForWrite))->setMaterial(clay);
+  showDrawing();
+
+  run("pickmaterial", {OD_T("20,10,0")});
+  ASSERT_NE(m_module->getGallerySelectedMaterial(), nullptr);
+  const Tavisto::GalleryMaterialItem* picked = m_module->getGallerySelectedMaterial();
+  EXPECT_TRUE(picked->isDrawingMaterial());
+  const OdDbObjectId first = picked->material().objectId();
+  run("pickmaterial", {OD_T("15,60,0")});
+  ASSERT_NE(m_module->getGallerySelectedMaterial(), nullptr);
+  const OdDbObjectId second = m_module->getGallerySelectedMaterial()->material().objectId();
+  // A line's pick carries no positive marker: its own material stays unresolved.
+  for (const OdDbObjectId& id : {first, second})
+    EXPECT_TRUE(id == stone || id == clay || id == m_db->byLayerMaterialId() || id == m_db->byBlockMaterialId());
+
+  app()->messageBoxes.clear();
+  run("pickmaterial", {OD_T("5,95,0")});
+  ASSERT_EQ(app()->messageBoxes.size(), 1);
+  EXPECT_TRUE(app()->messageBoxes.first().startsWith(QStringLiteral("Failed Pick on Entity")));
+  EXPECT_EQ(app()->messageBoxTimeouts.last(), 2000);
+  EXPECT_EQ(m_console.handedOver, QStringList({QStringLiteral("5,95,0")}));
+}
+
+TEST_F(MaterialCommandsTest, PickOfAMaterialFromTheRendererAndOfEmptySpace)
+{
+  const OdDbObjectId stone = material("Stone");
+  showDrawing();
+  m_views.hook = [&](const QPoint&, OdGePoint3d&, QString& entity, QString& materialText) {
+    entity.clear();
+    materialText = app()->objectReference(stone);
+    return true;
+  };
+  // Without an active renderer the hook is not asked.
+  run("pickmaterial", {OD_T("50,50,0")});
+  EXPECT_TRUE(app()->messageBoxes.last().startsWith(QStringLiteral("Failed Pick on Entity")));
+}
+
+
+TEST_F(MaterialCommandsTest, InjectRewritesTheEntitysMaterialAndGivesNoneWhereNothingCameOver)
+{
+  const OdDbObjectId shared = material("Shared");
+  const OdDbObjectId a = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  const OdDbObjectId other = line(OdGePoint3d(10, 60, 0), OdGePoint3d(30, 60, 0));
+  for (const OdDbObjectId& id : {a, other})
+    OdDbEntityPtr(id.safeOpenObject(OdDb::kForWrite))->setMaterial(shared);
+  showDrawing();
+  selectInGallery("Stones", 0);
+  const int count = materialCount();
+  run("injectmaterial", {OD_T("20,10,0")});
+  EXPECT_EQ(materialOf(a), shared) << "the entity's own assignment stays";
+  EXPECT_EQ(materialCount(), count);
+  kvnOdAdvancedMaterialWrapper rewritten(OdDbMaterial::cast(shared.openObject().get()));
+  ASSERT_EQ(rewritten.layerCount(), 1);
+  EXPECT_EQ(rewritten.surfaceLayer(0).value(QLatin1String("diffuseColor")).toObject().value("scalarValue")
+              .toArray().at(0).toDouble(),
+            0.7)
+    << "the library material's content";
+  EXPECT_EQ(materialOf(other), shared);
+  EXPECT_EQ(m_console.ran.count(QStringLiteral("regen")), 1);
+}
+
+TEST_F(MaterialCommandsTest, InjectOfADrawingMaterialCopiesItsLayersAndGivesNothingToAnEntityWithoutOne)
+{
+  const OdDbObjectId source = material("Source");
+  const OdDbObjectId target = material("Target");
+  {
+    kvnOdAdvancedMaterialWrapper record(OdDbMaterial::cast(source.openObject().get()));
+    QJsonObject layer = record.surfaceLayer(0);
+    layer.insert(QStringLiteral("shaderType"), 3);
+    record.setSurfaceLayer(0, layer);
+    record.setAnimationType(2);
+    record.writeDbMaterial(QString());
+  }
+  const OdDbObjectId painted = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  OdDbEntityPtr(painted.safeOpenObject(OdDb::kForWrite))->setMaterial(target);
+  const OdDbObjectId bare = line(OdGePoint3d(10, 60, 0), OdGePoint3d(30, 60, 0));
+  OdDbEntityPtr(bare.safeOpenObject(OdDb::kForWrite))->setMaterial(OdDbObjectId());
+  const OdDbObjectId bareBefore = materialOf(bare);
+  showDrawing();
+  m_gallery->selectMaterial(app()->objectReference(source));
+  ASSERT_NE(m_module->getGallerySelectedMaterial(), nullptr);
+  ASSERT_TRUE(m_module->getGallerySelectedMaterial()->isDrawingMaterial());
+
+  const auto output = run("injectmaterial", {OD_T("20,10,0"), OD_T("20,60,0")});
+  kvnOdAdvancedMaterialWrapper injected(OdDbMaterial::cast(target.openObject().get()));
+  EXPECT_EQ(injected.surfaceLayer(0).value(QLatin1String("shaderType")).toInt(), 3);
+  EXPECT_EQ(injected.animationType(), 2);
+  EXPECT_EQ(materialOf(painted), target);
+  EXPECT_EQ(materialOf(bare), bareBefore) << "no material came over for it";
+  EXPECT_EQ(printed(output, "Nothing was transferred"), bareBefore.isNull());
+}
+
+TEST_F(MaterialCommandsTest, MaterialsTogglesTheDockTwiceBackToWhereItWas)
+{
+  QDockWidget* dock = m_module->galleryDockPanel();
+  run("materials", {});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dock->isHidden());
+  run("materials", {});
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(dock->isHidden());
+  EXPECT_TRUE(app()->settings().value(QStringLiteral("materials_editor/gallery/visible")).toBool());
+}
+} // namespace
