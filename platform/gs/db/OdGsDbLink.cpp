@@ -6,6 +6,7 @@
 #include "OdDbEntity.h"
 #include "OdDbLayerTableRecord.h"
 #include "OdDbStub.h"
+#include "OdDbXRefMan.h"
 #include "OdGiPathNode.h"
 #include "OdGsDatabaseLink.h"
 #include "OdGsModelImpl.h"
@@ -101,6 +102,12 @@ public:
     const OdDbBlockTableRecord* pRecord = dynamic_cast<const OdDbBlockTableRecord*>(pBlock);
     if (!pRecord)
       return;
+    // A loaded external reference shows the model space of its drawing, as one block.
+    if (OdDbDatabase* pXref = OdDbXRefMan::xrefDatabase(pRecord))
+    {
+      ids.push_back(pXref->getModelSpaceId().stub());
+      return;
+    }
     const OdDbObjectIdArray& entities = pRecord->entityIds();
     ids.reserve(entities.size());
     for (const OdDbObjectId& id : entities)
