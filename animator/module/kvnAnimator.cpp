@@ -4,6 +4,7 @@
 #include "kvnDbAnimation.h"
 
 #include "OdDbEntity.h"
+#include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxDynamicLinker.h"
 
@@ -15,6 +16,10 @@ namespace
 kvnAnimator* g_instance = nullptr;
 const OdChar* const kTdDb = OD_T("TD_Db.dll");
 } // namespace
+
+const OdChar* const kvnAnimator::kCommandNames[6] = {OD_T("animationeditor"),  OD_T("createanimation"),
+                                                     OD_T("createcameraanimation"), OD_T("dumpblockcontent"),
+                                                     OD_T("animationcreate"),   OD_T("animationcameracreate")};
 
 kvnAnimator::kvnAnimator() { g_instance = this; }
 
@@ -56,11 +61,22 @@ void kvnAnimator::initApp()
   kvnDbAnimation::rxInit();
   AnimationGripAppData::rxInit();
   kvnDbAnimation::initializeGlobalObjects();
+  qRegisterMetaType<OdDbObjectId>();
+  OdEdCommandStackPtr commands = odedRegCmds();
+  OdEdCommand* const owned[] = {&m_animationEditorCmd, &m_createAnimationCmd, &m_createCameraAnimationCmd,
+                                &m_dumpBlockContentCmd, &m_animationCreateCmd, &m_animationCameraCreateCmd};
+  for (OdEdCommand* command : owned)
+    commands->addCommand(command);
 }
 
 void kvnAnimator::uninitApp()
 {
   const std::function<void()> steps[] = {
+    []() {
+      OdEdCommandStackPtr commands = odedRegCmds();
+      for (const OdChar* name : kCommandNames)
+        commands->removeCmd(OD_T("kvnAnimation"), name);
+    },
     [this]() {
       if (m_tdDb)
         m_tdDb->release();

@@ -4,8 +4,17 @@
 // The module object of kvnAnimator: it registers the animation classes and
 // keeps the values the editor, the animation drawing and the production
 // share (whether a cut plays or is produced, which animation is edited).
+#include "kvnAnimatorCommands.h"
+
 #include "OdDbObjectId.h"
 #include "OdRxModule.h"
+#include "OdStaticRxObject.h"
+
+#include <QMetaType>
+
+class QDockWidget;
+
+Q_DECLARE_METATYPE(OdDbObjectId)
 
 class kvnAnimator : public OdRxModule
 {
@@ -20,11 +29,25 @@ public:
   // FBX scene animations follow the timeline while playing only when true.
   static bool animatedFBXPreview() { return false; }
 
+  // The "Animation Editor" dock; null until the editor creates it.
+  QDockWidget* dockWidget() const { return m_dock; }
+
   // Throws eNotInitializedYet (255) before the drawing classes exist.
   void initApp() override;
   void uninitApp() override;
 
+  // The six command names in the order the module adds them.
+  static const OdChar* const kCommandNames[6];
+
 private:
+  // Member order is the order of registration.
+  OdStaticRxObject<_animationeditor_cmd> m_animationEditorCmd;
+  OdStaticRxObject<_createanimation_cmd> m_createAnimationCmd;
+  OdStaticRxObject<_createcameraanimation_cmd> m_createCameraAnimationCmd;
+  OdStaticRxObject<_dumpblockcontent_cmd> m_dumpBlockContentCmd;
+  OdStaticRxObject<_animationcreate_cmd> m_animationCreateCmd;
+  OdStaticRxObject<_animationcameracreate_cmd> m_animationCameraCreateCmd;
+  QDockWidget* m_dock = nullptr;
   OdRxModule* m_tdDb = nullptr;
 };
 

@@ -1337,13 +1337,32 @@ OdGiDrawablePtr OdGsViewImpl::openAdded(const Added& added) const
 
 std::vector<OdGsModelImpl*> OdGsViewImpl::models() const
 {
+  const OdGiRegenType type = recordingRegenType();
   std::vector<OdGsModelImpl*> result;
   for (const Added& a : m_added)
-    if (a.pModel && std::find(result.begin(), result.end(), a.pModel) == result.end())
-      result.push_back(a.pModel);
+    if (a.pModel)
+    {
+      OdGsModelImpl* pModel = a.pModel->forRegenType(type);
+      if (std::find(result.begin(), result.end(), pModel) == result.end())
+        result.push_back(pModel);
+    }
   if (!m_pOwnModel.isNull())
-    result.push_back(m_pOwnModel.get());
+    result.push_back(m_pOwnModel->forRegenType(type));
   return result;
+}
+
+OdGiRegenType OdGsViewImpl::recordingRegenType() const
+{
+  switch (m_mode)
+  {
+  case kFlatShaded:
+  case kGouraudShaded:
+  case kFlatShadedWithWireframe:
+  case kGouraudShadedWithWireframe:
+    return kOdGiRenderCommand;
+  default:
+    return kOdGiStandardDisplay;
+  }
 }
 
 void OdGsViewImpl::update()

@@ -148,8 +148,12 @@ public:
   void deviceBox(double& xMin, double& yMin, double& xMax, double& yMax) const;
   // The view as a viewport of draws.
   OdGiViewport& viewport() const { return const_cast<OdStaticRxObject<OdGsViewportOfView>&>(m_viewport); }
-  // The models of what the view shows (its own model last); up to date after update().
+  // The models of what the view shows (its own model last); up to date after
+  // update(). Each is the model's recording for the view's regeneration type.
   std::vector<OdGsModelImpl*> models() const;
+  // The type the view's drawables record with: the render regeneration in a
+  // shaded mode, the standard display otherwise. Renderers' views say render.
+  virtual OdGiRegenType recordingRegenType() const;
   // Top-level drawables added to the view, in order (drawable and model).
   struct Added
   {

@@ -41,9 +41,13 @@ public:
   {
     m_pModel->onErased(const_cast<OdDbObject*>(pObject), pObject->ownerId().stub());
   }
-  void objectModified(const OdDbDatabase*, const OdDbObject* pObject) override
+  void objectModified(const OdDbDatabase* pDb, const OdDbObject* pObject) override
   {
-    m_pModel->onModified(const_cast<OdDbObject*>(pObject), pObject->ownerId().stub());
+    // Written by a drawable while it drew: that drawable is not recorded again for it.
+    if (pDb && pDb->isDrawing())
+      m_pModel->onChangedWhileDrawing(const_cast<OdDbObject*>(pObject), pObject->ownerId().stub());
+    else
+      m_pModel->onModified(const_cast<OdDbObject*>(pObject), pObject->ownerId().stub());
   }
   void objectErased(const OdDbDatabase*, const OdDbObject* pObject, bool erased) override
   {
