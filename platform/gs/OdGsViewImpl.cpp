@@ -967,6 +967,15 @@ void OdGsViewportOfView::getViewportDcCorners(OdGePoint2d& lowerLeft, OdGePoint2
   upperRight.set(x1, y0);
 }
 
+bool OdGsViewportOfView::getFrontAndBackClipValues(bool& bClipFront, bool& bClipBack, double& front,
+                                                   double& back) const
+{
+  bClipFront = m_pView->isFrontClipped();
+  bClipBack = m_pView->isBackClipped();
+  front = m_pView->frontClip();
+  back = m_pView->backClip();
+  return bClipFront || bClipBack;
+}
 bool OdGsViewportOfView::layerVisible(OdDbStub* layerId) const { return m_pView->isLayerVisible(layerId); }
 OdDbStub* OdGsViewportOfView::getViewportObjectId() const { return m_pView->clientViewInfo().viewportObjectId; }
 
@@ -1068,6 +1077,38 @@ void OdGsViewImpl::setView(const OdGePoint3d& position, const OdGePoint3d& targe
   m_perspective = projectionType == kPerspective;
   if (m_position.isEqualTo(m_target))
     m_position = m_target + OdGeVector3d::kZAxis;
+  m_valid = false;
+}
+
+void OdGsViewImpl::setViewportClipRegion(int numContours, const int* numVertices, const OdGePoint2d* vertices)
+{
+  if (numContours < 0 || (numContours > 0 && (!numVertices || !vertices)))
+    return;
+  OdIntArray counts;
+  OdGePoint2dArray points;
+  for (int c = 0; c < numContours; ++c)
+  {
+    if (numVertices[c] < 0)
+      return;
+    counts.push_back(numVertices[c]);
+    for (int i = 0; i < numVertices[c]; ++i)
+      points.push_back(*vertices++);
+  }
+  m_clipCounts = counts;
+  m_clipPoints = points;
+  m_valid = false;
+}
+
+void OdGsViewImpl::viewportClipRegion(OdIntArray& counts, OdGePoint2dArray& vertices) const
+{
+  counts = m_clipCounts;
+  vertices = m_clipPoints;
+}
+
+void OdGsViewImpl::removeViewportClipRegion()
+{
+  m_clipCounts.clear();
+  m_clipPoints.clear();
   m_valid = false;
 }
 
