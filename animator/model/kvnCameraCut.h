@@ -26,6 +26,16 @@ struct kvnCameraCut
   qint32 outputFormat = 4;
   qint32 quality = 1;
   bool enablePathTracing = false;
+
+  // The settings keys of the production folder of every cut and of the
+  // removal of frame images after encoding.
+  static const char* const kProductionPathKey;
+  static const char* const kProductionDeleteImagesKey;
+
+  // The folder of the cut's output files: the production folder setting, else
+  // the pictures folder for a still image and the videos folder otherwise.
+  // Read at every call.
+  QString outputFolder() const;
 };
 
 #endif

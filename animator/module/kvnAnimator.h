@@ -11,6 +11,7 @@
 #include "OdStaticRxObject.h"
 
 #include <QMetaType>
+#include <QPointer>
 
 class QDockWidget;
 
@@ -29,8 +30,9 @@ public:
   // FBX scene animations follow the timeline while playing only when true.
   static bool animatedFBXPreview() { return false; }
 
-  // The "Animation Editor" dock; null until the editor creates it.
-  QDockWidget* dockWidget() const { return m_dock; }
+  // The "Animation Editor" dock, created on the first call; null in a
+  // program without a main window.
+  QDockWidget* dockWidget();
 
   // Throws eNotInitializedYet (255) before the drawing classes exist.
   void initApp() override;
@@ -38,6 +40,11 @@ public:
 
   // The six command names in the order the module adds them.
   static const OdChar* const kCommandNames[6];
+
+protected:
+  // The dock with its editor widget, added to the main window's bottom area
+  // (or where its saved layout puts it).
+  void createAnimationEditor();
 
 private:
   // Member order is the order of registration.
@@ -47,7 +54,7 @@ private:
   OdStaticRxObject<_dumpblockcontent_cmd> m_dumpBlockContentCmd;
   OdStaticRxObject<_animationcreate_cmd> m_animationCreateCmd;
   OdStaticRxObject<_animationcameracreate_cmd> m_animationCameraCreateCmd;
-  QDockWidget* m_dock = nullptr;
+  QPointer<QDockWidget> m_dock;
   OdRxModule* m_tdDb = nullptr;
 };
 
