@@ -113,6 +113,16 @@ bool editNameAndDescription(QString& name, QString& description)
   return true;
 }
 
+int editedAnimationLength()
+{
+  kvnDbAnimationPtr animation = openEditedAnimation();
+  int length = 0;
+  if (!animation.isNull())
+    for (const kvnAnimationTrackPtr& track : constOf(animation)->constTracks())
+      length = std::max(length, track->lastKeyframeTime());
+  return length;
+}
+
 kvnAnimationEditorWidget::kvnAnimationEditorWidget(QWidget* parent) : QWidget(parent)
 {
   QVBoxLayout* outer = new QVBoxLayout(this);
@@ -486,8 +496,9 @@ void kvnAnimationEditorWidget::selectItem(int trackIndex, int elementIndex, int 
   kvnDbAnimationPtr animation = openEditedAnimation();
   m_trackTree->clearHover();
   QModelIndex index = m_trackModel->index(trackIndex, 0);
+  // No element row under a track that is not there (not a row of the first track).
   if (elementIndex != -1)
-    index = m_trackModel->index(elementIndex, 0, index);
+    index = index.isValid() ? m_trackModel->index(elementIndex, 0, index) : QModelIndex();
   m_trackTree->setCurrentIndex(index);
   m_trackTree->hoveredIndex = index;
   if (index.isValid())

@@ -34,6 +34,9 @@ class kvnAnimationTreeView;
 // The "Edit" dialog of a name and a description (parent the main window);
 // true and both written back when accepted.
 bool editNameAndDescription(QString& name, QString& description);
+// The latest last key over the edited animation's tracks (their start
+// offsets left out); 0 without an edited animation or tracks.
+int editedAnimationLength();
 
 class kvnAnimationEditorWidget : public QWidget
 {
@@ -56,6 +59,7 @@ public:
   void setFirstVisibleMillisecond(int ms);
   // Kept between 0.00001 and 1; the playhead keeps its place on the screen.
   void setZoom(double zoom);
+  int animationEndMillisecond() const { return editedAnimationLength(); }
   // While producing (or previewing animated FBX scenes): the drawing's FBX
   // scenes and animated xBlocks posed at the current position, but for the
   // objects that "Object Animation" elements drive.

@@ -143,24 +143,26 @@ QVariant kvnAnimationProductionModel::headerData(int section, Qt::Orientation or
 
 bool kvnAnimationProductionModel::insertRows(int row, int count, const QModelIndex& parent)
 {
-  kvnDbAnimationPtr animation = openAnimation(m_animationId, OdDb::kForWrite);
-  if (animation.isNull() || count <= 0 || row < 0 || row > animation->sceneCuts().size())
+  // Views answer the begin and end signals by reading the model: the
+  // animation is open for write only around the change itself.
+  if (openAnimation(m_animationId, OdDb::kForWrite).isNull() || count <= 0 || row < 0 || row > rowCount())
     return false;
   beginInsertRows(parent, row, row + count - 1);
-  for (int i = 0; i < count; ++i)
-    animation->sceneCuts().insert(row + i, kvnCameraCut());
+  if (kvnDbAnimationPtr animation = openAnimation(m_animationId, OdDb::kForWrite))
+    for (int i = 0; i < count; ++i)
+      animation->sceneCuts().insert(row + i, kvnCameraCut());
   endInsertRows();
   return true;
 }
 
 bool kvnAnimationProductionModel::removeRows(int row, int count, const QModelIndex& parent)
 {
-  kvnDbAnimationPtr animation = openAnimation(m_animationId, OdDb::kForWrite);
-  if (animation.isNull() || count <= 0 || row < 0 || row + count > animation->sceneCuts().size())
+  if (openAnimation(m_animationId, OdDb::kForWrite).isNull() || count <= 0 || row < 0 || row + count > rowCount())
     return false;
   beginRemoveRows(parent, row, row + count - 1);
-  for (int i = row + count - 1; i >= row; --i)
-    animation->sceneCuts().removeAt(i);
+  if (kvnDbAnimationPtr animation = openAnimation(m_animationId, OdDb::kForWrite))
+    for (int i = row + count - 1; i >= row; --i)
+      animation->sceneCuts().removeAt(i);
   endRemoveRows();
   return true;
 }
