@@ -3,6 +3,8 @@
 // name dialog, and the position, scroll and zoom of the timeline.
 #include "kvnAnimationEditorTest.h"
 
+#include "kvnFakeEngineRender.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSignalSpy>
@@ -210,6 +212,25 @@ TEST_F(SelectionTest, MovingThePlayheadWritesThePositionOnce)
   EXPECT_EQ(moves, QList<int>{750});
   EXPECT_EQ(in(read(a))->currentPositionMs(), 750);
   EXPECT_EQ(m_editor->trackTree()->cursorOffset(), 750 - m_editor->trackTree()->firstVisibleMillisecond());
+}
+
+TEST_F(SelectionTest, OnlyAProductionMovesTheViewersGameTime)
+{
+  kvnFakeEngineRender engine;
+  ASSERT_TRUE(app()->registerService(QStringLiteral("kvn.IUnrealRender"), &engine));
+  const OdDbObjectId a = newAnimation(QStringLiteral("A"), {1});
+  m_editor->reloadAnimationList();
+  m_editor->selectAnimation(a);
+  view()->setRenderer(QStringLiteral("UnrealRender"));
+  m_editor->setCurrentMillisecond(500);
+  EXPECT_TRUE(engine.gameTimes.isEmpty());
+  kvnAnimator::isProducing() = true;
+  m_editor->setCurrentMillisecond(1500);
+  EXPECT_EQ(engine.gameTimes, QList<float>{1.5f});
+  // A drawing without FBX scenes or xBlocks has nothing else to pose.
+  EXPECT_EQ(in(read(a))->currentPositionMs(), 1500);
+  kvnAnimator::isProducing() = false;
+  app()->unregisterService(QStringLiteral("kvn.IUnrealRender"), &engine);
 }
 
 TEST_F(SelectionTest, TheAnimationLengthIsTheLatestKey)
