@@ -29,6 +29,14 @@
 
 namespace
 {
+// Also writes the scene settings brackets into the journal.
+class RecordingPhysicsRender : public kvnFakePhysicsRender
+{
+public:
+  void beginSceneSettingsChange() override { journal << QStringLiteral("begin"); }
+  void endSceneSettingsChange() override { journal << QStringLiteral("end"); }
+};
+
 class AnimationDrawTest : public kvnAnimationDrawingTest
 {
 protected:
@@ -278,7 +286,7 @@ TEST_F(AnimationDrawTest, CameraLikeReferencesHideWithGizmosAndKeepTheirScreenSi
 // one after it ends restores it.
 TEST_F(AnimationDrawTest, PlaybackSavesTheSceneStateOnceAndItsEndRestoresIt)
 {
-  kvnRecordingPhysicsRender physics;
+  RecordingPhysicsRender physics;
   registerService(IkvnPhysicsRenderModule::serviceId(), &physics);
   addTrack(OdDbObjectId(), QStringLiteral("Camera"));
   {
@@ -384,7 +392,7 @@ TEST_F(AnimationDrawTest, ClipAndVisibilityItemsFollowTheCurrentPosition)
 // the value moves by more than 1e-6, inside one bracket per draw.
 TEST_F(AnimationDrawTest, EnvironmentItemsDriveBothRenderersSunSettings)
 {
-  kvnRecordingPhysicsRender physics;
+  RecordingPhysicsRender physics;
   kvnRecordingEngineRender engine;
   registerService(IkvnPhysicsRenderModule::serviceId(), &physics);
   registerService(IkvnEngineRender::serviceId(), &engine);
