@@ -616,12 +616,21 @@ void kvnAnimationEditorWidget::completeNewAnimation(const OdDbObjectId& previous
       return;
   }
   old.release();
-  QString name = constOf(created)->animationName();
-  QString description = constOf(created)->animationDescription();
   created.release();
+  renameAnimation(createdId);
+}
+
+void kvnAnimationEditorWidget::renameAnimation(const OdDbObjectId& id)
+{
+  kvnDbAnimationPtr animation = openAnimation(id);
+  if (animation.isNull())
+    return;
+  QString name = constOf(animation)->animationName();
+  QString description = constOf(animation)->animationDescription();
+  animation.release();
   if (!editNameAndDescription(name, description))
     return;
-  if (kvnDbAnimationPtr renamed = openAnimation(createdId, OdDb::kForWrite))
+  if (kvnDbAnimationPtr renamed = openAnimation(id, OdDb::kForWrite))
   {
     renamed->setName(name);
     renamed->setDescription(description);
@@ -646,24 +655,7 @@ void kvnAnimationEditorWidget::removeAnimation()
   reloadAnimationList();
 }
 
-void kvnAnimationEditorWidget::editAnimation()
-{
-  kvnDbAnimationPtr animation = openEditedAnimation();
-  if (animation.isNull())
-    return;
-  const OdDbObjectId id = animation->objectId();
-  QString name = constOf(animation)->animationName();
-  QString description = constOf(animation)->animationDescription();
-  animation.release();
-  if (!editNameAndDescription(name, description))
-    return;
-  if (kvnDbAnimationPtr renamed = openAnimation(id, OdDb::kForWrite))
-  {
-    renamed->setName(name);
-    renamed->setDescription(description);
-  }
-  reloadAnimationList();
-}
+void kvnAnimationEditorWidget::editAnimation() { renameAnimation(kvnAnimator::globalEditingAnimationId()); }
 
 // ---------------------------------------------------------------------------
 // The production panel

@@ -119,6 +119,8 @@ private:
   OdDbObjectId rememberedForCurrentDrawing();
   // The copy question and the name dialog for the animation the create command made.
   void completeNewAnimation(const OdDbObjectId& previous);
+  // The name dialog for an animation; on Ok its name and description and the chooser.
+  void renameAnimation(const OdDbObjectId& id);
   void setPlayIcon(bool pause);
   void startPlaybackTimer(int interval);
 

@@ -12,6 +12,7 @@
 
 #include <QMetaType>
 #include <QPointer>
+#include <QStringList>
 
 class QDockWidget;
 
@@ -37,6 +38,24 @@ public:
   // Throws eNotInitializedYet (255) before the drawing classes exist.
   void initApp() override;
   void uninitApp() override;
+
+  // ---- The video encoding run
+  // Writes "framesList.txt" beside the output, runs the encoder there on the
+  // frames and puts the video at outputPath (".extension" appended unless it
+  // ends so); error is empty on success. The encoder writes a temporary
+  // file that replaces an earlier video only after a successful run; the run
+  // waits as long as the encoder works, with the event loop running, until
+  // cancelEncoding. Frame paths with control characters are refused. With
+  // deleteImages the listed frames and the list go 2 s after a success, and
+  // the first frame's folder when it is then empty.
+  static void encodeAnimation(QStringList frames, const QString& outputPath, const QString& extension, int frameRate,
+                              const QString& codec, int bitrate, const QString& encoderPath, bool deleteImages,
+                              bool openResult, QString& error);
+  // The encoder's arguments for a run (the output last).
+  static QStringList encoderArguments(int frameRate, const QString& codec, int bitrate, const QString& outputPath);
+  // Stops a running encoding run; its temporary output is removed.
+  static void cancelEncoding();
+  static bool isEncoding();
 
   // The six command names in the order the module adds them.
   static const OdChar* const kCommandNames[6];

@@ -192,10 +192,9 @@ TEST_F(EditorWidgetTest, CreateAsksToCopyTheTracksOfACurrentAnimationWithTracks)
                                  "animation?"});
     const OdDbObjectId made = kvnAnimator::globalEditingAnimationId();
     ASSERT_NE(made, walk);
-    const size_t expected = answer == QMessageBox::Yes ? 2u : 1u;
-    EXPECT_EQ(in(read(made))->constTracks().size() >= expected && in(read(made))->constTracks().size() != 0, true);
+    // Yes puts copies of the two tracks in place of the command's camera track.
     if (answer == QMessageBox::Yes)
-      EXPECT_GT(in(read(made))->constTracks().size(), 1u);
+      EXPECT_EQ(in(read(made))->constTracks().size(), 2u);
     else
       EXPECT_EQ(in(read(made))->constTracks().size(), 1u);
     EXPECT_EQ(m_editor->trackModel()->rowCount(), int(in(read(made))->constTracks().size()));

@@ -20,6 +20,19 @@
 
 namespace {
 
+// A cut of the given output settings.
+kvnCameraCut settingsCut(int w, int h, int format, double fps, int encoding, int quality)
+{
+  kvnCameraCut cut;
+  cut.imageWidth = w;
+  cut.imageHeight = h;
+  cut.outputFormat = format;
+  cut.fps = fps;
+  cut.encoding = encoding;
+  cut.quality = quality;
+  return cut;
+}
+
 class ModelsTest : public kvnAnimationEditorTest
 {
 protected:
@@ -281,14 +294,8 @@ TEST_F(ModelsTest, ACutReadsBackAsItWasLoaded)
   const OdDbObjectId front = addNamedView(QStringLiteral("Front"));
   const OdDbObjectId gone = addNamedView(QStringLiteral("Gone"));
   auto cutOf = [](bool image, int w, int h, double fps, int format, int encoding, int quality, OdDbObjectId view) {
-    kvnCameraCut cut;
+    kvnCameraCut cut = settingsCut(w, h, format, fps, encoding, quality);
     cut.isImage = image;
-    cut.imageWidth = w;
-    cut.imageHeight = h;
-    cut.fps = fps;
-    cut.outputFormat = format;
-    cut.encoding = encoding;
-    cut.quality = quality;
     cut.cameraViewId = view;
     cut.clipName = QStringLiteral("clip");
     cut.maxIterations = 300;
@@ -335,14 +342,7 @@ TEST_F(ModelsTest, ACutReadsBackAsItWasLoaded)
 TEST_F(ModelsTest, TheSummaryHasAFormForEachGroupOfFormats)
 {
   auto summary = [](int w, int h, int format, double fps, int encoding, int quality) {
-    kvnCameraCut cut;
-    cut.imageWidth = w;
-    cut.imageHeight = h;
-    cut.outputFormat = format;
-    cut.fps = fps;
-    cut.encoding = encoding;
-    cut.quality = quality;
-    return outputSettingsSummary(cut);
+    return outputSettingsSummary(settingsCut(w, h, format, fps, encoding, quality));
   };
   EXPECT_EQ(summary(1920, 1080, 1, 24, 0, 2), QStringLiteral("1920x1080 Png High Quality"));
   EXPECT_EQ(summary(1280, 720, 9, 30, 0, 1), QStringLiteral("1280x720 Png Sequence 30fps Medium Quality"));
