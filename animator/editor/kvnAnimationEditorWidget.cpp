@@ -138,7 +138,7 @@ kvnAnimationEditorWidget::kvnAnimationEditorWidget(QWidget* parent) : QWidget(pa
 
   m_playIcon = QIcon(QStringLiteral(":/animation/icons/play.png"));
   m_pauseIcon = QIcon(QStringLiteral(":/animation/icons/pause.png"));
-  auto button = [this](const char* name, const QString& icon, const QString& tip) {
+  auto button = [](const char* name, const QString& icon, const QString& tip) {
     QPushButton* b = new QPushButton;
     b->setObjectName(QString::fromLatin1(name));
     b->setIcon(QIcon(icon));

@@ -80,6 +80,8 @@ class kvnAnimationTrackHeaderWidget : public QWidget
 public:
   kvnAnimationTrackHeaderWidget(kvnAnimationEditorWidget* editor, QWidget* parent);
 
+  kvnAnimationEditorWidget* editor() const { return m_editor; }
+
 private:
   kvnAnimationEditorWidget* m_editor;
 };
