@@ -36,6 +36,12 @@ struct kvnCameraCut
   // the pictures folder for a still image and the videos folder otherwise.
   // Read at every call.
   QString outputFolder() const;
+  // The absolute path of a frame's image: "<folder>/<base>/<base>_<n>.<ext>"
+  // with the base the camera track's name and the clip name made file-name
+  // safe; for -1 or a still image "<folder>/<base>.<ext>" (the image or video).
+  QString framePath(int frameNumber) const;
+  // The extension of the cut's single output file by its format ("avi" for an unknown one).
+  QString outputExtension() const;
 };
 
 #endif
