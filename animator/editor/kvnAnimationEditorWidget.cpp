@@ -682,6 +682,16 @@ void kvnAnimationEditorWidget::nextCut()
     m_cameraCutList->setCurrentIndex(m_productionModel->index(current.row() + 1, current.column()));
 }
 
+kvnDbAnimationPtr kvnAnimationEditorWidget::openAnimationOfCut(const QModelIndex& cut) const
+{
+  if (!cut.isValid())
+    return kvnDbAnimationPtr();
+  kvnDbAnimationPtr animation = openEditedAnimation();
+  if (animation.isNull() || cut.row() >= constOf(animation)->sceneCuts().size())
+    return kvnDbAnimationPtr();
+  return animation;
+}
+
 void kvnAnimationEditorWidget::setPlayIcon(bool pause) { m_playPause->setIcon(pause ? m_pauseIcon : m_playIcon); }
 
 void kvnAnimationEditorWidget::startPlaybackTimer(int interval)
@@ -703,10 +713,8 @@ void kvnAnimationEditorWidget::playPause()
     return;
   }
   const QModelIndex current = m_cameraCutList->currentIndex();
-  if (!current.isValid())
-    return;
-  kvnDbAnimationPtr animation = openEditedAnimation();
-  if (animation.isNull() || current.row() >= constOf(animation)->sceneCuts().size())
+  kvnDbAnimationPtr animation = openAnimationOfCut(current);
+  if (animation.isNull())
     return;
   if (current.row() != constOf(animation)->selectedSceneCutIndex())
   {
@@ -779,10 +787,8 @@ void kvnAnimationEditorWidget::startStopProduction()
   // The click toggled the checkable button; it shows the run's state only.
   m_production->setChecked(false);
   const QModelIndex current = m_cameraCutList->currentIndex();
-  if (!current.isValid())
-    return;
-  kvnDbAnimationPtr animation = openEditedAnimation();
-  if (animation.isNull() || current.row() >= constOf(animation)->sceneCuts().size())
+  kvnDbAnimationPtr animation = openAnimationOfCut(current);
+  if (animation.isNull())
     return;
   int startMs = 0;
   {

@@ -10,6 +10,7 @@
 #include "kvnSafeObjectId.h"
 
 #include "OdDbObjectId.h"
+#include "OdSmartPtr.h"
 
 #include <QIcon>
 #include <QList>
@@ -30,6 +31,7 @@ class QTimer;
 class kvnAnimationModel;
 class kvnAnimationProductionModel;
 class kvnAnimationTreeView;
+class kvnDbAnimation;
 
 // The "Edit" dialog of a name and a description (parent the main window);
 // true and both written back when accepted.
@@ -121,6 +123,8 @@ private:
   void completeNewAnimation(const OdDbObjectId& previous);
   // The name dialog for an animation; on Ok its name and description and the chooser.
   void renameAnimation(const OdDbObjectId& id);
+  // The edited animation open for read when the index is a row of its cuts, else null.
+  OdSmartPtr<kvnDbAnimation> openAnimationOfCut(const QModelIndex& cut) const;
   void setPlayIcon(bool pause);
   void startPlaybackTimer(int interval);
 
