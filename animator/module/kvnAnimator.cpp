@@ -1,12 +1,24 @@
 #include "kvnAnimator.h"
 
 #include "AnimationGripAppData.h"
+#include "kvnAnimationEditing.h"
+#include "kvnAnimationEditorWidget.h"
 #include "kvnDbAnimation.h"
+#include "kvnEncodingSettingsWidget.h"
+
+#include "IkvnApplication.h"
 
 #include "OdDbEntity.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxDynamicLinker.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QThread>
 
 #include <exception>
 #include <functional>
@@ -61,12 +73,57 @@ void kvnAnimator::initApp()
   kvnDbAnimation::rxInit();
   AnimationGripAppData::rxInit();
   kvnDbAnimation::initializeGlobalObjects();
-  qRegisterMetaType<OdDbObjectId>();
+  registerAnimationEditorTypes();
   OdEdCommandStackPtr commands = odedRegCmds();
   OdEdCommand* const owned[] = {&m_animationEditorCmd, &m_createAnimationCmd, &m_createCameraAnimationCmd,
                                 &m_dumpBlockContentCmd, &m_animationCreateCmd, &m_animationCameraCreateCmd};
   for (OdEdCommand* command : owned)
     commands->addCommand(command);
+  createAnimationEditor();
+}
+
+QDockWidget* kvnAnimator::dockWidget()
+{
+  if (!m_dock)
+    createAnimationEditor();
+  return m_dock;
+}
+
+void kvnAnimator::createAnimationEditor()
+{
+  IkvnApplication* app = getApplication();
+  QMainWindow* window = app ? app->mainWindow() : nullptr;
+  if (m_dock || !window)
+    return;
+  registerAnimationEditorTypes();
+  QDockWidget* dock = new QDockWidget(QObject::tr("Animation Editor"), window, Qt::WindowFlags());
+  m_dock = dock;
+  dock->setAttribute(Qt::WA_DeleteOnClose, false);
+  dock->setObjectName(QStringLiteral("AnimationEditor"));
+  dock->setAllowedAreas(Qt::AllDockWidgetAreas);
+  dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                    QDockWidget::DockWidgetFloatable);
+  dock->setWidget(new kvnAnimationEditorWidget(dock));
+  app->watchDockWidget(QStringLiteral("animation_editor"), dock);
+  if (window->thread() != QThread::currentThread())
+    dock->moveToThread(window->thread());
+  app->addDockWidget(QStringLiteral("animation_editor"), dock, Qt::BottomDockWidgetArea, QSize(500, 250));
+  if (QLayout* layout = window->layout())
+    layout->activate();
+}
+
+void registerAnimationEditorTypes()
+{
+  qRegisterMetaType<QLineEdit*>();
+  qRegisterMetaType<QAction*>();
+  qRegisterMetaType<kvnEncodingSettingsWidget*>();
+  qRegisterMetaType<kvnAnimationTrack*>();
+  qRegisterMetaType<const kvnAnimationTrack*>();
+  qRegisterMetaType<const kvnCameraCut*>();
+  qRegisterMetaType<QList<double>>();
+  qRegisterMetaType<OdDbObjectId>();
+  qRegisterMetaType<kvnAnimationItem::AnimationType>();
+  qRegisterMetaType<kvnAnimationItem::ParameterType>();
 }
 
 void kvnAnimator::uninitApp()

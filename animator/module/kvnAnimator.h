@@ -11,6 +11,8 @@
 #include "OdStaticRxObject.h"
 
 #include <QMetaType>
+#include <QPointer>
+#include <QStringList>
 
 class QDockWidget;
 
@@ -29,15 +31,39 @@ public:
   // FBX scene animations follow the timeline while playing only when true.
   static bool animatedFBXPreview() { return false; }
 
-  // The "Animation Editor" dock; null until the editor creates it.
-  QDockWidget* dockWidget() const { return m_dock; }
+  // The "Animation Editor" dock, created on the first call; null in a
+  // program without a main window.
+  QDockWidget* dockWidget();
 
   // Throws eNotInitializedYet (255) before the drawing classes exist.
   void initApp() override;
   void uninitApp() override;
 
+  // ---- The video encoding run
+  // Writes "framesList.txt" beside the output, runs the encoder there on the
+  // frames and puts the video at outputPath (".extension" appended unless it
+  // ends so); error is empty on success. The encoder writes a temporary
+  // file that replaces an earlier video only after a successful run; the run
+  // waits as long as the encoder works, with the event loop running, until
+  // cancelEncoding. Frame paths with control characters are refused. With
+  // deleteImages the listed frames and the list go 2 s after a success, and
+  // the first frame's folder when it is then empty.
+  static void encodeAnimation(QStringList frames, const QString& outputPath, const QString& extension, int frameRate,
+                              const QString& codec, int bitrate, const QString& encoderPath, bool deleteImages,
+                              bool openResult, QString& error);
+  // The encoder's arguments for a run (the output last).
+  static QStringList encoderArguments(int frameRate, const QString& codec, int bitrate, const QString& outputPath);
+  // Stops a running encoding run; its temporary output is removed.
+  static void cancelEncoding();
+  static bool isEncoding();
+
   // The six command names in the order the module adds them.
   static const OdChar* const kCommandNames[6];
+
+protected:
+  // The dock with its editor widget, added to the main window's bottom area
+  // (or where its saved layout puts it).
+  void createAnimationEditor();
 
 private:
   // Member order is the order of registration.
@@ -47,7 +73,7 @@ private:
   OdStaticRxObject<_dumpblockcontent_cmd> m_dumpBlockContentCmd;
   OdStaticRxObject<_animationcreate_cmd> m_animationCreateCmd;
   OdStaticRxObject<_animationcameracreate_cmd> m_animationCameraCreateCmd;
-  QDockWidget* m_dock = nullptr;
+  QPointer<QDockWidget> m_dock;
   OdRxModule* m_tdDb = nullptr;
 };
 
