@@ -8,8 +8,9 @@
 //      writing an equal scene built directly from the same triangles;
 //  (c) the bytes the general 3D receiver holds per stored triangle, against
 //      the triangle's own 108 (three corners of position, normal, texture);
-//  (d) case (a) with the scene exchange receiver, which keeps the triangles
-//      of each occurrence context once and here writes no mesh file.
+//  (d) case (a) with the scene exchange receiver, which tessellates each
+//      occurrence context once and makes every occurrence's mesh and actor,
+//      here without writing the mesh files.
 //   build/bench/exportBench [--benchmark_filter=...]
 #include "OdDbServicesTestUtils.h"
 #include "kvnAssimpSceneReceiver.h"
@@ -292,12 +293,19 @@ void BM_ReceiverBytesPerTriangle(benchmark::State& state)
   }
 }
 
-// The scene exchange receiver's per-triangle path; its meshes are not written.
-class SilentSceneReceiver : public SceneReceiver
+// The scene exchange receiver whole, meshes and actors of every occurrence
+// included, except that no mesh file is written.
+class MeshlessSceneReceiver : public SceneReceiver
 {
 public:
   using SceneReceiver::SceneReceiver;
-  void endEntity(OdDbEntity*) override {}
+
+protected:
+  std::shared_ptr<IDatasmithMeshElement> exportMesh(const QString& name, const FDatasmithMesh& mesh) override
+  {
+    benchmark::DoNotOptimize(mesh.GetFacesCount());
+    return std::make_shared<IDatasmithMeshElement>(name);
+  }
 };
 
 void BM_ExportDatabaseViewSceneReceiver(benchmark::State& state)
@@ -306,9 +314,10 @@ void BM_ExportDatabaseViewSceneReceiver(benchmark::State& state)
   for (auto _ : state)
   {
     std::shared_ptr<IDatasmithScene> scene = FDatasmithSceneFactory::CreateScene(QStringLiteral("site"));
-    SilentSceneReceiver receiver(scene);
+    MeshlessSceneReceiver receiver(scene);
     exportDatabaseView(s.db, s.db->activeViewportId(), &receiver, 4);
-    benchmark::DoNotOptimize(scene->GetMaterials().size());
+    if (scene->GetActors().size() != 1 + s.references)
+      state.SkipWithError("the scene export did not place every occurrence");
   }
 }
 

@@ -30,15 +30,37 @@
 #include "kvnDbTable.h"
 #include "kvnFuzzBodies.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
+
+#include <sys/types.h>
+
+void kvnFuzzRemoveEndedRunFolders(const QString& base)
+{
+  const QStringList names =
+      QDir(base).entryList(QStringList{QStringLiteral("kvnFuzz-*-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& name : names)
+  {
+    bool ok = false;
+    const qint64 pid = name.section(QLatin1Char('-'), 1, 1).toLongLong(&ok);
+    if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+      continue;
+    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+      continue;  // the run is still there (or not ours to ask)
+    QDir(base + QLatin1Char('/') + name).removeRecursively();
+  }
+}
 
 namespace
 {
@@ -68,10 +90,12 @@ struct Platform
       app.reset(new QGuiApplication(argc, argv));
     }
     // Files go to memory where there is a memory file system: one is written per input.
-    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
-      dir.reset(new QTemporaryDir(QStringLiteral("/dev/shm/kvnFuzz-XXXXXX")));
-    else
-      dir.reset(new QTemporaryDir);
+    // The folder is named by the process, so that one left by a run that ended
+    // without its exit handlers (a crash, a time-out, libFuzzer's _Exit) is
+    // removed by the next run.
+    const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    kvnFuzzRemoveEndedRunFolders(base);
+    dir.reset(new QTemporaryDir(base + QStringLiteral("/kvnFuzz-%1-XXXXXX").arg(QCoreApplication::applicationPid())));
     if (!odrxIsInitialized())
     {
       odrxInitialize(&system);

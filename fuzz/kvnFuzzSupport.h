@@ -28,6 +28,9 @@ OdDbHostAppServices* kvnFuzzPlatform();
 QString kvnFuzzWrite(const QString& name, const QByteArray& bytes);
 // The path of name in that folder.
 QString kvnFuzzPath(const QString& name);
+// Removes the folders "kvnFuzz-<pid>-*" in base whose process has ended: a
+// run that ends without its exit handlers cannot remove its own.
+void kvnFuzzRemoveEndedRunFolders(const QString& base);
 
 // The password every protected drawing of the corpus has.
 inline const wchar_t* kvnFuzzPassword() { return L"Fuzz"; }

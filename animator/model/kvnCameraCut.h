@@ -26,6 +26,22 @@ struct kvnCameraCut
   qint32 outputFormat = 4;
   qint32 quality = 1;
   bool enablePathTracing = false;
+
+  // The settings keys of the production folder of every cut and of the
+  // removal of frame images after encoding.
+  static const char* const kProductionPathKey;
+  static const char* const kProductionDeleteImagesKey;
+
+  // The folder of the cut's output files: the production folder setting, else
+  // the pictures folder for a still image and the videos folder otherwise.
+  // Read at every call.
+  QString outputFolder() const;
+  // The absolute path of a frame's image: "<folder>/<base>/<base>_<n>.<ext>"
+  // with the base the camera track's name and the clip name made file-name
+  // safe; for -1 or a still image "<folder>/<base>.<ext>" (the image or video).
+  QString framePath(int frameNumber) const;
+  // The extension of the cut's single output file by its format ("avi" for an unknown one).
+  QString outputExtension() const;
 };
 
 #endif

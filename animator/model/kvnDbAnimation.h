@@ -12,6 +12,7 @@
 #include "OdDb3dSolid.h"
 #include "OdDbBlockReference.h"
 #include "OdDbEntity.h"
+#include "OdGiWorldDraw.h"
 #include "OdSharedPtr.h"
 
 #include <QList>
@@ -109,6 +110,16 @@ public:
 
 protected:
   OdResult subErase(bool erasing) override;
+
+  // ---- Drawing (kvnDbAnimationDraw.cpp). A shaded regeneration of the
+  // edited animation places every track's reference at its transform and
+  // pushes the clip, view and sun values of the current position; any other
+  // regeneration draws the icon only.
+  OdUInt32 subSetAttributes(OdGiDrawableTraits* traits) const override;
+  bool subWorldDraw(OdGiWorldDraw* worldDraw) const override;
+  void drawAnimatedTrack(OdGiWorldDraw* worldDraw, OdSharedPtr<kvnAnimationTrack> track) const;
+  void drawAnimationIcon(OdGiWorldDraw* worldDraw) const;
+  OdSmartPtr<OdDbBlockReference> getSelectedEntityForPaint(bool forRead) const;
 
 private:
   struct Content;

@@ -1,11 +1,24 @@
 #include "kvnAnimator.h"
 
 #include "AnimationGripAppData.h"
+#include "kvnAnimationEditing.h"
+#include "kvnAnimationEditorWidget.h"
 #include "kvnDbAnimation.h"
+#include "kvnEncodingSettingsWidget.h"
+
+#include "IkvnApplication.h"
 
 #include "OdDbEntity.h"
+#include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxDynamicLinker.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QThread>
 
 #include <exception>
 #include <functional>
@@ -15,6 +28,10 @@ namespace
 kvnAnimator* g_instance = nullptr;
 const OdChar* const kTdDb = OD_T("TD_Db.dll");
 } // namespace
+
+const OdChar* const kvnAnimator::kCommandNames[6] = {OD_T("animationeditor"),  OD_T("createanimation"),
+                                                     OD_T("createcameraanimation"), OD_T("dumpblockcontent"),
+                                                     OD_T("animationcreate"),   OD_T("animationcameracreate")};
 
 kvnAnimator::kvnAnimator() { g_instance = this; }
 
@@ -56,11 +73,67 @@ void kvnAnimator::initApp()
   kvnDbAnimation::rxInit();
   AnimationGripAppData::rxInit();
   kvnDbAnimation::initializeGlobalObjects();
+  registerAnimationEditorTypes();
+  OdEdCommandStackPtr commands = odedRegCmds();
+  OdEdCommand* const owned[] = {&m_animationEditorCmd, &m_createAnimationCmd, &m_createCameraAnimationCmd,
+                                &m_dumpBlockContentCmd, &m_animationCreateCmd, &m_animationCameraCreateCmd};
+  for (OdEdCommand* command : owned)
+    commands->addCommand(command);
+  createAnimationEditor();
+}
+
+QDockWidget* kvnAnimator::dockWidget()
+{
+  if (!m_dock)
+    createAnimationEditor();
+  return m_dock;
+}
+
+void kvnAnimator::createAnimationEditor()
+{
+  IkvnApplication* app = getApplication();
+  QMainWindow* window = app ? app->mainWindow() : nullptr;
+  if (m_dock || !window)
+    return;
+  registerAnimationEditorTypes();
+  QDockWidget* dock = new QDockWidget(QObject::tr("Animation Editor"), window, Qt::WindowFlags());
+  m_dock = dock;
+  dock->setAttribute(Qt::WA_DeleteOnClose, false);
+  dock->setObjectName(QStringLiteral("AnimationEditor"));
+  dock->setAllowedAreas(Qt::AllDockWidgetAreas);
+  dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                    QDockWidget::DockWidgetFloatable);
+  dock->setWidget(new kvnAnimationEditorWidget(dock));
+  app->watchDockWidget(QStringLiteral("animation_editor"), dock);
+  if (window->thread() != QThread::currentThread())
+    dock->moveToThread(window->thread());
+  app->addDockWidget(QStringLiteral("animation_editor"), dock, Qt::BottomDockWidgetArea, QSize(500, 250));
+  if (QLayout* layout = window->layout())
+    layout->activate();
+}
+
+void registerAnimationEditorTypes()
+{
+  qRegisterMetaType<QLineEdit*>();
+  qRegisterMetaType<QAction*>();
+  qRegisterMetaType<kvnEncodingSettingsWidget*>();
+  qRegisterMetaType<kvnAnimationTrack*>();
+  qRegisterMetaType<const kvnAnimationTrack*>();
+  qRegisterMetaType<const kvnCameraCut*>();
+  qRegisterMetaType<QList<double>>();
+  qRegisterMetaType<OdDbObjectId>();
+  qRegisterMetaType<kvnAnimationItem::AnimationType>();
+  qRegisterMetaType<kvnAnimationItem::ParameterType>();
 }
 
 void kvnAnimator::uninitApp()
 {
   const std::function<void()> steps[] = {
+    []() {
+      OdEdCommandStackPtr commands = odedRegCmds();
+      for (const OdChar* name : kCommandNames)
+        commands->removeCmd(OD_T("kvnAnimation"), name);
+    },
     [this]() {
       if (m_tdDb)
         m_tdDb->release();

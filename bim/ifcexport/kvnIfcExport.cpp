@@ -623,11 +623,7 @@ void kvnCmdExportIfc::executeCommand(OdEdCommandContext* pCmdCtx)
 
   OdStaticRxObject<kvnIfcServices> services;
   // The file goes before the run time, the run time before the services.
-  struct RunTime
-  {
-    RunTime() { odIfcInitialize(false, true, 0); }
-    ~RunTime() { odIfcUninitialize(); }
-  } runTime;
+  kvnIfcRunTime runTime(false);
 
   OdString path;
   try

@@ -5,6 +5,8 @@
 #include "OdGsDevice.h"
 #include "OdRxDynamicLinker.h"
 
+#include <memory>
+
 namespace kvn
 {
 namespace ifc
@@ -21,24 +23,19 @@ public:
     m_startedRx = !odrxIsInitialized();
     if (m_startedRx)
       odrxInitialize(services);
-    m_startedGs = !OdGiContextForDbDatabase::desc();
-    if (m_startedGs)
-      odgsInitialize();
-    odIfcInitialize(false, true, 0);
+    m_run.reset(new kvnIfcRunTime(true));
   }
   void uninitialize() override
   {
-    odIfcUninitialize();
-    if (m_startedGs)
-      odgsUninitialize();
+    m_run.reset();
     if (m_startedRx)
       odrxUninitialize();
-    m_startedGs = m_startedRx = false;
+    m_startedRx = false;
   }
 
 private:
   bool m_startedRx = false;
-  bool m_startedGs = false;
+  std::unique_ptr<kvnIfcRunTime> m_run;
 };
 
 PlatformRunTime g_platformRunTime;
@@ -85,6 +82,21 @@ ServicesManager::~ServicesManager()
 void ServicesManager::setRunTime(RunTime* runTime) { g_runTime = runTime ? runTime : &g_platformRunTime; }
 } // namespace ifc
 } // namespace kvn
+
+kvnIfcRunTime::kvnIfcRunTime(bool graphics)
+{
+  m_startedGs = graphics && !OdGiContextForDbDatabase::desc();
+  if (m_startedGs)
+    odgsInitialize();
+  odIfcInitialize(false, true, 0);
+}
+
+kvnIfcRunTime::~kvnIfcRunTime()
+{
+  odIfcUninitialize();
+  if (m_startedGs)
+    odgsUninitialize();
+}
 
 const OdString kvnIfcServices::product() { return OD_T("ODA IFC SDK"); }
 const OdString kvnIfcServices::companyName() { return OD_T("Open Design Alliance"); }

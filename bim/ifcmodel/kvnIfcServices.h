@@ -77,4 +77,20 @@ public:
   const OdString companyName() override;
 };
 
+// The IFC run time for one run and, when asked, the graphics system before
+// it; stopped in reverse order however the run ends. The graphics system is
+// started and stopped only when it was not running (inside the program it
+// is the program's).
+class kvnIfcRunTime
+{
+public:
+  explicit kvnIfcRunTime(bool graphics);
+  ~kvnIfcRunTime();
+  kvnIfcRunTime(const kvnIfcRunTime&) = delete;
+  kvnIfcRunTime& operator=(const kvnIfcRunTime&) = delete;
+
+private:
+  bool m_startedGs = false;
+};
+
 #endif

@@ -10,6 +10,7 @@
 #include "OdIfcGsManager.h"
 #include "OdRxObjectImpl.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -53,7 +54,47 @@ void kvnIfcVectorizeView::updateViewport()
 {
   if (m_simplifier)
     m_simplifier->setDrawContext(drawContext());
-  OdGsBaseVectorizeViewDef::updateViewport();
+  // The screen mapping only places the clip region: the output stays the
+  // file's world (beginViewVectorization).
+  const OdGeMatrix3d screenToEye = eyeToScreenMatrix().inverse();
+  m_eyeClip = OdGiClipBoundary();
+  m_eyeClip.m_bClippingFront = isFrontClipped();
+  m_eyeClip.m_bClippingBack = isBackClipped();
+  m_eyeClip.m_dFrontClipZ = frontClip();
+  m_eyeClip.m_dBackClipZ = backClip();
+  const OdGeVector3d direction = position() - target();
+  m_eyeClip.m_vNormal = direction.isZeroLength() ? OdGeVector3d::kZAxis : direction.normal();
+  m_eyeClip.m_ptPoint = target();
+  OdIntArray counts;
+  OdGePoint2dArray points;
+  viewportClipRegion(counts, points);
+  if (counts.size() == 1)
+  {
+    const unsigned int n = std::min(unsigned(std::max(counts[0], 0)), unsigned(points.size()));
+    for (unsigned int i = 0; i < n; ++i)
+    {
+      const OdGePoint3d eye = screenToEye * OdGePoint3d(points[i].x, points[i].y, 0.0);
+      m_eyeClip.m_Points.push_back(OdGePoint2d(eye.x, eye.y));
+    }
+  }
+  else
+  {
+    const OdGeVector2d half(fieldWidth() / 2.0, fieldHeight() / 2.0);
+    m_eyeClip.m_Points.push_back(OdGePoint2d::kOrigin - half);
+    m_eyeClip.m_Points.push_back(OdGePoint2d::kOrigin + half);
+  }
+  m_eyeClip.m_xToClipSpace = viewport().getWorldToEyeTransform();
+  pushClipBoundary(&m_eyeClip);
+  try
+  {
+    OdGsBaseVectorizeViewDef::updateViewport();
+  }
+  catch (...)
+  {
+    popClipBoundary();
+    throw;
+  }
+  popClipBoundary();
 }
 
 void kvnIfcVectorizeView::beginViewVectorization()

@@ -43,7 +43,12 @@ public:
   // under it; a product (not an opening) gets a list of its own and, when
   // its drawing gave meshes, one proxy. Anything else is drawn as it is.
   void draw(const OdGiDrawable* pDrawable) override;
+  // Draws under the view's eye clip boundary: the view's front and back
+  // clipping, its viewport clip region of one loop mapped to eye
+  // coordinates (else the corners of its field), world to eye as the
+  // transform to clip space.
   void updateViewport() override;
+  const OdGiClipBoundary& eyeClipBoundary() const { return m_eyeClip; }
   // The output is the world mapped by the collector's transform, whatever the camera.
   void beginViewVectorization() override;
   bool regenAbort() const override { return false; }
@@ -54,6 +59,7 @@ private:
 
   kvnIfcDumperPtr m_collector;
   OdSharedPtr<kvnIfcGeometrySimplifier> m_simplifier;
+  OdGiClipBoundary m_eyeClip;
 };
 
 // Draws the composed file once into the collector: the capturing device, the

@@ -241,6 +241,33 @@ bool kvnDbIfcProjectInstance::hasRepresentationTree() const
   return m_representationTree && m_representationTree->getRoot();
 }
 
+void kvnDbIfcProjectInstance::carryDrawingEntityNodes(kvn::ifc::model::RepresentationTree& tree)
+{
+  // The drawing's own entities hang under the new site in their order;
+  // without a site they are entered again when the tree has one.
+  const kvnIBimRepresentationNode::Ptr site = tree.getFirstSiteNode();
+  const kvnIBimRepresentationNode::Ptr oldSite =
+    m_representationTree ? m_representationTree->getFirstSiteNode() : nullptr;
+  if (!site)
+  {
+    m_nodesWithDwgIdButNoDaiId.clear();
+    return;
+  }
+  std::unordered_set<OdDbStub*> carried;
+  if (oldSite)
+    for (const kvnIBimRepresentationNode::Ptr& child : oldSite->getChildren())
+    {
+      OdDbStub* entity = child ? static_cast<OdDbStub*>(child->getReprInstId()) : nullptr;
+      const auto found = entity ? m_nodesWithDwgIdButNoDaiId.find(entity) : m_nodesWithDwgIdButNoDaiId.end();
+      if (found == m_nodesWithDwgIdButNoDaiId.end() || found->second != child || !carried.insert(entity).second)
+        continue;
+      child->setParent(site);
+      site->appendChild(child, false);
+    }
+  for (auto it = m_nodesWithDwgIdButNoDaiId.begin(); it != m_nodesWithDwgIdButNoDaiId.end();)
+    it = carried.count(it->first) ? std::next(it) : m_nodesWithDwgIdButNoDaiId.erase(it);
+}
+
 bool kvnDbIfcProjectInstance::hasBuildingProxyNode(const OdDbObjectId& entity) const
 {
   return !entity.isNull() && m_nodesWithDwgIdButNoDaiId.count(entity) != 0;
@@ -1108,6 +1135,7 @@ void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
     std::shared_ptr<kvn::ifc::model::RepresentationTree> types = buildTypesTree(model, *tree, m_entityByDaiId);
     relink(nodes);
     m_nodeByDaiId.swap(nodes);
+    carryDrawingEntityNodes(*tree);
     m_representationTree = tree;
     if (types)
       m_typesTree = types;
@@ -1166,6 +1194,7 @@ void kvnDbIfcProjectInstance::updateModelHelper(bool reload, OdDbDatabase* pDb)
   m_ifcVersion = versionOfSchema(model->underlyingSchemaName());
   m_fileState = kFileLoaded;
   m_nodeByDaiId.swap(nodes);
+  carryDrawingEntityNodes(*tree);
   m_representationTree = tree;
   m_entityByDaiId.swap(entityByDaiId);
   m_daiIdByEntity.swap(daiIdByEntity);

@@ -245,6 +245,8 @@ private:
                                                                       kvn::ifc::project::NodeMap& nodes,
                                                                       std::vector<NodePtr>* inOrder) const;
   void relink(kvn::ifc::project::NodeMap& nodes);
+  // The nodes of drawing entities without an IFC instance moved into the new tree.
+  void carryDrawingEntityNodes(kvn::ifc::model::RepresentationTree& tree);
   std::shared_ptr<kvn::ifc::model::RepresentationTree> buildExportTree(OdIfcFile* file, OdDAI::Model* model,
                                                                        bool selectContexts,
                                                                        kvn::ifc::project::NodeMap& nodes,

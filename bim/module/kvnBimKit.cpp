@@ -1,5 +1,8 @@
 #include "kvnBimKit.h"
 
+#include "kvnBimProjectTreeModel.h"
+#include "kvnBimVisibilityConfs.h"
+
 #include "kvnBimTypes.h"
 #include "kvnDbBimActors.h"
 #include "kvnDbBimSpatial.h"
@@ -42,18 +45,6 @@ const PageFactory kPages[] = {
 
 const OdChar* const kTdDb = OD_T("TD_Db.dll");
 
-QString topicName(const QString& topic)
-{
-  QString t = topic.toLower();
-  t.remove(QLatin1Char(' '));
-  return t;
-}
-
-bool isTopic(const QString& topic, const char* name)
-{
-  const QString t = topicName(topic);
-  return t == QLatin1String(name) || t == QStringLiteral("<event-refresh:%1>").arg(QLatin1String(name));
-}
 } // namespace
 
 const char* kvnBimKit::constructionRegistration()
@@ -67,7 +58,8 @@ const char* kvnBimKit::registration()
          "<event-refresh:selection_changed>";
 }
 
-kvnBimKit::kvnBimKit() : m_trProjects(OdString::fromQString(QObject::tr("Projects")))
+kvnBimKit::kvnBimKit()
+  : m_trProjects(OdString::fromQString(QObject::tr("Projects"))), m_confs(new kvnBimVisibilityConfs(*this))
 {
   setObjectName(QStringLiteral("kvnBimKit"));
   if (IkvnApplication* app = getApplication())
@@ -77,7 +69,11 @@ kvnBimKit::kvnBimKit() : m_trProjects(OdString::fromQString(QObject::tr("Project
   QMetaObject::invokeMethod(this, [this]() { buildVisibilityDock(); }, Qt::QueuedConnection);
 }
 
-kvnBimKit::~kvnBimKit() = default;
+kvnBimKit::~kvnBimKit()
+{
+  // The dock takes itself off the module while the module still stands.
+  delete m_browser;
+}
 
 void kvnBimKit::initApp()
 {
@@ -185,44 +181,36 @@ void kvnBimKit::resetIfcDataTree()
     m_browser->resetIfcDataTree();
 }
 
-OdSmartPtr<kvnDbIfcProjectInstance> kvnBimKit::getCopyOfDefaultIfcProjectWithIfcEntities()
-{
-  return OdSmartPtr<kvnDbIfcProjectInstance>();
-}
-
 OdResult kvnBimKit::projectTreeModelChanged(std::shared_ptr<kvnIBimRepresentationNode> first,
                                             std::shared_ptr<kvnIBimRepresentationNode> second)
 {
   return m_browser ? m_browser->projectTreeModelChanged(std::move(first), std::move(second)) : eNullPtr;
 }
 
-OdString kvnBimKit::selectVisibilityConfDialog() { return OdString(); }
+// ---- Visibility configurations
 
-bool kvnBimKit::setVisibilityConf(OdDbDatabase*, const OdString&, bool, std::shared_ptr<kvnIBimRepresentationTree>,
-                                  OdSmartPtr<kvnDbIfcProjectInstance>)
+OdString kvnBimKit::selectVisibilityConfDialog() { return m_confs->selectVisibilityConfDialog(); }
+
+bool kvnBimKit::setVisibilityConf(OdDbDatabase* pDb, const OdString& name, bool keepEntities,
+                                  std::shared_ptr<kvnIBimRepresentationTree> tree,
+                                  OdSmartPtr<kvnDbIfcProjectInstance> instance)
 {
-  return false;
+  return m_confs->setVisibilityConf(pDb, name, keepEntities, tree, instance.get());
 }
 
-OdString kvnBimKit::getCurrentVisibilityConf() const { return OdString(); }
+OdString kvnBimKit::getCurrentVisibilityConf() const { return m_confs->current(); }
 
-void kvnBimKit::representationInstanceVisibilityChanged() {}
+void kvnBimKit::representationInstanceVisibilityChanged() { m_confs->representationInstanceVisibilityChanged(); }
 
 std::shared_ptr<kvnIBimRepresentationTree> kvnBimKit::getBimVisDockRepresentationTree()
 {
-  return m_browser ? m_browser->representationTree() : std::shared_ptr<kvnIBimRepresentationTree>();
+  return m_dock ? m_dock->representationTree() : std::shared_ptr<kvnIBimRepresentationTree>();
 }
 
-OdSmartPtr<kvnDbIfcProjectInstance> kvnBimKit::addIfcProjectInstance(OdDbDatabase*, const OdString&, OdString&)
+void kvnBimKit::appendProductToTreeModel(kvnADbBimProduct* product, const QString& name)
 {
-  return OdSmartPtr<kvnDbIfcProjectInstance>();
-}
-
-OdResult kvnBimKit::saveCurrentIfcProjectAs(const OdString&) { return eNotImplementedYet; }
-
-void kvnBimKit::appendProductToTreeModel(kvnADbBimProduct*, const QString&)
-{
-  // The project tree model comes with its own step; without one there is nothing to tell.
+  if (m_treeModel)
+    m_treeModel->appendProduct(product, name);
 }
 
 void kvnBimKit::showProps(const QModelIndex&) {}
@@ -358,72 +346,6 @@ bool kvnBimKit::refreshPropSources(OdPropSource* source, bool flag)
   if (m_dialogId.isEmpty() || !services)
     return false;
   return services->refreshSources(m_dialogId, source, flag);
-}
-
-void kvnBimKit::buildProjectDialog(const OdDbObjectId& projectId)
-{
-  closeProjectDialog();
-  OdPropServices* services = getPropServices();
-  if (!services || projectId.isNull())
-    return;
-  std::vector<OdPropBasePtr> sources = services->createSources(projectId, OD_T("kvnDbBimProject"));
-  if (sources.empty())
-    return;
-  m_projectSource = sources.front();
-  OdString title;
-  title.format(OD_T("%ls Property Dialog"), OD_T("Project"));
-  services->createDialog(m_dialogId, title, nullptr, nullptr);
-  if (!m_dialogId.isEmpty())
-    services->addSourceToDialog(m_dialogId, m_projectSource, OdString(), OD_T("Properties"), nullptr, L';');
-}
-
-void kvnBimKit::closeProjectDialog()
-{
-  if (!m_dialogId.isEmpty())
-    if (OdPropServices* services = getPropServices())
-      services->closeDialog(m_dialogId);
-  m_dialogId.empty();
-  m_projectSource.release();
-}
-
-// ---- Refresh handling
-
-void kvnBimKit::followConsole()
-{
-  IkvnConsole* console = getConsole();
-  setCurrentDwgDb(console ? OdDbDatabase::cast(console->currentDatabase()) : OdSmartPtr<OdDbDatabase>());
-}
-
-void kvnBimKit::refresh(const QString& topic, const QString&)
-{
-  if (isTopic(topic, "database_closed"))
-  {
-    m_defaultIfcProjectId = OdDbObjectId();
-    closeProjectDialog();
-    followConsole();
-    return;
-  }
-  if (!isTopic(topic, "database_changed"))
-    return;
-  followConsole();
-  OdDbDatabase* pDb = m_currentDb.get();
-  if (!pDb)
-    return;
-  IkvnConsole* console = getConsole();
-  const bool wasModified = console && console->isDatabaseModified(pDb);
-  try
-  {
-    const OdDbObjectId projectId = ensureStructure(pDb);
-    if (console && !wasModified)
-      console->setDatabaseModified(pDb, false);
-    buildProjectDialog(projectId);
-  }
-  catch (const OdError& e)
-  {
-    if (console)
-      console->printMessage(QObject::tr("The BIM structure of the drawing cannot be set up: %1")
-                              .arg(e.description().toQString()));
-  }
 }
 
 ODRX_DEFINE_DYNAMIC_MODULE(kvnBimKit);

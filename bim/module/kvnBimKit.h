@@ -11,7 +11,9 @@
 // site, building and storey, all in the drawing's "KVN_BIM_DICT". Setting
 // that up is no edit: a drawing only looked at stays unmodified.
 #include "kvnBimBrowserDock.h"
+#include "kvnBimIfcInterfaces.h"
 #include "kvnBimIfcMaterials.h"
+#include "kvnBimVisDockSeam.h"
 #include "kvnIBimModule.h"
 #include "kvnIfcCommands.h"
 #include "kvnModuleInterface.h"
@@ -25,6 +27,18 @@
 #include <QObject>
 #include <QtPlugin>
 
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+class kvnBimVisibilityConfs;
+namespace kvn
+{
+namespace ifc
+{
+class ServicesManager;
+}
+} // namespace kvn
 class kvnDbBimProject;
 
 class kvnBimKit : public QObject, public OdRxModule, public kvnIBimModule
@@ -91,6 +105,39 @@ public:
   using kvnIBimModule::getBimDictId;
   using kvnIBimModule::getBimProjectId;
 
+  // The Bim Browser dock installs itself here; null takes it away.
+  void setVisDock(kvnBimVisDockSeam* dock) { m_dock = dock; }
+  kvnBimVisDockSeam* visDock() const { return m_dock; }
+  // The configuration selector and its actions, attached by the dock.
+  kvnBimVisibilityConfs& visibilityConfs() { return *m_confs; }
+  // The current drawing's IFC project instances in the order they were shown.
+  const OdArray<OdDbObjectId>& ifcProjectInstanceIds() const { return m_instanceIds; }
+  // The instance joins the list and the dock's trees.
+  void addIfcProjectInstanceHelper(kvnDbIfcProjectInstance* instance);
+  // The template copied into the project's IFC folder and linked under key;
+  // false without a project folder, OdError 5 when the copy or the link fails.
+  bool createDefaultIfcProject(OdDbDatabase* pDb, const OdString& key);
+  // ":/data/bim_module/Default_4.3_m.ifc", the main program's resource.
+  static const char* defaultTemplatePath();
+  // The drawing's entities of the element nodes below the project node
+  // written into the instance's model (its file loaded anew), in one "Body"
+  // context, at the drawing's true size: the model's result; 418 without a
+  // model or a project node, 21 for an instance not appended.
+  OdResult fillIfcProjectWithIfcEntities(kvnDbIfcProjectInstance* instance, OdDbDatabase* drawing);
+  // The same into the file read from source, written to target when asked.
+  OdResult writeIfcProjectWithIfcEntities(const OdString& source, const OdString& target,
+                                          kvn::ifc::ServicesManager& services,
+                                          const std::shared_ptr<kvnIBimRepresentationNode>& node,
+                                          kvn::ifc::Version version, bool write);
+  // "Save project as..." of the default project: its file in the project's
+  // IFC folder read through a temporary copy, written with the drawing's
+  // entities to fileName. eFileNotFound without the file, eCopyFailed when
+  // the copy fails, else the write's result.
+  OdResult saveDefaultIfcProjectAs(kvnDbIfcProjectInstance* instance,
+                                   const std::shared_ptr<kvnIBimRepresentationNode>& node, const QString& fileName);
+  // The objects found selected at the last selection change of the drawing.
+  const std::unordered_set<OdDbStub*>* rememberedSelection(OdDbDatabase* pDb) const;
+
   // The IFC project instances record the current drawing's "Default" project here.
   void setCurrentDefaultIfcProjectId(const OdDbObjectId& id) { m_defaultIfcProjectId = id; }
   // The dock's state and actions; null until the dock is built.
@@ -118,7 +165,11 @@ private:
   void updateProject(void (kvnDbBimProject::*set)(const OdString&, bool), const OdString& text, bool propagate);
   void buildProjectDialog(const OdDbObjectId& projectId);
   void closeProjectDialog();
-  void followConsole();
+  void drawingClosed();
+  void drawingChanged();
+  void selectionChanged();
+  void showDrawingProjects(OdDbDatabase* pDb);
+  void appendSiteEntities(OdDbDatabase* pDb);
 
   OdStaticRxObject<kvnCmdImportIfcAdv> m_cmdImportIfcAdv;
   OdStaticRxObject<kvnCmdExportIfc> m_cmdExportIfc;
@@ -128,6 +179,7 @@ private:
   QDockWidget* m_visDock = nullptr;
   kvnBimBrowserDock* m_browser = nullptr;
   OdPropBasePtr m_projectSource;
+  OdPropBasePtr m_dialogSource;
   OdString m_dialogId;
   OdSmartPtr<OdDbDatabase> m_currentDb;
   kvnBimProjectTreeModel* m_treeModel = nullptr;
@@ -135,6 +187,12 @@ private:
   OdString m_trProjects;
   OdRxModule* m_tdDb = nullptr;
   OdEdCommandStackPtr m_commandStack;
+  kvnBimVisDockSeam* m_dock = nullptr;
+  std::unique_ptr<kvnBimVisibilityConfs> m_confs;
+  OdArray<OdDbObjectId> m_instanceIds;
+  std::unique_ptr<kvnBimProjectTreeModel> m_ownTreeModel;
+  std::unordered_map<OdDbDatabase*, std::unordered_set<OdDbStub*>> m_selection;
+  std::unordered_set<OdDbDatabase*> m_toldNoProject;
 };
 
 #endif

@@ -38,9 +38,10 @@ void kvnCmdImportIfcAdv::executeCommand(OdEdCommandContext* pCmdCtx)
   if (pDb.isNull() || !io)
     throw OdError(eNoDatabase);
 
-  // The run time, the graphics system and the IFC run time for this run;
-  // whatever the run started stops with it, however it ends.
-  kvn::ifc::ServicesManager services;
+  // The run's own host services, then the graphics system and the IFC run
+  // time; each stops with the run, however it ends, in reverse order.
+  OdStaticRxObject<kvnIfcServices> services;
+  kvnIfcRunTime runTime(true);
 
   kvnIfcDumperPtr dumper = kvnIfcDumper::createObject();
   dumper->m_database = pDb;
@@ -53,7 +54,7 @@ void kvnCmdImportIfcAdv::executeCommand(OdEdCommandContext* pCmdCtx)
 
   const OdString path = io->getFilePath(tr("Select an IFC file to import"), OdEd::kGfpForOpen, OdString(), OdString(),
                                         OdString(), OD_T("IFC files (*.ifc)|*.ifc"));
-  OdIfcFilePtr file = services->createDatabase(0);
+  OdIfcFilePtr file = services.createDatabase(0);
   if (file.isNull() || file->readFile(path) != eOk)
     endWith(io, QT_TRANSLATE_NOOP("QObject", "Cannot read file!"));
   const OdResult composed = file->composeEntities();

@@ -1,6 +1,8 @@
 #include "kvnBimBrowserDock.h"
 
 #include "kvnBimConsoleOps.h"
+#include "kvnBimKit.h"
+#include "kvnBimVisibilityConfs.h"
 #include "kvnBimVisDataTreeModel.h"
 #include "kvnBimVisProjectTreeModel.h"
 #include "kvnDbIfcProjectInstance.h"
@@ -101,10 +103,12 @@ bool ProjectTreeEVF::eventFilter(QObject* watched, QEvent* event)
   return QObject::eventFilter(watched, event);
 }
 
-kvnBimBrowserDock::kvnBimBrowserDock(QObject* parent) : QObject(parent) {}
+kvnBimBrowserDock::kvnBimBrowserDock(QObject* parent) : QObject(parent), m_bim(qobject_cast<kvnBimKit*>(parent)) {}
 
 kvnBimBrowserDock::~kvnBimBrowserDock()
 {
+  if (m_bim && m_bim->visDock() == this)
+    m_bim->setVisDock(nullptr);
   // The main window may have taken the dock and its widgets down already.
   if (!m_dock)
   {
@@ -138,6 +142,18 @@ QDockWidget* kvnBimBrowserDock::build()
   }
   if (window && window->layout())
     window->layout()->activate();
+  // A dock installed on the module already (a test's own) stays, with its widgets.
+  if (m_bim && !m_bim->visDock())
+  {
+    m_bim->setVisDock(this);
+    m_bim->visibilityConfs().attach(m_configurationBox, m_configurationActions[0], m_configurationActions[1],
+                                    m_configurationActions[2], m_configurationActions[3], m_distance);
+    for (const OdDbObjectId& id : m_bim->ifcProjectInstanceIds())
+      guarded("Bim Browser", [&] {
+        if (isLive(id))
+          showProjectInstance(kvnDbIfcProjectInstance::cast(id.safeOpenObject()).get());
+      });
+  }
   return m_dock;
 }
 
@@ -228,6 +244,62 @@ QWidget* kvnBimBrowserDock::createBimVisDockWidget()
 
 QAction* kvnBimBrowserDock::contextAction(ContextAction which) const { return m_contextActions[which]; }
 
+const OdArray<OdDbObjectId>& kvnBimBrowserDock::projectInstanceIds() const
+{
+  return m_bim ? m_bim->ifcProjectInstanceIds() : m_projectInstanceIds;
+}
+
+bool kvnBimBrowserDock::showProjectInstance(kvnDbIfcProjectInstance* instance)
+{
+  if (!instance)
+    return false;
+  if (!m_representationModel)
+  {
+    if (!setupDbIfcRepresentationTree() || !setupDbIfcTypesTree())
+      return false;
+    installModels(new kvnBimVisProjectTreeModel(m_database, m_representationTree),
+                  new kvnBimVisProjectTreeModel(m_database, m_typesTree));
+  }
+  const bool merged = m_representationModel->mergeWith(instance->getRepresentationTree());
+  // A project without types leaves the types model as it is.
+  m_typesModel->mergeWith(instance->getTypesTree());
+  return merged;
+}
+
+void kvnBimBrowserDock::dropModels()
+{
+  releaseModels();
+  m_representationTree.reset();
+  m_typesTree.reset();
+  if (m_toolBar)
+    m_toolBar->setEnabled(false);
+}
+
+bool kvnBimBrowserDock::nodeSelectionChanged(kvnIBimRepresentationNode* node, bool reveal)
+{
+  if (!node || !m_representationModel)
+    return false;
+  const QModelIndex index = m_representationModel->findIndex(node, true);
+  if (!index.isValid())
+    return false;
+  m_representationModel->updateParentsCheckState(index, true);
+  if (reveal && m_representationView && m_representationView->model() == m_representationModel)
+  {
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+      m_representationView->expand(up);
+    m_representationView->setCurrentIndex(index);
+    m_representationView->scrollTo(index);
+    onRowClicked(index);
+  }
+  return true;
+}
+
+void kvnBimBrowserDock::repaintRepresentation()
+{
+  if (m_representationModel)
+    m_representationModel->refreshAll();
+}
+
 void kvnBimBrowserDock::installModels(kvnBimVisProjectTreeModel* representation, kvnBimVisProjectTreeModel* types)
 {
   releaseModels();
@@ -303,7 +375,7 @@ kvnBimBrowserDock::findReprNodeProject(const kvn::ifc::model::RepresentationNode
 {
   if (!node)
     return kvnDbIfcProjectInstancePtr();
-  for (const OdDbObjectId& id : m_projectInstanceIds)
+  for (const OdDbObjectId& id : projectInstanceIds())
   {
     if (id.isNull() || id.isErased())
       continue;
@@ -555,16 +627,17 @@ void kvnBimBrowserDock::saveProjectAs()
                         : QFileDialog::getSaveFileName(mainWindow(), tr("Save project"), lastFolder, ifcFileFilter());
     if (fileName.isEmpty())
       return;
-    if (instance->getUuid().iCompare(OD_T("Default")) == 0)
-    {
-      // The drawing's own IFC entities are written with the default project's issue.
-      printLine(tr("Save project as...: %1: saving the default project is not available yet").arg(fileName));
-      return;
-    }
-    instance = openForWrite(instance);
     if (app)
       app->appSettings()->setValue(key, QFileInfo(fileName).absolutePath());
-    const OdResult result = instance->saveAs(OdString::fromQString(fileName));
+    OdResult result = eOk;
+    if (instance->getUuid().iCompare(OD_T("Default")) == 0)
+    {
+      // The default project is written with the drawing's own entities.
+      result = m_bim ? m_bim->saveDefaultIfcProjectAs(instance, node->shared_from_this(), fileName)
+                     : eNotApplicable;
+    }
+    else
+      result = openForWrite(instance)->saveAs(OdString::fromQString(fileName));
     if (result != eOk)
       printLine(tr("Save project as...: %1: %2").arg(fileName, OdError(result).description().toQString()));
   });
@@ -626,7 +699,7 @@ void kvnBimBrowserDock::deselectAll()
   guarded("Deselect all", [&] {
     if (!m_representationModel)
       return;
-    for (const OdDbObjectId& id : m_projectInstanceIds)
+    for (const OdDbObjectId& id : projectInstanceIds())
     {
       IkvnConsole* console = getConsole();
       OdDbSelectionSetPtr set = kvn::bim::ops::workingSelectionSet(m_database);

@@ -7,14 +7,17 @@
 // selected elements under a site or building, saves a project, selects by
 // IFC group and clears every selection; a hover filter opens the check-box
 // editors of the row under the pointer. The module builds it once the event
-// loop runs and hands it the drawing, the project instances and the models.
+// loop runs; built with the module as parent, the dock installs itself as
+// the module's dock, hands its configuration widgets over and reads the
+// module's project instances. Alone it is handed them:
 //
 //   kvnBimBrowserDock* browser = new kvnBimBrowserDock(module);
 //   browser->build();                        // docked left under "bim_vis_manager/browser"
 //   browser->setCurrentDatabase(pDb);
-//   browser->setProjectInstanceIds(ids);
+//   browser->setProjectInstanceIds(ids);     // without a module only
 //   browser->installModels(representationModel, typesModel);
 #include "kvnBimRepresentationTree.h"
+#include "kvnBimVisDockSeam.h"
 
 #include "OdArray.h"
 #include "OdDbObjectId.h"
@@ -37,6 +40,7 @@ class QSplitter;
 class QToolBar;
 class QTreeView;
 class QVBoxLayout;
+class kvnBimKit;
 class kvnBimVisDataTreeModel;
 class kvnBimVisProjectTreeModel;
 class kvnDbIfcProjectInstance;
@@ -61,7 +65,7 @@ private:
   QModelIndex* m_visibilityEditor;
 };
 
-class kvnBimBrowserDock : public QObject
+class kvnBimBrowserDock : public QObject, public kvnBimVisDockSeam
 {
   Q_OBJECT
 
@@ -78,13 +82,15 @@ public:
   // The frame with everything in it (the dock's widget).
   QWidget* createBimVisDockWidget();
 
+  // The module this dock serves; null when built without one.
+  kvnBimKit* module() const { return m_bim; }
   // What the module keeps: the drawing shown, its project instances in the
-  // order they were added, and the two tree models (owned from here on; null
-  // takes them away).
+  // order they were added (the module's own list when there is a module),
+  // and the two tree models (owned from here on; null takes them away).
   void setCurrentDatabase(OdDbDatabase* database) { m_database = database; }
   OdDbDatabase* currentDatabase() const { return m_database; }
   void setProjectInstanceIds(const OdArray<OdDbObjectId>& ids) { m_projectInstanceIds = ids; }
-  const OdArray<OdDbObjectId>& projectInstanceIds() const { return m_projectInstanceIds; }
+  const OdArray<OdDbObjectId>& projectInstanceIds() const;
   // Shows the representation model with its delegates, enables the tool bar and checks "Hierarchy".
   void installModels(kvnBimVisProjectTreeModel* representation, kvnBimVisProjectTreeModel* types);
   // Deletes both tree models and the attribute model; the widgets stay.
@@ -96,7 +102,7 @@ public:
   // Fresh trees with an empty root; false without a current drawing.
   bool setupDbIfcRepresentationTree();
   bool setupDbIfcTypesTree();
-  std::shared_ptr<kvnIBimRepresentationTree> representationTree() const { return m_representationTree; }
+  std::shared_ptr<kvnIBimRepresentationTree> representationTree() override { return m_representationTree; }
   std::shared_ptr<kvnIBimRepresentationTree> typesTree() const { return m_typesTree; }
 
   // The module service's tree operations.
@@ -104,6 +110,13 @@ public:
   OdResult projectTreeModelChanged(std::shared_ptr<kvnIBimRepresentationNode> first,
                                    std::shared_ptr<kvnIBimRepresentationNode> second);
   void resetIfcDataTree();
+
+  // What the module asks of its dock.
+  bool showProjectInstance(kvnDbIfcProjectInstance* instance) override;
+  void dropModels() override;
+  bool hasRepresentationModel() const override { return m_representationModel != nullptr; }
+  bool nodeSelectionChanged(kvnIBimRepresentationNode* node, bool reveal) override;
+  void repaintRepresentation() override;
 
   // The first project instance of the list whose tree holds the node; null
   // when none does. An entry of another class raises not-that-kind-of-class.
@@ -161,6 +174,7 @@ private:
   // Runs an action; an error it raises becomes one console line.
   void guarded(const char* action, const std::function<void()>& run);
 
+  kvnBimKit* m_bim = nullptr;
   QPointer<QDockWidget> m_dock;
   QFrame* m_frame = nullptr;
   QVBoxLayout* m_layout = nullptr;

@@ -1,5 +1,7 @@
 #include "kvnDbBimSpatial.h"
 
+#include "kvnBimProjectTreeModel.h"
+
 #include "kvnDbBimActors.h"
 #include "kvnDbBimSpatialProps.h"
 
@@ -383,7 +385,11 @@ void kvnDbBimProject::setLongName(const OdString& text, bool notify)
     m_isUpdating = false;
   }
   if (kvnIBimModule* bim = getBimModule())
+  {
     bim->refreshPropSources(m_currentXmlProp, true);
+    if (kvnBimProjectTreeModel* tree = bim->getProjectTreeModel())
+      tree->updateItem(objectId());
+  }
 }
 
 void kvnDbBimProject::setDescription(const OdString& text, bool notify)
@@ -400,7 +406,11 @@ void kvnDbBimProject::setDescription(const OdString& text, bool notify)
     m_isUpdating = false;
   }
   if (kvnIBimModule* bim = getBimModule())
+  {
     bim->refreshPropSources(m_currentXmlProp, true);
+    if (kvnBimProjectTreeModel* tree = bim->getProjectTreeModel())
+      tree->updateItem(objectId());
+  }
 }
 
 OdResult kvnDbBimProject::dwgInFields(OdDbDwgFiler* pFiler)

@@ -3,6 +3,7 @@
 // Close; the live last point follows the cursor.
 #include "kvnDbCoreCommands.h"
 #include "kvnDbCoreModule.h"
+#include "kvnSplineInput.h"
 
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
@@ -29,141 +30,82 @@ namespace {
 
 OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text)); }
 
-bool near(const OdGePoint3d& a, const OdGePoint3d& b)
+OdGeDoubleArray knotsFor(int n)
 {
-  return std::fabs(a.x - b.x) <= 0.001 && std::fabs(a.y - b.y) <= 0.001 && std::fabs(a.z - b.z) <= 0.001;
-}
-
-// The points of the spline being drawn, the last one live; the spline is
-// rebuilt from them after every change.
-struct SplineState
-{
-  OdDbSplinePtr spline;
-  bool control = false;
-  OdGePoint3dArray points;
-  bool closed = false;
-  OdGeVector3d startTangent, endTangent;
-
-  static OdGeDoubleArray knotsFor(int n)
+  OdGeDoubleArray knots;
+  if (n <= 4)
   {
-    OdGeDoubleArray knots;
-    if (n <= 4)
-    {
-      for (int k = 0; k < 2 * n; ++k)
-        knots.append(k < n ? 0.0 : 1.0);
-      return knots;
-    }
-    for (int k = 0; k < n + 4; ++k)
-      knots.append(k <= 3 ? 0.0 : k < n ? double(k - 3) : double(n - 3));
+    for (int k = 0; k < 2 * n; ++k)
+      knots.append(k < n ? 0.0 : 1.0);
     return knots;
   }
-
-  void rebuild()
-  {
-    if (spline.isNull())
-      return;
-    if (control)
-    {
-      OdGeDoubleArray weights;
-      spline->setNurbsData(3, false, closed, false, points, knotsFor(int(points.size())), weights, 1e-10, 1e-10);
-      return;
-    }
-    // A spline needs two distinct fit points; until then it shows nothing.
-    OdGePoint3dArray fit;
-    for (const OdGePoint3d& p : points)
-      if (fit.isEmpty() || !fit.last().isEqualTo(p))
-        fit.append(p);
-    if (fit.size() >= 2)
-      spline->setFitData(fit, 3, 0.0, startTangent, endTangent);
-  }
-};
-
-class SplineTracker : public OdEdPointDefTracker
-{
-public:
-  explicit SplineTracker(SplineState& state) : m_state(state) {}
-  int addDrawables(OdGsView*) override { return 1; }
-  void removeDrawables(OdGsView*) override {}
-  OdGePoint3d basePoint() const override { return OdGePoint3d::kOrigin; }
-  void setValue(const OdGePoint3d& point) override
-  {
-    OdGePoint3dArray& p = m_state.points;
-    // Never below index 0: with one point there is nothing to move yet.
-    if (p.size() < 2)
-      return;
-    if (!m_state.control && p[p.size() - 2].isEqualTo(point))
-      return;
-    p[p.size() - 1] = point;
-    if (!m_state.control && p.size() > 1)
-    {
-      const OdGeVector3d a = p[1] - p[0], b = point - p[p.size() - 2];
-      m_state.startTangent = a.length() > 1e-12 ? a.normal() : OdGeVector3d();
-      m_state.endTangent = b.length() > 1e-12 ? b.normal() : OdGeVector3d();
-    }
-    m_state.rebuild();
-    notifyView();
-  }
-
-private:
-  void notifyView()
-  {
-    OdDbDatabase* db = m_state.spline.isNull() ? nullptr : m_state.spline->database();
-    IkvnViewSystem* views = getViewSystem();
-    IkvnView* view = views && db ? views->viewOf(db) : nullptr;
-    if (OdGsModel* model = view ? view->graphicsModel(false) : nullptr)
-      model->onModified(m_state.spline.get(), static_cast<OdDbStub*>(nullptr));
-  }
-  SplineState& m_state;
-};
-
-void closeFit(SplineState& s)
-{
-  OdGePoint3dArray& p = s.points;
-  p[p.size() - 1] = p[0];
-  const OdGeVector3d a = p[1] - p[0];
-  const OdGeVector3d b = p[p.size() - 1] - p[p.size() - 2];
-  OdGeVector3d tangent;
-  const OdGeVector3d axis = b.crossProduct(a);
-  if (axis.length() <= 1e-12 || a.length() <= 1e-12)
-    // Parallel chords: the chord's own direction.
-    tangent = a.length() > 1e-12 ? a.normal() : b.normal();
-  else
-  {
-    const double t = a.angleTo(b);
-    OdGeVector3d turned = a.normal();
-    turned.rotateBy(M_PI - t / 2, axis.normal());
-    tangent = -turned;
-  }
-  s.startTangent = s.endTangent = tangent;
-  s.closed = true;
+  for (int k = 0; k < n + 4; ++k)
+    knots.append(k <= 3 ? 0.0 : k < n ? double(k - 3) : double(n - 3));
+  return knots;
 }
+
+struct NurbsData
+{
+  int degree = 3;
+  bool rational = false, closed = false, periodic = false;
+  OdGePoint3dArray points;
+  OdGeDoubleArray knots, weights;
+  double pointTol = 1e-10, knotTol = 1e-10;
+  explicit NurbsData(const OdDbSpline* spline)
+  {
+    spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+  }
+  void write(OdDbSpline* spline, bool withKnots)
+  {
+    if (withKnots)
+      knots = knotsFor(int(points.size()));
+    spline->setNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+  }
+};
 
 // The two end poles become one point halfway between the second and the
 // second-to-last pole: the curve closes with a smooth joint.
-void closeControl(SplineState& s)
+void closeControl(OdDbSpline* spline)
 {
-  OdGePoint3dArray& p = s.points;
-  const OdGePoint3d joint = p[1] + (p[p.size() - 2] - p[1]) / 2;
-  p[0] = joint;
-  p[p.size() - 1] = joint;
-  s.closed = true;
+  NurbsData d(spline);
+  OdGePoint3dArray& p = d.points;
+  p[p.size() - 1] = p[p.size() - 2] + (p[0] - p[p.size() - 2]) / 2;
+  p[0] = p[0] + (p[1] - p[0]) / 2;
+  p[p.size() - 1] = p[0];
+  d.closed = d.periodic = true;
+  d.write(spline, false);
 }
 
-void createSpline(SplineState& s, OdDbDatabase* db, const OdGePoint3d& first, bool control)
+// A new spline of the method at the first point, handed to the tracker: a
+// fit-point spline of the first point and the live one there, or four poles
+// there.
+OdDbSplinePtr createSpline(OdDbDatabase* db, const OdGePoint3d& first, bool control, SplineTracker& tracker)
 {
   if (!OdDbSpline::desc())
     throw OdError(eNotInitializedYet, OD_T("OdDbOdDbSplineis not loaded"));
-  s.spline = OdDbSpline::createObject();
-  s.spline->setDatabaseDefaults(db, false);
-  s.control = control;
-  s.closed = false;
-  s.points.clear();
-  s.startTangent = s.endTangent = OdGeVector3d();
-  const int n = control ? 4 : 2;
-  for (int i = 0; i < n; ++i)
-    s.points.append(first);
-  s.rebuild();
+  OdDbSplinePtr spline = OdDbSpline::createObject();
+  spline->setDatabaseDefaults(db, false);
+  if (control)
+  {
+    OdGePoint3dArray poles;
+    for (int i = 0; i < 4; ++i)
+      poles.append(first);
+    spline->setNurbsData(3, false, false, false, poles, knotsFor(4), OdGeDoubleArray(), 1e-10, 1e-10);
+  }
+  else
+  {
+    // Fit data needs two points apart; the live one then goes onto the first.
+    OdGePoint3dArray fit;
+    fit.append(first);
+    fit.append(first + OdGeVector3d(1, 0, 0));
+    spline->setFitData(fit, 3, 0.0, OdGeVector3d(), OdGeVector3d());
+    spline->setFitPointAt(1, first);
+  }
+  tracker.setSpline(spline);
+  return spline;
 }
+
+bool isControl(const OdDbSpline* spline) { return !spline->hasFitData(); }
 
 } // namespace
 
@@ -179,20 +121,22 @@ void _spline_func(OdEdCommandContext* pCmdCtx)
   if (space.isNull())
     throw OdError_NotThatKindOfClass(spaceObject->isA(), OdDbBlockTableRecord::desc());
 
-  SplineState s;
-  OdStaticRxObject<SplineTracker> tracker(s);
+  OdStaticRxObject<SplineTracker> tracker(nullptr, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin, db);
   OdGePoint3d first = io->getPoint(tr("Specify first point:"), 0, nullptr, OdString(), nullptr);
-  createSpline(s, db, first, false);
+  OdDbSplinePtr spline = createSpline(db, first, false, tracker);
   OdGePoint3d current = first;
-  bool done = false;
+  bool done = false, closed = false;
   int picks = 0;
+  // The live point goes; the end point becomes the current and the last point.
+  auto dropLivePoint = [&]() { undoLastSplinePoint(spline, current, io); };
   while (!done)
   {
-    const int count = int(s.points.size());
+    const bool control = isControl(spline);
+    const int count = control ? spline->numControlPoints() : spline->numFitPoints();
     OdString prompt = tr("Specify next point or [Finish/Undo/Reverse]:");
     OdString keywords = tr("Finish Undo Reverse ");
-    OdString extra = OdString(OD_T("/")) + (s.control ? tr("FitPoints") : tr("ControlPoints"));
-    keywords += s.control ? tr(" FitPoints") : tr(" ControlPoints");
+    OdString extra = OdString(OD_T("/")) + (control ? tr("FitPoints") : tr("ControlPoints"));
+    keywords += control ? tr(" FitPoints") : tr(" ControlPoints");
     if (count > 2)
     {
       extra += OdString(OD_T("/")) + tr("Close");
@@ -203,18 +147,17 @@ void _spline_func(OdEdCommandContext* pCmdCtx)
     bool addPoint = false;
     try
     {
+      // The console has the tracker take the answer before it returns it.
       const OdGePoint3d p = io->getPoint(prompt, int(0x80000004), &first, keywords, &tracker);
-      if (near(p, first))
+      if (splineInputPointsMatch(p, first))
       {
         current = first;
-        done = true;
-        addPoint = true;
+        done = addPoint = true;
       }
-      else if (near(p, last))
+      else if (splineInputPointsMatch(p, last))
       {
         done = true;
-        s.points.removeLast();
-        s.rebuild();
+        dropLivePoint();
       }
       else
       {
@@ -228,49 +171,36 @@ void _spline_func(OdEdCommandContext* pCmdCtx)
       if (k == tr("Close"))
       {
         current = first;
-        done = true;
-        s.closed = true;
-        addPoint = true;
+        done = closed = addPoint = true;
       }
       else if (k == tr("Finish"))
       {
         done = true;
-        s.points.removeLast();
-        s.rebuild();
+        dropLivePoint();
       }
       else if (k == tr("Undo"))
       {
         if (count < 3)
           throw OdEdCancel();
-        s.points.removeLast();
-        s.rebuild();
-        io->setLastPoint(s.points.last());
+        dropLivePoint();
         continue;
       }
       else if (k == tr("Reverse"))
       {
-        s.points.removeLast();
-        std::reverse(s.points.begin(), s.points.end());
-        first = s.points.first();
-        current = s.points.last();
-        s.points.append(current);
-        s.rebuild();
-        io->setLastPoint(current);
-        continue;
+        dropLivePoint();
+        spline->reverseCurve();
+        spline->getStartPoint(first);
+        addPoint = true;
       }
       else if (k == tr("FitPoints") || k == tr("ControlPoints"))
       {
-        const bool control = k == tr("ControlPoints");
-        if (control != s.control)
+        const bool toControl = k == tr("ControlPoints");
+        if (toControl != control)
         {
           if (picks == 0)
-            createSpline(s, db, first, control);
+            spline = createSpline(db, first, toControl, tracker);
           else
-          {
-            s.control = control;
-            s.spline->setType(control ? OdDbSpline::kControlPoints : OdDbSpline::kFitPoints);
-            s.rebuild();
-          }
+            spline->setType(toControl ? OdDbSpline::kControlPoints : OdDbSpline::kFitPoints);
         }
         continue;
       }
@@ -279,56 +209,66 @@ void _spline_func(OdEdCommandContext* pCmdCtx)
     }
     if (!addPoint)
       continue;
-    if (!s.control)
+    if (!isControl(spline))
     {
-      // Every answered point becomes a fit point, with or without a cursor move before it.
-      s.points[s.points.size() - 1] = current;
-      if (done)
-      {
-        if (s.closed)
-          closeFit(s);
-      }
+      if (!done)
+        // The answer is in the live point already; a new live point follows the cursor.
+        spline->insertFitPointAt(spline->numFitPoints(), first);
       else
-        s.points.append(current);
+      {
+        tracker.setValue(current);
+        if (closed)
+        {
+          OdGeVector3d normal;
+          closeSplineInput(spline, normal);
+        }
+      }
     }
     else if (!done)
     {
-      const unsigned t = s.points.size();
+      NurbsData d(spline);
+      const unsigned t = d.points.size();
       if (picks == 0)
       {
-        s.points[t - 3] = first + (current - first) / 2;
-        s.points[t - 2] = current;
-        s.points[t - 1] = first;
+        d.points[t - 3] = first + (current - first) / 2;
+        d.points[t - 2] = current;
+        d.points[t - 1] = first;
       }
       else
       {
-        s.points[t - 1] = current;
-        s.points.append(current);
+        d.points[t - 1] = current;
+        d.points.append(first);
       }
+      d.write(spline, true);
     }
     else
     {
-      if (picks < 3 && s.closed && s.points.size() > 2)
+      const int n = spline->numControlPoints();
+      tracker.setValue(current);
+      if (picks < 3 && closed && n > 2)
       {
-        s.points.removeAt(1);
-        s.points[s.points.size() - 1] = current;
-        closeControl(s);
+        spline->removeControlPointAt(1);
+        spline->setControlPointAt(spline->numControlPoints() - 1, current);
+        closeControl(spline);
       }
       else
       {
-        s.points[s.points.size() - 1] = current;
-        if (s.closed)
-          closeControl(s);
+        spline->setControlPointAt(n - 1, current);
+        if (closed)
+          closeControl(spline);
       }
     }
-    s.rebuild();
     io->setLastPoint(current);
     ++picks;
   }
-  if (s.points.size() < 2)
+  // A spline of one point draws nothing and stays out of the drawing.
+  OdGePoint3d a, b;
+  if (!isControl(spline) && (spline->numFitPoints() < 2 ||
+                             (spline->getFitPointAt(0, a) == eOk && spline->getFitPointAt(1, b) == eOk &&
+                              spline->numFitPoints() == 2 && a.isEqualTo(b))))
     return;
-  s.rebuild();
-  const OdDbObjectId id = space->appendOdDbEntity(s.spline);
+  tracker.setSpline(nullptr);
+  const OdDbObjectId id = space->appendOdDbEntity(spline);
   // The console's caller learns whether the spline went into the drawing.
   if (IkvnCommandContext* console = IkvnCommandContext::from(pCmdCtx))
     console->setCommandResult(OdVariant(id.isValid()));

@@ -82,7 +82,8 @@ bool copyDrawingWithResources(OdDbDatabasePtr database, const QString& outputPat
     }
     if (!copied)
       fail("Output file cannot be created!");
-    if (!application)
+    // The copy is read through the application's host services.
+    if (!application || !application->hostAppServices())
       fail("Host application services not available!");
     OdDbDatabasePtr copy;
     try

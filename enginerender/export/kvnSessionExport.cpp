@@ -11,6 +11,7 @@
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbEntity.h"
+#include "OdDbXRefMan.h"
 
 #include <QByteArray>
 
@@ -107,7 +108,10 @@ bool kvnDbUnrealRenderSession::exportBlockDefinition(OdDbObject* blockTableRecor
     QList<OdDbDatabase*> open;
     if (IkvnConsole* c = console())
       c->openDatabases(open);
-    if (open.contains(database) || database == m_database.get())
+    const OdDbObjectId xrefBlock = OdDbXRefMan::xrefBlockId(database);
+    if (!xrefBlock.isNull())
+      sendRoot(this, reference + QStringLiteral("_Root"), engineReference(xrefBlock), reference);
+    else if (open.contains(database) || database == m_database.get())
       sendRoot(this, reference + QStringLiteral("_Root"), QString::fromLatin1(kModel), reference);
   }
   return true;

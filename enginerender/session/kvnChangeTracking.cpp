@@ -156,7 +156,11 @@ void kvnDbUnrealRenderSession::updateEntity(OdDbObject* object, bool modified)
       // A definition of the drawing itself changes through its entities.
       if (!isExternalDefinition(block, m_database.get()))
         return;
-      for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
+      // An external reference's entities are those of its drawing's model space.
+      OdDbBlockTableRecordPtr drawn = OdDbXRefMan::drawnBlock(block);
+      if (drawn.isNull())
+        return;
+      for (OdDbObjectIteratorPtr it = drawn->newIterator(); !it->done(); it->step())
       {
         if (it->objectId().isErased())
           continue;

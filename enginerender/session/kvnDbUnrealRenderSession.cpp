@@ -21,6 +21,7 @@
 #include "OdGiContextForDbDatabase.h"
 #include "OdGsView.h"
 #include "OdRxClass.h"
+#include "OdRxObjectImpl.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -43,6 +44,40 @@ QMap<OdDbDatabase*, kvnDbUnrealRenderSession*>& sessionRegistry()
 }
 
 const char* const kRendererName = "UnrealRender";
+
+// Passes the drawing's notifications on to a session. The drawing holds a
+// reference on its reactors: were the session its own reactor, that reference
+// would keep it, its link and the link's channel alive after its widget went.
+class SessionReactor : public OdDbDatabaseReactor
+{
+public:
+  kvnDbUnrealRenderSession* session = nullptr;
+  void objectAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) override
+  {
+    if (session)
+      session->objectAppended(pDb, pObject);
+  }
+  void objectUnAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) override
+  {
+    if (session)
+      session->objectUnAppended(pDb, pObject);
+  }
+  void objectReAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) override
+  {
+    if (session)
+      session->objectReAppended(pDb, pObject);
+  }
+  void objectModified(const OdDbDatabase* pDb, const OdDbObject* pObject) override
+  {
+    if (session)
+      session->objectModified(pDb, pObject);
+  }
+  void objectErased(const OdDbDatabase* pDb, const OdDbObject* pObject, bool erased) override
+  {
+    if (session)
+      session->objectErased(pDb, pObject, erased);
+  }
+};
 
 } // namespace
 
@@ -126,6 +161,9 @@ kvnDbUnrealRenderSession::~kvnDbUnrealRenderSession()
     if (m_reactorOnDatabase)
       removeReactorNow();
   }
+  if (SessionReactor* reactor = static_cast<SessionReactor*>(m_reactor.get()))
+    reactor->session = nullptr;
+  m_reactor.release();
   delete m_sceneSettingsFile;
   m_sceneSettingsFile = nullptr;
   delete m_sender;
@@ -281,7 +319,13 @@ void kvnDbUnrealRenderSession::addReactorNow()
 {
   if (!m_database.isNull() && !m_reactorOnDatabase)
   {
-    m_database->addReactor(this);
+    if (m_reactor.isNull())
+    {
+      OdSmartPtr<SessionReactor> reactor = OdRxObjectImpl<SessionReactor>::createObject();
+      reactor->session = this;
+      m_reactor = reactor;
+    }
+    m_database->addReactor(m_reactor.get());
     m_reactorOnDatabase = true;
   }
 }
@@ -290,7 +334,7 @@ void kvnDbUnrealRenderSession::removeReactorNow()
 {
   if (!m_database.isNull() && m_reactorOnDatabase)
   {
-    m_database->removeReactor(this);
+    m_database->removeReactor(m_reactor.get());
     m_reactorOnDatabase = false;
   }
 }

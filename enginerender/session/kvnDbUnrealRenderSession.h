@@ -112,8 +112,12 @@ public:
   void loadSceneFile(const QString& path) { loadSceneSettings(path); }
   // Writes every key of the settings map into the open scene file.
   void saveSceneSettings();
-  // Sends the scene settings; nothing is sent yet.
-  void applySceneSettings() {}
+  // Sends the scene settings to a running viewer: the sun, the post-process
+  // volume, ambient occlusion and shadows every time; the path tracer and the
+  // ray-tracing quality when they changed.
+  void applySceneSettings();
+  // The widget's production flags; false without a widget (animation untouched).
+  bool isProducing(bool& animation) const;
   void viewHidden() {}
 
   // ---- Camera and game time
@@ -221,6 +225,9 @@ private:
   std::shared_ptr<kvnViewerFrame> m_frame;
   std::shared_ptr<bool> m_alive;
   OdRxObjectPtr m_giContext;
+  // What the drawing holds while the reactor is on: a forwarder to this
+  // session, so that the drawing's reference never keeps the session alive.
+  OdDbDatabaseReactorPtr m_reactor;
   bool m_reactorOnDatabase = false;
 };
 typedef OdSmartPtr<kvnDbUnrealRenderSession> kvnDbUnrealRenderSessionPtr;

@@ -155,6 +155,10 @@ public:
     camera = {p1, p2, p3, p4, p5, p6, p7, p8, p9, float(a), float(b), q1, q2, q3, q4};
   }
   void sendConsoleCommand(const QString& command) override { calls << QStringLiteral("command %1").arg(command); }
+  void setSunByPos(int north, float azimuth, float elevation) override
+  {
+    calls << QStringLiteral("setSunByPos %1|%2|%3").arg(north).arg(double(azimuth)).arg(double(elevation));
+  }
   void setRenderPaused(bool paused) override { calls << QStringLiteral("setRenderPaused %1").arg(paused); }
   void setToneMapper(float, float, float, bool, float) override { calls << QStringLiteral("setToneMapper"); }
   void mountExternalPak(const wchar_t* path, MountAssetCallback callback) override

@@ -19,6 +19,8 @@
 #include "kvnIUEAssetPlaceHolder.h"
 #include "kvnTestApplication.h"
 
+#include "BVInterProcessMessagesManager.h"
+#include "OdIpcSharedMemory.h"
 #include "OdRxClass.h"
 #include "OdRxObjectImpl.h"
 #include "OdStaticRxObject.h"
@@ -173,6 +175,14 @@ protected:
     return session.get();
   }
   kvnJournalSender* link() const { return static_cast<kvnJournalSender*>(session->m_sender); }
+  // How many of the six objects of a link's channel exist on the machine.
+  static int channelObjects(int queueId)
+  {
+    int count = 0;
+    for (const std::string& name : BVInterProcessMessagesManager::channelObjectNames(queueId))
+      count += OdIpcSharedMemory::exists(name) ? 1 : 0;
+    return count;
+  }
   // The viewer has started: the session's transactions are sent from now on.
   void startViewer()
   {

@@ -65,6 +65,7 @@ void SceneReceiver::beginEntity(OdDbObjectId byBlockMaterial, OdDbObjectId byLay
   m_byLayerMaterial = byLayerMaterial;
   m_current = nullptr;
   m_haveLast = false;
+  m_primitiveLeft = 0;
   if (!entity)
     return;
   if (entity->isKindOf(OdDbLight::desc()))
@@ -119,20 +120,38 @@ void SceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObjectId&
     m_haveLast = true;
   }
   MeshData& data = m_current->sections[m_lastSection].data;
+  // Room for what the primitive may still bring, once, rather than growing
+  // (and copying) the corners again and again.
+  if (data.positions.size() + 9 > data.positions.capacity() && m_primitiveLeft > 0)
+  {
+    const size_t corners = data.corners() + 3 * size_t(m_primitiveLeft);
+    data.positions.reserve(3 * corners);
+    data.normals.reserve(3 * corners);
+    data.uvs.reserve(2 * corners);
+  }
+  if (m_primitiveLeft > 0)
+    --m_primitiveLeft;
   const OdGeMatrix3d& conversion = sceneConversion();
   for (int i : {i0, i1, i2})
-    data.vertices.push_back(conversion * vertices[i]);
-  for (int i : {i0, i1, i2})
-    data.normals.push_back(mirrored(normals[i]));
-  for (int i : {i0, i1, i2})
-    data.texCoords.push_back(texCoords[i]);
+  {
+    const OdGePoint3d p = conversion * vertices[i];
+    const OdGeVector3d n = mirrored(normals[i]);
+    data.positions.push_back(float(p.x));
+    data.positions.push_back(float(p.y));
+    data.positions.push_back(float(p.z));
+    data.normals.push_back(float(n.x));
+    data.normals.push_back(float(n.y));
+    data.normals.push_back(float(n.z));
+    data.uvs.push_back(float(texCoords[i].x));
+    data.uvs.push_back(float(texCoords[i].y));
+  }
 }
 
 std::unique_ptr<FDatasmithMesh> SceneReceiver::makeMesh(const EntityMeshes& meshes) const
 {
   size_t total = 0;
   for (const Section& section : meshes.sections)
-    total += section.data.vertices.size();
+    total += section.data.corners();
   std::unique_ptr<FDatasmithMesh> mesh(new FDatasmithMesh);
   mesh->SetUVChannelsCount(1);
   mesh->SetVerticesCount(int(total));
@@ -143,13 +162,14 @@ std::unique_ptr<FDatasmithMesh> SceneReceiver::makeMesh(const EntityMeshes& mesh
   for (size_t s = 0; s < meshes.sections.size(); ++s)
   {
     const MeshData& data = meshes.sections[s].data;
-    for (size_t c = 0; c < data.vertices.size(); ++c, ++g)
+    const float* p = data.positions.data();
+    const float* n = data.normals.data();
+    const float* uv = data.uvs.data();
+    for (size_t c = 0; c < data.corners(); ++c, ++g, p += 3, n += 3, uv += 2)
     {
-      const OdGePoint3d& p = data.vertices[c];
-      const OdGeVector3d& n = data.normals[c];
-      mesh->SetVertex(g, float(p.x), float(p.y), float(p.z));
-      mesh->SetNormal(g, float(n.x), float(n.y), float(n.z));
-      mesh->SetUV(0, g, data.texCoords[c].x, data.texCoords[c].y);
+      mesh->SetVertex(g, p[0], p[1], p[2]);
+      mesh->SetNormal(g, n[0], n[1], n[2]);
+      mesh->SetUV(0, g, uv[0], uv[1]);
       if (c % 3 == 2)
       {
         mesh->SetFace(face, g - 2, g - 1, g, int(s));
@@ -166,6 +186,7 @@ void SceneReceiver::endEntity(OdDbEntity* entity)
   EntityMeshes* current = m_current;
   m_current = nullptr;
   m_haveLast = false;
+  m_primitiveLeft = 0;
   if (!current || !entity || current->sections.empty())
     return;
   if (!current->mesh)
@@ -179,12 +200,9 @@ void SceneReceiver::endEntity(OdDbEntity* entity)
                             QUuid::createUuid().toString(QUuid::WithoutBraces);
   const QString meshName = actorName + QStringLiteral("_Mesh");
   current->mesh->SetName(meshName);
-  std::shared_ptr<IDatasmithMeshElement> element =
-      m_meshExporter.ExportToUObject(m_assetsFolder, meshName, *current->mesh, nullptr, EDSExportLightmapUV::Always);
+  std::shared_ptr<IDatasmithMeshElement> element = exportMesh(meshName, *current->mesh);
   if (!element)
   {
-    qDebug().noquote() << QStringLiteral("Datasmith export: mesh %1 not written: %2")
-                              .arg(meshName, m_meshExporter.GetLastError());
     m_meshFailed = true;
     return;
   }
@@ -194,6 +212,16 @@ void SceneReceiver::endEntity(OdDbEntity* entity)
   for (size_t s = 0; s < current->sections.size(); ++s)
     actor->AddMaterialOverride(current->sections[s].material->GetName(), int(s));
   placeActor(*m_scene, actor, m_transform);
+}
+
+std::shared_ptr<IDatasmithMeshElement> SceneReceiver::exportMesh(const QString& name, const FDatasmithMesh& mesh)
+{
+  std::shared_ptr<IDatasmithMeshElement> element =
+      m_meshExporter.ExportToUObject(m_assetsFolder, name, mesh, nullptr, EDSExportLightmapUV::Always);
+  if (!element)
+    qDebug().noquote() << QStringLiteral("Datasmith export: mesh %1 not written: %2")
+                              .arg(name, m_meshExporter.GetLastError());
+  return element;
 }
 
 kvnSceneTransform splitSceneTransform(const OdGeMatrix3d& matrix)

@@ -29,6 +29,7 @@ public:
   void beginEntity(OdDbObjectId byBlockMaterial, OdDbObjectId byLayerMaterial, OdDbEntity* entity,
                    const OdGeMatrix3d& transform, bool& draw) override;
   void endEntity(OdDbEntity* entity) override;
+  void primitiveTriangles(OdUInt32 count) override { m_primitiveLeft = count; }
   void addTriangle(int i0, int i1, int i2, int faceIndex, const OdDbObjectId& entityId, const OdGePoint3d* vertices,
                    const OdGeVector3d* normals, const OdGePoint3d* texCoords, const OdDbObjectId& material,
                    const OdGeMatrix3d& transform) override;
@@ -40,13 +41,18 @@ public:
   bool meshesWritten() const { return !m_meshFailed; }
   const QString& assetsFolder() const { return m_assetsFolder; }
 
+protected:
+  // Writes one mesh file into the assets folder and answers its element;
+  // null (with a debug line) when it could not be written.
+  virtual std::shared_ptr<IDatasmithMeshElement> exportMesh(const QString& name, const FDatasmithMesh& mesh);
+
 private:
-  // Corners of one entity's triangles in one material, converted.
+  // Corners of one entity's triangles in one material, converted, in the
+  // mesh's own precision: position and normal (x, y, z), texture (u, v).
   struct MeshData
   {
-    std::vector<OdGePoint3d> vertices;
-    std::vector<OdGeVector3d> normals;
-    std::vector<OdGePoint3d> texCoords;
+    std::vector<float> positions, normals, uvs;
+    size_t corners() const { return positions.size() / 3; }
   };
   struct Section
   {
@@ -76,6 +82,8 @@ private:
   OdDbStub* m_lastMaterial = nullptr;
   size_t m_lastSection = 0;
   bool m_haveLast = false;
+  // Triangles the primitive being drawn may still bring (its bound).
+  OdUInt32 m_primitiveLeft = 0;
   FDatasmithMeshExporter m_meshExporter;
   bool m_meshFailed = false;
 };

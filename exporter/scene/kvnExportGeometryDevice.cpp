@@ -116,12 +116,32 @@ struct FaceDataScope
   kvnExportGeometrySimplifier& simplifier;
 };
 
+// At most the triangles of a face list: n - 2 for a face of n corners, and
+// n + 2 more for each hole of n corners bridged into its face.
+OdUInt32 shellTriangleBound(OdInt32 faceListSize, const OdInt32* faceList)
+{
+  OdUInt64 bound = 0;
+  for (OdInt32 i = 0; faceList && i < faceListSize;)
+  {
+    const OdInt64 n = faceList[i];
+    const OdInt64 corners = n < 0 ? -n : n;
+    // A face past the list's end counts for nothing.
+    if (corners >= OdInt64(faceListSize) - i)
+      break;
+    bound += n < 0 ? OdUInt64(corners + 2) : OdUInt64(corners > 2 ? corners - 2 : 0);
+    i += OdInt32(corners) + 1;
+  }
+  return OdUInt32(std::min<OdUInt64>(bound, 0xFFFFFFFFu));
+}
+
 } // namespace
 
 void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const OdInt32* faceList,
                                                      const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData)
 {
   FaceDataScope scope(*this, pFaceData);
+  if (receiver && entityId.isValid())
+    receiver->primitiveTriangles(shellTriangleBound(faceListSize, faceList));
   OdGiGeometrySimplifier::generateShellFaces(faceListSize, faceList, pEdgeData, pFaceData);
 }
 
@@ -129,6 +149,9 @@ void kvnExportGeometrySimplifier::generateMeshFaces(OdInt32 numRows, OdInt32 num
                                                     const OdGiFaceData* pFaceData)
 {
   FaceDataScope scope(*this, pFaceData);
+  if (receiver && entityId.isValid() && numRows > 1 && numColumns > 1)
+    receiver->primitiveTriangles(
+        OdUInt32(std::min<OdUInt64>(2ull * OdUInt64(numRows - 1) * OdUInt64(numColumns - 1), 0xFFFFFFFFu)));
   OdGiGeometrySimplifier::generateMeshFaces(numRows, numColumns, pFaceData);
 }
 

@@ -20,6 +20,9 @@ public:
   virtual void beginEntity(OdDbObjectId byBlockMaterial, OdDbObjectId byLayerMaterial, OdDbEntity* entity,
                            const OdGeMatrix3d& transform, bool& draw) = 0;
   virtual void endEntity(OdDbEntity* entity) = 0;
+  // Before the triangles of one shell or mesh of the entity: at most how
+  // many it brings, for the receiver to reserve from. Ignored by default.
+  virtual void primitiveTriangles(OdUInt32 count) { (void)count; }
   // One triangle: corner indices into the primitive's vertices (entity
   // coordinates), normals and texture coordinates (u, v, 0), of which only
   // the three corners' entries are sure during the call; material as

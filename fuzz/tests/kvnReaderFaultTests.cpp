@@ -23,9 +23,16 @@
 #include "kvnDbTable.h"
 #include "kvnMaterialXml.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -394,4 +401,33 @@ TEST_F(ReaderFaultTest, XmlNestedFarDeeperThanTheLimitIsRefusedAndChangesNothing
     deepMaterial += "<x>";
   EXPECT_FALSE(kvnParseMaterialXml(deepMaterial, material, materialError));
   EXPECT_TRUE(materialError.contains(QStringLiteral("nested deeper"))) << materialError.toStdString();
+}
+
+// A run ended by a crash, a time-out or libFuzzer's _Exit runs no exit
+// handler: its folder of input files is removed by the next run instead.
+TEST(FuzzFolders, TheFolderOfARunThatEndedGoesAndThoseOfRunningOnesStay)
+{
+  const QString own = kvnFuzzPath(QStringLiteral("x"));
+  EXPECT_TRUE(own.contains(QStringLiteral("/kvnFuzz-%1-").arg(QCoreApplication::applicationPid()))) << own.toStdString();
+  QTemporaryDir base;
+  ASSERT_TRUE(base.isValid());
+  // A process that has ended, and was waited for.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0)
+    ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const QString ended = QStringLiteral("kvnFuzz-%1-aaaaaa").arg(child);
+  const QString running = QStringLiteral("kvnFuzz-%1-bbbbbb").arg(QCoreApplication::applicationPid());
+  const QString other = QStringLiteral("kvnFuzz-name-cccccc");
+  for (const QString& name : {ended, running, other})
+  {
+    ASSERT_TRUE(QDir(base.path()).mkpath(name + QStringLiteral("/inner")));
+    QFile file(base.filePath(name + QStringLiteral("/inner/input.dwg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  kvnFuzzRemoveEndedRunFolders(base.path());
+  EXPECT_FALSE(QFileInfo::exists(base.filePath(ended)));
+  EXPECT_TRUE(QFileInfo::exists(base.filePath(running)));
+  EXPECT_TRUE(QFileInfo::exists(base.filePath(other)));
 }

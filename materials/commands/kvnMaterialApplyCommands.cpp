@@ -317,8 +317,10 @@ void pickCycle(OdDbCommandContext* context, kvnMaterialStudioModule* module)
         materialText = kvnMaterialStudioModule::objectId2String(materialId);
       if (!entityId.isNull())
       {
+        // The pick answers the innermost entity: inside a multi-representation
+        // block that is one of its representation drawing, another database.
         const OdDbObjectPtr entity = entityId.openObject(OdDb::kForRead);
-        if (!entity.isNull() && entity->isKindOf(kvnDbXBlock::desc()))
+        if (!entity.isNull() && (entity->isKindOf(kvnDbXBlock::desc()) || entity->database() != pDb))
         {
           materialText.clear();
           if (app)
@@ -335,6 +337,8 @@ void pickCycle(OdDbCommandContext* context, kvnMaterialStudioModule* module)
   {
     if (IkvnConsole* console = kvnFindService<IkvnConsole>())
       console->handOverText(QString::asprintf("%d,%d,%d", int(point.x), int(point.y), int(point.z)), 0);
+    if (OdDbUserIO* dbIO = OdDbUserIO::cast(io).get())
+      dbIO->setLastPoint(point);
   }
   if (!materialText.isEmpty())
     module->selectMaterial(materialText);

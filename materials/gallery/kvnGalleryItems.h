@@ -71,6 +71,8 @@ private slots:
 
 private:
   void fillPreviewDefaults(const char* geometry);
+  // The picture is read again when next shown.
+  void markThumbnailLoaded();
   void setPicture(const QImage& picture)
   {
     m_picture = picture;

@@ -306,32 +306,44 @@ GalleryMaterialItem::~GalleryMaterialItem()
   }
 }
 
+// The thumbnail file is looked at once per refresh.
 void GalleryMaterialItem::refreshThumbnail(bool forceRefresh)
 {
-  if (!QFileInfo::exists(m_thumbnailPath) && m_thumbnailPath.contains(QLatin1String(".xml."), Qt::CaseInsensitive))
+  bool present = QFileInfo::exists(m_thumbnailPath);
+  if (!present && m_thumbnailPath.contains(QLatin1String(".xml."), Qt::CaseInsensitive))
+  {
     m_thumbnailPath.replace(QLatin1String(".xml."), QLatin1String("."), Qt::CaseInsensitive);
-  const QFileInfo thumbnail(m_thumbnailPath);
-  const QString name = thumbnail.fileName();
-  const int dot = name.indexOf(QLatin1Char('.'));
-  const QString companion =
-    thumbnail.path() + QLatin1Char('/') + (dot < 0 ? name : name.left(dot)) + QStringLiteral("_cad.jpg");
+    present = QFileInfo::exists(m_thumbnailPath);
+  }
   if (forceRefresh)
   {
+    const QFileInfo thumbnail(m_thumbnailPath);
+    const QString name = thumbnail.fileName();
+    const int dot = name.indexOf(QLatin1Char('.'));
     QFile::remove(m_thumbnailPath);
-    QFile::remove(companion);
+    QFile::remove(thumbnail.path() + QLatin1Char('/') + (dot < 0 ? name : name.left(dot)) + QStringLiteral("_cad.jpg"));
+    present = false;
   }
-  if (forceRefresh || !QFileInfo::exists(m_thumbnailPath))
+  if (!present)
+  {
     requestThumbnail(this);
-  loadThumbnail();
+    // A picture drawn here is there at once.
+    present = QFileInfo::exists(m_thumbnailPath);
+  }
+  if (present)
+    markThumbnailLoaded();
 }
 
 void GalleryMaterialItem::loadThumbnail()
 {
   if (QFileInfo::exists(m_thumbnailPath))
-  {
-    m_pictureStale = true;
-    emit thumbnailUpdated();
-  }
+    markThumbnailLoaded();
+}
+
+void GalleryMaterialItem::markThumbnailLoaded()
+{
+  m_pictureStale = true;
+  emit thumbnailUpdated();
 }
 
 QImage GalleryMaterialItem::picture() const

@@ -3,6 +3,7 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
+#include "IkvnPhysicsRenderModule.h"
 #include "IkvnProjectManager.h"
 
 #include "OdDbMaterial.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QSplitter>
@@ -79,6 +81,10 @@ MaterialsGalleryWidget::MaterialsGalleryWidget(bool applyMode_, QWidget* parent,
     connect(replaceSameButton, &QPushButton::clicked, this, &MaterialsGalleryWidget::applyMaterialToEntity);
     connect(wholeMeshButton, &QPushButton::clicked, this, &MaterialsGalleryWidget::applyMaterialToEntity);
     connect(injectButton, &QPushButton::clicked, this, &MaterialsGalleryWidget::injectMaterialToEntityMaterial);
+    IkvnPhysicsRenderModule* render = getPhysicsRenderModule();
+    if (QObject* notifier = render ? render->pickNotifier() : nullptr)
+      connect(notifier, SIGNAL(onEntityPicked(const QString, const QString, const QString)), this,
+              SLOT(onEntityPicked(QString, QString, QString)));
   }
 
   categoriesView = new QTreeView(this);
@@ -95,6 +101,7 @@ MaterialsGalleryWidget::MaterialsGalleryWidget(bool applyMode_, QWidget* parent,
   categoriesView->setDropIndicatorShown(true);
   connect(categoriesView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &MaterialsGalleryWidget::onCategorySelectionChanged);
+  buildMenus();
 
   filterEdit = new QLineEdit(filterText, this);
   filterEdit->setObjectName(QStringLiteral("filterEdit"));
@@ -151,7 +158,11 @@ MaterialsGalleryWidget::MaterialsGalleryWidget(bool applyMode_, QWidget* parent,
   selectProjectCategory();
 }
 
-MaterialsGalleryWidget::~MaterialsGalleryWidget() = default;
+MaterialsGalleryWidget::~MaterialsGalleryWidget()
+{
+  delete materialMenu;
+  delete categoryMenu;
+}
 
 QPushButton* MaterialsGalleryWidget::makeButton(const char* icon, const QString& toolTip, const char* name)
 {
@@ -174,8 +185,13 @@ void MaterialsGalleryWidget::selectProjectCategory()
 
 void MaterialsGalleryWidget::onCategorySelectionChanged(const QItemSelection& selected, const QItemSelection&)
 {
-  if (!selected.isEmpty())
-    refreshCurrentList(QString());
+  if (selected.isEmpty())
+  {
+    categoryMenu->setProperty("ActiveIndex", QVariant::fromValue(QModelIndex()));
+    return;
+  }
+  categoryMenu->setProperty("ActiveIndex", QVariant::fromValue(selected.indexes().last()));
+  refreshCurrentList(QString());
 }
 
 QString MaterialsGalleryWidget::categoryOfTree() const
@@ -324,6 +340,40 @@ void MaterialsGalleryWidget::injectMaterialToEntityMaterial()
 void MaterialsGalleryWidget::pickEntityMaterial()
 {
   runCommand(QStringLiteral("pickmaterial"));
+}
+
+// A pick of the renderer asked for by the gallery: the editing material goes
+// into the picked drawing material.
+void MaterialsGalleryWidget::onEntityPicked(QString requestId, QString entity, QString materialId)
+{
+  if (requestId != QLatin1String("MaterialsGalleryApplyMaterial") || entity.isEmpty() || materialId.isEmpty())
+    return;
+  const GalleryMaterialItem* item = editingItem();
+  if (!item || item->filePath().isEmpty() || !QFileInfo::exists(item->filePath()))
+    return;
+  IkvnApplication* app = IkvnApplication::instance();
+  if (!app)
+    return;
+  const OdDbObjectPtr object = app->referenceToObjectId(materialId, nullptr).openObject();
+  // Another kind of object ends the slot quietly: an error thrown here would
+  // cross the signal of the notifier.
+  OdDbMaterialPtr material = OdDbMaterial::cast(object.get());
+  if (material.isNull())
+    return;
+  kvnOdAdvancedMaterialWrapper target(material);
+  material.release();
+  const kvnOdAdvancedMaterialWrapper& source = item->material();
+  if (source.isLayersOnly())
+    target.copyLayersFrom(source, QApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+  else if (source.isProjectMaterial())
+    target.readDbMaterial(source.dbMaterial());
+  else
+    target.loadFromFile(item->filePath());
+  const QString path = item->filePath();
+  target.writeDbMaterial(QFileInfo(path).absolutePath());
+  selectMaterial(path);
+  if (!app->isClosing())
+    app->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), materialId, 1);
 }
 
 void MaterialsGalleryWidget::selectMaterial(QString materialPath)

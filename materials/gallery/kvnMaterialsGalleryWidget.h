@@ -14,11 +14,17 @@
 
 class QItemSelection;
 class QLineEdit;
+class QMenu;
 class QListView;
 class QPushButton;
 class QSlider;
 class QSplitter;
 class QTreeView;
+namespace z3uUi
+{
+class QLabeledCombobox;
+class QLabeledSpinbox;
+}
 
 namespace Tavisto
 {
@@ -40,6 +46,11 @@ public:
   QTreeView* categoriesTree() const { return categoriesView; }
   QLineEdit* filterField() const { return filterEdit; }
   QSlider* zoomControl() const { return zoomSlider; }
+  // The context menus of the grid and of the tree.
+  QMenu* materialsMenu() const { return materialMenu; }
+  QMenu* categoriesMenu() const { return categoryMenu; }
+  // What Copy and Cut collected for Paste.
+  const QStringList& clipboard() const { return clipboardPaths; }
   // The library root the widget shows: the content library's "/Materials".
   QString libraryRoot() const { return m_root; }
 
@@ -59,6 +70,21 @@ private slots:
   void applyMaterialToEntity();
   void injectMaterialToEntityMaterial();
   void pickEntityMaterial();
+  void onEntityPicked(QString requestId, QString entity, QString materialId);
+  void checkActiveMenuActions(QModelIndex selectedMaterial = QModelIndex());
+
+  // The library operations of the menus.
+  void createMaterialInSelectedCategory();
+  void createLayersPresetInSelectedCategory();
+  void createMaterialInCategory();
+  void createLayersPresetInCategory();
+  void createCategory();
+  void duplicateSelectedMaterial();
+  void copySelectedMaterials();
+  void cutSelectedMaterials();
+  void pasteMaterials();
+  void removeSelectedMaterials();
+  void removeActiveCategory();
 
 private:
   void onCategorySelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
@@ -66,6 +92,19 @@ private:
   QString categoryOfTree() const;
   void runCommand(const QString& name);
   void selectProjectCategory();
+  void buildMenus();
+  void onMaterialsContextMenu(const QPoint& pos);
+  void onCategoriesContextMenu(const QPoint& pos);
+  // The first selected category, its folder and whether it takes materials.
+  QModelIndex selectedCategory() const;
+  bool allowsMaterials(const QModelIndex& category);
+  bool createMaterialFile(const QString& folder, bool layersOnly);
+  // Every existing companion file of the selected items.
+  void collectSelectedFiles();
+  void refreshGrid();
+  void buildThumbnailOptions();
+  // The item the material menu was opened on; null when none.
+  GalleryMaterialItem* menuItem() const;
 
   bool applyMode = false;
   MaterialsGalleryModel* galleryModel = nullptr;
@@ -87,6 +126,14 @@ private:
   bool showLayers = true;
   QSplitter* browserSplitter = nullptr;
   QString m_root;
+  QMenu* materialMenu = nullptr;
+  QMenu* categoryMenu = nullptr;
+  z3uUi::QLabeledCombobox* geometryOption = nullptr;
+  z3uUi::QLabeledSpinbox* lightOption = nullptr;
+  z3uUi::QLabeledCombobox* qualityOption = nullptr;
+  z3uUi::QLabeledSpinbox* scaleOption = nullptr;
+  QStringList clipboardPaths;
+  bool clipboardMove = false;
 };
 } // namespace Tavisto
 

@@ -5,6 +5,7 @@
 #include "kvnMaterialCreation.h"
 #include "kvnMaterialPreviews.h"
 #include "kvnMaterialService.h"
+#include "kvnMaterialsGalleryDialog.h"
 #include "kvnMaterialsGalleryWidget.h"
 #include "kvnOdAdvancedMaterialWrapper.h"
 
@@ -99,6 +100,8 @@ void kvnMaterialStudioModule::uninitApp()
     g_previewServer->pending().clear();
     g_previewServer->onAppExit();
   }
+  // The chooser's code goes with the module.
+  delete m_chooser.data();
   OdEdCommandStackPtr stack = m_commandStack;
   m_commandStack.release();
   if (!stack.isNull())
@@ -195,12 +198,41 @@ QString kvnMaterialStudioModule::libraryContentsPath() const
   return kvnMaterialLibraryContentsPath();
 }
 
-// The modal dialog comes with the library gallery; until then there is
-// nothing to choose from.
+Tavisto::MaterialsGalleryDialog* kvnMaterialStudioModule::chooser()
+{
+  if (!m_chooser)
+  {
+    IkvnApplication* app = getApplication();
+    QMainWindow* window = app ? app->mainWindow() : nullptr;
+    if (!window)
+      return nullptr;
+    m_chooser = new Tavisto::MaterialsGalleryDialog(window);
+    m_chooser->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_chooser->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    m_chooser->setWindowFlag(Qt::WindowCloseButtonHint, false);
+  }
+  return m_chooser;
+}
+
 QString kvnMaterialStudioModule::selectMaterialModal(const OdDbObjectId& id)
 {
-  (void)id;
-  return QString();
+  Tavisto::MaterialsGalleryDialog* dialog = chooser();
+  if (!dialog)
+    return QString();
+  Tavisto::MaterialsGalleryWidget* widget = dialog->gallery();
+  widget->selectMaterial(objectId2String(id));
+  const auto chosen = [widget]() {
+    const Tavisto::GalleryMaterialItem* item = widget->editingItem();
+    return item ? item->filePath() : QString();
+  };
+  if (dialog->isVisible())
+    return chosen();
+  IkvnApplication* app = getApplication();
+  const QString key = QStringLiteral("MaterialsEditModal");
+  app->restoreWidgetGeometry(dialog, key, 600, 200);
+  const int result = dialog->exec();
+  app->saveWidgetGeometry(dialog, key);
+  return result == QDialog::Accepted ? chosen() : QString();
 }
 
 void kvnMaterialStudioModule::editMaterialModal(const OdDbObjectId& id)

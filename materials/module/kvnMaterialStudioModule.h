@@ -25,6 +25,10 @@
 
 class IkvnProjectManager;
 class kvnLegacyImportQueue;
+namespace Tavisto
+{
+class MaterialsGalleryDialog;
+}
 class kvnPreviewLink;
 
 
@@ -150,6 +154,8 @@ protected:
 private:
   // The dock's widget when it is the library gallery; null otherwise.
   QWidget* gallery() const;
+  // The one chooser of the process, made on first use over the main window.
+  Tavisto::MaterialsGalleryDialog* chooser();
   std::vector<OdEdCommand*> commands();
 
   OdStaticRxObject<_materials_cmd> m_materials;
@@ -162,6 +168,7 @@ private:
   OdEdCommandStackPtr m_commandStack;
   // Owned by the main window.
   QPointer<QDockWidget> m_galleryDock;
+  QPointer<Tavisto::MaterialsGalleryDialog> m_chooser;
   // The display names of each drawing's materials, for the lookups by name.
   mutable kvnMaterialNameCaches m_nameCaches;
   // The library's material files, for the lookups by name.

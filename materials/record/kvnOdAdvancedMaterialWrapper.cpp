@@ -42,6 +42,22 @@ QString kvnMaterialLibraryContentsPath()
   return QDir(root).absolutePath();
 }
 
+namespace
+{
+// The record of a regular file that is not too large; the facts of info are
+// those of one look at the file.
+bool readRecordAt(const QFileInfo& info, QJsonObject& record)
+{
+  if (!info.isFile() || info.size() > kvnOdAdvancedMaterialWrapper::kMaxFileBytes)
+    return false;
+  QFile file(info.filePath());
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  record = QJsonDocument::fromJson(file.readAll()).object();
+  return true;
+}
+} // namespace
+
 kvnOdAdvancedMaterialWrapper::kvnOdAdvancedMaterialWrapper() : m_localeName(QLocale::system().name()) {}
 
 kvnOdAdvancedMaterialWrapper::kvnOdAdvancedMaterialWrapper(const kvnIAdvancedMaterialWrapper* other)
@@ -62,7 +78,9 @@ kvnOdAdvancedMaterialWrapper::kvnOdAdvancedMaterialWrapper(const QString& pathOr
   if (pathOrReference.isEmpty())
     return;
   IkvnApplication* app = getApplication();
-  if (!QFileInfo::exists(pathOrReference) && app)
+  // One look at the path: a regular file's type answers its existence too.
+  const QFileInfo info(pathOrReference);
+  if (!info.isFile() && !info.exists() && app)
   {
     const OdDbObjectId id = app->objectIdFromReference(pathOrReference, nullptr);
     if (id.isValid() && !id.isErased())
@@ -76,7 +94,7 @@ kvnOdAdvancedMaterialWrapper::kvnOdAdvancedMaterialWrapper(const QString& pathOr
     }
   }
   QJsonObject record;
-  if (readRecord(pathOrReference, record))
+  if (readRecordAt(info, record))
   {
     setJson(record);
     m_filePath = pathOrReference;
@@ -135,11 +153,7 @@ void kvnOdAdvancedMaterialWrapper::fillPreset(const kvnMaterialSurfaceLayer::Per
 
 bool kvnOdAdvancedMaterialWrapper::readRecord(const QString& path, QJsonObject& record)
 {
-  QFile file(path);
-  if (!QFileInfo(path).isFile() || file.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly))
-    return false;
-  record = QJsonDocument::fromJson(file.readAll()).object();
-  return true;
+  return readRecordAt(QFileInfo(path), record);
 }
 
 void kvnOdAdvancedMaterialWrapper::loadFromFile(const QString& path)

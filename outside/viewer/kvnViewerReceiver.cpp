@@ -181,7 +181,7 @@ void kvnViewerReceiver::removeEntity(const char* id, const char* parent, bool, b
     std::lock_guard<std::mutex> lock(m_sceneLock);
     m_scene.remove(text(id));
   }
-  emit changed();
+  sceneChanged();
 }
 
 void kvnViewerReceiver::removeEntityMeshes(const char* id)
@@ -191,7 +191,7 @@ void kvnViewerReceiver::removeEntityMeshes(const char* id)
     std::lock_guard<std::mutex> lock(m_sceneLock);
     m_scene.removeMeshesOf(text(id));
   }
-  emit changed();
+  sceneChanged();
 }
 
 void kvnViewerReceiver::clearSession()
@@ -201,7 +201,7 @@ void kvnViewerReceiver::clearSession()
     std::lock_guard<std::mutex> lock(m_sceneLock);
     m_scene.clear();
   }
-  emit changed();
+  sceneChanged();
 }
 
 void kvnViewerReceiver::addMesh(const char* id, const char* parent, const char*, const float* positions,
@@ -224,7 +224,7 @@ void kvnViewerReceiver::addMesh(const char* id, const char* parent, const char*,
     std::lock_guard<std::mutex> lock(m_sceneLock);
     m_scene.meshes[text(id)] = std::move(mesh);
   }
-  emit changed();
+  sceneChanged();
 }
 
 void kvnViewerReceiver::addGroup(const char* id, const char* parent, const char*, const float* transform,
@@ -233,9 +233,12 @@ void kvnViewerReceiver::addGroup(const char* id, const char* parent, const char*
   journal("addGroup", {{QStringLiteral("id"), text(id)}, {QStringLiteral("parent"), text(parent)}});
   kvnViewerScene::Placement placed = placement(parent, id, "", key);
   placed.transforms.push_back(transformOf(transform));
-  std::lock_guard<std::mutex> lock(m_sceneLock);
-  m_scene.components[text(id)] = true;
-  m_scene.placements[text(id)] = std::move(placed);
+  {
+    std::lock_guard<std::mutex> lock(m_sceneLock);
+    m_scene.components[text(id)] = true;
+    m_scene.placements[text(id)] = std::move(placed);
+  }
+  sceneChanged();
 }
 
 void kvnViewerReceiver::addInstance(const char* id, const char* parent, const char* component, const char* asset,
@@ -253,7 +256,7 @@ void kvnViewerReceiver::addInstance(const char* id, const char* parent, const ch
     std::lock_guard<std::mutex> lock(m_sceneLock);
     m_scene.placements[text(id)] = std::move(placed);
   }
-  emit changed();
+  sceneChanged();
 }
 
 void kvnViewerReceiver::spawnInstances(const char* id, const char* parent, const char* component, const char* asset,
@@ -270,7 +273,7 @@ void kvnViewerReceiver::spawnInstances(const char* id, const char* parent, const
     std::lock_guard<std::mutex> lock(m_sceneLock);
     m_scene.placements[text(id)] = std::move(placed);
   }
-  emit changed();
+  sceneChanged();
 }
 
 void kvnViewerReceiver::addComponentDef(const char* id, const char*, bool, const char*)
@@ -280,7 +283,7 @@ void kvnViewerReceiver::addComponentDef(const char* id, const char*, bool, const
     std::lock_guard<std::mutex> lock(m_sceneLock);
     m_scene.components[text(id)] = true;
   }
-  emit changed();
+  sceneChanged();
 }
 
 void kvnViewerReceiver::addMaterial(const char* id, const char* second, const char*, int colour, float opacity,
@@ -298,7 +301,7 @@ void kvnViewerReceiver::addMaterial(const char* id, const char* second, const ch
     std::lock_guard<std::mutex> lock(m_sceneLock);
     m_scene.materials[text(id)] = material;
   }
-  emit changed();
+  sceneChanged();
 }
 
 void kvnViewerReceiver::addLight(const char* id, const char* parent, float a, int b, LightType type, float, float,
@@ -314,8 +317,20 @@ void kvnViewerReceiver::addLight(const char* id, const char* parent, float a, in
   light.intensity = a;
   light.colour = b;
   light.transform = transformOf(transform);
-  std::lock_guard<std::mutex> lock(m_sceneLock);
-  m_scene.lights[text(id)] = light;
+  {
+    std::lock_guard<std::mutex> lock(m_sceneLock);
+    m_scene.lights[text(id)] = light;
+  }
+  sceneChanged();
+}
+
+void kvnViewerReceiver::sceneChanged()
+{
+  // A change outside any transaction shows at once, as a viewer that draws
+  // continuously shows it; within one it shows when the outermost ends.
+  if (transactionDepth() == 0)
+    requestFrame();
+  emit changed();
 }
 
 void kvnViewerReceiver::onBeginTransaction(const char* name)

@@ -109,6 +109,8 @@ signals:
 private:
   void journal(const char* call, const QJsonObject& args = QJsonObject());
   void requestFrame() { m_frameWanted = true; }
+  // A change of the scene: a frame is wanted unless a transaction is open.
+  void sceneChanged();
   void navigate(const BVInputEvent& event);
 
   mutable std::mutex m_sceneLock;

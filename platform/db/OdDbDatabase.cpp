@@ -674,6 +674,20 @@ OdDbUpkeepScope::~OdDbUpkeepScope()
     m_pDb->impl()->m_modified = false;
 }
 
+OdDbDrawingScope::OdDbDrawingScope(OdDbDatabase* pDb) : OdDbUpkeepScope(pDb), m_pDrawn(pDb)
+{
+  if (m_pDrawn)
+    ++m_pDrawn->impl()->m_drawing;
+}
+
+OdDbDrawingScope::~OdDbDrawingScope()
+{
+  if (m_pDrawn)
+    --m_pDrawn->impl()->m_drawing;
+}
+
+bool OdDbDatabase::isDrawing() const { return m_pImpl->m_drawing > 0; }
+
 bool OdDbDatabase::isUndoBlockStarted() const { return m_pImpl->m_groupStarted; }
 bool OdDbDatabase::undoRecording() const
 {

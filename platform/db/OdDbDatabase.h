@@ -252,6 +252,8 @@ public:
   void setUndoController(OdDbUndoController* pController);
   // Drops all undo and redo data.
   void clearUndo();
+  // True while an entity of the database draws (OdDbDrawingScope).
+  bool isDrawing() const;
 
   // ---- transactions --------------------------------------------------------
   // Nested; each records the objects it changes. Abort restores them (and
@@ -354,6 +356,22 @@ public:
 private:
   OdDbDatabase* m_pDb;
   bool m_wasModified;
+};
+
+// An entity of the database drawing: upkeep (no undo, the modified flag as
+// found), and the database answers isDrawing() while one lives. Changes
+// made meanwhile reach the database's reactors as usual; the graphics
+// system records the changed objects again, but not the drawable that made
+// them, so a drawable that writes while it draws does not draw again and
+// again.
+class OdDbDrawingScope : public OdDbUpkeepScope
+{
+public:
+  explicit OdDbDrawingScope(OdDbDatabase* pDb);
+  ~OdDbDrawingScope();
+
+private:
+  OdDbDatabase* m_pDrawn;
 };
 
 // Reads a drawing into a new database with pServices (null: none); throws

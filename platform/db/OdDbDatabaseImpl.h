@@ -156,6 +156,7 @@ public:
   bool m_groupStarted = false;
   bool m_undoDisabled = false;
   int m_undoBlocked = 0;
+  int m_drawing = 0;  // OdDbDrawingScope depth
   bool m_applying = false;
   std::vector<OdDbUndoLog> m_redo;
   OdDbUndoControllerPtr m_pController;

@@ -776,6 +776,23 @@ void OdDbEntity::recordGraphicsModified(bool setModified)
 // ---- defaults of the virtuals -------------------------------------------------------
 // The entity's own colour, layer, linetype and scale, lineweight,
 // transparency and material go to the traits the drawing starts with.
+bool OdDbEntity::worldDraw(OdGiWorldDraw* pWd) const
+{
+  // Threads that read shared write nothing; they keep the database as it is.
+  if (OdDbSharedReadScope::isActive())
+    return OdDbObject::worldDraw(pWd);
+  OdDbDrawingScope scope(database());
+  return OdDbObject::worldDraw(pWd);
+}
+
+void OdDbEntity::viewportDraw(OdGiViewportDraw* pVd) const
+{
+  if (OdDbSharedReadScope::isActive())
+    return OdDbObject::viewportDraw(pVd);
+  OdDbDrawingScope scope(database());
+  OdDbObject::viewportDraw(pVd);
+}
+
 OdUInt32 OdDbEntity::subSetAttributes(OdGiDrawableTraits* pTraits) const
 {
   if (pTraits)

@@ -176,6 +176,12 @@ public:
   // Marks the graphics out of date (tells the reactors modifiedGraphics at close).
   void recordGraphicsModified(bool setModified = true);
 
+  // Drawing is not editing: what an entity writes while it draws (its
+  // display state) records no undo and leaves the drawing unmodified, and
+  // the database answers isDrawing() meanwhile (see OdDbDrawingScope).
+  bool worldDraw(OdGiWorldDraw* pWd) const override;
+  void viewportDraw(OdGiViewportDraw* pVd) const override;
+
   OdUInt32 subSetAttributes(OdGiDrawableTraits* pTraits) const override;
   // The platform's own entity classes draw from their data and the records
   // they name only; those a module registers say so themselves.

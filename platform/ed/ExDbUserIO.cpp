@@ -304,14 +304,18 @@ OdGePoint3d ExDbUserIO::getPoint(const OdString& prompt, int options, const OdGe
     info, pTracker, pDefVal,
     [&](const OdEdInputEvent& e, OdGePoint3d& value, OdString& error) {
       if (e.type == OdEdInputEvent::kPick)
-      {
         value = e.point;
-        return true;
+      else if (e.type != OdEdInputEvent::kText || !parsePoint(e.text, m_lastPoint, value))
+      {
+        error = OD_T("Invalid point.");
+        return false;
       }
-      if (e.type == OdEdInputEvent::kText && parsePoint(e.text, m_lastPoint, value))
-        return true;
-      error = OD_T("Invalid point.");
-      return false;
+      // The tracker takes the answer, typed or picked, as it takes the
+      // cursor, while its drawables are still shown: a command may keep a
+      // point only through its tracker.
+      if (pTracker)
+        pTracker->setValue(value);
+      return true;
     },
     [&](const OdEdInputEvent& e) {
       if (pTracker && e.type == OdEdInputEvent::kHoverPoint)

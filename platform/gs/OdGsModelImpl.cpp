@@ -581,6 +581,56 @@ void OdGsModelImpl::setContext(OdGiContext* pContext)
 {
   if (!m_pContext)
     m_pContext = pContext;
+  if (!m_pTwin.isNull())
+    m_pTwin->setContext(pContext);
+}
+
+OdGsModelImpl* OdGsModelImpl::forRegenType(OdGiRegenType type)
+{
+  if (type == m_regenType || m_isTwin || type != kOdGiRenderCommand)
+    return this;
+  if (m_pTwin.isNull())
+  {
+    OdSmartPtr<OdGsModelImpl> pTwin = OdRxObjectImpl<OdGsModelImpl>::createObject();
+    pTwin->m_regenType = type;
+    pTwin->m_isTwin = true;
+    pTwin->m_pContext = m_pContext;
+    pTwin->m_pViewport = m_pViewport;
+    pTwin->m_recordingThreads = m_recordingThreads;
+    pTwin->m_renderType = m_renderType;
+    pTwin->m_transform = m_transform;
+    pTwin->m_viewExtents = m_viewExtents;
+    pTwin->m_modeOverride = m_modeOverride;
+    pTwin->m_visualStyle = m_visualStyle;
+    const OdGsDatabaseLink& link = odgsDatabaseLink();
+    for (const auto& pRoot : m_roots)
+    {
+      OdGiDrawablePtr pDrawable = pRoot->transient.isNull() ? link.open(pRoot->id) : pRoot->transient;
+      if (!pDrawable.isNull())
+        for (OdGsViewImpl* pView : pRoot->views)
+          pTwin->addRoot(pDrawable, pView);
+    }
+    // What is highlighted here is highlighted there.
+    for (OdGsNode* pNode : m_nodes)
+      if (pNode && isNodeHighlighted(pNode))
+      {
+        OdGsNode* pOther = pNode->m_id ? pTwin->findNode(pNode->m_id) : pTwin->findNode(pNode->underlyingDrawable());
+        if (pOther)
+          pTwin->setNodeBit(pOther->m_poolIndex, kHighlightBit, true);
+      }
+    m_pTwin = pTwin;
+  }
+  return m_pTwin.get();
+}
+
+void OdGsModelImpl::onChangedWhileDrawing(OdGiDrawable* pChanged, OdDbStub* parentID)
+{
+  if (!m_pTwin.isNull())
+    m_pTwin->onChangedWhileDrawing(pChanged, parentID);
+  m_drawTimeChanges = true;
+  m_changingWhileDrawing = true;
+  onModifiedHere(pChanged, parentID);
+  m_changingWhileDrawing = false;
 }
 
 OdGsModelRoot* OdGsModelImpl::findRoot(const void* key) const
@@ -751,6 +801,8 @@ void OdGsModelImpl::dropNode(OdGsNode* pNode)
 
 void OdGsModelImpl::markDirty(OdGsNode* pNode)
 {
+  if (m_changingWhileDrawing && pNode == m_pRecording)
+    return;
   if (pNode->m_live && !pNode->m_dirty)
   {
     pNode->m_dirty = true;
@@ -882,6 +934,9 @@ bool OdGsModelImpl::markUsers(const OdDbStub* id)
 
 void OdGsModelImpl::watchDatabase(OdDbStub* id)
 {
+  // A twin hears of its database's changes through its model.
+  if (m_isTwin)
+    return;
   const OdGsDatabaseLink& link = odgsDatabaseLink();
   OdDbBaseDatabase* pDb = id ? link.database(id) : nullptr;
   if (!pDb)
@@ -895,6 +950,8 @@ void OdGsModelImpl::watchDatabase(OdDbStub* id)
 
 void OdGsModelImpl::databaseGone(OdDbBaseDatabase* pDb)
 {
+  if (!m_pTwin.isNull())
+    m_pTwin->databaseGone(pDb);
   // The database is still walking its reactors while it says goodbye: the
   // watch leaves its list but lives (without a database) until the model goes.
   for (auto& entry : m_watches)
@@ -927,6 +984,8 @@ bool OdGsModelImpl::addRoot(OdGiDrawable* pDrawable, OdGsViewImpl* pView)
 {
   if (!pDrawable)
     return false;
+  if (!m_pTwin.isNull())
+    m_pTwin->addRoot(pDrawable, pView);
   const void* key = keyOf(pDrawable);
   if (OdGsModelRoot* pRoot = findRoot(key))
   {
@@ -969,6 +1028,8 @@ void OdGsModelImpl::dropRoot(OdGsModelRoot* pRoot)
 
 bool OdGsModelImpl::removeRoot(OdGiDrawable* pDrawable, OdGsViewImpl* pView)
 {
+  if (!m_pTwin.isNull())
+    m_pTwin->removeRoot(pDrawable, pView);
   OdGsModelRoot* pRoot = findRoot(keyOf(pDrawable));
   if (!pRoot || !pRoot->views.erase(pView))
     return false;
@@ -987,6 +1048,8 @@ bool OdGsModelImpl::removeRoot(OdGiDrawable* pDrawable, OdGsViewImpl* pView)
 
 void OdGsModelImpl::removeView(OdGsViewImpl* pView)
 {
+  if (!m_pTwin.isNull())
+    m_pTwin->removeView(pView);
   // One pass: a view of many roots (many drawables added one by one) goes in linear time.
   std::vector<std::unique_ptr<OdGsModelRoot>> kept;
   kept.reserve(m_roots.size());
@@ -1016,6 +1079,8 @@ void OdGsModelImpl::onAdded(OdGiDrawable* pAdded, OdDbStub* parentID)
 {
   if (!pAdded)
     return;
+  if (!m_pTwin.isNull())
+    m_pTwin->onAdded(pAdded, parentID);
   // New in a block: every node that shows the block shows it too.
   markUsers(parentID);
   if (findNode(pAdded))
@@ -1050,6 +1115,15 @@ void OdGsModelImpl::onModified(OdGiDrawable* pModified, OdGiDrawable* pParent)
 }
 
 void OdGsModelImpl::onModified(OdGiDrawable* pModified, OdDbStub* parentID)
+{
+  if (!pModified)
+    return;
+  if (!m_pTwin.isNull())
+    m_pTwin->onModified(pModified, parentID);
+  onModifiedHere(pModified, parentID);
+}
+
+void OdGsModelImpl::onModifiedHere(OdGiDrawable* pModified, OdDbStub* parentID)
 {
   if (!pModified)
     return;
@@ -1115,6 +1189,8 @@ void OdGsModelImpl::onErased(OdGiDrawable* pErased, OdDbStub* parentID)
 {
   if (!pErased)
     return;
+  if (!m_pTwin.isNull())
+    m_pTwin->onErased(pErased, parentID);
   markUsers(parentID);
   markUsers(persistentId(pErased));
   OdGsNode* pNode = findNode(pErased);
@@ -1133,8 +1209,10 @@ void OdGsModelImpl::onErased(OdGiDrawable* pErased, OdDbStub* parentID)
   }
 }
 
-void OdGsModelImpl::invalidate(InvalidationHint)
+void OdGsModelImpl::invalidate(InvalidationHint hint)
 {
+  if (!m_pTwin.isNull())
+    m_pTwin->invalidate(hint);
   for (auto& pRoot : m_roots)
     if (pRoot->container)
     {
@@ -1233,8 +1311,10 @@ inline bool OdGsModelImpl::liveNodeIndex(const OdGsCache* pCache, OdUInt32& inde
   return nodeBit(index, kLiveBit);
 }
 
-void OdGsModelImpl::highlight(const OdGiPathNode& path, bool bDoIt, const OdGsView*)
+void OdGsModelImpl::highlight(const OdGiPathNode& path, bool bDoIt, const OdGsView* pView)
 {
+  if (!m_pTwin.isNull())
+    m_pTwin->highlight(path, bDoIt, pView);
   const OdGiPathNode& top = topOf(path);
   OdDbStub* id = top.persistentDrawableId();
   OdUInt32 index = 0;
@@ -1251,7 +1331,8 @@ void OdGsModelImpl::highlight(const OdGiPathNode& path, bool bDoIt, const OdGsVi
 
 bool OdGsModelImpl::cacheSlot(const OdGsCache* pCache, OdUInt32& slot) const
 {
-  return m_unslotted.empty() && liveNodeIndex(pCache, slot);
+  // A slot names a node of this model only: with a twin, highlight by path.
+  return m_unslotted.empty() && m_pTwin.isNull() && liveNodeIndex(pCache, slot);
 }
 
 void OdGsModelImpl::highlightSlot(OdUInt32 slot, bool bDoIt)
@@ -1349,7 +1430,19 @@ void OdGsModelImpl::noDrawable(OdGsNode* pNode)
 void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
 {
   startRecord(pNode);
-  recordStarted(pNode, recorder);
+  // What the drawable writes while it draws does not mark it again.
+  const OdGsNode* pOuter = m_pRecording;
+  m_pRecording = pNode;
+  try
+  {
+    recordStarted(pNode, recorder);
+  }
+  catch (...)
+  {
+    m_pRecording = pOuter;
+    throw;
+  }
+  m_pRecording = pOuter;
 }
 
 void OdGsModelImpl::recordStarted(OdGsNode* pNode, OdGiRecorder& recorder)
@@ -1456,7 +1549,7 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
       explicit Shared(const OdGsDatabaseLink& l) : link(l) { link.enterSharedReads(true); }
       ~Shared() { link.enterSharedReads(false); }
     } shared(link);
-    OdGiRecorder worker(m_pContext);
+    OdGiRecorder worker(m_pContext, m_regenType);
     worker.setViewport(m_pViewport);
     worker.setTargetStore(&stores[size_t(t)], true);
     worker.setOffGuiThread(true);
@@ -1742,14 +1835,17 @@ void OdGsModelImpl::update()
       if (pRoot->needsSync)
         syncContainer(pRoot.get());
   }
-  if (!m_dirty.empty())
+  // Nodes that drawing wrote to are recorded in the same update, in a pass
+  // of their own; at most two such passes, whatever drawables do.
+  for (int pass = 0; pass < 3 && !m_dirty.empty() && (pass == 0 || m_drawTimeChanges); ++pass)
   {
+    m_drawTimeChanges = false;
     std::vector<OdGsNode*> dirty;
     dirty.swap(m_dirty);
     const bool repeats = m_dirtyRepeats;
     m_dirtyRepeats = false;
     // One recorder for the batch: each recording leaves it as it found it.
-    OdGiRecorder recorder(m_pContext);
+    OdGiRecorder recorder(m_pContext, m_regenType);
     recorder.setViewport(m_pViewport);
     recorder.setTargetStore(&m_store, true);
     // The arrays of a large shell or mesh are copied on the model's threads,

@@ -231,7 +231,12 @@ public:
   void onErased(OdGiDrawable* pErased, OdDbStub* parentID) override;
   void invalidate(InvalidationHint hint) override;
   void invalidate(OdGsView* pView) override;
-  void setRenderType(RenderType renderType) override { m_renderType = renderType; }
+  void setRenderType(RenderType renderType) override
+  {
+    m_renderType = renderType;
+    if (!m_pTwin.isNull())
+      m_pTwin->setRenderType(renderType);
+  }
   RenderType renderType() const override { return m_renderType; }
   void setEnableViewExtentsCalculation(bool bEnable) override { m_viewExtents = bEnable; }
   bool isViewExtentsCalculationEnabled() const override { return m_viewExtents; }
@@ -242,7 +247,12 @@ public:
   void highlight(const OdGiPathNode& path, bool bDoIt, const OdGsView* pView) override;
   bool cacheSlot(const OdGsCache* pCache, OdUInt32& slot) const override;
   void highlightSlot(OdUInt32 slot, bool bDoIt) override;
-  void setTransform(const OdGeMatrix3d& xfm) override { m_transform = xfm; }
+  void setTransform(const OdGeMatrix3d& xfm) override
+  {
+    m_transform = xfm;
+    if (!m_pTwin.isNull())
+      m_pTwin->setTransform(xfm);
+  }
   OdGeMatrix3d transform() const override { return m_transform; }
   bool isHighlighted(const OdGiPathNode& path, const OdGsView* pView) const override;
 
@@ -251,7 +261,12 @@ public:
   void setContext(OdGiContext* pContext);
   OdGiContext* context() const { return m_pContext; }
   // The viewport view-dependent drawables record in (may be null).
-  void setViewport(OdGiViewport* pViewport) { m_pViewport = pViewport; }
+  void setViewport(OdGiViewport* pViewport)
+  {
+    m_pViewport = pViewport;
+    if (!m_pTwin.isNull())
+      m_pTwin->setViewport(pViewport);
+  }
   bool addRoot(OdGiDrawable* pDrawable, OdGsViewImpl* pView);
   bool removeRoot(OdGiDrawable* pDrawable, OdGsViewImpl* pView);
   void removeView(OdGsViewImpl* pView);
@@ -288,6 +303,21 @@ public:
 
   // The key of a drawable: its id when persistent.
   static OdDbStub* persistentId(const OdGiDrawable* pDrawable);
+
+  // ---- recordings per regeneration type
+  // The type this model records its drawables with (the standard display).
+  OdGiRegenType regenType() const { return m_regenType; }
+  // The model whose recordings views of the type draw: this one for its own
+  // type; for the render type (kOdGiRenderCommand) a twin made on first use,
+  // which takes every root, change and highlight of this one, so that a
+  // drawable that draws differently per type shows the right recording in
+  // each view. The twin lives as long as this model.
+  OdGsModelImpl* forRegenType(OdGiRegenType type);
+  // A change the database made while one of its objects drew: as onModified,
+  // but the node being recorded (the drawable that wrote) is not marked again,
+  // else it would draw and write again at every update; the nodes it marked
+  // are recorded in the same update.
+  void onChangedWhileDrawing(OdGiDrawable* pChanged, OdDbStub* parentID);
 
 private:
   friend class OdGsNode;
@@ -331,6 +361,15 @@ private:
 
   OdGiContext* m_pContext = nullptr;
   OdGiViewport* m_pViewport = nullptr;
+  OdGiRegenType m_regenType = kOdGiStandardDisplay;
+  OdSmartPtr<OdGsModelImpl> m_pTwin;
+  bool m_isTwin = false;
+  // Nodes were marked by changes made while drawing: update records them in
+  // the same call (a bounded number of passes).
+  bool m_drawTimeChanges = false;
+  bool m_changingWhileDrawing = false;
+  const OdGsNode* m_pRecording = nullptr;  // the node whose drawable draws now
+  void onModifiedHere(OdGiDrawable* pModified, OdDbStub* parentID);
   int m_recordingThreads = 0;
   OdGsThreadPoolHolder m_threads;  // copies the arrays of large meshes as they are recorded
   RenderType m_renderType = kMain;

@@ -4,15 +4,18 @@
 // A view of a device: a camera (position, target, up vector, field size,
 // parallel or perspective), a rectangle of the device, a render mode, the
 // drawables it shows (each cached in a model, or drawn anew without one),
-// the mappings between world and device coordinates (device y runs down)
-// and selection on what it shows.
+// the mappings between world and device coordinates (device y runs down),
+// front and back clipping, a clip region of the viewport and selection on
+// what it shows.
 //
 //   pView->setView(OdGePoint3d(0, 0, 1), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, 100, 100);
 //   pView->add(pModelSpace, pModel);
 //   OdGsDCPoint box[2] = {OdGsDCPoint(10, 10), OdGsDCPoint(20, 20)};
 //   pView->select(box, 2, &reactor, OdGsView::kCrossing);
+#include "OdArrayPreDef.h"
 #include "OdGeMatrix3d.h"
 #include "OdGePoint2d.h"
+#include "OdGePoint2dArray.h"
 #include "OdGePoint3d.h"
 #include "OdGeVector3d.h"
 #include "OdGiRasterImage.h"
@@ -107,6 +110,25 @@ public:
   virtual OdGeMatrix3d screenMatrix() const = 0;
   virtual OdGeMatrix3d worldToDeviceMatrix() const = 0;
   virtual OdGeMatrix3d objectToDeviceMatrix() const = 0;
+  // Eye to device pixels: the projection, then the screen mapping.
+  virtual OdGeMatrix3d eyeToScreenMatrix() const = 0;
+
+  // Front and back clipping planes at eye z distances from the target
+  // (towards the camera positive), off until enabled.
+  virtual void setEnableFrontClip(bool enable) = 0;
+  virtual bool isFrontClipped() const = 0;
+  virtual void setFrontClip(double distance) = 0;
+  virtual double frontClip() const = 0;
+  virtual void setEnableBackClip(bool enable) = 0;
+  virtual bool isBackClipped() const = 0;
+  virtual void setBackClip(double distance) = 0;
+  virtual double backClip() const = 0;
+
+  // A clip region of the viewport in device pixels: loops of points, their
+  // counts in order. None by default (the whole viewport).
+  virtual void setViewportClipRegion(int numContours, const int* numVertices, const OdGePoint2d* vertices) = 0;
+  virtual void viewportClipRegion(OdIntArray& counts, OdGePoint2dArray& vertices) const = 0;
+  virtual void removeViewportClipRegion() = 0;
 
   virtual RenderMode mode() const = 0;
   virtual bool setMode(RenderMode mode) = 0;

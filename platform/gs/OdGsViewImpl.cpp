@@ -967,6 +967,15 @@ void OdGsViewportOfView::getViewportDcCorners(OdGePoint2d& lowerLeft, OdGePoint2
   upperRight.set(x1, y0);
 }
 
+bool OdGsViewportOfView::getFrontAndBackClipValues(bool& bClipFront, bool& bClipBack, double& front,
+                                                   double& back) const
+{
+  bClipFront = m_pView->isFrontClipped();
+  bClipBack = m_pView->isBackClipped();
+  front = m_pView->frontClip();
+  back = m_pView->backClip();
+  return bClipFront || bClipBack;
+}
 bool OdGsViewportOfView::layerVisible(OdDbStub* layerId) const { return m_pView->isLayerVisible(layerId); }
 OdDbStub* OdGsViewportOfView::getViewportObjectId() const { return m_pView->clientViewInfo().viewportObjectId; }
 
@@ -1068,6 +1077,38 @@ void OdGsViewImpl::setView(const OdGePoint3d& position, const OdGePoint3d& targe
   m_perspective = projectionType == kPerspective;
   if (m_position.isEqualTo(m_target))
     m_position = m_target + OdGeVector3d::kZAxis;
+  m_valid = false;
+}
+
+void OdGsViewImpl::setViewportClipRegion(int numContours, const int* numVertices, const OdGePoint2d* vertices)
+{
+  if (numContours < 0 || (numContours > 0 && (!numVertices || !vertices)))
+    return;
+  OdIntArray counts;
+  OdGePoint2dArray points;
+  for (int c = 0; c < numContours; ++c)
+  {
+    if (numVertices[c] < 0)
+      return;
+    counts.push_back(numVertices[c]);
+    for (int i = 0; i < numVertices[c]; ++i)
+      points.push_back(*vertices++);
+  }
+  m_clipCounts = counts;
+  m_clipPoints = points;
+  m_valid = false;
+}
+
+void OdGsViewImpl::viewportClipRegion(OdIntArray& counts, OdGePoint2dArray& vertices) const
+{
+  counts = m_clipCounts;
+  vertices = m_clipPoints;
+}
+
+void OdGsViewImpl::removeViewportClipRegion()
+{
+  m_clipCounts.clear();
+  m_clipPoints.clear();
   m_valid = false;
 }
 
@@ -1296,13 +1337,32 @@ OdGiDrawablePtr OdGsViewImpl::openAdded(const Added& added) const
 
 std::vector<OdGsModelImpl*> OdGsViewImpl::models() const
 {
+  const OdGiRegenType type = recordingRegenType();
   std::vector<OdGsModelImpl*> result;
   for (const Added& a : m_added)
-    if (a.pModel && std::find(result.begin(), result.end(), a.pModel) == result.end())
-      result.push_back(a.pModel);
+    if (a.pModel)
+    {
+      OdGsModelImpl* pModel = a.pModel->forRegenType(type);
+      if (std::find(result.begin(), result.end(), pModel) == result.end())
+        result.push_back(pModel);
+    }
   if (!m_pOwnModel.isNull())
-    result.push_back(m_pOwnModel.get());
+    result.push_back(m_pOwnModel->forRegenType(type));
   return result;
+}
+
+OdGiRegenType OdGsViewImpl::recordingRegenType() const
+{
+  switch (m_mode)
+  {
+  case kFlatShaded:
+  case kGouraudShaded:
+  case kFlatShadedWithWireframe:
+  case kGouraudShadedWithWireframe:
+    return kOdGiRenderCommand;
+  default:
+    return kOdGiStandardDisplay;
+  }
 }
 
 void OdGsViewImpl::update()

@@ -33,6 +33,7 @@ public:
   OdGeVector3d getCameraUpVector() const override;
   OdUInt32 viewportId() const override;
   void getViewportDcCorners(OdGePoint2d& lowerLeft, OdGePoint2d& upperRight) const override;
+  bool getFrontAndBackClipValues(bool& bClipFront, bool& bClipBack, double& front, double& back) const override;
   bool layerVisible(OdDbStub* layerId) const override;
   OdDbStub* getViewportObjectId() const override;
 
@@ -77,6 +78,21 @@ public:
   OdGeMatrix3d screenMatrix() const override;
   OdGeMatrix3d worldToDeviceMatrix() const override;
   OdGeMatrix3d objectToDeviceMatrix() const override { return worldToDeviceMatrix(); }
+  OdGeMatrix3d eyeToScreenMatrix() const override { return screenMatrix() * projectionMatrix(); }
+
+  // Kept for the view's clients; the devices here draw the whole viewport.
+  void setEnableFrontClip(bool enable) override { m_frontClipped = enable; m_valid = false; }
+  bool isFrontClipped() const override { return m_frontClipped; }
+  void setFrontClip(double distance) override { m_frontClip = distance; m_valid = false; }
+  double frontClip() const override { return m_frontClip; }
+  void setEnableBackClip(bool enable) override { m_backClipped = enable; m_valid = false; }
+  bool isBackClipped() const override { return m_backClipped; }
+  void setBackClip(double distance) override { m_backClip = distance; m_valid = false; }
+  double backClip() const override { return m_backClip; }
+  // Negative counts, or loops past the points given, are refused (nothing changes).
+  void setViewportClipRegion(int numContours, const int* numVertices, const OdGePoint2d* vertices) override;
+  void viewportClipRegion(OdIntArray& counts, OdGePoint2dArray& vertices) const override;
+  void removeViewportClipRegion() override;
 
   RenderMode mode() const override { return m_mode; }
   bool setMode(RenderMode mode) override;
@@ -132,8 +148,12 @@ public:
   void deviceBox(double& xMin, double& yMin, double& xMax, double& yMax) const;
   // The view as a viewport of draws.
   OdGiViewport& viewport() const { return const_cast<OdStaticRxObject<OdGsViewportOfView>&>(m_viewport); }
-  // The models of what the view shows (its own model last); up to date after update().
+  // The models of what the view shows (its own model last); up to date after
+  // update(). Each is the model's recording for the view's regeneration type.
   std::vector<OdGsModelImpl*> models() const;
+  // The type the view's drawables record with: the render regeneration in a
+  // shaded mode, the standard display otherwise. Renderers' views say render.
+  virtual OdGiRegenType recordingRegenType() const;
   // Top-level drawables added to the view, in order (drawable and model).
   struct Added
   {
@@ -162,6 +182,10 @@ protected:
   double m_fieldHeight = 1.0;
   bool m_perspective = false;
   double m_lensLength = 50.0;
+  bool m_frontClipped = false, m_backClipped = false;
+  double m_frontClip = 0.0, m_backClip = 0.0;
+  OdIntArray m_clipCounts;
+  OdGePoint2dArray m_clipPoints;
   RenderMode m_mode = k2DOptimized;
   OdGePoint2d m_vpLowerLeft = OdGePoint2d(0.0, 0.0);
   OdGePoint2d m_vpUpperRight = OdGePoint2d(1.0, 1.0);

@@ -280,13 +280,18 @@ void odrxUninitialize()
 {
   if (g_initCount == 0)
     return;
-  if (--g_initCount > 0)
+  if (g_initCount > 1)
+  {
+    --g_initCount;
     return;
-  // Libraries close only after the registry is gone: objects they made may
-  // still be held there.
+  }
+  // Modules unload while the run time still answers (they take their
+  // commands and classes out); libraries close only after the registry is
+  // gone: objects they made may still be held there.
   std::vector<void*> handles;
   OdRxInternal::unloadAll(g_pLinker, handles);
   odrxUninitStreamClasses();
+  g_initCount = 0;
   dropRunTime();
   OdRxInternal::closeLibraries(handles);
 }

@@ -16,6 +16,10 @@
 #include "OdGsBaseVectorizeDevice.h"
 #include "OdRxObjectImpl.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
 #include <cmath>
 
 namespace
@@ -270,3 +274,46 @@ TEST_F(CameraCutTest, ThePhysicsRendererGetsTheProductionAndTheDepthOfField)
   EXPECT_DOUBLE_EQ(written.value(QStringLiteral("DofFocusDistance")).toDouble(), 0.0);
   app()->unregisterService(QString::fromLatin1(IkvnPhysicsRenderModule::serviceId()), &physics);
 }
+
+namespace
+{
+TEST(CameraCut, FramePathsFollowTheFormatTheNumberAndTheFolder)
+{
+  QSettings& settings = IkvnApplication::instance()->settings();
+  const QString key = QString::fromLatin1(kvnCameraCut::kProductionPathKey);
+  settings.setValue(key, QStringLiteral("/films/garden/../out"));
+  kvnAnimationTrackPtr camera(new kvnAnimationTrack());
+  camera->setName(QStringLiteral("Cam: 1"));
+  struct Case
+  {
+    bool image;
+    int format, encoding, frame;
+    const char* path;
+  } cases[] = {
+    {false, 4, 1, 7, "/films/out/Cam_ 1 take/Cam_ 1 take_7.jpg"},
+    {false, 4, 1, -1, "/films/out/Cam_ 1 take.mp4"},
+    {false, 3, 3, 0, "/films/out/Cam_ 1 take/Cam_ 1 take_0.png"},
+    {false, 3, 0, 2, "/films/out/Cam_ 1 take/Cam_ 1 take_2.jpg"},
+    {false, 9, 0, 3, "/films/out/Cam_ 1 take/Cam_ 1 take_3.jpg"},
+    {false, 9, 0, -1, "/films/out/Cam_ 1 take.png"},
+    {true, 1, 0, 12, "/films/out/Cam_ 1 take.png"},
+    {true, 2, 0, -1, "/films/out/Cam_ 1 take.hdr"},
+    {false, 42, 0, -1, "/films/out/Cam_ 1 take.avi"},
+  };
+  for (const Case& c : cases)
+  {
+    kvnCameraCut cut;
+    cut.cameraTrack = camera;
+    cut.clipName = QStringLiteral("take");
+    cut.isImage = c.image;
+    cut.outputFormat = c.format;
+    cut.encoding = c.encoding;
+    EXPECT_EQ(cut.framePath(c.frame), QString::fromLatin1(c.path)) << c.format << " " << c.frame;
+  }
+  settings.remove(key);
+  kvnCameraCut noTrack;
+  // No track and no clip name: the base is the blank between them, in the videos folder.
+  const QString videos = IkvnApplication::instance()->expandPathVariables(QStringLiteral("{Video}"));
+  EXPECT_EQ(noTrack.framePath(-1), QDir::cleanPath(QFileInfo(videos + QStringLiteral("/ .mp4")).absoluteFilePath()));
+}
+} // namespace

@@ -24,6 +24,7 @@ public:
     journal << QStringLiteral("set %1=%2 %3 %4").arg(key, value.toString()).arg(apply).arg(save);
     settings.insert(key, value);
   }
+  QMap<QString, QVariant>& currentSceneSettings() override { return settings; }
   QVariant getSceneSettings(const QString& key, QVariant defaultValue) override
   {
     return settings.value(key, defaultValue);

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace
@@ -303,6 +305,69 @@ TEST_F(IfcAdvImportTest, ADrawableThatIsNoIfcInstanceIsDrawnAndMakesNothing)
   view.release();
   device.release();
   EXPECT_EQ(m_dumper->numRefs(), 1);
+}
+
+TEST_F(IfcAdvImportTest, TheViewDrawsUnderItsEyeClipBoundary)
+{
+  OdGsDevicePtr device = kvnIfcVectorizeDevice::createObject(m_dumper);
+  OdGsViewPtr view = device->createView();
+  device->addView(view);
+  kvnIfcVectorizeView* capture = dynamic_cast<kvnIfcVectorizeView*>(view.get());
+  ASSERT_NE(capture, nullptr);
+  // 5 pixels per unit on a 200 by 100 device.
+  device->onSize(OdGsDCRect(0, 200, 100, 0));
+  capture->setView(OdGePoint3d(1, 1, 1), OdGePoint3d::kOrigin, OdGeVector3d::kZAxis, 40, 20);
+  const int square[] = {4};
+  const int two[] = {3, 3};
+  const OdGePoint2d pixels[] = {{50, 25}, {150, 25}, {150, 75}, {50, 75}, {0, 0}, {1, 1}};
+  struct Case
+  {
+    const char* name;
+    std::function<void()> arrange;
+    std::vector<OdGePoint2d> polygon;
+    bool front, back;
+  };
+  const Case cases[] = {
+    {"no clip region: the field's corners", [] {}, {{-20, -10}, {20, 10}}, false, false},
+    {"one loop, mapped to the eye",
+     [&] { capture->setViewportClipRegion(1, square, pixels); },
+     {{-10, 5}, {10, 5}, {10, -5}, {-10, -5}}, false, false},
+    {"two loops: the field's corners", [&] { capture->setViewportClipRegion(2, two, pixels); },
+     {{-20, -10}, {20, 10}}, false, false},
+    {"front and back clipping",
+     [&] {
+       capture->removeViewportClipRegion();
+       capture->setEnableFrontClip(true);
+       capture->setFrontClip(5);
+       capture->setEnableBackClip(true);
+       capture->setBackClip(-3);
+     },
+     {{-20, -10}, {20, 10}}, true, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    capture->updateViewport();
+    const OdGiClipBoundary& clip = capture->eyeClipBoundary();
+    ASSERT_EQ(clip.m_Points.size(), c.polygon.size());
+    for (size_t i = 0; i < c.polygon.size(); ++i)
+    {
+      EXPECT_NEAR(clip.m_Points[unsigned(i)].x, c.polygon[i].x, 1e-9);
+      EXPECT_NEAR(clip.m_Points[unsigned(i)].y, c.polygon[i].y, 1e-9);
+    }
+    EXPECT_EQ(clip.m_bClippingFront, c.front);
+    EXPECT_EQ(clip.m_bClippingBack, c.back);
+    EXPECT_EQ(clip.m_dFrontClipZ, c.front ? 5.0 : 0.0);
+    EXPECT_EQ(clip.m_dBackClipZ, c.back ? -3.0 : 0.0);
+    EXPECT_TRUE(clip.m_vNormal.isEqualTo(OdGeVector3d(1, 1, 1).normal()));
+    EXPECT_TRUE(clip.m_ptPoint.isEqualTo(OdGePoint3d::kOrigin));
+    // World to eye: the camera lies on the eye z axis.
+    EXPECT_TRUE((clip.m_xToClipSpace * OdGePoint3d(1, 1, 1)).isEqualTo(OdGePoint3d(0, 0, std::sqrt(3.0))));
+  }
+  EXPECT_TRUE(m_dumper->m_entityListStack.empty());
+  view.release();
+  device.release();
 }
 
 // Without a project every product draws alone.

@@ -257,7 +257,7 @@ TEST_F(BimModuleTest, ThePlaceholdersAnswerTheirFailures)
   bim->resetIfcDataTree();
   bim->representationInstanceVisibilityChanged();
   EXPECT_FALSE(removalRan);
-  EXPECT_TRUE(bim->getCopyOfDefaultIfcProjectWithIfcEntities().isNull());
+  EXPECT_THROW(bim->getCopyOfDefaultIfcProjectWithIfcEntities(), OdError) << "418 without a tree";
   EXPECT_EQ(bim->projectTreeModelChanged(nullptr, nullptr), eNullPtr);
   EXPECT_TRUE(bim->getCurrentDefaultIfcProjectId().isNull());
   EXPECT_TRUE(bim->selectVisibilityConfDialog().isEmpty());
@@ -442,7 +442,7 @@ TEST_F(BimModuleTest, ADrawingGetsItsStructureOnceAndKeepsIt)
   EXPECT_EQ(bimEntries(pDb), 25u);
   EXPECT_FALSE(m_console->isDatabaseModified(pDb));
   EXPECT_FALSE(pDb->hasUndo());
-  EXPECT_FALSE(inNamedObjects(pDb, OD_T("KVN_IFC_PROJECT_INSTANCES_DICT"))) << "made when first asked for";
+  EXPECT_TRUE(inNamedObjects(pDb, OD_T("KVN_IFC_PROJECT_INSTANCES_DICT"))) << "made at the activation, no edit";
   const OdString guid = projectGuid(pDb);
   EXPECT_EQ(guid.getLength(), 22);
 

@@ -267,6 +267,7 @@ TEST_F(ImportIfcAdvTest, EveryEndingSaysWhyAndLeavesOnlyTheMaterial)
      "The IFC import needs the material module: nothing was imported.", false},
     {"the prompt cancelled", {QStringLiteral("importIfcAdv")}, true, 0, nullptr, true},
   };
+  const bool ifcRunning = odIfcIsInitialized();
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -291,7 +292,8 @@ TEST_F(ImportIfcAdvTest, EveryEndingSaysWhyAndLeavesOnlyTheMaterial)
     ASSERT_TRUE(m_console->runScript(c.materialMade ? QStringList{QStringLiteral("close"), QStringLiteral("No")}
                                                     : QStringList{QStringLiteral("close")}));
   }
-  EXPECT_EQ(kvn::ifc::ServicesManager::counter(), 0u) << "every ending stops the IFC run time";
+  EXPECT_EQ(odIfcIsInitialized(), ifcRunning) << "every ending stops the IFC run time it started";
+  EXPECT_EQ(kvn::ifc::ServicesManager::counter(), 0u) << "the run uses its own services, not the manager's";
   // The good file still imports after all that, twice into one drawing with one material.
   ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
   ASSERT_TRUE(m_console->runScript({QStringLiteral("importIfcAdv"), good})) << history();

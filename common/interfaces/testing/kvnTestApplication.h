@@ -56,13 +56,18 @@ public:
   QMenu* sharedContextMenu() const override { return contextMenu.data(); }
   QString missingTexture;
   QString missingTexturePath() override { return missingTexture; }
-  // Through the host services a test set; null without them.
+  // Through the host services a test set; null without them. A test may
+  // change or drop each drawing read before the caller gets it.
+  std::function<void(OdDbDatabasePtr&)> onDrawingRead;
   OdDbDatabasePtr readDrawingFile(const OdString& fileName, bool allowCPConversion, bool partialLoad,
                                   Oda::FileShareMode shareMode, const OdPassword& password) override
   {
     if (!hostServices)
       return OdDbDatabasePtr();
-    return hostServices->readFile(fileName, allowCPConversion, partialLoad, shareMode, password);
+    OdDbDatabasePtr read = hostServices->readFile(fileName, allowCPConversion, partialLoad, shareMode, password);
+    if (onDrawingRead)
+      onDrawingRead(read);
+    return read;
   }
 
   // The identities of the drawings a test names; others have none, as in a

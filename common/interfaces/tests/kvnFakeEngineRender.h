@@ -5,6 +5,7 @@
 // Register it as "kvn.IUnrealRender".
 #include "IkvnEngineRender.h"
 
+#include <QList>
 #include <QObject>
 
 class kvnFakeEngineRender : public QObject, public IkvnEngineRender
@@ -14,7 +15,10 @@ class kvnFakeEngineRender : public QObject, public IkvnEngineRender
 
 public:
   QString library;
+  // The game times the viewer was set to, in order.
+  QList<float> gameTimes;
   QString assetsLibraryPath() override { return library; }
+  void setGameTimeSeconds(float seconds) override { gameTimes << seconds; }
   void setSceneSettings(const QString&, const QVariant&, bool, bool) override {}
 };
 

@@ -1,11 +1,14 @@
 #include "kvnScriptedCommandFixture.h"
 
 #include "kvnDbCoreCommands.h"
+#include "kvnSplineInput.h"
 
 #include "OdDbSpline.h"
 #include "IkvnConsole.h"
 #include "OdStaticRxObject.h"
 #include "OdEdException.h"
+
+#include <cmath>
 
 namespace {
 
@@ -188,4 +191,60 @@ TEST_F(SplineCommandTest, ConsoleResultTellsTheSplineWasAdded)
   {
   }
   EXPECT_FALSE(cancelled.stored);
+}
+
+// The input steps on a spline itself: the tracker moves the live point and
+// the end tangents (not onto the point before it), or the last pole; the
+// close step makes both tangents the joint's bisector; undo drops the last
+// point and hands the new end on.
+TEST_F(SplineCommandTest, SplineInputStepsWorkOnTheSpline)
+{
+  OdDbSplinePtr fit = OdDbSpline::createObject();
+  ASSERT_EQ(fit->setFitData(OdGePoint3dArray{OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), OdGePoint3d(10, 5, 0)}, 3,
+                            0.0, OdGeVector3d(), OdGeVector3d()),
+            eOk);
+  OdStaticRxObject<SplineTracker> tracker(fit, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
+  tracker.setValue(OdGePoint3d(10, 10, 0));
+  OdGePoint3d last;
+  fit->getFitPointAt(2, last);
+  EXPECT_TRUE(last.isEqualTo(OdGePoint3d(10, 10, 0)));
+  OdGeVector3d start, end;
+  fit->getFitTangents(start, end);
+  EXPECT_TRUE(start.isEqualTo(OdGeVector3d::kXAxis));
+  EXPECT_TRUE(end.isEqualTo(OdGeVector3d::kYAxis));
+  // Onto the point before it: nothing moves.
+  tracker.setValue(OdGePoint3d(10, 0, 0));
+  fit->getFitPointAt(2, last);
+  EXPECT_TRUE(last.isEqualTo(OdGePoint3d(10, 10, 0)));
+
+  // Closed with a live point after the three: it goes onto the first.
+  fit->insertFitPointAt(3, OdGePoint3d(5, 12, 0));
+  OdGeVector3d normal;
+  closeSplineInput(fit, normal);
+  fit->getFitPointAt(3, last);
+  EXPECT_TRUE(last.isEqualTo(OdGePoint3d(0, 0, 0)));
+  fit->getFitTangents(start, end);
+  EXPECT_TRUE(start.isEqualTo(end));
+  EXPECT_NEAR(start.length(), 1.0, 1e-12);
+  EXPECT_NEAR(std::fabs(normal.normal().z), 1.0, 1e-12);
+
+  OdDbSplinePtr poles = OdDbSpline::createObject();
+  const OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(2, 0, 0),
+                                OdGePoint3d(3, 1, 0), OdGePoint3d(4, 0, 0)};
+  ASSERT_EQ(poles->setNurbsData(3, false, false, false, points, OdGeDoubleArray{0, 0, 0, 0, 1, 2, 2, 2, 2},
+                                OdGeDoubleArray(), 1e-10, 1e-10),
+            eOk);
+  tracker.setSpline(poles);
+  tracker.setValue(OdGePoint3d(5, 5, 0));
+  OdGePoint3d pole;
+  poles->getControlPointAt(4, pole);
+  EXPECT_TRUE(pole.isEqualTo(OdGePoint3d(5, 5, 0)));
+
+  ExDbCommandContext* ctx = context({});
+  OdGePoint3d newEnd;
+  undoLastSplinePoint(poles, newEnd, ctx->dbUserIO());
+  EXPECT_EQ(poles->numControlPoints(), 4);
+  EXPECT_TRUE(newEnd.isEqualTo(OdGePoint3d(3, 1, 0), OdGeTol(1e-9)));
+  EXPECT_TRUE(ctx->dbUserIO()->getLastPoint().isEqualTo(newEnd));
+  tracker.setSpline(nullptr);
 }

@@ -140,6 +140,15 @@ TEST_F(EngineServiceTest, ProductionModeTransitionsSendWhatChanges)
   EXPECT_EQ(props.ints.value(QStringLiteral("Vars/UEPathTracerProduction")), 1) << "stored without a viewer too";
   active();
   session->m_sceneSettings.insert(QStringLiteral("RenderSettings/EnablePathTracing"), 1);
+  // The settings applied on each change have sent the path tracer's value already.
+  session->m_lastPathTracing = 1;
+  const auto switches = [this] {
+    QStringList found;
+    for (const QString& c : commands())
+      if (c.startsWith(QLatin1String("command pause")) || c.startsWith(QLatin1String("command showflag")))
+        found << c;
+    return found;
+  };
   struct Step
   {
     bool producing, animation, preview, pathTracing;
@@ -157,7 +166,9 @@ TEST_F(EngineServiceTest, ProductionModeTransitionsSendWhatChanges)
     SCOPED_TRACE(index++);
     link()->calls.clear();
     module.setProductionMode(s.producing, s.animation, s.preview, s.pathTracing);
-    EXPECT_EQ(commands(), s.expected);
+    EXPECT_EQ(switches(), s.expected);
+    EXPECT_EQ(commands().filter(QStringLiteral("PostProcessVolume")).size(), s.expected.isEmpty() ? 0 : 1)
+        << "a change applies the scene settings";
     EXPECT_EQ(props.ints.value(QStringLiteral("Vars/UEPathTracerProduction")), s.pathTracing ? 1 : 0);
     bool animation = false, preview = false, traced = false;
     EXPECT_EQ(module.isProducing(animation, preview, traced), s.producing);

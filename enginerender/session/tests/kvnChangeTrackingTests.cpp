@@ -10,6 +10,11 @@
 #include "OdDbMaterial.h"
 #include "OdDbDictionary.h"
 #include "OdError.h"
+#include "OdDbField.h"
+#include "OdDbObjectIterator.h"
+#include "OdDbXRefMan.h"
+
+#include <QTemporaryDir>
 
 #include <QWidget>
 
@@ -274,4 +279,82 @@ TEST_F(ChangeTrackingTest, InvalidatingAnObjectSendsItAgain)
   module.invalidateObject(solid);
   EXPECT_EQ(count("removeEntity", solid), 1);
   EXPECT_EQ(count("addInstance", solid), 1);
+}
+
+// A reference to an external drawing: that drawing's model space goes as a
+// component rooted under the external block, and modifying the reference
+// sends every entity of the external definition again before the reference.
+TEST_F(ChangeTrackingTest, AReferenceToAnExternalDrawingSendsTheDrawingsEntitiesAgainThenItself)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // Two drawings, told apart by their identities.
+  const auto identify = [](OdDbDatabase* pDb, const OdString& identity) {
+    OdDbDictionaryPtr objects = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    OdDbFieldPtr field = OdDbField::createObject();
+    field->setFieldCode(identity);
+    objects->setAt(OD_T("DbGuid"), field);
+  };
+  identify(m_pDb, OD_T("host"));
+  const QString path = dir.filePath(QStringLiteral("tree.dwg"));
+  {
+    OdDbDatabasePtr tree = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    tree->setINSUNITS(OdDb::kUnitsMeters);
+    identify(tree, OD_T("tree"));
+    OdDbBlockTableRecordPtr space = tree->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(box(1, 1, 1));
+    space->appendOdDbEntity(box(1, 1, 1, OdGePoint3d(2, 0, 0)));
+    tree->writeFile(OdString::fromQString(path));
+  }
+  append(box(1, 1, 1));
+  OdResult result = eInvalidInput;
+  const OdDbObjectId block = OdDbXRefMan::attach(m_pDb, OdString::fromQString(path), OD_T("Tree"), false, &result);
+  ASSERT_EQ(result, eOk);
+  const OdDbObjectId reference = insert(block, OdGeMatrix3d::translation(OdGeVector3d(4, 0, 0)));
+  OdDbDatabase* tree = OdDbXRefMan::xrefDatabase(OdDbBlockTableRecordPtr(block.safeOpenObject()));
+  ASSERT_NE(tree, nullptr);
+  const OdDbObjectId treeSpace = tree->getModelSpaceId();
+  std::vector<OdDbObjectId> treeEntities;
+  {
+    OdDbBlockTableRecordPtr space = treeSpace.safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      treeEntities.push_back(it->objectId());
+  }
+  ASSERT_EQ(treeEntities.size(), 2u);
+
+  startViewers = true;
+  newSession();
+  // Drawn with the first export: the external drawing's space under the block, its entities in it.
+  EXPECT_EQ(link()->callsStarting(QStringLiteral("addInstance ") + ref(treeSpace) + QStringLiteral("_Root|") + ref(block)).size(), 1);
+  for (const OdDbObjectId& id : treeEntities)
+    EXPECT_EQ(link()->callsStarting(QStringLiteral("addInstance ") + ref(id) + QLatin1Char('|') + ref(treeSpace)).size(), 1);
+  session->endTransaction(false);
+  session->deliverViewerWindow(1);
+  session->m_widget = &widget;
+  session->attachReactor();
+  link()->calls.clear();
+
+  // The session's removals (the link takes each entity's group with it).
+  const auto removalsSent = [this] {
+    QStringList found;
+    for (const QString& call : sent(QStringLiteral("removeEntity")))
+      if (!call.section(QLatin1Char('|'), 0, 0).endsWith(QLatin1String("_GRPREF")))
+        found << call;
+    return found;
+  };
+  move(reference, 1.0);
+  const QStringList removals = removalsSent();
+  ASSERT_EQ(removals.size(), 3) << removals.join(QLatin1Char('\n')).toStdString();
+  for (size_t i = 0; i < treeEntities.size(); ++i)
+  {
+    EXPECT_TRUE(removals[int(i)].startsWith(QStringLiteral("removeEntity ") + ref(treeEntities[i]) + QLatin1Char('|') + ref(treeSpace)));
+    EXPECT_EQ(count("addInstance", treeEntities[i]), 1);
+  }
+  EXPECT_TRUE(removals.last().startsWith(QStringLiteral("removeEntity ") + ref(reference) + QLatin1Char('|')));
+  EXPECT_EQ(count("addInstance", reference), 1);
+
+  // The block of the drawing itself changes through its entities only; an external one entity by entity.
+  link()->calls.clear();
+  session->objectModified(m_pDb, OdDbObjectPtr(block.openObject()).get());
+  EXPECT_EQ(removalsSent().size(), 2);
 }

@@ -362,6 +362,30 @@ TEST_F(EngineSessionTest, DestructionAsksTheViewerToExitAndForgetsTheDrawing)
   EXPECT_EQ(kvnDbUnrealRenderSession::sessionForDatabase(nullptr), nullptr);
 }
 
+// The drawing holds a reference on its reactors: that must not keep the
+// session, its link and the link's two 64 MiB segments alive.
+TEST_F(EngineSessionTest, AnEndedSessionLeavesNoChannelBehindAlsoWithItsReactorOnTheDrawing)
+{
+  append(box(1, 1, 1));
+  startViewers = true;
+  for (const bool reactor : {false, true})
+  {
+    SCOPED_TRACE(reactor ? "reactor on" : "reactor off");
+    newSession();
+    if (reactor)
+      session->attachReactor();
+    const int queueId = link()->queueId();
+    ASSERT_EQ(channelObjects(queueId), 6);
+    auto last = std::make_shared<QStringList>();
+    link()->afterDeath = last;
+    session.release();
+    EXPECT_EQ(channelObjects(queueId), 0);
+    EXPECT_TRUE(last->contains(QStringLiteral("requestRenderExit"))) << "the link went with the session";
+    // The drawing's notifications reach nobody now.
+    append(box(1, 1, 1, OdGePoint3d(3, 0, 0)));
+  }
+}
+
 TEST_F(EngineSessionTest, TheCameraIsConvertedFromTheDrawingsView)
 {
   append(box(1, 1, 1));

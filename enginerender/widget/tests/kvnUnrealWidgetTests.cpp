@@ -248,12 +248,14 @@ TEST_F(UnrealWidgetTest, DestructionDetachesTheReactorAndReleasesTheSession)
   kvnDbUnrealRenderSession* raw = session.get();
   auto last = std::make_shared<QStringList>();
   link()->afterDeath = last;
+  const int queueId = link()->queueId();
   session.release();
   delete widget;
   widget = nullptr;
   (void)raw;
   EXPECT_TRUE(last->contains(QStringLiteral("requestRenderExit")) || last->isEmpty());
   EXPECT_EQ(kvnDbUnrealRenderSession::sessionForDatabase(m_pDb.get()), nullptr);
+  EXPECT_EQ(channelObjects(queueId), 0) << "the view's link left its channel behind";
 }
 
 TEST_F(UnrealWidgetTest, DelayedStepsOfAWidgetThatIsGoneDoNothing)

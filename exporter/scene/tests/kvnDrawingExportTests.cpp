@@ -4,14 +4,17 @@
 // folder with relative paths), and the user's file never written.
 #include "kvnExportTestSupport.h"
 
+#include "kvnDbVersion.h"
 #include "kvnDrawingExport.h"
 #include "kvnExportInterface.h"
 #include "kvnFakeConsole.h"
+#include "kvnOdDbXBlocksManager.h"
 #include "kvnTestSupport.h"
 
 #include "ExDbCommandContext.h"
 #include "IkvnApplication.h"
 #include "OdDbLight.h"
+#include "OdDbRefusingReactor.h"
 #include "OdEdInputSource.h"
 #include "kvnTestApplication.h"
 
@@ -74,6 +77,7 @@ protected:
     m_app->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
     m_app->hostServices = nullptr;
     m_app->missingTexture.clear();
+    m_app->onDrawingRead = nullptr;
     m_context.release();
     m_input.release();
     ExportDrawingTest::TearDown();
@@ -158,6 +162,7 @@ TEST_F(DrawingExportTest, EachFailureReportsItsTextAndLeavesTheOutputLocationAsI
     std::function<void()> arrange;
     const char* message;
   };
+  OdDbRefusingReactor refusing;
   const Case cases[] = {
     {"an existing output file", "Taken.dwg", [&] { kvn::testing::writeFile(m_out + "/Taken.dwg", "taken"); },
      "Output file already exists!"},
@@ -165,7 +170,25 @@ TEST_F(DrawingExportTest, EachFailureReportsItsTextAndLeavesTheOutputLocationAsI
     {"a file in the resource folder's place", "Blocked.dwg",
      [&] { kvn::testing::writeFile(m_out + "/Blocked.dwg_Resources", "file"); },
      "Output resource folder cannot be created!"},
-    {"the copy cannot be read", "Unread.dwg", [&] { m_app->hostServices = nullptr; }, "Output db unavailable!"},
+    {"no host services", "NoServices.dwg", [&] { m_app->hostServices = nullptr; },
+     "Host application services not available!"},
+    {"the copy cannot be read", "Unread.dwg",
+     [&] { m_app->onDrawingRead = [](OdDbDatabasePtr& read) { read.release(); }; }, "Output db unavailable!"},
+    {"an xBlock that refuses its replacement", "XBlock.dwg",
+     [&] {
+       // Stamped as the program's drawings are, so the copy reads xBlocks in their current layout.
+       stampKvnDbVersion(m_pDb);
+       OdDbObjectId blockId, containerId;
+       kvnOdDbXBlocksManager::newBlockInContainer(m_pDb, blockId, containerId);
+       m_app->onDrawingRead = [&refusing](OdDbDatabasePtr& read) {
+         for (const OdDbObjectId& container : kvnOdDbXBlocksManager::getXBlocksInDb(read.get(), ' '))
+         {
+           const OdDbObjectId xBlock = kvnOdDbXBlocksManager::getxBlockFromTableRecord(container)->objectId();
+           OdDbObjectPtr(xBlock.safeOpenObject())->addReactor(&refusing);
+         }
+       };
+     },
+     "Cannot replace XBlocks!"},
     {"no placeholder image", "NoPicture.dwg", [&] { m_app->missingTexture.clear(); },
      "Missing texture file not found"},
     {"a placeholder image that does not exist", "NoImage.dwg",
@@ -194,6 +217,7 @@ TEST_F(DrawingExportTest, EachFailureReportsItsTextAndLeavesTheOutputLocationAsI
     const QStringList printed = exportTo(QString::fromLatin1(c.target), &written);
     m_app->hostServices = &m_runtime->services();
     m_app->missingTexture = m_missing;
+    m_app->onDrawingRead = nullptr;
     if (hadTemporary)
       qputenv("TMPDIR", temporary);
     else

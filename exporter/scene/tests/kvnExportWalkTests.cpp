@@ -71,6 +71,13 @@ public:
     triangles.push_back(tri);
     ++entities.back().triangles;
   }
+  // The bound announced before each shell or mesh.
+  std::vector<OdUInt32> bounds;
+  void primitiveTriangles(OdUInt32 count) override
+  {
+    EXPECT_TRUE(open);
+    bounds.push_back(count);
+  }
   virtual ~RecordingReceiver() = default;
 
   std::vector<Entity> of(const OdDbObjectId& id) const
@@ -423,6 +430,39 @@ TEST_F(ExportWalkTest, SubEntitiesKeepTheIdOfTheEntityBeingDrawnAndHiddenFacesKe
   EXPECT_EQ(r.triangles[0].material, first);
   EXPECT_EQ(r.triangles[1].material, third);
   EXPECT_EQ(r.triangles[1].faceIndex, 2);
+}
+
+TEST_F(ExportWalkTest, EachShellAnnouncesAtMostTheTrianglesItBrings)
+{
+  struct Case
+  {
+    const char* name;
+    std::vector<OdInt32> faces;
+    OdUInt32 bound;
+  };
+  // Corners 0-3 the outer square, 4-7 a square inside it.
+  const Case cases[] = {
+    {"two triangles", {3, 0, 1, 2, 3, 0, 2, 3}, 2},
+    {"a quad", {4, 0, 1, 2, 3}, 2},
+    {"a quad and a triangle", {4, 0, 1, 2, 3, 3, 4, 5, 6}, 3},
+    {"a quad with a hole", {4, 0, 1, 2, 3, -4, 7, 6, 5, 4}, 8},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kvnTestShellPtr shell = kvnTestShell::createObject();
+    shell->vertices = {OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 4, 0), OdGePoint3d(0, 4, 0),
+                       OdGePoint3d(1, 1, 0), OdGePoint3d(3, 1, 0), OdGePoint3d(3, 3, 0), OdGePoint3d(1, 3, 0)};
+    shell->faces = c.faces;
+    const OdDbObjectId id = append(shell);
+    shell.release();
+    RecordingReceiver r = run();
+    ASSERT_EQ(r.bounds.size(), 1u);
+    EXPECT_EQ(r.bounds[0], c.bound);
+    EXPECT_GT(r.triangles.size(), 0u);
+    EXPECT_LE(r.triangles.size(), size_t(c.bound));
+    OdDbEntityPtr(id.safeOpenObject(OdDb::kForWrite))->erase();
+  }
 }
 
 TEST_F(ExportWalkTest, ElementNamesCarryTheDrawingClassAndDecimalHandles)

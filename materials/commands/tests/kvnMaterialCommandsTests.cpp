@@ -7,6 +7,7 @@
 #include "kvnMaterialsGalleryWidget.h"
 
 #include "kvnFakeConsole.h"
+#include "kvnGalleryTestDoubles.h"
 #include "kvnMaterialTestFiles.h"
 #include "kvnModuleTest.h"
 #include "kvnRecordingViewSystem.h"
@@ -14,6 +15,8 @@
 
 #include "kvnDbPolyMesh.h"
 #include "kvnDbXBlock.h"
+#include "kvnEntityRayHit.h"
+#include "kvnIMultiMaterialEntity.h"
 
 #include "ExDbCommandContext.h"
 #include "OdDbBlockReference.h"
@@ -31,7 +34,11 @@
 #include "OdGsBaseVectorizeDevice.h"
 #include "OdGsModel.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDockWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QMainWindow>
@@ -120,6 +127,33 @@ public:
   }
   void handOverText(const QString& text, int) override { handedOver << text; }
 };
+
+// A line drawn as the sub-entity of its marker; the sub-entity of marker 1
+// carries a material of its own.
+class SlottedLine : public OdDbLine, public kvnIMultiMaterialEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(SlottedLine);
+  OdDbObjectId slot;
+  OdGsMarker drawnMarker = 1;
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    pWd->subEntityTraits().setSelectionMarker(drawnMarker);
+    return OdDbLine::subWorldDraw(pWd);
+  }
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override { return marker == 1; }
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override { return marker == 1 ? slot : OdDbObjectId(); }
+  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override
+  {
+    if (marker != 1)
+      return eInvalidInput;
+    assertWriteEnabled();
+    slot = materialId;
+    return eOk;
+  }
+};
+ODRX_DEFINE_MEMBERS_EX(SlottedLine, OdDbLine, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("SLOTTEDLINE"), OD_T("kvnMaterialCommandsTests"));
 
 class MaterialCommandsTest : public kvnModuleTest
 {
@@ -488,5 +522,221 @@ TEST_F(MaterialCommandsTest, MaterialsTogglesTheDockTwiceBackToWhereItWas)
   QCoreApplication::processEvents();
   EXPECT_FALSE(dock->isHidden());
   EXPECT_TRUE(app()->settings().value(QStringLiteral("materials_editor/gallery/visible")).toBool());
+}
+
+// Three rows of meshes seen from above, one per mode; each mesh has three
+// square faces apart (markers 1 to 3) carrying A, A and B.
+TEST_F(MaterialCommandsTest, TheThreeModesOnMeshesChangeTheFacesEachSays)
+{
+  const OdDbObjectId a = material("A");
+  const OdDbObjectId b = material("B");
+  struct Case
+  {
+    const char* command;
+    double y;
+    bool changed[3];
+    kvnDbPolyMesh::MaterialMode mode;
+  } cases[] = {{"applymaterial", 10, {true, false, false}, kvnDbPolyMesh::kPerFaceMaterials},
+               {"replacematerial", 40, {true, true, false}, kvnDbPolyMesh::kPerFaceMaterials},
+               {"applymaterialtowhole", 70, {true, true, true}, kvnDbPolyMesh::kSingleMaterial}};
+  std::vector<OdDbObjectId> meshes;
+  for (const Case& c : cases)
+  {
+    OdGePoint3dArray points;
+    OdArray<OdInt32> faces;
+    for (int f = 0; f < 3; ++f)
+    {
+      const double x = 10 + 20 * f;
+      for (const OdGePoint3d& p : {OdGePoint3d(x, c.y, 0), OdGePoint3d(x + 10, c.y, 0),
+                                   OdGePoint3d(x + 10, c.y + 10, 0), OdGePoint3d(x, c.y + 10, 0)})
+        points.push_back(p);
+      faces.append(4);
+      for (int v = 0; v < 4; ++v)
+        faces.append(4 * f + v);
+    }
+    const OdArray<OdDbStub*> perFace = {a.stub(), a.stub(), b.stub()};
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    ASSERT_TRUE(mesh->buildV3(points, faces, 30.0, nullptr, &perFace));
+    mesh->setupVisualization(1, false, true, true);
+    meshes.push_back(append(mesh));
+  }
+  showDrawing();
+  selectInGallery("Stones", 0);
+  // The program's ray pick, which meets meshes.
+  app()->setEntityRayHit([](OdDbEntity* entity, const OdGeMatrix3d& toWorld, const OdGeLinearEnt3d& ray,
+                            OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker) {
+    return kvnEntityRayHit(entity, toWorld, ray, hit, normal, marker);
+  });
+  for (size_t i = 0; i < meshes.size(); ++i)
+  {
+    const Case& c = cases[i];
+    const QString point = QStringLiteral("15,%1,0").arg(c.y + 5);
+    const std::wstring typed = point.toStdWString();
+    run(c.command, {typed.c_str()});
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::cast(meshes[i].openObject().get());
+    ASSERT_FALSE(mesh.isNull());
+    const OdDbObjectId brick = OdDbObjectId(mesh->getFaces()[0].materialId());
+    EXPECT_TRUE(brick != a && brick != b && !brick.isNull()) << c.command << ": the clicked face";
+    for (int f = 1; f < 3; ++f)
+    {
+      const OdDbObjectId now(mesh->getFaces()[f].materialId());
+      EXPECT_EQ(now == brick, c.changed[f]) << c.command << " face " << f;
+      if (!c.changed[f])
+      {
+        EXPECT_EQ(now, f < 2 ? a : b) << c.command << " face " << f;
+      }
+    }
+    EXPECT_EQ(mesh->getMaterialMode(), c.mode) << c.command;
+  }
+  app()->setEntityRayHit(nullptr);
+}
+
+TEST_F(MaterialCommandsTest, AnActiveRendererAnswersThePicksOfPickAndInject)
+{
+  const OdDbObjectId stone = material("Stone");
+  const OdDbObjectId painted = line(OdGePoint3d(10, 60, 0), OdGePoint3d(30, 60, 0));
+  const OdDbObjectId own = materialOf(painted);
+  showDrawing();
+  kvnTestPhysicsRender render;
+  render.active = true;
+  app()->registerService(QStringLiteral("kvn.IPhysicsRender"), &render);
+  QList<QPoint> asked;
+  m_views.hook = [&](const QPoint& device, OdGePoint3d&, QString& entity, QString& materialText) {
+    asked << device;
+    entity = app()->objectReference(painted);
+    materialText = app()->objectReference(stone);
+    return true;
+  };
+  // Empty space in the drawing: the renderer's answer holds.
+  run("pickmaterial", {OD_T("50,50,0")});
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(asked.first(), QPoint(500, 500)) << "the clicked point on the device";
+  ASSERT_NE(m_module->getGallerySelectedMaterial(), nullptr);
+  EXPECT_EQ(m_module->getGallerySelectedMaterial()->material().objectId(), stone);
+  EXPECT_TRUE(app()->messageBoxes.isEmpty());
+
+  // Inject takes the renderer's entity and material: Stone gets Brick's content.
+  selectInGallery("Stones", 0);
+  run("injectmaterial", {OD_T("50,50,0")});
+  EXPECT_EQ(displayNameOf(stone), QStringLiteral("Brick"));
+  EXPECT_EQ(materialOf(painted), own) << "the entity had a material: its assignment stays";
+  app()->unregisterService(QStringLiteral("kvn.IPhysicsRender"), &render);
+}
+
+TEST_F(MaterialCommandsTest, PickOnAMultiRepresentationBlockIsRefused)
+{
+  // The block's plan drawing: one line with a material of its own.
+  const QString plan = m_dir.filePath(QStringLiteral("bench.dwg"));
+  {
+    OdDbDatabasePtr drawing = m_services.createDatabase(true, OdDb::kMetric);
+    OdDbDictionaryPtr dictionary = drawing->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    OdDbMaterialPtr wood = OdDbMaterial::createObject();
+    wood->setName(OD_T("Wood"));
+    const OdDbObjectId woodId = dictionary->setAt(OD_T("Wood"), wood);
+    dictionary.release();
+    wood.release();
+    OdDbBlockTableRecordPtr space = drawing->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbLinePtr seat = OdDbLine::createObject();
+    seat->setStartPoint(OdGePoint3d(10, 40, 0));
+    seat->setEndPoint(OdGePoint3d(30, 40, 0));
+    seat->setMaterial(woodId);
+    space->appendOdDbEntity(seat);
+    space.release();
+    drawing->writeFile(OdString::fromQString(plan));
+  }
+  kvnDbXBlockPtr block = kvnDbXBlock::createObject();
+  append(block);
+  block->setName(OD_T("Bench"));
+  block->setUnitForRepr(kvnDbXBlock::kCAD2D, OdDb::kUnitsUndefined);
+  block->setStoredSubObjectPath(kvnDbXBlock::kCAD2D, OdString::fromQString(plan), OdString());
+  ASSERT_TRUE(block->makeInstances());
+  block.release();
+  showDrawing();
+  run("pickmaterial", {OD_T("20,40,0")});
+  ASSERT_EQ(app()->messageBoxes.size(), 2) << app()->messageBoxes.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(app()->messageBoxes.first().startsWith(QStringLiteral("Unable to edit imported material")));
+  EXPECT_EQ(app()->messageBoxTimeouts.first(), -1);
+  EXPECT_TRUE(app()->messageBoxes.last().startsWith(QStringLiteral("Failed Pick on Entity")));
+  EXPECT_EQ(m_module->getGallerySelectedMaterial(), nullptr) << "nothing selected";
+}
+
+TEST_F(MaterialCommandsTest, TheModalChooserAnswersTheChosenMaterialOrNothing)
+{
+  const OdDbObjectId stone = material("Stone");
+  const QString reference = app()->objectReference(stone);
+  QDialog* shown = nullptr;
+  const auto answer = [&](const char* button) {
+    QTimer::singleShot(0, [&, button]() {
+      shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown->parent(), &m_window);
+      shown->findChild<QPushButton*>(QLatin1String(button))->click();
+    });
+  };
+  answer("okButton");
+  EXPECT_EQ(m_module->selectMaterialModal(stone), reference);
+  QDialog* first = shown;
+  answer("cancelButton");
+  EXPECT_EQ(m_module->selectMaterialModal(stone), QString());
+  EXPECT_EQ(shown, first) << "one chooser for the process";
+  EXPECT_TRUE(m_module->getGallerySelectedMaterial() == nullptr) << "the dock's selection is its own";
+}
+
+// On entities that are no meshes the three modes do the same: the hit
+// sub-entity's own material where the entity has one there, else the whole.
+TEST_F(MaterialCommandsTest, OnOtherEntitiesEveryModeGivesTheHitSubEntityOrTheWholeEntity)
+{
+  SlottedLine::rxInit();
+  struct Case
+  {
+    const char* command;
+    OdInt32 marker;
+    bool slotted;
+    bool toSlot;
+  } cases[] = {{"applymaterial", 1, true, true},         {"replacematerial", 1, true, true},
+               {"applymaterialtowhole", 1, true, true},  {"applymaterial", 2, true, false},
+               {"applymaterialtowhole", 2, true, false}, {"replacematerial", 1, false, false}};
+  std::vector<OdDbObjectId> lines;
+  for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+  {
+    const double y = 5 + 15 * double(i);
+    OdDbLinePtr entity = OdDbLine::createObject();
+    if (cases[i].slotted)
+    {
+      OdSmartPtr<SlottedLine> slotted = SlottedLine::createObject();
+      slotted->drawnMarker = cases[i].marker;
+      entity = slotted;
+    }
+    entity->setStartPoint(OdGePoint3d(10, y, 0));
+    entity->setEndPoint(OdGePoint3d(30, y, 0));
+    lines.push_back(append(entity));
+  }
+  showDrawing();
+  selectInGallery("Stones", 0);
+  for (size_t i = 0; i < lines.size(); ++i)
+  {
+    const Case& c = cases[i];
+    const OdDbObjectId before = materialOf(lines[i]);
+    const std::wstring point = QStringLiteral("20,%1,0").arg(5 + 15 * double(i)).toStdWString();
+    run(c.command, {point.c_str()});
+    const OdDbObjectId now = materialOf(lines[i]);
+    const SlottedLine* slotted = c.slotted ? dynamic_cast<SlottedLine*>(lines[i].openObject().get()) : nullptr;
+    if (c.toSlot)
+    {
+      ASSERT_NE(slotted, nullptr);
+      EXPECT_EQ(displayNameOf(slotted->slot), QStringLiteral("Brick")) << c.command << " " << c.marker;
+      EXPECT_EQ(now, before) << c.command << ": the entity's own stays";
+    }
+    else
+    {
+      EXPECT_EQ(displayNameOf(now), QStringLiteral("Brick")) << c.command << " " << c.marker;
+      if (slotted)
+      {
+        EXPECT_TRUE(slotted->slot.isNull()) << c.command;
+      }
+    }
+  }
+  m_db.release();
+  SlottedLine::rxUninit();
 }
 } // namespace

@@ -6,6 +6,10 @@
 // when asked) with a pick notifier and a default-thumbnail switch.
 #include "IkvnPhysicsMaterialsModule.h"
 #include "kvnFakePhysicsRender.h"
+#include "kvnOdAdvancedMaterialWrapper.h"
+
+#include "OdDbDictionary.h"
+#include "OdDbMaterial.h"
 
 #include <QImage>
 #include <QObject>
@@ -53,6 +57,26 @@ public:
     preview.callback(preview.name.toUtf8().constData(), writePicture, output.c_str());
   }
   QImage* getMaterialsPreviewDefaultThumbnail(const char*) override { return &sphere; }
+  // A drawing material of the name, made and looked up by its dictionary key.
+  QStringList created;
+  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
+                                                                  const QString& name) override
+  {
+    created << name;
+    OdDbDictionaryPtr dictionary = pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    OdDbMaterialPtr material = OdDbMaterial::createObject();
+    material->setName(OdString::fromQString(name));
+    dictionary->setAt(OdString::fromQString(name), material);
+    return OdSharedPtr<kvnIAdvancedMaterialWrapper>(new kvnOdAdvancedMaterialWrapper(material));
+  }
+  OdDbObjectIdArray findSessionMaterialsByName(OdDbDatabase* pDb, const QString& name, bool) const override
+  {
+    OdDbObjectIdArray found;
+    OdDbDictionaryPtr dictionary = OdDbDictionary::cast(pDb->getMaterialDictionaryId(false).openObject().get());
+    if (!dictionary.isNull() && !dictionary->getAt(OdString::fromQString(name)).isNull())
+      found.append(dictionary->getAt(OdString::fromQString(name)));
+    return found;
+  }
   bool convertXMLMaterial2Json(QString& path, OdSmartPtr<OdDbDatabase>, OdDbObjectId*) override
   {
     conversions << path;

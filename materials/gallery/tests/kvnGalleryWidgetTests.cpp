@@ -2,22 +2,31 @@
 // tree builds the grid, the filter and zoom rebuild it, the grid's selection
 // is the editing item, selectMaterial finds materials by path and by
 // reference, and the buttons run the commands through the console.
+#include "kvnMaterialsGalleryDialog.h"
 #include "kvnMaterialsGalleryWidget.h"
 #include "kvnGalleryTestDoubles.h"
 
 #include "kvnFakeConsole.h"
 #include "kvnMaterialProjectTest.h"
+#include "kvnMaterialTestFiles.h"
 
 #include "OdDbField.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>
+#include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QWidgetAction>
+
+#include "QLabeledWidgets.h"
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 namespace
@@ -197,5 +206,363 @@ TEST_F(GalleryWidgetTest, SelectMaterialByPathAndByReference)
   gallery.selectMaterial(QString(reference).replace(QStringLiteral("guidD"), QStringLiteral("other")));
   EXPECT_TRUE(app()->messageBoxes.isEmpty()) << "a drawing that is not open names nothing";
   EXPECT_EQ(gallery.editingItem()->filePath(), reference);
+}
+
+TEST_F(GalleryWidgetTest, ARendererPickPutsTheEditingMaterialIntoThePickedOne)
+{
+  kvnTestPhysicsRender render;
+  app()->registerService(QStringLiteral("kvn.IPhysicsRender"), &render);
+  // A preset of two layers beside the materials.
+  kvnWriteMaterialFile(m_library + QStringLiteral("/Materials/Stones/Wet.jsinfo"),
+                       R"({"DisplayName": "Wet", "isLayersOnly": true, "PreviewGeometry": "texture",
+    "PreviewQualitySeconds": 3, "PreviewLightMultiplier": 1, "PreviewUVScale": 1,
+    "surface": [{"shaderType": 3}, {"shaderType": 4}]})");
+  MaterialsGalleryWidget& gallery = widget();
+  chooseCategory("Stones");
+  const auto select = [&](const char* name) {
+    for (int row = 0; row < gallery.listModel()->rowCount(); ++row)
+      if (gallery.listModel()->itemAt(row)->displayName() == QLatin1String(name))
+        gallery.materialsGrid()->selectionModel()->select(gallery.listModel()->index(row, 0),
+                                                          QItemSelectionModel::ClearAndSelect);
+    ASSERT_NE(gallery.editingItem(), nullptr);
+  };
+  const QString picked = app()->objectReference(m_material);
+  const QString layer = app()->objectReference(m_db->getLayerZeroId());
+  const auto pick = [&](const char* request, const QString& entity, const QString& material) {
+    emit render.notifier.onEntityPicked(QLatin1String(request), entity, material);
+  };
+  // Nothing changes for another request, empty texts or an object that is no material.
+  select("Brick");
+  const QJsonObject before = drawingMaterial().json();
+  pick("OtherRequest", QStringLiteral("e"), picked);
+  pick("MaterialsGalleryApplyMaterial", QString(), picked);
+  pick("MaterialsGalleryApplyMaterial", QStringLiteral("e"), QString());
+  pick("MaterialsGalleryApplyMaterial", QStringLiteral("e"), layer);
+  EXPECT_EQ(drawingMaterial().json(), before);
+
+  // A material file: the picked material takes its content, itself stays.
+  pick("MaterialsGalleryApplyMaterial", QStringLiteral("e"), picked);
+  EXPECT_EQ(drawingMaterial().displayName(), QStringLiteral("Brick"));
+  EXPECT_EQ(drawingMaterial().objectId(), m_material);
+  ASSERT_NE(gallery.editingItem(), nullptr) << "the item is selected again";
+  EXPECT_EQ(gallery.editingItem()->displayName(), QStringLiteral("Brick"));
+
+  // A preset: its first layer replaces the first one, the others follow the material's own.
+  {
+    kvnOdAdvancedMaterialWrapper two = drawingMaterial();
+    QJsonObject second;
+    second.insert(QStringLiteral("shaderType"), 1);
+    two.appendLayer(second);
+    two.writeDbMaterial(QString());
+  }
+  select("Wet");
+  pick("MaterialsGalleryApplyMaterial", QStringLiteral("e"), picked);
+  const kvnOdAdvancedMaterialWrapper layered = drawingMaterial();
+  QList<int> shaders;
+  for (int i = 0; i < layered.layerCount(); ++i)
+    shaders << layered.surfaceLayer(i).value(QLatin1String("shaderType")).toInt();
+  EXPECT_EQ(shaders, QList<int>({3, 1, 4}));
+  EXPECT_EQ(layered.displayName(), QStringLiteral("Brick")) << "a preset brings layers only";
+  m_widget.reset();
+  app()->unregisterService(QStringLiteral("kvn.IPhysicsRender"), &render);
+}
+
+TEST_F(GalleryWidgetTest, TheChooserOffersOkOnlyWithASelectionAndKeepsItsGalleryBetweenShowings)
+{
+  Tavisto::MaterialsGalleryDialog dialog;
+  MaterialsGalleryWidget* gallery = dialog.gallery();
+  ASSERT_NE(gallery, nullptr);
+  EXPECT_EQ(gallery->objectName(), QStringLiteral("MaterialsGalleryModal"));
+  EXPECT_TRUE(gallery->findChild<QPushButton*>(QStringLiteral("faceButton"))->isHidden()) << "no apply mode";
+  auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("okButton"));
+  auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("cancelButton"));
+  EXPECT_FALSE(ok->isEnabled());
+  EXPECT_EQ(dialog.sizeHint(), QSize(900, 1200));
+  EXPECT_EQ(dialog.minimumSizeHint(), QSize(600, 600));
+
+  const QModelIndex stones = gallery->categories()->index(m_library + QStringLiteral("/Materials/Stones"));
+  gallery->categoriesTree()->selectionModel()->select(stones, QItemSelectionModel::ClearAndSelect);
+  auto* grid = gallery->materialsGrid();
+  grid->selectionModel()->select(gallery->listModel()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+  EXPECT_TRUE(ok->isEnabled());
+  EXPECT_EQ(dialog.selected(), gallery->editingItem());
+  grid->selectionModel()->select(gallery->listModel()->index(0, 0), QItemSelectionModel::Select);
+  EXPECT_FALSE(ok->isEnabled()) << "two selected: no item";
+  grid->selectionModel()->select(gallery->listModel()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+  const QString chosen = gallery->editingItem()->filePath();
+
+  // OK, Cancel and Escape as the user gives them while the dialog runs.
+  struct Case
+  {
+    const char* how;
+    int result;
+  } cases[] = {{"ok", QDialog::Accepted}, {"cancel", QDialog::Rejected}, {"escape", QDialog::Rejected}};
+  for (const Case& c : cases)
+  {
+    QTimer::singleShot(0, &dialog, [&]() {
+      if (QLatin1String(c.how) == QLatin1String("ok"))
+        ok->click();
+      else if (QLatin1String(c.how) == QLatin1String("cancel"))
+        cancel->click();
+      else
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog.exec(), c.result) << c.how;
+    ASSERT_NE(gallery->editingItem(), nullptr) << c.how << ": the gallery as it was left";
+    EXPECT_EQ(gallery->editingItem()->filePath(), chosen);
+  }
+}
+
+// The menus' entries as the user triggers them, on the category and item
+// the menus were opened on.
+class GalleryMenusTest : public GalleryWidgetTest
+{
+protected:
+  QString stones() const { return m_library + QStringLiteral("/Materials/Stones"); }
+  static QAction* entry(QMenu* menu, const char* text)
+  {
+    for (QAction* action : menu->actions())
+      if (action->text() == QLatin1String(text))
+        return action;
+    ADD_FAILURE() << "no entry " << text;
+    return nullptr;
+  }
+  void trigger(QMenu* menu, const char* text)
+  {
+    if (QAction* action = entry(menu, text))
+      action->trigger();
+  }
+  // A right click on the grid's row (-1: on empty space).
+  void openMaterialMenu(int row)
+  {
+    QListView* grid = m_widget->materialsGrid();
+    m_widget->resize(800, 600);
+    m_widget->show();
+    QCoreApplication::processEvents();
+    QPoint at(grid->viewport()->width() - 2, grid->viewport()->height() - 2);
+    if (row >= 0)
+    {
+      grid->scrollTo(m_widget->listModel()->index(row, 0));
+      at = grid->visualRect(m_widget->listModel()->index(row, 0)).center();
+    }
+    emit grid->customContextMenuRequested(at);
+    m_widget->materialsMenu()->close();
+  }
+  void openCategoryMenu(const QString& folder)
+  {
+    QTreeView* tree = m_widget->categoriesTree();
+    m_widget->resize(800, 600);
+    m_widget->show();
+    QCoreApplication::processEvents();
+    QPoint at(tree->viewport()->width() - 2, tree->viewport()->height() - 2);
+    if (!folder.isEmpty())
+      at = tree->visualRect(m_widget->categories()->index(folder)).center();
+    emit tree->customContextMenuRequested(at);
+    m_widget->categoriesMenu()->close();
+  }
+  int rowOf(const char* name) const
+  {
+    for (int row = 0; row < m_widget->listModel()->rowCount(); ++row)
+      if (m_widget->listModel()->itemAt(row)->displayName() == QLatin1String(name) ||
+          m_widget->listModel()->itemAt(row)->materialKey() == QLatin1String(name))
+        return row;
+    return -1;
+  }
+  static QStringList filesIn(const QString& folder)
+  {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+  }
+};
+
+TEST_F(GalleryMenusTest, NewMaterialsPresetsAndCategoriesTakeTheFirstFreeName)
+{
+  for (const char* name : {"New Material.jsinfo", "New Material 2.jsinfo", "New Layers.jsinfo"})
+    kvnWriteMaterialFile(stones() + QLatin1Char('/') + QLatin1String(name), R"({"surface": []})");
+  QDir().mkpath(m_library + QStringLiteral("/Materials/New Category"));
+  widget();
+  chooseCategory("Stones");
+  trigger(m_widget->materialsMenu(), "Create New Material");
+  trigger(m_widget->materialsMenu(), "Create New Layers Preset");
+  EXPECT_TRUE(QFileInfo::exists(stones() + QStringLiteral("/New Material 1.jsinfo")));
+  EXPECT_TRUE(QFileInfo::exists(stones() + QStringLiteral("/New Layers 1.jsinfo")));
+  ASSERT_GE(rowOf("New Layers 1"), 0);
+  EXPECT_TRUE(m_widget->listModel()->itemAt(rowOf("New Layers 1"))->material().isLayersOnly());
+  EXPECT_GE(rowOf("New Material 1"), 0) << "the grid lists it";
+
+  // The category menu on empty tree space makes a category beside the others.
+  openCategoryMenu(QString());
+  trigger(m_widget->categoriesMenu(), "Create Category");
+  EXPECT_TRUE(QFileInfo(m_library + QStringLiteral("/Materials/New Category1")).isDir());
+
+  // Presets are no drawing materials: none from the grid's menu in the project; a file from the tree's.
+  const QString project = m_library + QStringLiteral("/Materials/Project");
+  chooseCategory("Project");
+  const int drawingMaterials = m_widget->listModel()->rowCount();
+  trigger(m_widget->materialsMenu(), "Create New Layers Preset");
+  EXPECT_EQ(filesIn(project), QStringList());
+  openCategoryMenu(project);
+  trigger(m_widget->categoriesMenu(), "Create New Layers Preset");
+  EXPECT_EQ(filesIn(project), QStringList({"New Layers.jsinfo"}));
+  // A new material of the project is a drawing material.
+  trigger(m_widget->materialsMenu(), "Create New Material");
+  EXPECT_EQ(m_materials.created, QStringList({"New Material"})) << "made through the material service";
+  EXPECT_EQ(m_widget->listModel()->rowCount(), drawingMaterials + 1);
+}
+
+TEST_F(GalleryMenusTest, DuplicateCopyCutAndPasteMoveCompanionFilesWithoutOverwriting)
+{
+  QImage(4, 4, QImage::Format_RGB32).save(stones() + QStringLiteral("/Brick.jpg"));
+  QDir().mkpath(m_library + QStringLiteral("/Materials/Wood"));
+  widget();
+  chooseCategory("Stones");
+  const int brick = rowOf("Brick");
+  m_widget->materialsGrid()->selectionModel()->select(m_widget->listModel()->index(brick, 0),
+                                                      QItemSelectionModel::ClearAndSelect);
+  trigger(m_widget->materialsMenu(), "Duplicate Selected Material");
+  EXPECT_TRUE(QFileInfo::exists(stones() + QStringLiteral("/Brick copy.jsinfo")));
+  EXPECT_TRUE(QFileInfo::exists(stones() + QStringLiteral("/Brick copy.jpg")));
+  {
+    QFile copy(stones() + QStringLiteral("/Brick copy.jsinfo"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write("{}");
+  }
+  m_widget->materialsGrid()->selectionModel()->select(m_widget->listModel()->index(rowOf("Brick"), 0),
+                                                      QItemSelectionModel::ClearAndSelect);
+  trigger(m_widget->materialsMenu(), "Duplicate Selected Material");
+  EXPECT_EQ(QFileInfo(stones() + QStringLiteral("/Brick copy.jsinfo")).size(), 2) << "never overwritten";
+
+  // Cut out of a category that may not lose materials is a copy; paste where they came from does nothing.
+  struct Case
+  {
+    const char* entry;
+    bool mayLose;
+    bool sourceStays;
+  } cases[] = {{"Cut", false, true}, {"Copy", true, true}, {"Cut", true, false}};
+  for (const Case& c : cases)
+  {
+    chooseCategory("Stones");
+    m_widget->categories()->categoryInfo(m_widget->categories()->index(stones()))->canAddRemoveMaterials = c.mayLose;
+    openMaterialMenu(rowOf("Slate"));
+    trigger(m_widget->materialsMenu(), c.entry);
+    m_widget->categories()->categoryInfo(m_widget->categories()->index(stones()))->canAddRemoveMaterials = true;
+    trigger(m_widget->materialsMenu(), "Paste");
+    EXPECT_TRUE(QFileInfo::exists(stones() + QStringLiteral("/Slate.jsinfo"))) << c.entry << ": pasted onto itself";
+    chooseCategory("Wood");
+    trigger(m_widget->materialsMenu(), "Paste");
+    EXPECT_TRUE(QFileInfo::exists(m_library + QStringLiteral("/Materials/Wood/Slate.jsinfo"))) << c.entry;
+    EXPECT_EQ(QFileInfo::exists(stones() + QStringLiteral("/Slate.jsinfo")), c.sourceStays) << c.entry;
+    QFile::remove(m_library + QStringLiteral("/Materials/Wood/Slate.jsinfo"));
+  }
+}
+
+TEST_F(GalleryMenusTest, TheMenusOfferWhatTheirIndexAllows)
+{
+  widget();
+  chooseCategory("Stones");
+  openMaterialMenu(-1);
+  EXPECT_FALSE(m_widget->materialsGrid()->selectionModel()->hasSelection()) << "a click on empty space";
+  QStringList enabled;
+  for (QAction* action : m_widget->materialsMenu()->actions())
+    if (action->isEnabled() && !action->isSeparator())
+      enabled << action->text();
+  EXPECT_EQ(enabled, QStringList({"Create New Material", "Create New Layers Preset"}));
+  openMaterialMenu(0);
+  EXPECT_TRUE(entry(m_widget->materialsMenu(), "Apply to Entity")->isEnabled());
+  EXPECT_FALSE(entry(m_widget->materialsMenu(), "Paste")->isEnabled());
+  trigger(m_widget->materialsMenu(), "Copy");
+  openMaterialMenu(0);
+  EXPECT_TRUE(entry(m_widget->materialsMenu(), "Paste")->isEnabled());
+
+  openCategoryMenu(QString());
+  QMenu* categories = m_widget->categoriesMenu();
+  EXPECT_TRUE(entry(categories, "Create Category")->isEnabled());
+  for (const char* text : {"Edit Category", "Remove Category", "Create New Material", "Create New Layers Preset"})
+    EXPECT_FALSE(entry(categories, text)->isEnabled()) << text;
+  openCategoryMenu(stones());
+  for (const char* text : {"Create Category", "Edit Category", "Remove Category", "Create New Material"})
+    EXPECT_TRUE(entry(categories, text)->isEnabled()) << text;
+}
+
+TEST_F(GalleryMenusTest, RemovalAsksTakesEveryCompanionAndKeepsDrawingMaterialsThatMayNotGo)
+{
+  const QString base = stones() + QStringLiteral("/Basalt");
+  for (const char* suffix : {".jpg", ".editing", ".xml", ".xml.jsinfo"})
+    kvnWriteMaterialFile(base + QLatin1String(suffix), "{}");
+  widget();
+  chooseCategory("Stones");
+  QStringList answers;
+  int answer = QMessageBox::No;
+  app()->setMessageBoxAnswer([&](const QString& title, const QString&) {
+    answers << title;
+    return answer;
+  });
+  openMaterialMenu(rowOf("Basalt"));
+  trigger(m_widget->materialsMenu(), "Remove Material/s");
+  EXPECT_EQ(answers, QStringList({"Remove Material/s"}));
+  EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral(".jsinfo"))) << "No keeps it";
+  answer = QMessageBox::Yes;
+  trigger(m_widget->materialsMenu(), "Remove Material/s");
+  EXPECT_TRUE(filesIn(stones()).filter(QStringLiteral("Basalt")).isEmpty()) << filesIn(stones()).join(' ').toStdString();
+
+  // The drawing's standard materials stay, with the error box; its own material goes.
+  chooseCategory("Project");
+  app()->messageBoxes.clear();
+  openMaterialMenu(rowOf("Global"));
+  ASSERT_GE(rowOf("Global"), 0);
+  trigger(m_widget->materialsMenu(), "Remove Material/s");
+  ASSERT_EQ(app()->messageBoxes.size(), 2);
+  EXPECT_EQ(app()->messageBoxes.last(), QStringLiteral("Remove material error: Unable to remove material Global"));
+  EXPECT_EQ(app()->messageBoxTimeouts.last(), 1000);
+  EXPECT_FALSE(m_db->globalMaterialId().isErased());
+  openMaterialMenu(rowOf(qPrintable(app()->objectReference(m_material))));
+  trigger(m_widget->materialsMenu(), "Remove Material/s");
+  EXPECT_TRUE(m_material.isErased());
+  EXPECT_EQ(m_console.ran, QStringList({"regen"}));
+  EXPECT_EQ(rowOf(qPrintable(app()->objectReference(m_material))), -1);
+  app()->setMessageBoxAnswer(nullptr);
+}
+
+TEST_F(GalleryMenusTest, TheThumbnailOptionsShowTheItemsSettingsAndStoreOnlyChanges)
+{
+  kvnWriteMaterialFile(stones() + QStringLiteral("/Fine.jsinfo"),
+                       R"({"DisplayName": "Fine", "PreviewGeometry": "texture", "PreviewQualitySeconds": 6,
+    "PreviewLightMultiplier": 1.25, "PreviewUVScale": 2.5, "surface": [{"shaderType": 0}]})");
+  widget();
+  chooseCategory("Stones");
+  const QByteArray before = [&]() {
+    QFile file(stones() + QStringLiteral("/Fine.jsinfo"));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+  }();
+  openMaterialMenu(rowOf("Fine"));
+  QMenu* options = nullptr;
+  for (QAction* action : m_widget->materialsMenu()->actions())
+    if (action->menu() && action->menu()->title() == QLatin1String("Thumbnail Options"))
+      options = action->menu();
+  ASSERT_NE(options, nullptr);
+  ASSERT_TRUE(options->menuAction()->isEnabled());
+  const auto control = [&](const char* name) -> z3uUi::QLabeledWidgetBase* {
+    for (QAction* action : options->actions())
+      if (auto* widgetAction = qobject_cast<QWidgetAction*>(action))
+        if (auto* c = qobject_cast<z3uUi::QLabeledWidgetBase*>(widgetAction->defaultWidget()))
+          if (c->name() == QLatin1String(name))
+            return c;
+    ADD_FAILURE() << name;
+    return nullptr;
+  };
+  EXPECT_EQ(control("RenderQuality")->getValue().toInt(), 2) << "6 seconds: Good";
+  EXPECT_DOUBLE_EQ(control("TextureScale")->getValue().toDouble(), 2.5);
+  QFile file(stones() + QStringLiteral("/Fine.jsinfo"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before) << "showing the values writes nothing, the rounded light multiplier neither";
+  file.close();
+
+  control("RenderQuality")->setValue(4);
+  control("TextureScale")->setValue(3.0);
+  const Tavisto::GalleryMaterialItem* fine = m_widget->listModel()->itemAt(rowOf("Fine"));
+  EXPECT_EQ(fine->previewQualitySeconds(), 10) << "Extreme";
+  EXPECT_FLOAT_EQ(fine->previewUVScale(), 3.0f);
+  EXPECT_EQ(kvnOdAdvancedMaterialWrapper(stones() + QStringLiteral("/Fine.jsinfo")).previewQualitySeconds(), 10)
+    << "stored in the file";
 }
 } // namespace

@@ -380,46 +380,61 @@ TEST_F(ViewsInAWindow, ViewkindSwitchesTheRendererOfTheDrawingsView)
 // frames of the drawing's solid show in the view; "viewkind" alone ends it.
 class NavigationView : public StandInsInAWindow
 {
-};
-
-TEST_F(NavigationView, ViewkindShowsTheViewersFramesOfTheDrawing)
-{
-  // The engine module brings the project manager, whose start closes the documents: a drawing after it.
-  ASSERT_FALSE(loadModule(OD_T("kvnEngineRender.dll")).isNull());
-  waitUntil([] { return false; }, 500);
-  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
-  m_db = current();
-  ASSERT_NE(m_db, nullptr);
-  // A drawing in metres, as the frames are framed for.
-  m_db->setINSUNITS(OdDb::kUnitsMeters);
-  OdDb3dSolidPtr box = OdDb3dSolid::createObject();
-  box->createBox(0.4, 0.4, 0.4);
-  box->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0.5, 0.5, 0.2)));
-  addEntity(m_db, box, 1);
-  m_view = m_views->viewOfDatabase(m_db);
-  ASSERT_NE(m_view, nullptr);
-  if (QMdiSubWindow* window = dynamic_cast<QMdiSubWindow*>(m_view))
-    window->showMaximized();
-  QApplication::processEvents();
-  // Looking down on the solid from ten units up, two units of the drawing across.
-  m_view->setView(OdGePoint3d(0.5, 0.5, 10), OdGePoint3d(0.5, 0.5, 0), OdGeVector3d::kYAxis, 2, 2, 0, false);
-  IkvnEngineRender* engine = kvnFindService<IkvnEngineRender>();
-  ASSERT_NE(engine, nullptr);
-  EXPECT_TRUE(m_views->hasViewKind(QStringLiteral("UnrealRender")));
-  // As "viewkind UnrealRender" does (the console's part is tested above).
-  m_views->viewOfDatabase(m_db)->setRenderer(QStringLiteral("UnrealRender"));
-  EXPECT_EQ(m_views->viewOfDatabase(m_db)->rendererName(), QStringLiteral("UnrealRender"));
-  ASSERT_EQ(current(), m_db);
-  QWidget* host = engine->activeWidget();
-  ASSERT_NE(host, nullptr);
-  // The frame view appears once the viewer has reported its token, and paints the drawing.
-  auto frameView = [&]() -> QWidget* {
-    for (QWidget* child : host->findChildren<QWidget*>())
+protected:
+  // A solid in a new metric drawing, its view switched to the engine view
+  // once the viewer's first shaded frame of it has arrived.
+  void showSolidInNavigation()
+  {
+    // The engine module brings the project manager, whose start closes the documents: a drawing after it.
+    ASSERT_FALSE(loadModule(OD_T("kvnEngineRender.dll")).isNull());
+    waitUntil([] { return false; }, 500);
+    m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+    m_db = current();
+    ASSERT_NE(m_db, nullptr);
+    // A drawing in metres, as the frames are framed for.
+    m_db->setINSUNITS(OdDb::kUnitsMeters);
+    OdDb3dSolidPtr box = OdDb3dSolid::createObject();
+    box->createBox(0.4, 0.4, 0.4);
+    box->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0.5, 0.5, 0.2)));
+    m_solid = addEntity(m_db, box, 1);
+    m_view = m_views->viewOfDatabase(m_db);
+    ASSERT_NE(m_view, nullptr);
+    if (QMdiSubWindow* window = dynamic_cast<QMdiSubWindow*>(m_view))
+      window->showMaximized();
+    QApplication::processEvents();
+    // Looking down on the solid from ten units up, two units of the drawing across.
+    m_view->setView(OdGePoint3d(0.5, 0.5, 10), OdGePoint3d(0.5, 0.5, 0), OdGeVector3d::kYAxis, 2, 2, 0, false);
+    m_engine = kvnFindService<IkvnEngineRender>();
+    ASSERT_NE(m_engine, nullptr);
+    EXPECT_TRUE(m_views->hasViewKind(QStringLiteral("UnrealRender")));
+    // As "viewkind UnrealRender" does (the console's part is tested above).
+    m_views->viewOfDatabase(m_db)->setRenderer(QStringLiteral("UnrealRender"));
+    EXPECT_EQ(m_views->viewOfDatabase(m_db)->rendererName(), QStringLiteral("UnrealRender"));
+    ASSERT_EQ(current(), m_db);
+    m_host = m_engine->activeWidget();
+    ASSERT_NE(m_host, nullptr);
+    // The frame view appears once the viewer has reported its token, and paints the drawing.
+    ASSERT_TRUE(waitUntil([&] { return shaded() > 10; }, 20000)) << "no shaded frame of the solid arrived";
+  }
+  void closeNavigation()
+  {
+    m_views->viewOfDatabase(m_db)->setRenderer(QString());
+    // The view lets its renderer's widget go later, as the event loop deletes it.
+    EXPECT_TRUE(waitUntil([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return m_engine->activeWidget() == nullptr;
+    }));
+  }
+  QWidget* frameView() const
+  {
+    for (QWidget* child : m_host->findChildren<QWidget*>())
       if (QByteArray(child->metaObject()->className()) == "kvnViewerFrameView")
         return child;
     return nullptr;
-  };
-  auto shaded = [&] {
+  }
+  // The sampled pixels of the newest frame that show the solid.
+  int shaded() const
+  {
     QWidget* view = frameView();
     if (!view || view->width() < 8 || view->height() < 8)
       return 0;
@@ -433,14 +448,53 @@ TEST_F(NavigationView, ViewkindShowsTheViewersFramesOfTheDrawing)
         count += c.red() > 40 && c.red() < 220 && std::abs(c.red() - c.blue()) < 30 ? 1 : 0;
       }
     return count;
-  };
-  EXPECT_TRUE(waitUntil([&] { return shaded() > 10; }, 20000)) << "no shaded frame of the solid arrived";
-  m_views->viewOfDatabase(m_db)->setRenderer(QString());
-  // The view lets its renderer's widget go later, as the event loop deletes it.
-  EXPECT_TRUE(waitUntil([&] {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return engine->activeWidget() == nullptr;
-  }));
+  }
+
+  IkvnEngineRender* m_engine = nullptr;
+  QWidget* m_host = nullptr;
+  OdDbObjectId m_solid;
+};
+
+TEST_F(NavigationView, ViewkindShowsTheViewersFramesOfTheDrawing)
+{
+  showSolidInNavigation();
+  closeNavigation();
+}
+
+// An erasure goes out of any transaction: the viewer must show it as it
+// comes, not with the next change that happens to end one.
+TEST_F(NavigationView, AnErasedSolidLeavesTheViewersFramesAndItsUndoBringsItBack)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString journal = dir.filePath(QStringLiteral("calls.jsonl"));
+  JournalOn on(journal);
+  showSolidInNavigation();
+  if (HasFatalFailure())
+    return;
+  m_db->startUndoRecord();
+  OdDbEntityPtr(m_solid.safeOpenObject(OdDb::kForWrite))->erase(true);
+  EXPECT_TRUE(waitUntil([&] { return journalCalls(journal).value(QStringLiteral("kvnViewer")).contains(QStringLiteral("removeEntity")); },
+                        20000))
+      << "the viewer heard of no removal";
+  EXPECT_TRUE(waitUntil([&] { return shaded() == 0; }, 20000)) << "the erased solid stays in the viewer's frames";
+  m_db->undo();
+  EXPECT_FALSE(m_solid.isErased());
+  EXPECT_TRUE(waitUntil([&] { return shaded() > 10; }, 20000)) << "the restored solid did not come back";
+  // The link's channel, named by the queue id the viewer was started with, goes with the view.
+  int queueId = 0;
+  for (const QByteArray& line : kvn::testing::readFile(journal).split('\n'))
+  {
+    const QJsonObject entry = QJsonDocument::fromJson(line).object();
+    if (entry.value(QStringLiteral("module")).toString() == QLatin1String("kvnViewer") &&
+        entry.value(QStringLiteral("call")).toString() == QLatin1String("start"))
+      queueId = entry.value(QStringLiteral("args")).toObject().value(QStringLiteral("queueId")).toInt();
+  }
+  ASSERT_NE(queueId, 0);
+  const QString segment = QStringLiteral("/dev/shm/%1_Sender").arg(queueId);
+  EXPECT_TRUE(QFileInfo::exists(segment));
+  closeNavigation();
+  EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(segment); })) << "the closed view left its channel behind";
 }
 
 } // namespace

@@ -193,7 +193,10 @@ TEST_F(ViewerProgram, ShowsTheStreamedSceneSavesItAndEndsOnExit)
   sender.requestRenderExit();
   ASSERT_TRUE(waitUntil([&] { return !sender.isViewerStarted(); }));
   ASSERT_TRUE(waitUntil([&] { return !sender.isProcessRunning(); }));
-  EXPECT_EQ(journalCalls(), (QStringList{"start", "addMaterial", "addInstance", "addComponentDef", "addMesh",
+  // Frames go out on the viewer's own timer, as many as its ticks while the scene changes.
+  QStringList calls = journalCalls();
+  calls.removeAll(QStringLiteral("frame"));
+  EXPECT_EQ(calls, (QStringList{"start", "addMaterial", "addInstance", "addComponentDef", "addMesh",
                                          "spawnInstances", "addLight", "setCamera", "setSunByPos", "getWindowHandle",
                                          "takePicture", "onSaveRequest", "onExitRequest", "finish"}));
 }
@@ -355,6 +358,13 @@ TEST_F(ViewerProgram, SendsFramesAfterBatchesCamerasSizesAndInputAndRunsNoComman
   sender.sendInputEvent(wheel);
   ASSERT_TRUE(waitUntil([&] { return sender.frames() > before; }));
   EXPECT_LT(redPixels(sender.last()), near);
+
+  // A removal outside any transaction shows in the next frame, as the
+  // session sends the erasure of an entity.
+  before = sender.frames();
+  sender.removeEntity("p", "Model", false, false);
+  ASSERT_TRUE(waitUntil([&] { return sender.frames() > before; })) << "no frame after a removal";
+  EXPECT_EQ(redPixels(sender.last()), 0);
 
   // A screenshot at its own size; other command texts are journalled, never run.
   const QString shot = path("shot.png");

@@ -227,11 +227,11 @@ TEST_F(OdEdUserIOTest, TrackerSeesEachPointAndLosesItsDrawablesHoweverThePromptE
     std::initializer_list<const OdChar*> script;
     std::vector<std::string> log;
   } cases[] = {
-    {"answer", {OD_T("~1,1"), OD_T("~2,2"), OD_T("3,3")}, {"add", "set 1,1", "set 2,2", "remove"}},
+    {"answer", {OD_T("~1,1"), OD_T("~2,2"), OD_T("3,3")}, {"add", "set 1,1", "set 2,2", "set 3,3", "remove"}},
     {"keyword", {OD_T("~1,1"), OD_T("Exit")}, {"add", "set 1,1", "remove"}},
     {"cancel", {OD_T("~4,4"), OD_T("^C")}, {"add", "set 4,4", "remove"}},
     {"empty", {OD_T("")}, {"add", "remove"}},
-    {"asked again", {OD_T("c"), OD_T("~6,6"), OD_T("!7,7")}, {"add", "set 6,6", "remove"}},
+    {"asked again", {OD_T("c"), OD_T("~6,6"), OD_T("!7,7")}, {"add", "set 6,6", "set 7,7", "remove"}},
   };
   for (const Case& c : cases)
   {
@@ -253,13 +253,14 @@ TEST_F(OdEdUserIOTest, TrackerSeesEachPointAndLosesItsDrawablesHoweverThePromptE
     EXPECT_TRUE(m_pSource->prompts()[0].hasBasePoint);
     expectPoint(m_pSource->prompts()[0].basePoint, 5, 5, 0);
   }
-  // Without a view the tracker still follows the cursor but draws nothing.
+  // Without a view the tracker still follows the cursor (and takes the
+  // answer) but draws nothing.
   std::vector<std::string> log;
   OdStaticRxObject<LogPointTracker> tracker;
   tracker.log = &log;
-  ExDbCommandContextPtr pCtx = context({OD_T("~1,2"), OD_T("1,2")});
+  ExDbCommandContextPtr pCtx = context({OD_T("~1,2"), OD_T("4,5")});
   io(pCtx)->getPoint(OD_T("P:"), 0, nullptr, OdString::kEmpty, &tracker);
-  EXPECT_EQ(log, (std::vector<std::string>{"set 1,2"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"set 1,2", "set 4,5"}));
 }
 
 // Vetoes one object; counts the drawable calls.

@@ -6,6 +6,7 @@
 #include "OdDbEntity.h"
 #include "OdDbLayerTableRecord.h"
 #include "OdDbStub.h"
+#include "OdDbXRefMan.h"
 #include "OdGiPathNode.h"
 #include "OdGsDatabaseLink.h"
 #include "OdGsModelImpl.h"
@@ -41,9 +42,13 @@ public:
   {
     m_pModel->onErased(const_cast<OdDbObject*>(pObject), pObject->ownerId().stub());
   }
-  void objectModified(const OdDbDatabase*, const OdDbObject* pObject) override
+  void objectModified(const OdDbDatabase* pDb, const OdDbObject* pObject) override
   {
-    m_pModel->onModified(const_cast<OdDbObject*>(pObject), pObject->ownerId().stub());
+    // Written by a drawable while it drew: that drawable is not recorded again for it.
+    if (pDb && pDb->isDrawing())
+      m_pModel->onChangedWhileDrawing(const_cast<OdDbObject*>(pObject), pObject->ownerId().stub());
+    else
+      m_pModel->onModified(const_cast<OdDbObject*>(pObject), pObject->ownerId().stub());
   }
   void objectErased(const OdDbDatabase*, const OdDbObject* pObject, bool erased) override
   {
@@ -97,6 +102,12 @@ public:
     const OdDbBlockTableRecord* pRecord = dynamic_cast<const OdDbBlockTableRecord*>(pBlock);
     if (!pRecord)
       return;
+    // A loaded external reference shows the model space of its drawing, as one block.
+    if (OdDbDatabase* pXref = OdDbXRefMan::xrefDatabase(pRecord))
+    {
+      ids.push_back(pXref->getModelSpaceId().stub());
+      return;
+    }
     const OdDbObjectIdArray& entities = pRecord->entityIds();
     ids.reserve(entities.size());
     for (const OdDbObjectId& id : entities)

@@ -1730,3 +1730,153 @@ TEST_F(GsParallelMergeTest, AChangeInANestedBlockRecordsTheSameReferencesOnAnyNu
   EXPECT_GT(again[0].size(), 1000u);
   EXPECT_EQ(again[1], again[0]);
 }
+
+namespace
+{
+// Draws a line in a standard regeneration and a circle in a render one.
+class TypeProbe : public OdGiDrawableImpl<>
+{
+public:
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    if (pWd->regenType() == kOdGiRenderCommand)
+      pWd->geometry().circle(OdGePoint3d(5, 5, 0), 1.0, OdGeVector3d::kZAxis);
+    else
+    {
+      const OdGePoint3d pts[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 10, 0)};
+      pWd->geometry().polyline(2, pts);
+    }
+    return true;
+  }
+};
+
+// An entity that, drawing, opens another object for write each time, gives
+// it colour 3 when it has another and draws it nested; it counts its draws.
+class WritingProbe : public OdDbEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(WritingProbe);
+  OdDbObjectId target;
+  mutable int draws = 0;
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    assertReadEnabled();
+    ++draws;
+    if (OdDbEntityPtr pTarget = OdDbEntity::cast(target.openObject(OdDb::kForWrite)))
+    {
+      if (pTarget->colorIndex() != 3)
+        pTarget->setColorIndex(3);
+      // Drawn nested too, as an animation draws the references it places.
+      pWd->geometry().draw(pTarget);
+    }
+    return true;
+  }
+};
+ODRX_DEFINE_MEMBERS_EX(WritingProbe, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("WRITINGPROBE"), OD_T("GsTests"))
+
+OdGiRecord::Kind firstKind(OdGsModelImpl* pModel)
+{
+  for (OdGsNode* pNode : pModel->nodes())
+    if (pNode && !pNode->recording().isEmpty())
+      return pNode->recording().records().front().kind;
+  return OdGiRecord::kText;
+}
+} // namespace
+
+// One model shown in a wireframe and a shaded view: each view draws the
+// recording of its regeneration type, and both follow a change.
+TEST_F(GsModelTest, WireframeAndShadedViewsOfOneModelDrawTheirOwnRegeneration)
+{
+  OdSmartPtr<TypeProbe> pProbe = OdRxObjectImpl<TypeProbe>::createObject();
+  OdGsViewPtr pShaded = m_pDevice->createView();
+  m_pDevice->addView(pShaded);
+  ASSERT_TRUE(pShaded->setMode(OdGsView::kGouraudShaded));
+  ASSERT_TRUE(m_pView->add(pProbe, m_pModel));
+  ASSERT_TRUE(pShaded->add(pProbe, m_pModel));
+  m_pDevice->update();
+  OdGsViewImpl& wire = dynamic_cast<OdGsViewImpl&>(*m_pView);
+  OdGsViewImpl& shaded = dynamic_cast<OdGsViewImpl&>(*pShaded);
+  ASSERT_EQ(wire.models().size(), 1u);
+  ASSERT_EQ(shaded.models().size(), 1u);
+  EXPECT_EQ(wire.models().front(), &model());
+  EXPECT_NE(shaded.models().front(), &model());
+  EXPECT_EQ(firstKind(wire.models().front()), OdGiRecord::kPolyline);
+  EXPECT_EQ(firstKind(shaded.models().front()), OdGiRecord::kCircle);
+
+  // A view switched to a shaded mode takes the render recording too.
+  ASSERT_TRUE(m_pView->setMode(OdGsView::kFlatShaded));
+  m_pDevice->update();
+  EXPECT_EQ(wire.models().front(), shaded.models().front());
+  ASSERT_TRUE(m_pView->setMode(OdGsView::kWireframe));
+
+  const OdUInt64 before = shaded.models().front()->work().recorded;
+  m_pModel->onModified(pProbe, static_cast<OdDbStub*>(nullptr));
+  m_pDevice->update();
+  EXPECT_EQ(shaded.models().front()->work().recorded, before + 1);
+  EXPECT_EQ(firstKind(shaded.models().front()), OdGiRecord::kCircle);
+  pShaded->eraseAll();
+  m_pView->eraseAll();
+}
+
+class GsDrawTimeWriteTest : public GsModelTest
+{
+protected:
+  void SetUp() override
+  {
+    GsModelTest::SetUp();
+    WritingProbe::rxInit();
+  }
+  void TearDown() override
+  {
+    m_pView.release();
+    m_pModel.release();
+    m_pDb.release();
+    WritingProbe::rxUninit();
+    GsModelTest::TearDown();
+  }
+};
+
+// What an entity writes while it draws records no undo and leaves the
+// drawing's modified flag alone; the object written shows as written in the
+// same update, and the writer is not recorded again for its own writes.
+TEST_F(GsDrawTimeWriteTest, WritesWhileDrawingAddNoUndoAndDoNotRecordTheWriterAgain)
+{
+  OdDbObjectId lineId, probeId;
+  {
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setEndPoint(OdGePoint3d(4, 0, 0));
+    pLine->setColorIndex(1);
+    lineId = append(pLine);
+    OdSmartPtr<WritingProbe> pProbe = WritingProbe::createObject();
+    pProbe->target = lineId;
+    probeId = append(pProbe);
+  }
+  const bool modified = m_pDb->isModified();
+  m_pDb->startUndoRecord();
+  ASSERT_FALSE(m_pDb->hasUndo());
+
+  OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+  ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
+  pSpace.release();
+  m_pDevice->update();
+  EXPECT_FALSE(m_pDb->hasUndo());
+  EXPECT_EQ(m_pDb->isModified(), modified);
+  EXPECT_EQ(OdDbEntity::cast(lineId.openObject())->colorIndex(), 3);
+  OdGsNode* pLineNode = model().findNode(lineId.stub());
+  ASSERT_NE(pLineNode, nullptr);
+  const OdGiRecordedGeometry rec = pLineNode->recording();
+  ASSERT_FALSE(rec.isEmpty());
+  EXPECT_EQ(rec.traitsOf(rec.records().front()).colorIndex(), 3);
+
+  // Updates with nothing changed record nothing: the writer does not loop.
+  const OdUInt64 recorded = model().work().recorded;
+  m_pDevice->update();
+  m_pDevice->update();
+  EXPECT_EQ(model().work().recorded, recorded);
+  EXPECT_GT(OdSmartPtr<WritingProbe>(WritingProbe::cast(probeId.openObject()))->draws, 0);
+
+  m_pDb->endUndoRecord();
+  m_pView->eraseAll();
+}

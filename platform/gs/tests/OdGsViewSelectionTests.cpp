@@ -148,6 +148,56 @@ TEST_F(GsSelectionTest, WorldAndDeviceRoundTripWithYDown)
   EXPECT_NEAR(d.y, 900.0, 1e-9);
 }
 
+TEST_F(GsSelectionTest, EyeToScreenAndTheClipSettingsOfAView)
+{
+  // Eye to screen is world to device after the viewing matrix.
+  const OdGePoint3d eye(3, -4, 2);
+  const OdGePoint3d direct = m_pView->eyeToScreenMatrix() * eye;
+  const OdGePoint3d viaWorld = m_pView->worldToDeviceMatrix() * (m_pView->viewingMatrix().inverse() * eye);
+  EXPECT_NEAR(direct.x, viaWorld.x, kTol);
+  EXPECT_NEAR(direct.y, viaWorld.y, kTol);
+  EXPECT_NEAR(direct.x, 530.0, 1e-9);
+  EXPECT_NEAR(direct.y, 540.0, 1e-9);
+
+  OdIntArray counts;
+  OdGePoint2dArray points;
+  m_pView->viewportClipRegion(counts, points);
+  EXPECT_TRUE(counts.isEmpty());
+  EXPECT_TRUE(points.isEmpty());
+  const int loops[] = {3, 4};
+  const OdGePoint2d corners[] = {{0, 0}, {10, 0}, {0, 10}, {20, 20}, {30, 20}, {30, 30}, {20, 30}};
+  m_pView->setViewportClipRegion(2, loops, corners);
+  const int refused[] = {2, -1};
+  m_pView->setViewportClipRegion(2, refused, corners);
+  m_pView->viewportClipRegion(counts, points);
+  ASSERT_EQ(counts.size(), 2u);
+  EXPECT_EQ(counts[0], 3);
+  EXPECT_EQ(counts[1], 4);
+  ASSERT_EQ(points.size(), 7u);
+  EXPECT_EQ(points[6], OdGePoint2d(20, 30));
+  m_pView->removeViewportClipRegion();
+  m_pView->viewportClipRegion(counts, points);
+  EXPECT_TRUE(counts.isEmpty());
+
+  // Front and back clipping, also as the view's viewport tells drawables.
+  const OdGiViewport& viewport = static_cast<OdGsViewImpl*>(m_pView.get())->viewport();
+  bool front = true, back = true;
+  double frontZ = 1, backZ = 1;
+  EXPECT_FALSE(viewport.getFrontAndBackClipValues(front, back, frontZ, backZ));
+  EXPECT_FALSE(front || back);
+  m_pView->setEnableFrontClip(true);
+  m_pView->setFrontClip(5);
+  m_pView->setBackClip(-3);
+  EXPECT_TRUE(viewport.getFrontAndBackClipValues(front, back, frontZ, backZ));
+  EXPECT_TRUE(front);
+  EXPECT_FALSE(back);
+  EXPECT_EQ(frontZ, 5);
+  EXPECT_EQ(backZ, -3);
+  m_pView->setEnableBackClip(true);
+  EXPECT_TRUE(m_pView->isBackClipped());
+  EXPECT_EQ(m_pView->backClip(), -3);
+}
+
 TEST_F(GsSelectionTest, ZoomExtentsFitsTheBox)
 {
   const OdGePoint3d lo(200, -30, 0), hi(260, 10, 5);

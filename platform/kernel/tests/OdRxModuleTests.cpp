@@ -84,6 +84,15 @@ public:
   }
 };
 ODRX_DEFINE_STATIC_MODULE(kvnTestHolder);
+
+// Notes whether the run time still answers while the module unloads.
+class kvnTestRunTimeProbe : public OdRxModule
+{
+public:
+  void initApp() override {}
+  void uninitApp() override { kvnTestJournal(odrxIsInitialized() ? OD_T("probe:running") : OD_T("probe:stopped")); }
+};
+ODRX_DEFINE_STATIC_MODULE(kvnTestRunTimeProbe);
 ODRX_DEFINE_STATIC_MODULE(kvnTestSelfLoader);
 
 OdResult codeOf(const std::function<void()>& f, OdString* pDescription = nullptr)
@@ -115,7 +124,7 @@ protected:
   {
     odrxUninitialize();
     for (const char* name : {"kvnTestBuiltInA", "kvnTestBuiltInB", "kvnTestBuiltInC", "kvnTestGoodModule",
-                             "kvnTestSelfLoader", "TD_TestEmpty"})
+                             "kvnTestSelfLoader", "TD_TestEmpty", "kvnTestRunTimeProbe"})
       odrxUnregisterBuiltInModule(OdString(name));
   }
 
@@ -324,6 +333,16 @@ TEST_F(RxModuleTest, UninitializeUnloadsEveryModuleInReverseLoadOrder)
   EXPECT_EQ(events(), (Events{"kvnTestBuiltInA:init", "good:init", "kvnTestBuiltInB:init",
                               "kvnTestBuiltInB:uninit", "good:uninit", "kvnTestBuiltInA:uninit"}));
   EXPECT_EQ(odrxDynamicLinker(), nullptr);
+}
+
+// Modules still unloading (removing their commands, say) find the run time up.
+TEST_F(RxModuleTest, ModulesUnloadedByUninitializeFindTheRunTimeRunning)
+{
+  odrxRegisterBuiltInModule(OD_T("kvnTestRunTimeProbe"), &odrxCreateModuleObject_kvnTestRunTimeProbe);
+  odrxDynamicLinker()->loadApp(OD_T("kvnTestRunTimeProbe"));
+  odrxUninitialize();
+  EXPECT_EQ(events(), (Events{"probe:running"}));
+  EXPECT_FALSE(odrxIsInitialized());
 }
 
 TEST_F(RxModuleTest, AModuleHeldByAnEarlierOneIsUnloadedAfterItsHolder)

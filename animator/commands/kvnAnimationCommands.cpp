@@ -1,0 +1,340 @@
+#include "kvnAnimationCommands.h"
+
+#include "kvnAnimator.h"
+#include "kvnDbAnimation.h"
+#include "kvnSplineInput.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "IkvnPropSystem.h"
+#include "IkvnViewSystem.h"
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbSelectionSet.h"
+#include "OdEdCommandContext.h"
+#include "OdEdException.h"
+#include "OdEdUserIO.h"
+#include "OdError.h"
+#include "OdGePlane.h"
+#include "OdRxClass.h"
+#include "OdStaticRxObject.h"
+
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+
+#include <cmath>
+
+namespace
+{
+const double kPathHeight = 1.8;
+
+OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text)); }
+
+OdDbCommandContext* drawingContext(OdEdCommandContext* pCmdCtx)
+{
+  OdDbCommandContext* ctx = dynamic_cast<OdDbCommandContext*>(pCmdCtx);
+  if (!ctx)
+    throw OdError_NotThatKindOfClass(pCmdCtx ? pCmdCtx->isA() : nullptr, OdDbCommandContext::desc());
+  return ctx;
+}
+
+QVariantList pathKey(const OdGePoint3d& p)
+{
+  return QVariantList{p.x, p.y, p.z + kPathHeight};
+}
+
+QVariantList pathKey(const OdGePoint3d& p, const OdGeVector3d& tangent)
+{
+  return QVariantList{p.x, p.y, p.z + kPathHeight, tangent.x, tangent.y, tangent.z};
+}
+
+// Drops the live point; the end point becomes the user IO's last point.
+void dropLivePoint(OdDbSpline* path, OdDbUserIO* io)
+{
+  OdGePoint3d end;
+  undoLastSplinePoint(path, end, io);
+}
+
+// The editor, once its dock exists, selects the new animation's first element.
+void openInEditor(const OdDbObjectId& id)
+{
+  kvnAnimator* module = kvnAnimator::instance();
+  QDockWidget* dock = module ? module->dockWidget() : nullptr;
+  if (!dock)
+    return;
+  QPointer<QDockWidget> guard(dock);
+  QMetaObject::invokeMethod(
+    dock,
+    [guard, id]() {
+      if (!guard || !kvnAnimator::instance() || !guard->widget())
+        return;
+      QObject* editor = guard->widget();
+      if (editor->metaObject()->indexOfSlot("selectAnimation(OdDbObjectId)") < 0)
+        return;
+      QMetaObject::invokeMethod(editor, "selectAnimation", Qt::DirectConnection, Q_ARG(OdDbObjectId, id));
+      QMetaObject::invokeMethod(editor, "selectItem", Qt::DirectConnection, Q_ARG(int, 0), Q_ARG(int, 0),
+                                Q_ARG(int, -1));
+    },
+    Qt::QueuedConnection);
+}
+
+} // namespace
+
+void createPathSpline(OdDbSplinePtr& path, OdDbDatabase* db, const OdGePoint3d& start, SplineTracker* tracker)
+{
+  path.release();
+  path = OdDbSpline::createObject();
+  path->setDatabaseDefaults(db);
+  OdGePoint3dArray fit;
+  fit.append(start);
+  fit.append(start + OdGeVector3d(1, 0, 0));
+  // Fit data needs two distinct points; the live one then goes onto the start.
+  path->setFitData(fit, 3, 0.0, OdGeVector3d(), OdGeVector3d());
+  path->setFitPointAt(1, start);
+  if (tracker)
+    tracker->setSpline(path);
+}
+
+OdDbSplinePtr inputCameraPath(OdDbCommandContext* ctx)
+{
+  OdDbDatabase* db = ctx->database();
+  OdDbUserIO* io = ctx->dbUserIO();
+  IkvnViewSystem* views = getViewSystem();
+  IkvnView* view = views && db ? views->viewOfDatabase(db) : nullptr;
+  if (!view)
+    return OdDbSplinePtr();
+  OdGePlane plane;
+  if (!view->workingPlane(plane))
+    return OdDbSplinePtr();
+  const OdGeVector3d normal = plane.normal();
+
+  OdDbSplinePtr path;
+  try
+  {
+    OdGePoint3d start = io->getPoint(tr("Specify first point:"), 0, nullptr, OdString(), nullptr);
+    OdStaticRxObject<SplineTracker> tracker(nullptr, normal, OdGePoint3d::kOrigin, db);
+    createPathSpline(path, db, start, &tracker);
+    const OdString finish = tr("Finish"), undo = tr("Undo"), reverse = tr("Reverse"), close = tr("Close");
+    OdGePoint3d current = start;
+    bool done = false, closing = false;
+    while (!done)
+    {
+      const int n = path->numFitPoints();
+      OdString prompt = tr("Specify next point or") + OD_T(" [") + finish + OD_T("/") + undo + OD_T("/") + reverse;
+      OdString keywords = finish + OD_T(" ") + undo + OD_T(" ") + reverse;
+      if (n > 2)
+      {
+        prompt += OdString(OD_T("/")) + close;
+        keywords += OdString(OD_T(" ")) + close;
+      }
+      prompt += OD_T("]:");
+      const OdGePoint3d last = io->getLastPoint();
+      try
+      {
+        // The console has the tracker take the answer before it returns it.
+        const OdGePoint3d p = io->getPoint(prompt, int(0x80000004), &start, keywords, &tracker);
+        if (splineInputPointsMatch(p, start))
+        {
+          current = start;
+          done = closing = true;
+        }
+        else if (splineInputPointsMatch(p, last))
+        {
+          dropLivePoint(path, io);
+          done = true;
+        }
+        else
+        {
+          current = p;
+          path->insertFitPointAt(path->numFitPoints(), start);
+        }
+      }
+      catch (const OdEdKeyword& keyword)
+      {
+        const OdString& k = keyword.keyword();
+        if (k == close)
+        {
+          current = start;
+          done = closing = true;
+        }
+        else if (k == finish)
+        {
+          dropLivePoint(path, io);
+          done = true;
+        }
+        else if (k == undo)
+        {
+          if (n < 3)
+            return OdDbSplinePtr();
+          dropLivePoint(path, io);
+          path->getFitPointAt(path->numFitPoints() - 1, current);
+        }
+        else if (k == reverse)
+        {
+          dropLivePoint(path, io);
+          path->reverseCurve();
+          path->getFitPointAt(0, start);
+          path->getFitPointAt(path->numFitPoints() - 1, current);
+          path->insertFitPointAt(path->numFitPoints(), start);
+        }
+      }
+    }
+    tracker.setValue(current);
+    if (closing)
+    {
+      OdGeVector3d joint;
+      closeSplineInput(path, joint);
+    }
+    tracker.setSpline(nullptr);
+  }
+  catch (const OdEdCancel&)
+  {
+    return OdDbSplinePtr();
+  }
+  return path;
+}
+
+OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path)
+{
+  if (!db || !path)
+    return OdDbObjectId();
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  kvnDbAnimationPtr animation = kvnDbAnimation::createObject();
+  animation->setDatabaseDefaults(db);
+  const QString name = QObject::tr("New Camera Animation");
+  animation->setName(name);
+  animation->setDescription(name);
+
+  kvnAnimationTrackPtr track(new kvnAnimationTrack());
+  animation->editTracks().push_back(track);
+  track->setEntityUniqueName(db, QStringLiteral("Camera"));
+  track->setName(QObject::tr("Camera Track"));
+  track->addElement();
+  track->addElement();
+  kvnAnimationItem& location = track->elementAt(0);
+  location.setAnimationType(kvnAnimationItem::LocationBySpline, OdGePoint3d::kOrigin);
+  location.setFaceDirection(true);
+  location.clearValues();
+  kvnAnimationItem& rotation = track->elementAt(1);
+  rotation.setAnimationType(kvnAnimationItem::RotationByAngles, OdGePoint3d::kOrigin);
+  rotation.clearValues();
+  rotation.setValue(0, QVariantList{0, 0, 0, 0.0, 5.0, 0.0});
+
+  OdGePoint3dArray fit;
+  int degree = 3;
+  double tolerance = 0;
+  bool tangents = false;
+  OdGeVector3d startTangent, endTangent;
+  path->getFitData(fit, degree, tolerance, tangents, startTangent, endTangent);
+  if (startTangent.isZeroLength())
+    startTangent = OdGeVector3d(1, 0, 0);
+  if (endTangent.isZeroLength())
+    endTangent = OdGeVector3d(-1, 0, 0);
+  const int n = int(fit.size());
+  for (int i = 0; i < n; ++i)
+  {
+    if (i == 0)
+      location.setValue(0, pathKey(fit[0], startTangent));
+    else if (i == n - 1)
+      location.setValue(i, pathKey(fit[i], endTangent));
+    else
+      location.setValue(i, pathKey(fit[i]));
+  }
+  location.recalcKFTimesByDistance(animation, track.get(), 1.0);
+  animation->makeTrackNameUnique(track);
+
+  kvnCameraCut cut;
+  cut.cameraTrack = track;
+  cut.startMs = 0;
+  cut.endMs = location.values().isEmpty() ? 0 : location.values().lastKey();
+  animation->sceneCuts().append(cut);
+  const OdDbObjectId id = space->appendOdDbEntity(animation);
+  animation->connetTrackSignals(track.get());
+  animation.release();
+  space.release();
+
+  if (IkvnConsole* console = getConsole())
+  {
+    console->clearSelection(nullptr);
+    OdDbSelectionSetPtr selection = console->workingSelectionSet(db);
+    if (!selection.isNull())
+      selection->append(id);
+    console->refreshSelection(db);
+  }
+  if (IkvnPropSystem* palette = getPropSystem())
+    palette->refreshPalette(db, true);
+  openInEditor(id);
+  return id;
+}
+
+void createDefaultPathAnimation(OdEdCommandContext* pCmdCtx)
+{
+  OdDbCommandContext* ctx = drawingContext(pCmdCtx);
+  OdDbDatabase* db = ctx->database();
+  OdDbSplinePtr path = OdDbSpline::createObject();
+  path->setType(OdDbSpline::kFitPoints);
+  path->setDatabaseDefaults(db);
+  OdGePoint3dArray fit;
+  fit.append(OdGePoint3d(-10, 0, 0));
+  fit.append(OdGePoint3d(0, 10, 0));
+  fit.append(OdGePoint3d(10, 0, 0));
+  path->setFitData(fit, 3, 0.1, OdGeVector3d(1, 0, 0), OdGeVector3d(-1, 0, 0));
+  path->setType(OdDbSpline::kFitPoints);
+  createCameraAnimation(db, path);
+}
+
+void createDrawnPathAnimation(OdEdCommandContext* pCmdCtx)
+{
+  OdDbCommandContext* ctx = drawingContext(pCmdCtx);
+  ctx->userIO()->putString(tr("Draw a camera path..."));
+  OdDbSplinePtr path = inputCameraPath(ctx);
+  if (path.isNull())
+    return;
+  path->setType(OdDbSpline::kFitPoints);
+  createCameraAnimation(ctx->database(), path);
+}
+
+void showAnimationEditor(OdEdCommandContext* pCmdCtx)
+{
+  kvnAnimator* module = kvnAnimator::instance();
+  QDockWidget* dock = module ? module->dockWidget() : nullptr;
+  if (!dock)
+  {
+    if (pCmdCtx && pCmdCtx->userIO())
+      pCmdCtx->userIO()->putString(tr("The animation editor is not available yet."));
+    return;
+  }
+  QPointer<QDockWidget> guard(dock);
+  QMetaObject::invokeMethod(
+    QCoreApplication::instance(),
+    [guard]() {
+      IkvnApplication* app = getApplication();
+      if (guard && app)
+        app->addDockWidget(QStringLiteral("animation_editor"), guard, Qt::BottomDockWidgetArea, QSize(500, 250));
+    },
+    Qt::QueuedConnection);
+}
+
+void dumpBlockContent(OdEdCommandContext* pCmdCtx)
+{
+  OdDbCommandContext* ctx = drawingContext(pCmdCtx);
+  OdDbSelectionSetPtr selection = ctx->dbUserIO()->select(tr("Select Block References to Dump:"));
+  if (selection.isNull())
+    return;
+  for (const OdDbObjectId& id : selection->objectIdArray())
+  {
+    OdDbBlockReferencePtr reference = OdDbBlockReference::cast(id.openObject(OdDb::kForRead));
+    if (reference.isNull())
+      continue;
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(reference->blockTableRecord().openObject());
+    if (block.isNull())
+      continue;
+    for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
+      (void)it->entity();
+  }
+}

@@ -1,0 +1,34 @@
+#ifndef KVN_ANIMATION_COMMANDS_H
+#define KVN_ANIMATION_COMMANDS_H
+
+// The bodies of the six animation commands, the camera path the user draws
+// and the routine that turns a path into a new camera animation.
+#include "OdDbObjectId.h"
+#include "OdDbSpline.h"
+#include "OdGePoint3d.h"
+
+class OdDbCommandContext;
+class OdDbDatabase;
+class OdEdCommandContext;
+class SplineTracker;
+
+// "createanimation", "animationcreate": a camera animation on the default path.
+void createDefaultPathAnimation(OdEdCommandContext* pCmdCtx);
+// "createcameraanimation", "animationcameracreate": on a path the user draws.
+void createDrawnPathAnimation(OdEdCommandContext* pCmdCtx);
+// "animationeditor": the editor dock back into the main window.
+void showAnimationEditor(OdEdCommandContext* pCmdCtx);
+// "dumpblockcontent": opens every entity of the selected references' blocks.
+void dumpBlockContent(OdEdCommandContext* pCmdCtx);
+
+// Builds the animation of the path (its fit points and end tangents), adds it
+// to model space of db (the path is never part of a drawing) and selects it;
+// the new id.
+OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path);
+// The path drawn at the prompts; null when cancelled or without a view or
+// working plane.
+OdDbSplinePtr inputCameraPath(OdDbCommandContext* ctx);
+// A new fit-point path of the start point and a live point there, handed to the tracker.
+void createPathSpline(OdDbSplinePtr& path, OdDbDatabase* db, const OdGePoint3d& start, SplineTracker* tracker);
+
+#endif

@@ -1,0 +1,160 @@
+#ifndef KVN_ANIMATION_EDITOR_WIDGET_H
+#define KVN_ANIMATION_EDITOR_WIDGET_H
+
+// The content of the "Animation Editor" dock: the chooser of the drawing's
+// animations with create, rename and remove, the track tree with its
+// timeline position and zoom, and the production panel with the camera cut
+// list and its preview and production buttons. The edited animation is the
+// module's (kvnAnimator::globalEditingAnimationId); every handler opens it
+// by id and releases it before returning.
+#include "kvnSafeObjectId.h"
+
+#include "OdDbObjectId.h"
+#include "OdSmartPtr.h"
+
+#include <QIcon>
+#include <QList>
+#include <QMap>
+#include <QModelIndex>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QStringList>
+#include <QWidget>
+
+class OdDbDatabase;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class QTimer;
+class kvnAnimationModel;
+class kvnAnimationProductionModel;
+class kvnAnimationTreeView;
+class kvnDbAnimation;
+
+// The "Edit" dialog of a name and a description (parent the main window);
+// true and both written back when accepted.
+bool editNameAndDescription(QString& name, QString& description);
+// The latest last key over the edited animation's tracks (their start
+// offsets left out); 0 without an edited animation or tracks.
+int editedAnimationLength();
+
+class kvnAnimationEditorWidget : public QWidget
+{
+  Q_OBJECT
+
+public:
+  // The refresh topics the widget subscribes to.
+  static const char* const kRefreshTopics;
+  // What "Create New Animation" runs at the console.
+  static const char* const kCreateCommand;
+
+  explicit kvnAnimationEditorWidget(QWidget* parent = nullptr);
+  ~kvnAnimationEditorWidget() override;
+
+  // ---- Timeline position and zoom
+  int currentMillisecond() const { return m_currentMs; }
+  int firstVisibleMillisecond() const { return m_firstVisibleMs; }
+  double zoom() const { return m_zoom; }
+  void setCurrentMillisecond(int ms);
+  void setFirstVisibleMillisecond(int ms);
+  // Kept between 0.00001 and 1; the playhead keeps its place on the screen.
+  void setZoom(double zoom);
+  int animationEndMillisecond() const { return editedAnimationLength(); }
+  // While producing (or previewing animated FBX scenes): the drawing's FBX
+  // scenes and animated xBlocks posed at the current position, but for the
+  // objects that "Object Animation" elements drive.
+  void syncFbxSceneTimes(OdDbDatabase* db, const QList<OdDbObjectId>& excludedIds);
+  void syncXBlockAnimationTimes(OdDbDatabase* db, const QList<OdDbObjectId>& excludedIds,
+                                const QStringList& excludedNames);
+
+  // ---- The edited animation
+  // The chooser refilled from the current drawing's model space; the edited
+  // animation stays chosen when listed, else "None".
+  void reloadAnimationList();
+  // Track tree and production list shown for the edited animation.
+  void syncModelsToEditedAnimation();
+  void attachAnimationModels() { syncModelsToEditedAnimation(); }
+  // Applies "Animation Camera": the gizmo flag, and the view through a selected camera track.
+  void updateCameraView();
+  void applyAnimationCamera() { updateCameraView(); }
+
+  kvnAnimationModel* trackModel() const { return m_trackModel; }
+  kvnAnimationTreeView* trackTree() const { return m_trackTree; }
+  QTableView* cameraCutList() const { return m_cameraCutList; }
+  kvnAnimationProductionModel* productionModel() const { return m_productionModel; }
+  QTimer* playbackTimer() const { return m_playbackTimer; }
+  QStringList& frameList() { return m_frameList; }
+  QProgressDialog* progressDialog() const { return m_progressDialog; }
+
+signals:
+  void currentPositionChanged(int currentMillisecond);
+  void currentZoomChanged(double currentZoom);
+  void animationSizeChanged(int totalMilliseconds);
+
+public slots:
+  void refresh(const QString& qsKey, const QString& qsArg);
+  void selectAnimation(OdDbObjectId animationId);
+  void selectItem(int trackIndex, int elementIndex = -1, int kfIndex = -1);
+  void checkActiveProductionButtons(QModelIndex current = QModelIndex());
+  void onPlaybackTimer();
+  void saveFrameImage();
+  void onProductionCanceled();
+
+private slots:
+  void onSelectorChanged();
+  void createAnimation();
+  void removeAnimation();
+  void editAnimation();
+  void toggleProductionPanel();
+  void previousCut();
+  void stopPreview();
+  void playPause();
+  void nextCut();
+  void addCut();
+  void removeCut();
+  void startStopProduction();
+
+private:
+  void rememberForCurrentDrawing(const OdDbObjectId& id);
+  OdDbObjectId rememberedForCurrentDrawing();
+  // The copy question and the name dialog for the animation the create command made.
+  void completeNewAnimation(const OdDbObjectId& previous);
+  // The name dialog for an animation; on Ok its name and description and the chooser.
+  void renameAnimation(const OdDbObjectId& id);
+  // The edited animation open for read when the index is a row of its cuts, else null.
+  OdSmartPtr<kvnDbAnimation> openAnimationOfCut(const QModelIndex& cut) const;
+  void setPlayIcon(bool pause);
+  void startPlaybackTimer(int interval);
+
+  QMap<OdDbDatabase*, kvnSafeObjectId> m_animationOfDrawing;
+  kvnAnimationTreeView* m_trackTree;
+  QTableView* m_cameraCutList;
+  QComboBox* m_selector;
+  QCheckBox* m_animationCamera;
+  QPushButton* m_create;
+  QPushButton* m_remove;
+  QPushButton* m_edit;
+  QPushButton* m_productionPanel;
+  QPushButton* m_previousCut;
+  QPushButton* m_stop;
+  QPushButton* m_playPause;
+  QPushButton* m_nextCut;
+  QPushButton* m_addCut;
+  QPushButton* m_removeCut;
+  QSpinBox* m_millisecond;
+  QPushButton* m_production;
+  QIcon m_playIcon;
+  QIcon m_pauseIcon;
+  QTimer* m_playbackTimer;
+  QPointer<QProgressDialog> m_progressDialog;
+  QStringList m_frameList;
+  qint32 m_currentMs = 0;
+  qint32 m_firstVisibleMs = 0;
+  double m_zoom = 0.03;
+  kvnAnimationModel* m_trackModel = nullptr;
+  kvnAnimationProductionModel* m_productionModel = nullptr;
+};
+
+#endif

@@ -1,0 +1,253 @@
+// The scene settings of a session sent to the viewer: the sun, the post-process
+// volume and a few console variables, the whole set on every call; the
+// path-tracing switch and the ray-tracing quality act only when they change.
+#include "kvnDbUnrealRenderSession.h"
+
+#include "IkvnEngineRender.h"
+#include "IkvnApplication.h"
+
+#include <QDateTime>
+#include <QVector>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+// The post-process volume's settings, "%1" to "%62" filled in.
+const char* const kPostProcessTemplate =
+    "bOverride_ReflectionMethod=1,ReflectionMethod=%40,bOverride_DynamicGlobalIlluminationMethod=1,DynamicGlobalIlluminationMethod=%42,"
+    "bOverride_RayTracingReflectionsSamplesPerPixel=1,bOverride_RayTracingReflectionsMaxBounces=1,bOverride_RayTracingReflectionsShadows=1,RayTracingReflectionsMaxBounces=%1,RayTracingReflectionsShadows=%2,"
+    "bOverride_RayTracingGI=1,bOverride_RayTracingGIMaxBounces=1,bOverride_RayTracingGISamplesPerPixel=1,RayTracingGIType=%44,RayTracingGIMaxBounces=%3,RayTracingGISamplesPerPixel=%4,"
+    "bOverride_RayTracingAO=1,bOverride_RayTracingAOSamplesPerPixel=1,bOverride_RayTracingAOIntensity=1,bOverride_RayTracingAORadius=1,bOverride_AmbientOcclusionIntensity=1,bOverride_AmbientOcclusionRadius=1,RayTracingAO=%43,RayTracingAOSamplesPerPixel=%5,RayTracingAOIntensity=%9,RayTracingAORadius=%10,AmbientOcclusionIntensity=%9,AmbientOcclusionRadius=%10,"
+    "bOverride_TranslucencyType=1,bOverride_RayTracingTranslucencyRefractionRays=1,bOverride_RayTracingTranslucencySamplesPerPixel=1,bOverride_RayTracingTranslucencyShadows=1,TranslucencyType=%41,RayTracingTranslucencyRefractionRays=%6,RayTracingTranslucencySamplesPerPixel=%7,RayTracingTranslucencyShadows=%8,"
+    "bOverride_LumenFinalGatherQuality=1,bOverride_IndirectLightingIntensity=1,bOverride_LumenReflectionQuality=1,IndirectLightingIntensity=%11,LumenFinalGatherQuality=%12,LumenReflectionQuality=%13,"
+    "bOverride_WhiteTemp=1,WhiteTemp=%14,"
+    "bOverride_AutoExposureMethod=1,bOverride_AutoExposureBias=1,AutoExposureMethod=%15,AutoExposureBias=%16,"
+    "bOverride_DepthOfFieldFocalDistance=1,bOverride_DepthOfFieldDepthBlurAmount=1,bOverride_DepthOfFieldDepthBlurRadius=1,DepthOfFieldFocalDistance=%17,DepthOfFieldDepthBlurAmount=%18,DepthOfFieldDepthBlurRadius=%58,"
+    "bOverride_MotionBlurAmount=1,bOverride_MotionBlurTargetFPS=1,MotionBlurAmount=%19,MotionBlurTargetFPS=%20,"
+    "bOverride_ColorGain=1,bOverride_ColorGainShadows=1,bOverride_ColorGainMidtones=1,bOverride_ColorGainHighlights=1,ColorGain=(X=%21,Y=%21,Z=%21,W=1.000000),ColorGainShadows=(X=%22,Y=%22,Z=%22,W=1.000000),ColorGainMidtones=(X=%23,Y=%23,Z=%23,W=1.000000),ColorGainHighlights=(X=%24,Y=%24,Z=%24,W=1.000000),"
+    "bOverride_ColorContrast=1,bOverride_ColorContrastShadows=1,bOverride_ColorContrastMidtones=1,bOverride_ColorContrastHighlights=1,ColorContrast=(X=%25,Y=%25,Z=%25,W=1.000000),ColorContrastShadows=(X=%26,Y=%26,Z=%26,W=1.000000),ColorContrastMidtones=(X=%27,Y=%27,Z=%27,W=1.000000),ColorContrastHighlights=(X=%28,Y=%28,Z=%28,W=1.000000),"
+    "bOverride_ColorSaturation=1,bOverride_ColorSaturationShadows=1,bOverride_ColorSaturationMidtones=1,bOverride_ColorSaturationHighlights=1,ColorSaturation=(X=%29,Y=%29,Z=%29,W=1.000000),ColorSaturationShadows=(X=%30,Y=%30,Z=%30,W=1.000000),ColorSaturationMidtones=(X=%31,Y=%31,Z=%31,W=1.000000),ColorSaturationHighlights=(X=%32,Y=%32,Z=%32,W=1.000000),"
+    "bOverride_ColorGamma=1,bOverride_ColorGammaShadows=1,bOverride_ColorGammaMidtones=1,bOverride_ColorGammaHighlights=1,ColorGamma=(X=%33,Y=%33,Z=%33,W=1.000000),ColorGammaShadows=(X=%34,Y=%34,Z=%34,W=1.000000),ColorGammaMidtones=(X=%35,Y=%35,Z=%35,W=1.000000),ColorGammaHighlights=(X=%36,Y=%36,Z=%36,W=1.000000),"
+    "bOverride_PathTracingFilterWidth=1,bOverride_PathTracingMaxBounces=1,bOverride_PathTracingSamplesPerPixel=1,bOverride_PathTracingEnableEmissive=1,bOverride_PathTracingMaxPathExposure=1,bOverride_PathTracingEnableReferenceDOF=0,bOverride_PathTracingEnableDenoiser=1,PathTracingFilterWidth=%37,PathTracingMaxBounces=%38,PathTracingSamplesPerPixel=%39,PathTracingEnableEmissive=%59,PathTracingMaxPathExposure=%60,PathTracingEnableReferenceDOF=%61,PathTracingEnableDenoiser=%62,"
+    "bOverride_AmbientOcclusionBias=1,bOverride_AmbientOcclusionFadeDistance=1,bOverride_AmbientOcclusionFadeRadius=1,bOverride_AmbientOcclusionMipBlend=1,bOverride_AmbientOcclusionPower=1,bOverride_AmbientOcclusionMipScale=1,bOverride_AmbientOcclusionMipThreshold=1,bOverride_AmbientOcclusionQuality=1,bOverride_AmbientOcclusionStaticFraction=1,AmbientOcclusionPower=%45,AmbientOcclusionQuality=%46,AmbientOcclusionBias=%47,AmbientOcclusionFadeDistance=%48,AmbientOcclusionFadeRadius=%49,AmbientOcclusionMipBlend=%50,AmbientOcclusionMipScale=%51,AmbientOcclusionMipThreshold=%52,AmbientOcclusionStaticFraction=%53,"
+    "bOverride_BloomMethod=True,bOverride_BloomIntensity = True,bOverride_BloomThreshold = True,bOverride_BloomSizeScale = True,BloomMethod = %54,BloomIntensity = %55,BloomThreshold = %56,BloomSizeScale = %57";
+
+// Six significant digits, like printf's %g.
+QString number(double value) { return QString::number(value, 'g', 6); }
+QString number(float value) { return number(double(value)); }
+
+// Every "%n" of the text replaced by values[n] in one pass, so that no value is read as a placeholder again.
+QString fillTemplate(const QString& text, const QVector<QString>& values)
+{
+  QString filled;
+  filled.reserve(text.size() * 2);
+  for (int i = 0; i < text.size(); ++i)
+  {
+    if (text[i] == QLatin1Char('%') && i + 1 < text.size() && text[i + 1].isDigit())
+    {
+      int n = text[i + 1].digitValue();
+      int end = i + 2;
+      if (end < text.size() && text[end].isDigit())
+      {
+        n = n * 10 + text[end].digitValue();
+        ++end;
+      }
+      if (n > 0 && n < values.size())
+      {
+        filled += values[n];
+        i = end - 1;
+        continue;
+      }
+    }
+    filled += text[i];
+  }
+  return filled;
+}
+
+// The bloom method as one word; another text would end up inside the viewer command.
+QString bloomMethod(const QString& stored)
+{
+  if (stored.isEmpty())
+    return QStringLiteral("BM_SOG");
+  for (const QChar c : stored)
+    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
+      return QStringLiteral("BM_SOG");
+  return stored;
+}
+
+} // namespace
+
+bool kvnDbUnrealRenderSession::isProducing(bool& animation) const
+{
+  QWidget* widget = m_widget.data();
+  if (!widget)
+    return false;
+  animation = widget->property("ProducingAnimation").toBool();
+  return widget->property("Producing").toBool();
+}
+
+void kvnDbUnrealRenderSession::applySceneSettings()
+{
+  if (!m_sender || !m_sender->isServerRunning() || !m_sender->isViewerStarted())
+    return;
+  // Most keys through the service (the current drawing's session), the sun from this session's own map.
+  IkvnEngineRender* service = kvnFindService<IkvnEngineRender>();
+  const auto setting = [this, service](const char* key, const QVariant& fallback) {
+    const QString name = QString::fromLatin1(key);
+    return service ? service->getSceneSettings(name, fallback) : m_sceneSettings.value(name, fallback);
+  };
+  const auto own = [this](const char* key, const QVariant& fallback) {
+    return m_sceneSettings.value(QString::fromLatin1(key), fallback);
+  };
+  const auto integer = [&](const char* key, int fallback) { return setting(key, fallback).toInt(); };
+  const auto decimal = [&](const char* key, double fallback) { return number(setting(key, fallback).toDouble()); };
+  const auto command = [this](const QString& text) {
+    if (m_sender)
+      m_sender->sendConsoleCommand(text);
+  };
+
+  command(QStringLiteral("spawneruseinstances 1"));
+
+  int reflections = integer("RenderSettings/ReflectionsMode", 1);
+  int illumination = integer("RenderSettings/GIMode", 2);
+  int translucency = integer("RenderSettings/TranslucencyMode", 1);
+  if (reflections == 0)
+    reflections = 2;
+  if (illumination == 0)
+    illumination = 2;
+  if (translucency == 0)
+    translucency = 1;
+
+  // The sun: by date and time, or by its position.
+  QDateTime when = own("Sun/Environment/SunDateTime", QDateTime(QDate::currentDate(), QTime(11, 0, 0))).toDateTime();
+  const QTime stored = when.time();
+  when.setTime(QTime(stored.hour(), stored.minute(), QTime::currentTime().second(), 0));
+  const float north = float(own("Sun/Environment/SunNorth", 0).toDouble() + 90.0);
+  if (own("Sun/Environment/SunMode", 0).toInt() != 0 || !when.isValid() || when.date().year() <= 1000)
+  {
+    if (m_sender)
+      m_sender->setSunByPos(int(north), float(own("Sun/Environment/SunAzimut", 0).toDouble()),
+                            float(own("Sun/Environment/SunElevation", 65).toDouble()));
+  }
+  else
+  {
+    const QTime time = when.time();
+    double solar = time.hour() + (time.minute() + time.second() / 60.0) / 60.0;
+    if (!(solar > 0.0))
+      solar = 0.0;
+    command(QStringLiteral("Set kvnSunSky_C SunLongitude %1")
+                .arg(number(float(own("Sun/Environment/SunLongitude", 12.4964).toDouble()))));
+    command(QStringLiteral("Set kvnSunSky_C SunLatitude %1")
+                .arg(number(float(own("Sun/Environment/SunLatitude", 41.9028).toDouble()))));
+    command(QStringLiteral("Set kvnSunSky_C SunNorthOffset %1").arg(number(north)));
+    command(QStringLiteral("Set kvnSunSky_C SunDateYear %1").arg(when.date().year()));
+    command(QStringLiteral("Set kvnSunSky_C SunDateMonth %1").arg(when.date().month()));
+    command(QStringLiteral("Set kvnSunSky_C SunDateDay %1").arg(when.date().day()));
+    command(QStringLiteral("Set kvnSunSky_C SunSolarTime %1").arg(number(solar)));
+  }
+  command(QStringLiteral("Set kvnSunSky_C SunSourceAngle %1")
+              .arg(number(float(own("Sun/Environment/SunLightSourceAngle", 0.5).toDouble()))));
+  command(QStringLiteral("Set kvnSunSky_C IntensityMultiplier %1")
+              .arg(number(float(own("Sun/Environment/SunIntensity", 1).toDouble()))));
+  command(QStringLiteral("Set kvnSunSky_C SunIntensity %1")
+              .arg(number(float(own("Sun/Environment/SunDiscPower", 75000).toDouble()))));
+
+  // Quality and path tracing, production overriding the path tracer.
+  const int quality = integer("RenderSettings/RTQuality", 1);
+  int pathTracing = integer("RenderSettings/EnablePathTracing", 0);
+  int samples = integer("RenderSettings/PT_SamplesPerPixel", 250);
+  bool animation = false;
+  if (isProducing(animation))
+  {
+    samples = integer(animation ? "AnimationProduction/MaxIterations" : "ImageProduction/MaxIterations", samples);
+    pathTracing =
+        integer(animation ? "AnimationProduction/EnablePathTracing" : "ImageProduction/EnablePathTracing", pathTracing);
+  }
+
+  const QString shadows =
+      integer("ToneMapper/ReflShadowType", 0) == 0 ? QStringLiteral("Hard_shadows") : QStringLiteral("Soft_shadows");
+  const double occlusion = setting("ToneMapper/AmbientOcclusionIntensity", 1).toDouble();
+  const int exposure = integer("Camera/AutoExposureMethod", 0);
+  const double focalDistance = setting("Camera/DepthOfFieldFocalDistance", 0).toDouble();
+  const double focalRegion = setting("Camera/DepthOfFieldFocalRegion", 0).toDouble();
+  const int giType = integer("RenderSettings/RayTracingGIType", 0);
+  QVector<QString> v(63);
+  v[1] = QString::number(integer("RenderSettings/RayTracingReflectionsMaxBounces", quality));
+  v[2] = shadows;
+  v[3] = QString::number(integer("RenderSettings/RayTracingGIMaxBounces", quality));
+  v[4] = QString::number(integer("RenderSettings/RayTracingGISamplesPerPixel", 8 * quality));
+  v[5] = QString::number(integer("RenderSettings/RayTracingAOSamplesPerPixel", 4 * quality));
+  v[6] = QString::number(integer("RenderSettings/RayTracingTranslucencyRefractionRays", 4 * quality + 4));
+  v[7] = QString::number(integer("RenderSettings/RayTracingTranslucencySamplesPerPixel", 4 * quality));
+  v[8] = shadows;
+  v[9] = number(occlusion);
+  v[10] = decimal("ToneMapper/AmbientOcclusionRadius", 200);
+  v[11] = number(1.0 / occlusion);
+  v[12] = decimal("ToneMapper/FinalGatherQuality", 1);
+  v[13] = decimal("ToneMapper/ReflectionsQuality", 1);
+  v[14] = decimal("Camera/WhiteTemp", 6500);
+  v[15] = exposure == 0 ? QStringLiteral("AEM_Histogram") : exposure == 1 ? QStringLiteral("AEM_Basic") : QStringLiteral("AEM_Manual");
+  v[16] = decimal("Camera/AutoExposureBias", 1);
+  v[17] = number(setting("Camera/DepthOfFieldEnaled", false).toBool() ? focalDistance : 0.0);
+  v[18] = decimal("Camera/DepthOfFieldDepthBlurAmount", 1);
+  v[19] = setting("Camera/MotionBlurEnabled", false).toBool() ? decimal("Camera/MotionBlurAmount", 0.5) : number(0.0);
+  v[20] = QString::number(integer("Camera/MotionBlurTargetFPS", 30));
+  const char* const grading[] = {"ToneMapper/Brightness", "ToneMapper/ShadowBrightness", "ToneMapper/MidBrightness",
+                                 "ToneMapper/HghlBrightness", "ToneMapper/Contrast", "ToneMapper/ShadowContrast",
+                                 "ToneMapper/MidContrast", "ToneMapper/HghlContrast", "ToneMapper/Saturation",
+                                 "ToneMapper/ShadowSaturation", "ToneMapper/MidSaturation",
+                                 "ToneMapper/HghlSaturation", "ToneMapper/Gamma", "ToneMapper/ShadowGamma",
+                                 "ToneMapper/MidGamma", "ToneMapper/HghlGamma"};
+  for (int i = 0; i < 16; ++i)
+    v[21 + i] = decimal(grading[i], 1);
+  v[37] = decimal("RenderSettings/PT_AntialiasFilter", 3);
+  v[38] = QString::number(integer("RenderSettings/PT_MaxBounces", 16) * quality * 16);
+  v[39] = QString::number(samples);
+  v[40] = reflections == 1 ? QStringLiteral("RayTraced") : QStringLiteral("Lumen");
+  v[41] = QStringLiteral("Raytracing");
+  v[42] = illumination == 1 ? QStringLiteral("RayTraced") : QStringLiteral("Lumen");
+  v[43] = integer("RenderSettings/RaytracingAO", 0) != 0 ? QStringLiteral("1") : QStringLiteral("0");
+  v[44] = giType == 0 ? QStringLiteral("Disabled") : giType == 1 ? QStringLiteral("FinalGather") : QStringLiteral("BruteForce");
+  v[45] = decimal("ToneMapper/AmbientOcclusionPower", 2);
+  v[46] = decimal("ToneMapper/AmbientOcclusionQuality", 50);
+  v[47] = decimal("ToneMapper/AmbientOcclusionBias", 3);
+  v[48] = decimal("ToneMapper/AmbientOcclusionFadeDistance", 8000);
+  v[49] = decimal("ToneMapper/AmbientOcclusionFadeRadius", 5000);
+  v[50] = decimal("ToneMapper/AmbientOcclusionMipBlend", 0.6);
+  v[51] = decimal("ToneMapper/AmbientOcclusionMipScale", 1.7);
+  v[52] = decimal("ToneMapper/AmbientOcclusionMipThreshold", 0.01);
+  v[53] = decimal("ToneMapper/AmbientOcclusionStaticFraction", 1);
+  v[54] = bloomMethod(setting("Camera/BloomMethod", QStringLiteral("BM_SOG")).toString());
+  v[55] = setting("Camera/BloomEnabled", false).toBool() ? decimal("Camera/BloomIntensity", 0.675) : number(0.0);
+  v[56] = decimal("Camera/BloomThreshold", -1);
+  v[57] = decimal("Camera/BloomSizeScale", 4);
+  // Without a focal region (its default) there is no blur radius to give: 0.
+  v[58] = number(focalRegion != 0.0 ? focalDistance / focalRegion : 0.0);
+  v[59] = integer("RenderSettings/PT_EnableEmissiveMaterials", 1) != 0 ? QStringLiteral("1") : QStringLiteral("0");
+  v[60] = decimal("RenderSettings/PT_MaxPathExposure", 30);
+  v[61] = QStringLiteral("1");
+  v[62] = integer("RenderSettings/PT_EnableDenoiser", 1) != 0 ? QStringLiteral("1") : QStringLiteral("0");
+  command(QStringLiteral("Set PostProcessVolume Settings (%1)").arg(fillTemplate(QString::fromLatin1(kPostProcessTemplate), v)));
+
+  const qint64 colour = qint64(std::trunc(setting("ToneMapper/AmbientOcclusionColor", 8421504).toDouble()));
+  command(QStringLiteral("setao %1;%2;%3")
+              .arg(number((colour & 0xff) / 255.0), number(((colour >> 8) & 0xff) / 255.0),
+                   number(((colour >> 16) & 0xff) / 255.0)));
+
+  if (service && service->supportTessellation() && quality != m_lastRtQuality)
+  {
+    m_lastRtQuality = quality;
+    if (service->supportTessellation())
+      refreshMaterials(true);
+  }
+  if (pathTracing != m_lastPathTracing)
+  {
+    m_lastPathTracing = pathTracing;
+    command(QStringLiteral("showflag.pathtracing %1").arg(pathTracing));
+    command(QStringLiteral("r.HighResshotDelay %1").arg(pathTracing != 0 ? 2 * samples : 1));
+  }
+  command(QStringLiteral("r.Shadow.FadeResolution %1")
+              .arg(number(float(own("ToneMapper/ShadowsFadeThreshold", 1.27324).toDouble()))));
+}
