@@ -3,6 +3,7 @@
 // project saved from its context menu.
 #include "kvnBimBrowserDock.h"
 #include "kvnBimModuleFixture.h"
+#include "kvnBimVisDataTreeModel.h"
 #include "kvnBimVisProjectTreeModel.h"
 #include "kvnBimVisibilityConfs.h"
 #include "kvnDbIfcProjectInstance.h"
@@ -80,6 +81,18 @@ TEST_F(BimBrowserHookTest, TheDrawingsProjectsShowInTheDocksModels)
   EXPECT_TRUE(m_browser->viewModeAction(kvnBimBrowserDock::kHierarchy)->isChecked());
   EXPECT_EQ(m_browser->representationView()->model(), m_browser->representationModel());
   EXPECT_EQ(m_bim->getBimVisDockRepresentationTree(), m_browser->representationTree());
+
+  // A node selected in the drawing: its row made current and its data
+  // shown; a node not shown has no row.
+  kvnBimVisProjectTreeModel* model = m_browser->representationModel();
+  const QModelIndex project = model->index(0, 0);
+  auto* node = static_cast<kvnIBimRepresentationNode*>(
+    model->data(project, kvnBimVisProjectTreeModel::NodePointerRole).value<void*>());
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(m_browser->nodeSelectionChanged(node, true));
+  EXPECT_EQ(m_browser->representationView()->currentIndex(), project);
+  EXPECT_EQ(m_browser->attributeView()->model(), m_browser->attributeModel());
+  EXPECT_FALSE(m_browser->nodeSelectionChanged(kvn::ifc::model::RepresentationNode::create().get(), true));
 
   // A linked project joins under "Projects"; the dock reads the module's list.
   const QString site = QDir(m_dir.path()).filePath(QStringLiteral("site.ifc"));
