@@ -236,6 +236,30 @@ TEST_F(PolyShapeResultsTest, TriangleHatchesPerFaceAndFirstResultOnly)
   }
 }
 
+namespace {
+
+// Every loop of the hatch runs edge to edge: each edge starts where the one
+// before it ends, and the last ends where the first starts.
+void expectLoopsChain(const OdDbHatch* hatch)
+{
+  for (int i = 0; i < hatch->numLoops(); ++i)
+  {
+    OdInt32 type = 0;
+    OdDbHatchEdgeArray edges;
+    hatch->getLoopAt(i, type, edges);
+    ASSERT_FALSE(edges.isEmpty());
+    for (unsigned k = 0; k < edges.size(); ++k)
+    {
+      const OdGePoint2d end = edges[k].pointAt(1.0), next = edges[(k + 1) % edges.size()].pointAt(0.0);
+      EXPECT_TRUE(end.isEqualTo(next, OdGeTol(1e-6)))
+        << "loop " << i << " edge " << k << ": (" << end.x << ", " << end.y << ") then (" << next.x << ", "
+        << next.y << ")";
+    }
+  }
+}
+
+} // namespace
+
 // Boundary hatches walk each wire in connection order, holes included.
 TEST_F(PolyShapeResultsTest, BoundaryHatchesFollowTheWiresOfFacesWithHoles)
 {
@@ -253,6 +277,21 @@ TEST_F(PolyShapeResultsTest, BoundaryHatchesFollowTheWiresOfFacesWithHoles)
   ASSERT_EQ(hatch->numLoops(), 2);
   EXPECT_NEAR(hatch->loopArea(0) + hatch->loopArea(1), 100 + M_PI * 4, 0.05);
   EXPECT_NEAR(std::fabs(hatch->loopArea(0) - hatch->loopArea(1)), 100 - M_PI * 4, 0.05);
+  expectLoopsChain(hatch);
+
+  // A square hole: its wire runs the other way, its edges reversed.
+  kvnDbPolyShapePtr framed = kvnDbPolyShape::createObject();
+  addToModelSpace(framed);
+  framed->setArguments(square(0, 0, 10), square(3, 3, 4), kvnDbPolyShape::kSubtractAB);
+  ASSERT_EQ(framed->resultFaces().size(), 1u);
+  const TopoDS_Face frame = framed->resultFaces()[0];
+  ScriptedShapePtr frameShape = shapeWithSources(true, [&](ScriptedShape* s) {
+    s->mode = kvnDbPolyShapeBase::kBoundaryHatches;
+    s->facesToMake = {frame};
+  });
+  ASSERT_EQ(frameShape->resultHatches().size(), 1u);
+  ASSERT_EQ(frameShape->resultHatches()[0]->numLoops(), 2);
+  expectLoopsChain(frameShape->resultHatches()[0]);
 }
 
 // A curved edge that is no arc becomes one spline edge of the hatch, not chords.
@@ -284,6 +323,7 @@ TEST_F(PolyShapeResultsTest, BoundaryHatchesTakeCurvedEdgesAsSplines)
   EXPECT_GE(splines, 1);
   const double hole = M_PI * 3 * 1.5;
   EXPECT_NEAR(std::fabs(hatch->loopArea(0) - hatch->loopArea(1)), 100 - hole, 0.05);
+  expectLoopsChain(hatch);
 }
 
 TEST_F(PolyShapeResultsTest, DrawingCarriesTheSelectionMarkers)
