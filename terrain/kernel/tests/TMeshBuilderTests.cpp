@@ -198,6 +198,17 @@ TEST(TMeshBuilder, MergeKeepsTheLaterVertexWithItsHeight)
   c.mergeCloseVertices();
   ASSERT_EQ(c.vertexCount(), 1);
   EXPECT_EQ(c.vertex(1).z, 7);
+  // Exact repeats, many of them: the later of each pair survives, whatever
+  // the sort makes of equal keys.
+  TMeshBuilder d;
+  for (int i = 0; i < 64; ++i)
+    d.addVertex(10.0 * (i % 8), 10.0 * (i / 8), 1);
+  for (int i = 0; i < 64; ++i)
+    d.addVertex(10.0 * (i % 8), 10.0 * (i / 8), 2);
+  d.mergeCloseVertices();
+  ASSERT_EQ(d.vertexCount(), 64);
+  for (int i = 1; i <= d.vertexCount(); ++i)
+    EXPECT_EQ(d.vertex(i).z, 2) << i;
 }
 
 TEST(TMeshBuilder, DuplicatesAndRepeatedRunsAreDeterministic)
