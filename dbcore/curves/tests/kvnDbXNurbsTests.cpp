@@ -349,6 +349,21 @@ TEST_F(XNurbsTest, FilingWithTheMeshBothReadersAndDamagedNets)
   EXPECT_DOUBLE_EQ(older->transform().getCsOrigin().z, 5);
   EXPECT_FALSE(older->meshValid());
 
+  // Read into a surface already built: the queries answer what was read.
+  {
+    kvnDbXNurbsPtr larger = kvnDbXNurbs::fromRectAndSize({0, 0, 2}, {18, 12, 5}, 2, 2);
+    OdGePoint3d expected, p;
+    ASSERT_EQ(larger->evaluate(1, 1, expected), eOk);
+    OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kCopyFiler);
+    larger->dwgOutFields(f);
+    f->rewind();
+    kvnDbXNurbsPtr built = patch();
+    ASSERT_EQ(built->evaluate(1, 1, p), eOk);
+    ASSERT_EQ(built->dwgInFields(f), eOk);
+    ASSERT_EQ(built->evaluate(1, 1, p), eOk);
+    EXPECT_LE(p.distanceTo(expected), 1e-9);
+  }
+
   kvnDbXNurbsPtr none = kvnDbXNurbs::createObject();
   OdGePoint3d nowhere;
   EXPECT_EQ(none->evaluate(0, 0, nowhere), eNotInitializedYet);
@@ -362,6 +377,7 @@ TEST_F(XNurbsTest, FilingWithTheMeshBothReadersAndDamagedNets)
       {"newer version", 1, 4, 16, 16, 8},        {"points do not fill the net", 0, 3, 16, 16, 8},
       {"weights of another count", 0, 4, 16, 15, 8}, {"knots that do not fit", 0, 4, 16, 16, 7},
       {"a negative count", 0, 4, -1, 16, 8},      {"more points than the filer holds", 0, 4, 1 << 28, 16, 8},
+      {"points do not fill a net whose knots fit", 0, 3, 16, 16, 7},
   };
   for (const Bad& b : bads)
   {
