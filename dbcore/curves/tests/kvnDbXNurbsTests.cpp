@@ -197,6 +197,47 @@ TEST_F(XNurbsTest, NetEditsKeepTheStoredDefinitionWhole)
   }
 }
 
+// A knot inserted refines the net: one more row, the same degrees, the same
+// shape; knots outside the range change nothing.
+TEST_F(XNurbsTest, AnInsertedKnotKeepsTheDegreeAndTheShape)
+{
+  for (bool inU : {true, false})
+  {
+    SCOPED_TRACE(inU ? "U" : "V");
+    kvnDbXNurbsPtr s = patch();
+    const Def before = def(s);
+    const OdGeKnotVector& k = inU ? before.knotsU : before.knotsV;
+    const double first = k[0], last = k[k.length() - 1];
+    std::vector<OdGePoint3d> shape;
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j)
+      {
+        OdGePoint3d p;
+        ASSERT_EQ(s->evaluate(first + (last - first) * i / 4, first + (last - first) * j / 4, p), eOk);
+        shape.push_back(p);
+      }
+    const double at = first + 0.3 * (last - first);
+    for (int step = 0; step < 2; ++step)
+      ASSERT_EQ(inU ? s->InsertKnotAtU(at + 0.1 * step) : s->InsertKnotAtV(at + 0.1 * step), eOk);
+    const Def after = def(s);
+    EXPECT_EQ(after.degreeU, before.degreeU);
+    EXPECT_EQ(after.degreeV, before.degreeV);
+    EXPECT_EQ(after.countU, before.countU + (inU ? 2 : 0));
+    EXPECT_EQ(after.countV, before.countV + (inU ? 0 : 2));
+    size_t n = 0;
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j)
+      {
+        OdGePoint3d p;
+        ASSERT_EQ(s->evaluate(first + (last - first) * i / 4, first + (last - first) * j / 4, p), eOk);
+        EXPECT_LT(p.distanceTo(shape[n++]), 1e-9);
+      }
+    EXPECT_EQ(inU ? s->InsertKnotAtU(last + 1) : s->InsertKnotAtV(first - 1), eInvalidInput);
+    EXPECT_EQ(def(s).countU, after.countU);
+    EXPECT_EQ(def(s).countV, after.countV);
+  }
+}
+
 TEST_F(XNurbsTest, PointOnSurfaceWithinTwiceTheTolerance)
 {
   kvnDbXNurbsPtr s = patch();
