@@ -20,6 +20,7 @@
 #include <GeomLib_IsPlanarSurface.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Plane.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -525,20 +526,46 @@ OdResult kvnDbXNurbs::storeEdit(Definition d)
   return m_surface.get() != before ? eOk : eInvalidInput;
 }
 
+// A knot inside the range, inserted as the surface's own refinement: one
+// more row of control points, the same degree and the same shape.
+OdResult kvnDbXNurbs::insertKnot(bool inU, double value)
+{
+  const opencascade::handle<Geom_BSplineSurface>& s = surface();
+  if (s.IsNull())
+    return eInvalidInput;
+  opencascade::handle<Geom_BSplineSurface> refined = opencascade::handle<Geom_BSplineSurface>::DownCast(s->Copy());
+  try
+  {
+    const double first = inU ? refined->UKnot(1) : refined->VKnot(1);
+    const double last = inU ? refined->UKnot(refined->NbUKnots()) : refined->VKnot(refined->NbVKnots());
+    if (!(value > first && value < last))
+      return eInvalidInput;
+    if (inU)
+      refined->InsertUKnot(value, 1, Precision::PConfusion(), true);
+    else
+      refined->InsertVKnot(value, 1, Precision::PConfusion(), true);
+  }
+  catch (const Standard_Failure&)
+  {
+    return eInvalidInput;
+  }
+  kvnDbXNurbsPtr converted = fromOCBSplineSurface(refined);
+  const Definition d = converted->m_def;
+  if (d.countU == 0 || d.degreeU != m_def.degreeU || d.degreeV != m_def.degreeV)
+    return eInvalidInput;
+  return storeEdit(d);
+}
+
 OdResult kvnDbXNurbs::InsertKnotAtU(double value)
 {
   assertWriteEnabled();
-  Definition d = m_def;
-  d.knotsU.insert(value);
-  return storeEdit(d);
+  return insertKnot(true, value);
 }
 
 OdResult kvnDbXNurbs::InsertKnotAtV(double value)
 {
   assertWriteEnabled();
-  Definition d = m_def;
-  d.knotsV.insert(value);
-  return storeEdit(d);
+  return insertKnot(false, value);
 }
 
 OdResult kvnDbXNurbs::InsertControlPointsAtU(double position, const OdGePoint3dArray& points,

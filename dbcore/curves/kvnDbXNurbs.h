@@ -135,6 +135,7 @@ private:
   // Stores an edited copy (with the built surface's rational flags) when a
   // surface builds from it; eInvalidInput otherwise.
   OdResult storeEdit(Definition d);
+  OdResult insertKnot(bool inU, double value);
   OdResult isoline(bool inU, double value, OdArray<OdSmartPtr<OdDbCurve>>& curves) const;
 
   OdGeMatrix3d m_transform;

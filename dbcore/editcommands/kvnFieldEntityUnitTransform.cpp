@@ -87,30 +87,6 @@ const OdChar* unitName(OdDb::UnitsValue units)
   }
 }
 
-// Puts LUPREC back when formatting ends, also when the formatter throws.
-class LuprecRestorer
-{
-public:
-  LuprecRestorer(OdDbDatabase* pDb, int precision) : m_pDb(pDb), m_saved(pDb->getLUPREC())
-  {
-    m_changed = m_saved != static_cast<OdInt16>(precision);
-    if (m_changed)
-      m_pDb->setLUPREC(static_cast<OdInt16>(precision));
-  }
-  ~LuprecRestorer()
-  {
-    if (m_changed)
-      m_pDb->setLUPREC(m_saved);
-  }
-  LuprecRestorer(const LuprecRestorer&) = delete;
-  LuprecRestorer& operator=(const LuprecRestorer&) = delete;
-
-private:
-  OdDbDatabase* m_pDb;
-  OdInt16 m_saved;
-  bool m_changed = false;
-};
-
 }  // namespace
 
 OdDb::UnitsValue kvnFieldEntityUnitTransform::unitsOf(OdDbDatabase* pDb)
@@ -357,8 +333,9 @@ OdString kvnFieldEntityUnitTransform::linearFormat(OdDbDatabase* pDb, double val
     return OdString();
   if (precision < 0)
     return pDb->formatter().formatLinear(value);
-  LuprecRestorer restorer(pDb, precision);
-  return pDb->formatter().formatLinear(value);
+  // The drawing's units at the given precision; its header is left alone.
+  const OdDbUnitsSettings s = pDb->formatter().settings();
+  return OdUnitsFormatter::formatL(value, s.lUnits, precision, s.dimzin, s.unitMode);
 }
 
 QStringList kvnFieldEntityUnitTransform::getPrecisionList(short kind)

@@ -33,6 +33,8 @@ public:
   int cancels = 0;
   QString printed;
   OdRxObject* current = nullptr;  // what currentDatabase answers
+  OdDbSelectionSetPtr selection;  // what workingSelectionSet answers
+  bool segmentLengths = false;    // what segmentLengthsEnabled answers
 
   OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db, bool flag) override
   {
@@ -81,7 +83,7 @@ public:
   void setDatabaseModified(OdRxObject*, bool) override {}
   OdDbObjectId newestEntity(OdRxObject*) const override { return OdDbObjectId(); }
   OdEdUserIO* messageSink() override { return nullptr; }
-  OdDbSelectionSetPtr workingSelectionSet(OdRxObject*) override { return OdDbSelectionSetPtr(); }
+  OdDbSelectionSetPtr workingSelectionSet(OdRxObject*) override { return selection; }
   void clearSelection(OdRxObject*) override {}
   void setWorkingSelectionSet(OdRxObject* db, OdDbSelectionSet*) override { lastSelectionDb = db; }
   void refreshSelection(OdRxObject*) override {}
@@ -94,7 +96,7 @@ public:
   void entitiesChanged(OdRxObject*) override {}
   void refreshGrips(OdRxObject*) override {}
   bool saveWithoutResults() const override { return false; }
-  bool segmentLengthsEnabled(OdRxObject*) const override { return false; }
+  bool segmentLengthsEnabled(OdRxObject*) const override { return segmentLengths; }
 
 private:
   void record(Kind kind, const QString& text, bool echo, OdRxObject* db, int timeStep, bool flag)

@@ -53,6 +53,12 @@ TEST_F(CurvesTest, CompositeWrapperSplitsItsRangeByLengthShares)
   EXPECT_NEAR((local - c2->FirstParameter()) / (c2->LastParameter() - c2->FirstParameter()), 1.0 / 3.0, 1e-9);
   EXPECT_EQ(w->Curve(7), w->Curve(2));
   EXPECT_FALSE(w->IsClosed());
+  // Local parameters map back to the global ones by the same shares.
+  for (double f : {0.1, 0.2, 0.6, 0.9})
+  {
+    const int piece = w->LocateParameter(first + f * range, local);
+    EXPECT_NEAR(w->LocalToGlobal(piece, local), first + f * range, 1e-9 * range) << f;
+  }
 }
 
 TEST_F(CurvesTest, WrapperDerivativesMatchFiniteDifferences)
@@ -160,6 +166,17 @@ TEST_F(CurvesTest, InteropCurveSamplesOnceAndKeepsItsCache)
   EXPECT_DOUBLE_EQ(back->requestedDeflection(), 1.0);
   EXPECT_EQ(polylinePoints(back), first);
   EXPECT_TRUE(Handle(OdGeCurveToGeomCurveWrapper)::DownCast(back->ocCurvePtr()).IsNull()) << "native after reading";
+}
+
+// Drawing refreshes the cache of a curve opened for read: no write access asked.
+TEST_F(CurvesTest, AnInteropCurveInADrawingDrawsWhileOpenForRead)
+{
+  const OdDbObjectId id = addToModelSpace(kilometreArc());
+  kvnDbOcInteropCurvePtr c = id.safeOpenObject();
+  int points = 0;
+  EXPECT_NO_THROW(points = polylinePoints(c));
+  EXPECT_GT(points, 2);
+  EXPECT_GT(c->cachedDeflection(), 0.0);
 }
 
 TEST_F(CurvesTest, InteropCurveFollowsANonUniformTransform)

@@ -197,6 +197,47 @@ TEST_F(XNurbsTest, NetEditsKeepTheStoredDefinitionWhole)
   }
 }
 
+// A knot inserted refines the net: one more row, the same degrees, the same
+// shape; knots outside the range change nothing.
+TEST_F(XNurbsTest, AnInsertedKnotKeepsTheDegreeAndTheShape)
+{
+  for (bool inU : {true, false})
+  {
+    SCOPED_TRACE(inU ? "U" : "V");
+    kvnDbXNurbsPtr s = patch();
+    const Def before = def(s);
+    const OdGeKnotVector& k = inU ? before.knotsU : before.knotsV;
+    const double first = k[0], last = k[k.length() - 1];
+    std::vector<OdGePoint3d> shape;
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j)
+      {
+        OdGePoint3d p;
+        ASSERT_EQ(s->evaluate(first + (last - first) * i / 4, first + (last - first) * j / 4, p), eOk);
+        shape.push_back(p);
+      }
+    const double at = first + 0.3 * (last - first);
+    for (int step = 0; step < 2; ++step)
+      ASSERT_EQ(inU ? s->InsertKnotAtU(at + 0.1 * step) : s->InsertKnotAtV(at + 0.1 * step), eOk);
+    const Def after = def(s);
+    EXPECT_EQ(after.degreeU, before.degreeU);
+    EXPECT_EQ(after.degreeV, before.degreeV);
+    EXPECT_EQ(after.countU, before.countU + (inU ? 2 : 0));
+    EXPECT_EQ(after.countV, before.countV + (inU ? 0 : 2));
+    size_t n = 0;
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j)
+      {
+        OdGePoint3d p;
+        ASSERT_EQ(s->evaluate(first + (last - first) * i / 4, first + (last - first) * j / 4, p), eOk);
+        EXPECT_LT(p.distanceTo(shape[n++]), 1e-9);
+      }
+    EXPECT_EQ(inU ? s->InsertKnotAtU(last + 1) : s->InsertKnotAtV(first - 1), eInvalidInput);
+    EXPECT_EQ(def(s).countU, after.countU);
+    EXPECT_EQ(def(s).countV, after.countV);
+  }
+}
+
 TEST_F(XNurbsTest, PointOnSurfaceWithinTwiceTheTolerance)
 {
   kvnDbXNurbsPtr s = patch();
@@ -349,6 +390,21 @@ TEST_F(XNurbsTest, FilingWithTheMeshBothReadersAndDamagedNets)
   EXPECT_DOUBLE_EQ(older->transform().getCsOrigin().z, 5);
   EXPECT_FALSE(older->meshValid());
 
+  // Read into a surface already built: the queries answer what was read.
+  {
+    kvnDbXNurbsPtr larger = kvnDbXNurbs::fromRectAndSize({0, 0, 2}, {18, 12, 5}, 2, 2);
+    OdGePoint3d expected, p;
+    ASSERT_EQ(larger->evaluate(1, 1, expected), eOk);
+    OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kCopyFiler);
+    larger->dwgOutFields(f);
+    f->rewind();
+    kvnDbXNurbsPtr built = patch();
+    ASSERT_EQ(built->evaluate(1, 1, p), eOk);
+    ASSERT_EQ(built->dwgInFields(f), eOk);
+    ASSERT_EQ(built->evaluate(1, 1, p), eOk);
+    EXPECT_LE(p.distanceTo(expected), 1e-9);
+  }
+
   kvnDbXNurbsPtr none = kvnDbXNurbs::createObject();
   OdGePoint3d nowhere;
   EXPECT_EQ(none->evaluate(0, 0, nowhere), eNotInitializedYet);
@@ -362,6 +418,7 @@ TEST_F(XNurbsTest, FilingWithTheMeshBothReadersAndDamagedNets)
       {"newer version", 1, 4, 16, 16, 8},        {"points do not fill the net", 0, 3, 16, 16, 8},
       {"weights of another count", 0, 4, 16, 15, 8}, {"knots that do not fit", 0, 4, 16, 16, 7},
       {"a negative count", 0, 4, -1, 16, 8},      {"more points than the filer holds", 0, 4, 1 << 28, 16, 8},
+      {"points do not fill a net whose knots fit", 0, 3, 16, 16, 7},
   };
   for (const Bad& b : bads)
   {

@@ -436,6 +436,34 @@ TEST_F(CurvesTest, AnyCurveIsBroughtIntoTheLayout)
   s->getPointAtParam(0.3, p);
   EXPECT_NEAR(p.distanceTo(OdGePoint3d::kOrigin), 5.0, 1e-3);
 
+  // A standard cubic of five control points is not in the layout: it is
+  // split into its spans, the same curve.
+  OdDbSplinePtr plain = OdDbSpline::createObject();
+  OdGeDoubleArray knots, weights;
+  for (double k : {0.0, 0.0, 0.0, 0.0, 0.5, 1.0, 1.0, 1.0, 1.0})
+    knots.append(k);
+  ASSERT_EQ(plain->setNurbsData(3, false, false, false, pts({{0, 0, 0}, {2, 4, 0}, {5, 5, 0}, {8, 1, 0}, {10, 3, 0}}),
+                                knots, weights),
+            eOk);
+  kvnDbXSplinePtr fromPlain = kvnDbXSpline::fromDbCurve(plain);
+  ASSERT_FALSE(fromPlain.isNull());
+  EXPECT_TRUE(fromPlain->validateNurbsData());
+  OdGePoint3d onPlain, end;
+  plain->getPointAtParam(0.25, onPlain);
+  double distance = 1e9;
+  for (int i = 0; i <= 400; ++i)
+  {
+    OdGePoint3d q;
+    double start = 0, stop = 0;
+    fromPlain->getStartParam(start);
+    fromPlain->getEndParam(stop);
+    fromPlain->getPointAtParam(start + (stop - start) * i / 400, q);
+    distance = std::min(distance, q.distanceTo(onPlain));
+  }
+  EXPECT_LT(distance, 0.05);
+  fromPlain->getEndPoint(end);
+  expectNear(end, OdGePoint3d(10, 3, 0), 1e-6);
+
   kvnPointModeArray m = modes({Ex::Sharp, Ex::Bezier});
   kvnDbXSplinePtr x = kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {10, 0, 0}}), m);
   kvnDbXSplinePtr copy = kvnDbXSpline::fromDbCurve(x);

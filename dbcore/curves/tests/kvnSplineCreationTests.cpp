@@ -51,6 +51,8 @@ TEST_F(ScriptedCurvesTest, EnterFinishesAndCreateClosedCloses)
     {"click on the first point closes", {OD_T("0,0"), OD_T("10,0"), OD_T("10,10"), OD_T("0,0")}, false, true, 4},
     {"click on the previous point finishes", {OD_T("0,0"), OD_T("10,0"), OD_T("10,10"), OD_T("10,10")}, false, false, 3},
     {"first point again too early is ignored", {OD_T("0,0"), OD_T("0,0"), OD_T("10,0"), OD_T("Create")}, false, false, 2},
+    {"previous point again too early to close is ignored",
+     {OD_T("0,0"), OD_T("10,0"), OD_T("10,0"), OD_T("10,10"), OD_T("")}, true, true, 4},
   };
   for (const Case& c : cases)
   {

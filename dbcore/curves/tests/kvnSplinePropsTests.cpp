@@ -11,6 +11,8 @@
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbSelectionSet.h"
+#include "OdUnitsFormatter.h"
 #include "OdRxClass.h"
 #include "OdGiRecorder.h"
 #include "OdGiTextStyle.h"
@@ -371,6 +373,32 @@ TEST_F(SplinePropsTest, SegmentLabelsUseTheApplicationsCachedTextStyle)
     EXPECT_FALSE(italic);
     EXPECT_EQ(pitchAndFamily, 34);
   }
+}
+
+// A spline dragged in its drawing labels its segments in that drawing's
+// units, whichever drawing the console has current.
+TEST_F(SplinePropsTest, SegmentLabelsOfADraggedSplineUseItsOwnDrawingsUnits)
+{
+  m_pDb->setLUNITS(1);  // scientific
+  OdDbDatabasePtr other = m_runtime.services().createDatabase(true, OdDb::kMetric);
+  m_console.current = other;
+  const OdDbObjectId id = spline({{0, 0, 0}, {100, 0, 0}}, Ex::Sharp);
+  m_console.selection = OdDbSelectionSet::createObject(m_pDb);
+  m_console.selection->append(id);
+  m_console.segmentLengths = true;
+  OdGiRecorder recorder;
+  recorder.setDragging(true);
+  recorder.record(open(id));
+  m_console.segmentLengths = false;
+  m_console.selection = OdDbSelectionSetPtr();
+  m_console.current = m_pDb;
+  std::vector<std::string> texts;
+  for (const OdGiRecord& record : recorder.recording().records())
+    if (record.kind == OdGiRecord::kText && record.text)
+      texts.push_back(record.text->text.toQString().toStdString());
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], m_pDb->formatter().formatLinear(100.0).toQString().toStdString());
+  EXPECT_NE(texts[0], other->formatter().formatLinear(100.0).toQString().toStdString());
 }
 
 TEST(SplineInsertMode, KeptInTheApplicationSettings)

@@ -389,7 +389,17 @@ TEST_F(kvnFieldEntityUnitTransformTest, LinearFormatRestoresPrecision)
   EXPECT_EQ(m_pDb->getLUPREC(), 2);
   m_pDb->setLUPREC(4);
   m_pDb->setLUNITS(5);
+  // Formatting at another precision writes nothing into the drawing's header.
+  struct HeaderWatch : OdDbDatabaseReactor
+  {
+    int changes = 0;
+    void headerSysVarChanged(const OdDbDatabase*, const OdString&) override { ++changes; }
+  };
+  OdStaticRxObject<HeaderWatch> watch;
+  m_pDb->addReactor(&watch);
   EXPECT_EQ(utf8(Transform::linearFormat(m_pDb.get(), 2.5, 3)), "2 1/2");
+  m_pDb->removeReactor(&watch);
+  EXPECT_EQ(watch.changes, 0);
   EXPECT_EQ(m_pDb->getLUPREC(), 4);
   EXPECT_EQ(utf8(Transform::linearFormat(nullptr, 2.5, 3)), "");
 }

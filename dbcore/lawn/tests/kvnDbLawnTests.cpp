@@ -287,6 +287,18 @@ TEST_F(LawnTest, NewerRecordIsRefusedBeforeAnyField)
   EXPECT_EQ(back->getName(), OdString());
 }
 
+namespace {
+
+// The transform of a lawn made in a drawing without a unit of its own.
+kvnFieldEntityUnitTransform drawingUnitTransform()
+{
+  kvnFieldEntityUnitTransform t;
+  t.Reset(nullptr);
+  return t;
+}
+
+} // namespace
+
 TEST_F(LawnTest, FrozenLayoutsReadWhatTheyHold)
 {
   struct Case
@@ -330,6 +342,9 @@ TEST_F(LawnTest, FrozenLayoutsReadWhatTheyHold)
     EXPECT_DOUBLE_EQ(back->getMinLength(), c.minLength);
     EXPECT_EQ(back->getAddInReport(2), c.flagRow2);
     EXPECT_DOUBLE_EQ(back->getTextSize(), c.textSize);
+    // Without a filed unit transform the lawn starts in its drawing's unit,
+    // never in the constructor's inches.
+    EXPECT_EQ(back->unitTransform().getLastUnit(), drawingUnitTransform().getLastUnit());
     ASSERT_EQ(back->labels().size(), 1u);
     EXPECT_EQ(back->labels()[0].alignment, 33);
   }
@@ -374,6 +389,7 @@ TEST_F(LawnTest, OldestLayoutsMapAlignmentAndDropVerticalLabels)
     EXPECT_DOUBLE_EQ(back->getAngle(), 0.25);
     // No roll data in these layouts: the constructor's values stay.
     EXPECT_DOUBLE_EQ(back->getTapeLengthPack(), 10.0);
+    EXPECT_EQ(back->unitTransform().getLastUnit(), drawingUnitTransform().getLastUnit());
     ASSERT_EQ(back->labels().size(), c.labels);
     if (c.labels)
     {

@@ -74,6 +74,7 @@ protected:
   }
   void TearDown() override
   {
+    m_hatched = nullptr;
     ScriptedShape::rxUninit();
     ShapesTest::TearDown();
   }
@@ -94,6 +95,23 @@ protected:
     shape->setSources(sources);
     return shape;
   }
+
+  // Boundary hatches over the face of a 10-unit square less a hole: one hatch.
+  const OdDbHatch* boundaryHatchAround(OdSmartPtr<OdDbEntity> hole)
+  {
+    kvnDbPolyShapePtr holed = kvnDbPolyShape::createObject();
+    addToModelSpace(holed);
+    holed->setArguments(square(0, 0, 10), hole, kvnDbPolyShape::kSubtractAB);
+    if (holed->resultFaces().size() != 1u)
+      return nullptr;
+    const TopoDS_Face face = holed->resultFaces()[0];
+    m_hatched = shapeWithSources(true, [&](ScriptedShape* s) {
+      s->mode = kvnDbPolyShapeBase::kBoundaryHatches;
+      s->facesToMake = {face};
+    });
+    return m_hatched->resultHatches().size() == 1u ? m_hatched->resultHatches()[0].get() : nullptr;
+  }
+  ScriptedShapePtr m_hatched;
 
   TopoDS_Face squareFace(double x, double y, double size)
   {
@@ -236,23 +254,45 @@ TEST_F(PolyShapeResultsTest, TriangleHatchesPerFaceAndFirstResultOnly)
   }
 }
 
+namespace {
+
+// Every loop of the hatch runs edge to edge: each edge starts where the one
+// before it ends, and the last ends where the first starts.
+void expectLoopsChain(const OdDbHatch* hatch)
+{
+  for (int i = 0; i < hatch->numLoops(); ++i)
+  {
+    OdInt32 type = 0;
+    OdDbHatchEdgeArray edges;
+    hatch->getLoopAt(i, type, edges);
+    ASSERT_FALSE(edges.isEmpty());
+    for (unsigned k = 0; k < edges.size(); ++k)
+    {
+      const OdGePoint2d end = edges[k].pointAt(1.0), next = edges[(k + 1) % edges.size()].pointAt(0.0);
+      EXPECT_TRUE(end.isEqualTo(next, OdGeTol(1e-6)))
+        << "loop " << i << " edge " << k << ": (" << end.x << ", " << end.y << ") then (" << next.x << ", "
+        << next.y << ")";
+    }
+  }
+}
+
+} // namespace
+
 // Boundary hatches walk each wire in connection order, holes included.
 TEST_F(PolyShapeResultsTest, BoundaryHatchesFollowTheWiresOfFacesWithHoles)
 {
-  kvnDbPolyShapePtr holed = kvnDbPolyShape::createObject();
-  addToModelSpace(holed);
-  holed->setArguments(square(0, 0, 10), circle(OdGePoint3d(5, 5, 0), 2), kvnDbPolyShape::kSubtractAB);
-  ASSERT_EQ(holed->resultFaces().size(), 1u);
-  const TopoDS_Face face = holed->resultFaces()[0];
-  ScriptedShapePtr shape = shapeWithSources(true, [&](ScriptedShape* s) {
-    s->mode = kvnDbPolyShapeBase::kBoundaryHatches;
-    s->facesToMake = {face};
-  });
-  ASSERT_EQ(shape->resultHatches().size(), 1u);
-  const OdDbHatch* hatch = shape->resultHatches()[0];
+  const OdDbHatch* hatch = boundaryHatchAround(circle(OdGePoint3d(5, 5, 0), 2));
+  ASSERT_TRUE(hatch);
   ASSERT_EQ(hatch->numLoops(), 2);
   EXPECT_NEAR(hatch->loopArea(0) + hatch->loopArea(1), 100 + M_PI * 4, 0.05);
   EXPECT_NEAR(std::fabs(hatch->loopArea(0) - hatch->loopArea(1)), 100 - M_PI * 4, 0.05);
+  expectLoopsChain(hatch);
+
+  // A square hole: its wire runs the other way, its edges reversed.
+  const OdDbHatch* framed = boundaryHatchAround(square(3, 3, 4));
+  ASSERT_TRUE(framed);
+  ASSERT_EQ(framed->numLoops(), 2);
+  expectLoopsChain(framed);
 }
 
 // A curved edge that is no arc becomes one spline edge of the hatch, not chords.
@@ -260,17 +300,8 @@ TEST_F(PolyShapeResultsTest, BoundaryHatchesTakeCurvedEdgesAsSplines)
 {
   OdDbEllipsePtr ellipse = OdDbEllipse::createObject();
   ellipse->set(OdGePoint3d(5, 5, 0), OdGeVector3d::kZAxis, OdGeVector3d(3, 0, 0), 0.5);
-  kvnDbPolyShapePtr holed = kvnDbPolyShape::createObject();
-  addToModelSpace(holed);
-  holed->setArguments(square(0, 0, 10), ellipse, kvnDbPolyShape::kSubtractAB);
-  ASSERT_EQ(holed->resultFaces().size(), 1u);
-  const TopoDS_Face face = holed->resultFaces()[0];
-  ScriptedShapePtr shape = shapeWithSources(true, [&](ScriptedShape* s) {
-    s->mode = kvnDbPolyShapeBase::kBoundaryHatches;
-    s->facesToMake = {face};
-  });
-  ASSERT_EQ(shape->resultHatches().size(), 1u);
-  const OdDbHatch* hatch = shape->resultHatches()[0];
+  const OdDbHatch* hatch = boundaryHatchAround(ellipse);
+  ASSERT_TRUE(hatch);
   ASSERT_EQ(hatch->numLoops(), 2);
   int splines = 0;
   for (int i = 0; i < hatch->numLoops(); ++i)
@@ -284,6 +315,7 @@ TEST_F(PolyShapeResultsTest, BoundaryHatchesTakeCurvedEdgesAsSplines)
   EXPECT_GE(splines, 1);
   const double hole = M_PI * 3 * 1.5;
   EXPECT_NEAR(std::fabs(hatch->loopArea(0) - hatch->loopArea(1)), 100 - hole, 0.05);
+  expectLoopsChain(hatch);
 }
 
 TEST_F(PolyShapeResultsTest, DrawingCarriesTheSelectionMarkers)

@@ -19,6 +19,9 @@
 #include "OdError.h"
 
 #include <QDomDocument>
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -371,6 +374,55 @@ TEST_F(RectPropsTest, PageShowsSizesVerticesAreaAndPerimeter)
   const QString xml = doc.toString();
   EXPECT_TRUE(xml.contains(QStringLiteral("Name=\"Shape\""))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("Name=\"Position\"")));
+}
+
+namespace {
+
+// A translation of the rectangle page's two category titles.
+class CategoryTranslator : public QTranslator
+{
+public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char*, int) const override
+  {
+    if (QByteArray(context) != "QObject")
+      return QString();
+    if (QByteArray(source) == "Shape")
+      return QStringLiteral("Form");
+    if (QByteArray(source) == "Position")
+      return QStringLiteral("Lage");
+    return QString();
+  }
+};
+
+} // namespace
+
+// Under a translation the categories keep the names the palette sends back;
+// only their visible names are translated, and edits still arrive.
+TEST_F(RectPropsTest, TranslatedCategoriesKeepTheirElementNames)
+{
+  const OdDbObjectId id = rectangle();
+  CategoryTranslator translator;
+  QCoreApplication::installTranslator(&translator);
+  const QDomDocument doc = page(id, OD_T("kvnDb2DRect"));
+  OdPropSource::Action_t action = 0;
+  const bool edited = source(id, OD_T("kvnDb2DRect"))->setPropertyValue(OD_T("Shape/Edge 1 size"), OD_T("6"), action);
+  QCoreApplication::removeTranslator(&translator);
+  QStringList names, visible;
+  const QDomNodeList all = doc.elementsByTagName(QStringLiteral("Property"));
+  for (int i = 0; i < all.size(); ++i)
+    if (all.at(i).toElement().attribute(QStringLiteral("Type")) == QStringLiteral("category"))
+    {
+      names << all.at(i).toElement().attribute(QStringLiteral("Name"));
+      visible << all.at(i).toElement().attribute(QStringLiteral("VisibleName"));
+    }
+  EXPECT_TRUE(names.contains(QStringLiteral("Shape"))) << names.join(',').toStdString();
+  EXPECT_TRUE(names.contains(QStringLiteral("Position"))) << names.join(',').toStdString();
+  EXPECT_TRUE(visible.contains(QStringLiteral("Form")));
+  EXPECT_TRUE(visible.contains(QStringLiteral("Lage")));
+  EXPECT_TRUE(edited);
+  kvnDb2DRectPtr r = id.safeOpenObject();
+  EXPECT_NEAR(r->getWidth(), 6, 1e-9);
 }
 
 TEST_F(RectPropsTest, EditsMoveAndResizeAndRefuseTheRest)

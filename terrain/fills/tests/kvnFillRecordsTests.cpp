@@ -178,6 +178,7 @@ TEST(FillContentPaths, OnlyPathsInsideTheLibraryAreAccepted)
     {"Trees/../Trees/Oak", false},
     {"../x", false},
     {"/etc", false},
+    {"/Trees/Oak", false},
     {"C:/Trees", false},
     {"Trees\\Oak", false},
     {"Escape", false},

@@ -124,6 +124,9 @@ TEST(TMeshBuilder, TriangulationCases)
   std::uniform_real_distribution<double> u(0, 0.9);
   for (int i = 0; i < 30; ++i)
     tiny.push_back(P(100.55 + u(rng), 7.35 + u(rng)));
+  std::vector<OdGePoint3d> nearOrigin; // its centre truncates to the origin, outside the points' box
+  for (int i = 0; i < 30; ++i)
+    nearOrigin.push_back(P(0.05 + u(rng), 0.05 + u(rng)));
   for (int i = 0; i < 16; ++i)
     cocircular.push_back(P(50 + 10 * std::cos(i * M_PI / 8), 50 + 10 * std::sin(i * M_PI / 8)));
   std::vector<OdGePoint3d> surveyed; // survey coordinates: large values, small extent, a lattice inside
@@ -142,6 +145,7 @@ TEST(TMeshBuilder, TriangulationCases)
       {"cocircular ring", cocircular, false, 16, 14},
       {"tiny input away from the origin", tiny, true, 33, -1},
       {"tiny input, no enclosing vertices", tiny, false, 30, -1},
+      {"tiny input whose truncated centre lies off its box", nearOrigin, true, 33, -1},
       {"survey coordinates", surveyed, false, 214, -1},
       {"survey coordinates with the enclosing vertices", surveyed, true, 217, -1},
   };
@@ -161,6 +165,12 @@ TEST(TMeshBuilder, TriangulationCases)
       // No overlaps: the triangles tile the hull exactly.
       const double hull = hullArea(planPoints(b, n));
       EXPECT_NEAR(planArea(b), hull, 1e-9 * hull) << c.name;
+      if (c.keep) {
+        // The enclosing vertices hold every other one: they are the hull.
+        const std::vector<std::array<double, 2>> all = planPoints(b, n);
+        const double enclosing = hullArea({all[all.size() - 3], all[all.size() - 2], all[all.size() - 1]});
+        EXPECT_NEAR(hull, enclosing, 1e-9 * hull) << c.name;
+      }
     }
     for (int k = 1; k <= b.triangleCount(); ++k)
       for (int v : {b.triangle(k).a, b.triangle(k).b, b.triangle(k).c})
@@ -188,6 +198,17 @@ TEST(TMeshBuilder, MergeKeepsTheLaterVertexWithItsHeight)
   c.mergeCloseVertices();
   ASSERT_EQ(c.vertexCount(), 1);
   EXPECT_EQ(c.vertex(1).z, 7);
+  // Exact repeats, many of them: the later of each pair survives, whatever
+  // the sort makes of equal keys.
+  TMeshBuilder d;
+  for (int i = 0; i < 64; ++i)
+    d.addVertex(10.0 * (i % 8), 10.0 * (i / 8), 1);
+  for (int i = 0; i < 64; ++i)
+    d.addVertex(10.0 * (i % 8), 10.0 * (i / 8), 2);
+  d.mergeCloseVertices();
+  ASSERT_EQ(d.vertexCount(), 64);
+  for (int i = 1; i <= d.vertexCount(); ++i)
+    EXPECT_EQ(d.vertex(i).z, 2) << i;
 }
 
 TEST(TMeshBuilder, DuplicatesAndRepeatedRunsAreDeterministic)

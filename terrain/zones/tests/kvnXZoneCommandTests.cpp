@@ -106,6 +106,20 @@ TEST_F(XZoneCommandTest, AZoneDrawnCounterClockwiseIsStoredClockwiseWithItsRings
   std::shared_ptr<CObjectTerrainConstrain> constraint;
   zone->getTerrainProfiles(constraint);
   ASSERT_TRUE(constraint);
+  // The terrain's hole follows the very boundary the ring mesh was built on,
+  // so no sliver opens between them.
+  const OdGePoint3dArray boundary = zone->outlineBoundary();
+  ASSERT_GE(boundary.size(), 3u);
+  ASSERT_TRUE(constraint->outline());
+  unsigned found = 0;
+  for (const OdGePoint3d& b : boundary)
+    for (TVertex* v = constraint->outline()->firstVertex(); v; v = constraint->outline()->nextVertex(v))
+      if (v->getPoint().isEqualTo(b, OdGeTol(1e-9)))
+      {
+        ++found;
+        break;
+      }
+  EXPECT_EQ(found, boundary.size());
 }
 
 TEST_F(XZoneCommandTest, AnOutlineWithoutAreaIsRefusedAndCancelLeavesNothing)

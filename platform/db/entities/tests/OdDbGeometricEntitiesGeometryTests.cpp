@@ -18,6 +18,9 @@
 #include "OdDbText.h"
 #include "OdDbIdMapping.h"
 #include "OdGeCircArc3d.h"
+#include "OdGeCompositeCurve2d.h"
+#include "OdGeLineSeg2d.h"
+#include "OdGeNurbCurve2d.h"
 #include "OdGePlane.h"
 #include "OdGeNurbCurve3d.h"
 
@@ -605,6 +608,40 @@ TEST_F(EntityGeometryTest, HatchAreaFromItsLoops)
   p->setGradient(OdDbHatch::kPreDefinedGradient, OD_T("linear"));
   EXPECT_EQ(p->gradientName(), OdString(OD_T("LINEAR")));
   EXPECT_TRUE(p->isGradient());
+}
+
+// Plane curves given as loop edges: a composite gives its pieces in order, a
+// plane NURBS curve one spline edge.
+TEST_F(EntityGeometryTest, HatchLoopsTakeCompositesPieceByPieceAndPlaneSplines)
+{
+  OdGeCurve2dPtrArray pieces;
+  pieces.append(OdSharedPtr<OdGeCurve2d>(new OdGeLineSeg2d(OdGePoint2d(0, 0), OdGePoint2d(4, 0))));
+  pieces.append(OdSharedPtr<OdGeCurve2d>(new OdGeLineSeg2d(OdGePoint2d(4, 0), OdGePoint2d(4, 4))));
+  OdGeCompositeCurve2d composite;
+  composite.setCurveList(pieces);
+  OdGePoint2dArray poles;
+  for (const OdGePoint2d& q : {OdGePoint2d(4, 4), OdGePoint2d(0, 4), OdGePoint2d(0, 0)})
+    poles.append(q);
+  OdGeDoubleArray knots;
+  for (double k : {0.0, 0.0, 1.0, 2.0, 2.0})
+    knots.append(k);
+  OdGeNurbCurve2d back(1, OdGeKnotVector(knots), poles);
+  OdDbHatch::EdgeArray edges;
+  edges.append(&composite);
+  edges.append(&back);
+  OdDbHatchPtr p = OdDbHatch::createObject();
+  p->appendLoop(OdDbHatch::kExternal, edges);
+  ASSERT_EQ(p->numLoops(), 1);
+  OdInt32 type = 0;
+  OdDbHatchEdgeArray loop;
+  p->getLoopAt(0, type, loop);
+  ASSERT_EQ(loop.size(), 3u);
+  EXPECT_EQ(loop[0].type, OdDbHatchEdge::kLine);
+  EXPECT_EQ(loop[1].type, OdDbHatchEdge::kLine);
+  EXPECT_TRUE(loop[1].end.isEqualTo(OdGePoint2d(4, 4)));
+  ASSERT_EQ(loop[2].type, OdDbHatchEdge::kSpline);
+  EXPECT_EQ(loop[2].controlPoints.size(), 3u);
+  EXPECT_TRUE(loop[2].pointAt(1.0).isEqualTo(OdGePoint2d(0, 0), OdGeTol(1e-9)));
 }
 
 TEST_F(EntityGeometryTest, HatchPatternManager)
