@@ -5,7 +5,8 @@ target_sources(kvnBimKit PRIVATE
   ${bim_ifcproject_dir}/kvnDbIfcRepresentationInstance.h ${bim_ifcproject_dir}/kvnDbIfcRepresentationInstance.cpp
   ${bim_ifcproject_dir}/kvnIfcSpatialTree.h ${bim_ifcproject_dir}/kvnIfcSpatialTree.cpp
   ${bim_ifcproject_dir}/kvnIfcRepresentationMesh.h ${bim_ifcproject_dir}/kvnIfcRepresentationMesh.cpp
-  ${bim_ifcproject_dir}/kvnDbIfcProjectInstance.h ${bim_ifcproject_dir}/kvnDbIfcProjectInstance.cpp)
+  ${bim_ifcproject_dir}/kvnDbIfcProjectInstance.h ${bim_ifcproject_dir}/kvnDbIfcProjectInstance.cpp
+  ${bim_ifcproject_dir}/kvnIfcMoveElements.h ${bim_ifcproject_dir}/kvnIfcMoveElements.cpp)
 target_include_directories(kvnBimKit PUBLIC ${bim_ifcproject_dir})
 
 kvn_add_test(kvnIfcProjectTests GUI SOURCES ${bim_ifcproject_dir}/tests/kvnDbIfcRepresentationInstanceTests.cpp
@@ -16,6 +17,7 @@ kvn_add_test(kvnIfcProjectTests GUI SOURCES ${bim_ifcproject_dir}/tests/kvnDbIfc
   ${bim_ifcproject_dir}/tests/kvnIfcVisibilityTests.cpp
   ${bim_ifcproject_dir}/tests/kvnIfcRelationQueriesTests.cpp
   ${bim_ifcproject_dir}/tests/kvnIfcExportTreesTests.cpp
+  ${bim_ifcproject_dir}/tests/kvnIfcMoveElementsTests.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   LIBS kvnTestApplicationMain kvnBimKit kvnRecordingFiler kvnIfcProjectTesting)
 if(TARGET kvnIfcProjectTests)

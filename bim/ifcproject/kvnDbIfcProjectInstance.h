@@ -143,6 +143,11 @@ public:
   // id without a node empties the whole result.
   OdArray<OdArray<OdDAIObjectId>> getPathIds(const OdArray<OdDAIObjectId>& ids,
                                              const OdArray<OdAnsiString>& stopTypes) const;
+  // Moves the elements at the ends of the paths under the target site or
+  // building (kvnIfcMoveElements.cpp); the paths then name the copies of the
+  // unselected containers. False, with the model unchanged, for no paths or
+  // an entry without a node or instance.
+  bool moveElementsToBuiling(OdArray<OdArray<OdDAIObjectId>>& paths, const OdDAIObjectId& target);
   // The named groups of the model, in extent order.
   std::vector<std::pair<OdString, OdDbStub*>> getGroups() const;
   // The group's members, all or nothing.

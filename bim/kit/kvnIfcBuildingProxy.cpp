@@ -24,14 +24,6 @@ IRepresentationTreeProject* treeOf(const OdDbObjectPtr& project)
 }
 } // namespace
 
-bool collectRepresentationNodeElementAttrsForIfcBuildingProxy(const std::shared_ptr<AttribDataNode>&, unsigned long,
-                                                              Version, const OdAnsiString&, const OdString&,
-                                                              const OdString&, const OdString&, const OdString&)
-{
-  // The attribute tree comes with the IFC data panel; nothing is filled before.
-  return false;
-}
-
 OdResult appendToRepresentationTreeIfcBuildingProxy(const OdDbObjectId& project, const OdDbObjectId& entity,
                                                     const OdString& name, const OdString& secondName)
 {

@@ -42,8 +42,10 @@ public:
   virtual bool isAddedDwgIdButNoDaiId(const OdDbObjectId& entity) const = 0;
 };
 
-// Fills the attribute node with the five texts; false when there is nothing
-// to fill (no node, or no attribute tree to hang them on yet).
+// The attribute rows of a drawing object exported as a building element
+// proxy (kvnIfcAttribTrees.cpp): globalid, name, description, objecttype
+// when it is not empty, tag and predefinedtype; false, with nothing added,
+// for no node or version 0.
 bool collectRepresentationNodeElementAttrsForIfcBuildingProxy(const std::shared_ptr<AttribDataNode>& node,
                                                               unsigned long index, Version version,
                                                               const OdAnsiString& guid, const OdString& name,

@@ -85,137 +85,25 @@ const DisplayTexts& DisplayTexts::get()
   return texts;
 }
 
+std::shared_ptr<AttribDataNode> makePropsDataNodeIfAny(const std::shared_ptr<AttribDataNode>& parent)
+{
+  if (!parent)
+    return nullptr;
+  for (const auto& child : *parent->getChildren())
+    if (child && child->getDataType() == kPropertiesNode)
+      return child;
+  const QString text = QObject::tr("properties");
+  return AttribDataNode::create(text, QString(), text, kPropertiesNode, parent, kVersionUnknown);
+}
+
 void makePSetsNode(std::shared_ptr<AttribDataNode>& out, const std::shared_ptr<AttribDataNode>& parent)
 {
   out.reset();
   if (!parent)
     return;
-  std::shared_ptr<AttribDataNode> properties;
-  for (const auto& child : *parent->getChildren())
-    if (child && child->getDataType() == kPropertiesNode)
-    {
-      properties = child;
-      break;
-    }
-  if (!properties)
-    properties = AttribDataNode::create(QObject::tr("properties"), QString(), QString(), kPropertiesNode, parent,
-                                        kVersionUnknown);
-  out = AttribDataNode::create(QObject::tr("psets"), QString(), QStringLiteral("psets"), kGroupNode, properties,
-                               kVersionUnknown);
-}
-
-namespace
-{
-bool validVersion(Version version) { return version >= kIfc2x3 && version <= kIfc4x3; }
-
-template <class Collect>
-bool collectFromEntity(const std::shared_ptr<AttribDataNode>& node, Version version, Collect collect)
-{
-  if (!node || !validVersion(version) || node->hasDaiInstance())
-    return false;
-  const OdDbObjectId id = node->getDwgId();
-  if (id.isNull() || id.isErased())
-    return false;
-  OdDbObjectPtr object = id.openObject(OdDb::kForRead);
-  IReprItemData* data = object.isNull() ? nullptr : dynamic_cast<IReprItemData*>(object.get());
-  return data && collect(*data);
-}
-} // namespace
-
-bool collectElementAttrs(const std::shared_ptr<AttribDataNode>& node, unsigned long part, Version version)
-{
-  return collectFromEntity(node, version,
-                           [&](IReprItemData& data) { return data.collectElementAttrs(node, part, version); });
-}
-
-bool collectPSetsAndQSets(const std::shared_ptr<AttribDataNode>& node, unsigned long part, Version version)
-{
-  return collectFromEntity(node, version,
-                           [&](IReprItemData& data) { return data.collectPSetsAndQSets(node, part, version); });
+  out = AttribDataNode::create(QObject::tr("psets"), QString(), QStringLiteral("psets"), kGroupNode,
+                               makePropsDataNodeIfAny(parent), kVersionUnknown);
 }
 
 } // namespace ifc
 } // namespace kvn
-
-namespace
-{
-using kvn::ifc::AttribDataNode;
-
-class DataTreeModel : public QAbstractItemModel
-{
-public:
-  void setRoot(const std::shared_ptr<AttribDataNode>& root)
-  {
-    beginResetModel();
-    m_root = root;
-    endResetModel();
-  }
-
-  QModelIndex index(int row, int column, const QModelIndex& parent) const override
-  {
-    const AttribDataNode* owner = nodeOf(parent);
-    if (!owner || row < 0 || column < 0 || column > 2 || row >= int(owner->getChildren()->size()))
-      return QModelIndex();
-    return createIndex(row, column, (*owner->getChildren())[std::size_t(row)].get());
-  }
-
-  QModelIndex parent(const QModelIndex& child) const override
-  {
-    const AttribDataNode* node = child.isValid() ? static_cast<const AttribDataNode*>(child.internalPointer()) : nullptr;
-    const std::shared_ptr<AttribDataNode> up = node ? node->getParent() : nullptr;
-    if (!up || up.get() == m_root.get())
-      return QModelIndex();
-    const std::shared_ptr<AttribDataNode> above = up->getParent();
-    if (!above)
-      return QModelIndex();
-    const int row = up->row();
-    return row < int(above->getChildren()->size()) ? createIndex(row, 0, up.get()) : QModelIndex();
-  }
-
-  int rowCount(const QModelIndex& parent) const override
-  {
-    if (parent.isValid() && parent.column() != 0)
-      return 0;
-    const AttribDataNode* node = nodeOf(parent);
-    return node ? int(node->getChildren()->size()) : 0;
-  }
-
-  int columnCount(const QModelIndex&) const override { return 3; }
-
-  QVariant data(const QModelIndex& index, int role) const override
-  {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
-      return QVariant();
-    return static_cast<const AttribDataNode*>(index.internalPointer())->getData(index.column());
-  }
-
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-  {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-      return QVariant();
-    return AttribDataNode::getHeadearData(section);
-  }
-
-  // Rows of a tree built from a drawing entity are read-only.
-  Qt::ItemFlags flags(const QModelIndex& index) const override
-  {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-  }
-
-private:
-  const AttribDataNode* nodeOf(const QModelIndex& index) const
-  {
-    return index.isValid() ? static_cast<const AttribDataNode*>(index.internalPointer()) : m_root.get();
-  }
-
-  std::shared_ptr<AttribDataNode> m_root;
-};
-} // namespace
-
-kvnBimVisDataTreeModelHelper::kvnBimVisDataTreeModelHelper() : m_model(std::make_shared<DataTreeModel>()) {}
-
-void kvnBimVisDataTreeModelHelper::setDataTree(const std::shared_ptr<kvn::ifc::AttribDataNode>& root)
-{
-  m_root = root;
-  static_cast<DataTreeModel*>(m_model.get())->setRoot(root);
-}

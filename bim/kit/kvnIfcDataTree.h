@@ -2,9 +2,9 @@
 #define KVN_IFC_DATA_TREE_H
 
 // BIM data trees: the nodes that the BIM panels show (attributes, property
-// sets and their values), the collectors that ask a drawing entity to fill
-// them and a read-only Qt model over a tree. The product shapes of the IFC
-// writers are in kvnIfcGeometryWriters.h.
+// sets and their values) and the collectors that ask a drawing entity to fill
+// them. The item model over a tree is kvnBimVisDataTreeModel (bim/panels);
+// the product shapes of the IFC writers are in kvnIfcGeometryWriters.h.
 #include "kvnBimIfcInterfaces.h"
 #include "kvnIfcGeometryWriters.h"
 
@@ -13,7 +13,6 @@
 #include "OdResult.h"
 #include "OdSmartPtr.h"
 
-#include <QAbstractItemModel>
 #include <QString>
 #include <QVariant>
 
@@ -104,6 +103,12 @@ public:
   void setChildren(const std::shared_ptr<Children>& children) { m_children = children; }
   const std::shared_ptr<Attribs>& getAttribs() const { return m_attribs; }
   void setAttribs(const std::shared_ptr<Attribs>& attribs) { m_attribs = attribs; }
+  // The tree of an IFC instance; null for a null or erased id.
+  static std::shared_ptr<AttribDataNode> getDataTree(const OdDAIObjectId& id);
+  // The tree the IFC export gives the drawing object (and sub-entity) in that
+  // version; null for version 0 or a null or erased id.
+  static std::shared_ptr<AttribDataNode> getDataTree(const OdDbObjectId& entity, unsigned long part, Version version);
+
   // The place among the parent's children: 0 without a parent, the parent's
   // child count when the node is not among them.
   int row() const;
@@ -147,30 +152,22 @@ enum AttribDataType : int
   kValueNode = 22
 };
 
+// The parent's "properties" node (data type 11), made when it has none.
+std::shared_ptr<AttribDataNode> makePropsDataNodeIfAny(const std::shared_ptr<AttribDataNode>& parent);
 // A new group node (data type 4, "psets") under the properties node of the
 // parent: its child of data type 11, made when it has none.
 void makePSetsNode(std::shared_ptr<AttribDataNode>& out, const std::shared_ptr<AttribDataNode>& parent);
 
-// For a node without an IFC instance and with a valid, not erased drawing id:
-// the answer of that entity's own collector (opened for read); false otherwise.
+// The collectors (kvnIfcAttribTrees.cpp): for a node of a live IFC instance
+// they read the model and answer true; otherwise, for a valid, not erased
+// drawing id, the answer of that entity's own collector (opened for read);
+// false for anything else.
 bool collectElementAttrs(const std::shared_ptr<AttribDataNode>& node, unsigned long part, Version version);
-bool collectPSetsAndQSets(const std::shared_ptr<AttribDataNode>& node, unsigned long part, Version version);
+bool collectPSetsAndQSets(const std::shared_ptr<AttribDataNode>& node, unsigned long part, Version version,
+                          bool skipPSets = false, bool skipQSets = false);
+bool collectMaterial(const std::shared_ptr<AttribDataNode>& node, unsigned long part, Version version);
+bool collectInverses(const std::shared_ptr<AttribDataNode>& node, unsigned long part, Version version);
 } // namespace ifc
 } // namespace kvn
-
-// A tree of BIM data as a read-only item model with the columns "Name",
-// "Value" and "Type"; the root's children are the top rows.
-class kvnBimVisDataTreeModelHelper
-{
-public:
-  kvnBimVisDataTreeModelHelper();
-  void setDataTree(const std::shared_ptr<kvn::ifc::AttribDataNode>& root);
-  std::shared_ptr<kvn::ifc::AttribDataNode> getDataTree() const { return m_root; }
-  std::shared_ptr<QAbstractItemModel> getModel() const { return m_model; }
-
-private:
-  std::shared_ptr<kvn::ifc::AttribDataNode> m_root;
-  std::shared_ptr<QAbstractItemModel> m_model;
-};
 
 #endif

@@ -69,7 +69,11 @@ kvnBimKit::kvnBimKit()
   QMetaObject::invokeMethod(this, [this]() { buildVisibilityDock(); }, Qt::QueuedConnection);
 }
 
-kvnBimKit::~kvnBimKit() = default;
+kvnBimKit::~kvnBimKit()
+{
+  // The dock takes itself off the module while the module still stands.
+  delete m_browser;
+}
 
 void kvnBimKit::initApp()
 {
@@ -155,19 +159,33 @@ void kvnBimKit::uninitApp()
 // ---- Operations whose features come with their own steps: the failure of
 // "nothing there yet".
 
-void kvnBimKit::removeFromProjectTreeModel(std::shared_ptr<kvnIBimRepresentationNode>, std::function<void()>) {}
-
-void kvnBimKit::resetIfcDataTree() {}
-
-
-OdResult kvnBimKit::projectTreeModelChanged(std::shared_ptr<kvnIBimRepresentationNode>,
-                                            std::shared_ptr<kvnIBimRepresentationNode>)
+void kvnBimKit::buildVisibilityDock()
 {
-  return eNullPtr;
+  if (m_browser)
+    return;
+  m_browser = new kvnBimBrowserDock(this);
+  m_browser->setCurrentDatabase(m_currentDb.get());
+  m_visDock = m_browser->build();
 }
 
+void kvnBimKit::removeFromProjectTreeModel(std::shared_ptr<kvnIBimRepresentationNode> node,
+                                           std::function<void()> removal)
+{
+  if (m_browser)
+    m_browser->removeFromProjectTreeModel(std::move(node), std::move(removal));
+}
 
+void kvnBimKit::resetIfcDataTree()
+{
+  if (m_browser)
+    m_browser->resetIfcDataTree();
+}
 
+OdResult kvnBimKit::projectTreeModelChanged(std::shared_ptr<kvnIBimRepresentationNode> first,
+                                            std::shared_ptr<kvnIBimRepresentationNode> second)
+{
+  return m_browser ? m_browser->projectTreeModelChanged(std::move(first), std::move(second)) : eNullPtr;
+}
 
 // ---- Visibility configurations
 
@@ -272,6 +290,8 @@ void kvnBimKit::setCurrentDwgDb(OdSmartPtr<OdDbDatabase> pDb)
 {
   if (pDb.get() != m_currentDb.get())
     m_currentDb = pDb;
+  if (m_browser)
+    m_browser->setCurrentDatabase(m_currentDb.get());
 }
 
 OdDbObjectId kvnBimKit::ensureStructure(OdDbDatabase* pDb)

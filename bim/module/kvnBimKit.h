@@ -10,6 +10,7 @@
 // structure once: an owner history with its actors and a project with its
 // site, building and storey, all in the drawing's "KVN_BIM_DICT". Setting
 // that up is no edit: a drawing only looked at stays unmodified.
+#include "kvnBimBrowserDock.h"
 #include "kvnBimIfcInterfaces.h"
 #include "kvnBimIfcMaterials.h"
 #include "kvnBimVisDockSeam.h"
@@ -139,6 +140,8 @@ public:
 
   // The IFC project instances record the current drawing's "Default" project here.
   void setCurrentDefaultIfcProjectId(const OdDbObjectId& id) { m_defaultIfcProjectId = id; }
+  // The dock's state and actions; null until the dock is built.
+  kvnBimBrowserDock* browser() const { return m_browser; }
   // The type text of the node that groups the projects, translated when the module loaded.
   const OdString& trProjects() const { return m_trProjects; }
 
@@ -157,8 +160,8 @@ public slots:
 private:
   // The dictionary under key in the drawing's named objects, made when missing; null without a drawing.
   static OdDbObjectId namedDictionary(OdDbDatabase* pDb, const OdChar* key);
-  // The visibility dock comes with its own step; until then the queued call builds nothing.
-  void buildVisibilityDock() {}
+  // The "Bim Browser" dock, built once by the queued call of the constructor.
+  void buildVisibilityDock();
   void updateProject(void (kvnDbBimProject::*set)(const OdString&, bool), const OdString& text, bool propagate);
   void buildProjectDialog(const OdDbObjectId& projectId);
   void closeProjectDialog();
@@ -174,6 +177,7 @@ private:
   OdStaticRxObject<kvnCmdIfcMerge> m_cmdIfcMerge;
   kvnBimIfcMaterials m_materials;
   QDockWidget* m_visDock = nullptr;
+  kvnBimBrowserDock* m_browser = nullptr;
   OdPropBasePtr m_projectSource;
   OdPropBasePtr m_dialogSource;
   OdString m_dialogId;

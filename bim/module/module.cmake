@@ -17,6 +17,7 @@ kvn_add_test(kvnBimModuleTests GUI SOURCES ${bim_module_dir}/tests/kvnBimModuleT
   ${bim_module_dir}/tests/kvnBimConsoleOpsTests.cpp
   ${bim_module_dir}/tests/kvnBimProjectsTests.cpp ${bim_module_dir}/tests/kvnBimRefreshTests.cpp
   ${bim_module_dir}/tests/kvnBimIfcEntitiesTests.cpp ${bim_module_dir}/tests/kvnBimModuleFixture.h
+  ${bim_module_dir}/tests/kvnBimBrowserHookTests.cpp
   ${CMAKE_SOURCE_DIR}/app/shell/resources/kvnBimModule.qrc
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h

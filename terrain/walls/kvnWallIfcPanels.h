@@ -7,7 +7,7 @@
 // embeds with addLayoutProperty. The property-set panel carries the
 // "Configure PSets" button, whose dialog refreshes the panel at each switch.
 #include "kvnDbWallIfcData.h"
-#include "kvnIfcDataTree.h"
+#include "kvnBimVisDataTreeModel.h"
 
 #include "OdDbObjectId.h"
 

@@ -11,16 +11,19 @@
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbDictionary.h"
 #include "OdDbServicesTestUtils.h"
 #include "OdDbTaggedFiler.h"
 #include "OdGs.h"
 #include "kvnTestApplication.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 class IfcProjectTest : public ::testing::Test
 {
@@ -66,6 +69,27 @@ protected:
   static kvnDbPolyMeshPtr box(double x = 0, double size = 1)
   {
     return kvn::testing::builtBoxMesh(x, size);
+  }
+  // The text written at the path under the project's root and linked to the
+  // drawing by a new project instance under the key: loaded and updated, or
+  // drawn by a reload; null when that fails.
+  kvnDbIfcProjectInstancePtr linkIfcText(const std::string& text, const QString& relative, const OdString& key,
+                                         bool reload, const OdString& uuid = OdString())
+  {
+    QFile f(m_projects->m_root + relative);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      return kvnDbIfcProjectInstancePtr();
+    f.write(text.data(), qint64(text.size()));
+    f.close();
+    kvnDbIfcProjectInstancePtr instance = kvnDbIfcProjectInstance::createObject();
+    instance->setFilepath(OdString::fromQString(relative));
+    if (!uuid.isEmpty())
+      instance->setUuid(uuid);
+    OdDbDictionaryPtr nod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    nod->setAt(key, instance);
+    const bool done = reload ? instance->updateModel(true, m_pDb)
+                             : instance->loadIfcFile(m_pDb, false) == eOk && instance->updateModel(false, m_pDb);
+    return done ? instance : kvnDbIfcProjectInstancePtr();
   }
   QString writeDrawing(OdDbDatabase* pDb, const QString& name)
   {

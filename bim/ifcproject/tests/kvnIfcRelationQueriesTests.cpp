@@ -64,17 +64,10 @@ protected:
   // The house linked and its tree built, without drawing.
   kvnDbIfcProjectInstancePtr linked(const StairHouse& house)
   {
-    QFile f(m_projects->m_root + QStringLiteral("/IFC/stair.ifc"));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    const std::string text = house.w.text();
-    f.write(text.data(), qint64(text.size()));
-    f.close();
-    kvnDbIfcProjectInstancePtr instance = kvnDbIfcProjectInstance::createObject();
-    instance->setFilepath(OD_T("/IFC/stair.ifc"));
-    OdDbDictionaryPtr nod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
-    nod->setAt(OdString(OD_T("KVN_IFC_PROJECT_INSTANCE_")) + OdString(std::to_string(++m_linked).c_str()), instance);
-    EXPECT_EQ(instance->loadIfcFile(m_pDb, false), eOk);
-    EXPECT_TRUE(instance->updateModel(false, m_pDb));
+    kvnDbIfcProjectInstancePtr instance =
+        linkIfcText(house.w.text(), QStringLiteral("/IFC/stair.ifc"),
+                    OdString(OD_T("KVN_IFC_PROJECT_INSTANCE_")) + OdString(std::to_string(++m_linked).c_str()), false);
+    EXPECT_FALSE(instance.isNull());
     return instance;
   }
   static OdDAIObjectId id(const kvnDbIfcProjectInstance* p, int number)

@@ -1,6 +1,7 @@
 // BIM data trees: nodes hang under their parents, the property-set group
 // reuses the properties node, the item model shows names, values and types
 // read-only, and the collectors refuse what names no drawing entity.
+#include "kvnBimVisDataTreeModel.h"
 #include "kvnIfcDataTree.h"
 
 #include <gtest/gtest.h>

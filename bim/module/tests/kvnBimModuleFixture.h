@@ -3,7 +3,8 @@
 
 // kvnBimKit loaded with the console and kvnDbCore as the program loads them,
 // a project manager over a temporary folder, the fake material service and
-// a dock of the test's own; the drawing left current is closed at the end.
+// a dock of the test's own (or, without one, the Bim Browser the module
+// builds); the drawing left current is closed at the end.
 #include "kvnBimKit.h"
 #include "kvnFakeMaterialService.h"
 #include "kvnFakeProjectManager.h"
@@ -20,7 +21,8 @@
 class kvnBimModuleFixture : public kvnModuleTest
 {
 protected:
-  explicit kvnBimModuleFixture(kvnBimVisDockSeam& dock) : m_dockSeam(dock) {}
+  explicit kvnBimModuleFixture(kvnBimVisDockSeam& dock) : m_dockSeam(&dock) {}
+  kvnBimModuleFixture() = default;
 
   void SetUp() override
   {
@@ -35,7 +37,8 @@ protected:
     m_projects.reset(new kvnFakeProjectManager(QDir(m_dir.path()).filePath(QStringLiteral("project"))));
     app()->registerService(QStringLiteral("kvn.IProjMan"), m_projects.get());
     app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
-    m_bim->setVisDock(&m_dockSeam);
+    if (m_dockSeam)
+      m_bim->setVisDock(m_dockSeam);
   }
   void TearDown() override
   {
@@ -72,7 +75,7 @@ protected:
   kvnBimKit* m_bim = nullptr;
 
 private:
-  kvnBimVisDockSeam& m_dockSeam;
+  kvnBimVisDockSeam* m_dockSeam = nullptr;
 };
 
 #endif

@@ -215,8 +215,10 @@ TEST_F(BimModuleTest, TheEntryPointsCastsAndVersion)
   EXPECT_EQ(static_cast<OdRxModule*>(m_bim), module.get());
   EXPECT_EQ(qobject_cast<kvnIBimModule*>(object), static_cast<kvnIBimModule*>(m_bim));
   EXPECT_EQ(m_bim->getBimVisDockWidget(), nullptr) << "the dock is not built yet";
+  // The queued call builds the "Bim Browser" once the event loop runs.
   QCoreApplication::processEvents();
-  EXPECT_EQ(m_bim->getBimVisDockWidget(), nullptr);
+  ASSERT_NE(m_bim->getBimVisDockWidget(), nullptr);
+  EXPECT_EQ(m_bim->getBimVisDockWidget()->objectName(), "BimVisBrowser");
   EXPECT_EQ(m_bim->getBimDockWidget(), nullptr);
 }
 

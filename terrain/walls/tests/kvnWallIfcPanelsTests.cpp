@@ -103,6 +103,18 @@ TEST_F(WallIfcTest, EachPartGivesItsSixAttributesInOrder)
   EXPECT_FALSE(kvn::ifc::collectElementAttrs(rootOf(id), 0, kvn::ifc::kIfc4x3));
 }
 
+TEST_F(WallIfcTest, TheBimBrowserTreeOfAPartIsWhatItsCollectorsGive)
+{
+  kvnDbWallPtr wall = wallAlong({ OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0) });
+  const std::shared_ptr<AttribDataNode> tree = AttribDataNode::getDataTree(wall->objectId(), 1, kvn::ifc::kIfc4x3);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->getDwgId(), wall->objectId());
+  EXPECT_EQ(tree->getDataType(), AttribDataNode::Element);
+  ASSERT_GE(tree->getChildren()->size(), 6u);
+  EXPECT_EQ((*tree->getChildren())[5]->getValue(), "COPING");
+  EXPECT_EQ(AttribDataNode::getDataTree(wall->objectId(), 1, kvn::ifc::kVersionUnknown), nullptr);
+}
+
 TEST_F(WallIfcTest, ThePropertySetPanelShowsTheEnabledSetsAndTheDialogSwitchesThemAtOnce)
 {
   kvnDbWallPtr wall = wallAlong({ OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0) });

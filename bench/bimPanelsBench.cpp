@@ -1,0 +1,203 @@
+// The visibility tree model of the Bim Browser on large projects:
+//  - Appends: 10^4 proxy nodes appended under a site, each told to the model
+//    through projectTreeModelChanged's notifyNodesChanged (the index cache
+//    built before), the layout change sent once after the batch; beside
+//    PlainAppends: the same nodes appended to the tree without a model;
+//  - VisibilityClick: the V box of a project of 10^4 products drawn by
+//    representation instances clicked off and on; beside PlainVisibility:
+//    the same entities opened for write and their visibility set, and
+//    PlainVisibilityInTransaction: the same in one transaction, as a click is.
+//   build/bench/bimPanelsBench
+#include "kvnBimVisProjectTreeModel.h"
+#include "kvnDbIfcRepresentationInstance.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnTestApplication.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbServicesTestUtils.h"
+#include "OdGs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+using kvn::ifc::model::RepresentationNode;
+using kvn::ifc::model::RepresentationTree;
+const int kCount = 10000;
+
+struct Scene
+{
+  std::unique_ptr<OdDbRuntimeScope> runtime;
+  OdDbDatabasePtr pDb;
+  std::vector<OdDbObjectId> entities;
+  std::shared_ptr<RepresentationTree> products;
+};
+Scene* g_scene = nullptr;
+
+// root - project - site.
+std::shared_ptr<RepresentationTree> siteTree(std::shared_ptr<RepresentationNode>& site)
+{
+  auto root = RepresentationNode::create();
+  auto project = RepresentationNode::create();
+  project->setParent(root);
+  root->appendChild(project, false);
+  site = RepresentationNode::create();
+  site->setParent(project);
+  project->appendChild(site, false);
+  return std::make_shared<RepresentationTree>(root);
+}
+
+std::shared_ptr<RepresentationNode> proxy(const std::shared_ptr<RepresentationNode>& site)
+{
+  auto node = RepresentationNode::create();
+  node->setDataType(kvnIBimRepresentationNode::Product);
+  node->setParent(site);
+  site->appendChild(node, false);
+  return node;
+}
+
+// The tree and the model are made and dropped outside the timing: only the appends count.
+void BM_Appends(benchmark::State& state)
+{
+  std::shared_ptr<RepresentationNode> site;
+  std::shared_ptr<RepresentationTree> tree;
+  std::unique_ptr<kvnBimVisProjectTreeModel> model;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    model.reset();
+    tree = siteTree(site);
+    model.reset(new kvnBimVisProjectTreeModel(g_scene->pDb, tree));
+    model->rebuildIndexCache();
+    state.ResumeTiming();
+    for (int i = 0; i < kCount; ++i)
+      model->notifyNodesChanged(site, proxy(site));
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(model->indexCacheSize());
+  }
+  model.reset();
+  tree.reset();
+}
+BENCHMARK(BM_Appends)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_PlainAppends(benchmark::State& state)
+{
+  std::shared_ptr<RepresentationNode> site;
+  std::shared_ptr<RepresentationTree> tree;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    tree = siteTree(site);
+    state.ResumeTiming();
+    for (int i = 0; i < kCount; ++i)
+      proxy(site);
+    benchmark::DoNotOptimize(site->getChildrenCount());
+  }
+  tree.reset();
+}
+BENCHMARK(BM_PlainAppends)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+std::shared_ptr<RepresentationTree> productTree()
+{
+  Scene& s = *g_scene;
+  if (s.products)
+    return s.products;
+  OdDbBlockTableRecordPtr ms = s.pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  auto root = RepresentationNode::create();
+  auto project = RepresentationNode::create();
+  project->setParent(root);
+  root->appendChild(project, false);
+  for (int i = 0; i < kCount; ++i)
+  {
+    kvnDbIfcRepresentationInstancePtr entity = kvnDbIfcRepresentationInstance::createObject();
+    entity->setDatabaseDefaults(s.pDb);
+    s.entities.push_back(ms->appendOdDbEntity(entity));
+    auto node = RepresentationNode::create();
+    node->setReprInstId(s.entities.back(), true);
+    node->setParent(project);
+    project->appendChild(node, false);
+  }
+  s.products = std::make_shared<RepresentationTree>(root);
+  return s.products;
+}
+
+void BM_VisibilityClick(benchmark::State& state)
+{
+  kvnBimVisProjectTreeModel model(g_scene->pDb, productTree());
+  const QModelIndex project = model.index(0, 2);
+  bool hide = true;
+  for (auto _ : state)
+  {
+    model.onVisibilityCheckChanged(project, hide ? Qt::Unchecked : Qt::Checked);
+    hide = !hide;
+  }
+}
+BENCHMARK(BM_VisibilityClick)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_PlainVisibility(benchmark::State& state)
+{
+  productTree();
+  bool hide = true;
+  for (auto _ : state)
+  {
+    for (const OdDbObjectId& id : g_scene->entities)
+    {
+      OdDbEntityPtr entity = id.safeOpenObject(OdDb::kForWrite);
+      entity->setVisibility(hide ? OdDb::kInvisible : OdDb::kVisible, true);
+    }
+    hide = !hide;
+  }
+}
+BENCHMARK(BM_PlainVisibility)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same in one transaction, as a click must be.
+void BM_PlainVisibilityInTransaction(benchmark::State& state)
+{
+  productTree();
+  bool hide = true;
+  for (auto _ : state)
+  {
+    g_scene->pDb->startTransaction();
+    for (const OdDbObjectId& id : g_scene->entities)
+    {
+      OdDbEntityPtr entity = id.safeOpenObject(OdDb::kForWrite);
+      entity->setVisibility(hide ? OdDb::kInvisible : OdDb::kVisible, true);
+    }
+    g_scene->pDb->endTransaction();
+    hide = !hide;
+  }
+}
+BENCHMARK(BM_PlainVisibilityInTransaction)->Unit(benchmark::kMillisecond)->Iterations(20);
+} // namespace
+
+int main(int argc, char** argv)
+{
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  kvnTestApplication app(argc, argv);
+  {
+    Scene scene;
+    g_scene = &scene;
+    scene.runtime.reset(new OdDbRuntimeScope);
+    odgsInitialize();
+    kvnDbPolyMesh::rxInit();
+    kvnDbIfcRepresentationInstance::rxInit();
+    scene.pDb = odDbCreateDatabase(&scene.runtime->services(), OdDb::kMetric);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    scene.products.reset();
+    scene.entities.clear();
+    scene.pDb.release();
+    kvnDbIfcRepresentationInstance::rxUninit();
+    kvnDbPolyMesh::rxUninit();
+    scene.runtime.reset();
+    g_scene = nullptr;
+  }
+  return 0;
+}

@@ -1,0 +1,495 @@
+#include "kvnBimVisProjectTreeModel.h"
+
+#include "kvnBimConsoleOps.h"
+#include "kvnIBimModule.h"
+#include "kvnSelectionHandOver.h"
+#include "kvnTristateDelegate.h"
+
+#include "IkvnApplication.h"
+#include "OdDAIModel.h"
+#include "OdDbDatabase.h"
+#include "OdDbEntity.h"
+#include "OdError.h"
+
+#include <QObject>
+
+#include <utility>
+#include <vector>
+
+using kvn::ifc::model::RepresentationNode;
+
+namespace
+{
+bool isLive(const OdDbObjectId& id) { return !id.isNull() && !id.isErased(); }
+
+// Suspends the render sessions and brackets a transaction for the life of the object.
+class ClickScope
+{
+public:
+  explicit ClickScope(OdDbDatabase* database) : m_database(database)
+  {
+    if (IkvnApplication* app = getApplication())
+      app->suspendRenderSessions();
+    m_database->startTransaction();
+  }
+  ~ClickScope()
+  {
+    m_database->endTransaction();
+    if (IkvnApplication* app = getApplication())
+      app->resumeRenderSessions();
+    kvn::bim::ops::updateViews(m_database);
+  }
+  ClickScope(const ClickScope&) = delete;
+  ClickScope& operator=(const ClickScope&) = delete;
+
+private:
+  OdDbDatabase* m_database;
+};
+} // namespace
+
+const OdString& kvnBimVisProjectTreeModel::projectsGroupType()
+{
+  static const OdString text = OdString::fromQString(QObject::tr("Projects"));
+  return text;
+}
+
+kvnBimVisProjectTreeModel::kvnBimVisProjectTreeModel(OdDbDatabase* database,
+                                                     std::shared_ptr<kvnIBimRepresentationTree> tree, QObject* parent)
+  : QAbstractItemModel(parent), m_tree(std::move(tree)), m_database(database)
+{
+  if (!m_database || !m_tree)
+    throw OdError(eNullPtr);
+  m_visibilityDelegate = new kvnTristateDelegate(
+      [this](const QModelIndex& index, Qt::CheckState state) { onVisibilityCheckChanged(index, state); }, this);
+  m_selectionDelegate = new kvnTristateDelegate(
+      [this](const QModelIndex& index, Qt::CheckState state) { onSelectionCheckChanged(index, state); }, this);
+}
+
+kvnBimVisProjectTreeModel::~kvnBimVisProjectTreeModel() = default;
+
+kvnIBimRepresentationNode* kvnBimVisProjectTreeModel::nodeOf(const QModelIndex& index) const
+{
+  if (index.isValid())
+    return static_cast<kvnIBimRepresentationNode*>(index.internalPointer());
+  return m_tree->getRoot().get();
+}
+
+QModelIndex kvnBimVisProjectTreeModel::index(int row, int column, const QModelIndex& parent) const
+{
+  if (!hasIndex(row, column, parent))
+    return QModelIndex();
+  kvnIBimRepresentationNode* owner = nodeOf(parent);
+  if (!owner)
+    return QModelIndex();
+  const std::shared_ptr<kvnIBimRepresentationNode> child = owner->getChild(row);
+  return child ? createIndex(row, column, child.get()) : QModelIndex();
+}
+
+QModelIndex kvnBimVisProjectTreeModel::parent(const QModelIndex& index) const
+{
+  if (!index.isValid())
+    return QModelIndex();
+  const std::shared_ptr<kvnIBimRepresentationNode> up = nodeOf(index)->getParent();
+  if (!up || up == m_tree->getRoot())
+    return QModelIndex();
+  return createIndex(up->row(), 0, up.get());
+}
+
+int kvnBimVisProjectTreeModel::rowCount(const QModelIndex& parent) const
+{
+  if (parent.column() > 0)
+    return 0;
+  kvnIBimRepresentationNode* node = nodeOf(parent);
+  return node ? node->getChildrenCount() : 0;
+}
+
+int kvnBimVisProjectTreeModel::columnCount(const QModelIndex& parent) const
+{
+  kvnIBimRepresentationNode* node = nodeOf(parent);
+  return node ? node->getColumnCount() : 4;
+}
+
+QVariant kvnBimVisProjectTreeModel::data(const QModelIndex& index, int role) const
+{
+  if (!index.isValid())
+    return QVariant();
+  kvnIBimRepresentationNode* node = nodeOf(index);
+  if (role == NodePointerRole)
+    return QVariant::fromValue(static_cast<void*>(node));
+  if (role == Qt::DisplayRole || role == Qt::EditRole)
+    return node->getData(index.column());
+  return QVariant();
+}
+
+bool kvnBimVisProjectTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+  if (!index.isValid())
+    return false;
+  const int column = index.column();
+  if (!(column == 2 && role == Qt::EditRole) && column != 1 && column != 3)
+    return false;
+  kvnIBimRepresentationNode* node = static_cast<kvnIBimRepresentationNode*>(data(index, NodePointerRole).value<void*>());
+  if (!node)
+    return false;
+  const int s = value.toInt();
+  // A partly checked click counts as checked.
+  const Qt::CheckState t = s == Qt::PartiallyChecked ? Qt::Checked : Qt::CheckState(s);
+  const OdDbObjectId instance = node->getReprInstId();
+  if (column == 2)
+  {
+    node->setVisible(t);
+    if (s == Qt::Unchecked)
+    {
+      if (isLive(instance))
+        OdDbEntity::cast(instance.openObject(OdDb::kForRead))->highlight(false);
+      setData(index.sibling(index.row(), 1), value, role);
+    }
+  }
+  else if (column == 1)
+  {
+    node->setSelected(t);
+    OdDbSelectionSetPtr set = m_inClick ? m_clickSet : kvn::bim::ops::workingSelectionSet(m_database);
+    if (set.isNull())
+      return false;
+    if (isLive(instance))
+    {
+      if (t == Qt::Checked && !set->isMember(instance))
+        set->append(instance);
+      else if (t == Qt::Unchecked && set->isMember(instance))
+        set->remove(instance);
+    }
+  }
+  else
+  {
+    const QString text = value.toString();
+    node->setName(OdString::fromQString(text));
+    OdDAI::ApplicationInstancePtr ifc = node->getDAIObjId().openObject();
+    if (!ifc.isNull() && ifc->testAttr("name"))
+    {
+      OdDAI::Model* model = ifc->owningModel();
+      if (model && model->mode() == OdDAI::Model::kReadOnly)
+        model->promoteModelToReadWrite();
+      ifc->putAttr("name", OdRxValue(OdString::fromQString(text)));
+    }
+  }
+  if (!m_inClick)
+    emit dataChanged(index, index, {role});
+  return true;
+}
+
+QVariant kvnBimVisProjectTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    return QVariant();
+  return RepresentationNode::getHeadearData(section);
+}
+
+Qt::ItemFlags kvnBimVisProjectTreeModel::flags(const QModelIndex& index) const
+{
+  if (!index.isValid())
+    return Qt::NoItemFlags;
+  Qt::ItemFlags f = QAbstractItemModel::flags(index);
+  if (!nodeOf(index)->getDAIObjId().isNull())
+    f |= Qt::ItemIsEditable;
+  return f;
+}
+
+void kvnBimVisProjectTreeModel::rebuildIndexCache()
+{
+  m_indexCache.clear();
+  m_lastAppendParent = nullptr;
+  const std::shared_ptr<kvnIBimRepresentationNode> root = m_tree->getRoot();
+  if (!root)
+    return;
+  std::vector<std::pair<QModelIndex, kvnIBimRepresentationNode*>> stack{{QModelIndex(), root.get()}};
+  while (!stack.empty())
+  {
+    const std::pair<QModelIndex, kvnIBimRepresentationNode*> top = stack.back();
+    stack.pop_back();
+    const int count = top.second->getChildrenCount();
+    for (int i = 0; i < count; ++i)
+    {
+      const std::shared_ptr<kvnIBimRepresentationNode> child = top.second->getChild(i);
+      if (!child)
+        continue;
+      const QModelIndex at = createIndex(i, 0, child.get());
+      stack.emplace_back(at, child.get());
+      m_indexCache[child.get()] = at;
+    }
+  }
+}
+
+QModelIndex kvnBimVisProjectTreeModel::findIndex(kvnIBimRepresentationNode* node, bool buildIfEmpty) const
+{
+  if (!node)
+    return QModelIndex();
+  if (buildIfEmpty && m_indexCache.empty())
+    const_cast<kvnBimVisProjectTreeModel*>(this)->rebuildIndexCache();
+  const auto at = m_indexCache.find(node);
+  return at == m_indexCache.end() ? QModelIndex() : at->second;
+}
+
+void kvnBimVisProjectTreeModel::refreshLayout()
+{
+  m_indexCache.clear();
+  m_lastAppendParent = nullptr;
+  m_layoutPending = false;
+  emit layoutChanged();
+}
+
+void kvnBimVisProjectTreeModel::refreshAll() { emit dataChanged(QModelIndex(), QModelIndex()); }
+
+void kvnBimVisProjectTreeModel::setCheckStateRecursive(const QModelIndex& index, Qt::CheckState state)
+{
+  if (!index.isValid() || !nodeOf(index))
+    return;
+  setData(index, int(state), Qt::EditRole);
+  const QModelIndex first = index.sibling(index.row(), 0);
+  const int rows = rowCount(first);
+  for (int i = 0; i < rows; ++i)
+    setCheckStateRecursive(this->index(i, index.column(), first), state);
+}
+
+void kvnBimVisProjectTreeModel::updateParentsCheckState(const QModelIndex& index, bool notify)
+{
+  const int column = index.column();
+  if ((column != 1 && column != 2) || !index.isValid())
+    return;
+  kvnIBimRepresentationNode* node = nodeOf(index);
+  bool visited = false;
+  for (std::shared_ptr<kvnIBimRepresentationNode> up = node->getParent(); up; up = up->getParent())
+  {
+    visited = true;
+    const int count = up->getChildrenCount();
+    if (count == 0)
+      continue;
+    const std::shared_ptr<kvnIBimRepresentationNode> first = up->getChild(0);
+    const int state = first ? first->getData(column).toInt() : 0;
+    bool differ = false;
+    for (int i = 1; i < count && !differ; ++i)
+    {
+      const std::shared_ptr<kvnIBimRepresentationNode> child = up->getChild(i);
+      differ = (child ? child->getData(column).toInt() : 0) != state;
+    }
+    const Qt::CheckState next = differ ? Qt::PartiallyChecked : Qt::CheckState(state);
+    if (column == 1)
+      up->setSelected(next);
+    else
+    {
+      up->setVisible(next);
+      if (next == Qt::Unchecked && up->isSelected() != Qt::Unchecked)
+        up->setSelected(Qt::Unchecked);
+    }
+  }
+  if (notify && visited)
+    emit dataChanged(QModelIndex(), parent(index), {Qt::EditRole});
+}
+
+bool kvnBimVisProjectTreeModel::singleTopNode(const std::shared_ptr<kvnIBimRepresentationTree>& tree,
+                                              std::shared_ptr<kvnIBimRepresentationNode>& top)
+{
+  if (!tree || !tree->getRoot() || tree->getRoot()->getChildrenCount() != 1)
+    return false;
+  top = tree->getRoot()->getChild(0);
+  return top != nullptr;
+}
+
+bool kvnBimVisProjectTreeModel::mergeWith(std::shared_ptr<kvnIBimRepresentationTree> other)
+{
+  const std::shared_ptr<kvnIBimRepresentationNode> root = m_tree->getRoot();
+  std::shared_ptr<kvnIBimRepresentationNode> top;
+  if (!root || !singleTopNode(other, top))
+    return false;
+  const std::shared_ptr<kvnIBimRepresentationNode> first = root->getChild(0);
+  if (!first)
+  {
+    root->appendChild(top, false);
+    top->setParent(root);
+  }
+  else if (first->getType().iCompare(projectsGroupType()) == 0)
+  {
+    first->appendChild(top, false);
+    top->setParent(first);
+  }
+  else
+  {
+    const std::shared_ptr<RepresentationNode> group = RepresentationNode::create();
+    group->setType(projectsGroupType());
+    group->setDataType(kvnIBimRepresentationNode::Projects);
+    group->appendChild(first, false);
+    group->appendChild(top, false);
+    group->setParentOfChildAt(0, group);
+    group->setParentOfChildAt(1, group);
+    group->setParent(root);
+    root->setChildAt(0, group);
+  }
+  m_lastAppendParent = nullptr;
+  emit layoutChanged();
+  return true;
+}
+
+bool kvnBimVisProjectTreeModel::replaceProjectWith(std::shared_ptr<kvnIBimRepresentationTree> other)
+{
+  const std::shared_ptr<kvnIBimRepresentationNode> root = m_tree->getRoot();
+  std::shared_ptr<kvnIBimRepresentationNode> top;
+  if (!root || !singleTopNode(other, top))
+    return false;
+  const OdDAIObjectId id = top->getDAIObjId();
+  if (id.isNull() || id.isErased())
+    return false;
+  const std::shared_ptr<kvnIBimRepresentationNode> first = root->getChild(0);
+  if (!first || first->getType() != projectsGroupType())
+  {
+    top->setParent(root);
+    if (first)
+      root->setChildAt(0, top);
+    else
+      root->appendChild(top, false);
+  }
+  else
+  {
+    const int count = first->getChildrenCount();
+    int at = -1;
+    for (int i = 0; i < count && at < 0; ++i)
+    {
+      const std::shared_ptr<kvnIBimRepresentationNode> child = first->getChild(i);
+      if (child && child->getDictUuid() == top->getDictUuid())
+        at = i;
+    }
+    if (at < 0)
+      return false;
+    top->setParent(first);
+    first->setChildAt(at, top);
+  }
+  m_lastAppendParent = nullptr;
+  emit layoutChanged();
+  return true;
+}
+
+bool kvnBimVisProjectTreeModel::appendToCache(kvnIBimRepresentationNode* parent, kvnIBimRepresentationNode* child)
+{
+  if (!parent || !child)
+    return false;
+  const kvnIBimRepresentationNode::Children& children = parent->getChildren();
+  if (children.empty() || children.back().get() != child)
+    return false;
+  if (m_indexCache.empty())
+    return true;
+  // Only the child's row is new: every row before it keeps its index. Below
+  // a parent the cache does not hold it waits for the next build.
+  if (parent != m_lastAppendParent && parent != m_tree->getRoot().get() && !m_indexCache.count(parent))
+  {
+    m_indexCache.clear();
+    m_lastAppendParent = nullptr;
+    return true;
+  }
+  m_lastAppendParent = parent;
+  // Grown four times at once: a long batch of appends rehashes seldom.
+  if (m_indexCache.size() + 1 > m_indexCache.bucket_count() * m_indexCache.max_load_factor())
+    m_indexCache.reserve(4 * (m_indexCache.size() + 1));
+  m_indexCache.emplace(child, createIndex(int(children.size()) - 1, 0, child));
+  return true;
+}
+
+void kvnBimVisProjectTreeModel::notifyNodesChanged(std::shared_ptr<kvnIBimRepresentationNode> first,
+                                                   std::shared_ptr<kvnIBimRepresentationNode> second)
+{
+  if (appendToCache(first.get(), second.get()) || appendToCache(second.get(), first.get()))
+  {
+    if (!m_layoutPending)
+    {
+      m_layoutPending = true;
+      QMetaObject::invokeMethod(this, [this]() { flushLayoutChange(); }, Qt::QueuedConnection);
+    }
+    return;
+  }
+  rebuildIndexCache();
+  m_layoutPending = false;
+  QList<QPersistentModelIndex> parents;
+  parents << QPersistentModelIndex(findIndex(first.get(), false))
+          << QPersistentModelIndex(findIndex(second.get(), false));
+  emit layoutChanged(parents);
+}
+
+void kvnBimVisProjectTreeModel::flushLayoutChange()
+{
+  if (!m_layoutPending)
+    return;
+  m_layoutPending = false;
+  emit layoutChanged();
+}
+
+void kvnBimVisProjectTreeModel::removeNode(std::shared_ptr<kvnIBimRepresentationNode> node,
+                                           std::function<void()> removal)
+{
+  const QModelIndex at = findIndex(node.get(), false);
+  beginRemoveRows(at.parent(), at.isValid() ? at.row() : -1, at.isValid() ? at.row() : -1);
+  removal();
+  rebuildIndexCache();
+  endRemoveRows();
+}
+
+void kvnBimVisProjectTreeModel::runClick(const OdDbSelectionSetPtr& set, const std::function<void()>& change)
+{
+  m_inClick = true;
+  m_clickSet = set;
+  try
+  {
+    change();
+  }
+  catch (...)
+  {
+    m_inClick = false;
+    m_clickSet.release();
+    refreshAll();
+    throw;
+  }
+  m_inClick = false;
+  m_clickSet.release();
+  refreshAll();
+}
+
+void kvnBimVisProjectTreeModel::onVisibilityCheckChanged(const QModelIndex& index, Qt::CheckState state)
+{
+  IkvnConsole* console = getConsole();
+  OdDbSelectionSetPtr set = kvn::bim::ops::workingSelectionSet(m_database);
+  const OdUInt32 before = set.isNull() ? 0 : set->numEntities();
+  ClickScope scope(m_database);
+  runClick(set, [&] { setCheckStateRecursive(index, state); });
+  updateParentsCheckState(index, true);
+  if (kvnIBimModule* bim = getBimModule())
+    bim->representationInstanceVisibilityChanged();
+  if (console && !set.isNull() && set->numEntities() != before)
+    kvn::utils::db::applySelectionChange(set, console, true, m_database);
+}
+
+void kvnBimVisProjectTreeModel::onSelectionCheckChanged(const QModelIndex& index, Qt::CheckState state)
+{
+  IkvnConsole* console = getConsole();
+  ClickScope scope(m_database);
+  kvn::bim::ops::selectionChangeBracket(false);
+  OdDbSelectionSetPtr set = kvn::bim::ops::workingSelectionSet(m_database);
+  runClick(set, [&] { setCheckStateRecursive(index, state); });
+  updateParentsCheckState(index, true);
+  if (console && !set.isNull())
+    kvn::utils::db::applySelectionChange(set, console, true, m_database);
+}
+
+kvnBimVisProjectTreeModelHelper::kvnBimVisProjectTreeModelHelper(OdDbDatabase* database,
+                                                                 std::shared_ptr<kvnIBimRepresentationTree> tree)
+  : m_model(new std::shared_ptr<kvnBimVisProjectTreeModel>(
+        std::make_shared<kvnBimVisProjectTreeModel>(database, std::move(tree), nullptr)))
+{
+}
+
+kvnBimVisProjectTreeModelHelper::~kvnBimVisProjectTreeModelHelper() { delete m_model; }
+
+std::shared_ptr<kvnIBimRepresentationTree> kvnBimVisProjectTreeModelHelper::getReprTree() const
+{
+  return (*m_model)->getTree();
+}
+
+bool kvnBimVisProjectTreeModelHelper::mergeWith(std::shared_ptr<kvnIBimRepresentationTree> other)
+{
+  return (*m_model)->mergeWith(other);
+}

@@ -1,0 +1,130 @@
+#ifndef KVN_BIM_VIS_PROJECT_TREE_MODEL_H
+#define KVN_BIM_VIS_PROJECT_TREE_MODEL_H
+
+// The representation tree of the drawing's IFC projects as an item model:
+// type, selection (S), visibility (V) and name per node. A click on an S or
+// V box reaches the node and every node under it and recomputes the mixed
+// states above; a name edit writes the IFC "name". Several projects' trees
+// gather under one "Projects" group. Node to index lookups go through a
+// cache that appends at the end of a parent keep in step.
+//
+//   kvnBimVisProjectTreeModel model(pDb, tree);
+//   view->setModel(&model);
+//   view->setItemDelegateForColumn(1, model.getSelectionDelegate());
+//   view->setItemDelegateForColumn(2, model.getVisibilityDelegate());
+#include "kvnBimRepresentationTree.h"
+
+#include "OdDbSelectionSet.h"
+
+#include <QAbstractItemModel>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+class OdDbDatabase;
+class kvnTristateDelegate;
+
+class kvnBimVisProjectTreeModel : public QAbstractItemModel
+{
+  Q_OBJECT
+
+public:
+  // The row's node as a void pointer.
+  static const int NodePointerRole = Qt::UserRole + 1;
+
+  // OdError 418 for a null database or tree.
+  kvnBimVisProjectTreeModel(OdDbDatabase* database, std::shared_ptr<kvnIBimRepresentationTree> tree,
+                            QObject* parent = nullptr);
+  ~kvnBimVisProjectTreeModel() override;
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex& index) const override;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  kvnTristateDelegate* getSelectionDelegate() const { return m_selectionDelegate; }
+  kvnTristateDelegate* getVisibilityDelegate() const { return m_visibilityDelegate; }
+  std::shared_ptr<kvnIBimRepresentationTree> getTree() const { return m_tree; }
+  OdDbDatabase* database() const { return m_database; }
+
+  void rebuildIndexCache();
+  QModelIndex findIndex(kvnIBimRepresentationNode* node, bool buildIfEmpty) const;
+  bool isIndexCacheEmpty() const { return m_indexCache.empty(); }
+  std::size_t indexCacheSize() const { return m_indexCache.size(); }
+  // Clears the cache; the views lay the rows out again.
+  void refreshLayout();
+  // Every row repaints.
+  void refreshAll();
+
+  void setCheckStateRecursive(const QModelIndex& index, Qt::CheckState state);
+  void updateParentsCheckState(const QModelIndex& index, bool notify);
+
+  // The single top node of the other tree joins this one (under "Projects"
+  // from the second on); false, with nothing changed, for a root without
+  // exactly one child.
+  bool mergeWith(std::shared_ptr<kvnIBimRepresentationTree> other);
+  // The other tree's top node takes the place of the project of the same
+  // dictionary uuid (or of the first top node without the group).
+  bool replaceProjectWith(std::shared_ptr<kvnIBimRepresentationTree> other);
+
+  // One node changed; when one of the two is the last child of the other
+  // (an append), the cache takes the new row and the layout change goes out
+  // once for the batch, when the event loop runs next; otherwise the cache is
+  // rebuilt and the change goes out now.
+  void notifyNodesChanged(std::shared_ptr<kvnIBimRepresentationNode> first,
+                          std::shared_ptr<kvnIBimRepresentationNode> second);
+  // Sends a pending layout change now.
+  void flushLayoutChange();
+  // The removal runs between the row-removal notifications.
+  void removeNode(std::shared_ptr<kvnIBimRepresentationNode> node, std::function<void()> removal);
+
+  // The check-box callbacks: each click is one transaction with the render
+  // sessions suspended around it.
+  void onVisibilityCheckChanged(const QModelIndex& index, Qt::CheckState state);
+  void onSelectionCheckChanged(const QModelIndex& index, Qt::CheckState state);
+
+  // The translated type of the projects' group; set once when the module loads.
+  static const OdString& projectsGroupType();
+
+private:
+  kvnIBimRepresentationNode* nodeOf(const QModelIndex& index) const;
+  void runClick(const OdDbSelectionSetPtr& set, const std::function<void()>& change);
+  bool appendToCache(kvnIBimRepresentationNode* parent, kvnIBimRepresentationNode* child);
+  static bool singleTopNode(const std::shared_ptr<kvnIBimRepresentationTree>& tree,
+                            std::shared_ptr<kvnIBimRepresentationNode>& top);
+
+  std::shared_ptr<kvnIBimRepresentationTree> m_tree;
+  kvnTristateDelegate* m_visibilityDelegate = nullptr;
+  kvnTristateDelegate* m_selectionDelegate = nullptr;
+  mutable std::unordered_map<kvnIBimRepresentationNode*, QModelIndex> m_indexCache;
+  OdDbDatabase* m_database = nullptr;
+  bool m_layoutPending = false;
+  // During a click: the working set looked up once, and the rows' changes
+  // told once at the end.
+  bool m_inClick = false;
+  OdDbSelectionSetPtr m_clickSet;
+  kvnIBimRepresentationNode* m_lastAppendParent = nullptr;
+};
+
+// A model without a view, for building and merging trees by the same rules.
+class kvnBimVisProjectTreeModelHelper
+{
+public:
+  kvnBimVisProjectTreeModelHelper(OdDbDatabase* database, std::shared_ptr<kvnIBimRepresentationTree> tree);
+  ~kvnBimVisProjectTreeModelHelper();
+  kvnBimVisProjectTreeModelHelper(const kvnBimVisProjectTreeModelHelper&) = delete;
+  kvnBimVisProjectTreeModelHelper& operator=(const kvnBimVisProjectTreeModelHelper&) = delete;
+
+  std::shared_ptr<kvnIBimRepresentationTree> getReprTree() const;
+  bool mergeWith(std::shared_ptr<kvnIBimRepresentationTree> other);
+
+private:
+  std::shared_ptr<kvnBimVisProjectTreeModel>* m_model;
+};
+
+#endif
