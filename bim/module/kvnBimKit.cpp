@@ -86,11 +86,7 @@ void kvnBimKit::initApp()
 
   kvn::bim::trNotAvailable();
   kvn::ifc::DisplayTexts::get();
-  kvnDbBimActorsRxInit();
-  kvnDbBimSite::rxInit();
-  kvnDbBimBuilding::rxInit();
-  kvnDbBimBuildingStorey::rxInit();
-  kvnDbBimProject::rxInit();
+  kvnDbBimSpatialRxInit();
   kvnDbIfcRepresentationInstance::rxInit();
   kvnDbIfcProjectInstance::rxInit();
   if (OdPropServices* services = getPropServices())

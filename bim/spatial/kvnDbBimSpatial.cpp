@@ -495,3 +495,21 @@ OdDbObjectId kvnDbBimProject::getDefaultSetup(OdDbDictionary* dictionary, boost:
   }
   return id;
 }
+
+void kvnDbBimSpatialRxInit()
+{
+  kvnDbBimActorsRxInit();
+  kvnDbBimSite::rxInit();
+  kvnDbBimBuilding::rxInit();
+  kvnDbBimBuildingStorey::rxInit();
+  kvnDbBimProject::rxInit();
+}
+
+void kvnDbBimSpatialRxUninit()
+{
+  kvnDbBimProject::rxUninit();
+  kvnDbBimBuildingStorey::rxUninit();
+  kvnDbBimBuilding::rxUninit();
+  kvnDbBimSite::rxUninit();
+  kvnDbBimActorsRxUninit();
+}

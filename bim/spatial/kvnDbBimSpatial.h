@@ -192,4 +192,8 @@ typedef OdSmartPtr<kvnDbBimBuilding> kvnDbBimBuildingPtr;
 typedef OdSmartPtr<kvnDbBimSite> kvnDbBimSitePtr;
 typedef OdSmartPtr<kvnDbBimProject> kvnDbBimProjectPtr;
 
+// The actor classes, then site, building, storey and project; uninit in reverse.
+void kvnDbBimSpatialRxInit();
+void kvnDbBimSpatialRxUninit();
+
 #endif

@@ -108,11 +108,7 @@ protected:
   void SetUp() override
   {
     m_runtime.reset(new OdDbRuntimeScope);
-    kvnDbBimActorsRxInit();
-    kvnDbBimSite::rxInit();
-    kvnDbBimBuilding::rxInit();
-    kvnDbBimBuildingStorey::rxInit();
-    kvnDbBimProject::rxInit();
+    kvnDbBimSpatialRxInit();
     kvnIfcExportTestWall::rxInit();
     odIfcInitialize(false, true, 0);
     ASSERT_TRUE(kvnTestApplication::instance()->registerService(QStringLiteral(KVN_IBIMMODULE_IID), &m_module));
@@ -125,11 +121,7 @@ protected:
     m_pDb.release();
     odIfcUninitialize();
     kvnIfcExportTestWall::rxUninit();
-    kvnDbBimProject::rxUninit();
-    kvnDbBimBuildingStorey::rxUninit();
-    kvnDbBimBuilding::rxUninit();
-    kvnDbBimSite::rxUninit();
-    kvnDbBimActorsRxUninit();
+    kvnDbBimSpatialRxUninit();
     m_runtime.reset();
   }
 

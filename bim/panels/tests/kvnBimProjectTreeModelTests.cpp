@@ -41,11 +41,7 @@ protected:
   void SetUp() override
   {
     m_runtime.reset(new OdDbRuntimeScope);
-    kvnDbBimActorsRxInit();
-    kvnDbBimSite::rxInit();
-    kvnDbBimBuilding::rxInit();
-    kvnDbBimBuildingStorey::rxInit();
-    kvnDbBimProject::rxInit();
+    kvnDbBimSpatialRxInit();
     TreeTestProduct::rxInit();
     m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
     OdDbDictionaryPtr pNod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
@@ -57,11 +53,7 @@ protected:
     m_dict.release();
     m_pDb.release();
     TreeTestProduct::rxUninit();
-    kvnDbBimProject::rxUninit();
-    kvnDbBimBuildingStorey::rxUninit();
-    kvnDbBimBuilding::rxUninit();
-    kvnDbBimSite::rxUninit();
-    kvnDbBimActorsRxUninit();
+    kvnDbBimSpatialRxUninit();
     m_runtime.reset();
   }
 

@@ -45,11 +45,7 @@ protected:
   void SetUp() override
   {
     m_runtime.reset(new OdDbRuntimeScope);
-    kvnDbBimActorsRxInit();
-    kvnDbBimSite::rxInit();
-    kvnDbBimBuilding::rxInit();
-    kvnDbBimBuildingStorey::rxInit();
-    kvnDbBimProject::rxInit();
+    kvnDbBimSpatialRxInit();
     m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
     OdDbDictionaryPtr pNod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
     m_dictId = pNod->setAt(OD_T("KVN_BIM_DICT"), OdDbDictionary::createObject());
@@ -57,11 +53,7 @@ protected:
   void TearDown() override
   {
     m_pDb.release();
-    kvnDbBimProject::rxUninit();
-    kvnDbBimBuildingStorey::rxUninit();
-    kvnDbBimBuilding::rxUninit();
-    kvnDbBimSite::rxUninit();
-    kvnDbBimActorsRxUninit();
+    kvnDbBimSpatialRxUninit();
     m_runtime.reset();
   }
   OdDbDictionaryPtr dict(OdDb::OpenMode mode = OdDb::kForWrite) { return m_dictId.safeOpenObject(mode); }
