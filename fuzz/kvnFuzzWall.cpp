@@ -8,6 +8,7 @@
 #include "kvnFuzzSupport.h"
 
 #include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
 #include "OdDbTaggedFiler.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbWall.h"
@@ -33,6 +34,30 @@ bool sameParams(const SWallParameters& a, const SWallParameters& b)
          a.pointHeights == b.pointHeights;
 }
 } // namespace
+
+void kvnFuzzRegisterWall() { registerClasses(); }
+
+OdDbObjectId kvnFuzzAddWallWithSwitches(OdDbDatabase* pDb, OdDbObjectId* switches)
+{
+  registerClasses();
+  kvnDbWallPtr wall = kvnDbWall::createObject();
+  OdGePoint3dArray points;
+  points.append(OdGePoint3d(0, 0, 0));
+  points.append(OdGePoint3d(3, 1, 0));
+  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(wall.get()));
+  wall->setDatabaseDefaults(pDb);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(wall);
+  wall->resetUnits(pDb);
+  wall->setPropertySetEnabled(0, 0, L"Pset_WallCommon", false);
+  wall->setPropertySetEnabled(1, 1, L"Pset_Warranty", false);
+  if (switches)
+  {
+    OdDbDictionaryPtr dict = wall->extensionDictionary().safeOpenObject();
+    *switches = dict->getAt(OD_T("kvnWallPSetSwitches"));
+  }
+  return wall->objectId();
+}
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzWallSeeds()
 {
