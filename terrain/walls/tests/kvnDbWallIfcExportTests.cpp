@@ -34,28 +34,9 @@ using kvn::ifc::referencedId;
 using kvn::ifc::referencedIds;
 
 // A writable IFC 4.3 model with its context and the sites asked for.
-struct Model
+struct Model : ifcfix::WritableModel
 {
-  OdIfcFilePtr file;
-  OdDAI::ModelPtr model;
-  OdDAIObjectId context;
-  std::vector<OdDAIObjectId> sites;
-  explicit Model(int siteCount = 1)
-  {
-    ifcfix::Writer w("IFC4X3");
-    w.project("$");
-    std::vector<int> numbers;
-    for (int i = 0; i < siteCount; ++i)
-      numbers.push_back(w.spatial("IFCSITE", w.local(0, w.axis3()), "$,.ELEMENT.,$,$,$,$,$"));
-    file = ifcfix::readText(w.text());
-    model = file->getModel(OdDAI::Model::kReadWrite);
-    context = model->getInstance(std::uint64_t(w.context()));
-    for (int n : numbers)
-      sites.push_back(model->getInstance(std::uint64_t(n)));
-  }
-  OdDAI::Model* get() const { return model.get(); }
-  std::size_t count(const char* type) const { return model->getEntityExtent(type).size(); }
-  OdDAI::ApplicationInstancePtr first(const char* type) const { return model->getEntityExtent(type)[0].openObject(); }
+  explicit Model(int siteCount = 1) : ifcfix::WritableModel("$", siteCount) {}
 };
 
 OdString textOf(const OdDAI::ApplicationInstancePtr& instance, const char* attribute)
