@@ -285,8 +285,16 @@ TEST_F(WallIfcExportTest, ARefusedExportLeavesTheModelAsItWas)
     }
   }
 
-  // A writer that fails after the first append takes out what the call appended:
-  // a context that is erased once the body's shape is written fails the coping's.
+  // The sets of one map alone.
+  const kvnDbWallIfcData& body = *built->getWallIfcData();
+  EXPECT_EQ(writeIfcPropertySets(body.classPropertySets, nullptr, one.sites[0]), eNullPtr);
+  ASSERT_EQ(writeIfcPropertySets(body.productPropertySets, one.get(), one.sites[0]), eOk);
+  EXPECT_EQ(one.count("ifcpropertyset"), 3u);
+  EXPECT_EQ(setsOf(one, one.sites[0]), (std::set<std::wstring>{ L"Pset_Risk", L"Pset_Tolerance", L"Pset_Uncertainty" }));
+
+  // The scope a write runs in takes out, when the write fails part way, what it
+  // appended from the first noted instance on, also what its writers appended,
+  // and leaves the model's own instances and relations.
   Model m;
   OdDAI::ApplicationInstancePtr relation = m.model->createEntityInstance("ifcrelaggregates");
   const OdDAIObjectId existing = m.model->appendEntityInstance(relation.get());
