@@ -9,6 +9,7 @@
 #include "kvnNullBimModule.h"
 
 #include "kvnCallJournal.h"
+#include "kvnITablesModule.h"
 #include "kvnConsoleService.h"
 #include "kvnTestSupport.h"
 
@@ -226,18 +227,48 @@ TEST_F(IfcCommandsTest, AFileTheModuleRefusesEndsThroughCommandAbortedWithItsNam
   EXPECT_TRUE(waitingClosed());
 }
 
-TEST_F(IfcCommandsTest, WithoutTheTablesServiceTheLoadEndsThroughCommandAborted)
+// The tables service of the module, failing from the nth table on.
+class FailingTables : public QObject, public kvnITablesModule
 {
-  const QList<QPointer<QObject>> services = app()->findServices(QStringLiteral("kvn.ITablesModule"));
+  Q_OBJECT
+  Q_INTERFACES(kvnITablesModule)
+public:
+  kvnITablesModule* real = nullptr;
+  int left = 0;
+  bool addTable(kvnDbTable* table) override
+  {
+    if (left-- <= 0)
+      throw OdError(eInvalidInput);
+    return real->addTable(table);
+  }
+};
+
+TEST_F(IfcCommandsTest, AFailingTableEndsTheLoadThroughCommandAbortedWithTheEarlierOnesKept)
+{
+  const QString id = QStringLiteral("kvn.ITablesModule");
+  const QList<QPointer<QObject>> services = app()->findServices(id);
   ASSERT_EQ(services.size(), 1);
   QObject* service = services.first();
-  app()->unregisterService(QStringLiteral("kvn.ITablesModule"), service);
+  FailingTables failing;
+  failing.real = qobject_cast<kvnITablesModule*>(service);
+  failing.left = 3;
+  app()->unregisterService(id, service);
+  app()->registerService(id, &failing);
   answerFileDialog(ifcFile(QStringLiteral("site.ifc")));
   run("ifc_load");
-  app()->registerService(QStringLiteral("kvn.ITablesModule"), service);
   EXPECT_EQ(aborted(), 1);
   EXPECT_EQ(projects(), 1u) << "the project stays";
-  EXPECT_EQ(tables(), 0u);
+  EXPECT_EQ(tables(), 3u) << "the tables before the failing one stay";
+  EXPECT_TRUE(waitingClosed());
+
+  // No tables service at all: the first table fails, nothing is called.
+  app()->unregisterService(id, &failing);
+  answerFileDialog(ifcFile(QStringLiteral("site.ifc")));
+  run("ifc_load");
+  app()->registerService(id, service);
+  EXPECT_EQ(aborted(), 2);
+  EXPECT_EQ(projects(), 2u);
+  EXPECT_EQ(tables(), 3u);
   EXPECT_TRUE(waitingClosed());
 }
 
