@@ -294,8 +294,13 @@ OdDAIObjectId ifcCombineModels(OdDAI::Model* first, OdDAI::Model* second, MergeL
   t.schema = a->schema;
   // Copied even when no kept instance uses them; then added to the second's project.
   std::vector<Record*> forced, newUnits, newContexts;
-  if (Record* project1 = firstOf(first, "IfcProject"))
+  // Every project of the first stands for the second's (a sound file has one).
+  bool scaled = false;
+  std::unordered_map<std::string, Record*> addedByKey;
+  std::vector<std::pair<Record*, Record*>> aliases;
+  for (const OdDAIObjectId& projectId : first->getEntityExtent("IfcProject"))
   {
+    Record* project1 = projectId.record();
     t.map[project1] = project2;
     Record* units1 = refOf(project1, "unitsincontext");
     Record* units2 = refOf(project2, "unitsincontext");
@@ -307,16 +312,31 @@ OdDAIObjectId ifcCombineModels(OdDAI::Model* first, OdDAI::Model* second, MergeL
         byKey.emplace(unitKey(unit), unit);
       for (Record* unit : refsOf(units1, "units"))
       {
+        if (t.map.count(unit))
+          continue;
         const auto it = byKey.find(unitKey(unit));
         if (it != byKey.end())
           t.map[unit] = it->second;
+        else if (Record* added = addedByKey[unitKey(unit)])
+        {
+          if (added != unit)
+          {
+            // Replaced, its target known once the copies are made.
+            t.map[unit] = nullptr;
+            aliases.emplace_back(unit, added);
+          }
+        }
         else
         {
+          // Added once; a later unit of its kind stands for its copy.
+          addedByKey[unitKey(unit)] = unit;
           forced.push_back(unit);
           newUnits.push_back(unit);
         }
       }
-      t.scale = metresOf(lengthUnitOf(units1)) / metresOf(lengthUnitOf(units2));
+      if (!scaled)
+        t.scale = metresOf(lengthUnitOf(units1)) / metresOf(lengthUnitOf(units2));
+      scaled = true;
     }
   }
   std::unordered_map<std::string, Record*> contexts2;
@@ -381,6 +401,10 @@ OdDAIObjectId ifcCombineModels(OdDAI::Model* first, OdDAI::Model* second, MergeL
     copy->flags |= Record::kParsed;
     t.map[r] = copy;
   }
+
+  for (const auto& alias : aliases)
+    if (t.map.count(alias.second))
+      t.map[alias.first] = t.map[alias.second];
 
   b->buildGuids();
   const Entity* root = a->schema->findEntity("IfcRoot");

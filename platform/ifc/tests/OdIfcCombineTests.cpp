@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -184,6 +185,29 @@ TEST(IfcCombineModels, ACopyWhoseGlobalIdIsTakenGetsANewOne)
   named(second, "IfcWall", "WallB")->getAttr("globalid") >> kept;
   EXPECT_EQ(kept, OdString(kWallA)) << "the second's own instance keeps its id";
   EXPECT_EQ(placementOf(named(second, "IfcWall", "WallA"))[0], 500.0);
+}
+
+TEST(IfcCombineModels, EveryProjectOfTheFirstBecomesTheSecondsOne)
+{
+  std::string text = siteModel("A", ".MILLI.", kWallA, false);
+  text.insert(text.find("#70="), "#90=IFCPROJECT('2YvctVUKr0kugbFTf53O9L',$,'Other',$,$,$,$,$,#91);\n"
+                                 "#91=IFCUNITASSIGNMENT((#92));\n#92=IFCSIUNIT(*,.TIMEUNIT.,$,.SECOND.);\n"
+                                 "#93=IFCSIUNIT(*,.TIMEUNIT.,$,.SECOND.);\n#94=IFCUNITASSIGNMENT((#93,#92));\n"
+                                 "#95=IFCPROJECT('3YvctVUKr0kugbFTf53O9L',$,'Third',$,$,$,$,$,#94);\n");
+  OdIfcFilePtr a = readText(text);
+  OdIfcFilePtr b = readText(siteModel("B", "$", kWallB, false));
+  OdDAI::ModelPtr second = b->getModel(OdDAI::Model::kReadWrite);
+  ASSERT_TRUE(ifcCombineModels(a->getModel(), second, OdIfc::ModelOps::kMergeProducts).isValid());
+  EXPECT_EQ(second->getEntityExtent("IfcProject").size(), 1u);
+  EXPECT_EQ(second->getEntityExtent("IfcUnitAssignment").size(), 1u);
+  // The time unit the second lacks joins its assignment once, however often the first lists it.
+  EXPECT_EQ(second->getEntityExtent("IfcSIUnit").size(), 3u);
+  const std::string written = b->writeText(false);
+  const std::size_t at = written.find("#10=IFCUNITASSIGNMENT(");
+  ASSERT_NE(at, std::string::npos);
+  const std::string line = written.substr(at, written.find(';', at) - at);
+  EXPECT_EQ(std::count(line.begin(), line.end(), '#'), 1 + 3) << line;
+  EXPECT_EQ(placementOf(named(second, "IfcWall", "WallA"))[0], 0.5) << "lengths from the first project's unit";
 }
 
 TEST(IfcCombineModels, RefusalsLeaveTheSecondAsItWas)
