@@ -30,6 +30,21 @@ OdGeMatrix3d makeSceneConversion()
 
 OdGeVector3d mirrored(const OdGeVector3d& n) { return OdGeVector3d(-n.x, n.y, n.z); }
 
+// m * p as the geometry kit computes it, inline for the per-corner path.
+inline OdGePoint3d convertPoint(const OdGeMatrix3d& m, const OdGePoint3d& p)
+{
+  const double* r0 = m.entry[0];
+  const double* r1 = m.entry[1];
+  const double* r2 = m.entry[2];
+  const double* r3 = m.entry[3];
+  OdGePoint3d res(r0[0] * p.x + r0[1] * p.y + r0[2] * p.z + r0[3], r1[0] * p.x + r1[1] * p.y + r1[2] * p.z + r1[3],
+                  r2[0] * p.x + r2[1] * p.y + r2[2] * p.z + r2[3]);
+  const double w = r3[0] * p.x + r3[1] * p.y + r3[2] * p.z + r3[3];
+  if (w != 1.0 && w != 0.0)
+    res /= w;
+  return res;
+}
+
 } // namespace
 
 const OdGeMatrix3d& SceneReceiver::sceneConversion()
@@ -119,31 +134,21 @@ void SceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObjectId&
     m_lastMaterial = drawn.stub();
     m_haveLast = true;
   }
-  MeshData& data = m_current->sections[m_lastSection].data;
+  std::vector<Corner>& corners = m_current->sections[m_lastSection].data.corners;
   // Room for what the primitive may still bring, once, rather than growing
   // (and copying) the corners again and again.
-  if (data.positions.size() + 9 > data.positions.capacity() && m_primitiveLeft > 0)
-  {
-    const size_t corners = data.corners() + 3 * size_t(m_primitiveLeft);
-    data.positions.reserve(3 * corners);
-    data.normals.reserve(3 * corners);
-    data.uvs.reserve(2 * corners);
-  }
+  if (corners.size() + 3 > corners.capacity() && m_primitiveLeft > 0)
+    corners.reserve(corners.size() + 3 * size_t(m_primitiveLeft));
   if (m_primitiveLeft > 0)
     --m_primitiveLeft;
   const OdGeMatrix3d& conversion = sceneConversion();
   for (int i : {i0, i1, i2})
   {
-    const OdGePoint3d p = conversion * vertices[i];
+    const OdGePoint3d p = convertPoint(conversion, vertices[i]);
     const OdGeVector3d n = mirrored(normals[i]);
-    data.positions.push_back(float(p.x));
-    data.positions.push_back(float(p.y));
-    data.positions.push_back(float(p.z));
-    data.normals.push_back(float(n.x));
-    data.normals.push_back(float(n.y));
-    data.normals.push_back(float(n.z));
-    data.uvs.push_back(float(texCoords[i].x));
-    data.uvs.push_back(float(texCoords[i].y));
+    corners.push_back(Corner{{float(p.x), float(p.y), float(p.z)},
+                             {float(n.x), float(n.y), float(n.z)},
+                             {float(texCoords[i].x), float(texCoords[i].y)}});
   }
 }
 
@@ -151,7 +156,7 @@ std::unique_ptr<FDatasmithMesh> SceneReceiver::makeMesh(const EntityMeshes& mesh
 {
   size_t total = 0;
   for (const Section& section : meshes.sections)
-    total += section.data.corners();
+    total += section.data.corners.size();
   std::unique_ptr<FDatasmithMesh> mesh(new FDatasmithMesh);
   mesh->SetUVChannelsCount(1);
   mesh->SetVerticesCount(int(total));
@@ -161,15 +166,13 @@ std::unique_ptr<FDatasmithMesh> SceneReceiver::makeMesh(const EntityMeshes& mesh
   int face = 0;
   for (size_t s = 0; s < meshes.sections.size(); ++s)
   {
-    const MeshData& data = meshes.sections[s].data;
-    const float* p = data.positions.data();
-    const float* n = data.normals.data();
-    const float* uv = data.uvs.data();
-    for (size_t c = 0; c < data.corners(); ++c, ++g, p += 3, n += 3, uv += 2)
+    const std::vector<Corner>& corners = meshes.sections[s].data.corners;
+    for (size_t c = 0; c < corners.size(); ++c, ++g)
     {
-      mesh->SetVertex(g, p[0], p[1], p[2]);
-      mesh->SetNormal(g, n[0], n[1], n[2]);
-      mesh->SetUV(0, g, uv[0], uv[1]);
+      const Corner& corner = corners[c];
+      mesh->SetVertex(g, corner.position[0], corner.position[1], corner.position[2]);
+      mesh->SetNormal(g, corner.normal[0], corner.normal[1], corner.normal[2]);
+      mesh->SetUV(0, g, corner.uv[0], corner.uv[1]);
       if (c % 3 == 2)
       {
         mesh->SetFace(face, g - 2, g - 1, g, int(s));

@@ -49,10 +49,13 @@ protected:
 private:
   // Corners of one entity's triangles in one material, converted, in the
   // mesh's own precision: position and normal (x, y, z), texture (u, v).
+  struct Corner
+  {
+    float position[3], normal[3], uv[2];
+  };
   struct MeshData
   {
-    std::vector<float> positions, normals, uvs;
-    size_t corners() const { return positions.size() / 3; }
+    std::vector<Corner> corners;
   };
   struct Section
   {

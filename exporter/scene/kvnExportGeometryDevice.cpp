@@ -59,7 +59,8 @@ void kvnExportGeometrySimplifier::triangleOut(const OdInt32* idx, const OdGeVect
 void kvnExportGeometrySimplifier::emitTriangle(const OdInt32* idx, const OdGeVector3d* unitNormal)
 {
   const OdGePoint3d* vertices = vertexDataList();
-  if (!entityId.isValid() || !vertices || !receiver)
+  // Within a shell or mesh the entity and the receiver were checked once.
+  if (!(m_primitiveReady || (entityId.isValid() && receiver)) || !vertices)
     return;
   // Face data, traits, the entity's own, ByBlock: the first that is set.
   OdDbStub* material = nullptr;
@@ -75,6 +76,9 @@ void kvnExportGeometrySimplifier::emitTriangle(const OdInt32* idx, const OdGeVec
   const OdInt32 highest = std::max(idx[0], std::max(idx[1], idx[2]));
   const OdGiVertexData* vertexInfo = vertexData();
   const OdGeVector3d* normals = vertexInfo ? vertexInfo->normals() : nullptr;
+  const OdGePoint3d* texCoords = vertexInfo ? vertexInfo->mappingCoords() : nullptr;
+  if (!texCoords && OdInt32(m_texCoords.size()) <= highest)
+    m_texCoords.resize(size_t(highest) + 1);
   if (!normals)
   {
     if (OdInt32(m_normals.size()) <= highest)
@@ -84,18 +88,26 @@ void kvnExportGeometrySimplifier::emitTriangle(const OdInt32* idx, const OdGeVec
       normal = faceData->normals()[faceIndex];
     else
       normal = unitNormal ? *unitNormal : triangleNormal(vertices, idx);
+    OdGeVector3d* own = m_normals.data();
     for (int k = 0; k < 3; ++k)
-      m_normals[size_t(idx[k])] = normal;
-    normals = m_normals.data();
+      own[idx[k]] = normal;
+    normals = own;
+    if (!texCoords)
+    {
+      // One normal, so one plane for the three corners.
+      const kvnBoxPlane plane = kvnBoxMappingPlane(normal);
+      OdGePoint3d* mapped = m_texCoords.data();
+      for (int k = 0; k < 3; ++k)
+        mapped[idx[k]] = kvnBoxMapped(vertices[idx[k]], plane);
+      texCoords = mapped;
+    }
   }
-  const OdGePoint3d* texCoords = vertexInfo ? vertexInfo->mappingCoords() : nullptr;
-  if (!texCoords)
+  else if (!texCoords)
   {
-    if (OdInt32(m_texCoords.size()) <= highest)
-      m_texCoords.resize(size_t(highest) + 1);
+    OdGePoint3d* own = m_texCoords.data();
     for (int k = 0; k < 3; ++k)
-      m_texCoords[size_t(idx[k])] = kvnBoxMapping(vertices[idx[k]], normals[idx[k]]);
-    texCoords = m_texCoords.data();
+      own[idx[k]] = kvnBoxMapping(vertices[idx[k]], normals[idx[k]]);
+    texCoords = own;
   }
   ++triangleCount;
   receiver->addTriangle(idx[0], idx[1], idx[2], faceIndex, entityId, vertices, normals, texCoords,
@@ -107,13 +119,21 @@ namespace {
 // The face data of the shell or mesh being tessellated, while it is.
 struct FaceDataScope
 {
-  FaceDataScope(kvnExportGeometrySimplifier& s, const OdGiFaceData* data) : simplifier(s)
+  FaceDataScope(kvnExportGeometrySimplifier& s, const OdGiFaceData* data, bool& ready) : simplifier(s), flag(ready)
   {
     s.faceData = data;
     s.faceIndex = 0;
+    was = ready;
+    ready = s.receiver && s.entityId.isValid();
   }
-  ~FaceDataScope() { simplifier.faceData = nullptr; }
+  ~FaceDataScope()
+  {
+    simplifier.faceData = nullptr;
+    flag = was;
+  }
   kvnExportGeometrySimplifier& simplifier;
+  bool& flag;
+  bool was;
 };
 
 // At most the triangles of a face list: n - 2 for a face of n corners, and
@@ -139,8 +159,8 @@ OdUInt32 shellTriangleBound(OdInt32 faceListSize, const OdInt32* faceList)
 void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const OdInt32* faceList,
                                                      const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData)
 {
-  FaceDataScope scope(*this, pFaceData);
-  if (receiver && entityId.isValid())
+  FaceDataScope scope(*this, pFaceData, m_primitiveReady);
+  if (m_primitiveReady)
     receiver->primitiveTriangles(shellTriangleBound(faceListSize, faceList));
   OdGiGeometrySimplifier::generateShellFaces(faceListSize, faceList, pEdgeData, pFaceData);
 }
@@ -148,8 +168,8 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
 void kvnExportGeometrySimplifier::generateMeshFaces(OdInt32 numRows, OdInt32 numColumns,
                                                     const OdGiFaceData* pFaceData)
 {
-  FaceDataScope scope(*this, pFaceData);
-  if (receiver && entityId.isValid() && numRows > 1 && numColumns > 1)
+  FaceDataScope scope(*this, pFaceData, m_primitiveReady);
+  if (m_primitiveReady && numRows > 1 && numColumns > 1)
     receiver->primitiveTriangles(
         OdUInt32(std::min<OdUInt64>(2ull * OdUInt64(numRows - 1) * OdUInt64(numColumns - 1), 0xFFFFFFFFu)));
   OdGiGeometrySimplifier::generateMeshFaces(numRows, numColumns, pFaceData);
