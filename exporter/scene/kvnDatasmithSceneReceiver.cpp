@@ -13,7 +13,9 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -134,37 +136,98 @@ void SceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObjectId&
     m_lastMaterial = drawn.stub();
     m_haveLast = true;
   }
-  std::vector<Corner>& corners = m_current->sections[m_lastSection].data.corners;
+  const int corners[3] = {i0, i1, i2};
+  if (m_lastSection == 0)
+  {
+    addFirstSectionCorners(*m_current, vertices, normals, texCoords, corners);
+    if (m_primitiveLeft > 0)
+      --m_primitiveLeft;
+    return;
+  }
+  std::vector<Corner>& stored = m_current->sections[m_lastSection].data.corners;
   // Room for what the primitive may still bring, once, rather than growing
   // (and copying) the corners again and again.
-  if (corners.size() + 3 > corners.capacity() && m_primitiveLeft > 0)
-    corners.reserve(corners.size() + 3 * size_t(m_primitiveLeft));
+  if (stored.size() + 3 > stored.capacity() && m_primitiveLeft > 0)
+    stored.reserve(stored.size() + 3 * size_t(m_primitiveLeft));
   if (m_primitiveLeft > 0)
     --m_primitiveLeft;
   const OdGeMatrix3d& conversion = sceneConversion();
-  for (int i : {i0, i1, i2})
+  for (int i : corners)
   {
     const OdGePoint3d p = convertPoint(conversion, vertices[i]);
     const OdGeVector3d n = mirrored(normals[i]);
-    corners.push_back(Corner{{float(p.x), float(p.y), float(p.z)},
-                             {float(n.x), float(n.y), float(n.z)},
-                             {float(texCoords[i].x), float(texCoords[i].y)}});
+    stored.push_back(Corner{{float(p.x), float(p.y), float(p.z)},
+                            {float(n.x), float(n.y), float(n.z)},
+                            {float(texCoords[i].x), float(texCoords[i].y)}});
   }
 }
 
-std::unique_ptr<FDatasmithMesh> SceneReceiver::makeMesh(const EntityMeshes& meshes) const
+namespace {
+
+// The mesh holds room for corners (and their faces).
+void sizeMesh(FDatasmithMesh& mesh, int corners)
 {
-  size_t total = 0;
-  for (const Section& section : meshes.sections)
-    total += section.data.corners.size();
-  std::unique_ptr<FDatasmithMesh> mesh(new FDatasmithMesh);
-  mesh->SetUVChannelsCount(1);
-  mesh->SetVerticesCount(int(total));
-  mesh->SetFacesCount(int(total / 3));
-  mesh->SetUVCount(0, int(total));
-  int g = 0;
-  int face = 0;
-  for (size_t s = 0; s < meshes.sections.size(); ++s)
+  mesh.SetVerticesCount(corners);
+  mesh.SetFacesCount(corners / 3);
+  mesh.SetUVCount(0, corners);
+}
+
+} // namespace
+
+void SceneReceiver::addFirstSectionCorners(EntityMeshes& meshes, const OdGePoint3d* vertices,
+                                           const OdGeVector3d* normals, const OdGePoint3d* texCoords,
+                                           const int* corners)
+{
+  if (!meshes.building)
+  {
+    meshes.building.reset(new FDatasmithMesh);
+    meshes.building->SetUVChannelsCount(1);
+  }
+  FDatasmithMesh& mesh = *meshes.building;
+  int g = meshes.firstCorners;
+  if (g + 3 > mesh.GetVerticesCount())
+  {
+    // The primitive's bound, else twice as many; the faces' normals count
+    // nine floats each, which must stay within an int.
+    const size_t limit = size_t(std::numeric_limits<int>::max() / 3);
+    size_t room = size_t(g) + 3 * std::max<size_t>(m_primitiveLeft, 1);
+    if (m_primitiveLeft == 0)
+      room = std::max(room, 2 * size_t(g));
+    sizeMesh(mesh, int(std::min(room - room % 3, limit - limit % 3)));
+    if (g + 3 > mesh.GetVerticesCount())
+      return;
+  }
+  const OdGeMatrix3d& conversion = sceneConversion();
+  for (int k = 0; k < 3; ++k, ++g)
+  {
+    const int i = corners[k];
+    const OdGePoint3d p = convertPoint(conversion, vertices[i]);
+    const OdGeVector3d n = mirrored(normals[i]);
+    mesh.SetVertex(g, float(p.x), float(p.y), float(p.z));
+    mesh.SetNormal(g, float(n.x), float(n.y), float(n.z));
+    mesh.SetUV(0, g, float(texCoords[i].x), float(texCoords[i].y));
+  }
+  const int face = g / 3 - 1;
+  mesh.SetFace(face, g - 3, g - 2, g - 1, 0);
+  mesh.SetFaceUV(face, 0, g - 3, g - 2, g - 1);
+  meshes.firstCorners = g;
+}
+
+std::unique_ptr<FDatasmithMesh> SceneReceiver::makeMesh(EntityMeshes& meshes) const
+{
+  std::unique_ptr<FDatasmithMesh> mesh = std::move(meshes.building);
+  if (!mesh)
+  {
+    mesh.reset(new FDatasmithMesh);
+    mesh->SetUVChannelsCount(1);
+  }
+  int g = meshes.firstCorners;
+  size_t total = size_t(g);
+  for (size_t s = 1; s < meshes.sections.size(); ++s)
+    total += meshes.sections[s].data.corners.size();
+  sizeMesh(*mesh, int(total));
+  int face = g / 3;
+  for (size_t s = 1; s < meshes.sections.size(); ++s)
   {
     const std::vector<Corner>& corners = meshes.sections[s].data.corners;
     for (size_t c = 0; c < corners.size(); ++c, ++g)

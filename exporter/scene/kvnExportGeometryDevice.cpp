@@ -140,6 +140,15 @@ struct FaceDataScope
 // n + 2 more for each hole of n corners bridged into its face.
 OdUInt32 shellTriangleBound(OdInt32 faceListSize, const OdInt32* faceList)
 {
+  // A list of triangles only (the usual large one) in one pass without branches.
+  if (faceList && faceListSize > 0 && faceListSize % 4 == 0)
+  {
+    bool other = false;
+    for (OdInt32 i = 0; i < faceListSize; i += 4)
+      other |= faceList[i] != 3;
+    if (!other)
+      return OdUInt32(faceListSize / 4);
+  }
   OdUInt64 bound = 0;
   for (OdInt32 i = 0; faceList && i < faceListSize;)
   {
