@@ -44,6 +44,28 @@ inline OdGePoint3d kvnBoxMapped(const OdGePoint3d& p, kvnBoxPlane plane)
   return OdGePoint3d(p.x, p.y, 0.0);
 }
 
+// kvnBoxMapped of three corners of a vertex list into out, by corner index.
+template <class Index>
+inline void kvnBoxMapCorners(const OdGePoint3d* vertices, const Index* idx, kvnBoxPlane plane, OdGePoint3d* out)
+{
+  // The plane is chosen once, outside the corners.
+  switch (plane)
+  {
+#define KVN_BOX_CORNERS(P)                                                                                           \
+  case P:                                                                                                            \
+    for (int k = 0; k < 3; ++k)                                                                                      \
+      out[idx[k]] = kvnBoxMapped(vertices[idx[k]], P);                                                               \
+    return;
+    KVN_BOX_CORNERS(kvnBoxPlane::kPlusX)
+    KVN_BOX_CORNERS(kvnBoxPlane::kMinusX)
+    KVN_BOX_CORNERS(kvnBoxPlane::kPlusY)
+    KVN_BOX_CORNERS(kvnBoxPlane::kMinusY)
+    KVN_BOX_CORNERS(kvnBoxPlane::kPlusZ)
+    KVN_BOX_CORNERS(kvnBoxPlane::kMinusZ)
+#undef KVN_BOX_CORNERS
+  }
+}
+
 // (u, v, 0) on the coordinate plane the normal faces most.
 inline OdGePoint3d kvnBoxMapping(const OdGePoint3d& p, const OdGeVector3d& n)
 {

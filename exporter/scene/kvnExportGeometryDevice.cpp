@@ -44,6 +44,21 @@ inline OdGeVector3d triangleNormal(const OdGePoint3d* v, const OdInt32* idx)
   return kvnUnitTriangleNormal(v[idx[0]], v[idx[1]], v[idx[2]]);
 }
 
+// A triangle face's own unit normal, for a face without a normal of its
+// own; false when it has no area (nothing is drawn). Zero when an edge has
+// no length or the two are parallel.
+inline bool ownFaceNormal(const OdGePoint3d* v, const OdInt32* idx, double tol, OdGeVector3d& normal)
+{
+  const OdGeVector3d a = v[idx[1]] - v[idx[0]], b = v[idx[2]] - v[idx[0]];
+  const OdGeVector3d c = cross(a, b);
+  const double cc = dot(c, c);
+  if (cc <= tol * tol)
+    return false;
+  const double aa = dot(a, a), bb = dot(b, b);
+  normal = aa <= tol * tol || bb <= tol * tol || cc <= tol * tol * aa * bb ? OdGeVector3d() : c / std::sqrt(cc);
+  return true;
+}
+
 } // namespace
 
 OdGePoint3d kvnExportGeometrySimplifier::boxMapping(const OdGePoint3d& p, const OdGeVector3d& n)
@@ -95,11 +110,8 @@ void kvnExportGeometrySimplifier::emitTriangle(const OdInt32* idx, const OdGeVec
     if (!texCoords)
     {
       // One normal, so one plane for the three corners.
-      const kvnBoxPlane plane = kvnBoxMappingPlane(normal);
-      OdGePoint3d* mapped = m_texCoords.data();
-      for (int k = 0; k < 3; ++k)
-        mapped[idx[k]] = kvnBoxMapped(vertices[idx[k]], plane);
-      texCoords = mapped;
+      kvnBoxMapCorners(vertices, idx, kvnBoxMappingPlane(normal), m_texCoords.data());
+      texCoords = m_texCoords.data();
     }
   }
   else if (!texCoords)
@@ -171,7 +183,84 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
   FaceDataScope scope(*this, pFaceData, m_primitiveReady);
   if (m_primitiveReady)
     receiver->primitiveTriangles(shellTriangleBound(faceListSize, faceList));
-  OdGiGeometrySimplifier::generateShellFaces(faceListSize, faceList, pEdgeData, pFaceData);
+  const OdGiVertexData* vertexInfo = vertexData();
+  if (!m_primitiveReady || !vertexDataList() || (pFaceData && pFaceData->normals()) ||
+      (vertexInfo && vertexInfo->normals()))
+  {
+    OdGiGeometrySimplifier::generateShellFaces(faceListSize, faceList, pEdgeData, pFaceData);
+    return;
+  }
+  // Faces without normals of their own: the triangles' normals are worked
+  // out a batch at a time, which keeps the divisions of several triangles
+  // under way at once, then the batch is drawn in order. Other faces go
+  // the platform's way.
+  const OdGePoint3d* v = vertexDataList();
+  // Room for every corner's normal and mapping at once, not grown face by face.
+  const size_t corners = size_t(std::max<OdInt32>(vertexDataCount(), 0));
+  if (m_normals.size() < corners)
+    m_normals.resize(corners);
+  if (!(vertexInfo && vertexInfo->mappingCoords()) && m_texCoords.size() < corners)
+    m_texCoords.resize(corners);
+  const double tol = OdGeContext::gTol.equalVector();
+  const OdUInt8* visibility = pFaceData ? pFaceData->visibility() : nullptr;
+  constexpr int kBatch = 32;
+  struct Pending
+  {
+    OdInt32 idx[3];
+    OdInt32 face;
+    bool drawn;
+    OdGeVector3d normal;
+  } batch[kBatch];
+  int pending = 0;
+  auto flush = [&]() {
+    for (int k = 0; k < pending; ++k)
+      batch[k].drawn = ownFaceNormal(v, batch[k].idx, tol, batch[k].normal);
+    for (int k = 0; k < pending; ++k)
+      if (batch[k].drawn)
+      {
+        faceIndex = batch[k].face;
+        emitTriangle(batch[k].idx, &batch[k].normal);
+      }
+    pending = 0;
+  };
+  OdInt32 face = 0, lastShown = -1;
+  for (OdInt32 i = 0; i < faceListSize;)
+  {
+    // A face: its outline and the holes that follow it.
+    OdInt32 end = i + std::abs(faceList[i]) + 1;
+    while (end < faceListSize && faceList[end] < 0)
+      end += -faceList[end] + 1;
+    if (faceList[i] > 0)
+    {
+      if (!visibility || visibility[face] != kOdGiInvisible)
+      {
+        lastShown = face;
+        if (end - i == 4 && faceList[i] == 3)
+        {
+          Pending& p = batch[pending];
+          p.idx[0] = faceList[i + 1];
+          p.idx[1] = faceList[i + 2];
+          p.idx[2] = faceList[i + 3];
+          p.face = face;
+          if (++pending == kBatch)
+            flush();
+        }
+        else
+        {
+          // What shellFaceOut does with a face that is not a triangle.
+          flush();
+          faceIndex = face;
+          OdGiGeometrySimplifier::shellFaceOut(end - i, faceList + i, nullptr);
+        }
+      }
+      ++face;
+    }
+    i = end;
+  }
+  flush();
+  // Left as the platform's walk leaves it.
+  if (lastShown >= 0)
+    faceIndex = lastShown;
 }
 
 void kvnExportGeometrySimplifier::generateMeshFaces(OdInt32 numRows, OdInt32 numColumns,
@@ -195,11 +284,10 @@ void kvnExportGeometrySimplifier::shellFaceOut(OdInt32 faceListSize, const OdInt
     // A triangle is its own triangulation, turned counter-clockwise about
     // the face's normal, as the platform turns it; no area and no normal: nothing.
     OdInt32 idx[3] = {faceList[1], faceList[2], faceList[3]};
-    const OdGeVector3d a = v[idx[1]] - v[idx[0]], b = v[idx[2]] - v[idx[0]];
-    const OdGeVector3d c = cross(a, b);
     const double tol = OdGeContext::gTol.equalVector();
     if (pNormal && dot(*pNormal, *pNormal) > tol * tol)
     {
+      const OdGeVector3d c = cross(v[idx[1]] - v[idx[0]], v[idx[2]] - v[idx[0]]);
       const double side = dot(c, *pNormal);
       if (side != 0.0)
       {
@@ -211,13 +299,9 @@ void kvnExportGeometrySimplifier::shellFaceOut(OdInt32 faceListSize, const OdInt
     }
     else
     {
-      const double cc = dot(c, c);
-      if (cc <= tol * tol)
-        return;
-      const double aa = dot(a, a), bb = dot(b, b);
-      const OdGeVector3d own =
-          aa <= tol * tol || bb <= tol * tol || cc <= tol * tol * aa * bb ? OdGeVector3d() : c / std::sqrt(cc);
-      emitTriangle(idx, &own);
+      OdGeVector3d own;
+      if (ownFaceNormal(v, idx, tol, own))
+        emitTriangle(idx, &own);
       return;
     }
   }

@@ -215,26 +215,29 @@ inline void FDatasmithMesh::SetVertex(int index, float x, float y, float z)
 {
   if (index < 0 || index >= GetVerticesCount())
     return;
-  m_vertices[index * 3] = x;
-  m_vertices[index * 3 + 1] = y;
-  m_vertices[index * 3 + 2] = z;
+  float* p = m_vertices.data() + index * 3;
+  p[0] = x;
+  p[1] = y;
+  p[2] = z;
 }
 
 inline void FDatasmithMesh::SetNormal(int index, float x, float y, float z)
 {
   if (index < 0 || index * 3 + 2 >= m_normals.size())
     return;
-  m_normals[index * 3] = x;
-  m_normals[index * 3 + 1] = y;
-  m_normals[index * 3 + 2] = z;
+  float* p = m_normals.data() + index * 3;
+  p[0] = x;
+  p[1] = y;
+  p[2] = z;
 }
 
 inline void FDatasmithMesh::SetUV(int channel, int index, double u, double v)
 {
   if (channel < 0 || channel >= m_uvs.size() || index < 0 || index >= GetUVCount(channel))
     return;
-  m_uvs[channel][index * 2] = u;
-  m_uvs[channel][index * 2 + 1] = v;
+  double* p = m_uvs[channel].data() + index * 2;
+  p[0] = u;
+  p[1] = v;
 }
 
 inline void FDatasmithMesh::SetFace(int index, int v0, int v1, int v2, int materialId)
@@ -251,9 +254,10 @@ inline void FDatasmithMesh::SetFaceUV(int index, int channel, int uv0, int uv1, 
   QVector<int>& faceUvs = m_faceUvs[channel];
   if (faceUvs.size() < m_faces.size() * 3)
     faceUvs.resize(m_faces.size() * 3);
-  faceUvs[index * 3] = uv0;
-  faceUvs[index * 3 + 1] = uv1;
-  faceUvs[index * 3 + 2] = uv2;
+  int* p = faceUvs.data() + index * 3;
+  p[0] = uv0;
+  p[1] = uv1;
+  p[2] = uv2;
 }
 
 enum class EDSExportLightmapUV { Never = 0, IfNotPresent = 1, Always = 2 };
