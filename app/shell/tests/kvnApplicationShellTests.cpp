@@ -220,6 +220,50 @@ TEST(kvnApplicationDocks, placedSavedAndRestored)
   app()->setStartedWithProject(false);
 }
 
+TEST(kvnApplicationDocks, aTrackedDockIsSavedWhenShownOrHidden)
+{
+  app()->setQuitOnLastWindowClosed(false);
+  kvnStartupSwitches switches;
+  switches.projectFile = "/tmp/site.kvnPrj";
+  app()->setStartupSwitches(switches);
+  app()->setStartedWithProject(true);
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
+  window->show();
+  auto makeDock = [&](const QString& name) {
+    QDockWidget* dock = new QDockWidget(name, window.get());
+    dock->setObjectName(name);
+    dock->setWidget(new QWidget(dock));
+    app()->addDockWidget("tests/" + name, dock, Qt::LeftDockWidgetArea, QSize(200, 100));
+    return dock;
+  };
+  QDockWidget* tracked = makeDock("tracked");
+  QDockWidget* watched = makeDock("watched");
+  app()->trackDockWidget("tests/tracked", tracked);
+  app()->trackDockWidget("tests/tracked", tracked);
+  app()->watchDockWidget("tests/watched", watched);
+  EXPECT_EQ(app()->dockKey(tracked), QString("tests/tracked"));
+  app()->settings().remove("tests/tracked");
+  app()->settings().remove("tests/watched");
+
+  tracked->hide();
+  watched->hide();
+  EXPECT_FALSE(app()->settings().value("tests/tracked/visible", true).toBool());
+  EXPECT_EQ(app()->settings().value("tests/tracked/area").toInt(), int(Qt::LeftDockWidgetArea));
+  EXPECT_FALSE(app()->settings().contains("tests/watched/visible")) << "a watched dock is saved when it moves";
+  tracked->show();
+  EXPECT_TRUE(app()->settings().value("tests/tracked/visible", false).toBool());
+
+  // The main window going away hides its docks: that is not written.
+  app()->settings().remove("tests/tracked");
+  window->hide();
+  EXPECT_FALSE(app()->settings().contains("tests/tracked/visible"));
+
+  window.reset();
+  app()->setStartupSwitches(kvnStartupSwitches());
+  app()->setStartedWithProject(false);
+}
+
 TEST(kvnApplicationDocks, nothingIsWrittenWithoutAStartupProject)
 {
   app()->setQuitOnLastWindowClosed(false);
