@@ -158,16 +158,35 @@ TEST(kvnThumbnails, drawingsArchivesAndTheCache)
   EXPECT_FALSE(app()->isImageFileName("a.exr"));
 }
 
+// A run started with a project, which docks are saved in, while it lives.
+struct ProjectRun
+{
+  ProjectRun()
+  {
+    app()->setQuitOnLastWindowClosed(false);
+    kvnStartupSwitches switches;
+    switches.projectFile = "/tmp/site.kvnPrj";
+    app()->setStartupSwitches(switches);
+    app()->setStartedWithProject(true);
+  }
+  ~ProjectRun()
+  {
+    app()->setStartupSwitches(kvnStartupSwitches());
+    app()->setStartedWithProject(false);
+  }
+  std::unique_ptr<OdqMainWindow> shownWindow() const
+  {
+    auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+    auto window = std::make_unique<OdqMainWindow>(noConsole);
+    window->show();
+    return window;
+  }
+};
+
 TEST(kvnApplicationDocks, placedSavedAndRestored)
 {
-  app()->setQuitOnLastWindowClosed(false);
-  kvnStartupSwitches switches;
-  switches.projectFile = "/tmp/site.kvnPrj";
-  app()->setStartupSwitches(switches);
-  app()->setStartedWithProject(true);
-  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
-  auto window = std::make_unique<OdqMainWindow>(noConsole);
-  window->show();
+  ProjectRun run;
+  auto window = run.shownWindow();
   app()->settings().remove("tests/browser");
   app()->settings().remove("24.1/objectProps/WindowState");
 
@@ -201,8 +220,7 @@ TEST(kvnApplicationDocks, placedSavedAndRestored)
 
   // Next run: the same keys bring the docks back where they were left.
   window.reset();
-  window = std::make_unique<OdqMainWindow>(noConsole);
-  window->show();
+  window = run.shownWindow();
   QDockWidget* browser2 = makeDock("browser");
   app()->addDockWidget("tests/browser", browser2, Qt::LeftDockWidgetArea, QSize(500, 250));
   QDockWidget* layers2 = makeDock("layers");
@@ -214,22 +232,13 @@ TEST(kvnApplicationDocks, placedSavedAndRestored)
   QDockWidget* floating = makeDock("floating");
   app()->addDockWidget(QString(), floating, Qt::NoDockWidgetArea, QSize(320, 160));
   EXPECT_TRUE(floating->isFloating());
-
   window.reset();
-  app()->setStartupSwitches(kvnStartupSwitches());
-  app()->setStartedWithProject(false);
 }
 
 TEST(kvnApplicationDocks, aTrackedDockIsSavedWhenShownOrHidden)
 {
-  app()->setQuitOnLastWindowClosed(false);
-  kvnStartupSwitches switches;
-  switches.projectFile = "/tmp/site.kvnPrj";
-  app()->setStartupSwitches(switches);
-  app()->setStartedWithProject(true);
-  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
-  auto window = std::make_unique<OdqMainWindow>(noConsole);
-  window->show();
+  ProjectRun run;
+  auto window = run.shownWindow();
   auto makeDock = [&](const QString& name) {
     QDockWidget* dock = new QDockWidget(name, window.get());
     dock->setObjectName(name);
@@ -258,10 +267,7 @@ TEST(kvnApplicationDocks, aTrackedDockIsSavedWhenShownOrHidden)
   app()->settings().remove("tests/tracked");
   window->hide();
   EXPECT_FALSE(app()->settings().contains("tests/tracked/visible"));
-
   window.reset();
-  app()->setStartupSwitches(kvnStartupSwitches());
-  app()->setStartedWithProject(false);
 }
 
 TEST(kvnApplicationDocks, nothingIsWrittenWithoutAStartupProject)
