@@ -9,6 +9,7 @@
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbXBlock.h"
+#include "kvnFakeIfcProject.h"
 #include "kvnFakeProjectManager.h"
 
 #include "IkvnApplication.h"
@@ -191,6 +192,24 @@ TEST_F(BuildingCommandsTest, TheBuildingCommandMakesAClockwiseBuiltBuildingAndKe
   // A cancelled outline leaves nothing.
   m_console->runScript({QStringLiteral("Building"), QStringLiteral("0,0"), QStringLiteral("5,0")});
   EXPECT_TRUE(buildingsIn(mm).empty());
+}
+
+TEST_F(BuildingCommandsTest, ACancelledOutlineIsReleasedWithoutAnyIfcBookkeeping)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  kvnIfcProjectScope scope(pDb);
+  m_console->runScript({QStringLiteral("Building"), QStringLiteral("0,0"), QStringLiteral("5,0")});
+  EXPECT_TRUE(buildingsIn(pDb).empty());
+  EXPECT_TRUE(scope.project()->nodes.empty()) << "never entered in the project";
+  EXPECT_TRUE(scope.module().treeChanges.empty());
+  // Then a finished outline enters the project once.
+  m_console->runScript({QStringLiteral("Building"), QStringLiteral("0,0"), QStringLiteral("8,0"),
+                        QStringLiteral("8,6"), QStringLiteral("0,6"), QStringLiteral("0,0")});
+  const std::vector<OdDbObjectId> ids = buildingsIn(pDb);
+  ASSERT_EQ(ids.size(), 1u) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(scope.project()->holds(ids[0]));
+  EXPECT_EQ(scope.project()->nodes.size(), 1u);
 }
 
 TEST_F(BuildingCommandsTest, AConstrainingBuildingPostsTheTerrainBuildOnlyWhenItsCounterSteps)
