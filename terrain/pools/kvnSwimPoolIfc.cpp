@@ -11,10 +11,10 @@ kvnSiteEntityIfcMembers::Texts kvnDbSwimPool::ifcTexts() const
 
 void kvnDbSwimPool::setOwnerId(OdDbObjectId ownerId)
 {
-  if (!ifcTakeOwner(ownerId))
-    return;
+  // The base also hands the owner on to the outline's sources: always.
   kvnDbPolyShape::setOwnerId(ownerId);
-  ifcOwnerChanged(ownerId);
+  if (ifcTakeOwner(ownerId))
+    ifcOwnerChanged(ownerId);
 }
 
 OdResult kvnDbSwimPool::subErase(bool erasing)

@@ -33,36 +33,12 @@ Key keyOf(const OdGePoint3d& p)
   return Key(std::llround(p.x * 1e5), std::llround(p.y * 1e5), std::llround(p.z * 1e5));
 }
 
-// The first vertex of every shell a drawable draws.
-std::vector<OdGePoint3d> shells(const OdGiDrawable* drawable)
-{
-  OdGiRecorder recorder;
-  recorder.record(drawable);
-  std::vector<OdGePoint3d> out;
-  for (const OdGiRecord& record : recorder.recording().records())
-    if ((record.kind == OdGiRecord::kShell || record.kind == OdGiRecord::kMesh) && record.mesh &&
-        !record.mesh->vertices.isEmpty())
-      out.push_back(record.mesh->vertices[0]);
-  return out;
-}
-
 std::multiset<Key> keysOf(const std::vector<OdGePoint3d>& points)
 {
   std::multiset<Key> keys;
   for (const OdGePoint3d& p : points)
     keys.insert(keyOf(p));
   return keys;
-}
-
-// Where the list puts each mesh: its first drawn vertex under the pair's matrix.
-std::multiset<Key> placedKeys(const kvnDbFence::RepresentationList& list)
-{
-  std::vector<OdGePoint3d> points;
-  for (const auto& pair : list)
-    for (const kvnDbPolyMeshPtr& mesh : pair.second)
-      for (const OdGePoint3d& p : shells(mesh.get()))
-        points.push_back(pair.first * p);
-  return keysOf(points);
 }
 
 class FenceIfcTest : public FenceFixture
@@ -74,27 +50,15 @@ protected:
     FenceFixture::TearDown();
   }
 
-  kvnDbFencePtr builtFence(const std::function<void(SFenceParameters&)>& change,
-                           const OdArray<SFenceGate>& gates = OdArray<SFenceGate>())
+  // Where the list puts each mesh: its first drawn vertex under the pair's matrix.
+  static std::multiset<Key> placedKeys(const kvnDbFence::RepresentationList& list)
   {
-    kvnDbFencePtr fence = fenceAlong({ { 0, 0, 0 }, { 12, 0, 0 } });
-    fence->setGates(gates, false);
-    SFenceParameters p;
-    fence->getParams(p);
-    p.ColumnsCount = -1;
-    if (change)
-      change(p);
-    fence->setParams(p, true);
-    return fence;
-  }
-
-  static SFenceGate gateAt(double station, double width, double angle)
-  {
-    SFenceGate gate;
-    gate.station = station;
-    gate.Width = width;
-    gate.OpeningAngle = angle;
-    return gate;
+    std::vector<OdGePoint3d> points;
+    for (const auto& pair : list)
+      for (const kvnDbPolyMeshPtr& mesh : pair.second)
+        for (const OdGePoint3d& p : shells(mesh.get()))
+          points.push_back(pair.first * p);
+    return keysOf(points);
   }
 
   // The meshes of a chain of the part cache.
