@@ -52,13 +52,19 @@ protected:
   {
     kvnDbFencePtr fence = fenceAlong(points);
     fence->setGates(gates, false);
+    buildFence(fence, change);
+    return fence;
+  }
+
+  // Builds the fence with its parameters changed by the given function.
+  static void buildFence(kvnDbFence* fence, const std::function<void(SFenceParameters&)>& change = {})
+  {
     SFenceParameters p;
     fence->getParams(p);
     p.ColumnsCount = -1;  // never equal: the record always builds
     if (change)
       change(p);
     fence->setParams(p, true);
-    return fence;
   }
 
   // The first vertex of every shell a drawable draws, in order.
