@@ -363,13 +363,6 @@ ModelRecord readModelRecord(QIODevice& device, OdInt32 windingMode)
   std::vector<OdInt32> marked;
   std::vector<char> corners;
   OdInt32 vertex = 0;
-  unsigned int faceListSize = 0;
-  // The lists are sized to what they hold room for, then by doubling: one
-  // loop at a time would resize three arrays per loop.
-  const auto room = [](auto& list, unsigned int size) {
-    if (list.size() < size)
-      list.resize(std::max({size, list.physicalLength(), list.size() * 2}));
-  };
   OdUInt32 loopsRead = 0;
   while (loopsRead < loopCount)
   {
@@ -378,15 +371,9 @@ ModelRecord readModelRecord(QIODevice& device, OdInt32 windingMode)
     {
       const OdUInt32 cornerCount = in.count(kCornerSize, "a loop's corner count exceeds the file");
       const char* cornerBytes = in.view(qint64(cornerCount) * kCornerSize, corners);
-      // Room for every corner; the lists are cut to what was kept at the end.
-      const unsigned int countAt = faceListSize;
-      const unsigned int firstVertex = unsigned(vertex);
-      room(record.faceList, countAt + 1 + cornerCount);
-      room(record.texCoords, firstVertex + cornerCount);
-      room(record.normals, firstVertex + cornerCount);
-      OdInt32* faces = record.faceList.asArrayPtr() + countAt + 1;
-      OdGePoint3d* texCoords = record.texCoords.asArrayPtr() + firstVertex;
-      OdGeVector3d* normals = record.normals.asArrayPtr() + firstVertex;
+      // Appended into the room reserved above: nothing is written twice.
+      const unsigned int countAt = record.faceList.size();
+      record.faceList.append(0);
       OdInt32 kept = 0;
       OdUInt32 firstPosition = 0;
       for (OdUInt32 k = 0; k < cornerCount; ++k)
@@ -397,39 +384,39 @@ ModelRecord readModelRecord(QIODevice& device, OdInt32 windingMode)
           firstPosition = position;
         else if (k == cornerCount - 1 && position == firstPosition)
           break;
-        faces[kept] = vertex;
-        texCoords[kept].set(PackageInput::f64At(c + 24), PackageInput::f64At(c + 32), PackageInput::f64At(c + 40));
-        normals[kept].set(PackageInput::f64At(c), PackageInput::f64At(c + 8), PackageInput::f64At(c + 16));
+        record.faceList.append(vertex);
+        const OdGePoint3d t(PackageInput::f64At(c + 24), PackageInput::f64At(c + 32), PackageInput::f64At(c + 40));
+        record.texCoords.append(t);
+        record.normals.append(OdGeVector3d(PackageInput::f64At(c), PackageInput::f64At(c + 8), PackageInput::f64At(c + 16)));
         positionOf.push_back(position);
-        if (isMarker(texCoords[kept], record.version))
+        if (isMarker(t, record.version))
           marked.push_back(vertex);
         ++vertex;
         ++kept;
       }
       record.faceList[countAt] = l == 0 ? kept : -kept;
-      faceListSize = countAt + 1 + unsigned(kept);
     }
     loopsRead += faceLoops;
     if (faceLoops == 0 && in.remaining() == 0)
       in.fail("the faces end before their loops");
   }
 
-  record.faceList.resize(faceListSize);
-  record.texCoords.resize(unsigned(vertex));
-  record.normals.resize(unsigned(vertex));
-  record.vertices.resize(unsigned(vertex), OdGePoint3d::kOrigin);
   if (qint64(positionCount) > in.remaining() / kPositionSize)
     in.fail("the position count exceeds the file");
   std::vector<char> tableScratch;
   const char* table = in.view(qint64(positionCount) * kPositionSize, tableScratch);
-  OdGePoint3d* points = record.vertices.asArrayPtr();
+  record.vertices.reserve(unsigned(vertex));
   for (OdInt32 v = 0; v < vertex; ++v)
   {
     const OdUInt32 p = positionOf[size_t(v)];
     if (p >= positionCount)
-      continue;  // stays at the origin
+    {
+      record.vertices.append(OdGePoint3d::kOrigin);  // a position past the table
+      continue;
+    }
     const char* e = table + size_t(p) * kPositionSize;
-    points[v] = OdGePoint3d(PackageInput::f64At(e), PackageInput::f64At(e + 8), PackageInput::f64At(e + 16));
+    record.vertices.append(
+      OdGePoint3d(PackageInput::f64At(e), PackageInput::f64At(e + 8), PackageInput::f64At(e + 16)));
   }
   for (OdInt32 v : marked)
     record.texCoords[unsigned(v)] = boxProjection(record.vertices[unsigned(v)], record.normals[unsigned(v)]);
