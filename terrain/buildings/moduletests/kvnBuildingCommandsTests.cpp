@@ -218,14 +218,14 @@ TEST_F(BuildingCommandsTest, AConstrainingBuildingPostsTheTerrainBuildOnlyWhenIt
   pDb->setINSUNITS(OdDb::kUnitsMeters);
   const OdDbObjectId borderId = addBorder(pDb, square(60.0, 0.0), true);
   const OdDbObjectId id = addBuilding(pDb);
-  takeQueued();
+  takeQueuedBuilds(pDb);
   {
     kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
     SBuildingParameters p = building->getParams();
     p.Elevation = 3.0;
     building->setParams(p, true);
   }
-  EXPECT_EQ(takeQueued().size(), 1) << "the first build moves the counter";
+  EXPECT_EQ(takeQueuedBuilds(pDb).size(), 1) << "the first build moves the counter";
   OdDbEntity::cast(id.safeOpenObject(OdDb::kForWrite).get())->setColorIndex(2);
   EXPECT_TRUE(takeQueued().isEmpty()) << "a colour does not move the terrain";
   // The terrain builds with the building among its constraints.
