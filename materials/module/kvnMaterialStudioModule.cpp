@@ -20,6 +20,9 @@
 #include "OdRxDynamicLinker.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QDockWidget>
 #include <QLayout>
 #include <QMainWindow>
@@ -220,6 +223,8 @@ QString kvnMaterialStudioModule::selectMaterialModal(const OdDbObjectId& id)
   if (!dialog)
     return QString();
   Tavisto::MaterialsGalleryWidget* widget = dialog->gallery();
+  widget->setGalleryVisible(true);
+  widget->setEditorVisible(false);
   widget->selectMaterial(objectId2String(id));
   const auto chosen = [widget]() {
     const Tavisto::GalleryMaterialItem* item = widget->editingItem();
@@ -237,7 +242,52 @@ QString kvnMaterialStudioModule::selectMaterialModal(const OdDbObjectId& id)
 
 void kvnMaterialStudioModule::editMaterialModal(const OdDbObjectId& id)
 {
-  (void)id;
+  if (!id.isValid() || id.isErased())
+    return;
+  Tavisto::MaterialsGalleryDialog* dialog = chooser();
+  if (!dialog)
+    return;
+  Tavisto::MaterialsGalleryWidget* widget = dialog->gallery();
+  const QString reference = objectId2String(id);
+  widget->setEditorVisible(false);
+  widget->selectMaterial(reference);
+  const Tavisto::GalleryMaterialItem* item = widget->editingItem();
+  if (item && item->filePath() == reference)
+  {
+    widget->setEditorVisible(true);
+    widget->setGalleryVisible(false);
+    widget->editSelection(false);
+    if (!dialog->isVisible())
+    {
+      // A library file is kept aside while the dialog runs, for a cancel.
+      const QString path = item->filePath();
+      const QString backup =
+        QDir::temp().filePath(QFileInfo(path).fileName() + QStringLiteral(".backup"));
+      const bool backedUp = QFileInfo(path).isFile() && (QFile::remove(backup), QFile::copy(path, backup));
+      IkvnApplication* app = getApplication();
+      const QString key = QStringLiteral("MaterialsEditModal");
+      app->restoreWidgetGeometry(dialog, key, 450, 650);
+      const int result = dialog->exec();
+      app->saveWidgetGeometry(dialog, key);
+      if (result == QDialog::Accepted)
+      {
+        widget->checkSaveMaterial();
+        if (backedUp)
+          QFile::remove(backup);
+      }
+      else
+      {
+        if (backedUp)
+        {
+          QFile::remove(path);
+          QFile::rename(backup, path);
+        }
+        app->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), path, 1);
+      }
+    }
+  }
+  widget->selectMaterial(QString());
+  QMetaObject::invokeMethod(widget, "checkRefreshProjectFolder", Qt::QueuedConnection);
 }
 
 QImage kvnMaterialStudioModule::loadImage(const QString& path)

@@ -164,7 +164,7 @@ TEST_F(MaterialStudioModuleTest, RegistersTheServiceAndTheCommandsAndTakesThemBa
                                         "pickmaterial", "injectmaterial", "dependencies"}));
 
   // Without a drawing's view the five commands that pick end with the error
-  // 402; "dependencies" is not there yet and says so.
+  // 402; without a drawing "dependencies" ends with its own.
   for (const char* name : kCommands)
   {
     const QLatin1String command(name);
@@ -172,9 +172,16 @@ TEST_F(MaterialStudioModuleTest, RegistersTheServiceAndTheCommandsAndTakesThemBa
       continue;
     if (command == QLatin1String("dependencies"))
     {
-      const CommandRun run = runCommand(name);
-      ASSERT_EQ(run.output.size(), 1u) << name;
-      EXPECT_TRUE(run.output[0].toQString().contains(QStringLiteral("dependencies"))) << name;
+      QString error;
+      try
+      {
+        runCommand(name);
+      }
+      catch (const OdError& e)
+      {
+        error = e.description().toQString();
+      }
+      EXPECT_EQ(error, QStringLiteral("No Database"));
       continue;
     }
     int code = 0;
