@@ -64,7 +64,7 @@ QPointer<MaterialsGalleryWidget>& thumbnailRequester()
 void* renderWindow = nullptr;
 bool renderWindowTaken = false;
 
-void onEditingPreviewReady(const char*, unsigned, wchar_t* output)
+void onEditingPreviewReady(const char*, bool, const wchar_t* output)
 {
   const QString produced = output ? QString::fromWCharArray(output) : QString();
   IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
@@ -357,7 +357,7 @@ void MaterialsGalleryWidget::refreshEditingThumbnail(bool)
   materials->generateMaterialPreview(renderWindow, 288, 288, file.constData(), "EditingMaterial",
                                      record.previewQualitySeconds(), geometry.constData(),
                                      item->material().previewLightMultiplier(), 1, float(record.previewUVScale()),
-                                     out.constData(), reinterpret_cast<void*>(&onEditingPreviewReady));
+                                     out.constData(), reinterpret_cast<void*>(static_cast<ThumbnailReadyCallback>(&onEditingPreviewReady)));
 }
 
 void MaterialsGalleryWidget::setTemporaryThumbnail(QString path)
