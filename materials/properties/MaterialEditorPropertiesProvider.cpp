@@ -4,10 +4,13 @@
 
 #include "IkvnApplication.h"
 #include "IkvnPhysicsMaterialsModule.h"
+#include "IkvnProjectManager.h"
 #include "OdDbMaterial.h"
 #include "OdPropServices.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QMainWindow>
 #include <QVector2D>
@@ -213,6 +216,101 @@ OdPropContext addValueTypeGroup(OdPropContext& parent, const OdString& key, cons
   return row;
 }
 
+OdPropContext addTextureGroup(OdDbDatabase* pDb, OdPropContext& parent, const OdString& key, const OdString&,
+                              const QJsonObject& channel, const kvnOdAdvancedMaterialWrapper& record, bool selected,
+                              int mode)
+{
+  static const int w55 = int(55 * MaterialEditorPropertiesProvider::displayScale());
+  const bool texture = channelValueType(channel) == 2;
+  const bool active = selected && (mode == kChannelTextureOnly || texture);
+  const bool shown = selected && texture;
+  const auto flag = [](bool b) { return b ? OdString(OD_T("true")) : OdString(OD_T("false")); };
+
+  OdPropContext group = key.isEmpty() ? OdPropContext(parent) : parent.addChild(key);
+  if (!key.isEmpty())
+  {
+    group.attr(OD_T("Type"), OD_T("category"));
+    group.setVisibleName(OdString()).setExpandable(false).setFixedHeight(shown);
+    group.attr(OD_T("Hidden"), flag(!shown)).setEnabled(shown);
+  }
+  const QString stored = channel.value(QLatin1String("stringValue")).toString();
+  QString preview = texture ? record.resolveTexturePath(stored) : QString();
+  if (preview.isEmpty() || !QFileInfo::exists(preview))
+    preview = QStringLiteral(":/templates/uvChecker.png");
+  {
+    OdPropContext pictures = group.addChild(OD_T("NME_TextureGroup"));
+    pictures.attr(OD_T("Type"), OD_T("category"));
+    pictures.setExpandable(false).setVisibleName(OdString()).setLayout(1).setEnabled(active);
+    OdPropContext image = pictures.addProperty(OD_T("Texture"), OdString::fromQString(preview), OD_T("image"));
+    image.setEnabled(false).attr(OD_T("ImageHeight"), OD_T("128")).attr(OD_T("ImageWidth"), OD_T("172"));
+    image.attr(OD_T("Hidden"), flag(!active)).setMaxWidth(196).setMinWidth(196).attr(OD_T("alignment"), OD_T("left"));
+    OdPropContext params = pictures.addChild(OD_T("NME_TextureParamsGroup"));
+    params.attr(OD_T("Type"), OD_T("category"));
+    params.setExpandable(false).setVisibleName(OdString()).setLayout(0).setEnabled(active);
+    const QVector2D offset = channelMapOffset(channel), scale = channelMapScale(channel);
+    const auto shownScale = [](float s) { return std::abs(s) < 1e-6f ? 1.0 : 1.0 / std::abs(double(s)); };
+    const struct
+    {
+      const OdChar* name;
+      const char* label;
+      double value, min;
+    } numbers[] = {
+      {OD_T("NME_mapOffsetX"), QT_TRANSLATE_NOOP("MaterialEditorPropertiesProvider", "Offset X"), offset.x(), -1000000},
+      {OD_T("NME_mapOffsetY"), QT_TRANSLATE_NOOP("MaterialEditorPropertiesProvider", "Offset Y"), offset.y(), -1000000},
+      {OD_T("NME_mapScaleX"), QT_TRANSLATE_NOOP("MaterialEditorPropertiesProvider", "Scale X"), shownScale(scale.x()), 0},
+      {OD_T("NME_mapScaleY"), QT_TRANSLATE_NOOP("MaterialEditorPropertiesProvider", "Scale Y"), shownScale(scale.y()), 0},
+    };
+    for (const auto& number : numbers)
+    {
+      OdPropContext value = params.addProperty(number.name, doubleText(number.value), OD_T("double"));
+      value.setVisibleName(tr(number.label)).attr(OD_T("Min"), doubleText(number.min));
+      value.attr(OD_T("Max"), doubleText(1000000)).attr(OD_T("step"), doubleText(0.1)).attr(OD_T("decimals"), 4);
+      value.setMinWidth(w55).setMaxWidth(w55).attr(OD_T("label_minwth"), 55).attr(OD_T("label_maxwth"), 55);
+      value.setEnabled(active);
+    }
+    // The mirror row stands beside the channel rows, outside the group.
+    OdPropContext mirror = parent.addChild(OD_T("hl"));
+    mirror.attr(OD_T("Type"), OD_T("category"));
+    mirror.setExpandable(false).setLayout(1).setVisibleName(OdString()).attr(OD_T("alignment"), OD_T("fill"));
+    mirror.attr(OD_T("add_spacer"), OD_T("false"));
+    mirror.addProperty(OD_T("NME_mapScaleMirrorX"), flag(scale.x() < 0), OD_T("bool"))
+      .setVisibleName(tr("Mirror X"))
+      .setEnabled(active);
+    mirror.addProperty(OD_T("NME_mapScaleMirrorY"), flag(scale.y() < 0), OD_T("bool"))
+      .setVisibleName(tr("Mirror Y"))
+      .setEnabled(active);
+  }
+
+  // Where the file dialog looks, and where it starts.
+  IkvnProjectManager* projects = getProjectManager();
+  IkvnApplication* app = IkvnApplication::instance();
+  const auto expand = [app](const char* variable) {
+    return app ? app->expandPathVariables(QLatin1String(variable)) : QString();
+  };
+  QStringList folders;
+  folders << (projects ? projects->drawingPathForKind(4, pDb, true) : QString());
+  folders << (texture && !preview.startsWith(QLatin1Char(':')) ? QFileInfo(preview).absolutePath() : QString());
+  folders << (projects ? projects->libraryPathForKind(4) : QString());
+  for (const char* variable : {"%Desktop%", "%Download%", "%Pictures%", "%Documents%"})
+    folders << expand(variable);
+  QString list = folders.join(QLatin1Char('|'));
+  for (const QFileInfo& drive : QDir::drives())
+    list += QLatin1Char('|') + drive.absoluteFilePath();
+  list += QStringLiteral("|subdirs");
+  const QString drawingFile = pDb ? pDb->getFilename().toQString() : QString();
+  const QString base = !drawingFile.isEmpty() ? QFileInfo(drawingFile).absolutePath()
+                       : projects             ? projects->libraryPathForKind(4)
+                                              : expand("%Pictures%");
+  OdPropContext file = group.addProperty(OD_T("NME_ValueMap"), OdString::fromQString(stored), OD_T("filedialog"));
+  file.setVisibleName(tr("Texture Image")).setEnabled(active);
+  file.attr(OD_T("specificfolders"), OdString::fromQString(list));
+  file.attr(OD_T("label_minwth"), 130).attr(OD_T("label_maxwth"), 130);
+  file.attr(OD_T("filters"),
+            tr("Image Files (*.png *.jpg *.jpeg *.bmp *.tif *.tiff *.tga *.hdr)|All Files (*)"));
+  file.attr(OD_T("basedir"), OdString::fromQString(base));
+  return group;
+}
+
 MaterialEditorPropertiesProvider::MaterialEditorPropertiesProvider()
 {
   setCallbacks([this](OdPropContext& root) { return buildPropertyValues(root); },
@@ -265,6 +363,9 @@ bool MaterialEditorPropertiesProvider::buildPropertyValues(OdPropContext& root) 
   if (!previews.contains(texture))
     previews.append(texture);
 
+  OdDbMaterialPtr held = w->dbMaterial();
+  OdDbDatabase* drawing = held.isNull() ? nullptr : held->database();
+  held.release();
   const int n = w->layerCount();
   if (selectedPath.isEmpty())
     selectedPath = OD_T("NME_Surface_0/NME_diffuseColor");
@@ -356,6 +457,21 @@ bool MaterialEditorPropertiesProvider::buildPropertyValues(OdPropContext& root) 
         row.setEnabled(t == 1);
       if (c == kIor)
         row.setEnabled(t == 2 || t == 3);
+    }
+    // The texture of the selected channel of this layer, clear-coat roughness before clear coat.
+    static const int textureOrder[] = {kDiffuse,   kDisplacement, kOcclusion,          kOpacity,
+                                       kNormal,    kMetalness,    kSpecular,           kRoughness,
+                                       kClearcoatRoughness, kClearcoat, kEmissive,     kIor};
+    for (int c : textureOrder)
+    {
+      if (!selected.contains(selectionText(c, i)))
+        continue;
+      const QJsonObject value = c == kOcclusion      ? w->occlusion()
+                                : c == kDisplacement ? w->displacement()
+                                                     : channelOf(layer, kChannels[c].json);
+      addTextureGroup(drawing, layerGroup, OD_T("NME_TextureParams"), tr("Texture Params"), value, *w, true,
+                      modes[c]);
+      break;
     }
   }
 

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+class OdDbDatabase;
+
 class MaterialEditorPropertiesProvider : public ConfigurablePropBase
 {
 public:
@@ -86,5 +88,11 @@ enum ChannelControlMode
 // The row of one channel under parent: its kind, colour, number and selection.
 OdPropContext addValueTypeGroup(OdPropContext& parent, const OdString& key, const OdString& label,
                                 const QJsonObject& channel, bool selected, int mode);
+// The texture of the selected channel under parent: its picture, offset and
+// scale, the mirror row beside it and the texture file. pDb: the drawing of
+// the record's material, or null.
+OdPropContext addTextureGroup(OdDbDatabase* pDb, OdPropContext& parent, const OdString& key, const OdString& label,
+                              const QJsonObject& channel, const kvnOdAdvancedMaterialWrapper& record, bool selected,
+                              int mode);
 
 #endif

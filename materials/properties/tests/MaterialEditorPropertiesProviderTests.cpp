@@ -9,6 +9,9 @@
 #include "OdDbMaterial.h"
 
 #include <QJsonArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -300,4 +303,87 @@ TEST_F(ProviderTest, TheBoundDrawingMaterialIsReadOnceAndAFileRecordWithoutIt)
   EXPECT_EQ(kvnOdAdvancedMaterialWrapper(OdDbMaterial::cast(m_material.openObject().get())).previewUVScale(), 8.0)
     << "written into the drawing material";
   EXPECT_EQ(told.size(), 1);
+}
+
+TEST_F(ProviderTest, ShaderTypeSpecializationAndLayersTakeTheirPresets)
+{
+  const QString path = show(QLatin1String(kPlain), QStringLiteral(R"("AnimationType": 2, "AnimationSpeed": 3)"));
+  m_page->onPropertyChanged = [](const OdString&, const OdString&, OdPropSource::Action_t&) { return true; };
+  const auto layer = [&](int i) {
+    return fileJson(path).value(QStringLiteral("surface")).toArray().at(i).toObject();
+  };
+  EXPECT_FALSE(edit("NME_Surface_0/NME_ShaderType", QStringLiteral("Diffuse"))) << "the same type again";
+  EXPECT_TRUE(edit("NME_Surface_0/NME_ShaderType", QStringLiteral("Water")));
+  QJsonObject water = layer(0);
+  EXPECT_EQ(water.value(QStringLiteral("shaderType")).toInt(), 3);
+  EXPECT_EQ(water.value(QStringLiteral("shaderTags")).toString(), QStringLiteral("Clean"));
+  kvnOdAdvancedMaterialWrapper record(path);
+  EXPECT_EQ(record.animationType(), 0) << "a new type starts without animation";
+  EXPECT_EQ(channelScalarValue(record.occlusion()), QVector4D(1, 1, 1, 1));
+  EXPECT_EQ(channelScalarValue(record.displacement()), QVector4D(0.2f, 1, 0, 1)) << "the clean water's waves";
+  EXPECT_EQ(channelScalarValue(water.value(QStringLiteral("ior")).toObject()), QVector4D(1.2f, 1.2f, 1.2f, 1));
+
+  EXPECT_TRUE(edit("NME_Surface_0/NME_ShaderTags", QStringLiteral("Pond Water")));
+  water = layer(0);
+  EXPECT_EQ(water.value(QStringLiteral("shaderTags")).toString(), QStringLiteral("Pond"));
+  EXPECT_EQ(water.value(QStringLiteral("diffuseColor")).toObject().value(QStringLiteral("stringValue")).toString(),
+            QStringLiteral("Water/T_Pond_SurfacePlants.TGA"));
+  EXPECT_EQ(channelScalarValue(kvnOdAdvancedMaterialWrapper(path).displacement()), QVector4D(1, 1, 0, 1));
+  EXPECT_FALSE(edit("NME_Surface_0/NME_ShaderTags", QStringLiteral("Pond Water")));
+
+  EXPECT_TRUE(edit("NME_Surface_0/NME_AddRemoveLayer", QStringLiteral("true")));
+  ASSERT_EQ(fileJson(path).value(QStringLiteral("surface")).toArray().size(), 2);
+  EXPECT_EQ(layer(1).value(QStringLiteral("shaderTags")).toString(), QStringLiteral("Pond")) << "a copy of layer 0";
+  EXPECT_TRUE(edit("NME_Surface_1/NME_AddRemoveLayer", QStringLiteral("true")));
+  EXPECT_EQ(fileJson(path).value(QStringLiteral("surface")).toArray().size(), 1);
+}
+
+TEST_F(ProviderTest, TheSelectedChannelsTextureGroupEditsItsTransformAndFile)
+{
+  const QString path = show(QStringLiteral(
+    R"({"shaderType": 0, "shaderTags": "[ConfigurableMaterialCCoat]",
+        "clearcoatRoughness": {"valueType": 2, "stringValue": "gone.png", "mapScale": [-2, 0.5]}})"));
+  m_page->onPropertyChanged = [](const OdString&, const OdString&, OdPropSource::Action_t&) { return true; };
+  m_page->selectedPath = OD_T("NME_Surface_0/NME_clearcoatRoughness");
+  std::vector<Element> page = describe();
+  EXPECT_EQ(at(page, "NME_Surface_0/NME_clearcoatRoughness/NME_clearcoatRoughnessNME_Selected", "Value"),
+            QStringLiteral("true"));
+  EXPECT_EQ(at(page, "NME_Surface_0/NME_clearcoat/NME_clearcoatNME_Selected", "Value"), QStringLiteral("false"));
+  const char* params = "NME_Surface_0/NME_TextureParams/NME_TextureGroup/NME_TextureParamsGroup/";
+  EXPECT_EQ(at(page, qPrintable(QLatin1String(params) + QStringLiteral("NME_mapScaleX")), "Value"),
+            QStringLiteral("0.5"));
+  EXPECT_EQ(at(page, qPrintable(QLatin1String(params) + QStringLiteral("NME_mapScaleY")), "Value"),
+            QStringLiteral("2"));
+  EXPECT_EQ(at(page, "NME_Surface_0/hl/NME_mapScaleMirrorX", "Value"), QStringLiteral("true"));
+  EXPECT_EQ(at(page, "NME_Surface_0/hl/NME_mapScaleMirrorY", "Value"), QStringLiteral("false"));
+  EXPECT_EQ(at(page, "NME_Surface_0/NME_TextureParams/NME_TextureGroup/Texture", "Value"),
+            QStringLiteral(":/templates/uvChecker.png"))
+    << "a name that names no file";
+  EXPECT_EQ(at(page, "NME_Surface_0/NME_TextureParams/NME_ValueMap", "Value"), QStringLiteral("gone.png"));
+
+  const auto scale = [&]() {
+    const QJsonObject layer = fileJson(path).value(QStringLiteral("surface")).toArray().at(0).toObject();
+    return channelMapScale(layer.value(QStringLiteral("clearcoatRoughness")).toObject());
+  };
+  EXPECT_TRUE(edit("NME_Surface_0/hl/NME_mapScaleMirrorX", QStringLiteral("false")));
+  EXPECT_EQ(scale(), QVector2D(2, 0.5f)) << "the mirror acts on clear-coat roughness";
+  EXPECT_TRUE(edit("NME_Surface_0/hl/NME_mapScaleMirrorX", QStringLiteral("true")));
+  EXPECT_EQ(scale(), QVector2D(-2, 0.5f)) << "twice: as it was";
+  EXPECT_TRUE(edit("NME_Surface_0/NME_TextureParams/NME_TextureGroup/NME_TextureParamsGroup/NME_mapScaleX",
+                   QStringLiteral("0.25")));
+  EXPECT_EQ(scale(), QVector2D(-4, 0.5f)) << "the reciprocal, keeping the mirror";
+  EXPECT_TRUE(edit("NME_Surface_0/NME_TextureParams/NME_TextureGroup/NME_TextureParamsGroup/NME_mapScaleX",
+                   QStringLiteral("0")));
+  EXPECT_EQ(scale(), QVector2D(1, 0.5f)) << "0 stores +1 and loses the mirror";
+
+  // A picture from elsewhere goes into the record's textures folder under its own name.
+  const QString picture = m_dir.filePath(QStringLiteral("outside/bark.png"));
+  QDir().mkpath(QFileInfo(picture).absolutePath());
+  QImage(4, 4, QImage::Format_RGB32).save(picture);
+  EXPECT_TRUE(edit("NME_Surface_0/NME_TextureParams/NME_ValueMap", picture));
+  kvnOdAdvancedMaterialWrapper record(path);
+  const QJsonObject channel = record.surfaceLayer(0).value(QStringLiteral("clearcoatRoughness")).toObject();
+  EXPECT_EQ(channel.value(QStringLiteral("stringValue")).toString(), QStringLiteral("bark.png"));
+  EXPECT_TRUE(QFileInfo::exists(QDir(record.texturesFolder()).filePath(QStringLiteral("bark.png"))));
+  EXPECT_FALSE(edit("NME_Surface_0/NME_TextureParams/NME_ValueMap", QStringLiteral("bark.png")));
 }
