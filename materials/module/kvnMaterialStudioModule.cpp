@@ -1,4 +1,6 @@
 #include "kvnMaterialStudioModule.h"
+#include "MaterialEditorPropertiesProvider.h"
+#include "OdPropServices.h"
 
 #include "MaterialModuleThumbnailsServer.h"
 #include "kvnLegacyMaterials.h"
@@ -87,6 +89,10 @@ void kvnMaterialStudioModule::initApp()
   if (app)
     app->registerService(registration(), this);
   startPreviewServer();
+  // Drawing materials in the property palette show the material page.
+  if (OdPropServices* services = getPropServices())
+    for (const OdChar* name : {OD_T("OdDbMaterial"), OD_T("AcDbMaterial")})
+      services->registerSourceFactory(name, &MaterialEditorPropertiesProvider::createSource, -1);
   m_commandStack = odedRegCmds();
   for (OdEdCommand* command : commands())
     m_commandStack->addCommand(command);
@@ -97,6 +103,9 @@ void kvnMaterialStudioModule::initApp()
 // the run time goes down and the editor no longer answers.
 void kvnMaterialStudioModule::uninitApp()
 {
+  if (OdPropServices* services = getPropServices())
+    for (const OdChar* name : {OD_T("OdDbMaterial"), OD_T("AcDbMaterial")})
+      services->unregisterSourceFactory(name, &MaterialEditorPropertiesProvider::createSource);
   // Callbacks still waiting are dropped, not answered.
   if (g_previewServer && g_previewServer->isServerRunning())
   {

@@ -325,6 +325,11 @@ MaterialEditorPropertiesProvider::MaterialEditorPropertiesProvider()
 
 MaterialEditorPropertiesProvider::~MaterialEditorPropertiesProvider() = default;
 
+OdSmartPtr<OdPropBase> MaterialEditorPropertiesProvider::createSource()
+{
+  return OdRxObjectImpl<MaterialEditorPropertiesProvider>::createObject();
+}
+
 kvnOdAdvancedMaterialWrapper* MaterialEditorPropertiesProvider::currentMaterial() const
 {
   static kvnOdAdvancedMaterialWrapper empty;

@@ -45,6 +45,9 @@ public:
   // The selected channel row; its texture group is the one shown.
   mutable OdString selectedPath;
 
+  // The factory the module registers for drawing materials.
+  static OdSmartPtr<OdPropBase> createSource();
+
   // The page's width from the display scale, read once.
   static int pageWidth();
   static double displayScale();

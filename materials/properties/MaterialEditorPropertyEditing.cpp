@@ -246,12 +246,13 @@ bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath
     return false;
   bool changed = false;
   // Material-level values answer true also when unchanged; only a change is
-  // stored and told.
+  // stored and told. A source without an owner (the palette's) stores too.
   auto finish = [&](bool result) {
-    if (result && changed && onPropertyChanged)
+    if (result && changed)
     {
       w->saveToDatabase();
-      onPropertyChanged(odPath, odValue, action);
+      if (onPropertyChanged)
+        onPropertyChanged(odPath, odValue, action);
     }
     return result;
   };

@@ -2,6 +2,8 @@
 // topics, the commands of "xMaterials", the "Materials Library" dock and the
 // operations of the module itself.
 #include "kvnMaterialStudioModule.h"
+#include "MaterialEditorPropertiesProvider.h"
+#include "OdPropServicesImpl.h"
 #include "kvnMaterialsGalleryWidget.h"
 
 #include "kvnMaterialsPhysicsRender.h"
@@ -402,4 +404,25 @@ TEST_F(MaterialStudioModuleTest, TheServiceConvertsLegacyMaterialsAndAnswersPend
   EXPECT_TRUE(pending.get().isNull());
   QCoreApplication::processEvents();
   app()->drawingIdentities.remove(pDb.get());
+}
+
+TEST_F(MaterialStudioModuleTest, DrawingMaterialsShowTheMaterialPageWhileTheModuleIsLoaded)
+{
+  registerPropServices();
+  OdPropServices* services = getPropServices();
+  ASSERT_NE(services, nullptr);
+  const auto pages = [&](const OdChar* className) {
+    int found = 0;
+    for (const OdPropBasePtr& source : services->createSources(OdDbObjectId(), className))
+      if (dynamic_cast<MaterialEditorPropertiesProvider*>(source.get()))
+        ++found;
+    return found;
+  };
+  load();
+  EXPECT_EQ(pages(OD_T("OdDbMaterial")), 1);
+  EXPECT_EQ(pages(OD_T("AcDbMaterial")), 1);
+  m_loaded = nullptr;
+  unloadModules();
+  EXPECT_EQ(pages(OD_T("AcDbMaterial")), 0) << "taken back with the module";
+  unregisterPropServices();
 }

@@ -387,3 +387,20 @@ TEST_F(ProviderTest, TheSelectedChannelsTextureGroupEditsItsTransformAndFile)
   EXPECT_TRUE(QFileInfo::exists(QDir(record.texturesFolder()).filePath(QStringLiteral("bark.png"))));
   EXPECT_FALSE(edit("NME_Surface_0/NME_TextureParams/NME_ValueMap", QStringLiteral("bark.png")));
 }
+
+// The palette's source has no owner to tell: its edits are stored all the same.
+TEST_F(ProviderTest, ThePalettesSourceStoresItsEditsIntoTheDrawingMaterial)
+{
+  {
+    OdDbMaterialPtr stone = m_material.safeOpenObject(OdDb::kForWrite);
+    kvnOdAdvancedMaterialWrapper record(stone);
+    record.setJson(QJsonDocument::fromJson(R"({"DisplayName": "Stone", "surface": [{"shaderType": 1}]})").object());
+    stone.release();
+    record.writeDbMaterial(QString());
+  }
+  OdSmartPtr<OdPropBase> palette = MaterialEditorPropertiesProvider::createSource();
+  palette->setObjectStub(m_material);
+  OdPropSource::Action_t action = OdPropSource::Action_t(0);
+  EXPECT_TRUE(palette->setPropertyValue(OD_T("NME_Preview/NME_previewUVScale"), OD_T("6"), action));
+  EXPECT_EQ(kvnOdAdvancedMaterialWrapper(OdDbMaterial::cast(m_material.openObject().get())).previewUVScale(), 6.0);
+}
