@@ -284,18 +284,23 @@ bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath
       w->setPreviewQualitySeconds(value.toInt());
     return finish(true);
   }
-  if (endsWith("NME_previewBrightness"))
+  typedef kvnOdAdvancedMaterialWrapper W;
+  static const struct
   {
-    if ((changed = differs(value.toDouble(), w->previewLightMultiplier())))
-      w->setPreviewLightMultiplier(value.toDouble());
-    return finish(true);
-  }
-  if (endsWith("NME_previewUVScale"))
-  {
-    if ((changed = differs(value.toDouble(), w->previewUVScale())))
-      w->setPreviewUVScale(value.toDouble());
-    return finish(true);
-  }
+    const char* tail;
+    double (W::*get)() const;
+    void (W::*set)(double);
+  } doubles[] = {{"NME_previewBrightness", &W::previewLightMultiplier, &W::setPreviewLightMultiplier},
+                 {"NME_previewUVScale", &W::previewUVScale, &W::setPreviewUVScale},
+                 {"NME_animationSpeed", &W::animationSpeed, &W::setAnimationSpeed},
+                 {"NME_animationEffectPower", &W::animationPower, &W::setAnimationPower}};
+  for (const auto& number : doubles)
+    if (endsWith(number.tail))
+    {
+      if ((changed = differs(value.toDouble(), (w->*number.get)())))
+        (w->*number.set)(value.toDouble());
+      return finish(true);
+    }
   if (endsWith("NME_animationType"))
   {
     static const char* const names[] = {"None", "Flag Wind", "Grass Wind", "UV Scroll"};
@@ -306,18 +311,6 @@ bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath
     if ((changed = type != w->animationType()))
       w->setAnimationType(type);
     action = OdPropSource::Action_t(12);
-    return finish(true);
-  }
-  if (endsWith("NME_animationSpeed"))
-  {
-    if ((changed = differs(value.toDouble(), w->animationSpeed())))
-      w->setAnimationSpeed(value.toDouble());
-    return finish(true);
-  }
-  if (endsWith("NME_animationEffectPower"))
-  {
-    if ((changed = differs(value.toDouble(), w->animationPower())))
-      w->setAnimationPower(value.toDouble());
     return finish(true);
   }
   if (endsWith("NME_waterSize") || endsWith("NME_waterSpeed"))
