@@ -12,6 +12,7 @@
 #include "OdDbMaterial.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -178,6 +179,10 @@ QString MaterialsGalleryWidget::workingCopyPath(const GalleryMaterialItem& item,
     OdDbDatabase* pDb = material.isNull() ? nullptr : material->database();
     return projects->projectFilePath(name, 7, pDb);
   }
+  // A drawing material's path is its reference, no file: without a project
+  // its copy goes to the temporary folder, not the working one.
+  if (QFileInfo(item.filePath()).isRelative())
+    return QDir::temp().filePath(name);
   return item.filePath() + QStringLiteral(".editing");
 }
 
@@ -304,7 +309,8 @@ void MaterialsGalleryWidget::saveEditingMaterial()
     if (app && !app->isClosing())
     {
       const QString path = item->filePath();
-      const QString data = path.contains(QLatin1Char('/')) ? QFileInfo(path).fileName().chopped(4) : QString();
+      const QString file = QFileInfo(path).fileName();
+      const QString data = path.contains(QLatin1Char('/')) ? file.left(qMax(0, file.size() - 4)) : QString();
       app->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), data, 1);
     }
     OdDbMaterialPtr written = record.dbMaterial();
@@ -337,8 +343,12 @@ void MaterialsGalleryWidget::saveEditingMaterial()
 
 void MaterialsGalleryWidget::refreshEditingThumbnail(bool)
 {
+  // A requester that went takes its render window with it.
   if (thumbnailRequester().isNull())
+  {
     thumbnailRequester() = this;
+    renderWindowTaken = false;
+  }
   const GalleryMaterialItem* item = editingItem();
   IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
   if (!item || !materials)

@@ -286,11 +286,15 @@ void kvnMaterialStudioModule::editMaterialModal(const OdDbObjectId& id)
       }
       else
       {
-        if (backedUp)
+        // The file is replaced only once the copy back is complete beside it.
+        const QString restored = path + QStringLiteral(".restore");
+        QFile::remove(restored);
+        if (backedUp && QFile::copy(backup, restored))
         {
           QFile::remove(path);
-          QFile::rename(backup, path);
+          QFile::rename(restored, path);
         }
+        QFile::remove(backup);
         app->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), path, 1);
       }
     }
