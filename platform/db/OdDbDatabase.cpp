@@ -382,7 +382,30 @@ bool OdDbDatabaseImpl::recordingActive() const
 
 std::vector<OdUInt8> OdDbDatabaseImpl::captureState(const OdDbObject* pObj) const
 {
-  OdDbTaggedFilerPtr pFiler = OdDbTaggedFiler::create(OdDb::kUndoFiler, m_pDb);
+  // One filer serves the captures in turn; a capture inside another (a
+  // filing that opens another object for write) takes a new one.
+  OdDbTaggedFilerPtr pFiler;
+  const bool shared = !m_captureBusy;
+  if (shared)
+  {
+    if (m_pCaptureFiler.isNull())
+      m_pCaptureFiler = OdDbTaggedFiler::create(OdDb::kUndoFiler, m_pDb);
+    pFiler = static_cast<OdDbTaggedFiler*>(m_pCaptureFiler.get());
+    pFiler->clear();
+    m_captureBusy = true;
+  }
+  else
+    pFiler = OdDbTaggedFiler::create(OdDb::kUndoFiler, m_pDb);
+  struct Free
+  {
+    bool shared;
+    bool& busy;
+    ~Free()
+    {
+      if (shared)
+        busy = false;
+    }
+  } free{shared, m_captureBusy};
   pFiler->wrString(pObj->isA()->name());
   pFiler->wrBool(pObj->isErased());
   pFiler->wrAddress(pObj->ownerId().stub());

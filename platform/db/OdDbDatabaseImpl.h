@@ -162,6 +162,10 @@ public:
   std::vector<OdDbUndoLog> m_redo;
   OdDbUndoControllerPtr m_pController;
   std::vector<std::unique_ptr<OdDbUndoLog>> m_transactions;
+  // The undo filer the state captures take in turn (its buffer kept), and
+  // whether a capture holds it now.
+  mutable OdRxObjectPtr m_pCaptureFiler;
+  mutable bool m_captureBusy = false;
 
   // Where the objects of a drawing being read come from.
   OdDbObjectArena m_arena;

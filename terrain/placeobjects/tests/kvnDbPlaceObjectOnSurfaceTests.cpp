@@ -1,4 +1,5 @@
 #include "kvnPlaceObjectsTestFixture.h"
+#include "kvnDbXBlock.h"
 #include "kvnFakeIfcProject.h"
 
 #include "kvnDbVersion.h"
@@ -413,6 +414,60 @@ TEST_F(PlacedObjectTest, AWblockCloneIntoAnotherDrawingLandsInTheDestinationsSpa
   EXPECT_EQ(pair.value().database(), dest.get());
   kvnDbPlaceObjectOnSurfacePtr clone = placed(pair.value(), OdDb::kForRead);
   EXPECT_EQ(clone->ownerId(), dest->getModelSpaceId());
+}
+
+// The block and the owner are filed as soft pointers: through a wblock they
+// name the copies in the other drawing, and an owner left behind is no owner there.
+TEST_F(PlacedObjectTest, TheBlockAndOwnerIdsNameTheirCopiesThroughAWblock)
+{
+  OdDbDatabasePtr source = newDrawing();
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+  block->setName(OD_T("Bench"));
+  const OdDbObjectId blockId =
+    OdDbSymbolTablePtr(source->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(block);
+  kvnDbXBlockPtr xblock = kvnDbXBlock::createObject();
+  xblock->setDatabaseDefaults(source);
+  block->appendOdDbEntity(xblock);
+  xblock.release();
+  block.release();
+  const OdDbObjectId ownerId = addOwner(source);
+  const OdDbObjectId id = addPlaced(source, OdGePoint3d(1, 0, 0));
+  {
+    kvnDbPlaceObjectOnSurfacePtr o = placed(id);
+    o->setBlockTableRecord(blockId);
+    o->SetEntityOwner(ownerId);
+  }
+  ASSERT_EQ(placed(id, OdDb::kForRead)->getXBlockObjectId(), blockId);
+  for (bool withOwner : { false, true })
+  {
+    SCOPED_TRACE(withOwner ? "with its owner" : "alone");
+    OdDbDatabasePtr dest = newDrawing();
+    OdDbIdMappingPtr mapping = OdDbIdMapping::createObject();
+    OdDbObjectIdArray ids;
+    if (withOwner)
+      ids.push_back(ownerId);
+    ids.push_back(id);
+    source->wblockCloneObjects(ids, dest->getModelSpaceId(), *mapping, OdDb::kDrcIgnore, false);
+    OdDbIdPair pair(id);
+    ASSERT_TRUE(mapping->compute(pair));
+    kvnDbPlaceObjectOnSurfacePtr clone = placed(pair.value(), OdDb::kForRead);
+    const OdDbObjectId cloneBlock = clone->getXBlockObjectId();
+    ASSERT_TRUE(cloneBlock.isValid());
+    EXPECT_EQ(cloneBlock.database(), dest.get()) << "the block's copy in the other drawing";
+    EXPECT_EQ(clone->blockTableRecord(), cloneBlock);
+    if (withOwner)
+    {
+      OdDbIdPair ownerPair(ownerId);
+      ASSERT_TRUE(mapping->compute(ownerPair));
+      EXPECT_EQ(clone->ownerEntityId(), ownerPair.value()) << "the owner's copy";
+      EXPECT_EQ(clone->ownerEntityId().database(), dest.get());
+    }
+    else
+    {
+      EXPECT_TRUE(clone->ownerEntityId().isNull() || clone->ownerEntityId().database() == dest.get())
+        << "never an id of the source drawing";
+    }
+  }
 }
 
 // The placed object draws as its block: in the project's tree with no
