@@ -6,6 +6,7 @@
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
 #include "OdDbDimStyleTable.h"
+#include "OdFileDependencyManager.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLinetypeTable.h"
@@ -57,6 +58,9 @@ OdDbDatabaseImpl::OdDbDatabaseImpl(OdDbDatabase* pDb) : m_pDb(pDb) { m_table.ass
 
 OdDbDatabaseImpl::~OdDbDatabaseImpl()
 {
+  // A manager kept beyond its drawing finds files without it.
+  if (!m_pDependencies.isNull())
+    static_cast<OdFileDependencyManager*>(m_pDependencies.get())->setDatabase(nullptr);
   for (OdDbStub* pChunk : m_chunks)
     ::operator delete(pChunk);
 }
@@ -230,6 +234,7 @@ void OdDbDatabaseImpl::takeOver(OdDbDatabase* pTo, OdDbDatabase* pFrom)
   a->m_pDb = pTo;
   b->m_pDb = pFrom;
   std::swap(a->m_reactors, b->m_reactors);
+  std::swap(a->m_pDependencies, b->m_pDependencies);
   // Reactors attached while the read filled pFrom belong to the drawing read:
   // moved over with the reference they hold.
   for (OdDbDatabaseReactor* r : b->m_reactors)
@@ -1091,7 +1096,16 @@ bool OdDbDatabase::isModified() const { return m_pImpl->m_modified; }
 bool OdDbDatabase::isEmpty() const { return m_pImpl->m_numStubs == 0; }
 
 void OdDbDatabase::auditDatabase(OdDbAuditInfo* pAuditInfo) { odDbAuditEntities(this, pAuditInfo); }
-OdFileDependencyManagerPtr OdDbDatabase::fileDependencyManager() const { return OdFileDependencyManagerPtr(); }
+OdFileDependencyManagerPtr OdDbDatabase::fileDependencyManager() const
+{
+  if (m_pImpl->m_pDependencies.isNull())
+  {
+    OdSmartPtr<OdFileDependencyManager> manager = OdRxObjectImpl<OdFileDependencyManager>::createObject();
+    manager->setDatabase(const_cast<OdDbDatabase*>(this));
+    m_pImpl->m_pDependencies = manager;
+  }
+  return OdFileDependencyManagerPtr(static_cast<OdFileDependencyManager*>(m_pImpl->m_pDependencies.get()));
+}
 
 // ---------------------------------------------------------------------------
 // Content of a new drawing.

@@ -149,6 +149,7 @@ public:
   OdDbHostAppServices* m_pServices = nullptr;
   OdRxObjectPtr m_pFormatter;  // the units formatter, made once by the host services
   OdRxObjectPtr m_pLayerFilters; // the layer filter manager, made on first use
+  OdRxObjectPtr m_pDependencies; // the file dependency manager, made on first use
   OdArray<OdDbDatabaseReactor*, OdMemoryAllocator<OdDbDatabaseReactor*>> m_reactors;
 
   // Undo.
