@@ -1,7 +1,9 @@
 #include "OdRxRasterServices.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
+#include <QSaveFile>
 
 bool OdRxRasterServices::convertRasterImage(const OdGiRasterImage* pImage, OdUInt32 type, OdStreamBuf* pStream)
 {
@@ -18,4 +20,22 @@ bool OdRxRasterServices::convertRasterImage(const OdGiRasterImage* pImage, OdUIn
     return false;
   pStream->putBytes(bytes.constData(), OdUInt32(bytes.size()));
   return true;
+}
+
+bool OdRxRasterServices::saveRasterImage(const OdGiRasterImage* pImage, const OdString& fileName)
+{
+  if (!pImage)
+    return false;
+  const QString path = fileName.toQString();
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  const char* format = suffix == QLatin1String("bmp")                                    ? "BMP"
+                       : suffix == QLatin1String("png")                                  ? "PNG"
+                       : suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "JPG"
+                       : suffix == QLatin1String("tif") || suffix == QLatin1String("tiff") ? "TIFF"
+                                                                                         : nullptr;
+  const QImage image = odgiRasterImageToQImage(pImage);
+  if (!format || image.isNull())
+    return false;
+  QSaveFile file(path);
+  return file.open(QIODevice::WriteOnly) && image.save(&file, format) && file.commit();
 }
