@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 bool OdRxRasterServices::convertRasterImage(const OdGiRasterImage* pImage, OdUInt32 type, OdStreamBuf* pStream)
 {
@@ -33,9 +35,21 @@ bool OdRxRasterServices::saveRasterImage(const OdGiRasterImage* pImage, const Od
                        : suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "JPG"
                        : suffix == QLatin1String("tif") || suffix == QLatin1String("tiff") ? "TIFF"
                                                                                          : nullptr;
-  const QImage image = odgiRasterImageToQImage(pImage);
+  // The picture an image was made from is saved as it is.
+  QImage image;
+  if (!pImage->sourceImage(image) || image.isNull())
+    image = odgiRasterImageToQImage(pImage);
   if (!format || image.isNull())
     return false;
-  QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && image.save(&file, format) && file.commit();
+  // Written beside the file, which it replaces once complete (without a
+  // sync to disk: frames of a production come many a second).
+  const QFileInfo target(path);
+  QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+  if (!file.open() || !image.save(&file, format) || !file.flush())
+    return false;
+  file.close();
+  if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+    return false;
+  file.setAutoRemove(false);
+  return true;
 }
