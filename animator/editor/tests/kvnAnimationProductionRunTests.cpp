@@ -58,6 +58,15 @@ protected:
   }
 
   QString out() const { return m_dir.path() + QStringLiteral("/out"); }
+  // The path tracer draws the view: every frame complete and saved.
+  kvnFakePhysicsRender& useTavisto()
+  {
+    m_physics.frameComplete = true;
+    m_physics.savesImages = true;
+    registerService("kvn.IPhysicsRender", &m_physics);
+    view()->setRenderer(QStringLiteral("Tavisto"));
+    return m_physics;
+  }
   void registerService(const char* id, QObject* object)
   {
     ASSERT_TRUE(app()->registerService(QString::fromLatin1(id), object));
@@ -163,6 +172,7 @@ protected:
   }
 
   QTemporaryDir m_dir;
+  kvnFakePhysicsRender m_physics;
   QByteArray m_oldPath;
   QList<int> m_awake;
   std::vector<std::pair<const char*, QObject*>> m_services;
@@ -221,11 +231,7 @@ TEST_F(ProductionRunTest, AProductionSavesEveryFrameButTheFirstAndEncodesThem)
 {
   standInEncoder(0);
   const OdDbObjectId id = editedCut([](kvnCameraCut& cut) { cut.quality = 2; });
-  kvnFakePhysicsRender physics;
-  physics.frameComplete = true;
-  physics.savesImages = true;
-  registerService("kvn.IPhysicsRender", &physics);
-  view()->setRenderer(QStringLiteral("Tavisto"));
+  kvnFakePhysicsRender& physics = useTavisto();
   QStringList labels;
   poll([&]() {
     if (m_editor->progressDialog())
@@ -263,11 +269,7 @@ TEST_F(ProductionRunTest, AProductionSavesEveryFrameButTheFirstAndEncodesThem)
 TEST_F(ProductionRunTest, StillImagesAndSequencesAreSavedButNotEncoded)
 {
   standInEncoder(0);
-  kvnFakePhysicsRender physics;
-  physics.frameComplete = true;
-  physics.savesImages = true;
-  registerService("kvn.IPhysicsRender", &physics);
-  view()->setRenderer(QStringLiteral("Tavisto"));
+  kvnFakePhysicsRender& physics = useTavisto();
   const struct
   {
     bool isImage;
@@ -311,11 +313,7 @@ TEST_F(ProductionRunTest, ACutThatEndsAtItsStartTakesOneFrameAndKeepsTheBar)
     cut.startMs = 100;
     cut.endMs = 100;
   });
-  kvnFakePhysicsRender physics;
-  physics.frameComplete = true;
-  physics.savesImages = true;
-  registerService("kvn.IPhysicsRender", &physics);
-  view()->setRenderer(QStringLiteral("Tavisto"));
+  kvnFakePhysicsRender& physics = useTavisto();
   QList<int> values;
   poll([&]() {
     QProgressBar* bar = m_editor->progressDialog() ? m_editor->progressDialog()->findChild<QProgressBar*>() : nullptr;
@@ -334,11 +332,7 @@ TEST_F(ProductionRunTest, CancelStopsTheRunAndKeepsTheFramesSoFar)
 {
   standInEncoder(0);
   editedCut([](kvnCameraCut& cut) { cut.endMs = 5000; });
-  kvnFakePhysicsRender physics;
-  physics.frameComplete = true;
-  physics.savesImages = true;
-  registerService("kvn.IPhysicsRender", &physics);
-  view()->setRenderer(QStringLiteral("Tavisto"));
+  kvnFakePhysicsRender& physics = useTavisto();
   poll([&]() {
     if (physics.savedImages.size() < 2 || !m_editor->progressDialog())
       return false;
@@ -364,11 +358,7 @@ TEST_F(ProductionRunTest, CancelWhileEncodingStopsTheEncoderAndKeepsTheFramesAnd
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("earlier");
   }
-  kvnFakePhysicsRender physics;
-  physics.frameComplete = true;
-  physics.savesImages = true;
-  registerService("kvn.IPhysicsRender", &physics);
-  view()->setRenderer(QStringLiteral("Tavisto"));
+  useTavisto();
   QString label;
   bool playEnabled = true, productionEnabled = true;
   poll([&]() {
@@ -395,11 +385,7 @@ TEST_F(ProductionRunTest, TheEncodersFailureIsShownOverTheEditorAndOnTheConsole)
 {
   standInEncoder(3, false);
   editedCut([](kvnCameraCut&) {});
-  kvnFakePhysicsRender physics;
-  physics.frameComplete = true;
-  physics.savesImages = true;
-  registerService("kvn.IPhysicsRender", &physics);
-  view()->setRenderer(QStringLiteral("Tavisto"));
+  useTavisto();
   m_console->clearHistory();
   ASSERT_TRUE(produce());
   ASSERT_EQ(app()->messageBoxes.size(), 1);
@@ -413,11 +399,7 @@ TEST_F(ProductionRunTest, ASecondProductionRecoversTheFramesLeftAndTheVideoHolds
 {
   standInEncoder(0);
   editedCut([](kvnCameraCut&) {});
-  kvnFakePhysicsRender physics;
-  physics.frameComplete = true;
-  physics.savesImages = true;
-  registerService("kvn.IPhysicsRender", &physics);
-  view()->setRenderer(QStringLiteral("Tavisto"));
+  kvnFakePhysicsRender& physics = useTavisto();
   ASSERT_TRUE(produce());
   const QString folder = out() + QStringLiteral("/Cam Clip/");
   ASSERT_TRUE(QFile::remove(folder + QStringLiteral("Cam Clip_3.jpg")));
