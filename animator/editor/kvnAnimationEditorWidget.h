@@ -80,6 +80,9 @@ public:
   // Applies "Animation Camera": the gizmo flag, and the view through a selected camera track.
   void updateCameraView();
   void applyAnimationCamera() { updateCameraView(); }
+  // The track tree's hovered keyframe as one line ("Scale" keys: " Scale:2");
+  // empty unless the pointer is on a keyframe.
+  QString keyframeValueDescription() const;
 
   kvnAnimationModel* trackModel() const { return m_trackModel; }
   kvnAnimationTreeView* trackTree() const { return m_trackTree; }

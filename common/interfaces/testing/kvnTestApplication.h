@@ -272,14 +272,16 @@ public:
   bool helpDockVisible = false;
   bool isHelpDockVisible() const override { return helpDockVisible; }
   // The main window a test sets (none by default), the remote mode, and the
-  // docks handed to watchDockWidget and addDockWidget ("watch key" and
-  // "add key area width height"), added to the window.
+  // docks handed to watchDockWidget, trackDockWidget and addDockWidget
+  // ("watch key", "track key" and "add key area width height"), added to
+  // the window.
   QMainWindow* window = nullptr;
   QMainWindow* mainWindow() const override { return window; }
   bool remoteMode = false;
   bool isRemoteMode() const override { return remoteMode; }
   QStringList dockCalls;
   void watchDockWidget(const QString& key, QDockWidget* dock) override;
+  void trackDockWidget(const QString& key, QDockWidget* dock) override;
   void addDockWidget(const QString& key, QDockWidget* dock, Qt::DockWidgetArea area, const QSize& size) override;
   // The project history and drawing previews a test sets.
   QStringList projectFiles;
