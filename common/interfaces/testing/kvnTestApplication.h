@@ -14,11 +14,15 @@
 #include "kvnServiceRegistry.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
 #include <QImage>
 #include <QMap>
 #include <QStringList>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -247,6 +251,22 @@ public:
       messageBox(QStringLiteral("Warning"), QStringLiteral("Units out of target"), QString(), QString(),
                  QMessageBox::Warning, QMessageBox::Ok, 0);
     }
+  }
+  // Waits for a file as the program does without its watcher (polling, no
+  // events), for at most fileWaitLimit ms when a test sets one; each wait is
+  // recorded as "path timeout".
+  int fileWaitLimit = -1;
+  QStringList fileWaits;
+  bool waitForFile(const QString& path, int timeout, bool watch) override
+  {
+    (void)watch;
+    fileWaits.append(path + QLatin1Char(' ') + QString::number(timeout));
+    const int limit = fileWaitLimit >= 0 ? std::min(timeout, fileWaitLimit) : timeout;
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFileInfo::exists(path) && clock.elapsed() < limit)
+      QThread::msleep(5);
+    return QFileInfo::exists(path);
   }
   // The help dock's visibility a test sets (hidden by default).
   bool helpDockVisible = false;
