@@ -804,6 +804,9 @@ public:
   virtual void saveAllDockWidgetStates() {}
   // Records the dock's key and saves its placement whenever the user moves it.
   virtual void watchDockWidget(const QString& key, QDockWidget* dock) { (void)key; (void)dock; }
+  // As watchDockWidget, and also saves the placement when the dock is shown
+  // or hidden.
+  virtual void trackDockWidget(const QString& key, QDockWidget* dock) { watchDockWidget(key, dock); }
   // A text style for on-screen labels from the process-wide cache (one entry
   // per typeface and flags, its size set on every call); the cache owns it.
   // Null where there is no cache.
