@@ -509,6 +509,12 @@ public:
   {
     (void)label; (void)done; (void)cancel; (void)parent;
   }
+  // The same busy window; the caller keeps the flag valid until the window closed.
+  void showWaitingDialog(const QString& text, bool& done, std::function<void()> cancel, QWidget* parent)
+  {
+    showBusyProgress(text, &done, std::move(cancel), parent);
+  }
+  void processEvents() { processPendingEvents(); }
 
   // A new "please wait" window; deleted with the last copy of the pointer.
   virtual OdSharedPtr<kvnIProgressWindow> createProgressWindow(const QString& title, bool flag)

@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class kvnTestApplication : public QApplication, public IkvnApplication
 {
@@ -108,6 +109,17 @@ public:
     Recording* window = new Recording;
     window->texts = &progressTexts;
     return OdSharedPtr<kvnIProgressWindow>(window);
+  }
+  // Busy windows are recorded: their texts, flags (valid while their caller
+  // keeps them) and whether a cancel callback came with them.
+  QStringList busyTexts;
+  std::vector<bool*> busyFlags;
+  std::vector<bool> busyCancellable;
+  void showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget*) override
+  {
+    busyTexts << label;
+    busyFlags.push_back(done);
+    busyCancellable.push_back(bool(cancel));
   }
   // The selection filters by key, kept as the program keeps them.
   OdDbSelectionFilter* selectionFilter(int key) const override { return m_selectionFilters.filter(key); }
