@@ -102,6 +102,7 @@ int kvnFuzzRenderLinkSegment(const uint8_t* data, size_t size);
 int kvnFuzzViewerProtocol(const uint8_t* data, size_t size);
 int kvnFuzzViewerFrame(const uint8_t* data, size_t size);
 int kvnFuzzIfcStep(const uint8_t* data, size_t size);
+int kvnFuzzIfcCombine(const uint8_t* data, size_t size);
 int kvnFuzzIfcHeader(const uint8_t* data, size_t size);
 int kvnFuzzIfcString(const uint8_t* data, size_t size);
 int kvnFuzzIfcValues(const uint8_t* data, size_t size);

@@ -1,6 +1,7 @@
 // The IFC toolkit's readers of outside input: whole STEP files, the header
 // section alone, the string decoder and the value parser of one instance, and
-// the geometry composed from a file and drawn.
+// the geometry composed from a file and drawn, and a file combined into a
+// second reading of itself.
 // After a read that succeeds every instance's attributes are read (so the
 // lazy parser runs) and the model is written out and read again.
 #include "kvnFuzzBodies.h"
@@ -9,6 +10,7 @@
 #include "OdIfcFile.h"
 #include "OdIfcGeometryFixtures.h"
 #include "OdIfcGsManager.h"
+#include "OdIfcModelOps.h"
 #include "OdStepSyntax.h"
 
 #include <string>
@@ -69,6 +71,29 @@ int kvnFuzzIfcStep(const uint8_t* data, size_t size)
   }
   walk(file);
   writeTwice(file);
+  return 0;
+}
+
+// The combination keeps one project, reads every attribute of the result and
+// writes a file that reads back as it was written.
+int kvnFuzzIfcCombine(const uint8_t* data, size_t size)
+{
+  OdIfcFilePtr first = newFile(), second = newFile();
+  const char* text = reinterpret_cast<const char*>(data);
+  if (first->readBuffer(text, size) != eOk || second->readBuffer(text, size) != eOk)
+    return 0;
+  OdDAI::ModelPtr target = second->getModel(OdDAI::Model::kReadWrite);
+  const std::size_t projects = target->getEntityExtent("IfcProject").size();
+  const OdDAIObjectId project =
+    OdIfc::ModelOps::ifcCombineModels(first->getModel(), target, OdIfc::ModelOps::kMergeProducts);
+  if (project.isNull() != (projects == 0))
+    kvnFuzzFail("a model with a project did not combine with itself, or one without did");
+  if (project.isNull())
+    return 0;
+  if (target->getEntityExtent("IfcProject").size() != projects)
+    kvnFuzzFail("the combination added a project");
+  walk(second);
+  writeTwice(second);
   return 0;
 }
 
@@ -260,7 +285,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcSeeds(const char* target)
                      QByteArray("It''s a\\\\b \\X\\E9 \\X2\\00E9D83DDE00\\X0\\ \\X4\\0001F600\\X0\\ \\S\\i \\PA\\ \\N\\"));
     out.emplace_back(QStringLiteral("utf8.txt"), QByteArray("caf\xc3\xa9"));
   }
-  else if (name == "ifcgeometry" || name == "ifcspatial")
+  else if (name == "ifcgeometry" || name == "ifcspatial" || name == "ifccombine")
   {
     const std::string building = ifcfix::building(6), variety = ifcfix::variety();
     out.emplace_back(QStringLiteral("building.ifc"), QByteArray(building.data(), int(building.size())));

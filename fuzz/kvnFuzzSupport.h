@@ -120,7 +120,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzBimSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcReprInstanceSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcProjectInstanceSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcReprProxySeeds();
-// The seeds of the IFC targets ("ifcstep", "ifcheader", "ifcstring", "ifcvalues").
+// The seeds of the IFC targets ("ifcstep", "ifcheader", "ifcstring", "ifcvalues", "ifccombine" ...).
 std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcSeeds(const char* target);
 // The seeds of the filed material slot list.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialSlotsSeeds();

@@ -78,6 +78,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"viewerprotocol", &kvnFuzzViewerProtocol},
     {"viewerframe", &kvnFuzzViewerFrame},
     {"ifcstep", &kvnFuzzIfcStep},
+    {"ifccombine", &kvnFuzzIfcCombine},
     {"ifcheader", &kvnFuzzIfcHeader},
     {"ifcstring", &kvnFuzzIfcString},
     {"ifcvalues", &kvnFuzzIfcValues},

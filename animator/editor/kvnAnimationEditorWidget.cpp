@@ -773,15 +773,7 @@ void kvnAnimationEditorWidget::startStopProduction()
 {
   if (kvnAnimator::isProducing())
   {
-    kvnAnimator::isProducing() = false;
-    m_playbackTimer->stop();
-    m_production->setChecked(false);
-    if (kvnAnimator::isPlaying())
-    {
-      kvnAnimator::isPlaying() = false;
-      setPlayIcon(false);
-      m_playPause->setEnabled(m_cameraCutList->currentIndex().isValid());
-    }
+    onProductionCanceled();
     return;
   }
   // The click toggled the checkable button; it shows the run's state only.
@@ -850,16 +842,4 @@ void kvnAnimationEditorWidget::checkActiveProductionButtons(QModelIndex current)
   m_removeCut->setEnabled(index.isValid());
 }
 
-// ---------------------------------------------------------------------------
-// The run (its steps come with the frame production)
-
-void kvnAnimationEditorWidget::onPlaybackTimer()
-{
-  m_playbackTimer->stop();
-  kvnAnimator::isPlaying() = false;
-  kvnAnimator::isProducing() = false;
-}
-
-void kvnAnimationEditorWidget::saveFrameImage() {}
-
-void kvnAnimationEditorWidget::onProductionCanceled() {}
+// The run's steps, its cancel and the frame output: kvnAnimationProductionRun.cpp.

@@ -32,6 +32,7 @@ class kvnAnimationModel;
 class kvnAnimationProductionModel;
 class kvnAnimationTreeView;
 class kvnDbAnimation;
+struct kvnCameraCut;
 
 // The "Edit" dialog of a name and a description (parent the main window);
 // true and both written back when accepted.
@@ -79,6 +80,9 @@ public:
   // Applies "Animation Camera": the gizmo flag, and the view through a selected camera track.
   void updateCameraView();
   void applyAnimationCamera() { updateCameraView(); }
+  // The track tree's hovered keyframe as one line ("Scale" keys: " Scale:2");
+  // empty unless the pointer is on a keyframe.
+  QString keyframeValueDescription() const;
 
   kvnAnimationModel* trackModel() const { return m_trackModel; }
   kvnAnimationTreeView* trackTree() const { return m_trackTree; }
@@ -87,6 +91,15 @@ public:
   QTimer* playbackTimer() const { return m_playbackTimer; }
   QStringList& frameList() { return m_frameList; }
   QProgressDialog* progressDialog() const { return m_progressDialog; }
+
+  // ---- The run (kvnAnimationProductionRun.cpp)
+  // Whether the active view's renderer has finished the frame at the current
+  // millisecond, at least minimumMs after the last frame was taken. The
+  // animation (the edited one, opened here when null) is released before it returns.
+  bool isFrameReady(int minimumMs, OdSmartPtr<kvnDbAnimation> animation);
+  // The program the produced frames go to: the bundled one beside the
+  // application, else the one on the PATH.
+  static QString encoderProgram();
 
 signals:
   void currentPositionChanged(int currentMillisecond);
@@ -127,6 +140,17 @@ private:
   OdSmartPtr<kvnDbAnimation> openAnimationOfCut(const QModelIndex& cut) const;
   void setPlayIcon(bool pause);
   void startPlaybackTimer(int interval);
+  // The run's steps: the modal progress dialog that steps the run, the end
+  // of a cut, and the encoder hand-off of a produced video.
+  void openProgressDialog(const kvnCameraCut& cut);
+  // Asks whether the frames an earlier production left are kept; they are
+  // listed and the run goes on at the first one missing.
+  void offerRecovery(const kvnCameraCut& cut);
+  // With both flags clear: the progress dialog closed and the drawing's views redrawn.
+  void closeEndedRun(OdDbDatabase* db);
+  void finishRun(const kvnCameraCut* cut);
+  void encodeProducedFrames(const kvnCameraCut& cut);
+  void endPlaying();
 
   QMap<OdDbDatabase*, kvnSafeObjectId> m_animationOfDrawing;
   kvnAnimationTreeView* m_trackTree;
@@ -150,6 +174,7 @@ private:
   QTimer* m_playbackTimer;
   QPointer<QProgressDialog> m_progressDialog;
   QStringList m_frameList;
+  bool m_stepping = false;
   qint32 m_currentMs = 0;
   qint32 m_firstVisibleMs = 0;
   double m_zoom = 0.03;

@@ -1,12 +1,14 @@
 #include "kvnAnimationModel.h"
 
 #include "kvnAnimationEditing.h"
+#include "kvnAnimationEditorWidget.h"
 
 #include "OdCmEntityColor.h"
 #include "OdRxClass.h"
 
 #include <QApplication>
 #include <QColor>
+#include <QImage>
 #include <QPalette>
 #include <QSize>
 
@@ -60,6 +62,30 @@ QColor typeColour(kvnAnimationItem::AnimationType type)
   if (lightness <= 1.0)
     colour.setHslF(colour.hslHueF(), colour.hslSaturationF() * 0.5, lightness, 1.0);
   return colour;
+}
+
+// The picture of a track type, 32 by 32, read once; null for a track without one.
+QImage trackImage(const kvnAnimationTrack& track)
+{
+  static const char* const paths[] = {":/animation/icons/img_015.png", ":/animation/icons/sun-black-512.png",
+                                      ":/animation/icons/_0051_add-mark.png", ":/animation/icons/running-man.png"};
+  static QImage images[4];
+  const QString type = track.trackTypeIdentifier();
+  int which = -1;
+  if (type == QLatin1String("Camera"))
+    which = 0;
+  else if (type == QLatin1String("Environment"))
+    which = 1;
+  else if (type == QLatin1String("SpawnedObject"))
+    which = 2;
+  else if (!track.entityId().isNull())
+    which = 3;
+  if (which < 0)
+    return QImage();
+  if (images[which].isNull())
+    images[which] =
+      QImage(QString::fromLatin1(paths[which])).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return images[which];
 }
 
 QString trackToolTip(const kvnAnimationTrack& track)
@@ -165,6 +191,11 @@ QVariant kvnAnimationModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole: return track.trackName();
     case Qt::ToolTipRole: return trackToolTip(track);
+    case Qt::DecorationRole:
+    {
+      const QImage image = trackImage(track);
+      return image.isNull() ? QVariant() : QVariant(image);
+    }
     case Qt::SizeHintRole: return QSize(0, 35);
     default: return QVariant();
     }
@@ -174,6 +205,11 @@ QVariant kvnAnimationModel::data(const QModelIndex& index, int role) const
   const kvnAnimationItem& element = track.elementAt(node->elementIndex);
   if (role == Qt::BackgroundRole)
     return typeColour(element.animationType());
+  if (index.column() == 1 && role == Qt::ToolTipRole)
+  {
+    const kvnAnimationEditorWidget* editor = qobject_cast<const kvnAnimationEditorWidget*>(QObject::parent());
+    return editor ? QVariant(editor->keyframeValueDescription()) : QVariant();
+  }
   if (index.column() != 0)
     return QVariant();
   switch (role)

@@ -310,6 +310,7 @@ public:
   void addDockWidget(const QString& key, QDockWidget* dock, Qt::DockWidgetArea area, const QSize& defaultSize) override;
   void saveAllDockWidgetStates() override;
   void watchDockWidget(const QString& key, QDockWidget* dock) override;
+  void trackDockWidget(const QString& key, QDockWidget* dock) override;
   const OdGiTextStyle* textStyleFor(const OdString& typeface, double textSize, bool bold, bool italic, int family,
                                     int charset, int pitch) override;
   void copyMaterialToDrawing(OdDbObject* pSourceMaterial, OdDbDatabase* pTarget) override;
@@ -344,9 +345,11 @@ public:
 private slots:
   void onWatchedWidgetVisibility(bool visible);
   void onWatchedWidgetDockChange(Qt::DockWidgetArea area);
+  void onTrackedWidgetVisibility(bool visible);
 
 private:
   bool dockSavingAllowed() const;
+  void saveWatchedDock(QDockWidget* dock);
   std::unique_ptr<kvnThumbnailCache> m_thumbnails;
   QHash<QDockWidget*, QString> m_dockKeys;
   bool m_dockPlacementInProgress = false;

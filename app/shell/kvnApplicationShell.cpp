@@ -271,14 +271,33 @@ void kvnApplication::watchDockWidget(const QString& key, QDockWidget* dock)
   connect(dock, &QDockWidget::visibilityChanged, this, &kvnApplication::onWatchedWidgetVisibility);
 }
 
-void kvnApplication::onWatchedWidgetDockChange(Qt::DockWidgetArea)
+void kvnApplication::trackDockWidget(const QString& key, QDockWidget* dock)
 {
-  QDockWidget* dock = qobject_cast<QDockWidget*>(sender());
+  watchDockWidget(key, dock);
+  if (!dock)
+    return;
+  disconnect(dock, &QDockWidget::visibilityChanged, this, &kvnApplication::onTrackedWidgetVisibility);
+  connect(dock, &QDockWidget::visibilityChanged, this, &kvnApplication::onTrackedWidgetVisibility);
+}
+
+void kvnApplication::saveWatchedDock(QDockWidget* dock)
+{
   if (!dock || !startedWithProject() || !dockSavingAllowed())
     return;
+  // A main window being hidden or closed hides its docks too: not the user's doing.
   if (dock->parentWidget() && !dock->parentWidget()->isVisible())
     return;
   saveDockWidgetState(m_dockKeys.value(dock), dock);
+}
+
+void kvnApplication::onWatchedWidgetDockChange(Qt::DockWidgetArea)
+{
+  saveWatchedDock(qobject_cast<QDockWidget*>(sender()));
+}
+
+void kvnApplication::onTrackedWidgetVisibility(bool)
+{
+  saveWatchedDock(qobject_cast<QDockWidget*>(sender()));
 }
 
 void kvnApplication::onWatchedWidgetVisibility(bool)

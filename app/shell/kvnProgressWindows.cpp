@@ -64,6 +64,9 @@ kvnBusyProgressDialog::kvnBusyProgressDialog(QWidget* parent, bool* doneFlag, st
   setAttribute(Qt::WA_DeleteOnClose);
   if (m_cancel)
     connect(this, &QProgressDialog::canceled, this, [this]() {
+      if (m_ended)
+        return;
+      m_ended = true;
       m_timer->stop();
       m_cancel();
       close();
@@ -73,6 +76,7 @@ kvnBusyProgressDialog::kvnBusyProgressDialog(QWidget* parent, bool* doneFlag, st
   setRange(0, 0);
   connect(m_timer, &QTimer::timeout, this, [this]() {
     if (m_done && *m_done) {
+      m_ended = true;
       m_timer->stop();
       close();
     }

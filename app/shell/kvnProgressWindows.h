@@ -45,6 +45,8 @@ private:
   bool* m_done;
   std::function<void()> m_cancel;
   QTimer* m_timer;
+  // Set once the dialog ends: closing it emits canceled again, which then calls nothing.
+  bool m_ended = false;
 };
 
 #endif

@@ -5,7 +5,7 @@ set(bim_module_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnBimKit PRIVATE
   ${bim_module_dir}/kvnBimKit.h
   ${bim_module_dir}/kvnBimIfcMaterials.h ${bim_module_dir}/kvnBimIfcMaterials.cpp
-  ${bim_module_dir}/kvnIfcCommands.h ${bim_module_dir}/kvnIfcCommands.cpp
+  ${bim_module_dir}/kvnIfcCommands.h
   ${bim_module_dir}/kvnBimConsoleOps.h ${bim_module_dir}/kvnBimVisDockSeam.h
   ${bim_module_dir}/kvnBimProjectInstances.cpp ${bim_module_dir}/kvnBimRefresh.cpp
   ${bim_module_dir}/kvnBimIfcEntities.cpp)

@@ -138,7 +138,7 @@ QDockWidget* kvnBimBrowserDock::build()
   {
     const QString key = QString::fromLatin1(kDockKey);
     app->addDockWidget(key, m_dock, Qt::LeftDockWidgetArea, QSize(500, 250));
-    app->watchDockWidget(key, m_dock);
+    app->trackDockWidget(key, m_dock);
   }
   if (window && window->layout())
     window->layout()->activate();

@@ -509,6 +509,12 @@ public:
   {
     (void)label; (void)done; (void)cancel; (void)parent;
   }
+  // The same busy window; the caller keeps the flag valid until the window closed.
+  void showWaitingDialog(const QString& text, bool& done, std::function<void()> cancel, QWidget* parent)
+  {
+    showBusyProgress(text, &done, std::move(cancel), parent);
+  }
+  void processEvents() { processPendingEvents(); }
 
   // A new "please wait" window; deleted with the last copy of the pointer.
   virtual OdSharedPtr<kvnIProgressWindow> createProgressWindow(const QString& title, bool flag)
@@ -798,6 +804,9 @@ public:
   virtual void saveAllDockWidgetStates() {}
   // Records the dock's key and saves its placement whenever the user moves it.
   virtual void watchDockWidget(const QString& key, QDockWidget* dock) { (void)key; (void)dock; }
+  // As watchDockWidget, and also saves the placement when the dock is shown
+  // or hidden.
+  virtual void trackDockWidget(const QString& key, QDockWidget* dock) { watchDockWidget(key, dock); }
   // A text style for on-screen labels from the process-wide cache (one entry
   // per typeface and flags, its size set on every call); the cache owns it.
   // Null where there is no cache.

@@ -40,4 +40,7 @@ public:
 
 Q_DECLARE_INTERFACE(IkvnRadeonRenderModule, KVN_IRADEONRENDER_IID)
 
+// The GPU path tracer of the running application, or null.
+inline IkvnRadeonRenderModule* getRadeonRenderModule() { return kvnFindService<IkvnRadeonRenderModule>(); }
+
 #endif

@@ -13,7 +13,9 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -29,6 +31,21 @@ OdGeMatrix3d makeSceneConversion()
 }
 
 OdGeVector3d mirrored(const OdGeVector3d& n) { return OdGeVector3d(-n.x, n.y, n.z); }
+
+// m * p as the geometry kit computes it, inline for the per-corner path.
+inline OdGePoint3d convertPoint(const OdGeMatrix3d& m, const OdGePoint3d& p)
+{
+  const double* r0 = m.entry[0];
+  const double* r1 = m.entry[1];
+  const double* r2 = m.entry[2];
+  const double* r3 = m.entry[3];
+  OdGePoint3d res(r0[0] * p.x + r0[1] * p.y + r0[2] * p.z + r0[3], r1[0] * p.x + r1[1] * p.y + r1[2] * p.z + r1[3],
+                  r2[0] * p.x + r2[1] * p.y + r2[2] * p.z + r2[3]);
+  const double w = r3[0] * p.x + r3[1] * p.y + r3[2] * p.z + r3[3];
+  if (w != 1.0 && w != 0.0)
+    res /= w;
+  return res;
+}
 
 } // namespace
 
@@ -119,57 +136,106 @@ void SceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObjectId&
     m_lastMaterial = drawn.stub();
     m_haveLast = true;
   }
-  MeshData& data = m_current->sections[m_lastSection].data;
+  const int corners[3] = {i0, i1, i2};
+  if (m_lastSection == 0)
+  {
+    addFirstSectionCorners(*m_current, vertices, normals, texCoords, corners);
+    if (m_primitiveLeft > 0)
+      --m_primitiveLeft;
+    return;
+  }
+  std::vector<Corner>& stored = m_current->sections[m_lastSection].data.corners;
   // Room for what the primitive may still bring, once, rather than growing
   // (and copying) the corners again and again.
-  if (data.positions.size() + 9 > data.positions.capacity() && m_primitiveLeft > 0)
-  {
-    const size_t corners = data.corners() + 3 * size_t(m_primitiveLeft);
-    data.positions.reserve(3 * corners);
-    data.normals.reserve(3 * corners);
-    data.uvs.reserve(2 * corners);
-  }
+  if (stored.size() + 3 > stored.capacity() && m_primitiveLeft > 0)
+    stored.reserve(stored.size() + 3 * size_t(m_primitiveLeft));
   if (m_primitiveLeft > 0)
     --m_primitiveLeft;
   const OdGeMatrix3d& conversion = sceneConversion();
-  for (int i : {i0, i1, i2})
+  for (int i : corners)
   {
-    const OdGePoint3d p = conversion * vertices[i];
+    const OdGePoint3d p = convertPoint(conversion, vertices[i]);
     const OdGeVector3d n = mirrored(normals[i]);
-    data.positions.push_back(float(p.x));
-    data.positions.push_back(float(p.y));
-    data.positions.push_back(float(p.z));
-    data.normals.push_back(float(n.x));
-    data.normals.push_back(float(n.y));
-    data.normals.push_back(float(n.z));
-    data.uvs.push_back(float(texCoords[i].x));
-    data.uvs.push_back(float(texCoords[i].y));
+    stored.push_back(Corner{{float(p.x), float(p.y), float(p.z)},
+                            {float(n.x), float(n.y), float(n.z)},
+                            {float(texCoords[i].x), float(texCoords[i].y)}});
   }
 }
 
-std::unique_ptr<FDatasmithMesh> SceneReceiver::makeMesh(const EntityMeshes& meshes) const
+namespace {
+
+// The mesh holds room for corners (and their faces).
+void sizeMesh(FDatasmithMesh& mesh, int corners)
 {
-  size_t total = 0;
-  for (const Section& section : meshes.sections)
-    total += section.data.corners();
-  std::unique_ptr<FDatasmithMesh> mesh(new FDatasmithMesh);
-  mesh->SetUVChannelsCount(1);
-  mesh->SetVerticesCount(int(total));
-  mesh->SetFacesCount(int(total / 3));
-  mesh->SetUVCount(0, int(total));
-  int g = 0;
-  int face = 0;
-  for (size_t s = 0; s < meshes.sections.size(); ++s)
+  mesh.SetVerticesCount(corners);
+  mesh.SetFacesCount(corners / 3);
+  mesh.SetUVCount(0, corners);
+}
+
+} // namespace
+
+void SceneReceiver::addFirstSectionCorners(EntityMeshes& meshes, const OdGePoint3d* vertices,
+                                           const OdGeVector3d* normals, const OdGePoint3d* texCoords,
+                                           const int* corners)
+{
+  if (!meshes.building)
   {
-    const MeshData& data = meshes.sections[s].data;
-    const float* p = data.positions.data();
-    const float* n = data.normals.data();
-    const float* uv = data.uvs.data();
-    for (size_t c = 0; c < data.corners(); ++c, ++g, p += 3, n += 3, uv += 2)
+    meshes.building.reset(new FDatasmithMesh);
+    meshes.building->SetUVChannelsCount(1);
+  }
+  FDatasmithMesh& mesh = *meshes.building;
+  int g = meshes.firstCorners;
+  if (g + 3 > mesh.GetVerticesCount())
+  {
+    // The primitive's bound, else twice as many; the faces' normals count
+    // nine floats each, which must stay within an int.
+    const size_t limit = size_t(std::numeric_limits<int>::max() / 3);
+    size_t room = size_t(g) + 3 * std::max<size_t>(m_primitiveLeft, 1);
+    if (m_primitiveLeft == 0)
+      room = std::max(room, 2 * size_t(g));
+    sizeMesh(mesh, int(std::min(room - room % 3, limit - limit % 3)));
+    if (g + 3 > mesh.GetVerticesCount())
+      return;
+  }
+  const OdGeMatrix3d& conversion = sceneConversion();
+  for (int k = 0; k < 3; ++k, ++g)
+  {
+    const int i = corners[k];
+    const OdGePoint3d p = convertPoint(conversion, vertices[i]);
+    const OdGeVector3d n = mirrored(normals[i]);
+    mesh.SetVertex(g, float(p.x), float(p.y), float(p.z));
+    mesh.SetNormal(g, float(n.x), float(n.y), float(n.z));
+    mesh.SetUV(0, g, float(texCoords[i].x), float(texCoords[i].y));
+  }
+  const int face = g / 3 - 1;
+  mesh.SetFace(face, g - 3, g - 2, g - 1, 0);
+  mesh.SetFaceUV(face, 0, g - 3, g - 2, g - 1);
+  meshes.firstCorners = g;
+}
+
+std::unique_ptr<FDatasmithMesh> SceneReceiver::makeMesh(EntityMeshes& meshes) const
+{
+  std::unique_ptr<FDatasmithMesh> mesh = std::move(meshes.building);
+  if (!mesh)
+  {
+    mesh.reset(new FDatasmithMesh);
+    mesh->SetUVChannelsCount(1);
+  }
+  int g = meshes.firstCorners;
+  size_t total = size_t(g);
+  for (size_t s = 1; s < meshes.sections.size(); ++s)
+    total += meshes.sections[s].data.corners.size();
+  sizeMesh(*mesh, int(total));
+  int face = g / 3;
+  for (size_t s = 1; s < meshes.sections.size(); ++s)
+  {
+    const std::vector<Corner>& corners = meshes.sections[s].data.corners;
+    for (size_t c = 0; c < corners.size(); ++c, ++g)
     {
-      mesh->SetVertex(g, p[0], p[1], p[2]);
-      mesh->SetNormal(g, n[0], n[1], n[2]);
-      mesh->SetUV(0, g, uv[0], uv[1]);
+      const Corner& corner = corners[c];
+      mesh->SetVertex(g, corner.position[0], corner.position[1], corner.position[2]);
+      mesh->SetNormal(g, corner.normal[0], corner.normal[1], corner.normal[2]);
+      mesh->SetUV(0, g, corner.uv[0], corner.uv[1]);
       if (c % 3 == 2)
       {
         mesh->SetFace(face, g - 2, g - 1, g, int(s));

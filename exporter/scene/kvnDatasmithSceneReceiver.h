@@ -49,10 +49,13 @@ protected:
 private:
   // Corners of one entity's triangles in one material, converted, in the
   // mesh's own precision: position and normal (x, y, z), texture (u, v).
+  struct Corner
+  {
+    float position[3], normal[3], uv[2];
+  };
   struct MeshData
   {
-    std::vector<float> positions, normals, uvs;
-    size_t corners() const { return positions.size() / 3; }
+    std::vector<Corner> corners;
   };
   struct Section
   {
@@ -60,15 +63,21 @@ private:
     OdDbStub* materialKey;
     MeshData data;
   };
-  // One entity in one material context; its mesh is made once.
+  // One entity in one material context; its mesh is made once. The first
+  // section's corners go straight into the mesh being built (sized ahead
+  // from the primitives' bounds), the other sections' follow at the end.
   struct EntityMeshes
   {
     std::vector<Section> sections;  // first-use order
+    std::unique_ptr<FDatasmithMesh> building;
+    int firstCorners = 0;  // of the first section, in building
     std::unique_ptr<FDatasmithMesh> mesh;
   };
 
   const std::shared_ptr<IDatasmithUEPbrMaterialElement>& material(OdDbStub* resolved);
-  std::unique_ptr<FDatasmithMesh> makeMesh(const EntityMeshes& meshes) const;
+  void addFirstSectionCorners(EntityMeshes& meshes, const OdGePoint3d* vertices, const OdGeVector3d* normals,
+                              const OdGePoint3d* texCoords, const int* corners);
+  std::unique_ptr<FDatasmithMesh> makeMesh(EntityMeshes& meshes) const;
 
   OdGeMatrix3d m_transform;
   OdDbObjectId m_byBlockMaterial, m_byLayerMaterial;

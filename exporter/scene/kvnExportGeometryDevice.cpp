@@ -44,6 +44,21 @@ inline OdGeVector3d triangleNormal(const OdGePoint3d* v, const OdInt32* idx)
   return kvnUnitTriangleNormal(v[idx[0]], v[idx[1]], v[idx[2]]);
 }
 
+// A triangle face's own unit normal, for a face without a normal of its
+// own; false when it has no area (nothing is drawn). Zero when an edge has
+// no length or the two are parallel.
+inline bool ownFaceNormal(const OdGePoint3d* v, const OdInt32* idx, double tol, OdGeVector3d& normal)
+{
+  const OdGeVector3d a = v[idx[1]] - v[idx[0]], b = v[idx[2]] - v[idx[0]];
+  const OdGeVector3d c = cross(a, b);
+  const double cc = dot(c, c);
+  if (cc <= tol * tol)
+    return false;
+  const double aa = dot(a, a), bb = dot(b, b);
+  normal = aa <= tol * tol || bb <= tol * tol || cc <= tol * tol * aa * bb ? OdGeVector3d() : c / std::sqrt(cc);
+  return true;
+}
+
 } // namespace
 
 OdGePoint3d kvnExportGeometrySimplifier::boxMapping(const OdGePoint3d& p, const OdGeVector3d& n)
@@ -59,7 +74,8 @@ void kvnExportGeometrySimplifier::triangleOut(const OdInt32* idx, const OdGeVect
 void kvnExportGeometrySimplifier::emitTriangle(const OdInt32* idx, const OdGeVector3d* unitNormal)
 {
   const OdGePoint3d* vertices = vertexDataList();
-  if (!entityId.isValid() || !vertices || !receiver)
+  // Within a shell or mesh the entity and the receiver were checked once.
+  if (!(m_primitiveReady || (entityId.isValid() && receiver)) || !vertices)
     return;
   // Face data, traits, the entity's own, ByBlock: the first that is set.
   OdDbStub* material = nullptr;
@@ -75,6 +91,9 @@ void kvnExportGeometrySimplifier::emitTriangle(const OdInt32* idx, const OdGeVec
   const OdInt32 highest = std::max(idx[0], std::max(idx[1], idx[2]));
   const OdGiVertexData* vertexInfo = vertexData();
   const OdGeVector3d* normals = vertexInfo ? vertexInfo->normals() : nullptr;
+  const OdGePoint3d* texCoords = vertexInfo ? vertexInfo->mappingCoords() : nullptr;
+  if (!texCoords && OdInt32(m_texCoords.size()) <= highest)
+    m_texCoords.resize(size_t(highest) + 1);
   if (!normals)
   {
     if (OdInt32(m_normals.size()) <= highest)
@@ -84,18 +103,23 @@ void kvnExportGeometrySimplifier::emitTriangle(const OdInt32* idx, const OdGeVec
       normal = faceData->normals()[faceIndex];
     else
       normal = unitNormal ? *unitNormal : triangleNormal(vertices, idx);
+    OdGeVector3d* own = m_normals.data();
     for (int k = 0; k < 3; ++k)
-      m_normals[size_t(idx[k])] = normal;
-    normals = m_normals.data();
+      own[idx[k]] = normal;
+    normals = own;
+    if (!texCoords)
+    {
+      // One normal, so one plane for the three corners.
+      kvnBoxMapCorners(vertices, idx, kvnBoxMappingPlane(normal), m_texCoords.data());
+      texCoords = m_texCoords.data();
+    }
   }
-  const OdGePoint3d* texCoords = vertexInfo ? vertexInfo->mappingCoords() : nullptr;
-  if (!texCoords)
+  else if (!texCoords)
   {
-    if (OdInt32(m_texCoords.size()) <= highest)
-      m_texCoords.resize(size_t(highest) + 1);
+    OdGePoint3d* own = m_texCoords.data();
     for (int k = 0; k < 3; ++k)
-      m_texCoords[size_t(idx[k])] = kvnBoxMapping(vertices[idx[k]], normals[idx[k]]);
-    texCoords = m_texCoords.data();
+      own[idx[k]] = kvnBoxMapping(vertices[idx[k]], normals[idx[k]]);
+    texCoords = own;
   }
   ++triangleCount;
   receiver->addTriangle(idx[0], idx[1], idx[2], faceIndex, entityId, vertices, normals, texCoords,
@@ -107,19 +131,36 @@ namespace {
 // The face data of the shell or mesh being tessellated, while it is.
 struct FaceDataScope
 {
-  FaceDataScope(kvnExportGeometrySimplifier& s, const OdGiFaceData* data) : simplifier(s)
+  FaceDataScope(kvnExportGeometrySimplifier& s, const OdGiFaceData* data, bool& ready) : simplifier(s), flag(ready)
   {
     s.faceData = data;
     s.faceIndex = 0;
+    was = ready;
+    ready = s.receiver && s.entityId.isValid();
   }
-  ~FaceDataScope() { simplifier.faceData = nullptr; }
+  ~FaceDataScope()
+  {
+    simplifier.faceData = nullptr;
+    flag = was;
+  }
   kvnExportGeometrySimplifier& simplifier;
+  bool& flag;
+  bool was;
 };
 
 // At most the triangles of a face list: n - 2 for a face of n corners, and
 // n + 2 more for each hole of n corners bridged into its face.
 OdUInt32 shellTriangleBound(OdInt32 faceListSize, const OdInt32* faceList)
 {
+  // A list of triangles only (the usual large one) in one pass without branches.
+  if (faceList && faceListSize > 0 && faceListSize % 4 == 0)
+  {
+    bool other = false;
+    for (OdInt32 i = 0; i < faceListSize; i += 4)
+      other |= faceList[i] != 3;
+    if (!other)
+      return OdUInt32(faceListSize / 4);
+  }
   OdUInt64 bound = 0;
   for (OdInt32 i = 0; faceList && i < faceListSize;)
   {
@@ -139,17 +180,94 @@ OdUInt32 shellTriangleBound(OdInt32 faceListSize, const OdInt32* faceList)
 void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const OdInt32* faceList,
                                                      const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData)
 {
-  FaceDataScope scope(*this, pFaceData);
-  if (receiver && entityId.isValid())
+  FaceDataScope scope(*this, pFaceData, m_primitiveReady);
+  if (m_primitiveReady)
     receiver->primitiveTriangles(shellTriangleBound(faceListSize, faceList));
-  OdGiGeometrySimplifier::generateShellFaces(faceListSize, faceList, pEdgeData, pFaceData);
+  const OdGiVertexData* vertexInfo = vertexData();
+  if (!m_primitiveReady || !vertexDataList() || (pFaceData && pFaceData->normals()) ||
+      (vertexInfo && vertexInfo->normals()))
+  {
+    OdGiGeometrySimplifier::generateShellFaces(faceListSize, faceList, pEdgeData, pFaceData);
+    return;
+  }
+  // Faces without normals of their own: the triangles' normals are worked
+  // out a batch at a time, which keeps the divisions of several triangles
+  // under way at once, then the batch is drawn in order. Other faces go
+  // the platform's way.
+  const OdGePoint3d* v = vertexDataList();
+  // Room for every corner's normal and mapping at once, not grown face by face.
+  const size_t corners = size_t(std::max<OdInt32>(vertexDataCount(), 0));
+  if (m_normals.size() < corners)
+    m_normals.resize(corners);
+  if (!(vertexInfo && vertexInfo->mappingCoords()) && m_texCoords.size() < corners)
+    m_texCoords.resize(corners);
+  const double tol = OdGeContext::gTol.equalVector();
+  const OdUInt8* visibility = pFaceData ? pFaceData->visibility() : nullptr;
+  constexpr int kBatch = 32;
+  struct Pending
+  {
+    OdInt32 idx[3];
+    OdInt32 face;
+    bool drawn;
+    OdGeVector3d normal;
+  } batch[kBatch];
+  int pending = 0;
+  auto flush = [&]() {
+    for (int k = 0; k < pending; ++k)
+      batch[k].drawn = ownFaceNormal(v, batch[k].idx, tol, batch[k].normal);
+    for (int k = 0; k < pending; ++k)
+      if (batch[k].drawn)
+      {
+        faceIndex = batch[k].face;
+        emitTriangle(batch[k].idx, &batch[k].normal);
+      }
+    pending = 0;
+  };
+  OdInt32 face = 0, lastShown = -1;
+  for (OdInt32 i = 0; i < faceListSize;)
+  {
+    // A face: its outline and the holes that follow it.
+    OdInt32 end = i + std::abs(faceList[i]) + 1;
+    while (end < faceListSize && faceList[end] < 0)
+      end += -faceList[end] + 1;
+    if (faceList[i] > 0)
+    {
+      if (!visibility || visibility[face] != kOdGiInvisible)
+      {
+        lastShown = face;
+        if (end - i == 4 && faceList[i] == 3)
+        {
+          Pending& p = batch[pending];
+          p.idx[0] = faceList[i + 1];
+          p.idx[1] = faceList[i + 2];
+          p.idx[2] = faceList[i + 3];
+          p.face = face;
+          if (++pending == kBatch)
+            flush();
+        }
+        else
+        {
+          // What shellFaceOut does with a face that is not a triangle.
+          flush();
+          faceIndex = face;
+          OdGiGeometrySimplifier::shellFaceOut(end - i, faceList + i, nullptr);
+        }
+      }
+      ++face;
+    }
+    i = end;
+  }
+  flush();
+  // Left as the platform's walk leaves it.
+  if (lastShown >= 0)
+    faceIndex = lastShown;
 }
 
 void kvnExportGeometrySimplifier::generateMeshFaces(OdInt32 numRows, OdInt32 numColumns,
                                                     const OdGiFaceData* pFaceData)
 {
-  FaceDataScope scope(*this, pFaceData);
-  if (receiver && entityId.isValid() && numRows > 1 && numColumns > 1)
+  FaceDataScope scope(*this, pFaceData, m_primitiveReady);
+  if (m_primitiveReady && numRows > 1 && numColumns > 1)
     receiver->primitiveTriangles(
         OdUInt32(std::min<OdUInt64>(2ull * OdUInt64(numRows - 1) * OdUInt64(numColumns - 1), 0xFFFFFFFFu)));
   OdGiGeometrySimplifier::generateMeshFaces(numRows, numColumns, pFaceData);
@@ -166,11 +284,10 @@ void kvnExportGeometrySimplifier::shellFaceOut(OdInt32 faceListSize, const OdInt
     // A triangle is its own triangulation, turned counter-clockwise about
     // the face's normal, as the platform turns it; no area and no normal: nothing.
     OdInt32 idx[3] = {faceList[1], faceList[2], faceList[3]};
-    const OdGeVector3d a = v[idx[1]] - v[idx[0]], b = v[idx[2]] - v[idx[0]];
-    const OdGeVector3d c = cross(a, b);
     const double tol = OdGeContext::gTol.equalVector();
     if (pNormal && dot(*pNormal, *pNormal) > tol * tol)
     {
+      const OdGeVector3d c = cross(v[idx[1]] - v[idx[0]], v[idx[2]] - v[idx[0]]);
       const double side = dot(c, *pNormal);
       if (side != 0.0)
       {
@@ -182,13 +299,9 @@ void kvnExportGeometrySimplifier::shellFaceOut(OdInt32 faceListSize, const OdInt
     }
     else
     {
-      const double cc = dot(c, c);
-      if (cc <= tol * tol)
-        return;
-      const double aa = dot(a, a), bb = dot(b, b);
-      const OdGeVector3d own =
-          aa <= tol * tol || bb <= tol * tol || cc <= tol * tol * aa * bb ? OdGeVector3d() : c / std::sqrt(cc);
-      emitTriangle(idx, &own);
+      OdGeVector3d own;
+      if (ownFaceNormal(v, idx, tol, own))
+        emitTriangle(idx, &own);
       return;
     }
   }

@@ -54,6 +54,8 @@ private:
   // Grown to the highest corner index asked for, never shrunk.
   std::vector<OdGeVector3d> m_normals;
   std::vector<OdGePoint3d> m_texCoords;
+  // In a shell or mesh whose entity and receiver were checked at its start.
+  bool m_primitiveReady = false;
 };
 
 class kvnExportGeometryDevice : public OdGsBaseVectorizeDevice

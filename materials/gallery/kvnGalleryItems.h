@@ -35,6 +35,7 @@ public:
   // The thumbnail as shown: a file found by a refresh is read on the first ask.
   QImage picture() const;
   const kvnOdAdvancedMaterialWrapper& material() const { return m_material; }
+  kvnOdAdvancedMaterialWrapper& material() { return m_material; }
   QString displayName() const;
   QString description() const { return m_material.description(); }
   QString materialKey() const;

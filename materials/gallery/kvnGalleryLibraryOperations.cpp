@@ -107,6 +107,8 @@ void MaterialsGalleryWidget::buildMenus()
   QAction* preset = materialMenu->addAction(tr("Create New Layers Preset"));
   preset->setObjectName(QStringLiteral("create"));
   connect(preset, &QAction::triggered, this, &MaterialsGalleryWidget::createLayersPresetInSelectedCategory);
+  connect(materialMenu->addAction(tr("Rename Material")), &QAction::triggered, this,
+          &MaterialsGalleryWidget::renameMaterial);
   connect(materialMenu->addAction(tr("Remove Material/s")), &QAction::triggered, this,
           &MaterialsGalleryWidget::removeSelectedMaterials);
   materialMenu->addSeparator();

@@ -1,4 +1,5 @@
 #include "kvnMaterialsGalleryWidget.h"
+#include "kvnMaterialsEditorWidget.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSplitter>
+#include <QTextEdit>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -153,15 +155,22 @@ MaterialsGalleryWidget::MaterialsGalleryWidget(bool applyMode_, QWidget* parent,
   list->addWidget(zoomSlider);
   browserSplitter->addWidget(listPanel);
   splitter->addWidget(browserSplitter);
+  buildEditorPanel();
+  splitter->addWidget(editorPanel);
   outer->addWidget(splitter);
 
   selectProjectCategory();
+  IkvnApplication* app = IkvnApplication::instance();
+  setVerticalLayout(app && app->settings().value(settingsKey("/VerticalLayout"), false).toBool());
+  setEditorVisible(app && app->settings().value(settingsKey("/EditorVisible"), false).toBool());
 }
 
 MaterialsGalleryWidget::~MaterialsGalleryWidget()
 {
   delete materialMenu;
   delete categoryMenu;
+  if (loadingLabel && !loadingLabel->parent())
+    delete loadingLabel;
 }
 
 QPushButton* MaterialsGalleryWidget::makeButton(const char* icon, const QString& toolTip, const char* name)
@@ -191,6 +200,13 @@ void MaterialsGalleryWidget::onCategorySelectionChanged(const QItemSelection& se
     return;
   }
   categoryMenu->setProperty("ActiveIndex", QVariant::fromValue(selected.indexes().last()));
+  // Another category ends the editing, its edits offered for saving first;
+  // the same category shown again keeps it.
+  if (editingIndex.isValid() && galleryModel && galleryModel->subPath() != categoryOfTree())
+  {
+    checkSaveMaterial();
+    unloadEditor();
+  }
   refreshCurrentList(QString());
 }
 
@@ -248,6 +264,8 @@ void MaterialsGalleryWidget::refreshCurrentList(QString selection)
   materialsView->setModel(galleryModel);
   if (previous)
     previous->deleteLater();
+  // The editing index of the old list stays until the category change or a
+  // selection drops it.
   editingIndex = QPersistentModelIndex();
   connect(materialsView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &MaterialsGalleryWidget::editSelectedMaterial, Qt::UniqueConnection);
@@ -291,22 +309,21 @@ const GalleryMaterialItem* MaterialsGalleryWidget::editingItem() const
   return galleryModel->itemAt(editingIndex.row());
 }
 
-// The single selected material becomes the editing item.
-void MaterialsGalleryWidget::editSelectedMaterial()
-{
-  const QModelIndexList selected =
-    materialsView->selectionModel() ? materialsView->selectionModel()->selectedIndexes() : QModelIndexList();
-  editingIndex = selected.size() == 1 ? QPersistentModelIndex(selected.first()) : QPersistentModelIndex();
-  emit materialSelected(editingItem());
-}
-
-// Without the editor panel there are no edits to save.
-void MaterialsGalleryWidget::checkSaveMaterial() {}
-
 void MaterialsGalleryWidget::checkRefreshProjectFolder()
 {
-  if (categoryOfTree() == QLatin1String("Project"))
-    refreshCurrentList(QString());
+  if (categoryOfTree() != QLatin1String("Project"))
+    return;
+  const kvnOdAdvancedMaterialWrapper shown = editorWidget->currentMaterial();
+  if (shown.isProjectMaterial() && !shown.belongsToDrawing(currentDrawing()))
+  {
+    editorWidget->setMaterialPath(QString());
+    editingIndex = QPersistentModelIndex();
+    nameEdit->clear();
+    descriptionEdit->clear();
+    setTemporaryThumbnail(QString());
+  }
+  categoryMenu->setProperty("ActiveIndex", QVariant::fromValue(QModelIndex()));
+  refreshCurrentList(QString());
 }
 
 void MaterialsGalleryWidget::runCommand(const QString& name)

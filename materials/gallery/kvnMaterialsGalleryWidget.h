@@ -2,18 +2,24 @@
 #define KVN_MATERIALS_GALLERY_WIDGET_H
 
 // The material library browser: the category tree, the grid of the chosen
-// category's materials with a filter and a zoom, and in apply mode the row of
-// buttons that run the material commands. The item selected in the grid is
-// the editing item, the one the material commands take.
+// category's materials with a filter and a zoom, in apply mode the row of
+// buttons that run the material commands, and the editor panel (name,
+// description, preview and the material editor). The item selected in the
+// grid is the editing item, the one the material commands take; the editor
+// works on a copy of it (its file + ".editing") that a save writes back.
 #include "kvnGalleryCategories.h"
 #include "kvnGalleryItems.h"
 
+#include <QDateTime>
 #include <QModelIndex>
 #include <QPointer>
 #include <QWidget>
 
+class MaterialsEditorWidget;
 class QItemSelection;
+class QLabel;
 class QLineEdit;
+class QTextEdit;
 class QMenu;
 class QListView;
 class QPushButton;
@@ -53,9 +59,29 @@ public:
   const QStringList& clipboard() const { return clipboardPaths; }
   // The library root the widget shows: the content library's "/Materials".
   QString libraryRoot() const { return m_root; }
+  // The editor panel.
+  MaterialsEditorWidget* editor() const { return editorWidget; }
+  QLineEdit* nameField() const { return nameEdit; }
+  QTextEdit* descriptionField() const { return descriptionEdit; }
+  QLabel* previewLabel() const { return editingThumbnail; }
+  QPushButton* saveControl() const { return saveButton; }
+  QPushButton* editControl() const { return editButton; }
+  QSplitter* browser() const { return browserSplitter; }
+  bool isEditingDirty() const { return editingDirty; }
+  const QString& temporaryThumbnail() const { return temporaryThumbnailPath; }
+
+  // Loads the single selected material into the editor, asking first to
+  // save the one it leaves when askToSave.
+  void editSelection(bool askToSave);
+  // "Rename Material": the editor shown, the material of the menu loaded and
+  // its name field focused with its text selected.
+  void renameMaterial();
 
 signals:
   void materialSelected(const Tavisto::GalleryMaterialItem* item);
+  // Declared for listeners; not emitted.
+  void loadedMaterial(QString materialID, QString path);
+  void savedMaterial(QString materialID, QString path);
 
 public slots:
   void setContentSubPath(QString relativePath, bool refreshList = true);
@@ -64,6 +90,15 @@ public slots:
   void editSelectedMaterial();
   void checkSaveMaterial();
   void checkRefreshProjectFolder();
+  void setCurrentEditorThumbnailZoom(int value);
+  bool editorVisible() const;
+  bool galleryVisible() const;
+  void setEditorVisible(bool visible);
+  void setGalleryVisible(bool visible);
+  void setVerticalLayout(bool vertical);
+  void saveEditingMaterial();
+  void refreshEditingThumbnail(bool async = true);
+  void setTemporaryThumbnail(QString path);
 
 private slots:
   void refreshCurrentList(QString selection = QString());
@@ -88,6 +123,14 @@ private slots:
 
 private:
   void onCategorySelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+  void onEditorParamChanged(const QString& paramPath);
+  void buildEditorPanel();
+  // Empties the editor panel; the editing index goes.
+  void unloadEditor();
+  // The working copy of an item: beside the library file, or in the
+  // project's materials folder for a drawing material.
+  QString workingCopyPath(const GalleryMaterialItem& item, bool drawingMaterial) const;
+  QString settingsKey(const char* name) const;
   QPushButton* makeButton(const char* icon, const QString& toolTip, const char* name);
   QString categoryOfTree() const;
   void runCommand(const QString& name);
@@ -134,6 +177,24 @@ private:
   z3uUi::QLabeledSpinbox* scaleOption = nullptr;
   QStringList clipboardPaths;
   bool clipboardMove = false;
+
+  // The editor panel.
+  MaterialsEditorWidget* editorWidget = nullptr;
+  QWidget* editorPanel = nullptr;
+  QLabel* nameLabel = nullptr;
+  QLineEdit* nameEdit = nullptr;
+  QTextEdit* descriptionEdit = nullptr;
+  QLabel* editingThumbnail = nullptr;
+  QPushButton* saveButton = nullptr;
+  QPushButton* horizontalLayoutButton = nullptr;
+  QPushButton* verticalLayoutButton = nullptr;
+  QPushButton* editButton = nullptr;
+  QLabel* loadingLabel = nullptr;
+  QSlider* editorZoomSlider = nullptr;
+  bool editingDirty = false;
+  bool verticalLayout = false;
+  QString temporaryThumbnailPath;
+  QDateTime lastChangeTime;
 };
 } // namespace Tavisto
 

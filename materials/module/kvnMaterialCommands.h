@@ -31,7 +31,7 @@ KVN_MATERIAL_COMMAND(dependencies, );
 #undef KVN_MATERIAL_UNDO_FLAGS
 
 // The bodies (materials/commands). materialsCommand shows or hides the
-// "Materials Library" dock; "dependencies" is not there yet and says so.
+// "Materials Library" dock; dependenciesCommand lists the drawing's external files.
 void materialsCommand(OdEdCommandContext* pCmdCtx);
 void applyMaterialCommand(OdEdCommandContext* pCmdCtx, int mode);
 void pickMaterialCommand(OdEdCommandContext* pCmdCtx);

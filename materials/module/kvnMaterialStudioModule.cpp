@@ -1,4 +1,6 @@
 #include "kvnMaterialStudioModule.h"
+#include "MaterialEditorPropertiesProvider.h"
+#include "OdPropServices.h"
 
 #include "MaterialModuleThumbnailsServer.h"
 #include "kvnLegacyMaterials.h"
@@ -20,6 +22,9 @@
 #include "OdRxDynamicLinker.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QDockWidget>
 #include <QLayout>
 #include <QMainWindow>
@@ -84,6 +89,10 @@ void kvnMaterialStudioModule::initApp()
   if (app)
     app->registerService(registration(), this);
   startPreviewServer();
+  // Drawing materials in the property palette show the material page.
+  if (OdPropServices* services = getPropServices())
+    for (const OdChar* name : {OD_T("OdDbMaterial"), OD_T("AcDbMaterial")})
+      services->registerSourceFactory(name, &MaterialEditorPropertiesProvider::createSource, -1);
   m_commandStack = odedRegCmds();
   for (OdEdCommand* command : commands())
     m_commandStack->addCommand(command);
@@ -94,6 +103,9 @@ void kvnMaterialStudioModule::initApp()
 // the run time goes down and the editor no longer answers.
 void kvnMaterialStudioModule::uninitApp()
 {
+  if (OdPropServices* services = getPropServices())
+    for (const OdChar* name : {OD_T("OdDbMaterial"), OD_T("AcDbMaterial")})
+      services->unregisterSourceFactory(name, &MaterialEditorPropertiesProvider::createSource);
   // Callbacks still waiting are dropped, not answered.
   if (g_previewServer && g_previewServer->isServerRunning())
   {
@@ -220,6 +232,8 @@ QString kvnMaterialStudioModule::selectMaterialModal(const OdDbObjectId& id)
   if (!dialog)
     return QString();
   Tavisto::MaterialsGalleryWidget* widget = dialog->gallery();
+  widget->setGalleryVisible(true);
+  widget->setEditorVisible(false);
   widget->selectMaterial(objectId2String(id));
   const auto chosen = [widget]() {
     const Tavisto::GalleryMaterialItem* item = widget->editingItem();
@@ -237,7 +251,56 @@ QString kvnMaterialStudioModule::selectMaterialModal(const OdDbObjectId& id)
 
 void kvnMaterialStudioModule::editMaterialModal(const OdDbObjectId& id)
 {
-  (void)id;
+  if (!id.isValid() || id.isErased())
+    return;
+  Tavisto::MaterialsGalleryDialog* dialog = chooser();
+  if (!dialog)
+    return;
+  Tavisto::MaterialsGalleryWidget* widget = dialog->gallery();
+  const QString reference = objectId2String(id);
+  widget->setEditorVisible(false);
+  widget->selectMaterial(reference);
+  const Tavisto::GalleryMaterialItem* item = widget->editingItem();
+  if (item && item->filePath() == reference)
+  {
+    widget->setEditorVisible(true);
+    widget->setGalleryVisible(false);
+    widget->editSelection(false);
+    if (!dialog->isVisible())
+    {
+      // A library file is kept aside while the dialog runs, for a cancel.
+      const QString path = item->filePath();
+      const QString backup =
+        QDir::temp().filePath(QFileInfo(path).fileName() + QStringLiteral(".backup"));
+      const bool backedUp = QFileInfo(path).isFile() && (QFile::remove(backup), QFile::copy(path, backup));
+      IkvnApplication* app = getApplication();
+      const QString key = QStringLiteral("MaterialsEditModal");
+      app->restoreWidgetGeometry(dialog, key, 450, 650);
+      const int result = dialog->exec();
+      app->saveWidgetGeometry(dialog, key);
+      if (result == QDialog::Accepted)
+      {
+        widget->checkSaveMaterial();
+        if (backedUp)
+          QFile::remove(backup);
+      }
+      else
+      {
+        // The file is replaced only once the copy back is complete beside it.
+        const QString restored = path + QStringLiteral(".restore");
+        QFile::remove(restored);
+        if (backedUp && QFile::copy(backup, restored))
+        {
+          QFile::remove(path);
+          QFile::rename(restored, path);
+        }
+        QFile::remove(backup);
+        app->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), path, 1);
+      }
+    }
+  }
+  widget->selectMaterial(QString());
+  QMetaObject::invokeMethod(widget, "checkRefreshProjectFolder", Qt::QueuedConnection);
 }
 
 QImage kvnMaterialStudioModule::loadImage(const QString& path)

@@ -109,6 +109,10 @@ public:
   void upgradeSurfaceLayer(QJsonObject& layer) const;
 
   void setJson(const QJsonObject& record);
+  // The preset channels of the layer's shader type and specialization, and
+  // for a new type the record's occlusion, displacement and animation
+  // (materials/properties/MaterialEditorPropertyEditing.cpp).
+  void applyShaderPresets(QJsonObject& layer, int previous);
   OdDbObjectId objectId() const;
   const kvnSafeObjectId& safeId() const { return m_id; }
   const QString& localeName() const { return m_localeName; }

@@ -65,51 +65,6 @@ void FDatasmithMesh::SetFacesCount(int count)
     faceUvs.resize(count * 3);
 }
 
-void FDatasmithMesh::SetVertex(int index, float x, float y, float z)
-{
-  if (index < 0 || index >= GetVerticesCount())
-    return;
-  m_vertices[index * 3] = x;
-  m_vertices[index * 3 + 1] = y;
-  m_vertices[index * 3 + 2] = z;
-}
-
-void FDatasmithMesh::SetNormal(int index, float x, float y, float z)
-{
-  if (index < 0 || index * 3 + 2 >= m_normals.size())
-    return;
-  m_normals[index * 3] = x;
-  m_normals[index * 3 + 1] = y;
-  m_normals[index * 3 + 2] = z;
-}
-
-void FDatasmithMesh::SetUV(int channel, int index, double u, double v)
-{
-  if (channel < 0 || channel >= m_uvs.size() || index < 0 || index >= GetUVCount(channel))
-    return;
-  m_uvs[channel][index * 2] = u;
-  m_uvs[channel][index * 2 + 1] = v;
-}
-
-void FDatasmithMesh::SetFace(int index, int v0, int v1, int v2, int materialId)
-{
-  if (index < 0 || index >= m_faces.size())
-    return;
-  m_faces[index] = Face{{v0, v1, v2}, materialId};
-}
-
-void FDatasmithMesh::SetFaceUV(int index, int channel, int uv0, int uv1, int uv2)
-{
-  if (channel < 0 || channel >= m_faceUvs.size() || index < 0 || index >= m_faces.size())
-    return;
-  QVector<int>& faceUvs = m_faceUvs[channel];
-  if (faceUvs.size() < m_faces.size() * 3)
-    faceUvs.resize(m_faces.size() * 3);
-  faceUvs[index * 3] = uv0;
-  faceUvs[index * 3 + 1] = uv1;
-  faceUvs[index * 3 + 2] = uv2;
-}
-
 std::shared_ptr<IDatasmithMeshElement> FDatasmithMeshExporter::ExportToUObject(const QString& folder,
                                                                                const QString& fileName,
                                                                                const FDatasmithMesh& mesh,

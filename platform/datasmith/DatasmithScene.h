@@ -210,6 +210,56 @@ private:
   QVector<QVector<int>> m_faceUvs;
 };
 
+// The setters are inline: a mesh is built corner by corner.
+inline void FDatasmithMesh::SetVertex(int index, float x, float y, float z)
+{
+  if (index < 0 || index >= GetVerticesCount())
+    return;
+  float* p = m_vertices.data() + index * 3;
+  p[0] = x;
+  p[1] = y;
+  p[2] = z;
+}
+
+inline void FDatasmithMesh::SetNormal(int index, float x, float y, float z)
+{
+  if (index < 0 || index * 3 + 2 >= m_normals.size())
+    return;
+  float* p = m_normals.data() + index * 3;
+  p[0] = x;
+  p[1] = y;
+  p[2] = z;
+}
+
+inline void FDatasmithMesh::SetUV(int channel, int index, double u, double v)
+{
+  if (channel < 0 || channel >= m_uvs.size() || index < 0 || index >= GetUVCount(channel))
+    return;
+  double* p = m_uvs[channel].data() + index * 2;
+  p[0] = u;
+  p[1] = v;
+}
+
+inline void FDatasmithMesh::SetFace(int index, int v0, int v1, int v2, int materialId)
+{
+  if (index < 0 || index >= m_faces.size())
+    return;
+  m_faces[index] = Face{{v0, v1, v2}, materialId};
+}
+
+inline void FDatasmithMesh::SetFaceUV(int index, int channel, int uv0, int uv1, int uv2)
+{
+  if (channel < 0 || channel >= m_faceUvs.size() || index < 0 || index >= m_faces.size())
+    return;
+  QVector<int>& faceUvs = m_faceUvs[channel];
+  if (faceUvs.size() < m_faces.size() * 3)
+    faceUvs.resize(m_faces.size() * 3);
+  int* p = faceUvs.data() + index * 3;
+  p[0] = uv0;
+  p[1] = uv1;
+  p[2] = uv2;
+}
+
 enum class EDSExportLightmapUV { Never = 0, IfNotPresent = 1, Always = 2 };
 
 class FDatasmithMeshExporter

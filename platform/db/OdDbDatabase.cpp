@@ -6,6 +6,7 @@
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
 #include "OdDbDimStyleTable.h"
+#include "OdFileDependencyManager.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLinetypeTable.h"
@@ -57,6 +58,9 @@ OdDbDatabaseImpl::OdDbDatabaseImpl(OdDbDatabase* pDb) : m_pDb(pDb) { m_table.ass
 
 OdDbDatabaseImpl::~OdDbDatabaseImpl()
 {
+  // A manager kept beyond its drawing finds files without it.
+  if (!m_pDependencies.isNull())
+    static_cast<OdFileDependencyManager*>(m_pDependencies.get())->setDatabase(nullptr);
   for (OdDbStub* pChunk : m_chunks)
     ::operator delete(pChunk);
 }
@@ -230,6 +234,7 @@ void OdDbDatabaseImpl::takeOver(OdDbDatabase* pTo, OdDbDatabase* pFrom)
   a->m_pDb = pTo;
   b->m_pDb = pFrom;
   std::swap(a->m_reactors, b->m_reactors);
+  std::swap(a->m_pDependencies, b->m_pDependencies);
   // Reactors attached while the read filled pFrom belong to the drawing read:
   // moved over with the reference they hold.
   for (OdDbDatabaseReactor* r : b->m_reactors)
@@ -377,7 +382,30 @@ bool OdDbDatabaseImpl::recordingActive() const
 
 std::vector<OdUInt8> OdDbDatabaseImpl::captureState(const OdDbObject* pObj) const
 {
-  OdDbTaggedFilerPtr pFiler = OdDbTaggedFiler::create(OdDb::kUndoFiler, m_pDb);
+  // One filer serves the captures in turn; a capture inside another (a
+  // filing that opens another object for write) takes a new one.
+  OdDbTaggedFilerPtr pFiler;
+  const bool shared = !m_captureBusy;
+  if (shared)
+  {
+    if (m_pCaptureFiler.isNull())
+      m_pCaptureFiler = OdDbTaggedFiler::create(OdDb::kUndoFiler, m_pDb);
+    pFiler = static_cast<OdDbTaggedFiler*>(m_pCaptureFiler.get());
+    pFiler->clear();
+    m_captureBusy = true;
+  }
+  else
+    pFiler = OdDbTaggedFiler::create(OdDb::kUndoFiler, m_pDb);
+  struct Free
+  {
+    bool shared;
+    bool& busy;
+    ~Free()
+    {
+      if (shared)
+        busy = false;
+    }
+  } free{shared, m_captureBusy};
   pFiler->wrString(pObj->isA()->name());
   pFiler->wrBool(pObj->isErased());
   pFiler->wrAddress(pObj->ownerId().stub());
@@ -1068,7 +1096,16 @@ bool OdDbDatabase::isModified() const { return m_pImpl->m_modified; }
 bool OdDbDatabase::isEmpty() const { return m_pImpl->m_numStubs == 0; }
 
 void OdDbDatabase::auditDatabase(OdDbAuditInfo* pAuditInfo) { odDbAuditEntities(this, pAuditInfo); }
-OdFileDependencyManagerPtr OdDbDatabase::fileDependencyManager() const { return OdFileDependencyManagerPtr(); }
+OdFileDependencyManagerPtr OdDbDatabase::fileDependencyManager() const
+{
+  if (m_pImpl->m_pDependencies.isNull())
+  {
+    OdSmartPtr<OdFileDependencyManager> manager = OdRxObjectImpl<OdFileDependencyManager>::createObject();
+    manager->setDatabase(const_cast<OdDbDatabase*>(this));
+    m_pImpl->m_pDependencies = manager;
+  }
+  return OdFileDependencyManagerPtr(static_cast<OdFileDependencyManager*>(m_pImpl->m_pDependencies.get()));
+}
 
 // ---------------------------------------------------------------------------
 // Content of a new drawing.

@@ -35,10 +35,8 @@ class OdDbAuditInfo;
 class OdDbUndoController;
 class OdDbLayerStateManager;
 class OdResBuf;
-// File dependencies of a drawing (none are tracked yet).
-class OdFileDependencyManager : public OdRxObject
-{
-};
+// The external files of a drawing (OdFileDependencyManager.h).
+class OdFileDependencyManager;
 typedef OdSmartPtr<OdDbDatabase> OdDbDatabasePtr;
 typedef OdSmartPtr<OdResBuf> OdResBufPtr;
 typedef OdSmartPtr<OdDbObject> OdDbObjectPtr;
@@ -329,6 +327,7 @@ public:
   // Keeps in ids only the objects that nothing of the drawing points at
   // (ownership is no use); the header's current symbols count as references.
   void purge(OdDbObjectIdArray& ids) const;
+  // Made on first use; it stays with this database object.
   OdFileDependencyManagerPtr fileDependencyManager() const;
 
   OdDbDatabaseImpl* impl() const { return m_pImpl.get(); }

@@ -149,6 +149,7 @@ public:
   OdDbHostAppServices* m_pServices = nullptr;
   OdRxObjectPtr m_pFormatter;  // the units formatter, made once by the host services
   OdRxObjectPtr m_pLayerFilters; // the layer filter manager, made on first use
+  OdRxObjectPtr m_pDependencies; // the file dependency manager, made on first use
   OdArray<OdDbDatabaseReactor*, OdMemoryAllocator<OdDbDatabaseReactor*>> m_reactors;
 
   // Undo.
@@ -161,6 +162,10 @@ public:
   std::vector<OdDbUndoLog> m_redo;
   OdDbUndoControllerPtr m_pController;
   std::vector<std::unique_ptr<OdDbUndoLog>> m_transactions;
+  // The undo filer the state captures take in turn (its buffer kept), and
+  // whether a capture holds it now.
+  mutable OdRxObjectPtr m_pCaptureFiler;
+  mutable bool m_captureBusy = false;
 
   // Where the objects of a drawing being read come from.
   OdDbObjectArena m_arena;

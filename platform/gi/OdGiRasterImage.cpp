@@ -74,7 +74,27 @@ QImage odgiRasterImageToQImage(const OdGiRasterImage* pImage)
   const bool palette = depth == 8 && pImage->numColors() > 0;
   if (w == 0 || h == 0 || !(format.isBGRA() || format.isBGR() || palette))
     return QImage();
+  QImage source;
+  if (pImage->sourceImage(source) && !source.isNull())
+    return source.convertToFormat(QImage::Format_ARGB32);
   QImage result(int(w), int(h), QImage::Format_ARGB32);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+  // BGRA bytes are the ARGB32 pixels themselves: rows are copied whole.
+  if (depth == 32 && format.isBGRA())
+  {
+    const OdUInt8* block = pImage->scanLines();
+    const OdUInt32 lineSize = pImage->scanLineSize();
+    std::vector<OdUInt8> line(block ? 0 : lineSize);
+    for (OdUInt32 k = 0; k < h; ++k)
+    {
+      const OdUInt8* source = block ? block + size_t(k) * lineSize : line.data();
+      if (!block)
+        pImage->scanLines(line.data(), k, 1);
+      std::memcpy(result.scanLine(int(h - 1 - k)), source, size_t(w) * 4);
+    }
+    return result;
+  }
+#endif
   std::vector<OdUInt8> line(pImage->scanLineSize());
   std::vector<OdUInt8> colors(pImage->paletteDataSize());
   if (palette)

@@ -66,6 +66,14 @@ public:
   }
   // The transparent colour of palette images (-1: none).
   virtual int transparentColor() const { return -1; }
+  // Of this layer only: the picture an image was made from, when its pixels
+  // are exactly those of the image (top row first); false otherwise. Lets
+  // the conversions below skip the scan lines.
+  virtual bool sourceImage(QImage& image) const
+  {
+    (void)image;
+    return false;
+  }
 };
 typedef OdSmartPtr<OdGiRasterImage> OdGiRasterImagePtr;
 

@@ -766,7 +766,9 @@ public:
           throw OdError_InvalidIndex();
         i += count + 1;
       }
-      m_p->fillMesh(*pMesh, numVertices, vertexList, pEdgeData, pFaceData, pVertexData);
+      // A list of triangles has a face every four entries.
+      m_p->fillMesh(*pMesh, numVertices, vertexList, pEdgeData, pFaceData, pVertexData,
+                    triangles ? faceListSize / 4 : -1);
       m_p->commitMesh(OdGiRecord::kShell, pMesh);
     }
     void text(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
@@ -1259,14 +1261,15 @@ public:
     commit(kind, first, 0, pText->normal, -1, OdInt32(st().texts.size() - 1));
   }
 
+  // knownFaces: the mesh's face count where the caller has it, else -1.
   void fillMesh(OdGiRecordedMesh& mesh, OdInt32 numVertices, const OdGePoint3d* vertexList,
-                const OdGiEdgeData* e, const OdGiFaceData* f, const OdGiVertexData* v)
+                const OdGiEdgeData* e, const OdGiFaceData* f, const OdGiVertexData* v, int knownFaces = -1)
   {
     transformInto(mesh.vertices, numVertices, vertexList);
     // The box the mesh adds to the extents, in the same pass over its vertices.
     m_meshBox = boxOf(mesh.vertices.getPtr(), mesh.vertices.size());
     // Counted only where per-face or per-edge data is given (each a walk of the face list).
-    const int faces = f ? mesh.numFaces() : 0;
+    const int faces = f ? (knownFaces >= 0 ? knownFaces : mesh.numFaces()) : 0;
     const int edges = e ? mesh.numEdges() : 0;
     // Every array is written: a kept mesh (see OdGiRecordStore::takeSpareMesh)
     // still holds what its last recording gave.

@@ -6,6 +6,7 @@
 #include "OdGiRasterImage.h"
 #include "OdRxModule.h"
 #include "OdStreamBuf.h"
+#include "OdString.h"
 
 class OdRxRasterServices : public OdRxModule
 {
@@ -18,6 +19,10 @@ public:
   // Appends the image in the format to the stream; false for an image that
   // does not convert or a format that is not written.
   bool convertRasterImage(const OdGiRasterImage* pImage, OdUInt32 type, OdStreamBuf* pStream);
+  // Writes the image to the file in the format its suffix names (bmp, png,
+  // jpg or jpeg, tif or tiff), replacing the file only once it is complete;
+  // false for an image that does not convert, an unknown suffix or a failed write.
+  bool saveRasterImage(const OdGiRasterImage* pImage, const OdString& fileName);
 };
 
 #endif

@@ -47,6 +47,15 @@ public:
     const QImage image = m_image.convertToFormat(QImage::Format_ARGB32);
     const OdUInt32 w = pixelWidth(), h = pixelHeight();
     m_bits.assign(size_t(m_lineSize) * h, 0);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // ARGB32 pixels are BGRA bytes: rows are copied whole.
+    if (m_bpp == 32)
+    {
+      for (OdUInt32 line = 0; line < h; ++line)
+        std::memcpy(m_bits.data() + size_t(line) * m_lineSize, image.constScanLine(int(h - 1 - line)), size_t(w) * 4);
+      return;
+    }
+#endif
     std::unordered_map<QRgb, OdUInt8> nearest;
     for (OdUInt32 line = 0; line < h; ++line)
     {
@@ -84,6 +93,13 @@ public:
     return m_bits;
   }
 
+  bool sourceImage(QImage& image) const override
+  {
+    if (m_bpp != 32)
+      return false;
+    image = m_image;
+    return true;
+  }
   OdUInt32 pixelWidth() const override { return OdUInt32(m_image.width()); }
   OdUInt32 pixelHeight() const override { return OdUInt32(m_image.height()); }
   OdUInt32 colorDepth() const override { return OdUInt32(m_bpp); }

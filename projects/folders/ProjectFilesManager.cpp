@@ -70,6 +70,30 @@ ProjectFilesManager::ProjectFilesManager()
   m_model.setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot);
   m_model.setReadOnly(false);
   setSourceModel(&m_model);
+  // Whether a folder is empty and whether a drawing's folder holds rows come
+  // from the model's rows.
+  connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this]() { refilterSoon(); });
+  connect(&m_model, &QAbstractItemModel::rowsRemoved, this, [this]() { refilterSoon(); });
+  connect(&m_model, &QAbstractItemModel::modelReset, this, [this]() { refilterSoon(); });
+}
+
+void ProjectFilesManager::refilterSoon()
+{
+  if (m_refilterPending)
+    return;
+  m_refilterPending = true;
+  QMetaObject::invokeMethod(
+    this,
+    [this]() {
+      m_refilterPending = false;
+      invalidateFilter();
+    },
+    Qt::QueuedConnection);
+}
+
+void ProjectFilesManager::drawingsChanged()
+{
+  invalidateFilter();
 }
 
 ProjectFilesManager::~ProjectFilesManager()
@@ -500,8 +524,11 @@ bool ProjectFilesManager::filterAcceptsRow(int sourceRow, const QModelIndex& sou
     return true;
   if (info.isDir())
   {
+    // A folder the model lists rows under is not empty, whatever the disk
+    // says meanwhile: its rows go only with the removals the proxy is told of.
+    // One without rows is looked at on disk; no rows under it can disagree.
     const QStringList parts = path.mid(root.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (parts.size() >= 2 && QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
+    if (parts.size() >= 2 && m_model.rowCount(entry) == 0 && QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
       return false;
     const QString name = info.fileName().toLower();
     if (name == QLatin1String("renderscenes") || name == QLatin1String("mdl") ||

@@ -88,6 +88,10 @@ public:
   bool isDirAt(const QModelIndex& index) const;
   static QString folderDisplayName(const QString& name);
 
+  // The open drawings changed: which drawings' resource folders are listed is
+  // decided again at once.
+  void drawingsChanged();
+
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
@@ -100,6 +104,9 @@ protected:
 
 private:
   ProjectFilesManager();
+  // The file model's rows changed, so the filter may answer otherwise: it is
+  // asked again once the event loop runs, once however many rows changed.
+  void refilterSoon();
   bool takeLock(const QString& folder, QString* error);
   // The import record's member name of a path inside the working folder.
   QString recordName(const QString& absolute) const;
@@ -115,6 +122,7 @@ private:
   QStringList m_fixedFolders;
   QStringList m_lockedFiles;
   QFileSystemModel m_model;
+  bool m_refilterPending = false;
   QString m_root;
   std::unique_ptr<QLockFile> m_lock;
   // Encoded tool-tip pictures by path, with the file's time stamp and size.

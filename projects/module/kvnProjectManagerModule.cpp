@@ -50,7 +50,7 @@ kvnProjectManagerModule::~kvnProjectManagerModule()
 
 const char* kvnProjectManagerModule::registration()
 {
-  return KVN_IPROJECTMANAGER_IID "|<event-refresh:database_changed>";
+  return KVN_IPROJECTMANAGER_IID "|<event-refresh:database_changed>|<event-refresh:database_closed>";
 }
 
 void kvnProjectManagerModule::initApp()
@@ -407,6 +407,12 @@ void kvnProjectManagerModule::refreshProjectBrowser()
   kvnRefreshProjectBrowser(m_browserDock, m_project ? m_project->filesManager() : nullptr);
 }
 
-void kvnProjectManagerModule::refresh(const QString&, const QString&) {}
+// A drawing opened, closed or became current: the browser lists the resource
+// folders of the drawings open now.
+void kvnProjectManagerModule::refresh(const QString&, const QString&)
+{
+  if (ProjectFilesManager* files = m_project ? m_project->filesManager() : nullptr)
+    files->drawingsChanged();
+}
 
 ODRX_DEFINE_DYNAMIC_MODULE(kvnProjectManagerModule);

@@ -17,6 +17,9 @@
 #include <QRegularExpression>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
+#include <QPersistentModelIndex>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -1054,6 +1057,54 @@ TEST_F(ProjectsTest, TheBrowserListsWhatTheUserIsMeantToSee)
   EXPECT_EQ(files->flags(files->indexForPath(root + QStringLiteral("/ProjectImportPaths.json"))), Qt::NoItemFlags);
   EXPECT_FALSE(files->flags(files->indexForPath(root + QStringLiteral("/Models"))) & Qt::ItemIsEditable);
   EXPECT_TRUE(files->flags(files->indexForPath(root + QStringLiteral("/Models/plan.dwg"))) & Qt::ItemIsEditable);
+}
+
+namespace
+{
+int g_inconsistentChanges = 0;
+QtMessageHandler g_previousHandler = nullptr;
+void countInconsistentChanges(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+  if (message.contains(QLatin1String("inconsistent changes reported by source model")))
+    ++g_inconsistentChanges;
+  if (g_previousHandler)
+    g_previousHandler(type, context, message);
+}
+} // namespace
+
+// A folder's rows go from the browser only with the file model's removals: a
+// file deleted on disk leaves its folder listed until the model drops the
+// row, even when the model sorts in between, and then the empty folder goes.
+TEST_F(ProjectsTest, TheBrowserFollowsTheFileModelAndNeverMeetsARemovalItCannotPlace)
+{
+  ProjectFilesManager* files = m_manager->currentProject()->filesManager();
+  auto* model = qobject_cast<QFileSystemModel*>(files->sourceModel());
+  ASSERT_NE(model, nullptr);
+  g_inconsistentChanges = 0;
+  g_previousHandler = qInstallMessageHandler(countInconsistentChanges);
+  struct Restore
+  {
+    ~Restore() { qInstallMessageHandler(g_previousHandler); }
+  } restore;
+
+  const QString folder = files->rootPath() + QStringLiteral("/Objects/bench");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  writeBytes(folder + QStringLiteral("/bench.fbx"), "x");
+  model->fetchMore(model->index(folder));
+  // A row under the folder that is held on to, as a view holds its current row.
+  const QPersistentModelIndex held(files->indexForPath(folder + QStringLiteral("/bench.fbx")));
+  ASSERT_TRUE(held.isValid());
+  ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/bench.fbx")));
+  model->sort(0, Qt::DescendingOrder);
+  EXPECT_TRUE(files->indexForPath(folder).isValid()) << "the model still lists a row under it";
+  QElapsedTimer clock;
+  clock.start();
+  while (model->rowCount(model->index(folder)) > 0 && clock.elapsed() < 60000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_EQ(model->rowCount(model->index(folder)), 0) << "the file model hears of the removal";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(g_inconsistentChanges, 0);
+  EXPECT_FALSE(files->indexForPath(folder).isValid()) << "an empty folder two levels down is not listed";
 }
 
 #include "OdDbHostAppServices.h"

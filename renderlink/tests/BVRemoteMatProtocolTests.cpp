@@ -407,10 +407,14 @@ TEST_F(MaterialPreviewLink, TheServerEndsWhenItsStarterIsKilled)
     ASSERT_GT(serverPid, 0) << line.toStdString();
     const OdIpcProcessStamp server = odIpcProcessStamp(serverPid);
     QFile status(QDir(contents()).filePath(QStringLiteral("server-%1.txt").arg(serverPid)));
+    // The complete lines only: the server creates the file before it writes its line.
     auto statusLines = [&] {
       status.close();
-      return status.open(QIODevice::ReadOnly) ? QString::fromUtf8(status.readAll()).split(QLatin1Char('\n'))
-                                              : QStringList();
+      if (!status.open(QIODevice::ReadOnly))
+        return QStringList();
+      QStringList lines = QString::fromUtf8(status.readAll()).split(QLatin1Char('\n'));
+      lines.removeLast();
+      return lines;
     };
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLinkTestWaitMs);
     while (statusLines().isEmpty() && std::chrono::steady_clock::now() < until)

@@ -142,6 +142,8 @@ public:
   // Queues one "BuildTerrain " with the trigger's reference after the running
   // command, unless a request for that drawing is already pending.
   static void requestTerrainBuild(OdDbDatabase* pDb, const OdDbObjectId& trigger = OdDbObjectId());
+  // The same with the trigger's reference taken before (empty: no trigger).
+  static void requestTerrainBuildFor(OdDbDatabase* pDb, const QString& reference);
   // Whether a request is pending; the "BuildTerrain" command clears it when it runs.
   static bool isTerrainBuildRequested(OdDbDatabase* pDb);
   static void clearTerrainBuildRequest(OdDbDatabase* pDb);

@@ -203,24 +203,25 @@ bool kvnDbTerrainSession::mayPost()
   return !pBorder.isNull() && !pBorder->isBuilding() && pBorder->GetAutoBuild();
 }
 
-void kvnDbTerrainSession::queueTerrainBuild(OdDbDatabase*, const OdDbObjectId& trigger)
+void kvnDbTerrainSession::queueTerrainBuild(OdDbDatabase* pDb, const OdDbObjectId& trigger)
 {
   if (!mayPost())
     return;
   IkvnApplication* app = getApplication();
-  post(app && !trigger.isNull() ? app->objectReference(trigger) : QString());
+  post(pDb, app && !trigger.isNull() ? app->objectReference(trigger) : QString());
 }
 
-void kvnDbTerrainSession::queueTerrainBuildFor(OdDbDatabase*, const QString& reference)
+void kvnDbTerrainSession::queueTerrainBuildFor(OdDbDatabase* pDb, const QString& reference)
 {
   if (mayPost())
-    post(reference);
+    post(pDb, reference);
 }
 
-void kvnDbTerrainSession::post(const QString& reference)
+// Every change asks through the one request per drawing, so that a command
+// changing several tracked objects is followed by one build.
+void kvnDbTerrainSession::post(OdDbDatabase* pDb, const QString& reference)
 {
-  if (IkvnConsole* console = getConsole())
-    console->executeCommandString(QStringLiteral("BuildTerrain ") + reference);
+  kvnDbBorder::requestTerrainBuildFor(pDb, reference);
 }
 
 void kvnDbTerrainSession::objectAppended(const OdDbDatabase* pDb, const OdDbObject* pObject)

@@ -65,7 +65,7 @@ public:
 
 private:
   bool mayPost();
-  void post(const QString& reference);
+  void post(OdDbDatabase* pDb, const QString& reference);
 
   OdDbObjectId m_borderId;
   OdDbObjectIdArray m_trackedIds;

@@ -21,11 +21,17 @@ void kvnDbBorder::requestTerrainBuild(OdDbDatabase* pDb, const OdDbObjectId& tri
 {
   if (!pDb || pendingBuilds().count(pDb))
     return;
+  IkvnApplication* app = getApplication();
+  requestTerrainBuildFor(pDb, app && trigger.isValid() ? app->objectReference(trigger) : QString());
+}
+
+void kvnDbBorder::requestTerrainBuildFor(OdDbDatabase* pDb, const QString& reference)
+{
+  if (!pDb || pendingBuilds().count(pDb))
+    return;
   IkvnConsole* console = getConsole();
   if (!console)
     return;
-  IkvnApplication* app = getApplication();
-  const QString reference = app && trigger.isValid() ? app->objectReference(trigger) : QString();
   pendingBuilds().insert(pDb);
   console->postCommand(QStringLiteral("BuildTerrain ") + reference, pDb);
 }

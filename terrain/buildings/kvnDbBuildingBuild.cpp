@@ -598,6 +598,9 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
         {
           if (applyCuttingShapes)
           {
+            // The objects follow the outline before their shapes cut the walls, as on a pitched roof.
+            if (recalculatePlacedObjects)
+              recalcPlacedObjects(true);
             StageTimer timed(r.times.openings);
             keptCut(m_buildCache->openings, walls, openingTools(), unitsPerMetre);
           }

@@ -232,6 +232,8 @@ OdResult kvnDbFence::subErase(bool erasing)
     else
       kvnDbBorder::StaticAddToUpdateList(db, objectId());
   }
+  // The base erase decides; the project's bookkeeping is only logged.
+  ifcErased(erasing);
   return eOk;
 }
 
@@ -239,6 +241,8 @@ OdResult kvnDbFence::subClose()
 {
   const OdResult res = kvnTerrainXSplineParent::subClose();
   OdDbDatabase* db = database();
+  if (db && !db->isDatabaseLoading())
+    ifcClosed(isUndoing());
   if (isModified() && isWriteEnabled() && db && !isUndoing() && !isOdDbObjectIdsInFlux())
     updateModifiedEntity();
   return res;

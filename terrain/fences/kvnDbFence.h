@@ -4,8 +4,8 @@
 // A terrain-following fence along its editable spline: the spline's control
 // points are its spine, one parameter record says how it is built, gate
 // openings sit on straight stretches, and the columns, meshes and terrain
-// path of the last build are kept with it.
-// Mix-ins still to join, in place: kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// path of the last build are kept with it. In IFC it is one building element
+// proxy of its meshes placed as drawn, in the default project's tree as "fence".
 //
 // Filed layout after the spline's own fields: Int32 version (6), Int16 grip
 // count, the parameters, Bool has material manager (+ its fields), the part,
@@ -26,6 +26,7 @@
 #include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
 #include "kvnIStaticRegisteredToTerrain.h"
+#include "kvnSiteEntityIfcMembers.h"
 #include "kvnTerrainParents.h"
 
 #include "OdDAI.h"
@@ -36,7 +37,10 @@
 #include <TopoDS_Wire.hxx>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // The fence's IFC identity: its GUID and the four texts of its element.
 struct kvnDbFenceIfcData
@@ -58,7 +62,7 @@ class CBillOfMaterials;
 class kvnOCMaterialManager;
 
 class kvnDbFence : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnIStaticRegisteredToTerrain,
-                   public kvnIParametersEntity
+                   public kvnIParametersEntity, public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbFence);
@@ -135,6 +139,28 @@ public:
   void NewGate(SFenceGate& gate);
   void TransformFence(const OdGeMatrix3d& xform);
 
+  // One placement of part templates as drawn: its matrix, the cache and the
+  // first mesh of each chain placed there.
+  using PlacementVisitor = std::function<void(const OdGeMatrix3d&, const CEntityMeshManager&, const std::vector<int>&)>;
+  void placeColumns(const PlacementVisitor& visit) const;
+  // The boards of every run, the closing run first on a closed fence.
+  void placeBoards(const PlacementVisitor& visit) const;
+  // The boards of the run from column a to b; their number (none across an opening).
+  int placePartialBoards(int a, int b, const PlacementVisitor* visit) const;
+  // The leaves of the placed gates, swung open.
+  void placeGates(const PlacementVisitor& visit) const;
+  // The variants 0-14 in the fixed order that columns and boards take with scrambling.
+  static const std::array<int, kVariants>& variantTable();
+
+  // The fence in IFC: the rails in place (always, even without meshes), then
+  // per column, board and gate leaf its matrix and meshes where it has any.
+  using RepresentationList = std::vector<std::pair<OdGeMatrix3d, std::vector<OdSmartPtr<kvnDbPolyMesh>>>>;
+  RepresentationList ifcRepresentationList() const;
+  OdResult createIfcEntities(OdDAI::Model* model, kvn::ifc::Version version, unsigned long index,
+                             OdDAIObjectId& context) override;
+  // A new owner enters the fence in the drawing's default IFC project.
+  void setOwnerId(OdDbObjectId ownerId) override;
+
   // Vertical boards the fence shows (0 without board templates).
   int getBoardsCount() const;
   // The gate's leaves at the origin along +x, for a preview.
@@ -207,6 +233,13 @@ protected:
   OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset,
                                const int bitFlags) override;
 
+  // kvnSiteEntityIfcMembers: the part meshes are the visualisation data.
+  const OdDbEntity* ifcEntity() const override { return this; }
+  const CEntityMeshManager* ifcMeshCache() const override { return &partMeshes(); }
+  Texts ifcTexts() const override;
+  OdString ifcTreeKey() const override { return OD_T("fence"); }
+  OdString ifcVisName() const override { return OD_T("Fence"); }
+
 private:
   struct Filed;
   OdResult readCurrent(OdDbDwgFiler* filer);
@@ -236,7 +269,6 @@ private:
   void BuildGates();
   void BuildOneGate(CEntityMeshManager& cache, SFenceGate& gate);
   int BuildSingleLeafGate(CEntityMeshManager& cache, SFenceGate& gate, const OdGePoint3d& p, double a, double w);
-  void drawGroup(OdGiWorldDraw* draw, const CEntityMeshManager& cache, int first) const;
   int meshInto(CEntityMeshManager& cache, const std::shared_ptr<kvnOCTextureManager>& manager, bool allowDrawing,
                bool swapUV, double offset, bool together = false) const;
 

@@ -18,28 +18,31 @@
 
 namespace {
 
-// The variants 0-14 in the order a fixed seed shuffles them.
-std::array<int, kvnDbFence::kVariants> variantOrder()
-{
-  std::array<int, kvnDbFence::kVariants> order;
-  for (int i = 0; i < kvnDbFence::kVariants; ++i)
-    order[size_t(i)] = i;
-  std::mt19937 generator(0);
-  std::shuffle(order.begin(), order.end(), generator);
-  return order;
-}
-
-} // namespace
-
-void kvnDbFence::drawGroup(OdGiWorldDraw* draw, const CEntityMeshManager& cache, int first) const
+// The meshes of a chain of the cache, from its first index.
+void chainMeshes(const CEntityMeshManager& cache, int first, std::vector<kvnDbPolyMeshPtr>& meshes)
 {
   int guard = cache.getMeshCount();
   for (int i = first; i >= 0 && guard-- > 0; i = cache.getNextGroupMeshIndex(i))
   {
     kvnDbPolyMeshPtr mesh;
     if (cache.getMeshAt(i, mesh) && !mesh.isNull())
-      draw->geometry().draw(mesh.get());
+      meshes.push_back(mesh);
   }
+}
+
+} // namespace
+
+const std::array<int, kvnDbFence::kVariants>& kvnDbFence::variantTable()
+{
+  static const std::array<int, kVariants> order = [] {
+    std::array<int, kVariants> o;
+    for (int i = 0; i < kVariants; ++i)
+      o[size_t(i)] = i;
+    std::mt19937 generator(0);
+    std::shuffle(o.begin(), o.end(), generator);
+    return o;
+  }();
+  return order;
 }
 
 bool kvnDbFence::subWorldDraw(OdGiWorldDraw* draw) const
@@ -56,10 +59,28 @@ bool kvnDbFence::subWorldDraw(OdGiWorldDraw* draw) const
   return kvnTerrainXSplineParent::subWorldDraw(draw);
 }
 
-void kvnDbFence::DrawColumns(OdGiWorldDraw* draw) const
+namespace {
+
+// Draws each placement's chains under its matrix.
+kvnDbFence::PlacementVisitor drawingVisitor(OdGiWorldDraw* draw)
+{
+  return [draw](const OdGeMatrix3d& matrix, const CEntityMeshManager& cache, const std::vector<int>& firsts) {
+    std::vector<kvnDbPolyMeshPtr> meshes;
+    for (int first : firsts)
+      chainMeshes(cache, first, meshes);
+    draw->geometry().pushModelTransform(matrix);
+    for (const kvnDbPolyMeshPtr& mesh : meshes)
+      draw->geometry().draw(mesh.get());
+    draw->geometry().popModelTransform();
+  };
+}
+
+} // namespace
+
+void kvnDbFence::placeColumns(const PlacementVisitor& visit) const
 {
   const SFenceParameters& p = m_filed->params;
-  const std::array<int, kVariants> order = variantOrder();
+  const std::array<int, kVariants>& order = variantTable();
   const OdArray<SFenceColumn>& columns = m_filed->columns;
   for (size_t i = 0; i < columns.size(); ++i)
   {
@@ -68,26 +89,37 @@ void kvnDbFence::DrawColumns(OdGiWorldDraw* draw) const
     if (p.Stepped)
       foot.z += std::fabs(c.stepExtra) - std::fabs(p.MaxStep);
     const int v = p.UVScrambling ? order[i % kVariants] : 0;
-    draw->geometry().pushModelTransform(OdGeMatrix3d::translation(foot.asVector()) *
-                                        OdGeMatrix3d::rotation(c.rotation, OdGeVector3d::kZAxis));
-    for (PartRow row : { kColumnBodies, kSphereCaps, kPrismCaps, kPyramidCaps })
-      drawGroup(draw, m_filed->partMeshes, m_filed->group(row, v));
-    draw->geometry().popModelTransform();
+    visit(OdGeMatrix3d::translation(foot.asVector()) * OdGeMatrix3d::rotation(c.rotation, OdGeVector3d::kZAxis),
+          m_filed->partMeshes,
+          { m_filed->group(kColumnBodies, v), m_filed->group(kSphereCaps, v), m_filed->group(kPrismCaps, v),
+            m_filed->group(kPyramidCaps, v) });
   }
 }
 
-void kvnDbFence::DrawBoards(OdGiWorldDraw* draw) const
+void kvnDbFence::DrawColumns(OdGiWorldDraw* draw) const { placeColumns(drawingVisitor(draw)); }
+
+void kvnDbFence::placeBoards(const PlacementVisitor& visit) const
 {
   const int n = int(m_filed->columns.size());
   if (m_filed->params.BoardType != SFenceParameters::kVerticalBoards || n < 2)
     return;
   if (isClosed())
-    DrawPartialBoards(draw, n - 1, 0, false);
+    placePartialBoards(n - 1, 0, &visit);
   for (int i = 1; i < n; ++i)
-    DrawPartialBoards(draw, i - 1, i, false);
+    placePartialBoards(i - 1, i, &visit);
 }
 
+void kvnDbFence::DrawBoards(OdGiWorldDraw* draw) const { placeBoards(drawingVisitor(draw)); }
+
 int kvnDbFence::DrawPartialBoards(OdGiWorldDraw* draw, int a, int b, bool countOnly) const
+{
+  if (countOnly || !draw)
+    return placePartialBoards(a, b, nullptr);
+  const PlacementVisitor visit = drawingVisitor(draw);
+  return placePartialBoards(a, b, &visit);
+}
+
+int kvnDbFence::placePartialBoards(int a, int b, const PlacementVisitor* visit) const
 {
   const SFenceParameters& p = m_filed->params;
   const OdArray<SFenceColumn>& columns = m_filed->columns;
@@ -102,7 +134,7 @@ int kvnDbFence::DrawPartialBoards(OdGiWorldDraw* draw, int a, int b, bool countO
   const double e = std::fabs(r) + t;
   const double f = std::hypot(p2.x - p1.x, p2.y - p1.y) - p.ColumnWidth;
   const int count = std::max(0, int(std::floor((f - p.BoardVSpacing) / (p.BoardVWidth + p.BoardVSpacing))));
-  if (countOnly || count == 0 || !draw)
+  if (!visit || count == 0)
     return count;
   const double gap = (f - count * p.BoardVWidth) / (count + 1);
   const double angle = kvnOCTools::calcAbsAngle(p1, p2);
@@ -110,7 +142,7 @@ int kvnDbFence::DrawPartialBoards(OdGiWorldDraw* draw, int a, int b, bool countO
   const OdGeVector3d along = OdGeVector3d(p2.x - p1.x, p2.y - p1.y, 0.0) / length;
   const OdGeVector3d normal(-along.y, along.x, 0.0);
   const double base = std::max(p1.z, p2.z) - p.MaxStep;
-  const std::array<int, kVariants> order = variantOrder();
+  const std::array<int, kVariants>& order = variantTable();
   bool side = p.Side;
   for (int k = 0; k < count; ++k)
   {
@@ -123,35 +155,54 @@ int kvnDbFence::DrawPartialBoards(OdGiWorldDraw* draw, int a, int b, bool countO
       rotation = angle > M_PI ? angle - M_PI : angle + M_PI;
     at.z = (p.Stepped ? base : at.z) + p.BoardVLowerOffset;
     const int v = p.UVScrambling ? order[size_t(k % kVariants)] : 0;
-    draw->geometry().pushModelTransform(OdGeMatrix3d::translation(at.asVector()) *
-                                        OdGeMatrix3d::rotation(rotation, OdGeVector3d::kZAxis));
-    drawGroup(draw, m_filed->partMeshes, m_filed->group(kBoards, v));
-    draw->geometry().popModelTransform();
+    (*visit)(OdGeMatrix3d::translation(at.asVector()) * OdGeMatrix3d::rotation(rotation, OdGeVector3d::kZAxis),
+             m_filed->partMeshes, { m_filed->group(kBoards, v) });
     if (p.AlternateBoards)
       side = !side;
   }
   return count;
 }
 
-void kvnDbFence::DrawGates(OdGiWorldDraw* draw) const
+void kvnDbFence::placeGates(const PlacementVisitor& visit) const
 {
   for (const SFenceGate& gate : m_filed->gates)
   {
     if (!gate.placed)
       continue;
     if (gate.firstLeafMesh >= 0)
-    {
-      draw->geometry().pushModelTransform(OdGeMatrix3d::rotation(gate.OpeningAngle, OdGeVector3d::kZAxis, gate.startHinge));
-      drawGroup(draw, m_filed->gateMeshes, gate.firstLeafMesh);
-      draw->geometry().popModelTransform();
-    }
+      visit(OdGeMatrix3d::rotation(gate.OpeningAngle, OdGeVector3d::kZAxis, gate.startHinge), m_filed->gateMeshes,
+            { gate.firstLeafMesh });
     if (gate.secondLeafMesh >= 0)
-    {
-      draw->geometry().pushModelTransform(OdGeMatrix3d::rotation(-gate.OpeningAngle, OdGeVector3d::kZAxis, gate.endHinge));
-      drawGroup(draw, m_filed->gateMeshes, gate.secondLeafMesh);
-      draw->geometry().popModelTransform();
-    }
+      visit(OdGeMatrix3d::rotation(-gate.OpeningAngle, OdGeVector3d::kZAxis, gate.endHinge), m_filed->gateMeshes,
+            { gate.secondLeafMesh });
   }
+}
+
+void kvnDbFence::DrawGates(OdGiWorldDraw* draw) const { placeGates(drawingVisitor(draw)); }
+
+kvnDbFence::RepresentationList kvnDbFence::ifcRepresentationList() const
+{
+  RepresentationList list;
+  std::vector<kvnDbPolyMeshPtr> rails;
+  for (int i = 0; i < m_filed->railMeshes.getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (m_filed->railMeshes.getMeshAt(i, mesh) && !mesh.isNull())
+      rails.push_back(mesh);
+  }
+  list.emplace_back(OdGeMatrix3d::kIdentity, std::move(rails));
+  const PlacementVisitor collect = [&list](const OdGeMatrix3d& matrix, const CEntityMeshManager& cache,
+                                           const std::vector<int>& firsts) {
+    std::vector<kvnDbPolyMeshPtr> meshes;
+    for (int first : firsts)
+      chainMeshes(cache, first, meshes);
+    if (!meshes.empty())
+      list.emplace_back(matrix, std::move(meshes));
+  };
+  placeColumns(collect);
+  placeBoards(collect);
+  placeGates(collect);
+  return list;
 }
 
 OdResult kvnDbFence::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,

@@ -541,10 +541,10 @@ OdResult kvnDbAreaFill::dwgInFields(OdDbDwgFiler* filer)
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
   m_filed = std::move(f);
-  // A drawing read back: the spawner scatters over this fill alone. Copies and
-  // undo leave the spawner's own record to it (a copy's id is not translated yet).
-  if (filer->filerType() == OdDb::kFileFiler && !objectId().isNull())
-    associateSpawnerWithThisFillOnly();
+  // A drawing read back: the spawner scatters over this fill alone, once the
+  // drawing is loaded. Copies and undo leave the spawner's own record to it (a
+  // copy's id is not translated yet).
+  m_spawnerFixUpPending = filer->filerType() == OdDb::kFileFiler && !objectId().isNull();
   m_materialTab.setMaterialManager(m_filed.materialManager, objectId());
   takeOutlineSnapshot();
   setModifyInterface(&m_modifyInterface);
@@ -611,6 +611,11 @@ OdResult kvnDbAreaFill::subErase(bool erasing)
 OdResult kvnDbAreaFill::subClose()
 {
   const OdResult res = kvnTerrainXSplineParent::subClose();
+  if (m_spawnerFixUpPending && database() && !database()->isDatabaseLoading())
+  {
+    m_spawnerFixUpPending = false;
+    associateSpawnerWithThisFillOnly();
+  }
   if (fillMayRebuildAtClose(this) && !m_building && outlineChanged())
     triggerRebuild();
   return res;

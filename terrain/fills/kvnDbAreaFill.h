@@ -193,6 +193,10 @@ private:
   mutable QMap<QString, QVariant> m_parametersCache;
   bool m_building = false;
   int m_buildCount = 0;
+  // Read from a drawing: the spawner's list is put right at the first close
+  // after a write once the drawing is loaded (the spawner's own record may
+  // come after this one and would undo it).
+  bool m_spawnerFixUpPending = false;
 };
 typedef OdSmartPtr<kvnDbAreaFill> kvnDbAreaFillPtr;
 

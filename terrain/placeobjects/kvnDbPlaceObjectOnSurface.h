@@ -52,6 +52,9 @@ inline OdGePoint3d toGePoint(const tagT_POINT3D& p) { return OdGePoint3d(p.x, p.
 class OdGsView;
 class CObjectsLegendManager;
 
+// The placed object's IFC identity is the site entities' record.
+typedef kvnSiteEntityIfcData kvnDbPlaceObjectOnSurfaceIfcData;
+
 class kvnDbPlaceObjectOnSurface : public OdDbBlockReference, public kvnIPickable, public kvn::IDragableEntity,
                                   public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain,
                                   public kvnSiteEntityIfcMembers
@@ -167,7 +170,7 @@ public:
   void setDragging(bool dragging) { m_dragging = dragging; }
   const kvnFieldEntityUnitTransform& unitTransform() const { return m_unitTransform; }
   void resetUnits(OdDbDatabase* database);
-  const kvnSiteEntityIfcData& ifcData() const { return *m_ifc; }
+  const kvnDbPlaceObjectOnSurfaceIfcData& ifcData() const { return *m_ifc; }
 
   // ---- entity overrides
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
@@ -192,6 +195,13 @@ protected:
 public:
   bool areVisDataTriangulated(unsigned long) const override { return false; }
   OdGeMatrix3d getTransformation() const override { return OdGeMatrix3d::kIdentity; }
+  // One building element proxy of the meshes (or else the FBX scenes) of the
+  // block's navigation representation, each mesh once with all its
+  // placements, named after the block. eNullObjectId for a reference to a
+  // missing or erased block; eInvalidInput when the block holds meshes and
+  // scenes, or neither. Nothing is written on a refusal.
+  OdResult createIfcEntities(OdDAI::Model* model, kvn::ifc::Version version, unsigned long index,
+                             OdDAIObjectId& context) override;
 
 protected:
 

@@ -1,5 +1,11 @@
-// The placed object's IFC project members: one building element proxy.
+// The placed object's IFC project members: one building element proxy of
+// its block's navigation representation.
 #include "kvnDbPlaceObjectOnSurface.h"
+
+#include "kvnDbFbxSceneWrapper.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnIfcBuildingProxy.h"
+#include "kvnPlacedBlockWalk.h"
 
 void kvnDbPlaceObjectOnSurface::setOwnerId(OdDbObjectId ownerId)
 {
@@ -19,6 +25,28 @@ OdResult kvnDbPlaceObjectOnSurface::subClose()
 
 kvnSiteEntityIfcMembers::Texts kvnDbPlaceObjectOnSurface::ifcTexts() const
 {
-  const kvnSiteEntityIfcData& d = *m_ifc;
+  const kvnDbPlaceObjectOnSurfaceIfcData& d = *m_ifc;
   return Texts{ d.guid, d.name, d.description, d.objectType, d.tag };
+}
+
+OdResult kvnDbPlaceObjectOnSurface::createIfcEntities(OdDAI::Model* model, kvn::ifc::Version version, unsigned long,
+                                                      OdDAIObjectId& context)
+{
+  kvnNavigationGeometry geometry;
+  const OdResult walked = kvnCollectNavigationGeometry(this, geometry);
+  if (walked != eOk)
+    return walked;
+  // Meshes and scenes together, or nothing at all, make no element.
+  if (geometry.meshes.empty() == geometry.scenes.empty())
+    return eInvalidInput;
+  Texts t = ifcTexts();
+  // The element takes the block's name; the record keeps its own.
+  if (!geometry.blockName.isEmpty())
+    t.name = geometry.blockName;
+  OdDAIObjectId shape;
+  if (!geometry.meshes.empty())
+    return kvn::ifc::getIfcBuildingProxyByTriangulation(model, version, geometry.meshes, shape, context, t.guid, t.name,
+                                                        t.description, t.objectType, t.tag);
+  return kvn::ifc::getIfcBuildingProxy(model, version, geometry.scenes, shape, context, t.guid, t.name, t.description,
+                                       t.objectType, t.tag);
 }

@@ -7,10 +7,19 @@
 #include "OdDbObjectId.h"
 #include "OdGeMatrix3d.h"
 
-#include <functional>
+#include "OdResult.h"
+#include "OdSmartPtr.h"
+#include "OdString.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
+class OdDbBlockReference;
 class OdDbEntity;
 class OdRxClass;
+class kvnDbFbxSceneWrapper;
+class kvnDbPolyMesh;
 
 // Calls visit for every unerased entity of the block and of the blocks nested
 // in it, with the matrix that maps it into world coordinates; nesting deeper
@@ -23,5 +32,22 @@ int kvnCountBlockEntities(const OdDbObjectId& blockId, const OdRxClass* cls);
 // The cutting shapes of the block with their world matrices; their number.
 int kvnCollectCuttingShapes(const OdDbObjectId& blockId, const OdGeMatrix3d& matrix, OdArray<OdDbObjectId>& ids,
                             OdArray<OdGeMatrix3d>& matrices);
+
+// The geometry a reference shows through the navigation representation of
+// its multi-representation blocks: each mesh and each FBX scene once, in the
+// order first met, with every placement it was met at; the name of the last
+// multi-representation block met (empty without one). External references
+// are walked in their drawing's model space. Nested references
+// deeper than kvnMaxNavigationNesting and a block met again on its own path
+// are not followed.
+struct kvnNavigationGeometry
+{
+  std::vector<std::pair<OdSmartPtr<kvnDbPolyMesh>, std::vector<OdGeMatrix3d>>> meshes;
+  std::vector<std::pair<OdSmartPtr<kvnDbFbxSceneWrapper>, std::vector<OdGeMatrix3d>>> scenes;
+  OdString blockName;
+};
+constexpr int kvnMaxNavigationNesting = 64;
+// eNullObjectId, with nothing collected, when a reference met has a missing or erased block.
+OdResult kvnCollectNavigationGeometry(const OdDbBlockReference* reference, kvnNavigationGeometry& geometry);
 
 #endif

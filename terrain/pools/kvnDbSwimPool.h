@@ -170,6 +170,8 @@ public:
   // The curve container: the outline as a plain area shape, and back.
   OdSmartPtr<OdDbCurve> getCurve() const override;
   void setCurve(OdSmartPtr<OdDbCurve> curve) override;
+  // A new owner enters the pool in the drawing's default IFC project.
+  void setOwnerId(OdDbObjectId ownerId) override;
 
   // The build. A request while this pool builds leaves the running build
   // alone: with full it runs once more after it, else it is refused.
@@ -281,6 +283,8 @@ protected:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   OdResult subClose() override;
+  // The base erase decides; the default IFC project's bookkeeping follows and is only logged.
+  OdResult subErase(bool erasing) override;
   OdDbObjectPtr subWblockClone(OdDbIdMapping& mapping, OdDbObject* owner, bool primary) const override;
   OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
                                        const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,

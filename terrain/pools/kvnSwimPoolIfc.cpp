@@ -8,3 +8,19 @@ kvnSiteEntityIfcMembers::Texts kvnDbSwimPool::ifcTexts() const
     return Texts();
   return Texts{ d->guid, d->name, d->description, d->objectType, d->tag };
 }
+
+void kvnDbSwimPool::setOwnerId(OdDbObjectId ownerId)
+{
+  // The base also hands the owner on to the outline's sources: always.
+  kvnDbPolyShape::setOwnerId(ownerId);
+  if (ifcTakeOwner(ownerId))
+    ifcOwnerChanged(ownerId);
+}
+
+OdResult kvnDbSwimPool::subErase(bool erasing)
+{
+  const OdResult res = kvnDbPolyShape::subErase(erasing);
+  if (res == eOk)
+    ifcErased(erasing);
+  return res;
+}

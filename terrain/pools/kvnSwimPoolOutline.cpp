@@ -665,6 +665,8 @@ OdResult kvnDbSwimPool::subClose()
 {
   const OdResult res = kvnDbPolyShape::subClose();
   OdDbDatabase* db = database();
+  if (db && !db->isDatabaseLoading())
+    ifcClosed(isUndoing());
   if (isModified() && isWriteEnabled() && db && !isUndoing() && !isOdDbObjectIdsInFlux())
     updateModifiedEntity();
   return res;

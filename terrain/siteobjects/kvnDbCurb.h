@@ -88,6 +88,9 @@ struct SCurbParameters
 
 class ThruSectionsAlgo;
 
+// The curb's IFC identity is the site entities' record.
+typedef kvnSiteEntityIfcData kvnCurbIfcData;
+
 class kvnDbCurb : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
                   public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain, public kvnADbBimWall,
                   public kvnSiteEntityIfcMembers
@@ -127,7 +130,7 @@ public:
   const kvnFieldEntityUnitTransform& unitTransform() const { return m_unitTransform; }
   const CEntityMeshManager& meshManager() const { return m_meshManager; }
   const TPolyline& terrainPath() const { return m_terrainPath; }
-  const kvnSiteEntityIfcData& ifcData() const { return *m_ifc; }
+  const kvnCurbIfcData& ifcData() const { return *m_ifc; }
   bool CheckIsCurbByGsMarker(OdInt64 marker) const;
   void refreshSplinePrevParams();
   void updateModifiedEntity();
@@ -152,8 +155,9 @@ public:
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
-  // A new owner enters the entity in the default IFC project's tree; the BIM
-  // part gets a GlobalId when it has none (name and description stay).
+  // A new owner enters the entity in the default IFC project's tree and the
+  // drawing's BIM site; the BIM part gets a GlobalId when it has none (name
+  // and description stay).
   void setOwnerId(OdDbObjectId ownerId) override;
 
   // ---- BIM wall part: the IFC 4.3 items of the mesh cache.

@@ -2,18 +2,17 @@
 // building element proxy "Curb".
 #include "kvnDbCurb.h"
 
-#include "kvnBimTypes.h"
+#include "kvnSiteBimProduct.h"
+#include "kvnTerrainPages.h"
 
-#include <algorithm>
+#include <QObject>
 
 void kvnDbCurb::setOwnerId(OdDbObjectId ownerId)
 {
   if (!ifcTakeOwner(ownerId))
     return;
   kvnTerrainXSplineParent::setOwnerId(ownerId);
-  const kvn::bim::GlobalId& id = getGlobalId();
-  if (std::all_of(id.begin(), id.end(), [](char c) { return c == 0; }))
-    setGlobalId(kvn::bim::generateGloballyUniqueId());
+  kvnRegisterSiteBimProduct(*this, *this, ownerId, kvnTerrainTr(QObject::tr("Curb")));
   ifcOwnerChanged(ownerId);
 }
 

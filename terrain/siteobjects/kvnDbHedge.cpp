@@ -16,11 +16,10 @@
 #include "OdRxClass.h"
 #include "ThruSectionsAlgo.h"
 #include "TPolyline.h"
-#include "kvnDbBimSpatial.h"
 #include "kvnDbBorder.h"
+#include "kvnSiteBimProduct.h"
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnDbPolyMesh.h"
-#include "kvnIBimModule.h"
 #include "kvnLogElapsed.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
@@ -48,11 +47,6 @@ double clampPercent(double v)
   if (!(v > 0.0))
     return 0.0;
   return v > 100.0 ? 100.0 : v;
-}
-
-bool hasGlobalId(const kvn::bim::GlobalId& id)
-{
-  return std::any_of(id.begin(), id.end(), [](char c) { return c != 0; });
 }
 
 // The BIM record read apart, taken over only when the whole hedge was read.
@@ -561,30 +555,7 @@ void kvnDbHedge::setOwnerId(OdDbObjectId ownerId)
     return;
   m_lastOwnerId = ownerId;
   kvnTerrainXSplineParent::setOwnerId(ownerId);
-  // An identity once given stays (a copy gets its own when it is read); name and description are the user's.
-  if (!hasGlobalId(getGlobalId()))
-    setGlobalId(kvn::bim::generateGloballyUniqueId());
-  kvnIBimModule* bim = getBimModule();
-  if (!bim)
-    return;
-  OdDbDatabase* db = database() ? database() : ownerId.database();
-  const OdDbObjectId projectId = db ? bim->getBimProjectId(db) : OdDbObjectId();
-  const bool hasProject = projectId.isValid() && !projectId.isErased();
-  if (hasProject)
-  {
-    kvnDbBimProjectPtr project = kvnDbBimProject::cast(projectId.openObject().get());
-    const OdDbObjectId siteId = project.isNull() ? OdDbObjectId() : project->getSite();
-    if (siteId.isValid() && !siteId.isErased())
-    {
-      setParentSpacialStructure(siteId);
-      kvnDbBimSitePtr site = kvnDbBimSite::cast(siteId.openObject().get());
-      if (!site.isNull() && objectId().isValid())
-        site->appendProduct(objectId());
-    }
-  }
-  setVisualizationName(kvnTerrainTr(QObject::tr("Hedge")));
-  if (hasProject)
-    bim->appendProductToTreeModel(this, getVisualizationName());
+  kvnRegisterSiteBimProduct(*this, *this, ownerId, kvnTerrainTr(QObject::tr("Hedge")));
 }
 
 OdDbObjectPtr kvnDbHedge::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const

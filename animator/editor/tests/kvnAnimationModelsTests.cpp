@@ -1,8 +1,10 @@
-// The editor's models and dialogs: the track tree with its removals, the
-// production list with its editors, the output settings dialog and its
-// summary, and the production confirmation.
+// The editor's models and dialogs: the track tree with its removals, its
+// pictures and its keyframe tool tips, the production list with its editors,
+// the output settings dialog and its summary, and the production
+// confirmation.
 #include "kvnAnimationEditorTest.h"
 
+#include "OdDbLine.h"
 #include "OdDbViewTable.h"
 #include "OdDbViewTableRecord.h"
 
@@ -95,6 +97,142 @@ TEST_F(ModelsTest, TheTrackTreeHasARowPerTrackAndElement)
   EXPECT_FALSE(model.data(first, Qt::UserRole).isValid());
   EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QString());
   EXPECT_EQ(kvnAnimationModel(OdDbObjectId()).rowCount(), 0);
+}
+
+TEST_F(ModelsTest, EachKindOfTrackShowsItsPicture)
+{
+  OdDbLinePtr line = OdDbLine::createObject();
+  const OdDbObjectId lineId = addToModelSpace(line);
+  line.release();
+  const OdDbObjectId id = newAnimation(QStringLiteral("A"));
+  {
+    kvnDbAnimationPtr animation = write(id);
+    auto add = [&](const QString& name, const OdDbObjectId& entity) {
+      kvnAnimationTrackPtr track(new kvnAnimationTrack());
+      if (!entity.isNull())
+        track->setEntityId(entity);
+      // No drawing: a spawned object's name needs no library lookup here.
+      track->setEntityUniqueName(name == QLatin1String("Oak") ? nullptr : db(), name);
+      animation->editTracks().push_back(track);
+    };
+    add(QStringLiteral("Camera"), OdDbObjectId());
+    add(QStringLiteral("Environment"), OdDbObjectId());
+    add(QStringLiteral("Oak"), OdDbObjectId());
+    add(QString(), lineId);
+    add(QString(), OdDbObjectId());
+  }
+  kvnAnimationModel model(id);
+  const char* const pictures[] = {":/animation/icons/img_015.png", ":/animation/icons/sun-black-512.png",
+                                  ":/animation/icons/_0051_add-mark.png", ":/animation/icons/running-man.png",
+                                  nullptr};
+  for (int row = 0; row < 5; ++row)
+  {
+    const QVariant shown = model.data(model.index(row, 0), Qt::DecorationRole);
+    if (!pictures[row])
+    {
+      EXPECT_FALSE(shown.isValid()) << "a track bound to nothing has no picture";
+      continue;
+    }
+    ASSERT_EQ(shown.userType(), int(QMetaType::QImage)) << row;
+    const QImage image = shown.value<QImage>();
+    EXPECT_EQ(image.size(), QSize(32, 32)) << row;
+    const QImage resource = QImage(QString::fromLatin1(pictures[row]));
+    ASSERT_FALSE(resource.isNull()) << pictures[row];
+    EXPECT_EQ(image, resource.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)) << row;
+    EXPECT_FALSE(model.data(model.index(row, 1), Qt::DecorationRole).isValid());
+  }
+  // The buttons of the editor find their pictures too.
+  for (const char* name : {"create", "remove", "edit", "productionPanel", "previousCut", "stop", "playPause",
+                           "nextCut", "addCut", "removeCut", "production"})
+  {
+    QPushButton* b = button(name);
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_FALSE(b->icon().pixmap(16, 16).isNull()) << name;
+  }
+}
+
+TEST_F(ModelsTest, AnElementsToolTipDescribesTheHoveredKeyframe)
+{
+  typedef kvnAnimationItem I;
+  const QVariantList six{1.0, 2.0, 3.0, 10.0, 20.0, 30.0}, three{1.0, 2.0, 3.0};
+  struct Case
+  {
+    I::AnimationType type;
+    I::ParameterType parameter;
+    const char* name;
+    QVariant value;
+    int key;  // of three keys at 0, 1000 and 2000 ms
+    const char* text;
+  } cases[] = {
+    {I::LocationByPoints, I::Point, "", QVariantList{1.5, -2.0, 1e-7}, 1, " X:1.5 Y:-2 Z:1e-07"},
+    {I::LocationByPoints, I::Point, "", QVariantList{1.0, 2.0}, 0, " X:0 Y:0 Z:0"},
+    {I::LocationBySpline, I::Point, "", six, 0, " X:1 Y:2 Z:3 - Tangent: X:10 Y:20 Z:30"},
+    {I::LocationBySpline, I::Point, "", six, 1, " X:1 Y:2 Z:3"},
+    {I::LocationBySpline, I::Point, "", three, 2, " X:1 Y:2 Z:3 - Tangent: X:0 Y:0 Z:0"},
+    {I::Scale, I::Number, "", 2.5, 1, " Scale:2.5"},
+    {I::Scale, I::Number, "", three, 1, " Scale:0"},
+    {I::RotationByAngles, I::Point, "", six, 1, " Pivot (X:1 Y:2 Z:3) Pitch:20 Yaw:10 Roll:30"},
+    {I::RotationByAngles, I::Point, "", three, 1, " Pivot (X:1 Y:2 Z:3) Pitch:0 Yaw:0 Roll:0"},
+    {I::RotationToTarget, I::Point, "", six, 1, " Pivot (X:1 Y:2 Z:3) Target (X:10 Y:20 Z:30)"},
+    {I::RotationToEntity, I::Point, "", QVariantList{1.0, 2.0, 3.0, QStringLiteral("Site_Line_2A")}, 1,
+     " Pivot (X:1 Y:2 Z:3) Target Entity:Site_Line_2A"},
+    {I::RotationToEntity, I::Point, "", three, 1, " Pivot (X:1 Y:2 Z:3) Target Entity:"},
+    {I::CustomParameter, I::Point, "Spot", three, 1, "Spot: X:1 Y:2 Z:3"},
+    {I::CustomParameter, I::Number, "Fov", 45.1234567, 1, "Fov: Value:45.1235"},
+    {I::CustomParameter, I::OnOff, "Lit", true, 1, "Lit: True"},
+    {I::CustomParameter, I::OnOff, "Lit", false, 1, "Lit: False"},
+    {I::CustomParameter, I::Text, "Object Animation", QStringLiteral("2:Walk"), 1, "Object Animation: 2:Walk"},
+    {I::LocationBySplineAndRotation, I::Point, "", six, 1, ""},
+  };
+  for (const Case& c : cases)
+  {
+    const OdDbObjectId id = newAnimation(QStringLiteral("A"), {1}, false);
+    {
+      kvnDbAnimationPtr animation = write(id);
+      I& item = animation->editTracks()[0]->elementAt(0);
+      item.setAnimationType(c.type, OdGePoint3d());
+      item.clearValues();
+      item.setParamsType(c.parameter);
+      item.setCustomParameterName(QString::fromLatin1(c.name));
+      for (int ms : {0, 1000, 2000})
+        item.setValue(ms, c.value);
+    }
+    m_editor->reloadAnimationList();
+    m_editor->selectAnimation(id);
+    kvnAnimationModel* model = m_editor->trackModel();
+    const QModelIndex element = model->index(0, 0, model->index(0, 0));
+    kvnAnimationTreeView* tree = m_editor->trackTree();
+    tree->hoveredNode = model->nodeOf(element);
+    tree->hoverZone = kvnAnimationTreeView::ZoneKeyframe;
+    tree->hoveredKeyframeIndex = c.key;
+    tree->hoveredKeyframeTime = c.key * 1000;
+    EXPECT_EQ(m_editor->keyframeValueDescription(), QString::fromLatin1(c.text)) << c.text;
+    EXPECT_EQ(model->data(element.sibling(0, 1), Qt::ToolTipRole).toString(), QString::fromLatin1(c.text));
+    EXPECT_FALSE(model->data(element, Qt::ToolTipRole).isValid());
+    write(id)->erase(true);
+  }
+
+  // Off a keyframe, or on no row, nothing is described.
+  const OdDbObjectId id = newAnimation(QStringLiteral("B"), {1}, false);
+  m_editor->reloadAnimationList();
+  m_editor->selectAnimation(id);
+  kvnAnimationTreeView* tree = m_editor->trackTree();
+  kvnAnimationModel* model = m_editor->trackModel();
+  tree->hoveredNode = model->nodeOf(model->index(0, 0, model->index(0, 0)));
+  tree->hoveredKeyframeTime = 0;
+  tree->hoveredKeyframeIndex = 0;
+  tree->hoverZone = kvnAnimationTreeView::ZoneTrackBody;
+  EXPECT_EQ(m_editor->keyframeValueDescription(), QString());
+  tree->hoverZone = kvnAnimationTreeView::ZoneKeyframe;
+  EXPECT_FALSE(m_editor->keyframeValueDescription().isEmpty());
+  tree->hoveredKeyframeIndex = -1;
+  EXPECT_EQ(m_editor->keyframeValueDescription(), QString());
+  tree->hoveredKeyframeIndex = 0;
+  tree->hoveredNode = nullptr;
+  EXPECT_EQ(m_editor->keyframeValueDescription(), QString());
+  // A model of its own has no editor to ask.
+  kvnAnimationModel alone(id);
+  EXPECT_FALSE(alone.data(alone.index(0, 1, alone.index(0, 0)), Qt::ToolTipRole).isValid());
 }
 
 TEST_F(ModelsTest, RemovingTracksRenumbersTheRestAndClearsTheSelection)

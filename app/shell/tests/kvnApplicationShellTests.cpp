@@ -158,16 +158,35 @@ TEST(kvnThumbnails, drawingsArchivesAndTheCache)
   EXPECT_FALSE(app()->isImageFileName("a.exr"));
 }
 
+// A run started with a project, which docks are saved in, while it lives.
+struct ProjectRun
+{
+  ProjectRun()
+  {
+    app()->setQuitOnLastWindowClosed(false);
+    kvnStartupSwitches switches;
+    switches.projectFile = "/tmp/site.kvnPrj";
+    app()->setStartupSwitches(switches);
+    app()->setStartedWithProject(true);
+  }
+  ~ProjectRun()
+  {
+    app()->setStartupSwitches(kvnStartupSwitches());
+    app()->setStartedWithProject(false);
+  }
+  std::unique_ptr<OdqMainWindow> shownWindow() const
+  {
+    auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+    auto window = std::make_unique<OdqMainWindow>(noConsole);
+    window->show();
+    return window;
+  }
+};
+
 TEST(kvnApplicationDocks, placedSavedAndRestored)
 {
-  app()->setQuitOnLastWindowClosed(false);
-  kvnStartupSwitches switches;
-  switches.projectFile = "/tmp/site.kvnPrj";
-  app()->setStartupSwitches(switches);
-  app()->setStartedWithProject(true);
-  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
-  auto window = std::make_unique<OdqMainWindow>(noConsole);
-  window->show();
+  ProjectRun run;
+  auto window = run.shownWindow();
   app()->settings().remove("tests/browser");
   app()->settings().remove("24.1/objectProps/WindowState");
 
@@ -201,8 +220,7 @@ TEST(kvnApplicationDocks, placedSavedAndRestored)
 
   // Next run: the same keys bring the docks back where they were left.
   window.reset();
-  window = std::make_unique<OdqMainWindow>(noConsole);
-  window->show();
+  window = run.shownWindow();
   QDockWidget* browser2 = makeDock("browser");
   app()->addDockWidget("tests/browser", browser2, Qt::LeftDockWidgetArea, QSize(500, 250));
   QDockWidget* layers2 = makeDock("layers");
@@ -214,10 +232,42 @@ TEST(kvnApplicationDocks, placedSavedAndRestored)
   QDockWidget* floating = makeDock("floating");
   app()->addDockWidget(QString(), floating, Qt::NoDockWidgetArea, QSize(320, 160));
   EXPECT_TRUE(floating->isFloating());
-
   window.reset();
-  app()->setStartupSwitches(kvnStartupSwitches());
-  app()->setStartedWithProject(false);
+}
+
+TEST(kvnApplicationDocks, aTrackedDockIsSavedWhenShownOrHidden)
+{
+  ProjectRun run;
+  auto window = run.shownWindow();
+  auto makeDock = [&](const QString& name) {
+    QDockWidget* dock = new QDockWidget(name, window.get());
+    dock->setObjectName(name);
+    dock->setWidget(new QWidget(dock));
+    app()->addDockWidget("tests/" + name, dock, Qt::LeftDockWidgetArea, QSize(200, 100));
+    return dock;
+  };
+  QDockWidget* tracked = makeDock("tracked");
+  QDockWidget* watched = makeDock("watched");
+  app()->trackDockWidget("tests/tracked", tracked);
+  app()->trackDockWidget("tests/tracked", tracked);
+  app()->watchDockWidget("tests/watched", watched);
+  EXPECT_EQ(app()->dockKey(tracked), QString("tests/tracked"));
+  app()->settings().remove("tests/tracked");
+  app()->settings().remove("tests/watched");
+
+  tracked->hide();
+  watched->hide();
+  EXPECT_FALSE(app()->settings().value("tests/tracked/visible", true).toBool());
+  EXPECT_EQ(app()->settings().value("tests/tracked/area").toInt(), int(Qt::LeftDockWidgetArea));
+  EXPECT_FALSE(app()->settings().contains("tests/watched/visible")) << "a watched dock is saved when it moves";
+  tracked->show();
+  EXPECT_TRUE(app()->settings().value("tests/tracked/visible", false).toBool());
+
+  // The main window going away hides its docks: that is not written.
+  app()->settings().remove("tests/tracked");
+  window->hide();
+  EXPECT_FALSE(app()->settings().contains("tests/tracked/visible"));
+  window.reset();
 }
 
 TEST(kvnApplicationDocks, nothingIsWrittenWithoutAStartupProject)

@@ -394,6 +394,47 @@ TEST(kvnApplication, renderLockersAndBusyProgress)
   EXPECT_TRUE(watched.isNull());
 }
 
+TEST(kvnApplication, theWaitingDialogOfTheInterfaceCancelsThroughItsCallback)
+{
+  IkvnApplication* face = IkvnApplication::instance();
+  ASSERT_NE(face, nullptr);
+  bool done = false;
+  int cancelled = 0;
+  face->showWaitingDialog("Adding", done, [&cancelled]() { ++cancelled; }, nullptr);
+  kvnBusyProgressDialog* dialog = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<kvnBusyProgressDialog*>(w))
+      if (d->isVisible() && d->labelText() == QLatin1String("Adding"))
+        dialog = d;
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_GE(dialog->minimumWidth(), 375);
+  const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+  ASSERT_EQ(buttons.size(), 1) << "a cancel button with a callback";
+  buttons.first()->click();
+  EXPECT_EQ(cancelled, 1) << "once, though closing the dialog reports a cancel again";
+  EXPECT_FALSE(dialog->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // A dialog closed by its flag calls no cancel.
+  bool finished = false;
+  face->showWaitingDialog("Finishing", finished, [&cancelled]() { ++cancelled; }, nullptr);
+  QPointer<QProgressDialog> watched;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<kvnBusyProgressDialog*>(w))
+      if (d->isVisible() && d->labelText() == QLatin1String("Finishing"))
+        watched = d;
+  ASSERT_FALSE(watched.isNull());
+  finished = true;
+  QElapsedTimer timer;
+  timer.start();
+  while (watched && timer.elapsed() < 3000) {
+    face->processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_TRUE(watched.isNull());
+  EXPECT_EQ(cancelled, 1);
+}
+
 } // namespace
 
 #include "kvnApplicationTests.moc"

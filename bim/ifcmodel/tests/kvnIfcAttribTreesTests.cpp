@@ -1,6 +1,7 @@
 // The attribute data trees of IFC instances: attributes alone, property and
-// quantity sets with their rows, a type object's own sets, a project's
-// units, relations, and the rows of a building element proxy.
+// quantity sets with their rows, a type object's own sets (under its element
+// and seen alone), a project's units, relations, and the rows of a building
+// element proxy.
 #include "kvnIfcAttribTrees.h"
 #include "kvnIfcBuildingProxy.h"
 
@@ -110,6 +111,44 @@ TEST(IfcAttribTrees, SetsTypeAndRelationsGoUnderOneProperties)
   const NodePtr openings = relations->getChildren()->at(0);
   EXPECT_EQ(openings->getName(), "hasopenings");
   EXPECT_EQ(rows(openings), std::vector<std::string>{"Hole=H1:ifcopeningelement"});
+}
+
+TEST(IfcAttribTrees, ATypeObjectSeenAloneShowsItsOwnSetsAndNoTypeOfItsOwn)
+{
+  const std::string data =
+      "#1=IFCWALL('0000000000000000000001',$,'Wall',$,$,$,$,$,$);\n"
+      "#2=IFCPROPERTYSINGLEVALUE('Status',$,IFCLABEL('new'),$);\n"
+      "#3=IFCPROPERTYSET('0000000000000000000003',$,'Pset_TypeOwn',$,(#2));\n"
+      "#4=IFCPROPERTYSET('0000000000000000000004',$,'Pset_TypeMore',$,(#2));\n"
+      "#5=IFCWALLTYPE('0000000000000000000005',$,'Type A',$,$,(#3,#4),$,'T1',$,.NOTDEFINED.);\n"
+      "#6=IFCRELDEFINESBYTYPE('0000000000000000000006',$,$,$,(#1),#5);\n"
+      "#7=IFCWALLTYPE('0000000000000000000007',$,'Bare',$,$,$,$,$,$,.NOTDEFINED.);\n";
+  kvntest::StepModel m("IFC4", data);
+  const NodePtr tree = AttribDataNode::getDataTree(m.id(5));
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->getDataType(), AttribDataNode::Element);
+  EXPECT_EQ(tree->getDaiId(), m.id(5));
+  ASSERT_GE(tree->getChildren()->size(), 3u);
+  EXPECT_EQ(rows(tree).at(0), "globalid=0000000000000000000005:ifcgloballyuniqueid");
+  EXPECT_EQ(rows(tree).at(1), "name=Type A:ifclabel");
+  const NodePtr properties = childOfType(tree, kvn::ifc::kPropertiesNode);
+  ASSERT_NE(properties, nullptr);
+  EXPECT_EQ(childOfType(properties, AttribDataNode::TypedBy), nullptr) << "a type has no type of its own";
+  EXPECT_EQ(childOfType(properties, AttribDataNode::QuantitySets), nullptr);
+  const NodePtr psets = childOfType(properties, AttribDataNode::PropertySets);
+  ASSERT_NE(psets, nullptr);
+  ASSERT_EQ(psets->getChildren()->size(), 2u);
+  EXPECT_EQ(psets->getChildren()->at(0)->getName(), "Pset_TypeOwn");
+  EXPECT_EQ(psets->getChildren()->at(0)->getDaiId(), m.id(3));
+  EXPECT_EQ(psets->getChildren()->at(1)->getName(), "Pset_TypeMore");
+  EXPECT_EQ(rows(psets->getChildren()->at(1)),
+            (std::vector<std::string>{"globalid=0000000000000000000004:ifcgloballyuniqueid", "Status=new:ifcvalue"}));
+
+  // A type without sets has its attributes and no properties group.
+  const NodePtr bare = AttribDataNode::getDataTree(m.id(7));
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(childOfType(bare, kvn::ifc::kPropertiesNode), nullptr);
+  EXPECT_EQ(rows(bare).at(1), "name=Bare:ifclabel");
 }
 
 TEST(IfcAttribTrees, AProjectShowsItsUnitsByTheirEnumerationNames)

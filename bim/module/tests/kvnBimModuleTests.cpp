@@ -223,24 +223,18 @@ TEST_F(BimModuleTest, TheEntryPointsCastsAndVersion)
 }
 
 // The IFC commands not built yet are known at the console and say they are not there yet.
-TEST_F(BimModuleTest, TheIfcCommandsSayTheyAreNotAvailableYet)
+// The four IFC commands stand in "xBim" without a tool panel; each has its
+// own tests (bim/commands, bim/ifcexport, bim/module).
+TEST_F(BimModuleTest, TheIfcCommandsStandInTheirGroup)
 {
-  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
-  for (const char* name : {"exportIfc", "ifc_load", "ifc_merge"})
+  for (const char* name : {"importIfcAdv", "exportIfc", "ifc_load", "ifc_merge"})
   {
     SCOPED_TRACE(name);
     OdEdCommandPtr command = odedRegCmds()->lookupCmd(OdString(name));
     ASSERT_FALSE(command.isNull());
     EXPECT_EQ(command->groupName(), OdString(OD_T("xBim")));
     EXPECT_FALSE(static_cast<kvnOdEdCommand*>(command.get())->implementPropertiesSource());
-    if (QLatin1String(name) == QLatin1String("exportIfc"))
-      continue; // built: its own tests
-    m_console->runCommandNow(QString::fromLatin1(name), true, nullptr, false);
-    const QStringList history = dynamic_cast<kvnConsoleService*>(m_console)->history();
-    EXPECT_TRUE(history.join(QLatin1Char('\n'))
-                  .contains(QStringLiteral("The command \"%1\" is not available yet.").arg(QLatin1String(name))));
   }
-  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
 }
 
 // Every operation through the interface: the ones whose features come later

@@ -112,7 +112,7 @@ TEST_F(BimBrowserDockTest, IsBuiltDockedLeftUnderItsKeyWithTheToolBarDisabledUnt
   EXPECT_EQ(dock->parentWidget(), m_window.get());
   EXPECT_EQ(m_window->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
   EXPECT_EQ(app()->dockCalls, (QStringList{QStringLiteral("add bim_vis_manager/browser 1 500 250"),
-                                           QStringLiteral("watch bim_vis_manager/browser")}));
+                                           QStringLiteral("track bim_vis_manager/browser")}));
   EXPECT_EQ(m_dock->representationView()->viewport()->findChild<QObject*>(), nullptr);
   EXPECT_EQ(m_dock->configurationBox()->count(), 2);
   for (int i = 0; i < 4; ++i)

@@ -83,6 +83,12 @@ void kvnTestApplication::watchDockWidget(const QString& key, QDockWidget* dock)
     dockCalls.append(QStringLiteral("watch ") + key);
 }
 
+void kvnTestApplication::trackDockWidget(const QString& key, QDockWidget* dock)
+{
+  if (dock)
+    dockCalls.append(QStringLiteral("track ") + key);
+}
+
 void kvnTestApplication::addDockWidget(const QString& key, QDockWidget* dock, Qt::DockWidgetArea area,
                                        const QSize& size)
 {

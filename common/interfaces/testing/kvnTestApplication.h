@@ -14,14 +14,19 @@
 #include "kvnServiceRegistry.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
 #include <QImage>
 #include <QMap>
 #include <QStringList>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class kvnTestApplication : public QApplication, public IkvnApplication
 {
@@ -104,6 +109,17 @@ public:
     Recording* window = new Recording;
     window->texts = &progressTexts;
     return OdSharedPtr<kvnIProgressWindow>(window);
+  }
+  // Busy windows are recorded: their texts, flags (valid while their caller
+  // keeps them) and whether a cancel callback came with them.
+  QStringList busyTexts;
+  std::vector<bool*> busyFlags;
+  std::vector<bool> busyCancellable;
+  void showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget*) override
+  {
+    busyTexts << label;
+    busyFlags.push_back(done);
+    busyCancellable.push_back(bool(cancel));
   }
   // The selection filters by key, kept as the program keeps them.
   OdDbSelectionFilter* selectionFilter(int key) const override { return m_selectionFilters.filter(key); }
@@ -248,18 +264,36 @@ public:
                  QMessageBox::Warning, QMessageBox::Ok, 0);
     }
   }
+  // Waits for a file as the program does without its watcher (polling, no
+  // events), for at most fileWaitLimit ms when a test sets one; each wait is
+  // recorded as "path timeout".
+  int fileWaitLimit = -1;
+  QStringList fileWaits;
+  bool waitForFile(const QString& path, int timeout, bool watch) override
+  {
+    (void)watch;
+    fileWaits.append(path + QLatin1Char(' ') + QString::number(timeout));
+    const int limit = fileWaitLimit >= 0 ? std::min(timeout, fileWaitLimit) : timeout;
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFileInfo::exists(path) && clock.elapsed() < limit)
+      QThread::msleep(5);
+    return QFileInfo::exists(path);
+  }
   // The help dock's visibility a test sets (hidden by default).
   bool helpDockVisible = false;
   bool isHelpDockVisible() const override { return helpDockVisible; }
   // The main window a test sets (none by default), the remote mode, and the
-  // docks handed to watchDockWidget and addDockWidget ("watch key" and
-  // "add key area width height"), added to the window.
+  // docks handed to watchDockWidget, trackDockWidget and addDockWidget
+  // ("watch key", "track key" and "add key area width height"), added to
+  // the window.
   QMainWindow* window = nullptr;
   QMainWindow* mainWindow() const override { return window; }
   bool remoteMode = false;
   bool isRemoteMode() const override { return remoteMode; }
   QStringList dockCalls;
   void watchDockWidget(const QString& key, QDockWidget* dock) override;
+  void trackDockWidget(const QString& key, QDockWidget* dock) override;
   void addDockWidget(const QString& key, QDockWidget* dock, Qt::DockWidgetArea area, const QSize& size) override;
   // The project history and drawing previews a test sets.
   QStringList projectFiles;

@@ -6,6 +6,7 @@
 // override what they need. Register it as "kvn.IPhysicsRender".
 #include "IkvnPhysicsRenderModule.h"
 
+#include <QImage>
 #include <QObject>
 #include <QStringList>
 
@@ -21,6 +22,12 @@ public:
   QJsonObject imageJson;
   QJsonObject animationJson;
   OdUInt32 scene = 0;
+  // The answers of the frame tests, and the images asked for ("path quality"),
+  // written as a small PNG of the frame's colour when savesImages is set.
+  bool frameComplete = false;
+  int progress = 0;
+  bool savesImages = false;
+  QStringList savedImages;
 
   void setRendererLanguage(const QString&) override {}
   void suspendSessionDbReactors() override {}
@@ -35,7 +42,15 @@ public:
   bool isRenderReady() const override { return false; }
   QString renderError() const override { return QString(); }
   bool renderImageToFile(const QString&, int) override { return false; }
-  bool saveCurrentImage(const QString&, int) override { return false; }
+  bool saveCurrentImage(const QString& path, int quality) override
+  {
+    savedImages << QStringLiteral("%1 %2").arg(path).arg(quality);
+    if (!savesImages)
+      return false;
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    return image.save(path, "PNG");
+  }
   QJsonObject* renderSettings() override { return &renderJson; }
   void applyRenderSettings() override {}
   void beginSceneSettingsChange() override {}
@@ -49,8 +64,8 @@ public:
     journal << QStringLiteral("scene %1").arg(handle);
     scene = handle;
   }
-  bool isFrameComplete() const override { return false; }
-  int progressCount() const override { return 0; }
+  bool isFrameComplete() const override { return frameComplete; }
+  int progressCount() const override { return progress; }
   QPixmap loadImage(const QString&) const override { return QPixmap(); }
   bool renderMaterialFromXML(OdRxObject*, const QString&, OdDbObjectId&, bool, const QMap<QString, QString>&) override
   {

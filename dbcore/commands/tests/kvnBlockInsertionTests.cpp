@@ -22,6 +22,20 @@
 
 namespace {
 
+// Notes whether the model space is still open for write when a command runs now.
+class SpaceWatchingConsole : public kvnFakeConsole
+{
+public:
+  OdDbObjectId space;
+  bool spaceOpenForWrite = false;
+  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db, bool flag) override
+  {
+    if (space.isValid())
+      spaceOpenForWrite = space.openObject()->isWriteEnabled();
+    return kvnFakeConsole::runCommandNow(command, echo, db, flag);
+  }
+};
+
 class BlockInsertionTest : public ScriptedCurvesTest
 {
 protected:
@@ -49,7 +63,7 @@ protected:
       at.push_back(r->position());
     return at;
   }
-  kvnFakeConsole m_console;
+  SpaceWatchingConsole m_console;
   OdDbObjectId m_block;
 };
 
@@ -82,6 +96,8 @@ TEST_F(BlockInsertionTest, InstancesAreDraggedOneAfterAnotherUntilEscOrEmptyInpu
     m_pContext = ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get());
     const size_t before = placed().size();
     m_console.calls = 0;
+    m_console.space = m_pDb->getModelSpaceId();
+    m_console.spaceOpenForWrite = false;
     OdGeMatrix3d transform;
     insertBlockInstances(m_pContext.get(), m_block, transform, c.restart, c.repeat);
     EXPECT_EQ(placed().size() - before, c.instances);
@@ -89,6 +105,7 @@ TEST_F(BlockInsertionTest, InstancesAreDraggedOneAfterAnotherUntilEscOrEmptyInpu
     if (c.restarted)
     {
       EXPECT_EQ(m_console.last.text, c.restart);
+      EXPECT_FALSE(m_console.spaceOpenForWrite) << "the restarted command finds the space closed";
     }
     if (c.instances > 0)
     {
@@ -110,7 +127,7 @@ TEST_F(BlockInsertionTest, ContinueBlockInsertLeavesTheCallersTransformAlone)
 
 // The console as the panel loop meets it: a panel change ends the waiting
 // prompt with its exception; the panel shown is kept.
-class PanelConsole : public kvnFakeConsole
+class PanelConsole : public SpaceWatchingConsole
 {
 public:
   std::exception_ptr pending;
@@ -179,9 +196,12 @@ TEST_F(BlockInsertionTest, ThePanelLoopPlacesUntilItsMultiInsertSwitchIsOff)
     m_pContext = ExDbCommandContext::createObject(source.get(), m_pDb.get());
     const size_t before = placed().size();
     console.calls = 0;
+    console.space = m_pDb->getModelSpaceId();
+    console.spaceOpenForWrite = false;
     insertBlockInstancesWithPanel(m_pContext.get(), m_block, scale, QStringLiteral("insertxblockinstance"), c.multi);
     EXPECT_EQ(placed().size() - before, c.instances);
     EXPECT_EQ(console.calls > 0, c.restarted);
+    EXPECT_FALSE(console.spaceOpenForWrite) << "a restarted command finds the space closed";
     EXPECT_EQ(console.panel, nullptr) << "the panel goes with the loop";
     // Every instance starts from the caller's transform: the scale stays 2.
     for (const OdDbBlockReferencePtr& r : modelSpaceEntities<OdDbBlockReference>(m_pDb))

@@ -132,6 +132,20 @@ protected:
         found.push_back(it->objectId());
     return found;
   }
+  // Every live object of the class in the drawing, whatever its owner.
+  template <class T>
+  int countInDrawing()
+  {
+    int count = 0;
+    const OdUInt64 seed = m_pDb->handseed();
+    for (OdUInt64 h = 1; h < seed; ++h)
+    {
+      const OdDbObjectId id = m_pDb->getOdDbObjectId(OdDbHandle(h));
+      if (id.isValid() && !id.isErased() && id.openObject()->isKindOf(T::desc()))
+        ++count;
+    }
+    return count;
+  }
   OdDbObjectId addRectangle(double w, double h)
   {
     OdDbPolylinePtr p = OdDbPolyline::createObject();
@@ -161,6 +175,7 @@ TEST_F(LawnCommandTest, DrawnContourMakesALawnAndTheContourGoes)
   lawn({{OD_T("0,0"), OD_T("10,0"), OD_T("10,8"), OD_T("0,8"), OD_T("")}});
   const std::vector<OdDbObjectId> lawns = all<kvnDbLawn>();
   ASSERT_EQ(lawns.size(), 1u);
+  EXPECT_EQ(countInDrawing<kvnDbLawn>(), 1);
   kvnDbLawnPtr made = kvnDbLawn::cast(lawns[0].openObject());
   EXPECT_TRUE(made->hasResult()) << made->lastReport().toQString().toStdString();
   EXPECT_GT(made->getLawnArea(), 0.0);
@@ -203,6 +218,7 @@ TEST_F(LawnCommandTest, OpenDrawnContourMakesNoLawn)
   // Two points: not a contour a lawn can use.
   lawn({{OD_T("0,0"), OD_T("10,0"), OD_T("")}});
   EXPECT_TRUE(all<kvnDbLawn>().empty());
+  EXPECT_EQ(countInDrawing<kvnDbLawn>(), 0) << "no lawn without an owner either";
   EXPECT_FALSE(kvnLawnContinuationPending());
 }
 
@@ -330,6 +346,7 @@ TEST_F(LawnCommandTest, NoInputMakesNothing)
   lawn({{OD_T("")}});
   EXPECT_TRUE(all<kvnDbLawn>().empty());
   EXPECT_TRUE(all<kvnDbXSpline>().empty());
+  EXPECT_EQ(countInDrawing<kvnDbLawn>(), 0) << "no lawn without an owner either";
 }
 
 TEST_F(LawnCommandTest, LawnUpdateLaysOutTheNamedLawnOnly)

@@ -399,6 +399,21 @@ TEST_F(LawnLayoutTest, RollRectanglesFillColumnsDownwards)
   EXPECT_NEAR(eleventh.maxPoint().y, 0.0, 1e-12);
 }
 
+// The smallest gap along a roll that gets a label is 0.1 m in the drawing's
+// unit: in a millimetre drawing the extra length's gaps of 30 mm get none, those
+// of 300 mm do.
+TEST_F(LawnLayoutTest, GapLabelsStartAtATenthOfAMetreInTheDrawingsUnit)
+{
+  m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  const auto measures = [&](double extra) {
+    kvnDbLawnPtr lawn = layOut(rectangle(2000.0, 6000.0), 2000.0, 25000.0, 0.0, 0, extra);
+    EXPECT_TRUE(lawn->hasResult()) << lawn->lastReport().toQString().toStdString();
+    return labelTexts(lawn, 1).size();
+  };
+  const size_t small = measures(30.0), large = measures(300.0);
+  EXPECT_GT(large, small) << "gaps of 300 mm are labelled, gaps of 30 mm are not";
+}
+
 TEST_F(LawnLayoutTest, GapsAreTheUncoveredStretchesSplitAtCuts)
 {
   kvnLawnRollSheet::Intervals covered;

@@ -7,6 +7,7 @@
 #include "kvnDatasmithSceneReceiver.h"
 #include "kvnExportInterface.h"
 #include "kvnExporterCommands.h"
+#include "kvnFaceMapping.h"
 #include "kvnTestSupport.h"
 
 #include "IkvnApplication.h"
@@ -311,6 +312,56 @@ TEST_F(DatasmithExportTest, AnEntityIsOneMeshWithSectionsInFirstUseOrderAndConve
   // The first green face's third corner (2, 3, 3), vertex 2.
   EXPECT_FLOAT_EQ(mesh.vertices[6], -200.f);
   EXPECT_FLOAT_EQ(mesh.vertices[7], 300.f);
+}
+
+// Faces of interleaved materials, one hidden and one without area, with
+// no normals or mapping of their own: every corner of every section.
+TEST_F(DatasmithExportTest, EveryCornerOfEverySectionIsTheTrianglesOwn)
+{
+  const OdDbObjectId red = newMaterial(OD_T("Red")), green = newMaterial(OD_T("Green")),
+                     blue = newMaterial(OD_T("Blue"));
+  kvnTestShellPtr shell = kvnTestShell::createObject();
+  shell->vertices = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0),
+                     OdGePoint3d(2, 0, 1)};
+  shell->faces = {3, 0, 1, 2, 3, 0, 2, 3, 3, 1, 4, 2, 3, 0, 1, 1, 3, 2, 3, 0, 3, 3, 2, 4};
+  shell->faceMaterials = {green.stub(), red.stub(), green.stub(), green.stub(), blue.stub(), red.stub()};
+  shell->faceVisibility = {1, 1, 1, 1, kOdGiInvisible, 1};
+  append(shell);
+
+  const ReadScene scene = exportTo(QStringLiteral("corners"));
+  ASSERT_TRUE(scene.ok);
+  ASSERT_EQ(scene.actors.size(), 1u);
+  ASSERT_EQ(scene.actors[0].materials.size(), 2);  // green, red; blue is hidden
+  const ReadMesh mesh = meshOf(scene, scene.actors[0]);
+  ASSERT_TRUE(mesh.ok);
+  // Green's two faces, then red's; the face without area gives nothing.
+  const int expected[4][3] = {{0, 1, 2}, {1, 4, 2}, {0, 2, 3}, {3, 2, 4}};
+  ASSERT_EQ(mesh.faces.size(), 4u);
+  ASSERT_EQ(mesh.vertices.size(), 36u);
+  ASSERT_EQ(mesh.uvs.size(), 24u);
+  for (int f = 0; f < 4; ++f)
+  {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(mesh.faces[f].section, f < 2 ? 0 : 1);
+    const OdGePoint3d* v = shell->vertices.data();
+    const OdGeVector3d n = kvnUnitTriangleNormal(v[expected[f][0]], v[expected[f][1]], v[expected[f][2]]);
+    for (int c = 0; c < 3; ++c)
+    {
+      const int g = 3 * f + c;
+      const OdGePoint3d& p = v[expected[f][c]];
+      EXPECT_EQ(mesh.faces[f].v[c], g);
+      EXPECT_EQ(mesh.faceUvs[g], g);
+      EXPECT_FLOAT_EQ(mesh.vertices[3 * g], float(-100 * p.x));
+      EXPECT_FLOAT_EQ(mesh.vertices[3 * g + 1], float(100 * p.y));
+      EXPECT_FLOAT_EQ(mesh.vertices[3 * g + 2], float(100 * p.z));
+      EXPECT_FLOAT_EQ(mesh.normals[3 * g], float(-n.x));
+      EXPECT_FLOAT_EQ(mesh.normals[3 * g + 1], float(n.y));
+      EXPECT_FLOAT_EQ(mesh.normals[3 * g + 2], float(n.z));
+      const OdGePoint3d uv = kvnBoxMapping(p, n);
+      EXPECT_FLOAT_EQ(mesh.uvs[2 * g], float(uv.x));
+      EXPECT_FLOAT_EQ(mesh.uvs[2 * g + 1], float(uv.y));
+    }
+  }
 }
 
 TEST_F(DatasmithExportTest, RepeatedBlocksGiveAMeshAndActorEachAndEachContextItsMaterials)

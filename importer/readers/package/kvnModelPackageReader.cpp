@@ -10,6 +10,7 @@
 #include "OdError.h"
 #include "entities/OdDbSubDMesh.h"
 
+#include <QBuffer>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -35,22 +37,30 @@ const int kMaxString = 2047;
 class PackageInput
 {
 public:
-  // A device that can seek is read in large blocks; finish() puts it back
-  // where the reading stopped.
+  // A buffer or a file is read where its bytes lie (the buffer's own data,
+  // the file mapped); another device that can seek in large blocks.
+  // finish() puts the device where the reading stopped.
   explicit PackageInput(QIODevice& device)
     : m_device(device), m_blocks(!device.isSequential()), m_end(m_blocks ? device.size() : 0),
       m_offset(device.pos())
   {
+    if (m_blocks)
+      viewWhole();
   }
+  ~PackageInput() { unmap(); }
+  PackageInput(const PackageInput&) = delete;
+  PackageInput& operator=(const PackageInput&) = delete;
 
   qint64 remaining() const { return m_blocks ? m_end - m_offset : m_device.bytesAvailable(); }
   qint64 offset() const { return m_offset; }
   void finish()
   {
-    if (m_blocks && held() > 0)
+    if (m_blocks && (m_whole || held() > 0))
       m_device.seek(m_offset);
     m_buffer.clear();
     m_at = 0;
+    m_whole = false;
+    unmap();
   }
 
   // size bytes where they lie in the block when they do, else copied into scratch.
@@ -107,9 +117,16 @@ public:
   }
   OdUInt32 u32()
   {
-    unsigned char b[4];
-    bytes(reinterpret_cast<char*>(b), 4);
-    return OdUInt32(b[0]) | OdUInt32(b[1]) << 8 | OdUInt32(b[2]) << 16 | OdUInt32(b[3]) << 24;
+    if (held() >= 4)
+    {
+      const OdUInt32 n = u32At(m_buffer.constData() + m_at);
+      m_at += 4;
+      m_offset += 4;
+      return n;
+    }
+    char b[4];
+    bytes(b, 4);
+    return u32At(b);
   }
   OdInt32 i32() { return OdInt32(u32()); }
   double f64()
@@ -157,12 +174,46 @@ private:
   static constexpr qint64 kBlock = 1 << 20;
   qint64 held() const { return qint64(m_buffer.size()) - m_at; }
 
+  void viewWhole()
+  {
+    const qint64 left = m_end - m_offset;
+    if (left <= 0 || left > std::numeric_limits<int>::max())
+      return;
+    if (const QBuffer* buffer = qobject_cast<const QBuffer*>(&m_device))
+    {
+      if (buffer->data().size() != m_end)
+        return;
+      m_buffer = buffer->data();  // shared, not copied
+      m_at = int(m_offset);
+      m_whole = true;
+    }
+    else if (QFileDevice* file = qobject_cast<QFileDevice*>(&m_device))
+    {
+      m_map = file->map(m_offset, left);
+      if (!m_map)
+        return;
+      m_buffer = QByteArray::fromRawData(reinterpret_cast<const char*>(m_map), int(left));
+      m_at = 0;
+      m_whole = true;
+    }
+  }
+  void unmap()
+  {
+    if (!m_map)
+      return;
+    m_buffer.clear();
+    static_cast<QFileDevice&>(m_device).unmap(m_map);
+    m_map = nullptr;
+  }
+
   QIODevice& m_device;
   bool m_blocks;
   qint64 m_end;
   qint64 m_offset;  // where the reading stands in the device
   QByteArray m_buffer;
   int m_at = 0;
+  bool m_whole = false;  // m_buffer holds every byte to the end
+  uchar* m_map = nullptr;
 };
 
 bool isMarker(const OdGePoint3d& t, OdUInt32 version)
@@ -320,15 +371,9 @@ ModelRecord readModelRecord(QIODevice& device, OdInt32 windingMode)
     {
       const OdUInt32 cornerCount = in.count(kCornerSize, "a loop's corner count exceeds the file");
       const char* cornerBytes = in.view(qint64(cornerCount) * kCornerSize, corners);
-      // Room for every corner, taken back to those kept.
+      // Appended into the room reserved above: nothing is written twice.
       const unsigned int countAt = record.faceList.size();
-      const unsigned int firstVertex = unsigned(vertex);
-      record.faceList.resize(countAt + 1 + cornerCount);
-      record.texCoords.resize(firstVertex + cornerCount);
-      record.normals.resize(firstVertex + cornerCount);
-      OdInt32* faces = record.faceList.asArrayPtr() + countAt + 1;
-      OdGePoint3d* texCoords = record.texCoords.asArrayPtr() + firstVertex;
-      OdGeVector3d* normals = record.normals.asArrayPtr() + firstVertex;
+      record.faceList.append(0);
       OdInt32 kept = 0;
       OdUInt32 firstPosition = 0;
       for (OdUInt32 k = 0; k < cornerCount; ++k)
@@ -339,18 +384,16 @@ ModelRecord readModelRecord(QIODevice& device, OdInt32 windingMode)
           firstPosition = position;
         else if (k == cornerCount - 1 && position == firstPosition)
           break;
-        faces[kept] = vertex;
-        texCoords[kept].set(PackageInput::f64At(c + 24), PackageInput::f64At(c + 32), PackageInput::f64At(c + 40));
-        normals[kept].set(PackageInput::f64At(c), PackageInput::f64At(c + 8), PackageInput::f64At(c + 16));
+        record.faceList.append(vertex);
+        const OdGePoint3d t(PackageInput::f64At(c + 24), PackageInput::f64At(c + 32), PackageInput::f64At(c + 40));
+        record.texCoords.append(t);
+        record.normals.append(OdGeVector3d(PackageInput::f64At(c), PackageInput::f64At(c + 8), PackageInput::f64At(c + 16)));
         positionOf.push_back(position);
-        if (isMarker(texCoords[kept], record.version))
+        if (isMarker(t, record.version))
           marked.push_back(vertex);
         ++vertex;
         ++kept;
       }
-      record.faceList.resize(countAt + 1 + unsigned(kept));
-      record.texCoords.resize(unsigned(vertex));
-      record.normals.resize(unsigned(vertex));
       record.faceList[countAt] = l == 0 ? kept : -kept;
     }
     loopsRead += faceLoops;
@@ -358,19 +401,22 @@ ModelRecord readModelRecord(QIODevice& device, OdInt32 windingMode)
       in.fail("the faces end before their loops");
   }
 
-  record.vertices.resize(unsigned(vertex), OdGePoint3d::kOrigin);
   if (qint64(positionCount) > in.remaining() / kPositionSize)
     in.fail("the position count exceeds the file");
-  std::vector<char> table(size_t(positionCount) * kPositionSize);
-  in.bytes(table.data(), qint64(table.size()));
-  OdGePoint3d* points = record.vertices.asArrayPtr();
+  std::vector<char> tableScratch;
+  const char* table = in.view(qint64(positionCount) * kPositionSize, tableScratch);
+  record.vertices.reserve(unsigned(vertex));
   for (OdInt32 v = 0; v < vertex; ++v)
   {
     const OdUInt32 p = positionOf[size_t(v)];
     if (p >= positionCount)
-      continue;  // stays at the origin
-    const char* e = table.data() + size_t(p) * kPositionSize;
-    points[v] = OdGePoint3d(PackageInput::f64At(e), PackageInput::f64At(e + 8), PackageInput::f64At(e + 16));
+    {
+      record.vertices.append(OdGePoint3d::kOrigin);  // a position past the table
+      continue;
+    }
+    const char* e = table + size_t(p) * kPositionSize;
+    record.vertices.append(
+      OdGePoint3d(PackageInput::f64At(e), PackageInput::f64At(e + 8), PackageInput::f64At(e + 16)));
   }
   for (OdInt32 v : marked)
     record.texCoords[unsigned(v)] = boxProjection(record.vertices[unsigned(v)], record.normals[unsigned(v)]);

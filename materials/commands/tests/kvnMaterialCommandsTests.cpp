@@ -4,6 +4,8 @@
 // selection made in its grid.
 #include "kvnMaterialApplyCommands.h"
 #include "kvnMaterialStudioModule.h"
+#include "kvnMaterialsEditorWidget.h"
+#include "kvnMaterialsGalleryDialog.h"
 #include "kvnMaterialsGalleryWidget.h"
 
 #include "kvnFakeConsole.h"
@@ -37,6 +39,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QItemSelectionModel>
@@ -680,6 +683,58 @@ TEST_F(MaterialCommandsTest, TheModalChooserAnswersTheChosenMaterialOrNothing)
   EXPECT_EQ(m_module->selectMaterialModal(stone), QString());
   EXPECT_EQ(shown, first) << "one chooser for the process";
   EXPECT_TRUE(m_module->getGallerySelectedMaterial() == nullptr) << "the dock's selection is its own";
+}
+
+// Modal editing of a drawing material: the chooser shows the editor alone;
+// OK offers the changes for saving, Cancel keeps the material as it was.
+TEST_F(MaterialCommandsTest, ModalEditingShowsTheEditorAloneAndOkSavesIntoTheDrawing)
+{
+  const OdDbObjectId stone = material("Stone");
+  const QString reference = app()->objectReference(stone);
+  const auto uvScale = [&]() {
+    return kvnOdAdvancedMaterialWrapper(OdDbMaterial::cast(stone.openObject().get())).previewUVScale();
+  };
+  const double before = uvScale();
+  QStringList asked;
+  app()->setMessageBoxAnswer([&](const QString& title, const QString&) {
+    asked << title;
+    return int(QMessageBox::Yes);
+  });
+  const auto editThenPress = [&](const char* button, const OdChar* value) {
+    QTimer::singleShot(0, [&, button, value]() {
+      auto* shown = qobject_cast<Tavisto::MaterialsGalleryDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(shown, nullptr);
+      Tavisto::MaterialsGalleryWidget* gallery = shown->gallery();
+      EXPECT_TRUE(gallery->editorVisible());
+      EXPECT_FALSE(gallery->galleryVisible());
+      ASSERT_NE(gallery->editingItem(), nullptr);
+      EXPECT_EQ(gallery->editingItem()->filePath(), reference);
+      EXPECT_TRUE(gallery->editor()->path().endsWith(QStringLiteral(".editing")));
+      OdPropSource::Action_t action = OdPropSource::Action_t(0);
+      gallery->editor()->source()->setPropertyValue(OD_T("NME_Preview/NME_previewUVScale"), value, action);
+      shown->findChild<QPushButton*>(QLatin1String(button))->click();
+    });
+  };
+  editThenPress("cancelButton", OD_T("6"));
+  m_module->editMaterialModal(stone);
+  EXPECT_EQ(uvScale(), before) << "Cancel saves nothing";
+  EXPECT_TRUE(asked.isEmpty());
+
+  editThenPress("okButton", OD_T("9"));
+  m_module->editMaterialModal(stone);
+  EXPECT_EQ(asked, QStringList{QStringLiteral("Save Changes")});
+  EXPECT_EQ(uvScale(), 9.0) << "OK and Yes: written into the drawing material";
+
+  // Choosing afterwards shows the browser without the editor.
+  QTimer::singleShot(0, [&]() {
+    auto* shown = qobject_cast<Tavisto::MaterialsGalleryDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->gallery()->editorVisible());
+    EXPECT_TRUE(shown->gallery()->galleryVisible());
+    shown->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+  });
+  EXPECT_EQ(m_module->selectMaterialModal(stone), QString());
+  m_module->editMaterialModal(OdDbObjectId());  // nothing to edit: no dialog
 }
 
 // On entities that are no meshes the three modes do the same: the hit

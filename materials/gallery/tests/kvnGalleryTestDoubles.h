@@ -30,6 +30,9 @@ public:
     ThumbnailReadyCallback callback = nullptr;
   };
   QString contents;
+  // The dock's selection as the module gives it.
+  const Tavisto::GalleryMaterialItem* selected = nullptr;
+  const Tavisto::GalleryMaterialItem* getGallerySelectedMaterial() override { return selected; }
   std::vector<Preview> previews;
   QStringList conversions;
   QStringList exports;

@@ -1,7 +1,9 @@
 // The gallery widget on a library and a drawing made here: the category
 // tree builds the grid, the filter and zoom rebuild it, the grid's selection
 // is the editing item, selectMaterial finds materials by path and by
-// reference, and the buttons run the commands through the console.
+// reference, and the buttons run the commands through the console; the
+// editor panel with its working copy, and the material editor itself.
+#include "kvnMaterialsEditorWidget.h"
 #include "kvnMaterialsGalleryDialog.h"
 #include "kvnMaterialsGalleryWidget.h"
 #include "kvnGalleryTestDoubles.h"
@@ -11,6 +13,14 @@
 #include "kvnMaterialTestFiles.h"
 
 #include "OdDbField.h"
+#include "OdPropServicesImpl.h"
+#include "OdqPropDialogs.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTextEdit>
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>
@@ -72,6 +82,10 @@ protected:
   {
     m_widget.reset();
     QCoreApplication::processEvents();
+    app()->setMessageBoxAnswer(nullptr);
+    app()->messageBoxes.clear();
+    app()->settings().remove(QStringLiteral("MaterialsGallery"));
+    app()->settings().remove(QStringLiteral("MaterialsGalleryModal"));
     app()->unregisterService(QStringLiteral("kvn.IConsole"), &m_console);
     app()->unregisterService(QStringLiteral("kvn.IPhysicsMaterials"), &m_materials);
     kvnMaterialProjectTest::TearDown();
@@ -566,3 +580,232 @@ TEST_F(GalleryMenusTest, TheThumbnailOptionsShowTheItemsSettingsAndStoreOnlyChan
     << "stored in the file";
 }
 } // namespace
+
+namespace
+{
+// The editor panel shown, on the stones.
+class GalleryEditingTest : public GalleryMenusTest
+{
+protected:
+  MaterialsGalleryWidget& editing()
+  {
+    MaterialsGalleryWidget& gallery = widget();
+    gallery.resize(1000, 700);
+    gallery.show();
+    gallery.setEditorVisible(true);
+    chooseCategory("Stones");
+    return gallery;
+  }
+  void selectRow(int row, QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect)
+  {
+    m_widget->materialsGrid()->selectionModel()->select(m_widget->listModel()->index(row, 0), how);
+  }
+  QString stone(const char* name) const { return stones() + QLatin1Char('/') + QLatin1String(name); }
+  bool change(const char* path, const QString& value)
+  {
+    OdPropSource::Action_t action = OdPropSource::Action_t(0);
+    return m_widget->editor()->source()->setPropertyValue(OdString(path), OdString::fromQString(value), action);
+  }
+  static double uvScaleOf(const QString& file)
+  {
+    return kvnOdAdvancedMaterialWrapper(file).previewUVScale();
+  }
+};
+} // namespace
+
+TEST_F(GalleryEditingTest, TheEditorWorksOnACopyThatASaveWritesBackUnderTheNewName)
+{
+  EXPECT_TRUE(widget().editor()->isHidden()) << "the panel starts hidden";
+  EXPECT_EQ(widget().editor()->objectName(), QStringLiteral("MaterialsGallery_Editor"));
+  MaterialsGalleryWidget& gallery = editing();
+  const int brick = rowOf("Brick");
+  selectRow(brick);
+  const QString copy = stone("Brick.jsinfo.editing");
+  EXPECT_EQ(gallery.nameField()->text(), QStringLiteral("Brick"));
+  EXPECT_TRUE(QFileInfo::exists(copy));
+  EXPECT_EQ(gallery.editor()->path(), copy);
+  EXPECT_FALSE(gallery.isEditingDirty());
+
+  EXPECT_TRUE(change("NME_Preview/NME_previewUVScale", QStringLiteral("3")));
+  EXPECT_TRUE(gallery.isEditingDirty());
+  EXPECT_EQ(uvScaleOf(stone("Brick.jsinfo")), 1.0) << "the library file waits for the save";
+  EXPECT_TRUE(change("NME_Surface_0/NME_diffuseColor/NME_diffuseColorNME_Selected", QStringLiteral("true")));
+
+  gallery.nameField()->setText(QStringLiteral("Granite"));
+  gallery.saveControl()->click();
+  EXPECT_FALSE(gallery.isEditingDirty());
+  EXPECT_FALSE(QFileInfo::exists(stone("Brick.jsinfo"))) << "renamed first";
+  ASSERT_TRUE(QFileInfo::exists(stone("Granite.jsinfo")));
+  EXPECT_EQ(uvScaleOf(stone("Granite.jsinfo")), 3.0) << "then replaced by the working copy";
+  EXPECT_TRUE(app()->messageBoxes.isEmpty());
+}
+
+TEST_F(GalleryEditingTest, LeavingAChangedMaterialAsksOnceAndEachAnswerHolds)
+{
+  MaterialsGalleryWidget& gallery = editing();
+  QStringList asked;
+  int answer = QMessageBox::No;
+  app()->setMessageBoxAnswer([&](const QString& title, const QString&) {
+    asked << title;
+    return answer;
+  });
+  const int basalt = rowOf("Basalt"), slate = rowOf("Slate"), brick = rowOf("Brick");
+  selectRow(basalt);
+  change("NME_Preview/NME_previewUVScale", QStringLiteral("5"));
+  selectRow(slate);
+  EXPECT_EQ(asked, QStringList{QStringLiteral("Save Changes")});
+  EXPECT_EQ(uvScaleOf(stone("Basalt.jsinfo")), 1.0) << "No drops the change";
+  EXPECT_FALSE(QFileInfo::exists(stone("Basalt.jsinfo.editing"))) << "with the working copy";
+  EXPECT_TRUE(QFileInfo::exists(stone("Slate.jsinfo.editing")));
+
+  answer = QMessageBox::Yes;
+  change("NME_Preview/NME_previewUVScale", QStringLiteral("7"));
+  selectRow(brick);
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_EQ(uvScaleOf(stone("Slate.jsinfo")), 7.0) << "Yes saves it";
+  selectRow(slate);
+  EXPECT_EQ(asked.size(), 2) << "nothing changed: nothing asked";
+
+  // Two selected: the panel empties and the editor edits nothing.
+  selectRow(brick, QItemSelectionModel::Select);
+  EXPECT_TRUE(gallery.nameField()->text().isEmpty());
+  EXPECT_TRUE(gallery.editor()->path().isEmpty());
+  EXPECT_EQ(gallery.editingItem(), nullptr);
+}
+
+TEST_F(GalleryEditingTest, AHiddenEditorMakesNoCopyAndTheHalvesKeepOneShown)
+{
+  MaterialsGalleryWidget& gallery = editing();
+  gallery.setEditorVisible(false);
+  qRegisterMetaType<const Tavisto::GalleryMaterialItem*>();
+  QSignalSpy selected(&gallery, &MaterialsGalleryWidget::materialSelected);
+  selectRow(rowOf("Brick"));
+  EXPECT_EQ(selected.count(), 1);
+  EXPECT_FALSE(QFileInfo::exists(stone("Brick.jsinfo.editing")));
+
+  const auto stored = [](const char* key) {
+    return app()->settings().value(QStringLiteral("MaterialsGallery/") + QLatin1String(key));
+  };
+  gallery.setGalleryVisible(false);
+  EXPECT_TRUE(gallery.editorVisible()) << "the browser gone, the editor comes";
+  EXPECT_FALSE(gallery.galleryVisible());
+  EXPECT_EQ(stored("GalleryVisible"), QVariant(false));
+  gallery.setEditorVisible(false);
+  EXPECT_TRUE(gallery.galleryVisible()) << "the editor gone, the browser comes back";
+  EXPECT_EQ(stored("GalleryVisible"), QVariant(true));
+  EXPECT_EQ(stored("EditorVisible"), QVariant(false));
+
+  gallery.setVerticalLayout(true);
+  EXPECT_EQ(gallery.browser()->orientation(), Qt::Vertical);
+  EXPECT_EQ(stored("VerticalLayout"), QVariant(true));
+  m_widget.reset();
+  MaterialsGalleryWidget& again = widget();
+  EXPECT_EQ(again.browser()->orientation(), Qt::Vertical) << "read back at construction";
+  EXPECT_FALSE(again.editorVisible());
+
+  struct Zoom
+  {
+    int zoom, picture, description;
+  } zooms[] = {{1, 48, 60}, {3, 144, 114}, {6, 288, 258}};
+  for (const Zoom& z : zooms)
+  {
+    again.setCurrentEditorThumbnailZoom(z.zoom);
+    EXPECT_EQ(again.previewLabel()->maximumSize(), QSize(z.picture, z.picture)) << z.zoom;
+    EXPECT_EQ(again.descriptionField()->maximumHeight(), z.description) << z.zoom;
+  }
+}
+
+TEST_F(GalleryEditingTest, ABurstOfChangesAsksForOnePreviewOfTheWorkingCopy)
+{
+  editing();
+  selectRow(rowOf("Slate"));
+  const size_t before = m_materials.previews.size();
+  change("NME_Preview/NME_previewUVScale", QStringLiteral("2"));
+  change("NME_Preview/NME_previewBrightness", QStringLiteral("2"));
+  QTRY_COMPARE_WITH_TIMEOUT(m_materials.previews.size(), before + 1, 10000);
+  QTest::qWait(1200);
+  ASSERT_EQ(m_materials.previews.size(), before + 1) << "one request for the burst";
+  const auto& preview = m_materials.previews.back();
+  EXPECT_EQ(preview.file, stone("Slate.jsinfo.editing"));
+  EXPECT_EQ(preview.name, QStringLiteral("EditingMaterial"));
+  EXPECT_EQ(preview.output, stone("Slate.jpg.temp.jpg"));
+
+  // The picture comes back while Slate is the dock's selection: it is shown.
+  m_materials.selected = m_widget->editingItem();
+  m_materials.answer(m_materials.previews.size() - 1, true);
+  QTRY_COMPARE(m_widget->temporaryThumbnail(), stone("Slate.jpg.temp.jpg"));
+  m_widget->saveControl()->click();
+  EXPECT_TRUE(QFileInfo::exists(stone("Slate.jpg"))) << "the preview moved over the thumbnail";
+  EXPECT_FALSE(QFileInfo::exists(stone("Slate.jpg.temp.jpg")));
+}
+
+TEST_F(GalleryEditingTest, RenameMaterialShowsTheEditorWithTheNameSelected)
+{
+  widget();
+  chooseCategory("Stones");
+  EXPECT_FALSE(m_widget->editorVisible());
+  openMaterialMenu(rowOf("Basalt"));
+  trigger(m_widget->materialsMenu(), "Rename Material");
+  EXPECT_TRUE(m_widget->editorVisible());
+  EXPECT_EQ(m_widget->nameField()->text(), QStringLiteral("Basalt"));
+  EXPECT_EQ(m_widget->nameField()->selectedText(), QStringLiteral("Basalt"));
+  EXPECT_TRUE(QFileInfo::exists(stone("Basalt.jsinfo.editing")));
+}
+
+namespace
+{
+class EditorWidgetTest : public GalleryWidgetTest
+{
+protected:
+  void SetUp() override
+  {
+    GalleryWidgetTest::SetUp();
+    registerPropServices();
+    installPropDialogWork(&OdqPropDialogWork::instance());
+  }
+  void TearDown() override
+  {
+    installPropDialogWork(nullptr);
+    unregisterPropServices();
+    GalleryWidgetTest::TearDown();
+  }
+};
+} // namespace
+
+TEST_F(EditorWidgetTest, TheEditorEditsAFileOrADrawingMaterialAndTellsEachChange)
+{
+  auto editor = std::make_unique<MaterialsEditorWidget>(nullptr);
+  OdPropServices* services = getPropServices();
+  ASSERT_NE(services, nullptr);
+  const OdString dialog = editor->dialog();
+  ASSERT_FALSE(dialog.isEmpty());
+  QWidget* page = services->dialogWidget(dialog);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(editor->isAncestorOf(page)) << "the property dialog lives in the editor's layout";
+
+  QSignalSpy switched(editor.get(), &MaterialsEditorWidget::materialChanged);
+  QSignalSpy changed(editor.get(), &MaterialsEditorWidget::paramChanged);
+  const QString brick = m_library + QStringLiteral("/Materials/Stones/Brick.jsinfo");
+  editor->setMaterialPath(brick);
+  EXPECT_EQ(switched.count(), 1);
+  EXPECT_EQ(editor->currentMaterial().filePath(), brick);
+  OdPropSource::Action_t action = OdPropSource::Action_t(0);
+  EXPECT_TRUE(editor->source()->setPropertyValue(OD_T("NME_Preview/NME_previewUVScale"), OD_T("4"), action));
+  EXPECT_TRUE(editor->source()->setPropertyValue(OD_T("NME_Preview/NME_previewUVScale"), OD_T("4"), action));
+  ASSERT_EQ(changed.count(), 1) << "the same value again tells nothing";
+  EXPECT_EQ(changed.at(0).at(0).toString(), QStringLiteral("NME_Preview/NME_previewUVScale"));
+  EXPECT_EQ(kvnOdAdvancedMaterialWrapper(brick).previewUVScale(), 4.0);
+
+  editor->setMaterialId(m_material);
+  EXPECT_TRUE(editor->path().isEmpty());
+  EXPECT_EQ(editor->id(), m_material);
+  EXPECT_TRUE(editor->currentMaterial().filePath().isEmpty()) << "the drawing material, read afresh";
+  EXPECT_EQ(editor->currentMaterial().objectId(), m_material);
+  editor->setMaterialPath(m_dir.filePath(QStringLiteral("gone.jsinfo")));
+  EXPECT_TRUE(editor->id().isNull());
+  EXPECT_FALSE(editor->currentMaterial().isValid()) << "a file that is not there: an empty record";
+  EXPECT_EQ(switched.count(), 3);
+
+  editor.reset();
+  EXPECT_EQ(services->dialogWidget(dialog), nullptr) << "the dialog goes with the editor";
+}

@@ -2,6 +2,8 @@
 // topics, the commands of "xMaterials", the "Materials Library" dock and the
 // operations of the module itself.
 #include "kvnMaterialStudioModule.h"
+#include "MaterialEditorPropertiesProvider.h"
+#include "OdPropServicesImpl.h"
 #include "kvnMaterialsGalleryWidget.h"
 
 #include "kvnMaterialsPhysicsRender.h"
@@ -164,7 +166,7 @@ TEST_F(MaterialStudioModuleTest, RegistersTheServiceAndTheCommandsAndTakesThemBa
                                         "pickmaterial", "injectmaterial", "dependencies"}));
 
   // Without a drawing's view the five commands that pick end with the error
-  // 402; "dependencies" is not there yet and says so.
+  // 402; without a drawing "dependencies" ends with its own.
   for (const char* name : kCommands)
   {
     const QLatin1String command(name);
@@ -172,9 +174,16 @@ TEST_F(MaterialStudioModuleTest, RegistersTheServiceAndTheCommandsAndTakesThemBa
       continue;
     if (command == QLatin1String("dependencies"))
     {
-      const CommandRun run = runCommand(name);
-      ASSERT_EQ(run.output.size(), 1u) << name;
-      EXPECT_TRUE(run.output[0].toQString().contains(QStringLiteral("dependencies"))) << name;
+      QString error;
+      try
+      {
+        runCommand(name);
+      }
+      catch (const OdError& e)
+      {
+        error = e.description().toQString();
+      }
+      EXPECT_EQ(error, QStringLiteral("No Database"));
       continue;
     }
     int code = 0;
@@ -395,4 +404,25 @@ TEST_F(MaterialStudioModuleTest, TheServiceConvertsLegacyMaterialsAndAnswersPend
   EXPECT_TRUE(pending.get().isNull());
   QCoreApplication::processEvents();
   app()->drawingIdentities.remove(pDb.get());
+}
+
+TEST_F(MaterialStudioModuleTest, DrawingMaterialsShowTheMaterialPageWhileTheModuleIsLoaded)
+{
+  registerPropServices();
+  OdPropServices* services = getPropServices();
+  ASSERT_NE(services, nullptr);
+  const auto pages = [&](const OdChar* className) {
+    int found = 0;
+    for (const OdPropBasePtr& source : services->createSources(OdDbObjectId(), className))
+      if (dynamic_cast<MaterialEditorPropertiesProvider*>(source.get()))
+        ++found;
+    return found;
+  };
+  load();
+  EXPECT_EQ(pages(OD_T("OdDbMaterial")), 1);
+  EXPECT_EQ(pages(OD_T("AcDbMaterial")), 1);
+  m_loaded = nullptr;
+  unloadModules();
+  EXPECT_EQ(pages(OD_T("AcDbMaterial")), 0) << "taken back with the module";
+  unregisterPropServices();
 }

@@ -965,11 +965,12 @@ bool OdDbSubDMesh::subWorldDraw(OdGiWorldDraw* pWd) const
   assertReadEnabled();
   // The control mesh (level 0) as a shell, with the per-vertex normals and
   // colours it has and a marker per face (1-based).
-  if (m_vertices.isEmpty() || !validFaces(m_faces, m_vertices.size(), nullptr))
+  OdUInt32 numFaces = 0;
+  if (m_vertices.isEmpty() || !validFaces(m_faces, m_vertices.size(), &numFaces))
     return true;
-  std::vector<OdGsMarker> markers;
-  for (unsigned int i = 0; i < m_faces.size(); i += m_faces[i] + 1)
-    markers.push_back(OdGsMarker(markers.size() + 1));
+  std::vector<OdGsMarker> markers(numFaces);
+  for (OdUInt32 i = 0; i < numFaces; ++i)
+    markers[i] = OdGsMarker(i + 1);
   OdGiFaceData faces;
   faces.setSelectionMarkers(markers.data());
   OdGiVertexData vertexData;

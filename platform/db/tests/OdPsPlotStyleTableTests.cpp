@@ -75,7 +75,9 @@ TEST_F(DbTest, PlotStyleTablesRoundTripAndDamageIsRefused)
 
 #include "OdRxRasterServices.h"
 
+#include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 
 TEST_F(DbTest, RasterServicesWriteARasterImageAsBmp)
 {
@@ -96,4 +98,28 @@ TEST_F(DbTest, RasterServicesWriteARasterImageAsBmp)
   EXPECT_EQ(back.pixelColor(3, 2).green(), 200);
   EXPECT_FALSE(pServices->convertRasterImage(nullptr, OdRxRasterServices::kBMP, pStream));
   EXPECT_FALSE(pServices->convertRasterImage(pRaster, 99, pStream));
+}
+
+TEST_F(DbTest, RasterServicesSaveAFileInTheFormatOfItsSuffix)
+{
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("RxRasterServices"), true);
+  OdRxRasterServices* pServices = dynamic_cast<OdRxRasterServices*>(pModule.get());
+  ASSERT_NE(pServices, nullptr);
+  QTemporaryDir dir;
+  QImage picture(6, 3, QImage::Format_ARGB32);
+  picture.fill(QColor(10, 200, 30));
+  OdGiRasterImagePtr pRaster = odgiCreateRasterImage(picture);
+  for (const char* name : {"a.png", "a.JPG", "a.jpeg", "a.bmp"})
+  {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    ASSERT_TRUE(pServices->saveRasterImage(pRaster, OdString::fromQString(path))) << name;
+    const QImage back(path);
+    EXPECT_EQ(back.size(), QSize(6, 3)) << name;
+    EXPECT_NEAR(back.pixelColor(2, 1).green(), 200, 8) << name;
+  }
+  // An unknown suffix or no image leaves no file, and an earlier file stays.
+  EXPECT_FALSE(pServices->saveRasterImage(pRaster, OdString::fromQString(dir.filePath(QStringLiteral("a.xyz")))));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("a.xyz"))));
+  EXPECT_FALSE(pServices->saveRasterImage(nullptr, OdString::fromQString(dir.filePath(QStringLiteral("a.png")))));
+  EXPECT_EQ(QImage(dir.filePath(QStringLiteral("a.png"))).size(), QSize(6, 3));
 }

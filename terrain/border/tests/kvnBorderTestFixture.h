@@ -81,6 +81,13 @@ protected:
 
   // The command lines handed to the console's queue since the last look.
   QStringList takeQueued() { return takeCalls("queueCommand"); }
+  // The same, with the queued terrain build of the drawing taken as run:
+  // the next change asks for a build again.
+  QStringList takeQueuedBuilds(OdDbDatabase* pDb)
+  {
+    kvnDbBorder::clearTerrainBuildRequest(pDb);
+    return takeQueued();
+  }
   // The command lines of one console call ("queueCommand", "runCommandNow") since the last look.
   QStringList takeCalls(const char* call)
   {

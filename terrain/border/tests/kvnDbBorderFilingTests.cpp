@@ -188,6 +188,15 @@ TEST_F(BorderTest, ASavedTerrainAnswersAtOnceAfterOpeningAndItsSessionStillPosts
   ASSERT_EQ(posted.size(), 1);
   EXPECT_TRUE(posted.first().startsWith(QStringLiteral("BuildTerrain ")));
   EXPECT_TRUE(posted.first().endsWith(QStringLiteral("_kvnDbConstrainCurve_") + readCurve.getHandle().ascii().toQString()));
+  // Further changes before the build runs ask for no second one; once it ran, the next change asks again.
+  OdDbEntity::cast(readCurve.safeOpenObject(OdDb::kForWrite).get())->setColorIndex(6);
+  OdDbEntity::cast(readCurve.safeOpenObject(OdDb::kForWrite).get())->setColorIndex(7);
+  EXPECT_TRUE(takeQueued().isEmpty());
+  EXPECT_TRUE(kvnDbBorder::isTerrainBuildRequested(pRead));
+  kvnDbBorder::clearTerrainBuildRequest(pRead);
+  OdDbEntity::cast(readCurve.safeOpenObject(OdDb::kForWrite).get())->setColorIndex(8);
+  EXPECT_EQ(takeQueued().size(), 1);
+  kvnDbBorder::clearTerrainBuildRequest(pRead);
 }
 
 TEST_F(BorderTest, ValidateAndPerPointElevations)

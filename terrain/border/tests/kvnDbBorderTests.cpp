@@ -98,7 +98,7 @@ TEST_F(BorderTest, AnObjectStandingOnTheTerrainFollowsEachBuildAndNeverPostsOne)
     EXPECT_GE(probe->updates, 1);
     EXPECT_NEAR(probe->position.z, 3.0, 1e-9);
   }
-  takeQueued();
+  takeQueuedBuilds(pDb);
   // Erasing it posts, and builds after that leave it alone.
   probeId.safeOpenObject(OdDb::kForWrite)->erase(true);
   EXPECT_EQ(takeQueued().size(), 1);
@@ -266,9 +266,9 @@ TEST_F(BorderTest, TrackedObjectsPostTheirReferenceInAnUnsavedDrawing)
   }
   const QString reference = app()->objectReference(curveId);
   ASSERT_FALSE(reference.isEmpty());
-  EXPECT_EQ(takeQueued(), QStringList{QStringLiteral("BuildTerrain ") + reference});
+  EXPECT_EQ(takeQueuedBuilds(pDb), QStringList{QStringLiteral("BuildTerrain ") + reference});
   OdDbEntity::cast(curveId.safeOpenObject(OdDb::kForWrite).get())->setColorIndex(3);
-  EXPECT_EQ(takeQueued(), QStringList{QStringLiteral("BuildTerrain ") + reference});
+  EXPECT_EQ(takeQueuedBuilds(pDb), QStringList{QStringLiteral("BuildTerrain ") + reference});
   // A line does not shape the terrain.
   {
     OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
@@ -574,7 +574,7 @@ TEST_F(BorderTest, ARoadWhoseBuildCounterDidNotChangePostsNothing)
     OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     road = space->appendOdDbEntity(kvnDbRoad::createObject());
   }
-  takeQueued();
+  takeQueuedBuilds(pDb);
   OdDbEntity::cast(road.safeOpenObject(OdDb::kForWrite).get())->setColorIndex(2);
   EXPECT_TRUE(takeQueued().isEmpty());
   // Erasing a road always posts.

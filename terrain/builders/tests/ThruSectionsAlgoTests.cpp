@@ -148,6 +148,19 @@ TEST(ThruSectionsTest, ANearReversalIsLeftOutOrJointedButNeverWidenedWithoutBoun
     for (const ThruSectionsSection& s : algo.sections())
       EXPECT_LT(s.widening, 0.3 * 20) << "the widening is capped";
   }
+  // A full reversal: the section lines at the bend are parallel and meet in no
+  // point, so the bend is lofted as a plain mitre, never a joint about some
+  // fixed point.
+  ThruSectionsAlgo back(path({{20, 30, 0}, {25, 30, 0}, {20, 30, 0}}));
+  back.setPiecewise(true);
+  back.setCornerJoints(true, 0.2);
+  back.build();
+  for (int i = 0; i < back.resultCount(); ++i)
+  {
+    ThruSectionsResult r;
+    ASSERT_TRUE(back.getResult(i, r));
+    EXPECT_TRUE(r.kind != 2 && r.kind != 3) << "a joint about (" << r.centre.X() << ", " << r.centre.Y() << ")";
+  }
   const TPolyline none;
   ThruSectionsAlgo empty(none);
   EXPECT_FALSE(empty.build());

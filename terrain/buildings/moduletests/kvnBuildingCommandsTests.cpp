@@ -9,6 +9,7 @@
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbXBlock.h"
+#include "kvnFakeIfcProject.h"
 #include "kvnFakeProjectManager.h"
 
 #include "IkvnApplication.h"
@@ -193,20 +194,38 @@ TEST_F(BuildingCommandsTest, TheBuildingCommandMakesAClockwiseBuiltBuildingAndKe
   EXPECT_TRUE(buildingsIn(mm).empty());
 }
 
+TEST_F(BuildingCommandsTest, ACancelledOutlineIsReleasedWithoutAnyIfcBookkeeping)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  kvnIfcProjectScope scope(pDb);
+  m_console->runScript({QStringLiteral("Building"), QStringLiteral("0,0"), QStringLiteral("5,0")});
+  EXPECT_TRUE(buildingsIn(pDb).empty());
+  EXPECT_TRUE(scope.project()->nodes.empty()) << "never entered in the project";
+  EXPECT_TRUE(scope.module().treeChanges.empty());
+  // Then a finished outline enters the project once.
+  m_console->runScript({QStringLiteral("Building"), QStringLiteral("0,0"), QStringLiteral("8,0"),
+                        QStringLiteral("8,6"), QStringLiteral("0,6"), QStringLiteral("0,0")});
+  const std::vector<OdDbObjectId> ids = buildingsIn(pDb);
+  ASSERT_EQ(ids.size(), 1u) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(scope.project()->holds(ids[0]));
+  EXPECT_EQ(scope.project()->nodes.size(), 1u);
+}
+
 TEST_F(BuildingCommandsTest, AConstrainingBuildingPostsTheTerrainBuildOnlyWhenItsCounterSteps)
 {
   OdDbDatabasePtr pDb = newDrawing();
   pDb->setINSUNITS(OdDb::kUnitsMeters);
   const OdDbObjectId borderId = addBorder(pDb, square(60.0, 0.0), true);
   const OdDbObjectId id = addBuilding(pDb);
-  takeQueued();
+  takeQueuedBuilds(pDb);
   {
     kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
     SBuildingParameters p = building->getParams();
     p.Elevation = 3.0;
     building->setParams(p, true);
   }
-  EXPECT_EQ(takeQueued().size(), 1) << "the first build moves the counter";
+  EXPECT_EQ(takeQueuedBuilds(pDb).size(), 1) << "the first build moves the counter";
   OdDbEntity::cast(id.safeOpenObject(OdDb::kForWrite).get())->setColorIndex(2);
   EXPECT_TRUE(takeQueued().isEmpty()) << "a colour does not move the terrain";
   // The terrain builds with the building among its constraints.
@@ -283,6 +302,60 @@ TEST_F(BuildingCommandsTest, PlacedObjectsKeepTheirSpanFractionAndFaceWhenTheOut
   id.safeOpenObject(OdDb::kForWrite)->erase(true);
   EXPECT_TRUE(outer.isErased());
   EXPECT_TRUE(inner.isErased());
+}
+
+TEST_F(BuildingCommandsTest, ARebuildPutsThePlacedObjectsBackOnFlatAndPitchedRoofs)
+{
+  for (Roof_Types roof : {Plane, Pitches})
+  {
+    SCOPED_TRACE(roof == Plane ? "flat" : "pitched");
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(OdDb::kUnitsMeters);
+    const OdDbObjectId id = addBuilding(pDb, square(10.0), kvnDbXSpline::PointTangentsMode::Sharp, roof);
+    const OdDbObjectId object = addPlacedAt(pDb, OdGePoint3d(0, 2.5, 1), -OdGeVector3d::kXAxis);
+    {
+      kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
+      building->invalidateBuilding(true, false);
+      building->addPlacedObject(object);
+      building->pom_EventAddObject(kvnDbPlaceObjectOnSurface::cast(object.safeOpenObject(OdDb::kForWrite).get()));
+    }
+    // The object's kept place moved halfway along its side: only a recalculating rebuild puts it there.
+    ASSERT_NEAR(insertOf(object).y, 2.5, 1e-6);
+    kvnDbPlaceObjectOnSurface::cast(object.safeOpenObject(OdDb::kForWrite).get())->setSavedSpanFraction(0.5);
+    kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite))->invalidateBuilding(true, true);
+    EXPECT_NEAR(insertOf(object).y, 5.0, 1e-6);
+    EXPECT_NEAR(insertOf(object).x, 0.0, 1e-6);
+  }
+}
+
+TEST_F(BuildingCommandsTest, AnObjectOnTheClosingSideKeepsTheLastSpan)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  const OdDbObjectId id = addBuilding(pDb);
+  // The closing side runs from (10, 0) back to the start; its end is the last knot.
+  const OdDbObjectId object = addPlacedAt(pDb, OdGePoint3d(2.5, 0, 1), -OdGeVector3d::kYAxis);
+  {
+    kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
+    building->addPlacedObject(object);
+    building->pom_EventAddObject(kvnDbPlaceObjectOnSurface::cast(object.safeOpenObject(OdDb::kForWrite).get()));
+  }
+  {
+    kvnDbPlaceObjectOnSurfacePtr placed = kvnDbPlaceObjectOnSurface::cast(object.safeOpenObject().get());
+    EXPECT_EQ(placed->savedSpanIndex(), 4) << "the last of the four spans";
+    EXPECT_GT(placed->savedSpanFraction(), 0.5);
+    EXPECT_LT(placed->savedSpanFraction(), 1.0);
+  }
+  {
+    kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
+    building->disableRebuild();
+    building->transformBy(OdGeMatrix3d::scaling(OdGeScale3d(2, 1, 1), OdGePoint3d::kOrigin));
+    building->enableRebuild();
+    building->pom_EventRecalcObject(kvnDbPlaceObjectOnSurface::cast(object.safeOpenObject(OdDb::kForWrite).get()),
+                                    true);
+  }
+  EXPECT_NEAR(insertOf(object).x, 5.0, 1e-6);
+  EXPECT_NEAR(insertOf(object).y, 0.0, 1e-6);
 }
 
 namespace {

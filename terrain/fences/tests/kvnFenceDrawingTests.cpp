@@ -13,41 +13,6 @@ namespace {
 
 class FenceDrawingTest : public FenceFixture
 {
-protected:
-  kvnDbFencePtr builtFence(const std::function<void(SFenceParameters&)>& change = {},
-                           const OdArray<SFenceGate>& gates = OdArray<SFenceGate>())
-  {
-    kvnDbFencePtr fence = fenceAlong({ { 0, 0, 0 }, { 12, 0, 0 } });
-    fence->setGates(gates, false);
-    SFenceParameters p;
-    fence->getParams(p);
-    p.ColumnsCount = -1;
-    if (change)
-      change(p);
-    fence->setParams(p, true);
-    return fence;
-  }
-
-  // The first vertex of every shell drawn, in order.
-  static std::vector<OdGePoint3d> shells(const OdDbEntity* entity)
-  {
-    OdGiRecorder recorder;
-    recorder.record(entity);
-    std::vector<OdGePoint3d> out;
-    for (const OdGiRecord& record : recorder.recording().records())
-      if ((record.kind == OdGiRecord::kShell || record.kind == OdGiRecord::kMesh) && record.mesh &&
-          !record.mesh->vertices.isEmpty())
-        out.push_back(record.mesh->vertices[0]);
-    return out;
-  }
-
-  static SFenceGate gateAt(double station, double width)
-  {
-    SFenceGate gate;
-    gate.station = station;
-    gate.Width = width;
-    return gate;
-  }
 };
 
 } // namespace

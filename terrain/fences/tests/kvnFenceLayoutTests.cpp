@@ -39,12 +39,7 @@ protected:
   // Builds the fence with its parameters changed by the given function.
   void build(kvnDbFence* fence, const std::function<void(SFenceParameters&)>& change = {})
   {
-    SFenceParameters p;
-    fence->getParams(p);
-    p.ColumnsCount = -1;  // never equal: the record always builds
-    if (change)
-      change(p);
-    fence->setParams(p, true);
+    buildFence(fence, change);
   }
 
   static std::vector<std::pair<int, double>> kindsAndStations(const kvnDbFence* fence)

@@ -20,15 +20,7 @@ protected:
   kvnDbFencePtr builtFence(std::initializer_list<OdGePoint3d> points, const std::function<void(SFenceParameters&)>& change,
                            const OdArray<SFenceGate>& gates = OdArray<SFenceGate>())
   {
-    kvnDbFencePtr fence = fenceAlong(points);
-    fence->setGates(gates, false);
-    SFenceParameters p;
-    fence->getParams(p);
-    p.ColumnsCount = -1;
-    if (change)
-      change(p);
-    fence->setParams(p, true);
-    return fence;
+    return builtFenceAlong(points, change, gates);
   }
 
   static int edgesOf(const TopoDS_Wire& wire)

@@ -6,6 +6,11 @@
 #include "kvnDbFence.h"
 #include "kvnDbPolyMesh.h"
 
+#include "OdGiRecorder.h"
+
+#include <functional>
+#include <vector>
+
 class FenceFixture : public CurvesTest
 {
 protected:
@@ -38,6 +43,57 @@ protected:
     addToModelSpace(fence);
     fence->resetUnits(m_pDb);
     return fence;
+  }
+
+  // A fence of the points with the gates given, built with its parameters changed.
+  kvnDbFencePtr builtFenceAlong(std::initializer_list<OdGePoint3d> points,
+                                const std::function<void(SFenceParameters&)>& change,
+                                const OdArray<SFenceGate>& gates = OdArray<SFenceGate>())
+  {
+    kvnDbFencePtr fence = fenceAlong(points);
+    fence->setGates(gates, false);
+    buildFence(fence, change);
+    return fence;
+  }
+
+  // Builds the fence with its parameters changed by the given function.
+  static void buildFence(kvnDbFence* fence, const std::function<void(SFenceParameters&)>& change = {})
+  {
+    SFenceParameters p;
+    fence->getParams(p);
+    p.ColumnsCount = -1;  // never equal: the record always builds
+    if (change)
+      change(p);
+    fence->setParams(p, true);
+  }
+
+  // The first vertex of every shell a drawable draws, in order.
+  static std::vector<OdGePoint3d> shells(const OdGiDrawable* drawable)
+  {
+    OdGiRecorder recorder;
+    recorder.record(drawable);
+    std::vector<OdGePoint3d> out;
+    for (const OdGiRecord& record : recorder.recording().records())
+      if ((record.kind == OdGiRecord::kShell || record.kind == OdGiRecord::kMesh) && record.mesh &&
+          !record.mesh->vertices.isEmpty())
+        out.push_back(record.mesh->vertices[0]);
+    return out;
+  }
+
+  // The straight 12 m fence along x.
+  kvnDbFencePtr builtFence(const std::function<void(SFenceParameters&)>& change = {},
+                           const OdArray<SFenceGate>& gates = OdArray<SFenceGate>())
+  {
+    return builtFenceAlong({ { 0, 0, 0 }, { 12, 0, 0 } }, change, gates);
+  }
+
+  static SFenceGate gateAt(double station, double width, double openingAngle = 0.0)
+  {
+    SFenceGate gate;
+    gate.station = station;
+    gate.Width = width;
+    gate.OpeningAngle = openingAngle;
+    return gate;
   }
 };
 

@@ -3,6 +3,7 @@
 // copies through the service and the legend.
 #include "CObjectsLegendManager.h"
 #include "IkvnTerrainModellerModule.h"
+#include "kvnDbAssetsSpawner.h"
 #include "kvnDbVersion.h"
 #include "kvnFillTestFixture.h"
 #include "kvnInvalidateEntityCommand.h"
@@ -182,6 +183,18 @@ TEST_F(AreaFillLifeTest, BrokenRecordsAreRefusedWithTheFillUnchanged)
        head(f, 6); f->wrInt16(0); f->wrInt16(3000); f->wrInt32(0); }},
     {"an item of version 2", [&](OdDbTaggedFiler* f) { head(f, 6); f->wrInt16(1); f->wrInt32(2); }},
     {"cut short", [&](OdDbTaggedFiler* f) { f->setData(whole->data(), length - 9); }},
+    // The spline part names a newer version; what follows is a whole fill of its own.
+    {"a refused spline part", [&](OdDbTaggedFiler* f) {
+       OdSmartPtr<OdDbTaggedFiler> spline = filer();
+       fill->kvnDbXSpline::dwgOutFields(spline);
+       const OdUInt64 own = spline->length();
+       spline = filer();
+       fill->OdDbSpline::dwgOutFields(spline);
+       spline->wrInt32(-2);
+       std::vector<OdUInt8> bytes(spline->data(), spline->data() + spline->length());
+       bytes.insert(bytes.end(), whole->data() + own, whole->data() + length);
+       f->setData(bytes.data(), bytes.size());
+     }},
   };
   for (const Case& c : cases)
   {
@@ -251,6 +264,49 @@ TEST_F(AreaFillLifeTest, ASavedFillOpensAsAnAreaFillWithItsCopies)
   EXPECT_EQ(fill->buildCount(), 0) << "nothing is rebuilt on opening";
   for (const FillPlacement& p : fill->placements())
     EXPECT_FALSE(OdDbBlockReference::cast(p.blockReferenceId.safeOpenObject().get()).isNull());
+}
+
+// Reading a fill's record touches its spawner only when a drawing is read:
+// undo and copies leave the spawner's list as it is.
+TEST_F(AreaFillLifeTest, OnlyAReadDrawingPutsTheSpawnersListRight)
+{
+  const OdDbObjectId id = furnished();
+  OdDbObjectId spawnerId;
+  {
+    kvnDbAreaFillPtr fill = id.safeOpenObject(OdDb::kForWrite);
+    fill->ensureAssetsSpawner();
+    spawnerId = fill->assetsSpawnerId();
+  }
+  ASSERT_TRUE(spawnerId.isValid());
+  const OdDbObjectId other = addAreaFill(square(5), gridParams(1, 1), {item("A")});
+  kvnDbAssetsSpawner::cast(spawnerId.safeOpenObject(OdDb::kForWrite).get())->addAssociatedEntity(other);
+  for (OdDb::FilerType type : {OdDb::kUndoFiler, OdDb::kCopyFiler})
+  {
+    SCOPED_TRACE(int(type));
+    kvnDbAreaFillPtr fill = id.safeOpenObject(OdDb::kForWrite);
+    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
+    fill->dwgOutFields(f);
+    f->rewind();
+    OdStaticRxObject<WriteCounter> counter;
+    spawnerId.safeOpenObject()->addReactor(&counter);
+    ASSERT_EQ(fill->dwgInFields(f), eOk);
+    kvnDbAssetsSpawnerPtr spawner = kvnDbAssetsSpawner::cast(spawnerId.safeOpenObject().get());
+    spawner->removeReactor(&counter);
+    EXPECT_EQ(counter.opens, 0);
+    EXPECT_EQ(spawner->associatedEntities().size(), 2);
+  }
+  QTemporaryDir dir;
+  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("spawner.dwg")));
+  stampKvnDbVersion(m_pDb);
+  m_pDb->writeFile(path);
+  OdDbDatabasePtr read = odDbReadDrawing(path, m_pDb->appServices());
+  ASSERT_FALSE(read.isNull());
+  const OdDbObjectId readFill = read->getOdDbObjectId(id.getHandle());
+  readFill.safeOpenObject(OdDb::kForWrite);
+  kvnDbAssetsSpawnerPtr spawner =
+    kvnDbAssetsSpawner::cast(read->getOdDbObjectId(spawnerId.getHandle()).safeOpenObject().get());
+  ASSERT_FALSE(spawner.isNull());
+  EXPECT_EQ(spawner->associatedEntities(), QVector<OdDbObjectId>{readFill});
 }
 
 TEST_F(AreaFillLifeTest, AnUnchangedRebuildWritesNoCopyAndReconcilesCounts)

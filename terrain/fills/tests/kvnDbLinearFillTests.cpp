@@ -117,6 +117,20 @@ TEST_F(LinearFillTest, BrokenRecordsAreRefusedAndAPathOfMoreThan32767CopiesIsWri
        f->wrInt16(-1); }},
     {"cut short", [&](OdDbTaggedFiler* f) { fill->kvnDbXSpline::dwgOutFields(f); f->wrInt16(-3); }},
     {"a spline that does not read", [&](OdDbTaggedFiler* f) { f->wrInt32(12345); }},
+    // The spline part names a newer version; what follows is a whole fill of its own.
+    {"a refused spline part", [&](OdDbTaggedFiler* f) {
+       OdSmartPtr<OdDbTaggedFiler> whole = filer();
+       fill->dwgOutFields(whole);
+       OdSmartPtr<OdDbTaggedFiler> spline = filer();
+       fill->kvnDbXSpline::dwgOutFields(spline);
+       const OdUInt64 own = spline->length();
+       spline = filer();
+       fill->OdDbSpline::dwgOutFields(spline);
+       spline->wrInt32(-2);
+       std::vector<OdUInt8> bytes(spline->data(), spline->data() + spline->length());
+       bytes.insert(bytes.end(), whole->data() + own, whole->data() + whole->length());
+       f->setData(bytes.data(), bytes.size());
+     }},
   };
   for (const Case& c : cases)
   {

@@ -262,6 +262,10 @@ TEST(TConstraintEdgeManager, ClipByPolygon)
   n.addEdge(P(2, 2), P(8, 2));
   n.clipByPolygon(hole, -1.0);
   EXPECT_FALSE(n.at(1).active);
+  // A short edge inside the shrunk hole near its corner, within a third of the distance.
+  n.addEdge(P(1.1, 1.1), P(1.2, 1.2));
+  n.clipByPolygon(hole, -1.0);
+  EXPECT_FALSE(n.at(2).active) << "inside the shrunk hole";
 }
 
 TEST(TConstraintEdgeManager, RemoveCrossing)
@@ -278,6 +282,18 @@ TEST(TConstraintEdgeManager, RemoveCrossing)
     EXPECT_TRUE(m.at(i).active) << "consecutive edges of a closed polyline stay: " << i;
   EXPECT_FALSE(m.at(4).active);
   EXPECT_FALSE(m.at(5).active);
+
+  // In index order: an edge taken out by an earlier one takes out nothing itself.
+  TConstraintEdgeManager chain;
+  chain.addEdge(P(0, 0), P(10, 0));
+  chain.addEdge(P(5, -1), P(5, 5));  // crosses the first
+  chain.addEdge(P(4, 4), P(6, 4));   // crosses only the second
+  chain.addEdge(P(8, -2), P(8, -1)); // crosses nothing
+  chain.removeCrossing();
+  EXPECT_TRUE(chain.at(0).active);
+  EXPECT_FALSE(chain.at(1).active);
+  EXPECT_TRUE(chain.at(2).active) << "only active edges take out later ones";
+  EXPECT_TRUE(chain.at(3).active);
 }
 
 } // namespace

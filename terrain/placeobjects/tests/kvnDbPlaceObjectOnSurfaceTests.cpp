@@ -1,9 +1,12 @@
 #include "kvnPlaceObjectsTestFixture.h"
+#include "kvnDbXBlock.h"
 #include "kvnFakeIfcProject.h"
 
 #include "kvnDbVersion.h"
 
 #include "OdDbIdMapping.h"
+
+#include <QLoggingCategory>
 
 #include <cmath>
 
@@ -244,6 +247,41 @@ TEST_F(PlacedObjectTest, ARotationAboutTheVerticalIsKeptAndAMoveMovesTheInsertPo
   EXPECT_TRUE((placed(id, OdDb::kForRead)->blockTransform() * OdGeVector3d::kXAxis).isEqualTo(OdGeVector3d::kYAxis));
 }
 
+namespace {
+QStringList g_traceLines;
+QtMessageHandler g_previousTraceHandler = nullptr;
+void keepPlaceObjectTraces(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+  if (context.category && QLatin1String(context.category) == QLatin1String("kvn.terrain.placeobjects"))
+    g_traceLines << message;
+  else if (g_previousTraceHandler)
+    g_previousTraceHandler(type, context, message);
+}
+} // namespace
+
+// The trace lines of a move go to this module's logging category, never to the console.
+TEST_F(PlacedObjectTest, TraceLinesGoToTheLoggingCategoryAndNeverToTheConsole)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId id = addPlaced(pDb, OdGePoint3d(5, 0, 0));
+  QLoggingCategory::setFilterRules(QStringLiteral("kvn.terrain.placeobjects.debug=true"));
+  g_traceLines.clear();
+  g_previousTraceHandler = qInstallMessageHandler(keepPlaceObjectTraces);
+  struct Restore
+  {
+    ~Restore()
+    {
+      qInstallMessageHandler(g_previousTraceHandler);
+      QLoggingCategory::setFilterRules(QString());
+    }
+  } restore;
+  m_console->clearHistory();
+  ASSERT_EQ(placed(id)->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 1, 0))), eOk);
+  EXPECT_TRUE(g_traceLines.join(QLatin1Char('\n')).contains(QLatin1String("Received TransformBy"))) << g_traceLines.join(QLatin1Char('\n')).toStdString();
+  for (const QString& line : m_console->history())
+    EXPECT_FALSE(line.contains(QLatin1String("Received"))) << line.toStdString();
+}
+
 TEST_F(PlacedObjectTest, SettingParamsReloadsOnlyForANewName)
 {
   OdDbDatabasePtr pDb = newDrawing();
@@ -413,6 +451,60 @@ TEST_F(PlacedObjectTest, AWblockCloneIntoAnotherDrawingLandsInTheDestinationsSpa
   EXPECT_EQ(pair.value().database(), dest.get());
   kvnDbPlaceObjectOnSurfacePtr clone = placed(pair.value(), OdDb::kForRead);
   EXPECT_EQ(clone->ownerId(), dest->getModelSpaceId());
+}
+
+// The block and the owner are filed as soft pointers: through a wblock they
+// name the copies in the other drawing, and an owner left behind is no owner there.
+TEST_F(PlacedObjectTest, TheBlockAndOwnerIdsNameTheirCopiesThroughAWblock)
+{
+  OdDbDatabasePtr source = newDrawing();
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+  block->setName(OD_T("Bench"));
+  const OdDbObjectId blockId =
+    OdDbSymbolTablePtr(source->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(block);
+  kvnDbXBlockPtr xblock = kvnDbXBlock::createObject();
+  xblock->setDatabaseDefaults(source);
+  block->appendOdDbEntity(xblock);
+  xblock.release();
+  block.release();
+  const OdDbObjectId ownerId = addOwner(source);
+  const OdDbObjectId id = addPlaced(source, OdGePoint3d(1, 0, 0));
+  {
+    kvnDbPlaceObjectOnSurfacePtr o = placed(id);
+    o->setBlockTableRecord(blockId);
+    o->SetEntityOwner(ownerId);
+  }
+  ASSERT_EQ(placed(id, OdDb::kForRead)->getXBlockObjectId(), blockId);
+  for (bool withOwner : { false, true })
+  {
+    SCOPED_TRACE(withOwner ? "with its owner" : "alone");
+    OdDbDatabasePtr dest = newDrawing();
+    OdDbIdMappingPtr mapping = OdDbIdMapping::createObject();
+    OdDbObjectIdArray ids;
+    if (withOwner)
+      ids.push_back(ownerId);
+    ids.push_back(id);
+    source->wblockCloneObjects(ids, dest->getModelSpaceId(), *mapping, OdDb::kDrcIgnore, false);
+    OdDbIdPair pair(id);
+    ASSERT_TRUE(mapping->compute(pair));
+    kvnDbPlaceObjectOnSurfacePtr clone = placed(pair.value(), OdDb::kForRead);
+    const OdDbObjectId cloneBlock = clone->getXBlockObjectId();
+    ASSERT_TRUE(cloneBlock.isValid());
+    EXPECT_EQ(cloneBlock.database(), dest.get()) << "the block's copy in the other drawing";
+    EXPECT_EQ(clone->blockTableRecord(), cloneBlock);
+    if (withOwner)
+    {
+      OdDbIdPair ownerPair(ownerId);
+      ASSERT_TRUE(mapping->compute(ownerPair));
+      EXPECT_EQ(clone->ownerEntityId(), ownerPair.value()) << "the owner's copy";
+      EXPECT_EQ(clone->ownerEntityId().database(), dest.get());
+    }
+    else
+    {
+      EXPECT_TRUE(clone->ownerEntityId().isNull() || clone->ownerEntityId().database() == dest.get())
+        << "never an id of the source drawing";
+    }
+  }
 }
 
 // The placed object draws as its block: in the project's tree with no

@@ -13,6 +13,9 @@
 #include "OdStaticRxObject.h"
 
 #include <QCoreApplication>
+#include <QDomDocument>
+
+#include "OdPropContext.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -95,6 +98,45 @@ TEST_F(PlaceObjectCommandTest, ASingleInsertPlacesOneObjectOnTheTerrainAndListsI
   EXPECT_NEAR(at.z, 3.0, 1e-6);
   kvnDbBorderPtr border = kvnDbBorder::cast(m_borderId.safeOpenObject().get());
   EXPECT_TRUE(border->updateList().contains(placed[0]));
+}
+
+// The angle about the normal is stored but applied to nothing: the running
+// command's panel shows it disabled, so that no value typed there is lost.
+TEST_F(PlaceObjectCommandTest, ThePanelShowsTheAngleAboutTheNormalDisabled)
+{
+  withViews();
+  OdDbDatabasePtr pDb = drawingWithTerrain();
+  QString xml;
+  const QMetaObject::Connection watch = QObject::connect(m_console, &kvnConsoleService::lineAdded, [&]() {
+    if (!xml.isEmpty())
+      return;
+    for (OdPropSource* panel : m_console->toolPanels(pDb.get()))
+    {
+      OdString text;
+      if (panel && panel->getPropertyValuesXml(text) && text.toQString().contains(QLatin1String("ExtraAngN")))
+        xml = text.toQString();
+    }
+  });
+  m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("5,5"), QStringLiteral("6,6")});
+  QObject::disconnect(watch);
+  ASSERT_FALSE(xml.isEmpty()) << "the panel was shown while the command ran";
+  QDomDocument doc;
+  ASSERT_TRUE(doc.setContent(wrapDescription(OdString::fromQString(xml)).toQString()));
+  const QDomNodeList all = doc.elementsByTagName(QStringLiteral("Property"));
+  int checked = 0;
+  for (int i = 0; i < all.size(); ++i)
+  {
+    const QDomElement e = all.at(i).toElement();
+    const QString name = e.attribute(QStringLiteral("Name"));
+    if (name.endsWith(QLatin1String("ExtraAngN")) || name.endsWith(QLatin1String("ExtraAngZ")))
+    {
+      ++checked;
+      EXPECT_EQ(e.attribute(QStringLiteral("Enabled"), QStringLiteral("true")).toLower() == QLatin1String("false"),
+                name.endsWith(QLatin1String("ExtraAngN")))
+        << name.toStdString();
+    }
+  }
+  EXPECT_EQ(checked, 2);
 }
 
 TEST_F(PlaceObjectCommandTest, MultipleInsertPlacesOnePerClickAndTheCancelLeavesNothingBehind)

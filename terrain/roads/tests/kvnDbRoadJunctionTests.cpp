@@ -381,7 +381,7 @@ TEST_F(JunctionTest, TheBorderFindsJunctionsAndRebuildsOnlyWhenTheirOutlineChang
 
   // The session learns the counter of a new junction at its first change after the close that placed it.
   open(id)->setColorIndex(2);
-  takeQueued();
+  takeQueuedBuilds(pDb);
   // A change that leaves the outline posts no terrain build ...
   open(id)->setColorIndex(3);
   const QStringList afterColour = takeQueued();

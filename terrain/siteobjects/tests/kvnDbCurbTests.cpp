@@ -1,8 +1,11 @@
 #include "kvnBorderTestFixture.h"
+#include "kvnDbBimActors.h"
+#include "kvnDbBimSpatial.h"
 #include "kvnDbCurb.h"
 #include "kvnDbVersion.h"
 #include "kvnFakeIfcProject.h"
 
+#include "OdDbDictionary.h"
 #include "OdDbTaggedFiler.h"
 
 #include <algorithm>
@@ -390,4 +393,54 @@ TEST_F(CurbTest, TheDefaultIfcProjectListsTheCurb)
   kvnDbCurbPtr curb = id.safeOpenObject();
   EXPECT_EQ(curb->getSubentVisName(0), OdString(OD_T("Curb")));
   EXPECT_EQ(curb->getGUID(0), curb->ifcData().guid);
+}
+
+namespace {
+
+// A BIM module that finds the drawing's BIM project under its GlobalId key.
+class BimSiteModule : public kvnFakeBimModule
+{
+public:
+  OdString projectKey;
+  OdString getBimProjectKey() override { return projectKey; }
+};
+
+} // namespace
+
+TEST_F(CurbTest, ANewOwnerPutsTheCurbUnderTheBimSiteOfItsDrawing)
+{
+  const bool ownsBim = !kvnDbBimProject::desc();
+  if (ownsBim)
+    kvnDbBimSpatialRxInit();
+  OdDbDatabasePtr pDb = newDrawing();
+  OdDbObjectId siteId;
+  BimSiteModule module;
+  {
+    OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    OdDbDictionaryPtr dict = OdDbDictionary::createObject();
+    nod->setAt(OdString(KVN_BIM_DICT_KEY), dict);
+    const OdDbObjectId history = kvnDbBimOwnerHistory::createObject()->getDefaultSetup(dict, boost::none);
+    const OdDbObjectId projectId = kvnDbBimProject::createObject()->getDefaultSetup(dict, history);
+    kvnDbBimProjectPtr project = projectId.safeOpenObject();
+    siteId = project->getSite();
+    module.projectKey = kvn::bim::getGloballyUniqueIdAsOdString(project->getGlobalId());
+  }
+  ASSERT_TRUE(app()->registerService(QString::fromLatin1(kvnIBimModule::serviceId()), &module));
+  OdDbObjectId id;
+  {
+    kvnDbCurbPtr curb = addCurb(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(6, 0, 0)}, false);
+    id = curb->objectId();
+    EXPECT_EQ(curb->getParentSpacialStructure(), siteId);
+    EXPECT_EQ(curb->getVisualizationName(), OdString(OD_T("Curb")));
+    const kvn::bim::GlobalId& guid = curb->getGlobalId();
+    EXPECT_TRUE(std::any_of(guid.begin(), guid.end(), [](char c) { return c != 0; }));
+  }
+  {
+    kvnDbBimSitePtr site = siteId.safeOpenObject();
+    EXPECT_EQ(std::count(site->getProducts().begin(), site->getProducts().end(), id), 1);
+  }
+  app()->unregisterService(QString::fromLatin1(kvnIBimModule::serviceId()), &module);
+  pDb.release();
+  if (ownsBim)
+    kvnDbBimSpatialRxUninit();
 }

@@ -7,6 +7,7 @@
 #include "kvnDbVersion.h"
 #include "kvnFakeConsole.h"
 #include "kvnFakeIfcProject.h"
+#include "kvnIfcDataTree.h"
 #include "kvnModuleTest.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
@@ -776,6 +777,46 @@ TEST_F(ConeTest, IfcItemsAnswerFromTheMeshesAndTheRecord)
   EXPECT_EQ(*relating.get<OdDAIObjectId>(), site);
   EXPECT_FALSE(c->collectElementAttrs(nullptr, 0, kvn::ifc::kIfc4x3));
   EXPECT_FALSE(c->collectPSetsAndQSets(nullptr, 0, kvn::ifc::kIfc4x3));
+}
+
+TEST_F(ConeTest, TheBimBrowserTreeOfAConeHoldsTheRowsOfABuildingElementProxy)
+{
+  using kvn::ifc::AttribDataNode;
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  const kvnSolidIfcData& d = c->ifcData();
+  ASSERT_FALSE(d.objectType.isEmpty());
+  for (kvn::ifc::Version version : {kvn::ifc::kIfc4, kvn::ifc::kIfc4x3})
+  {
+    const std::shared_ptr<AttribDataNode> tree = AttribDataNode::getDataTree(c->objectId(), 0, version);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->getDwgId(), c->objectId());
+    EXPECT_EQ(tree->getDataType(), AttribDataNode::Element);
+    const auto& rows = *tree->getChildren();
+    ASSERT_GE(rows.size(), 6u);
+    const struct
+    {
+      const char* name;
+      QString value;
+      const char* type;
+    } expected[] = {{"globalid", QString::fromLatin1(c->getGUID(0).c_str()), "ifcgloballyuniqueid"},
+                    {"name", d.name.toQString(), "ifclabel"},
+                    {"description", d.description.toQString(), "ifctext"},
+                    {"objecttype", d.objectType.toQString(), "ifclabel"},
+                    {"tag", d.tag.toQString(), "ifcidentifier"},
+                    {"predefinedtype", QStringLiteral("USERDEFINED"), "ifcbuildingelementproxytypeenum"}};
+    for (size_t i = 0; i < 6; ++i)
+    {
+      EXPECT_EQ(rows[i]->getName(), QString::fromLatin1(expected[i].name)) << i;
+      EXPECT_EQ(rows[i]->getValue(), expected[i].value) << expected[i].name;
+      EXPECT_EQ(rows[i]->getType(), QString::fromLatin1(expected[i].type)) << expected[i].name;
+    }
+    EXPECT_EQ(rows[0]->getValue().size(), 22) << "a compressed IFC identity";
+  }
+  EXPECT_EQ(AttribDataNode::getDataTree(c->objectId(), 0, kvn::ifc::kVersionUnknown), nullptr);
+  const OdDbObjectId id = c->objectId();
+  c->erase();
+  c.release();
+  EXPECT_EQ(AttribDataNode::getDataTree(id, 0, kvn::ifc::kIfc4x3), nullptr);
 }
 
 TEST_F(ConeTest, UndoBringsAnErasedConeBack)

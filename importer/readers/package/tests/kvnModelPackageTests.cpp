@@ -19,6 +19,8 @@
 #include "entities/OdDbSubDMesh.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -127,6 +129,115 @@ TEST(ModelPackageFormat, EachVersionReadsExactlyItsFields)
   }
   EXPECT_EQ(failureOf([] { readOne(kvnPackageTriangle(113)); }),
             "Invalid File Version. The file version is newer than the version of your importer.");
+}
+
+namespace
+{
+// A device over bytes that is neither a buffer nor a file: read in blocks,
+// or byte by byte when it says it is sequential.
+class PlainDevice : public QIODevice
+{
+public:
+  PlainDevice(const QByteArray& bytes, bool sequential) : m_bytes(bytes), m_sequential(sequential)
+  {
+    open(QIODevice::ReadOnly);
+  }
+  bool isSequential() const override { return m_sequential; }
+  qint64 size() const override { return m_sequential ? 0 : m_bytes.size(); }
+  qint64 bytesAvailable() const override { return m_bytes.size() - m_at + QIODevice::bytesAvailable(); }
+  bool seek(qint64 pos) override
+  {
+    if (m_sequential || !QIODevice::seek(pos))
+      return false;
+    m_at = pos;
+    return true;
+  }
+
+protected:
+  qint64 readData(char* data, qint64 max) override
+  {
+    const qint64 n = std::min(max, m_bytes.size() - m_at);
+    std::memcpy(data, m_bytes.constData() + m_at, size_t(n));
+    m_at += n;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+  QByteArray m_bytes;
+  bool m_sequential;
+  qint64 m_at = 0;
+};
+} // namespace
+
+TEST(ModelPackageFormat, EveryKindOfDeviceReadsTheSameRecordsAndStopsAfterEach)
+{
+  // Two records, the first larger than one read block, then a trailing word:
+  // a buffer, a file, a seekable and a sequential device give the same
+  // records and stand after each record when it is read.
+  kvnPackageRecord big;
+  const int n = 80;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i)
+      big.positions.push_back({{double(i), double(j), 0.5}});
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i)
+    {
+      kvnPackageLoop loop(4);
+      const quint32 a = quint32(j * (n + 1) + i);
+      const quint32 corners[4] = {a, a + 1, a + quint32(n) + 2, a + quint32(n) + 1};
+      for (int k = 0; k < 4; ++k)
+      {
+        loop[size_t(k)].position = corners[k];
+        loop[size_t(k)].tex = {{double(i), double(j), double(k)}};
+      }
+      big.faces.push_back({loop});
+    }
+  kvnPackageBytes out;
+  big.write(out);
+  const int firstEnd = out.bytes.size();
+  ASSERT_GT(firstEnd, 1 << 20);
+  kvnPackageTriangle().write(out);
+  const int secondEnd = out.bytes.size();
+  out.u32(0xC0FFEE);
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile file(dir.filePath(QStringLiteral("Model.bin")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(out.bytes);
+  file.close();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray copy = out.bytes;
+  QBuffer buffer(&copy);
+  buffer.open(QIODevice::ReadOnly);
+  PlainDevice seekable(out.bytes, false), sequential(out.bytes, true);
+  struct Case { const char* name; QIODevice* device; };
+  const Case cases[] = {{"buffer", &buffer}, {"file", &file}, {"seekable", &seekable}, {"sequential", &sequential}};
+  for (const Case& c : cases)
+  {
+    const ModelRecord first = readModelRecord(*c.device, 0);
+    if (!c.device->isSequential())
+    {
+      EXPECT_EQ(c.device->pos(), firstEnd) << c.name;
+    }
+    const ModelRecord second = readModelRecord(*c.device, 0);
+    if (!c.device->isSequential())
+    {
+      EXPECT_EQ(c.device->pos(), secondEnd) << c.name;
+    }
+    char tail[4];
+    ASSERT_EQ(c.device->read(tail, 4), 4) << c.name;
+    EXPECT_EQ(qFromLittleEndian<quint32>(tail), 0xC0FFEEu) << c.name;
+    ASSERT_EQ(first.vertices.size(), unsigned(n * n * 4)) << c.name;
+    ASSERT_EQ(first.faceList.size(), unsigned(n * n * 5)) << c.name;
+    const unsigned last = first.vertices.size() - 1;
+    EXPECT_EQ(first.vertices[last], OdGePoint3d(n - 1, n, 0.5)) << c.name;
+    EXPECT_EQ(first.texCoords[last], OdGePoint3d(n - 1, n - 1, 3)) << c.name;
+    EXPECT_EQ(first.faceList[first.faceList.size() - 5], 4) << c.name;
+    EXPECT_EQ(second.key, QStringLiteral("1:2:Bench:Oak")) << c.name;
+    EXPECT_EQ(second.vertices.size(), 3u) << c.name;
+  }
 }
 
 TEST(ModelPackageFormat, KeysPlacementsAndTheVersion110Rule)

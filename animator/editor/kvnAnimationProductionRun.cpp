@@ -1,0 +1,452 @@
+// The preview and production run of the editor: the step its timers call,
+// the cancel of its progress dialog, the readiness of the renderer's frame,
+// the frame output and the hand-off of a produced video to the encoder.
+#include "kvnAnimationEditorWidget.h"
+
+#include "kvnAnimationEditing.h"
+#include "kvnKeepAwake.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "IkvnEngineRender.h"
+#include "IkvnPhysicsRenderModule.h"
+#include "IkvnRadeonRenderModule.h"
+#include "IkvnViewSystem.h"
+
+#include "OdDbDatabase.h"
+#include "OdGsView.h"
+#include "OdRxDynamicLinker.h"
+#include "OdRxRasterServices.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTimer>
+
+namespace
+{
+// Whether the run holds the system and the display awake.
+bool& keepingAwake()
+{
+  static bool flag = false;
+  return flag;
+}
+
+void releaseKeepAwake()
+{
+  keepingAwake() = false;
+  kvnKeepAwake::request(kvnKeepAwake::kNone);
+}
+
+IkvnView* viewOf(OdDbDatabase* db)
+{
+  IkvnViewSystem* views = getViewSystem();
+  return views && db ? views->viewOfDatabase(db, 0, 0, false) : nullptr;
+}
+
+int frameInterval(const kvnCameraCut& cut) { return cut.fps > 0.0 ? std::max(1, int(1000.0 / cut.fps)) : 1000; }
+
+QString trackNameOf(const kvnCameraCut& cut) { return cut.cameraTrack.get() ? cut.cameraTrack->trackName() : QString(); }
+
+bool isSequenceFormat(int format) { return format == 8 || format == 9; }
+
+// Frame images ask for the best quality; a still image for its own.
+int qualityCode(const kvnCameraCut& cut)
+{
+  if (!cut.isImage)
+    return 100;
+  switch (cut.quality)
+  {
+  case 0: return 50;
+  case 1: return 75;
+  case 2: return 90;
+  default: return 100;
+  }
+}
+
+QString codecWord(int encoding)
+{
+  switch (encoding)
+  {
+  case 0: return QStringLiteral("h264");
+  case 1: return QStringLiteral("h265");
+  case 2: return QStringLiteral("mjpeg");
+  case 4: return QStringLiteral("flv1");
+  case 6: return QStringLiteral("libxvid -vtag xvid");
+  default: return QString();
+  }
+}
+
+double bitrateFactor(int quality)
+{
+  switch (quality)
+  {
+  case 0: return 0.003;
+  case 1: return 0.005;
+  case 2: return 0.009;
+  default: return 0.015;
+  }
+}
+
+// The viewer's picture, written beside the frame, becomes the frame.
+void convertExportedFrame(const QString& exported, const QString& frame)
+{
+  const QImage image(exported);
+  if (!image.isNull() && image.save(frame))
+    QFile::remove(exported);
+}
+} // namespace
+
+QString kvnAnimationEditorWidget::encoderProgram()
+{
+  const QString bundled = QCoreApplication::applicationDirPath() + QStringLiteral("/ffmpeg/bin/ffmpeg");
+  if (QFileInfo(bundled).isExecutable())
+    return bundled;
+  const QString found = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+  return found.isEmpty() ? QStringLiteral("ffmpeg") : found;
+}
+
+bool kvnAnimationEditorWidget::isFrameReady(int minimumMs, OdSmartPtr<kvnDbAnimation> animation)
+{
+  if (animation.isNull())
+    animation = openEditedAnimation();
+  OdDbDatabase* db = animation.isNull() ? nullptr : animation->database();
+  animation.release();
+  const IkvnView* view = viewOf(db);
+  const QString renderer = view ? view->rendererName() : QString();
+  const qint64 elapsed =
+    m_playbackTimer->property("LastFrameTime").toDateTime().msecsTo(QDateTime::currentDateTime());
+  const bool producing = kvnAnimator::isProducing();
+  if (renderer == QLatin1String("Tavisto") || renderer == QLatin1String("RadeonRender"))
+  {
+    if (elapsed <= minimumMs)
+      return false;
+    // A renderer whose service is missing has nothing to wait for.
+    if (renderer == QLatin1String("Tavisto"))
+    {
+      IkvnPhysicsRenderModule* physics = getPhysicsRenderModule();
+      return !physics || (producing ? physics->isFrameComplete() : physics->progressCount() > 2);
+    }
+    IkvnRadeonRenderModule* radeon = getRadeonRenderModule();
+    return !radeon || (producing ? radeon->isFrameComplete() : radeon->progressCount() > 2);
+  }
+  if (renderer == QLatin1String("UnrealRender"))
+    return elapsed > std::max(minimumMs, 500);
+  return elapsed > minimumMs;
+}
+
+void kvnAnimationEditorWidget::onPlaybackTimer()
+{
+  // Steps run again from the event loops a step spins (questions, file
+  // waits, the encoder) are dropped; only the modal dialog's loop steps the run.
+  if (m_stepping)
+    return;
+  if (!keepingAwake())
+  {
+    keepingAwake() = true;
+    kvnKeepAwake::request(kvnKeepAwake::kSystemAndDisplay);
+  }
+  const int row = m_cameraCutList->currentIndex().isValid() ? m_cameraCutList->currentIndex().row() : -1;
+  kvnDbAnimationPtr animation = openEditedAnimation();
+  OdDbDatabase* db = animation.isNull() ? nullptr : animation->database();
+  if (animation.isNull() || row < 0 || row >= constOf(animation)->sceneCuts().size())
+  {
+    animation.release();
+    m_stepping = true;
+    finishRun(nullptr);
+    m_stepping = false;
+    closeEndedRun(db);
+    return;
+  }
+  if (kvnAnimator::isProducing() && row != constOf(animation)->selectedSceneCutIndex())
+  {
+    animation->upgradeOpen();
+    animation->setSelectedSceneCutIndex(row);
+    animation->downgradeOpen();
+  }
+  const kvnCameraCut cut = constOf(animation)->sceneCuts().at(row);
+  const OdDbObjectId animationId = animation->objectId();
+  animation.release();
+
+  if (!cut.cameraViewId.isNull() && cut.cameraViewId.isValid())
+  {
+    IkvnViewSystem* views = getViewSystem();
+    const OdDbObjectId shown = views ? views->currentNamedView(nullptr) : OdDbObjectId();
+    if (cut.cameraViewId != shown)
+    {
+      const OdDbObjectId viewportId = db ? db->activeViewportId() : OdDbObjectId();
+      if ((kvnAnimator::isPlaying() || kvnAnimator::isProducing()) &&
+          !kvnDbAnimation::sceneHasSavedState(animationId, viewportId))
+        kvnDbAnimation::saveSceneState(animationId, viewportId, cut);
+      kvnDbAnimation::setNamedView(cut.cameraViewId);
+    }
+  }
+
+  if (!m_progressDialog)
+    openProgressDialog(cut);
+
+  m_stepping = true;
+  bool finished = false;
+  if (cut.isImage)
+  {
+    if (m_currentMs != cut.startMs)
+      setCurrentMillisecond(cut.startMs);
+    if (isFrameReady(2500, kvnDbAnimationPtr()))
+    {
+      if (kvnAnimator::isProducing())
+        saveFrameImage();
+      m_playbackTimer->setProperty("LastFrameTime", QDateTime::currentDateTime());
+      finished = true;
+    }
+  }
+  else if (m_currentMs < cut.startMs)
+  {
+    setCurrentMillisecond(cut.startMs);
+    offerRecovery(cut);
+  }
+  else
+  {
+    if (m_currentMs < cut.endMs && isFrameReady(0, kvnDbAnimationPtr()))
+    {
+      if (kvnAnimator::isProducing() && m_currentMs != cut.startMs)
+        saveFrameImage();
+      setCurrentMillisecond(m_currentMs + frameInterval(cut));
+      m_playbackTimer->setProperty("LastFrameTime", QDateTime::currentDateTime());
+    }
+    if (m_currentMs >= cut.endMs && isFrameReady(0, kvnDbAnimationPtr()))
+    {
+      if (kvnAnimator::isProducing())
+        saveFrameImage();
+      m_playbackTimer->setProperty("LastFrameTime", QDateTime::currentDateTime());
+      finished = true;
+    }
+  }
+
+  if (m_progressDialog && cut.endMs != cut.startMs)
+  {
+    const int low = m_progressDialog->minimum(), high = m_progressDialog->maximum();
+    m_progressDialog->setValue(
+      int(low + double(m_currentMs - cut.startMs) / double(cut.endMs - cut.startMs) * double(high - low)));
+  }
+  if (finished)
+    finishRun(&cut);
+  m_stepping = false;
+  closeEndedRun(db);
+}
+
+void kvnAnimationEditorWidget::closeEndedRun(OdDbDatabase* db)
+{
+  if (kvnAnimator::isProducing() || kvnAnimator::isPlaying() || !m_progressDialog)
+    return;
+  QProgressDialog* dialog = m_progressDialog;
+  m_progressDialog = nullptr;
+  if (QTimer* step = dialog->findChild<QTimer*>())
+    step->stop();
+  dialog->close();
+  dialog->deleteLater();
+  kvnKeepAwake::request(kvnKeepAwake::kNone);
+  if (IkvnViewSystem* views = getViewSystem())
+    if (db)
+      views->redrawViews(db);
+}
+
+void kvnAnimationEditorWidget::offerRecovery(const kvnCameraCut& cut)
+{
+  // The frame at the start is shown, not saved: the first saved frame tells
+  // whether an earlier production left frames.
+  const int interval = frameInterval(cut);
+  if (!QFileInfo::exists(cut.framePath((m_currentMs + interval) / interval)) ||
+      QMessageBox::question(this, tr("Recover Saved Frames?"),
+                            tr("Some frame is already present in the output folder.\nDo you want to recover the "
+                               "previous frames and only produce the missing ones?"),
+                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    return;
+  // The frames kept go to the encoder with the new ones, in order. The run
+  // goes on at the first frame missing; the last frame is always made anew.
+  int at = m_currentMs + interval;
+  for (; at < cut.endMs && QFileInfo::exists(cut.framePath(at / interval)); at += interval)
+    m_frameList.append(cut.framePath(at / interval));
+  setCurrentMillisecond(at);
+  m_playbackTimer->setProperty("LastFrameTime", QDateTime::currentDateTime());
+}
+
+void kvnAnimationEditorWidget::openProgressDialog(const kvnCameraCut& cut)
+{
+  setCurrentMillisecond(cut.startMs);
+  QProgressDialog* dialog = new QProgressDialog(this);
+  dialog->setObjectName(QStringLiteral("productionProgress"));
+  dialog->setModal(true);
+  // The run alone closes it, also at the bar's end.
+  dialog->setAutoReset(false);
+  dialog->setAutoClose(false);
+  dialog->setLabelText((kvnAnimator::isProducing() ? tr("Producing ") : tr("Preview ")) + trackNameOf(cut));
+  dialog->setMinimumWidth(350);
+  dialog->setMinimumHeight(135);
+  connect(dialog, &QProgressDialog::canceled, this, &kvnAnimationEditorWidget::onProductionCanceled);
+  m_progressDialog = dialog;
+  m_frameList.clear();
+  QTimer* step = new QTimer(dialog);
+  step->setObjectName(QStringLiteral("stepTimer"));
+  connect(step, &QTimer::timeout, this, &kvnAnimationEditorWidget::onPlaybackTimer);
+  if (m_playbackTimer->isActive())
+  {
+    m_playbackTimer->stop();
+    if (!kvnAnimator::isProducing())
+      releaseKeepAwake();
+  }
+  // A production of frames offers to keep those an earlier one left.
+  if (kvnAnimator::isProducing() && !cut.isImage)
+  {
+    m_stepping = true;
+    offerRecovery(cut);
+    m_stepping = false;
+  }
+  step->start(10);
+  kvnKeepAwake::request(kvnKeepAwake::kSystem);
+  dialog->exec();
+}
+
+void kvnAnimationEditorWidget::finishRun(const kvnCameraCut* cut)
+{
+  m_playbackTimer->stop();
+  if (m_progressDialog)
+    if (QTimer* step = m_progressDialog->findChild<QTimer*>())
+      step->stop();
+  if (keepingAwake())
+    releaseKeepAwake();
+  m_production->setChecked(false);
+  if (kvnAnimator::isProducing())
+  {
+    kvnAnimator::isProducing() = false;
+    if (cut && !cut->isImage && !isSequenceFormat(cut->outputFormat))
+      encodeProducedFrames(*cut);
+  }
+  if (kvnAnimator::isPlaying())
+    endPlaying();
+}
+
+void kvnAnimationEditorWidget::endPlaying()
+{
+  kvnAnimator::isPlaying() = false;
+  setPlayIcon(false);
+  m_playPause->setEnabled(m_cameraCutList->currentIndex().isValid());
+}
+
+void kvnAnimationEditorWidget::encodeProducedFrames(const kvnCameraCut& cut)
+{
+  IkvnApplication* app = getApplication();
+  if (m_progressDialog)
+  {
+    m_progressDialog->setLabelText(QStringLiteral("Encoding animation video..."));
+    if (app)
+      app->processPendingEvents();
+  }
+  const bool deleteImages =
+    app && app->settings().value(QString::fromLatin1(kvnCameraCut::kProductionDeleteImagesKey), false).toBool();
+  const int bitrate = int(double(qint32(cut.imageWidth * cut.imageHeight)) * cut.fps * bitrateFactor(cut.quality));
+  const bool openResult = m_progressDialog && !m_progressDialog->wasCanceled();
+  // No second run starts from the editor while the encoder works.
+  const bool playEnabled = m_playPause->isEnabled(), productionEnabled = m_production->isEnabled();
+  m_playPause->setEnabled(false);
+  m_production->setEnabled(false);
+  QString error;
+  kvnAnimator::encodeAnimation(m_frameList, cut.framePath(-1), cut.outputExtension(), int(cut.fps),
+                               codecWord(cut.encoding), bitrate, encoderProgram(), deleteImages, openResult, error);
+  m_playPause->setEnabled(playEnabled);
+  m_production->setEnabled(productionEnabled);
+  const bool cancelled = m_progressDialog && m_progressDialog->wasCanceled();
+  if (error.isEmpty() || cancelled)
+    return;
+  if (app && app->mainWindow())
+    app->messageBox(tr("Animation Encoding"), error, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
+  if (IkvnConsole* console = getConsole())
+    console->printMessage(error);
+}
+
+void kvnAnimationEditorWidget::onProductionCanceled()
+{
+  kvnAnimator::isProducing() = false;
+  m_playbackTimer->stop();
+  m_production->setChecked(false);
+  if (kvnAnimator::isPlaying())
+    endPlaying();
+  // A run cancelled while its video is encoded stops the encoder.
+  if (kvnAnimator::isEncoding())
+    kvnAnimator::cancelEncoding();
+}
+
+void kvnAnimationEditorWidget::saveFrameImage()
+{
+  kvnDbAnimationPtr animation = openEditedAnimation();
+  if (animation.isNull())
+    return;
+  const QModelIndex current = m_cameraCutList->currentIndex();
+  if (!current.isValid() || current.row() >= constOf(animation)->sceneCuts().size())
+    return;
+  const kvnCameraCut cut = constOf(animation)->sceneCuts().at(current.row());
+  OdDbDatabase* db = animation->database();
+  animation.release();
+  IkvnView* view = viewOf(db);
+  const QString renderer = view ? view->rendererName() : QString();
+  const QString path = cut.framePath(m_currentMs / frameInterval(cut));
+  const QFileInfo frame(path);
+  QDir().mkpath(frame.absolutePath());
+  const int quality = qualityCode(cut);
+  if (frame.exists())
+    QFile::remove(path);
+
+  if (renderer == QLatin1String("Tavisto"))
+  {
+    IkvnPhysicsRenderModule* physics = getPhysicsRenderModule();
+    if (physics && physics->saveCurrentImage(path, quality))
+      m_frameList.append(path);
+    return;
+  }
+  if (renderer == QLatin1String("UnrealRender"))
+  {
+    IkvnEngineRender* engine = getEngineRender();
+    if (!engine)
+      return;
+    // The whole name but its extension: a dot in a track's name keeps frames apart.
+    const QString exported =
+      QFileInfo(frame.absolutePath() + QLatin1Char('/') + frame.completeBaseName() + QStringLiteral(".png"))
+        .absoluteFilePath();
+    if (!engine->exportImage(exported, QSize(cut.imageWidth, cut.imageHeight), quality))
+      return;
+    IkvnApplication* app = getApplication();
+    if (app && app->waitForFile(exported, 60000, false) && exported != path)
+      QTimer::singleShot(500, [exported, path]() { convertExportedFrame(exported, path); });
+    m_frameList.append(path);
+    return;
+  }
+  if (!view)
+    return;
+  OdSmartPtr<OdRxRasterServices> raster = odrxDynamicLinker()->loadModule(OD_T("RxRasterServices"), true);
+  OdGsView* graphics = view->graphicsView();
+  if (!graphics || raster.isNull())
+    return;
+  OdGsDCRect rect;
+  graphics->getViewport(rect);
+  OdGiRasterImagePtr snapshot;
+  graphics->getSnapShot(snapshot, rect);
+  if (snapshot.isNull() || !raster->saveRasterImage(snapshot, OdString::fromQString(path)))
+    return;
+  if (int(snapshot->pixelWidth()) != cut.imageWidth && int(snapshot->pixelHeight()) != cut.imageHeight)
+  {
+    const QImage saved(path);
+    if (!saved.isNull())
+      saved
+        .scaled(cut.imageWidth, cut.imageHeight, Qt::KeepAspectRatio,
+                quality >= 75 ? Qt::SmoothTransformation : Qt::FastTransformation)
+        .save(path);
+  }
+  m_frameList.append(path);
+}

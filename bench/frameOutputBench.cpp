@@ -1,0 +1,176 @@
+// The frame output of a production with the view's own graphics: the
+// console, the view system and kvnAnimator loaded as the program loads them,
+// a drawing of 20 000 lines shown in a 1920 x 1080 view, and a camera cut of
+// that size.
+//   BM_PlainSave   an equal 1920 x 1080 picture saved as a JPEG file
+//   BM_SaveFrame   the editor's frame output: the view's snapshot saved as
+//                  the frame's JPEG file (no rescale: the sizes agree)
+// Target: BM_SaveFrame at most 1.5 times BM_PlainSave.
+#include "kvnAnimationEditing.h"
+#include "kvnAnimationEditorWidget.h"
+#include "kvnAnimationProductionModel.h"
+#include "kvnCameraCut.h"
+
+#include "IkvnApplication.h"
+#include "IkvnViewSystem.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbLine.h"
+#include "OdGsView.h"
+#include "kvnConsoleService.h"
+#include "kvnModuleTest.h"
+#include "kvnTestApplication.h"
+#include "kvnTestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDockWidget>
+#include <QImage>
+#include <QMainWindow>
+#include <QResizeEvent>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+class FrameScene : public kvnModuleTest
+{
+public:
+  void TestBody() override {}
+
+  bool start()
+  {
+    qputenv("HOME", m_home.path().toUtf8());
+    startPlatform();
+    startEditor(OD_T("frameOutputBench"));
+    kvnTestApplication::instance()->window = &m_window;
+    if (loadModule(OD_T("kvnConsole.dll")).isNull() || loadModule(OD_T("kvnViewSystem")).isNull())
+      return false;
+    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
+    if (!m_console || !m_console->runScript({QStringLiteral("qnew")}))
+      return false;
+    OdDbDatabase* db = OdDbDatabase::cast(m_console->currentDatabase()).get();
+    IkvnView* view = getViewSystem()->viewOfDatabase(db, 0, 0, true);
+    if (!view || loadModule(OD_T("kvnAnimator")).isNull() || !kvnAnimator::instance())
+      return false;
+    {
+      OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      for (int i = 0; i < 20000; ++i)
+      {
+        const double a = i * 0.0031;
+        OdDbLinePtr line = OdDbLine::createObject();
+        line->setDatabaseDefaults(db);
+        line->setStartPoint(OdGePoint3d(std::cos(a) * i * 0.01, std::sin(a) * i * 0.01, 0.0));
+        line->setEndPoint(OdGePoint3d(std::cos(a * 3) * 200.0, std::sin(a * 5) * 100.0, 0.0));
+        line->setColorIndex(OdUInt16(1 + i % 200));
+        space->appendOdDbEntity(line);
+      }
+    }
+    // The view's widget stands in a window that is not shown: its new size reaches the view directly.
+    QWidget* widget = view->widget();
+    const QSize before = widget->size();
+    widget->resize(kWidth, kHeight);
+    QResizeEvent resized(widget->size(), before);
+    QCoreApplication::sendEvent(widget, &resized);
+    QCoreApplication::processEvents();
+    getViewSystem()->zoomExtents(db);
+
+    kvnTestApplication::instance()->settings().setValue(QString::fromLatin1(kvnCameraCut::kProductionPathKey),
+                                                          m_out.path());
+    kvnDbAnimationPtr animation = kvnDbAnimation::createObject();
+    animation->setDatabaseDefaults(db);
+    kvnAnimationTrackPtr track(new kvnAnimationTrack());
+    track->setEntityUniqueName(db, QStringLiteral("Camera"));
+    track->setName(QStringLiteral("Cam"));
+    track->addElement();
+    track->elementAt(0).setValue(0, QVariantList{0.0, 0.0, 0.0});
+    track->elementAt(0).setValue(10000, QVariantList{1.0, 0.0, 0.0});
+    animation->editTracks().push_back(track);
+    kvnCameraCut cut;
+    cut.cameraTrack = track;
+    cut.clipName = QStringLiteral("Walk");
+    cut.imageWidth = kWidth;
+    cut.imageHeight = kHeight;
+    cut.endMs = 10000;
+    animation->sceneCuts().append(cut);
+    const OdDbObjectId id = OdDbBlockTableRecordPtr(db->getModelSpaceId().safeOpenObject(OdDb::kForWrite))
+                              ->appendOdDbEntity(animation);
+    animation.release();
+
+    QDockWidget* dock = kvnAnimator::instance()->dockWidget();
+    m_editor = dock ? qobject_cast<kvnAnimationEditorWidget*>(dock->widget()) : nullptr;
+    if (!m_editor)
+      return false;
+    m_editor->reloadAnimationList();
+    m_editor->selectAnimation(id);
+    m_editor->cameraCutList()->setCurrentIndex(m_editor->productionModel()->index(0, 0));
+    m_editor->setCurrentMillisecond(41);
+    OdGsDCRect rect;
+    view->graphicsView()->getViewport(rect);
+    m_shown = QSize(int(std::abs(rect.m_max.x - rect.m_min.x)), int(std::abs(rect.m_max.y - rect.m_min.y)));
+    m_editor->saveFrameImage();
+    m_frame = m_editor->frameList().value(0);
+    m_picture = QImage(m_frame);
+    return !m_picture.isNull();
+  }
+
+  QTemporaryDir m_home, m_out;
+  QMainWindow m_window;
+  kvnConsoleService* m_console = nullptr;
+  kvnAnimationEditorWidget* m_editor = nullptr;
+  QSize m_shown;
+  QString m_frame;
+  QImage m_picture;
+};
+
+FrameScene* g_scene = nullptr;
+
+void BM_PlainSave(benchmark::State& state)
+{
+  const QString path = g_scene->m_out.path() + QStringLiteral("/plain.jpg");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(g_scene->m_picture.save(path, "JPG"));
+  state.counters["width"] = g_scene->m_picture.width();
+  state.counters["height"] = g_scene->m_picture.height();
+}
+
+void BM_SaveFrame(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+    g_scene->m_editor->frameList().clear();
+    g_scene->m_editor->saveFrameImage();
+  }
+  state.counters["width"] = g_scene->m_shown.width();
+  state.counters["height"] = g_scene->m_shown.height();
+  state.counters["frames"] = g_scene->m_editor->frameList().size();
+}
+} // namespace
+
+BENCHMARK(BM_PlainSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFrame)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+  kvn::testing::prepareTestProgram(argc, argv, true);
+  kvnTestApplication app(argc, argv);
+  FrameScene scene;
+  if (!scene.start())
+  {
+    std::fprintf(stderr, "frameOutputBench: no frame was made\n");
+    return 1;
+  }
+  g_scene = &scene;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  g_scene = nullptr;
+  kvnTestApplication::instance()->window = nullptr;
+  return 0;
+}

@@ -1,0 +1,41 @@
+// "ifc_load": one IFC file chosen in the dialog, added to the drawing as an
+// IFC project by the BIM module, then the report tables of the load.
+#include "kvnIfcCommandSupport.h"
+#include "kvnIfcCommands.h"
+#include "kvnIfcReportTables.h"
+
+#include "kvnDbIfcProjectInstance.h"
+#include "kvnIBimModule.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+
+void kvnCmdIfcLoad::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  OdDbCommandContextPtr context = kvnIfcDrawingContext(pCmdCtx);
+  OdDbDatabasePtr pDb = context->database();
+  kvnIBimModule* bim = getBimModule();
+  if (!bim)
+    throw OdError(eNullPtr);
+
+  QString path;
+  // Goes after the failure report: the flag is set last, however the run ends.
+  std::unique_ptr<kvnIfcWaitingDialog> waiting;
+  try
+  {
+    std::unique_ptr<QFileDialog> dialog = kvnMakeIfcFileDialog();
+    path = kvnChooseIfcFile(*dialog);
+    dialog.reset();
+    if (path.isEmpty())
+      return;
+    waiting.reset(new kvnIfcWaitingDialog(QCoreApplication::translate("QObject", "Adding IFC Project...")));
+    OdString key;
+    if (bim->addIfcProjectInstance(pDb, OdString::fromQString(path), key).isNull())
+      throw OdError(eInvalidInput);
+    makeIfcLoadReportTables();
+  }
+  catch (const OdError& error)
+  {
+    kvnIfcCommandFailed(context, path, error);
+  }
+}

@@ -1,0 +1,82 @@
+#include "kvnIfcCommandSupport.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+
+#include "OdEdUserIO.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QTimer>
+
+namespace
+{
+QSettings* settings()
+{
+  IkvnApplication* app = IkvnApplication::instance();
+  return app ? app->applicationSettings() : nullptr;
+}
+} // namespace
+
+OdDbCommandContextPtr kvnIfcDrawingContext(OdEdCommandContext* pCmdCtx)
+{
+  OdDbCommandContextPtr context = OdDbCommandContext::cast(pCmdCtx);
+  if (context.isNull())
+    throw OdError_NotThatKindOfClass(pCmdCtx ? pCmdCtx->isA() : nullptr, OdDbCommandContext::desc());
+  return context;
+}
+
+QString kvnLastIfcFolder()
+{
+  QSettings* stored = settings();
+  const QString folder = stored ? stored->value(QStringLiteral(KVN_IFC_LAST_FOLDER_KEY)).toString() : QString();
+  return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+std::unique_ptr<QFileDialog> kvnMakeIfcFileDialog()
+{
+  IkvnApplication* app = IkvnApplication::instance();
+  std::unique_ptr<QFileDialog> dialog(new QFileDialog(app ? app->mainWindow() : nullptr, QString(), QString(), QString()));
+  dialog->setModal(true);
+  dialog->setDirectory(kvnLastIfcFolder());
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  // Qt's own filter form: the "|*.ifc" tail of other toolkits would hide every file.
+  dialog->setNameFilter(QCoreApplication::translate("QObject", "Ifc files") + QStringLiteral(" (*.ifc)"));
+  return dialog;
+}
+
+QString kvnChooseIfcFile(QFileDialog& dialog)
+{
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return QString();
+  if (QSettings* stored = settings())
+    stored->setValue(QStringLiteral(KVN_IFC_LAST_FOLDER_KEY), dialog.directory().path());
+  return dialog.selectedFiles().first();
+}
+
+kvnIfcWaitingDialog::kvnIfcWaitingDialog(const QString& text) : m_done(std::make_shared<bool>(false))
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+    app->showWaitingDialog(text, *m_done, std::function<void()>(), nullptr);
+}
+
+kvnIfcWaitingDialog::~kvnIfcWaitingDialog()
+{
+  *m_done = true;
+  // The dialog reads the flag every 200 ms: keep it well past the next poll.
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QTimer::singleShot(1000, app, [done = m_done]() { (void)done; });
+}
+
+void kvnIfcCommandFailed(OdDbCommandContext* context, const QString& file, const OdError& error)
+{
+  if (OdEdUserIO* io = context->userIO())
+    io->putString(OdString::fromQString(
+      QCoreApplication::translate("QObject", "IFC file \"%1\": %2")
+        .arg(file.isEmpty() ? QCoreApplication::translate("QObject", "(none chosen)") : file,
+             error.description().toQString())));
+  if (IkvnConsole* console = getConsole())
+    console->commandAborted(context->database());
+}
