@@ -108,6 +108,21 @@ int main(int argc, char** argv)
     OdDbDatabasePtr pReactor = kvnFuzzNewDrawingStamped(true);
     kvnFuzzAddEntitiesReactor(pReactor);
     put("drawing", QStringLiteral("entitiesreactor.dwg"), saved(pReactor));
+    // A garden wall whose property-set switches its extension dictionary files.
+    OdDbDatabasePtr pWall = kvnFuzzNewDrawingStamped(true);
+    OdDbObjectId switches;
+    kvnFuzzAddWallWithSwitches(pWall, &switches);
+    put("drawing", QStringLiteral("wallswitches.dwg"), saved(pWall));
+    // The same with a switch of a set the wall does not have.
+    {
+      OdDbXrecordPtr record = switches.safeOpenObject(OdDb::kForWrite);
+      OdResBufPtr chain = record->rbChain();
+      // After the body's first switched-off set, counted.
+      chain->nextPtr()->nextPtr()->insert(OdResBuf::newRb(1, OD_T("Pset_NoSuchSet")));
+      chain->nextPtr()->setInt32(chain->nextPtr()->getInt32() + 1);
+      record->setFromRbChain(chain.get());
+    }
+    put("drawing", QStringLiteral("wallswitches-unknown-set.dwg"), saved(pWall));
     // A drawing with one help entity of each class in model space.
     kvnFuzzRegisterHelpEntities();
     OdDbDatabasePtr pHelp = kvnFuzzNewDrawing();

@@ -1,11 +1,14 @@
 // A drawing file: read, every object asked for its DXF data, every entity for
-// its extents and its pieces, some cloned, the hidden levels it keeps read and
+// its extents and its pieces (and an IFC item for its attributes and property
+// sets, which reads the filed switches of a wall), some cloned, the hidden levels it keeps read and
 // shown, every layout drawn through the bitmap device at a small size, the
 // drawing saved and read back.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
+#include "kvnBimIfcInterfaces.h"
 #include "kvnBlankManager.h"
+#include "kvnIfcDataTree.h"
 
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
@@ -14,6 +17,8 @@
 #include "OdDbEntity.h"
 #include "OdDbIdMapping.h"
 #include "OdDbSymbolTable.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -41,6 +46,13 @@ void visitEntities(OdDbDatabase* pDb)
         pEnt->getGeomExtents(ext);
         OdRxObjectPtrArray pieces;
         pEnt->explode(pieces);
+        if (kvn::ifc::IReprItemData* item = dynamic_cast<kvn::ifc::IReprItemData*>(pEnt.get()))
+          for (unsigned long part = 0; part < std::min(item->getSubentCount(), 4ul); ++part)
+          {
+            auto node = kvn::ifc::AttribDataNode::create(kvn::ifc::kVersionUnknown);
+            item->collectElementAttrs(node, part, kvn::ifc::kIfc4x3);
+            item->collectPSetsAndQSets(node, part, kvn::ifc::kIfc4x3);
+          }
         if (some.size() < 8 && pBlock->objectId() == pDb->getModelSpaceId())
           some.append(pEnt->objectId());
       }
@@ -67,6 +79,7 @@ int kvnFuzzDrawing(const uint8_t* data, size_t size)
 {
   OdDbHostAppServices* pServices = kvnFuzzPlatform();
   kvnFuzzRegisterHelpEntities();
+  kvnFuzzRegisterWall();
   const QString path = kvnFuzzWrite(QStringLiteral("input.dwg"), kvnFuzzFramedDrawing(data, size));
   OdDbDatabasePtr pDb = OdDbDatabase::createObject();
   pDb->setAppServices(pServices);

@@ -82,6 +82,11 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzHedgeSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzWaterFallSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBuildingSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzWallSeeds();
+// The garden wall's classes; a wall in model space with property sets of
+// its body and coping switched off (filed in its extension dictionary); its
+// id, and the xrecord of the switches.
+void kvnFuzzRegisterWall();
+OdDbObjectId kvnFuzzAddWallWithSwitches(OdDbDatabase* pDb, OdDbObjectId* switches = nullptr);
 // The seeds of the constraint curve's and the contour line's records.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzConstrainCurveSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzContourLineSeeds();

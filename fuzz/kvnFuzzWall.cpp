@@ -8,6 +8,7 @@
 #include "kvnFuzzSupport.h"
 
 #include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
 #include "OdDbTaggedFiler.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbWall.h"
@@ -25,6 +26,18 @@ void registerClasses()
     kvnDbWall::rxInit();
 }
 
+// A wall along the passing points, appended to model space (open for write).
+kvnDbWallPtr wallInModelSpace(OdDbDatabase* pDb, const OdGePoint3dArray& points)
+{
+  kvnDbWallPtr wall = kvnDbWall::createObject();
+  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(wall.get()));
+  wall->setDatabaseDefaults(pDb);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(wall);
+  wall->resetUnits(pDb);
+  return wall;
+}
+
 bool sameParams(const SWallParameters& a, const SWallParameters& b)
 {
   return a.buildMode == b.buildMode && a.elevation == b.elevation && a.wallWidth == b.wallWidth &&
@@ -34,20 +47,34 @@ bool sameParams(const SWallParameters& a, const SWallParameters& b)
 }
 } // namespace
 
+void kvnFuzzRegisterWall() { registerClasses(); }
+
+OdDbObjectId kvnFuzzAddWallWithSwitches(OdDbDatabase* pDb, OdDbObjectId* switches)
+{
+  registerClasses();
+  OdGePoint3dArray points;
+  points.append(OdGePoint3d(0, 0, 0));
+  points.append(OdGePoint3d(3, 1, 0));
+  kvnDbWallPtr wall = wallInModelSpace(pDb, points);
+  wall->setPropertySetEnabled(0, 0, L"Pset_WallCommon", false);
+  wall->setPropertySetEnabled(1, 1, L"Pset_Warranty", false);
+  if (switches)
+  {
+    OdDbDictionaryPtr dict = wall->extensionDictionary().safeOpenObject();
+    *switches = dict->getAt(OD_T("kvnWallPSetSwitches"));
+  }
+  return wall->objectId();
+}
+
 std::vector<std::pair<QString, QByteArray>> kvnFuzzWallSeeds()
 {
   kvnFuzzPlatform();
   registerClasses();
   OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
-  kvnDbWallPtr wall = kvnDbWall::createObject();
   OdGePoint3dArray points;
   for (int i = 0; i < 3; ++i)
     points.append(OdGePoint3d(4.0 * i, (i % 2) * 2.0, 0.0));
-  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(wall.get()));
-  wall->setDatabaseDefaults(pDb);
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  space->appendOdDbEntity(wall);
-  wall->resetUnits(pDb);
+  kvnDbWallPtr wall = wallInModelSpace(pDb, points);
   SWallParameters p;
   p.steppedMode = 1;
   p.pointHeights.append(1.0);

@@ -2,7 +2,12 @@
 
 #include "kvnIfcUnits.h"
 
+#include "OdDAISchema.h"
+#include "OdDAIValues.h"
 #include "OdIfcFile.h"
+
+#include <QByteArray>
+#include <QString>
 
 #include <functional>
 
@@ -23,27 +28,36 @@ struct Texts
   const OdString& tag;
 };
 
-// What a proxy write made, taken out again when its shape fails.
-struct Made
-{
-  OdDAI::Model* model;
-  std::vector<OdDAIObjectId> ids;
-  bool keep = false;
-  ~Made()
-  {
-    if (!keep)
-      for (auto it = ids.rbegin(); it != ids.rend(); ++it)
-        model->deleteInstance(*it);
-  }
-};
+} // namespace
 
-OdDAIObjectId append(OdDAI::Model* model, OdDAI::ApplicationInstance* instance)
+ModelWriteScope::~ModelWriteScope()
+{
+  if (m_keep || m_first == 0)
+    return;
+  OdDAI::ApplicationInstancePtr probe = m_model->createEntityInstance("ifccartesianpoint");
+  const OdDAIObjectId last = probe.isNull() ? OdDAIObjectId() : m_model->appendEntityInstance(probe.get());
+  if (last.isNull())
+    return;
+  for (std::uint64_t n = last.getHandle(); n >= m_first && n > 0; --n)
+  {
+    const OdDAIObjectId id = m_model->getInstance(n);
+    if (isLive(id))
+      m_model->deleteInstance(id);
+  }
+}
+
+void ModelWriteScope::noteAppended(const OdDAIObjectId& id)
+{
+  if (m_first == 0 && isLive(id))
+    m_first = id.getHandle();
+}
+
+OdDAIObjectId appendInstance(OdDAI::Model* model, OdDAI::ApplicationInstance* instance)
 {
   const OdDAIObjectId id = instance ? model->appendEntityInstance(instance) : OdDAIObjectId();
   return isLive(id) ? id : OdDAIObjectId();
 }
 
-// The site's first aggregation relation (the site its relating object).
 OdDAIObjectId siteAggregation(const OdDAIObjectId& site)
 {
   const OdDAI::ApplicationInstancePtr instance = site.openObject();
@@ -61,29 +75,56 @@ OdDAIObjectId siteAggregation(const OdDAIObjectId& site)
   return OdDAIObjectId();
 }
 
-// A placement at the world origin: the shape's coordinates are world coordinates.
-OdResult worldPlacement(OdDAI::Model* model, Made& made, OdDAIObjectId& placement)
+OdResult worldPlacement(OdDAI::Model* model, std::vector<OdDAIObjectId>& made, OdDAIObjectId& placement)
 {
   OdDAI::ApplicationInstancePtr point = model->createEntityInstance("ifccartesianpoint");
-  const OdDAIObjectId pointId = append(model, point);
+  const OdDAIObjectId pointId = appendInstance(model, point);
   if (pointId.isNull())
     return eNullObjectId;
-  made.ids.push_back(pointId);
+  made.push_back(pointId);
   point->putAttr("coordinates", OdRxValue(OdDoubleArray{0.0, 0.0, 0.0}));
   OdDAI::ApplicationInstancePtr axis = model->createEntityInstance("ifcaxis2placement3d");
-  const OdDAIObjectId axisId = append(model, axis);
+  const OdDAIObjectId axisId = appendInstance(model, axis);
   if (axisId.isNull())
     return eNullObjectId;
-  made.ids.push_back(axisId);
+  made.push_back(axisId);
   axis->putAttr("location", OdRxValue(pointId));
   OdDAI::ApplicationInstancePtr local = model->createEntityInstance("ifclocalplacement");
-  placement = append(model, local);
+  placement = appendInstance(model, local);
   if (placement.isNull())
     return eNullObjectId;
-  made.ids.push_back(placement);
+  made.push_back(placement);
   local->putAttr("relativeplacement", OdRxValue(axisId));
   return eOk;
 }
+
+OdRxValue getValue(OdDAI::Model* model, const OdString& valueType, const OdString& text)
+{
+  const OdDAI::Schema* schema = model ? model->schema() : nullptr;
+  const OdDAI::NamedType* select = schema ? schema->find("ifcvalue") : nullptr;
+  if (!select || select->namedKind() != OdDAI::NamedType::kSelect || valueType.isEmpty())
+    return OdRxValue();
+  const QByteArray name = valueType.toQString().toLatin1();
+  const OdDAI::Select value = OdDAI::Select::make(static_cast<const OdDAI::SelectType*>(select), name.constData(),
+                                                  OdRxValue(text));
+  return value.selectType() ? OdRxValue(value) : OdRxValue();
+}
+
+namespace
+{
+// What a proxy write made, taken out again when its shape fails.
+struct Made
+{
+  OdDAI::Model* model;
+  std::vector<OdDAIObjectId> ids;
+  bool keep = false;
+  ~Made()
+  {
+    if (!keep)
+      for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+        model->deleteInstance(*it);
+  }
+};
 
 OdResult writeProxy(OdDAI::Model* model, Version version, bool empty, OdDAIObjectId& shape, const Texts& texts,
                     const std::function<OdResult()>& writeShape)
@@ -107,7 +148,7 @@ OdResult writeProxy(OdDAI::Model* model, Version version, bool empty, OdDAIObjec
       return eNullObjectId;
     if (!relation->putAttr("relatingobject", OdRxValue(site)))
       return eInvalidInput;
-    relationId = append(model, relation);
+    relationId = appendInstance(model, relation);
     if (relationId.isNull())
       return eNullObjectId;
     made.ids.push_back(relationId);
@@ -127,12 +168,12 @@ OdResult writeProxy(OdDAI::Model* model, Version version, bool empty, OdDAIObjec
   proxy->putAttr("tag", OdRxValue(texts.tag));
   proxy->putAttr("predefinedtype",
                  OdRxValue(OdString(texts.objectType.isEmpty() ? OD_T("NOTDEFINED") : OD_T("USERDEFINED"))));
-  const OdDAIObjectId proxyId = append(model, proxy);
+  const OdDAIObjectId proxyId = appendInstance(model, proxy);
   if (proxyId.isNull())
     return eNullObjectId;
   made.ids.push_back(proxyId);
   OdDAIObjectId placement;
-  if (const OdResult res = worldPlacement(model, made, placement))
+  if (const OdResult res = worldPlacement(model, made.ids, placement))
     return res;
   proxy->putAttr("objectplacement", OdRxValue(placement));
 

@@ -17,10 +17,46 @@
 
 #include "OdString.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace kvn
 {
 namespace ifc
 {
+// Steps the element writers share.
+// Undoes a write that fails part way: every instance appended to the model
+// after the first one noted goes again (instance numbers run on, so a probe
+// appended at the end closes the range), unless the write is kept.
+class ModelWriteScope
+{
+public:
+  explicit ModelWriteScope(OdDAI::Model* model) : m_model(model) {}
+  ~ModelWriteScope();
+  ModelWriteScope(const ModelWriteScope&) = delete;
+  ModelWriteScope& operator=(const ModelWriteScope&) = delete;
+  // The first call names where the range starts.
+  void noteAppended(const OdDAIObjectId& id);
+  void keep() { m_keep = true; }
+
+private:
+  OdDAI::Model* m_model;
+  std::uint64_t m_first = 0;
+  bool m_keep = false;
+};
+// The id of the appended instance; null for a null instance and for an id
+// that comes back null or erased.
+OdDAIObjectId appendInstance(OdDAI::Model* model, OdDAI::ApplicationInstance* instance);
+// The site's first aggregation relation (the site its relating object), read
+// from its inverse attribute whether that gives one id or a set; null without one.
+OdDAIObjectId siteAggregation(const OdDAIObjectId& site);
+// A placement at the world origin (point, axis, local placement, each listed in made).
+OdResult worldPlacement(OdDAI::Model* model, std::vector<OdDAIObjectId>& made, OdDAIObjectId& placement);
+// The typed IFC value (an IfcValue select of that defined type, any case) of
+// the text; empty for a model without the select, an unknown type or a text
+// the type does not take.
+OdRxValue getValue(OdDAI::Model* model, const OdString& valueType, const OdString& text);
+
 // Each writer takes the proxy's GlobalId and its name, description, object
 // type (the predefined type is "USERDEFINED" with one, "NOTDEFINED" without)
 // and tag; `shape` gets what the shape writer gives.

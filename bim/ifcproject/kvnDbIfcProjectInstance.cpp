@@ -274,23 +274,45 @@ bool kvnDbIfcProjectInstance::hasBuildingProxyNode(const OdDbObjectId& entity) c
 }
 
 OdResult kvnDbIfcProjectInstance::appendBuildingProxyNode(const OdDbObjectId& entity, const OdString& name,
-                                                          const OdString& type)
+                                                          const OdString& type,
+                                                          const std::vector<kvn::ifc::PartNode>& parts)
 {
   const kvnIBimRepresentationNode::Ptr site = m_representationTree ? m_representationTree->getFirstSiteNode() : nullptr;
   if (!site)
     return eNullPtr;
-  const NodePtr node = kvn::ifc::model::RepresentationNode::create();
-  node->setDataType(kvnIBimRepresentationNode::Product);
-  node->setReprInstId(entity, false);
-  node->setName(name);
-  node->setType(type);
-  node->setIfcProjectInstanceId(objectId());
-  node->setParent(site);
+  auto productNode = [&](const OdString& nodeName, const OdString& nodeType, const kvnIBimRepresentationNode::Ptr& parent) {
+    const NodePtr node = kvn::ifc::model::RepresentationNode::create();
+    node->setDataType(kvnIBimRepresentationNode::Product);
+    node->setReprInstId(entity, false);
+    node->setName(nodeName);
+    node->setType(nodeType);
+    node->setIfcProjectInstanceId(objectId());
+    node->setParent(parent);
+    return node;
+  };
+  const NodePtr node = productNode(name, type, site);
+  std::vector<NodePtr> children;
+  for (const kvn::ifc::PartNode& part : parts)
+  {
+    children.push_back(productNode(part.name, part.type, node));
+    children.back()->setSubEntityId(part.subentId);
+    node->appendChild(children.back(), false);
+  }
   if (!addNodeWithDwgIdButNoDaiId(node))
     return eInvalidKey;
   site->appendChild(node, false);
   kvnIBimModule* bim = getBimModule();
-  return bim ? bim->projectTreeModelChanged(site, node) : eNullPtr;
+  if (!bim)
+    return eNullPtr;
+  // Row by row, each the last child of its parent: the tree's index cache grows without a rebuild.
+  OdResult res = bim->projectTreeModelChanged(site, node);
+  for (const NodePtr& child : children)
+  {
+    const OdResult next = bim->projectTreeModelChanged(node, child);
+    if (res == eOk)
+      res = next;
+  }
+  return res;
 }
 
 OdResult kvnDbIfcProjectInstance::removeBuildingProxyNode(const OdDbObjectId& entity)

@@ -121,8 +121,10 @@ public:
   bool hasRepresentationTree() const override;
   bool hasBuildingProxyNode(const OdDbObjectId& entity) const override;
   // eNullPtr without a site node, eInvalidKey when the entity has a node
-  // already; else what the BIM module answers to the new row (eNullPtr without one).
-  OdResult appendBuildingProxyNode(const OdDbObjectId& entity, const OdString& name, const OdString& type) override;
+  // already; else what the BIM module answers to the new rows (eNullPtr
+  // without one), the entity's row and then each part's below it.
+  OdResult appendBuildingProxyNode(const OdDbObjectId& entity, const OdString& name, const OdString& type,
+                                   const std::vector<kvn::ifc::PartNode>& parts) override;
   // eNullPtr without a site node, eDictEntryNotAdded when it has no child of
   // the entity; the removal runs inside the BIM module's row removal.
   OdResult removeBuildingProxyNode(const OdDbObjectId& entity) override;

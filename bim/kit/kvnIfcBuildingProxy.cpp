@@ -25,7 +25,8 @@ IRepresentationTreeProject* treeOf(const OdDbObjectPtr& project)
 } // namespace
 
 OdResult appendToRepresentationTreeIfcBuildingProxy(const OdDbObjectId& project, const OdDbObjectId& entity,
-                                                    const OdString& name, const OdString& secondName)
+                                                    const OdString& name, const OdString& secondName,
+                                                    const std::vector<PartNode>& parts)
 {
   if (!isLive(project) || entity.isNull())
     return eNullObjectId;
@@ -33,7 +34,7 @@ OdResult appendToRepresentationTreeIfcBuildingProxy(const OdDbObjectId& project,
   if (!tree)
     return eNullPtr;
   // An undo closes the entity again: one node per entity.
-  return tree->hasBuildingProxyNode(entity) ? eOk : tree->appendBuildingProxyNode(entity, name, secondName);
+  return tree->hasBuildingProxyNode(entity) ? eOk : tree->appendBuildingProxyNode(entity, name, secondName, parts);
 }
 
 OdResult removeToRepresentationTreeIfcBuildingProxy(const OdDbObjectId& project, const OdDbObjectId& entity)
@@ -69,11 +70,11 @@ OdResult checkProjectMember(OdDbStub* project, const OdDbObjectId& entity, bool 
 }
 
 OdResult appendBuildingProxy(OdDbStub* project, const OdDbObjectId& entity, const OdString& name,
-                             const OdString& secondName, bool refuseErased)
+                             const OdString& secondName, bool refuseErased, const std::vector<PartNode>& parts)
 {
   const OdResult res = checkProjectMember(project, entity, refuseErased);
   return res != eOk ? res
-                    : appendToRepresentationTreeIfcBuildingProxy(OdDbObjectId(project), entity, name, secondName);
+                    : appendToRepresentationTreeIfcBuildingProxy(OdDbObjectId(project), entity, name, secondName, parts);
 }
 
 OdResult removeBuildingProxy(OdDbStub* project, const OdDbObjectId& entity)

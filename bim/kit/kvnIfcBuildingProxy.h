@@ -27,15 +27,25 @@ namespace ifc
 {
 // The representation tree of an IFC project instance, as the building-proxy
 // functions reach it. Results as those functions give them.
+// A node below an entity's own for one of its parts (a wall's coping): the
+// part's sub-entity index, its name and its type.
+struct PartNode
+{
+  unsigned long subentId;
+  OdString name;
+  OdString type;
+};
+
 class IRepresentationTreeProject
 {
 public:
   virtual ~IRepresentationTreeProject() = default;
   virtual bool hasRepresentationTree() const = 0;
   virtual bool hasBuildingProxyNode(const OdDbObjectId& entity) const = 0;
-  // A node for the entity under the site node, carrying the two names.
+  // A node for the entity under the site node, carrying the two names, with
+  // one node below it per part.
   virtual OdResult appendBuildingProxyNode(const OdDbObjectId& entity, const OdString& name,
-                                           const OdString& secondName) = 0;
+                                           const OdString& secondName, const std::vector<PartNode>& parts) = 0;
   // eDictEntryNotAdded (399) when the tree holds no node for the entity.
   virtual OdResult removeBuildingProxyNode(const OdDbObjectId& entity) = 0;
   // The entity has a node but no IFC instance yet.
@@ -55,7 +65,8 @@ bool collectRepresentationNodeElementAttrsForIfcBuildingProxy(const std::shared_
 // (418) when the project keeps no representation tree; eOk and nothing added
 // when the tree holds the entity already; else the tree's answer.
 OdResult appendToRepresentationTreeIfcBuildingProxy(const OdDbObjectId& project, const OdDbObjectId& entity,
-                                                    const OdString& name, const OdString& secondName);
+                                                    const OdString& name, const OdString& secondName,
+                                                    const std::vector<PartNode>& parts = {});
 // eNullObjectId for a null or erased id; eNullPtr without a tree; 399 when the
 // tree holds no node for the entity.
 OdResult removeToRepresentationTreeIfcBuildingProxy(const OdDbObjectId& project, const OdDbObjectId& entity);
@@ -70,9 +81,9 @@ OdDbObjectId currentDefaultProjectId();
 // null project, eNullObjectId for a null entity id, and for an erased one
 // when refuseErased is set; eOk to go on.
 OdResult checkProjectMember(OdDbStub* project, const OdDbObjectId& entity, bool refuseErased);
-// appendToProject of a building proxy node with the two names.
+// appendToProject of a building proxy node with the two names (and its parts).
 OdResult appendBuildingProxy(OdDbStub* project, const OdDbObjectId& entity, const OdString& name,
-                             const OdString& secondName, bool refuseErased);
+                             const OdString& secondName, bool refuseErased, const std::vector<PartNode>& parts = {});
 OdResult removeBuildingProxy(OdDbStub* project, const OdDbObjectId& entity);
 // Enters the entity in the default project when there is one and the owner
 // lies in the project's drawing; the answer is only logged.

@@ -14,6 +14,9 @@
 // transform (v >= 4), the bill of materials (v >= 5), the body's and the
 // coping's IFC records (v >= 6), the BIM wall fields. Drawings without the
 // format stamp put the version before the spline's fields and have no IFC records.
+// Filers other than a file's then carry the property sets switched off:
+// Int32 n, n times Int8 part * 3 + map and String name; a file keeps them in
+// the wall's extension dictionary (kvnDbWallPSetSwitches.cpp).
 
 #include "kvnSiteEntityIfcMembers.h"
 #include "CBillOfMaterials.h"
@@ -34,6 +37,10 @@
 #include <QVariant>
 
 #include <memory>
+#include <string>
+#include <vector>
+
+class OdResBuf;
 
 class CWallBuilder;
 
@@ -114,9 +121,23 @@ public:
   const CEntityMeshManager& meshManager() const { return m_meshManager; }
   bool isHookAttached() const { return modifyInterface() == &m_modifyInterface; }
 
-  // IFC records of the body (part 0) and the coping (part 1).
-  std::shared_ptr<const kvnDbWallIfcData> getWallIfcData() const { return m_wallIfcData; }
-  std::shared_ptr<const kvnDbWallIfcData> getCoveringIfcData() const { return m_copingIfcData; }
+  // IFC records of the body (part 0) and the coping (part 1), with the
+  // property-set switches of a read drawing applied.
+  std::shared_ptr<const kvnDbWallIfcData> getWallIfcData() const
+  {
+    applyFiledSwitches();
+    return m_wallIfcData;
+  }
+  std::shared_ptr<const kvnDbWallIfcData> getCoveringIfcData() const
+  {
+    applyFiledSwitches();
+    return m_copingIfcData;
+  }
+  // Switches a property set of a part (0 the body, 1 the coping) in one of
+  // its maps (0 the class's, 1 IfcElement's, 2 IfcProduct's) on or off, the
+  // wall open for write: filed with the wall, undone with it, the wall
+  // modified. False for a part, map or set the wall does not have.
+  bool setPropertySetEnabled(int part, int map, const std::wstring& name, bool enable);
 
   // Parameters as a dictionary; the keys of the entity's templates.
   const QMap<QString, QVariant>& getParametersDictionary() const override;
@@ -190,6 +211,11 @@ public:
   unsigned long getVisDataCount(unsigned long part) const override;
   const kvn::polymesh::VisualizationData* getVisDataAt(unsigned long index, unsigned long part) const override;
   unsigned long getVisDataSubentCount() const override { return 2; }
+  // kvnIBimIfcDefaultProjectRepresentation: the wall's node "default wall"
+  // with the coping's "wall coping" below it; once per wall.
+  OdResult appendToProject(OdDbStub* project) override;
+  // The body's first mesh's matrix; the identity without body meshes.
+  OdGeMatrix3d getTransformation() const override;
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
@@ -220,6 +246,25 @@ protected:
   OdString ifcVisName() const override { return OD_T("Wall"); }
 
 private:
+  // One set switched off: part, map and name.
+  struct SetSwitch
+  {
+    int part;
+    int map;
+    std::wstring name;
+  };
+  // kvnDbWallPSetSwitches.cpp
+  void disabledSets(std::vector<SetSwitch>& out) const;
+  void applySwitches(const std::vector<SetSwitch>& disabled);
+  OdResult readSwitchesChain(const OdResBuf* chain, std::vector<SetSwitch>& disabled, QString& why) const;
+  OdSmartPtr<OdResBuf> switchesChain() const;
+  // After a file read the wall's xrecord holds the switches: taken over at
+  // their first use, a damaged record refused with one console line.
+  void applyFiledSwitches() const;
+  void fileSwitches();
+  void writeSwitches(OdDbDwgFiler* filer) const;
+  OdResult readSwitches(OdDbDwgFiler* filer, std::vector<SetSwitch>& disabled) const;
+
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc);
   void bindCollector();
   void postToConsole(const QString& command) const;
@@ -247,6 +292,7 @@ private:
   mutable QMap<QString, QVariant> m_parametersCache;
   mutable bool m_highlighted = false;
   bool m_selected = false;
+  mutable bool m_switchesPending = false;
 };
 typedef OdSmartPtr<kvnDbWall> kvnDbWallPtr;
 

@@ -105,6 +105,12 @@ void kvnDbWall::dwgOutFields(OdDbDwgFiler* filer) const
   writeWallIfcData(*m_wallIfcData, filer);
   writeWallIfcData(*m_copingIfcData, filer);
   kvnADbBimWall::dwgOutFieldsHelper(filer);
+  // A file keeps the switches in the extension dictionary.
+  if (filer->filerType() != OdDb::kFileFiler)
+  {
+    applyFiledSwitches();
+    writeSwitches(filer);
+  }
 }
 
 OdResult kvnDbWall::dwgInFields(OdDbDwgFiler* filer)
@@ -153,6 +159,8 @@ OdResult kvnDbWall::readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc
   BimWallFields bim(database() ? database() : filer->database());
   static_cast<kvnADbBimWall&>(bim) = *this;
   OdResult bimResult = eOk;
+  std::vector<SetSwitch> switches;
+  const bool carriesSwitches = withIfc && filer->filerType() != OdDb::kFileFiler;
   try
   {
     if (version >= 2)
@@ -214,6 +222,8 @@ OdResult kvnDbWall::readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc
     if (filer->filerStatus() != eOk)
       return filer->filerStatus();
     bimResult = bim.dwgInFieldsHelper(filer);
+    if (bimResult == eOk && carriesSwitches)
+      bimResult = readSwitches(filer, switches);
   }
   catch (const OdError& e)
   {
@@ -255,5 +265,9 @@ OdResult kvnDbWall::readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc
   if (!withIfc)
     m_meshManager.updatePolyMeshMaterials(m_materialManager);
   static_cast<kvnADbBimWall&>(*this) = bim;
+  if (carriesSwitches)
+    applySwitches(switches);
+  // What a file read holds waits in the extension dictionary.
+  m_switchesPending = !carriesSwitches;
   return eOk;
 }

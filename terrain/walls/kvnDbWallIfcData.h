@@ -9,6 +9,7 @@
 // The predefined type, the sets and their flags and values are made anew with
 // every wall object and never filed.
 #include "OdDAI.h"
+#include "OdResult.h"
 #include "OdString.h"
 #include "kvnIfcRecords.h"
 
@@ -47,6 +48,13 @@ void initWallIfcData(kvnDbWallIfcData& record, const std::vector<std::wstring>& 
                      const OdAnsiString& predefinedType);
 void writeWallIfcData(const kvnDbWallIfcData& record, OdDbDwgFiler* filer);
 void readWallIfcData(kvnDbWallIfcData& record, OdDbDwgFiler* filer);
+
+// Each enabled set of the map, in map order, as an IfcPropertySet (new
+// GlobalId) of its single-value properties with their typed values, related
+// to the object by an IfcRelDefinesByProperties: eOk; eNullPtr for no model;
+// eNullObjectId when an append fails, with what the call appended taken out.
+OdResult writeIfcPropertySets(const kvnDbWallIfcData::PropertySets& sets, OdDAI::Model* model,
+                              const OdDAIObjectId& objectId);
 
 // The default text of a value type; a pair "A,B" gets "default(A),default(B)".
 OdString wallIfcDefaultValue(const OdString& ifcType);

@@ -1,6 +1,7 @@
 #include "kvnWallIfcPanels.h"
 
 #include "IkvnApplication.h"
+#include "kvnDbWall.h"
 #include "kvnWallPSetsDialog.h"
 
 #include <QCoreApplication>
@@ -103,8 +104,16 @@ void buildIfcDataPanel(const kvnDbWallIfcData& record, const OdDbObjectId& wallI
 
 void runWallPSetsDialog(const kvnDbWallIfcData& record, const OdDbObjectId& wallId, int part)
 {
-  // The enable flags are state of the wall object, not of its filed data.
+  // The dialog shows the record's flags; a wall switches them itself.
   kvnDbWallIfcData& sets = const_cast<kvnDbWallIfcData&>(record);
+  // Each switch is the wall's: filed, undoable, the wall modified. A record
+  // of no wall in a drawing is switched in place.
+  kvnWallPSetsDialog::SwitchSet switchSet;
+  if (!wallId.isNull())
+    switchSet = [wallId, part](int map, const std::wstring& name, bool enable) {
+      kvnDbWallPtr wall = kvnDbWall::cast(wallId.openObject(OdDb::kForWrite).get());
+      return !wall.isNull() && wall->setPropertySetEnabled(part, map, name, enable);
+    };
   kvnWallPSetsDialog dialog(sets, mainWindow(), [&record, wallId, part] {
     if (!record.panels)
       return;
@@ -114,6 +123,6 @@ void runWallPSetsDialog(const kvnDbWallIfcData& record, const OdDbObjectId& wall
     if (panels.propertySetsView)
       panels.propertySetsView->setModel(model->getModel().get());
     panels.propertySetsModel = std::move(model);
-  });
+  }, switchSet);
   dialog.exec();
 }

@@ -6,14 +6,15 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-kvnWallPSetsDialog::kvnWallPSetsDialog(kvnDbWallIfcData& record, QWidget* parent, std::function<void()> changed)
-  : QDialog(parent), m_changed(std::move(changed))
+kvnWallPSetsDialog::kvnWallPSetsDialog(kvnDbWallIfcData& record, QWidget* parent, std::function<void()> changed,
+                                       SwitchSet switchSet)
+  : QDialog(parent), m_changed(std::move(changed)), m_switchSet(std::move(switchSet))
 {
   setWindowTitle(tr("Configure PSets"));
   setLayout(new QVBoxLayout(this));
-  m_tables[0] = addTable(record.classPropertySets, tr("Wall"));
-  m_tables[1] = addTable(record.elementPropertySets, tr("Element"));
-  m_tables[2] = addTable(record.productPropertySets, tr("Product"));
+  m_tables[0] = addTable(record.classPropertySets, 0, tr("Wall"));
+  m_tables[1] = addTable(record.elementPropertySets, 1, tr("Element"));
+  m_tables[2] = addTable(record.productPropertySets, 2, tr("Product"));
 }
 
 QTableWidget* kvnWallPSetsDialog::table(int index) const
@@ -21,7 +22,7 @@ QTableWidget* kvnWallPSetsDialog::table(int index) const
   return index >= 0 && index < 3 ? m_tables[index] : nullptr;
 }
 
-QTableWidget* kvnWallPSetsDialog::addTable(kvnDbWallIfcData::PropertySets& sets, const QString& header)
+QTableWidget* kvnWallPSetsDialog::addTable(kvnDbWallIfcData::PropertySets& sets, int map, const QString& header)
 {
   QTableWidget* table = new QTableWidget(this);
   layout()->addWidget(table);
@@ -40,7 +41,7 @@ QTableWidget* kvnWallPSetsDialog::addTable(kvnDbWallIfcData::PropertySets& sets,
   table->resizeColumnsToContents();
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   // Connected after filling, so that filling switches nothing.
-  connect(table, &QTableWidget::cellChanged, this, [this, table, &sets](int r, int column) {
+  connect(table, &QTableWidget::cellChanged, this, [this, table, &sets, map](int r, int column) {
     if (column != 0)
       return;
     QTableWidgetItem* item = table->item(r, column);
@@ -52,7 +53,13 @@ QTableWidget* kvnWallPSetsDialog::addTable(kvnDbWallIfcData::PropertySets& sets,
     const bool enable = item->checkState() == Qt::Checked;
     if (found->second->getDoEnable() == enable)
       return;
-    found->second->setDoEnable(enable);
+    if (m_switchSet)
+    {
+      if (!m_switchSet(map, found->first, enable))
+        return;
+    }
+    else
+      found->second->setDoEnable(enable);
     if (m_changed)
       m_changed();
   });

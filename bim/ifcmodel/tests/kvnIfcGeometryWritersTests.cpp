@@ -32,32 +32,7 @@ namespace
 {
 typedef OdSmartPtr<kvnDbPolyMesh> MeshPtr;
 
-// A writable IFC 4.3 model: a project of that length unit, its context and the sites asked for.
-struct Model
-{
-  OdIfcFilePtr file;
-  OdDAI::ModelPtr model;
-  OdDAIObjectId context;
-  std::vector<OdDAIObjectId> sites;
-  explicit Model(const char* lengthPrefix = "$", int siteCount = 1, const std::vector<std::string>& extra = {})
-  {
-    ifcfix::Writer w("IFC4X3");
-    w.project(lengthPrefix);
-    std::vector<int> numbers;
-    for (int i = 0; i < siteCount; ++i)
-      numbers.push_back(w.spatial("IFCSITE", w.local(0, w.axis3()), "$,.ELEMENT.,$,$,$,$,$"));
-    for (const std::string& line : extra)
-      w.add(line);
-    file = ifcfix::readText(w.text());
-    model = file->getModel(OdDAI::Model::kReadWrite);
-    context = model->getInstance(std::uint64_t(w.context()));
-    for (int n : numbers)
-      sites.push_back(model->getInstance(std::uint64_t(n)));
-  }
-  OdDAI::Model* get() const { return model.get(); }
-  std::size_t count(const char* type) const { return model->getEntityExtent(type).size(); }
-  OdDAI::ApplicationInstancePtr first(const char* type) const { return model->getEntityExtent(type)[0].openObject(); }
-};
+typedef ifcfix::WritableModel Model;
 
 OdDAIObjectIds ids(const OdDAI::ApplicationInstancePtr& instance, const char* attribute)
 {

@@ -166,6 +166,50 @@ TEST_F(IfcExportTreesTest, SiteEntitiesEnterUnderTheFirstSiteNodeAndLeaveAgain)
   EXPECT_EQ(site->getChildrenCount(), before + 1);
 }
 
+// A wall enters with its coping as a part node below its own, each row told
+// to the module as the last child of its parent; it leaves with its parts.
+TEST_F(IfcExportTreesTest, AnEntityWithPartsEntersWithANodePerPart)
+{
+  Garden garden;
+  kvnDbIfcProjectInstancePtr p = linked(garden, false);
+  const Node::Ptr site = p->getRepresentationTree()->getFirstSiteNode();
+  ASSERT_TRUE(site);
+  const int before = site->getChildrenCount();
+  p = nullptr;
+  const OdDbObjectId wall = addToModelSpace(box());
+  const std::vector<kvn::ifc::PartNode> parts{{1, OD_T("wall coping"), OD_T("covering")}};
+  ASSERT_EQ(kvn::ifc::appendToRepresentationTreeIfcBuildingProxy(m_projectId, wall, OD_T("default wall"), OD_T("wall"),
+                                                                 parts),
+            eOk);
+  ASSERT_EQ(site->getChildrenCount(), before + 1);
+  const Node::Ptr node = site->getChild(before);
+  EXPECT_EQ(node->getName(), OdString(OD_T("default wall")));
+  EXPECT_EQ(node->getType(), OdString(OD_T("wall")));
+  EXPECT_EQ(node->getSubEntityId(), 0u);
+  ASSERT_EQ(node->getChildrenCount(), 1);
+  const Node::Ptr coping = node->getChild(0);
+  EXPECT_EQ(coping->getName(), OdString(OD_T("wall coping")));
+  EXPECT_EQ(coping->getType(), OdString(OD_T("covering")));
+  EXPECT_EQ(coping->getDataType(), Node::Product);
+  EXPECT_EQ(coping->getReprInstId(), wall);
+  EXPECT_EQ(coping->getSubEntityId(), 1u);
+  EXPECT_EQ(coping->getIfcProjectInstanceId(), m_projectId);
+  EXPECT_EQ(coping->getParent(), node);
+  const auto& told = m_scope->module().treeChanges;
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0].first, site);
+  EXPECT_EQ(told[0].second, node);
+  EXPECT_EQ(told[1].first, node);
+  EXPECT_EQ(told[1].second, coping);
+  EXPECT_EQ(kvn::ifc::appendToRepresentationTreeIfcBuildingProxy(m_projectId, wall, OD_T("default wall"),
+                                                                 OD_T("wall"), parts),
+            eOk);
+  EXPECT_EQ(site->getChildrenCount(), before + 1) << "a wall held already adds nothing";
+  EXPECT_EQ(told.size(), 2u);
+  ASSERT_EQ(kvn::ifc::removeToRepresentationTreeIfcBuildingProxy(m_projectId, wall), eOk);
+  EXPECT_EQ(site->getChildrenCount(), before);
+}
+
 TEST_F(IfcExportTreesTest, AProjectWithoutASiteNodeTakesNoEntity)
 {
   Garden alone(false);

@@ -20,9 +20,10 @@ bool kvnFakeIfcProject::holds(const OdDbObjectId& entity) const
 }
 
 OdResult kvnFakeIfcProject::appendBuildingProxyNode(const OdDbObjectId& entity, const OdString& name,
-                                                    const OdString& secondName)
+                                                    const OdString& secondName,
+                                                    const std::vector<kvn::ifc::PartNode>& parts)
 {
-  nodes.push_back(Node{ entity, name, secondName });
+  nodes.push_back(Node{ entity, name, secondName, parts });
   return eOk;
 }
 

@@ -26,6 +26,7 @@ public:
     OdDbObjectId entity;
     OdString name;
     OdString secondName;
+    std::vector<kvn::ifc::PartNode> parts;
   };
   // Without a tree every tree function answers eNullPtr.
   bool hasTree = true;
@@ -37,8 +38,8 @@ public:
 
   bool hasRepresentationTree() const override { return hasTree; }
   bool hasBuildingProxyNode(const OdDbObjectId& entity) const override { return holds(entity); }
-  OdResult appendBuildingProxyNode(const OdDbObjectId& entity, const OdString& name,
-                                   const OdString& secondName) override;
+  OdResult appendBuildingProxyNode(const OdDbObjectId& entity, const OdString& name, const OdString& secondName,
+                                   const std::vector<kvn::ifc::PartNode>& parts) override;
   OdResult removeBuildingProxyNode(const OdDbObjectId& entity) override;
   bool isAddedDwgIdButNoDaiId(const OdDbObjectId& entity) const override;
 

@@ -93,6 +93,9 @@ void writeOwnFields(OdDbDwgFiler* f, int version, bool withIfc, const SWallParam
   }
   // The BIM wall fields of a new wall.
   kvnDbWall::createObject()->kvnADbBimWall::dwgOutFieldsHelper(f);
+  // Filers other than a file's carry the sets switched off: none.
+  if (f->filerType() != OdDb::kFileFiler)
+    f->wrInt32(0);
 }
 
 } // namespace

@@ -247,8 +247,8 @@ TEST_F(WallIfcTest, MeshesCountByPartAndTheExportAnswersHonestly)
   wall->meshManager().getMeshAt(top[0], firstTop);
   EXPECT_EQ(wall->getVisDataAt(0, 1), &firstTop->getVisData());
   EXPECT_EQ(wall->getVisDataAt(unsigned(top.size()), 1), nullptr);
-  // Without a context the product shape cannot be made.
-  EXPECT_EQ(wall->createIfcEntities(&model, kvn::ifc::kIfc4x3, 0, context), eCreateFailed);
+  // A model without a site takes no wall.
+  EXPECT_EQ(wall->createIfcEntities(&model, kvn::ifc::kIfc4x3, 0, context), eInvalidInput);
 
   // The IFC 4.3 items: every mesh's faces in one surface model, the merged meshes as one brep.
   EXPECT_TRUE(wall->hasIfcFaceBasedSurfaceModel());
