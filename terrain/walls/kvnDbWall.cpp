@@ -7,6 +7,7 @@
 #include "kvnIBimModule.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOdDbSplineStaticEx.h"
+#include "kvnSiteBimProduct.h"
 #include "kvnTerrainPages.h"
 #include "kvnWallParamsPage.h"
 
@@ -466,31 +467,10 @@ void kvnDbWall::setOwnerId(OdDbObjectId ownerId)
     return;
   m_lastOwnerId = ownerId;
   kvnTerrainXSplineParent::setOwnerId(ownerId);
-  // Appending, inserting and cloning all come here: the identity is given
-  // once and the name and description stay (a copy gets its new one when cloned).
-  if (getGlobalId() == kvn::bim::GlobalId{})
-    setGlobalId(kvn::bim::generateGloballyUniqueId());
-  kvnIBimModule* bim = getBimModule();
-  if (!bim)
+  // Appending, inserting and cloning all come here.
+  kvnRegisterSiteBimProduct(*this, *this, ownerId, kvnTerrainTr(QObject::tr("Wall")));
+  if (!getBimModule())
     return;
-  OdDbDatabase* db = database() ? database() : ownerId.database();
-  const OdDbObjectId projectId = db ? bim->getBimProjectId(db) : OdDbObjectId();
-  const bool hasProject = projectId.isValid() && !projectId.isErased();
-  if (hasProject)
-  {
-    kvnDbBimProjectPtr project = kvnDbBimProject::cast(projectId.openObject().get());
-    const OdDbObjectId siteId = project.isNull() ? OdDbObjectId() : project->getSite();
-    if (siteId.isValid() && !siteId.isErased())
-    {
-      setParentSpacialStructure(siteId);
-      kvnDbBimSitePtr site = kvnDbBimSite::cast(siteId.openObject().get());
-      if (!site.isNull() && objectId().isValid())
-        site->appendProduct(objectId());
-    }
-  }
-  setVisualizationName(kvnTerrainTr(QObject::tr("Wall")));
-  if (hasProject)
-    bim->appendProductToTreeModel(this, getVisualizationName());
   if (ifcTakeOwner(ownerId))
     ifcOwnerChanged(ownerId);
 }

@@ -164,10 +164,10 @@ TEST(IfcCombineModels, AMillimetreSiteJoinsAMetreProjectAsOneProject)
   KVN_IFC_CHECK_OR_SKIP(check);
   ASSERT_TRUE(check.ok) << check.error.toStdString();
   const QJsonObject counts = check.json.value(QStringLiteral("counts")).toObject();
-  EXPECT_EQ(counts.value(QStringLiteral("IFCPROJECT")).toInt(), 1);
-  EXPECT_EQ(counts.value(QStringLiteral("IFCSITE")).toInt(), 2);
-  EXPECT_EQ(counts.value(QStringLiteral("IFCWALL")).toInt(), 2);
-  EXPECT_EQ(counts.value(QStringLiteral("IFCUNITASSIGNMENT")).toInt(), 1);
+  EXPECT_EQ(counts.value(QStringLiteral("IfcProject")).toInt(), 1);
+  EXPECT_EQ(counts.value(QStringLiteral("IfcSite")).toInt(), 2);
+  EXPECT_EQ(counts.value(QStringLiteral("IfcWall")).toInt(), 2);
+  EXPECT_EQ(counts.value(QStringLiteral("IfcUnitAssignment")).toInt(), 1);
 }
 
 TEST(IfcCombineModels, ACopyWhoseGlobalIdIsTakenGetsANewOne)
