@@ -20,6 +20,7 @@
 #include "OdDbDatabase.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QPushButton>
@@ -114,6 +115,16 @@ protected:
         onNextModal(action, tries - 1);
     });
   }
+  // Accepts the production's confirmation when it opens.
+  static void confirmNextProduction()
+  {
+    onNextModal([](QWidget* modal) {
+      if (modal->objectName() != QLatin1String("confirmProduction"))
+        return false;
+      static_cast<QDialog*>(modal)->accept();
+      return true;
+    });
+  }
   // Answers the next message box with the button of the given role.
   static void answerNextBox(QMessageBox::StandardButton answer, QStringList* asked = nullptr);
   // Sets the name dialog's texts and accepts it, or rejects it.
@@ -124,7 +135,6 @@ protected:
   kvnAnimationEditorWidget* m_editor = nullptr;
 };
 
-#include <QDialog>
 #include <QLineEdit>
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -376,12 +376,7 @@ TEST_F(EditorWidgetTest, ProductionAsksForConfirmationAndCancelChangesNothing)
   EXPECT_FALSE(kvnAnimator::isProducing());
   EXPECT_FALSE(button("production")->isChecked());
 
-  onNextModal([](QWidget* modal) {
-    if (modal->objectName() != QLatin1String("confirmProduction"))
-      return false;
-    static_cast<QDialog*>(modal)->accept();
-    return true;
-  });
+  confirmNextProduction();
   button("production")->click();
   EXPECT_TRUE(kvnAnimator::isProducing());
   EXPECT_TRUE(kvnAnimator::isPlaying());

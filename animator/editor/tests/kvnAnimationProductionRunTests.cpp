@@ -143,12 +143,7 @@ protected:
   // Presses the production button, confirms, and waits for the run to end.
   bool produce()
   {
-    onNextModal([](QWidget* modal) {
-      if (modal->objectName() != QLatin1String("confirmProduction"))
-        return false;
-      static_cast<QDialog*>(modal)->accept();
-      return true;
-    });
+    confirmNextProduction();
     button("production")->click();
     if (!kvnAnimator::isProducing())
       return false;

@@ -185,14 +185,7 @@ TEST_F(AreaFillLifeTest, BrokenRecordsAreRefusedWithTheFillUnchanged)
     {"cut short", [&](OdDbTaggedFiler* f) { f->setData(whole->data(), length - 9); }},
     // The spline part names a newer version; what follows is a whole fill of its own.
     {"a refused spline part", [&](OdDbTaggedFiler* f) {
-       OdSmartPtr<OdDbTaggedFiler> spline = filer();
-       fill->kvnDbXSpline::dwgOutFields(spline);
-       const OdUInt64 own = spline->length();
-       spline = filer();
-       fill->OdDbSpline::dwgOutFields(spline);
-       spline->wrInt32(-2);
-       std::vector<OdUInt8> bytes(spline->data(), spline->data() + spline->length());
-       bytes.insert(bytes.end(), whole->data() + own, whole->data() + length);
+       const std::vector<OdUInt8> bytes = recordWithRefusedSplinePart(fill.get());
        f->setData(bytes.data(), bytes.size());
      }},
   };

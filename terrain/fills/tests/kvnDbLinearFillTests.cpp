@@ -119,16 +119,7 @@ TEST_F(LinearFillTest, BrokenRecordsAreRefusedAndAPathOfMoreThan32767CopiesIsWri
     {"a spline that does not read", [&](OdDbTaggedFiler* f) { f->wrInt32(12345); }},
     // The spline part names a newer version; what follows is a whole fill of its own.
     {"a refused spline part", [&](OdDbTaggedFiler* f) {
-       OdSmartPtr<OdDbTaggedFiler> whole = filer();
-       fill->dwgOutFields(whole);
-       OdSmartPtr<OdDbTaggedFiler> spline = filer();
-       fill->kvnDbXSpline::dwgOutFields(spline);
-       const OdUInt64 own = spline->length();
-       spline = filer();
-       fill->OdDbSpline::dwgOutFields(spline);
-       spline->wrInt32(-2);
-       std::vector<OdUInt8> bytes(spline->data(), spline->data() + spline->length());
-       bytes.insert(bytes.end(), whole->data() + own, whole->data() + whole->length());
+       const std::vector<OdUInt8> bytes = recordWithRefusedSplinePart(fill.get());
        f->setData(bytes.data(), bytes.size());
      }},
   };

@@ -143,6 +143,23 @@ protected:
     return OdDbTaggedFiler::create(type, m_pDb);
   }
 
+  // A fill's file record whose spline part names a newer version, followed
+  // by the fill's own part as a whole record writes it.
+  std::vector<OdUInt8> recordWithRefusedSplinePart(kvnDbXSpline* fill)
+  {
+    OdSmartPtr<OdDbTaggedFiler> whole = filer();
+    fill->dwgOutFields(whole);
+    OdSmartPtr<OdDbTaggedFiler> spline = filer();
+    fill->kvnDbXSpline::dwgOutFields(spline);
+    const OdUInt64 own = spline->length();
+    spline = filer();
+    fill->OdDbSpline::dwgOutFields(spline);
+    spline->wrInt32(-2);
+    std::vector<OdUInt8> bytes(spline->data(), spline->data() + spline->length());
+    bytes.insert(bytes.end(), whole->data() + own, whole->data() + whole->length());
+    return bytes;
+  }
+
   // The block references of model space.
   std::vector<OdDbBlockReferencePtr> references() const
   {
