@@ -70,11 +70,12 @@ TEST_F(SceneSettingsTest, AnEmptyMapSendsTheDefaultsInOrder)
   EXPECT_TRUE(calls[4].startsWith(QStringLiteral("command Set kvnSunSky_C SunDateYear ")));
   EXPECT_TRUE(calls[5].startsWith(QStringLiteral("command Set kvnSunSky_C SunDateMonth ")));
   EXPECT_TRUE(calls[6].startsWith(QStringLiteral("command Set kvnSunSky_C SunDateDay ")));
-  // Eleven o'clock and the current second.
+  // Eleven o'clock and the current second, sent with six significant digits
+  // (at second 59 the text rounds up to 11.0164).
   ASSERT_TRUE(calls[7].startsWith(QStringLiteral("command Set kvnSunSky_C SunSolarTime ")));
   const double solar = calls[7].section(' ', -1).toDouble();
   EXPECT_GE(solar, 11.0);
-  EXPECT_LE(solar, 11.0 + 59.0 / 3600.0 + 1e-6);
+  EXPECT_LE(solar, 11.0 + 59.0 / 3600.0 + 5e-5);
   EXPECT_EQ(calls[8], QStringLiteral("command Set kvnSunSky_C SunSourceAngle 0.5"));
   EXPECT_EQ(calls[9], QStringLiteral("command Set kvnSunSky_C IntensityMultiplier 1"));
   EXPECT_EQ(calls[10], QStringLiteral("command Set kvnSunSky_C SunIntensity 75000"));
