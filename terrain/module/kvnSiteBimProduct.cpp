@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-void kvnRegisterSiteBimProduct(kvnADbBimProduct& product, const OdDbObject& object, const OdDbObjectId& owner,
+bool kvnRegisterSiteBimProduct(kvnADbBimProduct& product, const OdDbObject& object, const OdDbObjectId& owner,
                                const OdString& visualizationName)
 {
   const kvn::bim::GlobalId& id = product.getGlobalId();
@@ -16,7 +16,7 @@ void kvnRegisterSiteBimProduct(kvnADbBimProduct& product, const OdDbObject& obje
     product.setGlobalId(kvn::bim::generateGloballyUniqueId());
   kvnIBimModule* bim = getBimModule();
   if (!bim)
-    return;
+    return false;
   OdDbDatabase* db = object.database() ? object.database() : owner.database();
   const OdDbObjectId projectId = db ? bim->getBimProjectId(db) : OdDbObjectId();
   const bool hasProject = projectId.isValid() && !projectId.isErased();
@@ -35,4 +35,5 @@ void kvnRegisterSiteBimProduct(kvnADbBimProduct& product, const OdDbObject& obje
   product.setVisualizationName(visualizationName);
   if (hasProject)
     bim->appendProductToTreeModel(&product, product.getVisualizationName());
+  return true;
 }

@@ -468,8 +468,7 @@ void kvnDbWall::setOwnerId(OdDbObjectId ownerId)
   m_lastOwnerId = ownerId;
   kvnTerrainXSplineParent::setOwnerId(ownerId);
   // Appending, inserting and cloning all come here.
-  kvnRegisterSiteBimProduct(*this, *this, ownerId, kvnTerrainTr(QObject::tr("Wall")));
-  if (!getBimModule())
+  if (!kvnRegisterSiteBimProduct(*this, *this, ownerId, kvnTerrainTr(QObject::tr("Wall"))))
     return;
   if (ifcTakeOwner(ownerId))
     ifcOwnerChanged(ownerId);
