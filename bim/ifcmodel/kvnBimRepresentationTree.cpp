@@ -187,17 +187,20 @@ Qt::CheckState RepresentationNode::isVisible() const
   return entity->visibility() == OdDb::kVisible ? Qt::Checked : Qt::Unchecked;
 }
 
+// One open: read, and write only when the visibility changes.
 void RepresentationNode::setVisible(Qt::CheckState state)
 {
-  if (state == isVisible())
-    return;
-  OdDbEntityPtr entity = openEntityOrThrow(m_reprInstId, OdDb::kForWrite);
+  OdDbEntityPtr entity = openEntityOrThrow(m_reprInstId, OdDb::kForRead);
   if (entity.isNull())
   {
     m_visible = state;
     return;
   }
-  entity->setVisibility(state == Qt::Unchecked ? OdDb::kInvisible : OdDb::kVisible, true);
+  const OdDb::Visibility visibility = state == Qt::Unchecked ? OdDb::kInvisible : OdDb::kVisible;
+  if (entity->visibility() == visibility)
+    return;
+  entity->upgradeOpen();
+  entity->setVisibility(visibility, true);
 }
 
 QVariant RepresentationNode::getData(int column) const

@@ -121,6 +121,32 @@ QVariant kvnBimVisProjectTreeModel::data(const QModelIndex& index, int role) con
   return QVariant();
 }
 
+bool kvnBimVisProjectTreeModel::setCheck(kvnIBimRepresentationNode* node, int column, int s)
+{
+  // A partly checked click counts as checked.
+  const Qt::CheckState t = s == Qt::PartiallyChecked ? Qt::Checked : Qt::CheckState(s);
+  const OdDbObjectId instance = node->getReprInstId();
+  if (column == 2)
+  {
+    node->setVisible(t);
+    if (s == Qt::Unchecked && isLive(instance))
+      OdDbEntity::cast(instance.openObject(OdDb::kForRead))->highlight(false);
+    return true;
+  }
+  node->setSelected(t);
+  OdDbSelectionSetPtr set = m_inClick ? m_clickSet : kvn::bim::ops::workingSelectionSet(m_database);
+  if (set.isNull())
+    return false;
+  if (isLive(instance))
+  {
+    if (t == Qt::Checked && !set->isMember(instance))
+      set->append(instance);
+    else if (t == Qt::Unchecked && set->isMember(instance))
+      set->remove(instance);
+  }
+  return true;
+}
+
 bool kvnBimVisProjectTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
   if (!index.isValid())
@@ -128,38 +154,10 @@ bool kvnBimVisProjectTreeModel::setData(const QModelIndex& index, const QVariant
   const int column = index.column();
   if (!(column == 2 && role == Qt::EditRole) && column != 1 && column != 3)
     return false;
-  kvnIBimRepresentationNode* node = static_cast<kvnIBimRepresentationNode*>(data(index, NodePointerRole).value<void*>());
+  kvnIBimRepresentationNode* node = nodeOf(index);
   if (!node)
     return false;
-  const int s = value.toInt();
-  // A partly checked click counts as checked.
-  const Qt::CheckState t = s == Qt::PartiallyChecked ? Qt::Checked : Qt::CheckState(s);
-  const OdDbObjectId instance = node->getReprInstId();
-  if (column == 2)
-  {
-    node->setVisible(t);
-    if (s == Qt::Unchecked)
-    {
-      if (isLive(instance))
-        OdDbEntity::cast(instance.openObject(OdDb::kForRead))->highlight(false);
-      setData(index.sibling(index.row(), 1), value, role);
-    }
-  }
-  else if (column == 1)
-  {
-    node->setSelected(t);
-    OdDbSelectionSetPtr set = m_inClick ? m_clickSet : kvn::bim::ops::workingSelectionSet(m_database);
-    if (set.isNull())
-      return false;
-    if (isLive(instance))
-    {
-      if (t == Qt::Checked && !set->isMember(instance))
-        set->append(instance);
-      else if (t == Qt::Unchecked && set->isMember(instance))
-        set->remove(instance);
-    }
-  }
-  else
+  if (column == 3)
   {
     const QString text = value.toString();
     node->setName(OdString::fromQString(text));
@@ -172,9 +170,30 @@ bool kvnBimVisProjectTreeModel::setData(const QModelIndex& index, const QVariant
       ifc->putAttr("name", OdRxValue(OdString::fromQString(text)));
     }
   }
+  else
+  {
+    const int s = value.toInt();
+    if (!setCheck(node, column, s))
+      return false;
+    // Hiding deselects.
+    if (column == 2 && s == Qt::Unchecked)
+      setData(index.sibling(index.row(), 1), value, role);
+  }
   if (!m_inClick)
     emit dataChanged(index, index, {role});
   return true;
+}
+
+void kvnBimVisProjectTreeModel::setCheckBelow(kvnIBimRepresentationNode* node, int column, int s)
+{
+  for (const std::shared_ptr<kvnIBimRepresentationNode>& child : node->getChildren())
+  {
+    if (!child)
+      continue;
+    if (setCheck(child.get(), column, s) && column == 2 && s == Qt::Unchecked)
+      setCheck(child.get(), 1, s);
+    setCheckBelow(child.get(), column, s);
+  }
 }
 
 QVariant kvnBimVisProjectTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -244,6 +263,12 @@ void kvnBimVisProjectTreeModel::setCheckStateRecursive(const QModelIndex& index,
   if (!index.isValid() || !nodeOf(index))
     return;
   setData(index, int(state), Qt::EditRole);
+  if (m_inClick && (index.column() == 1 || index.column() == 2))
+  {
+    // No view hears of single rows inside a click: the nodes below change directly.
+    setCheckBelow(nodeOf(index), index.column(), int(state));
+    return;
+  }
   const QModelIndex first = index.sibling(index.row(), 0);
   const int rows = rowCount(first);
   for (int i = 0; i < rows; ++i)
@@ -435,6 +460,9 @@ void kvnBimVisProjectTreeModel::runClick(const OdDbSelectionSetPtr& set, const s
   m_clickSet = set;
   try
   {
+    // A click changes the entities' visibility and the panels' selection
+    // marks through their setters only: the visibility setter records itself.
+    OdDbSetterUndoScope setters(m_database);
     change();
   }
   catch (...)
