@@ -158,8 +158,10 @@ void RepresentationNode::appendCachedChildrenDAIObjId(const OdArray<OdDAIObjectI
 
 Qt::CheckState RepresentationNode::isSelected() const
 {
-  OdDbEntityPtr entity = openEntity(m_reprInstId, OdDb::kForRead);
-  if (const kvnIBimIfcRepresentationData* data = dynamic_cast<const kvnIBimIfcRepresentationData*>(entity.get()))
+  if (m_reprInstId.isNull() || m_reprInstId.isErased())
+    return m_selected;
+  OdDbObjectPtr object = m_reprInstId.safeOpenObject();
+  if (const kvnIBimIfcRepresentationData* data = dynamic_cast<const kvnIBimIfcRepresentationData*>(object.get()))
     return data->isSelected() ? Qt::Checked : Qt::Unchecked;
   return m_selected;
 }

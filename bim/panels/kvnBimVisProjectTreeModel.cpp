@@ -1,6 +1,7 @@
 #include "kvnBimVisProjectTreeModel.h"
 
 #include "kvnBimConsoleOps.h"
+#include "kvnBimIfcInterfaces.h"
 #include "kvnIBimModule.h"
 #include "kvnSelectionHandOver.h"
 #include "kvnTristateDelegate.h"
@@ -134,6 +135,11 @@ bool kvnBimVisProjectTreeModel::setCheck(kvnIBimRepresentationNode* node, int co
     return true;
   }
   node->setSelected(t);
+  return updateSelectionSet(instance, t);
+}
+
+bool kvnBimVisProjectTreeModel::updateSelectionSet(const OdDbObjectId& instance, Qt::CheckState t)
+{
   OdDbSelectionSetPtr set = m_inClick ? m_clickSet : kvn::bim::ops::workingSelectionSet(m_database);
   if (set.isNull())
     return false;
@@ -184,14 +190,36 @@ bool kvnBimVisProjectTreeModel::setData(const QModelIndex& index, const QVariant
   return true;
 }
 
+// setData's hiding with its deselection, with one read of the entity for
+// the highlight and for whether it is selected.
+void kvnBimVisProjectTreeModel::hideRow(kvnIBimRepresentationNode* node)
+{
+  node->setVisible(Qt::Unchecked);
+  const OdDbObjectId instance = node->getReprInstId();
+  bool selected = true;
+  if (isLive(instance))
+  {
+    OdDbObjectPtr object = instance.openObject(OdDb::kForRead);
+    OdDbEntity::cast(object)->highlight(false);
+    if (const kvnIBimIfcRepresentationData* data = dynamic_cast<const kvnIBimIfcRepresentationData*>(object.get()))
+      selected = data->isSelected();
+  }
+  // The node leaves an unselected entity as it is.
+  if (selected)
+    node->setSelected(Qt::Unchecked);
+  updateSelectionSet(instance, Qt::Unchecked);
+}
+
 void kvnBimVisProjectTreeModel::setCheckBelow(kvnIBimRepresentationNode* node, int column, int s)
 {
   for (const std::shared_ptr<kvnIBimRepresentationNode>& child : node->getChildren())
   {
     if (!child)
       continue;
-    if (setCheck(child.get(), column, s) && column == 2 && s == Qt::Unchecked)
-      setCheck(child.get(), 1, s);
+    if (column == 2 && s == Qt::Unchecked)
+      hideRow(child.get());
+    else
+      setCheck(child.get(), column, s);
     setCheckBelow(child.get(), column, s);
   }
 }

@@ -9,6 +9,7 @@
 #include "OdDbUndoController.h"
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -60,9 +61,13 @@ struct OdDbUndoLog
   }
   void add(Kind kind, OdDbStub* pStub, const OdUInt8* pState = nullptr, size_t length = 0)
   {
-    entries.push_back(Entry{kind, pStub, data.size(), length});
+    const size_t at = data.size();
+    entries.push_back(Entry{kind, pStub, at, length});
     if (length)
-      data.insert(data.end(), pState, pState + length);
+    {
+      data.resize(at + length);
+      std::memcpy(data.data() + at, pState, length);
+    }
   }
   const OdUInt8* state(const Entry& e) const { return data.data() + e.offset; }
   // Empties the log (its stubs no longer marked).
