@@ -594,10 +594,49 @@ void OdDbDatabaseImpl::recordHeader()
   }
 }
 
+namespace
+{
+// Runs read(object) with the object open for write as undo opens it, and
+// gives it back its open state after, also when read throws.
+template <class F>
+OdResult readAsUndoing(OdDbObject* pObj, F read)
+{
+  const OdUInt16 oldFlags = OdDbObjectOpener::flags(pObj);
+  const OdUInt16 openBits = 0x0001 | 0x0002 | 0x0004;
+  // Held while it reads: an open and close of the object by its own reader
+  // (through its id) must not close the open of the undo.
+  OdDbObjectPtr pHeld(pObj);
+  OdDbObjectOpener::setOpenFlags(pObj, 0x0002 | 0x0200, 0);  // write, undoing
+  struct Restore
+  {
+    OdDbObject* pObj;
+    OdUInt16 flags;
+    ~Restore() { OdDbObjectOpener::setOpenFlags(pObj, flags, 0x0001 | 0x0002 | 0x0004 | 0x0200); }
+  } restore{pObj, static_cast<OdUInt16>(oldFlags & openBits)};
+  return read(pObj);
+}
+}
+
+OdDbTaggedFilerPtr OdDbDatabaseImpl::undoReader(const OdUInt8* pState, size_t length)
+{
+  // One reader serves the restores in turn (none reads while another does,
+  // but a reactor might start one: it gets a new reader then).
+  OdDbTaggedFilerPtr pFiler;
+  if (!m_pUndoReader.isNull() && m_pUndoReader->numRefs() == 1)
+    pFiler = static_cast<OdDbTaggedFiler*>(m_pUndoReader.get());
+  else
+  {
+    pFiler = OdDbTaggedFiler::create(OdDb::kUndoFiler, m_pDb);
+    if (m_pUndoReader.isNull())
+      m_pUndoReader = pFiler.get();
+  }
+  pFiler->openForRead(pState, length);
+  return pFiler;
+}
+
 void OdDbDatabaseImpl::restoreObject(OdDbStub* pStub, const OdUInt8* pState, size_t length, bool notify)
 {
-  OdDbTaggedFilerPtr pFiler = OdDbTaggedFiler::create(OdDb::kUndoFiler, m_pDb);
-  pFiler->openForRead(pState, length);
+  OdDbTaggedFilerPtr pFiler = undoReader(pState, length);
   OdString className = pFiler->rdString();
   const bool erased = pFiler->rdBool();
   OdDbStub* pOwner = static_cast<OdDbStub*>(pFiler->rdAddress());
@@ -621,24 +660,10 @@ void OdDbDatabaseImpl::restoreObject(OdDbStub* pStub, const OdUInt8* pState, siz
     pObj = pNew.get();
   }
   const bool wasErased = pObj->isErased();
-  const OdUInt16 oldFlags = OdDbObjectOpener::flags(pObj);
-  const OdUInt16 openBits = 0x0001 | 0x0002 | 0x0004;
-  // Held while it reads: an open and close of the object by its own reader
-  // (through its id) must not close the open of the undo.
-  OdDbObjectPtr pHeld(pObj);
-  OdDbObjectOpener::setOpenFlags(pObj, 0x0002 | 0x0200, 0);  // write, undoing
-  OdResult res = eOk;
-  try
-  {
-    OdDbObjectOpener::setOwnerStub(pObj, pOwner);
-    res = pObj->dwgIn(pFiler);
-  }
-  catch (...)
-  {
-    OdDbObjectOpener::setOpenFlags(pObj, oldFlags & openBits, openBits | 0x0200);
-    throw;
-  }
-  OdDbObjectOpener::setOpenFlags(pObj, oldFlags & openBits, openBits | 0x0200);
+  const OdResult res = readAsUndoing(pObj, [&](OdDbObject* p) {
+    OdDbObjectOpener::setOwnerStub(p, pOwner);
+    return p->dwgIn(pFiler);
+  });
   OdDbObjectOpener::setErasedFlag(pObj, erased);
   if (erased)
     pStub->m_flags |= OdDbStub::kErased;
@@ -663,24 +688,9 @@ void OdDbDatabaseImpl::applyPartial(OdDbStub* pStub, const OdUInt8* pState, size
   OdDbObject* pObj = pStub->m_pObject;
   if (!pObj)
     throw OdError(eUndoNotAvailable, L"undo of a change of an object that is gone");
-  OdDbTaggedFilerPtr pFiler = OdDbTaggedFiler::create(OdDb::kUndoFiler, m_pDb);
-  pFiler->openForRead(pState, length);
+  OdDbTaggedFilerPtr pFiler = undoReader(pState, length);
   OdRxClass* pClass = static_cast<OdRxClass*>(pFiler->rdAddress());
-  const OdUInt16 oldFlags = OdDbObjectOpener::flags(pObj);
-  const OdUInt16 openBits = 0x0001 | 0x0002 | 0x0004;
-  OdDbObjectPtr pHeld(pObj);
-  OdDbObjectOpener::setOpenFlags(pObj, 0x0002 | 0x0200, 0);  // write, undoing
-  OdResult res = eOk;
-  try
-  {
-    res = pObj->applyPartialUndo(pFiler, pClass);
-  }
-  catch (...)
-  {
-    OdDbObjectOpener::setOpenFlags(pObj, oldFlags & openBits, openBits | 0x0200);
-    throw;
-  }
-  OdDbObjectOpener::setOpenFlags(pObj, oldFlags & openBits, openBits | 0x0200);
+  const OdResult res = readAsUndoing(pObj, [&](OdDbObject* p) { return p->applyPartialUndo(pFiler, pClass); });
   if (res != eOk)
     throw OdError(res, L"undo could not take back a change of an object");
   OdDbObjectOpener::fireModifiedToReactors(pObj);

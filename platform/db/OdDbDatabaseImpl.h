@@ -132,6 +132,8 @@ public:
   }
   void sealPartialRecordNow();
   void applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool isUndo);
+  // The undo filer reading a recorded state (kept for the next restore).
+  OdSmartPtr<OdDbTaggedFiler> undoReader(const OdUInt8* pState, size_t length);
   void restoreObject(OdDbStub* pStub, const OdUInt8* pState, size_t length, bool notify);
   void applyPartial(OdDbStub* pStub, const OdUInt8* pState, size_t length);
   // Files the object's state and hands the bytes to use(data, length).
@@ -218,6 +220,7 @@ public:
   // The undo filer the state captures take in turn (its buffer kept), and
   // whether a capture holds it now.
   mutable OdRxObjectPtr m_pCaptureFiler;
+  OdRxObjectPtr m_pUndoReader;
   mutable bool m_captureBusy = false;
   // The class name last filed with a state (UTF-8).
   mutable const OdRxClass* m_pNamedClass = nullptr;

@@ -93,12 +93,19 @@ OdResult OdDbEntity::setColor(const OdCmColor& color, bool)
       pFiler->wrString(extra() ? extra()->bookName : OdString());
     }
   }
-  m_color = color.entityColor();
-  if (color.hasColorName() || color.hasBookName())
+  setColorFields(color.entityColor(), color.hasColorName() || color.hasBookName(), color.colorName(), color.bookName());
+  return eOk;
+}
+
+void OdDbEntity::setColorFields(const OdCmEntityColor& color, bool named, const OdString& colorName,
+                                const OdString& bookName)
+{
+  m_color = color;
+  if (named)
   {
     Extra& e = ensureExtra();
-    e.colorName = color.colorName();
-    e.bookName = color.bookName();
+    e.colorName = colorName;
+    e.bookName = bookName;
     m_entFlags |= kHasColorNames;
   }
   else if (m_entFlags & kHasColorNames)
@@ -107,7 +114,6 @@ OdResult OdDbEntity::setColor(const OdCmColor& color, bool)
     extra()->bookName.empty();
     m_entFlags &= static_cast<OdUInt8>(~kHasColorNames);
   }
-  return eOk;
 }
 
 OdUInt16 OdDbEntity::colorIndex() const
@@ -420,20 +426,7 @@ OdResult OdDbEntity::applyPartialUndo(OdDbDwgFiler* pFiler, OdRxClass* pClass)
       colorName = pFiler->rdString();
       bookName = pFiler->rdString();
     }
-    m_color = color;
-    if (named)
-    {
-      Extra& e = ensureExtra();
-      e.colorName = colorName;
-      e.bookName = bookName;
-      m_entFlags |= kHasColorNames;
-    }
-    else if (m_entFlags & kHasColorNames)
-    {
-      extra()->colorName.empty();
-      extra()->bookName.empty();
-      m_entFlags &= static_cast<OdUInt8>(~kHasColorNames);
-    }
+    setColorFields(color, named, colorName, bookName);
     return eOk;
   }
   case kUndoVisibility:

@@ -259,6 +259,8 @@ protected:
 
 private:
   friend class OdDbEntityImpl;
+  // The colour with its names, or without names.
+  void setColorFields(const OdCmEntityColor& color, bool named, const OdString& colorName, const OdString& bookName);
   OdCmEntityColor m_color;
   OdCmTransparency m_transparency;
   OdDbStub* m_pLayer;

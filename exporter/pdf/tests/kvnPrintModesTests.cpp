@@ -70,6 +70,17 @@ protected:
     entity->setColor(color);
     return id;
   }
+  // A gradient hatch in model space, of colour (10, 20, 30), from red to blue.
+  OdDbObjectId addGradient()
+  {
+    OdDbHatchPtr gradient = OdDbHatch::createObject();
+    const OdDbObjectId id = add(m_pDb->getModelSpaceId(), gradient, rgb(10, 20, 30));
+    gradient->setHatchObjectType(OdDbHatch::kGradientObject);
+    const OdCmColor colors[] = {rgb(255, 0, 0), rgb(0, 0, 255)};
+    const double values[] = {0.0, 1.0};
+    gradient->setGradientColors(2, colors, values);
+    return id;
+  }
   OdDbObjectId addText(const OdDbObjectId& blockId, const OdCmColor& color)
   {
     OdDbTextPtr text = OdDbText::createObject();
@@ -199,13 +210,7 @@ TEST_F(PrintModesTest, HatchesTurnBlackOrGrey)
   const OdDbObjectId solidId = add(m_pDb->getModelSpaceId(), solid, rgb(200, 100, 50));
   solid->setBackgroundColor(rgb(255, 0, 0));
   solid.release();
-  OdDbHatchPtr gradient = OdDbHatch::createObject();
-  const OdDbObjectId gradientId = add(m_pDb->getModelSpaceId(), gradient, rgb(10, 20, 30));
-  gradient->setHatchObjectType(OdDbHatch::kGradientObject);
-  const OdCmColor colors[] = {rgb(255, 0, 0), rgb(0, 0, 255)};
-  const double values[] = {0.0, 1.0};
-  gradient->setGradientColors(2, colors, values);
-  gradient.release();
+  const OdDbObjectId gradientId = addGradient();
   OdDbHatchPtr plain = OdDbHatch::createObject();
   const OdDbObjectId plainId = add(m_pDb->getModelSpaceId(), plain, rgb(128, 128, 128));
   plain->setBackgroundColor(method(OdCmEntityColor::kNone));
@@ -348,13 +353,7 @@ TEST_F(PrintModesTest, AbortingTheTransactionOrUndoRestoresTheDrawing)
   const OdDbObjectId hatchId = add(m_pDb->getModelSpaceId(), hatch, rgb(1, 2, 3));
   hatch->setBackgroundColor(rgb(9, 9, 9));
   hatch.release();
-  OdDbHatchPtr gradient = OdDbHatch::createObject();
-  const OdDbObjectId gradientId = add(m_pDb->getModelSpaceId(), gradient, rgb(10, 20, 30));
-  gradient->setHatchObjectType(OdDbHatch::kGradientObject);
-  const OdCmColor colors[] = {rgb(255, 0, 0), rgb(0, 0, 255)};
-  const double values[] = {0.0, 1.0};
-  gradient->setGradientColors(2, colors, values);
-  gradient.release();
+  const OdDbObjectId gradientId = addGradient();
   OdDbRotatedDimensionPtr dim = OdDbRotatedDimension::createObject();
   const OdDbObjectId dimId = add(m_pDb->getModelSpaceId(), dim, rgb(255, 0, 0));
   dim->setDimclrd(rgb(200, 100, 50));
