@@ -597,15 +597,13 @@ void OdDbDatabaseImpl::recordHeader()
 namespace
 {
 // Runs read(object) with the object open for write as undo opens it, and
-// gives it back its open state after, also when read throws.
+// gives it back its open state after, also when read throws. The caller
+// holds the object (see restoreObject).
 template <class F>
 OdResult readAsUndoing(OdDbObject* pObj, F read)
 {
   const OdUInt16 oldFlags = OdDbObjectOpener::flags(pObj);
   const OdUInt16 openBits = 0x0001 | 0x0002 | 0x0004;
-  // Held while it reads: an open and close of the object by its own reader
-  // (through its id) must not close the open of the undo.
-  OdDbObjectPtr pHeld(pObj);
   OdDbObjectOpener::setOpenFlags(pObj, 0x0002 | 0x0200, 0);  // write, undoing
   struct Restore
   {
@@ -660,6 +658,10 @@ void OdDbDatabaseImpl::restoreObject(OdDbStub* pStub, const OdUInt8* pState, siz
     pObj = pNew.get();
   }
   const bool wasErased = pObj->isErased();
+  // Held until the reactors have heard of it: an open and close of the object
+  // by its own reader, or by a reactor, must not close the open of the undo
+  // or of another reactor.
+  OdDbObjectPtr pHeld(pObj);
   const OdResult res = readAsUndoing(pObj, [&](OdDbObject* p) {
     OdDbObjectOpener::setOwnerStub(p, pOwner);
     return p->dwgIn(pFiler);
@@ -690,6 +692,7 @@ void OdDbDatabaseImpl::applyPartial(OdDbStub* pStub, const OdUInt8* pState, size
     throw OdError(eUndoNotAvailable, L"undo of a change of an object that is gone");
   OdDbTaggedFilerPtr pFiler = undoReader(pState, length);
   OdRxClass* pClass = static_cast<OdRxClass*>(pFiler->rdAddress());
+  OdDbObjectPtr pHeld(pObj);
   const OdResult res = readAsUndoing(pObj, [&](OdDbObject* p) { return p->applyPartialUndo(pFiler, pClass); });
   if (res != eOk)
     throw OdError(res, L"undo could not take back a change of an object");
