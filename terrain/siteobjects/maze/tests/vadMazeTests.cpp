@@ -367,3 +367,56 @@ TEST(MazeGrid, MergingBuckets)
   EXPECT_FALSE(edgeLess(Edge(g.cell(0, 0), g.cell(1, 0)), Edge(g.cell(0, 0), g.cell(1, 0))));
   EXPECT_TRUE(edgeLess(Edge(g.cell(0, 1), g.cell(1, 1)), Edge(g.cell(1, 0), g.cell(1, 1))));
 }
+
+namespace {
+
+// FNV-1a over a maze's links and its cells' counters (distance or bucket), x-major.
+template <class Info, class Counter>
+std::uint64_t fingerprint(const Grid<Info>& grid, Counter counter)
+{
+  std::uint64_t h = 14695981039346656037ull;
+  const auto mix = [&h](std::uint64_t v) {
+    for (int i = 0; i < 8; ++i, v >>= 8)
+      h = (h ^ (v & 0xffu)) * 1099511628211ull;
+  };
+  for (std::uint32_t x = 0; x < grid.width(); ++x)
+    for (std::uint32_t y = 0; y < grid.height(); ++y)
+    {
+      const auto& c = *grid.cell(x, y);
+      mix(counter(c));
+      for (const auto* l : c.links)
+        mix((std::uint64_t(l->x) << 32) | l->y);
+    }
+  return h;
+}
+
+} // namespace
+
+TEST(MazeGenerators, LargerMazesStayTheSameForTheirSeed)
+{
+  const auto none = [](const auto&) { return std::uint64_t(0); };
+  const auto distance = [](const auto& c) { return c.info.distance; };
+  struct Case
+  {
+    std::uint32_t w, h;
+    std::int32_t seed;
+    std::uint64_t tree, dfs, prim, primInner, kruskal, division;
+  };
+  // Taken from the generators before their cells were laid out in one block.
+  const Case cases[] = {
+    {40, 25, 0, 13819942209295572456ull, 3771104954497382848ull, 17274918880731415470ull, 9995495350050872914ull, 12872390231437311124ull, 12247576296783211302ull},
+    {17, 61, 5, 13581158672115205531ull, 17635555083642711205ull, 7493198576780813083ull, 16289130438540083900ull, 18083934709150514999ull, 10957745417831927563ull},
+    {64, 64, -9, 15958878269354920666ull, 16439883596461979816ull, 13195995703937120654ull, 5672347830019572240ull, 3879835410097579158ull, 2248054195292582862ull},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " seed " + std::to_string(c.seed));
+    EXPECT_EQ(fingerprint(*BinaryTreeGenerator().generate(c.w, c.h, c.seed), none), c.tree);
+    EXPECT_EQ(fingerprint(*DFSGenerator().generate(c.w, c.h, CellCoord(0, 0), c.seed), distance), c.dfs);
+    EXPECT_EQ(fingerprint(*PrimsGenerator().generate(c.w, c.h, CellCoord(0, 0), c.seed), distance), c.prim);
+    EXPECT_EQ(fingerprint(*PrimsGenerator().generate(c.w, c.h, CellCoord(c.w / 3, c.h / 2), c.seed), distance),
+              c.primInner);
+    EXPECT_EQ(fingerprint(*KruskalsGenerator().generate(c.w, c.h, c.seed), none), c.kruskal);
+    EXPECT_EQ(fingerprint(*RecursiveDivisionGenerator().generate(c.w, c.h, c.seed), none), c.division);
+  }
+}
