@@ -122,11 +122,7 @@ public:
         __builtin_prefetch(m_bits.data() + std::min(node * 16 + 8, m_bits.size() - 1));
       }
       std::uint32_t* before = level.data() + node * 16;
-      unsigned notAbove = 0;
-      for (unsigned i = 0; i < 16; ++i)
-        notAbove += before[i] <= left ? 1u : 0u;
-      const unsigned child = notAbove - 1;  // the first entry is 0
-      left -= before[child];
+      const unsigned child = childHolding(before, left);
       // One member fewer before every later child.
       for (unsigned i = 0; i < 16; ++i)
         before[i] -= i > child ? 1u : 0u;
@@ -139,6 +135,18 @@ public:
   }
 
 private:
+  // The child of a node that holds the member at position left among the
+  // node's members, left then counted within that child.
+  static unsigned childHolding(const std::uint32_t* before, std::uint32_t& left)
+  {
+    unsigned notAbove = 0;
+    for (unsigned i = 0; i < 16; ++i)
+      notAbove += before[i] <= left ? 1u : 0u;
+    const unsigned child = notAbove - 1;  // the first entry is 0
+    left -= before[child];
+    return child;
+  }
+
   // One member more before the later children of each of the word's ancestors.
   void count(std::size_t word)
   {
@@ -384,7 +392,8 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
   std::vector<std::uint8_t> passages(cells, 0);
   OrderStatistics remaining(edgeCount, true);
   // The draws do not depend on the groups: a batch of edges is drawn ahead,
-  // their cells' entries fetched while the next are found, then tested in order.
+  // their cells' entries fetched while the next are found, then their
+  // parents' entries, then the edges are tested in order.
   const std::size_t kAhead = 32;
   std::int32_t firsts[kAhead], seconds[kAhead];
   while (remaining.size() > 0)
@@ -392,11 +401,17 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
     std::size_t n = 0;
     for (; n < kAhead && remaining.size() > 0; ++n)
     {
-      const std::size_t pick = remaining.take(rng() % std::uint32_t(remaining.size()));
-      edgeAt(pick, firsts[n], seconds[n]);
+      edgeAt(remaining.take(rng() % std::uint32_t(remaining.size())), firsts[n], seconds[n]);
       __builtin_prefetch(&parent[std::size_t(firsts[n])]);
       __builtin_prefetch(&parent[std::size_t(seconds[n])]);
     }
+    for (std::size_t i = 0; i < n; ++i)
+      for (const std::int32_t c : {firsts[i], seconds[i]})
+      {
+        const std::int32_t up = parent[std::size_t(c)];
+        if (up >= 0)
+          __builtin_prefetch(&parent[std::size_t(up)]);
+      }
     for (std::size_t i = 0; i < n; ++i)
     {
       std::int32_t a = root(firsts[i]), b = root(seconds[i]);

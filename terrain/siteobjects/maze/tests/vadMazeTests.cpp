@@ -264,6 +264,9 @@ TEST(MazeGenerators, TheIndexTableAndItsNulls)
     EXPECT_EQ(PrimsGenerator().generate(6, 5, bad, 0), nullptr);
   }
   EXPECT_EQ(linksOf(buildMazeGrid(0, 1, 1).get()), "");
+  // Cells and edges past what 32-bit positions number.
+  EXPECT_EQ(PrimsGenerator().generate(70000, 70000, CellCoord(0, 0), 0), nullptr);
+  EXPECT_EQ(KruskalsGenerator().generate(70000, 70000, 0), nullptr);
 }
 
 TEST(MazeGrid, LinksNeighbourListsAndTheOpenField)
@@ -301,6 +304,58 @@ TEST(MazeGrid, LinksNeighbourListsAndTheOpenField)
   Grid<DFSGenerator::CellInfo> dfs(2, 2, false);
   dfs.cell(1, 0)->info.visited = true;
   EXPECT_EQ(dfs.unvisitedNeighbours(*dfs.cell(0, 0)).size(), 1u);
+}
+
+TEST(MazeGrid, PassagesMakeTheLinksAndReferencesShareTheCells)
+{
+  typedef Grid<PrimsGenerator::CellInfo> G;
+  // 3 × 2, by x × 2 + y; the passages out of the grid are ignored.
+  const std::uint8_t passages[] = {kPassageNorth | kPassageEast, kPassageNorth, kPassageEast, 0,
+                                   kPassageNorth | kPassageEast, kPassageEast};
+  std::unique_ptr<G> grid(new G(3, 2, passages, [](std::size_t i, PrimsGenerator::CellInfo& info) {
+    info.visited = i % 2 == 0;
+    info.distance = i * 10;
+  }));
+  EXPECT_EQ(linksOf(grid.get()), "(0,0)-(0,1), (0,0)-(1,0), (1,0)-(2,0), (2,0)-(2,1)");
+  for (std::uint32_t x = 0; x < 3; ++x)
+    for (std::uint32_t y = 0; y < 2; ++y)
+    {
+      EXPECT_EQ(grid->cell(x, y)->info.visited, y == 0);
+      EXPECT_EQ(grid->cell(x, y)->info.distance, (x * 2 + y) * 10);
+    }
+  const auto& middle = grid->cell(1, 0)->links;
+  ASSERT_EQ(middle.size(), 2u);
+  EXPECT_EQ((*middle.begin())->x, 0u);
+  EXPECT_EQ((*(middle.begin() + 1))->x, 2u);
+  ASSERT_EQ(grid->column(2).size(), 2u);
+  EXPECT_EQ(grid->column(2)[1]->y, 1u);
+  // A shared reference keeps its cell after the grid.
+  G::CellPtr kept = grid->cell(2, 1);
+  grid.reset();
+  EXPECT_EQ(kept->x, 2u);
+  EXPECT_EQ(kept->links.size(), 1u);
+
+  // More than four links go on the heap in the same order, and come back.
+  typedef Grid<CellInfoBase> P;
+  P closed(3, 3, false);
+  P::Cell& centre = closed.at(1, 1);
+  for (const CellCoord& c : {CellCoord(2, 1), CellCoord(0, 0), CellCoord(1, 2), CellCoord(0, 1), CellCoord(1, 0)})
+    P::link(centre, closed.at(c.first, c.second));
+  const auto order = [](const P::LinkSet& links) {
+    std::string s;
+    for (const auto* l : links)
+      s += std::to_string(l->x) + std::to_string(l->y) + " ";
+    return s;
+  };
+  EXPECT_EQ(order(centre.links), "00 01 10 12 21 ");
+  EXPECT_EQ(centre.links.count(&closed.at(0, 0)), 1u);
+  P::unlink(centre, closed.at(0, 1));
+  P::unlink(centre, closed.at(2, 1));
+  EXPECT_EQ(order(centre.links), "00 10 12 ");
+  for (const CellCoord& c : {CellCoord(0, 0), CellCoord(1, 0), CellCoord(1, 2)})
+    P::unlink(centre, closed.at(c.first, c.second));
+  EXPECT_TRUE(centre.links.empty());
+  EXPECT_EQ(linksOf(&closed), "");
 }
 
 TEST(MazeGrid, TheDivisionStepsCutInsideTheGridOnly)
