@@ -42,6 +42,10 @@ enum Passage : std::uint8_t
   kPassageEast = 2
 };
 
+// The link sets of every grid that hold their links on the heap: while there
+// are none, a grid lets its cells go without walking them.
+std::atomic<std::size_t>& linkSetsOnHeap();
+
 template <class Info>
 class Grid
 {
@@ -62,7 +66,7 @@ public:
       if (onHeapHere())
       {
         delete more();
-        --onHeap();
+        --linkSetsOnHeap();
       }
     }
     LinkSet(const LinkSet&) = delete;
@@ -95,7 +99,7 @@ public:
         m_inline[0] = reinterpret_cast<Cell*>(links);
         m_inline[1] = m_inline[2] = nullptr;
         m_inline[3] = heapMark();
-        ++onHeap();
+        ++linkSetsOnHeap();
       }
       if (onHeapHere())
       {
@@ -121,14 +125,6 @@ public:
       for (std::size_t i = pos; i + 1 < n; ++i)
         m_inline[i] = m_inline[i + 1];
       m_inline[n - 1] = nullptr;
-    }
-
-    // The sets of this kind of grid, in any grid, that hold their links on
-    // the heap: while there are none, a grid lets its cells go unwalked.
-    static std::atomic<std::size_t>& onHeap()
-    {
-      static std::atomic<std::size_t> count{0};
-      return count;
     }
 
   private:
@@ -266,7 +262,7 @@ private:
     std::size_t made = 0;
     ~Block()
     {
-      if (!std::is_trivially_destructible<Info>::value || LinkSet::onHeap() > 0)
+      if (!std::is_trivially_destructible<Info>::value || linkSetsOnHeap() > 0)
         for (std::size_t i = made; i > 0; --i)
           cells[i - 1].~Cell();
       std::free(cells);
