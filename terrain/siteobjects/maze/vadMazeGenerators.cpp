@@ -192,38 +192,36 @@ inline void openBetween(std::vector<std::uint8_t>& passages, std::size_t a, std:
 
 // Each cell's distance from start along the passages of a perfect maze, by
 // one walk of the tree.
-std::vector<std::uint64_t> distancesAlong(const std::vector<std::uint8_t>& passages, std::uint32_t width,
-                                          std::uint32_t height, const CellCoord& start)
+std::vector<std::uint64_t> distancesAlong(const std::vector<std::uint8_t>& passages, std::size_t width,
+                                          std::size_t height, std::size_t start)
 {
   std::vector<std::uint64_t> distance(passages.size(), 0);
-  const std::size_t h = height;
   struct Step
   {
     std::size_t at, from;
-    std::uint32_t x, y;
   };
-  const std::size_t first = std::size_t(start.first) * h + start.second;
-  std::vector<Step> todo{{first, first, start.first, start.second}};
+  std::vector<Step> todo{{start, start}};
   while (!todo.empty())
   {
     const Step s = todo.back();
     todo.pop_back();
-    const std::size_t at = s.at;
-    const std::uint64_t next = distance[at] + 1;
-    const auto reach = [&](std::size_t to, std::uint32_t x, std::uint32_t y) {
-      if (to == s.from)
-        return;
-      distance[to] = next;
-      todo.push_back({to, at, x, y});
-    };
-    if (s.x > 0 && (passages[at - h] & kPassageEast))
-      reach(at - h, s.x - 1, s.y);
-    if (s.y > 0 && (passages[at - 1] & kPassageNorth))
-      reach(at - 1, s.x, s.y - 1);
-    if (s.y + 1 < height && (passages[at] & kPassageNorth))
-      reach(at + 1, s.x, s.y + 1);
-    if (s.x + 1 < width && (passages[at] & kPassageEast))
-      reach(at + h, s.x + 1, s.y);
+    const std::size_t at = s.at, x = at / height, y = at % height;
+    std::size_t next[4];
+    int n = 0;
+    if (x > 0 && (passages[at - height] & kPassageEast))
+      next[n++] = at - height;
+    if (y > 0 && (passages[at - 1] & kPassageNorth))
+      next[n++] = at - 1;
+    if (y + 1 < height && (passages[at] & kPassageNorth))
+      next[n++] = at + 1;
+    if (x + 1 < width && (passages[at] & kPassageEast))
+      next[n++] = at + height;
+    for (int i = 0; i < n; ++i)
+      if (next[i] != s.from)
+      {
+        distance[next[i]] = distance[at] + 1;
+        todo.push_back({next[i], at});
+      }
   }
   return distance;
 }
@@ -294,7 +292,8 @@ std::unique_ptr<Grid<DFSGenerator::CellInfo>> DFSGenerator::generate(std::uint32
     }
     stack.push_back(around[k]);
   }
-  const std::vector<std::uint64_t> distance = distancesAlong(passages, width, height, start);
+  const std::vector<std::uint64_t> distance =
+    distancesAlong(passages, width, h, std::size_t(start.first) * h + start.second);
   return std::unique_ptr<Grid<CellInfo>>(
     new Grid<CellInfo>(width, height, passages.data(), [&](std::size_t i, CellInfo& info) {
       info.visited = visited.test(i);
@@ -341,7 +340,8 @@ std::unique_ptr<Grid<PrimsGenerator::CellInfo>> PrimsGenerator::generate(std::ui
       if (!inMaze.test(next[i]))
         frontier.insert(next[i]);
   }
-  const std::vector<std::uint64_t> distance = distancesAlong(passages, width, height, start);
+  const std::vector<std::uint64_t> distance =
+    distancesAlong(passages, width, h, std::size_t(start.first) * h + start.second);
   return std::unique_ptr<Grid<CellInfo>>(
     new Grid<CellInfo>(width, height, passages.data(), [&](std::size_t i, CellInfo& info) {
       info.visited = inMaze.test(i);
