@@ -2,9 +2,12 @@
 // the cut and fill volume against another mesh.
 #include "TMeshBuilder.h"
 
+#include "kvnOCParallel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,10 @@ namespace {
 const double kLevelTolerance = 1e-5;
 const double kMaxSamples = 1e8;
 const double kMaxLevels = 1e6;
+// Meshes from this size cut their contours in runs of triangles on several threads.
+const T_SINT32 kParallelTriangles = 100000;
+const int kRuns = 32;
+const int kMaxRunLevels = 1 << 20; // runs times levels
 
 // The key of a point interpolated on the mesh edge (s, e): above every vertex index.
 inline T_SINT64 crossingKey(T_SINT32 s, T_SINT32 e)
@@ -50,7 +57,7 @@ public:
   {
     if (segments.empty())
       return;
-    number(segments);
+    slotKeys(segments);
     const T_SINT32 n = static_cast<T_SINT32>(segments.size());
     m_removed.assign(segments.size(), 0);
     T_SINT32 cursor = 0;
@@ -149,7 +156,7 @@ private:
 
   // Gives each key a slot of the hash (0 marks an empty one: no key is 0)
   // listing the segments with an end there.
-  void number(const std::vector<Segment>& segments)
+  void slotKeys(const std::vector<Segment>& segments)
   {
     const size_t count = segments.size();
     size_t capacity = 16;
@@ -390,38 +397,77 @@ T_SINT32 TMeshBuilder::contours(double interval, int minorPerMajor, TPolylineMan
     k1 -= 1.0;
   if (k1 < k0 || k1 - k0 + 1.0 > kMaxLevels)
     return 0;
-  const size_t levels = static_cast<size_t>(k1 - k0) + 1;
-  std::vector<std::vector<Segment>> perLevel(levels);
-  for (T_SINT32 k = 1; k <= m_triangleCount; ++k) {
-    const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
-    if (t.a < 1 || t.b < 1 || t.c < 1 || t.a > m_vertexCount || t.b > m_vertexCount || t.c > m_vertexCount)
-      continue;
-    const TMeshVertex* v[3] = {&m_vertices[static_cast<size_t>(t.a)], &m_vertices[static_cast<size_t>(t.b)],
-                               &m_vertices[static_cast<size_t>(t.c)]};
-    const double za = v[0]->z, zb = v[1]->z, zc = v[2]->z;
-    const double lo = std::min(za, std::min(zb, zc)) - kLevelTolerance;
-    const double hi = std::max(za, std::max(zb, zc)) + kLevelTolerance;
-    const double first = std::max(k0, std::ceil(lo / interval));
-    const double last = std::min(k1, std::floor(hi / interval));
-    if (first > last)
-      continue;
-    if (std::fabs(za - zb) < kLevelTolerance && std::fabs(zb - zc) < kLevelTolerance &&
-        std::fabs(zc - za) < kLevelTolerance)
-      continue;
-    const T_SINT32 id[3] = {t.a, t.b, t.c};
-    for (double level = first; level <= last; level += 1.0) {
-      Segment segment;
-      if (levelSegment(v, id, level * interval, segment))
-        perLevel[static_cast<size_t>(level - k0)].push_back(segment);
+  const int levels = static_cast<int>(k1 - k0) + 1;
+
+  // A large mesh is cut in runs of triangles on Open CASCADE's threads, each
+  // run keeping its segments per level in triangle order: the runs in turn
+  // give a level's segments in triangle order, on any number of threads.
+  // Fewer runs for many levels bound the lists kept.
+  const bool parallel = m_triangleCount >= kParallelTriangles;
+  const int runs = parallel ? std::max(1, std::min(kRuns, kMaxRunLevels / levels)) : 1;
+  std::vector<std::vector<std::vector<Segment>>> perRun(static_cast<size_t>(runs));
+  kvnOCParallelFor(0, runs, [&](int run) {
+    std::vector<std::vector<Segment>>& perLevel = perRun[static_cast<size_t>(run)];
+    perLevel.resize(static_cast<size_t>(levels));
+    const T_SINT32 begin = 1 + static_cast<T_SINT32>(static_cast<std::int64_t>(m_triangleCount) * run / runs);
+    const T_SINT32 end = 1 + static_cast<T_SINT32>(static_cast<std::int64_t>(m_triangleCount) * (run + 1) / runs);
+    for (T_SINT32 k = begin; k < end; ++k) {
+      const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
+      if (t.a < 1 || t.b < 1 || t.c < 1 || t.a > m_vertexCount || t.b > m_vertexCount || t.c > m_vertexCount)
+        continue;
+      const TMeshVertex* v[3] = {&m_vertices[static_cast<size_t>(t.a)], &m_vertices[static_cast<size_t>(t.b)],
+                                 &m_vertices[static_cast<size_t>(t.c)]};
+      const double za = v[0]->z, zb = v[1]->z, zc = v[2]->z;
+      const double lo = std::min(za, std::min(zb, zc)) - kLevelTolerance;
+      const double hi = std::max(za, std::max(zb, zc)) + kLevelTolerance;
+      const double first = std::max(k0, std::ceil(lo / interval));
+      const double last = std::min(k1, std::floor(hi / interval));
+      if (first > last)
+        continue;
+      if (std::fabs(za - zb) < kLevelTolerance && std::fabs(zb - zc) < kLevelTolerance &&
+          std::fabs(zc - za) < kLevelTolerance)
+        continue;
+      const T_SINT32 id[3] = {t.a, t.b, t.c};
+      for (double level = first; level <= last; level += 1.0) {
+        Segment segment;
+        if (levelSegment(v, id, level * interval, segment))
+          perLevel[static_cast<size_t>(level - k0)].push_back(segment);
+      }
     }
+  }, 2);
+
+  // The levels chained apart, in groups, each into a list of its own, then
+  // handed over in level order.
+  std::vector<unsigned char> major(static_cast<size_t>(levels), 0);
+  for (int i = 0, counter = 0; i < levels; ++i) {
+    major[static_cast<size_t>(i)] = counter == minorPerMajor ? 1 : 0;
+    counter = major[static_cast<size_t>(i)] ? 0 : counter + 1;
   }
-  LevelChainer chainer;
-  int counter = 0;
-  for (size_t i = 0; i < levels; ++i) {
-    const bool major = counter == minorPerMajor;
-    counter = major ? 0 : counter + 1;
-    chainer.chain(perLevel[i], major, manager);
-    std::vector<Segment>().swap(perLevel[i]);
+  std::unique_ptr<TPolylineManager[]> perLevel(new TPolylineManager[static_cast<size_t>(levels)]);
+  const int groups = parallel ? std::min(levels, kRuns) : 1;
+  kvnOCParallelFor(0, groups, [&](int group) {
+    LevelChainer chainer;
+    std::vector<Segment> gathered;
+    for (int level = levels * group / groups; level < levels * (group + 1) / groups; ++level) {
+      const size_t i = static_cast<size_t>(level);
+      const std::vector<Segment>* segments = &perRun[0][i];
+      if (runs > 1) {
+        gathered.clear();
+        for (const std::vector<std::vector<Segment>>& run : perRun)
+          gathered.insert(gathered.end(), run[i].begin(), run[i].end());
+        segments = &gathered;
+      }
+      chainer.chain(*segments, major[i] != 0, perLevel[i]);
+      for (std::vector<std::vector<Segment>>& run : perRun)
+        std::vector<Segment>().swap(run[i]);
+    }
+  }, 2);
+  for (int i = 0; i < levels; ++i) {
+    TPolylineManager& lines = perLevel[static_cast<size_t>(i)];
+    while (TPolyline* p = lines.first()) {
+      lines.detach(p);
+      manager.pushBack(p);
+    }
   }
   return manager.count();
 }
