@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -384,9 +385,35 @@ void TMeshBuilder::boundaryPolylines(TPolylineManager& manager) const
 T_SINT32 TMeshBuilder::contours(double interval, int minorPerMajor, TPolylineManager& manager) const
 {
   manager.clear();
+  if (!(interval > 0.0) || !std::isfinite(interval) || m_vertexCount == 0)
+    return 0;
+  const bool parallel = m_triangleCount >= kParallelTriangles;
   double zmin = 0.0, zmax = 0.0;
-  if (!(interval > 0.0) || !std::isfinite(interval) || !zRange(zmin, zmax) || !std::isfinite(zmin) ||
-      !std::isfinite(zmax))
+  if (parallel) {
+    // The height range in runs, as zRange answers it: a height that is not a
+    // number is passed over, unless it is the first.
+    std::vector<double> lows(kRuns, std::numeric_limits<double>::infinity());
+    std::vector<double> highs(kRuns, -std::numeric_limits<double>::infinity());
+    kvnOCParallelFor(0, kRuns, [&](int run) {
+      const T_SINT32 begin = 1 + static_cast<T_SINT32>(static_cast<std::int64_t>(m_vertexCount) * run / kRuns);
+      const T_SINT32 end = 1 + static_cast<T_SINT32>(static_cast<std::int64_t>(m_vertexCount) * (run + 1) / kRuns);
+      double lo = lows[static_cast<size_t>(run)], hi = highs[static_cast<size_t>(run)];
+      for (T_SINT32 i = begin; i < end; ++i) {
+        lo = std::min(lo, m_vertices[static_cast<size_t>(i)].z);
+        hi = std::max(hi, m_vertices[static_cast<size_t>(i)].z);
+      }
+      lows[static_cast<size_t>(run)] = lo;
+      highs[static_cast<size_t>(run)] = hi;
+    }, 2);
+    zmin = zmax = m_vertices[1].z;
+    for (int run = 0; run < kRuns; ++run) {
+      zmin = std::min(zmin, lows[static_cast<size_t>(run)]);
+      zmax = std::max(zmax, highs[static_cast<size_t>(run)]);
+    }
+  } else {
+    zRange(zmin, zmax);
+  }
+  if (!std::isfinite(zmin) || !std::isfinite(zmax))
     return 0;
   // Every multiple of the interval strictly between the lowest and the highest height.
   double k0 = std::floor(zmin / interval) + 1.0;
@@ -403,7 +430,6 @@ T_SINT32 TMeshBuilder::contours(double interval, int minorPerMajor, TPolylineMan
   // run keeping its segments per level in triangle order: the runs in turn
   // give a level's segments in triangle order, on any number of threads.
   // Fewer runs for many levels bound the lists kept.
-  const bool parallel = m_triangleCount >= kParallelTriangles;
   const int runs = parallel ? std::max(1, std::min(kRuns, kMaxRunLevels / levels)) : 1;
   std::vector<std::vector<std::vector<Segment>>> perRun(static_cast<size_t>(runs));
   kvnOCParallelFor(0, runs, [&](int run) {
