@@ -73,7 +73,7 @@ public:
   double size = 100.0;
   mutable std::atomic<long> queries{0};
   OdDbObjectId getMainBorderId(OdDbDatabase*) override { return border; }
-  bool getElevation(OdRxObjectPtr object, double x, double y, double& z, bool) const override
+  bool getElevation(const OdRxObjectPtr& object, double x, double y, double& z, bool) const override
   {
     ++queries;
     if (object.isNull() || x < 0.0 || y < 0.0 || x > size || y > size)
