@@ -6,7 +6,7 @@
 #include "kvnDbAssetsSpawner.h"
 #include "kvnDbVersion.h"
 #include "kvnDbXBlock.h"
-#include "kvnFakeConsole.h"
+#include "kvnFakeCatalog.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnFakeTerrainModeller.h"
 #include "kvnOdDbXBlocksManager.h"
@@ -203,7 +203,7 @@ protected:
   QTemporaryDir m_dir;
   kvnFakeProjectManager m_projects;
   SpawnerProps m_props;
-  kvnFakeConsole m_console;
+  kvnFakeCatalogConsole m_console;
   OdStaticRxObject<PlaneTerrain> m_terrain;
   kvnUniversalRegistrationQObject m_carrier;
   std::unique_ptr<OdDbRuntimeScope> m_runtime;
