@@ -301,6 +301,8 @@ public:
     QVector<OdGeMatrix3d> list;
     list.resize(int(offsets.back()));
     OdGeMatrix3d* out = list.data();
+    // A short list is copied on the calling thread: starting a team costs more.
+    const int serialBelow = offsets.back() >= kParallelCopy ? 64 : INT_MAX;
     kvnParallelFor(
       0, int(m_columns.size()),
       [&](int i) {
@@ -308,12 +310,13 @@ public:
         std::copy(from.begin(), from.end(), out + offsets[size_t(i)]);
         std::vector<OdGeMatrix3d>().swap(from);
       },
-      64, kvnSpawnPlacement::g_threads);
+      serialBelow, kvnSpawnPlacement::g_threads);
     m_columns.clear();
     return list;
   }
 
 private:
+  static constexpr size_t kParallelCopy = 1u << 18;
   void resolveCollisions();
   const Job& m_job;
   std::vector<Column> m_columns;
