@@ -69,7 +69,11 @@ struct JsonValue
   uint32_t getUInt() const;
   // A text member: String only.
   std::wstring getText() const;
-  void clear();
+  void clear()
+  {
+    kind = ValueKind::None;
+    text.clear();
+  }
 };
 
 struct LayerRecord
@@ -130,9 +134,59 @@ struct RasterRecord
   bool clipInverted = false;
 };
 
+// The member names the grammar knows, recognised once per key event;
+// Empty for array elements and the root, Other for any name it does not know.
+enum class QlnKey : uint8_t
+{
+  Empty,
+  Other,
+  Layers,
+  Linetypes,
+  Entities,
+  id,
+  name,
+  visible,
+  lock,
+  snap,
+  mode,
+  line,
+  spol,
+  arc,
+  point,
+  raster,
+  layer,
+  lcolor,
+  ltype,
+  lwidth,
+  type,
+  p1,
+  p2,
+  p,
+  r,
+  angle,
+  i,
+  j,
+  x,
+  y,
+  z,
+  data,
+  loop,
+  path,
+  isTop,
+  dirAO,
+  origin,
+  clip,
+  cropInternal,
+  cpol
+};
+QlnKey qlnKeyOf(const char16_t* text, size_t length);
+inline QlnKey qlnKeyOf(const std::u16string& text) { return qlnKeyOf(text.data(), text.size()); }
+
 // "layer" into layer; false for any other key.
+bool readLayerParam(QlnKey key, const JsonValue& value, uint32_t& layer);
 bool readLayerParam(const std::u16string& key, const JsonValue& value, uint32_t& layer);
 // "lcolor", "ltype", "lwidth" into style; false for any other key.
+bool readLineStyleParams(QlnKey key, const JsonValue& value, LineStyle& style);
 bool readLineStyleParams(const std::u16string& key, const JsonValue& value, LineStyle& style);
 
 class CQlnImporterFromJson
@@ -150,9 +204,9 @@ public:
   {
   public:
     virtual ~IState() = default;
-    virtual void onParameter(const std::u16string& key, const JsonValue& value) = 0;
+    virtual void onParameter(QlnKey key, const JsonValue& value) = 0;
     // False: the state is done and is popped.
-    virtual bool onCommand(const std::u16string& key, CommandKind kind) = 0;
+    virtual bool onCommand(QlnKey key, CommandKind kind) = 0;
   };
   class CState;
   class CRootState;
@@ -176,8 +230,10 @@ public:
   CQlnImporterFromJson& operator=(const CQlnImporterFromJson&) = delete;
 
   // The two dispatches of the event handler.
-  void parameter(const std::u16string& key, const JsonValue& value);
-  void command(const std::u16string& key, CommandKind kind);
+  void parameter(QlnKey key, const JsonValue& value);
+  void command(QlnKey key, CommandKind kind);
+  void parameter(const std::u16string& key, const JsonValue& value) { parameter(qlnKeyOf(key), value); }
+  void command(const std::u16string& key, CommandKind kind) { command(qlnKeyOf(key), kind); }
 
   // The root object was opened and closed again.
   bool isComplete() const { return m_started && m_states.empty(); }
@@ -211,15 +267,23 @@ private:
   template <class S, class... A>
   bool push(A&&... args);
   void pop();
+  // The first event: the root object's start, or "event stack is empty".
+  void start(CommandKind kind);
+  [[noreturn]] static void failEmpty();
 
   std::vector<StackEntry> m_states;
   StatePlace m_places[kStateKinds];
   bool m_started = false;
+  // The segments of the loop being read, moved into it whole at its end.
+  IDB::Loop m_loop;
+  kvnQlnEdgeArena m_edges;
 };
 
 // The handler given to the JSON reader: keys and values of the events
 // collected and dispatched to the reader; its nesting is bounded. Texts are
-// copied up to their first U+0000.
+// copied up to their first U+0000; a key is kept as the name the grammar
+// knows it by. Defined here, so that the JSON reader's run makes no call for
+// an event but the state's own.
 class JsonEventHandler
 {
 public:
@@ -228,37 +292,86 @@ public:
 
   explicit JsonEventHandler(CQlnImporterFromJson* reader) : m_reader(reader) {}
 
-  bool Null();
-  bool Bool(bool b);
-  bool Int(int i);
-  bool Uint(unsigned u);
-  bool Int64(int64_t i);
-  bool Uint64(uint64_t u);
-  bool Double(double d);
-  bool RawNumber(const char16_t* text, unsigned length, bool copy);
+  bool Null() { return scalar(ValueKind::Null); }
+  bool Bool(bool b) { return m_value.number.b = b, scalar(ValueKind::Bool); }
+  bool Int(int i) { return m_value.number.i = i, scalar(ValueKind::Int); }
+  bool Uint(unsigned u) { return m_value.number.u = u, scalar(ValueKind::Uint); }
+  bool Int64(int64_t i) { return m_value.number.i64 = i, scalar(ValueKind::Int64); }
+  bool Uint64(uint64_t u) { return m_value.number.u64 = u, scalar(ValueKind::Uint64); }
+  bool Double(double d) { return m_value.number.d = d, scalar(ValueKind::Double); }
+  // Not asked for: the reader runs without the raw-number flag.
+  bool RawNumber(const char16_t*, unsigned, bool) { return false; }
   bool String(const char16_t* text, unsigned length, bool copy);
-  bool Key(const char16_t* text, unsigned length, bool copy);
-  bool StartObject();
-  bool EndObject(unsigned memberCount);
-  bool StartArray();
-  bool EndArray(unsigned elementCount);
+  bool Key(const char16_t* text, unsigned length, bool)
+  {
+    m_key = qlnKeyOf(text, length);
+    if (m_key == QlnKey::Other)
+      m_key = cutKey(text, length);
+    return true;
+  }
+  bool StartObject() { return open(CQlnImporterFromJson::StartObject); }
+  bool EndObject(unsigned) { return close(CQlnImporterFromJson::EndObject); }
+  bool StartArray() { return open(CQlnImporterFromJson::StartArray); }
+  bool EndArray(unsigned) { return close(CQlnImporterFromJson::EndArray); }
 
-  const std::u16string& key() const { return m_key; }
+  QlnKey key() const { return m_key; }
   const JsonValue& value() const { return m_value; }
 
 private:
-  bool scalar(ValueKind kind);
-  bool open(CQlnImporterFromJson::CommandKind kind);
-  bool close(CQlnImporterFromJson::CommandKind kind);
-  void parameter();
-  void command(CQlnImporterFromJson::CommandKind kind);
-  void clear();
+  // A key not known whole: the known name before a U+0000 in it, if any.
+  static QlnKey cutKey(const char16_t* text, unsigned length);
+  [[noreturn]] static void tooDeep();
+
+  bool scalar(ValueKind kind)
+  {
+    m_value.kind = kind;
+    m_reader->parameter(m_key, m_value);
+    clear();
+    return true;
+  }
+  bool open(CQlnImporterFromJson::CommandKind kind)
+  {
+    if (++m_depth > kNestingLimit)
+      tooDeep();
+    return command(kind);
+  }
+  bool close(CQlnImporterFromJson::CommandKind kind)
+  {
+    --m_depth;
+    return command(kind);
+  }
+  bool command(CQlnImporterFromJson::CommandKind kind)
+  {
+    m_reader->command(m_key, kind);
+    clear();
+    return true;
+  }
+  void clear()
+  {
+    m_key = QlnKey::Empty;
+    m_value.clear();
+  }
 
   CQlnImporterFromJson* m_reader;
-  std::u16string m_key;
+  QlnKey m_key = QlnKey::Empty;
   JsonValue m_value;
   int m_depth = 0;
 };
+
+inline void CQlnImporterFromJson::parameter(QlnKey key, const JsonValue& value)
+{
+  if (m_states.empty())
+    failEmpty();
+  m_states.back().state->onParameter(key, value);
+}
+
+inline void CQlnImporterFromJson::command(QlnKey key, CommandKind kind)
+{
+  if (m_states.empty())
+    start(kind);
+  else if (!m_states.back().state->onCommand(key, kind))
+    pop();
+}
 
 // A JSON syntax error: the format's text, and where and why.
 class kvnQlnSyntaxError : public std::runtime_error

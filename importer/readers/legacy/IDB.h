@@ -8,6 +8,7 @@
 #include "OdGePoint3d.h"
 #include "OdGeVector3d.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,8 @@ struct ArcData
   OdGeVector3d j;
 };
 
+class kvnQlnEdgeArena;
+
 class IDB
 {
 public:
@@ -52,6 +55,8 @@ public:
 
     // Sets the kind of a segment not set yet and makes its edge object.
     void setType(int32_t kind);
+    // The same with the edge object taken from the arena.
+    void setType(int32_t kind, kvnQlnEdgeArena& arena);
   };
   typedef std::vector<CEdgeInfo> Loop;
   typedef std::vector<Loop> Loops;
@@ -76,6 +81,38 @@ public:
 
 protected:
   ~IDB() = default;
+};
+
+// Edge objects of loop segments made in blocks: each shares its block, which
+// lives as long as one of its edges does. A reader of a million polygons
+// asks the heap once per block instead of once per vertex.
+class kvnQlnEdgeArena
+{
+public:
+  std::shared_ptr<IDB::CEdgeInfo::CLineEdge> line() { return take(m_lines); }
+  std::shared_ptr<IDB::CEdgeInfo::CArcEdge> arc() { return take(m_arcs); }
+
+private:
+  static constexpr size_t kBlock = 1024;
+  template <class T>
+  struct Pool
+  {
+    std::shared_ptr<T> block;
+    size_t used = kBlock;
+  };
+  template <class T>
+  static std::shared_ptr<T> take(Pool<T>& pool)
+  {
+    if (pool.used == kBlock)
+    {
+      pool.block = std::shared_ptr<T>(new T[kBlock](), std::default_delete<T[]>());
+      pool.used = 0;
+    }
+    return std::shared_ptr<T>(pool.block, pool.block.get() + pool.used++);
+  }
+
+  Pool<IDB::CEdgeInfo::CLineEdge> m_lines;
+  Pool<IDB::CEdgeInfo::CArcEdge> m_arcs;
 };
 
 #endif

@@ -336,11 +336,11 @@ TEST(QlnGrammar, TextsAreCutAtAnEscapedNulAndTheKeyIsClearedAfterEachEvent)
   handler.StartObject();
   handler.Key(u"Layers", 6, true);
   handler.StartArray();
-  EXPECT_TRUE(handler.key().empty());
+  EXPECT_EQ(handler.key(), QlnKey::Empty);
   handler.StartObject();
   handler.Key(u"name", 4, true);
   handler.String(u"a", 1, true);
-  EXPECT_TRUE(handler.key().empty());
+  EXPECT_EQ(handler.key(), QlnKey::Empty);
   EXPECT_EQ(handler.value().kind, ValueKind::None);
   EXPECT_TRUE(handler.value().text.empty());
   EXPECT_EQ(reader.depth(), 2u);
