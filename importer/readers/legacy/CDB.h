@@ -62,6 +62,10 @@ private:
   OdDbBlockTableRecordPtr m_targetBlock;
   OdDbBlockTableRecordPtr m_modelSpace;  // open for the whole import
   std::map<uint32_t, OdDbObjectId> m_layers;
+  // The layer the last entity took: entities come in runs on one layer.
+  mutable uint32_t m_lastLayer = 0;
+  mutable const OdDbObjectId* m_lastLayerId = nullptr;  // null: not looked up, or no such layer
+  mutable bool m_lastLayerKnown = false;
   std::map<uint32_t, OdString> m_linetypes;
   std::map<uint32_t, OdDbObjectId> m_linetypeIds;  // the records the names resolved to, once
   OdDbHostAppServices* m_services = nullptr;

@@ -220,23 +220,11 @@ QlnKey among(const char16_t* text, size_t length, std::initializer_list<KnownKey
 }
 } // namespace
 
-QlnKey qlnKeyOf(const char16_t* text, size_t length)
+// Keys of two characters or more.
+QlnKey qlnLongKeyOf(const char16_t* text, size_t length)
 {
   switch (length)
   {
-  case 0: return QlnKey::Empty;
-  case 1:
-    switch (text[0])
-    {
-    case u'x': return QlnKey::x;
-    case u'y': return QlnKey::y;
-    case u'z': return QlnKey::z;
-    case u'p': return QlnKey::p;
-    case u'r': return QlnKey::r;
-    case u'i': return QlnKey::i;
-    case u'j': return QlnKey::j;
-    default: return QlnKey::Other;
-    }
   case 2: return among(text, length, {{u"id", QlnKey::id}, {u"p1", QlnKey::p1}, {u"p2", QlnKey::p2}});
   case 3: return among(text, length, {{u"arc", QlnKey::arc}});
   case 4:

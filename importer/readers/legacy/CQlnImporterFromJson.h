@@ -179,7 +179,23 @@ enum class QlnKey : uint8_t
   cropInternal,
   cpol
 };
-QlnKey qlnKeyOf(const char16_t* text, size_t length);
+QlnKey qlnLongKeyOf(const char16_t* text, size_t length);
+inline QlnKey qlnKeyOf(const char16_t* text, size_t length)
+{
+  if (length != 1)
+    return length == 0 ? QlnKey::Empty : qlnLongKeyOf(text, length);
+  switch (text[0])
+  {
+  case u'x': return QlnKey::x;
+  case u'y': return QlnKey::y;
+  case u'z': return QlnKey::z;
+  case u'p': return QlnKey::p;
+  case u'r': return QlnKey::r;
+  case u'i': return QlnKey::i;
+  case u'j': return QlnKey::j;
+  default: return QlnKey::Other;
+  }
+}
 inline QlnKey qlnKeyOf(const std::u16string& text) { return qlnKeyOf(text.data(), text.size()); }
 
 // "layer" into layer; false for any other key.
