@@ -1,6 +1,9 @@
 #include "CQlnImporterFromJson.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <new>
@@ -200,53 +203,23 @@ void setEdgeType(IDB::CEdgeInfo& edge, int32_t kind, kvnQlnEdgeArena* arena)
 void IDB::CEdgeInfo::setType(int32_t kind) { setEdgeType(*this, kind, nullptr); }
 void IDB::CEdgeInfo::setType(int32_t kind, kvnQlnEdgeArena& arena) { setEdgeType(*this, kind, &arena); }
 
-// ---- Keys -----------------------------------------------------------------------------------
+// ---- Edge blocks -----------------------------------------------------------------------------
 
-namespace
+void* kvnQlnEdgeArena::allocate(size_t bytes)
 {
-struct KnownKey
-{
-  const char16_t* text;
-  QlnKey key;
-};
-
-// The known key of this length the text is, by its first character and then the rest.
-QlnKey among(const char16_t* text, size_t length, std::initializer_list<KnownKey> known)
-{
-  for (const KnownKey& k : known)
-    if (text[0] == k.text[0] && std::char_traits<char16_t>::compare(text + 1, k.text + 1, length - 1) == 0)
-      return k.key;
-  return QlnKey::Other;
+  // A block of a large page's size on such a page: one fault instead of 512.
+  const bool large = bytes >= kLargestBlockBytes;
+  void* block = large ? std::aligned_alloc(kLargestBlockBytes, bytes) : std::malloc(bytes);
+  if (!block)
+    throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  if (large)
+    madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+  return block;
 }
-} // namespace
 
-// Keys of two characters or more.
-QlnKey qlnLongKeyOf(const char16_t* text, size_t length)
-{
-  switch (length)
-  {
-  case 2: return among(text, length, {{u"id", QlnKey::id}, {u"p1", QlnKey::p1}, {u"p2", QlnKey::p2}});
-  case 3: return among(text, length, {{u"arc", QlnKey::arc}});
-  case 4:
-    return among(text, length,
-                 {{u"name", QlnKey::name}, {u"lock", QlnKey::lock}, {u"snap", QlnKey::snap}, {u"mode", QlnKey::mode},
-                  {u"line", QlnKey::line}, {u"spol", QlnKey::spol}, {u"type", QlnKey::type}, {u"data", QlnKey::data},
-                  {u"loop", QlnKey::loop}, {u"path", QlnKey::path}, {u"clip", QlnKey::clip}, {u"cpol", QlnKey::cpol}});
-  case 5:
-    return among(text, length,
-                 {{u"point", QlnKey::point}, {u"layer", QlnKey::layer}, {u"ltype", QlnKey::ltype},
-                  {u"angle", QlnKey::angle}, {u"isTop", QlnKey::isTop}, {u"dirAO", QlnKey::dirAO}});
-  case 6:
-    return among(text, length,
-                 {{u"Layers", QlnKey::Layers}, {u"raster", QlnKey::raster}, {u"lcolor", QlnKey::lcolor},
-                  {u"lwidth", QlnKey::lwidth}, {u"origin", QlnKey::origin}});
-  case 7: return among(text, length, {{u"visible", QlnKey::visible}});
-  case 8: return among(text, length, {{u"Entities", QlnKey::Entities}});
-  case 9: return among(text, length, {{u"Linetypes", QlnKey::Linetypes}});
-  case 12: return among(text, length, {{u"cropInternal", QlnKey::cropInternal}});
-  default: return QlnKey::Other;
-  }
-}
+void kvnQlnEdgeArena::release(void* block) { std::free(block); }
 
 // ---- The states -----------------------------------------------------------------------------
 
@@ -750,20 +723,7 @@ bool CQlnImporterFromJson::push(A&&... args)
   return true;
 }
 
-void CQlnImporterFromJson::pop()
-{
-  if (m_states.empty())
-    fail(kPopEmpty);
-  const StackEntry top = m_states.back();
-  m_states.pop_back();
-  if (top.place)
-  {
-    top.state->~IState();
-    top.place->used = false;
-  }
-  else
-    delete top.state;
-}
+void CQlnImporterFromJson::failPopEmpty() { fail(kPopEmpty); }
 
 void CQlnImporterFromJson::failEmpty() { fail(kStackEmpty); }
 

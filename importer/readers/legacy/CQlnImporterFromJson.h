@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -179,21 +180,77 @@ enum class QlnKey : uint8_t
   cropInternal,
   cpol
 };
-QlnKey qlnLongKeyOf(const char16_t* text, size_t length);
-inline QlnKey qlnKeyOf(const char16_t* text, size_t length)
+namespace kvnQlnKeys
 {
-  if (length != 1)
-    return length == 0 ? QlnKey::Empty : qlnLongKeyOf(text, length);
-  switch (text[0])
+inline QlnKey is(const char16_t* text, const char16_t* name, size_t length, QlnKey key)
+{
+  return std::memcmp(text, name, length * sizeof(char16_t)) == 0 ? key : QlnKey::Other;
+}
+} // namespace kvnQlnKeys
+
+// By the length and the first character, then the whole name compared.
+inline QlnKey qlnKeyOf(const char16_t* t, size_t length)
+{
+  using kvnQlnKeys::is;
+  const QlnKey other = QlnKey::Other;
+  switch (length)
   {
-  case u'x': return QlnKey::x;
-  case u'y': return QlnKey::y;
-  case u'z': return QlnKey::z;
-  case u'p': return QlnKey::p;
-  case u'r': return QlnKey::r;
-  case u'i': return QlnKey::i;
-  case u'j': return QlnKey::j;
-  default: return QlnKey::Other;
+  case 0: return QlnKey::Empty;
+  case 1:
+    switch (t[0])
+    {
+    case u'x': return QlnKey::x;
+    case u'y': return QlnKey::y;
+    case u'z': return QlnKey::z;
+    case u'p': return QlnKey::p;
+    case u'r': return QlnKey::r;
+    case u'i': return QlnKey::i;
+    case u'j': return QlnKey::j;
+    default: return other;
+    }
+  case 2:
+    if (t[0] == u'p')
+      return t[1] == u'1' ? QlnKey::p1 : t[1] == u'2' ? QlnKey::p2 : other;
+    return t[0] == u'i' && t[1] == u'd' ? QlnKey::id : other;
+  case 3: return is(t, u"arc", 3, QlnKey::arc);
+  case 4:
+    switch (t[0])
+    {
+    case u'n': return is(t, u"name", 4, QlnKey::name);
+    case u'l': return t[1] == u'o' ? (t[2] == u'c' ? is(t, u"lock", 4, QlnKey::lock) : is(t, u"loop", 4, QlnKey::loop))
+                                   : is(t, u"line", 4, QlnKey::line);
+    case u's': return t[1] == u'n' ? is(t, u"snap", 4, QlnKey::snap) : is(t, u"spol", 4, QlnKey::spol);
+    case u'm': return is(t, u"mode", 4, QlnKey::mode);
+    case u't': return is(t, u"type", 4, QlnKey::type);
+    case u'd': return is(t, u"data", 4, QlnKey::data);
+    case u'p': return is(t, u"path", 4, QlnKey::path);
+    case u'c': return t[1] == u'l' ? is(t, u"clip", 4, QlnKey::clip) : is(t, u"cpol", 4, QlnKey::cpol);
+    default: return other;
+    }
+  case 5:
+    switch (t[0])
+    {
+    case u'p': return is(t, u"point", 5, QlnKey::point);
+    case u'l': return t[1] == u'a' ? is(t, u"layer", 5, QlnKey::layer) : is(t, u"ltype", 5, QlnKey::ltype);
+    case u'a': return is(t, u"angle", 5, QlnKey::angle);
+    case u'i': return is(t, u"isTop", 5, QlnKey::isTop);
+    case u'd': return is(t, u"dirAO", 5, QlnKey::dirAO);
+    default: return other;
+    }
+  case 6:
+    switch (t[0])
+    {
+    case u'L': return is(t, u"Layers", 6, QlnKey::Layers);
+    case u'r': return is(t, u"raster", 6, QlnKey::raster);
+    case u'l': return t[1] == u'c' ? is(t, u"lcolor", 6, QlnKey::lcolor) : is(t, u"lwidth", 6, QlnKey::lwidth);
+    case u'o': return is(t, u"origin", 6, QlnKey::origin);
+    default: return other;
+    }
+  case 7: return is(t, u"visible", 7, QlnKey::visible);
+  case 8: return is(t, u"Entities", 8, QlnKey::Entities);
+  case 9: return is(t, u"Linetypes", 9, QlnKey::Linetypes);
+  case 12: return is(t, u"cropInternal", 12, QlnKey::cropInternal);
+  default: return other;
   }
 }
 inline QlnKey qlnKeyOf(const std::u16string& text) { return qlnKeyOf(text.data(), text.size()); }
@@ -286,6 +343,7 @@ private:
   // The first event: the root object's start, or "event stack is empty".
   void start(CommandKind kind);
   [[noreturn]] static void failEmpty();
+  [[noreturn]] static void failPopEmpty();
 
   std::vector<StackEntry> m_states;
   StatePlace m_places[kStateKinds];
@@ -379,6 +437,21 @@ inline void CQlnImporterFromJson::parameter(QlnKey key, const JsonValue& value)
   if (m_states.empty())
     failEmpty();
   m_states.back().state->onParameter(key, value);
+}
+
+inline void CQlnImporterFromJson::pop()
+{
+  if (m_states.empty())
+    failPopEmpty();
+  const StackEntry top = m_states.back();
+  m_states.pop_back();
+  if (top.place)
+  {
+    top.state->~IState();
+    top.place->used = false;
+  }
+  else
+    delete top.state;
 }
 
 inline void CQlnImporterFromJson::command(QlnKey key, CommandKind kind)

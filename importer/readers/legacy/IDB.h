@@ -10,7 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -85,7 +88,8 @@ protected:
 
 // Edge objects of loop segments made in blocks: each shares its block, which
 // lives as long as one of its edges does. A reader of a million polygons
-// asks the heap once per block instead of once per vertex.
+// asks the heap once per block instead of once per vertex; blocks grow with
+// the document.
 class kvnQlnEdgeArena
 {
 public:
@@ -93,22 +97,36 @@ public:
   std::shared_ptr<IDB::CEdgeInfo::CArcEdge> arc() { return take(m_arcs); }
 
 private:
-  static constexpr size_t kBlock = 1024;
+  // Blocks double from a few kilobytes up to the size of a large memory
+  // page, which the large blocks are asked to be backed by.
+  static constexpr size_t kFirstBlockBytes = size_t(1) << 13;
+  static constexpr size_t kLargestBlockBytes = size_t(1) << 21;
+  static void* allocate(size_t bytes);
+  static void release(void* block);
+
+  // Storage for edges that are made one by one as they are handed out (the
+  // edge types need no destruction).
   template <class T>
   struct Pool
   {
     std::shared_ptr<T> block;
-    size_t used = kBlock;
+    size_t used = 0;
+    size_t size = 0;
+    size_t bytes = 0;
   };
   template <class T>
   static std::shared_ptr<T> take(Pool<T>& pool)
   {
-    if (pool.used == kBlock)
+    static_assert(std::is_trivially_destructible<T>::value, "edges are not destroyed one by one");
+    if (pool.used == pool.size)
     {
-      pool.block = std::shared_ptr<T>(new T[kBlock](), std::default_delete<T[]>());
+      pool.bytes = pool.bytes == 0 ? kFirstBlockBytes : std::min(pool.bytes * 2, kLargestBlockBytes);
+      pool.block = std::shared_ptr<T>(static_cast<T*>(allocate(pool.bytes)), [](T* p) { release(p); });
+      pool.size = pool.bytes / sizeof(T);
       pool.used = 0;
     }
-    return std::shared_ptr<T>(pool.block, pool.block.get() + pool.used++);
+    T* edge = new (pool.block.get() + pool.used++) T();
+    return std::shared_ptr<T>(pool.block, edge);
   }
 
   Pool<IDB::CEdgeInfo::CLineEdge> m_lines;
