@@ -573,9 +573,14 @@ public:
   }
 
 private:
+  // A full list grows four times over: what a move touches of new memory is a
+  // third of the list at the end instead of all of it (room not yet filled
+  // is not touched).
   template <class R>
   static void append(std::vector<R>& records)
   {
+    if (records.size() == records.capacity())
+      records.reserve(std::max<size_t>(16, records.capacity() * 4));
     records.emplace_back();
   }
 
