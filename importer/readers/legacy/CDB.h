@@ -63,7 +63,7 @@ private:
   OdDbBlockTableRecordPtr m_targetBlock;
   OdDbBlockTableRecordPtr m_modelSpace;  // open for the whole import
   std::unordered_map<uint32_t, OdDbObjectId> m_layers;
-  // The layer the last entity took: entities come in runs on one layer.
+  // The layer the last entity took: a drawing's entities often come in runs on one layer.
   mutable uint32_t m_lastLayer = 0;
   mutable const OdDbObjectId* m_lastLayerId = nullptr;  // null: not looked up, or no such layer
   mutable bool m_lastLayerKnown = false;

@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <initializer_list>
-#include <string>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 namespace kvnQlnTexts
 {

@@ -8,13 +8,13 @@
 #include "OdGePoint3d.h"
 #include "OdGeVector3d.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <memory>
 #include <new>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Colour, linetype and width codes of the older product.
