@@ -235,16 +235,20 @@ void deformMeshNode(FbxNode* node, FbxTime current, FbxTime stop, const FbxAnimL
 #pragma omp parallel for schedule(static)
         for (int i = 0; i < n; ++i)
           c.vertices[size_t(i)] = OdGePoint3d(points[size_t(i)][0], points[size_t(i)][1], points[size_t(i)][2]);
-        const QList<int> keys = c.coincidentVertices.keys();
-        const int keyCount = keys.size();
+        // The split vertices by reference: no copies shared between threads.
+        std::vector<std::pair<int, const QVector<int>*>> splits;
+        splits.reserve(size_t(c.coincidentVertices.size()));
+        for (auto it = c.coincidentVertices.cbegin(); it != c.coincidentVertices.cend(); ++it)
+          splits.emplace_back(it.key(), &it.value());
+        const int splitCount = int(splits.size());
         const int vertexCount = int(c.vertices.size());
 #pragma omp parallel for schedule(static)
-        for (int k = 0; k < keyCount; ++k)
+        for (int k = 0; k < splitCount; ++k)
         {
-          const int from = keys[k];
+          const int from = splits[size_t(k)].first;
           if (from < 0 || from >= vertexCount)
             continue;
-          for (int s : c.coincidentVertices.value(from))
+          for (int s : *splits[size_t(k)].second)
             if (s >= 0 && s < vertexCount)
               c.vertices[size_t(s)] = c.vertices[size_t(from)];
         }
@@ -575,13 +579,26 @@ void recomputeVertexNormals(kvnDbFbxSceneWrapper::MeshDataContainer& c, int cont
 #pragma omp parallel for schedule(static)
   for (int p = 0; p < n; ++p)
   {
+    auto split = c.coincidentVertices.constFind(p);
+    if (split == c.coincidentVertices.constEnd())
+    {
+      // Not split: the vertex is its own group.
+      OdGeVector3d sum;
+      for (int f : c.vertexFaces[size_t(p)])
+        if (f >= 0 && f < faceCount)
+          sum += c.faceNormals[size_t(f)];
+      if (!sum.isZeroLength())
+      {
+        sum.normalize();
+        c.vertexNormals[size_t(p)] = sum;
+      }
+      continue;
+    }
     std::map<OdGeVector3d, std::vector<int>, NormalKeyLess> groups;
     groups[c.vertexNormals[size_t(p)]].push_back(p);
-    auto split = c.coincidentVertices.constFind(p);
-    if (split != c.coincidentVertices.constEnd())
-      for (int s : split.value())
-        if (s >= 0 && s < vertexCount)
-          groups[c.vertexNormals[size_t(s)]].push_back(s);
+    for (int s : split.value())
+      if (s >= 0 && s < vertexCount)
+        groups[c.vertexNormals[size_t(s)]].push_back(s);
     for (const auto& group : groups)
     {
       OdGeVector3d sum;
