@@ -5,9 +5,7 @@
 #include "kvnBimModuleFixture.h"
 
 #include "IkvnViewSystem.h"
-#include "kvnBimRepresentationTree.h"
 #include "kvnConsoleService.h"
-#include "kvnDbIfcProjectInstance.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbXBlock.h"
 #include "kvnIfcCheck.h"
@@ -29,21 +27,6 @@
 namespace {
 
 typedef std::shared_ptr<kvnIBimRepresentationNode> NodePtr;
-
-NodePtr projectNodeOf(kvnDbIfcProjectInstance* instance)
-{
-  std::vector<NodePtr> queue{instance->getRepresentationTree()->getRoot()};
-  while (!queue.empty())
-  {
-    const NodePtr node = queue.back();
-    queue.pop_back();
-    if (node && node->getDataType() == kvnIBimRepresentationNode::Project)
-      return node;
-    if (node)
-      queue.insert(queue.end(), node->getChildren().begin(), node->getChildren().end());
-  }
-  return nullptr;
-}
 
 // Name, type and drawing object of every node below the node, depth first.
 void collectNodes(const NodePtr& node, QStringList& texts, int depth = 0)
@@ -144,7 +127,7 @@ TEST_F(SiteIfcRunTest, FiveSiteObjectsDrawnAtTheConsoleGoIntoTheTreeAndIntoOneFi
   // of each object, bound to that object.
   kvnDbIfcProjectInstancePtr instance = m_bim->getCurrentDefaultIfcProjectId().openObject(OdDb::kForWrite);
   ASSERT_FALSE(instance.isNull());
-  const NodePtr project = projectNodeOf(instance);
+  const NodePtr project = kvnProjectNodeOf(instance);
   ASSERT_NE(project, nullptr);
   QStringList nodes;
   collectNodes(project, nodes);
