@@ -242,7 +242,7 @@ void AssimpSceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObj
     // Room for what the primitive may still bring, once; else twice what is there.
     const bool bound = left > 0 && !m_primitiveRoomMade;
     m_primitiveRoomMade = m_primitiveRoomMade || bound;
-    const size_t room = bound ? held + 3 * size_t(left) : std::max<size_t>(2 * held, 48);
+    const size_t room = bound ? held + 3 * size_t(left) : std::max<size_t>(2 * held, held + 3);
     mesh->positions.reserve(room);
     mesh->normals.reserve(room);
     mesh->texCoords.reserve(room);
@@ -304,6 +304,7 @@ void AssimpSceneReceiver::endEntity(OdDbEntity* entity)
       if (!byMaterial.second.positions.empty())
       {
         current->meshes.push_back(unsigned(m_meshes.size()));
+        m_meshRoom.push_back(byMaterial.second.positions.capacity());
         m_meshes.push_back(makeMesh(byMaterial.first, byMaterial.second));
       }
     current->pending.clear();
@@ -317,6 +318,7 @@ void AssimpSceneReceiver::endEntity(OdDbEntity* entity)
       aiMesh* copy = nullptr;
       Assimp::SceneCombiner::Copy(&copy, m_meshes[index]);
       meshes.push_back(unsigned(m_meshes.size()));
+      m_meshRoom.push_back(copy->mNumVertices);
       m_meshes.push_back(copy);
     }
   }
@@ -444,9 +446,9 @@ QString AssimpSceneReceiver::copyTextureToExportFolder(const QString& path)
 size_t AssimpSceneReceiver::storedBytes() const
 {
   size_t bytes = 0;
-  for (const aiMesh* mesh : m_meshes)
-    bytes += size_t(mesh->mNumVertices) * 3 * sizeof(aiVector3D) +
-             size_t(mesh->mNumFaces) * (sizeof(aiFace) + 3 * sizeof(unsigned));
+  for (size_t m = 0; m < m_meshes.size(); ++m)
+    bytes += m_meshRoom[m] * 3 * sizeof(aiVector3D) +
+             size_t(m_meshes[m]->mNumFaces) * (sizeof(aiFace) + 3 * sizeof(unsigned));
   for (const auto& entity : m_entities)
     for (const auto& pending : entity.second.pending)
       bytes += (pending.second.positions.capacity() + pending.second.normals.capacity() +

@@ -108,7 +108,7 @@ public:
   // name); its absolute path, also when nothing could be copied.
   QString copyTextureToExportFolder(const QString& path);
 
-  // What the receiver holds of the triangles so far, in bytes.
+  // What the receiver holds of the triangles so far, in bytes, room made ahead included.
   size_t storedBytes() const;
   // The copies made into the textures folder by this export.
   const QStringList& copiedTextures() const { return m_copied; }
@@ -151,6 +151,8 @@ private:
   std::vector<aiNode*> m_nodes;
   std::vector<aiMaterial*> m_materials;
   std::vector<aiMesh*> m_meshes;
+  // The corners each mesh's arrays have room for.
+  std::vector<size_t> m_meshRoom;
   bool m_attached = false;
   QHash<QString, QString> m_textureCopies;
   QStringList m_copied;
