@@ -1171,6 +1171,26 @@ struct MadeFace
 
 // How many records ahead of the one being read their points are asked for.
 constexpr unsigned kAheadRecords = 8;
+
+// OdGeVector3d::isParallelTo(b, OdGeTol(tol, tol)) written out in line, step for step.
+inline bool parallelInLine(const OdGeVector3d& a, const OdGeVector3d& b, double tol)
+{
+  const double la = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+  if (la <= tol)
+    return false;
+  const double lb = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
+  if (lb <= tol)
+    return false;
+  // The unit vectors, as normal() makes them with the default tolerance.
+  const double unitTol = OdGeContext::gTol.equalVector();
+  OdGeVector3d ua = a, ub = b;
+  if (la > unitTol && la > 0.0)
+    ua /= la;
+  if (lb > unitTol && lb > 0.0)
+    ub /= lb;
+  const OdGeVector3d c = ua.crossProduct(ub);
+  return std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z) <= tol;
+}
 } // namespace
 
 bool kvnDbPolyMesh::buildWithoutCreasingAnglesFV3(const std::vector<std::array<float, 3>>& points,
@@ -1315,6 +1335,7 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesFV3(const std::vector<std::array<f
   }
 
   d.faces.reserve(static_cast<OdUInt32>(made.size()));
+  const double defaultTol = OdGeContext::gTol.equalVector();
   std::size_t corner = 0;
   for (const MadeFace& m : made)
   {
@@ -1333,7 +1354,7 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesFV3(const std::vector<std::array<f
       const Id e = loopEdges[k];
       f.outerLoopEdges().append(e);
       const std::array<float, 3>& n = normals[list[m.pos + 1 + k]];
-      const bool hard = OdGeVector3d(n[0], n[1], n[2]).isParallelTo(m.normal);
+      const bool hard = parallelInLine(OdGeVector3d(n[0], n[1], n[2]), m.normal, defaultTol);
       d.edges[e].setHasSmooth(!hard);
       d.edges[e].setVisibility(hard ? Edge::kVisible : Edge::kSilhouette);
     }
@@ -1344,14 +1365,14 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesFV3(const std::vector<std::array<f
   for (Id fi = 0; fi < d.faces.size(); ++fi)
     for (Id e : d.faces[fi].getOuterLoopEdges())
       d.edges[e].appendFaceId(fi, false);
-  const OdGeTol tol(tolerance, tolerance);
+  const double tol = OdGeTol(tolerance, tolerance).equalVector();
   for (Id ei = 0; ei < d.edges.size(); ++ei)
   {
     Edge& e = d.edges[ei];
     d.vertices[e.getStartVertexId()].appendEdgeId(ei, false);
     d.vertices[e.getEndVertexId()].appendEdgeId(ei, false);
     const IdSpan fs = e.getFaceIds();
-    if (fs.size() == 2 && d.faces[fs[0]].getNormal().isParallelTo(d.faces[fs[1]].getNormal(), tol))
+    if (fs.size() == 2 && parallelInLine(d.faces[fs[0]].getNormal(), d.faces[fs[1]].getNormal(), tol))
     {
       e.setHasSmooth(true);
       e.setVisibility(Edge::kInvisible);
