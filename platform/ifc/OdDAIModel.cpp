@@ -4,10 +4,19 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#if defined(MADV_HUGEPAGE)
+#define KVN_ARENA_MMAP 1
+#endif
+#endif
 
 namespace OdDAI
 {
@@ -80,7 +89,8 @@ void registerFactory(const char* upperEntityName, InstanceFactory factory)
 InstanceFactory factoryFor(const Entity* entity)
 {
   // The class of the entity or of its nearest supertype that has one.
-  if (!entity || entity->schema() != Schema::ifc4x3())
+  static const Schema* const ifc4x3 = Schema::ifc4x3();
+  if (!entity || entity->schema() != ifc4x3)
     return genericInstance;
   FactoryCache& cache = factoryCache();
   const std::size_t index = std::size_t(entity->index());
@@ -95,6 +105,61 @@ InstanceFactory factoryFor(const Entity* entity)
   return f;
 }
 
+Arena::~Arena()
+{
+  for (const Chunk& c : m_chunks)
+  {
+#ifdef KVN_ARENA_MMAP
+    if (c.mapped)
+    {
+      munmap(c.base, c.size);
+      continue;
+    }
+#endif
+    std::free(c.base);
+  }
+}
+
+void Arena::grow(std::size_t bytes)
+{
+  // Chunks double with the model, from 16 KiB to 8 MiB; an allocation larger than that gets its own.
+  const std::size_t kHuge = std::size_t(2) << 20;
+  std::size_t size = std::min<std::size_t>(std::max<std::size_t>(m_total, 16 << 10), 8 << 20);
+  size = std::max(size, bytes);
+  void* base = nullptr;
+  bool mapped = false;
+#ifdef KVN_ARENA_MMAP
+  if (size >= kHuge)
+  {
+    // Aligned to the huge page, so that one fault maps 2 MiB.
+    size = (size + kHuge - 1) & ~(kHuge - 1);
+    void* p = mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p != MAP_FAILED)
+    {
+      char* raw = static_cast<char*>(p);
+      char* aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kHuge - 1) & ~(kHuge - 1));
+      if (aligned > raw)
+        munmap(raw, std::size_t(aligned - raw));
+      if (aligned + size < raw + size + kHuge)
+        munmap(aligned + size, std::size_t(raw + size + kHuge - (aligned + size)));
+      madvise(aligned, size, MADV_HUGEPAGE);
+      base = aligned;
+      mapped = true;
+    }
+  }
+#endif
+  if (!base)
+  {
+    base = std::malloc(size);
+    if (!base)
+      throw std::bad_alloc();
+  }
+  m_chunks.push_back({base, size, mapped});
+  m_total += size;
+  m_next = static_cast<char*>(base);
+  m_end = m_next + size;
+}
+
 ModelData::~ModelData()
 {
   for (Record& r : records)
@@ -104,7 +169,8 @@ ModelData::~ModelData()
       r.object->m_record = nullptr;
       r.object->release();
     }
-    delete r.rawName;
+    for (Value& v : r.values())
+      v.~Value();
   }
 }
 
@@ -139,26 +205,46 @@ Record* ModelData::newRecord(const Entity* entity, std::uint64_t number)
 {
   records.emplace_back();
   Record* r = &records.back();
-  r->ordinal = records.size() - 1;
+  r->ordinal = std::uint32_t(records.size() - 1);
   r->entity = entity;
   r->model = this;
   r->number = number;
   return r;
 }
 
-std::vector<Value>& ModelData::values(Record* r)
+ValueRow ModelData::newRow(Record* r, std::size_t count)
 {
-  std::vector<Value>* v = &r->values;
+  for (Value& v : r->values())
+    v.~Value();
+  Value* row = static_cast<Value*>(arena.allocate(count * sizeof(Value)));
+  for (std::size_t i = 0; i < count; ++i)
+    new (row + i) Value;
+  r->row = row;
+  r->rowSize = std::uint32_t(count);
+  return r->values();
+}
+
+const std::string& ModelData::rawName(const Record* r) const
+{
+  static const std::string none;
+  const auto it = rawNames.find(r);
+  return it == rawNames.end() ? none : it->second;
+}
+
+ValueRow ModelData::values(Record* r)
+{
   if (r->flags & Record::kParsed)
-    return *v;
-  v->reserve(r->entity ? std::size_t(r->entity->attributeCount()) : 8);
+    return r->values();
   r->flags |= Record::kParsed;
+  // Parsed into one buffer of this thread, then moved into the arena.
+  thread_local std::vector<Value> parsed;
+  parsed.clear();
   if (r->length && source)
   {
     StepCursor c(source->data() + r->offset, source->data() + r->offset + r->length);
-    if (!parseParameterList(c, *this, *v))
+    if (!parseParameterList(c, *this, parsed))
     {
-      v->clear();
+      parsed.clear();
       warn("#" + std::to_string(r->number) + ": " + c.message + "; its attributes read as unset");
     }
     if (c.dangling)
@@ -167,15 +253,18 @@ std::vector<Value>& ModelData::values(Record* r)
       warn("#" + std::to_string(r->number) + ": a reference to an instance the file does not hold reads as null");
     }
   }
-  if (r->entity)
-  {
-    const std::size_t n = std::size_t(r->entity->attributeCount());
-    v->resize(n);
+  const std::size_t n = r->entity ? std::size_t(r->entity->attributeCount()) : parsed.size();
+  ValueRow row = newRow(r, n);
+  for (std::size_t i = 0; i < n && i < parsed.size(); ++i)
+    row[i] = std::move(parsed[i]);
+  if (r->entity && !r->length)
     for (std::size_t i = 0; i < n; ++i)
-      if (r->entity->isDerived(int(i)) && (*v)[i].kind() == Value::kUnset && !r->length)
-        (*v)[i] = Value::derived();
-  }
-  return *v;
+      if (r->entity->isDerived(int(i)))
+        row[i] = Value::derived();
+  parsed.clear();
+  if (parsed.capacity() > 4096)
+    std::vector<Value>().swap(parsed);
+  return row;
 }
 
 ApplicationInstance* ModelData::open(Record* r)
@@ -215,7 +304,7 @@ void ModelData::buildGuids()
   for (Record& r : records)
     if (live(&r) && r.entity && r.entity->isKindOf(root))
     {
-      const std::vector<Value>& v = values(&r);
+      const ValueRow& v = values(&r);
       if (!v.empty() && v[0].kind() == Value::kString)
         guids.emplace(v[0].asString().toQString().toStdString(), &r);
     }
@@ -254,7 +343,7 @@ void ModelData::buildInverses()
   for (Record& r : records)
     if (live(&r) && r.entity)
     {
-      const std::vector<Value>& v = values(&r);
+      const ValueRow& v = values(&r);
       const auto& attrs = r.entity->explicitAttributes();
       for (std::size_t i = 0; i < v.size() && i < attrs.size(); ++i)
         if (v[i].kind() == Value::kRef || v[i].kind() == Value::kList)
@@ -301,7 +390,7 @@ OdAnsiString ApplicationInstance::typeName() const
     return OdAnsiString();
   if (m_record->entity)
     return OdAnsiString(m_record->entity->lowerName().c_str());
-  return OdAnsiString(detail::lowered(m_record->rawName ? m_record->rawName->c_str() : "").c_str());
+  return OdAnsiString(detail::lowered(m_record->model->rawName(m_record).c_str()).c_str());
 }
 
 const Entity* ApplicationInstance::getInstanceType() const { return m_record ? m_record->entity : nullptr; }
@@ -539,7 +628,7 @@ OdDAIObjectId Model::appendEntityInstance(ApplicationInstance* instance)
   m_d->addNumber(r);
   if (m_d->extentsBuilt)
     m_d->extents[std::size_t(r->entity->index())].push_back(r);
-  const std::vector<detail::Value>& v = m_d->values(r);
+  const detail::ValueRow& v = m_d->values(r);
   const auto& attrs = r->entity->explicitAttributes();
   for (std::size_t i = 0; i < v.size(); ++i)
     if (v[i].isSet())
@@ -554,7 +643,7 @@ bool Model::deleteInstance(const OdDAIObjectId& id)
     return false;
   if (r->entity)
   {
-    const std::vector<detail::Value>& v = m_d->values(r);
+    const detail::ValueRow& v = m_d->values(r);
     const auto& attrs = r->entity->explicitAttributes();
     for (std::size_t i = 0; i < v.size(); ++i)
       if (v[i].isSet())

@@ -99,6 +99,26 @@ private:
   std::size_t m_count = 0;
 };
 
+// The values of one instance, in place in its model's arena.
+class ValueRow
+{
+public:
+  ValueRow() = default;
+  ValueRow(Value* first, std::uint32_t count) : m_first(first), m_count(count) {}
+  Value* begin() { return m_first; }
+  Value* end() { return m_first + m_count; }
+  const Value* begin() const { return m_first; }
+  const Value* end() const { return m_first + m_count; }
+  std::size_t size() const { return m_count; }
+  bool empty() const { return m_count == 0; }
+  Value& operator[](std::size_t i) { return m_first[i]; }
+  const Value& operator[](std::size_t i) const { return m_first[i]; }
+
+private:
+  Value* m_first = nullptr;
+  std::uint32_t m_count = 0;
+};
+
 // The shared part of a value. A string keeps its text, an enumeration and a
 // binary their name; a typed value its name and its one item; a list its
 // items right behind the count, in the same allocation.

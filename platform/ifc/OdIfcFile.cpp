@@ -371,7 +371,7 @@ OdResult indexFile(Reader& r, const std::shared_ptr<Source>& source, Model* mode
     rec->length = std::uint32_t(paramsEnd - params);
     if (!entity)
     {
-      rec->rawName = new std::string(name);
+      md->rawNames.emplace(rec, std::string(name));
       if (++unknown <= 100)
         warnings.push_back("#" + std::to_string(number) + ": entity " + (name.empty() ? std::string("(complex)") : std::string(name)) +
                            " is not in the schema; kept as written");
@@ -447,19 +447,19 @@ void formatInstance(ModelData* md, Record* r, std::string& out)
   out += '=';
   if (!r->entity)
   {
-    out += *r->rawName;
+    out += md->rawName(r);
     out.append(md->source->data() + r->offset, r->length);
     out += ";\n";
     return;
   }
   out += r->entity->upperName();
   std::vector<Value> temp;
-  const std::vector<Value>* values = &r->values;
+  ValueSpan values(r->row, r->rowSize);
   if (!(r->flags & Record::kParsed))
   {
     StepCursor c(md->source->data() + r->offset, md->source->data() + r->offset + r->length);
     parseParameterList(c, *md, temp);
-    values = &temp;
+    values = ValueSpan(temp.data(), temp.size());
   }
   out += '(';
   const int n = r->entity->attributeCount();
@@ -467,8 +467,8 @@ void formatInstance(ModelData* md, Record* r, std::string& out)
   {
     if (i)
       out += ',';
-    if (std::size_t(i) < values->size())
-      formatValue((*values)[std::size_t(i)], out);
+    if (std::size_t(i) < values.size())
+      formatValue(values[std::size_t(i)], out);
     else
       out += r->entity->isDerived(i) ? '*' : '$';
   }

@@ -366,6 +366,23 @@ const char* stringEnd(const char* p, const char* end)
 
 bool decodeString(const char* p, const char* end, OdString& out)
 {
+  // Most texts are plain ASCII (GUIDs, names): widened as they stand.
+  const char* q = p;
+  while (q < end && *q != '\'' && *q != '\\' && static_cast<unsigned char>(*q) < 0x80)
+    ++q;
+  if (q == end)
+  {
+    const int n = int(end - p);
+    out = OdString();
+    if (n > 0)
+    {
+      OdChar* d = out.getBuffer(n);
+      for (int i = 0; i < n; ++i)
+        d[i] = OdChar(static_cast<unsigned char>(p[i]));
+      out.releaseBuffer(n);
+    }
+    return true;
+  }
   QString text;
   QByteArray plain; // bytes as written: UTF-8 of writers that do not encode
   auto flush = [&] {
