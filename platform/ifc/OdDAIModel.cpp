@@ -11,13 +11,6 @@
 #include <mutex>
 #include <unordered_map>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#if defined(MADV_HUGEPAGE)
-#define KVN_ARENA_MMAP 1
-#endif
-#endif
-
 namespace OdDAI
 {
 namespace detail
@@ -107,56 +100,21 @@ InstanceFactory factoryFor(const Entity* entity)
 
 Arena::~Arena()
 {
-  for (const Chunk& c : m_chunks)
-  {
-#ifdef KVN_ARENA_MMAP
-    if (c.mapped)
-    {
-      munmap(c.base, c.size);
-      continue;
-    }
-#endif
-    std::free(c.base);
-  }
+  for (void* chunk : m_chunks)
+    std::free(chunk);
 }
 
 void Arena::grow(std::size_t bytes)
 {
   // Chunks double with the model, from 16 KiB to 8 MiB; an allocation larger than that gets its own.
-  const std::size_t kHuge = std::size_t(2) << 20;
   std::size_t size = std::min<std::size_t>(std::max<std::size_t>(m_total, 16 << 10), 8 << 20);
   size = std::max(size, bytes);
-  void* base = nullptr;
-  bool mapped = false;
-#ifdef KVN_ARENA_MMAP
-  if (size >= kHuge)
-  {
-    // Aligned to the huge page, so that one fault maps 2 MiB.
-    size = (size + kHuge - 1) & ~(kHuge - 1);
-    void* p = mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p != MAP_FAILED)
-    {
-      char* raw = static_cast<char*>(p);
-      char* aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kHuge - 1) & ~(kHuge - 1));
-      if (aligned > raw)
-        munmap(raw, std::size_t(aligned - raw));
-      if (aligned + size < raw + size + kHuge)
-        munmap(aligned + size, std::size_t(raw + size + kHuge - (aligned + size)));
-      madvise(aligned, size, MADV_HUGEPAGE);
-      base = aligned;
-      mapped = true;
-    }
-  }
-#endif
-  if (!base)
-  {
-    base = std::malloc(size);
-    if (!base)
-      throw std::bad_alloc();
-  }
-  m_chunks.push_back({base, size, mapped});
+  void* chunk = std::malloc(size);
+  if (!chunk)
+    throw std::bad_alloc();
+  m_chunks.push_back(chunk);
   m_total += size;
-  m_next = static_cast<char*>(base);
+  m_next = static_cast<char*>(chunk);
   m_end = m_next + size;
 }
 
@@ -577,18 +535,19 @@ OdDAIObjectIds Model::getEntityExtent(const char* name) const
 
 OdDAIObjectIds Model::getInstances() const
 {
-  std::vector<detail::Record*> all;
-  all.reserve(m_d->records.size());
+  OdDAIObjectIds out;
+  out.reserve(unsigned(m_d->records.size()));
+  bool sorted = true;
+  std::uint64_t last = 0;
   for (detail::Record& r : m_d->records)
     if (detail::live(&r))
-      all.push_back(&r);
-  const auto byNumber = [](const detail::Record* a, const detail::Record* b) { return a->number < b->number; };
-  if (!std::is_sorted(all.begin(), all.end(), byNumber))
-    std::sort(all.begin(), all.end(), byNumber);
-  OdDAIObjectIds out;
-  out.reserve(unsigned(all.size()));
-  for (detail::Record* r : all)
-    out.append(OdDAIObjectId(r));
+    {
+      sorted = sorted && r.number > last;
+      last = r.number;
+      out.append(OdDAIObjectId(&r));
+    }
+  if (!sorted)
+    std::sort(out.begin(), out.end(), [](const OdDAIObjectId& a, const OdDAIObjectId& b) { return a.record()->number < b.record()->number; });
   return out;
 }
 

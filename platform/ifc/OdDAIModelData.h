@@ -31,7 +31,6 @@ public:
 };
 
 // Memory that lives as long as its model: handed out in order, freed all at once.
-// Large models get their chunks in huge pages where the system offers them.
 class Arena
 {
 public:
@@ -52,13 +51,7 @@ public:
 
 private:
   void grow(std::size_t bytes);
-  struct Chunk
-  {
-    void* base;
-    std::size_t size;
-    bool mapped;
-  };
-  std::vector<Chunk> m_chunks;
+  std::vector<void*> m_chunks;
   char* m_next = nullptr;
   char* m_end = nullptr;
   std::size_t m_total = 0;

@@ -284,6 +284,8 @@ OdResult indexFile(Reader& r, const std::shared_ptr<Source>& source, Model* mode
     return r.fail(r.c.p, "';' expected"), eBadFileFormat;
 
   md->source = source;
+  // Room for the number table of an instance per 16 bytes, so that it rarely moves (only touched as it fills).
+  md->dense.reserve(source->size() / 16);
   std::unordered_map<std::string_view, const Entity*> names;
   std::string_view lastName;
   const Entity* lastEntity = nullptr;
