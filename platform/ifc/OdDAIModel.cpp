@@ -194,12 +194,13 @@ ValueRow ModelData::values(Record* r)
   if (r->flags & Record::kParsed)
     return r->values();
   r->flags |= Record::kParsed;
-  // Parsed into one buffer of this thread, then moved into the arena.
-  thread_local std::vector<Value> parsed;
+  // Parsed into the model's buffers, then moved into the arena.
+  std::vector<Value>& parsed = parsedScratch;
   parsed.clear();
   if (r->length && source)
   {
     StepCursor c(source->data() + r->offset, source->data() + r->offset + r->length);
+    c.stack = &listScratch;
     if (!parseParameterList(c, *this, parsed))
     {
       parsed.clear();

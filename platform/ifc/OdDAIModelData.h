@@ -126,6 +126,7 @@ struct ModelData : RefResolver
   std::vector<std::string> warnings;
   int danglingWarnings = 0;
   std::unordered_map<const Record*, std::string> rawNames; // of the unknown entities' instances
+  std::vector<Value> parsedScratch, listScratch; // where values() parses
 
   // number -> record: dense when the numbers are, else hashed
   std::vector<Record*> dense;

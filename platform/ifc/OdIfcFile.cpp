@@ -287,8 +287,13 @@ OdResult indexFile(Reader& r, const std::shared_ptr<Source>& source, Model* mode
   // Room for the number table of an instance per 16 bytes, so that it rarely moves (only touched as it fills).
   md->dense.reserve(source->size() / 16);
   std::unordered_map<std::string_view, const Entity*> names;
-  std::string_view lastName;
-  const Entity* lastEntity = nullptr;
+  // The names met last, by a cheap hash of their length and letters, before the table.
+  struct Recent
+  {
+    std::string_view name;
+    const Entity* entity = nullptr;
+  };
+  Recent recent[64];
   int unknown = 0, shortOnes = 0;
   for (;;)
   {
@@ -316,20 +321,24 @@ OdResult indexFile(Reader& r, const std::shared_ptr<Source>& source, Model* mode
     const Entity* entity = nullptr;
     if (!name.empty())
     {
-      // Files list runs of one entity: the last name is tried before the table.
-      const auto it = name == lastName ? names.end() : names.find(name);
-      if (name == lastName)
-        entity = lastEntity;
-      else if (it != names.end())
-        entity = it->second;
+      const std::size_t n = name.size();
+      Recent& slot = recent[(n * 7 + std::size_t(name[n - 1]) * 5 + std::size_t(name[n / 2])) & 63];
+      if (slot.name == name)
+        entity = slot.entity;
       else
       {
-        const NamedType* t = md->schema->find(name.data(), name.size());
-        entity = t && t->namedKind() == NamedType::kEntity ? static_cast<const Entity*>(t) : nullptr;
-        names.emplace(name, entity);
+        const auto it = names.find(name);
+        if (it != names.end())
+          entity = it->second;
+        else
+        {
+          const NamedType* t = md->schema->find(name.data(), name.size());
+          entity = t && t->namedKind() == NamedType::kEntity ? static_cast<const Entity*>(t) : nullptr;
+          names.emplace(name, entity);
+        }
+        slot.name = name;
+        slot.entity = entity;
       }
-      lastName = name;
-      lastEntity = entity;
       if (!r.blanks())
         return eBadFileFormat;
       if (r.c.p >= r.c.end || *r.c.p != '(')

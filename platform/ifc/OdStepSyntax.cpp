@@ -200,15 +200,15 @@ template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* ou
       ++q;
     if (q >= c.end || *q != '.' || q == c.p + 1 || !isAlphaChar(c.p[1]))
       return c.fail(start, "malformed enumeration");
-    if (Build)
+    const char one = q == c.p + 2 ? char(c.p[1] & ~0x20) : 0; // .T., .F., .U. in any case
+    if (Build && (one == 'T' || one == 'F' || one == 'U'))
+      *out = Value::logical(one == 'T' ? 1 : one == 'F' ? 0 : 2);
+    else if (Build)
     {
       std::string item(c.p + 1, q);
       for (char& x : item)
         x = char(std::toupper((unsigned char)x));
-      if (item == "T" || item == "F" || item == "U")
-        *out = Value::logical(item == "T" ? 1 : item == "F" ? 0 : 2);
-      else
-        *out = Value::enumeration(item);
+      *out = Value::enumeration(item);
     }
     c.p = q + 1;
     return true;
