@@ -170,12 +170,15 @@ Record* ModelData::newRecord(const Entity* entity, std::uint64_t number)
   return r;
 }
 
-ValueRow ModelData::newRow(Record* r, std::size_t count)
+ValueRow ModelData::newRow(Record* r, std::size_t count, Value* from, std::size_t fromCount)
 {
   for (Value& v : r->values())
     v.~Value();
   Value* row = static_cast<Value*>(arena.allocate(count * sizeof(Value)));
-  for (std::size_t i = 0; i < count; ++i)
+  const std::size_t moved = std::min(count, fromCount);
+  for (std::size_t i = 0; i < moved; ++i)
+    new (row + i) Value(std::move(from[i]));
+  for (std::size_t i = moved; i < count; ++i)
     new (row + i) Value;
   r->row = row;
   r->rowSize = std::uint32_t(count);
@@ -213,9 +216,7 @@ ValueRow ModelData::values(Record* r)
     }
   }
   const std::size_t n = r->entity ? std::size_t(r->entity->attributeCount()) : parsed.size();
-  ValueRow row = newRow(r, n);
-  for (std::size_t i = 0; i < n && i < parsed.size(); ++i)
-    row[i] = std::move(parsed[i]);
+  ValueRow row = newRow(r, n, parsed.data(), parsed.size());
   if (r->entity && !r->length)
     for (std::size_t i = 0; i < n; ++i)
       if (r->entity->isDerived(int(i)))

@@ -148,8 +148,9 @@ struct ModelData : RefResolver
   Record* newRecord(const Entity* entity, std::uint64_t number);
   // The values of an instance, parsed on first access (unset for a damaged span).
   ValueRow values(Record* r);
-  // Gives the record a row of count unset values, dropping the old one.
-  ValueRow newRow(Record* r, std::size_t count);
+  // Gives the record a row of count values, dropping the old one: the first ones
+  // moved from the fromCount values at from, the rest unset.
+  ValueRow newRow(Record* r, std::size_t count, Value* from = nullptr, std::size_t fromCount = 0);
   // The name of an instance of an entity the schema does not know, as the file wrote it.
   const std::string& rawName(const Record* r) const;
   ApplicationInstance* open(Record* r);

@@ -121,7 +121,7 @@ struct Reader
   std::string_view name()
   {
     const char* s = c.p;
-    while (c.p < c.end && (isAlnumChar(*c.p) || *c.p == '_' || *c.p == '-'))
+    while (c.p < c.end && isNameChar(*c.p))
       ++c.p;
     return std::string_view(s, std::size_t(c.p - s));
   }

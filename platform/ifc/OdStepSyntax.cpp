@@ -15,11 +15,6 @@ namespace detail
 {
 namespace
 {
-bool isUpperWordChar(char ch)
-{
-  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-';
-}
-
 int hexDigit(char ch)
 {
   if (ch >= '0' && ch <= '9')
@@ -283,7 +278,7 @@ template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* ou
   if (isAlphaChar(ch))
   {
     const char* q = c.p;
-    while (q < c.end && isUpperWordChar(*q))
+    while (q < c.end && isNameChar(*q))
       ++q;
     const char* nameEnd = q;
     c.p = q;
