@@ -204,6 +204,7 @@ ValueRow ModelData::values(Record* r)
   {
     StepCursor c(source->data() + r->offset, source->data() + r->offset + r->length);
     c.stack = &listScratch;
+    c.lists = &lists;
     if (!parseParameterList(c, *this, parsed))
     {
       parsed.clear();

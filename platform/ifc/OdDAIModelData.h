@@ -121,6 +121,7 @@ struct ModelData : RefResolver
   int mode = Model::kReadWrite;
   std::shared_ptr<Source> source;
   Arena arena; // before the records and values that live in it
+  ListArena lists; // the lists parsed
   RecordStore records{arena};
   std::uint64_t maxNumber = 0;
   std::vector<std::string> warnings;

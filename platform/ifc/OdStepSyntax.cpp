@@ -223,7 +223,7 @@ template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* ou
     const std::size_t base = stack.size();
     const bool read = list<true>(c, refs, &stack, depth, nullptr);
     if (read)
-      *out = Value::list(stack.data() + base, stack.size() - base);
+      *out = Value::list(stack.data() + base, stack.size() - base, c.lists);
     stack.resize(base);
     if (base == 0 && stack.capacity() > 65536)
       std::vector<Value>().swap(stack); // a long list's room is not kept

@@ -34,6 +34,7 @@ struct StepCursor
   std::string message;
   int dangling = 0;            // references the resolver did not know
   std::vector<Value>* stack = nullptr; // where list items gather while they are built
+  ListArena* lists = nullptr;          // where the lists built go, the heap when null
   bool fail(const char* at, const char* what)
   {
     if (!error)
