@@ -61,7 +61,7 @@ private:
 class RecordStore
 {
 public:
-  static const std::size_t kBlockShift = 12;
+  static const std::size_t kBlockShift = 10;
   static const std::size_t kBlock = std::size_t(1) << kBlockShift;
   explicit RecordStore(Arena& arena) : m_arena(arena) {}
   RecordStore(const RecordStore&) = delete;
