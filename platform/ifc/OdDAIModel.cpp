@@ -427,10 +427,11 @@ OdRxValue ApplicationInstance::getInverseAttr(const char* name) const
   std::vector<detail::Record*> from;
   if (m_record->ordinal < md->inverses.size())
     for (const detail::InverseRef& ref : md->inverses[m_record->ordinal])
-      if (ref.attribute == inv->inverted() && detail::live(ref.from) && ref.from->entity->isKindOf(inv->target()) &&
-          std::find(from.begin(), from.end(), ref.from) == from.end())
+      if (ref.attribute == inv->inverted() && detail::live(ref.from) && ref.from->entity->isKindOf(inv->target()))
         from.push_back(ref.from);
+  // By number, each instance once (one that refers twice is listed twice).
   std::sort(from.begin(), from.end(), [](const detail::Record* a, const detail::Record* b) { return a->number < b->number; });
+  from.erase(std::unique(from.begin(), from.end()), from.end());
   if (inv->domain()->aggr == TypeSpec::kNone)
     return from.empty() ? OdRxValue() : OdRxValue(OdDAIObjectId(from.front()));
   OdDAIObjectIds ids;

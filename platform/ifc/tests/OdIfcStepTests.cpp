@@ -344,6 +344,24 @@ TEST(IfcStepReader, ValueFormsReadAsTheirValues)
 }
 
 
+// An inverse lists each instance that refers once, by number, whatever the file's order.
+TEST(IfcStepReader, InversesListEachReferrerOnceByNumber)
+{
+  const OdIfcFilePtr file = readText(fileText(
+    "#1=IFCPROJECT('0YvctVUKr0kugbFTf53O9L',$,'P',$,$,$,$,$,$);\n"
+    "#2=IFCSITE('1YvctVUKr0kugbFTf53O9L',$,'S',$,$,$,$,$,$,$,$,$,$,$);\n"
+    "#9=IFCRELAGGREGATES('2YvctVUKr0kugbFTf53O9L',$,$,$,#1,(#2,#2));\n"
+    "#5=IFCRELAGGREGATES('3YvctVUKr0kugbFTf53O9L',$,$,$,#1,(#2));\n"));
+  ASSERT_FALSE(file->getModel().isNull()) << file->errorMessage().toQString().toStdString();
+  OdDAIObjectIds rels;
+  ASSERT_TRUE(at(file, 2)->getInverseAttr("decomposes") >> rels);
+  ASSERT_EQ(rels.size(), 2u);
+  EXPECT_EQ(rels[0].getHandle(), 5u);
+  EXPECT_EQ(rels[1].getHandle(), 9u);
+  ASSERT_TRUE(at(file, 1)->getInverseAttr("isdecomposedby") >> rels);
+  EXPECT_EQ(rels.size(), 2u);
+}
+
 // Values read from a model keep their lists and texts after the model is gone.
 TEST(IfcStepReader, ValuesReadOutliveTheirModel)
 {
