@@ -56,7 +56,7 @@ class MeshTerrain : public kvnFakeTerrainModeller
 public:
   OdDbObjectId border;
   OdDbObjectId getMainBorderId(OdDbDatabase*) override { return border; }
-  bool getElevation(OdRxObjectPtr object, double x, double y, double& z, bool) const override
+  bool getElevation(const OdRxObjectPtr& object, double x, double y, double& z, bool) const override
   {
     return !object.isNull() && terrain().zAt(OdGePoint3d(x, y, 0.0), z);
   }

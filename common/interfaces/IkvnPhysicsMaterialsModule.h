@@ -391,7 +391,8 @@ public:
   // the project's models folder, colours opaque RGB). The flags: take a
   // library material of the name, match loosely, reuse a drawing material of
   // the name, write the imported maps and colours into a found one. Null when
-  // none was made.
+  // none was made. Here it is the long form above, the shininess as the
+  // clearcoat and the gloss roughness as its roughness.
   struct ImportedChannels
   {
     QString diffuseMap, opacityMap, specularMap, normalMap;
@@ -403,8 +404,13 @@ public:
   };
   virtual OdDbObjectId createMaterial(OdDbDatabase* pDb, const QString& name, const ImportedChannels& channels)
   {
-    (void)pDb; (void)name; (void)channels;
-    return OdDbObjectId();
+    auto rgb = [](const OdCmEntityColor& c) { return QColor(c.red(), c.green(), c.blue()); };
+    const ImportedChannels& c = channels;
+    return createMaterial(pDb, name, c.diffuseMap, rgb(c.diffuse), c.opacity, c.opacityMap, c.useAliases,
+                          c.heuristicMatch, c.useExisting, c.preserveMaps, rgb(c.emissive), rgb(c.specular),
+                          c.specularMap, c.normalMap, c.roughness, c.shininess, c.glossRoughness, c.metalness,
+                          QVector2D(float(c.scale[0]), float(c.scale[1])),
+                          QVector2D(float(c.offset[0]), float(c.offset[1])));
   }
 
 protected:

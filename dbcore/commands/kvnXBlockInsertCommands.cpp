@@ -9,7 +9,7 @@
 #include "kvnXDragTracker.h"
 
 #include "IkvnConsole.h"
-#include "IkvnPhysicsMaterialsModule.h"
+#include "kvnLibraryItemPath.h"
 #include "IkvnProjectManager.h"
 #include "kvnCommandStrings.h"
 
@@ -313,14 +313,9 @@ void _insertxblockcatalog_func(OdEdCommandContext* pCmdCtx)
   const QString item = console->lastCommandResult();
   if (item.isEmpty())
     return;
-  QString path = item;
-  if (!QDir::isAbsolutePath(item))
-  {
-    IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
-    if (!materials)
-      return;
-    path = materials->libraryContentsPath() + QLatin1Char('/') + item;
-  }
+  const QString path = kvnLibraryItemPath(item);
+  if (path.isEmpty())
+    return;
   if (!QFileInfo(path).isFile())
     throw OdError_CantOpenFile(OdString::fromQString(path));
   placeImportedXBlock(pCmdCtx, db, path, restart, true);

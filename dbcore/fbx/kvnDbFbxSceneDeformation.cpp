@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <array>
+#include <cstring>
 #include <map>
 
 namespace
@@ -234,16 +235,20 @@ void deformMeshNode(FbxNode* node, FbxTime current, FbxTime stop, const FbxAnimL
 #pragma omp parallel for schedule(static)
         for (int i = 0; i < n; ++i)
           c.vertices[size_t(i)] = OdGePoint3d(points[size_t(i)][0], points[size_t(i)][1], points[size_t(i)][2]);
-        const QList<int> keys = c.coincidentVertices.keys();
-        const int keyCount = keys.size();
+        // The split vertices by reference: no copies shared between threads.
+        std::vector<std::pair<int, const QVector<int>*>> splits;
+        splits.reserve(size_t(c.coincidentVertices.size()));
+        for (auto it = c.coincidentVertices.cbegin(); it != c.coincidentVertices.cend(); ++it)
+          splits.emplace_back(it.key(), &it.value());
+        const int splitCount = int(splits.size());
         const int vertexCount = int(c.vertices.size());
 #pragma omp parallel for schedule(static)
-        for (int k = 0; k < keyCount; ++k)
+        for (int k = 0; k < splitCount; ++k)
         {
-          const int from = keys[k];
+          const int from = splits[size_t(k)].first;
           if (from < 0 || from >= vertexCount)
             continue;
-          for (int s : c.coincidentVertices.value(from))
+          for (int s : *splits[size_t(k)].second)
             if (s >= 0 && s < vertexCount)
               c.vertices[size_t(s)] = c.vertices[size_t(from)];
         }
@@ -378,11 +383,103 @@ Influences influencesOf(const FbxAMatrix& global, const FbxMesh* mesh, FbxTime t
   return r;
 }
 
-// Row-vector products on plain arrays, inlined in the per-point loops.
-inline void applyFull(const double m[16], const FbxVector4& v, FbxVector4& out)
+// Two doubles side by side: each operation is the two scalar ones, in the
+// same order, so sums come out as the element-by-element loop gives them.
+typedef double Lane __attribute__((vector_size(16)));
+
+inline Lane lane(const double* p)
 {
-  for (int j = 0; j < 4; ++j)
-    out[j] = v[0] * m[j] + v[1] * m[4 + j] + v[2] * m[8 + j] + v[3] * m[12 + j];
+  Lane r;
+  std::memcpy(&r, p, sizeof r);
+  return r;
+}
+
+inline Lane both(double x)
+{
+  return Lane{x, x};
+}
+
+// Normalize and total-one: the weighted sum of a point's matrices, held in
+// registers as eight lanes, then applied to the point.
+void blendLinear(const Influences& influences, FbxCluster::ELinkMode mode, std::vector<FbxVector4>& points)
+{
+  const int n = int(points.size());
+  const int* offsets = influences.weights.offsets.data();
+  const FbxMesh::SkinWeights::Entry* entries = influences.weights.entries.data();
+  const std::array<double, 16>* flat = influences.flat.data();
+  FbxVector4* out = points.data();
+  // Each point sums its own clusters in their order: the same on any threads.
+#pragma omp parallel for schedule(static)
+  for (int i = 0; i < n; ++i)
+  {
+    const int begin = offsets[i], end = offsets[i + 1];
+    if (begin == end)
+      continue;
+    Lane d0 = both(0.0), d1 = d0, d2 = d0, d3 = d0, d4 = d0, d5 = d0, d6 = d0, d7 = d0;
+    double weight = 0.0;
+    for (int k = begin; k < end; ++k)
+    {
+      const double* m = flat[entries[k].cluster].data();
+      const double w = entries[k].weight;
+      const Lane wl = both(w);
+      d0 += lane(m) * wl, d1 += lane(m + 2) * wl, d2 += lane(m + 4) * wl, d3 += lane(m + 6) * wl;
+      d4 += lane(m + 8) * wl, d5 += lane(m + 10) * wl, d6 += lane(m + 12) * wl, d7 += lane(m + 14) * wl;
+      weight += w;
+    }
+    if (weight == 0.0)
+      continue;
+    const FbxVector4 v = out[i];
+    const Lane x = both(v[0]), y = both(v[1]), z = both(v[2]), h = both(v[3]);
+    // The row vector times the matrix: rows 0 to 3 are d0 d1, d2 d3, d4 d5, d6 d7.
+    Lane p01 = x * d0 + y * d2 + z * d4 + h * d6;
+    Lane p23 = x * d1 + y * d3 + z * d5 + h * d7;
+    if (mode == FbxCluster::eNormalize)
+    {
+      const Lane s = both(1.0 / weight);
+      p01 *= s, p23 *= s;
+    }
+    else if (mode == FbxCluster::eTotalOne)
+    {
+      const Lane rest = both(1.0 - weight);
+      p01 += lane(v.data) * rest, p23 += lane(v.data + 2) * rest;
+    }
+    out[i] = FbxVector4(p01[0], p01[1], p23[0], p23[1]);
+  }
+}
+
+// Additive: each cluster's influence is a product applied in cluster order.
+void blendAdditive(const Influences& influences, std::vector<FbxVector4>& points)
+{
+  const int n = int(points.size());
+#pragma omp parallel for schedule(static)
+  for (int i = 0; i < n; ++i)
+  {
+    const int begin = influences.weights.offsets[size_t(i)], end = influences.weights.offsets[size_t(i) + 1];
+    if (begin == end)
+      continue;
+    double d[16];
+    for (int a = 0; a < 16; ++a)
+      d[a] = a % 5 == 0 ? 1.0 : 0.0;
+    for (int k = begin; k < end; ++k)
+    {
+      const FbxMesh::SkinWeights::Entry& e = influences.weights.entries[size_t(k)];
+      const FbxAMatrix& m = influences.matrices[size_t(e.cluster)];
+      double influence[16], product[16];
+      for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b)
+          influence[a * 4 + b] = m[a][b] * e.weight + (a == b ? 1.0 - e.weight : 0.0);
+      for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b)
+          product[a * 4 + b] = d[a * 4] * influence[b] + d[a * 4 + 1] * influence[4 + b] +
+                               d[a * 4 + 2] * influence[8 + b] + d[a * 4 + 3] * influence[12 + b];
+      std::copy(product, product + 16, d);
+    }
+    const FbxVector4 v = points[size_t(i)];
+    FbxVector4 p;
+    for (int j = 0; j < 4; ++j)
+      p[j] = v[0] * d[j] + v[1] * d[4 + j] + v[2] * d[8 + j] + v[3] * d[12 + j];
+    points[size_t(i)] = p;
+  }
 }
 }
 
@@ -392,68 +489,13 @@ void computeLinearDeformation(const FbxAMatrix& global, const FbxMesh* mesh, Fbx
                               std::vector<FbxVector4>& points)
 {
   const FbxCluster::ELinkMode mode = meshLinkMode(mesh);
-  const int n = int(points.size());
-  const Influences influences = influencesOf(global, mesh, time, n);
-  if (int(influences.weights.offsets.size()) != n + 1)
+  const Influences influences = influencesOf(global, mesh, time, int(points.size()));
+  if (influences.weights.offsets.size() != points.size() + 1)
     return;
-  // Each point sums its own clusters in their order: the same on any threads.
-#pragma omp parallel for schedule(static)
-  for (int i = 0; i < n; ++i)
-  {
-    const int begin = influences.weights.offsets[size_t(i)], end = influences.weights.offsets[size_t(i) + 1];
-    if (begin == end)
-      continue;
-    double d[16];
-    for (int a = 0; a < 16; ++a)
-      d[a] = mode == FbxCluster::eAdditive && a % 5 == 0 ? 1.0 : 0.0;
-    double weight = 0.0;
-    if (mode != FbxCluster::eAdditive)
-    {
-      for (int k = begin; k < end; ++k)
-      {
-        const FbxMesh::SkinWeights::Entry& e = influences.weights.entries[size_t(k)];
-        const double* m = influences.flat[size_t(e.cluster)].data();
-        for (int a = 0; a < 16; ++a)
-          d[a] += m[a] * e.weight;
-        weight += e.weight;
-      }
-    }
-    for (int k = mode == FbxCluster::eAdditive ? begin : end; k < end; ++k)
-    {
-      const FbxMesh::SkinWeights::Entry& e = influences.weights.entries[size_t(k)];
-      const FbxAMatrix& m = influences.matrices[size_t(e.cluster)];
-      if (mode == FbxCluster::eAdditive)
-      {
-        double influence[16], product[16];
-        for (int a = 0; a < 4; ++a)
-          for (int b = 0; b < 4; ++b)
-            influence[a * 4 + b] = m[a][b] * e.weight + (a == b ? 1.0 - e.weight : 0.0);
-        for (int a = 0; a < 4; ++a)
-          for (int b = 0; b < 4; ++b)
-            product[a * 4 + b] = d[a * 4] * influence[b] + d[a * 4 + 1] * influence[4 + b] +
-                                 d[a * 4 + 2] * influence[8 + b] + d[a * 4 + 3] * influence[12 + b];
-        std::copy(product, product + 16, d);
-        weight = 1.0;
-      }
-      else
-      {
-        for (int a = 0; a < 4; ++a)
-          for (int b = 0; b < 4; ++b)
-            d[a * 4 + b] += m[a][b] * e.weight;
-        weight += e.weight;
-      }
-    }
-    if (weight == 0.0)
-      continue;
-    const FbxVector4 v = points[size_t(i)];
-    FbxVector4 p;
-    applyFull(d, v, p);
-    if (mode == FbxCluster::eNormalize)
-      p = times(p, 1.0 / weight);
-    else if (mode == FbxCluster::eTotalOne)
-      p = plus(p, times(v, 1.0 - weight));
-    points[size_t(i)] = p;
-  }
+  if (mode == FbxCluster::eAdditive)
+    blendAdditive(influences, points);
+  else
+    blendLinear(influences, mode, points);
 }
 
 void computeDualQuaternionDeformation(const FbxAMatrix& global, const FbxMesh* mesh, FbxTime time,
@@ -537,13 +579,26 @@ void recomputeVertexNormals(kvnDbFbxSceneWrapper::MeshDataContainer& c, int cont
 #pragma omp parallel for schedule(static)
   for (int p = 0; p < n; ++p)
   {
+    auto split = c.coincidentVertices.constFind(p);
+    if (split == c.coincidentVertices.constEnd())
+    {
+      // Not split: the vertex is its own group.
+      OdGeVector3d sum;
+      for (int f : c.vertexFaces[size_t(p)])
+        if (f >= 0 && f < faceCount)
+          sum += c.faceNormals[size_t(f)];
+      if (!sum.isZeroLength())
+      {
+        sum.normalize();
+        c.vertexNormals[size_t(p)] = sum;
+      }
+      continue;
+    }
     std::map<OdGeVector3d, std::vector<int>, NormalKeyLess> groups;
     groups[c.vertexNormals[size_t(p)]].push_back(p);
-    auto split = c.coincidentVertices.constFind(p);
-    if (split != c.coincidentVertices.constEnd())
-      for (int s : split.value())
-        if (s >= 0 && s < vertexCount)
-          groups[c.vertexNormals[size_t(s)]].push_back(s);
+    for (int s : split.value())
+      if (s >= 0 && s < vertexCount)
+        groups[c.vertexNormals[size_t(s)]].push_back(s);
     for (const auto& group : groups)
     {
       OdGeVector3d sum;

@@ -130,8 +130,12 @@ void weld(const DecimationInput& in, const std::vector<char>& used, double thres
   {
     const std::size_t size = tableSize(n);
     std::vector<Index> table(size, kNone);
+    // The slots are asked for a few vertices ahead, so their misses overlap.
+    const Index kAhead = 16;
     for (Index v = 0; v < n; ++v)
     {
+      if (v + kAhead < n && used[v + kAhead])
+        __builtin_prefetch(&table[attr.bitsHash(v + kAhead) & (size - 1)]);
       if (!used[v])
         continue;
       std::size_t slot = attr.bitsHash(v) & (size - 1);
@@ -169,19 +173,43 @@ void weld(const DecimationInput& in, const std::vector<char>& used, double thres
   std::vector<Index> heads(size, kNone);
   std::vector<Index> next;
   next.reserve(uniqueCount);
-  auto cellKey = [&](const float* p, const int* offset, std::uint64_t& key) {
+  // A cell coordinate folded to 21 bits as fmod(c, 2^21) folds it; in the
+  // range of a 64-bit integer the low bits of its two's complement are the same.
+  auto fold = [](double c) {
+    if (std::fabs(c) < 4.0e18)
+      return std::uint64_t(std::int64_t(c)) & 0x1fffffULL;
+    return std::uint64_t(std::int64_t(std::fmod(c, 2097152.0))) & 0x1fffffULL;
+  };
+  // The keys of the cells a vertex is looked for in (one for an exact place,
+  // else the eight nearest), in the order they are probed.
+  struct CellKeys
+  {
+    std::uint64_t key[8];
+    int count;
+  };
+  auto cellKeys = [&](const float* p, CellKeys& out) {
     if (exactPlace)
     {
-      key = mix(mix(mix(floatBits(p[0])) ^ floatBits(p[1])) ^ floatBits(p[2]));
+      out.key[0] = mix(mix(mix(floatBits(p[0])) ^ floatBits(p[1])) ^ floatBits(p[2]));
+      out.count = 1;
       return;
     }
-    std::uint64_t k = 0;
+    std::uint64_t base[3], other[3];
     for (int i = 0; i < 3; ++i)
     {
-      const double c = std::floor(double(p[i]) / cell) + offset[i];
-      k = k * 0x1fffffULL + (std::uint64_t(std::int64_t(std::fmod(c, 2097152.0))) & 0x1fffffULL);
+      const double q = double(p[i]) / cell;
+      const double c = std::floor(q);
+      base[i] = fold(c);
+      other[i] = fold(c + (q - c < 0.5 ? -1 : 1));
     }
-    key = mix(k) | 1;  // 0 marks an empty slot
+    for (int c = 0; c < 8; ++c)
+    {
+      std::uint64_t k = 0;
+      for (int i = 0; i < 3; ++i)
+        k = k * 0x1fffffULL + ((c >> i) & 1 ? other[i] : base[i]);
+      out.key[c] = mix(k) | 1;  // 0 marks an empty slot
+    }
+    out.count = 8;
   };
   auto findSlot = [&](std::uint64_t key) {
     std::size_t slot = key & (size - 1);
@@ -190,8 +218,29 @@ void weld(const DecimationInput& in, const std::vector<char>& used, double thres
     return slot;
   };
 
+  // Each probed vertex's keys are made a few vertices ahead and its cells
+  // asked for then, so the misses of the table overlap; the probes
+  // themselves run in vertex order.
+  const Index kAhead = 8, kRing = 16;
+  CellKeys ring[kRing];
+  auto probed = [&](Index v) { return used[v] && exact[v] == v; };
+  auto prepare = [&](Index v) {
+    CellKeys& k = ring[v % kRing];
+    cellKeys(attr.p(v), k);
+    for (int c = 0; c < k.count; ++c)
+    {
+      const std::size_t slot = k.key[c] & (size - 1);
+      __builtin_prefetch(&keys[slot]);
+      __builtin_prefetch(&heads[slot]);
+    }
+  };
+  for (Index v = 0; v < n && v < kAhead; ++v)
+    if (probed(v))
+      prepare(v);
   for (Index v = 0; v < n; ++v)
   {
+    if (v + kAhead < n && probed(v + kAhead))
+      prepare(v + kAhead);
     if (!used[v])
       continue;
     if (exact[v] != v)
@@ -201,26 +250,10 @@ void weld(const DecimationInput& in, const std::vector<char>& used, double thres
     }
     const float* p = attr.p(v);
     Index joined = kNone, place = kNone;
-    int offsets[8][3];
-    int cells = 1;
-    offsets[0][0] = offsets[0][1] = offsets[0][2] = 0;
-    if (!exactPlace)
+    const CellKeys& cellsOfV = ring[v % kRing];
+    for (int c = 0; c < cellsOfV.count && joined == kNone; ++c)
     {
-      int side[3];
-      for (int i = 0; i < 3; ++i)
-      {
-        const double f = double(p[i]) / cell - std::floor(double(p[i]) / cell);
-        side[i] = f < 0.5 ? -1 : 1;
-      }
-      cells = 8;
-      for (int c = 0; c < 8; ++c)
-        for (int i = 0; i < 3; ++i)
-          offsets[c][i] = (c >> i) & 1 ? side[i] : 0;
-    }
-    for (int c = 0; c < cells && joined == kNone; ++c)
-    {
-      std::uint64_t key;
-      cellKey(p, offsets[c], key);
+      const std::uint64_t key = cellsOfV.key[c];
       const std::size_t slot = findSlot(key);
       if (keys[slot] == 0)
         continue;
@@ -249,8 +282,7 @@ void weld(const DecimationInput& in, const std::vector<char>& used, double thres
     out.remap[v] = w;
     out.source.push_back(v);
     out.posClass.push_back(place == kNone ? w : place);
-    std::uint64_t key;
-    cellKey(p, offsets[0], key);
+    const std::uint64_t key = cellsOfV.key[0];
     const std::size_t slot = findSlot(key);
     keys[slot] = key;
     next.push_back(heads[slot]);

@@ -35,6 +35,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+#include <cstdint>
+#include <cstring>
 
 using namespace kvn::polymesh;
 
@@ -1142,6 +1144,55 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesV3(const OdGePoint3dArray& points,
   return buildWithoutCreasingAnglesV2(points, normals, uvqs, faceList, boost::none, material, isPhysics, tolerance);
 }
 
+namespace
+{
+// A float point's key: equal coordinates (0 and -0 too) hash alike.
+struct FloatPointHash
+{
+  std::size_t operator()(const std::array<float, 3>& k) const
+  {
+    const auto bits = [](float c) {
+      std::uint32_t b = 0;
+      if (c != 0.0f)
+        std::memcpy(&b, &c, sizeof(b));
+      return std::uint64_t(b);
+    };
+    return std::size_t(((bits(k[0]) | (bits(k[1]) << 32)) * 0x9e3779b97f4a7c15ull) ^ bits(k[2]));
+  }
+};
+
+// A face record that makes a face: where it starts and its unit normal.
+struct MadeFace
+{
+  std::size_t pos;
+  OdUInt32 count;
+  OdGeVector3d normal;
+};
+
+// How many records ahead of the one being read their points are asked for.
+constexpr unsigned kAheadRecords = 8;
+
+// OdGeVector3d::isParallelTo(b, OdGeTol(tol, tol)) written out in line, step for step.
+inline bool parallelInLine(const OdGeVector3d& a, const OdGeVector3d& b, double tol)
+{
+  const double la = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+  if (la <= tol)
+    return false;
+  const double lb = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
+  if (lb <= tol)
+    return false;
+  // The unit vectors, as normal() makes them with the default tolerance.
+  const double unitTol = OdGeContext::gTol.equalVector();
+  OdGeVector3d ua = a, ub = b;
+  if (la > unitTol && la > 0.0)
+    ua /= la;
+  if (lb > unitTol && lb > 0.0)
+    ub /= lb;
+  const OdGeVector3d c = ua.crossProduct(ub);
+  return std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z) <= tol;
+}
+} // namespace
+
 bool kvnDbPolyMesh::buildWithoutCreasingAnglesFV3(const std::vector<std::array<float, 3>>& points,
                                                   const std::vector<std::array<float, 3>>& normals,
                                                   const std::vector<std::array<float, 3>>& uvqs,
@@ -1154,90 +1205,174 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesFV3(const std::vector<std::array<f
       faceList[0] < 3 || np > 0x7fffffffu)
     return false;
   // Importers feed this one straight from files: every index and record is checked first.
-  if (!checkFaceList(faceList, static_cast<OdUInt32>(np), nullptr, nullptr))
+  OdUInt32 corners = 0;
+  if (!checkFaceList(faceList, static_cast<OdUInt32>(np), &corners, nullptr))
     return false;
 
   d.physics = isPhysics;
   d.materialMode = kSingleMaterial;
   d.currentMaterial = material;
   auto widen = [](const std::array<float, 3>& v) { return OdGePoint3d(v[0], v[1], v[2]); };
-  struct FloatKeyHash
-  {
-    std::size_t operator()(const std::array<float, 3>& k) const
-    {
-      std::size_t seed = 0;
-      for (float c : k)
-        hashCombine(seed, std::hash<float>()(c));
-      return seed;
-    }
+  const int* list = faceList.data();
+  const std::size_t listSize = faceList.size();
+  const auto recordSize = [list](std::size_t pos) {
+    const int c = list[pos];
+    return static_cast<OdUInt32>(c < 0 ? -static_cast<OdInt64>(c) : c);
   };
-  std::unordered_map<std::array<float, 3>, Id, FloatKeyHash> vertexOf;
-  vertexOf.reserve(np);
-  auto vertex = [&](int index) {
-    const std::array<float, 3>& p = points[index];
-    // A point with a NaN coordinate never merges.
-    if (std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2]))
-    {
-      d.vertices.append(Vertex(widen(p)));
-      return Id(d.vertices.size() - 1);
-    }
-    auto it = vertexOf.emplace(p, d.vertices.size());
-    if (it.second)
-      d.vertices.append(Vertex(widen(p)));
-    return it.first->second;
-  };
-  EdgeMaker edge(d.edges, faceList.size());
-  for (size_t pos = 0; pos < faceList.size();)
+
+  // First the faces' normals and their corners' vertices, ids given in the order the
+  // corners come; then the edges, ids in the order the loops give them; then the faces.
+  // The point table is far larger than the caches for big meshes: the points of
+  // records a few ahead are asked for before they are looked up.
+  std::vector<MadeFace> made;
+  std::vector<Id> cornerVertex;
+  cornerVertex.reserve(corners);
+  std::vector<OdUInt32> firstPoint;
   {
-    const int c = faceList[pos];
-    const size_t count = static_cast<size_t>(c < 0 ? -static_cast<OdInt64>(c) : c);
-    if (c >= 3)
+    // Sized for a few corners on each point; the table grows if more points come.
+    FlatIdMap<std::array<float, 3>, FloatPointHash, std::equal_to<std::array<float, 3>>> vertexOf(np / 4);
+    std::size_t ahead = 0;
+    const auto prefetchAhead = [&]() {
+      if (ahead >= listSize)
+        return;
+      const OdUInt32 n = recordSize(ahead);
+      if (list[ahead] >= 3)
+        for (OdUInt32 i = 1; i <= n; ++i)
+          vertexOf.prefetch(points[list[ahead + i]]);
+      ahead += n + 1;
+    };
+    for (unsigned k = 0; k < kAheadRecords; ++k)
+      prefetchAhead();
+    made.reserve(listSize / 4);
+    for (std::size_t pos = 0; pos < listSize;)
     {
-      OdGeVector3d N;
-      for (size_t i = 0; i < count; ++i)
+      prefetchAhead();
+      const int c = list[pos];
+      const OdUInt32 count = recordSize(pos);
+      if (c >= 3)
       {
-        const std::array<float, 3>& a = points[faceList[pos + 1 + i]];
-        const std::array<float, 3>& b = points[faceList[pos + 1 + (i + 1) % count]];
-        N.x += double((a[1] - b[1]) * (a[2] + b[2]));
-        N.y += double((a[2] - b[2]) * (a[0] + b[0]));
-        N.z += double((a[0] - b[0]) * (a[1] + b[1]));
-      }
-      N.normalize();
-      if (N.isUnitLength())
-      {
-        Face f;
-        for (size_t i = 0; i < count; ++i)
+        OdGeVector3d N;
+        for (OdUInt32 i = 0; i < count; ++i)
         {
-          f.outerLoop().append(vertex(faceList[pos + 1 + i]));
-          f.uvqs().append(widen(uvqs[faceList[pos + 1 + i]]));
+          const std::array<float, 3>& a = points[list[pos + 1 + i]];
+          const std::array<float, 3>& b = points[list[pos + 1 + (i + 1) % count]];
+          N.x += double((a[1] - b[1]) * (a[2] + b[2]));
+          N.y += double((a[2] - b[2]) * (a[0] + b[0]));
+          N.z += double((a[0] - b[0]) * (a[1] + b[1]));
         }
-        for (size_t k = 0; k < count; ++k)
+        N.normalize();
+        if (N.isUnitLength())
         {
-          const Id e = edge(f.getOuterLoop()[k], f.getOuterLoop()[(k + 1) % count]);
-          f.outerLoopEdges().append(e);
-          const std::array<float, 3>& n = normals[faceList[pos + 1 + k]];
-          const bool hard = OdGeVector3d(n[0], n[1], n[2]).isParallelTo(N);
-          d.edges[e].setHasSmooth(!hard);
-          d.edges[e].setVisibility(hard ? Edge::kVisible : Edge::kSilhouette);
+          made.push_back(MadeFace{pos, count, N});
+          for (OdUInt32 i = 0; i < count; ++i)
+          {
+            const int index = list[pos + 1 + i];
+            const std::array<float, 3>& p = points[index];
+            const Id next = static_cast<Id>(firstPoint.size());
+            // A point with a NaN coordinate never merges.
+            const bool nan = std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2]);
+            const Id id = nan ? next : vertexOf.emplace(p, next).id;
+            if (id == next)
+              firstPoint.push_back(static_cast<OdUInt32>(index));
+            cornerVertex.push_back(id);
+          }
         }
-        f.normal() = N;
-        f.setMaterialId(material.stub());
-        d.faces.append(f);
       }
+      pos += count + 1;
     }
-    pos += count + 1;
+  }
+  d.vertices.reserve(static_cast<OdUInt32>(firstPoint.size()));
+  for (OdUInt32 index : firstPoint)
+    d.vertices.append(Vertex(widen(points[index])));
+  std::vector<OdUInt32>().swap(firstPoint);
+
+  // The edges: each one listed under its smaller vertex, where the loops that come
+  // next find it; most loops run over vertices made not long before.
+  std::vector<Id> cornerEdge(cornerVertex.size());
+  {
+    const std::size_t nv = d.vertices.size();
+    std::vector<OdUInt32> start(nv + 1, 0);
+    std::size_t corner = 0;
+    for (const MadeFace& m : made)
+    {
+      const Id* loop = cornerVertex.data() + corner;
+      for (OdUInt32 k = 0; k < m.count; ++k)
+        ++start[std::min(loop[k], loop[(k + 1) % m.count]) + 1];
+      corner += m.count;
+    }
+    for (std::size_t v = 0; v < nv; ++v)
+      start[v + 1] += start[v];
+    std::vector<OdUInt32> used(nv, 0);
+    std::vector<std::pair<Id, Id>> listed(cornerVertex.size());  // (larger vertex, edge)
+    std::vector<std::pair<Id, Id>> ends;
+    ends.reserve(cornerVertex.size() / 2 + 16);
+    corner = 0;
+    for (const MadeFace& m : made)
+    {
+      const Id* loop = cornerVertex.data() + corner;
+      for (OdUInt32 k = 0; k < m.count; ++k)
+      {
+        const Id a = loop[k], b = loop[(k + 1) % m.count];
+        const Id lo = std::min(a, b), hi = std::max(a, b);
+        std::pair<Id, Id>* first = listed.data() + start[lo];
+        std::pair<Id, Id>* last = first + used[lo];
+        std::pair<Id, Id>* at = first;
+        while (at != last && at->first != hi)
+          ++at;
+        if (at == last)
+        {
+          *at = {hi, static_cast<Id>(ends.size())};
+          ++used[lo];
+          ends.emplace_back(lo, hi);
+        }
+        cornerEdge[corner + k] = at->second;
+      }
+      corner += m.count;
+    }
+    d.edges.reserve(static_cast<OdUInt32>(ends.size()));
+    for (const auto& e : ends)
+      d.edges.append(Edge(e.first, e.second));
+  }
+
+  d.faces.reserve(static_cast<OdUInt32>(made.size()));
+  const double defaultTol = OdGeContext::gTol.equalVector();
+  std::size_t corner = 0;
+  for (const MadeFace& m : made)
+  {
+    const Id* loop = cornerVertex.data() + corner;
+    const Id* loopEdges = cornerEdge.data() + corner;
+    const OdUInt32 count = m.count;
+    Face& f = *d.faces.append();
+    FaceUvqs& faceUvqs = f.uvqs();
+    for (OdUInt32 i = 0; i < count; ++i)
+    {
+      f.outerLoop().append(loop[i]);
+      faceUvqs.append(widen(uvqs[list[m.pos + 1 + i]]));
+    }
+    for (OdUInt32 k = 0; k < count; ++k)
+    {
+      const Id e = loopEdges[k];
+      f.outerLoopEdges().append(e);
+      const std::array<float, 3>& n = normals[list[m.pos + 1 + k]];
+      const bool hard = parallelInLine(OdGeVector3d(n[0], n[1], n[2]), m.normal, defaultTol);
+      d.edges[e].setHasSmooth(!hard);
+      d.edges[e].setVisibility(hard ? Edge::kVisible : Edge::kSilhouette);
+    }
+    f.normal() = m.normal;
+    f.setMaterialId(material.stub());
+    corner += count;
   }
   for (Id fi = 0; fi < d.faces.size(); ++fi)
     for (Id e : d.faces[fi].getOuterLoopEdges())
       d.edges[e].appendFaceId(fi, false);
-  const OdGeTol tol(tolerance, tolerance);
+  const double tol = OdGeTol(tolerance, tolerance).equalVector();
   for (Id ei = 0; ei < d.edges.size(); ++ei)
   {
     Edge& e = d.edges[ei];
     d.vertices[e.getStartVertexId()].appendEdgeId(ei, false);
     d.vertices[e.getEndVertexId()].appendEdgeId(ei, false);
     const IdSpan fs = e.getFaceIds();
-    if (fs.size() == 2 && d.faces[fs[0]].getNormal().isParallelTo(d.faces[fs[1]].getNormal(), tol))
+    if (fs.size() == 2 && parallelInLine(d.faces[fs[0]].getNormal(), d.faces[fs[1]].getNormal(), tol))
     {
       e.setHasSmooth(true);
       e.setVisibility(Edge::kInvisible);

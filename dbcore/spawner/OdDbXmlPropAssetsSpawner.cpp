@@ -7,7 +7,7 @@
 #include "kvnOdDbXBlocksManager.h"
 
 #include "IkvnConsole.h"
-#include "IkvnPhysicsMaterialsModule.h"
+#include "kvnLibraryItemPath.h"
 #include "OdPropServices.h"
 
 #include "OdDbBlockReference.h"
@@ -290,8 +290,9 @@ bool OdDbXmlPropAssetsSpawner::setPropertyValue(const OdString& name, const OdSt
       path = pickedPackage();
     if (path.isEmpty())
       return false;
-    IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
-    const QString full = (materials ? materials->libraryContentsPath() : QString()) + QLatin1Char('/') + path;
+    const QString full = kvnLibraryItemPath(path);
+    if (full.isEmpty())
+      return false;
     const OdDbObjectId reference = kvnDbXBlock::importFromFile(pDb, OdString::fromQString(full), OdGeMatrix3d(),
                                                                OdDbBlockReferencePtr(), true);
     QString blockName;

@@ -151,12 +151,12 @@ private:
   std::unique_ptr<CSLib_Class2d> m_polygonClassifier;
 };
 
-// What one accepted grid point gives: a transform, with its footprint box when collisions count.
-struct Candidate
+// What the accepted points of one grid column or face give, in grid order:
+// their transforms, with their footprint boxes when collisions count.
+struct Column
 {
-  Candidate(const OdGeMatrix3d& m, const OdGeExtents3d& b) : transform(m), box(b) {}
-  OdGeMatrix3d transform;
-  OdGeExtents3d box;
+  std::vector<OdGeMatrix3d> transforms;
+  std::vector<OdGeExtents3d> boxes;
 };
 
 // The placed footprint boxes in a uniform grid of about the footprint's size.
@@ -259,40 +259,68 @@ OdGeMatrix3d frame(const Job& job, const OdGePoint3d& p, const OdGeVector3d& n, 
   return m;
 }
 
-void accept(const Job& job, std::vector<Candidate>& into, const OdGeMatrix3d& m)
+void accept(const Job& job, Column& into, const OdGeMatrix3d& m)
 {
-  OdGeExtents3d box;
+  into.transforms.push_back(m);
   if (job.collisions)
   {
-    box = job.footprint;
+    OdGeExtents3d box = job.footprint;
     box.transformBy(m);
+    into.boxes.push_back(box);
   }
-  into.emplace_back(m, box);
 }
 
-// The accepted candidates in grid order, each tested against the boxes placed before it.
-void takeAccepted(const Job& job, const std::vector<Candidate>& candidates, PlacedBoxes& placed,
-                  QVector<OdGeMatrix3d>& into)
+double cellFor(const Job& job);
+[[noreturn]] void tooMany();
+
+// The columns of every entity or face, in grid order, made into one
+// instance list at the end: collisions are resolved in that order, each box
+// against the boxes placed before it, then the kept transforms are copied
+// into the list on all threads.
+class AcceptedColumns
 {
-  for (const Candidate& c : candidates)
+public:
+  explicit AcceptedColumns(const Job& job) : m_job(job) {}
+  // Count more empty columns after the last; the first of them.
+  size_t add(size_t count)
   {
-    if (job.collisions && !placed.place(c.box))
-      continue;
-    into.append(c.transform);
+    const size_t first = m_columns.size();
+    m_columns.resize(first + count);
+    return first;
   }
-}
+  Column& operator[](size_t i) { return m_columns[i]; }
+  QVector<OdGeMatrix3d> take()
+  {
+    if (m_job.collisions)
+      resolveCollisions();
+    std::vector<size_t> offsets(m_columns.size() + 1, 0);
+    for (size_t i = 0; i < m_columns.size(); ++i)
+      offsets[i + 1] = offsets[i] + m_columns[i].transforms.size();
+    if (offsets.back() > size_t(INT_MAX / 2))
+      tooMany();
+    QVector<OdGeMatrix3d> list;
+    list.resize(int(offsets.back()));
+    OdGeMatrix3d* out = list.data();
+    // A short list is copied on the calling thread: starting a team costs more.
+    const int serialBelow = offsets.back() >= kParallelCopy ? 64 : INT_MAX;
+    kvnParallelFor(
+      0, int(m_columns.size()),
+      [&](int i) {
+        std::vector<OdGeMatrix3d>& from = m_columns[size_t(i)].transforms;
+        std::copy(from.begin(), from.end(), out + offsets[size_t(i)]);
+        std::vector<OdGeMatrix3d>().swap(from);
+      },
+      serialBelow, kvnSpawnPlacement::g_threads);
+    m_columns.clear();
+    return list;
+  }
 
-void takeAccepted(const Job& job, const std::vector<std::vector<Candidate>>& lists, PlacedBoxes& placed,
-                  QVector<OdGeMatrix3d>& into)
-{
-  size_t total = 0;
-  for (const std::vector<Candidate>& list : lists)
-    total += list.size();
-  into.reserve(into.size() + int(std::min<size_t>(total, size_t(INT_MAX / 2))));
-  placed.reserve(total);
-  for (const std::vector<Candidate>& list : lists)
-    takeAccepted(job, list, placed, into);
-}
+private:
+  static constexpr size_t kParallelCopy = 1u << 18;
+  void resolveCollisions();
+  const Job& m_job;
+  std::vector<Column> m_columns;
+};
 
 bool usableDensity(double density) { return std::isfinite(density) && density > 0.0; }
 
@@ -323,6 +351,28 @@ double cellFor(const Job& job)
   return std::max(d.length() * (1.0 + std::fabs(job.info->scaleMaxDiff)), 1e-3);
 }
 
+void AcceptedColumns::resolveCollisions()
+{
+  size_t total = 0;
+  for (const Column& column : m_columns)
+    total += column.boxes.size();
+  PlacedBoxes placed(cellFor(m_job));
+  placed.reserve(total);
+  for (Column& column : m_columns)
+  {
+    size_t kept = 0;
+    for (size_t k = 0; k < column.boxes.size(); ++k)
+      if (placed.place(column.boxes[k]))
+      {
+        if (kept != k)
+          column.transforms[kept] = column.transforms[k];
+        ++kept;
+      }
+    column.transforms.resize(kept);
+    std::vector<OdGeExtents3d>().swap(column.boxes);
+  }
+}
+
 OdUInt64 specIndexOf(const AssetSpawnInfo* info, const kvnDbAssetsSpawner* spawner)
 {
   const QVector<AssetSpawnInfo>& all = spawner->spawnObjectsInfoForRead();
@@ -332,7 +382,7 @@ OdUInt64 specIndexOf(const AssetSpawnInfo* info, const kvnDbAssetsSpawner* spawn
   return 0;
 }
 
-[[noreturn]] void tooMany() { throw OdError(eInvalidInput, OD_T("Too many instances!")); }
+void tooMany() { throw OdError(eInvalidInput, OD_T("Too many instances!")); }
 
 // The inside of a closed curve, flattened onto z = 0; none otherwise.
 std::unique_ptr<FaceTest> closedCurveTest(const OdDbEntity* entity)
@@ -398,7 +448,6 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
   if (!usableDensity(density) || !std::isfinite(normal.length()) || normal.isZeroLength())
     return;
   const OdGePlane plane(OdGePoint3d::kOrigin, normal);
-  QVector<OdGeMatrix3d> placedInstances;
 
   if (spawnedXBlockId.isNull())
   {
@@ -420,7 +469,7 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
   job.handle = OdUInt64(spawner->getDbHandle());
   job.specIndex = specIndexOf(this, spawner);
   job.footprint = footprintBox(*this, job.collisions);
-  PlacedBoxes placed(cellFor(job));
+  AcceptedColumns accepted(job);
   const double step = 1.0 / density;
   const OdRxObjectPtr borderObject(border.get());
 
@@ -450,13 +499,16 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
     if (columns < 1.0 || rows < 1.0)
       continue;
     const int E = int(columns), F = int(rows);
-    std::vector<std::vector<Candidate>> candidates(static_cast<size_t>(E));
+    const size_t first = accepted.add(size_t(E));
     const int half = int(0.5 * step * 100000.0);
     // Columns run in parallel; each draws from its own generator, row by row.
     kvnParallelFor(
       0, E,
       [&](int i) {
-        std::vector<Candidate>& column = candidates[size_t(i)];
+        Column& column = accepted[first + size_t(i)];
+        column.transforms.reserve(size_t(F));
+        if (job.collisions)
+          column.boxes.reserve(size_t(F));
         PointDraws draws(job.handle, job.specIndex, OdUInt64(e), OdUInt64(i));
         for (int j = 0; j < F; ++j)
         {
@@ -479,8 +531,8 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
         }
       },
       8, kvnSpawnPlacement::g_threads);
-    takeAccepted(job, candidates, placed, placedInstances);
   }
+  QVector<OdGeMatrix3d> placedInstances = accepted.take();
   instances.swap(placedInstances);
   spawner->recordGraphicsModified(true);
 }
@@ -489,7 +541,7 @@ namespace {
 
 // The grid of one face of a captured mesh.
 void spawnOnFace(const Job& job, const kvnViewDataCollector::MeshData& mesh, const OdGeMatrix3d& toModel, int start,
-                 OdUInt64 meshIndex, std::vector<Candidate>& out, bool& tooManyPoints)
+                 OdUInt64 meshIndex, Column& out, bool& tooManyPoints)
 {
   const AssetSpawnInfo& info = *job.info;
   const OdInt32 count = mesh.faceList[start];
@@ -599,8 +651,7 @@ void AssetSpawnInfo::recomputeInstancesAroundObjects(kvnDbAssetsSpawner* spawner
   job.handle = OdUInt64(spawner->getDbHandle());
   job.specIndex = specIndexOf(this, spawner);
   job.footprint = footprintBox(*this, job.collisions);
-  PlacedBoxes placed(cellFor(job));
-  QVector<OdGeMatrix3d> placedInstances;
+  AcceptedColumns accepted(job);
   bool tooManyPoints = false;
   OdUInt64 meshIndex = 0;
   kvnViewDataCollector::CollectCallback callback = [&](const OdDbObjectId&, const OdDbObjectId&,
@@ -618,21 +669,19 @@ void AssetSpawnInfo::recomputeInstancesAroundObjects(kvnDbAssetsSpawner* spawner
       const OdInt64 next = at + (count < 0 ? -count : count) + 1;
       at = next > OdInt64(INT_MAX) ? INT_MAX : int(next);
     }
-    std::vector<std::vector<Candidate>> perFace(starts.size());
+    const size_t first = accepted.add(starts.size());
     std::vector<char> refused(starts.size(), 0);
     kvnParallelFor(
       0, int(starts.size()),
       [&](int f) {
         bool many = false;
-        spawnOnFace(job, mesh, toModel, starts[size_t(f)], index, perFace[size_t(f)], many);
+        spawnOnFace(job, mesh, toModel, starts[size_t(f)], index, accepted[first + size_t(f)], many);
         refused[size_t(f)] = many ? 1 : 0;
       },
       64, kvnSpawnPlacement::g_threads);
     for (size_t f = 0; f < starts.size(); ++f)
       if (refused[f])
         tooManyPoints = true;
-    if (!tooManyPoints)
-      takeAccepted(job, perFace, placed, placedInstances);
   };
   OdArray<OdDbObjectId> ids;
   for (const OdDbObjectId& id : spawner->associatedEntities())
@@ -642,6 +691,7 @@ void AssetSpawnInfo::recomputeInstancesAroundObjects(kvnDbAssetsSpawner* spawner
     kvnViewDataCollector::Statics::collectObjectsData(ids, &callback, false);
   if (tooManyPoints)
     tooMany();
+  QVector<OdGeMatrix3d> placedInstances = accepted.take();
   instances.swap(placedInstances);
   spawner->recordGraphicsModified(true);
 }

@@ -15,11 +15,12 @@ if(KVN_BUILD_TESTS)
     ${spawner_dir}/tests/kvnSpawnPlacementTests.cpp ${spawner_dir}/tests/kvnSpawnerPageTests.cpp
     ${spawner_dir}/tests/kvnSpawnerCommandsTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+    ${CMAKE_SOURCE_DIR}/dbcore/commands/tests/kvnFakeCatalog.h
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeTerrainModeller.h
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore kvnTestSupport Qt5::Xml)
   if(TARGET kvnSpawnerTests)
     target_include_directories(kvnSpawnerTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${spawner_dir}/tests)
+      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/dbcore/commands/tests ${spawner_dir}/tests)
   endif()
 endif()

@@ -3,6 +3,7 @@ set(xblock_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE ${xblock_dir}/kvnXmlPropNResEntity.h ${xblock_dir}/kvnXmlPropNResEntity.cpp
   ${xblock_dir}/kvnDbXBlock.h ${xblock_dir}/kvnDbXBlock.cpp
   ${xblock_dir}/kvnOdDbXBlocksManager.h ${xblock_dir}/kvnOdDbXBlocksManager.cpp
+  ${xblock_dir}/kvnLibraryItemPath.h
   ${xblock_dir}/kvnXBlockLookup.cpp ${xblock_dir}/kvnXBlockPackages.cpp ${xblock_dir}/kvnXBlockRepair.cpp ${xblock_dir}/kvnXBlockReload.cpp
   ${xblock_dir}/kvnXBlockDefinitionPanels.h ${xblock_dir}/kvnXBlockDefinitionPanels.cpp
   ${xblock_dir}/xBlockDefFilterProxyModel.h ${xblock_dir}/xBlockDefFilterProxyModel.cpp

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -185,6 +186,8 @@ void AssimpSceneReceiver::beginEntity(OdDbObjectId byBlockMaterial, OdDbObjectId
   m_current = nullptr;
   m_lastMesh = nullptr;
   m_lastMaterial = nullptr;
+  m_primitiveLeft = 0;
+  m_primitiveRoomMade = false;
   if (!entity || entity->isKindOf(OdDbLight::desc()))
     return;  // lights are not exported
   OdDbDatabase* database = entity->database();
@@ -198,10 +201,32 @@ void AssimpSceneReceiver::beginEntity(OdDbObjectId byBlockMaterial, OdDbObjectId
   draw = found.second;
 }
 
+void kvnCornerArray::reserve(size_t n)
+{
+  if (n <= m_capacity)
+    return;
+  std::unique_ptr<aiVector3D[]> grown(new aiVector3D[n]);
+  std::copy(m_data, m_data + m_size, grown.get());
+  delete[] m_data;
+  m_data = grown.release();
+  m_capacity = n;
+}
+
+aiVector3D* kvnCornerArray::release()
+{
+  aiVector3D* data = m_data;
+  m_data = nullptr;
+  m_size = m_capacity = 0;
+  return data;
+}
+
 void AssimpSceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObjectId&, const OdGePoint3d* vertices,
                                       const OdGeVector3d* normals, const OdGePoint3d* texCoords,
                                       const OdDbObjectId& material, const OdGeMatrix3d&)
 {
+  const OdUInt32 left = m_primitiveLeft;
+  if (m_primitiveLeft > 0)
+    --m_primitiveLeft;
   if (!m_current || m_current->made)
     return;
   MeshData* mesh = m_lastMesh;
@@ -211,15 +236,32 @@ void AssimpSceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObj
     m_lastMesh = mesh;
     m_lastMaterial = material.stub();
   }
+  const size_t held = mesh->positions.size();
+  if (held + 3 > mesh->positions.capacity())
+  {
+    // Room for what the primitive may still bring, once; else twice what is there.
+    const bool bound = left > 0 && !m_primitiveRoomMade;
+    m_primitiveRoomMade = m_primitiveRoomMade || bound;
+    const size_t room = bound ? held + 3 * size_t(left) : std::max<size_t>(2 * held, held + 3);
+    mesh->positions.reserve(room);
+    mesh->normals.reserve(room);
+    mesh->texCoords.reserve(room);
+  }
+  aiVector3D* p = mesh->positions.end();
+  aiVector3D* n = mesh->normals.end();
+  aiVector3D* t = mesh->texCoords.end();
   for (int i : {i0, i1, i2})
   {
-    const OdGePoint3d& p = vertices[i];
-    const OdGeVector3d& n = normals[i];
-    const OdGePoint3d& t = texCoords[i];
-    mesh->positions.emplace_back(ai_real(p.x), ai_real(p.y), ai_real(p.z));
-    mesh->normals.emplace_back(ai_real(n.x), ai_real(n.y), ai_real(n.z));
-    mesh->texCoords.emplace_back(ai_real(t.x), ai_real(t.y), ai_real(t.z));
+    const OdGePoint3d& v = vertices[i];
+    const OdGeVector3d& vn = normals[i];
+    const OdGePoint3d& vt = texCoords[i];
+    *p++ = aiVector3D(ai_real(v.x), ai_real(v.y), ai_real(v.z));
+    *n++ = aiVector3D(ai_real(vn.x), ai_real(vn.y), ai_real(vn.z));
+    *t++ = aiVector3D(ai_real(vt.x), ai_real(vt.y), ai_real(vt.z));
   }
+  mesh->positions.grow(3);
+  mesh->normals.grow(3);
+  mesh->texCoords.grow(3);
 }
 
 aiMesh* AssimpSceneReceiver::makeMesh(int material, MeshData& data) const
@@ -229,14 +271,12 @@ aiMesh* AssimpSceneReceiver::makeMesh(int material, MeshData& data) const
   mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
   mesh->mMaterialIndex = unsigned(material);
   mesh->mNumVertices = count;
-  mesh->mVertices = new aiVector3D[count];
-  mesh->mNormals = new aiVector3D[count];
-  mesh->mTextureCoords[0] = new aiVector3D[count];
+  // The corners' arrays become the mesh's own.
+  mesh->mVertices = data.positions.release();
+  mesh->mNormals = data.normals.release();
+  mesh->mTextureCoords[0] = data.texCoords.release();
   // Two components: glTF 2 drops a channel without them.
   mesh->mNumUVComponents[0] = 2;
-  std::copy(data.positions.begin(), data.positions.end(), mesh->mVertices);
-  std::copy(data.normals.begin(), data.normals.end(), mesh->mNormals);
-  std::copy(data.texCoords.begin(), data.texCoords.end(), mesh->mTextureCoords[0]);
   mesh->mNumFaces = count / 3;
   mesh->mFaces = new aiFace[mesh->mNumFaces];
   for (unsigned f = 0; f < mesh->mNumFaces; ++f)
@@ -264,6 +304,7 @@ void AssimpSceneReceiver::endEntity(OdDbEntity* entity)
       if (!byMaterial.second.positions.empty())
       {
         current->meshes.push_back(unsigned(m_meshes.size()));
+        m_meshRoom.push_back(byMaterial.second.positions.capacity());
         m_meshes.push_back(makeMesh(byMaterial.first, byMaterial.second));
       }
     current->pending.clear();
@@ -277,6 +318,7 @@ void AssimpSceneReceiver::endEntity(OdDbEntity* entity)
       aiMesh* copy = nullptr;
       Assimp::SceneCombiner::Copy(&copy, m_meshes[index]);
       meshes.push_back(unsigned(m_meshes.size()));
+      m_meshRoom.push_back(copy->mNumVertices);
       m_meshes.push_back(copy);
     }
   }
@@ -404,9 +446,9 @@ QString AssimpSceneReceiver::copyTextureToExportFolder(const QString& path)
 size_t AssimpSceneReceiver::storedBytes() const
 {
   size_t bytes = 0;
-  for (const aiMesh* mesh : m_meshes)
-    bytes += size_t(mesh->mNumVertices) * 3 * sizeof(aiVector3D) +
-             size_t(mesh->mNumFaces) * (sizeof(aiFace) + 3 * sizeof(unsigned));
+  for (size_t m = 0; m < m_meshes.size(); ++m)
+    bytes += m_meshRoom[m] * 3 * sizeof(aiVector3D) +
+             size_t(m_meshes[m]->mNumFaces) * (sizeof(aiFace) + 3 * sizeof(unsigned));
   for (const auto& entity : m_entities)
     for (const auto& pending : entity.second.pending)
       bytes += (pending.second.positions.capacity() + pending.second.normals.capacity() +

@@ -21,14 +21,54 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+// Corners in an array the library's mesh takes over as it is.
+class kvnCornerArray
+{
+public:
+  kvnCornerArray() = default;
+  kvnCornerArray(const kvnCornerArray&) = delete;
+  kvnCornerArray& operator=(const kvnCornerArray&) = delete;
+  kvnCornerArray(kvnCornerArray&& other) noexcept { swap(other); }
+  kvnCornerArray& operator=(kvnCornerArray&& other) noexcept
+  {
+    swap(other);
+    return *this;
+  }
+  ~kvnCornerArray() { delete[] m_data; }
+
+  size_t size() const { return m_size; }
+  size_t capacity() const { return m_capacity; }
+  bool empty() const { return m_size == 0; }
+  const aiVector3D* data() const { return m_data; }
+  aiVector3D* end() { return m_data + m_size; }
+  // Room for n corners in all; what is there stays.
+  void reserve(size_t n);
+  // Counts n more corners, written through end() before.
+  void grow(size_t n) { m_size += n; }
+  // The array for a mesh to own (new[]-allocated), this one left empty.
+  aiVector3D* release();
+
+private:
+  void swap(kvnCornerArray& other) noexcept
+  {
+    std::swap(m_data, other.m_data);
+    std::swap(m_size, other.m_size);
+    std::swap(m_capacity, other.m_capacity);
+  }
+  aiVector3D* m_data = nullptr;
+  size_t m_size = 0;
+  size_t m_capacity = 0;
+};
 
 // Triangles of one entity occurrence and material: three corners each.
 struct MeshData
 {
-  std::vector<aiVector3D> positions;
-  std::vector<aiVector3D> normals;
-  std::vector<aiVector3D> texCoords;
+  kvnCornerArray positions;
+  kvnCornerArray normals;
+  kvnCornerArray texCoords;
 };
 
 class AssimpSceneReceiver : public kvnIGeometryExportReceiver
@@ -44,6 +84,11 @@ public:
   void addTriangle(int i0, int i1, int i2, int faceIndex, const OdDbObjectId& entityId, const OdGePoint3d* vertices,
                    const OdGeVector3d* normals, const OdGePoint3d* texCoords, const OdDbObjectId& material,
                    const OdGeMatrix3d& transform) override;
+  void primitiveTriangles(OdUInt32 count) override
+  {
+    m_primitiveLeft = count;
+    m_primitiveRoomMade = false;
+  }
   virtual ~AssimpSceneReceiver();
 
   // Completes the scene (textures copied, references rewritten) and writes
@@ -63,7 +108,7 @@ public:
   // name); its absolute path, also when nothing could be copied.
   QString copyTextureToExportFolder(const QString& path);
 
-  // What the receiver holds of the triangles so far, in bytes.
+  // What the receiver holds of the triangles so far, in bytes, room made ahead included.
   size_t storedBytes() const;
   // The copies made into the textures folder by this export.
   const QStringList& copiedTextures() const { return m_copied; }
@@ -97,11 +142,17 @@ private:
   // The last triangle's material as drawn and where it went.
   OdDbStub* m_lastMaterial = nullptr;
   MeshData* m_lastMesh = nullptr;
+  // The triangles the primitive being drawn may still bring, and whether a
+  // mesh has made room for them (one mesh does, the others grow).
+  OdUInt32 m_primitiveLeft = 0;
+  bool m_primitiveRoomMade = false;
 
   std::unique_ptr<aiScene> m_scene;
   std::vector<aiNode*> m_nodes;
   std::vector<aiMaterial*> m_materials;
   std::vector<aiMesh*> m_meshes;
+  // The corners each mesh's arrays have room for.
+  std::vector<size_t> m_meshRoom;
   bool m_attached = false;
   QHash<QString, QString> m_textureCopies;
   QStringList m_copied;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -80,7 +82,8 @@ void registerFactory(const char* upperEntityName, InstanceFactory factory)
 InstanceFactory factoryFor(const Entity* entity)
 {
   // The class of the entity or of its nearest supertype that has one.
-  if (!entity || entity->schema() != Schema::ifc4x3())
+  static const Schema* const ifc4x3 = Schema::ifc4x3();
+  if (!entity || entity->schema() != ifc4x3)
     return genericInstance;
   FactoryCache& cache = factoryCache();
   const std::size_t index = std::size_t(entity->index());
@@ -95,6 +98,26 @@ InstanceFactory factoryFor(const Entity* entity)
   return f;
 }
 
+Arena::~Arena()
+{
+  for (void* chunk : m_chunks)
+    std::free(chunk);
+}
+
+void Arena::grow(std::size_t bytes)
+{
+  // Chunks double with the model, from 16 KiB to 8 MiB; an allocation larger than that gets its own.
+  std::size_t size = std::min<std::size_t>(std::max<std::size_t>(m_total, 16 << 10), 8 << 20);
+  size = std::max(size, bytes);
+  void* chunk = std::malloc(size);
+  if (!chunk)
+    throw std::bad_alloc();
+  m_chunks.push_back(chunk);
+  m_total += size;
+  m_next = static_cast<char*>(chunk);
+  m_end = m_next + size;
+}
+
 ModelData::~ModelData()
 {
   for (Record& r : records)
@@ -104,7 +127,8 @@ ModelData::~ModelData()
       r.object->m_record = nullptr;
       r.object->release();
     }
-    delete r.rawName;
+    for (Value& v : r.values())
+      v.~Value();
   }
 }
 
@@ -139,26 +163,51 @@ Record* ModelData::newRecord(const Entity* entity, std::uint64_t number)
 {
   records.emplace_back();
   Record* r = &records.back();
-  r->ordinal = records.size() - 1;
+  r->ordinal = std::uint32_t(records.size() - 1);
   r->entity = entity;
   r->model = this;
   r->number = number;
   return r;
 }
 
-std::vector<Value>& ModelData::values(Record* r)
+ValueRow ModelData::newRow(Record* r, std::size_t count, Value* from, std::size_t fromCount)
 {
-  std::vector<Value>* v = &r->values;
+  for (Value& v : r->values())
+    v.~Value();
+  Value* row = static_cast<Value*>(arena.allocate(count * sizeof(Value)));
+  const std::size_t moved = std::min(count, fromCount);
+  for (std::size_t i = 0; i < moved; ++i)
+    new (row + i) Value(std::move(from[i]));
+  for (std::size_t i = moved; i < count; ++i)
+    new (row + i) Value;
+  r->row = row;
+  r->rowSize = std::uint32_t(count);
+  return r->values();
+}
+
+const std::string& ModelData::rawName(const Record* r) const
+{
+  static const std::string none;
+  const auto it = rawNames.find(r);
+  return it == rawNames.end() ? none : it->second;
+}
+
+ValueRow ModelData::values(Record* r)
+{
   if (r->flags & Record::kParsed)
-    return *v;
-  v->reserve(r->entity ? std::size_t(r->entity->attributeCount()) : 8);
+    return r->values();
   r->flags |= Record::kParsed;
+  // Parsed into the model's buffers, then moved into the arena.
+  std::vector<Value>& parsed = parsedScratch;
+  parsed.clear();
   if (r->length && source)
   {
     StepCursor c(source->data() + r->offset, source->data() + r->offset + r->length);
-    if (!parseParameterList(c, *this, *v))
+    c.stack = &listScratch;
+    c.lists = &lists;
+    if (!parseParameterList(c, *this, parsed))
     {
-      v->clear();
+      parsed.clear();
       warn("#" + std::to_string(r->number) + ": " + c.message + "; its attributes read as unset");
     }
     if (c.dangling)
@@ -167,15 +216,16 @@ std::vector<Value>& ModelData::values(Record* r)
       warn("#" + std::to_string(r->number) + ": a reference to an instance the file does not hold reads as null");
     }
   }
-  if (r->entity)
-  {
-    const std::size_t n = std::size_t(r->entity->attributeCount());
-    v->resize(n);
+  const std::size_t n = r->entity ? std::size_t(r->entity->attributeCount()) : parsed.size();
+  ValueRow row = newRow(r, n, parsed.data(), parsed.size());
+  if (r->entity && !r->length)
     for (std::size_t i = 0; i < n; ++i)
-      if (r->entity->isDerived(int(i)) && (*v)[i].kind() == Value::kUnset && !r->length)
-        (*v)[i] = Value::derived();
-  }
-  return *v;
+      if (r->entity->isDerived(int(i)))
+        row[i] = Value::derived();
+  parsed.clear();
+  if (parsed.capacity() > 4096)
+    std::vector<Value>().swap(parsed);
+  return row;
 }
 
 ApplicationInstance* ModelData::open(Record* r)
@@ -215,7 +265,7 @@ void ModelData::buildGuids()
   for (Record& r : records)
     if (live(&r) && r.entity && r.entity->isKindOf(root))
     {
-      const std::vector<Value>& v = values(&r);
+      const ValueRow& v = values(&r);
       if (!v.empty() && v[0].kind() == Value::kString)
         guids.emplace(v[0].asString().toQString().toStdString(), &r);
     }
@@ -254,7 +304,7 @@ void ModelData::buildInverses()
   for (Record& r : records)
     if (live(&r) && r.entity)
     {
-      const std::vector<Value>& v = values(&r);
+      const ValueRow& v = values(&r);
       const auto& attrs = r.entity->explicitAttributes();
       for (std::size_t i = 0; i < v.size() && i < attrs.size(); ++i)
         if (v[i].kind() == Value::kRef || v[i].kind() == Value::kList)
@@ -301,7 +351,7 @@ OdAnsiString ApplicationInstance::typeName() const
     return OdAnsiString();
   if (m_record->entity)
     return OdAnsiString(m_record->entity->lowerName().c_str());
-  return OdAnsiString(detail::lowered(m_record->rawName ? m_record->rawName->c_str() : "").c_str());
+  return OdAnsiString(detail::lowered(m_record->model->rawName(m_record).c_str()).c_str());
 }
 
 const Entity* ApplicationInstance::getInstanceType() const { return m_record ? m_record->entity : nullptr; }
@@ -377,10 +427,11 @@ OdRxValue ApplicationInstance::getInverseAttr(const char* name) const
   std::vector<detail::Record*> from;
   if (m_record->ordinal < md->inverses.size())
     for (const detail::InverseRef& ref : md->inverses[m_record->ordinal])
-      if (ref.attribute == inv->inverted() && detail::live(ref.from) && ref.from->entity->isKindOf(inv->target()) &&
-          std::find(from.begin(), from.end(), ref.from) == from.end())
+      if (ref.attribute == inv->inverted() && detail::live(ref.from) && ref.from->entity->isKindOf(inv->target()))
         from.push_back(ref.from);
+  // By number, each instance once (one that refers twice is listed twice).
   std::sort(from.begin(), from.end(), [](const detail::Record* a, const detail::Record* b) { return a->number < b->number; });
+  from.erase(std::unique(from.begin(), from.end()), from.end());
   if (inv->domain()->aggr == TypeSpec::kNone)
     return from.empty() ? OdRxValue() : OdRxValue(OdDAIObjectId(from.front()));
   OdDAIObjectIds ids;
@@ -488,18 +539,19 @@ OdDAIObjectIds Model::getEntityExtent(const char* name) const
 
 OdDAIObjectIds Model::getInstances() const
 {
-  std::vector<detail::Record*> all;
-  all.reserve(m_d->records.size());
+  OdDAIObjectIds out;
+  out.reserve(unsigned(m_d->records.size()));
+  bool sorted = true;
+  std::uint64_t last = 0;
   for (detail::Record& r : m_d->records)
     if (detail::live(&r))
-      all.push_back(&r);
-  const auto byNumber = [](const detail::Record* a, const detail::Record* b) { return a->number < b->number; };
-  if (!std::is_sorted(all.begin(), all.end(), byNumber))
-    std::sort(all.begin(), all.end(), byNumber);
-  OdDAIObjectIds out;
-  out.reserve(unsigned(all.size()));
-  for (detail::Record* r : all)
-    out.append(OdDAIObjectId(r));
+    {
+      sorted = sorted && r.number > last;
+      last = r.number;
+      out.append(OdDAIObjectId(&r));
+    }
+  if (!sorted)
+    std::sort(out.begin(), out.end(), [](const OdDAIObjectId& a, const OdDAIObjectId& b) { return a.record()->number < b.record()->number; });
   return out;
 }
 
@@ -539,7 +591,7 @@ OdDAIObjectId Model::appendEntityInstance(ApplicationInstance* instance)
   m_d->addNumber(r);
   if (m_d->extentsBuilt)
     m_d->extents[std::size_t(r->entity->index())].push_back(r);
-  const std::vector<detail::Value>& v = m_d->values(r);
+  const detail::ValueRow& v = m_d->values(r);
   const auto& attrs = r->entity->explicitAttributes();
   for (std::size_t i = 0; i < v.size(); ++i)
     if (v[i].isSet())
@@ -554,7 +606,7 @@ bool Model::deleteInstance(const OdDAIObjectId& id)
     return false;
   if (r->entity)
   {
-    const std::vector<detail::Value>& v = m_d->values(r);
+    const detail::ValueRow& v = m_d->values(r);
     const auto& attrs = r->entity->explicitAttributes();
     for (std::size_t i = 0; i < v.size(); ++i)
       if (v[i].isSet())

@@ -28,12 +28,13 @@ struct Record
   const Entity* entity = nullptr;   // null for an entity the schema does not know
   ModelData* model = nullptr;
   std::uint64_t offset = 0;         // the parameters' text "(...)" in the source
+  Value* row = nullptr;             // the values, parsed on first access, in the model's arena
+  class ApplicationInstance* object = nullptr; // made on first open, held by the model
   std::uint32_t length = 0;
   std::uint32_t flags = 0;
-  std::uint64_t ordinal = 0;        // place among the model's records
-  std::vector<Value> values;        // parsed on first access
-  class ApplicationInstance* object = nullptr; // made on first open, held by the model
-  std::string* rawName = nullptr;   // the unknown entity's name
+  std::uint32_t ordinal = 0;        // place among the model's records
+  std::uint32_t rowSize = 0;
+  ValueRow values() const { return ValueRow(row, rowSize); }
 };
 } // namespace detail
 

@@ -6,8 +6,8 @@
 #include "OdDAIModel.h"
 #include "OdStepSyntax.h"
 
-#include <deque>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +30,83 @@ public:
   virtual std::size_t size() const = 0;
 };
 
+// Memory that lives as long as its model: handed out in order, freed all at once.
+class Arena
+{
+public:
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  ~Arena();
+  // bytes aligned to 16.
+  void* allocate(std::size_t bytes)
+  {
+    bytes = (bytes + 15) & ~std::size_t(15);
+    if (std::size_t(m_end - m_next) < bytes)
+      grow(bytes);
+    void* p = m_next;
+    m_next += bytes;
+    return p;
+  }
+
+private:
+  void grow(std::size_t bytes);
+  std::vector<void*> m_chunks;
+  char* m_next = nullptr;
+  char* m_end = nullptr;
+  std::size_t m_total = 0;
+};
+
+// The records of a model in blocks of the arena, so that their addresses hold.
+class RecordStore
+{
+public:
+  static const std::size_t kBlockShift = 10;
+  static const std::size_t kBlock = std::size_t(1) << kBlockShift;
+  explicit RecordStore(Arena& arena) : m_arena(arena) {}
+  RecordStore(const RecordStore&) = delete;
+  RecordStore& operator=(const RecordStore&) = delete;
+
+  Record& emplace_back()
+  {
+    if ((m_size & (kBlock - 1)) == 0 && (m_size >> kBlockShift) == m_blocks.size())
+      m_blocks.push_back(static_cast<Record*>(m_arena.allocate(kBlock * sizeof(Record))));
+    Record* r = new (m_blocks[m_size >> kBlockShift] + (m_size & (kBlock - 1))) Record;
+    ++m_size;
+    return *r;
+  }
+  std::size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  Record& operator[](std::size_t i) const { return m_blocks[i >> kBlockShift][i & (kBlock - 1)]; }
+  Record& back() const { return (*this)[m_size - 1]; }
+
+  class iterator
+  {
+  public:
+    iterator(const RecordStore* store, std::size_t i) : m_store(store), m_i(i) {}
+    Record& operator*() const { return (*m_store)[m_i]; }
+    Record* operator->() const { return &(*m_store)[m_i]; }
+    iterator& operator++()
+    {
+      ++m_i;
+      return *this;
+    }
+    bool operator!=(const iterator& o) const { return m_i != o.m_i; }
+    bool operator==(const iterator& o) const { return m_i == o.m_i; }
+
+  private:
+    const RecordStore* m_store;
+    std::size_t m_i;
+  };
+  iterator begin() const { return iterator(this, 0); }
+  iterator end() const { return iterator(this, m_size); }
+
+private:
+  Arena& m_arena;
+  std::vector<Record*> m_blocks;
+  std::size_t m_size = 0;
+};
+
 struct InverseRef
 {
   Record* from;
@@ -43,10 +120,14 @@ struct ModelData : RefResolver
   OdAnsiString schemaName;
   int mode = Model::kReadWrite;
   std::shared_ptr<Source> source;
-  std::deque<Record> records;
+  Arena arena; // before the records and values that live in it
+  ListArena lists; // the lists parsed
+  RecordStore records{arena};
   std::uint64_t maxNumber = 0;
   std::vector<std::string> warnings;
   int danglingWarnings = 0;
+  std::unordered_map<const Record*, std::string> rawNames; // of the unknown entities' instances
+  std::vector<Value> parsedScratch, listScratch; // where values() parses
 
   // number -> record: dense when the numbers are, else hashed
   std::vector<Record*> dense;
@@ -66,8 +147,13 @@ struct ModelData : RefResolver
   Record* resolve(std::uint64_t number) override;
   void addNumber(Record* r);
   Record* newRecord(const Entity* entity, std::uint64_t number);
-  // The values of an instance, parsed on first access (empty for a damaged span).
-  std::vector<Value>& values(Record* r);
+  // The values of an instance, parsed on first access (unset for a damaged span).
+  ValueRow values(Record* r);
+  // Gives the record a row of count values, dropping the old one: the first ones
+  // moved from the fromCount values at from, the rest unset.
+  ValueRow newRow(Record* r, std::size_t count, Value* from = nullptr, std::size_t fromCount = 0);
+  // The name of an instance of an entity the schema does not know, as the file wrote it.
+  const std::string& rawName(const Record* r) const;
   ApplicationInstance* open(Record* r);
 
   void buildExtents();

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -53,11 +54,65 @@ void Value::drop()
   m_kind = kUnset;
 }
 
-ListHeap* ListHeap::make(std::size_t count)
+struct ListBlock
 {
-  void* block = ::operator new(sizeof(ListHeap) + count * sizeof(Value));
-  ListHeap* h = new (block) ListHeap;
+  std::atomic<long> refs{1}; // the arena's while it fills the block, and one per list
+};
+
+namespace
+{
+void release(ListBlock* b)
+{
+  if (b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+  {
+    b->~ListBlock();
+    std::free(b);
+  }
+}
+} // namespace
+
+ListArena::~ListArena()
+{
+  if (m_block)
+    release(m_block);
+}
+
+void* ListArena::allocate(std::size_t bytes, ListBlock*& block)
+{
+  bytes = (bytes + 15) & ~std::size_t(15);
+  if (std::size_t(m_end - m_next) < bytes)
+  {
+    // Blocks double from 16 KiB to 1 MiB; a list longer than a block goes to the heap.
+    const std::size_t kHeader = (sizeof(ListBlock) + 15) & ~std::size_t(15);
+    if (bytes + kHeader > m_blockSize)
+      return nullptr;
+    void* raw = std::malloc(m_blockSize);
+    if (!raw)
+      throw std::bad_alloc();
+    if (m_block)
+      release(m_block);
+    m_block = new (raw) ListBlock;
+    m_next = static_cast<char*>(raw) + kHeader;
+    m_end = static_cast<char*>(raw) + m_blockSize;
+    m_blockSize = std::min<std::size_t>(m_blockSize * 2, 1u << 20);
+  }
+  m_block->refs.fetch_add(1, std::memory_order_relaxed);
+  block = m_block;
+  void* p = m_next;
+  m_next += bytes;
+  return p;
+}
+
+ListHeap* ListHeap::make(std::size_t count, ListArena* arena)
+{
+  const std::size_t bytes = sizeof(ListHeap) + count * sizeof(Value);
+  ListBlock* block = nullptr;
+  void* room = arena ? arena->allocate(bytes, block) : nullptr;
+  if (!room)
+    room = ::operator new(bytes);
+  ListHeap* h = new (room) ListHeap;
   h->count = std::uint32_t(count);
+  h->block = block;
   return h;
 }
 
@@ -66,8 +121,12 @@ void ListHeap::destroy(ListHeap* h)
   Value* items = h->items();
   for (std::uint32_t i = 0; i < h->count; ++i)
     items[i].~Value();
+  ListBlock* block = h->block;
   h->~ListHeap();
-  ::operator delete(h);
+  if (block)
+    release(block);
+  else
+    ::operator delete(h);
 }
 
 Value Value::derived()
@@ -131,10 +190,10 @@ Value Value::binary(const std::string& digits)
   v.m_u.heap = h;
   return v;
 }
-Value Value::list(Value* first, std::size_t count)
+Value Value::list(Value* first, std::size_t count, ListArena* arena)
 {
   Value v;
-  ListHeap* h = ListHeap::make(count);
+  ListHeap* h = ListHeap::make(count, arena);
   Value* items = h->items();
   for (std::size_t i = 0; i < count; ++i)
     new (items + i) Value(std::move(first[i]));

@@ -19,6 +19,7 @@ namespace detail
 {
 struct Heap;
 class ValueSpan;
+class ListArena;
 
 // One value of a STEP instance: 16 bytes, the texts and lists shared on copy.
 class Value
@@ -50,8 +51,9 @@ public:
   static Value enumeration(const std::string& item); // upper case, no dots
   static Value binary(const std::string& digits);
   static Value list(std::vector<Value>&& items);
-  // The list of count values from first on, moved out of their places.
-  static Value list(Value* first, std::size_t count);
+  // The list of count values from first on, moved out of their places (in the
+  // arena's blocks when one is given).
+  static Value list(Value* first, std::size_t count, ListArena* arena = nullptr);
   static Value typed(const std::string& upperTypeName, Value&& inner);
 
   Kind kind() const { return m_kind; }
@@ -99,6 +101,26 @@ private:
   std::size_t m_count = 0;
 };
 
+// The values of one instance, in place in its model's arena.
+class ValueRow
+{
+public:
+  ValueRow() = default;
+  ValueRow(Value* first, std::uint32_t count) : m_first(first), m_count(count) {}
+  Value* begin() { return m_first; }
+  Value* end() { return m_first + m_count; }
+  const Value* begin() const { return m_first; }
+  const Value* end() const { return m_first + m_count; }
+  std::size_t size() const { return m_count; }
+  bool empty() const { return m_count == 0; }
+  Value& operator[](std::size_t i) { return m_first[i]; }
+  const Value& operator[](std::size_t i) const { return m_first[i]; }
+
+private:
+  Value* m_first = nullptr;
+  std::uint32_t m_count = 0;
+};
+
 // The shared part of a value. A string keeps its text, an enumeration and a
 // binary their name; a typed value its name and its one item; a list its
 // items right behind the count, in the same allocation.
@@ -115,12 +137,32 @@ struct NameHeap : Heap
   std::string name;
   Value inner;
 };
+struct ListBlock;
 struct ListHeap : Heap
 {
   std::uint32_t count = 0;
+  ListBlock* block = nullptr; // the arena block it lives in, null on the heap
   Value* items() { return reinterpret_cast<Value*>(this + 1); }
-  static ListHeap* make(std::size_t count);
+  static ListHeap* make(std::size_t count, ListArena* arena);
   static void destroy(ListHeap* h);
+};
+
+// Where a model's parsed lists live: blocks handed out in order, each freed
+// when the arena and the last list in it are gone (a list may outlive its model).
+class ListArena
+{
+public:
+  ListArena() = default;
+  ListArena(const ListArena&) = delete;
+  ListArena& operator=(const ListArena&) = delete;
+  ~ListArena();
+  void* allocate(std::size_t bytes, ListBlock*& block);
+
+private:
+  ListBlock* m_block = nullptr;
+  char* m_next = nullptr;
+  char* m_end = nullptr;
+  std::size_t m_blockSize = 16 << 10;
 };
 } // namespace detail
 

@@ -121,7 +121,7 @@ struct Reader
   std::string_view name()
   {
     const char* s = c.p;
-    while (c.p < c.end && (isAlnumChar(*c.p) || *c.p == '_' || *c.p == '-'))
+    while (c.p < c.end && isNameChar(*c.p))
       ++c.p;
     return std::string_view(s, std::size_t(c.p - s));
   }
@@ -284,9 +284,16 @@ OdResult indexFile(Reader& r, const std::shared_ptr<Source>& source, Model* mode
     return r.fail(r.c.p, "';' expected"), eBadFileFormat;
 
   md->source = source;
+  // Room for the number table of an instance per 16 bytes, so that it rarely moves (only touched as it fills).
+  md->dense.reserve(source->size() / 16);
   std::unordered_map<std::string_view, const Entity*> names;
-  std::string_view lastName;
-  const Entity* lastEntity = nullptr;
+  // The names met last, by a cheap hash of their length and letters, before the table.
+  struct Recent
+  {
+    std::string_view name;
+    const Entity* entity = nullptr;
+  };
+  Recent recent[64];
   int unknown = 0, shortOnes = 0;
   for (;;)
   {
@@ -314,20 +321,24 @@ OdResult indexFile(Reader& r, const std::shared_ptr<Source>& source, Model* mode
     const Entity* entity = nullptr;
     if (!name.empty())
     {
-      // Files list runs of one entity: the last name is tried before the table.
-      const auto it = name == lastName ? names.end() : names.find(name);
-      if (name == lastName)
-        entity = lastEntity;
-      else if (it != names.end())
-        entity = it->second;
+      const std::size_t n = name.size();
+      Recent& slot = recent[(n * 7 + std::size_t(name[n - 1]) * 5 + std::size_t(name[n / 2])) & 63];
+      if (slot.name == name)
+        entity = slot.entity;
       else
       {
-        const NamedType* t = md->schema->find(name.data(), name.size());
-        entity = t && t->namedKind() == NamedType::kEntity ? static_cast<const Entity*>(t) : nullptr;
-        names.emplace(name, entity);
+        const auto it = names.find(name);
+        if (it != names.end())
+          entity = it->second;
+        else
+        {
+          const NamedType* t = md->schema->find(name.data(), name.size());
+          entity = t && t->namedKind() == NamedType::kEntity ? static_cast<const Entity*>(t) : nullptr;
+          names.emplace(name, entity);
+        }
+        slot.name = name;
+        slot.entity = entity;
       }
-      lastName = name;
-      lastEntity = entity;
       if (!r.blanks())
         return eBadFileFormat;
       if (r.c.p >= r.c.end || *r.c.p != '(')
@@ -371,7 +382,7 @@ OdResult indexFile(Reader& r, const std::shared_ptr<Source>& source, Model* mode
     rec->length = std::uint32_t(paramsEnd - params);
     if (!entity)
     {
-      rec->rawName = new std::string(name);
+      md->rawNames.emplace(rec, std::string(name));
       if (++unknown <= 100)
         warnings.push_back("#" + std::to_string(number) + ": entity " + (name.empty() ? std::string("(complex)") : std::string(name)) +
                            " is not in the schema; kept as written");
@@ -447,19 +458,19 @@ void formatInstance(ModelData* md, Record* r, std::string& out)
   out += '=';
   if (!r->entity)
   {
-    out += *r->rawName;
+    out += md->rawName(r);
     out.append(md->source->data() + r->offset, r->length);
     out += ";\n";
     return;
   }
   out += r->entity->upperName();
   std::vector<Value> temp;
-  const std::vector<Value>* values = &r->values;
+  ValueSpan values(r->row, r->rowSize);
   if (!(r->flags & Record::kParsed))
   {
     StepCursor c(md->source->data() + r->offset, md->source->data() + r->offset + r->length);
     parseParameterList(c, *md, temp);
-    values = &temp;
+    values = ValueSpan(temp.data(), temp.size());
   }
   out += '(';
   const int n = r->entity->attributeCount();
@@ -467,8 +478,8 @@ void formatInstance(ModelData* md, Record* r, std::string& out)
   {
     if (i)
       out += ',';
-    if (std::size_t(i) < values->size())
-      formatValue((*values)[std::size_t(i)], out);
+    if (std::size_t(i) < values.size())
+      formatValue(values[std::size_t(i)], out);
     else
       out += r->entity->isDerived(i) ? '*' : '$';
   }

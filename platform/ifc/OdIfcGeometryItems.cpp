@@ -147,7 +147,7 @@ std::string displayName(const Record* r)
   if (!r)
     return "null";
   if (!r->entity)
-    return r->rawName ? *r->rawName : "unknown";
+    return r->model->rawNames.count(r) ? r->model->rawName(r) : "unknown";
   return std::string(r->entity->name().c_str());
 }
 
@@ -542,7 +542,7 @@ const Value& Reader::at(const Record* r, const char* lowerName) const
     const OdDAI::Attribute* a = r->entity->findAttribute(lowerName);
     it = positions.emplace(key, a ? a->position() : -1).first;
   }
-  const std::vector<Value>& values = m_md->values(const_cast<Record*>(r));
+  const OdDAI::detail::ValueRow values = m_md->values(const_cast<Record*>(r));
   return it->second < 0 || std::size_t(it->second) >= values.size() ? unset : values[std::size_t(it->second)];
 }
 

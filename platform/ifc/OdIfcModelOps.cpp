@@ -33,7 +33,7 @@ Value* attr(Record* r, const char* name)
   const Attribute* a = r->entity->findAttribute(name);
   if (!a)
     return nullptr;
-  std::vector<Value>& values = r->model->values(r);
+  OdDAI::detail::ValueRow values = r->model->values(r);
   return std::size_t(a->position()) < values.size() ? &values[std::size_t(a->position())] : nullptr;
 }
 
@@ -243,9 +243,9 @@ void appendRecord(ModelData* m, Record* r)
   if (m->extentsBuilt)
     m->extents[std::size_t(r->entity->index())].push_back(r);
   const auto& attrs = r->entity->explicitAttributes();
-  for (std::size_t i = 0; i < r->values.size() && i < attrs.size(); ++i)
-    if (r->values[i].isSet())
-      m->changed(r, attrs[i], Value(), r->values[i]);
+  for (std::size_t i = 0; i < r->values().size() && i < attrs.size(); ++i)
+    if (r->values()[i].isSet())
+      m->changed(r, attrs[i], Value(), r->values()[i]);
 }
 
 void appendRefs(ModelData* m, Record* owner, const char* name, const std::vector<Record*>& added)
@@ -412,14 +412,14 @@ OdDAIObjectId ifcCombineModels(OdDAI::Model* first, OdDAI::Model* second, MergeL
   {
     Record* copy = t.map[r];
     const auto& attrs = r->entity->explicitAttributes();
-    const std::vector<Value>& values = a->values(r);
-    copy->values.resize(attrs.size());
+    const OdDAI::detail::ValueRow values = a->values(r);
+    OdDAI::detail::ValueRow row = b->newRow(copy, attrs.size());
     for (std::size_t i = 0; i < attrs.size() && i < values.size(); ++i)
-      copy->values[i] = t.translate(values[i], attrs[i]->domain());
-    if (root && r->entity->isKindOf(root) && !copy->values.empty() && copy->values[0].kind() == Value::kString &&
-        b->guids.count(copy->values[0].asString().toQString().toStdString()))
+      row[i] = t.translate(values[i], attrs[i]->domain());
+    if (root && r->entity->isKindOf(root) && !row.empty() && row[0].kind() == Value::kString &&
+        b->guids.count(row[0].asString().toQString().toStdString()))
     {
-      copy->values[0] = Value::string(OdString(OdDAI::CompressedGUID::generate().c_str()));
+      row[0] = Value::string(OdString(OdDAI::CompressedGUID::generate().c_str()));
       ++out.newGlobalIds;
     }
     appendRecord(b, copy);

@@ -15,11 +15,6 @@ namespace detail
 {
 namespace
 {
-bool isUpperWordChar(char ch)
-{
-  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-';
-}
-
 int hexDigit(char ch)
 {
   if (ch >= '0' && ch <= '9')
@@ -200,15 +195,15 @@ template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* ou
       ++q;
     if (q >= c.end || *q != '.' || q == c.p + 1 || !isAlphaChar(c.p[1]))
       return c.fail(start, "malformed enumeration");
-    if (Build)
+    const char one = q == c.p + 2 ? char(c.p[1] & ~0x20) : 0; // .T., .F., .U. in any case
+    if (Build && (one == 'T' || one == 'F' || one == 'U'))
+      *out = Value::logical(one == 'T' ? 1 : one == 'F' ? 0 : 2);
+    else if (Build)
     {
       std::string item(c.p + 1, q);
       for (char& x : item)
         x = char(std::toupper((unsigned char)x));
-      if (item == "T" || item == "F" || item == "U")
-        *out = Value::logical(item == "T" ? 1 : item == "F" ? 0 : 2);
-      else
-        *out = Value::enumeration(item);
+      *out = Value::enumeration(item);
     }
     c.p = q + 1;
     return true;
@@ -228,7 +223,7 @@ template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* ou
     const std::size_t base = stack.size();
     const bool read = list<true>(c, refs, &stack, depth, nullptr);
     if (read)
-      *out = Value::list(stack.data() + base, stack.size() - base);
+      *out = Value::list(stack.data() + base, stack.size() - base, c.lists);
     stack.resize(base);
     if (base == 0 && stack.capacity() > 65536)
       std::vector<Value>().swap(stack); // a long list's room is not kept
@@ -283,7 +278,7 @@ template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* ou
   if (isAlphaChar(ch))
   {
     const char* q = c.p;
-    while (q < c.end && isUpperWordChar(*q))
+    while (q < c.end && isNameChar(*q))
       ++q;
     const char* nameEnd = q;
     c.p = q;
@@ -366,6 +361,23 @@ const char* stringEnd(const char* p, const char* end)
 
 bool decodeString(const char* p, const char* end, OdString& out)
 {
+  // Most texts are plain ASCII (GUIDs, names): widened as they stand.
+  const char* q = p;
+  while (q < end && *q != '\'' && *q != '\\' && static_cast<unsigned char>(*q) < 0x80)
+    ++q;
+  if (q == end)
+  {
+    const int n = int(end - p);
+    out = OdString();
+    if (n > 0)
+    {
+      OdChar* d = out.getBuffer(n);
+      for (int i = 0; i < n; ++i)
+        d[i] = OdChar(static_cast<unsigned char>(p[i]));
+      out.releaseBuffer(n);
+    }
+    return true;
+  }
   QString text;
   QByteArray plain; // bytes as written: UTF-8 of writers that do not encode
   auto flush = [&] {

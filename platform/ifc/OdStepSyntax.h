@@ -34,6 +34,7 @@ struct StepCursor
   std::string message;
   int dangling = 0;            // references the resolver did not know
   std::vector<Value>* stack = nullptr; // where list items gather while they are built
+  ListArena* lists = nullptr;          // where the lists built go, the heap when null
   bool fail(const char* at, const char* what)
   {
     if (!error)
@@ -50,12 +51,34 @@ struct StepCursor
 inline bool isDigitChar(char ch) { return ch >= '0' && ch <= '9'; }
 inline bool isAlphaChar(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 inline bool isAlnumChar(char ch) { return isDigitChar(ch) || isAlphaChar(ch); }
+// The letters of entity and type names: A-Z, a-z, 0-9, '_' and '-'.
+struct NameChars
+{
+  bool is[256] = {};
+  constexpr NameChars()
+  {
+    for (int c = '0'; c <= '9'; ++c)
+      is[c] = true;
+    for (int c = 'A'; c <= 'Z'; ++c)
+      is[c] = is[c + 32] = true;
+    is[int('_')] = is[int('-')] = true;
+  }
+};
+inline bool isNameChar(char ch)
+{
+  static constexpr NameChars table;
+  return table.is[static_cast<unsigned char>(ch)];
+}
 // Reads the decimal digits at p into out and moves p past them; false, p kept,
 // when there is no digit or the number does not fit 64 bits.
 inline bool readDecimal(const char*& p, const char* end, std::uint64_t& out)
 {
   const char* q = p;
   std::uint64_t v = 0;
+  // Nineteen digits always fit; the check starts after them.
+  const char* plain = end - q > 19 ? q + 19 : end;
+  while (q < plain && isDigitChar(*q))
+    v = v * 10 + std::uint64_t(*q++ - '0');
   while (q < end && isDigitChar(*q))
   {
     const std::uint64_t d = std::uint64_t(*q - '0');

@@ -32,10 +32,13 @@ OdDbObjectId kvnTerrainModeller::getMainBorderId(OdDbDatabase* pDb)
   return kvnDbBorder::getMainBorderId(pDb);
 }
 
-bool kvnTerrainModeller::getElevation(OdRxObjectPtr border, double x, double y, double& z, bool flag) const
+bool kvnTerrainModeller::getElevation(const OdRxObjectPtr& border, double x, double y, double& z, bool flag) const
 {
-  kvnDbBorderPtr pBorder = kvnDbBorder::cast(border.get());
-  return !pBorder.isNull() && pBorder->getElevation(x, y, z, flag);
+  // No smart pointer of the border's class: its count of references would be
+  // shared by every thread asking.
+  const OdRxObject* object = border.get();
+  return object && object->isKindOf(kvnDbBorder::desc()) &&
+         static_cast<const kvnDbBorder*>(object)->getElevation(x, y, z, flag);
 }
 
 bool kvnTerrainModeller::getClickedPointElevation(OdDbDatabasePtr pDb, const OdGePoint3d& picked,

@@ -176,7 +176,7 @@ void kvnMazeCommand::updateHedgeSpline(std::vector<OdDbEntityPtr>& hedges)
       segments.reserve(std::size_t(o.cellsAcross) * o.cellsUp * 2);
       for (std::uint32_t x = 0; x < grid->width(); ++x)
         for (std::uint32_t y = 0; y < grid->height(); ++y)
-          for (const auto* l : grid->cell(x, y)->links)
+          for (const auto* l : grid->at(x, y).links)
           {
             OdGePoint3dArray segment;
             segment.push_back(at(x, y));

@@ -42,7 +42,7 @@ async function main() {
     const id = lines.get(i);
     const name = api.GetNameFromTypeCode(api.GetLineType(model, id));
     out.counts[name] = (out.counts[name] || 0) + 1;
-    if (types.includes(name)) wanted.add(id);
+    if (types.includes(name.toUpperCase())) wanted.add(id);
   }
   for (const id of wanted) {
     let line;

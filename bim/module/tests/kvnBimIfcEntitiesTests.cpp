@@ -111,21 +111,6 @@ public:
   void repaintRepresentation() override {}
 };
 
-NodePtr projectNodeOf(kvnDbIfcProjectInstance* instance)
-{
-  std::vector<NodePtr> queue{instance->getRepresentationTree()->getRoot()};
-  while (!queue.empty())
-  {
-    const NodePtr node = queue.back();
-    queue.pop_back();
-    if (node && node->getDataType() == kvnIBimRepresentationNode::Project)
-      return node;
-    if (node)
-      queue.insert(queue.end(), node->getChildren().begin(), node->getChildren().end());
-  }
-  return nullptr;
-}
-
 class BimIfcEntitiesTest : public kvnBimModuleFixture
 {
 protected:
@@ -169,7 +154,7 @@ protected:
     for (const OdDbObjectId& id : instances)
     {
       kvnDbIfcProjectInstancePtr pInstance = id.openObject();
-      group->appendChild(projectNodeOf(pInstance), false);
+      group->appendChild(kvnProjectNodeOf(pInstance), false);
     }
     m_dock.tree->setRoot(root);
   }
@@ -263,7 +248,7 @@ TEST_F(BimIfcEntitiesTest, TheDefaultProjectIsSavedWithTheDrawingsEntities)
   const OdDbObjectId def = m_bim->getCurrentDefaultIfcProjectId();
   kvnDbIfcProjectInstancePtr pDefault = def.openObject(OdDb::kForWrite);
   const QString target = QDir(m_dir.path()).filePath(QStringLiteral("site.ifc"));
-  ASSERT_EQ(m_bim->saveDefaultIfcProjectAs(pDefault, projectNodeOf(pDefault), target), eOk);
+  ASSERT_EQ(m_bim->saveDefaultIfcProjectAs(pDefault, kvnProjectNodeOf(pDefault), target), eOk);
   EXPECT_EQ(kvnBimExportProbe::factors(), (std::vector<double>{1.0, 1.0, 1.0}));
   OdIfcFilePtr file;
   OdDAI::ModelPtr model = read(file, target);
@@ -282,7 +267,7 @@ TEST_F(BimIfcEntitiesTest, TheDefaultProjectIsSavedWithTheDrawingsEntities)
   out.close();
   const QString second = QDir(m_dir.path()).filePath(QStringLiteral("second.ifc"));
   ASSERT_EQ(m_bim->writeIfcProjectWithIfcEntities(OdString::fromQString(bodiless), OdString::fromQString(second),
-                                                  pDefault->getServices(), projectNodeOf(pDefault),
+                                                  pDefault->getServices(), kvnProjectNodeOf(pDefault),
                                                   kvn::ifc::kIfc4x3, true),
             eOk);
   OdIfcFilePtr file2;
@@ -299,7 +284,7 @@ TEST_F(BimIfcEntitiesTest, TheDefaultProjectIsSavedWithTheDrawingsEntities)
   // A missing source file is said so, nothing written.
   QFile::remove(m_projects->m_root + QStringLiteral("/IFC/Default_4.3_m.ifc"));
   const QString third = QDir(m_dir.path()).filePath(QStringLiteral("third.ifc"));
-  EXPECT_EQ(m_bim->saveDefaultIfcProjectAs(pDefault, projectNodeOf(pDefault), third), eFileNotFound);
+  EXPECT_EQ(m_bim->saveDefaultIfcProjectAs(pDefault, kvnProjectNodeOf(pDefault), third), eFileNotFound);
   EXPECT_FALSE(QFile::exists(third));
 }
 } // namespace

@@ -6,6 +6,8 @@
 // a dock of the test's own (or, without one, the Bim Browser the module
 // builds); the drawing left current is closed at the end.
 #include "kvnBimKit.h"
+#include "kvnBimRepresentationTree.h"
+#include "kvnDbIfcProjectInstance.h"
 #include "kvnFakeMaterialService.h"
 #include "kvnFakeProjectManager.h"
 
@@ -17,6 +19,23 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
+
+// The project node of an instance's tree, found depth first; null without one.
+inline std::shared_ptr<kvnIBimRepresentationNode> kvnProjectNodeOf(kvnDbIfcProjectInstance* instance)
+{
+  std::vector<std::shared_ptr<kvnIBimRepresentationNode>> queue{instance->getRepresentationTree()->getRoot()};
+  while (!queue.empty())
+  {
+    const std::shared_ptr<kvnIBimRepresentationNode> node = queue.back();
+    queue.pop_back();
+    if (node && node->getDataType() == kvnIBimRepresentationNode::Project)
+      return node;
+    if (node)
+      queue.insert(queue.end(), node->getChildren().begin(), node->getChildren().end());
+  }
+  return nullptr;
+}
 
 class kvnBimModuleFixture : public kvnModuleTest
 {

@@ -12,7 +12,7 @@ class kvnFakeTerrainModeller : public OdRxObject, public IkvnTerrainModellerModu
 {
 public:
   OdDbObjectId getMainBorderId(OdDbDatabase*) override { return OdDbObjectId(); }
-  bool getElevation(OdRxObjectPtr, double, double, double&, bool) const override { return false; }
+  bool getElevation(const OdRxObjectPtr&, double, double, double&, bool) const override { return false; }
   bool getClickedPointElevation(OdDbDatabasePtr, const OdGePoint3d&, OdGePoint3d&) const override { return false; }
   void lockMainBorderReactor(OdDbDatabase*) const override {}
   void unlockMainBorderReactor(OdDbDatabase*) const override {}

@@ -606,6 +606,24 @@ TEST_F(FbxSceneTest, SkinnedFigureDeformsOnlyWhenPaintedAndTheSameOnAnyThreads)
   EXPECT_EQ(c.vertices, many) << "one thread gives the same result";
 }
 
+TEST_F(FbxSceneTest, MorphReadFromAFileLiftsItsCornersAtATime)
+{
+  kvnDbFbxSceneWrapperPtr w = append(QString(KVN_FBX_FIXTURES "/morph_quad.fbx"));
+  ASSERT_EQ(w->getMeshDataContainers().size(), 1);
+  ASSERT_EQ(w->getAnimationNames().size(), 1u);
+  const Container& c = *w->getMeshDataContainers().first();
+  const size_t lifted = nearest(c, OdGePoint3d(1, 2, 0)), kept = nearest(c, OdGePoint3d(1, 0, 0));
+  OdGiRecorder recorder;
+  recorder.record(w);
+  for (auto row : {std::make_pair(500, 0.5), std::make_pair(1000, 1.0), std::make_pair(250, 0.25)})
+  {
+    w->setCurrentTime(row.first);
+    EXPECT_TRUE(c.vertices[lifted].isEqualTo(OdGePoint3d(1, 2, row.second), OdGeTol(1e-4)))
+      << row.first << ": " << c.vertices[lifted].z;
+    EXPECT_TRUE(c.vertices[kept].isEqualTo(OdGePoint3d(1, 0, 0), OdGeTol(1e-9))) << row.first;
+  }
+}
+
 // ---- Playback
 
 TEST_F(FbxSceneTest, StackSpansAndTimes)

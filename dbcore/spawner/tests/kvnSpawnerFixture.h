@@ -6,7 +6,7 @@
 #include "kvnDbAssetsSpawner.h"
 #include "kvnDbVersion.h"
 #include "kvnDbXBlock.h"
-#include "kvnFakeConsole.h"
+#include "kvnFakeCatalog.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnFakeTerrainModeller.h"
 #include "kvnOdDbXBlocksManager.h"
@@ -73,7 +73,7 @@ public:
   double size = 100.0;
   mutable std::atomic<long> queries{0};
   OdDbObjectId getMainBorderId(OdDbDatabase*) override { return border; }
-  bool getElevation(OdRxObjectPtr object, double x, double y, double& z, bool) const override
+  bool getElevation(const OdRxObjectPtr& object, double x, double y, double& z, bool) const override
   {
     ++queries;
     if (object.isNull() || x < 0.0 || y < 0.0 || x > size || y > size)
@@ -203,7 +203,7 @@ protected:
   QTemporaryDir m_dir;
   kvnFakeProjectManager m_projects;
   SpawnerProps m_props;
-  kvnFakeConsole m_console;
+  kvnFakeCatalogConsole m_console;
   OdStaticRxObject<PlaneTerrain> m_terrain;
   kvnUniversalRegistrationQObject m_carrier;
   std::unique_ptr<OdDbRuntimeScope> m_runtime;

@@ -235,3 +235,59 @@ TEST_F(SpawnerPageTest, ABlockFillsTheBedAndNoneEmptiesIt)
   EXPECT_TRUE(spec().spawnedXBlockId.isNull()) << "the added default entry is left";
   EXPECT_TRUE(set(QStringLiteral("##CSPAWNERBlockCat.0"), QStringLiteral("")));
 }
+
+// "setob Objects" hands back the chosen package as the catalog keeps it:
+// relative to the content library folder, or absolute. Either is imported.
+TEST_F(SpawnerPageTest, APackageChosenInTheContentLibraryIsImported)
+{
+  struct Library : kvnFakeContentLibrary
+  {
+    Library() { app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), this); }
+    ~Library() { app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), this); }
+  } library;
+  library.folder = m_dir.filePath(QStringLiteral("library"));
+  // Packages of blocks the project and the drawing lack.
+  const auto makePackage = [&](const char* name) {
+    const QString package = library.folder + QStringLiteral("/Objects/Trees/%1.kvnObj").arg(QLatin1String(name));
+    OdDbDatabasePtr keep = m_pDb;
+    m_pDb = m_runtime->services().createDatabase(true, OdDb::kMetric);
+    stampKvnDbVersion(m_pDb);
+    kvnDbXBlockPtr block = makeBlock(name).safeOpenObject();
+    QDir().mkpath(QFileInfo(package).path());
+    block->exportToFile(OdString::fromQString(package));
+    block.release();
+    QDir(m_projects.m_root + QStringLiteral("/Objects/xBlocks/") + QLatin1String(name)).removeRecursively();
+    m_pDb = keep;
+    EXPECT_TRUE(QFileInfo(package).isFile());
+    return package;
+  };
+  const struct
+  {
+    QString chosen, block;
+  } cases[] = {
+    {makePackage("Maple"), QStringLiteral("Maple")},
+    {QStringLiteral("Objects/Trees/") + QFileInfo(makePackage("Birch")).fileName(), QStringLiteral("Birch")},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.chosen.toStdString());
+    addSpec(plainInfo(OdDbObjectId(), 1.0));
+    const int index = kvnDbAssetsSpawnerPtr(m_spawner.safeOpenObject())->spawnObjectsInfoForRead().size() - 1;
+    m_console.chosenItem = c.chosen;
+    m_console.commands.clear();
+    const int before = references();
+    EXPECT_TRUE(set(item("ImportBlock", index), QString()));
+    EXPECT_EQ(m_console.commands, QStringList(QStringLiteral("setob Objects")));
+    EXPECT_EQ(spec(index).spawnedXBlockName(), c.block);
+    EXPECT_EQ(spec(index).instances.size(), 100) << "filled at once";
+    EXPECT_EQ(references(), before) << "the import's reference goes again";
+  }
+  // Nothing chosen, or a package that is not there: nothing changes.
+  addSpec(plainInfo(OdDbObjectId(), 1.0));
+  for (const QString& chosen : {QString(), library.folder + QStringLiteral("/Objects/Trees/Gone.kvnObj")})
+  {
+    m_console.chosenItem = chosen;
+    EXPECT_FALSE(set(item("ImportBlock", 2), QString()));
+    EXPECT_TRUE(spec(2).spawnedXBlockId.isNull());
+  }
+}

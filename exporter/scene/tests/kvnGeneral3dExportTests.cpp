@@ -176,6 +176,32 @@ TEST_F(General3dExportTest, EachOccurrenceIsANodeWithItsOwnMeshesAndEachContextI
   EXPECT_LT(b.receiver->storedBytes(), 8 * 200u);
 }
 
+TEST_F(General3dExportTest, AShellOfManyMaterialsHoldsAboutItsTriangles)
+{
+  // 600 triangles in a strip, their materials taking turns among six.
+  std::vector<OdDbStub*> materials;
+  for (int m = 0; m < 6; ++m)
+    materials.push_back(newMaterial(OdString().format(L"M%d", m), 10 * m, 0, 0).stub());
+  kvnTestShellPtr strip = kvnTestShell::createObject();
+  for (int i = 0; i < 602; ++i)
+    strip->vertices.emplace_back(i / 2, i % 2, 0);
+  for (int t = 0; t < 600; ++t)
+  {
+    strip->faces.insert(strip->faces.end(), {3, t, t + 1, t + 2});
+    strip->faceMaterials.push_back(materials[size_t(t % 6)]);
+  }
+  append(strip);
+  Built b = build();
+  ASSERT_EQ(b.scene->mNumMeshes, 6u);
+  unsigned corners = 0;
+  for (unsigned m = 0; m < b.scene->mNumMeshes; ++m)
+    corners += b.scene->mMeshes[m]->mNumVertices;
+  EXPECT_EQ(corners, 1800u);
+  // Room for the shell's triangles is made once, not once for each material.
+  const size_t held = size_t(corners) * 3 * sizeof(aiVector3D) + 600 * (sizeof(aiFace) + 3 * sizeof(unsigned));
+  EXPECT_LT(b.receiver->storedBytes(), 3 * held);
+}
+
 TEST_F(General3dExportTest, MaterialsCarryTheirPropertiesAndLongNamesAreCut)
 {
   QTemporaryDir textures;

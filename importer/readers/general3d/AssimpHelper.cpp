@@ -354,7 +354,8 @@ bool AssimpHelper::import(const QByteArray& pathUtf8, const LoadingOptions& opti
     names[size_t(i)] = assimpMeshBlockName(QString::fromUtf8(scene.mMeshes[i]->mName.C_Str(), int(scene.mMeshes[i]->mName.length)), unsigned(i));
   std::vector<kvnDbPolyMeshPtr> meshes(meshSlots);
   std::vector<std::string> failures(meshSlots);
-#pragma omp parallel for schedule(static)
+  // One mesh starts no thread team, whose waiting threads would only take turns from it.
+#pragma omp parallel for schedule(static) if (meshCount > 1)
   for (int i = 0; i < meshCount; ++i)
   {
     try

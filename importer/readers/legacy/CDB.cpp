@@ -156,9 +156,15 @@ bool CDB::ensureTargetBlock()
 
 void CDB::applyLayer(OdDbEntity* entity, uint32_t layer) const
 {
-  const auto found = m_layers.find(layer);
-  if (found != m_layers.end())
-    entity->setLayer(found->second, true, false);
+  if (!m_lastLayerKnown || m_lastLayer != layer)
+  {
+    const auto found = m_layers.find(layer);
+    m_lastLayer = layer;
+    m_lastLayerId = found != m_layers.end() ? &found->second : nullptr;
+    m_lastLayerKnown = true;
+  }
+  if (m_lastLayerId)
+    entity->setLayer(*m_lastLayerId, true, false);
 }
 
 OdDbObjectId CDB::linetypeOf(uint32_t ltype)
@@ -211,6 +217,7 @@ void CDB::addLayer(uint32_t id, const std::wstring& name, bool visible, bool, bo
     layerId = table->add(record);
   }
   m_layers[id] = layerId;
+  m_lastLayerKnown = false;
 }
 
 void CDB::addLinetype(uint32_t id, const std::wstring& name)

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <map>
+#include <unordered_map>
 
 class OdDbHostAppServices;
 
@@ -61,9 +62,13 @@ private:
   OdDbDatabasePtr m_database;
   OdDbBlockTableRecordPtr m_targetBlock;
   OdDbBlockTableRecordPtr m_modelSpace;  // open for the whole import
-  std::map<uint32_t, OdDbObjectId> m_layers;
+  std::unordered_map<uint32_t, OdDbObjectId> m_layers;
+  // The layer the last entity took: a drawing's entities often come in runs on one layer.
+  mutable uint32_t m_lastLayer = 0;
+  mutable const OdDbObjectId* m_lastLayerId = nullptr;  // null: not looked up, or no such layer
+  mutable bool m_lastLayerKnown = false;
   std::map<uint32_t, OdString> m_linetypes;
-  std::map<uint32_t, OdDbObjectId> m_linetypeIds;  // the records the names resolved to, once
+  std::unordered_map<uint32_t, OdDbObjectId> m_linetypeIds;  // the records the names resolved to, once
   OdDbHostAppServices* m_services = nullptr;
 };
 

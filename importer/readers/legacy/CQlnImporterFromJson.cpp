@@ -1,8 +1,12 @@
 #include "CQlnImporterFromJson.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 namespace kvnQlnTexts
 {
@@ -150,45 +154,71 @@ std::wstring JsonValue::getText() const
   return wide(text);
 }
 
-void JsonValue::clear()
+bool readLayerParam(QlnKey key, const JsonValue& value, uint32_t& layer)
 {
-  kind = ValueKind::None;
-  text.clear();
-}
-
-bool readLayerParam(const std::u16string& key, const JsonValue& value, uint32_t& layer)
-{
-  if (key != u"layer")
+  if (key != QlnKey::layer)
     return false;
   layer = value.getUInt();
   return true;
 }
 
-bool readLineStyleParams(const std::u16string& key, const JsonValue& value, LineStyle& style)
+bool readLineStyleParams(QlnKey key, const JsonValue& value, LineStyle& style)
 {
-  if (key == u"lcolor")
-    style.lcolor = value.getUInt();
-  else if (key == u"ltype")
-    style.ltype = value.getUInt();
-  else if (key == u"lwidth")
-    style.lwidth = value.getUInt();
-  else
-    return false;
-  return true;
+  switch (key)
+  {
+  case QlnKey::lcolor: style.lcolor = value.getUInt(); return true;
+  case QlnKey::ltype: style.ltype = value.getUInt(); return true;
+  case QlnKey::lwidth: style.lwidth = value.getUInt(); return true;
+  default: return false;
+  }
 }
 
-void IDB::CEdgeInfo::setType(int32_t kind)
+bool readLayerParam(const std::u16string& key, const JsonValue& value, uint32_t& layer)
 {
-  if (type != kNotSet)
+  return readLayerParam(qlnKeyOf(key), value, layer);
+}
+
+bool readLineStyleParams(const std::u16string& key, const JsonValue& value, LineStyle& style)
+{
+  return readLineStyleParams(qlnKeyOf(key), value, style);
+}
+
+namespace
+{
+void setEdgeType(IDB::CEdgeInfo& edge, int32_t kind, kvnQlnEdgeArena* arena)
+{
+  if (edge.type != IDB::CEdgeInfo::kNotSet)
     fail("CEdgeInfo::setType is called second time");
-  if (kind == kVertex)
-    line = std::make_shared<CLineEdge>();
-  else if (kind == kArc)
-    arc = std::make_shared<CArcEdge>();
+  if (kind == IDB::CEdgeInfo::kVertex)
+    edge.line = arena ? arena->line() : std::make_shared<IDB::CEdgeInfo::CLineEdge>();
+  else if (kind == IDB::CEdgeInfo::kArc)
+    edge.arc = arena ? arena->arc() : std::make_shared<IDB::CEdgeInfo::CArcEdge>();
   else
     fail("CEdgeInfo::setType");
-  type = kind;
+  edge.type = kind;
 }
+} // namespace
+
+void IDB::CEdgeInfo::setType(int32_t kind) { setEdgeType(*this, kind, nullptr); }
+void IDB::CEdgeInfo::setType(int32_t kind, kvnQlnEdgeArena& arena) { setEdgeType(*this, kind, &arena); }
+
+// ---- Edge blocks -----------------------------------------------------------------------------
+
+void* kvnQlnEdgeArena::allocate(size_t bytes)
+{
+  // A block of a large page's size on such a page: one fault instead of 512.
+  const bool large = bytes >= kLargestBlockBytes;
+  void* block = large ? std::aligned_alloc(kLargestBlockBytes, bytes) : std::malloc(bytes);
+  if (!block)
+    throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  if (large)
+    madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+  return block;
+}
+
+void kvnQlnEdgeArena::release(void* block) { std::free(block); }
 
 // ---- The states -----------------------------------------------------------------------------
 
@@ -206,18 +236,18 @@ class CQlnImporterFromJson::C3CoordState : public IState
 {
 public:
   explicit C3CoordState(T* target) : m_target(target) {}
-  void onParameter(const std::u16string& key, const JsonValue& value) override
+  void onParameter(QlnKey key, const JsonValue& value) override
   {
-    if (key == u"x")
+    if (key == QlnKey::x)
       m_target->x = value.getDouble();
-    else if (key == u"y")
+    else if (key == QlnKey::y)
       m_target->y = value.getDouble();
-    else if (key == u"z")
+    else if (key == QlnKey::z)
       m_target->z = value.getDouble();
     else
       fail(kUnexpectedParameter);
   }
-  bool onCommand(const std::u16string&, CommandKind kind) override
+  bool onCommand(QlnKey, CommandKind kind) override
   {
     if (kind != EndObject)
       fail(kUnexpectedCommand);
@@ -232,26 +262,26 @@ class CQlnImporterFromJson::CArcDataState : public CState
 {
 public:
   CArcDataState(CQlnImporterFromJson* reader, ArcData* target) : CState(reader), m_target(target) {}
-  void onParameter(const std::u16string& key, const JsonValue& value) override
+  void onParameter(QlnKey key, const JsonValue& value) override
   {
-    if (key == u"r")
+    if (key == QlnKey::r)
       m_target->r = value.getDouble();
-    else if (key == u"angle")
+    else if (key == QlnKey::angle)
       m_target->angle = value.getDouble();
     else
       fail(kUnexpectedParameter);
   }
-  bool onCommand(const std::u16string& key, CommandKind kind) override
+  bool onCommand(QlnKey key, CommandKind kind) override
   {
     if (kind == EndObject)
       return false;
     if (kind == StartObject)
     {
-      if (key == u"p")
+      if (key == QlnKey::p)
         return m_reader->push<C3CoordState<OdGePoint3d>>(&m_target->p);
-      if (key == u"i")
+      if (key == QlnKey::i)
         return m_reader->push<C3CoordState<OdGeVector3d>>(&m_target->i);
-      if (key == u"j")
+      if (key == QlnKey::j)
         return m_reader->push<C3CoordState<OdGeVector3d>>(&m_target->j);
     }
     fail(kUnexpectedCommand);
@@ -265,38 +295,44 @@ class CQlnImporterFromJson::CPolygonState : public CState
 {
 public:
   CPolygonState(CQlnImporterFromJson* reader, IDB::Loops* loops) : CState(reader), m_loops(loops) {}
-  void onParameter(const std::u16string&, const JsonValue&) override { fail(kUnexpectedParameter); }
-  bool onCommand(const std::u16string& key, CommandKind kind) override
+  void onParameter(QlnKey, const JsonValue&) override { fail(kUnexpectedParameter); }
+  bool onCommand(QlnKey key, CommandKind kind) override
   {
     switch (kind)
     {
     case StartArray:
-      if (m_inLoop || key != u"loop")
+      if (m_inLoop || key != QlnKey::loop)
         fail(kUnexpectedCommand);
       m_loops->emplace_back();
+      m_reader->m_loop.clear();
       m_inLoop = true;
       return true;
     case EndArray:
+    {
       if (!m_inLoop)
         fail(kUnexpectedCommand);
+      IDB::Loop& segments = m_reader->m_loop;
+      m_loops->back().assign(std::make_move_iterator(segments.begin()), std::make_move_iterator(segments.end()));
+      segments.clear();
       m_inLoop = false;
       return true;
+    }
     case StartObject:
-      if (key.empty() && m_inLoop && !m_inItem)
+      if (key == QlnKey::Empty && m_inLoop && !m_inItem)
       {
         m_inItem = true;
         return true;
       }
-      if (m_inItem && key == u"point")
+      if (m_inItem && key == QlnKey::point)
       {
         IDB::CEdgeInfo& edge = append();
-        edge.setType(IDB::CEdgeInfo::kVertex);
+        edge.setType(IDB::CEdgeInfo::kVertex, m_reader->m_edges);
         return m_reader->push<C3CoordState<OdGePoint3d>>(&edge.line->point);
       }
-      if (m_inItem && key == u"arc")
+      if (m_inItem && key == QlnKey::arc)
       {
         IDB::CEdgeInfo& edge = append();
-        edge.setType(IDB::CEdgeInfo::kArc);
+        edge.setType(IDB::CEdgeInfo::kArc, m_reader->m_edges);
         return m_reader->push<CArcDataState>(m_reader, edge.arc.get());
       }
       fail(kUnexpectedCommand);
@@ -310,9 +346,11 @@ public:
   }
 
 private:
+  // The loop's segments gather apart until its end: its edge objects, not
+  // the segments, are what the states below point into.
   IDB::CEdgeInfo& append()
   {
-    IDB::Loop& loop = m_loops->back();
+    IDB::Loop& loop = m_reader->m_loop;
     loop.emplace_back();
     return loop.back();
   }
@@ -329,17 +367,17 @@ public:
     : CState(reader), m_loops(loops), m_flag(flag)
   {
   }
-  void onParameter(const std::u16string& key, const JsonValue& value) override
+  void onParameter(QlnKey key, const JsonValue& value) override
   {
-    if (key != u"cropInternal")
+    if (key != QlnKey::cropInternal)
       fail(kUnexpectedParameter);
     *m_flag = !value.getBool();
   }
-  bool onCommand(const std::u16string& key, CommandKind kind) override
+  bool onCommand(QlnKey key, CommandKind kind) override
   {
     if (kind == EndObject)
       return false;
-    if (kind == StartObject && key == u"cpol")
+    if (kind == StartObject && key == QlnKey::cpol)
     {
       m_loops->clear();
       return m_reader->push<CPolygonState>(m_reader, m_loops);
@@ -359,7 +397,7 @@ class kvnQlnEntityState : public CQlnImporterFromJson::CState
 {
 public:
   kvnQlnEntityState(CQlnImporterFromJson* reader, std::vector<R>* records) : CState(reader), m_records(records) {}
-  bool onCommand(const std::u16string& key, CQlnImporterFromJson::CommandKind kind) override
+  bool onCommand(QlnKey key, CQlnImporterFromJson::CommandKind kind) override
   {
     if (kind == CQlnImporterFromJson::EndObject)
       return false;
@@ -371,7 +409,7 @@ public:
 protected:
   R& record() { return m_records->back(); }
   // Pushes the state of an object member, or fails.
-  virtual bool onObject(const std::u16string& key) = 0;
+  virtual bool onObject(QlnKey key) = 0;
 
 private:
   std::vector<R>* m_records;
@@ -383,7 +421,7 @@ class kvnQlnStyledState : public kvnQlnEntityState<R>
 {
 public:
   using kvnQlnEntityState<R>::kvnQlnEntityState;
-  void onParameter(const std::u16string& key, const JsonValue& value) override
+  void onParameter(QlnKey key, const JsonValue& value) override
   {
     R& r = this->record();
     if (!readLayerParam(key, value, r.layer) && !readLineStyleParams(key, value, r.style))
@@ -397,11 +435,11 @@ public:
   explicit CLineState(CQlnImporterFromJson* reader) : kvnQlnStyledState(reader, &reader->lines) {}
 
 protected:
-  bool onObject(const std::u16string& key) override
+  bool onObject(QlnKey key) override
   {
-    if (key == u"p1")
+    if (key == QlnKey::p1)
       return m_reader->push<C3CoordState<OdGePoint3d>>(&record().p1);
-    if (key == u"p2")
+    if (key == QlnKey::p2)
       return m_reader->push<C3CoordState<OdGePoint3d>>(&record().p2);
     fail(kUnexpectedCommand);
   }
@@ -413,9 +451,9 @@ public:
   explicit CArcState(CQlnImporterFromJson* reader) : kvnQlnStyledState(reader, &reader->arcs) {}
 
 protected:
-  bool onObject(const std::u16string& key) override
+  bool onObject(QlnKey key) override
   {
-    if (key == u"arc")
+    if (key == QlnKey::arc)
       return m_reader->push<CArcDataState>(m_reader, &record().data);
     fail(kUnexpectedCommand);
   }
@@ -426,17 +464,17 @@ class CQlnImporterFromJson::CPointState : public kvnQlnStyledState<PointRecord>
 public:
   explicit CPointState(CQlnImporterFromJson* reader) : kvnQlnStyledState(reader, &reader->points) {}
   // The one object of the format that ignores scalars it does not know.
-  void onParameter(const std::u16string& key, const JsonValue& value) override
+  void onParameter(QlnKey key, const JsonValue& value) override
   {
     PointRecord& r = record();
-    if (!readLayerParam(key, value, r.layer) && !readLineStyleParams(key, value, r.style) && key == u"type")
+    if (!readLayerParam(key, value, r.layer) && !readLineStyleParams(key, value, r.style) && key == QlnKey::type)
       r.type = value.getUInt();
   }
 
 protected:
-  bool onObject(const std::u16string& key) override
+  bool onObject(QlnKey key) override
   {
-    if (key == u"point")
+    if (key == QlnKey::point)
       return m_reader->push<C3CoordState<OdGePoint3d>>(&record().point);
     fail(kUnexpectedCommand);
   }
@@ -448,9 +486,9 @@ public:
   explicit CSurfaceState(CQlnImporterFromJson* reader) : kvnQlnStyledState(reader, &reader->polygons) {}
 
 protected:
-  bool onObject(const std::u16string& key) override
+  bool onObject(QlnKey key) override
   {
-    if (key != u"data")
+    if (key != QlnKey::data)
       fail(kUnexpectedCommand);
     IDB::Loops& loops = record().loops;
     loops.clear();
@@ -463,32 +501,32 @@ class CQlnImporterFromJson::CRasterState : public kvnQlnEntityState<RasterRecord
 public:
   explicit CRasterState(CQlnImporterFromJson* reader) : kvnQlnEntityState(reader, &reader->rasters) {}
   // A layer and no style.
-  void onParameter(const std::u16string& key, const JsonValue& value) override
+  void onParameter(QlnKey key, const JsonValue& value) override
   {
     RasterRecord& r = record();
     if (readLayerParam(key, value, r.layer))
       return;
-    if (key == u"path")
+    if (key == QlnKey::path)
       r.path = value.getText();
-    else if (key == u"mode")
+    else if (key == QlnKey::mode)
       value.getText();
-    else if (key == u"isTop" || key == u"dirAO")
+    else if (key == QlnKey::isTop || key == QlnKey::dirAO)
       value.getBool();
     else
       fail(kUnexpectedParameter);
   }
 
 protected:
-  bool onObject(const std::u16string& key) override
+  bool onObject(QlnKey key) override
   {
     RasterRecord& r = record();
-    if (key == u"origin")
+    if (key == QlnKey::origin)
       return m_reader->push<C3CoordState<OdGePoint3d>>(&r.origin);
-    if (key == u"i")
+    if (key == QlnKey::i)
       return m_reader->push<C3CoordState<OdGeVector3d>>(&r.i);
-    if (key == u"j")
+    if (key == QlnKey::j)
       return m_reader->push<C3CoordState<OdGeVector3d>>(&r.j);
-    if (key == u"clip")
+    if (key == QlnKey::clip)
       return m_reader->push<CClipPolygonState>(m_reader, &r.clipLoops, &r.clipInverted);
     fail(kUnexpectedCommand);
   }
@@ -498,28 +536,28 @@ class CQlnImporterFromJson::CEntitiesState : public CState
 {
 public:
   using CState::CState;
-  void onParameter(const std::u16string&, const JsonValue&) override { fail(kUnexpectedParameter); }
-  bool onCommand(const std::u16string& key, CommandKind kind) override
+  void onParameter(QlnKey, const JsonValue&) override { fail(kUnexpectedParameter); }
+  bool onCommand(QlnKey key, CommandKind kind) override
   {
     switch (kind)
     {
     case StartObject:
-      if (key.empty())
+      if (key == QlnKey::Empty)
       {
         if (m_inWrapper)
           fail(kWrapperTwice);
         m_inWrapper = true;
         return true;
       }
-      if (key == u"line")
+      if (key == QlnKey::line)
         return append(m_reader->lines), m_reader->push<CLineState>(m_reader);
-      if (key == u"spol")
+      if (key == QlnKey::spol)
         return append(m_reader->polygons), m_reader->push<CSurfaceState>(m_reader);
-      if (key == u"arc")
+      if (key == QlnKey::arc)
         return append(m_reader->arcs), m_reader->push<CArcState>(m_reader);
-      if (key == u"point")
+      if (key == QlnKey::point)
         return append(m_reader->points), m_reader->push<CPointState>(m_reader);
-      if (key == u"raster")
+      if (key == QlnKey::raster)
         return append(m_reader->rasters), m_reader->push<CRasterState>(m_reader);
       fail(kUnknownKind);
     case EndObject:
@@ -534,9 +572,14 @@ public:
   }
 
 private:
+  // A full list grows four times over: what a move touches of new memory is a
+  // third of the list at the end instead of all of it (room not yet filled
+  // is not touched).
   template <class R>
   static void append(std::vector<R>& records)
   {
+    if (records.size() == records.capacity())
+      records.reserve(std::max<size_t>(16, records.capacity() * 4));
     records.emplace_back();
   }
 
@@ -550,7 +593,7 @@ class kvnQlnTableState : public CQlnImporterFromJson::CState
 {
 public:
   kvnQlnTableState(CQlnImporterFromJson* reader, std::vector<R>* records) : CState(reader), m_records(records) {}
-  bool onCommand(const std::u16string&, CQlnImporterFromJson::CommandKind kind) override
+  bool onCommand(QlnKey, CQlnImporterFromJson::CommandKind kind) override
   {
     switch (kind)
     {
@@ -583,20 +626,20 @@ class CQlnImporterFromJson::CLayersState : public kvnQlnTableState<LayerRecord>
 {
 public:
   explicit CLayersState(CQlnImporterFromJson* reader) : kvnQlnTableState(reader, &reader->layers) {}
-  void onParameter(const std::u16string& key, const JsonValue& value) override
+  void onParameter(QlnKey key, const JsonValue& value) override
   {
     LayerRecord& r = current();
-    if (key == u"id")
+    if (key == QlnKey::id)
       r.id = value.getInt(-1);
-    else if (key == u"name")
+    else if (key == QlnKey::name)
       r.name = value.getText();
-    else if (key == u"visible")
+    else if (key == QlnKey::visible)
       r.visible = value.getBool();
-    else if (key == u"lock")
+    else if (key == QlnKey::lock)
       r.lock = value.getBool();
-    else if (key == u"snap")
+    else if (key == QlnKey::snap)
       r.snap = value.getBool();
-    else if (key == u"mode")
+    else if (key == QlnKey::mode)
       r.mode = value.getInt(3);
     else
       fail(kUnexpectedParameter);
@@ -607,12 +650,12 @@ class CQlnImporterFromJson::CLinetypesState : public kvnQlnTableState<LinetypeRe
 {
 public:
   explicit CLinetypesState(CQlnImporterFromJson* reader) : kvnQlnTableState(reader, &reader->linetypes) {}
-  void onParameter(const std::u16string& key, const JsonValue& value) override
+  void onParameter(QlnKey key, const JsonValue& value) override
   {
     LinetypeRecord& r = current();
-    if (key == u"id")
+    if (key == QlnKey::id)
       r.id = value.getInt(-1);
-    else if (key == u"name")
+    else if (key == QlnKey::name)
       r.name = value.getText();
     else
       fail(kUnexpectedParameter);
@@ -623,17 +666,17 @@ class CQlnImporterFromJson::CRootState : public CState
 {
 public:
   using CState::CState;
-  void onParameter(const std::u16string&, const JsonValue&) override { fail(kUnexpectedParameter); }
-  bool onCommand(const std::u16string& key, CommandKind kind) override
+  void onParameter(QlnKey, const JsonValue&) override { fail(kUnexpectedParameter); }
+  bool onCommand(QlnKey key, CommandKind kind) override
   {
     switch (kind)
     {
     case StartArray:
-      if (key == u"Layers")
+      if (key == QlnKey::Layers)
         return m_reader->push<CLayersState>(m_reader);
-      if (key == u"Linetypes")
+      if (key == QlnKey::Linetypes)
         return m_reader->push<CLinetypesState>(m_reader);
-      if (key == u"Entities")
+      if (key == QlnKey::Entities)
         return m_reader->push<CEntitiesState>(m_reader);
       return true;  // nothing pushed: what the array holds reaches the root
     case EndObject: return false;
@@ -684,108 +727,30 @@ bool CQlnImporterFromJson::push(A&&... args)
   return true;
 }
 
-void CQlnImporterFromJson::pop()
-{
-  if (m_states.empty())
-    fail(kPopEmpty);
-  const StackEntry top = m_states.back();
-  m_states.pop_back();
-  if (top.place)
-  {
-    top.state->~IState();
-    top.place->used = false;
-  }
-  else
-    delete top.state;
-}
+void CQlnImporterFromJson::failPopEmpty() { fail(kPopEmpty); }
 
-void CQlnImporterFromJson::parameter(const std::u16string& key, const JsonValue& value)
+void CQlnImporterFromJson::failEmpty() { fail(kStackEmpty); }
+
+void CQlnImporterFromJson::start(CommandKind kind)
 {
-  if (m_states.empty())
+  if (kind != StartObject)
     fail(kStackEmpty);
-  m_states.back().state->onParameter(key, value);
-}
-
-void CQlnImporterFromJson::command(const std::u16string& key, CommandKind kind)
-{
-  if (m_states.empty())
-  {
-    if (kind != StartObject)
-      fail(kStackEmpty);
-    m_started = true;
-    push<CRootState>(this);
-    return;
-  }
-  if (!m_states.back().state->onCommand(key, kind))
-    pop();
+  m_started = true;
+  push<CRootState>(this);
 }
 
 // ---- The handler ----------------------------------------------------------------------------
 
-void JsonEventHandler::clear()
+QlnKey JsonEventHandler::cutKey(const char16_t* text, unsigned length)
 {
-  m_key.clear();
-  m_value.clear();
+  const char16_t* end = std::find(text, text + length, u'\0');
+  return end == text + length ? QlnKey::Other : qlnKeyOf(text, size_t(end - text));
 }
 
-void JsonEventHandler::parameter()
-{
-  m_reader->parameter(m_key, m_value);
-  clear();
-}
-
-void JsonEventHandler::command(CQlnImporterFromJson::CommandKind kind)
-{
-  m_reader->command(m_key, kind);
-  clear();
-}
-
-bool JsonEventHandler::scalar(ValueKind kind)
-{
-  m_value.kind = kind;
-  parameter();
-  return true;
-}
-
-bool JsonEventHandler::Null() { return scalar(ValueKind::Null); }
-bool JsonEventHandler::Bool(bool b) { return m_value.number.b = b, scalar(ValueKind::Bool); }
-bool JsonEventHandler::Int(int i) { return m_value.number.i = i, scalar(ValueKind::Int); }
-bool JsonEventHandler::Uint(unsigned u) { return m_value.number.u = u, scalar(ValueKind::Uint); }
-bool JsonEventHandler::Int64(int64_t i) { return m_value.number.i64 = i, scalar(ValueKind::Int64); }
-bool JsonEventHandler::Uint64(uint64_t u) { return m_value.number.u64 = u, scalar(ValueKind::Uint64); }
-bool JsonEventHandler::Double(double d) { return m_value.number.d = d, scalar(ValueKind::Double); }
-
-// Not asked for: the reader runs without the raw-number flag.
-bool JsonEventHandler::RawNumber(const char16_t*, unsigned, bool) { return false; }
+void JsonEventHandler::tooDeep() { throw std::runtime_error(kvnQlnTexts::kTooDeep); }
 
 bool JsonEventHandler::String(const char16_t* text, unsigned length, bool)
 {
   m_value.text.assign(text, size_t(std::find(text, text + length, u'\0') - text));
   return scalar(ValueKind::String);
 }
-
-bool JsonEventHandler::Key(const char16_t* text, unsigned length, bool)
-{
-  m_key.assign(text, size_t(std::find(text, text + length, u'\0') - text));
-  return true;
-}
-
-bool JsonEventHandler::open(CQlnImporterFromJson::CommandKind kind)
-{
-  if (++m_depth > kNestingLimit)
-    throw std::runtime_error(kvnQlnTexts::kTooDeep);
-  command(kind);
-  return true;
-}
-
-bool JsonEventHandler::close(CQlnImporterFromJson::CommandKind kind)
-{
-  --m_depth;
-  command(kind);
-  return true;
-}
-
-bool JsonEventHandler::StartObject() { return open(CQlnImporterFromJson::StartObject); }
-bool JsonEventHandler::EndObject(unsigned) { return close(CQlnImporterFromJson::EndObject); }
-bool JsonEventHandler::StartArray() { return open(CQlnImporterFromJson::StartArray); }
-bool JsonEventHandler::EndArray(unsigned) { return close(CQlnImporterFromJson::EndArray); }

@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -69,7 +70,11 @@ struct JsonValue
   uint32_t getUInt() const;
   // A text member: String only.
   std::wstring getText() const;
-  void clear();
+  void clear()
+  {
+    kind = ValueKind::None;
+    text.clear();
+  }
 };
 
 struct LayerRecord
@@ -130,9 +135,131 @@ struct RasterRecord
   bool clipInverted = false;
 };
 
+// The member names the grammar knows, recognised once per key event;
+// Empty for array elements and the root, Other for any name it does not know.
+enum class QlnKey : uint8_t
+{
+  Empty,
+  Other,
+  Layers,
+  Linetypes,
+  Entities,
+  id,
+  name,
+  visible,
+  lock,
+  snap,
+  mode,
+  line,
+  spol,
+  arc,
+  point,
+  raster,
+  layer,
+  lcolor,
+  ltype,
+  lwidth,
+  type,
+  p1,
+  p2,
+  p,
+  r,
+  angle,
+  i,
+  j,
+  x,
+  y,
+  z,
+  data,
+  loop,
+  path,
+  isTop,
+  dirAO,
+  origin,
+  clip,
+  cropInternal,
+  cpol
+};
+namespace kvnQlnKeys
+{
+inline QlnKey is(const char16_t* text, const char16_t* name, size_t length, QlnKey key)
+{
+  return std::memcmp(text, name, length * sizeof(char16_t)) == 0 ? key : QlnKey::Other;
+}
+} // namespace kvnQlnKeys
+
+// By the length and the first character, then the whole name compared.
+inline QlnKey qlnKeyOf(const char16_t* t, size_t length)
+{
+  using kvnQlnKeys::is;
+  const QlnKey other = QlnKey::Other;
+  switch (length)
+  {
+  case 0: return QlnKey::Empty;
+  case 1:
+    switch (t[0])
+    {
+    case u'x': return QlnKey::x;
+    case u'y': return QlnKey::y;
+    case u'z': return QlnKey::z;
+    case u'p': return QlnKey::p;
+    case u'r': return QlnKey::r;
+    case u'i': return QlnKey::i;
+    case u'j': return QlnKey::j;
+    default: return other;
+    }
+  case 2:
+    if (t[0] == u'p')
+      return t[1] == u'1' ? QlnKey::p1 : t[1] == u'2' ? QlnKey::p2 : other;
+    return t[0] == u'i' && t[1] == u'd' ? QlnKey::id : other;
+  case 3: return is(t, u"arc", 3, QlnKey::arc);
+  case 4:
+    switch (t[0])
+    {
+    case u'n': return is(t, u"name", 4, QlnKey::name);
+    case u'l': return t[1] == u'o' ? (t[2] == u'c' ? is(t, u"lock", 4, QlnKey::lock) : is(t, u"loop", 4, QlnKey::loop))
+                                   : is(t, u"line", 4, QlnKey::line);
+    case u's': return t[1] == u'n' ? is(t, u"snap", 4, QlnKey::snap) : is(t, u"spol", 4, QlnKey::spol);
+    case u'm': return is(t, u"mode", 4, QlnKey::mode);
+    case u't': return is(t, u"type", 4, QlnKey::type);
+    case u'd': return is(t, u"data", 4, QlnKey::data);
+    case u'p': return is(t, u"path", 4, QlnKey::path);
+    case u'c': return t[1] == u'l' ? is(t, u"clip", 4, QlnKey::clip) : is(t, u"cpol", 4, QlnKey::cpol);
+    default: return other;
+    }
+  case 5:
+    switch (t[0])
+    {
+    case u'p': return is(t, u"point", 5, QlnKey::point);
+    case u'l': return t[1] == u'a' ? is(t, u"layer", 5, QlnKey::layer) : is(t, u"ltype", 5, QlnKey::ltype);
+    case u'a': return is(t, u"angle", 5, QlnKey::angle);
+    case u'i': return is(t, u"isTop", 5, QlnKey::isTop);
+    case u'd': return is(t, u"dirAO", 5, QlnKey::dirAO);
+    default: return other;
+    }
+  case 6:
+    switch (t[0])
+    {
+    case u'L': return is(t, u"Layers", 6, QlnKey::Layers);
+    case u'r': return is(t, u"raster", 6, QlnKey::raster);
+    case u'l': return t[1] == u'c' ? is(t, u"lcolor", 6, QlnKey::lcolor) : is(t, u"lwidth", 6, QlnKey::lwidth);
+    case u'o': return is(t, u"origin", 6, QlnKey::origin);
+    default: return other;
+    }
+  case 7: return is(t, u"visible", 7, QlnKey::visible);
+  case 8: return is(t, u"Entities", 8, QlnKey::Entities);
+  case 9: return is(t, u"Linetypes", 9, QlnKey::Linetypes);
+  case 12: return is(t, u"cropInternal", 12, QlnKey::cropInternal);
+  default: return other;
+  }
+}
+inline QlnKey qlnKeyOf(const std::u16string& text) { return qlnKeyOf(text.data(), text.size()); }
+
 // "layer" into layer; false for any other key.
+bool readLayerParam(QlnKey key, const JsonValue& value, uint32_t& layer);
 bool readLayerParam(const std::u16string& key, const JsonValue& value, uint32_t& layer);
 // "lcolor", "ltype", "lwidth" into style; false for any other key.
+bool readLineStyleParams(QlnKey key, const JsonValue& value, LineStyle& style);
 bool readLineStyleParams(const std::u16string& key, const JsonValue& value, LineStyle& style);
 
 class CQlnImporterFromJson
@@ -150,9 +277,9 @@ public:
   {
   public:
     virtual ~IState() = default;
-    virtual void onParameter(const std::u16string& key, const JsonValue& value) = 0;
+    virtual void onParameter(QlnKey key, const JsonValue& value) = 0;
     // False: the state is done and is popped.
-    virtual bool onCommand(const std::u16string& key, CommandKind kind) = 0;
+    virtual bool onCommand(QlnKey key, CommandKind kind) = 0;
   };
   class CState;
   class CRootState;
@@ -176,8 +303,10 @@ public:
   CQlnImporterFromJson& operator=(const CQlnImporterFromJson&) = delete;
 
   // The two dispatches of the event handler.
-  void parameter(const std::u16string& key, const JsonValue& value);
-  void command(const std::u16string& key, CommandKind kind);
+  void parameter(QlnKey key, const JsonValue& value);
+  void command(QlnKey key, CommandKind kind);
+  void parameter(const std::u16string& key, const JsonValue& value) { parameter(qlnKeyOf(key), value); }
+  void command(const std::u16string& key, CommandKind kind) { command(qlnKeyOf(key), kind); }
 
   // The root object was opened and closed again.
   bool isComplete() const { return m_started && m_states.empty(); }
@@ -211,15 +340,24 @@ private:
   template <class S, class... A>
   bool push(A&&... args);
   void pop();
+  // The first event: the root object's start, or "event stack is empty".
+  void start(CommandKind kind);
+  [[noreturn]] static void failEmpty();
+  [[noreturn]] static void failPopEmpty();
 
   std::vector<StackEntry> m_states;
   StatePlace m_places[kStateKinds];
   bool m_started = false;
+  // The segments of the loop being read, moved into it whole at its end.
+  IDB::Loop m_loop;
+  kvnQlnEdgeArena m_edges;
 };
 
 // The handler given to the JSON reader: keys and values of the events
 // collected and dispatched to the reader; its nesting is bounded. Texts are
-// copied up to their first U+0000.
+// copied up to their first U+0000; a key is kept as the name the grammar
+// knows it by. Defined here, so that the JSON reader's run makes no call for
+// an event but the state's own.
 class JsonEventHandler
 {
 public:
@@ -228,37 +366,101 @@ public:
 
   explicit JsonEventHandler(CQlnImporterFromJson* reader) : m_reader(reader) {}
 
-  bool Null();
-  bool Bool(bool b);
-  bool Int(int i);
-  bool Uint(unsigned u);
-  bool Int64(int64_t i);
-  bool Uint64(uint64_t u);
-  bool Double(double d);
-  bool RawNumber(const char16_t* text, unsigned length, bool copy);
+  bool Null() { return scalar(ValueKind::Null); }
+  bool Bool(bool b) { return m_value.number.b = b, scalar(ValueKind::Bool); }
+  bool Int(int i) { return m_value.number.i = i, scalar(ValueKind::Int); }
+  bool Uint(unsigned u) { return m_value.number.u = u, scalar(ValueKind::Uint); }
+  bool Int64(int64_t i) { return m_value.number.i64 = i, scalar(ValueKind::Int64); }
+  bool Uint64(uint64_t u) { return m_value.number.u64 = u, scalar(ValueKind::Uint64); }
+  bool Double(double d) { return m_value.number.d = d, scalar(ValueKind::Double); }
+  // Not asked for: the reader runs without the raw-number flag.
+  bool RawNumber(const char16_t*, unsigned, bool) { return false; }
   bool String(const char16_t* text, unsigned length, bool copy);
-  bool Key(const char16_t* text, unsigned length, bool copy);
-  bool StartObject();
-  bool EndObject(unsigned memberCount);
-  bool StartArray();
-  bool EndArray(unsigned elementCount);
+  bool Key(const char16_t* text, unsigned length, bool)
+  {
+    m_key = qlnKeyOf(text, length);
+    if (m_key == QlnKey::Other)
+      m_key = cutKey(text, length);
+    return true;
+  }
+  bool StartObject() { return open(CQlnImporterFromJson::StartObject); }
+  bool EndObject(unsigned) { return close(CQlnImporterFromJson::EndObject); }
+  bool StartArray() { return open(CQlnImporterFromJson::StartArray); }
+  bool EndArray(unsigned) { return close(CQlnImporterFromJson::EndArray); }
 
-  const std::u16string& key() const { return m_key; }
+  QlnKey key() const { return m_key; }
   const JsonValue& value() const { return m_value; }
 
 private:
-  bool scalar(ValueKind kind);
-  bool open(CQlnImporterFromJson::CommandKind kind);
-  bool close(CQlnImporterFromJson::CommandKind kind);
-  void parameter();
-  void command(CQlnImporterFromJson::CommandKind kind);
-  void clear();
+  // A key not known whole: the known name before a U+0000 in it, if any.
+  static QlnKey cutKey(const char16_t* text, unsigned length);
+  [[noreturn]] static void tooDeep();
+
+  bool scalar(ValueKind kind)
+  {
+    m_value.kind = kind;
+    m_reader->parameter(m_key, m_value);
+    clear();
+    return true;
+  }
+  bool open(CQlnImporterFromJson::CommandKind kind)
+  {
+    if (++m_depth > kNestingLimit)
+      tooDeep();
+    return command(kind);
+  }
+  bool close(CQlnImporterFromJson::CommandKind kind)
+  {
+    --m_depth;
+    return command(kind);
+  }
+  bool command(CQlnImporterFromJson::CommandKind kind)
+  {
+    m_reader->command(m_key, kind);
+    clear();
+    return true;
+  }
+  void clear()
+  {
+    m_key = QlnKey::Empty;
+    m_value.clear();
+  }
 
   CQlnImporterFromJson* m_reader;
-  std::u16string m_key;
+  QlnKey m_key = QlnKey::Empty;
   JsonValue m_value;
   int m_depth = 0;
 };
+
+inline void CQlnImporterFromJson::parameter(QlnKey key, const JsonValue& value)
+{
+  if (m_states.empty())
+    failEmpty();
+  m_states.back().state->onParameter(key, value);
+}
+
+inline void CQlnImporterFromJson::pop()
+{
+  if (m_states.empty())
+    failPopEmpty();
+  const StackEntry top = m_states.back();
+  m_states.pop_back();
+  if (top.place)
+  {
+    top.state->~IState();
+    top.place->used = false;
+  }
+  else
+    delete top.state;
+}
+
+inline void CQlnImporterFromJson::command(QlnKey key, CommandKind kind)
+{
+  if (m_states.empty())
+    start(kind);
+  else if (!m_states.back().state->onCommand(key, kind))
+    pop();
+}
 
 // A JSON syntax error: the format's text, and where and why.
 class kvnQlnSyntaxError : public std::runtime_error

@@ -8,9 +8,13 @@
 #include "OdGePoint3d.h"
 #include "OdGeVector3d.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Colour, linetype and width codes of the older product.
@@ -32,6 +36,8 @@ struct ArcData
   OdGeVector3d j;
 };
 
+class kvnQlnEdgeArena;
+
 class IDB
 {
 public:
@@ -52,6 +58,8 @@ public:
 
     // Sets the kind of a segment not set yet and makes its edge object.
     void setType(int32_t kind);
+    // The same with the edge object taken from the arena.
+    void setType(int32_t kind, kvnQlnEdgeArena& arena);
   };
   typedef std::vector<CEdgeInfo> Loop;
   typedef std::vector<Loop> Loops;
@@ -76,6 +84,53 @@ public:
 
 protected:
   ~IDB() = default;
+};
+
+// Edge objects of loop segments made in blocks: each shares its block, which
+// lives as long as one of its edges does. A reader of a million polygons
+// asks the heap once per block instead of once per vertex; blocks grow with
+// the document.
+class kvnQlnEdgeArena
+{
+public:
+  std::shared_ptr<IDB::CEdgeInfo::CLineEdge> line() { return take(m_lines); }
+  std::shared_ptr<IDB::CEdgeInfo::CArcEdge> arc() { return take(m_arcs); }
+
+private:
+  // Blocks double from a few kilobytes up to the size of a large memory
+  // page, which the large blocks are asked to be backed by.
+  static constexpr size_t kFirstBlockBytes = size_t(1) << 13;
+  static constexpr size_t kLargestBlockBytes = size_t(1) << 21;
+  static void* allocate(size_t bytes);
+  static void release(void* block);
+
+  // Storage for edges that are made one by one as they are handed out (the
+  // edge types need no destruction).
+  template <class T>
+  struct Pool
+  {
+    std::shared_ptr<T> block;
+    size_t used = 0;
+    size_t size = 0;
+    size_t bytes = 0;
+  };
+  template <class T>
+  static std::shared_ptr<T> take(Pool<T>& pool)
+  {
+    static_assert(std::is_trivially_destructible<T>::value, "edges are not destroyed one by one");
+    if (pool.used == pool.size)
+    {
+      pool.bytes = pool.bytes == 0 ? kFirstBlockBytes : std::min(pool.bytes * 2, kLargestBlockBytes);
+      pool.block = std::shared_ptr<T>(static_cast<T*>(allocate(pool.bytes)), [](T* p) { release(p); });
+      pool.size = pool.bytes / sizeof(T);
+      pool.used = 0;
+    }
+    T* edge = new (pool.block.get() + pool.used++) T();
+    return std::shared_ptr<T>(pool.block, edge);
+  }
+
+  Pool<IDB::CEdgeInfo::CLineEdge> m_lines;
+  Pool<IDB::CEdgeInfo::CArcEdge> m_arcs;
 };
 
 #endif

@@ -16,6 +16,9 @@ const double kTolerance = 1e-4;
 
 double radians(double degrees) { return degrees * kPi / 180.0; }
 
+// A vector's length as the vector gives it, without the call.
+double lengthOf(const OdGeVector3d& v) { return std::sqrt(v.lengthSqrd()); }
+
 // Axes for the normal of a plane through two points along d.
 OdGeVector3d normalAcross(const OdGeVector3d& d)
 {
@@ -95,7 +98,7 @@ bool fitPlane(const IDB::Loop& loop, OdGePlane& plane)
   double best = -1.0;
   for (size_t k = 1; k < points.size(); ++k)
   {
-    const double distance = points[k].distanceTo(p0);
+    const double distance = lengthOf(points[k] - p0);
     if (distance > best)
       best = distance, farthest = k;
   }
@@ -106,8 +109,9 @@ bool fitPlane(const IDB::Loop& loop, OdGePlane& plane)
   {
     const OdGeVector3d v = points[k] - p0;
     const OdGeVector3d across = v - d * v.dotProduct(d);
-    if (across.length() > best)
-      best = across.length(), w = across;
+    const double length = lengthOf(across);
+    if (length > best)
+      best = length, w = across;
   }
   if (w.lengthSqrd() < kTolerance)
   {
@@ -115,8 +119,10 @@ bool fitPlane(const IDB::Loop& loop, OdGePlane& plane)
     return true;
   }
   plane.set(p0, d.crossProduct(w).normal());
+  const OdGePoint3d origin = plane.pointOnPlane();
+  const OdGeVector3d normal = plane.normal();
   for (const OdGePoint3d& point : points)
-    if (!(plane.distanceTo(point) <= kTolerance))
+    if (!(std::fabs(normal.dotProduct(point - origin)) <= kTolerance))
       return false;
   return true;
 }
@@ -213,12 +219,26 @@ bool arcToEllipse(const ArcData& arc, EllipseParams& out)
 
 // ---- The builders ---------------------------------------------------------------------------
 
+CPlanePolylineBase::CPlanePolylineBase(const OdGePlane& plane) : m_plane(plane)
+{
+  m_plane.getCoordSystem(m_origin, m_u, m_v);
+  m_normal = m_plane.normal();
+  m_uu = m_u.dotProduct(m_u);
+  m_uv = m_u.dotProduct(m_v);
+  m_vv = m_v.dotProduct(m_v);
+  m_den = m_uu * m_vv - m_uv * m_uv;
+}
+
+// The plane's own projection (its closest point, then the parameters of
+// that point in its possibly skew axes), with the frame's products kept.
 OdGePoint2d CPlanePolylineBase::image(const OdGePoint3d& point) const
 {
-  OdGePoint3d onPlane;
-  if (!m_plane.project(point, onPlane))
-    onPlane = m_plane.closestPointTo(point);
-  return m_plane.paramOf(onPlane);
+  const OdGePoint3d onPlane = point - m_normal * m_normal.dotProduct(point - m_origin);
+  const OdGeVector3d w = onPlane - m_origin;
+  const double e = m_u.dotProduct(w), f = m_v.dotProduct(w);
+  if (m_den == 0.0)
+    return OdGePoint2d();
+  return OdGePoint2d((m_vv * e - m_uv * f) / m_den, (m_uu * f - m_uv * e) / m_den);
 }
 
 void CLinearPolylineImp::addLineSegment(const OdGePoint3d& from, const OdGePoint3d& to)
@@ -245,13 +265,29 @@ void CLinearPolylineImp::addArcSegment(const IDB::CEdgeInfo::CArcEdge& arc)
 CPolylineArcImp::CPolylineArcImp(const OdGePlane& plane)
   : CPlanePolylineBase(plane), m_polyline(OdDbPolyline::createObject())
 {
+  OdGePoint3d origin;
+  OdGeVector3d u, v;
+  m_plane.getCoordSystem(origin, u, v);
+  OdGeMatrix3d ocs;
+  ocs.setToPlaneToWorld(m_plane.normal());
+  if (ocs.getCsXAxis().isEqualTo(u) && ocs.getCsYAxis().isEqualTo(v))
+  {
+    const OdGeVector3d o = origin.asVector();
+    m_shifted = true;
+    m_shift.set(o.dotProduct(u), o.dotProduct(v));
+  }
+}
+
+void CPolylineArcImp::addVertex(const OdGePoint2d& point, double bulge)
+{
+  m_polyline->addVertexAt(m_count++, m_shifted ? point + m_shift : point, bulge);
 }
 
 void CPolylineArcImp::addLineSegment(const OdGePoint3d& from, const OdGePoint3d& to)
 {
-  if (m_polyline->numVerts() == 0)
-    m_polyline->addVertexAt(0, image(from));
-  m_polyline->addVertexAt(m_polyline->numVerts(), image(to));
+  if (m_count == 0)
+    addVertex(image(from));
+  addVertex(image(to));
 }
 
 void CPolylineArcImp::addBulge(const OdGePoint2d& s, const OdGePoint2d& m, const OdGePoint2d& e)
@@ -260,11 +296,11 @@ void CPolylineArcImp::addBulge(const OdGePoint2d& s, const OdGePoint2d& m, const
   double bulge = (m - c).length() / (s - c).length();
   if ((m.y - s.y) * (e.x - s.x) - (m.x - s.x) * (e.y - s.y) > 0.0)
     bulge = -bulge;
-  if (m_polyline->numVerts() == 0)
-    m_polyline->addVertexAt(0, s, bulge);
+  if (m_count == 0)
+    addVertex(s, bulge);
   else
-    m_polyline->setBulgeAt(m_polyline->numVerts() - 1, bulge);
-  m_polyline->addVertexAt(m_polyline->numVerts(), e);
+    m_polyline->setBulgeAt(m_count - 1, bulge);
+  addVertex(e);
 }
 
 void CPolylineArcImp::addArcSegment(const IDB::CEdgeInfo::CArcEdge& arc)
@@ -290,28 +326,15 @@ void CPolylineArcImp::addArcSegment(const IDB::CEdgeInfo::CArcEdge& arc)
 
 OdDbEntityPtr CPolylineArcImp::createEntity()
 {
-  if (m_polyline->numVerts() == 0)
+  if (m_count == 0)
     return OdDbEntityPtr();
-  OdGePoint3d origin;
-  OdGeVector3d u, v;
-  m_plane.getCoordSystem(origin, u, v);
-  const OdGeVector3d normal = m_plane.normal();
-  OdGeMatrix3d ocs;
-  ocs.setToPlaneToWorld(normal);
-  if (ocs.getCsXAxis().isEqualTo(u) && ocs.getCsYAxis().isEqualTo(v))
+  if (m_shifted)
   {
-    // The plane's axes are those of its normal's coordinate system: the move
-    // to the world is the origin's offset in them and the elevation.
-    const OdGeVector3d o = origin.asVector();
-    const OdGeVector2d shift(o.dotProduct(u), o.dotProduct(v));
-    for (unsigned int k = 0; k < m_polyline->numVerts(); ++k)
-    {
-      OdGePoint2d p;
-      m_polyline->getPointAt(k, p);
-      m_polyline->setPointAt(k, p + shift);
-    }
+    // The vertices are where the plane puts them in its normal's coordinate
+    // system: what is left of the move to the world is the elevation.
+    const OdGeVector3d normal = m_plane.normal();
     m_polyline->setNormal(normal);
-    m_polyline->setElevation(o.dotProduct(normal));
+    m_polyline->setElevation(m_plane.pointOnPlane().asVector().dotProduct(normal));
     return m_polyline;
   }
   OdGeMatrix3d toWorld;

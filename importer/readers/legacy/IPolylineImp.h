@@ -28,13 +28,19 @@ public:
 class CPlanePolylineBase : public IPolylineImp
 {
 public:
-  explicit CPlanePolylineBase(const OdGePlane& plane) : m_plane(plane) {}
+  explicit CPlanePolylineBase(const OdGePlane& plane);
 
 protected:
   // The point projected onto the plane, in the plane's parameters.
   OdGePoint2d image(const OdGePoint3d& point) const;
 
   OdGePlane m_plane;
+
+private:
+  // The plane's frame and the products of its axes, taken once for all points.
+  OdGePoint3d m_origin;
+  OdGeVector3d m_u, m_v, m_normal;
+  double m_uu, m_uv, m_vv, m_den;
 };
 
 // Chords of the loop in the plane: the clip points of a raster.
@@ -63,8 +69,14 @@ public:
 private:
   // An arc between two different images, its middle's image telling its side.
   void addBulge(const OdGePoint2d& s, const OdGePoint2d& m, const OdGePoint2d& e);
+  void addVertex(const OdGePoint2d& point, double bulge = 0.0);
 
   OdDbPolylinePtr m_polyline;
+  unsigned int m_count = 0;
+  // The plane's axes are those of its normal's coordinate system: vertices
+  // are stored moved by the origin's offset in them.
+  bool m_shifted = false;
+  OdGeVector2d m_shift;
 };
 
 class CPolylineEllipsImp : public IPolylineImp

@@ -52,8 +52,13 @@ void handOver(CQlnImporterFromJson& reader, IDB& builder)
     if (arcToEllipse(a, e))
       builder.addEllipse(e.centre, e.majorAxis, e.minorAxis, e.startAngle, e.endAngle, r.layer, r.style);
   }
-  for (const SurfacePolygonRecord& r : reader.polygons)
+  // Each polygon's loops are let go once built: the builder's entities take
+  // the memory they leave instead of asking the system for more.
+  for (SurfacePolygonRecord& r : reader.polygons)
+  {
     builder.addPolylines(r.loops, r.layer, r.style);
+    IDB::Loops().swap(r.loops);
+  }
   for (const PointRecord& r : reader.points)
     builder.addPoint(r.point, r.type, r.layer, r.style);
   for (RasterRecord& r : reader.rasters)

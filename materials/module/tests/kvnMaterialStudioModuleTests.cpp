@@ -396,6 +396,18 @@ TEST_F(MaterialStudioModuleTest, TheServiceConvertsLegacyMaterialsAndAnswersPend
                                                     QString(), QString(), 0.1, 0, 0, 0, QVector2D(1, 1),
                                                     QVector2D(0, 0));
   EXPECT_EQ(service->getMaterialShaderName(made), QStringLiteral("Translucent"));
+  // The importers' channel form (FBX scenes, borders) makes materials here too.
+  IkvnPhysicsMaterialsModule::ImportedChannels channels;
+  channels.diffuse.setRGB(255, 255, 255);
+  channels.emissive.setRGB(0, 0, 0);
+  channels.specular.setRGB(0, 0, 0);
+  channels.opacity = 0.5f;
+  channels.roughness = 0.1;
+  const OdDbObjectId imported = service->createMaterial(pDb.get(), QStringLiteral("Leaf"), channels);
+  ASSERT_FALSE(imported.isNull());
+  EXPECT_EQ(service->getMaterialShaderName(imported), QStringLiteral("Translucent"));
+  channels.useExisting = true;
+  EXPECT_EQ(service->createMaterial(pDb.get(), QStringLiteral("Leaf"), channels), imported) << "reused by name";
 
   std::future<OdDbObjectId> pending = service->createMaterialFromXML(pDb.get(), path, false, {});
   m_loaded = nullptr;

@@ -617,6 +617,51 @@ TEST(FbxLayer, SkinsSkeletonsAndNodeTransformsAtATime)
   EXPECT_EQ(scene.GetPoseCount(), 0);
 }
 
+TEST(FbxLayer, BlendShapesAndTheirWeightCurvesFromAFile)
+{
+  // Assimp's exporter writes shapes without normals, which its reader
+  // refuses, so this file is written by hand.
+  auto l = load(fixture("morph_quad.fbx"));
+  ASSERT_TRUE(l->ok) << l->status.Buffer();
+  FbxScene& scene = *l->scene;
+  FbxNode* body = findNode(scene.GetRootNode(), "Body");
+  ASSERT_TRUE(body && body->GetMesh());
+  FbxMesh* mesh = body->GetMesh();
+  ASSERT_EQ(mesh->GetDeformerCount(eBlendShapeDeformer), 1);
+  EXPECT_EQ(mesh->GetShapeCount(), 1);
+  ASSERT_EQ(mesh->GetBlendShape(0)->GetBlendShapeChannelCount(), 1);
+  const FbxBlendShapeChannel* channel = mesh->GetBlendShape(0)->GetBlendShapeChannel(0);
+  EXPECT_EQ(channel->GetName(), FbxString("Bulge"));
+  ASSERT_EQ(channel->GetTargetShapeCount(), 1);
+  EXPECT_EQ(channel->GetTargetShapeFullWeights()[0], 100.0);
+  // The shape's offsets on corners 2 and 3 (y = 2) only, added to the mesh's points.
+  const std::vector<FbxVector4>& target = *channel->GetTargetShape(0);
+  ASSERT_EQ(target.size(), size_t(mesh->GetControlPointsCount()));
+  for (size_t i = 0; i < target.size(); ++i)
+  {
+    const FbxVector4& p = mesh->controlPoints()[i];
+    EXPECT_NEAR(target[i][0], p[0], 1e-6) << i;
+    EXPECT_NEAR(target[i][1], p[1], 1e-6) << i;
+    EXPECT_NEAR(target[i][2], p[2] + (std::fabs(p[1] - 2.0) < 1e-6 ? 1.0 : 0.0), 1e-6) << i;
+  }
+
+  // The stack's morph keys as the channel's curve, in percent.
+  FbxTimeSpan span;
+  ASSERT_TRUE(scene.GetTakeInfo("Grow", span));
+  EXPECT_EQ(span.GetStop().GetMilliSeconds(), 1000);
+  FbxAnimStack* grow = scene.FindAnimStack("Grow");
+  ASSERT_NE(grow, nullptr);
+  const FbxAnimCurve* curve = channel->GetCurve(grow->GetLayer(0));
+  ASSERT_NE(curve, nullptr);
+  const std::pair<int64_t, float> table[] = {{0, 0.0f}, {250, 25.0f}, {1000, 100.0f}};
+  for (const auto& row : table)
+  {
+    FbxTime t;
+    t.SetMilliSeconds(row.first);
+    EXPECT_NEAR(curve->Evaluate(t), row.second, 1e-3) << row.first;
+  }
+}
+
 TEST(FbxLayer, CurvesTargetsAndWeightsByControlPoint)
 {
   FbxAnimCurve curve;

@@ -343,6 +343,54 @@ TEST(IfcStepReader, ValueFormsReadAsTheirValues)
   EXPECT_EQ(file->getHeaderSection()->fileDescription()->implementationLevel, OdAnsiString("2;1"));
 }
 
+
+// An inverse lists each instance that refers once, by number, whatever the file's order.
+TEST(IfcStepReader, InversesListEachReferrerOnceByNumber)
+{
+  const OdIfcFilePtr file = readText(fileText(
+    "#1=IFCPROJECT('0YvctVUKr0kugbFTf53O9L',$,'P',$,$,$,$,$,$);\n"
+    "#2=IFCSITE('1YvctVUKr0kugbFTf53O9L',$,'S',$,$,$,$,$,$,$,$,$,$,$);\n"
+    "#9=IFCRELAGGREGATES('2YvctVUKr0kugbFTf53O9L',$,$,$,#1,(#2,#2));\n"
+    "#5=IFCRELAGGREGATES('3YvctVUKr0kugbFTf53O9L',$,$,$,#1,(#2));\n"));
+  ASSERT_FALSE(file->getModel().isNull()) << file->errorMessage().toQString().toStdString();
+  OdDAIObjectIds rels;
+  ASSERT_TRUE(at(file, 2)->getInverseAttr("decomposes") >> rels);
+  ASSERT_EQ(rels.size(), 2u);
+  EXPECT_EQ(rels[0].getHandle(), 5u);
+  EXPECT_EQ(rels[1].getHandle(), 9u);
+  ASSERT_TRUE(at(file, 1)->getInverseAttr("isdecomposedby") >> rels);
+  EXPECT_EQ(rels.size(), 2u);
+}
+
+// Values read from a model keep their lists and texts after the model is gone.
+TEST(IfcStepReader, ValuesReadOutliveTheirModel)
+{
+  std::string data;
+  for (int i = 1; i <= 2000; ++i)
+    data += "#" + std::to_string(i) + "=IFCCARTESIANPOINT((" + std::to_string(i) + ".,2.5,-1.));\n";
+  data += "#2001=IFCCOMPLEXPROPERTY('c',$,'u',(#1,#2));\n";
+  OdIfcFilePtr file = readText(fileText(data.c_str()));
+  ASSERT_FALSE(file->getModel().isNull());
+  std::vector<OdRxValue> kept;
+  for (std::uint64_t n : {1u, 1000u, 2000u})
+    kept.push_back(at(file, n)->getAttr("coordinates"));
+  const OdRxValue name = at(file, 2001)->getAttr("name");
+  file = nullptr;
+
+  int i = 0;
+  for (double x : {1.0, 1000.0, 2000.0})
+  {
+    OdDoubleArray c;
+    ASSERT_TRUE(kept[std::size_t(i++)] >> c);
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0], x);
+    EXPECT_EQ(c[1], 2.5);
+    EXPECT_EQ(c[2], -1.0);
+  }
+  OdString text;
+  EXPECT_TRUE(name.toString(text));
+  EXPECT_EQ(text, OdString(L"c"));
+}
 TEST(IfcStepReader, DamagedFilesAreRefusedAtTheirFirstFault)
 {
   struct Case { std::string text; OdResult code; const char* where; };

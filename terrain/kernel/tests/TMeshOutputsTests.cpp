@@ -360,6 +360,22 @@ TEST(TMeshContours, IndexedChainingEqualsThePlainPassesOnRandomMeshes)
   }
 }
 
+TEST(TMeshContours, ALargeMeshCutInRunsEqualsThePlainPasses)
+{
+  // Enough triangles for the runs on several threads; heights on quarters, so
+  // that levels pass through vertices and along edges, also where runs meet.
+  TMeshBuilder mesh;
+  gridMesh(mesh, 240, 0, 0, [](double x, double y) {
+    return std::round(4.0 * (3.0 * std::sin(x / 17.0) * std::cos(y / 23.0) + 0.02 * x)) / 4.0;
+  });
+  ASSERT_GE(mesh.triangleCount(), 100000);
+  TPolylineManager lines, reference;
+  const T_SINT32 n = mesh.contours(1.5, 1, lines);
+  referenceContours(mesh, 1.5, 1, reference);
+  EXPECT_GT(n, 10);
+  EXPECT_EQ(keysOf(lines), keysOf(reference));
+}
+
 TEST(TMeshCutFill, AgainstItselfARaisedCopyAndRegions)
 {
   auto flat = [](double dz) { return [dz](double x, double y) { return 0.1 * x + 0.05 * y + dz; }; };

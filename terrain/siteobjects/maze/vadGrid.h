@@ -6,15 +6,22 @@
 // with its walls, Kruskal's bucket merge and edge order. Plain in-memory code:
 // no drawing, no units.
 //
-// Cell (x, y) is column x, element y. The grid alone owns its cells; links
-// never keep a cell alive. A cell's links are ordered by the linked cells'
-// coordinates (x, then y), so every walk over them is the same on every run.
+// Cell (x, y) is column x, element y. The grid alone owns its cells, kept in
+// one block column by column (the cell at x × height + y); a shared
+// reference to a cell shares the block, links never keep a cell alive. A
+// cell's links are ordered by the linked cells' coordinates (x, then y), so
+// every walk over them is the same on every run.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <cstdlib>
+#include <sys/mman.h>
 #include <random>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -27,6 +34,18 @@ struct CellInfoBase
 
 typedef std::pair<std::uint32_t, std::uint32_t> CellCoord;
 
+// The passages of a maze as a byte per cell, column by column: the cell's
+// passage to its north neighbour (x, y + 1) and to its east one (x + 1, y).
+enum Passage : std::uint8_t
+{
+  kPassageNorth = 1,
+  kPassageEast = 2
+};
+
+// The link sets of every grid that hold their links on the heap: while there
+// are none, a grid lets its cells go without walking them.
+std::atomic<std::size_t>& linkSetsOnHeap();
+
 template <class Info>
 class Grid
 {
@@ -34,14 +53,34 @@ public:
   struct Cell;
 
   // The links of one cell: distinct cells, ordered by (x, y). Up to four
-  // (the orthogonal neighbours) are held in the cell itself.
+  // (the orthogonal neighbours) are held in the cell itself, the unused
+  // places null; more are held on the heap, the first place then pointing to
+  // them and the last holding a mark no cell has.
   class LinkSet
   {
   public:
     typedef Cell* const* const_iterator;
-    const_iterator begin() const { return m_more ? m_more->data() : m_inline; }
+    LinkSet() {}
+    ~LinkSet()
+    {
+      if (onHeapHere())
+      {
+        delete more();
+        --linkSetsOnHeap();
+      }
+    }
+    LinkSet(const LinkSet&) = delete;
+    LinkSet& operator=(const LinkSet&) = delete;
+
+    const_iterator begin() const { return onHeapHere() ? more()->data() : m_inline; }
     const_iterator end() const { return begin() + size(); }
-    std::size_t size() const { return m_more ? m_more->size() : m_count; }
+    std::size_t size() const
+    {
+      if (onHeapHere())
+        return more()->size();
+      return std::size_t(m_inline[0] != nullptr) + (m_inline[1] != nullptr) + (m_inline[2] != nullptr) +
+             (m_inline[3] != nullptr);
+    }
     bool empty() const { return size() == 0; }
     std::size_t count(const Cell* c) const
     {
@@ -53,18 +92,23 @@ public:
       const const_iterator it = lower(c);
       if (it != end() && *it == c)
         return;
-      const std::size_t pos = std::size_t(it - begin());
-      if (!m_more && m_count == 4)
-        m_more.reset(new std::vector<Cell*>(m_inline, m_inline + 4));
-      if (m_more)
+      const std::size_t pos = std::size_t(it - begin()), n = size();
+      if (!onHeapHere() && n == 4)
       {
-        m_more->insert(m_more->begin() + std::ptrdiff_t(pos), c);
+        std::vector<Cell*>* links = new std::vector<Cell*>(m_inline, m_inline + 4);
+        m_inline[0] = reinterpret_cast<Cell*>(links);
+        m_inline[1] = m_inline[2] = nullptr;
+        m_inline[3] = heapMark();
+        ++linkSetsOnHeap();
+      }
+      if (onHeapHere())
+      {
+        more()->insert(more()->begin() + std::ptrdiff_t(pos), c);
         return;
       }
-      for (std::size_t i = m_count; i > pos; --i)
+      for (std::size_t i = n; i > pos; --i)
         m_inline[i] = m_inline[i - 1];
       m_inline[pos] = c;
-      ++m_count;
     }
     void erase(const Cell* c)
     {
@@ -72,22 +116,26 @@ public:
       if (it == end() || *it != c)
         return;
       const std::size_t pos = std::size_t(it - begin());
-      if (m_more)
+      if (onHeapHere())
       {
-        m_more->erase(m_more->begin() + std::ptrdiff_t(pos));
+        more()->erase(more()->begin() + std::ptrdiff_t(pos));
         return;
       }
-      for (std::size_t i = pos; i + 1 < m_count; ++i)
+      const std::size_t n = size();
+      for (std::size_t i = pos; i + 1 < n; ++i)
         m_inline[i] = m_inline[i + 1];
-      --m_count;
+      m_inline[n - 1] = nullptr;
     }
 
   private:
+    friend class Grid;
+    // Not the place of any cell (cells lie on word boundaries).
+    static Cell* heapMark() { return reinterpret_cast<Cell*>(std::uintptr_t(1)); }
+    bool onHeapHere() const { return m_inline[3] == heapMark(); }
+    std::vector<Cell*>* more() const { return reinterpret_cast<std::vector<Cell*>*>(m_inline[0]); }
     const_iterator lower(const Cell* c) const { return std::lower_bound(begin(), end(), c, before); }
     static bool before(const Cell* a, const Cell* b) { return a->x != b->x ? a->x < b->x : a->y < b->y; }
     Cell* m_inline[4] = {nullptr, nullptr, nullptr, nullptr};
-    std::uint8_t m_count = 0;
-    std::unique_ptr<std::vector<Cell*>> m_more;
   };
 
   struct Cell
@@ -98,41 +146,53 @@ public:
     Info info;
   };
   typedef std::shared_ptr<Cell> CellPtr;
-  typedef std::vector<CellPtr> Column;
   typedef std::vector<CellPtr> CellList;
 
+  // Shared references to the cells of one column.
+  class Column
+  {
+  public:
+    std::size_t size() const { return m_size; }
+    CellPtr operator[](std::size_t y) const { return CellPtr(m_block, m_first + y); }
+
+  private:
+    friend class Grid;
+    Column(const std::shared_ptr<void>& block, Cell* first, std::size_t size)
+      : m_block(block), m_first(first), m_size(size)
+    {
+    }
+    std::shared_ptr<void> m_block;
+    Cell* m_first;
+    std::size_t m_size;
+  };
+
   // Columns x = 0 .. width - 1, each with the cells y = 0 .. height - 1; with
-  // linkAll each new cell is linked to its west and south neighbours.
+  // linkAll each cell is linked to its west, south, north and east neighbours.
   Grid(std::uint32_t width, std::uint32_t height, bool linkAll)
   {
-    m_columns.resize(width);
-    for (std::uint32_t x = 0; x < width; ++x)
-    {
-      Column& column = m_columns[x];
-      column.reserve(height);
-      for (std::uint32_t y = 0; y < height; ++y)
-      {
-        CellPtr c = std::make_shared<Cell>();
-        c->x = x;
-        c->y = y;
-        column.push_back(c);
-        if (linkAll)
-        {
-          if (x > 0)
-            link(*c, *m_columns[x - 1][y]);
-          if (y > 0)
-            link(*c, *column[y - 1]);
-        }
-      }
-    }
+    const std::uint8_t all = linkAll ? kPassageNorth | kPassageEast : 0;
+    build(width, height, [all](std::size_t) { return all; }, [](std::size_t, Info&) {});
+  }
+  // The cells linked by passages (a byte per cell, x × height + y, of
+  // Passage bits; those leading out of the grid are ignored); info(i, cell
+  // info) fills each cell's information.
+  template <class InfoOf>
+  Grid(std::uint32_t width, std::uint32_t height, const std::uint8_t* passages, InfoOf info)
+  {
+    build(width, height, [passages](std::size_t i) { return passages[i]; }, info);
   }
   Grid(const Grid&) = delete;
   Grid& operator=(const Grid&) = delete;
 
-  std::uint32_t width() const { return std::uint32_t(m_columns.size()); }
-  std::uint32_t height() const { return m_columns.empty() ? 0 : std::uint32_t(m_columns[0].size()); }
-  const Column& column(std::uint32_t x) const { return m_columns[x]; }
-  const CellPtr& cell(std::uint32_t x, std::uint32_t y) const { return m_columns[x][y]; }
+  std::uint32_t width() const { return m_width; }
+  std::uint32_t height() const { return m_height; }
+  Column column(std::uint32_t x) const
+  {
+    return Column(m_block, m_cells + std::size_t(x) * m_height, m_height);
+  }
+  CellPtr cell(std::uint32_t x, std::uint32_t y) const { return CellPtr(m_block, &at(x, y)); }
+  // The cell itself, for walks that take no reference.
+  Cell& at(std::uint32_t x, std::uint32_t y) const { return m_cells[std::size_t(x) * m_height + y]; }
   bool inside(std::int64_t x, std::int64_t y) const
   {
     return x >= 0 && y >= 0 && x < std::int64_t(width()) && y < std::int64_t(height());
@@ -175,7 +235,7 @@ public:
     Cell* around[4];
     const int n = neighboursWithFlag(c, inMaze, around);
     for (int i = 0; i < n; ++i)
-      out.push_back(cell(around[i]->x, around[i]->y));
+      out.push_back(CellPtr(m_block, around[i]));
     return out;
   }
   // The same without a new list: up to four cells into around, their number answered.
@@ -187,7 +247,7 @@ public:
     for (const auto& s : steps)
       if (inside(s[0], s[1]))
       {
-        Cell* o = m_columns[std::size_t(s[0])][std::size_t(s[1])].get();
+        Cell* o = &at(std::uint32_t(s[0]), std::uint32_t(s[1]));
         if (o->info.visited == flag)
           around[n++] = o;
       }
@@ -195,21 +255,116 @@ public:
   }
 
 private:
-  std::vector<Column> m_columns;
+  // The cells destroyed with the last reference to the block.
+  struct Block
+  {
+    Cell* cells = nullptr;
+    std::size_t made = 0;
+    ~Block()
+    {
+      if (!std::is_trivially_destructible<Info>::value || linkSetsOnHeap() > 0)
+        for (std::size_t i = made; i > 0; --i)
+          cells[i - 1].~Cell();
+      std::free(cells);
+    }
+  };
+
+  // One pass in memory order: each cell made with its links, which come
+  // sorted from the passages of its west and south neighbours and its own.
+  template <class PassageOf, class InfoOf>
+  void build(std::uint32_t width, std::uint32_t height, PassageOf passageOf, InfoOf info)
+  {
+    m_width = width;
+    m_height = width == 0 ? 0 : height;
+    const std::size_t h = m_height, n = std::size_t(m_width) * h;
+    std::shared_ptr<Block> block = std::make_shared<Block>();
+    {
+      const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(Cell), large = std::size_t(2) << 20;
+      void* p = nullptr;
+      if (bytes >= 4 * large)
+      {
+        if (posix_memalign(&p, large, (bytes + large - 1) / large * large) == 0)
+          madvise(p, (bytes + large - 1) / large * large, MADV_HUGEPAGE);
+      }
+      else
+        p = std::malloc(bytes);
+      if (!p)
+        throw std::bad_alloc();
+      block->cells = static_cast<Cell*>(p);
+    }
+    Cell* cells = block->cells;
+    for (std::uint32_t x = 0; x < m_width; ++x)
+    {
+      const std::uint8_t eastOpen = x + 1 < m_width ? kPassageEast : 0;
+      for (std::uint32_t y = 0; y < m_height; ++y)
+      {
+        const std::size_t i = std::size_t(x) * h + y;
+        Cell* c = new (cells + i) Cell();
+        block->made = i + 1;
+        c->x = x;
+        c->y = y;
+        Cell** l = c->links.m_inline;
+        if (x > 0 && (passageOf(i - h) & kPassageEast))
+          *l++ = cells + i - h;
+        if (y > 0 && (passageOf(i - 1) & kPassageNorth))
+          *l++ = cells + i - 1;
+        const std::uint8_t own = passageOf(i) & ((y + 1 < m_height ? kPassageNorth : 0) | eastOpen);
+        if (own & kPassageNorth)
+          *l++ = cells + i + 1;
+        if (own & kPassageEast)
+          *l++ = cells + i + h;
+        info(i, c->info);
+      }
+    }
+    m_cells = cells;
+    m_block = std::move(block);
+  }
+
+  std::uint32_t m_width = 0;
+  std::uint32_t m_height = 0;
+  Cell* m_cells = nullptr;
+  std::shared_ptr<void> m_block;
 };
+
+// The cell pairs (x, y)-(x, y + 1) of the wall between rows y0 + pos and
+// y0 + pos + 1 over w cells from x0 in a width × height grid, but the one at
+// gap, handed to cut(x, y); a wall past the grid is cut only inside it.
+template <class Cut>
+void wallBetweenRows(std::uint32_t width, std::uint32_t height, const CellCoord& origin, std::uint32_t pos,
+                     std::uint32_t w, std::uint32_t gap, Cut cut)
+{
+  const std::uint64_t yr = std::uint64_t(origin.second) + pos;
+  if (yr + 1 >= height || origin.first >= width)
+    return;
+  const std::uint32_t n = std::min<std::uint32_t>(w, width - origin.first);
+  for (std::uint32_t i = 0; i < n; ++i)
+    if (i != gap)
+      cut(origin.first + i, std::uint32_t(yr));
+}
+
+// The pairs (x, y)-(x + 1, y) of the wall between columns x0 + pos and
+// x0 + pos + 1 over h cells from y0, the same way.
+template <class Cut>
+void wallBetweenColumns(std::uint32_t width, std::uint32_t height, const CellCoord& origin, std::uint32_t pos,
+                        std::uint32_t h, std::uint32_t gap, Cut cut)
+{
+  const std::uint64_t xc = std::uint64_t(origin.first) + pos;
+  if (xc + 1 >= width || origin.second >= height)
+    return;
+  const std::uint32_t n = std::min<std::uint32_t>(h, height - origin.second);
+  for (std::uint32_t i = 0; i < n; ++i)
+    if (i != gap)
+      cut(std::uint32_t(xc), origin.second + i);
+}
 
 // The wall between rows y0 + pos and y0 + pos + 1 over w cells from x0, with
 // a passage left at gap; a wall past the grid is cut only inside it.
 template <class Info>
 void cutBetweenRows(Grid<Info>& grid, const CellCoord& origin, std::uint32_t pos, std::uint32_t w, std::uint32_t gap)
 {
-  const std::uint64_t yr = std::uint64_t(origin.second) + pos;
-  if (yr + 1 >= grid.height() || origin.first >= grid.width())
-    return;
-  const std::uint32_t n = std::min<std::uint32_t>(w, grid.width() - origin.first);
-  for (std::uint32_t i = 0; i < n; ++i)
-    if (i != gap)
-      Grid<Info>::unlink(*grid.cell(origin.first + i, std::uint32_t(yr)), *grid.cell(origin.first + i, std::uint32_t(yr + 1)));
+  wallBetweenRows(grid.width(), grid.height(), origin, pos, w, gap, [&grid](std::uint32_t x, std::uint32_t y) {
+    Grid<Info>::unlink(grid.at(x, y), grid.at(x, y + 1));
+  });
 }
 
 // The wall between columns x0 + pos and x0 + pos + 1 over h cells from y0.
@@ -217,21 +372,18 @@ template <class Info>
 void cutBetweenColumns(Grid<Info>& grid, const CellCoord& origin, std::uint32_t pos, std::uint32_t h,
                        std::uint32_t gap)
 {
-  const std::uint64_t xc = std::uint64_t(origin.first) + pos;
-  if (xc + 1 >= grid.width() || origin.second >= grid.height())
-    return;
-  const std::uint32_t n = std::min<std::uint32_t>(h, grid.height() - origin.second);
-  for (std::uint32_t i = 0; i < n; ++i)
-    if (i != gap)
-      Grid<Info>::unlink(*grid.cell(std::uint32_t(xc), origin.second + i), *grid.cell(std::uint32_t(xc + 1), origin.second + i));
+  wallBetweenColumns(grid.width(), grid.height(), origin, pos, h, gap, [&grid](std::uint32_t x, std::uint32_t y) {
+    Grid<Info>::unlink(grid.at(x, y), grid.at(x + 1, y));
+  });
 }
 
 // Recursive division of the region at origin, w × h cells: three draws
 // (orientation, position, gap), one wall, then the lower or left part wholly
 // before the other. Kept on a stack of its own rather than the call stack,
 // in the same order, so a long thin grid cannot exhaust the thread's stack.
-template <class Info>
-void divide(std::mt19937& rng, Grid<Info>& grid, const CellCoord& origin, std::uint32_t w, std::uint32_t h)
+// Each wall is handed to wall(splitRows, origin, pos, length, gap).
+template <class Wall>
+void divideWith(std::mt19937& rng, const CellCoord& origin, std::uint32_t w, std::uint32_t h, Wall wall)
 {
   struct Region
   {
@@ -249,19 +401,31 @@ void divide(std::mt19937& rng, Grid<Info>& grid, const CellCoord& origin, std::u
     const std::uint32_t pos = rng() % (splitRows ? r.h - 1 : r.w - 1);
     const std::uint32_t gap = rng() % (splitRows ? r.w : r.h);
     const std::uint32_t x0 = r.origin.first, y0 = r.origin.second;
+    wall(splitRows, r.origin, pos, splitRows ? r.w : r.h, gap);
     if (splitRows)
     {
-      cutBetweenRows(grid, r.origin, pos, r.w, gap);
       pending.push_back({CellCoord(x0, y0 + pos + 1), r.w, r.h - pos - 1});
       pending.push_back({r.origin, r.w, pos + 1});
     }
     else
     {
-      cutBetweenColumns(grid, r.origin, pos, r.h, gap);
       pending.push_back({CellCoord(x0 + pos + 1, y0), r.w - pos - 1, r.h});
       pending.push_back({r.origin, pos + 1, r.h});
     }
   }
+}
+
+// The recursive division step on a grid's links.
+template <class Info>
+void divide(std::mt19937& rng, Grid<Info>& grid, const CellCoord& origin, std::uint32_t w, std::uint32_t h)
+{
+  divideWith(rng, origin, w, h,
+             [&grid](bool splitRows, const CellCoord& at, std::uint32_t pos, std::uint32_t length, std::uint32_t gap) {
+               if (splitRows)
+                 cutBetweenRows(grid, at, pos, length, gap);
+               else
+                 cutBetweenColumns(grid, at, pos, length, gap);
+             });
 }
 
 // Kruskal's groups: bucket k holds the cells whose bucket id is k.

@@ -8,7 +8,9 @@
 //
 // Prim's frontier and Kruskal's edge set are ordered sets from which a draw
 // takes the element at a position; they are kept as order-statistics trees
-// over the cells' (x, y) order, so a generation takes n log n, not n².
+// over the cells' (x, y) order, so a generation takes n log n, not n². The
+// generators grow the maze in compact arrays (flags as bits, passages as a
+// byte per cell) and make the grid's cells in one pass at the end.
 
 #include "vadGrid.h"
 
@@ -78,10 +80,9 @@ std::unique_ptr<PlainGrid> plainCopy(const Grid<Info>& grid)
   for (std::uint32_t x = 0; x < grid.width(); ++x)
     for (std::uint32_t y = 0; y < grid.height(); ++y)
     {
-      const auto& from = *grid.cell(x, y);
-      auto& to = *out->cell(x, y);
-      for (const auto* l : from.links)
-        to.links.insert(out->cell(l->x, l->y).get());
+      auto& to = out->at(x, y);
+      for (const auto* l : grid.at(x, y).links)
+        to.links.insert(&out->at(l->x, l->y));
     }
   return out;
 }

@@ -316,6 +316,76 @@ TEST(QlnGrammar, LoopsItemsAndClips)
   EXPECT_TRUE(r.rasters[1].clipLoops.empty());
 }
 
+TEST(QlnGrammar, LoopEdgesOutliveTheirReaderAcrossManyBlocks)
+{
+  // Thousands of segments fill several edge blocks; the records keep them after the reader is gone.
+  std::string items;
+  for (int k = 0; k < 3000; ++k)
+    items += (k ? "," : "") + (k % 7 == 3 ? "{\"arc\": {\"r\": " + std::to_string(k) + "}}"
+                                          : "{\"point\": {\"x\": " + std::to_string(k) + "}}");
+  std::vector<SurfacePolygonRecord> polygons;
+  {
+    CQlnImporterFromJson reader;
+    ASSERT_EQ(readQln(entities("{\"spol\": {\"data\": {\"loop\": [" + items + "], \"loop\": [{\"point\": {\"y\": "
+                               "5}}]}}}, {\"spol\": {\"data\": {\"loop\": [{\"arc\": {\"angle\": 9}}]}}}"),
+                      reader),
+              "");
+    polygons = std::move(reader.polygons);
+  }
+  ASSERT_EQ(polygons.size(), 2u);
+  const IDB::Loop& big = polygons[0].loops.at(0);
+  ASSERT_EQ(big.size(), 3000u);
+  for (int k = 0; k < 3000; ++k)
+  {
+    const IDB::CEdgeInfo& edge = big[size_t(k)];
+    if (k % 7 == 3)
+      ASSERT_TRUE(edge.type == 2 && edge.arc && !edge.line && edge.arc->r == k && edge.arc->angle == 0.0) << k;
+    else
+      ASSERT_TRUE(edge.type == 1 && edge.line && !edge.arc && edge.line->point.x == k && edge.line->point.y == 0.0)
+        << k;
+  }
+  ASSERT_EQ(polygons[0].loops.at(1).size(), 1u);
+  EXPECT_EQ(polygons[0].loops[1][0].line->point.y, 5.0);
+  EXPECT_EQ(polygons[1].loops.at(0).at(0).arc->angle, 9.0);
+}
+
+TEST(QlnGrammar, EveryKnownKeyAndItsNearMisses)
+{
+  const struct
+  {
+    const char16_t* name;
+    QlnKey key;
+  } keys[] = {{u"Layers", QlnKey::Layers}, {u"Linetypes", QlnKey::Linetypes}, {u"Entities", QlnKey::Entities},
+              {u"id", QlnKey::id},         {u"name", QlnKey::name},           {u"visible", QlnKey::visible},
+              {u"lock", QlnKey::lock},     {u"snap", QlnKey::snap},           {u"mode", QlnKey::mode},
+              {u"line", QlnKey::line},     {u"spol", QlnKey::spol},           {u"arc", QlnKey::arc},
+              {u"point", QlnKey::point},   {u"raster", QlnKey::raster},       {u"layer", QlnKey::layer},
+              {u"lcolor", QlnKey::lcolor}, {u"ltype", QlnKey::ltype},         {u"lwidth", QlnKey::lwidth},
+              {u"type", QlnKey::type},     {u"p1", QlnKey::p1},               {u"p2", QlnKey::p2},
+              {u"p", QlnKey::p},           {u"r", QlnKey::r},                 {u"angle", QlnKey::angle},
+              {u"i", QlnKey::i},           {u"j", QlnKey::j},                 {u"x", QlnKey::x},
+              {u"y", QlnKey::y},           {u"z", QlnKey::z},                 {u"data", QlnKey::data},
+              {u"loop", QlnKey::loop},     {u"path", QlnKey::path},           {u"isTop", QlnKey::isTop},
+              {u"dirAO", QlnKey::dirAO},   {u"origin", QlnKey::origin},       {u"clip", QlnKey::clip},
+              {u"cropInternal", QlnKey::cropInternal}, {u"cpol", QlnKey::cpol}};
+  for (const auto& k : keys)
+  {
+    const std::u16string name = k.name;
+    const std::string shown = QString::fromStdU16String(name).toStdString();
+    EXPECT_EQ(qlnKeyOf(name), k.key) << shown;
+    EXPECT_EQ(qlnKeyOf(name + u"s"), QlnKey::Other) << shown;
+    EXPECT_EQ(qlnKeyOf(name.substr(0, name.size() - 1) + u"#"), QlnKey::Other) << shown;
+    EXPECT_EQ(qlnKeyOf(u"#" + name.substr(1)), QlnKey::Other) << shown;
+    if (name.size() > 2)
+    {
+      EXPECT_EQ(qlnKeyOf(name.substr(0, 1) + u"#" + name.substr(2)), QlnKey::Other) << shown;
+    }
+  }
+  EXPECT_EQ(qlnKeyOf(std::u16string()), QlnKey::Empty);
+  EXPECT_EQ(qlnKeyOf(u"X"), QlnKey::Other) << "names are told apart by letter case";
+  EXPECT_EQ(qlnKeyOf(u"layers"), QlnKey::Other);
+}
+
 TEST(QlnGrammar, TextsAreCutAtAnEscapedNulAndTheKeyIsClearedAfterEachEvent)
 {
   CQlnImporterFromJson r;
@@ -336,11 +406,11 @@ TEST(QlnGrammar, TextsAreCutAtAnEscapedNulAndTheKeyIsClearedAfterEachEvent)
   handler.StartObject();
   handler.Key(u"Layers", 6, true);
   handler.StartArray();
-  EXPECT_TRUE(handler.key().empty());
+  EXPECT_EQ(handler.key(), QlnKey::Empty);
   handler.StartObject();
   handler.Key(u"name", 4, true);
   handler.String(u"a", 1, true);
-  EXPECT_TRUE(handler.key().empty());
+  EXPECT_EQ(handler.key(), QlnKey::Empty);
   EXPECT_EQ(handler.value().kind, ValueKind::None);
   EXPECT_TRUE(handler.value().text.empty());
   EXPECT_EQ(reader.depth(), 2u);

@@ -264,6 +264,9 @@ TEST(MazeGenerators, TheIndexTableAndItsNulls)
     EXPECT_EQ(PrimsGenerator().generate(6, 5, bad, 0), nullptr);
   }
   EXPECT_EQ(linksOf(buildMazeGrid(0, 1, 1).get()), "");
+  // Cells and edges past what 32-bit positions number.
+  EXPECT_EQ(PrimsGenerator().generate(70000, 70000, CellCoord(0, 0), 0), nullptr);
+  EXPECT_EQ(KruskalsGenerator().generate(70000, 70000, 0), nullptr);
 }
 
 TEST(MazeGrid, LinksNeighbourListsAndTheOpenField)
@@ -301,6 +304,58 @@ TEST(MazeGrid, LinksNeighbourListsAndTheOpenField)
   Grid<DFSGenerator::CellInfo> dfs(2, 2, false);
   dfs.cell(1, 0)->info.visited = true;
   EXPECT_EQ(dfs.unvisitedNeighbours(*dfs.cell(0, 0)).size(), 1u);
+}
+
+TEST(MazeGrid, PassagesMakeTheLinksAndReferencesShareTheCells)
+{
+  typedef Grid<PrimsGenerator::CellInfo> G;
+  // 3 × 2, by x × 2 + y; the passages out of the grid are ignored.
+  const std::uint8_t passages[] = {kPassageNorth | kPassageEast, kPassageNorth, kPassageEast, 0,
+                                   kPassageNorth | kPassageEast, kPassageEast};
+  std::unique_ptr<G> grid(new G(3, 2, passages, [](std::size_t i, PrimsGenerator::CellInfo& info) {
+    info.visited = i % 2 == 0;
+    info.distance = i * 10;
+  }));
+  EXPECT_EQ(linksOf(grid.get()), "(0,0)-(0,1), (0,0)-(1,0), (1,0)-(2,0), (2,0)-(2,1)");
+  for (std::uint32_t x = 0; x < 3; ++x)
+    for (std::uint32_t y = 0; y < 2; ++y)
+    {
+      EXPECT_EQ(grid->cell(x, y)->info.visited, y == 0);
+      EXPECT_EQ(grid->cell(x, y)->info.distance, (x * 2 + y) * 10);
+    }
+  const auto& middle = grid->cell(1, 0)->links;
+  ASSERT_EQ(middle.size(), 2u);
+  EXPECT_EQ((*middle.begin())->x, 0u);
+  EXPECT_EQ((*(middle.begin() + 1))->x, 2u);
+  ASSERT_EQ(grid->column(2).size(), 2u);
+  EXPECT_EQ(grid->column(2)[1]->y, 1u);
+  // A shared reference keeps its cell after the grid.
+  G::CellPtr kept = grid->cell(2, 1);
+  grid.reset();
+  EXPECT_EQ(kept->x, 2u);
+  EXPECT_EQ(kept->links.size(), 1u);
+
+  // More than four links go on the heap in the same order, and come back.
+  typedef Grid<CellInfoBase> P;
+  P closed(3, 3, false);
+  P::Cell& centre = closed.at(1, 1);
+  for (const CellCoord& c : {CellCoord(2, 1), CellCoord(0, 0), CellCoord(1, 2), CellCoord(0, 1), CellCoord(1, 0)})
+    P::link(centre, closed.at(c.first, c.second));
+  const auto order = [](const P::LinkSet& links) {
+    std::string s;
+    for (const auto* l : links)
+      s += std::to_string(l->x) + std::to_string(l->y) + " ";
+    return s;
+  };
+  EXPECT_EQ(order(centre.links), "00 01 10 12 21 ");
+  EXPECT_EQ(centre.links.count(&closed.at(0, 0)), 1u);
+  P::unlink(centre, closed.at(0, 1));
+  P::unlink(centre, closed.at(2, 1));
+  EXPECT_EQ(order(centre.links), "00 10 12 ");
+  for (const CellCoord& c : {CellCoord(0, 0), CellCoord(1, 0), CellCoord(1, 2)})
+    P::unlink(centre, closed.at(c.first, c.second));
+  EXPECT_TRUE(centre.links.empty());
+  EXPECT_EQ(linksOf(&closed), "");
 }
 
 TEST(MazeGrid, TheDivisionStepsCutInsideTheGridOnly)
@@ -366,4 +421,57 @@ TEST(MazeGrid, MergingBuckets)
   EXPECT_TRUE(edgeLess(Edge(g.cell(0, 0), g.cell(0, 1)), Edge(g.cell(0, 0), g.cell(1, 0))));
   EXPECT_FALSE(edgeLess(Edge(g.cell(0, 0), g.cell(1, 0)), Edge(g.cell(0, 0), g.cell(1, 0))));
   EXPECT_TRUE(edgeLess(Edge(g.cell(0, 1), g.cell(1, 1)), Edge(g.cell(1, 0), g.cell(1, 1))));
+}
+
+namespace {
+
+// FNV-1a over a maze's links and its cells' counters (distance or bucket), x-major.
+template <class Info, class Counter>
+std::uint64_t fingerprint(const Grid<Info>& grid, Counter counter)
+{
+  std::uint64_t h = 14695981039346656037ull;
+  const auto mix = [&h](std::uint64_t v) {
+    for (int i = 0; i < 8; ++i, v >>= 8)
+      h = (h ^ (v & 0xffu)) * 1099511628211ull;
+  };
+  for (std::uint32_t x = 0; x < grid.width(); ++x)
+    for (std::uint32_t y = 0; y < grid.height(); ++y)
+    {
+      const auto& c = *grid.cell(x, y);
+      mix(counter(c));
+      for (const auto* l : c.links)
+        mix((std::uint64_t(l->x) << 32) | l->y);
+    }
+  return h;
+}
+
+} // namespace
+
+TEST(MazeGenerators, LargerMazesStayTheSameForTheirSeed)
+{
+  const auto none = [](const auto&) { return std::uint64_t(0); };
+  const auto distance = [](const auto& c) { return c.info.distance; };
+  struct Case
+  {
+    std::uint32_t w, h;
+    std::int32_t seed;
+    std::uint64_t tree, dfs, prim, primInner, kruskal, division;
+  };
+  // Taken from the generators before their cells were laid out in one block.
+  const Case cases[] = {
+    {40, 25, 0, 13819942209295572456ull, 3771104954497382848ull, 17274918880731415470ull, 9995495350050872914ull, 12872390231437311124ull, 12247576296783211302ull},
+    {17, 61, 5, 13581158672115205531ull, 17635555083642711205ull, 7493198576780813083ull, 16289130438540083900ull, 18083934709150514999ull, 10957745417831927563ull},
+    {64, 64, -9, 15958878269354920666ull, 16439883596461979816ull, 13195995703937120654ull, 5672347830019572240ull, 3879835410097579158ull, 2248054195292582862ull},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " seed " + std::to_string(c.seed));
+    EXPECT_EQ(fingerprint(*BinaryTreeGenerator().generate(c.w, c.h, c.seed), none), c.tree);
+    EXPECT_EQ(fingerprint(*DFSGenerator().generate(c.w, c.h, CellCoord(0, 0), c.seed), distance), c.dfs);
+    EXPECT_EQ(fingerprint(*PrimsGenerator().generate(c.w, c.h, CellCoord(0, 0), c.seed), distance), c.prim);
+    EXPECT_EQ(fingerprint(*PrimsGenerator().generate(c.w, c.h, CellCoord(c.w / 3, c.h / 2), c.seed), distance),
+              c.primInner);
+    EXPECT_EQ(fingerprint(*KruskalsGenerator().generate(c.w, c.h, c.seed), none), c.kruskal);
+    EXPECT_EQ(fingerprint(*RecursiveDivisionGenerator().generate(c.w, c.h, c.seed), none), c.division);
+  }
 }
