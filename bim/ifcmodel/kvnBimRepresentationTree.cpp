@@ -158,8 +158,10 @@ void RepresentationNode::appendCachedChildrenDAIObjId(const OdArray<OdDAIObjectI
 
 Qt::CheckState RepresentationNode::isSelected() const
 {
-  OdDbEntityPtr entity = openEntity(m_reprInstId, OdDb::kForRead);
-  if (const kvnIBimIfcRepresentationData* data = dynamic_cast<const kvnIBimIfcRepresentationData*>(entity.get()))
+  if (m_reprInstId.isNull() || m_reprInstId.isErased())
+    return m_selected;
+  OdDbObjectPtr object = m_reprInstId.safeOpenObject();
+  if (const kvnIBimIfcRepresentationData* data = dynamic_cast<const kvnIBimIfcRepresentationData*>(object.get()))
     return data->isSelected() ? Qt::Checked : Qt::Unchecked;
   return m_selected;
 }
@@ -187,17 +189,20 @@ Qt::CheckState RepresentationNode::isVisible() const
   return entity->visibility() == OdDb::kVisible ? Qt::Checked : Qt::Unchecked;
 }
 
+// One open: read, and write only when the visibility changes.
 void RepresentationNode::setVisible(Qt::CheckState state)
 {
-  if (state == isVisible())
-    return;
-  OdDbEntityPtr entity = openEntityOrThrow(m_reprInstId, OdDb::kForWrite);
+  OdDbEntityPtr entity = openEntityOrThrow(m_reprInstId, OdDb::kForRead);
   if (entity.isNull())
   {
     m_visible = state;
     return;
   }
-  entity->setVisibility(state == Qt::Unchecked ? OdDb::kInvisible : OdDb::kVisible, true);
+  const OdDb::Visibility visibility = state == Qt::Unchecked ? OdDb::kInvisible : OdDb::kVisible;
+  if (entity->visibility() == visibility)
+    return;
+  entity->upgradeOpen();
+  entity->setVisibility(visibility, true);
 }
 
 QVariant RepresentationNode::getData(int column) const

@@ -1,6 +1,7 @@
 #include "kvnBimVisProjectTreeModel.h"
 
 #include "kvnBimConsoleOps.h"
+#include "kvnBimIfcInterfaces.h"
 #include "kvnIBimModule.h"
 #include "kvnSelectionHandOver.h"
 #include "kvnTristateDelegate.h"
@@ -121,6 +122,37 @@ QVariant kvnBimVisProjectTreeModel::data(const QModelIndex& index, int role) con
   return QVariant();
 }
 
+bool kvnBimVisProjectTreeModel::setCheck(kvnIBimRepresentationNode* node, int column, int s)
+{
+  // A partly checked click counts as checked.
+  const Qt::CheckState t = s == Qt::PartiallyChecked ? Qt::Checked : Qt::CheckState(s);
+  const OdDbObjectId instance = node->getReprInstId();
+  if (column == 2)
+  {
+    node->setVisible(t);
+    if (s == Qt::Unchecked && isLive(instance))
+      OdDbEntity::cast(instance.openObject(OdDb::kForRead))->highlight(false);
+    return true;
+  }
+  node->setSelected(t);
+  return updateSelectionSet(instance, t);
+}
+
+bool kvnBimVisProjectTreeModel::updateSelectionSet(const OdDbObjectId& instance, Qt::CheckState t)
+{
+  OdDbSelectionSetPtr set = m_inClick ? m_clickSet : kvn::bim::ops::workingSelectionSet(m_database);
+  if (set.isNull())
+    return false;
+  if (isLive(instance))
+  {
+    if (t == Qt::Checked && !set->isMember(instance))
+      set->append(instance);
+    else if (t == Qt::Unchecked && set->isMember(instance))
+      set->remove(instance);
+  }
+  return true;
+}
+
 bool kvnBimVisProjectTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
   if (!index.isValid())
@@ -128,38 +160,10 @@ bool kvnBimVisProjectTreeModel::setData(const QModelIndex& index, const QVariant
   const int column = index.column();
   if (!(column == 2 && role == Qt::EditRole) && column != 1 && column != 3)
     return false;
-  kvnIBimRepresentationNode* node = static_cast<kvnIBimRepresentationNode*>(data(index, NodePointerRole).value<void*>());
+  kvnIBimRepresentationNode* node = nodeOf(index);
   if (!node)
     return false;
-  const int s = value.toInt();
-  // A partly checked click counts as checked.
-  const Qt::CheckState t = s == Qt::PartiallyChecked ? Qt::Checked : Qt::CheckState(s);
-  const OdDbObjectId instance = node->getReprInstId();
-  if (column == 2)
-  {
-    node->setVisible(t);
-    if (s == Qt::Unchecked)
-    {
-      if (isLive(instance))
-        OdDbEntity::cast(instance.openObject(OdDb::kForRead))->highlight(false);
-      setData(index.sibling(index.row(), 1), value, role);
-    }
-  }
-  else if (column == 1)
-  {
-    node->setSelected(t);
-    OdDbSelectionSetPtr set = m_inClick ? m_clickSet : kvn::bim::ops::workingSelectionSet(m_database);
-    if (set.isNull())
-      return false;
-    if (isLive(instance))
-    {
-      if (t == Qt::Checked && !set->isMember(instance))
-        set->append(instance);
-      else if (t == Qt::Unchecked && set->isMember(instance))
-        set->remove(instance);
-    }
-  }
-  else
+  if (column == 3)
   {
     const QString text = value.toString();
     node->setName(OdString::fromQString(text));
@@ -172,9 +176,52 @@ bool kvnBimVisProjectTreeModel::setData(const QModelIndex& index, const QVariant
       ifc->putAttr("name", OdRxValue(OdString::fromQString(text)));
     }
   }
+  else
+  {
+    const int s = value.toInt();
+    if (!setCheck(node, column, s))
+      return false;
+    // Hiding deselects.
+    if (column == 2 && s == Qt::Unchecked)
+      setData(index.sibling(index.row(), 1), value, role);
+  }
   if (!m_inClick)
     emit dataChanged(index, index, {role});
   return true;
+}
+
+// setData's hiding with its deselection, with one read of the entity for
+// the highlight and for whether it is selected.
+void kvnBimVisProjectTreeModel::hideRow(kvnIBimRepresentationNode* node)
+{
+  node->setVisible(Qt::Unchecked);
+  const OdDbObjectId instance = node->getReprInstId();
+  bool selected = true;
+  if (isLive(instance))
+  {
+    OdDbObjectPtr object = instance.openObject(OdDb::kForRead);
+    OdDbEntity::cast(object)->highlight(false);
+    if (const kvnIBimIfcRepresentationData* data = dynamic_cast<const kvnIBimIfcRepresentationData*>(object.get()))
+      selected = data->isSelected();
+  }
+  // The node leaves an unselected entity as it is.
+  if (selected)
+    node->setSelected(Qt::Unchecked);
+  updateSelectionSet(instance, Qt::Unchecked);
+}
+
+void kvnBimVisProjectTreeModel::setCheckBelow(kvnIBimRepresentationNode* node, int column, int s)
+{
+  for (const std::shared_ptr<kvnIBimRepresentationNode>& child : node->getChildren())
+  {
+    if (!child)
+      continue;
+    if (column == 2 && s == Qt::Unchecked)
+      hideRow(child.get());
+    else
+      setCheck(child.get(), column, s);
+    setCheckBelow(child.get(), column, s);
+  }
 }
 
 QVariant kvnBimVisProjectTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -244,6 +291,12 @@ void kvnBimVisProjectTreeModel::setCheckStateRecursive(const QModelIndex& index,
   if (!index.isValid() || !nodeOf(index))
     return;
   setData(index, int(state), Qt::EditRole);
+  if (m_inClick && (index.column() == 1 || index.column() == 2))
+  {
+    // No view hears of single rows inside a click: the nodes below change directly.
+    setCheckBelow(nodeOf(index), index.column(), int(state));
+    return;
+  }
   const QModelIndex first = index.sibling(index.row(), 0);
   const int rows = rowCount(first);
   for (int i = 0; i < rows; ++i)
@@ -435,6 +488,9 @@ void kvnBimVisProjectTreeModel::runClick(const OdDbSelectionSetPtr& set, const s
   m_clickSet = set;
   try
   {
+    // A click changes the entities' visibility and the panels' selection
+    // marks through their setters only: the visibility setter records itself.
+    OdDbSetterUndoScope setters(m_database);
     change();
   }
   catch (...)

@@ -106,6 +106,15 @@ private:
   bool m_layoutPending = false;
   // During a click: the working set looked up once, and the rows' changes
   // told once at the end.
+  // The S (1) or V (2) box of one node as setData sets it (hiding without the
+  // deselection): false when a selection finds no working set.
+  bool setCheck(kvnIBimRepresentationNode* node, int column, int s);
+  // The working set (or the click's) takes or drops the instance.
+  bool updateSelectionSet(const OdDbObjectId& instance, Qt::CheckState t);
+  void hideRow(kvnIBimRepresentationNode* node);
+  // setData on the box of every node below, as the click's rows would.
+  void setCheckBelow(kvnIBimRepresentationNode* node, int column, int s);
+
   bool m_inClick = false;
   OdDbSelectionSetPtr m_clickSet;
   kvnIBimRepresentationNode* m_lastAppendParent = nullptr;

@@ -204,6 +204,8 @@ OdResult applyImagePrintMode(ImagePrintMode mode, OdDbDatabase* pDb, const QStri
 OdResult applyHatchPrintMode(HatchPrintMode mode, OdDbDatabase* pDb)
 {
   GreyColors greys;
+  // Colours change through setters only: each records what it changes.
+  OdDbSetterUndoScope setters(pDb);
   return walkActiveLayout(pDb, int(mode), [&](OdDbEntity* entity) {
     OdDbHatch* hatch = OdDbHatch::cast(entity).get();
     if (!hatch)
@@ -264,6 +266,7 @@ OdResult applyHatchPrintMode(HatchPrintMode mode, OdDbDatabase* pDb)
 OdResult applyTextPrintMode(TextPrintMode mode, OdDbDatabase* pDb)
 {
   GreyColors greys;
+  OdDbSetterUndoScope setters(pDb);
   return walkActiveLayout(pDb, int(mode), [&](OdDbEntity* entity) {
     if (!entity->isKindOf(OdDbArcAlignedText::desc()) && !entity->isKindOf(OdDbText::desc()) &&
         !entity->isKindOf(OdDbMText::desc()))

@@ -314,11 +314,45 @@ void OdDbDatabaseImpl::fireGoodbye()
 
 // ---------------------------------------------------------------------------
 // Undo and transactions.
+void OdDbUndoLog::clear()
+{
+  if (mark)
+    for (const Entry& e : entries)
+      if (e.pStub)
+        e.pStub->m_flags &= ~mark;
+  entries.clear();
+  data.clear();
+  recorded.clear();
+  headerRecorded = false;
+  // The buffers are kept for the next records, up to a bound.
+  const size_t keep = size_t(32) << 20;
+  if (data.capacity() > keep)
+    std::vector<OdUInt8>().swap(data);
+  if (entries.capacity() * sizeof(Entry) > keep)
+    std::vector<Entry>().swap(entries);
+}
+
+std::unique_ptr<OdDbUndoLog> OdDbDatabaseImpl::newTransactionLog()
+{
+  const OdUInt32 mark = m_transactions.empty() ? OdUInt32(OdDbStub::kInTransaction) : 0u;
+  if (!m_pSpareLog)
+    return std::make_unique<OdDbUndoLog>(mark);
+  std::unique_ptr<OdDbUndoLog> pLog = std::move(m_pSpareLog);
+  pLog->mark = mark;
+  return pLog;
+}
+
+void OdDbDatabaseImpl::recycleTransactionLog(std::unique_ptr<OdDbUndoLog> pLog)
+{
+  pLog->clear();
+  m_pSpareLog = std::move(pLog);
+}
+
 OdBinaryData OdDbUndoLog::serialize() const
 {
   size_t size = 4;
   for (const Entry& e : entries)
-    size += 1 + 8 + 4 + e.state.size();
+    size += 1 + 8 + 4 + e.length;
   OdBinaryData data;
   data.resize(static_cast<unsigned int>(size));
   OdUInt8* p = data.asArrayPtr();
@@ -331,11 +365,11 @@ OdBinaryData OdDbUndoLog::serialize() const
     OdUInt64 stub = static_cast<OdUInt64>(reinterpret_cast<OdUIntPtr>(e.pStub));
     std::memcpy(p, &stub, 8);
     p += 8;
-    OdUInt32 len = static_cast<OdUInt32>(e.state.size());
+    OdUInt32 len = static_cast<OdUInt32>(e.length);
     std::memcpy(p, &len, 4);
     p += 4;
     if (len)
-      std::memcpy(p, e.state.data(), len);
+      std::memcpy(p, state(e), len);
     p += len;
   }
   return data;
@@ -351,24 +385,20 @@ OdDbUndoLog OdDbUndoLog::deserialize(const OdBinaryData& data)
   OdUInt32 n;
   std::memcpy(&n, p, 4);
   p += 4;
+  log.data.reserve(data.size());
   for (OdUInt32 i = 0; i < n && p + 13 <= end; ++i)
   {
-    Entry e;
-    e.kind = static_cast<Kind>(*p++);
+    const Kind kind = static_cast<Kind>(*p++);
     OdUInt64 stub;
     std::memcpy(&stub, p, 8);
     p += 8;
-    e.pStub = reinterpret_cast<OdDbStub*>(static_cast<OdUIntPtr>(stub));
     OdUInt32 len;
     std::memcpy(&len, p, 4);
     p += 4;
     if (p + len > end)
       break;
-    e.state.assign(p, p + len);
+    log.add(kind, reinterpret_cast<OdDbStub*>(static_cast<OdUIntPtr>(stub)), p, len);
     p += len;
-    if (e.pStub)
-      log.recorded.insert(e.pStub);
-    log.entries.push_back(std::move(e));
   }
   return log;
 }
@@ -380,7 +410,8 @@ bool OdDbDatabaseImpl::recordingActive() const
   return (m_groupStarted && !m_undoDisabled && m_undoBlocked == 0) || !m_transactions.empty();
 }
 
-std::vector<OdUInt8> OdDbDatabaseImpl::captureState(const OdDbObject* pObj) const
+template <class F>
+void OdDbDatabaseImpl::fileState(const OdDbObject* pObj, F use) const
 {
   // One filer serves the captures in turn; a capture inside another (a
   // filing that opens another object for write) takes a new one.
@@ -406,12 +437,24 @@ std::vector<OdUInt8> OdDbDatabaseImpl::captureState(const OdDbObject* pObj) cons
         busy = false;
     }
   } free{shared, m_captureBusy};
-  pFiler->wrString(pObj->isA()->name());
+  // The name of the class filed last is kept with its UTF-8 form (checked by
+  // the name too: a class unloaded may leave its address to another).
+  const OdRxClass* pClass = pObj->isA();
+  const OdString name = pClass->name();
+  if (pClass != m_pNamedClass || name != m_classNameW)
+  {
+    m_className = name.toUtf8();
+    m_classNameW = name;
+    m_pNamedClass = pClass;
+  }
+  pFiler->wrUtf8String(m_className);
   pFiler->wrBool(pObj->isErased());
   pFiler->wrAddress(pObj->ownerId().stub());
-  OdDbObjectOpener::ReadScope scope(pObj);
-  pObj->dwgOut(pFiler);
-  return pFiler->takeData();
+  {
+    OdDbObjectOpener::ReadScope scope(pObj);
+    pObj->dwgOut(pFiler);
+  }
+  use(pFiler->data(), static_cast<size_t>(pFiler->length()));
 }
 
 std::vector<OdUInt8> OdDbDatabaseImpl::captureHeader() const
@@ -421,13 +464,27 @@ std::vector<OdUInt8> OdDbDatabaseImpl::captureHeader() const
   return pFiler->takeData();
 }
 
-void OdDbDatabaseImpl::restoreHeader(const std::vector<OdUInt8>& state)
+void OdDbDatabaseImpl::restoreHeader(const OdUInt8* pState, size_t length)
 {
   OdDbTaggedFilerPtr pFiler = OdDbTaggedFiler::create(OdDb::kUndoFiler, m_pDb);
-  pFiler->openForRead(state.data(), state.size());
+  pFiler->openForRead(pState, length);
   fireHeaderWillChange(OdString(L"*"));
   readHeader(pFiler);
   fireHeaderChanged(OdString(L"*"));
+}
+
+OdDbDatabaseImpl::Targets OdDbDatabaseImpl::recordTargets(const OdDbObject* pObj, const OdDbStub* pStub) const
+{
+  Targets t;
+  t.group = m_groupStarted && !m_undoDisabled && m_undoBlocked == 0 && !pObj->isUndoRecordingDisabled() &&
+            !m_group.isRecorded(pStub);
+  if (!m_transactions.empty())
+  {
+    OdDbUndoLog* pTop = m_transactions.back().get();
+    if (!pTop->isRecorded(pStub))
+      t.pTransaction = pTop;
+  }
+  return t;
 }
 
 void OdDbDatabaseImpl::recordModification(OdDbObject* pObj)
@@ -437,41 +494,79 @@ void OdDbDatabaseImpl::recordModification(OdDbObject* pObj)
   OdDbStub* pStub = OdDbObjectOpener::stub(pObj);
   if (!pStub)
     return;
-  const bool inGroup = m_groupStarted && !m_undoDisabled && m_undoBlocked == 0 && !pObj->isUndoRecordingDisabled() &&
-                       m_group.recorded.find(pStub) == m_group.recorded.end();
-  OdDbUndoLog* pTop = m_transactions.empty() ? nullptr : m_transactions.back().get();
-  const bool inTransaction = pTop && pTop->recorded.find(pStub) == pTop->recorded.end();
-  if (!inGroup && !inTransaction)
+  const Targets t = recordTargets(pObj, pStub);
+  if (!t.any())
     return;
-  std::vector<OdUInt8> state = captureState(pObj);
-  if (inGroup)
+  sealPartialRecord();
+  fileState(pObj, [&](const OdUInt8* pState, size_t length) {
+    if (t.group)
+    {
+      m_redo.clear();
+      m_group.setRecorded(pStub);
+      m_group.add(OdDbUndoLog::kModified, pStub, pState, length);
+    }
+    if (t.pTransaction)
+    {
+      t.pTransaction->setRecorded(pStub);
+      t.pTransaction->add(OdDbUndoLog::kModified, pStub, pState, length);
+    }
+  });
+}
+
+OdDbDwgFiler* OdDbDatabaseImpl::beginPartialRecord(OdDbObject* pObj)
+{
+  sealPartialRecord();
+  if (!recordingActive())
+    return nullptr;
+  OdDbStub* pStub = OdDbObjectOpener::stub(pObj);
+  if (!pStub)
+    return nullptr;
+  const Targets t = recordTargets(pObj, pStub);
+  if (!t.any())
+    return nullptr;
+  if (m_pPartialFiler.isNull())
+    m_pPartialFiler = OdDbTaggedFiler::create(OdDb::kUndoFiler, m_pDb);
+  OdDbTaggedFiler* pFiler = static_cast<OdDbTaggedFiler*>(m_pPartialFiler.get());
+  pFiler->clear();
+  m_pPartialStub = pStub;
+  m_partialToGroup = t.group;
+  m_pPartialTransaction = t.pTransaction;
+  return pFiler;
+}
+
+void OdDbDatabaseImpl::sealPartialRecordNow()
+{
+  OdDbStub* pStub = m_pPartialStub;
+  m_pPartialStub = nullptr;
+  const OdDbTaggedFiler* pFiler = static_cast<const OdDbTaggedFiler*>(m_pPartialFiler.get());
+  const size_t length = static_cast<size_t>(pFiler->length());
+  if (!length)
+    return;
+  if (m_partialToGroup)
   {
     m_redo.clear();
-    m_group.recorded.insert(pStub);
-    m_group.entries.push_back(OdDbUndoLog::Entry{OdDbUndoLog::kModified, pStub, inTransaction ? state : std::move(state)});
+    m_group.add(OdDbUndoLog::kPartial, pStub, pFiler->data(), length);
   }
-  if (inTransaction)
-  {
-    pTop->recorded.insert(pStub);
-    pTop->entries.push_back(OdDbUndoLog::Entry{OdDbUndoLog::kModified, pStub, std::move(state)});
-  }
+  if (m_pPartialTransaction)
+    m_pPartialTransaction->add(OdDbUndoLog::kPartial, pStub, pFiler->data(), length);
 }
 
 void OdDbDatabaseImpl::recordAppend(OdDbStub* pStub)
 {
   if (!recordingActive())
     return;
+  sealPartialRecord();
   if (m_groupStarted && !m_undoDisabled && m_undoBlocked == 0)
   {
     m_redo.clear();
-    m_group.recorded.insert(pStub);
-    m_group.entries.push_back(OdDbUndoLog::Entry{OdDbUndoLog::kAppended, pStub, {}});
+    m_group.setRecorded(pStub);
+    m_group.add(OdDbUndoLog::kAppended, pStub);
   }
   if (!m_transactions.empty())
   {
     OdDbUndoLog* pTop = m_transactions.back().get();
-    pTop->recorded.insert(pStub);
-    pTop->entries.push_back(OdDbUndoLog::Entry{OdDbUndoLog::kAppended, pStub, {}});
+    pTop->setRecorded(pStub);
+    pTop->add(OdDbUndoLog::kAppended, pStub);
   }
 }
 
@@ -484,24 +579,62 @@ void OdDbDatabaseImpl::recordHeader()
   const bool inTransaction = pTop && !pTop->headerRecorded;
   if (!inGroup && !inTransaction)
     return;
+  sealPartialRecord();
   std::vector<OdUInt8> state = captureHeader();
   if (inGroup)
   {
     m_redo.clear();
     m_group.headerRecorded = true;
-    m_group.entries.push_back(OdDbUndoLog::Entry{OdDbUndoLog::kHeader, nullptr, state});
+    m_group.add(OdDbUndoLog::kHeader, nullptr, state.data(), state.size());
   }
   if (inTransaction)
   {
     pTop->headerRecorded = true;
-    pTop->entries.push_back(OdDbUndoLog::Entry{OdDbUndoLog::kHeader, nullptr, std::move(state)});
+    pTop->add(OdDbUndoLog::kHeader, nullptr, state.data(), state.size());
   }
 }
 
-void OdDbDatabaseImpl::restoreObject(OdDbStub* pStub, const std::vector<OdUInt8>& state, bool notify)
+namespace
 {
-  OdDbTaggedFilerPtr pFiler = OdDbTaggedFiler::create(OdDb::kUndoFiler, m_pDb);
-  pFiler->openForRead(state.data(), state.size());
+// Runs read(object) with the object open for write as undo opens it, and
+// gives it back its open state after, also when read throws. The caller
+// holds the object (see restoreObject).
+template <class F>
+OdResult readAsUndoing(OdDbObject* pObj, F read)
+{
+  const OdUInt16 oldFlags = OdDbObjectOpener::flags(pObj);
+  const OdUInt16 openBits = 0x0001 | 0x0002 | 0x0004;
+  OdDbObjectOpener::setOpenFlags(pObj, 0x0002 | 0x0200, 0);  // write, undoing
+  struct Restore
+  {
+    OdDbObject* pObj;
+    OdUInt16 flags;
+    ~Restore() { OdDbObjectOpener::setOpenFlags(pObj, flags, 0x0001 | 0x0002 | 0x0004 | 0x0200); }
+  } restore{pObj, static_cast<OdUInt16>(oldFlags & openBits)};
+  return read(pObj);
+}
+}
+
+OdDbTaggedFilerPtr OdDbDatabaseImpl::undoReader(const OdUInt8* pState, size_t length)
+{
+  // One reader serves the restores in turn (none reads while another does,
+  // but a reactor might start one: it gets a new reader then).
+  OdDbTaggedFilerPtr pFiler;
+  if (!m_pUndoReader.isNull() && m_pUndoReader->numRefs() == 1)
+    pFiler = static_cast<OdDbTaggedFiler*>(m_pUndoReader.get());
+  else
+  {
+    pFiler = OdDbTaggedFiler::create(OdDb::kUndoFiler, m_pDb);
+    if (m_pUndoReader.isNull())
+      m_pUndoReader = pFiler.get();
+  }
+  pFiler->openForRead(pState, length);
+  return pFiler;
+}
+
+void OdDbDatabaseImpl::restoreObject(OdDbStub* pStub, const OdUInt8* pState, size_t length, bool notify)
+{
+  OdDbTaggedFilerPtr pFiler = undoReader(pState, length);
   OdString className = pFiler->rdString();
   const bool erased = pFiler->rdBool();
   OdDbStub* pOwner = static_cast<OdDbStub*>(pFiler->rdAddress());
@@ -525,24 +658,14 @@ void OdDbDatabaseImpl::restoreObject(OdDbStub* pStub, const std::vector<OdUInt8>
     pObj = pNew.get();
   }
   const bool wasErased = pObj->isErased();
-  const OdUInt16 oldFlags = OdDbObjectOpener::flags(pObj);
-  const OdUInt16 openBits = 0x0001 | 0x0002 | 0x0004;
-  // Held while it reads: an open and close of the object by its own reader
-  // (through its id) must not close the open of the undo.
+  // Held until the reactors have heard of it: an open and close of the object
+  // by its own reader, or by a reactor, must not close the open of the undo
+  // or of another reactor.
   OdDbObjectPtr pHeld(pObj);
-  OdDbObjectOpener::setOpenFlags(pObj, 0x0002 | 0x0200, 0);  // write, undoing
-  OdResult res = eOk;
-  try
-  {
-    OdDbObjectOpener::setOwnerStub(pObj, pOwner);
-    res = pObj->dwgIn(pFiler);
-  }
-  catch (...)
-  {
-    OdDbObjectOpener::setOpenFlags(pObj, oldFlags & openBits, openBits | 0x0200);
-    throw;
-  }
-  OdDbObjectOpener::setOpenFlags(pObj, oldFlags & openBits, openBits | 0x0200);
+  const OdResult res = readAsUndoing(pObj, [&](OdDbObject* p) {
+    OdDbObjectOpener::setOwnerStub(p, pOwner);
+    return p->dwgIn(pFiler);
+  });
   OdDbObjectOpener::setErasedFlag(pObj, erased);
   if (erased)
     pStub->m_flags |= OdDbStub::kErased;
@@ -562,6 +685,22 @@ void OdDbDatabaseImpl::restoreObject(OdDbStub* pStub, const std::vector<OdUInt8>
   OdDbObjectOpener::fireModifyUndone(pObj);
 }
 
+void OdDbDatabaseImpl::applyPartial(OdDbStub* pStub, const OdUInt8* pState, size_t length)
+{
+  OdDbObject* pObj = pStub->m_pObject;
+  if (!pObj)
+    throw OdError(eUndoNotAvailable, L"undo of a change of an object that is gone");
+  OdDbTaggedFilerPtr pFiler = undoReader(pState, length);
+  OdRxClass* pClass = static_cast<OdRxClass*>(pFiler->rdAddress());
+  OdDbObjectPtr pHeld(pObj);
+  const OdResult res = readAsUndoing(pObj, [&](OdDbObject* p) { return p->applyPartialUndo(pFiler, pClass); });
+  if (res != eOk)
+    throw OdError(res, L"undo could not take back a change of an object");
+  OdDbObjectOpener::fireModifiedToReactors(pObj);
+  fireModified(pObj);
+  OdDbObjectOpener::fireModifyUndone(pObj);
+}
+
 void OdDbDatabaseImpl::applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool)
 {
   m_applying = true;
@@ -573,10 +712,16 @@ void OdDbDatabaseImpl::applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool)
       switch (e.kind)
       {
       case OdDbUndoLog::kModified:
+      case OdDbUndoLog::kPartial:
+        // Redo takes the whole object back to what undo found.
         if (pInverse && e.pStub->m_pObject)
-          pInverse->entries.push_back(
-            OdDbUndoLog::Entry{OdDbUndoLog::kModified, e.pStub, captureState(e.pStub->m_pObject)});
-        restoreObject(e.pStub, e.state, true);
+          fileState(e.pStub->m_pObject, [&](const OdUInt8* pState, size_t length) {
+            pInverse->add(OdDbUndoLog::kModified, e.pStub, pState, length);
+          });
+        if (e.kind == OdDbUndoLog::kModified)
+          restoreObject(e.pStub, log.state(e), e.length, true);
+        else
+          applyPartial(e.pStub, log.state(e), e.length);
         break;
       case OdDbUndoLog::kAppended:
         e.pStub->m_flags |= OdDbStub::kUnappended;
@@ -587,7 +732,7 @@ void OdDbDatabaseImpl::applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool)
           fireUnappended(pObj);
         }
         if (pInverse)
-          pInverse->entries.push_back(OdDbUndoLog::Entry{OdDbUndoLog::kUnappended, e.pStub, {}});
+          pInverse->add(OdDbUndoLog::kUnappended, e.pStub);
         break;
       case OdDbUndoLog::kUnappended:
         e.pStub->m_flags &= ~static_cast<OdUInt32>(OdDbStub::kUnappended);
@@ -598,12 +743,15 @@ void OdDbDatabaseImpl::applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool)
           fireReappended(pObj);
         }
         if (pInverse)
-          pInverse->entries.push_back(OdDbUndoLog::Entry{OdDbUndoLog::kAppended, e.pStub, {}});
+          pInverse->add(OdDbUndoLog::kAppended, e.pStub);
         break;
       case OdDbUndoLog::kHeader:
         if (pInverse)
-          pInverse->entries.push_back(OdDbUndoLog::Entry{OdDbUndoLog::kHeader, nullptr, captureHeader()});
-        restoreHeader(e.state);
+        {
+          const std::vector<OdUInt8> header = captureHeader();
+          pInverse->add(OdDbUndoLog::kHeader, nullptr, header.data(), header.size());
+        }
+        restoreHeader(log.state(e), e.length);
         break;
       }
     }
@@ -628,6 +776,7 @@ OdDbUndoController* OdDbDatabaseImpl::ensureController()
 
 void OdDbDatabaseImpl::flushGroup()
 {
+  sealPartialRecord();
   if (!m_group.isEmpty())
     ensureController()->pushData(m_group.serialize());
   m_group.clear();
@@ -643,6 +792,7 @@ void OdDbDatabase::endUndoRecord() { m_pImpl->flushGroup(); }
 
 bool OdDbDatabase::hasUndo() const
 {
+  m_pImpl->sealPartialRecord();
   if (!m_pImpl->m_group.isEmpty())
     return true;
   return !m_pImpl->m_pController.isNull() && m_pImpl->m_pController->hasData();
@@ -714,6 +864,18 @@ OdDbDrawingScope::~OdDbDrawingScope()
     --m_pDrawn->impl()->m_drawing;
 }
 
+OdDbSetterUndoScope::OdDbSetterUndoScope(OdDbDatabase* pDb) : m_pDb(pDb)
+{
+  if (m_pDb)
+    ++m_pDb->impl()->m_setterUndo;
+}
+
+OdDbSetterUndoScope::~OdDbSetterUndoScope()
+{
+  if (m_pDb)
+    --m_pDb->impl()->m_setterUndo;
+}
+
 bool OdDbDatabase::isDrawing() const { return m_pImpl->m_drawing > 0; }
 
 bool OdDbDatabase::isUndoBlockStarted() const { return m_pImpl->m_groupStarted; }
@@ -726,25 +888,35 @@ void OdDbDatabase::setUndoController(OdDbUndoController* pController) { m_pImpl-
 
 void OdDbDatabase::clearUndo()
 {
+  m_pImpl->sealPartialRecord();
   m_pImpl->m_group.clear();
   m_pImpl->m_redo.clear();
   if (!m_pImpl->m_pController.isNull())
     m_pImpl->m_pController->clearData();
 }
 
-void OdDbDatabase::startTransaction() { m_pImpl->m_transactions.push_back(std::make_unique<OdDbUndoLog>()); }
+void OdDbDatabase::startTransaction()
+{
+  m_pImpl->sealPartialRecord();
+  // The outermost transaction marks the stubs it records; the ones inside keep a set.
+  m_pImpl->m_transactions.push_back(m_pImpl->newTransactionLog());
+}
 
 void OdDbDatabase::endTransaction()
 {
   if (m_pImpl->m_transactions.empty())
     throw OdError(eNoActiveTransactions);
+  m_pImpl->sealPartialRecord();
   std::unique_ptr<OdDbUndoLog> pTop = std::move(m_pImpl->m_transactions.back());
   m_pImpl->m_transactions.pop_back();
   if (m_pImpl->m_transactions.empty())
+  {
+    m_pImpl->recycleTransactionLog(std::move(pTop));
     return;
+  }
   // The outer transaction keeps the oldest state of every object.
   OdDbUndoLog* pParent = m_pImpl->m_transactions.back().get();
-  for (OdDbUndoLog::Entry& e : pTop->entries)
+  for (const OdDbUndoLog::Entry& e : pTop->entries)
   {
     if (e.kind == OdDbUndoLog::kHeader)
     {
@@ -752,20 +924,28 @@ void OdDbDatabase::endTransaction()
         continue;
       pParent->headerRecorded = true;
     }
-    else if (e.kind == OdDbUndoLog::kModified && pParent->recorded.count(e.pStub))
+    else if ((e.kind == OdDbUndoLog::kModified || e.kind == OdDbUndoLog::kPartial) && pParent->isRecorded(e.pStub))
       continue;
-    if (e.pStub)
-      pParent->recorded.insert(e.pStub);
-    pParent->entries.push_back(std::move(e));
+    if (e.pStub && e.kind != OdDbUndoLog::kPartial)
+      pParent->setRecorded(e.pStub);
+    pParent->add(e.kind, e.pStub, pTop->state(e), e.length);
   }
+  m_pImpl->recycleTransactionLog(std::move(pTop));
 }
 
 void OdDbDatabase::abortTransaction()
 {
   if (m_pImpl->m_transactions.empty())
     throw OdError(eNoActiveTransactions);
+  m_pImpl->sealPartialRecord();
   std::unique_ptr<OdDbUndoLog> pTop = std::move(m_pImpl->m_transactions.back());
   m_pImpl->m_transactions.pop_back();
+  struct Recycle
+  {
+    OdDbDatabaseImpl* pImpl;
+    std::unique_ptr<OdDbUndoLog>& pLog;
+    ~Recycle() { pImpl->recycleTransactionLog(std::move(pLog)); }
+  } recycle{m_pImpl.get(), pTop};
   m_pImpl->applyLog(*pTop, nullptr, true);
 }
 

@@ -373,6 +373,23 @@ private:
   OdDbDatabase* m_pDrawn;
 };
 
+// Write opens made while it lives record no undo state of their own: the
+// object's setters record what they change, the whole state before the first
+// change that asks for it (assertWriteEnabled) or their own record of one
+// field (undoFiler). For walks that change objects only through their
+// setters, so that a colour or visibility change records only that field.
+class OdDbSetterUndoScope
+{
+public:
+  explicit OdDbSetterUndoScope(OdDbDatabase* pDb);
+  ~OdDbSetterUndoScope();
+  OdDbSetterUndoScope(const OdDbSetterUndoScope&) = delete;
+  OdDbSetterUndoScope& operator=(const OdDbSetterUndoScope&) = delete;
+
+private:
+  OdDbDatabase* m_pDb;
+};
+
 // Reads a drawing into a new database with pServices (null: none); throws
 // OdError as OdDbDatabase::readFile does, and returns nothing then.
 OdDbDatabasePtr odDbReadDrawing(const OdString& fileName, OdDbHostAppServices* pServices,

@@ -9,7 +9,9 @@
 #include "OdDbUndoController.h"
 
 #include <atomic>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -17,7 +19,10 @@ class OdDbDatabaseReactor;
 class OdDbTaggedFiler;
 class OdDbBlockTableRecord;
 
-// The states recorded by an undo group or a transaction, oldest first.
+// The states recorded by an undo group or a transaction, oldest first, one
+// after another in one buffer. Whether an object is recorded already is a
+// flag of its stub for the undo group and the outermost transaction (mark),
+// a set for the others.
 struct OdDbUndoLog
 {
   enum Kind : OdUInt8
@@ -25,25 +30,48 @@ struct OdDbUndoLog
     kModified = 1,   // state: the object's record before the change
     kAppended = 2,   // the object was added
     kUnappended = 3, // the object's append was taken back (redo of an append)
-    kHeader = 4      // state: the header variables before the change
+    kHeader = 4,     // state: the header variables before the change
+    kPartial = 5     // state: the object's own record of one change (applyPartialUndo)
   };
   struct Entry
   {
     Kind kind;
     OdDbStub* pStub;
-    std::vector<OdUInt8> state;
+    size_t offset;  // of the state in data
+    size_t length;
   };
   std::vector<Entry> entries;
+  std::vector<OdUInt8> data;
   std::unordered_set<OdDbStub*> recorded;
+  OdUInt32 mark = 0;  // the stub flag that says recorded here; 0: the set
   bool headerRecorded = false;
 
+  explicit OdDbUndoLog(OdUInt32 stubMark = 0) : mark(stubMark) {}
   bool isEmpty() const { return entries.empty(); }
-  void clear()
+  bool isRecorded(const OdDbStub* pStub) const
   {
-    entries.clear();
-    recorded.clear();
-    headerRecorded = false;
+    return mark ? (pStub->m_flags & mark) != 0 : recorded.count(const_cast<OdDbStub*>(pStub)) != 0;
   }
+  void setRecorded(OdDbStub* pStub)
+  {
+    if (mark)
+      pStub->m_flags |= mark;
+    else
+      recorded.insert(pStub);
+  }
+  void add(Kind kind, OdDbStub* pStub, const OdUInt8* pState = nullptr, size_t length = 0)
+  {
+    const size_t at = data.size();
+    entries.push_back(Entry{kind, pStub, at, length});
+    if (length)
+    {
+      data.resize(at + length);
+      std::memcpy(data.data() + at, pState, length);
+    }
+  }
+  const OdUInt8* state(const Entry& e) const { return data.data() + e.offset; }
+  // Empties the log (its stubs no longer marked).
+  void clear();
   OdBinaryData serialize() const;
   static OdDbUndoLog deserialize(const OdBinaryData& data);
 };
@@ -93,11 +121,34 @@ public:
   void recordModification(OdDbObject* pObj);
   void recordAppend(OdDbStub* pStub);
   void recordHeader();
+  // The filer for the object's own record of a change (OdDbObject::undoFiler):
+  // null when the open group and the top transaction have its state already.
+  // The record goes into them at the next recording, transaction or group step.
+  OdDbDwgFiler* beginPartialRecord(OdDbObject* pObj);
+  void sealPartialRecord()
+  {
+    if (m_pPartialStub)
+      sealPartialRecordNow();
+  }
+  void sealPartialRecordNow();
   void applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool isUndo);
-  void restoreObject(OdDbStub* pStub, const std::vector<OdUInt8>& state, bool notify);
-  std::vector<OdUInt8> captureState(const OdDbObject* pObj) const;
+  // The undo filer reading a recorded state (kept for the next restore).
+  OdSmartPtr<OdDbTaggedFiler> undoReader(const OdUInt8* pState, size_t length);
+  void restoreObject(OdDbStub* pStub, const OdUInt8* pState, size_t length, bool notify);
+  void applyPartial(OdDbStub* pStub, const OdUInt8* pState, size_t length);
+  // Files the object's state and hands the bytes to use(data, length).
+  template <class F>
+  void fileState(const OdDbObject* pObj, F use) const;
   std::vector<OdUInt8> captureHeader() const;
-  void restoreHeader(const std::vector<OdUInt8>& state);
+  void restoreHeader(const OdUInt8* pState, size_t length);
+  // The logs that take an object's record now: the open group and the top transaction.
+  struct Targets
+  {
+    bool group = false;
+    OdDbUndoLog* pTransaction = nullptr;
+    bool any() const { return group || pTransaction; }
+  };
+  Targets recordTargets(const OdDbObject* pObj, const OdDbStub* pStub) const;
   void flushGroup();
   OdDbUndoController* ensureController();
 
@@ -153,7 +204,7 @@ public:
   OdArray<OdDbDatabaseReactor*, OdMemoryAllocator<OdDbDatabaseReactor*>> m_reactors;
 
   // Undo.
-  OdDbUndoLog m_group;
+  OdDbUndoLog m_group{OdDbStub::kInUndoGroup};
   bool m_groupStarted = false;
   bool m_undoDisabled = false;
   int m_undoBlocked = 0;
@@ -162,10 +213,26 @@ public:
   std::vector<OdDbUndoLog> m_redo;
   OdDbUndoControllerPtr m_pController;
   std::vector<std::unique_ptr<OdDbUndoLog>> m_transactions;
+  // A transaction's log, emptied, waits for the next one (its buffers kept).
+  std::unique_ptr<OdDbUndoLog> m_pSpareLog;
+  std::unique_ptr<OdDbUndoLog> newTransactionLog();
+  void recycleTransactionLog(std::unique_ptr<OdDbUndoLog> pLog);
   // The undo filer the state captures take in turn (its buffer kept), and
   // whether a capture holds it now.
   mutable OdRxObjectPtr m_pCaptureFiler;
+  OdRxObjectPtr m_pUndoReader;
   mutable bool m_captureBusy = false;
+  // The class name last filed with a state (UTF-8).
+  mutable const OdRxClass* m_pNamedClass = nullptr;
+  mutable OdString m_classNameW;
+  mutable std::string m_className;
+  // The partial record being written (beginPartialRecord) and where it goes.
+  OdRxObjectPtr m_pPartialFiler;
+  OdDbStub* m_pPartialStub = nullptr;
+  bool m_partialToGroup = false;
+  OdDbUndoLog* m_pPartialTransaction = nullptr;
+  // OdDbSetterUndoScope depth: write opens record nothing themselves.
+  int m_setterUndo = 0;
 
   // Where the objects of a drawing being read come from.
   OdDbObjectArena m_arena;

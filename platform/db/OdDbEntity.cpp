@@ -68,15 +68,44 @@ OdCmColor OdDbEntity::color() const
   return c;
 }
 
+namespace
+{
+// The changes an entity records itself (undoFiler).
+enum EntityPartialUndo : OdUInt8
+{
+  kUndoColor = 1,
+  kUndoVisibility = 2
+};
+}
+
 OdResult OdDbEntity::setColor(const OdCmColor& color, bool)
 {
-  assertWriteEnabled();
-  m_color = color.entityColor();
-  if (color.hasColorName() || color.hasBookName())
+  assertWriteEnabled(false, true);
+  if (OdDbDwgFiler* pFiler = undoFiler())
+  {
+    pFiler->wrAddress(OdDbEntity::desc());
+    pFiler->wrUInt8(kUndoColor);
+    pFiler->wrUInt32(m_color.color());
+    pFiler->wrBool((m_entFlags & kHasColorNames) != 0);
+    if (m_entFlags & kHasColorNames)
+    {
+      pFiler->wrString(extra() ? extra()->colorName : OdString());
+      pFiler->wrString(extra() ? extra()->bookName : OdString());
+    }
+  }
+  setColorFields(color.entityColor(), color.hasColorName() || color.hasBookName(), color.colorName(), color.bookName());
+  return eOk;
+}
+
+void OdDbEntity::setColorFields(const OdCmEntityColor& color, bool named, const OdString& colorName,
+                                const OdString& bookName)
+{
+  m_color = color;
+  if (named)
   {
     Extra& e = ensureExtra();
-    e.colorName = color.colorName();
-    e.bookName = color.bookName();
+    e.colorName = colorName;
+    e.bookName = bookName;
     m_entFlags |= kHasColorNames;
   }
   else if (m_entFlags & kHasColorNames)
@@ -85,7 +114,6 @@ OdResult OdDbEntity::setColor(const OdCmColor& color, bool)
     extra()->bookName.empty();
     m_entFlags &= static_cast<OdUInt8>(~kHasColorNames);
   }
-  return eOk;
 }
 
 OdUInt16 OdDbEntity::colorIndex() const
@@ -370,9 +398,47 @@ OdResult OdDbEntity::setVisibility(OdDb::Visibility visibility, bool)
 {
   if (visibility != OdDb::kVisible && visibility != OdDb::kInvisible)
     return eInvalidInput;
-  assertWriteEnabled();
+  assertWriteEnabled(false, true);
+  if (OdDbDwgFiler* pFiler = undoFiler())
+  {
+    pFiler->wrAddress(OdDbEntity::desc());
+    pFiler->wrUInt8(kUndoVisibility);
+    pFiler->wrUInt8(m_visibility);
+  }
   m_visibility = static_cast<OdUInt8>(visibility);
   return eOk;
+}
+
+OdResult OdDbEntity::applyPartialUndo(OdDbDwgFiler* pFiler, OdRxClass* pClass)
+{
+  if (pClass != OdDbEntity::desc())
+    return OdDbObject::applyPartialUndo(pFiler, pClass);
+  switch (pFiler->rdUInt8())
+  {
+  case kUndoColor:
+  {
+    OdCmEntityColor color;
+    color.setColor(pFiler->rdUInt32());
+    const bool named = pFiler->rdBool();
+    OdString colorName, bookName;
+    if (named)
+    {
+      colorName = pFiler->rdString();
+      bookName = pFiler->rdString();
+    }
+    setColorFields(color, named, colorName, bookName);
+    return eOk;
+  }
+  case kUndoVisibility:
+  {
+    const OdUInt8 visibility = pFiler->rdUInt8();
+    if (visibility > 1)
+      return eInvalidDrawing;
+    m_visibility = visibility;
+    return eOk;
+  }
+  default: return eInvalidDrawing;
+  }
 }
 
 OdDb::Visibility OdDbEntity::tempVisibility() const

@@ -250,12 +250,17 @@ protected:
   virtual void subHighlight(bool bDoIt = true, const OdDbFullSubentPath* pSubId = nullptr,
                             bool highlightAll = false) const;
 
+  // Takes back the colour and visibility changes the entity records itself.
+  OdResult applyPartialUndo(OdDbDwgFiler* pFiler, OdRxClass* pClass) override;
+
   // Entities append to the block record that is the owner of the clone.
   OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const override;
   OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const override;
 
 private:
   friend class OdDbEntityImpl;
+  // The colour with its names, or without names.
+  void setColorFields(const OdCmEntityColor& color, bool named, const OdString& colorName, const OdString& bookName);
   OdCmEntityColor m_color;
   OdCmTransparency m_transparency;
   OdDbStub* m_pLayer;

@@ -139,7 +139,11 @@ void OdDbObject::closeOpen()
     const bool wasWrite = (m_flags & kOpenWrite) != 0;
     const bool isNew = (m_flags & kNewObject) != 0;
     if (wasWrite)
+    {
+      if (OdDbDatabaseImpl* pImpl = OdDbDatabaseImpl::of(database()))
+        pImpl->sealPartialRecord();
       subClose();
+    }
     if (wasWrite && !isNew && (m_flags & (kModified | kModifiedXData | kModifiedGraphics | kEraseToggled)))
       fireModifiedNotifications();
     OdDbObjectId id = objectId();
@@ -221,7 +225,7 @@ void OdDbObject::upgradeOpenInternal()
   if (!pDb)
     return;
   OdDbDatabaseImpl* pImpl = OdDbDatabaseImpl::of(pDb);
-  if (!(m_flags & (kUndoDisabled | kUndoing)) && !isKindOf(OdDbBlockTableRecord::desc()))
+  if (!(m_flags & (kUndoDisabled | kUndoing)) && !pImpl->m_setterUndo && !isKindOf(OdDbBlockTableRecord::desc()))
     pImpl->recordModification(this);
   if (m_flags & kUndoing)
     return;
@@ -340,6 +344,15 @@ void OdDbObject::assertWriteEnabled(bool autoUndo, bool recordModified)
   if (recordModified)
     m_flags |= kModified;
 }
+
+OdDbDwgFiler* OdDbObject::undoFiler()
+{
+  if (!m_pStub || (m_flags & (kUndoing | kUndoDisabled)))
+    return nullptr;
+  return OdDbDatabaseImpl::of(m_pStub->m_pDb)->beginPartialRecord(this);
+}
+
+OdResult OdDbObject::applyPartialUndo(OdDbDwgFiler*, OdRxClass*) { return eNotApplicable; }
 
 void OdDbObject::assertNotifyEnabled() const
 {

@@ -181,6 +181,15 @@ public:
   void assertReadEnabled() const;
   // Marks the object modified and records its state for undo first (once per group).
   void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
+  // A setter that records its own change calls assertWriteEnabled(false, true),
+  // then writes into this filer its class (wrAddress(desc())) and what its
+  // applyPartialUndo needs to take the change back. Null when nothing is to be
+  // written (the undo group and the transaction hold the object's whole state,
+  // or nothing records).
+  OdDbDwgFiler* undoFiler();
+  // Takes back a change recorded through undoFiler; pClass is the class that
+  // wrote the record (a class passes records of others to its base).
+  virtual OdResult applyPartialUndo(OdDbDwgFiler* pFiler, OdRxClass* pClass);
   void assertNotifyEnabled() const;
   // Read to write (records undo, openedForModify); a no-op when write-open already.
   void upgradeOpen();
@@ -309,8 +318,6 @@ protected:
     kNotifying = 0x0400,
     kClosing = 0x0800,
     kEraseToggled = 0x1000,
-    kInUndoGroup = 0x2000,     // recorded in the current undo group
-    kInTransaction = 0x4000,   // recorded in the top transaction
     kProxyFlag = 0x8000
   };
   OdUInt16 flags() const { return m_flags; }

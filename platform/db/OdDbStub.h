@@ -20,7 +20,11 @@ public:
     kUnappended = 0x2,       // its append was undone: it reads as erased and is not filed
     kFromFile = 0x4,         // created for a handle found in a drawing
     kObjectLoaded = 0x8,     // an object was attached at some time
-    kEntity = 0x10           // the resident object is an entity (kept by setObject)
+    kEntity = 0x10,          // the resident object is an entity (kept by setObject)
+    // Undo: the object's state (or its append) is recorded in the open undo
+    // group, in the outermost transaction (each log records an object once).
+    kInUndoGroup = 0x20,
+    kInTransaction = 0x40
   };
 
   OdDbHandle m_handle;

@@ -267,9 +267,10 @@ OdString OdDbTaggedFiler::rdString()
   return s;
 }
 
-void OdDbTaggedFiler::wrString(const OdString& value)
+void OdDbTaggedFiler::wrString(const OdString& value) { wrUtf8String(value.toUtf8()); }
+
+void OdDbTaggedFiler::wrUtf8String(const std::string& utf8)
 {
-  std::string utf8 = value.toUtf8();
   OdUInt32 len = static_cast<OdUInt32>(utf8.size());
   put(kString, &len, sizeof(len));
   if (len)

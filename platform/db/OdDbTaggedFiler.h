@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -188,6 +189,8 @@ public:
   void wrSoftPointerId(const OdDbObjectId& id) override;
   void wrHardPointerId(const OdDbObjectId& id) override;
 
+  // The same as wrString of the text whose UTF-8 form this is.
+  void wrUtf8String(const std::string& utf8);
   // Untagged bytes, for proxies that keep another class's fields as they were.
   void wrRawData(const void* pData, OdUInt64 length);
   // The bytes from the current position to the end (consumed).

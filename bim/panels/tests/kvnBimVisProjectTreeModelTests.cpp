@@ -5,6 +5,7 @@
 #include "kvnBimPanelsTestFixture.h"
 
 #include "kvnBimVisProjectTreeModel.h"
+#include "kvnRecordingFiler.h"
 
 #include "OdDAIModel.h"
 #include "OdError.h"
@@ -156,6 +157,41 @@ TEST_F(VisProjectTreeModelTest, HidingABranchDeselectsItAndItsAncestorsInOneSusp
   EXPECT_EQ(node(m_house.storey)->isSelected(), Qt::Unchecked);
   EXPECT_EQ(m_console.working->numEntities(), 0u);
   EXPECT_EQ(m_pDb->numActiveTransactions(), 0);
+}
+
+// The click's transaction joins an outer one, or its changes an undo group:
+// the abort and the undo bring back every wall's whole record, selected or not.
+TEST_F(VisProjectTreeModelTest, AnAbortOrAnUndoAfterAVisibilityClickRestoresEveryRecord)
+{
+  m_model->onSelectionCheckChanged(at(m_house.walls[0], 1), Qt::Checked);
+  std::vector<std::vector<kvnFiledField>> before;
+  for (int i = 0; i < 3; ++i)
+    before.push_back(kvnRecordFields(OdDbObjectPtr(wallEntity(i).safeOpenObject()).get(), m_pDb));
+  for (bool undo : {false, true})
+  {
+    SCOPED_TRACE(undo ? "undo" : "abort");
+    if (undo)
+      m_pDb->startUndoRecord();
+    else
+      m_pDb->startTransaction();
+    m_model->onVisibilityCheckChanged(at(m_house.project, 2), Qt::Unchecked);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_FALSE(visible(wallEntity(i)));
+    if (undo)
+      m_pDb->undo();
+    else
+      m_pDb->abortTransaction();
+    for (int i = 0; i < 3; ++i)
+    {
+      EXPECT_TRUE(visible(wallEntity(i)));
+      EXPECT_EQ(kvnRecordFields(OdDbObjectPtr(wallEntity(i).safeOpenObject()).get(), m_pDb), before[size_t(i)]) << i;
+    }
+    EXPECT_EQ(m_pDb->numActiveTransactions(), 0);
+  }
+  // Redo hides them again.
+  m_pDb->redo();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_FALSE(visible(wallEntity(i)));
 }
 
 TEST_F(VisProjectTreeModelTest, ASelectionWithoutWorkingSetIsRefusedAfterTheNodeChanged)

@@ -13,6 +13,7 @@
 #include "OdDbMText.h"
 #include "OdDbRasterImage.h"
 #include "OdDbRasterImageDef.h"
+#include "OdDbTaggedFiler.h"
 #include "OdDbText.h"
 #include "OdDbViewport.h"
 
@@ -22,6 +23,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace kvn::utilities;
 
@@ -64,6 +68,17 @@ protected:
     OdDbBlockTableRecordPtr block = blockId.safeOpenObject(OdDb::kForWrite);
     const OdDbObjectId id = block->appendOdDbEntity(entity);
     entity->setColor(color);
+    return id;
+  }
+  // A gradient hatch in model space, of colour (10, 20, 30), from red to blue.
+  OdDbObjectId addGradient()
+  {
+    OdDbHatchPtr gradient = OdDbHatch::createObject();
+    const OdDbObjectId id = add(m_pDb->getModelSpaceId(), gradient, rgb(10, 20, 30));
+    gradient->setHatchObjectType(OdDbHatch::kGradientObject);
+    const OdCmColor colors[] = {rgb(255, 0, 0), rgb(0, 0, 255)};
+    const double values[] = {0.0, 1.0};
+    gradient->setGradientColors(2, colors, values);
     return id;
   }
   OdDbObjectId addText(const OdDbObjectId& blockId, const OdCmColor& color)
@@ -195,13 +210,7 @@ TEST_F(PrintModesTest, HatchesTurnBlackOrGrey)
   const OdDbObjectId solidId = add(m_pDb->getModelSpaceId(), solid, rgb(200, 100, 50));
   solid->setBackgroundColor(rgb(255, 0, 0));
   solid.release();
-  OdDbHatchPtr gradient = OdDbHatch::createObject();
-  const OdDbObjectId gradientId = add(m_pDb->getModelSpaceId(), gradient, rgb(10, 20, 30));
-  gradient->setHatchObjectType(OdDbHatch::kGradientObject);
-  const OdCmColor colors[] = {rgb(255, 0, 0), rgb(0, 0, 255)};
-  const double values[] = {0.0, 1.0};
-  gradient->setGradientColors(2, colors, values);
-  gradient.release();
+  const OdDbObjectId gradientId = addGradient();
   OdDbHatchPtr plain = OdDbHatch::createObject();
   const OdDbObjectId plainId = add(m_pDb->getModelSpaceId(), plain, rgb(128, 128, 128));
   plain->setBackgroundColor(method(OdCmEntityColor::kNone));
@@ -327,9 +336,16 @@ TEST_F(PrintModesTest, ImagesOfOneNameEachGetTheirOwnGreyCopy)
   EXPECT_TRUE(QImage(sources[0].path).pixel(0, 0) == sources[0].pixel) << "the source is untouched";
 }
 
-TEST_F(PrintModesTest, AbortingTheTransactionRestoresTheDrawing)
+// The modes record the colours they change (hatch and text colours and the
+// hatch background by themselves, the rest as whole records): an abort, also
+// of an outer transaction, and an undo bring back every record as it was, and
+// redo the printed one.
+TEST_F(PrintModesTest, AbortingTheTransactionOrUndoRestoresTheDrawing)
 {
   const OdDbObjectId text = addText(m_pDb->getModelSpaceId(), rgb(200, 100, 50));
+  OdCmColor named = rgb(5, 150, 5);
+  named.setNames(L"Moss", L"Garden book");
+  const OdDbObjectId namedText = addText(m_pDb->getModelSpaceId(), named);
   OdDbMTextPtr mtext = OdDbMText::createObject();
   const OdDbObjectId mtextId = add(m_pDb->getModelSpaceId(), mtext, method(OdCmEntityColor::kByLayer));
   mtext.release();
@@ -337,24 +353,65 @@ TEST_F(PrintModesTest, AbortingTheTransactionRestoresTheDrawing)
   const OdDbObjectId hatchId = add(m_pDb->getModelSpaceId(), hatch, rgb(1, 2, 3));
   hatch->setBackgroundColor(rgb(9, 9, 9));
   hatch.release();
+  const OdDbObjectId gradientId = addGradient();
   OdDbRotatedDimensionPtr dim = OdDbRotatedDimension::createObject();
   const OdDbObjectId dimId = add(m_pDb->getModelSpaceId(), dim, rgb(255, 0, 0));
   dim->setDimclrd(rgb(200, 100, 50));
   dim.release();
   m_pDb->setCurrentLayout(m_pDb->getModelSpaceId());
 
-  const OdDbObjectId ids[] = {text, mtextId, hatchId, dimId};
-  std::vector<std::vector<kvnFiledField>> before;
-  for (const OdDbObjectId& id : ids)
-    before.push_back(kvnRecordFields(OdDbObjectPtr(id.safeOpenObject()).get(), m_pDb));
+  const OdDbObjectId ids[] = {text, namedText, mtextId, hatchId, gradientId, dimId};
+  // Every byte each entity files in memory.
+  auto records = [&] {
+    std::vector<std::vector<OdUInt8>> result;
+    for (const OdDbObjectId& id : ids)
+    {
+      OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, m_pDb);
+      OdDbObjectPtr(id.safeOpenObject())->dwgOut(filer);
+      result.emplace_back(filer->data(), filer->data() + filer->length());
+    }
+    return result;
+  };
+  const std::vector<std::vector<OdUInt8>> before = records();
 
-  m_pDb->startTransaction();
-  applyHatchPrintMode(HatchPrintMode::Grayscale, m_pDb);
-  applyTextPrintMode(TextPrintMode::Mono, m_pDb);
-  applyDimensionPrintMode(DimensionPrintMode::Grayscale, m_pDb);
-  EXPECT_NE(kvnRecordFields(OdDbObjectPtr(text.safeOpenObject()).get(), m_pDb), before[0]);
-  m_pDb->abortTransaction();
-
-  for (size_t i = 0; i < before.size(); ++i)
-    EXPECT_EQ(kvnRecordFields(OdDbObjectPtr(ids[i].safeOpenObject()).get(), m_pDb), before[i]) << i;
+  enum Way
+  {
+    kAbort,
+    kOuterAbort,
+    kUndo
+  };
+  for (bool mono : {false, true})
+    for (Way way : {kAbort, kOuterAbort, kUndo})
+    {
+      SCOPED_TRACE(std::string(mono ? "mono" : "grey") + " way " + std::to_string(int(way)));
+      if (way == kUndo)
+        m_pDb->startUndoRecord();
+      else
+        m_pDb->startTransaction();
+      if (way == kOuterAbort)
+        m_pDb->startTransaction();
+      applyHatchPrintMode(mono ? HatchPrintMode::Mono : HatchPrintMode::Grayscale, m_pDb);
+      applyTextPrintMode(mono ? TextPrintMode::Mono : TextPrintMode::Grayscale, m_pDb);
+      applyDimensionPrintMode(DimensionPrintMode::Grayscale, m_pDb);
+      const std::vector<std::vector<OdUInt8>> printed = records();
+      for (int i : {0, 1, 3, 4})
+        EXPECT_NE(printed[size_t(i)], before[size_t(i)]) << i;
+      if (way == kOuterAbort)
+        m_pDb->endTransaction();
+      if (way == kUndo)
+      {
+        m_pDb->undo();
+        EXPECT_EQ(records(), before);
+        m_pDb->redo();
+        EXPECT_EQ(records(), printed);
+        m_pDb->undo();
+        m_pDb->endUndoRecord();
+      }
+      else
+        m_pDb->abortTransaction();
+      const std::vector<std::vector<OdUInt8>> after = records();
+      for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << i;
+      EXPECT_EQ(OdDbEntityPtr(namedText.safeOpenObject())->color().colorName(), OdString(L"Moss"));
+    }
 }

@@ -943,7 +943,37 @@ void OdDbHatch::setGradientColors(unsigned int count, const OdCmColor* colors, c
 }
 
 OdCmColor OdDbHatch::backgroundColor() const { assertReadEnabled(); return m_background; }
-void OdDbHatch::setBackgroundColor(const OdCmColor& color) { assertWriteEnabled(); m_background = color; }
+namespace
+{
+// The changes a hatch records itself (undoFiler).
+const OdUInt8 kUndoBackground = 1;
+}
+
+void OdDbHatch::setBackgroundColor(const OdCmColor& color)
+{
+  assertWriteEnabled(false, true);
+  if (OdDbDwgFiler* pFiler = undoFiler())
+  {
+    pFiler->wrAddress(OdDbHatch::desc());
+    pFiler->wrUInt8(kUndoBackground);
+    m_background.dwgOut(pFiler);
+  }
+  m_background = color;
+}
+
+OdResult OdDbHatch::applyPartialUndo(OdDbDwgFiler* pFiler, OdRxClass* pClass)
+{
+  if (pClass != OdDbHatch::desc())
+    return OdDbEntity::applyPartialUndo(pFiler, pClass);
+  if (pFiler->rdUInt8() != kUndoBackground)
+    return eInvalidDrawing;
+  OdCmColor background;
+  background.dwgIn(pFiler);
+  if (pFiler->filerStatus() != eOk)
+    return pFiler->filerStatus();
+  m_background = background;
+  return eOk;
+}
 int OdDbHatch::numSeedPoints() const { assertReadEnabled(); return int(m_seeds.size()); }
 
 const OdGePoint2d& OdDbHatch::getSeedPointAt(unsigned int index) const

@@ -212,6 +212,8 @@ public:
 
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  // Takes back a background colour change (recorded by itself).
+  OdResult applyPartialUndo(OdDbDwgFiler* pFiler, OdRxClass* pClass) override;
   // The DXF data carries the loops for reading; reading takes the properties
   // (pattern, gradient, style, elevation, normal) and keeps the loops.
   OdResult dxfInFields(OdDbDxfFiler* pFiler) override;

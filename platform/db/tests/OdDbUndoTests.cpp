@@ -3,6 +3,10 @@
 #include "OdDbLayerTable.h"
 #include "OdDbUndoController.h"
 #include "OdDbPolyline.h"
+#include "OdDbTaggedFiler.h"
+
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -330,4 +334,165 @@ TEST_F(DbTest, UndoAndRedoOfAHandOverBringBackEachObject)
   isPolyline();
   EXPECT_GT(reactor.modified, 0);
   m_pDb->removeReactor(&reactor);
+}
+
+namespace
+{
+// The whole record of an object as the undo filer writes it.
+std::vector<OdUInt8> recordOf(const OdDbObjectId& id)
+{
+  OdDbObjectPtr p = id.safeOpenObject();
+  OdSmartPtr<OdDbTaggedFiler> pFiler = OdDbTaggedFiler::create(OdDb::kUndoFiler, id.database());
+  p->dwgOut(pFiler);
+  return std::vector<OdUInt8>(pFiler->data(), pFiler->data() + pFiler->length());
+}
+
+OdCmColor namedColor()
+{
+  OdCmColor c;
+  c.setRGB(10, 20, 30);
+  c.setNames(L"Moss", L"Garden book");
+  return c;
+}
+}
+
+// Setters that record one field (colour, visibility) and setters that ask for
+// the whole state, inside a setter scope where a write open records nothing:
+// undo, redo and an abort, also through a nested transaction, restore exactly
+// the records the whole states restore.
+TEST_F(DbTest, PartialRecordsRestoreWhatWholeStatesRestore)
+{
+  struct Case
+  {
+    const char* name;
+    bool setterScope;
+  };
+  const Case cases[] = {{"whole states", false}, {"setter scope", true}};
+  enum Way
+  {
+    kUndo,
+    kAbort,
+    kNestedAbort
+  };
+  for (const Case& c : cases)
+    for (Way way : {kUndo, kAbort, kNestedAbort})
+    {
+      SCOPED_TRACE(std::string(c.name) + " way " + std::to_string(int(way)));
+      const OdDbObjectId a = addTestEntity(OdGePoint3d(1, 0, 0));
+      const OdDbObjectId b = addTestEntity(OdGePoint3d(2, 0, 0));
+      const OdDbObjectId untouched = addTestEntity(OdGePoint3d(3, 0, 0));
+      OdDbEntityPtr(b.safeOpenObject(OdDb::kForWrite))->setColor(namedColor());
+      const std::vector<OdUInt8> before[] = {recordOf(a), recordOf(b), recordOf(untouched)};
+
+      if (way == kUndo)
+        m_pDb->startUndoRecord();
+      else
+        m_pDb->startTransaction();
+      if (way == kNestedAbort)
+        m_pDb->startTransaction();
+      {
+        std::unique_ptr<OdDbSetterUndoScope> scope(c.setterScope ? new OdDbSetterUndoScope(m_pDb) : nullptr);
+        {
+          // One field, another field, then a whole-state change after them.
+          kvnTestEntityPtr pA = a.safeOpenObject(OdDb::kForWrite);
+          pA->setVisibility(OdDb::kInvisible);
+          OdCmColor red;
+          red.setRGB(255, 0, 0);
+          pA->setColor(red);
+          pA->setPosition(OdGePoint3d(7, 7, 7));
+          pA->setVisibility(OdDb::kVisible);
+        }
+        {
+          // The named colour comes back with its names; twice in one open.
+          OdDbEntityPtr pB = b.safeOpenObject(OdDb::kForWrite);
+          pB->setColorIndex(3);
+          pB->setVisibility(OdDb::kInvisible);
+          pB->setColorIndex(5);
+        }
+        OdDbObjectPtr(untouched.safeOpenObject(OdDb::kForWrite));
+      }
+      const std::vector<OdUInt8> after[] = {recordOf(a), recordOf(b), recordOf(untouched)};
+      EXPECT_NE(after[0], before[0]);
+      EXPECT_NE(after[1], before[1]);
+      if (way == kNestedAbort)
+        m_pDb->endTransaction();  // joins the outer one
+      if (way == kUndo)
+      {
+        m_pDb->undo();
+        for (int i = 0; i < 3; ++i)
+          EXPECT_EQ(recordOf(i == 0 ? a : i == 1 ? b : untouched), before[i]) << i;
+        m_pDb->redo();
+        for (int i = 0; i < 3; ++i)
+          EXPECT_EQ(recordOf(i == 0 ? a : i == 1 ? b : untouched), after[i]) << i;
+        m_pDb->undo();
+      }
+      else
+        m_pDb->abortTransaction();
+      for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(recordOf(i == 0 ? a : i == 1 ? b : untouched), before[i]) << i;
+      EXPECT_EQ(OdDbEntityPtr(b.safeOpenObject())->color().colorName(), OdString(L"Moss"));
+      EXPECT_EQ(m_pDb->numActiveTransactions(), 0);
+    }
+}
+
+// An object recorded by one transaction or group is recorded again by the
+// next, and a transaction inside another records for itself.
+TEST_F(DbTest, EachTransactionAndGroupRecordsTheObjectsItChanges)
+{
+  const OdDbObjectId a = addTestEntity(OdGePoint3d(0, 0, 0));
+  auto move = [&](double x) { kvnTestEntityPtr(a.safeOpenObject(OdDb::kForWrite))->setPosition(OdGePoint3d(x, 0, 0)); };
+  auto position = [&] { return kvnTestEntityPtr(a.safeOpenObject())->position.x; };
+  for (bool setterScope : {false, true})
+  {
+    SCOPED_TRACE(setterScope);
+    std::unique_ptr<OdDbSetterUndoScope> scope(setterScope ? new OdDbSetterUndoScope(m_pDb) : nullptr);
+    move(0);
+    m_pDb->startTransaction();
+    move(1);
+    m_pDb->endTransaction();
+    m_pDb->startTransaction();
+    move(2);
+    m_pDb->startTransaction();
+    move(3);
+    m_pDb->abortTransaction();
+    EXPECT_EQ(position(), 2);
+    m_pDb->abortTransaction();
+    EXPECT_EQ(position(), 1);
+
+    m_pDb->startUndoRecord();
+    move(4);
+    m_pDb->startUndoRecord();
+    move(5);
+    m_pDb->undo();
+    EXPECT_EQ(position(), 4);
+    m_pDb->undo();
+    EXPECT_EQ(position(), 1);
+    m_pDb->endUndoRecord();
+  }
+}
+
+// A partial record taken back by a class that does not know it is refused.
+TEST_F(DbTest, APartialRecordOfAnUnknownClassIsRefused)
+{
+  const OdDbObjectId a = addTestEntity(OdGePoint3d(0, 0, 0));
+  m_pDb->startTransaction();
+  {
+    OdDbSetterUndoScope scope(m_pDb);
+    OdDbObjectPtr p = a.safeOpenObject(OdDb::kForWrite);
+    p->assertWriteEnabled(false, true);
+    OdDbDwgFiler* pFiler = p->undoFiler();
+    ASSERT_NE(pFiler, nullptr);
+    pFiler->wrAddress(OdDbObject::desc());
+    pFiler->wrUInt8(1);
+  }
+  try
+  {
+    m_pDb->abortTransaction();
+    ADD_FAILURE() << "no error";
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_EQ(e.code(), eNotApplicable);
+  }
+  EXPECT_EQ(m_pDb->numActiveTransactions(), 0);
 }
