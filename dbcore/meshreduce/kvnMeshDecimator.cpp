@@ -130,15 +130,24 @@ void weld(const DecimationInput& in, const std::vector<char>& used, double thres
   {
     const std::size_t size = tableSize(n);
     std::vector<Index> table(size, kNone);
-    // The slots are asked for a few vertices ahead, so their misses overlap.
-    const Index kAhead = 16;
+    // Each slot is found and asked for a few vertices ahead, so the misses
+    // overlap; the slots wait in a small ring until their vertex comes.
+    const Index kAhead = 16, kRing = 32;
+    std::size_t firstSlots[kRing];
+    auto ask = [&](Index v) {
+      firstSlots[v % kRing] = attr.bitsHash(v) & (size - 1);
+      __builtin_prefetch(&table[firstSlots[v % kRing]]);
+    };
+    for (Index v = 0; v < n && v < kAhead; ++v)
+      if (used[v])
+        ask(v);
     for (Index v = 0; v < n; ++v)
     {
       if (v + kAhead < n && used[v + kAhead])
-        __builtin_prefetch(&table[attr.bitsHash(v + kAhead) & (size - 1)]);
+        ask(v + kAhead);
       if (!used[v])
         continue;
-      std::size_t slot = attr.bitsHash(v) & (size - 1);
+      std::size_t slot = firstSlots[v % kRing];
       while (table[slot] != kNone && !attr.sameBits(table[slot], v))
         slot = (slot + 1) & (size - 1);
       if (table[slot] == kNone)
