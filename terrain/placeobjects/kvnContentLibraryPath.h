@@ -15,7 +15,8 @@ class OdDbDatabase;
 bool kvnContentLibraryPath(const QString& relative, QString& full, QString& error);
 
 // Runs the catalog command text ("setob ...") through the console now and
-// answers the item it left as the command result (relative to the library),
+// answers the item it left as the command result (relative to the library,
+// also when the catalog named it by its absolute path inside the library),
 // empty when nothing was chosen or there is no console.
 QString kvnRunContentCatalog(OdDbDatabase* db, const QString& command);
 

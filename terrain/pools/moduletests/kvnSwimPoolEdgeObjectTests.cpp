@@ -7,6 +7,8 @@
 
 #include "OdDbBlockReference.h"
 
+#include <QDir>
+
 namespace {
 
 class SwimPoolEdgeObjectTest : public SwimPoolLibraryTest
@@ -68,6 +70,23 @@ TEST_F(SwimPoolEdgeObjectTest, AChosenItemBecomesTheEdgesBlockAndItsReferenceLea
   EXPECT_TRUE(main->setPropertyValue(OD_T("0/SPE_AddObject"), OD_T("true"), action));
   EXPECT_EQ(m_setob.runs, 2);
   EXPECT_TRUE(m_setob.argument.isEmpty()) << "no category, no argument";
+}
+
+// The catalog answers the items it found by scanning the library's folders
+// by their absolute paths: such an item is placed as a relative one is.
+TEST_F(SwimPoolEdgeObjectTest, AnItemTheCatalogNamesByItsAbsolutePathInTheLibraryBecomesTheEdgesBlock)
+{
+  addBench();
+  SSwimPoolEdge edge;
+  edge.EdgeType = SWIMPOOL_EDGE_OBJECT;
+  m_setob.answer = QDir(m_library.path()).filePath(QStringLiteral("Objects/Benches/Bench.kvnObj"));
+  m_console->clearHistory();
+  bool pageChanged = false;
+  ASSERT_TRUE(addObject(edge, QStringLiteral("Objects"), pageChanged));
+  EXPECT_EQ(edge.opBlockName, OdString(OD_T("Bench")));
+  EXPECT_TRUE(pageChanged);
+  EXPECT_FALSE(historyHas(QStringLiteral("is not inside the content library")));
+  EXPECT_EQ(blockReferences(), 0);
 }
 
 TEST_F(SwimPoolEdgeObjectTest, NothingChosenAFailedImportAndAPathOutOfTheLibraryLeaveTheRecord)
