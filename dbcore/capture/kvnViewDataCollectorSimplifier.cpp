@@ -20,7 +20,30 @@ const double kRadToDeg = 180.0 / 3.14159265358979323846;
 
 // The vector operations of the shell walk, inline and with the same
 // arithmetic (so the same results) as the geometry library's.
-inline double lengthOf(const OdGeVector3d& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+inline __attribute__((always_inline)) double lengthOf(const OdGeVector3d& v)
+{
+  return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+// lengthOf(v) <= limit, with the root taken only where the square is too close to tell.
+inline __attribute__((always_inline)) bool lengthAtMost(const OdGeVector3d& v, double limit)
+{
+  const double square = v.x * v.x + v.y * v.y + v.z * v.z, bound = limit * limit;
+  if (square > 1.001 * bound)
+    return false;
+  if (square < 0.999 * bound)
+    return true;
+  return std::sqrt(square) <= limit;
+}
+
+// v / length as normalOf gives it, for a length worked out already.
+inline __attribute__((always_inline)) OdGeVector3d normalOf(const OdGeVector3d& v, double length, double tolerance)
+{
+  OdGeVector3d n(v);
+  if (length > tolerance && length > 0.0)
+    n /= length;
+  return n;
+}
 
 inline __attribute__((always_inline)) OdGeVector3d normalOf(const OdGeVector3d& v, double tolerance)
 {
@@ -31,13 +54,6 @@ inline __attribute__((always_inline)) OdGeVector3d normalOf(const OdGeVector3d& 
   return n;
 }
 
-inline bool isParallel(const OdGeVector3d& u, double uLength, const OdGeVector3d& v, double vLength, double tolerance)
-{
-  if (uLength <= tolerance || vLength <= tolerance)
-    return false;
-  return lengthOf(normalOf(u, tolerance).crossProduct(normalOf(v, tolerance))) <= tolerance;
-}
-
 // Degrees between two directions; 0 when either has no direction.
 inline double degreesBetween(const OdGeVector3d& a, const OdGeVector3d& b)
 {
@@ -46,6 +62,50 @@ inline double degreesBetween(const OdGeVector3d& a, const OdGeVector3d& b)
     return 0.0;
   return std::fabs(std::atan2(lengthOf(a.crossProduct(b)), a.dotProduct(b)) * kRadToDeg);
 }
+
+// degreesBetween(a, b) > limit (0 to 180) for cosLimit = cos(limit): the
+// cosine decides, and the arc tangent only within a hair of the limit.
+inline __attribute__((always_inline)) bool beyondDegrees(const OdGeVector3d& a, const OdGeVector3d& b, double limit,
+                                                         double cosLimit)
+{
+  const double tolerance = OdGeContext::gTol.equalVector();
+  if (lengthAtMost(a, tolerance) || lengthAtMost(b, tolerance))
+    return 0.0 > limit;
+  const OdGeVector3d c = a.crossProduct(b);
+  const double d = a.dotProduct(b);
+  const double r = std::sqrt(d * d + (c.x * c.x + c.y * c.y + c.z * c.z));
+  if (r > 0.0)
+  {
+    const double cosine = d / r;
+    if (cosine > cosLimit + 1e-9)
+      return false;
+    if (cosine < cosLimit - 1e-9)
+      return true;
+  }
+  return degreesBetween(a, b) > limit;
+}
+
+// The normal the shell walk gives a corner: p0 with p1 and p2 after it;
+// +Z where two of them are one point, zero where the edges are parallel.
+// The three distances come from the caller (each the length of the
+// difference, either way round).
+inline __attribute__((always_inline)) OdGeVector3d cornerNormal(const OdGePoint3d& p0, const OdGePoint3d& p1,
+                                                                const OdGePoint3d& p2, double d01, double d02,
+                                                                double d12, double tolerance)
+{
+  const double samePoint = 1e-6;
+  if (d01 <= samePoint || d02 <= samePoint || d12 <= samePoint)
+    return OdGeVector3d::kZAxis;
+  const OdGeVector3d u = p1 - p0, v = p2 - p0;
+  if (d01 <= tolerance || d02 <= tolerance)
+    return OdGeVector3d();
+  if (lengthOf(normalOf(u, d01, tolerance).crossProduct(normalOf(v, d02, tolerance))) <= tolerance)
+    return OdGeVector3d();
+  return normalOf(u.crossProduct(v), tolerance);
+}
+
+const double kCosFeatureAngle = std::cos(80.0 / kRadToDeg);
+const double kCosVertexNormalAngle = std::cos(5.0 / kRadToDeg);
 
 // The edges of a face list's loops.
 size_t edgeCount(OdInt32 faceListSize, const OdInt32* faceList)
@@ -530,6 +590,10 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
   const size_t edges = edgeCount(faceListSize, faceList);
   m_pending.prepare(size_t(std::max(0, pointCount)), edges);
   m_edges.prepare(size_t(std::max(0, pointCount)), edges);
+  m_pendingNormals.reserve(edges);
+  const double tolerance = OdGeContext::gTol.equalVector();
+  double distance[3] = {0.0, 0.0, 0.0};
+  const OdInt32* distanceLoop = nullptr;  // the triangle they are of
   bool untouched = true;
   OdInt32 edge = 0;
   int face = -1;
@@ -575,18 +639,23 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
       else
       {
         const OdGePoint3d &p0 = points[from], &p1 = points[to], &p2 = points[next];
-        const double samePoint = 1e-6, tolerance = OdGeContext::gTol.equalVector();
-        const OdGeVector3d u = p1 - p0, v = p2 - p0;
-        const double uLength = lengthOf(u), vLength = lengthOf(v);
-        if (lengthOf(p0 - p1) <= samePoint || lengthOf(p0 - p2) <= samePoint || lengthOf(p1 - p2) <= samePoint)
-          normal = OdGeVector3d::kZAxis;
-        else if (uLength <= tolerance || vLength <= tolerance || isParallel(u, uLength, v, vLength, tolerance))
-          normal = OdGeVector3d();
+        // A triangle's three distances serve its three corners.
+        if (count == 3)
+        {
+          if (distanceLoop != loop)
+          {
+            distanceLoop = loop;
+            distance[0] = lengthOf(points[loop[0]] - points[loop[1]]);
+            distance[1] = lengthOf(points[loop[1]] - points[loop[2]]);
+            distance[2] = lengthOf(points[loop[2]] - points[loop[0]]);
+          }
+          // From corner k: to the next (edge k), to the one after (edge k + 2), between those (edge k + 1).
+          normal = cornerNormal(p0, p1, p2, distance[k], distance[(k + 2) % 3], distance[(k + 1) % 3], tolerance);
+        }
         else
-          normal = normalOf(u.crossProduct(v), tolerance);
+          normal = cornerNormal(p0, p1, p2, lengthOf(p0 - p1), lengthOf(p0 - p2), lengthOf(p1 - p2), tolerance);
       }
-      const OdGeVector3d vertexNormal = vertexNormals ? vertexNormals[from] : normal;
-      if (vertexNormals && degreesBetween(vertexNormal, normal) > kVertexNormalAngle)
+      if (vertexNormals && beyondDegrees(vertexNormals[from], normal, kVertexNormalAngle, kCosVertexNormalAngle))
       {
         insertEdge(key, kSmoothBit);
         untouched = false;
@@ -595,9 +664,10 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
       Pending* pending = m_pending.find(reverse);
       if (pending && pending->normal != kClosed)
       {
-        const double angle = degreesBetween(m_pendingNormals[pending->normal], normal);
+        const bool feature =
+            beyondDegrees(m_pendingNormals[pending->normal], normal, kFeatureAngle, kCosFeatureAngle);
         pending->normal = kClosed;
-        if (angle > kFeatureAngle)
+        if (feature)
         {
           insertEdge(key, kVisibleBit);
           insertEdge(reverse, kVisibleBit);
