@@ -47,7 +47,7 @@ inline OdGeVector3d triangleNormal(const OdGePoint3d* v, const OdInt32* idx)
 // A triangle face's own unit normal, for a face without a normal of its
 // own; false when it has no area (nothing is drawn). Zero when an edge has
 // no length or the two are parallel.
-inline bool ownFaceNormal(const OdGePoint3d* v, const OdInt32* idx, double tol, OdGeVector3d& normal)
+inline __attribute__((always_inline)) bool ownFaceNormal(const OdGePoint3d* v, const OdInt32* idx, double tol, OdGeVector3d& normal)
 {
   const OdGeVector3d a = v[idx[1]] - v[idx[0]], b = v[idx[2]] - v[idx[0]];
   const OdGeVector3d c = cross(a, b);
@@ -203,6 +203,32 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
     m_texCoords.resize(corners);
   const double tol = OdGeContext::gTol.equalVector();
   const OdUInt8* visibility = pFaceData ? pFaceData->visibility() : nullptr;
+  // What emitTriangle works out per triangle, once for the shell: the
+  // material where a face has none (traits, entity, ByBlock), the arrays.
+  OdDbStub* const* faceMaterials = pFaceData ? pFaceData->materials() : nullptr;
+  OdDbStub* fixedMaterial = traitsMaterial;
+  if (!fixedMaterial)
+    fixedMaterial = entityMaterial;
+  if (!fixedMaterial)
+    fixedMaterial = byBlockMaterial;
+  const OdGePoint3d* givenCoords = vertexInfo ? vertexInfo->mappingCoords() : nullptr;
+  OdGeVector3d* normals = m_normals.data();
+  OdGePoint3d* boxCoords = m_texCoords.data();
+  const OdGePoint3d* texCoords = givenCoords ? givenCoords : boxCoords;
+  // A triangle with its own unit normal, as emitTriangle gives it.
+  const auto deliver = [&](const OdInt32* idx, OdInt32 face, const OdGeVector3d& normal) {
+    OdDbStub* material = faceMaterials ? faceMaterials[face] : nullptr;
+    if (!material)
+      material = fixedMaterial;
+    for (int k = 0; k < 3; ++k)
+      normals[idx[k]] = normal;
+    if (!givenCoords)
+      kvnBoxMapCorners(v, idx, kvnBoxMappingPlane(normal), boxCoords);
+    faceIndex = face;
+    ++triangleCount;
+    receiver->addTriangle(idx[0], idx[1], idx[2], face, entityId, v, normals, texCoords, OdDbObjectId(material),
+                          OdGeMatrix3d::kIdentity);
+  };
   constexpr int kBatch = 32;
   struct Pending
   {
@@ -217,10 +243,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
       batch[k].drawn = ownFaceNormal(v, batch[k].idx, tol, batch[k].normal);
     for (int k = 0; k < pending; ++k)
       if (batch[k].drawn)
-      {
-        faceIndex = batch[k].face;
-        emitTriangle(batch[k].idx, &batch[k].normal);
-      }
+        deliver(batch[k].idx, batch[k].face, batch[k].normal);
     pending = 0;
   };
   OdInt32 face = 0, lastShown = -1;
