@@ -231,6 +231,8 @@ public:
 
   typedef std::map<OdDbObjectId, MeshData> MaterialMeshes;
 
+  // Shells come straight from the draw: only their traits are read of a record.
+  kvnViewDataCollectorSimplifier() { setShellsFromDraw(true); }
   ~kvnViewDataCollectorSimplifier() override;
 
   void generateMeshFaces(OdInt32 numRows, OdInt32 numColumns, const OdGiFaceData* pFaceData = nullptr) override;

@@ -156,6 +156,48 @@ void OdGiGeometrySimplifier::meshProc(OdInt32 numRows, OdInt32 numColumns, const
   m_pEdgeData = nullptr;
 }
 
+namespace {
+
+// Loops that run past the list's end, empty loops and corners outside the vertices.
+void checkShell(OdInt32 numVertices, OdInt32 faceListSize, const OdInt32* faceList)
+{
+  for (OdInt32 i = 0; i < faceListSize;)
+  {
+    const OdInt32 count = std::abs(faceList[i]);
+    if (count == 0 || i + count >= faceListSize)
+      throw OdError_InvalidIndex();
+    bool bad = false;
+    for (OdInt32 k = 1; k <= count; ++k)
+      bad |= OdUInt32(faceList[i + k]) >= OdUInt32(numVertices);
+    if (bad)
+      throw OdError_InvalidIndex();
+    i += count + 1;
+  }
+}
+
+} // namespace
+
+void OdGiGeometrySimplifier::shellFromDraw(const OdGiTraitsData& traits, OdInt32 numVertices,
+                                           const OdGePoint3d* vertexList, OdInt32 faceListSize,
+                                           const OdInt32* faceList, const OdGiEdgeData* pEdgeData,
+                                           const OdGiFaceData* pFaceData, const OdGiVertexData* pVertexData)
+{
+  if (numVertices <= 0 || !vertexList || faceListSize <= 0 || !faceList)
+    return;
+  checkShell(numVertices, faceListSize, faceList);
+  OdGiRecord record;
+  record.kind = OdGiRecord::kShell;
+  onRecordTraits(traits, record);
+  struct Replaying
+  {
+    bool& flag;
+    bool was;
+    ~Replaying() { flag = was; }
+  } replaying{m_replaying, m_replaying};
+  m_replaying = true;
+  shellProc(numVertices, vertexList, faceListSize, faceList, pEdgeData, pFaceData, pVertexData);
+}
+
 void OdGiGeometrySimplifier::shellProc(OdInt32 numVertices, const OdGePoint3d* vertexList, OdInt32 faceListSize,
                                        const OdInt32* faceList, const OdGiEdgeData* pEdgeData,
                                        const OdGiFaceData* pFaceData, const OdGiVertexData* pVertexData)
@@ -163,16 +205,8 @@ void OdGiGeometrySimplifier::shellProc(OdInt32 numVertices, const OdGePoint3d* v
   if (numVertices <= 0 || !vertexList || faceListSize <= 0 || !faceList)
     return;
   // A recording's shells were checked when they were recorded.
-  for (OdInt32 i = 0; i < faceListSize && !m_replaying;)
-  {
-    const OdInt32 count = std::abs(faceList[i]);
-    if (count == 0 || i + count >= faceListSize)
-      throw OdError_InvalidIndex();
-    for (OdInt32 k = 1; k <= count; ++k)
-      if (faceList[i + k] < 0 || faceList[i + k] >= numVertices)
-        throw OdError_InvalidIndex();
-    i += count + 1;
-  }
+  if (!m_replaying)
+    checkShell(numVertices, faceListSize, faceList);
   setVertexData(numVertices, vertexList, pVertexData);
   m_pFaceData = pFaceData;
   m_pEdgeData = pEdgeData;
