@@ -104,6 +104,40 @@ inline __attribute__((always_inline)) OdGeVector3d cornerNormal(const OdGePoint3
   return normalOf(u.crossProduct(v), tolerance);
 }
 
+// The corner normals of one triangle a, b, c: its distances and the unit
+// directions of its edges, each made once and read by two corners (the
+// direction of an edge either way round is the other's exact negation).
+struct TriangleEdges
+{
+  double distance[3];  // |a - b|, |b - c|, |c - a|
+  OdGeVector3d unit[3];  // of b - a, c - b, a - c
+
+  void set(const OdGePoint3d* points, const OdInt32* loop, double tolerance)
+  {
+    for (int i = 0; i < 3; ++i)
+    {
+      const OdGePoint3d &from = points[loop[i]], &to = points[loop[(i + 1) % 3]];
+      distance[i] = lengthOf(from - to);
+      unit[i] = normalOf(to - from, distance[i], tolerance);
+    }
+  }
+  // cornerNormal at corner k, with the next corner and the one after.
+  OdGeVector3d normal(const OdGePoint3d* points, const OdInt32* loop, int k, double tolerance) const
+  {
+    const int next = (k + 1) % 3, after = (k + 2) % 3;
+    const double d01 = distance[k], d02 = distance[after], d12 = distance[next];
+    const double samePoint = 1e-6;
+    if (d01 <= samePoint || d02 <= samePoint || d12 <= samePoint)
+      return OdGeVector3d::kZAxis;
+    if (d01 <= tolerance || d02 <= tolerance)
+      return OdGeVector3d();
+    if (lengthOf(unit[k].crossProduct(-unit[after])) <= tolerance)
+      return OdGeVector3d();
+    const OdGePoint3d& p0 = points[loop[k]];
+    return normalOf((points[loop[next]] - p0).crossProduct(points[loop[after]] - p0), tolerance);
+  }
+};
+
 const double kCosFeatureAngle = std::cos(80.0 / kRadToDeg);
 const double kCosVertexNormalAngle = std::cos(5.0 / kRadToDeg);
 
@@ -592,8 +626,8 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
   m_edges.prepare(size_t(std::max(0, pointCount)), edges);
   m_pendingNormals.reserve(edges);
   const double tolerance = OdGeContext::gTol.equalVector();
-  double distance[3] = {0.0, 0.0, 0.0};
-  const OdInt32* distanceLoop = nullptr;  // the triangle they are of
+  TriangleEdges triangle;
+  const OdInt32* distanceLoop = nullptr;  // the triangle it is of
   bool untouched = true;
   OdInt32 edge = 0;
   int face = -1;
@@ -645,12 +679,9 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
           if (distanceLoop != loop)
           {
             distanceLoop = loop;
-            distance[0] = lengthOf(points[loop[0]] - points[loop[1]]);
-            distance[1] = lengthOf(points[loop[1]] - points[loop[2]]);
-            distance[2] = lengthOf(points[loop[2]] - points[loop[0]]);
+            triangle.set(points, loop, tolerance);
           }
-          // From corner k: to the next (edge k), to the one after (edge k + 2), between those (edge k + 1).
-          normal = cornerNormal(p0, p1, p2, distance[k], distance[(k + 2) % 3], distance[(k + 1) % 3], tolerance);
+          normal = triangle.normal(points, loop, int(k), tolerance);
         }
         else
           normal = cornerNormal(p0, p1, p2, lengthOf(p0 - p1), lengthOf(p0 - p2), lengthOf(p1 - p2), tolerance);
