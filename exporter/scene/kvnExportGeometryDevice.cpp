@@ -315,6 +315,36 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
     pending = 0;
   };
   OdInt32 face = 0, lastShown = -1;
+  // A list of triangles only: a face every four entries.
+  if (faceListSize % 4 == 0)
+  {
+    bool other = false;
+    for (OdInt32 i = 0; i < faceListSize; i += 4)
+      other |= faceList[i] != 3;
+    if (!other)
+    {
+      const OdInt32 faces = faceListSize / 4;
+      for (; face < faces; ++face)
+      {
+        if (visibility && visibility[face] == kOdGiInvisible)
+          continue;
+        lastShown = face;
+        Pending& p = batch[pending];
+        const OdInt32* corners = faceList + 4 * face + 1;
+        p.idx[0] = corners[0];
+        p.idx[1] = corners[1];
+        p.idx[2] = corners[2];
+        p.face = face;
+        normalBatch.set(pending, v, p.idx);
+        if (++pending == kBatch)
+          flush();
+      }
+      flush();
+      if (lastShown >= 0)
+        faceIndex = lastShown;
+      return;
+    }
+  }
   for (OdInt32 i = 0; i < faceListSize;)
   {
     // A face: its outline and the holes that follow it.

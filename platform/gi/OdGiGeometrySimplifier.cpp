@@ -161,6 +161,23 @@ namespace {
 // Loops that run past the list's end, empty loops and corners outside the vertices.
 void checkShell(OdInt32 numVertices, OdInt32 faceListSize, const OdInt32* faceList)
 {
+  // A list of triangles only (the usual large one) in one pass without branches.
+  if (faceListSize % 4 == 0)
+  {
+    bool other = false, bad = false;
+    for (OdInt32 i = 0; i < faceListSize; i += 4)
+    {
+      other |= faceList[i] != 3;
+      bad |= (OdUInt32(faceList[i + 1]) >= OdUInt32(numVertices)) | (OdUInt32(faceList[i + 2]) >= OdUInt32(numVertices)) |
+             (OdUInt32(faceList[i + 3]) >= OdUInt32(numVertices));
+    }
+    if (!other)
+    {
+      if (bad)
+        throw OdError_InvalidIndex();
+      return;
+    }
+  }
   for (OdInt32 i = 0; i < faceListSize;)
   {
     const OdInt32 count = std::abs(faceList[i]);
