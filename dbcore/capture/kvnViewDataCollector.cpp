@@ -46,16 +46,22 @@ struct VertexKey
 
 struct VertexKeyHash
 {
+  // Each part by its own odd constant, so that the products are made side by side.
   size_t operator()(const VertexKey& k) const
   {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::int64_t x : k.v)
+    static const std::uint64_t kOdd[9] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
+                                          0xd6e8feb86659fd93ull, 0xff51afd7ed558ccdull, 0xc4ceb9fe1a85ec53ull,
+                                          0x94d049bb133111ebull, 0xbf58476d1ce4e5b9ull, 0x2545f4914f6cdd1dull};
+    std::uint64_t h = 0;
+    for (int i = 0; i < 9; ++i)
     {
-      h ^= std::uint64_t(x) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-      h *= 1099511628211ull;
+      const std::uint64_t x = std::uint64_t(k.v[i]) * kOdd[i];
+      h += x ^ (x >> 29);
     }
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
     h ^= h >> 33;
     return size_t(h);
   }
@@ -72,7 +78,14 @@ std::int64_t snap(double value, double step)
     std::memcpy(&bits, &value, sizeof(bits));
     return bits;
   }
-  const double cell = std::floor(value / step + 0.5);
+  const double y = value / step + 0.5;
+  // floor(y) by conversion where that is exact (well within 2^53).
+  if (std::fabs(y) < 4.0e15)
+  {
+    const std::int64_t truncated = std::int64_t(y);
+    return double(truncated) > y ? truncated - 1 : truncated;
+  }
+  const double cell = std::floor(y);
   return cell >= 9.2e18 ? INT64_MAX : cell <= -9.2e18 ? INT64_MIN : std::int64_t(cell);
 }
 
