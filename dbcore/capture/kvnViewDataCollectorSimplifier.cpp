@@ -47,11 +47,7 @@ inline __attribute__((always_inline)) OdGeVector3d normalOf(const OdGeVector3d& 
 
 inline __attribute__((always_inline)) OdGeVector3d normalOf(const OdGeVector3d& v, double tolerance)
 {
-  OdGeVector3d n(v);
-  const double length = lengthOf(v);
-  if (length > tolerance && length > 0.0)
-    n /= length;
-  return n;
+  return normalOf(v, lengthOf(v), tolerance);
 }
 
 // Degrees between two directions; 0 when either has no direction.
@@ -88,10 +84,13 @@ inline __attribute__((always_inline)) bool beyondDegrees(const OdGeVector3d& a, 
 // The normal the shell walk gives a corner: p0 with p1 and p2 after it;
 // +Z where two of them are one point, zero where the edges are parallel.
 // The three distances come from the caller (each the length of the
-// difference, either way round).
+// difference, either way round), and the unit directions from p0 to p1
+// and to p2 where the caller has them (normalOf of the differences).
 inline __attribute__((always_inline)) OdGeVector3d cornerNormal(const OdGePoint3d& p0, const OdGePoint3d& p1,
                                                                 const OdGePoint3d& p2, double d01, double d02,
-                                                                double d12, double tolerance)
+                                                                double d12, double tolerance,
+                                                                const OdGeVector3d* unit01 = nullptr,
+                                                                const OdGeVector3d* unit02 = nullptr)
 {
   const double samePoint = 1e-6;
   if (d01 <= samePoint || d02 <= samePoint || d12 <= samePoint)
@@ -99,7 +98,9 @@ inline __attribute__((always_inline)) OdGeVector3d cornerNormal(const OdGePoint3
   const OdGeVector3d u = p1 - p0, v = p2 - p0;
   if (d01 <= tolerance || d02 <= tolerance)
     return OdGeVector3d();
-  if (lengthOf(normalOf(u, d01, tolerance).crossProduct(normalOf(v, d02, tolerance))) <= tolerance)
+  const OdGeVector3d nu = unit01 ? *unit01 : normalOf(u, d01, tolerance);
+  const OdGeVector3d nv = unit02 ? *unit02 : normalOf(v, d02, tolerance);
+  if (lengthOf(nu.crossProduct(nv)) <= tolerance)
     return OdGeVector3d();
   return normalOf(u.crossProduct(v), tolerance);
 }
@@ -125,16 +126,9 @@ struct TriangleEdges
   OdGeVector3d normal(const OdGePoint3d* points, const OdInt32* loop, int k, double tolerance) const
   {
     const int next = (k + 1) % 3, after = (k + 2) % 3;
-    const double d01 = distance[k], d02 = distance[after], d12 = distance[next];
-    const double samePoint = 1e-6;
-    if (d01 <= samePoint || d02 <= samePoint || d12 <= samePoint)
-      return OdGeVector3d::kZAxis;
-    if (d01 <= tolerance || d02 <= tolerance)
-      return OdGeVector3d();
-    if (lengthOf(unit[k].crossProduct(-unit[after])) <= tolerance)
-      return OdGeVector3d();
-    const OdGePoint3d& p0 = points[loop[k]];
-    return normalOf((points[loop[next]] - p0).crossProduct(points[loop[after]] - p0), tolerance);
+    const OdGeVector3d toAfter = -unit[after];
+    return cornerNormal(points[loop[k]], points[loop[next]], points[loop[after]], distance[k], distance[after],
+                        distance[next], tolerance, &unit[k], &toAfter);
   }
 };
 

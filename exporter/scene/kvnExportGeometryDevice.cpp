@@ -314,6 +314,17 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
         deliver(batch[k].idx, batch[k].face, normalBatch.normal(k));
     pending = 0;
   };
+  // A triangle face into the batch.
+  const auto queue = [&](const OdInt32* corners, OdInt32 triangleFace) {
+    Pending& p = batch[pending];
+    p.idx[0] = corners[0];
+    p.idx[1] = corners[1];
+    p.idx[2] = corners[2];
+    p.face = triangleFace;
+    normalBatch.set(pending, v, p.idx);
+    if (++pending == kBatch)
+      flush();
+  };
   OdInt32 face = 0, lastShown = -1;
   // A list of triangles only: a face every four entries.
   if (faceListSize % 4 == 0)
@@ -329,15 +340,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
         if (visibility && visibility[face] == kOdGiInvisible)
           continue;
         lastShown = face;
-        Pending& p = batch[pending];
-        const OdInt32* corners = faceList + 4 * face + 1;
-        p.idx[0] = corners[0];
-        p.idx[1] = corners[1];
-        p.idx[2] = corners[2];
-        p.face = face;
-        normalBatch.set(pending, v, p.idx);
-        if (++pending == kBatch)
-          flush();
+        queue(faceList + 4 * face + 1, face);
       }
       flush();
       if (lastShown >= 0)
@@ -357,16 +360,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
       {
         lastShown = face;
         if (end - i == 4 && faceList[i] == 3)
-        {
-          Pending& p = batch[pending];
-          p.idx[0] = faceList[i + 1];
-          p.idx[1] = faceList[i + 2];
-          p.idx[2] = faceList[i + 3];
-          p.face = face;
-          normalBatch.set(pending, v, p.idx);
-          if (++pending == kBatch)
-            flush();
-        }
+          queue(faceList + i + 1, face);
         else
         {
           // What shellFaceOut does with a face that is not a triangle.

@@ -192,6 +192,17 @@ void checkShell(OdInt32 numVertices, OdInt32 faceListSize, const OdInt32* faceLi
   }
 }
 
+// Sets a flag for its scope and puts it back after.
+struct Raised
+{
+  explicit Raised(bool& flag) : flag(flag), was(flag) { flag = true; }
+  ~Raised() { flag = was; }
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
+  bool& flag;
+  bool was;
+};
+
 } // namespace
 
 void OdGiGeometrySimplifier::shellFromDraw(const OdGiTraitsData& traits, OdInt32 numVertices,
@@ -205,13 +216,7 @@ void OdGiGeometrySimplifier::shellFromDraw(const OdGiTraitsData& traits, OdInt32
   OdGiRecord record;
   record.kind = OdGiRecord::kShell;
   onRecordTraits(traits, record);
-  struct Replaying
-  {
-    bool& flag;
-    bool was;
-    ~Replaying() { flag = was; }
-  } replaying{m_replaying, m_replaying};
-  m_replaying = true;
+  const Raised replaying(m_replaying);
   shellProc(numVertices, vertexList, faceListSize, faceList, pEdgeData, pFaceData, pVertexData);
 }
 
@@ -240,13 +245,7 @@ void OdGiGeometrySimplifier::process(const OdGiRecordedGeometry& recording)
   const OdGiSubEntityTraits* pTraits = traits();
   (void)pTraits;
   const OdGiRecordList records = recording.records();
-  struct Replaying
-  {
-    bool& flag;
-    bool was;
-    ~Replaying() { flag = was; }
-  } replaying{m_replaying, m_replaying};
-  m_replaying = true;
+  const Raised replaying(m_replaying);
   for (m_recordIndex = 0; m_recordIndex < records.size(); ++m_recordIndex)
   {
     if (records.stored(m_recordIndex).flags & OdGiRecordStore::kDeviceCoords)

@@ -78,10 +78,12 @@ public:
   }
 };
 
-class CaptureDevice : public OdGsBaseVectorizeDevice
+// A device whose views output into its one simplifier.
+template <class Simplifier>
+class SimplifierDevice : public OdGsBaseVectorizeDevice
 {
 public:
-  CountingSimplifier simplifier;
+  Simplifier simplifier;
   OdGsViewPtr createView(const OdGsClientViewInfo* pInfo = nullptr, bool bLayers = false) override
   {
     OdGsViewPtr pView = OdRxObjectImpl<CaptureView, OdGsView>::createObject();
@@ -93,6 +95,7 @@ public:
     return pView;
   }
 };
+using CaptureDevice = SimplifierDevice<CountingSimplifier>;
 
 // A unit square as a shell of one face, and a line.
 class SquareShell : public OdGiDrawableImpl<>
@@ -203,19 +206,7 @@ protected:
   }
 };
 
-class TraceDevice : public OdGsBaseVectorizeDevice
-{
-public:
-  TraceSimplifier simplifier;
-  OdGsViewPtr createView(const OdGsClientViewInfo* pInfo = nullptr, bool bLayers = false) override
-  {
-    OdGsViewPtr pView = OdRxObjectImpl<CaptureView, OdGsView>::createObject();
-    CaptureView* p = static_cast<CaptureView*>(pView.get());
-    p->init(this, pInfo, bLayers);
-    p->output().setDestGeometry(simplifier);
-    return pView;
-  }
-};
+using TraceDevice = SimplifierDevice<TraceSimplifier>;
 
 // Shells in three colours: a quad and a triangle under a model transform,
 // one with vertex normals, and (when damaged) one that names a missing vertex.
