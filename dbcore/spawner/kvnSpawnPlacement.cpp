@@ -206,6 +206,7 @@ public:
     // Beyond any site (or not finite), all boxes share one cell.
     for (int round = 0; round < 64; ++round, m_cell *= 2.0)
     {
+      m_inverse = 1.0 / m_cell;
       const OdInt64 x0 = cellOf(bounds.minPoint().x), y0 = cellOf(bounds.minPoint().y);
       const OdInt64 columns = cellOf(bounds.maxPoint().x) - x0 + 1, rows = cellOf(bounds.maxPoint().y) - y0 + 1;
       const double cells = double(columns) * double(rows);
@@ -251,8 +252,13 @@ private:
   };
   OdInt64 cellOf(double c) const
   {
-    const double k = std::floor(c / m_cell);
-    return !(k > -1e15) ? OdInt64(-1e15) : (k > 1e15 ? OdInt64(1e15) : OdInt64(k));
+    const double k = c * m_inverse;
+    if (!(k > -1e15))
+      return OdInt64(-1e15);
+    if (k > 1e15)
+      return OdInt64(1e15);
+    const OdInt64 whole = OdInt64(k);
+    return double(whole) > k ? whole - 1 : whole;
   }
   OdInt64 column(double x) const { return std::min(std::max(cellOf(x) - m_x0, OdInt64(0)), m_columns - 1); }
   OdInt64 row(double y) const { return std::min(std::max(cellOf(y) - m_y0, OdInt64(0)), m_rows - 1); }
@@ -262,6 +268,7 @@ private:
              b.maxPoint().y < a.minPoint().y || a.maxPoint().z < b.minPoint().z || b.maxPoint().z < a.minPoint().z);
   }
   double m_cell;
+  double m_inverse = 1.0 / m_cell;
   std::vector<OdGeExtents3d> m_boxes;
   std::vector<Link> m_links;
   OdInt64 m_x0 = 0, m_y0 = 0, m_columns = 1, m_rows = 1;
