@@ -197,8 +197,8 @@ class PlacedBoxes
 public:
   PlacedBoxes(double cell, const OdGeExtents3d& bounds, size_t count) : m_cell(cell > 1e-9 ? cell : 1e-9)
   {
-    m_boxes.reserve(count);
-    m_links.reserve(4 * count);
+    m_placed.reserve(count);
+    m_links.reserve(2 * count);
     m_heads.assign(1, -1);
     if (!bounds.isValidExtents())
       return;
@@ -221,7 +221,8 @@ public:
       }
     }
   }
-  // False when the box meets one placed already; otherwise it is placed.
+  // False when the box meets one placed already; otherwise it is placed
+  // (and must stay where it is while this lasts).
   bool place(const OdGeExtents3d& box)
   {
     const OdInt64 x0 = column(box.minPoint().x), x1 = column(box.maxPoint().x);
@@ -229,10 +230,10 @@ public:
     for (OdInt64 x = x0; x <= x1; ++x)
       for (OdInt64 y = y0; y <= y1; ++y)
         for (int link = m_heads[size_t(x * m_rows + y)]; link >= 0; link = m_links[size_t(link)].next)
-          if (meet(m_boxes[size_t(m_links[size_t(link)].box)], box))
+          if (meet(*m_placed[size_t(m_links[size_t(link)].box)], box))
             return false;
-    const int index = int(m_boxes.size());
-    m_boxes.push_back(box);
+    const int index = int(m_placed.size());
+    m_placed.push_back(&box);
     for (OdInt64 x = x0; x <= x1; ++x)
       for (OdInt64 y = y0; y <= y1; ++y)
       {
@@ -269,7 +270,7 @@ private:
   }
   double m_cell;
   double m_inverse = 1.0 / m_cell;
-  std::vector<OdGeExtents3d> m_boxes;
+  std::vector<const OdGeExtents3d*> m_placed;
   std::vector<Link> m_links;
   OdInt64 m_x0 = 0, m_y0 = 0, m_columns = 1, m_rows = 1;
   std::vector<int> m_heads;
@@ -404,14 +405,28 @@ OdGeMatrix3d frame(const Job& job, const OdGePoint3d& p, const OdGeVector3d& n, 
   return frame(*job.info, p, n, drawDeviations(*job.info, draws));
 }
 
+// The box around a box moved by an affine matrix: its centre moved, its half
+// sizes through the magnitudes of the linear part.
+OdGeExtents3d transformedBox(const OdGeExtents3d& box, const OdGeMatrix3d& m)
+{
+  const OdGePoint3d centre = box.minPoint() + (box.maxPoint() - box.minPoint()) * 0.5;
+  const OdGeVector3d half = (box.maxPoint() - box.minPoint()) * 0.5;
+  double c[3], h[3];
+  for (unsigned int i = 0; i < 3; ++i)
+  {
+    c[i] = m(i, 0) * centre.x + m(i, 1) * centre.y + m(i, 2) * centre.z + m(i, 3);
+    h[i] = std::fabs(m(i, 0)) * half.x + std::fabs(m(i, 1)) * half.y + std::fabs(m(i, 2)) * half.z;
+  }
+  return OdGeExtents3d(OdGePoint3d(c[0] - h[0], c[1] - h[1], c[2] - h[2]), OdGePoint3d(c[0] + h[0], c[1] + h[1], c[2] + h[2]));
+}
+
 void accept(const Job& job, Column& into, const OdGeMatrix3d& m)
 {
   into.transforms.push_back(m);
   ++into.kept;
   if (job.collisions)
   {
-    OdGeExtents3d box = job.footprint;
-    box.transformBy(m);
+    const OdGeExtents3d box = transformedBox(job.footprint, m);
     into.boxes.push_back(box);
     into.bounds.addExt(box);
   }
@@ -552,8 +567,10 @@ void AcceptedColumns::resolveCollisions()
     if (!rows)
       column.transforms.resize(kept);
     column.kept = kept;
-    std::vector<OdGeExtents3d>().swap(column.boxes);
   }
+  // The placed boxes are the columns' own.
+  for (Column& column : m_columns)
+    std::vector<OdGeExtents3d>().swap(column.boxes);
 }
 
 OdUInt64 specIndexOf(const AssetSpawnInfo* info, const kvnDbAssetsSpawner* spawner)
@@ -746,8 +763,7 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
         ++column.kept;
         if (job.collisions)
         {
-          OdGeExtents3d box = job.footprint;
-          box.transformBy(frame(*this, OdGePoint3d(p.x, p.y, z), normal, d));
+          const OdGeExtents3d box = transformedBox(job.footprint, frame(*this, OdGePoint3d(p.x, p.y, z), normal, d));
           column.boxes.push_back(box);
           column.bounds.addExt(box);
         }
