@@ -1,7 +1,6 @@
 #include "kvnBimVisProjectTreeModel.h"
 
 #include "kvnBimConsoleOps.h"
-#include "kvnBimIfcInterfaces.h"
 #include "kvnIBimModule.h"
 #include "kvnSelectionHandOver.h"
 #include "kvnTristateDelegate.h"
@@ -14,6 +13,8 @@
 
 #include <QObject>
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -190,24 +191,11 @@ bool kvnBimVisProjectTreeModel::setData(const QModelIndex& index, const QVariant
   return true;
 }
 
-// setData's hiding with its deselection, with one read of the entity for
-// the highlight and for whether it is selected.
+// setData's hiding with its deselection, with one open of the entity.
 void kvnBimVisProjectTreeModel::hideRow(kvnIBimRepresentationNode* node)
 {
-  node->setVisible(Qt::Unchecked);
-  const OdDbObjectId instance = node->getReprInstId();
-  bool selected = true;
-  if (isLive(instance))
-  {
-    OdDbObjectPtr object = instance.openObject(OdDb::kForRead);
-    OdDbEntity::cast(object)->highlight(false);
-    if (const kvnIBimIfcRepresentationData* data = dynamic_cast<const kvnIBimIfcRepresentationData*>(object.get()))
-      selected = data->isSelected();
-  }
-  // The node leaves an unselected entity as it is.
-  if (selected)
-    node->setSelected(Qt::Unchecked);
-  updateSelectionSet(instance, Qt::Unchecked);
+  node->hideAndDeselect();
+  updateSelectionSet(node->getReprInstId(), Qt::Unchecked);
 }
 
 void kvnBimVisProjectTreeModel::setCheckBelow(kvnIBimRepresentationNode* node, int column, int s)
@@ -241,6 +229,95 @@ Qt::ItemFlags kvnBimVisProjectTreeModel::flags(const QModelIndex& index) const
   return f;
 }
 
+namespace
+{
+// Multiplicative hashing, the product's high half taken first: the low bits
+// of aligned pointers are alike, and only high bits of the product see every
+// bit of the pointer.
+std::size_t homeSlot(const void* key, std::size_t mask)
+{
+  const std::uint64_t h = std::uint64_t(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+  return std::size_t((h >> 32) | (h << 32)) & mask;
+}
+} // namespace
+
+void kvnBimVisProjectTreeModel::RowCache::clear()
+{
+  std::fill(m_slots.begin(), m_slots.end(), Slot{nullptr, 0});
+  m_size = 0;
+  m_appended.clear();
+}
+
+std::size_t kvnBimVisProjectTreeModel::RowCache::size()
+{
+  takeAppended();
+  return m_size;
+}
+
+std::size_t kvnBimVisProjectTreeModel::RowCache::slotOf(const kvnIBimRepresentationNode* node) const
+{
+  const std::size_t mask = m_slots.size() - 1;
+  std::size_t i = homeSlot(node, mask);
+  while (m_slots[i].node && m_slots[i].node != node)
+    i = (i + 1) & mask;
+  return i;
+}
+
+int kvnBimVisProjectTreeModel::RowCache::rowOf(const kvnIBimRepresentationNode* node)
+{
+  takeAppended();
+  if (!m_size || !node)
+    return -1;
+  const Slot& slot = m_slots[slotOf(node)];
+  return slot.node ? slot.row : -1;
+}
+
+void kvnBimVisProjectTreeModel::RowCache::assign(kvnIBimRepresentationNode* node, int row)
+{
+  takeAppended();
+  reserve(1);
+  put(Slot{node, row}, true);
+}
+
+void kvnBimVisProjectTreeModel::RowCache::put(const Slot& slot, bool replace)
+{
+  if (!slot.node)
+    return;
+  Slot& at = m_slots[slotOf(slot.node)];
+  if (at.node && !replace)
+    return;
+  if (!at.node)
+    ++m_size;
+  at = slot;
+}
+
+void kvnBimVisProjectTreeModel::RowCache::reserve(std::size_t count)
+{
+  if ((m_size + count) * 2 <= m_slots.size())
+    return;
+  std::size_t room = std::max<std::size_t>(64, m_slots.size() * 4);
+  while ((m_size + count) * 2 > room)
+    room *= 2;
+  std::vector<Slot> old(room, Slot{nullptr, 0});
+  old.swap(m_slots);
+  m_size = 0;
+  for (const Slot& slot : old)
+    if (slot.node)
+      put(slot, true);
+}
+
+// In the order they came, each but the first of a node left out, as the
+// table would have taken them one by one.
+void kvnBimVisProjectTreeModel::RowCache::takeAppended()
+{
+  if (m_appended.empty())
+    return;
+  reserve(m_appended.size());
+  for (const Slot& slot : m_appended)
+    put(slot, false);
+  m_appended.clear();
+}
+
 void kvnBimVisProjectTreeModel::rebuildIndexCache()
 {
   m_indexCache.clear();
@@ -261,7 +338,7 @@ void kvnBimVisProjectTreeModel::rebuildIndexCache()
         continue;
       const QModelIndex at = createIndex(i, 0, child.get());
       stack.emplace_back(at, child.get());
-      m_indexCache[child.get()] = at;
+      m_indexCache.assign(child.get(), i);
     }
   }
 }
@@ -272,8 +349,8 @@ QModelIndex kvnBimVisProjectTreeModel::findIndex(kvnIBimRepresentationNode* node
     return QModelIndex();
   if (buildIfEmpty && m_indexCache.empty())
     const_cast<kvnBimVisProjectTreeModel*>(this)->rebuildIndexCache();
-  const auto at = m_indexCache.find(node);
-  return at == m_indexCache.end() ? QModelIndex() : at->second;
+  const int row = m_indexCache.rowOf(node);
+  return row < 0 ? QModelIndex() : createIndex(row, 0, node);
 }
 
 void kvnBimVisProjectTreeModel::refreshLayout()
@@ -430,22 +507,19 @@ bool kvnBimVisProjectTreeModel::appendToCache(kvnIBimRepresentationNode* parent,
     return true;
   // Only the child's row is new: every row before it keeps its index. Below
   // a parent the cache does not hold it waits for the next build.
-  if (parent != m_lastAppendParent && parent != m_tree->getRoot().get() && !m_indexCache.count(parent))
+  if (parent != m_lastAppendParent && parent != m_tree->getRoot().get() && !m_indexCache.contains(parent))
   {
     m_indexCache.clear();
     m_lastAppendParent = nullptr;
     return true;
   }
   m_lastAppendParent = parent;
-  // Grown four times at once: a long batch of appends rehashes seldom.
-  if (m_indexCache.size() + 1 > m_indexCache.bucket_count() * m_indexCache.max_load_factor())
-    m_indexCache.reserve(4 * (m_indexCache.size() + 1));
-  m_indexCache.emplace(child, createIndex(int(children.size()) - 1, 0, child));
+  m_indexCache.append(child, int(children.size()) - 1);
   return true;
 }
 
-void kvnBimVisProjectTreeModel::notifyNodesChanged(std::shared_ptr<kvnIBimRepresentationNode> first,
-                                                   std::shared_ptr<kvnIBimRepresentationNode> second)
+void kvnBimVisProjectTreeModel::notifyNodesChanged(const std::shared_ptr<kvnIBimRepresentationNode>& first,
+                                                   const std::shared_ptr<kvnIBimRepresentationNode>& second)
 {
   if (appendToCache(first.get(), second.get()) || appendToCache(second.get(), first.get()))
   {
