@@ -245,7 +245,7 @@ void kvnBimVisProjectTreeModel::RowCache::clear()
 {
   std::fill(m_slots.begin(), m_slots.end(), Slot{nullptr, 0});
   m_size = 0;
-  m_appended.clear();
+  m_runs.clear();
 }
 
 std::size_t kvnBimVisProjectTreeModel::RowCache::size()
@@ -293,10 +293,10 @@ void kvnBimVisProjectTreeModel::RowCache::put(const Slot& slot, bool replace)
 
 void kvnBimVisProjectTreeModel::RowCache::reserve(std::size_t count)
 {
-  if ((m_size + count) * 2 <= m_slots.size())
+  if ((m_size + count) * 4 <= m_slots.size() * 3)
     return;
   std::size_t room = std::max<std::size_t>(64, m_slots.size() * 4);
-  while ((m_size + count) * 2 > room)
+  while ((m_size + count) * 4 > room * 3)
     room *= 2;
   std::vector<Slot> old(room, Slot{nullptr, 0});
   old.swap(m_slots);
@@ -306,16 +306,32 @@ void kvnBimVisProjectTreeModel::RowCache::reserve(std::size_t count)
       put(slot, true);
 }
 
-// In the order they came, each but the first of a node left out, as the
-// table would have taken them one by one.
+void kvnBimVisProjectTreeModel::RowCache::append(const std::shared_ptr<kvnIBimRepresentationNode>& parent, int row)
+{
+  if (!m_runs.empty() && m_runs.back().parent == parent && m_runs.back().last + 1 == row)
+    ++m_runs.back().last;
+  else
+    m_runs.push_back(Run{parent, row, row});
+}
+
+// A node appended twice keeps its first row, as the table would have taken
+// the appends one by one.
 void kvnBimVisProjectTreeModel::RowCache::takeAppended()
 {
-  if (m_appended.empty())
+  if (m_runs.empty())
     return;
-  reserve(m_appended.size());
-  for (const Slot& slot : m_appended)
-    put(slot, false);
-  m_appended.clear();
+  std::size_t count = 0;
+  for (const Run& run : m_runs)
+    count += std::size_t(run.last - run.first + 1);
+  reserve(count);
+  for (const Run& run : m_runs)
+  {
+    const kvnIBimRepresentationNode::Children& children = run.parent->getChildren();
+    const int end = std::min(run.last + 1, int(children.size()));
+    for (int row = run.first; row < end; ++row)
+      put(Slot{children[std::size_t(row)].get(), row}, false);
+  }
+  m_runs.clear();
 }
 
 void kvnBimVisProjectTreeModel::rebuildIndexCache()
@@ -430,6 +446,7 @@ bool kvnBimVisProjectTreeModel::mergeWith(std::shared_ptr<kvnIBimRepresentationT
   std::shared_ptr<kvnIBimRepresentationNode> top;
   if (!root || !singleTopNode(other, top))
     return false;
+  m_indexCache.takeAppended();
   const std::shared_ptr<kvnIBimRepresentationNode> first = root->getChild(0);
   if (!first)
   {
@@ -464,6 +481,7 @@ bool kvnBimVisProjectTreeModel::replaceProjectWith(std::shared_ptr<kvnIBimRepres
   std::shared_ptr<kvnIBimRepresentationNode> top;
   if (!root || !singleTopNode(other, top))
     return false;
+  m_indexCache.takeAppended();
   const OdDAIObjectId id = top->getDAIObjId();
   if (id.isNull() || id.isErased())
     return false;
@@ -496,7 +514,8 @@ bool kvnBimVisProjectTreeModel::replaceProjectWith(std::shared_ptr<kvnIBimRepres
   return true;
 }
 
-bool kvnBimVisProjectTreeModel::appendToCache(kvnIBimRepresentationNode* parent, kvnIBimRepresentationNode* child)
+bool kvnBimVisProjectTreeModel::appendToCache(const std::shared_ptr<kvnIBimRepresentationNode>& parent,
+                                              kvnIBimRepresentationNode* child)
 {
   if (!parent || !child)
     return false;
@@ -507,21 +526,21 @@ bool kvnBimVisProjectTreeModel::appendToCache(kvnIBimRepresentationNode* parent,
     return true;
   // Only the child's row is new: every row before it keeps its index. Below
   // a parent the cache does not hold it waits for the next build.
-  if (parent != m_lastAppendParent && parent != m_tree->getRoot().get() && !m_indexCache.contains(parent))
+  if (parent.get() != m_lastAppendParent && parent != m_tree->getRoot() && !m_indexCache.contains(parent.get()))
   {
     m_indexCache.clear();
     m_lastAppendParent = nullptr;
     return true;
   }
-  m_lastAppendParent = parent;
-  m_indexCache.append(child, int(children.size()) - 1);
+  m_lastAppendParent = parent.get();
+  m_indexCache.append(parent, int(children.size()) - 1);
   return true;
 }
 
 void kvnBimVisProjectTreeModel::notifyNodesChanged(const std::shared_ptr<kvnIBimRepresentationNode>& first,
                                                    const std::shared_ptr<kvnIBimRepresentationNode>& second)
 {
-  if (appendToCache(first.get(), second.get()) || appendToCache(second.get(), first.get()))
+  if (appendToCache(first, second.get()) || appendToCache(second, first.get()))
   {
     if (!m_layoutPending)
     {

@@ -93,13 +93,13 @@ public:
 
 private:
   // The row of each node the cache holds, by open addressing (a power of two
-  // in size, at most half full). Appends wait in a list in the order they
-  // came and enter the table at the next question, with one growth for the
-  // batch: an append allocates nothing of its own and rehashes nothing.
+  // in size, at most half full). Appends wait as runs of rows of a parent and
+  // enter the table at the next question, with one growth for the batch: an
+  // append allocates nothing and rehashes nothing.
   class RowCache
   {
   public:
-    bool empty() const { return m_size == 0 && m_appended.empty(); }
+    bool empty() const { return m_size == 0 && m_runs.empty(); }
     std::size_t size();
     void clear();
     bool contains(const kvnIBimRepresentationNode* node) { return rowOf(node) >= 0; }
@@ -107,8 +107,11 @@ private:
     int rowOf(const kvnIBimRepresentationNode* node);
     // A node held takes the new row.
     void assign(kvnIBimRepresentationNode* node, int row);
-    // A node held keeps its row.
-    void append(kvnIBimRepresentationNode* node, int row) { m_appended.push_back(Slot{node, row}); }
+    // The parent's child at the row, when the table takes it; a node held keeps its row.
+    void append(const std::shared_ptr<kvnIBimRepresentationNode>& parent, int row);
+    // The waiting appends enter the table, as they came, read from their
+    // parents: before the rows of a parent move.
+    void takeAppended();
 
   private:
     struct Slot
@@ -116,19 +119,24 @@ private:
       kvnIBimRepresentationNode* node;
       int row;
     };
+    struct Run
+    {
+      std::shared_ptr<kvnIBimRepresentationNode> parent;
+      int first;
+      int last;
+    };
     std::size_t slotOf(const kvnIBimRepresentationNode* node) const;
     void put(const Slot& slot, bool replace);
     // Room for count more nodes, in a table four times the size at least.
     void reserve(std::size_t count);
-    void takeAppended();
     std::vector<Slot> m_slots;
     std::size_t m_size = 0;
-    std::vector<Slot> m_appended;
+    std::vector<Run> m_runs;
   };
 
   kvnIBimRepresentationNode* nodeOf(const QModelIndex& index) const;
   void runClick(const OdDbSelectionSetPtr& set, const std::function<void()>& change);
-  bool appendToCache(kvnIBimRepresentationNode* parent, kvnIBimRepresentationNode* child);
+  bool appendToCache(const std::shared_ptr<kvnIBimRepresentationNode>& parent, kvnIBimRepresentationNode* child);
   static bool singleTopNode(const std::shared_ptr<kvnIBimRepresentationTree>& tree,
                             std::shared_ptr<kvnIBimRepresentationNode>& top);
 
