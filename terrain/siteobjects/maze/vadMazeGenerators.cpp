@@ -1,5 +1,9 @@
 #include "vadMazeGenerators.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vad {
 
 std::atomic<std::size_t>& linkSetsOnHeap()
@@ -66,8 +70,8 @@ private:
 // Membership of the positions 0 .. n - 1 (fewer than 2^32) with the k-th
 // member found in a few steps: a bit per position, and over the 64-bit words
 // a tree of fanout 16 whose node (one cache line) holds, for each child, the
-// members of the node's children before it. A step down counts the entries
-// not above k, with no branch; a million positions take four steps.
+// members of the node's children before it. A step down compares k with the
+// sixteen entries at once; a million positions take four steps.
 class OrderStatistics
 {
 public:
@@ -85,17 +89,18 @@ public:
       m_size = n;
     }
     // Levels from the bottom up, each node's entries the running counts of its children.
-    std::vector<std::vector<std::uint32_t>> levels;
+    std::vector<std::vector<Node>> levels;
     do
     {
       const std::size_t nodes = (counts.size() + 15) / 16;
-      std::vector<std::uint32_t> level(nodes * 16), totals(nodes);
+      std::vector<Node> level(nodes);
+      std::vector<std::uint32_t> totals(nodes);
       for (std::size_t j = 0; j < nodes; ++j)
       {
         std::uint32_t run = 0;
         for (std::size_t i = 0; i < 16; ++i)
         {
-          level[j * 16 + i] = run;
+          level[j].before[i] = run;
           run += j * 16 + i < counts.size() ? counts[j * 16 + i] : 0;
         }
         totals[j] = run;
@@ -103,7 +108,11 @@ public:
       levels.push_back(std::move(level));
       counts.swap(totals);
     } while (counts.size() > 1);
-    m_levels.assign(levels.rbegin(), levels.rend());
+    for (std::size_t l = levels.size(); l > 0; --l)
+    {
+      m_levelStart.push_back(m_nodes.size());
+      m_nodes.insert(m_nodes.end(), levels[l - 1].begin(), levels[l - 1].end());
+    }
   }
   std::size_t size() const { return m_size; }
   void insert(std::size_t i)
@@ -114,61 +123,84 @@ public:
       return;
     word |= bit;
     ++m_size;
-    count(i / 64);
+    std::size_t node = i / 64;
+    for (std::size_t l = m_levelStart.size(); l > 0; --l)
+    {
+      const unsigned slot = unsigned(node % 16);
+      node /= 16;
+      addAfter(m_nodes[m_levelStart[l - 1] + node], slot);
+    }
   }
   // The member at position k (0-based) in increasing order, taken out; k < size().
   std::size_t take(std::size_t k)
   {
     std::size_t node = 0;
     std::uint32_t left = std::uint32_t(k);
-    for (std::vector<std::uint32_t>& level : m_levels)
-    {
-      if (&level == &m_levels.back())  // the node over words: fetch them meanwhile
-      {
-        __builtin_prefetch(m_bits.data() + node * 16);
-        __builtin_prefetch(m_bits.data() + std::min(node * 16 + 8, m_bits.size() - 1));
-      }
-      std::uint32_t* before = level.data() + node * 16;
-      const unsigned child = childHolding(before, left);
-      // One member fewer before every later child.
-      for (unsigned i = 0; i < 16; ++i)
-        before[i] -= i > child ? 1u : 0u;
-      node = node * 16 + child;
-    }
+    const std::size_t depth = m_levelStart.size();
+    for (std::size_t l = 0; l < depth; ++l)
+      node = node * 16 + takeFrom(m_nodes[m_levelStart[l] + node], left);
     const unsigned bit = selectBit(m_bits[node], left);
     m_bits[node] &= ~(std::uint64_t(1) << bit);
     --m_size;
     return node * 64 + bit;
   }
-
 private:
-  // The child of a node that holds the member at position left among the
-  // node's members, left then counted within that child.
-  static unsigned childHolding(const std::uint32_t* before, std::uint32_t& left)
+  struct alignas(64) Node
   {
+    std::uint32_t before[16];
+  };
+  // The child holding the member at position left among the node's members,
+  // left then counted within that child; one member fewer before every later child.
+  static unsigned takeFrom(Node& node, std::uint32_t& left)
+  {
+#if defined(__SSE2__)
+    __m128i* p = reinterpret_cast<__m128i*>(node.before);
+    const __m128i k = _mm_set1_epi32(int(left));
+    const __m128i a0 = _mm_load_si128(p), a1 = _mm_load_si128(p + 1), a2 = _mm_load_si128(p + 2),
+                  a3 = _mm_load_si128(p + 3);
+    // The entries above left, which are those of the children after the one holding it.
+    const __m128i m0 = _mm_cmpgt_epi32(a0, k), m1 = _mm_cmpgt_epi32(a1, k), m2 = _mm_cmpgt_epi32(a2, k),
+                  m3 = _mm_cmpgt_epi32(a3, k);
+    const unsigned above =
+      unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(m0, m1), _mm_packs_epi32(m2, m3))));
+    const unsigned child = unsigned(__builtin_ctz(above | 0x10000u)) - 1;
+    left -= node.before[child];
+    _mm_store_si128(p, _mm_add_epi32(a0, m0));
+    _mm_store_si128(p + 1, _mm_add_epi32(a1, m1));
+    _mm_store_si128(p + 2, _mm_add_epi32(a2, m2));
+    _mm_store_si128(p + 3, _mm_add_epi32(a3, m3));
+    return child;
+#else
     unsigned notAbove = 0;
     for (unsigned i = 0; i < 16; ++i)
-      notAbove += before[i] <= left ? 1u : 0u;
+      notAbove += node.before[i] <= left ? 1u : 0u;
     const unsigned child = notAbove - 1;  // the first entry is 0
-    left -= before[child];
+    left -= node.before[child];
+    for (unsigned i = child + 1; i < 16; ++i)
+      --node.before[i];
     return child;
+#endif
+  }
+  // One member more before every child after slot.
+  static void addAfter(Node& node, unsigned slot)
+  {
+#if defined(__SSE2__)
+    __m128i* p = reinterpret_cast<__m128i*>(node.before);
+    const __m128i s = _mm_set1_epi32(int(slot));
+    for (int i = 0; i < 4; ++i)
+    {
+      const __m128i index = _mm_setr_epi32(4 * i, 4 * i + 1, 4 * i + 2, 4 * i + 3);
+      _mm_store_si128(p + i, _mm_sub_epi32(_mm_load_si128(p + i), _mm_cmpgt_epi32(index, s)));
+    }
+#else
+    for (unsigned i = slot + 1; i < 16; ++i)
+      ++node.before[i];
+#endif
   }
 
-  // One member more before the later children of each of the word's ancestors.
-  void count(std::size_t word)
-  {
-    std::size_t node = word;
-    for (std::size_t l = m_levels.size(); l > 0; --l)
-    {
-      const std::uint32_t slot = std::uint32_t(node % 16);
-      node /= 16;
-      std::uint32_t* before = m_levels[l - 1].data() + node * 16;
-      for (std::uint32_t i = 0; i < 16; ++i)
-        before[i] += i > slot ? 1u : 0u;
-    }
-  }
   std::vector<std::uint64_t> m_bits;
-  std::vector<std::vector<std::uint32_t>> m_levels;  // the root's first
+  std::vector<Node> m_nodes;               // level by level, the root's first
+  std::vector<std::size_t> m_levelStart;   // the first node of each level
   std::size_t m_size = 0;
 };
 
@@ -188,42 +220,6 @@ inline void openBetween(std::vector<std::uint8_t>& passages, std::size_t a, std:
   if (b < a)
     std::swap(a, b);
   passages[a] |= b - a == height ? kPassageEast : kPassageNorth;
-}
-
-// Each cell's distance from start along the passages of a perfect maze, by
-// one walk of the tree.
-std::vector<std::uint64_t> distancesAlong(const std::vector<std::uint8_t>& passages, std::size_t width,
-                                          std::size_t height, std::size_t start)
-{
-  std::vector<std::uint64_t> distance(passages.size(), 0);
-  struct Step
-  {
-    std::size_t at, from;
-  };
-  std::vector<Step> todo{{start, start}};
-  while (!todo.empty())
-  {
-    const Step s = todo.back();
-    todo.pop_back();
-    const std::size_t at = s.at, x = at / height, y = at % height;
-    std::size_t next[4];
-    int n = 0;
-    if (x > 0 && (passages[at - height] & kPassageEast))
-      next[n++] = at - height;
-    if (y > 0 && (passages[at - 1] & kPassageNorth))
-      next[n++] = at - 1;
-    if (y + 1 < height && (passages[at] & kPassageNorth))
-      next[n++] = at + 1;
-    if (x + 1 < width && (passages[at] & kPassageEast))
-      next[n++] = at + height;
-    for (int i = 0; i < n; ++i)
-      if (next[i] != s.from)
-      {
-        distance[next[i]] = distance[at] + 1;
-        todo.push_back({next[i], at});
-      }
-  }
-  return distance;
 }
 
 } // namespace
@@ -261,6 +257,8 @@ std::unique_ptr<Grid<DFSGenerator::CellInfo>> DFSGenerator::generate(std::uint32
   const std::size_t h = height, cells = std::size_t(width) * h;
   Bits visited(cells);
   std::vector<std::uint8_t> passages(cells, 0);
+  // Each cell's distance from the start along the maze: the cell it was reached from, one more.
+  std::vector<std::uint32_t> distance(cells, 0);
   // Cells waiting on the stack, by their coordinates.
   std::vector<CellCoord> stack{start};
   visited.set(std::size_t(start.first) * h + start.second);
@@ -287,13 +285,12 @@ std::unique_ptr<Grid<DFSGenerator::CellInfo>> DFSGenerator::generate(std::uint32
       const std::size_t to = std::size_t(around[i].first) * h + around[i].second;
       visited.set(to);
       openBetween(passages, at, to, h);
+      distance[to] = distance[at] + 1;
       if (i != k)
         stack.push_back(around[i]);
     }
     stack.push_back(around[k]);
   }
-  const std::vector<std::uint64_t> distance =
-    distancesAlong(passages, width, h, std::size_t(start.first) * h + start.second);
   return std::unique_ptr<Grid<CellInfo>>(
     new Grid<CellInfo>(width, height, passages.data(), [&](std::size_t i, CellInfo& info) {
       info.visited = visited.test(i);
@@ -313,6 +310,8 @@ std::unique_ptr<Grid<PrimsGenerator::CellInfo>> PrimsGenerator::generate(std::ui
   const std::size_t h = height, cells = std::size_t(width) * h;
   Bits inMaze(cells);
   std::vector<std::uint8_t> passages(cells, 0);
+  // Each cell's distance from the start along the maze: the cell it joined, one more.
+  std::vector<std::uint32_t> distance(cells, 0);
   OrderStatistics frontier(cells, false);
   frontier.insert(std::size_t(start.first) * h + start.second);
   while (frontier.size() > 0)
@@ -335,13 +334,15 @@ std::unique_ptr<Grid<PrimsGenerator::CellInfo>> PrimsGenerator::generate(std::ui
       if (inMaze.test(next[i]))
         chosen[in++] = next[i];
     if (in > 0)
-      openBetween(passages, at, chosen[rng() % std::uint32_t(in)], h);
+    {
+      const std::size_t joined = chosen[rng() % std::uint32_t(in)];
+      openBetween(passages, at, joined, h);
+      distance[at] = distance[joined] + 1;
+    }
     for (int i = 0; i < n; ++i)
       if (!inMaze.test(next[i]))
         frontier.insert(next[i]);
   }
-  const std::vector<std::uint64_t> distance =
-    distancesAlong(passages, width, h, std::size_t(start.first) * h + start.second);
   return std::unique_ptr<Grid<CellInfo>>(
     new Grid<CellInfo>(width, height, passages.data(), [&](std::size_t i, CellInfo& info) {
       info.visited = inMaze.test(i);
@@ -398,52 +399,64 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
   };
   std::vector<std::uint8_t> passages(cells, 0);
   OrderStatistics remaining(edgeCount, true);
-  // The draws do not depend on the groups: a batch of edges is drawn ahead,
-  // their cells' entries fetched while the next are found, then their
-  // parents' entries, then the edges are tested in order.
-  const std::size_t kAhead = 32;
-  std::int32_t firsts[kAhead], seconds[kAhead];
-  while (remaining.size() > 0)
+  // The draws do not depend on the groups, and the range of each only on
+  // the step: the edges of a run of steps are drawn first, the order
+  // statistics staying in cache, then tested in order with the entries of
+  // the cells some edges ahead fetched meanwhile. Once the tree spans the
+  // grid every later edge joins a group with itself, so the rest are left
+  // undrawn.
+  const std::size_t kRun = std::size_t(1) << 15, kBatch = 64;
+  std::vector<std::uint32_t> drawn(std::min(kRun, edgeCount));
+  std::int32_t firsts[kBatch], seconds[kBatch];
+  std::size_t joined = 0;
+  while (remaining.size() > 0 && joined + 1 < cells)
   {
-    std::size_t n = 0;
-    for (; n < kAhead && remaining.size() > 0; ++n)
-    {
-      edgeAt(remaining.take(rng() % std::uint32_t(remaining.size())), firsts[n], seconds[n]);
-      __builtin_prefetch(&parent[std::size_t(firsts[n])]);
-      __builtin_prefetch(&parent[std::size_t(seconds[n])]);
-    }
+    const std::size_t n = std::min(kRun, remaining.size());
     for (std::size_t i = 0; i < n; ++i)
-      for (const std::int32_t c : {firsts[i], seconds[i]})
-      {
-        const std::int32_t up = parent[std::size_t(c)];
-        if (up >= 0)
-          __builtin_prefetch(&parent[std::size_t(up)]);
-      }
+      drawn[i] = rng() % std::uint32_t(remaining.size() - i);
     for (std::size_t i = 0; i < n; ++i)
+      drawn[i] = std::uint32_t(remaining.take(drawn[i]));
+    // The edges in batches: their cells' entries fetched, then their parents'.
+    for (std::size_t from = 0; from < n && joined + 1 < cells; from += kBatch)
     {
-      std::int32_t a = root(firsts[i]), b = root(seconds[i]);
-      if (a == b)
-        continue;
-      openBetween(passages, std::size_t(firsts[i]), std::size_t(seconds[i]), h);
-      // By rank: the lower under the higher, the second under the first when equal.
-      std::int32_t& rankA = parent[std::size_t(a)];
-      std::int32_t& rankB = parent[std::size_t(b)];
-      if (rankA > rankB)  // a's rank is the lower
+      const std::size_t to = std::min(n, from + kBatch);
+      for (std::size_t i = from; i < to; ++i)
       {
-        std::swap(a, b);
-        parent[std::size_t(b)] = a;
+        edgeAt(drawn[i], firsts[i - from], seconds[i - from]);
+        __builtin_prefetch(&parent[std::size_t(firsts[i - from])]);
+        __builtin_prefetch(&parent[std::size_t(seconds[i - from])]);
+        __builtin_prefetch(&passages[std::size_t(firsts[i - from])], 1);
       }
-      else
+      for (std::size_t i = 0; i < to - from; ++i)
+        for (const std::int32_t c : {firsts[i], seconds[i]})
+        {
+          const std::int32_t up = parent[std::size_t(c)];
+          if (up >= 0)
+            __builtin_prefetch(&parent[std::size_t(up)]);
+        }
+      for (std::size_t i = 0; i < to - from; ++i)
       {
-        if (rankA == rankB)
-          --rankA;
-        rankB = a;
+        const std::int32_t first = firsts[i], second = seconds[i];
+        const std::int32_t a = root(first), b = root(second);
+        // By rank: the lower under the higher, the second under the first
+        // when equal; written without a branch on whether the edge joins two groups.
+        const bool same = a == b;
+        const std::int32_t rankA = parent[std::size_t(a)], rankB = parent[std::size_t(b)];
+        const bool aLower = rankA > rankB;
+        const std::int32_t top = aLower ? b : a, under = aLower ? a : b;
+        const std::int32_t topRank = aLower ? rankB : rankA - (rankA == rankB ? 1 : 0);
+        parent[std::size_t(top)] = same ? rankA : topRank;
+        parent[std::size_t(under)] = same ? rankA : top;
+        passages[std::size_t(first)] |= same ? 0 : (second - first == std::int32_t(h) ? kPassageEast : kPassageNorth);
+        joined += same ? 0 : 1;
       }
     }
   }
+  // The tree spans the grid: every cell is in the group of the one root.
+  const std::uint64_t bucket = std::uint64_t(root(0));
   return std::unique_ptr<Grid<CellInfoBucket>>(
     new Grid<CellInfoBucket>(width, height, passages.data(),
-                             [&](std::size_t i, CellInfoBucket& info) { info.bucket = std::uint64_t(root(std::int32_t(i))); }));
+                             [bucket](std::size_t, CellInfoBucket& info) { info.bucket = bucket; }));
 }
 
 std::unique_ptr<PlainGrid> RecursiveDivisionGenerator::generate(std::uint32_t width, std::uint32_t height,
