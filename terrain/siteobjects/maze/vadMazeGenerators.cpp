@@ -16,15 +16,6 @@ namespace maze {
 
 namespace {
 
-// Set bits in a word, by halves and bytes (the plain instruction set has no
-// count of its own, and the library's is a call).
-inline std::uint64_t byteCounts(std::uint64_t v)
-{
-  v = v - ((v >> 1) & 0x5555555555555555ull);
-  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
-  return (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
-}
-
 // The place of each set bit of a byte by its rank: place[rank][byte].
 struct BitPlaces
 {
@@ -41,20 +32,6 @@ constexpr BitPlaces makeBitPlaces()
 }
 constexpr BitPlaces kBitPlaces = makeBitPlaces();
 
-// The place of the set bit of rank k (0-based) in v; k is below v's count.
-// The byte is found by comparing k with every byte's running count at once.
-inline unsigned selectBit(std::uint64_t v, unsigned k)
-{
-  const std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-  // Byte j of sums counts the bits of bytes 0 .. j (at most 64, so no carry).
-  const std::uint64_t sums = byteCounts(v) * ones;
-  // The high bit of each byte whose running count is not above k.
-  const std::uint64_t notAbove = (((k * ones) | highs) - sums) & highs;
-  const unsigned place = unsigned((((notAbove >> 7) * ones) >> 56) * 8);
-  const unsigned rank = k - unsigned(((sums << 8) >> place) & 0xffu);
-  return place + kBitPlaces.place[rank][(v >> place) & 0xffu];
-}
-
 // A flag per position, 64 to a word.
 class Bits
 {
@@ -67,68 +44,86 @@ private:
   std::vector<std::uint64_t> m_words;
 };
 
-// Membership of the positions 0 .. n - 1 (fewer than 2^32) with the k-th
-// member found in a few steps: a bit per position, and over the 64-bit words
-// a tree of fanout 16 whose node (one cache line) holds, for each child, the
-// members of the node's children before it. A step down compares k with the
-// sixteen entries at once; a million positions take four steps.
+// Membership of the positions 0 .. n - 1 (fewer than 2^31) with the k-th
+// member found in a few steps: a bit per position, eight to a byte, and over
+// the bytes a tree of fanout 16 whose node holds, for each child, the
+// members of the node's children before it. The entries are as narrow as
+// their counts allow, so a step compares k with all sixteen in one or two
+// vector registers: bytes over the bytes of bits (128 positions), 16 bits
+// on the next two levels (up to 32,768), 32 bits above.
 class OrderStatistics
 {
 public:
-  OrderStatistics(std::size_t n, bool full) : m_bits(std::max<std::size_t>((n + 63) / 64, 1), 0)
+  OrderStatistics(std::size_t n, bool full)
   {
-    std::vector<std::uint32_t> counts(m_bits.size(), 0);
+    // Children of each level, from the bottom: bytes of bits, then nodes.
+    std::vector<std::size_t> children{std::max<std::size_t>((n + 7) / 8, 1)};
+    while (children.size() == 1 || children.back() > 1)
+      children.push_back((children.back() + 15) / 16);
+    children.pop_back();  // the count of the top level's single node
+    m_depth = children.size();
+    m_bytes.assign(children[0] + 16, 0);
+    std::vector<std::uint32_t> counts(children[0], 0);
     if (full)
     {
-      for (std::size_t w = 0; w * 64 < n; ++w)
+      for (std::size_t b = 0; b * 8 < n; ++b)
       {
-        const std::size_t inWord = std::min<std::size_t>(64, n - w * 64);
-        m_bits[w] = inWord == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << inWord) - 1);
-        counts[w] = std::uint32_t(inWord);
+        const std::size_t inByte = std::min<std::size_t>(8, n - b * 8);
+        m_bytes[b] = std::uint8_t(inByte == 8 ? 0xffu : ((1u << inByte) - 1));
+        counts[b] = std::uint32_t(inByte);
       }
       m_size = n;
     }
-    // Levels from the bottom up, each node's entries the running counts of its children.
-    std::vector<std::vector<Node>> levels;
-    do
+    // Each level's entries the running counts of its children.
+    for (std::size_t l = 0; l < m_depth; ++l)
     {
       const std::size_t nodes = (counts.size() + 15) / 16;
-      std::vector<Node> level(nodes);
       std::vector<std::uint32_t> totals(nodes);
+      m_start[l] = l == 0 ? 0 : l < 3 ? m_nodes16.size() : m_nodes32.size();
+      if (l == 0)
+        m_nodes8.resize(nodes);
+      else if (l < 3)
+        m_nodes16.resize(m_nodes16.size() + nodes);
+      else
+        m_nodes32.resize(m_nodes32.size() + nodes);
       for (std::size_t j = 0; j < nodes; ++j)
       {
         std::uint32_t run = 0;
         for (std::size_t i = 0; i < 16; ++i)
         {
-          level[j].before[i] = run;
+          if (l == 0)
+            m_nodes8[j].before[i] = std::uint8_t(run);
+          else if (l < 3)
+            m_nodes16[m_start[l] + j].before[i] = std::uint16_t(run);
+          else
+            m_nodes32[m_start[l] + j].before[i] = run;
           run += j * 16 + i < counts.size() ? counts[j * 16 + i] : 0;
         }
         totals[j] = run;
       }
-      levels.push_back(std::move(level));
       counts.swap(totals);
-    } while (counts.size() > 1);
-    for (std::size_t l = levels.size(); l > 0; --l)
-    {
-      m_levelStart.push_back(m_nodes.size());
-      m_nodes.insert(m_nodes.end(), levels[l - 1].begin(), levels[l - 1].end());
     }
   }
   std::size_t size() const { return m_size; }
   void insert(std::size_t i)
   {
-    std::uint64_t& word = m_bits[i / 64];
-    const std::uint64_t bit = std::uint64_t(1) << (i % 64);
-    if (word & bit)
+    std::uint8_t& byte = m_bytes[i / 8];
+    const std::uint8_t bit = std::uint8_t(1u << (i % 8));
+    if (byte & bit)
       return;
-    word |= bit;
+    byte |= bit;
     ++m_size;
-    std::size_t node = i / 64;
-    for (std::size_t l = m_levelStart.size(); l > 0; --l)
+    std::size_t child = i / 8;
+    for (std::size_t l = 0; l < m_depth; ++l)
     {
-      const unsigned slot = unsigned(node % 16);
-      node /= 16;
-      addAfter(m_nodes[m_levelStart[l - 1] + node], slot);
+      const unsigned slot = unsigned(child % 16);
+      child /= 16;
+      if (l == 0)
+        addAfter(m_nodes8[child], slot);
+      else if (l < 3)
+        addAfter(m_nodes16[m_start[l] + child], slot);
+      else
+        addAfter(m_nodes32[m_start[l] + child], slot);
     }
   }
   // The member at position k (0-based) in increasing order, taken out; k < size().
@@ -136,41 +131,80 @@ public:
   {
     std::size_t node = 0;
     std::uint32_t left = std::uint32_t(k);
-    const std::size_t depth = m_levelStart.size();
-    for (std::size_t l = 0; l < depth; ++l)
-      node = node * 16 + takeFrom(m_nodes[m_levelStart[l] + node], left);
-    const unsigned bit = selectBit(m_bits[node], left);
-    m_bits[node] &= ~(std::uint64_t(1) << bit);
+    std::size_t l = m_depth;
+    for (; l > 3; --l)
+      node = node * 16 + takeFrom(m_nodes32[m_start[l - 1] + node], left);
+    for (; l > 1; --l)
+      node = node * 16 + takeFrom(m_nodes16[m_start[l - 1] + node], left);
+    node = node * 16 + takeFrom(m_nodes8[node], left);
+    std::uint8_t& byte = m_bytes[node];
+    const unsigned bit = kBitPlaces.place[left][byte];
+    byte = std::uint8_t(byte & ~(1u << bit));
     --m_size;
-    return node * 64 + bit;
+    return node * 8 + bit;
   }
+
 private:
-  struct alignas(64) Node
+  struct alignas(16) Node8
+  {
+    std::uint8_t before[16];
+  };
+  struct alignas(32) Node16
+  {
+    std::uint16_t before[16];
+  };
+  struct alignas(64) Node32
   {
     std::uint32_t before[16];
   };
+
   // The child holding the member at position left among the node's members,
-  // left then counted within that child; one member fewer before every later child.
-  static unsigned takeFrom(Node& node, std::uint32_t& left)
-  {
+  // left then counted within that child; one member fewer before every
+  // later child. The entries above left are those of the later children.
 #if defined(__SSE2__)
+  static unsigned childOf(unsigned above) { return unsigned(__builtin_ctz(above | 0x10000u)) - 1; }
+  static unsigned takeFrom(Node8& node, std::uint32_t& left)
+  {
+    __m128i* p = reinterpret_cast<__m128i*>(node.before);
+    const __m128i a = _mm_load_si128(p), m = _mm_cmpgt_epi8(a, _mm_set1_epi8(char(left)));
+    const unsigned child = childOf(unsigned(_mm_movemask_epi8(m)));
+    left -= node.before[child];
+    _mm_store_si128(p, _mm_add_epi8(a, m));
+    return child;
+  }
+  static unsigned takeFrom(Node16& node, std::uint32_t& left)
+  {
+    __m128i* p = reinterpret_cast<__m128i*>(node.before);
+    const __m128i k = _mm_set1_epi16(short(left));
+    const __m128i a0 = _mm_load_si128(p), a1 = _mm_load_si128(p + 1);
+    const __m128i m0 = _mm_cmpgt_epi16(a0, k), m1 = _mm_cmpgt_epi16(a1, k);
+    const unsigned child = childOf(unsigned(_mm_movemask_epi8(_mm_packs_epi16(m0, m1))));
+    left -= node.before[child];
+    _mm_store_si128(p, _mm_add_epi16(a0, m0));
+    _mm_store_si128(p + 1, _mm_add_epi16(a1, m1));
+    return child;
+  }
+  static unsigned takeFrom(Node32& node, std::uint32_t& left)
+  {
     __m128i* p = reinterpret_cast<__m128i*>(node.before);
     const __m128i k = _mm_set1_epi32(int(left));
     const __m128i a0 = _mm_load_si128(p), a1 = _mm_load_si128(p + 1), a2 = _mm_load_si128(p + 2),
                   a3 = _mm_load_si128(p + 3);
-    // The entries above left, which are those of the children after the one holding it.
     const __m128i m0 = _mm_cmpgt_epi32(a0, k), m1 = _mm_cmpgt_epi32(a1, k), m2 = _mm_cmpgt_epi32(a2, k),
                   m3 = _mm_cmpgt_epi32(a3, k);
-    const unsigned above =
-      unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(m0, m1), _mm_packs_epi32(m2, m3))));
-    const unsigned child = unsigned(__builtin_ctz(above | 0x10000u)) - 1;
+    const unsigned child =
+      childOf(unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(m0, m1), _mm_packs_epi32(m2, m3)))));
     left -= node.before[child];
     _mm_store_si128(p, _mm_add_epi32(a0, m0));
     _mm_store_si128(p + 1, _mm_add_epi32(a1, m1));
     _mm_store_si128(p + 2, _mm_add_epi32(a2, m2));
     _mm_store_si128(p + 3, _mm_add_epi32(a3, m3));
     return child;
+  }
 #else
+  template <class Node>
+  static unsigned takeFrom(Node& node, std::uint32_t& left)
+  {
     unsigned notAbove = 0;
     for (unsigned i = 0; i < 16; ++i)
       notAbove += node.before[i] <= left ? 1u : 0u;
@@ -179,28 +213,22 @@ private:
     for (unsigned i = child + 1; i < 16; ++i)
       --node.before[i];
     return child;
-#endif
   }
+#endif
   // One member more before every child after slot.
+  template <class Node>
   static void addAfter(Node& node, unsigned slot)
   {
-#if defined(__SSE2__)
-    __m128i* p = reinterpret_cast<__m128i*>(node.before);
-    const __m128i s = _mm_set1_epi32(int(slot));
-    for (int i = 0; i < 4; ++i)
-    {
-      const __m128i index = _mm_setr_epi32(4 * i, 4 * i + 1, 4 * i + 2, 4 * i + 3);
-      _mm_store_si128(p + i, _mm_sub_epi32(_mm_load_si128(p + i), _mm_cmpgt_epi32(index, s)));
-    }
-#else
     for (unsigned i = slot + 1; i < 16; ++i)
       ++node.before[i];
-#endif
   }
 
-  std::vector<std::uint64_t> m_bits;
-  std::vector<Node> m_nodes;               // level by level, the root's first
-  std::vector<std::size_t> m_levelStart;   // the first node of each level
+  std::vector<std::uint8_t> m_bytes;  // the bits, and a node's worth of spare bytes
+  std::vector<Node8> m_nodes8;        // the bottom level
+  std::vector<Node16> m_nodes16;      // the next two, the lower first
+  std::vector<Node32> m_nodes32;      // the rest, the lower first
+  std::size_t m_start[8] = {0};       // each level's first node in its list
+  std::size_t m_depth = 0;
   std::size_t m_size = 0;
 };
 
@@ -359,22 +387,28 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
   std::mt19937 rng = sourceOf(seed);
   // The cell at a position starts in the bucket of that number. The groups
   // are kept as a union-find forest: two cells share a bucket exactly when
-  // they share a root, which is all the bucket test asks.
+  // they share a root, which is all the bucket test asks. Joined by Rem's
+  // way: a parent is never after its child, a root its own parent, and the
+  // two paths are walked up together, each step hanging the later cell
+  // under the other path's parent, until they meet (one group) or a root
+  // is hung (two groups, now one).
   const std::size_t h = height, cells = std::size_t(width) * h;
-  // A root's entry holds -1 - its rank, any other cell's its parent.
-  std::vector<std::int32_t> parent(cells, -1);
-  const auto root = [&parent](std::int32_t c) {
-    for (;;)
+  std::vector<std::int32_t> parent(cells);
+  for (std::size_t i = 0; i < cells; ++i)
+    parent[i] = std::int32_t(i);
+  const auto join = [&parent](std::int32_t a, std::int32_t b) {
+    std::int32_t* up = parent.data();
+    while (up[a] != up[b])
     {
-      const std::int32_t up = parent[std::size_t(c)];
-      if (up < 0)
-        return c;
-      const std::int32_t upper = parent[std::size_t(up)];
-      if (upper < 0)
-        return up;
-      parent[std::size_t(c)] = upper;
-      c = upper;
+      if (up[a] < up[b])
+        std::swap(a, b);
+      const std::int32_t above = up[a];
+      up[a] = up[b];
+      if (above == a)
+        return true;
+      a = above;
     }
+    return false;
   };
   // The candidate edges in their set order, by the first cell's (x, y) with
   // the north edge (second x equal) before the east one, found from their
@@ -429,31 +463,20 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
       }
       for (std::size_t i = 0; i < to - from; ++i)
         for (const std::int32_t c : {firsts[i], seconds[i]})
-        {
-          const std::int32_t up = parent[std::size_t(c)];
-          if (up >= 0)
-            __builtin_prefetch(&parent[std::size_t(up)]);
-        }
+          __builtin_prefetch(&parent[std::size_t(parent[std::size_t(c)])]);
       for (std::size_t i = 0; i < to - from; ++i)
-      {
-        const std::int32_t first = firsts[i], second = seconds[i];
-        const std::int32_t a = root(first), b = root(second);
-        // By rank: the lower under the higher, the second under the first
-        // when equal; written without a branch on whether the edge joins two groups.
-        const bool same = a == b;
-        const std::int32_t rankA = parent[std::size_t(a)], rankB = parent[std::size_t(b)];
-        const bool aLower = rankA > rankB;
-        const std::int32_t top = aLower ? b : a, under = aLower ? a : b;
-        const std::int32_t topRank = aLower ? rankB : rankA - (rankA == rankB ? 1 : 0);
-        parent[std::size_t(top)] = same ? rankA : topRank;
-        parent[std::size_t(under)] = same ? rankA : top;
-        passages[std::size_t(first)] |= same ? 0 : (second - first == std::int32_t(h) ? kPassageEast : kPassageNorth);
-        joined += same ? 0 : 1;
-      }
+        if (join(firsts[i], seconds[i]))
+        {
+          openBetween(passages, std::size_t(firsts[i]), std::size_t(seconds[i]), h);
+          ++joined;
+        }
     }
   }
   // The tree spans the grid: every cell is in the group of the one root.
-  const std::uint64_t bucket = std::uint64_t(root(0));
+  std::int32_t top = 0;
+  while (parent[std::size_t(top)] != top)
+    top = parent[std::size_t(top)];
+  const std::uint64_t bucket = std::uint64_t(top);
   return std::unique_ptr<Grid<CellInfoBucket>>(
     new Grid<CellInfoBucket>(width, height, passages.data(),
                              [bucket](std::size_t, CellInfoBucket& info) { info.bucket = bucket; }));
