@@ -216,12 +216,38 @@ private:
   }
 #endif
   // One member more before every child after slot.
+#if defined(__SSE2__)
+  static void addAfter(Node8& node, unsigned slot)
+  {
+    __m128i* p = reinterpret_cast<__m128i*>(node.before);
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    _mm_store_si128(p, _mm_sub_epi8(_mm_load_si128(p), _mm_cmpgt_epi8(index, _mm_set1_epi8(char(slot)))));
+  }
+  static void addAfter(Node16& node, unsigned slot)
+  {
+    __m128i* p = reinterpret_cast<__m128i*>(node.before);
+    const __m128i s = _mm_set1_epi16(short(slot));
+    const __m128i low = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), high = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+    _mm_store_si128(p, _mm_sub_epi16(_mm_load_si128(p), _mm_cmpgt_epi16(low, s)));
+    _mm_store_si128(p + 1, _mm_sub_epi16(_mm_load_si128(p + 1), _mm_cmpgt_epi16(high, s)));
+  }
+  static void addAfter(Node32& node, unsigned slot)
+  {
+    __m128i* p = reinterpret_cast<__m128i*>(node.before);
+    const __m128i s = _mm_set1_epi32(int(slot));
+    _mm_store_si128(p, _mm_sub_epi32(_mm_load_si128(p), _mm_cmpgt_epi32(_mm_setr_epi32(0, 1, 2, 3), s)));
+    _mm_store_si128(p + 1, _mm_sub_epi32(_mm_load_si128(p + 1), _mm_cmpgt_epi32(_mm_setr_epi32(4, 5, 6, 7), s)));
+    _mm_store_si128(p + 2, _mm_sub_epi32(_mm_load_si128(p + 2), _mm_cmpgt_epi32(_mm_setr_epi32(8, 9, 10, 11), s)));
+    _mm_store_si128(p + 3, _mm_sub_epi32(_mm_load_si128(p + 3), _mm_cmpgt_epi32(_mm_setr_epi32(12, 13, 14, 15), s)));
+  }
+#else
   template <class Node>
   static void addAfter(Node& node, unsigned slot)
   {
     for (unsigned i = slot + 1; i < 16; ++i)
       ++node.before[i];
   }
+#endif
 
   std::vector<std::uint8_t> m_bytes;  // the bits, and a node's worth of spare bytes
   std::vector<Node8> m_nodes8;        // the bottom level
