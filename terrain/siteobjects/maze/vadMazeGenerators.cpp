@@ -3,6 +3,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KVN_MAZE_WIDE_VECTORS 1
+#endif
 
 namespace vad {
 
@@ -129,6 +133,10 @@ public:
   // The member at position k (0-based) in increasing order, taken out; k < size().
   std::size_t take(std::size_t k)
   {
+#if defined(KVN_MAZE_WIDE_VECTORS)
+    if (m_wide)
+      return takeWide(k);
+#endif
     std::size_t node = 0;
     std::uint32_t left = std::uint32_t(k);
     std::size_t l = m_depth;
@@ -136,6 +144,13 @@ public:
       node = node * 16 + takeFrom(m_nodes32[m_start[l - 1] + node], left);
     for (; l > 1; --l)
       node = node * 16 + takeFrom(m_nodes16[m_start[l - 1] + node], left);
+    return takeBelow(node, left);
+  }
+
+private:
+  // The last steps, from a node of the bottom level.
+  std::size_t takeBelow(std::size_t node, std::uint32_t left)
+  {
     node = node * 16 + takeFrom(m_nodes8[node], left);
     std::uint8_t& byte = m_bytes[node];
     const unsigned bit = kBitPlaces.place[left][byte];
@@ -143,8 +158,44 @@ public:
     --m_size;
     return node * 8 + bit;
   }
+#if defined(KVN_MAZE_WIDE_VECTORS)
+  // The same with 256-bit compares where the processor has them: a 16- or
+  // 32-bit node in one or two.
+  __attribute__((target("avx2"))) std::size_t takeWide(std::size_t k)
+  {
+    std::size_t node = 0;
+    std::uint32_t left = std::uint32_t(k);
+    std::size_t l = m_depth;
+    for (; l > 3; --l)
+    {
+      __m256i* p = reinterpret_cast<__m256i*>(m_nodes32[m_start[l - 1] + node].before);
+      const __m256i key = _mm256_set1_epi32(int(left));
+      const __m256i a0 = _mm256_load_si256(p), a1 = _mm256_load_si256(p + 1);
+      const __m256i m0 = _mm256_cmpgt_epi32(a0, key), m1 = _mm256_cmpgt_epi32(a1, key);
+      const unsigned above = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(m0))) |
+                             unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(m1))) << 8;
+      const unsigned child = childOf(above);
+      left -= m_nodes32[m_start[l - 1] + node].before[child];
+      _mm256_store_si256(p, _mm256_add_epi32(a0, m0));
+      _mm256_store_si256(p + 1, _mm256_add_epi32(a1, m1));
+      node = node * 16 + child;
+    }
+    for (; l > 1; --l)
+    {
+      __m256i* p = reinterpret_cast<__m256i*>(m_nodes16[m_start[l - 1] + node].before);
+      const __m256i a = _mm256_load_si256(p), m = _mm256_cmpgt_epi16(a, _mm256_set1_epi16(short(left)));
+      // Two mask bits an entry.
+      const std::uint64_t above = std::uint64_t(std::uint32_t(_mm256_movemask_epi8(m))) | (std::uint64_t(1) << 32);
+      const unsigned child = unsigned(__builtin_ctzll(above) / 2) - 1;
+      left -= m_nodes16[m_start[l - 1] + node].before[child];
+      _mm256_store_si256(p, _mm256_add_epi16(a, m));
+      node = node * 16 + child;
+    }
+    return takeBelow(node, left);
+  }
+  bool m_wide = __builtin_cpu_supports("avx2");
+#endif
 
-private:
   struct alignas(16) Node8
   {
     std::uint8_t before[16];
