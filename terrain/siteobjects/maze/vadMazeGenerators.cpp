@@ -35,6 +35,9 @@ constexpr BitPlaces makeBitPlaces()
   return t;
 }
 constexpr BitPlaces kBitPlaces = makeBitPlaces();
+// The set bits of a 4-bit mask: their count, and the place of each by its rank.
+constexpr unsigned char kNeighbourCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+constexpr const std::uint8_t (&kNeighbourPlace)[8][256] = kBitPlaces.place;
 
 // A flag per position, 64 to a word.
 class Bits
@@ -424,29 +427,24 @@ std::unique_ptr<Grid<PrimsGenerator::CellInfo>> PrimsGenerator::generate(std::ui
     const std::size_t at = frontier.take(rng() % std::uint32_t(frontier.size()));
     inMaze.set(at);
     const std::uint32_t x = std::uint32_t(at) / height, y = std::uint32_t(at) % height;
-    std::size_t next[4], chosen[4];
-    int n = 0;
-    if (x > 0)
-      next[n++] = at - h;
-    if (y > 0)
-      next[n++] = at - 1;
-    if (x + 1 < width)
-      next[n++] = at + h;
-    if (y + 1 < h)
-      next[n++] = at + 1;
-    int in = 0;
-    for (int i = 0; i < n; ++i)
-      if (inMaze.test(next[i]))
-        chosen[in++] = next[i];
-    if (in > 0)
+    // The neighbours west, south, east and north as bits 0 to 3: those in
+    // the grid, and of those the ones in the maze, found without a branch
+    // (a neighbour outside looks at the cell itself).
+    const std::size_t around[4] = {at - h, at - 1, at + h, at + 1};
+    const unsigned inside = (x > 0 ? 1u : 0u) | (y > 0 ? 2u : 0u) | (x + 1 < width ? 4u : 0u) | (y + 1 < h ? 8u : 0u);
+    unsigned in = 0;
+    for (unsigned i = 0; i < 4; ++i)
+      in |= unsigned(inMaze.test((inside >> i) & 1u ? around[i] : at)) << i;
+    in &= inside;
+    if (in != 0)
     {
-      const std::size_t joined = chosen[rng() % std::uint32_t(in)];
+      const unsigned k = rng() % kNeighbourCount[in];
+      const std::size_t joined = around[kNeighbourPlace[k][in]];
       openBetween(passages, at, joined, h);
       distance[at] = distance[joined] + 1;
     }
-    for (int i = 0; i < n; ++i)
-      if (!inMaze.test(next[i]))
-        frontier.insert(next[i]);
+    for (unsigned out = inside & ~in; out != 0; out &= out - 1)
+      frontier.insert(around[__builtin_ctz(out)]);
   }
   return std::unique_ptr<Grid<CellInfo>>(
     new Grid<CellInfo>(width, height, passages.data(), [&](std::size_t i, CellInfo& info) {
@@ -477,8 +475,9 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
     std::int32_t* up = parent.data();
     while (up[a] != up[b])
     {
-      if (up[a] < up[b])
-        std::swap(a, b);
+      const std::int32_t swap = (a ^ b) & -std::int32_t(up[a] < up[b]);
+      a ^= swap;
+      b ^= swap;
       const std::int32_t above = up[a];
       up[a] = up[b];
       if (above == a)
@@ -500,7 +499,8 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
       const std::uint32_t r = std::uint32_t(e) % perColumn;
       const std::uint32_t y = r / 2;
       first = std::int32_t(x * h + y);
-      second = std::int32_t((r % 2 == 1 || y + 1 == h) ? first + std::int32_t(h) : first + 1);
+      const bool east = ((r % 2 == 1) | (y + 1 == h)) != 0;
+      second = first + 1 + (std::int32_t(h) - 1) * std::int32_t(east);
     }
     else
     {
