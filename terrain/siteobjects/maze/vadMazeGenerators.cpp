@@ -312,6 +312,13 @@ private:
   std::size_t m_size = 0;
 };
 
+// a where keep holds, else b, by arithmetic: a maze's data is no pattern a
+// branch could learn.
+inline std::size_t pick(bool keep, std::size_t a, std::size_t b)
+{
+  return b ^ ((a ^ b) & (std::size_t(0) - std::size_t(keep)));
+}
+
 // Prim's and Kruskal's generators number cells and edges in 32 bits.
 bool numberedIn31Bits(std::uint32_t width, std::uint32_t height)
 {
@@ -347,11 +354,10 @@ std::unique_ptr<PlainGrid> BinaryTreeGenerator::generate(std::uint32_t width, st
       const std::uint32_t n = (x > 0 ? 1u : 0u) + (y > 0 ? 1u : 0u);
       if (n == 0)
         continue;
-      const std::uint32_t k = rng() % n;
-      if (x > 0 && k == 0)
-        passages[std::size_t(x - 1) * h + y] |= kPassageEast;
-      else
-        passages[std::size_t(x) * h + y - 1] |= kPassageNorth;
+      // West when drawn first and there is one, else south.
+      const bool west = (x > 0) & (rng() % n == 0);
+      passages[pick(west, std::size_t(x - 1) * h + y, std::size_t(x) * h + y - 1)] |=
+        std::uint8_t(kPassageNorth + (west ? 1 : 0));
     }
   return std::unique_ptr<PlainGrid>(new PlainGrid(width, height, passages.data(), [](std::size_t, CellInfoBase&) {}));
 }
