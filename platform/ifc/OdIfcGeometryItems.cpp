@@ -2174,6 +2174,73 @@ bool Composer::cutRepresentation(Record* rep, const std::vector<TopoDS_Shape>& t
   return any;
 }
 
+bool Composer::boxOf(const Record* it, OdGeMatrix3d& frame, Box& box) const
+{
+  if (!it || !it->entity || it->entity->upperName() != "IFCEXTRUDEDAREASOLID")
+    return false;
+  const Record* profile = m_r.ref(it, "sweptarea");
+  if (!profile || !profile->entity || profile->entity->upperName() != "IFCRECTANGLEPROFILEDEF" ||
+      m_r.enumName(profile, "profiletype") == "CURVE")
+    return false;
+  const double w = m_r.number(profile, "xdim", 0), h = m_r.number(profile, "ydim", 0), d = m_r.number(it, "depth", 0);
+  OdGeVector3d dir;
+  if (!(w > 0) || !(h > 0) || !(d > 0) || !m_r.direction(m_r.ref(it, "extrudeddirection"), dir))
+    return false;
+  const double len = dir.length();
+  if (std::fabs(dir.x) > 1e-12 * len || std::fabs(dir.y) > 1e-12 * len)
+    return false;
+  frame = m_r.placement(m_r.ref(it, "position")) * m_r.placement(m_r.ref(profile, "position"));
+  box = Box{{-w / 2, -h / 2, dir.z > 0 ? 0 : -d}, {w / 2, h / 2, dir.z > 0 ? d : 0}};
+  return true;
+}
+
+bool Composer::cutBoxRepresentation(Record* rep, const std::vector<OpeningBody>& openings, Pieces& out)
+{
+  const Value& items = m_r.at(rep, "items");
+  if (items.kind() != Value::kList || items.items().size() != 1 || items.items()[0].kind() != Value::kRef)
+    return false;
+  OdGeMatrix3d frame;
+  Box host;
+  if (!boxOf(items.items()[0].asRef(), frame, host))
+    return false;
+  const OdGeMatrix3d toHost = frame.inverse();
+  std::vector<Box> tools;
+  for (const OpeningBody& o : openings)
+  {
+    const Value& list = m_r.at(o.rep, "items");
+    if (list.kind() != Value::kList || list.items().empty())
+      return false;
+    for (const Value& v : list.items())
+    {
+      OdGeMatrix3d toolFrame;
+      Box b;
+      if (v.kind() != Value::kRef || !boxOf(v.asRef(), toolFrame, b))
+        return false;
+      // The tool's axes along the host's, either way.
+      const OdGeMatrix3d m = toHost * o.place * toolFrame;
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+        {
+          const double x = std::fabs(m(r, c));
+          if (x > 1e-9 && std::fabs(x - 1) > 1e-9)
+            return false;
+        }
+      const OdGePoint3d p = m * OdGePoint3d(b.lo[0], b.lo[1], b.lo[2]), q = m * OdGePoint3d(b.hi[0], b.hi[1], b.hi[2]);
+      for (unsigned a = 0; a < 3; ++a)
+      {
+        b.lo[a] = std::min(p[a], q[a]);
+        b.hi[a] = std::max(p[a], q[a]);
+      }
+      tools.push_back(b);
+    }
+  }
+  std::shared_ptr<Shell> shell = std::make_shared<Shell>();
+  if (!cutBoxes(host, tools, frame, *shell))
+    return false;
+  out.push_back(Piece{shell, OdGeMatrix3d(), false});
+  return true;
+}
+
 ShellPtr Composer::tessellate(const TopoDS_Shape& s)
 {
   Bnd_Box box;
