@@ -9,8 +9,9 @@ namespace OdIfcGeom
 {
 namespace
 {
-// Beyond this many cells the boolean cuts (a wall of very many openings).
+// Beyond this many cells or tools reaching in, the boolean cuts (a wall of very many openings).
 const std::size_t kMaxCells = 1u << 18;
+const std::size_t kMaxTools = 128;
 
 // The cells of one side of one plane that are faces, nu by nv.
 struct Mask
@@ -144,6 +145,8 @@ bool cutBoxes(const Box& host, const std::vector<Box>& tools, const OdGeMatrix3d
         if (x > host.lo[a] + eps && x < host.hi[a] - eps)
           planes[a].push_back(x);
   }
+  if (cutting.size() > kMaxTools)
+    return false;
   int n[3];
   for (int a = 0; a < 3; ++a)
   {

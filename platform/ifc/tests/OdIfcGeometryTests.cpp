@@ -576,9 +576,14 @@ TEST(IfcGeometry, BoxOpeningsCutWithoutABooleanAsTheBooleanCutsThem)
       {"missing the wall", {{1, 1, 1, 1, 1, 1}}, 9, true},
       {"tilted: the boolean", {{5, -0.2, 1, 1, 0.8, 1, 45}}, 9 - 0.3, false},
       {"touching at a corner: the boolean", {{1, -0.1, 1, 1, 0.5, 1}, {2, -0.1, 2, 1, 0.5, 1}}, 9 - 0.6, false},
+      {"too many: the boolean", {}, 9 - 130 * 0.05 * 0.3 * 0.5, false},
   };
-  for (const Case& c : cases)
+  for (const Case& given : cases)
   {
+    Case c = given;
+    if (c.openings.empty())
+      for (int k = 0; k < 130; ++k)
+        c.openings.push_back({0.05 + 0.075 * k, -0.1, 1, 0.05, 0.5, 0.5});
     Mesh meshes[2];
     int direct[2] = {0, 0};
     for (int brep = 0; brep < 2; ++brep)
