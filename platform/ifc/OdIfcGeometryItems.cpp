@@ -1,5 +1,7 @@
 #include "OdIfcGeometryItems.h"
 
+#include "OdGiTessellation.h"
+
 #include <BRepAdaptor_CompCurve.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -31,6 +33,9 @@
 #include <GC_MakeArcOfCircle.hxx>
 #include <GC_MakeArcOfEllipse.hxx>
 #include <Geom_Curve.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Poly_Triangulation.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Shape.hxx>
@@ -2174,6 +2179,106 @@ bool Composer::cutRepresentation(Record* rep, const std::vector<TopoDS_Shape>& t
   return any;
 }
 
+namespace
+{
+// The corners of a planar face bounded by lines, outline first, and its outward
+// normal; false for a face of any other kind.
+bool planarLoops(const TopoDS_Face& f, std::vector<OdGePoint3d>& points, std::vector<std::vector<OdInt32>>& loops,
+                 OdGeVector3d& normal)
+{
+  TopLoc_Location loc;
+  Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(f, loc));
+  if (plane.IsNull())
+    return false;
+  // The surface's own normal (u by v), so that mirrored planes and placements turn it too.
+  const gp_Trsf t = loc.Transformation();
+  gp_Dir n = plane->Position().XDirection().Transformed(t).Crossed(plane->Position().YDirection().Transformed(t));
+  if (f.Orientation() == TopAbs_REVERSED)
+    n.Reverse();
+  normal.set(n.X(), n.Y(), n.Z());
+  points.clear();
+  loops.clear();
+  const TopoDS_Wire outer = BRepTools::OuterWire(f);
+  if (outer.IsNull())
+    return false;
+  std::vector<TopoDS_Wire> wires{outer};
+  for (TopExp_Explorer ex(f, TopAbs_WIRE); ex.More(); ex.Next())
+    if (!ex.Current().IsSame(outer))
+      wires.push_back(TopoDS::Wire(ex.Current()));
+  for (const TopoDS_Wire& w : wires)
+  {
+    loops.emplace_back();
+    for (BRepTools_WireExplorer we(w, f); we.More(); we.Next())
+    {
+      const TopoDS_Edge& e = we.Current();
+      if (BRep_Tool::Degenerated(e) || (e.Orientation() != TopAbs_FORWARD && e.Orientation() != TopAbs_REVERSED))
+        return false;
+      double a, b;
+      Handle(Geom_Curve) c = BRep_Tool::Curve(e, a, b);
+      while (!c.IsNull() && c->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+        c = Handle(Geom_TrimmedCurve)::DownCast(c)->BasisCurve();
+      if (c.IsNull() || !c->IsKind(STANDARD_TYPE(Geom_Line)))
+        return false;
+      const gp_Pnt p = BRep_Tool::Pnt(we.CurrentVertex());
+      loops.back().push_back(OdInt32(points.size()));
+      points.emplace_back(p.X(), p.Y(), p.Z());
+    }
+    if (loops.back().size() < 3)
+      return false;
+  }
+  return true;
+}
+
+// A shape of planar faces bounded by lines triangulated from their corners; null for any other.
+ShellPtr planarShell(const TopoDS_Shape& s)
+{
+  std::shared_ptr<Shell> shell = std::make_shared<Shell>();
+  std::vector<OdGePoint3d> points;
+  std::vector<std::vector<OdInt32>> loops;
+  std::vector<OdInt32> triangles;
+  for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next())
+  {
+    OdGeVector3d normal;
+    if (!planarLoops(TopoDS::Face(ex.Current()), points, loops, normal))
+      return ShellPtr();
+    triangles.clear();
+    odgiTriangulateFace(points.data(), loops, normal, triangles);
+    // The triangles cover the outline less its holes, else the face is meshed.
+    double loopArea = 0, triangleArea = 0;
+    for (std::size_t k = 0; k < loops.size(); ++k)
+    {
+      std::vector<OdGePoint3d> loop;
+      for (OdInt32 i : loops[k])
+        loop.push_back(points[std::size_t(i)]);
+      loopArea += (k ? -0.5 : 0.5) * newell(loop).length();
+    }
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
+      triangleArea += 0.5 * (points[std::size_t(triangles[t + 1])] - points[std::size_t(triangles[t])])
+                                .crossProduct(points[std::size_t(triangles[t + 2])] - points[std::size_t(triangles[t])])
+                                .length();
+    if (!(loopArea > 0) || std::fabs(triangleArea - loopArea) > 1e-9 * loopArea)
+      return ShellPtr();
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
+    {
+      const OdGePoint3d& a = points[std::size_t(triangles[t])];
+      const OdGePoint3d& b = points[std::size_t(triangles[t + 1])];
+      const OdGePoint3d& c = points[std::size_t(triangles[t + 2])];
+      if (!((b - a).crossProduct(c - a).length() > 0))
+        continue;
+      shell->faces.push_back(3);
+      for (const OdGePoint3d* p : {&a, &b, &c})
+      {
+        shell->faces.push_back(OdInt32(shell->vertices.size()));
+        shell->vertices.push_back(*p);
+        shell->vertexNormals.push_back(normal);
+      }
+      shell->faceNormals.push_back(normal);
+    }
+  }
+  return shell->empty() ? ShellPtr() : shell;
+}
+} // namespace
+
 bool Composer::boxOf(const Record* it, OdGeMatrix3d& frame, Box& box) const
 {
   if (!it || !it->entity || it->entity->upperName() != "IFCEXTRUDEDAREASOLID")
@@ -2243,6 +2348,8 @@ bool Composer::cutBoxRepresentation(Record* rep, const std::vector<OpeningBody>&
 
 ShellPtr Composer::tessellate(const TopoDS_Shape& s)
 {
+  if (ShellPtr planar = planarShell(s))
+    return planar;
   Bnd_Box box;
   BRepBndLib::Add(s, box);
   if (box.IsVoid())
