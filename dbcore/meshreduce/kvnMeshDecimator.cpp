@@ -344,36 +344,42 @@ double collapseError(const Quadric& a, const Quadric& b, double bAtP, const Vec3
 enum Kind : std::uint8_t { kInterior, kBorder, kLocked };
 
 // A binary heap of vertices by the error of their cheapest collapse, one
-// entry per vertex, updated in place; ties go to the lower index.
+// entry per vertex, updated in place; ties go to the lower index. Each node
+// carries its error, so a sift reads the heap alone.
 class VertexHeap
 {
 public:
   void reset(Index n)
   {
-    m_heap.clear();
+    m_nodes.clear();
     m_pos.assign(n, kNone);
-    m_error.assign(n, 0.0);
     m_to.assign(n, kNone);
   }
-  bool empty() const { return m_heap.empty(); }
-  Index top() const { return m_heap.front(); }
-  double error(Index v) const { return m_error[v]; }
+  bool empty() const { return m_nodes.empty(); }
+  bool contains(Index v) const { return m_pos[v] != kNone; }
+  Index top() const { return m_nodes.front().vertex; }
+  double error(Index v) const { return m_nodes[m_pos[v]].error; }
   Index to(Index v) const { return m_to[v]; }
+  void prefetch(Index v) const
+  {
+    __builtin_prefetch(&m_pos[v]);
+    __builtin_prefetch(&m_to[v]);
+  }
   void set(Index v, double error, Index to)
   {
-    m_error[v] = error;
     m_to[v] = to;
+    const Node node{error, v};
     if (m_pos[v] == kNone)
     {
-      m_pos[v] = Index(m_heap.size());
-      m_heap.push_back(v);
-      up(m_pos[v]);
+      m_nodes.push_back(node);
+      up(Index(m_nodes.size() - 1), node);
+      return;
     }
+    const Index i = m_pos[v];
+    if (less(node, m_nodes[i]))
+      up(i, node);
     else
-    {
-      up(m_pos[v]);
-      down(m_pos[v]);
-    }
+      down(i, node);
   }
   void remove(Index v)
   {
@@ -381,57 +387,142 @@ public:
     if (i == kNone)
       return;
     m_pos[v] = kNone;
-    const Index last = m_heap.back();
-    m_heap.pop_back();
-    if (last == v)
+    const Node last = m_nodes.back();
+    m_nodes.pop_back();
+    if (last.vertex == v)
       return;
-    m_heap[i] = last;
-    m_pos[last] = i;
-    up(i);
-    down(m_pos[last]);
+    if (less(last, m_nodes[i]))
+      up(i, last);
+    else
+      down(i, last);
   }
 
 private:
-  bool less(Index a, Index b) const { return m_error[a] < m_error[b] || (m_error[a] == m_error[b] && a < b); }
-  void place(Index i, Index v)
+  struct Node
   {
-    m_heap[i] = v;
-    m_pos[v] = i;
+    double error;
+    Index vertex;
+  };
+  static bool less(const Node& a, const Node& b)
+  {
+    return a.error < b.error || (a.error == b.error && a.vertex < b.vertex);
   }
-  void up(Index i)
+  void place(Index i, const Node& node)
   {
-    const Index v = m_heap[i];
+    m_nodes[i] = node;
+    m_pos[node.vertex] = i;
+  }
+  // Puts node at i or above.
+  void up(Index i, const Node& node)
+  {
     while (i > 0)
     {
       const Index parent = (i - 1) / 2;
-      if (!less(v, m_heap[parent]))
+      if (!less(node, m_nodes[parent]))
         break;
-      place(i, m_heap[parent]);
+      place(i, m_nodes[parent]);
       i = parent;
     }
-    place(i, v);
+    place(i, node);
   }
-  void down(Index i)
+  // Puts node at i or below.
+  void down(Index i, const Node& node)
   {
-    const Index v = m_heap[i];
-    const Index n = Index(m_heap.size());
+    const Index n = Index(m_nodes.size());
     for (;;)
     {
       Index child = 2 * i + 1;
       if (child >= n)
         break;
-      if (child + 1 < n && less(m_heap[child + 1], m_heap[child]))
+      if (child + 1 < n && less(m_nodes[child + 1], m_nodes[child]))
         ++child;
-      if (!less(m_heap[child], v))
+      if (!less(m_nodes[child], node))
         break;
-      place(i, m_heap[child]);
+      place(i, m_nodes[child]);
       i = child;
     }
-    place(i, v);
+    place(i, node);
   }
 
-  std::vector<Index> m_heap, m_pos, m_to;
-  std::vector<double> m_error;
+  std::vector<Node> m_nodes;
+  std::vector<Index> m_pos, m_to;
+};
+
+// The triangles around each vertex, in one array: each vertex owns a slice
+// with room to grow; a list that outgrows its slice takes the slice of the
+// vertex it absorbed or moves to the end.
+class Adjacency
+{
+public:
+  void build(const std::vector<Index>& tris, Index n)
+  {
+    m_start.assign(n, 0);
+    m_size.assign(n, 0);
+    m_cap.assign(n, 0);
+    for (Index v : tris)
+      ++m_cap[v];
+    std::size_t total = 0;
+    for (Index v = 0; v < n; ++v)
+    {
+      m_cap[v] += kSlack;
+      m_start[v] = Index(total);
+      total += m_cap[v];
+    }
+    m_data.assign(total, kNone);
+    m_built = total;
+    for (Index t = 0; t < Index(tris.size() / 3); ++t)
+      for (int i = 0; i < 3; ++i)
+      {
+        const Index v = tris[3 * std::size_t(t) + i];
+        m_data[m_start[v] + m_size[v]++] = t;
+      }
+  }
+  const Index* begin(Index v) const { return m_data.data() + m_start[v]; }
+  const Index* end(Index v) const { return m_data.data() + m_start[v] + m_size[v]; }
+  Index* slice(Index v) { return m_data.data() + m_start[v]; }
+  Index size(Index v) const { return m_size[v]; }
+  void resize(Index v, Index size) { m_size[v] = size; }
+  // Gives v the list list, of count triangles; from's slice is free.
+  void replace(Index v, Index from, const Index* list, Index count)
+  {
+    m_size[from] = 0;
+    if (count > m_cap[v] && count <= m_cap[from])
+    {
+      std::swap(m_start[v], m_start[from]);
+      std::swap(m_cap[v], m_cap[from]);
+    }
+    if (count > m_cap[v])
+    {
+      if (m_data.size() > 4 * m_built)
+        compact();
+      m_start[v] = Index(m_data.size());
+      m_cap[v] = 2 * count;
+      m_data.resize(m_data.size() + m_cap[v], kNone);
+    }
+    std::copy(list, list + count, m_data.data() + m_start[v]);
+    m_size[v] = count;
+  }
+
+private:
+  static const Index kSlack = 2;
+  void compact()
+  {
+    std::vector<Index> data;
+    data.reserve(m_built);
+    for (std::size_t v = 0; v < m_start.size(); ++v)
+    {
+      const Index start = Index(data.size());
+      data.insert(data.end(), begin(Index(v)), end(Index(v)));
+      m_cap[v] = m_size[v] + kSlack;
+      data.resize(start + m_cap[v], kNone);
+      m_start[v] = start;
+    }
+    m_data.swap(data);
+    m_built = m_data.size();
+  }
+
+  std::vector<Index> m_data, m_start, m_size, m_cap;
+  std::size_t m_built = 0;
 };
 
 class Decimator
@@ -456,46 +547,76 @@ private:
 
   void gatherRing(Index v, std::vector<Ring>& ring) const;
   bool canCollapse(Index from, Index to, const std::vector<Ring>& fromRing);
+  void removeDeadTriangles(Index v);
   // The cheapest collapse of v; checked when it is popped unless validate.
-  void computeBest(Index v, bool validate);
+  // ring, when given, is v's ring, and v's list holds live triangles only.
+  void computeBest(Index v, bool validate, const std::vector<Ring>* ring = nullptr);
+  // After from collapsed onto to, a neighbour's only changed candidate is to.
+  void updateNeighbour(Index v, Index from, Index to, int count);
   void collapse(Index from, Index to);
+  // What an error of a collapse onto v reads.
+  void prefetchVertex(Index v) const
+  {
+    const char* q = reinterpret_cast<const char*>(&m_quadrics[v]);
+    __builtin_prefetch(q);
+    __builtin_prefetch(q + sizeof(Quadric) - 1);
+    __builtin_prefetch(&m_selfError[v]);
+    __builtin_prefetch(&m_points[v]);
+  }
   Vec3 triangleNormal(Index t) const;
   double uvArea(Index a, Index b, Index c) const;
+  // A dead triangle's first corner is kNone, so a walk reads the corners alone.
+  bool alive(Index t) const { return m_tris[3 * std::size_t(t)] != kNone; }
+  bool holds(Index t, Index v) const
+  {
+    const Index* c = &m_tris[3 * std::size_t(t)];
+    return c[0] == v || c[1] == v || c[2] == v;
+  }
 
   std::vector<Vec3>& m_points;
   const std::vector<float>* m_uvs;
   std::vector<Index>& m_tris;
   std::vector<char>& m_forcedLock;
   const DecimationOptions& m_options;
-  std::vector<std::vector<Index>> m_adj;
+  Adjacency m_adj;
   std::vector<char> m_triAlive;
   std::vector<char> m_dead;
+  // The heap holds v's cheapest collapse for the mesh as it is now (or
+  // none when v has none), as computeBest without validation gives it.
+  std::vector<char> m_fresh;
+  std::vector<Index> m_mark;
+  Index m_stamp = 0;
   std::vector<Kind> m_kind;
   std::vector<Quadric> m_quadrics;
   std::vector<double> m_selfError;  // each vertex's quadric at its own place
   VertexHeap m_heap;
   std::vector<Ring> m_ring, m_ring2, m_around;
   std::vector<std::pair<double, Index>> m_candidates;
+  std::vector<Index> m_merged;
   std::uint32_t m_alive = 0;
 };
 
 void Decimator::gatherRing(Index v, std::vector<Ring>& ring) const
 {
   ring.clear();
-  for (Index t : m_adj[v])
+  // The corners are asked for together, so their misses overlap.
+  for (const Index* it = m_adj.begin(v); it != m_adj.end(v); ++it)
+    __builtin_prefetch(&m_tris[3 * std::size_t(*it)]);
+  for (const Index* it = m_adj.begin(v); it != m_adj.end(v); ++it)
   {
-    if (!m_triAlive[t])
+    const Index t = *it;
+    if (!alive(t))
       continue;
     for (int c = 0; c < 3; ++c)
     {
       const Index w = m_tris[3 * t + c];
       if (w == v)
         continue;
-      auto it = std::find_if(ring.begin(), ring.end(), [w](const Ring& r) { return r.vertex == w; });
-      if (it == ring.end())
+      auto r = std::find_if(ring.begin(), ring.end(), [w](const Ring& e) { return e.vertex == w; });
+      if (r == ring.end())
         ring.push_back({w, 1});
       else
-        ++it->count;
+        ++r->count;
     }
   }
 }
@@ -530,13 +651,12 @@ bool Decimator::canCollapse(Index from, Index to, const std::vector<Ring>& fromR
     return false;
 
   const Vec3& target = m_points[to];
-  for (Index t : m_adj[from])
+  for (const Index* it = m_adj.begin(from); it != m_adj.end(from); ++it)
   {
-    if (!m_triAlive[t])
+    const Index t = *it;
+    if (!alive(t) || holds(t, to))
       continue;
     const Index* c = &m_tris[3 * t];
-    if (c[0] == to || c[1] == to || c[2] == to)
-      continue;
     const Vec3 before = triangleNormal(t);
     Vec3 p[3];
     for (int i = 0; i < 3; ++i)
@@ -564,20 +684,40 @@ bool Decimator::canCollapse(Index from, Index to, const std::vector<Ring>& fromR
   return true;
 }
 
-void Decimator::computeBest(Index v, bool validate)
+void Decimator::removeDeadTriangles(Index v)
 {
-  m_heap.remove(v);
+  Index* list = m_adj.slice(v);
+  Index kept = 0;
+  for (Index i = 0; i < m_adj.size(v); ++i)
+    if (alive(list[i]))
+      list[kept++] = list[i];
+  m_adj.resize(v, kept);
+}
+
+void Decimator::computeBest(Index v, bool validate, const std::vector<Ring>* ring)
+{
+  m_fresh[v] = !validate;
   if (m_dead[v] || m_kind[v] == kLocked || (m_kind[v] == kBorder && m_options.lockBoundaries))
+  {
+    m_heap.remove(v);
     return;
-  std::vector<Index>& triangles = m_adj[v];
-  triangles.erase(std::remove_if(triangles.begin(), triangles.end(), [this](Index t) { return !m_triAlive[t]; }),
-                  triangles.end());
-  gatherRing(v, m_ring);
+  }
+  if (!ring)
+  {
+    removeDeadTriangles(v);
+    gatherRing(v, m_ring);
+    ring = &m_ring;
+  }
+  for (const Ring& r : *ring)
+    prefetchVertex(r.vertex);
   m_candidates.clear();
-  for (const Ring& r : m_ring)
+  for (const Ring& r : *ring)
   {
     if (r.count > 2)
+    {
+      m_heap.remove(v);
       return;  // became non-manifold: keep it
+    }
     // A border vertex moves only along a border edge.
     if (m_kind[v] == kBorder && r.count != 1)
       continue;
@@ -585,7 +725,10 @@ void Decimator::computeBest(Index v, bool validate)
     m_candidates.push_back({collapseError(m_quadrics[v], m_quadrics[w], m_selfError[w], m_points[w]), w});
   }
   if (m_candidates.empty())
+  {
+    m_heap.remove(v);
     return;
+  }
   if (!validate)
   {
     const auto best = *std::min_element(m_candidates.begin(), m_candidates.end());
@@ -594,35 +737,61 @@ void Decimator::computeBest(Index v, bool validate)
   }
   std::sort(m_candidates.begin(), m_candidates.end());
   for (const auto& candidate : m_candidates)
-    if (canCollapse(v, candidate.second, m_ring))
+    if (canCollapse(v, candidate.second, *ring))
     {
       m_heap.set(v, candidate.first, candidate.second);
       return;
     }
+  m_heap.remove(v);
+}
+
+// The other candidates of a fresh entry kept their errors and their edges'
+// triangle counts, so the cheapest is the old one or the one onto to;
+// count is the number of triangles now holding the edge to it.
+void Decimator::updateNeighbour(Index v, Index from, Index to, int count)
+{
+  if (!m_fresh[v] || !m_heap.contains(v) || m_heap.to(v) == from || m_heap.to(v) == to)
+  {
+    computeBest(v, false);
+    return;
+  }
+  if (count > 2)
+  {
+    m_heap.remove(v);
+    return;
+  }
+  if (m_kind[v] == kBorder && count != 1)
+    return;
+  const double error = collapseError(m_quadrics[v], m_quadrics[to], m_selfError[to], m_points[to]);
+  if (error < m_heap.error(v) || (error == m_heap.error(v) && to < m_heap.to(v)))
+    m_heap.set(v, error, to);
 }
 
 void Decimator::collapse(Index from, Index to)
 {
-  std::vector<Index>& target = m_adj[to];
-  for (Index t : m_adj[from])
+  m_merged.clear();
+  for (const Index* it = m_adj.begin(from); it != m_adj.end(from); ++it)
   {
-    if (!m_triAlive[t])
+    const Index t = *it;
+    if (!alive(t))
       continue;
-    Index* c = &m_tris[3 * t];
-    if (c[0] == to || c[1] == to || c[2] == to)
+    if (holds(t, to))
     {
       m_triAlive[t] = 0;
+      m_tris[3 * std::size_t(t)] = kNone;
       --m_alive;
       continue;
     }
+    Index* c = &m_tris[3 * t];
     for (int i = 0; i < 3; ++i)
       if (c[i] == from)
         c[i] = to;
-    target.push_back(t);
+    m_merged.push_back(t);
   }
-  target.erase(std::remove_if(target.begin(), target.end(), [this](Index t) { return !m_triAlive[t]; }),
-               target.end());
-  std::vector<Index>().swap(m_adj[from]);
+  for (const Index* it = m_adj.begin(to); it != m_adj.end(to); ++it)
+    if (alive(*it))
+      m_merged.push_back(*it);
+  m_adj.replace(to, from, m_merged.data(), Index(m_merged.size()));
   m_dead[from] = 1;
   m_quadrics[to].add(m_quadrics[from]);
   m_selfError[to] = m_quadrics[to].eval(m_points[to]);
@@ -632,25 +801,18 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
 {
   const Index n = Index(m_points.size());
   const Index triCount = Index(m_tris.size() / 3);
-  m_adj.assign(n, {});
+  m_adj.build(m_tris, n);
   m_triAlive.assign(triCount, 1);
   m_alive = triCount;
   m_dead.assign(n, 0);
+  m_fresh.assign(n, 0);
+  m_mark.assign(n, 0);
   m_kind.assign(n, kInterior);
   m_quadrics.assign(n, Quadric());
   m_heap.reset(n);
-  {
-    std::vector<Index> degree(n, 0);
-    for (Index i : m_tris)
-      ++degree[i];
-    for (Index v = 0; v < n; ++v)
-      m_adj[v].reserve(degree[v]);
-  }
   for (Index t = 0; t < triCount; ++t)
   {
     const Index* c = &m_tris[3 * t];
-    for (int i = 0; i < 3; ++i)
-      m_adj[c[i]].push_back(t);
     const Vec3 normal = triangleNormal(t);
     const double len = std::sqrt(dot(normal, normal));
     if (!(len > 0.0))
@@ -674,10 +836,10 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
         m_kind[v] = kBorder;
       if (r.count != 1)
         continue;
-      for (Index t : m_adj[v])
+      for (const Index* it = m_adj.begin(v); it != m_adj.end(v); ++it)
       {
-        const Index* c = &m_tris[3 * t];
-        if (c[0] != r.vertex && c[1] != r.vertex && c[2] != r.vertex)
+        const Index t = *it;
+        if (!holds(t, r.vertex))
           continue;
         const Vec3 normal = triangleNormal(t);
         const Vec3 edge = sub(m_points[r.vertex], m_points[v]);
@@ -717,12 +879,29 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
       continue;
     }
     lastError = std::max(lastError, error);
+    // m_ring and m_ring2 hold the rings of from and to before the collapse.
     collapse(from, to);
     m_heap.remove(from);
-    computeBest(to, false);
     gatherRing(to, m_around);
     for (const Ring& r : m_around)
-      computeBest(r.vertex, false);
+    {
+      const char* q = reinterpret_cast<const char*>(&m_quadrics[r.vertex]);
+      __builtin_prefetch(q);
+      __builtin_prefetch(q + sizeof(Quadric) - 1);
+      m_heap.prefetch(r.vertex);
+    }
+    // A vertex that was around the edge and is not around to now lost
+    // candidates without being looked at: its entry is no longer fresh.
+    ++m_stamp;
+    for (const Ring& r : m_around)
+      m_mark[r.vertex] = m_stamp;
+    for (const std::vector<Ring>* ring : {&m_ring, &m_ring2})
+      for (const Ring& r : *ring)
+        if (m_mark[r.vertex] != m_stamp)
+          m_fresh[r.vertex] = 0;
+    computeBest(to, false, &m_around);
+    for (const Ring& r : m_around)
+      updateNeighbour(r.vertex, from, to, r.count);
   }
   return lastError;
 }
