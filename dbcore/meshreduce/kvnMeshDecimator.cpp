@@ -557,11 +557,9 @@ private:
   // What an error of a collapse onto v reads.
   void prefetchVertex(Index v) const
   {
-    const char* q = reinterpret_cast<const char*>(&m_quadrics[v]);
-    __builtin_prefetch(q);
-    __builtin_prefetch(q + sizeof(Quadric) - 1);
-    __builtin_prefetch(&m_selfError[v]);
-    __builtin_prefetch(&m_points[v]);
+    const char* data = reinterpret_cast<const char*>(&m_vertices[v]);
+    __builtin_prefetch(data);
+    __builtin_prefetch(data + 64);
   }
   Vec3 triangleNormal(Index t) const;
   double uvArea(Index a, Index b, Index c) const;
@@ -573,7 +571,7 @@ private:
     return c[0] == v || c[1] == v || c[2] == v;
   }
 
-  std::vector<Vec3>& m_points;
+  const std::vector<Vec3>& m_points;
   const std::vector<float>* m_uvs;
   std::vector<Index>& m_tris;
   std::vector<char>& m_forcedLock;
@@ -587,8 +585,14 @@ private:
   std::vector<Index> m_mark;
   Index m_stamp = 0;
   std::vector<Kind> m_kind;
-  std::vector<Quadric> m_quadrics;
-  std::vector<double> m_selfError;  // each vertex's quadric at its own place
+  // What a collapse's error reads of a vertex, in two cache lines.
+  struct alignas(64) VertexData
+  {
+    Quadric q;
+    double self = 0.0;  // the quadric at the vertex's own place
+    Vec3 p;
+  };
+  std::vector<VertexData> m_vertices;
   VertexHeap m_heap;
   std::vector<Ring> m_ring, m_ring2, m_around;
   std::vector<std::pair<double, Index>> m_candidates;
@@ -623,8 +627,8 @@ void Decimator::gatherRing(Index v, std::vector<Ring>& ring) const
 
 Vec3 Decimator::triangleNormal(Index t) const
 {
-  const Vec3& a = m_points[m_tris[3 * t]];
-  return cross(sub(m_points[m_tris[3 * t + 1]], a), sub(m_points[m_tris[3 * t + 2]], a));
+  const Vec3& a = m_vertices[m_tris[3 * t]].p;
+  return cross(sub(m_vertices[m_tris[3 * t + 1]].p, a), sub(m_vertices[m_tris[3 * t + 2]].p, a));
 }
 
 double Decimator::uvArea(Index a, Index b, Index c) const
@@ -650,7 +654,7 @@ bool Decimator::canCollapse(Index from, Index to, const std::vector<Ring>& fromR
   if (common != shared)
     return false;
 
-  const Vec3& target = m_points[to];
+  const Vec3& target = m_vertices[to].p;
   for (const Index* it = m_adj.begin(from); it != m_adj.end(from); ++it)
   {
     const Index t = *it;
@@ -660,7 +664,7 @@ bool Decimator::canCollapse(Index from, Index to, const std::vector<Ring>& fromR
     const Vec3 before = triangleNormal(t);
     Vec3 p[3];
     for (int i = 0; i < 3; ++i)
-      p[i] = c[i] == from ? target : m_points[c[i]];
+      p[i] = c[i] == from ? target : m_vertices[c[i]].p;
     const Vec3 after = cross(sub(p[1], p[0]), sub(p[2], p[0]));
     const double lb = dot(before, before), la = dot(after, after);
     if (!(la > 1e-30 * lb) || dot(before, after) <= 1e-3 * std::sqrt(la * lb))
@@ -722,7 +726,7 @@ void Decimator::computeBest(Index v, bool validate, const std::vector<Ring>* rin
     if (m_kind[v] == kBorder && r.count != 1)
       continue;
     const Index w = r.vertex;
-    m_candidates.push_back({collapseError(m_quadrics[v], m_quadrics[w], m_selfError[w], m_points[w]), w});
+    m_candidates.push_back({collapseError(m_vertices[v].q, m_vertices[w].q, m_vertices[w].self, m_vertices[w].p), w});
   }
   if (m_candidates.empty())
   {
@@ -762,7 +766,7 @@ void Decimator::updateNeighbour(Index v, Index from, Index to, int count)
   }
   if (m_kind[v] == kBorder && count != 1)
     return;
-  const double error = collapseError(m_quadrics[v], m_quadrics[to], m_selfError[to], m_points[to]);
+  const double error = collapseError(m_vertices[v].q, m_vertices[to].q, m_vertices[to].self, m_vertices[to].p);
   if (error < m_heap.error(v) || (error == m_heap.error(v) && to < m_heap.to(v)))
     m_heap.set(v, error, to);
 }
@@ -793,8 +797,8 @@ void Decimator::collapse(Index from, Index to)
       m_merged.push_back(*it);
   m_adj.replace(to, from, m_merged.data(), Index(m_merged.size()));
   m_dead[from] = 1;
-  m_quadrics[to].add(m_quadrics[from]);
-  m_selfError[to] = m_quadrics[to].eval(m_points[to]);
+  m_vertices[to].q.add(m_vertices[from].q);
+  m_vertices[to].self = m_vertices[to].q.eval(m_vertices[to].p);
 }
 
 double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t hardCap)
@@ -808,7 +812,9 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
   m_fresh.assign(n, 0);
   m_mark.assign(n, 0);
   m_kind.assign(n, kInterior);
-  m_quadrics.assign(n, Quadric());
+  m_vertices.assign(n, VertexData());
+  for (Index v = 0; v < n; ++v)
+    m_vertices[v].p = m_points[v];
   m_heap.reset(n);
   for (Index t = 0; t < triCount; ++t)
   {
@@ -818,9 +824,9 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
     if (!(len > 0.0))
       continue;
     const Vec3 unit{normal.x / len, normal.y / len, normal.z / len};
-    const double d = -dot(unit, m_points[c[0]]);
+    const double d = -dot(unit, m_vertices[c[0]].p);
     for (int i = 0; i < 3; ++i)
-      m_quadrics[c[i]].addPlane(unit, d, 0.5 * len);
+      m_vertices[c[i]].q.addPlane(unit, d, 0.5 * len);
   }
   // Kinds and border planes (perpendicular to the face through each border edge).
   for (Index v = 0; v < n; ++v)
@@ -842,20 +848,19 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
         if (!holds(t, r.vertex))
           continue;
         const Vec3 normal = triangleNormal(t);
-        const Vec3 edge = sub(m_points[r.vertex], m_points[v]);
+        const Vec3 edge = sub(m_vertices[r.vertex].p, m_vertices[v].p);
         Vec3 side = cross(edge, normal);
         const double len = std::sqrt(dot(side, side));
         if (!(len > 0.0))
           break;
         side = {side.x / len, side.y / len, side.z / len};
-        m_quadrics[v].addPlane(side, -dot(side, m_points[v]), dot(edge, edge));
+        m_vertices[v].q.addPlane(side, -dot(side, m_vertices[v].p), dot(edge, edge));
         break;
       }
     }
   }
-  m_selfError.resize(n);
   for (Index v = 0; v < n; ++v)
-    m_selfError[v] = m_quadrics[v].eval(m_points[v]);
+    m_vertices[v].self = m_vertices[v].q.eval(m_vertices[v].p);
   for (Index v = 0; v < n; ++v)
     computeBest(v, false);
 
@@ -885,9 +890,7 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
     gatherRing(to, m_around);
     for (const Ring& r : m_around)
     {
-      const char* q = reinterpret_cast<const char*>(&m_quadrics[r.vertex]);
-      __builtin_prefetch(q);
-      __builtin_prefetch(q + sizeof(Quadric) - 1);
+      prefetchVertex(r.vertex);
       m_heap.prefetch(r.vertex);
     }
     // A vertex that was around the edge and is not around to now lost
