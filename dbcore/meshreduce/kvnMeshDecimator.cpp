@@ -343,9 +343,10 @@ double collapseError(const Quadric& a, const Quadric& b, double bAtP, const Vec3
 
 enum Kind : std::uint8_t { kInterior, kBorder, kLocked };
 
-// A binary heap of vertices by the error of their cheapest collapse, one
+// A four-way heap of vertices by the error of their cheapest collapse, one
 // entry per vertex, updated in place; ties go to the lower index. Each node
-// carries its error, so a sift reads the heap alone.
+// carries its error, so a sift reads the heap alone, and a node's children
+// lie side by side.
 class VertexHeap
 {
 public:
@@ -417,7 +418,7 @@ private:
   {
     while (i > 0)
     {
-      const Index parent = (i - 1) / 2;
+      const Index parent = (i - 1) / 4;
       if (!less(node, m_nodes[parent]))
         break;
       place(i, m_nodes[parent]);
@@ -431,11 +432,13 @@ private:
     const Index n = Index(m_nodes.size());
     for (;;)
     {
-      Index child = 2 * i + 1;
-      if (child >= n)
+      const Index first = 4 * i + 1;
+      if (first >= n)
         break;
-      if (child + 1 < n && less(m_nodes[child + 1], m_nodes[child]))
-        ++child;
+      Index child = first;
+      for (Index c = first + 1; c < std::min(first + 4, n); ++c)
+        if (less(m_nodes[c], m_nodes[child]))
+          child = c;
       if (!less(m_nodes[child], node))
         break;
       place(i, m_nodes[child]);
@@ -456,72 +459,79 @@ class Adjacency
 public:
   void build(const std::vector<Index>& tris, Index n)
   {
-    m_start.assign(n, 0);
-    m_size.assign(n, 0);
-    m_cap.assign(n, 0);
+    m_slices.assign(n, Slice());
     for (Index v : tris)
-      ++m_cap[v];
+      ++m_slices[v].cap;
     std::size_t total = 0;
-    for (Index v = 0; v < n; ++v)
+    for (Slice& s : m_slices)
     {
-      m_cap[v] += kSlack;
-      m_start[v] = Index(total);
-      total += m_cap[v];
+      s.cap += kSlack;
+      s.start = Index(total);
+      total += s.cap;
     }
     m_data.assign(total, kNone);
     m_built = total;
     for (Index t = 0; t < Index(tris.size() / 3); ++t)
       for (int i = 0; i < 3; ++i)
       {
-        const Index v = tris[3 * std::size_t(t) + i];
-        m_data[m_start[v] + m_size[v]++] = t;
+        Slice& s = m_slices[tris[3 * std::size_t(t) + i]];
+        m_data[s.start + s.size++] = t;
       }
   }
-  const Index* begin(Index v) const { return m_data.data() + m_start[v]; }
-  const Index* end(Index v) const { return m_data.data() + m_start[v] + m_size[v]; }
-  Index* slice(Index v) { return m_data.data() + m_start[v]; }
-  Index size(Index v) const { return m_size[v]; }
-  void resize(Index v, Index size) { m_size[v] = size; }
+  const Index* begin(Index v) const { return m_data.data() + m_slices[v].start; }
+  const Index* end(Index v) const { return m_data.data() + m_slices[v].start + m_slices[v].size; }
+  Index* slice(Index v) { return m_data.data() + m_slices[v].start; }
+  Index size(Index v) const { return m_slices[v].size; }
+  void resize(Index v, Index size) { m_slices[v].size = size; }
+  void prefetch(Index v) const { __builtin_prefetch(&m_slices[v]); }
   // Gives v the list list, of count triangles; from's slice is free.
   void replace(Index v, Index from, const Index* list, Index count)
   {
-    m_size[from] = 0;
-    if (count > m_cap[v] && count <= m_cap[from])
+    Slice& s = m_slices[v];
+    Slice& f = m_slices[from];
+    f.size = 0;
+    if (count > s.cap && count <= f.cap)
     {
-      std::swap(m_start[v], m_start[from]);
-      std::swap(m_cap[v], m_cap[from]);
+      std::swap(s.start, f.start);
+      std::swap(s.cap, f.cap);
     }
-    if (count > m_cap[v])
+    if (count > s.cap)
     {
       if (m_data.size() > 4 * m_built)
         compact();
-      m_start[v] = Index(m_data.size());
-      m_cap[v] = 2 * count;
-      m_data.resize(m_data.size() + m_cap[v], kNone);
+      s.start = Index(m_data.size());
+      s.cap = 2 * count;
+      m_data.resize(m_data.size() + s.cap, kNone);
     }
-    std::copy(list, list + count, m_data.data() + m_start[v]);
-    m_size[v] = count;
+    std::copy(list, list + count, m_data.data() + s.start);
+    s.size = count;
   }
 
 private:
   static const Index kSlack = 2;
+  struct Slice
+  {
+    Index start = 0, size = 0, cap = 0;
+  };
   void compact()
   {
     std::vector<Index> data;
     data.reserve(m_built);
-    for (std::size_t v = 0; v < m_start.size(); ++v)
+    for (Index v = 0; v < Index(m_slices.size()); ++v)
     {
+      Slice& s = m_slices[v];
       const Index start = Index(data.size());
-      data.insert(data.end(), begin(Index(v)), end(Index(v)));
-      m_cap[v] = m_size[v] + kSlack;
-      data.resize(start + m_cap[v], kNone);
-      m_start[v] = start;
+      data.insert(data.end(), begin(v), end(v));
+      s.cap = s.size + kSlack;
+      data.resize(start + s.cap, kNone);
+      s.start = start;
     }
     m_data.swap(data);
     m_built = m_data.size();
   }
 
-  std::vector<Index> m_data, m_start, m_size, m_cap;
+  std::vector<Index> m_data;
+  std::vector<Slice> m_slices;
   std::size_t m_built = 0;
 };
 
@@ -878,6 +888,12 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
     if (error > errorLimit && m_alive <= hardCap)
       break;
     gatherRing(from, m_ring);
+    // The places the fold-over test reads, and the lists after the collapse.
+    for (const Ring& r : m_ring)
+    {
+      __builtin_prefetch(reinterpret_cast<const char*>(&m_vertices[r.vertex]) + 64);
+      m_adj.prefetch(r.vertex);
+    }
     if (!canCollapse(from, to, m_ring))
     {
       computeBest(from, true);
