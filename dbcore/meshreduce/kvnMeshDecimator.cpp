@@ -343,10 +343,9 @@ double collapseError(const Quadric& a, const Quadric& b, double bAtP, const Vec3
 
 enum Kind : std::uint8_t { kInterior, kBorder, kLocked };
 
-// A four-way heap of vertices by the error of their cheapest collapse, one
+// A binary heap of vertices by the error of their cheapest collapse, one
 // entry per vertex, updated in place; ties go to the lower index. Each node
-// carries its error, so a sift reads the heap alone, and a node's children
-// lie side by side.
+// carries its error, so a sift reads the heap alone.
 class VertexHeap
 {
 public:
@@ -418,7 +417,7 @@ private:
   {
     while (i > 0)
     {
-      const Index parent = (i - 1) / 4;
+      const Index parent = (i - 1) / 2;
       if (!less(node, m_nodes[parent]))
         break;
       place(i, m_nodes[parent]);
@@ -432,13 +431,11 @@ private:
     const Index n = Index(m_nodes.size());
     for (;;)
     {
-      const Index first = 4 * i + 1;
-      if (first >= n)
+      Index child = 2 * i + 1;
+      if (child >= n)
         break;
-      Index child = first;
-      for (Index c = first + 1; c < std::min(first + 4, n); ++c)
-        if (less(m_nodes[c], m_nodes[child]))
-          child = c;
+      if (child + 1 < n && less(m_nodes[child + 1], m_nodes[child]))
+        ++child;
       if (!less(m_nodes[child], node))
         break;
       place(i, m_nodes[child]);
