@@ -757,11 +757,12 @@ void Decimator::computeBest(Index v, bool validate, const std::vector<Ring>* rin
 }
 
 // The other candidates of a fresh entry kept their errors and their edges'
-// triangle counts, so the cheapest is the old one or the one onto to;
-// count is the number of triangles now holding the edge to it.
+// triangle counts, so the cheapest is the old one or the one onto to (an
+// entry onto to stays cheapest when its error did not grow); count is the
+// number of triangles now holding the edge to it.
 void Decimator::updateNeighbour(Index v, Index from, Index to, int count)
 {
-  if (!m_fresh[v] || !m_heap.contains(v) || m_heap.to(v) == from || m_heap.to(v) == to)
+  if (!m_fresh[v] || !m_heap.contains(v) || m_heap.to(v) == from)
   {
     computeBest(v, false);
     return;
@@ -771,10 +772,18 @@ void Decimator::updateNeighbour(Index v, Index from, Index to, int count)
     m_heap.remove(v);
     return;
   }
+  const bool onto = m_heap.to(v) == to;
   if (m_kind[v] == kBorder && count != 1)
+  {
+    if (onto)
+      computeBest(v, false);
     return;
+  }
   const double error = collapseError(m_vertices[v].q, m_vertices[to].q, m_vertices[to].self, m_vertices[to].p);
-  if (error < m_heap.error(v) || (error == m_heap.error(v) && to < m_heap.to(v)))
+  // An entry onto to that got dearer may have lost its place to another candidate.
+  if (onto && error > m_heap.error(v))
+    computeBest(v, false);
+  else if (onto || error < m_heap.error(v) || (error == m_heap.error(v) && to < m_heap.to(v)))
     m_heap.set(v, error, to);
 }
 
