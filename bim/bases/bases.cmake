@@ -2,7 +2,7 @@
 # wall, spatial structure element).
 set(bim_bases_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnBimKit PRIVATE
-  ${bim_bases_dir}/kvnBimInterfaces.h
+  ${bim_bases_dir}/kvnBimInterfaces.h ${bim_bases_dir}/kvnBimRepresentationDataOf.h
   ${bim_bases_dir}/kvnBimBases.h ${bim_bases_dir}/kvnBimBases.cpp)
 target_include_directories(kvnBimKit PUBLIC ${bim_bases_dir})
 

@@ -1,6 +1,6 @@
 #include "kvnBimRepresentationTree.h"
 
-#include "kvnBimIfcInterfaces.h"
+#include "kvnBimRepresentationDataOf.h"
 
 #include "OdDbEntity.h"
 
@@ -161,7 +161,7 @@ Qt::CheckState RepresentationNode::isSelected() const
   if (m_reprInstId.isNull() || m_reprInstId.isErased())
     return m_selected;
   OdDbObjectPtr object = m_reprInstId.safeOpenObject();
-  if (const kvnIBimIfcRepresentationData* data = dynamic_cast<const kvnIBimIfcRepresentationData*>(object.get()))
+  if (const kvnIBimIfcRepresentationData* data = kvnRepresentationDataOf(object.get()))
     return data->isSelected() ? Qt::Checked : Qt::Unchecked;
   return m_selected;
 }
@@ -177,7 +177,7 @@ void RepresentationNode::setSelected(Qt::CheckState state)
       m_selected = state;
     return;
   }
-  if (kvnIBimIfcRepresentationData* data = dynamic_cast<kvnIBimIfcRepresentationData*>(entity.get()))
+  if (kvnIBimIfcRepresentationData* data = kvnRepresentationDataOf(entity.get()))
     data->setIsSelected(state != Qt::Unchecked);
 }
 
@@ -203,6 +203,26 @@ void RepresentationNode::setVisible(Qt::CheckState state)
     return;
   entity->upgradeOpen();
   entity->setVisibility(visibility, true);
+}
+
+void RepresentationNode::hideAndDeselect()
+{
+  if (m_reprInstId.isNull() || m_reprInstId.isErased())
+  {
+    m_visible = Qt::Unchecked;
+    m_selected = Qt::Unchecked;
+    return;
+  }
+  OdDbEntityPtr entity = openEntityOrThrow(m_reprInstId, OdDb::kForRead);
+  if (entity->visibility() != OdDb::kInvisible)
+  {
+    entity->upgradeOpen();
+    entity->setVisibility(OdDb::kInvisible, true);
+  }
+  entity->highlight(false);
+  // The panels' mark is no part of the record: a read open sets it.
+  if (kvnIBimIfcRepresentationData* data = kvnRepresentationDataOf(entity.get()))
+    data->setIsSelected(false);
 }
 
 QVariant RepresentationNode::getData(int column) const

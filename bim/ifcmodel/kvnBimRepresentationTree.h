@@ -84,6 +84,9 @@ public:
   virtual Qt::CheckState isSelected() const = 0;
   virtual void setVisible(Qt::CheckState state) = 0;
   virtual Qt::CheckState isVisible() const = 0;
+  // Hidden and unselected, its entity's highlight off, in one open of the
+  // entity; the mark of an entity without representation data stays.
+  virtual void hideAndDeselect() = 0;
   virtual QVariant getData(int column) const = 0;
   virtual Ptr getChild(int index) = 0;
   virtual Ptr getChild(int index) const = 0;
@@ -172,6 +175,7 @@ public:
   Qt::CheckState isSelected() const override;
   void setVisible(Qt::CheckState state) override;
   Qt::CheckState isVisible() const override;
+  void hideAndDeselect() override;
   QVariant getData(int column) const override;
   Ptr getChild(int index) override;
   Ptr getChild(int index) const override;

@@ -3,8 +3,8 @@
 #include "kvnBimKit.h"
 
 #include "kvnBimConsoleOps.h"
-#include "kvnBimIfcInterfaces.h"
 #include "kvnBimProjectTreeModel.h"
+#include "kvnBimRepresentationDataOf.h"
 #include "kvnBimVisibilityConfs.h"
 #include "kvnDbBimSpatial.h"
 #include "kvnDbIfcProjectInstance.h"
@@ -302,7 +302,7 @@ void kvnBimKit::selectionChanged()
     OdDbObjectPtr pObj = id.openObject(OdDb::kForWrite);
     if (pObj.isNull())
       continue;
-    kvnIBimIfcRepresentationData* data = dynamic_cast<kvnIBimIfcRepresentationData*>(pObj.get());
+    kvnIBimIfcRepresentationData* data = kvnRepresentationDataOf(pObj.get());
     const bool reprInstance = kvnDbIfcRepresentationInstance::cast(pObj).get() != nullptr;
     if (!data && !reprInstance)
       continue;
@@ -330,7 +330,7 @@ void kvnBimKit::selectionChanged()
     {
       const OdDbObjectId id(stub);
       OdDbObjectPtr pObj = isLive(id) ? id.openObject(OdDb::kForWrite) : OdDbObjectPtr();
-      kvnIBimIfcRepresentationData* data = dynamic_cast<kvnIBimIfcRepresentationData*>(pObj.get());
+      kvnIBimIfcRepresentationData* data = kvnRepresentationDataOf(pObj.get());
       const bool reprInstance = kvnDbIfcRepresentationInstance::cast(pObj).get() != nullptr;
       if (!data && !reprInstance)
         continue;

@@ -1,7 +1,6 @@
 #include "kvnBimVisProjectTreeModel.h"
 
 #include "kvnBimConsoleOps.h"
-#include "kvnBimIfcInterfaces.h"
 #include "kvnIBimModule.h"
 #include "kvnSelectionHandOver.h"
 #include "kvnTristateDelegate.h"
@@ -14,6 +13,8 @@
 
 #include <QObject>
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -190,24 +191,11 @@ bool kvnBimVisProjectTreeModel::setData(const QModelIndex& index, const QVariant
   return true;
 }
 
-// setData's hiding with its deselection, with one read of the entity for
-// the highlight and for whether it is selected.
+// setData's hiding with its deselection, with one open of the entity.
 void kvnBimVisProjectTreeModel::hideRow(kvnIBimRepresentationNode* node)
 {
-  node->setVisible(Qt::Unchecked);
-  const OdDbObjectId instance = node->getReprInstId();
-  bool selected = true;
-  if (isLive(instance))
-  {
-    OdDbObjectPtr object = instance.openObject(OdDb::kForRead);
-    OdDbEntity::cast(object)->highlight(false);
-    if (const kvnIBimIfcRepresentationData* data = dynamic_cast<const kvnIBimIfcRepresentationData*>(object.get()))
-      selected = data->isSelected();
-  }
-  // The node leaves an unselected entity as it is.
-  if (selected)
-    node->setSelected(Qt::Unchecked);
-  updateSelectionSet(instance, Qt::Unchecked);
+  node->hideAndDeselect();
+  updateSelectionSet(node->getReprInstId(), Qt::Unchecked);
 }
 
 void kvnBimVisProjectTreeModel::setCheckBelow(kvnIBimRepresentationNode* node, int column, int s)
@@ -241,6 +229,111 @@ Qt::ItemFlags kvnBimVisProjectTreeModel::flags(const QModelIndex& index) const
   return f;
 }
 
+namespace
+{
+// Multiplicative hashing, the product's high half taken first: the low bits
+// of aligned pointers are alike, and only high bits of the product see every
+// bit of the pointer.
+std::size_t homeSlot(const void* key, std::size_t mask)
+{
+  const std::uint64_t h = std::uint64_t(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+  return std::size_t((h >> 32) | (h << 32)) & mask;
+}
+} // namespace
+
+void kvnBimVisProjectTreeModel::RowCache::clear()
+{
+  std::fill(m_slots.begin(), m_slots.end(), Slot{nullptr, 0});
+  m_size = 0;
+  m_runs.clear();
+}
+
+std::size_t kvnBimVisProjectTreeModel::RowCache::size()
+{
+  takeAppended();
+  return m_size;
+}
+
+std::size_t kvnBimVisProjectTreeModel::RowCache::slotOf(const kvnIBimRepresentationNode* node) const
+{
+  const std::size_t mask = m_slots.size() - 1;
+  std::size_t i = homeSlot(node, mask);
+  while (m_slots[i].node && m_slots[i].node != node)
+    i = (i + 1) & mask;
+  return i;
+}
+
+int kvnBimVisProjectTreeModel::RowCache::rowOf(const kvnIBimRepresentationNode* node)
+{
+  takeAppended();
+  if (!m_size || !node)
+    return -1;
+  const Slot& slot = m_slots[slotOf(node)];
+  return slot.node ? slot.row : -1;
+}
+
+void kvnBimVisProjectTreeModel::RowCache::assign(kvnIBimRepresentationNode* node, int row)
+{
+  takeAppended();
+  reserve(1);
+  put(Slot{node, row}, true);
+}
+
+void kvnBimVisProjectTreeModel::RowCache::put(const Slot& slot, bool replace)
+{
+  if (!slot.node)
+    return;
+  Slot& at = m_slots[slotOf(slot.node)];
+  if (at.node && !replace)
+    return;
+  if (!at.node)
+    ++m_size;
+  at = slot;
+}
+
+void kvnBimVisProjectTreeModel::RowCache::reserve(std::size_t count)
+{
+  if ((m_size + count) * 4 <= m_slots.size() * 3)
+    return;
+  std::size_t room = std::max<std::size_t>(64, m_slots.size() * 4);
+  while ((m_size + count) * 4 > room * 3)
+    room *= 2;
+  std::vector<Slot> old(room, Slot{nullptr, 0});
+  old.swap(m_slots);
+  m_size = 0;
+  for (const Slot& slot : old)
+    if (slot.node)
+      put(slot, true);
+}
+
+void kvnBimVisProjectTreeModel::RowCache::append(const std::shared_ptr<kvnIBimRepresentationNode>& parent, int row)
+{
+  if (!m_runs.empty() && m_runs.back().parent == parent && m_runs.back().last + 1 == row)
+    ++m_runs.back().last;
+  else
+    m_runs.push_back(Run{parent, row, row});
+}
+
+// A node appended twice keeps its first row, as the table would have taken
+// the appends one by one.
+void kvnBimVisProjectTreeModel::RowCache::takeAppended()
+{
+  if (m_runs.empty())
+    return;
+  std::size_t count = 0;
+  for (const Run& run : m_runs)
+    count += std::size_t(run.last - run.first + 1);
+  reserve(count);
+  for (const Run& run : m_runs)
+  {
+    const kvnIBimRepresentationNode::Children& children = run.parent->getChildren();
+    const int end = std::min(run.last + 1, int(children.size()));
+    for (int row = run.first; row < end; ++row)
+      put(Slot{children[std::size_t(row)].get(), row}, false);
+  }
+  m_runs.clear();
+}
+
 void kvnBimVisProjectTreeModel::rebuildIndexCache()
 {
   m_indexCache.clear();
@@ -261,7 +354,7 @@ void kvnBimVisProjectTreeModel::rebuildIndexCache()
         continue;
       const QModelIndex at = createIndex(i, 0, child.get());
       stack.emplace_back(at, child.get());
-      m_indexCache[child.get()] = at;
+      m_indexCache.assign(child.get(), i);
     }
   }
 }
@@ -272,8 +365,8 @@ QModelIndex kvnBimVisProjectTreeModel::findIndex(kvnIBimRepresentationNode* node
     return QModelIndex();
   if (buildIfEmpty && m_indexCache.empty())
     const_cast<kvnBimVisProjectTreeModel*>(this)->rebuildIndexCache();
-  const auto at = m_indexCache.find(node);
-  return at == m_indexCache.end() ? QModelIndex() : at->second;
+  const int row = m_indexCache.rowOf(node);
+  return row < 0 ? QModelIndex() : createIndex(row, 0, node);
 }
 
 void kvnBimVisProjectTreeModel::refreshLayout()
@@ -353,6 +446,7 @@ bool kvnBimVisProjectTreeModel::mergeWith(std::shared_ptr<kvnIBimRepresentationT
   std::shared_ptr<kvnIBimRepresentationNode> top;
   if (!root || !singleTopNode(other, top))
     return false;
+  m_indexCache.takeAppended();
   const std::shared_ptr<kvnIBimRepresentationNode> first = root->getChild(0);
   if (!first)
   {
@@ -387,6 +481,7 @@ bool kvnBimVisProjectTreeModel::replaceProjectWith(std::shared_ptr<kvnIBimRepres
   std::shared_ptr<kvnIBimRepresentationNode> top;
   if (!root || !singleTopNode(other, top))
     return false;
+  m_indexCache.takeAppended();
   const OdDAIObjectId id = top->getDAIObjId();
   if (id.isNull() || id.isErased())
     return false;
@@ -419,7 +514,8 @@ bool kvnBimVisProjectTreeModel::replaceProjectWith(std::shared_ptr<kvnIBimRepres
   return true;
 }
 
-bool kvnBimVisProjectTreeModel::appendToCache(kvnIBimRepresentationNode* parent, kvnIBimRepresentationNode* child)
+bool kvnBimVisProjectTreeModel::appendToCache(const std::shared_ptr<kvnIBimRepresentationNode>& parent,
+                                              kvnIBimRepresentationNode* child)
 {
   if (!parent || !child)
     return false;
@@ -430,24 +526,21 @@ bool kvnBimVisProjectTreeModel::appendToCache(kvnIBimRepresentationNode* parent,
     return true;
   // Only the child's row is new: every row before it keeps its index. Below
   // a parent the cache does not hold it waits for the next build.
-  if (parent != m_lastAppendParent && parent != m_tree->getRoot().get() && !m_indexCache.count(parent))
+  if (parent.get() != m_lastAppendParent && parent != m_tree->getRoot() && !m_indexCache.contains(parent.get()))
   {
     m_indexCache.clear();
     m_lastAppendParent = nullptr;
     return true;
   }
-  m_lastAppendParent = parent;
-  // Grown four times at once: a long batch of appends rehashes seldom.
-  if (m_indexCache.size() + 1 > m_indexCache.bucket_count() * m_indexCache.max_load_factor())
-    m_indexCache.reserve(4 * (m_indexCache.size() + 1));
-  m_indexCache.emplace(child, createIndex(int(children.size()) - 1, 0, child));
+  m_lastAppendParent = parent.get();
+  m_indexCache.append(parent, int(children.size()) - 1);
   return true;
 }
 
-void kvnBimVisProjectTreeModel::notifyNodesChanged(std::shared_ptr<kvnIBimRepresentationNode> first,
-                                                   std::shared_ptr<kvnIBimRepresentationNode> second)
+void kvnBimVisProjectTreeModel::notifyNodesChanged(const std::shared_ptr<kvnIBimRepresentationNode>& first,
+                                                   const std::shared_ptr<kvnIBimRepresentationNode>& second)
 {
-  if (appendToCache(first.get(), second.get()) || appendToCache(second.get(), first.get()))
+  if (appendToCache(first, second.get()) || appendToCache(second, first.get()))
   {
     if (!m_layoutPending)
     {

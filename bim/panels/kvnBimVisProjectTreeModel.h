@@ -20,7 +20,7 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 class OdDbDatabase;
 class kvnTristateDelegate;
@@ -76,8 +76,8 @@ public:
   // (an append), the cache takes the new row and the layout change goes out
   // once for the batch, when the event loop runs next; otherwise the cache is
   // rebuilt and the change goes out now.
-  void notifyNodesChanged(std::shared_ptr<kvnIBimRepresentationNode> first,
-                          std::shared_ptr<kvnIBimRepresentationNode> second);
+  void notifyNodesChanged(const std::shared_ptr<kvnIBimRepresentationNode>& first,
+                          const std::shared_ptr<kvnIBimRepresentationNode>& second);
   // Sends a pending layout change now.
   void flushLayoutChange();
   // The removal runs between the row-removal notifications.
@@ -92,16 +92,58 @@ public:
   static const OdString& projectsGroupType();
 
 private:
+  // The row of each node the cache holds, by open addressing (a power of two
+  // in size, at most half full). Appends wait as runs of rows of a parent and
+  // enter the table at the next question, with one growth for the batch: an
+  // append allocates nothing and rehashes nothing.
+  class RowCache
+  {
+  public:
+    bool empty() const { return m_size == 0 && m_runs.empty(); }
+    std::size_t size();
+    void clear();
+    bool contains(const kvnIBimRepresentationNode* node) { return rowOf(node) >= 0; }
+    // -1 for a node the cache does not hold.
+    int rowOf(const kvnIBimRepresentationNode* node);
+    // A node held takes the new row.
+    void assign(kvnIBimRepresentationNode* node, int row);
+    // The parent's child at the row, when the table takes it; a node held keeps its row.
+    void append(const std::shared_ptr<kvnIBimRepresentationNode>& parent, int row);
+    // The waiting appends enter the table, as they came, read from their
+    // parents: before the rows of a parent move.
+    void takeAppended();
+
+  private:
+    struct Slot
+    {
+      kvnIBimRepresentationNode* node;
+      int row;
+    };
+    struct Run
+    {
+      std::shared_ptr<kvnIBimRepresentationNode> parent;
+      int first;
+      int last;
+    };
+    std::size_t slotOf(const kvnIBimRepresentationNode* node) const;
+    void put(const Slot& slot, bool replace);
+    // Room for count more nodes, in a table four times the size at least.
+    void reserve(std::size_t count);
+    std::vector<Slot> m_slots;
+    std::size_t m_size = 0;
+    std::vector<Run> m_runs;
+  };
+
   kvnIBimRepresentationNode* nodeOf(const QModelIndex& index) const;
   void runClick(const OdDbSelectionSetPtr& set, const std::function<void()>& change);
-  bool appendToCache(kvnIBimRepresentationNode* parent, kvnIBimRepresentationNode* child);
+  bool appendToCache(const std::shared_ptr<kvnIBimRepresentationNode>& parent, kvnIBimRepresentationNode* child);
   static bool singleTopNode(const std::shared_ptr<kvnIBimRepresentationTree>& tree,
                             std::shared_ptr<kvnIBimRepresentationNode>& top);
 
   std::shared_ptr<kvnIBimRepresentationTree> m_tree;
   kvnTristateDelegate* m_visibilityDelegate = nullptr;
   kvnTristateDelegate* m_selectionDelegate = nullptr;
-  mutable std::unordered_map<kvnIBimRepresentationNode*, QModelIndex> m_indexCache;
+  mutable RowCache m_indexCache;
   OdDbDatabase* m_database = nullptr;
   bool m_layoutPending = false;
   // During a click: the working set looked up once, and the rows' changes

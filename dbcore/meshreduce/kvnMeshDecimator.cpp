@@ -344,36 +344,42 @@ double collapseError(const Quadric& a, const Quadric& b, double bAtP, const Vec3
 enum Kind : std::uint8_t { kInterior, kBorder, kLocked };
 
 // A binary heap of vertices by the error of their cheapest collapse, one
-// entry per vertex, updated in place; ties go to the lower index.
+// entry per vertex, updated in place; ties go to the lower index. Each node
+// carries its error, so a sift reads the heap alone.
 class VertexHeap
 {
 public:
   void reset(Index n)
   {
-    m_heap.clear();
+    m_nodes.clear();
     m_pos.assign(n, kNone);
-    m_error.assign(n, 0.0);
     m_to.assign(n, kNone);
   }
-  bool empty() const { return m_heap.empty(); }
-  Index top() const { return m_heap.front(); }
-  double error(Index v) const { return m_error[v]; }
+  bool empty() const { return m_nodes.empty(); }
+  bool contains(Index v) const { return m_pos[v] != kNone; }
+  Index top() const { return m_nodes.front().vertex; }
+  double error(Index v) const { return m_nodes[m_pos[v]].error; }
   Index to(Index v) const { return m_to[v]; }
+  void prefetch(Index v) const
+  {
+    __builtin_prefetch(&m_pos[v]);
+    __builtin_prefetch(&m_to[v]);
+  }
   void set(Index v, double error, Index to)
   {
-    m_error[v] = error;
     m_to[v] = to;
+    const Node node{error, v};
     if (m_pos[v] == kNone)
     {
-      m_pos[v] = Index(m_heap.size());
-      m_heap.push_back(v);
-      up(m_pos[v]);
+      m_nodes.push_back(node);
+      up(Index(m_nodes.size() - 1), node);
+      return;
     }
+    const Index i = m_pos[v];
+    if (less(node, m_nodes[i]))
+      up(i, node);
     else
-    {
-      up(m_pos[v]);
-      down(m_pos[v]);
-    }
+      down(i, node);
   }
   void remove(Index v)
   {
@@ -381,57 +387,149 @@ public:
     if (i == kNone)
       return;
     m_pos[v] = kNone;
-    const Index last = m_heap.back();
-    m_heap.pop_back();
-    if (last == v)
+    const Node last = m_nodes.back();
+    m_nodes.pop_back();
+    if (last.vertex == v)
       return;
-    m_heap[i] = last;
-    m_pos[last] = i;
-    up(i);
-    down(m_pos[last]);
+    if (less(last, m_nodes[i]))
+      up(i, last);
+    else
+      down(i, last);
   }
 
 private:
-  bool less(Index a, Index b) const { return m_error[a] < m_error[b] || (m_error[a] == m_error[b] && a < b); }
-  void place(Index i, Index v)
+  struct Node
   {
-    m_heap[i] = v;
-    m_pos[v] = i;
+    double error;
+    Index vertex;
+  };
+  static bool less(const Node& a, const Node& b)
+  {
+    return a.error < b.error || (a.error == b.error && a.vertex < b.vertex);
   }
-  void up(Index i)
+  void place(Index i, const Node& node)
   {
-    const Index v = m_heap[i];
+    m_nodes[i] = node;
+    m_pos[node.vertex] = i;
+  }
+  // Puts node at i or above.
+  void up(Index i, const Node& node)
+  {
     while (i > 0)
     {
       const Index parent = (i - 1) / 2;
-      if (!less(v, m_heap[parent]))
+      if (!less(node, m_nodes[parent]))
         break;
-      place(i, m_heap[parent]);
+      place(i, m_nodes[parent]);
       i = parent;
     }
-    place(i, v);
+    place(i, node);
   }
-  void down(Index i)
+  // Puts node at i or below.
+  void down(Index i, const Node& node)
   {
-    const Index v = m_heap[i];
-    const Index n = Index(m_heap.size());
+    const Index n = Index(m_nodes.size());
     for (;;)
     {
       Index child = 2 * i + 1;
       if (child >= n)
         break;
-      if (child + 1 < n && less(m_heap[child + 1], m_heap[child]))
+      if (child + 1 < n && less(m_nodes[child + 1], m_nodes[child]))
         ++child;
-      if (!less(m_heap[child], v))
+      if (!less(m_nodes[child], node))
         break;
-      place(i, m_heap[child]);
+      place(i, m_nodes[child]);
       i = child;
     }
-    place(i, v);
+    place(i, node);
   }
 
-  std::vector<Index> m_heap, m_pos, m_to;
-  std::vector<double> m_error;
+  std::vector<Node> m_nodes;
+  std::vector<Index> m_pos, m_to;
+};
+
+// The triangles around each vertex, in one array: each vertex owns a slice
+// with room to grow; a list that outgrows its slice takes the slice of the
+// vertex it absorbed or moves to the end.
+class Adjacency
+{
+public:
+  void build(const std::vector<Index>& tris, Index n)
+  {
+    m_slices.assign(n, Slice());
+    for (Index v : tris)
+      ++m_slices[v].cap;
+    std::size_t total = 0;
+    for (Slice& s : m_slices)
+    {
+      s.cap += kSlack;
+      s.start = Index(total);
+      total += s.cap;
+    }
+    m_data.assign(total, kNone);
+    m_built = total;
+    for (Index t = 0; t < Index(tris.size() / 3); ++t)
+      for (int i = 0; i < 3; ++i)
+      {
+        Slice& s = m_slices[tris[3 * std::size_t(t) + i]];
+        m_data[s.start + s.size++] = t;
+      }
+  }
+  const Index* begin(Index v) const { return m_data.data() + m_slices[v].start; }
+  const Index* end(Index v) const { return m_data.data() + m_slices[v].start + m_slices[v].size; }
+  Index* slice(Index v) { return m_data.data() + m_slices[v].start; }
+  Index size(Index v) const { return m_slices[v].size; }
+  void resize(Index v, Index size) { m_slices[v].size = size; }
+  void prefetch(Index v) const { __builtin_prefetch(&m_slices[v]); }
+  // Gives v the list list, of count triangles; from's slice is free.
+  void replace(Index v, Index from, const Index* list, Index count)
+  {
+    Slice& s = m_slices[v];
+    Slice& f = m_slices[from];
+    f.size = 0;
+    if (count > s.cap && count <= f.cap)
+    {
+      std::swap(s.start, f.start);
+      std::swap(s.cap, f.cap);
+    }
+    if (count > s.cap)
+    {
+      if (m_data.size() > 4 * m_built)
+        compact();
+      s.start = Index(m_data.size());
+      s.cap = 2 * count;
+      m_data.resize(m_data.size() + s.cap, kNone);
+    }
+    std::copy(list, list + count, m_data.data() + s.start);
+    s.size = count;
+  }
+
+private:
+  static const Index kSlack = 2;
+  struct Slice
+  {
+    Index start = 0, size = 0, cap = 0;
+  };
+  void compact()
+  {
+    std::vector<Index> data;
+    data.reserve(m_built);
+    for (Index v = 0; v < Index(m_slices.size()); ++v)
+    {
+      Slice& s = m_slices[v];
+      const Index start = Index(data.size());
+      data.insert(data.end(), begin(v), end(v));
+      s.cap = s.size + kSlack;
+      data.resize(start + s.cap, kNone);
+      s.start = start;
+    }
+    m_data.swap(data);
+    m_built = m_data.size();
+  }
+
+  std::vector<Index> m_data;
+  std::vector<Slice> m_slices;
+  std::size_t m_built = 0;
 };
 
 class Decimator
@@ -456,54 +554,88 @@ private:
 
   void gatherRing(Index v, std::vector<Ring>& ring) const;
   bool canCollapse(Index from, Index to, const std::vector<Ring>& fromRing);
+  void removeDeadTriangles(Index v);
   // The cheapest collapse of v; checked when it is popped unless validate.
-  void computeBest(Index v, bool validate);
+  // ring, when given, is v's ring, and v's list holds live triangles only.
+  void computeBest(Index v, bool validate, const std::vector<Ring>* ring = nullptr);
+  // After from collapsed onto to, a neighbour's only changed candidate is to.
+  void updateNeighbour(Index v, Index from, Index to, int count);
   void collapse(Index from, Index to);
+  // What an error of a collapse onto v reads.
+  void prefetchVertex(Index v) const
+  {
+    const char* data = reinterpret_cast<const char*>(&m_vertices[v]);
+    __builtin_prefetch(data);
+    __builtin_prefetch(data + 64);
+  }
   Vec3 triangleNormal(Index t) const;
   double uvArea(Index a, Index b, Index c) const;
+  // A dead triangle's first corner is kNone, so a walk reads the corners alone.
+  bool alive(Index t) const { return m_tris[3 * std::size_t(t)] != kNone; }
+  bool holds(Index t, Index v) const
+  {
+    const Index* c = &m_tris[3 * std::size_t(t)];
+    return c[0] == v || c[1] == v || c[2] == v;
+  }
 
-  std::vector<Vec3>& m_points;
+  const std::vector<Vec3>& m_points;
   const std::vector<float>* m_uvs;
   std::vector<Index>& m_tris;
   std::vector<char>& m_forcedLock;
   const DecimationOptions& m_options;
-  std::vector<std::vector<Index>> m_adj;
+  Adjacency m_adj;
   std::vector<char> m_triAlive;
   std::vector<char> m_dead;
+  // The heap holds v's cheapest collapse for the mesh as it is now (or
+  // none when v has none), as computeBest without validation gives it.
+  std::vector<char> m_fresh;
+  std::vector<Index> m_mark;
+  Index m_stamp = 0;
   std::vector<Kind> m_kind;
-  std::vector<Quadric> m_quadrics;
-  std::vector<double> m_selfError;  // each vertex's quadric at its own place
+  // What a collapse's error reads of a vertex, in two cache lines.
+  struct alignas(64) VertexData
+  {
+    Quadric q;
+    double self = 0.0;  // the quadric at the vertex's own place
+    Vec3 p;
+  };
+  std::vector<VertexData> m_vertices;
   VertexHeap m_heap;
   std::vector<Ring> m_ring, m_ring2, m_around;
   std::vector<std::pair<double, Index>> m_candidates;
+  std::vector<Index> m_merged;
   std::uint32_t m_alive = 0;
 };
 
 void Decimator::gatherRing(Index v, std::vector<Ring>& ring) const
 {
   ring.clear();
-  for (Index t : m_adj[v])
+  // The corners are asked for together, so their misses overlap.
+  for (const Index* it = m_adj.begin(v); it != m_adj.end(v); ++it)
+    __builtin_prefetch(&m_tris[3 * std::size_t(*it)]);
+  for (const Index* it = m_adj.begin(v); it != m_adj.end(v); ++it)
   {
-    if (!m_triAlive[t])
+    const Index t = *it;
+    if (!alive(t))
       continue;
     for (int c = 0; c < 3; ++c)
     {
       const Index w = m_tris[3 * t + c];
       if (w == v)
         continue;
-      auto it = std::find_if(ring.begin(), ring.end(), [w](const Ring& r) { return r.vertex == w; });
-      if (it == ring.end())
+      auto r = std::find_if(ring.begin(), ring.end(), [w](const Ring& e) { return e.vertex == w; });
+      if (r == ring.end())
         ring.push_back({w, 1});
       else
-        ++it->count;
+        ++r->count;
     }
   }
 }
 
 Vec3 Decimator::triangleNormal(Index t) const
 {
-  const Vec3& a = m_points[m_tris[3 * t]];
-  return cross(sub(m_points[m_tris[3 * t + 1]], a), sub(m_points[m_tris[3 * t + 2]], a));
+  const Vec3& a = m_vertices[m_tris[3 * t]].p;
+  return cross(sub(m_vertices[m_tris[3 * t + 1]].p, a), sub(m_vertices[m_tris[3 * t + 2]].p, a));
 }
 
 double Decimator::uvArea(Index a, Index b, Index c) const
@@ -529,18 +661,17 @@ bool Decimator::canCollapse(Index from, Index to, const std::vector<Ring>& fromR
   if (common != shared)
     return false;
 
-  const Vec3& target = m_points[to];
-  for (Index t : m_adj[from])
+  const Vec3& target = m_vertices[to].p;
+  for (const Index* it = m_adj.begin(from); it != m_adj.end(from); ++it)
   {
-    if (!m_triAlive[t])
+    const Index t = *it;
+    if (!alive(t) || holds(t, to))
       continue;
     const Index* c = &m_tris[3 * t];
-    if (c[0] == to || c[1] == to || c[2] == to)
-      continue;
     const Vec3 before = triangleNormal(t);
     Vec3 p[3];
     for (int i = 0; i < 3; ++i)
-      p[i] = c[i] == from ? target : m_points[c[i]];
+      p[i] = c[i] == from ? target : m_vertices[c[i]].p;
     const Vec3 after = cross(sub(p[1], p[0]), sub(p[2], p[0]));
     const double lb = dot(before, before), la = dot(after, after);
     if (!(la > 1e-30 * lb) || dot(before, after) <= 1e-3 * std::sqrt(la * lb))
@@ -564,28 +695,51 @@ bool Decimator::canCollapse(Index from, Index to, const std::vector<Ring>& fromR
   return true;
 }
 
-void Decimator::computeBest(Index v, bool validate)
+void Decimator::removeDeadTriangles(Index v)
 {
-  m_heap.remove(v);
+  Index* list = m_adj.slice(v);
+  Index kept = 0;
+  for (Index i = 0; i < m_adj.size(v); ++i)
+    if (alive(list[i]))
+      list[kept++] = list[i];
+  m_adj.resize(v, kept);
+}
+
+void Decimator::computeBest(Index v, bool validate, const std::vector<Ring>* ring)
+{
+  m_fresh[v] = !validate;
   if (m_dead[v] || m_kind[v] == kLocked || (m_kind[v] == kBorder && m_options.lockBoundaries))
+  {
+    m_heap.remove(v);
     return;
-  std::vector<Index>& triangles = m_adj[v];
-  triangles.erase(std::remove_if(triangles.begin(), triangles.end(), [this](Index t) { return !m_triAlive[t]; }),
-                  triangles.end());
-  gatherRing(v, m_ring);
+  }
+  if (!ring)
+  {
+    removeDeadTriangles(v);
+    gatherRing(v, m_ring);
+    ring = &m_ring;
+  }
+  for (const Ring& r : *ring)
+    prefetchVertex(r.vertex);
   m_candidates.clear();
-  for (const Ring& r : m_ring)
+  for (const Ring& r : *ring)
   {
     if (r.count > 2)
+    {
+      m_heap.remove(v);
       return;  // became non-manifold: keep it
+    }
     // A border vertex moves only along a border edge.
     if (m_kind[v] == kBorder && r.count != 1)
       continue;
     const Index w = r.vertex;
-    m_candidates.push_back({collapseError(m_quadrics[v], m_quadrics[w], m_selfError[w], m_points[w]), w});
+    m_candidates.push_back({collapseError(m_vertices[v].q, m_vertices[w].q, m_vertices[w].self, m_vertices[w].p), w});
   }
   if (m_candidates.empty())
+  {
+    m_heap.remove(v);
     return;
+  }
   if (!validate)
   {
     const auto best = *std::min_element(m_candidates.begin(), m_candidates.end());
@@ -594,71 +748,101 @@ void Decimator::computeBest(Index v, bool validate)
   }
   std::sort(m_candidates.begin(), m_candidates.end());
   for (const auto& candidate : m_candidates)
-    if (canCollapse(v, candidate.second, m_ring))
+    if (canCollapse(v, candidate.second, *ring))
     {
       m_heap.set(v, candidate.first, candidate.second);
       return;
     }
+  m_heap.remove(v);
+}
+
+// The other candidates of a fresh entry kept their errors and their edges'
+// triangle counts, so the cheapest is the old one or the one onto to (an
+// entry onto to stays cheapest when its error did not grow); count is the
+// number of triangles now holding the edge to it.
+void Decimator::updateNeighbour(Index v, Index from, Index to, int count)
+{
+  if (!m_fresh[v] || !m_heap.contains(v) || m_heap.to(v) == from)
+  {
+    computeBest(v, false);
+    return;
+  }
+  if (count > 2)
+  {
+    m_heap.remove(v);
+    return;
+  }
+  const bool onto = m_heap.to(v) == to;
+  if (m_kind[v] == kBorder && count != 1)
+  {
+    if (onto)
+      computeBest(v, false);
+    return;
+  }
+  const double error = collapseError(m_vertices[v].q, m_vertices[to].q, m_vertices[to].self, m_vertices[to].p);
+  // An entry onto to that got dearer may have lost its place to another candidate.
+  if (onto && error > m_heap.error(v))
+    computeBest(v, false);
+  else if (onto || error < m_heap.error(v) || (error == m_heap.error(v) && to < m_heap.to(v)))
+    m_heap.set(v, error, to);
 }
 
 void Decimator::collapse(Index from, Index to)
 {
-  std::vector<Index>& target = m_adj[to];
-  for (Index t : m_adj[from])
+  m_merged.clear();
+  for (const Index* it = m_adj.begin(from); it != m_adj.end(from); ++it)
   {
-    if (!m_triAlive[t])
+    const Index t = *it;
+    if (!alive(t))
       continue;
-    Index* c = &m_tris[3 * t];
-    if (c[0] == to || c[1] == to || c[2] == to)
+    if (holds(t, to))
     {
       m_triAlive[t] = 0;
+      m_tris[3 * std::size_t(t)] = kNone;
       --m_alive;
       continue;
     }
+    Index* c = &m_tris[3 * t];
     for (int i = 0; i < 3; ++i)
       if (c[i] == from)
         c[i] = to;
-    target.push_back(t);
+    m_merged.push_back(t);
   }
-  target.erase(std::remove_if(target.begin(), target.end(), [this](Index t) { return !m_triAlive[t]; }),
-               target.end());
-  std::vector<Index>().swap(m_adj[from]);
+  for (const Index* it = m_adj.begin(to); it != m_adj.end(to); ++it)
+    if (alive(*it))
+      m_merged.push_back(*it);
+  m_adj.replace(to, from, m_merged.data(), Index(m_merged.size()));
   m_dead[from] = 1;
-  m_quadrics[to].add(m_quadrics[from]);
-  m_selfError[to] = m_quadrics[to].eval(m_points[to]);
+  m_vertices[to].q.add(m_vertices[from].q);
+  m_vertices[to].self = m_vertices[to].q.eval(m_vertices[to].p);
 }
 
 double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t hardCap)
 {
   const Index n = Index(m_points.size());
   const Index triCount = Index(m_tris.size() / 3);
-  m_adj.assign(n, {});
+  m_adj.build(m_tris, n);
   m_triAlive.assign(triCount, 1);
   m_alive = triCount;
   m_dead.assign(n, 0);
+  m_fresh.assign(n, 0);
+  m_mark.assign(n, 0);
   m_kind.assign(n, kInterior);
-  m_quadrics.assign(n, Quadric());
+  m_vertices.assign(n, VertexData());
+  for (Index v = 0; v < n; ++v)
+    m_vertices[v].p = m_points[v];
   m_heap.reset(n);
-  {
-    std::vector<Index> degree(n, 0);
-    for (Index i : m_tris)
-      ++degree[i];
-    for (Index v = 0; v < n; ++v)
-      m_adj[v].reserve(degree[v]);
-  }
   for (Index t = 0; t < triCount; ++t)
   {
     const Index* c = &m_tris[3 * t];
-    for (int i = 0; i < 3; ++i)
-      m_adj[c[i]].push_back(t);
     const Vec3 normal = triangleNormal(t);
     const double len = std::sqrt(dot(normal, normal));
     if (!(len > 0.0))
       continue;
     const Vec3 unit{normal.x / len, normal.y / len, normal.z / len};
-    const double d = -dot(unit, m_points[c[0]]);
+    const double d = -dot(unit, m_vertices[c[0]].p);
     for (int i = 0; i < 3; ++i)
-      m_quadrics[c[i]].addPlane(unit, d, 0.5 * len);
+      m_vertices[c[i]].q.addPlane(unit, d, 0.5 * len);
   }
   // Kinds and border planes (perpendicular to the face through each border edge).
   for (Index v = 0; v < n; ++v)
@@ -674,26 +858,25 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
         m_kind[v] = kBorder;
       if (r.count != 1)
         continue;
-      for (Index t : m_adj[v])
+      for (const Index* it = m_adj.begin(v); it != m_adj.end(v); ++it)
       {
-        const Index* c = &m_tris[3 * t];
-        if (c[0] != r.vertex && c[1] != r.vertex && c[2] != r.vertex)
+        const Index t = *it;
+        if (!holds(t, r.vertex))
           continue;
         const Vec3 normal = triangleNormal(t);
-        const Vec3 edge = sub(m_points[r.vertex], m_points[v]);
+        const Vec3 edge = sub(m_vertices[r.vertex].p, m_vertices[v].p);
         Vec3 side = cross(edge, normal);
         const double len = std::sqrt(dot(side, side));
         if (!(len > 0.0))
           break;
         side = {side.x / len, side.y / len, side.z / len};
-        m_quadrics[v].addPlane(side, -dot(side, m_points[v]), dot(edge, edge));
+        m_vertices[v].q.addPlane(side, -dot(side, m_vertices[v].p), dot(edge, edge));
         break;
       }
     }
   }
-  m_selfError.resize(n);
   for (Index v = 0; v < n; ++v)
-    m_selfError[v] = m_quadrics[v].eval(m_points[v]);
+    m_vertices[v].self = m_vertices[v].q.eval(m_vertices[v].p);
   for (Index v = 0; v < n; ++v)
     computeBest(v, false);
 
@@ -711,18 +894,39 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
     if (error > errorLimit && m_alive <= hardCap)
       break;
     gatherRing(from, m_ring);
+    // The places the fold-over test reads, and the lists after the collapse.
+    for (const Ring& r : m_ring)
+    {
+      __builtin_prefetch(reinterpret_cast<const char*>(&m_vertices[r.vertex]) + 64);
+      m_adj.prefetch(r.vertex);
+    }
     if (!canCollapse(from, to, m_ring))
     {
       computeBest(from, true);
       continue;
     }
     lastError = std::max(lastError, error);
+    // m_ring and m_ring2 hold the rings of from and to before the collapse.
     collapse(from, to);
     m_heap.remove(from);
-    computeBest(to, false);
     gatherRing(to, m_around);
     for (const Ring& r : m_around)
-      computeBest(r.vertex, false);
+    {
+      prefetchVertex(r.vertex);
+      m_heap.prefetch(r.vertex);
+    }
+    // A vertex that was around the edge and is not around to now lost
+    // candidates without being looked at: its entry is no longer fresh.
+    ++m_stamp;
+    for (const Ring& r : m_around)
+      m_mark[r.vertex] = m_stamp;
+    for (const std::vector<Ring>* ring : {&m_ring, &m_ring2})
+      for (const Ring& r : *ring)
+        if (m_mark[r.vertex] != m_stamp)
+          m_fresh[r.vertex] = 0;
+    computeBest(to, false, &m_around);
+    for (const Ring& r : m_around)
+      updateNeighbour(r.vertex, from, to, r.count);
   }
   return lastError;
 }

@@ -1,10 +1,12 @@
 #ifndef KVN_OC_PARALLEL_H
 #define KVN_OC_PARALLEL_H
 
-// A static OpenMP loop over [begin, end) that lets no exception leave the
+// An OpenMP loop over [begin, end) that lets no exception leave the
 // parallel region: the first one is kept and thrown again after the loop.
 // Short loops run on the calling thread, where starting a team costs more
-// than the loop. threads > 0 limits the team.
+// than the loop. threads > 0 limits the team. The items are split evenly
+// among the threads, or with chunk > 0 handed out chunk by chunk as threads
+// come free (for a loaded machine or uneven items).
 #include <OSD_Parallel.hxx>
 
 #include <exception>
@@ -13,12 +15,10 @@
 #include <omp.h>
 
 template <class F>
-void kvnParallelFor(int begin, int end, F body, int serialBelow = 4096, int threads = 0)
+void kvnParallelFor(int begin, int end, F body, int serialBelow = 4096, int threads = 0, int chunk = 0)
 {
   std::exception_ptr error;
-#pragma omp parallel for schedule(static) if (end - begin >= serialBelow) num_threads(threads > 0 ? threads : omp_get_max_threads())
-  for (int i = begin; i < end; ++i)
-  {
+  const auto item = [&](int i) {
     try
     {
       body(i);
@@ -29,6 +29,20 @@ void kvnParallelFor(int begin, int end, F body, int serialBelow = 4096, int thre
       if (!error)
         error = std::current_exception();
     }
+  };
+  const bool team = end - begin >= serialBelow;
+  const int count = threads > 0 ? threads : omp_get_max_threads();
+  if (chunk > 0)
+  {
+#pragma omp parallel for schedule(dynamic, chunk) if (team) num_threads(count)
+    for (int i = begin; i < end; ++i)
+      item(i);
+  }
+  else
+  {
+#pragma omp parallel for schedule(static) if (team) num_threads(count)
+    for (int i = begin; i < end; ++i)
+      item(i);
   }
   if (error)
     std::rethrow_exception(error);

@@ -3,8 +3,8 @@
 // of its own, seeded by the spawner's handle, the entry's index and
 // the column's or face's place, and collisions are resolved in grid order
 // after the parallel loop: unchanged inputs give the same instances on any
-// number of threads. Each computation fills a new list, taken over only when
-// it ends.
+// number of threads. The instance list is written only when a computation
+// has ended: a refused one keeps the previous instances.
 #include "AssetSpawnInfo.h"
 
 #include "kvnDbAssetsSpawner.h"
@@ -29,7 +29,6 @@
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
-#include <ElSLib.hxx>
 #include <GeomProjLib.hxx>
 #include <Geom_Plane.hxx>
 #include <TopoDS_Face.hxx>
@@ -40,7 +39,6 @@
 #include <cmath>
 #include <memory>
 #include <random>
-#include <unordered_map>
 #include <vector>
 
 namespace kvnSpawnPlacement {
@@ -100,6 +98,7 @@ public:
     if (plane.IsNull())
       return;
     m_plane = plane->Pln();
+    setFrame();
     BRepTools::UVBounds(face, m_u0, m_u1, m_v0, m_v1);
     m_faceClassifier.reset(new BRepTopAdaptor_FClass2d(face, kBoundaryTolerance));
   }
@@ -109,13 +108,14 @@ public:
     if (corners.size() < 3 || normal.isZeroLength())
       return;
     m_plane = gp_Pln(gp_Pnt(origin.x, origin.y, origin.z), gp_Dir(normal.x, normal.y, normal.z));
+    setFrame();
     TColgp_Array1OfPnt2d uv(1, int(corners.size()));
     m_u0 = m_v0 = 1e300;
     m_u1 = m_v1 = -1e300;
     for (unsigned int i = 0; i < corners.size(); ++i)
     {
       double u = 0.0, v = 0.0;
-      ElSLib::Parameters(m_plane, gp_Pnt(corners[i].x, corners[i].y, corners[i].z), u, v);
+      parameters(corners[i], u, v);
       uv.SetValue(int(i) + 1, gp_Pnt2d(u, v));
       m_u0 = std::min(m_u0, u);
       m_u1 = std::max(m_u1, u);
@@ -130,83 +130,150 @@ public:
   bool inside(OdGePoint3d& point) const
   {
     double u = 0.0, v = 0.0;
-    ElSLib::Parameters(m_plane, gp_Pnt(point.x, point.y, point.z), u, v);
+    parameters(point, u, v);
     if (u <= m_u0 || u >= m_u1 || v <= m_v0 || v >= m_v1)
       return false;
     const gp_Pnt2d uv(u, v);
     if (m_polygonClassifier ? m_polygonClassifier->SiDans(uv) != 1
                             : m_faceClassifier->Perform(uv) != TopAbs_IN)
       return false;
-    const gp_Pnt on = ElSLib::Value(u, v, m_plane);
-    point.set(on.X(), on.Y(), on.Z());
+    point = m_origin + m_x * u + m_y * v;
     return true;
   }
 
 private:
+  // The plane's frame, for parameters without building a transformation per point.
+  void setFrame()
+  {
+    const gp_Ax3& position = m_plane.Position();
+    m_origin.set(position.Location().X(), position.Location().Y(), position.Location().Z());
+    m_x.set(position.XDirection().X(), position.XDirection().Y(), position.XDirection().Z());
+    m_y.set(position.YDirection().X(), position.YDirection().Y(), position.YDirection().Z());
+  }
+  void parameters(const OdGePoint3d& point, double& u, double& v) const
+  {
+    const OdGeVector3d d = point - m_origin;
+    u = d.dotProduct(m_x);
+    v = d.dotProduct(m_y);
+  }
   // Points this close to the boundary are on it.
   static constexpr double kBoundaryTolerance = 1e-7;
   gp_Pln m_plane;
+  OdGePoint3d m_origin;
+  OdGeVector3d m_x, m_y;
   double m_u0 = 0.0, m_u1 = 0.0, m_v0 = 0.0, m_v1 = 0.0;
   std::unique_ptr<BRepTopAdaptor_FClass2d> m_faceClassifier;
   std::unique_ptr<CSLib_Class2d> m_polygonClassifier;
 };
 
-// What the accepted points of one grid column or face give, in grid order:
-// their transforms, with their footprint boxes when collisions count.
-struct Column
+// An accepted point of a terrain grid column: its row and its height; not
+// kept when its box met a box placed before it.
+struct Accepted
 {
-  std::vector<OdGeMatrix3d> transforms;
-  std::vector<OdGeExtents3d> boxes;
+  int row;
+  bool kept;
+  double z;
 };
 
-// The placed footprint boxes in a uniform grid of about the footprint's size.
+// What the accepted points of one grid column or face give, in grid order:
+// a terrain column's accepted rows (their frames are made again when the
+// list is written) or a face's transforms, with their footprint boxes when
+// collisions count.
+struct Column
+{
+  std::vector<Accepted> rows;
+  std::vector<OdGeMatrix3d> transforms;
+  std::vector<OdGeExtents3d> boxes;
+  OdGeExtents3d bounds;
+  size_t kept = 0;
+};
+
+// The placed footprint boxes in a uniform grid of cells of at least the
+// footprint's size over the boxes' bounds, with cells doubled in size until
+// there are not many more cells than boxes. Each cell heads a list of its
+// boxes. Cells are clamped to the grid: boxes that meet still share a cell.
 class PlacedBoxes
 {
 public:
-  explicit PlacedBoxes(double cell) : m_cell(cell > 1e-9 ? cell : 1e-9) {}
-  void reserve(size_t more)
+  PlacedBoxes(double cell, const OdGeExtents3d& bounds, size_t count) : m_cell(cell > 1e-9 ? cell : 1e-9)
   {
-    m_boxes.reserve(m_boxes.size() + more);
-    m_cells.reserve(m_cells.size() + more);
+    m_placed.reserve(count);
+    m_links.reserve(2 * count);
+    m_heads.assign(1, -1);
+    if (!bounds.isValidExtents())
+      return;
+    const double most = double(std::max<size_t>(4 * count, 1u << 12));
+    // Beyond any site (or not finite), all boxes share one cell.
+    for (int round = 0; round < 64; ++round, m_cell *= 2.0)
+    {
+      m_inverse = 1.0 / m_cell;
+      const OdInt64 x0 = cellOf(bounds.minPoint().x), y0 = cellOf(bounds.minPoint().y);
+      const OdInt64 columns = cellOf(bounds.maxPoint().x) - x0 + 1, rows = cellOf(bounds.maxPoint().y) - y0 + 1;
+      const double cells = double(columns) * double(rows);
+      if (columns >= 1 && rows >= 1 && cells <= most)
+      {
+        m_x0 = x0;
+        m_y0 = y0;
+        m_columns = columns;
+        m_rows = rows;
+        m_heads.assign(size_t(cells), -1);
+        return;
+      }
+    }
   }
-  // False when the box meets one placed already; otherwise it is placed.
+  // False when the box meets one placed already; otherwise it is placed
+  // (and must stay where it is while this lasts).
   bool place(const OdGeExtents3d& box)
   {
-    const OdInt64 x0 = cellOf(box.minPoint().x), x1 = cellOf(box.maxPoint().x);
-    const OdInt64 y0 = cellOf(box.minPoint().y), y1 = cellOf(box.maxPoint().y);
+    const OdInt64 x0 = column(box.minPoint().x), x1 = column(box.maxPoint().x);
+    const OdInt64 y0 = row(box.minPoint().y), y1 = row(box.maxPoint().y);
+    for (OdInt64 x = x0; x <= x1; ++x)
+      for (OdInt64 y = y0; y <= y1; ++y)
+        for (int link = m_heads[size_t(x * m_rows + y)]; link >= 0; link = m_links[size_t(link)].next)
+          if (meet(*m_placed[size_t(m_links[size_t(link)].box)], box))
+            return false;
+    const int index = int(m_placed.size());
+    m_placed.push_back(&box);
     for (OdInt64 x = x0; x <= x1; ++x)
       for (OdInt64 y = y0; y <= y1; ++y)
       {
-        auto found = m_cells.find(key(x, y));
-        if (found == m_cells.end())
-          continue;
-        for (int i : found->second)
-          if (meet(m_boxes[i], box))
-            return false;
+        int& head = m_heads[size_t(x * m_rows + y)];
+        m_links.push_back(Link{index, head});
+        head = int(m_links.size() - 1);
       }
-    const int index = int(m_boxes.size());
-    m_boxes.push_back(box);
-    for (OdInt64 x = x0; x <= x1; ++x)
-      for (OdInt64 y = y0; y <= y1; ++y)
-        m_cells[key(x, y)].push_back(index);
     return true;
   }
 
 private:
+  // A box in one cell, with the cell's box placed before it.
+  struct Link
+  {
+    int box;
+    int next;
+  };
   OdInt64 cellOf(double c) const
   {
-    const double k = std::floor(c / m_cell);
-    return k < -1e15 ? OdInt64(-1e15) : (k > 1e15 ? OdInt64(1e15) : OdInt64(k));
+    const double k = c * m_inverse;
+    if (!(k > -1e15))
+      return OdInt64(-1e15);
+    if (k > 1e15)
+      return OdInt64(1e15);
+    const OdInt64 whole = OdInt64(k);
+    return double(whole) > k ? whole - 1 : whole;
   }
-  static OdUInt64 key(OdInt64 x, OdInt64 y) { return (OdUInt64(x) * 0x9e3779b97f4a7c15ull) ^ OdUInt64(y); }
+  OdInt64 column(double x) const { return std::min(std::max(cellOf(x) - m_x0, OdInt64(0)), m_columns - 1); }
+  OdInt64 row(double y) const { return std::min(std::max(cellOf(y) - m_y0, OdInt64(0)), m_rows - 1); }
   static bool meet(const OdGeExtents3d& a, const OdGeExtents3d& b)
   {
     return !(a.maxPoint().x < b.minPoint().x || b.maxPoint().x < a.minPoint().x || a.maxPoint().y < b.minPoint().y ||
              b.maxPoint().y < a.minPoint().y || a.maxPoint().z < b.minPoint().z || b.maxPoint().z < a.minPoint().z);
   }
   double m_cell;
-  std::vector<OdGeExtents3d> m_boxes;
-  std::unordered_map<OdUInt64, std::vector<int>> m_cells;
+  double m_inverse = 1.0 / m_cell;
+  std::vector<const OdGeExtents3d*> m_placed;
+  std::vector<Link> m_links;
+  OdInt64 m_x0 = 0, m_y0 = 0, m_columns = 1, m_rows = 1;
+  std::vector<int> m_heads;
 };
 
 // Everything a computation shares, read-only inside the loops.
@@ -219,54 +286,149 @@ struct Job
   OdGeExtents3d footprint;
 };
 
-// The frame at P along N with the random deviations of the entry.
-OdGeMatrix3d frame(const Job& job, const OdGePoint3d& p, const OdGeVector3d& n, PointDraws& draws)
+// The random deviations of one instance, drawn in a fixed order.
+struct Deviations
 {
-  const AssetSpawnInfo& info = *job.info;
-  const OdGeVector3d x = n.perpVector();
-  const OdGeVector3d y = n.crossProduct(x);
-  OdGeMatrix3d m;
-  m.setCoordSystem(p, x, y, n);
+  double scale = 0.0, turn = 0.0, tiltB = 0.0, tiltC = 0.0;
+  bool firstB = false;
+};
+
+Deviations drawDeviations(const AssetSpawnInfo& info, PointDraws& draws)
+{
+  Deviations d;
+  if (std::fabs(info.scaleMaxDiff) > 0.001)
+    d.scale = draws.limited(info.scaleMaxDiff);
+  if (std::fabs(info.axisRotationMaxAngle) > 0.001)
+    d.turn = draws.limited(info.axisRotationMaxAngle);
+  if (std::fabs(info.normalMaxAngle) > 0.001)
+  {
+    d.tiltB = draws.limited(info.normalMaxAngle) * M_PI / 180.0;
+    d.tiltC = draws.limited(info.normalMaxAngle) * M_PI / 180.0;
+    d.firstB = draws.bounded(0, 2) == 1;
+  }
+  return d;
+}
+
+// A rotation about a unit axis, by its cosine and sine, as 3 x 3 rows.
+struct Rotation
+{
+  double r[3][3];
+  Rotation(const OdGeVector3d& k, double c, double s)
+  {
+    const double t = 1.0 - c;
+    r[0][0] = t * k.x * k.x + c;
+    r[0][1] = t * k.x * k.y - s * k.z;
+    r[0][2] = t * k.x * k.z + s * k.y;
+    r[1][0] = t * k.x * k.y + s * k.z;
+    r[1][1] = t * k.y * k.y + c;
+    r[1][2] = t * k.y * k.z - s * k.x;
+    r[2][0] = t * k.x * k.z - s * k.y;
+    r[2][1] = t * k.y * k.z + s * k.x;
+    r[2][2] = t * k.z * k.z + c;
+  }
+  OdGeVector3d operator*(const OdGeVector3d& v) const
+  {
+    return OdGeVector3d(r[0][0] * v.x + r[0][1] * v.y + r[0][2] * v.z, r[1][0] * v.x + r[1][1] * v.y + r[1][2] * v.z,
+                        r[2][0] * v.x + r[2][1] * v.y + r[2][2] * v.z);
+  }
+};
+
+// The unit axis of a rotation; none for a zero one.
+bool unitAxis(const OdGeVector3d& axis, OdGeVector3d& k)
+{
+  k = axis.normal();
+  return !k.isZeroLength(OdGeContext::gZeroTol);
+}
+
+// The frame at P along N with the deviations: the axes scaled, turned about
+// N and tilted, each about P, which stays the origin.
+OdGeMatrix3d frame(const AssetSpawnInfo& info, const OdGePoint3d& p, const OdGeVector3d& n, const Deviations& d)
+{
+  OdGeVector3d axes[3] = {n.perpVector(), OdGeVector3d(), n};
+  axes[1] = n.crossProduct(axes[0]);
   if (std::fabs(info.scaleMaxDiff) > 0.001)
   {
-    const double s = draws.limited(info.scaleMaxDiff);
-    const double f = s > 0.0 ? 1.0 + s : 1.0 / (1.0 + std::fabs(s));
-    m = OdGeMatrix3d::scaling(f, p) * m;
+    const double f = d.scale > 0.0 ? 1.0 + d.scale : 1.0 / (1.0 + std::fabs(d.scale));
+    for (OdGeVector3d& axis : axes)
+      axis *= f;
   }
-  if (std::fabs(info.axisRotationMaxAngle) > 0.001)
+  OdGeVector3d k;
+  if (std::fabs(info.axisRotationMaxAngle) > 0.001 && unitAxis(n, k))
   {
-    const double a = draws.limited(info.axisRotationMaxAngle);
-    m = OdGeMatrix3d::rotation(a * M_PI / 180.0, n, p) * m;
+    const double a = d.turn * M_PI / 180.0;
+    const Rotation turn(k, std::cos(a), std::sin(a));
+    for (OdGeVector3d& axis : axes)
+      axis = turn * axis;
   }
   if (std::fabs(info.normalMaxAngle) > 0.001)
   {
-    const double b = draws.limited(info.normalMaxAngle) * M_PI / 180.0;
-    const double c = draws.limited(info.normalMaxAngle) * M_PI / 180.0;
+    const double cb = std::cos(d.tiltB), sb = std::sin(d.tiltB), cc = std::cos(d.tiltC), sc = std::sin(d.tiltC);
     OdGeVector3d pv = n.perpVector();
     OdGeVector3d qv = n.crossProduct(pv);
-    if (draws.bounded(0, 2) == 1)
+    const auto rotate = [](OdGeVector3d& v, const OdGeVector3d& axis, double c, double s) {
+      OdGeVector3d u;
+      if (unitAxis(axis, u))
+        v = Rotation(u, c, s) * v;
+    };
+    if (d.firstB)
     {
-      pv.rotateBy(b, qv);
-      qv.rotateBy(c, pv);
+      rotate(pv, qv, cb, sb);
+      rotate(qv, pv, cc, sc);
     }
     else
     {
-      qv.rotateBy(c, pv);
-      pv.rotateBy(b, qv);
+      rotate(qv, pv, cc, sc);
+      rotate(pv, qv, cb, sb);
     }
-    m = OdGeMatrix3d::rotation(b, pv, p) * OdGeMatrix3d::rotation(c, qv, p) * m;
+    // Tilted about qv first, then about pv.
+    OdGeVector3d kq, kp;
+    if (unitAxis(qv, kq))
+    {
+      const Rotation tilt(kq, cc, sc);
+      for (OdGeVector3d& axis : axes)
+        axis = tilt * axis;
+    }
+    if (unitAxis(pv, kp))
+    {
+      const Rotation tilt(kp, cb, sb);
+      for (OdGeVector3d& axis : axes)
+        axis = tilt * axis;
+    }
   }
+  OdGeMatrix3d m;
+  m.setCoordSystem(p, axes[0], axes[1], axes[2]);
   return m;
+}
+
+OdGeMatrix3d frame(const Job& job, const OdGePoint3d& p, const OdGeVector3d& n, PointDraws& draws)
+{
+  return frame(*job.info, p, n, drawDeviations(*job.info, draws));
+}
+
+// The box around a box moved by an affine matrix: its centre moved, its half
+// sizes through the magnitudes of the linear part.
+OdGeExtents3d transformedBox(const OdGeExtents3d& box, const OdGeMatrix3d& m)
+{
+  const OdGePoint3d centre = box.minPoint() + (box.maxPoint() - box.minPoint()) * 0.5;
+  const OdGeVector3d half = (box.maxPoint() - box.minPoint()) * 0.5;
+  double c[3], h[3];
+  for (unsigned int i = 0; i < 3; ++i)
+  {
+    c[i] = m(i, 0) * centre.x + m(i, 1) * centre.y + m(i, 2) * centre.z + m(i, 3);
+    h[i] = std::fabs(m(i, 0)) * half.x + std::fabs(m(i, 1)) * half.y + std::fabs(m(i, 2)) * half.z;
+  }
+  return OdGeExtents3d(OdGePoint3d(c[0] - h[0], c[1] - h[1], c[2] - h[2]), OdGePoint3d(c[0] + h[0], c[1] + h[1], c[2] + h[2]));
 }
 
 void accept(const Job& job, Column& into, const OdGeMatrix3d& m)
 {
   into.transforms.push_back(m);
+  ++into.kept;
   if (job.collisions)
   {
-    OdGeExtents3d box = job.footprint;
-    box.transformBy(m);
+    const OdGeExtents3d box = transformedBox(job.footprint, m);
     into.boxes.push_back(box);
+    into.bounds.addExt(box);
   }
 }
 
@@ -275,8 +437,8 @@ double cellFor(const Job& job);
 
 // The columns of every entity or face, in grid order, made into one
 // instance list at the end: collisions are resolved in that order, each box
-// against the boxes placed before it, then the kept transforms are copied
-// into the list on all threads.
+// against the boxes placed before it, then every column writes its kept
+// instances straight into the list, on all threads.
 class AcceptedColumns
 {
 public:
@@ -289,31 +451,11 @@ public:
     return first;
   }
   Column& operator[](size_t i) { return m_columns[i]; }
-  QVector<OdGeMatrix3d> take()
-  {
-    if (m_job.collisions)
-      resolveCollisions();
-    std::vector<size_t> offsets(m_columns.size() + 1, 0);
-    for (size_t i = 0; i < m_columns.size(); ++i)
-      offsets[i + 1] = offsets[i] + m_columns[i].transforms.size();
-    if (offsets.back() > size_t(INT_MAX / 2))
-      tooMany();
-    QVector<OdGeMatrix3d> list;
-    list.resize(int(offsets.back()));
-    OdGeMatrix3d* out = list.data();
-    // A short list is copied on the calling thread: starting a team costs more.
-    const int serialBelow = offsets.back() >= kParallelCopy ? 64 : INT_MAX;
-    kvnParallelFor(
-      0, int(m_columns.size()),
-      [&](int i) {
-        std::vector<OdGeMatrix3d>& from = m_columns[size_t(i)].transforms;
-        std::copy(from.begin(), from.end(), out + offsets[size_t(i)]);
-        std::vector<OdGeMatrix3d>().swap(from);
-      },
-      serialBelow, kvnSpawnPlacement::g_threads);
-    m_columns.clear();
-    return list;
-  }
+  // Makes list the kept instances; write(i, column, out) writes those of
+  // column i from out on. A list nothing else shares is written over in
+  // place: a refill of about the same size takes no new pages.
+  template <class Write>
+  void take(QVector<OdGeMatrix3d>& list, Write write);
 
 private:
   static constexpr size_t kParallelCopy = 1u << 18;
@@ -321,6 +463,52 @@ private:
   const Job& m_job;
   std::vector<Column> m_columns;
 };
+
+template <class Write>
+void AcceptedColumns::take(QVector<OdGeMatrix3d>& list, Write write)
+{
+  if (m_job.collisions)
+    resolveCollisions();
+  std::vector<size_t> offsets(m_columns.size() + 1, 0);
+  for (size_t i = 0; i < m_columns.size(); ++i)
+    offsets[i + 1] = offsets[i] + m_columns[i].kept;
+  if (offsets.back() > size_t(INT_MAX / 2))
+    tooMany();
+  const int count = int(offsets.back());
+  const bool parallel = offsets.back() >= kParallelCopy;
+  // A short list is written on the calling thread: starting a team costs more.
+  const int serialBelow = parallel ? 64 : INT_MAX;
+  QVector<OdGeMatrix3d> fresh;
+  const bool inPlace = list.isDetached() && list.capacity() >= count && count >= list.capacity() / 2;
+  QVector<OdGeMatrix3d>& into = inPlace ? list : fresh;
+  if (!inPlace)
+  {
+    fresh.reserve(count);
+    if (parallel)
+    {
+      // The new pages are first touched on all threads, not while the
+      // calling thread constructs the entries.
+      char* raw = reinterpret_cast<char*>(fresh.data());
+      const size_t bytes = size_t(count) * sizeof(OdGeMatrix3d), page = 4096;
+      kvnParallelFor(0, int((bytes + page - 1) / page), [&](int k) { raw[size_t(k) * page] = 0; }, 64,
+                     kvnSpawnPlacement::g_threads, 256);
+    }
+  }
+  into.resize(count);
+  OdGeMatrix3d* out = into.data();
+  kvnParallelFor(
+    0, int(m_columns.size()),
+    [&](int i) {
+      Column& column = m_columns[size_t(i)];
+      write(size_t(i), column, out + offsets[size_t(i)]);
+      std::vector<Accepted>().swap(column.rows);
+      std::vector<OdGeMatrix3d>().swap(column.transforms);
+    },
+    serialBelow, kvnSpawnPlacement::g_threads, 8);
+  m_columns.clear();
+  if (!inPlace)
+    list.swap(fresh);
+}
 
 bool usableDensity(double density) { return std::isfinite(density) && density > 0.0; }
 
@@ -354,23 +542,35 @@ double cellFor(const Job& job)
 void AcceptedColumns::resolveCollisions()
 {
   size_t total = 0;
+  OdGeExtents3d bounds;
   for (const Column& column : m_columns)
+  {
     total += column.boxes.size();
-  PlacedBoxes placed(cellFor(m_job));
-  placed.reserve(total);
+    if (!column.boxes.empty())
+      bounds.addExt(column.bounds);
+  }
+  PlacedBoxes placed(cellFor(m_job), bounds, total);
   for (Column& column : m_columns)
   {
+    // A terrain column marks its rows; a face keeps the transforms placed.
+    const bool rows = !column.rows.empty();
     size_t kept = 0;
     for (size_t k = 0; k < column.boxes.size(); ++k)
-      if (placed.place(column.boxes[k]))
-      {
-        if (kept != k)
-          column.transforms[kept] = column.transforms[k];
-        ++kept;
-      }
-    column.transforms.resize(kept);
-    std::vector<OdGeExtents3d>().swap(column.boxes);
+    {
+      const bool free = placed.place(column.boxes[k]);
+      if (rows)
+        column.rows[k].kept = free;
+      else if (free && kept != k)
+        column.transforms[kept] = column.transforms[k];
+      kept += free ? 1 : 0;
+    }
+    if (!rows)
+      column.transforms.resize(kept);
+    column.kept = kept;
   }
+  // The placed boxes are the columns' own.
+  for (Column& column : m_columns)
+    std::vector<OdGeExtents3d>().swap(column.boxes);
 }
 
 OdUInt64 specIndexOf(const AssetSpawnInfo* info, const kvnDbAssetsSpawner* spawner)
@@ -471,8 +671,20 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
   job.footprint = footprintBox(*this, job.collisions);
   AcceptedColumns accepted(job);
   const double step = 1.0 / density;
+  const int half = int(0.5 * step * 100000.0);
   const OdRxObjectPtr borderObject(border.get());
 
+  // The grids of the entities, all set up before any is computed.
+  struct Outline
+  {
+    int entity = 0;
+    std::unique_ptr<FaceTest> inside;
+    double umin = 0.0, vmin = 0.0;
+    int rows = 0;
+    size_t firstColumn = 0;
+  };
+  std::vector<Outline> outlines;
+  std::vector<int> outlineOf;
   const QVector<OdDbObjectId>& entities = spawner->associatedEntities();
   for (int e = 0; e < entities.size(); ++e)
   {
@@ -482,9 +694,7 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
     OdGeExtents3d box;
     if (entity->getGeomExtents(box) != eOk || !box.isValidExtents())
       continue;
-    const std::unique_ptr<FaceTest> curveTest = closedCurveTest(entity);
-    const FaceTest noFace;
-    const FaceTest& face = curveTest ? *curveTest : noFace;
+    std::unique_ptr<FaceTest> curveTest = closedCurveTest(entity);
     const OdGePoint2d a = plane.paramOf(plane.closestPointTo(box.minPoint()));
     const OdGePoint2d b = plane.paramOf(plane.closestPointTo(box.maxPoint()));
     if (a.distanceTo(b) < 0.01)
@@ -498,42 +708,89 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
       tooMany();
     if (columns < 1.0 || rows < 1.0)
       continue;
-    const int E = int(columns), F = int(rows);
-    const size_t first = accepted.add(size_t(E));
-    const int half = int(0.5 * step * 100000.0);
-    // Columns run in parallel; each draws from its own generator, row by row.
-    kvnParallelFor(
-      0, E,
-      [&](int i) {
-        Column& column = accepted[first + size_t(i)];
-        column.transforms.reserve(size_t(F));
-        if (job.collisions)
-          column.boxes.reserve(size_t(F));
-        PointDraws draws(job.handle, job.specIndex, OdUInt64(e), OdUInt64(i));
-        for (int j = 0; j < F; ++j)
-        {
-          OdGePoint3d p = plane.evalPoint(OdGePoint2d(umin + i * step, vmin + j * step));
-          if (randomPos)
-          {
-            p.x += draws.bounded(-half, half) / 100000.0;
-            p.y += draws.bounded(-half, half) / 100000.0;
-          }
-          double z = 0.0;
-          if (!terrain->getElevation(borderObject, p.x, p.y, z, true))
-            continue;
-          if (face.valid())
-          {
-            OdGePoint3d onFace = p;
-            if (!face.inside(onFace))
-              continue;
-          }
-          accept(job, column, frame(job, OdGePoint3d(p.x, p.y, z), normal, draws));
-        }
-      },
-      8, kvnSpawnPlacement::g_threads);
+    Outline outline;
+    outline.entity = e;
+    if (curveTest && curveTest->valid())
+      outline.inside = std::move(curveTest);
+    outline.umin = umin;
+    outline.vmin = vmin;
+    outline.rows = int(rows);
+    outline.firstColumn = accepted.add(size_t(columns));
+    outlineOf.resize(outlineOf.size() + size_t(columns), int(outlines.size()));
+    outlines.push_back(std::move(outline));
   }
-  QVector<OdGeMatrix3d> placedInstances = accepted.take();
-  instances.swap(placedInstances);
+
+  // The grid point of row j of a column, with its jitter drawn.
+  const auto gridPoint = [&](const Outline& o, int i, int j, PointDraws& draws) {
+    OdGePoint3d p = plane.evalPoint(OdGePoint2d(o.umin + i * step, o.vmin + j * step));
+    if (randomPos)
+    {
+      p.x += draws.bounded(-half, half) / 100000.0;
+      p.y += draws.bounded(-half, half) / 100000.0;
+    }
+    return p;
+  };
+  const auto drawsOf = [&](const Outline& o, int i) {
+    return PointDraws(job.handle, job.specIndex, OdUInt64(o.entity), OdUInt64(i));
+  };
+
+  // The columns of all entities run in parallel; each draws from its own
+  // generator, row by row, and keeps its accepted rows with their heights.
+  kvnParallelFor(
+    0, int(outlineOf.size()),
+    [&](int c) {
+      const Outline& o = outlines[size_t(outlineOf[size_t(c)])];
+      const int i = int(size_t(c) - o.firstColumn);
+      Column& column = accepted[size_t(c)];
+      column.rows.reserve(size_t(o.rows));
+      if (job.collisions)
+        column.boxes.reserve(size_t(o.rows));
+      PointDraws draws = drawsOf(o, i);
+      for (int j = 0; j < o.rows; ++j)
+      {
+        const OdGePoint3d p = gridPoint(o, i, j, draws);
+        double z = 0.0;
+        if (!terrain->getElevation(borderObject, p.x, p.y, z, true))
+          continue;
+        if (o.inside)
+        {
+          OdGePoint3d onFace = p;
+          if (!o.inside->inside(onFace))
+            continue;
+        }
+        const Deviations d = drawDeviations(*this, draws);
+        column.rows.push_back(Accepted{j, true, z});
+        ++column.kept;
+        if (job.collisions)
+        {
+          const OdGeExtents3d box = transformedBox(job.footprint, frame(*this, OdGePoint3d(p.x, p.y, z), normal, d));
+          column.boxes.push_back(box);
+          column.bounds.addExt(box);
+        }
+      }
+    },
+    8, kvnSpawnPlacement::g_threads, 4);
+
+  // Each column draws again in the same order and makes the frames of the
+  // rows it keeps.
+  accepted.take(instances, [&](size_t c, const Column& column, OdGeMatrix3d* out) {
+    const Outline& o = outlines[size_t(outlineOf[c])];
+    const int i = int(c - o.firstColumn);
+    PointDraws draws = drawsOf(o, i);
+    int next = 0;
+    for (const Accepted& a : column.rows)
+    {
+      OdGePoint3d p;
+      if (randomPos)
+        for (; next <= a.row; ++next)
+          p = gridPoint(o, i, next, draws);
+      else
+        p = gridPoint(o, i, a.row, draws);
+      const Deviations d = drawDeviations(*this, draws);
+      if (a.kept)
+        *out++ = frame(*this, OdGePoint3d(p.x, p.y, a.z), normal, d);
+    }
+  });
   spawner->recordGraphicsModified(true);
 }
 
@@ -691,7 +948,8 @@ void AssetSpawnInfo::recomputeInstancesAroundObjects(kvnDbAssetsSpawner* spawner
     kvnViewDataCollector::Statics::collectObjectsData(ids, &callback, false);
   if (tooManyPoints)
     tooMany();
-  QVector<OdGeMatrix3d> placedInstances = accepted.take();
-  instances.swap(placedInstances);
+  accepted.take(instances, [](size_t, const Column& column, OdGeMatrix3d* out) {
+    std::copy(column.transforms.begin(), column.transforms.end(), out);
+  });
   spawner->recordGraphicsModified(true);
 }

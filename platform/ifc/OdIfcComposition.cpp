@@ -274,8 +274,10 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
       Record* shape = rd.ref(r, "representation");
       std::vector<Record*> reps = refs(rd, shape, "representations");
       p.hasRepresentation = !reps.empty();
-      // The opening tools in the element's shape coordinates.
-      std::vector<TopoDS_Shape> tools;
+      // The openings' bodies in the element's shape coordinates.
+      std::vector<OpeningBody> bodies;
+      std::vector<std::pair<OdGeMatrix3d, std::size_t>> openingAt; // place, first body
+      bool everyHasBody = true;
       const auto openings = openingsOf.find(r);
       if (openings != openingsOf.end())
       {
@@ -283,13 +285,29 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
         for (Record* opening : openings->second)
         {
           const OdGeMatrix3d x = toElement * placementOf(rd, opening, c);
-          std::vector<TopoDS_Shape> bodies;
+          const std::size_t first = bodies.size();
           for (Record* rep : refs(rd, rd.ref(opening, "representation"), "representations"))
             if (contextMatches(contexts, rd, rep))
-              c.shapes(rep, bodies);
-          if (bodies.empty())
+              bodies.push_back(OpeningBody{rep, x});
+          everyHasBody &= bodies.size() > first;
+          openingAt.emplace_back(x, first);
+        }
+      }
+      // The tools as solids, built when a boolean needs them.
+      std::vector<TopoDS_Shape> tools;
+      bool built = false;
+      auto buildTools = [&] {
+        built = true;
+        for (std::size_t k = 0; k < openingAt.size(); ++k)
+        {
+          const std::size_t end = k + 1 < openingAt.size() ? openingAt[k + 1].second : bodies.size();
+          std::vector<TopoDS_Shape> solids;
+          for (std::size_t b = openingAt[k].second; b < end; ++b)
+            c.shapes(bodies[b].rep, solids);
+          if (solids.empty())
             c.skipName("IfcOpeningElement (no body)");
-          for (TopoDS_Shape& b : bodies)
+          const OdGeMatrix3d& x = openingAt[k].first;
+          for (TopoDS_Shape& s : solids)
           {
             // A tool moved into the element's coordinates.
             gp_Trsf t;
@@ -297,8 +315,8 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
             {
               t.SetValues(x(0, 0), x(0, 1), x(0, 2), x(0, 3), x(1, 0), x(1, 1), x(1, 2), x(1, 3), x(2, 0), x(2, 1),
                           x(2, 2), x(2, 3));
-              b.Move(TopLoc_Location(t));
-              tools.push_back(b);
+              s.Move(TopLoc_Location(t));
+              tools.push_back(s);
             }
             catch (const Standard_Failure&)
             {
@@ -306,16 +324,23 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
             }
           }
         }
-      }
+      };
       for (Record* rep : reps)
       {
         if (!contextMatches(contexts, rd, rep))
           continue;
         std::shared_ptr<Pieces> pieces = std::make_shared<Pieces>();
-        if (!tools.empty())
-          c.cutRepresentation(rep, tools, *pieces);
+        if (!openingAt.empty() && everyHasBody && c.cutBoxRepresentation(rep, bodies, *pieces))
+          ++comp->directCuts;
         else
-          c.representation(rep, *pieces);
+        {
+          if (!openingAt.empty() && !built)
+            buildTools();
+          if (!tools.empty())
+            c.cutRepresentation(rep, tools, *pieces);
+          else
+            c.representation(rep, *pieces);
+        }
         if (!pieces->empty())
           p.representations.emplace_back(rep, pieces);
       }

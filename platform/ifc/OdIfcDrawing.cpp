@@ -48,6 +48,12 @@ int OdIfcFile::composedMapCount() const
   return c ? c->composedMaps.load() : 0;
 }
 
+int OdIfcFile::directCutCount() const
+{
+  const OdIfcGeom::Composition* c = compositionOf(this);
+  return c ? c->directCuts.load() : 0;
+}
+
 namespace OdIfc
 {
 OdDbStub* OdIfcDrawable::id() const { return OdDAIObjectId(drawableRecord()).getNested(); }

@@ -174,6 +174,8 @@ public:
   OdDAIObjectIds productsWithoutGeometry() const;
   // How many representations of representation maps were composed (each once).
   int composedMapCount() const;
+  // How many representations had their openings cut without a boolean (boxes from a box).
+  int directCutCount() const;
 
 private:
   OdDAIObjectIds m_contexts;

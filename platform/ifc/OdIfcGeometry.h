@@ -72,6 +72,8 @@ public:
   OdDAIObjectIds withoutGeometry;
   // Representations of representation maps composed (each once).
   std::atomic<int> composedMaps{0};
+  // Elements whose openings were cut as boxes from a box, without a boolean.
+  std::atomic<int> directCuts{0};
 
   std::vector<Product> products;
   std::unordered_map<const OdDAI::detail::Record*, std::size_t> productIndex;

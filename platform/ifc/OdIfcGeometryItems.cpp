@@ -1,5 +1,7 @@
 #include "OdIfcGeometryItems.h"
 
+#include "OdGiTessellation.h"
+
 #include <BRepAdaptor_CompCurve.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -31,6 +33,9 @@
 #include <GC_MakeArcOfCircle.hxx>
 #include <GC_MakeArcOfEllipse.hxx>
 #include <Geom_Curve.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Poly_Triangulation.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Shape.hxx>
@@ -2174,8 +2179,177 @@ bool Composer::cutRepresentation(Record* rep, const std::vector<TopoDS_Shape>& t
   return any;
 }
 
+namespace
+{
+// The corners of a planar face bounded by lines, outline first, and its outward
+// normal; false for a face of any other kind.
+bool planarLoops(const TopoDS_Face& f, std::vector<OdGePoint3d>& points, std::vector<std::vector<OdInt32>>& loops,
+                 OdGeVector3d& normal)
+{
+  TopLoc_Location loc;
+  Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(f, loc));
+  if (plane.IsNull())
+    return false;
+  // The surface's own normal (u by v), so that mirrored planes and placements turn it too.
+  const gp_Trsf t = loc.Transformation();
+  gp_Dir n = plane->Position().XDirection().Transformed(t).Crossed(plane->Position().YDirection().Transformed(t));
+  if (f.Orientation() == TopAbs_REVERSED)
+    n.Reverse();
+  normal.set(n.X(), n.Y(), n.Z());
+  points.clear();
+  loops.clear();
+  const TopoDS_Wire outer = BRepTools::OuterWire(f);
+  if (outer.IsNull())
+    return false;
+  std::vector<TopoDS_Wire> wires{outer};
+  for (TopExp_Explorer ex(f, TopAbs_WIRE); ex.More(); ex.Next())
+    if (!ex.Current().IsSame(outer))
+      wires.push_back(TopoDS::Wire(ex.Current()));
+  for (const TopoDS_Wire& w : wires)
+  {
+    loops.emplace_back();
+    for (BRepTools_WireExplorer we(w, f); we.More(); we.Next())
+    {
+      const TopoDS_Edge& e = we.Current();
+      if (BRep_Tool::Degenerated(e) || (e.Orientation() != TopAbs_FORWARD && e.Orientation() != TopAbs_REVERSED))
+        return false;
+      double a, b;
+      Handle(Geom_Curve) c = BRep_Tool::Curve(e, a, b);
+      while (!c.IsNull() && c->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+        c = Handle(Geom_TrimmedCurve)::DownCast(c)->BasisCurve();
+      if (c.IsNull() || !c->IsKind(STANDARD_TYPE(Geom_Line)))
+        return false;
+      const gp_Pnt p = BRep_Tool::Pnt(we.CurrentVertex());
+      loops.back().push_back(OdInt32(points.size()));
+      points.emplace_back(p.X(), p.Y(), p.Z());
+    }
+    if (loops.back().size() < 3)
+      return false;
+  }
+  return true;
+}
+
+// A shape of planar faces bounded by lines triangulated from their corners; null for any other.
+ShellPtr planarShell(const TopoDS_Shape& s)
+{
+  std::shared_ptr<Shell> shell = std::make_shared<Shell>();
+  std::vector<OdGePoint3d> points;
+  std::vector<std::vector<OdInt32>> loops;
+  std::vector<OdInt32> triangles;
+  for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next())
+  {
+    OdGeVector3d normal;
+    if (!planarLoops(TopoDS::Face(ex.Current()), points, loops, normal))
+      return ShellPtr();
+    triangles.clear();
+    odgiTriangulateFace(points.data(), loops, normal, triangles);
+    // The triangles cover the outline less its holes, else the face is meshed.
+    double loopArea = 0, triangleArea = 0;
+    for (std::size_t k = 0; k < loops.size(); ++k)
+    {
+      std::vector<OdGePoint3d> loop;
+      for (OdInt32 i : loops[k])
+        loop.push_back(points[std::size_t(i)]);
+      loopArea += (k ? -0.5 : 0.5) * newell(loop).length();
+    }
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
+      triangleArea += 0.5 * (points[std::size_t(triangles[t + 1])] - points[std::size_t(triangles[t])])
+                                .crossProduct(points[std::size_t(triangles[t + 2])] - points[std::size_t(triangles[t])])
+                                .length();
+    if (!(loopArea > 0) || std::fabs(triangleArea - loopArea) > 1e-9 * loopArea)
+      return ShellPtr();
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
+    {
+      const OdGePoint3d& a = points[std::size_t(triangles[t])];
+      const OdGePoint3d& b = points[std::size_t(triangles[t + 1])];
+      const OdGePoint3d& c = points[std::size_t(triangles[t + 2])];
+      if (!((b - a).crossProduct(c - a).length() > 0))
+        continue;
+      shell->faces.push_back(3);
+      for (const OdGePoint3d* p : {&a, &b, &c})
+      {
+        shell->faces.push_back(OdInt32(shell->vertices.size()));
+        shell->vertices.push_back(*p);
+        shell->vertexNormals.push_back(normal);
+      }
+      shell->faceNormals.push_back(normal);
+    }
+  }
+  return shell->empty() ? ShellPtr() : shell;
+}
+} // namespace
+
+bool Composer::boxOf(const Record* it, OdGeMatrix3d& frame, Box& box) const
+{
+  if (!it || !it->entity || it->entity->upperName() != "IFCEXTRUDEDAREASOLID")
+    return false;
+  const Record* profile = m_r.ref(it, "sweptarea");
+  if (!profile || !profile->entity || profile->entity->upperName() != "IFCRECTANGLEPROFILEDEF" ||
+      m_r.enumName(profile, "profiletype") == "CURVE")
+    return false;
+  const double w = m_r.number(profile, "xdim", 0), h = m_r.number(profile, "ydim", 0), d = m_r.number(it, "depth", 0);
+  OdGeVector3d dir;
+  if (!(w > 0) || !(h > 0) || !(d > 0) || !m_r.direction(m_r.ref(it, "extrudeddirection"), dir))
+    return false;
+  const double len = dir.length();
+  if (std::fabs(dir.x) > 1e-12 * len || std::fabs(dir.y) > 1e-12 * len)
+    return false;
+  frame = m_r.placement(m_r.ref(it, "position")) * m_r.placement(m_r.ref(profile, "position"));
+  box = Box{{-w / 2, -h / 2, dir.z > 0 ? 0 : -d}, {w / 2, h / 2, dir.z > 0 ? d : 0}};
+  return true;
+}
+
+bool Composer::cutBoxRepresentation(Record* rep, const std::vector<OpeningBody>& openings, Pieces& out)
+{
+  const Value& items = m_r.at(rep, "items");
+  if (items.kind() != Value::kList || items.items().size() != 1 || items.items()[0].kind() != Value::kRef)
+    return false;
+  OdGeMatrix3d frame;
+  Box host;
+  if (!boxOf(items.items()[0].asRef(), frame, host))
+    return false;
+  const OdGeMatrix3d toHost = frame.inverse();
+  std::vector<Box> tools;
+  for (const OpeningBody& o : openings)
+  {
+    const Value& list = m_r.at(o.rep, "items");
+    if (list.kind() != Value::kList || list.items().empty())
+      return false;
+    for (const Value& v : list.items())
+    {
+      OdGeMatrix3d toolFrame;
+      Box b;
+      if (v.kind() != Value::kRef || !boxOf(v.asRef(), toolFrame, b))
+        return false;
+      // The tool's axes along the host's, either way.
+      const OdGeMatrix3d m = toHost * o.place * toolFrame;
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+        {
+          const double x = std::fabs(m(r, c));
+          if (x > 1e-9 && std::fabs(x - 1) > 1e-9)
+            return false;
+        }
+      const OdGePoint3d p = m * OdGePoint3d(b.lo[0], b.lo[1], b.lo[2]), q = m * OdGePoint3d(b.hi[0], b.hi[1], b.hi[2]);
+      for (unsigned a = 0; a < 3; ++a)
+      {
+        b.lo[a] = std::min(p[a], q[a]);
+        b.hi[a] = std::max(p[a], q[a]);
+      }
+      tools.push_back(b);
+    }
+  }
+  std::shared_ptr<Shell> shell = std::make_shared<Shell>();
+  if (!cutBoxes(host, tools, frame, *shell))
+    return false;
+  out.push_back(Piece{shell, OdGeMatrix3d(), false});
+  return true;
+}
+
 ShellPtr Composer::tessellate(const TopoDS_Shape& s)
 {
+  if (ShellPtr planar = planarShell(s))
+    return planar;
   Bnd_Box box;
   BRepBndLib::Add(s, box);
   if (box.IsVoid())

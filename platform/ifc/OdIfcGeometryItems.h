@@ -5,6 +5,7 @@
 // swept solids and booleans through Open CASCADE, tessellated there. One
 // composer per thread; the mapped representations it reads are shared.
 #include "OdDAIModelData.h"
+#include "OdIfcBoxCut.h"
 #include "OdIfcGeometry.h"
 
 #include <TopoDS_Shape.hxx>
@@ -46,6 +47,13 @@ private:
   OdDAI::detail::ModelData* m_md;
 };
 
+// A representation of an opening and its place in the voided element's shape coordinates.
+struct OpeningBody
+{
+  Record* rep;
+  OdGeMatrix3d place;
+};
+
 class Composer
 {
 public:
@@ -59,6 +67,10 @@ public:
   bool shape(Record* item, TopoDS_Shape& out, int depth);
   // The body of a representation cut by the tools (all in the same coordinates), tessellated.
   bool cutRepresentation(Record* rep, const std::vector<TopoDS_Shape>& tools, Pieces& out);
+  // The same without a boolean when the representation's one item and every
+  // item of the openings are boxes aligned with each other; false (nothing
+  // counted, out as it was) otherwise.
+  bool cutBoxRepresentation(Record* rep, const std::vector<OpeningBody>& openings, Pieces& out);
   // The solids of a representation's items (openings as tools).
   bool shapes(Record* rep, std::vector<TopoDS_Shape>& out);
   // Tessellates a shape (the deflections of the item's size).
@@ -86,6 +98,8 @@ private:
   bool tapered(Record* item, TopoDS_Shape& out);
   // An extrusion's vector (depth along the direction); false (counted) for a bad one.
   bool extrusion(Record* item, OdGeVector3d& v);
+  // A rectangle extruded along its normal: its frame and its extent there; false (not counted) for anything else.
+  bool boxOf(const Record* item, OdGeMatrix3d& frame, Box& box) const;
 
   Reader m_r;
   Units m_units;

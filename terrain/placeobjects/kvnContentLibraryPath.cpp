@@ -6,6 +6,7 @@
 #include "OdError.h"
 #include "OdGeMatrix3d.h"
 #include "kvnDbXBlock.h"
+#include "kvnLibraryItemPath.h"
 #include "kvnOdDbXBlocksManager.h"
 
 #include <QDir>
@@ -59,16 +60,10 @@ QString kvnRunContentCatalog(OdDbDatabase* db, const QString& command)
     return QString();
   console->clearCommandResult();
   console->runCommandNow(command, false, db, false);
-  const QString answer = console->commandResult();
   // The catalog names the items it found by scanning a folder by their
   // absolute paths: one inside the library is answered relative to it, as
   // the other items are (one elsewhere stays as it is, to be refused).
-  IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
-  const QString root = materials ? QDir::cleanPath(materials->libraryContentsPath()) : QString();
-  if (root.isEmpty() || !QDir::isAbsolutePath(answer))
-    return answer;
-  const QString path = QDir::cleanPath(answer);
-  return path.startsWith(root + QLatin1Char('/')) ? path.mid(root.size() + 1) : answer;
+  return kvnLibraryRelativeItem(console->commandResult());
 }
 
 bool kvnImportLibraryBlock(OdDbDatabase* db, const QString& relative, QString& full, kvnLibraryBlock& block,

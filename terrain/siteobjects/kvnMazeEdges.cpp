@@ -2,7 +2,10 @@
 
 #include "kvnDbVersion.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace kvn {
 namespace siteobjects {
@@ -20,12 +23,27 @@ std::uint64_t mixed(std::uint64_t h)
   return h ^ (h >> 31);
 }
 
+// A coordinate on the 0.001 grid, as the welding key rounds it (half away
+// from zero), without a library call for the values a drawing holds.
+std::int64_t onJoinGrid(double v)
+{
+  const double q = v / kJoin;
+  if (!(std::fabs(q) < 4.0e18))
+    return kvnWeldKey::quantise(v, kJoin);
+  std::int64_t r = static_cast<std::int64_t>(q);
+  const double rest = q - static_cast<double>(r);  // exact
+  r += rest >= 0.5 ? 1 : (rest <= -0.5 ? -1 : 0);
+  return r;
+}
+
 // Dense ids of the end points, equal ends (on the 0.001 grid) sharing one;
-// open addressing in flat arrays, so that a maze's segments take one probe each.
+// open addressing in flat arrays, so that a maze's segments take one probe
+// each, and in front a small table of the points met lately, which a walk
+// over neighbouring segments meets again.
 class PointIds
 {
 public:
-  explicit PointIds(std::size_t expected)
+  explicit PointIds(std::size_t expected) : m_recent(kRecent)
   {
     std::size_t capacity = 16;
     while (capacity < expected * 2)
@@ -35,9 +53,33 @@ public:
   }
   std::uint32_t idOf(const kvnWeldKey& k)
   {
+    const std::uint64_t h = hashOf(k);
+    Recent& r = m_recent[std::size_t(h >> 52) & (kRecent - 1)];
+    if (r.id >= 0 && r.key == k)
+      return std::uint32_t(r.id);
+    const std::uint32_t id = lookUp(k, h);
+    r.key = k;
+    r.id = std::int32_t(id);
+    return id;
+  }
+  std::size_t count() const { return m_keys.size(); }
+
+private:
+  static const std::size_t kRecent = 4096;
+  struct Recent
+  {
+    kvnWeldKey key;
+    std::int32_t id = -1;
+  };
+  static std::uint64_t hashOf(const kvnWeldKey& k)
+  {
+    return mixed(std::uint64_t(k.x) * 0x9e3779b97f4a7c15ull ^ std::uint64_t(k.y) * 0xc2b2ae3d27d4eb4full ^
+                 std::uint64_t(k.z));
+  }
+  std::uint32_t lookUp(const kvnWeldKey& k, std::uint64_t h)
+  {
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t at = mixed(std::uint64_t(k.x) * 0x9e3779b97f4a7c15ull ^ std::uint64_t(k.y) * 0xc2b2ae3d27d4eb4full ^
-                           std::uint64_t(k.z)) & mask;
+    std::size_t at = h & mask;
     for (;; at = (at + 1) & mask)
     {
       const std::int32_t slot = m_slots[at];
@@ -52,9 +94,6 @@ public:
       grow();
     return std::uint32_t(m_keys.size() - 1);
   }
-  std::size_t count() const { return m_keys.size(); }
-
-private:
   void grow()
   {
     std::vector<kvnWeldKey> keys;
@@ -62,10 +101,11 @@ private:
     m_slots.assign(m_slots.size() * 2, -1);
     m_keys.reserve(keys.size() * 2);
     for (const kvnWeldKey& k : keys)
-      idOf(k);
+      lookUp(k, hashOf(k));
   }
   std::vector<std::int32_t> m_slots;
   std::vector<kvnWeldKey> m_keys;
+  std::vector<Recent> m_recent;
 };
 
 // A set of unordered id pairs, the same way.
@@ -130,10 +170,17 @@ std::vector<OdGePoint3dArray> mergeConnectingEdges(const std::vector<OdGePoint3d
   if (polylines.empty())
     return out;
   const double z0 = polylines.front().first().z;
-  const auto keyOf = [z0](const OdGePoint3d& p) { return kvnWeldKey(OdGePoint3d(p.x, p.y, z0), kJoin); };
-  // One polyline of each pair of ends, in either direction, the first met.
-  PointIds ids(polylines.size());
-  PairSet seen(polylines.size());
+  const std::int64_t zKey = onJoinGrid(z0);
+  const auto keyOf = [zKey](const OdGePoint3d& p) {
+    kvnWeldKey k;
+    k.x = onJoinGrid(p.x);
+    k.y = onJoinGrid(p.y);
+    k.z = zKey;
+    return k;
+  };
+  // The end point ids of the polylines of two points or more; consecutive
+  // polylines often start at one point, so the last first point is kept.
+  PointIds ids(polylines.size() / 2);
   struct Kept
   {
     const OdGePoint3dArray* points;
@@ -141,15 +188,21 @@ std::vector<OdGePoint3dArray> mergeConnectingEdges(const std::vector<OdGePoint3d
   };
   std::vector<Kept> kept;
   kept.reserve(polylines.size());
+  kvnWeldKey previous;
+  std::uint32_t previousId = 0;
   for (const OdGePoint3dArray& e : polylines)
   {
     if (e.size() < 2)
       continue;
-    const std::uint32_t s = ids.idOf(keyOf(e.first())), t = ids.idOf(keyOf(e.last()));
-    if (seen.insert(s, t))
-      kept.push_back({&e, s, t});
+    const kvnWeldKey s = keyOf(e.first());
+    if (kept.empty() || !(s == previous))
+    {
+      previous = s;
+      previousId = ids.idOf(s);
+    }
+    kept.push_back({&e, previousId, ids.idOf(keyOf(e.last()))});
   }
-  // The kept polylines at each end point, in input order (offsets into one list).
+  // The polylines at each end point, in input order (offsets into one list).
   const std::size_t points = ids.count();
   std::vector<std::uint32_t> start(points + 1, 0);
   for (const Kept& k : kept)
@@ -159,16 +212,45 @@ std::vector<OdGePoint3dArray> mergeConnectingEdges(const std::vector<OdGePoint3d
   }
   for (std::size_t i = 0; i < points; ++i)
     start[i + 1] += start[i];
-  std::vector<std::uint32_t> at(start.size() > 0 ? start[points] : 0);
-  std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+  std::vector<std::uint32_t> at(start[points]);
+  {
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+    for (std::uint32_t i = 0; i < kept.size(); ++i)
+    {
+      at[fill[kept[i].first]++] = i;
+      at[fill[kept[i].last]++] = i;
+    }
+  }
+  // One polyline of each pair of ends, in either direction, the first met:
+  // a later one is taken as used. The earlier polylines at the end with the
+  // fewer are compared; ends shared by many go through a set of pairs.
+  const std::uint32_t kFewAtEnd = 16;
+  std::vector<std::uint8_t> used(kept.size(), 0);
+  std::unique_ptr<PairSet> seen;
   for (std::uint32_t i = 0; i < kept.size(); ++i)
   {
-    at[fill[kept[i].first]++] = i;
-    at[fill[kept[i].last]++] = i;
+    const std::uint32_t s = kept[i].first, t = kept[i].last;
+    const std::uint32_t atS = start[s + 1] - start[s], atT = start[t + 1] - start[t];
+    const std::uint32_t end = atS <= atT ? s : t, fewer = std::min(atS, atT);
+    if (fewer > kFewAtEnd)
+    {
+      if (!seen)
+        seen.reset(new PairSet(64));
+      used[i] = seen->insert(s, t) ? 0 : 1;
+      continue;
+    }
+    for (std::uint32_t c = start[end]; c < start[end + 1] && at[c] < i; ++c)
+    {
+      const Kept& o = kept[at[c]];
+      if ((o.first == s && o.last == t) || (o.first == t && o.last == s))
+      {
+        used[i] = 1;
+        break;
+      }
+    }
   }
   // Each point's walk goes on from where it stopped: every list is walked once.
   std::vector<std::uint32_t> cursor(start.begin(), start.end() - 1);
-  std::vector<bool> used(kept.size(), false);
   const auto nextAt = [&](std::uint32_t point) -> std::int64_t {
     std::uint32_t& c = cursor[point];
     while (c < start[point + 1] && used[at[c]])
@@ -180,14 +262,14 @@ std::vector<OdGePoint3dArray> mergeConnectingEdges(const std::vector<OdGePoint3d
   {
     if (used[i])
       continue;
-    used[i] = true;
+    used[i] = 1;
     forward.assign(kept[i].points->begin(), kept[i].points->end());
     backward.clear();  // prepended points, nearest last
     std::uint32_t tail = kept[i].last, head = kept[i].first;
     for (std::int64_t j; (j = nextAt(tail)) >= 0;)
     {
       const Kept& e = kept[std::size_t(j)];
-      used[std::size_t(j)] = true;
+      used[std::size_t(j)] = 1;
       const bool fromFirst = e.first == tail;
       appendWithoutFirst(*e.points, fromFirst, forward);
       tail = fromFirst ? e.last : e.first;
@@ -195,7 +277,7 @@ std::vector<OdGePoint3dArray> mergeConnectingEdges(const std::vector<OdGePoint3d
     for (std::int64_t j; (j = nextAt(head)) >= 0;)
     {
       const Kept& e = kept[std::size_t(j)];
-      used[std::size_t(j)] = true;
+      used[std::size_t(j)] = 1;
       const bool fromFirst = e.first == head;
       appendWithoutFirst(*e.points, fromFirst, backward);
       head = fromFirst ? e.last : e.first;

@@ -288,6 +288,28 @@ TEST_F(VisProjectTreeModelTest, ReplacingTakesTheProjectOfTheSameUuidAndTheCache
   EXPECT_TRUE(model.findIndex(group.get(), true).isValid());
 }
 
+// Appends wait to enter the cache: a replace that follows keeps the nodes they named.
+TEST_F(VisProjectTreeModelTest, AppendsToldBeforeAReplaceKeepTheNodesTheyNamed)
+{
+  auto mine = std::make_shared<RepresentationTree>(RepresentationNode::create());
+  kvnBimVisProjectTreeModel model(m_pDb, mine);
+  const OdDAIObjectId projectId = instanceNumber(m_p, m_house.project);
+  ASSERT_TRUE(model.mergeWith(projectTree(OD_T("a"), projectId)));
+  ASSERT_TRUE(model.mergeWith(projectTree(OD_T("b"), projectId)));
+  const std::shared_ptr<Node> group = mine->getRoot()->getChild(0);
+  model.rebuildIndexCache();
+  const std::shared_ptr<Node> told = projectTree(OD_T("c"), projectId)->getRoot()->getChild(0);
+  told->setParent(group);
+  group->appendChild(told, false);
+  model.notifyNodesChanged(group, told);
+
+  ASSERT_TRUE(model.replaceProjectWith(projectTree(OD_T("c"), projectId)));
+  ASSERT_NE(group->getChild(2), told);
+  EXPECT_EQ(model.findIndex(told.get(), false).row(), 2);
+  EXPECT_FALSE(model.findIndex(group->getChild(2).get(), false).isValid());
+  EXPECT_EQ(model.indexCacheSize(), 4u);
+}
+
 TEST_F(VisProjectTreeModelTest, AppendsAtTheEndOfAParentKeepTheCacheInStepAndTellTheViewsOnce)
 {
   const std::shared_ptr<Node> site = node(m_house.site);

@@ -3,6 +3,7 @@
 #include "kvnDbCoreCommands.h"
 #include "kvnFakeCatalog.h"
 #include "kvnXBlockInsertCommands.h"
+#include "kvnLibraryItemPath.h"
 
 #include "kvnArchiveWriter.h"
 #include "kvnSafeArchive.h"
@@ -342,3 +343,34 @@ TEST_F(XBlockInstanceCommandTest, AProjectXBlockIsOfferedByFolderAndImportedOnce
 }
 
 } // namespace
+
+// The catalog's answer by its place: an absolute item inside the library is
+// taken relative to it (cleaned), as the content choosers take it, and is
+// inserted from below the library as a relative one is; an absolute item
+// elsewhere, also one that only starts like the library or leaves it through
+// "..", stays as it is.
+TEST_F(XBlockInstanceCommandTest, AnAbsoluteItemInsideTheLibraryIsTakenRelativeToIt)
+{
+  const QString root = m_library.folder;
+  struct Case
+  {
+    QString item, relative, path;
+  };
+  const std::vector<Case> cases = {
+    {QString(), QString(), QString()},
+    {QStringLiteral("Objects/Oak.kvnObj"), QStringLiteral("Objects/Oak.kvnObj"), root + QStringLiteral("/Objects/Oak.kvnObj")},
+    {root + QStringLiteral("/Objects/Oak.kvnObj"), QStringLiteral("Objects/Oak.kvnObj"),
+     root + QStringLiteral("/Objects/Oak.kvnObj")},
+    {root + QStringLiteral("/Objects/../Trees//Oak.kvnObj"), QStringLiteral("Trees/Oak.kvnObj"),
+     root + QStringLiteral("/Trees/Oak.kvnObj")},
+    {root + QStringLiteral("x/Oak.kvnObj"), root + QStringLiteral("x/Oak.kvnObj"), root + QStringLiteral("x/Oak.kvnObj")},
+    {root + QStringLiteral("/../Oak.kvnObj"), root + QStringLiteral("/../Oak.kvnObj"), root + QStringLiteral("/../Oak.kvnObj")},
+    {root, root, root},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.item.toStdString());
+    EXPECT_EQ(kvnLibraryRelativeItem(c.item), c.relative);
+    EXPECT_EQ(kvnLibraryItemPath(c.item), c.path);
+  }
+}

@@ -236,6 +236,41 @@ TEST_F(PlacementTest, TheSameInstancesOnOneAndManyThreadsAndAgain)
   EXPECT_EQ(recompute(spawner), one);
 }
 
+// A refill writes over the list it replaces only when nothing else holds it:
+// from a larger list, from a smaller one of the same storage, and beside a
+// copy held elsewhere, which keeps the previous instances.
+TEST_F(PlacementTest, ARefillWritesOverItsListOnlyWhenNothingElseHoldsIt)
+{
+  AssetSpawnInfo info;
+  info.spawnedXBlockId = m_block;
+  info.normalMaxAngle = 5.0;
+  const OdDbObjectId spawner = addSpawner({addRectangle(0, 0, 40, 40, true)}, info);
+  const auto setDensity = [&](double density) {
+    kvnDbAssetsSpawnerPtr(spawner.safeOpenObject(OdDb::kForWrite))->spawnObjectsInfoForWrite()[0].density = density;
+  };
+  const auto deepCopy = [](const QVector<OdGeMatrix3d>& list) { return QVector<OdGeMatrix3d>(list.begin(), list.end()); };
+  const double densities[] = {1.0, 0.9, 1.0, 0.75, 0.8};
+  setDensity(densities[0]);
+  recompute(spawner);
+  for (size_t k = 1; k < sizeof(densities) / sizeof(densities[0]); ++k)
+  {
+    SCOPED_TRACE(densities[k]);
+    QVector<OdGeMatrix3d> held = instancesOf(spawner);
+    const QVector<OdGeMatrix3d> before = deepCopy(held);
+    setDensity(densities[k]);
+    const QVector<OdGeMatrix3d> fresh = deepCopy(recompute(spawner));
+    ASSERT_NE(fresh.size(), before.size());
+    EXPECT_EQ(held.size(), before.size()) << "a list held elsewhere keeps its instances";
+    EXPECT_EQ(held, before);
+    held.clear();
+    setDensity(densities[k - 1]);
+    recompute(spawner);
+    setDensity(densities[k]);
+    recompute(spawner);
+    EXPECT_EQ(instancesOf(spawner), fresh) << "written over in place";
+  }
+}
+
 TEST_F(PlacementTest, AroundObjectsInstancesStandOnTheFacesAlongTheirNormals)
 {
   OdDb3dSolidPtr solid = OdDb3dSolid::createObject();

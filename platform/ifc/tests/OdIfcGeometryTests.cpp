@@ -546,6 +546,89 @@ TEST(IfcGeometry, OpeningsCutBodiesThatAreMappedItems)
   EXPECT_EQ(uncut == skips.end() ? 0 : uncut->second, 1);
 }
 
+TEST(IfcGeometry, BoxOpeningsCutWithoutABooleanAsTheBooleanCutsThem)
+{
+  // A wall 10 x 0.3 x 3 and its openings, each written twice: as extruded
+  // boxes (cut face by face) and as faceted breps (cut by the boolean).
+  struct Opening
+  {
+    double x, y, z, dx, dy, dz;
+    double tilt = 0;     // degrees about the wall's y axis
+    bool alongY = false; // the box extruded through the wall, not upwards
+  };
+  struct Case
+  {
+    const char* name;
+    std::vector<Opening> openings;
+    double volume;
+    bool direct;
+    double turn = 0; // the wall's placement turned about z, degrees
+    bool sameTriangles = false;
+  };
+  const Case cases[] = {
+      {"a window through", {{1, -0.1, 0.8, 1.2, 0.5, 1.4}}, 9 - 1.2 * 0.3 * 1.4, true, 0, true},
+      {"a window extruded through", {{1, -0.1, 0.8, 1.2, 0.5, 1.4, 0, true}}, 9 - 1.2 * 0.3 * 1.4, true},
+      {"a door at the wall's end", {{-0.1, -0.1, -0.1, 1.1, 0.5, 2.2}}, 9 - 0.3 * 2.1, true},
+      {"partly outside", {{9.5, -0.1, 1, 1, 0.5, 1}}, 9 - 0.5 * 0.3, true},
+      {"two overlapping", {{1, -0.1, 1, 1.5, 0.5, 1}, {2, -0.1, 1.5, 1.5, 0.5, 1}}, 9 - 2.75 * 0.3, true},
+      {"a niche", {{4, -0.1, 1, 1, 0.25, 1}}, 9 - 0.15, true},
+      {"in a turned wall", {{1, -0.1, 0.8, 1.2, 0.5, 1.4}, {6, -0.1, 0.8, 1.2, 0.5, 1.4, 0, true}}, 9 - 2 * 0.504, true, 30},
+      {"missing the wall", {{1, 1, 1, 1, 1, 1}}, 9, true},
+      {"tilted: the boolean", {{5, -0.2, 1, 1, 0.8, 1, 45}}, 9 - 0.3, false},
+      {"touching at a corner: the boolean", {{1, -0.1, 1, 1, 0.5, 1}, {2, -0.1, 2, 1, 0.5, 1}}, 9 - 0.6, false},
+      {"too many: the boolean", {}, 9 - 130 * 0.05 * 0.3 * 0.5, false},
+  };
+  for (const Case& given : cases)
+  {
+    Case c = given;
+    if (c.openings.empty())
+      for (int k = 0; k < 130; ++k)
+        c.openings.push_back({0.05 + 0.075 * k, -0.1, 1, 0.05, 0.5, 0.5});
+    Mesh meshes[2];
+    int direct[2] = {0, 0};
+    for (int brep = 0; brep < 2; ++brep)
+    {
+      Writer w;
+      w.project();
+      const double turn = c.turn * kPi / 180;
+      const int wallPlace = w.local(0, w.axis3(3, 4, 0, w.dir(0, 0, 1), w.dir(std::cos(turn), std::sin(turn), 0)));
+      const int wall = w.product("IFCWALL", wallPlace, {w.box(0, 0, 0, 10, 0.3, 3)}, "$,.SOLIDWALL.");
+      for (const Opening& o : c.openings)
+      {
+        const double t = o.tilt * kPi / 180;
+        const int place = w.local(wallPlace, w.axis3(o.x, o.y, o.z, w.dir(std::sin(t), 0, std::cos(t)),
+                                                     w.dir(std::cos(t), 0, -std::sin(t))));
+        int item;
+        if (brep)
+          item = w.add("IFCFACETEDBREP(" + ref(w.facetedBox(0, 0, 0, o.dx, o.dy, o.dz)) + ")");
+        else if (o.alongY)
+          item = w.extrude(w.rectangle(o.dx, o.dz, o.dx / 2, -o.dz / 2), o.dy, 0, w.axis3(0, 0, 0, w.dir(0, 1, 0), w.dir(1, 0, 0)));
+        else
+          item = w.box(0, 0, 0, o.dx, o.dy, o.dz);
+        w.voids(wall, w.product("IFCOPENINGELEMENT", place, {item}, "$,.OPENING."));
+      }
+      OdIfcFilePtr file = readText(w.text());
+      ASSERT_FALSE(file.isNull()) << c.name;
+      ASSERT_EQ(file->composeEntities(), eOk) << c.name;
+      EXPECT_TRUE(file->composeSkips().empty()) << c.name << ": " << file->composeSkips().begin()->first;
+      direct[brep] = file->directCutCount();
+      CaptureSimplifier s;
+      drawAlone(OdIfc::drawableOf(file->getModelInMode()->getInstance(std::uint64_t(wall)).openObject().get()), s);
+      meshes[brep] = s.byInstance[std::uint64_t(wall)];
+    }
+    EXPECT_EQ(direct[0], c.direct ? 1 : 0) << c.name;
+    EXPECT_EQ(direct[1], 0) << c.name;
+    EXPECT_NEAR(meshes[0].volume(), c.volume, 1e-6) << c.name;
+    EXPECT_NEAR(meshes[1].volume(), c.volume, 1e-6) << c.name;
+    EXPECT_NEAR(meshes[0].area(), meshes[1].area(), 1e-6) << c.name;
+    expectBox(meshes[0], meshes[1].min(), meshes[1].max(), 1e-6, c.name);
+    if (c.sameTriangles)
+    {
+      EXPECT_EQ(meshes[0].triangles(), meshes[1].triangles()) << c.name;
+    }
+  }
+}
+
 namespace
 {
 // Site, building and storey each moved; a proxy in the storey, an opening, a space.
@@ -855,6 +938,11 @@ TEST(IfcGeometry, OutsideReaderAgreesOnProductsAndBoxes)
   products.push_back(w.product("IFCWALL", w.local(0, w.axis3(3, 0, 0)), {w.box(0, 0, 0, 4, 0.3, 3)}, "$,.SOLIDWALL."));
   products.push_back(w.product("IFCSLAB", w.local(0, w.axis3(0, 0, -0.2)),
                                {w.add("IFCFACETEDBREP(" + ref(w.facetedBox(0, 0, 0, 6, 5, 0.2)) + ")")}, "$,.FLOOR."));
+  // A wall with a window cut face by face.
+  const int windowed = w.local(0, w.axis3(0, 6, 0));
+  products.push_back(w.product("IFCWALL", windowed, {w.box(0, 0, 0, 5, 0.3, 3)}, "$,.SOLIDWALL."));
+  w.voids(products.back(), w.product("IFCOPENINGELEMENT", w.local(windowed, w.axis3(1, -0.1, 0.8)),
+                                     {w.box(0, 0, 0, 1.2, 0.5, 1.4)}, "$,.OPENING."));
   QTemporaryDir dir;
   const QString path = dir.filePath("check.ifc");
   {
@@ -867,6 +955,7 @@ TEST(IfcGeometry, OutsideReaderAgreesOnProductsAndBoxes)
   ASSERT_TRUE(check.ok) << check.error.toStdString();
   OdIfcFilePtr file = readText(w.text());
   ASSERT_EQ(file->composeEntities(), eOk);
+  EXPECT_EQ(file->directCutCount(), 1);
   const QJsonObject meshes = check.json.value("meshes").toObject();
   EXPECT_EQ(meshes.size(), int(products.size()));
   for (int id : products)

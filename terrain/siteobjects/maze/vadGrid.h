@@ -303,16 +303,19 @@ private:
         block->made = i + 1;
         c->x = x;
         c->y = y;
+        // Each link written in turn, the place kept only when it is one
+        // (a maze's passages are no pattern a branch could learn).
         Cell** l = c->links.m_inline;
-        if (x > 0 && (passageOf(i - h) & kPassageEast))
-          *l++ = cells + i - h;
-        if (y > 0 && (passageOf(i - 1) & kPassageNorth))
-          *l++ = cells + i - 1;
+        const auto add = [&l](bool linked, Cell* to) {
+          *l = reinterpret_cast<Cell*>(reinterpret_cast<std::uintptr_t>(to) & (std::uintptr_t(0) - linked));
+          l += std::ptrdiff_t(linked);
+        };
+        const std::size_t west = x > 0 ? h : 0, south = y > 0 ? 1 : 0;
+        add((x > 0) & ((passageOf(i - west) & kPassageEast) != 0), cells + i - west);
+        add((y > 0) & ((passageOf(i - south) & kPassageNorth) != 0), cells + i - south);
         const std::uint8_t own = passageOf(i) & ((y + 1 < m_height ? kPassageNorth : 0) | eastOpen);
-        if (own & kPassageNorth)
-          *l++ = cells + i + 1;
-        if (own & kPassageEast)
-          *l++ = cells + i + h;
+        add((own & kPassageNorth) != 0, cells + i + 1);
+        add((own & kPassageEast) != 0, cells + i + h);
         info(i, c->info);
       }
     }

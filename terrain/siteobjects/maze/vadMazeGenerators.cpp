@@ -1,5 +1,13 @@
 #include "vadMazeGenerators.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KVN_MAZE_WIDE_VECTORS 1
+#endif
+
 namespace vad {
 
 std::atomic<std::size_t>& linkSetsOnHeap()
@@ -11,15 +19,6 @@ std::atomic<std::size_t>& linkSetsOnHeap()
 namespace maze {
 
 namespace {
-
-// Set bits in a word, by halves and bytes (the plain instruction set has no
-// count of its own, and the library's is a call).
-inline std::uint64_t byteCounts(std::uint64_t v)
-{
-  v = v - ((v >> 1) & 0x5555555555555555ull);
-  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
-  return (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
-}
 
 // The place of each set bit of a byte by its rank: place[rank][byte].
 struct BitPlaces
@@ -36,20 +35,9 @@ constexpr BitPlaces makeBitPlaces()
   return t;
 }
 constexpr BitPlaces kBitPlaces = makeBitPlaces();
-
-// The place of the set bit of rank k (0-based) in v; k is below v's count.
-// The byte is found by comparing k with every byte's running count at once.
-inline unsigned selectBit(std::uint64_t v, unsigned k)
-{
-  const std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-  // Byte j of sums counts the bits of bytes 0 .. j (at most 64, so no carry).
-  const std::uint64_t sums = byteCounts(v) * ones;
-  // The high bit of each byte whose running count is not above k.
-  const std::uint64_t notAbove = (((k * ones) | highs) - sums) & highs;
-  const unsigned place = unsigned((((notAbove >> 7) * ones) >> 56) * 8);
-  const unsigned rank = k - unsigned(((sums << 8) >> place) & 0xffu);
-  return place + kBitPlaces.place[rank][(v >> place) & 0xffu];
-}
+// The set bits of a 4-bit mask: their count, and the place of each by its rank.
+constexpr unsigned char kNeighbourCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+constexpr const std::uint8_t (&kNeighbourPlace)[8][256] = kBitPlaces.place;
 
 // A flag per position, 64 to a word.
 class Bits
@@ -63,114 +51,273 @@ private:
   std::vector<std::uint64_t> m_words;
 };
 
-// Membership of the positions 0 .. n - 1 (fewer than 2^32) with the k-th
-// member found in a few steps: a bit per position, and over the 64-bit words
-// a tree of fanout 16 whose node (one cache line) holds, for each child, the
-// members of the node's children before it. A step down counts the entries
-// not above k, with no branch; a million positions take four steps.
+// Membership of the positions 0 .. n - 1 (fewer than 2^31) with the k-th
+// member found in a few steps: a bit per position, eight to a byte, and over
+// the bytes a tree of fanout 16 whose node holds, for each child, the
+// members of the node's children before it. The entries are as narrow as
+// their counts allow, so a step compares k with all sixteen in one or two
+// vector registers: bytes over the bytes of bits (128 positions), 16 bits
+// on the next two levels (up to 32,768), 32 bits above.
 class OrderStatistics
 {
 public:
-  OrderStatistics(std::size_t n, bool full) : m_bits(std::max<std::size_t>((n + 63) / 64, 1), 0)
+  OrderStatistics(std::size_t n, bool full)
   {
-    std::vector<std::uint32_t> counts(m_bits.size(), 0);
+    // Children of each level, from the bottom: bytes of bits, then nodes.
+    std::vector<std::size_t> children{std::max<std::size_t>((n + 7) / 8, 1)};
+    while (children.size() == 1 || children.back() > 1)
+      children.push_back((children.back() + 15) / 16);
+    children.pop_back();  // the count of the top level's single node
+    m_depth = children.size();
+    m_bytes.assign(children[0] + 16, 0);
+    std::vector<std::uint32_t> counts(children[0], 0);
     if (full)
     {
-      for (std::size_t w = 0; w * 64 < n; ++w)
+      for (std::size_t b = 0; b * 8 < n; ++b)
       {
-        const std::size_t inWord = std::min<std::size_t>(64, n - w * 64);
-        m_bits[w] = inWord == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << inWord) - 1);
-        counts[w] = std::uint32_t(inWord);
+        const std::size_t inByte = std::min<std::size_t>(8, n - b * 8);
+        m_bytes[b] = std::uint8_t(inByte == 8 ? 0xffu : ((1u << inByte) - 1));
+        counts[b] = std::uint32_t(inByte);
       }
       m_size = n;
     }
-    // Levels from the bottom up, each node's entries the running counts of its children.
-    std::vector<std::vector<std::uint32_t>> levels;
-    do
+    // Each level's entries the running counts of its children.
+    for (std::size_t l = 0; l < m_depth; ++l)
     {
       const std::size_t nodes = (counts.size() + 15) / 16;
-      std::vector<std::uint32_t> level(nodes * 16), totals(nodes);
+      std::vector<std::uint32_t> totals(nodes);
+      m_start[l] = l == 0 ? 0 : l < 3 ? m_nodes16.size() : m_nodes32.size();
+      if (l == 0)
+        m_nodes8.resize(nodes);
+      else if (l < 3)
+        m_nodes16.resize(m_nodes16.size() + nodes);
+      else
+        m_nodes32.resize(m_nodes32.size() + nodes);
       for (std::size_t j = 0; j < nodes; ++j)
       {
         std::uint32_t run = 0;
         for (std::size_t i = 0; i < 16; ++i)
         {
-          level[j * 16 + i] = run;
+          if (l == 0)
+            m_nodes8[j].before[i] = std::uint8_t(run);
+          else if (l < 3)
+            m_nodes16[m_start[l] + j].before[i] = std::uint16_t(run);
+          else
+            m_nodes32[m_start[l] + j].before[i] = run;
           run += j * 16 + i < counts.size() ? counts[j * 16 + i] : 0;
         }
         totals[j] = run;
       }
-      levels.push_back(std::move(level));
       counts.swap(totals);
-    } while (counts.size() > 1);
-    m_levels.assign(levels.rbegin(), levels.rend());
+    }
   }
   std::size_t size() const { return m_size; }
   void insert(std::size_t i)
   {
-    std::uint64_t& word = m_bits[i / 64];
-    const std::uint64_t bit = std::uint64_t(1) << (i % 64);
-    if (word & bit)
+    std::uint8_t& byte = m_bytes[i / 8];
+    const std::uint8_t bit = std::uint8_t(1u << (i % 8));
+    if (byte & bit)
       return;
-    word |= bit;
+    byte |= bit;
     ++m_size;
-    count(i / 64);
+    std::size_t child = i / 8;
+    for (std::size_t l = 0; l < m_depth; ++l)
+    {
+      const unsigned slot = unsigned(child % 16);
+      child /= 16;
+      if (l == 0)
+        addAfter(m_nodes8[child], slot);
+      else if (l < 3)
+        addAfter(m_nodes16[m_start[l] + child], slot);
+      else
+        addAfter(m_nodes32[m_start[l] + child], slot);
+    }
   }
   // The member at position k (0-based) in increasing order, taken out; k < size().
   std::size_t take(std::size_t k)
   {
+#if defined(KVN_MAZE_WIDE_VECTORS)
+    if (m_wide)
+      return takeWide(k);
+#endif
     std::size_t node = 0;
     std::uint32_t left = std::uint32_t(k);
-    for (std::vector<std::uint32_t>& level : m_levels)
-    {
-      if (&level == &m_levels.back())  // the node over words: fetch them meanwhile
-      {
-        __builtin_prefetch(m_bits.data() + node * 16);
-        __builtin_prefetch(m_bits.data() + std::min(node * 16 + 8, m_bits.size() - 1));
-      }
-      std::uint32_t* before = level.data() + node * 16;
-      const unsigned child = childHolding(before, left);
-      // One member fewer before every later child.
-      for (unsigned i = 0; i < 16; ++i)
-        before[i] -= i > child ? 1u : 0u;
-      node = node * 16 + child;
-    }
-    const unsigned bit = selectBit(m_bits[node], left);
-    m_bits[node] &= ~(std::uint64_t(1) << bit);
-    --m_size;
-    return node * 64 + bit;
+    std::size_t l = m_depth;
+    for (; l > 3; --l)
+      node = node * 16 + takeFrom(m_nodes32[m_start[l - 1] + node], left);
+    for (; l > 1; --l)
+      node = node * 16 + takeFrom(m_nodes16[m_start[l - 1] + node], left);
+    return takeBelow(node, left);
   }
 
 private:
-  // The child of a node that holds the member at position left among the
-  // node's members, left then counted within that child.
-  static unsigned childHolding(const std::uint32_t* before, std::uint32_t& left)
+  // The last steps, from a node of the bottom level.
+  std::size_t takeBelow(std::size_t node, std::uint32_t left)
+  {
+    node = node * 16 + takeFrom(m_nodes8[node], left);
+    std::uint8_t& byte = m_bytes[node];
+    const unsigned bit = kBitPlaces.place[left][byte];
+    byte = std::uint8_t(byte & ~(1u << bit));
+    --m_size;
+    return node * 8 + bit;
+  }
+#if defined(KVN_MAZE_WIDE_VECTORS)
+  // The same with 256-bit compares where the processor has them: a 16- or
+  // 32-bit node in one or two.
+  __attribute__((target("avx2"))) std::size_t takeWide(std::size_t k)
+  {
+    std::size_t node = 0;
+    std::uint32_t left = std::uint32_t(k);
+    std::size_t l = m_depth;
+    for (; l > 3; --l)
+    {
+      __m256i* p = reinterpret_cast<__m256i*>(m_nodes32[m_start[l - 1] + node].before);
+      const __m256i key = _mm256_set1_epi32(int(left));
+      const __m256i a0 = _mm256_load_si256(p), a1 = _mm256_load_si256(p + 1);
+      const __m256i m0 = _mm256_cmpgt_epi32(a0, key), m1 = _mm256_cmpgt_epi32(a1, key);
+      const unsigned above = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(m0))) |
+                             unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(m1))) << 8;
+      const unsigned child = childOf(above);
+      left -= m_nodes32[m_start[l - 1] + node].before[child];
+      _mm256_store_si256(p, _mm256_add_epi32(a0, m0));
+      _mm256_store_si256(p + 1, _mm256_add_epi32(a1, m1));
+      node = node * 16 + child;
+    }
+    for (; l > 1; --l)
+    {
+      __m256i* p = reinterpret_cast<__m256i*>(m_nodes16[m_start[l - 1] + node].before);
+      const __m256i a = _mm256_load_si256(p), m = _mm256_cmpgt_epi16(a, _mm256_set1_epi16(short(left)));
+      // Two mask bits an entry.
+      const std::uint64_t above = std::uint64_t(std::uint32_t(_mm256_movemask_epi8(m))) | (std::uint64_t(1) << 32);
+      const unsigned child = unsigned(__builtin_ctzll(above) / 2) - 1;
+      left -= m_nodes16[m_start[l - 1] + node].before[child];
+      _mm256_store_si256(p, _mm256_add_epi16(a, m));
+      node = node * 16 + child;
+    }
+    return takeBelow(node, left);
+  }
+  bool m_wide = __builtin_cpu_supports("avx2");
+#endif
+
+  struct alignas(16) Node8
+  {
+    std::uint8_t before[16];
+  };
+  struct alignas(32) Node16
+  {
+    std::uint16_t before[16];
+  };
+  struct alignas(64) Node32
+  {
+    std::uint32_t before[16];
+  };
+
+  // The child holding the member at position left among the node's members,
+  // left then counted within that child; one member fewer before every
+  // later child. The entries above left are those of the later children.
+#if defined(__SSE2__)
+  static unsigned childOf(unsigned above) { return unsigned(__builtin_ctz(above | 0x10000u)) - 1; }
+  static unsigned takeFrom(Node8& node, std::uint32_t& left)
+  {
+    __m128i* p = reinterpret_cast<__m128i*>(node.before);
+    const __m128i a = _mm_load_si128(p), m = _mm_cmpgt_epi8(a, _mm_set1_epi8(char(left)));
+    const unsigned child = childOf(unsigned(_mm_movemask_epi8(m)));
+    left -= node.before[child];
+    _mm_store_si128(p, _mm_add_epi8(a, m));
+    return child;
+  }
+  static unsigned takeFrom(Node16& node, std::uint32_t& left)
+  {
+    __m128i* p = reinterpret_cast<__m128i*>(node.before);
+    const __m128i k = _mm_set1_epi16(short(left));
+    const __m128i a0 = _mm_load_si128(p), a1 = _mm_load_si128(p + 1);
+    const __m128i m0 = _mm_cmpgt_epi16(a0, k), m1 = _mm_cmpgt_epi16(a1, k);
+    const unsigned child = childOf(unsigned(_mm_movemask_epi8(_mm_packs_epi16(m0, m1))));
+    left -= node.before[child];
+    _mm_store_si128(p, _mm_add_epi16(a0, m0));
+    _mm_store_si128(p + 1, _mm_add_epi16(a1, m1));
+    return child;
+  }
+  static unsigned takeFrom(Node32& node, std::uint32_t& left)
+  {
+    __m128i* p = reinterpret_cast<__m128i*>(node.before);
+    const __m128i k = _mm_set1_epi32(int(left));
+    const __m128i a0 = _mm_load_si128(p), a1 = _mm_load_si128(p + 1), a2 = _mm_load_si128(p + 2),
+                  a3 = _mm_load_si128(p + 3);
+    const __m128i m0 = _mm_cmpgt_epi32(a0, k), m1 = _mm_cmpgt_epi32(a1, k), m2 = _mm_cmpgt_epi32(a2, k),
+                  m3 = _mm_cmpgt_epi32(a3, k);
+    const unsigned child =
+      childOf(unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(m0, m1), _mm_packs_epi32(m2, m3)))));
+    left -= node.before[child];
+    _mm_store_si128(p, _mm_add_epi32(a0, m0));
+    _mm_store_si128(p + 1, _mm_add_epi32(a1, m1));
+    _mm_store_si128(p + 2, _mm_add_epi32(a2, m2));
+    _mm_store_si128(p + 3, _mm_add_epi32(a3, m3));
+    return child;
+  }
+#else
+  template <class Node>
+  static unsigned takeFrom(Node& node, std::uint32_t& left)
   {
     unsigned notAbove = 0;
     for (unsigned i = 0; i < 16; ++i)
-      notAbove += before[i] <= left ? 1u : 0u;
+      notAbove += node.before[i] <= left ? 1u : 0u;
     const unsigned child = notAbove - 1;  // the first entry is 0
-    left -= before[child];
+    left -= node.before[child];
+    for (unsigned i = child + 1; i < 16; ++i)
+      --node.before[i];
     return child;
   }
-
-  // One member more before the later children of each of the word's ancestors.
-  void count(std::size_t word)
+#endif
+  // One member more before every child after slot.
+#if defined(__SSE2__)
+  static void addAfter(Node8& node, unsigned slot)
   {
-    std::size_t node = word;
-    for (std::size_t l = m_levels.size(); l > 0; --l)
-    {
-      const std::uint32_t slot = std::uint32_t(node % 16);
-      node /= 16;
-      std::uint32_t* before = m_levels[l - 1].data() + node * 16;
-      for (std::uint32_t i = 0; i < 16; ++i)
-        before[i] += i > slot ? 1u : 0u;
-    }
+    __m128i* p = reinterpret_cast<__m128i*>(node.before);
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    _mm_store_si128(p, _mm_sub_epi8(_mm_load_si128(p), _mm_cmpgt_epi8(index, _mm_set1_epi8(char(slot)))));
   }
-  std::vector<std::uint64_t> m_bits;
-  std::vector<std::vector<std::uint32_t>> m_levels;  // the root's first
+  static void addAfter(Node16& node, unsigned slot)
+  {
+    __m128i* p = reinterpret_cast<__m128i*>(node.before);
+    const __m128i s = _mm_set1_epi16(short(slot));
+    const __m128i low = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), high = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+    _mm_store_si128(p, _mm_sub_epi16(_mm_load_si128(p), _mm_cmpgt_epi16(low, s)));
+    _mm_store_si128(p + 1, _mm_sub_epi16(_mm_load_si128(p + 1), _mm_cmpgt_epi16(high, s)));
+  }
+  static void addAfter(Node32& node, unsigned slot)
+  {
+    __m128i* p = reinterpret_cast<__m128i*>(node.before);
+    const __m128i s = _mm_set1_epi32(int(slot));
+    _mm_store_si128(p, _mm_sub_epi32(_mm_load_si128(p), _mm_cmpgt_epi32(_mm_setr_epi32(0, 1, 2, 3), s)));
+    _mm_store_si128(p + 1, _mm_sub_epi32(_mm_load_si128(p + 1), _mm_cmpgt_epi32(_mm_setr_epi32(4, 5, 6, 7), s)));
+    _mm_store_si128(p + 2, _mm_sub_epi32(_mm_load_si128(p + 2), _mm_cmpgt_epi32(_mm_setr_epi32(8, 9, 10, 11), s)));
+    _mm_store_si128(p + 3, _mm_sub_epi32(_mm_load_si128(p + 3), _mm_cmpgt_epi32(_mm_setr_epi32(12, 13, 14, 15), s)));
+  }
+#else
+  template <class Node>
+  static void addAfter(Node& node, unsigned slot)
+  {
+    for (unsigned i = slot + 1; i < 16; ++i)
+      ++node.before[i];
+  }
+#endif
+
+  std::vector<std::uint8_t> m_bytes;  // the bits, and a node's worth of spare bytes
+  std::vector<Node8> m_nodes8;        // the bottom level
+  std::vector<Node16> m_nodes16;      // the next two, the lower first
+  std::vector<Node32> m_nodes32;      // the rest, the lower first
+  std::size_t m_start[8] = {0};       // each level's first node in its list
+  std::size_t m_depth = 0;
   std::size_t m_size = 0;
 };
+
+// a where keep holds, else b, by arithmetic: a maze's data is no pattern a
+// branch could learn.
+inline std::size_t pick(bool keep, std::size_t a, std::size_t b)
+{
+  return b ^ ((a ^ b) & (std::size_t(0) - std::size_t(keep)));
+}
 
 // Prim's and Kruskal's generators number cells and edges in 32 bits.
 bool numberedIn31Bits(std::uint32_t width, std::uint32_t height)
@@ -190,42 +337,6 @@ inline void openBetween(std::vector<std::uint8_t>& passages, std::size_t a, std:
   passages[a] |= b - a == height ? kPassageEast : kPassageNorth;
 }
 
-// Each cell's distance from start along the passages of a perfect maze, by
-// one walk of the tree.
-std::vector<std::uint64_t> distancesAlong(const std::vector<std::uint8_t>& passages, std::size_t width,
-                                          std::size_t height, std::size_t start)
-{
-  std::vector<std::uint64_t> distance(passages.size(), 0);
-  struct Step
-  {
-    std::size_t at, from;
-  };
-  std::vector<Step> todo{{start, start}};
-  while (!todo.empty())
-  {
-    const Step s = todo.back();
-    todo.pop_back();
-    const std::size_t at = s.at, x = at / height, y = at % height;
-    std::size_t next[4];
-    int n = 0;
-    if (x > 0 && (passages[at - height] & kPassageEast))
-      next[n++] = at - height;
-    if (y > 0 && (passages[at - 1] & kPassageNorth))
-      next[n++] = at - 1;
-    if (y + 1 < height && (passages[at] & kPassageNorth))
-      next[n++] = at + 1;
-    if (x + 1 < width && (passages[at] & kPassageEast))
-      next[n++] = at + height;
-    for (int i = 0; i < n; ++i)
-      if (next[i] != s.from)
-      {
-        distance[next[i]] = distance[at] + 1;
-        todo.push_back({next[i], at});
-      }
-  }
-  return distance;
-}
-
 } // namespace
 
 std::unique_ptr<PlainGrid> BinaryTreeGenerator::generate(std::uint32_t width, std::uint32_t height,
@@ -243,11 +354,10 @@ std::unique_ptr<PlainGrid> BinaryTreeGenerator::generate(std::uint32_t width, st
       const std::uint32_t n = (x > 0 ? 1u : 0u) + (y > 0 ? 1u : 0u);
       if (n == 0)
         continue;
-      const std::uint32_t k = rng() % n;
-      if (x > 0 && k == 0)
-        passages[std::size_t(x - 1) * h + y] |= kPassageEast;
-      else
-        passages[std::size_t(x) * h + y - 1] |= kPassageNorth;
+      // West when drawn first and there is one, else south.
+      const bool west = (x > 0) & (rng() % n == 0);
+      passages[pick(west, std::size_t(x - 1) * h + y, std::size_t(x) * h + y - 1)] |=
+        std::uint8_t(kPassageNorth + (west ? 1 : 0));
     }
   return std::unique_ptr<PlainGrid>(new PlainGrid(width, height, passages.data(), [](std::size_t, CellInfoBase&) {}));
 }
@@ -261,6 +371,8 @@ std::unique_ptr<Grid<DFSGenerator::CellInfo>> DFSGenerator::generate(std::uint32
   const std::size_t h = height, cells = std::size_t(width) * h;
   Bits visited(cells);
   std::vector<std::uint8_t> passages(cells, 0);
+  // Each cell's distance from the start along the maze: the cell it was reached from, one more.
+  std::vector<std::uint32_t> distance(cells, 0);
   // Cells waiting on the stack, by their coordinates.
   std::vector<CellCoord> stack{start};
   visited.set(std::size_t(start.first) * h + start.second);
@@ -287,13 +399,12 @@ std::unique_ptr<Grid<DFSGenerator::CellInfo>> DFSGenerator::generate(std::uint32
       const std::size_t to = std::size_t(around[i].first) * h + around[i].second;
       visited.set(to);
       openBetween(passages, at, to, h);
+      distance[to] = distance[at] + 1;
       if (i != k)
         stack.push_back(around[i]);
     }
     stack.push_back(around[k]);
   }
-  const std::vector<std::uint64_t> distance =
-    distancesAlong(passages, width, h, std::size_t(start.first) * h + start.second);
   return std::unique_ptr<Grid<CellInfo>>(
     new Grid<CellInfo>(width, height, passages.data(), [&](std::size_t i, CellInfo& info) {
       info.visited = visited.test(i);
@@ -313,6 +424,8 @@ std::unique_ptr<Grid<PrimsGenerator::CellInfo>> PrimsGenerator::generate(std::ui
   const std::size_t h = height, cells = std::size_t(width) * h;
   Bits inMaze(cells);
   std::vector<std::uint8_t> passages(cells, 0);
+  // Each cell's distance from the start along the maze: the cell it joined, one more.
+  std::vector<std::uint32_t> distance(cells, 0);
   OrderStatistics frontier(cells, false);
   frontier.insert(std::size_t(start.first) * h + start.second);
   while (frontier.size() > 0)
@@ -320,28 +433,25 @@ std::unique_ptr<Grid<PrimsGenerator::CellInfo>> PrimsGenerator::generate(std::ui
     const std::size_t at = frontier.take(rng() % std::uint32_t(frontier.size()));
     inMaze.set(at);
     const std::uint32_t x = std::uint32_t(at) / height, y = std::uint32_t(at) % height;
-    std::size_t next[4], chosen[4];
-    int n = 0;
-    if (x > 0)
-      next[n++] = at - h;
-    if (y > 0)
-      next[n++] = at - 1;
-    if (x + 1 < width)
-      next[n++] = at + h;
-    if (y + 1 < h)
-      next[n++] = at + 1;
-    int in = 0;
-    for (int i = 0; i < n; ++i)
-      if (inMaze.test(next[i]))
-        chosen[in++] = next[i];
-    if (in > 0)
-      openBetween(passages, at, chosen[rng() % std::uint32_t(in)], h);
-    for (int i = 0; i < n; ++i)
-      if (!inMaze.test(next[i]))
-        frontier.insert(next[i]);
+    // The neighbours west, south, east and north as bits 0 to 3: those in
+    // the grid, and of those the ones in the maze, found without a branch
+    // (a neighbour outside looks at the cell itself).
+    const std::size_t around[4] = {at - h, at - 1, at + h, at + 1};
+    const unsigned inside = (x > 0 ? 1u : 0u) | (y > 0 ? 2u : 0u) | (x + 1 < width ? 4u : 0u) | (y + 1 < h ? 8u : 0u);
+    unsigned in = 0;
+    for (unsigned i = 0; i < 4; ++i)
+      in |= unsigned(inMaze.test((inside >> i) & 1u ? around[i] : at)) << i;
+    in &= inside;
+    if (in != 0)
+    {
+      const unsigned k = rng() % kNeighbourCount[in];
+      const std::size_t joined = around[kNeighbourPlace[k][in]];
+      openBetween(passages, at, joined, h);
+      distance[at] = distance[joined] + 1;
+    }
+    for (unsigned out = inside & ~in; out != 0; out &= out - 1)
+      frontier.insert(around[__builtin_ctz(out)]);
   }
-  const std::vector<std::uint64_t> distance =
-    distancesAlong(passages, width, h, std::size_t(start.first) * h + start.second);
   return std::unique_ptr<Grid<CellInfo>>(
     new Grid<CellInfo>(width, height, passages.data(), [&](std::size_t i, CellInfo& info) {
       info.visited = inMaze.test(i);
@@ -358,22 +468,29 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
   std::mt19937 rng = sourceOf(seed);
   // The cell at a position starts in the bucket of that number. The groups
   // are kept as a union-find forest: two cells share a bucket exactly when
-  // they share a root, which is all the bucket test asks.
+  // they share a root, which is all the bucket test asks. Joined by Rem's
+  // way: a parent is never after its child, a root its own parent, and the
+  // two paths are walked up together, each step hanging the later cell
+  // under the other path's parent, until they meet (one group) or a root
+  // is hung (two groups, now one).
   const std::size_t h = height, cells = std::size_t(width) * h;
-  // A root's entry holds -1 - its rank, any other cell's its parent.
-  std::vector<std::int32_t> parent(cells, -1);
-  const auto root = [&parent](std::int32_t c) {
-    for (;;)
+  std::vector<std::int32_t> parent(cells);
+  for (std::size_t i = 0; i < cells; ++i)
+    parent[i] = std::int32_t(i);
+  const auto join = [&parent](std::int32_t a, std::int32_t b) {
+    std::int32_t* up = parent.data();
+    while (up[a] != up[b])
     {
-      const std::int32_t up = parent[std::size_t(c)];
-      if (up < 0)
-        return c;
-      const std::int32_t upper = parent[std::size_t(up)];
-      if (upper < 0)
-        return up;
-      parent[std::size_t(c)] = upper;
-      c = upper;
+      const std::int32_t swap = (a ^ b) & -std::int32_t(up[a] < up[b]);
+      a ^= swap;
+      b ^= swap;
+      const std::int32_t above = up[a];
+      up[a] = up[b];
+      if (above == a)
+        return true;
+      a = above;
     }
+    return false;
   };
   // The candidate edges in their set order, by the first cell's (x, y) with
   // the north edge (second x equal) before the east one, found from their
@@ -388,7 +505,8 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
       const std::uint32_t r = std::uint32_t(e) % perColumn;
       const std::uint32_t y = r / 2;
       first = std::int32_t(x * h + y);
-      second = std::int32_t((r % 2 == 1 || y + 1 == h) ? first + std::int32_t(h) : first + 1);
+      const bool east = ((r % 2 == 1) | (y + 1 == h)) != 0;
+      second = first + 1 + (std::int32_t(h) - 1) * std::int32_t(east);
     }
     else
     {
@@ -398,52 +516,53 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
   };
   std::vector<std::uint8_t> passages(cells, 0);
   OrderStatistics remaining(edgeCount, true);
-  // The draws do not depend on the groups: a batch of edges is drawn ahead,
-  // their cells' entries fetched while the next are found, then their
-  // parents' entries, then the edges are tested in order.
-  const std::size_t kAhead = 32;
-  std::int32_t firsts[kAhead], seconds[kAhead];
-  while (remaining.size() > 0)
+  // The draws do not depend on the groups, and the range of each only on
+  // the step: the edges of a run of steps are drawn first, the order
+  // statistics staying in cache, then tested in order with the entries of
+  // the cells some edges ahead fetched meanwhile. Once the tree spans the
+  // grid every later edge joins a group with itself, so the rest are left
+  // undrawn.
+  const std::size_t kRun = std::size_t(1) << 15, kBatch = 64;
+  std::vector<std::uint32_t> drawn(std::min(kRun, edgeCount));
+  std::int32_t firsts[kBatch], seconds[kBatch];
+  std::size_t joined = 0;
+  while (remaining.size() > 0 && joined + 1 < cells)
   {
-    std::size_t n = 0;
-    for (; n < kAhead && remaining.size() > 0; ++n)
-    {
-      edgeAt(remaining.take(rng() % std::uint32_t(remaining.size())), firsts[n], seconds[n]);
-      __builtin_prefetch(&parent[std::size_t(firsts[n])]);
-      __builtin_prefetch(&parent[std::size_t(seconds[n])]);
-    }
+    const std::size_t n = std::min(kRun, remaining.size());
     for (std::size_t i = 0; i < n; ++i)
-      for (const std::int32_t c : {firsts[i], seconds[i]})
-      {
-        const std::int32_t up = parent[std::size_t(c)];
-        if (up >= 0)
-          __builtin_prefetch(&parent[std::size_t(up)]);
-      }
+      drawn[i] = rng() % std::uint32_t(remaining.size() - i);
     for (std::size_t i = 0; i < n; ++i)
+      drawn[i] = std::uint32_t(remaining.take(drawn[i]));
+    // The edges in batches: their cells' entries fetched, then their parents'.
+    for (std::size_t from = 0; from < n && joined + 1 < cells; from += kBatch)
     {
-      std::int32_t a = root(firsts[i]), b = root(seconds[i]);
-      if (a == b)
-        continue;
-      openBetween(passages, std::size_t(firsts[i]), std::size_t(seconds[i]), h);
-      // By rank: the lower under the higher, the second under the first when equal.
-      std::int32_t& rankA = parent[std::size_t(a)];
-      std::int32_t& rankB = parent[std::size_t(b)];
-      if (rankA > rankB)  // a's rank is the lower
+      const std::size_t to = std::min(n, from + kBatch);
+      for (std::size_t i = from; i < to; ++i)
       {
-        std::swap(a, b);
-        parent[std::size_t(b)] = a;
+        edgeAt(drawn[i], firsts[i - from], seconds[i - from]);
+        __builtin_prefetch(&parent[std::size_t(firsts[i - from])]);
+        __builtin_prefetch(&parent[std::size_t(seconds[i - from])]);
+        __builtin_prefetch(&passages[std::size_t(firsts[i - from])], 1);
       }
-      else
-      {
-        if (rankA == rankB)
-          --rankA;
-        rankB = a;
-      }
+      for (std::size_t i = 0; i < to - from; ++i)
+        for (const std::int32_t c : {firsts[i], seconds[i]})
+          __builtin_prefetch(&parent[std::size_t(parent[std::size_t(c)])]);
+      for (std::size_t i = 0; i < to - from; ++i)
+        if (join(firsts[i], seconds[i]))
+        {
+          openBetween(passages, std::size_t(firsts[i]), std::size_t(seconds[i]), h);
+          ++joined;
+        }
     }
   }
+  // The tree spans the grid: every cell is in the group of the one root.
+  std::int32_t top = 0;
+  while (parent[std::size_t(top)] != top)
+    top = parent[std::size_t(top)];
+  const std::uint64_t bucket = std::uint64_t(top);
   return std::unique_ptr<Grid<CellInfoBucket>>(
     new Grid<CellInfoBucket>(width, height, passages.data(),
-                             [&](std::size_t i, CellInfoBucket& info) { info.bucket = std::uint64_t(root(std::int32_t(i))); }));
+                             [bucket](std::size_t, CellInfoBucket& info) { info.bucket = bucket; }));
 }
 
 std::unique_ptr<PlainGrid> RecursiveDivisionGenerator::generate(std::uint32_t width, std::uint32_t height,

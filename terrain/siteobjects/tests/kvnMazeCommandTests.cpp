@@ -291,6 +291,38 @@ TEST(MazeEdges, TheMergeKeepsEachPassageOnceAndChainsAtCommonEnds)
   EXPECT_TRUE(back[0][2].isEqualTo(c));
 }
 
+// An end shared by many polylines (more than a few, which take another way):
+// each pair of ends is kept once, whichever way and however often it was given.
+TEST(MazeEdges, PassagesAtAnEndSharedByManyAreKeptOnce)
+{
+  const OdGePoint3d hub(10, 10, 0);
+  const int spokes = 40;
+  std::vector<OdGePoint3dArray> in;
+  std::vector<OdGePoint3d> tips;
+  for (int i = 0; i < spokes; ++i)
+  {
+    tips.push_back(OdGePoint3d(10 + i, 20 + (i % 2), 0));
+    in.push_back(line({hub, tips.back()}));
+    in.push_back(line({tips.back(), hub}));
+    if (i % 3 == 0)
+      in.push_back(line({hub, tips.back()}));
+  }
+  in.push_back(line({tips[0], tips[2]}));
+  in.push_back(line({tips[2], tips[0]}));
+  std::multiset<Segment> covered;
+  for (const OdGePoint3dArray& p : kvn::siteobjects::mergeConnectingEdges(in))
+    for (unsigned i = 0; i + 1 < p.size(); ++i)
+    {
+      auto u = std::make_pair(p[i].x, p[i].y), v = std::make_pair(p[i + 1].x, p[i + 1].y);
+      if (v < u)
+        std::swap(u, v);
+      covered.insert({u, v});
+    }
+  EXPECT_EQ(covered.size(), std::size_t(spokes + 1));
+  EXPECT_EQ(std::set<Segment>(covered.begin(), covered.end()).size(), std::size_t(spokes + 1));
+  EXPECT_EQ(covered.count({{10.0, 20.0}, {12.0, 20.0}}), 1u);
+}
+
 // A waterfall and a 10 × 10 maze on a terrain, both edited, saved, closed and opened again.
 TEST_F(MazeCommandTest, AWaterfallAndAMazeOnATerrainComeBackFromTheFileUnbuilt)
 {
