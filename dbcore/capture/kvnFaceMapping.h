@@ -46,7 +46,7 @@ inline OdGePoint3d kvnBoxMapped(const OdGePoint3d& p, kvnBoxPlane plane)
 
 // kvnBoxMapped of three corners of a vertex list into out, by corner index.
 template <class Index>
-inline void kvnBoxMapCorners(const OdGePoint3d* vertices, const Index* idx, kvnBoxPlane plane, OdGePoint3d* out)
+inline __attribute__((always_inline)) void kvnBoxMapCorners(const OdGePoint3d* vertices, const Index* idx, kvnBoxPlane plane, OdGePoint3d* out)
 {
   // The plane is chosen once, outside the corners.
   switch (plane)

@@ -46,16 +46,22 @@ struct VertexKey
 
 struct VertexKeyHash
 {
+  // Each part by its own odd constant, so that the products are made side by side.
   size_t operator()(const VertexKey& k) const
   {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::int64_t x : k.v)
+    static const std::uint64_t kOdd[9] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
+                                          0xd6e8feb86659fd93ull, 0xff51afd7ed558ccdull, 0xc4ceb9fe1a85ec53ull,
+                                          0x94d049bb133111ebull, 0xbf58476d1ce4e5b9ull, 0x2545f4914f6cdd1dull};
+    std::uint64_t h = 0;
+    for (int i = 0; i < 9; ++i)
     {
-      h ^= std::uint64_t(x) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-      h *= 1099511628211ull;
+      const std::uint64_t x = std::uint64_t(k.v[i]) * kOdd[i];
+      h += x ^ (x >> 29);
     }
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
     h ^= h >> 33;
     return size_t(h);
   }
@@ -72,7 +78,14 @@ std::int64_t snap(double value, double step)
     std::memcpy(&bits, &value, sizeof(bits));
     return bits;
   }
-  const double cell = std::floor(value / step + 0.5);
+  const double y = value / step + 0.5;
+  // floor(y) by conversion where that is exact (well within 2^53).
+  if (std::fabs(y) < 4.0e15)
+  {
+    const std::int64_t truncated = std::int64_t(y);
+    return double(truncated) > y ? truncated - 1 : truncated;
+  }
+  const double cell = std::floor(y);
   return cell >= 9.2e18 ? INT64_MAX : cell <= -9.2e18 ? INT64_MIN : std::int64_t(cell);
 }
 
@@ -464,11 +477,53 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
 {
   const double step = positionStep(source.points);
   const unsigned int count = source.points.size();
-  // An open-addressed table of the welded vertices' keys, at most half full:
-  // each cell holds the key's hash (high half) and its number + 1 (0: empty).
-  std::vector<std::uint64_t> cells(16, 0);
-  size_t mask = cells.size() - 1;
-  std::vector<VertexKey> keys;
+  const bool hasNormals = source.normals.size() == count, hasCoords = source.mappingCoords.size() == count;
+  const OdGePoint3d* points = source.points.getPtr();
+  const OdGeVector3d* normals = hasNormals ? source.normals.getPtr() : nullptr;
+  const OdGePoint3d* coords = hasCoords ? source.mappingCoords.getPtr() : nullptr;
+  const auto keyOf = [&](OdInt32 v) {
+    const OdGePoint3d& p = points[v];
+    const OdGeVector3d normal = normals ? normals[v] : OdGeVector3d();
+    const OdGePoint3d coord = coords ? coords[v] : OdGePoint3d();
+    return VertexKey{{snap(p.x, step), snap(p.y, step), snap(p.z, step), snap(normal.x, kWeldStep),
+                      snap(normal.y, kWeldStep), snap(normal.z, kWeldStep), snap(coord.x, kWeldStep),
+                      snap(coord.y, kWeldStep), snap(coord.z, kWeldStep)}};
+  };
+  const auto hashOf = [](const VertexKey& key) {
+    return std::uint64_t(std::uint32_t(VertexKeyHash()(key) >> 32)) << 32;
+  };
+
+  // The corners' vertices, checked before anything is written.
+  const OdInt32* faceList = source.faceList.getPtr();
+  const unsigned int faceListSize = source.faceList.size();
+  std::vector<OdInt32> cornerVertex;
+  cornerVertex.reserve(faceListSize);
+  for (unsigned int i = 0; i < faceListSize;)
+  {
+    const unsigned int loop = unsigned(std::abs(faceList[i]));
+    if (i + loop >= faceListSize)
+      throw OdError_InvalidIndex();
+    for (unsigned int k = 1; k <= loop; ++k)
+    {
+      const OdInt32 v = faceList[i + k];
+      if (v < 0 || unsigned(v) >= count)
+        throw OdError_InvalidIndex();
+      cornerVertex.push_back(v);
+    }
+    i += loop + 1;
+  }
+  const size_t corners = cornerVertex.size();
+
+  // An open-addressed table of the welded vertices, at most half full: each
+  // cell holds the key's hash (high half) and its number + 1 (0: empty). A
+  // welded vertex's key is made again from its first corner's vertex when
+  // a hash matches.
+  size_t capacity = 16;
+  while (capacity < corners / 2)
+    capacity *= 2;
+  std::vector<std::uint64_t> cells(capacity, 0);
+  size_t mask = capacity - 1;
+  std::vector<OdInt32> firstVertex;
   const auto grow = [&] {
     std::vector<std::uint64_t> larger(cells.size() * 2, 0);
     const size_t largerMask = larger.size() - 1;
@@ -483,66 +538,68 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
     cells.swap(larger);
     mask = largerMask;
   };
+
   const OdInt32 base = OdInt32(destination.points.size());
-  const bool hasNormals = source.normals.size() == count, hasCoords = source.mappingCoords.size() == count;
   // Face list and edge kinds are written in place: the face list keeps the
-  // source's layout, the kinds (one per corner) are cut to their count at the end.
+  // source's layout, the kinds are one per corner.
   const unsigned int faceStart = destination.faceList.size(), kindStart = destination.edgeKinds.size();
-  OdInt32* faces = destination.faceList.resize(faceStart + source.faceList.size()).asArrayPtr() + faceStart;
-  OdInt32* kinds = destination.edgeKinds.resize(kindStart + source.faceList.size()).asArrayPtr() + kindStart;
-  unsigned int corner = 0, written = 0;
-  struct Cut
+  OdInt32* faces = destination.faceList.resize(faceStart + faceListSize).asArrayPtr() + faceStart;
+  OdInt32* kinds = destination.edgeKinds.resize(kindStart + unsigned(corners)).asArrayPtr() + kindStart;
+  destination.points.reserve(unsigned(base) + std::min<unsigned>(count, unsigned(corners)));
+  destination.normals.reserve(destination.normals.size() + std::min<unsigned>(count, unsigned(corners)));
+  destination.mappingCoords.reserve(destination.mappingCoords.size() + std::min<unsigned>(count, unsigned(corners)));
+
+  // Keys and hashes are made a few corners ahead, so that the cell each
+  // will probe is on its way from memory when its corner comes.
+  constexpr size_t kAhead = 8;
+  VertexKey aheadKey[kAhead];
+  std::uint64_t aheadHash[kAhead];
+  const auto prepare = [&](size_t corner) {
+    if (corner >= corners)
+      return;
+    VertexKey& key = aheadKey[corner % kAhead];
+    key = keyOf(cornerVertex[corner]);
+    aheadHash[corner % kAhead] = hashOf(key);
+    __builtin_prefetch(&cells[size_t(aheadHash[corner % kAhead] >> 32) & mask]);
+  };
+  for (size_t corner = 0; corner < kAhead; ++corner)
+    prepare(corner);
+
+  size_t corner = 0;
+  for (unsigned int i = 0; i < faceListSize;)
   {
-    MeshData& mesh;
-    const unsigned int &faceStart, &kindStart, &written, &corner;
-    ~Cut()
-    {
-      mesh.faceList.resize(faceStart + written);
-      mesh.edgeKinds.resize(kindStart + corner);
-    }
-  } cut{destination, faceStart, kindStart, written, corner};
-  for (unsigned int i = 0; i < source.faceList.size();)
-  {
-    const OdInt32 n = source.faceList[i];
-    faces[written++] = n;
+    const OdInt32 n = faceList[i];
+    faces[i] = n;
     const unsigned int loop = unsigned(std::abs(n));
-    if (i + loop >= source.faceList.size())
-      throw OdError_InvalidIndex();
     for (unsigned int k = 1; k <= loop; ++k, ++corner)
     {
-      const OdInt32 v = source.faceList[i + k];
-      if (v < 0 || unsigned(v) >= count)
-        throw OdError_InvalidIndex();
-      const OdGePoint3d& p = source.points[v];
-      const OdGeVector3d normal = hasNormals ? source.normals[v] : OdGeVector3d();
-      const OdGePoint3d coord = hasCoords ? source.mappingCoords[v] : OdGePoint3d();
-      const VertexKey key{{snap(p.x, step), snap(p.y, step), snap(p.z, step), snap(normal.x, kWeldStep),
-                           snap(normal.y, kWeldStep), snap(normal.z, kWeldStep), snap(coord.x, kWeldStep),
-                           snap(coord.y, kWeldStep), snap(coord.z, kWeldStep)}};
-      const std::uint64_t hash = std::uint64_t(std::uint32_t(VertexKeyHash()(key) >> 32)) << 32;
+      const VertexKey key = aheadKey[corner % kAhead];
+      const std::uint64_t hash = aheadHash[corner % kAhead];
+      prepare(corner + kAhead);
       size_t slot = size_t(hash >> 32) & mask;
       OdInt32 number = -1;
       for (; cells[slot]; slot = (slot + 1) & mask)
         if ((cells[slot] & 0xFFFFFFFF00000000ull) == hash &&
-            keys[size_t(cells[slot] & 0xFFFFFFFFull) - 1] == key)
+            keyOf(firstVertex[size_t(cells[slot] & 0xFFFFFFFFull) - 1]) == key)
         {
           number = OdInt32((cells[slot] & 0xFFFFFFFFull) - 1);
           break;
         }
       if (number < 0)
       {
-        number = OdInt32(keys.size());
+        const OdInt32 v = cornerVertex[corner];
+        number = OdInt32(firstVertex.size());
         cells[slot] = hash | std::uint64_t(number + 1);
-        keys.push_back(key);
-        destination.points.append(p);
-        destination.normals.append(normal);
-        destination.mappingCoords.append(coord);
-        if (keys.size() * 2 > cells.size())
+        firstVertex.push_back(v);
+        destination.points.append(points[v]);
+        destination.normals.append(normals ? normals[v] : OdGeVector3d());
+        destination.mappingCoords.append(coords ? coords[v] : OdGePoint3d());
+        if (firstVertex.size() * 2 > cells.size())
           grow();
       }
-      faces[written++] = base + number;
+      faces[i + k] = base + number;
       // The kind of the edge that starts at this corner.
-      kinds[corner] = corner < source.edgeKinds.size() ? source.edgeKinds[corner] : OdInt32(kPlainEdge);
+      kinds[corner] = corner < source.edgeKinds.size() ? source.edgeKinds[unsigned(corner)] : OdInt32(kPlainEdge);
     }
     i += loop + 1;
   }

@@ -20,22 +20,34 @@ const double kRadToDeg = 180.0 / 3.14159265358979323846;
 
 // The vector operations of the shell walk, inline and with the same
 // arithmetic (so the same results) as the geometry library's.
-inline double lengthOf(const OdGeVector3d& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+inline __attribute__((always_inline)) double lengthOf(const OdGeVector3d& v)
+{
+  return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 
-inline __attribute__((always_inline)) OdGeVector3d normalOf(const OdGeVector3d& v, double tolerance)
+// lengthOf(v) <= limit, with the root taken only where the square is too close to tell.
+inline __attribute__((always_inline)) bool lengthAtMost(const OdGeVector3d& v, double limit)
+{
+  const double square = v.x * v.x + v.y * v.y + v.z * v.z, bound = limit * limit;
+  if (square > 1.001 * bound)
+    return false;
+  if (square < 0.999 * bound)
+    return true;
+  return std::sqrt(square) <= limit;
+}
+
+// v / length as normalOf gives it, for a length worked out already.
+inline __attribute__((always_inline)) OdGeVector3d normalOf(const OdGeVector3d& v, double length, double tolerance)
 {
   OdGeVector3d n(v);
-  const double length = lengthOf(v);
   if (length > tolerance && length > 0.0)
     n /= length;
   return n;
 }
 
-inline bool isParallel(const OdGeVector3d& u, double uLength, const OdGeVector3d& v, double vLength, double tolerance)
+inline __attribute__((always_inline)) OdGeVector3d normalOf(const OdGeVector3d& v, double tolerance)
 {
-  if (uLength <= tolerance || vLength <= tolerance)
-    return false;
-  return lengthOf(normalOf(u, tolerance).crossProduct(normalOf(v, tolerance))) <= tolerance;
+  return normalOf(v, lengthOf(v), tolerance);
 }
 
 // Degrees between two directions; 0 when either has no direction.
@@ -46,6 +58,82 @@ inline double degreesBetween(const OdGeVector3d& a, const OdGeVector3d& b)
     return 0.0;
   return std::fabs(std::atan2(lengthOf(a.crossProduct(b)), a.dotProduct(b)) * kRadToDeg);
 }
+
+// degreesBetween(a, b) > limit (0 to 180) for cosLimit = cos(limit): the
+// cosine decides, and the arc tangent only within a hair of the limit.
+inline __attribute__((always_inline)) bool beyondDegrees(const OdGeVector3d& a, const OdGeVector3d& b, double limit,
+                                                         double cosLimit)
+{
+  const double tolerance = OdGeContext::gTol.equalVector();
+  if (lengthAtMost(a, tolerance) || lengthAtMost(b, tolerance))
+    return 0.0 > limit;
+  const OdGeVector3d c = a.crossProduct(b);
+  const double d = a.dotProduct(b);
+  const double r = std::sqrt(d * d + (c.x * c.x + c.y * c.y + c.z * c.z));
+  if (r > 0.0)
+  {
+    const double cosine = d / r;
+    if (cosine > cosLimit + 1e-9)
+      return false;
+    if (cosine < cosLimit - 1e-9)
+      return true;
+  }
+  return degreesBetween(a, b) > limit;
+}
+
+// The normal the shell walk gives a corner: p0 with p1 and p2 after it;
+// +Z where two of them are one point, zero where the edges are parallel.
+// The three distances come from the caller (each the length of the
+// difference, either way round), and the unit directions from p0 to p1
+// and to p2 where the caller has them (normalOf of the differences).
+inline __attribute__((always_inline)) OdGeVector3d cornerNormal(const OdGePoint3d& p0, const OdGePoint3d& p1,
+                                                                const OdGePoint3d& p2, double d01, double d02,
+                                                                double d12, double tolerance,
+                                                                const OdGeVector3d* unit01 = nullptr,
+                                                                const OdGeVector3d* unit02 = nullptr)
+{
+  const double samePoint = 1e-6;
+  if (d01 <= samePoint || d02 <= samePoint || d12 <= samePoint)
+    return OdGeVector3d::kZAxis;
+  const OdGeVector3d u = p1 - p0, v = p2 - p0;
+  if (d01 <= tolerance || d02 <= tolerance)
+    return OdGeVector3d();
+  const OdGeVector3d nu = unit01 ? *unit01 : normalOf(u, d01, tolerance);
+  const OdGeVector3d nv = unit02 ? *unit02 : normalOf(v, d02, tolerance);
+  if (lengthOf(nu.crossProduct(nv)) <= tolerance)
+    return OdGeVector3d();
+  return normalOf(u.crossProduct(v), tolerance);
+}
+
+// The corner normals of one triangle a, b, c: its distances and the unit
+// directions of its edges, each made once and read by two corners (the
+// direction of an edge either way round is the other's exact negation).
+struct TriangleEdges
+{
+  double distance[3];  // |a - b|, |b - c|, |c - a|
+  OdGeVector3d unit[3];  // of b - a, c - b, a - c
+
+  void set(const OdGePoint3d* points, const OdInt32* loop, double tolerance)
+  {
+    for (int i = 0; i < 3; ++i)
+    {
+      const OdGePoint3d &from = points[loop[i]], &to = points[loop[(i + 1) % 3]];
+      distance[i] = lengthOf(from - to);
+      unit[i] = normalOf(to - from, distance[i], tolerance);
+    }
+  }
+  // cornerNormal at corner k, with the next corner and the one after.
+  OdGeVector3d normal(const OdGePoint3d* points, const OdInt32* loop, int k, double tolerance) const
+  {
+    const int next = (k + 1) % 3, after = (k + 2) % 3;
+    const OdGeVector3d toAfter = -unit[after];
+    return cornerNormal(points[loop[k]], points[loop[next]], points[loop[after]], distance[k], distance[after],
+                        distance[next], tolerance, &unit[k], &toAfter);
+  }
+};
+
+const double kCosFeatureAngle = std::cos(80.0 / kRadToDeg);
+const double kCosVertexNormalAngle = std::cos(5.0 / kRadToDeg);
 
 // The edges of a face list's loops.
 size_t edgeCount(OdInt32 faceListSize, const OdInt32* faceList)
@@ -63,6 +151,143 @@ size_t edgeCount(OdInt32 faceListSize, const OdInt32* faceList)
 } // namespace
 
 kvnViewDataCollectorSimplifier::~kvnViewDataCollectorSimplifier() = default;
+
+// Writes triangles into the meshes of their materials in place: a mesh's
+// arrays grow a run of triangles at a time (filled while the run is in
+// cache, then overwritten) and are cut to what was written when the writer
+// closes. A few meshes stay open at once, for faces that alternate materials.
+class kvnViewDataCollectorSimplifier::MeshWriter
+{
+public:
+  struct Triangle
+  {
+    OdInt32 first;  // the number of its first corner
+    OdInt32* face;
+    OdInt32* kinds;
+    OdGePoint3d* corners;
+    OdGeVector3d* normals;
+    OdGePoint3d* coords;
+  };
+
+  // expected: how many triangles may come (0: not known), for the room asked at once.
+  MeshWriter(MaterialMeshes& meshes, unsigned expected) : m_meshes(meshes), m_expected(expected) {}
+  MeshWriter(const MeshWriter&) = delete;
+  MeshWriter& operator=(const MeshWriter&) = delete;
+  ~MeshWriter()
+  {
+    for (int i = 0; i < m_open; ++i)
+      close(m_slots[i]);
+  }
+
+  // Room for one more triangle in the material's mesh.
+  Triangle next(OdDbStub* material)
+  {
+    Slot* slot = m_last >= 0 && m_slots[m_last].material == material ? &m_slots[m_last] : find(material);
+    if (slot->written == slot->room)
+      grow(*slot);
+    const unsigned t = slot->written++;
+    return Triangle{slot->firstCorner + OdInt32(3 * t), slot->faces + 4 * t, slot->kinds + 3 * t,
+                    slot->points + 3 * t, slot->normals + 3 * t, slot->coords + 3 * t};
+  }
+
+private:
+  struct Slot
+  {
+    OdDbStub* material = nullptr;
+    MeshData* mesh = nullptr;
+    unsigned points0 = 0, faces0 = 0, kinds0 = 0, normals0 = 0, coords0 = 0;  // lengths when opened
+    OdInt32 firstCorner = 0;
+    unsigned written = 0, room = 0, run = 0;  // triangles
+    OdInt32* faces = nullptr;
+    OdInt32* kinds = nullptr;
+    OdGePoint3d* points = nullptr;
+    OdGeVector3d* normals = nullptr;
+    OdGePoint3d* coords = nullptr;
+  };
+  static constexpr int kSlots = 8;
+  static constexpr unsigned kFirstRun = 16, kLongestRun = 1024;
+
+  Slot* find(OdDbStub* material)
+  {
+    for (int i = 0; i < m_open; ++i)
+      if (m_slots[i].material == material)
+        return &m_slots[m_last = i];
+    int i = m_open;
+    if (m_open == kSlots)
+    {
+      // The longest open goes.
+      i = m_evict;
+      m_evict = (m_evict + 1) % kSlots;
+      close(m_slots[i]);
+    }
+    else
+      ++m_open;
+    Slot& slot = m_slots[i];
+    slot = Slot();
+    slot.material = material;
+    slot.mesh = &m_meshes[OdDbObjectId(material)];
+    MeshData& mesh = *slot.mesh;
+    slot.points0 = mesh.points.size();
+    slot.faces0 = mesh.faceList.size();
+    slot.kinds0 = mesh.edgeKinds.size();
+    slot.normals0 = mesh.normals.size();
+    slot.coords0 = mesh.mappingCoords.size();
+    slot.firstCorner = OdInt32(slot.points0);
+    // The only mesh of a shell of known size takes its room at once.
+    if (m_expected > 1 && m_open == 1)
+    {
+      reserve(mesh.points, slot.points0 + 3 * m_expected);
+      reserve(mesh.normals, slot.normals0 + 3 * m_expected);
+      reserve(mesh.mappingCoords, slot.coords0 + 3 * m_expected);
+      reserve(mesh.faceList, slot.faces0 + 4 * m_expected);
+      reserve(mesh.edgeKinds, slot.kinds0 + 3 * m_expected);
+    }
+    return &m_slots[m_last = i];
+  }
+
+  // Room for that many, at least doubling: many shells into one mesh stay linear.
+  template <class T>
+  static void reserve(OdArray<T>& array, unsigned length)
+  {
+    if (length > array.physicalLength())
+      array.reserve(std::max(length, 2 * array.physicalLength()));
+  }
+
+  void grow(Slot& slot)
+  {
+    slot.run = slot.run == 0 ? kFirstRun : std::min(kLongestRun, 2 * slot.run);
+    if (m_expected > 0)
+      slot.run = std::max(1u, std::min(slot.run, m_expected - std::min(m_expected, slot.written)));
+    slot.room = slot.written + slot.run;
+    MeshData& mesh = *slot.mesh;
+    const unsigned room = slot.room;
+    slot.points = mesh.points.resize(slot.points0 + 3 * room, OdGePoint3d::kOrigin).asArrayPtr() + slot.points0;
+    slot.normals = mesh.normals.resize(slot.normals0 + 3 * room, OdGeVector3d()).asArrayPtr() + slot.normals0;
+    slot.coords = mesh.mappingCoords.resize(slot.coords0 + 3 * room, OdGePoint3d::kOrigin).asArrayPtr() + slot.coords0;
+    slot.faces = mesh.faceList.resize(slot.faces0 + 4 * room, 3).asArrayPtr() + slot.faces0;
+    slot.kinds = mesh.edgeKinds.resize(slot.kinds0 + 3 * room, 0).asArrayPtr() + slot.kinds0;
+  }
+
+  static void close(Slot& slot)
+  {
+    if (!slot.mesh)
+      return;
+    MeshData& mesh = *slot.mesh;
+    const unsigned t = slot.written;
+    mesh.points.resize(slot.points0 + 3 * t);
+    mesh.normals.resize(slot.normals0 + 3 * t);
+    mesh.mappingCoords.resize(slot.coords0 + 3 * t);
+    mesh.faceList.resize(slot.faces0 + 4 * t);
+    mesh.edgeKinds.resize(slot.kinds0 + 3 * t);
+    slot.mesh = nullptr;
+  }
+
+  MaterialMeshes& m_meshes;
+  unsigned m_expected;
+  Slot m_slots[kSlots];
+  int m_open = 0, m_last = -1, m_evict = 0;
+};
+
 
 void kvnViewDataCollectorSimplifier::setCurrentEntity(const OdDbObjectId& id)
 {
@@ -114,10 +339,16 @@ void kvnViewDataCollectorSimplifier::generateMeshFaces(OdInt32 numRows, OdInt32 
   m_faceData = pFaceData;
   m_faceCounter = 0;
   m_meshColumns = numColumns;
+  MeshWriter writer(m_meshes, 0);
+  m_writer = &writer;
   struct Forget
   {
     kvnViewDataCollectorSimplifier& s;
-    ~Forget() { s.m_faceData = nullptr; }
+    ~Forget()
+    {
+      s.m_faceData = nullptr;
+      s.m_writer = nullptr;
+    }
   } forget{*this};
   OdGiGeometrySimplifier::generateMeshFaces(numRows, numColumns, pFaceData);
 }
@@ -143,7 +374,16 @@ void kvnViewDataCollectorSimplifier::generateShellFaces(OdInt32 faceListSize, co
   m_faceCounter = 0;
   m_shellFaceList = faceList;
   m_faceStarts.clear();
-  for (OdInt32 i = 0; i < faceListSize;)
+  // A list of triangles only (the usual large one) in one pass without branches.
+  bool triangles = faceListSize > 0 && faceListSize % 4 == 0;
+  if (triangles)
+  {
+    bool other = false;
+    for (OdInt32 i = 0; i < faceListSize; i += 4)
+      other |= faceList[i] != 3;
+    triangles = !other;
+  }
+  for (OdInt32 i = triangles ? faceListSize : 0; i < faceListSize;)
   {
     if (faceList[i] > 0)
       m_faceStarts.push_back(i);
@@ -162,6 +402,18 @@ void kvnViewDataCollectorSimplifier::generateShellFaces(OdInt32 faceListSize, co
     }
   } forget{*this};
   classifyShellEdges(faceListSize, faceList, pEdgeData, pFaceData);
+  if (triangles && vertexDataList())
+  {
+    triangleShellFaces(faceListSize / 4, faceList, pFaceData);
+    return;
+  }
+  MeshWriter writer(m_meshes, 0);
+  m_writer = &writer;
+  struct Reset
+  {
+    MeshWriter*& writer;
+    ~Reset() { writer = nullptr; }
+  } reset{m_writer};
   OdGiGeometrySimplifier::generateShellFaces(faceListSize, faceList, pEdgeData, pFaceData);
 }
 
@@ -179,62 +431,75 @@ void kvnViewDataCollectorSimplifier::shellFaceOut(OdInt32 faceListSize, const Od
   OdGiGeometrySimplifier::shellFaceOut(faceListSize, faceList, pNormal);
 }
 
-void kvnViewDataCollectorSimplifier::triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal)
+kvnViewDataCollectorSimplifier::TriangleSource kvnViewDataCollectorSimplifier::triangleSource() const
 {
-  const OdGePoint3d* points = vertexDataList();
-  const OdInt32 count = vertexDataCount();
-  if (!points)
-    return;
-  for (int k = 0; k < 3; ++k)
-    if (vertexIndices[k] < 0 || vertexIndices[k] >= count)
-      throw OdError_InvalidIndex();
-
+  TriangleSource source;
+  source.points = vertexDataList();
+  source.count = vertexDataCount();
+  source.vertexNormals = vertexData() ? vertexData()->normals() : nullptr;
   // Identity transforms are left out.
-  const bool transform = m_useModelCoordinates && m_vectorizer;
-  OdGeMatrix3d toModel = OdGeMatrix3d::kIdentity;
-  OdGeMatrix3d rotation = OdGeMatrix3d::kIdentity;
-  if (transform)
+  source.transform = m_useModelCoordinates && m_vectorizer;
+  if (source.transform)
   {
-    toModel = m_vectorizer->worldDraw().geometry().getWorldToModelTransform();
+    source.toModel = m_vectorizer->worldDraw().geometry().getWorldToModelTransform();
     OdGeVector3d x, y, z;
     OdGePoint3d origin;
-    toModel.getCoordSystem(origin, x, y, z);
-    rotation.setCoordSystem(OdGePoint3d::kOrigin, x.isZeroLength() ? x : x.normal(),
-                            y.isZeroLength() ? y : y.normal(), z.isZeroLength() ? z : z.normal());
+    source.toModel.getCoordSystem(origin, x, y, z);
+    source.rotation.setCoordSystem(OdGePoint3d::kOrigin, x.isZeroLength() ? x : x.normal(),
+                                   y.isZeroLength() ? y : y.normal(), z.isZeroLength() ? z : z.normal());
   }
+  return source;
+}
 
-  OdDbObjectId material = m_currentMaterial;
+void kvnViewDataCollectorSimplifier::triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal)
+{
+  if (!vertexDataList())
+    return;
+  const TriangleSource source = triangleSource();
+  if (m_writer)
+  {
+    writeTriangle(vertexIndices, pNormal, source, *m_writer);
+    return;
+  }
+  MeshWriter writer(m_meshes, 1);
+  writeTriangle(vertexIndices, pNormal, source, writer);
+}
+
+void kvnViewDataCollectorSimplifier::writeTriangle(const OdInt32* vertexIndices, const OdGeVector3d* pNormal,
+                                                   const TriangleSource& source, MeshWriter& writer)
+{
+  const OdGePoint3d* points = source.points;
+  for (int k = 0; k < 3; ++k)
+    if (vertexIndices[k] < 0 || vertexIndices[k] >= source.count)
+      throw OdError_InvalidIndex();
+
+  OdDbStub* material = m_currentMaterial;
   if (m_faceData && m_faceData->materials() && m_faceCounter >= 0)
     if (OdDbStub* faceMaterial = m_faceData->materials()[m_faceCounter])
-      material = OdDbObjectId(faceMaterial);
+      material = faceMaterial;
 
-  // Each array grows once per triangle and is written in place.
-  MeshData& mesh = m_meshes[material];
-  const OdInt32 b = OdInt32(mesh.points.size());
-  const unsigned int faceEnd = mesh.faceList.size(), kindEnd = mesh.edgeKinds.size();
-  const unsigned int normalEnd = mesh.normals.size(), coordEnd = mesh.mappingCoords.size();
-  OdInt32* face = mesh.faceList.resize(faceEnd + 4).asArrayPtr() + faceEnd;
-  face[0] = 3;
+  const MeshWriter::Triangle out = writer.next(material);
+  out.face[0] = 3;
   for (int k = 0; k < 3; ++k)
-    face[1 + k] = b + k;
-  OdInt32* kinds = mesh.edgeKinds.resize(kindEnd + 3).asArrayPtr() + kindEnd;
+    out.face[1 + k] = out.first + k;
   for (int k = 0; k < 3; ++k)
   {
     const std::uint8_t bits = edgeBits(vertexIndices[k], vertexIndices[(k + 1) % 3]);
-    kinds[k] = (bits & kVisibleBit) ? kVisibleEdge : (bits & kSmoothBit) ? kSmoothEdge : kPlainEdge;
+    out.kinds[k] = (bits & kVisibleBit) ? kVisibleEdge : (bits & kSmoothBit) ? kSmoothEdge : kPlainEdge;
   }
-  OdGePoint3d* corners = mesh.points.resize(unsigned(b) + 3).asArrayPtr() + b;
+  const bool transform = source.transform;
+  OdGePoint3d* corners = out.corners;
   for (int k = 0; k < 3; ++k)
-    corners[k] = transform ? toModel * points[vertexIndices[k]] : points[vertexIndices[k]];
+    corners[k] = transform ? source.toModel * points[vertexIndices[k]] : points[vertexIndices[k]];
 
-  OdGeVector3d* normals = mesh.normals.resize(normalEnd + 3).asArrayPtr() + normalEnd;
-  const OdGeVector3d* vertexNormals = vertexData() ? vertexData()->normals() : nullptr;
+  OdGeVector3d* normals = out.normals;
+  const OdGeVector3d* vertexNormals = source.vertexNormals;
   if (vertexNormals)
     for (int k = 0; k < 3; ++k)
-      normals[k] = transform ? rotation * vertexNormals[vertexIndices[k]] : vertexNormals[vertexIndices[k]];
+      normals[k] = transform ? source.rotation * vertexNormals[vertexIndices[k]] : vertexNormals[vertexIndices[k]];
   else if (pNormal)
     for (int k = 0; k < 3; ++k)
-      normals[k] = transform ? rotation * *pNormal : *pNormal;
+      normals[k] = transform ? source.rotation * *pNormal : *pNormal;
   else
   {
     const OdGePoint3d& p0 = corners[0];
@@ -248,9 +513,62 @@ void kvnViewDataCollectorSimplifier::triangleOut(const OdInt32* vertexIndices, c
     for (int k = 0; k < 3; ++k)
       normals[k] = n;
   }
-  OdGePoint3d* coords = mesh.mappingCoords.resize(coordEnd + 3).asArrayPtr() + coordEnd;
   for (int k = 0; k < 3; ++k)
-    coords[k] = OdGePoint3d::kOrigin;
+    out.coords[k] = OdGePoint3d::kOrigin;
+}
+
+void kvnViewDataCollectorSimplifier::triangleShellFaces(OdInt32 faceCount, const OdInt32* faceList,
+                                                        const OdGiFaceData* pFaceData)
+{
+  const TriangleSource source = triangleSource();
+  const OdGePoint3d* v = source.points;
+  const OdInt32 count = source.count;
+  // Every corner is checked before anything is written.
+  bool bad = false;
+  for (OdInt32 i = 0; i < 4 * faceCount; i += 4)
+    bad |= (OdUInt32(faceList[i + 1]) >= OdUInt32(count)) | (OdUInt32(faceList[i + 2]) >= OdUInt32(count)) |
+           (OdUInt32(faceList[i + 3]) >= OdUInt32(count));
+  if (bad)
+    throw OdError_InvalidIndex();
+  const OdGeVector3d* faceNormals = pFaceData ? pFaceData->normals() : nullptr;
+  const OdUInt8* visibility = pFaceData ? pFaceData->visibility() : nullptr;
+  const double tolerance = OdGeContext::gTol.equalVector();
+  MeshWriter writer(m_meshes, unsigned(faceCount));
+  for (OdInt32 f = 0; f < faceCount; ++f)
+  {
+    if (visibility && visibility[f] == kOdGiInvisible)
+      continue;
+    m_faceCounter = f;
+    const OdInt32* face = faceList + 4 * f;
+    // What the platform's shellFaceOut does with a triangle: its own
+    // triangulation, counter-clockwise about the face's normal.
+    OdInt32 tri[3] = {face[1], face[2], face[3]};
+    const OdGePoint3d& a = v[tri[0]];
+    const OdGeVector3d cross = (v[tri[1]] - a).crossProduct(v[tri[2]] - a);
+    const OdGeVector3d* given = faceNormals ? &faceNormals[f] : nullptr;
+    OdGeVector3d normal = given && !(lengthOf(*given) <= tolerance) ? *given : cross;
+    const double length = lengthOf(normal);
+    if (length <= tolerance)
+      continue;
+    if (length > 0.0)
+      normal /= length;
+    const double side = cross.dotProduct(normal);
+    if (side == 0.0)
+    {
+      // No side to turn by: the platform's general triangulation.
+      m_writer = &writer;
+      struct Reset
+      {
+        MeshWriter*& writer;
+        ~Reset() { writer = nullptr; }
+      } reset{m_writer};
+      OdGiGeometrySimplifier::shellFaceOut(4, face, given);
+      continue;
+    }
+    if (side < 0.0)
+      std::swap(tri[1], tri[2]);
+    writeTriangle(tri, &normal, source, writer);
+  }
 }
 
 void kvnViewDataCollectorSimplifier::classifyShellEdges(OdInt32 faceListSize, const OdInt32* faceList,
@@ -300,6 +618,10 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
   const size_t edges = edgeCount(faceListSize, faceList);
   m_pending.prepare(size_t(std::max(0, pointCount)), edges);
   m_edges.prepare(size_t(std::max(0, pointCount)), edges);
+  m_pendingNormals.reserve(edges);
+  const double tolerance = OdGeContext::gTol.equalVector();
+  TriangleEdges triangle;
+  const OdInt32* distanceLoop = nullptr;  // the triangle it is of
   bool untouched = true;
   OdInt32 edge = 0;
   int face = -1;
@@ -345,18 +667,20 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
       else
       {
         const OdGePoint3d &p0 = points[from], &p1 = points[to], &p2 = points[next];
-        const double samePoint = 1e-6, tolerance = OdGeContext::gTol.equalVector();
-        const OdGeVector3d u = p1 - p0, v = p2 - p0;
-        const double uLength = lengthOf(u), vLength = lengthOf(v);
-        if (lengthOf(p0 - p1) <= samePoint || lengthOf(p0 - p2) <= samePoint || lengthOf(p1 - p2) <= samePoint)
-          normal = OdGeVector3d::kZAxis;
-        else if (uLength <= tolerance || vLength <= tolerance || isParallel(u, uLength, v, vLength, tolerance))
-          normal = OdGeVector3d();
+        // A triangle's three distances serve its three corners.
+        if (count == 3)
+        {
+          if (distanceLoop != loop)
+          {
+            distanceLoop = loop;
+            triangle.set(points, loop, tolerance);
+          }
+          normal = triangle.normal(points, loop, int(k), tolerance);
+        }
         else
-          normal = normalOf(u.crossProduct(v), tolerance);
+          normal = cornerNormal(p0, p1, p2, lengthOf(p0 - p1), lengthOf(p0 - p2), lengthOf(p1 - p2), tolerance);
       }
-      const OdGeVector3d vertexNormal = vertexNormals ? vertexNormals[from] : normal;
-      if (vertexNormals && degreesBetween(vertexNormal, normal) > kVertexNormalAngle)
+      if (vertexNormals && beyondDegrees(vertexNormals[from], normal, kVertexNormalAngle, kCosVertexNormalAngle))
       {
         insertEdge(key, kSmoothBit);
         untouched = false;
@@ -365,9 +689,10 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
       Pending* pending = m_pending.find(reverse);
       if (pending && pending->normal != kClosed)
       {
-        const double angle = degreesBetween(m_pendingNormals[pending->normal], normal);
+        const bool feature =
+            beyondDegrees(m_pendingNormals[pending->normal], normal, kFeatureAngle, kCosFeatureAngle);
         pending->normal = kClosed;
-        if (angle > kFeatureAngle)
+        if (feature)
         {
           insertEdge(key, kVisibleBit);
           insertEdge(reverse, kVisibleBit);

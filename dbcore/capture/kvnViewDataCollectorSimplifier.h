@@ -231,14 +231,17 @@ public:
 
   typedef std::map<OdDbObjectId, MeshData> MaterialMeshes;
 
+  // Shells come straight from the draw: only their traits are read of a record.
+  kvnViewDataCollectorSimplifier() { setShellsFromDraw(true); }
   ~kvnViewDataCollectorSimplifier() override;
 
   void generateMeshFaces(OdInt32 numRows, OdInt32 numColumns, const OdGiFaceData* pFaceData = nullptr) override;
   void meshFaceOut(const OdInt32* faceList, const OdGeVector3d* pNormal) override;
   void generateShellFaces(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* pEdgeData = nullptr,
                           const OdGiFaceData* pFaceData = nullptr) override;
-  void shellFaceOut(OdInt32 faceListSize, const OdInt32* faceList, const OdGeVector3d* pNormal) override;
-  void triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal) override;
+  // Final: a shell of triangles only is written without them (see generateShellFaces).
+  void shellFaceOut(OdInt32 faceListSize, const OdInt32* faceList, const OdGeVector3d* pNormal) final;
+  void triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal) final;
   // The collector keeps triangles only: the wires of shells and meshes give nothing.
   void generateShellWires(OdInt32, const OdInt32*, const OdGiEdgeData* = nullptr,
                           const OdGiFaceData* = nullptr) override
@@ -309,6 +312,23 @@ private:
   };
   bool classifyGenericShell(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* pEdgeData,
                             const OdGiFaceData* pFaceData);
+  // What every triangle of one shell or mesh shares: the vertices, the
+  // transform to model coordinates and the vertex normals.
+  struct TriangleSource
+  {
+    const OdGePoint3d* points = nullptr;
+    OdInt32 count = 0;
+    const OdGeVector3d* vertexNormals = nullptr;
+    bool transform = false;
+    OdGeMatrix3d toModel, rotation;
+  };
+  TriangleSource triangleSource() const;
+  class MeshWriter;
+  // One triangle into the mesh of its material.
+  void writeTriangle(const OdInt32* vertexIndices, const OdGeVector3d* pNormal, const TriangleSource& source,
+                     MeshWriter& writer);
+  // The faces of a shell of triangles only, as shellFaceOut and triangleOut would give them.
+  void triangleShellFaces(OdInt32 faceCount, const OdInt32* faceList, const OdGiFaceData* pFaceData);
   void classifyPolyMeshShell(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* pEdgeData);
 
   const OdGiFaceData* m_faceData = nullptr;
@@ -330,6 +350,8 @@ private:
   std::vector<OdGeVector3d> m_pendingNormals;
   bool m_useModelCoordinates = false;
   OdGsBaseVectorizer* m_vectorizer = nullptr;
+  // Where triangleOut writes while a shell is being output (null: a writer of its own).
+  MeshWriter* m_writer = nullptr;
 };
 
 } // namespace kvnViewDataCollector

@@ -21,6 +21,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -47,7 +50,7 @@ inline OdGeVector3d triangleNormal(const OdGePoint3d* v, const OdInt32* idx)
 // A triangle face's own unit normal, for a face without a normal of its
 // own; false when it has no area (nothing is drawn). Zero when an edge has
 // no length or the two are parallel.
-inline bool ownFaceNormal(const OdGePoint3d* v, const OdInt32* idx, double tol, OdGeVector3d& normal)
+inline __attribute__((always_inline)) bool ownFaceNormal(const OdGePoint3d* v, const OdInt32* idx, double tol, OdGeVector3d& normal)
 {
   const OdGeVector3d a = v[idx[1]] - v[idx[0]], b = v[idx[2]] - v[idx[0]];
   const OdGeVector3d c = cross(a, b);
@@ -58,6 +61,73 @@ inline bool ownFaceNormal(const OdGePoint3d* v, const OdInt32* idx, double tol, 
   normal = aa <= tol * tol || bb <= tol * tol || cc <= tol * tol * aa * bb ? OdGeVector3d() : c / std::sqrt(cc);
   return true;
 }
+
+// ownFaceNormal of a batch of triangles, two at a time: the same
+// operations in the same order, so the same normals and the same answers.
+class FaceNormalBatch
+{
+public:
+  static constexpr int kSize = 32;
+
+  void set(int k, const OdGePoint3d* v, const OdInt32* idx)
+  {
+    const OdGePoint3d &p0 = v[idx[0]], &p1 = v[idx[1]], &p2 = v[idx[2]];
+    m_a[0][k] = p1.x - p0.x;
+    m_a[1][k] = p1.y - p0.y;
+    m_a[2][k] = p1.z - p0.z;
+    m_b[0][k] = p2.x - p0.x;
+    m_b[1][k] = p2.y - p0.y;
+    m_b[2][k] = p2.z - p0.z;
+  }
+  // Every lane, set or not (a lane not set gives what it gives).
+  void solve(double tol)
+  {
+    const double tt = tol * tol;
+#ifdef __SSE2__
+    const __m128d ttv = _mm_set1_pd(tt);
+    for (int k = 0; k < kSize; k += 2)
+    {
+      const __m128d ax = _mm_load_pd(&m_a[0][k]), ay = _mm_load_pd(&m_a[1][k]), az = _mm_load_pd(&m_a[2][k]);
+      const __m128d bx = _mm_load_pd(&m_b[0][k]), by = _mm_load_pd(&m_b[1][k]), bz = _mm_load_pd(&m_b[2][k]);
+      const __m128d cx = _mm_sub_pd(_mm_mul_pd(ay, bz), _mm_mul_pd(az, by));
+      const __m128d cy = _mm_sub_pd(_mm_mul_pd(az, bx), _mm_mul_pd(ax, bz));
+      const __m128d cz = _mm_sub_pd(_mm_mul_pd(ax, by), _mm_mul_pd(ay, bx));
+      const __m128d cc = _mm_add_pd(_mm_add_pd(_mm_mul_pd(cx, cx), _mm_mul_pd(cy, cy)), _mm_mul_pd(cz, cz));
+      const __m128d aa = _mm_add_pd(_mm_add_pd(_mm_mul_pd(ax, ax), _mm_mul_pd(ay, ay)), _mm_mul_pd(az, az));
+      const __m128d bb = _mm_add_pd(_mm_add_pd(_mm_mul_pd(bx, bx), _mm_mul_pd(by, by)), _mm_mul_pd(bz, bz));
+      const __m128d length = _mm_sqrt_pd(cc);
+      const __m128d zero = _mm_or_pd(_mm_or_pd(_mm_cmple_pd(aa, ttv), _mm_cmple_pd(bb, ttv)),
+                                     _mm_cmple_pd(cc, _mm_mul_pd(_mm_mul_pd(ttv, aa), bb)));
+      _mm_store_pd(&m_n[0][k], _mm_andnot_pd(zero, _mm_div_pd(cx, length)));
+      _mm_store_pd(&m_n[1][k], _mm_andnot_pd(zero, _mm_div_pd(cy, length)));
+      _mm_store_pd(&m_n[2][k], _mm_andnot_pd(zero, _mm_div_pd(cz, length)));
+      const int drawn = _mm_movemask_pd(_mm_cmpnle_pd(cc, ttv));
+      m_drawn[k] = (drawn & 1) != 0;
+      m_drawn[k + 1] = (drawn & 2) != 0;
+    }
+#else
+    for (int k = 0; k < kSize; ++k)
+    {
+      const OdGeVector3d a(m_a[0][k], m_a[1][k], m_a[2][k]), b(m_b[0][k], m_b[1][k], m_b[2][k]);
+      const OdGeVector3d c = cross(a, b);
+      const double cc = dot(c, c), aa = dot(a, a), bb = dot(b, b);
+      m_drawn[k] = !(cc <= tt);
+      const OdGeVector3d n = aa <= tt || bb <= tt || cc <= tt * aa * bb ? OdGeVector3d() : c / std::sqrt(cc);
+      m_n[0][k] = n.x;
+      m_n[1][k] = n.y;
+      m_n[2][k] = n.z;
+    }
+#endif
+  }
+  bool drawn(int k) const { return m_drawn[k]; }
+  OdGeVector3d normal(int k) const { return OdGeVector3d(m_n[0][k], m_n[1][k], m_n[2][k]); }
+
+private:
+  alignas(16) double m_a[3][kSize] = {};
+  alignas(16) double m_b[3][kSize] = {};
+  alignas(16) double m_n[3][kSize];
+  bool m_drawn[kSize];
+};
 
 } // namespace
 
@@ -203,27 +273,81 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
     m_texCoords.resize(corners);
   const double tol = OdGeContext::gTol.equalVector();
   const OdUInt8* visibility = pFaceData ? pFaceData->visibility() : nullptr;
-  constexpr int kBatch = 32;
+  // What emitTriangle works out per triangle, once for the shell: the
+  // material where a face has none (traits, entity, ByBlock), the arrays.
+  OdDbStub* const* faceMaterials = pFaceData ? pFaceData->materials() : nullptr;
+  OdDbStub* fixedMaterial = traitsMaterial;
+  if (!fixedMaterial)
+    fixedMaterial = entityMaterial;
+  if (!fixedMaterial)
+    fixedMaterial = byBlockMaterial;
+  const OdGePoint3d* givenCoords = vertexInfo ? vertexInfo->mappingCoords() : nullptr;
+  OdGeVector3d* normals = m_normals.data();
+  OdGePoint3d* boxCoords = m_texCoords.data();
+  const OdGePoint3d* texCoords = givenCoords ? givenCoords : boxCoords;
+  // A triangle with its own unit normal, as emitTriangle gives it.
+  const auto deliver = [&](const OdInt32* idx, OdInt32 face, const OdGeVector3d& normal) {
+    OdDbStub* material = faceMaterials ? faceMaterials[face] : nullptr;
+    if (!material)
+      material = fixedMaterial;
+    for (int k = 0; k < 3; ++k)
+      normals[idx[k]] = normal;
+    if (!givenCoords)
+      kvnBoxMapCorners(v, idx, kvnBoxMappingPlane(normal), boxCoords);
+    faceIndex = face;
+    ++triangleCount;
+    receiver->addTriangle(idx[0], idx[1], idx[2], face, entityId, v, normals, texCoords, OdDbObjectId(material),
+                          OdGeMatrix3d::kIdentity);
+  };
+  constexpr int kBatch = FaceNormalBatch::kSize;
   struct Pending
   {
     OdInt32 idx[3];
     OdInt32 face;
-    bool drawn;
-    OdGeVector3d normal;
   } batch[kBatch];
+  FaceNormalBatch normalBatch;
   int pending = 0;
   auto flush = [&]() {
+    normalBatch.solve(tol);
     for (int k = 0; k < pending; ++k)
-      batch[k].drawn = ownFaceNormal(v, batch[k].idx, tol, batch[k].normal);
-    for (int k = 0; k < pending; ++k)
-      if (batch[k].drawn)
-      {
-        faceIndex = batch[k].face;
-        emitTriangle(batch[k].idx, &batch[k].normal);
-      }
+      if (normalBatch.drawn(k))
+        deliver(batch[k].idx, batch[k].face, normalBatch.normal(k));
     pending = 0;
   };
+  // A triangle face into the batch.
+  const auto queue = [&](const OdInt32* corners, OdInt32 triangleFace) {
+    Pending& p = batch[pending];
+    p.idx[0] = corners[0];
+    p.idx[1] = corners[1];
+    p.idx[2] = corners[2];
+    p.face = triangleFace;
+    normalBatch.set(pending, v, p.idx);
+    if (++pending == kBatch)
+      flush();
+  };
   OdInt32 face = 0, lastShown = -1;
+  // A list of triangles only: a face every four entries.
+  if (faceListSize % 4 == 0)
+  {
+    bool other = false;
+    for (OdInt32 i = 0; i < faceListSize; i += 4)
+      other |= faceList[i] != 3;
+    if (!other)
+    {
+      const OdInt32 faces = faceListSize / 4;
+      for (; face < faces; ++face)
+      {
+        if (visibility && visibility[face] == kOdGiInvisible)
+          continue;
+        lastShown = face;
+        queue(faceList + 4 * face + 1, face);
+      }
+      flush();
+      if (lastShown >= 0)
+        faceIndex = lastShown;
+      return;
+    }
+  }
   for (OdInt32 i = 0; i < faceListSize;)
   {
     // A face: its outline and the holes that follow it.
@@ -236,15 +360,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
       {
         lastShown = face;
         if (end - i == 4 && faceList[i] == 3)
-        {
-          Pending& p = batch[pending];
-          p.idx[0] = faceList[i + 1];
-          p.idx[1] = faceList[i + 2];
-          p.idx[2] = faceList[i + 3];
-          p.face = face;
-          if (++pending == kBatch)
-            flush();
-        }
+          queue(faceList + i + 1, face);
         else
         {
           // What shellFaceOut does with a face that is not a triangle.

@@ -33,7 +33,11 @@ public:
   OdDbObjectId byBlockMaterial;
   kvnIGeometryExportReceiver* receiver = nullptr;
 
-  kvnExportGeometrySimplifier() { setShellOutput(true, false); }
+  kvnExportGeometrySimplifier()
+  {
+    setShellOutput(true, false);
+    setShellsFromDraw(true);
+  }
 
   void triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal) override;
   void generateShellFaces(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* pEdgeData = nullptr,

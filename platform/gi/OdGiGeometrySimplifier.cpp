@@ -156,6 +156,70 @@ void OdGiGeometrySimplifier::meshProc(OdInt32 numRows, OdInt32 numColumns, const
   m_pEdgeData = nullptr;
 }
 
+namespace {
+
+// Loops that run past the list's end, empty loops and corners outside the vertices.
+void checkShell(OdInt32 numVertices, OdInt32 faceListSize, const OdInt32* faceList)
+{
+  // A list of triangles only (the usual large one) in one pass without branches.
+  if (faceListSize % 4 == 0)
+  {
+    bool other = false, bad = false;
+    for (OdInt32 i = 0; i < faceListSize; i += 4)
+    {
+      other |= faceList[i] != 3;
+      bad |= (OdUInt32(faceList[i + 1]) >= OdUInt32(numVertices)) | (OdUInt32(faceList[i + 2]) >= OdUInt32(numVertices)) |
+             (OdUInt32(faceList[i + 3]) >= OdUInt32(numVertices));
+    }
+    if (!other)
+    {
+      if (bad)
+        throw OdError_InvalidIndex();
+      return;
+    }
+  }
+  for (OdInt32 i = 0; i < faceListSize;)
+  {
+    const OdInt32 count = std::abs(faceList[i]);
+    if (count == 0 || i + count >= faceListSize)
+      throw OdError_InvalidIndex();
+    bool bad = false;
+    for (OdInt32 k = 1; k <= count; ++k)
+      bad |= OdUInt32(faceList[i + k]) >= OdUInt32(numVertices);
+    if (bad)
+      throw OdError_InvalidIndex();
+    i += count + 1;
+  }
+}
+
+// Sets a flag for its scope and puts it back after.
+struct Raised
+{
+  explicit Raised(bool& flag) : flag(flag), was(flag) { flag = true; }
+  ~Raised() { flag = was; }
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
+  bool& flag;
+  bool was;
+};
+
+} // namespace
+
+void OdGiGeometrySimplifier::shellFromDraw(const OdGiTraitsData& traits, OdInt32 numVertices,
+                                           const OdGePoint3d* vertexList, OdInt32 faceListSize,
+                                           const OdInt32* faceList, const OdGiEdgeData* pEdgeData,
+                                           const OdGiFaceData* pFaceData, const OdGiVertexData* pVertexData)
+{
+  if (numVertices <= 0 || !vertexList || faceListSize <= 0 || !faceList)
+    return;
+  checkShell(numVertices, faceListSize, faceList);
+  OdGiRecord record;
+  record.kind = OdGiRecord::kShell;
+  onRecordTraits(traits, record);
+  const Raised replaying(m_replaying);
+  shellProc(numVertices, vertexList, faceListSize, faceList, pEdgeData, pFaceData, pVertexData);
+}
+
 void OdGiGeometrySimplifier::shellProc(OdInt32 numVertices, const OdGePoint3d* vertexList, OdInt32 faceListSize,
                                        const OdInt32* faceList, const OdGiEdgeData* pEdgeData,
                                        const OdGiFaceData* pFaceData, const OdGiVertexData* pVertexData)
@@ -163,16 +227,8 @@ void OdGiGeometrySimplifier::shellProc(OdInt32 numVertices, const OdGePoint3d* v
   if (numVertices <= 0 || !vertexList || faceListSize <= 0 || !faceList)
     return;
   // A recording's shells were checked when they were recorded.
-  for (OdInt32 i = 0; i < faceListSize && !m_replaying;)
-  {
-    const OdInt32 count = std::abs(faceList[i]);
-    if (count == 0 || i + count >= faceListSize)
-      throw OdError_InvalidIndex();
-    for (OdInt32 k = 1; k <= count; ++k)
-      if (faceList[i + k] < 0 || faceList[i + k] >= numVertices)
-        throw OdError_InvalidIndex();
-    i += count + 1;
-  }
+  if (!m_replaying)
+    checkShell(numVertices, faceListSize, faceList);
   setVertexData(numVertices, vertexList, pVertexData);
   m_pFaceData = pFaceData;
   m_pEdgeData = pEdgeData;
@@ -189,13 +245,7 @@ void OdGiGeometrySimplifier::process(const OdGiRecordedGeometry& recording)
   const OdGiSubEntityTraits* pTraits = traits();
   (void)pTraits;
   const OdGiRecordList records = recording.records();
-  struct Replaying
-  {
-    bool& flag;
-    bool was;
-    ~Replaying() { flag = was; }
-  } replaying{m_replaying, m_replaying};
-  m_replaying = true;
+  const Raised replaying(m_replaying);
   for (m_recordIndex = 0; m_recordIndex < records.size(); ++m_recordIndex)
   {
     if (records.stored(m_recordIndex).flags & OdGiRecordStore::kDeviceCoords)

@@ -85,6 +85,18 @@ public:
                          const OdInt32* faceList, const OdGiEdgeData* pEdgeData = nullptr,
                          const OdGiFaceData* pFaceData = nullptr, const OdGiVertexData* pVertexData = nullptr);
 
+  // Whether a vectorizer may hand its shells in straight from the draw
+  // rather than through a recording of each (see shellFromDraw); for
+  // simplifiers that read nothing of a record but its traits. Off by default.
+  void setShellsFromDraw(bool fromDraw) { m_shellsFromDraw = fromDraw; }
+  bool shellsFromDraw() const { return m_shellsFromDraw; }
+  // A shell in world coordinates, as process() replays a recorded one: the
+  // face list is checked (OdError_InvalidIndex) before anything else, then
+  // onRecordTraits with the traits it was drawn with, then shellProc.
+  void shellFromDraw(const OdGiTraitsData& traits, OdInt32 numVertices, const OdGePoint3d* vertexList,
+                     OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* pEdgeData,
+                     const OdGiFaceData* pFaceData, const OdGiVertexData* pVertexData);
+
   // Replays a recording (world coordinates) through the entry points; curves
   // come again from their analytic form at this simplifier's deviation.
   // onRecordTraits runs before each primitive.
@@ -153,6 +165,7 @@ private:
   OdInt32 m_faceIndex = 0;
   OdUInt32 m_recordIndex = 0;
   bool m_replaying = false;  // in process()
+  bool m_shellsFromDraw = false;
 };
 
 #endif

@@ -222,7 +222,8 @@ public:
     void shell(OdInt32 nv, const OdGePoint3d* p, OdInt32 fs, const OdInt32* fl, const OdGiEdgeData* e,
                const OdGiFaceData* f, const OdGiVertexData* v) override
     {
-      emit([&] { rec().shell(nv, p, fs, fl, e, f, v); });
+      if (!m_p->shellFromDraw(nv, p, fs, fl, e, f, v))
+        emit([&] { rec().shell(nv, p, fs, fl, e, f, v); });
     }
     void text(const OdGePoint3d& p, const OdGeVector3d& n, const OdGeVector3d& d, double h, double w, double o,
               const OdString& s) override
@@ -385,6 +386,30 @@ public:
     if (OdGiTraitsDataTraits* pTraits = dynamic_cast<OdGiTraitsDataTraits*>(&m_pRecorder->worldDraw().subEntityTraits()))
       pTraits->setTraitsData(m_traits.traitsData());
   }
+  // A shell straight to an output that takes them so, with its vertices
+  // in world coordinates as a recording would hold them; false where it
+  // is to be recorded (no such output, or normals, which a recording turns).
+  bool shellFromDraw(OdInt32 nv, const OdGePoint3d* p, OdInt32 fs, const OdInt32* fl, const OdGiEdgeData* e,
+                     const OdGiFaceData* f, const OdGiVertexData* v)
+  {
+    OdGiGeometrySimplifier* pDest = m_pOwner->output().destGeometry();
+    if (!pDest || !pDest->shellsFromDraw() || (f && f->normals()) || (v && v->normals()))
+      return false;
+    ensureRecorder();
+    if (nv <= 0 || !p || fs <= 0 || !fl)
+      return true;
+    const OdGeMatrix3d toWorld = m_pRecorder->worldDraw().geometry().getModelToWorldTransform();
+    const OdGePoint3d* world = p;
+    if (toWorld != OdGeMatrix3d::kIdentity)
+    {
+      m_world.resize(size_t(nv));
+      for (OdInt32 i = 0; i < nv; ++i)
+        m_world[size_t(i)] = toWorld * p[i];
+      world = m_world.data();
+    }
+    pDest->shellFromDraw(m_traits.traitsData(), nv, world, fs, fl, e, f, v);
+    return true;
+  }
   void flush()
   {
     OdGiRecordedGeometry recording = m_pRecorder->takeRecording();
@@ -402,6 +427,7 @@ public:
   size_t m_modelBase = 1;
   std::vector<const OdGiDrawable*> m_drawables;
   int m_depth = 0;
+  std::vector<OdGePoint3d> m_world;  // a shell's vertices in world coordinates (see shellFromDraw)
 };
 
 OdGsBaseVectorizer::OdGsBaseVectorizer() : m_pImpl(new OdGsBaseVectorizerImpl(this)) {}

@@ -78,10 +78,12 @@ public:
   }
 };
 
-class CaptureDevice : public OdGsBaseVectorizeDevice
+// A device whose views output into its one simplifier.
+template <class Simplifier>
+class SimplifierDevice : public OdGsBaseVectorizeDevice
 {
 public:
-  CountingSimplifier simplifier;
+  Simplifier simplifier;
   OdGsViewPtr createView(const OdGsClientViewInfo* pInfo = nullptr, bool bLayers = false) override
   {
     OdGsViewPtr pView = OdRxObjectImpl<CaptureView, OdGsView>::createObject();
@@ -93,6 +95,7 @@ public:
     return pView;
   }
 };
+using CaptureDevice = SimplifierDevice<CountingSimplifier>;
 
 // A unit square as a shell of one face, and a line.
 class SquareShell : public OdGiDrawableImpl<>
@@ -175,6 +178,124 @@ TEST_F(GsDbTest, VectorizingViewSendsShellTrianglesToItsSimplifier)
   pDevice->update();
   ASSERT_FALSE(pDevice->simplifier.corners.empty());
   EXPECT_NEAR(pDevice->simplifier.corners[0].x, 0.0, 1e-9);
+}
+
+namespace
+{
+// Notes the traits each primitive comes with and every triangle's corners.
+class TraceSimplifier : public OdGiGeometrySimplifier
+{
+public:
+  std::vector<OdUInt16> colors;
+  std::vector<OdGePoint3d> corners;
+  std::vector<OdGeVector3d> normals;
+  void triangleOut(const OdInt32* indices, const OdGeVector3d* pNormal) override
+  {
+    for (int k = 0; k < 3; ++k)
+      corners.push_back(vertexDataList()[indices[k]]);
+    normals.push_back(pNormal ? *pNormal : OdGeVector3d());
+    if (const OdGiVertexData* pData = vertexData())
+      if (pData->normals())
+        normals.push_back(pData->normals()[indices[0]]);
+  }
+
+protected:
+  void onRecordTraits(const OdGiTraitsData& traits, const OdGiRecord& record) override
+  {
+    colors.push_back(traits.colorIndex());
+  }
+};
+
+using TraceDevice = SimplifierDevice<TraceSimplifier>;
+
+// Shells in three colours: a quad and a triangle under a model transform,
+// one with vertex normals, and (when damaged) one that names a missing vertex.
+class ColouredShells : public OdGiDrawableImpl<>
+{
+public:
+  bool damaged = false;
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    const OdGePoint3d pts[5] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0.5), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0),
+                                OdGePoint3d(2, 0, 1)};
+    const OdInt32 faces[9] = {4, 0, 1, 2, 3, 3, 1, 4, 2};
+    pWd->subEntityTraits().setColor(3);
+    pWd->geometry().pushModelTransform(OdGeMatrix3d::translation(OdGeVector3d(5, 0, 0)) *
+                                       OdGeMatrix3d::rotation(0.7, OdGeVector3d(1, 2, 3).normal()));
+    pWd->geometry().shell(5, pts, 9, faces);
+    pWd->geometry().popModelTransform();
+    const OdGeVector3d normals[5] = {OdGeVector3d(0, 0, 2), OdGeVector3d::kZAxis, OdGeVector3d::kZAxis,
+                                     OdGeVector3d::kZAxis, OdGeVector3d::kXAxis};
+    OdGiVertexData vertexData;
+    vertexData.setNormals(normals);
+    pWd->subEntityTraits().setColor(4);
+    pWd->geometry().shell(5, pts, 9, faces, nullptr, nullptr, &vertexData);
+    if (damaged)
+    {
+      const OdInt32 bad[4] = {3, 0, 1, 7};
+      pWd->subEntityTraits().setColor(5);
+      pWd->geometry().shell(5, pts, 4, bad);
+    }
+    return true;
+  }
+};
+} // namespace
+
+TEST_F(GsDbTest, ShellsFromTheDrawGiveWhatTheirRecordingGives)
+{
+  struct Run
+  {
+    std::vector<OdUInt16> colors;
+    std::vector<OdGePoint3d> corners;
+    std::vector<OdGeVector3d> normals;
+    bool refused = false;
+  };
+  auto run = [](bool fromDraw, bool damaged) {
+    OdSmartPtr<TraceDevice> pDevice = OdRxObjectImpl<TraceDevice>::createObject();
+    pDevice->simplifier.setShellsFromDraw(fromDraw);
+    OdGsViewPtr pView = pDevice->createView();
+    pDevice->addView(pView);
+    OdSmartPtr<ColouredShells> pShells = OdRxObjectImpl<ColouredShells>::createObject();
+    pShells->damaged = damaged;
+    pView->add(pShells, nullptr);
+    Run result;
+    try
+    {
+      pDevice->update();
+    }
+    catch (const OdError& e)
+    {
+      result.refused = e.code() == eInvalidIndex;
+    }
+    result.colors = pDevice->simplifier.colors;
+    result.corners = pDevice->simplifier.corners;
+    result.normals = pDevice->simplifier.normals;
+    return result;
+  };
+  for (bool damaged : {false, true})
+  {
+    SCOPED_TRACE(damaged ? "damaged" : "sound");
+    const Run recorded = run(false, damaged), direct = run(true, damaged);
+    EXPECT_EQ(recorded.refused, damaged);
+    EXPECT_EQ(direct.refused, damaged);
+    if (!damaged)
+    {
+      EXPECT_EQ(direct.colors, (std::vector<OdUInt16>{3, 4}));
+      EXPECT_EQ(direct.corners.size(), 18u);
+    }
+    EXPECT_EQ(direct.colors, recorded.colors);
+    ASSERT_EQ(direct.corners.size(), recorded.corners.size());
+    for (size_t i = 0; i < direct.corners.size(); ++i)
+    {
+      EXPECT_EQ(direct.corners[i].x, recorded.corners[i].x);
+      EXPECT_EQ(direct.corners[i].y, recorded.corners[i].y);
+      EXPECT_EQ(direct.corners[i].z, recorded.corners[i].z);
+    }
+    ASSERT_EQ(direct.normals.size(), recorded.normals.size());
+    for (size_t i = 0; i < direct.normals.size(); ++i)
+      EXPECT_TRUE(direct.normals[i] == recorded.normals[i]) << i;
+  }
 }
 
 TEST_F(GsDbTest, VectorizingViewTellsDrawablesItsViewKind)
