@@ -104,6 +104,15 @@ Arena::~Arena()
     std::free(chunk);
 }
 
+void Arena::adopt(Arena& other)
+{
+  m_chunks.insert(m_chunks.end(), other.m_chunks.begin(), other.m_chunks.end());
+  m_total += other.m_total;
+  other.m_chunks.clear();
+  other.m_next = other.m_end = nullptr;
+  other.m_total = 0;
+}
+
 void Arena::grow(std::size_t bytes)
 {
   // Chunks double with the model, from 16 KiB to 8 MiB; an allocation larger than that gets its own.
