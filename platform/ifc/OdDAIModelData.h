@@ -57,6 +57,8 @@ private:
   char* m_next = nullptr;
   char* m_end = nullptr;
   std::size_t m_total = 0;
+  void* m_ahead = nullptr; // the next large chunk, its pages faulted in meanwhile
+  std::size_t m_aheadSize = 0;
 };
 
 // The records of a model in blocks of the arena, so that their addresses hold.

@@ -533,6 +533,41 @@ TEST(IfcStepReader, AnIndexSplitOverThreadsReadsAsOnOne)
   }
 }
 
+// A model of some megabytes: its arenas take chunks allocated ahead and parts indexed on threads.
+TEST(IfcStepReader, ALargeModelReadsEveryValueBack)
+{
+  std::string data;
+  const int points = 60000;
+  for (int i = 1; i <= points; ++i)
+  {
+    data += "#" + std::to_string(i) + "=IFCCARTESIANPOINT((";
+    OdDAI::detail::formatReal(i * 0.25, data);
+    data += ",";
+    OdDAI::detail::formatReal(-i * 1.5, data);
+    data += ",1.E-05));\n";
+  }
+  const std::string text = fileText(data.c_str());
+  for (int threads : {1, 4})
+  {
+    static OdStaticRxObject<OdExIfcHostAppServices> services;
+    OdIfcFilePtr file = services.createDatabase(0);
+    file->setIndexParts(std::size_t(1) << 18, threads);
+    ASSERT_EQ(file->readBuffer(text.data(), text.size()), eOk) << file->errorMessage().toQString().toStdString();
+    const OdDAIObjectIds ids = file->getModel()->getInstances();
+    ASSERT_EQ(ids.size(), unsigned(points));
+    for (int i = 1; i <= points; ++i)
+    {
+      OdDoubleArray c;
+      ASSERT_TRUE(ids[unsigned(i - 1)].openObject()->getAttr("coordinates") >> c) << i;
+      ASSERT_EQ(c.size(), 3u);
+      EXPECT_EQ(c[0], i * 0.25);
+      EXPECT_EQ(c[1], -i * 1.5);
+    }
+    const std::string written = file->writeText(false);
+    EXPECT_NE(written.find(data), std::string::npos) << threads;
+  }
+}
+
 TEST(IfcStepReader, EverySchemaReadsWithItsName)
 {
   for (const char* name : {"IFC2X3", "IFC4", "IFC4X3", "IFC4X3_RC4", "IFC4X3_ADD2"})
