@@ -63,7 +63,15 @@ public:
 int kvnFuzzIfcStep(const uint8_t* data, size_t size)
 {
   OdIfcFilePtr file = newFile();
-  if (file->readBuffer(reinterpret_cast<const char*>(data), size) != eOk)
+  file->setIndexParts(0);
+  const OdResult res = file->readBuffer(reinterpret_cast<const char*>(data), size);
+  // The index pass split over threads reads the same.
+  OdIfcFilePtr split = newFile();
+  split->setIndexParts(16, 2);
+  if (split->readBuffer(reinterpret_cast<const char*>(data), size) != res || split->errorMessage() != file->errorMessage() ||
+      split->warnings() != file->warnings())
+    kvnFuzzFail("the index pass split over threads reads otherwise");
+  if (res != eOk)
   {
     if (!file->getModel().isNull() || file->errorMessage().isEmpty())
       kvnFuzzFail("a refused file keeps a model or gives no message");
@@ -71,6 +79,8 @@ int kvnFuzzIfcStep(const uint8_t* data, size_t size)
   }
   walk(file);
   writeTwice(file);
+  if (split->writeText(false) != file->writeText(false))
+    kvnFuzzFail("the index pass split over threads gives another model");
   return 0;
 }
 

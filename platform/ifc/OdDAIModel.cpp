@@ -102,20 +102,46 @@ Arena::~Arena()
 {
   for (void* chunk : m_chunks)
     std::free(chunk);
+  std::free(m_ahead);
+}
+
+void Arena::adopt(Arena& other)
+{
+  m_chunks.insert(m_chunks.end(), other.m_chunks.begin(), other.m_chunks.end());
+  m_total += other.m_total;
+  other.m_chunks.clear();
+  other.m_next = other.m_end = nullptr;
+  other.m_total = 0;
 }
 
 void Arena::grow(std::size_t bytes)
 {
   // Chunks double with the model, from 16 KiB to 8 MiB; an allocation larger than that gets its own.
   std::size_t size = std::min<std::size_t>(std::max<std::size_t>(m_total, 16 << 10), 8 << 20);
-  size = std::max(size, bytes);
-  void* chunk = std::malloc(size);
+  void* chunk = nullptr;
+  if (m_ahead && m_aheadSize >= std::max(size, bytes))
+  {
+    chunk = m_ahead;
+    size = m_aheadSize;
+    m_ahead = nullptr;
+  }
+  else
+  {
+    size = std::max(size, bytes);
+    chunk = std::malloc(size);
+  }
   if (!chunk)
     throw std::bad_alloc();
   m_chunks.push_back(chunk);
   m_total += size;
   m_next = static_cast<char*>(chunk);
   m_end = m_next + size;
+  // The next chunk of a large arena, its pages faulted in while this one fills.
+  if (!m_ahead && m_total >= (std::size_t(1) << 20))
+  {
+    m_aheadSize = std::min<std::size_t>(m_total, 8 << 20);
+    m_ahead = allocateAhead(m_aheadSize);
+  }
 }
 
 ModelData::~ModelData()

@@ -48,6 +48,8 @@ public:
     m_next += bytes;
     return p;
   }
+  // Takes over the other's memory, to be freed with this one's.
+  void adopt(Arena& other);
 
 private:
   void grow(std::size_t bytes);
@@ -55,40 +57,59 @@ private:
   char* m_next = nullptr;
   char* m_end = nullptr;
   std::size_t m_total = 0;
+  void* m_ahead = nullptr; // the next large chunk, its pages faulted in meanwhile
+  std::size_t m_aheadSize = 0;
 };
 
 // The records of a model in blocks of the arena, so that their addresses hold.
+// Blocks hold up to a thousand records; one taken over from another store may hold fewer.
 class RecordStore
 {
 public:
-  static const std::size_t kBlockShift = 10;
-  static const std::size_t kBlock = std::size_t(1) << kBlockShift;
+  static const std::uint32_t kBlock = 1024;
   explicit RecordStore(Arena& arena) : m_arena(arena) {}
   RecordStore(const RecordStore&) = delete;
   RecordStore& operator=(const RecordStore&) = delete;
 
   Record& emplace_back()
   {
-    if ((m_size & (kBlock - 1)) == 0 && (m_size >> kBlockShift) == m_blocks.size())
-      m_blocks.push_back(static_cast<Record*>(m_arena.allocate(kBlock * sizeof(Record))));
-    Record* r = new (m_blocks[m_size >> kBlockShift] + (m_size & (kBlock - 1))) Record;
+    if (m_blocks.empty() || m_blocks.back().count == m_blocks.back().capacity)
+      m_blocks.push_back({static_cast<Record*>(m_arena.allocate(kBlock * sizeof(Record))), 0, kBlock});
+    Block& b = m_blocks.back();
+    Record* r = new (b.first + b.count) Record;
+    ++b.count;
     ++m_size;
     return *r;
   }
+  // Moves the other's records behind these, where they are (its arena must go to this one's).
+  void append(RecordStore& other)
+  {
+    for (const Block& b : other.m_blocks)
+      if (b.count)
+        m_blocks.push_back(b);
+    m_size += other.m_size;
+    other.m_blocks.clear();
+    other.m_size = 0;
+  }
   std::size_t size() const { return m_size; }
   bool empty() const { return m_size == 0; }
-  Record& operator[](std::size_t i) const { return m_blocks[i >> kBlockShift][i & (kBlock - 1)]; }
-  Record& back() const { return (*this)[m_size - 1]; }
+  Record& back() const { return m_blocks.back().first[m_blocks.back().count - 1]; }
 
+  // Walks the records there were when it began, as an index would.
   class iterator
   {
   public:
     iterator(const RecordStore* store, std::size_t i) : m_store(store), m_i(i) {}
-    Record& operator*() const { return (*m_store)[m_i]; }
-    Record* operator->() const { return &(*m_store)[m_i]; }
+    Record& operator*() const { return m_store->m_blocks[m_block].first[m_inBlock]; }
+    Record* operator->() const { return &**this; }
     iterator& operator++()
     {
       ++m_i;
+      if (++m_inBlock == m_store->m_blocks[m_block].count)
+      {
+        ++m_block;
+        m_inBlock = 0;
+      }
       return *this;
     }
     bool operator!=(const iterator& o) const { return m_i != o.m_i; }
@@ -97,13 +118,20 @@ public:
   private:
     const RecordStore* m_store;
     std::size_t m_i;
+    std::size_t m_block = 0;
+    std::uint32_t m_inBlock = 0;
   };
   iterator begin() const { return iterator(this, 0); }
   iterator end() const { return iterator(this, m_size); }
 
 private:
+  struct Block
+  {
+    Record* first;
+    std::uint32_t count, capacity;
+  };
   Arena& m_arena;
-  std::vector<Record*> m_blocks;
+  std::vector<Block> m_blocks;
   std::size_t m_size = 0;
 };
 

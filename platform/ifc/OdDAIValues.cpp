@@ -2,11 +2,19 @@
 
 #include <QString>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
+
+#include <sys/mman.h>
 
 namespace OdDAI
 {
@@ -75,6 +83,74 @@ ListArena::~ListArena()
 {
   if (m_block)
     release(m_block);
+  std::free(m_ahead);
+}
+
+void prefault(void* p, std::size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+  struct Helper
+  {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::pair<std::uintptr_t, std::uintptr_t>> ranges;
+    bool started = false, works = true;
+    void run()
+    {
+      for (;;)
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        wake.wait(hold, [this] { return !ranges.empty(); });
+        const auto r = ranges.front();
+        ranges.pop_front();
+        hold.unlock();
+        // Fills the page tables only; a range freed meanwhile is refused or faulted harmlessly.
+        if (madvise(reinterpret_cast<void*>(r.first), r.second - r.first, MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
+        {
+          hold.lock();
+          works = false;
+        }
+      }
+    }
+  };
+  static Helper* const helper = new Helper; // its thread outlives the statics
+  const std::uintptr_t page = 4096;
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(p) + page - 1) & ~(page - 1);
+  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(page - 1);
+  if (last <= first)
+    return;
+  std::lock_guard<std::mutex> hold(helper->lock);
+  if (!helper->works || helper->ranges.size() >= 8)
+    return;
+  if (!helper->started)
+  {
+    try
+    {
+      std::thread([] { helper->run(); }).detach();
+    }
+    catch (const std::system_error&)
+    {
+      helper->works = false;
+      return;
+    }
+    helper->started = true;
+  }
+  helper->ranges.emplace_back(first, last);
+  helper->wake.notify_one();
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
+void* allocateAhead(std::size_t bytes)
+{
+  if (bytes < (std::size_t(256) << 10))
+    return nullptr;
+  void* p = std::malloc(bytes);
+  if (p)
+    prefault(p, bytes);
+  return p;
 }
 
 void* ListArena::allocate(std::size_t bytes, ListBlock*& block)
@@ -86,7 +162,8 @@ void* ListArena::allocate(std::size_t bytes, ListBlock*& block)
     const std::size_t kHeader = (sizeof(ListBlock) + 15) & ~std::size_t(15);
     if (bytes + kHeader > m_blockSize)
       return nullptr;
-    void* raw = std::malloc(m_blockSize);
+    void* raw = m_ahead ? m_ahead : std::malloc(m_blockSize);
+    m_ahead = nullptr;
     if (!raw)
       throw std::bad_alloc();
     if (m_block)
@@ -95,6 +172,7 @@ void* ListArena::allocate(std::size_t bytes, ListBlock*& block)
     m_next = static_cast<char*>(raw) + kHeader;
     m_end = static_cast<char*>(raw) + m_blockSize;
     m_blockSize = std::min<std::size_t>(m_blockSize * 2, 1u << 20);
+    m_ahead = allocateAhead(m_blockSize);
   }
   m_block->refs.fetch_add(1, std::memory_order_relaxed);
   block = m_block;

@@ -163,7 +163,16 @@ private:
   char* m_next = nullptr;
   char* m_end = nullptr;
   std::size_t m_blockSize = 16 << 10;
+  void* m_ahead = nullptr; // the next large block, its pages faulted in meanwhile
 };
+
+// Has the pages of [p, p + bytes) faulted in on a helper thread, so that the first touch of
+// fresh memory is paid there; their contents are not touched. Does nothing where the system
+// cannot, or when the helper is far behind.
+void prefault(void* p, std::size_t bytes);
+// Memory of that size for the chunk that fills after the one being filled, malloc'd and
+// given to prefault; null below 256 KiB (the caller allocates it when it is needed).
+void* allocateAhead(std::size_t bytes);
 } // namespace detail
 
 // The truth values of LOGICAL.

@@ -7,11 +7,17 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 using namespace OdDAI;
@@ -216,8 +222,350 @@ OdResult OdStepFile::readBuffer(const char* data, std::size_t size)
 
 namespace
 {
+// The index pass's warnings: the first hundred of each kind in file order, and the counts.
+struct IndexNotes
+{
+  int unknown = 0, shortOnes = 0;
+  std::vector<std::pair<bool, std::string>> list; // (of an unknown entity, text)
+  void append(const IndexNotes& o)
+  {
+    int u = unknown, s = shortOnes;
+    for (const auto& w : o.list)
+      if ((w.first ? ++u : ++s) <= 100)
+        list.push_back(w);
+    unknown += o.unknown;
+    shortOnes += o.shortOnes;
+  }
+};
+
+// The instances of the data section from one place on: until one ends at or past
+// stop (the next part's start), "ENDSEC;" or the first fault.
+struct IndexRun
+{
+  enum How { kAtStop, kEndSection, kFault };
+  IndexRun(const char* begin, const char* end) : r(begin, end) {}
+  Reader r;
+  const char* start = nullptr;
+  How how = kFault;
+  std::uint64_t maxNumber = 0;
+  Arena arena;
+  RecordStore records{arena};
+  std::unordered_map<const Record*, std::string> rawNames;
+  IndexNotes notes;
+};
+
+// Indexes from r's place on. With checkNumbers each number is tested and entered in the
+// model as it comes (the instances go to the model's records); else the caller enters them.
+IndexRun::How indexInstances(Reader& r, ModelData* md, const char* stop, bool checkNumbers, RecordStore& records,
+                             std::unordered_map<const Record*, std::string>& rawNames, IndexNotes& notes,
+                             std::uint64_t* maxNumber)
+{
+  const char* const base = md->source->data();
+  std::unordered_map<std::string_view, const Entity*> names;
+  // The names met last, by a cheap hash of their length and letters, before the table.
+  struct Recent
+  {
+    std::string_view name;
+    const Entity* entity = nullptr;
+  };
+  Recent recent[64];
+  for (;;)
+  {
+    if (!r.blanks())
+      return IndexRun::kFault;
+    if (stop && r.c.p >= stop)
+      return IndexRun::kAtStop;
+    if (r.keyword("ENDSEC;"))
+      return IndexRun::kEndSection;
+    const char* at = r.c.p;
+    if (r.c.p >= r.c.end)
+      return r.fail(at, "the file ends in the data section"), IndexRun::kFault;
+    if (*r.c.p != '#')
+      return r.fail(at, "an instance \"#n=\" or \"ENDSEC;\" expected"), IndexRun::kFault;
+    ++r.c.p;
+    std::uint64_t number = 0;
+    if (!readDecimal(r.c.p, r.c.end, number) || number == 0)
+      return r.fail(at, "malformed instance number"), IndexRun::kFault;
+    if (checkNumbers && md->resolve(number))
+      return r.fail(at, "instance number #" + std::to_string(number) + " used twice"), IndexRun::kFault;
+    if (!r.keyword("="))
+      return r.fail(r.c.p, "'=' expected"), IndexRun::kFault;
+    if (!r.blanks())
+      return IndexRun::kFault;
+    const char* nameAt = r.c.p;
+    const std::string_view name = r.name();
+    const Entity* entity = nullptr;
+    if (!name.empty())
+    {
+      const std::size_t n = name.size();
+      Recent& slot = recent[(n * 7 + std::size_t(name[n - 1]) * 5 + std::size_t(name[n / 2])) & 63];
+      if (slot.name == name)
+        entity = slot.entity;
+      else
+      {
+        const auto it = names.find(name);
+        if (it != names.end())
+          entity = it->second;
+        else
+        {
+          const NamedType* t = md->schema->find(name.data(), name.size());
+          entity = t && t->namedKind() == NamedType::kEntity ? static_cast<const Entity*>(t) : nullptr;
+          names.emplace(name, entity);
+        }
+        slot.name = name;
+        slot.entity = entity;
+      }
+      if (!r.blanks())
+        return IndexRun::kFault;
+      if (r.c.p >= r.c.end || *r.c.p != '(')
+        return r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "'(' expected"), IndexRun::kFault;
+    }
+    else if (r.c.p >= r.c.end || *r.c.p != '(')
+      return r.fail(nameAt, r.c.p >= r.c.end ? "the file ends inside an instance" : "an entity name expected"), IndexRun::kFault;
+    const char* params = r.c.p;
+    int count = 0;
+    if (name.empty())
+    {
+      // A complex instance "(A(...)B(...))": kept as written.
+      ++r.c.p;
+      for (;;)
+      {
+        if (!r.blanks())
+          return IndexRun::kFault;
+        if (r.c.p < r.c.end && *r.c.p == ')')
+        {
+          ++r.c.p;
+          break;
+        }
+        const std::string_view part = r.name();
+        if (part.empty() || !r.blanks() || r.c.p >= r.c.end || *r.c.p != '(')
+          return r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "malformed complex instance"), IndexRun::kFault;
+        int n = 0;
+        if (!checkParameterList(r.c, n))
+          return r.syntax(), IndexRun::kFault;
+      }
+    }
+    else if (!checkParameterList(r.c, count))
+      return r.syntax(), IndexRun::kFault;
+    const char* paramsEnd = r.c.p;
+    if (!r.keyword(";"))
+      return r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "';' expected"), IndexRun::kFault;
+    if (std::uint64_t(paramsEnd - params) > 0xFFFFFFFFu)
+      return r.fail(params, "an instance longer than 4 GiB"), IndexRun::kFault;
+    Record& rec = records.emplace_back();
+    rec.ordinal = std::uint32_t(records.size() - 1);
+    rec.entity = entity;
+    rec.model = md;
+    rec.number = number;
+    rec.flags = Record::kAppended;
+    rec.offset = std::uint64_t(params - base);
+    rec.length = std::uint32_t(paramsEnd - params);
+    if (!entity)
+    {
+      rawNames.emplace(&rec, std::string(name));
+      if (++notes.unknown <= 100)
+        notes.list.emplace_back(true, "#" + std::to_string(number) + ": entity " +
+                                        (name.empty() ? std::string("(complex)") : std::string(name)) + " is not in the schema; kept as written");
+    }
+    else if (count < entity->attributeCount())
+    {
+      if (++notes.shortOnes <= 100)
+        notes.list.emplace_back(false, "#" + std::to_string(number) + ": " + std::to_string(count) + " of the " +
+                                         std::to_string(entity->attributeCount()) + " attributes of " + entity->name().c_str() +
+                                         "; the missing ones read as unset");
+    }
+    if (checkNumbers)
+      md->addNumber(&rec);
+    if (maxNumber && number > *maxNumber)
+      *maxNumber = number;
+  }
+}
+
+// The start of the first instance after a ';' at or after p ("...;\n#"), null when none.
+const char* nextInstanceStart(const char* p, const char* end)
+{
+  while (p < end)
+  {
+    const char* semi = static_cast<const char*>(std::memchr(p, ';', std::size_t(end - p)));
+    if (!semi)
+      return nullptr;
+    p = semi + 1;
+    while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+      ++p;
+    if (p < end && *p == '#')
+      return p;
+  }
+  return nullptr;
+}
+
+// The instances of the data section, from r's place to its "ENDSEC;". A section of two parts
+// or more is split at instance starts guessed from the text and the parts indexed on threads,
+// then joined in file order: a part is taken only when the one before ended exactly at its
+// start (so its guess was no place inside a string or comment), the text between is indexed
+// again. The numbers are entered on threads too; when one is used twice, or a part ends in a
+// fault, they are entered again one by one and the first fault is found as on one thread.
+bool indexData(Reader& r, ModelData* md, std::size_t partBytes, int threads, IndexNotes& notes)
+{
+  const char* const begin = r.begin;
+  const char* const end = r.c.end;
+  const std::size_t bytes = std::size_t(end - r.c.p);
+  const std::size_t parts = partBytes ? std::min<std::size_t>(bytes / partBytes, 1024) : 0;
+  if (parts >= 2 && threads <= 0)
+  {
+    // As many threads as there are idle cores, at most 8: on a busy machine they only wait.
+    double load = 0;
+    const int cores = int(std::thread::hardware_concurrency());
+    threads = getloadavg(&load, 1) == 1 ? std::min(8, cores - int(load + 0.5)) : 1;
+  }
+  if (parts < 2 || threads < 2)
+    return indexInstances(r, md, nullptr, true, md->records, md->rawNames, notes, nullptr) == IndexRun::kEndSection;
+  std::vector<const char*> starts{r.c.p};
+  for (std::size_t k = 1; k < parts; ++k)
+  {
+    const char* s = nextInstanceStart(std::max(r.c.p + bytes / parts * k, starts.back() + 1), end);
+    if (!s)
+      break;
+    starts.push_back(s);
+  }
+  threads = std::min(threads, omp_get_max_threads());
+  std::exception_ptr error;
+  std::mutex errorLock;
+  // Runs work(0) .. work(count - 1) on the threads; the first exception is raised after.
+  auto onThreads = [&](std::size_t count, auto&& work) {
+#pragma omp parallel for schedule(dynamic, 1) num_threads(int(std::min<std::size_t>(count, std::size_t(threads))))
+    for (std::ptrdiff_t k = 0; k < std::ptrdiff_t(count); ++k)
+    {
+      try
+      {
+        work(std::size_t(k));
+      }
+      catch (...)
+      {
+        std::lock_guard<std::mutex> lock(errorLock);
+        if (!error)
+          error = std::current_exception();
+      }
+    }
+    if (error)
+      std::rethrow_exception(error);
+  };
+  const std::size_t n = starts.size();
+  std::vector<std::unique_ptr<IndexRun>> runs(n);
+  onThreads(n, [&](std::size_t k) {
+    auto run = std::make_unique<IndexRun>(begin, end);
+    run->r.c.p = run->start = starts[k];
+    run->how = indexInstances(run->r, md, k + 1 < n ? starts[k + 1] : nullptr, false, run->records, run->rawNames, run->notes,
+                              &run->maxNumber);
+    runs[k] = std::move(run);
+  });
+
+  // The runs in file order, each from where the one before ended.
+  std::vector<IndexRun*> chain;
+  std::vector<std::unique_ptr<IndexRun>> again;
+  const char* at = r.c.p;
+  for (std::size_t k = 0;;)
+  {
+    while (k < n && starts[k] < at)
+      ++k; // begun inside what is read already
+    if (k < n && starts[k] == at)
+      chain.push_back(runs[k++].get());
+    else
+    {
+      again.push_back(std::make_unique<IndexRun>(begin, end));
+      IndexRun* run = again.back().get();
+      run->r.c.p = run->start = at;
+      run->how = indexInstances(run->r, md, k < n ? starts[k] : nullptr, false, run->records, run->rawNames, run->notes,
+                                &run->maxNumber);
+      chain.push_back(run);
+    }
+    if (chain.back()->how != IndexRun::kAtStop)
+      break;
+    at = chain.back()->r.c.p;
+  }
+  const IndexRun& last = *chain.back();
+  std::size_t total = 0;
+  std::uint64_t maxNumber = 0;
+  for (const IndexRun* run : chain)
+  {
+    total += run->records.size();
+    maxNumber = std::max(maxNumber, run->maxNumber);
+  }
+  auto adopt = [&](IndexRun& run) {
+    md->records.append(run.records);
+    md->arena.adopt(run.arena);
+    md->rawNames.insert(run.rawNames.begin(), run.rawNames.end());
+    notes.append(run.notes);
+  };
+  if (last.how == IndexRun::kEndSection && md->records.empty() && md->sparse.empty() && maxNumber < 4 * (total + 1024))
+  {
+    std::vector<std::uint32_t> bases(chain.size());
+    for (std::size_t i = 1; i < chain.size(); ++i)
+      bases[i] = bases[i - 1] + std::uint32_t(chain[i - 1]->records.size());
+    md->dense.assign(std::size_t(maxNumber) + 1, nullptr);
+    std::atomic<bool> twice{false};
+    onThreads(chain.size(), [&](std::size_t i) {
+      Record** dense = md->dense.data();
+      for (Record& rec : chain[i]->records)
+      {
+        rec.ordinal += bases[i];
+        Record* none = nullptr;
+        if (!__atomic_compare_exchange_n(dense + rec.number, &none, &rec, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
+          twice.store(true, std::memory_order_relaxed);
+      }
+    });
+    if (!twice)
+    {
+      for (IndexRun* run : chain)
+        adopt(*run);
+      md->maxNumber = maxNumber;
+      r.c.p = last.r.c.p;
+      return true;
+    }
+    md->dense.assign(md->dense.size(), nullptr);
+  }
+  for (IndexRun* run : chain)
+  {
+    const std::uint32_t first = std::uint32_t(md->records.size());
+    std::uint32_t entered = 0;
+    bool twice = false;
+    for (Record& rec : run->records)
+    {
+      if (md->resolve(rec.number))
+      {
+        twice = true;
+        break;
+      }
+      rec.ordinal = first + entered++;
+      md->addNumber(&rec);
+    }
+    if (twice)
+    {
+      // Indexed again with the numbers checked: the fault is where one thread finds it.
+      std::uint32_t i = 0;
+      for (Record& rec : run->records)
+      {
+        if (i++ == entered)
+          break;
+        if (rec.number < md->dense.size())
+          md->dense[rec.number] = nullptr;
+        else
+          md->sparse.erase(rec.number);
+      }
+      Reader check(begin, end);
+      check.c.p = run->start;
+      indexInstances(check, md, nullptr, true, md->records, md->rawNames, notes, nullptr);
+      return r.fail(check.errorAt, check.error);
+    }
+    adopt(*run);
+  }
+  r.c.p = last.r.c.p;
+  if (last.how == IndexRun::kFault)
+    return r.fail(last.r.errorAt, last.r.error);
+  return true;
+}
+
 OdResult indexFile(Reader& r, const std::shared_ptr<Source>& source, Model* model, OdHeaderSection* header,
-                   std::vector<std::string>& warnings)
+                   std::size_t partBytes, int threads, std::vector<std::string>& warnings)
 {
   ModelData* md = model->data();
   if (!r.keyword("ISO-10303-21;"))
@@ -286,118 +634,14 @@ OdResult indexFile(Reader& r, const std::shared_ptr<Source>& source, Model* mode
   md->source = source;
   // Room for the number table of an instance per 16 bytes, so that it rarely moves (only touched as it fills).
   md->dense.reserve(source->size() / 16);
-  std::unordered_map<std::string_view, const Entity*> names;
-  // The names met last, by a cheap hash of their length and letters, before the table.
-  struct Recent
-  {
-    std::string_view name;
-    const Entity* entity = nullptr;
-  };
-  Recent recent[64];
-  int unknown = 0, shortOnes = 0;
-  for (;;)
-  {
-    if (!r.blanks())
-      return eBadFileFormat;
-    if (r.keyword("ENDSEC;"))
-      break;
-    const char* at = r.c.p;
-    if (r.c.p >= r.c.end)
-      return r.fail(at, "the file ends in the data section"), eBadFileFormat;
-    if (*r.c.p != '#')
-      return r.fail(at, "an instance \"#n=\" or \"ENDSEC;\" expected"), eBadFileFormat;
-    ++r.c.p;
-    std::uint64_t number = 0;
-    if (!readDecimal(r.c.p, r.c.end, number) || number == 0)
-      return r.fail(at, "malformed instance number"), eBadFileFormat;
-    if (md->resolve(number))
-      return r.fail(at, "instance number #" + std::to_string(number) + " used twice"), eBadFileFormat;
-    if (!r.keyword("="))
-      return r.fail(r.c.p, "'=' expected"), eBadFileFormat;
-    if (!r.blanks())
-      return eBadFileFormat;
-    const char* nameAt = r.c.p;
-    const std::string_view name = r.name();
-    const Entity* entity = nullptr;
-    if (!name.empty())
-    {
-      const std::size_t n = name.size();
-      Recent& slot = recent[(n * 7 + std::size_t(name[n - 1]) * 5 + std::size_t(name[n / 2])) & 63];
-      if (slot.name == name)
-        entity = slot.entity;
-      else
-      {
-        const auto it = names.find(name);
-        if (it != names.end())
-          entity = it->second;
-        else
-        {
-          const NamedType* t = md->schema->find(name.data(), name.size());
-          entity = t && t->namedKind() == NamedType::kEntity ? static_cast<const Entity*>(t) : nullptr;
-          names.emplace(name, entity);
-        }
-        slot.name = name;
-        slot.entity = entity;
-      }
-      if (!r.blanks())
-        return eBadFileFormat;
-      if (r.c.p >= r.c.end || *r.c.p != '(')
-        return r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "'(' expected"), eBadFileFormat;
-    }
-    else if (r.c.p >= r.c.end || *r.c.p != '(')
-      return r.fail(nameAt, r.c.p >= r.c.end ? "the file ends inside an instance" : "an entity name expected"), eBadFileFormat;
-    const char* params = r.c.p;
-    int count = 0;
-    if (name.empty())
-    {
-      // A complex instance "(A(...)B(...))": kept as written.
-      ++r.c.p;
-      for (;;)
-      {
-        if (!r.blanks())
-          return eBadFileFormat;
-        if (r.c.p < r.c.end && *r.c.p == ')')
-        {
-          ++r.c.p;
-          break;
-        }
-        const std::string_view part = r.name();
-        if (part.empty() || !r.blanks() || r.c.p >= r.c.end || *r.c.p != '(')
-          return r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "malformed complex instance"), eBadFileFormat;
-        int n = 0;
-        if (!checkParameterList(r.c, n))
-          return r.syntax(), eBadFileFormat;
-      }
-    }
-    else if (!checkParameterList(r.c, count))
-      return r.syntax(), eBadFileFormat;
-    const char* paramsEnd = r.c.p;
-    if (!r.keyword(";"))
-      return r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "';' expected"), eBadFileFormat;
-    if (std::uint64_t(paramsEnd - params) > 0xFFFFFFFFu)
-      return r.fail(params, "an instance longer than 4 GiB"), eBadFileFormat;
-    Record* rec = md->newRecord(entity, number);
-    rec->flags = Record::kAppended;
-    rec->offset = std::uint64_t(params - source->data());
-    rec->length = std::uint32_t(paramsEnd - params);
-    if (!entity)
-    {
-      md->rawNames.emplace(rec, std::string(name));
-      if (++unknown <= 100)
-        warnings.push_back("#" + std::to_string(number) + ": entity " + (name.empty() ? std::string("(complex)") : std::string(name)) +
-                           " is not in the schema; kept as written");
-    }
-    else if (count < entity->attributeCount())
-    {
-      if (++shortOnes <= 100)
-        warnings.push_back("#" + std::to_string(number) + ": " + std::to_string(count) + " of the " +
-                           std::to_string(entity->attributeCount()) + " attributes of " + entity->name().c_str() +
-                           "; the missing ones read as unset");
-    }
-    md->addNumber(rec);
-  }
-  if (unknown > 100 || shortOnes > 100)
-    warnings.push_back(std::to_string(unknown) + " instances of unknown entities, " + std::to_string(shortOnes) + " short instances");
+  IndexNotes notes;
+  if (!indexData(r, md, partBytes, threads, notes))
+    return eBadFileFormat;
+  for (auto& w : notes.list)
+    warnings.push_back(std::move(w.second));
+  if (notes.unknown > 100 || notes.shortOnes > 100)
+    warnings.push_back(std::to_string(notes.unknown) + " instances of unknown entities, " + std::to_string(notes.shortOnes) +
+                       " short instances");
   if (!r.keyword("END-ISO-10303-21;"))
     return r.fail(r.c.p, "\"END-ISO-10303-21;\" expected"), eBadFileFormat;
   return eOk;
@@ -411,7 +655,7 @@ OdResult OdStepFile::readSource(const std::shared_ptr<OdDAI::detail::Source>& so
   OdDAI::ModelPtr model(new OdRxObjectImpl<Model>(), kOdRxObjAttach);
   model->setMode(Model::kReadOnly);
   OdHeaderSectionPtr header = OdRxObjectImpl<OdHeaderSection>::createObject();
-  const OdResult res = indexFile(r, source, model.get(), header.get(), warnings);
+  const OdResult res = indexFile(r, source, model.get(), header.get(), m_indexPartBytes, m_indexThreads, warnings);
   if (res != eOk || r.errorAt)
   {
     m_model = nullptr;

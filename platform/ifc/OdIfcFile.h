@@ -115,6 +115,15 @@ public:
   OdResult readFile(const OdString& path);
   // Reads from bytes in memory (the same checks).
   OdResult readBuffer(const char* data, std::size_t size);
+  // The index pass splits a data section of two or more parts of this many bytes
+  // (1 MiB unless set; 0 never) over that many threads (0: one per idle core, at
+  // most 8; fewer than two: none). The model and any fault are those of a pass on
+  // one thread.
+  void setIndexParts(std::size_t bytes, int threads = 0)
+  {
+    m_indexPartBytes = bytes;
+    m_indexThreads = threads;
+  }
   // Writes the model through a temporary file that replaces the target only when
   // complete. fillHeader: the header as the run time fills it (name, time stamp,
   // level, program); else as the model holds it but for the file name.
@@ -146,6 +155,8 @@ private:
   OdDAI::OdHeaderSectionPtr m_header;
   OdString m_error;
   std::vector<std::string> m_readWarnings;
+  std::size_t m_indexPartBytes = std::size_t(1) << 20;
+  int m_indexThreads = 0;
   OdIfcHostAppServices* m_pServices = nullptr;
 };
 

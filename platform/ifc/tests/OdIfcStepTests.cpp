@@ -453,6 +453,121 @@ TEST(IfcStepReader, ToleratedFaultsReadWithWarnings)
   EXPECT_NE(written.find("#1=IFCDERIVEDUNIT((#2),.AREAUNIT.,$,$);"), std::string::npos) << written;
 }
 
+// The index pass split over threads at guessed instance starts: guesses inside strings and
+// comments, numbers used twice across parts, faults and warnings in later parts, all as on one thread.
+TEST(IfcStepReader, AnIndexSplitOverThreadsReadsAsOnOne)
+{
+  std::string many;
+  for (int i = 1; i <= 300; ++i)
+  {
+    const std::string n = std::to_string(i);
+    if (i % 7 == 0)
+      many += "#" + n + "=IFCPERSON('a;\n#" + std::to_string(i + 1000) + "=IFCX(;',$,$,$,$,$,$,$);\n";
+    else if (i % 11 == 0)
+      many += "/* ;\n#" + std::to_string(i + 2000) + "=IFCY( */ #" + n + "=IFCFUTURE" + n + "(" + n + ");\n";
+    else if (i % 5 == 0)
+      many += "#" + n + "=IFCDERIVEDUNIT((#" + std::to_string(i - 1) + "),.AREAUNIT.,$);\n";
+    else
+      many += "#" + n + "=IFCCARTESIANPOINT((" + n + ".,0.,1.E-05));\n";
+  }
+  auto with = [&](const std::string& tail) { return fileText((many + tail).c_str()); };
+  // Sites spread over the parts, each decomposed by a relation at the end: inverses go by ordinal.
+  std::string related;
+  std::string relations;
+  for (std::size_t from = 0, line = 0, site = 700; from < many.size(); ++line)
+  {
+    const std::size_t next = many.find(");\n", from) + 3;
+    related += many.substr(from, next - from);
+    from = next;
+    if (line % 40 != 0)
+      continue;
+    const std::string guid = "'1YvctVUKr0kugbFTf5" + std::to_string(site) + "L'";
+    related += "#" + std::to_string(site) + "=IFCSITE(" + guid + ",$,$,$,$,$,$,$,$,$,$,$,$,$);\n";
+    relations += "#" + std::to_string(site + 100) + "=IFCRELAGGREGATES(" + guid + ",$,$,$,#" + std::to_string(site) + ",(#" +
+                 std::to_string(site + 1) + "));\n";
+    ++site;
+  }
+  related += relations;
+  const std::string cases[] = {
+    with(""),
+    fileText(related.c_str()),
+    with("#3=IFCCARTESIANPOINT((0.,0.));\n"),
+    with("#301=IFCCARTESIANPOINT((0.,0.));\n#301=IFCCARTESIANPOINT((0.,0.));\n#302=IFCCARTESIANPOINT((0.,1.E));\n"),
+    with("#302=IFCCARTESIANPOINT((0.,1.E));\n#5=IFCCARTESIANPOINT((0.,0.));\n"),
+    fileText(("#1=IFCCARTESIANPOINT((0.,0.));\n#1=IFCCARTESIANPOINT((0.,0.));\n" + many.substr(many.find("#3="))).c_str()),
+    with("#400=IFCPERSON('open,$,$,$,$,$,$,$);\n"),
+    with("/* open\n"),
+    with("").substr(0, with("").size() / 2),
+    with("").substr(0, with("").find("ENDSEC;\nEND")),
+    with("ENDSEC;\n#500=IFCCARTESIANPOINT((0.,0.));\n"),
+  };
+  for (const std::string& text : cases)
+  {
+    static OdStaticRxObject<OdExIfcHostAppServices> services;
+    OdIfcFilePtr one = services.createDatabase(0);
+    one->setIndexParts(0);
+    const OdResult expected = one->readBuffer(text.data(), text.size());
+    for (std::size_t part : {1, 9, 64, 700})
+    {
+      OdIfcFilePtr split = services.createDatabase(0);
+      split->setIndexParts(part, 4);
+      ASSERT_EQ(split->readBuffer(text.data(), text.size()), expected) << part << "\n" << text;
+      EXPECT_EQ(split->errorMessage(), one->errorMessage()) << part;
+      EXPECT_EQ(split->warnings(), one->warnings()) << part;
+      if (expected != eOk)
+        continue;
+      EXPECT_EQ(split->getModel()->getInstances().size(), one->getModel()->getInstances().size());
+      EXPECT_EQ(split->writeText(false), one->writeText(false)) << part;
+      for (std::uint64_t site = 700; site < 710; ++site)
+      {
+        const OdDAIObjectId id = split->getModel()->getInstance(site);
+        if (id.isNull())
+          continue;
+        OdString inverse, expectedInverse;
+        id.openObject()->getInverseAttr("isdecomposedby").toString(inverse);
+        one->getModel()->getInstance(site).openObject()->getInverseAttr("isdecomposedby").toString(expectedInverse);
+        EXPECT_EQ(inverse, expectedInverse) << site;
+        EXPECT_EQ(inverse, OdString(L"(#") + OdString(std::to_string(site + 100).c_str()) + L")") << site;
+      }
+    }
+  }
+}
+
+// A model of some megabytes: its arenas take chunks allocated ahead and parts indexed on threads.
+TEST(IfcStepReader, ALargeModelReadsEveryValueBack)
+{
+  std::string data;
+  const int points = 60000;
+  for (int i = 1; i <= points; ++i)
+  {
+    data += "#" + std::to_string(i) + "=IFCCARTESIANPOINT((";
+    OdDAI::detail::formatReal(i * 0.25, data);
+    data += ",";
+    OdDAI::detail::formatReal(-i * 1.5, data);
+    data += ",1.E-05));\n";
+  }
+  const std::string text = fileText(data.c_str());
+  for (int threads : {1, 4})
+  {
+    static OdStaticRxObject<OdExIfcHostAppServices> services;
+    OdIfcFilePtr file = services.createDatabase(0);
+    file->setIndexParts(std::size_t(1) << 18, threads);
+    ASSERT_EQ(file->readBuffer(text.data(), text.size()), eOk) << file->errorMessage().toQString().toStdString();
+    const OdDAIObjectIds ids = file->getModel()->getInstances();
+    ASSERT_EQ(ids.size(), unsigned(points));
+    for (int i = 1; i <= points; ++i)
+    {
+      OdDoubleArray c;
+      ASSERT_TRUE(ids[unsigned(i - 1)].openObject()->getAttr("coordinates") >> c) << i;
+      ASSERT_EQ(c.size(), 3u);
+      EXPECT_EQ(c[0], i * 0.25);
+      EXPECT_EQ(c[1], -i * 1.5);
+    }
+    const std::string written = file->writeText(false);
+    EXPECT_NE(written.find(data), std::string::npos) << threads;
+  }
+}
+
 TEST(IfcStepReader, EverySchemaReadsWithItsName)
 {
   for (const char* name : {"IFC2X3", "IFC4", "IFC4X3", "IFC4X3_RC4", "IFC4X3_ADD2"})
