@@ -749,8 +749,13 @@ QlnKey JsonEventHandler::cutKey(const char16_t* text, unsigned length)
 
 void JsonEventHandler::tooDeep() { throw std::runtime_error(kvnQlnTexts::kTooDeep); }
 
+size_t JsonEventHandler::textLength(const char16_t* text, unsigned length)
+{
+  return size_t(std::find(text, text + length, u'\0') - text);
+}
+
 bool JsonEventHandler::String(const char16_t* text, unsigned length, bool)
 {
-  m_value.text.assign(text, size_t(std::find(text, text + length, u'\0') - text));
+  m_value.text.assign(text, textLength(text, length));
   return scalar(ValueKind::String);
 }
