@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -399,12 +400,30 @@ bool isLong(const char16_t* text)
       return false;
   return true;
 }
+
+// A processor free for the JSON reader's thread: fewer threads ready to run
+// than processors (the caller is one), or no way to tell. On a full machine
+// the two threads would share one processor's time and add the ring's work.
+bool processorFree()
+{
+  const unsigned processors = std::thread::hardware_concurrency();
+  if (processors < 2)
+    return false;
+  std::FILE* load = std::fopen("/proc/loadavg", "r");
+  if (!load)
+    return true;
+  double averages[3];
+  unsigned ready = 0, threads = 0;
+  const int read = std::fscanf(load, "%lf %lf %lf %u/%u", &averages[0], &averages[1], &averages[2], &ready, &threads);
+  std::fclose(load);
+  return read != 5 || ready < processors;
+}
 } // namespace
 
 void readLegacyDocument(const char16_t* text, CQlnImporterFromJson& reader, QlnParseThreads threads)
 {
   const bool two = threads == QlnParseThreads::Two ||
-                   (threads == QlnParseThreads::Automatic && std::thread::hardware_concurrency() > 1 && isLong(text));
+                   (threads == QlnParseThreads::Automatic && isLong(text) && processorFree());
   if (!two || !readOnTwoThreads(text, reader))
     readOnOneThread(text, reader);
 }
