@@ -1,6 +1,7 @@
 // Bytes read as a legacy ".qln" file and imported into a new drawing. A
 // refused file says why and leaves the drawing as it was; a read one holds
-// one line per line record and one point per point record.
+// one line per line record and one point per point record. Read on one
+// thread and on two, it fails alike and gives as many records.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
@@ -49,23 +50,36 @@ int kvnFuzzLegacyQln(const uint8_t* data, size_t size)
   if (!readLegacyText(path, text, error))
     kvnFuzzFail("a written file cannot be read");
   // A refusal of the reader leaves the drawing as it was.
-  CQlnImporterFromJson records;
-  bool readable = true;
-  try
-  {
-    readLegacyDocument(reinterpret_cast<const char16_t*>(text.utf16()), records);
-  }
-  catch (const std::exception&)
-  {
-    readable = false;
-  }
+  // Read on one thread and with the JSON reader on a thread of its own: the same failure, as many records.
+  const char16_t* chars = reinterpret_cast<const char16_t*>(text.utf16());
+  CQlnImporterFromJson records, ahead;
+  std::string readFailure = "-", aheadFailure = "-";
+  const auto read = [chars](CQlnImporterFromJson& into, QlnParseThreads threads, std::string& failure) {
+    try
+    {
+      readLegacyDocument(chars, into, threads);
+      failure.clear();
+    }
+    catch (const std::exception& e)
+    {
+      failure = e.what();
+    }
+  };
+  read(records, QlnParseThreads::One, readFailure);
+  read(ahead, QlnParseThreads::Two, aheadFailure);
+  const bool readable = readFailure.empty();
+  if (aheadFailure != readFailure ||
+      (readable && (ahead.layers.size() != records.layers.size() || ahead.lines.size() != records.lines.size() ||
+                    ahead.arcs.size() != records.arcs.size() || ahead.points.size() != records.points.size() ||
+                    ahead.polygons.size() != records.polygons.size() || ahead.rasters.size() != records.rasters.size())))
+    kvnFuzzFail("the reader on one thread and on two disagree");
   const int layersBefore = layerCount(pDb);
   CDB builder(pDb, QString(), services);
   std::string failure;
   bool imported = false;
   try
   {
-    imported = parseLegacyDocument(reinterpret_cast<const char16_t*>(text.utf16()), builder, &failure);
+    imported = parseLegacyDocument(chars, builder, &failure);
   }
   catch (const OdError& error)
   {

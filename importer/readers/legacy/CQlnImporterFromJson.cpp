@@ -220,6 +220,25 @@ void* kvnQlnEdgeArena::allocate(size_t bytes)
 
 void kvnQlnEdgeArena::release(void* block) { std::free(block); }
 
+namespace
+{
+// The large pages inside a long list asked to back it: a fault per 2 MB of
+// records instead of one per 4 kB.
+void onLargePages(void* storage, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+  const size_t page = size_t(1) << 21;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(storage) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(storage) + bytes) & ~(page - 1);
+  if (end > begin)
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)storage;
+  (void)bytes;
+#endif
+}
+} // namespace
+
 // ---- The states -----------------------------------------------------------------------------
 
 class CQlnImporterFromJson::CState : public IState
@@ -579,7 +598,10 @@ private:
   static void append(std::vector<R>& records)
   {
     if (records.size() == records.capacity())
+    {
       records.reserve(std::max<size_t>(16, records.capacity() * 4));
+      onLargePages(records.data(), records.capacity() * sizeof(R));
+    }
     records.emplace_back();
   }
 
@@ -749,8 +771,13 @@ QlnKey JsonEventHandler::cutKey(const char16_t* text, unsigned length)
 
 void JsonEventHandler::tooDeep() { throw std::runtime_error(kvnQlnTexts::kTooDeep); }
 
+size_t JsonEventHandler::textLength(const char16_t* text, unsigned length)
+{
+  return size_t(std::find(text, text + length, u'\0') - text);
+}
+
 bool JsonEventHandler::String(const char16_t* text, unsigned length, bool)
 {
-  m_value.text.assign(text, size_t(std::find(text, text + length, u'\0') - text));
+  m_value.text.assign(text, textLength(text, length));
   return scalar(ValueKind::String);
 }

@@ -378,9 +378,7 @@ public:
   bool String(const char16_t* text, unsigned length, bool copy);
   bool Key(const char16_t* text, unsigned length, bool)
   {
-    m_key = qlnKeyOf(text, length);
-    if (m_key == QlnKey::Other)
-      m_key = cutKey(text, length);
+    m_key = keyOf(text, length);
     return true;
   }
   bool StartObject() { return open(CQlnImporterFromJson::StartObject); }
@@ -390,6 +388,15 @@ public:
 
   QlnKey key() const { return m_key; }
   const JsonValue& value() const { return m_value; }
+
+  // The name a key event is known by.
+  static QlnKey keyOf(const char16_t* text, unsigned length)
+  {
+    const QlnKey key = qlnKeyOf(text, length);
+    return key == QlnKey::Other ? cutKey(text, length) : key;
+  }
+  // The length of a text up to its first U+0000.
+  static size_t textLength(const char16_t* text, unsigned length);
 
 private:
   // A key not known whole: the known name before a U+0000 in it, if any.
@@ -475,12 +482,24 @@ private:
   size_t m_offset;
 };
 
+// Where the JSON reader runs: on the calling thread with the grammar, or on
+// a thread of its own a few thousand events ahead of the grammar on the
+// calling thread; Automatic takes two threads for a long text (where a
+// thread can be started). Both give the same records and the same failures.
+enum class QlnParseThreads
+{
+  Automatic,
+  One,
+  Two
+};
+
 // Runs the JSON reader (UTF-16 in and out, the C heap allocator, a parse
 // stack of 256 bytes to begin with, iterative) over the text up to its first
 // U+0000 into the reader. Throws std::runtime_error with the reader's text,
 // a kvnQlnSyntaxError ("jsonString did not parse in to kvn.") for a syntax
 // error.
-void readLegacyDocument(const char16_t* text, CQlnImporterFromJson& reader);
+void readLegacyDocument(const char16_t* text, CQlnImporterFromJson& reader,
+                        QlnParseThreads threads = QlnParseThreads::Automatic);
 
 // The texts of the format's failures.
 namespace kvnQlnTexts

@@ -427,3 +427,61 @@ TEST(QlnGrammar, NestingIsBoundedWhereTheGrammarSwallowsArrays)
   EXPECT_EQ(qlnFailure(nested(limit)), kvnQlnTexts::kTooDeep);
   EXPECT_EQ(qlnFailure("{\"Other\": " + std::string(2000000, '[')), kvnQlnTexts::kTooDeep);
 }
+
+TEST(QlnGrammar, TheJsonReaderAheadOnItsOwnThreadOverLongDocuments)
+{
+  // Many chunks of events, texts among them, and each way a long document ends.
+  std::string layers, items;
+  for (int k = 0; k < 20000; ++k)
+    layers += (k ? "," : "") + std::string("{\"id\": ") + std::to_string(k) + ", \"name\": \"L\\u00e9" +
+              std::to_string(k) + (k % 3 ? "" : "\\u0000cut") + "\", \"visible\": " + (k % 2 ? "true" : "false") +
+              "}";
+  for (int k = 0; k < 5000; ++k)
+    items += (k ? "," : "") + std::string("{\"spol\": {\"layer\": ") + std::to_string(k % 50) +
+             ", \"lcolor\": \"#" + std::to_string(k % 90) + "\", \"data\": {\"loop\": [{\"point\": {\"x\": " +
+             std::to_string(k * 0.1) + ", \"y\": -1e-300}}, {\"arc\": {\"r\": 2, \"angle\": " + std::to_string(k) +
+             ", \"p\": {\"z\": 4294967295}}}]}}}";
+  const std::string body = "{\"Layers\": [" + layers + "], \"Entities\": [" + items;
+  const std::string whole = body + "]}";
+  ASSERT_GT(whole.size(), size_t(1) << 18);
+
+  CQlnImporterFromJson one, automatic;
+  ASSERT_EQ(readQln(whole, one), "");
+  ASSERT_EQ(one.layers.size(), 20000u);
+  EXPECT_EQ(one.layers[3].name, L"L\u00e93");
+  EXPECT_EQ(one.layers[4].name, L"L\u00e94");
+  EXPECT_EQ(one.polygons.size(), 5000u);
+  EXPECT_EQ(one.polygons[4999].loops[0][1].arc->p.z, 4294967295.0);
+  readLegacyDocument(utf16(whole).c_str(), automatic);
+  EXPECT_EQ(kvnQlnRecordText(automatic).text(), kvnQlnRecordText(one).text());
+
+  const struct { std::string json; std::string text; } endings[] = {
+    {body + "]", "jsonString did not parse in to kvn."},
+    {body + "], 5}", "jsonString did not parse in to kvn."},
+    {body + ", {\"line\": {\"p1\": {\"w\": 1}}}]} ,", "Unexpected parameter"},
+    {"{\"Layers\": [{\"id\": true}, " + layers + "]}", "check non int type"},
+    {body + "], \"Other\": " + std::string(2000, '['), kvnQlnTexts::kTooDeep},
+    {body + ", {\"spol\": {\"data\": {\"loop\": [{\"arc\": {\"i\": {\"x\": \"1\"}}}]}}}]}", "check non double type"},
+  };
+  for (const auto& c : endings)
+    EXPECT_EQ(qlnFailure(c.json), c.text) << c.json.substr(c.json.size() - 40);
+
+  // A syntax error names the same place on both ways.
+  const std::u16string cut = utf16(body + "]");
+  size_t offsets[2] = {0, 0};
+  const QlnParseThreads ways[2] = {QlnParseThreads::One, QlnParseThreads::Two};
+  for (int w = 0; w < 2; ++w)
+  {
+    CQlnImporterFromJson reader;
+    try
+    {
+      readLegacyDocument(cut.c_str(), reader, ways[w]);
+    }
+    catch (const kvnQlnSyntaxError& e)
+    {
+      offsets[w] = e.offset();
+    }
+  }
+  EXPECT_EQ(offsets[0], cut.size());
+  EXPECT_EQ(offsets[1], offsets[0]);
+}
