@@ -192,11 +192,73 @@ void BM_ShellArraysBaseline(benchmark::State& state)
   setFaces(state, static_cast<int>(state.range(0)));
 }
 
+// What any fill must do at least: read once every record the shell data comes
+// from (each edge's visibility, smoothing and faces; each face's loops, edges,
+// normal, texture coordinates and material; each vertex's position) and write
+// the shell arrays as the baseline does, with nothing worked out between.
+void BM_ReadAndWriteFloor(benchmark::State& state)
+{
+  runtime();
+  const Terrain& t = terrain(static_cast<int>(state.range(0)));
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  mesh->buildV3(t.points, t.faces, 30.0, &t.uvqs);
+  const OdArray<kvn::polymesh::Vertex>& vertices = mesh->getVertices();
+  const OdArray<kvn::polymesh::Edge>& edges = mesh->getEdges();
+  const OdArray<kvn::polymesh::Face>& faces = mesh->getFaces();
+  const unsigned int nv = vertices.size(), ne = edges.size(), nf = faces.size();
+  for (auto _ : state)
+  {
+    std::vector<OdUInt8> edgeVisibility(ne);
+    OdUInt32 joins = 0;
+    for (unsigned int e = 0; e < ne; ++e)
+    {
+      const kvn::polymesh::Edge& edge = edges.getPtr()[e];
+      edgeVisibility[e] = static_cast<OdUInt8>(edge.visibilityAsGiVisibility());
+      joins += edge.hasSmooth() && edge.getFaceIds().size() > 1 ? edge.getFaceIds().getPtr()[1] : 0;
+    }
+    benchmark::DoNotOptimize(joins);
+    OdArray<OdGePoint3d> points, uvs;
+    OdArray<OdGeVector3d> normals;
+    OdArray<OdInt32> list;
+    OdArray<OdUInt8> visibilities;
+    OdArray<OdGsMarker> markers;
+    OdArray<OdDbStub*> materials;
+    points.reserve(nv), list.reserve(nf * 4), visibilities.reserve(nf * 3), markers.reserve(nf), materials.reserve(nf);
+    uvs.resize(nv), normals.resize(nv);
+    OdGePoint3d* uv = uvs.asArrayPtr();
+    OdGeVector3d* normal = normals.asArrayPtr();
+    for (unsigned int i = 0; i < nv; ++i)
+      points.append(vertices.getPtr()[i].getPosition());
+    for (unsigned int i = 0; i < nf; ++i)
+    {
+      const kvn::polymesh::Face& f = faces.getPtr()[i];
+      const kvn::polymesh::LoopIds& loop = f.getOuterLoop();
+      const kvn::polymesh::LoopIds& loopEdges = f.getOuterLoopEdges();
+      const kvn::polymesh::FaceUvqs& faceUvqs = f.getUvqs();
+      const unsigned int n = loop.size();
+      list.append(static_cast<OdInt32>(n));
+      for (unsigned int k = 0; k < n; ++k)
+      {
+        const kvn::polymesh::Id v = loop.getPtr()[k];
+        list.append(static_cast<OdInt32>(v));
+        visibilities.append(k < loopEdges.size() ? edgeVisibility[loopEdges.getPtr()[k]] : OdUInt8(1));
+        normal[v] = f.getNormal();
+        uv[v] = k < faceUvqs.size() ? faceUvqs.getPtr()[k] : OdGePoint3d();
+      }
+      markers.append(i + 1);
+      materials.append(f.materialId());
+    }
+    benchmark::DoNotOptimize(list.asArrayPtr());
+  }
+  setFaces(state, static_cast<int>(state.range(0)));
+}
+
 } // namespace
 
 BENCHMARK(BM_BuildV3)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeBaseline)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetupVisualization)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShellArraysBaseline)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndWriteFloor)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
