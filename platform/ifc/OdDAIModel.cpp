@@ -298,44 +298,72 @@ void ModelData::buildGuids()
   guidsBuilt = true;
 }
 
-void ModelData::addRefs(Record* from, const Attribute* a, const Value& v, bool add, int depth)
+template <class F> void ModelData::forEachRef(const Value& v, F&& f, int depth)
 {
   if (depth > kMaxStepDepth)
     return;
   if (v.kind() == Value::kRef && v.asRef())
-  {
-    Record* to = v.asRef();
-    if (to->ordinal >= inverses.size())
-      inverses.resize(records.size());
-    std::vector<InverseRef>& list = inverses[to->ordinal];
-    if (add)
-      list.push_back({from, a});
-    else
-    {
-      const auto it = std::find_if(list.begin(), list.end(), [&](const InverseRef& x) { return x.from == from && x.attribute == a; });
-      if (it != list.end())
-        list.erase(it);
-    }
-  }
+    f(v.asRef());
   else if (v.kind() == Value::kList || v.kind() == Value::kTyped)
     for (const Value& item : v.items())
-      addRefs(from, a, item, add, depth + 1);
+      forEachRef(item, f, depth + 1);
+}
+
+void ModelData::addRefs(Record* from, const Attribute* a, const Value& v, bool add)
+{
+  forEachRef(v, [&](Record* to) {
+    if (add)
+    {
+      inverseAdded[to->ordinal].push_back({from, a});
+      return;
+    }
+    if (std::size_t(to->ordinal) + 1 < inverseStart.size())
+    {
+      const auto first = inverseRefs.begin() + std::ptrdiff_t(inverseStart[to->ordinal]);
+      const auto last = inverseRefs.begin() + std::ptrdiff_t(inverseStart[to->ordinal + 1]);
+      const auto it = std::find_if(first, last, [&](const InverseRef& x) { return x.from == from && x.attribute == a; });
+      if (it != last)
+      {
+        it->from = nullptr;
+        return;
+      }
+    }
+    const auto found = inverseAdded.find(to->ordinal);
+    if (found != inverseAdded.end())
+    {
+      std::vector<InverseRef>& added = found->second;
+      const auto it = std::find_if(added.begin(), added.end(), [&](const InverseRef& x) { return x.from == from && x.attribute == a; });
+      if (it != added.end())
+        added.erase(it);
+    }
+  });
 }
 
 void ModelData::buildInverses()
 {
   if (inversesBuilt)
     return;
-  inverses.assign(records.size(), {});
-  for (Record& r : records)
-    if (live(&r) && r.entity)
-    {
-      const ValueRow& v = values(&r);
-      const auto& attrs = r.entity->explicitAttributes();
-      for (std::size_t i = 0; i < v.size() && i < attrs.size(); ++i)
-        if (v[i].kind() == Value::kRef || v[i].kind() == Value::kList)
-          addRefs(&r, attrs[i], v[i], true, 0);
-    }
+  inverseAdded.clear();
+  inverseRefs.clear();
+  // Counted per target while every instance is parsed, then placed in record order.
+  inverseStart.assign(records.size() + 1, 0);
+  auto walk = [&](auto&& visit) {
+    for (Record& r : records)
+      if (live(&r) && r.entity)
+      {
+        const ValueRow& v = values(&r);
+        const auto& attrs = r.entity->explicitAttributes();
+        for (std::size_t i = 0; i < v.size() && i < attrs.size(); ++i)
+          if (v[i].kind() == Value::kRef || v[i].kind() == Value::kList)
+            forEachRef(v[i], [&](Record* to) { visit(&r, attrs[i], to); });
+      }
+  };
+  walk([&](Record*, const Attribute*, Record* to) { ++inverseStart[to->ordinal + 1]; });
+  for (std::size_t k = 1; k < inverseStart.size(); ++k)
+    inverseStart[k] += inverseStart[k - 1];
+  inverseRefs.resize(inverseStart.back());
+  std::vector<std::size_t> next(inverseStart.begin(), inverseStart.end() - 1);
+  walk([&](Record* from, const Attribute* a, Record* to) { inverseRefs[next[to->ordinal]++] = {from, a}; });
   inversesBuilt = true;
 }
 
@@ -354,8 +382,8 @@ void ModelData::changed(Record* r, const Attribute* a, const Value& before, cons
   }
   if (inversesBuilt && live(r))
   {
-    addRefs(r, a, before, false, 0);
-    addRefs(r, a, after, true, 0);
+    addRefs(r, a, before, false);
+    addRefs(r, a, after, true);
   }
 }
 } // namespace detail
@@ -451,10 +479,18 @@ OdRxValue ApplicationInstance::getInverseAttr(const char* name) const
   detail::ModelData* md = m_record->model;
   md->buildInverses();
   std::vector<detail::Record*> from;
-  if (m_record->ordinal < md->inverses.size())
-    for (const detail::InverseRef& ref : md->inverses[m_record->ordinal])
-      if (ref.attribute == inv->inverted() && detail::live(ref.from) && ref.from->entity->isKindOf(inv->target()))
-        from.push_back(ref.from);
+  auto take = [&](const detail::InverseRef& ref) {
+    if (ref.attribute == inv->inverted() && detail::live(ref.from) && ref.from->entity->isKindOf(inv->target()))
+      from.push_back(ref.from);
+  };
+  const std::size_t k = m_record->ordinal;
+  if (k + 1 < md->inverseStart.size())
+    for (std::size_t i = md->inverseStart[k]; i < md->inverseStart[k + 1]; ++i)
+      take(md->inverseRefs[i]);
+  const auto added = md->inverseAdded.find(m_record->ordinal);
+  if (added != md->inverseAdded.end())
+    for (const detail::InverseRef& ref : added->second)
+      take(ref);
   // By number, each instance once (one that refers twice is listed twice).
   std::sort(from.begin(), from.end(), [](const detail::Record* a, const detail::Record* b) { return a->number < b->number; });
   from.erase(std::unique(from.begin(), from.end()), from.end());

@@ -167,7 +167,12 @@ struct ModelData : RefResolver
   bool guidsBuilt = false;
   std::unordered_map<std::string, Record*> guids;
   bool inversesBuilt = false;
-  std::vector<std::vector<InverseRef>> inverses; // by record ordinal
+  // The inverse index: the references to the record of ordinal k are the entries
+  // inverseStart[k] .. inverseStart[k + 1] of inverseRefs, in the order of their referrers;
+  // a reference removed since has a null referrer, one added since is in inverseAdded.
+  std::vector<std::size_t> inverseStart;
+  std::vector<InverseRef> inverseRefs;
+  std::unordered_map<std::uint32_t, std::vector<InverseRef>> inverseAdded;
   // The composed geometry the instances draw (OdIfcFile::composeEntities).
   std::shared_ptr<OdIfcGeom::Composition> composition;
 
@@ -189,7 +194,9 @@ struct ModelData : RefResolver
   void buildInverses();
   // Keeps the indexes in step with a value written over an old one.
   void changed(Record* r, const Attribute* a, const Value& before, const Value& after);
-  void addRefs(Record* r, const Attribute* a, const Value& v, bool add, int depth);
+  void addRefs(Record* r, const Attribute* a, const Value& v, bool add);
+  // Calls f(to) with each record a value refers to.
+  template <class F> static void forEachRef(const Value& v, F&& f, int depth = 0);
   // Keeps the first hundred warnings and counts the rest.
   void warn(const std::string& text)
   {
