@@ -1,4 +1,5 @@
 #include "OdDAIModelData.h"
+#include <omp.h>
 
 #include <QString>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace OdDAI
@@ -196,11 +198,11 @@ Record* ModelData::newRecord(const Entity* entity, std::uint64_t number)
   return r;
 }
 
-ValueRow ModelData::newRow(Record* r, std::size_t count, Value* from, std::size_t fromCount)
+ValueRow ModelData::newRow(Record* r, std::size_t count, Value* from, std::size_t fromCount, Arena& in)
 {
   for (Value& v : r->values())
     v.~Value();
-  Value* row = static_cast<Value*>(arena.allocate(count * sizeof(Value)));
+  Value* row = static_cast<Value*>(in.allocate(count * sizeof(Value)));
   const std::size_t moved = std::min(count, fromCount);
   for (std::size_t i = 0; i < moved; ++i)
     new (row + i) Value(std::move(from[i]));
@@ -222,28 +224,34 @@ ValueRow ModelData::values(Record* r)
 {
   if (r->flags & Record::kParsed)
     return r->values();
+  return parseRow(r, arena, lists, parsedScratch, listScratch, [this](std::string&& text, bool dangling) {
+    danglingWarnings += dangling;
+    warn(text);
+  });
+}
+
+template <class Note>
+ValueRow ModelData::parseRow(Record* r, Arena& into, ListArena& intoLists, std::vector<Value>& parsed, std::vector<Value>& stack,
+                             Note&& note)
+{
   r->flags |= Record::kParsed;
-  // Parsed into the model's buffers, then moved into the arena.
-  std::vector<Value>& parsed = parsedScratch;
+  // Parsed into the buffers given, then moved into the arena.
   parsed.clear();
   if (r->length && source)
   {
     StepCursor c(source->data() + r->offset, source->data() + r->offset + r->length);
-    c.stack = &listScratch;
-    c.lists = &lists;
+    c.stack = &stack;
+    c.lists = &intoLists;
     if (!parseParameterList(c, *this, parsed))
     {
       parsed.clear();
-      warn("#" + std::to_string(r->number) + ": " + c.message + "; its attributes read as unset");
+      note("#" + std::to_string(r->number) + ": " + c.message + "; its attributes read as unset", false);
     }
     if (c.dangling)
-    {
-      ++danglingWarnings;
-      warn("#" + std::to_string(r->number) + ": a reference to an instance the file does not hold reads as null");
-    }
+      note("#" + std::to_string(r->number) + ": a reference to an instance the file does not hold reads as null", true);
   }
   const std::size_t n = r->entity ? std::size_t(r->entity->attributeCount()) : parsed.size();
-  ValueRow row = newRow(r, n, parsed.data(), parsed.size());
+  ValueRow row = newRow(r, n, parsed.data(), parsed.size(), into);
   if (r->entity && !r->length)
     for (std::size_t i = 0; i < n; ++i)
       if (r->entity->isDerived(int(i)))
@@ -252,6 +260,85 @@ ValueRow ModelData::values(Record* r)
   if (parsed.capacity() > 4096)
     std::vector<Value>().swap(parsed);
   return row;
+}
+
+void ModelData::parseAll()
+{
+  const std::size_t blocks = records.blockCount();
+  std::size_t total = 0;
+  // Parts of whole blocks of about parseRecords records, in record order.
+  std::vector<std::size_t> parts{0};
+  for (std::size_t b = 0, inPart = 0; parseRecords && b < blocks; ++b)
+  {
+    inPart += records.blockSize(b);
+    total += records.blockSize(b);
+    if (inPart >= parseRecords && b + 1 < blocks)
+    {
+      parts.push_back(b + 1);
+      inPart = 0;
+    }
+  }
+  parts.push_back(blocks);
+  int threads = parseThreads;
+  if (parts.size() > 2 && threads <= 0)
+  {
+    // As many threads as there are idle cores, at most 8: on a busy machine they only wait.
+    double load = 0;
+    const int cores = int(std::thread::hardware_concurrency());
+    threads = getloadavg(&load, 1) == 1 ? std::min(8, cores - int(load + 0.5)) : 1;
+  }
+  threads = std::min(threads, omp_get_max_threads());
+  if (parts.size() <= 2 || threads < 2 || total < 2 * parseRecords)
+  {
+    for (Record& r : records)
+      if (live(&r) && r.entity)
+        values(&r);
+    return;
+  }
+  struct Part
+  {
+    Arena arena;
+    std::vector<std::pair<std::string, bool>> notes;
+  };
+  const std::size_t count = parts.size() - 1;
+  std::vector<std::unique_ptr<Part>> done(count);
+  for (auto& part : done)
+    part = std::make_unique<Part>();
+  std::exception_ptr error;
+  std::mutex errorLock;
+#pragma omp parallel for schedule(dynamic, 1) num_threads(int(std::min<std::size_t>(count, std::size_t(threads))))
+  for (std::ptrdiff_t k = 0; k < std::ptrdiff_t(count); ++k)
+  {
+    try
+    {
+      Part& part = *done[std::size_t(k)];
+      ListArena partLists; // its blocks live on with the lists in them
+      std::vector<Value> parsed, stack;
+      for (std::size_t b = parts[std::size_t(k)]; b < parts[std::size_t(k) + 1]; ++b)
+        for (Record *r = records.blockFirst(b), *end = r + records.blockSize(b); r != end; ++r)
+          if (live(r) && r->entity && !(r->flags & Record::kParsed))
+            parseRow(r, part.arena, partLists, parsed, stack,
+                     [&](std::string&& text, bool dangling) { part.notes.emplace_back(std::move(text), dangling); });
+    }
+    catch (...)
+    {
+      std::lock_guard<std::mutex> lock(errorLock);
+      if (!error)
+        error = std::current_exception();
+    }
+  }
+  // The rows join the model's arena; the warnings come in record order.
+  for (auto& part : done)
+  {
+    arena.adopt(part->arena);
+    for (auto& n : part->notes)
+    {
+      danglingWarnings += n.second;
+      warn(n.first);
+    }
+  }
+  if (error)
+    std::rethrow_exception(error);
 }
 
 ApplicationInstance* ModelData::open(Record* r)
@@ -346,6 +433,7 @@ void ModelData::buildInverses()
   inverseAdded.clear();
   inverseRefs.clear();
   // Counted per target while every instance is parsed, then placed in record order.
+  parseAll();
   inverseStart.assign(records.size() + 1, 0);
   auto walk = [&](auto&& visit) {
     for (Record& r : records)

@@ -121,6 +121,9 @@ public:
     std::size_t m_block = 0;
     std::uint32_t m_inBlock = 0;
   };
+  std::size_t blockCount() const { return m_blocks.size(); }
+  Record* blockFirst(std::size_t i) const { return m_blocks[i].first; }
+  std::uint32_t blockSize(std::size_t i) const { return m_blocks[i].count; }
   iterator begin() const { return iterator(this, 0); }
   iterator end() const { return iterator(this, m_size); }
 
@@ -156,6 +159,9 @@ struct ModelData : RefResolver
   int danglingWarnings = 0;
   std::unordered_map<const Record*, std::string> rawNames; // of the unknown entities' instances
   std::vector<Value> parsedScratch, listScratch; // where values() parses
+  // The parts and threads of parseAll (OdStepFile::setParseParts).
+  std::size_t parseRecords = 0;
+  int parseThreads = 0;
 
   // number -> record: dense when the numbers are, else hashed
   std::vector<Record*> dense;
@@ -182,9 +188,20 @@ struct ModelData : RefResolver
   Record* newRecord(const Entity* entity, std::uint64_t number);
   // The values of an instance, parsed on first access (unset for a damaged span).
   ValueRow values(Record* r);
+  // Parses every live instance not parsed yet, in parts on idle cores (parseRecords,
+  // parseThreads): the values and warnings are those of values() on each in turn.
+  void parseAll();
+  // What values() does, into the buffers given; a warning goes to note(text, dangling).
+  template <class Note>
+  ValueRow parseRow(Record* r, Arena& into, ListArena& intoLists, std::vector<Value>& parsed, std::vector<Value>& stack,
+                    Note&& note);
   // Gives the record a row of count values, dropping the old one: the first ones
   // moved from the fromCount values at from, the rest unset.
-  ValueRow newRow(Record* r, std::size_t count, Value* from = nullptr, std::size_t fromCount = 0);
+  ValueRow newRow(Record* r, std::size_t count, Value* from = nullptr, std::size_t fromCount = 0)
+  {
+    return newRow(r, count, from, fromCount, arena);
+  }
+  ValueRow newRow(Record* r, std::size_t count, Value* from, std::size_t fromCount, Arena& in);
   // The name of an instance of an entity the schema does not know, as the file wrote it.
   const std::string& rawName(const Record* r) const;
   ApplicationInstance* open(Record* r);

@@ -662,6 +662,8 @@ OdResult OdStepFile::readSource(const std::shared_ptr<OdDAI::detail::Source>& so
     m_error = OdString::fromQString(QString::fromStdString(r.position(r.errorAt ? r.errorAt : r.c.p) + ": " + r.error));
     return res != eOk ? res : eBadFileFormat;
   }
+  model->data()->parseRecords = m_parseRecords;
+  model->data()->parseThreads = m_parseThreads;
   m_model = model;
   m_header = header;
   m_readWarnings = warnings;
