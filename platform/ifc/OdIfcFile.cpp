@@ -193,11 +193,10 @@ OdDAI::ModelPtr OdStepFile::getModel(int mode) const
   return m_model;
 }
 
-const std::vector<std::string>& OdStepFile::warnings() const
+std::vector<std::string> OdStepFile::warnings() const
 {
   // Warnings found while attributes are parsed on demand join those of the read.
-  static thread_local std::vector<std::string> all;
-  all = m_readWarnings;
+  std::vector<std::string> all = m_readWarnings;
   if (m_model)
     all.insert(all.end(), m_model->data()->warnings.begin(), m_model->data()->warnings.end());
   return all;

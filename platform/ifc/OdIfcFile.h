@@ -146,7 +146,7 @@ public:
   OdDAI::OdHeaderSectionPtr getHeaderSection() const { return m_header; }
 
   const OdString& errorMessage() const { return m_error; }
-  const std::vector<std::string>& warnings() const;
+  std::vector<std::string> warnings() const;
 
   void setHostAppServices(OdIfcHostAppServices* services) { m_pServices = services; }
   OdIfcHostAppServices* hostAppServices() const { return m_pServices; }

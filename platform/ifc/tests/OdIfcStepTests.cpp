@@ -406,8 +406,7 @@ TEST(IfcStepReader, InversesParsedOnThreadsMatchOneThread)
     split->setParseParts(records, 4);
     ASSERT_EQ(split->readBuffer(text.data(), text.size()), eOk);
     EXPECT_EQ(inversesOf(split), expected) << records;
-    const std::vector<std::string> splitWarnings = split->warnings(); // warnings() hands out one buffer
-    EXPECT_EQ(splitWarnings, one->warnings()) << records;
+    EXPECT_EQ(split->warnings(), one->warnings()) << records;
     EXPECT_EQ(split->writeText(false), one->writeText(false)) << records;
   }
 }
@@ -498,6 +497,8 @@ TEST(IfcStepReader, ToleratedFaultsReadWithWarnings)
   EXPECT_NE(all.find("#1: 3 of the 4 attributes"), std::string::npos) << all;
   EXPECT_NE(all.find("#3: entity IFCFUTUREENTITY"), std::string::npos) << all;
   EXPECT_NE(all.find("#2: a reference to an instance the file does not hold"), std::string::npos) << all;
+  // Each file's own warnings, whatever another file holds.
+  EXPECT_NE(file->warnings(), readText(fileText("#1=IFCCARTESIANPOINT((0.,0.));\n"))->warnings());
   const std::string written = file->writeText(false);
   EXPECT_NE(written.find("#3=IFCFUTUREENTITY('x',(1,2),#2);"), std::string::npos) << written;
   EXPECT_NE(written.find("#1=IFCDERIVEDUNIT((#2),.AREAUNIT.,$,$);"), std::string::npos) << written;
