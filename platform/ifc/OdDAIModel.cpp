@@ -264,23 +264,36 @@ ValueRow ModelData::parseRow(Record* r, Arena& into, ListArena& intoLists, std::
 
 void ModelData::parseAll()
 {
-  const std::size_t blocks = records.blockCount();
-  std::size_t total = 0;
-  // Parts of whole blocks of about parseRecords records, in record order.
-  std::vector<std::size_t> parts{0};
-  for (std::size_t b = 0, inPart = 0; parseRecords && b < blocks; ++b)
+  // Parts of parseRecords records in record order, each a run of pieces of the store's blocks.
+  struct Piece
   {
-    inPart += records.blockSize(b);
-    total += records.blockSize(b);
-    if (inPart >= parseRecords && b + 1 < blocks)
-    {
-      parts.push_back(b + 1);
-      inPart = 0;
-    }
+    Record* first;
+    std::uint32_t count;
+  };
+  std::vector<std::vector<Piece>> parts;
+  if (parseRecords)
+  {
+    std::vector<Piece> part;
+    std::size_t inPart = 0;
+    for (std::size_t b = 0; b < records.blockCount(); ++b)
+      for (Record *p = records.blockFirst(b), *end = p + records.blockSize(b); p != end;)
+      {
+        const std::uint32_t take = std::uint32_t(std::min<std::size_t>(std::size_t(end - p), parseRecords - inPart));
+        part.push_back({p, take});
+        p += take;
+        inPart += take;
+        if (inPart == parseRecords)
+        {
+          parts.push_back(std::move(part));
+          part.clear();
+          inPart = 0;
+        }
+      }
+    if (!part.empty())
+      parts.push_back(std::move(part));
   }
-  parts.push_back(blocks);
   int threads = parseThreads;
-  if (parts.size() > 2 && threads <= 0)
+  if (parts.size() >= 2 && threads <= 0)
   {
     // As many threads as there are idle cores, at most 8: on a busy machine they only wait.
     double load = 0;
@@ -288,7 +301,7 @@ void ModelData::parseAll()
     threads = getloadavg(&load, 1) == 1 ? std::min(8, cores - int(load + 0.5)) : 1;
   }
   threads = std::min(threads, omp_get_max_threads());
-  if (parts.size() <= 2 || threads < 2 || total < 2 * parseRecords)
+  if (parts.size() < 2 || threads < 2)
   {
     for (Record& r : records)
       if (live(&r) && r.entity)
@@ -300,7 +313,7 @@ void ModelData::parseAll()
     Arena arena;
     std::vector<std::pair<std::string, bool>> notes;
   };
-  const std::size_t count = parts.size() - 1;
+  const std::size_t count = parts.size();
   std::vector<std::unique_ptr<Part>> done(count);
   for (auto& part : done)
     part = std::make_unique<Part>();
@@ -314,8 +327,8 @@ void ModelData::parseAll()
       Part& part = *done[std::size_t(k)];
       ListArena partLists; // its blocks live on with the lists in them
       std::vector<Value> parsed, stack;
-      for (std::size_t b = parts[std::size_t(k)]; b < parts[std::size_t(k) + 1]; ++b)
-        for (Record *r = records.blockFirst(b), *end = r + records.blockSize(b); r != end; ++r)
+      for (const Piece& piece : parts[std::size_t(k)])
+        for (Record *r = piece.first, *end = r + piece.count; r != end; ++r)
           if (live(r) && r->entity && !(r->flags & Record::kParsed))
             parseRow(r, part.arena, partLists, parsed, stack,
                      [&](std::string&& text, bool dangling) { part.notes.emplace_back(std::move(text), dangling); });
