@@ -262,7 +262,7 @@ ValueRow ModelData::parseRow(Record* r, Arena& into, ListArena& intoLists, std::
   return row;
 }
 
-void ModelData::parseAll()
+template <class Prepare, class Visit> void ModelData::forEachRow(Prepare&& prepare, Visit&& visit)
 {
   // Parts of parseRecords records in record order, each a run of pieces of the store's blocks.
   struct Piece
@@ -303,9 +303,10 @@ void ModelData::parseAll()
   threads = std::min(threads, omp_get_max_threads());
   if (parts.size() < 2 || threads < 2)
   {
+    prepare(std::size_t(1));
     for (Record& r : records)
       if (live(&r) && r.entity)
-        values(&r);
+        visit(std::size_t(0), &r, values(&r));
     return;
   }
   struct Part
@@ -314,6 +315,7 @@ void ModelData::parseAll()
     std::vector<std::pair<std::string, bool>> notes;
   };
   const std::size_t count = parts.size();
+  prepare(count);
   std::vector<std::unique_ptr<Part>> done(count);
   for (auto& part : done)
     part = std::make_unique<Part>();
@@ -329,9 +331,12 @@ void ModelData::parseAll()
       std::vector<Value> parsed, stack;
       for (const Piece& piece : parts[std::size_t(k)])
         for (Record *r = piece.first, *end = r + piece.count; r != end; ++r)
-          if (live(r) && r->entity && !(r->flags & Record::kParsed))
-            parseRow(r, part.arena, partLists, parsed, stack,
-                     [&](std::string&& text, bool dangling) { part.notes.emplace_back(std::move(text), dangling); });
+          if (live(r) && r->entity)
+            visit(std::size_t(k), r,
+                  (r->flags & Record::kParsed) ? r->values()
+                                               : parseRow(r, part.arena, partLists, parsed, stack, [&](std::string&& text, bool dangling) {
+                                                   part.notes.emplace_back(std::move(text), dangling);
+                                                 }));
     }
     catch (...)
     {
@@ -445,26 +450,36 @@ void ModelData::buildInverses()
     return;
   inverseAdded.clear();
   inverseRefs.clear();
-  // Counted per target while every instance is parsed, then placed in record order.
-  parseAll();
-  inverseStart.assign(records.size() + 1, 0);
-  auto walk = [&](auto&& visit) {
-    for (Record& r : records)
-      if (live(&r) && r.entity)
-      {
-        const ValueRow& v = values(&r);
-        const auto& attrs = r.entity->explicitAttributes();
-        for (std::size_t i = 0; i < v.size() && i < attrs.size(); ++i)
-          if (v[i].kind() == Value::kRef || v[i].kind() == Value::kList)
-            forEachRef(v[i], [&](Record* to) { visit(&r, attrs[i], to); });
-      }
+  // The references found and counted per target in parts while the instances are parsed,
+  // then placed part after part, so in record order.
+  struct Found
+  {
+    std::uint32_t to;
+    InverseRef ref;
   };
-  walk([&](Record*, const Attribute*, Record* to) { ++inverseStart[to->ordinal + 1]; });
+  std::vector<std::vector<Found>> found;
+  inverseStart.assign(records.size() + 1, 0);
+  std::size_t* const counts = inverseStart.data() + 1;
+  forEachRow([&](std::size_t parts) { found.resize(parts); },
+             [&](std::size_t part, Record* r, const ValueRow& v) {
+               const auto& attrs = r->entity->explicitAttributes();
+               for (std::size_t i = 0; i < v.size() && i < attrs.size(); ++i)
+                 if (v[i].kind() == Value::kRef || v[i].kind() == Value::kList)
+                   forEachRef(v[i], [&](Record* to) {
+                     found[part].push_back({to->ordinal, {r, attrs[i]}});
+                     __atomic_fetch_add(counts + to->ordinal, std::size_t(1), __ATOMIC_RELAXED);
+                   });
+             });
   for (std::size_t k = 1; k < inverseStart.size(); ++k)
     inverseStart[k] += inverseStart[k - 1];
   inverseRefs.resize(inverseStart.back());
   std::vector<std::size_t> next(inverseStart.begin(), inverseStart.end() - 1);
-  walk([&](Record* from, const Attribute* a, Record* to) { inverseRefs[next[to->ordinal]++] = {from, a}; });
+  for (std::vector<Found>& part : found)
+  {
+    for (const Found& f : part)
+      inverseRefs[next[f.to]++] = f.ref;
+    std::vector<Found>().swap(part);
+  }
   inversesBuilt = true;
 }
 

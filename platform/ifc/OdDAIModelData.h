@@ -159,7 +159,7 @@ struct ModelData : RefResolver
   int danglingWarnings = 0;
   std::unordered_map<const Record*, std::string> rawNames; // of the unknown entities' instances
   std::vector<Value> parsedScratch, listScratch; // where values() parses
-  // The parts and threads of parseAll (OdStepFile::setParseParts).
+  // The parts and threads of forEachRow (OdStepFile::setParseParts).
   std::size_t parseRecords = 0;
   int parseThreads = 0;
 
@@ -188,9 +188,10 @@ struct ModelData : RefResolver
   Record* newRecord(const Entity* entity, std::uint64_t number);
   // The values of an instance, parsed on first access (unset for a damaged span).
   ValueRow values(Record* r);
-  // Parses every live instance not parsed yet, in parts on idle cores (parseRecords,
-  // parseThreads): the values and warnings are those of values() on each in turn.
-  void parseAll();
+  // Calls visit(part, record, values) for every live instance of a known entity, parsing those
+  // not parsed yet, in parts of record order on idle cores (parseRecords, parseThreads), after
+  // prepare(number of parts); the values and warnings are those of values() on each in turn.
+  template <class Prepare, class Visit> void forEachRow(Prepare&& prepare, Visit&& visit);
   // What values() does, into the buffers given; a warning goes to note(text, dangling).
   template <class Note>
   ValueRow parseRow(Record* r, Arena& into, ListArena& intoLists, std::vector<Value>& parsed, std::vector<Value>& stack,
