@@ -450,8 +450,8 @@ void ModelData::buildInverses()
     return;
   inverseAdded.clear();
   inverseRefs.clear();
-  // The references found and counted per target in parts while the instances are parsed,
-  // then placed part after part, so in record order.
+  // The references counted per target while the instances are parsed, then placed in record
+  // order: found again by a second walk on one thread, else kept per part and placed part after part.
   struct Found
   {
     std::uint32_t to;
@@ -460,20 +460,38 @@ void ModelData::buildInverses()
   std::vector<std::vector<Found>> found;
   inverseStart.assign(records.size() + 1, 0);
   std::size_t* const counts = inverseStart.data() + 1;
-  forEachRow([&](std::size_t parts) { found.resize(parts); },
-             [&](std::size_t part, Record* r, const ValueRow& v) {
-               const auto& attrs = r->entity->explicitAttributes();
-               for (std::size_t i = 0; i < v.size() && i < attrs.size(); ++i)
-                 if (v[i].kind() == Value::kRef || v[i].kind() == Value::kList)
-                   forEachRef(v[i], [&](Record* to) {
-                     found[part].push_back({to->ordinal, {r, attrs[i]}});
-                     __atomic_fetch_add(counts + to->ordinal, std::size_t(1), __ATOMIC_RELAXED);
-                   });
-             });
+  auto eachRef = [](Record* r, const ValueRow& v, auto&& f) {
+    const auto& attrs = r->entity->explicitAttributes();
+    for (std::size_t i = 0; i < v.size() && i < attrs.size(); ++i)
+      if (v[i].kind() == Value::kRef || v[i].kind() == Value::kList)
+        forEachRef(v[i], [&](Record* to) { f(attrs[i], to); });
+  };
+  bool onOne = true;
+  forEachRow(
+    [&](std::size_t parts) {
+      onOne = parts == 1;
+      if (!onOne)
+        found.resize(parts);
+    },
+    [&](std::size_t part, Record* r, const ValueRow& v) {
+      if (onOne)
+        eachRef(r, v, [&](const Attribute*, Record* to) { ++counts[to->ordinal]; });
+      else
+        eachRef(r, v, [&](const Attribute* a, Record* to) {
+          found[part].push_back({to->ordinal, {r, a}});
+          __atomic_fetch_add(counts + to->ordinal, std::size_t(1), __ATOMIC_RELAXED);
+        });
+    });
   for (std::size_t k = 1; k < inverseStart.size(); ++k)
     inverseStart[k] += inverseStart[k - 1];
   inverseRefs.resize(inverseStart.back());
   std::vector<std::size_t> next(inverseStart.begin(), inverseStart.end() - 1);
+  if (onOne)
+  {
+    for (Record& r : records)
+      if (live(&r) && r.entity)
+        eachRef(&r, r.values(), [&](const Attribute* a, Record* to) { inverseRefs[next[to->ordinal]++] = {&r, a}; });
+  }
   for (std::vector<Found>& part : found)
   {
     for (const Found& f : part)
