@@ -1,4 +1,5 @@
 #include "OdDAIModelData.h"
+#include <omp.h>
 
 #include <QString>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace OdDAI
@@ -196,11 +198,11 @@ Record* ModelData::newRecord(const Entity* entity, std::uint64_t number)
   return r;
 }
 
-ValueRow ModelData::newRow(Record* r, std::size_t count, Value* from, std::size_t fromCount)
+ValueRow ModelData::newRow(Record* r, std::size_t count, Value* from, std::size_t fromCount, Arena& in)
 {
   for (Value& v : r->values())
     v.~Value();
-  Value* row = static_cast<Value*>(arena.allocate(count * sizeof(Value)));
+  Value* row = static_cast<Value*>(in.allocate(count * sizeof(Value)));
   const std::size_t moved = std::min(count, fromCount);
   for (std::size_t i = 0; i < moved; ++i)
     new (row + i) Value(std::move(from[i]));
@@ -222,28 +224,34 @@ ValueRow ModelData::values(Record* r)
 {
   if (r->flags & Record::kParsed)
     return r->values();
+  return parseRow(r, arena, lists, parsedScratch, listScratch, [this](std::string&& text, bool dangling) {
+    danglingWarnings += dangling;
+    warn(text);
+  });
+}
+
+template <class Note>
+ValueRow ModelData::parseRow(Record* r, Arena& into, ListArena& intoLists, std::vector<Value>& parsed, std::vector<Value>& stack,
+                             Note&& note)
+{
   r->flags |= Record::kParsed;
-  // Parsed into the model's buffers, then moved into the arena.
-  std::vector<Value>& parsed = parsedScratch;
+  // Parsed into the buffers given, then moved into the arena.
   parsed.clear();
   if (r->length && source)
   {
     StepCursor c(source->data() + r->offset, source->data() + r->offset + r->length);
-    c.stack = &listScratch;
-    c.lists = &lists;
+    c.stack = &stack;
+    c.lists = &intoLists;
     if (!parseParameterList(c, *this, parsed))
     {
       parsed.clear();
-      warn("#" + std::to_string(r->number) + ": " + c.message + "; its attributes read as unset");
+      note("#" + std::to_string(r->number) + ": " + c.message + "; its attributes read as unset", false);
     }
     if (c.dangling)
-    {
-      ++danglingWarnings;
-      warn("#" + std::to_string(r->number) + ": a reference to an instance the file does not hold reads as null");
-    }
+      note("#" + std::to_string(r->number) + ": a reference to an instance the file does not hold reads as null", true);
   }
   const std::size_t n = r->entity ? std::size_t(r->entity->attributeCount()) : parsed.size();
-  ValueRow row = newRow(r, n, parsed.data(), parsed.size());
+  ValueRow row = newRow(r, n, parsed.data(), parsed.size(), into);
   if (r->entity && !r->length)
     for (std::size_t i = 0; i < n; ++i)
       if (r->entity->isDerived(int(i)))
@@ -252,6 +260,103 @@ ValueRow ModelData::values(Record* r)
   if (parsed.capacity() > 4096)
     std::vector<Value>().swap(parsed);
   return row;
+}
+
+template <class Prepare, class Visit> void ModelData::forEachRow(Prepare&& prepare, Visit&& visit)
+{
+  // Parts of parseRecords records in record order, each a run of pieces of the store's blocks.
+  struct Piece
+  {
+    Record* first;
+    std::uint32_t count;
+  };
+  std::vector<std::vector<Piece>> parts;
+  if (parseRecords)
+  {
+    std::vector<Piece> part;
+    std::size_t inPart = 0;
+    for (std::size_t b = 0; b < records.blockCount(); ++b)
+      for (Record *p = records.blockFirst(b), *end = p + records.blockSize(b); p != end;)
+      {
+        const std::uint32_t take = std::uint32_t(std::min<std::size_t>(std::size_t(end - p), parseRecords - inPart));
+        part.push_back({p, take});
+        p += take;
+        inPart += take;
+        if (inPart == parseRecords)
+        {
+          parts.push_back(std::move(part));
+          part.clear();
+          inPart = 0;
+        }
+      }
+    if (!part.empty())
+      parts.push_back(std::move(part));
+  }
+  int threads = parseThreads;
+  if (parts.size() >= 2 && threads <= 0)
+  {
+    // As many threads as there are idle cores, at most 8: on a busy machine they only wait.
+    double load = 0;
+    const int cores = int(std::thread::hardware_concurrency());
+    threads = getloadavg(&load, 1) == 1 ? std::min(8, cores - int(load + 0.5)) : 1;
+  }
+  threads = std::min(threads, omp_get_max_threads());
+  if (parts.size() < 2 || threads < 2)
+  {
+    prepare(std::size_t(1));
+    for (Record& r : records)
+      if (live(&r) && r.entity)
+        visit(std::size_t(0), &r, values(&r));
+    return;
+  }
+  struct Part
+  {
+    Arena arena;
+    std::vector<std::pair<std::string, bool>> notes;
+  };
+  const std::size_t count = parts.size();
+  prepare(count);
+  std::vector<std::unique_ptr<Part>> done(count);
+  for (auto& part : done)
+    part = std::make_unique<Part>();
+  std::exception_ptr error;
+  std::mutex errorLock;
+#pragma omp parallel for schedule(dynamic, 1) num_threads(int(std::min<std::size_t>(count, std::size_t(threads))))
+  for (std::ptrdiff_t k = 0; k < std::ptrdiff_t(count); ++k)
+  {
+    try
+    {
+      Part& part = *done[std::size_t(k)];
+      ListArena partLists; // its blocks live on with the lists in them
+      std::vector<Value> parsed, stack;
+      for (const Piece& piece : parts[std::size_t(k)])
+        for (Record *r = piece.first, *end = r + piece.count; r != end; ++r)
+          if (live(r) && r->entity)
+            visit(std::size_t(k), r,
+                  (r->flags & Record::kParsed) ? r->values()
+                                               : parseRow(r, part.arena, partLists, parsed, stack, [&](std::string&& text, bool dangling) {
+                                                   part.notes.emplace_back(std::move(text), dangling);
+                                                 }));
+    }
+    catch (...)
+    {
+      std::lock_guard<std::mutex> lock(errorLock);
+      if (!error)
+        error = std::current_exception();
+    }
+  }
+  // The rows join the model's arena; the warnings come in record order.
+  for (auto& part : done)
+  {
+    arena.adopt(part->arena);
+    for (auto& n : part->notes)
+    {
+      danglingWarnings += n.second;
+      warn(n.first);
+    }
+  }
+  if (error)
+    std::rethrow_exception(error);
 }
 
 ApplicationInstance* ModelData::open(Record* r)
@@ -298,44 +403,101 @@ void ModelData::buildGuids()
   guidsBuilt = true;
 }
 
-void ModelData::addRefs(Record* from, const Attribute* a, const Value& v, bool add, int depth)
+template <class F> void ModelData::forEachRef(const Value& v, F&& f, int depth)
 {
   if (depth > kMaxStepDepth)
     return;
   if (v.kind() == Value::kRef && v.asRef())
-  {
-    Record* to = v.asRef();
-    if (to->ordinal >= inverses.size())
-      inverses.resize(records.size());
-    std::vector<InverseRef>& list = inverses[to->ordinal];
-    if (add)
-      list.push_back({from, a});
-    else
-    {
-      const auto it = std::find_if(list.begin(), list.end(), [&](const InverseRef& x) { return x.from == from && x.attribute == a; });
-      if (it != list.end())
-        list.erase(it);
-    }
-  }
+    f(v.asRef());
   else if (v.kind() == Value::kList || v.kind() == Value::kTyped)
     for (const Value& item : v.items())
-      addRefs(from, a, item, add, depth + 1);
+      forEachRef(item, f, depth + 1);
+}
+
+void ModelData::addRefs(Record* from, const Attribute* a, const Value& v, bool add)
+{
+  forEachRef(v, [&](Record* to) {
+    if (add)
+    {
+      inverseAdded[to->ordinal].push_back({from, a});
+      return;
+    }
+    if (std::size_t(to->ordinal) + 1 < inverseStart.size())
+    {
+      const auto first = inverseRefs.begin() + std::ptrdiff_t(inverseStart[to->ordinal]);
+      const auto last = inverseRefs.begin() + std::ptrdiff_t(inverseStart[to->ordinal + 1]);
+      const auto it = std::find_if(first, last, [&](const InverseRef& x) { return x.from == from && x.attribute == a; });
+      if (it != last)
+      {
+        it->from = nullptr;
+        return;
+      }
+    }
+    const auto found = inverseAdded.find(to->ordinal);
+    if (found != inverseAdded.end())
+    {
+      std::vector<InverseRef>& added = found->second;
+      const auto it = std::find_if(added.begin(), added.end(), [&](const InverseRef& x) { return x.from == from && x.attribute == a; });
+      if (it != added.end())
+        added.erase(it);
+    }
+  });
 }
 
 void ModelData::buildInverses()
 {
   if (inversesBuilt)
     return;
-  inverses.assign(records.size(), {});
-  for (Record& r : records)
-    if (live(&r) && r.entity)
-    {
-      const ValueRow& v = values(&r);
-      const auto& attrs = r.entity->explicitAttributes();
-      for (std::size_t i = 0; i < v.size() && i < attrs.size(); ++i)
-        if (v[i].kind() == Value::kRef || v[i].kind() == Value::kList)
-          addRefs(&r, attrs[i], v[i], true, 0);
-    }
+  inverseAdded.clear();
+  inverseRefs.clear();
+  // The references counted per target while the instances are parsed, then placed in record
+  // order: found again by a second walk on one thread, else kept per part and placed part after part.
+  struct Found
+  {
+    std::uint32_t to;
+    InverseRef ref;
+  };
+  std::vector<std::vector<Found>> found;
+  inverseStart.assign(records.size() + 1, 0);
+  std::size_t* const counts = inverseStart.data() + 1;
+  auto eachRef = [](Record* r, const ValueRow& v, auto&& f) {
+    const auto& attrs = r->entity->explicitAttributes();
+    for (std::size_t i = 0; i < v.size() && i < attrs.size(); ++i)
+      if (v[i].kind() == Value::kRef || v[i].kind() == Value::kList)
+        forEachRef(v[i], [&](Record* to) { f(attrs[i], to); });
+  };
+  bool onOne = true;
+  forEachRow(
+    [&](std::size_t parts) {
+      onOne = parts == 1;
+      if (!onOne)
+        found.resize(parts);
+    },
+    [&](std::size_t part, Record* r, const ValueRow& v) {
+      if (onOne)
+        eachRef(r, v, [&](const Attribute*, Record* to) { ++counts[to->ordinal]; });
+      else
+        eachRef(r, v, [&](const Attribute* a, Record* to) {
+          found[part].push_back({to->ordinal, {r, a}});
+          __atomic_fetch_add(counts + to->ordinal, std::size_t(1), __ATOMIC_RELAXED);
+        });
+    });
+  for (std::size_t k = 1; k < inverseStart.size(); ++k)
+    inverseStart[k] += inverseStart[k - 1];
+  inverseRefs.resize(inverseStart.back());
+  std::vector<std::size_t> next(inverseStart.begin(), inverseStart.end() - 1);
+  if (onOne)
+  {
+    for (Record& r : records)
+      if (live(&r) && r.entity)
+        eachRef(&r, r.values(), [&](const Attribute* a, Record* to) { inverseRefs[next[to->ordinal]++] = {&r, a}; });
+  }
+  for (std::vector<Found>& part : found)
+  {
+    for (const Found& f : part)
+      inverseRefs[next[f.to]++] = f.ref;
+    std::vector<Found>().swap(part);
+  }
   inversesBuilt = true;
 }
 
@@ -354,8 +516,8 @@ void ModelData::changed(Record* r, const Attribute* a, const Value& before, cons
   }
   if (inversesBuilt && live(r))
   {
-    addRefs(r, a, before, false, 0);
-    addRefs(r, a, after, true, 0);
+    addRefs(r, a, before, false);
+    addRefs(r, a, after, true);
   }
 }
 } // namespace detail
@@ -451,10 +613,18 @@ OdRxValue ApplicationInstance::getInverseAttr(const char* name) const
   detail::ModelData* md = m_record->model;
   md->buildInverses();
   std::vector<detail::Record*> from;
-  if (m_record->ordinal < md->inverses.size())
-    for (const detail::InverseRef& ref : md->inverses[m_record->ordinal])
-      if (ref.attribute == inv->inverted() && detail::live(ref.from) && ref.from->entity->isKindOf(inv->target()))
-        from.push_back(ref.from);
+  auto take = [&](const detail::InverseRef& ref) {
+    if (ref.attribute == inv->inverted() && detail::live(ref.from) && ref.from->entity->isKindOf(inv->target()))
+      from.push_back(ref.from);
+  };
+  const std::size_t k = m_record->ordinal;
+  if (k + 1 < md->inverseStart.size())
+    for (std::size_t i = md->inverseStart[k]; i < md->inverseStart[k + 1]; ++i)
+      take(md->inverseRefs[i]);
+  const auto added = md->inverseAdded.find(m_record->ordinal);
+  if (added != md->inverseAdded.end())
+    for (const detail::InverseRef& ref : added->second)
+      take(ref);
   // By number, each instance once (one that refers twice is listed twice).
   std::sort(from.begin(), from.end(), [](const detail::Record* a, const detail::Record* b) { return a->number < b->number; });
   from.erase(std::unique(from.begin(), from.end()), from.end());

@@ -121,6 +121,9 @@ public:
     std::size_t m_block = 0;
     std::uint32_t m_inBlock = 0;
   };
+  std::size_t blockCount() const { return m_blocks.size(); }
+  Record* blockFirst(std::size_t i) const { return m_blocks[i].first; }
+  std::uint32_t blockSize(std::size_t i) const { return m_blocks[i].count; }
   iterator begin() const { return iterator(this, 0); }
   iterator end() const { return iterator(this, m_size); }
 
@@ -156,6 +159,9 @@ struct ModelData : RefResolver
   int danglingWarnings = 0;
   std::unordered_map<const Record*, std::string> rawNames; // of the unknown entities' instances
   std::vector<Value> parsedScratch, listScratch; // where values() parses
+  // The parts and threads of forEachRow (OdStepFile::setParseParts).
+  std::size_t parseRecords = 0;
+  int parseThreads = 0;
 
   // number -> record: dense when the numbers are, else hashed
   std::vector<Record*> dense;
@@ -167,7 +173,12 @@ struct ModelData : RefResolver
   bool guidsBuilt = false;
   std::unordered_map<std::string, Record*> guids;
   bool inversesBuilt = false;
-  std::vector<std::vector<InverseRef>> inverses; // by record ordinal
+  // The inverse index: the references to the record of ordinal k are the entries
+  // inverseStart[k] .. inverseStart[k + 1] of inverseRefs, in the order of their referrers;
+  // a reference removed since has a null referrer, one added since is in inverseAdded.
+  std::vector<std::size_t> inverseStart;
+  std::vector<InverseRef> inverseRefs;
+  std::unordered_map<std::uint32_t, std::vector<InverseRef>> inverseAdded;
   // The composed geometry the instances draw (OdIfcFile::composeEntities).
   std::shared_ptr<OdIfcGeom::Composition> composition;
 
@@ -177,9 +188,21 @@ struct ModelData : RefResolver
   Record* newRecord(const Entity* entity, std::uint64_t number);
   // The values of an instance, parsed on first access (unset for a damaged span).
   ValueRow values(Record* r);
+  // Calls visit(part, record, values) for every live instance of a known entity, parsing those
+  // not parsed yet, in parts of record order on idle cores (parseRecords, parseThreads), after
+  // prepare(number of parts); the values and warnings are those of values() on each in turn.
+  template <class Prepare, class Visit> void forEachRow(Prepare&& prepare, Visit&& visit);
+  // What values() does, into the buffers given; a warning goes to note(text, dangling).
+  template <class Note>
+  ValueRow parseRow(Record* r, Arena& into, ListArena& intoLists, std::vector<Value>& parsed, std::vector<Value>& stack,
+                    Note&& note);
   // Gives the record a row of count values, dropping the old one: the first ones
   // moved from the fromCount values at from, the rest unset.
-  ValueRow newRow(Record* r, std::size_t count, Value* from = nullptr, std::size_t fromCount = 0);
+  ValueRow newRow(Record* r, std::size_t count, Value* from = nullptr, std::size_t fromCount = 0)
+  {
+    return newRow(r, count, from, fromCount, arena);
+  }
+  ValueRow newRow(Record* r, std::size_t count, Value* from, std::size_t fromCount, Arena& in);
   // The name of an instance of an entity the schema does not know, as the file wrote it.
   const std::string& rawName(const Record* r) const;
   ApplicationInstance* open(Record* r);
@@ -189,7 +212,9 @@ struct ModelData : RefResolver
   void buildInverses();
   // Keeps the indexes in step with a value written over an old one.
   void changed(Record* r, const Attribute* a, const Value& before, const Value& after);
-  void addRefs(Record* r, const Attribute* a, const Value& v, bool add, int depth);
+  void addRefs(Record* r, const Attribute* a, const Value& v, bool add);
+  // Calls f(to) with each record a value refers to.
+  template <class F> static void forEachRef(const Value& v, F&& f, int depth = 0);
   // Keeps the first hundred warnings and counts the rest.
   void warn(const std::string& text)
   {

@@ -193,11 +193,10 @@ OdDAI::ModelPtr OdStepFile::getModel(int mode) const
   return m_model;
 }
 
-const std::vector<std::string>& OdStepFile::warnings() const
+std::vector<std::string> OdStepFile::warnings() const
 {
   // Warnings found while attributes are parsed on demand join those of the read.
-  static thread_local std::vector<std::string> all;
-  all = m_readWarnings;
+  std::vector<std::string> all = m_readWarnings;
   if (m_model)
     all.insert(all.end(), m_model->data()->warnings.begin(), m_model->data()->warnings.end());
   return all;
@@ -662,6 +661,8 @@ OdResult OdStepFile::readSource(const std::shared_ptr<OdDAI::detail::Source>& so
     m_error = OdString::fromQString(QString::fromStdString(r.position(r.errorAt ? r.errorAt : r.c.p) + ": " + r.error));
     return res != eOk ? res : eBadFileFormat;
   }
+  model->data()->parseRecords = m_parseRecords;
+  model->data()->parseThreads = m_parseThreads;
   m_model = model;
   m_header = header;
   m_readWarnings = warnings;

@@ -124,6 +124,14 @@ public:
     m_indexPartBytes = bytes;
     m_indexThreads = threads;
   }
+  // The first inverse query of a model read parses the instances not parsed yet in
+  // parts of this many records (16384 unless set; 0 all on one thread) over that many
+  // threads (0: one per idle core, at most 8). Values and warnings are those of one thread.
+  void setParseParts(std::size_t records, int threads = 0)
+  {
+    m_parseRecords = records;
+    m_parseThreads = threads;
+  }
   // Writes the model through a temporary file that replaces the target only when
   // complete. fillHeader: the header as the run time fills it (name, time stamp,
   // level, program); else as the model holds it but for the file name.
@@ -138,7 +146,7 @@ public:
   OdDAI::OdHeaderSectionPtr getHeaderSection() const { return m_header; }
 
   const OdString& errorMessage() const { return m_error; }
-  const std::vector<std::string>& warnings() const;
+  std::vector<std::string> warnings() const;
 
   void setHostAppServices(OdIfcHostAppServices* services) { m_pServices = services; }
   OdIfcHostAppServices* hostAppServices() const { return m_pServices; }
@@ -157,6 +165,8 @@ private:
   std::vector<std::string> m_readWarnings;
   std::size_t m_indexPartBytes = std::size_t(1) << 20;
   int m_indexThreads = 0;
+  std::size_t m_parseRecords = 16384;
+  int m_parseThreads = 0;
   OdIfcHostAppServices* m_pServices = nullptr;
 };
 

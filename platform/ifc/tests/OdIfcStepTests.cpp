@@ -362,6 +362,55 @@ TEST(IfcStepReader, InversesListEachReferrerOnceByNumber)
   EXPECT_EQ(rels.size(), 2u);
 }
 
+// Instances parsed on threads for the first inverse query: the values, warnings and
+// inverse lists of one thread, with referrers out of number order and references to no instance.
+TEST(IfcStepReader, InversesParsedOnThreadsMatchOneThread)
+{
+  std::string data;
+  for (int i = 1000; i < 1600; ++i)
+  {
+    const std::string n = std::to_string(i);
+    data += "#" + n + "=IFCSITE('1YvctVUKr0kugbFTf5" + n + "',$,'S',$,$,$,$,$,$,$,$,$,$,$);\n";
+    // Relations numbered downwards, some with a reference to no instance.
+    const std::string related = i % 7 == 0 ? "#" + std::to_string(i + 1) + ",#99999" : "#" + std::to_string(i + 1);
+    data += "#" + std::to_string(9000 - i) + "=IFCRELAGGREGATES('2YvctVUKr0kugbFTf5" + n + "',$,$,$,#" + n + ",(" + related +
+            "));\n";
+  }
+  const std::string text = fileText(data.c_str());
+  static OdStaticRxObject<OdExIfcHostAppServices> services;
+  auto inversesOf = [](const OdIfcFilePtr& file) {
+    std::string all;
+    for (int i = 1000; i < 1600; ++i)
+    {
+      const OdDAI::ApplicationInstancePtr site = at(file, std::uint64_t(i));
+      OdString down, up;
+      site->getInverseAttr("isdecomposedby").toString(down);
+      site->getInverseAttr("decomposes").toString(up);
+      all += down.toQString().toStdString() + " " + up.toQString().toStdString() + "\n";
+    }
+    return all;
+  };
+  OdIfcFilePtr one = services.createDatabase(0);
+  one->setParseParts(0);
+  ASSERT_EQ(one->readBuffer(text.data(), text.size()), eOk) << one->errorMessage().toQString().toStdString();
+  const std::string expected = inversesOf(one);
+  EXPECT_NE(expected.find("\n(#7999) (#8000)\n"), std::string::npos) << expected;
+  std::string warnings;
+  for (const std::string& w : one->warnings())
+    warnings += w + "\n";
+  EXPECT_NE(warnings.find("#7999: a reference to an instance the file does not hold"), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("#7404: a reference"), std::string::npos) << warnings;
+  for (std::size_t records : {1, 7, 100})
+  {
+    OdIfcFilePtr split = services.createDatabase(0);
+    split->setParseParts(records, 4);
+    ASSERT_EQ(split->readBuffer(text.data(), text.size()), eOk);
+    EXPECT_EQ(inversesOf(split), expected) << records;
+    EXPECT_EQ(split->warnings(), one->warnings()) << records;
+    EXPECT_EQ(split->writeText(false), one->writeText(false)) << records;
+  }
+}
+
 // Values read from a model keep their lists and texts after the model is gone.
 TEST(IfcStepReader, ValuesReadOutliveTheirModel)
 {
@@ -448,6 +497,8 @@ TEST(IfcStepReader, ToleratedFaultsReadWithWarnings)
   EXPECT_NE(all.find("#1: 3 of the 4 attributes"), std::string::npos) << all;
   EXPECT_NE(all.find("#3: entity IFCFUTUREENTITY"), std::string::npos) << all;
   EXPECT_NE(all.find("#2: a reference to an instance the file does not hold"), std::string::npos) << all;
+  // Each file's own warnings, whatever another file holds.
+  EXPECT_NE(file->warnings(), readText(fileText("#1=IFCCARTESIANPOINT((0.,0.));\n"))->warnings());
   const std::string written = file->writeText(false);
   EXPECT_NE(written.find("#3=IFCFUTUREENTITY('x',(1,2),#2);"), std::string::npos) << written;
   EXPECT_NE(written.find("#1=IFCDERIVEDUNIT((#2),.AREAUNIT.,$,$);"), std::string::npos) << written;
@@ -507,13 +558,14 @@ TEST(IfcStepReader, AnIndexSplitOverThreadsReadsAsOnOne)
     OdIfcFilePtr one = services.createDatabase(0);
     one->setIndexParts(0);
     const OdResult expected = one->readBuffer(text.data(), text.size());
+    const std::vector<std::string> readWarnings = one->warnings(); // before any value is parsed
     for (std::size_t part : {1, 9, 64, 700})
     {
       OdIfcFilePtr split = services.createDatabase(0);
       split->setIndexParts(part, 4);
       ASSERT_EQ(split->readBuffer(text.data(), text.size()), expected) << part << "\n" << text;
       EXPECT_EQ(split->errorMessage(), one->errorMessage()) << part;
-      EXPECT_EQ(split->warnings(), one->warnings()) << part;
+      EXPECT_EQ(split->warnings(), readWarnings) << part;
       if (expected != eOk)
         continue;
       EXPECT_EQ(split->getModel()->getInstances().size(), one->getModel()->getInstances().size());
