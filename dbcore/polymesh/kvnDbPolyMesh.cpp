@@ -843,14 +843,23 @@ void walkFaceRecords(const OdArray<OdInt32>& faceList, OdArray<Face>& faces, Loo
       const OdGeVector3d normal = loopNormal(pos, count);
       if (!normal.isZeroLength())
       {
-        Face f;
-        FaceUvqs uvqs;
-        loop(pos, count, f.outerLoop(), f.outerLoopEdges(), uvqs);
-        if (!uvqs.isEmpty())
-          f.uvqs() = std::move(uvqs);
-        f.normal() = normal;
-        f.setMaterialId(materialOf(ordinal));
-        faces.append(f);
+        // Made in its place: a face copied would copy its extras.
+        faces.resize(faces.size() + 1);
+        try
+        {
+          Face& f = faces.last();
+          FaceUvqs uvqs;
+          loop(pos, count, f.outerLoop(), f.outerLoopEdges(), uvqs);
+          if (!uvqs.isEmpty())
+            f.uvqs() = std::move(uvqs);
+          f.normal() = normal;
+          f.setMaterialId(materialOf(ordinal));
+        }
+        catch (...)
+        {
+          faces.removeLast();
+          throw;
+        }
         lastMadeFace = true;
       }
       ++ordinal;
@@ -930,6 +939,7 @@ bool kvnDbPolyMesh::buildHelper(const OdGePoint3dArray& points, const OdArray<Od
   if (hasMaterial)
     d.currentMaterial = OdDbObjectId(material);
   FlatIdMap<OdGePoint3d, PointHash, PointEqual> vertexOf(np);
+  d.faces.reserve(outer);
   auto vertex = [&](OdInt32 index) {
     const OdGePoint3d& p = points[index];
     const auto found = vertexOf.emplace(p, d.vertices.size());
