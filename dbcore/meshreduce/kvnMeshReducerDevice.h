@@ -28,6 +28,9 @@ struct MeshBucket
 class kvnMeshReducerSimplifier : public OdGiGeometrySimplifier
 {
 public:
+  // Reads nothing of a record but its traits: shells come straight from the draw.
+  kvnMeshReducerSimplifier() { setShellsFromDraw(true); }
+
   OdDbObjectId currentEntityId;
   OdDbObjectId currentMaterialId;
   const OdGiFaceData* currentFaceData = nullptr;
