@@ -15,6 +15,9 @@
 
 #include <boost/optional.hpp>
 
+#include <algorithm>
+#include <cstdlib>
+
 ODRX_NO_CONS_DEFINE_MEMBERS(kvnMeshReducerDevice, OdGsBaseVectorizeDevice)
 
 namespace {
@@ -32,7 +35,9 @@ void kvnMeshReducerSimplifier::generateMeshFaces(OdInt32 numRows, OdInt32 numCol
 {
   currentFaceData = pFaceData;
   currentFaceIndex = 0;
+  m_expectedTriangles = numRows > 1 && numColumns > 1 ? 2 * OdUInt32(numRows - 1) * OdUInt32(numColumns - 1) : 0;
   OdGiGeometrySimplifier::generateMeshFaces(numRows, numColumns, pFaceData);
+  m_expectedTriangles = 0;
   currentFaceData = nullptr;
 }
 
@@ -49,7 +54,16 @@ void kvnMeshReducerSimplifier::generateShellFaces(OdInt32 faceListSize, const Od
 {
   currentFaceData = pFaceData;
   currentFaceIndex = 0;
+  // A loop of n corners gives at most n - 2 triangles, a hole two more than its corners.
+  m_expectedTriangles = 0;
+  for (OdInt32 i = 0; i < faceListSize;)
+  {
+    const OdInt32 count = faceList[i];
+    m_expectedTriangles += OdUInt32(count > 2 ? count - 2 : count < 0 ? 2 - count : 0);
+    i += std::abs(count) + 1;
+  }
   OdGiGeometrySimplifier::generateShellFaces(faceListSize, faceList, pEdgeData, pFaceData);
+  m_expectedTriangles = 0;
   currentFaceData = nullptr;
 }
 
@@ -59,6 +73,25 @@ void kvnMeshReducerSimplifier::shellFaceOut(OdInt32 faceListSize, const OdInt32*
   // A mesh quad reaches the shell output too: its own output counts it.
   if (!m_inMeshFace)
     ++currentFaceIndex;
+}
+
+MeshBucket& kvnMeshReducerSimplifier::bucketOf(const OdDbObjectId& material)
+{
+  if (m_pLastBucket && m_lastMaterial == material)
+    return *m_pLastBucket;
+  const bool first = buckets.empty();
+  MeshBucket& bucket = buckets[material];
+  // One material's triangles mostly: the first bucket gets room for the whole draw.
+  if (first && m_expectedTriangles && bucket.points.isEmpty())
+  {
+    bucket.points.reserve(3 * m_expectedTriangles);
+    bucket.normals.reserve(3 * m_expectedTriangles);
+    bucket.mappingCoords.reserve(3 * m_expectedTriangles);
+    bucket.faceList.reserve(4 * m_expectedTriangles);
+  }
+  m_pLastBucket = &bucket;
+  m_lastMaterial = material;
+  return bucket;
 }
 
 void kvnMeshReducerSimplifier::triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal)
@@ -71,29 +104,28 @@ void kvnMeshReducerSimplifier::triangleOut(const OdInt32* vertexIndices, const O
   OdDbObjectId key = currentMaterialId;
   if (currentFaceData && currentFaceData->materials() && currentFaceData->materials()[currentFaceIndex])
     key = OdDbObjectId(currentFaceData->materials()[currentFaceIndex]);
-  MeshBucket& bucket = buckets[key];
+  MeshBucket& bucket = bucketOf(key);
   const OdInt32 a = OdInt32(bucket.points.length());
   for (OdInt32 v : {3, a, a + 1, a + 2})
     bucket.faceList.append(v);
   const OdGePoint3d p[3] = {points[vertexIndices[0]], points[vertexIndices[1]], points[vertexIndices[2]]};
   const OdGiVertexData* pVertexData = vertexData();
+  const OdGeVector3d* pVertexNormals = pVertexData ? pVertexData->normals() : nullptr;
+  const OdGePoint3d* pMapping = pVertexData ? pVertexData->mappingCoords() : nullptr;
   OdGeVector3d normals[3];
-  for (int i = 0; i < 3; ++i)
+  if (pVertexNormals)
+    for (int i = 0; i < 3; ++i)
+      normals[i] = pVertexNormals[vertexIndices[i]];
+  else
   {
-    if (pVertexData && pVertexData->normals())
-      normals[i] = pVertexData->normals()[vertexIndices[i]];
-    else if (pNormal)
-      normals[i] = *pNormal;
-    else
-      normals[i] = (p[1] - p[0]).crossProduct(p[2] - p[0]);
+    const OdGeVector3d n = pNormal ? *pNormal : (p[1] - p[0]).crossProduct(p[2] - p[0]);
+    normals[0] = normals[1] = normals[2] = n;
   }
   for (int i = 0; i < 3; ++i)
   {
     bucket.points.append(p[i]);
     bucket.normals.append(normals[i]);
-    bucket.mappingCoords.append(pVertexData && pVertexData->mappingCoords()
-                                  ? pVertexData->mappingCoords()[vertexIndices[i]]
-                                  : kvnMeshReducer::boxMapping(p[i], normals[i]));
+    bucket.mappingCoords.append(pMapping ? pMapping[vertexIndices[i]] : kvnMeshReducer::boxMapping(p[i], normals[i]));
   }
 }
 
@@ -123,7 +155,7 @@ void kvnMeshReducerView::beginViewVectorization()
   if (m_pSimplifier)
   {
     m_pSimplifier->reducedMeshes.clear();
-    m_pSimplifier->buckets.clear();
+    m_pSimplifier->clearBuckets();
   }
   OdGsBaseVectorizeViewDef::beginViewVectorization();
   // Geometry reaches the simplifier in model coordinates.
@@ -165,14 +197,14 @@ void kvnMeshReducerView::reduceEntity(const OdDbEntity* pEntity)
   processedIds.append(id);
   processedSet.insert(id.stub());
   s.currentEntityId = id;
-  s.buckets.clear();
+  s.clearBuckets();
   struct Reset
   {
     kvnMeshReducerSimplifier& s;
     ~Reset()
     {
       s.currentEntityId = OdDbObjectId();
-      s.buckets.clear();
+      s.clearBuckets();
     }
   } reset{s};
   OdGsBaseVectorizeViewDef::draw(pEntity);
@@ -242,27 +274,52 @@ void kvnMeshReducerView::buildReplacement(const OdDbEntity* pEntity, const std::
   OdArray<OdGePoint3d> uvs;
   OdArray<OdInt32> faces;
   const MeshReductionParams& p = params;
-  for (const auto& entry : buckets)
+  if (buckets.size() == 1)
   {
-    const MeshBucket& b = entry.second;
-    const OdInt32 base = OdInt32(points.length());
-    const OdInt32 triangles = OdInt32(b.faceList.length() / 4);
-    for (OdInt32 t = 0; t < triangles; ++t)
-      materials.append(entry.first);
-    for (const OdGePoint3d& q : b.points)
-      points.append(q);
-    normals.append(b.normals);
-    uvs.append(b.mappingCoords);
-    const OdUInt32 start = faces.length();
-    faces.resize(start + b.faceList.length());
-    OdInt32* pOut = faces.asArrayPtr() + start;
-    const OdInt32* pIn = b.faceList.getPtr();
-#pragma omp parallel for schedule(static) if (triangles > kParallelItems)
-    for (OdInt32 t = 0; t < triangles; ++t)
+    // One material: the bucket's arrays as they are (shared, not copied), its
+    // points into the mesh's kind of array.
+    const MeshBucket& b = buckets.begin()->second;
+    points.resize(b.points.length());
+    std::copy(b.points.begin(), b.points.end(), points.asArrayPtr());
+    normals = b.normals;
+    uvs = b.mappingCoords;
+    faces = b.faceList;
+    materials.resize(b.faceList.length() / 4, buckets.begin()->first);
+  }
+  else
+  {
+    OdUInt32 vertexCount = 0, faceListLength = 0;
+    for (const auto& entry : buckets)
     {
-      pOut[4 * t] = 3;
-      for (int k = 1; k <= 3; ++k)
-        pOut[4 * t + k] = pIn[4 * t + k] + base;
+      vertexCount += entry.second.points.length();
+      faceListLength += entry.second.faceList.length();
+    }
+    points.reserve(vertexCount);
+    normals.reserve(vertexCount);
+    uvs.reserve(vertexCount);
+    faces.reserve(faceListLength);
+    materials.reserve(faceListLength / 4);
+    for (const auto& entry : buckets)
+    {
+      const MeshBucket& b = entry.second;
+      const OdInt32 base = OdInt32(points.length());
+      const OdInt32 triangles = OdInt32(b.faceList.length() / 4);
+      materials.resize(materials.length() + OdUInt32(triangles), entry.first);
+      points.resize(OdUInt32(base) + b.points.length());
+      std::copy(b.points.begin(), b.points.end(), points.asArrayPtr() + base);
+      normals.append(b.normals);
+      uvs.append(b.mappingCoords);
+      const OdUInt32 start = faces.length();
+      faces.resize(start + b.faceList.length());
+      OdInt32* pOut = faces.asArrayPtr() + start;
+      const OdInt32* pIn = b.faceList.getPtr();
+#pragma omp parallel for schedule(static) if (triangles > kParallelItems)
+      for (OdInt32 t = 0; t < triangles; ++t)
+      {
+        pOut[4 * t] = 3;
+        for (int k = 1; k <= 3; ++k)
+          pOut[4 * t + k] = pIn[4 * t + k] + base;
+      }
     }
   }
 

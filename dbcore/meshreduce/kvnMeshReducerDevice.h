@@ -28,12 +28,22 @@ struct MeshBucket
 class kvnMeshReducerSimplifier : public OdGiGeometrySimplifier
 {
 public:
+  // Reads nothing of a record but its traits: shells come straight from the draw.
+  kvnMeshReducerSimplifier() { setShellsFromDraw(true); }
+
   OdDbObjectId currentEntityId;
   OdDbObjectId currentMaterialId;
   const OdGiFaceData* currentFaceData = nullptr;
   OdInt32 currentFaceIndex = 0;
   std::map<OdDbObjectId, MeshBucket> buckets;
   std::map<OdDbObjectId, kvnDbPolyMeshPtr> reducedMeshes;
+
+  // Empties the buckets (also after they were moved away).
+  void clearBuckets()
+  {
+    buckets.clear();
+    m_pLastBucket = nullptr;
+  }
 
   void polylineOut(OdInt32, const OdGePoint3d*) override {}
   void polylineOut(OdInt32, const OdInt32*) override {}
@@ -49,7 +59,14 @@ protected:
   void onRecordTraits(const OdGiTraitsData& traits, const OdGiRecord& record) override;
 
 private:
+  MeshBucket& bucketOf(const OdDbObjectId& material);
+
   bool m_inMeshFace = false;
+  // The bucket of the last triangle, and the triangles of the shell or mesh
+  // being drawn (for the first bucket's room).
+  MeshBucket* m_pLastBucket = nullptr;
+  OdDbObjectId m_lastMaterial;
+  OdUInt32 m_expectedTriangles = 0;
 };
 
 class kvnMeshReducerView : public OdGsBaseVectorizeViewDef

@@ -141,6 +141,25 @@ struct PointHash
   }
 };
 
+// The builders' point tables: the coordinates' bits (zero of either sign
+// alike), spread by the table's own finaliser. Ids do not depend on it.
+struct PointBitsHash
+{
+  static std::uint64_t bits(double c)
+  {
+    c = c == 0.0 ? 0.0 : c;
+    std::uint64_t u;
+    std::memcpy(&u, &c, sizeof u);
+    return u;
+  }
+  std::size_t operator()(const OdGePoint3d& p) const
+  {
+    const std::uint64_t h = bits(p.x) * 0x9e3779b97f4a7c15ull;
+    const std::uint64_t k = (h ^ (h >> 29) ^ bits(p.y)) * 0xbf58476d1ce4e5b9ull;
+    return static_cast<std::size_t>((k ^ (k >> 31) ^ bits(p.z)) * 0x94d049bb133111ebull);
+  }
+};
+
 struct PointEqual
 {
   bool operator()(const OdGePoint3d& a, const OdGePoint3d& b) const { return a.x == b.x && a.y == b.y && a.z == b.z; }
@@ -843,14 +862,23 @@ void walkFaceRecords(const OdArray<OdInt32>& faceList, OdArray<Face>& faces, Loo
       const OdGeVector3d normal = loopNormal(pos, count);
       if (!normal.isZeroLength())
       {
-        Face f;
-        FaceUvqs uvqs;
-        loop(pos, count, f.outerLoop(), f.outerLoopEdges(), uvqs);
-        if (!uvqs.isEmpty())
-          f.uvqs() = std::move(uvqs);
-        f.normal() = normal;
-        f.setMaterialId(materialOf(ordinal));
-        faces.append(f);
+        // Made in its place: a face copied would copy its extras.
+        faces.resize(faces.size() + 1);
+        try
+        {
+          Face& f = faces.last();
+          FaceUvqs uvqs;
+          loop(pos, count, f.outerLoop(), f.outerLoopEdges(), uvqs);
+          if (!uvqs.isEmpty())
+            f.uvqs() = std::move(uvqs);
+          f.normal() = normal;
+          f.setMaterialId(materialOf(ordinal));
+        }
+        catch (...)
+        {
+          faces.removeLast();
+          throw;
+        }
         lastMadeFace = true;
       }
       ++ordinal;
@@ -929,7 +957,8 @@ bool kvnDbPolyMesh::buildHelper(const OdGePoint3dArray& points, const OdArray<Od
   d.materialMode = hasMaterial ? kSingleMaterial : kPerFaceMaterials;
   if (hasMaterial)
     d.currentMaterial = OdDbObjectId(material);
-  FlatIdMap<OdGePoint3d, PointHash, PointEqual> vertexOf(np);
+  FlatIdMap<OdGePoint3d, PointBitsHash, PointEqual> vertexOf(np);
+  d.faces.reserve(outer);
   auto vertex = [&](OdInt32 index) {
     const OdGePoint3d& p = points[index];
     const auto found = vertexOf.emplace(p, d.vertices.size());
@@ -1081,7 +1110,7 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesV2(const OdGePoint3dArray& points,
   d.physics = isPhysics;
   d.materialMode = kSingleMaterial;
   d.currentMaterial = material;
-  FlatIdMap<OdGePoint3d, PointHash, PointEqual> vertexOf(np);
+  FlatIdMap<OdGePoint3d, PointBitsHash, PointEqual> vertexOf(np);
   // Per edge the (smaller, larger) point indices of each side that runs along it.
   std::vector<std::vector<std::pair<OdInt32, OdInt32>>> sides;
   auto vertex = [&](OdInt32 index) {

@@ -385,6 +385,25 @@ void OdGiGeometrySimplifier::shellFaceOut(OdInt32 faceListSize, const OdInt32* f
       return;
     }
   }
+  const OdInt32 outline = std::abs(faceList[0]);
+  if (faceListSize == outline + 1)
+  {
+    // An outline without holes, triangulated on the stack when it is small.
+    OdGeVector3d normal = pNormal ? *pNormal : OdGeVector3d();
+    if (normal.isZeroLength())
+      normal = odgiLoopNormal(m_pVertexList, faceList + 1, int(outline));
+    if (normal.isZeroLength())
+      return;
+    normal.normalize();
+    OdInt32 triangles[3 * 16];
+    int count = 0;
+    if (odgiTriangulateLoop(m_pVertexList, faceList + 1, int(outline), normal, triangles, count))
+    {
+      for (int t = 0; t + 2 < count; t += 3)
+        triangleOut(&triangles[t], &normal);
+      return;
+    }
+  }
   std::vector<std::vector<OdInt32>> loops;
   for (OdInt32 i = 0; i < faceListSize;)
   {

@@ -66,13 +66,15 @@ struct Vtx
   OdGePoint2d p;
   OdInt32 index;
 };
+const size_t kSmallLoopCorners = 16;
 
 double cross(const OdGePoint2d& a, const OdGePoint2d& b, const OdGePoint2d& c)
 {
   return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
-double signedArea(const std::vector<Vtx>& loop)
+template <class Loop>
+double signedArea(const Loop& loop)
 {
   double area = 0.0;
   for (size_t i = 0, n = loop.size(); i < n; ++i)
@@ -156,7 +158,29 @@ bool insideOrOn(const OdGePoint2d& p, const OdGePoint2d& a, const OdGePoint2d& b
   return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
 }
 
-void earClip(std::vector<Vtx> poly, std::vector<OdInt32>& triangles)
+// A loop of a few corners kept on the stack, with the vector's members the
+// ear clipping uses.
+struct SmallLoop
+{
+  Vtx v[kSmallLoopCorners];
+  size_t n = 0;
+  size_t size() const { return n; }
+  Vtx& operator[](size_t i) { return v[i]; }
+  const Vtx& operator[](size_t i) const { return v[i]; }
+  void erase(size_t i)
+  {
+    for (size_t k = i + 1; k < n; ++k)
+      v[k - 1] = v[k];
+    --n;
+  }
+};
+
+void eraseAt(std::vector<Vtx>& poly, size_t i) { poly.erase(poly.begin() + i); }
+void eraseAt(SmallLoop& poly, size_t i) { poly.erase(i); }
+
+// Poly is a vector or a SmallLoop (taken by value: it is clipped), Out has push_back.
+template <class Poly, class Out>
+void earClip(Poly poly, Out& triangles)
 {
   size_t guard = 0;
   while (poly.size() > 3)
@@ -185,7 +209,7 @@ void earClip(std::vector<Vtx> poly, std::vector<OdInt32>& triangles)
       triangles.push_back(a.index);
       triangles.push_back(b.index);
       triangles.push_back(c.index);
-      poly.erase(poly.begin() + i);
+      eraseAt(poly, i);
       clipped = true;
     }
     if (!clipped)
@@ -203,14 +227,14 @@ void earClip(std::vector<Vtx> poly, std::vector<OdInt32>& triangles)
         triangles.push_back(poly[1].index);
         flat = 0;
       }
-      poly.erase(poly.begin() + flat);
+      eraseAt(poly, flat);
     }
     if (++guard > 4 * (n + 8) * (n + 8))
       break;
   }
   if (poly.size() == 3 && cross(poly[0].p, poly[1].p, poly[2].p) > 0)
-    for (const Vtx& v : poly)
-      triangles.push_back(v.index);
+    for (size_t k = 0; k < 3; ++k)
+      triangles.push_back(poly[k].index);
 }
 }
 
@@ -263,4 +287,39 @@ void odgiTriangulateFace(const OdGePoint3d* points, const std::vector<std::vecto
     bridgeHole(outer, holes[h], others);
   }
   earClip(outer, triangles);
+}
+
+bool odgiTriangulateLoop(const OdGePoint3d* points, const OdInt32* loop, int count, const OdGeVector3d& normal,
+                         OdInt32* triangles, int& indexCount)
+{
+  indexCount = 0;
+  if (count > int(kSmallLoopCorners))
+    return false;
+  if (count < 3 || normal.isZeroLength())
+    return true;
+  // As odgiTriangulateFace does for an outline without holes.
+  OdGeVector3d xAxis, yAxis;
+  OdGeMatrix3d::arbitraryAxes(normal.normal(), xAxis, yAxis);
+  SmallLoop outer;
+  for (int i = 0; i < count; ++i)
+  {
+    const OdGeVector3d v = points[loop[i]].asVector();
+    const OdGePoint2d p(v.dotProduct(xAxis), v.dotProduct(yAxis));
+    if (outer.n == 0 || !samePoint(outer.v[outer.n - 1].p, p))
+      outer.v[outer.n++] = {p, loop[i]};
+  }
+  while (outer.n > 1 && samePoint(outer.v[0].p, outer.v[outer.n - 1].p))
+    --outer.n;
+  if (outer.n < 3)
+    return true;
+  if (signedArea(outer) < 0)
+    std::reverse(outer.v, outer.v + outer.n);
+  struct Out
+  {
+    OdInt32* p;
+    int& n;
+    void push_back(OdInt32 i) { p[n++] = i; }
+  } out{triangles, indexCount};
+  earClip(outer, out);
+  return true;
 }

@@ -27,4 +27,11 @@ OdGeVector3d odgiLoopNormal(const OdGePoint3d* points, const OdInt32* indices, i
 void odgiTriangulateFace(const OdGePoint3d* points, const std::vector<std::vector<OdInt32>>& loops,
                          const OdGeVector3d& normal, std::vector<OdInt32>& triangles);
 
+// The same for an outline of count indices without holes, without allocating:
+// false (nothing written) for more than 16 corners; else true with the
+// triangles' indices in triangles (room for 3 * (count - 2)) and their number
+// in indexCount.
+bool odgiTriangulateLoop(const OdGePoint3d* points, const OdInt32* loop, int count, const OdGeVector3d& normal,
+                         OdInt32* triangles, int& indexCount);
+
 #endif

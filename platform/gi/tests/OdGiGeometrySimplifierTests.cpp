@@ -1,6 +1,7 @@
 #include "GiTestUtils.h"
 #include "OdGiGeometrySimplifier.h"
 #include "OdGiRecorder.h"
+#include "OdGiTessellation.h"
 
 #include <cmath>
 #include <vector>
@@ -284,4 +285,57 @@ TEST_F(GiTest, ARecordingReplaysThroughTheSimplifier)
   ASSERT_EQ(s.polylines.size(), 1u);  // the circle, not filled
   for (const OdGePoint3d& p : s.polylines[0])
     EXPECT_NEAR(p.distanceTo(OdGePoint3d(0, 0, 5)), 1.0, 1e-9);
+}
+
+// An outline without holes is triangulated on the stack up to 16 corners; it
+// must give the triangles the general triangulation gives.
+TEST(GiSimplifierTest, ASmallOutlineTriangulatesAsTheGeneralTriangulation)
+{
+  auto ring = [](int n, double wobble, bool clockwise) {
+    std::vector<OdGePoint3d> p;
+    for (int i = 0; i < n; ++i)
+    {
+      const double a = (clockwise ? -2 : 2) * kPi * i / n;
+      const double r = 1.0 + (i % 2 ? wobble : 0.0);
+      p.emplace_back(r * std::cos(a), r * std::sin(a), 0.1 * (i % 3));
+    }
+    return p;
+  };
+  const struct
+  {
+    const char* name;
+    std::vector<OdGePoint3d> points;
+    std::vector<OdInt32> loop;
+  } cases[] = {
+    {"convex quad", {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}}, {0, 1, 2, 3}},
+    {"concave L", {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}, {0, 1, 2, 3, 4, 5}},
+    {"clockwise", {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {0, 1, 2, 3}},
+    {"collinear and repeated", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}}, {0, 1, 2, 3, 4, 5, 6}},
+    {"indices out of order", {{2, 2, 0}, {0, 0, 0}, {0, 2, 0}, {2, 0, 0}}, {1, 3, 0, 2}},
+    {"two corners", {{0, 0, 0}, {1, 0, 0}}, {0, 1}},
+    {"star of 16, not flat", ring(16, -0.6, false), {}},
+    {"star of 16, clockwise", ring(16, 0.8, true), {}},
+    {"17 corners: the general path", ring(17, -0.5, false), {}},
+  };
+  for (const auto& c : cases)
+  {
+    std::vector<OdInt32> loop = c.loop;
+    if (loop.empty())
+      for (OdInt32 i = 0; i < OdInt32(c.points.size()); ++i)
+        loop.push_back(i);
+    OdGeVector3d normal = odgiLoopNormal(c.points.data(), loop.data(), int(loop.size()));
+    if (normal.isZeroLength())
+      normal = OdGeVector3d::kZAxis;
+    normal.normalize();
+    std::vector<OdInt32> expected;
+    odgiTriangulateFace(c.points.data(), {loop}, normal, expected);
+    OdInt32 triangles[3 * 16];
+    int count = -1;
+    const bool small = odgiTriangulateLoop(c.points.data(), loop.data(), int(loop.size()), normal, triangles, count);
+    EXPECT_EQ(small, loop.size() <= 16) << c.name;
+    if (small)
+      EXPECT_EQ(std::vector<OdInt32>(triangles, triangles + count), expected) << c.name;
+    else
+      EXPECT_EQ(count, 0) << c.name;
+  }
 }
