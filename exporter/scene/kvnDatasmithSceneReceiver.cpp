@@ -151,7 +151,7 @@ void SceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObjectId&
     stored.reserve(stored.size() + 3 * size_t(m_primitiveLeft));
   if (m_primitiveLeft > 0)
     --m_primitiveLeft;
-  const OdGeMatrix3d& conversion = sceneConversion();
+  const OdGeMatrix3d& conversion = *m_conversion;
   for (int i : corners)
   {
     const OdGePoint3d p = convertPoint(conversion, vertices[i]);
@@ -197,7 +197,7 @@ void SceneReceiver::addFirstSectionCorners(EntityMeshes& meshes, const OdGePoint
     if (g + 3 > mesh.GetVerticesCount())
       return;
   }
-  const OdGeMatrix3d& conversion = sceneConversion();
+  const OdGeMatrix3d& conversion = *m_conversion;
   for (int k = 0; k < 3; ++k, ++g)
   {
     const int i = corners[k];

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 struct FVector
 {
@@ -181,14 +182,18 @@ public:
 
   void SetName(const QString& name) { m_name = name; }
   const QString& GetName() const { return m_name; }
-  void SetVerticesCount(int count) { m_vertices.resize(count * 3); }
-  int GetVerticesCount() const { return m_vertices.size() / 3; }
+  void SetVerticesCount(int count) { m_vertices.resize(countOf(count, 3)); }
+  int GetVerticesCount() const { return int(m_vertices.size() / 3); }
   void SetFacesCount(int count);
-  int GetFacesCount() const { return m_faces.size(); }
-  void SetUVChannelsCount(int count) { m_uvs.resize(count); m_faceUvs.resize(count); }
-  int GetUVChannelsCount() const { return m_uvs.size(); }
-  void SetUVCount(int channel, int count) { m_uvs[channel].resize(count * 2); }
-  int GetUVCount(int channel) const { return m_uvs[channel].size() / 2; }
+  int GetFacesCount() const { return int(m_faces.size()); }
+  void SetUVChannelsCount(int count)
+  {
+    m_uvs.resize(countOf(count, 1));
+    m_faceUvs.resize(countOf(count, 1));
+  }
+  int GetUVChannelsCount() const { return int(m_uvs.size()); }
+  void SetUVCount(int channel, int count) { m_uvs[size_t(channel)].resize(countOf(count, 2)); }
+  int GetUVCount(int channel) const { return int(m_uvs[size_t(channel)].size() / 2); }
 
   void SetVertex(int index, float x, float y, float z);
   void SetNormal(int index, float x, float y, float z);
@@ -196,26 +201,30 @@ public:
   void SetFace(int index, int v0, int v1, int v2, int materialId = 0);
   void SetFaceUV(int index, int channel, int uv0, int uv1, int uv2);
 
-  const QVector<float>& vertices() const { return m_vertices; }
-  const QVector<float>& normals() const { return m_normals; }
-  const QVector<Face>& faces() const { return m_faces; }
-  const QVector<double>& uvs(int channel) const { return m_uvs[channel]; }
-  const QVector<int>& faceUvs(int channel) const { return m_faceUvs[channel]; }
+  const std::vector<float>& vertices() const { return m_vertices; }
+  const std::vector<float>& normals() const { return m_normals; }
+  const std::vector<Face>& faces() const { return m_faces; }
+  const std::vector<double>& uvs(int channel) const { return m_uvs[size_t(channel)]; }
+  const std::vector<int>& faceUvs(int channel) const { return m_faceUvs[size_t(channel)]; }
 
 private:
+  // Entries for count items of the given width; none for a negative count.
+  static size_t countOf(int count, size_t width) { return count > 0 ? size_t(count) * width : 0; }
+
   QString m_name;
-  QVector<float> m_vertices, m_normals;
-  QVector<Face> m_faces;
-  QVector<QVector<double>> m_uvs;
-  QVector<QVector<int>> m_faceUvs;
+  // Sizes and entries as set; new entries are zero.
+  std::vector<float> m_vertices, m_normals;
+  std::vector<Face> m_faces;
+  std::vector<std::vector<double>> m_uvs;
+  std::vector<std::vector<int>> m_faceUvs;
 };
 
 // The setters are inline: a mesh is built corner by corner.
 inline void FDatasmithMesh::SetVertex(int index, float x, float y, float z)
 {
-  if (index < 0 || index >= GetVerticesCount())
+  if (index < 0 || size_t(index) >= m_vertices.size() / 3)
     return;
-  float* p = m_vertices.data() + index * 3;
+  float* p = m_vertices.data() + size_t(index) * 3;
   p[0] = x;
   p[1] = y;
   p[2] = z;
@@ -223,9 +232,9 @@ inline void FDatasmithMesh::SetVertex(int index, float x, float y, float z)
 
 inline void FDatasmithMesh::SetNormal(int index, float x, float y, float z)
 {
-  if (index < 0 || index * 3 + 2 >= m_normals.size())
+  if (index < 0 || size_t(index) * 3 + 2 >= m_normals.size())
     return;
-  float* p = m_normals.data() + index * 3;
+  float* p = m_normals.data() + size_t(index) * 3;
   p[0] = x;
   p[1] = y;
   p[2] = z;
@@ -233,28 +242,31 @@ inline void FDatasmithMesh::SetNormal(int index, float x, float y, float z)
 
 inline void FDatasmithMesh::SetUV(int channel, int index, double u, double v)
 {
-  if (channel < 0 || channel >= m_uvs.size() || index < 0 || index >= GetUVCount(channel))
+  if (channel < 0 || size_t(channel) >= m_uvs.size())
     return;
-  double* p = m_uvs[channel].data() + index * 2;
+  std::vector<double>& uvs = m_uvs[size_t(channel)];
+  if (index < 0 || size_t(index) >= uvs.size() / 2)
+    return;
+  double* p = uvs.data() + size_t(index) * 2;
   p[0] = u;
   p[1] = v;
 }
 
 inline void FDatasmithMesh::SetFace(int index, int v0, int v1, int v2, int materialId)
 {
-  if (index < 0 || index >= m_faces.size())
+  if (index < 0 || size_t(index) >= m_faces.size())
     return;
-  m_faces[index] = Face{{v0, v1, v2}, materialId};
+  m_faces[size_t(index)] = Face{{v0, v1, v2}, materialId};
 }
 
 inline void FDatasmithMesh::SetFaceUV(int index, int channel, int uv0, int uv1, int uv2)
 {
-  if (channel < 0 || channel >= m_faceUvs.size() || index < 0 || index >= m_faces.size())
+  if (channel < 0 || size_t(channel) >= m_faceUvs.size() || index < 0 || size_t(index) >= m_faces.size())
     return;
-  QVector<int>& faceUvs = m_faceUvs[channel];
+  std::vector<int>& faceUvs = m_faceUvs[size_t(channel)];
   if (faceUvs.size() < m_faces.size() * 3)
     faceUvs.resize(m_faces.size() * 3);
-  int* p = faceUvs.data() + index * 3;
+  int* p = faceUvs.data() + size_t(index) * 3;
   p[0] = uv0;
   p[1] = uv1;
   p[2] = uv2;
