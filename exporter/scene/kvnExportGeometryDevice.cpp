@@ -26,6 +26,12 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KVN_EXPORT_AVX2 1
+#include <immintrin.h>
+#else
+#define KVN_EXPORT_AVX2 0
+#endif
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -85,6 +91,16 @@ public:
   void solve(double tol)
   {
     const double tt = tol * tol;
+#if KVN_EXPORT_AVX2
+    // Four lanes at a time where the processor has them: the same
+    // operations lane for lane (no fused multiply-add), so the same answers.
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+    {
+      solveWide(tt);
+      return;
+    }
+#endif
 #ifdef __SSE2__
     const __m128d ttv = _mm_set1_pd(tt);
     for (int k = 0; k < kSize; k += 2)
@@ -139,6 +155,55 @@ public:
     }
 #endif
   }
+#if KVN_EXPORT_AVX2
+  __attribute__((target("avx2"))) void solveWide(double tt)
+  {
+    const __m256d ttv = _mm256_set1_pd(tt);
+    const __m256d sign = _mm256_set1_pd(-0.0), t = _mm256_set1_pd(kPlaneTolerance),
+                  minusT = _mm256_set1_pd(-kPlaneTolerance);
+    for (int k = 0; k < kSize; k += 4)
+    {
+      const __m256d ax = _mm256_load_pd(&m_a[0][k]), ay = _mm256_load_pd(&m_a[1][k]), az = _mm256_load_pd(&m_a[2][k]);
+      const __m256d bx = _mm256_load_pd(&m_b[0][k]), by = _mm256_load_pd(&m_b[1][k]), bz = _mm256_load_pd(&m_b[2][k]);
+      const __m256d cx = _mm256_sub_pd(_mm256_mul_pd(ay, bz), _mm256_mul_pd(az, by));
+      const __m256d cy = _mm256_sub_pd(_mm256_mul_pd(az, bx), _mm256_mul_pd(ax, bz));
+      const __m256d cz = _mm256_sub_pd(_mm256_mul_pd(ax, by), _mm256_mul_pd(ay, bx));
+      const __m256d cc =
+          _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(cx, cx), _mm256_mul_pd(cy, cy)), _mm256_mul_pd(cz, cz));
+      const __m256d aa =
+          _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(ax, ax), _mm256_mul_pd(ay, ay)), _mm256_mul_pd(az, az));
+      const __m256d bb =
+          _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(bx, bx), _mm256_mul_pd(by, by)), _mm256_mul_pd(bz, bz));
+      const __m256d length = _mm256_sqrt_pd(cc);
+      const __m256d zero =
+          _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(aa, ttv, _CMP_LE_OS), _mm256_cmp_pd(bb, ttv, _CMP_LE_OS)),
+                       _mm256_cmp_pd(cc, _mm256_mul_pd(_mm256_mul_pd(ttv, aa), bb), _CMP_LE_OS));
+      const __m256d nx = _mm256_andnot_pd(zero, _mm256_div_pd(cx, length));
+      const __m256d ny = _mm256_andnot_pd(zero, _mm256_div_pd(cy, length));
+      const __m256d nz = _mm256_andnot_pd(zero, _mm256_div_pd(cz, length));
+      _mm256_store_pd(&m_n[0][k], nx);
+      _mm256_store_pd(&m_n[1][k], ny);
+      _mm256_store_pd(&m_n[2][k], nz);
+      const int drawn = _mm256_movemask_pd(_mm256_cmp_pd(cc, ttv, _CMP_NLE_UQ));
+      const __m256d fx = _mm256_andnot_pd(sign, nx), fy = _mm256_andnot_pd(sign, ny), fz = _mm256_andnot_pd(sign, nz);
+      const __m256d zt = _mm256_add_pd(fz, t);
+      const int onX = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(fx, _mm256_add_pd(fy, t), _CMP_GT_OS),
+                                                       _mm256_cmp_pd(fx, zt, _CMP_GT_OS)));
+      const int onY = _mm256_movemask_pd(_mm256_cmp_pd(fy, zt, _CMP_GT_OS));
+      const int minusX = _mm256_movemask_pd(_mm256_cmp_pd(nx, minusT, _CMP_LT_OS));
+      const int minusY = _mm256_movemask_pd(_mm256_cmp_pd(ny, minusT, _CMP_LT_OS));
+      const int minusZ = _mm256_movemask_pd(_mm256_cmp_pd(nz, minusT, _CMP_LT_OS));
+      for (int lane = 0; lane < 4; ++lane)
+      {
+        const int bit = 1 << lane;
+        m_drawn[k + lane] = (drawn & bit) != 0;
+        m_plane[k + lane] = (onX & bit)   ? ((minusX & bit) ? kvnBoxPlane::kMinusX : kvnBoxPlane::kPlusX)
+                            : (onY & bit) ? ((minusY & bit) ? kvnBoxPlane::kMinusY : kvnBoxPlane::kPlusY)
+                                          : ((minusZ & bit) ? kvnBoxPlane::kMinusZ : kvnBoxPlane::kPlusZ);
+      }
+    }
+  }
+#endif
   bool drawn(int k) const { return m_drawn[k]; }
   OdGeVector3d normal(int k) const { return OdGeVector3d(m_n[0][k], m_n[1][k], m_n[2][k]); }
   // kvnBoxMappingPlane of the normal.
@@ -147,9 +212,9 @@ public:
 private:
   // kvnBoxMappingPlane's tolerance.
   static constexpr double kPlaneTolerance = 1e-10;
-  alignas(16) double m_a[3][kSize] = {};
-  alignas(16) double m_b[3][kSize] = {};
-  alignas(16) double m_n[3][kSize];
+  alignas(32) double m_a[3][kSize] = {};
+  alignas(32) double m_b[3][kSize] = {};
+  alignas(32) double m_n[3][kSize];
   bool m_drawn[kSize];
   kvnBoxPlane m_plane[kSize];
 };
