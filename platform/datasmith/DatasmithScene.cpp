@@ -61,7 +61,7 @@ void FDatasmithMesh::SetFacesCount(int count)
 {
   m_faces.resize(countOf(count, 1));
   m_normals.resize(countOf(count, 9));
-  for (std::vector<int>& faceUvs : m_faceUvs)
+  for (FDatasmithMeshArray<int>& faceUvs : m_faceUvs)
     faceUvs.resize(countOf(count, 3));
 }
 
@@ -101,7 +101,7 @@ std::shared_ptr<IDatasmithMeshElement> FDatasmithMeshExporter::ExportToUObject(c
     out << quint32(mesh.GetUVCount(channel));
     for (double value : mesh.uvs(channel))
       out << float(value);
-    const std::vector<int>& faceUvs = mesh.faceUvs(channel);
+    const FDatasmithMeshArray<int>& faceUvs = mesh.faceUvs(channel);
     for (size_t i = 0; i < size_t(faceCount) * 3; ++i)
       out << qint32(i < faceUvs.size() ? faceUvs[i] : 0);
   }

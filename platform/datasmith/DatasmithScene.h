@@ -6,6 +6,8 @@
 // and the scene exporter that writes the scene description. Files are in
 // this kit's own layouts (see DatasmithScene.cpp), not those of the
 // real-time engine.
+#include "OdLargeAlloc.h"
+
 #include <QString>
 #include <QVector>
 
@@ -169,6 +171,10 @@ public:
   static std::shared_ptr<IDatasmithTextureElement> CreateTexture(const QString& name);
 };
 
+// A mesh's arrays are large and filled once.
+template <class T>
+using FDatasmithMeshArray = OdLargeArray<T>;
+
 // Corners, faces and UV channels. Normals are per face corner (face * 3 +
 // corner); UVs are per channel, faces index them per channel.
 class FDatasmithMesh
@@ -201,11 +207,11 @@ public:
   void SetFace(int index, int v0, int v1, int v2, int materialId = 0);
   void SetFaceUV(int index, int channel, int uv0, int uv1, int uv2);
 
-  const std::vector<float>& vertices() const { return m_vertices; }
-  const std::vector<float>& normals() const { return m_normals; }
-  const std::vector<Face>& faces() const { return m_faces; }
-  const std::vector<double>& uvs(int channel) const { return m_uvs[size_t(channel)]; }
-  const std::vector<int>& faceUvs(int channel) const { return m_faceUvs[size_t(channel)]; }
+  const FDatasmithMeshArray<float>& vertices() const { return m_vertices; }
+  const FDatasmithMeshArray<float>& normals() const { return m_normals; }
+  const FDatasmithMeshArray<Face>& faces() const { return m_faces; }
+  const FDatasmithMeshArray<double>& uvs(int channel) const { return m_uvs[size_t(channel)]; }
+  const FDatasmithMeshArray<int>& faceUvs(int channel) const { return m_faceUvs[size_t(channel)]; }
 
 private:
   // Entries for count items of the given width; none for a negative count.
@@ -213,10 +219,10 @@ private:
 
   QString m_name;
   // Sizes and entries as set; new entries are zero.
-  std::vector<float> m_vertices, m_normals;
-  std::vector<Face> m_faces;
-  std::vector<std::vector<double>> m_uvs;
-  std::vector<std::vector<int>> m_faceUvs;
+  FDatasmithMeshArray<float> m_vertices, m_normals;
+  FDatasmithMeshArray<Face> m_faces;
+  std::vector<FDatasmithMeshArray<double>> m_uvs;
+  std::vector<FDatasmithMeshArray<int>> m_faceUvs;
 };
 
 // The setters are inline: a mesh is built corner by corner.
@@ -244,7 +250,7 @@ inline void FDatasmithMesh::SetUV(int channel, int index, double u, double v)
 {
   if (channel < 0 || size_t(channel) >= m_uvs.size())
     return;
-  std::vector<double>& uvs = m_uvs[size_t(channel)];
+  FDatasmithMeshArray<double>& uvs = m_uvs[size_t(channel)];
   if (index < 0 || size_t(index) >= uvs.size() / 2)
     return;
   double* p = uvs.data() + size_t(index) * 2;
@@ -263,7 +269,7 @@ inline void FDatasmithMesh::SetFaceUV(int index, int channel, int uv0, int uv1, 
 {
   if (channel < 0 || size_t(channel) >= m_faceUvs.size() || index < 0 || size_t(index) >= m_faces.size())
     return;
-  std::vector<int>& faceUvs = m_faceUvs[size_t(channel)];
+  FDatasmithMeshArray<int>& faceUvs = m_faceUvs[size_t(channel)];
   if (faceUvs.size() < m_faces.size() * 3)
     faceUvs.resize(m_faces.size() * 3);
   int* p = faceUvs.data() + size_t(index) * 3;
