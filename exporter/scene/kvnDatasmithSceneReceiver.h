@@ -80,7 +80,6 @@ private:
   std::unique_ptr<FDatasmithMesh> makeMesh(EntityMeshes& meshes) const;
 
   OdGeMatrix3d m_transform;
-  const OdGeMatrix3d* m_conversion = &sceneConversion();
   OdDbObjectId m_byBlockMaterial, m_byLayerMaterial;
   OdDbObjectId m_dbByBlock, m_dbByLayer;
   std::shared_ptr<IDatasmithScene> m_scene;

@@ -99,8 +99,8 @@ std::shared_ptr<IDatasmithMeshElement> FDatasmithMeshExporter::ExportToUObject(c
   for (int channel = 0; channel < mesh.GetUVChannelsCount(); ++channel)
   {
     out << quint32(mesh.GetUVCount(channel));
-    for (double value : mesh.uvs(channel))
-      out << float(value);
+    for (float value : mesh.uvs(channel))
+      out << value;
     const FDatasmithMeshArray<int>& faceUvs = mesh.faceUvs(channel);
     for (size_t i = 0; i < size_t(faceCount) * 3; ++i)
       out << qint32(i < faceUvs.size() ? faceUvs[i] : 0);

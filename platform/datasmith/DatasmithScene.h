@@ -210,7 +210,7 @@ public:
   const FDatasmithMeshArray<float>& vertices() const { return m_vertices; }
   const FDatasmithMeshArray<float>& normals() const { return m_normals; }
   const FDatasmithMeshArray<Face>& faces() const { return m_faces; }
-  const FDatasmithMeshArray<double>& uvs(int channel) const { return m_uvs[size_t(channel)]; }
+  const FDatasmithMeshArray<float>& uvs(int channel) const { return m_uvs[size_t(channel)]; }
   const FDatasmithMeshArray<int>& faceUvs(int channel) const { return m_faceUvs[size_t(channel)]; }
 
 private:
@@ -221,7 +221,8 @@ private:
   // Sizes and entries as set; new entries are zero.
   FDatasmithMeshArray<float> m_vertices, m_normals;
   FDatasmithMeshArray<Face> m_faces;
-  std::vector<FDatasmithMeshArray<double>> m_uvs;
+  // UVs in the single precision the mesh file has.
+  std::vector<FDatasmithMeshArray<float>> m_uvs;
   std::vector<FDatasmithMeshArray<int>> m_faceUvs;
 };
 
@@ -250,12 +251,12 @@ inline void FDatasmithMesh::SetUV(int channel, int index, double u, double v)
 {
   if (channel < 0 || size_t(channel) >= m_uvs.size())
     return;
-  FDatasmithMeshArray<double>& uvs = m_uvs[size_t(channel)];
+  FDatasmithMeshArray<float>& uvs = m_uvs[size_t(channel)];
   if (index < 0 || size_t(index) >= uvs.size() / 2)
     return;
-  double* p = uvs.data() + size_t(index) * 2;
-  p[0] = u;
-  p[1] = v;
+  float* p = uvs.data() + size_t(index) * 2;
+  p[0] = float(u);
+  p[1] = float(v);
 }
 
 inline void FDatasmithMesh::SetFace(int index, int v0, int v1, int v2, int materialId)
