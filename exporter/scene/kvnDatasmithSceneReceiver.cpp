@@ -14,6 +14,9 @@
 #include <QUuid>
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <limits>
 
@@ -46,6 +49,38 @@ inline OdGePoint3d convertPoint(const OdGeMatrix3d& m, const OdGePoint3d& p)
     res /= w;
   return res;
 }
+
+#ifdef __SSE2__
+// convertPoint with the matrix's rows taken two at a time: each lane does
+// the operations of its row in the same order, so the same answers.
+struct PairedRows
+{
+  __m128d column[4][2];  // (row 0, row 1) and (row 2, row 3) of each column
+  explicit PairedRows(const OdGeMatrix3d& m)
+  {
+    for (int c = 0; c < 4; ++c)
+    {
+      column[c][0] = _mm_set_pd(m.entry[1][c], m.entry[0][c]);
+      column[c][1] = _mm_set_pd(m.entry[3][c], m.entry[2][c]);
+    }
+  }
+};
+
+inline OdGePoint3d convertPoint(const PairedRows& m, const OdGePoint3d& p)
+{
+  const __m128d x = _mm_set1_pd(p.x), y = _mm_set1_pd(p.y), z = _mm_set1_pd(p.z);
+  __m128d rows[2];
+  for (int h = 0; h < 2; ++h)
+    rows[h] = _mm_add_pd(
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(m.column[0][h], x), _mm_mul_pd(m.column[1][h], y)), _mm_mul_pd(m.column[2][h], z)),
+        m.column[3][h]);
+  OdGePoint3d res(_mm_cvtsd_f64(rows[0]), _mm_cvtsd_f64(_mm_unpackhi_pd(rows[0], rows[0])), _mm_cvtsd_f64(rows[1]));
+  const double w = _mm_cvtsd_f64(_mm_unpackhi_pd(rows[1], rows[1]));
+  if (w != 1.0 && w != 0.0)
+    res /= w;
+  return res;
+}
+#endif
 
 } // namespace
 
@@ -151,7 +186,11 @@ void SceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObjectId&
     stored.reserve(stored.size() + 3 * size_t(m_primitiveLeft));
   if (m_primitiveLeft > 0)
     --m_primitiveLeft;
+#ifdef __SSE2__
+  static const PairedRows conversion(sceneConversion());
+#else
   const OdGeMatrix3d& conversion = sceneConversion();
+#endif
   for (int i : corners)
   {
     const OdGePoint3d p = convertPoint(conversion, vertices[i]);
@@ -197,7 +236,11 @@ void SceneReceiver::addFirstSectionCorners(EntityMeshes& meshes, const OdGePoint
     if (g + 3 > mesh.GetVerticesCount())
       return;
   }
+#ifdef __SSE2__
+  static const PairedRows conversion(sceneConversion());
+#else
   const OdGeMatrix3d& conversion = sceneConversion();
+#endif
   for (int k = 0; k < 3; ++k, ++g)
   {
     const int i = corners[k];

@@ -4,6 +4,8 @@
 #include "kvnDrawingHelpers.h"
 #include "kvnFaceMapping.h"
 
+#include "OdGiFaceListScan.h"
+
 #include "IkvnViewSystem.h"
 #include "kvnBlockWalk.h"
 
@@ -23,6 +25,12 @@
 #include <algorithm>
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KVN_EXPORT_AVX2 1
+#include <immintrin.h>
+#else
+#define KVN_EXPORT_AVX2 0
 #endif
 #include <cmath>
 #include <functional>
@@ -83,6 +91,16 @@ public:
   void solve(double tol)
   {
     const double tt = tol * tol;
+#if KVN_EXPORT_AVX2
+    // Four lanes at a time where the processor has them: the same
+    // operations lane for lane (no fused multiply-add), so the same answers.
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+    {
+      solveWide(tt);
+      return;
+    }
+#endif
 #ifdef __SSE2__
     const __m128d ttv = _mm_set1_pd(tt);
     for (int k = 0; k < kSize; k += 2)
@@ -104,6 +122,23 @@ public:
       const int drawn = _mm_movemask_pd(_mm_cmpnle_pd(cc, ttv));
       m_drawn[k] = (drawn & 1) != 0;
       m_drawn[k + 1] = (drawn & 2) != 0;
+      // kvnBoxMappingPlane of the two normals, compare for compare.
+      const __m128d sign = _mm_set1_pd(-0.0), t = _mm_set1_pd(kPlaneTolerance), minusT = _mm_set1_pd(-kPlaneTolerance);
+      const __m128d nx = _mm_load_pd(&m_n[0][k]), ny = _mm_load_pd(&m_n[1][k]), nz = _mm_load_pd(&m_n[2][k]);
+      const __m128d fx = _mm_andnot_pd(sign, nx), fy = _mm_andnot_pd(sign, ny), fz = _mm_andnot_pd(sign, nz);
+      const __m128d zt = _mm_add_pd(fz, t);
+      const int onX = _mm_movemask_pd(_mm_and_pd(_mm_cmpgt_pd(fx, _mm_add_pd(fy, t)), _mm_cmpgt_pd(fx, zt)));
+      const int onY = _mm_movemask_pd(_mm_cmpgt_pd(fy, zt));
+      const int minusX = _mm_movemask_pd(_mm_cmplt_pd(nx, minusT));
+      const int minusY = _mm_movemask_pd(_mm_cmplt_pd(ny, minusT));
+      const int minusZ = _mm_movemask_pd(_mm_cmplt_pd(nz, minusT));
+      for (int lane = 0; lane < 2; ++lane)
+      {
+        const int bit = 1 << lane;
+        m_plane[k + lane] = (onX & bit)   ? ((minusX & bit) ? kvnBoxPlane::kMinusX : kvnBoxPlane::kPlusX)
+                            : (onY & bit) ? ((minusY & bit) ? kvnBoxPlane::kMinusY : kvnBoxPlane::kPlusY)
+                                          : ((minusZ & bit) ? kvnBoxPlane::kMinusZ : kvnBoxPlane::kPlusZ);
+      }
     }
 #else
     for (int k = 0; k < kSize; ++k)
@@ -116,18 +151,100 @@ public:
       m_n[0][k] = n.x;
       m_n[1][k] = n.y;
       m_n[2][k] = n.z;
+      m_plane[k] = kvnBoxMappingPlane(n);
     }
 #endif
   }
+#if KVN_EXPORT_AVX2
+  __attribute__((target("avx2"))) void solveWide(double tt)
+  {
+    const __m256d ttv = _mm256_set1_pd(tt);
+    const __m256d sign = _mm256_set1_pd(-0.0), t = _mm256_set1_pd(kPlaneTolerance),
+                  minusT = _mm256_set1_pd(-kPlaneTolerance);
+    for (int k = 0; k < kSize; k += 4)
+    {
+      const __m256d ax = _mm256_load_pd(&m_a[0][k]), ay = _mm256_load_pd(&m_a[1][k]), az = _mm256_load_pd(&m_a[2][k]);
+      const __m256d bx = _mm256_load_pd(&m_b[0][k]), by = _mm256_load_pd(&m_b[1][k]), bz = _mm256_load_pd(&m_b[2][k]);
+      const __m256d cx = _mm256_sub_pd(_mm256_mul_pd(ay, bz), _mm256_mul_pd(az, by));
+      const __m256d cy = _mm256_sub_pd(_mm256_mul_pd(az, bx), _mm256_mul_pd(ax, bz));
+      const __m256d cz = _mm256_sub_pd(_mm256_mul_pd(ax, by), _mm256_mul_pd(ay, bx));
+      const __m256d cc =
+          _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(cx, cx), _mm256_mul_pd(cy, cy)), _mm256_mul_pd(cz, cz));
+      const __m256d aa =
+          _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(ax, ax), _mm256_mul_pd(ay, ay)), _mm256_mul_pd(az, az));
+      const __m256d bb =
+          _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(bx, bx), _mm256_mul_pd(by, by)), _mm256_mul_pd(bz, bz));
+      const __m256d length = _mm256_sqrt_pd(cc);
+      const __m256d zero =
+          _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(aa, ttv, _CMP_LE_OS), _mm256_cmp_pd(bb, ttv, _CMP_LE_OS)),
+                       _mm256_cmp_pd(cc, _mm256_mul_pd(_mm256_mul_pd(ttv, aa), bb), _CMP_LE_OS));
+      const __m256d nx = _mm256_andnot_pd(zero, _mm256_div_pd(cx, length));
+      const __m256d ny = _mm256_andnot_pd(zero, _mm256_div_pd(cy, length));
+      const __m256d nz = _mm256_andnot_pd(zero, _mm256_div_pd(cz, length));
+      _mm256_store_pd(&m_n[0][k], nx);
+      _mm256_store_pd(&m_n[1][k], ny);
+      _mm256_store_pd(&m_n[2][k], nz);
+      const int drawn = _mm256_movemask_pd(_mm256_cmp_pd(cc, ttv, _CMP_NLE_UQ));
+      const __m256d fx = _mm256_andnot_pd(sign, nx), fy = _mm256_andnot_pd(sign, ny), fz = _mm256_andnot_pd(sign, nz);
+      const __m256d zt = _mm256_add_pd(fz, t);
+      const int onX = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(fx, _mm256_add_pd(fy, t), _CMP_GT_OS),
+                                                       _mm256_cmp_pd(fx, zt, _CMP_GT_OS)));
+      const int onY = _mm256_movemask_pd(_mm256_cmp_pd(fy, zt, _CMP_GT_OS));
+      const int minusX = _mm256_movemask_pd(_mm256_cmp_pd(nx, minusT, _CMP_LT_OS));
+      const int minusY = _mm256_movemask_pd(_mm256_cmp_pd(ny, minusT, _CMP_LT_OS));
+      const int minusZ = _mm256_movemask_pd(_mm256_cmp_pd(nz, minusT, _CMP_LT_OS));
+      for (int lane = 0; lane < 4; ++lane)
+      {
+        const int bit = 1 << lane;
+        m_drawn[k + lane] = (drawn & bit) != 0;
+        m_plane[k + lane] = (onX & bit)   ? ((minusX & bit) ? kvnBoxPlane::kMinusX : kvnBoxPlane::kPlusX)
+                            : (onY & bit) ? ((minusY & bit) ? kvnBoxPlane::kMinusY : kvnBoxPlane::kPlusY)
+                                          : ((minusZ & bit) ? kvnBoxPlane::kMinusZ : kvnBoxPlane::kPlusZ);
+      }
+    }
+  }
+#endif
   bool drawn(int k) const { return m_drawn[k]; }
   OdGeVector3d normal(int k) const { return OdGeVector3d(m_n[0][k], m_n[1][k], m_n[2][k]); }
+  // kvnBoxMappingPlane of the normal.
+  kvnBoxPlane plane(int k) const { return m_plane[k]; }
 
 private:
-  alignas(16) double m_a[3][kSize] = {};
-  alignas(16) double m_b[3][kSize] = {};
-  alignas(16) double m_n[3][kSize];
+  // kvnBoxMappingPlane's tolerance.
+  static constexpr double kPlaneTolerance = 1e-10;
+  alignas(32) double m_a[3][kSize] = {};
+  alignas(32) double m_b[3][kSize] = {};
+  alignas(32) double m_n[3][kSize];
   bool m_drawn[kSize];
+  kvnBoxPlane m_plane[kSize];
 };
+
+// kvnBoxMapCorners into texture coordinates whose third entries are all
+// zero already: only u and v are written.
+inline __attribute__((always_inline)) void boxMapCornersUV(const OdGePoint3d* v, const OdInt32* idx, kvnBoxPlane plane,
+                                                           OdGePoint3d* out)
+{
+  switch (plane)
+  {
+#define KVN_BOX_UV(P, U, V)                                                                                          \
+  case P:                                                                                                            \
+    for (int k = 0; k < 3; ++k)                                                                                      \
+    {                                                                                                                \
+      const OdGePoint3d& p = v[idx[k]];                                                                              \
+      OdGePoint3d& o = out[idx[k]];                                                                                  \
+      o.x = U;                                                                                                       \
+      o.y = V;                                                                                                       \
+    }                                                                                                                \
+    return;
+    KVN_BOX_UV(kvnBoxPlane::kPlusX, p.y, -p.z)
+    KVN_BOX_UV(kvnBoxPlane::kMinusX, -p.y, -p.z)
+    KVN_BOX_UV(kvnBoxPlane::kPlusY, -p.x, -p.z)
+    KVN_BOX_UV(kvnBoxPlane::kMinusY, p.x, -p.z)
+    KVN_BOX_UV(kvnBoxPlane::kPlusZ, p.x, -p.y)
+    KVN_BOX_UV(kvnBoxPlane::kMinusZ, p.x, p.y)
+#undef KVN_BOX_UV
+  }
+}
 
 } // namespace
 
@@ -218,19 +335,11 @@ struct FaceDataScope
   bool was;
 };
 
-// At most the triangles of a face list: n - 2 for a face of n corners, and
-// n + 2 more for each hole of n corners bridged into its face.
+// At most the triangles of a face list that is not of triangles only: n - 2
+// for a face of n corners, and n + 2 more for each hole of n corners bridged
+// into its face.
 OdUInt32 shellTriangleBound(OdInt32 faceListSize, const OdInt32* faceList)
 {
-  // A list of triangles only (the usual large one) in one pass without branches.
-  if (faceList && faceListSize > 0 && faceListSize % 4 == 0)
-  {
-    bool other = false;
-    for (OdInt32 i = 0; i < faceListSize; i += 4)
-      other |= faceList[i] != 3;
-    if (!other)
-      return OdUInt32(faceListSize / 4);
-  }
   OdUInt64 bound = 0;
   for (OdInt32 i = 0; faceList && i < faceListSize;)
   {
@@ -251,8 +360,9 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
                                                      const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData)
 {
   FaceDataScope scope(*this, pFaceData, m_primitiveReady);
+  const bool trianglesOnly = odgiScanTriangleList(faceList, faceListSize, INT_MAX).trianglesOnly;
   if (m_primitiveReady)
-    receiver->primitiveTriangles(shellTriangleBound(faceListSize, faceList));
+    receiver->primitiveTriangles(trianglesOnly ? OdUInt32(faceListSize / 4) : shellTriangleBound(faceListSize, faceList));
   const OdGiVertexData* vertexInfo = vertexData();
   if (!m_primitiveReady || !vertexDataList() || (pFaceData && pFaceData->normals()) ||
       (vertexInfo && vertexInfo->normals()))
@@ -286,14 +396,16 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
   OdGePoint3d* boxCoords = m_texCoords.data();
   const OdGePoint3d* texCoords = givenCoords ? givenCoords : boxCoords;
   // A triangle with its own unit normal, as emitTriangle gives it.
-  const auto deliver = [&](const OdInt32* idx, OdInt32 face, const OdGeVector3d& normal) {
+  // The mapping's third entries are all zero (set so and never changed).
+  const auto deliver = [&](const OdInt32* idx, OdInt32 face, const OdGeVector3d& normal, kvnBoxPlane plane)
+                           __attribute__((always_inline)) {
     OdDbStub* material = faceMaterials ? faceMaterials[face] : nullptr;
     if (!material)
       material = fixedMaterial;
     for (int k = 0; k < 3; ++k)
       normals[idx[k]] = normal;
     if (!givenCoords)
-      kvnBoxMapCorners(v, idx, kvnBoxMappingPlane(normal), boxCoords);
+      boxMapCornersUV(v, idx, plane, boxCoords);
     faceIndex = face;
     ++triangleCount;
     receiver->addTriangle(idx[0], idx[1], idx[2], face, entityId, v, normals, texCoords, OdDbObjectId(material),
@@ -311,7 +423,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
     normalBatch.solve(tol);
     for (int k = 0; k < pending; ++k)
       if (normalBatch.drawn(k))
-        deliver(batch[k].idx, batch[k].face, normalBatch.normal(k));
+        deliver(batch[k].idx, batch[k].face, normalBatch.normal(k), normalBatch.plane(k));
     pending = 0;
   };
   // A triangle face into the batch.
@@ -326,27 +438,42 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
       flush();
   };
   OdInt32 face = 0, lastShown = -1;
-  // A list of triangles only: a face every four entries.
-  if (faceListSize % 4 == 0)
+  // A list of triangles only: a face every four entries, its corners read
+  // from the list itself.
+  if (trianglesOnly)
   {
-    bool other = false;
-    for (OdInt32 i = 0; i < faceListSize; i += 4)
-      other |= faceList[i] != 3;
-    if (!other)
+    const OdInt32 faces = faceListSize / 4;
+    OdInt32 batchFaces[kBatch];
+    while (face < faces)
     {
-      const OdInt32 faces = faceListSize / 4;
-      for (; face < faces; ++face)
+      int count = 0;
+      if (!visibility)
       {
-        if (visibility && visibility[face] == kOdGiInvisible)
-          continue;
-        lastShown = face;
-        queue(faceList + 4 * face + 1, face);
+        const OdInt32 last = std::min<OdInt32>(faces, face + kBatch);
+        for (; face < last; ++face, ++count)
+        {
+          batchFaces[count] = face;
+          normalBatch.set(count, v, faceList + 4 * face + 1);
+        }
       }
-      flush();
-      if (lastShown >= 0)
-        faceIndex = lastShown;
-      return;
+      else
+        for (; face < faces && count < kBatch; ++face)
+          if (visibility[face] != kOdGiInvisible)
+          {
+            batchFaces[count] = face;
+            normalBatch.set(count++, v, faceList + 4 * face + 1);
+          }
+      if (count == 0)
+        break;
+      lastShown = batchFaces[count - 1];
+      normalBatch.solve(tol);
+      for (int k = 0; k < count; ++k)
+        if (normalBatch.drawn(k))
+          deliver(faceList + 4 * batchFaces[k] + 1, batchFaces[k], normalBatch.normal(k), normalBatch.plane(k));
     }
+    if (lastShown >= 0)
+      faceIndex = lastShown;
+    return;
   }
   for (OdInt32 i = 0; i < faceListSize;)
   {

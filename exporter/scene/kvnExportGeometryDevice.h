@@ -14,6 +14,7 @@
 #include "OdDbDatabase.h"
 #include "OdGiGeometrySimplifier.h"
 #include "OdGsBaseVectorizeDevice.h"
+#include "OdLargeAlloc.h"
 
 #include <QString>
 
@@ -56,8 +57,8 @@ private:
   // unitNormal: the triangle's own, when the caller has it already.
   void emitTriangle(const OdInt32* vertexIndices, const OdGeVector3d* unitNormal);
   // Grown to the highest corner index asked for, never shrunk.
-  std::vector<OdGeVector3d> m_normals;
-  std::vector<OdGePoint3d> m_texCoords;
+  OdLargeArray<OdGeVector3d> m_normals;
+  OdLargeArray<OdGePoint3d> m_texCoords;
   // In a shell or mesh whose entity and receiver were checked at its start.
   bool m_primitiveReady = false;
 };

@@ -59,10 +59,10 @@ std::shared_ptr<IDatasmithTextureElement> FDatasmithSceneFactory::CreateTexture(
 
 void FDatasmithMesh::SetFacesCount(int count)
 {
-  m_faces.resize(count);
-  m_normals.resize(count * 9);
-  for (QVector<int>& faceUvs : m_faceUvs)
-    faceUvs.resize(count * 3);
+  m_faces.resize(countOf(count, 1));
+  m_normals.resize(countOf(count, 9));
+  for (FDatasmithMeshArray<int>& faceUvs : m_faceUvs)
+    faceUvs.resize(countOf(count, 3));
 }
 
 std::shared_ptr<IDatasmithMeshElement> FDatasmithMeshExporter::ExportToUObject(const QString& folder,
@@ -99,10 +99,10 @@ std::shared_ptr<IDatasmithMeshElement> FDatasmithMeshExporter::ExportToUObject(c
   for (int channel = 0; channel < mesh.GetUVChannelsCount(); ++channel)
   {
     out << quint32(mesh.GetUVCount(channel));
-    for (double value : mesh.uvs(channel))
-      out << float(value);
-    const QVector<int>& faceUvs = mesh.faceUvs(channel);
-    for (int i = 0; i < faceCount * 3; ++i)
+    for (float value : mesh.uvs(channel))
+      out << value;
+    const FDatasmithMeshArray<int>& faceUvs = mesh.faceUvs(channel);
+    for (size_t i = 0; i < size_t(faceCount) * 3; ++i)
       out << qint32(i < faceUvs.size() ? faceUvs[i] : 0);
   }
   if (out.status() != QDataStream::Ok || !file.commit())

@@ -6,11 +6,14 @@
 // and the scene exporter that writes the scene description. Files are in
 // this kit's own layouts (see DatasmithScene.cpp), not those of the
 // real-time engine.
+#include "OdLargeAlloc.h"
+
 #include <QString>
 #include <QVector>
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 struct FVector
 {
@@ -168,6 +171,10 @@ public:
   static std::shared_ptr<IDatasmithTextureElement> CreateTexture(const QString& name);
 };
 
+// A mesh's arrays are large and filled once.
+template <class T>
+using FDatasmithMeshArray = OdLargeArray<T>;
+
 // Corners, faces and UV channels. Normals are per face corner (face * 3 +
 // corner); UVs are per channel, faces index them per channel.
 class FDatasmithMesh
@@ -181,14 +188,18 @@ public:
 
   void SetName(const QString& name) { m_name = name; }
   const QString& GetName() const { return m_name; }
-  void SetVerticesCount(int count) { m_vertices.resize(count * 3); }
-  int GetVerticesCount() const { return m_vertices.size() / 3; }
+  void SetVerticesCount(int count) { m_vertices.resize(countOf(count, 3)); }
+  int GetVerticesCount() const { return int(m_vertices.size() / 3); }
   void SetFacesCount(int count);
-  int GetFacesCount() const { return m_faces.size(); }
-  void SetUVChannelsCount(int count) { m_uvs.resize(count); m_faceUvs.resize(count); }
-  int GetUVChannelsCount() const { return m_uvs.size(); }
-  void SetUVCount(int channel, int count) { m_uvs[channel].resize(count * 2); }
-  int GetUVCount(int channel) const { return m_uvs[channel].size() / 2; }
+  int GetFacesCount() const { return int(m_faces.size()); }
+  void SetUVChannelsCount(int count)
+  {
+    m_uvs.resize(countOf(count, 1));
+    m_faceUvs.resize(countOf(count, 1));
+  }
+  int GetUVChannelsCount() const { return int(m_uvs.size()); }
+  void SetUVCount(int channel, int count) { m_uvs[size_t(channel)].resize(countOf(count, 2)); }
+  int GetUVCount(int channel) const { return int(m_uvs[size_t(channel)].size() / 2); }
 
   void SetVertex(int index, float x, float y, float z);
   void SetNormal(int index, float x, float y, float z);
@@ -196,26 +207,31 @@ public:
   void SetFace(int index, int v0, int v1, int v2, int materialId = 0);
   void SetFaceUV(int index, int channel, int uv0, int uv1, int uv2);
 
-  const QVector<float>& vertices() const { return m_vertices; }
-  const QVector<float>& normals() const { return m_normals; }
-  const QVector<Face>& faces() const { return m_faces; }
-  const QVector<double>& uvs(int channel) const { return m_uvs[channel]; }
-  const QVector<int>& faceUvs(int channel) const { return m_faceUvs[channel]; }
+  const FDatasmithMeshArray<float>& vertices() const { return m_vertices; }
+  const FDatasmithMeshArray<float>& normals() const { return m_normals; }
+  const FDatasmithMeshArray<Face>& faces() const { return m_faces; }
+  const FDatasmithMeshArray<float>& uvs(int channel) const { return m_uvs[size_t(channel)]; }
+  const FDatasmithMeshArray<int>& faceUvs(int channel) const { return m_faceUvs[size_t(channel)]; }
 
 private:
+  // Entries for count items of the given width; none for a negative count.
+  static size_t countOf(int count, size_t width) { return count > 0 ? size_t(count) * width : 0; }
+
   QString m_name;
-  QVector<float> m_vertices, m_normals;
-  QVector<Face> m_faces;
-  QVector<QVector<double>> m_uvs;
-  QVector<QVector<int>> m_faceUvs;
+  // Sizes and entries as set; new entries are zero.
+  FDatasmithMeshArray<float> m_vertices, m_normals;
+  FDatasmithMeshArray<Face> m_faces;
+  // UVs in the single precision the mesh file has.
+  std::vector<FDatasmithMeshArray<float>> m_uvs;
+  std::vector<FDatasmithMeshArray<int>> m_faceUvs;
 };
 
 // The setters are inline: a mesh is built corner by corner.
 inline void FDatasmithMesh::SetVertex(int index, float x, float y, float z)
 {
-  if (index < 0 || index >= GetVerticesCount())
+  if (index < 0 || size_t(index) >= m_vertices.size() / 3)
     return;
-  float* p = m_vertices.data() + index * 3;
+  float* p = m_vertices.data() + size_t(index) * 3;
   p[0] = x;
   p[1] = y;
   p[2] = z;
@@ -223,9 +239,9 @@ inline void FDatasmithMesh::SetVertex(int index, float x, float y, float z)
 
 inline void FDatasmithMesh::SetNormal(int index, float x, float y, float z)
 {
-  if (index < 0 || index * 3 + 2 >= m_normals.size())
+  if (index < 0 || size_t(index) * 3 + 2 >= m_normals.size())
     return;
-  float* p = m_normals.data() + index * 3;
+  float* p = m_normals.data() + size_t(index) * 3;
   p[0] = x;
   p[1] = y;
   p[2] = z;
@@ -233,28 +249,31 @@ inline void FDatasmithMesh::SetNormal(int index, float x, float y, float z)
 
 inline void FDatasmithMesh::SetUV(int channel, int index, double u, double v)
 {
-  if (channel < 0 || channel >= m_uvs.size() || index < 0 || index >= GetUVCount(channel))
+  if (channel < 0 || size_t(channel) >= m_uvs.size())
     return;
-  double* p = m_uvs[channel].data() + index * 2;
-  p[0] = u;
-  p[1] = v;
+  FDatasmithMeshArray<float>& uvs = m_uvs[size_t(channel)];
+  if (index < 0 || size_t(index) >= uvs.size() / 2)
+    return;
+  float* p = uvs.data() + size_t(index) * 2;
+  p[0] = float(u);
+  p[1] = float(v);
 }
 
 inline void FDatasmithMesh::SetFace(int index, int v0, int v1, int v2, int materialId)
 {
-  if (index < 0 || index >= m_faces.size())
+  if (index < 0 || size_t(index) >= m_faces.size())
     return;
-  m_faces[index] = Face{{v0, v1, v2}, materialId};
+  m_faces[size_t(index)] = Face{{v0, v1, v2}, materialId};
 }
 
 inline void FDatasmithMesh::SetFaceUV(int index, int channel, int uv0, int uv1, int uv2)
 {
-  if (channel < 0 || channel >= m_faceUvs.size() || index < 0 || index >= m_faces.size())
+  if (channel < 0 || size_t(channel) >= m_faceUvs.size() || index < 0 || size_t(index) >= m_faces.size())
     return;
-  QVector<int>& faceUvs = m_faceUvs[channel];
+  FDatasmithMeshArray<int>& faceUvs = m_faceUvs[size_t(channel)];
   if (faceUvs.size() < m_faces.size() * 3)
     faceUvs.resize(m_faces.size() * 3);
-  int* p = faceUvs.data() + index * 3;
+  int* p = faceUvs.data() + size_t(index) * 3;
   p[0] = uv0;
   p[1] = uv1;
   p[2] = uv2;

@@ -1,6 +1,7 @@
 #include "OdGiGeometrySimplifier.h"
 
 #include "OdGeInterval.h"
+#include "OdGiFaceListScan.h"
 #include "OdGiRecorder.h"
 #include "OdGiTessellation.h"
 
@@ -161,22 +162,13 @@ namespace {
 // Loops that run past the list's end, empty loops and corners outside the vertices.
 void checkShell(OdInt32 numVertices, OdInt32 faceListSize, const OdInt32* faceList)
 {
-  // A list of triangles only (the usual large one) in one pass without branches.
-  if (faceListSize % 4 == 0)
+  // A list of triangles only (the usual large one) in one pass.
+  const OdGiTriangleListScan scan = odgiScanTriangleList(faceList, faceListSize, numVertices);
+  if (scan.trianglesOnly)
   {
-    bool other = false, bad = false;
-    for (OdInt32 i = 0; i < faceListSize; i += 4)
-    {
-      other |= faceList[i] != 3;
-      bad |= (OdUInt32(faceList[i + 1]) >= OdUInt32(numVertices)) | (OdUInt32(faceList[i + 2]) >= OdUInt32(numVertices)) |
-             (OdUInt32(faceList[i + 3]) >= OdUInt32(numVertices));
-    }
-    if (!other)
-    {
-      if (bad)
-        throw OdError_InvalidIndex();
-      return;
-    }
+    if (!scan.indicesInRange)
+      throw OdError_InvalidIndex();
+    return;
   }
   for (OdInt32 i = 0; i < faceListSize;)
   {

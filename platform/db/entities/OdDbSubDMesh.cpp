@@ -4,6 +4,7 @@
 #include "OdDbDxfFiler.h"
 #include "OdDbFace.h"
 #include "OdDbFiler.h"
+#include "OdGiFaceListScan.h"
 
 #include <cstdint>
 #include <unordered_set>
@@ -21,23 +22,13 @@ OdDbSubDMesh::OdDbSubDMesh() = default;
 
 bool OdDbSubDMesh::validFaces(const OdInt32Array& faces, OdUInt32 numVertices, OdUInt32* pNumFaces)
 {
-  // A list of triangles only (the usual large one) in one pass without branches.
-  if (!faces.isEmpty() && faces.size() % 4 == 0)
+  // A list of triangles only (the usual large one) in one pass.
+  const OdGiTriangleListScan scan = odgiScanTriangleList(faces.getPtr(), OdInt32(faces.size()), numVertices);
+  if (scan.trianglesOnly)
   {
-    const OdInt32* f = faces.getPtr();
-    bool other = false, bad = false;
-    for (OdUInt32 i = 0; i < faces.size(); i += 4)
-    {
-      other |= f[i] != 3;
-      bad |= (OdUInt32(f[i + 1]) >= numVertices) | (OdUInt32(f[i + 2]) >= numVertices) |
-             (OdUInt32(f[i + 3]) >= numVertices);
-    }
-    if (!other)
-    {
-      if (!bad && pNumFaces)
-        *pNumFaces = faces.size() / 4;
-      return !bad;
-    }
+    if (scan.indicesInRange && pNumFaces)
+      *pNumFaces = faces.size() / 4;
+    return scan.indicesInRange;
   }
   OdUInt32 count = 0;
   for (OdUInt32 i = 0; i < faces.size();)

@@ -1,0 +1,45 @@
+#include "OdLargeAlloc.h"
+
+#include <new>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+const size_t kMappedBytes = size_t(8) << 20;
+const size_t kHugePage = size_t(2) << 20;
+size_t mappedLength(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+#endif
+} // namespace
+
+void* odrxAllocLarge(size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (bytes >= kMappedBytes)
+  {
+    void* block = mmap(nullptr, mappedLength(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+      throw std::bad_alloc();
+    // Only advice: without huge pages the block is an ordinary mapping.
+    madvise(block, mappedLength(bytes), MADV_HUGEPAGE);
+    return block;
+  }
+#endif
+  return ::operator new(bytes);
+}
+
+void odrxFreeLarge(void* block, size_t bytes) noexcept
+{
+  if (!block)
+    return;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (bytes >= kMappedBytes)
+  {
+    munmap(block, mappedLength(bytes));
+    return;
+  }
+#endif
+  ::operator delete(block);
+}
