@@ -7,6 +7,12 @@
 #include <immintrin.h>
 #define KVN_MAZE_WIDE_VECTORS 1
 #endif
+// The vectorizer's full cost model for one loop (GCC's -O2 takes only the cheapest loops).
+#if defined(__GNUC__) && !defined(__clang__)
+#define KVN_MAZE_VECTORIZE optimize("vect-cost-model=dynamic"),
+#else
+#define KVN_MAZE_VECTORIZE
+#endif
 
 namespace vad {
 
@@ -359,7 +365,7 @@ private:
       m_out[i] = std::uint32_t(m_rng());
   }
 #if defined(KVN_MAZE_WIDE_VECTORS)
-  __attribute__((target("avx2"), optimize("vect-cost-model=dynamic"), flatten, noinline)) void refillWide()
+  __attribute__((target("avx2"), KVN_MAZE_VECTORIZE flatten, noinline)) void refillWide()
   {
     for (unsigned i = 0; i < kCount; ++i)
       m_out[i] = std::uint32_t(m_rng());
