@@ -7,6 +7,12 @@
 #include <immintrin.h>
 #define KVN_MAZE_WIDE_VECTORS 1
 #endif
+// The vectorizer's full cost model for one loop (GCC's -O2 takes only the cheapest loops).
+#if defined(__GNUC__) && !defined(__clang__)
+#define KVN_MAZE_VECTORIZE optimize("vect-cost-model=dynamic"),
+#else
+#define KVN_MAZE_VECTORIZE
+#endif
 
 namespace vad {
 
@@ -327,6 +333,50 @@ bool numberedIn31Bits(std::uint32_t width, std::uint32_t height)
 
 std::mt19937 sourceOf(std::int32_t seed) { return std::mt19937(std::uint32_t(seed)); }
 
+// The outputs of a source in their order, a state's worth at a time: the
+// source's steps inlined into one loop the compiler can vectorize, with
+// 256-bit vectors where the processor has them.
+class Draws
+{
+public:
+  explicit Draws(std::mt19937& rng) : m_rng(rng) {}
+  std::uint32_t next()
+  {
+    if (m_at == kCount)
+      refill();
+    return m_out[m_at++];
+  }
+
+private:
+  static const unsigned kCount = std::mt19937::state_size;
+  void refill()
+  {
+#if defined(KVN_MAZE_WIDE_VECTORS)
+    if (m_wide)
+      refillWide();
+    else
+#endif
+      refillPlain();
+    m_at = 0;
+  }
+  __attribute__((flatten, noinline)) void refillPlain()
+  {
+    for (unsigned i = 0; i < kCount; ++i)
+      m_out[i] = std::uint32_t(m_rng());
+  }
+#if defined(KVN_MAZE_WIDE_VECTORS)
+  __attribute__((target("avx2"), KVN_MAZE_VECTORIZE flatten, noinline)) void refillWide()
+  {
+    for (unsigned i = 0; i < kCount; ++i)
+      m_out[i] = std::uint32_t(m_rng());
+  }
+  bool m_wide = __builtin_cpu_supports("avx2");
+#endif
+  std::mt19937& m_rng;
+  std::uint32_t m_out[kCount];
+  unsigned m_at = kCount;
+};
+
 // Cells are kept by their position x × height + y, the grid's memory order.
 
 // The passage between the neighbouring cells at a and b.
@@ -428,9 +478,10 @@ std::unique_ptr<Grid<PrimsGenerator::CellInfo>> PrimsGenerator::generate(std::ui
   std::vector<std::uint32_t> distance(cells, 0);
   OrderStatistics frontier(cells, false);
   frontier.insert(std::size_t(start.first) * h + start.second);
+  Draws draws(rng);
   while (frontier.size() > 0)
   {
-    const std::size_t at = frontier.take(rng() % std::uint32_t(frontier.size()));
+    const std::size_t at = frontier.take(draws.next() % std::uint32_t(frontier.size()));
     inMaze.set(at);
     const std::uint32_t x = std::uint32_t(at) / height, y = std::uint32_t(at) % height;
     // The neighbours west, south, east and north as bits 0 to 3: those in
@@ -444,7 +495,7 @@ std::unique_ptr<Grid<PrimsGenerator::CellInfo>> PrimsGenerator::generate(std::ui
     in &= inside;
     if (in != 0)
     {
-      const unsigned k = rng() % kNeighbourCount[in];
+      const unsigned k = draws.next() % kNeighbourCount[in];
       const std::size_t joined = around[kNeighbourPlace[k][in]];
       openBetween(passages, at, joined, h);
       distance[at] = distance[joined] + 1;
@@ -526,11 +577,12 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
   std::vector<std::uint32_t> drawn(std::min(kRun, edgeCount));
   std::int32_t firsts[kBatch], seconds[kBatch];
   std::size_t joined = 0;
+  Draws draws(rng);
   while (remaining.size() > 0 && joined + 1 < cells)
   {
     const std::size_t n = std::min(kRun, remaining.size());
     for (std::size_t i = 0; i < n; ++i)
-      drawn[i] = rng() % std::uint32_t(remaining.size() - i);
+      drawn[i] = draws.next() % std::uint32_t(remaining.size() - i);
     for (std::size_t i = 0; i < n; ++i)
       drawn[i] = std::uint32_t(remaining.take(drawn[i]));
     // The edges in batches: their cells' entries fetched, then their parents'.
