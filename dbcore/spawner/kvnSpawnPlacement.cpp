@@ -35,9 +35,11 @@
 #include <gp_Pln.hxx>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -175,6 +177,12 @@ struct Accepted
   double z;
 };
 
+// The cells a box covers in the grid of placed boxes, from x0, y0 to x1, y1.
+struct CellSpan
+{
+  int x0, x1, y0, y1;
+};
+
 // What the accepted points of one grid column or face give, in grid order:
 // a terrain column's accepted rows (their frames are made again when the
 // list is written) or a face's transforms, with their footprint boxes when
@@ -184,6 +192,8 @@ struct Column
   std::vector<Accepted> rows;
   std::vector<OdGeMatrix3d> transforms;
   std::vector<OdGeExtents3d> boxes;
+  // The boxes' cells, when the grid was open as they were made.
+  std::vector<CellSpan> spans;
   OdGeExtents3d bounds;
   size_t kept = 0;
 };
@@ -197,7 +207,6 @@ class PlacedBoxes
 public:
   PlacedBoxes(double cell, const OdGeExtents3d& bounds, size_t count) : m_cell(cell > 1e-9 ? cell : 1e-9)
   {
-    m_placed.reserve(count);
     m_links.reserve(2 * count);
     m_heads.assign(1, -1);
     if (!bounds.isValidExtents())
@@ -221,24 +230,26 @@ public:
       }
     }
   }
-  // False when the box meets one placed already; otherwise it is placed
-  // (and must stay where it is while this lasts).
-  bool place(const OdGeExtents3d& box)
+  // The cells of a box; from any thread.
+  CellSpan span(const OdGeExtents3d& box) const
   {
-    const OdInt64 x0 = column(box.minPoint().x), x1 = column(box.maxPoint().x);
-    const OdInt64 y0 = row(box.minPoint().y), y1 = row(box.maxPoint().y);
-    for (OdInt64 x = x0; x <= x1; ++x)
-      for (OdInt64 y = y0; y <= y1; ++y)
+    return CellSpan{int(column(box.minPoint().x)), int(column(box.maxPoint().x)), int(row(box.minPoint().y)),
+                    int(row(box.maxPoint().y))};
+  }
+  // False when the box, with its cells, meets one placed already; otherwise
+  // it is placed (and must stay where it is while this lasts).
+  bool place(const OdGeExtents3d& box, const CellSpan& s)
+  {
+    for (OdInt64 x = s.x0; x <= s.x1; ++x)
+      for (OdInt64 y = s.y0; y <= s.y1; ++y)
         for (int link = m_heads[size_t(x * m_rows + y)]; link >= 0; link = m_links[size_t(link)].next)
-          if (meet(*m_placed[size_t(m_links[size_t(link)].box)], box))
+          if (meet(*m_links[size_t(link)].box, box))
             return false;
-    const int index = int(m_placed.size());
-    m_placed.push_back(&box);
-    for (OdInt64 x = x0; x <= x1; ++x)
-      for (OdInt64 y = y0; y <= y1; ++y)
+    for (OdInt64 x = s.x0; x <= s.x1; ++x)
+      for (OdInt64 y = s.y0; y <= s.y1; ++y)
       {
         int& head = m_heads[size_t(x * m_rows + y)];
-        m_links.push_back(Link{index, head});
+        m_links.push_back(Link{&box, head});
         head = int(m_links.size() - 1);
       }
     return true;
@@ -248,7 +259,7 @@ private:
   // A box in one cell, with the cell's box placed before it.
   struct Link
   {
-    int box;
+    const OdGeExtents3d* box;
     int next;
   };
   OdInt64 cellOf(double c) const
@@ -270,7 +281,6 @@ private:
   }
   double m_cell;
   double m_inverse = 1.0 / m_cell;
-  std::vector<const OdGeExtents3d*> m_placed;
   std::vector<Link> m_links;
   OdInt64 m_x0 = 0, m_y0 = 0, m_columns = 1, m_rows = 1;
   std::vector<int> m_heads;
@@ -438,7 +448,10 @@ double cellFor(const Job& job);
 // The columns of every entity or face, in grid order, made into one
 // instance list at the end: collisions are resolved in that order, each box
 // against the boxes placed before it, then every column writes its kept
-// instances straight into the list, on all threads.
+// instances straight into the list, on all threads. With the grid opened
+// before the columns are computed, the columns are resolved while the others
+// are still being computed: a thread that finishes one resolves, in order,
+// the columns finished so far unless another thread is doing so.
 class AcceptedColumns
 {
 public:
@@ -451,6 +464,13 @@ public:
     return first;
   }
   Column& operator[](size_t i) { return m_columns[i]; }
+  // The grid for all columns added so far, over bounds that hold all their
+  // boxes and for at most count boxes; only when collisions count.
+  void openGrid(const OdGeExtents3d& bounds, size_t count);
+  // Column i is computed (from any thread, once the grid is open).
+  void finished(size_t i);
+  // Keeps the cells of box, the column's last, when the grid is open.
+  void spanOf(Column& column, const OdGeExtents3d& box) const;
   // Makes list the kept instances; write(i, column, out) writes those of
   // column i from out on. A list nothing else shares is written over in
   // place: a refill of about the same size takes no new pages.
@@ -460,9 +480,54 @@ public:
 private:
   static constexpr size_t kParallelCopy = 1u << 18;
   void resolveCollisions();
+  void resolve(Column& column);
   const Job& m_job;
   std::vector<Column> m_columns;
+  std::unique_ptr<PlacedBoxes> m_placed;
+  std::unique_ptr<std::atomic<bool>[]> m_finished;
+  // Columns before this one are resolved; it moves only while m_resolving is held.
+  std::atomic<size_t> m_resolved{0};
+  std::mutex m_resolving;
 };
+
+inline void AcceptedColumns::spanOf(Column& column, const OdGeExtents3d& box) const
+{
+  if (m_finished)
+    column.spans.push_back(m_placed->span(box));
+}
+
+void AcceptedColumns::openGrid(const OdGeExtents3d& bounds, size_t count)
+{
+  if (!m_job.collisions)
+    return;
+  m_placed.reset(new PlacedBoxes(cellFor(m_job), bounds, count));
+  m_finished.reset(new std::atomic<bool>[m_columns.size()]);
+  for (size_t i = 0; i < m_columns.size(); ++i)
+    m_finished[i].store(false, std::memory_order_relaxed);
+}
+
+void AcceptedColumns::finished(size_t i)
+{
+  if (!m_finished)
+    return;
+  m_finished[i].store(true, std::memory_order_release);
+  const size_t n = m_columns.size();
+  const auto ready = [&] {
+    const size_t next = m_resolved.load(std::memory_order_acquire);
+    return next < n && m_finished[next].load(std::memory_order_acquire);
+  };
+  // A column finished while the resolving thread let go is taken up again.
+  while (ready())
+  {
+    std::unique_lock<std::mutex> lock(m_resolving, std::try_to_lock);
+    if (!lock.owns_lock())
+      return;
+    size_t next = m_resolved.load(std::memory_order_relaxed);
+    for (; next < n && m_finished[next].load(std::memory_order_acquire); ++next)
+      resolve(m_columns[next]);
+    m_resolved.store(next, std::memory_order_release);
+  }
+}
 
 template <class Write>
 void AcceptedColumns::take(QVector<OdGeMatrix3d>& list, Write write)
@@ -539,38 +604,50 @@ double cellFor(const Job& job)
   return std::max(d.length() * (1.0 + std::fabs(job.info->scaleMaxDiff)), 1e-3);
 }
 
+void AcceptedColumns::resolve(Column& column)
+{
+  // A terrain column marks its rows; a face keeps the transforms placed.
+  const bool rows = !column.rows.empty();
+  size_t kept = 0;
+  for (size_t k = 0; k < column.boxes.size(); ++k)
+  {
+    const bool free =
+      m_placed->place(column.boxes[k], k < column.spans.size() ? column.spans[k] : m_placed->span(column.boxes[k]));
+    if (rows)
+      column.rows[k].kept = free;
+    else if (free && kept != k)
+      column.transforms[kept] = column.transforms[k];
+    kept += free ? 1 : 0;
+  }
+  if (!rows)
+    column.transforms.resize(kept);
+  column.kept = kept;
+}
+
 void AcceptedColumns::resolveCollisions()
 {
-  size_t total = 0;
-  OdGeExtents3d bounds;
-  for (const Column& column : m_columns)
+  if (!m_placed)
   {
-    total += column.boxes.size();
-    if (!column.boxes.empty())
-      bounds.addExt(column.bounds);
-  }
-  PlacedBoxes placed(cellFor(m_job), bounds, total);
-  for (Column& column : m_columns)
-  {
-    // A terrain column marks its rows; a face keeps the transforms placed.
-    const bool rows = !column.rows.empty();
-    size_t kept = 0;
-    for (size_t k = 0; k < column.boxes.size(); ++k)
+    size_t total = 0;
+    OdGeExtents3d bounds;
+    for (const Column& column : m_columns)
     {
-      const bool free = placed.place(column.boxes[k]);
-      if (rows)
-        column.rows[k].kept = free;
-      else if (free && kept != k)
-        column.transforms[kept] = column.transforms[k];
-      kept += free ? 1 : 0;
+      total += column.boxes.size();
+      if (!column.boxes.empty())
+        bounds.addExt(column.bounds);
     }
-    if (!rows)
-      column.transforms.resize(kept);
-    column.kept = kept;
+    m_placed.reset(new PlacedBoxes(cellFor(m_job), bounds, total));
   }
+  for (size_t i = m_resolved.load(); i < m_columns.size(); ++i)
+    resolve(m_columns[i]);
+  m_resolved.store(m_columns.size());
   // The placed boxes are the columns' own.
+  m_placed.reset();
   for (Column& column : m_columns)
+  {
     std::vector<OdGeExtents3d>().swap(column.boxes);
+    std::vector<CellSpan>().swap(column.spans);
+  }
 }
 
 OdUInt64 specIndexOf(const AssetSpawnInfo* info, const kvnDbAssetsSpawner* spawner)
@@ -680,7 +757,7 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
     int entity = 0;
     std::unique_ptr<FaceTest> inside;
     double umin = 0.0, vmin = 0.0;
-    int rows = 0;
+    int columns = 0, rows = 0;
     size_t firstColumn = 0;
   };
   std::vector<Outline> outlines;
@@ -714,10 +791,37 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
       outline.inside = std::move(curveTest);
     outline.umin = umin;
     outline.vmin = vmin;
+    outline.columns = int(columns);
     outline.rows = int(rows);
     outline.firstColumn = accepted.add(size_t(columns));
     outlineOf.resize(outlineOf.size() + size_t(columns), int(outlines.size()));
     outlines.push_back(std::move(outline));
+  }
+
+  // Boxes stand within a cell of their grid points, wherever they are drawn.
+  // The boxes that meet share a cell of any grid that holds them with their
+  // sides finite, so the grid needs no boxes to be set up: a footprint that
+  // is not finite waits for the boxes, as a face's grid does.
+  const OdGePoint3d& f0 = job.footprint.minPoint();
+  const OdGePoint3d& f1 = job.footprint.maxPoint();
+  if (job.collisions && std::isfinite(f0.x + f0.y + f0.z + f1.x + f1.y + f1.z + cellFor(job)))
+  {
+    const double reach = step + cellFor(job);
+    OdGeExtents3d bounds;
+    size_t points = 0;
+    for (const Outline& o : outlines)
+    {
+      for (int corner = 0; corner < 4; ++corner)
+      {
+        const double u = o.umin + (corner & 1 ? o.columns * step : 0.0);
+        const double v = o.vmin + (corner & 2 ? o.rows * step : 0.0);
+        const OdGePoint3d p = plane.evalPoint(OdGePoint2d(u, v));
+        bounds.addPoint(p - OdGeVector3d(reach, reach, 0.0));
+        bounds.addPoint(p + OdGeVector3d(reach, reach, 0.0));
+      }
+      points += size_t(o.columns) * size_t(o.rows);
+    }
+    accepted.openGrid(bounds, points);
   }
 
   // The grid point of row j of a column, with its jitter drawn.
@@ -744,7 +848,10 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
       Column& column = accepted[size_t(c)];
       column.rows.reserve(size_t(o.rows));
       if (job.collisions)
+      {
         column.boxes.reserve(size_t(o.rows));
+        column.spans.reserve(size_t(o.rows));
+      }
       PointDraws draws = drawsOf(o, i);
       for (int j = 0; j < o.rows; ++j)
       {
@@ -766,8 +873,10 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
           const OdGeExtents3d box = transformedBox(job.footprint, frame(*this, OdGePoint3d(p.x, p.y, z), normal, d));
           column.boxes.push_back(box);
           column.bounds.addExt(box);
+          accepted.spanOf(column, box);
         }
       }
+      accepted.finished(size_t(c));
     },
     8, kvnSpawnPlacement::g_threads, 4);
 

@@ -8,6 +8,7 @@
 #include "OdError.h"
 #include "OdGiRecorder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -234,6 +235,61 @@ TEST_F(PlacementTest, TheSameInstancesOnOneAndManyThreadsAndAgain)
   EXPECT_EQ(recompute(spawner), one) << "a second refill";
   kvnSpawnPlacement::setThreadCount(0);
   EXPECT_EQ(recompute(spawner), one);
+}
+
+// With collisions, the instances kept are those of the same beds without
+// collisions whose footprint box meets none kept before it in grid order:
+// two overlapping beds and a path, dense enough for most boxes to meet
+// others, on one thread and on several.
+TEST_F(PlacementTest, CollisionsKeepInGridOrderEachBoxThatMeetsNoneKeptBefore)
+{
+  const OdGeVector3d footprint(0.8, 0.5, 1.0);
+  kvnDbXBlockPtr(m_block.safeOpenObject(OdDb::kForWrite))->setFootPrint(footprint);
+  AssetSpawnInfo info;
+  info.spawnedXBlockId = m_block;
+  info.density = 3.0;
+  info.normalMaxAngle = 20.0;
+  const OdDbObjectId spawner = addSpawner({addRectangle(0, 0, 12, 12, true), addRectangle(6, 4, 18, 16, true),
+                                           addOutline({OdGePoint2d(2, 10), OdGePoint2d(16, 14)}, false)},
+                                          info);
+  const QVector<OdGeMatrix3d> all = recompute(spawner);
+  // The box around the footprint box moved by each instance's transform.
+  const auto boxOf = [&](const OdGeMatrix3d& m) {
+    OdGeExtents3d box;
+    for (int corner = 0; corner < 8; ++corner)
+      box.addPoint(m * OdGePoint3d(corner & 1 ? footprint.x : 0.0, corner & 2 ? footprint.y : 0.0,
+                                   corner & 4 ? footprint.z : 0.0));
+    return box;
+  };
+  const auto meet = [](const OdGeExtents3d& a, const OdGeExtents3d& b) {
+    for (int c = 0; c < 3; ++c)
+      if (a.maxPoint()[c] < b.minPoint()[c] || b.maxPoint()[c] < a.minPoint()[c])
+        return false;
+    return true;
+  };
+  QVector<OdGeMatrix3d> expected;
+  std::vector<OdGeExtents3d> keptBoxes;
+  for (const OdGeMatrix3d& m : all)
+  {
+    const OdGeExtents3d box = boxOf(m);
+    if (std::none_of(keptBoxes.begin(), keptBoxes.end(), [&](const OdGeExtents3d& k) { return meet(k, box); }))
+    {
+      keptBoxes.push_back(box);
+      expected.append(m);
+    }
+  }
+  ASSERT_GT(all.size(), 1500);
+  ASSERT_LT(expected.size(), all.size() / 2) << "most boxes meet one kept before them";
+  {
+    kvnDbAssetsSpawnerPtr s = spawner.safeOpenObject(OdDb::kForWrite);
+    s->spawnObjectsInfoForWrite()[0].spawnOnCollision = false;
+  }
+  for (int threads : {1, 3, 8})
+  {
+    SCOPED_TRACE(threads);
+    kvnSpawnPlacement::setThreadCount(threads);
+    EXPECT_EQ(recompute(spawner), expected);
+  }
 }
 
 // A refill writes over the list it replaces only when nothing else holds it:
