@@ -498,6 +498,7 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
   const unsigned int faceListSize = source.faceList.size();
   std::vector<OdInt32> cornerVertex;
   cornerVertex.reserve(faceListSize);
+  adviseLargePages(cornerVertex.data(), faceListSize * sizeof(OdInt32));
   for (unsigned int i = 0; i < faceListSize;)
   {
     const unsigned int loop = unsigned(std::abs(faceList[i]));
@@ -521,11 +522,15 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
   size_t capacity = 16;
   while (capacity < corners / 2)
     capacity *= 2;
-  std::vector<std::uint64_t> cells(capacity, 0);
+  std::vector<std::uint64_t> cells;
+  resizeOnLargePages(cells, capacity, std::uint64_t(0));
   size_t mask = capacity - 1;
   std::vector<OdInt32> firstVertex;
+  firstVertex.reserve(std::min<size_t>(count, corners));
+  adviseLargePages(firstVertex.data(), firstVertex.capacity() * sizeof(OdInt32));
   const auto grow = [&] {
-    std::vector<std::uint64_t> larger(cells.size() * 2, 0);
+    std::vector<std::uint64_t> larger;
+    resizeOnLargePages(larger, cells.size() * 2, std::uint64_t(0));
     const size_t largerMask = larger.size() - 1;
     for (std::uint64_t cell : cells)
       if (cell)
@@ -543,11 +548,23 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
   // Face list and edge kinds are written in place: the face list keeps the
   // source's layout, the kinds are one per corner.
   const unsigned int faceStart = destination.faceList.size(), kindStart = destination.edgeKinds.size();
+  for (OdArray<OdInt32>* array : {&destination.faceList, &destination.edgeKinds})
+  {
+    const unsigned int length = array->size() + unsigned(array == &destination.faceList ? faceListSize : corners);
+    if (length > array->physicalLength())
+    {
+      array->reserve(std::max(length, 2 * array->physicalLength()));
+      adviseLargePages(array->getPtr(), size_t(array->physicalLength()) * sizeof(OdInt32));
+    }
+  }
   OdInt32* faces = destination.faceList.resize(faceStart + faceListSize).asArrayPtr() + faceStart;
   OdInt32* kinds = destination.edgeKinds.resize(kindStart + unsigned(corners)).asArrayPtr() + kindStart;
   destination.points.reserve(unsigned(base) + std::min<unsigned>(count, unsigned(corners)));
   destination.normals.reserve(destination.normals.size() + std::min<unsigned>(count, unsigned(corners)));
   destination.mappingCoords.reserve(destination.mappingCoords.size() + std::min<unsigned>(count, unsigned(corners)));
+  adviseLargePages(destination.points.getPtr(), destination.points.physicalLength() * sizeof(OdGePoint3d));
+  adviseLargePages(destination.normals.getPtr(), destination.normals.physicalLength() * sizeof(OdGeVector3d));
+  adviseLargePages(destination.mappingCoords.getPtr(), destination.mappingCoords.physicalLength() * sizeof(OdGePoint3d));
 
   // Keys and hashes are made a few corners ahead, so that the cell each
   // will probe is on its way from memory when its corner comes.

@@ -8,11 +8,30 @@
 #include "OdGiRecorder.h"
 #include "OdGsBaseVectorizeDevice.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace kvnViewDataCollector {
+
+void adviseLargePages(const void* p, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+  const std::uintptr_t large = std::uintptr_t(1) << 21;
+  if (!p || bytes < 4 * large)
+    return;
+  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + large - 1) & ~(large - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(large - 1);
+  if (end > begin)
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
 
 namespace {
 
@@ -250,7 +269,10 @@ private:
   static void reserve(OdArray<T>& array, unsigned length)
   {
     if (length > array.physicalLength())
+    {
       array.reserve(std::max(length, 2 * array.physicalLength()));
+      adviseLargePages(array.getPtr(), size_t(array.physicalLength()) * sizeof(T));
+    }
   }
 
   void grow(Slot& slot)
@@ -618,7 +640,13 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
   const size_t edges = edgeCount(faceListSize, faceList);
   m_pending.prepare(size_t(std::max(0, pointCount)), edges);
   m_edges.prepare(size_t(std::max(0, pointCount)), edges);
-  m_pendingNormals.reserve(edges);
+  if (edges > m_pendingNormals.capacity())
+  {
+    std::vector<OdGeVector3d> fresh;
+    fresh.reserve(edges);
+    adviseLargePages(fresh.data(), edges * sizeof(OdGeVector3d));
+    m_pendingNormals.swap(fresh);
+  }
   const double tolerance = OdGeContext::gTol.equalVector();
   TriangleEdges triangle;
   const OdInt32* distanceLoop = nullptr;  // the triangle it is of

@@ -21,6 +21,26 @@ class OdGsBaseVectorizer;
 
 namespace kvnViewDataCollector {
 
+// Asks the system to back the large pages inside [p, p + bytes) with large
+// pages where it offers them: fresh memory then faults once per 2 MB, not
+// once per 4 kB. Nothing for less than a few large pages.
+void adviseLargePages(const void* p, size_t bytes);
+
+// A vector of n values with its storage advised before it is first touched.
+template <class T>
+void resizeOnLargePages(std::vector<T>& v, size_t n, const T& value = T())
+{
+  if (n > v.capacity())
+  {
+    std::vector<T> fresh;
+    fresh.reserve(n);
+    adviseLargePages(fresh.data(), n * sizeof(T));
+    fresh.assign(v.begin(), v.end());
+    v.swap(fresh);
+  }
+  v.resize(n, value);
+}
+
 // A hash table of 64-bit keys, open addressed in one array: a lookup touches
 // one or two cache lines, and clearing is one step whatever its capacity.
 template <class Value>
@@ -107,7 +127,8 @@ private:
     size_t capacity = 16;
     while (keys * 4 > capacity * 3)
       capacity *= 2;
-    std::vector<Slot> old(capacity);
+    std::vector<Slot> old;
+    resizeOnLargePages(old, capacity);
     old.swap(m_slots);
     m_mask = capacity - 1;
     const std::uint32_t epoch = m_epoch;
@@ -147,7 +168,7 @@ public:
   void prepare(size_t vertices, size_t edges)
   {
     if (m_touched.empty() && m_overflow.size() == 0 && vertices > m_direct.size() && vertices <= kMaxDirect)
-      m_direct.resize(vertices);
+      resizeOnLargePages(m_direct, vertices);
     m_overflow.reserve(edges / 8);
   }
   const Value* find(std::uint64_t key) const
