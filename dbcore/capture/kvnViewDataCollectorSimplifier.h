@@ -325,7 +325,8 @@ private:
     ++(bit == kVisibleBit ? m_visibleCount : m_smoothCount);
     return true;
   }
-  // A pending edge's face normal in m_pendingNormals, or none once its reverse came.
+  // A pending edge's face normal in m_pendingNormals (in a list of triangles:
+  // its corner), or none once its reverse came.
   static constexpr std::uint32_t kClosed = 0xFFFFFFFFu;
   struct Pending
   {
@@ -333,6 +334,8 @@ private:
   };
   bool classifyGenericShell(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* pEdgeData,
                             const OdGiFaceData* pFaceData);
+  bool classifyTriangleShell(OdInt32 faceCount, const OdInt32* faceList, const OdUInt8* visibility,
+                             const OdGeVector3d* vertexNormals);
   // What every triangle of one shell or mesh shares: the vertices, the
   // transform to model coordinates and the vertex normals.
   struct TriangleSource
@@ -356,6 +359,8 @@ private:
   int m_faceCounter = 0;
   // The loop starts of the shell being triangulated and their face numbers.
   const OdInt32* m_shellFaceList = nullptr;
+  // The shell's face list while it is known to hold triangles only.
+  const OdInt32* m_triangleList = nullptr;
   std::vector<OdInt32> m_faceStarts;
   OdInt32 m_meshColumns = 0;
   bool m_inMeshFace = false;
