@@ -518,9 +518,11 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
   // An open-addressed table of the welded vertices, at most half full: each
   // cell holds the key's hash (high half) and its number + 1 (0: empty). A
   // welded vertex's key is made again from its first corner's vertex when
-  // a hash matches.
+  // a hash matches. Sized for as many vertices as can come (no more than
+  // the corners or the source's points), so that it never grows.
+  const size_t most = std::min<size_t>(count, corners);
   size_t capacity = 16;
-  while (capacity < corners / 2)
+  while (capacity < 2 * most)
     capacity *= 2;
   std::vector<std::uint64_t> cells;
   resizeOnLargePages(cells, capacity, std::uint64_t(0));
