@@ -169,7 +169,10 @@ public:
   {
     if (m_touched.empty() && m_overflow.size() == 0 && vertices > m_direct.size() && vertices <= kMaxDirect)
       resizeOnLargePages(m_direct, vertices);
-    m_overflow.reserve(edges / 8);
+    // Within the array's reach only a vertex's edges beyond its slot go to
+    // the hash table, which grows as they come.
+    if (vertices > m_direct.size())
+      m_overflow.reserve(edges);
   }
   const Value* find(std::uint64_t key) const
   {
