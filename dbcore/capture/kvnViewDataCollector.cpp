@@ -28,6 +28,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kvnViewDataCollector {
 
 ODRX_NO_CONS_DEFINE_MEMBERS(kvnViewDataCollectorDevice, OdGsBaseVectorizeDevice)
@@ -67,8 +71,9 @@ struct VertexKeyHash
   }
 };
 
-// The grid cell of a value; values that are not finite keep their bits.
-std::int64_t snap(double value, double step)
+// The grid cell of a value, for its quotient by the step worked out
+// already; values that are not finite keep their bits.
+inline std::int64_t snapQuotient(double value, double quotient)
 {
   if (value == 0.0)
     return 0;
@@ -78,7 +83,7 @@ std::int64_t snap(double value, double step)
     std::memcpy(&bits, &value, sizeof(bits));
     return bits;
   }
-  const double y = value / step + 0.5;
+  const double y = quotient + 0.5;
   // floor(y) by conversion where that is exact (well within 2^53).
   if (std::fabs(y) < 4.0e15)
   {
@@ -88,6 +93,8 @@ std::int64_t snap(double value, double step)
   const double cell = std::floor(y);
   return cell >= 9.2e18 ? INT64_MAX : cell <= -9.2e18 ? INT64_MIN : std::int64_t(cell);
 }
+
+inline std::int64_t snap(double value, double step) { return snapQuotient(value, value / step); }
 
 const double kWeldStep = 1e-10;
 
@@ -485,9 +492,21 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
     const OdGePoint3d& p = points[v];
     const OdGeVector3d normal = normals ? normals[v] : OdGeVector3d();
     const OdGePoint3d coord = coords ? coords[v] : OdGePoint3d();
-    return VertexKey{{snap(p.x, step), snap(p.y, step), snap(p.z, step), snap(normal.x, kWeldStep),
-                      snap(normal.y, kWeldStep), snap(normal.z, kWeldStep), snap(coord.x, kWeldStep),
-                      snap(coord.y, kWeldStep), snap(coord.z, kWeldStep)}};
+    // The six quotients of position and normal, two at a time where the
+    // processor divides so (each the same as divided alone).
+    double q[6];
+#ifdef __SSE2__
+    _mm_storeu_pd(q, _mm_div_pd(_mm_set_pd(p.y, p.x), _mm_set1_pd(step)));
+    _mm_storeu_pd(q + 2, _mm_div_pd(_mm_set_pd(normal.x, p.z), _mm_set_pd(kWeldStep, step)));
+    _mm_storeu_pd(q + 4, _mm_div_pd(_mm_set_pd(normal.z, normal.y), _mm_set1_pd(kWeldStep)));
+#else
+    const double values[6] = {p.x, p.y, p.z, normal.x, normal.y, normal.z};
+    for (int i = 0; i < 6; ++i)
+      q[i] = values[i] / (i < 3 ? step : kWeldStep);
+#endif
+    return VertexKey{{snapQuotient(p.x, q[0]), snapQuotient(p.y, q[1]), snapQuotient(p.z, q[2]),
+                      snapQuotient(normal.x, q[3]), snapQuotient(normal.y, q[4]), snapQuotient(normal.z, q[5]),
+                      snap(coord.x, kWeldStep), snap(coord.y, kWeldStep), snap(coord.z, kWeldStep)}};
   };
   const auto hashOf = [](const VertexKey& key) {
     return std::uint64_t(std::uint32_t(VertexKeyHash()(key) >> 32)) << 32;
