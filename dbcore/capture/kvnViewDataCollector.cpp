@@ -28,6 +28,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kvnViewDataCollector {
 
 ODRX_NO_CONS_DEFINE_MEMBERS(kvnViewDataCollectorDevice, OdGsBaseVectorizeDevice)
@@ -67,8 +71,9 @@ struct VertexKeyHash
   }
 };
 
-// The grid cell of a value; values that are not finite keep their bits.
-std::int64_t snap(double value, double step)
+// The grid cell of a value, for its quotient by the step worked out
+// already; values that are not finite keep their bits.
+inline std::int64_t snapQuotient(double value, double quotient)
 {
   if (value == 0.0)
     return 0;
@@ -78,7 +83,7 @@ std::int64_t snap(double value, double step)
     std::memcpy(&bits, &value, sizeof(bits));
     return bits;
   }
-  const double y = value / step + 0.5;
+  const double y = quotient + 0.5;
   // floor(y) by conversion where that is exact (well within 2^53).
   if (std::fabs(y) < 4.0e15)
   {
@@ -88,6 +93,8 @@ std::int64_t snap(double value, double step)
   const double cell = std::floor(y);
   return cell >= 9.2e18 ? INT64_MAX : cell <= -9.2e18 ? INT64_MIN : std::int64_t(cell);
 }
+
+inline std::int64_t snap(double value, double step) { return snapQuotient(value, value / step); }
 
 const double kWeldStep = 1e-10;
 
@@ -485,9 +492,21 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
     const OdGePoint3d& p = points[v];
     const OdGeVector3d normal = normals ? normals[v] : OdGeVector3d();
     const OdGePoint3d coord = coords ? coords[v] : OdGePoint3d();
-    return VertexKey{{snap(p.x, step), snap(p.y, step), snap(p.z, step), snap(normal.x, kWeldStep),
-                      snap(normal.y, kWeldStep), snap(normal.z, kWeldStep), snap(coord.x, kWeldStep),
-                      snap(coord.y, kWeldStep), snap(coord.z, kWeldStep)}};
+    // The six quotients of position and normal, two at a time where the
+    // processor divides so (each the same as divided alone).
+    double q[6];
+#ifdef __SSE2__
+    _mm_storeu_pd(q, _mm_div_pd(_mm_set_pd(p.y, p.x), _mm_set1_pd(step)));
+    _mm_storeu_pd(q + 2, _mm_div_pd(_mm_set_pd(normal.x, p.z), _mm_set_pd(kWeldStep, step)));
+    _mm_storeu_pd(q + 4, _mm_div_pd(_mm_set_pd(normal.z, normal.y), _mm_set1_pd(kWeldStep)));
+#else
+    const double values[6] = {p.x, p.y, p.z, normal.x, normal.y, normal.z};
+    for (int i = 0; i < 6; ++i)
+      q[i] = values[i] / (i < 3 ? step : kWeldStep);
+#endif
+    return VertexKey{{snapQuotient(p.x, q[0]), snapQuotient(p.y, q[1]), snapQuotient(p.z, q[2]),
+                      snapQuotient(normal.x, q[3]), snapQuotient(normal.y, q[4]), snapQuotient(normal.z, q[5]),
+                      snap(coord.x, kWeldStep), snap(coord.y, kWeldStep), snap(coord.z, kWeldStep)}};
   };
   const auto hashOf = [](const VertexKey& key) {
     return std::uint64_t(std::uint32_t(VertexKeyHash()(key) >> 32)) << 32;
@@ -498,6 +517,7 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
   const unsigned int faceListSize = source.faceList.size();
   std::vector<OdInt32> cornerVertex;
   cornerVertex.reserve(faceListSize);
+  adviseLargePages(cornerVertex.data(), faceListSize * sizeof(OdInt32));
   for (unsigned int i = 0; i < faceListSize;)
   {
     const unsigned int loop = unsigned(std::abs(faceList[i]));
@@ -517,15 +537,21 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
   // An open-addressed table of the welded vertices, at most half full: each
   // cell holds the key's hash (high half) and its number + 1 (0: empty). A
   // welded vertex's key is made again from its first corner's vertex when
-  // a hash matches.
+  // a hash matches. Sized for as many vertices as can come (no more than
+  // the corners or the source's points), so that it never grows.
+  const size_t most = std::min<size_t>(count, corners);
   size_t capacity = 16;
-  while (capacity < corners / 2)
+  while (capacity < 2 * most)
     capacity *= 2;
-  std::vector<std::uint64_t> cells(capacity, 0);
+  std::vector<std::uint64_t> cells;
+  resizeOnLargePages(cells, capacity, std::uint64_t(0));
   size_t mask = capacity - 1;
   std::vector<OdInt32> firstVertex;
+  firstVertex.reserve(std::min<size_t>(count, corners));
+  adviseLargePages(firstVertex.data(), firstVertex.capacity() * sizeof(OdInt32));
   const auto grow = [&] {
-    std::vector<std::uint64_t> larger(cells.size() * 2, 0);
+    std::vector<std::uint64_t> larger;
+    resizeOnLargePages(larger, cells.size() * 2, std::uint64_t(0));
     const size_t largerMask = larger.size() - 1;
     for (std::uint64_t cell : cells)
       if (cell)
@@ -543,11 +569,23 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
   // Face list and edge kinds are written in place: the face list keeps the
   // source's layout, the kinds are one per corner.
   const unsigned int faceStart = destination.faceList.size(), kindStart = destination.edgeKinds.size();
+  for (OdArray<OdInt32>* array : {&destination.faceList, &destination.edgeKinds})
+  {
+    const unsigned int length = array->size() + unsigned(array == &destination.faceList ? faceListSize : corners);
+    if (length > array->physicalLength())
+    {
+      array->reserve(std::max(length, 2 * array->physicalLength()));
+      adviseLargePages(array->getPtr(), size_t(array->physicalLength()) * sizeof(OdInt32));
+    }
+  }
   OdInt32* faces = destination.faceList.resize(faceStart + faceListSize).asArrayPtr() + faceStart;
   OdInt32* kinds = destination.edgeKinds.resize(kindStart + unsigned(corners)).asArrayPtr() + kindStart;
   destination.points.reserve(unsigned(base) + std::min<unsigned>(count, unsigned(corners)));
   destination.normals.reserve(destination.normals.size() + std::min<unsigned>(count, unsigned(corners)));
   destination.mappingCoords.reserve(destination.mappingCoords.size() + std::min<unsigned>(count, unsigned(corners)));
+  adviseLargePages(destination.points.getPtr(), destination.points.physicalLength() * sizeof(OdGePoint3d));
+  adviseLargePages(destination.normals.getPtr(), destination.normals.physicalLength() * sizeof(OdGeVector3d));
+  adviseLargePages(destination.mappingCoords.getPtr(), destination.mappingCoords.physicalLength() * sizeof(OdGePoint3d));
 
   // Keys and hashes are made a few corners ahead, so that the cell each
   // will probe is on its way from memory when its corner comes.

@@ -8,11 +8,30 @@
 #include "OdGiRecorder.h"
 #include "OdGsBaseVectorizeDevice.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace kvnViewDataCollector {
+
+void adviseLargePages(const void* p, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+  const std::uintptr_t large = std::uintptr_t(1) << 21;
+  if (!p || bytes < 4 * large)
+    return;
+  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + large - 1) & ~(large - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(large - 1);
+  if (end > begin)
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
 
 namespace {
 
@@ -25,15 +44,21 @@ inline __attribute__((always_inline)) double lengthOf(const OdGeVector3d& v)
   return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
-// lengthOf(v) <= limit, with the root taken only where the square is too close to tell.
-inline __attribute__((always_inline)) bool lengthAtMost(const OdGeVector3d& v, double limit)
+// sqrt(square) <= limit, with the root taken only where the square is too close to tell.
+inline __attribute__((always_inline)) bool rootAtMost(double square, double limit)
 {
-  const double square = v.x * v.x + v.y * v.y + v.z * v.z, bound = limit * limit;
+  const double bound = limit * limit;
   if (square > 1.001 * bound)
     return false;
   if (square < 0.999 * bound)
     return true;
   return std::sqrt(square) <= limit;
+}
+
+// lengthOf(v) <= limit.
+inline __attribute__((always_inline)) bool lengthAtMost(const OdGeVector3d& v, double limit)
+{
+  return rootAtMost(v.x * v.x + v.y * v.y + v.z * v.z, limit);
 }
 
 // v / length as normalOf gives it, for a length worked out already.
@@ -131,6 +156,77 @@ struct TriangleEdges
                         distance[next], tolerance, &unit[k], &toAfter);
   }
 };
+
+// What cornerNormal gives a triangle's corner, without its root and
+// division: +Z, no direction (zero, or too short to normalise), or the
+// direction of the cross product it would normalise. Where the squares are
+// too close to a limit to tell, the corner is left to cornerNormal itself.
+// For tolerances in [kLeastTolerance, kSamePoint] only, and finite squares
+// far from overflow.
+struct CornerDirection
+{
+  enum Kind
+  {
+    kNone,
+    kDirection,
+    kExact
+  } kind;
+  OdGeVector3d direction;
+};
+
+const double kSamePoint = 1e-6, kLeastTolerance = 1e-13, kLargestSquare = 1e100;
+
+inline __attribute__((always_inline)) CornerDirection cornerDirection(const OdGePoint3d* points, const OdInt32* loop,
+                                                                      int k, double tolerance)
+{
+  const OdGePoint3d &p0 = points[loop[k]], &p1 = points[loop[(k + 1) % 3]], &p2 = points[loop[(k + 2) % 3]];
+  const OdGeVector3d a = p0 - p1, b = p0 - p2, c = p1 - p2;
+  const double s01 = a.x * a.x + a.y * a.y + a.z * a.z, s02 = b.x * b.x + b.y * b.y + b.z * b.z,
+               s12 = c.x * c.x + c.y * c.y + c.z * c.z;
+  if (!(s01 <= kLargestSquare && s02 <= kLargestSquare && s12 <= kLargestSquare))
+    return {CornerDirection::kExact, OdGeVector3d()};
+  if (rootAtMost(s01, kSamePoint) || rootAtMost(s02, kSamePoint) || rootAtMost(s12, kSamePoint))
+    return {CornerDirection::kDirection, OdGeVector3d::kZAxis};
+  // Both edges are longer than the tolerance. Their unit directions' cross
+  // product (the sine of the corner's angle) against the tolerance: the
+  // square of the cross product of the edges, relative to the squares of
+  // their lengths, decides where it is more than twice or less than half;
+  // the rounding of either is some 1e-15 of the sine.
+  const OdGeVector3d u = p1 - p0, v = p2 - p0;
+  const OdGeVector3d n = u.crossProduct(v);
+  const double square = n.x * n.x + n.y * n.y + n.z * n.z;
+  const double bound = tolerance * tolerance * (s01 * s02);
+  if (square < 0.25 * bound)
+    return {CornerDirection::kNone, OdGeVector3d()};
+  if (!(square > 4.0 * bound))
+    return {CornerDirection::kExact, OdGeVector3d()};
+  // normalOf leaves a vector no longer than the tolerance as it is: no direction.
+  if (rootAtMost(square, tolerance))
+    return {CornerDirection::kNone, OdGeVector3d()};
+  return {CornerDirection::kDirection, n};
+}
+
+// For a and b of any length (neither zero), whether the angle between them
+// is beyond the limit as beyondDegrees decides it for their normals: 1 yes,
+// 0 no, -1 too close to the limit to tell this way. The cosine d / sqrt(s)
+// is compared through squares, clear of the limit's window by a margin far
+// above the rounding (of the normals and of these products, some 1e-15).
+inline __attribute__((always_inline)) int beyondByDirection(const OdGeVector3d& a, const OdGeVector3d& b,
+                                                            double cosLimit)
+{
+  const double margin = 1e-9 + 1e-10;
+  const double high = cosLimit + margin, low = cosLimit - margin;
+  const OdGeVector3d c = a.crossProduct(b);
+  const double d = a.dotProduct(b);
+  const double s = d * d + (c.x * c.x + c.y * c.y + c.z * c.z);
+  if (!(s > 1e-280 && s < 1e280) || !(low > 0.0))
+    return -1;
+  if (d > 0.0 && d * d > high * high * s)
+    return 0;
+  if (d < 0.0 || d * d < low * low * s)
+    return 1;
+  return -1;
+}
 
 const double kCosFeatureAngle = std::cos(80.0 / kRadToDeg);
 const double kCosVertexNormalAngle = std::cos(5.0 / kRadToDeg);
@@ -250,7 +346,10 @@ private:
   static void reserve(OdArray<T>& array, unsigned length)
   {
     if (length > array.physicalLength())
+    {
       array.reserve(std::max(length, 2 * array.physicalLength()));
+      adviseLargePages(array.getPtr(), size_t(array.physicalLength()) * sizeof(T));
+    }
   }
 
   void grow(Slot& slot)
@@ -399,8 +498,10 @@ void kvnViewDataCollectorSimplifier::generateShellFaces(OdInt32 faceListSize, co
     {
       s.m_faceData = nullptr;
       s.m_shellFaceList = nullptr;
+      s.m_triangleList = nullptr;
     }
   } forget{*this};
+  m_triangleList = triangles ? faceList : nullptr;
   classifyShellEdges(faceListSize, faceList, pEdgeData, pFaceData);
   if (triangles && vertexDataList())
   {
@@ -613,12 +714,21 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
   const OdUInt8* visibility = pEdgeData ? pEdgeData->visibility() : nullptr;
   const OdGeVector3d* faceNormals = pFaceData ? pFaceData->normals() : nullptr;
   const OdGeVector3d* vertexNormals = vertexData() ? vertexData()->normals() : nullptr;
+  const double equalVector = OdGeContext::gTol.equalVector();
+  if (!faceNormals && faceList == m_triangleList && equalVector >= kLeastTolerance && equalVector <= kSamePoint)
+    return classifyTriangleShell(faceListSize / 4, faceList, visibility, vertexNormals);
   m_pending.clear();
   m_pendingNormals.clear();
   const size_t edges = edgeCount(faceListSize, faceList);
   m_pending.prepare(size_t(std::max(0, pointCount)), edges);
   m_edges.prepare(size_t(std::max(0, pointCount)), edges);
-  m_pendingNormals.reserve(edges);
+  if (edges > m_pendingNormals.capacity())
+  {
+    std::vector<OdGeVector3d> fresh;
+    fresh.reserve(edges);
+    adviseLargePages(fresh.data(), edges * sizeof(OdGeVector3d));
+    m_pendingNormals.swap(fresh);
+  }
   const double tolerance = OdGeContext::gTol.equalVector();
   TriangleEdges triangle;
   const OdInt32* distanceLoop = nullptr;  // the triangle it is of
@@ -719,6 +829,135 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
   });
   m_pending.clear();
   m_pendingNormals.clear();
+  return true;
+}
+
+// classifyGenericShell for a list of triangles without face normals: a
+// pending edge keeps its corner, not its normal, and the normals are
+// compared by their directions, each corner's normal made in full only
+// where its angle is too close to a limit to decide so.
+bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, const OdInt32* faceList,
+                                                           const OdUInt8* visibility,
+                                                           const OdGeVector3d* vertexNormals)
+{
+  const OdGePoint3d* points = vertexDataList();
+  const OdInt32 pointCount = vertexDataCount();
+  m_pending.clear();
+  const size_t edges = 3 * size_t(faceCount);
+  m_pending.prepare(size_t(std::max(0, pointCount)), edges);
+  m_edges.prepare(size_t(std::max(0, pointCount)), edges);
+  const double tolerance = OdGeContext::gTol.equalVector();
+  const auto exactNormal = [&](const OdInt32* loop, int k) {
+    TriangleEdges triangle;
+    triangle.set(points, loop, tolerance);
+    return triangle.normal(points, loop, k, tolerance);
+  };
+  // beyondDegrees of two corners' normals (the pending corner first).
+  const auto cornersBeyond = [&](const OdInt32* loopA, int kA, const CornerDirection& a, const OdInt32* loopB, int kB,
+                                 const CornerDirection& b) {
+    if (a.kind == CornerDirection::kNone || b.kind == CornerDirection::kNone)
+      return false;
+    if (a.kind == CornerDirection::kDirection && b.kind == CornerDirection::kDirection)
+    {
+      const int decided = beyondByDirection(a.direction, b.direction, kCosFeatureAngle);
+      if (decided >= 0)
+        return decided == 1;
+    }
+    return beyondDegrees(exactNormal(loopA, kA), exactNormal(loopB, kB), kFeatureAngle, kCosFeatureAngle);
+  };
+  // beyondDegrees of a vertex normal and a corner's normal.
+  const auto vertexBeyond = [&](const OdGeVector3d& vertexNormal, const OdInt32* loop, int k,
+                                const CornerDirection& corner) {
+    if (lengthAtMost(vertexNormal, tolerance) || corner.kind == CornerDirection::kNone)
+      return false;
+    if (corner.kind == CornerDirection::kDirection)
+    {
+      const int decided = beyondByDirection(vertexNormal, corner.direction, kCosVertexNormalAngle);
+      if (decided >= 0)
+        return decided == 1;
+    }
+    return beyondDegrees(vertexNormal, exactNormal(loop, k), kVertexNormalAngle, kCosVertexNormalAngle);
+  };
+  bool untouched = true;
+  for (OdInt32 t = 0; t < faceCount; ++t)
+  {
+    const OdInt32* loop = faceList + 4 * t + 1;
+    for (int k = 0; k < 3; ++k)
+    {
+      const OdInt32 edge = 3 * t + k;
+      const OdInt32 from = loop[k], to = loop[(k + 1) % 3], next = loop[(k + 2) % 3];
+      if (from < 0 || from >= pointCount || to < 0 || to >= pointCount || next < 0 || next >= pointCount)
+        throw OdError_InvalidIndex();
+      const std::uint64_t key = edgeKey(from, to);
+      const int kind = visibility ? int(visibility[edge]) : int(kOdGiSilhouette);
+      if (kind == kOdGiVisible)
+      {
+        if (!insertEdge(key, kVisibleBit) && untouched)
+          return false;  // drawn before within this drawable
+        untouched = false;
+        continue;
+      }
+      if (kind == kOdGiInvisible)
+        continue;
+      if (kind != kOdGiSilhouette)
+      {
+        if (untouched)
+          return false;
+        continue;
+      }
+      const std::uint8_t* bits = m_edges.find(key);
+      if (bits && (*bits & kSmoothBit))
+      {
+        if (untouched)
+          return false;
+        continue;
+      }
+      CornerDirection corner{CornerDirection::kExact, OdGeVector3d()};
+      bool made = false;
+      if (vertexNormals)
+      {
+        corner = cornerDirection(points, loop, k, tolerance);
+        made = true;
+        if (vertexBeyond(vertexNormals[from], loop, k, corner))
+        {
+          insertEdge(key, kSmoothBit);
+          untouched = false;
+        }
+      }
+      const std::uint64_t reverse = edgeKey(to, from);
+      Pending* pending = m_pending.find(reverse);
+      if (pending && pending->normal != kClosed)
+      {
+        if (!made)
+          corner = cornerDirection(points, loop, k, tolerance);
+        const std::uint32_t other = pending->normal;
+        const OdInt32* otherLoop = faceList + 4 * (other / 3) + 1;
+        const int otherK = int(other % 3);
+        const bool feature = cornersBeyond(otherLoop, otherK, cornerDirection(points, otherLoop, otherK, tolerance),
+                                           loop, k, corner);
+        pending->normal = kClosed;
+        if (feature)
+        {
+          insertEdge(key, kVisibleBit);
+          insertEdge(reverse, kVisibleBit);
+          untouched = false;
+        }
+        else
+        {
+          insertEdge(key, kSmoothBit);
+          insertEdge(reverse, kSmoothBit);
+        }
+      }
+      else
+        m_pending.get(key).normal = std::uint32_t(edge);
+    }
+  }
+  // Edges no other face shares: the shell's border.
+  m_pending.forEach([this](std::uint64_t key, const Pending& open) {
+    if (open.normal != kClosed)
+      insertEdge(key, kVisibleBit);
+  });
+  m_pending.clear();
   return true;
 }
 

@@ -21,6 +21,26 @@ class OdGsBaseVectorizer;
 
 namespace kvnViewDataCollector {
 
+// Asks the system to back the large pages inside [p, p + bytes) with large
+// pages where it offers them: fresh memory then faults once per 2 MB, not
+// once per 4 kB. Nothing for less than a few large pages.
+void adviseLargePages(const void* p, size_t bytes);
+
+// A vector of n values with its storage advised before it is first touched.
+template <class T>
+void resizeOnLargePages(std::vector<T>& v, size_t n, const T& value = T())
+{
+  if (n > v.capacity())
+  {
+    std::vector<T> fresh;
+    fresh.reserve(n);
+    adviseLargePages(fresh.data(), n * sizeof(T));
+    fresh.assign(v.begin(), v.end());
+    v.swap(fresh);
+  }
+  v.resize(n, value);
+}
+
 // A hash table of 64-bit keys, open addressed in one array: a lookup touches
 // one or two cache lines, and clearing is one step whatever its capacity.
 template <class Value>
@@ -107,7 +127,8 @@ private:
     size_t capacity = 16;
     while (keys * 4 > capacity * 3)
       capacity *= 2;
-    std::vector<Slot> old(capacity);
+    std::vector<Slot> old;
+    resizeOnLargePages(old, capacity);
     old.swap(m_slots);
     m_mask = capacity - 1;
     const std::uint32_t epoch = m_epoch;
@@ -147,8 +168,11 @@ public:
   void prepare(size_t vertices, size_t edges)
   {
     if (m_touched.empty() && m_overflow.size() == 0 && vertices > m_direct.size() && vertices <= kMaxDirect)
-      m_direct.resize(vertices);
-    m_overflow.reserve(edges / 8);
+      resizeOnLargePages(m_direct, vertices);
+    // Within the array's reach only a vertex's edges beyond its slot go to
+    // the hash table, which grows as they come.
+    if (vertices > m_direct.size())
+      m_overflow.reserve(edges);
   }
   const Value* find(std::uint64_t key) const
   {
@@ -304,7 +328,8 @@ private:
     ++(bit == kVisibleBit ? m_visibleCount : m_smoothCount);
     return true;
   }
-  // A pending edge's face normal in m_pendingNormals, or none once its reverse came.
+  // A pending edge's face normal in m_pendingNormals (in a list of triangles:
+  // its corner), or none once its reverse came.
   static constexpr std::uint32_t kClosed = 0xFFFFFFFFu;
   struct Pending
   {
@@ -312,6 +337,8 @@ private:
   };
   bool classifyGenericShell(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* pEdgeData,
                             const OdGiFaceData* pFaceData);
+  bool classifyTriangleShell(OdInt32 faceCount, const OdInt32* faceList, const OdUInt8* visibility,
+                             const OdGeVector3d* vertexNormals);
   // What every triangle of one shell or mesh shares: the vertices, the
   // transform to model coordinates and the vertex normals.
   struct TriangleSource
@@ -335,6 +362,8 @@ private:
   int m_faceCounter = 0;
   // The loop starts of the shell being triangulated and their face numbers.
   const OdInt32* m_shellFaceList = nullptr;
+  // The shell's face list while it is known to hold triangles only.
+  const OdInt32* m_triangleList = nullptr;
   std::vector<OdInt32> m_faceStarts;
   OdInt32 m_meshColumns = 0;
   bool m_inMeshFace = false;

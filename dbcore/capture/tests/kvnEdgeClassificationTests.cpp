@@ -104,7 +104,9 @@ TEST(EdgeClassificationTest, AFoldIsAFeatureAboveEightyDegrees)
     double degrees;
     OdInt32 shared;
   };
-  for (const Case& c : {Case{90, kVisibleEdge}, Case{60, kSmoothEdge}, Case{0, kSmoothEdge}, Case{85, kVisibleEdge}})
+  // Within a hair of the limit the angle itself decides, not its cosine.
+  for (const Case& c : {Case{90, kVisibleEdge}, Case{60, kSmoothEdge}, Case{0, kSmoothEdge}, Case{85, kVisibleEdge},
+                        Case{80 + 1e-8, kVisibleEdge}, Case{80 - 1e-8, kSmoothEdge}})
   {
     const Shell shell = fold(c.degrees);
     const MeshData mesh = capture(shell);
