@@ -748,29 +748,11 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
       if (from < 0 || from >= pointCount || to < 0 || to >= pointCount || next < 0 || next >= pointCount)
         throw OdError_InvalidIndex();
       const std::uint64_t key = edgeKey(from, to);
-      const int kind = visibility ? int(visibility[edge]) : int(kOdGiSilhouette);
-      if (kind == kOdGiVisible)
-      {
-        if (!insertEdge(key, kVisibleBit) && untouched)
-          return false;  // drawn before within this drawable
-        untouched = false;
+      const EdgeStep step = edgeStep(key, visibility ? int(visibility[edge]) : int(kOdGiSilhouette), untouched);
+      if (step == EdgeStep::Stop)
+        return false;
+      if (step == EdgeStep::Next)
         continue;
-      }
-      if (kind == kOdGiInvisible)
-        continue;
-      if (kind != kOdGiSilhouette)
-      {
-        if (untouched)
-          return false;
-        continue;
-      }
-      const std::uint8_t* bits = m_edges.find(key);
-      if (bits && (*bits & kSmoothBit))
-      {
-        if (untouched)
-          return false;
-        continue;
-      }
       OdGeVector3d normal;
       if (faceNormals && face >= 0)
         normal = faceNormals[face];
@@ -889,29 +871,11 @@ bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, co
       if (from < 0 || from >= pointCount || to < 0 || to >= pointCount || next < 0 || next >= pointCount)
         throw OdError_InvalidIndex();
       const std::uint64_t key = edgeKey(from, to);
-      const int kind = visibility ? int(visibility[edge]) : int(kOdGiSilhouette);
-      if (kind == kOdGiVisible)
-      {
-        if (!insertEdge(key, kVisibleBit) && untouched)
-          return false;  // drawn before within this drawable
-        untouched = false;
+      const EdgeStep step = edgeStep(key, visibility ? int(visibility[edge]) : int(kOdGiSilhouette), untouched);
+      if (step == EdgeStep::Stop)
+        return false;
+      if (step == EdgeStep::Next)
         continue;
-      }
-      if (kind == kOdGiInvisible)
-        continue;
-      if (kind != kOdGiSilhouette)
-      {
-        if (untouched)
-          return false;
-        continue;
-      }
-      const std::uint8_t* bits = m_edges.find(key);
-      if (bits && (*bits & kSmoothBit))
-      {
-        if (untouched)
-          return false;
-        continue;
-      }
       CornerDirection corner{CornerDirection::kExact, OdGeVector3d()};
       bool made = false;
       if (vertexNormals)

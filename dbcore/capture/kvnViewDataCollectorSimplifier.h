@@ -328,6 +328,31 @@ private:
     ++(bit == kVisibleBit ? m_visibleCount : m_smoothCount);
     return true;
   }
+  // What an edge's kind and the edges met before decide: Stop (the drawable
+  // meets edges drawn before it: answer false), Next (decided), or Compare
+  // (a silhouette edge not yet smooth: the normals on its sides decide).
+  enum class EdgeStep
+  {
+    Stop,
+    Next,
+    Compare
+  };
+  EdgeStep edgeStep(std::uint64_t key, int kind, bool& untouched)
+  {
+    if (kind == kOdGiVisible)
+    {
+      if (!insertEdge(key, kVisibleBit) && untouched)
+        return EdgeStep::Stop;  // drawn before within this drawable
+      untouched = false;
+      return EdgeStep::Next;
+    }
+    if (kind == kOdGiInvisible)
+      return EdgeStep::Next;
+    const std::uint8_t* bits = kind == kOdGiSilhouette ? m_edges.find(key) : nullptr;
+    if (kind != kOdGiSilhouette || (bits && (*bits & kSmoothBit)))
+      return untouched ? EdgeStep::Stop : EdgeStep::Next;
+    return EdgeStep::Compare;
+  }
   // A pending edge's face normal in m_pendingNormals (in a list of triangles:
   // its corner), or none once its reverse came.
   static constexpr std::uint32_t kClosed = 0xFFFFFFFFu;
