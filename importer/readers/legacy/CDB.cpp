@@ -154,17 +154,27 @@ bool CDB::ensureTargetBlock()
   return true;
 }
 
-void CDB::applyLayer(OdDbEntity* entity, uint32_t layer) const
+void CDB::applyLayer(OdDbEntity* entity, uint32_t layer)
 {
   if (!m_lastLayerKnown || m_lastLayer != layer)
   {
     const auto found = m_layers.find(layer);
     m_lastLayer = layer;
-    m_lastLayerId = found != m_layers.end() ? &found->second : nullptr;
+    m_lastLayerEntry = found != m_layers.end() ? &found->second : nullptr;
     m_lastLayerKnown = true;
   }
-  if (m_lastLayerId)
-    entity->setLayer(*m_lastLayerId, true, false);
+  if (!m_lastLayerEntry)
+    return;
+  Layer& entry = *m_lastLayerEntry;
+  // The platform's own test of a hidden layer, made once per layer instead of per entity.
+  if (entry.hidden == Layer::kNotLooked)
+  {
+    const OdDbLayerTableRecordPtr record = OdDbLayerTableRecord::cast(entry.id.openObject());
+    const bool hidden = !record.isNull() && record->isHidden();
+    entry.hidden = hidden ? Layer::kHidden : Layer::kShown;
+  }
+  if (entry.hidden == Layer::kShown)
+    entity->setLayer(entry.id, true, true);
 }
 
 OdDbObjectId CDB::linetypeOf(uint32_t ltype)
@@ -216,7 +226,7 @@ void CDB::addLayer(uint32_t id, const std::wstring& name, bool visible, bool, bo
     record->setIsHidden(false);
     layerId = table->add(record);
   }
-  m_layers[id] = layerId;
+  m_layers[id] = Layer{layerId};
   m_lastLayerKnown = false;
 }
 

@@ -55,18 +55,25 @@ private:
   void init(const QString& linetypeFile);
   bool ensureTargetBlock();
   void applyStyleAndAppend(OdDbEntity* entity, uint32_t layer, const LineStyle& style);
-  void applyLayer(OdDbEntity* entity, uint32_t layer) const;
+  void applyLayer(OdDbEntity* entity, uint32_t layer);
   OdDbObjectId linetypeOf(uint32_t ltype);
   void warn(const QString& text) const;
 
   OdDbDatabasePtr m_database;
   OdDbBlockTableRecordPtr m_targetBlock;
   OdDbBlockTableRecordPtr m_modelSpace;  // open for the whole import
-  std::unordered_map<uint32_t, OdDbObjectId> m_layers;
+  // A layer of the file and whether its record is hidden, looked at once when
+  // its first entity takes it (an entity takes no hidden layer).
+  struct Layer
+  {
+    OdDbObjectId id;
+    enum { kNotLooked, kShown, kHidden } hidden = kNotLooked;
+  };
+  std::unordered_map<uint32_t, Layer> m_layers;
   // The layer the last entity took: a drawing's entities often come in runs on one layer.
-  mutable uint32_t m_lastLayer = 0;
-  mutable const OdDbObjectId* m_lastLayerId = nullptr;  // null: not looked up, or no such layer
-  mutable bool m_lastLayerKnown = false;
+  uint32_t m_lastLayer = 0;
+  Layer* m_lastLayerEntry = nullptr;  // null: not looked up, or no such layer
+  bool m_lastLayerKnown = false;
   std::map<uint32_t, OdString> m_linetypes;
   std::unordered_map<uint32_t, OdDbObjectId> m_linetypeIds;  // the records the names resolved to, once
   OdDbHostAppServices* m_services = nullptr;

@@ -182,9 +182,14 @@ enum class QlnKey : uint8_t
 };
 namespace kvnQlnKeys
 {
+// Character by character: the key was just copied out one character at a
+// time, and a wider load over those narrow stores would wait for them.
 inline QlnKey is(const char16_t* text, const char16_t* name, size_t length, QlnKey key)
 {
-  return std::memcmp(text, name, length * sizeof(char16_t)) == 0 ? key : QlnKey::Other;
+  for (size_t k = 0; k < length; ++k)
+    if (text[k] != name[k])
+      return QlnKey::Other;
+  return key;
 }
 } // namespace kvnQlnKeys
 

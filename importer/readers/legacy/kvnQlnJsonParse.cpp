@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -204,13 +205,20 @@ class kvnQlnEventWriter
 public:
   kvnQlnEventWriter(kvnQlnEventRing& ring, kvnQlnParseEnd& end) : m_ring(ring), m_end(end) {}
 
-  bool Null() { return scalar(ValueKind::Null); }
-  bool Bool(bool b) { return m_number.b = b, scalar(ValueKind::Bool); }
-  bool Int(int i) { return m_number.i = i, scalar(ValueKind::Int); }
-  bool Uint(unsigned u) { return m_number.u = u, scalar(ValueKind::Uint); }
-  bool Int64(int64_t i) { return m_number.i64 = i, scalar(ValueKind::Int64); }
-  bool Uint64(uint64_t u) { return m_number.u64 = u, scalar(ValueKind::Uint64); }
-  bool Double(double d) { return m_number.d = d, scalar(ValueKind::Double); }
+  // A number goes into its event as the value's own bytes in a register: a
+  // narrow store of it read back whole would wait for the store.
+  bool Null() { return scalar(ValueKind::Null, 0); }
+  bool Bool(bool b) { return scalar(ValueKind::Bool, b ? 1 : 0); }
+  bool Int(int i) { return scalar(ValueKind::Int, uint32_t(i)); }
+  bool Uint(unsigned u) { return scalar(ValueKind::Uint, u); }
+  bool Int64(int64_t i) { return scalar(ValueKind::Int64, uint64_t(i)); }
+  bool Uint64(uint64_t u) { return scalar(ValueKind::Uint64, u); }
+  bool Double(double d)
+  {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return scalar(ValueKind::Double, bits);
+  }
   bool RawNumber(const char16_t*, unsigned, bool) { return false; }
   bool String(const char16_t* text, unsigned length, bool)
   {
@@ -219,8 +227,7 @@ public:
       return false;
     const size_t n = JsonEventHandler::textLength(text, length);
     m_chunk->texts.append(text, n);
-    *e = kvnQlnEvent{kvnQlnEvent::kScalar, uint8_t(ValueKind::String), m_key, uint32_t(n), m_number};
-    m_key = QlnKey::Empty;
+    put(e, kvnQlnEvent::kScalar, uint8_t(ValueKind::String), uint32_t(n), 0);
     return true;
   }
   bool Key(const char16_t* text, unsigned length, bool)
@@ -242,34 +249,53 @@ public:
     m_finished = true;
     if (kvnQlnEvent* e = next())
     {
-      *e = kvnQlnEvent{kvnQlnEvent::kEnd, 0, QlnKey::Empty, 0, m_number};
-      m_ring.written();
-      m_chunk = nullptr;
+      put(e, kvnQlnEvent::kEnd, 0, 0, 0);
+      handOn();
     }
   }
 
 private:
+  // The chunk's events are counted when it is handed on.
+  void handOn()
+  {
+    m_chunk->count = size_t(m_next - m_chunk->events);
+    m_ring.written();
+    m_chunk = nullptr;
+    m_next = m_last = nullptr;
+  }
   kvnQlnEvent* next()
   {
-    if (!m_chunk || m_chunk->count == kvnQlnChunk::kEvents)
+    if (m_next == m_last)
     {
       if (m_chunk)
-        m_ring.written();
+        handOn();
       m_chunk = m_ring.toWrite();
       if (!m_chunk)
         return nullptr;
-      m_chunk->count = 0;
       m_chunk->texts.clear();
+      m_next = m_chunk->events;
+      m_last = m_next + kvnQlnChunk::kEvents;
     }
-    return &m_chunk->events[m_chunk->count++];
+    return m_next++;
   }
-  bool scalar(ValueKind kind)
+  // The event written whole, and the key cleared.
+  void put(kvnQlnEvent* e, uint8_t kind, uint8_t valueKind, uint32_t length, uint64_t bits)
+  {
+    kvnQlnEvent event;
+    event.kind = kind;
+    event.valueKind = valueKind;
+    event.key = m_key;
+    event.length = length;
+    std::memcpy(&event.number, &bits, sizeof bits);
+    *e = event;
+    m_key = QlnKey::Empty;
+  }
+  bool scalar(ValueKind kind, uint64_t bits)
   {
     kvnQlnEvent* e = next();
     if (!e)
       return false;
-    *e = kvnQlnEvent{kvnQlnEvent::kScalar, uint8_t(kind), m_key, 0, m_number};
-    m_key = QlnKey::Empty;
+    put(e, kvnQlnEvent::kScalar, uint8_t(kind), 0, bits);
     return true;
   }
   bool open(CQlnImporterFromJson::CommandKind kind)
@@ -292,16 +318,16 @@ private:
     kvnQlnEvent* e = next();
     if (!e)
       return false;
-    *e = kvnQlnEvent{uint8_t(kind), 0, m_key, 0, m_number};
-    m_key = QlnKey::Empty;
+    put(e, uint8_t(kind), 0, 0, 0);
     return true;
   }
 
   kvnQlnEventRing& m_ring;
   kvnQlnParseEnd& m_end;
   kvnQlnChunk* m_chunk = nullptr;
+  kvnQlnEvent* m_next = nullptr;  // the chunk's next event
+  kvnQlnEvent* m_last = nullptr;  // past its last
   QlnKey m_key = QlnKey::Empty;
-  decltype(JsonValue::number) m_number{};
   int m_depth = 0;
   bool m_finished = false;
 };

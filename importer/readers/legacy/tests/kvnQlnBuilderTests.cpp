@@ -104,9 +104,14 @@ TEST_F(QlnBuilder, LayersExistingRepeatedAndUnknown)
     OdDbLayerTableRecordPtr walls = OdDbLayerTableRecord::createObject();
     walls->setName(OD_T("Walls"));
     table->add(walls);
+    OdDbLayerTableRecordPtr vault = OdDbLayerTableRecord::createObject();
+    vault->setName(OD_T("Vault"));
+    vault->setIsHidden(true);
+    table->add(vault);
   }
   auto b = builder();
   b->addLayer(1, L"Walls", false, true, false, 3);
+  b->addLayer(8, L"Vault", true, false, true, 3);
   b->addLayer(2, L"Trees", false, false, true, 3);
   b->addLayer(3, L"Paths", true, false, true, 3);
   b->addLayer(3, L"Beds", true, false, true, 3);
@@ -117,7 +122,8 @@ TEST_F(QlnBuilder, LayersExistingRepeatedAndUnknown)
   ASSERT_EQ(m_services.warnings.size(), 2u);
   EXPECT_NE(m_services.warnings[1].find("a|b"), std::string::npos);
   const struct { uint32_t layer; const wchar_t* name; } cases[] = {
-    {1, L"Walls"}, {2, L"Trees"}, {3, L"Beds"}, {4294967295u, L"Minus"}, {77, L"0"}, {5, L"0"}, {6, L"0"}};
+    {1, L"Walls"}, {2, L"Trees"}, {3, L"Beds"}, {4294967295u, L"Minus"}, {77, L"0"}, {5, L"0"}, {6, L"0"},
+    {8, L"0"}, {1, L"Walls"}, {8, L"0"}};  // an existing hidden layer is taken by no entity
   for (const auto& c : cases)
   {
     b->addPoint(OdGePoint3d(1, 2, 3), 0, c.layer, LineStyle());
