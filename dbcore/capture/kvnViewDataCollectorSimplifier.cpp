@@ -784,17 +784,7 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
         const bool feature =
             beyondDegrees(m_pendingNormals[pending->normal], normal, kFeatureAngle, kCosFeatureAngle);
         pending->normal = kClosed;
-        if (feature)
-        {
-          insertEdge(key, kVisibleBit);
-          insertEdge(reverse, kVisibleBit);
-          untouched = false;
-        }
-        else
-        {
-          insertEdge(key, kSmoothBit);
-          insertEdge(reverse, kSmoothBit);
-        }
+        joinEdge(key, reverse, feature, untouched);
       }
       else
       {
@@ -900,17 +890,7 @@ bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, co
         const bool feature = cornersBeyond(otherLoop, otherK, cornerDirection(points, otherLoop, otherK, tolerance),
                                            loop, k, corner);
         pending->normal = kClosed;
-        if (feature)
-        {
-          insertEdge(key, kVisibleBit);
-          insertEdge(reverse, kVisibleBit);
-          untouched = false;
-        }
-        else
-        {
-          insertEdge(key, kSmoothBit);
-          insertEdge(reverse, kSmoothBit);
-        }
+        joinEdge(key, reverse, feature, untouched);
       }
       else
         m_pending.get(key).normal = std::uint32_t(edge);

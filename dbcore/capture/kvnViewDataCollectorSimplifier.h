@@ -353,6 +353,15 @@ private:
       return untouched ? EdgeStep::Stop : EdgeStep::Next;
     return EdgeStep::Compare;
   }
+  // An edge and its reverse met: both a feature (visible) or both smooth.
+  void joinEdge(std::uint64_t key, std::uint64_t reverse, bool feature, bool& untouched)
+  {
+    const std::uint8_t bit = feature ? kVisibleBit : kSmoothBit;
+    insertEdge(key, bit);
+    insertEdge(reverse, bit);
+    if (feature)
+      untouched = false;
+  }
   // A pending edge's face normal in m_pendingNormals (in a list of triangles:
   // its corner), or none once its reverse came.
   static constexpr std::uint32_t kClosed = 0xFFFFFFFFu;
