@@ -23,6 +23,7 @@
 #include "OdError.h"
 #include "OdGeExtents3d.h"
 #include "OdGePlane.h"
+#include "OdGeRotationRows.h"
 
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <CSLib_Class2d.hxx>
@@ -323,19 +324,7 @@ Deviations drawDeviations(const AssetSpawnInfo& info, PointDraws& draws)
 struct Rotation
 {
   double r[3][3];
-  Rotation(const OdGeVector3d& k, double c, double s)
-  {
-    const double t = 1.0 - c;
-    r[0][0] = t * k.x * k.x + c;
-    r[0][1] = t * k.x * k.y - s * k.z;
-    r[0][2] = t * k.x * k.z + s * k.y;
-    r[1][0] = t * k.x * k.y + s * k.z;
-    r[1][1] = t * k.y * k.y + c;
-    r[1][2] = t * k.y * k.z - s * k.x;
-    r[2][0] = t * k.x * k.z - s * k.y;
-    r[2][1] = t * k.y * k.z + s * k.x;
-    r[2][2] = t * k.z * k.z + c;
-  }
+  Rotation(const OdGeVector3d& k, double c, double s) { odgeRotationRows(r, k, c, s); }
   OdGeVector3d operator*(const OdGeVector3d& v) const
   {
     return OdGeVector3d(r[0][0] * v.x + r[0][1] * v.y + r[0][2] * v.z, r[1][0] * v.x + r[1][1] * v.y + r[1][2] * v.z,

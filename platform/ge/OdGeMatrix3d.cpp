@@ -3,6 +3,7 @@
 #include "OdGePlane.h"
 #include "OdGeLine3d.h"
 #include "OdGeMathPrivate.h"
+#include "OdGeRotationRows.h"
 
 #include <cmath>
 #include <cstring>
@@ -300,16 +301,7 @@ OdGeMatrix3d& OdGeMatrix3d::setToRotation(double angle, const OdGeVector3d& axis
   const OdGeVector3d k = axis.normal();
   if (k.isZeroLength(OdGeContext::gZeroTol))
     return *this;
-  const double c = std::cos(angle), s = std::sin(angle), t = 1.0 - c;
-  entry[0][0] = t * k.x * k.x + c;
-  entry[0][1] = t * k.x * k.y - s * k.z;
-  entry[0][2] = t * k.x * k.z + s * k.y;
-  entry[1][0] = t * k.x * k.y + s * k.z;
-  entry[1][1] = t * k.y * k.y + c;
-  entry[1][2] = t * k.y * k.z - s * k.x;
-  entry[2][0] = t * k.x * k.z - s * k.y;
-  entry[2][1] = t * k.y * k.z + s * k.x;
-  entry[2][2] = t * k.z * k.z + c;
+  odgeRotationRows(entry, k, std::cos(angle), std::sin(angle));
   // Keep the center fixed: t = c - R c.
   const OdGeVector3d cv = center.asVector();
   return setTranslation(cv - (*this * cv));
