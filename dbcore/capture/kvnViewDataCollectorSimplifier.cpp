@@ -706,6 +706,13 @@ void kvnViewDataCollectorSimplifier::classifyPolyMeshShell(OdInt32 faceListSize,
   }
 }
 
+std::uint64_t kvnViewDataCollectorSimplifier::checkedEdgeKey(OdInt32 from, OdInt32 to, OdInt32 next, OdInt32 pointCount)
+{
+  if (from < 0 || from >= pointCount || to < 0 || to >= pointCount || next < 0 || next >= pointCount)
+    throw OdError_InvalidIndex();
+  return edgeKey(from, to);
+}
+
 bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, const OdInt32* faceList,
                                                           const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData)
 {
@@ -745,9 +752,7 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
     for (OdInt32 k = 0; k < count; ++k, ++edge)
     {
       const OdInt32 from = loop[k], to = loop[(k + 1) % count], next = loop[(k + 2) % count];
-      if (from < 0 || from >= pointCount || to < 0 || to >= pointCount || next < 0 || next >= pointCount)
-        throw OdError_InvalidIndex();
-      const std::uint64_t key = edgeKey(from, to);
+      const std::uint64_t key = checkedEdgeKey(from, to, next, pointCount);
       const EdgeStep step = edgeStep(key, visibility ? int(visibility[edge]) : int(kOdGiSilhouette), untouched);
       if (step == EdgeStep::Stop)
         return false;
@@ -857,10 +862,8 @@ bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, co
     for (int k = 0; k < 3; ++k)
     {
       const OdInt32 edge = 3 * t + k;
-      const OdInt32 from = loop[k], to = loop[(k + 1) % 3], next = loop[(k + 2) % 3];
-      if (from < 0 || from >= pointCount || to < 0 || to >= pointCount || next < 0 || next >= pointCount)
-        throw OdError_InvalidIndex();
-      const std::uint64_t key = edgeKey(from, to);
+      const OdInt32 from = loop[k], to = loop[(k + 1) % 3];
+      const std::uint64_t key = checkedEdgeKey(from, to, loop[(k + 2) % 3], pointCount);
       const EdgeStep step = edgeStep(key, visibility ? int(visibility[edge]) : int(kOdGiSilhouette), untouched);
       if (step == EdgeStep::Stop)
         return false;

@@ -307,6 +307,9 @@ protected:
   void onRecordTraits(const OdGiTraitsData& traits, const OdGiRecord& record) override;
 
 private:
+  // The key of the edge from a corner to the next; throws for a corner of
+  // its face (from, to, next) outside the vertices.
+  static std::uint64_t checkedEdgeKey(OdInt32 from, OdInt32 to, OdInt32 next, OdInt32 pointCount);
   static std::uint64_t edgeKey(OdInt32 from, OdInt32 to)
   {
     return (std::uint64_t(std::uint32_t(from)) << 32) | std::uint32_t(to);
