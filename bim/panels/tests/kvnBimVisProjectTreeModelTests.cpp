@@ -19,6 +19,8 @@ using kvn::ifc::model::RepresentationNode;
 using kvn::ifc::model::RepresentationTree;
 using Node = kvnIBimRepresentationNode;
 
+std::shared_ptr<RepresentationTree> projectTree(const OdString& uuid, const OdDAIObjectId& id = OdDAIObjectId());
+
 class VisProjectTreeModelTest : public kvntest::PanelsTest
 {
 protected:
@@ -42,13 +44,20 @@ protected:
     return i.sibling(i.row(), column);
   }
   OdDbObjectId wallEntity(int i) const { return node(m_house.walls[std::size_t(i)])->getReprInstId(); }
+  // The project merged as "a", then as "b" (one group of two), and the cache built.
+  static void mergeTwice(kvnBimVisProjectTreeModel& model, const OdDAIObjectId& projectId)
+  {
+    ASSERT_TRUE(model.mergeWith(projectTree(OD_T("a"), projectId)));
+    ASSERT_TRUE(model.mergeWith(projectTree(OD_T("b"), projectId)));
+    model.rebuildIndexCache();
+  }
 
   kvntest::PanelHouse m_house;
   kvnDbIfcProjectInstancePtr m_p;
   std::unique_ptr<kvnBimVisProjectTreeModel> m_model;
 };
 
-std::shared_ptr<RepresentationTree> projectTree(const OdString& uuid, const OdDAIObjectId& id = OdDAIObjectId())
+std::shared_ptr<RepresentationTree> projectTree(const OdString& uuid, const OdDAIObjectId& id)
 {
   auto root = RepresentationNode::create();
   auto top = RepresentationNode::create();
@@ -257,10 +266,8 @@ TEST_F(VisProjectTreeModelTest, ReplacingTakesTheProjectOfTheSameUuidAndTheCache
   auto mine = std::make_shared<RepresentationTree>(RepresentationNode::create());
   kvnBimVisProjectTreeModel model(m_pDb, mine);
   const OdDAIObjectId projectId = instanceNumber(m_p, m_house.project);
-  ASSERT_TRUE(model.mergeWith(projectTree(OD_T("a"), projectId)));
-  ASSERT_TRUE(model.mergeWith(projectTree(OD_T("b"), projectId)));
+  ASSERT_NO_FATAL_FAILURE(mergeTwice(model, projectId));
   const std::shared_ptr<Node> group = mine->getRoot()->getChild(0);
-  model.rebuildIndexCache();
   EXPECT_EQ(model.indexCacheSize(), 3u);
   Node* oldB = group->getChild(1).get();
 
@@ -294,10 +301,8 @@ TEST_F(VisProjectTreeModelTest, AppendsToldBeforeAReplaceKeepTheNodesTheyNamed)
   auto mine = std::make_shared<RepresentationTree>(RepresentationNode::create());
   kvnBimVisProjectTreeModel model(m_pDb, mine);
   const OdDAIObjectId projectId = instanceNumber(m_p, m_house.project);
-  ASSERT_TRUE(model.mergeWith(projectTree(OD_T("a"), projectId)));
-  ASSERT_TRUE(model.mergeWith(projectTree(OD_T("b"), projectId)));
+  ASSERT_NO_FATAL_FAILURE(mergeTwice(model, projectId));
   const std::shared_ptr<Node> group = mine->getRoot()->getChild(0);
-  model.rebuildIndexCache();
   const std::shared_ptr<Node> told = projectTree(OD_T("c"), projectId)->getRoot()->getChild(0);
   told->setParent(group);
   group->appendChild(told, false);
