@@ -506,6 +506,10 @@ enum class QlnParseThreads
 void readLegacyDocument(const char16_t* text, CQlnImporterFromJson& reader,
                         QlnParseThreads threads = QlnParseThreads::Automatic);
 
+// A processor free for a thread of the import beside the calling one: fewer
+// threads ready to run than processors (the caller is one), or no way to tell.
+bool qlnProcessorFree();
+
 // The texts of the format's failures.
 namespace kvnQlnTexts
 {

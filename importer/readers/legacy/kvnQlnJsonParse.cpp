@@ -427,10 +427,11 @@ bool isLong(const char16_t* text)
   return true;
 }
 
-// A processor free for the JSON reader's thread: fewer threads ready to run
-// than processors (the caller is one), or no way to tell. On a full machine
-// the two threads would share one processor's time and add the ring's work.
-bool processorFree()
+} // namespace
+
+// On a full machine the two threads would share one processor's time and add
+// the ring's work.
+bool qlnProcessorFree()
 {
   const unsigned processors = std::thread::hardware_concurrency();
   if (processors < 2)
@@ -444,12 +445,11 @@ bool processorFree()
   std::fclose(load);
   return read != 5 || ready < processors;
 }
-} // namespace
 
 void readLegacyDocument(const char16_t* text, CQlnImporterFromJson& reader, QlnParseThreads threads)
 {
   const bool two = threads == QlnParseThreads::Two ||
-                   (threads == QlnParseThreads::Automatic && isLong(text) && processorFree());
+                   (threads == QlnParseThreads::Automatic && isLong(text) && qlnProcessorFree());
   if (!two || !readOnTwoThreads(text, reader))
     readOnOneThread(text, reader);
 }
