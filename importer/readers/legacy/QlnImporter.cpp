@@ -294,7 +294,7 @@ void handOver(CQlnImporterFromJson& reader, IDB& builder, QlnParseThreads thread
   const size_t made = reader.arcs.size() + reader.polygons.size();
   const bool ahead =
     drawing && (threads == QlnParseThreads::Two ||
-                (threads == QlnParseThreads::Automatic && made >= kMadeAheadRecords && qlnProcessorFree()));
+                (threads == QlnParseThreads::Automatic && made >= kMadeAheadRecords && qlnProcessorsFree(3)));
   if (!ahead || !handOverMadeAhead(reader, *drawing))
     handOver(reader, builder);
 }

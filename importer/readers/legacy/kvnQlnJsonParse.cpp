@@ -429,12 +429,12 @@ bool isLong(const char16_t* text)
 
 } // namespace
 
-// On a full machine the two threads would share one processor's time and add
-// the ring's work.
-bool qlnProcessorFree()
+// On a full machine the threads would share one processor's time and add
+// the work of handing over between them.
+bool qlnProcessorsFree(unsigned wanted)
 {
   const unsigned processors = std::thread::hardware_concurrency();
-  if (processors < 2)
+  if (processors < wanted + 1)
     return false;
   std::FILE* load = std::fopen("/proc/loadavg", "r");
   if (!load)
@@ -443,13 +443,13 @@ bool qlnProcessorFree()
   unsigned ready = 0, threads = 0;
   const int read = std::fscanf(load, "%lf %lf %lf %u/%u", &averages[0], &averages[1], &averages[2], &ready, &threads);
   std::fclose(load);
-  return read != 5 || ready < processors;
+  return read != 5 || ready + wanted <= processors;
 }
 
 void readLegacyDocument(const char16_t* text, CQlnImporterFromJson& reader, QlnParseThreads threads)
 {
   const bool two = threads == QlnParseThreads::Two ||
-                   (threads == QlnParseThreads::Automatic && isLong(text) && qlnProcessorFree());
+                   (threads == QlnParseThreads::Automatic && isLong(text) && qlnProcessorsFree(1));
   if (!two || !readOnTwoThreads(text, reader))
     readOnOneThread(text, reader);
 }
