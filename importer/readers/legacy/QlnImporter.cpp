@@ -287,14 +287,16 @@ bool handOverMadeAhead(CQlnImporterFromJson& reader, CDB& builder)
   return true;
 }
 
-// The drawing's builder takes the made-ahead hand-over where the threads ask for it.
+// The drawing's builder takes the made-ahead hand-over where the threads ask
+// for it, or for many records where two processors are free: the three
+// makers sharing two still end well before the hand-over one by one.
 void handOver(CQlnImporterFromJson& reader, IDB& builder, QlnParseThreads threads)
 {
   CDB* drawing = dynamic_cast<CDB*>(&builder);
   const size_t made = reader.arcs.size() + reader.polygons.size();
   const bool ahead =
     drawing && (threads == QlnParseThreads::Two ||
-                (threads == QlnParseThreads::Automatic && made >= kMadeAheadRecords && qlnProcessorsFree(3)));
+                (threads == QlnParseThreads::Automatic && made >= kMadeAheadRecords && qlnProcessorsFree(2)));
   if (!ahead || !handOverMadeAhead(reader, *drawing))
     handOver(reader, builder);
 }
