@@ -236,75 +236,96 @@ void CDB::addLinetype(uint32_t id, const std::wstring& name)
   m_linetypeIds.erase(id);
 }
 
-void CDB::addLine(const OdGePoint3d& p1, const OdGePoint3d& p2, uint32_t layer, const LineStyle& style)
+OdDbEntityPtr CDB::makeLine(const OdGePoint3d& p1, const OdGePoint3d& p2)
 {
-  if (!ensureTargetBlock())
-    return;
   OdDbLinePtr line = OdDbLine::createObject();
   line->setStartPoint(p1);
   line->setEndPoint(p2);
-  applyStyleAndAppend(line, layer, style);
+  return line;
 }
 
-void CDB::addSurface() {}
-
-void CDB::addPolylines(const Loops& loops, uint32_t layer, const LineStyle& style)
+OdDbEntityPtr CDB::makeArc(const OdGePoint3d& p, const OdGeVector3d& i, const OdGeVector3d& j, double r, double sweep)
 {
-  if (!ensureTargetBlock())
-    return;
-  for (const Loop& loop : loops)
-  {
-    OdDbEntityPtr entity = buildLoopEntity(loop);
-    if (!entity.isNull())
-      applyStyleAndAppend(entity, layer, style);
-  }
-}
-
-void CDB::addArc(const OdGePoint3d& p, const OdGeVector3d& i, const OdGeVector3d& j, double r, double sweep,
-                 uint32_t layer, const LineStyle& style)
-{
-  if (!ensureTargetBlock())
-    return;
   OdDbArcPtr arc = OdDbArc::createObject();
   arc->setRadius(r * i.length());
   // An arc turns counter-clockwise from its start: a negative sweep runs from there back to 0.
   arc->setStartAngle(sweep < 0.0 ? sweep : 0.0);
   arc->setEndAngle(sweep < 0.0 ? 0.0 : sweep);
   arc->transformBy(arcFrame(p, i, j));
-  applyStyleAndAppend(arc, layer, style);
+  return arc;
+}
+
+OdDbEntityPtr CDB::makeCircle(const OdGePoint3d& p, const OdGeVector3d& i, const OdGeVector3d& j, double r)
+{
+  OdDbCirclePtr circle = OdDbCircle::createObject();
+  circle->setRadius(r * i.length());
+  circle->transformBy(arcFrame(p, i, j));
+  return circle;
+}
+
+OdDbEntityPtr CDB::makeEllipse(const OdGePoint3d& centre, const OdGeVector3d& majorAxis, const OdGeVector3d& minorAxis,
+                               double startAngle, double endAngle)
+{
+  OdDbEllipsePtr ellipse = OdDbEllipse::createObject();
+  const OdGeVector3d normal = majorAxis.crossProduct(minorAxis).normal();
+  // Axes the ellipse refuses (no length, parallel) make no entity.
+  if (ellipse->set(centre, normal, majorAxis, minorAxis.length() / majorAxis.length(), startAngle, endAngle) != eOk)
+    return OdDbEntityPtr();
+  return ellipse;
+}
+
+OdDbEntityPtr CDB::makePoint(const OdGePoint3d& position)
+{
+  OdDbPointPtr point = OdDbPoint::createObject();
+  point->setPosition(position);
+  return point;
+}
+
+void CDB::place(OdDbEntity* entity, uint32_t layer, const LineStyle& style)
+{
+  if (ensureTargetBlock() && entity)
+    applyStyleAndAppend(entity, layer, style);
+}
+
+void CDB::addLine(const OdGePoint3d& p1, const OdGePoint3d& p2, uint32_t layer, const LineStyle& style)
+{
+  place(makeLine(p1, p2), layer, style);
+}
+
+void CDB::addSurface() {}
+
+void CDB::addPolylines(const Loops& loops, uint32_t layer, const LineStyle& style)
+{
+  place(nullptr, layer, style);
+  for (const Loop& loop : loops)
+  {
+    OdDbEntityPtr entity = buildLoopEntity(loop);
+    if (!entity.isNull())
+      place(entity, layer, style);
+  }
+}
+
+void CDB::addArc(const OdGePoint3d& p, const OdGeVector3d& i, const OdGeVector3d& j, double r, double sweep,
+                 uint32_t layer, const LineStyle& style)
+{
+  place(makeArc(p, i, j, r, sweep), layer, style);
 }
 
 void CDB::addCircle(const OdGePoint3d& p, const OdGeVector3d& i, const OdGeVector3d& j, double r, uint32_t layer,
                     const LineStyle& style)
 {
-  if (!ensureTargetBlock())
-    return;
-  OdDbCirclePtr circle = OdDbCircle::createObject();
-  circle->setRadius(r * i.length());
-  circle->transformBy(arcFrame(p, i, j));
-  applyStyleAndAppend(circle, layer, style);
+  place(makeCircle(p, i, j, r), layer, style);
 }
 
 void CDB::addEllipse(const OdGePoint3d& centre, const OdGeVector3d& majorAxis, const OdGeVector3d& minorAxis,
                      double startAngle, double endAngle, uint32_t layer, const LineStyle& style)
 {
-  if (!ensureTargetBlock())
-    return;
-  OdDbEllipsePtr ellipse = OdDbEllipse::createObject();
-  const OdGeVector3d normal = majorAxis.crossProduct(minorAxis).normal();
-  // Axes the ellipse refuses (no length, parallel) make no entity.
-  if (ellipse->set(centre, normal, majorAxis, minorAxis.length() / majorAxis.length(), startAngle, endAngle) != eOk)
-    return;
-  applyStyleAndAppend(ellipse, layer, style);
+  place(makeEllipse(centre, majorAxis, minorAxis, startAngle, endAngle), layer, style);
 }
 
 void CDB::addPoint(const OdGePoint3d& position, uint32_t, uint32_t layer, const LineStyle& style)
 {
-  if (!ensureTargetBlock())
-    return;
-  OdDbPointPtr point = OdDbPoint::createObject();
-  point->setPosition(position);
-  applyStyleAndAppend(point, layer, style);
+  place(makePoint(position), layer, style);
 }
 
 void CDB::addRaster(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v, const std::wstring& path,

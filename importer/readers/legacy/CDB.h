@@ -51,6 +51,19 @@ public:
   void addRaster(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v, const std::wstring& path,
                  const OdGePoint2dArray& clipPoints, bool clipInverted, uint32_t layer) override;
 
+  // The entities of the add calls made apart from the drawing, as any thread
+  // may: null where the call makes none (axes an ellipse refuses).
+  static OdDbEntityPtr makeLine(const OdGePoint3d& p1, const OdGePoint3d& p2);
+  static OdDbEntityPtr makeArc(const OdGePoint3d& p, const OdGeVector3d& i, const OdGeVector3d& j, double r,
+                               double sweep);
+  static OdDbEntityPtr makeCircle(const OdGePoint3d& p, const OdGeVector3d& i, const OdGeVector3d& j, double r);
+  static OdDbEntityPtr makeEllipse(const OdGePoint3d& centre, const OdGeVector3d& majorAxis,
+                                   const OdGeVector3d& minorAxis, double startAngle, double endAngle);
+  static OdDbEntityPtr makePoint(const OdGePoint3d& position);
+  // The rest of an add call, on the builder's thread: the block "LINES" made
+  // at the first call, then the made entity (if any) styled and appended.
+  void place(OdDbEntity* entity, uint32_t layer, const LineStyle& style);
+
 private:
   void init(const QString& linetypeFile);
   bool ensureTargetBlock();

@@ -506,6 +506,11 @@ enum class QlnParseThreads
 void readLegacyDocument(const char16_t* text, CQlnImporterFromJson& reader,
                         QlnParseThreads threads = QlnParseThreads::Automatic);
 
+// A processor free for each of that many threads of the import beside the
+// calling one: that many fewer threads ready to run than processors (the
+// caller is one of them), or no way to tell.
+bool qlnProcessorsFree(unsigned wanted);
+
 // The texts of the format's failures.
 namespace kvnQlnTexts
 {

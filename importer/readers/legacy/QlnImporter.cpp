@@ -15,8 +15,15 @@
 #include <QMessageBox>
 #include <QTextStream>
 
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -29,12 +36,32 @@ bool isCircularArcRecord(const ArcData& arc)
   return std::fabs(li - lj) <= arc.r * 1e-4 && std::fabs(arc.i.dotProduct(arc.j) / (li * lj)) <= 0.001;
 }
 
-void handOver(CQlnImporterFromJson& reader, IDB& builder)
+// Records of this many arcs and polygons together are made on threads of their own.
+const size_t kMadeAheadRecords = 4096;
+
+void handOverLayersAndLinetypes(const CQlnImporterFromJson& reader, IDB& builder)
 {
   for (const LayerRecord& r : reader.layers)
     builder.addLayer(uint32_t(r.id), r.name, r.visible, r.lock, r.snap, r.mode);
   for (const LinetypeRecord& r : reader.linetypes)
     builder.addLinetype(uint32_t(r.id), r.name);
+}
+
+void handOverRasters(CQlnImporterFromJson& reader, IDB& builder)
+{
+  for (RasterRecord& r : reader.rasters)
+  {
+    // Axes that span no plane have no image plane, and so no clip points.
+    const OdGeVector3d u = r.i.normal(), v = r.j.normal();
+    if (!u.crossProduct(v).isZeroLength(OdGeContext::gZeroTol))
+      clipBoundaryToPlane(r.clipLoops, r.clipPoints, OdGePlane(r.origin, u, v));
+    builder.addRaster(r.origin, r.i, r.j, r.path, r.clipPoints, r.clipInverted, r.layer);
+  }
+}
+
+void handOver(CQlnImporterFromJson& reader, IDB& builder)
+{
+  handOverLayersAndLinetypes(reader, builder);
   for (const LineRecord& r : reader.lines)
     builder.addLine(r.p1, r.p2, r.layer, r.style);
   for (const ArcRecord& r : reader.arcs)
@@ -61,14 +88,217 @@ void handOver(CQlnImporterFromJson& reader, IDB& builder)
   }
   for (const PointRecord& r : reader.points)
     builder.addPoint(r.point, r.type, r.layer, r.style);
-  for (RasterRecord& r : reader.rasters)
+  handOverRasters(reader, builder);
+}
+
+// The entities of a run of one kind's records made on a thread of their
+// own, in record order, while the builder's thread places what is made so
+// far. A record fills its room (one entity per loop, say; null where it
+// makes none) and says whether its add call is made at all. A failure stops
+// the making at its record, whose call counts as made with the entities
+// made before the failure, and is thrown on the placing side once it has
+// placed those. A maker is stopped and joined however the placing ends.
+class kvnQlnMaker
+{
+public:
+  typedef std::function<bool(size_t record, OdDbEntityPtr* room)> Make;
+  struct Made
   {
-    // Axes that span no plane have no image plane, and so no clip points.
-    const OdGeVector3d u = r.i.normal(), v = r.j.normal();
-    if (!u.crossProduct(v).isZeroLength(OdGeContext::gZeroTol))
-      clipBoundaryToPlane(r.clipLoops, r.clipPoints, OdGePlane(r.origin, u, v));
-    builder.addRaster(r.origin, r.i, r.j, r.path, r.clipPoints, r.clipInverted, r.layer);
+    OdDbEntityPtr* entities;
+    size_t count;
+    bool called;
+    bool failed;
+  };
+
+  // Records begin to end, record k with room for entitiesOf(k) entities.
+  kvnQlnMaker(size_t begin, size_t end, const std::function<size_t(size_t)>& entitiesOf, Make make)
+    : m_begin(begin), m_firsts(end - begin + 1, 0), m_calls(end - begin), m_make(std::move(make))
+  {
+    for (size_t k = begin; k < end; ++k)
+      m_firsts[k - begin + 1] = m_firsts[k - begin] + entitiesOf(k);
+    m_entities.resize(m_firsts.back());
   }
+  ~kvnQlnMaker()
+  {
+    m_stopped.store(true);
+    if (m_thread.joinable())
+      m_thread.join();
+  }
+  kvnQlnMaker(const kvnQlnMaker&) = delete;
+  kvnQlnMaker& operator=(const kvnQlnMaker&) = delete;
+
+  // False when no thread could be started.
+  bool start()
+  {
+    try
+    {
+      m_thread = std::thread([this] { run(); });
+      return true;
+    }
+    catch (const std::system_error&)
+    {
+      return false;
+    }
+  }
+  // What the record made, once it is made or has failed.
+  Made made(size_t record)
+  {
+    const size_t k = record - m_begin;
+    if (m_made.load() <= k)
+      wait(k);
+    const bool failed = m_made.load() <= k;
+    return Made{m_entities.data() + m_firsts[k], m_firsts[k + 1] - m_firsts[k], failed || m_calls[k] != 0, failed};
+  }
+  [[noreturn]] void fail() { std::rethrow_exception(m_failure); }
+
+private:
+  void run()
+  {
+    const size_t records = m_calls.size();
+    for (size_t k = 0; k < records && !m_stopped.load(std::memory_order_relaxed); ++k)
+    {
+      try
+      {
+        m_calls[k] = m_make(m_begin + k, m_entities.data() + m_firsts[k]) ? 1 : 0;
+      }
+      catch (...)
+      {
+        m_failure = std::current_exception();
+        break;
+      }
+      m_made.store(k + 1);
+      if (m_sleeps.load())
+        wake();
+    }
+    m_ended.store(true);
+    wake();
+  }
+  void wake()
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_woken.notify_one();
+  }
+  // A while spinning, then asleep until the record is made or the making ended.
+  void wait(size_t k)
+  {
+    const auto ready = [this, k] { return m_made.load() > k || m_ended.load(); };
+    for (int n = 0; n < kSpins && !ready(); ++n)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    if (ready())
+      return;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_sleeps.store(true);
+    m_woken.wait(lock, ready);
+    m_sleeps.store(false);
+  }
+
+  static constexpr int kSpins = 1 << 12;
+  const size_t m_begin;
+  std::vector<size_t> m_firsts;
+  std::vector<OdDbEntityPtr> m_entities;
+  std::vector<uint8_t> m_calls;
+  Make m_make;
+  std::exception_ptr m_failure;
+  std::atomic<size_t> m_made{0};
+  std::atomic<bool> m_ended{false};
+  std::atomic<bool> m_stopped{false};
+  std::atomic<bool> m_sleeps{false};
+  std::mutex m_mutex;
+  std::condition_variable m_woken;
+  std::thread m_thread;
+};
+
+// Room for one entity per arc record; its call is made for a circular record or one
+// that has an ellipse, as handOver decides.
+bool makeArcRecord(const ArcRecord& r, OdDbEntityPtr* room)
+{
+  const ArcData& a = r.data;
+  if (isCircularArcRecord(a))
+  {
+    *room = a.angle >= 360.0 ? CDB::makeCircle(a.p, a.i, a.j, a.r)
+                             : CDB::makeArc(a.p, a.i, a.j, a.r, a.angle * kPi / 180.0);
+    return true;
+  }
+  EllipseParams e;
+  if (!arcToEllipse(a, e))
+    return false;
+  *room = CDB::makeEllipse(e.centre, e.majorAxis, e.minorAxis, e.startAngle, e.endAngle);
+  return true;
+}
+
+// What handOver does, with the arcs' entities made on a thread of their own
+// and the polygons' on two more (a half each) while this one places the
+// lines, then what they made in order; false (nothing handed over) when the
+// threads could not be started.
+bool handOverMadeAhead(CQlnImporterFromJson& reader, CDB& builder)
+{
+  const std::vector<ArcRecord>& arcs = reader.arcs;
+  std::vector<SurfacePolygonRecord>& polygons = reader.polygons;
+  kvnQlnMaker arcMaker(0, arcs.size(), [](size_t) { return size_t(1); },
+                       [&arcs](size_t k, OdDbEntityPtr* room) { return makeArcRecord(arcs[k], room); });
+  // The polygons in halves, each on a thread of its own.
+  const auto loopsOf = [&polygons](size_t k) { return polygons[k].loops.size(); };
+  const auto makeLoops = [&polygons](size_t k, OdDbEntityPtr* room) {
+    const IDB::Loops& loops = polygons[k].loops;
+    for (size_t n = 0; n < loops.size(); ++n)
+      room[n] = buildLoopEntity(loops[n]);
+    return true;
+  };
+  const size_t half = polygons.size() / 2;
+  kvnQlnMaker loopMakers[2] = {{0, half, loopsOf, makeLoops}, {half, polygons.size(), loopsOf, makeLoops}};
+  if (!arcMaker.start() || !loopMakers[0].start() || !loopMakers[1].start())
+    return false;
+
+  handOverLayersAndLinetypes(reader, builder);
+  for (const LineRecord& r : reader.lines)
+    builder.place(CDB::makeLine(r.p1, r.p2), r.layer, r.style);
+  const auto placeMade = [&builder](kvnQlnMaker& maker, size_t k, uint32_t layer, const LineStyle& style) {
+    const kvnQlnMaker::Made made = maker.made(k);
+    if (!made.called)
+      return;
+    builder.place(nullptr, layer, style);
+    // Each entity let go once placed, as an add call's own pointer is.
+    for (size_t n = 0; n < made.count; ++n)
+      if (!made.entities[n].isNull())
+      {
+        builder.place(made.entities[n], layer, style);
+        made.entities[n].release();
+      }
+    if (made.failed)
+      maker.fail();
+  };
+  for (size_t k = 0; k < reader.arcs.size(); ++k)
+    placeMade(arcMaker, k, reader.arcs[k].layer, reader.arcs[k].style);
+  // Each polygon's loops are let go once placed, on the thread that read
+  // them: into the memory pool they came from, which a maker's thread would
+  // have to lock against this one's allocations.
+  for (size_t k = 0; k < reader.polygons.size(); ++k)
+  {
+    placeMade(loopMakers[k < half ? 0 : 1], k, reader.polygons[k].layer, reader.polygons[k].style);
+    IDB::Loops().swap(reader.polygons[k].loops);
+  }
+  for (const PointRecord& r : reader.points)
+    builder.place(CDB::makePoint(r.point), r.layer, r.style);
+  handOverRasters(reader, builder);
+  return true;
+}
+
+// The drawing's builder takes the made-ahead hand-over where the threads ask
+// for it, or for many records where two processors are free: the three
+// makers sharing two still end well before the hand-over one by one.
+void handOver(CQlnImporterFromJson& reader, IDB& builder, QlnParseThreads threads)
+{
+  CDB* drawing = dynamic_cast<CDB*>(&builder);
+  const size_t made = reader.arcs.size() + reader.polygons.size();
+  const bool ahead =
+    drawing && (threads == QlnParseThreads::Two ||
+                (threads == QlnParseThreads::Automatic && made >= kMadeAheadRecords && qlnProcessorsFree(2)));
+  if (!ahead || !handOverMadeAhead(reader, *drawing))
+    handOver(reader, builder);
 }
 
 void warn(OdDbHostAppServices* services, const QString& text)
@@ -86,13 +316,13 @@ struct RenderSessionsSuspended
 };
 } // namespace
 
-bool parseLegacyDocument(const char16_t* text, IDB& builder, std::string* failure)
+bool parseLegacyDocument(const char16_t* text, IDB& builder, std::string* failure, QlnParseThreads threads)
 {
   try
   {
     CQlnImporterFromJson reader;
-    readLegacyDocument(text, reader);
-    handOver(reader, builder);
+    readLegacyDocument(text, reader, threads);
+    handOver(reader, builder, threads);
     return true;
   }
   catch (const OdError&)

@@ -7,6 +7,7 @@
 // surface polygons, points, rasters). A file that cannot be read or that
 // the reader refuses answers false, builds nothing and says why through the
 // host services' warning.
+#include "CQlnImporterFromJson.h"
 #include "IDB.h"
 
 #include "kvnImporterInterfaces.h"
@@ -28,8 +29,13 @@ Q_DECLARE_INTERFACE(kvnQlnImporter, KVN_QLNIMPORTER_IID)
 
 // Reads the document and hands its records to the builder; false with the
 // reader's text (a syntax error with where and why) when it was refused.
-// The platform's errors (OdError) raised while building pass through.
-bool parseLegacyDocument(const char16_t* text, IDB& builder, std::string* failure = nullptr);
+// The platform's errors (OdError) raised while building pass through. The
+// threads are those of the read, and for the drawing's builder (CDB) those
+// of the hand-over: Two makes the arcs' and the polygons' entities on two
+// threads of their own ahead of the one that places them, Automatic does
+// for many such records where a processor is free; the drawing is the same.
+bool parseLegacyDocument(const char16_t* text, IDB& builder, std::string* failure = nullptr,
+                         QlnParseThreads threads = QlnParseThreads::Automatic);
 // The whole file as text (a byte-order mark detected, UTF-8 without one);
 // false with the file's error text.
 bool readLegacyText(const QString& path, QString& text, QString& error);

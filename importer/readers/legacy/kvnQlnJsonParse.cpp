@@ -427,13 +427,14 @@ bool isLong(const char16_t* text)
   return true;
 }
 
-// A processor free for the JSON reader's thread: fewer threads ready to run
-// than processors (the caller is one), or no way to tell. On a full machine
-// the two threads would share one processor's time and add the ring's work.
-bool processorFree()
+} // namespace
+
+// On a full machine the threads would share one processor's time and add
+// the work of handing over between them.
+bool qlnProcessorsFree(unsigned wanted)
 {
   const unsigned processors = std::thread::hardware_concurrency();
-  if (processors < 2)
+  if (processors < wanted + 1)
     return false;
   std::FILE* load = std::fopen("/proc/loadavg", "r");
   if (!load)
@@ -442,14 +443,13 @@ bool processorFree()
   unsigned ready = 0, threads = 0;
   const int read = std::fscanf(load, "%lf %lf %lf %u/%u", &averages[0], &averages[1], &averages[2], &ready, &threads);
   std::fclose(load);
-  return read != 5 || ready < processors;
+  return read != 5 || ready + wanted <= processors;
 }
-} // namespace
 
 void readLegacyDocument(const char16_t* text, CQlnImporterFromJson& reader, QlnParseThreads threads)
 {
   const bool two = threads == QlnParseThreads::Two ||
-                   (threads == QlnParseThreads::Automatic && isLong(text) && processorFree());
+                   (threads == QlnParseThreads::Automatic && isLong(text) && qlnProcessorsFree(1));
   if (!two || !readOnTwoThreads(text, reader))
     readOnOneThread(text, reader);
 }

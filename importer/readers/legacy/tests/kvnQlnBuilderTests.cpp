@@ -1,6 +1,8 @@
 // The builder over a fresh drawing: layers, the style mappings, the block
 // "LINES", placed arcs and images.
 #include "CDB.h"
+#include "QlnImporter.h"
+#include "kvnQlnTestSupport.h"
 
 #include "kvnModuleTest.h"
 
@@ -12,6 +14,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
 #include "OdDbDictionary.h"
+#include "OdDbDxfFiler.h"
 #include "OdDbEllipse.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLine.h"
@@ -27,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -68,7 +73,98 @@ protected:
   OdDbDatabasePtr m_db;
   QTemporaryDir m_dir;
 };
+// Every item of every entity in the drawing's spaces and in "LINES", in
+// order, with its handle, numbers to the bit.
+std::string drawingText(OdDbDatabase* pDb)
+{
+  std::string text;
+  const auto put = [&text](double d) {
+    char bits[40];
+    std::snprintf(bits, sizeof bits, " %a", d);
+    text += bits;
+  };
+  OdDbBlockTablePtr table = pDb->getBlockTableId().safeOpenObject();
+  for (const OdDbObjectId& space : {pDb->getModelSpaceId(), pDb->getPaperSpaceId(), table->getAt(OD_T("LINES"))})
+  {
+    text += "\nspace";
+    if (space.isNull())
+      continue;
+    OdDbBlockTableRecordPtr record = space.safeOpenObject();
+    for (OdDbObjectIteratorPtr it = record->newIterator(); !it->done(); it->step())
+    {
+      text += "\n";
+      for (OdResBufPtr item = oddbEntGet(it->objectId()); !item.isNull(); item = item->next())
+      {
+        text += " " + std::to_string(item->restype());
+        if (item->dataKind() == OdResBuf::kDoubleValue)
+          put(item->getDouble());
+        else if (item->dataKind() == OdResBuf::kPointValue)
+          put(item->getPoint3d().x), put(item->getPoint3d().y), put(item->getPoint3d().z);
+        else
+          text += "=" + std::string(item->valueText().toUtf8());
+      }
+      OdGeExtents3d box;
+      if (it->entity()->getGeomExtents(box) == eOk)
+        put(box.minPoint().x), put(box.minPoint().y), put(box.minPoint().z), put(box.maxPoint().x),
+          put(box.maxPoint().y), put(box.maxPoint().z);
+    }
+  }
+  return text;
+}
 } // namespace
+
+TEST_F(QlnBuilder, EntitiesMadeAheadOnTheirThreadsGiveTheSameDrawing)
+{
+  // Every kind and every arc decision, many times over: the placing waits
+  // for its makers and runs behind them.
+  const auto n = [](double v) { return std::to_string(v); };
+  const auto at = [&n](const char* name, double x, double y, double z) {
+    return std::string("\"") + name + "\": {\"x\": " + n(x) + ", \"y\": " + n(y) + ", \"z\": " + n(z) + "}";
+  };
+  const char* const axes[] = {"\"i\": {\"x\": 1}, \"j\": {\"y\": 1}", "\"i\": {\"x\": 2}, \"j\": {\"y\": 1}",
+                              "\"i\": {\"x\": 1}, \"j\": {\"x\": 2}", "\"i\": {\"y\": 3}, \"j\": {\"z\": 3}"};
+  const double angles[] = {90, 360, -45, 200};
+  std::string json = "{\"Layers\": [{\"id\": 1, \"name\": \"Paths\"}, {\"id\": 2, \"name\": \"Beds\", "
+                     "\"visible\": false}], \"Linetypes\": [{\"id\": 1, \"name\": \"DASHED\"}], \"Entities\": [";
+  for (int k = 0; k < 1500; ++k)
+  {
+    const double x = k % 37, y = k / 37;
+    const std::string style = "\"layer\": " + std::to_string(k % 3) + ", \"lcolor\": " + std::to_string(k % 9) +
+                              ", \"ltype\": " + std::to_string(k % 2) + ", \"lwidth\": " + std::to_string(k % 2);
+    json += (k ? "," : "") + std::string("{\"line\": {") + style + ", " + at("p1", x, y, 0) + ", " +
+            at("p2", x + 1, y + 2, k % 5) + "}},";
+    json += "{\"arc\": {" + style + ", \"arc\": {" + at("p", x, y, 1) + ", \"r\": 1.5, \"angle\": " +
+            n(angles[k % 4]) + ", " + axes[(k / 4) % 4] + "}}},";
+    std::string loop;
+    const int corners = 3 + k % 6;
+    for (int c = 0; c < corners; ++c)
+      loop += (c ? "," : "") + std::string("{") +
+              at("point", x + std::cos(c * 1.1), y + std::sin(c * 1.1), k % 7 == 0 ? c : 0.5) + "}";
+    if (k % 5 == 1)
+      loop += ", {\"arc\": {" + at("p", x, y, 0.5) + ", \"r\": 1, \"angle\": 90, " + axes[k % 2] + "}}";
+    std::string loops = "{\"loop\": [" + loop + "]";
+    if (k % 4 == 3)
+      loops += ", \"loop\": []";
+    json += "{\"spol\": {" + style + ", \"data\": " + loops + "}}},";
+    json += "{\"point\": {" + style + ", " + at("point", x, y, 2) + "}}";
+  }
+  json += ", {\"raster\": {\"path\": \"/nowhere/a.png\", " + at("origin", 1, 2, 0) + ", " + at("i", 4, 0, 0) + ", " +
+          at("j", 0, 3, 0) + "}}]}";
+
+  const std::u16string text = utf16(json);
+  OdDbDatabasePtr ahead = odDbCreateDatabase(&m_services, OdDb::kMetric);
+  for (const auto& way : {std::make_pair(m_db, QlnParseThreads::One), std::make_pair(ahead, QlnParseThreads::Two)})
+  {
+    CDB builder(way.first, QStringLiteral(KVN_TEMPLATES_LIN), &m_services);
+    std::string failure;
+    ASSERT_TRUE(parseLegacyDocument(text.c_str(), builder, &failure, way.second)) << failure;
+  }
+  const std::string one = drawingText(m_db);
+  EXPECT_EQ(drawingText(ahead), one);
+  for (const char* kind : {"=LINE", "=ARC", "=CIRCLE", "=ELLIPSE", "=LWPOLYLINE", "=POINT", "=IMAGE"})
+    EXPECT_NE(one.find(kind), std::string::npos) << kind;
+  EXPECT_GT(modelEntities().size(), 5000u);
+}
 
 TEST_F(QlnBuilder, LinetypesFromTheFileAndWithoutIt)
 {
