@@ -187,8 +187,9 @@ struct CellSpan
 // What the accepted points of one grid column or face give, in grid order:
 // a terrain column's accepted rows (their frames are made again when the
 // list is written) or a face's transforms, with their footprint boxes when
-// collisions count.
-struct Column
+// collisions count. Each on cache lines of its own: the threads that
+// compute neighbouring columns write them box by box.
+struct alignas(64) Column
 {
   std::vector<Accepted> rows;
   std::vector<OdGeMatrix3d> transforms;
@@ -280,10 +281,13 @@ private:
     return !(a.maxPoint().x < b.minPoint().x || b.maxPoint().x < a.minPoint().x || a.maxPoint().y < b.minPoint().y ||
              b.maxPoint().y < a.minPoint().y || a.maxPoint().z < b.minPoint().z || b.maxPoint().z < a.minPoint().z);
   }
+  // The cells, which every thread reads, and the lists, which the placing
+  // thread writes, on cache lines apart: placing would take the line away
+  // from the threads that find the cells of their boxes at every box.
   double m_cell;
   double m_inverse = 1.0 / m_cell;
-  std::vector<Link> m_links;
   OdInt64 m_x0 = 0, m_y0 = 0, m_columns = 1, m_rows = 1;
+  alignas(64) std::vector<Link> m_links;
   std::vector<int> m_heads;
 };
 
@@ -498,7 +502,8 @@ public:
   void openGrid(const OdGeExtents3d& bounds, size_t count);
   // Column i is computed (from any thread, once the grid is open).
   void finished(size_t i);
-  // Keeps the cells of box, the column's last, when the grid is open.
+  // Keeps the cells of box, the column's last, when the grid is open, else
+  // widens the column's bounds by it.
   void spanOf(Column& column, const OdGeExtents3d& box) const;
   // Makes list the kept instances; write(i, column, out) writes those of
   // column i from out on. A list nothing else shares is written over in
@@ -514,15 +519,21 @@ private:
   std::vector<Column> m_columns;
   std::unique_ptr<PlacedBoxes> m_placed;
   std::unique_ptr<std::atomic<bool>[]> m_finished;
-  // Columns before this one are resolved; it moves only while m_resolving is held.
-  std::atomic<size_t> m_resolved{0};
-  std::mutex m_resolving;
+  // Columns before this one are resolved; it moves only while the lock is
+  // held. Both on cache lines of their own, apart from what every thread reads.
+  struct alignas(64) Resolution
+  {
+    std::atomic<size_t> resolved{0};
+    std::mutex lock;
+  } m_resolution;
 };
 
 inline void AcceptedColumns::spanOf(Column& column, const OdGeExtents3d& box) const
 {
   if (m_finished)
     column.spans.push_back(m_placed->span(box));
+  else
+    column.bounds.addExt(box);
 }
 
 void AcceptedColumns::openGrid(const OdGeExtents3d& bounds, size_t count)
@@ -542,19 +553,19 @@ void AcceptedColumns::finished(size_t i)
   m_finished[i].store(true, std::memory_order_release);
   const size_t n = m_columns.size();
   const auto ready = [&] {
-    const size_t next = m_resolved.load(std::memory_order_acquire);
+    const size_t next = m_resolution.resolved.load(std::memory_order_acquire);
     return next < n && m_finished[next].load(std::memory_order_acquire);
   };
   // A column finished while the resolving thread let go is taken up again.
   while (ready())
   {
-    std::unique_lock<std::mutex> lock(m_resolving, std::try_to_lock);
+    std::unique_lock<std::mutex> lock(m_resolution.lock, std::try_to_lock);
     if (!lock.owns_lock())
       return;
-    size_t next = m_resolved.load(std::memory_order_relaxed);
+    size_t next = m_resolution.resolved.load(std::memory_order_relaxed);
     for (; next < n && m_finished[next].load(std::memory_order_acquire); ++next)
       resolve(m_columns[next]);
-    m_resolved.store(next, std::memory_order_release);
+    m_resolution.resolved.store(next, std::memory_order_release);
   }
 }
 
@@ -667,9 +678,9 @@ void AcceptedColumns::resolveCollisions()
     }
     m_placed.reset(new PlacedBoxes(cellFor(m_job), bounds, total));
   }
-  for (size_t i = m_resolved.load(); i < m_columns.size(); ++i)
+  for (size_t i = m_resolution.resolved.load(); i < m_columns.size(); ++i)
     resolve(m_columns[i]);
-  m_resolved.store(m_columns.size());
+  m_resolution.resolved.store(m_columns.size());
   // The placed boxes are the columns' own.
   m_placed.reset();
   for (Column& column : m_columns)
@@ -905,7 +916,6 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
           frameAxes(*this, basis, d, axes);
           const OdGeExtents3d box = movedBox(footprint, axes, OdGePoint3d(p.x, p.y, z));
           column.boxes.push_back(box);
-          column.bounds.addExt(box);
           accepted.spanOf(column, box);
         }
       }
