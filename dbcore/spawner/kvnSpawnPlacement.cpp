@@ -187,8 +187,9 @@ struct CellSpan
 // What the accepted points of one grid column or face give, in grid order:
 // a terrain column's accepted rows (their frames are made again when the
 // list is written) or a face's transforms, with their footprint boxes when
-// collisions count.
-struct Column
+// collisions count. Each on cache lines of its own: the threads that
+// compute neighbouring columns write them box by box.
+struct alignas(64) Column
 {
   std::vector<Accepted> rows;
   std::vector<OdGeMatrix3d> transforms;
@@ -280,10 +281,13 @@ private:
     return !(a.maxPoint().x < b.minPoint().x || b.maxPoint().x < a.minPoint().x || a.maxPoint().y < b.minPoint().y ||
              b.maxPoint().y < a.minPoint().y || a.maxPoint().z < b.minPoint().z || b.maxPoint().z < a.minPoint().z);
   }
+  // The cells, which every thread reads, and the lists, which the placing
+  // thread writes, on cache lines apart: placing would take the line away
+  // from the threads that find the cells of their boxes at every box.
   double m_cell;
   double m_inverse = 1.0 / m_cell;
-  std::vector<Link> m_links;
   OdInt64 m_x0 = 0, m_y0 = 0, m_columns = 1, m_rows = 1;
+  alignas(64) std::vector<Link> m_links;
   std::vector<int> m_heads;
 };
 
@@ -339,31 +343,43 @@ bool unitAxis(const OdGeVector3d& axis, OdGeVector3d& k)
   return !k.isZeroLength(OdGeContext::gZeroTol);
 }
 
-// The frame at P along N with the deviations: the axes scaled, turned about
-// N and tilted, each about P, which stays the origin.
-OdGeMatrix3d frame(const AssetSpawnInfo& info, const OdGePoint3d& p, const OdGeVector3d& n, const Deviations& d)
+// What the frames along one direction N share: the axes before any
+// deviation (N's perpendicular, N across it, N) and N as a unit axis.
+struct FrameBasis
 {
-  OdGeVector3d axes[3] = {n.perpVector(), OdGeVector3d(), n};
-  axes[1] = n.crossProduct(axes[0]);
+  OdGeVector3d perp, across, n, k;
+  bool turnable;
+  explicit FrameBasis(const OdGeVector3d& normal)
+    : perp(normal.perpVector()), across(normal.crossProduct(perp)), n(normal), turnable(unitAxis(normal, k))
+  {
+  }
+};
+
+// The axes of the frame along the basis's direction with the deviations:
+// scaled, turned about N and tilted.
+void frameAxes(const AssetSpawnInfo& info, const FrameBasis& b, const Deviations& d, OdGeVector3d axes[3])
+{
+  axes[0] = b.perp;
+  axes[1] = b.across;
+  axes[2] = b.n;
   if (std::fabs(info.scaleMaxDiff) > 0.001)
   {
     const double f = d.scale > 0.0 ? 1.0 + d.scale : 1.0 / (1.0 + std::fabs(d.scale));
-    for (OdGeVector3d& axis : axes)
-      axis *= f;
+    for (int i = 0; i < 3; ++i)
+      axes[i] *= f;
   }
-  OdGeVector3d k;
-  if (std::fabs(info.axisRotationMaxAngle) > 0.001 && unitAxis(n, k))
+  if (std::fabs(info.axisRotationMaxAngle) > 0.001 && b.turnable)
   {
     const double a = d.turn * M_PI / 180.0;
-    const Rotation turn(k, std::cos(a), std::sin(a));
-    for (OdGeVector3d& axis : axes)
-      axis = turn * axis;
+    const Rotation turn(b.k, std::cos(a), std::sin(a));
+    for (int i = 0; i < 3; ++i)
+      axes[i] = turn * axes[i];
   }
   if (std::fabs(info.normalMaxAngle) > 0.001)
   {
     const double cb = std::cos(d.tiltB), sb = std::sin(d.tiltB), cc = std::cos(d.tiltC), sc = std::sin(d.tiltC);
-    OdGeVector3d pv = n.perpVector();
-    OdGeVector3d qv = n.crossProduct(pv);
+    OdGeVector3d pv = b.perp;
+    OdGeVector3d qv = b.across;
     const auto rotate = [](OdGeVector3d& v, const OdGeVector3d& axis, double c, double s) {
       OdGeVector3d u;
       if (unitAxis(axis, u))
@@ -384,39 +400,67 @@ OdGeMatrix3d frame(const AssetSpawnInfo& info, const OdGePoint3d& p, const OdGeV
     if (unitAxis(qv, kq))
     {
       const Rotation tilt(kq, cc, sc);
-      for (OdGeVector3d& axis : axes)
-        axis = tilt * axis;
+      for (int i = 0; i < 3; ++i)
+        axes[i] = tilt * axes[i];
     }
     if (unitAxis(pv, kp))
     {
       const Rotation tilt(kp, cb, sb);
-      for (OdGeVector3d& axis : axes)
-        axis = tilt * axis;
+      for (int i = 0; i < 3; ++i)
+        axes[i] = tilt * axes[i];
     }
   }
-  OdGeMatrix3d m;
+}
+
+// The frame at P along the basis's direction with the deviations, P its
+// origin.
+void setFrame(OdGeMatrix3d& m, const AssetSpawnInfo& info, const OdGePoint3d& p, const FrameBasis& b,
+              const Deviations& d)
+{
+  OdGeVector3d axes[3];
+  frameAxes(info, b, d, axes);
   m.setCoordSystem(p, axes[0], axes[1], axes[2]);
-  return m;
 }
 
 OdGeMatrix3d frame(const Job& job, const OdGePoint3d& p, const OdGeVector3d& n, PointDraws& draws)
 {
-  return frame(*job.info, p, n, drawDeviations(*job.info, draws));
+  OdGeMatrix3d m;
+  setFrame(m, *job.info, p, FrameBasis(n), drawDeviations(*job.info, draws));
+  return m;
 }
 
-// The box around a box moved by an affine matrix: its centre moved, its half
-// sizes through the magnitudes of the linear part.
+// A box by its centre and half sizes, as the footprint is moved.
+struct BoxHalves
+{
+  OdGePoint3d centre;
+  OdGeVector3d half;
+  explicit BoxHalves(const OdGeExtents3d& box)
+    : centre(box.minPoint() + (box.maxPoint() - box.minPoint()) * 0.5), half((box.maxPoint() - box.minPoint()) * 0.5)
+  {
+  }
+};
+
+// The box around a box moved by the affine map of the axes and
+// origin p: its centre moved, its half sizes through the magnitudes of the
+// linear part.
+OdGeExtents3d movedBox(const BoxHalves& box, const OdGeVector3d axes[3], const OdGePoint3d& p)
+{
+  const OdGePoint3d& c = box.centre;
+  const OdGeVector3d& h = box.half;
+  const OdGeVector3d &x = axes[0], &y = axes[1], &z = axes[2];
+  const OdGePoint3d moved(x.x * c.x + y.x * c.y + z.x * c.z + p.x, x.y * c.x + y.y * c.y + z.y * c.z + p.y,
+                          x.z * c.x + y.z * c.y + z.z * c.z + p.z);
+  const OdGeVector3d reach(std::fabs(x.x) * h.x + std::fabs(y.x) * h.y + std::fabs(z.x) * h.z,
+                           std::fabs(x.y) * h.x + std::fabs(y.y) * h.y + std::fabs(z.y) * h.z,
+                           std::fabs(x.z) * h.x + std::fabs(y.z) * h.y + std::fabs(z.z) * h.z);
+  return OdGeExtents3d(OdGePoint3d(moved.x - reach.x, moved.y - reach.y, moved.z - reach.z),
+                       OdGePoint3d(moved.x + reach.x, moved.y + reach.y, moved.z + reach.z));
+}
+
 OdGeExtents3d transformedBox(const OdGeExtents3d& box, const OdGeMatrix3d& m)
 {
-  const OdGePoint3d centre = box.minPoint() + (box.maxPoint() - box.minPoint()) * 0.5;
-  const OdGeVector3d half = (box.maxPoint() - box.minPoint()) * 0.5;
-  double c[3], h[3];
-  for (unsigned int i = 0; i < 3; ++i)
-  {
-    c[i] = m(i, 0) * centre.x + m(i, 1) * centre.y + m(i, 2) * centre.z + m(i, 3);
-    h[i] = std::fabs(m(i, 0)) * half.x + std::fabs(m(i, 1)) * half.y + std::fabs(m(i, 2)) * half.z;
-  }
-  return OdGeExtents3d(OdGePoint3d(c[0] - h[0], c[1] - h[1], c[2] - h[2]), OdGePoint3d(c[0] + h[0], c[1] + h[1], c[2] + h[2]));
+  const OdGeVector3d axes[3] = {m.getCsXAxis(), m.getCsYAxis(), m.getCsZAxis()};
+  return movedBox(BoxHalves(box), axes, m.getCsOrigin());
 }
 
 void accept(const Job& job, Column& into, const OdGeMatrix3d& m)
@@ -458,7 +502,8 @@ public:
   void openGrid(const OdGeExtents3d& bounds, size_t count);
   // Column i is computed (from any thread, once the grid is open).
   void finished(size_t i);
-  // Keeps the cells of box, the column's last, when the grid is open.
+  // Keeps the cells of box, the column's last, when the grid is open, else
+  // widens the column's bounds by it.
   void spanOf(Column& column, const OdGeExtents3d& box) const;
   // Makes list the kept instances; write(i, column, out) writes those of
   // column i from out on. A list nothing else shares is written over in
@@ -474,15 +519,21 @@ private:
   std::vector<Column> m_columns;
   std::unique_ptr<PlacedBoxes> m_placed;
   std::unique_ptr<std::atomic<bool>[]> m_finished;
-  // Columns before this one are resolved; it moves only while m_resolving is held.
-  std::atomic<size_t> m_resolved{0};
-  std::mutex m_resolving;
+  // Columns before this one are resolved; it moves only while the lock is
+  // held. Both on cache lines of their own, apart from what every thread reads.
+  struct alignas(64) Resolution
+  {
+    std::atomic<size_t> resolved{0};
+    std::mutex lock;
+  } m_resolution;
 };
 
 inline void AcceptedColumns::spanOf(Column& column, const OdGeExtents3d& box) const
 {
   if (m_finished)
     column.spans.push_back(m_placed->span(box));
+  else
+    column.bounds.addExt(box);
 }
 
 void AcceptedColumns::openGrid(const OdGeExtents3d& bounds, size_t count)
@@ -502,19 +553,19 @@ void AcceptedColumns::finished(size_t i)
   m_finished[i].store(true, std::memory_order_release);
   const size_t n = m_columns.size();
   const auto ready = [&] {
-    const size_t next = m_resolved.load(std::memory_order_acquire);
+    const size_t next = m_resolution.resolved.load(std::memory_order_acquire);
     return next < n && m_finished[next].load(std::memory_order_acquire);
   };
   // A column finished while the resolving thread let go is taken up again.
   while (ready())
   {
-    std::unique_lock<std::mutex> lock(m_resolving, std::try_to_lock);
+    std::unique_lock<std::mutex> lock(m_resolution.lock, std::try_to_lock);
     if (!lock.owns_lock())
       return;
-    size_t next = m_resolved.load(std::memory_order_relaxed);
+    size_t next = m_resolution.resolved.load(std::memory_order_relaxed);
     for (; next < n && m_finished[next].load(std::memory_order_acquire); ++next)
       resolve(m_columns[next]);
-    m_resolved.store(next, std::memory_order_release);
+    m_resolution.resolved.store(next, std::memory_order_release);
   }
 }
 
@@ -627,9 +678,9 @@ void AcceptedColumns::resolveCollisions()
     }
     m_placed.reset(new PlacedBoxes(cellFor(m_job), bounds, total));
   }
-  for (size_t i = m_resolved.load(); i < m_columns.size(); ++i)
+  for (size_t i = m_resolution.resolved.load(); i < m_columns.size(); ++i)
     resolve(m_columns[i]);
-  m_resolved.store(m_columns.size());
+  m_resolution.resolved.store(m_columns.size());
   // The placed boxes are the columns' own.
   m_placed.reset();
   for (Column& column : m_columns)
@@ -827,6 +878,8 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
     return PointDraws(job.handle, job.specIndex, OdUInt64(o.entity), OdUInt64(i));
   };
 
+  const FrameBasis basis(normal);
+  const BoxHalves footprint(job.footprint);
   // The columns of all entities run in parallel; each draws from its own
   // generator, row by row, and keeps its accepted rows with their heights.
   kvnParallelFor(
@@ -859,9 +912,10 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
         ++column.kept;
         if (job.collisions)
         {
-          const OdGeExtents3d box = transformedBox(job.footprint, frame(*this, OdGePoint3d(p.x, p.y, z), normal, d));
+          OdGeVector3d axes[3];
+          frameAxes(*this, basis, d, axes);
+          const OdGeExtents3d box = movedBox(footprint, axes, OdGePoint3d(p.x, p.y, z));
           column.boxes.push_back(box);
-          column.bounds.addExt(box);
           accepted.spanOf(column, box);
         }
       }
@@ -886,7 +940,7 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
         p = gridPoint(o, i, a.row, draws);
       const Deviations d = drawDeviations(*this, draws);
       if (a.kept)
-        *out++ = frame(*this, OdGePoint3d(p.x, p.y, a.z), normal, d);
+        setFrame(*out++, *this, OdGePoint3d(p.x, p.y, a.z), basis, d);
     }
   });
   spawner->recordGraphicsModified(true);

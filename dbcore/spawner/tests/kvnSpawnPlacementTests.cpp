@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <set>
 
 namespace {
@@ -289,6 +290,79 @@ TEST_F(PlacementTest, CollisionsKeepInGridOrderEachBoxThatMeetsNoneKeptBefore)
     SCOPED_TRACE(threads);
     kvnSpawnPlacement::setThreadCount(threads);
     EXPECT_EQ(recompute(spawner), expected);
+  }
+}
+
+// The same rule on random layouts: one to four beds, closed or open,
+// overlapping or apart, with footprints from a fraction of the grid step to
+// several steps and flat to tall, tilted or upright, each compared with a
+// direct test of every kept box before it, on one thread and on several.
+TEST_F(PlacementTest, CollisionsKeepWhatADirectTestKeepsOnRandomLayouts)
+{
+  struct Case
+  {
+    unsigned seed;
+    int beds;
+    double density;
+    OdGeVector3d footprint;
+    double tilt;
+  };
+  const Case cases[] = {
+    {1, 1, 2.0, OdGeVector3d(0.4, 0.3, 1.0), 0.0},  {2, 2, 3.0, OdGeVector3d(0.8, 0.5, 1.0), 20.0},
+    {3, 3, 1.0, OdGeVector3d(2.5, 1.5, 0.5), 0.0},  {4, 4, 4.0, OdGeVector3d(0.3, 0.9, 0.05), 30.0},
+    {5, 2, 2.5, OdGeVector3d(1.2, 1.2, 3.0), 10.0}, {6, 3, 4.0, OdGeVector3d(3.0, 2.0, 1.0), 0.0},
+  };
+  const auto meet = [](const OdGeExtents3d& a, const OdGeExtents3d& b) {
+    for (int c = 0; c < 3; ++c)
+      if (a.maxPoint()[c] < b.minPoint()[c] || b.maxPoint()[c] < a.minPoint()[c])
+        return false;
+    return true;
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.seed);
+    std::mt19937 random(c.seed);
+    const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    kvnDbXBlockPtr(m_block.safeOpenObject(OdDb::kForWrite))->setFootPrint(c.footprint);
+    OdDbObjectIdArray beds;
+    for (int b = 0; b < c.beds; ++b)
+    {
+      const double x = uniform(0.0, 15.0), y = uniform(0.0, 15.0);
+      beds.append(addRectangle(x, y, x + uniform(4.0, 14.0), y + uniform(4.0, 14.0), b % 2 == 0));
+    }
+    AssetSpawnInfo info;
+    info.spawnedXBlockId = m_block;
+    info.density = c.density;
+    info.normalMaxAngle = c.tilt;
+    info.spawnOnCollision = true;
+    const OdDbObjectId spawner = addSpawner(beds, info);
+    const QVector<OdGeMatrix3d> all = recompute(spawner);
+    QVector<OdGeMatrix3d> expected;
+    std::vector<OdGeExtents3d> keptBoxes;
+    for (const OdGeMatrix3d& m : all)
+    {
+      OdGeExtents3d box;
+      for (int corner = 0; corner < 8; ++corner)
+        box.addPoint(m * OdGePoint3d(corner & 1 ? c.footprint.x : 0.0, corner & 2 ? c.footprint.y : 0.0,
+                                     corner & 4 ? c.footprint.z : 0.0));
+      if (std::none_of(keptBoxes.begin(), keptBoxes.end(), [&](const OdGeExtents3d& k) { return meet(k, box); }))
+      {
+        keptBoxes.push_back(box);
+        expected.append(m);
+      }
+    }
+    ASSERT_GT(all.size(), 50);
+    ASSERT_LT(expected.size(), all.size()) << "some boxes meet one kept before them";
+    {
+      kvnDbAssetsSpawnerPtr s = spawner.safeOpenObject(OdDb::kForWrite);
+      s->spawnObjectsInfoForWrite()[0].spawnOnCollision = false;
+    }
+    for (int threads : {1, 8})
+    {
+      SCOPED_TRACE(threads);
+      kvnSpawnPlacement::setThreadCount(threads);
+      EXPECT_EQ(recompute(spawner), expected);
+    }
   }
 }
 
