@@ -25,6 +25,7 @@ kvn_add_test(kvnMeshReduceRunTests GUI SOURCES ${meshreduce_dir}/tests/kvnMeshRe
 if(TARGET kvnMeshReduceRunTests)
   target_include_directories(kvnMeshReduceRunTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
     ${CMAKE_SOURCE_DIR}/dbcore/texturing/tests ${CMAKE_SOURCE_DIR}/platform/db)
+  target_link_libraries(kvnMeshReduceRunTests PRIVATE OpenMP::OpenMP_CXX)
 endif()
 
 kvn_add_test(kvnMeshReduceCommandTests GUI SOURCES ${meshreduce_dir}/tests/kvnMeshReduceCommandTests.cpp
