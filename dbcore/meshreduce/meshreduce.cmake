@@ -12,6 +12,7 @@ target_sources(kvnDbCore PRIVATE
   ${meshreduce_dir}/kvnMeshReductionPanel.h ${meshreduce_dir}/kvnMeshReductionPanel.cpp
   ${meshreduce_dir}/kvnMeshReduceCommands.h ${meshreduce_dir}/kvnMeshReduceCommands.cpp)
 target_include_directories(kvnDbCore PUBLIC ${meshreduce_dir})
+target_link_libraries(kvnDbCore PRIVATE OpenMP::OpenMP_CXX)
 
 kvn_add_test(kvnMeshReduceKitTests SOURCES ${meshreduce_dir}/tests/kvnMeshReducerKitTests.cpp LIBS kvnDbCore)
 if(TARGET kvnMeshReduceKitTests)
