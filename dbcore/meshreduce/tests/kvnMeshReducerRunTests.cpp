@@ -313,7 +313,8 @@ TEST_F(MeshReducerRunTest, ReducedMeshesReducedAgain)
 
 // Several threads change the drawing as one does: the same report, and the
 // same file (handles, entities in their order, replacement meshes) after
-// the run and after its undo. Enough meshes for more than one batch.
+// the run and after its undo, which gives back the file of before. Enough
+// meshes for more than one batch.
 TEST_F(MeshReducerRunTest, ThreadsChangeTheDrawingAsOneThreadDoes)
 {
   QTemporaryDir folder;
@@ -328,7 +329,7 @@ TEST_F(MeshReducerRunTest, ThreadsChangeTheDrawingAsOneThreadDoes)
   struct Result
   {
     QString report;
-    QByteArray reduced, undone;
+    QByteArray before, reduced, undone;
   };
   auto run = [&](int threads) {
     m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
@@ -341,12 +342,13 @@ TEST_F(MeshReducerRunTest, ThreadsChangeTheDrawingAsOneThreadDoes)
       OdDbEntityPtr p = addBox(m_pDb->getModelSpaceId(), 4 + i % 5).safeOpenObject(OdDb::kForWrite);
       p->setColorIndex(OdUInt16(1 + i % 7));
     }
-    m_pDb->startUndoRecord();
-    const int before = omp_get_max_threads();
-    omp_set_num_threads(threads);
     Result r;
+    r.before = bytes(QStringLiteral("before%1.dwg").arg(threads));
+    m_pDb->startUndoRecord();
+    const int threadsBefore = omp_get_max_threads();
+    omp_set_num_threads(threads);
     r.report = reduceModel();
-    omp_set_num_threads(before);
+    omp_set_num_threads(threadsBefore);
     r.reduced = bytes(QStringLiteral("reduced%1.dwg").arg(threads));
     m_pDb->undo();
     r.undone = bytes(QStringLiteral("undone%1.dwg").arg(threads));
@@ -362,6 +364,7 @@ TEST_F(MeshReducerRunTest, ThreadsChangeTheDrawingAsOneThreadDoes)
   EXPECT_TRUE(several.reduced == one.reduced);
   EXPECT_TRUE(several.undone == one.undone);
   EXPECT_FALSE(one.undone == one.reduced);
+  EXPECT_TRUE(one.undone == one.before);
 }
 
 } // namespace
