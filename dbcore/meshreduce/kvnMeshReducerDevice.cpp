@@ -17,11 +17,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 
 ODRX_NO_CONS_DEFINE_MEMBERS(kvnMeshReducerDevice, OdGsBaseVectorizeDevice)
 
 namespace {
 const OdInt32 kParallelItems = 4096;
+// The triangles collected before a run decimates what it collected.
+const OdUInt64 kPendingTriangles = OdUInt64(1) << 17;
 } // namespace
 
 // Simplifier ------------------------------------------------------------------------------
@@ -152,6 +155,7 @@ void kvnMeshReducerView::beginViewVectorization()
   processedIds.clear();
   processedSet.clear();
   pending.clear();
+  m_pendingTriangles = 0;
   if (m_pSimplifier)
   {
     m_pSimplifier->reducedMeshes.clear();
@@ -210,43 +214,81 @@ void kvnMeshReducerView::reduceEntity(const OdDbEntity* pEntity)
   OdGsBaseVectorizeViewDef::draw(pEntity);
   if (s.buckets.empty())
     return;
-  if (deferReduction)
+  PendingMesh mesh;
+  mesh.id = id;
+  for (const auto& entry : s.buckets)
+    m_pendingTriangles += entry.second.faceList.length() / 4;
+  mesh.buckets = std::move(s.buckets);
+  // The replacement stands where the entity stood: its layer, colour,
+  // linetype, lineweight, transparency and visibility.
+  mesh.pMesh = kvnDbPolyMesh::createObject();
+  mesh.pMesh->setDatabaseDefaults(pEntity->database());
+  mesh.pMesh->setPropertiesFrom(pEntity);
+  pending.push_back(std::move(mesh));
+  if (!deferReduction && m_pendingTriangles >= kPendingTriangles)
   {
-    pending.push_back({id, std::move(s.buckets)});
-    return;
+    reducePending();
+    takePending();
   }
-  reduceBuckets(s.buckets);
-  buildReplacement(pEntity, s.buckets);
 }
 
 void kvnMeshReducerView::reducePending()
 {
+  // Each mesh on its own; a large one alone, with the kit's own loops in parallel.
+  const long n = long(pending.size());
+  std::vector<std::exception_ptr> errors(pending.size());
+  auto reduce = [&](long i) {
+    try
+    {
+      reduceBuckets(params, pending[size_t(i)]);
+      buildReplacement(params, pending[size_t(i)]);
+    }
+    catch (...)
+    {
+      errors[size_t(i)] = std::current_exception();
+    }
+  };
+  auto large = [&](long i) { return pending[size_t(i)].processed > kParallelItems; };
   for (PendingMesh& mesh : pending)
-    reduceBuckets(mesh.buckets);
+    for (const auto& entry : mesh.buckets)
+      mesh.processed += OdInt32(entry.second.faceList.length() / 4);
+#pragma omp parallel for schedule(dynamic, 1) if (n > 1)
+  for (long i = 0; i < n; ++i)
+    if (!large(i))
+      reduce(i);
+  for (long i = 0; i < n; ++i)
+    if (large(i))
+      reduce(i);
+  // The first mesh's error in the order reached, whatever the threads.
+  for (const std::exception_ptr& error : errors)
+    if (error)
+      std::rethrow_exception(error);
 }
 
-void kvnMeshReducerView::buildPending()
+void kvnMeshReducerView::takePending()
 {
   for (PendingMesh& mesh : pending)
   {
-    OdDbEntityPtr pEntity = OdDbEntity::cast(mesh.id.openObject(OdDb::kForRead));
-    if (pEntity.isNull())
-      ++failedBuilds;
+    processedTriangles += mesh.processed;
+    outputTriangles += mesh.output;
+    succeededReductions += mesh.succeeded;
+    failedReductions += mesh.failed;
+    if (mesh.built)
+      m_pSimplifier->reducedMeshes[mesh.id] = mesh.pMesh;
     else
-      buildReplacement(pEntity.get(), mesh.buckets);
+      ++failedBuilds;
   }
   pending.clear();
+  m_pendingTriangles = 0;
 }
 
 // Each bucket's arrays are its input and its output.
-void kvnMeshReducerView::reduceBuckets(std::map<OdDbObjectId, MeshBucket>& buckets)
+void kvnMeshReducerView::reduceBuckets(const MeshReductionParams& p, PendingMesh& mesh)
 {
-  const MeshReductionParams& p = params;
-  for (auto& entry : buckets)
+  for (auto& entry : mesh.buckets)
   {
     MeshBucket& b = entry.second;
     const OdInt32 trianglesIn = OdInt32(b.faceList.length() / 4);
-    processedTriangles += trianglesIn;
     if (kvnMeshReducer::reduceTrianglesMesh(
           b.points.getPtr(), b.faceList.getPtr(), b.normals.getPtr(), b.mappingCoords.getPtr(), b.points, b.faceList,
           b.normals, b.mappingCoords, OdInt32(b.points.length()), OdInt32(b.faceList.length()),
@@ -254,26 +296,26 @@ void kvnMeshReducerView::reduceBuckets(std::map<OdDbObjectId, MeshBucket>& bucke
           p.preventXYFoldovers, p.joinVerticesThreshold, p.joinNormalsThreshold, p.joinUVsThreshold,
           p.eliminateTJuntions, p.joinVerticesBasedOnBB, p.normalDivergenceDeg, p.uvDistance, false))
     {
-      outputTriangles += OdInt32(b.faceList.length() / 4);
-      ++succeededReductions;
+      mesh.output += OdInt32(b.faceList.length() / 4);
+      ++mesh.succeeded;
     }
     else
     {
-      outputTriangles += trianglesIn;
-      ++failedReductions;
+      mesh.output += trianglesIn;
+      ++mesh.failed;
     }
   }
 }
 
-void kvnMeshReducerView::buildReplacement(const OdDbEntity* pEntity, const std::map<OdDbObjectId, MeshBucket>& buckets)
+// The replacement's mesh from the reduced buckets; they go once it is built.
+void kvnMeshReducerView::buildReplacement(const MeshReductionParams& p, PendingMesh& mesh)
 {
-  const OdDbObjectId id = pEntity->objectId();
+  const std::map<OdDbObjectId, MeshBucket>& buckets = mesh.buckets;
   OdArray<OdDbObjectId> materials;
   OdGePoint3dArray points;
   OdArray<OdGeVector3d> normals;
   OdArray<OdGePoint3d> uvs;
   OdArray<OdInt32> faces;
-  const MeshReductionParams& p = params;
   if (buckets.size() == 1)
   {
     // One material: the bucket's arrays as they are (shared, not copied), its
@@ -323,27 +365,20 @@ void kvnMeshReducerView::buildReplacement(const OdDbEntity* pEntity, const std::
     }
   }
 
-  kvnDbPolyMeshPtr pMesh = kvnDbPolyMesh::createObject();
-  // The replacement stands where the entity stood: its layer, colour,
-  // linetype, lineweight, transparency and visibility.
-  pMesh->setDatabaseDefaults(pEntity->database());
-  pMesh->setPropertiesFrom(pEntity);
+  kvnDbPolyMesh* pMesh = mesh.pMesh.get();
   bool built;
   if (p.smoothNormals)
     built = pMesh->buildV2(points, uvs, faces, boost::none, boost::none, materials, boost::none, false,
                            p.smoothNormalsAngle, 1e-10);
   else
-    built = pMesh->buildWithoutCreasingAnglesV2(
-      points, normals, uvs, faces, materials,
-      materials.isEmpty() ? pEntity->database()->byBlockMaterialId() : materials.first(), false, 1e-10);
-  if (!built || pMesh->getFaces().isEmpty())
-  {
-    // No replacement: the entity keeps its original and counts as failed.
-    ++failedBuilds;
-    return;
-  }
-  pMesh->setupVisualization(!pMesh->computeIsSolid(), true);
-  m_pSimplifier->reducedMeshes[id] = pMesh;
+    // No material (no faces) fails the build as no faces do.
+    built = pMesh->buildWithoutCreasingAnglesV2(points, normals, uvs, faces, materials,
+                                                materials.isEmpty() ? OdDbObjectId() : materials.first(), false, 1e-10);
+  mesh.buckets.clear();
+  // No replacement without faces: the entity keeps its original and counts as failed.
+  mesh.built = built && !pMesh->getFaces().isEmpty();
+  if (mesh.built)
+    pMesh->setupVisualization(!pMesh->computeIsSolid(), true);
 }
 
 // Device ----------------------------------------------------------------------------------

@@ -96,23 +96,31 @@ public:
   // Classes whose graphics the reducer replaces.
   static bool isReducibleEntity(const OdRxObject* pObject);
 
-  // Set: drawing an entity only collects its triangles; reducePending
-  // decimates them without touching a drawing (on any one thread) and
-  // buildPending makes the replacements, as the plain run does at once.
+  // Drawing an entity collects its triangles and makes its replacement with
+  // the entity's properties; reducePending decimates them and builds each
+  // replacement's mesh without touching a drawing (on OpenMP threads, one
+  // mesh each), and takePending counts them and keeps the replacements in
+  // the order reached. Unset, a run does both whenever enough triangles are
+  // pending; set, the caller does them once the drawing is drawn.
   bool deferReduction = false;
   struct PendingMesh
   {
     OdDbObjectId id;
     std::map<OdDbObjectId, MeshBucket> buckets;
+    kvnDbPolyMeshPtr pMesh;
+    // What reducePending made of it.
+    OdInt32 processed = 0, output = 0, succeeded = 0, failed = 0;
+    bool built = false;
   };
   std::vector<PendingMesh> pending;
   void reducePending();
-  void buildPending();
+  void takePending();
 
 private:
   void reduceEntity(const OdDbEntity* pEntity);
-  void reduceBuckets(std::map<OdDbObjectId, MeshBucket>& buckets);
-  void buildReplacement(const OdDbEntity* pEntity, const std::map<OdDbObjectId, MeshBucket>& buckets);
+  static void reduceBuckets(const MeshReductionParams& p, PendingMesh& mesh);
+  static void buildReplacement(const MeshReductionParams& p, PendingMesh& mesh);
+  OdUInt64 m_pendingTriangles = 0;
   kvnMeshReducerSimplifier* m_pSimplifier = nullptr;
 };
 

@@ -177,10 +177,10 @@ void kvnMeshReducer::reduceDbEntities(const OdArray<OdDbObjectId>& ids, const Me
   }
   pView->endViewVectorization();
   if (decimate)
-  {
     decimate([pView] { pView->reducePending(); });
-    pView->buildPending();
-  }
+  else
+    pView->reducePending();
+  pView->takePending();
 
   // The drawing changes only here, in one transaction: an error leaves it as it was.
   OdInt32 replaced = 0;

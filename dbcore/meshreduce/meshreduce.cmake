@@ -12,6 +12,7 @@ target_sources(kvnDbCore PRIVATE
   ${meshreduce_dir}/kvnMeshReductionPanel.h ${meshreduce_dir}/kvnMeshReductionPanel.cpp
   ${meshreduce_dir}/kvnMeshReduceCommands.h ${meshreduce_dir}/kvnMeshReduceCommands.cpp)
 target_include_directories(kvnDbCore PUBLIC ${meshreduce_dir})
+target_link_libraries(kvnDbCore PRIVATE OpenMP::OpenMP_CXX)
 
 kvn_add_test(kvnMeshReduceKitTests SOURCES ${meshreduce_dir}/tests/kvnMeshReducerKitTests.cpp LIBS kvnDbCore)
 if(TARGET kvnMeshReduceKitTests)
@@ -25,6 +26,7 @@ kvn_add_test(kvnMeshReduceRunTests GUI SOURCES ${meshreduce_dir}/tests/kvnMeshRe
 if(TARGET kvnMeshReduceRunTests)
   target_include_directories(kvnMeshReduceRunTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
     ${CMAKE_SOURCE_DIR}/dbcore/texturing/tests ${CMAKE_SOURCE_DIR}/platform/db)
+  target_link_libraries(kvnMeshReduceRunTests PRIVATE OpenMP::OpenMP_CXX)
 endif()
 
 kvn_add_test(kvnMeshReduceCommandTests GUI SOURCES ${meshreduce_dir}/tests/kvnMeshReduceCommandTests.cpp

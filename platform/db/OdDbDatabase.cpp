@@ -321,13 +321,15 @@ void OdDbUndoLog::clear()
       if (e.pStub)
         e.pStub->m_flags &= ~mark;
   entries.clear();
-  data.clear();
   recorded.clear();
   headerRecorded = false;
   // The buffers are kept for the next records, up to a bound.
   const size_t keep = size_t(32) << 20;
-  if (data.capacity() > keep)
-    std::vector<OdUInt8>().swap(data);
+  size_t kept = 0, n = 0;
+  while (n < blocks.size() && kept + blocks[n].size <= keep)
+    kept += blocks[n++].size;
+  blocks.resize(n);
+  filling = used = 0;
   if (entries.capacity() * sizeof(Entry) > keep)
     std::vector<Entry>().swap(entries);
 }
@@ -385,7 +387,6 @@ OdDbUndoLog OdDbUndoLog::deserialize(const OdBinaryData& data)
   OdUInt32 n;
   std::memcpy(&n, p, 4);
   p += 4;
-  log.data.reserve(data.size());
   for (OdUInt32 i = 0; i < n && p + 13 <= end; ++i)
   {
     const Kind kind = static_cast<Kind>(*p++);

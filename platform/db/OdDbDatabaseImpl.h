@@ -8,6 +8,7 @@
 #include "OdDbStub.h"
 #include "OdDbUndoController.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -37,11 +38,21 @@ struct OdDbUndoLog
   {
     Kind kind;
     OdDbStub* pStub;
-    size_t offset;  // of the state in data
+    const OdUInt8* pState;  // in one of the blocks
     size_t length;
   };
   std::vector<Entry> entries;
-  std::vector<OdUInt8> data;
+  // The states one after another in blocks that never move, so that a
+  // record does not copy the ones before it; filling is the block being
+  // filled, used its bytes taken.
+  struct Block
+  {
+    std::unique_ptr<OdUInt8[]> bytes;
+    size_t size = 0;
+  };
+  std::vector<Block> blocks;
+  size_t filling = 0, used = 0;
+  static const size_t kBlockSize = size_t(1) << 20;
   std::unordered_set<OdDbStub*> recorded;
   OdUInt32 mark = 0;  // the stub flag that says recorded here; 0: the set
   bool headerRecorded = false;
@@ -61,15 +72,35 @@ struct OdDbUndoLog
   }
   void add(Kind kind, OdDbStub* pStub, const OdUInt8* pState = nullptr, size_t length = 0)
   {
-    const size_t at = data.size();
-    entries.push_back(Entry{kind, pStub, at, length});
+    OdUInt8* pAt = nullptr;
     if (length)
     {
-      data.resize(at + length);
-      std::memcpy(data.data() + at, pState, length);
+      pAt = room(length);
+      std::memcpy(pAt, pState, length);
     }
+    entries.push_back(Entry{kind, pStub, pAt, length});
   }
-  const OdUInt8* state(const Entry& e) const { return data.data() + e.offset; }
+  const OdUInt8* state(const Entry& e) const { return e.pState; }
+  // length bytes at the end of the states (the next block kept, or a new one).
+  OdUInt8* room(size_t length)
+  {
+    while (filling < blocks.size() && blocks[filling].size - used < length)
+    {
+      ++filling;
+      used = 0;
+    }
+    if (filling == blocks.size())
+    {
+      Block block;
+      block.size = std::max(kBlockSize, length);
+      block.bytes.reset(new OdUInt8[block.size]);
+      blocks.push_back(std::move(block));
+      used = 0;
+    }
+    OdUInt8* pAt = blocks[filling].bytes.get() + used;
+    used += length;
+    return pAt;
+  }
   // Empties the log (its stubs no longer marked).
   void clear();
   OdBinaryData serialize() const;

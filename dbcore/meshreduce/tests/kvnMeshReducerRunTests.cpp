@@ -18,9 +18,12 @@
 #include "IkvnApplication.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QProgressDialog>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <atomic>
@@ -306,6 +309,62 @@ TEST_F(MeshReducerRunTest, ReducedMeshesReducedAgain)
   EXPECT_EQ(reduceModel().toStdString(), reportOf(1, 128, 64, 1, 0).toStdString());
   EXPECT_EQ(reduceModel().toStdString(), reportOf(1, 64, 32, 1, 0).toStdString());
   EXPECT_TRUE(meshId.safeOpenObject()->isKindOf(kvnDbPolyMesh::desc()));
+}
+
+// Several threads change the drawing as one does: the same report, and the
+// same file (handles, entities in their order, replacement meshes) after
+// the run and after its undo, which gives back the file of before. Enough
+// meshes for more than one batch.
+TEST_F(MeshReducerRunTest, ThreadsChangeTheDrawingAsOneThreadDoes)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  auto bytes = [&](const QString& name) {
+    const QString path = folder.filePath(name);
+    m_pDb->writeFile(OdString::fromQString(path));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  };
+  struct Result
+  {
+    QString report;
+    QByteArray before, reduced, undone;
+  };
+  auto run = [&](int threads) {
+    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    const OdDbObjectId blockId = addBlock(OD_T("tree"));
+    addBox(blockId, 5);
+    for (int i = 0; i < 3; ++i)
+      addReference(blockId, 10.0 * i);
+    for (int i = 0; i < 2000; ++i)
+    {
+      OdDbEntityPtr p = addBox(m_pDb->getModelSpaceId(), 4 + i % 5).safeOpenObject(OdDb::kForWrite);
+      p->setColorIndex(OdUInt16(1 + i % 7));
+    }
+    Result r;
+    r.before = bytes(QStringLiteral("before%1.dwg").arg(threads));
+    m_pDb->startUndoRecord();
+    const int threadsBefore = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    r.report = reduceModel();
+    omp_set_num_threads(threadsBefore);
+    r.reduced = bytes(QStringLiteral("reduced%1.dwg").arg(threads));
+    m_pDb->undo();
+    r.undone = bytes(QStringLiteral("undone%1.dwg").arg(threads));
+    return r;
+  };
+  const Result one = run(1), several = run(4);
+  // 400 meshes of each side from 4 to 8, and the block's: two triangles a quadrilateral.
+  EXPECT_TRUE(one.report.startsWith(
+    QStringLiteral("\nTotal Mesh Parsed: \t\t\t\t2001\nProcessed Triangles: \t\t\t%1\n").arg(2 * (400 * 190 + 25))))
+    << one.report.toStdString();
+  EXPECT_EQ(several.report.toStdString(), one.report.toStdString());
+  EXPECT_FALSE(one.reduced.isEmpty());
+  EXPECT_TRUE(several.reduced == one.reduced);
+  EXPECT_TRUE(several.undone == one.undone);
+  EXPECT_FALSE(one.undone == one.reduced);
+  EXPECT_TRUE(one.undone == one.before);
 }
 
 } // namespace

@@ -177,6 +177,45 @@ TEST_F(DbTest, AbortedTransactionRestoresWhatItChanged)
   EXPECT_EQ(kvnTestEntityPtr(a.safeOpenObject())->position, OdGePoint3d(6, 6, 6));
 }
 
+// The states of a transaction fill more than one of the log's blocks, one
+// of them larger than a block; an abort brings back each, also in the next
+// transaction, which reuses the blocks kept.
+TEST_F(DbTest, AbortedTransactionsRestoreStatesAcrossTheLogsBlocks)
+{
+  std::vector<OdDbObjectId> ids;
+  for (int i = 0; i < 3000; ++i)
+    ids.push_back(addTestEntity(OdGePoint3d(i, 0, 0)));
+  const std::vector<OdGePoint3d> start = positions(m_pDb);
+  OdDbPolylinePtr pLine = OdDbPolyline::createObject();
+  for (unsigned int i = 0; i < 100000; ++i)
+    pLine->addVertexAt(i, OdGePoint2d(i, 0.5 * i));
+  const OdDbObjectId lineId =
+    OdDbBlockTableRecordPtr(m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(pLine);
+  pLine.release();
+  for (int round = 0; round < 2; ++round)
+  {
+    m_pDb->startTransaction();
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+      kvnTestEntityPtr(ids[i].safeOpenObject(OdDb::kForWrite))->setPosition(OdGePoint3d(0, double(i), 7));
+      if (i == ids.size() / 2)
+        OdDbPolylinePtr(lineId.safeOpenObject(OdDb::kForWrite))->setPointAt(7, OdGePoint2d(-1, -1));
+    }
+    m_pDb->abortTransaction();
+    std::vector<OdGePoint3d> back;
+    for (const OdDbObjectId& id : ids)
+      back.push_back(kvnTestEntityPtr(id.safeOpenObject())->position);
+    EXPECT_EQ(back, start) << "round " << round;
+    OdDbPolylinePtr pBack = lineId.safeOpenObject();
+    ASSERT_EQ(pBack->numVerts(), 100000u);
+    OdGePoint2d p;
+    pBack->getPointAt(7, p);
+    EXPECT_EQ(p, OdGePoint2d(7, 3.5)) << "round " << round;
+    pBack->getPointAt(99999, p);
+    EXPECT_EQ(p, OdGePoint2d(99999, 0.5 * 99999)) << "round " << round;
+  }
+}
+
 // Undo and redo of appends keep the block's list of entities exact (also
 // when the block itself changed in the same group), and a drawing saved after
 // an undo lists only the entities that are there.
