@@ -15,6 +15,7 @@
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace kvnViewDataCollector {
 
@@ -54,6 +55,8 @@ private:
   void drawBlock(const OdDbObjectId& blockId, const OdGiDrawable* pBlock);
   void drawEntity(const OdDbObjectId& id, const OdGiDrawable* pDrawable);
   void report();
+  // Makes the welds that wait, several at a time.
+  void weldPending();
 
   struct StubHash
   {
@@ -65,6 +68,15 @@ private:
   std::unordered_map<OdDbObjectId, std::unordered_set<OdDbObjectId, StubHash>, StubHash> m_blockContents;
   CollectCallback m_callback;
   bool m_weldVertices = false;
+  // Meshes as drawn and where their welded forms go, waiting to be welded
+  // several at a time (the same as one by one), and their corners.
+  struct PendingWeld
+  {
+    MeshData source;
+    MeshData* destination;
+  };
+  std::vector<PendingWeld> m_pendingWelds;
+  size_t m_pendingCorners = 0;
   OdStringArray m_skipped;
 };
 

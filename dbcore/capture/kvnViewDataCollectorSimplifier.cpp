@@ -7,15 +7,72 @@
 #include "OdGeGbl.h"
 #include "OdGiRecorder.h"
 #include "OdGsBaseVectorizeDevice.h"
+#include "OdGsParallel.h"
 
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace kvnViewDataCollector {
+
+namespace {
+
+std::atomic<int> g_threads{0};
+
+OdGsThreadPool& collectorPool()
+{
+  static OdGsThreadPool pool;
+  return pool;
+}
+
+} // namespace
+
+void setCollectorThreads(int threads) { g_threads.store(std::max(0, threads)); }
+
+int collectorThreads()
+{
+  const int threads = g_threads.load();
+  if (threads > 0)
+    return threads;
+  // Beyond eight the memory, not the processor, is what the steps wait for.
+  return int(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+}
+
+void runCollectorParts(int parts, const std::function<void(int)>& work)
+{
+  const int threads = collectorThreads();
+  if (parts <= 0)
+    return;
+  if (threads <= 1 || parts == 1)
+  {
+    for (int i = 0; i < parts; ++i)
+      work(i);
+    return;
+  }
+  std::exception_ptr error;
+  std::mutex mutex;
+  collectorPool().run(parts, threads, [&](int i) {
+    try
+    {
+      work(i);
+    }
+    catch (...)
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (!error)
+        error = std::current_exception();
+    }
+  });
+  if (error)
+    std::rethrow_exception(error);
+}
 
 void adviseLargePages(const void* p, size_t bytes)
 {
@@ -345,11 +402,7 @@ private:
   template <class T>
   static void reserve(OdArray<T>& array, unsigned length)
   {
-    if (length > array.physicalLength())
-    {
-      array.reserve(std::max(length, 2 * array.physicalLength()));
-      adviseLargePages(array.getPtr(), size_t(array.physicalLength()) * sizeof(T));
-    }
+    reserveInParts(array, length);
   }
 
   void grow(Slot& slot)

@@ -11,7 +11,10 @@
 
 #include <QVector>
 
+#include <algorithm>
+
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,6 +23,17 @@
 class OdGsBaseVectorizer;
 
 namespace kvnViewDataCollector {
+
+// Threads the collector's large steps may use (0: as many as the processor
+// has, the default). The collected data are the same whatever the number.
+void setCollectorThreads(int threads);
+int collectorThreads();
+// Runs work(0) .. work(parts - 1), each once, on up to collectorThreads()
+// threads (the caller among them); a throw of any part is passed on once
+// every part has ended.
+void runCollectorParts(int parts, const std::function<void(int)>& work);
+// [begin, end) of part i of n equal parts of count items.
+inline size_t partBegin(size_t count, int i, int n) { return count * size_t(i) / size_t(n); }
 
 // Asks the system to back the large pages inside [p, p + bytes) with large
 // pages where it offers them: fresh memory then faults once per 2 MB, not
@@ -39,6 +53,30 @@ void resizeOnLargePages(std::vector<T>& v, size_t n, const T& value = T())
     v.swap(fresh);
   }
   v.resize(n, value);
+}
+
+// Room for that many elements in the array, at least doubling, with its
+// fresh pages beyond its length touched in parts on several threads (so
+// that the system's clearing of them is shared out); nothing is made there.
+// For an array that shares its buffer with no other.
+template <class T, class A>
+void reserveInParts(OdArray<T, A>& array, unsigned int length)
+{
+  if (length <= array.physicalLength())
+    return;
+  array.reserve(std::max(length, 2 * array.physicalLength()));
+  adviseLargePages(array.getPtr(), size_t(array.physicalLength()) * sizeof(T));
+  const size_t from = size_t(array.size()) * sizeof(T), to = size_t(length) * sizeof(T);
+  const size_t kPage = 4096, kLeast = size_t(8) << 20;
+  if (to - from < kLeast || collectorThreads() <= 1)
+    return;
+  volatile char* bytes = reinterpret_cast<volatile char*>(const_cast<T*>(array.getPtr()));
+  const int parts = 4 * collectorThreads();
+  runCollectorParts(parts, [&](int part) {
+    for (size_t b = from + partBegin(to - from, part, parts) / kPage * kPage, end = from + partBegin(to - from, part + 1, parts);
+         b < end; b += kPage)
+      bytes[b] = 0;
+  });
 }
 
 // A hash table of 64-bit keys, open addressed in one array: a lookup touches
