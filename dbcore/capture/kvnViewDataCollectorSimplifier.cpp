@@ -285,6 +285,9 @@ inline __attribute__((always_inline)) int beyondByDirection(const OdGeVector3d& 
   return -1;
 }
 
+// Shells of triangles from this many on are written in parts on several threads.
+const OdInt32 kWriteInParts = 1 << 14;
+
 const double kCosFeatureAngle = std::cos(80.0 / kRadToDeg);
 const double kCosVertexNormalAngle = std::cos(5.0 / kRadToDeg);
 
@@ -684,6 +687,9 @@ void kvnViewDataCollectorSimplifier::triangleShellFaces(OdInt32 faceCount, const
            (OdUInt32(faceList[i + 3]) >= OdUInt32(count));
   if (bad)
     throw OdError_InvalidIndex();
+  if (faceCount >= kWriteInParts && collectorThreads() > 1 && !(pFaceData && pFaceData->materials()) &&
+      triangleShellFacesInParts(faceCount, faceList, pFaceData, source))
+    return;
   const OdGeVector3d* faceNormals = pFaceData ? pFaceData->normals() : nullptr;
   const OdUInt8* visibility = pFaceData ? pFaceData->visibility() : nullptr;
   const double tolerance = OdGeContext::gTol.equalVector();
@@ -723,6 +729,151 @@ void kvnViewDataCollectorSimplifier::triangleShellFaces(OdInt32 faceCount, const
       std::swap(tri[1], tri[2]);
     writeTriangle(tri, &normal, source, writer);
   }
+}
+
+bool kvnViewDataCollectorSimplifier::triangleShellFacesInParts(OdInt32 faceCount, const OdInt32* faceList,
+                                                               const OdGiFaceData* pFaceData,
+                                                               const TriangleSource& source)
+{
+  const OdGePoint3d* v = source.points;
+  const OdGeVector3d* faceNormals = pFaceData ? pFaceData->normals() : nullptr;
+  const OdUInt8* visibility = pFaceData ? pFaceData->visibility() : nullptr;
+  const double tolerance = OdGeContext::gTol.equalVector();
+  // A face's normal as the one-thread loop makes it, and whether it is written:
+  // 1 as it is, -1 turned, 0 not at all, 2 by the platform's triangulation.
+  const auto faceOut = [&](OdInt32 f, OdGeVector3d& normal) {
+    if (visibility && visibility[f] == kOdGiInvisible)
+      return 0;
+    const OdInt32* face = faceList + 4 * f;
+    const OdGePoint3d& a = v[face[1]];
+    const OdGeVector3d cross = (v[face[2]] - a).crossProduct(v[face[3]] - a);
+    const OdGeVector3d* given = faceNormals ? &faceNormals[f] : nullptr;
+    normal = given && !(lengthOf(*given) <= tolerance) ? *given : cross;
+    const double length = lengthOf(normal);
+    if (length <= tolerance)
+      return 0;
+    if (length > 0.0)
+      normal /= length;
+    const double side = cross.dotProduct(normal);
+    return side == 0.0 ? 2 : side < 0.0 ? -1 : 1;
+  };
+
+  // The faces written, in order, in one list per part (a turned one's number complemented).
+  const int parts = 4 * collectorThreads();
+  std::vector<std::vector<OdInt32>> written(static_cast<size_t>(parts));
+  std::vector<char> platform(static_cast<size_t>(parts), 0);
+  runCollectorParts(parts, [&](int part) {
+    const OdInt32 begin = OdInt32(partBegin(size_t(faceCount), part, parts));
+    const OdInt32 end = OdInt32(partBegin(size_t(faceCount), part + 1, parts));
+    std::vector<OdInt32>& list = written[size_t(part)];
+    list.reserve(size_t(end - begin));
+    OdGeVector3d normal;
+    for (OdInt32 f = begin; f < end; ++f)
+    {
+      const int out = faceOut(f, normal);
+      if (out == 2)
+      {
+        platform[size_t(part)] = 1;
+        return;
+      }
+      if (out)
+        list.push_back(out > 0 ? f : ~f);
+    }
+  });
+  if (std::find(platform.begin(), platform.end(), 1) != platform.end())
+    return false;
+  size_t triangles = 0;
+  for (const std::vector<OdInt32>& list : written)
+    triangles += list.size();
+  if (triangles == 0)
+    return true;  // no mesh, as no triangle came
+
+  MeshData& mesh = m_meshes[m_currentMaterial];
+  const unsigned points0 = mesh.points.size(), normals0 = mesh.normals.size(), coords0 = mesh.mappingCoords.size(),
+                 faces0 = mesh.faceList.size(), kinds0 = mesh.edgeKinds.size();
+  const unsigned n = unsigned(triangles);
+  // Each array by a thread of its own, a run of triangles at a time: grown
+  // and filled while the run is in cache.
+  const auto fill = [&](auto& array, unsigned start, unsigned perTriangle, const auto& write) {
+    reserveInParts(array, start + perTriangle * n);
+    constexpr unsigned kRun = 4096;
+    unsigned t = 0;
+    for (const std::vector<OdInt32>& list : written)
+      for (size_t i = 0; i < list.size(); ++i, ++t)
+      {
+        if (t % kRun == 0)
+          array.resize(start + perTriangle * std::min(n, t + kRun));
+        OdInt32 tri[3];
+        const OdInt32 f = list[i] >= 0 ? list[i] : ~list[i];
+        const OdInt32* face = faceList + 4 * f;
+        tri[0] = face[1];
+        tri[1] = list[i] >= 0 ? face[2] : face[3];
+        tri[2] = list[i] >= 0 ? face[3] : face[2];
+        write(array.asArrayPtr() + start + perTriangle * t, f, tri, t);
+      }
+  };
+  const bool transform = source.transform;
+  const OdGeVector3d* vertexNormals = source.vertexNormals;
+  const OdInt32 firstCorner = OdInt32(points0);
+  try
+  {
+    runCollectorParts(5, [&](int array) {
+      switch (array)
+      {
+      case 0:
+        fill(mesh.points, points0, 3, [&](OdGePoint3d* out, OdInt32, const OdInt32* tri, unsigned) {
+          for (int k = 0; k < 3; ++k)
+            out[k] = transform ? source.toModel * v[tri[k]] : v[tri[k]];
+        });
+        break;
+      case 1:
+        fill(mesh.normals, normals0, 3, [&](OdGeVector3d* out, OdInt32 f, const OdInt32* tri, unsigned) {
+          if (vertexNormals)
+          {
+            for (int k = 0; k < 3; ++k)
+              out[k] = transform ? source.rotation * vertexNormals[tri[k]] : vertexNormals[tri[k]];
+            return;
+          }
+          OdGeVector3d normal;
+          faceOut(f, normal);
+          if (transform)
+            normal = source.rotation * normal;
+          for (int k = 0; k < 3; ++k)
+            out[k] = normal;
+        });
+        break;
+      case 2:
+        reserveInParts(mesh.mappingCoords, coords0 + 3 * n);
+        mesh.mappingCoords.resize(coords0 + 3 * n, OdGePoint3d::kOrigin);
+        break;
+      case 3:
+        fill(mesh.faceList, faces0, 4, [&](OdInt32* out, OdInt32, const OdInt32*, unsigned t) {
+          out[0] = 3;
+          for (int k = 0; k < 3; ++k)
+            out[1 + k] = firstCorner + OdInt32(3 * t) + k;
+        });
+        break;
+      default:
+        fill(mesh.edgeKinds, kinds0, 3, [&](OdInt32* out, OdInt32, const OdInt32* tri, unsigned) {
+          for (int k = 0; k < 3; ++k)
+          {
+            const std::uint8_t bits = edgeBits(tri[k], tri[(k + 1) % 3]);
+            out[k] = (bits & kVisibleBit) ? kVisibleEdge : (bits & kSmoothBit) ? kSmoothEdge : kPlainEdge;
+          }
+        });
+      }
+    });
+  }
+  catch (...)
+  {
+    mesh.points.resize(points0);
+    mesh.normals.resize(normals0);
+    mesh.mappingCoords.resize(coords0);
+    mesh.faceList.resize(faces0);
+    mesh.edgeKinds.resize(kinds0);
+    throw;
+  }
+  return true;
 }
 
 void kvnViewDataCollectorSimplifier::classifyShellEdges(OdInt32 faceListSize, const OdInt32* faceList,
@@ -908,6 +1059,104 @@ bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, co
     }
     return beyondDegrees(vertexNormal, exactNormal(loop, k), kVertexNormalAngle, kCosVertexNormalAngle);
   };
+  // A large shell of only silhouette edges into empty edge sets, each edge
+  // met once: every edge's kind comes from its own corner and its reverse's
+  // alone, whatever the order, and is made in parts on several threads.
+  if (!visibility && faceCount >= kWriteInParts && m_visibleCount + m_smoothCount == 0 && collectorThreads() > 1 &&
+      m_edges.reaches(size_t(std::max(0, pointCount))))
+  {
+    const size_t triangles = size_t(faceCount), corners = 3 * triangles, vertices = size_t(pointCount);
+    const int parts = 4 * collectorThreads();
+    const auto cornerAt = [&](size_t corner) { return faceList[4 * (corner / 3) + 1 + corner % 3]; };
+    const auto nextAt = [&](size_t corner) { return faceList[4 * (corner / 3) + 1 + (corner + 1) % 3]; };
+    // The corners by their first vertex: counted, then placed.
+    std::vector<std::uint32_t> start;
+    resizeOnLargePages(start, vertices + 1, 0u);
+    std::vector<char> outside(static_cast<size_t>(parts), 0);
+    runCollectorParts(parts, [&](int part) {
+      bool x = false;
+      for (size_t c = partBegin(corners, part, parts), end = partBegin(corners, part + 1, parts); c < end; ++c)
+      {
+        const std::uint32_t from = std::uint32_t(cornerAt(c));
+        if (from >= vertices)
+        {
+          x = true;
+          continue;
+        }
+        __atomic_fetch_add(&start[from + 1], 1u, __ATOMIC_RELAXED);
+      }
+      outside[size_t(part)] = x;
+    });
+    // Outside the vertices: the one-thread walk refuses the shell.
+    if (std::find(outside.begin(), outside.end(), 1) == outside.end())
+    {
+      for (size_t from = 0; from < vertices; ++from)
+        start[from + 1] += start[from];
+      std::vector<std::uint32_t> next(start.begin(), start.end() - 1), byFrom;
+      resizeOnLargePages(byFrom, corners, 0u);
+      runCollectorParts(parts, [&](int part) {
+        for (size_t c = partBegin(corners, part, parts), end = partBegin(corners, part + 1, parts); c < end; ++c)
+          byFrom[__atomic_fetch_add(&next[size_t(cornerAt(c))], 1u, __ATOMIC_RELAXED)] = std::uint32_t(c);
+      });
+      // Each corner's edge's kind, as the walk gives it: its reverse met
+      // before or after, the earlier of the two corners first in the comparison.
+      std::vector<std::uint8_t> bits;
+      resizeOnLargePages(bits, corners, std::uint8_t(0));
+      std::vector<char> twice(static_cast<size_t>(parts), 0);
+      std::vector<size_t> visible(static_cast<size_t>(parts), 0), smooth(static_cast<size_t>(parts), 0);
+      runCollectorParts(parts, [&](int part) {
+        bool again = false;
+        size_t v = 0, sm = 0;
+        for (size_t c = partBegin(corners, part, parts), end = partBegin(corners, part + 1, parts); c < end; ++c)
+        {
+          const OdInt32 from = cornerAt(c), to = nextAt(c);
+          for (std::uint32_t i = start[size_t(from)]; i < start[size_t(from) + 1]; ++i)
+            again |= byFrom[i] != c && nextAt(byFrom[i]) == to;
+          size_t reverse = corners;
+          for (std::uint32_t i = start[size_t(to)]; i < start[size_t(to) + 1]; ++i)
+            if (nextAt(byFrom[i]) == from)
+              reverse = byFrom[i];
+          const OdInt32* loop = faceList + 4 * (c / 3) + 1;
+          const int k = int(c % 3);
+          const CornerDirection corner = cornerDirection(points, loop, k, tolerance);
+          std::uint8_t b = 0;
+          if (vertexNormals && vertexBeyond(vertexNormals[from], loop, k, corner))
+            b |= kSmoothBit;
+          if (reverse == corners)
+            b |= kVisibleBit;
+          else
+          {
+            const OdInt32* otherLoop = faceList + 4 * (reverse / 3) + 1;
+            const int otherK = int(reverse % 3);
+            const CornerDirection other = cornerDirection(points, otherLoop, otherK, tolerance);
+            const bool feature = reverse < c ? cornersBeyond(otherLoop, otherK, other, loop, k, corner)
+                                             : cornersBeyond(loop, k, corner, otherLoop, otherK, other);
+            b |= feature ? kVisibleBit : kSmoothBit;
+          }
+          bits[c] = b;
+          v += (b & kVisibleBit) != 0;
+          sm += (b & kSmoothBit) != 0;
+        }
+        twice[size_t(part)] = again;
+        visible[size_t(part)] = v;
+        smooth[size_t(part)] = sm;
+      });
+      if (std::find(twice.begin(), twice.end(), 1) == twice.end())
+      {
+        m_edges.fillInParts(vertices, [&](size_t from, const auto& put) {
+          for (std::uint32_t i = start[from]; i < start[from + 1]; ++i)
+            put(std::int32_t(nextAt(byFrom[i])), bits[byFrom[i]]);
+        });
+        for (int part = 0; part < parts; ++part)
+        {
+          m_visibleCount += visible[size_t(part)];
+          m_smoothCount += smooth[size_t(part)];
+        }
+        m_pending.clear();
+        return true;
+      }
+    }
+  }
   bool untouched = true;
   for (OdInt32 t = 0; t < faceCount; ++t)
   {

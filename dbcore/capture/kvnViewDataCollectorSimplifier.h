@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -256,6 +257,49 @@ public:
     }
     return m_overflow.get(key);
   }
+  // Whether every vertex below the count has a slot of its own.
+  bool reaches(size_t vertices) const { return vertices <= m_direct.size(); }
+  // Fills an empty table that reaches every vertex, a range of vertices on
+  // each of several threads: edges(from, put) calls put(to, value) for each
+  // edge of the vertex, none twice.
+  template <class Edges>
+  void fillInParts(size_t vertices, const Edges& edges)
+  {
+    const int parts = 4 * collectorThreads();
+    std::vector<std::vector<std::uint32_t>> touched(static_cast<size_t>(parts));
+    std::vector<std::vector<std::pair<std::uint64_t, Value>>> beyond(static_cast<size_t>(parts));
+    const std::uint32_t epoch = m_epoch;
+    runCollectorParts(parts, [&](int part) {
+      for (size_t from = partBegin(vertices, part, parts), end = partBegin(vertices, part + 1, parts); from < end;
+           ++from)
+      {
+        Bucket& bucket = m_direct[from];
+        bool any = false;
+        edges(from, [&](std::int32_t to, const Value& value) {
+          if (!any)
+          {
+            bucket.epoch = epoch;
+            bucket.count = 0;
+            touched[size_t(part)].push_back(std::uint32_t(from));
+            any = true;
+          }
+          if (bucket.count < kInline)
+          {
+            bucket.to[bucket.count] = to;
+            bucket.value[bucket.count++] = value;
+          }
+          else
+            beyond[size_t(part)].emplace_back((std::uint64_t(from) << 32) | std::uint32_t(to), value);
+        });
+      }
+    });
+    for (int part = 0; part < parts; ++part)
+    {
+      m_touched.insert(m_touched.end(), touched[size_t(part)].begin(), touched[size_t(part)].end());
+      for (const auto& edge : beyond[size_t(part)])
+        m_overflow.get(edge.first) = edge.second;
+    }
+  }
   template <class F>
   void forEach(F f) const
   {
@@ -431,6 +475,11 @@ private:
                      MeshWriter& writer);
   // The faces of a shell of triangles only, as shellFaceOut and triangleOut would give them.
   void triangleShellFaces(OdInt32 faceCount, const OdInt32* faceList, const OdGiFaceData* pFaceData);
+  // The same for a large shell into one mesh, each array written by a
+  // thread of its own; false, with nothing written, where a face would need
+  // the platform's triangulation.
+  bool triangleShellFacesInParts(OdInt32 faceCount, const OdInt32* faceList, const OdGiFaceData* pFaceData,
+                                 const TriangleSource& source);
   void classifyPolyMeshShell(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* pEdgeData);
 
   const OdGiFaceData* m_faceData = nullptr;
