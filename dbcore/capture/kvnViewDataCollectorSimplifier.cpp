@@ -90,6 +90,20 @@ void adviseLargePages(const void* p, size_t bytes)
 #endif
 }
 
+void touchInParts(void* p, size_t from, size_t to)
+{
+  const size_t kPage = 4096, kLeast = size_t(8) << 20;
+  if (!p || to <= from || to - from < kLeast || collectorThreads() <= 1)
+    return;
+  volatile char* bytes = static_cast<volatile char*>(p);
+  const int parts = 4 * collectorThreads();
+  runCollectorParts(parts, [&](int part) {
+    const size_t end = from + partBegin(to - from, part + 1, parts);
+    for (size_t b = from + partBegin(to - from, part, parts); b < end; b += kPage)
+      bytes[b] = 0;
+  });
+}
+
 namespace {
 
 const double kRadToDeg = 180.0 / 3.14159265358979323846;
@@ -792,75 +806,38 @@ bool kvnViewDataCollectorSimplifier::triangleShellFacesInParts(OdInt32 faceCount
   const unsigned points0 = mesh.points.size(), normals0 = mesh.normals.size(), coords0 = mesh.mappingCoords.size(),
                  faces0 = mesh.faceList.size(), kinds0 = mesh.edgeKinds.size();
   const unsigned n = unsigned(triangles);
-  // Each array by a thread of its own, a run of triangles at a time: grown
-  // and filled while the run is in cache.
-  const auto fill = [&](auto& array, unsigned start, unsigned perTriangle, const auto& write) {
-    reserveInParts(array, start + perTriangle * n);
-    constexpr unsigned kRun = 4096;
-    unsigned t = 0;
-    for (const std::vector<OdInt32>& list : written)
-      for (size_t i = 0; i < list.size(); ++i, ++t)
-      {
-        if (t % kRun == 0)
-          array.resize(start + perTriangle * std::min(n, t + kRun));
-        OdInt32 tri[3];
-        const OdInt32 f = list[i] >= 0 ? list[i] : ~list[i];
-        const OdInt32* face = faceList + 4 * f;
-        tri[0] = face[1];
-        tri[1] = list[i] >= 0 ? face[2] : face[3];
-        tri[2] = list[i] >= 0 ? face[3] : face[2];
-        write(array.asArrayPtr() + start + perTriangle * t, f, tri, t);
-      }
-  };
+  // The arrays grown at once, each by a thread of its own (their fresh pages
+  // touched in parts first), then filled in the parts the faces were listed in.
   const bool transform = source.transform;
   const OdGeVector3d* vertexNormals = source.vertexNormals;
   const OdInt32 firstCorner = OdInt32(points0);
+  std::vector<unsigned> first(written.size() + 1, 0);
+  for (size_t part = 0; part < written.size(); ++part)
+    first[part + 1] = first[part] + unsigned(written[part].size());
   try
   {
+    reserveInParts(mesh.points, points0 + 3 * n);
+    reserveInParts(mesh.normals, normals0 + 3 * n);
+    reserveInParts(mesh.mappingCoords, coords0 + 3 * n);
+    reserveInParts(mesh.faceList, faces0 + 4 * n);
+    reserveInParts(mesh.edgeKinds, kinds0 + 3 * n);
     runCollectorParts(5, [&](int array) {
       switch (array)
       {
       case 0:
-        fill(mesh.points, points0, 3, [&](OdGePoint3d* out, OdInt32, const OdInt32* tri, unsigned) {
-          for (int k = 0; k < 3; ++k)
-            out[k] = transform ? source.toModel * v[tri[k]] : v[tri[k]];
-        });
+        mesh.points.resize(points0 + 3 * n);
         break;
       case 1:
-        fill(mesh.normals, normals0, 3, [&](OdGeVector3d* out, OdInt32 f, const OdInt32* tri, unsigned) {
-          if (vertexNormals)
-          {
-            for (int k = 0; k < 3; ++k)
-              out[k] = transform ? source.rotation * vertexNormals[tri[k]] : vertexNormals[tri[k]];
-            return;
-          }
-          OdGeVector3d normal;
-          faceOut(f, normal);
-          if (transform)
-            normal = source.rotation * normal;
-          for (int k = 0; k < 3; ++k)
-            out[k] = normal;
-        });
+        mesh.normals.resize(normals0 + 3 * n);
         break;
       case 2:
-        reserveInParts(mesh.mappingCoords, coords0 + 3 * n);
         mesh.mappingCoords.resize(coords0 + 3 * n, OdGePoint3d::kOrigin);
         break;
       case 3:
-        fill(mesh.faceList, faces0, 4, [&](OdInt32* out, OdInt32, const OdInt32*, unsigned t) {
-          out[0] = 3;
-          for (int k = 0; k < 3; ++k)
-            out[1 + k] = firstCorner + OdInt32(3 * t) + k;
-        });
+        mesh.faceList.resize(faces0 + 4 * n, 3);
         break;
       default:
-        fill(mesh.edgeKinds, kinds0, 3, [&](OdInt32* out, OdInt32, const OdInt32* tri, unsigned) {
-          for (int k = 0; k < 3; ++k)
-          {
-            const std::uint8_t bits = edgeBits(tri[k], tri[(k + 1) % 3]);
-            out[k] = (bits & kVisibleBit) ? kVisibleEdge : (bits & kSmoothBit) ? kSmoothEdge : kPlainEdge;
-          }
-        });
+        mesh.edgeKinds.resize(kinds0 + 3 * n);
       }
     });
   }
@@ -873,6 +850,41 @@ bool kvnViewDataCollectorSimplifier::triangleShellFacesInParts(OdInt32 faceCount
     mesh.edgeKinds.resize(kinds0);
     throw;
   }
+  OdGePoint3d* const corners = mesh.points.asArrayPtr() + points0;
+  OdGeVector3d* const normals = mesh.normals.asArrayPtr() + normals0;
+  OdInt32* const faces = mesh.faceList.asArrayPtr() + faces0;
+  OdInt32* const kinds = mesh.edgeKinds.asArrayPtr() + kinds0;
+  runCollectorParts(int(written.size()), [&](int part) {
+    const std::vector<OdInt32>& list = written[size_t(part)];
+    unsigned t = first[size_t(part)];
+    for (size_t i = 0; i < list.size(); ++i, ++t)
+    {
+      const OdInt32 f = list[i] >= 0 ? list[i] : ~list[i];
+      const OdInt32* face = faceList + 4 * f;
+      const OdInt32 tri[3] = {face[1], list[i] >= 0 ? face[2] : face[3], list[i] >= 0 ? face[3] : face[2]};
+      for (int k = 0; k < 3; ++k)
+        corners[3 * t + k] = transform ? source.toModel * v[tri[k]] : v[tri[k]];
+      if (vertexNormals)
+        for (int k = 0; k < 3; ++k)
+          normals[3 * t + k] = transform ? source.rotation * vertexNormals[tri[k]] : vertexNormals[tri[k]];
+      else
+      {
+        OdGeVector3d normal;
+        faceOut(f, normal);
+        if (transform)
+          normal = source.rotation * normal;
+        for (int k = 0; k < 3; ++k)
+          normals[3 * t + k] = normal;
+      }
+      for (int k = 0; k < 3; ++k)
+        faces[4 * t + 1 + k] = firstCorner + OdInt32(3 * t) + k;
+      for (int k = 0; k < 3; ++k)
+      {
+        const std::uint8_t bits = edgeBits(tri[k], tri[(k + 1) % 3]);
+        kinds[3 * t + k] = (bits & kVisibleBit) ? kVisibleEdge : (bits & kSmoothBit) ? kSmoothEdge : kPlainEdge;
+      }
+    }
+  });
   return true;
 }
 
@@ -1025,7 +1037,6 @@ bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, co
   const OdInt32 pointCount = vertexDataCount();
   m_pending.clear();
   const size_t edges = 3 * size_t(faceCount);
-  m_pending.prepare(size_t(std::max(0, pointCount)), edges);
   m_edges.prepare(size_t(std::max(0, pointCount)), edges);
   const double tolerance = OdGeContext::gTol.equalVector();
   const auto exactNormal = [&](const OdInt32* loop, int k) {
@@ -1098,15 +1109,16 @@ bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, co
         for (size_t c = partBegin(corners, part, parts), end = partBegin(corners, part + 1, parts); c < end; ++c)
           byFrom[__atomic_fetch_add(&next[size_t(cornerAt(c))], 1u, __ATOMIC_RELAXED)] = std::uint32_t(c);
       });
-      // Each corner's edge's kind, as the walk gives it: its reverse met
-      // before or after, the earlier of the two corners first in the comparison.
-      std::vector<std::uint8_t> bits;
-      resizeOnLargePages(bits, corners, std::uint8_t(0));
+      // Each corner's edge's kind, as the walk gives it: the vertex normal's
+      // part by the corner, the part of the edge and its reverse by the later
+      // of the two (with the earlier first in the comparison) for both, or
+      // by the corner alone where no reverse is.
+      std::vector<std::uint8_t> own, shared;
+      resizeOnLargePages(own, corners, std::uint8_t(0));
+      resizeOnLargePages(shared, corners, std::uint8_t(0));
       std::vector<char> twice(static_cast<size_t>(parts), 0);
-      std::vector<size_t> visible(static_cast<size_t>(parts), 0), smooth(static_cast<size_t>(parts), 0);
       runCollectorParts(parts, [&](int part) {
         bool again = false;
-        size_t v = 0, sm = 0;
         for (size_t c = partBegin(corners, part, parts), end = partBegin(corners, part + 1, parts); c < end; ++c)
         {
           const OdInt32 from = cornerAt(c), to = nextAt(c);
@@ -1118,45 +1130,56 @@ bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, co
               reverse = byFrom[i];
           const OdInt32* loop = faceList + 4 * (c / 3) + 1;
           const int k = int(c % 3);
-          const CornerDirection corner = cornerDirection(points, loop, k, tolerance);
-          std::uint8_t b = 0;
+          CornerDirection corner{CornerDirection::kExact, OdGeVector3d()};
+          if (vertexNormals || (reverse != corners && reverse < c))
+            corner = cornerDirection(points, loop, k, tolerance);
           if (vertexNormals && vertexBeyond(vertexNormals[from], loop, k, corner))
-            b |= kSmoothBit;
+            own[c] = kSmoothBit;
           if (reverse == corners)
-            b |= kVisibleBit;
-          else
+            shared[c] = kVisibleBit;
+          else if (reverse < c)
           {
             const OdInt32* otherLoop = faceList + 4 * (reverse / 3) + 1;
             const int otherK = int(reverse % 3);
-            const CornerDirection other = cornerDirection(points, otherLoop, otherK, tolerance);
-            const bool feature = reverse < c ? cornersBeyond(otherLoop, otherK, other, loop, k, corner)
-                                             : cornersBeyond(loop, k, corner, otherLoop, otherK, other);
-            b |= feature ? kVisibleBit : kSmoothBit;
+            const bool feature = cornersBeyond(otherLoop, otherK, cornerDirection(points, otherLoop, otherK, tolerance),
+                                               loop, k, corner);
+            shared[c] = shared[reverse] = feature ? kVisibleBit : kSmoothBit;
           }
-          bits[c] = b;
-          v += (b & kVisibleBit) != 0;
-          sm += (b & kSmoothBit) != 0;
         }
         twice[size_t(part)] = again;
-        visible[size_t(part)] = v;
-        smooth[size_t(part)] = sm;
       });
       if (std::find(twice.begin(), twice.end(), 1) == twice.end())
       {
-        m_edges.fillInParts(vertices, [&](size_t from, const auto& put) {
-          for (std::uint32_t i = start[from]; i < start[from + 1]; ++i)
-            put(std::int32_t(nextAt(byFrom[i])), bits[byFrom[i]]);
-        });
-        for (int part = 0; part < parts; ++part)
+        // Each part's counts on a cache line of their own.
+        struct alignas(64) Counts
         {
-          m_visibleCount += visible[size_t(part)];
-          m_smoothCount += smooth[size_t(part)];
+          size_t visible = 0, smooth = 0;
+        };
+        std::vector<Counts> counts(static_cast<size_t>(parts));
+        m_edges.fillInParts(
+            vertices,
+            [&](size_t from, const auto& put, int part) {
+              Counts& mine = counts[size_t(part)];
+              for (std::uint32_t i = start[from]; i < start[from + 1]; ++i)
+              {
+                const std::uint8_t bits = std::uint8_t(own[byFrom[i]] | shared[byFrom[i]]);
+                put(std::int32_t(nextAt(byFrom[i])), bits);
+                mine.visible += (bits & kVisibleBit) != 0;
+                mine.smooth += (bits & kSmoothBit) != 0;
+              }
+            },
+            parts);
+        for (const Counts& part : counts)
+        {
+          m_visibleCount += part.visible;
+          m_smoothCount += part.smooth;
         }
         m_pending.clear();
         return true;
       }
     }
   }
+  m_pending.prepare(size_t(std::max(0, pointCount)), edges);
   bool untouched = true;
   for (OdInt32 t = 0; t < faceCount; ++t)
   {

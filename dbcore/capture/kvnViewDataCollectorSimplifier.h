@@ -41,7 +41,12 @@ inline size_t partBegin(size_t count, int i, int n) { return count * size_t(i) /
 // once per 4 kB. Nothing for less than a few large pages.
 void adviseLargePages(const void* p, size_t bytes);
 
-// A vector of n values with its storage advised before it is first touched.
+// Touches the pages of [p + from, p + to) in parts on several threads, so
+// that the system's clearing of fresh ones is shared out; nothing below 8 MB.
+void touchInParts(void* p, size_t from, size_t to);
+
+// A vector of n values with its storage advised before it is first touched
+// (and touched in parts).
 template <class T>
 void resizeOnLargePages(std::vector<T>& v, size_t n, const T& value = T())
 {
@@ -50,6 +55,7 @@ void resizeOnLargePages(std::vector<T>& v, size_t n, const T& value = T())
     std::vector<T> fresh;
     fresh.reserve(n);
     adviseLargePages(fresh.data(), n * sizeof(T));
+    touchInParts(fresh.data(), v.size() * sizeof(T), n * sizeof(T));
     fresh.assign(v.begin(), v.end());
     v.swap(fresh);
   }
@@ -67,17 +73,7 @@ void reserveInParts(OdArray<T, A>& array, unsigned int length)
     return;
   array.reserve(std::max(length, 2 * array.physicalLength()));
   adviseLargePages(array.getPtr(), size_t(array.physicalLength()) * sizeof(T));
-  const size_t from = size_t(array.size()) * sizeof(T), to = size_t(length) * sizeof(T);
-  const size_t kPage = 4096, kLeast = size_t(8) << 20;
-  if (to - from < kLeast || collectorThreads() <= 1)
-    return;
-  volatile char* bytes = reinterpret_cast<volatile char*>(const_cast<T*>(array.getPtr()));
-  const int parts = 4 * collectorThreads();
-  runCollectorParts(parts, [&](int part) {
-    for (size_t b = from + partBegin(to - from, part, parts) / kPage * kPage, end = from + partBegin(to - from, part + 1, parts);
-         b < end; b += kPage)
-      bytes[b] = 0;
-  });
+  touchInParts(const_cast<T*>(array.getPtr()), size_t(array.size()) * sizeof(T), size_t(length) * sizeof(T));
 }
 
 // A hash table of 64-bit keys, open addressed in one array: a lookup touches
@@ -259,28 +255,30 @@ public:
   }
   // Whether every vertex below the count has a slot of its own.
   bool reaches(size_t vertices) const { return vertices <= m_direct.size(); }
-  // Fills an empty table that reaches every vertex, a range of vertices on
-  // each of several threads: edges(from, put) calls put(to, value) for each
-  // edge of the vertex, none twice.
+  // Fills an empty table that reaches every vertex, in that many parts of
+  // the vertices on several threads: edges(from, put, part) calls put(to,
+  // value) for each edge of the vertex, none twice.
   template <class Edges>
-  void fillInParts(size_t vertices, const Edges& edges)
+  void fillInParts(size_t vertices, const Edges& edges, int parts)
   {
-    const int parts = 4 * collectorThreads();
     std::vector<std::vector<std::uint32_t>> touched(static_cast<size_t>(parts));
     std::vector<std::vector<std::pair<std::uint64_t, Value>>> beyond(static_cast<size_t>(parts));
     const std::uint32_t epoch = m_epoch;
     runCollectorParts(parts, [&](int part) {
+      // Gathered apart and handed over at the end (the parts' lists share cache lines).
+      std::vector<std::uint32_t> touchedHere;
+      std::vector<std::pair<std::uint64_t, Value>> beyondHere;
       for (size_t from = partBegin(vertices, part, parts), end = partBegin(vertices, part + 1, parts); from < end;
            ++from)
       {
         Bucket& bucket = m_direct[from];
         bool any = false;
-        edges(from, [&](std::int32_t to, const Value& value) {
+        const auto put = [&](std::int32_t to, const Value& value) {
           if (!any)
           {
             bucket.epoch = epoch;
             bucket.count = 0;
-            touched[size_t(part)].push_back(std::uint32_t(from));
+            touchedHere.push_back(std::uint32_t(from));
             any = true;
           }
           if (bucket.count < kInline)
@@ -289,9 +287,12 @@ public:
             bucket.value[bucket.count++] = value;
           }
           else
-            beyond[size_t(part)].emplace_back((std::uint64_t(from) << 32) | std::uint32_t(to), value);
-        });
+            beyondHere.emplace_back((std::uint64_t(from) << 32) | std::uint32_t(to), value);
+        };
+        edges(from, put, part);
       }
+      touched[size_t(part)].swap(touchedHere);
+      beyond[size_t(part)].swap(beyondHere);
     });
     for (int part = 0; part < parts; ++part)
     {
@@ -475,9 +476,9 @@ private:
                      MeshWriter& writer);
   // The faces of a shell of triangles only, as shellFaceOut and triangleOut would give them.
   void triangleShellFaces(OdInt32 faceCount, const OdInt32* faceList, const OdGiFaceData* pFaceData);
-  // The same for a large shell into one mesh, each array written by a
-  // thread of its own; false, with nothing written, where a face would need
-  // the platform's triangulation.
+  // The same for a large shell into one mesh, in parts on several threads;
+  // false, with nothing written, where a face would need the platform's
+  // triangulation.
   bool triangleShellFacesInParts(OdInt32 faceCount, const OdInt32* faceList, const OdGiFaceData* pFaceData,
                                  const TriangleSource& source);
   void classifyPolyMeshShell(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* pEdgeData);
