@@ -386,6 +386,7 @@ void kvnViewDataCollectorView::setCollectorOptions(const CollectCallback* callba
   if (callback)
     m_callback = *callback;
   m_weldVertices = weldVertices;
+  simplifier().setKeepShells(true);
   simplifier().setUseModelCoordinates(useModelCoordinates);
   simplifier().setVectorizer(this);
   setMode(kGouraudShaded);
@@ -401,7 +402,9 @@ void kvnViewDataCollectorView::update()
 void kvnViewDataCollectorView::beginViewVectorization()
 {
   m_pendingWelds.clear();
+  m_pendingShells.clear();
   m_pendingCorners = 0;
+  simplifier().takeKeptShell();
   m_entityMeshes.clear();
   m_blockContents.clear();
   simplifier().meshes().clear();
@@ -417,13 +420,14 @@ void kvnViewDataCollectorView::endViewVectorization()
     ~Forget()
     {
       view.m_pendingWelds.clear();
+      view.m_pendingShells.clear();
       view.m_pendingCorners = 0;
       view.m_entityMeshes.clear();
       view.m_blockContents.clear();
     }
   } forget{*this};
   OdGsBaseVectorizeViewDef::endViewVectorization();
-  weldPending();
+  finishPending();
   if (!m_entityMeshes.empty())
     report();
 }
@@ -523,12 +527,25 @@ void kvnViewDataCollectorView::drawEntity(const OdDbObjectId& id, const OdGiDraw
         services->warning("", OdString(OD_T("Entity ")) + handle + OD_T(" was not captured: a shell indexes outside its arrays"));
     return;
   }
+  std::unique_ptr<kvnViewDataCollectorSimplifier::KeptShell> kept = s.takeKeptShell();
   const OdDbObjectId top = s.blockStack().isEmpty() ? OdDbObjectId() : s.blockStack().last();
   std::unordered_set<OdDbObjectId, StubHash>& gathered = m_blockContents[top];
-  if (s.meshes().empty() || !gathered.insert(id).second)
+  if ((s.meshes().empty() && !kept) || !gathered.insert(id).second)
     return;
   const bool fresh = m_entityMeshes.find(id) == m_entityMeshes.end();
   MaterialMeshes& stored = m_entityMeshes[id];
+  if (kept && fresh)
+  {
+    // The entity's only mesh: written later with others.
+    m_pendingCorners += kept->corners();
+    MeshData* destination = &stored[kept->material];
+    m_pendingShells.push_back({std::move(kept), id, destination});
+  }
+  else if (kept)
+  {
+    finishPending();
+    s.meshes() = kvnViewDataCollectorSimplifier::writeKeptShell(*kept);
+  }
   for (auto& material : s.meshes())
   {
     MeshData& mesh = stored[material.first];
@@ -544,21 +561,54 @@ void kvnViewDataCollectorView::drawEntity(const OdDbObjectId& id, const OdGiDraw
     else
     {
       if (!fresh)
-        weldPending();
+        finishPending();
       Statics::weldMeshData(material.second, mesh);
     }
   }
   if (m_pendingCorners >= kWeldTogether)
-    weldPending();
+    finishPending();
 }
 
-void kvnViewDataCollectorView::weldPending()
+void kvnViewDataCollectorView::finishPending()
 {
+  std::vector<PendingShell> shells;
+  shells.swap(m_pendingShells);
   std::vector<PendingWeld> welds;
   welds.swap(m_pendingWelds);
   m_pendingCorners = 0;
-  runCollectorParts(int(welds.size()),
-                    [&](int i) { Statics::weldMeshData(welds[size_t(i)].source, *welds[size_t(i)].destination); });
+  const bool weld = m_weldVertices;
+  std::vector<char> empty(shells.size(), 0);
+  runCollectorParts(int(shells.size() + welds.size()), [&](int i) {
+    if (size_t(i) >= shells.size())
+    {
+      const PendingWeld& pending = welds[size_t(i) - shells.size()];
+      Statics::weldMeshData(pending.source, *pending.destination);
+      return;
+    }
+    const PendingShell& pending = shells[size_t(i)];
+    MaterialMeshes meshes = kvnViewDataCollectorSimplifier::writeKeptShell(*pending.shell);
+    const auto written = meshes.find(pending.shell->material);
+    if (written == meshes.end())
+    {
+      empty[size_t(i)] = 1;
+      return;
+    }
+    if (weld)
+      Statics::weldMeshData(written->second, *pending.destination);
+    else
+      *pending.destination = std::move(written->second);
+  });
+  // A shell that gave no triangle gives its entity no mesh, as when drawn.
+  for (size_t i = 0; i < shells.size(); ++i)
+    if (empty[i])
+    {
+      auto entity = m_entityMeshes.find(shells[i].entity);
+      if (entity == m_entityMeshes.end())
+        continue;
+      entity->second.erase(shells[i].shell->material);
+      if (entity->second.empty())
+        m_entityMeshes.erase(entity);
+    }
 }
 
 void kvnViewDataCollectorView::report()

@@ -13,6 +13,7 @@
 #include "OdSharedPtr.h"
 
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -55,8 +56,8 @@ private:
   void drawBlock(const OdDbObjectId& blockId, const OdGiDrawable* pBlock);
   void drawEntity(const OdDbObjectId& id, const OdGiDrawable* pDrawable);
   void report();
-  // Makes the welds that wait, several at a time.
-  void weldPending();
+  // Writes the shells and makes the welds that wait, several at a time.
+  void finishPending();
 
   struct StubHash
   {
@@ -76,6 +77,14 @@ private:
     MeshData* destination;
   };
   std::vector<PendingWeld> m_pendingWelds;
+  // Shells kept by the simplifier, each its entity's only mesh, written with the welds.
+  struct PendingShell
+  {
+    std::unique_ptr<kvnViewDataCollectorSimplifier::KeptShell> shell;
+    OdDbObjectId entity;
+    MeshData* destination;
+  };
+  std::vector<PendingShell> m_pendingShells;
   size_t m_pendingCorners = 0;
   OdStringArray m_skipped;
 };

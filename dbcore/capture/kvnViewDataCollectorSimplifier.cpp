@@ -474,6 +474,7 @@ void kvnViewDataCollectorSimplifier::setCurrentEntity(const OdDbObjectId& id)
 
 kvnViewDataCollectorSimplifier::EntityState kvnViewDataCollectorSimplifier::takeEntityState()
 {
+  writeKeptShellNow();
   EntityState state;
   state.entity = m_currentEntity;
   state.isPolyMesh = m_currentIsPolyMesh;
@@ -488,6 +489,71 @@ void kvnViewDataCollectorSimplifier::restoreEntityState(EntityState&& state)
   m_currentEntity = state.entity;
   m_currentIsPolyMesh = state.isPolyMesh;
   m_meshes.swap(state.meshes);
+  m_kept.reset();  // not taken: its drawable's capture ended
+}
+
+void kvnViewDataCollectorSimplifier::writeKeptShellNow()
+{
+  if (!m_kept)
+    return;
+  const std::unique_ptr<KeptShell> shell = std::move(m_kept);
+  writeShell(*shell);
+}
+
+void kvnViewDataCollectorSimplifier::writeShell(const KeptShell& shell)
+{
+  // What the shell being drawn has set up, back as it was afterwards.
+  struct Restore
+  {
+    kvnViewDataCollectorSimplifier& s;
+    OdInt32 count;
+    const OdGePoint3d* points;
+    const OdGiVertexData* data;
+    OdDbObjectId material;
+    const OdGiFaceData* faceData;
+    int faceCounter;
+    const OdInt32 *shellFaceList, *triangleList;
+    std::vector<OdInt32> faceStarts;
+    ~Restore()
+    {
+      s.setVertexData(count, points, data);
+      s.m_currentMaterial = material;
+      s.m_faceData = faceData;
+      s.m_faceCounter = faceCounter;
+      s.m_shellFaceList = shellFaceList;
+      s.m_triangleList = triangleList;
+      s.m_faceStarts.swap(faceStarts);
+    }
+  } restore{*this,         vertexDataCount(), vertexDataList(), vertexData(),   m_currentMaterial,
+            m_faceData,    m_faceCounter,     m_shellFaceList,  m_triangleList, {}};
+  restore.faceStarts.swap(m_faceStarts);
+  OdGiVertexData normals;
+  if (!shell.vertexNormals.empty())
+    normals.setNormals(shell.vertexNormals.data());
+  const OdInt32 count = OdInt32(shell.points.size());
+  setVertexData(count, shell.points.data(), shell.vertexNormals.empty() ? nullptr : &normals);
+  m_currentMaterial = shell.material;
+  const OdInt32* faces = shell.faceList.data();
+  const OdInt32 size = OdInt32(shell.faceList.size());
+  m_faceData = nullptr;
+  m_faceCounter = 0;
+  m_faceStarts.clear();
+  m_shellFaceList = m_triangleList = faces;
+  classifyShellEdges(size, faces, nullptr, nullptr);
+  TriangleSource source = shell.source;
+  source.points = shell.points.data();
+  source.count = count;
+  source.vertexNormals = shell.vertexNormals.empty() ? nullptr : shell.vertexNormals.data();
+  triangleShellFaces(size / 4, faces, nullptr, &source);
+}
+
+kvnViewDataCollectorSimplifier::MaterialMeshes kvnViewDataCollectorSimplifier::writeKeptShell(const KeptShell& shell)
+{
+  kvnViewDataCollectorSimplifier s;
+  s.writeShell(shell);
+  MaterialMeshes meshes;
+  meshes.swap(s.m_meshes);
+  return meshes;
 }
 
 void kvnViewDataCollectorSimplifier::clearEdgeSets()
@@ -505,6 +571,7 @@ void kvnViewDataCollectorSimplifier::onRecordTraits(const OdGiTraitsData& traits
 void kvnViewDataCollectorSimplifier::generateMeshFaces(OdInt32 numRows, OdInt32 numColumns,
                                                        const OdGiFaceData* pFaceData)
 {
+  writeKeptShellNow();
   m_faceData = pFaceData;
   m_faceCounter = 0;
   m_meshColumns = numColumns;
@@ -572,6 +639,31 @@ void kvnViewDataCollectorSimplifier::generateShellFaces(OdInt32 faceListSize, co
     }
   } forget{*this};
   m_triangleList = triangles ? faceList : nullptr;
+  if (m_keepShells && triangles && vertexDataList() && !m_kept && m_meshes.empty() && !m_currentEntity.isNull() &&
+      !m_currentIsPolyMesh && m_visibleCount + m_smoothCount == 0 && !m_writer && !m_inMeshFace &&
+      faceListSize / 4 < kWriteInParts && collectorThreads() > 1 && !(pEdgeData && pEdgeData->visibility()) &&
+      !(pFaceData && (pFaceData->normals() || pFaceData->visibility() || pFaceData->materials())))
+  {
+    // Kept only with every corner a vertex: a damaged shell is refused now.
+    const OdUInt32 count = OdUInt32(vertexDataCount());
+    bool outside = false;
+    for (OdInt32 i = 0; i < faceListSize; i += 4)
+      outside |= (OdUInt32(faceList[i + 1]) >= count) | (OdUInt32(faceList[i + 2]) >= count) |
+                 (OdUInt32(faceList[i + 3]) >= count);
+    if (!outside)
+    {
+      std::unique_ptr<KeptShell> shell(new KeptShell);
+      shell->material = m_currentMaterial;
+      shell->points.assign(vertexDataList(), vertexDataList() + count);
+      shell->faceList.assign(faceList, faceList + faceListSize);
+      if (const OdGeVector3d* normals = vertexData() ? vertexData()->normals() : nullptr)
+        shell->vertexNormals.assign(normals, normals + count);
+      shell->source = triangleSource();
+      m_kept = std::move(shell);
+      return;
+    }
+  }
+  writeKeptShellNow();
   classifyShellEdges(faceListSize, faceList, pEdgeData, pFaceData);
   if (triangles && vertexDataList())
   {
@@ -624,6 +716,8 @@ kvnViewDataCollectorSimplifier::TriangleSource kvnViewDataCollectorSimplifier::t
 
 void kvnViewDataCollectorSimplifier::triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal)
 {
+  if (!m_writer)
+    writeKeptShellNow();
   if (!vertexDataList())
     return;
   const TriangleSource source = triangleSource();
@@ -689,9 +783,9 @@ void kvnViewDataCollectorSimplifier::writeTriangle(const OdInt32* vertexIndices,
 }
 
 void kvnViewDataCollectorSimplifier::triangleShellFaces(OdInt32 faceCount, const OdInt32* faceList,
-                                                        const OdGiFaceData* pFaceData)
+                                                        const OdGiFaceData* pFaceData, const TriangleSource* given)
 {
-  const TriangleSource source = triangleSource();
+  const TriangleSource source = given ? *given : triangleSource();
   const OdGePoint3d* v = source.points;
   const OdInt32 count = source.count;
   // Every corner is checked before anything is written.

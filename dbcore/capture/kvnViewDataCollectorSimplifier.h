@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <unordered_map>
 #include <unordered_set>
@@ -386,6 +387,38 @@ public:
   EntityState takeEntityState();
   void restoreEntityState(EntityState&& state);
 
+  // What every triangle of one shell or mesh shares: the vertices, the
+  // transform to model coordinates and the vertex normals.
+  struct TriangleSource
+  {
+    const OdGePoint3d* points = nullptr;
+    OdInt32 count = 0;
+    const OdGeVector3d* vertexNormals = nullptr;
+    bool transform = false;
+    OdGeMatrix3d toModel, rotation;
+  };
+  // A shell of triangles that is all its drawable has drawn, kept to be
+  // classified and written later (on any thread) with the same result.
+  struct KeptShell
+  {
+    OdDbObjectId material;
+    std::vector<OdGePoint3d> points;
+    std::vector<OdInt32> faceList;
+    std::vector<OdGeVector3d> vertexNormals;
+    TriangleSource source;  // its arrays' pointers are set when it is written
+    size_t corners() const { return faceList.size() / 4 * 3; }
+  };
+  // Keeps a drawable's shell of triangles, where there are several threads
+  // to write such shells side by side and nothing else of the drawable can
+  // depend on its edges: the first geometry of a drawable with an entity,
+  // without edge or face data the collector reads, of fewer triangles than
+  // are written in parts. Anything drawn after it writes it first.
+  void setKeepShells(bool keep) { m_keepShells = keep; }
+  // The shell kept of what was drawn (null: none), taken from the simplifier.
+  std::unique_ptr<KeptShell> takeKeptShell() { return std::move(m_kept); }
+  // The meshes a kept shell gives, the same as when drawn.
+  static MaterialMeshes writeKeptShell(const KeptShell& shell);
+
 protected:
   void onRecordTraits(const OdGiTraitsData& traits, const OdGiRecord& record) override;
 
@@ -459,23 +492,14 @@ private:
                             const OdGiFaceData* pFaceData);
   bool classifyTriangleShell(OdInt32 faceCount, const OdInt32* faceList, const OdUInt8* visibility,
                              const OdGeVector3d* vertexNormals);
-  // What every triangle of one shell or mesh shares: the vertices, the
-  // transform to model coordinates and the vertex normals.
-  struct TriangleSource
-  {
-    const OdGePoint3d* points = nullptr;
-    OdInt32 count = 0;
-    const OdGeVector3d* vertexNormals = nullptr;
-    bool transform = false;
-    OdGeMatrix3d toModel, rotation;
-  };
   TriangleSource triangleSource() const;
   class MeshWriter;
   // One triangle into the mesh of its material.
   void writeTriangle(const OdInt32* vertexIndices, const OdGeVector3d* pNormal, const TriangleSource& source,
                      MeshWriter& writer);
   // The faces of a shell of triangles only, as shellFaceOut and triangleOut would give them.
-  void triangleShellFaces(OdInt32 faceCount, const OdInt32* faceList, const OdGiFaceData* pFaceData);
+  void triangleShellFaces(OdInt32 faceCount, const OdInt32* faceList, const OdGiFaceData* pFaceData,
+                          const TriangleSource* given = nullptr);
   // The same for a large shell into one mesh, in parts on several threads;
   // false, with nothing written, where a face would need the platform's
   // triangulation.
@@ -506,6 +530,12 @@ private:
   OdGsBaseVectorizer* m_vectorizer = nullptr;
   // Where triangleOut writes while a shell is being output (null: a writer of its own).
   MeshWriter* m_writer = nullptr;
+  bool m_keepShells = false;
+  std::unique_ptr<KeptShell> m_kept;
+  // The kept shell written now, before what comes after it.
+  void writeKeptShellNow();
+  // A kept shell classified and written, its vertices in place of the current ones meanwhile.
+  void writeShell(const KeptShell& shell);
 };
 
 } // namespace kvnViewDataCollector

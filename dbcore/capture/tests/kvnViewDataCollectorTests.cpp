@@ -368,8 +368,9 @@ TEST_F(CollectorTest, WeldingInPartsGivesTheOneThreadWeld)
 
 namespace {
 
-// A grid of n x n quads, each two triangles, flat or wavy, moved along x.
-void addGrid(OdDbBlockTableRecord* space, int n, double offset, bool wavy)
+// A grid of n x n quads, each two triangles, flat or wavy, moved along x,
+// with leaning vertex normals where asked.
+void addGrid(OdDbBlockTableRecord* space, int n, double offset, bool wavy, bool normals = false)
 {
   OdGePoint3dArray points;
   OdInt32Array faces;
@@ -385,18 +386,27 @@ void addGrid(OdDbBlockTableRecord* space, int n, double offset, bool wavy)
     }
   OdDbSubDMeshPtr mesh = OdDbSubDMesh::createObject();
   mesh->setSubDMesh(points, faces, 0);
+  if (normals)
+  {
+    OdGeVector3dArray leaning;
+    for (unsigned v = 0; v < points.size(); ++v)
+      leaning.append(OdGeVector3d(0.2 * std::sin(1.7 * v), 0.1 * (v % 3), 1.0).normal());
+    mesh->setVertexNormalArray(leaning);
+  }
   space->appendOdDbEntity(mesh);
 }
 
 } // namespace
 
+// One thread draws as before: nothing kept, nothing in parts.
 TEST_F(CollectorTest, CollectedDataAreTheSameOnOneAndManyThreads)
 {
   {
     OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    // Several small meshes and two large ones (welded in parts).
+    // Several small meshes (kept and written side by side), some with vertex
+    // normals, and two large ones (classified, written and welded in parts).
     for (int m = 0; m < 12; ++m)
-      addGrid(space, 3 + m, 40.0 * m, m % 2 == 0);
+      addGrid(space, 3 + m, 40.0 * m, m % 2 == 0, m % 3 == 0);
     addGrid(space, 110, -200.0, false);
     addGrid(space, 120, -400.0, true);
   }
