@@ -109,6 +109,228 @@ double positionStep(const OdArray<OdGePoint3d>& points)
   return std::max(kWeldStep, largest * 8.0 * DBL_EPSILON);
 }
 
+// Face lists from this length on are welded in parts on several threads.
+const unsigned int kWeldInParts = 1u << 16;
+// Meshes of fewer corners are welded several at a time, once this many
+// corners wait (a bound on the memory they hold).
+const size_t kWeldAlone = kWeldInParts / 4 * 3, kWeldTogether = size_t(1) << 20;
+
+// Statics::weldMeshData for a list of triangles, in parts on several
+// threads, with the same result: the vertices of equal key are one, and the
+// welded vertices are numbered in order of their first corner. Each group
+// of vertices of equal key keeps its vertex of the earliest first corner; a
+// count of the groups' first corners in each part of the list then gives
+// each group its number. False, with nothing written, for a list that holds
+// another loop than a triangle.
+template <class KeyOf>
+bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& destination)
+{
+  const OdInt32* list = source.faceList.getPtr();
+  const unsigned int faceListSize = source.faceList.size();
+  const size_t triangles = faceListSize / 4, corners = 3 * triangles;
+  const std::uint32_t count = source.points.size();
+  const int parts = 4 * collectorThreads();
+  const auto partOf = [&](size_t items, int part, size_t& begin, size_t& end) {
+    begin = partBegin(items, part, parts);
+    end = partBegin(items, part + 1, parts);
+  };
+
+  // Every loop a triangle and every corner a vertex, before anything is
+  // written to the destination, and each vertex's first corner.
+  const std::uint32_t kNone = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> firstCorner;
+  resizeOnLargePages(firstCorner, count, kNone);
+  std::vector<char> other(size_t(parts), 0), outside(size_t(parts), 0);
+  runCollectorParts(parts, [&](int part) {
+    size_t begin, end;
+    partOf(triangles, part, begin, end);
+    bool o = false, x = false;
+    for (size_t t = begin; t < end; ++t)
+    {
+      const OdInt32* face = list + 4 * t;
+      o |= face[0] != 3;
+      for (int k = 0; k < 3; ++k)
+      {
+        const std::uint32_t v = std::uint32_t(face[1 + k]);
+        if (v >= count)
+        {
+          x = true;
+          continue;
+        }
+        std::uint32_t* first = &firstCorner[v];
+        const std::uint32_t corner = std::uint32_t(3 * t + size_t(k));
+        std::uint32_t seen = __atomic_load_n(first, __ATOMIC_RELAXED);
+        while (corner < seen &&
+               !__atomic_compare_exchange_n(first, &seen, corner, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
+        {
+        }
+      }
+    }
+    other[size_t(part)] = o;
+    outside[size_t(part)] = x;
+  });
+  if (std::find(other.begin(), other.end(), 1) != other.end())
+    return false;
+  if (std::find(outside.begin(), outside.end(), 1) != outside.end())
+    throw OdError_InvalidIndex();
+
+  // Each vertex's group: the vertex of equal key with the earliest first
+  // corner. One table, filled from all threads, at most half full: a cell
+  // holds a group's hash (high half) and its vertex + 1 (0: empty); a cell
+  // once taken keeps its group, whose vertex may become an earlier one. A
+  // vertex first keeps its group's cell, then the group's vertex.
+  size_t capacity = 16;
+  while (capacity < 2 * size_t(count))
+    capacity *= 2;
+  const size_t mask = capacity - 1;
+  std::vector<std::uint64_t> cells;
+  resizeOnLargePages(cells, capacity, std::uint64_t(0));
+  std::vector<std::uint32_t> group;
+  resizeOnLargePages(group, count, 0u);
+  runCollectorParts(parts, [&](int part) {
+    size_t begin, end;
+    partOf(count, part, begin, end);
+    // Hashes a few vertices ahead, so that their cells are on their way from memory.
+    constexpr size_t kAhead = 8;
+    std::uint32_t ahead[kAhead] = {};
+    const auto prepare = [&](size_t v) {
+      if (v >= end || firstCorner[v] == kNone)
+        return;
+      ahead[v % kAhead] = std::uint32_t(VertexKeyHash()(keyOf(OdInt32(v))) >> 32);
+      __builtin_prefetch(&cells[size_t(ahead[v % kAhead]) & mask]);
+    };
+    for (size_t v = begin; v < begin + kAhead; ++v)
+      prepare(v);
+    for (size_t v = begin; v < end; ++v)
+    {
+      const std::uint32_t hash = ahead[v % kAhead];
+      const bool used = firstCorner[v] != kNone;
+      prepare(v + kAhead);
+      if (!used)
+        continue;
+      const std::uint64_t mine = (std::uint64_t(hash) << 32) | (std::uint64_t(v) + 1);
+      bool keyMade = false;
+      VertexKey key;
+      size_t slot = size_t(hash) & mask;
+      for (;; slot = (slot + 1) & mask)
+      {
+        std::uint64_t cell = __atomic_load_n(&cells[slot], __ATOMIC_ACQUIRE);
+        if (!cell)
+        {
+          if (__atomic_compare_exchange_n(&cells[slot], &cell, mine, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+            break;
+          // Taken meanwhile: the cell is looked at again.
+        }
+        if (std::uint32_t(cell >> 32) != hash)
+          continue;
+        if (!keyMade)
+        {
+          key = keyOf(OdInt32(v));
+          keyMade = true;
+        }
+        if (!(keyOf(OdInt32(std::uint32_t(cell) - 1)) == key))
+          continue;
+        // The group's: its vertex becomes this one when this one's first corner is earlier.
+        while (firstCorner[v] < firstCorner[std::uint32_t(cell) - 1] &&
+               !__atomic_compare_exchange_n(&cells[slot], &cell, mine, true, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+        {
+        }
+        break;
+      }
+      group[v] = std::uint32_t(slot);
+    }
+  });
+  runCollectorParts(parts, [&](int part) {
+    size_t begin, end;
+    partOf(count, part, begin, end);
+    for (size_t v = begin; v < end; ++v)
+      if (firstCorner[v] != kNone)
+        group[v] = std::uint32_t(cells[group[v]]) - 1;
+  });
+
+  // A corner is its group's first when its vertex is the group's and the
+  // vertex's first corner is the corner; the groups are numbered in that order.
+  const auto isFirst = [&](size_t corner, std::uint32_t v) {
+    return group[v] == v && firstCorner[v] == corner;
+  };
+  std::vector<std::uint32_t> firsts(size_t(parts) + 1, 0);
+  runCollectorParts(parts, [&](int part) {
+    size_t begin, end;
+    partOf(triangles, part, begin, end);
+    std::uint32_t n = 0;
+    for (size_t t = begin; t < end; ++t)
+      for (int k = 0; k < 3; ++k)
+        n += isFirst(3 * t + size_t(k), std::uint32_t(list[4 * t + 1 + k]));
+    firsts[size_t(part) + 1] = n;
+  });
+  for (int part = 0; part < parts; ++part)
+    firsts[size_t(part) + 1] += firsts[size_t(part)];
+  const std::uint32_t welded = firsts[size_t(parts)];
+
+  const unsigned int base = destination.points.size();
+  const bool hasNormals = source.normals.size() == count, hasCoords = source.mappingCoords.size() == count;
+  const unsigned int faceStart = destination.faceList.size(), kindStart = destination.edgeKinds.size();
+  const auto grow = [](auto& array, unsigned int length) {
+    reserveInParts(array, length);
+    return array.resize(length).asArrayPtr();
+  };
+  const unsigned int normalStart = destination.normals.size(), coordStart = destination.mappingCoords.size();
+  OdGePoint3d* points = grow(destination.points, base + welded) + base;
+  OdGeVector3d* normals = grow(destination.normals, normalStart + welded) + normalStart;
+  OdGePoint3d* coords = grow(destination.mappingCoords, coordStart + welded) + coordStart;
+  OdInt32* faces = grow(destination.faceList, faceStart + faceListSize) + faceStart;
+  OdInt32* kinds = grow(destination.edgeKinds, kindStart + unsigned(corners)) + kindStart;
+  const OdGePoint3d* sourcePoints = source.points.getPtr();
+  const OdGeVector3d* sourceNormals = hasNormals ? source.normals.getPtr() : nullptr;
+  const OdGePoint3d* sourceCoords = hasCoords ? source.mappingCoords.getPtr() : nullptr;
+  const OdInt32* sourceKinds = source.edgeKinds.getPtr();
+  const size_t sourceKindCount = source.edgeKinds.size();
+
+  // The groups' numbers (kept at their vertices) and the welded vertices.
+  std::vector<std::uint32_t> number;
+  resizeOnLargePages(number, count, 0u);
+  runCollectorParts(parts, [&](int part) {
+    size_t begin, end;
+    partOf(triangles, part, begin, end);
+    std::uint32_t n = firsts[size_t(part)];
+    for (size_t t = begin; t < end; ++t)
+      for (int k = 0; k < 3; ++k)
+      {
+        const std::uint32_t v = std::uint32_t(list[4 * t + 1 + k]);
+        if (!isFirst(3 * t + size_t(k), v))
+          continue;
+        number[v] = n;
+        points[n] = sourcePoints[v];
+        // The arrays are resized with zeros: only other values are written.
+        static const double zero[3] = {0.0, 0.0, 0.0};
+        if (sourceNormals && std::memcmp(&sourceNormals[v], zero, sizeof(zero)) != 0)
+          normals[n] = sourceNormals[v];
+        if (sourceCoords && std::memcmp(&sourceCoords[v], zero, sizeof(zero)) != 0)
+          coords[n] = sourceCoords[v];
+        ++n;
+      }
+  });
+
+  // The face list and the kinds, one per corner.
+  runCollectorParts(parts, [&](int part) {
+    size_t begin, end;
+    partOf(triangles, part, begin, end);
+    for (size_t t = begin; t < end; ++t)
+    {
+      OdInt32* face = faces + 4 * t;
+      face[0] = 3;
+      for (int k = 0; k < 3; ++k)
+        face[1 + k] = OdInt32(base + number[group[size_t(list[4 * t + 1 + k])]]);
+    }
+    const size_t from = 3 * begin, to = 3 * end, copied = std::min(to, std::max(from, sourceKindCount));
+    if (copied > from)
+      std::memcpy(kinds + from, sourceKinds + from, (copied - from) * sizeof(OdInt32));
+    for (size_t c = copied; c < to; ++c)
+      kinds[c] = kPlainEdge;
+  });
+  return true;
+}
+
 OdDbDatabase* databaseOfContext(OdGiContext* context)
 {
   OdDbDatabase* database = context ? dynamic_cast<OdDbDatabase*>(context->database()) : nullptr;
@@ -164,6 +386,7 @@ void kvnViewDataCollectorView::setCollectorOptions(const CollectCallback* callba
   if (callback)
     m_callback = *callback;
   m_weldVertices = weldVertices;
+  simplifier().setKeepShells(true);
   simplifier().setUseModelCoordinates(useModelCoordinates);
   simplifier().setVectorizer(this);
   setMode(kGouraudShaded);
@@ -178,6 +401,10 @@ void kvnViewDataCollectorView::update()
 
 void kvnViewDataCollectorView::beginViewVectorization()
 {
+  m_pendingWelds.clear();
+  m_pendingShells.clear();
+  m_pendingCorners = 0;
+  simplifier().takeKeptShell();
   m_entityMeshes.clear();
   m_blockContents.clear();
   simplifier().meshes().clear();
@@ -192,11 +419,15 @@ void kvnViewDataCollectorView::endViewVectorization()
     kvnViewDataCollectorView& view;
     ~Forget()
     {
+      view.m_pendingWelds.clear();
+      view.m_pendingShells.clear();
+      view.m_pendingCorners = 0;
       view.m_entityMeshes.clear();
       view.m_blockContents.clear();
     }
   } forget{*this};
   OdGsBaseVectorizeViewDef::endViewVectorization();
+  finishPending();
   if (!m_entityMeshes.empty())
     report();
 }
@@ -296,19 +527,88 @@ void kvnViewDataCollectorView::drawEntity(const OdDbObjectId& id, const OdGiDraw
         services->warning("", OdString(OD_T("Entity ")) + handle + OD_T(" was not captured: a shell indexes outside its arrays"));
     return;
   }
+  std::unique_ptr<kvnViewDataCollectorSimplifier::KeptShell> kept = s.takeKeptShell();
   const OdDbObjectId top = s.blockStack().isEmpty() ? OdDbObjectId() : s.blockStack().last();
   std::unordered_set<OdDbObjectId, StubHash>& gathered = m_blockContents[top];
-  if (s.meshes().empty() || !gathered.insert(id).second)
+  if ((s.meshes().empty() && !kept) || !gathered.insert(id).second)
     return;
+  const bool fresh = m_entityMeshes.find(id) == m_entityMeshes.end();
   MaterialMeshes& stored = m_entityMeshes[id];
+  if (kept && fresh)
+  {
+    // The entity's only mesh: written later with others.
+    m_pendingCorners += kept->corners();
+    MeshData* destination = &stored[kept->material];
+    m_pendingShells.push_back({std::move(kept), id, destination});
+  }
+  else if (kept)
+  {
+    finishPending();
+    s.meshes() = kvnViewDataCollectorSimplifier::writeKeptShell(*kept);
+  }
   for (auto& material : s.meshes())
   {
     MeshData& mesh = stored[material.first];
-    if (m_weldVertices)
-      Statics::weldMeshData(material.second, mesh);
-    else
+    const size_t corners = material.second.edgeKinds.size();
+    if (!m_weldVertices)
       mesh = material.second;
+    else if (fresh && corners < kWeldAlone)
+    {
+      // The entity's meshes are new: welded later with others.
+      m_pendingCorners += corners;
+      m_pendingWelds.push_back({std::move(material.second), &mesh});
+    }
+    else
+    {
+      if (!fresh)
+        finishPending();
+      Statics::weldMeshData(material.second, mesh);
+    }
   }
+  if (m_pendingCorners >= kWeldTogether)
+    finishPending();
+}
+
+void kvnViewDataCollectorView::finishPending()
+{
+  std::vector<PendingShell> shells;
+  shells.swap(m_pendingShells);
+  std::vector<PendingWeld> welds;
+  welds.swap(m_pendingWelds);
+  m_pendingCorners = 0;
+  const bool weld = m_weldVertices;
+  std::vector<char> empty(shells.size(), 0);
+  runCollectorParts(int(shells.size() + welds.size()), [&](int i) {
+    if (size_t(i) >= shells.size())
+    {
+      const PendingWeld& pending = welds[size_t(i) - shells.size()];
+      Statics::weldMeshData(pending.source, *pending.destination);
+      return;
+    }
+    const PendingShell& pending = shells[size_t(i)];
+    MaterialMeshes meshes = kvnViewDataCollectorSimplifier::writeKeptShell(*pending.shell);
+    const auto written = meshes.find(pending.shell->material);
+    if (written == meshes.end())
+    {
+      empty[size_t(i)] = 1;
+      return;
+    }
+    if (weld)
+      Statics::weldMeshData(written->second, *pending.destination);
+    else
+      *pending.destination = std::move(written->second);
+  });
+  // A shell that gave no triangle gives its entity no mesh, as when drawn.
+  for (size_t i = 0; i < shells.size(); ++i)
+    if (empty[i])
+    {
+      auto entity = m_entityMeshes.find(shells[i].entity);
+      if (entity == m_entityMeshes.end())
+        continue;
+      entity->second.erase(shells[i].shell->material);
+      if (entity->second.empty())
+        m_entityMeshes.erase(entity);
+    }
 }
 
 void kvnViewDataCollectorView::report()
@@ -512,9 +812,13 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
     return std::uint64_t(std::uint32_t(VertexKeyHash()(key) >> 32)) << 32;
   };
 
-  // The corners' vertices, checked before anything is written.
   const OdInt32* faceList = source.faceList.getPtr();
   const unsigned int faceListSize = source.faceList.size();
+  if (faceListSize >= kWeldInParts && faceListSize % 4 == 0 && count <= faceListSize && collectorThreads() > 1 &&
+      weldTrianglesInParts(source, keyOf, destination))
+    return;
+
+  // The corners' vertices, checked before anything is written.
   std::vector<OdInt32> cornerVertex;
   cornerVertex.reserve(faceListSize);
   adviseLargePages(cornerVertex.data(), faceListSize * sizeof(OdInt32));

@@ -13,8 +13,10 @@
 #include "OdSharedPtr.h"
 
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace kvnViewDataCollector {
 
@@ -54,6 +56,8 @@ private:
   void drawBlock(const OdDbObjectId& blockId, const OdGiDrawable* pBlock);
   void drawEntity(const OdDbObjectId& id, const OdGiDrawable* pDrawable);
   void report();
+  // Writes the shells and makes the welds that wait, several at a time.
+  void finishPending();
 
   struct StubHash
   {
@@ -65,6 +69,23 @@ private:
   std::unordered_map<OdDbObjectId, std::unordered_set<OdDbObjectId, StubHash>, StubHash> m_blockContents;
   CollectCallback m_callback;
   bool m_weldVertices = false;
+  // Meshes as drawn and where their welded forms go, waiting to be welded
+  // several at a time (the same as one by one), and their corners.
+  struct PendingWeld
+  {
+    MeshData source;
+    MeshData* destination;
+  };
+  std::vector<PendingWeld> m_pendingWelds;
+  // Shells kept by the simplifier, each its entity's only mesh, written with the welds.
+  struct PendingShell
+  {
+    std::unique_ptr<kvnViewDataCollectorSimplifier::KeptShell> shell;
+    OdDbObjectId entity;
+    MeshData* destination;
+  };
+  std::vector<PendingShell> m_pendingShells;
+  size_t m_pendingCorners = 0;
   OdStringArray m_skipped;
 };
 

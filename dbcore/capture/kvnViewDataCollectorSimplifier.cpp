@@ -7,15 +7,72 @@
 #include "OdGeGbl.h"
 #include "OdGiRecorder.h"
 #include "OdGsBaseVectorizeDevice.h"
+#include "OdGsParallel.h"
 
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace kvnViewDataCollector {
+
+namespace {
+
+std::atomic<int> g_threads{0};
+
+OdGsThreadPool& collectorPool()
+{
+  static OdGsThreadPool pool;
+  return pool;
+}
+
+} // namespace
+
+void setCollectorThreads(int threads) { g_threads.store(std::max(0, threads)); }
+
+int collectorThreads()
+{
+  const int threads = g_threads.load();
+  if (threads > 0)
+    return threads;
+  // Beyond eight the memory, not the processor, is what the steps wait for.
+  return int(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+}
+
+void runCollectorParts(int parts, const std::function<void(int)>& work)
+{
+  const int threads = collectorThreads();
+  if (parts <= 0)
+    return;
+  if (threads <= 1 || parts == 1)
+  {
+    for (int i = 0; i < parts; ++i)
+      work(i);
+    return;
+  }
+  std::exception_ptr error;
+  std::mutex mutex;
+  collectorPool().run(parts, threads, [&](int i) {
+    try
+    {
+      work(i);
+    }
+    catch (...)
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (!error)
+        error = std::current_exception();
+    }
+  });
+  if (error)
+    std::rethrow_exception(error);
+}
 
 void adviseLargePages(const void* p, size_t bytes)
 {
@@ -31,6 +88,20 @@ void adviseLargePages(const void* p, size_t bytes)
   (void)p;
   (void)bytes;
 #endif
+}
+
+void touchInParts(void* p, size_t from, size_t to)
+{
+  const size_t kPage = 4096, kLeast = size_t(8) << 20;
+  if (!p || to <= from || to - from < kLeast || collectorThreads() <= 1)
+    return;
+  volatile char* bytes = static_cast<volatile char*>(p);
+  const int parts = 4 * collectorThreads();
+  runCollectorParts(parts, [&](int part) {
+    const size_t end = from + partBegin(to - from, part + 1, parts);
+    for (size_t b = from + partBegin(to - from, part, parts); b < end; b += kPage)
+      bytes[b] = 0;
+  });
 }
 
 namespace {
@@ -228,6 +299,9 @@ inline __attribute__((always_inline)) int beyondByDirection(const OdGeVector3d& 
   return -1;
 }
 
+// Shells of triangles from this many on are written in parts on several threads.
+const OdInt32 kWriteInParts = 1 << 14;
+
 const double kCosFeatureAngle = std::cos(80.0 / kRadToDeg);
 const double kCosVertexNormalAngle = std::cos(5.0 / kRadToDeg);
 
@@ -345,11 +419,7 @@ private:
   template <class T>
   static void reserve(OdArray<T>& array, unsigned length)
   {
-    if (length > array.physicalLength())
-    {
-      array.reserve(std::max(length, 2 * array.physicalLength()));
-      adviseLargePages(array.getPtr(), size_t(array.physicalLength()) * sizeof(T));
-    }
+    reserveInParts(array, length);
   }
 
   void grow(Slot& slot)
@@ -404,6 +474,7 @@ void kvnViewDataCollectorSimplifier::setCurrentEntity(const OdDbObjectId& id)
 
 kvnViewDataCollectorSimplifier::EntityState kvnViewDataCollectorSimplifier::takeEntityState()
 {
+  writeKeptShellNow();
   EntityState state;
   state.entity = m_currentEntity;
   state.isPolyMesh = m_currentIsPolyMesh;
@@ -418,6 +489,71 @@ void kvnViewDataCollectorSimplifier::restoreEntityState(EntityState&& state)
   m_currentEntity = state.entity;
   m_currentIsPolyMesh = state.isPolyMesh;
   m_meshes.swap(state.meshes);
+  m_kept.reset();  // not taken: its drawable's capture ended
+}
+
+void kvnViewDataCollectorSimplifier::writeKeptShellNow()
+{
+  if (!m_kept)
+    return;
+  const std::unique_ptr<KeptShell> shell = std::move(m_kept);
+  writeShell(*shell);
+}
+
+void kvnViewDataCollectorSimplifier::writeShell(const KeptShell& shell)
+{
+  // What the shell being drawn has set up, back as it was afterwards.
+  struct Restore
+  {
+    kvnViewDataCollectorSimplifier& s;
+    OdInt32 count;
+    const OdGePoint3d* points;
+    const OdGiVertexData* data;
+    OdDbObjectId material;
+    const OdGiFaceData* faceData;
+    int faceCounter;
+    const OdInt32 *shellFaceList, *triangleList;
+    std::vector<OdInt32> faceStarts;
+    ~Restore()
+    {
+      s.setVertexData(count, points, data);
+      s.m_currentMaterial = material;
+      s.m_faceData = faceData;
+      s.m_faceCounter = faceCounter;
+      s.m_shellFaceList = shellFaceList;
+      s.m_triangleList = triangleList;
+      s.m_faceStarts.swap(faceStarts);
+    }
+  } restore{*this,         vertexDataCount(), vertexDataList(), vertexData(),   m_currentMaterial,
+            m_faceData,    m_faceCounter,     m_shellFaceList,  m_triangleList, {}};
+  restore.faceStarts.swap(m_faceStarts);
+  OdGiVertexData normals;
+  if (!shell.vertexNormals.empty())
+    normals.setNormals(shell.vertexNormals.data());
+  const OdInt32 count = OdInt32(shell.points.size());
+  setVertexData(count, shell.points.data(), shell.vertexNormals.empty() ? nullptr : &normals);
+  m_currentMaterial = shell.material;
+  const OdInt32* faces = shell.faceList.data();
+  const OdInt32 size = OdInt32(shell.faceList.size());
+  m_faceData = nullptr;
+  m_faceCounter = 0;
+  m_faceStarts.clear();
+  m_shellFaceList = m_triangleList = faces;
+  classifyShellEdges(size, faces, nullptr, nullptr);
+  TriangleSource source = shell.source;
+  source.points = shell.points.data();
+  source.count = count;
+  source.vertexNormals = shell.vertexNormals.empty() ? nullptr : shell.vertexNormals.data();
+  triangleShellFaces(size / 4, faces, nullptr, &source);
+}
+
+kvnViewDataCollectorSimplifier::MaterialMeshes kvnViewDataCollectorSimplifier::writeKeptShell(const KeptShell& shell)
+{
+  kvnViewDataCollectorSimplifier s;
+  s.writeShell(shell);
+  MaterialMeshes meshes;
+  meshes.swap(s.m_meshes);
+  return meshes;
 }
 
 void kvnViewDataCollectorSimplifier::clearEdgeSets()
@@ -435,6 +571,7 @@ void kvnViewDataCollectorSimplifier::onRecordTraits(const OdGiTraitsData& traits
 void kvnViewDataCollectorSimplifier::generateMeshFaces(OdInt32 numRows, OdInt32 numColumns,
                                                        const OdGiFaceData* pFaceData)
 {
+  writeKeptShellNow();
   m_faceData = pFaceData;
   m_faceCounter = 0;
   m_meshColumns = numColumns;
@@ -502,6 +639,31 @@ void kvnViewDataCollectorSimplifier::generateShellFaces(OdInt32 faceListSize, co
     }
   } forget{*this};
   m_triangleList = triangles ? faceList : nullptr;
+  if (m_keepShells && triangles && vertexDataList() && !m_kept && m_meshes.empty() && !m_currentEntity.isNull() &&
+      !m_currentIsPolyMesh && m_visibleCount + m_smoothCount == 0 && !m_writer && !m_inMeshFace &&
+      faceListSize / 4 < kWriteInParts && collectorThreads() > 1 && !(pEdgeData && pEdgeData->visibility()) &&
+      !(pFaceData && (pFaceData->normals() || pFaceData->visibility() || pFaceData->materials())))
+  {
+    // Kept only with every corner a vertex: a damaged shell is refused now.
+    const OdUInt32 count = OdUInt32(vertexDataCount());
+    bool outside = false;
+    for (OdInt32 i = 0; i < faceListSize; i += 4)
+      outside |= (OdUInt32(faceList[i + 1]) >= count) | (OdUInt32(faceList[i + 2]) >= count) |
+                 (OdUInt32(faceList[i + 3]) >= count);
+    if (!outside)
+    {
+      std::unique_ptr<KeptShell> shell(new KeptShell);
+      shell->material = m_currentMaterial;
+      shell->points.assign(vertexDataList(), vertexDataList() + count);
+      shell->faceList.assign(faceList, faceList + faceListSize);
+      if (const OdGeVector3d* normals = vertexData() ? vertexData()->normals() : nullptr)
+        shell->vertexNormals.assign(normals, normals + count);
+      shell->source = triangleSource();
+      m_kept = std::move(shell);
+      return;
+    }
+  }
+  writeKeptShellNow();
   classifyShellEdges(faceListSize, faceList, pEdgeData, pFaceData);
   if (triangles && vertexDataList())
   {
@@ -554,6 +716,8 @@ kvnViewDataCollectorSimplifier::TriangleSource kvnViewDataCollectorSimplifier::t
 
 void kvnViewDataCollectorSimplifier::triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal)
 {
+  if (!m_writer)
+    writeKeptShellNow();
   if (!vertexDataList())
     return;
   const TriangleSource source = triangleSource();
@@ -619,9 +783,9 @@ void kvnViewDataCollectorSimplifier::writeTriangle(const OdInt32* vertexIndices,
 }
 
 void kvnViewDataCollectorSimplifier::triangleShellFaces(OdInt32 faceCount, const OdInt32* faceList,
-                                                        const OdGiFaceData* pFaceData)
+                                                        const OdGiFaceData* pFaceData, const TriangleSource* given)
 {
-  const TriangleSource source = triangleSource();
+  const TriangleSource source = given ? *given : triangleSource();
   const OdGePoint3d* v = source.points;
   const OdInt32 count = source.count;
   // Every corner is checked before anything is written.
@@ -631,6 +795,9 @@ void kvnViewDataCollectorSimplifier::triangleShellFaces(OdInt32 faceCount, const
            (OdUInt32(faceList[i + 3]) >= OdUInt32(count));
   if (bad)
     throw OdError_InvalidIndex();
+  if (faceCount >= kWriteInParts && collectorThreads() > 1 && !(pFaceData && pFaceData->materials()) &&
+      triangleShellFacesInParts(faceCount, faceList, pFaceData, source))
+    return;
   const OdGeVector3d* faceNormals = pFaceData ? pFaceData->normals() : nullptr;
   const OdUInt8* visibility = pFaceData ? pFaceData->visibility() : nullptr;
   const double tolerance = OdGeContext::gTol.equalVector();
@@ -670,6 +837,149 @@ void kvnViewDataCollectorSimplifier::triangleShellFaces(OdInt32 faceCount, const
       std::swap(tri[1], tri[2]);
     writeTriangle(tri, &normal, source, writer);
   }
+}
+
+bool kvnViewDataCollectorSimplifier::triangleShellFacesInParts(OdInt32 faceCount, const OdInt32* faceList,
+                                                               const OdGiFaceData* pFaceData,
+                                                               const TriangleSource& source)
+{
+  const OdGePoint3d* v = source.points;
+  const OdGeVector3d* faceNormals = pFaceData ? pFaceData->normals() : nullptr;
+  const OdUInt8* visibility = pFaceData ? pFaceData->visibility() : nullptr;
+  const double tolerance = OdGeContext::gTol.equalVector();
+  // A face's normal as the one-thread loop makes it, and whether it is written:
+  // 1 as it is, -1 turned, 0 not at all, 2 by the platform's triangulation.
+  const auto faceOut = [&](OdInt32 f, OdGeVector3d& normal) {
+    if (visibility && visibility[f] == kOdGiInvisible)
+      return 0;
+    const OdInt32* face = faceList + 4 * f;
+    const OdGePoint3d& a = v[face[1]];
+    const OdGeVector3d cross = (v[face[2]] - a).crossProduct(v[face[3]] - a);
+    const OdGeVector3d* given = faceNormals ? &faceNormals[f] : nullptr;
+    normal = given && !(lengthOf(*given) <= tolerance) ? *given : cross;
+    const double length = lengthOf(normal);
+    if (length <= tolerance)
+      return 0;
+    if (length > 0.0)
+      normal /= length;
+    const double side = cross.dotProduct(normal);
+    return side == 0.0 ? 2 : side < 0.0 ? -1 : 1;
+  };
+
+  // The faces written, in order, in one list per part (a turned one's number complemented).
+  const int parts = 4 * collectorThreads();
+  std::vector<std::vector<OdInt32>> written(static_cast<size_t>(parts));
+  std::vector<char> platform(static_cast<size_t>(parts), 0);
+  runCollectorParts(parts, [&](int part) {
+    const OdInt32 begin = OdInt32(partBegin(size_t(faceCount), part, parts));
+    const OdInt32 end = OdInt32(partBegin(size_t(faceCount), part + 1, parts));
+    std::vector<OdInt32>& list = written[size_t(part)];
+    list.reserve(size_t(end - begin));
+    OdGeVector3d normal;
+    for (OdInt32 f = begin; f < end; ++f)
+    {
+      const int out = faceOut(f, normal);
+      if (out == 2)
+      {
+        platform[size_t(part)] = 1;
+        return;
+      }
+      if (out)
+        list.push_back(out > 0 ? f : ~f);
+    }
+  });
+  if (std::find(platform.begin(), platform.end(), 1) != platform.end())
+    return false;
+  size_t triangles = 0;
+  for (const std::vector<OdInt32>& list : written)
+    triangles += list.size();
+  if (triangles == 0)
+    return true;  // no mesh, as no triangle came
+
+  MeshData& mesh = m_meshes[m_currentMaterial];
+  const unsigned points0 = mesh.points.size(), normals0 = mesh.normals.size(), coords0 = mesh.mappingCoords.size(),
+                 faces0 = mesh.faceList.size(), kinds0 = mesh.edgeKinds.size();
+  const unsigned n = unsigned(triangles);
+  // The arrays grown at once, each by a thread of its own (their fresh pages
+  // touched in parts first), then filled in the parts the faces were listed in.
+  const bool transform = source.transform;
+  const OdGeVector3d* vertexNormals = source.vertexNormals;
+  const OdInt32 firstCorner = OdInt32(points0);
+  std::vector<unsigned> first(written.size() + 1, 0);
+  for (size_t part = 0; part < written.size(); ++part)
+    first[part + 1] = first[part] + unsigned(written[part].size());
+  try
+  {
+    reserveInParts(mesh.points, points0 + 3 * n);
+    reserveInParts(mesh.normals, normals0 + 3 * n);
+    reserveInParts(mesh.mappingCoords, coords0 + 3 * n);
+    reserveInParts(mesh.faceList, faces0 + 4 * n);
+    reserveInParts(mesh.edgeKinds, kinds0 + 3 * n);
+    runCollectorParts(5, [&](int array) {
+      switch (array)
+      {
+      case 0:
+        mesh.points.resize(points0 + 3 * n);
+        break;
+      case 1:
+        mesh.normals.resize(normals0 + 3 * n);
+        break;
+      case 2:
+        mesh.mappingCoords.resize(coords0 + 3 * n, OdGePoint3d::kOrigin);
+        break;
+      case 3:
+        mesh.faceList.resize(faces0 + 4 * n, 3);
+        break;
+      default:
+        mesh.edgeKinds.resize(kinds0 + 3 * n);
+      }
+    });
+  }
+  catch (...)
+  {
+    mesh.points.resize(points0);
+    mesh.normals.resize(normals0);
+    mesh.mappingCoords.resize(coords0);
+    mesh.faceList.resize(faces0);
+    mesh.edgeKinds.resize(kinds0);
+    throw;
+  }
+  OdGePoint3d* const corners = mesh.points.asArrayPtr() + points0;
+  OdGeVector3d* const normals = mesh.normals.asArrayPtr() + normals0;
+  OdInt32* const faces = mesh.faceList.asArrayPtr() + faces0;
+  OdInt32* const kinds = mesh.edgeKinds.asArrayPtr() + kinds0;
+  runCollectorParts(int(written.size()), [&](int part) {
+    const std::vector<OdInt32>& list = written[size_t(part)];
+    unsigned t = first[size_t(part)];
+    for (size_t i = 0; i < list.size(); ++i, ++t)
+    {
+      const OdInt32 f = list[i] >= 0 ? list[i] : ~list[i];
+      const OdInt32* face = faceList + 4 * f;
+      const OdInt32 tri[3] = {face[1], list[i] >= 0 ? face[2] : face[3], list[i] >= 0 ? face[3] : face[2]};
+      for (int k = 0; k < 3; ++k)
+        corners[3 * t + k] = transform ? source.toModel * v[tri[k]] : v[tri[k]];
+      if (vertexNormals)
+        for (int k = 0; k < 3; ++k)
+          normals[3 * t + k] = transform ? source.rotation * vertexNormals[tri[k]] : vertexNormals[tri[k]];
+      else
+      {
+        OdGeVector3d normal;
+        faceOut(f, normal);
+        if (transform)
+          normal = source.rotation * normal;
+        for (int k = 0; k < 3; ++k)
+          normals[3 * t + k] = normal;
+      }
+      for (int k = 0; k < 3; ++k)
+        faces[4 * t + 1 + k] = firstCorner + OdInt32(3 * t) + k;
+      for (int k = 0; k < 3; ++k)
+      {
+        const std::uint8_t bits = edgeBits(tri[k], tri[(k + 1) % 3]);
+        kinds[3 * t + k] = (bits & kVisibleBit) ? kVisibleEdge : (bits & kSmoothBit) ? kSmoothEdge : kPlainEdge;
+      }
+    }
+  });
+  return true;
 }
 
 void kvnViewDataCollectorSimplifier::classifyShellEdges(OdInt32 faceListSize, const OdInt32* faceList,
@@ -821,7 +1131,6 @@ bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, co
   const OdInt32 pointCount = vertexDataCount();
   m_pending.clear();
   const size_t edges = 3 * size_t(faceCount);
-  m_pending.prepare(size_t(std::max(0, pointCount)), edges);
   m_edges.prepare(size_t(std::max(0, pointCount)), edges);
   const double tolerance = OdGeContext::gTol.equalVector();
   const auto exactNormal = [&](const OdInt32* loop, int k) {
@@ -855,6 +1164,116 @@ bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, co
     }
     return beyondDegrees(vertexNormal, exactNormal(loop, k), kVertexNormalAngle, kCosVertexNormalAngle);
   };
+  // A large shell of only silhouette edges into empty edge sets, each edge
+  // met once: every edge's kind comes from its own corner and its reverse's
+  // alone, whatever the order, and is made in parts on several threads.
+  if (!visibility && faceCount >= kWriteInParts && m_visibleCount + m_smoothCount == 0 && collectorThreads() > 1 &&
+      m_edges.reaches(size_t(std::max(0, pointCount))))
+  {
+    const size_t triangles = size_t(faceCount), corners = 3 * triangles, vertices = size_t(pointCount);
+    const int parts = 4 * collectorThreads();
+    const auto cornerAt = [&](size_t corner) { return faceList[4 * (corner / 3) + 1 + corner % 3]; };
+    const auto nextAt = [&](size_t corner) { return faceList[4 * (corner / 3) + 1 + (corner + 1) % 3]; };
+    // The corners by their first vertex: counted, then placed.
+    std::vector<std::uint32_t> start;
+    resizeOnLargePages(start, vertices + 1, 0u);
+    std::vector<char> outside(static_cast<size_t>(parts), 0);
+    runCollectorParts(parts, [&](int part) {
+      bool x = false;
+      for (size_t c = partBegin(corners, part, parts), end = partBegin(corners, part + 1, parts); c < end; ++c)
+      {
+        const std::uint32_t from = std::uint32_t(cornerAt(c));
+        if (from >= vertices)
+        {
+          x = true;
+          continue;
+        }
+        __atomic_fetch_add(&start[from + 1], 1u, __ATOMIC_RELAXED);
+      }
+      outside[size_t(part)] = x;
+    });
+    // Outside the vertices: the one-thread walk refuses the shell.
+    if (std::find(outside.begin(), outside.end(), 1) == outside.end())
+    {
+      for (size_t from = 0; from < vertices; ++from)
+        start[from + 1] += start[from];
+      std::vector<std::uint32_t> next(start.begin(), start.end() - 1), byFrom;
+      resizeOnLargePages(byFrom, corners, 0u);
+      runCollectorParts(parts, [&](int part) {
+        for (size_t c = partBegin(corners, part, parts), end = partBegin(corners, part + 1, parts); c < end; ++c)
+          byFrom[__atomic_fetch_add(&next[size_t(cornerAt(c))], 1u, __ATOMIC_RELAXED)] = std::uint32_t(c);
+      });
+      // Each corner's edge's kind, as the walk gives it: the vertex normal's
+      // part by the corner, the part of the edge and its reverse by the later
+      // of the two (with the earlier first in the comparison) for both, or
+      // by the corner alone where no reverse is.
+      std::vector<std::uint8_t> own, shared;
+      resizeOnLargePages(own, corners, std::uint8_t(0));
+      resizeOnLargePages(shared, corners, std::uint8_t(0));
+      std::vector<char> twice(static_cast<size_t>(parts), 0);
+      runCollectorParts(parts, [&](int part) {
+        bool again = false;
+        for (size_t c = partBegin(corners, part, parts), end = partBegin(corners, part + 1, parts); c < end; ++c)
+        {
+          const OdInt32 from = cornerAt(c), to = nextAt(c);
+          for (std::uint32_t i = start[size_t(from)]; i < start[size_t(from) + 1]; ++i)
+            again |= byFrom[i] != c && nextAt(byFrom[i]) == to;
+          size_t reverse = corners;
+          for (std::uint32_t i = start[size_t(to)]; i < start[size_t(to) + 1]; ++i)
+            if (nextAt(byFrom[i]) == from)
+              reverse = byFrom[i];
+          const OdInt32* loop = faceList + 4 * (c / 3) + 1;
+          const int k = int(c % 3);
+          CornerDirection corner{CornerDirection::kExact, OdGeVector3d()};
+          if (vertexNormals || (reverse != corners && reverse < c))
+            corner = cornerDirection(points, loop, k, tolerance);
+          if (vertexNormals && vertexBeyond(vertexNormals[from], loop, k, corner))
+            own[c] = kSmoothBit;
+          if (reverse == corners)
+            shared[c] = kVisibleBit;
+          else if (reverse < c)
+          {
+            const OdInt32* otherLoop = faceList + 4 * (reverse / 3) + 1;
+            const int otherK = int(reverse % 3);
+            const bool feature = cornersBeyond(otherLoop, otherK, cornerDirection(points, otherLoop, otherK, tolerance),
+                                               loop, k, corner);
+            shared[c] = shared[reverse] = feature ? kVisibleBit : kSmoothBit;
+          }
+        }
+        twice[size_t(part)] = again;
+      });
+      if (std::find(twice.begin(), twice.end(), 1) == twice.end())
+      {
+        // Each part's counts on a cache line of their own.
+        struct alignas(64) Counts
+        {
+          size_t visible = 0, smooth = 0;
+        };
+        std::vector<Counts> counts(static_cast<size_t>(parts));
+        m_edges.fillInParts(
+            vertices,
+            [&](size_t from, const auto& put, int part) {
+              Counts& mine = counts[size_t(part)];
+              for (std::uint32_t i = start[from]; i < start[from + 1]; ++i)
+              {
+                const std::uint8_t bits = std::uint8_t(own[byFrom[i]] | shared[byFrom[i]]);
+                put(std::int32_t(nextAt(byFrom[i])), bits);
+                mine.visible += (bits & kVisibleBit) != 0;
+                mine.smooth += (bits & kSmoothBit) != 0;
+              }
+            },
+            parts);
+        for (const Counts& part : counts)
+        {
+          m_visibleCount += part.visible;
+          m_smoothCount += part.smooth;
+        }
+        m_pending.clear();
+        return true;
+      }
+    }
+  }
+  m_pending.prepare(size_t(std::max(0, pointCount)), edges);
   bool untouched = true;
   for (OdInt32 t = 0; t < faceCount; ++t)
   {

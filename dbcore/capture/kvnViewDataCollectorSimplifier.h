@@ -11,8 +11,13 @@
 
 #include <QVector>
 
+#include <algorithm>
+
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -21,12 +26,28 @@ class OdGsBaseVectorizer;
 
 namespace kvnViewDataCollector {
 
+// Threads the collector's large steps may use (0: as many as the processor
+// has, the default). The collected data are the same whatever the number.
+void setCollectorThreads(int threads);
+int collectorThreads();
+// Runs work(0) .. work(parts - 1), each once, on up to collectorThreads()
+// threads (the caller among them); a throw of any part is passed on once
+// every part has ended.
+void runCollectorParts(int parts, const std::function<void(int)>& work);
+// [begin, end) of part i of n equal parts of count items.
+inline size_t partBegin(size_t count, int i, int n) { return count * size_t(i) / size_t(n); }
+
 // Asks the system to back the large pages inside [p, p + bytes) with large
 // pages where it offers them: fresh memory then faults once per 2 MB, not
 // once per 4 kB. Nothing for less than a few large pages.
 void adviseLargePages(const void* p, size_t bytes);
 
-// A vector of n values with its storage advised before it is first touched.
+// Touches the pages of [p + from, p + to) in parts on several threads, so
+// that the system's clearing of fresh ones is shared out; nothing below 8 MB.
+void touchInParts(void* p, size_t from, size_t to);
+
+// A vector of n values with its storage advised before it is first touched
+// (and touched in parts).
 template <class T>
 void resizeOnLargePages(std::vector<T>& v, size_t n, const T& value = T())
 {
@@ -35,10 +56,25 @@ void resizeOnLargePages(std::vector<T>& v, size_t n, const T& value = T())
     std::vector<T> fresh;
     fresh.reserve(n);
     adviseLargePages(fresh.data(), n * sizeof(T));
+    touchInParts(fresh.data(), v.size() * sizeof(T), n * sizeof(T));
     fresh.assign(v.begin(), v.end());
     v.swap(fresh);
   }
   v.resize(n, value);
+}
+
+// Room for that many elements in the array, at least doubling, with its
+// fresh pages beyond its length touched in parts on several threads (so
+// that the system's clearing of them is shared out); nothing is made there.
+// For an array that shares its buffer with no other.
+template <class T, class A>
+void reserveInParts(OdArray<T, A>& array, unsigned int length)
+{
+  if (length <= array.physicalLength())
+    return;
+  array.reserve(std::max(length, 2 * array.physicalLength()));
+  adviseLargePages(array.getPtr(), size_t(array.physicalLength()) * sizeof(T));
+  touchInParts(const_cast<T*>(array.getPtr()), size_t(array.size()) * sizeof(T), size_t(length) * sizeof(T));
 }
 
 // A hash table of 64-bit keys, open addressed in one array: a lookup touches
@@ -218,6 +254,54 @@ public:
     }
     return m_overflow.get(key);
   }
+  // Whether every vertex below the count has a slot of its own.
+  bool reaches(size_t vertices) const { return vertices <= m_direct.size(); }
+  // Fills an empty table that reaches every vertex, in that many parts of
+  // the vertices on several threads: edges(from, put, part) calls put(to,
+  // value) for each edge of the vertex, none twice.
+  template <class Edges>
+  void fillInParts(size_t vertices, const Edges& edges, int parts)
+  {
+    std::vector<std::vector<std::uint32_t>> touched(static_cast<size_t>(parts));
+    std::vector<std::vector<std::pair<std::uint64_t, Value>>> beyond(static_cast<size_t>(parts));
+    const std::uint32_t epoch = m_epoch;
+    runCollectorParts(parts, [&](int part) {
+      // Gathered apart and handed over at the end (the parts' lists share cache lines).
+      std::vector<std::uint32_t> touchedHere;
+      std::vector<std::pair<std::uint64_t, Value>> beyondHere;
+      for (size_t from = partBegin(vertices, part, parts), end = partBegin(vertices, part + 1, parts); from < end;
+           ++from)
+      {
+        Bucket& bucket = m_direct[from];
+        bool any = false;
+        const auto put = [&](std::int32_t to, const Value& value) {
+          if (!any)
+          {
+            bucket.epoch = epoch;
+            bucket.count = 0;
+            touchedHere.push_back(std::uint32_t(from));
+            any = true;
+          }
+          if (bucket.count < kInline)
+          {
+            bucket.to[bucket.count] = to;
+            bucket.value[bucket.count++] = value;
+          }
+          else
+            beyondHere.emplace_back((std::uint64_t(from) << 32) | std::uint32_t(to), value);
+        };
+        edges(from, put, part);
+      }
+      touched[size_t(part)].swap(touchedHere);
+      beyond[size_t(part)].swap(beyondHere);
+    });
+    for (int part = 0; part < parts; ++part)
+    {
+      m_touched.insert(m_touched.end(), touched[size_t(part)].begin(), touched[size_t(part)].end());
+      for (const auto& edge : beyond[size_t(part)])
+        m_overflow.get(edge.first) = edge.second;
+    }
+  }
   template <class F>
   void forEach(F f) const
   {
@@ -303,6 +387,38 @@ public:
   EntityState takeEntityState();
   void restoreEntityState(EntityState&& state);
 
+  // What every triangle of one shell or mesh shares: the vertices, the
+  // transform to model coordinates and the vertex normals.
+  struct TriangleSource
+  {
+    const OdGePoint3d* points = nullptr;
+    OdInt32 count = 0;
+    const OdGeVector3d* vertexNormals = nullptr;
+    bool transform = false;
+    OdGeMatrix3d toModel, rotation;
+  };
+  // A shell of triangles that is all its drawable has drawn, kept to be
+  // classified and written later (on any thread) with the same result.
+  struct KeptShell
+  {
+    OdDbObjectId material;
+    std::vector<OdGePoint3d> points;
+    std::vector<OdInt32> faceList;
+    std::vector<OdGeVector3d> vertexNormals;
+    TriangleSource source;  // its arrays' pointers are set when it is written
+    size_t corners() const { return faceList.size() / 4 * 3; }
+  };
+  // Keeps a drawable's shell of triangles, where there are several threads
+  // to write such shells side by side and nothing else of the drawable can
+  // depend on its edges: the first geometry of a drawable with an entity,
+  // without edge or face data the collector reads, of fewer triangles than
+  // are written in parts. Anything drawn after it writes it first.
+  void setKeepShells(bool keep) { m_keepShells = keep; }
+  // The shell kept of what was drawn (null: none), taken from the simplifier.
+  std::unique_ptr<KeptShell> takeKeptShell() { return std::move(m_kept); }
+  // The meshes a kept shell gives, the same as when drawn.
+  static MaterialMeshes writeKeptShell(const KeptShell& shell);
+
 protected:
   void onRecordTraits(const OdGiTraitsData& traits, const OdGiRecord& record) override;
 
@@ -376,23 +492,19 @@ private:
                             const OdGiFaceData* pFaceData);
   bool classifyTriangleShell(OdInt32 faceCount, const OdInt32* faceList, const OdUInt8* visibility,
                              const OdGeVector3d* vertexNormals);
-  // What every triangle of one shell or mesh shares: the vertices, the
-  // transform to model coordinates and the vertex normals.
-  struct TriangleSource
-  {
-    const OdGePoint3d* points = nullptr;
-    OdInt32 count = 0;
-    const OdGeVector3d* vertexNormals = nullptr;
-    bool transform = false;
-    OdGeMatrix3d toModel, rotation;
-  };
   TriangleSource triangleSource() const;
   class MeshWriter;
   // One triangle into the mesh of its material.
   void writeTriangle(const OdInt32* vertexIndices, const OdGeVector3d* pNormal, const TriangleSource& source,
                      MeshWriter& writer);
   // The faces of a shell of triangles only, as shellFaceOut and triangleOut would give them.
-  void triangleShellFaces(OdInt32 faceCount, const OdInt32* faceList, const OdGiFaceData* pFaceData);
+  void triangleShellFaces(OdInt32 faceCount, const OdInt32* faceList, const OdGiFaceData* pFaceData,
+                          const TriangleSource* given = nullptr);
+  // The same for a large shell into one mesh, in parts on several threads;
+  // false, with nothing written, where a face would need the platform's
+  // triangulation.
+  bool triangleShellFacesInParts(OdInt32 faceCount, const OdInt32* faceList, const OdGiFaceData* pFaceData,
+                                 const TriangleSource& source);
   void classifyPolyMeshShell(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* pEdgeData);
 
   const OdGiFaceData* m_faceData = nullptr;
@@ -418,6 +530,12 @@ private:
   OdGsBaseVectorizer* m_vectorizer = nullptr;
   // Where triangleOut writes while a shell is being output (null: a writer of its own).
   MeshWriter* m_writer = nullptr;
+  bool m_keepShells = false;
+  std::unique_ptr<KeptShell> m_kept;
+  // The kept shell written now, before what comes after it.
+  void writeKeptShellNow();
+  // A kept shell classified and written, its vertices in place of the current ones meanwhile.
+  void writeShell(const KeptShell& shell);
 };
 
 } // namespace kvnViewDataCollector

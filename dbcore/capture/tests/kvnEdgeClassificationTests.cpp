@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace kvnViewDataCollector;
@@ -231,4 +232,71 @@ TEST_F(EdgeClassificationDrawingTest, PerFaceMaterialsChooseTheMeshAndNullEntrie
   ASSERT_EQ(s.meshes().size(), 2u);
   EXPECT_EQ(s.meshes()[OdDbObjectId(oak)].triangleCount(), 1u);
   EXPECT_EQ(s.meshes()[OdDbObjectId(traits)].triangleCount(), 1u);
+}
+
+namespace {
+
+// A wavy grid of n x n quads split into triangles, with vertex normals that
+// lean away from the faces here and there, and a hole of one quad.
+Shell wavyGrid(int n)
+{
+  Shell shell;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i)
+    {
+      shell.points.push_back(OdGePoint3d(i, j, 0.4 * std::sin(0.9 * i) * std::cos(0.6 * j)));
+      shell.vertexNormals.push_back(OdGeVector3d(0.1 * std::sin(1.3 * i + j), 0.05 * (j % 3), 1.0).normal());
+    }
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i)
+    {
+      if (i == n / 2 && j == n / 2)
+        continue;
+      const int a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
+      shell.faces.insert(shell.faces.end(), {3, a, b, c, 3, a, c, d});
+    }
+  return shell;
+}
+
+} // namespace
+
+TEST(EdgeClassificationTest, ALargeShellIsClassifiedAndWrittenAlikeOnOneAndManyThreads)
+{
+  const Shell grid = wavyGrid(100);
+  Shell doubled = grid;  // one edge met twice: the walk's own order decides
+  doubled.faces.insert(doubled.faces.end(), grid.faces.begin(), grid.faces.begin() + 4);
+  for (const Shell* shell : {&grid, static_cast<const Shell*>(&doubled)})
+    for (bool normals : {true, false})
+    {
+      Shell drawn = *shell;
+      if (!normals)
+        drawn.vertexNormals.clear();
+      const auto run = [&](int threads, size_t& visible, size_t& smooth) {
+        setCollectorThreads(threads);
+        kvnViewDataCollectorSimplifier s;
+        const MeshData mesh = capture(drawn, &s);
+        visible = s.visibleEdgeCount();
+        smooth = s.smoothEdgeCount();
+        setCollectorThreads(0);
+        return mesh;
+      };
+      size_t visible1, smooth1, visibleN, smoothN;
+      const MeshData one = run(1, visible1, smooth1), many = run(6, visibleN, smoothN);
+      ASSERT_EQ(one.triangleCount(), drawn.faces.size() / 4);
+      EXPECT_EQ(visibleN, visible1);
+      EXPECT_EQ(smoothN, smooth1);
+      EXPECT_GT(smooth1, 0u);
+      if (shell == &grid)
+      {
+        EXPECT_GT(visible1, 0u);  // the border and the hole
+      }
+      EXPECT_EQ(kinds(many), kinds(one)) << normals;
+      for (const auto* arrays : {&one, &many})
+        ASSERT_EQ(arrays->points.size(), 3 * one.triangleCount());
+      EXPECT_EQ(std::memcmp(many.points.getPtr(), one.points.getPtr(), one.points.size() * sizeof(OdGePoint3d)), 0);
+      EXPECT_EQ(std::memcmp(many.normals.getPtr(), one.normals.getPtr(), one.normals.size() * sizeof(OdGeVector3d)), 0);
+      EXPECT_EQ(std::vector<OdInt32>(many.faceList.begin(), many.faceList.end()),
+                std::vector<OdInt32>(one.faceList.begin(), one.faceList.end()));
+      EXPECT_EQ(many.mappingCoords.size(), one.mappingCoords.size());
+    }
 }

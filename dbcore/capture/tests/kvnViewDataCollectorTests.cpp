@@ -8,12 +8,15 @@
 #include "OdDbMaterial.h"
 #include "OdDbPolyFaceMesh.h"
 #include "OdDbSolid.h"
+#include "OdDbSubDMesh.h"
 #include "OdGiContextForDbDatabase.h"
 #include "OdGiDrawable.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxObjectImpl.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -287,4 +290,150 @@ TEST_F(CollectorTest, ANestedEntityDrawKeepsTheOuterEntityTriangles)
   ASSERT_EQ(simplifier->meshes().size(), 1u);
   EXPECT_EQ(simplifier->meshes().begin()->second.triangleCount(), 2u);  // before and after the nested draw
   collector->endViewVectorization();
+}
+
+namespace {
+
+// Every array of a mesh, bit for bit.
+bool sameMesh(const MeshData& a, const MeshData& b)
+{
+  const auto same = [](const auto& x, const auto& y) {
+    return x.size() == y.size() && (x.isEmpty() || std::memcmp(x.getPtr(), y.getPtr(), x.size() * sizeof(x[0])) == 0);
+  };
+  return same(a.points, b.points) && same(a.faceList, b.faceList) && same(a.normals, b.normals) &&
+         same(a.mappingCoords, b.mappingCoords) && same(a.edgeKinds, b.edgeKinds);
+}
+
+// The collector's threads for one scope.
+struct Threads
+{
+  explicit Threads(int n) { setCollectorThreads(n); }
+  ~Threads() { setCollectorThreads(0); }
+};
+
+} // namespace
+
+TEST_F(CollectorTest, WeldingInPartsGivesTheOneThreadWeld)
+{
+  // Vertices drawn from a few positions, normals (with both zeros) and
+  // coordinates, so that many of other numbers share a key; unused vertices,
+  // fewer kinds than corners, and a destination that holds a mesh already.
+  std::mt19937 random(11);
+  MeshData source;
+  const int vertices = 40000;
+  for (int v = 0; v < vertices; ++v)
+  {
+    source.points.append(OdGePoint3d(int(random() % 40), int(random() % 40) * 0.5, 1e-11 * int(random() % 3)));
+    const double zero = random() % 2 ? 0.0 : -0.0;
+    source.normals.append(random() % 4 ? OdGeVector3d(zero, 0, 1) : OdGeVector3d(1, zero, 0));
+    source.mappingCoords.append(random() % 8 ? OdGePoint3d::kOrigin : OdGePoint3d(0.25, 0, 0));
+  }
+  for (int t = 0; t < 30000; ++t)
+  {
+    source.faceList.append(3);
+    for (int k = 0; k < 3; ++k)
+      source.faceList.append(OdInt32(random() % (vertices - 100)));
+  }
+  for (int c = 0; c < 80000; ++c)
+    source.edgeKinds.append(OdInt32(random() % 3));
+  MeshData start;
+  Statics::weldMeshData(MeshData(), start);
+  start.points.append(OdGePoint3d(7, 7, 7));
+  start.normals.append(OdGeVector3d::kXAxis);
+  start.mappingCoords.append(OdGePoint3d::kOrigin);
+  start.faceList.append(3);
+
+  MeshData one = start;
+  {
+    Threads threads(1);
+    Statics::weldMeshData(source, one);
+  }
+  EXPECT_LT(one.points.size(), 10000u);  // welded
+  EXPECT_EQ(one.faceList.size(), 1u + source.faceList.size());
+  for (int n : {2, 3, 8})
+  {
+    Threads threads(n);
+    MeshData many = start;
+    Statics::weldMeshData(source, many);
+    EXPECT_TRUE(sameMesh(one, many)) << n;
+  }
+  // A damaged list is refused on several threads too, with nothing written.
+  MeshData damaged = source;
+  damaged.faceList[damaged.faceList.size() - 1] = vertices;
+  Threads threads(4);
+  MeshData untouched;
+  EXPECT_THROW(Statics::weldMeshData(damaged, untouched), OdError);
+  EXPECT_TRUE(untouched.points.isEmpty() && untouched.faceList.isEmpty());
+}
+
+namespace {
+
+// A grid of n x n quads, each two triangles, flat or wavy, moved along x,
+// with leaning vertex normals where asked.
+void addGrid(OdDbBlockTableRecord* space, int n, double offset, bool wavy, bool normals = false)
+{
+  OdGePoint3dArray points;
+  OdInt32Array faces;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i)
+      points.append(OdGePoint3d(offset + i, j, wavy ? 0.3 * std::sin(0.7 * i) * std::cos(0.5 * j) : 0.0));
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i)
+    {
+      const int a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
+      for (int f : {3, a, b, c, 3, a, c, d})
+        faces.append(f);
+    }
+  OdDbSubDMeshPtr mesh = OdDbSubDMesh::createObject();
+  mesh->setSubDMesh(points, faces, 0);
+  if (normals)
+  {
+    OdGeVector3dArray leaning;
+    for (unsigned v = 0; v < points.size(); ++v)
+      leaning.append(OdGeVector3d(0.2 * std::sin(1.7 * v), 0.1 * (v % 3), 1.0).normal());
+    mesh->setVertexNormalArray(leaning);
+  }
+  space->appendOdDbEntity(mesh);
+}
+
+} // namespace
+
+// One thread draws as before: nothing kept, nothing in parts.
+TEST_F(CollectorTest, CollectedDataAreTheSameOnOneAndManyThreads)
+{
+  {
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    // Several small meshes (kept and written side by side), some with vertex
+    // normals, and two large ones (classified, written and welded in parts).
+    for (int m = 0; m < 12; ++m)
+      addGrid(space, 3 + m, 40.0 * m, m % 2 == 0, m % 3 == 0);
+    addGrid(space, 110, -200.0, false);
+    addGrid(space, 120, -400.0, true);
+  }
+  for (bool weld : {false, true})
+  {
+    std::vector<Report> one;
+    {
+      Threads threads(1);
+      collect(weld);
+      one.swap(reports);
+    }
+    ASSERT_EQ(one.size(), 14u);
+    EXPECT_EQ(one.back().triangles, 2u * 120 * 120);
+    for (int n : {2, 5})
+    {
+      Threads threads(n);
+      collect(weld);
+      ASSERT_EQ(reports.size(), one.size());
+      for (size_t i = 0; i < one.size(); ++i)
+      {
+        EXPECT_EQ(reports[i].entity, one[i].entity);
+        EXPECT_TRUE(sameMesh(reports[i].copy, one[i].copy)) << weld << " " << n << " " << i;
+      }
+    }
+    if (weld)
+    {
+      EXPECT_LT(one[12].points, one[12].triangles);  // the flat one shares its vertices
+    }
+  }
 }
