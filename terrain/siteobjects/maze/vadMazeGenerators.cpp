@@ -133,6 +133,10 @@ public:
   {
     m_words[i / 64 * kStride] |= std::uint64_t(1) << (i % 64);
     ++m_size;
+#if defined(KVN_MAZE_WIDE_VECTORS)
+    if (m_wide)
+      return addAboveWide(i / 64);
+#endif
     std::size_t child = i / 64;
     for (std::size_t l = 1; l <= m_depth; ++l)
     {
@@ -147,6 +151,10 @@ public:
   // The member at position k (0-based) in increasing order, taken out; k < size().
   std::size_t take(std::size_t k)
   {
+#if defined(KVN_MAZE_WIDE_VECTORS)
+    if (m_wide)
+      return takeWide(k);
+#endif
     std::size_t node = 0;
     std::uint32_t left = std::uint32_t(k);
     std::size_t l = m_depth;
@@ -154,14 +162,87 @@ public:
       node = node * 32 + takeFrom(m_nodes32[m_first32[l - 3] + node], left);
     for (; l >= 1; --l)
       node = node * 32 + takeFrom(m_nodes16[m_first16[l - 1] + node], left);
-    std::uint64_t& word = m_words[node * kStride];
-    const unsigned bit = selectBit(word, left);
-    word &= ~(std::uint64_t(1) << bit);
-    --m_size;
-    return node * 64 + bit;
+    return takeFromWord(node, left);
   }
 
 private:
+  std::size_t takeFromWord(std::size_t word, unsigned left)
+  {
+    std::uint64_t& bits = m_words[word * kStride];
+    const unsigned bit = selectBit(bits, left);
+    bits &= ~(std::uint64_t(1) << bit);
+    --m_size;
+    return word * 64 + bit;
+  }
+#if defined(KVN_MAZE_WIDE_VECTORS)
+  // The same steps with 256-bit vectors where the processor has them: a
+  // node in two or four.
+  __attribute__((target("avx2,popcnt"))) std::size_t takeWide(std::size_t k)
+  {
+    std::size_t node = 0;
+    std::uint32_t left = std::uint32_t(k);
+    std::size_t l = m_depth;
+    for (; l >= 3; --l)
+    {
+      __m256i* p = reinterpret_cast<__m256i*>(m_nodes32[m_first32[l - 3] + node].before);
+      const __m256i key = _mm256_set1_epi32(int(left));
+      unsigned above = 0;
+      for (int i = 0; i < 4; ++i)
+      {
+        const __m256i a = _mm256_load_si256(p + i), m = _mm256_cmpgt_epi32(a, key);
+        above |= unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(m))) << (8 * i);
+        _mm256_store_si256(p + i, _mm256_add_epi32(a, m));
+      }
+      const unsigned child = 31 - unsigned(__builtin_popcount(above));
+      left -= reinterpret_cast<const std::uint32_t*>(p)[child];
+      node = node * 32 + child;
+    }
+    for (; l >= 1; --l)
+    {
+      __m256i* p = reinterpret_cast<__m256i*>(m_nodes16[m_first16[l - 1] + node].before);
+      const __m256i key = _mm256_set1_epi16(short(left ^ kOffset16));
+      const __m256i a0 = _mm256_load_si256(p), a1 = _mm256_load_si256(p + 1);
+      const __m256i m0 = _mm256_cmpgt_epi16(a0, key), m1 = _mm256_cmpgt_epi16(a1, key);
+      // Two mask bits an entry.
+      const std::uint64_t above = std::uint64_t(std::uint32_t(_mm256_movemask_epi8(m0))) |
+                                  std::uint64_t(std::uint32_t(_mm256_movemask_epi8(m1))) << 32;
+      const unsigned child = 31 - unsigned(__builtin_popcountll(above)) / 2;
+      left -= std::uint32_t(reinterpret_cast<const std::uint16_t*>(p)[child] ^ kOffset16);
+      _mm256_store_si256(p, _mm256_add_epi16(a0, m0));
+      _mm256_store_si256(p + 1, _mm256_add_epi16(a1, m1));
+      node = node * 32 + child;
+    }
+    return takeFromWord(node, left);
+  }
+  __attribute__((target("avx2"))) void addAboveWide(std::size_t child)
+  {
+    for (std::size_t l = 1; l <= m_depth; ++l)
+    {
+      const unsigned slot = unsigned(child % 32);
+      child /= 32;
+      if (l < 3)
+      {
+        __m256i* p = reinterpret_cast<__m256i*>(m_nodes16[m_first16[l - 1] + child].before);
+        const __m256i* index = reinterpret_cast<const __m256i*>(kSlots16.before);
+        const __m256i s = _mm256_set1_epi16(short(slot));
+        for (int i = 0; i < 2; ++i)
+          _mm256_store_si256(p + i, _mm256_sub_epi16(_mm256_load_si256(p + i),
+                                                     _mm256_cmpgt_epi16(_mm256_load_si256(index + i), s)));
+      }
+      else
+      {
+        __m256i* p = reinterpret_cast<__m256i*>(m_nodes32[m_first32[l - 3] + child].before);
+        const __m256i* index = reinterpret_cast<const __m256i*>(kSlots32.before);
+        const __m256i s = _mm256_set1_epi32(int(slot));
+        for (int i = 0; i < 4; ++i)
+          _mm256_store_si256(p + i, _mm256_sub_epi32(_mm256_load_si256(p + i),
+                                                     _mm256_cmpgt_epi32(_mm256_load_si256(index + i), s)));
+      }
+    }
+  }
+  bool m_wide = __builtin_cpu_supports("avx2");
+#endif
+
   static const std::uint32_t kOffset16 = 0x8000;
   static const std::size_t kStride = 1 + Beside;
   struct alignas(64) Node16
@@ -337,6 +418,29 @@ public:
 private:
   std::uint32_t m_d;
   std::uint64_t m_reciprocal;
+};
+
+// r modulo counts that stay small (Prim's frontier holds a few thousand
+// cells of a million): each count's reciprocal in 64 bits, rounded up,
+// made once when the count is first met, then two multiplications a draw.
+class SmallModulus
+{
+public:
+  std::uint32_t of(std::uint32_t r, std::uint32_t n)
+  {
+#if defined(__SIZEOF_INT128__)
+    if (n >= m_reciprocals.size())
+      for (std::size_t d = m_reciprocals.size(), end = std::max<std::size_t>(n + 1, 2 * d); d < end; ++d)
+        m_reciprocals.push_back(~std::uint64_t(0) / d + 1);  // 1's wraps to 0, which gives 0
+    const std::uint64_t fraction = m_reciprocals[n] * r;
+    return std::uint32_t((static_cast<unsigned __int128>(fraction) * n) >> 64);
+#else
+    return r % n;
+#endif
+  }
+
+private:
+  std::vector<std::uint64_t> m_reciprocals = std::vector<std::uint64_t>(1, 0);  // 0's never asked for
 };
 
 // r modulo a count of 1 to 4 without a division.
@@ -516,22 +620,16 @@ std::unique_ptr<Grid<PrimsGenerator::CellInfo>> PrimsGenerator::generate(std::ui
     for (unsigned out = neighbours(at, around); out != 0; out &= out - 1)
       frontier.insertNew(around[__builtin_ctz(out)]);
   }
-  // Every later cell has a neighbour in the maze, so a step takes two draws,
-  // the cell's and its neighbour's. The next step's position is reduced
-  // meanwhile modulo each size the frontier can have after it (up to three
-  // cells more than now), which keeps the division off the chain from one
-  // step's cell to the next.
-  std::uint32_t k = frontier.size() > 0 ? draws.next() % std::uint32_t(frontier.size()) : 0;
+  // Every later cell has a neighbour in the maze: a step takes two draws,
+  // the cell's and its neighbour's.
+  SmallModulus modulo;
   while (frontier.size() > 0)
   {
-    const std::size_t at = frontier.take(k);
+    const std::size_t at = frontier.take(modulo.of(draws.next(), std::uint32_t(frontier.size())));
     frontier.beside(at, 0) |= std::uint64_t(1) << (at % 64);
     std::size_t around[4];
     const unsigned inside = neighbours(at, around);
-    const std::uint32_t base = std::uint32_t(frontier.size()), ofCell = draws.next(), ofNext = draws.next();
-    std::uint32_t next[4];
-    for (std::uint32_t added = 0; added < 4; ++added)
-      next[added] = ofNext % std::max<std::uint32_t>(base + added, 1);
+    const std::uint32_t ofCell = draws.next();
     // The neighbours in the maze and those in the frontier, found without a
     // branch (a neighbour outside looks at the cell itself).
     unsigned in = 0, waiting = 0;
@@ -547,7 +645,6 @@ std::unique_ptr<Grid<PrimsGenerator::CellInfo>> PrimsGenerator::generate(std::ui
     const unsigned fresh = inside & ~in & ~waiting;
     for (unsigned out = fresh; out != 0; out &= out - 1)
       frontier.insertNew(around[__builtin_ctz(out)]);
-    k = next[kNeighbourCount[fresh]];
   }
   // The passages in one pass: each cell but the start joined a neighbour,
   // the passage held by the lower of the two.
