@@ -504,6 +504,28 @@ inline void openBetween(std::vector<std::uint8_t>& passages, std::size_t a, std:
   passages[a] |= b - a == height ? kPassageEast : kPassageNorth;
 }
 
+// A cell's reach in a tree grown from a start cell: its distance from the
+// start in the low 30 bits (fewer than 2^30 cells), and in the top two the
+// neighbour it joined, west, south, east or north.
+const std::uint32_t kReachDistance = (std::uint32_t(1) << 30) - 1;
+
+// The passages of such a tree in one pass: each cell but the start joined a
+// neighbour, the passage held by the lower of the two.
+std::vector<std::uint8_t> passagesOfReach(const std::vector<std::uint32_t>& reached, std::size_t start,
+                                          std::size_t height)
+{
+  std::vector<std::uint8_t> passages(reached.size(), 0);
+  const std::ptrdiff_t lower[4] = {-std::ptrdiff_t(height), -1, 0, 0};
+  const std::uint8_t kind[4] = {kPassageEast, kPassageNorth, kPassageEast, kPassageNorth};
+  for (std::size_t i = 0; i < reached.size(); ++i)
+  {
+    const unsigned place = reached[i] >> 30;
+    const bool joined = i != start;
+    passages[std::size_t(std::ptrdiff_t(i) + lower[place] * joined)] |= std::uint8_t(kind[place] & -std::uint8_t(joined));
+  }
+  return passages;
+}
+
 } // namespace
 
 std::unique_ptr<PlainGrid> BinaryTreeGenerator::generate(std::uint32_t width, std::uint32_t height,
@@ -512,20 +534,30 @@ std::unique_ptr<PlainGrid> BinaryTreeGenerator::generate(std::uint32_t width, st
   if (width == 0 || height == 0)
     return nullptr;
   std::mt19937 rng = sourceOf(seed);
-  // The draws row by row, as the maze is defined: a passage west or south.
+  // The draws row by row, as the maze is defined: one for every cell but
+  // (0, 0), a passage west when drawn (even) and there is one, else south.
+  // They are taken a band of rows at a time, then the band is walked column
+  // by column, the passages' own order.
   const std::size_t h = height;
   std::vector<std::uint8_t> passages(std::size_t(width) * h, 0);
-  for (std::uint32_t y = 0; y < height; ++y)
+  const std::size_t band = std::max<std::size_t>(1, std::min<std::size_t>(64, (std::size_t(1) << 16) / width));
+  std::vector<std::uint32_t> drawn(band * width);
+  Draws draws(rng);
+  for (std::uint32_t y0 = 0; y0 < height; y0 += std::uint32_t(band))
+  {
+    const std::uint32_t rows = std::uint32_t(std::min<std::size_t>(band, height - y0));
+    for (std::size_t i = y0 == 0 ? 1 : 0; i < std::size_t(rows) * width; ++i)
+      drawn[i] = draws.next();
     for (std::uint32_t x = 0; x < width; ++x)
-    {
-      const std::uint32_t n = (x > 0 ? 1u : 0u) + (y > 0 ? 1u : 0u);
-      if (n == 0)
-        continue;
-      // West when drawn first and there is one, else south.
-      const bool west = (x > 0) & (rng() % n == 0);
-      passages[pick(west, std::size_t(x - 1) * h + y, std::size_t(x) * h + y - 1)] |=
-        std::uint8_t(kPassageNorth + (west ? 1 : 0));
-    }
+      for (std::uint32_t r = x == 0 && y0 == 0 ? 1 : 0; r < rows; ++r)
+      {
+        const std::uint32_t y = y0 + r;
+        // With one choice the draw is spent on it.
+        const bool west = (x > 0) & ((y == 0) | ((drawn[std::size_t(r) * width + x] & 1u) == 0));
+        passages[pick(west, std::size_t(x - 1) * h + y, std::size_t(x) * h + y - 1)] |=
+          std::uint8_t(kPassageNorth + (west ? 1 : 0));
+      }
+  }
   return std::unique_ptr<PlainGrid>(new PlainGrid(width, height, passages.data(), [](std::size_t, CellInfoBase&) {}));
 }
 
@@ -593,10 +625,7 @@ std::unique_ptr<Grid<PrimsGenerator::CellInfo>> PrimsGenerator::generate(std::ui
   OrderStatistics<1> frontier(cells, false);
   const std::size_t first = std::size_t(start.first) * h + start.second;
   frontier.insert(first);
-  // Each cell's distance from the start along the maze (the cell it joined,
-  // one more; fewer than 2^30) in the low bits, and in the top two which
-  // neighbour it joined, west, south, east or north: one place per cell.
-  const std::uint32_t kDistance = (std::uint32_t(1) << 30) - 1;
+  // Each cell's reach: the distance of the cell it joined, one more.
   std::vector<std::uint32_t> reached(cells, 0);
   Draws draws(rng);
   const Divider byHeight(height);
@@ -641,25 +670,16 @@ std::unique_ptr<Grid<PrimsGenerator::CellInfo>> PrimsGenerator::generate(std::ui
     }
     in &= inside;
     const unsigned place = kNeighbourPlace[modUpTo4(ofCell, kNeighbourCount[in])][in];
-    reached[at] = std::uint32_t(place) << 30 | ((reached[around[place]] & kDistance) + 1);
+    reached[at] = std::uint32_t(place) << 30 | ((reached[around[place]] & kReachDistance) + 1);
     const unsigned fresh = inside & ~in & ~waiting;
     for (unsigned out = fresh; out != 0; out &= out - 1)
       frontier.insertNew(around[__builtin_ctz(out)]);
   }
-  // The passages in one pass: each cell but the start joined a neighbour,
-  // the passage held by the lower of the two.
-  std::vector<std::uint8_t> passages(cells, 0);
-  const std::ptrdiff_t lower[4] = {-std::ptrdiff_t(h), -1, 0, 0};
-  const std::uint8_t kind[4] = {kPassageEast, kPassageNorth, kPassageEast, kPassageNorth};
-  for (std::size_t i = 0; i < cells; ++i)
-  {
-    const unsigned place = reached[i] >> 30;
-    passages[std::size_t(std::ptrdiff_t(i) + lower[place] * (i != first))] |= std::uint8_t(kind[place] & -std::uint8_t(i != first));
-  }
+  const std::vector<std::uint8_t> passages = passagesOfReach(reached, first, h);
   return std::unique_ptr<Grid<CellInfo>>(
     new Grid<CellInfo>(width, height, passages.data(), [&](std::size_t i, CellInfo& info) {
       info.visited = frontier.besideBit(i, 0);
-      info.distance = reached[i] & kDistance;
+      info.distance = reached[i] & kReachDistance;
     }));
 }
 
