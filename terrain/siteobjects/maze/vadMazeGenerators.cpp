@@ -177,7 +177,7 @@ private:
 #if defined(KVN_MAZE_WIDE_VECTORS)
   // The same steps with 256-bit vectors where the processor has them: a
   // node in two or four.
-  __attribute__((target("avx2,popcnt"))) std::size_t takeWide(std::size_t k)
+  __attribute__((target("avx2,popcnt,bmi,bmi2"))) std::size_t takeWide(std::size_t k)
   {
     std::size_t node = 0;
     std::uint32_t left = std::uint32_t(k);
@@ -212,7 +212,14 @@ private:
       _mm256_store_si256(p + 1, _mm256_add_epi16(a1, m1));
       node = node * 32 + child;
     }
-    return takeFromWord(node, left);
+    if (!m_deposit)
+      return takeFromWord(node, left);
+    // The bit of rank left deposited at the word's members.
+    std::uint64_t& bits = m_words[node * kStride];
+    const unsigned bit = unsigned(__builtin_ctzll(_pdep_u64(std::uint64_t(1) << left, bits)));
+    bits &= ~(std::uint64_t(1) << bit);
+    --m_size;
+    return node * 64 + bit;
   }
   __attribute__((target("avx2"))) void addAboveWide(std::size_t child)
   {
@@ -241,6 +248,8 @@ private:
     }
   }
   bool m_wide = __builtin_cpu_supports("avx2");
+  // The bit deposit where it is one instruction (not microcoded as on the family 17h processors).
+  bool m_deposit = __builtin_cpu_supports("bmi2") && !__builtin_cpu_is("amdfam17h");
 #endif
 
   static const std::uint32_t kOffset16 = 0x8000;
