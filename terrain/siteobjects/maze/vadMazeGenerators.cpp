@@ -573,7 +573,8 @@ std::unique_ptr<PlainGrid> BinaryTreeGenerator::generate(std::uint32_t width, st
 std::unique_ptr<Grid<DFSGenerator::CellInfo>> DFSGenerator::generate(std::uint32_t width, std::uint32_t height,
                                                                       const CellCoord& start, std::int32_t seed) const
 {
-  if (width == 0 || height == 0 || start.first >= width || start.second >= height)
+  if (width == 0 || height == 0 || start.first >= width || start.second >= height ||
+      std::uint64_t(width) * height > (std::uint64_t(1) << 32))
     return nullptr;
   std::mt19937 rng = sourceOf(seed);
   const std::size_t h = height, cells = std::size_t(width) * h;
@@ -581,37 +582,59 @@ std::unique_ptr<Grid<DFSGenerator::CellInfo>> DFSGenerator::generate(std::uint32
   std::vector<std::uint8_t> passages(cells, 0);
   // Each cell's distance from the start along the maze: the cell it was reached from, one more.
   std::vector<std::uint32_t> distance(cells, 0);
-  // Cells waiting on the stack, by their coordinates.
-  std::vector<CellCoord> stack{start};
-  visited.set(std::size_t(start.first) * h + start.second);
-  while (!stack.empty())
+  // Cells waiting by position, each with its distance in the top half: every
+  // cell waits once at most, and the places are touched only as the stack
+  // grows. A neighbour is written to the top place whether it waits or not.
+  std::unique_ptr<std::uint64_t[]> stack(new std::uint64_t[cells + 1]);
+  std::size_t waiting = 0;
+  Draws draws(rng);
+  const Divider byHeight(height);
+  // A passage west, south, east or north: the lower cell's place, its kind, the step.
+  const std::ptrdiff_t lower[4] = {-std::ptrdiff_t(h), -1, 0, 0};
+  const std::uint8_t kind[4] = {kPassageEast, kPassageNorth, kPassageEast, kPassageNorth};
+  const std::uint32_t dx[4] = {~std::uint32_t(0), 0, 1, 0}, dy[4] = {0, ~std::uint32_t(0), 0, 1};
+  // The walk goes on from the cell drawn, the others waiting in turn: the
+  // same as pushing that one last and taking it off at once.
+  std::size_t at = std::size_t(start.first) * h + start.second;
+  std::uint32_t x = start.first, y = start.second, d = 0;
+  visited.set(at);
+  for (;;)
   {
-    const CellCoord c = stack.back();
-    stack.pop_back();
-    const std::size_t at = std::size_t(c.first) * h + c.second;
-    CellCoord around[4];
-    int n = 0;
-    if (c.first > 0 && !visited.test(at - h))
-      around[n++] = CellCoord(c.first - 1, c.second);
-    if (c.second > 0 && !visited.test(at - 1))
-      around[n++] = CellCoord(c.first, c.second - 1);
-    if (c.first + 1 < width && !visited.test(at + h))
-      around[n++] = CellCoord(c.first + 1, c.second);
-    if (c.second + 1 < height && !visited.test(at + 1))
-      around[n++] = CellCoord(c.first, c.second + 1);
-    if (n == 0)
-      continue;
-    const int k = int(rng() % std::uint32_t(n));
-    for (int i = 0; i < n; ++i)
+    // The unvisited neighbours west, south, east and north as bits 0 to 3
+    // (a neighbour outside looks at the cell itself, which is visited).
+    const std::size_t around[4] = {at - h, at - 1, at + h, at + 1};
+    const unsigned inside = (x > 0 ? 1u : 0u) | (y > 0 ? 2u : 0u) | (x + 1 < width ? 4u : 0u) | (y + 1 < h ? 8u : 0u);
+    unsigned open = 0;
+    for (unsigned i = 0; i < 4; ++i)
+      open |= unsigned(!visited.test((inside >> i) & 1u ? around[i] : at)) << i;
+    if (open == 0)
     {
-      const std::size_t to = std::size_t(around[i].first) * h + around[i].second;
-      visited.set(to);
-      openBetween(passages, at, to, h);
-      distance[to] = distance[at] + 1;
-      if (i != k)
-        stack.push_back(around[i]);
+      if (waiting == 0)
+        break;
+      const std::uint64_t next = stack[--waiting];
+      at = std::uint32_t(next);
+      d = std::uint32_t(next >> 32);
+      x = byHeight.quotient(std::uint32_t(at));
+      y = std::uint32_t(at) - x * height;
+      continue;
     }
-    stack.push_back(around[k]);
+    // Each is reached from here; all but the one drawn wait.
+    const unsigned chosen = kNeighbourPlace[modUpTo4(draws.next(), kNeighbourCount[open])][open];
+    const std::uint64_t further = std::uint64_t(d + 1) << 32;
+    for (unsigned rest = open; rest != 0; rest &= rest - 1)
+    {
+      const unsigned i = unsigned(__builtin_ctz(rest));
+      const std::size_t to = around[i];
+      visited.set(to);
+      passages[std::size_t(std::ptrdiff_t(at) + lower[i])] |= kind[i];
+      distance[to] = d + 1;
+      stack[waiting] = std::uint32_t(to) | further;
+      waiting += std::size_t(i != chosen);
+    }
+    at = around[chosen];
+    x += dx[chosen];
+    y += dy[chosen];
+    ++d;
   }
   return std::unique_ptr<Grid<CellInfo>>(
     new Grid<CellInfo>(width, height, passages.data(), [&](std::size_t i, CellInfo& info) {

@@ -267,6 +267,7 @@ TEST(MazeGenerators, TheIndexTableAndItsNulls)
   // Cells and edges past what 32-bit positions number.
   EXPECT_EQ(PrimsGenerator().generate(70000, 70000, CellCoord(0, 0), 0), nullptr);
   EXPECT_EQ(KruskalsGenerator().generate(70000, 70000, 0), nullptr);
+  EXPECT_EQ(DFSGenerator().generate(70000, 70000, CellCoord(0, 0), 0), nullptr);
 }
 
 TEST(MazeGrid, LinksNeighbourListsAndTheOpenField)
