@@ -472,6 +472,7 @@ public:
       refill();
     return m_out[m_at++];
   }
+  std::uint32_t operator()() { return next(); }
 
 private:
   static const unsigned kCount = std::mt19937::state_size;
@@ -834,7 +835,8 @@ std::unique_ptr<PlainGrid> RecursiveDivisionGenerator::generate(std::uint32_t wi
   std::vector<std::uint8_t> passages(std::size_t(width) * h, kPassageNorth | kPassageEast);
   const auto closeNorth = [&](std::uint32_t x, std::uint32_t y) { passages[x * h + y] &= ~kPassageNorth; };
   const auto closeEast = [&](std::uint32_t x, std::uint32_t y) { passages[x * h + y] &= ~kPassageEast; };
-  divideWith(rng, CellCoord(0, 0), width, height,
+  Draws draws(rng);
+  divideWith(draws, CellCoord(0, 0), width, height,
              [&](bool splitRows, const CellCoord& at, std::uint32_t pos, std::uint32_t length, std::uint32_t gap) {
                if (splitRows)
                  wallBetweenRows(width, height, at, pos, length, gap, closeNorth);
