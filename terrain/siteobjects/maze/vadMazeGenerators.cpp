@@ -75,12 +75,13 @@ public:
   {
     const std::size_t words = std::max<std::size_t>((n + 63) / 64, 1);
     m_words.assign(words * kStride, 0);
+    std::vector<std::size_t> first16, first32;  // each level's first node in its list
     std::size_t nodes = words;
     do
     {
       nodes = (nodes + 31) / 32;
       ++m_depth;
-      std::vector<std::size_t>& first = m_depth < 3 ? m_first16 : m_first32;
+      std::vector<std::size_t>& first = m_depth < 3 ? first16 : first32;
       first.push_back(m_depth < 3 ? m_nodes16.size() : m_nodes32.size());
       if (m_depth < 3)
         m_nodes16.resize(m_nodes16.size() + nodes);
@@ -108,16 +109,22 @@ public:
         for (std::size_t i = 0; i < 32; ++i)
         {
           if (l < 3)
-            m_nodes16[m_first16[l - 1] + j].before[i] = std::uint16_t(run ^ kOffset16);
+            m_nodes16[first16[l - 1] + j].before[i] = std::uint16_t(run ^ kOffset16);
           else
-            m_nodes32[m_first32[l - 3] + j].before[i] = run;
+            m_nodes32[first32[l - 3] + j].before[i] = run;
           run += j * 32 + i < counts.size() ? counts[j * 32 + i] : 0;
         }
         totals[j] = run;
       }
       counts.swap(totals);
     }
+    for (std::size_t l = 0; l < first16.size(); ++l)
+      m_level16[l] = m_nodes16.data() + first16[l];
+    for (std::size_t l = 0; l < first32.size(); ++l)
+      m_level32[l] = m_nodes32.data() + first32[l];
   }
+  OrderStatistics(const OrderStatistics&) = delete;
+  OrderStatistics& operator=(const OrderStatistics&) = delete;
   std::size_t size() const { return m_size; }
   // The caller's word j (below Beside) of the 64 positions that hold i, i's bit i % 64.
   std::uint64_t& beside(std::size_t i, unsigned j) { return m_words[i / 64 * kStride + 1 + j]; }
@@ -143,9 +150,9 @@ public:
       const unsigned slot = unsigned(child % 32);
       child /= 32;
       if (l < 3)
-        addAfter(m_nodes16[m_first16[l - 1] + child], slot);
+        addAfter(m_level16[l - 1][child], slot);
       else
-        addAfter(m_nodes32[m_first32[l - 3] + child], slot);
+        addAfter(m_level32[l - 3][child], slot);
     }
   }
   // The member at position k (0-based) in increasing order, taken out; k < size().
@@ -159,9 +166,9 @@ public:
     std::uint32_t left = std::uint32_t(k);
     std::size_t l = m_depth;
     for (; l >= 3; --l)
-      node = node * 32 + takeFrom(m_nodes32[m_first32[l - 3] + node], left);
+      node = node * 32 + takeFrom(m_level32[l - 3][node], left);
     for (; l >= 1; --l)
-      node = node * 32 + takeFrom(m_nodes16[m_first16[l - 1] + node], left);
+      node = node * 32 + takeFrom(m_level16[l - 1][node], left);
     return takeFromWord(node, left);
   }
 
@@ -184,7 +191,7 @@ private:
     std::size_t l = m_depth;
     for (; l >= 3; --l)
     {
-      __m256i* p = reinterpret_cast<__m256i*>(m_nodes32[m_first32[l - 3] + node].before);
+      __m256i* p = reinterpret_cast<__m256i*>(m_level32[l - 3][node].before);
       const __m256i key = _mm256_set1_epi32(int(left));
       unsigned above = 0;
       for (int i = 0; i < 4; ++i)
@@ -199,7 +206,7 @@ private:
     }
     for (; l >= 1; --l)
     {
-      __m256i* p = reinterpret_cast<__m256i*>(m_nodes16[m_first16[l - 1] + node].before);
+      __m256i* p = reinterpret_cast<__m256i*>(m_level16[l - 1][node].before);
       const __m256i key = _mm256_set1_epi16(short(left ^ kOffset16));
       const __m256i a0 = _mm256_load_si256(p), a1 = _mm256_load_si256(p + 1);
       const __m256i m0 = _mm256_cmpgt_epi16(a0, key), m1 = _mm256_cmpgt_epi16(a1, key);
@@ -229,7 +236,7 @@ private:
       child /= 32;
       if (l < 3)
       {
-        __m256i* p = reinterpret_cast<__m256i*>(m_nodes16[m_first16[l - 1] + child].before);
+        __m256i* p = reinterpret_cast<__m256i*>(m_level16[l - 1][child].before);
         const __m256i* index = reinterpret_cast<const __m256i*>(kSlots16.before);
         const __m256i s = _mm256_set1_epi16(short(slot));
         for (int i = 0; i < 2; ++i)
@@ -238,7 +245,7 @@ private:
       }
       else
       {
-        __m256i* p = reinterpret_cast<__m256i*>(m_nodes32[m_first32[l - 3] + child].before);
+        __m256i* p = reinterpret_cast<__m256i*>(m_level32[l - 3][child].before);
         const __m256i* index = reinterpret_cast<const __m256i*>(kSlots32.before);
         const __m256i s = _mm256_set1_epi32(int(slot));
         for (int i = 0; i < 4; ++i)
@@ -387,8 +394,8 @@ private:
   std::vector<std::uint64_t> m_words;  // the members' bits, each word followed by Beside words of the caller's
   std::vector<Node16> m_nodes16;       // the two lowest levels, the lower first
   std::vector<Node32> m_nodes32;       // the rest, the lower first
-  std::vector<std::size_t> m_first16;  // each level's first node in its list
-  std::vector<std::size_t> m_first32;
+  Node16* m_level16[2] = {nullptr, nullptr};  // each level's first node
+  Node32* m_level32[4] = {nullptr, nullptr, nullptr, nullptr};
   std::size_t m_depth = 0;
   std::size_t m_size = 0;
 };
