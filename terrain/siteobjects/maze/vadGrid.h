@@ -384,16 +384,20 @@ void cutBetweenColumns(Grid<Info>& grid, const CellCoord& origin, std::uint32_t 
 // (orientation, position, gap), one wall, then the lower or left part wholly
 // before the other. Kept on a stack of its own rather than the call stack,
 // in the same order, so a long thin grid cannot exhaust the thread's stack.
-// Each wall is handed to wall(splitRows, origin, pos, length, gap).
-template <class Wall>
-void divideWith(std::mt19937& rng, const CellCoord& origin, std::uint32_t w, std::uint32_t h, Wall wall)
+// Each wall is handed to wall(splitRows, origin, pos, length, gap); the
+// draws are rng()'s, a std::mt19937 or a source of its outputs in turn.
+template <class Source, class Wall>
+void divideWith(Source& rng, const CellCoord& origin, std::uint32_t w, std::uint32_t h, Wall wall)
 {
   struct Region
   {
     CellCoord origin;
     std::uint32_t w, h;
   };
-  std::vector<Region> pending{{origin, w, h}};
+  // The stack holds a sibling of each region on the way down, room made for the usual depth.
+  std::vector<Region> pending;
+  pending.reserve(128);
+  pending.push_back({origin, w, h});
   while (!pending.empty())
   {
     const Region r = pending.back();

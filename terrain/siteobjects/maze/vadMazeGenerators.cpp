@@ -57,86 +57,102 @@ private:
   std::vector<std::uint64_t> m_words;
 };
 
-// Membership of the positions 0 .. n - 1 (fewer than 2^31) with the k-th
-// member found in a few steps: a bit per position, eight to a byte, and over
-// the bytes a tree of fanout 16 whose node holds, for each child, the
-// members of the node's children before it. The entries are as narrow as
-// their counts allow, so a step compares k with all sixteen in one or two
-// vector registers: bytes over the bytes of bits (128 positions), 16 bits
-// on the next two levels (up to 32,768), 32 bits above.
+// Membership of the positions 0 .. n - 1 (at most 2^31) with the k-th
+// member found in a few steps: a bit per position, 64 to a word, and over
+// the words a tree of fanout 32 whose node holds, for each child, the
+// members of the node's children before it. A node of the two lowest levels
+// (up to 65,536 positions) holds 16-bit entries in one cache line, kept
+// offset by 2^15 so that signed compares order them; a higher node 32-bit
+// ones. A step compares k with all 32 entries of a node at once; a million
+// positions take three nodes and a word. Each word of members has Beside
+// words after it for the caller's own bits of the same 64 positions, so a
+// position's membership and those bits share a cache line.
+template <unsigned Beside>
 class OrderStatistics
 {
 public:
   OrderStatistics(std::size_t n, bool full)
   {
-    // Children of each level, from the bottom: bytes of bits, then nodes.
-    std::vector<std::size_t> children{std::max<std::size_t>((n + 7) / 8, 1)};
-    while (children.size() == 1 || children.back() > 1)
-      children.push_back((children.back() + 15) / 16);
-    children.pop_back();  // the count of the top level's single node
-    m_depth = children.size();
-    m_bytes.assign(children[0] + 16, 0);
-    std::vector<std::uint32_t> counts(children[0], 0);
-    if (full)
+    const std::size_t words = std::max<std::size_t>((n + 63) / 64, 1);
+    m_words.assign(words * kStride, 0);
+    std::vector<std::size_t> first16, first32;  // each level's first node in its list
+    std::size_t nodes = words;
+    do
     {
-      for (std::size_t b = 0; b * 8 < n; ++b)
-      {
-        const std::size_t inByte = std::min<std::size_t>(8, n - b * 8);
-        m_bytes[b] = std::uint8_t(inByte == 8 ? 0xffu : ((1u << inByte) - 1));
-        counts[b] = std::uint32_t(inByte);
-      }
-      m_size = n;
-    }
-    // Each level's entries the running counts of its children.
-    for (std::size_t l = 0; l < m_depth; ++l)
-    {
-      const std::size_t nodes = (counts.size() + 15) / 16;
-      std::vector<std::uint32_t> totals(nodes);
-      m_start[l] = l == 0 ? 0 : l < 3 ? m_nodes16.size() : m_nodes32.size();
-      if (l == 0)
-        m_nodes8.resize(nodes);
-      else if (l < 3)
+      nodes = (nodes + 31) / 32;
+      ++m_depth;
+      std::vector<std::size_t>& first = m_depth < 3 ? first16 : first32;
+      first.push_back(m_depth < 3 ? m_nodes16.size() : m_nodes32.size());
+      if (m_depth < 3)
         m_nodes16.resize(m_nodes16.size() + nodes);
       else
         m_nodes32.resize(m_nodes32.size() + nodes);
-      for (std::size_t j = 0; j < nodes; ++j)
+    } while (nodes > 1);
+    // The members of each child of a level, from the words up.
+    std::vector<std::uint32_t> counts(words, 0);
+    if (full)
+    {
+      for (std::size_t w = 0; w * 64 < n; ++w)
+      {
+        const std::size_t inWord = std::min<std::size_t>(64, n - w * 64);
+        m_words[w * kStride] = inWord == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << inWord) - 1;
+        counts[w] = std::uint32_t(inWord);
+      }
+      m_size = n;
+    }
+    for (std::size_t l = 1; l <= m_depth; ++l)
+    {
+      std::vector<std::uint32_t> totals((counts.size() + 31) / 32);
+      for (std::size_t j = 0; j < totals.size(); ++j)
       {
         std::uint32_t run = 0;
-        for (std::size_t i = 0; i < 16; ++i)
+        for (std::size_t i = 0; i < 32; ++i)
         {
-          if (l == 0)
-            m_nodes8[j].before[i] = std::uint8_t(run);
-          else if (l < 3)
-            m_nodes16[m_start[l] + j].before[i] = std::uint16_t(run);
+          if (l < 3)
+            m_nodes16[first16[l - 1] + j].before[i] = std::uint16_t(run ^ kOffset16);
           else
-            m_nodes32[m_start[l] + j].before[i] = run;
-          run += j * 16 + i < counts.size() ? counts[j * 16 + i] : 0;
+            m_nodes32[first32[l - 3] + j].before[i] = run;
+          run += j * 32 + i < counts.size() ? counts[j * 32 + i] : 0;
         }
         totals[j] = run;
       }
       counts.swap(totals);
     }
+    for (std::size_t l = 0; l < first16.size(); ++l)
+      m_level16[l] = m_nodes16.data() + first16[l];
+    for (std::size_t l = 0; l < first32.size(); ++l)
+      m_level32[l] = m_nodes32.data() + first32[l];
   }
+  OrderStatistics(const OrderStatistics&) = delete;
+  OrderStatistics& operator=(const OrderStatistics&) = delete;
   std::size_t size() const { return m_size; }
+  // The caller's word j (below Beside) of the 64 positions that hold i, i's bit i % 64.
+  std::uint64_t& beside(std::size_t i, unsigned j) { return m_words[i / 64 * kStride + 1 + j]; }
+  bool besideBit(std::size_t i, unsigned j) const { return (m_words[i / 64 * kStride + 1 + j] >> (i % 64)) & 1u; }
+  bool contains(std::size_t i) const { return (m_words[i / 64 * kStride] >> (i % 64)) & 1u; }
   void insert(std::size_t i)
   {
-    std::uint8_t& byte = m_bytes[i / 8];
-    const std::uint8_t bit = std::uint8_t(1u << (i % 8));
-    if (byte & bit)
-      return;
-    byte |= bit;
+    if (!contains(i))
+      insertNew(i);
+  }
+  // The same for a position known not to be a member.
+  void insertNew(std::size_t i)
+  {
+    m_words[i / 64 * kStride] |= std::uint64_t(1) << (i % 64);
     ++m_size;
-    std::size_t child = i / 8;
-    for (std::size_t l = 0; l < m_depth; ++l)
+#if defined(KVN_MAZE_WIDE_VECTORS)
+    if (m_wide)
+      return addAboveWide(i / 64);
+#endif
+    std::size_t child = i / 64;
+    for (std::size_t l = 1; l <= m_depth; ++l)
     {
-      const unsigned slot = unsigned(child % 16);
-      child /= 16;
-      if (l == 0)
-        addAfter(m_nodes8[child], slot);
-      else if (l < 3)
-        addAfter(m_nodes16[m_start[l] + child], slot);
+      const unsigned slot = unsigned(child % 32);
+      child /= 32;
+      if (l < 3)
+        addAfter(m_level16[l - 1][child], slot);
       else
-        addAfter(m_nodes32[m_start[l] + child], slot);
+        addAfter(m_level32[l - 3][child], slot);
     }
   }
   // The member at position k (0-based) in increasing order, taken out; k < size().
@@ -149,171 +165,237 @@ public:
     std::size_t node = 0;
     std::uint32_t left = std::uint32_t(k);
     std::size_t l = m_depth;
-    for (; l > 3; --l)
-      node = node * 16 + takeFrom(m_nodes32[m_start[l - 1] + node], left);
-    for (; l > 1; --l)
-      node = node * 16 + takeFrom(m_nodes16[m_start[l - 1] + node], left);
-    return takeBelow(node, left);
+    for (; l >= 3; --l)
+      node = node * 32 + takeFrom(m_level32[l - 3][node], left);
+    for (; l >= 1; --l)
+      node = node * 32 + takeFrom(m_level16[l - 1][node], left);
+    return takeFromWord(node, left);
   }
 
 private:
-  // The last steps, from a node of the bottom level.
-  std::size_t takeBelow(std::size_t node, std::uint32_t left)
+  std::size_t takeFromWord(std::size_t word, unsigned left)
   {
-    node = node * 16 + takeFrom(m_nodes8[node], left);
-    std::uint8_t& byte = m_bytes[node];
-    const unsigned bit = kBitPlaces.place[left][byte];
-    byte = std::uint8_t(byte & ~(1u << bit));
+    std::uint64_t& bits = m_words[word * kStride];
+    const unsigned bit = selectBit(bits, left);
+    bits &= ~(std::uint64_t(1) << bit);
     --m_size;
-    return node * 8 + bit;
+    return word * 64 + bit;
   }
 #if defined(KVN_MAZE_WIDE_VECTORS)
-  // The same with 256-bit compares where the processor has them: a 16- or
-  // 32-bit node in one or two.
-  __attribute__((target("avx2"))) std::size_t takeWide(std::size_t k)
+  // The same steps with 256-bit vectors where the processor has them: a
+  // node in two or four.
+  __attribute__((target("avx2,popcnt,bmi,bmi2"))) std::size_t takeWide(std::size_t k)
   {
     std::size_t node = 0;
     std::uint32_t left = std::uint32_t(k);
     std::size_t l = m_depth;
-    for (; l > 3; --l)
+    for (; l >= 3; --l)
     {
-      __m256i* p = reinterpret_cast<__m256i*>(m_nodes32[m_start[l - 1] + node].before);
+      __m256i* p = reinterpret_cast<__m256i*>(m_level32[l - 3][node].before);
       const __m256i key = _mm256_set1_epi32(int(left));
-      const __m256i a0 = _mm256_load_si256(p), a1 = _mm256_load_si256(p + 1);
-      const __m256i m0 = _mm256_cmpgt_epi32(a0, key), m1 = _mm256_cmpgt_epi32(a1, key);
-      const unsigned above = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(m0))) |
-                             unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(m1))) << 8;
-      const unsigned child = childOf(above);
-      left -= m_nodes32[m_start[l - 1] + node].before[child];
-      _mm256_store_si256(p, _mm256_add_epi32(a0, m0));
-      _mm256_store_si256(p + 1, _mm256_add_epi32(a1, m1));
-      node = node * 16 + child;
+      unsigned above = 0;
+      for (int i = 0; i < 4; ++i)
+      {
+        const __m256i a = _mm256_load_si256(p + i), m = _mm256_cmpgt_epi32(a, key);
+        above |= unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(m))) << (8 * i);
+        _mm256_store_si256(p + i, _mm256_add_epi32(a, m));
+      }
+      const unsigned child = 31 - unsigned(__builtin_popcount(above));
+      left -= reinterpret_cast<const std::uint32_t*>(p)[child];
+      node = node * 32 + child;
     }
-    for (; l > 1; --l)
+    for (; l >= 1; --l)
     {
-      __m256i* p = reinterpret_cast<__m256i*>(m_nodes16[m_start[l - 1] + node].before);
-      const __m256i a = _mm256_load_si256(p), m = _mm256_cmpgt_epi16(a, _mm256_set1_epi16(short(left)));
+      __m256i* p = reinterpret_cast<__m256i*>(m_level16[l - 1][node].before);
+      const __m256i key = _mm256_set1_epi16(short(left ^ kOffset16));
+      const __m256i a0 = _mm256_load_si256(p), a1 = _mm256_load_si256(p + 1);
+      const __m256i m0 = _mm256_cmpgt_epi16(a0, key), m1 = _mm256_cmpgt_epi16(a1, key);
       // Two mask bits an entry.
-      const std::uint64_t above = std::uint64_t(std::uint32_t(_mm256_movemask_epi8(m))) | (std::uint64_t(1) << 32);
-      const unsigned child = unsigned(__builtin_ctzll(above) / 2) - 1;
-      left -= m_nodes16[m_start[l - 1] + node].before[child];
-      _mm256_store_si256(p, _mm256_add_epi16(a, m));
-      node = node * 16 + child;
+      const std::uint64_t above = std::uint64_t(std::uint32_t(_mm256_movemask_epi8(m0))) |
+                                  std::uint64_t(std::uint32_t(_mm256_movemask_epi8(m1))) << 32;
+      const unsigned child = 31 - unsigned(__builtin_popcountll(above)) / 2;
+      left -= std::uint32_t(reinterpret_cast<const std::uint16_t*>(p)[child] ^ kOffset16);
+      _mm256_store_si256(p, _mm256_add_epi16(a0, m0));
+      _mm256_store_si256(p + 1, _mm256_add_epi16(a1, m1));
+      node = node * 32 + child;
     }
-    return takeBelow(node, left);
+    if (!m_deposit)
+      return takeFromWord(node, left);
+    // The bit of rank left deposited at the word's members.
+    std::uint64_t& bits = m_words[node * kStride];
+    const unsigned bit = unsigned(__builtin_ctzll(_pdep_u64(std::uint64_t(1) << left, bits)));
+    bits &= ~(std::uint64_t(1) << bit);
+    --m_size;
+    return node * 64 + bit;
+  }
+  __attribute__((target("avx2"))) void addAboveWide(std::size_t child)
+  {
+    for (std::size_t l = 1; l <= m_depth; ++l)
+    {
+      const unsigned slot = unsigned(child % 32);
+      child /= 32;
+      if (l < 3)
+      {
+        __m256i* p = reinterpret_cast<__m256i*>(m_level16[l - 1][child].before);
+        const __m256i* index = reinterpret_cast<const __m256i*>(kSlots16.before);
+        const __m256i s = _mm256_set1_epi16(short(slot));
+        for (int i = 0; i < 2; ++i)
+          _mm256_store_si256(p + i, _mm256_sub_epi16(_mm256_load_si256(p + i),
+                                                     _mm256_cmpgt_epi16(_mm256_load_si256(index + i), s)));
+      }
+      else
+      {
+        __m256i* p = reinterpret_cast<__m256i*>(m_level32[l - 3][child].before);
+        const __m256i* index = reinterpret_cast<const __m256i*>(kSlots32.before);
+        const __m256i s = _mm256_set1_epi32(int(slot));
+        for (int i = 0; i < 4; ++i)
+          _mm256_store_si256(p + i, _mm256_sub_epi32(_mm256_load_si256(p + i),
+                                                     _mm256_cmpgt_epi32(_mm256_load_si256(index + i), s)));
+      }
+    }
   }
   bool m_wide = __builtin_cpu_supports("avx2");
+  // The bit deposit where it is one instruction (not microcoded as on the family 17h processors).
+  bool m_deposit = __builtin_cpu_supports("bmi2") && !__builtin_cpu_is("amdfam17h");
 #endif
 
-  struct alignas(16) Node8
+  static const std::uint32_t kOffset16 = 0x8000;
+  static const std::size_t kStride = 1 + Beside;
+  struct alignas(64) Node16
   {
-    std::uint8_t before[16];
-  };
-  struct alignas(32) Node16
-  {
-    std::uint16_t before[16];
+    std::uint16_t before[32];
   };
   struct alignas(64) Node32
   {
-    std::uint32_t before[16];
+    std::uint32_t before[32];
   };
+  // The slot numbers 0 .. 31 in the nodes' shapes.
+  static constexpr Node16 kSlots16{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                    16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31}};
+  static constexpr Node32 kSlots32{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                    16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31}};
+
+  // The place of the set bit of rank k (0-based) in a word that has more
+  // than k: the bytes' running counts side by side, the first byte whose
+  // count passes k, then the byte's own table.
+  static unsigned selectBit(std::uint64_t w, unsigned k)
+  {
+    const std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    std::uint64_t s = w - ((w >> 1) & 0x5555555555555555ull);
+    s = (s & 0x3333333333333333ull) + ((s >> 2) & 0x3333333333333333ull);
+    s = (s + (s >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    const std::uint64_t upTo = s * ones;  // byte b: the members of bytes 0 .. b
+    // A byte's high bit survives where its running count is above k (no borrow: counts are at most 64).
+    const std::uint64_t past = ((upTo | highs) - (std::uint64_t(k) + 1) * ones) & highs;
+    const unsigned byte = unsigned(__builtin_ctzll(past)) / 8;
+    const unsigned before = unsigned(((upTo << 8) >> (8 * byte)) & 0xffu);
+    return byte * 8 + kBitPlaces.place[k - before][(w >> (8 * byte)) & 0xffu];
+  }
 
   // The child holding the member at position left among the node's members,
   // left then counted within that child; one member fewer before every
   // later child. The entries above left are those of the later children.
 #if defined(__SSE2__)
-  static unsigned childOf(unsigned above) { return unsigned(__builtin_ctz(above | 0x10000u)) - 1; }
-  static unsigned takeFrom(Node8& node, std::uint32_t& left)
-  {
-    __m128i* p = reinterpret_cast<__m128i*>(node.before);
-    const __m128i a = _mm_load_si128(p), m = _mm_cmpgt_epi8(a, _mm_set1_epi8(char(left)));
-    const unsigned child = childOf(unsigned(_mm_movemask_epi8(m)));
-    left -= node.before[child];
-    _mm_store_si128(p, _mm_add_epi8(a, m));
-    return child;
-  }
+  static unsigned childOf(std::uint64_t above) { return unsigned(__builtin_ctzll(above | (std::uint64_t(1) << 32))) - 1; }
   static unsigned takeFrom(Node16& node, std::uint32_t& left)
   {
     __m128i* p = reinterpret_cast<__m128i*>(node.before);
-    const __m128i k = _mm_set1_epi16(short(left));
-    const __m128i a0 = _mm_load_si128(p), a1 = _mm_load_si128(p + 1);
-    const __m128i m0 = _mm_cmpgt_epi16(a0, k), m1 = _mm_cmpgt_epi16(a1, k);
-    const unsigned child = childOf(unsigned(_mm_movemask_epi8(_mm_packs_epi16(m0, m1))));
-    left -= node.before[child];
+    const __m128i k = _mm_set1_epi16(short(left ^ kOffset16));
+    const __m128i a0 = _mm_load_si128(p), a1 = _mm_load_si128(p + 1), a2 = _mm_load_si128(p + 2),
+                  a3 = _mm_load_si128(p + 3);
+    const __m128i m0 = _mm_cmpgt_epi16(a0, k), m1 = _mm_cmpgt_epi16(a1, k), m2 = _mm_cmpgt_epi16(a2, k),
+                  m3 = _mm_cmpgt_epi16(a3, k);
+    const std::uint64_t above = std::uint64_t(unsigned(_mm_movemask_epi8(_mm_packs_epi16(m0, m1)))) |
+                                std::uint64_t(unsigned(_mm_movemask_epi8(_mm_packs_epi16(m2, m3)))) << 16;
+    const unsigned child = childOf(above);
+    left -= std::uint32_t(node.before[child] ^ kOffset16);
     _mm_store_si128(p, _mm_add_epi16(a0, m0));
     _mm_store_si128(p + 1, _mm_add_epi16(a1, m1));
+    _mm_store_si128(p + 2, _mm_add_epi16(a2, m2));
+    _mm_store_si128(p + 3, _mm_add_epi16(a3, m3));
     return child;
   }
   static unsigned takeFrom(Node32& node, std::uint32_t& left)
   {
     __m128i* p = reinterpret_cast<__m128i*>(node.before);
     const __m128i k = _mm_set1_epi32(int(left));
-    const __m128i a0 = _mm_load_si128(p), a1 = _mm_load_si128(p + 1), a2 = _mm_load_si128(p + 2),
-                  a3 = _mm_load_si128(p + 3);
-    const __m128i m0 = _mm_cmpgt_epi32(a0, k), m1 = _mm_cmpgt_epi32(a1, k), m2 = _mm_cmpgt_epi32(a2, k),
-                  m3 = _mm_cmpgt_epi32(a3, k);
-    const unsigned child =
-      childOf(unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(m0, m1), _mm_packs_epi32(m2, m3)))));
-    left -= node.before[child];
-    _mm_store_si128(p, _mm_add_epi32(a0, m0));
-    _mm_store_si128(p + 1, _mm_add_epi32(a1, m1));
-    _mm_store_si128(p + 2, _mm_add_epi32(a2, m2));
-    _mm_store_si128(p + 3, _mm_add_epi32(a3, m3));
+    unsigned halves[2];
+    for (unsigned h = 0; h < 2; ++h)
+    {
+      __m128i* q = p + 4 * h;
+      const __m128i a0 = _mm_load_si128(q), a1 = _mm_load_si128(q + 1), a2 = _mm_load_si128(q + 2),
+                    a3 = _mm_load_si128(q + 3);
+      const __m128i m0 = _mm_cmpgt_epi32(a0, k), m1 = _mm_cmpgt_epi32(a1, k), m2 = _mm_cmpgt_epi32(a2, k),
+                    m3 = _mm_cmpgt_epi32(a3, k);
+      halves[h] =
+        unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(m0, m1), _mm_packs_epi32(m2, m3))));
+      _mm_store_si128(q, _mm_add_epi32(a0, m0));
+      _mm_store_si128(q + 1, _mm_add_epi32(a1, m1));
+      _mm_store_si128(q + 2, _mm_add_epi32(a2, m2));
+      _mm_store_si128(q + 3, _mm_add_epi32(a3, m3));
+    }
+    const unsigned child = childOf(std::uint64_t(halves[0]) | std::uint64_t(halves[1]) << 16);
+    left -= node.before[child];  // not among the later children
     return child;
   }
 #else
-  template <class Node>
-  static unsigned takeFrom(Node& node, std::uint32_t& left)
+  static unsigned takeFrom(Node16& node, std::uint32_t& left)
   {
     unsigned notAbove = 0;
-    for (unsigned i = 0; i < 16; ++i)
-      notAbove += node.before[i] <= left ? 1u : 0u;
+    for (unsigned i = 0; i < 32; ++i)
+      notAbove += std::uint32_t(node.before[i] ^ kOffset16) <= left ? 1u : 0u;
     const unsigned child = notAbove - 1;  // the first entry is 0
+    left -= std::uint32_t(node.before[child] ^ kOffset16);
+    for (unsigned i = child + 1; i < 32; ++i)
+      --node.before[i];
+    return child;
+  }
+  static unsigned takeFrom(Node32& node, std::uint32_t& left)
+  {
+    unsigned notAbove = 0;
+    for (unsigned i = 0; i < 32; ++i)
+      notAbove += node.before[i] <= left ? 1u : 0u;
+    const unsigned child = notAbove - 1;
     left -= node.before[child];
-    for (unsigned i = child + 1; i < 16; ++i)
+    for (unsigned i = child + 1; i < 32; ++i)
       --node.before[i];
     return child;
   }
 #endif
   // One member more before every child after slot.
 #if defined(__SSE2__)
-  static void addAfter(Node8& node, unsigned slot)
-  {
-    __m128i* p = reinterpret_cast<__m128i*>(node.before);
-    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    _mm_store_si128(p, _mm_sub_epi8(_mm_load_si128(p), _mm_cmpgt_epi8(index, _mm_set1_epi8(char(slot)))));
-  }
   static void addAfter(Node16& node, unsigned slot)
   {
     __m128i* p = reinterpret_cast<__m128i*>(node.before);
+    const __m128i* index = reinterpret_cast<const __m128i*>(kSlots16.before);
     const __m128i s = _mm_set1_epi16(short(slot));
-    const __m128i low = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), high = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
-    _mm_store_si128(p, _mm_sub_epi16(_mm_load_si128(p), _mm_cmpgt_epi16(low, s)));
-    _mm_store_si128(p + 1, _mm_sub_epi16(_mm_load_si128(p + 1), _mm_cmpgt_epi16(high, s)));
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i)
+      _mm_store_si128(p + i, _mm_sub_epi16(_mm_load_si128(p + i), _mm_cmpgt_epi16(_mm_load_si128(index + i), s)));
   }
   static void addAfter(Node32& node, unsigned slot)
   {
     __m128i* p = reinterpret_cast<__m128i*>(node.before);
+    const __m128i* index = reinterpret_cast<const __m128i*>(kSlots32.before);
     const __m128i s = _mm_set1_epi32(int(slot));
-    _mm_store_si128(p, _mm_sub_epi32(_mm_load_si128(p), _mm_cmpgt_epi32(_mm_setr_epi32(0, 1, 2, 3), s)));
-    _mm_store_si128(p + 1, _mm_sub_epi32(_mm_load_si128(p + 1), _mm_cmpgt_epi32(_mm_setr_epi32(4, 5, 6, 7), s)));
-    _mm_store_si128(p + 2, _mm_sub_epi32(_mm_load_si128(p + 2), _mm_cmpgt_epi32(_mm_setr_epi32(8, 9, 10, 11), s)));
-    _mm_store_si128(p + 3, _mm_sub_epi32(_mm_load_si128(p + 3), _mm_cmpgt_epi32(_mm_setr_epi32(12, 13, 14, 15), s)));
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i)
+      _mm_store_si128(p + i, _mm_sub_epi32(_mm_load_si128(p + i), _mm_cmpgt_epi32(_mm_load_si128(index + i), s)));
   }
 #else
   template <class Node>
   static void addAfter(Node& node, unsigned slot)
   {
-    for (unsigned i = slot + 1; i < 16; ++i)
+    for (unsigned i = slot + 1; i < 32; ++i)
       ++node.before[i];
   }
 #endif
 
-  std::vector<std::uint8_t> m_bytes;  // the bits, and a node's worth of spare bytes
-  std::vector<Node8> m_nodes8;        // the bottom level
-  std::vector<Node16> m_nodes16;      // the next two, the lower first
-  std::vector<Node32> m_nodes32;      // the rest, the lower first
-  std::size_t m_start[8] = {0};       // each level's first node in its list
+  std::vector<std::uint64_t> m_words;  // the members' bits, each word followed by Beside words of the caller's
+  std::vector<Node16> m_nodes16;       // the two lowest levels, the lower first
+  std::vector<Node32> m_nodes32;       // the rest, the lower first
+  Node16* m_level16[2] = {nullptr, nullptr};  // each level's first node
+  Node32* m_level32[4] = {nullptr, nullptr, nullptr, nullptr};
   std::size_t m_depth = 0;
   std::size_t m_size = 0;
 };
@@ -333,6 +415,57 @@ bool numberedIn31Bits(std::uint32_t width, std::uint32_t height)
 
 std::mt19937 sourceOf(std::int32_t seed) { return std::mt19937(std::uint32_t(seed)); }
 
+// Division of 32-bit numbers by one fixed divisor with a multiplication:
+// the divisor's reciprocal in 64 bits, rounded up, is exact for them.
+class Divider
+{
+public:
+  explicit Divider(std::uint32_t d) : m_d(d), m_reciprocal(~std::uint64_t(0) / d + 1) {}
+  std::uint32_t quotient(std::uint32_t a) const
+  {
+#if defined(__SIZEOF_INT128__)
+    // A divisor of 1 wraps the reciprocal to 0.
+    return m_d == 1 ? a : std::uint32_t((static_cast<unsigned __int128>(m_reciprocal) * a) >> 64);
+#else
+    return a / m_d;
+#endif
+  }
+
+private:
+  std::uint32_t m_d;
+  std::uint64_t m_reciprocal;
+};
+
+// r modulo counts that stay small (Prim's frontier holds a few thousand
+// cells of a million): each count's reciprocal in 64 bits, rounded up,
+// made once when the count is first met, then two multiplications a draw.
+class SmallModulus
+{
+public:
+  std::uint32_t of(std::uint32_t r, std::uint32_t n)
+  {
+#if defined(__SIZEOF_INT128__)
+    if (n >= m_reciprocals.size())
+      for (std::size_t d = m_reciprocals.size(), end = std::max<std::size_t>(n + 1, 2 * d); d < end; ++d)
+        m_reciprocals.push_back(~std::uint64_t(0) / d + 1);  // 1's wraps to 0, which gives 0
+    const std::uint64_t fraction = m_reciprocals[n] * r;
+    return std::uint32_t((static_cast<unsigned __int128>(fraction) * n) >> 64);
+#else
+    return r % n;
+#endif
+  }
+
+private:
+  std::vector<std::uint64_t> m_reciprocals = std::vector<std::uint64_t>(1, 0);  // 0's never asked for
+};
+
+// r modulo a count of 1 to 4 without a division.
+inline std::uint32_t modUpTo4(std::uint32_t r, std::uint32_t n)
+{
+  const std::uint32_t byThree = r % 3;
+  return n == 3 ? byThree : r & (n - 1);
+}
+
 // The outputs of a source in their order, a state's worth at a time: the
 // source's steps inlined into one loop the compiler can vectorize, with
 // 256-bit vectors where the processor has them.
@@ -346,6 +479,7 @@ public:
       refill();
     return m_out[m_at++];
   }
+  std::uint32_t operator()() { return next(); }
 
 private:
   static const unsigned kCount = std::mt19937::state_size;
@@ -387,6 +521,28 @@ inline void openBetween(std::vector<std::uint8_t>& passages, std::size_t a, std:
   passages[a] |= b - a == height ? kPassageEast : kPassageNorth;
 }
 
+// A cell's reach in a tree grown from a start cell: its distance from the
+// start in the low 30 bits (fewer than 2^30 cells), and in the top two the
+// neighbour it joined, west, south, east or north.
+const std::uint32_t kReachDistance = (std::uint32_t(1) << 30) - 1;
+
+// The passages of such a tree in one pass: each cell but the start joined a
+// neighbour, the passage held by the lower of the two.
+std::vector<std::uint8_t> passagesOfReach(const std::vector<std::uint32_t>& reached, std::size_t start,
+                                          std::size_t height)
+{
+  std::vector<std::uint8_t> passages(reached.size(), 0);
+  const std::ptrdiff_t lower[4] = {-std::ptrdiff_t(height), -1, 0, 0};
+  const std::uint8_t kind[4] = {kPassageEast, kPassageNorth, kPassageEast, kPassageNorth};
+  for (std::size_t i = 0; i < reached.size(); ++i)
+  {
+    const unsigned place = reached[i] >> 30;
+    const bool joined = i != start;
+    passages[std::size_t(std::ptrdiff_t(i) + lower[place] * joined)] |= std::uint8_t(kind[place] & -std::uint8_t(joined));
+  }
+  return passages;
+}
+
 } // namespace
 
 std::unique_ptr<PlainGrid> BinaryTreeGenerator::generate(std::uint32_t width, std::uint32_t height,
@@ -395,27 +551,38 @@ std::unique_ptr<PlainGrid> BinaryTreeGenerator::generate(std::uint32_t width, st
   if (width == 0 || height == 0)
     return nullptr;
   std::mt19937 rng = sourceOf(seed);
-  // The draws row by row, as the maze is defined: a passage west or south.
+  // The draws row by row, as the maze is defined: one for every cell but
+  // (0, 0), a passage west when drawn (even) and there is one, else south.
+  // They are taken a band of rows at a time, then the band is walked column
+  // by column, the passages' own order.
   const std::size_t h = height;
   std::vector<std::uint8_t> passages(std::size_t(width) * h, 0);
-  for (std::uint32_t y = 0; y < height; ++y)
+  const std::size_t band = std::max<std::size_t>(1, std::min<std::size_t>(64, (std::size_t(1) << 16) / width));
+  std::vector<std::uint32_t> drawn(band * width);
+  Draws draws(rng);
+  for (std::uint32_t y0 = 0; y0 < height; y0 += std::uint32_t(band))
+  {
+    const std::uint32_t rows = std::uint32_t(std::min<std::size_t>(band, height - y0));
+    for (std::size_t i = y0 == 0 ? 1 : 0; i < std::size_t(rows) * width; ++i)
+      drawn[i] = draws.next();
     for (std::uint32_t x = 0; x < width; ++x)
-    {
-      const std::uint32_t n = (x > 0 ? 1u : 0u) + (y > 0 ? 1u : 0u);
-      if (n == 0)
-        continue;
-      // West when drawn first and there is one, else south.
-      const bool west = (x > 0) & (rng() % n == 0);
-      passages[pick(west, std::size_t(x - 1) * h + y, std::size_t(x) * h + y - 1)] |=
-        std::uint8_t(kPassageNorth + (west ? 1 : 0));
-    }
+      for (std::uint32_t r = x == 0 && y0 == 0 ? 1 : 0; r < rows; ++r)
+      {
+        const std::uint32_t y = y0 + r;
+        // With one choice the draw is spent on it.
+        const bool west = (x > 0) & ((y == 0) | ((drawn[std::size_t(r) * width + x] & 1u) == 0));
+        passages[pick(west, std::size_t(x - 1) * h + y, std::size_t(x) * h + y - 1)] |=
+          std::uint8_t(kPassageNorth + (west ? 1 : 0));
+      }
+  }
   return std::unique_ptr<PlainGrid>(new PlainGrid(width, height, passages.data(), [](std::size_t, CellInfoBase&) {}));
 }
 
 std::unique_ptr<Grid<DFSGenerator::CellInfo>> DFSGenerator::generate(std::uint32_t width, std::uint32_t height,
                                                                       const CellCoord& start, std::int32_t seed) const
 {
-  if (width == 0 || height == 0 || start.first >= width || start.second >= height)
+  if (width == 0 || height == 0 || start.first >= width || start.second >= height ||
+      std::uint64_t(width) * height > (std::uint64_t(1) << 32))
     return nullptr;
   std::mt19937 rng = sourceOf(seed);
   const std::size_t h = height, cells = std::size_t(width) * h;
@@ -423,37 +590,59 @@ std::unique_ptr<Grid<DFSGenerator::CellInfo>> DFSGenerator::generate(std::uint32
   std::vector<std::uint8_t> passages(cells, 0);
   // Each cell's distance from the start along the maze: the cell it was reached from, one more.
   std::vector<std::uint32_t> distance(cells, 0);
-  // Cells waiting on the stack, by their coordinates.
-  std::vector<CellCoord> stack{start};
-  visited.set(std::size_t(start.first) * h + start.second);
-  while (!stack.empty())
+  // Cells waiting by position, each with its distance in the top half: every
+  // cell waits once at most, and the places are touched only as the stack
+  // grows. A neighbour is written to the top place whether it waits or not.
+  std::unique_ptr<std::uint64_t[]> stack(new std::uint64_t[cells + 1]);
+  std::size_t waiting = 0;
+  Draws draws(rng);
+  const Divider byHeight(height);
+  // A passage west, south, east or north: the lower cell's place, its kind, the step.
+  const std::ptrdiff_t lower[4] = {-std::ptrdiff_t(h), -1, 0, 0};
+  const std::uint8_t kind[4] = {kPassageEast, kPassageNorth, kPassageEast, kPassageNorth};
+  const std::uint32_t dx[4] = {~std::uint32_t(0), 0, 1, 0}, dy[4] = {0, ~std::uint32_t(0), 0, 1};
+  // The walk goes on from the cell drawn, the others waiting in turn: the
+  // same as pushing that one last and taking it off at once.
+  std::size_t at = std::size_t(start.first) * h + start.second;
+  std::uint32_t x = start.first, y = start.second, d = 0;
+  visited.set(at);
+  for (;;)
   {
-    const CellCoord c = stack.back();
-    stack.pop_back();
-    const std::size_t at = std::size_t(c.first) * h + c.second;
-    CellCoord around[4];
-    int n = 0;
-    if (c.first > 0 && !visited.test(at - h))
-      around[n++] = CellCoord(c.first - 1, c.second);
-    if (c.second > 0 && !visited.test(at - 1))
-      around[n++] = CellCoord(c.first, c.second - 1);
-    if (c.first + 1 < width && !visited.test(at + h))
-      around[n++] = CellCoord(c.first + 1, c.second);
-    if (c.second + 1 < height && !visited.test(at + 1))
-      around[n++] = CellCoord(c.first, c.second + 1);
-    if (n == 0)
-      continue;
-    const int k = int(rng() % std::uint32_t(n));
-    for (int i = 0; i < n; ++i)
+    // The unvisited neighbours west, south, east and north as bits 0 to 3
+    // (a neighbour outside looks at the cell itself, which is visited).
+    const std::size_t around[4] = {at - h, at - 1, at + h, at + 1};
+    const unsigned inside = (x > 0 ? 1u : 0u) | (y > 0 ? 2u : 0u) | (x + 1 < width ? 4u : 0u) | (y + 1 < h ? 8u : 0u);
+    unsigned open = 0;
+    for (unsigned i = 0; i < 4; ++i)
+      open |= unsigned(!visited.test((inside >> i) & 1u ? around[i] : at)) << i;
+    if (open == 0)
     {
-      const std::size_t to = std::size_t(around[i].first) * h + around[i].second;
-      visited.set(to);
-      openBetween(passages, at, to, h);
-      distance[to] = distance[at] + 1;
-      if (i != k)
-        stack.push_back(around[i]);
+      if (waiting == 0)
+        break;
+      const std::uint64_t next = stack[--waiting];
+      at = std::uint32_t(next);
+      d = std::uint32_t(next >> 32);
+      x = byHeight.quotient(std::uint32_t(at));
+      y = std::uint32_t(at) - x * height;
+      continue;
     }
-    stack.push_back(around[k]);
+    // Each is reached from here; all but the one drawn wait.
+    const unsigned chosen = kNeighbourPlace[modUpTo4(draws.next(), kNeighbourCount[open])][open];
+    const std::uint64_t further = std::uint64_t(d + 1) << 32;
+    for (unsigned rest = open; rest != 0; rest &= rest - 1)
+    {
+      const unsigned i = unsigned(__builtin_ctz(rest));
+      const std::size_t to = around[i];
+      visited.set(to);
+      passages[std::size_t(std::ptrdiff_t(at) + lower[i])] |= kind[i];
+      distance[to] = d + 1;
+      stack[waiting] = std::uint32_t(to) | further;
+      waiting += std::size_t(i != chosen);
+    }
+    at = around[chosen];
+    x += dx[chosen];
+    y += dy[chosen];
+    ++d;
   }
   return std::unique_ptr<Grid<CellInfo>>(
     new Grid<CellInfo>(width, height, passages.data(), [&](std::size_t i, CellInfo& info) {
@@ -470,43 +659,67 @@ std::unique_ptr<Grid<PrimsGenerator::CellInfo>> PrimsGenerator::generate(std::ui
       !numberedIn31Bits(width, height))
     return nullptr;
   std::mt19937 rng = sourceOf(seed);
-  // The frontier is ordered by position, which is the cells' (x, y) order.
+  // The frontier is ordered by position, which is the cells' (x, y) order;
+  // beside its members each cell has a flag, set once it is in the maze.
   const std::size_t h = height, cells = std::size_t(width) * h;
-  Bits inMaze(cells);
-  std::vector<std::uint8_t> passages(cells, 0);
-  // Each cell's distance from the start along the maze: the cell it joined, one more.
-  std::vector<std::uint32_t> distance(cells, 0);
-  OrderStatistics frontier(cells, false);
-  frontier.insert(std::size_t(start.first) * h + start.second);
+  OrderStatistics<1> frontier(cells, false);
+  const std::size_t first = std::size_t(start.first) * h + start.second;
+  frontier.insert(first);
+  // Each cell's reach: the distance of the cell it joined, one more.
+  std::vector<std::uint32_t> reached(cells, 0);
   Draws draws(rng);
+  const Divider byHeight(height);
+  // The neighbours of a cell west, south, east and north, and as bits 0 to
+  // 3 those in the grid.
+  const auto neighbours = [&](std::size_t at, std::size_t around[4]) {
+    const std::uint32_t x = byHeight.quotient(std::uint32_t(at)), y = std::uint32_t(at) - x * height;
+    around[0] = at - h;
+    around[1] = at - 1;
+    around[2] = at + h;
+    around[3] = at + 1;
+    return (x > 0 ? 1u : 0u) | (y > 0 ? 2u : 0u) | (x + 1 < width ? 4u : 0u) | (y + 1 < h ? 8u : 0u);
+  };
+  // The start cell, the only member (its draw spent on that): no neighbour
+  // in the maze, all of them the frontier.
+  draws.next();
+  {
+    const std::size_t at = frontier.take(0);
+    frontier.beside(at, 0) |= std::uint64_t(1) << (at % 64);
+    std::size_t around[4];
+    for (unsigned out = neighbours(at, around); out != 0; out &= out - 1)
+      frontier.insertNew(around[__builtin_ctz(out)]);
+  }
+  // Every later cell has a neighbour in the maze: a step takes two draws,
+  // the cell's and its neighbour's.
+  SmallModulus modulo;
   while (frontier.size() > 0)
   {
-    const std::size_t at = frontier.take(draws.next() % std::uint32_t(frontier.size()));
-    inMaze.set(at);
-    const std::uint32_t x = std::uint32_t(at) / height, y = std::uint32_t(at) % height;
-    // The neighbours west, south, east and north as bits 0 to 3: those in
-    // the grid, and of those the ones in the maze, found without a branch
-    // (a neighbour outside looks at the cell itself).
-    const std::size_t around[4] = {at - h, at - 1, at + h, at + 1};
-    const unsigned inside = (x > 0 ? 1u : 0u) | (y > 0 ? 2u : 0u) | (x + 1 < width ? 4u : 0u) | (y + 1 < h ? 8u : 0u);
-    unsigned in = 0;
+    const std::size_t at = frontier.take(modulo.of(draws.next(), std::uint32_t(frontier.size())));
+    frontier.beside(at, 0) |= std::uint64_t(1) << (at % 64);
+    std::size_t around[4];
+    const unsigned inside = neighbours(at, around);
+    const std::uint32_t ofCell = draws.next();
+    // The neighbours in the maze and those in the frontier, found without a
+    // branch (a neighbour outside looks at the cell itself).
+    unsigned in = 0, waiting = 0;
     for (unsigned i = 0; i < 4; ++i)
-      in |= unsigned(inMaze.test((inside >> i) & 1u ? around[i] : at)) << i;
-    in &= inside;
-    if (in != 0)
     {
-      const unsigned k = draws.next() % kNeighbourCount[in];
-      const std::size_t joined = around[kNeighbourPlace[k][in]];
-      openBetween(passages, at, joined, h);
-      distance[at] = distance[joined] + 1;
+      const std::size_t n = (inside >> i) & 1u ? around[i] : at;
+      in |= unsigned(frontier.besideBit(n, 0)) << i;
+      waiting |= unsigned(frontier.contains(n)) << i;
     }
-    for (unsigned out = inside & ~in; out != 0; out &= out - 1)
-      frontier.insert(around[__builtin_ctz(out)]);
+    in &= inside;
+    const unsigned place = kNeighbourPlace[modUpTo4(ofCell, kNeighbourCount[in])][in];
+    reached[at] = std::uint32_t(place) << 30 | ((reached[around[place]] & kReachDistance) + 1);
+    const unsigned fresh = inside & ~in & ~waiting;
+    for (unsigned out = fresh; out != 0; out &= out - 1)
+      frontier.insertNew(around[__builtin_ctz(out)]);
   }
+  const std::vector<std::uint8_t> passages = passagesOfReach(reached, first, h);
   return std::unique_ptr<Grid<CellInfo>>(
     new Grid<CellInfo>(width, height, passages.data(), [&](std::size_t i, CellInfo& info) {
-      info.visited = inMaze.test(i);
-      info.distance = distance[i];
+      info.visited = frontier.besideBit(i, 0);
+      info.distance = reached[i] & kReachDistance;
     }));
 }
 
@@ -549,11 +762,12 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
   // cell, the top cell east only), the last column h - 1 (north only).
   const std::uint32_t perColumn = 2 * height - 1;
   const std::size_t edgeCount = (std::size_t(width) - 1) * perColumn + (h - 1);
+  const Divider byColumn(perColumn);
   const auto edgeAt = [&](std::size_t e, std::int32_t& first, std::int32_t& second) {
-    const std::uint32_t x = std::uint32_t(e) / perColumn;
+    const std::uint32_t x = byColumn.quotient(std::uint32_t(e));
     if (x + 1 < width)
     {
-      const std::uint32_t r = std::uint32_t(e) % perColumn;
+      const std::uint32_t r = std::uint32_t(e) - x * perColumn;
       const std::uint32_t y = r / 2;
       first = std::int32_t(x * h + y);
       const bool east = ((r % 2 == 1) | (y + 1 == h)) != 0;
@@ -566,7 +780,7 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
     }
   };
   std::vector<std::uint8_t> passages(cells, 0);
-  OrderStatistics remaining(edgeCount, true);
+  OrderStatistics<0> remaining(edgeCount, true);
   // The draws do not depend on the groups, and the range of each only on
   // the step: the edges of a run of steps are drawn first, the order
   // statistics staying in cache, then tested in order with the entries of
@@ -628,7 +842,8 @@ std::unique_ptr<PlainGrid> RecursiveDivisionGenerator::generate(std::uint32_t wi
   std::vector<std::uint8_t> passages(std::size_t(width) * h, kPassageNorth | kPassageEast);
   const auto closeNorth = [&](std::uint32_t x, std::uint32_t y) { passages[x * h + y] &= ~kPassageNorth; };
   const auto closeEast = [&](std::uint32_t x, std::uint32_t y) { passages[x * h + y] &= ~kPassageEast; };
-  divideWith(rng, CellCoord(0, 0), width, height,
+  Draws draws(rng);
+  divideWith(draws, CellCoord(0, 0), width, height,
              [&](bool splitRows, const CellCoord& at, std::uint32_t pos, std::uint32_t length, std::uint32_t gap) {
                if (splitRows)
                  wallBetweenRows(width, height, at, pos, length, gap, closeNorth);

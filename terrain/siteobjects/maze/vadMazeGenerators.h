@@ -4,7 +4,9 @@
 // Five generators that turn a grid into a perfect maze (a spanning tree of
 // the lattice), each on one MT19937 source seeded per generation; every draw
 // is one raw 32-bit output reduced modulo the number of choices. Null when no
-// grid can be made (a count of 0, a start cell outside).
+// grid can be made (a count of 0, a start cell outside, more cells than the
+// generator numbers: 2^30 or more for Prim and Kruskal, more than 2^32 for
+// the depth-first).
 //
 // Prim's frontier and Kruskal's edge set are ordered sets from which a draw
 // takes the element at a position; they are kept as order-statistics trees

@@ -267,6 +267,7 @@ TEST(MazeGenerators, TheIndexTableAndItsNulls)
   // Cells and edges past what 32-bit positions number.
   EXPECT_EQ(PrimsGenerator().generate(70000, 70000, CellCoord(0, 0), 0), nullptr);
   EXPECT_EQ(KruskalsGenerator().generate(70000, 70000, 0), nullptr);
+  EXPECT_EQ(DFSGenerator().generate(70000, 70000, CellCoord(0, 0), 0), nullptr);
 }
 
 TEST(MazeGrid, LinksNeighbourListsAndTheOpenField)
@@ -464,6 +465,10 @@ TEST(MazeGenerators, LargerMazesStayTheSameForTheirSeed)
     {64, 64, -9, 15958878269354920666ull, 16439883596461979816ull, 13195995703937120654ull, 5672347830019572240ull, 3879835410097579158ull, 2248054195292582862ull},
     // Enough positions for every level of the order statistics.
     {700, 300, 11, 6857044759018533804ull, 10684484127567633191ull, 17189135030895534757ull, 3747402722281123732ull, 14509294769167853327ull, 8075560414430592204ull},
+    // Past 2^21 cells and edges, and a strip: taken from the generators before their position trees had
+    // fanout 32 over words of 64 positions.
+    {1500, 1400, 3, 12271033028134523283ull, 8872278884397844580ull, 8999486883051415363ull, 1597264278492700858ull, 11389139149214867102ull, 13569935762662696451ull},
+    {3000, 2, 8, 10547415955040813931ull, 6882615160079913284ull, 17580865730280961551ull, 3939508928643820204ull, 12075009368429727007ull, 10539465580659264452ull},
   };
   for (const Case& c : cases)
   {
