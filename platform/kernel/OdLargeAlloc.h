@@ -9,6 +9,8 @@
 
 // Throws std::bad_alloc when the memory is not there.
 void* odrxAllocLarge(size_t bytes);
+// The same with every byte zero (a mapping comes so already).
+void* odrxAllocLargeZeroed(size_t bytes);
 // bytes as allocated; accepts null.
 void odrxFreeLarge(void* block, size_t bytes) noexcept;
 
