@@ -352,7 +352,6 @@ public:
       }
       m_next.store(0, std::memory_order_relaxed);
       m_open = true;
-      m_listed.store(m_generation, std::memory_order_relaxed);
     }
     m_wake.notify_all();
   }
@@ -374,39 +373,16 @@ public:
     m_next.store(m_chunks, std::memory_order_relaxed);
     std::unique_lock<std::mutex> lock(m_mutex);
     m_open = false;
-    m_listed.store(0, std::memory_order_relaxed);
     m_idle.wait(lock, [this] { return m_inside == 0; });
   }
 
 private:
-  // A while for the next list before the helper sleeps: lists come one
-  // after another while a drawing's shells are drawn.
-  bool awaitList(OdUInt32 seen) const
-  {
-    for (int i = 0; i < kSpins; ++i)
-    {
-      const OdUInt32 listed = m_listed.load(std::memory_order_relaxed);
-      if (listed != 0 && listed != seen)
-        return true;
-#ifdef __SSE2__
-      _mm_pause();
-#endif
-    }
-    return false;
-  }
-
   void help()
   {
     std::unique_lock<std::mutex> lock(m_mutex);
     OdUInt32 seen = 0;
     for (;;)
     {
-      if (kSpins > 0 && !m_stop && !(m_open && m_generation != seen))
-      {
-        lock.unlock();
-        awaitList(seen);
-        lock.lock();
-      }
       m_wake.wait(lock, [&] { return m_stop || (m_open && m_generation != seen); });
       if (m_stop)
         return;
@@ -444,9 +420,6 @@ private:
   OdInt32 m_faces = 0, m_chunks = 0;
   double m_tol = 0;
   std::atomic<OdInt32> m_next{0};
-  // The open list's generation, 0 without one, for the waiting helpers.
-  std::atomic<OdUInt32> m_listed{0};
-  static constexpr int kSpins = 0;
   std::vector<std::atomic<OdUInt32>> m_ready;
   kvnCornerBuffer<SolvedFace> m_results;
   SolvedFace m_scratch[kChunk];
@@ -459,22 +432,34 @@ private:
 // faces as they are. Lists and entries are few and small.
 class kvnExportShellCache
 {
+  struct Entry;
+
 public:
   static constexpr OdInt32 kMaxFaces = 1 << 16;
 
-  // Faces solved for the list (a hit), or room to solve it into (filled
-  // from the copies taken now; see solvedFrom), or neither.
+  // Entries stay where they are while a list is handed on.
+  kvnExportShellCache() { m_entries.reserve(kEntries); }
+
+  // Faces solved for the list (a hit), or room to solve it into from the
+  // copies taken now (an entry that counts once solved() is told), or neither.
   struct Found
   {
     const SolvedFace* solved = nullptr;
     SolvedFace* room = nullptr;
     const OdGePoint3d* points = nullptr;  // the copies to solve from
     const OdInt32* faceList = nullptr;
+    Entry* entry = nullptr;
   };
+  // The room of found is solved whole.
+  void solved(const Found& found)
+  {
+    if (found.entry)
+      found.entry->complete = true;
+  }
   Found find(const OdGePoint3d* v, OdInt32 numVertices, const OdInt32* faceList, OdInt32 faces, double tol)
   {
     Found found;
-    if (faces > kMaxFaces || numVertices <= 0)
+    if (faces > kMaxFaces || numVertices <= 0 || numVertices > 4 * kMaxFaces)
       return found;
     ++m_clock;
     Entry* entry = nullptr;
@@ -505,19 +490,21 @@ public:
     }
     entry->used = m_clock;
     const size_t entries = size_t(faces) * 4;
-    if (entry->solved.size() == size_t(faces) &&
+    if (entry->complete &&
         std::memcmp(entry->points.data(), v, size_t(numVertices) * sizeof(OdGePoint3d)) == 0 &&
         std::memcmp(entry->faceCopy.data(), faceList, entries * sizeof(OdInt32)) == 0)
     {
       found.solved = entry->solved.data();
       return found;
     }
+    entry->complete = false;
     entry->points.assign(v, v + numVertices);
     entry->faceCopy.assign(faceList, faceList + entries);
     entry->solved.resize(size_t(faces));
     found.room = entry->solved.data();
     found.points = entry->points.data();
     found.faceList = entry->faceCopy.data();
+    found.entry = entry;
     return found;
   }
 
@@ -530,6 +517,7 @@ private:
     OdInt32 numVertices = 0, faces = 0;
     double tol = 0;
     OdUInt64 used = 0;
+    bool complete = false;  // solved holds every face of the copies
     std::vector<OdGePoint3d> points;
     std::vector<OdInt32> faceCopy;
     std::vector<SolvedFace> solved;
@@ -833,6 +821,8 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
           deliver(faceList + 4 * face + 1, face, OdGeVector3d(f.n[0], f.n[1], f.n[2]), f.plane);
       }
     }
+    if (cached.room)
+      m_cache->solved(cached);
     if (lastShown >= 0)
       faceIndex = lastShown;
     return;
