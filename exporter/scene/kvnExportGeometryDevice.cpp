@@ -545,6 +545,29 @@ int solverHelpers(int asked)
 std::atomic<int> g_helpers{-1};
 std::atomic<bool> g_cacheLists{true};
 
+// The helpers of every export, started with the first large list and kept
+// for the process, so that an export does not start threads of its own;
+// one list at a time has them (a list of another export meanwhile is
+// solved by its own thread).
+std::mutex& sharedSolverUse()
+{
+  static std::mutex use;
+  return use;
+}
+// With use held: the solver with so many helpers.
+kvnExportFaceSolver* sharedSolver(int helpers)
+{
+  static std::unique_ptr<kvnExportFaceSolver> solver;
+  static int made = -1;
+  if (!solver || made != helpers)
+  {
+    solver.reset();
+    solver.reset(new kvnExportFaceSolver(helpers));
+    made = helpers;
+  }
+  return solver.get();
+}
+
 } // namespace
 
 void kvnExportGeometrySimplifier::setSolving(int helpers, bool cache)
@@ -769,6 +792,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
     const OdInt32 kChunk = kvnExportFaceSolver::kChunk;
     const OdInt32 chunks = (faces + kChunk - 1) / kChunk;
     kvnExportFaceSolver* solver = nullptr;
+    std::unique_lock<std::mutex> solverUse;
     kvnExportShellCache::Found cached;
     if (chunks < kParallelChunks)
     {
@@ -777,12 +801,15 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
       if (m_cache)
         cached = m_cache->find(v, vertexDataCount(), faceList, faces, tol);
     }
-    else
+    else if (const int helpers = solverHelpers(m_helpers))
     {
-      if (!m_solver)
-        m_solver.reset(new kvnExportFaceSolver(solverHelpers(m_helpers)));
-      if (m_solver->hasHelpers())
-        solver = m_solver.get();
+      solverUse = std::unique_lock<std::mutex>(sharedSolverUse(), std::try_to_lock);
+      if (solverUse.owns_lock())
+      {
+        solver = sharedSolver(helpers);
+        if (!solver->hasHelpers())
+          solver = nullptr;
+      }
     }
     struct End
     {

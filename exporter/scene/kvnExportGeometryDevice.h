@@ -22,13 +22,12 @@
 #include <memory>
 #include <vector>
 
-class kvnExportFaceSolver;
 class kvnExportShellCache;
 
-// Room for one entry per corner, kept between shells: zero when it comes,
-// not kept when it grows (only the corners of the triangle being handed
-// over count).
-template <class T>
+// Room for one entry per corner, kept between shells: zero when it comes
+// if Zeroed, not kept when it grows (only the corners of the triangle being
+// handed over count).
+template <class T, bool Zeroed = false>
 class kvnCornerBuffer
 {
 public:
@@ -42,7 +41,7 @@ public:
     if (n <= m_size)
       return;
     const size_t size = std::max(n, m_size + m_size / 2);
-    T* data = static_cast<T*>(odrxAllocLargeZeroed(size * sizeof(T)));
+    T* data = static_cast<T*>(Zeroed ? odrxAllocLargeZeroed(size * sizeof(T)) : odrxAllocLarge(size * sizeof(T)));
     odrxFreeLarge(m_data, m_size * sizeof(T));
     m_data = data;
     m_size = size;
@@ -97,10 +96,7 @@ private:
   // Grown to the highest corner index asked for, never shrunk; the
   // mapping's third entries stay zero.
   kvnCornerBuffer<OdGeVector3d> m_normals;
-  kvnCornerBuffer<OdGePoint3d> m_texCoords;
-  // Helpers that work out a large triangle list's normals ahead of its
-  // delivery, started with the first such list.
-  std::unique_ptr<kvnExportFaceSolver> m_solver;
+  kvnCornerBuffer<OdGePoint3d, true> m_texCoords;
   // The solved faces of lists met again.
   std::unique_ptr<kvnExportShellCache> m_cache;
   int m_helpers = -1;
