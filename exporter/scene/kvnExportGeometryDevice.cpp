@@ -33,7 +33,13 @@
 #define KVN_EXPORT_AVX2 0
 #endif
 #include <cmath>
+#include <cstring>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 ODRX_NO_CONS_DEFINE_MEMBERS(kvnExportGeometryDevice, OdGsBaseVectorizeDevice)
@@ -246,7 +252,338 @@ inline __attribute__((always_inline)) void boxMapCornersUV(const OdGePoint3d* v,
   }
 }
 
+// A triangle face's normal, box plane and whether it is drawn, as
+// FaceNormalBatch works them out.
+struct SolvedFace
+{
+  double n[3];
+  kvnBoxPlane plane;
+  bool drawn;
+};
+
+// Faces first to last of a list of triangles only, a batch at a time.
+void solveFaces(const OdGePoint3d* v, const OdInt32* faceList, OdInt32 first, OdInt32 last, double tol,
+                SolvedFace* out)
+{
+  FaceNormalBatch batch;
+  for (OdInt32 f = first; f < last; f += FaceNormalBatch::kSize)
+  {
+    const int count = int(std::min<OdInt32>(FaceNormalBatch::kSize, last - f));
+    for (int k = 0; k < count; ++k)
+      batch.set(k, v, faceList + 4 * (f + k) + 1);
+    batch.solve(tol);
+    for (int k = 0; k < count; ++k)
+    {
+      SolvedFace& o = out[f - first + k];
+      const OdGeVector3d n = batch.normal(k);
+      o.n[0] = n.x;
+      o.n[1] = n.y;
+      o.n[2] = n.z;
+      o.plane = batch.plane(k);
+      o.drawn = batch.drawn(k);
+    }
+  }
+}
+
 } // namespace
+
+// Works out the faces of a list of triangles a chunk at a time on helper
+// threads, ahead of the thread that delivers them in order; a chunk no
+// helper has finished when it is wanted is worked out by that thread
+// itself. Every chunk gives the same whoever works it out.
+class kvnExportFaceSolver
+{
+public:
+  static constexpr OdInt32 kChunk = 512;
+
+  explicit kvnExportFaceSolver(int helpers)
+  {
+    try
+    {
+      for (int i = 0; i < helpers; ++i)
+        m_threads.emplace_back([this] { help(); });
+    }
+    catch (const std::system_error&)
+    {
+      // Fewer helpers: the delivering thread does the rest.
+    }
+  }
+  ~kvnExportFaceSolver()
+  {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& t : m_threads)
+      t.join();
+  }
+  kvnExportFaceSolver(const kvnExportFaceSolver&) = delete;
+  kvnExportFaceSolver& operator=(const kvnExportFaceSolver&) = delete;
+
+  bool hasHelpers() const { return !m_threads.empty(); }
+
+  // A list whose points and faces stay as they are until end().
+  void begin(const OdGePoint3d* v, const OdInt32* faceList, OdInt32 faces, double tol)
+  {
+    const OdInt32 chunks = (faces + kChunk - 1) / kChunk;
+    // No helper is in a list now: the room may change.
+    m_results.ensure(size_t(faces));
+    if (m_ready.size() < size_t(chunks))
+    {
+      std::vector<std::atomic<OdUInt32>> ready(static_cast<size_t>(chunks));
+      for (std::atomic<OdUInt32>& r : ready)
+        r.store(0, std::memory_order_relaxed);
+      m_ready.swap(ready);
+    }
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_v = v;
+      m_faceList = faceList;
+      m_faces = faces;
+      m_chunks = chunks;
+      m_tol = tol;
+      // 0 marks a chunk never done.
+      if (++m_generation == 0)
+      {
+        for (std::atomic<OdUInt32>& r : m_ready)
+          r.store(0, std::memory_order_relaxed);
+        m_generation = 1;
+      }
+      m_next.store(0, std::memory_order_relaxed);
+      m_open = true;
+    }
+    m_wake.notify_all();
+  }
+  // Chunk c's faces, asked for in order from 0 on.
+  const SolvedFace* chunk(OdInt32 c)
+  {
+    if (m_ready[size_t(c)].load(std::memory_order_acquire) == m_generation)
+      return m_results.data() + size_t(c) * kChunk;
+    // Taken from the helpers when none has it yet; else worked out here too.
+    OdInt32 expected = c;
+    m_next.compare_exchange_strong(expected, c + 1, std::memory_order_relaxed);
+    const OdInt32 first = c * kChunk;
+    solveFaces(m_v, m_faceList, first, std::min(m_faces, first + kChunk), m_tol, m_scratch);
+    return m_scratch;
+  }
+  // The helpers out of the list.
+  void end()
+  {
+    m_next.store(m_chunks, std::memory_order_relaxed);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_open = false;
+    m_idle.wait(lock, [this] { return m_inside == 0; });
+  }
+
+private:
+  void help()
+  {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    OdUInt32 seen = 0;
+    for (;;)
+    {
+      m_wake.wait(lock, [&] { return m_stop || (m_open && m_generation != seen); });
+      if (m_stop)
+        return;
+      seen = m_generation;
+      ++m_inside;
+      const OdGePoint3d* v = m_v;
+      const OdInt32* faceList = m_faceList;
+      const OdInt32 faces = m_faces, chunks = m_chunks;
+      const double tol = m_tol;
+      lock.unlock();
+      for (;;)
+      {
+        const OdInt32 c = m_next.fetch_add(1, std::memory_order_relaxed);
+        if (c >= chunks)
+          break;
+        const OdInt32 first = c * kChunk;
+        solveFaces(v, faceList, first, std::min(faces, first + kChunk), tol, m_results.data() + first);
+        m_ready[size_t(c)].store(seen, std::memory_order_release);
+      }
+      lock.lock();
+      if (--m_inside == 0)
+        m_idle.notify_all();
+    }
+  }
+
+  std::vector<std::thread> m_threads;
+  std::mutex m_mutex;
+  std::condition_variable m_wake, m_idle;
+  bool m_stop = false;
+  bool m_open = false;
+  int m_inside = 0;
+  OdUInt32 m_generation = 0;
+  const OdGePoint3d* m_v = nullptr;
+  const OdInt32* m_faceList = nullptr;
+  OdInt32 m_faces = 0, m_chunks = 0;
+  double m_tol = 0;
+  std::atomic<OdInt32> m_next{0};
+  std::vector<std::atomic<OdUInt32>> m_ready;
+  kvnCornerBuffer<SolvedFace> m_results;
+  SolvedFace m_scratch[kChunk];
+};
+
+// The solved faces of the triangle lists met more than once, as a block's
+// shells are met once per reference: a list seen again (the same arrays,
+// sizes and tolerance) is solved into an entry together with copies of its
+// points and faces, and an entry whose copies equal the list gives its
+// faces as they are. Lists and entries are few and small.
+class kvnExportShellCache
+{
+  struct Entry;
+
+public:
+  static constexpr OdInt32 kMaxFaces = 1 << 16;
+
+  // Entries stay where they are while a list is handed on.
+  kvnExportShellCache() { m_entries.reserve(kEntries); }
+
+  // Faces solved for the list (a hit), or room to solve it into from the
+  // copies taken now (an entry that counts once solved() is told), or neither.
+  struct Found
+  {
+    const SolvedFace* solved = nullptr;
+    SolvedFace* room = nullptr;
+    const OdGePoint3d* points = nullptr;  // the copies to solve from
+    const OdInt32* faceList = nullptr;
+    Entry* entry = nullptr;
+  };
+  // The room of found is solved whole.
+  void solved(const Found& found)
+  {
+    if (found.entry)
+      found.entry->complete = true;
+  }
+  Found find(const OdGePoint3d* v, OdInt32 numVertices, const OdInt32* faceList, OdInt32 faces, double tol)
+  {
+    Found found;
+    if (faces > kMaxFaces || numVertices <= 0 || numVertices > 4 * kMaxFaces)
+      return found;
+    ++m_clock;
+    Entry* entry = nullptr;
+    for (Entry& e : m_entries)
+      if (e.v == v && e.faceList == faceList && e.numVertices == numVertices && e.faces == faces && e.tol == tol)
+        entry = &e;
+    if (!entry)
+    {
+      // Only the list's key: a list met once costs no copies.
+      Entry* oldest = nullptr;
+      if (m_entries.size() < kEntries)
+      {
+        m_entries.emplace_back();
+        oldest = &m_entries.back();
+      }
+      else
+        for (Entry& e : m_entries)
+          if (!oldest || e.used < oldest->used)
+            oldest = &e;
+      *oldest = Entry();
+      oldest->v = v;
+      oldest->faceList = faceList;
+      oldest->numVertices = numVertices;
+      oldest->faces = faces;
+      oldest->tol = tol;
+      oldest->used = m_clock;
+      return found;
+    }
+    entry->used = m_clock;
+    const size_t entries = size_t(faces) * 4;
+    if (entry->complete &&
+        std::memcmp(entry->points.data(), v, size_t(numVertices) * sizeof(OdGePoint3d)) == 0 &&
+        std::memcmp(entry->faceCopy.data(), faceList, entries * sizeof(OdInt32)) == 0)
+    {
+      found.solved = entry->solved.data();
+      return found;
+    }
+    entry->complete = false;
+    entry->points.assign(v, v + numVertices);
+    entry->faceCopy.assign(faceList, faceList + entries);
+    entry->solved.resize(size_t(faces));
+    found.room = entry->solved.data();
+    found.points = entry->points.data();
+    found.faceList = entry->faceCopy.data();
+    found.entry = entry;
+    return found;
+  }
+
+private:
+  static constexpr size_t kEntries = 8;
+  struct Entry
+  {
+    const OdGePoint3d* v = nullptr;
+    const OdInt32* faceList = nullptr;
+    OdInt32 numVertices = 0, faces = 0;
+    double tol = 0;
+    OdUInt64 used = 0;
+    bool complete = false;  // solved holds every face of the copies
+    std::vector<OdGePoint3d> points;
+    std::vector<OdInt32> faceCopy;
+    std::vector<SolvedFace> solved;
+  };
+  std::vector<Entry> m_entries;
+  OdUInt64 m_clock = 0;
+};
+
+namespace {
+
+// Lists of at least so many chunks go to the helpers: a smaller one would
+// not pay for waking them.
+constexpr OdInt32 kParallelChunks = 64;
+
+// Helpers for the face solver: some of the processor's threads, leaving
+// the rest to the delivering one and to others.
+int solverHelpers(int asked)
+{
+  if (asked >= 0)
+    return asked;
+  const unsigned hardware = std::thread::hardware_concurrency();
+  return hardware > 1 ? int(std::min(hardware - 1, 4u)) : 0;
+}
+
+std::atomic<int> g_helpers{-1};
+std::atomic<bool> g_cacheLists{true};
+
+// The helpers of every export, started with the first large list and kept
+// for the process, so that an export does not start threads of its own;
+// one list at a time has them (a list of another export meanwhile is
+// solved by its own thread).
+std::mutex& sharedSolverUse()
+{
+  static std::mutex use;
+  return use;
+}
+// With use held: the solver with so many helpers.
+kvnExportFaceSolver* sharedSolver(int helpers)
+{
+  static std::unique_ptr<kvnExportFaceSolver> solver;
+  static int made = -1;
+  if (!solver || made != helpers)
+  {
+    solver.reset();
+    solver.reset(new kvnExportFaceSolver(helpers));
+    made = helpers;
+  }
+  return solver.get();
+}
+
+} // namespace
+
+void kvnExportGeometrySimplifier::setSolving(int helpers, bool cache)
+{
+  g_helpers.store(helpers);
+  g_cacheLists.store(cache);
+}
+
+kvnExportGeometrySimplifier::kvnExportGeometrySimplifier()
+    : m_helpers(g_helpers.load()), m_cacheLists(g_cacheLists.load())
+{
+  setShellOutput(true, false);
+  setShellsFromDraw(true);
+}
+
+kvnExportGeometrySimplifier::~kvnExportGeometrySimplifier() = default;
 
 OdGePoint3d kvnExportGeometrySimplifier::boxMapping(const OdGePoint3d& p, const OdGeVector3d& n)
 {
@@ -279,12 +616,11 @@ void kvnExportGeometrySimplifier::emitTriangle(const OdInt32* idx, const OdGeVec
   const OdGiVertexData* vertexInfo = vertexData();
   const OdGeVector3d* normals = vertexInfo ? vertexInfo->normals() : nullptr;
   const OdGePoint3d* texCoords = vertexInfo ? vertexInfo->mappingCoords() : nullptr;
-  if (!texCoords && OdInt32(m_texCoords.size()) <= highest)
-    m_texCoords.resize(size_t(highest) + 1);
+  if (!texCoords)
+    m_texCoords.ensure(size_t(highest) + 1);
   if (!normals)
   {
-    if (OdInt32(m_normals.size()) <= highest)
-      m_normals.resize(size_t(highest) + 1);
+    m_normals.ensure(size_t(highest) + 1);
     OdGeVector3d normal;
     if (faceData && faceData->normals())
       normal = faceData->normals()[faceIndex];
@@ -360,7 +696,9 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
                                                      const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData)
 {
   FaceDataScope scope(*this, pFaceData, m_primitiveReady);
-  const bool trianglesOnly = odgiScanTriangleList(faceList, faceListSize, INT_MAX).trianglesOnly;
+  bool trianglesOnly = false;
+  if (!checkedTriangleList(faceList, faceListSize, trianglesOnly))
+    trianglesOnly = odgiScanTriangleList(faceList, faceListSize, INT_MAX).trianglesOnly;
   if (m_primitiveReady)
     receiver->primitiveTriangles(trianglesOnly ? OdUInt32(faceListSize / 4) : shellTriangleBound(faceListSize, faceList));
   const OdGiVertexData* vertexInfo = vertexData();
@@ -377,10 +715,9 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
   const OdGePoint3d* v = vertexDataList();
   // Room for every corner's normal and mapping at once, not grown face by face.
   const size_t corners = size_t(std::max<OdInt32>(vertexDataCount(), 0));
-  if (m_normals.size() < corners)
-    m_normals.resize(corners);
-  if (!(vertexInfo && vertexInfo->mappingCoords()) && m_texCoords.size() < corners)
-    m_texCoords.resize(corners);
+  m_normals.ensure(corners);
+  if (!(vertexInfo && vertexInfo->mappingCoords()))
+    m_texCoords.ensure(corners);
   const double tol = OdGeContext::gTol.equalVector();
   const OdUInt8* visibility = pFaceData ? pFaceData->visibility() : nullptr;
   // What emitTriangle works out per triangle, once for the shell: the
@@ -395,6 +732,14 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
   OdGeVector3d* normals = m_normals.data();
   OdGePoint3d* boxCoords = m_texCoords.data();
   const OdGePoint3d* texCoords = givenCoords ? givenCoords : boxCoords;
+  // Counted into triangleCount when the shell is done.
+  OdInt32 delivered = 0;
+  struct Count
+  {
+    OdInt32& total;
+    const OdInt32& delivered;
+    ~Count() { total += delivered; }
+  } count{triangleCount, delivered};
   // A triangle with its own unit normal, as emitTriangle gives it.
   // The mapping's third entries are all zero (set so and never changed).
   const auto deliver = [&](const OdInt32* idx, OdInt32 face, const OdGeVector3d& normal, kvnBoxPlane plane)
@@ -406,8 +751,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
       normals[idx[k]] = normal;
     if (!givenCoords)
       boxMapCornersUV(v, idx, plane, boxCoords);
-    faceIndex = face;
-    ++triangleCount;
+    ++delivered;
     receiver->addTriangle(idx[0], idx[1], idx[2], face, entityId, v, normals, texCoords, OdDbObjectId(material),
                           OdGeMatrix3d::kIdentity);
   };
@@ -442,35 +786,70 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
   // from the list itself.
   if (trianglesOnly)
   {
+    // Chunk by chunk in order: a large list's chunks worked out ahead by
+    // the helpers, a small one's here or taken from the cache.
     const OdInt32 faces = faceListSize / 4;
-    OdInt32 batchFaces[kBatch];
-    while (face < faces)
+    const OdInt32 kChunk = kvnExportFaceSolver::kChunk;
+    const OdInt32 chunks = (faces + kChunk - 1) / kChunk;
+    kvnExportFaceSolver* solver = nullptr;
+    std::unique_lock<std::mutex> solverUse;
+    kvnExportShellCache::Found cached;
+    if (chunks < kParallelChunks)
     {
-      int count = 0;
-      if (!visibility)
-      {
-        const OdInt32 last = std::min<OdInt32>(faces, face + kBatch);
-        for (; face < last; ++face, ++count)
-        {
-          batchFaces[count] = face;
-          normalBatch.set(count, v, faceList + 4 * face + 1);
-        }
-      }
-      else
-        for (; face < faces && count < kBatch; ++face)
-          if (visibility[face] != kOdGiInvisible)
-          {
-            batchFaces[count] = face;
-            normalBatch.set(count++, v, faceList + 4 * face + 1);
-          }
-      if (count == 0)
-        break;
-      lastShown = batchFaces[count - 1];
-      normalBatch.solve(tol);
-      for (int k = 0; k < count; ++k)
-        if (normalBatch.drawn(k))
-          deliver(faceList + 4 * batchFaces[k] + 1, batchFaces[k], normalBatch.normal(k), normalBatch.plane(k));
+      if (m_cacheLists && !m_cache)
+        m_cache.reset(new kvnExportShellCache);
+      if (m_cache)
+        cached = m_cache->find(v, vertexDataCount(), faceList, faces, tol);
     }
+    else if (const int helpers = solverHelpers(m_helpers))
+    {
+      solverUse = std::unique_lock<std::mutex>(sharedSolverUse(), std::try_to_lock);
+      if (solverUse.owns_lock())
+      {
+        solver = sharedSolver(helpers);
+        if (!solver->hasHelpers())
+          solver = nullptr;
+      }
+    }
+    struct End
+    {
+      kvnExportFaceSolver* solver;
+      ~End()
+      {
+        if (solver)
+          solver->end();
+      }
+    } endSolver{solver};
+    if (solver)
+      solver->begin(v, faceList, faces, tol);
+    SolvedFace own[kvnExportFaceSolver::kChunk];
+    for (OdInt32 c = 0; c < chunks; ++c)
+    {
+      const OdInt32 first = c * kChunk, last = std::min(faces, first + kChunk);
+      const SolvedFace* solved = own;
+      if (cached.solved)
+        solved = cached.solved + first;
+      else if (cached.room)
+      {
+        solveFaces(cached.points, cached.faceList, first, last, tol, cached.room + first);
+        solved = cached.room + first;
+      }
+      else if (solver)
+        solved = solver->chunk(c);
+      else
+        solveFaces(v, faceList, first, last, tol, own);
+      for (face = first; face < last; ++face)
+      {
+        if (visibility && visibility[face] == kOdGiInvisible)
+          continue;
+        lastShown = face;
+        const SolvedFace& f = solved[face - first];
+        if (f.drawn)
+          deliver(faceList + 4 * face + 1, face, OdGeVector3d(f.n[0], f.n[1], f.n[2]), f.plane);
+      }
+    }
+    if (cached.room)
+      m_cache->solved(cached);
     if (lastShown >= 0)
       faceIndex = lastShown;
     return;

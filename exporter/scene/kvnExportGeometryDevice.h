@@ -18,8 +18,41 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
+
+class kvnExportShellCache;
+
+// Room for one entry per corner, kept between shells: zero when it comes
+// if Zeroed, not kept when it grows (only the corners of the triangle being
+// handed over count).
+template <class T, bool Zeroed = false>
+class kvnCornerBuffer
+{
+public:
+  kvnCornerBuffer() = default;
+  kvnCornerBuffer(const kvnCornerBuffer&) = delete;
+  kvnCornerBuffer& operator=(const kvnCornerBuffer&) = delete;
+  ~kvnCornerBuffer() { odrxFreeLarge(m_data, m_size * sizeof(T)); }
+  // At least n entries; more when it grows by little.
+  void ensure(size_t n)
+  {
+    if (n <= m_size)
+      return;
+    const size_t size = std::max(n, m_size + m_size / 2);
+    T* data = static_cast<T*>(Zeroed ? odrxAllocLargeZeroed(size * sizeof(T)) : odrxAllocLarge(size * sizeof(T)));
+    odrxFreeLarge(m_data, m_size * sizeof(T));
+    m_data = data;
+    m_size = size;
+  }
+  size_t size() const { return m_size; }
+  T* data() const { return m_data; }
+
+private:
+  T* m_data = nullptr;
+  size_t m_size = 0;
+};
 
 class kvnExportGeometrySimplifier : public OdGiGeometrySimplifier
 {
@@ -34,11 +67,10 @@ public:
   OdDbObjectId byBlockMaterial;
   kvnIGeometryExportReceiver* receiver = nullptr;
 
-  kvnExportGeometrySimplifier()
-  {
-    setShellOutput(true, false);
-    setShellsFromDraw(true);
-  }
+  kvnExportGeometrySimplifier();
+  ~kvnExportGeometrySimplifier() override;
+  kvnExportGeometrySimplifier(const kvnExportGeometrySimplifier&) = delete;
+  kvnExportGeometrySimplifier& operator=(const kvnExportGeometrySimplifier&) = delete;
 
   void triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal) override;
   void generateShellFaces(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* pEdgeData = nullptr,
@@ -52,13 +84,23 @@ public:
 
   // The box projection of a point by the dominant axis of its normal.
   static OdGePoint3d boxMapping(const OdGePoint3d& point, const OdGeVector3d& normal);
+  // How simplifiers made from now on work out the normals of a list of
+  // triangles (the receiver gets the same either way): helper threads for
+  // a large list (-1: as many as the processor allows, up to four) and a
+  // cache of the lists met again. For comparisons.
+  static void setSolving(int helpers, bool cache);
 
 private:
   // unitNormal: the triangle's own, when the caller has it already.
   void emitTriangle(const OdInt32* vertexIndices, const OdGeVector3d* unitNormal);
-  // Grown to the highest corner index asked for, never shrunk.
-  OdLargeArray<OdGeVector3d> m_normals;
-  OdLargeArray<OdGePoint3d> m_texCoords;
+  // Grown to the highest corner index asked for, never shrunk; the
+  // mapping's third entries stay zero.
+  kvnCornerBuffer<OdGeVector3d> m_normals;
+  kvnCornerBuffer<OdGePoint3d, true> m_texCoords;
+  // The solved faces of lists met again.
+  std::unique_ptr<kvnExportShellCache> m_cache;
+  int m_helpers = -1;
+  bool m_cacheLists = true;
   // In a shell or mesh whose entity and receiver were checked at its start.
   bool m_primitiveReady = false;
 };

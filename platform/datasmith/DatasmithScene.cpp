@@ -59,10 +59,10 @@ std::shared_ptr<IDatasmithTextureElement> FDatasmithSceneFactory::CreateTexture(
 
 void FDatasmithMesh::SetFacesCount(int count)
 {
-  m_faces.resize(countOf(count, 1));
-  m_normals.resize(countOf(count, 9));
+  odResizeZeroed(m_faces, countOf(count, 1));
+  odResizeZeroed(m_normals, countOf(count, 9));
   for (FDatasmithMeshArray<int>& faceUvs : m_faceUvs)
-    faceUvs.resize(countOf(count, 3));
+    odResizeZeroed(faceUvs, countOf(count, 3));
 }
 
 std::shared_ptr<IDatasmithMeshElement> FDatasmithMeshExporter::ExportToUObject(const QString& folder,

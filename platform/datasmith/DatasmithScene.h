@@ -171,9 +171,9 @@ public:
   static std::shared_ptr<IDatasmithTextureElement> CreateTexture(const QString& name);
 };
 
-// A mesh's arrays are large and filled once.
+// A mesh's arrays are large and filled once: their room comes zeroed.
 template <class T>
-using FDatasmithMeshArray = OdLargeArray<T>;
+using FDatasmithMeshArray = OdLargeZeroArray<T>;
 
 // Corners, faces and UV channels. Normals are per face corner (face * 3 +
 // corner); UVs are per channel, faces index them per channel.
@@ -188,7 +188,7 @@ public:
 
   void SetName(const QString& name) { m_name = name; }
   const QString& GetName() const { return m_name; }
-  void SetVerticesCount(int count) { m_vertices.resize(countOf(count, 3)); }
+  void SetVerticesCount(int count) { odResizeZeroed(m_vertices, countOf(count, 3)); }
   int GetVerticesCount() const { return int(m_vertices.size() / 3); }
   void SetFacesCount(int count);
   int GetFacesCount() const { return int(m_faces.size()); }
@@ -198,7 +198,7 @@ public:
     m_faceUvs.resize(countOf(count, 1));
   }
   int GetUVChannelsCount() const { return int(m_uvs.size()); }
-  void SetUVCount(int channel, int count) { m_uvs[size_t(channel)].resize(countOf(count, 2)); }
+  void SetUVCount(int channel, int count) { odResizeZeroed(m_uvs[size_t(channel)], countOf(count, 2)); }
   int GetUVCount(int channel) const { return int(m_uvs[size_t(channel)].size() / 2); }
 
   void SetVertex(int index, float x, float y, float z);
@@ -272,7 +272,7 @@ inline void FDatasmithMesh::SetFaceUV(int index, int channel, int uv0, int uv1, 
     return;
   FDatasmithMeshArray<int>& faceUvs = m_faceUvs[size_t(channel)];
   if (faceUvs.size() < m_faces.size() * 3)
-    faceUvs.resize(m_faces.size() * 3);
+    odResizeZeroed(faceUvs, m_faces.size() * 3);
   int* p = faceUvs.data() + size_t(index) * 3;
   p[0] = uv0;
   p[1] = uv1;

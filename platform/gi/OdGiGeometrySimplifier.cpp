@@ -159,8 +159,9 @@ void OdGiGeometrySimplifier::meshProc(OdInt32 numRows, OdInt32 numColumns, const
 
 namespace {
 
-// Loops that run past the list's end, empty loops and corners outside the vertices.
-void checkShell(OdInt32 numVertices, OdInt32 faceListSize, const OdInt32* faceList)
+// Loops that run past the list's end, empty loops and corners outside the
+// vertices; whether the list holds triangles only.
+bool checkShell(OdInt32 numVertices, OdInt32 faceListSize, const OdInt32* faceList)
 {
   // A list of triangles only (the usual large one) in one pass.
   const OdGiTriangleListScan scan = odgiScanTriangleList(faceList, faceListSize, numVertices);
@@ -168,7 +169,7 @@ void checkShell(OdInt32 numVertices, OdInt32 faceListSize, const OdInt32* faceLi
   {
     if (!scan.indicesInRange)
       throw OdError_InvalidIndex();
-    return;
+    return true;
   }
   for (OdInt32 i = 0; i < faceListSize;)
   {
@@ -182,6 +183,7 @@ void checkShell(OdInt32 numVertices, OdInt32 faceListSize, const OdInt32* faceLi
       throw OdError_InvalidIndex();
     i += count + 1;
   }
+  return false;
 }
 
 // Sets a flag for its scope and puts it back after.
@@ -204,12 +206,22 @@ void OdGiGeometrySimplifier::shellFromDraw(const OdGiTraitsData& traits, OdInt32
 {
   if (numVertices <= 0 || !vertexList || faceListSize <= 0 || !faceList)
     return;
-  checkShell(numVertices, faceListSize, faceList);
+  const bool trianglesOnly = checkShell(numVertices, faceListSize, faceList);
   OdGiRecord record;
   record.kind = OdGiRecord::kShell;
   onRecordTraits(traits, record);
   const Raised replaying(m_replaying);
+  const CheckedList checked(*this, faceList, faceListSize, trianglesOnly);
   shellProc(numVertices, vertexList, faceListSize, faceList, pEdgeData, pFaceData, pVertexData);
+}
+
+bool OdGiGeometrySimplifier::checkedTriangleList(const OdInt32* faceList, OdInt32 faceListSize,
+                                                 bool& trianglesOnly) const
+{
+  if (!m_checkedList || faceList != m_checkedList || faceListSize != m_checkedSize)
+    return false;
+  trianglesOnly = m_checkedTrianglesOnly;
+  return true;
 }
 
 void OdGiGeometrySimplifier::shellProc(OdInt32 numVertices, const OdGePoint3d* vertexList, OdInt32 faceListSize,
@@ -219,8 +231,14 @@ void OdGiGeometrySimplifier::shellProc(OdInt32 numVertices, const OdGePoint3d* v
   if (numVertices <= 0 || !vertexList || faceListSize <= 0 || !faceList)
     return;
   // A recording's shells were checked when they were recorded.
+  bool trianglesOnly = false;
+  bool known = checkedTriangleList(faceList, faceListSize, trianglesOnly);
   if (!m_replaying)
-    checkShell(numVertices, faceListSize, faceList);
+  {
+    trianglesOnly = checkShell(numVertices, faceListSize, faceList);
+    known = true;
+  }
+  const CheckedList checked(*this, known ? faceList : nullptr, faceListSize, trianglesOnly);
   setVertexData(numVertices, vertexList, pVertexData);
   m_pFaceData = pFaceData;
   m_pEdgeData = pEdgeData;

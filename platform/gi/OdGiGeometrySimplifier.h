@@ -133,6 +133,9 @@ public:
   // shellFaceOut or meshFaceOut: its index in the face list (hidden faces
   // and mesh quads counted), the index the face data's arrays use.
   OdInt32 currentFaceIndex() const { return m_faceIndex; }
+  // While shellProc hands this face list on (and only then): true, with
+  // whether it holds triangles only, when its check found that already.
+  bool checkedTriangleList(const OdInt32* faceList, OdInt32 faceListSize, bool& trianglesOnly) const;
   void setVertexData(OdInt32 numVertices, const OdGePoint3d* vertexList, const OdGiVertexData* pVertexData = nullptr)
   {
     m_nVertices = numVertices;
@@ -152,7 +155,34 @@ private:
                 double sweep, OdGiArcType arcType, const OdGePoint3d* endPointOverrides, bool bFilled,
                 const OdGeVector3d& normal);
 
+  // The face list checked for the shell being handed on, for its scope.
+  struct CheckedList
+  {
+    CheckedList(OdGiGeometrySimplifier& s, const OdInt32* list, OdInt32 size, bool trianglesOnly)
+        : owner(s), was(s.m_checkedList), wasSize(s.m_checkedSize), wasTriangles(s.m_checkedTrianglesOnly)
+    {
+      s.m_checkedList = list;
+      s.m_checkedSize = size;
+      s.m_checkedTrianglesOnly = trianglesOnly;
+    }
+    ~CheckedList()
+    {
+      owner.m_checkedList = was;
+      owner.m_checkedSize = wasSize;
+      owner.m_checkedTrianglesOnly = wasTriangles;
+    }
+    CheckedList(const CheckedList&) = delete;
+    CheckedList& operator=(const CheckedList&) = delete;
+    OdGiGeometrySimplifier& owner;
+    const OdInt32* was;
+    OdInt32 wasSize;
+    bool wasTriangles;
+  };
+
   OdGiConveyorContext* m_pDrawCtx = nullptr;
+  const OdInt32* m_checkedList = nullptr;
+  OdInt32 m_checkedSize = 0;
+  bool m_checkedTrianglesOnly = false;
   double m_deviation = 0.0;
   const OdGiDeviation* m_pDeviation = nullptr;
   bool m_bFaces = true;

@@ -1,5 +1,6 @@
 #include "OdLargeAlloc.h"
 
+#include <cstring>
 #include <new>
 #ifdef __linux__
 #include <sys/mman.h>
@@ -28,6 +29,16 @@ void* odrxAllocLarge(size_t bytes)
   }
 #endif
   return ::operator new(bytes);
+}
+
+void* odrxAllocLargeZeroed(size_t bytes)
+{
+  void* block = odrxAllocLarge(bytes);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (bytes >= kMappedBytes)
+    return block;
+#endif
+  return std::memset(block, 0, bytes);
 }
 
 void odrxFreeLarge(void* block, size_t bytes) noexcept

@@ -4,11 +4,17 @@
 // Room for large arrays that are filled in one go: from 8 MB on a block is
 // a mapping of its own that the system may back with huge pages, so that
 // filling it faults few pages; a smaller one comes from the heap.
+#include <algorithm>
 #include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // Throws std::bad_alloc when the memory is not there.
 void* odrxAllocLarge(size_t bytes);
+// The same with every byte zero (a mapping comes so already).
+void* odrxAllocLargeZeroed(size_t bytes);
 // bytes as allocated; accepts null.
 void odrxFreeLarge(void* block, size_t bytes) noexcept;
 
@@ -37,5 +43,54 @@ struct OdLargeAllocator
 
 template <class T>
 using OdLargeArray = std::vector<T, OdLargeAllocator<T>>;
+
+// Large room that comes zeroed, so that a trivial element made without a
+// value is not written again. An array of it keeps its spare room zero
+// when it is resized only through odResizeZeroed.
+template <class T>
+struct OdLargeZeroAllocator
+{
+  using value_type = T;
+  OdLargeZeroAllocator() = default;
+  template <class U>
+  OdLargeZeroAllocator(const OdLargeZeroAllocator<U>&) noexcept
+  {
+  }
+  T* allocate(size_t n) { return static_cast<T*>(odrxAllocLargeZeroed(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) noexcept { odrxFreeLarge(p, n * sizeof(T)); }
+  template <class U>
+  void construct(U* p)
+  {
+    if constexpr (!std::is_trivially_default_constructible<U>::value)
+      ::new (static_cast<void*>(p)) U();
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args)
+  {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  bool operator==(const OdLargeZeroAllocator<U>&) const noexcept
+  {
+    return true;
+  }
+  template <class U>
+  bool operator!=(const OdLargeZeroAllocator<U>&) const noexcept
+  {
+    return false;
+  }
+};
+
+template <class T>
+using OdLargeZeroArray = std::vector<T, OdLargeZeroAllocator<T>>;
+
+// New entries zero: what a shrink drops is zeroed first.
+template <class T>
+void odResizeZeroed(OdLargeZeroArray<T>& array, size_t size)
+{
+  if (size < array.size())
+    std::fill(array.begin() + std::ptrdiff_t(size), array.end(), T());
+  array.resize(size);
+}
 
 #endif

@@ -8,12 +8,15 @@
 #include "IkvnApplication.h"
 #include "OdDbLight.h"
 #include "OdDbLine.h"
+#include "OdDbSubDMesh.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -463,6 +466,135 @@ TEST_F(ExportWalkTest, EachShellAnnouncesAtMostTheTrianglesItBrings)
     EXPECT_LE(r.triangles.size(), size_t(c.bound));
     OdDbEntityPtr(id.safeOpenObject(OdDb::kForWrite))->erase();
   }
+}
+
+// Every call of an export as numbers, in order: what a receiver can see of it.
+class CallLog : public kvnIGeometryExportReceiver
+{
+public:
+  std::vector<double> log;
+  std::function<void(OdDbEntity*)> onBegin;
+
+  void beginEntity(OdDbObjectId, OdDbObjectId, OdDbEntity* entity, const OdGeMatrix3d&, bool& draw) override
+  {
+    log.insert(log.end(), {-1.0, double(OdUInt64(entity->objectId().getHandle()))});
+    if (onBegin)
+      onBegin(entity);
+    draw = true;
+  }
+  void endEntity(OdDbEntity*) override { log.push_back(-2.0); }
+  void primitiveTriangles(OdUInt32 count) override { log.insert(log.end(), {-3.0, double(count)}); }
+  void addTriangle(int i0, int i1, int i2, int faceIndex, const OdDbObjectId& entityId, const OdGePoint3d* v,
+                   const OdGeVector3d* n, const OdGePoint3d* t, const OdDbObjectId& material,
+                   const OdGeMatrix3d&) override
+  {
+    log.insert(log.end(), {double(i0), double(i1), double(i2), double(faceIndex),
+                           double(OdUInt64(entityId.getHandle())), double(OdUInt64(material.getHandle()))});
+    for (int i : {i0, i1, i2})
+      log.insert(log.end(), {v[i].x, v[i].y, v[i].z, n[i].x, n[i].y, n[i].z, t[i].x, t[i].y, t[i].z});
+  }
+  virtual ~CallLog() = default;
+};
+
+// A wavy grid of side x side quads as triangles; every 97th collapses to a
+// line (no area, not drawn), every 89th is hidden, every 31st has a material.
+kvnTestShellPtr wavyGrid(int side, OdDbStub* material)
+{
+  kvnTestShellPtr shell = kvnTestShell::createObject();
+  for (int y = 0; y <= side; ++y)
+    for (int x = 0; x <= side; ++x)
+      shell->vertices.push_back(OdGePoint3d(x * 0.5, y * 0.5, std::sin(x * 0.3) * std::cos(y * 0.2) * 3.0));
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+    {
+      const int a = y * (side + 1) + x, b = a + 1, c = a + side + 2, d = a + side + 1;
+      for (int i : {3, a, b, c, 3, a, c, d})
+        shell->faces.push_back(i);
+    }
+  const size_t faces = shell->faces.size() / 4;
+  for (size_t f = 0; f < faces; f += 97)
+    shell->faces[4 * f + 3] = shell->faces[4 * f + 2];
+  shell->faceVisibility.assign(faces, kOdGiVisible);
+  shell->faceMaterials.assign(faces, nullptr);
+  for (size_t f = 0; f < faces; ++f)
+  {
+    if (f % 89 == 5)
+      shell->faceVisibility[f] = kOdGiInvisible;
+    if (f % 31 == 3)
+      shell->faceMaterials[f] = material;
+  }
+  return shell;
+}
+
+TEST_F(ExportWalkTest, HelperThreadsAndTheListCacheChangeNoCall)
+{
+  const OdDbObjectId material = newMaterial(OD_T("Stone"));
+  // A list large enough for the helpers, and a block's list met once per
+  // reference (large enough to be solved in chunks, small enough to be cached).
+  append(wavyGrid(140, material.stub()));
+  const OdDbObjectId block = newBlock(OD_T("Tree"));
+  kvnTestShellPtr tree = wavyGrid(40, material.stub());
+  kvnTestShell* treeShell = tree.get();
+  append(tree, block);
+  tree.release();
+  for (int r = 0; r < 6; ++r)
+    insert(block, OdGeMatrix3d::translation(OdGeVector3d(100.0 * r, 0, 0)));
+  // The fourth reference's shell is changed in place as it is offered, the
+  // fifth's put back: the same arrays with other points, then the first again.
+  const OdGePoint3d kept = treeShell->vertices[7];
+  const auto run = [&](int helpers, bool cache) {
+    kvnExportGeometrySimplifier::setSolving(helpers, cache);
+    CallLog log;
+    int offered = 0;
+    log.onBegin = [&](OdDbEntity* entity) {
+      if (entity != treeShell)
+        return;
+      ++offered;
+      treeShell->vertices[7] = offered == 4 ? kept + OdGeVector3d(0, 0, 2) : kept;
+    };
+    exportDatabaseView(m_pDb, m_pDb->activeViewportId(), &log, 4);
+    kvnExportGeometrySimplifier::setSolving(-1, true);
+    EXPECT_EQ(offered, 6);
+    return log.log;
+  };
+  const std::vector<double> reference = run(0, false);
+  // 2 x 140^2 + 6 x 2 x 40^2 triangles less the hidden and collapsed ones.
+  ASSERT_GT(reference.size(), size_t(50000 * 33));
+  const struct
+  {
+    int helpers;
+    bool cache;
+  } cases[] = {{0, true}, {1, false}, {4, false}, {4, true}, {-1, true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.helpers << " helpers, cache " << c.cache);
+    const std::vector<double> log = run(c.helpers, c.cache);
+    ASSERT_EQ(log.size(), reference.size());
+    EXPECT_EQ(std::memcmp(log.data(), reference.data(), log.size() * sizeof(double)), 0);
+  }
+}
+
+TEST_F(ExportWalkTest, AMeshGivenNewFacesDrawsThem)
+{
+  OdDbSubDMeshPtr mesh = OdDbSubDMesh::createObject();
+  mesh->setDatabaseDefaults(m_pDb);
+  OdGePoint3dArray points;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)})
+    points.push_back(p);
+  OdInt32Array one, two;
+  for (int i : {3, 0, 1, 2})
+    one.push_back(i);
+  for (int i : {3, 0, 1, 2, 3, 0, 2, 3})
+    two.push_back(i);
+  ASSERT_EQ(mesh->setSubDMesh(points, one, 0), eOk);
+  const OdDbObjectId id = append(mesh);
+  mesh.release();
+  EXPECT_EQ(run().triangles.size(), 1u);
+  ASSERT_EQ(OdDbSubDMeshPtr(id.safeOpenObject(OdDb::kForWrite))->setSubDMesh(points, two, 0), eOk);
+  EXPECT_EQ(run().triangles.size(), 2u);
+  points.removeLast();
+  ASSERT_EQ(OdDbSubDMeshPtr(id.safeOpenObject(OdDb::kForWrite))->setSubDMesh(points, one, 0), eOk);
+  EXPECT_EQ(run().triangles.size(), 1u);
 }
 
 TEST_F(ExportWalkTest, ElementNamesCarryTheDrawingClassAndDecimalHandles)

@@ -27,6 +27,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -960,19 +962,47 @@ bool OdDbPolygonMesh::subWorldDraw(OdGiWorldDraw* pWd) const
   return true;
 }
 
+namespace
+{
+// The markers 1, 2, ... of a mesh's faces, one table for every draw, grown
+// to the largest mesh drawn; a draw holds the table it was given.
+std::shared_ptr<const std::vector<OdGsMarker>> faceNumberMarkers(OdUInt32 count)
+{
+  static std::mutex mutex;
+  static std::shared_ptr<const std::vector<OdGsMarker>> table;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!table || table->size() < count)
+  {
+    const size_t size = std::max<size_t>(count, table ? 2 * table->size() : 0);
+    auto grown = std::make_shared<std::vector<OdGsMarker>>(size);
+    for (size_t i = 0; i < size; ++i)
+      (*grown)[i] = OdGsMarker(i + 1);
+    table = std::move(grown);
+  }
+  return table;
+}
+} // namespace
+
 bool OdDbSubDMesh::subWorldDraw(OdGiWorldDraw* pWd) const
 {
   assertReadEnabled();
   // The control mesh (level 0) as a shell, with the per-vertex normals and
   // colours it has and a marker per face (1-based).
-  OdUInt32 numFaces = 0;
-  if (m_vertices.isEmpty() || !validFaces(m_faces, m_vertices.size(), &numFaces))
+  if (m_vertices.isEmpty())
     return true;
-  std::vector<OdGsMarker> markers(numFaces);
-  for (OdUInt32 i = 0; i < numFaces; ++i)
-    markers[i] = OdGsMarker(i + 1);
+  // The faces are checked once for every change of them.
+  OdInt64 checked = m_checkedFaces.load(std::memory_order_relaxed);
+  if (checked == -1)
+  {
+    OdUInt32 count = 0;
+    checked = validFaces(m_faces, m_vertices.size(), &count) ? OdInt64(count) : -2;
+    m_checkedFaces.store(checked, std::memory_order_relaxed);
+  }
+  if (checked < 0)
+    return true;
+  const std::shared_ptr<const std::vector<OdGsMarker>> markers = faceNumberMarkers(OdUInt32(checked));
   OdGiFaceData faces;
-  faces.setSelectionMarkers(markers.data());
+  faces.setSelectionMarkers(markers->data());
   OdGiVertexData vertexData;
   const bool hasNormals = m_normals.size() == m_vertices.size();
   const bool hasColors = m_colors.size() == m_vertices.size();

@@ -82,6 +82,7 @@ OdResult OdDbSubDMesh::setSubDMesh(const OdGePoint3dArray& vertexArray, const Od
   assertWriteEnabled();
   m_vertices = vertexArray;
   m_faces = faceArray;
+  m_checkedFaces.store(-1, std::memory_order_relaxed);
   m_level = subDLevel;
   m_normals.clear();
   m_textures.clear();
@@ -376,6 +377,7 @@ OdResult OdDbSubDMesh::dwgInFields(OdDbDwgFiler* pFiler)
   }
   m_vertices = vertices;
   m_faces = faces;
+  m_checkedFaces.store(-1, std::memory_order_relaxed);
   m_normals = normals;
   m_textures = textures;
   m_colors = colors;
@@ -469,6 +471,7 @@ done:
   }
   m_vertices = vertices;
   m_faces = faces;
+  m_checkedFaces.store(-1, std::memory_order_relaxed);
   m_creases = creases;
   m_level = level;
   return eOk;

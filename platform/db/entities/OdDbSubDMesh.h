@@ -10,6 +10,8 @@
 #include "OdGeDoubleArray.h"
 #include "OdGeVector3dArray.h"
 
+#include <atomic>
+
 typedef OdArray<OdCmEntityColor, OdMemoryAllocator<OdCmEntityColor>> OdCmEntityColorArray;
 
 class OdDbSubDMesh : public OdDbEntity
@@ -75,6 +77,9 @@ private:
   OdGeDoubleArray m_creases;
   OdDbObjectIdArray m_faceMaterials;
   OdInt32 m_level = 0;
+  // The faces' count as the draw last checked them, -1 before a check and
+  // after every change of the vertices or faces, -2 when they were not valid.
+  mutable std::atomic<OdInt64> m_checkedFaces{-1};
 };
 typedef OdSmartPtr<OdDbSubDMesh> OdDbSubDMeshPtr;
 

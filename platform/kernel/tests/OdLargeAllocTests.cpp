@@ -25,6 +25,40 @@ TEST(OdLargeAlloc, ArraysGrowShrinkAndStartZero)
   }
 }
 
+// Zeroed room below and above the mapped size: new entries are zero after
+// growth, after a shrink and growth within the room, and in zeroed blocks.
+TEST(OdLargeAlloc, ZeroedArraysGiveZeroEntriesWhateverWasThere)
+{
+  struct Pair
+  {
+    int a, b;
+  };
+  for (size_t count : {size_t(1000), size_t(3) << 20})
+  {
+    OdLargeZeroArray<Pair> values;
+    odResizeZeroed(values, count);
+    for (Pair& p : values)
+      p = Pair{7, 9};
+    odResizeZeroed(values, 10);
+    odResizeZeroed(values, count);
+    EXPECT_EQ(values[9].a, 7);
+    size_t nonZero = 0;
+    for (size_t i = 10; i < count; ++i)
+      nonZero += values[i].a != 0 || values[i].b != 0;
+    EXPECT_EQ(nonZero, 0u);
+    odResizeZeroed(values, count * 2);
+    EXPECT_EQ(values[count * 2 - 1].b, 0);
+    EXPECT_EQ(values[5].b, 9);
+    const size_t bytes = count * sizeof(double);
+    double* block = static_cast<double*>(odrxAllocLargeZeroed(bytes));
+    nonZero = 0;
+    for (size_t i = 0; i < count; ++i)
+      nonZero += block[i] != 0.0;
+    EXPECT_EQ(nonZero, 0u);
+    odrxFreeLarge(block, bytes);
+  }
+}
+
 TEST(OdLargeAlloc, NullAndFailure)
 {
   odrxFreeLarge(nullptr, 0);
