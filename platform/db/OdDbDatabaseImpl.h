@@ -52,7 +52,7 @@ struct OdDbUndoLog
   };
   std::vector<Block> blocks;
   size_t filling = 0, used = 0;
-  static const size_t kBlockSize = size_t(1) << 20;
+  static constexpr size_t kBlockSize = size_t(1) << 20;
   std::unordered_set<OdDbStub*> recorded;
   OdUInt32 mark = 0;  // the stub flag that says recorded here; 0: the set
   bool headerRecorded = false;

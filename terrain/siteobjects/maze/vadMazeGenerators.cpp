@@ -260,7 +260,7 @@ private:
 #endif
 
   static const std::uint32_t kOffset16 = 0x8000;
-  static const std::size_t kStride = 1 + Beside;
+  static constexpr std::size_t kStride = 1 + Beside;
   struct alignas(64) Node16
   {
     std::uint16_t before[32];
@@ -482,7 +482,7 @@ public:
   std::uint32_t operator()() { return next(); }
 
 private:
-  static const unsigned kCount = std::mt19937::state_size;
+  static constexpr unsigned kCount = std::mt19937::state_size;
   void refill()
   {
 #if defined(KVN_MAZE_WIDE_VECTORS)
