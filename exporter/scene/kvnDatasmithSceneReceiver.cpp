@@ -35,24 +35,10 @@ OdGeMatrix3d makeSceneConversion()
 
 OdGeVector3d mirrored(const OdGeVector3d& n) { return OdGeVector3d(-n.x, n.y, n.z); }
 
-// m * p as the geometry kit computes it, inline for the per-corner path.
-inline OdGePoint3d convertPoint(const OdGeMatrix3d& m, const OdGePoint3d& p)
-{
-  const double* r0 = m.entry[0];
-  const double* r1 = m.entry[1];
-  const double* r2 = m.entry[2];
-  const double* r3 = m.entry[3];
-  OdGePoint3d res(r0[0] * p.x + r0[1] * p.y + r0[2] * p.z + r0[3], r1[0] * p.x + r1[1] * p.y + r1[2] * p.z + r1[3],
-                  r2[0] * p.x + r2[1] * p.y + r2[2] * p.z + r2[3]);
-  const double w = r3[0] * p.x + r3[1] * p.y + r3[2] * p.z + r3[3];
-  if (w != 1.0 && w != 0.0)
-    res /= w;
-  return res;
-}
-
 #ifdef __SSE2__
-// convertPoint with the matrix's rows taken two at a time: each lane does
-// the operations of its row in the same order, so the same answers.
+// m * p with the matrix's rows taken two at a time: each lane does
+// the operations of its row in the order the geometry kit does them, so
+// the same answers.
 struct PairedRows
 {
   __m128d column[4][2];  // (row 0, row 1) and (row 2, row 3) of each column
@@ -76,6 +62,21 @@ inline OdGePoint3d convertPoint(const PairedRows& m, const OdGePoint3d& p)
         m.column[3][h]);
   OdGePoint3d res(_mm_cvtsd_f64(rows[0]), _mm_cvtsd_f64(_mm_unpackhi_pd(rows[0], rows[0])), _mm_cvtsd_f64(rows[1]));
   const double w = _mm_cvtsd_f64(_mm_unpackhi_pd(rows[1], rows[1]));
+  if (w != 1.0 && w != 0.0)
+    res /= w;
+  return res;
+}
+#else
+// m * p as the geometry kit computes it, inline for the per-corner path.
+inline OdGePoint3d convertPoint(const OdGeMatrix3d& m, const OdGePoint3d& p)
+{
+  const double* r0 = m.entry[0];
+  const double* r1 = m.entry[1];
+  const double* r2 = m.entry[2];
+  const double* r3 = m.entry[3];
+  OdGePoint3d res(r0[0] * p.x + r0[1] * p.y + r0[2] * p.z + r0[3], r1[0] * p.x + r1[1] * p.y + r1[2] * p.z + r1[3],
+                  r2[0] * p.x + r2[1] * p.y + r2[2] * p.z + r2[3]);
+  const double w = r3[0] * p.x + r3[1] * p.y + r3[2] * p.z + r3[3];
   if (w != 1.0 && w != 0.0)
     res /= w;
   return res;
