@@ -3140,7 +3140,8 @@ OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatr
   const OdGeVector3d dir = local->direction();
   // Hits closer than 1e-10 in the world count as equally near.
   const double worldPerUnit = OdGeVector3d(dir).transformBy(toWorld).length();
-  PickChoice choice(worldPerUnit > 0.0 && std::isfinite(worldPerUnit) ? 1e-10 / worldPerUnit : 0.0);
+  const double tie = worldPerUnit > 0.0 && std::isfinite(worldPerUnit) ? 1e-10 / worldPerUnit : 0.0;
+  PickChoice choice(tie);
   const OdGePoint3d base = local->evalPoint(0.0);
   const OdGeVector3d step = local->evalPoint(1.0) - base;
   const double keyPerStep = step.dotProduct(dir);
@@ -3163,7 +3164,8 @@ OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatr
     std::exception_ptr failure;
 #pragma omp parallel
     {
-      PickChoice mine(choice);
+      // Not a copy of choice: a thread that is through merges into it meanwhile.
+      PickChoice mine(tie);
 #pragma omp for schedule(static) nowait
       for (long i = 0; i < n; ++i)
       {

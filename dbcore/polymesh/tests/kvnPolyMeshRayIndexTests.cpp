@@ -249,6 +249,29 @@ TEST_F(PolyMeshRayIndex, OfEqualHitsTheFaceTurnedTowardsTheOriginWins)
   }
 }
 
+// Picks without the index on a mesh of fewer faces than threads: the threads
+// that find nothing are through and merge while others are still starting.
+TEST_F(PolyMeshRayIndex, ManyUnindexedPicksOfAFewFacesAllGiveTheOneAnswer)
+{
+  const OdGePoint3dArray points{OdGePoint3d(-1, -1, 0), OdGePoint3d(1, -1, 0), OdGePoint3d(1, 1, 0),
+                                OdGePoint3d(-1, 1, 0),  OdGePoint3d(-1, -1, 1), OdGePoint3d(1, -1, 1),
+                                OdGePoint3d(1, 1, 1),   OdGePoint3d(-1, 1, 1)};
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV3(points, OdArray<OdInt32>{4, 0, 1, 2, 3, 4, 4, 5, 6, 7}, 1.0));
+  mesh->setupVisualization(1, false, true, false);
+  const OdGeLine3d line(OdGePoint3d(0.25, 0.5, 5), -OdGeVector3d::kZAxis);
+  const Answer first = pick(*mesh, line, OdGeMatrix3d::kIdentity, false);
+  ASSERT_EQ(first.result, eOk);
+  int differing = 0;
+  for (int i = 0; i < 20000; ++i)
+  {
+    const Answer again = pick(*mesh, line, OdGeMatrix3d::kIdentity, false);
+    if (again.result != first.result || again.index != first.index || again.point != first.point)
+      ++differing;
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 // The first pick builds the index; changing vertices or faces, or building the
 // mesh again, drops it, and the next pick sees the new shape.
 TEST_F(PolyMeshRayIndex, IsBuiltByTheFirstPickAndDroppedByEveryChange)
