@@ -537,7 +537,9 @@ bool indexData(Reader& r, ModelData* md, std::size_t partBytes, int threads, Ind
       rec.ordinal = first + entered++;
       md->addNumber(&rec);
     }
-    if (twice)
+    // A part ending in a fault is indexed again too: its faulty instance's number may be one
+    // used before, which one thread finds before the fault of the instance's text.
+    if (twice || run->how == IndexRun::kFault)
     {
       // Indexed again with the numbers checked: the fault is where one thread finds it.
       std::uint32_t i = 0;

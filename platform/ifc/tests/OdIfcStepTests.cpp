@@ -551,6 +551,9 @@ TEST(IfcStepReader, AnIndexSplitOverThreadsReadsAsOnOne)
     with("").substr(0, with("").size() / 2),
     with("").substr(0, with("").find("ENDSEC;\nEND")),
     with("ENDSEC;\n#500=IFCCARTESIANPOINT((0.,0.));\n"),
+    // A number used before, on an instance whose text is at fault: one thread finds the number first.
+    fileText(("#1=IFCCARTESIANPOINT((0.,0.));\n#1=IFCUNITASSIGNMENT((#1IFCX));\n" + many.substr(many.find("#3="))).c_str()),
+    with("#5=IFCUNITASSIGNMENT((#1IFCX));\n"),
   };
   for (const std::string& text : cases)
   {
