@@ -3,6 +3,7 @@
 // data into arrays. Drawings: 1,000 meshes of about 1,000 triangles, one mesh
 // of about 100,000 and one of about 1,000,000 triangles.
 #include "OdDbServicesTestUtils.h"
+#include "kvnCaptureTestGrid.h"
 #include "kvnViewDataCollector.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -13,32 +14,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <vector>
 
 namespace {
-
-// A wavy grid of n x n quads, each two triangles, moved along x.
-void addGrid(OdDbBlockTableRecord* space, int n, double offset)
-{
-  OdGePoint3dArray points;
-  OdInt32Array faces;
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i)
-      points.append(OdGePoint3d(offset + i, j, 0.3 * std::sin(0.7 * i) * std::cos(0.5 * j)));
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i)
-    {
-      const int a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
-      for (int f : {3, a, b, c, 3, a, c, d})
-        faces.append(f);
-    }
-  OdDbSubDMeshPtr mesh = OdDbSubDMesh::createObject();
-  mesh->setSubDMesh(points, faces, 0);
-  space->appendOdDbEntity(mesh);
-}
 
 struct Platform
 {
@@ -60,9 +40,9 @@ struct Platform
       OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
       if (kind == 0)
         for (int m = 0; m < 1000; ++m)
-          addGrid(space, 22, 30.0 * m);
+          kvnAddCaptureTestGrid(space, 22, 30.0 * m, true);
       else
-        addGrid(space, kind == 1 ? 224 : 708, 0.0);
+        kvnAddCaptureTestGrid(space, kind == 1 ? 224 : 708, 0.0, true);
     }
     return db;
   }

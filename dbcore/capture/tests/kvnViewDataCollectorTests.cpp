@@ -1,6 +1,7 @@
 // The view data collector: one tessellation per block, one report per place
 // model space shows it, welding that does not depend on the order of corners.
 #include "kvnCaptureTestFixture.h"
+#include "kvnCaptureTestGrid.h"
 #include "kvnViewDataCollector.h"
 
 #include "OdDbDictionary.h"
@@ -366,38 +367,6 @@ TEST_F(CollectorTest, WeldingInPartsGivesTheOneThreadWeld)
   EXPECT_TRUE(untouched.points.isEmpty() && untouched.faceList.isEmpty());
 }
 
-namespace {
-
-// A grid of n x n quads, each two triangles, flat or wavy, moved along x,
-// with leaning vertex normals where asked.
-void addGrid(OdDbBlockTableRecord* space, int n, double offset, bool wavy, bool normals = false)
-{
-  OdGePoint3dArray points;
-  OdInt32Array faces;
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i)
-      points.append(OdGePoint3d(offset + i, j, wavy ? 0.3 * std::sin(0.7 * i) * std::cos(0.5 * j) : 0.0));
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i)
-    {
-      const int a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
-      for (int f : {3, a, b, c, 3, a, c, d})
-        faces.append(f);
-    }
-  OdDbSubDMeshPtr mesh = OdDbSubDMesh::createObject();
-  mesh->setSubDMesh(points, faces, 0);
-  if (normals)
-  {
-    OdGeVector3dArray leaning;
-    for (unsigned v = 0; v < points.size(); ++v)
-      leaning.append(OdGeVector3d(0.2 * std::sin(1.7 * v), 0.1 * (v % 3), 1.0).normal());
-    mesh->setVertexNormalArray(leaning);
-  }
-  space->appendOdDbEntity(mesh);
-}
-
-} // namespace
-
 // One thread draws as before: nothing kept, nothing in parts.
 TEST_F(CollectorTest, CollectedDataAreTheSameOnOneAndManyThreads)
 {
@@ -406,9 +375,9 @@ TEST_F(CollectorTest, CollectedDataAreTheSameOnOneAndManyThreads)
     // Several small meshes (kept and written side by side), some with vertex
     // normals, and two large ones (classified, written and welded in parts).
     for (int m = 0; m < 12; ++m)
-      addGrid(space, 3 + m, 40.0 * m, m % 2 == 0, m % 3 == 0);
-    addGrid(space, 110, -200.0, false);
-    addGrid(space, 120, -400.0, true);
+      kvnAddCaptureTestGrid(space, 3 + m, 40.0 * m, m % 2 == 0, m % 3 == 0);
+    kvnAddCaptureTestGrid(space, 110, -200.0, false);
+    kvnAddCaptureTestGrid(space, 120, -400.0, true);
   }
   for (bool weld : {false, true})
   {
