@@ -75,6 +75,13 @@ InstanceFactory lookUpFactory(const Entity* entity)
 }
 } // namespace
 
+int idleThreads()
+{
+  double load = 0;
+  const int cores = int(std::thread::hardware_concurrency());
+  return getloadavg(&load, 1) == 1 ? std::min(8, cores - int(load + 0.5)) : 1;
+}
+
 void registerFactory(const char* upperEntityName, InstanceFactory factory)
 {
   factories()[upperEntityName] = factory;
@@ -295,10 +302,7 @@ template <class Prepare, class Visit> void ModelData::forEachRow(Prepare&& prepa
   int threads = parseThreads;
   if (parts.size() >= 2 && threads <= 0)
   {
-    // As many threads as there are idle cores, at most 8: on a busy machine they only wait.
-    double load = 0;
-    const int cores = int(std::thread::hardware_concurrency());
-    threads = getloadavg(&load, 1) == 1 ? std::min(8, cores - int(load + 0.5)) : 1;
+    threads = idleThreads();
   }
   threads = std::min(threads, omp_get_max_threads());
   if (parts.size() < 2 || threads < 2)

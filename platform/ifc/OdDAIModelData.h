@@ -236,6 +236,10 @@ bool fromRx(const OdRxValue& in, const TypeSpec* spec, ModelData* model, Value& 
 typedef ApplicationInstance* (*InstanceFactory)();
 InstanceFactory factoryFor(const Entity* entity);
 void registerFactory(const char* upperEntityName, InstanceFactory factory);
+
+// Threads for work split in parts: as many as there are idle cores, at most 8 (on a busy
+// machine more only wait); 1 when the load cannot be read.
+int idleThreads();
 } // namespace detail
 } // namespace OdDAI
 

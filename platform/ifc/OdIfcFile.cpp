@@ -17,7 +17,6 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 
 using namespace OdDAI;
@@ -411,10 +410,7 @@ bool indexData(Reader& r, ModelData* md, std::size_t partBytes, int threads, Ind
   const std::size_t parts = partBytes ? std::min<std::size_t>(bytes / partBytes, 1024) : 0;
   if (parts >= 2 && threads <= 0)
   {
-    // As many threads as there are idle cores, at most 8: on a busy machine they only wait.
-    double load = 0;
-    const int cores = int(std::thread::hardware_concurrency());
-    threads = getloadavg(&load, 1) == 1 ? std::min(8, cores - int(load + 0.5)) : 1;
+    threads = idleThreads();
   }
   if (parts < 2 || threads < 2)
     return indexInstances(r, md, nullptr, true, md->records, md->rawNames, notes, nullptr) == IndexRun::kEndSection;
