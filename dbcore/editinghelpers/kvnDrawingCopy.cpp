@@ -110,19 +110,19 @@ bool copyDrawingWithResources(OdDbDatabasePtr database, const QString& outputPat
       }
     }
     named.release();
-    rebaseExternalReferencePaths(copy, OdString::fromQString(source));
+    repathExternalReferences(copy, OdString::fromQString(source));
     if (!replaceXBlocks(copy.get(), kvnDbXBlock::kCAD2D))
       fail("Cannot replace XBlocks!");
     const QString placeholder = application->missingTexturePath();
     if (placeholder.isEmpty())
       fail("Missing texture file not found");
-    if (!copyRasterImageResources(&reporter, copy, source, placeholder, relativeFolder, absoluteFolder, nullptr))
+    if (!resetImagePaths(&reporter, copy, source, placeholder, relativeFolder, absoluteFolder, nullptr))
       fail("Impossible to reset image dictionary!");
-    if (!copyMaterialTextureResources(&reporter, copy, source, placeholder, relativeFolder, absoluteFolder, QString(),
-                                      true, nullptr))
+    if (!resetMaterialTexturePaths(&reporter, copy, source, placeholder, relativeFolder, absoluteFolder, QString(),
+                                   true, nullptr))
       fail("Impossible to reset material dictionary!");
-    if (!copyLightWebFileResources(&reporter, copy, source, application->defaultIesFile(), relativeFolder,
-                                   absoluteFolder, nullptr))
+    if (!resetIesFilePaths(&reporter, copy, source, application->defaultIesFile(), relativeFolder,
+                           absoluteFolder, nullptr))
       fail("Impossible to reset ies files!");
     // The copy replaces the plain copy only when completely written.
     saveDatabaseAs(copy, OdString::fromQString(guard.file), OdDb::kDwg, OdDb::kDHL_CURRENT, false, 16);

@@ -111,6 +111,14 @@ inline bool resetIesLightPaths(const kvnResourceReporter* reporter, OdDbDatabase
   return copyLightWebFileResources(reporter, pDb, drawingPath, defaultWebFile, relativePrefix, destFolder, log);
 }
 
+// The names the drawing copy of the exporters gives them, and those of the
+// import module's export command.
+inline constexpr auto& resetImagePaths = copyRasterImageResources;
+inline constexpr auto& resetIesFilePaths = copyLightWebFileResources;
+inline constexpr auto& resetImageDictionary = copyRasterImageResources;
+inline constexpr auto& resetMaterialDictionary = copyMaterialTextureResources;
+inline constexpr auto& resetIesFiles = copyLightWebFileResources;
+
 // The names the block commands give them.
 inline constexpr auto& relinkRasterImages = copyRasterImageResources;
 inline constexpr auto& relinkMaterialTextures = copyMaterialTextureResources;

@@ -36,5 +36,7 @@ inline void relinkXrefPaths(OdDbDatabasePtr pDb, const OdString& copiedFrom)
 {
   rebaseExternalReferencePaths(pDb, copiedFrom);
 }
+inline constexpr auto& repathExternalReferences = rebaseExternalReferencePaths;
+inline constexpr auto& rebaseResourcePaths = rebaseExternalReferencePaths;
 
 #endif

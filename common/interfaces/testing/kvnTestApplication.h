@@ -61,6 +61,8 @@ public:
   QMenu* sharedContextMenu() const override { return contextMenu.data(); }
   QString missingTexture;
   QString missingTexturePath() override { return missingTexture; }
+  QString defaultIes;
+  QString defaultIesFile() const override { return defaultIes; }
   // Through the host services a test set; null without them. A test may
   // change or drop each drawing read before the caller gets it.
   std::function<void(OdDbDatabasePtr&)> onDrawingRead;

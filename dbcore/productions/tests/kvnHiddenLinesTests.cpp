@@ -276,4 +276,7 @@ TEST_F(ProductionCommandTest, SaveAbcSaysWhyNothingIsWrittenAndHandsOverTheMeshe
   EXPECT_NEAR(seen[0].x, 7.0, 1e-9);    // through its reference's transform
   EXPECT_EQ(seen[1].faces, 12);
   EXPECT_EQ(seen[1].solid, 255);        // not a polygon mesh
+  // Accepting the default gives the drawing's base name in the same folder.
+  _saveAbc_func(context({OD_T("")}));
+  EXPECT_EQ(path, m_root.path() + QStringLiteral("/Objects/Drawing.abc"));
 }

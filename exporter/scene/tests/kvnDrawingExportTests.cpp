@@ -78,6 +78,7 @@ protected:
     m_app->hostServices = nullptr;
     m_app->missingTexture.clear();
     m_app->onDrawingRead = nullptr;
+    m_app->defaultIes.clear();
     m_context.release();
     m_input.release();
     ExportDrawingTest::TearDown();
@@ -197,6 +198,8 @@ TEST_F(DrawingExportTest, EachFailureReportsItsTextAndLeavesTheOutputLocationAsI
     {"no temporary folder for the drawing in memory", "NoTemporary.dwg",
      [&] { qputenv("TMPDIR", QFile::encodeName(m_texture)); },
      "Output file cannot be created!"},
+    {"a default web file that does not exist", "NoProfile.dwg",
+     [&] { m_app->defaultIes = m_dir.filePath("gone.ies"); }, "Impossible to reset ies files!"},
     // The light stays in the drawing: this case comes last.
     {"a web light without its file", "Lamp.dwg",
      [&] {
@@ -218,6 +221,7 @@ TEST_F(DrawingExportTest, EachFailureReportsItsTextAndLeavesTheOutputLocationAsI
     m_app->hostServices = &m_runtime->services();
     m_app->missingTexture = m_missing;
     m_app->onDrawingRead = nullptr;
+    m_app->defaultIes.clear();
     if (hadTemporary)
       qputenv("TMPDIR", temporary);
     else

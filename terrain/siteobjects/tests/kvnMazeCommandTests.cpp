@@ -137,11 +137,17 @@ TEST_F(MazeCommandTest, APlacedMazeCoversEveryPassageOnceAndKeepsItsOwnSettings)
   EXPECT_EQ(command()->refreshCallback(), nullptr);
   EXPECT_EQ(command()->materialCollector(), nullptr);
 
+  // The hedges lie at the maze's elevation (kept in centimetres, the drawing in metres).
+  settings().setValue(QStringLiteral("kvnDbHedge/Elevation"), 150.0);
+  settings().setValue(QStringLiteral("kvnDbHedge/MazeDisplaysUnit"), int(OdDb::kUnitsCentimeters));
   OdDbDatabasePtr again = newDrawing();
   again->setINSUNITS(OdDb::kUnitsMeters);
   ASSERT_TRUE(m_console->runScript(
     {QStringLiteral("mazecreate"), QStringLiteral("0,0"), QStringLiteral("10,20"), QStringLiteral("3,3")}));
   EXPECT_EQ(segmentsOf(hedgesIn(again)), first) << "Kruskal's with the fixed seed";
+  for (const kvnDbHedgePtr& h : hedgesIn(again))
+    for (const OdGePoint3d& p : h->getPassingPoints())
+      EXPECT_NEAR(p.z, 1.5, 1e-9);
 }
 
 TEST_F(MazeCommandTest, ACancelAtThePositionErasesTheMazeAndNothingIsSaved)
