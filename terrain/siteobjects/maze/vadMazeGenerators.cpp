@@ -1,5 +1,11 @@
 #include "vadMazeGenerators.h"
 
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -723,12 +729,101 @@ std::unique_ptr<Grid<PrimsGenerator::CellInfo>> PrimsGenerator::generate(std::ui
     }));
 }
 
+namespace {
+
+// Runs of drawn edges handed from the thread that draws them to the one
+// that tests them, through a ring of a few buffers: the drawer fills the
+// next free one while the tester works through the oldest full one.
+class RunRing
+{
+public:
+  static const std::size_t kSlots = 3;
+  explicit RunRing(std::size_t runLength)
+  {
+    for (std::vector<std::uint32_t>& run : m_runs)
+      run.resize(runLength);
+  }
+  // The drawer's next buffer once one is free; null once the tester is through.
+  std::uint32_t* free()
+  {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_through || m_filled - m_emptied < kSlots; });
+    return m_through ? nullptr : m_runs[m_filled % kSlots].data();
+  }
+  // That buffer holds n edges (none: the drawing is over).
+  void filled(std::size_t n)
+  {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_lengths[m_filled % kSlots] = n;
+      ++m_filled;
+    }
+    m_changed.notify_all();
+  }
+  // The oldest full buffer and its length, waited for.
+  const std::uint32_t* full(std::size_t& n)
+  {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_filled > m_emptied; });
+    n = m_lengths[m_emptied % kSlots];
+    return m_runs[m_emptied % kSlots].data();
+  }
+  // The tester is done with that buffer.
+  void emptied()
+  {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      ++m_emptied;
+    }
+    m_changed.notify_all();
+  }
+  // The tester needs no more runs.
+  void through()
+  {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_through = true;
+    }
+    m_changed.notify_all();
+  }
+
+private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::vector<std::uint32_t> m_runs[kSlots];
+  std::size_t m_lengths[kSlots] = {0, 0, 0};
+  std::size_t m_filled = 0, m_emptied = 0;  // runs so far
+  bool m_through = false;
+};
+
+// A core for a second thread: the load of the last minute leaves one idle
+// (on a busy machine the two would only take turns).
+bool coreToSpare()
+{
+  double load = 0;
+  const int cores = int(std::thread::hardware_concurrency());
+  return getloadavg(&load, 1) == 1 && cores - int(load + 0.5) >= 1;
+}
+
+} // namespace
+
 std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::generate(std::uint32_t width,
                                                                                       std::uint32_t height,
                                                                                       std::int32_t seed) const
 {
+  const std::uint64_t edges = 2 * std::uint64_t(width) * height - width - height;
+  return generate(width, height, seed, kRunLength, width > 0 && height > 0 && edges > kRunLength && coreToSpare());
+}
+
+std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::generate(std::uint32_t width,
+                                                                                      std::uint32_t height,
+                                                                                      std::int32_t seed,
+                                                                                      std::size_t runLength,
+                                                                                      bool pipelined) const
+{
   if (width == 0 || height == 0 || !numberedIn31Bits(width, height))
     return nullptr;
+  runLength = std::max<std::size_t>(runLength, 1);
   std::mt19937 rng = sourceOf(seed);
   // The cell at a position starts in the bucket of that number. The groups
   // are kept as a union-find forest: two cells share a bucket exactly when
@@ -787,19 +882,22 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
   // the cells some edges ahead fetched meanwhile. Once the tree spans the
   // grid every later edge joins a group with itself, so the rest are left
   // undrawn.
-  const std::size_t kRun = std::size_t(1) << 15, kBatch = 64;
-  std::vector<std::uint32_t> drawn(std::min(kRun, edgeCount));
-  std::int32_t firsts[kBatch], seconds[kBatch];
-  std::size_t joined = 0;
   Draws draws(rng);
-  while (remaining.size() > 0 && joined + 1 < cells)
-  {
-    const std::size_t n = std::min(kRun, remaining.size());
+  // The next run of edges into drawn, their number answered (0 once all are drawn).
+  const auto drawRun = [&](std::uint32_t* drawn) {
+    const std::size_t n = std::min(runLength, remaining.size());
     for (std::size_t i = 0; i < n; ++i)
       drawn[i] = draws.next() % std::uint32_t(remaining.size() - i);
     for (std::size_t i = 0; i < n; ++i)
       drawn[i] = std::uint32_t(remaining.take(drawn[i]));
-    // The edges in batches: their cells' entries fetched, then their parents'.
+    return n;
+  };
+  // The edges of a run tested in batches: their cells' entries fetched,
+  // then their parents'.
+  const std::size_t kBatch = 64;
+  std::int32_t firsts[kBatch], seconds[kBatch];
+  std::size_t joined = 0;
+  const auto testRun = [&](const std::uint32_t* drawn, std::size_t n) {
     for (std::size_t from = 0; from < n && joined + 1 < cells; from += kBatch)
     {
       const std::size_t to = std::min(n, from + kBatch);
@@ -820,6 +918,49 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
           ++joined;
         }
     }
+  };
+  // With more than one run the next is drawn on a thread of its own while
+  // one is tested: the same runs in the same order, so the same maze.
+  std::unique_ptr<RunRing> ring;
+  std::thread drawer;
+  if (pipelined && edgeCount > runLength)
+  {
+    ring.reset(new RunRing(runLength));
+    try
+    {
+      drawer = std::thread([&] {
+        std::size_t n = 0;
+        do
+        {
+          std::uint32_t* drawn = ring->free();
+          if (!drawn)
+            break;
+          n = drawRun(drawn);
+          ring->filled(n);
+        } while (n > 0);
+      });
+    }
+    catch (const std::system_error&)
+    {
+      ring.reset();  // no thread to be had: drawn in turn here
+    }
+  }
+  if (ring)
+  {
+    for (std::size_t n = 1; n > 0 && joined + 1 < cells;)
+    {
+      const std::uint32_t* drawn = ring->full(n);
+      testRun(drawn, n);
+      ring->emptied();
+    }
+    ring->through();
+    drawer.join();
+  }
+  else
+  {
+    std::vector<std::uint32_t> drawn(std::min(runLength, edgeCount));
+    while (remaining.size() > 0 && joined + 1 < cells)
+      testRun(drawn.data(), drawRun(drawn.data()));
   }
   // The tree spans the grid: every cell is in the group of the one root.
   std::int32_t top = 0;
