@@ -1,7 +1,6 @@
 #include "vadMazeGenerators.h"
 
 #include <condition_variable>
-#include <cstdlib>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -796,23 +795,16 @@ private:
   bool m_through = false;
 };
 
-// A core for a second thread: the load of the last minute leaves one idle
-// (on a busy machine the two would only take turns).
-bool coreToSpare()
-{
-  double load = 0;
-  const int cores = int(std::thread::hardware_concurrency());
-  return getloadavg(&load, 1) == 1 && cores - int(load + 0.5) >= 1;
-}
-
 } // namespace
 
 std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::generate(std::uint32_t width,
                                                                                       std::uint32_t height,
                                                                                       std::int32_t seed) const
 {
-  const std::uint64_t edges = 2 * std::uint64_t(width) * height - width - height;
-  return generate(width, height, seed, kRunLength, width > 0 && height > 0 && edges > kRunLength && coreToSpare());
+  // Where no core is idle the two threads take turns, which costs about as
+  // much as drawing and testing in turn on one (the hand-overs wait, they
+  // do not spin).
+  return generate(width, height, seed, kRunLength, std::thread::hardware_concurrency() > 1);
 }
 
 std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::generate(std::uint32_t width,
