@@ -464,6 +464,43 @@ private:
   std::vector<std::uint64_t> m_reciprocals = std::vector<std::uint64_t>(1, 0);  // 0's never asked for
 };
 
+#if defined(KVN_MAZE_WIDE_VECTORS)
+// Four at a time in double: for r below 2^32 and n below 2^31 the rounded
+// quotient r / n stays below the next integer (it is at least 1 / n from
+// it, more than half an ulp), so its floor is the integer quotient, and
+// r - q n is exact. The count done answered.
+__attribute__((target("avx2"))) std::size_t reduceFallingWide(std::uint32_t* drawn, std::size_t count,
+                                                              std::uint32_t first)
+{
+  const __m256i bias = _mm256_set1_epi64x(0x4330000000000000ll);  // 2^52 with the number as its low bits
+  const __m256d two52 = _mm256_set1_pd(4503599627370496.0), four = _mm256_set1_pd(4.0);
+  __m256d n = _mm256_setr_pd(double(first), double(first) - 1, double(first) - 2, double(first) - 3);
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4)
+  {
+    const __m256i r64 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(drawn + i)));
+    const __m256d r = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(r64, bias)), two52);
+    const __m256d q = _mm256_floor_pd(_mm256_div_pd(r, n));
+    const __m256d m = _mm256_sub_pd(r, _mm256_mul_pd(q, n));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(drawn + i), _mm256_cvttpd_epi32(m));
+    n = _mm256_sub_pd(n, four);
+  }
+  return i;
+}
+#endif
+
+// Each drawn[i] modulo first - i, which stays at least 1 and below 2^31.
+void reduceFalling(std::uint32_t* drawn, std::size_t count, std::uint32_t first)
+{
+  std::size_t i = 0;
+#if defined(KVN_MAZE_WIDE_VECTORS)
+  if (__builtin_cpu_supports("avx2"))
+    i = reduceFallingWide(drawn, count, first);
+#endif
+  for (; i < count; ++i)
+    drawn[i] %= first - std::uint32_t(i);
+}
+
 // r modulo a count of 1 to 4 without a division.
 inline std::uint32_t modUpTo4(std::uint32_t r, std::uint32_t n)
 {
@@ -731,30 +768,32 @@ std::unique_ptr<Grid<PrimsGenerator::CellInfo>> PrimsGenerator::generate(std::ui
 namespace {
 
 // Runs of drawn edges handed from the thread that draws them to the one
-// that tests them, through a ring of a few buffers: the drawer fills the
-// next free one while the tester works through the oldest full one.
+// that tests them, through a ring of buffers: the drawer fills the next
+// free one while the tester works through the oldest full one. A run's
+// tests take up to three times as long midway, as the groups join into
+// one, while the drawing keeps its pace: the ring has room for the drawer
+// to go far ahead.
 class RunRing
 {
 public:
-  static const std::size_t kSlots = 3;
-  explicit RunRing(std::size_t runLength)
+  RunRing(std::size_t runLength, std::size_t slots) : m_runs(slots), m_lengths(slots, 0)
   {
-    for (std::vector<std::uint32_t>& run : m_runs)
-      run.resize(runLength);
+    for (std::unique_ptr<std::uint32_t[]>& run : m_runs)
+      run.reset(new std::uint32_t[runLength]);  // each page first touched by the drawer
   }
   // The drawer's next buffer once one is free; null once the tester is through.
   std::uint32_t* free()
   {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_through || m_filled - m_emptied < kSlots; });
-    return m_through ? nullptr : m_runs[m_filled % kSlots].data();
+    m_changed.wait(lock, [this] { return m_through || m_filled - m_emptied < m_runs.size(); });
+    return m_through ? nullptr : m_runs[m_filled % m_runs.size()].get();
   }
   // That buffer holds n edges (none: the drawing is over).
   void filled(std::size_t n)
   {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      m_lengths[m_filled % kSlots] = n;
+      m_lengths[m_filled % m_runs.size()] = n;
       ++m_filled;
     }
     m_changed.notify_all();
@@ -764,8 +803,8 @@ public:
   {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [this] { return m_filled > m_emptied; });
-    n = m_lengths[m_emptied % kSlots];
-    return m_runs[m_emptied % kSlots].data();
+    n = m_lengths[m_emptied % m_runs.size()];
+    return m_runs[m_emptied % m_runs.size()].get();
   }
   // The tester is done with that buffer.
   void emptied()
@@ -789,8 +828,8 @@ public:
 private:
   std::mutex m_mutex;
   std::condition_variable m_changed;
-  std::vector<std::uint32_t> m_runs[kSlots];
-  std::size_t m_lengths[kSlots] = {0, 0, 0};
+  std::vector<std::unique_ptr<std::uint32_t[]>> m_runs;
+  std::vector<std::size_t> m_lengths;
   std::size_t m_filled = 0, m_emptied = 0;  // runs so far
   bool m_through = false;
 };
@@ -879,7 +918,8 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
   const auto drawRun = [&](std::uint32_t* drawn) {
     const std::size_t n = std::min(runLength, remaining.size());
     for (std::size_t i = 0; i < n; ++i)
-      drawn[i] = draws.next() % std::uint32_t(remaining.size() - i);
+      drawn[i] = draws.next();
+    reduceFalling(drawn, n, std::uint32_t(remaining.size()));
     for (std::size_t i = 0; i < n; ++i)
       drawn[i] = std::uint32_t(remaining.take(drawn[i]));
     return n;
@@ -917,7 +957,8 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
   std::thread drawer;
   if (pipelined && edgeCount > runLength)
   {
-    ring.reset(new RunRing(runLength));
+    // Up to 64 runs (8 MB of the usual ones); one more for the empty run that ends the drawing.
+    ring.reset(new RunRing(runLength, std::min<std::size_t>(64, (edgeCount + runLength - 1) / runLength + 1)));
     try
     {
       drawer = std::thread([&] {
