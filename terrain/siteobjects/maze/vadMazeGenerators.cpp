@@ -842,8 +842,14 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
 {
   // Where no core is idle the two threads take turns, which costs about as
   // much as drawing and testing in turn on one (the hand-overs wait, they
-  // do not spin).
-  return generate(width, height, seed, kRunLength, std::thread::hardware_concurrency() > 1);
+  // do not spin). The processor asked once: the answer is read from a file.
+  const std::uint64_t edges = 2 * std::uint64_t(width) * height - width - height;
+  const auto severalThreads = [] {
+    static const bool several = std::thread::hardware_concurrency() > 1;
+    return several;
+  };
+  return generate(width, height, seed, kRunLength,
+                  width > 0 && height > 0 && edges > kRunLength && severalThreads());
 }
 
 std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::generate(std::uint32_t width,
