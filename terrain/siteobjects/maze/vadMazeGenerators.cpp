@@ -984,22 +984,21 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
       ring.reset();  // no thread to be had: drawn in turn here
     }
   }
+  // The runs tested in turn (one place, so that the tests are inlined).
+  std::vector<std::uint32_t> own(ring ? 0 : std::min(runLength, edgeCount));
+  for (std::size_t n = 1; n > 0 && joined + 1 < cells;)
+  {
+    const std::uint32_t* drawn = ring ? ring->full(n) : own.data();
+    if (!ring)
+      n = drawRun(own.data());
+    testRun(drawn, n);
+    if (ring)
+      ring->emptied();
+  }
   if (ring)
   {
-    for (std::size_t n = 1; n > 0 && joined + 1 < cells;)
-    {
-      const std::uint32_t* drawn = ring->full(n);
-      testRun(drawn, n);
-      ring->emptied();
-    }
     ring->through();
     drawer.join();
-  }
-  else
-  {
-    std::vector<std::uint32_t> drawn(std::min(runLength, edgeCount));
-    while (remaining.size() > 0 && joined + 1 < cells)
-      testRun(drawn.data(), drawRun(drawn.data()));
   }
   // The tree spans the grid: every cell is in the group of the one root.
   std::int32_t top = 0;
