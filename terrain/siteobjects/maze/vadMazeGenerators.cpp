@@ -1,5 +1,10 @@
 #include "vadMazeGenerators.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -459,6 +464,43 @@ private:
   std::vector<std::uint64_t> m_reciprocals = std::vector<std::uint64_t>(1, 0);  // 0's never asked for
 };
 
+#if defined(KVN_MAZE_WIDE_VECTORS)
+// Four at a time in double: for r below 2^32 and n below 2^31 the rounded
+// quotient r / n stays below the next integer (it is at least 1 / n from
+// it, more than half an ulp), so its floor is the integer quotient, and
+// r - q n is exact. The count done answered.
+__attribute__((target("avx2"))) std::size_t reduceFallingWide(std::uint32_t* drawn, std::size_t count,
+                                                              std::uint32_t first)
+{
+  const __m256i bias = _mm256_set1_epi64x(0x4330000000000000ll);  // 2^52 with the number as its low bits
+  const __m256d two52 = _mm256_set1_pd(4503599627370496.0), four = _mm256_set1_pd(4.0);
+  __m256d n = _mm256_setr_pd(double(first), double(first) - 1, double(first) - 2, double(first) - 3);
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4)
+  {
+    const __m256i r64 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(drawn + i)));
+    const __m256d r = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(r64, bias)), two52);
+    const __m256d q = _mm256_floor_pd(_mm256_div_pd(r, n));
+    const __m256d m = _mm256_sub_pd(r, _mm256_mul_pd(q, n));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(drawn + i), _mm256_cvttpd_epi32(m));
+    n = _mm256_sub_pd(n, four);
+  }
+  return i;
+}
+#endif
+
+// Each drawn[i] modulo first - i, which stays at least 1 and below 2^31.
+void reduceFalling(std::uint32_t* drawn, std::size_t count, std::uint32_t first)
+{
+  std::size_t i = 0;
+#if defined(KVN_MAZE_WIDE_VECTORS)
+  if (__builtin_cpu_supports("avx2"))
+    i = reduceFallingWide(drawn, count, first);
+#endif
+  for (; i < count; ++i)
+    drawn[i] %= first - std::uint32_t(i);
+}
+
 // r modulo a count of 1 to 4 without a division.
 inline std::uint32_t modUpTo4(std::uint32_t r, std::uint32_t n)
 {
@@ -723,12 +765,102 @@ std::unique_ptr<Grid<PrimsGenerator::CellInfo>> PrimsGenerator::generate(std::ui
     }));
 }
 
+namespace {
+
+// Runs of drawn edges handed from the thread that draws them to the one
+// that tests them, through a ring of buffers: the drawer fills the next
+// free one while the tester works through the oldest full one. A run's
+// tests take up to three times as long midway, as the groups join into
+// one, while the drawing keeps its pace: the ring has room for the drawer
+// to go far ahead.
+class RunRing
+{
+public:
+  RunRing(std::size_t runLength, std::size_t slots) : m_runs(slots), m_lengths(slots, 0)
+  {
+    for (std::unique_ptr<std::uint32_t[]>& run : m_runs)
+      run.reset(new std::uint32_t[runLength]);  // each page first touched by the drawer
+  }
+  // The drawer's next buffer once one is free; null once the tester is through.
+  std::uint32_t* free()
+  {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_through || m_filled - m_emptied < m_runs.size(); });
+    return m_through ? nullptr : m_runs[m_filled % m_runs.size()].get();
+  }
+  // That buffer holds n edges (none: the drawing is over).
+  void filled(std::size_t n)
+  {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_lengths[m_filled % m_runs.size()] = n;
+      ++m_filled;
+    }
+    m_changed.notify_all();
+  }
+  // The oldest full buffer and its length, waited for.
+  const std::uint32_t* full(std::size_t& n)
+  {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_filled > m_emptied; });
+    n = m_lengths[m_emptied % m_runs.size()];
+    return m_runs[m_emptied % m_runs.size()].get();
+  }
+  // The tester is done with that buffer.
+  void emptied()
+  {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      ++m_emptied;
+    }
+    m_changed.notify_all();
+  }
+  // The tester needs no more runs.
+  void through()
+  {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_through = true;
+    }
+    m_changed.notify_all();
+  }
+
+private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::vector<std::unique_ptr<std::uint32_t[]>> m_runs;
+  std::vector<std::size_t> m_lengths;
+  std::size_t m_filled = 0, m_emptied = 0;  // runs so far
+  bool m_through = false;
+};
+
+} // namespace
+
 std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::generate(std::uint32_t width,
                                                                                       std::uint32_t height,
                                                                                       std::int32_t seed) const
 {
+  // Where no core is idle the two threads take turns, which costs about as
+  // much as drawing and testing in turn on one (the hand-overs wait, they
+  // do not spin). The processor asked once: the answer is read from a file.
+  const std::uint64_t edges = 2 * std::uint64_t(width) * height - width - height;
+  const auto severalThreads = [] {
+    static const bool several = std::thread::hardware_concurrency() > 1;
+    return several;
+  };
+  return generate(width, height, seed, kRunLength,
+                  width > 0 && height > 0 && edges > kRunLength && severalThreads());
+}
+
+std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::generate(std::uint32_t width,
+                                                                                      std::uint32_t height,
+                                                                                      std::int32_t seed,
+                                                                                      std::size_t runLength,
+                                                                                      bool pipelined) const
+{
   if (width == 0 || height == 0 || !numberedIn31Bits(width, height))
     return nullptr;
+  runLength = std::max<std::size_t>(runLength, 1);
   std::mt19937 rng = sourceOf(seed);
   // The cell at a position starts in the bucket of that number. The groups
   // are kept as a union-find forest: two cells share a bucket exactly when
@@ -787,19 +919,23 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
   // the cells some edges ahead fetched meanwhile. Once the tree spans the
   // grid every later edge joins a group with itself, so the rest are left
   // undrawn.
-  const std::size_t kRun = std::size_t(1) << 15, kBatch = 64;
-  std::vector<std::uint32_t> drawn(std::min(kRun, edgeCount));
-  std::int32_t firsts[kBatch], seconds[kBatch];
-  std::size_t joined = 0;
   Draws draws(rng);
-  while (remaining.size() > 0 && joined + 1 < cells)
-  {
-    const std::size_t n = std::min(kRun, remaining.size());
+  // The next run of edges into drawn, their number answered (0 once all are drawn).
+  const auto drawRun = [&](std::uint32_t* drawn) {
+    const std::size_t n = std::min(runLength, remaining.size());
     for (std::size_t i = 0; i < n; ++i)
-      drawn[i] = draws.next() % std::uint32_t(remaining.size() - i);
+      drawn[i] = draws.next();
+    reduceFalling(drawn, n, std::uint32_t(remaining.size()));
     for (std::size_t i = 0; i < n; ++i)
       drawn[i] = std::uint32_t(remaining.take(drawn[i]));
-    // The edges in batches: their cells' entries fetched, then their parents'.
+    return n;
+  };
+  // The edges of a run tested in batches: their cells' entries fetched,
+  // then their parents'.
+  const std::size_t kBatch = 64;
+  std::int32_t firsts[kBatch], seconds[kBatch];
+  std::size_t joined = 0;
+  const auto testRun = [&](const std::uint32_t* drawn, std::size_t n) {
     for (std::size_t from = 0; from < n && joined + 1 < cells; from += kBatch)
     {
       const std::size_t to = std::min(n, from + kBatch);
@@ -820,6 +956,49 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
           ++joined;
         }
     }
+  };
+  // With more than one run the next is drawn on a thread of its own while
+  // one is tested: the same runs in the same order, so the same maze.
+  std::unique_ptr<RunRing> ring;
+  std::thread drawer;
+  if (pipelined && edgeCount > runLength)
+  {
+    // Up to 64 runs (8 MB of the usual ones); one more for the empty run that ends the drawing.
+    ring.reset(new RunRing(runLength, std::min<std::size_t>(64, (edgeCount + runLength - 1) / runLength + 1)));
+    try
+    {
+      drawer = std::thread([&] {
+        std::size_t n = 0;
+        do
+        {
+          std::uint32_t* drawn = ring->free();
+          if (!drawn)
+            break;
+          n = drawRun(drawn);
+          ring->filled(n);
+        } while (n > 0);
+      });
+    }
+    catch (const std::system_error&)
+    {
+      ring.reset();  // no thread to be had: drawn in turn here
+    }
+  }
+  // The runs tested in turn (one place, so that the tests are inlined).
+  std::vector<std::uint32_t> own(ring ? 0 : std::min(runLength, edgeCount));
+  for (std::size_t n = 1; n > 0 && joined + 1 < cells;)
+  {
+    const std::uint32_t* drawn = ring ? ring->full(n) : own.data();
+    if (!ring)
+      n = drawRun(own.data());
+    testRun(drawn, n);
+    if (ring)
+      ring->emptied();
+  }
+  if (ring)
+  {
+    ring->through();
+    drawer.join();
   }
   // The tree spans the grid: every cell is in the group of the one root.
   std::int32_t top = 0;

@@ -57,6 +57,13 @@ public:
     std::uint64_t bucket = 0;
   };
   std::unique_ptr<Grid<CellInfoBucket>> generate(std::uint32_t width, std::uint32_t height, std::int32_t seed) const;
+  // The same maze with its edges drawn runLength (at least 1) at a time,
+  // each run when pipelined (and there are more) drawn on a second thread
+  // while the one before is tested. The first form draws kRunLength at a
+  // time, pipelined where the processor runs more than one thread.
+  std::unique_ptr<Grid<CellInfoBucket>> generate(std::uint32_t width, std::uint32_t height, std::int32_t seed,
+                                                 std::size_t runLength, bool pipelined) const;
+  static constexpr std::size_t kRunLength = std::size_t(1) << 15;
 };
 
 class RecursiveDivisionGenerator

@@ -482,3 +482,33 @@ TEST(MazeGenerators, LargerMazesStayTheSameForTheirSeed)
     EXPECT_EQ(fingerprint(*RecursiveDivisionGenerator().generate(c.w, c.h, c.seed), none), c.division);
   }
 }
+
+TEST(MazeGenerators, KruskalsRunsDrawnOnASecondThreadGiveTheSameMaze)
+{
+  // Runs of one edge, a few, exactly half the edges (9 × 11 has 178) and
+  // more than all: the ring of runs wraps many times, ends on a full run or
+  // an empty one, or is not used.
+  const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{1, 1}, {1, 8}, {9, 11}, {23, 17}, {40, 2}};
+  for (const auto& s : sizes)
+    for (std::int32_t seed : {0, 5})
+    {
+      const std::string expected = referenceKruskal(s.first, s.second, seed);
+      for (std::size_t run : {1, 2, 7, 89, 1000})
+        for (bool pipelined : {false, true})
+        {
+          SCOPED_TRACE(std::to_string(s.first) + "x" + std::to_string(s.second) + " seed " + std::to_string(seed) +
+                       " run " + std::to_string(run) + (pipelined ? " pipelined" : ""));
+          EXPECT_EQ(linksOf(KruskalsGenerator().generate(s.first, s.second, seed, run, pipelined).get()), expected);
+        }
+    }
+  // A larger maze in many runs, the tree spanning the grid while runs are
+  // still waiting to be tested, against the one in a single run.
+  const auto none = [](const auto&) { return std::uint64_t(0); };
+  const std::uint64_t whole = fingerprint(*KruskalsGenerator().generate(300, 200, 4, std::size_t(1) << 20, false), none);
+  for (std::size_t run : {std::size_t(1000), KruskalsGenerator::kRunLength})
+  {
+    SCOPED_TRACE("run " + std::to_string(run));
+    EXPECT_EQ(fingerprint(*KruskalsGenerator().generate(300, 200, 4, run, true), none), whole);
+    EXPECT_EQ(fingerprint(*KruskalsGenerator().generate(300, 200, 4, run, false), none), whole);
+  }
+}
