@@ -98,15 +98,24 @@ inline std::int64_t snap(double value, double step) { return snapQuotient(value,
 
 const double kWeldStep = 1e-10;
 
-// The weld step for positions: 1e-10, or coarser where the coordinates cannot tell that apart.
+// The weld step for positions: 1e-10, or coarser where the coordinates
+// cannot tell that apart. The largest coordinate of many points is sought in
+// parts on several threads (the same whatever the order).
 double positionStep(const OdArray<OdGePoint3d>& points)
 {
-  double largest = 0.0;
-  for (const OdGePoint3d& p : points)
-    for (double c : {p.x, p.y, p.z})
-      if (std::isfinite(c))
-        largest = std::max(largest, std::fabs(c));
-  return std::max(kWeldStep, largest * 8.0 * DBL_EPSILON);
+  const OdGePoint3d* p = points.getPtr();
+  const size_t count = points.size();
+  const int parts = count >= (size_t(1) << 16) && collectorThreads() > 1 ? 4 * collectorThreads() : 1;
+  std::vector<double> largest(size_t(parts), 0.0);
+  runCollectorParts(parts, [&](int part) {
+    double most = 0.0;
+    for (size_t i = partBegin(count, part, parts), end = partBegin(count, part + 1, parts); i < end; ++i)
+      for (double c : {p[i].x, p[i].y, p[i].z})
+        if (std::isfinite(c))
+          most = std::max(most, std::fabs(c));
+    largest[size_t(part)] = most;
+  });
+  return std::max(kWeldStep, *std::max_element(largest.begin(), largest.end()) * 8.0 * DBL_EPSILON);
 }
 
 // Face lists from this length on are welded in parts on several threads.
@@ -138,8 +147,8 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
   // Every loop a triangle and every corner a vertex, before anything is
   // written to the destination, and each vertex's first corner.
   const std::uint32_t kNone = 0xFFFFFFFFu;
-  std::vector<std::uint32_t> firstCorner;
-  resizeOnLargePages(firstCorner, count, kNone);
+  ScratchArray<std::uint32_t> firstCorner(count, ScratchArray<std::uint32_t>::kUnwritten);
+  firstCorner.fill(kNone);
   std::vector<char> other(size_t(parts), 0), outside(size_t(parts), 0);
   runCollectorParts(parts, [&](int part) {
     size_t begin, end;
@@ -183,20 +192,24 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
   while (capacity < 2 * size_t(count))
     capacity *= 2;
   const size_t mask = capacity - 1;
-  std::vector<std::uint64_t> cells;
-  resizeOnLargePages(cells, capacity, std::uint64_t(0));
-  std::vector<std::uint32_t> group;
-  resizeOnLargePages(group, count, 0u);
+  // Written in parts before the threads look at its cells (a page first read
+  // would be faulted twice).
+  ScratchArray<std::uint64_t> cells(capacity, ScratchArray<std::uint64_t>::kUnwritten);
+  cells.fill(0);
+  // Written for each vertex with a corner, the only ones read.
+  ScratchArray<std::uint32_t> group(count, ScratchArray<std::uint32_t>::kUnwritten);
   runCollectorParts(parts, [&](int part) {
     size_t begin, end;
     partOf(count, part, begin, end);
     // Hashes a few vertices ahead, so that their cells are on their way from memory.
-    constexpr size_t kAhead = 8;
+    constexpr size_t kAhead = 16;
     std::uint32_t ahead[kAhead] = {};
+    VertexKey aheadKey[kAhead];
     const auto prepare = [&](size_t v) {
       if (v >= end || firstCorner[v] == kNone)
         return;
-      ahead[v % kAhead] = std::uint32_t(VertexKeyHash()(keyOf(OdInt32(v))) >> 32);
+      aheadKey[v % kAhead] = keyOf(OdInt32(v));
+      ahead[v % kAhead] = std::uint32_t(VertexKeyHash()(aheadKey[v % kAhead]) >> 32);
       __builtin_prefetch(&cells[size_t(ahead[v % kAhead]) & mask]);
     };
     for (size_t v = begin; v < begin + kAhead; ++v)
@@ -205,12 +218,11 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
     {
       const std::uint32_t hash = ahead[v % kAhead];
       const bool used = firstCorner[v] != kNone;
+      const VertexKey key = aheadKey[v % kAhead];
       prepare(v + kAhead);
       if (!used)
         continue;
       const std::uint64_t mine = (std::uint64_t(hash) << 32) | (std::uint64_t(v) + 1);
-      bool keyMade = false;
-      VertexKey key;
       size_t slot = size_t(hash) & mask;
       for (;; slot = (slot + 1) & mask)
       {
@@ -223,11 +235,6 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
         }
         if (std::uint32_t(cell >> 32) != hash)
           continue;
-        if (!keyMade)
-        {
-          key = keyOf(OdInt32(v));
-          keyMade = true;
-        }
         if (!(keyOf(OdInt32(std::uint32_t(cell) - 1)) == key))
           continue;
         // The group's: its vertex becomes this one when this one's first corner is earlier.
@@ -243,9 +250,15 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
   runCollectorParts(parts, [&](int part) {
     size_t begin, end;
     partOf(count, part, begin, end);
+    // The cells a few vertices ahead on their way from memory.
+    constexpr size_t kAhead = 16;
     for (size_t v = begin; v < end; ++v)
+    {
+      if (v + kAhead < end && firstCorner[v + kAhead] != kNone)
+        __builtin_prefetch(&cells[group[v + kAhead]]);
       if (firstCorner[v] != kNone)
         group[v] = std::uint32_t(cells[group[v]]) - 1;
+    }
   });
 
   // A corner is its group's first when its vertex is the group's and the
@@ -270,10 +283,8 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
   const unsigned int base = destination.points.size();
   const bool hasNormals = source.normals.size() == count, hasCoords = source.mappingCoords.size() == count;
   const unsigned int faceStart = destination.faceList.size(), kindStart = destination.edgeKinds.size();
-  const auto grow = [](auto& array, unsigned int length) {
-    reserveInParts(array, length);
-    return array.resize(length).asArrayPtr();
-  };
+  // Each element of the welded arrays is written once, in parts.
+  const auto grow = [](auto& array, unsigned int length) { return lengthenForWriting(array, length); };
   const unsigned int normalStart = destination.normals.size(), coordStart = destination.mappingCoords.size();
   OdGePoint3d* points = grow(destination.points, base + welded) + base;
   OdGeVector3d* normals = grow(destination.normals, normalStart + welded) + normalStart;
@@ -287,8 +298,8 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
   const size_t sourceKindCount = source.edgeKinds.size();
 
   // The groups' numbers (kept at their vertices) and the welded vertices.
-  std::vector<std::uint32_t> number;
-  resizeOnLargePages(number, count, 0u);
+  // Written for each group's vertex, the only ones read.
+  ScratchArray<std::uint32_t> number(count, ScratchArray<std::uint32_t>::kUnwritten);
   runCollectorParts(parts, [&](int part) {
     size_t begin, end;
     partOf(triangles, part, begin, end);
@@ -301,12 +312,8 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
           continue;
         number[v] = n;
         points[n] = sourcePoints[v];
-        // The arrays are resized with zeros: only other values are written.
-        static const double zero[3] = {0.0, 0.0, 0.0};
-        if (sourceNormals && std::memcmp(&sourceNormals[v], zero, sizeof(zero)) != 0)
-          normals[n] = sourceNormals[v];
-        if (sourceCoords && std::memcmp(&sourceCoords[v], zero, sizeof(zero)) != 0)
-          coords[n] = sourceCoords[v];
+        normals[n] = sourceNormals ? sourceNormals[v] : OdGeVector3d();
+        coords[n] = sourceCoords ? sourceCoords[v] : OdGePoint3d();
         ++n;
       }
   });

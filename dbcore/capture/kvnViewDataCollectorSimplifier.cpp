@@ -900,40 +900,25 @@ bool kvnViewDataCollectorSimplifier::triangleShellFacesInParts(OdInt32 faceCount
   const unsigned points0 = mesh.points.size(), normals0 = mesh.normals.size(), coords0 = mesh.mappingCoords.size(),
                  faces0 = mesh.faceList.size(), kinds0 = mesh.edgeKinds.size();
   const unsigned n = unsigned(triangles);
-  // The arrays grown at once, each by a thread of its own (their fresh pages
-  // touched in parts first), then filled in the parts the faces were listed in.
+  // The arrays lengthened at once (their fresh pages touched in parts), each
+  // element then written once, in the parts the faces were listed in.
   const bool transform = source.transform;
   const OdGeVector3d* vertexNormals = source.vertexNormals;
   const OdInt32 firstCorner = OdInt32(points0);
   std::vector<unsigned> first(written.size() + 1, 0);
   for (size_t part = 0; part < written.size(); ++part)
     first[part + 1] = first[part] + unsigned(written[part].size());
+  OdGePoint3d* corners = nullptr;
+  OdGeVector3d* normals = nullptr;
+  OdGePoint3d* coords = nullptr;
+  OdInt32 *faces = nullptr, *kinds = nullptr;
   try
   {
-    reserveInParts(mesh.points, points0 + 3 * n);
-    reserveInParts(mesh.normals, normals0 + 3 * n);
-    reserveInParts(mesh.mappingCoords, coords0 + 3 * n);
-    reserveInParts(mesh.faceList, faces0 + 4 * n);
-    reserveInParts(mesh.edgeKinds, kinds0 + 3 * n);
-    runCollectorParts(5, [&](int array) {
-      switch (array)
-      {
-      case 0:
-        mesh.points.resize(points0 + 3 * n);
-        break;
-      case 1:
-        mesh.normals.resize(normals0 + 3 * n);
-        break;
-      case 2:
-        mesh.mappingCoords.resize(coords0 + 3 * n, OdGePoint3d::kOrigin);
-        break;
-      case 3:
-        mesh.faceList.resize(faces0 + 4 * n, 3);
-        break;
-      default:
-        mesh.edgeKinds.resize(kinds0 + 3 * n);
-      }
-    });
+    corners = lengthenForWriting(mesh.points, points0 + 3 * n) + points0;
+    normals = lengthenForWriting(mesh.normals, normals0 + 3 * n) + normals0;
+    coords = lengthenForWriting(mesh.mappingCoords, coords0 + 3 * n) + coords0;
+    faces = lengthenForWriting(mesh.faceList, faces0 + 4 * n) + faces0;
+    kinds = lengthenForWriting(mesh.edgeKinds, kinds0 + 3 * n) + kinds0;
   }
   catch (...)
   {
@@ -944,10 +929,6 @@ bool kvnViewDataCollectorSimplifier::triangleShellFacesInParts(OdInt32 faceCount
     mesh.edgeKinds.resize(kinds0);
     throw;
   }
-  OdGePoint3d* const corners = mesh.points.asArrayPtr() + points0;
-  OdGeVector3d* const normals = mesh.normals.asArrayPtr() + normals0;
-  OdInt32* const faces = mesh.faceList.asArrayPtr() + faces0;
-  OdInt32* const kinds = mesh.edgeKinds.asArrayPtr() + kinds0;
   runCollectorParts(int(written.size()), [&](int part) {
     const std::vector<OdInt32>& list = written[size_t(part)];
     unsigned t = first[size_t(part)];
@@ -970,8 +951,11 @@ bool kvnViewDataCollectorSimplifier::triangleShellFacesInParts(OdInt32 faceCount
         for (int k = 0; k < 3; ++k)
           normals[3 * t + k] = normal;
       }
+      faces[4 * t] = 3;
       for (int k = 0; k < 3; ++k)
         faces[4 * t + 1 + k] = firstCorner + OdInt32(3 * t) + k;
+      for (int k = 0; k < 3; ++k)
+        coords[3 * t + k] = OdGePoint3d::kOrigin;
       for (int k = 0; k < 3; ++k)
       {
         const std::uint8_t bits = edgeBits(tri[k], tri[(k + 1) % 3]);
@@ -1175,8 +1159,7 @@ bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, co
     const auto cornerAt = [&](size_t corner) { return faceList[4 * (corner / 3) + 1 + corner % 3]; };
     const auto nextAt = [&](size_t corner) { return faceList[4 * (corner / 3) + 1 + (corner + 1) % 3]; };
     // The corners by their first vertex: counted, then placed.
-    std::vector<std::uint32_t> start;
-    resizeOnLargePages(start, vertices + 1, 0u);
+    ScratchArray<std::uint32_t> start(vertices + 1, ScratchArray<std::uint32_t>::kZeroed);
     std::vector<char> outside(static_cast<size_t>(parts), 0);
     runCollectorParts(parts, [&](int part) {
       bool x = false;
@@ -1197,19 +1180,25 @@ bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, co
     {
       for (size_t from = 0; from < vertices; ++from)
         start[from + 1] += start[from];
-      std::vector<std::uint32_t> next(start.begin(), start.end() - 1), byFrom;
-      resizeOnLargePages(byFrom, corners, 0u);
+      std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+      // Each corner is placed once, with its edge's second vertex, so that a
+      // vertex's edges are read side by side.
+      struct Placed
+      {
+        std::uint32_t corner;
+        OdInt32 to;
+      };
+      ScratchArray<Placed> byFrom(corners, ScratchArray<Placed>::kUnwritten);
       runCollectorParts(parts, [&](int part) {
         for (size_t c = partBegin(corners, part, parts), end = partBegin(corners, part + 1, parts); c < end; ++c)
-          byFrom[__atomic_fetch_add(&next[size_t(cornerAt(c))], 1u, __ATOMIC_RELAXED)] = std::uint32_t(c);
+          byFrom[__atomic_fetch_add(&next[size_t(cornerAt(c))], 1u, __ATOMIC_RELAXED)] = {std::uint32_t(c), nextAt(c)};
       });
       // Each corner's edge's kind, as the walk gives it: the vertex normal's
       // part by the corner, the part of the edge and its reverse by the later
       // of the two (with the earlier first in the comparison) for both, or
       // by the corner alone where no reverse is.
-      std::vector<std::uint8_t> own, shared;
-      resizeOnLargePages(own, corners, std::uint8_t(0));
-      resizeOnLargePages(shared, corners, std::uint8_t(0));
+      ScratchArray<std::uint8_t> own(corners, ScratchArray<std::uint8_t>::kZeroed),
+          shared(corners, ScratchArray<std::uint8_t>::kZeroed);
       std::vector<char> twice(static_cast<size_t>(parts), 0);
       runCollectorParts(parts, [&](int part) {
         bool again = false;
@@ -1217,11 +1206,11 @@ bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, co
         {
           const OdInt32 from = cornerAt(c), to = nextAt(c);
           for (std::uint32_t i = start[size_t(from)]; i < start[size_t(from) + 1]; ++i)
-            again |= byFrom[i] != c && nextAt(byFrom[i]) == to;
+            again |= byFrom[i].corner != c && byFrom[i].to == to;
           size_t reverse = corners;
           for (std::uint32_t i = start[size_t(to)]; i < start[size_t(to) + 1]; ++i)
-            if (nextAt(byFrom[i]) == from)
-              reverse = byFrom[i];
+            if (byFrom[i].to == from)
+              reverse = byFrom[i].corner;
           const OdInt32* loop = faceList + 4 * (c / 3) + 1;
           const int k = int(c % 3);
           CornerDirection corner{CornerDirection::kExact, OdGeVector3d()};
@@ -1256,8 +1245,8 @@ bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, co
               Counts& mine = counts[size_t(part)];
               for (std::uint32_t i = start[from]; i < start[from + 1]; ++i)
               {
-                const std::uint8_t bits = std::uint8_t(own[byFrom[i]] | shared[byFrom[i]]);
-                put(std::int32_t(nextAt(byFrom[i])), bits);
+                const std::uint8_t bits = std::uint8_t(own[byFrom[i].corner] | shared[byFrom[i].corner]);
+                put(std::int32_t(byFrom[i].to), bits);
                 mine.visible += (bits & kVisibleBit) != 0;
                 mine.smooth += (bits & kSmoothBit) != 0;
               }

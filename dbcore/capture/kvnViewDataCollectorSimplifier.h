@@ -14,9 +14,12 @@
 #include <algorithm>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <unordered_map>
 #include <unordered_set>
@@ -63,6 +66,59 @@ void resizeOnLargePages(std::vector<T>& v, size_t n, const T& value = T())
   v.resize(n, value);
 }
 
+// An array of plain values for one step's own use, made without a pass over
+// it: zeroed ones come from memory the system gives cleared (its pages are
+// cleared where a thread first writes them, in parts), others are left
+// unwritten for the step to write before it reads, or filled in parts.
+template <class T>
+class ScratchArray
+{
+  static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
+                "only plain values are left unwritten");
+
+public:
+  enum Start
+  {
+    kZeroed,
+    kUnwritten
+  };
+  ScratchArray(size_t size, Start start) : m_size(size)
+  {
+    const size_t bytes = std::max<size_t>(1, size * sizeof(T));
+    if (size > size_t(-1) / sizeof(T))
+      throw std::bad_alloc();
+    m_data.reset(static_cast<T*>(start == kZeroed ? std::calloc(1, bytes) : std::malloc(bytes)));
+    if (!m_data)
+      throw std::bad_alloc();
+    adviseLargePages(m_data.get(), size * sizeof(T));
+  }
+  size_t size() const { return m_size; }
+  T* data() { return m_data.get(); }
+  const T* data() const { return m_data.get(); }
+  T& operator[](size_t i) { return m_data.get()[i]; }
+  const T& operator[](size_t i) const { return m_data.get()[i]; }
+  T* begin() { return data(); }
+  T* end() { return data() + m_size; }
+  // Every value set, in parts on several threads where they are many.
+  void fill(const T& value)
+  {
+    const int parts = m_size * sizeof(T) >= kFillInParts ? 4 * collectorThreads() : 1;
+    T* p = data();
+    runCollectorParts(parts, [&](int part) {
+      std::fill(p + partBegin(m_size, part, parts), p + partBegin(m_size, part + 1, parts), value);
+    });
+  }
+
+private:
+  static constexpr size_t kFillInParts = size_t(1) << 20;
+  struct Free
+  {
+    void operator()(T* p) const { std::free(p); }
+  };
+  std::unique_ptr<T, Free> m_data;
+  size_t m_size;
+};
+
 // Room for that many elements in the array, at least doubling, with its
 // fresh pages beyond its length touched in parts on several threads (so
 // that the system's clearing of them is shared out); nothing is made there.
@@ -75,6 +131,28 @@ void reserveInParts(OdArray<T, A>& array, unsigned int length)
   array.reserve(std::max(length, 2 * array.physicalLength()));
   adviseLargePages(array.getPtr(), size_t(array.physicalLength()) * sizeof(T));
   touchInParts(const_cast<T*>(array.getPtr()), size_t(array.size()) * sizeof(T), size_t(length) * sizeof(T));
+}
+
+// The array lengthened to that many elements, its new ones left for the
+// caller to write every one of (in parts on several threads): its room is
+// made as by reserveInParts and only its length is set, so that no thread
+// writes them all first. For elements of plain bytes. Where its buffer is
+// not laid out as expected, it is resized as usual.
+template <class T, class A>
+T* lengthenForWriting(OdArray<T, A>& array, unsigned int length)
+{
+  static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
+                "only elements of plain bytes are left unwritten");
+  if (length > array.size())
+  {
+    array.asArrayPtr();  // its own buffer before its room is counted
+    reserveInParts(array, length);
+    OdArrayBuffer* header = reinterpret_cast<OdArrayBuffer*>(array.asArrayPtr()) - 1;
+    if (array.physicalLength() >= length && header->m_nAllocated == array.physicalLength() &&
+        header->m_nLength == array.size() && header->m_nRefCounter.load() == 1)
+      header->m_nLength = length;
+  }
+  return array.resize(length).asArrayPtr();
 }
 
 // A hash table of 64-bit keys, open addressed in one array: a lookup touches
@@ -204,7 +282,7 @@ public:
   void prepare(size_t vertices, size_t edges)
   {
     if (m_touched.empty() && m_overflow.size() == 0 && vertices > m_direct.size() && vertices <= kMaxDirect)
-      resizeOnLargePages(m_direct, vertices);
+      m_direct = ScratchArray<Bucket>(vertices, ScratchArray<Bucket>::kZeroed);  // zero bytes: no edge
     // Within the array's reach only a vertex's edges beyond its slot go to
     // the hash table, which grows as they come.
     if (vertices > m_direct.size())
@@ -323,7 +401,7 @@ private:
     std::int32_t to[kInline];
     Value value[kInline];
   };
-  std::vector<Bucket> m_direct;
+  ScratchArray<Bucket> m_direct{0, ScratchArray<Bucket>::kZeroed};
   std::vector<std::uint32_t> m_touched;
   EdgeTable<Value> m_overflow;
   std::uint32_t m_epoch = 1;

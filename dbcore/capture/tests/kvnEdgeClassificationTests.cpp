@@ -297,6 +297,12 @@ TEST(EdgeClassificationTest, ALargeShellIsClassifiedAndWrittenAlikeOnOneAndManyT
       EXPECT_EQ(std::memcmp(many.normals.getPtr(), one.normals.getPtr(), one.normals.size() * sizeof(OdGeVector3d)), 0);
       EXPECT_EQ(std::vector<OdInt32>(many.faceList.begin(), many.faceList.end()),
                 std::vector<OdInt32>(one.faceList.begin(), one.faceList.end()));
-      EXPECT_EQ(many.mappingCoords.size(), one.mappingCoords.size());
+      ASSERT_EQ(many.mappingCoords.size(), one.mappingCoords.size());
+      EXPECT_EQ(std::memcmp(many.mappingCoords.getPtr(), one.mappingCoords.getPtr(),
+                            one.mappingCoords.size() * sizeof(OdGePoint3d)),
+                0);
+      for (const auto* arrays : {&one, &many})
+        for (unsigned t = 0; t < arrays->triangleCount(); ++t)
+          ASSERT_EQ(arrays->faceList[4 * t], 3) << t;
     }
 }

@@ -367,6 +367,60 @@ TEST_F(CollectorTest, WeldingInPartsGivesTheOneThreadWeld)
   EXPECT_TRUE(untouched.points.isEmpty() && untouched.faceList.isEmpty());
 }
 
+// Many vertices (their largest coordinate sought in parts): a far vertex
+// coarsens the position step so that neighbours 3e-9 apart weld, wherever
+// it lies; without normals or coordinates the welded ones are zeros.
+TEST_F(CollectorTest, WeldingManyVerticesInPartsGivesTheOneThreadWeld)
+{
+  struct Case
+  {
+    const char* name;
+    int far;  // the vertex moved far out (-1: none)
+    bool normals, coords;
+  };
+  const int vertices = 90000;
+  for (const Case& c : {Case{"near", -1, true, true}, Case{"far first", 0, true, true},
+                        Case{"far last", vertices - 1, false, false}, Case{"far inside", 61234, true, false}})
+  {
+    std::mt19937 random(5);
+    MeshData source;
+    for (int v = 0; v < vertices; ++v)
+    {
+      const double x = v == c.far ? 1e7 : int(random() % 50) + 3e-9 * int(random() % 2);
+      source.points.append(OdGePoint3d(x, int(random() % 50), 0.0));
+      if (c.normals)
+        source.normals.append(random() % 2 ? OdGeVector3d::kZAxis : OdGeVector3d(-0.0, 0, 1));
+      if (c.coords)
+        source.mappingCoords.append(OdGePoint3d(random() % 2 ? 0.5 : 0.0, 0, 0));
+    }
+    for (int t = 0; t < 40000; ++t)
+    {
+      source.faceList.append(3);
+      for (int k = 0; k < 3; ++k)
+        source.faceList.append(OdInt32(random() % vertices));
+    }
+    MeshData one;
+    {
+      Threads threads(1);
+      Statics::weldMeshData(source, one);
+    }
+    EXPECT_LT(one.points.size(), source.points.size() / 2) << c.name;
+    for (int n : {3, 8})
+    {
+      Threads threads(n);
+      MeshData many;
+      Statics::weldMeshData(source, many);
+      EXPECT_TRUE(sameMesh(one, many)) << c.name << " " << n;
+    }
+    if (!c.normals)
+    {
+      const OdGeVector3d zero;
+      for (const OdGeVector3d& normal : one.normals)
+        EXPECT_EQ(std::memcmp(&normal, &zero, sizeof(normal)), 0) << c.name;
+    }
+  }
+}
+
 // One thread draws as before: nothing kept, nothing in parts.
 TEST_F(CollectorTest, CollectedDataAreTheSameOnOneAndManyThreads)
 {
