@@ -136,21 +136,16 @@ void reserveInParts(OdArray<T, A>& array, unsigned int length)
 // The array lengthened to that many elements, its new ones left for the
 // caller to write every one of (in parts on several threads): its room is
 // made as by reserveInParts and only its length is set, so that no thread
-// writes them all first. For elements of plain bytes. Where its buffer is
-// not laid out as expected, it is resized as usual.
+// writes them all first. For elements of plain bytes. Where that cannot be
+// done, it is resized as usual.
 template <class T, class A>
 T* lengthenForWriting(OdArray<T, A>& array, unsigned int length)
 {
-  static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
-                "only elements of plain bytes are left unwritten");
   if (length > array.size())
   {
     array.asArrayPtr();  // its own buffer before its room is counted
     reserveInParts(array, length);
-    OdArrayBuffer* header = reinterpret_cast<OdArrayBuffer*>(array.asArrayPtr()) - 1;
-    if (array.physicalLength() >= length && header->m_nAllocated == array.physicalLength() &&
-        header->m_nLength == array.size() && header->m_nRefCounter.load() == 1)
-      header->m_nLength = length;
+    array.lengthenUnwritten(length);
   }
   return array.resize(length).asArrayPtr();
 }

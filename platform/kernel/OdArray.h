@@ -228,6 +228,19 @@ public:
       reallocate(physicalLength);
     return *this;
   }
+  // Lengthened within its room, its buffer its own, without writing the new
+  // elements, which the caller then writes every one of; for elements of
+  // plain bytes. False, nothing changed, where that cannot be done.
+  bool lengthenUnwritten(size_type length)
+  {
+    static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
+                  "only elements of plain bytes are left unwritten");
+    OdArrayBuffer* b = buffer();
+    if (length < b->m_nLength || length > b->m_nAllocated || b->m_nRefCounter.load() != 1)
+      return false;
+    b->m_nLength = length;
+    return true;
+  }
   OdArray& setPhysicalLength(size_type physicalLength)
   {
     if (physicalLength == this->physicalLength() && !isShared())

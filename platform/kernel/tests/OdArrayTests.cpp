@@ -282,6 +282,24 @@ TEST(OdArray, CopiesOnSeveralThreads)
   EXPECT_EQ(shared[99], L"item 99");
 }
 
+TEST(OdArray, LengthenedUnwrittenOnlyWithinItsOwnRoom)
+{
+  OdArray<int> a;
+  EXPECT_FALSE(a.lengthenUnwritten(1)) << "the shared empty buffer";
+  EXPECT_EQ(a.size(), 0u);
+  a.reserve(8);
+  a.push_back(5);
+  EXPECT_TRUE(a.lengthenUnwritten(8));
+  EXPECT_EQ(a.size(), 8u);
+  EXPECT_EQ(a[0], 5);
+  EXPECT_FALSE(a.lengthenUnwritten(9)) << "beyond its room";
+  EXPECT_FALSE(a.lengthenUnwritten(4)) << "shorter";
+  const OdArray<int> copy = a;
+  EXPECT_FALSE(a.lengthenUnwritten(8)) << "a buffer shared with a copy";
+  EXPECT_EQ(a.size(), 8u);
+  EXPECT_EQ(copy.size(), 8u);
+}
+
 TEST(OdAlloc, AllocReallocFree)
 {
   char* p = static_cast<char*>(odrxAlloc(0));
