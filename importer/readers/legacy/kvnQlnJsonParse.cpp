@@ -6,6 +6,11 @@
 // event it names, into a ring of chunks; the calling thread reads them into
 // the grammar in the same order. The end of the events says how the parse
 // ended, so a failure of the grammar before a syntax error still wins.
+//
+// The writer stores its events past the caches: a plain store into a ring
+// line the calling thread has read waits for that line to be taken back
+// from the other processor, which, where the two sit apart (another core
+// complex, another socket), slowed the writer to half its speed.
 #include "CQlnImporterFromJson.h"
 
 #include <rapidjson/error/en.h>
@@ -21,6 +26,11 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 kvnQlnSyntaxError::kvnQlnSyntaxError(const std::string& reason, size_t offset)
   : std::runtime_error(kvnQlnTexts::kNotParsed), m_reason(reason), m_offset(offset)
@@ -102,14 +112,19 @@ struct kvnQlnEvent
   decltype(JsonValue::number) number;
 };
 static_assert(sizeof(kvnQlnEvent) == 16, "an event in a quarter of a cache line");
+static_assert(std::is_trivially_copyable<kvnQlnEvent>::value, "an event stored as its bytes");
 
-struct kvnQlnChunk
+// Line-aligned, the events filling whole lines: a line of events is written
+// whole past the caches, and the count and texts the reader's thread takes
+// share no line with the next chunk's events.
+struct alignas(64) kvnQlnChunk
 {
   static constexpr size_t kEvents = 4096;
   kvnQlnEvent events[kEvents];
-  size_t count = 0;
+  alignas(64) size_t count = 0;
   std::u16string texts;
 };
+static_assert(sizeof(kvnQlnChunk::events) % 64 == 0, "a chunk's events fill whole lines");
 
 // How the parse ended, set before the end event is written.
 struct kvnQlnParseEnd
@@ -189,9 +204,10 @@ private:
 
   static constexpr int kSpins = 1 << 14;
   kvnQlnChunk m_chunks[kChunks];
-  std::atomic<size_t> m_written{0};
-  std::atomic<size_t> m_read{0};
-  std::atomic<bool> m_stopped{false};
+  // Each side's count on a line of its own.
+  alignas(64) std::atomic<size_t> m_written{0};
+  alignas(64) std::atomic<size_t> m_read{0};
+  alignas(64) std::atomic<bool> m_stopped{false};
   std::mutex m_mutex;
   Side m_writer;
   Side m_reader;
@@ -255,9 +271,13 @@ public:
   }
 
 private:
-  // The chunk's events are counted when it is handed on.
+  // The chunk's events are counted when it is handed on, after its events
+  // stored past the caches are out.
   void handOn()
   {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
     m_chunk->count = size_t(m_next - m_chunk->events);
     m_ring.written();
     m_chunk = nullptr;
@@ -278,7 +298,8 @@ private:
     }
     return m_next++;
   }
-  // The event written whole, and the key cleared.
+  // The event written whole (past the caches where the processor can), and
+  // the key cleared.
   void put(kvnQlnEvent* e, uint8_t kind, uint8_t valueKind, uint32_t length, uint64_t bits)
   {
     kvnQlnEvent event;
@@ -287,7 +308,13 @@ private:
     event.key = m_key;
     event.length = length;
     std::memcpy(&event.number, &bits, sizeof bits);
+#if defined(__SSE2__)
+    __m128i whole;
+    std::memcpy(&whole, &event, sizeof whole);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(e), whole);
+#else
     *e = event;
+#endif
     m_key = QlnKey::Empty;
   }
   bool scalar(ValueKind kind, uint64_t bits)
