@@ -205,9 +205,12 @@ void connectTexture(const kvnDatasmithMaterialContext& context, IDatasmithExpres
   const QString name = kvnMaterialSurfaceLayer::stringValue(parameter);
   const QString source = context.record.resolveTexturePath(name);
   QString fileName = QFileInfo(source).fileName();
-  // A texture the resolver finds nothing for keeps its own name.
+  // A texture the resolver finds nothing for keeps its own name; one
+  // without a file name is nothing to copy or name.
   if (fileName.isEmpty())
     fileName = QFileInfo(name).fileName();
+  if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+    return;
   const int companion = fileName.indexOf(kAlphaCompanion, 0, Qt::CaseInsensitive);
   if (companion >= 0)
   {

@@ -71,6 +71,10 @@ struct kvnDatasmithMaterialContext
 // opacity map "<name>.png.alpha.jpg" given with alphaSource takes the alpha
 // output of the expression connected there; one that meets no expression
 // there, or comes without alphaSource, is copied as "<name>_alpha.jpg".
+// A texture is named by the file name of the path the record resolves it
+// to (its own when that is empty); a name without a file name connects
+// nothing. A file that is not there is not copied, and its element keeps
+// the resolved path.
 void connectChannel(const kvnDatasmithMaterialContext& context, IDatasmithExpressionInput& input,
                     const kvnMaterialSurfaceLayer::PerPixelValue& parameter, double multiplier,
                     EDatasmithTextureMode mode, IDatasmithExpressionInput* alphaSource = nullptr);

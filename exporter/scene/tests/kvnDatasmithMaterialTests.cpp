@@ -346,6 +346,8 @@ TEST_F(DatasmithMaterialTest, TheChannelsAreAdjustedByShaderTypeThenForEveryType
     {"a refraction's own", 2, "", {{"ior", value(1.33f)}}, "Refraction", "S(1.33)"},
     {"a general roughness times 2", 0, "", {{"roughness", value(0.3f)}}, "Roughness", "S(0.6)"},
     {"an empty specular is left out", 0, "", {{"specularColor", value(0, 0, 0, 0)}}, "Specular", ""},
+    {"another value type connects nothing", 0, "", {{"specularColor", QJsonObject{{"valueType", 3}}}}, "Specular",
+     ""},
   };
   SceneReceiver receiver(m_scene);
   for (const Case& c : cases)
@@ -411,10 +413,13 @@ TEST_F(DatasmithMaterialTest, ATextureIsCopiedOnceAndRegisteredOnceWithItsPlacem
   convert(receiver, material({{"specularColor", texture(barkAlpha)}}));
   // A texture nothing is found for.
   convert(receiver, material({{"roughness", texture(m_dir.filePath("missing/moss.jpg"))}}));
+  // Names without a file name: nothing to name or copy.
+  convert(receiver, material({{"specularColor", texture(m_dir.filePath("sources/"))},
+                              {"diffuseColor", texture(m_dir.filePath("sources/.."))}}));
 
   const ReadMaterials read = written();
   ASSERT_TRUE(read.ok);
-  ASSERT_EQ(read.materials.size(), 6u);
+  ASSERT_EQ(read.materials.size(), 7u);
   EXPECT_EQ(read.materials[1].summary(),
             "BaseColor=T(Bark.png;0.5,0.25;0.5,0.25) Specular=T(shine.jpg;0,0;1,1) Roughness=S(1.5) "
             "Opacity=@BaseColor.4 Normal=S(1)");
@@ -422,6 +427,7 @@ TEST_F(DatasmithMaterialTest, ATextureIsCopiedOnceAndRegisteredOnceWithItsPlacem
   EXPECT_EQ(read.materials[3].summary(), "Roughness=S(1.5) Opacity=T(bark_alpha.jpg;0,0;1,1) Normal=S(1)");
   EXPECT_EQ(read.materials[4].summary(), "Specular=T(bark_alpha.jpg;0,0;1,1) Roughness=S(1.5) Normal=S(1)");
   EXPECT_EQ(read.materials[5].summary(), "Roughness=T(moss.jpg;0,0;1,1) Normal=S(1)");
+  EXPECT_EQ(read.materials[6].summary(), "Roughness=S(1.5) Normal=S(1)");
 
   struct Expected
   {
