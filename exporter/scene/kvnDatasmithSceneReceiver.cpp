@@ -1,5 +1,6 @@
 #include "kvnDatasmithSceneReceiver.h"
 
+#include "kvnDatasmithMaterials.h"
 #include "kvnExportGeometryDevice.h"
 
 #include "IkvnApplication.h"
@@ -91,18 +92,11 @@ const OdGeMatrix3d& SceneReceiver::sceneConversion()
   return conversion;
 }
 
-std::shared_ptr<IDatasmithUEPbrMaterialElement> convertMaterial(const QString&, const OdDbObjectId&, const QString&)
-{
-  // The material records come with the material module's service; until
-  // then every material reads as unreadable.
-  return FDatasmithSceneFactory::CreateUEPbrMaterial(QStringLiteral("DefaultMaterial"));
-}
-
 SceneReceiver::SceneReceiver(const std::shared_ptr<IDatasmithScene>& scene) : m_scene(scene)
 {
   m_assetsFolder = m_scene->GetResourcePath().split(QLatin1Char(';')).value(0);
   std::shared_ptr<IDatasmithUEPbrMaterialElement> fallback =
-      convertMaterial(m_assetsFolder, OdDbObjectId(), QString());
+      convertMaterial(*this, m_assetsFolder, OdDbObjectId(), QString());
   m_scene->AddMaterial(fallback);
   m_materials.emplace(nullptr, std::move(fallback));
 }
@@ -146,7 +140,7 @@ const std::shared_ptr<IDatasmithUEPbrMaterialElement>& SceneReceiver::material(O
     return found->second;
   const OdDbObjectId id(resolved);
   std::shared_ptr<IDatasmithUEPbrMaterialElement> made =
-      convertMaterial(m_assetsFolder, id, elementName(id, OdDbObjectId()));
+      convertMaterial(*this, m_assetsFolder, id, elementName(id, OdDbObjectId()));
   m_scene->AddMaterial(made);
   return m_materials.emplace(resolved, std::move(made)).first->second;
 }

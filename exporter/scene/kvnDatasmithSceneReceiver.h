@@ -6,6 +6,7 @@
 // light per light entity, one material element per drawing material after
 // the default one. Vertices carry sceneConversion; actors carry what the
 // entity's transform adds to it.
+#include "kvnDatasmithMaterials.h"
 #include "kvnExportGeometryDevice.h"
 
 #include "DatasmithScene.h"
@@ -40,6 +41,9 @@ public:
   // False once a mesh file could not be written.
   bool meshesWritten() const { return !m_meshFailed; }
   const QString& assetsFolder() const { return m_assetsFolder; }
+  IDatasmithScene& scene() { return *m_scene; }
+  // The texture elements of this export by file name.
+  kvnDatasmithTextureTable& textureTable() { return m_textureTable; }
 
 protected:
   // Writes one mesh file into the assets folder and answers its element;
@@ -95,6 +99,7 @@ private:
   OdUInt32 m_primitiveLeft = 0;
   FDatasmithMeshExporter m_meshExporter;
   bool m_meshFailed = false;
+  kvnDatasmithTextureTable m_textureTable;
 };
 
 // Splits the entity transform and its scene conversion as the kit's
@@ -113,11 +118,6 @@ struct kvnSceneTransform
   FVector scale;
 };
 kvnSceneTransform splitSceneTransform(const OdGeMatrix3d& matrix);
-
-// The material element of a drawing material. Without the physics-materials
-// service (or a material), one named "DefaultMaterial" with nothing set.
-std::shared_ptr<IDatasmithUEPbrMaterialElement> convertMaterial(const QString& assetsFolder,
-                                                                const OdDbObjectId& materialId, const QString& name);
 
 // Writes the scene "<base>.udatasmith" into path (made absolute) with its
 // meshes in "<folder>/<base>/<base>_Assets"; base is the file name up to

@@ -27,10 +27,22 @@
 //       <Material id="<section>" name="<material element>"/> ...
 //     </ActorMesh>
 //     <SpotLight name="..." label="..."><Transform .../></SpotLight>
-//     <UEPbrMaterial name="..." label="..." blendMode="n" shadingModel="n" twoSided="0|1"/>
-//     <Texture name="..." label="..." file="..."/>
+//     <UEPbrMaterial name="..." label="..." blendMode="n" shadingModel="n" twoSided="0|1">
+//       <Expression index="i" type="1" name="..." r="..." g="..." b="..." a="..."/>     constant colour
+//       <Expression index="i" type="2" name="..." value="..."/>                         constant scalar
+//       <Expression index="i" type="3" name="..." texture="<texture element>"
+//                   uOffset vOffset uTiling vTiling rotation channel/>                   texture
+//       <Input name="BaseColor" expression="i" output="n"/> ...
+//     </UEPbrMaterial>
+//     <Texture name="..." label="..." file="..." mode="n"/>
 //   </DatasmithUnrealScene>
 // Elements come in this order: meshes, actors (as added), materials, textures.
+// A material's expressions come in the order they were added (index counts
+// from 0); its inputs that have an expression follow, in the order BaseColor,
+// Metallic, Specular, Roughness, Opacity, Normal, Refraction, ClearCoat,
+// ClearCoatRoughness, WorldPositionOffset; output 0 is an expression's
+// value, 1 to 4 its red, green, blue and alpha. Numbers are written so that
+// they read back to the same value.
 
 void IDatasmithActorElement::SetTranslation(const FVector& value, bool) { m_translation = value; }
 void IDatasmithActorElement::SetScale(const FVector& value, bool) { m_scale = value; }
@@ -55,6 +67,50 @@ std::shared_ptr<IDatasmithUEPbrMaterialElement> FDatasmithSceneFactory::CreateUE
 std::shared_ptr<IDatasmithTextureElement> FDatasmithSceneFactory::CreateTexture(const QString& name)
 {
   return std::make_shared<IDatasmithTextureElement>(name);
+}
+
+IDatasmithMaterialExpression* IDatasmithUEPbrMaterialElement::AddMaterialExpression(
+    EDatasmithMaterialExpressionType type)
+{
+  std::unique_ptr<IDatasmithMaterialExpression> expression;
+  switch (type)
+  {
+  case EDatasmithMaterialExpressionType::ConstantColor:
+    expression.reset(new IDatasmithMaterialExpressionColor);
+    break;
+  case EDatasmithMaterialExpressionType::ConstantScalar:
+    expression.reset(new IDatasmithMaterialExpressionScalar);
+    break;
+  case EDatasmithMaterialExpressionType::Texture:
+    expression.reset(new IDatasmithMaterialExpressionTexture);
+    break;
+  }
+  if (!expression)
+    return nullptr;
+  m_expressions.push_back(std::move(expression));
+  return m_expressions.back().get();
+}
+
+int IDatasmithUEPbrMaterialElement::GetExpressionIndex(const IDatasmithMaterialExpression* expression) const
+{
+  for (size_t i = 0; i < m_expressions.size(); ++i)
+    if (m_expressions[i].get() == expression)
+      return int(i);
+  return -1;
+}
+
+IDatasmithMaterialExpressionTexture* DatasmithMaterialsUtils::CreateTextureExpression(
+    IDatasmithUEPbrMaterialElement& material, const QString& parameterName, const QString& textureName,
+    const FUVEditParameters& uvParameters)
+{
+  IDatasmithMaterialExpressionTexture* texture = material.AddMaterialExpression<IDatasmithMaterialExpressionTexture>();
+  texture->SetName(parameterName);
+  texture->SetTexturePathName(textureName);
+  texture->SetUVOffset(uvParameters.UVOffset);
+  texture->SetUVTiling(uvParameters.UVTiling);
+  texture->SetRotationAngle(uvParameters.RotationAngle);
+  texture->SetCoordinateIndex(uvParameters.ChannelIndex);
+  return texture;
 }
 
 void FDatasmithMesh::SetFacesCount(int count)
@@ -141,6 +197,62 @@ void writeNames(QXmlStreamWriter& xml, const IDatasmithElement& element)
   xml.writeAttribute(QStringLiteral("label"), element.GetLabel());
 }
 
+QString number(double value) { return QString::number(value, 'g', 17); }
+QString number(float value) { return QString::number(double(value), 'g', 9); }
+
+void writeExpression(QXmlStreamWriter& xml, int index, const IDatasmithMaterialExpression& expression)
+{
+  xml.writeStartElement(QStringLiteral("Expression"));
+  xml.writeAttribute(QStringLiteral("index"), QString::number(index));
+  xml.writeAttribute(QStringLiteral("type"), QString::number(int(expression.GetExpressionType())));
+  xml.writeAttribute(QStringLiteral("name"), expression.GetName());
+  if (const auto* color = dynamic_cast<const IDatasmithMaterialExpressionColor*>(&expression))
+  {
+    const FLinearColor& c = color->GetColor();
+    xml.writeAttribute(QStringLiteral("r"), number(c.R));
+    xml.writeAttribute(QStringLiteral("g"), number(c.G));
+    xml.writeAttribute(QStringLiteral("b"), number(c.B));
+    xml.writeAttribute(QStringLiteral("a"), number(c.A));
+  }
+  else if (const auto* scalar = dynamic_cast<const IDatasmithMaterialExpressionScalar*>(&expression))
+    xml.writeAttribute(QStringLiteral("value"), number(scalar->GetScalar()));
+  else if (const auto* texture = dynamic_cast<const IDatasmithMaterialExpressionTexture*>(&expression))
+  {
+    xml.writeAttribute(QStringLiteral("texture"), texture->GetTexturePathName());
+    xml.writeAttribute(QStringLiteral("uOffset"), number(texture->GetUVOffset().X));
+    xml.writeAttribute(QStringLiteral("vOffset"), number(texture->GetUVOffset().Y));
+    xml.writeAttribute(QStringLiteral("uTiling"), number(texture->GetUVTiling().X));
+    xml.writeAttribute(QStringLiteral("vTiling"), number(texture->GetUVTiling().Y));
+    xml.writeAttribute(QStringLiteral("rotation"), number(texture->GetRotationAngle()));
+    xml.writeAttribute(QStringLiteral("channel"), QString::number(texture->GetCoordinateIndex()));
+  }
+  xml.writeEndElement();
+}
+
+void writeMaterial(QXmlStreamWriter& xml, const IDatasmithUEPbrMaterialElement& material)
+{
+  xml.writeStartElement(QStringLiteral("UEPbrMaterial"));
+  writeNames(xml, material);
+  xml.writeAttribute(QStringLiteral("blendMode"), QString::number(int(material.GetBlendMode())));
+  xml.writeAttribute(QStringLiteral("shadingModel"), QString::number(int(material.GetShadingModel())));
+  xml.writeAttribute(QStringLiteral("twoSided"), material.GetTwoSided() ? QStringLiteral("1") : QStringLiteral("0"));
+  for (int i = 0; i < material.GetExpressionsCount(); ++i)
+    writeExpression(xml, i, *material.GetExpression(i));
+  for (int i = 0; i < IDatasmithUEPbrMaterialElement::kInputCount; ++i)
+  {
+    const IDatasmithExpressionInput& input = material.GetInput(i);
+    const int index = material.GetExpressionIndex(input.GetExpression());
+    if (index < 0)
+      continue;
+    xml.writeStartElement(QStringLiteral("Input"));
+    xml.writeAttribute(QStringLiteral("name"), input.GetName());
+    xml.writeAttribute(QStringLiteral("expression"), QString::number(index));
+    xml.writeAttribute(QStringLiteral("output"), QString::number(input.GetOutputIndex()));
+    xml.writeEndElement();
+  }
+  xml.writeEndElement();
+}
+
 } // namespace
 
 bool FDatasmithSceneExporter::Export(const std::shared_ptr<IDatasmithScene>& scene, bool)
@@ -194,19 +306,13 @@ bool FDatasmithSceneExporter::Export(const std::shared_ptr<IDatasmithScene>& sce
     xml.writeEndElement();
   }
   for (const auto& material : scene->GetMaterials())
-  {
-    xml.writeStartElement(QStringLiteral("UEPbrMaterial"));
-    writeNames(xml, *material);
-    xml.writeAttribute(QStringLiteral("blendMode"), QString::number(int(material->GetBlendMode())));
-    xml.writeAttribute(QStringLiteral("shadingModel"), QString::number(int(material->GetShadingModel())));
-    xml.writeAttribute(QStringLiteral("twoSided"), material->GetTwoSided() ? QStringLiteral("1") : QStringLiteral("0"));
-    xml.writeEndElement();
-  }
+    writeMaterial(xml, *material);
   for (const auto& texture : scene->GetTextures())
   {
     xml.writeStartElement(QStringLiteral("Texture"));
     writeNames(xml, *texture);
     xml.writeAttribute(QStringLiteral("file"), texture->GetFile());
+    xml.writeAttribute(QStringLiteral("mode"), QString::number(int(texture->GetTextureMode())));
     xml.writeEndElement();
   }
   xml.writeEndElement();

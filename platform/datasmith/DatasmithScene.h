@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -94,8 +95,124 @@ public:
   using IDatasmithActorElement::IDatasmithActorElement;
 };
 
+// ---- Materials: UE PBR materials made of expressions connected to inputs.
+
 enum class EDatasmithBlendMode { Opaque = 0, Masked = 1, Translucent = 2 };
-enum class EDatasmithShadingModel { DefaultLit = 0, ThinTranslucent = 1 };
+enum class EDatasmithShadingModel { DefaultLit = 0, ThinTranslucent = 1, Subsurface = 2, ClearCoat = 3 };
+
+struct FLinearColor
+{
+  float R = 0, G = 0, B = 0, A = 1;
+  FLinearColor() = default;
+  FLinearColor(float r, float g, float b, float a = 1) : R(r), G(g), B(b), A(a) {}
+};
+
+struct FVector2D
+{
+  double X = 0, Y = 0;
+  FVector2D() = default;
+  FVector2D(double x, double y) : X(x), Y(y) {}
+};
+
+// The kit's own numbers of the expression kinds.
+enum class EDatasmithMaterialExpressionType { ConstantColor = 1, ConstantScalar = 2, Texture = 3 };
+
+class IDatasmithMaterialExpression;
+
+// A material input, or an expression's input: at most one expression output
+// is connected to it.
+class IDatasmithExpressionInput
+{
+public:
+  explicit IDatasmithExpressionInput(const QString& name) : m_name(name) {}
+  IDatasmithExpressionInput(const IDatasmithExpressionInput&) = delete;
+  IDatasmithExpressionInput& operator=(const IDatasmithExpressionInput&) = delete;
+  const QString& GetName() const { return m_name; }
+  // Null while nothing is connected.
+  IDatasmithMaterialExpression* GetExpression() const { return m_expression; }
+  int GetOutputIndex() const { return m_output; }
+  void SetExpression(IDatasmithMaterialExpression* expression, int outputIndex = 0)
+  {
+    m_expression = expression;
+    m_output = outputIndex;
+  }
+
+private:
+  QString m_name;
+  IDatasmithMaterialExpression* m_expression = nullptr;
+  int m_output = 0;
+};
+
+// Output 0 of a colour or texture expression is its colour; outputs 1 to 4
+// are red, green, blue and alpha.
+class IDatasmithMaterialExpression
+{
+public:
+  explicit IDatasmithMaterialExpression(EDatasmithMaterialExpressionType type) : m_type(type) {}
+  IDatasmithMaterialExpression(const IDatasmithMaterialExpression&) = delete;
+  IDatasmithMaterialExpression& operator=(const IDatasmithMaterialExpression&) = delete;
+  virtual ~IDatasmithMaterialExpression() = default;
+  EDatasmithMaterialExpressionType GetExpressionType() const { return m_type; }
+  void SetName(const QString& name) { m_name = name; }
+  const QString& GetName() const { return m_name; }
+  void ConnectExpression(IDatasmithExpressionInput& input, int outputIndex = 0)
+  {
+    input.SetExpression(this, outputIndex);
+  }
+
+private:
+  EDatasmithMaterialExpressionType m_type;
+  QString m_name;
+};
+
+class IDatasmithMaterialExpressionColor : public IDatasmithMaterialExpression
+{
+public:
+  static constexpr EDatasmithMaterialExpressionType kType = EDatasmithMaterialExpressionType::ConstantColor;
+  IDatasmithMaterialExpressionColor() : IDatasmithMaterialExpression(kType) {}
+  FLinearColor& GetColor() { return m_color; }
+  const FLinearColor& GetColor() const { return m_color; }
+
+private:
+  FLinearColor m_color;
+};
+
+class IDatasmithMaterialExpressionScalar : public IDatasmithMaterialExpression
+{
+public:
+  static constexpr EDatasmithMaterialExpressionType kType = EDatasmithMaterialExpressionType::ConstantScalar;
+  IDatasmithMaterialExpressionScalar() : IDatasmithMaterialExpression(kType) {}
+  float& GetScalar() { return m_scalar; }
+  float GetScalar() const { return m_scalar; }
+
+private:
+  float m_scalar = 0;
+};
+
+// A texture element sampled at the mesh's UVs, offset, then tiled, then
+// turned by the rotation (radians) about the UV origin.
+class IDatasmithMaterialExpressionTexture : public IDatasmithMaterialExpression
+{
+public:
+  static constexpr EDatasmithMaterialExpressionType kType = EDatasmithMaterialExpressionType::Texture;
+  IDatasmithMaterialExpressionTexture() : IDatasmithMaterialExpression(kType) {}
+  void SetTexturePathName(const QString& name) { m_texture = name; }
+  const QString& GetTexturePathName() const { return m_texture; }
+  void SetUVOffset(const FVector2D& offset) { m_offset = offset; }
+  const FVector2D& GetUVOffset() const { return m_offset; }
+  void SetUVTiling(const FVector2D& tiling) { m_tiling = tiling; }
+  const FVector2D& GetUVTiling() const { return m_tiling; }
+  void SetRotationAngle(double angle) { m_rotation = angle; }
+  double GetRotationAngle() const { return m_rotation; }
+  void SetCoordinateIndex(int channel) { m_channel = channel; }
+  int GetCoordinateIndex() const { return m_channel; }
+
+private:
+  QString m_texture;
+  FVector2D m_offset, m_tiling{1, 1};
+  double m_rotation = 0;
+  int m_channel = 0;
+};
 
 class IDatasmithUEPbrMaterialElement : public IDatasmithElement
 {
@@ -108,11 +225,54 @@ public:
   void SetTwoSided(bool twoSided) { m_twoSided = twoSided; }
   bool GetTwoSided() const { return m_twoSided; }
 
+  IDatasmithExpressionInput& GetBaseColor() { return m_baseColor; }
+  IDatasmithExpressionInput& GetMetallic() { return m_metallic; }
+  IDatasmithExpressionInput& GetSpecular() { return m_specular; }
+  IDatasmithExpressionInput& GetRoughness() { return m_roughness; }
+  IDatasmithExpressionInput& GetOpacity() { return m_opacity; }
+  IDatasmithExpressionInput& GetNormal() { return m_normal; }
+  IDatasmithExpressionInput& GetRefraction() { return m_refraction; }
+  IDatasmithExpressionInput& GetClearCoat() { return m_clearCoat; }
+  IDatasmithExpressionInput& GetClearCoatRoughness() { return m_clearCoatRoughness; }
+  IDatasmithExpressionInput& GetWorldPositionOffset() { return m_worldPositionOffset; }
+  // The inputs above in this order.
+  static constexpr int kInputCount = 10;
+  const IDatasmithExpressionInput& GetInput(int index) const { return *inputs()[index]; }
+
+  // A new expression of the kind, owned by the material; null for a kind
+  // the kit does not have.
+  IDatasmithMaterialExpression* AddMaterialExpression(EDatasmithMaterialExpressionType type);
+  template <class T>
+  T* AddMaterialExpression()
+  {
+    return static_cast<T*>(AddMaterialExpression(T::kType));
+  }
+  int GetExpressionsCount() const { return int(m_expressions.size()); }
+  const IDatasmithMaterialExpression* GetExpression(int index) const { return m_expressions[size_t(index)].get(); }
+  // The expression's position in this material; -1 for another's.
+  int GetExpressionIndex(const IDatasmithMaterialExpression* expression) const;
+
 private:
+  std::array<const IDatasmithExpressionInput*, kInputCount> inputs() const
+  {
+    return {&m_baseColor, &m_metallic,   &m_specular,  &m_roughness,          &m_opacity,
+            &m_normal,    &m_refraction, &m_clearCoat, &m_clearCoatRoughness, &m_worldPositionOffset};
+  }
+
   EDatasmithBlendMode m_blend = EDatasmithBlendMode::Opaque;
   EDatasmithShadingModel m_shading = EDatasmithShadingModel::DefaultLit;
   bool m_twoSided = false;
+  IDatasmithExpressionInput m_baseColor{QStringLiteral("BaseColor")}, m_metallic{QStringLiteral("Metallic")},
+      m_specular{QStringLiteral("Specular")}, m_roughness{QStringLiteral("Roughness")},
+      m_opacity{QStringLiteral("Opacity")}, m_normal{QStringLiteral("Normal")},
+      m_refraction{QStringLiteral("Refraction")}, m_clearCoat{QStringLiteral("ClearCoat")},
+      m_clearCoatRoughness{QStringLiteral("ClearCoatRoughness")},
+      m_worldPositionOffset{QStringLiteral("WorldPositionOffset")};
+  std::vector<std::unique_ptr<IDatasmithMaterialExpression>> m_expressions;
 };
+
+// How the engine takes a texture's pixels.
+enum class EDatasmithTextureMode { Diffuse = 0, Specular = 1, Normal = 2, NormalGreenInv = 3, Displace = 4, Other = 5 };
 
 class IDatasmithTextureElement : public IDatasmithElement
 {
@@ -120,10 +280,34 @@ public:
   using IDatasmithElement::IDatasmithElement;
   void SetFile(const QString& path) { m_file = path; }
   const QString& GetFile() const { return m_file; }
+  void SetTextureMode(EDatasmithTextureMode mode) { m_mode = mode; }
+  EDatasmithTextureMode GetTextureMode() const { return m_mode; }
 
 private:
   QString m_file;
+  EDatasmithTextureMode m_mode = EDatasmithTextureMode::Diffuse;
 };
+
+namespace DatasmithMaterialsUtils
+{
+// Where a texture lies on the UVs; see IDatasmithMaterialExpressionTexture.
+struct FUVEditParameters
+{
+  FVector2D UVOffset;
+  FVector2D UVTiling{1, 1};
+  double RotationAngle = 0;
+  int ChannelIndex = 0;
+};
+
+// A texture expression of the material named parameterName that samples the
+// texture element textureName as the parameters say; not connected yet.
+IDatasmithMaterialExpressionTexture* CreateTextureExpression(IDatasmithUEPbrMaterialElement& material,
+                                                             const QString& parameterName,
+                                                             const QString& textureName,
+                                                             const FUVEditParameters& uvParameters);
+} // namespace DatasmithMaterialsUtils
+
+// ---- The scene.
 
 class IDatasmithScene : public IDatasmithElement
 {

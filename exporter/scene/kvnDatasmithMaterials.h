@@ -1,0 +1,89 @@
+#ifndef KVN_DATASMITH_MATERIALS_H
+#define KVN_DATASMITH_MATERIALS_H
+
+// Drawing materials as the scene exchange kit's UE PBR materials: the
+// material record's first surface layer, adjusted by its shader type, with
+// each input connected to a constant or a texture expression. A texture
+// file is copied into the assets folder and becomes one texture element per
+// export, however many materials use it.
+#include "DatasmithScene.h"
+
+#include "kvnMaterialSurfaceLayer.h"
+
+#include "OdDbObjectId.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+
+class SceneReceiver;
+class kvnIAdvancedMaterialWrapper;
+
+// Texture file names, compared without regard to case, to the names of
+// their texture elements.
+class kvnDatasmithTextureTable
+{
+public:
+  // Empty when the file name has no element yet.
+  QString find(const QString& fileName) const { return m_names.value(fileName.toCaseFolded()); }
+  void insert(const QString& fileName, const QString& elementName)
+  {
+    m_names.insert(fileName.toCaseFolded(), elementName);
+  }
+  int size() const { return m_names.size(); }
+
+private:
+  QHash<QString, QString> m_names;
+};
+
+// The channel parameters the conversion makes: the record's own makers.
+inline kvnMaterialSurfaceLayer::PerPixelValue valueParameter(float x, float y, float z, float w)
+{
+  return vectorChannelValue(x, y, z, w);
+}
+inline kvnMaterialSurfaceLayer::PerPixelValue emptyParameter() { return defaultChannelValue(); }
+inline kvnMaterialSurfaceLayer::PerPixelValue colorParameter(const QColor& color) { return colorChannelValue(color); }
+
+// No value: value type 0, a value of length within 1e-10 of 0, or a
+// texture without a name. Any other value type is not empty.
+bool isEmptyParameter(const kvnMaterialSurfaceLayer::PerPixelValue& parameter);
+
+// The texture tiling of a map scale component: its inverse. A scale of 0
+// (or one too small to invert) tiles once, as an unscaled map does.
+double textureTiling(double mapScale);
+
+// What one conversion works on.
+struct kvnDatasmithMaterialContext
+{
+  const kvnIAdvancedMaterialWrapper& record;
+  QString assetsFolder;
+  SceneReceiver& receiver;
+  IDatasmithUEPbrMaterialElement& material;
+};
+
+// Connects the input to the parameter: nothing for an empty one; a texture
+// expression for a texture (the file copied into the assets folder and
+// registered once as a texture element of the mode); a constant colour of
+// the value times multiplier (alpha 1) for the diffuse and specular modes,
+// else a constant scalar of its first component times multiplier. An
+// opacity map "<name>.png.alpha.jpg" given with alphaSource takes the alpha
+// output of the expression connected there; one that meets no expression
+// there, or comes without alphaSource, is copied as "<name>_alpha.jpg".
+// A texture is named by the file name of the path the record resolves it
+// to (its own when that is empty); a name without a file name connects
+// nothing. A file that is not there is not copied, and its element keeps
+// the resolved path.
+void connectChannel(const kvnDatasmithMaterialContext& context, IDatasmithExpressionInput& input,
+                    const kvnMaterialSurfaceLayer::PerPixelValue& parameter, double multiplier,
+                    EDatasmithTextureMode mode, IDatasmithExpressionInput* alphaSource = nullptr);
+
+// The material element of a drawing material, named name (the material's
+// element name when empty); not added to the scene. A null id, no
+// physics-materials service or a record without layers gives one named
+// "DefaultMaterial" with nothing set.
+std::shared_ptr<IDatasmithUEPbrMaterialElement> convertMaterial(SceneReceiver& receiver, const QString& assetsFolder,
+                                                                const OdDbObjectId& materialId, const QString& name);
+
+#endif
