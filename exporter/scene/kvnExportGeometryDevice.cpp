@@ -225,10 +225,9 @@ private:
   kvnBoxPlane m_plane[kSize];
 };
 
-// kvnBoxMapCorners into texture coordinates whose third entries are all
-// zero already: only u and v are written.
-inline __attribute__((always_inline)) void boxMapCornersUV(const OdGePoint3d* v, const OdInt32* idx, kvnBoxPlane plane,
-                                                           OdGePoint3d* out)
+// kvnBoxMapCorners of a triangle's corners into three entries in corner order.
+inline __attribute__((always_inline)) void boxMapRunCorners(const OdGePoint3d* v, const OdInt32* idx,
+                                                            kvnBoxPlane plane, OdGePoint3d* out)
 {
   switch (plane)
   {
@@ -237,9 +236,7 @@ inline __attribute__((always_inline)) void boxMapCornersUV(const OdGePoint3d* v,
     for (int k = 0; k < 3; ++k)                                                                                      \
     {                                                                                                                \
       const OdGePoint3d& p = v[idx[k]];                                                                              \
-      OdGePoint3d& o = out[idx[k]];                                                                                  \
-      o.x = U;                                                                                                       \
-      o.y = V;                                                                                                       \
+      out[k] = OdGePoint3d(U, V, 0.0);                                                                               \
     }                                                                                                                \
     return;
     KVN_BOX_UV(kvnBoxPlane::kPlusX, p.y, -p.z)
@@ -576,8 +573,21 @@ void kvnExportGeometrySimplifier::setSolving(int helpers, bool cache)
   g_cacheLists.store(cache);
 }
 
+// Room for a run of triangles handed over at once: small enough to stay in
+// the nearest cache between being written and being read.
+struct kvnExportGeometrySimplifier::RunRoom
+{
+  static constexpr int kSize = 128;
+  int count = 0;
+  OdDbStub* material = nullptr;
+  int corners[3 * kSize];
+  int faces[kSize];
+  OdGeVector3d normals[3 * kSize];
+  OdGePoint3d texCoords[3 * kSize];
+};
+
 kvnExportGeometrySimplifier::kvnExportGeometrySimplifier()
-    : m_helpers(g_helpers.load()), m_cacheLists(g_cacheLists.load())
+    : m_run(new RunRoom), m_helpers(g_helpers.load()), m_cacheLists(g_cacheLists.load())
 {
   setShellOutput(true, false);
   setShellsFromDraw(true);
@@ -716,8 +726,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
   // Room for every corner's normal and mapping at once, not grown face by face.
   const size_t corners = size_t(std::max<OdInt32>(vertexDataCount(), 0));
   m_normals.ensure(corners);
-  if (!(vertexInfo && vertexInfo->mappingCoords()))
-    m_texCoords.ensure(corners);
+  m_texCoords.ensure(corners);
   const double tol = OdGeContext::gTol.equalVector();
   const OdUInt8* visibility = pFaceData ? pFaceData->visibility() : nullptr;
   // What emitTriangle works out per triangle, once for the shell: the
@@ -729,9 +738,6 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
   if (!fixedMaterial)
     fixedMaterial = byBlockMaterial;
   const OdGePoint3d* givenCoords = vertexInfo ? vertexInfo->mappingCoords() : nullptr;
-  OdGeVector3d* normals = m_normals.data();
-  OdGePoint3d* boxCoords = m_texCoords.data();
-  const OdGePoint3d* texCoords = givenCoords ? givenCoords : boxCoords;
   // Counted into triangleCount when the shell is done.
   OdInt32 delivered = 0;
   struct Count
@@ -740,20 +746,51 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
     const OdInt32& delivered;
     ~Count() { total += delivered; }
   } count{triangleCount, delivered};
-  // A triangle with its own unit normal, as emitTriangle gives it.
-  // The mapping's third entries are all zero (set so and never changed).
+  // Triangles go over in runs of one material, as emitTriangle would give
+  // them one by one, with their own unit normals.
+  RunRoom& room = *m_run;
+  room.count = 0;
+  kvnExportTriangleRun run;
+  run.entityId = entityId;
+  run.vertices = v;
+  run.corners = room.corners;
+  run.faces = room.faces;
+  run.normals = room.normals;
+  run.texCoords = room.texCoords;
+  run.vertexNormals = m_normals.data();
+  run.vertexTexCoords = m_texCoords.data();
+  const auto handOver = [&]() {
+    if (room.count == 0)
+      return;
+    run.material = OdDbObjectId(room.material);
+    run.count = room.count;
+    delivered += room.count;
+    room.count = 0;
+    receiver->addTriangles(run);
+  };
   const auto deliver = [&](const OdInt32* idx, OdInt32 face, const OdGeVector3d& normal, kvnBoxPlane plane)
                            __attribute__((always_inline)) {
     OdDbStub* material = faceMaterials ? faceMaterials[face] : nullptr;
     if (!material)
       material = fixedMaterial;
+    if (room.count == RunRoom::kSize || (room.count != 0 && material != room.material))
+      handOver();
+    room.material = material;
+    const int t = room.count++;
+    int* corners = room.corners + 3 * t;
+    OdGeVector3d* normals = room.normals + 3 * t;
+    OdGePoint3d* coords = room.texCoords + 3 * t;
+    room.faces[t] = face;
     for (int k = 0; k < 3; ++k)
-      normals[idx[k]] = normal;
-    if (!givenCoords)
-      boxMapCornersUV(v, idx, plane, boxCoords);
-    ++delivered;
-    receiver->addTriangle(idx[0], idx[1], idx[2], face, entityId, v, normals, texCoords, OdDbObjectId(material),
-                          OdGeMatrix3d::kIdentity);
+    {
+      corners[k] = idx[k];
+      normals[k] = normal;
+    }
+    if (givenCoords)
+      for (int k = 0; k < 3; ++k)
+        coords[k] = givenCoords[idx[k]];
+    else
+      boxMapRunCorners(v, idx, plane, coords);
   };
   constexpr int kBatch = FaceNormalBatch::kSize;
   struct Pending
@@ -848,6 +885,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
           deliver(faceList + 4 * face + 1, face, OdGeVector3d(f.n[0], f.n[1], f.n[2]), f.plane);
       }
     }
+    handOver();
     if (cached.room)
       m_cache->solved(cached);
     if (lastShown >= 0)
@@ -871,6 +909,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
         {
           // What shellFaceOut does with a face that is not a triangle.
           flush();
+          handOver();
           faceIndex = face;
           OdGiGeometrySimplifier::shellFaceOut(end - i, faceList + i, nullptr);
         }
@@ -880,6 +919,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
     i = end;
   }
   flush();
+  handOver();
   // Left as the platform's walk leaves it.
   if (lastShown >= 0)
     faceIndex = lastShown;

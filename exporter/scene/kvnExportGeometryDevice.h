@@ -99,6 +99,9 @@ private:
   kvnCornerBuffer<OdGePoint3d, true> m_texCoords;
   // The solved faces of lists met again.
   std::unique_ptr<kvnExportShellCache> m_cache;
+  // The run of triangles being gathered for the receiver.
+  struct RunRoom;
+  std::unique_ptr<RunRoom> m_run;
   int m_helpers = -1;
   bool m_cacheLists = true;
   // In a shell or mesh whose entity and receiver were checked at its start.
