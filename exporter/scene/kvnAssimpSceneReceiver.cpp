@@ -294,18 +294,22 @@ void AssimpSceneReceiver::addTriangles(const kvnExportTriangleRun& run)
     aiVector3D* n = mesh.normals.end();
     aiVector3D* t = mesh.texCoords.end();
     const int* corners = run.corners + 3 * size_t(done);
-    const OdGeVector3d* normals = run.normals + 3 * size_t(done);
+    const OdGeVector3d* normals = run.normals + done;
     const OdGePoint3d* texCoords = run.texCoords + 3 * size_t(done);
-    const size_t cornerCount = 3 * size_t(fit);
-    for (size_t c = 0; c < cornerCount; ++c)
+    for (OdUInt32 f = 0; f < fit; ++f)
     {
-      const OdGePoint3d& v = run.vertices[corners[c]];
-      const OdGeVector3d& vn = normals[c];
-      const OdGePoint3d& vt = texCoords[c];
-      p[c] = aiVector3D(ai_real(v.x), ai_real(v.y), ai_real(v.z));
-      n[c] = aiVector3D(ai_real(vn.x), ai_real(vn.y), ai_real(vn.z));
-      t[c] = aiVector3D(ai_real(vt.x), ai_real(vt.y), ai_real(vt.z));
+      const OdGeVector3d& vn = normals[f];
+      const aiVector3D normal(ai_real(vn.x), ai_real(vn.y), ai_real(vn.z));
+      for (size_t c = 3 * size_t(f); c < 3 * size_t(f) + 3; ++c)
+      {
+        const OdGePoint3d& v = run.vertices[corners[c]];
+        const OdGePoint3d& vt = texCoords[c];
+        p[c] = aiVector3D(ai_real(v.x), ai_real(v.y), ai_real(v.z));
+        n[c] = normal;
+        t[c] = aiVector3D(ai_real(vt.x), ai_real(vt.y), ai_real(vt.z));
+      }
     }
+    const size_t cornerCount = 3 * size_t(fit);
     mesh.positions.grow(cornerCount);
     mesh.normals.grow(cornerCount);
     mesh.texCoords.grow(cornerCount);

@@ -222,9 +222,9 @@ void SceneReceiver::addTriangles(const kvnExportTriangleRun& run)
   selectSection(run.material);
   for (int k = 0; k < run.count; ++k)
   {
-    const OdGeVector3d* normals = run.normals + 3 * k;
+    const OdGeVector3d* normal = run.normals + k;
     const OdGePoint3d* texCoords = run.texCoords + 3 * k;
-    const OdGeVector3d* const n[3] = {normals, normals + 1, normals + 2};
+    const OdGeVector3d* const n[3] = {normal, normal, normal};
     const OdGePoint3d* const t[3] = {texCoords, texCoords + 1, texCoords + 2};
     addCorners(run.vertices, run.corners + 3 * k, n, t);
   }

@@ -225,27 +225,41 @@ private:
   kvnBoxPlane m_plane[kSize];
 };
 
-// kvnBoxMapCorners of a triangle's corners into three entries in corner order.
+// kvnBoxMapCorners of a triangle's corners into three entries in corner
+// order, without a branch on the plane (which changes from face to face on
+// a rough surface): u and v are coordinates of the point, the sign flipped
+// where the mapping negates one, as a negation flips it.
+struct BoxAxes
+{
+  int u, v;
+  OdUInt64 uSign, vSign;
+};
+constexpr OdUInt64 kSign = 0x8000000000000000ull;
+constexpr BoxAxes kBoxAxes[6] = {
+    {1, 2, 0, kSign},      // +X: (y, -z)
+    {1, 2, kSign, kSign},  // -X: (-y, -z)
+    {0, 2, kSign, kSign},  // +Y: (-x, -z)
+    {0, 2, 0, kSign},      // -Y: (x, -z)
+    {0, 1, 0, kSign},      // +Z: (x, -y)
+    {0, 1, 0, 0},          // -Z: (x, y)
+};
+inline double withSign(double value, OdUInt64 flip)
+{
+  OdUInt64 bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  bits ^= flip;
+  std::memcpy(&value, &bits, sizeof bits);
+  return value;
+}
 inline __attribute__((always_inline)) void boxMapRunCorners(const OdGePoint3d* v, const OdInt32* idx,
                                                             kvnBoxPlane plane, OdGePoint3d* out)
 {
-  switch (plane)
+  const BoxAxes& axes = kBoxAxes[int(plane)];
+  for (int k = 0; k < 3; ++k)
   {
-#define KVN_BOX_UV(P, U, V)                                                                                          \
-  case P:                                                                                                            \
-    for (int k = 0; k < 3; ++k)                                                                                      \
-    {                                                                                                                \
-      const OdGePoint3d& p = v[idx[k]];                                                                              \
-      out[k] = OdGePoint3d(U, V, 0.0);                                                                               \
-    }                                                                                                                \
-    return;
-    KVN_BOX_UV(kvnBoxPlane::kPlusX, p.y, -p.z)
-    KVN_BOX_UV(kvnBoxPlane::kMinusX, -p.y, -p.z)
-    KVN_BOX_UV(kvnBoxPlane::kPlusY, -p.x, -p.z)
-    KVN_BOX_UV(kvnBoxPlane::kMinusY, p.x, -p.z)
-    KVN_BOX_UV(kvnBoxPlane::kPlusZ, p.x, -p.y)
-    KVN_BOX_UV(kvnBoxPlane::kMinusZ, p.x, p.y)
-#undef KVN_BOX_UV
+    // A point is its three coordinates in a row.
+    const double* p = reinterpret_cast<const double*>(v + idx[k]);
+    out[k] = OdGePoint3d(withSign(p[axes.u], axes.uSign), withSign(p[axes.v], axes.vSign), 0.0);
   }
 }
 
@@ -254,6 +268,8 @@ inline __attribute__((always_inline)) void boxMapRunCorners(const OdGePoint3d* v
 struct SolvedFace
 {
   double n[3];
+  // kvnBoxMapped of the corners on the plane: (u, v) of each.
+  double uv[3][2];
   kvnBoxPlane plane;
   bool drawn;
 };
@@ -278,6 +294,13 @@ void solveFaces(const OdGePoint3d* v, const OdInt32* faceList, OdInt32 first, Od
       o.n[2] = n.z;
       o.plane = batch.plane(k);
       o.drawn = batch.drawn(k);
+      OdGePoint3d mapped[3];
+      boxMapRunCorners(v, faceList + 4 * (f + k) + 1, o.plane, mapped);
+      for (int c = 0; c < 3; ++c)
+      {
+        o.uv[c][0] = mapped[c].x;
+        o.uv[c][1] = mapped[c].y;
+      }
     }
   }
 }
@@ -437,6 +460,62 @@ public:
   // Entries stay where they are while a list is handed on.
   kvnExportShellCache() { m_entries.reserve(kEntries); }
 
+  // The runs a solved list's faces were handed over in, for the face
+  // visibility and materials copied beside them: given again as they are
+  // while those are equal (the shell's own material and the entity are
+  // applied as they are met).
+  struct Runs
+  {
+    struct Span
+    {
+      size_t first, count;
+      OdDbStub* material;  // the faces' own; null: the shell's
+    };
+    bool made = false;
+    std::vector<Span> spans;
+    std::vector<int> corners, faces;
+    std::vector<OdGeVector3d> normals;
+    std::vector<OdGePoint3d> texCoords;
+    OdInt32 lastShown = -1;
+
+    bool matches(const OdUInt8* visibility, OdDbStub* const* materials, OdInt32 count) const
+    {
+      return made && (visibility != nullptr) == m_visibilityGiven && (materials != nullptr) == m_materialsGiven &&
+             (!visibility || std::memcmp(m_visibility.data(), visibility, size_t(count)) == 0) &&
+             (!materials || std::memcmp(m_materials.data(), materials, size_t(count) * sizeof(OdDbStub*)) == 0);
+    }
+    // Made anew for these faces: spans added with add, then made set.
+    void begin(const OdUInt8* visibility, OdDbStub* const* materials, OdInt32 count)
+    {
+      made = false;
+      m_visibilityGiven = visibility != nullptr;
+      m_materialsGiven = materials != nullptr;
+      if (visibility)
+        m_visibility.assign(visibility, visibility + count);
+      if (materials)
+        m_materials.assign(materials, materials + count);
+      spans.clear();
+      corners.clear();
+      faces.clear();
+      normals.clear();
+      texCoords.clear();
+    }
+    void add(OdDbStub* material, size_t count, const int* runCorners, const int* runFaces,
+             const OdGeVector3d* runNormals, const OdGePoint3d* runTexCoords)
+    {
+      spans.push_back(Span{faces.size(), count, material});
+      corners.insert(corners.end(), runCorners, runCorners + 3 * count);
+      faces.insert(faces.end(), runFaces, runFaces + count);
+      normals.insert(normals.end(), runNormals, runNormals + count);
+      texCoords.insert(texCoords.end(), runTexCoords, runTexCoords + 3 * count);
+    }
+
+  private:
+    bool m_visibilityGiven = false, m_materialsGiven = false;
+    std::vector<OdUInt8> m_visibility;
+    std::vector<OdDbStub*> m_materials;
+  };
+
   // Faces solved for the list (a hit), or room to solve it into from the
   // copies taken now (an entry that counts once solved() is told), or neither.
   struct Found
@@ -446,6 +525,7 @@ public:
     const OdGePoint3d* points = nullptr;  // the copies to solve from
     const OdInt32* faceList = nullptr;
     Entry* entry = nullptr;
+    Runs* runs = nullptr;  // of a hit
   };
   // The room of found is solved whole.
   void solved(const Found& found)
@@ -492,9 +572,11 @@ public:
         std::memcmp(entry->faceCopy.data(), faceList, entries * sizeof(OdInt32)) == 0)
     {
       found.solved = entry->solved.data();
+      found.runs = &entry->runs;
       return found;
     }
     entry->complete = false;
+    entry->runs.made = false;
     entry->points.assign(v, v + numVertices);
     entry->faceCopy.assign(faceList, faceList + entries);
     entry->solved.resize(size_t(faces));
@@ -518,6 +600,7 @@ private:
     std::vector<OdGePoint3d> points;
     std::vector<OdInt32> faceCopy;
     std::vector<SolvedFace> solved;
+    Runs runs;
   };
   std::vector<Entry> m_entries;
   OdUInt64 m_clock = 0;
@@ -577,12 +660,13 @@ void kvnExportGeometrySimplifier::setSolving(int helpers, bool cache)
 // the nearest cache between being written and being read.
 struct kvnExportGeometrySimplifier::RunRoom
 {
-  static constexpr int kSize = 128;
-  int count = 0;
+  static constexpr size_t kSize = 128;
+  // Not an int: the corners' stores cannot change it.
+  size_t count = 0;
   OdDbStub* material = nullptr;
   int corners[3 * kSize];
   int faces[kSize];
-  OdGeVector3d normals[3 * kSize];
+  OdGeVector3d normals[kSize];
   OdGePoint3d texCoords[3 * kSize];
 };
 
@@ -759,36 +843,40 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
   run.texCoords = room.texCoords;
   run.vertexNormals = m_normals.data();
   run.vertexTexCoords = m_texCoords.data();
+  // The runs of a list met again recorded as they go over.
+  kvnExportShellCache::Runs* recording = nullptr;
   const auto handOver = [&]() {
     if (room.count == 0)
       return;
-    run.material = OdDbObjectId(room.material);
-    run.count = room.count;
-    delivered += room.count;
+    if (recording)
+      recording->add(room.material, room.count, room.corners, room.faces, room.normals, room.texCoords);
+    run.material = OdDbObjectId(room.material ? room.material : fixedMaterial);
+    run.count = int(room.count);
+    delivered += OdInt32(room.count);
     room.count = 0;
     receiver->addTriangles(run);
   };
-  const auto deliver = [&](const OdInt32* idx, OdInt32 face, const OdGeVector3d& normal, kvnBoxPlane plane)
-                           __attribute__((always_inline)) {
+  // uv: the corners' box mapping on the plane when worked out already.
+  const auto deliver = [&](const OdInt32* idx, OdInt32 face, const OdGeVector3d& normal, kvnBoxPlane plane,
+                           const double (*uv)[2]) __attribute__((always_inline)) {
+    // The face's own material: null for the shell's.
     OdDbStub* material = faceMaterials ? faceMaterials[face] : nullptr;
-    if (!material)
-      material = fixedMaterial;
     if (room.count == RunRoom::kSize || (room.count != 0 && material != room.material))
       handOver();
     room.material = material;
-    const int t = room.count++;
+    const size_t t = room.count++;
     int* corners = room.corners + 3 * t;
-    OdGeVector3d* normals = room.normals + 3 * t;
     OdGePoint3d* coords = room.texCoords + 3 * t;
     room.faces[t] = face;
+    room.normals[t] = normal;
     for (int k = 0; k < 3; ++k)
-    {
       corners[k] = idx[k];
-      normals[k] = normal;
-    }
     if (givenCoords)
       for (int k = 0; k < 3; ++k)
         coords[k] = givenCoords[idx[k]];
+    else if (uv)
+      for (int k = 0; k < 3; ++k)
+        coords[k] = OdGePoint3d(uv[k][0], uv[k][1], 0.0);
     else
       boxMapRunCorners(v, idx, plane, coords);
   };
@@ -804,7 +892,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
     normalBatch.solve(tol);
     for (int k = 0; k < pending; ++k)
       if (normalBatch.drawn(k))
-        deliver(batch[k].idx, batch[k].face, normalBatch.normal(k), normalBatch.plane(k));
+        deliver(batch[k].idx, batch[k].face, normalBatch.normal(k), normalBatch.plane(k), nullptr);
     pending = 0;
   };
   // A triangle face into the batch.
@@ -857,6 +945,30 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
           solver->end();
       }
     } endSolver{solver};
+    if (cached.runs && !givenCoords)
+    {
+      kvnExportShellCache::Runs& runs = *cached.runs;
+      if (runs.matches(visibility, faceMaterials, faces))
+      {
+        // Handed over as before.
+        for (const kvnExportShellCache::Runs::Span& span : runs.spans)
+        {
+          run.material = OdDbObjectId(span.material ? span.material : fixedMaterial);
+          run.count = int(span.count);
+          run.corners = runs.corners.data() + 3 * span.first;
+          run.faces = runs.faces.data() + span.first;
+          run.normals = runs.normals.data() + span.first;
+          run.texCoords = runs.texCoords.data() + 3 * span.first;
+          delivered += OdInt32(span.count);
+          receiver->addTriangles(run);
+        }
+        if (runs.lastShown >= 0)
+          faceIndex = runs.lastShown;
+        return;
+      }
+      runs.begin(visibility, faceMaterials, faces);
+      recording = &runs;
+    }
     if (solver)
       solver->begin(v, faceList, faces, tol);
     SolvedFace own[kvnExportFaceSolver::kChunk];
@@ -882,10 +994,15 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
         lastShown = face;
         const SolvedFace& f = solved[face - first];
         if (f.drawn)
-          deliver(faceList + 4 * face + 1, face, OdGeVector3d(f.n[0], f.n[1], f.n[2]), f.plane);
+          deliver(faceList + 4 * face + 1, face, OdGeVector3d(f.n[0], f.n[1], f.n[2]), f.plane, f.uv);
       }
     }
     handOver();
+    if (recording)
+    {
+      recording->lastShown = lastShown;
+      recording->made = true;
+    }
     if (cached.room)
       m_cache->solved(cached);
     if (lastShown >= 0)

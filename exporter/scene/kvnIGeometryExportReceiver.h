@@ -11,10 +11,10 @@
 #include "OdGePoint3d.h"
 #include "OdGeVector3d.h"
 
-// Triangles of one entity in one material, in the order drawn: each with
-// its three corner indices into vertices (entity coordinates), its face
-// index, and its corners' normals and texture coordinates (u, v, 0) in
-// corner order. Valid during the call only.
+// Flat triangles of one entity in one material, in the order drawn: each
+// with its three corner indices into vertices (entity coordinates), its
+// face index, its normal (its three corners' normal) and its corners'
+// texture coordinates (u, v, 0) in corner order. Valid during the call only.
 struct kvnExportTriangleRun
 {
   OdDbObjectId entityId;
@@ -23,7 +23,7 @@ struct kvnExportTriangleRun
   int count = 0;
   const int* corners = nullptr;              // 3 per triangle
   const int* faces = nullptr;                // 1 per triangle
-  const OdGeVector3d* normals = nullptr;     // 3 per triangle
+  const OdGeVector3d* normals = nullptr;     // 1 per triangle
   const OdGePoint3d* texCoords = nullptr;    // 3 per triangle
   // Room of an entry per vertex (at least the highest corner index plus
   // one), for handing the triangles on one at a time.
@@ -61,7 +61,7 @@ public:
       const int* c = run.corners + 3 * t;
       for (int k = 0; k < 3; ++k)
       {
-        run.vertexNormals[c[k]] = run.normals[3 * t + k];
+        run.vertexNormals[c[k]] = run.normals[t];
         run.vertexTexCoords[c[k]] = run.texCoords[3 * t + k];
       }
       addTriangle(c[0], c[1], c[2], run.faces[t], run.entityId, run.vertices, run.vertexNormals,

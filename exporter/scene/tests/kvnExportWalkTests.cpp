@@ -596,7 +596,7 @@ public:
       for (int k = 0; k < 3; ++k)
       {
         const OdGePoint3d& v = run.vertices[c[k]];
-        const OdGeVector3d& n = run.normals[3 * t + k];
+        const OdGeVector3d& n = run.normals[t];
         const OdGePoint3d& uv = run.texCoords[3 * t + k];
         log.insert(log.end(), {v.x, v.y, v.z, n.x, n.y, n.z, uv.x, uv.y, uv.z});
       }
@@ -612,12 +612,17 @@ protected:
   // with hidden and collapsed faces and material changes), faces that are
   // not triangles between triangles of two materials, given texture
   // coordinates, and given vertex normals (one triangle at a time).
-  void fillRunScene()
+  // Answers the block's shell.
+  kvnTestShell* fillRunScene()
   {
     const OdDbObjectId stone = newMaterial(OD_T("Stone")), wood = newMaterial(OD_T("Wood"));
+    m_stone = stone.stub();
     append(wavyGrid(140, stone.stub()));
     const OdDbObjectId block = newBlock(OD_T("Tree"));
-    append(wavyGrid(40, wood.stub()), block);
+    kvnTestShellPtr tree = wavyGrid(40, wood.stub());
+    kvnTestShell* treeShell = tree.get();
+    append(tree, block);
+    tree.release();
     for (int r = 0; r < 6; ++r)
       insert(block, OdGeMatrix3d::translation(OdGeVector3d(100.0 * r, 0, 0)), OdDbObjectId(),
              r % 3 == 0 ? OdDbObjectId() : r % 3 == 1 ? stone : wood);
@@ -645,15 +650,32 @@ protected:
     kvnTestShellPtr smooth = wavyGrid(6, nullptr);
     smooth->vertexNormals.assign(smooth->vertices.size(), OdGeVector3d(0, 0.6, 0.8));
     append(smooth);
+    return treeShell;
   }
+  // The block's shell changed in place as its references are offered: a
+  // face hidden for the fourth, another face's material for the fifth.
+  std::function<void(OdDbEntity*)> changingTree(kvnTestShell* tree, int& offered)
+  {
+    return [this, tree, &offered](OdDbEntity* entity) {
+      if (entity != tree)
+        return;
+      ++offered;
+      tree->faceVisibility[10] = offered == 4 ? kOdGiInvisible : kOdGiVisible;
+      tree->faceMaterials[20] = offered == 5 ? m_stone : nullptr;
+    };
+  }
+  OdDbStub* m_stone = nullptr;
 };
 
 TEST_F(ExportRunTest, AReceiverTakingRunsGetsEveryTriangleToTheBit)
 {
-  fillRunScene();
+  kvnTestShell* tree = fillRunScene();
+  int offered = 0;
   kvnExportGeometrySimplifier::setSolving(0, false);
   CallLog reference;
+  reference.onBegin = changingTree(tree, offered);
   exportDatabaseView(m_pDb, m_pDb->activeViewportId(), &reference, 4);
+  EXPECT_EQ(offered, 6);
   kvnExportGeometrySimplifier::setSolving(-1, true);
   ASSERT_GT(reference.log.size(), size_t(50000 * 33));
   const struct
@@ -666,6 +688,8 @@ TEST_F(ExportRunTest, AReceiverTakingRunsGetsEveryTriangleToTheBit)
     SCOPED_TRACE(testing::Message() << c.helpers << " helpers, cache " << c.cache);
     kvnExportGeometrySimplifier::setSolving(c.helpers, c.cache);
     RunLog runs;
+    offered = 0;
+    runs.onBegin = changingTree(tree, offered);
     exportDatabaseView(m_pDb, m_pDb->activeViewportId(), &runs, 4);
     kvnExportGeometrySimplifier::setSolving(-1, true);
     ASSERT_EQ(runs.log.size(), reference.log.size());
