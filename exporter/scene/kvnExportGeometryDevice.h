@@ -93,8 +93,8 @@ public:
 private:
   // unitNormal: the triangle's own, when the caller has it already.
   void emitTriangle(const OdInt32* vertexIndices, const OdGeVector3d* unitNormal);
-  // Grown to the highest corner index asked for, never shrunk; the
-  // mapping's third entries stay zero.
+  // Grown to the highest corner index asked for, never shrunk; also the
+  // vertex room of the runs handed over.
   kvnCornerBuffer<OdGeVector3d> m_normals;
   kvnCornerBuffer<OdGePoint3d, true> m_texCoords;
   // The solved faces of lists met again.
