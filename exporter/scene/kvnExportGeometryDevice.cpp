@@ -37,6 +37,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -308,15 +309,22 @@ void solveFaces(const OdGePoint3d* v, const OdInt32* faceList, OdInt32 first, Od
 } // namespace
 
 // Works out the faces of a list of triangles a chunk at a time on helper
-// threads, ahead of the thread that delivers them in order; a chunk no
-// helper has finished when it is wanted is worked out by that thread
-// itself. Every chunk gives the same whoever works it out.
+// threads, ahead of the thread that delivers them in order, into a ring of
+// slots whose size does not depend on the list: chunk c goes into slot
+// c % ring once the delivering thread is done with chunk c - ring there
+// and no helper writes it any more. A chunk no helper has finished when it
+// is wanted is worked out by the delivering thread itself. Every chunk
+// gives the same whoever works it out.
 class kvnExportFaceSolver
 {
 public:
   static constexpr OdInt32 kChunk = 512;
+  // 128 chunks: 5 MB of solved faces.
+  static constexpr OdInt32 kRing = 128;
 
-  explicit kvnExportFaceSolver(int helpers)
+  kvnExportFaceSolver(int helpers, OdInt32 ring)
+      : m_ring(std::max<OdInt32>(ring, 1)), m_slots(new std::atomic<OdUInt32>[size_t(m_ring)]),
+        m_results(new SolvedFace[size_t(m_ring) * kChunk])
   {
     try
     {
@@ -335,6 +343,7 @@ public:
       m_stop = true;
     }
     m_wake.notify_all();
+    m_room.notify_all();
     for (std::thread& t : m_threads)
       t.join();
   }
@@ -342,50 +351,68 @@ public:
   kvnExportFaceSolver& operator=(const kvnExportFaceSolver&) = delete;
 
   bool hasHelpers() const { return !m_threads.empty(); }
+  OdInt32 ring() const { return m_ring; }
 
   // A list whose points and faces stay as they are until end().
   void begin(const OdGePoint3d* v, const OdInt32* faceList, OdInt32 faces, double tol)
   {
-    const OdInt32 chunks = (faces + kChunk - 1) / kChunk;
-    // No helper is in a list now: the room may change.
-    m_results.ensure(size_t(faces));
-    if (m_ready.size() < size_t(chunks))
-    {
-      std::vector<std::atomic<OdUInt32>> ready(static_cast<size_t>(chunks));
-      for (std::atomic<OdUInt32>& r : ready)
-        r.store(0, std::memory_order_relaxed);
-      m_ready.swap(ready);
-    }
+    // No helper is in a list now.
+    for (OdInt32 s = 0; s < m_ring; ++s)
+      m_slots[size_t(s)].store(mark(s, kFree), std::memory_order_relaxed);
+    m_passed.store(0, std::memory_order_relaxed);
+    m_wakeAt.store(kNever, std::memory_order_relaxed);
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_v = v;
       m_faceList = faceList;
       m_faces = faces;
-      m_chunks = chunks;
+      m_chunks = (faces + kChunk - 1) / kChunk;
       m_tol = tol;
-      // 0 marks a chunk never done.
       if (++m_generation == 0)
-      {
-        for (std::atomic<OdUInt32>& r : m_ready)
-          r.store(0, std::memory_order_relaxed);
         m_generation = 1;
-      }
       m_next.store(0, std::memory_order_relaxed);
       m_open = true;
     }
     m_wake.notify_all();
   }
-  // Chunk c's faces, asked for in order from 0 on.
+  // Chunk c's faces, asked for in order from 0 on; each is given back with
+  // done(c) before the next is asked for.
   const SolvedFace* chunk(OdInt32 c)
   {
-    if (m_ready[size_t(c)].load(std::memory_order_acquire) == m_generation)
-      return m_results.data() + size_t(c) * kChunk;
+    const size_t s = size_t(c % m_ring);
+    if (m_slots[s].load(std::memory_order_acquire) == mark(c, kReady))
+    {
+      m_helped = true;
+      return m_results.get() + s * kChunk;
+    }
     // Taken from the helpers when none has it yet; else worked out here too.
     OdInt32 expected = c;
-    m_next.compare_exchange_strong(expected, c + 1, std::memory_order_relaxed);
+    m_helped = !m_next.compare_exchange_strong(expected, c + 1, std::memory_order_relaxed);
     const OdInt32 first = c * kChunk;
     solveFaces(m_v, m_faceList, first, std::min(m_faces, first + kChunk), m_tol, m_scratch);
     return m_scratch;
+  }
+  // Chunk c read: its slot free for chunk c + ring, at once or when the
+  // helper still writing it has finished.
+  void done(OdInt32 c)
+  {
+    std::atomic<OdUInt32>& slot = m_slots[size_t(c % m_ring)];
+    OdUInt32 was = slot.load(std::memory_order_relaxed);
+    for (;;)
+    {
+      const bool unwritten = was == mark(c, kReady) || (was == mark(c, kFree) && !m_helped);
+      const OdUInt32 now = unwritten ? mark(c + m_ring, kFree) : mark(c, kPassed);
+      if (slot.compare_exchange_weak(was, now, std::memory_order_release, std::memory_order_relaxed))
+        break;
+    }
+    // Helpers waiting for room woken when enough has come free.
+    m_passed.store(c + 1, std::memory_order_seq_cst);
+    if (c + 1 >= m_wakeAt.load(std::memory_order_seq_cst))
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_wakeAt.store(kNever, std::memory_order_relaxed);
+      m_room.notify_all();
+    }
   }
   // The helpers out of the list.
   void end()
@@ -393,10 +420,21 @@ public:
     m_next.store(m_chunks, std::memory_order_relaxed);
     std::unique_lock<std::mutex> lock(m_mutex);
     m_open = false;
+    m_room.notify_all();
     m_idle.wait(lock, [this] { return m_inside == 0; });
   }
 
 private:
+  // A slot's mark: the chunk it is for and its state.
+  enum State : OdUInt32
+  {
+    kFree,    // may be written with the chunk
+    kReady,   // holds the chunk
+    kPassed,  // the chunk was read elsewhere while a helper still writes the slot
+  };
+  static OdUInt32 mark(OdInt32 c, State state) { return OdUInt32(c) * 4 + state; }
+  static constexpr OdInt32 kNever = std::numeric_limits<OdInt32>::max();
+
   void help()
   {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -415,22 +453,52 @@ private:
       lock.unlock();
       for (;;)
       {
-        const OdInt32 c = m_next.fetch_add(1, std::memory_order_relaxed);
+        OdInt32 c = m_next.load(std::memory_order_relaxed);
         if (c >= chunks)
           break;
+        std::atomic<OdUInt32>& slot = m_slots[size_t(c % m_ring)];
+        if (slot.load(std::memory_order_acquire) != mark(c, kFree))
+        {
+          waitForRoom(c);
+          continue;
+        }
+        if (!m_next.compare_exchange_weak(c, c + 1, std::memory_order_relaxed))
+          continue;
         const OdInt32 first = c * kChunk;
-        solveFaces(v, faceList, first, std::min(faces, first + kChunk), tol, m_results.data() + first);
-        m_ready[size_t(c)].store(seen, std::memory_order_release);
+        solveFaces(v, faceList, first, std::min(faces, first + kChunk), tol,
+                   m_results.get() + size_t(c % m_ring) * kChunk);
+        // Ready; or, where the delivering thread went past it meanwhile,
+        // free for the chunk after the last one it went past.
+        OdUInt32 was = mark(c, kFree);
+        for (;;)
+        {
+          const OdUInt32 now = was == mark(c, kFree) ? mark(c, kReady) : mark(OdInt32(was / 4) + m_ring, kFree);
+          if (slot.compare_exchange_weak(was, now, std::memory_order_release, std::memory_order_relaxed))
+            break;
+        }
       }
       lock.lock();
       if (--m_inside == 0)
         m_idle.notify_all();
     }
   }
+  // Until the delivering thread has read half the ring more (or one chunk
+  // more, or the list is over): not woken chunk by chunk.
+  void waitForRoom(OdInt32 c)
+  {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const OdInt32 target =
+        std::max(c - m_ring + std::max<OdInt32>(m_ring / 2, 1), m_passed.load(std::memory_order_relaxed) + 1);
+    m_wakeAt.store(std::min(m_wakeAt.load(std::memory_order_relaxed), target), std::memory_order_seq_cst);
+    if (m_open && m_passed.load(std::memory_order_seq_cst) < target &&
+        m_next.load(std::memory_order_relaxed) == c)
+      m_room.wait(lock);
+  }
 
+  const OdInt32 m_ring;
   std::vector<std::thread> m_threads;
   std::mutex m_mutex;
-  std::condition_variable m_wake, m_idle;
+  std::condition_variable m_wake, m_idle, m_room;
   bool m_stop = false;
   bool m_open = false;
   int m_inside = 0;
@@ -440,8 +508,13 @@ private:
   OdInt32 m_faces = 0, m_chunks = 0;
   double m_tol = 0;
   std::atomic<OdInt32> m_next{0};
-  std::vector<std::atomic<OdUInt32>> m_ready;
-  kvnCornerBuffer<SolvedFace> m_results;
+  // Chunks the delivering thread is done with; the least a waiting helper wants.
+  std::atomic<OdInt32> m_passed{0};
+  std::atomic<OdInt32> m_wakeAt{kNever};
+  std::unique_ptr<std::atomic<OdUInt32>[]> m_slots;
+  std::unique_ptr<SolvedFace[]> m_results;
+  // Whether a helper took the chunk being delivered.
+  bool m_helped = false;
   SolvedFace m_scratch[kChunk];
 };
 
@@ -624,6 +697,7 @@ int solverHelpers(int asked)
 
 std::atomic<int> g_helpers{-1};
 std::atomic<bool> g_cacheLists{true};
+std::atomic<int> g_ring{kvnExportFaceSolver::kRing};
 
 // The helpers of every export, started with the first large list and kept
 // for the process, so that an export does not start threads of its own;
@@ -634,15 +708,15 @@ std::mutex& sharedSolverUse()
   static std::mutex use;
   return use;
 }
-// With use held: the solver with so many helpers.
-kvnExportFaceSolver* sharedSolver(int helpers)
+// With use held: the solver with so many helpers and a ring of so many chunks.
+kvnExportFaceSolver* sharedSolver(int helpers, int ring)
 {
   static std::unique_ptr<kvnExportFaceSolver> solver;
   static int made = -1;
-  if (!solver || made != helpers)
+  if (!solver || made != helpers || solver->ring() != ring)
   {
     solver.reset();
-    solver.reset(new kvnExportFaceSolver(helpers));
+    solver.reset(new kvnExportFaceSolver(helpers, ring));
     made = helpers;
   }
   return solver.get();
@@ -650,10 +724,11 @@ kvnExportFaceSolver* sharedSolver(int helpers)
 
 } // namespace
 
-void kvnExportGeometrySimplifier::setSolving(int helpers, bool cache)
+void kvnExportGeometrySimplifier::setSolving(int helpers, bool cache, int ringChunks)
 {
   g_helpers.store(helpers);
   g_cacheLists.store(cache);
+  g_ring.store(ringChunks > 0 ? ringChunks : kvnExportFaceSolver::kRing);
 }
 
 // Room for a run of triangles handed over at once: small enough to stay in
@@ -671,7 +746,7 @@ struct kvnExportGeometrySimplifier::RunRoom
 };
 
 kvnExportGeometrySimplifier::kvnExportGeometrySimplifier()
-    : m_run(new RunRoom), m_helpers(g_helpers.load()), m_cacheLists(g_cacheLists.load())
+    : m_run(new RunRoom), m_helpers(g_helpers.load()), m_ring(g_ring.load()), m_cacheLists(g_cacheLists.load())
 {
   setShellOutput(true, false);
   setShellsFromDraw(true);
@@ -931,7 +1006,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
       solverUse = std::unique_lock<std::mutex>(sharedSolverUse(), std::try_to_lock);
       if (solverUse.owns_lock())
       {
-        solver = sharedSolver(helpers);
+        solver = sharedSolver(helpers, m_ring);
         if (!solver->hasHelpers())
           solver = nullptr;
       }
@@ -996,6 +1071,9 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
         if (f.drawn)
           deliver(faceList + 4 * face + 1, face, OdGeVector3d(f.n[0], f.n[1], f.n[2]), f.plane, f.uv);
       }
+      // The run being gathered holds copies: the chunk's slot may go.
+      if (solver)
+        solver->done(c);
     }
     handOver();
     if (recording)

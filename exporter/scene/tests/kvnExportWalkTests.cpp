@@ -578,6 +578,60 @@ TEST_F(ExportWalkTest, HelperThreadsAndTheListCacheChangeNoCall)
   }
 }
 
+// CallLog's numbers folded into a hash as they come, for lists too long to log.
+class FoldedLog : public CallLog
+{
+public:
+  OdUInt64 hash = 14695981039346656037ull;
+  size_t numbers = 0;
+
+  void addTriangle(int i0, int i1, int i2, int faceIndex, const OdDbObjectId& entityId, const OdGePoint3d* v,
+                   const OdGeVector3d* n, const OdGePoint3d* t, const OdDbObjectId& material,
+                   const OdGeMatrix3d& transform) override
+  {
+    CallLog::addTriangle(i0, i1, i2, faceIndex, entityId, v, n, t, material, transform);
+    fold();
+  }
+  void fold()
+  {
+    for (double d : log)
+    {
+      OdUInt64 bits;
+      std::memcpy(&bits, &d, sizeof bits);
+      hash = (hash ^ bits) * 1099511628211ull;
+    }
+    numbers += log.size();
+    log.clear();
+  }
+};
+
+TEST_F(ExportWalkTest, TheHelpersRingOfSolvedChunksWrapsManyTimesAndChangesNoCall)
+{
+  // 320,000 triangles: 625 chunks, five times the ring and hundreds of
+  // times the small rings, whose slots the helpers contend for all along.
+  append(wavyGrid(400, newMaterial(OD_T("Stone")).stub()));
+  const auto run = [&](int helpers, int ring) {
+    kvnExportGeometrySimplifier::setSolving(helpers, false, ring);
+    FoldedLog log;
+    exportDatabaseView(m_pDb, m_pDb->activeViewportId(), &log, 4);
+    kvnExportGeometrySimplifier::setSolving(-1, true);
+    log.fold();
+    return std::make_pair(log.hash, log.numbers);
+  };
+  const auto reference = run(0, 0);
+  ASSERT_GT(reference.second, size_t(300000 * 33));
+  const struct
+  {
+    int helpers, ring;
+  } cases[] = {{4, 0}, {1, 1}, {4, 1}, {2, 2}, {4, 2}, {4, 3}, {4, 8}, {-1, 5}};
+  for (const auto& c : cases)
+    for (int repeat = 0; repeat < 2; ++repeat)
+    {
+      SCOPED_TRACE(testing::Message() << c.helpers << " helpers, ring " << c.ring << ", export " << repeat);
+      EXPECT_EQ(run(c.helpers, c.ring), reference);
+    }
+}
+
 // CallLog's numbers taken from runs of triangles, and how the runs came.
 class RunLog : public CallLog
 {
