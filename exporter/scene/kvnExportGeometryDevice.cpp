@@ -2,6 +2,7 @@
 
 #include "kvnDbXBlock.h"
 #include "kvnDrawingHelpers.h"
+#include "kvnExportChunkRing.h"
 #include "kvnFaceMapping.h"
 
 #include "OdGiFaceListScan.h"
@@ -310,11 +311,9 @@ void solveFaces(const OdGePoint3d* v, const OdInt32* faceList, OdInt32 first, Od
 
 // Works out the faces of a list of triangles a chunk at a time on helper
 // threads, ahead of the thread that delivers them in order, into a ring of
-// slots whose size does not depend on the list: chunk c goes into slot
-// c % ring once the delivering thread is done with chunk c - ring there
-// and no helper writes it any more. A chunk no helper has finished when it
-// is wanted is worked out by the delivering thread itself. Every chunk
-// gives the same whoever works it out.
+// slots whose size does not depend on the list (kvnExportChunkRing); a
+// chunk no helper has finished when it is wanted is worked out by the
+// delivering thread itself. Every chunk gives the same whoever works it out.
 class kvnExportFaceSolver
 {
 public:
@@ -323,8 +322,7 @@ public:
   static constexpr OdInt32 kRing = 128;
 
   kvnExportFaceSolver(int helpers, OdInt32 ring)
-      : m_ring(std::max<OdInt32>(ring, 1)), m_slots(new std::atomic<OdUInt32>[size_t(m_ring)]),
-        m_results(new SolvedFace[size_t(m_ring) * kChunk])
+      : m_ring(ring), m_results(new SolvedFace[size_t(m_ring.size()) * kChunk])
   {
     try
     {
@@ -343,7 +341,6 @@ public:
       m_stop = true;
     }
     m_wake.notify_all();
-    m_room.notify_all();
     for (std::thread& t : m_threads)
       t.join();
   }
@@ -351,26 +348,22 @@ public:
   kvnExportFaceSolver& operator=(const kvnExportFaceSolver&) = delete;
 
   bool hasHelpers() const { return !m_threads.empty(); }
-  OdInt32 ring() const { return m_ring; }
+  OdInt32 ring() const { return m_ring.size(); }
 
   // A list whose points and faces stay as they are until end().
   void begin(const OdGePoint3d* v, const OdInt32* faceList, OdInt32 faces, double tol)
   {
     // No helper is in a list now.
-    for (OdInt32 s = 0; s < m_ring; ++s)
-      m_slots[size_t(s)].store(mark(s, kFree), std::memory_order_relaxed);
-    m_passed.store(0, std::memory_order_relaxed);
+    m_ring.reset((faces + kChunk - 1) / kChunk);
     m_wakeAt.store(kNever, std::memory_order_relaxed);
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_v = v;
       m_faceList = faceList;
       m_faces = faces;
-      m_chunks = (faces + kChunk - 1) / kChunk;
       m_tol = tol;
       if (++m_generation == 0)
         m_generation = 1;
-      m_next.store(0, std::memory_order_relaxed);
       m_open = true;
     }
     m_wake.notify_all();
@@ -379,60 +372,34 @@ public:
   // done(c) before the next is asked for.
   const SolvedFace* chunk(OdInt32 c)
   {
-    const size_t s = size_t(c % m_ring);
-    if (m_slots[s].load(std::memory_order_acquire) == mark(c, kReady))
-    {
-      m_helped = true;
-      return m_results.get() + s * kChunk;
-    }
-    // Taken from the helpers when none has it yet; else worked out here too.
-    OdInt32 expected = c;
-    m_helped = !m_next.compare_exchange_strong(expected, c + 1, std::memory_order_relaxed);
+    if (m_ring.take(c))
+      return m_results.get() + m_ring.slot(c) * kChunk;
     const OdInt32 first = c * kChunk;
     solveFaces(m_v, m_faceList, first, std::min(m_faces, first + kChunk), m_tol, m_scratch);
     return m_scratch;
   }
-  // Chunk c read: its slot free for chunk c + ring, at once or when the
-  // helper still writing it has finished.
   void done(OdInt32 c)
   {
-    std::atomic<OdUInt32>& slot = m_slots[size_t(c % m_ring)];
-    OdUInt32 was = slot.load(std::memory_order_relaxed);
-    for (;;)
-    {
-      const bool unwritten = was == mark(c, kReady) || (was == mark(c, kFree) && !m_helped);
-      const OdUInt32 now = unwritten ? mark(c + m_ring, kFree) : mark(c, kPassed);
-      if (slot.compare_exchange_weak(was, now, std::memory_order_release, std::memory_order_relaxed))
-        break;
-    }
+    m_ring.done(c);
     // Helpers waiting for room woken when enough has come free.
-    m_passed.store(c + 1, std::memory_order_seq_cst);
     if (c + 1 >= m_wakeAt.load(std::memory_order_seq_cst))
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_wakeAt.store(kNever, std::memory_order_relaxed);
-      m_room.notify_all();
+      m_wake.notify_all();
     }
   }
   // The helpers out of the list.
   void end()
   {
-    m_next.store(m_chunks, std::memory_order_relaxed);
+    m_ring.close();
     std::unique_lock<std::mutex> lock(m_mutex);
     m_open = false;
-    m_room.notify_all();
+    m_wake.notify_all();
     m_idle.wait(lock, [this] { return m_inside == 0; });
   }
 
 private:
-  // A slot's mark: the chunk it is for and its state.
-  enum State : OdUInt32
-  {
-    kFree,    // may be written with the chunk
-    kReady,   // holds the chunk
-    kPassed,  // the chunk was read elsewhere while a helper still writes the slot
-  };
-  static OdUInt32 mark(OdInt32 c, State state) { return OdUInt32(c) * 4 + state; }
   static constexpr OdInt32 kNever = std::numeric_limits<OdInt32>::max();
 
   void help()
@@ -448,73 +415,57 @@ private:
       ++m_inside;
       const OdGePoint3d* v = m_v;
       const OdInt32* faceList = m_faceList;
-      const OdInt32 faces = m_faces, chunks = m_chunks;
+      const OdInt32 faces = m_faces;
       const double tol = m_tol;
       lock.unlock();
       for (;;)
       {
-        OdInt32 c = m_next.load(std::memory_order_relaxed);
-        if (c >= chunks)
+        OdInt32 c = 0;
+        const kvnExportChunkRing::Claim claim = m_ring.claim(c);
+        if (claim == kvnExportChunkRing::kOver)
           break;
-        std::atomic<OdUInt32>& slot = m_slots[size_t(c % m_ring)];
-        if (slot.load(std::memory_order_acquire) != mark(c, kFree))
+        if (claim == kvnExportChunkRing::kNoRoom)
         {
           waitForRoom(c);
           continue;
         }
-        if (!m_next.compare_exchange_weak(c, c + 1, std::memory_order_relaxed))
-          continue;
         const OdInt32 first = c * kChunk;
         solveFaces(v, faceList, first, std::min(faces, first + kChunk), tol,
-                   m_results.get() + size_t(c % m_ring) * kChunk);
-        // Ready; or, where the delivering thread went past it meanwhile,
-        // free for the chunk after the last one it went past.
-        OdUInt32 was = mark(c, kFree);
-        for (;;)
-        {
-          const OdUInt32 now = was == mark(c, kFree) ? mark(c, kReady) : mark(OdInt32(was / 4) + m_ring, kFree);
-          if (slot.compare_exchange_weak(was, now, std::memory_order_release, std::memory_order_relaxed))
-            break;
-        }
+                   m_results.get() + m_ring.slot(c) * kChunk);
+        m_ring.written(c);
       }
       lock.lock();
       if (--m_inside == 0)
         m_idle.notify_all();
     }
   }
-  // Until the delivering thread has read half the ring more (or one chunk
-  // more, or the list is over): not woken chunk by chunk.
+  // Until the delivering thread is done with half the ring more (or one
+  // chunk more, or the list is over): not woken chunk by chunk.
   void waitForRoom(OdInt32 c)
   {
     std::unique_lock<std::mutex> lock(m_mutex);
-    const OdInt32 target =
-        std::max(c - m_ring + std::max<OdInt32>(m_ring / 2, 1), m_passed.load(std::memory_order_relaxed) + 1);
+    const OdInt32 size = m_ring.size();
+    const OdInt32 target = std::max(c - size + std::max<OdInt32>(size / 2, 1), m_ring.passed() + 1);
     m_wakeAt.store(std::min(m_wakeAt.load(std::memory_order_relaxed), target), std::memory_order_seq_cst);
-    if (m_open && m_passed.load(std::memory_order_seq_cst) < target &&
-        m_next.load(std::memory_order_relaxed) == c)
-      m_room.wait(lock);
+    if (m_open && m_ring.passed() < target && m_ring.next() == c)
+      m_wake.wait(lock);
   }
 
-  const OdInt32 m_ring;
+  kvnExportChunkRing m_ring;
+  std::unique_ptr<SolvedFace[]> m_results;
   std::vector<std::thread> m_threads;
   std::mutex m_mutex;
-  std::condition_variable m_wake, m_idle, m_room;
+  std::condition_variable m_wake, m_idle;
   bool m_stop = false;
   bool m_open = false;
   int m_inside = 0;
   OdUInt32 m_generation = 0;
   const OdGePoint3d* m_v = nullptr;
   const OdInt32* m_faceList = nullptr;
-  OdInt32 m_faces = 0, m_chunks = 0;
+  OdInt32 m_faces = 0;
   double m_tol = 0;
-  std::atomic<OdInt32> m_next{0};
-  // Chunks the delivering thread is done with; the least a waiting helper wants.
-  std::atomic<OdInt32> m_passed{0};
+  // The least chunk count done a waiting helper wants.
   std::atomic<OdInt32> m_wakeAt{kNever};
-  std::unique_ptr<std::atomic<OdUInt32>[]> m_slots;
-  std::unique_ptr<SolvedFace[]> m_results;
-  // Whether a helper took the chunk being delivered.
-  bool m_helped = false;
   SolvedFace m_scratch[kChunk];
 };
 
