@@ -3,7 +3,8 @@
 // mesh of 10 materials (KVN_EXPORT_BENCH_SCALE divides both triangle counts
 // and the references, for a quicker run).
 //  (a) exportDatabaseView into a receiver that only counts, against a plain
-//      loop over the same shells' face lists that touches every corner;
+//      loop over the same shells' face lists that touches every corner: one
+//      receiver taking the triangles one at a time, one taking their runs;
 //  (b) exportGeneral3dFile to ".obj" and ".glb", against Assimp's exporter
 //      writing an equal scene built directly from the same triangles;
 //  (c) the bytes the general 3D receiver holds per stored triangle, against
@@ -148,12 +149,31 @@ public:
   virtual ~CountingReceiver() = default;
 };
 
-void BM_ExportDatabaseViewCounting(benchmark::State& state)
+// The same count taken from runs of triangles: the same corners touched.
+class RunCountingReceiver : public CountingReceiver
+{
+public:
+  void addTriangles(const kvnExportTriangleRun& run) override
+  {
+    const OdGePoint3d* v = run.vertices;
+    double runSum = 0;
+    for (int t = 0; t < run.count; ++t)
+    {
+      const int* c = run.corners + 3 * t;
+      runSum += v[c[0]].x + v[c[1]].y + v[c[2]].z;
+    }
+    triangles += run.count;
+    sum += runSum;
+  }
+};
+
+template <class Receiver>
+void exportCounting(benchmark::State& state)
 {
   Site& s = site();
   for (auto _ : state)
   {
-    CountingReceiver receiver;
+    Receiver receiver;
     exportDatabaseView(s.db, s.db->activeViewportId(), &receiver, 4);
     if (receiver.triangles != s.triangles)
       state.SkipWithError("the view export did not deliver every triangle");
@@ -161,6 +181,9 @@ void BM_ExportDatabaseViewCounting(benchmark::State& state)
   }
   state.counters["triangles"] = double(s.triangles);
 }
+
+void BM_ExportDatabaseViewCounting(benchmark::State& state) { exportCounting<CountingReceiver>(state); }
+void BM_ExportDatabaseViewRunCounting(benchmark::State& state) { exportCounting<RunCountingReceiver>(state); }
 
 double touchShell(const OdGePoint3dArray& points, const OdInt32Array& faces)
 {
@@ -324,6 +347,7 @@ void BM_ExportDatabaseViewSceneReceiver(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ExportDatabaseViewCounting)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportDatabaseViewRunCounting)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainShellLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportDatabaseViewSceneReceiver)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_ExportGeneral3dFile, obj, "obj")->Unit(benchmark::kMillisecond)->Iterations(1);

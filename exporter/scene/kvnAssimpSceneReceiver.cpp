@@ -220,6 +220,32 @@ aiVector3D* kvnCornerArray::release()
   return data;
 }
 
+MeshData& AssimpSceneReceiver::meshOf(const OdDbObjectId& material)
+{
+  MeshData* mesh = m_lastMesh;
+  if (!mesh || material.stub() != m_lastMaterial)
+  {
+    mesh = &m_current->pending[materialIndex(resolve(material))];
+    m_lastMesh = mesh;
+    m_lastMaterial = material.stub();
+  }
+  return *mesh;
+}
+
+void AssimpSceneReceiver::makeRoom(MeshData& mesh, OdUInt32 left)
+{
+  const size_t held = mesh.positions.size();
+  if (held + 3 <= mesh.positions.capacity())
+    return;
+  // Room for what the primitive may still bring, once; else twice what is there.
+  const bool bound = left > 0 && !m_primitiveRoomMade;
+  m_primitiveRoomMade = m_primitiveRoomMade || bound;
+  const size_t room = bound ? held + 3 * size_t(left) : std::max<size_t>(2 * held, held + 3);
+  mesh.positions.reserve(room);
+  mesh.normals.reserve(room);
+  mesh.texCoords.reserve(room);
+}
+
 void AssimpSceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObjectId&, const OdGePoint3d* vertices,
                                       const OdGeVector3d* normals, const OdGePoint3d* texCoords,
                                       const OdDbObjectId& material, const OdGeMatrix3d&)
@@ -229,24 +255,8 @@ void AssimpSceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObj
     --m_primitiveLeft;
   if (!m_current || m_current->made)
     return;
-  MeshData* mesh = m_lastMesh;
-  if (!mesh || material.stub() != m_lastMaterial)
-  {
-    mesh = &m_current->pending[materialIndex(resolve(material))];
-    m_lastMesh = mesh;
-    m_lastMaterial = material.stub();
-  }
-  const size_t held = mesh->positions.size();
-  if (held + 3 > mesh->positions.capacity())
-  {
-    // Room for what the primitive may still bring, once; else twice what is there.
-    const bool bound = left > 0 && !m_primitiveRoomMade;
-    m_primitiveRoomMade = m_primitiveRoomMade || bound;
-    const size_t room = bound ? held + 3 * size_t(left) : std::max<size_t>(2 * held, held + 3);
-    mesh->positions.reserve(room);
-    mesh->normals.reserve(room);
-    mesh->texCoords.reserve(room);
-  }
+  MeshData* mesh = &meshOf(material);
+  makeRoom(*mesh, left);
   aiVector3D* p = mesh->positions.end();
   aiVector3D* n = mesh->normals.end();
   aiVector3D* t = mesh->texCoords.end();
@@ -262,6 +272,50 @@ void AssimpSceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObj
   mesh->positions.grow(3);
   mesh->normals.grow(3);
   mesh->texCoords.grow(3);
+}
+
+void AssimpSceneReceiver::addTriangles(const kvnExportTriangleRun& run)
+{
+  // What addTriangle does for each, the mesh and its room found once for
+  // as many triangles as fit.
+  const OdUInt32 count = OdUInt32(std::max(run.count, 0));
+  if (!m_current || m_current->made)
+  {
+    m_primitiveLeft = m_primitiveLeft > count ? m_primitiveLeft - count : 0;
+    return;
+  }
+  MeshData& mesh = meshOf(run.material);
+  for (OdUInt32 done = 0; done < count;)
+  {
+    makeRoom(mesh, m_primitiveLeft);
+    const OdUInt32 fit =
+        std::min<OdUInt32>(count - done, OdUInt32((mesh.positions.capacity() - mesh.positions.size()) / 3));
+    aiVector3D* p = mesh.positions.end();
+    aiVector3D* n = mesh.normals.end();
+    aiVector3D* t = mesh.texCoords.end();
+    const int* corners = run.corners + 3 * size_t(done);
+    const OdGeVector3d* normals = run.normals + done;
+    const OdGePoint3d* texCoords = run.texCoords + 3 * size_t(done);
+    for (OdUInt32 f = 0; f < fit; ++f)
+    {
+      const OdGeVector3d& vn = normals[f];
+      const aiVector3D normal(ai_real(vn.x), ai_real(vn.y), ai_real(vn.z));
+      for (size_t c = 3 * size_t(f); c < 3 * size_t(f) + 3; ++c)
+      {
+        const OdGePoint3d& v = run.vertices[corners[c]];
+        const OdGePoint3d& vt = texCoords[c];
+        p[c] = aiVector3D(ai_real(v.x), ai_real(v.y), ai_real(v.z));
+        n[c] = normal;
+        t[c] = aiVector3D(ai_real(vt.x), ai_real(vt.y), ai_real(vt.z));
+      }
+    }
+    const size_t cornerCount = 3 * size_t(fit);
+    mesh.positions.grow(cornerCount);
+    mesh.normals.grow(cornerCount);
+    mesh.texCoords.grow(cornerCount);
+    m_primitiveLeft = m_primitiveLeft > fit ? m_primitiveLeft - fit : 0;
+    done += fit;
+  }
 }
 
 aiMesh* AssimpSceneReceiver::makeMesh(int material, MeshData& data) const

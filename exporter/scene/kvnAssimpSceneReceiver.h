@@ -84,6 +84,7 @@ public:
   void addTriangle(int i0, int i1, int i2, int faceIndex, const OdDbObjectId& entityId, const OdGePoint3d* vertices,
                    const OdGeVector3d* normals, const OdGePoint3d* texCoords, const OdDbObjectId& material,
                    const OdGeMatrix3d& transform) override;
+  void addTriangles(const kvnExportTriangleRun& run) override;
   void primitiveTriangles(OdUInt32 count) override
   {
     m_primitiveLeft = count;
@@ -129,6 +130,11 @@ private:
   };
 
   aiMesh* makeMesh(int material, MeshData& data) const;
+  // The mesh of the current occurrence taking a material as drawn.
+  MeshData& meshOf(const OdDbObjectId& material);
+  // Room for three more corners; left: what the primitive may still bring
+  // with this triangle.
+  void makeRoom(MeshData& mesh, OdUInt32 left);
   void attachScene();
   OdDbObjectId resolve(const OdDbObjectId& material) const;
 

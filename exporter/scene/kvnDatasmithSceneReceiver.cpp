@@ -145,31 +145,30 @@ const std::shared_ptr<IDatasmithUEPbrMaterialElement>& SceneReceiver::material(O
   return m_materials.emplace(resolved, std::move(made)).first->second;
 }
 
-void SceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObjectId&, const OdGePoint3d* vertices,
-                                const OdGeVector3d* normals, const OdGePoint3d* texCoords,
-                                const OdDbObjectId& drawn, const OdGeMatrix3d&)
+void SceneReceiver::selectSection(const OdDbObjectId& drawn)
 {
-  if (!m_current || m_current->mesh)
+  if (m_haveLast && drawn.stub() == m_lastMaterial)
     return;
-  if (!m_haveLast || drawn.stub() != m_lastMaterial)
-  {
-    const OdDbObjectId resolved =
-        resolveExportMaterial(drawn, m_dbByBlock, m_dbByLayer, m_byBlockMaterial, m_byLayerMaterial);
-    OdDbStub* key = resolved.isNull() ? nullptr : resolved.stub();
-    std::vector<Section>& sections = m_current->sections;
-    size_t index = 0;
-    while (index < sections.size() && sections[index].materialKey != key)
-      ++index;
-    if (index == sections.size())
-      sections.push_back(Section{material(key), key, MeshData()});
-    m_lastSection = index;
-    m_lastMaterial = drawn.stub();
-    m_haveLast = true;
-  }
-  const int corners[3] = {i0, i1, i2};
+  const OdDbObjectId resolved =
+      resolveExportMaterial(drawn, m_dbByBlock, m_dbByLayer, m_byBlockMaterial, m_byLayerMaterial);
+  OdDbStub* key = resolved.isNull() ? nullptr : resolved.stub();
+  std::vector<Section>& sections = m_current->sections;
+  size_t index = 0;
+  while (index < sections.size() && sections[index].materialKey != key)
+    ++index;
+  if (index == sections.size())
+    sections.push_back(Section{material(key), key, MeshData()});
+  m_lastSection = index;
+  m_lastMaterial = drawn.stub();
+  m_haveLast = true;
+}
+
+inline void SceneReceiver::addCorners(const OdGePoint3d* vertices, const int* corners,
+                                      const OdGeVector3d* const* normals, const OdGePoint3d* const* texCoords)
+{
   if (m_lastSection == 0)
   {
-    addFirstSectionCorners(*m_current, vertices, normals, texCoords, corners);
+    addFirstSectionCorners(*m_current, vertices, corners, normals, texCoords);
     if (m_primitiveLeft > 0)
       --m_primitiveLeft;
     return;
@@ -186,13 +185,42 @@ void SceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObjectId&
 #else
   const OdGeMatrix3d& conversion = sceneConversion();
 #endif
-  for (int i : corners)
+  for (int k = 0; k < 3; ++k)
   {
-    const OdGePoint3d p = convertPoint(conversion, vertices[i]);
-    const OdGeVector3d n = mirrored(normals[i]);
+    const OdGePoint3d p = convertPoint(conversion, vertices[corners[k]]);
+    const OdGeVector3d n = mirrored(*normals[k]);
+    const OdGePoint3d& t = *texCoords[k];
     stored.push_back(Corner{{float(p.x), float(p.y), float(p.z)},
                             {float(n.x), float(n.y), float(n.z)},
-                            {float(texCoords[i].x), float(texCoords[i].y)}});
+                            {float(t.x), float(t.y)}});
+  }
+}
+
+void SceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObjectId&, const OdGePoint3d* vertices,
+                                const OdGeVector3d* normals, const OdGePoint3d* texCoords,
+                                const OdDbObjectId& drawn, const OdGeMatrix3d&)
+{
+  if (!m_current || m_current->mesh)
+    return;
+  selectSection(drawn);
+  const int corners[3] = {i0, i1, i2};
+  const OdGeVector3d* const n[3] = {normals + i0, normals + i1, normals + i2};
+  const OdGePoint3d* const t[3] = {texCoords + i0, texCoords + i1, texCoords + i2};
+  addCorners(vertices, corners, n, t);
+}
+
+void SceneReceiver::addTriangles(const kvnExportTriangleRun& run)
+{
+  if (!m_current || m_current->mesh || run.count <= 0)
+    return;
+  selectSection(run.material);
+  for (int k = 0; k < run.count; ++k)
+  {
+    const OdGeVector3d* normal = run.normals + k;
+    const OdGePoint3d* texCoords = run.texCoords + 3 * k;
+    const OdGeVector3d* const n[3] = {normal, normal, normal};
+    const OdGePoint3d* const t[3] = {texCoords, texCoords + 1, texCoords + 2};
+    addCorners(run.vertices, run.corners + 3 * k, n, t);
   }
 }
 
@@ -208,9 +236,8 @@ void sizeMesh(FDatasmithMesh& mesh, int corners)
 
 } // namespace
 
-void SceneReceiver::addFirstSectionCorners(EntityMeshes& meshes, const OdGePoint3d* vertices,
-                                           const OdGeVector3d* normals, const OdGePoint3d* texCoords,
-                                           const int* corners)
+void SceneReceiver::addFirstSectionCorners(EntityMeshes& meshes, const OdGePoint3d* vertices, const int* corners,
+                                           const OdGeVector3d* const* normals, const OdGePoint3d* const* texCoords)
 {
   if (!meshes.building)
   {
@@ -227,9 +254,22 @@ void SceneReceiver::addFirstSectionCorners(EntityMeshes& meshes, const OdGePoint
     size_t room = size_t(g) + 3 * std::max<size_t>(m_primitiveLeft, 1);
     if (m_primitiveLeft == 0)
       room = std::max(room, 2 * size_t(g));
+    m_prefault.end();
     sizeMesh(mesh, int(std::min(room - room % 3, limit - limit % 3)));
     if (g + 3 > mesh.GetVerticesCount())
       return;
+    // The room past the corners so far, which the primitive's triangles fill in order.
+    const auto ahead = [this](const auto& array, size_t from) {
+      if (from < array.size())
+        m_prefault.add(array.data() + from, (array.size() - from) * sizeof(array[0]));
+    };
+    const size_t faces = size_t(g) / 3;
+    ahead(mesh.vertices(), 3 * size_t(g));
+    ahead(mesh.normals(), 9 * faces);
+    ahead(mesh.faces(), faces);
+    ahead(mesh.uvs(0), 2 * size_t(g));
+    ahead(mesh.faceUvs(0), 3 * faces);
+    m_prefault.start();
   }
 #ifdef __SSE2__
   static const PairedRows conversion(sceneConversion());
@@ -238,12 +278,11 @@ void SceneReceiver::addFirstSectionCorners(EntityMeshes& meshes, const OdGePoint
 #endif
   for (int k = 0; k < 3; ++k, ++g)
   {
-    const int i = corners[k];
-    const OdGePoint3d p = convertPoint(conversion, vertices[i]);
-    const OdGeVector3d n = mirrored(normals[i]);
+    const OdGePoint3d p = convertPoint(conversion, vertices[corners[k]]);
+    const OdGeVector3d n = mirrored(*normals[k]);
     mesh.SetVertex(g, float(p.x), float(p.y), float(p.z));
     mesh.SetNormal(g, float(n.x), float(n.y), float(n.z));
-    mesh.SetUV(0, g, float(texCoords[i].x), float(texCoords[i].y));
+    mesh.SetUV(0, g, float(texCoords[k]->x), float(texCoords[k]->y));
   }
   const int face = g / 3 - 1;
   mesh.SetFace(face, g - 3, g - 2, g - 1, 0);
@@ -251,8 +290,9 @@ void SceneReceiver::addFirstSectionCorners(EntityMeshes& meshes, const OdGePoint
   meshes.firstCorners = g;
 }
 
-std::unique_ptr<FDatasmithMesh> SceneReceiver::makeMesh(EntityMeshes& meshes) const
+std::unique_ptr<FDatasmithMesh> SceneReceiver::makeMesh(EntityMeshes& meshes)
 {
+  m_prefault.end();
   std::unique_ptr<FDatasmithMesh> mesh = std::move(meshes.building);
   if (!mesh)
   {

@@ -12,6 +12,7 @@
 #include "DatasmithScene.h"
 
 #include "OdDbDatabase.h"
+#include "OdLargePrefault.h"
 
 #include <QString>
 
@@ -34,6 +35,7 @@ public:
   void addTriangle(int i0, int i1, int i2, int faceIndex, const OdDbObjectId& entityId, const OdGePoint3d* vertices,
                    const OdGeVector3d* normals, const OdGePoint3d* texCoords, const OdDbObjectId& material,
                    const OdGeMatrix3d& transform) override;
+  void addTriangles(const kvnExportTriangleRun& run) override;
   virtual ~SceneReceiver();
 
   // Drawing to scene coordinates: mirrored in X, scaled by 100.
@@ -79,9 +81,15 @@ private:
   };
 
   const std::shared_ptr<IDatasmithUEPbrMaterialElement>& material(OdDbStub* resolved);
-  void addFirstSectionCorners(EntityMeshes& meshes, const OdGePoint3d* vertices, const OdGeVector3d* normals,
-                              const OdGePoint3d* texCoords, const int* corners);
-  std::unique_ptr<FDatasmithMesh> makeMesh(EntityMeshes& meshes) const;
+  // The section of the current occurrence taking a material as drawn, as m_lastSection.
+  void selectSection(const OdDbObjectId& drawn);
+  // One triangle into the section chosen: corner k at vertices[corners[k]]
+  // with normals[k] and texCoords[k] (each pointing to its corner's entry).
+  void addCorners(const OdGePoint3d* vertices, const int* corners, const OdGeVector3d* const* normals,
+                  const OdGePoint3d* const* texCoords);
+  void addFirstSectionCorners(EntityMeshes& meshes, const OdGePoint3d* vertices, const int* corners,
+                              const OdGeVector3d* const* normals, const OdGePoint3d* const* texCoords);
+  std::unique_ptr<FDatasmithMesh> makeMesh(EntityMeshes& meshes);
 
   OdGeMatrix3d m_transform;
   OdDbObjectId m_byBlockMaterial, m_byLayerMaterial;
@@ -100,6 +108,9 @@ private:
   FDatasmithMeshExporter m_meshExporter;
   bool m_meshFailed = false;
   kvnDatasmithTextureTable m_textureTable;
+  // The fresh room of the mesh being built faulted in ahead of its corners
+  // (ended before the mesh grows or goes).
+  OdLargePrefault m_prefault;
 };
 
 // Splits the entity transform and its scene conversion as the kit's

@@ -2,6 +2,7 @@
 
 #include "kvnDbXBlock.h"
 #include "kvnDrawingHelpers.h"
+#include "kvnExportChunkRing.h"
 #include "kvnFaceMapping.h"
 
 #include "OdGiFaceListScan.h"
@@ -37,6 +38,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -225,30 +227,41 @@ private:
   kvnBoxPlane m_plane[kSize];
 };
 
-// kvnBoxMapCorners into texture coordinates whose third entries are all
-// zero already: only u and v are written.
-inline __attribute__((always_inline)) void boxMapCornersUV(const OdGePoint3d* v, const OdInt32* idx, kvnBoxPlane plane,
-                                                           OdGePoint3d* out)
+// kvnBoxMapCorners of a triangle's corners into three entries in corner
+// order, without a branch on the plane (which changes from face to face on
+// a rough surface): u and v are coordinates of the point, the sign flipped
+// where the mapping negates one, as a negation flips it.
+struct BoxAxes
 {
-  switch (plane)
+  int u, v;
+  OdUInt64 uSign, vSign;
+};
+constexpr OdUInt64 kSign = 0x8000000000000000ull;
+constexpr BoxAxes kBoxAxes[6] = {
+    {1, 2, 0, kSign},      // +X: (y, -z)
+    {1, 2, kSign, kSign},  // -X: (-y, -z)
+    {0, 2, kSign, kSign},  // +Y: (-x, -z)
+    {0, 2, 0, kSign},      // -Y: (x, -z)
+    {0, 1, 0, kSign},      // +Z: (x, -y)
+    {0, 1, 0, 0},          // -Z: (x, y)
+};
+inline double withSign(double value, OdUInt64 flip)
+{
+  OdUInt64 bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  bits ^= flip;
+  std::memcpy(&value, &bits, sizeof bits);
+  return value;
+}
+inline __attribute__((always_inline)) void boxMapRunCorners(const OdGePoint3d* v, const OdInt32* idx,
+                                                            kvnBoxPlane plane, OdGePoint3d* out)
+{
+  const BoxAxes& axes = kBoxAxes[int(plane)];
+  for (int k = 0; k < 3; ++k)
   {
-#define KVN_BOX_UV(P, U, V)                                                                                          \
-  case P:                                                                                                            \
-    for (int k = 0; k < 3; ++k)                                                                                      \
-    {                                                                                                                \
-      const OdGePoint3d& p = v[idx[k]];                                                                              \
-      OdGePoint3d& o = out[idx[k]];                                                                                  \
-      o.x = U;                                                                                                       \
-      o.y = V;                                                                                                       \
-    }                                                                                                                \
-    return;
-    KVN_BOX_UV(kvnBoxPlane::kPlusX, p.y, -p.z)
-    KVN_BOX_UV(kvnBoxPlane::kMinusX, -p.y, -p.z)
-    KVN_BOX_UV(kvnBoxPlane::kPlusY, -p.x, -p.z)
-    KVN_BOX_UV(kvnBoxPlane::kMinusY, p.x, -p.z)
-    KVN_BOX_UV(kvnBoxPlane::kPlusZ, p.x, -p.y)
-    KVN_BOX_UV(kvnBoxPlane::kMinusZ, p.x, p.y)
-#undef KVN_BOX_UV
+    // A point is its three coordinates in a row.
+    const double* p = reinterpret_cast<const double*>(v + idx[k]);
+    out[k] = OdGePoint3d(withSign(p[axes.u], axes.uSign), withSign(p[axes.v], axes.vSign), 0.0);
   }
 }
 
@@ -257,6 +270,8 @@ inline __attribute__((always_inline)) void boxMapCornersUV(const OdGePoint3d* v,
 struct SolvedFace
 {
   double n[3];
+  // kvnBoxMapped of the corners on the plane: (u, v) of each.
+  double uv[3][2];
   kvnBoxPlane plane;
   bool drawn;
 };
@@ -281,6 +296,13 @@ void solveFaces(const OdGePoint3d* v, const OdInt32* faceList, OdInt32 first, Od
       o.n[2] = n.z;
       o.plane = batch.plane(k);
       o.drawn = batch.drawn(k);
+      OdGePoint3d mapped[3];
+      boxMapRunCorners(v, faceList + 4 * (f + k) + 1, o.plane, mapped);
+      for (int c = 0; c < 3; ++c)
+      {
+        o.uv[c][0] = mapped[c].x;
+        o.uv[c][1] = mapped[c].y;
+      }
     }
   }
 }
@@ -288,15 +310,19 @@ void solveFaces(const OdGePoint3d* v, const OdInt32* faceList, OdInt32 first, Od
 } // namespace
 
 // Works out the faces of a list of triangles a chunk at a time on helper
-// threads, ahead of the thread that delivers them in order; a chunk no
-// helper has finished when it is wanted is worked out by that thread
-// itself. Every chunk gives the same whoever works it out.
+// threads, ahead of the thread that delivers them in order, into a ring of
+// slots whose size does not depend on the list (kvnExportChunkRing); a
+// chunk no helper has finished when it is wanted is worked out by the
+// delivering thread itself. Every chunk gives the same whoever works it out.
 class kvnExportFaceSolver
 {
 public:
   static constexpr OdInt32 kChunk = 512;
+  // 128 chunks: 5 MB of solved faces.
+  static constexpr OdInt32 kRing = 128;
 
-  explicit kvnExportFaceSolver(int helpers)
+  kvnExportFaceSolver(int helpers, OdInt32 ring)
+      : m_ring(ring), m_results(new SolvedFace[size_t(m_ring.size()) * kChunk])
   {
     try
     {
@@ -322,61 +348,60 @@ public:
   kvnExportFaceSolver& operator=(const kvnExportFaceSolver&) = delete;
 
   bool hasHelpers() const { return !m_threads.empty(); }
+  OdInt32 ring() const { return m_ring.size(); }
 
   // A list whose points and faces stay as they are until end().
   void begin(const OdGePoint3d* v, const OdInt32* faceList, OdInt32 faces, double tol)
   {
-    const OdInt32 chunks = (faces + kChunk - 1) / kChunk;
-    // No helper is in a list now: the room may change.
-    m_results.ensure(size_t(faces));
-    if (m_ready.size() < size_t(chunks))
-    {
-      std::vector<std::atomic<OdUInt32>> ready(static_cast<size_t>(chunks));
-      for (std::atomic<OdUInt32>& r : ready)
-        r.store(0, std::memory_order_relaxed);
-      m_ready.swap(ready);
-    }
+    // No helper is in a list now.
+    m_ring.reset((faces + kChunk - 1) / kChunk);
+    m_wakeAt.store(kNever, std::memory_order_relaxed);
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_v = v;
       m_faceList = faceList;
       m_faces = faces;
-      m_chunks = chunks;
       m_tol = tol;
-      // 0 marks a chunk never done.
       if (++m_generation == 0)
-      {
-        for (std::atomic<OdUInt32>& r : m_ready)
-          r.store(0, std::memory_order_relaxed);
         m_generation = 1;
-      }
-      m_next.store(0, std::memory_order_relaxed);
       m_open = true;
     }
     m_wake.notify_all();
   }
-  // Chunk c's faces, asked for in order from 0 on.
+  // Chunk c's faces, asked for in order from 0 on; each is given back with
+  // done(c) before the next is asked for.
   const SolvedFace* chunk(OdInt32 c)
   {
-    if (m_ready[size_t(c)].load(std::memory_order_acquire) == m_generation)
-      return m_results.data() + size_t(c) * kChunk;
-    // Taken from the helpers when none has it yet; else worked out here too.
-    OdInt32 expected = c;
-    m_next.compare_exchange_strong(expected, c + 1, std::memory_order_relaxed);
+    if (m_ring.take(c))
+      return m_results.get() + m_ring.slot(c) * kChunk;
     const OdInt32 first = c * kChunk;
     solveFaces(m_v, m_faceList, first, std::min(m_faces, first + kChunk), m_tol, m_scratch);
     return m_scratch;
   }
+  void done(OdInt32 c)
+  {
+    m_ring.done(c);
+    // Helpers waiting for room woken when enough has come free.
+    if (c + 1 >= m_wakeAt.load(std::memory_order_seq_cst))
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_wakeAt.store(kNever, std::memory_order_relaxed);
+      m_wake.notify_all();
+    }
+  }
   // The helpers out of the list.
   void end()
   {
-    m_next.store(m_chunks, std::memory_order_relaxed);
+    m_ring.close();
     std::unique_lock<std::mutex> lock(m_mutex);
     m_open = false;
+    m_wake.notify_all();
     m_idle.wait(lock, [this] { return m_inside == 0; });
   }
 
 private:
+  static constexpr OdInt32 kNever = std::numeric_limits<OdInt32>::max();
+
   void help()
   {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -390,24 +415,44 @@ private:
       ++m_inside;
       const OdGePoint3d* v = m_v;
       const OdInt32* faceList = m_faceList;
-      const OdInt32 faces = m_faces, chunks = m_chunks;
+      const OdInt32 faces = m_faces;
       const double tol = m_tol;
       lock.unlock();
       for (;;)
       {
-        const OdInt32 c = m_next.fetch_add(1, std::memory_order_relaxed);
-        if (c >= chunks)
+        OdInt32 c = 0;
+        const kvnExportChunkRing::Claim claim = m_ring.claim(c);
+        if (claim == kvnExportChunkRing::kOver)
           break;
+        if (claim == kvnExportChunkRing::kNoRoom)
+        {
+          waitForRoom(c);
+          continue;
+        }
         const OdInt32 first = c * kChunk;
-        solveFaces(v, faceList, first, std::min(faces, first + kChunk), tol, m_results.data() + first);
-        m_ready[size_t(c)].store(seen, std::memory_order_release);
+        solveFaces(v, faceList, first, std::min(faces, first + kChunk), tol,
+                   m_results.get() + m_ring.slot(c) * kChunk);
+        m_ring.written(c);
       }
       lock.lock();
       if (--m_inside == 0)
         m_idle.notify_all();
     }
   }
+  // Until the delivering thread is done with half the ring more (or one
+  // chunk more, or the list is over): not woken chunk by chunk.
+  void waitForRoom(OdInt32 c)
+  {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const OdInt32 size = m_ring.size();
+    const OdInt32 target = std::max(c - size + std::max<OdInt32>(size / 2, 1), m_ring.passed() + 1);
+    m_wakeAt.store(std::min(m_wakeAt.load(std::memory_order_relaxed), target), std::memory_order_seq_cst);
+    if (m_open && m_ring.passed() < target && m_ring.next() == c)
+      m_wake.wait(lock);
+  }
 
+  kvnExportChunkRing m_ring;
+  std::unique_ptr<SolvedFace[]> m_results;
   std::vector<std::thread> m_threads;
   std::mutex m_mutex;
   std::condition_variable m_wake, m_idle;
@@ -417,11 +462,10 @@ private:
   OdUInt32 m_generation = 0;
   const OdGePoint3d* m_v = nullptr;
   const OdInt32* m_faceList = nullptr;
-  OdInt32 m_faces = 0, m_chunks = 0;
+  OdInt32 m_faces = 0;
   double m_tol = 0;
-  std::atomic<OdInt32> m_next{0};
-  std::vector<std::atomic<OdUInt32>> m_ready;
-  kvnCornerBuffer<SolvedFace> m_results;
+  // The least chunk count done a waiting helper wants.
+  std::atomic<OdInt32> m_wakeAt{kNever};
   SolvedFace m_scratch[kChunk];
 };
 
@@ -440,6 +484,62 @@ public:
   // Entries stay where they are while a list is handed on.
   kvnExportShellCache() { m_entries.reserve(kEntries); }
 
+  // The runs a solved list's faces were handed over in, for the face
+  // visibility and materials copied beside them: given again as they are
+  // while those are equal (the shell's own material and the entity are
+  // applied as they are met).
+  struct Runs
+  {
+    struct Span
+    {
+      size_t first, count;
+      OdDbStub* material;  // the faces' own; null: the shell's
+    };
+    bool made = false;
+    std::vector<Span> spans;
+    std::vector<int> corners, faces;
+    std::vector<OdGeVector3d> normals;
+    std::vector<OdGePoint3d> texCoords;
+    OdInt32 lastShown = -1;
+
+    bool matches(const OdUInt8* visibility, OdDbStub* const* materials, OdInt32 count) const
+    {
+      return made && (visibility != nullptr) == m_visibilityGiven && (materials != nullptr) == m_materialsGiven &&
+             (!visibility || std::memcmp(m_visibility.data(), visibility, size_t(count)) == 0) &&
+             (!materials || std::memcmp(m_materials.data(), materials, size_t(count) * sizeof(OdDbStub*)) == 0);
+    }
+    // Made anew for these faces: spans added with add, then made set.
+    void begin(const OdUInt8* visibility, OdDbStub* const* materials, OdInt32 count)
+    {
+      made = false;
+      m_visibilityGiven = visibility != nullptr;
+      m_materialsGiven = materials != nullptr;
+      if (visibility)
+        m_visibility.assign(visibility, visibility + count);
+      if (materials)
+        m_materials.assign(materials, materials + count);
+      spans.clear();
+      corners.clear();
+      faces.clear();
+      normals.clear();
+      texCoords.clear();
+    }
+    void add(OdDbStub* material, size_t count, const int* runCorners, const int* runFaces,
+             const OdGeVector3d* runNormals, const OdGePoint3d* runTexCoords)
+    {
+      spans.push_back(Span{faces.size(), count, material});
+      corners.insert(corners.end(), runCorners, runCorners + 3 * count);
+      faces.insert(faces.end(), runFaces, runFaces + count);
+      normals.insert(normals.end(), runNormals, runNormals + count);
+      texCoords.insert(texCoords.end(), runTexCoords, runTexCoords + 3 * count);
+    }
+
+  private:
+    bool m_visibilityGiven = false, m_materialsGiven = false;
+    std::vector<OdUInt8> m_visibility;
+    std::vector<OdDbStub*> m_materials;
+  };
+
   // Faces solved for the list (a hit), or room to solve it into from the
   // copies taken now (an entry that counts once solved() is told), or neither.
   struct Found
@@ -449,6 +549,7 @@ public:
     const OdGePoint3d* points = nullptr;  // the copies to solve from
     const OdInt32* faceList = nullptr;
     Entry* entry = nullptr;
+    Runs* runs = nullptr;  // of a hit
   };
   // The room of found is solved whole.
   void solved(const Found& found)
@@ -495,9 +596,11 @@ public:
         std::memcmp(entry->faceCopy.data(), faceList, entries * sizeof(OdInt32)) == 0)
     {
       found.solved = entry->solved.data();
+      found.runs = &entry->runs;
       return found;
     }
     entry->complete = false;
+    entry->runs.made = false;
     entry->points.assign(v, v + numVertices);
     entry->faceCopy.assign(faceList, faceList + entries);
     entry->solved.resize(size_t(faces));
@@ -521,6 +624,7 @@ private:
     std::vector<OdGePoint3d> points;
     std::vector<OdInt32> faceCopy;
     std::vector<SolvedFace> solved;
+    Runs runs;
   };
   std::vector<Entry> m_entries;
   OdUInt64 m_clock = 0;
@@ -544,6 +648,7 @@ int solverHelpers(int asked)
 
 std::atomic<int> g_helpers{-1};
 std::atomic<bool> g_cacheLists{true};
+std::atomic<int> g_ring{kvnExportFaceSolver::kRing};
 
 // The helpers of every export, started with the first large list and kept
 // for the process, so that an export does not start threads of its own;
@@ -554,15 +659,15 @@ std::mutex& sharedSolverUse()
   static std::mutex use;
   return use;
 }
-// With use held: the solver with so many helpers.
-kvnExportFaceSolver* sharedSolver(int helpers)
+// With use held: the solver with so many helpers and a ring of so many chunks.
+kvnExportFaceSolver* sharedSolver(int helpers, int ring)
 {
   static std::unique_ptr<kvnExportFaceSolver> solver;
   static int made = -1;
-  if (!solver || made != helpers)
+  if (!solver || made != helpers || solver->ring() != ring)
   {
     solver.reset();
-    solver.reset(new kvnExportFaceSolver(helpers));
+    solver.reset(new kvnExportFaceSolver(helpers, ring));
     made = helpers;
   }
   return solver.get();
@@ -570,14 +675,29 @@ kvnExportFaceSolver* sharedSolver(int helpers)
 
 } // namespace
 
-void kvnExportGeometrySimplifier::setSolving(int helpers, bool cache)
+void kvnExportGeometrySimplifier::setSolving(int helpers, bool cache, int ringChunks)
 {
   g_helpers.store(helpers);
   g_cacheLists.store(cache);
+  g_ring.store(ringChunks > 0 ? ringChunks : kvnExportFaceSolver::kRing);
 }
 
+// Room for a run of triangles handed over at once: small enough to stay in
+// the nearest cache between being written and being read.
+struct kvnExportGeometrySimplifier::RunRoom
+{
+  static constexpr size_t kSize = 128;
+  // Not an int: the corners' stores cannot change it.
+  size_t count = 0;
+  OdDbStub* material = nullptr;
+  int corners[3 * kSize];
+  int faces[kSize];
+  OdGeVector3d normals[kSize];
+  OdGePoint3d texCoords[3 * kSize];
+};
+
 kvnExportGeometrySimplifier::kvnExportGeometrySimplifier()
-    : m_helpers(g_helpers.load()), m_cacheLists(g_cacheLists.load())
+    : m_run(new RunRoom), m_helpers(g_helpers.load()), m_ring(g_ring.load()), m_cacheLists(g_cacheLists.load())
 {
   setShellOutput(true, false);
   setShellsFromDraw(true);
@@ -716,8 +836,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
   // Room for every corner's normal and mapping at once, not grown face by face.
   const size_t corners = size_t(std::max<OdInt32>(vertexDataCount(), 0));
   m_normals.ensure(corners);
-  if (!(vertexInfo && vertexInfo->mappingCoords()))
-    m_texCoords.ensure(corners);
+  m_texCoords.ensure(corners);
   const double tol = OdGeContext::gTol.equalVector();
   const OdUInt8* visibility = pFaceData ? pFaceData->visibility() : nullptr;
   // What emitTriangle works out per triangle, once for the shell: the
@@ -729,9 +848,6 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
   if (!fixedMaterial)
     fixedMaterial = byBlockMaterial;
   const OdGePoint3d* givenCoords = vertexInfo ? vertexInfo->mappingCoords() : nullptr;
-  OdGeVector3d* normals = m_normals.data();
-  OdGePoint3d* boxCoords = m_texCoords.data();
-  const OdGePoint3d* texCoords = givenCoords ? givenCoords : boxCoords;
   // Counted into triangleCount when the shell is done.
   OdInt32 delivered = 0;
   struct Count
@@ -740,20 +856,55 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
     const OdInt32& delivered;
     ~Count() { total += delivered; }
   } count{triangleCount, delivered};
-  // A triangle with its own unit normal, as emitTriangle gives it.
-  // The mapping's third entries are all zero (set so and never changed).
-  const auto deliver = [&](const OdInt32* idx, OdInt32 face, const OdGeVector3d& normal, kvnBoxPlane plane)
-                           __attribute__((always_inline)) {
+  // Triangles go over in runs of one material, as emitTriangle would give
+  // them one by one, with their own unit normals.
+  RunRoom& room = *m_run;
+  room.count = 0;
+  kvnExportTriangleRun run;
+  run.entityId = entityId;
+  run.vertices = v;
+  run.corners = room.corners;
+  run.faces = room.faces;
+  run.normals = room.normals;
+  run.texCoords = room.texCoords;
+  run.vertexNormals = m_normals.data();
+  run.vertexTexCoords = m_texCoords.data();
+  // The runs of a list met again recorded as they go over.
+  kvnExportShellCache::Runs* recording = nullptr;
+  const auto handOver = [&]() {
+    if (room.count == 0)
+      return;
+    if (recording)
+      recording->add(room.material, room.count, room.corners, room.faces, room.normals, room.texCoords);
+    run.material = OdDbObjectId(room.material ? room.material : fixedMaterial);
+    run.count = int(room.count);
+    delivered += OdInt32(room.count);
+    room.count = 0;
+    receiver->addTriangles(run);
+  };
+  // uv: the corners' box mapping on the plane when worked out already.
+  const auto deliver = [&](const OdInt32* idx, OdInt32 face, const OdGeVector3d& normal, kvnBoxPlane plane,
+                           const double (*uv)[2]) __attribute__((always_inline)) {
+    // The face's own material: null for the shell's.
     OdDbStub* material = faceMaterials ? faceMaterials[face] : nullptr;
-    if (!material)
-      material = fixedMaterial;
+    if (room.count == RunRoom::kSize || (room.count != 0 && material != room.material))
+      handOver();
+    room.material = material;
+    const size_t t = room.count++;
+    int* corners = room.corners + 3 * t;
+    OdGePoint3d* coords = room.texCoords + 3 * t;
+    room.faces[t] = face;
+    room.normals[t] = normal;
     for (int k = 0; k < 3; ++k)
-      normals[idx[k]] = normal;
-    if (!givenCoords)
-      boxMapCornersUV(v, idx, plane, boxCoords);
-    ++delivered;
-    receiver->addTriangle(idx[0], idx[1], idx[2], face, entityId, v, normals, texCoords, OdDbObjectId(material),
-                          OdGeMatrix3d::kIdentity);
+      corners[k] = idx[k];
+    if (givenCoords)
+      for (int k = 0; k < 3; ++k)
+        coords[k] = givenCoords[idx[k]];
+    else if (uv)
+      for (int k = 0; k < 3; ++k)
+        coords[k] = OdGePoint3d(uv[k][0], uv[k][1], 0.0);
+    else
+      boxMapRunCorners(v, idx, plane, coords);
   };
   constexpr int kBatch = FaceNormalBatch::kSize;
   struct Pending
@@ -767,7 +918,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
     normalBatch.solve(tol);
     for (int k = 0; k < pending; ++k)
       if (normalBatch.drawn(k))
-        deliver(batch[k].idx, batch[k].face, normalBatch.normal(k), normalBatch.plane(k));
+        deliver(batch[k].idx, batch[k].face, normalBatch.normal(k), normalBatch.plane(k), nullptr);
     pending = 0;
   };
   // A triangle face into the batch.
@@ -806,7 +957,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
       solverUse = std::unique_lock<std::mutex>(sharedSolverUse(), std::try_to_lock);
       if (solverUse.owns_lock())
       {
-        solver = sharedSolver(helpers);
+        solver = sharedSolver(helpers, m_ring);
         if (!solver->hasHelpers())
           solver = nullptr;
       }
@@ -820,6 +971,30 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
           solver->end();
       }
     } endSolver{solver};
+    if (cached.runs && !givenCoords)
+    {
+      kvnExportShellCache::Runs& runs = *cached.runs;
+      if (runs.matches(visibility, faceMaterials, faces))
+      {
+        // Handed over as before.
+        for (const kvnExportShellCache::Runs::Span& span : runs.spans)
+        {
+          run.material = OdDbObjectId(span.material ? span.material : fixedMaterial);
+          run.count = int(span.count);
+          run.corners = runs.corners.data() + 3 * span.first;
+          run.faces = runs.faces.data() + span.first;
+          run.normals = runs.normals.data() + span.first;
+          run.texCoords = runs.texCoords.data() + 3 * span.first;
+          delivered += OdInt32(span.count);
+          receiver->addTriangles(run);
+        }
+        if (runs.lastShown >= 0)
+          faceIndex = runs.lastShown;
+        return;
+      }
+      runs.begin(visibility, faceMaterials, faces);
+      recording = &runs;
+    }
     if (solver)
       solver->begin(v, faceList, faces, tol);
     SolvedFace own[kvnExportFaceSolver::kChunk];
@@ -845,8 +1020,17 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
         lastShown = face;
         const SolvedFace& f = solved[face - first];
         if (f.drawn)
-          deliver(faceList + 4 * face + 1, face, OdGeVector3d(f.n[0], f.n[1], f.n[2]), f.plane);
+          deliver(faceList + 4 * face + 1, face, OdGeVector3d(f.n[0], f.n[1], f.n[2]), f.plane, f.uv);
       }
+      // The run being gathered holds copies: the chunk's slot may go.
+      if (solver)
+        solver->done(c);
+    }
+    handOver();
+    if (recording)
+    {
+      recording->lastShown = lastShown;
+      recording->made = true;
     }
     if (cached.room)
       m_cache->solved(cached);
@@ -871,6 +1055,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
         {
           // What shellFaceOut does with a face that is not a triangle.
           flush();
+          handOver();
           faceIndex = face;
           OdGiGeometrySimplifier::shellFaceOut(end - i, faceList + i, nullptr);
         }
@@ -880,6 +1065,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
     i = end;
   }
   flush();
+  handOver();
   // Left as the platform's walk leaves it.
   if (lastShown >= 0)
     faceIndex = lastShown;

@@ -86,20 +86,25 @@ public:
   static OdGePoint3d boxMapping(const OdGePoint3d& point, const OdGeVector3d& normal);
   // How simplifiers made from now on work out the normals of a list of
   // triangles (the receiver gets the same either way): helper threads for
-  // a large list (-1: as many as the processor allows, up to four) and a
-  // cache of the lists met again. For comparisons.
-  static void setSolving(int helpers, bool cache);
+  // a large list (-1: as many as the processor allows, up to four), the
+  // chunks of 512 faces they may be ahead by (0: 128) and a cache of the
+  // lists met again. For comparisons.
+  static void setSolving(int helpers, bool cache, int ringChunks = 0);
 
 private:
   // unitNormal: the triangle's own, when the caller has it already.
   void emitTriangle(const OdInt32* vertexIndices, const OdGeVector3d* unitNormal);
-  // Grown to the highest corner index asked for, never shrunk; the
-  // mapping's third entries stay zero.
+  // Grown to the highest corner index asked for, never shrunk; also the
+  // vertex room of the runs handed over.
   kvnCornerBuffer<OdGeVector3d> m_normals;
   kvnCornerBuffer<OdGePoint3d, true> m_texCoords;
   // The solved faces of lists met again.
   std::unique_ptr<kvnExportShellCache> m_cache;
+  // The run of triangles being gathered for the receiver.
+  struct RunRoom;
+  std::unique_ptr<RunRoom> m_run;
   int m_helpers = -1;
+  int m_ring = 0;
   bool m_cacheLists = true;
   // In a shell or mesh whose entity and receiver were checked at its start.
   bool m_primitiveReady = false;

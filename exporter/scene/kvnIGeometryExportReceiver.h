@@ -11,6 +11,26 @@
 #include "OdGePoint3d.h"
 #include "OdGeVector3d.h"
 
+// Flat triangles of one entity in one material, in the order drawn: each
+// with its three corner indices into vertices (entity coordinates), its
+// face index, its normal (its three corners' normal) and its corners'
+// texture coordinates (u, v, 0) in corner order. Valid during the call only.
+struct kvnExportTriangleRun
+{
+  OdDbObjectId entityId;
+  OdDbObjectId material;  // as drawn, as addTriangle takes it
+  const OdGePoint3d* vertices = nullptr;
+  int count = 0;
+  const int* corners = nullptr;              // 3 per triangle
+  const int* faces = nullptr;                // 1 per triangle
+  const OdGeVector3d* normals = nullptr;     // 1 per triangle
+  const OdGePoint3d* texCoords = nullptr;    // 3 per triangle
+  // Room of an entry per vertex (at least the highest corner index plus
+  // one), for handing the triangles on one at a time.
+  OdGeVector3d* vertexNormals = nullptr;
+  OdGePoint3d* vertexTexCoords = nullptr;
+};
+
 class kvnIGeometryExportReceiver
 {
 public:
@@ -31,6 +51,23 @@ public:
   virtual void addTriangle(int i0, int i1, int i2, int faceIndex, const OdDbObjectId& entityId,
                            const OdGePoint3d* vertices, const OdGeVector3d* normals, const OdGePoint3d* texCoords,
                            const OdDbObjectId& material, const OdGeMatrix3d& transform) = 0;
+  // A run of triangles; they may also come one at a time through
+  // addTriangle, never both at once. By default each goes to addTriangle
+  // in order, its corners' entries stored into the run's vertex room.
+  virtual void addTriangles(const kvnExportTriangleRun& run)
+  {
+    for (int t = 0; t < run.count; ++t)
+    {
+      const int* c = run.corners + 3 * t;
+      for (int k = 0; k < 3; ++k)
+      {
+        run.vertexNormals[c[k]] = run.normals[t];
+        run.vertexTexCoords[c[k]] = run.texCoords[3 * t + k];
+      }
+      addTriangle(c[0], c[1], c[2], run.faces[t], run.entityId, run.vertices, run.vertexNormals,
+                  run.vertexTexCoords, run.material, OdGeMatrix3d::kIdentity);
+    }
+  }
 
 protected:
   ~kvnIGeometryExportReceiver() = default;

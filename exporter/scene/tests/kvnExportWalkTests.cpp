@@ -3,6 +3,8 @@
 // simplifier's material, normal and texture rules, and element names.
 #include "kvnExportTestSupport.h"
 
+#include "kvnAssimpSceneReceiver.h"
+#include "kvnDatasmithSceneReceiver.h"
 #include "kvnFakeProjectManager.h"
 
 #include "IkvnApplication.h"
@@ -12,8 +14,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -572,6 +576,283 @@ TEST_F(ExportWalkTest, HelperThreadsAndTheListCacheChangeNoCall)
     ASSERT_EQ(log.size(), reference.size());
     EXPECT_EQ(std::memcmp(log.data(), reference.data(), log.size() * sizeof(double)), 0);
   }
+}
+
+// CallLog's numbers folded into a hash as they come, for lists too long to log.
+class FoldedLog : public CallLog
+{
+public:
+  OdUInt64 hash = 14695981039346656037ull;
+  size_t numbers = 0;
+
+  void addTriangle(int i0, int i1, int i2, int faceIndex, const OdDbObjectId& entityId, const OdGePoint3d* v,
+                   const OdGeVector3d* n, const OdGePoint3d* t, const OdDbObjectId& material,
+                   const OdGeMatrix3d& transform) override
+  {
+    CallLog::addTriangle(i0, i1, i2, faceIndex, entityId, v, n, t, material, transform);
+    fold();
+  }
+  void fold()
+  {
+    for (double d : log)
+    {
+      OdUInt64 bits;
+      std::memcpy(&bits, &d, sizeof bits);
+      hash = (hash ^ bits) * 1099511628211ull;
+    }
+    numbers += log.size();
+    log.clear();
+  }
+};
+
+TEST_F(ExportWalkTest, TheHelpersRingOfSolvedChunksWrapsManyTimesAndChangesNoCall)
+{
+  // 320,000 triangles: 625 chunks, five times the ring and hundreds of
+  // times the small rings, whose slots the helpers contend for all along.
+  append(wavyGrid(400, newMaterial(OD_T("Stone")).stub()));
+  const auto run = [&](int helpers, int ring) {
+    kvnExportGeometrySimplifier::setSolving(helpers, false, ring);
+    FoldedLog log;
+    exportDatabaseView(m_pDb, m_pDb->activeViewportId(), &log, 4);
+    kvnExportGeometrySimplifier::setSolving(-1, true);
+    log.fold();
+    return std::make_pair(log.hash, log.numbers);
+  };
+  const auto reference = run(0, 0);
+  ASSERT_GT(reference.second, size_t(300000 * 33));
+  const struct
+  {
+    int helpers, ring;
+  } cases[] = {{4, 0}, {1, 1}, {4, 1}, {2, 2}, {4, 2}, {4, 3}, {4, 8}, {-1, 5}};
+  for (const auto& c : cases)
+    for (int repeat = 0; repeat < 2; ++repeat)
+    {
+      SCOPED_TRACE(testing::Message() << c.helpers << " helpers, ring " << c.ring << ", export " << repeat);
+      EXPECT_EQ(run(c.helpers, c.ring), reference);
+    }
+}
+
+// CallLog's numbers taken from runs of triangles, and how the runs came.
+class RunLog : public CallLog
+{
+public:
+  int runs = 0, longest = 0;
+  void addTriangles(const kvnExportTriangleRun& run) override
+  {
+    EXPECT_GT(run.count, 0);
+    ++runs;
+    longest = std::max(longest, run.count);
+    for (int t = 0; t < run.count; ++t)
+    {
+      const int* c = run.corners + 3 * t;
+      log.insert(log.end(), {double(c[0]), double(c[1]), double(c[2]), double(run.faces[t]),
+                             double(OdUInt64(run.entityId.getHandle())), double(OdUInt64(run.material.getHandle()))});
+      for (int k = 0; k < 3; ++k)
+      {
+        const OdGePoint3d& v = run.vertices[c[k]];
+        const OdGeVector3d& n = run.normals[t];
+        const OdGePoint3d& uv = run.texCoords[3 * t + k];
+        log.insert(log.end(), {v.x, v.y, v.z, n.x, n.y, n.z, uv.x, uv.y, uv.z});
+      }
+    }
+  }
+};
+
+class ExportRunTest : public ExportWalkTest
+{
+protected:
+  // Every way a shell's triangles come: a list for the helpers and a
+  // block's list met once per reference in three material contexts (both
+  // with hidden and collapsed faces and material changes), faces that are
+  // not triangles between triangles of two materials, given texture
+  // coordinates, and given vertex normals (one triangle at a time).
+  // Answers the block's shell.
+  kvnTestShell* fillRunScene()
+  {
+    const OdDbObjectId stone = newMaterial(OD_T("Stone")), wood = newMaterial(OD_T("Wood"));
+    m_stone = stone.stub();
+    append(wavyGrid(140, stone.stub()));
+    const OdDbObjectId block = newBlock(OD_T("Tree"));
+    kvnTestShellPtr tree = wavyGrid(40, wood.stub());
+    kvnTestShell* treeShell = tree.get();
+    append(tree, block);
+    tree.release();
+    for (int r = 0; r < 6; ++r)
+      insert(block, OdGeMatrix3d::translation(OdGeVector3d(100.0 * r, 0, 0)), OdDbObjectId(),
+             r % 3 == 0 ? OdDbObjectId() : r % 3 == 1 ? stone : wood);
+    kvnTestShellPtr mixed = kvnTestShell::createObject();
+    for (int y = 0; y <= 20; ++y)
+      for (int x = 0; x <= 20; ++x)
+        mixed->vertices.push_back(OdGePoint3d(x, y, 0.1 * x * y));
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x)
+      {
+        const int a = y * 21 + x, b = a + 1, c = a + 22, d = a + 21;
+        if ((x + y) % 7 == 0)
+          mixed->faces.insert(mixed->faces.end(), {4, a, b, c, d});
+        else
+          mixed->faces.insert(mixed->faces.end(), {3, a, b, c, 3, a, c, d});
+        mixed->faceMaterials.resize((x + y) % 7 == 0 ? mixed->faceMaterials.size() + 1
+                                                     : mixed->faceMaterials.size() + 2,
+                                    (x / 3) % 2 ? stone.stub() : nullptr);
+      }
+    append(mixed);
+    kvnTestShellPtr mapped = wavyGrid(12, wood.stub());
+    for (const OdGePoint3d& p : mapped->vertices)
+      mapped->mapping.push_back(OdGePoint3d(p.x * 0.25, p.y * 0.5, p.z));
+    append(mapped);
+    kvnTestShellPtr smooth = wavyGrid(6, nullptr);
+    smooth->vertexNormals.assign(smooth->vertices.size(), OdGeVector3d(0, 0.6, 0.8));
+    append(smooth);
+    return treeShell;
+  }
+  // The block's shell changed in place as its references are offered: a
+  // face hidden for the fourth, another face's material for the fifth.
+  std::function<void(OdDbEntity*)> changingTree(kvnTestShell* tree, int& offered)
+  {
+    return [this, tree, &offered](OdDbEntity* entity) {
+      if (entity != tree)
+        return;
+      ++offered;
+      tree->faceVisibility[10] = offered == 4 ? kOdGiInvisible : kOdGiVisible;
+      tree->faceMaterials[20] = offered == 5 ? m_stone : nullptr;
+    };
+  }
+  OdDbStub* m_stone = nullptr;
+};
+
+TEST_F(ExportRunTest, AReceiverTakingRunsGetsEveryTriangleToTheBit)
+{
+  kvnTestShell* tree = fillRunScene();
+  int offered = 0;
+  kvnExportGeometrySimplifier::setSolving(0, false);
+  CallLog reference;
+  reference.onBegin = changingTree(tree, offered);
+  exportDatabaseView(m_pDb, m_pDb->activeViewportId(), &reference, 4);
+  EXPECT_EQ(offered, 6);
+  kvnExportGeometrySimplifier::setSolving(-1, true);
+  ASSERT_GT(reference.log.size(), size_t(50000 * 33));
+  const struct
+  {
+    int helpers;
+    bool cache;
+  } cases[] = {{0, false}, {0, true}, {4, false}, {4, true}, {-1, true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.helpers << " helpers, cache " << c.cache);
+    kvnExportGeometrySimplifier::setSolving(c.helpers, c.cache);
+    RunLog runs;
+    offered = 0;
+    runs.onBegin = changingTree(tree, offered);
+    exportDatabaseView(m_pDb, m_pDb->activeViewportId(), &runs, 4);
+    kvnExportGeometrySimplifier::setSolving(-1, true);
+    ASSERT_EQ(runs.log.size(), reference.log.size());
+    EXPECT_EQ(std::memcmp(runs.log.data(), reference.log.data(), runs.log.size() * sizeof(double)), 0);
+    // Runs of many triangles, cut at every material and entity change
+    // (the grids change material every 31 faces).
+    EXPECT_GT(runs.longest, 50);
+    EXPECT_GT(runs.runs, 1000);
+  }
+}
+
+// The general 3D receiver taking each triangle alone, as before runs came.
+class OneByOneAssimpReceiver : public AssimpSceneReceiver
+{
+public:
+  using AssimpSceneReceiver::AssimpSceneReceiver;
+  void addTriangles(const kvnExportTriangleRun& run) override { kvnIGeometryExportReceiver::addTriangles(run); }
+};
+
+// The scene exchange receiver keeping each mesh's arrays instead of writing
+// them, taking runs or, when oneByOne, each triangle alone.
+class MeshKeepingSceneReceiver : public SceneReceiver
+{
+public:
+  MeshKeepingSceneReceiver(const std::shared_ptr<IDatasmithScene>& scene, bool oneByOne)
+      : SceneReceiver(scene), m_oneByOne(oneByOne)
+  {
+  }
+  std::vector<QByteArray> meshes;
+  void addTriangles(const kvnExportTriangleRun& run) override
+  {
+    if (m_oneByOne)
+      kvnIGeometryExportReceiver::addTriangles(run);
+    else
+      SceneReceiver::addTriangles(run);
+  }
+
+protected:
+  std::shared_ptr<IDatasmithMeshElement> exportMesh(const QString& name, const FDatasmithMesh& mesh) override
+  {
+    QByteArray bytes;
+    const auto add = [&bytes](const auto& array) {
+      bytes.append(reinterpret_cast<const char*>(array.data()), int(array.size() * sizeof(array[0])));
+    };
+    add(mesh.vertices());
+    add(mesh.normals());
+    add(mesh.faces());
+    add(mesh.uvs(0));
+    add(mesh.faceUvs(0));
+    meshes.push_back(bytes);
+    return std::make_shared<IDatasmithMeshElement>(name);
+  }
+
+private:
+  bool m_oneByOne;
+};
+
+// A file's bytes with every UUID the same.
+QByteArray withoutUuids(const QString& path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return QByteArray();
+  static const QRegularExpression uuid(
+      QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"));
+  const QByteArray bytes = file.readAll();
+  return QString::fromLatin1(bytes.constData(), bytes.size()).replace(uuid, QStringLiteral("UUID")).toLatin1();
+}
+
+TEST_F(ExportRunTest, TheSceneReceiversWriteFromRunsWhatTheyWriteFromSingleTriangles)
+{
+  fillRunScene();
+  QTemporaryDir dir;
+  for (const char* suffix : {"obj", "glb"})
+  {
+    SCOPED_TRACE(suffix);
+    QStringList written[2];
+    for (int oneByOne = 0; oneByOne < 2; ++oneByOne)
+    {
+      const QString folder = dir.filePath(QStringLiteral("%1%2").arg(QLatin1String(suffix)).arg(oneByOne));
+      ASSERT_TRUE(QDir().mkpath(folder));
+      const QString path = folder + QStringLiteral("/site.") + QLatin1String(suffix);
+      std::unique_ptr<AssimpSceneReceiver> receiver(
+          oneByOne ? new OneByOneAssimpReceiver(path, folder + "/site_Textures", QString())
+                   : new AssimpSceneReceiver(path, folder + "/site_Textures", QString()));
+      exportDatabaseView(m_pDb, m_pDb->activeViewportId(), receiver.get(), 4);
+      ASSERT_TRUE(receiver->writeScene());
+      written[oneByOne] = filesBelow(folder);
+      EXPECT_EQ(written[oneByOne].size(), std::strcmp(suffix, "obj") == 0 ? 2 : 1);
+    }
+    ASSERT_EQ(written[0], written[1]);
+    for (const QString& name : written[0])
+    {
+      SCOPED_TRACE(name.toStdString());
+      const QByteArray runs = withoutUuids(dir.filePath(QLatin1String(suffix) + QStringLiteral("0/") + name));
+      EXPECT_GT(runs.size(), 100);
+      EXPECT_TRUE(runs == withoutUuids(dir.filePath(QLatin1String(suffix) + QStringLiteral("1/") + name)));
+    }
+  }
+  std::vector<QByteArray> meshes[2];
+  for (int oneByOne = 0; oneByOne < 2; ++oneByOne)
+  {
+    MeshKeepingSceneReceiver receiver(FDatasmithSceneFactory::CreateScene(QStringLiteral("site")), oneByOne != 0);
+    exportDatabaseView(m_pDb, m_pDb->activeViewportId(), &receiver, 4);
+    meshes[oneByOne] = receiver.meshes;
+  }
+  // The grid, six references, the mixed, mapped and smooth shells.
+  ASSERT_EQ(meshes[0].size(), 10u);
+  EXPECT_TRUE(meshes[0] == meshes[1]);
 }
 
 TEST_F(ExportWalkTest, AMeshGivenNewFacesDrawsThem)

@@ -1,4 +1,5 @@
 #include "OdLargeAlloc.h"
+#include "OdLargePrefault.h"
 
 #include <gtest/gtest.h>
 
@@ -64,4 +65,46 @@ TEST(OdLargeAlloc, NullAndFailure)
   odrxFreeLarge(nullptr, 0);
   odrxFreeLarge(nullptr, size_t(64) << 20);
   EXPECT_THROW(odrxAllocLarge(size_t(-1) / 2), std::bad_alloc);
+}
+
+// Faulting pages in ahead of a writer changes no byte, whether the writer
+// is before or behind it, and ending it while it works leaves the blocks
+// usable and freeable; small ranges and nothing added are no work.
+TEST(OdLargePrefault, ContentsStayAsWrittenWhileTheHelperWorks)
+{
+  const size_t bytes = size_t(24) << 20, small = size_t(1) << 20;
+  for (int round = 0; round < 3; ++round)
+  {
+    SCOPED_TRACE(round);
+    unsigned char* a = static_cast<unsigned char*>(odrxAllocLargeZeroed(bytes));
+    unsigned char* b = static_cast<unsigned char*>(odrxAllocLargeZeroed(bytes));
+    unsigned char* c = static_cast<unsigned char*>(odrxAllocLargeZeroed(small));
+    {
+      OdLargePrefault prefault;
+      prefault.start();  // nothing added
+      prefault.add(a + 1000, bytes - 1000);
+      prefault.add(b, bytes);
+      prefault.add(c, small);
+      prefault.start();
+      // Written from the start meanwhile, as a mesh's corners are.
+      for (size_t i = 0; i < bytes; i += 3001)
+      {
+        a[i] = static_cast<unsigned char>(i % 251 + 1);
+        b[bytes - 1 - i] = static_cast<unsigned char>(i % 241 + 1);
+      }
+      if (round == 1)
+        prefault.end();
+    }
+    for (size_t i = 0; i < bytes; ++i)
+    {
+      ASSERT_EQ(a[i], i % 3001 == 0 ? static_cast<unsigned char>(i % 251 + 1) : 0u) << i;
+      const size_t j = bytes - 1 - i;
+      ASSERT_EQ(b[i], j % 3001 == 0 ? static_cast<unsigned char>(j % 241 + 1) : 0u) << i;
+    }
+    for (size_t i = 0; i < small; ++i)
+      ASSERT_EQ(c[i], 0u);
+    odrxFreeLarge(a, bytes);
+    odrxFreeLarge(b, bytes);
+    odrxFreeLarge(c, small);
+  }
 }
