@@ -184,12 +184,13 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
     throw OdError_InvalidIndex();
 
   // Each vertex's group: the vertex of equal key with the earliest first
-  // corner. One table, filled from all threads, at most half full: a cell
+  // corner. One table, filled from all threads, at most three quarters full
+  // (a probe mostly stays in its cache line, and the table in cache): a cell
   // holds a group's hash (high half) and its vertex + 1 (0: empty); a cell
   // once taken keeps its group, whose vertex may become an earlier one. A
   // vertex first keeps its group's cell, then the group's vertex.
   size_t capacity = 16;
-  while (capacity < 2 * size_t(count))
+  while (3 * capacity < 4 * size_t(count))
     capacity *= 2;
   const size_t mask = capacity - 1;
   // Written in parts before the threads look at its cells (a page first read
@@ -247,18 +248,24 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
       group[v] = std::uint32_t(slot);
     }
   });
+  // Whether the vertices' first corners rise with the vertices: then, where
+  // no two vertices are one, the weld numbers them as they are.
+  std::vector<char> rising(size_t(parts), 0);
   runCollectorParts(parts, [&](int part) {
     size_t begin, end;
     partOf(count, part, begin, end);
     // The cells a few vertices ahead on their way from memory.
     constexpr size_t kAhead = 16;
+    bool up = true;
     for (size_t v = begin; v < end; ++v)
     {
       if (v + kAhead < end && firstCorner[v + kAhead] != kNone)
         __builtin_prefetch(&cells[group[v + kAhead]]);
       if (firstCorner[v] != kNone)
         group[v] = std::uint32_t(cells[group[v]]) - 1;
+      up &= v + 1 == count || firstCorner[v] < firstCorner[v + 1];
     }
+    rising[size_t(part)] = up;
   });
 
   // A corner is its group's first when its vertex is the group's and the
@@ -282,6 +289,20 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
 
   const unsigned int base = destination.points.size();
   const bool hasNormals = source.normals.size() == count, hasCoords = source.mappingCoords.size() == count;
+  // No two vertices one (as many groups as vertices, each vertex its own)
+  // and each numbered as it is: an empty destination is the source itself,
+  // its arrays shared, not copied.
+  if (welded == count && std::find(rising.begin(), rising.end(), 0) == rising.end() && hasNormals && hasCoords &&
+      source.edgeKinds.size() == corners && base == 0 && destination.normals.empty() &&
+      destination.mappingCoords.empty() && destination.faceList.empty() && destination.edgeKinds.empty())
+  {
+    destination.points = source.points;
+    destination.normals = source.normals;
+    destination.mappingCoords = source.mappingCoords;
+    destination.faceList = source.faceList;
+    destination.edgeKinds = source.edgeKinds;
+    return true;
+  }
   const unsigned int faceStart = destination.faceList.size(), kindStart = destination.edgeKinds.size();
   // Each element of the welded arrays is written once, in parts.
   const auto grow = [](auto& array, unsigned int length) { return lengthenForWriting(array, length); };

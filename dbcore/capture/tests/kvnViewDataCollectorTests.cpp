@@ -421,6 +421,72 @@ TEST_F(CollectorTest, WeldingManyVerticesInPartsGivesTheOneThreadWeld)
   }
 }
 
+// A list whose vertices are all apart, each corner a vertex of its own (as
+// the collector writes them), welds to itself; where two vertices are one,
+// a vertex comes out of order, a kind or a normal is missing, or the
+// destination holds a mesh, the weld in parts is still the one-thread weld.
+TEST_F(CollectorTest, WeldingDistinctVerticesInPartsGivesTheOneThreadWeld)
+{
+  struct Case
+  {
+    const char* name;
+    bool merge, swap, fewerKinds, noNormals, startFilled;
+  };
+  const int triangles = 30000, vertices = 3 * triangles;
+  for (const Case& c : {Case{"apart", false, false, false, false, false},
+                        Case{"two one", true, false, false, false, false},
+                        Case{"out of order", false, true, false, false, false},
+                        Case{"fewer kinds", false, false, true, false, false},
+                        Case{"no normals", false, false, false, true, false},
+                        Case{"filled destination", false, false, false, false, true}})
+  {
+    MeshData source;
+    for (int v = 0; v < vertices; ++v)
+    {
+      source.points.append(OdGePoint3d(v % 300, v / 300, 0.25 * (v % 7)));
+      if (!c.noNormals)
+        source.normals.append(OdGeVector3d(0, (v % 5) * 0.125, 1));
+      source.mappingCoords.append(OdGePoint3d::kOrigin);
+    }
+    if (c.merge)
+    {
+      source.points[vertices - 1] = source.points[10];
+      if (!c.noNormals)
+        source.normals[vertices - 1] = source.normals[10];
+    }
+    for (int t = 0; t < triangles; ++t)
+    {
+      source.faceList.append(3);
+      for (int k = 0; k < 3; ++k)
+        source.faceList.append(3 * t + k);
+    }
+    if (c.swap)
+      std::swap(source.faceList[4 * 500 + 1], source.faceList[4 * 500 + 2]);
+    for (int k = 0; k < (c.fewerKinds ? vertices - 3 : vertices); ++k)
+      source.edgeKinds.append(k % 3);
+    MeshData start;
+    if (c.startFilled)
+    {
+      start.points.append(OdGePoint3d(7, 7, 7));
+      start.normals.append(OdGeVector3d::kXAxis);
+      start.mappingCoords.append(OdGePoint3d::kOrigin);
+    }
+    MeshData one = start;
+    {
+      Threads threads(1);
+      Statics::weldMeshData(source, one);
+    }
+    EXPECT_EQ(one.points.size(), start.points.size() + vertices - (c.merge ? 1 : 0)) << c.name;
+    for (int n : {3, 8})
+    {
+      Threads threads(n);
+      MeshData many = start;
+      Statics::weldMeshData(source, many);
+      EXPECT_TRUE(sameMesh(one, many)) << c.name << " " << n;
+    }
+  }
+}
+
 // One thread draws as before: nothing kept, nothing in parts.
 TEST_F(CollectorTest, CollectedDataAreTheSameOnOneAndManyThreads)
 {
