@@ -866,16 +866,83 @@ bool kvnViewDataCollectorSimplifier::triangleShellFacesInParts(OdInt32 faceCount
     return side == 0.0 ? 2 : side < 0.0 ? -1 : 1;
   };
 
-  // The faces written, in order, in one list per part (a turned one's number complemented).
+  const bool transform = source.transform;
+  const OdGeVector3d* vertexNormals = source.vertexNormals;
+  // Where the mesh is new, it goes again if no triangle comes.
+  const bool fresh = m_meshes.find(m_currentMaterial) == m_meshes.end();
+  MeshData& mesh = m_meshes[m_currentMaterial];
+  const unsigned points0 = mesh.points.size(), normals0 = mesh.normals.size(), coords0 = mesh.mappingCoords.size(),
+                 faces0 = mesh.faceList.size(), kinds0 = mesh.edgeKinds.size();
+  const auto cut = [&](unsigned n) {
+    mesh.points.resize(points0 + 3 * n);
+    mesh.normals.resize(normals0 + 3 * n);
+    mesh.mappingCoords.resize(coords0 + 3 * n);
+    mesh.faceList.resize(faces0 + 4 * n);
+    mesh.edgeKinds.resize(kinds0 + 3 * n);
+    if (n == 0 && fresh)
+      m_meshes.erase(m_currentMaterial);
+  };
+  // The arrays lengthened at once for every face (their fresh pages touched
+  // in parts), each element then written once where it is written.
+  const unsigned all = unsigned(faceCount);
+  const OdInt32 firstCorner = OdInt32(points0);
+  OdGePoint3d* corners = nullptr;
+  OdGeVector3d* normals = nullptr;
+  OdGePoint3d* coords = nullptr;
+  OdInt32 *faces = nullptr, *kinds = nullptr;
+  try
+  {
+    corners = lengthenForWriting(mesh.points, points0 + 3 * all) + points0;
+    normals = lengthenForWriting(mesh.normals, normals0 + 3 * all) + normals0;
+    coords = lengthenForWriting(mesh.mappingCoords, coords0 + 3 * all) + coords0;
+    faces = lengthenForWriting(mesh.faceList, faces0 + 4 * all) + faces0;
+    kinds = lengthenForWriting(mesh.edgeKinds, kinds0 + 3 * all) + kinds0;
+  }
+  catch (...)
+  {
+    cut(0);
+    throw;
+  }
+  // Triangle t of the mesh from face f with its normal (turned: its last two corners swapped).
+  const auto put = [&](unsigned t, OdInt32 f, bool turned, const OdGeVector3d& faceNormal) {
+    const OdInt32* face = faceList + 4 * f;
+    const OdInt32 tri[3] = {face[1], turned ? face[3] : face[2], turned ? face[2] : face[3]};
+    for (int k = 0; k < 3; ++k)
+      corners[3 * t + k] = transform ? source.toModel * v[tri[k]] : v[tri[k]];
+    if (vertexNormals)
+      for (int k = 0; k < 3; ++k)
+        normals[3 * t + k] = transform ? source.rotation * vertexNormals[tri[k]] : vertexNormals[tri[k]];
+    else
+    {
+      const OdGeVector3d normal = transform ? source.rotation * faceNormal : faceNormal;
+      for (int k = 0; k < 3; ++k)
+        normals[3 * t + k] = normal;
+    }
+    faces[4 * t] = 3;
+    for (int k = 0; k < 3; ++k)
+      faces[4 * t + 1 + k] = firstCorner + OdInt32(3 * t) + k;
+    for (int k = 0; k < 3; ++k)
+      coords[3 * t + k] = OdGePoint3d::kOrigin;
+    for (int k = 0; k < 3; ++k)
+    {
+      const std::uint8_t bits = edgeBits(tri[k], tri[(k + 1) % 3]);
+      kinds[3 * t + k] = (bits & kVisibleBit) ? kVisibleEdge : (bits & kSmoothBit) ? kSmoothEdge : kPlainEdge;
+    }
+  };
+
+  // Every face written at its own number, as it is where none is left out;
+  // the faces written, in order, in one list per part (a turned one's number
+  // complemented), for where some are.
   const int parts = 4 * collectorThreads();
   std::vector<std::vector<OdInt32>> written(static_cast<size_t>(parts));
-  std::vector<char> platform(static_cast<size_t>(parts), 0);
+  std::vector<char> platform(static_cast<size_t>(parts), 0), left(static_cast<size_t>(parts), 0);
   runCollectorParts(parts, [&](int part) {
     const OdInt32 begin = OdInt32(partBegin(size_t(faceCount), part, parts));
     const OdInt32 end = OdInt32(partBegin(size_t(faceCount), part + 1, parts));
     std::vector<OdInt32>& list = written[size_t(part)];
     list.reserve(size_t(end - begin));
     OdGeVector3d normal;
+    bool out0 = false;
     for (OdInt32 f = begin; f < end; ++f)
     {
       const int out = faceOut(f, normal);
@@ -884,85 +951,44 @@ bool kvnViewDataCollectorSimplifier::triangleShellFacesInParts(OdInt32 faceCount
         platform[size_t(part)] = 1;
         return;
       }
-      if (out)
-        list.push_back(out > 0 ? f : ~f);
+      if (!out)
+      {
+        out0 = true;
+        continue;
+      }
+      list.push_back(out > 0 ? f : ~f);
+      if (!out0)
+        put(unsigned(f), f, out < 0, normal);
     }
+    left[size_t(part)] = out0;
   });
   if (std::find(platform.begin(), platform.end(), 1) != platform.end())
+  {
+    cut(0);
     return false;
+  }
+  if (std::find(left.begin(), left.end(), 1) == left.end())
+    return true;
   size_t triangles = 0;
   for (const std::vector<OdInt32>& list : written)
     triangles += list.size();
-  if (triangles == 0)
-    return true;  // no mesh, as no triangle came
-
-  MeshData& mesh = m_meshes[m_currentMaterial];
-  const unsigned points0 = mesh.points.size(), normals0 = mesh.normals.size(), coords0 = mesh.mappingCoords.size(),
-                 faces0 = mesh.faceList.size(), kinds0 = mesh.edgeKinds.size();
-  const unsigned n = unsigned(triangles);
-  // The arrays lengthened at once (their fresh pages touched in parts), each
-  // element then written once, in the parts the faces were listed in.
-  const bool transform = source.transform;
-  const OdGeVector3d* vertexNormals = source.vertexNormals;
-  const OdInt32 firstCorner = OdInt32(points0);
+  // Some faces left out: each part's written again where its triangles begin.
   std::vector<unsigned> first(written.size() + 1, 0);
   for (size_t part = 0; part < written.size(); ++part)
     first[part + 1] = first[part] + unsigned(written[part].size());
-  OdGePoint3d* corners = nullptr;
-  OdGeVector3d* normals = nullptr;
-  OdGePoint3d* coords = nullptr;
-  OdInt32 *faces = nullptr, *kinds = nullptr;
-  try
-  {
-    corners = lengthenForWriting(mesh.points, points0 + 3 * n) + points0;
-    normals = lengthenForWriting(mesh.normals, normals0 + 3 * n) + normals0;
-    coords = lengthenForWriting(mesh.mappingCoords, coords0 + 3 * n) + coords0;
-    faces = lengthenForWriting(mesh.faceList, faces0 + 4 * n) + faces0;
-    kinds = lengthenForWriting(mesh.edgeKinds, kinds0 + 3 * n) + kinds0;
-  }
-  catch (...)
-  {
-    mesh.points.resize(points0);
-    mesh.normals.resize(normals0);
-    mesh.mappingCoords.resize(coords0);
-    mesh.faceList.resize(faces0);
-    mesh.edgeKinds.resize(kinds0);
-    throw;
-  }
   runCollectorParts(int(written.size()), [&](int part) {
     const std::vector<OdInt32>& list = written[size_t(part)];
     unsigned t = first[size_t(part)];
+    OdGeVector3d normal;
     for (size_t i = 0; i < list.size(); ++i, ++t)
     {
       const OdInt32 f = list[i] >= 0 ? list[i] : ~list[i];
-      const OdInt32* face = faceList + 4 * f;
-      const OdInt32 tri[3] = {face[1], list[i] >= 0 ? face[2] : face[3], list[i] >= 0 ? face[3] : face[2]};
-      for (int k = 0; k < 3; ++k)
-        corners[3 * t + k] = transform ? source.toModel * v[tri[k]] : v[tri[k]];
-      if (vertexNormals)
-        for (int k = 0; k < 3; ++k)
-          normals[3 * t + k] = transform ? source.rotation * vertexNormals[tri[k]] : vertexNormals[tri[k]];
-      else
-      {
-        OdGeVector3d normal;
+      if (!vertexNormals)
         faceOut(f, normal);
-        if (transform)
-          normal = source.rotation * normal;
-        for (int k = 0; k < 3; ++k)
-          normals[3 * t + k] = normal;
-      }
-      faces[4 * t] = 3;
-      for (int k = 0; k < 3; ++k)
-        faces[4 * t + 1 + k] = firstCorner + OdInt32(3 * t) + k;
-      for (int k = 0; k < 3; ++k)
-        coords[3 * t + k] = OdGePoint3d::kOrigin;
-      for (int k = 0; k < 3; ++k)
-      {
-        const std::uint8_t bits = edgeBits(tri[k], tri[(k + 1) % 3]);
-        kinds[3 * t + k] = (bits & kVisibleBit) ? kVisibleEdge : (bits & kSmoothBit) ? kSmoothEdge : kPlainEdge;
-      }
+      put(t, f, list[i] < 0, normal);
     }
   });
+  cut(unsigned(triangles));
   return true;
 }
 

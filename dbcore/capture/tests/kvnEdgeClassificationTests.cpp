@@ -265,7 +265,11 @@ TEST(EdgeClassificationTest, ALargeShellIsClassifiedAndWrittenAlikeOnOneAndManyT
   const Shell grid = wavyGrid(100);
   Shell doubled = grid;  // one edge met twice: the walk's own order decides
   doubled.faces.insert(doubled.faces.end(), grid.faces.begin(), grid.faces.begin() + 4);
-  for (const Shell* shell : {&grid, static_cast<const Shell*>(&doubled)})
+  // Faces of no area (left out) within the list: the triangles after them come earlier.
+  Shell collapsed = grid;
+  for (size_t at : {collapsed.faces.size() / 3 / 4 * 4, collapsed.faces.size() / 4 * 3 / 4 * 4})
+    collapsed.faces.insert(collapsed.faces.begin() + std::ptrdiff_t(at), {3, 7, 8, 7});
+  for (const Shell* shell : {&grid, static_cast<const Shell*>(&doubled), static_cast<const Shell*>(&collapsed)})
     for (bool normals : {true, false})
     {
       Shell drawn = *shell;
@@ -282,7 +286,7 @@ TEST(EdgeClassificationTest, ALargeShellIsClassifiedAndWrittenAlikeOnOneAndManyT
       };
       size_t visible1, smooth1, visibleN, smoothN;
       const MeshData one = run(1, visible1, smooth1), many = run(6, visibleN, smoothN);
-      ASSERT_EQ(one.triangleCount(), drawn.faces.size() / 4);
+      ASSERT_EQ(one.triangleCount(), drawn.faces.size() / 4 - (shell == &collapsed ? 2 : 0));
       EXPECT_EQ(visibleN, visible1);
       EXPECT_EQ(smoothN, smooth1);
       EXPECT_GT(smooth1, 0u);
