@@ -31,6 +31,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 
 namespace kvnViewDataCollector {
 
@@ -117,6 +120,30 @@ double positionStep(const OdArray<OdGePoint3d>& points)
   });
   return std::max(kWeldStep, *std::max_element(largest.begin(), largest.end()) * 8.0 * DBL_EPSILON);
 }
+
+// A cache line on its way to be written: owned when it comes, where the
+// processor can so ask for it, so that an atomic write to it does not wait
+// for memory (an atomic write waits for the loads before it).
+#if defined(__x86_64__) || defined(__i386__)
+inline void prefetchOwned(const void* p) { __asm__("prefetchw %0" : : "m"(*static_cast<const char*>(p))); }
+
+bool canPrefetchOwned()
+{
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & (1u << 8)) != 0;
+}
+
+inline void prefetchForWriting(const void* p)
+{
+  static const bool owned = canPrefetchOwned();
+  if (owned)
+    prefetchOwned(p);
+  else
+    __builtin_prefetch(p);
+}
+#else
+inline void prefetchForWriting(const void* p) { __builtin_prefetch(p, 1); }
+#endif
 
 // Face lists from this length on are welded in parts on several threads.
 const unsigned int kWeldInParts = 1u << 16;
@@ -211,7 +238,7 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
         return;
       aheadKey[v % kAhead] = keyOf(OdInt32(v));
       ahead[v % kAhead] = std::uint32_t(VertexKeyHash()(aheadKey[v % kAhead]) >> 32);
-      __builtin_prefetch(&cells[size_t(ahead[v % kAhead]) & mask]);
+      prefetchForWriting(&cells[size_t(ahead[v % kAhead]) & mask]);
     };
     for (size_t v = begin; v < begin + kAhead; ++v)
       prepare(v);
