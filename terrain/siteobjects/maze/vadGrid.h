@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <sys/mman.h>
 #include <random>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -52,6 +54,10 @@ class Grid
 public:
   struct Cell;
 
+private:
+  struct Block;
+
+public:
   // The links of one cell: distinct cells, ordered by (x, y). Up to four
   // (the orthogonal neighbours) are held in the cell itself, the unused
   // places null; more are held on the heap, the first place then pointing to
@@ -171,7 +177,7 @@ public:
   Grid(std::uint32_t width, std::uint32_t height, bool linkAll)
   {
     const std::uint8_t all = linkAll ? kPassageNorth | kPassageEast : 0;
-    build(width, height, [all](std::size_t) { return all; }, [](std::size_t, Info&) {});
+    build(width, height, allocateFor(width, height), [all](std::size_t) { return all; }, [](std::size_t, Info&) {});
   }
   // The cells linked by passages (a byte per cell, x × height + y, of
   // Passage bits; those leading out of the grid are ignored); info(i, cell
@@ -179,7 +185,58 @@ public:
   template <class InfoOf>
   Grid(std::uint32_t width, std::uint32_t height, const std::uint8_t* passages, InfoOf info)
   {
-    build(width, height, [passages](std::size_t i) { return passages[i]; }, info);
+    build(width, height, allocateFor(width, height), [passages](std::size_t i) { return passages[i]; }, info);
+  }
+  // The block for the cells of a width × height grid, made ahead of it so
+  // that, where it is large (on large pages), a thread of its own maps its
+  // pages (each cleared by the kernel as it is first written) while the
+  // caller works out the passages. The grid made from it waits for that
+  // thread; so does the room when it goes unused.
+  class Room
+  {
+  public:
+    Room(std::uint32_t width, std::uint32_t height)
+      : m_width(width), m_height(width == 0 ? 0 : height), m_block(allocate(std::size_t(m_width) * m_height))
+    {
+      if (m_block->bytes < kLargeBlock)
+        return;
+      try
+      {
+        m_mapper = std::thread([block = m_block.get()] {
+          volatile char* p = reinterpret_cast<volatile char*>(block->cells);
+          for (std::size_t at = 0; at < block->bytes; at += 4096)
+            p[at] = 0;
+        });
+      }
+      catch (const std::system_error&)
+      {
+        // no thread to be had: the pages are mapped as the cells are made
+      }
+    }
+    ~Room() { mapped(); }
+    Room(const Room&) = delete;
+    Room& operator=(const Room&) = delete;
+
+  private:
+    friend class Grid;
+    void mapped()
+    {
+      if (m_mapper.joinable())
+        m_mapper.join();
+    }
+    std::uint32_t m_width;
+    std::uint32_t m_height;
+    std::shared_ptr<Block> m_block;
+    std::thread m_mapper;
+  };
+  // The same as the grid from passages, its cells made in room (which is
+  // then spent).
+  template <class InfoOf>
+  Grid(Room& room, const std::uint8_t* passages, InfoOf info)
+  {
+    room.mapped();
+    build(room.m_width, room.m_height, std::move(room.m_block), [passages](std::size_t i) { return passages[i]; },
+          info);
   }
   Grid(const Grid&) = delete;
   Grid& operator=(const Grid&) = delete;
@@ -259,6 +316,7 @@ private:
   struct Block
   {
     Cell* cells = nullptr;
+    std::size_t bytes = 0;
     std::size_t made = 0;
     ~Block()
     {
@@ -269,29 +327,42 @@ private:
     }
   };
 
-  // One pass in memory order: each cell made with its links, which come
-  // sorted from the passages of its west and south neighbours and its own.
+  // Blocks from this size on are kept on large pages.
+  static constexpr std::size_t kLargeBlock = std::size_t(8) << 20;
+
+  // Room for n cells, none made yet.
+  static std::shared_ptr<Block> allocate(std::size_t n)
+  {
+    std::shared_ptr<Block> block = std::make_shared<Block>();
+    const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(Cell), large = kLargeBlock / 4;
+    void* p = nullptr;
+    if (bytes >= kLargeBlock)
+    {
+      if (posix_memalign(&p, large, (bytes + large - 1) / large * large) == 0)
+        madvise(p, (bytes + large - 1) / large * large, MADV_HUGEPAGE);
+    }
+    else
+      p = std::malloc(bytes);
+    if (!p)
+      throw std::bad_alloc();
+    block->cells = static_cast<Cell*>(p);
+    block->bytes = bytes;
+    return block;
+  }
+  static std::shared_ptr<Block> allocateFor(std::uint32_t width, std::uint32_t height)
+  {
+    return allocate(std::size_t(width) * (width == 0 ? 0 : height));
+  }
+
+  // One pass in memory order: each cell made in block with its links, which
+  // come sorted from the passages of its west and south neighbours and its own.
   template <class PassageOf, class InfoOf>
-  void build(std::uint32_t width, std::uint32_t height, PassageOf passageOf, InfoOf info)
+  void build(std::uint32_t width, std::uint32_t height, std::shared_ptr<Block> block, PassageOf passageOf,
+             InfoOf info)
   {
     m_width = width;
     m_height = width == 0 ? 0 : height;
-    const std::size_t h = m_height, n = std::size_t(m_width) * h;
-    std::shared_ptr<Block> block = std::make_shared<Block>();
-    {
-      const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(Cell), large = std::size_t(2) << 20;
-      void* p = nullptr;
-      if (bytes >= 4 * large)
-      {
-        if (posix_memalign(&p, large, (bytes + large - 1) / large * large) == 0)
-          madvise(p, (bytes + large - 1) / large * large, MADV_HUGEPAGE);
-      }
-      else
-        p = std::malloc(bytes);
-      if (!p)
-        throw std::bad_alloc();
-      block->cells = static_cast<Cell*>(p);
-    }
+    const std::size_t h = m_height;
     Cell* cells = block->cells;
     for (std::uint32_t x = 0; x < m_width; ++x)
     {
