@@ -177,7 +177,7 @@ public:
   Grid(std::uint32_t width, std::uint32_t height, bool linkAll)
   {
     const std::uint8_t all = linkAll ? kPassageNorth | kPassageEast : 0;
-    build(width, height, allocateFor(width, height), [all](std::size_t) { return all; }, [](std::size_t, Info&) {});
+    build(width, height, [all](std::size_t) { return all; }, [](std::size_t, Info&) {});
   }
   // The cells linked by passages (a byte per cell, x × height + y, of
   // Passage bits; those leading out of the grid are ignored); info(i, cell
@@ -185,7 +185,7 @@ public:
   template <class InfoOf>
   Grid(std::uint32_t width, std::uint32_t height, const std::uint8_t* passages, InfoOf info)
   {
-    build(width, height, allocateFor(width, height), [passages](std::size_t i) { return passages[i]; }, info);
+    build(width, height, [passages](std::size_t i) { return passages[i]; }, info);
   }
   // The block for the cells of a width × height grid, made ahead of it so
   // that, where it is large (on large pages) and the processor runs more
@@ -253,7 +253,7 @@ public:
   template <class InfoOf>
   Grid(Room& room, const std::uint8_t* passages, InfoOf info)
   {
-    build(room.m_width, room.m_height, room.mapped(), [passages](std::size_t i) { return passages[i]; }, info);
+    build(room.m_width, room.m_height, [passages](std::size_t i) { return passages[i]; }, info, &room);
   }
   Grid(const Grid&) = delete;
   Grid& operator=(const Grid&) = delete;
@@ -366,20 +366,18 @@ private:
     block->bytes = bytes;
     return block;
   }
-  static std::shared_ptr<Block> allocateFor(std::uint32_t width, std::uint32_t height)
-  {
-    return allocate(std::size_t(width) * (width == 0 ? 0 : height));
-  }
 
-  // One pass in memory order: each cell made in block with its links, which
-  // come sorted from the passages of its west and south neighbours and its own.
+  // One pass in memory order: each cell made (in room's block, if one is
+  // given) with its links, which come sorted from the passages of its west
+  // and south neighbours and its own.
   template <class PassageOf, class InfoOf>
-  void build(std::uint32_t width, std::uint32_t height, std::shared_ptr<Block> block, PassageOf passageOf,
-             InfoOf info)
+  void build(std::uint32_t width, std::uint32_t height, PassageOf passageOf, InfoOf info,
+             Room* room = nullptr)
   {
     m_width = width;
     m_height = width == 0 ? 0 : height;
-    const std::size_t h = m_height;
+    const std::size_t h = m_height, n = std::size_t(m_width) * h;
+    std::shared_ptr<Block> block = room ? room->mapped() : allocate(n);
     Cell* cells = block->cells;
     for (std::uint32_t x = 0; x < m_width; ++x)
     {
