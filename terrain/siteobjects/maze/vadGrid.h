@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <sys/mman.h>
 #include <random>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -52,6 +54,10 @@ class Grid
 public:
   struct Cell;
 
+private:
+  struct Block;
+
+public:
   // The links of one cell: distinct cells, ordered by (x, y). Up to four
   // (the orthogonal neighbours) are held in the cell itself, the unused
   // places null; more are held on the heap, the first place then pointing to
@@ -181,6 +187,74 @@ public:
   {
     build(width, height, [passages](std::size_t i) { return passages[i]; }, info);
   }
+  // The block for the cells of a width × height grid, made ahead of it so
+  // that, where it is large (on large pages) and the processor runs more
+  // than one thread, a thread of its own maps its pages (each cleared by the
+  // kernel as it is first written) while the caller works out the passages.
+  // The pages are taken a large page at a time; the grid made from it maps
+  // those still left itself (so it waits for no thread that has no core),
+  // then makes the cells. A room that goes unused maps no more.
+  class Room
+  {
+  public:
+    Room(std::uint32_t width, std::uint32_t height)
+      : m_width(width), m_height(width == 0 ? 0 : height), m_block(allocate(std::size_t(m_width) * m_height))
+    {
+      static const bool several = std::thread::hardware_concurrency() > 1;
+      if (m_block->bytes < kLargeBlock || !several)
+        return;
+      try
+      {
+        m_mapper = std::thread([this] { mapPages(); });
+      }
+      catch (const std::system_error&)
+      {
+        // no thread to be had: the pages are mapped as the cells are made
+      }
+    }
+    ~Room()
+    {
+      m_next = m_block ? m_block->bytes : 0;
+      if (m_mapper.joinable())
+        m_mapper.join();
+    }
+    Room(const Room&) = delete;
+    Room& operator=(const Room&) = delete;
+
+  private:
+    friend class Grid;
+    static constexpr std::size_t kStep = std::size_t(2) << 20;  // a large page
+    void mapPages()
+    {
+      volatile char* p = reinterpret_cast<volatile char*>(m_block->cells);
+      const std::size_t bytes = m_block->bytes;
+      for (std::size_t at; (at = m_next.fetch_add(kStep, std::memory_order_relaxed)) < bytes;)
+        for (const std::size_t end = std::min(bytes, at + kStep); at < end; at += 4096)
+          p[at] = 0;
+    }
+    // The block with every page mapped, no other thread on it.
+    std::shared_ptr<Block> mapped()
+    {
+      if (m_mapper.joinable())
+      {
+        mapPages();
+        m_mapper.join();
+      }
+      return std::move(m_block);
+    }
+    std::uint32_t m_width;
+    std::uint32_t m_height;
+    std::shared_ptr<Block> m_block;
+    std::atomic<std::size_t> m_next{0};
+    std::thread m_mapper;
+  };
+  // The same as the grid from passages, its cells made in room (which is
+  // then spent).
+  template <class InfoOf>
+  Grid(Room& room, const std::uint8_t* passages, InfoOf info)
+  {
+    build(room.m_width, room.m_height, [passages](std::size_t i) { return passages[i]; }, info, &room);
+  }
   Grid(const Grid&) = delete;
   Grid& operator=(const Grid&) = delete;
 
@@ -259,6 +333,7 @@ private:
   struct Block
   {
     Cell* cells = nullptr;
+    std::size_t bytes = 0;
     std::size_t made = 0;
     ~Block()
     {
@@ -269,29 +344,40 @@ private:
     }
   };
 
-  // One pass in memory order: each cell made with its links, which come
-  // sorted from the passages of its west and south neighbours and its own.
+  // Blocks from this size on are kept on large pages.
+  static constexpr std::size_t kLargeBlock = std::size_t(8) << 20;
+
+  // Room for n cells, none made yet.
+  static std::shared_ptr<Block> allocate(std::size_t n)
+  {
+    std::shared_ptr<Block> block = std::make_shared<Block>();
+    const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(Cell), large = kLargeBlock / 4;
+    void* p = nullptr;
+    if (bytes >= kLargeBlock)
+    {
+      if (posix_memalign(&p, large, (bytes + large - 1) / large * large) == 0)
+        madvise(p, (bytes + large - 1) / large * large, MADV_HUGEPAGE);
+    }
+    else
+      p = std::malloc(bytes);
+    if (!p)
+      throw std::bad_alloc();
+    block->cells = static_cast<Cell*>(p);
+    block->bytes = bytes;
+    return block;
+  }
+
+  // One pass in memory order: each cell made (in room's block, if one is
+  // given) with its links, which come sorted from the passages of its west
+  // and south neighbours and its own.
   template <class PassageOf, class InfoOf>
-  void build(std::uint32_t width, std::uint32_t height, PassageOf passageOf, InfoOf info)
+  void build(std::uint32_t width, std::uint32_t height, PassageOf passageOf, InfoOf info,
+             Room* room = nullptr)
   {
     m_width = width;
     m_height = width == 0 ? 0 : height;
     const std::size_t h = m_height, n = std::size_t(m_width) * h;
-    std::shared_ptr<Block> block = std::make_shared<Block>();
-    {
-      const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(Cell), large = std::size_t(2) << 20;
-      void* p = nullptr;
-      if (bytes >= 4 * large)
-      {
-        if (posix_memalign(&p, large, (bytes + large - 1) / large * large) == 0)
-          madvise(p, (bytes + large - 1) / large * large, MADV_HUGEPAGE);
-      }
-      else
-        p = std::malloc(bytes);
-      if (!p)
-        throw std::bad_alloc();
-      block->cells = static_cast<Cell*>(p);
-    }
+    std::shared_ptr<Block> block = room ? room->mapped() : allocate(n);
     Cell* cells = block->cells;
     for (std::uint32_t x = 0; x < m_width; ++x)
     {

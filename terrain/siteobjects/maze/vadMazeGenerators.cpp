@@ -1015,6 +1015,8 @@ std::unique_ptr<PlainGrid> RecursiveDivisionGenerator::generate(std::uint32_t wi
 {
   if (width == 0 || height == 0)
     return nullptr;
+  // The cells' block mapped meanwhile.
+  PlainGrid::Room room(width, height);
   std::mt19937 rng = sourceOf(seed);
   // The open field's passages, walled in by the division.
   const std::size_t h = height;
@@ -1029,7 +1031,7 @@ std::unique_ptr<PlainGrid> RecursiveDivisionGenerator::generate(std::uint32_t wi
                else
                  wallBetweenColumns(width, height, at, pos, length, gap, closeEast);
              });
-  return std::unique_ptr<PlainGrid>(new PlainGrid(width, height, passages.data(), [](std::size_t, CellInfoBase&) {}));
+  return std::unique_ptr<PlainGrid>(new PlainGrid(room, passages.data(), [](std::size_t, CellInfoBase&) {}));
 }
 
 const char* mazeAlgorithmName(int algorithm)

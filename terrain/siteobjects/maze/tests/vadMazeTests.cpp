@@ -483,6 +483,29 @@ TEST(MazeGenerators, LargerMazesStayTheSameForTheirSeed)
   }
 }
 
+TEST(MazeGrid, CellsMadeInARoomMadeAheadAreTheSame)
+{
+  typedef Grid<CellInfoBase> G;
+  const auto visited = [](const G::Cell& c) { return std::uint64_t(c.info.visited); };
+  const auto mark = [](std::size_t i, CellInfoBase& info) { info.visited = i % 3 == 0; };
+  // The empty sizes, a small block and one on large pages (mapped on a thread of its own).
+  const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{0, 4}, {4, 0}, {5, 3}, {700, 300}};
+  for (const auto& s : sizes)
+  {
+    SCOPED_TRACE(std::to_string(s.first) + "x" + std::to_string(s.second));
+    std::vector<std::uint8_t> passages(std::size_t(s.first) * s.second);
+    std::mt19937 rng(s.first);
+    for (std::uint8_t& p : passages)
+      p = std::uint8_t(rng() % 4);
+    G::Room room(s.first, s.second);
+    const G made(room, passages.data(), mark), plain(s.first, s.second, passages.data(), mark);
+    EXPECT_EQ(made.width(), plain.width());
+    EXPECT_EQ(made.height(), plain.height());
+    EXPECT_EQ(fingerprint(made, visited), fingerprint(plain, visited));
+    G::Room unused(s.first, s.second);  // waits for its thread and lets its block go
+  }
+}
+
 TEST(MazeGenerators, KruskalsRunsDrawnOnASecondThreadGiveTheSameMaze)
 {
   // Runs of one edge, a few, exactly half the edges (9 × 11 has 178) and
