@@ -12,6 +12,8 @@
 // cell's links are ordered by the linked cells' coordinates (x, then y), so
 // every walk over them is the same on every run.
 
+#include "OdLargePrefault.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -20,8 +22,6 @@
 #include <cstdlib>
 #include <sys/mman.h>
 #include <random>
-#include <system_error>
-#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -188,65 +188,34 @@ public:
     build(width, height, [passages](std::size_t i) { return passages[i]; }, info);
   }
   // The block for the cells of a width × height grid, made ahead of it so
-  // that, where it is large (on large pages) and the processor runs more
-  // than one thread, a thread of its own maps its pages (each cleared by the
-  // kernel as it is first written) while the caller works out the passages.
-  // The pages are taken a large page at a time; the grid made from it maps
-  // those still left itself (so it waits for no thread that has no core),
-  // then makes the cells. A room that goes unused maps no more.
+  // that, where it is large, the process's prefault helper maps its pages
+  // (each cleared by the kernel as it is first written) while the caller
+  // works out the passages; the grid made from it ends that work first, and
+  // writes the pages still left itself.
   class Room
   {
   public:
     Room(std::uint32_t width, std::uint32_t height)
       : m_width(width), m_height(width == 0 ? 0 : height), m_block(allocate(std::size_t(m_width) * m_height))
     {
-      static const bool several = std::thread::hardware_concurrency() > 1;
-      if (m_block->bytes < kLargeBlock || !several)
-        return;
-      try
-      {
-        m_mapper = std::thread([this] { mapPages(); });
-      }
-      catch (const std::system_error&)
-      {
-        // no thread to be had: the pages are mapped as the cells are made
-      }
-    }
-    ~Room()
-    {
-      m_next = m_block ? m_block->bytes : 0;
-      if (m_mapper.joinable())
-        m_mapper.join();
+      m_prefault.add(m_block->cells, m_block->bytes);
+      m_prefault.start();
     }
     Room(const Room&) = delete;
     Room& operator=(const Room&) = delete;
 
   private:
     friend class Grid;
-    static constexpr std::size_t kStep = std::size_t(2) << 20;  // a large page
-    void mapPages()
-    {
-      volatile char* p = reinterpret_cast<volatile char*>(m_block->cells);
-      const std::size_t bytes = m_block->bytes;
-      for (std::size_t at; (at = m_next.fetch_add(kStep, std::memory_order_relaxed)) < bytes;)
-        for (const std::size_t end = std::min(bytes, at + kStep); at < end; at += 4096)
-          p[at] = 0;
-    }
-    // The block with every page mapped, no other thread on it.
+    // The block, no other thread on it.
     std::shared_ptr<Block> mapped()
     {
-      if (m_mapper.joinable())
-      {
-        mapPages();
-        m_mapper.join();
-      }
+      m_prefault.end();
       return std::move(m_block);
     }
     std::uint32_t m_width;
     std::uint32_t m_height;
     std::shared_ptr<Block> m_block;
-    std::atomic<std::size_t> m_next{0};
-    std::thread m_mapper;
+    OdLargePrefault m_prefault;  // ended before the block goes
   };
   // The same as the grid from passages, its cells made in room (which is
   // then spent).

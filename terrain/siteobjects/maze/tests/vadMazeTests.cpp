@@ -488,7 +488,7 @@ TEST(MazeGrid, CellsMadeInARoomMadeAheadAreTheSame)
   typedef Grid<CellInfoBase> G;
   const auto visited = [](const G::Cell& c) { return std::uint64_t(c.info.visited); };
   const auto mark = [](std::size_t i, CellInfoBase& info) { info.visited = i % 3 == 0; };
-  // The empty sizes, a small block and one on large pages (mapped on a thread of its own).
+  // The empty sizes, a small block and one large enough for the prefault helper.
   const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{0, 4}, {4, 0}, {5, 3}, {700, 300}};
   for (const auto& s : sizes)
   {
@@ -502,7 +502,7 @@ TEST(MazeGrid, CellsMadeInARoomMadeAheadAreTheSame)
     EXPECT_EQ(made.width(), plain.width());
     EXPECT_EQ(made.height(), plain.height());
     EXPECT_EQ(fingerprint(made, visited), fingerprint(plain, visited));
-    G::Room unused(s.first, s.second);  // waits for its thread and lets its block go
+    G::Room unused(s.first, s.second);  // ends the helper's work and lets its block go
   }
 }
 
