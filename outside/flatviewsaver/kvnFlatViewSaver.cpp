@@ -4,6 +4,7 @@
 // polygonal hidden-line removal answers the visible feature edges and
 // silhouettes as sharp lines; each is then cut to the window.
 #include "IkvnFlatViewSaver.h"
+#include "OdGeClipSegment.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -48,32 +49,10 @@ struct Segment
   double x0, y0, x1, y1;
 };
 
-// Cuts a segment to the rectangle (Liang-Barsky); false when nothing is left.
+// Cuts a segment to the rectangle; false when nothing is left.
 bool clip(Segment& s, double left, double bottom, double right, double top)
 {
-  double t0 = 0.0, t1 = 1.0;
-  const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {s.x0 - left, right - s.x0, s.y0 - bottom, top - s.y0};
-  for (int i = 0; i < 4; ++i)
-  {
-    if (p[i] == 0.0)
-    {
-      if (q[i] < 0.0)
-        return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0.0)
-      t0 = std::max(t0, t);
-    else
-      t1 = std::min(t1, t);
-  }
-  if (t0 > t1)
-    return false;
-  const Segment whole = s;
-  s = {whole.x0 + t0 * dx, whole.y0 + t0 * dy, whole.x0 + t1 * dx, whole.y0 + t1 * dy};
-  return true;
+  return odgeClipSegmentToBox(s.x0, s.y0, s.x1, s.y1, left, bottom, right, top);
 }
 
 double distanceToSegment(double x, double y, const Segment& s)

@@ -8,6 +8,7 @@
 #include "OdDbSolid.h"
 #include "OdDbSpline.h"
 #include "OdDbText.h"
+#include "OdGeClipSegment.h"
 #include "OdGeMatrix3d.h"
 
 #include <poppler-annotation.h>
@@ -206,29 +207,11 @@ private:
 
   static bool clipSegment(QPointF& a, QPointF& b, const QRectF& r)
   {
-    double t0 = 0.0, t1 = 1.0;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i)
-    {
-      if (p[i] == 0.0)
-      {
-        if (q[i] < 0.0)
-          return false;
-        continue;
-      }
-      const double t = q[i] / p[i];
-      if (p[i] < 0.0)
-        t0 = std::max(t0, t);
-      else
-        t1 = std::min(t1, t);
-      if (t0 > t1)
-        return false;
-    }
-    const QPointF a0 = a;
-    a = QPointF(a0.x() + t0 * dx, a0.y() + t0 * dy);
-    b = QPointF(a0.x() + t1 * dx, a0.y() + t1 * dy);
+    double x0 = a.x(), y0 = a.y(), x1 = b.x(), y1 = b.y();
+    if (!odgeClipSegmentToBox(x0, y0, x1, y1, r.left(), r.top(), r.right(), r.bottom()))
+      return false;
+    a = QPointF(x0, y0);
+    b = QPointF(x1, y1);
     return true;
   }
 

@@ -1,26 +1,11 @@
 #include "kvnBuildScopes.h"
 
-#include "IkvnApplication.h"
-
 #include "OdError.h"
 
 #include <Standard_Failure.hxx>
 #include <Standard_Type.hxx>
 
 #include <exception>
-
-kvnRenderSessionsSuspended::kvnRenderSessionsSuspended() : m_app(IkvnApplication::instance())
-{
-  if (m_app)
-    m_app->suspendRenderSessions();
-}
-
-void kvnRenderSessionsSuspended::release()
-{
-  if (m_app)
-    m_app->resumeRenderSessions();
-  m_app = nullptr;
-}
 
 QString kvnRunBuildStage(const std::function<void()>& stage)
 {

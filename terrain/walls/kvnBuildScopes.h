@@ -1,14 +1,15 @@
 #ifndef KVN_BUILD_SCOPES_H
 #define KVN_BUILD_SCOPES_H
 
-// What the builds of site entities hold for their run: their guard and the
-// application's render sessions, each released once on every way out, and
-// the geometry stage run so that a failure comes back as its text.
+// What the builds of site entities hold for their run: their guard (and the
+// application's render sessions, kvnRenderSessionsSuspended.h), each released
+// once on every way out, and the geometry stage run so that a failure comes
+// back as its text.
+#include "kvnRenderSessionsSuspended.h"
+
 #include <QString>
 
 #include <functional>
-
-class IkvnApplication;
 
 // Sets the flag for the scope's life.
 class kvnBuildGuardSet
@@ -29,21 +30,6 @@ public:
 private:
   bool& m_guard;
   bool m_held = true;
-};
-
-// The render sessions rest for the scope's life; nothing without an application.
-class kvnRenderSessionsSuspended
-{
-public:
-  kvnRenderSessionsSuspended();
-  ~kvnRenderSessionsSuspended() { release(); }
-  // Resumes now (once).
-  void release();
-  kvnRenderSessionsSuspended(const kvnRenderSessionsSuspended&) = delete;
-  kvnRenderSessionsSuspended& operator=(const kvnRenderSessionsSuspended&) = delete;
-
-private:
-  IkvnApplication* m_app;
 };
 
 // Runs the stage; empty when it ended normally, else the text of what it threw

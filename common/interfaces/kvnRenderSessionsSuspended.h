@@ -1,8 +1,9 @@
 #ifndef KVN_RENDER_SESSIONS_SUSPENDED_H
 #define KVN_RENDER_SESSIONS_SUSPENDED_H
 
-// Render sessions follow no single object of an import: they are suspended
-// for its life and resumed on every way out of it.
+// The application's render sessions rest for the scope's life (an import, a
+// site entity's build) and are resumed once on every way out; nothing without
+// an application.
 #include "IkvnApplication.h"
 
 class kvnRenderSessionsSuspended
@@ -13,10 +14,13 @@ public:
     if (m_app)
       m_app->suspendRenderSessions();
   }
-  ~kvnRenderSessionsSuspended()
+  ~kvnRenderSessionsSuspended() { release(); }
+  // Resumes now (once).
+  void release()
   {
     if (m_app)
       m_app->resumeRenderSessions();
+    m_app = nullptr;
   }
   kvnRenderSessionsSuspended(const kvnRenderSessionsSuspended&) = delete;
   kvnRenderSessionsSuspended& operator=(const kvnRenderSessionsSuspended&) = delete;
