@@ -27,6 +27,8 @@
 #include <exception>
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 
 void loadQuietly(const OdChar* name, bool silent, bool asApp = false)
@@ -45,6 +47,16 @@ void loadQuietly(const OdChar* name, bool silent, bool asApp = false)
   } catch (const std::exception& e) {
     qWarning("\"%s\" was not loaded: %s", qUtf8Printable(OdString(name).toQString()), e.what());
   }
+}
+
+// The help pages' web engine refuses to start as root with its sandbox on
+// (and the process then dies): a program run as root shows them without it.
+void allowWebPagesAsRoot()
+{
+  if (::geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+    return;
+  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  std::fprintf(stderr, "Running as root: help pages are shown without the web engine's sandbox.\n");
 }
 
 // The end of a start-up that cannot go on: nothing is left running.
@@ -70,6 +82,7 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   std::setlocale(LC_NUMERIC, "C");
   std::setlocale(LC_TIME, "");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  allowWebPagesAsRoot();
 
   // The application object lives to the end of the process.
   static int s_argc = argc;
