@@ -377,6 +377,22 @@ TEST(QuillonOrbisProgram, startsUnderXvfbAndQuitsThroughTheConsole)
   EXPECT_TRUE(QFileInfo::exists(run.config() + "/MirrelOrbis/settings/appProps.xml"));
 }
 
+// The help page's web engine starts whoever runs the program (as root too,
+// as on a fresh machine and in CI) and the program goes on to quit.
+TEST(QuillonOrbisProgram, theHelpPageShowsAndTheProgramGoesOn)
+{
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xauth").isEmpty())
+    GTEST_SKIP() << "Xvfb and xauth are not installed";
+  ProgramRun run;
+  // "help", then an empty answer for the built-in page.
+  run.setScript({"help", "", "quit"});
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "xcb",
+                                   QStringLiteral(KVN_RUN_UNDER_XVFB));
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains("without --no-sandbox is not supported")) << result.output.toStdString();
+}
+
 TEST(QuillonOrbisProgram, withoutConsoleEndsWithAnErrorCode)
 {
   ProgramRun run;
