@@ -49,11 +49,12 @@ struct ExportState
   // Metres per drawing unit: the walls' coordinates are scaled by it.
   double metresPerUnit = 1.0;
 
-  // A storey's containment relation and the elements of its set it holds; its
-  // related elements are filled once the walls are written.
+  // A storey and the elements of its set it holds; its containment relation
+  // is made once the walls are written, when it holds one of them.
   struct StoreyContainment
   {
-    OdDAIObjectId relation;
+    OdDAIObjectId storey;
+    OdDAIObjectId ownerHistory;
     std::vector<OdDbObjectId> elements;
   };
   std::vector<StoreyContainment> storeys;
