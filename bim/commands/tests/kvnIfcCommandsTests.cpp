@@ -295,7 +295,7 @@ TEST_F(IfcCommandsTest, AMergeWritesTheSecondFileCombinedNextToIt)
   OdIfcFilePtr read = services.createDatabase(0);
   ASSERT_EQ(read->readFile(OdString::fromQString(merged)), eOk);
   EXPECT_EQ(read->getModel()->getEntityExtent("IfcProject").size(), 1u);
-  EXPECT_EQ(read->getModel()->getEntityExtent("IfcSite").size(), 2u) << "the template's site from both files";
+  EXPECT_EQ(read->getModel()->getEntityExtent("IfcSite").size(), 1u) << "the template's site, one GlobalId in both files";
 }
 
 TEST_F(IfcCommandsTest, MergeFailuresAreSaid)

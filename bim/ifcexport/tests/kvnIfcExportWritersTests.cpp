@@ -703,7 +703,7 @@ TEST_F(IfcExportWritersTest, WallsStandAtTheirTrueSizeInAnyDrawingUnit)
     const kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(path, {"--ids", ids.join(QLatin1Char(','))});
     KVN_IFC_CHECK_REQUIRED(check);
     ASSERT_TRUE(check.ok) << check.error.toStdString();
-    EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(check), QStringList());
+    EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(check).join(QLatin1Char('\n')).toStdString(), "");
     const QString schema = check.json["schema"].toString();
     EXPECT_TRUE(schema.startsWith(QLatin1String("IFC4X3"))) << schema.toStdString();
     const QJsonObject counts = check.json["counts"].toObject();

@@ -213,6 +213,7 @@ protected:
 struct Read
 {
   QString type;
+  QJsonObject attributes;
   double min[3], max[3];
   int times = 0;
 };
@@ -226,6 +227,7 @@ std::map<std::string, Read> productsRead(const QJsonObject& json)
     const QJsonObject instance = it.value().toObject();
     Read& r = out[instance["attributes"].toObject()["GlobalId"].toString().toStdString()];
     r.type = instance["type"].toString();
+    r.attributes = instance["attributes"].toObject();
     ++r.times;
     const QJsonObject mesh = meshes.value(it.key()).toObject();
     const QJsonArray min = mesh["min"].toArray(), max = mesh["max"].toArray();
@@ -277,7 +279,7 @@ TEST_F(SiteIfcExportTest, TheExportedSiteHoldsTheProjectsStoreysAndEveryProductA
   kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(path, kProductTypes);
   KVN_IFC_CHECK_REQUIRED(check);
   ASSERT_TRUE(check.ok) << check.error.toStdString() << "\n" << transcript().toStdString();
-  EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(check), QStringList());
+  EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(check).join(QLatin1Char('\n')).toStdString(), "");
   const QJsonObject counts = check.json.value(QStringLiteral("counts")).toObject();
   EXPECT_EQ(counts.value(QStringLiteral("IfcBuildingStorey")).toInt(), storeyCount);
   EXPECT_EQ(counts.value(QStringLiteral("IfcWall")).toInt(), 2) << "the wall and the hedge";
@@ -291,6 +293,9 @@ TEST_F(SiteIfcExportTest, TheExportedSiteHoldsTheProjectsStoreysAndEveryProductA
     if (p.second.kind == "kvnDbCurb")
     {
       EXPECT_NEAR(r.max[2] - r.min[2], 0.15, 1e-3);
+      EXPECT_EQ(r.attributes["ObjectType"].toString(), QStringLiteral("CustomTCurb"));
+      EXPECT_EQ(r.attributes["Tag"].toString(), QStringLiteral("KVNCUSTOMCURB"));
+      EXPECT_EQ(r.attributes["PredefinedType"].toString(), QStringLiteral("USERDEFINED"));
     }
     if (p.second.kind == "kvnDbHedge")
     {
@@ -328,7 +333,7 @@ TEST_F(SiteIfcExportTest, TheMergedFileHoldsBothFilesProductsOnceEachWithTheirGl
     kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(merged, kProductTypes);
     KVN_IFC_CHECK_REQUIRED(check);
     ASSERT_TRUE(check.ok) << check.error.toStdString();
-    EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(check), QStringList());
+    EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(check).join(QLatin1Char('\n')).toStdString(), "");
     const QJsonObject counts = check.json.value(QStringLiteral("counts")).toObject();
     EXPECT_EQ(counts.value(QStringLiteral("IfcProject")).toInt(), 1);
     EXPECT_EQ(counts.value(QStringLiteral("IfcBuildingStorey")).toInt(), storeysA + storeysB);
@@ -337,6 +342,47 @@ TEST_F(SiteIfcExportTest, TheMergedFileHoldsBothFilesProductsOnceEachWithTheirGl
     const std::map<std::string, Read> read = productsRead(check.json);
     expectProducts(drawnA, read);
     expectProducts(drawnB, read);
+  }
+}
+
+TEST_F(SiteIfcExportTest, TwoExportsOfOneDrawingMergeIntoEachProductOnce)
+{
+  const QString a = file(QStringLiteral("before/site.ifc")), b = file(QStringLiteral("after/site.ifc"));
+  int storeyCount = 0;
+  std::map<std::string, Product> drawn = exportSite(a, 0.0, &storeyCount);
+  // The same drawing with one more hedge, exported again.
+  console()->runScript({QStringLiteral("Hedge"), QStringLiteral("5,36"), QStringLiteral("15,36"), QString()});
+  QDir().mkpath(QFileInfo(b).absolutePath());
+  console()->runScript({QStringLiteral("exportIfc"), b});
+  ASSERT_TRUE(QFileInfo::exists(a) && QFileInfo::exists(b)) << transcript().toStdString();
+  const kvn::testing::IfcCheck later = kvn::testing::kvnIfcCheck(b, kProductTypes);
+  KVN_IFC_CHECK_REQUIRED(later);
+  ASSERT_TRUE(later.ok) << later.error.toStdString();
+  const std::map<std::string, Read> inB = productsRead(later.json);
+  ASSERT_EQ(inB.size(), drawn.size() + 1);
+
+  answerFileDialog(a);
+  answerFileDialog(b);
+  console()->runScript({QStringLiteral("ifc_merge")});
+  const QString merged = file(QStringLiteral("after/site_MERGED.ifc"));
+  ASSERT_TRUE(QFileInfo::exists(merged)) << transcript().toStdString();
+  kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(merged, kProductTypes);
+  KVN_IFC_CHECK_REQUIRED(check);
+  ASSERT_TRUE(check.ok) << check.error.toStdString();
+  EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(check).join(QLatin1Char('\n')).toStdString(), "");
+  const QJsonObject counts = check.json.value(QStringLiteral("counts")).toObject();
+  for (const char* spatial : {"IfcProject", "IfcSite", "IfcBuilding"})
+    EXPECT_EQ(counts.value(QLatin1String(spatial)).toInt(), 1) << spatial;
+  EXPECT_EQ(counts.value(QStringLiteral("IfcBuildingStorey")).toInt(), storeyCount);
+  // The products of both files, each once with its GlobalId.
+  const std::map<std::string, Read> read = productsRead(check.json);
+  EXPECT_EQ(read.size(), inB.size());
+  for (const auto& product : inB)
+  {
+    const auto it = read.find(product.first);
+    ASSERT_TRUE(it != read.end()) << product.first;
+    EXPECT_EQ(it->second.times, 1) << product.first;
+    EXPECT_EQ(it->second.type, product.second.type);
   }
 }
 
