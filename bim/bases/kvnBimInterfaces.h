@@ -84,4 +84,14 @@ public:
   virtual BimType getBimType() const = 0;
 };
 
+// A wall-kind entity that "exportIfc" writes as a building element proxy of
+// its own object type and tag (a user-defined proxy), not as a wall.
+class kvnIBimIfcProxyExport
+{
+public:
+  virtual ~kvnIBimIfcProxyExport() = default;
+  virtual OdString ifcProxyObjectType() const = 0;
+  virtual OdString ifcProxyTag() const = 0;
+};
+
 #endif

@@ -82,6 +82,9 @@ void kvnCmdIfcMerge::executeCommand(OdEdCommandContext* pCmdCtx)
     // The second choice opens where the first left the dialog, also after a cancel.
     secondPath = kvnChooseIfcFile(*dialog);
     dialog.reset();
+    // A cancelled choice ends the merge quietly.
+    if (firstPath.isEmpty() || secondPath.isEmpty())
+      return;
     services.reset(new kvn::ifc::ServicesManager);
     waiting.reset(new kvnIfcWaitingDialog(tr("Loading IFC models...")));
     opening = firstPath;

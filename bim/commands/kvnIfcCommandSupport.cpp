@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -51,9 +52,14 @@ QString kvnChooseIfcFile(QFileDialog& dialog)
 {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return QString();
+  const QString chosen = dialog.selectedFiles().first();
+  // The chosen file's folder, also when its whole path was typed: the dialog
+  // itself may still stand where it opened.
+  const QString folder = QFileInfo(chosen).absolutePath();
+  dialog.setDirectory(folder);
   if (QSettings* stored = settings())
-    stored->setValue(QStringLiteral(KVN_IFC_LAST_FOLDER_KEY), dialog.directory().path());
-  return dialog.selectedFiles().first();
+    stored->setValue(QStringLiteral(KVN_IFC_LAST_FOLDER_KEY), folder);
+  return chosen;
 }
 
 kvnIfcWaitingDialog::kvnIfcWaitingDialog(const QString& text) : m_done(std::make_shared<bool>(false))

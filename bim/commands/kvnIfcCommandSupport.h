@@ -26,8 +26,8 @@ QString kvnLastIfcFolder();
 // The modal dialog for one existing IFC file over the main window, opening in
 // the last IFC folder.
 std::unique_ptr<QFileDialog> kvnMakeIfcFileDialog();
-// Runs the dialog: the first path chosen, and its folder stored as the last
-// IFC folder; empty, with nothing stored, when it was cancelled.
+// Runs the dialog: the first path chosen, its folder stored as the last IFC
+// folder and the dialog moved there; empty, with nothing stored, when it was cancelled.
 QString kvnChooseIfcFile(QFileDialog& dialog);
 
 // The busy dialog of one run. The flag is set when this object goes, and is

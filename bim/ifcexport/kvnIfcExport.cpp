@@ -159,9 +159,12 @@ template <class Relation> OdSmartPtr<Relation> relation(OdDAI::Model* model, con
   return rel;
 }
 
+// The schema wants at least one related object: nothing relates none.
 OdDAIObjectId aggregates(OdDAI::Model* model, const OdDAIObjectId& relating, const OdDAIObjectIds& related,
                          const OdDAIObjectId& ownerHistory)
 {
+  if (related.isEmpty())
+    return OdDAIObjectId();
   IfcRelAggregatesPtr rel = relation<IfcRelAggregates>(model, ownerHistory);
   check(rel->setRelatingObject(relating));
   checkList(rel->setRelatedObjects(related));
@@ -482,12 +485,10 @@ void writeBimProject(OdIfcFile* file, OdDbDatabase* pDb, ExportState& state)
       const OdDAIObjectId storeyInstance = writeBuildingStorey(model.get(), storeyId);
       storeys.append(storeyInstance);
       state.instances[handleOf(storeyId)] = storeyInstance;
-      // Made now; its elements are the walls of its set, once they are written.
-      IfcRelContainedInSpatialStructurePtr contained = relation<IfcRelContainedInSpatialStructure>(model, history);
-      check(contained->setRelatingStructure(storeyInstance));
-      checkList(contained->setRelatedElements(OdDAIObjectIds()));
+      // Its relation is made once the walls of its set are written, and only when it holds one.
       ExportState::StoreyContainment containment;
-      containment.relation = contained->id();
+      containment.storey = storeyInstance;
+      containment.ownerHistory = history;
       for (const OdDbObjectId& element : storey->getBuildingElements())
       {
         if (!element.isValid() || element.isErased())
@@ -527,8 +528,12 @@ void writeModelSpaceProducts(OdDbDatabase* pDb, OdIfcFile* file, ExportState& st
       if (wall != state.walls.end())
         walls.append(wall->second);
     }
-    if (!walls.isEmpty())
-      checkList(IfcRelContainedInSpatialStructure::cast(storey.relation.openObject().get())->setRelatedElements(walls));
+    if (walls.isEmpty())
+      continue;
+    IfcRelContainedInSpatialStructurePtr contained =
+      relation<IfcRelContainedInSpatialStructure>(model.get(), storey.ownerHistory);
+    check(contained->setRelatingStructure(storey.storey));
+    checkList(contained->setRelatedElements(walls));
   }
 }
 
@@ -572,8 +577,23 @@ OdDAIObjectId writeWall(OdDAI::Model* model, OdDbEntity* entity, ExportState& st
     entity->downgradeOpen();
   }
 
-  IfcWallPtr instance = createIfcWall(model);
-  writeRootAttributes(model, *wall, instance.get());
+  // A wall, or the user-defined proxy the entity names for itself.
+  IfcProductPtr instance;
+  if (const kvnIBimIfcProxyExport* proxy = dynamic_cast<const kvnIBimIfcProxyExport*>(entity))
+  {
+    IfcBuildingElementProxyPtr element = kvn::ifc::createIfc4x3Instance<IfcBuildingElementProxy>(model);
+    writeRootAttributes(model, *wall, element.get());
+    check(element->putAttr("objecttype", OdRxValue(text(proxy->ifcProxyObjectType()))));
+    check(element->setTag(text(proxy->ifcProxyTag())));
+    check(element->setPredefinedType("USERDEFINED"));
+    instance = element;
+  }
+  else
+  {
+    IfcWallPtr element = createIfcWall(model);
+    writeRootAttributes(model, *wall, element.get());
+    instance = element;
+  }
   IfcShapeRepresentationPtr shape = createIfcShapeRepresentation(model);
   check(shape->setContextOfItems(state.bodyContext));
   check(shape->setRepresentationIdentifier(OD_T("Body")));

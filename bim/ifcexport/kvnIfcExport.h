@@ -3,9 +3,10 @@
 
 // "exportIfc": the drawing's BIM project with its owner history, site,
 // buildings and storeys, and every wall-kind entity of model space as an
-// IfcWall with its surface model, written into a new IFC 4.3 model built from
-// nothing. Every failure is an OdError that ends the export; the file is
-// written only once the whole model stands.
+// IfcWall (or the proxy it names) with its surface model, written into a new
+// IFC 4.3 model built from nothing; no relation that would relate nothing.
+// Every failure is an OdError that ends the export; the file is written only
+// once the whole model stands.
 //
 //   kvn::ifc::exporting::ExportState state;
 //   writeIfcHeader(file);
@@ -49,11 +50,12 @@ struct ExportState
   // Metres per drawing unit: the walls' coordinates are scaled by it.
   double metresPerUnit = 1.0;
 
-  // A storey's containment relation and the elements of its set it holds; its
-  // related elements are filled once the walls are written.
+  // A storey and the elements of its set it holds; its containment relation
+  // is made once the walls are written, when it holds one of them.
   struct StoreyContainment
   {
-    OdDAIObjectId relation;
+    OdDAIObjectId storey;
+    OdDAIObjectId ownerHistory;
     std::vector<OdDbObjectId> elements;
   };
   std::vector<StoreyContainment> storeys;
@@ -80,8 +82,9 @@ void writeModelSpaceProducts(OdDbDatabase* pDb, OdIfcFile* file, ExportState& st
                              const OdDbObjectId& ownerHistoryId, const OdDbObjectId& siteId);
 
 // One wall-kind entity (opened for read; its BIM data is completed on it):
-// the id of its IfcWall, or null when it gives no surface model (then it
-// leaves nothing in the model and counts as left out).
+// the id of its IfcWall (or of its proxy, for a kvnIBimIfcProxyExport), or
+// null when it gives no surface model (then it leaves nothing in the model
+// and counts as left out).
 OdDAIObjectId writeWall(OdDAI::Model* model, OdDbEntity* entity, ExportState& state,
                         const OdDbObjectId& ownerHistoryId, const OdDbObjectId& siteId);
 

@@ -9,20 +9,27 @@ namespace kvn
 {
 namespace testing
 {
-// json: schema, counts, instances, meshes, openMs (saveMs).
+// json: schema, counts, instances, meshes, openMs (saveMs), schemaCheck.
 using IfcCheck = OutsideCheck;
 
 // Runs check.js on the file with the extra arguments ("--ids", "1,2", "--types", "IFCWALL", "--save").
 IfcCheck kvnIfcCheck(const QString& file, const QStringList& arguments = QStringList());
+
+// The faults of the reader's schema-level check (tools/ifccheck/schema.js:
+// references, required attributes, aggregate bounds, instance numbers,
+// GlobalIds); one fault saying why when the check did not run.
+QStringList kvnIfcSchemaFaults(const IfcCheck& check);
 } // namespace testing
 } // namespace kvn
 
-// Skips the test with the printed reason when the outside reader is not installed.
-#define KVN_IFC_CHECK_OR_SKIP(check)                                                                \
+// Fails the test, with the install line, when the outside reader is not installed.
+#define KVN_IFC_CHECK_REQUIRED(check)                                                               \
   if ((check).available)                                                                            \
   {                                                                                                 \
   }                                                                                                 \
   else                                                                                              \
-    GTEST_SKIP() << (check).skipMessage.toStdString()
+    GTEST_FAIL() << (check).skipMessage.toStdString()
+// The older name: it fails as well.
+#define KVN_IFC_CHECK_OR_SKIP(check) KVN_IFC_CHECK_REQUIRED(check)
 
 #endif

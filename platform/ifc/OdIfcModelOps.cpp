@@ -357,6 +357,33 @@ OdDAIObjectId ifcCombineModels(OdDAI::Model* first, OdDAI::Model* second, MergeL
   }
   out.lengthScale = t.scale;
 
+  // An object of the first whose GlobalId the second holds is that object: the
+  // second's instance stands for it and it is not copied. Relationships are not
+  // matched so; a copied one leaves out the objects the second holds already.
+  const Entity* root = a->schema->findEntity("IfcRoot");
+  const Entity* relationship = a->schema->findEntity("IfcRelationship");
+  auto globalIdOf = [&](Record* r) {
+    const OdDAI::detail::ValueRow values = r->model->values(r);
+    return !values.empty() && values[0].kind() == Value::kString ? values[0].asString().toQString().toStdString()
+                                                                 : std::string();
+  };
+  b->buildGuids();
+  std::vector<char> sameObject(a->records.size(), 0);
+  if (root && relationship)
+    for (Record& r : a->records)
+    {
+      if (!live(&r) || !r.entity || !r.entity->isKindOf(root) || r.entity->isKindOf(relationship) || t.map.count(&r))
+        continue;
+      const auto held = b->guids.find(globalIdOf(&r));
+      if (held == b->guids.end() || !live(held->second) || !held->second->entity ||
+          held->second->entity->isKindOf(relationship))
+        continue;
+      t.map[&r] = held->second;
+      sameObject[r.ordinal] = 1;
+      ++out.sameObjects;
+    }
+  auto heldAlready = [&](const Value& v) { return v.kind() == Value::kRef && v.asRef() && sameObject[v.asRef()->ordinal]; };
+
   // Kept: what is reached from the instances nothing refers to, and the
   // forced ones, without passing through a replaced instance.
   std::vector<char> referenced(a->records.size(), 0), keep(a->records.size(), 0);
@@ -385,14 +412,24 @@ OdDAIObjectId ifcCombineModels(OdDAI::Model* first, OdDAI::Model* second, MergeL
       forEachRef(v, reach);
   }
 
+  // A relationship that would relate only objects the second holds adds nothing.
+  auto relatesNothingNew = [&](Record* r) {
+    if (!relationship || !r->entity->isKindOf(relationship))
+      return false;
+    for (const Value& v : a->values(r))
+      if (v.kind() == Value::kList && !v.items().empty() &&
+          std::all_of(v.items().begin(), v.items().end(), heldAlready))
+        return true;
+    return false;
+  };
   std::vector<Record*> kept;
   for (Record& r : a->records)
     if (keep[r.ordinal])
     {
-      if (r.entity)
-        kept.push_back(&r);
-      else
+      if (!r.entity)
         ++out.skipped;
+      else if (!relatesNothingNew(&r))
+        kept.push_back(&r);
     }
   std::sort(kept.begin(), kept.end(), [](const Record* x, const Record* y) { return x->number < y->number; });
   for (Record* r : kept)
@@ -406,16 +443,26 @@ OdDAIObjectId ifcCombineModels(OdDAI::Model* first, OdDAI::Model* second, MergeL
     if (t.map.count(alias.second))
       t.map[alias.first] = t.map[alias.second];
 
-  b->buildGuids();
-  const Entity* root = a->schema->findEntity("IfcRoot");
   for (Record* r : kept)
   {
     Record* copy = t.map[r];
     const auto& attrs = r->entity->explicitAttributes();
     const OdDAI::detail::ValueRow values = a->values(r);
     OdDAI::detail::ValueRow row = b->newRow(copy, attrs.size());
+    const bool relates = relationship && r->entity->isKindOf(relationship);
     for (std::size_t i = 0; i < attrs.size() && i < values.size(); ++i)
+    {
+      if (relates && values[i].kind() == Value::kList)
+      {
+        std::vector<Value> items;
+        for (const Value& item : values[i].items())
+          if (!heldAlready(item))
+            items.push_back(item);
+        row[i] = t.translate(Value::list(std::move(items)), attrs[i]->domain());
+        continue;
+      }
       row[i] = t.translate(values[i], attrs[i]->domain());
+    }
     if (root && r->entity->isKindOf(root) && !row.empty() && row[0].kind() == Value::kString &&
         b->guids.count(row[0].asString().toQString().toStdString()))
     {

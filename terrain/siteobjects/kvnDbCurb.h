@@ -93,7 +93,7 @@ typedef kvnSiteEntityIfcData kvnCurbIfcData;
 
 class kvnDbCurb : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
                   public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain, public kvnADbBimWall,
-                  public kvnSiteEntityIfcMembers
+                  public kvnSiteEntityIfcMembers, public kvnIBimIfcProxyExport
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbCurb);
@@ -168,6 +168,9 @@ public:
   OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> getIfcFaceBasedSurfaceModel(OdDAI::Model* model) override;
   bool hasIfcFaceBasedSurfaceModel() const override { return true; }
   BimType getBimType() const override { return kWall; }
+  // "exportIfc" writes the curb as the proxy of its IFC record's type and tag.
+  OdString ifcProxyObjectType() const override { return m_ifc->objectType; }
+  OdString ifcProxyTag() const override { return m_ifc->tag; }
   // The result a transform that is not scaled-orthogonal answers.
   static constexpr OdResult kNotScaledOrthogonal = eNotScaledOrthogonal;
 

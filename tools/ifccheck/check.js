@@ -1,12 +1,15 @@
 #!/usr/bin/env node
 // Opens an IFC file with web-ifc and prints one JSON object: the schema, the
 // instance count per type, the named attributes of the instances asked for,
-// each product's triangle count and bounding box, and the reader's own timings.
+// each product's triangle count and bounding box, the reader's own timings,
+// and the file checked against its EXPRESS schema (schema.js: references,
+// required attributes, aggregate bounds, instance numbers and GlobalIds).
 //
-//   node check.js FILE [--ids 1,2,3] [--types IFCWALL,IFCSITE] [--no-meshes] [--no-lines] [--save]
+//   node check.js FILE [--ids 1,2,3] [--types IFCWALL,IFCSITE] [--no-meshes] [--no-lines] [--no-schema] [--save]
 'use strict';
 const fs = require('fs');
 const WebIFC = require('web-ifc');
+const schemaCheck = require('./schema.js');
 
 function plain(v, depth) {
   if (v === null || v === undefined) return null;
@@ -84,6 +87,7 @@ async function main() {
     out.saveMs = Number(process.hrtime.bigint() - t1) / 1e6;
   }
   api.CloseModel(model);
+  if (!args.includes('--no-schema')) out.schemaCheck = schemaCheck.check(file);
   process.stdout.write(JSON.stringify(out) + '\n');
 }
 

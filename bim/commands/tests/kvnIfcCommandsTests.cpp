@@ -295,7 +295,7 @@ TEST_F(IfcCommandsTest, AMergeWritesTheSecondFileCombinedNextToIt)
   OdIfcFilePtr read = services.createDatabase(0);
   ASSERT_EQ(read->readFile(OdString::fromQString(merged)), eOk);
   EXPECT_EQ(read->getModel()->getEntityExtent("IfcProject").size(), 1u);
-  EXPECT_EQ(read->getModel()->getEntityExtent("IfcSite").size(), 2u) << "the template's site from both files";
+  EXPECT_EQ(read->getModel()->getEntityExtent("IfcSite").size(), 1u) << "the template's site, one GlobalId in both files";
 }
 
 TEST_F(IfcCommandsTest, MergeFailuresAreSaid)
@@ -323,15 +323,16 @@ TEST_F(IfcCommandsTest, MergeFailuresAreSaid)
   EXPECT_TRUE(QFileInfo(file(QStringLiteral("plan_MERGED.ifc"))).isDir());
   EXPECT_EQ(aborted(), 0);
 
-  // A cancelled first choice still shows the second; the read of nothing fails.
+  // A cancelled first choice still shows the second, then ends quietly.
   history()->clearHistory();
   QString secondShown;
   answerFileDialog(QString());
   answerFileDialog(modern, &secondShown);
   run("ifc_merge");
   EXPECT_FALSE(secondShown.isEmpty());
-  EXPECT_EQ(aborted(), 1);
-  EXPECT_TRUE(printed().contains(QStringLiteral("IFC file"))) << printed();
+  EXPECT_EQ(aborted(), 0);
+  EXPECT_FALSE(printed().contains(QStringLiteral("IFC file"))) << printed();
+  EXPECT_EQ(app()->busyTexts.size(), 2) << "no waiting dialog for a cancelled merge";
 
   // A file that is not IFC, chosen second: named in the console line.
   history()->clearHistory();
@@ -340,7 +341,7 @@ TEST_F(IfcCommandsTest, MergeFailuresAreSaid)
   answerFileDialog(modern);
   answerFileDialog(broken);
   run("ifc_merge");
-  EXPECT_EQ(aborted(), 2);
+  EXPECT_EQ(aborted(), 1);
   EXPECT_TRUE(printed().contains(broken)) << printed();
   EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("broken_MERGED.ifc"))));
   EXPECT_TRUE(waitingClosed());

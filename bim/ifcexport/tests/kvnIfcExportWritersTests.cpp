@@ -336,14 +336,15 @@ TEST_F(IfcExportWritersTest, TheSpatialStructureIsRelatedLevelByLevel)
   std::set<std::string> guids;
   for (const OdDAIObjectId& rel : extent("ifcrelaggregates"))
     aggregated[ref(rel, "relatingobject")] = refs(rel, "relatedobjects");
-  EXPECT_EQ(aggregated.size(), 4u);
+  EXPECT_EQ(aggregated.size(), 3u);
   EXPECT_EQ(aggregated[project], OdDAIObjectIds{site});
   EXPECT_EQ(aggregated[site], (OdDAIObjectIds{building, shed}));
   EXPECT_EQ(aggregated[building], OdDAIObjectIds{storey});
-  EXPECT_TRUE(aggregated.count(shed) && aggregated[shed].isEmpty()) << "a building without storeys";
-  OdDAIObjectIds relations = extent("ifcrelaggregates");
-  relations.append(extent("ifcrelcontainedinspatialstructure"));
-  EXPECT_EQ(relations.size(), 5u);
+  EXPECT_FALSE(aggregated.count(shed)) << "a building without storeys aggregates nothing";
+  // A storey without elements is contained in nothing: a relation holds one at least.
+  EXPECT_TRUE(extent("ifcrelcontainedinspatialstructure").isEmpty());
+  const OdDAIObjectIds relations = extent("ifcrelaggregates");
+  EXPECT_EQ(relations.size(), 3u);
   for (const OdDAIObjectId& rel : relations)
   {
     OdDAI::CompressedGUID guid;
@@ -355,20 +356,16 @@ TEST_F(IfcExportWritersTest, TheSpatialStructureIsRelatedLevelByLevel)
     EXPECT_FALSE(OdDAI::ApplicationInstancePtr(rel.openObject())->testAttr("description"));
   }
   EXPECT_EQ(guids.size(), relations.size());
-  const OdDAIObjectId contained = extent("ifcrelcontainedinspatialstructure").front();
-  EXPECT_EQ(ref(contained, "relatingstructure"), storey);
-  EXPECT_TRUE(refs(contained, "relatedelements").isEmpty());
 
-  // A site without buildings still aggregates, with nothing.
+  // A site without buildings aggregates nothing.
   newDrawing(OdDb::kUnitsMeters);
   kvnDbBimSitePtr bare = kvnDbBimSite::createObject();
   const OdDbObjectId bareId = addToDictionary(bare);
   bare.release();
   open<kvnDbBimProject>(m_projectId, OdDb::kForWrite)->setSite(bareId);
   exportAll();
-  ASSERT_EQ(extent("ifcrelaggregates").size(), 2u);
-  EXPECT_EQ(ref(extent("ifcrelaggregates")[1], "relatingobject"), instanceOf(bareId));
-  EXPECT_TRUE(refs(extent("ifcrelaggregates")[1], "relatedobjects").isEmpty());
+  ASSERT_EQ(extent("ifcrelaggregates").size(), 1u);
+  EXPECT_EQ(ref(extent("ifcrelaggregates")[0], "relatingobject"), instanceOf(m_projectId));
   EXPECT_TRUE(extent("ifcbuilding").isEmpty());
 }
 
@@ -636,7 +633,7 @@ TEST_F(IfcExportWritersTest, WallsAreWrittenWithTheirBodyAndContainedOnce)
     {
       EXPECT_EQ(entity->getParentSpacialStructure(), m_siteId) << "keeps the site as its parent";
     }
-    EXPECT_EQ(extent("ifcrelcontainedinspatialstructure").size(), containers == 1 && !c.inStoreySet ? 2u : 1u);
+    EXPECT_EQ(extent("ifcrelcontainedinspatialstructure").size(), unsigned(containers)) << "no relation holds none";
   }
 }
 
@@ -704,14 +701,15 @@ TEST_F(IfcExportWritersTest, WallsStandAtTheirTrueSizeInAnyDrawingUnit)
       for (const OdDAIObjectId& id : extent(type))
         ids << QString::number(id.getHandle());
     const kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(path, {"--ids", ids.join(QLatin1Char(','))});
-    KVN_IFC_CHECK_OR_SKIP(check);
+    KVN_IFC_CHECK_REQUIRED(check);
     ASSERT_TRUE(check.ok) << check.error.toStdString();
+    EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(check).join(QLatin1Char('\n')).toStdString(), "");
     const QString schema = check.json["schema"].toString();
     EXPECT_TRUE(schema.startsWith(QLatin1String("IFC4X3"))) << schema.toStdString();
     const QJsonObject counts = check.json["counts"].toObject();
     EXPECT_EQ(counts["IfcWall"].toInt(), 1);
     EXPECT_EQ(counts["IfcSIUnit"].toInt(), 4);
-    EXPECT_EQ(counts["IfcRelContainedInSpatialStructure"].toInt(), 2);
+    EXPECT_EQ(counts["IfcRelContainedInSpatialStructure"].toInt(), 1);
     const QJsonObject instances = check.json["instances"].toObject();
     const QJsonObject projectAttributes =
       instances[QString::number(project.getHandle())].toObject()["attributes"].toObject();

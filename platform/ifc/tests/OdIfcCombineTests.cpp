@@ -170,21 +170,27 @@ TEST(IfcCombineModels, AMillimetreSiteJoinsAMetreProjectAsOneProject)
   EXPECT_EQ(counts.value(QStringLiteral("IfcUnitAssignment")).toInt(), 1);
 }
 
-TEST(IfcCombineModels, ACopyWhoseGlobalIdIsTakenGetsANewOne)
+TEST(IfcCombineModels, AnObjectWhoseGlobalIdTheSecondHoldsIsThatObjectAndARelationshipsIdIsRenewed)
 {
+  // The same wall in both; the second's aggregation has the GlobalId of the first's.
   OdIfcFilePtr a = readText(siteModel("A", "$", kWallA, false));
-  OdIfcFilePtr b = readText(siteModel("B", "$", kWallA, false));
+  std::string textB = siteModel("B", "$", kWallA, false);
+  textB.replace(textB.find("2x3Qf9Tnz6eQAP0cvVXk4W"), 22, "1x3Qf9Tnz6eQAP0cvVXk4W");
+  OdIfcFilePtr b = readText(textB);
   OdDAI::ModelPtr second = b->getModel(OdDAI::Model::kReadWrite);
   CombineReport report;
   ASSERT_TRUE(ifcCombineModels(a->getModel(), second, OdIfc::ModelOps::kMergeProducts, &report).isValid());
-  EXPECT_EQ(report.newGlobalIds, 1u);
+  EXPECT_EQ(report.sameObjects, 1u);
+  EXPECT_EQ(report.newGlobalIds, 1u) << "the first's aggregation, copied under a new id";
   EXPECT_DOUBLE_EQ(report.lengthScale, 1.0);
-  EXPECT_EQ(second->getEntityExtent("IfcWall").size(), 2u);
+  ASSERT_EQ(second->getEntityExtent("IfcWall").size(), 1u) << "the wall once";
+  EXPECT_EQ(second->getEntityExtent("IfcSite").size(), 2u);
   EXPECT_EQ(globalIds(second).size(), second->getEntityExtent("IfcRoot").size()) << "every GlobalId once";
   OdString kept;
   named(second, "IfcWall", "WallB")->getAttr("globalid") >> kept;
   EXPECT_EQ(kept, OdString(kWallA)) << "the second's own instance keeps its id";
-  EXPECT_EQ(placementOf(named(second, "IfcWall", "WallA"))[0], 500.0);
+  // The first's containment related only the wall the second holds: it adds nothing.
+  EXPECT_EQ(second->getEntityExtent("IfcRelContainedInSpatialStructure").size(), 1u);
 }
 
 TEST(IfcCombineModels, EveryProjectOfTheFirstBecomesTheSecondsOne)
