@@ -242,9 +242,9 @@ TEST_F(General3dExportTest, MaterialsCarryTheirPropertiesAndLongNamesAreCut)
   EXPECT_NE(p->Get(AI_MATKEY_REFLECTIVITY, value), AI_SUCCESS);
 
   EXPECT_NE(m->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse), AI_SUCCESS) << "a map takes the colour's place";
-  // The maps point at their copies beside the export.
-  EXPECT_EQ(textureOf(m, aiTextureType_DIFFUSE), QFileInfo(m_out + "/model_Textures/bark.png").absoluteFilePath());
-  EXPECT_EQ(textureOf(m, aiTextureType_NORMALS), QFileInfo(m_out + "/model_Textures/bark_n.png").absoluteFilePath());
+  // The maps point at their copies beside the export, relative to the file.
+  EXPECT_EQ(textureOf(m, aiTextureType_DIFFUSE), QStringLiteral("model_Textures/bark.png"));
+  EXPECT_EQ(textureOf(m, aiTextureType_NORMALS), QStringLiteral("model_Textures/bark_n.png"));
   EXPECT_EQ(readAll(m_out + "/model_Textures/bark.png"), QByteArray("diffuse"));
   const struct
   {
@@ -308,9 +308,8 @@ TEST_F(General3dExportTest, TexturesAreFoundCopiedOnceAndNeverMixedUp)
   for (size_t i = 0; i < std::size(cases); ++i)
   {
     SCOPED_TRACE(cases[i].copy.toStdString());
-    const QString copy = QFileInfo(m_out + "/model_Textures/" + cases[i].copy).absoluteFilePath();
-    EXPECT_EQ(textureOf(b.scene->mMaterials[i + 1], aiTextureType_DIFFUSE), copy);
-    EXPECT_EQ(readAll(copy), cases[i].bytes);
+    EXPECT_EQ(textureOf(b.scene->mMaterials[i + 1], aiTextureType_DIFFUSE), "model_Textures/" + cases[i].copy);
+    EXPECT_EQ(readAll(m_out + "/model_Textures/" + cases[i].copy), cases[i].bytes);
   }
   EXPECT_EQ(readAll(m_out + "/model_Textures/kept.png"), QByteArray("earlier"));
   EXPECT_EQ(filesBelow(m_out + "/model_Textures"),
