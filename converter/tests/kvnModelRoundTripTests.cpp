@@ -326,3 +326,64 @@ TEST(ModelRoundTrip, TrianglesComeBackWhereTheyWereInEveryFormat)
     }
   }
 }
+
+namespace {
+
+// The texture coordinate the import projects a corner of a face without
+// coordinates to, in the file's Y-up frame (the drawing's (x, -z, y)), as
+// the export writes it (v flipped).
+std::array<double, 2> projected(const aiVector3D& p, const aiVector3D& n)
+{
+  const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+  double u, v;
+  if (ax > az && ax > ay)  // along the drawing's x
+    u = n.x < 0 ? p.z : -p.z, v = -p.y;
+  else if (az > ay)  // along the drawing's y
+    u = n.z > 0 ? p.x : -p.x, v = -p.y;
+  else  // along the drawing's z
+    u = p.x, v = n.y < 0 ? -p.z : p.z;
+  return {u, 1.0 - v};
+}
+
+} // namespace
+
+TEST(ModelRoundTrip, ACubeWithoutNormalsKeepsItsEdgesAndGetsProjectedTextureCoordinates)
+{
+  // Eight corners and six quadrilaterals, nothing else.
+  const QString cube = kvn::testing::writeFile(home("in/cube.obj"),
+                                               "v 0 0 0\nv 2 0 0\nv 2 1 0\nv 0 1 0\nv 0 0 3\nv 2 0 3\nv 2 1 3\nv 0 1 3\n"
+                                               "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n");
+  for (const char* suffix : {"obj", "gltf"})
+  {
+    SCOPED_TRACE(suffix);
+    const QString written = home(QStringLiteral("out/cube.") + suffix);
+    QDir().mkpath(home("out"));
+    QString errors;
+    ASSERT_EQ(convert({cube, written}, errors), 0) << errors.toStdString();
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(written.toStdString(), 0);
+    ASSERT_TRUE(scene != nullptr) << importer.GetErrorString();
+    unsigned triangles = 0;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+    {
+      const aiMesh* mesh = scene->mMeshes[m];
+      ASSERT_TRUE(mesh->HasNormals() && mesh->HasTextureCoords(0));
+      for (unsigned f = 0; f < mesh->mNumFaces; ++f, ++triangles)
+      {
+        const unsigned* corner = mesh->mFaces[f].mIndices;
+        const aiVector3D* v = mesh->mVertices;
+        const aiVector3D face = ((v[corner[1]] - v[corner[0]]) ^ (v[corner[2]] - v[corner[0]])).Normalize();
+        for (int c = 0; c < 3; ++c)
+        {
+          // The face's own normal at every corner: no edge of the cube is smoothed.
+          EXPECT_NEAR(std::fabs(mesh->mNormals[corner[c]] * face), 1.0, 1e-6);
+          const std::array<double, 2> uv = projected(v[corner[c]], face);
+          const aiVector3D& t = mesh->mTextureCoords[0][corner[c]];
+          EXPECT_NEAR(t.x, uv[0], 1e-6);
+          EXPECT_NEAR(t.y, uv[1], 1e-6);
+        }
+      }
+    }
+    EXPECT_EQ(triangles, 12u);
+  }
+}

@@ -135,10 +135,9 @@ kvnDbPolyMeshPtr convertMesh(const aiMesh& mesh, const OdDbObjectId& material, c
   pMesh->setDatabaseDefaults(pDb);
   pMesh->buildWithoutCreasingAnglesFV3(arrays.positions, arrays.normals, arrays.textureCoordinates, arrays.faceList,
                                        material, false, 1e-5f);
-  if (options.enableSmoothNormalsAngle)
+  // Without normals of the file's own the crease angle decides every edge.
+  if (options.enableSmoothNormalsAngle || !mesh.mNormals)
     pMesh->computeEdgesSmoothing(options.smoothNormalsAngle, 1e-5);
-  else if (!mesh.mNormals)
-    pMesh->computeEdgesSmoothing(0.0, 1e-5);  // no normals to follow: smooth only across coplanar faces
   if (options.doFaceOrdering)
   {
     pMesh->orientFaces();
