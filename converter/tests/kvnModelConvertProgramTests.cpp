@@ -73,14 +73,15 @@ ProgramRun convert(const QStringList& arguments, const QProcessEnvironment& env 
 
 QString home(const QString& name) { return QDir(kvn::testing::currentHome()->path()).filePath(name); }
 
-// A 3 by 3 grid of quadrilaterals over a wave with a material, as an OBJ file.
+// A 3 by 3 grid of quadrilaterals over a gentle wave (no edge past the
+// crease angle) with a material, as an OBJ file.
 QString writeObj(const QString& path, int side = 3)
 {
   QByteArray obj = "mtllib grid.mtl\no grid\n";
   for (int y = 0; y <= side; ++y)
     for (int x = 0; x <= side; ++x)
       obj += QByteArray("v ") + QByteArray::number(x) + ' ' + QByteArray::number(y) + ' ' +
-             QByteArray::number(0.2 * ((x * 7 + y * 3) % 5)) + '\n';
+             QByteArray::number(0.05 * ((x * 7 + y * 3) % 5)) + '\n';
   obj += "usemtl brick\n";
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) {

@@ -73,6 +73,24 @@ void addTexture(aiMaterial* material, aiTextureType type, const aiString& path)
   material->AddProperty(&path, _AI_MATKEY_TEXTURE_BASE, type, 0);
 }
 
+// The drawing's Z-up frame turned into the library's Y-up one, the inverse
+// of what the import does: (x, y, z) becomes (x, z, -y).
+inline aiVector3D yUp(double x, double y, double z) { return aiVector3D(ai_real(x), ai_real(z), ai_real(-y)); }
+
+// A drawing transform in the Y-up frame: Y^-1 * m * Y, Y taking (x, y, z) to (x, z, -y).
+OdGeMatrix3d yUpTransform(const OdGeMatrix3d& m)
+{
+  OdGeMatrix3d toYUp;
+  toYUp.entry[1][1] = 0.0;
+  toYUp.entry[1][2] = 1.0;
+  toYUp.entry[2][1] = -1.0;
+  toYUp.entry[2][2] = 0.0;
+  OdGeMatrix3d toZUp = toYUp;
+  toZUp.entry[1][2] = -1.0;
+  toZUp.entry[2][1] = 1.0;
+  return toYUp * m * toZUp;
+}
+
 const aiTextureType kTextureTypes[] = {aiTextureType_DIFFUSE, aiTextureType_NORMALS, aiTextureType_OPACITY,
                                       aiTextureType_REFLECTION, aiTextureType_SPECULAR};
 
@@ -265,8 +283,8 @@ void AssimpSceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObj
     const OdGePoint3d& v = vertices[i];
     const OdGeVector3d& vn = normals[i];
     const OdGePoint3d& vt = texCoords[i];
-    *p++ = aiVector3D(ai_real(v.x), ai_real(v.y), ai_real(v.z));
-    *n++ = aiVector3D(ai_real(vn.x), ai_real(vn.y), ai_real(vn.z));
+    *p++ = yUp(v.x, v.y, v.z);
+    *n++ = yUp(vn.x, vn.y, vn.z);
     *t++ = aiVector3D(ai_real(vt.x), ai_real(vt.y), ai_real(vt.z));
   }
   mesh->positions.grow(3);
@@ -299,12 +317,12 @@ void AssimpSceneReceiver::addTriangles(const kvnExportTriangleRun& run)
     for (OdUInt32 f = 0; f < fit; ++f)
     {
       const OdGeVector3d& vn = normals[f];
-      const aiVector3D normal(ai_real(vn.x), ai_real(vn.y), ai_real(vn.z));
+      const aiVector3D normal = yUp(vn.x, vn.y, vn.z);
       for (size_t c = 3 * size_t(f); c < 3 * size_t(f) + 3; ++c)
       {
         const OdGePoint3d& v = run.vertices[corners[c]];
         const OdGePoint3d& vt = texCoords[c];
-        p[c] = aiVector3D(ai_real(v.x), ai_real(v.y), ai_real(v.z));
+        p[c] = yUp(v.x, v.y, v.z);
         n[c] = normal;
         t[c] = aiVector3D(ai_real(vt.x), ai_real(vt.y), ai_real(vt.z));
       }
@@ -390,6 +408,7 @@ void AssimpSceneReceiver::endEntity(OdDbEntity* entity)
     node->mMeshes[i] = meshes[i];
     m_meshes[meshes[i]]->mName = meshName;
   }
+  const OdGeMatrix3d transform = yUpTransform(m_transform);
   aiMatrix4x4& m = node->mTransformation;
   ai_real* cells[4][4] = {{&m.a1, &m.a2, &m.a3, &m.a4},
                           {&m.b1, &m.b2, &m.b3, &m.b4},
@@ -397,7 +416,7 @@ void AssimpSceneReceiver::endEntity(OdDbEntity* entity)
                           {&m.d1, &m.d2, &m.d3, &m.d4}};
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)
-      *cells[r][c] = ai_real(m_transform.entry[r][c]);
+      *cells[r][c] = ai_real(transform.entry[r][c]);
   m_nodes.push_back(node.release());
 }
 
@@ -533,7 +552,9 @@ void AssimpSceneReceiver::attachScene()
     root->mChildren = new aiNode*[m_nodes.size()];
     std::copy(m_nodes.begin(), m_nodes.end(), root->mChildren);
   }
-  // Textures into the export's folder, references rewritten to the copies.
+  // Textures into the export's folder, references rewritten to the copies,
+  // relative to the file's folder so that the two move together.
+  const QDir outputFolder = QFileInfo(m_outputPath).absoluteDir();
   for (aiMaterial* material : m_materials)
     for (aiTextureType type : kTextureTypes)
     {
@@ -541,7 +562,7 @@ void AssimpSceneReceiver::attachScene()
       if (aiGetMaterialTexture(material, type, 0, &path) != AI_SUCCESS || path.length == 0)
         continue;
       const QString source = QString::fromUtf8(path.C_Str());
-      const QString copy = copyTextureToExportFolder(source);
+      const QString copy = outputFolder.relativeFilePath(copyTextureToExportFolder(source));
       if (copy != source)
       {
         material->RemoveProperty(_AI_MATKEY_TEXTURE_BASE, type, 0);
@@ -636,8 +657,8 @@ bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, cons
   }
   const QFileInfo info(target);
   const QString textures = info.absolutePath() + QLatin1Char('/') + info.baseName() + QStringLiteral("_Textures");
+  // The folder is made by the first texture copied into it.
   const bool madeTextures = !QFileInfo::exists(textures);
-  QDir().mkpath(textures);
   QString projectTextures;
   if (IkvnProjectManager* projects = getProjectManager())
     projectTextures = projects->projectPathForDatabase(4, database.get(), true);

@@ -3,10 +3,13 @@
 
 // The general 3D export: a drawing written to any format the general 3D
 // model library (Assimp) exports, with copies of the textures its
-// materials use in "<base>_Textures" beside the file. One node per entity
+// materials use in "<base>_Textures" beside the file (made only when a
+// texture is copied), referred to relative to the file. One node per entity
 // occurrence (its transform, single precision), one mesh per node and
 // material, one library material per drawing material after the default
 // "default_empty_white"; vertices stay in entity coordinates, unshared.
+// Everything is turned from the drawing's Z-up frame into the library's
+// Y-up one, (x, y, z) to (x, z, -y): the inverse of the import's turn.
 #include "kvnExportGeometryDevice.h"
 
 #include "OdDbDatabase.h"

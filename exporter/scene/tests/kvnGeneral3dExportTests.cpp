@@ -242,9 +242,9 @@ TEST_F(General3dExportTest, MaterialsCarryTheirPropertiesAndLongNamesAreCut)
   EXPECT_NE(p->Get(AI_MATKEY_REFLECTIVITY, value), AI_SUCCESS);
 
   EXPECT_NE(m->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse), AI_SUCCESS) << "a map takes the colour's place";
-  // The maps point at their copies beside the export.
-  EXPECT_EQ(textureOf(m, aiTextureType_DIFFUSE), QFileInfo(m_out + "/model_Textures/bark.png").absoluteFilePath());
-  EXPECT_EQ(textureOf(m, aiTextureType_NORMALS), QFileInfo(m_out + "/model_Textures/bark_n.png").absoluteFilePath());
+  // The maps point at their copies beside the export, relative to the file.
+  EXPECT_EQ(textureOf(m, aiTextureType_DIFFUSE), QStringLiteral("model_Textures/bark.png"));
+  EXPECT_EQ(textureOf(m, aiTextureType_NORMALS), QStringLiteral("model_Textures/bark_n.png"));
   EXPECT_EQ(readAll(m_out + "/model_Textures/bark.png"), QByteArray("diffuse"));
   const struct
   {
@@ -308,9 +308,8 @@ TEST_F(General3dExportTest, TexturesAreFoundCopiedOnceAndNeverMixedUp)
   for (size_t i = 0; i < std::size(cases); ++i)
   {
     SCOPED_TRACE(cases[i].copy.toStdString());
-    const QString copy = QFileInfo(m_out + "/model_Textures/" + cases[i].copy).absoluteFilePath();
-    EXPECT_EQ(textureOf(b.scene->mMaterials[i + 1], aiTextureType_DIFFUSE), copy);
-    EXPECT_EQ(readAll(copy), cases[i].bytes);
+    EXPECT_EQ(textureOf(b.scene->mMaterials[i + 1], aiTextureType_DIFFUSE), "model_Textures/" + cases[i].copy);
+    EXPECT_EQ(readAll(m_out + "/model_Textures/" + cases[i].copy), cases[i].bytes);
   }
   EXPECT_EQ(readAll(m_out + "/model_Textures/kept.png"), QByteArray("earlier"));
   EXPECT_EQ(filesBelow(m_out + "/model_Textures"),
@@ -420,26 +419,35 @@ TEST_F(General3dExportTest, EveryFormatIsWrittenWithItsCompanionsAndReadsBack)
     const QString written = m_out + "/" + c.name;
     QString info;
     const int infoFaces = suffix == "fbx" ? 24 : assimpInfoFaces(written, info);
-    if (infoFaces == -1)
-      std::cout << "[ SKIPPED  ] assimp info: the tool is not installed; install it with: scripts/install-deps\n";
-    else
-      EXPECT_EQ(infoFaces, 24) << info.toStdString();
+    EXPECT_NE(infoFaces, -1) << "assimp info: the tool is not installed; install it with: scripts/install-deps";
+    EXPECT_EQ(infoFaces, 24) << info.toStdString();
+    // The texture by its path relative to the file, wherever the two are moved.
+    const QString referring = suffix == "obj" ? m_out + "/site.mtl" : written;
+    if (suffix == "obj" || suffix == "dae" || suffix.startsWith("gl"))
+    {
+      EXPECT_TRUE(readAll(referring).contains("site_Textures/grass.png"));
+      EXPECT_FALSE(readAll(referring).contains(QDir(m_out).absolutePath().toUtf8())) << "no absolute path";
+    }
+    const QString moved = m_dir.filePath("moved");
+    QDir(moved).removeRecursively();
+    ASSERT_TRUE(QDir().rename(m_out, moved));
     if (suffix.startsWith("gl"))
     {
-      const kvn::testing::OutsideCheck check = kvn::testing::kvnGltfCheck(written);
-      if (!check.available)
-        std::cout << "[ SKIPPED  ] " << check.skipMessage.toStdString() << "\n";
-      else
+      const kvn::testing::OutsideCheck check = kvn::testing::kvnGltfCheck(moved + "/" + c.name);
+      ASSERT_TRUE(check.available) << check.skipMessage.toStdString();
+      EXPECT_TRUE(check.ok) << check.error.toStdString();
+      EXPECT_EQ(check.json.value("numErrors").toInt(-1), 0) << QJsonDocument(check.json).toJson().toStdString();
+      const QJsonArray codes = check.json.value("codes").toArray();
+      for (const QJsonValue& code : codes)
+        EXPECT_FALSE(code.toString().endsWith(":NON_RELATIVE_URI") || code.toString().endsWith(":IO_ERROR"))
+            << code.toString().toStdString();
+      if (suffix == "gltf")
       {
-        EXPECT_TRUE(check.ok) << check.error.toStdString();
-        EXPECT_EQ(check.json.value("numErrors").toInt(-1), 0) << QJsonDocument(check.json).toJson().toStdString();
-        if (suffix == "gltf")
-        {
-          for (const QJsonValue& attributes : check.json.value("attributes").toArray())
-            EXPECT_TRUE(attributes.toArray().contains(QJsonValue("TEXCOORD_0")));
-        }
+        for (const QJsonValue& attributes : check.json.value("attributes").toArray())
+          EXPECT_TRUE(attributes.toArray().contains(QJsonValue("TEXCOORD_0")));
       }
     }
+    ASSERT_TRUE(QDir().rename(moved, m_out));
     // The STL, PLY and 3MF readers merge or drop what the counts below look
     // at; the library's FBX reader refuses its own writer's binary files.
     if (suffix == "stl" || suffix == "ply" || suffix == "3mf" || suffix == "fbx")
@@ -475,6 +483,7 @@ TEST_F(General3dExportTest, AFailedWriteLeavesNoFileAndKeepsTheOldOne)
   EXPECT_EQ(filesBelow(m_out), QStringList{"site.obj"}) << "no companion, no staging folder left";
   EXPECT_TRUE(exportTo("site.obj"));
   EXPECT_EQ(filesBelow(m_out), (QStringList{"site.mtl", "site.obj"}));
+  EXPECT_FALSE(QFileInfo::exists(m_out + "/site_Textures")) << "no texture, no textures folder";
 }
 
 TEST_F(General3dExportTest, TheServiceChoosesByTheSuffixAndReleasesTheDrawing)

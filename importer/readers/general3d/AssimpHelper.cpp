@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -47,6 +48,47 @@ std::array<float, 3> boxProjection(const std::array<float, 3>& p, const std::arr
   if (!(ax > ay + 1e-10) && ay > az + 1e-6)
     return {n[1] < -1e-6 ? p[0] : -p[0], -p[2], 1.0f};
   return {p[0], n[2] < -1e-6 ? p[1] : -p[1], 1.0f};
+}
+
+// A mesh with neither normals nor texture coordinates: every face's corners
+// get vertices of their own, projected along the face's normal (the
+// normals stay zero; the mesh's edges come from its faces).
+kvnAssimpMeshArrays projectedByFaces(const aiMesh& mesh, kvnAssimpMeshArrays a)
+{
+  const std::vector<std::array<float, 3>> positions = std::move(a.positions);
+  a.positions.clear();
+  a.normals.clear();
+  a.textureCoordinates.clear();
+  for (unsigned int f = 0; f < mesh.mNumFaces; ++f)
+  {
+    const aiFace& face = mesh.mFaces[f];
+    if (face.mNumIndices <= 2)
+      continue;
+    // Newell's normal of the loop.
+    double n[3] = {0.0, 0.0, 0.0};
+    for (unsigned int k = 0; k < face.mNumIndices; ++k)
+    {
+      const std::array<float, 3>& p = positions[face.mIndices[k]];
+      const std::array<float, 3>& q = positions[face.mIndices[(k + 1) % face.mNumIndices]];
+      n[0] += (double(p[1]) - q[1]) * (double(p[2]) + q[2]);
+      n[1] += (double(p[2]) - q[2]) * (double(p[0]) + q[0]);
+      n[2] += (double(p[0]) - q[0]) * (double(p[1]) + q[1]);
+    }
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    const std::array<float, 3> normal =
+      length > 0.0 ? std::array<float, 3>{float(n[0] / length), float(n[1] / length), float(n[2] / length)}
+                   : std::array<float, 3>{0.0f, 0.0f, 0.0f};
+    a.faceList.push_back(int(face.mNumIndices));
+    for (unsigned int k = 0; k < face.mNumIndices; ++k)
+    {
+      a.faceList.push_back(int(a.positions.size()));
+      const std::array<float, 3>& p = positions[face.mIndices[k]];
+      a.positions.push_back(p);
+      a.normals.push_back({0.0f, 0.0f, 0.0f});
+      a.textureCoordinates.push_back(boxProjection(p, normal));
+    }
+  }
+  return a;
 }
 
 } // namespace
@@ -93,7 +135,8 @@ kvnDbPolyMeshPtr convertMesh(const aiMesh& mesh, const OdDbObjectId& material, c
   pMesh->setDatabaseDefaults(pDb);
   pMesh->buildWithoutCreasingAnglesFV3(arrays.positions, arrays.normals, arrays.textureCoordinates, arrays.faceList,
                                        material, false, 1e-5f);
-  if (options.enableSmoothNormalsAngle)
+  // Without normals of the file's own the crease angle decides every edge.
+  if (options.enableSmoothNormalsAngle || !mesh.mNormals)
     pMesh->computeEdgesSmoothing(options.smoothNormalsAngle, 1e-5);
   if (options.doFaceOrdering)
   {
@@ -109,6 +152,54 @@ kvnDbPolyMeshPtr convertMesh(const aiMesh& mesh, const OdDbObjectId& material, c
 }
 
 OdString fileNameOf(const QByteArray& pathUtf8) { return OdString::fromQString(QFileInfo(QString::fromUtf8(pathUtf8)).fileName()); }
+
+// The placement as a block reference takes it: the float noise in the
+// right angles of its axes taken out (Z axis, lengths and a mirror kept).
+// False when the axes are skewed past that noise (a non-uniform scale of a
+// parent turned by a child), which no block reference represents.
+bool conformalPlacement(OdGeMatrix3d& m)
+{
+  OdGePoint3d origin;
+  OdGeVector3d x, y, z;
+  m.getCoordSystem(origin, x, y, z);
+  const double lx = x.length(), ly = y.length(), lz = z.length();
+  if (!(lx > 0.0 && ly > 0.0 && lz > 0.0) || m.isPerspective())
+    return false;
+  const double skew = std::max({std::fabs(x.dotProduct(y)) / (lx * ly), std::fabs(x.dotProduct(z)) / (lx * lz),
+                                std::fabs(y.dotProduct(z)) / (ly * lz)});
+  if (skew > 1e-5)
+    return false;
+  const OdGeVector3d zn = z / lz;
+  const OdGeVector3d xr = x - zn * x.dotProduct(zn);
+  const OdGeVector3d xn = xr / xr.length();
+  OdGeVector3d yn = zn.crossProduct(xn);
+  if (yn.dotProduct(y) < 0.0)
+    yn = -yn;
+  m.setCoordSystem(origin, xn * lx, yn * ly, zn * lz);
+  return true;
+}
+
+// A new block holding the mesh block's entities with the placement applied
+// to them, for a placement no block reference takes.
+OdDbObjectId placedMeshBlock(const OdDbObjectId& meshBlock, const OdGeMatrix3d& placement, const OdString& name,
+                             OdDbDatabase* pDb)
+{
+  OdDbBlockTableRecordPtr pSource = meshBlock.safeOpenObject();
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+  pBlock->setName(name);
+  pBlock->setBlockScaling(OdDbBlockTableRecord::kAny);
+  OdDbBlockTablePtr pTable = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId id = pTable->add(pBlock);
+  pTable.release();
+  for (OdDbObjectIteratorPtr it = pSource->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr pEntity = it->entity();
+    OdDbEntityPtr pCopy;
+    if (!pEntity.isNull() && pEntity->getTransformedCopy(placement, pCopy) == eOk && !pCopy.isNull())
+      pBlock->appendOdDbEntity(pCopy);
+  }
+  return id;
+}
 
 [[noreturn]] void refuse(const QByteArray& pathUtf8, const std::string& why)
 {
@@ -202,6 +293,8 @@ kvnAssimpMeshArrays assimpMeshArrays(const aiMesh& mesh)
   int last = -1;
   for (int c = 0; c < AI_MAX_NUMBER_OF_TEXTURECOORDS && mesh.mTextureCoords[c]; ++c)
     last = c;
+  if (last < 0 && !mesh.mNormals)
+    return projectedByFaces(mesh, std::move(a));
   if (last >= 0)
     for (unsigned int i = 0; i < n; ++i)
     {
@@ -418,12 +511,19 @@ bool AssimpHelper::import(const QByteArray& pathUtf8, const LoadingOptions& opti
     open.pop_back();
     for (unsigned int k = 0; k < node->mNumMeshes; ++k)
     {
-      const OdDbObjectId& meshBlock = meshBlocks[node->mMeshes[k]];
-      if (meshBlock.isNull())
+      const unsigned int index = node->mMeshes[k];
+      if (meshBlocks[index].isNull())
         continue;
       OdDbBlockReferencePtr pReference = OdDbBlockReference::createObject();
-      pReference->setBlockTableRecord(meshBlock);
-      pReference->setBlockTransform(world);
+      pReference->setBlockTableRecord(meshBlocks[index]);
+      OdGeMatrix3d placement = world;
+      if (!conformalPlacement(placement) || pReference->setBlockTransform(placement) != eOk)
+      {
+        const aiString& meshName = scene.mMeshes[index]->mName;
+        pReference->setBlockTableRecord(placedMeshBlock(
+          meshBlocks[index], world,
+          assimpMeshBlockName(QString::fromUtf8(meshName.C_Str(), int(meshName.length)), index), pDb));
+      }
       pModel->appendOdDbEntity(pReference);
     }
     for (unsigned int c = node->mNumChildren; c-- > 0;)

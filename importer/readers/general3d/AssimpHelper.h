@@ -59,6 +59,8 @@ QString assimpModelFolder(const QString& path);
 OdString assimpMeshBlockName(const QString& meshName, unsigned int index);
 
 // The arrays of one mesh in the drawing's frame (Z up), single precision.
+// A mesh with neither normals nor texture coordinates gets its faces'
+// corners unshared, each projected along its face's normal.
 struct kvnAssimpMeshArrays
 {
   std::vector<std::array<float, 3>> positions;

@@ -338,7 +338,7 @@ TEST(General3dSettings, MeshArraysTurnTheFrameAndProjectTextureCoordinates)
     V position, texture;
   };
   const Case cases[] = {
-    {"no normal, no channel", {}, false, 0, {1, -3, 2}, {0, 0, 0}},
+    {"no normal, a channel", {}, false, 1, {1, -3, 2}, {9, 9, 9}},
     {"facing -x", {-1, 0, 0}, true, 0, {1, -3, 2}, {3, -2, 1}},   // u = -Y, v = -Z
     {"facing +z (file +y)", {0, 1, 0}, true, 0, {1, -3, 2}, {1, 3, 1}},  // u = X, v = -Y
     {"facing -z (file -y)", {0, -1, 0}, true, 0, {1, -3, 2}, {1, -3, 1}},
@@ -376,6 +376,27 @@ TEST(General3dSettings, MeshArraysTurnTheFrameAndProjectTextureCoordinates)
     std::copy(faces[f].begin(), faces[f].end(), mesh.mFaces[f].mIndices);
   }
   EXPECT_EQ(assimpMeshArrays(mesh).faceList, (std::vector<int>{3, 0, 1, 2, 4, 3, 4, 5, 6}));
+
+  // Neither normals nor texture coordinates: each face's corners are its
+  // own, projected along the face's normal; a corner of two faces twice.
+  aiMesh bare;
+  const aiVector3D points[] = {{1, 2, 3}, {2, 2, 3}, {1, 2, 2}, {1, 3, 3}};
+  bare.mNumVertices = 4;
+  bare.mVertices = new aiVector3D[4]{points[0], points[1], points[2], points[3]};
+  bare.mNumFaces = 2;
+  bare.mFaces = new aiFace[2];
+  const unsigned corners[2][3] = {{0, 1, 2}, {0, 3, 1}};  // facing the drawing's +z, then +y
+  for (int f = 0; f < 2; ++f)
+  {
+    bare.mFaces[f].mNumIndices = 3;
+    bare.mFaces[f].mIndices = new unsigned[3]{corners[f][0], corners[f][1], corners[f][2]};
+  }
+  const kvnAssimpMeshArrays a = assimpMeshArrays(bare);
+  EXPECT_EQ(a.faceList, (std::vector<int>{3, 0, 1, 2, 3, 3, 4, 5}));
+  EXPECT_EQ(a.positions, (std::vector<V>{{1, -3, 2}, {2, -3, 2}, {1, -2, 2}, {1, -3, 2}, {1, -3, 3}, {2, -3, 2}}));
+  EXPECT_EQ(a.textureCoordinates,
+            (std::vector<V>{{1, 3, 1}, {2, 3, 1}, {1, 2, 1}, {-1, -2, 1}, {-1, -3, 1}, {-2, -2, 1}}));
+  EXPECT_EQ(a.normals, std::vector<V>(6, V{0, 0, 0}));
 }
 
 TEST(General3dSettings, ScenesThatDoNotHoldTogetherAreRefusedWithTheirReason)
