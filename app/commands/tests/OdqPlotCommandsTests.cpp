@@ -557,3 +557,42 @@ TEST_F(PlotCommandsTest, ASiteLotIsPlottedWithItsBorder)
     EXPECT_LT(qGray(image.pixel(p)), 160) << "the border's side at " << p.x() << "," << p.y();
   EXPECT_LT(qGray(image.pixel(box.center().x(), box.top() + box.height() / 2)), 160) << "the line across";
 }
+
+// Not centred, the plot's lower left corner sits at the offset from the
+// printable area's lower left corner: offsets of 20 and 30 mm move the
+// drawing on the PDF page by as much, right and up.
+TEST_F(PlotCommandsTest, APlotIsPlacedAtItsOffset)
+{
+  const QString pdftoppm = tool("pdftoppm");
+  ASSERT_FALSE(pdftoppm.isEmpty()) << "poppler-utils is not installed (scripts/install-deps)";
+  const double offsets[][2] = {{0, 0}, {20, 30}};
+  QRect boxes[2];
+  for (int i = 0; i < 2; ++i)
+  {
+    const double ox = offsets[i][0], oy = offsets[i][1];
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("offset%1.pdf").arg(i));
+    answerDialogs({[ox, oy](OdqPlotDialog* d) {
+      const int result = toFile(d, QStringLiteral("PDF"));
+      d->findChild<QCheckBox*>(QStringLiteral("center"))->setChecked(false);
+      d->plotSettingsValidator()->setPlotOrigin(d->plotSettings(), ox, oy);
+      return result;
+    }});
+    run(QStringLiteral("plot ") + file);
+    ASSERT_TRUE(QFileInfo(file).isFile()) << lines().join("|").toStdString();
+    // At 25.4 dpi a pixel is a millimetre.
+    const QString prefix = QDir(dir.path()).filePath(QStringLiteral("offset%1").arg(i));
+    QProcess render;
+    render.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("25.4"), QStringLiteral("-png"),
+                            QStringLiteral("-singlefile"), file, prefix});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    const QImage page(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (qGray(page.pixel(x, y)) < 200)
+          boxes[i] |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(boxes[i].isEmpty()) << i;
+  }
+  EXPECT_NEAR(boxes[1].left() - boxes[0].left(), 20, 1.5);
+  EXPECT_NEAR(boxes[0].bottom() - boxes[1].bottom(), 30, 1.5);
+}
