@@ -5,12 +5,15 @@
 
 #include "IkvnAppProps.h"
 #include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "IkvnProjectManager.h"
 #include "IkvnViewSystem.h"
 #include "OdAbstractViewPE.h"
 #include "OdCmEntityColor.h"
 #include "OdDbAbstractViewportData.h"
 #include "OdDbBaseDatabasePE.h"
 #include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
 #include "OdDbViewport.h"
 #include "OdEdCommandContext.h"
 #include "OdEdException.h"
@@ -22,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMainWindow>
@@ -29,9 +33,11 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -115,6 +121,55 @@ OdDbObjectId activeViewportOf(OdDbDatabase* pDb, OdDbLayout* pLayout)
       return id;
   }
   return pLayout->overallVportId();
+}
+
+// Where a plot file named without a folder goes: the project's drawing
+// folder, else the drawing's own folder, else the user's documents.
+QString plotFolder(OdDbDatabase* pDb)
+{
+  if (IkvnProjectManager* projects = getProjectManager())
+  {
+    const QString models = projects->projectPathForKind(1, QString(), true);
+    if (!models.isEmpty() && QFileInfo(models).isDir())
+      return models;
+  }
+  const QString drawing = pDb->getFilename().toQString();
+  if (!drawing.isEmpty() && QFileInfo(drawing).isFile())
+    return QFileInfo(drawing).absolutePath();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  QDir().mkpath(documents);
+  return documents;
+}
+
+// The plot file: the host's file dialog for a user at the window, the
+// "Plot to file" prompt for typed input and scripts. A name without a
+// folder lands in plotFolder, with the suffix added; empty when none is given.
+QString askPlotFile(OdEdCommandContext* pCtx, OdDbDatabase* pDb, const QString& layoutName, const char* suffix)
+{
+  const QString folder = plotFolder(pDb);
+  const OdString extension = OdString(suffix);
+  const OdString filter = OdString::fromQString(QString::fromLatin1(qstrcmp(suffix, "png") == 0
+                                                                       ? "PNG image (*.png)|*.png||"
+                                                                       : "PDF file (*.pdf)|*.pdf||"));
+  IkvnConsole* console = getConsole();
+  IkvnApplication* app = IkvnApplication::instance();
+  QString answer;
+  if (console && !console->hasTextInput(pCtx) && app && app->hostAppServices())
+  {
+    const QString proposed = QDir(folder).filePath(layoutName + QLatin1Char('.') + QLatin1String(suffix));
+    answer = app->hostAppServices()
+               ->fileDialog(1, OD_T("Browse for plot file"), extension, OdString::fromQString(proposed), filter)
+               .toQString();
+  }
+  else if (OdEdUserIO* io = pCtx->userIO())
+    answer = io->getFilePath(OD_T("Plot to file"), OdEd::kGfpForSave, OD_T("Browse for plot file"), extension,
+                             OdString::fromQString(layoutName), filter)
+               .toQString();
+  if (answer.isEmpty())
+    return QString();
+  if (QFileInfo(answer).suffix().isEmpty())
+    answer += QLatin1Char('.') + QLatin1String(suffix);
+  return QDir::cleanPath(QDir(folder).absoluteFilePath(answer));
 }
 
 enum class PlotOutput
@@ -233,13 +288,7 @@ void odqRunPlotCommand(OdEdCommandContext* pCtx)
   if (output != PlotOutput::Printer)
   {
     const bool png = output == PlotOutput::Png;
-    OdEdUserIO* io = pCtx->userIO();
-    const OdString answer =
-      io ? io->getFilePath(OD_T("Plot to file"), OdEd::kGfpForSave, OD_T("Browse for plot file"),
-                           png ? OD_T("png") : OD_T("pdf"), pLayoutPE->name(pCurrent),
-                           png ? OD_T("PNG image (*.png)|*.png||") : OD_T("PDF file (*.pdf)|*.pdf||"))
-         : OdString();
-    fileName = answer.toQString();
+    fileName = askPlotFile(pCtx, pDb, pLayoutPE->name(pCurrent).toQString(), png ? "png" : "pdf");
     if (fileName.isEmpty())
       return;
     if (!png)
@@ -272,8 +321,9 @@ void odqRunPlotCommand(OdEdCommandContext* pCtx)
   OdGsLayoutHelperPtr pHelper = OdDbGsManager::setupActiveLayoutViews(pDevice, pContext);
   if (pHelper.isNull())
     throw OdError(eNullObjectPointer);
-  const QRgb background = QRgb(props ? props->intValue(OD_T("Options/Display/ModelBackground"), 0xffffff) : 0xffffff);
-  const ODCOLORREF backgroundColor = ODRGB(qRed(background), qGreen(background), qBlue(background));
+  // The plot is paper: white whatever the screen's background, the
+  // drawing's colours as they are on white paper.
+  const ODCOLORREF backgroundColor = ODRGB(255, 255, 255);
   pHelper->setLogicalPalette(odcmAcadPalette(backgroundColor), 256);
   pHelper->setBackgroundColor(backgroundColor);
   pContext->setPaletteBackground(pHelper->getBackgroundColor());
@@ -347,8 +397,8 @@ void odqRunPlotCommand(OdEdCommandContext* pCtx)
   }
   else if (!partFile.isEmpty())
   {
-    QFile::remove(fileName);
-    written = QFile::rename(partFile, fileName);
+    // One rename replaces the old file: it stays until the new one is there.
+    written = std::rename(QFile::encodeName(partFile).constData(), QFile::encodeName(fileName).constData()) == 0;
     if (!written)
       QFile::remove(partFile);
   }

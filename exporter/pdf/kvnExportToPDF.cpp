@@ -15,6 +15,7 @@
 #include "OdDbHostAppServices.h"
 #include "OdDbLayout.h"
 #include "OdDbPlotSettingsValidator.h"
+#include "OdDbViewport.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
 #include "OdPdfExport.h"
@@ -42,6 +43,30 @@ struct ModuleUnload
   ~ModuleUnload() { odrxDynamicLinker()->unloadModule(OD_T("TD_PdfExport")); }
 };
 
+// Whether the layout has anything to draw: an entity of its own besides a
+// paper layout's overall viewport, or a viewport onto a model space that
+// holds one.
+bool hasContent(OdDbDatabase* pDb, const OdDbObjectId& blockId)
+{
+  OdDbBlockTableRecordPtr pBlock = blockId.safeOpenObject();
+  if (blockId == pDb->getModelSpaceId())
+    return !pBlock->newIterator()->done();
+  const OdDbObjectId overall = OdDbLayoutPtr(pBlock->getLayoutId().safeOpenObject())->overallVportId();
+  int modelHolds = -1;
+  for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
+  {
+    if (it->objectId() == overall)
+      continue;
+    if (OdDbViewport::cast(it->entity()).isNull())
+      return true;
+    if (modelHolds < 0)
+      modelHolds = OdDbBlockTableRecordPtr(pDb->getModelSpaceId().safeOpenObject())->newIterator()->done() ? 0 : 1;
+    if (modelHolds > 0)
+      return true;
+  }
+  return false;
+}
+
 } // namespace
 
 OdDbPlotSettings::PlotRotation kvn::pdf::plotRotationFor(double w, double h, double pw, double ph)
@@ -53,6 +78,17 @@ void kvnExportToPDF::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   OdDbCommandContextPtr context(pCmdCtx);
   OdDbDatabasePtr pDb(context->database());
+  {
+    const OdDbObjectId blockId = kvn::utilities::activeLayoutBlockId(pDb);
+    if (!hasContent(pDb, blockId))
+    {
+      OdDbBlockTableRecordPtr pBlock = blockId.safeOpenObject();
+      const OdDbLayoutPtr pLayout = pBlock->getLayoutId().safeOpenObject();
+      say(pCmdCtx, tr("Nothing to export: the layout \"%1\" holds nothing to draw. No PDF file was written.")
+                     .arg(pLayout->getLayoutName().toQString()));
+      return;
+    }
+  }
   kvnExportToPDFDialog dialog(pDb.get(), nullptr, Qt::WindowFlags());
   if (kvnExportToPDFDialog::run(dialog) != QDialog::Accepted)
     return;
@@ -64,7 +100,10 @@ void kvnExportToPDF::executeCommand(OdEdCommandContext* pCmdCtx)
   const ModuleUnload unload;
   OdPdfExportModulePtr pModule = OdPdfExportModule::cast(odrxDynamicLinker()->loadApp(OD_T("TD_PdfExport"), false));
   if (pModule.isNull())
-    throw OdError(eNullObjectPointer);
+  {
+    say(pCmdCtx, tr("The PDF writer could not be loaded: nothing was exported."));
+    return;
+  }
   OdPdfExportPtr pExporter = pModule->create();
   PdfExportParameters params = dialog.exportParameters();
 

@@ -2,6 +2,7 @@
 
 #include "OdAbstractViewPE.h"
 #include "OdCmColor.h"
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbLayout.h"
 #include "OdError.h"
@@ -9,6 +10,7 @@
 #include "OdGsLayoutHelper.h"
 #include "OdGsPainterDevice.h"
 #include "OdRxClass.h"
+#include "OdRxDynamicLinker.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -136,7 +138,14 @@ bool paintLayout(OdDbDatabase* pDb, const OdDbObjectId& layoutId, const PdfExpor
   const bool extents = (params.exportFlags & PdfExportParameters::kZoomToExtentsMode) || !pPaper;
   if (extents)
   {
-    if (OdAbstractViewPEPtr pViewPE = OdAbstractViewPE::cast(pView))
+    // The drawing's own extents, as its entities give them for extents (a
+    // view's models also hold what is drawn beyond them), make the field
+    // exactly; the device fits the field into the page keeping its aspect.
+    OdGeExtents3d world;
+    OdDbBlockTableRecordPtr pSpace = OdDbBlockTableRecord::cast(pLayout->getBlockTableRecordId().openObject());
+    if (!pSpace.isNull() && pSpace->getGeomExtents(world) == eOk && world.isValidExtents())
+      pView->zoomExtents(world.minPoint(), world.maxPoint());
+    else if (OdAbstractViewPEPtr pViewPE = OdAbstractViewPE::cast(pView))
       pViewPE->zoomExtents(pView, nullptr, 1.0);
   }
   else
@@ -348,4 +357,16 @@ void odPdfRegisterExportModule()
   if (!OdPdfExportModule::desc())
     OdPdfExportModule::rxInit();
   odrxRegisterBuiltInModule(OD_T("TD_PdfExport"), &createPdfExportModule);
+  // The program loads every platform module by name at start, before the
+  // layer that needs this one registers it: the empty module it got then
+  // gives way, so that the next load makes the service.
+  if (OdRxDynamicLinker* pLinker = odrxDynamicLinker())
+  {
+    OdRxModulePtr pLoaded = pLinker->getModule(OD_T("TD_PdfExport"));
+    if (!pLoaded.isNull() && OdPdfExportModule::cast(pLoaded).isNull())
+    {
+      pLoaded = nullptr;
+      pLinker->unloadApp(OD_T("TD_PdfExport"));
+    }
+  }
 }

@@ -14,12 +14,15 @@
 #include "OdqPlotDialog.h"
 #include "OdqPropertyDialog.h"
 #include "kvnCallJournal.h"
+#include "kvnFakeProjectManager.h"
 
 #include <poppler-qt5.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QMainWindow>
+#include <QPointer>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -102,6 +105,51 @@ int darkPixels(const QImage& image, int threshold = 128)
 }
 
 } // namespace
+
+// The plot file's dialog answered as a user would, and what it was asked.
+class PlotFileServices : public ExHostAppServices
+{
+public:
+  QString answer;
+  QStringList asked;
+  OdString fileDialog(int flags, const OdString& caption, const OdString& extension, const OdString& name,
+                      const OdString& filter) override
+  {
+    asked << QStringLiteral("%1|%2|%3|%4|%5")
+               .arg(flags)
+               .arg(caption.toQString(), extension.toQString(), name.toQString(), filter.toQString());
+    return OdString::fromQString(answer);
+  }
+};
+
+// A user at the window: the console has its dock, the program its host
+// services and a project whose drawing folder is a temporary one.
+class PlotAtTheWindowTest : public PlotCommandsTest
+{
+protected:
+  void SetUp() override
+  {
+    window = new QMainWindow;
+    kvnCommandsTestApplication::window() = window;
+    kvnCommandsTestApplication::services() = &services;
+    ASSERT_TRUE(app()->registerService("kvn.IProjMan", &projects));
+    PlotCommandsTest::SetUp();
+  }
+  void TearDown() override
+  {
+    // The console's dock goes with the window while the console's code is loaded.
+    delete window.data();
+    PlotCommandsTest::TearDown();
+    app()->unregisterService("kvn.IProjMan", &projects);
+    kvnCommandsTestApplication::services() = nullptr;
+    kvnCommandsTestApplication::window() = nullptr;
+  }
+
+  QPointer<QMainWindow> window;
+  OdStaticRxObject<PlotFileServices> services;
+  QTemporaryDir projectDir;
+  kvnFakeProjectManager projects{projectDir.path()};
+};
 
 TEST_F(PlotCommandsTest, PreviewAndPageSetupAnswerWithTheirErrors)
 {
@@ -421,4 +469,130 @@ TEST_F(PlotCommandsTest, APaperLayoutPlotsItsSheet)
         box |= QRect(x, y, 1, 1);
   EXPECT_NEAR(box.left(), 59, 3);
   EXPECT_NEAR(image.height() - 1 - box.bottom(), 59, 3);
+}
+
+// The screen's background is no part of the paper: with the one the
+// program's options give a plot (read as 0, black), the page is white with
+// the drawing's lines dark on it.
+TEST_F(PlotCommandsTest, APlotIsWhitePaperWhateverTheScreensBackground)
+{
+  kvnFakeAppProps props;
+  props.values.insert(QStringLiteral("Options/Display/ModelBackground"), OdVariant(OdInt32(0)));
+  ASSERT_TRUE(app()->registerService("kvn.IAppProps", &props));
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("white.pdf"));
+  answerDialogs({[](OdqPlotDialog* d) { return toFile(d, QStringLiteral("PDF")); }});
+  run(QStringLiteral("plot ") + file);
+  app()->unregisterService("kvn.IAppProps", &props);
+  std::unique_ptr<Poppler::Document> document(Poppler::Document::load(file));
+  ASSERT_TRUE(document) << lines().join("|").toStdString();
+  std::unique_ptr<Poppler::Page> page(document->page(0));
+  ASSERT_TRUE(page);
+  const QImage rendering = page->renderToImage(72.0, 72.0);
+  for (const QPoint& corner : {QPoint(2, 2), QPoint(rendering.width() - 3, rendering.height() - 3)})
+    EXPECT_GT(qGray(rendering.pixel(corner)), 250) << corner.x() << "," << corner.y();
+  EXPECT_GT(darkPixels(rendering, 128), 100);
+  EXPECT_LT(darkPixels(rendering, 128), rendering.width() * rendering.height() / 10);
+}
+
+// Typed without a file, at the window: the host's file dialog is asked, and
+// a bare name goes to the project's drawing folder with its suffix; typed
+// with one, the prompt takes it and the dialog stays shut.
+TEST_F(PlotAtTheWindowTest, TheFileComesFromTheDialogAndABareNameGoesToTheProjectsDrawings)
+{
+  services.answer = QStringLiteral("Garden");
+  answerDialogs({[](OdqPlotDialog* d) { return toFile(d, QStringLiteral("PDF")); }});
+  run(QStringLiteral("plot"));
+  ASSERT_EQ(services.asked.size(), 1) << lines().join("|").toStdString();
+  const QString models = projects.projectPathForKind(1, QString(), true);
+  EXPECT_EQ(services.asked.first(), QStringLiteral("1|Browse for plot file|pdf|%1/Model.pdf|PDF file (*.pdf)|*.pdf||")
+                                      .arg(models));
+  EXPECT_TRUE(QFileInfo(models + QStringLiteral("/Garden.pdf")).isFile()) << lines().join("|").toStdString();
+  EXPECT_FALSE(printed(QStringLiteral("Plot to file")));
+
+  // A cancelled dialog plots nothing.
+  services.answer.clear();
+  answerDialogs({[](OdqPlotDialog* d) { return toFile(d, QStringLiteral("PDF")); }});
+  run(QStringLiteral("plot"));
+  EXPECT_EQ(services.asked.size(), 2);
+  EXPECT_EQ(QDir(models).entryList(QDir::Files), QStringList{QStringLiteral("Garden.pdf")});
+  EXPECT_TRUE(odqActivePlotPrinter().isNull());
+
+  // Typed on the command line: the prompt answers, a bare name still lands in the drawings.
+  answerDialogs({[](OdqPlotDialog* d) { return toFile(d, QStringLiteral("PNG")); }});
+  run(QStringLiteral("plot Bed"));
+  EXPECT_EQ(services.asked.size(), 2);
+  EXPECT_FALSE(QImage(models + QStringLiteral("/Bed.png")).isNull()) << lines().join("|").toStdString();
+}
+
+// A lot typed in the console in a metre drawing, with a line across it,
+// plotted to its extents, fitted and centred: the lot's border is on the
+// page, its sides and the line inked, its box in the middle of the page.
+TEST_F(PlotCommandsTest, ASiteLotIsPlottedWithItsBorder)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller.dll")).isNull());
+  run("qnew");
+  pDb = OdDbDatabase::cast(m_console->currentDatabase()).get();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  ASSERT_NE(getViewSystem()->viewOfDatabase(pDb, 0, 0, true), nullptr);
+  run("border_create 0,0 120,0 120,80 0,80 0,0");
+  run("line 10,40 110,40");
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("lot.png"));
+  answerDialogs({[](OdqPlotDialog* d) { return toFile(d, QStringLiteral("PNG")); }});
+  run(QStringLiteral("plot ") + file);
+  const QImage image(file);
+  ASSERT_FALSE(image.isNull()) << lines().join("|").toStdString();
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128)
+        box |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(box.isEmpty());
+  // 120 x 80 fitted to the width: 1.5 times as wide as high, centred.
+  EXPECT_NEAR(double(box.width()) / box.height(), 1.5, 0.02);
+  EXPECT_NEAR(box.center().x(), image.width() / 2, 3);
+  EXPECT_NEAR(box.center().y(), image.height() / 2, 3);
+  const int middle = box.center().y();
+  for (const QPoint& p : {QPoint(box.left(), middle / 2), QPoint(box.right(), middle / 2),
+                          QPoint(box.center().x(), box.top()), QPoint(box.center().x(), box.bottom())})
+    EXPECT_LT(qGray(image.pixel(p)), 160) << "the border's side at " << p.x() << "," << p.y();
+  EXPECT_LT(qGray(image.pixel(box.center().x(), box.top() + box.height() / 2)), 160) << "the line across";
+}
+
+// Not centred, the plot's lower left corner sits at the offset from the
+// printable area's lower left corner: offsets of 20 and 30 mm move the
+// drawing on the PDF page by as much, right and up.
+TEST_F(PlotCommandsTest, APlotIsPlacedAtItsOffset)
+{
+  const QString pdftoppm = tool("pdftoppm");
+  ASSERT_FALSE(pdftoppm.isEmpty()) << "poppler-utils is not installed (scripts/install-deps)";
+  const double offsets[][2] = {{0, 0}, {20, 30}};
+  QRect boxes[2];
+  for (int i = 0; i < 2; ++i)
+  {
+    const double ox = offsets[i][0], oy = offsets[i][1];
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("offset%1.pdf").arg(i));
+    answerDialogs({[ox, oy](OdqPlotDialog* d) {
+      const int result = toFile(d, QStringLiteral("PDF"));
+      d->findChild<QCheckBox*>(QStringLiteral("center"))->setChecked(false);
+      d->plotSettingsValidator()->setPlotOrigin(d->plotSettings(), ox, oy);
+      return result;
+    }});
+    run(QStringLiteral("plot ") + file);
+    ASSERT_TRUE(QFileInfo(file).isFile()) << lines().join("|").toStdString();
+    // At 25.4 dpi a pixel is a millimetre.
+    const QString prefix = QDir(dir.path()).filePath(QStringLiteral("offset%1").arg(i));
+    QProcess render;
+    render.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("25.4"), QStringLiteral("-png"),
+                            QStringLiteral("-singlefile"), file, prefix});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    const QImage page(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (qGray(page.pixel(x, y)) < 200)
+          boxes[i] |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(boxes[i].isEmpty()) << i;
+  }
+  EXPECT_NEAR(boxes[1].left() - boxes[0].left(), 20, 1.5);
+  EXPECT_NEAR(boxes[0].bottom() - boxes[1].bottom(), 30, 1.5);
 }

@@ -1,8 +1,9 @@
 // "exportpdf" typed in the console: the dialog answered by the test, the
-// file written through the PDF module and read back by qpdf and poppler
-// where installed, the drawing exactly as before (colours, media,
-// rotation), a media that cannot be set said on the console with nothing
-// written, a cancelled dialog doing nothing, and the rotation rule.
+// file written through the PDF module and read back by qpdf and poppler,
+// the drawing exactly as before (colours, media, rotation), a site typed in
+// the console on the page it fills, a media that cannot be set and a
+// drawing with nothing to draw said on the console with nothing written, a
+// cancelled dialog doing nothing, and the rotation rule.
 #include "kvnExportToPDF.h"
 #include "kvnExportToPDFDialog.h"
 
@@ -19,8 +20,13 @@
 #include "OdDbLine.h"
 #include "OdDbPlotSettingsValidator.h"
 #include "OdDbText.h"
+#include "OdRxDynamicLinker.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -40,6 +46,10 @@ protected:
     startEditor(OD_T("kvnExportPdfCommandTests"));
     ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
     ASSERT_FALSE(loadModule(OD_T("kvnPlotSettingsValidator.dll")).isNull());
+    // As the program starts: the platform's modules by name, the PDF
+    // writer's empty stand-in among them, before the exporter.
+    odrxRegisterBuiltInModule(OD_T("TD_PdfExport"));
+    ASSERT_FALSE(odrxDynamicLinker()->loadModule(OD_T("TD_PdfExport"), false).isNull());
     ASSERT_FALSE(loadModule(OD_T("kvnExporter")).isNull());
     m_console = dynamic_cast<kvnConsoleService*>(getConsole());
     ASSERT_NE(m_console, nullptr);
@@ -161,16 +171,111 @@ TEST_F(ExportPdfCommandTest, TheActiveLayoutIsWrittenAndTheDrawingStaysAsItWas)
   // No grey copies or partial files stay beside the target.
   EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plan.pdf")});
 
-  if (tool("qpdf").isEmpty() || tool("pdfinfo").isEmpty())
-  {
-    std::cout << "[   NOTE   ] qpdf or poppler-utils missing: the file's checks are skipped\n";
-    return;
-  }
+  ASSERT_FALSE(tool("qpdf").isEmpty()) << "qpdf is not installed (scripts/install-deps)";
+  ASSERT_FALSE(tool("pdfinfo").isEmpty()) << "poppler-utils is not installed (scripts/install-deps)";
   int code = -1;
   output(tool("qpdf"), {QStringLiteral("--check"), m_target}, &code);
   EXPECT_EQ(code, 0);
   // The dialog's default page: A4 portrait.
   EXPECT_TRUE(output(tool("pdfinfo"), {m_target}).contains(QStringLiteral("Page size:       595 x 842 pts")));
+}
+
+// Pixels darker than the threshold and the box around them.
+QRect inkBox(const QImage& image, int threshold, int* pCount = nullptr)
+{
+  QRect box;
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < threshold)
+      {
+        box |= QRect(x, y, 1, 1);
+        ++count;
+      }
+  if (pCount)
+    *pCount = count;
+  return box;
+}
+
+// A 120 x 80 m lot with its diagonals, typed in a metre drawing, on an A3
+// landscape page of 10 mm margins: the page is the paper chosen, and the
+// lot's lines fill the drawable area, the diagonals crossing at its middle.
+TEST_F(ExportPdfCommandTest, ASiteWithABorderFillsOnePageOfThePaperChosen)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller.dll")).isNull());
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  OdDbDatabase* pSite = OdDbDatabase::cast(m_console->currentDatabase()).get();
+  ASSERT_NE(pSite, m_pDb);
+  pSite->setINSUNITS(OdDb::kUnitsMeters);
+  ASSERT_TRUE(m_console->runScript({"border_create", "0,0", "120,0", "120,80", "0,80", "0,0",  //
+                                    "line", "0,0", "120,80", "", "line", "0,80", "120,0", ""}))
+    << m_console->history().join('\n').toStdString();
+  m_pDb = pSite;
+
+  kvnExportToPDFDialog::setRunner([](kvnExportToPDFDialog& dialog) {
+    dialog.chooseOutputFile();
+    const std::pair<const char*, double> boxes[] = {{"paperWidth", 420},  {"paperHeight", 297}, {"leftMargin", 10},
+                                                    {"rightMargin", 10},  {"topMargin", 10},    {"bottomMargin", 10}};
+    for (const auto& box : boxes)
+      dialog.findChild<QDoubleSpinBox*>(QLatin1String(box.first))->setValue(box.second);
+    return int(QDialog::Accepted);
+  });
+  const QStringList lines = runExport();
+  ASSERT_TRUE(QFileInfo(m_target).isFile()) << lines.join('\n').toStdString();
+
+  const QString pdfinfo = tool("pdfinfo"), pdftoppm = tool("pdftoppm"), qpdf = tool("qpdf");
+  ASSERT_FALSE(pdfinfo.isEmpty() || pdftoppm.isEmpty()) << "poppler-utils is not installed (scripts/install-deps)";
+  ASSERT_FALSE(qpdf.isEmpty()) << "qpdf is not installed (scripts/install-deps)";
+  int code = -1;
+  output(qpdf, {QStringLiteral("--check"), m_target}, &code);
+  EXPECT_EQ(code, 0);
+  const QString info = output(pdfinfo, {m_target});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+1190\\.\\d+ x 841\\.\\d+ pts|"
+                                                              "Page size:\\s+1191 x 842 pts"))))
+    << info.toStdString();
+
+  // At 25.4 dpi a pixel is a millimetre.
+  const QString prefix = m_dir.filePath(QStringLiteral("page"));
+  output(pdftoppm, {QStringLiteral("-r"), QStringLiteral("25.4"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                    m_target, prefix},
+         &code);
+  EXPECT_EQ(code, 0);
+  const QImage page(prefix + QStringLiteral(".png"));
+  ASSERT_FALSE(page.isNull());
+  EXPECT_NEAR(page.width(), 420, 1);
+  EXPECT_NEAR(page.height(), 297, 1);
+  int count = 0;
+  const QRect box = inkBox(page, 200, &count);
+  ASSERT_FALSE(box.isEmpty()) << "an empty page";
+  // The lot, 1.5 times as wide as high, fitted to the 400 x 277 mm drawable area and centred.
+  EXPECT_NEAR(box.left(), 10, 2);
+  EXPECT_NEAR(box.right(), 409, 2);
+  EXPECT_NEAR(box.height(), 400 / 1.5, 3);
+  EXPECT_NEAR(box.center().y(), 148, 2);
+  // The border's sides, not only the diagonals: its corners are inked.
+  for (const QPoint& corner : {box.topLeft() + QPoint(8, 0), box.topRight() - QPoint(8, 0),
+                               box.bottomLeft() + QPoint(8, 0), box.bottomRight() - QPoint(8, 0)})
+    EXPECT_LT(qGray(page.pixel(corner)), 200) << corner.x() << "," << corner.y();
+  EXPECT_LT(qGray(page.pixel(box.center())), 200) << "the diagonals cross in the middle";
+}
+
+TEST_F(ExportPdfCommandTest, ALayoutWithNothingToDrawIsSaidAndNothingIsWritten)
+{
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  kvn::testing::writeFile(m_target, "an older plan");
+  bool shown = false;
+  kvnExportToPDFDialog::setRunner([&shown](kvnExportToPDFDialog& dialog) {
+    shown = true;
+    dialog.chooseOutputFile();
+    return int(QDialog::Accepted);
+  });
+  const QStringList lines = runExport();
+  EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("Nothing to export: the layout \"Model\" holds nothing to draw")))
+    << lines.join('\n').toStdString();
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(kvn::testing::readFile(m_target), QByteArray("an older plan"));
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plan.pdf")});
 }
 
 TEST_F(ExportPdfCommandTest, APaperSizeTheLayoutCannotTakeIsSaidAndNothingIsWritten)

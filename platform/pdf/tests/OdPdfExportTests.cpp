@@ -141,6 +141,28 @@ TEST_F(PdfExportTest, RefusalsWriteNothingAndEachCodeHasItsText)
   EXPECT_EQ(texts.size(), 7) << "one text per code, and one for codes it does not know";
 }
 
+// The program loads the platform's modules by name at start, the empty
+// stand-in among them, before the exporter registers the service.
+TEST_F(PdfExportTest, AStandInLoadedBeforeTheServiceGivesWayToIt)
+{
+  m_pExporter = nullptr;
+  m_pModule = nullptr;
+  ASSERT_TRUE(odrxDynamicLinker()->unloadApp(OD_T("TD_PdfExport")));
+  odrxRegisterBuiltInModule(OD_T("TD_PdfExport"));
+  ASSERT_FALSE(odrxDynamicLinker()->loadModule(OD_T("TD_PdfExport"), false).isNull());
+  ASSERT_TRUE(OdPdfExportModule::cast(odrxDynamicLinker()->getModule(OD_T("TD_PdfExport"))).isNull());
+
+  odPdfRegisterExportModule();
+  m_pModule = OdPdfExportModule::cast(odrxDynamicLinker()->loadApp(OD_T("TD_PdfExport"), false));
+  ASSERT_FALSE(m_pModule.isNull());
+  m_pExporter = m_pModule->create();
+  PdfExportParameters params = parameters();
+  OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+  params.outputStream = stream;
+  EXPECT_EQ(m_pExporter->exportPdf(params), 0u);
+  EXPECT_GT(stream->length(), 0u);
+}
+
 TEST_F(PdfExportTest, TheFileHasThePageTheInformationAndTheTextAsked)
 {
   if (!haveTools())
