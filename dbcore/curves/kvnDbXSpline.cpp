@@ -1045,7 +1045,12 @@ void kvnDbXSpline::drawSegmentDistances(OdGiViewportDraw* draw) const
   OdCmEntityColor plate;
   {
     IkvnAppProps* props = kvnFindService<IkvnAppProps>();
-    const OdInt32 rgb = props ? props->intValue(OD_T("Options/Display/ModelBackground"), 0xFFFFFF) : 197;
+    // A colour reference is stored as text ("0xFFFFFF"), which an integer read takes as 0.
+    bool ok = false;
+    const OdInt32 stored =
+      props ? OdInt32(props->stringValue(OD_T("Options/Display/ModelBackground"), OD_T("0xFFFFFF")).toQString().toUInt(&ok, 0))
+            : 0;
+    const OdInt32 rgb = !props ? 197 : ok ? stored : 0xFFFFFF;
     plate.setRGB(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
   }
   // Span lengths are summed once from point to point, never measured from the start again.

@@ -8,6 +8,7 @@
 #include "OdDbServicesTestUtils.h"
 #include "kvnFakeConsole.h"
 #include "kvnTestApplication.h"
+#include "IkvnAppProps.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -313,6 +314,59 @@ std::vector<OdGiRecordedText> labelTexts(const kvnDbXSpline* s)
 
 } // namespace
 
+namespace {
+
+// The application's settings as stored: a colour reference is its text,
+// which an integer read takes as 0.
+class StoredColourProps : public QObject, public IkvnAppProps
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnAppProps)
+
+public:
+  static bool isBackground(const OdString& key) { return key == OD_T("Options/Display/ModelBackground"); }
+  OdStringArray propertyNames(const OdString&, bool) override { return OdStringArray(); }
+  int propertyType(const OdString&) override { return 0; }
+  bool isHidden(const OdString&) override { return false; }
+  bool setValue(const OdString&, const OdVariant&, const OdString&) override { return false; }
+  OdString stringValue(const OdString& key, const OdString& d) override
+  {
+    return isBackground(key) ? OdString(OD_T("0xFFFFFF")) : d;
+  }
+  bool boolValue(const OdString&, bool d) override { return d; }
+  OdInt32 intValue(const OdString& key, OdInt32 d) override { return isBackground(key) ? 0 : d; }
+  double doubleValue(const OdString&, double d) override { return d; }
+  OdUInt32 unsignedValue(const OdString&, OdUInt32 d) override { return d; }
+};
+
+} // namespace
+
+// The plates under the segment labels take the model background's stored colour.
+TEST_F(SplinePropsTest, SegmentLabelPlatesTakeTheStoredBackgroundColour)
+{
+  OdGePoint3dArray points;
+  for (int i = 0; i < 3; ++i)
+    points.append(OdGePoint3d(i * 100.0, (i % 2) * 100.0, 0));
+  kvnDbXSplinePtr s = kvnDbXSpline::fromPassingPoints(points, Ex::Sharp);
+  StoredColourProps props;
+  kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &props);
+  OdGiRecorder recorder;
+  recorder.record(s);
+  kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &props);
+  int plates = 0;
+  for (const OdGiRecord& record : recorder.recording().records())
+    if (record.kind == OdGiRecord::kPolygon)
+    {
+      ++plates;
+      const OdCmEntityColor c = recorder.recording().traitsOf(record).trueColor;
+      EXPECT_TRUE(c.isByColor());
+      EXPECT_EQ(int(c.red()), 255);
+      EXPECT_EQ(int(c.green()), 255);
+      EXPECT_EQ(int(c.blue()), 255);
+    }
+  EXPECT_EQ(plates, 2);
+}
+
 // Segment labels are written in the application's cached text style: Arial,
 // bold, the grip-sized height, pitch and family 32 | 2; without a cache they
 // keep a style of the same font.
@@ -418,3 +472,5 @@ TEST(SplineInsertMode, KeptInTheApplicationSettings)
   EXPECT_EQ(mode, Ex::InsertSingle) << "a value naming no mode is not taken";
   getApplication()->settings().remove(prefix);
 }
+
+#include "kvnSplinePropsTests.moc"
