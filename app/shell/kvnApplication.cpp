@@ -16,6 +16,7 @@
 #include "kvnOdAppProps.h"
 #include "OdqMainWindow.h"
 #include "OdqPropDialogs.h"
+#include "OdqPropertyDialog.h"
 #include "OdqPropPaletteFactory.h"
 #include "kvnRenderLocker.h"
 #include "kvnProgressWindows.h"
@@ -390,6 +391,8 @@ void kvnApplication::showTextStyleDialog()
   kvnTextStyleChooser chooser(pDb, activeModalWidget() ? activeModalWidget() : m_mainWindow.data());
   chooser.exec();
 }
+
+int kvnApplication::runModalDialog(QDialog* dialog) { return execDialog(dialog); }
 
 int kvnApplication::messageBox(const QString& title, const QString& text, const QString& informative,
                                const QString& detailed, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,

@@ -129,6 +129,7 @@ public:
   IRenderLocker* createRenderLocker(const char* name, void (*wait)(), void (*release)(int)) override;
   void suspendRenderSessions() override;
   void resumeRenderSessions() override;
+  int runModalDialog(QDialog* dialog) override;
   int messageBox(const QString& title, const QString& text, const QString& informative, const QString& detailed,
                  QMessageBox::Icon icon, QMessageBox::StandardButtons buttons, int closeAfter) override;
   void showTextStyleDialog() override;

@@ -35,6 +35,7 @@
 #include <QStringList>
 #include <QList>
 #include <QMap>
+#include <QDialog>
 #include <QMessageBox>
 #include <QRect>
 #include <QUuid>
@@ -460,6 +461,11 @@ public:
     (void)title; (void)text; (void)informative; (void)detailed; (void)icon; (void)buttons; (void)closeAfter;
     return 0;
   }
+
+  // Runs a module's own modal dialog as the program runs its dialogs: without
+  // a display nobody could answer it, so it counts as cancelled (0) and
+  // nothing blocks. A plain application runs it as it is.
+  virtual int runModalDialog(QDialog* dialog) { return dialog ? dialog->exec() : 0; }
 
   // The modal text-style chooser of the current drawing: its "Set Current
   // Style" makes the chosen style the drawing's TEXTSTYLE. A plain

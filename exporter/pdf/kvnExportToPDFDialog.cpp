@@ -145,7 +145,12 @@ void kvnExportToPDFDialog::setRunner(const Runner& runner) { dialogRunner() = ru
 
 int kvnExportToPDFDialog::run(kvnExportToPDFDialog& dialog)
 {
-  return dialogRunner() ? dialogRunner()(dialog) : dialog.exec();
+  if (dialogRunner())
+    return dialogRunner()(dialog);
+  // The program's own run: without a display the dialog is cancelled, never waited on.
+  if (IkvnApplication* app = getApplication())
+    return app->runModalDialog(&dialog);
+  return dialog.exec();
 }
 
 kvnExportToPDFDialog::FileChooser kvnExportToPDFDialog::defaultFileChooser()

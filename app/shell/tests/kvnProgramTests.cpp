@@ -393,6 +393,23 @@ TEST(QuillonOrbisProgram, theHelpPageShowsAndTheProgramGoesOn)
   EXPECT_FALSE(result.output.contains("without --no-sandbox is not supported")) << result.output.toStdString();
 }
 
+// Without a display nobody can answer the PDF export's dialog: it counts as
+// cancelled, writes nothing and the script goes on.
+TEST(QuillonOrbisProgram, thePdfExportsDialogWithoutADisplayIsCancelledAndTheScriptGoesOn)
+{
+  ProgramRun run;
+  run.setScript({"line", "0,0", "10,10", "", "exportpdf", "qsave", "quit"});
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+  QStringList pdfs;
+  QDirIterator it(run.home(), {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    pdfs << it.next();
+  EXPECT_TRUE(pdfs.isEmpty()) << pdfs.join(' ').toStdString();
+}
+
 TEST(QuillonOrbisProgram, withoutConsoleEndsWithAnErrorCode)
 {
   ProgramRun run;
