@@ -448,6 +448,7 @@ TEST_F(ProjectsTest, AClosingProjectPacksItsChangesBackOrKeepsItsFolder)
       EXPECT_EQ(readAll(QDir(folder).filePath(QStringLiteral("Models/site.dwg"))), QByteArray("saved drawing"));
     }
     QDir(folder).removeRecursively();
+    QFile::remove(folder + QStringLiteral(".kept"));
     QDir(archive).removeRecursively();
     QFile::remove(archive);
   }
