@@ -610,8 +610,11 @@ TEST_F(SessionTest, APackBackThatFailsAtTheEndLosesNothing)
   {
     const char* what;
     Writer writer;
+    bool fileBecomesFolder = false;
   } cases[] = {
     {"a normal end", Writer()},
+    // The shared writer itself: the project file cannot be replaced.
+    {"a folder where the project file was", real, true},
     {"a read-only folder",
      [](const QString& archive, const QString&, const QStringList&, QString* error) {
        *error = QStringLiteral("%1 cannot be written: Permission denied").arg(archive);
@@ -634,7 +637,7 @@ TEST_F(SessionTest, APackBackThatFailsAtTheEndLosesNothing)
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.what);
-    const bool fails = static_cast<bool>(c.writer);
+    const bool fails = static_cast<bool>(c.writer) || c.fileBecomesFolder;
     const QString archive = project(QStringLiteral("site.kvnPrj"), {QStringLiteral("model.dwg")});
     const QByteArray original = readFile(archive);
     m_manager->openProject(OdString::fromQString(archive), OdString(), OdString(), false, false, false);
@@ -654,7 +657,12 @@ TEST_F(SessionTest, APackBackThatFailsAtTheEndLosesNothing)
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qsave")}));
     closeDrawings();
 
-    ProjectFilesManager::archiveWriter() = fails ? c.writer : real;
+    ProjectFilesManager::archiveWriter() = c.writer ? c.writer : real;
+    if (c.fileBecomesFolder)
+    {
+      QFile::remove(archive);
+      writeFile(archive + QStringLiteral("/inside"), "x");
+    }
     app()->messageBoxes.clear();
     WarningLog warnings;
     endProgram();
@@ -671,13 +679,18 @@ TEST_F(SessionTest, APackBackThatFailsAtTheEndLosesNothing)
       startProgram();
       continue;
     }
-    EXPECT_EQ(readFile(archive), original) << "the old project file stays";
+    if (!c.fileBecomesFolder)
+    {
+      EXPECT_EQ(readFile(archive), original) << "the old project file stays";
+    }
     ASSERT_TRUE(QFileInfo(plan).isFile());
     ASSERT_EQ(app()->messageBoxes.size(), 1);
     EXPECT_TRUE(app()->messageBoxes.first().contains(folder)) << app()->messageBoxes.first().toStdString();
 
     // The next start: the work is offered; declined, it waits.
     ProjectFilesManager::archiveWriter() = real;
+    if (c.fileBecomesFolder)
+      QDir(archive).removeRecursively();
     startProgram();
     {
       OdDbDatabasePtr db = m_host.readFile(OdString::fromQString(plan));
