@@ -22,6 +22,8 @@
 #include <QSaveFile>
 #include <QUuid>
 
+#include <unistd.h>
+
 namespace
 {
 QString applicationName()
@@ -158,6 +160,19 @@ bool ProjectFilesManager::finish(QString* message)
   return gone;
 }
 
+bool ProjectFilesManager::readKeptRecord(const QByteArray& text, QString* projectFile, QString* reason)
+{
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+  const QJsonObject fields = document.object();
+  const QJsonValue file = fields.value(QStringLiteral("projectFile"));
+  const QJsonValue why = fields.value(QStringLiteral("reason"));
+  // Only an absolute project file is one to write into.
+  *projectFile = file.isString() && QDir::isAbsolutePath(file.toString()) ? QDir::cleanPath(file.toString()) : QString();
+  *reason = why.isString() ? why.toString() : QString();
+  return error.error == QJsonParseError::NoError && document.isObject();
+}
+
 ProjectFilesManager::ArchiveWriter& ProjectFilesManager::archiveWriter()
 {
   static ArchiveWriter writer = [](const QString& archive, const QString& root, const QStringList& files,
@@ -176,7 +191,10 @@ QList<ProjectFilesManager::KeptWork> ProjectFilesManager::keptWork()
   {
     const QString folderName = name.left(name.size() - keptRecordSuffix().size());
     const QFileInfo folder(dir.filePath(folderName));
-    if (!isWorkingFolderName(folderName) || folder.isSymLink() || !folder.isDir())
+    const QFileInfo recordInfo(dir.filePath(name));
+    // Only this user's own work: the record names where the project goes.
+    if (!isWorkingFolderName(folderName) || folder.isSymLink() || !folder.isDir() || recordInfo.isSymLink() ||
+        folder.ownerId() != ::getuid() || recordInfo.ownerId() != ::getuid())
       continue;
     // A folder a running instance holds is that instance's.
     QLockFile lock(folder.filePath() + QStringLiteral(".lock"));
@@ -185,11 +203,10 @@ QList<ProjectFilesManager::KeptWork> ProjectFilesManager::keptWork()
       continue;
     lock.unlock();
     QFile record(dir.filePath(name));
-    QJsonObject fields;
+    KeptWork work{folder.filePath(), QString(), QString()};
     if (record.open(QIODevice::ReadOnly))
-      fields = QJsonDocument::fromJson(record.read(64 * 1024)).object();
-    found.append(KeptWork{folder.filePath(), fields.value(QStringLiteral("projectFile")).toString(),
-                          fields.value(QStringLiteral("reason")).toString()});
+      readKeptRecord(record.read(64 * 1024), &work.projectFile, &work.reason);
+    found.append(work);
   }
   return found;
 }

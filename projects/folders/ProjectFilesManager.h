@@ -57,6 +57,9 @@ public:
   // end once packed into its project file, kept again when that fails.
   static std::unique_ptr<ProjectFilesManager> takeOverKeptWork(const QString& folder, QString* error);
   static QString keptRecordSuffix() { return QStringLiteral(".kept"); }
+  // The record's fields: the project file only when absolute, both empty
+  // when missing or not text. False for text that is no JSON object.
+  static bool readKeptRecord(const QByteArray& text, QString* projectFile, QString* reason);
 
   // What packs a folder into a project file (the shared archive writer); tests put their own here.
   typedef std::function<bool(const QString& archive, const QString& root, const QStringList& files, QString* error)>
