@@ -1,8 +1,10 @@
-// The import record ("ProjectImportPaths.json") as the files manager reads it.
+// The import record ("ProjectImportPaths.json") and the kept-work record
+// ("<folder>.kept") as the files manager reads them.
 #include "kvnFuzzBodies.h"
 
 #include "ProjectFilesManager.h"
 
+#include <QDir>
 #include <QJsonDocument>
 
 #if defined(__has_feature)
@@ -22,6 +24,10 @@ int kvnFuzzImportPaths(const uint8_t* data, size_t size)
     __lsan::ScopedDisabler qtJsonLeaks;
 #endif
     record = kvnReadImportPaths(bytes);
+    QString projectFile, reason;
+    ProjectFilesManager::readKeptRecord(bytes, &projectFile, &reason);
+    if (!projectFile.isEmpty() && !QDir::isAbsolutePath(projectFile))
+      kvnFuzzFail("a kept record names a relative project file");
   }
   for (auto it = record.begin(); it != record.end(); ++it)
     if (!it.value().isString())

@@ -95,8 +95,10 @@ void kvnBackstageView::openProjectFile(const QString& path, const QString& name,
   IkvnApplication* app = IkvnApplication::instance();
   if (!projects || !app)
     return;
+  // A project made from a template is the user's own file under the chosen
+  // name: it opens as that project and stays.
   projects->openProject(app->toOdString(path), app->toOdString(name), app->toOdString(description), fromTemplate,
-                        fromTemplate, true);
+                        false, true);
 }
 
 void kvnBackstageView::createNewDocumentInProject()

@@ -38,6 +38,9 @@ QStringList odqPurgeWorkingFolders(const QString& root, const QString& current)
     const QString path = entry.absoluteFilePath();
     if (!currentPath.isEmpty() && (path == currentPath || entry.canonicalFilePath() == currentCanonical))
       continue;
+    // Work that could not be packed back into its project waits to be taken up.
+    if (QFileInfo::exists(path + QStringLiteral(".kept")))
+      continue;
     // A lock held by a live instance: that folder is in use. A lock left by a
     // process that ended counts as stale and is taken over.
     QLockFile lock(rootDir.filePath(entry.fileName() + QStringLiteral(".lock")));

@@ -14,7 +14,8 @@ QString odqWorkingFoldersRoot();
 QString odqCurrentWorkingFolder();
 // Deletes the leftover working folders under root: only folders (never links)
 // named as working folders, never current, never one whose lock another
-// running instance holds. The names deleted.
+// running instance holds, never one kept with a "<name>.kept" record beside
+// it (work an ended run could not pack back). The names deleted.
 QStringList odqPurgeWorkingFolders(const QString& root, const QString& current);
 
 #endif

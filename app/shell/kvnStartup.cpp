@@ -7,6 +7,7 @@
 #include "OdError.h"
 #include "OdRxDynamicLinker.h"
 #include "OdqMainWindow.h"
+#include "OdqHostBoxes.h"
 #include "OdqServices.h"
 #include "kvnApplication.h"
 #include "kvnModuleTable.h"
@@ -25,6 +26,7 @@
 
 #include <clocale>
 #include <exception>
+#include <memory>
 #include <cstdio>
 
 #include <unistd.h>
@@ -203,14 +205,25 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   auto remote = std::make_unique<kvnRemoteMode>();
   kvnRemoteMode* remoteMode = remote.get();
   if (getProjectManager()) {
+    // Work an earlier run could not pack back into its project is offered
+    // first; taken up, it is this run's project. Nobody answers a headless run.
+    auto recovered = std::make_shared<bool>(false);
+    if (!odqHostIsHeadless() && !app->isRemoteMode())
+      QMetaObject::invokeMethod(
+        app,
+        [recovered]() {
+          if (IkvnProjectManager* projects = getProjectManager())
+            *recovered = projects->offerKeptWork();
+        },
+        Qt::QueuedConnection);
     const kvnStartupSwitches& s = app->startupSwitches();
     if (!s.projectFile.isEmpty() && QFileInfo::exists(s.projectFile)) {
       QMetaObject::invokeMethod(
         app,
-        [app, remoteMode]() {
+        [app, remoteMode, recovered]() {
           const kvnStartupSwitches& s = app->startupSwitches();
           IkvnProjectManager* projects = getProjectManager();
-          if (!projects)
+          if (!projects || *recovered)
             return;
           bool deleteAfterOpen = s.deleteAfterOpen;
           if (deleteAfterOpen && !kvnMayDeleteAfterOpen(s.projectFile)) {

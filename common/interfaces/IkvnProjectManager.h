@@ -89,7 +89,8 @@ public:
   // "Description"), the drawing identities are renewed when asked, and the file
   // is removed after opening when deleteAfterOpen is set and it exists. What
   // changes in the working folder after opening is packed back into the file
-  // when the project closes (or the folder is kept when that cannot be done).
+  // when the project closes; when that cannot be done the folder is kept, the
+  // user told where, and offerKeptWork offers it at the next start.
   // relaunch true: starts a new main program with the project switches and
   // ends this one (the state is saved first). The start-up passes false.
   virtual void openProject(const OdString& projectFile, const OdString& name, const OdString& description,
@@ -227,6 +228,9 @@ public:
   // are laid out and its "ProjectInfo.json" read (written with the defaults
   // when missing). A broken record is refused with a message and the current
   // project stays as it was.
+  // Asks about each working folder an earlier run could not pack back into
+  // its project file; true when one of them was opened as the current project.
+  virtual bool offerKeptWork() { return false; }
   virtual bool openWorkingFolder(const QString& folder, QString* error = nullptr)
   {
     (void)folder;

@@ -59,3 +59,15 @@ QString toValidFileName(const QString& text)
       c = QLatin1Char('_');
   return valid;
 }
+
+QString kvnPlacedFileName(const QString& typed, const QString& folder, const QString& suffix)
+{
+  QString name = typed.trimmed();
+  if (name.isEmpty())
+    return QString();
+  if (!suffix.isEmpty() && !name.endsWith(suffix, Qt::CaseInsensitive))
+    name += suffix;
+  if (QDir::isAbsolutePath(name))
+    return QDir::cleanPath(name);
+  return folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absoluteFilePath(name));
+}

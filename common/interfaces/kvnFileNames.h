@@ -12,6 +12,12 @@
 // "Plan_8.dwg", "Site_A.dwg" -> "Site_A_1.dwg").
 QString uniqueFileName(const QString& fileName, const QString& folder, const QStringList& taken = QStringList());
 
+// A typed file name placed: a name without a folder or a relative path
+// ("Garden2", "plans/Site") lies in folder, an absolute path stays where it
+// is; the suffix (".kvnPrj") is added when the name does not end with it in
+// any letter case. Empty for an empty name, or for a relative name without a folder.
+QString kvnPlacedFileName(const QString& typed, const QString& folder, const QString& suffix);
+
 // Each of < > \ / " : ; ? , * | = ` replaced by "_"; nothing else changes.
 QString toValidFileName(const QString& text);
 

@@ -621,7 +621,6 @@ OdResult kvnDbLawn::readFiled(OdDbDwgFiler* filer)
   // nothing to the drawing.
   if (base != eOk)
     return base;
-  invalidateResults(false);
   const OdInt64 v = filer->rdInt64();
   if (v > _Version)
     return eInvalidFileVersion;
@@ -642,6 +641,9 @@ OdResult kvnDbLawn::readFiled(OdDbDwgFiler* filer)
     if (v >= VER7)
       m_reportPosition = filer->rdPoint3d();
   }
+  // Laid out anew from the lawn's own record, in the drawing's unit: never
+  // from the defaults it had before the record was read.
+  invalidateResults(false);
   getTextStyle();
   return eOk;
 }

@@ -19,6 +19,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include "IkvnApplication.h"
+#include "IkvnProjectManager.h"
+#include "kvnFileNames.h"
 #include "OdDbHostAppServices.h"
 
 #include <QFileDialog>
@@ -936,25 +938,31 @@ int kvnConsoleService::askSaveChanges(kvnConsoleDocument* doc)
 
 QString kvnConsoleService::askSavePath(kvnConsoleDocument* doc, OdEdUserIO* io)
 {
+  // A bare name is a drawing of the project's drawing folder, with its suffix.
+  IkvnProjectManager* projects = getProjectManager();
+  const QString folder = projects ? projects->projectPathForKind(1, QString(), true) : QString();
+  auto placed = [&folder](const QString& answer) {
+    return folder.isEmpty() || answer.isEmpty() ? answer : kvnPlacedFileName(answer, folder, QStringLiteral(".dwg"));
+  };
   if (isInteractive() && !typedInput()) {
     IkvnApplication* app = IkvnApplication::instance();
     if (app && app->hostAppServices())
-      return app->hostAppServices()
-        ->fileDialog(1, OD_T("Save Drawing"), OD_T("dwg"), OdString::fromQString(documentName(doc) + QStringLiteral(".dwg")),
-                     OD_T("Drawing (*.dwg)|*.dwg||"))
-        .toQString();
+      return placed(app->hostAppServices()
+                      ->fileDialog(1, OD_T("Save Drawing"), OD_T("dwg"),
+                                   OdString::fromQString(documentName(doc) + QStringLiteral(".dwg")),
+                                   OD_T("Drawing (*.dwg)|*.dwg||"))
+                      .toQString());
   }
   if (isInteractive() && !typedInput())
-    return QFileDialog::getSaveFileName(m_dock ? m_dock->window() : nullptr, tr("Save Drawing"),
-                                        documentName(doc) + QStringLiteral(".dwg"),
-                                        tr("Drawings (*.dwg)"));
+    return placed(QFileDialog::getSaveFileName(m_dock ? m_dock->window() : nullptr, tr("Save Drawing"),
+                                               documentName(doc) + QStringLiteral(".dwg"), tr("Drawings (*.dwg)")));
   OdSmartPtr<OdEdCommandContext> hold;
   if (!io)
     io = contextFor(doc, nullptr, hold)->userIO();
   try
   {
-    return io->getFilePath(OD_T("Save drawing as:"), OdEd::kGfpForSave, OD_T("Save Drawing"), OD_T("dwg"))
-      .toQString();
+    return placed(io->getFilePath(OD_T("Save drawing as:"), OdEd::kGfpForSave, OD_T("Save Drawing"), OD_T("dwg"))
+                    .toQString());
   }
   catch (const OdEdException&)
   {

@@ -17,8 +17,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUuid>
+
+#include <unistd.h>
 
 namespace
 {
@@ -98,17 +102,134 @@ void ProjectFilesManager::drawingsChanged()
 
 ProjectFilesManager::~ProjectFilesManager()
 {
-  const QString root = m_root;
+  QString kept;
+  if (!finish(&kept))
+    qWarning().noquote() << kept;
   setSourceModel(nullptr);
-  if (m_ownsWorkingFolder && !root.isEmpty() && root != QLatin1String("."))
+}
+
+namespace
+{
+QString keptRecordOf(const QString& folder)
+{
+  return folder + ProjectFilesManager::keptRecordSuffix();
+}
+
+bool writeKeptRecord(const QString& folder, const QString& projectFile, const QString& reason)
+{
+  QSaveFile file(keptRecordOf(folder));
+  const QByteArray text =
+    QJsonDocument(QJsonObject{{QStringLiteral("projectFile"), projectFile}, {QStringLiteral("reason"), reason}})
+      .toJson(QJsonDocument::Indented);
+  return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+}
+
+bool isWorkingFolderName(const QString& name)
+{
+  static const QRegularExpression pattern(QStringLiteral("^[0-9a-fA-F]{32}$"));
+  return pattern.match(name).hasMatch();
+}
+} // namespace
+
+bool ProjectFilesManager::finish(QString* message)
+{
+  if (m_finished)
+    return true;
+  m_finished = true;
+  const QString root = m_root;
+  bool gone = true;
+  if (m_ownsWorkingFolder && !root.isEmpty() && root != QLatin1String(".") && QFileInfo(root).isDir())
   {
-    QString kept;
-    if (packBackIfChanged(&kept))
+    QString reason;
+    if (packBackIfChanged(&reason))
+    {
+      setSourceModel(nullptr);
       QDir(root).removeRecursively();
+      QFile::remove(keptRecordOf(root));
+    }
     else
-      qWarning().noquote() << kept;
+    {
+      // The work stays where it is, marked for the next start.
+      gone = false;
+      writeKeptRecord(root, m_packBackFile, reason);
+      if (message)
+        *message = reason;
+    }
   }
   m_lock.reset();
+  return gone;
+}
+
+bool ProjectFilesManager::readKeptRecord(const QByteArray& text, QString* projectFile, QString* reason)
+{
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+  const QJsonObject fields = document.object();
+  const QJsonValue file = fields.value(QStringLiteral("projectFile"));
+  const QJsonValue why = fields.value(QStringLiteral("reason"));
+  // Only an absolute project file is one to write into.
+  *projectFile = file.isString() && QDir::isAbsolutePath(file.toString()) ? QDir::cleanPath(file.toString()) : QString();
+  *reason = why.isString() ? why.toString() : QString();
+  return error.error == QJsonParseError::NoError && document.isObject();
+}
+
+ProjectFilesManager::ArchiveWriter& ProjectFilesManager::archiveWriter()
+{
+  static ArchiveWriter writer = [](const QString& archive, const QString& root, const QStringList& files,
+                                   QString* error) { return kvnWriteArchive(archive, root, files, error); };
+  return writer;
+}
+
+QList<ProjectFilesManager::KeptWork> ProjectFilesManager::keptWork()
+{
+  QList<KeptWork> found;
+  const QString parent = workingFoldersParent();
+  if (parent.isEmpty())
+    return found;
+  const QDir dir(parent);
+  for (const QString& name : dir.entryList({QStringLiteral("*") + keptRecordSuffix()}, QDir::Files, QDir::Name))
+  {
+    const QString folderName = name.left(name.size() - keptRecordSuffix().size());
+    const QFileInfo folder(dir.filePath(folderName));
+    const QFileInfo recordInfo(dir.filePath(name));
+    // Only this user's own work: the record names where the project goes.
+    if (!isWorkingFolderName(folderName) || folder.isSymLink() || !folder.isDir() || recordInfo.isSymLink() ||
+        folder.ownerId() != ::getuid() || recordInfo.ownerId() != ::getuid())
+      continue;
+    // A folder a running instance holds is that instance's.
+    QLockFile lock(folder.filePath() + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0))
+      continue;
+    lock.unlock();
+    QFile record(dir.filePath(name));
+    KeptWork work{folder.filePath(), QString(), QString()};
+    if (record.open(QIODevice::ReadOnly))
+      readKeptRecord(record.read(64 * 1024), &work.projectFile, &work.reason);
+    found.append(work);
+  }
+  return found;
+}
+
+std::unique_ptr<ProjectFilesManager> ProjectFilesManager::takeOverKeptWork(const QString& folder, QString* error)
+{
+  for (const KeptWork& work : keptWork())
+  {
+    if (work.folder != QDir::cleanPath(folder))
+      continue;
+    std::unique_ptr<ProjectFilesManager> manager(new ProjectFilesManager());
+    if (!manager->takeLock(work.folder, error))
+      return nullptr;
+    manager->m_ownsWorkingFolder = true;
+    manager->setRootFolder(work.folder, false);
+    // Everything in the folder is work the project file does not hold yet.
+    manager->m_packBack = true;
+    manager->m_packBackFile = work.projectFile;
+    return manager;
+  }
+  if (error)
+    *error = QStringLiteral("%1 is no kept working folder").arg(folder);
+  return nullptr;
 }
 
 ProjectFilesManager::Listing ProjectFilesManager::listing(const QString& folder)
@@ -134,12 +255,14 @@ bool ProjectFilesManager::packBackIfChanged(QString* message) const
   if (!m_packBack || m_root.isEmpty() || !QFileInfo(m_root).isDir() || listing(m_root) == m_packBackListing)
     return true;
   QString reason;
-  if (!m_packBackFile.isEmpty() &&
-      kvnWriteArchive(m_packBackFile, m_root, kvnArchiveFilesBelow(m_root, true), &reason))
+  if (!m_packBackFile.isEmpty() && archiveWriter()(m_packBackFile, m_root, kvnArchiveFilesBelow(m_root, true), &reason))
     return true;
   if (message)
-    *message = QStringLiteral("The project's working folder %1 is kept: it could not be saved into \"%2\" (%3).")
-                 .arg(m_root, m_packBackFile, reason.isEmpty() ? QStringLiteral("no project file") : reason);
+    *message = m_packBackFile.isEmpty()
+                 ? QStringLiteral("The project has no project file; its work is kept in %1.").arg(m_root)
+                 : QStringLiteral("The project could not be saved into \"%1\" (%2). Its work is kept in %3, and "
+                                  "the project file stays as it was; the next start offers the work again.")
+                     .arg(m_packBackFile, reason.isEmpty() ? QStringLiteral("no reason given") : reason, m_root);
   return false;
 }
 

@@ -7,7 +7,10 @@
 // digits>"), beside its lock "<32 hex digits>.lock", which is held for the
 // folder's life and tells other instances that the folder is in use. Only a
 // folder made here is removed again, then its lock; one unpacked from a project
-// file whose files changed is packed back into it first (packBackInto).
+// file whose files changed is packed back into it first (packBackInto). A
+// folder that cannot be packed back stays, with the record "<32 hex
+// digits>.kept" beside it (a JSON object: "projectFile", "reason"), so that no
+// purge removes it and the next start offers it again (keptWork).
 //
 // "ProjectImportPaths.json" at the top of the working folder records where
 // each imported file came from: one JSON object, member names the file's path
@@ -22,6 +25,7 @@
 #include <QSortFilterProxyModel>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class OdDbDatabase;
@@ -39,6 +43,28 @@ public:
   static std::unique_ptr<ProjectFilesManager> createTemporaryWorkingFolder(QString* error);
   // An existing folder as the working folder (made when missing, kept at the end).
   static std::unique_ptr<ProjectFilesManager> openFolder(const QString& folder, QString* error);
+
+  // A working folder an earlier run kept because it could not be packed back.
+  struct KeptWork
+  {
+    QString folder;
+    QString projectFile;
+    QString reason;
+  };
+  // The kept folders no running instance holds, by folder name.
+  static QList<KeptWork> keptWork();
+  // Takes a kept folder over as the working folder: locked, removed at the
+  // end once packed into its project file, kept again when that fails.
+  static std::unique_ptr<ProjectFilesManager> takeOverKeptWork(const QString& folder, QString* error);
+  static QString keptRecordSuffix() { return QStringLiteral(".kept"); }
+  // The record's fields: the project file only when absolute, both empty
+  // when missing or not text. False for text that is no JSON object.
+  static bool readKeptRecord(const QByteArray& text, QString* projectFile, QString* reason);
+
+  // What packs a folder into a project file (the shared archive writer); tests put their own here.
+  typedef std::function<bool(const QString& archive, const QString& root, const QStringList& files, QString* error)>
+    ArchiveWriter;
+  static ArchiveWriter& archiveWriter();
   // The folder that holds every working folder of the application.
   static QString workingFoldersParent();
   static QString importPathsFileName() { return QStringLiteral("ProjectImportPaths.json"); }
@@ -52,8 +78,13 @@ public:
   // new one is complete) before the folder goes, and it stays, with a warning,
   // when that fails or projectFile is empty.
   void packBackInto(const QString& projectFile);
+  QString packBackFile() const { return m_packBackFile; }
   // What the end does: true when the folder may go; the reason otherwise.
   bool packBackIfChanged(QString* message = nullptr) const;
+  // The end of the project, once: a folder made here is packed back when it
+  // changed and removed, or kept with its record when it cannot be packed
+  // (false, with where the work is); then the lock goes.
+  bool finish(QString* message = nullptr);
 
   // Shows the folder (made when missing) as the working folder: lays it out,
   // reads its import record and tells onProjectPathChanged. clean: emptied first.
@@ -117,6 +148,7 @@ private:
   QJsonObject m_importPaths;
   bool m_ownsWorkingFolder = false;
   bool m_packBack = false;
+  bool m_finished = false;
   QString m_packBackFile;
   Listing m_packBackListing;
   QStringList m_fixedFolders;

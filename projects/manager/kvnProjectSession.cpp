@@ -294,8 +294,17 @@ void kvnProjectManagerModule::saveProjectAs(const OdString& projectFile)
   saveProjectTo(projectFile.toQString());
 }
 
-bool kvnProjectManagerModule::saveProjectTo(const QString& path)
+QString kvnProjectManagerModule::userProjectsFolder()
 {
+  IkvnApplication* app = getApplication();
+  return app ? QDir(app->appDocumentsFolder()).filePath(QStringLiteral("Projects"))
+             : kvnProjectFolders::folderOutsideProjects(13);
+}
+
+bool kvnProjectManagerModule::saveProjectTo(const QString& typed)
+{
+  // A bare name is a project of the user's projects folder, with its suffix.
+  const QString path = kvnPlacedFileName(typed, userProjectsFolder(), QStringLiteral(".kvnPrj"));
   if (!m_project || path.isEmpty())
     return false;
   QString error;

@@ -6,6 +6,7 @@
 
 #include "IkvnConsole.h"
 #include "IkvnDwgRemapping.h"
+#include "IkvnViewSystem.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
@@ -18,6 +19,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 
 #include "kvnProjectArchive.h"
 #include "kvnProjectTemplates.h"
@@ -75,6 +77,7 @@ void kvnProjectManagerModule::initApp()
 // and the registry no longer answers.
 void kvnProjectManagerModule::uninitApp()
 {
+  finishProject();
   m_project.reset();
   OdEdCommandStackPtr stack = m_commandStack;
   m_commandStack.release();
@@ -94,7 +97,67 @@ std::vector<OdEdCommand*> kvnProjectManagerModule::commands()
 
 void kvnProjectManagerModule::takeProject(std::unique_ptr<ProjectInfo> project)
 {
+  finishProject();
   m_project = std::move(project);
+}
+
+void kvnProjectManagerModule::finishProject()
+{
+  QString kept;
+  if (m_project && m_project->filesManager() && !m_project->filesManager()->finish(&kept))
+    tell(tr("Save Project"), kept);
+}
+
+QList<ProjectFilesManager::KeptWork> kvnProjectManagerModule::keptWork() const
+{
+  return ProjectFilesManager::keptWork();
+}
+
+bool kvnProjectManagerModule::openKeptWork(const QString& folder, QString* error)
+{
+  QString reason;
+  std::unique_ptr<ProjectFilesManager> files = ProjectFilesManager::takeOverKeptWork(folder, &reason);
+  std::unique_ptr<ProjectInfo> project = files ? ProjectInfo::open(std::move(files), &reason) : nullptr;
+  if (!project)
+  {
+    if (error)
+      *error = reason;
+    return false;
+  }
+  const QString projectFile = project->filesManager()->packBackFile();
+  project->projectFile = OdString::fromQString(projectFile);
+  closeAllDocuments();
+  takeProject(std::move(project));
+  queueBrowserRefresh();
+  if (getViewSystem())
+  {
+    if (mainDrawingPath().isEmpty())
+      startFreshDrawing();
+    else
+      openMainDrawing();
+  }
+  return true;
+}
+
+bool kvnProjectManagerModule::offerKeptWork()
+{
+  IkvnApplication* app = getApplication();
+  for (const ProjectFilesManager::KeptWork& work : keptWork())
+  {
+    const QString file = work.projectFile.isEmpty() ? tr("a new project") : QDir::toNativeSeparators(work.projectFile);
+    const QString text = tr("The work of an earlier run could not be saved into %1 and was kept in %2.\n"
+                            "Do you want to open it now?")
+                           .arg(file, QDir::toNativeSeparators(work.folder));
+    // Unanswered, the work waits for the next start.
+    if (!app || app->messageBox(tr("Recover Project"), text, work.reason, QString(), QMessageBox::Question,
+                                QMessageBox::No | QMessageBox::Yes, 0) != QMessageBox::Yes)
+      continue;
+    QString error;
+    if (openKeptWork(work.folder, &error))
+      return true;
+    tell(tr("Recover Project"), error);
+  }
+  return false;
 }
 
 QString kvnProjectManagerModule::projectFile() const

@@ -7,6 +7,7 @@
 // outside (sub-folders, file names, destinations) never lead out of the
 // working folder.
 #include "IkvnProjectManager.h"
+#include "ProjectFilesManager.h"
 #include "ProjectInfo.h"
 #include "kvnDwgRemappingService.h"
 #include "kvnProjectCommands.h"
@@ -77,8 +78,12 @@ public:
                    bool resetTemplate, bool deleteAfterOpen, bool relaunch) override;
   void saveProjectAs(const OdString& projectFile) override;
   // saveProjectAs with its answer: false, with a message, when the project
-  // file was not written (the old one stays, and so does the current path).
+  // file was not written (the old one stays, and so does the current path). A
+  // name without a folder (or relative) lies in the user's projects folder;
+  // ".kvnPrj" is added when missing.
   bool saveProjectTo(const QString& projectFile);
+  // The application's documents folder + "/Projects".
+  static QString userProjectsFolder();
   bool saveProject() override;
   void removeFileFromProject(const OdString& path) override;
   // Hands the template and the drawing to the remapping service when the
@@ -113,6 +118,12 @@ public:
   // Points the browser at the current project's files.
   void refreshProjectBrowser();
   bool openWorkingFolder(const QString& folder, QString* error = nullptr) override;
+  // The working folders earlier runs kept because they could not be packed back.
+  QList<ProjectFilesManager::KeptWork> keptWork() const;
+  // A kept folder as the current project: packed into its project file when
+  // the project closes (kept again when that fails). False, with the reason.
+  bool openKeptWork(const QString& folder, QString* error = nullptr);
+  bool offerKeptWork() override;
 
 public slots:
   void refresh(const QString& topic, const QString& data);
@@ -120,6 +131,9 @@ public slots:
 private:
   // Makes the project current; the one before goes, with a working folder it made.
   void takeProject(std::unique_ptr<ProjectInfo> project);
+  // The current project's end: its folder packed back and removed, or kept
+  // and the user told where the work is.
+  void finishProject();
   // An empty project in a fresh working folder; null, with the reason, when none can be made.
   static std::unique_ptr<ProjectInfo> emptyProject(QString* error);
   // Unpacks the archive into a fresh working folder: the project, not yet current.

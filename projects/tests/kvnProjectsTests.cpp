@@ -12,6 +12,7 @@
 #include "kvnTestZip.h"
 #include "kvnSafeArchive.h"
 #include "kvnProjectFolders.h"
+#include "ProjectFilesManager.h"
 
 #include <QLockFile>
 #include <QRegularExpression>
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -448,8 +450,67 @@ TEST_F(ProjectsTest, AClosingProjectPacksItsChangesBackOrKeepsItsFolder)
       EXPECT_EQ(readAll(QDir(folder).filePath(QStringLiteral("Models/site.dwg"))), QByteArray("saved drawing"));
     }
     QDir(folder).removeRecursively();
+    QFile::remove(folder + QStringLiteral(".kept"));
     QDir(archive).removeRecursively();
     QFile::remove(archive);
+  }
+}
+
+// Kept work is offered only when it is the user's own: a record that is a
+// link, or a folder or record another user owns, is passed over; a project
+// file that is not absolute is none.
+TEST_F(ProjectsTest, OnlyTheUsersOwnKeptWorkIsOffered)
+{
+  const QString parent = ProjectFilesManager::workingFoldersParent();
+  const bool root = ::geteuid() == 0;
+  const struct
+  {
+    const char* what;
+    const char* name;
+    QByteArray record;
+    bool link, foreign;
+    bool offered;
+    const char* projectFile;
+  } cases[] = {
+    {"an own record", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa1", "{\"projectFile\": \"/home/a/Garden.kvnPrj\"}", false, false,
+     true, "/home/a/Garden.kvnPrj"},
+    {"a relative project file", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa2", "{\"projectFile\": \"../Garden.kvnPrj\"}", false,
+     false, true, ""},
+    {"a broken record", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa3", "{\"projectFile\": ", false, false, true, ""},
+    {"a record that is a link", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa4", "{}", true, false, false, ""},
+    // Only a process that may give files away can make this one.
+    {"another user's record", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa5", "{}", false, true, false, ""},
+  };
+  for (const auto& c : cases)
+  {
+    if (c.foreign && !root)
+      continue;
+    SCOPED_TRACE(c.what);
+    const QString folder = QDir(parent).filePath(QLatin1String(c.name));
+    const QString record = folder + ProjectFilesManager::keptRecordSuffix();
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/Models")));
+    if (c.link)
+    {
+      writeBytes(m_dir.filePath(QStringLiteral("elsewhere.json")), c.record);
+      ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("elsewhere.json")), record));
+    }
+    else
+      writeBytes(record, c.record);
+    if (c.foreign)
+    {
+      ASSERT_EQ(::chown(QFile::encodeName(record).constData(), 65534, 65534), 0);
+    }
+    QList<ProjectFilesManager::KeptWork> found;
+    for (const ProjectFilesManager::KeptWork& work : ProjectFilesManager::keptWork())
+      if (work.folder == folder)
+        found << work;
+    EXPECT_EQ(found.size(), c.offered ? 1 : 0);
+    if (!found.isEmpty())
+    {
+      EXPECT_EQ(found.first().projectFile, QString::fromLatin1(c.projectFile));
+    }
+    QFile::remove(record);
+    QDir(folder).removeRecursively();
   }
 }
 

@@ -25,6 +25,7 @@
 #include "OdRxClass.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QSettings>
 
 #include <cmath>
@@ -66,7 +67,9 @@ kvnDbBorderPtr openMainBorderForWrite(OdDbDatabase* pDb)
 
 QString kvnTriangleInfoCommand::logPath()
 {
-  return QDir(QDir::tempPath()).filePath(QStringLiteral("trg_log.txt"));
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  QDir().mkpath(folder);
+  return QDir(folder).filePath(QStringLiteral("trg_log.txt"));
 }
 
 // ---- the terrain line commands

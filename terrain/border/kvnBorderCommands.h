@@ -150,7 +150,7 @@ public:
   OdString globalName() const override { return OD_T("triangleinfo"); }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 
-  // trg_log.txt in the system's temporary folder.
+  // trg_log.txt in the program's own data folder (made when missing).
   static QString logPath();
 };
 

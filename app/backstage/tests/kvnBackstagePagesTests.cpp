@@ -222,6 +222,8 @@ TEST_F(PagesTest, CreatingAProjectCopiesTheTemplateAndOpensItAfterTheBackstageCl
   const QString projects = m_documents + "/Projects";
   const QString office = write(m_dir.filePath(QStringLiteral("office/Default.kvnPrj")), "template");
   const QString target = projects + "/NewProject1.kvnPrj";
+  // The copy is the user's project under its own name: opened with the
+  // template reset and the restart, never deleted after opening.
   struct Case
   {
     const char* what;
@@ -232,11 +234,11 @@ TEST_F(PagesTest, CreatingAProjectCopiesTheTemplateAndOpensItAfterTheBackstageCl
     bool copied, told;
   };
   const Case cases[] = {
-    {"the default template", office, false, false, {target + "|||111"}, 0, true, false},
+    {"the default template", office, false, false, {target + "|||101"}, 0, true, false},
     {"an empty setting", QString(), false, false, {}, 1, false, false},
     {"a missing template", m_dir.filePath(QStringLiteral("none.kvnPrj")), false, false, {}, 0, false, true},
     {"the save question cancelled", office, true, true, {}, 0, false, false},
-    {"a project saved first", office, true, false, {target + "|||111"}, 0, true, false},
+    {"a project saved first", office, true, false, {target + "|||101"}, 0, true, false},
   };
   m_drawings.commands.insert(QStringLiteral("saveproject"), QStringLiteral("Projects|SAVEPROJECT|saveproject"));
   for (const Case& c : cases)

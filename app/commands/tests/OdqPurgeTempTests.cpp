@@ -16,9 +16,12 @@ TEST(OdqPurgeTemp, onlyOwnUnlockedWorkingFoldersGo)
   const QString leftover = "0123456789abcdef0123456789abcdef";
   const QString current = "11111111111111111111111111111111";
   const QString locked = "22222222222222222222222222222222";
+  // Work an ended run could not pack back into its project: kept for the next start.
+  const QString kept = "55555555555555555555555555555555";
   const QString outsider = QDir(temp.path()).filePath("precious");
-  for (const QString& name : {leftover, current, locked, QString("MyProject"), QString("0123")})
+  for (const QString& name : {leftover, current, locked, kept, QString("MyProject"), QString("0123")})
     kvn::testing::writeFile(QDir(root).filePath(name + "/file.txt"), "x");
+  kvn::testing::writeFile(QDir(root).filePath(kept + ".kept"), "{\"projectFile\": \"/home/a/Garden.kvnPrj\"}");
   kvn::testing::writeFile(QDir(outsider).filePath("keep.txt"), "x");
   // A link named like a working folder, pointing outside.
   ASSERT_TRUE(QFile::link(outsider, QDir(root).filePath("33333333333333333333333333333333")));
@@ -56,6 +59,7 @@ TEST(OdqPurgeTemp, onlyOwnUnlockedWorkingFoldersGo)
   EXPECT_FALSE(QFileInfo::exists(QDir(root).filePath(dead + ".lock")));
   EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath(current + "/file.txt")));
   EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath(locked + "/file.txt")));
+  EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath(kept + "/file.txt")));
   EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath("MyProject/file.txt")));
   EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath("0123/file.txt")));
   EXPECT_TRUE(QFileInfo::exists(QDir(outsider).filePath("keep.txt")));

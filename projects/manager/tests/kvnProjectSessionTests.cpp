@@ -5,6 +5,7 @@
 
 #include "kvnProjectArchive.h"
 #include "kvnProjectFolders.h"
+#include "ProjectFilesManager.h"
 
 #include "kvnConsoleCallLog.h"
 #include "kvnConsoleDocument.h"
@@ -14,7 +15,10 @@
 #include "kvnSafeArchive.h"
 #include "kvnTestZip.h"
 
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbLine.h"
+#include "OdDbObjectIterator.h"
 #include "OdDbHostAppServices.h"
 #include "OdError.h"
 
@@ -60,6 +64,13 @@ protected:
     };
     m_end = kvnProjectManagerModule::programEnd();
     kvnProjectManagerModule::programEnd() = [this]() { ++ended; };
+    m_writer = ProjectFilesManager::archiveWriter();
+    startProgram();
+  }
+
+  // The platform and the modules as a start of the program has them.
+  void startProgram()
+  {
     startPlatform();
     startEditor(OD_T("kvnProjectSessionTests"));
     // No default template: the module starts with an empty project.
@@ -76,6 +87,15 @@ protected:
     app()->setMessageBoxAnswer([this](const QString&, const QString&) { return boxAnswer; });
     app()->messageBoxes.clear();
   }
+
+  // The end of the program: the modules go down with the platform.
+  void endProgram()
+  {
+    app()->unregisterService(QStringLiteral("test.history"), &m_history);
+    m_console = nullptr;
+    m_manager = nullptr;
+    stopPlatform();
+  }
   void TearDown() override
   {
     app()->unregisterService(QStringLiteral("test.history"), &m_history);
@@ -87,6 +107,7 @@ protected:
     stopPlatform();
     kvnProjectManagerModule::processStarter() = m_starter;
     kvnProjectManagerModule::programEnd() = m_end;
+    ProjectFilesManager::archiveWriter() = m_writer;
     m_calls.reset();
   }
 
@@ -129,6 +150,7 @@ protected:
   kvnRefreshProbe m_history;
   kvnProjectManagerModule::ProcessStarter m_starter;
   std::function<void()> m_end;
+  ProjectFilesManager::ArchiveWriter m_writer;
   int ended = 0;
   QStringList started;
   QStringList startedArguments;
@@ -541,4 +563,203 @@ TEST_F(SessionTest, TheProjectCommandsRunThroughTheConsole)
                                     QStringLiteral("projectrevision")}));
   QCoreApplication::processEvents();
   EXPECT_EQ(m_manager->browserDock(), nullptr);
+}
+
+namespace
+{
+// The warnings the program writes while it runs.
+QStringList* g_warnings = nullptr;
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+  if (g_warnings && type == QtWarningMsg)
+    g_warnings->append(text);
+}
+struct WarningLog
+{
+  QStringList lines;
+  QtMessageHandler before;
+  WarningLog() : before(qInstallMessageHandler(keepWarning)) { g_warnings = &lines; }
+  ~WarningLog()
+  {
+    g_warnings = nullptr;
+    qInstallMessageHandler(before);
+  }
+};
+
+// The entities of a drawing's model space.
+int entityCount(OdDbDatabase* db)
+{
+  int count = 0;
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    ++count;
+  return count;
+}
+} // namespace
+
+// The program ends while the project cannot be packed back into its file: the
+// working folder stays with the drawing saved in the run, the project file as
+// it was, the user is told where the work is, and the next start offers it.
+// Taken up, it goes into the project file at the next end. A normal end packs
+// and cleans up. The lock goes once, either way.
+TEST_F(SessionTest, APackBackThatFailsAtTheEndLosesNothing)
+{
+  using Writer = ProjectFilesManager::ArchiveWriter;
+  const Writer real = ProjectFilesManager::archiveWriter();
+  const struct
+  {
+    const char* what;
+    Writer writer;
+    bool fileBecomesFolder = false;
+  } cases[] = {
+    {"a normal end", Writer()},
+    // The shared writer itself: the project file cannot be replaced.
+    {"a folder where the project file was", real, true},
+    {"a read-only folder",
+     [](const QString& archive, const QString&, const QStringList&, QString* error) {
+       *error = QStringLiteral("%1 cannot be written: Permission denied").arg(archive);
+       return false;
+     }},
+    {"a full disk",
+     [](const QString& archive, const QString&, const QStringList&, QString* error) {
+       // Half an archive beside the target, then no room.
+       writeFile(archive + QStringLiteral(".part"), "PK half");
+       QFile::remove(archive + QStringLiteral(".part"));
+       *error = QStringLiteral("%1 cannot be written: No space left on device").arg(archive);
+       return false;
+     }},
+    {"a file held open",
+     [](const QString&, const QString& root, const QStringList&, QString* error) {
+       *error = QStringLiteral("%1/Models/plan.dwg cannot be read").arg(root);
+       return false;
+     }},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const bool fails = static_cast<bool>(c.writer) || c.fileBecomesFolder;
+    const QString archive = project(QStringLiteral("site.kvnPrj"), {QStringLiteral("model.dwg")});
+    const QByteArray original = readFile(archive);
+    m_manager->openProject(OdString::fromQString(archive), OdString(), OdString(), false, false, false);
+    m_console->runQueueNow();
+    const QString folder = m_manager->workingFolder();
+    const QString plan = folder + QStringLiteral("/Models/plan.dwg");
+    // The drawing of the run: made, drawn in and saved.
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew \"%1\"").arg(plan)}));
+    {
+      OdDbDatabase* db = m_console->currentDocument()->database();
+      OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      OdDbLinePtr line = OdDbLine::createObject();
+      line->setStartPoint(OdGePoint3d(0, 0, 0));
+      line->setEndPoint(OdGePoint3d(10, 5, 0));
+      space->appendOdDbEntity(line);
+    }
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qsave")}));
+    closeDrawings();
+
+    ProjectFilesManager::archiveWriter() = c.writer ? c.writer : real;
+    if (c.fileBecomesFolder)
+    {
+      QFile::remove(archive);
+      writeFile(archive + QStringLiteral("/inside"), "x");
+    }
+    app()->messageBoxes.clear();
+    WarningLog warnings;
+    endProgram();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".lock")));
+    EXPECT_FALSE(warnings.lines.join(QLatin1Char('\n')).contains(QLatin1String("lock file")))
+      << warnings.lines.join(QLatin1Char('\n')).toStdString();
+    QByteArray member;
+    if (!fails)
+    {
+      EXPECT_FALSE(QFileInfo::exists(folder)) << "a normal end cleans up";
+      EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".kept")));
+      EXPECT_TRUE(kvnReadArchiveMember(archive, QStringLiteral("Models/plan.dwg"), member));
+      EXPECT_TRUE(app()->messageBoxes.isEmpty());
+      startProgram();
+      continue;
+    }
+    if (!c.fileBecomesFolder)
+    {
+      EXPECT_EQ(readFile(archive), original) << "the old project file stays";
+    }
+    ASSERT_TRUE(QFileInfo(plan).isFile());
+    ASSERT_EQ(app()->messageBoxes.size(), 1);
+    EXPECT_TRUE(app()->messageBoxes.first().contains(folder)) << app()->messageBoxes.first().toStdString();
+
+    // The next start: the work is offered; declined, it waits.
+    ProjectFilesManager::archiveWriter() = real;
+    if (c.fileBecomesFolder)
+      QDir(archive).removeRecursively();
+    startProgram();
+    {
+      OdDbDatabasePtr db = m_host.readFile(OdString::fromQString(plan));
+      EXPECT_EQ(entityCount(db), 1) << "the drawing saved in the run opens from the kept folder";
+    }
+    boxAnswer = QMessageBox::No;
+    app()->messageBoxes.clear();
+    EXPECT_FALSE(m_manager->offerKeptWork());
+    ASSERT_EQ(app()->messageBoxes.size(), 1);
+    EXPECT_TRUE(app()->messageBoxes.first().contains(folder));
+    EXPECT_TRUE(app()->messageBoxes.first().contains(archive));
+    EXPECT_TRUE(QFileInfo(plan).isFile());
+    boxAnswer = QMessageBox::Yes;
+    EXPECT_TRUE(m_manager->offerKeptWork());
+    EXPECT_EQ(m_manager->workingFolder(), folder);
+    EXPECT_EQ(m_manager->currentProjectFile(), archive);
+    closeDrawings();
+    endProgram();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".kept")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".lock")));
+    ASSERT_TRUE(kvnReadArchiveMember(archive, QStringLiteral("Models/plan.dwg"), member));
+    startProgram();
+    const QString back = writeFile(m_dir.filePath(QStringLiteral("back.dwg")), member);
+    OdDbDatabasePtr db = m_host.readFile(OdString::fromQString(back));
+    EXPECT_EQ(entityCount(db), 1);
+  }
+}
+
+// Names typed without a folder: projects go into the user's projects folder
+// with their suffix, drawings into the project's drawing folder; nothing lands
+// in the program's current folder.
+TEST_F(SessionTest, BareNamesGoIntoTheProjectsAndDrawingsFolders)
+{
+  const QString documents = m_dir.filePath(QStringLiteral("documents"));
+  app()->settings().setValue(QStringLiteral("kvn/vars/appDocumentsFolder"), documents);
+  const QString cwd = m_dir.filePath(QStringLiteral("cwd"));
+  QDir().mkpath(cwd);
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(cwd);
+  const QString projects = documents + QStringLiteral("/Projects");
+  const QString models = m_manager->drawingPathForKind(1, nullptr, true);
+  const struct
+  {
+    const char* what;
+    QStringList lines;
+    QString file;
+  } cases[] = {
+    {"saveprojectas with a bare name", {QStringLiteral("saveprojectas Garden2")}, projects + "/Garden2.kvnPrj"},
+    {"the name typed at saveproject's question",
+     {QStringLiteral("saveproject"), QStringLiteral("MyGarden.kvnPrj")},
+     projects + "/MyGarden.kvnPrj"},
+    {"qsave of an unnamed drawing", {QStringLiteral("qnew"), QStringLiteral("qsave"), QStringLiteral("Plan")},
+     models + "/Plan.dwg"},
+  };
+  app()->hostServices = &m_host;
+  boxAnswer = QMessageBox::No;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    m_manager->setCurrentProjectFile(QString());
+    EXPECT_TRUE(m_console->runScript(c.lines));
+    m_console->runQueueNow();
+    EXPECT_TRUE(QFileInfo(c.file).isFile()) << m_console->history().join(QLatin1Char('\n')).toStdString();
+    if (c.file.endsWith(QLatin1String(".kvnPrj")))
+    {
+      EXPECT_EQ(m_manager->currentProjectFile(), c.file);
+    }
+    EXPECT_TRUE(QDir(cwd).isEmpty()) << QDir(cwd).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+  }
+  QDir::setCurrent(before);
 }

@@ -7,9 +7,11 @@
 #include "CBillOfMaterials.h"
 #include "kvnBomExport.h"
 #include "kvnDbLawn.h"
+#include "kvnDbVersion.h"
 
 #include "IkvnApplication.h"
 #include "OdDbObjectIterator.h"
+#include "OdGiRecorder.h"
 #include "OdRxClass.h"
 
 #include <QSettings>
@@ -117,6 +119,59 @@ protected:
   }
 
   QString history() const { return m_console->history().join(QLatin1Char('\n')); }
+
+  // What each object of the current drawing builds to be drawn, by class name
+  // and number: its size in metres and the points and mesh vertices it draws.
+  struct Built
+  {
+    double size = 0.0;
+    size_t vertices = 0;
+  };
+  std::map<std::string, Built> built(double unit)
+  {
+    std::map<std::string, Built> result;
+    OdDbDatabasePtr pDb = OdDbDatabase::cast(m_console->currentDatabase());
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    std::map<std::string, int> seen;
+    // What zoom e shows: every object's extents together.
+    OdGeExtents3d all;
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr entity = it->entity();
+      const std::string kind = entity->isA()->name().toQString().toStdString();
+      Built b;
+      OdGeExtents3d extents;
+      if (entity->getGeomExtents(extents) == eOk)
+      {
+        b.size = extents.minPoint().distanceTo(extents.maxPoint()) / unit;
+        all.addExt(extents);
+      }
+      const OdGiRecordedGeometry drawn = odgiRecordDrawable(entity, nullptr);
+      b.vertices = drawn.store().points.size();
+      for (const auto& mesh : drawn.store().meshes)
+        b.vertices += mesh->vertices.size();
+      result[kind + "#" + std::to_string(seen[kind]++)] = b;
+      result["the drawing"].vertices += b.vertices;
+    }
+    result["the drawing"].size = all.isValidExtents() ? all.minPoint().distanceTo(all.maxPoint()) / unit : 0.0;
+    return result;
+  }
+
+  // The site saved with qsave and opened again with open, as typed.
+  std::map<std::string, Built> reopened(OdDb::UnitsValue units, double unit, const QString& path)
+  {
+    runSite(units, unit);
+    // The program's drawings carry the format stamp.
+    stampKvnDbVersion(OdDbDatabase::cast(m_console->currentDatabase()));
+    EXPECT_TRUE(m_console->runScript({QStringLiteral("qsave"), path})) << history().toStdString();
+    EXPECT_TRUE(m_console->runScript({QStringLiteral("close")}));
+    if (!m_console->runScript({QStringLiteral("open"), path}))
+    {
+      ADD_FAILURE() << history().toStdString();
+      return {};
+    }
+    return built(unit);
+  }
 };
 
 } // namespace
@@ -152,5 +207,26 @@ TEST_F(SiteUnitsTest, TheSameSiteInCentimetresAndMillimetresGivesTheSameBill)
       EXPECT_NEAR(found->second, row.second, tolerance * std::max(1.0, std::fabs(row.second)))
         << row.first << " in " << c.unit;
     }
+  }
+}
+
+// Saved and opened again, every object of a millimetre drawing builds what the
+// same object builds in a metre drawing: its size and what it draws do not
+// depend on the unit.
+TEST_F(SiteUnitsTest, EveryObjectReopensInMillimetresAsInMetres)
+{
+  QTemporaryDir dir;
+  const auto metres = reopened(OdDb::kUnitsMeters, 1.0, dir.filePath(QStringLiteral("site-m.dwg")));
+  m_console->clearHistory();
+  const auto millimetres = reopened(OdDb::kUnitsMillimeters, 1000.0, dir.filePath(QStringLiteral("site-mm.dwg")));
+  EXPECT_EQ(millimetres.size(), metres.size());
+  for (const auto& m : metres)
+  {
+    SCOPED_TRACE(m.first);
+    const auto found = millimetres.find(m.first);
+    ASSERT_NE(found, millimetres.end());
+    EXPECT_NEAR(found->second.size, m.second.size, 1e-3 * std::max(1.0, m.second.size));
+    EXPECT_LE(found->second.vertices, m.second.vertices + m.second.vertices / 20 + 8);
+    EXPECT_GE(found->second.vertices + found->second.vertices / 20 + 8, m.second.vertices);
   }
 }

@@ -15,6 +15,7 @@
 #include "OdDbField.h"
 #include "OdDbLine.h"
 #include "OdGiRecorder.h"
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
@@ -466,10 +467,12 @@ TEST_F(BorderTest, ExtractSectionAddsASplineThroughTheProfile)
   (void)borderId;
 }
 
-TEST_F(BorderTest, TriangleInfoWritesTheLogIntoTheTemporaryFolder)
+TEST_F(BorderTest, TriangleInfoWritesTheLogIntoTheProgramsDataFolder)
 {
   OdDbDatabasePtr pDb = newDrawing();
   const QString path = kvnTriangleInfoCommand::logPath();
+  EXPECT_EQ(QFileInfo(path).absolutePath(), QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+  EXPECT_FALSE(path.startsWith(QDir::tempPath() + QLatin1Char('/'))) << path.toStdString();
   QFile::remove(path);
   EXPECT_TRUE(m_console->runScript({QStringLiteral("triangleinfo")}));
   EXPECT_FALSE(QFile::exists(path));
