@@ -183,6 +183,7 @@ TEST(ModelConvertProgram, DrawingAndSceneOutputs)
   EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
   EXPECT_TRUE(QFileInfo(home("grid.dwg")).size() > 0);
 
+  QDir().mkpath(home("scene"));
   run = convert({obj, home("scene/grid.datasmith"), "savedwg"});
   EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
   EXPECT_EQ(run.out, QStringList({"*** MODEL CONVERT: Enabled Option SAVE DWG COPY", "Conversion Started..."}));
@@ -229,6 +230,9 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
     {{home("noise.xyz1"), home("out.glb")}, 5, "*** MODEL CONVERT: IMPORT FAILED: "},
     {{home("grid.obj"), home("grid.obj/out.glb")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
     {{home("grid.obj"), home("out.nosuchformat")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
+    // No folder is made for the output.
+    {{home("grid.obj"), home("nofolder/out.glb")}, 4, "*** MODEL CONVERT: OUTPUT FAILED: the folder "},
+    {{home("grid.obj"), home("nofolder/scene.datasmith")}, 4, "*** MODEL CONVERT: OUTPUT FAILED: the folder "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -240,6 +244,7 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
     EXPECT_TRUE(run.err.first().startsWith(c.line)) << run.err.first().toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(home("out.glb")));
+  EXPECT_FALSE(QFileInfo::exists(home("nofolder")));
 }
 
 TEST(ModelConvertProgram, RunsWithoutADisplay)

@@ -194,7 +194,12 @@ bool runImportReader(const LoadingOptions& options, OdDbDatabase* pDb, const kvn
       if (!services.legacy)
         return failure = readerMissing("legacy project"), false;
       if (!services.legacy->import(odPath, pDb, referenceId))
-        return failure = QStringLiteral("The legacy project file could not be imported"), false;
+      {
+        failure = services.legacy->lastFailure();
+        if (failure.isEmpty())
+          failure = QStringLiteral("The legacy project file could not be imported");
+        return false;
+      }
       return true;
     case ImporterHelperType::Package:
       importPackageFile(OdDbDatabasePtr(pDb), options.sourceFilename, options.enableSmoothNormalsAngle,
