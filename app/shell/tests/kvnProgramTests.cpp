@@ -708,7 +708,9 @@ TEST(QuillonOrbisProgram, aSiteReachesEveryGeneral3dFormatWithItsTerrain)
   const QString empty = run.home() + "/empty.dwg";
   QDir().mkpath(run.home() + "/scene");
   QDir().mkpath(run.home() + "/none");
-  run.setScript({"border_create", "0,0", "120,0", "120,80", "0,80", "0,0",
+  run.setScript({"saveas \"" + empty + "\"",
+                 "exportdatasmith", "\"" + run.home() + "/none/empty.udatasmith\"",
+                 "border_create", "0,0", "120,0", "120,80", "0,80", "0,0",
                  "Road", "Road", "10,40", "60,40", "110,40", "",
                  "Building", "20,55", "40,55", "40,70", "20,70", "20,55",
                  "wall", "5,75", "35,75", "",
@@ -718,8 +720,6 @@ TEST(QuillonOrbisProgram, aSiteReachesEveryGeneral3dFormatWithItsTerrain)
                  "setmultiblocksrepresentation", "CAD2D",
                  "saveas \"" + site + "\"",
                  "exportdatasmith", "\"" + run.home() + "/scene/site.udatasmith\"",
-                 "erase", "ALL", "", "saveas \"" + empty + "\"",
-                 "exportdatasmith", "\"" + run.home() + "/none/empty.udatasmith\"",
                  "quit"});
   RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
