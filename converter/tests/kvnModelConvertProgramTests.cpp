@@ -220,6 +220,7 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
 {
   writeObj(home("grid.obj"));
   kvn::testing::writeFile(home("noise.xyz1"), QByteArray(300, '\x07'));
+  kvn::testing::writeFile(home("broken.qln"), "{\"layers\": [");
   const struct
   {
     QStringList args;
@@ -228,6 +229,8 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
   } cases[] = {
     {{home("missing.obj"), home("out.glb")}, 4, "*** MODEL CONVERT: INPUT FAILED: "},
     {{home("noise.xyz1"), home("out.glb")}, 5, "*** MODEL CONVERT: IMPORT FAILED: "},
+    // The reader's own reason.
+    {{home("broken.qln"), home("out.glb")}, 5, "*** MODEL CONVERT: IMPORT FAILED: The legacy file "},
     {{home("grid.obj"), home("grid.obj/out.glb")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
     {{home("grid.obj"), home("out.nosuchformat")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
     // No folder is made for the output.
