@@ -597,16 +597,13 @@ OdDbSelectionSetPtr ExDbUserIO::select(const OdString& prompt, int options, cons
     throw OdEdEmptyInput();
   };
 
-  // Objects that are not entities join only where the caller allows them.
-  const bool objectsAllowed = hasOption(options, OdEd::kSelAllowObjects);
+  // The objects of one answer that join the set; true when one did.
   auto accept = [&](const OdDbObjectIdArray& ids, const OdDbFullSubentPathArray& paths) {
     bool accepted = false;
     for (unsigned i = 0; i < ids.size(); ++i)
     {
       const OdDbObjectId& id = ids[i];
       if (id.isNull() || result->isMember(id))
-        continue;
-      if (!objectsAllowed && OdDbEntity::cast(id.openObject()).isNull())
         continue;
       if (pTracker && !pTracker->append(id, nullptr))
         continue;
