@@ -230,7 +230,8 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
     {{home("missing.obj"), home("out.glb")}, 4, "*** MODEL CONVERT: INPUT FAILED: "},
     {{home("noise.xyz1"), home("out.glb")}, 5, "*** MODEL CONVERT: IMPORT FAILED: "},
     // The reader's own reason.
-    {{home("broken.qln"), home("out.glb")}, 5, "*** MODEL CONVERT: IMPORT FAILED: The legacy file "},
+    {{home("broken.qln"), home("out.glb")}, 5,
+     "*** MODEL CONVERT: IMPORT FAILED: The legacy project file could not be imported: "},
     {{home("grid.obj"), home("grid.obj/out.glb")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
     {{home("grid.obj"), home("out.nosuchformat")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
     // No folder is made for the output.

@@ -6,7 +6,6 @@
 #include "IkvnApplication.h"
 
 #include "OdDbLight.h"
-#include "OdError.h"
 #include "OdGePlane.h"
 
 #include <QCoreApplication>
@@ -447,25 +446,9 @@ bool exportDatasmithScene(OdDbDatabasePtr database, OdDbObjectId viewportId, con
   if (database.isNull() || target.isEmpty() || viewportId.isNull())
     return false;
   const QFileInfo info(target);
-  if (!info.absoluteDir().exists())
-  {
-    qDebug().noquote() << QStringLiteral("Datasmith export: the folder of \"%1\" does not exist").arg(target);
-    return false;
-  }
   const QString base = info.baseName();
-  const QString sceneFolder = info.absolutePath() + QLatin1Char('/') + base;
-  const QString assets = sceneFolder + QLatin1Char('/') + base + QStringLiteral("_Assets");
-  // A scene folder this export makes goes again when the export fails.
-  struct MadeFolder
-  {
-    QString path;
-    bool keep = false;
-    ~MadeFolder()
-    {
-      if (!keep && !path.isEmpty())
-        QDir(path).removeRecursively();
-    }
-  } made{QFileInfo::exists(sceneFolder) ? QString() : sceneFolder};
+  const QString assets = info.absolutePath() + QLatin1Char('/') + base + QLatin1Char('/') + base +
+                         QStringLiteral("_Assets");
   if (!QDir().mkpath(assets))
   {
     qDebug().noquote() << QStringLiteral("Datasmith export: cannot make \"%1\"").arg(assets);
@@ -487,10 +470,8 @@ bool exportDatasmithScene(OdDbDatabasePtr database, OdDbObjectId viewportId, con
   bool written = false;
   {
     SceneReceiver receiver(scene);
-    const OdInt32 triangles = exportDatabaseView(database, viewportId, &receiver, representation);
+    exportDatabaseView(database, viewportId, &receiver, representation);
     database.release();
-    if (triangles == 0)
-      throw OdError(eEmptySet, OdString::fromQString(kvnNothingToExport()));
     written = receiver.meshesWritten();
   }
   if (!written)
@@ -500,6 +481,5 @@ bool exportDatasmithScene(OdDbDatabasePtr database, OdDbObjectId viewportId, con
     qDebug().noquote() << QStringLiteral("Datasmith export: \"%1\" not written").arg(exporter.GetSceneFilePath());
     return false;
   }
-  made.keep = true;
   return true;
 }

@@ -132,11 +132,9 @@ kvnSceneTransform splitSceneTransform(const OdGeMatrix3d& matrix);
 
 // Writes the scene "<base>.udatasmith" into path (made absolute) with its
 // meshes in "<folder>/<base>/<base>_Assets"; base is the file name up to
-// its first dot. False for a null drawing, an empty path or viewport id, a
-// folder that does not exist, and when the assets folder, a mesh file or
-// the scene file could not be written (a scene folder it made goes again).
-// A drawing that draws no faces throws OdError (eEmptySet) with
-// kvnNothingToExport. The reference handed over is released.
+// its first dot. False for a null drawing, an empty path or viewport id,
+// and when the assets folder, a mesh file or the scene file could not be
+// written. The reference handed over is released.
 bool exportDatasmithScene(OdDbDatabasePtr database, OdDbObjectId viewportId, const OdString& path, int representation);
 
 #endif

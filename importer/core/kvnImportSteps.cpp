@@ -195,9 +195,11 @@ bool runImportReader(const LoadingOptions& options, OdDbDatabase* pDb, const kvn
         return failure = readerMissing("legacy project"), false;
       if (!services.legacy->import(odPath, pDb, referenceId))
       {
-        failure = services.legacy->lastFailure();
-        if (failure.isEmpty())
-          failure = QStringLiteral("The legacy project file could not be imported");
+        // With the reader's own reason where it gave one.
+        const QString why = services.legacy->lastFailure();
+        failure = QStringLiteral("The legacy project file could not be imported");
+        if (!why.isEmpty())
+          failure += QStringLiteral(": ") + why;
         return false;
       }
       return true;

@@ -402,8 +402,8 @@ bool qlnImporter::importIntoDatabase(OdRxObject* target, const OdString& path)
   OdDbHostAppServices* services = app && app->hostAppServices() ? app->hostAppServices() : database->appServices();
   const QString file = app ? app->toQString(path) : path.toQString();
   const auto refuse = [&](const QString& why) {
-    m_lastFailure = QStringLiteral("The legacy file \"%1\" is not imported: %2").arg(file, why);
-    warn(services, m_lastFailure);
+    m_lastFailure = why;
+    warn(services, QStringLiteral("The legacy file \"%1\" is not imported: %2").arg(file, why));
     return false;
   };
   if (!app)

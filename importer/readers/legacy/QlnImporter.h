@@ -57,7 +57,7 @@ public:
   virtual OdArray<OdString> supportedExtensions(int mode, OdRxObject* target);
   // "Quillon files (*.qln)|*.qln|" for "qln" with mode and flags 0.
   virtual OdString fileFilter(const OdString& extension, int mode, int flags);
-  // The text of the last refused import; empty after one that was read.
+  // Why the last import was refused (the reader's text); empty after one that was read.
   const QString& lastFailure() const { return m_lastFailure; }
 
 private:
