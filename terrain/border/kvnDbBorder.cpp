@@ -929,10 +929,10 @@ void kvnDbBorder::dwgOutFields(OdDbDwgFiler* pFiler) const
 
 void kvnDbBorder::readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 version)
 {
+  // The filed meshes are in no drawing: they draw as the border's drawing's.
+  m_meshManager.SetDataBase(pFiler->database());
   if (version >= 8) {
     m_meshManager.dwgInFields(pFiler);
-    // The filed meshes are in no drawing: they draw as the border's drawing's.
-    m_meshManager.SetDataBase(pFiler->database());
   } else if (pFiler->rdBool()) {
     kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
     mesh->setDatabaseDefaults(pFiler->database());
