@@ -160,6 +160,12 @@ kvnConversionOutcome kvnRunConversion(const QString& inputPath, const QString& o
       return failed(kvnConversionStage::Input, "INPUT",
                     quoted(written) + QStringLiteral(" is the input file; it is not overwritten"));
 
+  // The output goes into a folder that is there: none is made for it.
+  const QString outputFolder = QFileInfo(outputPath).absolutePath();
+  if (!QFileInfo::exists(outputFolder))
+    return failed(kvnConversionStage::Input, "OUTPUT",
+                  QStringLiteral("the folder ") + quoted(outputFolder) + QStringLiteral(" does not exist"));
+
   debugLine(QStringLiteral("GETTING READY!"));
   projects->newProject(false);
 
@@ -180,8 +186,10 @@ kvnConversionOutcome kvnRunConversion(const QString& inputPath, const QString& o
   }
   if (pDb.isNull()) {
     debugLine(QStringLiteral("EXPORT COMPLETED"));
+    // The reader's own reason where it gave one.
+    const QString reason = importer->lastFailure();
     return failed(kvnConversionStage::Import, "IMPORT",
-                  QStringLiteral("no drawing was read from ") + quoted(inputPath));
+                  reason.isEmpty() ? QStringLiteral("no drawing was read from ") + quoted(inputPath) : reason);
   }
   debugLine(QStringLiteral("IMPORT COMPLETED"));
 

@@ -26,7 +26,7 @@ enum class kvnConversionStage
   Startup = 1,         // the program could not start (platform, modules)
   ProjectService = 2,  // no project service
   ImportService = 3,   // no import service
-  Input = 4,           // no input file, or the output would overwrite it
+  Input = 4,           // no input file, no folder for the output, or the output would overwrite it
   Import = 5,          // the import gave no drawing
   Reduction = 6,       // the mesh reduction failed
   ExportService = 7,   // no export service

@@ -21,7 +21,10 @@ QStringList kvnConverterApplication::moduleNames()
   return {QStringLiteral("kvnConsole.dll"),       QStringLiteral("kvnDbCore.dll"),
           QStringLiteral("kvnProjects.dll"),      QStringLiteral("kvnMaterialStudio.dll"),
           QStringLiteral("kvnImporter.dll"),      QStringLiteral("kvnExporter.dll"),
-          QStringLiteral("kvnViewSystem.dll")};
+          QStringLiteral("kvnViewSystem.dll"),
+          // The classes of the site objects and the terrain: without them a
+          // drawing's site is read as proxies, which draw nothing.
+          QStringLiteral("kvnBimKit.dll"),        QStringLiteral("kvnTerrainModeller.dll")};
 }
 
 kvnConverterApplication::kvnConverterApplication(int& argc, char** argv)

@@ -43,6 +43,8 @@ const OptionRow kOptions[] = {
   {"triangulate", Match::Exact, Effect::Triangulate, "Enabled Option TRIANGULATE"},
   {"match_materials", Match::Exact, Effect::MatchMaterials, "Enabled Option USE MATERIAL ALIASES"},
   {"no_materials", Match::Exact, Effect::NoMaterials, "Enabled Option NO MATERIALS"},
+  // The spelling of older scripts.
+  {"nomaterials", Match::Exact, Effect::NoMaterials, "Enabled Option NO MATERIALS"},
   {"scenes", Match::Exact, Effect::Scenes, "Enabled Option EXPORT SCENES"},
   {"match_materials_preserve", Match::Exact, Effect::MatchMaterialsPreserve,
    "Enabled Option PRESERVE MAPS AND COLORS ON ALIAS MATCH"},
@@ -142,8 +144,9 @@ QStringList kvnConverterUsageLines()
     QStringLiteral("stdfix: Apply standard geometry fixes."),
     QStringLiteral("origin: Reset model origin."),
     QStringLiteral("rootblock: Create a root block to contain all model geometry."),
-    QStringLiteral("nomaterials: Do not import materials."),
+    QStringLiteral("no_materials: Do not import materials."),
     QStringLiteral("scenes: Import scene cameras where supported."),
+    QStringLiteral("savedwg: Save a drawing copy \"<outputfile>.dwg\" beside the output, unless the input is a drawing."),
     QStringLiteral("Example 1: kvnModelConvert.exe ") + paths,
     QStringLiteral("Example 2: kvnModelConvert.exe ") + paths +
       QStringLiteral(" stdfix orientfaces match_materials_preserve"),

@@ -48,6 +48,9 @@ public:
   virtual int showOptionsDialog(LoadingOptions& options, bool offerSavedOptions, bool reimport) = 0;
   // The new drawing (not saved when made from the template), or null.
   virtual OdDbDatabasePtr import(const LoadingOptions& options) = 0;
+  // Why the last import gave no drawing, in the reader's words; empty when
+  // it gave one or no reason is known.
+  virtual QString lastFailure() const { return QString(); }
 };
 
 // General 3D formats.
@@ -100,6 +103,9 @@ public:
   virtual OdDbDatabasePtr importAsNewDrawing(const OdString& path, OdDbObjectId& id) = 0;
   virtual OdArray<OdString> supportedSuffixes(int kind, OdRxObject* pObject, bool flag) = 0;
   virtual OdString fileFilter(const OdString& suffix, int a, int b, void* reserved) = 0;
+  // Why the last import answered false, in the reader's words; empty when
+  // it succeeded or gave no reason.
+  virtual QString lastFailure() const { return QString(); }
 
   bool importIntoDatabase(const OdString& path, OdDbDatabase* pDb, OdDbObjectId& id) { return import(path, pDb, id); }
   OdDbDatabasePtr importAsNewDatabase(const OdString& path, OdDbObjectId& id) { return importAsNewDrawing(path, id); }

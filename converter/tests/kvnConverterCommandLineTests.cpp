@@ -45,8 +45,8 @@ TEST(ConverterCommandLine, OptionTable)
      {P + "Enabled Option PRESERVE MAPS AND COLORS ON ALIAS MATCH"}},
     {{"no_materials"}, [](ConversionOptions& o, bool&) { o.importMaterials = false; },
      {P + "Enabled Option NO MATERIALS"}},
-    // As the usage text spells it: not an option.
-    {{"nomaterials"}, [](ConversionOptions&, bool&) {}, {}},
+    {{"nomaterials"}, [](ConversionOptions& o, bool&) { o.importMaterials = false; },
+     {P + "Enabled Option NO MATERIALS"}},
     {{"scenes"}, [](ConversionOptions& o, bool&) { o.importScenes = true; }, {P + "Enabled Option EXPORT SCENES"}},
     {{"reduction=30"},
      [](ConversionOptions& o, bool&) {
@@ -162,17 +162,23 @@ TEST(ConverterCommandLine, QuestionMarkAnywhereAsksForTheUsageOnly)
 TEST(ConverterCommandLine, UsageText)
 {
   const QStringList usage = kvnConverterUsageLines();
-  ASSERT_EQ(usage.size(), 17);
+  ASSERT_EQ(usage.size(), 18);
   EXPECT_EQ(usage.first(), "Usage:");
   EXPECT_EQ(usage.at(1), "kvnModelConvert.exe inputfile outputfile [option1 option2 etc...]");
   EXPECT_EQ(usage.at(6),
             "reduction=X: Try to reduce model faces to X% of the original Using an advanced crunching alghoritm.");
-  EXPECT_EQ(usage.at(13), "nomaterials: Do not import materials.");
+  // Every option the parser takes has its line, under its own spelling.
+  EXPECT_EQ(usage.at(13), "no_materials: Do not import materials.");
   EXPECT_EQ(usage.at(15),
+            "savedwg: Save a drawing copy \"<outputfile>.dwg\" beside the output, unless the input is a drawing.");
+  for (int i = 3; i <= 15; ++i) {
+    const QString name = usage.at(i).section(QLatin1Char(':'), 0, 0);
+    EXPECT_EQ(parse({"in.skp", "out.fbx", name}).lines.size(), 2) << name.toStdString();
+  }
+  EXPECT_EQ(usage.at(16),
             "Example 1: kvnModelConvert.exe \"C:/Documents/test.skp\" \"C:/Documents/TEST_EXPORTS/test.datasmith\"");
-  EXPECT_EQ(usage.at(16), "Example 2: kvnModelConvert.exe \"C:/Documents/test.skp\" "
+  EXPECT_EQ(usage.at(17), "Example 2: kvnModelConvert.exe \"C:/Documents/test.skp\" "
                           "\"C:/Documents/TEST_EXPORTS/test.datasmith\" stdfix orientfaces match_materials_preserve");
-  EXPECT_FALSE(usage.join('\n').contains("savedwg"));
 }
 
 TEST(ConverterCommandLine, OptionValues)

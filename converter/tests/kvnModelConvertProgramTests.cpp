@@ -184,6 +184,7 @@ TEST(ModelConvertProgram, DrawingAndSceneOutputs)
   EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
   EXPECT_TRUE(QFileInfo(home("grid.dwg")).size() > 0);
 
+  QDir().mkpath(home("scene"));
   run = convert({obj, home("scene/grid.datasmith"), "savedwg"});
   EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
   EXPECT_EQ(run.out, QStringList({"*** MODEL CONVERT: Enabled Option SAVE DWG COPY", "Conversion Started..."}));
@@ -220,6 +221,7 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
 {
   writeObj(home("grid.obj"));
   kvn::testing::writeFile(home("noise.xyz1"), QByteArray(300, '\x07'));
+  kvn::testing::writeFile(home("broken.qln"), "{\"layers\": [");
   const struct
   {
     QStringList args;
@@ -228,8 +230,14 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
   } cases[] = {
     {{home("missing.obj"), home("out.glb")}, 4, "*** MODEL CONVERT: INPUT FAILED: "},
     {{home("noise.xyz1"), home("out.glb")}, 5, "*** MODEL CONVERT: IMPORT FAILED: "},
+    // The reader's own reason.
+    {{home("broken.qln"), home("out.glb")}, 5,
+     "*** MODEL CONVERT: IMPORT FAILED: The legacy project file could not be imported: "},
     {{home("grid.obj"), home("grid.obj/out.glb")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
     {{home("grid.obj"), home("out.nosuchformat")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
+    // No folder is made for the output.
+    {{home("grid.obj"), home("nofolder/out.glb")}, 4, "*** MODEL CONVERT: OUTPUT FAILED: the folder "},
+    {{home("grid.obj"), home("nofolder/scene.datasmith")}, 4, "*** MODEL CONVERT: OUTPUT FAILED: the folder "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -241,6 +249,7 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
     EXPECT_TRUE(run.err.first().startsWith(c.line)) << run.err.first().toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(home("out.glb")));
+  EXPECT_FALSE(QFileInfo::exists(home("nofolder")));
 }
 
 TEST(ModelConvertProgram, RunsWithoutADisplay)

@@ -19,6 +19,10 @@
 #include "OdDbHostAppServices.h"
 #include "OdError.h"
 
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <vector>
 #include <QDataStream>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -130,9 +134,58 @@ kvnOdDbXBlocksManager::RepresentationType kvnOdDbXBlocksManager::rptFromString(c
   return kvnDbXBlock::kCAD2D;
 }
 
+namespace {
+
+// The drawings drawn for an export, each with its scopes' representations.
+std::mutex g_drawnMutex;
+std::atomic<int> g_drawnScopes{0};
+std::map<OdDbDatabase*, std::vector<kvnDbXBlock::RepresentationType>>& drawnRepresentations()
+{
+  static std::map<OdDbDatabase*, std::vector<kvnDbXBlock::RepresentationType>> drawn;
+  return drawn;
+}
+
+} // namespace
+
+kvnOdDbXBlocksManager::DrawnRepresentation::DrawnRepresentation(OdDbDatabase* pDb, RepresentationType type)
+  : m_pDb(pDb)
+{
+  std::lock_guard<std::mutex> lock(g_drawnMutex);
+  drawnRepresentations()[pDb].push_back(type);
+  ++g_drawnScopes;
+}
+
+kvnOdDbXBlocksManager::DrawnRepresentation::~DrawnRepresentation()
+{
+  std::lock_guard<std::mutex> lock(g_drawnMutex);
+  auto it = drawnRepresentations().find(m_pDb);
+  if (it != drawnRepresentations().end())
+  {
+    it->second.pop_back();
+    if (it->second.empty())
+      drawnRepresentations().erase(it);
+  }
+  --g_drawnScopes;
+}
+
+bool kvnOdDbXBlocksManager::drawnRepresentation(OdDbDatabase* pDb, RepresentationType& type)
+{
+  if (g_drawnScopes.load() == 0 || !pDb)
+    return false;
+  std::lock_guard<std::mutex> lock(g_drawnMutex);
+  const auto it = drawnRepresentations().find(pDb);
+  if (it == drawnRepresentations().end())
+    return false;
+  type = it->second.back();
+  return true;
+}
+
 kvnOdDbXBlocksManager::RepresentationType kvnOdDbXBlocksManager::currentRepresentationType(OdDbDatabase* pDb,
                                                                                           long viewport)
 {
+  RepresentationType drawn;
+  if (drawnRepresentation(pDb, drawn))
+    return drawn;
   IkvnViewSystem* views = getViewSystem();
   if (!pDb || !views)
     return kvnDbXBlock::kCAD2D;

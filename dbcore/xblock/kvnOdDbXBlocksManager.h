@@ -54,6 +54,23 @@ public:
   // pDb null: the console's current drawing. Nothing without a view of it.
   static void setCurrentRepresentationType(OdDbDatabase* pDb, RepresentationType type, long viewport);
 
+  // While a drawing is drawn for an export, the representation it is drawn
+  // in stands for what its view shows (currentRepresentationType answers it).
+  // Scopes of one drawing nest; the innermost counts.
+  class DrawnRepresentation
+  {
+  public:
+    DrawnRepresentation(OdDbDatabase* pDb, RepresentationType type);
+    ~DrawnRepresentation();
+    DrawnRepresentation(const DrawnRepresentation&) = delete;
+    DrawnRepresentation& operator=(const DrawnRepresentation&) = delete;
+
+  private:
+    OdDbDatabase* m_pDb;
+  };
+  // The representation a scope gives the drawing; false outside every scope.
+  static bool drawnRepresentation(OdDbDatabase* pDb, RepresentationType& type);
+
   // Units of `to` per unit of `from`, over every drawing unit (0 counts as inches).
   static double unitConversionFactor(OdDb::UnitsValue from, OdDb::UnitsValue to);
 

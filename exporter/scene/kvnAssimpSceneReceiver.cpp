@@ -7,6 +7,7 @@
 
 #include "OdDbLight.h"
 #include "OdDbMaterial.h"
+#include "OdError.h"
 
 #include <assimp/DefaultIOSystem.h>
 #include <assimp/Exporter.hpp>
@@ -656,6 +657,11 @@ bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, cons
     return false;
   }
   const QFileInfo info(target);
+  if (!info.absoluteDir().exists())
+  {
+    qDebug().noquote() << QStringLiteral("Export: the folder of \"%1\" does not exist").arg(target);
+    return false;
+  }
   const QString textures = info.absolutePath() + QLatin1Char('/') + info.baseName() + QStringLiteral("_Textures");
   // The folder is made by the first texture copied into it.
   const bool madeTextures = !QFileInfo::exists(textures);
@@ -682,7 +688,8 @@ bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, cons
           QDir().rmdir(folder);
       }
     } undo{receiver, textures, madeTextures, written};
-    exportDatabaseView(database, viewportId, &receiver, representation);
+    if (exportDatabaseView(database, viewportId, &receiver, representation) == 0)
+      throw OdError(eEmptySet, OdString::fromQString(kvnNothingToExport()));
     written = receiver.writeScene();
   }
   database.release();

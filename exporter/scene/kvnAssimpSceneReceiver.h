@@ -169,8 +169,10 @@ private:
 
 // Writes the drawing to path in the format of its suffix, xBlocks in the
 // representation given; the reference handed over is released. False for a
-// null drawing, an empty path or viewport id, a suffix the library does not
-// write, and a write that failed.
+// null drawing, an empty path or viewport id, a folder that does not exist,
+// a suffix the library does not write, and a write that failed. A drawing
+// that draws no faces writes nothing and throws OdError (eEmptySet) with
+// kvnNothingToExport.
 bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, const OdString& path, int representation);
 
 #endif

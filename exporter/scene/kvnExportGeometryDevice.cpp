@@ -1,6 +1,7 @@
 #include "kvnExportGeometryDevice.h"
 
 #include "kvnDbXBlock.h"
+#include "kvnOdDbXBlocksManager.h"
 #include "kvnDrawingHelpers.h"
 #include "kvnExportChunkRing.h"
 #include "kvnFaceMapping.h"
@@ -1297,11 +1298,11 @@ void walkBlockForExport(kvnExportWalk& walk, OdDbObjectId byBlockMaterial, OdDbO
   }
 }
 
-void exportDatabaseView(OdDbDatabasePtr database, OdDbObjectId viewportId, kvnIGeometryExportReceiver* receiver,
-                        int representation)
+OdInt32 exportDatabaseView(OdDbDatabasePtr database, OdDbObjectId viewportId, kvnIGeometryExportReceiver* receiver,
+                           int representation)
 {
   if (database.isNull() || viewportId.isNull() || !receiver)
-    return;
+    return 0;
   if (representation < 0 || representation >= kvnDbXBlock::kRepresentations)
     throw OdError(eInvalidInput);
   auto simplifier = std::make_shared<kvnExportGeometrySimplifier>();
@@ -1320,6 +1321,9 @@ void exportDatabaseView(OdDbDatabasePtr database, OdDbObjectId viewportId, kvnIG
   simplifier->setDrawContext(view->drawContext());
 
   simplifier->triangleCount = 0;
+  // Objects that draw by the view's representation draw the export's.
+  const kvnOdDbXBlocksManager::DrawnRepresentation drawn(database.get(),
+                                                         kvnDbXBlock::RepresentationType(representation));
   view->beginViewVectorization();
   {
     struct End
@@ -1334,7 +1338,8 @@ void exportDatabaseView(OdDbDatabasePtr database, OdDbObjectId viewportId, kvnIG
     walk.representation = representation;
     walkBlockForExport(walk, OdDbObjectId(), OdDbObjectId(), nullptr, modelSpace, OdGeMatrix3d::kIdentity);
   }
-  qDebug().noquote() << QStringLiteral("Export View Completed. %1 triangles exported.").arg(simplifier->triangleCount);
+  const OdInt32 triangles = simplifier->triangleCount;
+  qDebug().noquote() << QStringLiteral("Export View Completed. %1 triangles exported.").arg(triangles);
   if (IkvnViewSystem* views = getViewSystem())
     views->refreshViews(database.get(), 0);
   // The view goes before the layout, the context and the device.
@@ -1344,6 +1349,12 @@ void exportDatabaseView(OdDbDatabasePtr database, OdDbObjectId viewportId, kvnIG
   context.release();
   device.release();
   database.release();
+  return triangles;
+}
+
+QString kvnNothingToExport()
+{
+  return QStringLiteral("The drawing has nothing to export: it draws no faces");
 }
 
 // Names ---------------------------------------------------------------------------------------

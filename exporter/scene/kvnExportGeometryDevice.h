@@ -142,9 +142,12 @@ kvnExportGeometryDevicePtr createExportDevice(const std::shared_ptr<kvnExportGeo
 
 // The drawing's model space to the receiver, xBlocks in the representation
 // given (0 plan to 4 navigation). Nothing without a drawing or viewport id.
-// The reference handed over is released.
-void exportDatabaseView(OdDbDatabasePtr database, OdDbObjectId viewportId, kvnIGeometryExportReceiver* receiver,
+// The reference handed over is released. Answers the triangles handed over.
+OdInt32 exportDatabaseView(OdDbDatabasePtr database, OdDbObjectId viewportId, kvnIGeometryExportReceiver* receiver,
                         int representation);
+
+// The reason given when a drawing draws no faces to export.
+QString kvnNothingToExport();
 
 // One level of the walk: the block's entities that are not erased, each
 // starting from the level's materials. A block already on the walk's path

@@ -21,6 +21,7 @@ int MultiImporter::showOptionsDialog(LoadingOptions& options, bool offerSavedOpt
 
 OdDbDatabasePtr MultiImporter::import(const LoadingOptions& options)
 {
+  m_lastFailure.clear();
   const kvnImporterServices services = kvnImporterServices::find();
   IkvnConsole* console = getConsole();
   OdEdUserIO* io = console ? console->messageSink() : nullptr;
@@ -75,6 +76,7 @@ OdDbDatabasePtr MultiImporter::import(const LoadingOptions& options)
   }
   pDb.release();
   QFile::remove(options.destinationFilename);
+  m_lastFailure = failure;
   if (io && !failure.isEmpty())
     io->putString(OdString::fromQString(failure));
   return OdDbDatabasePtr();

@@ -22,6 +22,10 @@ public:
   // destination, or a reader that failed (its template copy removed again).
   // The drawing branch's own failures raise kvnExImportDwg.
   OdDbDatabasePtr import(const LoadingOptions& options) override;
+  QString lastFailure() const override { return m_lastFailure; }
+
+private:
+  QString m_lastFailure;
 };
 
 #endif

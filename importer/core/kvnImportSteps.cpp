@@ -194,7 +194,14 @@ bool runImportReader(const LoadingOptions& options, OdDbDatabase* pDb, const kvn
       if (!services.legacy)
         return failure = readerMissing("legacy project"), false;
       if (!services.legacy->import(odPath, pDb, referenceId))
-        return failure = QStringLiteral("The legacy project file could not be imported"), false;
+      {
+        // With the reader's own reason where it gave one.
+        const QString why = services.legacy->lastFailure();
+        failure = QStringLiteral("The legacy project file could not be imported");
+        if (!why.isEmpty())
+          failure += QStringLiteral(": ") + why;
+        return false;
+      }
       return true;
     case ImporterHelperType::Package:
       importPackageFile(OdDbDatabasePtr(pDb), options.sourceFilename, options.enableSmoothNormalsAngle,

@@ -423,6 +423,9 @@ OdDbObjectIdArray kvnConsoleInput::resolveSelection(const QString& word, OdDbDat
       ids.append(newest);
     return ids;
   }
+  // "C" asks for a crossing box, not for the object of handle C.
+  if (text.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0)
+    return ids;
   // A bare handle, or an object reference whose last part is the handle.
   const QString handle = text.section(QLatin1Char('_'), -1);
   if (!isHex(handle))

@@ -89,7 +89,8 @@ public:
   }
 
   // A typed answer of a selection prompt naming objects: a handle in hex, an
-  // object reference ("..._<handle>") or "Last"; empty when it names none.
+  // object reference ("..._<handle>") or "Last"; empty when it names none
+  // ("C" is the crossing mode of the selection prompt, not a handle).
   static OdDbObjectIdArray resolveSelection(const QString& word, OdDbDatabase* pDb,
                                             const OdDbObjectId& newest);
 

@@ -1,9 +1,15 @@
 #include "ExDbUserIO.h"
 
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbEntity.h"
+#include "OdDbObjectIterator.h"
 #include "OdEdException.h"
 #include "OdEdKeywordList.h"
+#include "OdGeExtents3d.h"
 #include "OdRxObjectImpl.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -54,6 +60,66 @@ private:
   OdGsView* m_pView;
   bool m_added = false;
 };
+
+// The selection modes a selection prompt takes as typed words.
+enum class SelectionMode
+{
+  None,
+  All,      // every entity of the current space
+  Window,   // entities wholly inside a box in plan
+  Crossing  // entities inside or touching it
+};
+
+SelectionMode selectionModeOf(const OdString& word)
+{
+  struct Row
+  {
+    const OdChar* a;
+    const OdChar* b;
+    SelectionMode mode;
+  };
+  static const Row rows[] = {{OD_T("ALL"), OD_T("ALL"), SelectionMode::All},
+                             {OD_T("W"), OD_T("WINDOW"), SelectionMode::Window},
+                             {OD_T("C"), OD_T("CROSSING"), SelectionMode::Crossing}};
+  for (const Row& row : rows)
+    if (word.iCompare(row.a) == 0 || word.iCompare(row.b) == 0)
+      return row.mode;
+  return SelectionMode::None;
+}
+
+// The entities of the drawing's current space the mode takes; a box mode
+// compares each entity's extents with the box of the two corners in plan.
+OdDbObjectIdArray entitiesOfMode(OdDbDatabase* pDb, SelectionMode mode, const OdGePoint3d& a, const OdGePoint3d& b)
+{
+  OdDbObjectIdArray ids;
+  if (!pDb)
+    return ids;
+  const OdDbObjectId spaceId = pDb->getTILEMODE() ? pDb->getModelSpaceId() : pDb->getPaperSpaceId();
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(spaceId.openObject());
+  if (space.isNull())
+    return ids;
+  const double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    const OdDbObjectId id = it->objectId();
+    if (id.isErased())
+      continue;
+    if (mode != SelectionMode::All)
+    {
+      OdDbEntityPtr entity = OdDbEntity::cast(id.openObject());
+      OdGeExtents3d box;
+      if (entity.isNull() || entity->getGeomExtents(box) != eOk || !box.isValidExtents())
+        continue;
+      const OdGePoint3d lo = box.minPoint(), hi = box.maxPoint();
+      const bool inside = lo.x >= x0 && hi.x <= x1 && lo.y >= y0 && hi.y <= y1;
+      const bool touching = lo.x <= x1 && hi.x >= x0 && lo.y <= y1 && hi.y >= y0;
+      if (!(mode == SelectionMode::Window ? inside : touching))
+        continue;
+    }
+    ids.append(id);
+  }
+  return ids;
+}
 
 OdString trimmed(const OdString& text)
 {
@@ -531,6 +597,26 @@ OdDbSelectionSetPtr ExDbUserIO::select(const OdString& prompt, int options, cons
     throw OdEdEmptyInput();
   };
 
+  // The objects of one answer that join the set; true when one did.
+  auto accept = [&](const OdDbObjectIdArray& ids, const OdDbFullSubentPathArray& paths) {
+    bool accepted = false;
+    for (unsigned i = 0; i < ids.size(); ++i)
+    {
+      const OdDbObjectId& id = ids[i];
+      if (id.isNull() || result->isMember(id))
+        continue;
+      if (pTracker && !pTracker->append(id, nullptr))
+        continue;
+      result->append(id);
+      accepted = true;
+      if (singleEntity)
+        break;
+    }
+    for (unsigned i = 0; i < paths.size() && !(singleEntity && accepted); ++i)
+      accepted = result->append(paths[i]) || accepted;
+    return accepted;
+  };
+
   TrackerScope scope(pTracker, m_pSource.get());
   m_pSource->beginPrompt(info);
   for (;;)
@@ -552,6 +638,21 @@ OdDbSelectionSetPtr ExDbUserIO::select(const OdString& prompt, int options, cons
       const OdEdKeywordList::Match match = list.match(text, index);
       if (match == OdEdKeywordList::kUnique)
         throw OdEdKeyword(index, list.globalKeyword(index));
+      const SelectionMode mode = match == OdEdKeywordList::kNone ? selectionModeOf(text) : SelectionMode::None;
+      if (mode != SelectionMode::None)
+      {
+        OdGePoint3d first, second;
+        if (mode != SelectionMode::All)
+        {
+          first = getPoint(OD_T("Specify first corner:"));
+          second = getPoint(OD_T("Specify opposite corner:"));
+        }
+        const bool accepted = accept(entitiesOfMode(m_pDb, mode, first, second), OdDbFullSubentPathArray());
+        if (singlePass && accepted)
+          return result;
+        m_pSource->beginPrompt(info);
+        continue;
+      }
       if (hasOption(options, OdEd::kInpThrowOther))
         throw OdEdOtherInput(text);
       putError(match == OdEdKeywordList::kAmbiguous ? OdString(OD_T("Ambiguous keyword: ")) + text
@@ -567,21 +668,7 @@ OdDbSelectionSetPtr ExDbUserIO::select(const OdString& prompt, int options, cons
       continue;
     case OdEdInputEvent::kSelect:
     {
-      bool accepted = false;
-      for (unsigned i = 0; i < event.ids.size(); ++i)
-      {
-        const OdDbObjectId& id = event.ids[i];
-        if (id.isNull() || result->isMember(id))
-          continue;
-        if (pTracker && !pTracker->append(id, nullptr))
-          continue;
-        result->append(id);
-        accepted = true;
-        if (singleEntity)
-          break;
-      }
-      for (unsigned i = 0; i < event.paths.size() && !(singleEntity && accepted); ++i)
-        accepted = result->append(event.paths[i]) || accepted;
+      const bool accepted = accept(event.ids, event.paths);
       if (singlePass && accepted)
         return result;
       continue;

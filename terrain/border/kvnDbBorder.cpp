@@ -929,6 +929,8 @@ void kvnDbBorder::dwgOutFields(OdDbDwgFiler* pFiler) const
 
 void kvnDbBorder::readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 version)
 {
+  // The filed meshes are in no drawing: they draw as the border's drawing's.
+  m_meshManager.SetDataBase(pFiler->database());
   if (version >= 8) {
     m_meshManager.dwgInFields(pFiler);
   } else if (pFiler->rdBool()) {
@@ -1080,7 +1082,12 @@ void kvnDbBorder::draw(OdGiCommonDraw* pDraw, bool transparent) const
   const bool meshesIn2D = views && views->drawsTerrainIn2D();
   const bool artistic =
       kvnOdDbXBlocksManager::currentRepresentationType(database(), 0) == kvnDbXBlock::kArtistic2D;
-  if (!meshesIn2D && !artistic && app && app->activeViewportShows2D(database()))
+  // Drawn for an export: its representation decides, not the view's.
+  kvnDbXBlock::RepresentationType drawn;
+  const bool shows2D = kvnOdDbXBlocksManager::drawnRepresentation(database(), drawn)
+                           ? drawn == kvnDbXBlock::kCAD2D || drawn == kvnDbXBlock::kArtistic2D
+                           : app && app->activeViewportShows2D(database());
+  if (!meshesIn2D && !artistic && shows2D)
     return;
   if (pDraw->regenType() == kOdGiForExtents) {
     // The surround stays out of the extents unless it is the first mesh.

@@ -1,11 +1,15 @@
 // The built program run as a user runs it: started, driven through the
 // console's script, ended; its exit code and the files it leaves are checked.
 #include "kvnApplication.h"
+#include "kvnGltfCheck.h"
+#include "kvnOdDbXBlocksManager.h"
+#include "kvnViewDataCollector.h"
 #include "kvnShellTestSupport.h"
 #include "kvnTestSupport.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
+#include "OdGeExtents3d.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLine.h"
 #include "OdDbMText.h"
@@ -26,10 +30,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <initializer_list>
 
 namespace {
@@ -152,7 +159,12 @@ public:
       ADD_FAILURE() << "the project holds no drawing";
       return OdDbDatabasePtr();
     }
-    const QString copy = kvn::testing::writeFile(home() + "/model.dwg", drawing);
+    return readDrawing(kvn::testing::writeFile(home() + "/model.dwg", drawing), modules);
+  }
+
+  // A drawing the program saved, read after the modules named are loaded.
+  OdDbDatabasePtr readDrawing(const QString& path, std::initializer_list<const char*> modules) const
+  {
     for (const char* module : modules)
       if (odrxDynamicLinker()
             ->loadModule(OdString::fromQString(kvn::testing::binDir() + "/" + module + ".tx"), false)
@@ -160,7 +172,7 @@ public:
         ADD_FAILURE() << "the module " << module << " does not load";
         return OdDbDatabasePtr();
       }
-    return kvnApplication::instance()->hostAppServices()->readFile(OdString::fromQString(copy));
+    return kvnApplication::instance()->hostAppServices()->readFile(OdString::fromQString(path));
   }
 
 private:
@@ -637,3 +649,204 @@ TEST(QuillonOrbisProgram, aPondExportedAndConvertedBackAfterARestartIsAPondAgain
 }
 
 } // namespace
+
+namespace {
+
+// What `assimp info` reads of a file: its mesh count and names, its faces
+// and the box of its vertices; read false when it does not read the file.
+struct AssimpInfo
+{
+  bool read = false;
+  int meshes = 0;
+  int faces = 0;
+  OdGePoint3d min, max;
+  QString text;
+};
+
+AssimpInfo assimpInfo(const QString& file)
+{
+  AssimpInfo info;
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(QStringLiteral("assimp"), {QStringLiteral("info"), file});
+  if (!process.waitForStarted(10000)) {
+    info.text = QStringLiteral("assimp (assimp-utils) does not start: run scripts/install-deps");
+    return info;
+  }
+  process.waitForFinished(120000);
+  info.text = QString::fromLocal8Bit(process.readAll());
+  const auto number = [&](const char* label) {
+    const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("\\n%1:\\s+(\\d+)").arg(QLatin1String(label))).match(info.text);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+  };
+  const auto point = [&](const char* label, OdGePoint3d& p) {
+    const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("%1 point\\s+\\(([-0-9.e+]+) ([-0-9.e+]+) ([-0-9.e+]+)\\)").arg(QLatin1String(label)))
+        .match(info.text);
+    if (m.hasMatch())
+      p.set(m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble());
+    return m.hasMatch();
+  };
+  info.meshes = number("Meshes");
+  info.faces = number("Faces");
+  info.read = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && info.meshes > 0 &&
+              point("Minimum", info.min) && point("Maximum", info.max);
+  return info;
+}
+
+// Whether a box read from a file is the drawing's extents within tolerance,
+// in the drawing's Z-up axes or in the Y-up axes of a format whose up axis is
+// Y, where the drawing's (x, y, z) stands at (x, z, -y).
+bool sameBox(const OdGePoint3d& min, const OdGePoint3d& max, const OdGeExtents3d& drawing, double tolerance)
+{
+  const OdGePoint3d a = drawing.minPoint(), b = drawing.maxPoint();
+  const auto near = [&](const OdGePoint3d& p, const OdGePoint3d& q) {
+    return std::fabs(p.x - q.x) <= tolerance && std::fabs(p.y - q.y) <= tolerance && std::fabs(p.z - q.z) <= tolerance;
+  };
+  return (near(min, a) && near(max, b)) ||
+         (near(min, OdGePoint3d(a.x, a.z, -b.y)) && near(max, OdGePoint3d(b.x, b.z, -a.y)));
+}
+
+RunResult convertModel(const QStringList& arguments)
+{
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  process.setProcessEnvironment(env);
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(QStringLiteral(KVN_CONVERTER_PATH), arguments);
+  RunResult result;
+  if (!process.waitForStarted(10000))
+    return result;
+  result.finished = process.waitForFinished(240000);
+  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  result.output = QString::fromLocal8Bit(process.readAll());
+  return result;
+}
+
+} // namespace
+
+// The site a designer hands on: drawn at the console in the default
+// project's metre drawing (a border with its terrain, a road, a building, a
+// wall, a pool, a curb and a hedge), shown in the plan's representation and
+// saved; the program's scene export and kvnModelConvert from the saved
+// drawing to every general 3D format give files that outside readers open
+// with every site object's mesh, the terrain's among them, spanning the
+// drawing's extents. A drawing with nothing to show writes no such file.
+TEST(QuillonOrbisProgram, aSiteReachesEveryGeneral3dFormatWithItsTerrain)
+{
+  ProgramRun run;
+  const QString site = run.home() + "/site.dwg";
+  const QString empty = run.home() + "/empty.dwg";
+  QDir().mkpath(run.home() + "/scene");
+  run.setScript({"saveas \"" + empty + "\"",
+                 "border_create", "0,0", "120,0", "120,80", "0,80", "0,0",
+                 "Road", "Road", "10,40", "60,40", "110,40", "",
+                 "Building", "20,55", "40,55", "40,70", "20,70", "20,55",
+                 "wall", "5,75", "35,75", "",
+                 "Swimpool", "70,50", "85,50", "85,60", "70,60", "",
+                 "Curb", "10,30", "60,30", "",
+                 "Hedge", "10,20", "60,20", "",
+                 "setmultiblocksrepresentation", "CAD2D",
+                 "saveas \"" + site + "\"",
+                 "exportdatasmith", "\"" + run.home() + "/scene/site.udatasmith\"",
+                 "quit"});
+  RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_TRUE(QFileInfo(site).isFile()) << result.output.toStdString();
+
+  // The scene export holds every object's mesh, the terrain's too, though the view shows the plan.
+  const QStringList assets = QDir(run.home() + "/scene/site/site_Assets").entryList(QDir::Files);
+  for (const char* kind : {"kvnDbBorder", "kvnDbRoad", "kvnDbBuilding", "kvnDbWall", "kvnDbSwimPool", "kvnDbCurb",
+                           "kvnDbHedge"})
+    EXPECT_EQ(assets.filter(QString("-%1_").arg(kind)).size(), 1) << kind << "\n" << assets.join('\n').toStdString();
+
+  // The drawing's extents, as the saved drawing gives them in the exports' representation.
+  OdGeExtents3d extents;
+  {
+    OdDbDatabasePtr pDb = run.readDrawing(site, {"kvnDbCore", "kvnBimKit", "kvnTerrainModeller"});
+    ASSERT_FALSE(pDb.isNull());
+    EXPECT_EQ(pDb->getINSUNITS(), OdDb::kUnitsMeters);
+    const kvnOdDbXBlocksManager::DrawnRepresentation navigation(pDb.get(), kvnDbXBlock::kNavigation3D);
+    QSet<QString> drawn;
+    kvnViewDataCollector::CollectCallback collect = [&](const OdDbObjectId& entity, const OdDbObjectId&,
+                                                        const kvnViewDataCollector::MeshData& mesh,
+                                                        const OdDbObjectId&, const OdDbObjectId&,
+                                                        const OdGeMatrix3d& toModel) {
+      for (const OdGePoint3d& p : mesh.points)
+        extents.addPoint(toModel * p);
+      if (mesh.triangleCount() > 0)
+        drawn.insert(entity.openObject()->isA()->name().toQString());
+    };
+    kvnViewDataCollector::Statics::collectData(pDb, &collect, false, false);
+    for (const char* kind : {"kvnDbBorder", "kvnDbRoad", "kvnDbBuilding", "kvnDbWall", "kvnDbSwimPool", "kvnDbCurb",
+                             "kvnDbHedge"})
+      EXPECT_TRUE(drawn.contains(kind)) << kind;
+  }
+  ASSERT_TRUE(extents.isValidExtents());
+  // The terrain spans the lot.
+  EXPECT_NEAR(extents.minPoint().x, 0.0, 1e-6);
+  EXPECT_NEAR(extents.maxPoint().y, 80.0, 1e-6);
+
+  const QString out = run.home() + "/out";
+  QDir().mkpath(out);
+  int faces = -1;
+  // Each format, and whether it keeps the meshes' names.
+  const struct
+  {
+    const char* suffix;
+    bool names;
+  } formats[] = {{"dae", true}, {"obj", true},  {"gltf", true}, {"glb", true}, {"stl", false}, {"ply", false},
+                 {"3ds", true}, {"3mf", false}, {"fbx", true},  {"x", false},  {"x3d", false}};
+  for (const auto& format : formats) {
+    const char* suffix = format.suffix;
+    SCOPED_TRACE(suffix);
+    const QString file = out + "/site." + suffix;
+    const RunResult converted = convertModel({site, file});
+    ASSERT_TRUE(converted.finished);
+    EXPECT_EQ(converted.exitCode, 0) << converted.output.toStdString();
+    if (QLatin1String(suffix) == QLatin1String("fbx")) {
+      // The general 3D library does not read back the binary FBX it writes.
+      EXPECT_TRUE(kvn::testing::readFile(file).startsWith("Kaydara FBX Binary"));
+      continue;
+    }
+    const AssimpInfo info = assimpInfo(file);
+    ASSERT_TRUE(info.read) << info.text.toStdString();
+    EXPECT_TRUE(sameBox(info.min, info.max, extents, 1e-3))
+      << info.text.toStdString() << "\nthe drawing: " << extents.minPoint().x << " " << extents.minPoint().y << " "
+      << extents.minPoint().z << " / " << extents.maxPoint().x << " " << extents.maxPoint().y << " "
+      << extents.maxPoint().z;
+    // Every format holds the same triangles.
+    if (faces < 0)
+      faces = info.faces;
+    EXPECT_EQ(info.faces, faces);
+    // One mesh per object, named after it, where the format keeps names.
+    if (format.names) {
+      for (const char* kind : {"kvnDbBorder", "kvnDbRoad", "kvnDbBuilding", "kvnDbWall", "kvnDbSwimPool",
+                               "kvnDbCurb", "kvnDbHedge"})
+        EXPECT_TRUE(info.text.contains(QString("-%1_").arg(kind))) << kind << "\n" << info.text.toStdString();
+    }
+    if (QLatin1String(suffix) == QLatin1String("gltf") || QLatin1String(suffix) == QLatin1String("glb")) {
+      const kvn::testing::OutsideCheck check = kvn::testing::kvnGltfCheck(file);
+      ASSERT_TRUE(check.available) << check.skipMessage.toStdString();
+      ASSERT_TRUE(check.ok) << check.error.toStdString();
+      EXPECT_EQ(check.json.value("numErrors").toInt(), 0) << QJsonDocument(check.json).toJson().toStdString();
+    }
+  }
+  EXPECT_GT(faces, 0);
+
+  // A drawing with nothing to export: said so, and an old file stays as it was.
+  ASSERT_TRUE(QFileInfo(empty).isFile()) << result.output.toStdString();
+  const QString old = kvn::testing::writeFile(out + "/empty.glb", "an older export");
+  for (const QString& file : {out + "/empty.stl", old}) {
+    const RunResult converted = convertModel({empty, file});
+    ASSERT_TRUE(converted.finished);
+    EXPECT_EQ(converted.exitCode, 8) << converted.output.toStdString();
+    EXPECT_TRUE(converted.output.contains("EXPORT FAILED: The drawing has nothing to export"))
+      << converted.output.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(out + "/empty.stl"));
+  EXPECT_EQ(kvn::testing::readFile(old), QByteArray("an older export"));
+  EXPECT_FALSE(QFileInfo::exists(out + "/empty_Textures"));
+}

@@ -353,3 +353,28 @@ TEST_F(PolymeshConvertTest, TheCommandConvertsAtItsPromptAndUndoBringsTheSources
   command.executeCommand(context.get());
   EXPECT_EQ(modelSpace(), (std::multiset<std::string>{"OdDb3dSolid", "OdDb3dSolid", "OdDbFace", "OdDbSolid"}));
 }
+
+// A crossing box or "ALL" typed at the command's prompt picks the entities
+// of model space to convert; the table records never reach the census.
+TEST_F(PolymeshConvertTest, TheCommandTakesACrossingBoxOrAllTypedAtItsPrompt)
+{
+  const OdDbObjectId a = append(box(1, 1, 1));
+  append(box(1, 1, 1, OdGePoint3d(3, 0, 0)));
+  kvnPolymeshConvertOptionsAnswer() = [&](gui::MagicPanel& panel) {
+    OdPropSource::Action_t action = 0;
+    panel.setPropertyValue(gui::MagicPanel::propertyName(OD_T("data_grid_row"), 0), OD_T("<setCurrent>"), action);
+    panel.setPropertyValue(gui::MagicPanel::propertyName(OD_T("data_grid_row_column_enabled"), 0), OD_T("true"),
+                           action);
+  };
+  OdStaticRxObject<kvnCmdPolymeshConvert> command;
+  const auto run = [&](std::initializer_list<const OdChar*> answers) {
+    OdEdScriptedInputSourcePtr source = OdEdScriptedInputSource::createObject(answers);
+    ExDbCommandContextPtr context = ExDbCommandContext::createObject(source.get(), m_pDb.get());
+    command.executeCommand(context.get());
+  };
+  run({OD_T("C"), OD_T("-1,-1"), OD_T("2,2"), OD_T("")});
+  EXPECT_TRUE(a.isErased());
+  EXPECT_EQ(modelSpace(), (std::multiset<std::string>{"OdDb3dSolid", "kvnDbPolyMesh"}));
+  run({OD_T("ALL"), OD_T("")});
+  EXPECT_EQ(modelSpace(), (std::multiset<std::string>{"kvnDbPolyMesh", "kvnDbPolyMesh"}));
+}

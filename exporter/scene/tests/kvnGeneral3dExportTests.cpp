@@ -461,7 +461,22 @@ TEST_F(General3dExportTest, EveryFormatIsWrittenWithItsCompanionsAndReadsBack)
 
 TEST_F(General3dExportTest, AFailedWriteLeavesNoFileAndKeepsTheOldOne)
 {
+  // Nothing drawn: refused with the reason, nothing written.
+  try
+  {
+    exportTo("empty.obj");
+    ADD_FAILURE() << "an empty drawing was exported";
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_EQ(e.description().toQString(), kvnNothingToExport());
+  }
+  EXPECT_TRUE(filesBelow(m_out).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(m_out + "/empty_Textures"));
   append(box(1.0));
+  // No folder is made for the file.
+  EXPECT_FALSE(exportTo("missing/site.obj"));
+  EXPECT_FALSE(QFileInfo::exists(m_out + "/missing"));
   // A suffix no format writes: nothing at all.
   EXPECT_FALSE(exportTo("site.nope"));
   EXPECT_TRUE(filesBelow(m_out).isEmpty());

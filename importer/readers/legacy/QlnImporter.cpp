@@ -397,21 +397,23 @@ bool qlnImporter::importIntoDatabase(OdRxObject* target, const OdString& path)
   OdDbDatabasePtr database = OdDbDatabase::cast(target);
   if (database.isNull())
     return false;
+  m_lastFailure.clear();
   IkvnApplication* app = getApplication();
   OdDbHostAppServices* services = app && app->hostAppServices() ? app->hostAppServices() : database->appServices();
   const QString file = app ? app->toQString(path) : path.toQString();
-  if (!app)
-  {
-    warn(services, QStringLiteral("The legacy file \"%1\" is not imported: the application is not running").arg(file));
+  const auto refuse = [&](const QString& why) {
+    m_lastFailure = why;
+    warn(services, QStringLiteral("The legacy file \"%1\" is not imported: %2").arg(file, why));
     return false;
-  }
+  };
+  if (!app)
+    return refuse(QStringLiteral("the application is not running"));
 
   QString text, error;
   if (!readLegacyText(file, text, error))
   {
     app->messageBox(QStringLiteral("error"), error, QString(), QString(), QMessageBox::Information, QMessageBox::Ok, 0);
-    warn(services, QStringLiteral("The legacy file \"%1\" is not imported: %2").arg(file, error));
-    return false;
+    return refuse(error);
   }
 
   CDB builder(database);
@@ -422,8 +424,7 @@ bool qlnImporter::importIntoDatabase(OdRxObject* target, const OdString& path)
     read = parseLegacyDocument(reinterpret_cast<const char16_t*>(text.utf16()), builder, &failure);
   }
   if (!read)
-    warn(services,
-         QStringLiteral("The legacy file \"%1\" is not imported: %2").arg(file, QString::fromStdString(failure)));
+    return refuse(QString::fromStdString(failure));
   return read;
 }
 
@@ -469,6 +470,8 @@ OdDbDatabasePtr QlnImporter::importAsNewDrawing(const OdString& path, OdDbObject
     throw OdError_NotThatKindOfClass(made->isA(), OdDbDatabase::desc());
   return database;
 }
+
+QString QlnImporter::lastFailure() const { return m_core->lastFailure(); }
 
 OdArray<OdString> QlnImporter::supportedSuffixes(int kind, OdRxObject* pObject, bool)
 {

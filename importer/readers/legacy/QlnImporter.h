@@ -57,6 +57,11 @@ public:
   virtual OdArray<OdString> supportedExtensions(int mode, OdRxObject* target);
   // "Quillon files (*.qln)|*.qln|" for "qln" with mode and flags 0.
   virtual OdString fileFilter(const OdString& extension, int mode, int flags);
+  // Why the last import was refused (the reader's text); empty after one that was read.
+  const QString& lastFailure() const { return m_lastFailure; }
+
+private:
+  QString m_lastFailure;
 };
 
 class QlnImporter : public QObject, public kvnQlnImporter
@@ -72,6 +77,7 @@ public:
   OdDbDatabasePtr importAsNewDrawing(const OdString& path, OdDbObjectId& id) override;
   OdArray<OdString> supportedSuffixes(int kind, OdRxObject* pObject, bool flag) override;
   OdString fileFilter(const OdString& suffix, int mode, int flags, void* reserved) override;
+  QString lastFailure() const override;
 
   // The host services the module was made with (null in programs without them).
   OdDbHostAppServices* hostServices() const { return m_services; }

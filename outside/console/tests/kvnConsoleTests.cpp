@@ -98,6 +98,31 @@ TEST_F(ConsoleTest, RunNowAnswersPointKeywordAndSelectionFromTheWords)
   EXPECT_TRUE(historyHas(QStringLiteral("Speed [Fast/Slow]: slow")));
 }
 
+// The selection modes typed at the console reach the selection prompt: "C"
+// is the crossing box, not the table record of handle C.
+TEST_F(ConsoleTest, TypedSelectionModesSelectTheDrawingsEntities)
+{
+  EXPECT_TRUE(m_console->executeCommand(QStringLiteral("qnew")).isVoid());
+  ASSERT_NE(current(), nullptr);
+  const OdDbObjectId near = addLine(current(), OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  const OdDbObjectId far = addLine(current(), OdGePoint3d(50, 50, 0), OdGePoint3d(51, 50, 0));
+  OdDbObjectIdArray picked;
+  addCommand(QStringLiteral("PickMany"), [&](OdEdCommandContext* ctx) {
+    picked = OdDbCommandContext::cast(ctx)->dbUserIO()->select(OD_T("Objects:"))->objectIdArray();
+  });
+  const struct
+  {
+    const char* text;
+    std::vector<OdDbObjectId> picked;
+  } cases[] = {{"pickmany C -1,-1 2,2 \"\"", {near}}, {"pickmany ALL \"\"", {near, far}}};
+  for (const auto& c : cases)
+  {
+    picked.clear();
+    m_console->executeCommand(QString::fromLatin1(c.text), true, nullptr, false);
+    EXPECT_EQ(std::vector<OdDbObjectId>(picked.begin(), picked.end()), c.picked) << c.text;
+  }
+}
+
 // A point prompt is shown as the command wrote it, its keywords accepted but
 // not added to the text; a keyword question shows its keywords.
 TEST_F(ConsoleTest, PointPromptsStandAsWrittenAndKeywordQuestionsShowTheirKeywords)

@@ -1,6 +1,8 @@
 // Prompts answered from scripts: points, keywords, cancel, empty input,
 // selections, and the trackers' lifecycle.
 #include "ExDbUserIO.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbLine.h"
 #include "OdDbSelectionSet.h"
 #include "OdEdException.h"
 #include "OdEdKeywordList.h"
@@ -331,6 +333,46 @@ TEST_F(OdEdUserIOTest, Selection)
     EXPECT_EQ(kw.keyword(), OdString(OD_T("Draw")));
   }
   EXPECT_THROW(pIO->select(OD_T("S:"), 0x4000000A, nullptr, OD_T("Draw Exit")), OdEdOtherInput);
+}
+
+// Typed selection modes: everything of the current space, or the entities
+// a window holds or a crossing box touches in plan.
+TEST_F(OdEdUserIOTest, SelectionModesTakeTheSpacesEntitiesByTheirBox)
+{
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  const auto line = [&](double x0, double y0, double x1, double y1) {
+    OdDbLinePtr l = OdDbLine::createObject();
+    l->setStartPoint(OdGePoint3d(x0, y0, 0));
+    l->setEndPoint(OdGePoint3d(x1, y1, 5));
+    return space->appendOdDbEntity(l);
+  };
+  const OdDbObjectId inside = line(1, 1, 2, 2), across = line(3, 3, 20, 3), outside = line(30, 30, 40, 40);
+  const OdDbObjectId erased = line(1, 1, 2, 2);
+  erased.safeOpenObject(OdDb::kForWrite)->erase();
+  space.release();
+  const struct
+  {
+    std::vector<const OdChar*> answers;
+    std::vector<OdDbObjectId> selected;
+  } cases[] = {
+    {{OD_T("ALL"), OD_T("")}, {inside, across, outside}},
+    {{OD_T("all"), OD_T("")}, {inside, across, outside}},
+    {{OD_T("W"), OD_T("0,0"), OD_T("10,10"), OD_T("")}, {inside}},
+    {{OD_T("Window"), OD_T("10,10"), OD_T("0,0"), OD_T("")}, {inside}},
+    {{OD_T("C"), OD_T("0,0"), OD_T("10,10"), OD_T("")}, {inside, across}},
+    {{OD_T("crossing"), OD_T("35,35"), OD_T("50,50"), OD_T("W"), OD_T("0,0"), OD_T("2,2"), OD_T("")},
+     {outside, inside}},
+  };
+  for (const auto& c : cases)
+  {
+    ExDbCommandContextPtr pCtx = context({});
+    for (const OdChar* answer : c.answers)
+      m_pSource->appendText(answer);
+    OdDbSelectionSetPtr pSet = io(pCtx)->select(OD_T("Select objects:"), 0);
+    const OdDbObjectIdArray got = pSet->objectIdArray();
+    EXPECT_EQ(std::vector<OdDbObjectId>(got.begin(), got.end()), c.selected) << OdString(c.answers[0]).toUtf8();
+    EXPECT_EQ(m_pSource->remaining(), 0u);
+  }
 }
 
 TEST_F(OdEdUserIOTest, SelectionSetKeepsOrderAndMembership)
