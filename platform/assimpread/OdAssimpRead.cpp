@@ -304,52 +304,6 @@ void applyLimits(const OdAssimpReadRequest& r)
   }
 }
 
-// Contents this process has seen the reader survive, by path and settings: their size, a hash of their
-// bytes and the stack the reader had. The same bytes are read here without a child.
-struct Proof
-{
-  size_t size;
-  size_t hash;
-  size_t stack;
-};
-
-size_t currentStackSize()
-{
-  pthread_attr_t attr;
-  size_t size = 0;
-  if (pthread_getattr_np(pthread_self(), &attr) == 0)
-  {
-    pthread_attr_getstacksize(&attr, &size);
-    pthread_attr_destroy(&attr);
-  }
-  return size;
-}
-
-std::mutex s_proofMutex;
-std::map<std::string, Proof> s_proofs;
-
-size_t hashOf(std::string_view bytes)
-{
-  return std::hash<std::string_view>()(bytes);
-}
-
-void rememberProof(const std::string& path, const Proof& proof)
-{
-  std::lock_guard<std::mutex> lock(s_proofMutex);
-  s_proofs[path] = proof;
-}
-
-bool isProven(const std::string& path, std::string_view bytes)
-{
-  std::unique_lock<std::mutex> lock(s_proofMutex);
-  auto it = s_proofs.find(path);
-  if (it == s_proofs.end() || it->second.size != bytes.size() || currentStackSize() < it->second.stack)
-    return false;
-  const size_t hash = it->second.hash;
-  lock.unlock();
-  return hashOf(bytes) == hash;
-}
-
 // The whole file through one descriptor, copied by the kernel where it can.
 bool readWholeFile(const std::string& path, OdAssimpFileImage& image)
 {
@@ -764,13 +718,11 @@ bool handBack(int fd, aiScene* scene)
   finishRead(control, sent ? kChildRead : kChildNoHandBack);
 }
 
-// One read: the request, its settings as they travel, and for a read of bytes the key
-// under which a survived read is remembered.
+// One read: the request, its settings as they travel, and for a read of bytes the bytes.
 struct Job
 {
   const OdAssimpReadRequest& request;
   std::string settings;
-  std::string proofKey;  // empty for a read by path
   const char* bytes = nullptr;
   size_t size = 0;
   int bytesFd = -1;
@@ -791,9 +743,8 @@ std::string crashText(const std::string& reader, int status)
   return "the " + reader + " fails on this file";
 }
 
-// What a reader's exit status and output say. status is waitpid's; proof describes the
-// bytes read and the stack the reader ran on.
-ChildRead childResult(int status, const char* data, size_t size, const Job& job, const Proof& proof)
+// What a reader's exit status and output say. status is waitpid's.
+ChildRead childResult(int status, const char* data, size_t size, const Job& job)
 {
   ChildRead result;
   if (WIFSIGNALED(status) || !WIFEXITED(status))
@@ -812,9 +763,6 @@ ChildRead childResult(int status, const char* data, size_t size, const Job& job,
     result.crashed = true;
     return result;
   }
-  // The reader survived these bytes: unchanged, they are read here from now on.
-  if (!job.proofKey.empty())
-    rememberProof(job.proofKey, proof);
   if (WEXITSTATUS(status) == kChildNoHandBack)
     return result;
   Reader in{data, data + size};
@@ -886,7 +834,6 @@ ChildRead readInChild(const Job& job)
     childBody(fds[1], job.request, job.bytes, job.size);
   }
   ::close(fds[1]);
-  const Proof proof{job.size, job.proofKey.empty() ? 0 : hashOf({job.bytes, job.size}), currentStackSize()};
   // Read everything before waiting, so a full pipe cannot stop the child.
   std::string data;
   char buffer[1 << 16];
@@ -906,7 +853,7 @@ ChildRead readInChild(const Job& job)
     result.fault = std::string("the file cannot be checked: ") + std::strerror(errno);
     return result;
   }
-  return childResult(status, data.data(), data.size(), job, proof);
+  return childResult(status, data.data(), data.size(), job);
 }
 
 // One message with up to two descriptors, both ways.
@@ -1049,7 +996,6 @@ struct ServiceReply
 {
   int32_t forked;  // 0 when no reader could be started
   int32_t status;
-  uint64_t stack;
 };
 
 const int kReaderNoFile = 96;
@@ -1150,7 +1096,6 @@ void endReadyReader(ReadyReader& reader)
   if (::close_range(4, ~0U, 0) != 0)
     for (int fd = 4; fd < 65536; ++fd)
       ::close(fd);
-  const uint64_t stack = currentStackSize();
   // The memory the last reader needed is what the next one warms, up to a bound.
   const size_t kWarmBound = size_t(512) << 20;
   size_t warm = 0;
@@ -1167,7 +1112,7 @@ void endReadyReader(ReadyReader& reader)
       endReadyReader(reader);
       _exit(0);
     }
-    ServiceReply reply{0, 0, stack};
+    ServiceReply reply{0, 0};
     const int out = ::memfd_create("assimp-read", MFD_CLOEXEC);
     if (reader.pid < 0)
       reader = startReadyReader(sock, 0);
@@ -1305,8 +1250,6 @@ private:
     message += job.settings;
     if (!sendWithFd(m_sock, message.data(), message.size(), job.bytes ? job.bytesFd : -1))
       return Answer::Lost;
-    // Worked out while the reader reads.
-    const size_t hash = job.proofKey.empty() ? 0 : hashOf({job.bytes, job.size});
     ServiceReply reply{};
     int out = -1;
     if (!receiveWithFd(m_sock, &reply, sizeof(reply), out))
@@ -1319,7 +1262,7 @@ private:
     }
     Mapping output(out);
     ::close(out);
-    result = childResult(reply.status, output.data, output.size, job, Proof{job.size, hash, size_t(reply.stack)});
+    result = childResult(reply.status, output.data, output.size, job);
     return Answer::Read;
   }
 
@@ -1363,22 +1306,6 @@ void takeScene(OdAssimpReadResult& result, ChildRead& child)
   result.scene = child.scene;
 }
 
-bool readHere(const OdAssimpReadRequest& request, OdAssimpReadResult& result)
-{
-  auto importer = std::make_unique<Assimp::Importer>();
-  odAssimpConfigure(*importer, request);
-  const aiScene* scene =
-    importer->ReadFileFromMemory(request.bytes, request.size, request.flags, request.hint.c_str());
-  if (!scene)
-  {
-    const char* reason = importer->GetErrorString();
-    result.error = reason && *reason ? reason : "the file cannot be read";
-    return false;
-  }
-  result.importer = std::move(importer);
-  result.scene = scene;
-  return true;
-}
 } // namespace
 
 OdAssimpReadResult::OdAssimpReadResult() = default;
@@ -1418,14 +1345,11 @@ OdAssimpReadResult odAssimpReadProtected(const OdAssimpReadRequest& original)
 {
   OdAssimpReadResult result;
   const OdAssimpReadRequest request = settled(original);
-  Job job{request, settingsImage(request), std::string(), nullptr, 0, -1};
+  Job job{request, settingsImage(request), nullptr, 0, -1};
   // Bytes go to the reader in a memory file it maps: the caller's, or a copy.
   OdAssimpFileImage copy;
   if (request.bytes)
   {
-    job.proofKey = request.path + '\0' + job.settings;
-    if (isProven(job.proofKey, {request.bytes, request.size}) && readHere(request, result))
-      return result;
     int fd = request.bytesFd;
     if (fd < 0)
     {
@@ -1455,14 +1379,8 @@ OdAssimpReadResult odAssimpReadProtected(const OdAssimpReadRequest& original)
     takeScene(result, child);
     return result;
   }
-  // The reader survived the bytes but could not hand the scene back: they are read here
-  // when this thread's stack is as large as the reader's was. A file read by its path
-  // is never read here.
-  if (request.bytes && isProven(job.proofKey, {request.bytes, request.size}))
-  {
-    readHere(request, result);
-    return result;
-  }
+  // The reader survived the file but could not hand the scene back: the file is
+  // refused, never read in this process.
   result.error = "the " + request.readerName + " could not hand the scene back";
   return result;
 }
