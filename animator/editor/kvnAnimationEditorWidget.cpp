@@ -465,6 +465,12 @@ void kvnAnimationEditorWidget::selectAnimation(OdDbObjectId animationId)
 {
   const OdDbObjectId previous = kvnAnimator::globalEditingAnimationId();
   const bool changed = previous != animationId;
+  // The cut a newly edited animation has selected (a new one its first), read
+  // before the steps below have the buttons checked against no current row.
+  int selectedCut = -1;
+  if (changed)
+    if (kvnDbAnimationPtr next = openAnimation(animationId, OdDb::kForRead))
+      selectedCut = constOf(next)->selectedSceneCutIndex();
   kvnAnimator::globalEditingAnimationId() = animationId;
   if (!animationId.isNull())
   {
@@ -495,18 +501,12 @@ void kvnAnimationEditorWidget::selectAnimation(OdDbObjectId animationId)
   animation.release();
   if (getConsole())
     updateViewsOf(currentDrawing());
-  // A newly edited animation shows the cut it has selected (a new one its first).
-  if (changed && !m_cameraCutList->currentIndex().isValid())
-    if (kvnDbAnimationPtr edited = openEditedAnimation())
-    {
-      const int selected = constOf(edited)->selectedSceneCutIndex();
-      edited.release();
-      if (selected >= 0 && selected < m_productionModel->rowCount())
-      {
-        m_cameraCutList->setCurrentIndex(m_productionModel->index(selected, 0));
-        return;
-      }
-    }
+  if (changed && selectedCut >= 0 && selectedCut < m_productionModel->rowCount() &&
+      !m_cameraCutList->currentIndex().isValid())
+  {
+    m_cameraCutList->setCurrentIndex(m_productionModel->index(selectedCut, 0));
+    return;
+  }
   checkActiveProductionButtons(QModelIndex());
 }
 
