@@ -488,8 +488,8 @@ void putHead(std::string& head, uint64_t blobSize, uint64_t metaSize, uint64_t m
 }
 
 // Blend shapes and their weight curves go beside Assimp's binary form, which does not
-// keep them: each mesh's name (which the morph channels name) and target shapes (name,
-// weight, vertices, normals) and each animation's morph channels (name, keys of time,
+// keep them: each mesh's name (which the morph channels of a mesh with target shapes
+// name) and target shapes (name, weight, vertices, normals) and each animation's morph channels (name, keys of time,
 // targets and weights).
 std::string detachMorphs(aiScene* scene)
 {
@@ -567,12 +567,16 @@ bool attachMorphs(Reader& in, aiScene* scene)
   for (unsigned m = 0; m < scene->mNumMeshes; ++m)
   {
     aiMesh* mesh = scene->mMeshes[m];
+    aiString meshName;
     uint64_t n = 0;
     // A target shape takes at least its four lengths.
-    if (!name(mesh->mName) || !in.u64(n) || n > uint64_t(in.end - in.p) / 32)
+    if (!name(meshName) || !in.u64(n) || n > uint64_t(in.end - in.p) / 32)
       return false;
     if (n == 0)
       continue;
+    // The name its morph channels go by; the binary form keeps none.
+    if (mesh->mName.length == 0)
+      mesh->mName = meshName;
     mesh->mAnimMeshes = new aiAnimMesh*[n]();
     mesh->mNumAnimMeshes = unsigned(n);
     for (unsigned a = 0; a < n; ++a)
