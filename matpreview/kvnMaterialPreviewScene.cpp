@@ -42,13 +42,16 @@ void createRenderContext()
 {
   kvnPreviewServerState& state = previewServerState();
   int northstar = -1;
+  // Only the plug-in the context uses is missed when it is not there; the
+  // other two are registered and never used.
   for (const char* plugin : {"Hybrid.dll", "HybridPro.dll", "Northstar64.dll"})
   {
     const int id = pvrRegisterPlugin(plugin);
+    if (std::string(plugin) != "Northstar64.dll")
+      continue;
     if (id == -1)
       reportRenderError(0, __FILE__, __LINE__);
-    if (std::string(plugin) == "Northstar64.dll")
-      northstar = id;
+    northstar = id;
   }
   const intptr_t properties[] = {PVR_CONTEXT_PROPERTY_BINARY_FOLDER, intptr_t(binaryFolder().c_str()), 0};
   KVN_PVR_CHECK(pvrCreateContext(kPvrApiVersion, &northstar, 1, 1, properties, nullptr, &state.renderContext));
@@ -115,7 +118,11 @@ void kvnMaterialPreviewScene::setupScene(kvnMatBall& matballsOut, pvr_context re
   KVN_PVR_CHECK(pvrContextSetParameterByKey1u(context, 0x11B, 10));
   canvasWidth = width;
   canvasHeight = height;
-  const pvr_framebuffer_desc desc{unsigned(std::max(0, canvasWidth)), unsigned(std::max(0, canvasHeight))};
+  // An empty canvas (the start-up's) has nothing to render into: its buffers
+  // come with the first setup at a real size.
+  if (canvasWidth <= 0 || canvasHeight <= 0)
+    return;
+  const pvr_framebuffer_desc desc{unsigned(canvasWidth), unsigned(canvasHeight)};
   KVN_PVR_CHECK(pvrContextCreateFrameBuffer(context, kFrameFormat, &desc, &frameBuffer));
   if (withResolvedBuffer)
     KVN_PVR_CHECK(pvrContextCreateFrameBuffer(context, kFrameFormat, &desc, &resolvedFrameBuffer));

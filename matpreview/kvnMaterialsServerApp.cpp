@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -71,6 +73,7 @@ void kvnMaterialsServerReceiver::onMessage(const char* name, const char* data, i
 kvnMaterialsServerApp::kvnMaterialsServerApp(const QString& sessionPath, const QString& contentsPath, int queueId)
   : m_output(QDir::temp().filePath(QStringLiteral("kvnMatPreviewServer-XXXXXX")))
 {
+  m_watchdog = std::thread(&kvnMaterialsServerApp::watch, this);
   QFile::setPermissions(m_output.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   kvnPreviewServerState& state = previewServerState();
   state.sessionPath = sessionPath;
@@ -102,14 +105,14 @@ kvnMaterialsServerApp::kvnMaterialsServerApp(const QString& sessionPath, const Q
   {
     qDebug() << "INIT not sent:" << error.what();
   }
-  m_watchdog = new QTimer(this);
-  connect(m_watchdog, &QTimer::timeout, this, &kvnMaterialsServerApp::watchdogStep);
-  m_watchdog->start(1000);
+  std::lock_guard<std::mutex> lock(m_watchLock);
+  m_watched = m_receiver.get();
 }
 
 kvnMaterialsServerApp::~kvnMaterialsServerApp()
 {
   shutdown();
+  stopWatching();
   g_app = nullptr;
 }
 
@@ -120,6 +123,7 @@ void kvnMaterialsServerApp::shutdown()
   if (m_shutDown)
     return;
   m_shutDown = true;
+  stopWatching();
   // Jobs in their pass loop stop at their next pass; new ones give -1 at once.
   m_closing = true;
   m_manager->closed = true;
@@ -144,13 +148,47 @@ std::shared_ptr<kvnMaterialPreviewScene> kvnMaterialsServerApp::previewSession(c
   return it != sessions.end() ? it->second : sessions.begin()->second;
 }
 
-void kvnMaterialsServerApp::watchdogStep()
+void kvnMaterialsServerApp::watch()
 {
-  if (m_receiver && m_receiver->getParentProcessId() == 0)
+  std::unique_lock<std::mutex> lock(m_watchLock);
+  for (;;)
   {
+    if (m_watchWake.wait_for(lock, std::chrono::milliseconds(kWatchdogMs), [this] { return m_stopWatching; }))
+      return;
+    // Until the channel is there, the starter the process knows of itself; a
+    // process that knows none yet waits for the channel's creator.
+    uint32_t parent = 1;
+    if (m_watched)
+      parent = m_watched->getParentProcessId();
+    else if (m_starterAtStart.knownWithoutChannel())
+      parent = m_starterAtStart.processId(OdIpcProcessStamp());
+    if (parent != 0)
+      continue;
     qDebug() << "Parent process not found! Autokill, Banzai!!!";
-    m_receiver->onExitRequested();
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    // A main thread still at its start-up (or stuck) never runs the queued
+    // exit: the process ends here.
+    if (!m_watchWake.wait_for(lock, std::chrono::milliseconds(kExitGraceMs), [this] { return m_stopWatching; }))
+    {
+      QDir(m_output.path()).removeRecursively();
+      std::fflush(stdout);
+      std::_Exit(0);
+    }
+    return;
   }
+}
+
+void kvnMaterialsServerApp::stopWatching()
+{
+  {
+    std::lock_guard<std::mutex> lock(m_watchLock);
+    m_stopWatching = true;
+    m_watched = nullptr;
+  }
+  m_watchWake.notify_all();
+  if (m_watchdog.joinable() && m_watchdog.get_id() != std::this_thread::get_id())
+    m_watchdog.join();
 }
 
 void kvnMaterialsServerApp::addPendingOutput(const QByteArray& materialKey, const QString& outputPath)

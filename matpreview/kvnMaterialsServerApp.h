@@ -5,6 +5,7 @@
 // parent watchdog, and the thumbnails written into the server's own output
 // folder, each reported to the parent by the path it was written to.
 #include "BVRemoteMatsServerReceiver.h"
+#include "BVStarterProcess.h"
 #include "kvnMaterialsPreviewManager.h"
 
 #include <QByteArray>
@@ -12,12 +13,13 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTimer>
 
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 class kvnMaterialPreviewScene;
 
@@ -62,7 +64,11 @@ public:
   std::shared_ptr<kvnMaterialPreviewScene> previewSession(const QByteArray& name) const;
   // Stops the jobs and tells the parent the server goes, once.
   void shutdown();
-  void watchdogStep();
+  // The parent watchdog's period.
+  static constexpr int kWatchdogMs = 1000;
+  // How long a server that found its parent gone waits for its event loop to
+  // end before it ends the process itself (a start-up still at work).
+  static constexpr int kExitGraceMs = 5000;
 
   static kvnMaterialsServerApp* instance();
 
@@ -70,7 +76,16 @@ private:
   QTemporaryDir m_output;
   std::unique_ptr<MaterialsPreviewManager> m_manager;
   std::unique_ptr<kvnMaterialsServerReceiver> m_receiver;
-  QTimer* m_watchdog = nullptr;
+  // The parent watchdog runs on a thread of its own from the first moment on,
+  // so that neither the start-up nor a busy main thread keeps it from its tick.
+  void watch();
+  void stopWatching();
+  BVStarterProcess m_starterAtStart;
+  std::mutex m_watchLock;
+  std::condition_variable m_watchWake;
+  bool m_stopWatching = false;
+  kvnMaterialsServerReceiver* m_watched = nullptr;
+  std::thread m_watchdog;
   std::mutex m_outputsLock;
   std::map<QByteArray, std::deque<QString>> m_pendingOutputs;
   unsigned m_written = 0;

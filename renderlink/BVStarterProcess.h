@@ -18,6 +18,9 @@ public:
   BVStarterProcess();
   // The starter's id while it runs, else 0.
   uint32_t processId(const OdIpcProcessStamp& channelCreator);
+  // Whether the starter is known without a channel: the starter's word or a
+  // parent other than the system's first process.
+  bool knownWithoutChannel() const { return m_fromEnvironment.pid > 0 || m_parentAtStart.pid > 1; }
 
 private:
   OdIpcProcessStamp m_fromEnvironment;

@@ -1,6 +1,8 @@
 #include "kvnAnimationCommands.h"
 
+#include "kvnAnimationEditorWidget.h"
 #include "kvnAnimator.h"
+#include "kvnCameraCut.h"
 #include "kvnDbAnimation.h"
 #include "kvnSplineInput.h"
 
@@ -21,6 +23,7 @@
 #include "OdStaticRxObject.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QMetaObject>
 #include <QObject>
@@ -253,6 +256,7 @@ OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path)
   cut.startMs = 0;
   cut.endMs = location.values().isEmpty() ? 0 : location.values().lastKey();
   animation->sceneCuts().append(cut);
+  animation->setSelectedSceneCutIndex(0);
   const OdDbObjectId id = space->appendOdDbEntity(animation);
   animation->connetTrackSignals(track.get());
   animation.release();
@@ -337,4 +341,119 @@ void dumpBlockContent(OdEdCommandContext* pCmdCtx)
     for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
       (void)it->entity();
   }
+}
+
+namespace
+{
+// The animation the editor edits when it is of db, else the newest in db's model space.
+OdDbObjectId animationToProduce(OdDbDatabase* db)
+{
+  const OdDbObjectId edited = kvnAnimator::globalEditingAnimationId();
+  if (kvnDbAnimationPtr animation = kvnDbAnimation::cast(edited.openObject()))
+    if (animation->database() == db)
+      return edited;
+  OdDbObjectId newest;
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (it->objectId().openObject()->isKindOf(kvnDbAnimation::desc()))
+      newest = it->objectId();
+  return newest;
+}
+
+bool readFrameSize(const QString& text, qint32& width, qint32& height)
+{
+  const QStringList sides = text.trimmed().split(QLatin1Char('x'), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+  bool w = false, h = false;
+  const int a = sides.size() == 2 ? sides[0].trimmed().toInt(&w) : 0;
+  const int b = sides.size() == 2 ? sides[1].trimmed().toInt(&h) : 0;
+  if (!w || !h || a < 32 || b < 32 || a > 7680 || b > 7680)
+    return false;
+  width = a;
+  height = b;
+  return true;
+}
+} // namespace
+
+void produceAnimation(OdEdCommandContext* pCmdCtx)
+{
+  OdDbCommandContext* ctx = drawingContext(pCmdCtx);
+  OdDbDatabase* db = ctx->database();
+  OdEdUserIO* io = ctx->userIO();
+  kvnAnimator* module = kvnAnimator::instance();
+  QDockWidget* dock = module ? module->dockWidget() : nullptr;
+  kvnAnimationEditorWidget* editor = dock ? qobject_cast<kvnAnimationEditorWidget*>(dock->widget()) : nullptr;
+  if (!editor)
+  {
+    io->putError(tr("The animation editor is not available yet."));
+    return;
+  }
+  const OdDbObjectId id = animationToProduce(db);
+  if (id.isNull())
+  {
+    io->putError(tr("The drawing holds no animation."));
+    return;
+  }
+  editor->selectAnimation(id);
+  int cuts = 0;
+  kvnCameraCut cut;
+  {
+    kvnDbAnimationPtr animation = kvnDbAnimation::cast(id.openObject());
+    cuts = static_cast<const kvnDbAnimation*>(animation.get())->sceneCuts().size();
+  }
+  const int number = io->getInt(tr("Camera cut number <1>:"), OdEd::kInpDefault, 1);
+  if (number < 1 || number > cuts)
+  {
+    io->putError(OdString::fromQString(QObject::tr("The animation has no camera cut %1.").arg(number)));
+    return;
+  }
+  {
+    kvnDbAnimationPtr animation = kvnDbAnimation::cast(id.openObject());
+    cut = static_cast<const kvnDbAnimation*>(animation.get())->sceneCuts().at(number - 1);
+  }
+  const QString size =
+    io->getString(OdString::fromQString(QObject::tr("Frame size <%1x%2>:").arg(cut.imageWidth).arg(cut.imageHeight)))
+      .toQString();
+  if (!size.trimmed().isEmpty() && !readFrameSize(size, cut.imageWidth, cut.imageHeight))
+  {
+    io->putError(OdString::fromQString(
+      QObject::tr("\"%1\" is no frame size: width x height, each from 32 to 7680 pixels.").arg(size)));
+    return;
+  }
+  const double fps = io->getReal(OdString::fromQString(QObject::tr("Frames per second <%1>:").arg(cut.fps)),
+                                 OdEd::kInpDefault, cut.fps);
+  if (!(fps > 0.0 && fps <= 240.0))
+  {
+    io->putError(tr("The frame rate is from above 0 to 240 frames per second."));
+    return;
+  }
+  cut.fps = fps;
+  const QString folder =
+    io->getString(OdString::fromQString(QObject::tr("Output folder <%1>:").arg(cut.outputFolder())),
+                  OdEd::kGstAllowSpaces)
+      .toQString()
+      .trimmed();
+  IkvnApplication* app = getApplication();
+  if (!folder.isEmpty() && app)
+    app->settings().setValue(QString::fromLatin1(kvnCameraCut::kProductionPathKey), QDir(folder).absolutePath());
+  {
+    kvnDbAnimationPtr animation = kvnDbAnimation::cast(id.openObject(OdDb::kForWrite));
+    kvnCameraCut& stored = animation->sceneCuts()[number - 1];
+    stored.imageWidth = cut.imageWidth;
+    stored.imageHeight = cut.imageHeight;
+    stored.fps = cut.fps;
+  }
+  QString message;
+  if (!editor->produceCut(number - 1, message))
+  {
+    io->putError(OdString::fromQString(message));
+    return;
+  }
+  io->putString(OdString::fromQString(QObject::tr("Animation produced: %1: %2 frames of %3x%4 at %5 fps from %6 to %7 ms")
+                                        .arg(message)
+                                        .arg(editor->frameList().size())
+                                        .arg(cut.imageWidth)
+                                        .arg(cut.imageHeight)
+                                        .arg(cut.fps)
+                                        .arg(cut.startMs)
+                                        .arg(cut.endMs)));
 }

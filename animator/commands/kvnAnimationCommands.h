@@ -1,7 +1,7 @@
 #ifndef KVN_ANIMATION_COMMANDS_H
 #define KVN_ANIMATION_COMMANDS_H
 
-// The bodies of the six animation commands, the camera path the user draws
+// The bodies of the animation commands, the camera path the user draws
 // and the routine that turns a path into a new camera animation.
 #include "OdDbObjectId.h"
 #include "OdDbSpline.h"
@@ -20,6 +20,10 @@ void createDrawnPathAnimation(OdEdCommandContext* pCmdCtx);
 void showAnimationEditor(OdEdCommandContext* pCmdCtx);
 // "dumpblockcontent": opens every entity of the selected references' blocks.
 void dumpBlockContent(OdEdCommandContext* pCmdCtx);
+// "produceanimation": a camera cut of the edited animation (else the drawing's
+// newest) produced as the editor's production button does, its number, frame
+// size, rate and output folder asked at the prompts; the video's path is told.
+void produceAnimation(OdEdCommandContext* pCmdCtx);
 
 // Builds the animation of the path (its fit points and end tangents), adds it
 // to model space of db (the path is never part of a drawing) and selects it;

@@ -80,6 +80,13 @@ QString rendererOf(OdDbDatabase* db)
   IkvnView* view = views && db ? views->viewOfDatabase(db, 0, 0, false) : nullptr;
   return view ? view->rendererName() : QString();
 }
+
+bool hasGraphics(OdDbDatabase* db)
+{
+  IkvnViewSystem* views = getViewSystem();
+  IkvnView* view = views && db ? views->viewOfDatabase(db, 0, 0, false) : nullptr;
+  return view && view->graphicsView();
+}
 } // namespace
 
 bool editNameAndDescription(QString& name, QString& description)
@@ -458,6 +465,12 @@ void kvnAnimationEditorWidget::selectAnimation(OdDbObjectId animationId)
 {
   const OdDbObjectId previous = kvnAnimator::globalEditingAnimationId();
   const bool changed = previous != animationId;
+  // The cut a newly edited animation has selected (a new one its first), read
+  // before the steps below have the buttons checked against no current row.
+  int selectedCut = -1;
+  if (changed)
+    if (kvnDbAnimationPtr next = openAnimation(animationId, OdDb::kForRead))
+      selectedCut = constOf(next)->selectedSceneCutIndex();
   kvnAnimator::globalEditingAnimationId() = animationId;
   if (!animationId.isNull())
   {
@@ -488,6 +501,12 @@ void kvnAnimationEditorWidget::selectAnimation(OdDbObjectId animationId)
   animation.release();
   if (getConsole())
     updateViewsOf(currentDrawing());
+  if (changed && selectedCut >= 0 && selectedCut < m_productionModel->rowCount() &&
+      !m_cameraCutList->currentIndex().isValid())
+  {
+    m_cameraCutList->setCurrentIndex(m_productionModel->index(selectedCut, 0));
+    return;
+  }
   checkActiveProductionButtons(QModelIndex());
 }
 
@@ -797,6 +816,11 @@ void kvnAnimationEditorWidget::startStopProduction()
       return;
     startMs = constOf(edited)->sceneCuts().at(current.row()).startMs;
   }
+  beginProduction(startMs);
+}
+
+void kvnAnimationEditorWidget::beginProduction(int startMs)
+{
   setCurrentMillisecond(startMs);
   m_production->setChecked(true);
   kvnAnimator::isProducing() = true;
@@ -828,7 +852,9 @@ void kvnAnimationEditorWidget::checkActiveProductionButtons(QModelIndex current)
   }
   OdDbDatabase* db = animation->database();
   const int type = int(kvnOdDbXBlocksManager::currentRepresentationType(db, 0));
-  const bool lacksRenderer = type == kvnDbXBlock::kCAD3D && rendererOf(db).isEmpty();
+  // The drawing platform's own graphics name no renderer: a view that has them
+  // gives its frames by a snapshot.
+  const bool lacksRenderer = type == kvnDbXBlock::kCAD3D && rendererOf(db).isEmpty() && !hasGraphics(db);
   const bool cameraSelected = isCameraTrack(constOf(animation)->selectedTrack());
   animation.release();
 

@@ -100,6 +100,11 @@ public:
   // The program the produced frames go to: the bundled one beside the
   // application, else the one on the PATH.
   static QString encoderProgram();
+  // The production of the edited animation's cut at the row as the production
+  // button starts it, without its questions, returning when it has ended (a
+  // script's production at the console). False with the reason when the cut
+  // cannot be produced or the run fails; the video's path or the reason in message.
+  bool produceCut(int row, QString& message);
 
 signals:
   void currentPositionChanged(int currentMillisecond);
@@ -140,6 +145,8 @@ private:
   OdSmartPtr<kvnDbAnimation> openAnimationOfCut(const QModelIndex& cut) const;
   void setPlayIcon(bool pause);
   void startPlaybackTimer(int interval);
+  // A production run of the current cut from startMs, as the confirmed production button starts it.
+  void beginProduction(int startMs);
   // The run's steps: the modal progress dialog that steps the run, the end
   // of a cut, and the encoder hand-off of a produced video.
   void openProgressDialog(const kvnCameraCut& cut);
@@ -175,6 +182,9 @@ private:
   QPointer<QProgressDialog> m_progressDialog;
   QStringList m_frameList;
   bool m_stepping = false;
+  // A run of produceCut: no question asked, no result opened, its error kept.
+  bool m_unattended = false;
+  QString m_runError;
   qint32 m_currentMs = 0;
   qint32 m_firstVisibleMs = 0;
   double m_zoom = 0.03;

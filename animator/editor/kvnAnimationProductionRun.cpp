@@ -4,6 +4,7 @@
 #include "kvnAnimationEditorWidget.h"
 
 #include "kvnAnimationEditing.h"
+#include "kvnAnimationProductionModel.h"
 #include "kvnKeepAwake.h"
 
 #include "IkvnApplication.h"
@@ -24,9 +25,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
@@ -94,6 +98,22 @@ double bitrateFactor(int quality)
   case 2: return 0.009;
   default: return 0.015;
   }
+}
+
+// A frame of the cut's size: the picture fitted in, its proportions kept, centred.
+bool saveFitted(const QImage& picture, const QString& path, int width, int height, bool smooth)
+{
+  QImage frame(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+  frame.fill(Qt::black);
+  const QImage scaled = picture.scaled(frame.size(), Qt::KeepAspectRatio,
+                                       smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+  {
+    QPainter painter(&frame);
+    painter.drawImage((frame.width() - scaled.width()) / 2, (frame.height() - scaled.height()) / 2, scaled);
+  }
+  QSaveFile file(path);
+  return file.open(QIODevice::WriteOnly) && frame.save(&file, QFileInfo(path).suffix().toLatin1().constData()) &&
+         file.commit();
 }
 
 // The viewer's picture, written beside the frame, becomes the frame.
@@ -263,7 +283,8 @@ void kvnAnimationEditorWidget::offerRecovery(const kvnCameraCut& cut)
   // The frame at the start is shown, not saved: the first saved frame tells
   // whether an earlier production left frames.
   const int interval = frameInterval(cut);
-  if (!QFileInfo::exists(cut.framePath((m_currentMs + interval) / interval)) ||
+  // An unattended run asks nothing: every frame is made anew.
+  if (m_unattended || !QFileInfo::exists(cut.framePath((m_currentMs + interval) / interval)) ||
       QMessageBox::question(this, tr("Recover Saved Frames?"),
                             tr("Some frame is already present in the output folder.\nDo you want to recover the "
                                "previous frames and only produce the missing ones?"),
@@ -352,7 +373,7 @@ void kvnAnimationEditorWidget::encodeProducedFrames(const kvnCameraCut& cut)
   const bool deleteImages =
     app && app->settings().value(QString::fromLatin1(kvnCameraCut::kProductionDeleteImagesKey), false).toBool();
   const int bitrate = int(double(qint32(cut.imageWidth * cut.imageHeight)) * cut.fps * bitrateFactor(cut.quality));
-  const bool openResult = m_progressDialog && !m_progressDialog->wasCanceled();
+  const bool openResult = !m_unattended && m_progressDialog && !m_progressDialog->wasCanceled();
   // No second run starts from the editor while the encoder works.
   const bool playEnabled = m_playPause->isEnabled(), productionEnabled = m_production->isEnabled();
   m_playPause->setEnabled(false);
@@ -363,9 +384,10 @@ void kvnAnimationEditorWidget::encodeProducedFrames(const kvnCameraCut& cut)
   m_playPause->setEnabled(playEnabled);
   m_production->setEnabled(productionEnabled);
   const bool cancelled = m_progressDialog && m_progressDialog->wasCanceled();
+  m_runError = error;
   if (error.isEmpty() || cancelled)
     return;
-  if (app && app->mainWindow())
+  if (app && app->mainWindow() && !m_unattended)
     app->messageBox(tr("Animation Encoding"), error, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
   if (IkvnConsole* console = getConsole())
     console->printMessage(error);
@@ -439,14 +461,72 @@ void kvnAnimationEditorWidget::saveFrameImage()
   graphics->getSnapShot(snapshot, rect);
   if (snapshot.isNull() || !raster->saveRasterImage(snapshot, OdString::fromQString(path)))
     return;
-  if (int(snapshot->pixelWidth()) != cut.imageWidth && int(snapshot->pixelHeight()) != cut.imageHeight)
+  // Every frame of a cut has the cut's size: a video's frames are all alike.
+  if (int(snapshot->pixelWidth()) != cut.imageWidth || int(snapshot->pixelHeight()) != cut.imageHeight)
   {
     const QImage saved(path);
-    if (!saved.isNull())
-      saved
-        .scaled(cut.imageWidth, cut.imageHeight, Qt::KeepAspectRatio,
-                quality >= 75 ? Qt::SmoothTransformation : Qt::FastTransformation)
-        .save(path);
+    if (saved.isNull() || !saveFitted(saved, path, cut.imageWidth, cut.imageHeight, quality >= 75))
+      return;
   }
   m_frameList.append(path);
+}
+
+bool kvnAnimationEditorWidget::produceCut(int row, QString& message)
+{
+  if (kvnAnimator::isProducing() || kvnAnimator::isPlaying())
+  {
+    message = tr("An animation is playing or being produced already.");
+    return false;
+  }
+  if (row < 0 || row >= m_productionModel->rowCount())
+  {
+    message = tr("The animation has no camera cut %1.").arg(row + 1);
+    return false;
+  }
+  m_cameraCutList->setCurrentIndex(m_productionModel->index(row, 0));
+  checkActiveProductionButtons();
+  kvnDbAnimationPtr animation = openAnimationOfCut(m_cameraCutList->currentIndex());
+  if (animation.isNull() || !m_production->isEnabled())
+  {
+    message = tr("The cut cannot be produced: it needs a 3D representation and a view that renders it.");
+    return false;
+  }
+  const kvnCameraCut cut = constOf(animation)->sceneCuts().at(row);
+  animation.release();
+  struct Unattended
+  {
+    bool& flag;
+    ~Unattended() { flag = false; }
+  } unattended{m_unattended};
+  m_unattended = true;
+  m_runError.clear();
+  m_frameList.clear();
+  beginProduction(cut.startMs);
+  QEventLoop wait;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, &wait, [&wait, this]() {
+    if (!kvnAnimator::isProducing() && !kvnAnimator::isPlaying() && !m_progressDialog)
+      wait.quit();
+  });
+  poll.start(20);
+  wait.exec();
+  const QStringList frames = m_frameList;
+  if (!m_runError.isEmpty())
+  {
+    message = m_runError;
+    return false;
+  }
+  if (frames.isEmpty())
+  {
+    message = tr("No frame was produced.");
+    return false;
+  }
+  const bool video = !cut.isImage && !isSequenceFormat(cut.outputFormat);
+  message = video ? cut.framePath(-1) : frames.last();
+  if (video && !QFileInfo(message).isFile())
+  {
+    message = tr("The run ended before its video was made.");
+    return false;
+  }
+  return true;
 }

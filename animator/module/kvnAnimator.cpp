@@ -29,9 +29,10 @@ kvnAnimator* g_instance = nullptr;
 const OdChar* const kTdDb = OD_T("TD_Db.dll");
 } // namespace
 
-const OdChar* const kvnAnimator::kCommandNames[6] = {OD_T("animationeditor"),  OD_T("createanimation"),
+const OdChar* const kvnAnimator::kCommandNames[7] = {OD_T("animationeditor"),  OD_T("createanimation"),
                                                      OD_T("createcameraanimation"), OD_T("dumpblockcontent"),
-                                                     OD_T("animationcreate"),   OD_T("animationcameracreate")};
+                                                     OD_T("animationcreate"),   OD_T("animationcameracreate"),
+                                                     OD_T("produceanimation")};
 
 kvnAnimator::kvnAnimator() { g_instance = this; }
 
@@ -76,7 +77,8 @@ void kvnAnimator::initApp()
   registerAnimationEditorTypes();
   OdEdCommandStackPtr commands = odedRegCmds();
   OdEdCommand* const owned[] = {&m_animationEditorCmd, &m_createAnimationCmd, &m_createCameraAnimationCmd,
-                                &m_dumpBlockContentCmd, &m_animationCreateCmd, &m_animationCameraCreateCmd};
+                                &m_dumpBlockContentCmd, &m_animationCreateCmd, &m_animationCameraCreateCmd,
+                                &m_produceAnimationCmd};
   for (OdEdCommand* command : owned)
     commands->addCommand(command);
   createAnimationEditor();

@@ -57,8 +57,8 @@ public:
   static void cancelEncoding();
   static bool isEncoding();
 
-  // The six command names in the order the module adds them.
-  static const OdChar* const kCommandNames[6];
+  // The command names in the order the module adds them.
+  static const OdChar* const kCommandNames[7];
 
 protected:
   // The dock with its editor widget, added to the main window's bottom area
@@ -73,6 +73,7 @@ private:
   OdStaticRxObject<_dumpblockcontent_cmd> m_dumpBlockContentCmd;
   OdStaticRxObject<_animationcreate_cmd> m_animationCreateCmd;
   OdStaticRxObject<_animationcameracreate_cmd> m_animationCameraCreateCmd;
+  OdStaticRxObject<_produceanimation_cmd> m_produceAnimationCmd;
   QPointer<QDockWidget> m_dock;
   OdRxModule* m_tdDb = nullptr;
 };

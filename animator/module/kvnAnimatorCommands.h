@@ -1,8 +1,8 @@
 #ifndef KVN_ANIMATOR_COMMANDS_H
 #define KVN_ANIMATOR_COMMANDS_H
 
-// The six commands of the group "kvnAnimation"; each passes its context to
-// its body (kvnAnimationCommands.h). Two pairs of names share a body.
+// The commands of the group "kvnAnimation"; each passes its context to its
+// body (kvnAnimationCommands.h). Two pairs of names share a body.
 #include "kvnAnimationCommands.h"
 
 #include "OdEdCommand.h"
@@ -22,6 +22,7 @@ KVN_ANIMATION_COMMAND(_createcameraanimation_cmd, "createcameraanimation", creat
 KVN_ANIMATION_COMMAND(_dumpblockcontent_cmd, "dumpblockcontent", dumpBlockContent)
 KVN_ANIMATION_COMMAND(_animationcreate_cmd, "animationcreate", createDefaultPathAnimation)
 KVN_ANIMATION_COMMAND(_animationcameracreate_cmd, "animationcameracreate", createDrawnPathAnimation)
+KVN_ANIMATION_COMMAND(_produceanimation_cmd, "produceanimation", produceAnimation)
 
 #undef KVN_ANIMATION_COMMAND
 

@@ -27,13 +27,14 @@ TEST_F(kvnPreviewScene, ReportHasFourLines)
 
 TEST_F(kvnPreviewScene, StartUpMakesBothSessionsAtAnEmptyCanvas)
 {
-  // A first context in this process registers the plug-ins: the two missing ones are reported with 0.
-  const bool first = previewServerState().renderContext == nullptr;
+  // With the resources in place the start-up reports nothing: not the two
+  // plug-ins it never uses, not the buffers an empty canvas has no use for.
+  // Without OpenEXR in the build the sky image is not there: each setup
+  // reports its load, name and use.
+  const bool sky = QFileInfo(QString::fromStdString(previewServerState().resourcesFolder) +
+                             "/Textures/envLightImage.exr").isFile();
   const std::string reports = createContext();
-  if (first)
-  {
-    EXPECT_EQ(2, countOf(reports, "error code = 0\n")) << reports;
-  }
+  EXPECT_EQ(sky ? 0 : 6, countOf(reports, "ERROR detected")) << reports;
   ASSERT_NE(nullptr, previewServerState().renderContext);
   ASSERT_EQ(2u, previewServerState().sessions.size());
   for (const char* name : {"matball", "matball_wnd"})
@@ -41,7 +42,7 @@ TEST_F(kvnPreviewScene, StartUpMakesBothSessionsAtAnEmptyCanvas)
     const auto& scene = previewServerState().sessions.at(QString::fromLatin1(name));
     EXPECT_EQ(0, scene->canvasWidth);
     EXPECT_EQ(0, scene->canvasHeight);
-    EXPECT_EQ(nullptr, scene->frameBuffer) << "a 0 x 0 buffer is refused, and that is reported";
+    EXPECT_EQ(nullptr, scene->frameBuffer);
     ASSERT_EQ(1u, scene->matballs.size());
     EXPECT_NE(nullptr, scene->matballs[0].outer);
   }

@@ -9,7 +9,9 @@
 #include "BVRemoteMatServerSender.h"
 #include "OdIpcProcess.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -235,4 +237,54 @@ TEST_F(kvnPreviewServer, EndsWithinASecondOrSoOfAKilledParent)
   while (odIpcProcessRuns(stamp) && std::chrono::steady_clock::now() < until)
     QThread::msleep(20);
   EXPECT_FALSE(odIpcProcessRuns(stamp));
+}
+
+// The watchdog watches from the server's first moment, whatever the main thread
+// is doing: a start-up that does not end (a mesh of its resources is a pipe
+// nobody writes) still ends soon after the parent has gone.
+TEST_F(kvnPreviewServer, EndsWithAParentKilledWhileItsStartUpIsAtWork)
+{
+  // The server's own folder: the program copied, the files beside it linked.
+  const QString bin = dir.filePath(QStringLiteral("bin"));
+  ASSERT_TRUE(QDir().mkpath(bin + QStringLiteral("/resources/Meshes")));
+  const QFileInfo program(serverProgram());
+  for (const QFileInfo& entry : QDir(program.absolutePath()).entryInfoList(QDir::Files))
+  {
+    const QString to = bin + QLatin1Char('/') + entry.fileName();
+    if (entry.fileName() == program.fileName())
+    {
+      ASSERT_TRUE(QFile::copy(entry.absoluteFilePath(), to));
+    }
+    else if (entry.fileName().contains(QStringLiteral(".so")))
+    {
+      ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), to));
+    }
+  }
+  ASSERT_EQ(0, ::mkfifo(QFile::encodeName(bin + QStringLiteral("/resources/Meshes/matball_base.obj")).constData(), 0600));
+
+  QProcess parent;
+  parent.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+  ASSERT_TRUE(parent.waitForStarted(kLinkTestWaitMs));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("KVN_PARENT_PID", QString::number(parent.processId()));
+  environment.insert("TMPDIR", dir.path());
+  server.setProcessEnvironment(environment);
+  server.setProcessChannelMode(QProcess::MergedChannels);
+  server.start(bin + QLatin1Char('/') + program.fileName(), {"/some/library", QString::number(queueId())});
+  ASSERT_TRUE(server.waitForStarted(kLinkTestWaitMs));
+  QString log;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLinkTestWaitMs);
+  while (!log.contains("Initializing Module") && std::chrono::steady_clock::now() < until)
+  {
+    server.waitForReadyRead(100);
+    log += QString::fromUtf8(server.readAll());
+  }
+  ASSERT_TRUE(log.contains("Initializing Module")) << log.toStdString();
+  EXPECT_FALSE(log.contains("Initialized")) << "the start-up is still at work";
+  parent.kill();
+  parent.waitForFinished(kLinkTestWaitMs);
+  log += finish();
+  EXPECT_TRUE(log.contains("Parent process not found! Autokill, Banzai!!!")) << log.toStdString();
+  EXPECT_FALSE(log.contains("Initialized")) << log.toStdString();
+  EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("kvnMatPreviewServer-*")}, QDir::Dirs).isEmpty());
 }

@@ -136,7 +136,7 @@ OdEdInputEvent kvnConsoleInput::nextEvent(const OdEdPromptInfo& prompt)
       {
         const QString word = frame.words.front();
         frame.words.pop_front();
-        if (m_secret)
+        if (m_secret || isSecretPrompt(prompt))
           frame.secret.push_back(frame.total - static_cast<int>(frame.words.size()) - 1);
         return textAnswer(word, prompt, true);
       }
@@ -283,7 +283,7 @@ OdEdInputEvent kvnConsoleInput::textAnswer(const QString& text, const OdEdPrompt
     }
   }
   if (show)
-    echoAnswer(m_secret ? QStringLiteral("********") : text);
+    echoAnswer(m_secret || isSecretPrompt(prompt) ? QStringLiteral("********") : text);
   return OdEdInputEvent::makeText(OdString::fromQString(text));
 }
 

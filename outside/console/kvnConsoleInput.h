@@ -12,6 +12,7 @@
 // While a prompt waits, queued calls posted to the application run; an
 // exception one of them throws ends the waiting prompt and leaves it.
 #include "IkvnConsole.h"
+#include "OdEd.h"
 #include "OdEdInputSource.h"
 #include "OdGsView.h"
 
@@ -75,9 +76,14 @@ public:
   bool hasPrompt() const { return m_hasPrompt; }
   void endPrompt() { m_hasPrompt = false; }
 
-  // Answers to secret prompts (passwords) are never echoed or journalled.
+  // Answers to secret prompts (passwords) are never echoed or journalled:
+  // the prompts the console asks so, and text prompts that say so themselves.
   void setSecret(bool secret) { m_secret = secret; }
-  bool isSecret() const { return m_secret; }
+  bool isSecret() const { return m_secret || (m_hasPrompt && isSecretPrompt(m_prompt)); }
+  static bool isSecretPrompt(const OdEdPromptInfo& prompt)
+  {
+    return prompt.kind == OdEdInputKind::kString && (OdUInt32(prompt.options) & OdEd::kGstSecret) != 0;
+  }
 
   // The prompt as shown: its text with the keywords in brackets.
   static QString promptText(const OdEdPromptInfo& prompt);

@@ -304,52 +304,6 @@ void applyLimits(const OdAssimpReadRequest& r)
   }
 }
 
-// Contents this process has seen the reader survive, by path and settings: their size, a hash of their
-// bytes and the stack the reader had. The same bytes are read here without a child.
-struct Proof
-{
-  size_t size;
-  size_t hash;
-  size_t stack;
-};
-
-size_t currentStackSize()
-{
-  pthread_attr_t attr;
-  size_t size = 0;
-  if (pthread_getattr_np(pthread_self(), &attr) == 0)
-  {
-    pthread_attr_getstacksize(&attr, &size);
-    pthread_attr_destroy(&attr);
-  }
-  return size;
-}
-
-std::mutex s_proofMutex;
-std::map<std::string, Proof> s_proofs;
-
-size_t hashOf(std::string_view bytes)
-{
-  return std::hash<std::string_view>()(bytes);
-}
-
-void rememberProof(const std::string& path, const Proof& proof)
-{
-  std::lock_guard<std::mutex> lock(s_proofMutex);
-  s_proofs[path] = proof;
-}
-
-bool isProven(const std::string& path, std::string_view bytes)
-{
-  std::unique_lock<std::mutex> lock(s_proofMutex);
-  auto it = s_proofs.find(path);
-  if (it == s_proofs.end() || it->second.size != bytes.size() || currentStackSize() < it->second.stack)
-    return false;
-  const size_t hash = it->second.hash;
-  lock.unlock();
-  return hashOf(bytes) == hash;
-}
-
 // The whole file through one descriptor, copied by the kernel where it can.
 bool readWholeFile(const std::string& path, OdAssimpFileImage& image)
 {
@@ -524,12 +478,172 @@ private:
   bool m_opened = false;
 };
 
-void putHead(std::string& head, uint64_t blobSize, uint64_t metaSize, uint64_t arraysSize)
+void putHead(std::string& head, uint64_t blobSize, uint64_t metaSize, uint64_t morphSize, uint64_t arraysSize)
 {
   head.assign(kHandBackMagic, sizeof(kHandBackMagic));
   putU64(head, blobSize);
   putU64(head, metaSize);
+  putU64(head, morphSize);
   putU64(head, arraysSize);
+}
+
+// Blend shapes and their weight curves go beside Assimp's binary form, which does not
+// keep them: each mesh's name (which the morph channels of a mesh with target shapes
+// name) and target shapes (name, weight, vertices, normals) and each animation's morph channels (name, keys of time,
+// targets and weights).
+std::string detachMorphs(aiScene* scene)
+{
+  std::string out;
+  putU64(out, scene->mNumMeshes);
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+  {
+    aiMesh* mesh = scene->mMeshes[m];
+    const unsigned n = mesh->mAnimMeshes ? mesh->mNumAnimMeshes : 0;
+    putBytes(out, mesh->mName.data, mesh->mName.length);
+    putU64(out, n);
+    for (unsigned a = 0; a < n; ++a)
+    {
+      const aiAnimMesh* am = mesh->mAnimMeshes[a];
+      const unsigned vertices = am ? am->mNumVertices : 0;
+      putBytes(out, am ? am->mName.data : "", am ? am->mName.length : 0);
+      const float weight = am ? am->mWeight : 0.0f;
+      putBytes(out, &weight, sizeof(weight));
+      putBytes(out, am && am->mVertices ? am->mVertices : nullptr, am && am->mVertices ? vertices * sizeof(aiVector3D) : 0);
+      putBytes(out, am && am->mNormals ? am->mNormals : nullptr, am && am->mNormals ? vertices * sizeof(aiVector3D) : 0);
+    }
+    mesh->mAnimMeshes = nullptr;
+    mesh->mNumAnimMeshes = 0;
+  }
+  putU64(out, scene->mNumAnimations);
+  for (unsigned i = 0; i < scene->mNumAnimations; ++i)
+  {
+    aiAnimation* animation = scene->mAnimations[i];
+    const unsigned n = animation->mMorphMeshChannels ? animation->mNumMorphMeshChannels : 0;
+    putU64(out, n);
+    for (unsigned c = 0; c < n; ++c)
+    {
+      const aiMeshMorphAnim* morph = animation->mMorphMeshChannels[c];
+      const unsigned keys = morph && morph->mKeys ? morph->mNumKeys : 0;
+      putBytes(out, morph ? morph->mName.data : "", morph ? morph->mName.length : 0);
+      putU64(out, keys);
+      for (unsigned k = 0; k < keys; ++k)
+      {
+        const aiMeshMorphKey& key = morph->mKeys[k];
+        const unsigned values = key.mValues && key.mWeights ? key.mNumValuesAndWeights : 0;
+        putBytes(out, &key.mTime, sizeof(key.mTime));
+        putBytes(out, key.mValues, values * sizeof(unsigned));
+        putBytes(out, key.mWeights, values * sizeof(double));
+      }
+    }
+    animation->mMorphMeshChannels = nullptr;
+    animation->mNumMorphMeshChannels = 0;
+  }
+  return out;
+}
+
+// The blend shapes and morph channels put back into the scene read from the
+// binary form; false when the bytes do not fit the scene.
+bool attachMorphs(Reader& in, aiScene* scene)
+{
+  const auto name = [&in](aiString& into) {
+    const char* data;
+    uint64_t size;
+    if (!in.bytes(data, size) || size >= MAXLEN)
+      return false;
+    into.Set(std::string(data, size_t(size)));
+    return true;
+  };
+  const auto fixed = [&in](void* into, size_t size) {
+    const char* data;
+    uint64_t got;
+    if (!in.bytes(data, got) || got != size)
+      return false;
+    std::memcpy(into, data, size);
+    return true;
+  };
+  uint64_t meshes = 0;
+  if (!in.u64(meshes) || meshes != scene->mNumMeshes)
+    return false;
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+  {
+    aiMesh* mesh = scene->mMeshes[m];
+    aiString meshName;
+    uint64_t n = 0;
+    // A target shape takes at least its four lengths.
+    if (!name(meshName) || !in.u64(n) || n > uint64_t(in.end - in.p) / 32)
+      return false;
+    if (n == 0)
+      continue;
+    // The name its morph channels go by; the binary form keeps none.
+    if (mesh->mName.length == 0)
+      mesh->mName = meshName;
+    mesh->mAnimMeshes = new aiAnimMesh*[n]();
+    mesh->mNumAnimMeshes = unsigned(n);
+    for (unsigned a = 0; a < n; ++a)
+    {
+      aiAnimMesh* am = mesh->mAnimMeshes[a] = new aiAnimMesh();
+      const char* data;
+      uint64_t size;
+      if (!name(am->mName) || !fixed(&am->mWeight, sizeof(am->mWeight)))
+        return false;
+      aiVector3D** arrays[2] = {&am->mVertices, &am->mNormals};
+      for (aiVector3D** array : arrays)
+      {
+        if (!in.bytes(data, size) || size % sizeof(aiVector3D) != 0 ||
+            (am->mNumVertices && size && size != am->mNumVertices * sizeof(aiVector3D)))
+          return false;
+        if (size == 0)
+          continue;
+        am->mNumVertices = unsigned(size / sizeof(aiVector3D));
+        *array = new aiVector3D[am->mNumVertices];
+        std::memcpy(static_cast<void*>(*array), data, size_t(size));
+      }
+    }
+  }
+  uint64_t animations = 0;
+  if (!in.u64(animations) || animations != scene->mNumAnimations)
+    return false;
+  for (unsigned i = 0; i < scene->mNumAnimations; ++i)
+  {
+    uint64_t n = 0;
+    // A channel takes at least its name's length and its key count.
+    if (!in.u64(n) || n > uint64_t(in.end - in.p) / 16)
+      return false;
+    if (n == 0)
+      continue;
+    aiAnimation* animation = scene->mAnimations[i];
+    animation->mMorphMeshChannels = new aiMeshMorphAnim*[n]();
+    animation->mNumMorphMeshChannels = unsigned(n);
+    for (unsigned c = 0; c < n; ++c)
+    {
+      aiMeshMorphAnim* morph = animation->mMorphMeshChannels[c] = new aiMeshMorphAnim();
+      uint64_t keys = 0;
+      // A key takes at least its three lengths and its time.
+      if (!name(morph->mName) || !in.u64(keys) || keys > uint64_t(in.end - in.p) / 32)
+        return false;
+      if (keys == 0)
+        continue;
+      morph->mKeys = new aiMeshMorphKey[keys];
+      morph->mNumKeys = unsigned(keys);
+      for (unsigned k = 0; k < keys; ++k)
+      {
+        aiMeshMorphKey& key = morph->mKeys[k];
+        const char* data;
+        uint64_t size;
+        if (!fixed(&key.mTime, sizeof(key.mTime)) || !in.bytes(data, size) || size % sizeof(unsigned) != 0)
+          return false;
+        const uint64_t values = size / sizeof(unsigned);
+        key.mValues = new unsigned[values];
+        key.mWeights = new double[values];
+        key.mNumValuesAndWeights = unsigned(values);
+        std::memcpy(key.mValues, data, size_t(size));
+        if (!in.bytes(data, size) || size != values * sizeof(double))
+          return false;
+        std::memcpy(key.mWeights, data, size_t(size));
+      }
+    }
+  }
+  return in.p == in.end;
 }
 
 // A mesh's large arrays go beside Assimp's binary form, which writes and reads them value
@@ -707,11 +821,12 @@ bool readArrays(Reader& in, aiScene* scene)
 bool handBack(int fd, aiScene* scene)
 {
   const std::string meta = metadataImage(scene->mMetaData);
+  const std::string morphs = detachMorphs(scene);
   std::string head;
   Assimp::Exporter exporter;
   if (::lseek(fd, 0, SEEK_CUR) == 0)
   {
-    putHead(head, 0, 0, 0);
+    putHead(head, 0, 0, 0, 0);
     if (!writeAll(fd, head.data(), head.size()))
       return false;
     std::vector<HeldMesh> held;
@@ -721,18 +836,20 @@ bool handBack(int fd, aiScene* scene)
     if (exporter.Export(scene, "assbin", "scene.assbin") != AI_SUCCESS)
       return false;
     const off_t blobEnd = ::lseek(fd, 0, SEEK_CUR);
-    if (blobEnd < off_t(head.size()) || !writeAll(fd, meta.data(), meta.size()) || !writeArrays(fd, held))
+    if (blobEnd < off_t(head.size()) || !writeAll(fd, meta.data(), meta.size()) ||
+        !writeAll(fd, morphs.data(), morphs.size()) || !writeArrays(fd, held))
       return false;
     const off_t end = ::lseek(fd, 0, SEEK_CUR);
-    putHead(head, uint64_t(blobEnd) - head.size(), meta.size(), uint64_t(end - blobEnd) - meta.size());
+    putHead(head, uint64_t(blobEnd) - head.size(), meta.size(), morphs.size(),
+            uint64_t(end - blobEnd) - meta.size() - morphs.size());
     return ::pwrite(fd, head.data(), head.size(), 0) == ssize_t(head.size());
   }
   const aiExportDataBlob* blob = exporter.ExportToBlob(scene, "assbin");
   if (!blob || !blob->data)
     return false;
-  putHead(head, blob->size, meta.size(), 0);
+  putHead(head, blob->size, meta.size(), morphs.size(), 0);
   return writeAll(fd, head.data(), head.size()) && writeAll(fd, blob->data, blob->size) &&
-         writeAll(fd, meta.data(), meta.size());
+         writeAll(fd, meta.data(), meta.size()) && writeAll(fd, morphs.data(), morphs.size());
 }
 
 // Reads the request's file and hands the scene back through fd; control, when given, is
@@ -764,13 +881,11 @@ bool handBack(int fd, aiScene* scene)
   finishRead(control, sent ? kChildRead : kChildNoHandBack);
 }
 
-// One read: the request, its settings as they travel, and for a read of bytes the key
-// under which a survived read is remembered.
+// One read: the request, its settings as they travel, and for a read of bytes the bytes.
 struct Job
 {
   const OdAssimpReadRequest& request;
   std::string settings;
-  std::string proofKey;  // empty for a read by path
   const char* bytes = nullptr;
   size_t size = 0;
   int bytesFd = -1;
@@ -791,9 +906,8 @@ std::string crashText(const std::string& reader, int status)
   return "the " + reader + " fails on this file";
 }
 
-// What a reader's exit status and output say. status is waitpid's; proof describes the
-// bytes read and the stack the reader ran on.
-ChildRead childResult(int status, const char* data, size_t size, const Job& job, const Proof& proof)
+// What a reader's exit status and output say. status is waitpid's.
+ChildRead childResult(int status, const char* data, size_t size, const Job& job)
 {
   ChildRead result;
   if (WIFSIGNALED(status) || !WIFEXITED(status))
@@ -812,30 +926,29 @@ ChildRead childResult(int status, const char* data, size_t size, const Job& job,
     result.crashed = true;
     return result;
   }
-  // The reader survived these bytes: unchanged, they are read here from now on.
-  if (!job.proofKey.empty())
-    rememberProof(job.proofKey, proof);
   if (WEXITSTATUS(status) == kChildNoHandBack)
     return result;
   Reader in{data, data + size};
-  uint64_t blobSize = 0, metaSize = 0, arraysSize = 0;
+  uint64_t blobSize = 0, metaSize = 0, morphSize = 0, arraysSize = 0;
   if (size < sizeof(kHandBackMagic) || std::memcmp(data, kHandBackMagic, sizeof(kHandBackMagic)) != 0)
     return result;
   in.p += sizeof(kHandBackMagic);
-  if (!in.u64(blobSize) || !in.u64(metaSize) || !in.u64(arraysSize))
+  if (!in.u64(blobSize) || !in.u64(metaSize) || !in.u64(morphSize) || !in.u64(arraysSize))
     return result;
   const uint64_t rest = uint64_t(in.end - in.p);
-  if (blobSize > rest || metaSize > rest - blobSize || arraysSize != rest - blobSize - metaSize)
+  if (blobSize > rest || metaSize > rest - blobSize || morphSize > rest - blobSize - metaSize ||
+      arraysSize != rest - blobSize - metaSize - morphSize)
     return result;
-  // With the arrays apart, the scene is checked once they are back in it.
+  // The scene is checked once its arrays and blend shapes are back in it.
   const bool apart = arraysSize > 0;
   auto importer = std::make_unique<Assimp::Importer>();
-  const aiScene* scene =
-    importer->ReadFileFromMemory(in.p, size_t(blobSize), apart ? 0u : unsigned(aiProcess_ValidateDataStructure), "assbin");
-  if (scene && apart)
+  const aiScene* scene = importer->ReadFileFromMemory(in.p, size_t(blobSize), 0u, "assbin");
+  if (scene)
   {
-    Reader arrays{in.p + blobSize + metaSize, in.end};
-    scene = readArrays(arrays, const_cast<aiScene*>(scene)) && arrays.p == arrays.end
+    Reader morphs{in.p + blobSize + metaSize, in.p + blobSize + metaSize + morphSize};
+    Reader arrays{in.p + blobSize + metaSize + morphSize, in.end};
+    scene = (!apart || (readArrays(arrays, const_cast<aiScene*>(scene)) && arrays.p == arrays.end)) &&
+                attachMorphs(morphs, const_cast<aiScene*>(scene))
               ? importer->ApplyPostProcessing(aiProcess_ValidateDataStructure)
               : nullptr;
   }
@@ -886,7 +999,6 @@ ChildRead readInChild(const Job& job)
     childBody(fds[1], job.request, job.bytes, job.size);
   }
   ::close(fds[1]);
-  const Proof proof{job.size, job.proofKey.empty() ? 0 : hashOf({job.bytes, job.size}), currentStackSize()};
   // Read everything before waiting, so a full pipe cannot stop the child.
   std::string data;
   char buffer[1 << 16];
@@ -906,7 +1018,7 @@ ChildRead readInChild(const Job& job)
     result.fault = std::string("the file cannot be checked: ") + std::strerror(errno);
     return result;
   }
-  return childResult(status, data.data(), data.size(), job, proof);
+  return childResult(status, data.data(), data.size(), job);
 }
 
 // One message with up to two descriptors, both ways.
@@ -1049,7 +1161,6 @@ struct ServiceReply
 {
   int32_t forked;  // 0 when no reader could be started
   int32_t status;
-  uint64_t stack;
 };
 
 const int kReaderNoFile = 96;
@@ -1150,7 +1261,6 @@ void endReadyReader(ReadyReader& reader)
   if (::close_range(4, ~0U, 0) != 0)
     for (int fd = 4; fd < 65536; ++fd)
       ::close(fd);
-  const uint64_t stack = currentStackSize();
   // The memory the last reader needed is what the next one warms, up to a bound.
   const size_t kWarmBound = size_t(512) << 20;
   size_t warm = 0;
@@ -1167,7 +1277,7 @@ void endReadyReader(ReadyReader& reader)
       endReadyReader(reader);
       _exit(0);
     }
-    ServiceReply reply{0, 0, stack};
+    ServiceReply reply{0, 0};
     const int out = ::memfd_create("assimp-read", MFD_CLOEXEC);
     if (reader.pid < 0)
       reader = startReadyReader(sock, 0);
@@ -1305,8 +1415,6 @@ private:
     message += job.settings;
     if (!sendWithFd(m_sock, message.data(), message.size(), job.bytes ? job.bytesFd : -1))
       return Answer::Lost;
-    // Worked out while the reader reads.
-    const size_t hash = job.proofKey.empty() ? 0 : hashOf({job.bytes, job.size});
     ServiceReply reply{};
     int out = -1;
     if (!receiveWithFd(m_sock, &reply, sizeof(reply), out))
@@ -1319,7 +1427,7 @@ private:
     }
     Mapping output(out);
     ::close(out);
-    result = childResult(reply.status, output.data, output.size, job, Proof{job.size, hash, size_t(reply.stack)});
+    result = childResult(reply.status, output.data, output.size, job);
     return Answer::Read;
   }
 
@@ -1363,22 +1471,6 @@ void takeScene(OdAssimpReadResult& result, ChildRead& child)
   result.scene = child.scene;
 }
 
-bool readHere(const OdAssimpReadRequest& request, OdAssimpReadResult& result)
-{
-  auto importer = std::make_unique<Assimp::Importer>();
-  odAssimpConfigure(*importer, request);
-  const aiScene* scene =
-    importer->ReadFileFromMemory(request.bytes, request.size, request.flags, request.hint.c_str());
-  if (!scene)
-  {
-    const char* reason = importer->GetErrorString();
-    result.error = reason && *reason ? reason : "the file cannot be read";
-    return false;
-  }
-  result.importer = std::move(importer);
-  result.scene = scene;
-  return true;
-}
 } // namespace
 
 OdAssimpReadResult::OdAssimpReadResult() = default;
@@ -1418,14 +1510,11 @@ OdAssimpReadResult odAssimpReadProtected(const OdAssimpReadRequest& original)
 {
   OdAssimpReadResult result;
   const OdAssimpReadRequest request = settled(original);
-  Job job{request, settingsImage(request), std::string(), nullptr, 0, -1};
+  Job job{request, settingsImage(request), nullptr, 0, -1};
   // Bytes go to the reader in a memory file it maps: the caller's, or a copy.
   OdAssimpFileImage copy;
   if (request.bytes)
   {
-    job.proofKey = request.path + '\0' + job.settings;
-    if (isProven(job.proofKey, {request.bytes, request.size}) && readHere(request, result))
-      return result;
     int fd = request.bytesFd;
     if (fd < 0)
     {
@@ -1455,14 +1544,8 @@ OdAssimpReadResult odAssimpReadProtected(const OdAssimpReadRequest& original)
     takeScene(result, child);
     return result;
   }
-  // The reader survived the bytes but could not hand the scene back: they are read here
-  // when this thread's stack is as large as the reader's was. A file read by its path
-  // is never read here.
-  if (request.bytes && isProven(job.proofKey, {request.bytes, request.size}))
-  {
-    readHere(request, result);
-    return result;
-  }
+  // The reader survived the file but could not hand the scene back: the file is
+  // refused, never read in this process.
   result.error = "the " + request.readerName + " could not hand the scene back";
   return result;
 }

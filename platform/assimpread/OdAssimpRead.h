@@ -78,8 +78,8 @@ struct OdAssimpFileImage
   bool read(const std::string& path);
 };
 
-// Reads the request's file in a child process. Bytes this process has seen the
-// child survive with the same settings (and no larger stack) are read here.
+// Reads the request's file or bytes in a child process, every time: nothing of
+// an outside model is parsed in this process.
 OdAssimpReadResult odAssimpReadProtected(const OdAssimpReadRequest& request);
 
 // Starts the reading service (a small process kept beside this one that keeps

@@ -65,7 +65,8 @@ enum GetStringOptions : OdUInt32
 {
   kGstDefault = 0,
   kGstAllowSpaces = 0x1,
-  kGstNoEmpty = 0x2  // an empty answer is refused and asked again
+  kGstNoEmpty = 0x2,  // an empty answer is refused and asked again
+  kGstSecret = 0x4    // a secret (a password): hidden as typed, never echoed or journalled
 };
 
 // Keywords.

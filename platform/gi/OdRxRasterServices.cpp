@@ -3,9 +3,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
-#include <QTemporaryFile>
-
-#include <cstdio>
+#include <QSaveFile>
 
 bool OdRxRasterServices::convertRasterImage(const OdGiRasterImage* pImage, OdUInt32 type, OdStreamBuf* pStream)
 {
@@ -41,15 +39,9 @@ bool OdRxRasterServices::saveRasterImage(const OdGiRasterImage* pImage, const Od
     image = odgiRasterImageToQImage(pImage);
   if (!format || image.isNull())
     return false;
-  // Written beside the file, which it replaces once complete (without a
-  // sync to disk: frames of a production come many a second).
-  const QFileInfo target(path);
-  QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-  if (!file.open() || !image.save(&file, format) || !file.flush())
+  // Written beside the file and put to disk, then put in its place.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format))
     return false;
-  file.close();
-  if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-    return false;
-  file.setAutoRemove(false);
-  return true;
+  return file.commit();
 }

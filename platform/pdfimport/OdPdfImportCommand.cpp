@@ -31,7 +31,7 @@ void OdPdfImportCommand::execute(OdEdCommandContext* pCmdCtx)
   const QString path = io->getString(OD_T("PDF file name:"), OdEd::kGstAllowSpaces).toQString();
   io->getKeyword(OD_T("Take this file [Yes/No] <Yes>:"), OD_T("Yes No"), 0);
   OdPdfImportOptions o;
-  OdString password = io->getString(OD_T("Password (Enter for none):"));
+  OdString password = io->getString(OD_T("Password (Enter for none):"), OdEd::kGstSecret);
   if (password == OD_T("*"))
     odedTakeSecret(OD_T("PdfImportPassword"), password);
   o.password = password.toQString().toUtf8();

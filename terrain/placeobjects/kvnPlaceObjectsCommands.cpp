@@ -407,16 +407,33 @@ void kvnPlaceObjectCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   OdStaticRxObject<PlaceObjctTracker> tracker;
   tracker.setDatabase(db.get());
   m_tracker = &tracker;
+  // A run that places nothing leaves the drawing as it was: the blocks it
+  // brought in on the way go again, and with them the choice of one of them.
   struct EndRun
   {
     kvnPlaceObjectCommand* command;
     OdDbDatabase* db;
+    kvnPlaceObjectOptions& options;
+    const OdString blockName, objectFilePath;
+    bool placed = false;
     ~EndRun()
     {
       command->m_tracker = nullptr;
-      db->endTransaction();
+      if (placed)
+      {
+        db->endTransaction();
+        return;
+      }
+      db->abortTransaction();
+      // Asked without bringing the block in again from the project.
+      if (!options.blockName.isEmpty() &&
+          !kvnOdDbXBlocksManager::getXBlocksInDb(db, ' ').contains(options.blockName.toQString()))
+      {
+        options.blockName = blockName;
+        options.objectFilePath = objectFilePath;
+      }
     }
-  } endRun{this, db.get()};
+  } endRun{this, db.get(), o, o.blockName, o.objectFilePath};
 
   QString objectPath, blockName, filePath;
   bool isNewPath = false;
@@ -561,6 +578,7 @@ void kvnPlaceObjectCommand::executeCommand(OdEdCommandContext* pCmdCtx)
       if (ownerIsBuilding && console && app)
         console->runCommandNow(QStringLiteral("InvalidateEntity ") + app->objectReference(ownerId), false, db.get(),
                                false);
+      endRun.placed = true;
       if (o.insertMode != kvnOdDbSplineStaticEx::InsertMulti)
         done = true;
       object->downgradeOpen();

@@ -131,11 +131,12 @@ public:
 };
 
 const QStringList kMemberOrder = {"animationeditor", "createanimation",  "createcameraanimation",
-                                  "dumpblockcontent", "animationcreate", "animationcameracreate"};
+                                  "dumpblockcontent", "animationcreate", "animationcameracreate",
+                                  "produceanimation"};
 
 } // namespace
 
-TEST_F(AnimationCommandTest, ModuleAddsTheSixCommandsInMemberOrderAndRemovesThemInTheSameOrder)
+TEST_F(AnimationCommandTest, ModuleAddsItsCommandsInMemberOrderAndRemovesThemInTheSameOrder)
 {
   QStringList listed;
   for (OdEdCommandIteratorPtr it = odedRegCmds()->newIterator(); !it->done(); it->next())

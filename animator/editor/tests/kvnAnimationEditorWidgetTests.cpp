@@ -115,6 +115,18 @@ TEST_F(EditorWidgetTest, ANewWidgetHasOnlyCreateAddCutAndThePanelEnabled)
   EXPECT_EQ(enabledCutButtons(), QString());
 }
 
+// "createanimation" opens its animation in the editor with the one cut it made
+// current, ready for production in the drawing's own 3D view.
+TEST_F(EditorWidgetTest, ANewCameraAnimationOpensWithItsCutReadyForProduction)
+{
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("createanimation")}));
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(kvnAnimator::globalEditingAnimationId().isNull());
+  EXPECT_EQ(m_editor->cameraCutList()->currentIndex().row(), 0);
+  EXPECT_EQ(in(read(kvnAnimator::globalEditingAnimationId()))->selectedSceneCutIndex(), 0);
+  EXPECT_TRUE(button("production")->isEnabled());
+}
+
 TEST_F(EditorWidgetTest, TheCutButtonsFollowTheRepresentationAndTheRenderer)
 {
   editedWithCuts(2);
@@ -127,7 +139,8 @@ TEST_F(EditorWidgetTest, TheCutButtonsFollowTheRepresentationAndTheRenderer)
   } cases[] = {
     {kvnDbXBlock::kCAD2D, "", -1, ""},
     {kvnDbXBlock::kArtistic2D, "Tavisto", 0, "nextCut removeCut"},
-    {kvnDbXBlock::kCAD3D, "", 0, "playPause nextCut removeCut"},
+    // The drawing platform's own graphics name no renderer: the view's snapshot is the frame.
+    {kvnDbXBlock::kCAD3D, "", 0, "playPause nextCut production removeCut"},
     {kvnDbXBlock::kCAD3D, "Tavisto", 0, "playPause nextCut production removeCut"},
     {kvnDbXBlock::kCAD3D, "Tavisto", -1, "playPause"},
     {kvnDbXBlock::kRender3D, "", 1, "previousCut playPause production removeCut"},

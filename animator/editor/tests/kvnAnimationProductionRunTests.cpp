@@ -540,7 +540,9 @@ TEST_F(FrameOutputTest, TheViewersPictureBecomesTheFrameHalfASecondAfterItArrive
   EXPECT_EQ(m_editor->frameList().size(), 1);
 }
 
-TEST_F(FrameOutputTest, TheViewsSnapshotIsRescaledOnlyWhenBothSizesDiffer)
+// Every frame of a cut has the cut's size, the view's picture fitted in with
+// its proportions: the frames of one video are alike whatever the view's size.
+TEST_F(FrameOutputTest, TheViewsSnapshotIsFittedIntoTheCutsSize)
 {
   view()->setRenderer(QString());
   OdGsView* graphics = view()->graphicsView();
@@ -557,8 +559,8 @@ TEST_F(FrameOutputTest, TheViewsSnapshotIsRescaledOnlyWhenBothSizesDiffer)
   } cases[] = {
     {shown, shown},
     {QSize(shown.width() / 2, shown.height() / 2), QSize(shown.width() / 2, shown.height() / 2)},
-    {QSize(shown.width(), shown.height() / 2), shown},
-    {QSize(shown.width() / 2, shown.height()), shown},
+    {QSize(shown.width(), shown.height() / 2), QSize(shown.width(), shown.height() / 2)},
+    {QSize(shown.width() / 2, shown.height()), QSize(shown.width() / 2, shown.height())},
   };
   for (const auto& c : cases)
   {

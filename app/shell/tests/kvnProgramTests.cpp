@@ -29,6 +29,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -535,6 +536,46 @@ TEST(QuillonOrbisProgram, drawsRendersPicksAndSavesThroughTheConsoleAndExitsWith
       shown << entity->isA()->name().toQString();
   }
   EXPECT_EQ(shown, QStringList({"line 0,0 10,0", "circle 20,20 3"})) << result.output.toStdString();
+}
+
+// A camera animation made at the console becomes a video from the program: the
+// cut of "createanimation" is produced by "produceanimation" with its size, rate
+// and folder typed, and the video an independent reader opens has the cut's
+// frame count, size and rate.
+TEST(QuillonOrbisProgram, aCameraCutMadeAtTheConsoleIsProducedToAVideo)
+{
+  const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
+  ASSERT_FALSE(ffprobe.isEmpty()) << "ffprobe (Debian's ffmpeg) is not installed";
+  ASSERT_FALSE(QStandardPaths::findExecutable("ffmpeg").isEmpty()) << "ffmpeg is not installed";
+  ProgramRun run;
+  const QString videos = run.home() + "/videos";
+  run.setScript({"createanimation", "produceanimation", "1", "320x240", "4", videos, "qsave", "quit"});
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {scriptsRunDefaultSwitch()}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+  // The cut films the camera track: its video and, in a folder of the same
+  // name, its frames, numbered from 1 without a gap (one each 250 ms).
+  const QString video = videos + "/Camera Track .mp4";
+  ASSERT_TRUE(QFileInfo(video).isFile()) << entriesBelow(run.home()).join(' ').toStdString();
+  const QStringList images = QDir(videos + "/Camera Track ").entryList({"*.jpg"}, QDir::Files);
+  const int frames = images.size();
+  ASSERT_GT(frames, 10) << result.output.toStdString();
+  for (int n = 1; n <= frames; ++n)
+    EXPECT_TRUE(images.contains(QString("Camera Track _%1.jpg").arg(n))) << n;
+  EXPECT_EQ(QImage(videos + "/Camera Track /" + images.first()).size(), QSize(320, 240));
+
+  QProcess probe;
+  probe.start(ffprobe, {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                        "stream=width,height,r_frame_rate,nb_read_frames", "-of", "default=noprint_wrappers=1", video});
+  ASSERT_TRUE(probe.waitForFinished(60000));
+  ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+  QMap<QString, QString> stream;
+  for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+    stream.insert(line.section('=', 0, 0), line.section('=', 1).trimmed());
+  EXPECT_EQ(stream.value("width"), QString("320"));
+  EXPECT_EQ(stream.value("height"), QString("240"));
+  EXPECT_EQ(stream.value("r_frame_rate"), QString("4/1"));
+  EXPECT_EQ(stream.value("nb_read_frames").toInt(), frames);
 }
 
 // A script whose commands fail says so where the caller sees it and ends the

@@ -97,6 +97,45 @@ TEST_F(ImportConsoleTest, PdfInsertImportsAnEncryptedPageAndKeepsThePasswordOutO
   EXPECT_TRUE(pdfInsertOptions().Password.isEmpty());
   EXPECT_TRUE(m_console->isIdle());
 }
+// "pdfin" typed at the console hides the password typed at its prompt as the
+// drawing's password prompt does: it stands in no line shown and in no journal.
+TEST_F(ImportConsoleTest, PdfinHidesThePasswordTypedAtItsPrompt)
+{
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  const QString pdf = m_dir.filePath(QStringLiteral("locked.pdf"));
+  QFile f(pdf);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(odPdfTest::encryptedPdf("Sesame42"));
+  f.close();
+  QStringList words = {QStringLiteral("pdfin"), QStringLiteral("File"), pdf, QStringLiteral("Yes"),
+                       QStringLiteral("Sesame42"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"),
+                       QStringLiteral("Yes"), QStringLiteral("ObjectLayers")};
+  for (int i = 0; i < 20; ++i)
+    words << (i == 6 ? QStringLiteral("No") : QStringLiteral("Yes"));
+  words << QStringLiteral("ImportAsObjectsHyperlink") << QStringLiteral("No") << QStringLiteral("No")
+        << QStringLiteral("Yes") << QStringLiteral("Yes") << QStringLiteral("0,0");
+  // Answered line by line, as typed, and as the words of one command line.
+  const QString journal = m_dir.filePath(QStringLiteral("typed.jsonl"));
+  qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(journal));
+  kvnCallJournal::reload();
+  m_console->clearHistory();
+  m_console->runScript(words);
+  m_console->executeCommand(words.join(QLatin1Char(' ')));
+  qunsetenv(kvnCallJournal::kEnvironmentVariable);
+  kvnCallJournal::reload();
+
+  const QString shown = m_console->history().join(QLatin1Char('\n'));
+  EXPECT_EQ(polylines(db), 2) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("Sesame42"))) << shown.toStdString();
+  EXPECT_EQ(shown.count(QStringLiteral("Password (Enter for none): ********")), 2) << shown.toStdString();
+  const QByteArray written = kvn::testing::readFile(journal);
+  EXPECT_TRUE(written.contains("pdfin File"));
+  EXPECT_FALSE(written.contains("Sesame42"));
+  EXPECT_TRUE(m_console->isIdle());
+}
+
 TEST_F(ImportConsoleTest, UndoTakesBackThePointImportAndTheRescaling)
 {
   ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));

@@ -3,7 +3,9 @@
 // and a crash each answered with their text while this process lives on.
 #include "OdAssimpRead.h"
 
+#include <assimp/DefaultLogger.hpp>
 #include <assimp/Importer.hpp>
+#include <assimp/LogStream.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -13,9 +15,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <csignal>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace
 {
@@ -161,10 +166,72 @@ TEST(AssimpProtectedRead, BytesAreReadAsTheirHintSays)
   request.bytes = text.data();
   request.size = text.size();
   request.hint = "obj";
-  for (int twice = 0; twice < 2; ++twice)  // the second time read here, as survived
+  for (int twice = 0; twice < 2; ++twice)
   {
     OdAssimpReadResult read = odAssimpReadProtected(request);
     ASSERT_TRUE(read.scene) << read.error;
     EXPECT_EQ(faces(read.scene), 1u);
   }
+}
+
+// The models the library was asked to load in this process itself: a reader at
+// work here logs the load, one in a reader process logs it there. The scene a
+// reader hands back comes in the library's own binary form, which is no model
+// from outside.
+class LoadsInThisProcess : public Assimp::LogStream
+{
+public:
+  void write(const char* line) override
+  {
+    const std::string text(line ? line : "");
+    if (::getpid() == m_pid && text.find("Load ") != std::string::npos && text.find(".assbin") == std::string::npos)
+      ++lines;
+  }
+  std::atomic<int> lines{0};
+
+private:
+  const pid_t m_pid = ::getpid();
+};
+
+// Bytes in memory, as a scene of a drawing holds them, go to a reader process
+// every time: a model the reader survived once is not parsed here the second
+// time, and a model that crashes the reader crashes it twice while this
+// process lives on.
+TEST(AssimpProtectedRead, BytesGoToAReaderProcessEveryTime)
+{
+  Assimp::DefaultLogger::create("", Assimp::Logger::VERBOSE);
+  auto* here = new LoadsInThisProcess;
+  Assimp::DefaultLogger::get()->attachStream(here, Assimp::Logger::Debugging | Assimp::Logger::Info |
+                                                     Assimp::Logger::Warn | Assimp::Logger::Err);
+  std::ifstream in(std::string(KVN_FBX_FIXTURES) + "/self_connected_node.fbx", std::ios::binary);
+  const std::string crashing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(crashing.empty());
+  const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  struct Case
+  {
+    const std::string* bytes;
+    const char* hint;
+    bool read;
+  };
+  for (const Case& c : {Case{&triangle, "obj", true}, Case{&crashing, "fbx", false}})
+    for (int twice = 0; twice < 2; ++twice)
+    {
+      SCOPED_TRACE(std::string(c.hint) + " read " + std::to_string(twice + 1));
+      OdAssimpReadRequest request;
+      request.path = std::string("scene.") + c.hint;
+      request.bytes = c.bytes->data();
+      request.size = c.bytes->size();
+      request.hint = c.hint;
+      OdAssimpReadResult read = odAssimpReadProtected(request);
+      EXPECT_EQ(read.scene != nullptr, c.read) << read.error;
+      EXPECT_EQ(read.crashed, !c.read) << read.error;
+      EXPECT_EQ(here->lines, 0) << "the model was parsed in this process";
+    }
+  // A reader here logs its load: the stream counts it.
+  {
+    Assimp::Importer importer;
+    importer.ReadFileFromMemory(triangle.data(), triangle.size(), 0, "obj");
+  }
+  EXPECT_GT(here->lines, 0);
+  Assimp::DefaultLogger::kill();
 }

@@ -7,6 +7,46 @@
 #include "kvnTestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <dlfcn.h>
+#include <mutex>
+#include <unistd.h>
+
+// Every file put to disk by this program, by its path at that moment: the
+// library's calls come here first and go on to the C library.
+namespace
+{
+std::mutex g_syncedLock;
+QStringList g_synced;
+
+int recordSync(const char* name, int fd)
+{
+  char path[4096];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof(path) - 1);
+  if (n > 0)
+  {
+    std::lock_guard<std::mutex> lock(g_syncedLock);
+    g_synced << QFile::decodeName(QByteArray(path, int(n)));
+  }
+  using Sync = int (*)(int);
+  static Sync next[2] = {reinterpret_cast<Sync>(::dlsym(RTLD_NEXT, "fsync")),
+                         reinterpret_cast<Sync>(::dlsym(RTLD_NEXT, "fdatasync"))};
+  Sync call = next[name[1] == 'd' ? 1 : 0];
+  return call ? call(fd) : 0;
+}
+
+QStringList syncedBelow(const QString& folder)
+{
+  std::lock_guard<std::mutex> lock(g_syncedLock);
+  return g_synced.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(folder + '/')));
+}
+} // namespace
+
+extern "C" int fsync(int fd) { return recordSync("fsync", fd); }
+extern "C" int fdatasync(int fd) { return recordSync("fdatasync", fd); }
 
 TEST_F(DbTest, PlotStyleTablesRoundTripAndDamageIsRefused)
 {
@@ -112,7 +152,12 @@ TEST_F(DbTest, RasterServicesSaveAFileInTheFormatOfItsSuffix)
   for (const char* name : {"a.png", "a.JPG", "a.jpeg", "a.bmp"})
   {
     const QString path = dir.filePath(QString::fromLatin1(name));
+    const int synced = syncedBelow(dir.path()).size();
     ASSERT_TRUE(pServices->saveRasterImage(pRaster, OdString::fromQString(path))) << name;
+    // Put to disk before it took the file's place: the file synced is not yet the file.
+    const QStringList now = syncedBelow(dir.path()).mid(synced);
+    ASSERT_EQ(now.size(), 1) << name << " " << now.join(' ').toStdString();
+    EXPECT_NE(now.first(), path) << name;
     const QImage back(path);
     EXPECT_EQ(back.size(), QSize(6, 3)) << name;
     EXPECT_NEAR(back.pixelColor(2, 1).green(), 200, 8) << name;

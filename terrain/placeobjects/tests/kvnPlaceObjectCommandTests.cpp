@@ -7,6 +7,7 @@
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnPlaceObjectsCommands.h"
 
+#include "OdDbBlockTable.h"
 #include "OdDbLine.h"
 #include "OdDbObjectIterator.h"
 #include "OdGeExtents3d.h"
@@ -432,4 +433,74 @@ TEST_F(PlaceObjectCommandTest, TheProjectsXBlockIsPlacedAndDrawn)
   // The plan's line, upright at the point picked on the terrain, seen from above.
   EXPECT_NEAR(extents.minPoint().distanceTo(OdGePoint3d(5, 5, 3)), 0.0, 1e-6);
   EXPECT_NEAR(extents.maxPoint().distanceTo(OdGePoint3d(7, 6, 3)), 0.0, 1e-6);
+}
+
+// A block the command brings in from the library goes again when the run is
+// cancelled before anything is placed: the drawing is as it was, and the
+// choice of that block goes with it. Placed, the block stays.
+TEST_F(PlaceObjectCommandTest, ACancelledRunTakesTheBlockItBroughtInAway)
+{
+  withViews();
+  QTemporaryDir dir;
+  kvnFakeProjectManager projects(dir.filePath(QStringLiteral("project")));
+  const QString service = QString::fromLatin1(IkvnProjectManager::serviceId());
+  app()->registerService(service, &projects);
+  struct Unregister
+  {
+    const QString& service;
+    kvnFakeProjectManager* projects;
+    ~Unregister() { IkvnApplication::instance()->unregisterService(service, projects); }
+  } unregister{service, &projects};
+  // The library's package of an xBlock made in another drawing: one line of 2 by 1.
+  {
+    const QString folder = projects.m_root + QStringLiteral("/Objects/xBlocks/Seat");
+    QDir().mkpath(folder);
+    OdDbDatabasePtr plan = newDrawing();
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setEndPoint(OdGePoint3d(2, 1, 0));
+    OdDbBlockTableRecordPtr(plan->getModelSpaceId().safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(line);
+    const QString path = folder + QStringLiteral("/Seat.dwg");
+    plan->writeFile(OdString::fromQString(path));
+    OdDbDatabasePtr other = newDrawing();
+    OdDbObjectId blockId, containerId;
+    kvnDbXBlockPtr block =
+      kvnOdDbXBlocksManager::createXBlock(other, OdString::fromQString(path), OD_T("Seat"), false, blockId, containerId);
+    QDir().mkpath(block->localArchivePath().toQString());
+    ASSERT_TRUE(block->exportInfoFile(block->localArchivePath() + OD_T("/xBlockInfo.dat")));
+    block->exportToFile(OdString::fromQString(m_library.path() + QStringLiteral("/Objects/Seats/Seat.kvnObj")));
+    QDir(folder).removeRecursively();
+  }
+  const auto blockNames = [](OdDbDatabase* pDb) {
+    QStringList names;
+    OdDbBlockTablePtr table = pDb->getBlockTableId().safeOpenObject();
+    for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
+      names << it->getRecord()->getName().toQString();
+    return names;
+  };
+  struct Case
+  {
+    const char* point;
+    bool placed;
+  };
+  for (const Case& c : {Case{nullptr, false}, Case{"5,5", true}})
+  {
+    SCOPED_TRACE(c.point ? c.point : "cancelled");
+    OdDbDatabasePtr pDb = drawingWithTerrain();
+    kvnPlaceObjectCommand::options().blockName = OdString();
+    kvnPlaceObjectCommand::options().objectFilePath = OdString();
+    const QStringList before = blockNames(pDb);
+    QStringList script = {QStringLiteral("PlaceObjectOnSurface"), QStringLiteral("Objects/Seats/Seat.kvnObj"), QString()};
+    if (c.point)
+      script << QString::fromLatin1(c.point);
+    m_console->clearHistory();
+    m_console->runScript(script);
+    ASSERT_TRUE(historyHas(QStringLiteral("Pick insert point")));
+    EXPECT_EQ(placedObjectsIn(pDb).size(), c.placed ? 1u : 0u);
+    EXPECT_EQ(kvnOdDbXBlocksManager::getXBlocksInDb(pDb, ' ').contains(QStringLiteral("Seat")), c.placed);
+    if (c.placed)
+      EXPECT_GT(blockNames(pDb).size(), before.size());
+    else
+      EXPECT_EQ(blockNames(pDb), before);
+    EXPECT_EQ(kvnPlaceObjectCommand::options().blockName, c.placed ? OdString(OD_T("Seat")) : OdString());
+  }
 }
