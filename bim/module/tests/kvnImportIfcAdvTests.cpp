@@ -359,13 +359,7 @@ TEST_F(ImportIfcAdvTest, AnItemThatCannotBeBuiltIsSkippedWithOneLineNamingItsTyp
 // A brep of the older schema with a void is built with its inner shell, not refused.
 TEST_F(ImportIfcAdvTest, AnOlderBrepWithAVoidImportsWithItsHole)
 {
-  ifcfix::Writer w("IFC2X3");
-  w.project();
-  w.product("IFCBUILDINGELEMENTPROXY", w.local(0, w.axis3()),
-            {w.add("IFCFACETEDBREPWITHVOIDS(" + ifcfix::ref(w.facetedBox(0, 0, 0, 3, 3, 3)) + "," +
-                   ifcfix::refs({w.facetedBox(1, 1, 1, 1, 1, 1)}) + ")")},
-            "$,$");
-  const QString file = writeIfc(QStringLiteral("voided.ifc"), w.text());
+  const QString file = writeIfc(QStringLiteral("voided.ifc"), ifcfix::olderVoided());
   ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
   current()->setINSUNITS(OdDb::kUnitsMeters);
   ASSERT_TRUE(m_console->runScript({QStringLiteral("importIfcAdv"), file})) << history();

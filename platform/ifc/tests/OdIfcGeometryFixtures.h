@@ -323,6 +323,22 @@ inline void drawAlone(OdGiDrawable* drawable, CaptureSimplifier& simplifier)
   simplifier.setDrawContext(nullptr);
 }
 
+// A faceted brep of a box of side 3 with a void of side 1 inside, the void's faces facing in or out.
+inline int voidedBox(Writer& w, bool inward)
+{
+  return w.add("IFCFACETEDBREPWITHVOIDS(" + ref(w.facetedBox(0, 0, 0, 3, 3, 3)) + "," +
+               refs({w.facetedBox(1, 1, 1, 1, 1, 1, inward)}) + ")");
+}
+
+// The voided box in the older schema, its void facing out (a seed for the fuzz target).
+inline std::string olderVoided()
+{
+  Writer w("IFC2X3");
+  w.project();
+  w.product("IFCBUILDINGELEMENTPROXY", w.local(0, w.axis3()), {voidedBox(w, false)}, "$,$");
+  return w.text();
+}
+
 // An item of a kind that is not built (a swept area along a directrix with a fixed reference).
 inline int unbuiltItem(Writer& w)
 {

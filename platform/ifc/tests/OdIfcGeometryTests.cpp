@@ -90,13 +90,7 @@ TEST(IfcGeometry, PlanarItemsComposeAsFacesWithHoles)
     OdGePoint3d lo, hi;
     const char* schema = "IFC4";
   };
-  // A box of side 3 with a void of side 1 inside, the void's faces facing in or out.
-  auto voided = [](bool inward) {
-    return [inward](Writer& w) {
-      return std::vector<int>{w.add("IFCFACETEDBREPWITHVOIDS(" + ref(w.facetedBox(0, 0, 0, 3, 3, 3)) + "," +
-                                    refs({w.facetedBox(1, 1, 1, 1, 1, 1, inward)}) + ")")};
-    };
-  };
+  auto voided = [](bool inward) { return [inward](Writer& w) { return std::vector<int>{voidedBox(w, inward)}; }; };
   auto squareWithHole = [](Writer& w) {
     auto loop = [&](std::vector<std::pair<double, double>> pts) {
       std::vector<int> ids;
