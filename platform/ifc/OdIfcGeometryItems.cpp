@@ -1954,13 +1954,7 @@ bool Composer::tapered(Record* it, TopoDS_Shape& out)
   gp_Trsf lift;
   lift.SetTranslation(gp_Vec(v.x, v.y, v.z));
   end = BRepBuilderAPI_Transform(end, lift, true).Shape();
-  // The outlines lofted, then the holes' lofts cut away, pair by pair.
   const std::vector<TopoDS_Wire> a = faceWires(start), b = faceWires(end);
-  if (a.size() != b.size())
-  {
-    skip(it, "profiles differ");
-    return false;
-  }
   auto loft = [](const TopoDS_Wire& w0, const TopoDS_Wire& w1, TopoDS_Shape& solid) {
     BRepOffsetAPI_ThruSections thru(true, true);
     thru.AddWire(w0);
@@ -1971,6 +1965,18 @@ bool Composer::tapered(Record* it, TopoDS_Shape& out)
     solid = thru.Shape();
     return hasFaces(solid);
   };
+  return lofted(it, a, b, loft, out);
+}
+
+bool Composer::lofted(Record* it, const std::vector<TopoDS_Wire>& a, const std::vector<TopoDS_Wire>& b, const Loft& loft,
+                      TopoDS_Shape& out)
+{
+  // The outlines lofted, then the holes' lofts cut away, pair by pair.
+  if (a.size() != b.size())
+  {
+    skip(it, "profiles differ");
+    return false;
+  }
   if (!loft(a[0], b[0], out))
   {
     skip(it, "modelling failed");
@@ -2595,21 +2601,7 @@ bool Composer::revolvedTapered(Record* it, TopoDS_Shape& out)
     solid = thru.Shape();
     return hasFaces(solid);
   };
-  if (a.size() != b.size() || !loft(a[0], b[0], out))
-  {
-    skip(it, a.size() != b.size() ? "profiles differ" : "modelling failed");
-    return false;
-  }
-  for (std::size_t i = 1; i < a.size(); ++i)
-  {
-    TopoDS_Shape hole;
-    if (!loft(a[i], b[i], hole))
-      continue;
-    BRepAlgoAPI_Cut cut(out, hole);
-    if (cut.IsDone() && hasFaces(cut.Shape()))
-      out = healed(cut.Shape());
-  }
-  return moveShape(out, m_r.placement(m_r.ref(it, "position")));
+  return lofted(it, a, b, loft, out);
 }
 
 namespace

@@ -9,8 +9,10 @@
 #include "OdIfcGeometry.h"
 
 #include <TopoDS_Shape.hxx>
+#include <TopoDS_Wire.hxx>
 #include <gp_Ax1.hxx>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,10 @@ private:
   // A revolution's axis and angle (at most a full turn); false (counted) for a bad one.
   bool revolution(Record* item, gp_Ax1& axis, double& angle);
   bool revolvedTapered(Record* item, TopoDS_Shape& out);
+  // Two profiles' wires lofted pair by pair, the outlines' solid less the holes', at the item's position.
+  typedef std::function<bool(const TopoDS_Wire&, const TopoDS_Wire&, TopoDS_Shape&)> Loft;
+  bool lofted(Record* item, const std::vector<TopoDS_Wire>& a, const std::vector<TopoDS_Wire>& b, const Loft& loft,
+              TopoDS_Shape& out);
   bool advancedBrep(Record* item, TopoDS_Shape& out);
   bool bsplineFace(Record* item, TopoDS_Shape& out);
   bool halfSpace(Record* item, const TopoDS_Shape& other, TopoDS_Shape& out);
