@@ -2298,7 +2298,8 @@ bool isBSplineCurve(const std::string& name)
 }
 
 // The surface of a face; null (counted) for a kind not read.
-Handle(Geom_Surface) surfaceOf(const Reader& r, Composer& c, Record* s)
+// The surface of a face; null (why said) for a kind not read.
+Handle(Geom_Surface) surfaceOf(const Reader& r, Record* s, std::string& why)
 {
   const std::string name = s && s->entity ? s->entity->upperName() : std::string();
   if (name == "IFCPLANE")
@@ -2314,15 +2315,16 @@ Handle(Geom_Surface) surfaceOf(const Reader& r, Composer& c, Record* s)
     Handle(Geom_Surface) b = bsplineSurface(r, s);
     if (!b.IsNull())
       return b;
-    c.skip(s, "poles, degree and knots disagree");
+    why = "poles, degree and knots of a surface disagree";
     return b;
   }
-  c.skip(s);
+  why = "face on " + displayName(s);
   return Handle(Geom_Surface)();
 }
 
-// An edge curve from its start vertex to its end, along its geometry (a line between them without one).
-bool edgeOf(const Reader& r, Composer& c, Record* ec, TopoDS_Edge& out)
+// An edge curve from its start vertex to its end, along its geometry (a line between them without one);
+// false, with why said where it is a kind not read.
+bool edgeOf(const Reader& r, Record* ec, TopoDS_Edge& out, std::string& why)
 {
   OdGePoint3d p0, p1;
   if (!r.coords(r.ref(r.ref(ec, "edgestart"), "vertexgeometry"), p0) ||
@@ -2384,12 +2386,12 @@ bool edgeOf(const Reader& r, Composer& c, Record* ec, TopoDS_Edge& out)
   }
   else
   {
-    c.skip(g);
+    why = "edge along " + displayName(g);
     return false;
   }
   if (curve.IsNull())
   {
-    c.skip(g, "poles, degree and knots disagree");
+    why = "poles, degree and knots of a curve disagree";
     return false;
   }
   if (!same)
@@ -2402,9 +2404,9 @@ bool edgeOf(const Reader& r, Composer& c, Record* ec, TopoDS_Edge& out)
 }
 
 // An advanced face: its surface bounded by its loops, turned by its sense.
-bool advancedFace(const Reader& r, Composer& c, Record* f, TopoDS_Face& out)
+bool advancedFace(const Reader& r, Composer& c, Record* f, TopoDS_Face& out, std::string& why)
 {
-  Handle(Geom_Surface) surface = surfaceOf(r, c, r.ref(f, "facesurface"));
+  Handle(Geom_Surface) surface = surfaceOf(r, r.ref(f, "facesurface"), why);
   const Value& bounds = r.at(f, "bounds");
   if (surface.IsNull() || bounds.kind() != Value::kList)
     return false;
@@ -2428,7 +2430,7 @@ bool advancedFace(const Reader& r, Composer& c, Record* f, TopoDS_Face& out)
       {
         Record* oriented = v.kind() == Value::kRef ? v.asRef() : nullptr;
         TopoDS_Edge edge;
-        if (!oriented || !c.step(oriented) || !edgeOf(r, c, r.ref(oriented, "edgeelement"), edge))
+        if (!oriented || !c.step(oriented) || !edgeOf(r, r.ref(oriented, "edgeelement"), edge, why))
           return false;
         if (!r.boolean(oriented, "orientation", true))
           edge.Reverse();
@@ -2453,7 +2455,7 @@ bool advancedFace(const Reader& r, Composer& c, Record* f, TopoDS_Face& out)
     }
     else
     {
-      c.skip(loop);
+      why = "bound of " + displayName(loop);
       return false;
     }
     if (!r.boolean(bound, "orientation", true))
@@ -2515,6 +2517,7 @@ bool Composer::bsplineFace(Record* it, TopoDS_Shape& out)
 bool Composer::advancedBrep(Record* it, TopoDS_Shape& out)
 {
   // A closed shell of advanced faces, sewn where their edges meet.
+  std::string why = "face not built";
   auto closedShell = [&](Record* shell, TopoDS_Shape& solid) {
     const Value& list = m_r.at(shell, "cfsfaces");
     if (list.kind() != Value::kList)
@@ -2525,7 +2528,7 @@ bool Composer::advancedBrep(Record* it, TopoDS_Shape& out)
     for (const Value& v : list.items())
     {
       TopoDS_Face face;
-      if (v.kind() != Value::kRef || !step(v.asRef()) || !advancedFace(m_r, *this, v.asRef(), face))
+      if (v.kind() != Value::kRef || !step(v.asRef()) || !advancedFace(m_r, *this, v.asRef(), face, why))
         return false;
       builder.Add(faces, face);
     }
@@ -2539,7 +2542,7 @@ bool Composer::advancedBrep(Record* it, TopoDS_Shape& out)
   };
   if (!closedShell(m_r.ref(it, "outer"), out))
   {
-    skip(it, "face not built");
+    skip(it, why.c_str());
     return false;
   }
   const Value& voids = m_r.at(it, "voids");

@@ -492,10 +492,14 @@ TEST(IfcGeometry, GridPlacementsStandAtTheirIntersections)
        {105, 2, 0}, {105.3, 4, 1}},
       {"placed relative to a grid placement", column(w.local(corner, w.axis3(1, 0, 0)), box), {106, 4, 0}, {106.3, 4.3, 3}},
   };
+  // Two parallel axes meet nowhere: the placement is left out, counted, the product kept where its chain stopped.
+  column(grid.placement(w, w.add("IFCVIRTUALGRIDINTERSECTION(" + refs({grid.u[0], grid.u[1]}) + ",$)")), box);
   OdIfcFilePtr file = readText(w.text());
   ASSERT_FALSE(file.isNull());
   ASSERT_EQ(file->composeEntities(), eOk);
-  EXPECT_TRUE(file->composeSkips().empty()) << file->composeSkips().begin()->first;
+  const std::map<std::string, int> skips = file->composeSkips();
+  ASSERT_EQ(skips.size(), 1u) << skips.begin()->first;
+  EXPECT_EQ(skips.begin()->first, "IfcGridPlacement (unreadable grid intersection)");
   for (const Row& r : rows)
   {
     CaptureSimplifier s;
@@ -974,6 +978,34 @@ TEST(IfcGeometry, DegenerateItemsAreSkippedAndCounted)
          return w.extrude(self, 1);
        },
        "nested too deep"},
+      {"B-spline surface whose knots disagree with its poles",
+       [](Writer& w) {
+         return w.add("IFCBSPLINESURFACEWITHKNOTS(2,1," + bulgePoles(w, 0.3) +
+                      ",.UNSPECIFIED.,.F.,.F.,.F.,(2,2),(2,2),(0.,1.),(0.,1.),.UNSPECIFIED.)");
+       },
+       "poles, degree and knots disagree"},
+      {"advanced brep with a face on a surface not read",
+       [](Writer& w) {
+         OdGePoint3d corners[8];
+         boxCorners(1, 1, 1, corners);
+         return advancedBrepOf(w, corners, [](int, int) { return std::string(); }, [&w](int f) {
+           return f == 1 ? w.add("IFCSPHERICALSURFACE(" + ref(w.axis3()) + ",1.)") : 0;
+         });
+       },
+       "face on IfcSphericalSurface"},
+      {"centre line turning back",
+       [](Writer& w) {
+         const int back = w.polyline({{0, 0}, {3, 0}, {1, 0}}, false);
+         return w.extrude(w.add("IFCCENTERLINEPROFILEDEF(.AREA.,$," + ref(back) + ",0.2)"), 1);
+       },
+       "centre line turning back"},
+      {"tapered revolution of unlike profiles",
+       [](Writer& w) {
+         const int axis = w.add("IFCAXIS1PLACEMENT(" + ref(w.point(0, 0, 0)) + "," + ref(w.dir(0, 1, 0)) + ")");
+         return w.add("IFCREVOLVEDAREASOLIDTAPERED(" + ref(w.add("IFCCIRCLEHOLLOWPROFILEDEF(.AREA.,$,$,1.,0.5)")) + "," +
+                      ref(w.axis3(3, 0, 0)) + "," + ref(axis) + ",1.," + ref(w.rectangle(1, 1)) + ")");
+       },
+       "profiles differ"},
       {"unsupported item", [](Writer& w) { return unbuiltItem(w); }, nullptr},
   };
   for (const Case& c : cases)
