@@ -1513,11 +1513,12 @@ private:
     double a1 = 0, a2 = 0;
     if (!angleOf(hp1, p1, hq1, q1, a1) || !angleOf(hp2, p2, hq2, q2, a2))
       return false;
-    double sweep = sense ? a2 - a1 : a1 - a2;
-    while (sweep <= 0)
+    // The sweep within one turn, however many turns the trims lie apart.
+    double sweep = std::fmod(sense ? a2 - a1 : a1 - a2, 2 * kPi);
+    if (!std::isfinite(sweep))
+      return false;
+    if (sweep <= 0)
       sweep += 2 * kPi;
-    while (sweep > 2 * kPi)
-      sweep -= 2 * kPi;
     const double dir = sense ? 1.0 : -1.0;
     auto at = [&](double a) { return m_frame * OdGePoint3d(m_radius * std::cos(a), m_radius2 * std::sin(a), 0.0); };
     Seg s = c;

@@ -355,6 +355,32 @@ TEST(IfcGeometry, SweptSolidsHaveTheirVolumes)
   expectSolids(cases);
 }
 
+// Trims many turns apart sweep what is left of a turn: a half circle a thousand turns on, and a
+// trim so large that no turn can be taken from it one by one.
+TEST(IfcGeometry, TrimsManyTurnsApartSweepWithinOneTurn)
+{
+  for (const char* to : {"6286.326899833176", "1.E300"})
+  {
+    One one([&](Writer& w) {
+      const int circle = w.add("IFCCIRCLE(" + ref(w.add("IFCAXIS2PLACEMENT2D(" + ref(w.point2(0, 0)) + ",$)")) + ",1.)");
+      const int arc = w.add("IFCTRIMMEDCURVE(" + ref(circle) + ",(IFCPARAMETERVALUE(0.)),(IFCPARAMETERVALUE(" + to +
+                            ")),.T.,.PARAMETER.)");
+      const int chord = w.add("IFCPOLYLINE(" + refs({w.point2(-1, 0), w.point2(1, 0)}) + ")");
+      const int curve = w.add("IFCCOMPOSITECURVE(" + refs({w.add("IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + ref(chord) + ")"),
+                                                         w.add("IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + ref(arc) + ")")}) +
+                              ",.F.)");
+      return std::vector<int>{w.extrude(w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(curve) + ")"), 1)};
+    });
+    ASSERT_FALSE(one.file.isNull()) << to;
+    if (std::string(to) != "1.E300")
+    {
+      // A thousand turns and a half.
+      EXPECT_EQ(one.composed, eOk) << to;
+      EXPECT_NEAR(one.mesh.volume(), kPi / 2, 0.01) << to;
+    }
+  }
+}
+
 TEST(IfcGeometry, CsgPrimitivesAndSolidsHaveTheirVolumes)
 {
   const SolidCase cases[] = {
