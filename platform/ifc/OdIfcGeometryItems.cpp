@@ -1541,20 +1541,87 @@ private:
   double m_radius = 0, m_radius2 = 0;
 };
 
-std::vector<Seg> rectangle(double w, double h, const OdGeMatrix3d& x)
+// A closed polygon of profile coordinates, placed.
+std::vector<Seg> polygonSegs(const std::vector<std::pair<double, double>>& corners, const OdGeMatrix3d& x)
 {
-  const OdGePoint3d p[5] = {x * OdGePoint3d(-w / 2, -h / 2, 0), x * OdGePoint3d(w / 2, -h / 2, 0),
-                            x * OdGePoint3d(w / 2, h / 2, 0), x * OdGePoint3d(-w / 2, h / 2, 0),
-                            x * OdGePoint3d(-w / 2, -h / 2, 0)};
   std::vector<Seg> out;
-  for (int i = 0; i < 4; ++i)
+  for (std::size_t i = 0; i < corners.size(); ++i)
   {
+    const std::pair<double, double>& a = corners[i];
+    const std::pair<double, double>& b = corners[(i + 1) % corners.size()];
     Seg s;
-    s.a = p[i];
-    s.b = p[i + 1];
+    s.a = x * OdGePoint3d(a.first, a.second, 0);
+    s.b = x * OdGePoint3d(b.first, b.second, 0);
     out.push_back(s);
   }
   return out;
+}
+
+std::vector<Seg> rectangle(double w, double h, const OdGeMatrix3d& x)
+{
+  return polygonSegs({{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}}, x);
+}
+
+// The outline of a steel section about its box's centre (I, L, T, U, C, Z), corners sharp;
+// empty for sizes that give none.
+std::vector<std::pair<double, double>> sectionOutline(const std::string& name, const Reader& r, const Record* p)
+{
+  auto size = [&](const char* attr, double fallback = 0) { return r.number(p, attr, fallback); };
+  const double d = size("overalldepth", size("depth")), tw = size("webthickness"), tf = size("flangethickness");
+  const double h = d / 2;
+  if (name == "IFCISHAPEPROFILEDEF")
+  {
+    const double b = size("overallwidth") / 2;
+    if (!(b > 0 && h > 0 && tw > 0 && tw < 2 * b && tf > 0 && tf < h))
+      return {};
+    return {{-b, -h}, {b, -h}, {b, -h + tf}, {tw / 2, -h + tf}, {tw / 2, h - tf}, {b, h - tf},
+            {b, h}, {-b, h}, {-b, h - tf}, {-tw / 2, h - tf}, {-tw / 2, -h + tf}, {-b, -h + tf}};
+  }
+  if (name == "IFCTSHAPEPROFILEDEF")
+  {
+    const double b = size("flangewidth") / 2;
+    if (!(b > 0 && h > 0 && tw > 0 && tw < 2 * b && tf > 0 && tf < d))
+      return {};
+    return {{-tw / 2, -h}, {tw / 2, -h}, {tw / 2, h - tf}, {b, h - tf}, {b, h}, {-b, h}, {-b, h - tf}, {-tw / 2, h - tf}};
+  }
+  if (name == "IFCUSHAPEPROFILEDEF")
+  {
+    const double b = size("flangewidth") / 2;
+    if (!(b > 0 && h > 0 && tw > 0 && tw < 2 * b && tf > 0 && tf < h))
+      return {};
+    return {{-b, -h}, {b, -h}, {b, -h + tf}, {-b + tw, -h + tf}, {-b + tw, h - tf}, {b, h - tf}, {b, h}, {-b, h}};
+  }
+  if (name == "IFCZSHAPEPROFILEDEF")
+  {
+    const double f = size("flangewidth");
+    if (!(f > 0 && h > 0 && tw > 0 && tw < f && tf > 0 && tf < h))
+      return {};
+    // The flanges to either side of the web, the lower one towards +x.
+    const double w = f - tw / 2;
+    return {{-tw / 2, -h}, {w, -h}, {w, -h + tf}, {tw / 2, -h + tf}, {tw / 2, h}, {-w, h}, {-w, h - tf}, {-tw / 2, h - tf}};
+  }
+  if (name == "IFCLSHAPEPROFILEDEF")
+  {
+    const double t = size("thickness"), b = size("width", d) / 2;
+    if (!(b > 0 && h > 0 && t > 0 && t < 2 * b && t < d))
+      return {};
+    return {{-b, -h}, {b, -h}, {b, -h + t}, {-b + t, -h + t}, {-b + t, h}, {-b, h}};
+  }
+  if (name == "IFCCSHAPEPROFILEDEF")
+  {
+    const double t = size("wallthickness"), b = size("width") / 2, g = size("girth");
+    if (!(b > 0 && h > 0 && t > 0 && 2 * t < 2 * b && 2 * t < d && g > t && g < h))
+      return {};
+    return {{-b, -h}, {b, -h}, {b, -h + g}, {b - t, -h + g}, {b - t, -h + t}, {-b + t, -h + t},
+            {-b + t, h - t}, {b - t, h - t}, {b - t, h - g}, {b, h - g}, {b, h}, {-b, h}};
+  }
+  return {};
+}
+
+bool isSection(const std::string& name)
+{
+  return name == "IFCISHAPEPROFILEDEF" || name == "IFCTSHAPEPROFILEDEF" || name == "IFCUSHAPEPROFILEDEF" ||
+         name == "IFCZSHAPEPROFILEDEF" || name == "IFCLSHAPEPROFILEDEF" || name == "IFCCSHAPEPROFILEDEF";
 }
 
 Seg circleSeg(double r, const OdGeMatrix3d& x)
@@ -1658,6 +1725,42 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face, int depth, bool 
       return false;
     }
     face = moved.Shape();
+    return true;
+  }
+  else if (isSection(name))
+  {
+    const std::vector<std::pair<double, double>> corners = sectionOutline(name, m_r, profile);
+    if (corners.empty())
+    {
+      skip(profile, "bad section sizes");
+      return false;
+    }
+    outer = polygonSegs(corners, x);
+  }
+  else if (name == "IFCCOMPOSITEPROFILEDEF")
+  {
+    // Its profiles side by side, as one shape of their faces.
+    const Value& list = m_r.at(profile, "profiles");
+    TopoDS_Compound parts;
+    BRep_Builder builder;
+    builder.MakeCompound(parts);
+    bool any = false;
+    if (list.kind() == Value::kList)
+      for (const Value& v : list.items())
+      {
+        TopoDS_Shape part;
+        if (v.kind() == Value::kRef && profileFace(v.asRef(), part, depth + 1, curvesToo))
+        {
+          builder.Add(parts, part);
+          any = true;
+        }
+      }
+    if (!any)
+    {
+      skip(profile, "no profile");
+      return false;
+    }
+    face = parts;
     return true;
   }
   else if (name == "IFCELLIPSEPROFILEDEF")

@@ -609,8 +609,8 @@ inline std::string variety()
 
 // One product of each kind of item that other programs write and the variety lacks:
 // advanced breps of planar and B-spline faces, a B-spline surface, a product at a
-// grid intersection, a rounded polygonal swept disk, curve and centre line profiles,
-// a tapered revolution (seeds for the fuzz target).
+// grid intersection, a rounded polygonal swept disk, curve, centre line, section and
+// composite profiles, a tapered revolution (seeds for the fuzz target).
 inline std::string advanced()
 {
   Writer w;
@@ -633,7 +633,13 @@ inline std::string advanced()
       "IFCMEMBER", w.local(place, w.axis3()),
       {w.extrude(w.add("IFCARBITRARYOPENPROFILEDEF(.CURVE.,$," + ref(l) + ")"), 2),
        w.extrude(w.add("IFCCENTERLINEPROFILEDEF(.AREA.,$," + ref(l) + ",0.2)"), 1, 0, w.axis3(0, 0, 3)),
-       w.extrude(w.add("IFCRECTANGLEPROFILEDEF(.CURVE.,$,$,2.,1.)"), 1, 0, w.axis3(0, 0, 5))},
+       w.extrude(w.add("IFCRECTANGLEPROFILEDEF(.CURVE.,$,$,2.,1.)"), 1, 0, w.axis3(0, 0, 5)),
+       w.extrude(w.add("IFCCOMPOSITEPROFILEDEF(.AREA.,$," +
+                       refs({w.add("IFCISHAPEPROFILEDEF(.AREA.,$,$,0.2,0.4,0.01,0.02,0.01,$,$)"),
+                             w.add("IFCCSHAPEPROFILEDEF(.AREA.,$," + ref(w.add("IFCAXIS2PLACEMENT2D(" + ref(w.point2(1, 0)) + ",$)")) +
+                                   ",0.2,0.1,0.01,0.03,$)")}) +
+                       ",$)"),
+                 1, 0, w.axis3(0, 0, 7))},
       "$,$"));
   const int axis = w.add("IFCAXIS1PLACEMENT(" + ref(w.point(0, 0, 0)) + "," + ref(w.dir(0, 1, 0)) + ")");
   products.push_back(w.product("IFCBUILDINGELEMENTPROXY", w.local(place, w.axis3()),

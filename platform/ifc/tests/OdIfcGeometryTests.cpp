@@ -435,6 +435,23 @@ TEST(IfcGeometry, AdvancedSolidsHaveTheirVolumes)
          return w.extrude(w.add("IFCCENTERLINEPROFILEDEF(.AREA.,$," + ref(l) + ",0.2)"), 1);
        },
        1, 1e-9, OdGePoint3d(0, -0.1, 0), OdGePoint3d(3.1, 2, 1)},
+      {"I section", [](Writer& w) { return w.extrude(w.add("IFCISHAPEPROFILEDEF(.AREA.,$,$,0.2,0.4,0.01,0.02,0.01,$,$)"), 1); },
+       2 * 0.2 * 0.02 + 0.36 * 0.01, 1e-9, OdGePoint3d(-0.1, -0.2, 0), OdGePoint3d(0.1, 0.2, 1)},
+      {"T section", [](Writer& w) { return w.extrude(w.add("IFCTSHAPEPROFILEDEF(.AREA.,$,$,0.3,0.2,0.01,0.02,$,$,$,$,$)"), 1); },
+       0.2 * 0.02 + 0.28 * 0.01, 1e-9, OdGePoint3d(-0.1, -0.15, 0), OdGePoint3d(0.1, 0.15, 1)},
+      {"U section", [](Writer& w) { return w.extrude(w.add("IFCUSHAPEPROFILEDEF(.AREA.,$,$,0.3,0.1,0.01,0.02,$,$,$)"), 1); },
+       2 * 0.1 * 0.02 + 0.26 * 0.01, 1e-9, OdGePoint3d(-0.05, -0.15, 0), OdGePoint3d(0.05, 0.15, 1)},
+      {"L section", [](Writer& w) { return w.extrude(w.add("IFCLSHAPEPROFILEDEF(.AREA.,$,$,0.2,0.1,0.02,$,$,$)"), 1); },
+       0.02 * (0.2 + 0.1 - 0.02), 1e-9, OdGePoint3d(-0.05, -0.1, 0), OdGePoint3d(0.05, 0.1, 1)},
+      {"C section", [](Writer& w) { return w.extrude(w.add("IFCCSHAPEPROFILEDEF(.AREA.,$,$,0.2,0.1,0.01,0.03,$)"), 1); },
+       0.01 * (0.2 + 2 * 0.1 + 2 * 0.03 - 4 * 0.01), 1e-9, OdGePoint3d(-0.05, -0.1, 0), OdGePoint3d(0.05, 0.1, 1)},
+      {"Z section", [](Writer& w) { return w.extrude(w.add("IFCZSHAPEPROFILEDEF(.AREA.,$,$,0.3,0.1,0.01,0.02,$,$)"), 1); },
+       2 * 0.1 * 0.02 + 0.26 * 0.01, 1e-9, OdGePoint3d(-0.095, -0.15, 0), OdGePoint3d(0.095, 0.15, 1)},
+      {"composite of two rectangles",
+       [](Writer& w) {
+         return w.extrude(w.add("IFCCOMPOSITEPROFILEDEF(.AREA.,$," + refs({w.rectangle(1, 1), w.rectangle(1, 2, 3, 0)}) + ",$)"), 2);
+       },
+       6, 1e-9, OdGePoint3d(-0.5, -1, 0), OdGePoint3d(3.5, 1, 2)},
       {"tapered revolution, its height doubling over a quarter turn",
        [](Writer& w) {
          const int axis = w.add("IFCAXIS1PLACEMENT(" + ref(w.point(0, 0, 0)) + "," + ref(w.dir(0, 1, 0)) + ")");
