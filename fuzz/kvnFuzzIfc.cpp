@@ -301,6 +301,12 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcSeeds(const char* target)
     out.emplace_back(QStringLiteral("building.ifc"), QByteArray(building.data(), int(building.size())));
     out.emplace_back(QStringLiteral("variety.ifc"), QByteArray(variety.data(), int(variety.size())));
     out.emplace_back(QStringLiteral("project.ifc"), QByteArray(project.data(), int(project.size())));
+    if (name == "ifcgeometry")
+    {
+      const std::string advanced = ifcfix::advanced(), older = ifcfix::olderVoided();
+      out.emplace_back(QStringLiteral("advanced.ifc"), QByteArray(advanced.data(), int(advanced.size())));
+      out.emplace_back(QStringLiteral("older-voids.ifc"), QByteArray(older.data(), int(older.size())));
+    }
     if (name == "ifcspatial")
     {
       const std::string typed = typedStorey();

@@ -15,6 +15,10 @@
 #include "OdEdUserIO.h"
 
 #include <QCoreApplication>
+#include <QStringList>
+
+#include <map>
+#include <string>
 
 namespace
 {
@@ -25,6 +29,30 @@ OdString tr(const char* text) { return OdString::fromQString(QCoreApplication::t
 {
   io->putString(tr(message));
   throw OdEdCancel();
+}
+
+// One line per kind of item that was not built (skipped alone, its product kept),
+// with the causes seen: "IfcAdvancedBrep", "IfcExtrudedAreaSolid (zero depth)".
+void reportSkips(OdEdUserIO* io, const std::map<std::string, int>& skips)
+{
+  std::map<std::string, std::pair<int, QStringList>> byType;
+  for (const auto& skip : skips)
+  {
+    const std::string::size_type open = skip.first.find(" (");
+    std::pair<int, QStringList>& entry = byType[skip.first.substr(0, open)];
+    entry.first += skip.second;
+    if (open != std::string::npos)
+      entry.second << QString::fromStdString(skip.first.substr(open + 2, skip.first.size() - open - 3));
+  }
+  for (const auto& type : byType)
+  {
+    QString line = QCoreApplication::translate("QObject", "%1: %2 not built, skipped")
+                     .arg(QString::fromStdString(type.first))
+                     .arg(type.second.first);
+    if (!type.second.second.isEmpty())
+      line += QStringLiteral(" (") + type.second.second.join(QStringLiteral(", ")) + QStringLiteral(")");
+    io->putString(OdString::fromQString(line));
+  }
 }
 } // namespace
 
@@ -75,9 +103,10 @@ void kvnCmdImportIfcAdv::executeCommand(OdEdCommandContext* pCmdCtx)
   else
     dumper->m_projectName = tr("IfcProject not found!");
 
-  // The file's lengths into metres, then into the drawing's unit.
-  const double scale =
-    kvn::ifc::project::lengthScaleOfProject(projectId) * kvn::ifc::project::drawingUnitsPerMetre(pDb);
+  reportSkips(io, file->composeSkips());
+
+  // The file's lengths into metres (its unit SI or conversion-based), then into the drawing's unit.
+  const double scale = file->composedLengthUnit() * kvn::ifc::project::drawingUnitsPerMetre(pDb);
   dumper->m_worldToDrawing.setToScaling(scale);
   kvnIfcDrawFile(file, dumper);
 

@@ -53,57 +53,61 @@ std::vector<Record*> extent(OdDAI::detail::ModelData* md, const char* name)
   return out;
 }
 
-// The length unit in metres and the plane angle unit in radians.
-Units unitsOf(const Reader& rd, OdDAI::detail::ModelData* md)
+// A named unit's factor to its SI unit: an SI unit's prefix, a conversion-based
+// unit's factor times its base unit's (bases followed a few steps); 0 when unreadable.
+double unitFactor(const Reader& rd, const Record* unit, int depth = 0)
 {
-  Units u;
   static const std::unordered_map<std::string, double> prefixes = {
       {"EXA", 1e18}, {"PETA", 1e15}, {"TERA", 1e12}, {"GIGA", 1e9}, {"MEGA", 1e6}, {"KILO", 1e3},
       {"HECTO", 1e2}, {"DECA", 1e1}, {"DECI", 1e-1}, {"CENTI", 1e-2}, {"MILLI", 1e-3}, {"MICRO", 1e-6},
       {"NANO", 1e-9}, {"PICO", 1e-12}, {"FEMTO", 1e-15}, {"ATTO", 1e-18}};
+  if (!unit || !unit->entity || depth > 8)
+    return 0.0;
+  if (unit->entity->upperName() == "IFCSIUNIT")
+  {
+    const auto it = prefixes.find(rd.enumName(unit, "prefix"));
+    return it == prefixes.end() ? 1.0 : it->second;
+  }
+  if (unit->entity->upperName() != "IFCCONVERSIONBASEDUNIT" &&
+      unit->entity->upperName() != "IFCCONVERSIONBASEDUNITWITHOFFSET")
+    return 0.0;
+  double value = 0;
+  Record* measure = rd.ref(unit, "conversionfactor");
+  if (!rd.number(rd.at(measure, "valuecomponent"), value) || !(value > 0))
+    return 0.0;
+  Record* base = rd.ref(measure, "unitcomponent");
+  // A factor without a base unit is taken as given in the SI unit.
+  return base ? value * unitFactor(rd, base, depth + 1) : value;
+}
+
+// The length unit in metres and the plane angle unit in radians.
+Units unitsOf(const Reader& rd, OdDAI::detail::ModelData* md)
+{
+  Units u;
   std::vector<Record*> projects = extent(md, "IfcProject");
   if (projects.empty())
     return u;
   for (Record* unit : refs(rd, rd.ref(projects.front(), "unitsincontext"), "units"))
   {
-    if (!unit || !unit->entity)
-      continue;
     const std::string type = rd.enumName(unit, "unittype");
     if (type != "LENGTHUNIT" && type != "PLANEANGLEUNIT")
       continue;
-    double factor = 1.0;
-    if (unit->entity->upperName() == "IFCSIUNIT")
-    {
-      const auto it = prefixes.find(rd.enumName(unit, "prefix"));
-      factor = it == prefixes.end() ? 1.0 : it->second;
-    }
-    else if (unit->entity->upperName() == "IFCCONVERSIONBASEDUNIT")
-    {
-      double value = 0;
-      Record* measure = rd.ref(unit, "conversionfactor");
-      if (!rd.number(rd.at(measure, "valuecomponent"), value) || !(value > 0))
-        continue;
-      factor = value;
-      Record* base = rd.ref(measure, "unitcomponent");
-      if (base && base->entity->upperName() == "IFCSIUNIT")
-      {
-        const auto it = prefixes.find(rd.enumName(base, "prefix"));
-        factor *= it == prefixes.end() ? 1.0 : it->second;
-      }
-    }
-    else
-      continue;
-    (type == "LENGTHUNIT" ? u.metresPerUnit : u.radiansPerAngle) = factor;
+    const double factor = unitFactor(rd, unit);
+    if (factor > 0)
+      (type == "LENGTHUNIT" ? u.metresPerUnit : u.radiansPerAngle) = factor;
   }
   return u;
 }
 
-// The placement of a product in the world: its chain of local placements, each visited once.
-OdGeMatrix3d placementOf(const Reader& rd, const Record* product, Composer& c)
+typedef std::unordered_map<const Record*, Record*> GridOfAxis;
+
+// The placement of a product in the world: its chain of local placements, each visited
+// once; a grid placement is at its grid's intersection, in the grid's placement.
+OdGeMatrix3d placementOf(const Reader& rd, const Record* product, Composer& c, const GridOfAxis& grids)
 {
   OdGeMatrix3d m;
   std::vector<const Record*> seen;
-  for (Record* p = rd.ref(product, "objectplacement"); p; p = rd.ref(p, "placementrelto"))
+  for (Record* p = rd.ref(product, "objectplacement"); p;)
   {
     if (std::find(seen.begin(), seen.end(), p) != seen.end() || seen.size() >= std::size_t(kMaxDepth))
     {
@@ -111,12 +115,26 @@ OdGeMatrix3d placementOf(const Reader& rd, const Record* product, Composer& c)
       break;
     }
     seen.push_back(p);
+    if (p->entity->upperName() == "IFCGRIDPLACEMENT")
+    {
+      const auto grid = grids.find(gridAxisOf(rd, p));
+      OdGeMatrix3d at;
+      if (grid == grids.end() || !gridPlacement(rd, p, at))
+      {
+        c.skip(p, "unreadable grid intersection");
+        break;
+      }
+      m = at * m;
+      p = rd.ref(grid->second, "objectplacement");
+      continue;
+    }
     if (p->entity->upperName() != "IFCLOCALPLACEMENT")
     {
       c.skip(p);
       break;
     }
     m = rd.placement(rd.ref(p, "relativeplacement")) * m;
+    p = rd.ref(p, "placementrelto");
   }
   return m;
 }
@@ -194,6 +212,13 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
   for (const OdDAIObjectId& id : contextIds)
     contexts.insert(id.record());
 
+  // The grid each grid axis belongs to.
+  GridOfAxis grids;
+  for (Record* grid : extent(md, "IfcGrid"))
+    for (const char* axes : {"uaxes", "vaxes", "waxes"})
+      for (Record* axis : refs(rd, grid, axes))
+        grids.emplace(axis, grid);
+
   // The openings of each element.
   std::unordered_map<const Record*, std::vector<Record*>> openingsOf;
   for (Record* rel : extent(md, "IfcRelVoidsElement"))
@@ -270,7 +295,7 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
     Composer c(md, units, shared);
     try
     {
-      p.placement = placementOf(rd, r, c);
+      p.placement = placementOf(rd, r, c, grids);
       Record* shape = rd.ref(r, "representation");
       std::vector<Record*> reps = refs(rd, shape, "representations");
       p.hasRepresentation = !reps.empty();
@@ -284,7 +309,7 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
         const OdGeMatrix3d toElement = p.placement.inverse();
         for (Record* opening : openings->second)
         {
-          const OdGeMatrix3d x = toElement * placementOf(rd, opening, c);
+          const OdGeMatrix3d x = toElement * placementOf(rd, opening, c, grids);
           const std::size_t first = bodies.size();
           for (Record* rep : refs(rd, rd.ref(opening, "representation"), "representations"))
             if (contextMatches(contexts, rd, rep))

@@ -54,6 +54,12 @@ int OdIfcFile::directCutCount() const
   return c ? c->directCuts.load() : 0;
 }
 
+double OdIfcFile::composedLengthUnit() const
+{
+  const OdIfcGeom::Composition* c = compositionOf(this);
+  return c && c->units.metresPerUnit > 0 ? c->units.metresPerUnit : 1.0;
+}
+
 namespace OdIfc
 {
 OdDbStub* OdIfcDrawable::id() const { return OdDAIObjectId(drawableRecord()).getNested(); }

@@ -197,6 +197,9 @@ public:
   int composedMapCount() const;
   // How many representations had their openings cut without a boolean (boxes from a box).
   int directCutCount() const;
+  // After composing: the project's length unit in metres (SI and conversion-based
+  // units alike); 1 before composing and for a file without a readable one.
+  double composedLengthUnit() const;
 
 private:
   OdDAIObjectIds m_contexts;

@@ -3,10 +3,26 @@
 #include "OdGiTessellation.h"
 
 #include <BRepAdaptor_CompCurve.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <GeomAbs_CurveType.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Ellipse.hxx>
+#include <Precision.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array2OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <gp_Ax3.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -25,6 +41,7 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepFilletAPI_MakeFillet2d.hxx>
+#include <BRep_Builder.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
@@ -45,6 +62,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Wire.hxx>
@@ -102,7 +120,11 @@ enum Kind
   kHalfSpaceSolid,
   kPolygonalBoundedHalfSpace,
   kConnectedFaceSet,
-  kFace
+  kFace,
+  kSweptDiskSolidPolygonal,
+  kRevolvedAreaSolidTapered,
+  kAdvancedBrep,
+  kBSplineSurface
 };
 
 Kind kindOf(const OdDAI::Entity* e)
@@ -111,6 +133,8 @@ Kind kindOf(const OdDAI::Entity* e)
       {"IFCFACEBASEDSURFACEMODEL", kFaceBasedSurfaceModel},
       {"IFCSHELLBASEDSURFACEMODEL", kShellBasedSurfaceModel},
       {"IFCFACETEDBREP", kFacetedBrep},
+      // Its supertype in the older schema is the manifold brep, not the faceted one.
+      {"IFCFACETEDBREPWITHVOIDS", kFacetedBrep},
       {"IFCPOLYGONALFACESET", kPolygonalFaceSet},
       {"IFCTRIANGULATEDFACESET", kTriangulatedFaceSet},
       {"IFCMAPPEDITEM", kMappedItem},
@@ -129,12 +153,13 @@ Kind kindOf(const OdDAI::Entity* e)
       {"IFCPOLYGONALBOUNDEDHALFSPACE", kPolygonalBoundedHalfSpace},
       {"IFCCONNECTEDFACESET", kConnectedFaceSet},
       {"IFCFACE", kFace},
+      {"IFCSWEPTDISKSOLIDPOLYGONAL", kSweptDiskSolidPolygonal},
+      {"IFCREVOLVEDAREASOLIDTAPERED", kRevolvedAreaSolidTapered},
+      {"IFCADVANCEDBREP", kAdvancedBrep},
+      {"IFCBSPLINESURFACEWITHKNOTS", kBSplineSurface},
   };
-  // Tapered and other specialised subtypes are not the plain solid.
-  static const std::unordered_map<std::string, bool> stop = {{"IFCREVOLVEDAREASOLIDTAPERED", true},
-                                                             {"IFCADVANCEDBREP", true},
-                                                             {"IFCSWEPTDISKSOLIDPOLYGONAL", true},
-                                                             {"IFCBOXEDHALFSPACE", true}};
+  // Specialised subtypes that are not their plain supertype.
+  static const std::unordered_map<std::string, bool> stop = {{"IFCBOXEDHALFSPACE", true}};
   for (int n = 0; e && n < kMaxDepth; e = e->supertype(), ++n)
   {
     if (stop.count(e->upperName()))
@@ -144,6 +169,32 @@ Kind kindOf(const OdDAI::Entity* e)
       return it->second;
   }
   return kNone;
+}
+
+// The kinds built as Open CASCADE shapes and then tessellated (all solids but a surface).
+bool builtAsShape(Kind k)
+{
+  switch (k)
+  {
+  case kExtrudedAreaSolid:
+  case kExtrudedAreaSolidTapered:
+  case kRevolvedAreaSolid:
+  case kRevolvedAreaSolidTapered:
+  case kSweptDiskSolid:
+  case kSweptDiskSolidPolygonal:
+  case kBooleanResult:
+  case kCsgSolid:
+  case kBlock:
+  case kRightCircularCylinder:
+  case kRightCircularCone:
+  case kSphere:
+  case kRectangularPyramid:
+  case kAdvancedBrep:
+  case kBSplineSurface:
+    return true;
+  default:
+    return false;
+  }
 }
 
 // The shell form's name of an entity: "IfcExtrudedAreaSolid".
@@ -225,6 +276,39 @@ bool addFace(Shell& s, std::vector<OdGePoint3d> outer, std::vector<std::vector<O
   }
   s.faceNormals.push_back(n);
   return true;
+}
+
+// The volume the faces from that place in the face list enclose (outlines only),
+// positive when they face outwards.
+double enclosedVolume(const Shell& s, std::size_t from)
+{
+  double v = 0;
+  for (std::size_t i = from; i < s.faces.size(); i += std::size_t(std::abs(s.faces[unsigned(i)])) + 1)
+  {
+    const OdInt32 n = s.faces[unsigned(i)];
+    if (n < 3)
+      continue;
+    const OdGeVector3d a = s.vertices[unsigned(s.faces[unsigned(i + 1)])].asVector();
+    for (OdInt32 k = 2; k < n; ++k)
+      v += a.dotProduct(s.vertices[unsigned(s.faces[unsigned(i) + unsigned(k)])].asVector().crossProduct(
+               s.vertices[unsigned(s.faces[unsigned(i) + unsigned(k) + 1])].asVector())) /
+           6.0;
+  }
+  return v;
+}
+
+// Turns the faces (and their normals) from those places in the shell's lists the other way.
+void turnFaces(Shell& s, std::size_t vertices, std::size_t faces, std::size_t normals)
+{
+  for (std::size_t i = faces; i < s.faces.size(); i += std::size_t(std::abs(s.faces[unsigned(i)])) + 1)
+  {
+    OdInt32* loop = s.faces.asArrayPtr() + i + 1;
+    std::reverse(loop, loop + std::abs(s.faces[unsigned(i)]));
+  }
+  for (std::size_t i = vertices; i < s.vertexNormals.size(); ++i)
+    s.vertexNormals[unsigned(i)] = -s.vertexNormals[unsigned(i)];
+  for (std::size_t i = normals; i < s.faceNormals.size(); ++i)
+    s.faceNormals[unsigned(i)] = -s.faceNormals[unsigned(i)];
 }
 
 gp_Pnt pnt(const OdGePoint3d& p) { return gp_Pnt(p.x, p.y, p.z); }
@@ -530,6 +614,101 @@ bool faceOf(const TopoDS_Wire& outer, const std::vector<TopoDS_Wire>& holes, Top
   out = face;
   return true;
 }
+
+// The wires of a face, its outline first.
+std::vector<TopoDS_Wire> faceWires(const TopoDS_Shape& face)
+{
+  std::vector<TopoDS_Wire> all{BRepTools::OuterWire(TopoDS::Face(face))};
+  for (TopExp_Explorer ex(face, TopAbs_WIRE); ex.More(); ex.Next())
+    if (!ex.Current().IsSame(all.front()))
+      all.push_back(TopoDS::Wire(ex.Current()));
+  return all;
+}
+
+// Sewn faces as a solid where they close, else as they are.
+bool solidOf(const TopoDS_Shape& sewn, TopoDS_Shape& out)
+{
+  if (sewn.IsNull())
+    return false;
+  TopExp_Explorer shells(sewn, TopAbs_SHELL);
+  if (shells.More())
+  {
+    ShapeFix_Solid fix;
+    TopoDS_Solid solid = fix.SolidFromShell(TopoDS::Shell(shells.Current()));
+    if (!solid.IsNull())
+    {
+      out = solid;
+      return true;
+    }
+  }
+  out = sewn;
+  return hasFaces(out);
+}
+
+// Rounds the corners between lines by arcs of the radius, each line shortened at most
+// to its middle; false when a segment is no line. No radius leaves the corners.
+bool filleted(std::vector<Seg>& segs, double radius)
+{
+  if (!(radius > 0) || segs.size() < 2)
+    return true;
+  for (const Seg& g : segs)
+    if (g.type != Seg::kLine)
+      return false;
+  std::vector<Seg> out;
+  OdGePoint3d from = segs.front().a;
+  auto line = [&](const OdGePoint3d& to) {
+    if (from.isEqualTo(to, OdGeTol(1e-12)))
+      return;
+    Seg g;
+    g.a = from;
+    g.b = to;
+    out.push_back(g);
+    from = to;
+  };
+  for (std::size_t i = 0; i + 1 < segs.size(); ++i)
+  {
+    const OdGePoint3d corner = segs[i].b;
+    OdGeVector3d u = segs[i].a - corner, v = segs[i + 1].b - corner;
+    const double lu = u.length(), lv = v.length();
+    const double between = lu > 0 && lv > 0 ? std::acos(std::max(-1.0, std::min(1.0, u.dotProduct(v) / (lu * lv)))) : kPi;
+    const double half = between / 2;
+    if (half < 1e-6 || half > kPi / 2 - 1e-6)
+    {
+      line(corner);
+      continue;
+    }
+    u /= lu;
+    v /= lv;
+    double r = radius, t = radius / std::tan(half);
+    const double most = std::min(lu, lv) / 2;
+    if (t > most)
+    {
+      t = most;
+      r = t * std::tan(half);
+    }
+    const OdGeVector3d w = (u + v).normal();
+    const OdGePoint3d centre = corner + w * (r / std::sin(half));
+    line(corner + u * t);
+    Seg arc;
+    arc.type = Seg::kArc;
+    arc.a = corner + u * t;
+    arc.m = centre - w * r;
+    arc.b = corner + v * t;
+    out.push_back(arc);
+    from = arc.b;
+  }
+  line(segs.back().b);
+  segs.swap(out);
+  return !segs.empty();
+}
+
+gp_Ax3 ax3Of(const OdGeMatrix3d& m)
+{
+  OdGePoint3d o;
+  OdGeVector3d x, y, z;
+  m.getCoordSystem(o, x, y, z);
+  return gp_Ax3(pnt(o), gp_Dir(z.x, z.y, z.z), gp_Dir(x.x, x.y, x.z));
+}
 } // namespace
 
 // Reader ------------------------------------------------------------------------------
@@ -797,17 +976,10 @@ bool Composer::item(Record* it, Pieces& out, int depth)
     }
     case kMappedItem:
       return mapped(it, out, depth);
-    case kExtrudedAreaSolid:
-    case kRevolvedAreaSolid:
-    case kSweptDiskSolid:
-    case kBooleanResult:
-    case kExtrudedAreaSolidTapered:
-    case kCsgSolid:
-    case kBlock:
-    case kRightCircularCylinder:
-    case kRightCircularCone:
-    case kSphere:
-    case kRectangularPyramid:
+    default:
+      break;
+    }
+    if (builtAsShape(kind))
     {
       TopoDS_Shape s;
       if (!shape(it, s, depth))
@@ -821,10 +993,8 @@ bool Composer::item(Record* it, Pieces& out, int depth)
       out.push_back(Piece{shell, OdGeMatrix3d(), false});
       return true;
     }
-    default:
-      skip(it);
-      return false;
-    }
+    skip(it);
+    return false;
   }
   catch (const Standard_Failure&)
   {
@@ -976,11 +1146,21 @@ bool Composer::faces(Record* it, Shell& shell, int depth)
   case kFacetedBrep:
   {
     bool any = faceList(m_r.ref(it, "outer"));
+    // Each void an inner shell facing into the void, whichever way the file wrote it.
     const Value& voids = m_r.at(it, "voids");
     if (voids.kind() == Value::kList)
       for (const Value& s : voids.items())
         if (s.kind() == Value::kRef && s.asRef())
-          any |= faceList(s.asRef());
+        {
+          const std::size_t vertices = shell.vertices.size(), faces = shell.faces.size(),
+                            normals = shell.faceNormals.size();
+          if (faceList(s.asRef()))
+          {
+            any = true;
+            if (enclosedVolume(shell, faces) > 0)
+              turnFaces(shell, vertices, faces, normals);
+          }
+        }
     return any;
   }
   case kPolygonalFaceSet:
@@ -1333,11 +1513,12 @@ private:
     double a1 = 0, a2 = 0;
     if (!angleOf(hp1, p1, hq1, q1, a1) || !angleOf(hp2, p2, hq2, q2, a2))
       return false;
-    double sweep = sense ? a2 - a1 : a1 - a2;
-    while (sweep <= 0)
+    // The sweep within one turn, however many turns the trims lie apart.
+    double sweep = std::fmod(sense ? a2 - a1 : a1 - a2, 2 * kPi);
+    if (!std::isfinite(sweep))
+      return false;
+    if (sweep <= 0)
       sweep += 2 * kPi;
-    while (sweep > 2 * kPi)
-      sweep -= 2 * kPi;
     const double dir = sense ? 1.0 : -1.0;
     auto at = [&](double a) { return m_frame * OdGePoint3d(m_radius * std::cos(a), m_radius2 * std::sin(a), 0.0); };
     Seg s = c;
@@ -1360,20 +1541,87 @@ private:
   double m_radius = 0, m_radius2 = 0;
 };
 
-std::vector<Seg> rectangle(double w, double h, const OdGeMatrix3d& x)
+// A closed polygon of profile coordinates, placed.
+std::vector<Seg> polygonSegs(const std::vector<std::pair<double, double>>& corners, const OdGeMatrix3d& x)
 {
-  const OdGePoint3d p[5] = {x * OdGePoint3d(-w / 2, -h / 2, 0), x * OdGePoint3d(w / 2, -h / 2, 0),
-                            x * OdGePoint3d(w / 2, h / 2, 0), x * OdGePoint3d(-w / 2, h / 2, 0),
-                            x * OdGePoint3d(-w / 2, -h / 2, 0)};
   std::vector<Seg> out;
-  for (int i = 0; i < 4; ++i)
+  for (std::size_t i = 0; i < corners.size(); ++i)
   {
+    const std::pair<double, double>& a = corners[i];
+    const std::pair<double, double>& b = corners[(i + 1) % corners.size()];
     Seg s;
-    s.a = p[i];
-    s.b = p[i + 1];
+    s.a = x * OdGePoint3d(a.first, a.second, 0);
+    s.b = x * OdGePoint3d(b.first, b.second, 0);
     out.push_back(s);
   }
   return out;
+}
+
+std::vector<Seg> rectangle(double w, double h, const OdGeMatrix3d& x)
+{
+  return polygonSegs({{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}}, x);
+}
+
+// The outline of a steel section about its box's centre (I, L, T, U, C, Z), corners sharp;
+// empty for sizes that give none.
+std::vector<std::pair<double, double>> sectionOutline(const std::string& name, const Reader& r, const Record* p)
+{
+  auto size = [&](const char* attr, double fallback = 0) { return r.number(p, attr, fallback); };
+  const double d = size("overalldepth", size("depth")), tw = size("webthickness"), tf = size("flangethickness");
+  const double h = d / 2;
+  if (name == "IFCISHAPEPROFILEDEF")
+  {
+    const double b = size("overallwidth") / 2;
+    if (!(b > 0 && h > 0 && tw > 0 && tw < 2 * b && tf > 0 && tf < h))
+      return {};
+    return {{-b, -h}, {b, -h}, {b, -h + tf}, {tw / 2, -h + tf}, {tw / 2, h - tf}, {b, h - tf},
+            {b, h}, {-b, h}, {-b, h - tf}, {-tw / 2, h - tf}, {-tw / 2, -h + tf}, {-b, -h + tf}};
+  }
+  if (name == "IFCTSHAPEPROFILEDEF")
+  {
+    const double b = size("flangewidth") / 2;
+    if (!(b > 0 && h > 0 && tw > 0 && tw < 2 * b && tf > 0 && tf < d))
+      return {};
+    return {{-tw / 2, -h}, {tw / 2, -h}, {tw / 2, h - tf}, {b, h - tf}, {b, h}, {-b, h}, {-b, h - tf}, {-tw / 2, h - tf}};
+  }
+  if (name == "IFCUSHAPEPROFILEDEF")
+  {
+    const double b = size("flangewidth") / 2;
+    if (!(b > 0 && h > 0 && tw > 0 && tw < 2 * b && tf > 0 && tf < h))
+      return {};
+    return {{-b, -h}, {b, -h}, {b, -h + tf}, {-b + tw, -h + tf}, {-b + tw, h - tf}, {b, h - tf}, {b, h}, {-b, h}};
+  }
+  if (name == "IFCZSHAPEPROFILEDEF")
+  {
+    const double f = size("flangewidth");
+    if (!(f > 0 && h > 0 && tw > 0 && tw < f && tf > 0 && tf < h))
+      return {};
+    // The flanges to either side of the web, the lower one towards +x.
+    const double w = f - tw / 2;
+    return {{-tw / 2, -h}, {w, -h}, {w, -h + tf}, {tw / 2, -h + tf}, {tw / 2, h}, {-w, h}, {-w, h - tf}, {-tw / 2, h - tf}};
+  }
+  if (name == "IFCLSHAPEPROFILEDEF")
+  {
+    const double t = size("thickness"), b = size("width", d) / 2;
+    if (!(b > 0 && h > 0 && t > 0 && t < 2 * b && t < d))
+      return {};
+    return {{-b, -h}, {b, -h}, {b, -h + t}, {-b + t, -h + t}, {-b + t, h}, {-b, h}};
+  }
+  if (name == "IFCCSHAPEPROFILEDEF")
+  {
+    const double t = size("wallthickness"), b = size("width") / 2, g = size("girth");
+    if (!(b > 0 && h > 0 && t > 0 && 2 * t < 2 * b && 2 * t < d && g > t && g < h))
+      return {};
+    return {{-b, -h}, {b, -h}, {b, -h + g}, {b - t, -h + g}, {b - t, -h + t}, {-b + t, -h + t},
+            {-b + t, h - t}, {b - t, h - t}, {b - t, h - g}, {b, h - g}, {b, h}, {-b, h}};
+  }
+  return {};
+}
+
+bool isSection(const std::string& name)
+{
+  return name == "IFCISHAPEPROFILEDEF" || name == "IFCTSHAPEPROFILEDEF" || name == "IFCUSHAPEPROFILEDEF" ||
+         name == "IFCZSHAPEPROFILEDEF" || name == "IFCLSHAPEPROFILEDEF" || name == "IFCCSHAPEPROFILEDEF";
 }
 
 Seg circleSeg(double r, const OdGeMatrix3d& x)
@@ -1388,7 +1636,7 @@ Seg circleSeg(double r, const OdGeMatrix3d& x)
 }
 } // namespace
 
-bool Composer::profileFace(Record* profile, TopoDS_Shape& face, int depth)
+bool Composer::profileFace(Record* profile, TopoDS_Shape& face, int depth, bool curvesToo)
 {
   if (!profile || !profile->entity || !step(profile))
     return false;
@@ -1397,12 +1645,16 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face, int depth)
     skip(profile, "nested too deep");
     return false;
   }
-  if (m_r.enumName(profile, "profiletype") == "CURVE")
+  const std::string& name = profile->entity->upperName();
+  // A curve profile sweeps to a surface: its curves as wires where the sweep takes them.
+  const bool curve = m_r.enumName(profile, "profiletype") == "CURVE" && name != "IFCCENTERLINEPROFILEDEF";
+  if (curve && !curvesToo)
   {
     skip(profile, "curve profile");
     return false;
   }
-  const std::string& name = profile->entity->upperName();
+  if (name == "IFCARBITRARYOPENPROFILEDEF" || name == "IFCCENTERLINEPROFILEDEF")
+    return openProfile(profile, face, curvesToo);
   const OdGeMatrix3d x = m_r.placement(m_r.ref(profile, "position"));
   std::vector<Seg> outer;
   std::vector<std::vector<Seg>> holes;
@@ -1455,7 +1707,7 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face, int depth)
       skip(profile, "zero scale");
       return false;
     }
-    if (!profileFace(m_r.ref(profile, "parentprofile"), face, depth + 1))
+    if (!profileFace(m_r.ref(profile, "parentprofile"), face, depth + 1, curvesToo))
       return false;
     if (uniform)
       return moveShape(face, m);
@@ -1473,6 +1725,42 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face, int depth)
       return false;
     }
     face = moved.Shape();
+    return true;
+  }
+  else if (isSection(name))
+  {
+    const std::vector<std::pair<double, double>> corners = sectionOutline(name, m_r, profile);
+    if (corners.empty())
+    {
+      skip(profile, "bad section sizes");
+      return false;
+    }
+    outer = polygonSegs(corners, x);
+  }
+  else if (name == "IFCCOMPOSITEPROFILEDEF")
+  {
+    // Its profiles side by side, as one shape of their faces.
+    const Value& list = m_r.at(profile, "profiles");
+    TopoDS_Compound parts;
+    BRep_Builder builder;
+    builder.MakeCompound(parts);
+    bool any = false;
+    if (list.kind() == Value::kList)
+      for (const Value& v : list.items())
+      {
+        TopoDS_Shape part;
+        if (v.kind() == Value::kRef && profileFace(v.asRef(), part, depth + 1, curvesToo))
+        {
+          builder.Add(parts, part);
+          any = true;
+        }
+      }
+    if (!any)
+    {
+      skip(profile, "no profile");
+      return false;
+    }
+    face = parts;
     return true;
   }
   else if (name == "IFCELLIPSEPROFILEDEF")
@@ -1574,7 +1862,117 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face, int depth)
     else
       skip(profile, "open hole");
   }
+  if (curve)
+  {
+    TopoDS_Compound wires;
+    BRep_Builder builder;
+    builder.MakeCompound(wires);
+    builder.Add(wires, outerWire);
+    for (const TopoDS_Wire& w : holeWires)
+      builder.Add(wires, w);
+    face = holeWires.empty() ? TopoDS_Shape(outerWire) : TopoDS_Shape(wires);
+    return true;
+  }
   if (!faceOf(outerWire, holeWires, face))
+  {
+    skip(profile, "no face");
+    return false;
+  }
+  return true;
+}
+
+bool Composer::openProfile(Record* profile, TopoDS_Shape& out, bool curvesToo)
+{
+  const bool centreLine = profile->entity->upperName() == "IFCCENTERLINEPROFILEDEF";
+  if (!centreLine && !curvesToo)
+  {
+    skip(profile, "curve profile");
+    return false;
+  }
+  CurveReader curves(m_r, m_units, *this);
+  std::vector<Seg> path;
+  if (!curves.segs(m_r.ref(profile, "curve"), OdGeMatrix3d(), path, 0))
+  {
+    skip(profile, "unreadable curve");
+    return false;
+  }
+  if (!centreLine)
+  {
+    TopoDS_Wire wire;
+    if (!wireOf(path, wire))
+    {
+      skip(profile, "curve not a wire");
+      return false;
+    }
+    out = wire;
+    return true;
+  }
+  // The centre line widened by half the thickness to each side, mitred at its corners.
+  const double half = m_r.number(profile, "thickness", 0) / 2;
+  if (!(half > 0))
+  {
+    skip(profile, "zero thickness");
+    return false;
+  }
+  std::vector<OdGePoint3d> line;
+  for (const Seg& g : path)
+  {
+    if (g.type != Seg::kLine)
+    {
+      skip(profile, "centre line of arcs");
+      return false;
+    }
+    if (line.empty())
+      line.push_back(g.a);
+    if (!line.back().isEqualTo(g.b, OdGeTol(1e-12)))
+      line.push_back(g.b);
+  }
+  const std::size_t n = line.size();
+  if (n < 2)
+  {
+    skip(profile, "fewer than two distinct points");
+    return false;
+  }
+  auto normalOf = [&](std::size_t i) {
+    const OdGeVector3d d = (line[i + 1] - line[i]).normal();
+    return OdGeVector3d(-d.y, d.x, 0);
+  };
+  std::vector<OdGePoint3d> outline(2 * n);
+  for (std::size_t i = 0; i < n; ++i)
+  {
+    OdGeVector3d offset;
+    if (i == 0 || i + 1 == n)
+      offset = normalOf(i == 0 ? 0 : n - 2) * half;
+    else
+    {
+      const OdGeVector3d before = normalOf(i - 1), after = normalOf(i);
+      const OdGeVector3d mitre = before + after;
+      const double along = mitre.isZeroLength(OdGeTol(1e-9)) ? 0 : mitre.normal().dotProduct(after);
+      if (along < 0.1)
+      {
+        skip(profile, "centre line turning back");
+        return false;
+      }
+      offset = mitre.normal() * (half / along);
+    }
+    outline[i] = line[i] + offset;
+    outline[2 * n - 1 - i] = line[i] - offset;
+  }
+  if (selfIntersects(outline))
+  {
+    skip(profile, "self-intersecting outline");
+    return false;
+  }
+  std::vector<Seg> segs;
+  for (std::size_t i = 0; i < outline.size(); ++i)
+  {
+    Seg g;
+    g.a = outline[i];
+    g.b = outline[(i + 1) % outline.size()];
+    segs.push_back(g);
+  }
+  TopoDS_Wire wire;
+  if (!wireOf(segs, wire) || !faceOf(wire, {}, out))
   {
     skip(profile, "no face");
     return false;
@@ -1660,20 +2058,7 @@ bool Composer::tapered(Record* it, TopoDS_Shape& out)
   gp_Trsf lift;
   lift.SetTranslation(gp_Vec(v.x, v.y, v.z));
   end = BRepBuilderAPI_Transform(end, lift, true).Shape();
-  // The outlines lofted, then the holes' lofts cut away, pair by pair.
-  auto wires = [](const TopoDS_Shape& face) {
-    std::vector<TopoDS_Wire> all{BRepTools::OuterWire(TopoDS::Face(face))};
-    for (TopExp_Explorer ex(face, TopAbs_WIRE); ex.More(); ex.Next())
-      if (!ex.Current().IsSame(all.front()))
-        all.push_back(TopoDS::Wire(ex.Current()));
-    return all;
-  };
-  const std::vector<TopoDS_Wire> a = wires(start), b = wires(end);
-  if (a.size() != b.size())
-  {
-    skip(it, "profiles differ");
-    return false;
-  }
+  const std::vector<TopoDS_Wire> a = faceWires(start), b = faceWires(end);
   auto loft = [](const TopoDS_Wire& w0, const TopoDS_Wire& w1, TopoDS_Shape& solid) {
     BRepOffsetAPI_ThruSections thru(true, true);
     thru.AddWire(w0);
@@ -1684,6 +2069,18 @@ bool Composer::tapered(Record* it, TopoDS_Shape& out)
     solid = thru.Shape();
     return hasFaces(solid);
   };
+  return lofted(it, a, b, loft, out);
+}
+
+bool Composer::lofted(Record* it, const std::vector<TopoDS_Wire>& a, const std::vector<TopoDS_Wire>& b, const Loft& loft,
+                      TopoDS_Shape& out)
+{
+  // The outlines lofted, then the holes' lofts cut away, pair by pair.
+  if (a.size() != b.size())
+  {
+    skip(it, "profiles differ");
+    return false;
+  }
   if (!loft(a[0], b[0], out))
   {
     skip(it, "modelling failed");
@@ -1728,10 +2125,7 @@ bool Composer::mappedSolids(Record* it, std::vector<TopoDS_Shape>& out, int dept
     TopoDS_Shape s;
     if (kind == kMappedItem)
       all = mappedSolids(inner, found, depth + 1);
-    else if (kind == kExtrudedAreaSolid || kind == kRevolvedAreaSolid || kind == kSweptDiskSolid ||
-             kind == kBooleanResult || kind == kExtrudedAreaSolidTapered || kind == kCsgSolid || kind == kBlock ||
-             kind == kRightCircularCylinder || kind == kRightCircularCone || kind == kSphere ||
-             kind == kRectangularPyramid)
+    else if (builtAsShape(kind) && kind != kBSplineSurface)
     {
       all = shape(inner, s, depth + 1);
       if (all)
@@ -1771,7 +2165,7 @@ bool Composer::shape(Record* it, TopoDS_Shape& out, int depth)
     {
       OdGeVector3d v;
       TopoDS_Shape face;
-      if (!extrusion(it, v) || !profileFace(m_r.ref(it, "sweptarea"), face))
+      if (!extrusion(it, v) || !profileFace(m_r.ref(it, "sweptarea"), face, 0, true))
         return false;
       BRepPrimAPI_MakePrism prism(face, gp_Vec(v.x, v.y, v.z));
       if (!prism.IsDone())
@@ -1784,27 +2178,12 @@ bool Composer::shape(Record* it, TopoDS_Shape& out, int depth)
     }
     case kRevolvedAreaSolid:
     {
-      double angle = m_r.number(it, "angle", 0) * m_units.radiansPerAngle;
-      if (!(angle > 1e-12))
-      {
-        skip(it, "zero angle");
-        return false;
-      }
-      angle = std::min(angle, 2 * kPi);
-      Record* axis = m_r.ref(it, "axis");
-      OdGePoint3d o;
-      OdGeVector3d a;
-      m_r.coords(m_r.ref(axis, "location"), o);
-      if (!axis || !m_r.direction(m_r.ref(axis, "axis"), a))
-      {
-        skip(it, "no axis");
-        return false;
-      }
+      double angle = 0;
+      gp_Ax1 axis;
       TopoDS_Shape face;
-      if (!profileFace(m_r.ref(it, "sweptarea"), face))
+      if (!revolution(it, axis, angle) || !profileFace(m_r.ref(it, "sweptarea"), face, 0, true))
         return false;
-      a.normalize();
-      BRepPrimAPI_MakeRevol revol(face, gp_Ax1(pnt(o), gp_Dir(a.x, a.y, a.z)), angle);
+      BRepPrimAPI_MakeRevol revol(face, axis, angle);
       if (!revol.IsDone())
       {
         skip(it, "modelling failed");
@@ -1814,69 +2193,14 @@ bool Composer::shape(Record* it, TopoDS_Shape& out, int depth)
       return moveShape(out, m_r.placement(m_r.ref(it, "position")));
     }
     case kSweptDiskSolid:
-    {
-      const double r = m_r.number(it, "radius", 0), inner = m_r.number(it, "innerradius", 0);
-      if (!(r > 0))
-      {
-        skip(it, "zero radius");
-        return false;
-      }
-      CurveReader curves(m_r, m_units, *this);
-      std::vector<Seg> path;
-      TopoDS_Wire spine;
-      if (!curves.segs(m_r.ref(it, "directrix"), OdGeMatrix3d(), path, depth + 1) || !wireOf(path, spine))
-      {
-        skip(it, "unreadable directrix");
-        return false;
-      }
-      const Value& from = m_r.at(it, "startparam");
-      const Value& to = m_r.at(it, "endparam");
-      if (from.isSet() || to.isSet())
-      {
-        // A lone circle runs by its angle, other directrices by one unit a segment.
-        const bool byAngle = path.size() == 1 && path[0].type == Seg::kCircle;
-        const double scale = byAngle ? m_units.radiansPerAngle / (2 * kPi) : 1.0;
-        double s0 = 0, s1 = 1e300;
-        m_r.number(from, s0);
-        m_r.number(to, s1);
-        if (!trimWire(spine, s0 * scale, s1 * scale, spine))
-        {
-          skip(it, "empty parameter range");
-          return false;
-        }
-      }
-      auto pipe = [&](double radius, TopoDS_Shape& solid) {
-        BRepAdaptor_CompCurve cc(spine);
-        gp_Pnt p;
-        gp_Vec t;
-        cc.D1(cc.FirstParameter(), p, t);
-        if (t.Magnitude() < 1e-12)
-          return false;
-        BRepBuilderAPI_MakeEdge e(gp_Circ(gp_Ax2(p, gp_Dir(t)), radius));
-        BRepBuilderAPI_MakeWire w(e.Edge());
-        BRepOffsetAPI_MakePipeShell shell(spine);
-        shell.SetTransitionMode(BRepBuilderAPI_RightCorner);
-        shell.Add(w.Wire());
-        shell.Build();
-        if (!shell.IsDone() || !shell.MakeSolid())
-          return false;
-        solid = shell.Shape();
-        return hasFaces(solid);
-      };
-      if (!pipe(r, out))
-      {
-        skip(it, "modelling failed");
-        return false;
-      }
-      TopoDS_Shape hole;
-      if (inner > 0 && inner < r && pipe(inner, hole))
-      {
-        BRepAlgoAPI_Cut cut(out, hole);
-        if (cut.IsDone() && hasFaces(cut.Shape()))
-          out = cut.Shape();
-      }
-      return true;
-    }
+    case kSweptDiskSolidPolygonal:
+      return sweptDisk(it, kind == kSweptDiskSolidPolygonal, out, depth);
+    case kRevolvedAreaSolidTapered:
+      return revolvedTapered(it, out);
+    case kAdvancedBrep:
+      return advancedBrep(it, out);
+    case kBSplineSurface:
+      return bsplineFace(it, out);
     case kBooleanResult:
       return booleanShape(it, out, depth);
     case kCsgSolid:
@@ -1917,6 +2241,634 @@ bool Composer::shape(Record* it, TopoDS_Shape& out, int depth)
     skip(it, "modelling failed");
   }
   return false;
+}
+
+namespace
+{
+// The edges of a wire in its order.
+std::vector<TopoDS_Edge> edgesOf(const TopoDS_Wire& w)
+{
+  std::vector<TopoDS_Edge> out;
+  for (BRepTools_WireExplorer ex(w); ex.More(); ex.Next())
+    out.push_back(ex.Current());
+  return out;
+}
+
+bool straight(const TopoDS_Edge& e) { return BRepAdaptor_Curve(e).GetType() == GeomAbs_Line; }
+
+// Points along an edge in its direction, from its start, its end left out.
+void sample(const TopoDS_Edge& e, int count, std::vector<gp_Pnt>& out)
+{
+  BRepAdaptor_Curve c(e);
+  const double f = c.FirstParameter(), l = c.LastParameter();
+  const bool reversed = e.Orientation() == TopAbs_REVERSED;
+  for (int i = 0; i < count; ++i)
+  {
+    const double t = double(i) / count;
+    out.push_back(c.Value(reversed ? l - (l - f) * t : f + (l - f) * t));
+  }
+}
+
+// Knots with their multiplicities, checked against the count of poles and the degree.
+struct Knots
+{
+  std::vector<double> values;
+  std::vector<int> mults;
+};
+
+bool knotsOf(const Reader& r, const Record* it, const char* mults, const char* knots, int poles, int degree, Knots& out)
+{
+  std::vector<long long> m;
+  if (!r.integers(r.at(it, mults), m) || !r.numbers(r.at(it, knots), out.values) || m.size() != out.values.size() ||
+      m.size() < 2)
+    return false;
+  long long sum = 0;
+  for (std::size_t i = 0; i < m.size(); ++i)
+  {
+    const long long most = i == 0 || i + 1 == m.size() ? degree + 1 : degree;
+    if (m[i] < 1 || m[i] > most || (i && !(out.values[i] > out.values[i - 1])))
+      return false;
+    sum += m[i];
+    out.mults.push_back(int(m[i]));
+  }
+  return sum == poles + degree + 1;
+}
+
+TColStd_Array1OfReal reals(const std::vector<double>& v)
+{
+  TColStd_Array1OfReal a(1, int(v.size()));
+  for (std::size_t i = 0; i < v.size(); ++i)
+    a.SetValue(int(i) + 1, v[i]);
+  return a;
+}
+
+TColStd_Array1OfInteger ints(const std::vector<int>& v)
+{
+  TColStd_Array1OfInteger a(1, int(v.size()));
+  for (std::size_t i = 0; i < v.size(); ++i)
+    a.SetValue(int(i) + 1, v[i]);
+  return a;
+}
+
+bool pointsOf(const Reader& r, const Value& list, std::vector<OdGePoint3d>& out)
+{
+  if (list.kind() != Value::kList)
+    return false;
+  for (const Value& v : list.items())
+  {
+    OdGePoint3d p;
+    if (v.kind() != Value::kRef || !r.coords(v.asRef(), p))
+      return false;
+    out.push_back(p);
+  }
+  return true;
+}
+
+const int kMaxDegree = 25;
+
+// A B-spline curve (rational when it has weights); null when its poles, degree or knots do not agree.
+Handle(Geom_Curve) bsplineCurve(const Reader& r, const Record* c)
+{
+  const int degree = int(r.number(c, "degree", 0));
+  std::vector<OdGePoint3d> poles;
+  Knots k;
+  if (degree < 1 || degree > kMaxDegree || !pointsOf(r, r.at(c, "controlpointslist"), poles) ||
+      int(poles.size()) < degree + 1 || !knotsOf(r, c, "knotmultiplicities", "knots", int(poles.size()), degree, k))
+    return Handle(Geom_Curve)();
+  TColgp_Array1OfPnt p(1, int(poles.size()));
+  for (std::size_t i = 0; i < poles.size(); ++i)
+    p.SetValue(int(i) + 1, pnt(poles[i]));
+  std::vector<double> w;
+  if (r.numbers(r.at(c, "weightsdata"), w))
+  {
+    if (w.size() != poles.size() || *std::min_element(w.begin(), w.end()) <= 0)
+      return Handle(Geom_Curve)();
+    return new Geom_BSplineCurve(p, reals(w), reals(k.values), ints(k.mults), degree);
+  }
+  return new Geom_BSplineCurve(p, reals(k.values), ints(k.mults), degree);
+}
+
+// A B-spline surface: its poles row by row along u (rational when it has weights).
+Handle(Geom_Surface) bsplineSurface(const Reader& r, const Record* s)
+{
+  const int du = int(r.number(s, "udegree", 0)), dv = int(r.number(s, "vdegree", 0));
+  const Value& rows = r.at(s, "controlpointslist");
+  if (du < 1 || dv < 1 || du > kMaxDegree || dv > kMaxDegree || rows.kind() != Value::kList)
+    return Handle(Geom_Surface)();
+  std::vector<OdGePoint3d> poles;
+  std::size_t nv = 0;
+  for (const Value& row : rows.items())
+  {
+    const std::size_t before = poles.size();
+    if (!pointsOf(r, row, poles) || (nv && poles.size() - before != nv))
+      return Handle(Geom_Surface)();
+    nv = poles.size() - before;
+  }
+  const int nu = int(rows.items().size());
+  Knots ku, kv;
+  if (nu < du + 1 || int(nv) < dv + 1 || !knotsOf(r, s, "umultiplicities", "uknots", nu, du, ku) ||
+      !knotsOf(r, s, "vmultiplicities", "vknots", int(nv), dv, kv))
+    return Handle(Geom_Surface)();
+  TColgp_Array2OfPnt p(1, nu, 1, int(nv));
+  for (int i = 0; i < nu; ++i)
+    for (int j = 0; j < int(nv); ++j)
+      p.SetValue(i + 1, j + 1, pnt(poles[std::size_t(i) * nv + std::size_t(j)]));
+  const Value& weights = r.at(s, "weightsdata");
+  if (weights.kind() == Value::kList)
+  {
+    TColStd_Array2OfReal w(1, nu, 1, int(nv));
+    if (int(weights.items().size()) != nu)
+      return Handle(Geom_Surface)();
+    std::vector<double> row;
+    for (int i = 0; i < nu; ++i)
+    {
+      if (!r.numbers(weights.items()[std::size_t(i)], row) || row.size() != nv)
+        return Handle(Geom_Surface)();
+      for (int j = 0; j < int(nv); ++j)
+      {
+        if (!(row[std::size_t(j)] > 0))
+          return Handle(Geom_Surface)();
+        w.SetValue(i + 1, j + 1, row[std::size_t(j)]);
+      }
+    }
+    return new Geom_BSplineSurface(p, w, reals(ku.values), reals(kv.values), ints(ku.mults), ints(kv.mults), du, dv);
+  }
+  return new Geom_BSplineSurface(p, reals(ku.values), reals(kv.values), ints(ku.mults), ints(kv.mults), du, dv);
+}
+
+bool isBSplineCurve(const std::string& name)
+{
+  return name == "IFCBSPLINECURVEWITHKNOTS" || name == "IFCRATIONALBSPLINECURVEWITHKNOTS";
+}
+
+// The surface of a face; null (counted) for a kind not read.
+// The surface of a face; null (why said) for a kind not read.
+Handle(Geom_Surface) surfaceOf(const Reader& r, Record* s, std::string& why)
+{
+  const std::string name = s && s->entity ? s->entity->upperName() : std::string();
+  if (name == "IFCPLANE")
+    return new Geom_Plane(ax3Of(r.placement(r.ref(s, "position"))));
+  if (name == "IFCCYLINDRICALSURFACE")
+  {
+    const double radius = r.number(s, "radius", 0);
+    if (radius > 0)
+      return new Geom_CylindricalSurface(ax3Of(r.placement(r.ref(s, "position"))), radius);
+  }
+  if (name == "IFCBSPLINESURFACEWITHKNOTS" || name == "IFCRATIONALBSPLINESURFACEWITHKNOTS")
+  {
+    Handle(Geom_Surface) b = bsplineSurface(r, s);
+    if (!b.IsNull())
+      return b;
+    why = "poles, degree and knots of a surface disagree";
+    return b;
+  }
+  why = "face on " + displayName(s);
+  return Handle(Geom_Surface)();
+}
+
+// An edge curve from its start vertex to its end, along its geometry (a line between them without one);
+// false, with why said where it is a kind not read.
+bool edgeOf(const Reader& r, Record* ec, TopoDS_Edge& out, std::string& why)
+{
+  OdGePoint3d p0, p1;
+  if (!r.coords(r.ref(r.ref(ec, "edgestart"), "vertexgeometry"), p0) ||
+      !r.coords(r.ref(r.ref(ec, "edgeend"), "vertexgeometry"), p1))
+    return false;
+  Record* g = r.ref(ec, "edgegeometry");
+  bool same = r.boolean(ec, "samesense", true);
+  std::string name = g ? g->entity->upperName() : std::string();
+  if (name == "IFCTRIMMEDCURVE")
+  {
+    // The vertices trim it.
+    same = same == r.boolean(g, "senseagreement", true);
+    g = r.ref(g, "basiscurve");
+    name = g ? g->entity->upperName() : std::string();
+  }
+  const double size = std::max(1.0, std::max(p0.asVector().length(), p1.asVector().length()));
+  const bool closed = p0.isEqualTo(p1, OdGeTol(1e-9 * size));
+  Handle(Geom_Curve) curve;
+  std::vector<OdGePoint3d> points;
+  if (name == "IFCPOLYLINE" && pointsOf(r, r.at(g, "points"), points) && points.size() > 2)
+  {
+    // A polyline as one edge: a spline of degree one through its corners.
+    TColgp_Array1OfPnt p(1, int(points.size()));
+    std::vector<double> knots;
+    std::vector<int> mults;
+    for (std::size_t i = 0; i < points.size(); ++i)
+    {
+      p.SetValue(int(i) + 1, pnt(points[i]));
+      knots.push_back(double(i));
+      mults.push_back(i == 0 || i + 1 == points.size() ? 2 : 1);
+    }
+    curve = new Geom_BSplineCurve(p, reals(knots), ints(mults), 1);
+  }
+  else if (!g || name == "IFCLINE" || name == "IFCPOLYLINE")
+  {
+    if (closed)
+      return false;
+    BRepBuilderAPI_MakeEdge e(pnt(p0), pnt(p1));
+    if (!e.IsDone())
+      return false;
+    out = e.Edge();
+    return true;
+  }
+  else if (isBSplineCurve(name))
+    curve = bsplineCurve(r, g);
+  else if (name == "IFCCIRCLE" || name == "IFCELLIPSE")
+  {
+    const gp_Ax3 frame = ax3Of(r.placement(r.ref(g, "position")));
+    const double a = r.number(g, name == "IFCCIRCLE" ? "radius" : "semiaxis1", 0);
+    const double b = name == "IFCCIRCLE" ? a : r.number(g, "semiaxis2", 0);
+    if (!(a > 0) || !(b > 0))
+      return false;
+    if (name == "IFCCIRCLE")
+      curve = new Geom_Circle(frame.Ax2(), a);
+    else if (a >= b)
+      curve = new Geom_Ellipse(frame.Ax2(), a, b);
+    else
+      curve = new Geom_Ellipse(gp_Ax2(frame.Location(), frame.Direction(), frame.YDirection()), b, a);
+  }
+  else
+  {
+    why = "edge along " + displayName(g);
+    return false;
+  }
+  if (curve.IsNull())
+  {
+    why = "poles, degree and knots of a curve disagree";
+    return false;
+  }
+  if (!same)
+    curve->Reverse();
+  BRepBuilderAPI_MakeEdge e = closed ? BRepBuilderAPI_MakeEdge(curve) : BRepBuilderAPI_MakeEdge(curve, pnt(p0), pnt(p1));
+  if (!e.IsDone())
+    return false;
+  out = e.Edge();
+  return true;
+}
+
+// An advanced face: its surface bounded by its loops, turned by its sense.
+bool advancedFace(const Reader& r, Composer& c, Record* f, TopoDS_Face& out, std::string& why)
+{
+  Handle(Geom_Surface) surface = surfaceOf(r, r.ref(f, "facesurface"), why);
+  const Value& bounds = r.at(f, "bounds");
+  if (surface.IsNull() || bounds.kind() != Value::kList)
+    return false;
+  const OdDAI::Entity* outerKind = r.entity("IfcFaceOuterBound");
+  std::vector<TopoDS_Wire> wires;
+  std::size_t outer = 0;
+  bool marked = false;
+  for (const Value& b : bounds.items())
+  {
+    Record* bound = b.kind() == Value::kRef ? b.asRef() : nullptr;
+    Record* loop = r.ref(bound, "bound");
+    const std::string kind = loop ? loop->entity->upperName() : std::string();
+    TopoDS_Wire wire;
+    if (kind == "IFCEDGELOOP")
+    {
+      const Value& list = r.at(loop, "edgelist");
+      if (list.kind() != Value::kList)
+        return false;
+      BRepBuilderAPI_MakeWire mw;
+      for (const Value& v : list.items())
+      {
+        Record* oriented = v.kind() == Value::kRef ? v.asRef() : nullptr;
+        TopoDS_Edge edge;
+        if (!oriented || !c.step(oriented) || !edgeOf(r, r.ref(oriented, "edgeelement"), edge, why))
+          return false;
+        if (!r.boolean(oriented, "orientation", true))
+          edge.Reverse();
+        mw.Add(edge);
+        if (!mw.IsDone())
+          return false;
+      }
+      wire = mw.Wire();
+    }
+    else if (kind == "IFCPOLYLOOP")
+    {
+      std::vector<OdGePoint3d> points;
+      if (!pointsOf(r, r.at(loop, "polygon"), points) || points.size() < 3)
+        return false;
+      BRepBuilderAPI_MakePolygon polygon;
+      for (const OdGePoint3d& p : points)
+        polygon.Add(pnt(p));
+      polygon.Close();
+      if (!polygon.IsDone())
+        return false;
+      wire = polygon.Wire();
+    }
+    else
+    {
+      why = "bound of " + displayName(loop);
+      return false;
+    }
+    if (!r.boolean(bound, "orientation", true))
+      wire.Reverse();
+    if (!marked && r.is(bound, outerKind))
+    {
+      outer = wires.size();
+      marked = true;
+    }
+    wires.push_back(wire);
+  }
+  if (wires.empty())
+    return false;
+  auto build = [&](const TopoDS_Wire& outline, TopoDS_Face& face) {
+    BRepBuilderAPI_MakeFace mf(surface, outline, true);
+    for (std::size_t i = 0; mf.IsDone() && i < wires.size(); ++i)
+      if (i != outer)
+        mf.Add(wires[i]);
+    if (!mf.IsDone())
+      return false;
+    // Healing gives the edges their curves on the surface.
+    ShapeFix_Face fix(mf.Face());
+    fix.Perform();
+    face = fix.Face();
+    return !face.IsNull();
+  };
+  if (!build(wires[outer], out))
+    return false;
+  // An outline that runs the other way round the surface bounds the same face.
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(out, props);
+  TopoDS_Face turned;
+  if (props.Mass() < 0 && build(TopoDS::Wire(wires[outer].Reversed()), turned))
+    out = turned;
+  if (!r.boolean(f, "samesense", true))
+    out.Reverse();
+  return !out.IsNull();
+}
+} // namespace
+
+bool Composer::bsplineFace(Record* it, TopoDS_Shape& out)
+{
+  Handle(Geom_Surface) surface = bsplineSurface(m_r, it);
+  if (surface.IsNull())
+  {
+    skip(it, "poles, degree and knots disagree");
+    return false;
+  }
+  BRepBuilderAPI_MakeFace face(surface, Precision::Confusion());
+  if (!face.IsDone())
+  {
+    skip(it, "modelling failed");
+    return false;
+  }
+  out = face.Face();
+  return true;
+}
+
+bool Composer::advancedBrep(Record* it, TopoDS_Shape& out)
+{
+  // A closed shell of advanced faces, sewn where their edges meet.
+  std::string why = "face not built";
+  auto closedShell = [&](Record* shell, TopoDS_Shape& solid) {
+    const Value& list = m_r.at(shell, "cfsfaces");
+    if (list.kind() != Value::kList)
+      return false;
+    TopoDS_Compound faces;
+    BRep_Builder builder;
+    builder.MakeCompound(faces);
+    for (const Value& v : list.items())
+    {
+      TopoDS_Face face;
+      if (v.kind() != Value::kRef || !step(v.asRef()) || !advancedFace(m_r, *this, v.asRef(), face, why))
+        return false;
+      builder.Add(faces, face);
+    }
+    Bnd_Box box;
+    BRepBndLib::Add(faces, box);
+    BRepBuilderAPI_Sewing sewing(1e-6 * std::max(1.0, box.IsVoid() ? 1.0 : std::sqrt(box.SquareExtent())));
+    for (TopExp_Explorer ex(faces, TopAbs_FACE); ex.More(); ex.Next())
+      sewing.Add(ex.Current());
+    sewing.Perform();
+    return solidOf(sewing.SewedShape(), solid);
+  };
+  if (!closedShell(m_r.ref(it, "outer"), out))
+  {
+    skip(it, why.c_str());
+    return false;
+  }
+  const Value& voids = m_r.at(it, "voids");
+  if (voids.kind() == Value::kList)
+    for (const Value& v : voids.items())
+    {
+      TopoDS_Shape hole;
+      if (v.kind() != Value::kRef || !closedShell(v.asRef(), hole))
+      {
+        skip(it, "void not built");
+        continue;
+      }
+      BRepAlgoAPI_Cut cut(out, hole);
+      if (cut.IsDone() && hasFaces(cut.Shape()))
+        out = healed(cut.Shape());
+    }
+  return true;
+}
+
+bool Composer::revolvedTapered(Record* it, TopoDS_Shape& out)
+{
+  double angle = 0;
+  gp_Ax1 axis;
+  TopoDS_Shape start, end;
+  if (!revolution(it, axis, angle) || !profileFace(m_r.ref(it, "sweptarea"), start) ||
+      !profileFace(m_r.ref(it, "endsweptarea"), end))
+    return false;
+  const std::vector<TopoDS_Wire> a = faceWires(start), b = faceWires(end);
+  // Sections blended from the start profile to the end one, each turned by its share of the angle.
+  const int steps = std::max(2, int(std::ceil(angle / (kPi / 24))));
+  auto loft = [&](const TopoDS_Wire& w0, const TopoDS_Wire& w1, TopoDS_Shape& solid) {
+    const std::vector<TopoDS_Edge> e0 = edgesOf(w0), e1 = edgesOf(w1);
+    if (e0.empty() || e0.size() != e1.size())
+      return false;
+    std::vector<gp_Pnt> p0, p1;
+    for (std::size_t k = 0; k < e0.size(); ++k)
+    {
+      const int count = straight(e0[k]) && straight(e1[k]) ? 1 : 24;
+      sample(e0[k], count, p0);
+      sample(e1[k], count, p1);
+    }
+    BRepOffsetAPI_ThruSections thru(true, true);
+    for (int s = 0; s <= steps; ++s)
+    {
+      const double t = double(s) / steps;
+      gp_Trsf turn;
+      turn.SetRotation(axis, t * angle);
+      BRepBuilderAPI_MakePolygon polygon;
+      for (std::size_t i = 0; i < p0.size(); ++i)
+        polygon.Add(gp_Pnt(p0[i].XYZ() * (1 - t) + p1[i].XYZ() * t).Transformed(turn));
+      polygon.Close();
+      if (!polygon.IsDone())
+        return false;
+      thru.AddWire(polygon.Wire());
+    }
+    thru.Build();
+    if (!thru.IsDone())
+      return false;
+    solid = thru.Shape();
+    return hasFaces(solid);
+  };
+  return lofted(it, a, b, loft, out);
+}
+
+namespace
+{
+// A virtual grid intersection in its grid's coordinates: the two axes (straight from their
+// first to their last point), each moved to its left by its offset, and the third offset as height.
+bool gridPoint(const Reader& r, const Record* at, OdGePoint3d& out)
+{
+  const Value& axes = r.at(at, "intersectingaxes");
+  if (axes.kind() != Value::kList || axes.items().size() != 2)
+    return false;
+  std::vector<double> offsets;
+  r.numbers(r.at(at, "offsetdistances"), offsets);
+  OdGePoint3d base[2];
+  OdGeVector3d dir[2];
+  for (int k = 0; k < 2; ++k)
+  {
+    const Value& v = axes.items()[std::size_t(k)];
+    Record* axis = v.kind() == Value::kRef ? v.asRef() : nullptr;
+    Record* curve = r.ref(axis, "axiscurve");
+    std::vector<OdGePoint3d> points;
+    if (!curve || curve->entity->upperName() != "IFCPOLYLINE" || !pointsOf(r, r.at(curve, "points"), points) ||
+        points.size() < 2)
+      return false;
+    dir[k] = points.back() - points.front();
+    dir[k].z = 0;
+    if (dir[k].isZeroLength(OdGeTol(1e-12)))
+      return false;
+    dir[k].normalize();
+    if (!r.boolean(axis, "samesense", true))
+      dir[k] = -dir[k];
+    const double offset = offsets.size() > std::size_t(k) ? offsets[std::size_t(k)] : 0.0;
+    base[k] = OdGePoint3d(points.front().x, points.front().y, 0) + OdGeVector3d(-dir[k].y, dir[k].x, 0) * offset;
+  }
+  const double cross = dir[0].x * dir[1].y - dir[0].y * dir[1].x;
+  if (std::fabs(cross) < 1e-9)
+    return false;
+  const OdGeVector3d d = base[1] - base[0];
+  out = base[0] + dir[0] * ((d.x * dir[1].y - d.y * dir[1].x) / cross);
+  out.z = offsets.size() > 2 ? offsets[2] : 0.0;
+  return true;
+}
+} // namespace
+
+bool gridPlacement(const Reader& r, const Record* placement, OdGeMatrix3d& out)
+{
+  OdGePoint3d origin;
+  if (!gridPoint(r, r.ref(placement, "placementlocation"), origin))
+    return false;
+  // The x axis towards a second intersection or along a direction, else the grid's own.
+  OdGeVector3d x = OdGeVector3d::kXAxis;
+  Record* towards = r.ref(placement, "placementrefdirection");
+  OdGePoint3d second;
+  if (towards && towards->entity->upperName() == "IFCDIRECTION")
+    r.direction(towards, x);
+  else if (towards && gridPoint(r, towards, second))
+    x = second - origin;
+  x.z = 0;
+  if (x.isZeroLength(OdGeTol(1e-12)))
+    x = OdGeVector3d::kXAxis;
+  x.normalize();
+  out.setCoordSystem(origin, x, OdGeVector3d::kZAxis.crossProduct(x), OdGeVector3d::kZAxis);
+  return true;
+}
+
+Record* gridAxisOf(const Reader& r, const Record* placement)
+{
+  const Value& axes = r.at(r.ref(placement, "placementlocation"), "intersectingaxes");
+  return axes.kind() == Value::kList && !axes.items().empty() && axes.items().front().kind() == Value::kRef
+             ? axes.items().front().asRef()
+             : nullptr;
+}
+
+bool Composer::revolution(Record* it, gp_Ax1& axis, double& angle)
+{
+  angle = m_r.number(it, "angle", 0) * m_units.radiansPerAngle;
+  if (!(angle > 1e-12))
+  {
+    skip(it, "zero angle");
+    return false;
+  }
+  angle = std::min(angle, 2 * kPi);
+  Record* a = m_r.ref(it, "axis");
+  OdGePoint3d o;
+  OdGeVector3d d;
+  m_r.coords(m_r.ref(a, "location"), o);
+  if (!a || !m_r.direction(m_r.ref(a, "axis"), d))
+  {
+    skip(it, "no axis");
+    return false;
+  }
+  d.normalize();
+  axis = gp_Ax1(pnt(o), gp_Dir(d.x, d.y, d.z));
+  return true;
+}
+
+bool Composer::sweptDisk(Record* it, bool polygonal, TopoDS_Shape& out, int depth)
+{
+  const double r = m_r.number(it, "radius", 0), inner = m_r.number(it, "innerradius", 0);
+  if (!(r > 0))
+  {
+    skip(it, "zero radius");
+    return false;
+  }
+  CurveReader curves(m_r, m_units, *this);
+  std::vector<Seg> path;
+  TopoDS_Wire spine;
+  if (!curves.segs(m_r.ref(it, "directrix"), OdGeMatrix3d(), path, depth + 1) ||
+      (polygonal && !filleted(path, m_r.number(it, "filletradius", 0))) || !wireOf(path, spine))
+  {
+    skip(it, "unreadable directrix");
+    return false;
+  }
+  const Value& from = m_r.at(it, "startparam");
+  const Value& to = m_r.at(it, "endparam");
+  if (from.isSet() || to.isSet())
+  {
+    // A lone circle runs by its angle, other directrices by one unit a segment.
+    const bool byAngle = path.size() == 1 && path[0].type == Seg::kCircle;
+    const double scale = byAngle ? m_units.radiansPerAngle / (2 * kPi) : 1.0;
+    double s0 = 0, s1 = 1e300;
+    m_r.number(from, s0);
+    m_r.number(to, s1);
+    if (!trimWire(spine, s0 * scale, s1 * scale, spine))
+    {
+      skip(it, "empty parameter range");
+      return false;
+    }
+  }
+  auto pipe = [&](double radius, TopoDS_Shape& solid) {
+    BRepAdaptor_CompCurve cc(spine);
+    gp_Pnt p;
+    gp_Vec t;
+    cc.D1(cc.FirstParameter(), p, t);
+    if (t.Magnitude() < 1e-12)
+      return false;
+    BRepBuilderAPI_MakeEdge e(gp_Circ(gp_Ax2(p, gp_Dir(t)), radius));
+    BRepBuilderAPI_MakeWire w(e.Edge());
+    BRepOffsetAPI_MakePipeShell shell(spine);
+    shell.SetTransitionMode(BRepBuilderAPI_RightCorner);
+    shell.Add(w.Wire());
+    shell.Build();
+    if (!shell.IsDone() || !shell.MakeSolid())
+      return false;
+    solid = shell.Shape();
+    return hasFaces(solid);
+  };
+  if (!pipe(r, out))
+  {
+    skip(it, "modelling failed");
+    return false;
+  }
+  TopoDS_Shape hole;
+  if (inner > 0 && inner < r && pipe(inner, hole))
+  {
+    BRepAlgoAPI_Cut cut(out, hole);
+    if (cut.IsDone() && hasFaces(cut.Shape()))
+      out = cut.Shape();
+  }
+  return true;
 }
 
 bool Composer::facesShape(Record* it, TopoDS_Shape& out, int depth)
@@ -1961,23 +2913,7 @@ bool Composer::facesShape(Record* it, TopoDS_Shape& out, int depth)
   }
   flush();
   sewing.Perform();
-  TopoDS_Shape sewn = sewing.SewedShape();
-  if (sewn.IsNull())
-    return false;
-  // A closed shell becomes a solid; an open one stays a shell.
-  TopExp_Explorer shells(sewn, TopAbs_SHELL);
-  if (shells.More())
-  {
-    ShapeFix_Solid fix;
-    TopoDS_Solid solid = fix.SolidFromShell(TopoDS::Shell(shells.Current()));
-    if (!solid.IsNull())
-    {
-      out = solid;
-      return true;
-    }
-  }
-  out = sewn;
-  return hasFaces(out);
+  return solidOf(sewing.SewedShape(), out);
 }
 
 namespace

@@ -9,7 +9,10 @@
 #include "OdIfcGeometry.h"
 
 #include <TopoDS_Shape.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Ax1.hxx>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,7 +93,20 @@ private:
   // The solids of a mapped item at their place, for a cut: all its items
   // solids and its operator uniform, else false with out as it was.
   bool mappedSolids(Record* item, std::vector<TopoDS_Shape>& out, int depth);
-  bool profileFace(Record* profile, TopoDS_Shape& face, int depth = 0);
+  // A profile's face; with curvesToo a curve profile gives its wires instead.
+  bool profileFace(Record* profile, TopoDS_Shape& face, int depth = 0, bool curvesToo = false);
+  // An open profile: its curve as a wire (curvesToo), a centre line as the face of its thickness.
+  bool openProfile(Record* profile, TopoDS_Shape& out, bool curvesToo);
+  bool sweptDisk(Record* item, bool polygonal, TopoDS_Shape& out, int depth);
+  // A revolution's axis and angle (at most a full turn); false (counted) for a bad one.
+  bool revolution(Record* item, gp_Ax1& axis, double& angle);
+  bool revolvedTapered(Record* item, TopoDS_Shape& out);
+  // Two profiles' wires lofted pair by pair, the outlines' solid less the holes', at the item's position.
+  typedef std::function<bool(const TopoDS_Wire&, const TopoDS_Wire&, TopoDS_Shape&)> Loft;
+  bool lofted(Record* item, const std::vector<TopoDS_Wire>& a, const std::vector<TopoDS_Wire>& b, const Loft& loft,
+              TopoDS_Shape& out);
+  bool advancedBrep(Record* item, TopoDS_Shape& out);
+  bool bsplineFace(Record* item, TopoDS_Shape& out);
   bool halfSpace(Record* item, const TopoDS_Shape& other, TopoDS_Shape& out);
   bool booleanShape(Record* item, TopoDS_Shape& out, int depth);
   bool facesShape(Record* item, TopoDS_Shape& out, int depth);
@@ -113,6 +129,11 @@ public:
   bool step(const Record* r);
   static const long kBudget = 200000;
 };
+
+// The frame of a grid placement in its grid's coordinates; false when it cannot be read.
+bool gridPlacement(const Reader& r, const Record* placement, OdGeMatrix3d& out);
+// The first axis a grid placement is at (its grid is the one that lists it).
+Record* gridAxisOf(const Reader& r, const Record* placement);
 
 // The matrix of a mapping target (a transformation operator); false for a zero scale.
 bool transformationOperator(const Reader& r, const Record* op, OdGeMatrix3d& out, bool& uniform);

@@ -15,7 +15,7 @@ namespace kvntest
 {
 struct AdvImportModel
 {
-  double unit = 1.0;              // metres per file unit
+  double unit = 1.0;              // metres per file unit (other than 1 and 0.001: a conversion-based unit)
   bool namedSite = true;
   bool namedStorey = true;
   bool withProject = true;
@@ -30,7 +30,15 @@ struct AdvImportModel
     using ifcfix::refs;
     ifcfix::Writer w;
     const double k = 1.0 / unit;
-    const int metre = w.add(std::string("IFCSIUNIT(*,.LENGTHUNIT.,") + (unit == 0.001 ? ".MILLI." : "$") + ",.METRE.)");
+    int metre = w.add(std::string("IFCSIUNIT(*,.LENGTHUNIT.,") + (unit == 0.001 ? ".MILLI." : "$") + ",.METRE.)");
+    if (unit != 1.0 && unit != 0.001)
+    {
+      // Feet, inches: a unit converted from the metre.
+      const int dims = w.add("IFCDIMENSIONALEXPONENTS(1,0,0,0,0,0,0)");
+      const int factor = w.add("IFCMEASUREWITHUNIT(IFCLENGTHMEASURE(" + ifcfix::num(unit) + ")," + ref(metre) + ")");
+      metre = w.add(std::string("IFCCONVERSIONBASEDUNIT(") + ref(dims) + ",.LENGTHUNIT.,'" +
+                    (unit == 0.3048 ? "FOOT" : "INCH") + "'," + ref(factor) + ")");
+    }
     const int radian = w.add("IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.)");
     const int units = w.add("IFCUNITASSIGNMENT(" + refs({metre, radian}) + ")");
     const int context = w.add("IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05," + ref(w.axis3()) + ",$)");

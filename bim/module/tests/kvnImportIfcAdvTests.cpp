@@ -191,6 +191,9 @@ TEST_F(ImportIfcAdvTest, TheMeshesStandAtTheProductsPlaceInTheDrawingsUnit)
     double drawingPerMetre;
   } cases[] = {
     {"a millimetre file into a metre drawing", 0.001, OdDb::kUnitsMeters, 1.0},
+    {"a foot file into a metre drawing", 0.3048, OdDb::kUnitsMeters, 1.0},
+    {"an inch file into a metre drawing", 0.0254, OdDb::kUnitsMeters, 1.0},
+    {"a foot file into a millimetre drawing", 0.3048, OdDb::kUnitsMillimeters, 1000.0},
     {"a metre file into a millimetre drawing", 1.0, OdDb::kUnitsMillimeters, 1000.0},
     {"a millimetre file into a millimetre drawing", 0.001, OdDb::kUnitsMillimeters, 1000.0},
   };
@@ -240,12 +243,7 @@ TEST_F(ImportIfcAdvTest, EveryEndingSaysWhyAndLeavesOnlyTheMaterial)
   // Products with a representation of nothing that composes: result 55.
   ifcfix::Writer w;
   w.project();
-  const std::string p = ifcfix::ref(w.point(0, 0, 0)), q = ifcfix::ref(w.point(1, 0, 0));
-  const std::string r = ifcfix::ref(w.point(0, 1, 0)), t = ifcfix::ref(w.point(1, 1, 0));
-  w.product("IFCWALL", w.local(0, w.axis3()),
-            {w.add("IFCBSPLINESURFACEWITHKNOTS(1,1,((" + p + "," + q + "),(" + r + "," + t +
-                   ")),.UNSPECIFIED.,.F.,.F.,.F.,(2,2),(2,2),(0.,1.),(0.,1.),.UNSPECIFIED.)")},
-            "$,.SOLIDWALL.");
+  w.product("IFCWALL", w.local(0, w.axis3()), {ifcfix::unbuiltItem(w)}, "$,.SOLIDWALL.");
   const QString nothing = writeIfc(QStringLiteral("nothing.ifc"), w.text());
   const QString broken = writeIfc(QStringLiteral("broken.ifc"), "ISO-10303-21;\nHEADER;\nthis is no IFC");
   struct Case
@@ -328,4 +326,50 @@ TEST_F(ImportIfcAdvTest, TheProjectNameOfEveryProxy)
       EXPECT_EQ(p->getIfcProjectName(), OdString(c.expected));
     ASSERT_TRUE(m_console->runScript({QStringLiteral("close"), QStringLiteral("No")}));
   }
+}
+
+// An item that cannot be built is left out alone: its product keeps its other
+// items, the file still imports, and one line names the item's type.
+TEST_F(ImportIfcAdvTest, AnItemThatCannotBeBuiltIsSkippedWithOneLineNamingItsType)
+{
+  ifcfix::Writer w;
+  w.project();
+  const auto unbuilt = [&w] { return ifcfix::unbuiltItem(w); };
+  w.product("IFCWALL", w.local(0, w.axis3()), {w.box(0, 0, 0, 4, 0.3, 2.5), unbuilt(), unbuilt()}, "$,.SOLIDWALL.");
+  w.product("IFCMEMBER", w.local(0, w.axis3()), {unbuilt()}, "$,$");
+  w.product("IFCCOLUMN", w.local(0, w.axis3(5, 0, 0)), {w.box(0, 0, 0, 0.3, 0.3, 2.5)}, "$,$");
+  const QString file = writeIfc(QStringLiteral("partly.ifc"), w.text());
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  current()->setINSUNITS(OdDb::kUnitsMeters);
+  const int before = m_console->history().size();
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("importIfcAdv"), file})) << history();
+  const QStringList said = m_console->history().mid(before);
+  const QStringList named = said.filter(QStringLiteral("IfcFixedReferenceSweptAreaSolid"));
+  ASSERT_EQ(named.size(), 1) << said.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(named.front().contains(QStringLiteral("3"))) << named.front().toStdString();
+  EXPECT_FALSE(named.front().contains(QStringLiteral("IFCWALL")) || named.front().contains(QStringLiteral("partly")));
+  EXPECT_TRUE(said.filter(QStringLiteral("Internal file error!")).isEmpty());
+  const std::vector<kvnDbIfcReprProxyPtr> proxies = proxiesIn(current());
+  ASSERT_EQ(proxies.size(), 2u) << "the member without a built item gets no proxy";
+  EXPECT_EQ(proxies[0]->getIfcClassInstance(), OdString(OD_T("IfcWall")));
+  const Box wall = boxesOf({proxies[0]}).front();
+  EXPECT_TRUE(wall.second.isEqualTo(OdGePoint3d(4, 0.3, 2.5), OdGeTol(1e-6)));
+}
+
+// A brep of the older schema with a void is built with its inner shell, not refused.
+TEST_F(ImportIfcAdvTest, AnOlderBrepWithAVoidImportsWithItsHole)
+{
+  const QString file = writeIfc(QStringLiteral("voided.ifc"), ifcfix::olderVoided());
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  current()->setINSUNITS(OdDb::kUnitsMeters);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("importIfcAdv"), file})) << history();
+  EXPECT_EQ(history().find("Internal file error!"), std::string::npos) << history();
+  const std::vector<kvnDbIfcReprProxyPtr> proxies = proxiesIn(current());
+  ASSERT_EQ(proxies.size(), 1u);
+  const Box box = boxesOf(proxies).front();
+  EXPECT_TRUE(box.second.isEqualTo(OdGePoint3d(3, 3, 3), OdGeTol(1e-9)));
+  int triangles = 0;
+  for (const OdSmartPtr<OdDbEntity>& e : proxies[0]->getDbEntities())
+    triangles += int(kvnDbPolyMesh::cast(e)->getFaces().size());
+  EXPECT_EQ(triangles, 24) << "the outer box's twelve and the void's twelve";
 }

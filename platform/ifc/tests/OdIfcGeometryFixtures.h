@@ -323,6 +323,156 @@ inline void drawAlone(OdGiDrawable* drawable, CaptureSimplifier& simplifier)
   simplifier.setDrawContext(nullptr);
 }
 
+// A faceted brep of a box of side 3 with a void of side 1 inside, the void's faces facing in or out.
+inline int voidedBox(Writer& w, bool inward)
+{
+  return w.add("IFCFACETEDBREPWITHVOIDS(" + ref(w.facetedBox(0, 0, 0, 3, 3, 3)) + "," +
+               refs({w.facetedBox(1, 1, 1, 1, 1, 1, inward)}) + ")");
+}
+
+// The voided box in the older schema, its void facing out (a seed for the fuzz target).
+inline std::string olderVoided()
+{
+  Writer w("IFC2X3");
+  w.project();
+  w.product("IFCBUILDINGELEMENTPROXY", w.local(0, w.axis3()), {voidedBox(w, false)}, "$,$");
+  return w.text();
+}
+
+// An item of a kind that is not built (a swept area along a directrix with a fixed reference).
+inline int unbuiltItem(Writer& w)
+{
+  const int path = w.add("IFCPOLYLINE(" + refs({w.point(0, 0, 0), w.point(4, 0, 0)}) + ")");
+  return w.add("IFCFIXEDREFERENCESWEPTAREASOLID(" + ref(w.rectangle(0.2, 0.2)) + "," + ref(w.axis3()) + "," + ref(path) +
+               ",$,$," + ref(w.dir(0, 0, 1)) + ")");
+}
+
+// The poles of the bulged square: three rows along x (the middle one raised by
+// 2 h, so that the surface's crest is at 1 + h), two points along y each.
+inline std::string bulgePoles(Writer& w, double h)
+{
+  std::string rows;
+  const double xs[3] = {0, 0.5, 1}, zs[3] = {1, 1 + 2 * h, 1};
+  for (int i = 0; i < 3; ++i)
+    rows += std::string(i ? "," : "") + refs({w.point(xs[i], 0, zs[i]), w.point(xs[i], 1, zs[i])});
+  return "(" + rows + ")";
+}
+
+// The unit square at height 1 bulged along x to 1 + h in its middle: a B-spline
+// surface of degree 2 by 1 (its area is that of the parabola's arc times 1).
+inline int bulgeSurface(Writer& w, double h)
+{
+  return w.add("IFCBSPLINESURFACEWITHKNOTS(2,1," + bulgePoles(w, h) +
+               ",.UNSPECIFIED.,.F.,.F.,.F.,(3,3),(2,2),(0.,1.),(0.,1.),.UNSPECIFIED.)");
+}
+
+// A closed brep of advanced faces on the unit box's corners (8 vertex points):
+// curveOf gives the geometry of the edge between two corners (a polyline when it
+// gives nothing), surfaceOf the surface of a face (a plane when it gives 0). The
+// faces are the faceted box's, each facing out.
+template <class CurveOf, class SurfaceOf>
+int advancedBrepOf(Writer& w, const OdGePoint3d (&corners)[8], CurveOf curveOf, SurfaceOf surfaceOf)
+{
+  int v[8];
+  for (int i = 0; i < 8; ++i)
+    v[i] = w.add("IFCVERTEXPOINT(" + ref(w.point(corners[i].x, corners[i].y, corners[i].z)) + ")");
+  std::map<std::pair<int, int>, int> edges;
+  auto oriented = [&](int a, int b) {
+    const std::pair<int, int> key(std::min(a, b), std::max(a, b));
+    auto it = edges.find(key);
+    if (it == edges.end())
+    {
+      std::string geometry = curveOf(key.first, key.second);
+      if (geometry.empty())
+      {
+        const OdGePoint3d& p = corners[key.first];
+        const OdGePoint3d& q = corners[key.second];
+        geometry = ref(w.add("IFCPOLYLINE(" + refs({w.point(p.x, p.y, p.z), w.point(q.x, q.y, q.z)}) + ")"));
+      }
+      it = edges.emplace(key, w.add("IFCEDGECURVE(" + ref(v[key.first]) + "," + ref(v[key.second]) + "," + geometry +
+                                    ",.T.)"))
+               .first;
+    }
+    return w.add("IFCORIENTEDEDGE(*,*," + ref(it->second) + (a < b ? ",.T.)" : ",.F.)"));
+  };
+  const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  std::vector<int> faces;
+  for (int f = 0; f < 6; ++f)
+  {
+    const int* q = quads[f];
+    std::vector<int> loop;
+    for (int k = 0; k < 4; ++k)
+      loop.push_back(oriented(q[k], q[(k + 1) % 4]));
+    const int bound = w.add("IFCFACEOUTERBOUND(" + ref(w.add("IFCEDGELOOP(" + refs(loop) + ")")) + ",.T.)");
+    int surface = surfaceOf(f);
+    if (!surface)
+    {
+      const OdGePoint3d& a = corners[q[0]];
+      const OdGeVector3d x = corners[q[1]] - a, n = x.crossProduct(corners[q[3]] - a).normal();
+      surface = w.add("IFCPLANE(" + ref(w.axis3(a.x, a.y, a.z, w.dir(n.x, n.y, n.z), w.dir(x.x, x.y, x.z))) + ")");
+    }
+    faces.push_back(w.add("IFCADVANCEDFACE(" + refs({bound}) + "," + ref(surface) + ",.T.)"));
+  }
+  return w.add("IFCADVANCEDBREP(" + ref(w.add("IFCCLOSEDSHELL(" + refs(faces) + ")")) + ")");
+}
+
+inline void boxCorners(double dx, double dy, double dz, OdGePoint3d (&corners)[8])
+{
+  for (int i = 0; i < 8; ++i)
+    corners[i].set(i & 1 ? dx : 0, i & 2 ? dy : 0, i & 4 ? dz : 0);
+}
+
+// An advanced brep of a box: planar faces bounded by lines.
+inline int advancedBox(Writer& w, double dx, double dy, double dz)
+{
+  OdGePoint3d corners[8];
+  boxCorners(dx, dy, dz, corners);
+  return advancedBrepOf(w, corners, [](int, int) { return std::string(); }, [](int) { return 0; });
+}
+
+// The unit box with its top bulged (bulgeSurface), its two curved top edges B-spline curves.
+inline int bulgedBrep(Writer& w, double h)
+{
+  OdGePoint3d corners[8];
+  boxCorners(1, 1, 1, corners);
+  return advancedBrepOf(
+      w, corners,
+      [&](int a, int b) {
+        if ((a != 4 || b != 5) && (a != 6 || b != 7))
+          return std::string();
+        const double y = a == 4 ? 0 : 1;
+        return ref(w.add("IFCBSPLINECURVEWITHKNOTS(2," + refs({w.point(0, y, 1), w.point(0.5, y, 1 + 2 * h), w.point(1, y, 1)}) +
+                         ",.UNSPECIFIED.,.F.,.F.,(3,3),(0.,1.),.UNSPECIFIED.)"));
+      },
+      [&](int f) { return f == 1 ? bulgeSurface(w, h) : 0; });
+}
+
+// A grid at (100, 0, 0): axes U1, U2 along y at x = 0 and 5, V1, V2 along x at y = 0 and 4;
+// grid placements at its intersections. The axes' numbers are kept for them.
+struct Grid
+{
+  int u[2] = {0, 0}, v[2] = {0, 0}, grid = 0;
+  explicit Grid(Writer& w)
+  {
+    for (int k = 0; k < 2; ++k)
+    {
+      u[k] = w.add("IFCGRIDAXIS('U" + std::to_string(k + 1) + "'," + ref(w.polyline({{5.0 * k, -10}, {5.0 * k, 10}}, false)) + ",.T.)");
+      v[k] = w.add("IFCGRIDAXIS('V" + std::to_string(k + 1) + "'," + ref(w.polyline({{-10, 4.0 * k}, {10, 4.0 * k}}, false)) + ",.T.)");
+    }
+    grid = w.add("IFCGRID(" + w.guid() + ",$,'Grid',$,$," + ref(w.local(0, w.axis3(100, 0, 0))) + ",$," + refs({u[0], u[1]}) +
+                 "," + refs({v[0], v[1]}) + ",$,$)");
+  }
+  // The intersection of U(i) and V(j), moved by the offsets when given ("(0.5,0.25,1.)").
+  int at(Writer& w, int i, int j, const std::string& offsets = "$") const
+  {
+    return w.add("IFCVIRTUALGRIDINTERSECTION(" + refs({u[i], v[j]}) + "," + offsets + ")");
+  }
+  int placement(Writer& w, int location, int towards = 0) const
+  {
+    return w.add("IFCGRIDPLACEMENT(" + ref(location) + "," + (towards ? ref(towards) : std::string("$")) + ")");
+  }
+};
+
 // A generated building for the benchmark: walls with one or two openings,
 // mapped windows, slabs of polylines, triangulated terrain patches; count products.
 // The start of a generated building: a project with one site and one
@@ -453,6 +603,49 @@ inline std::string variety()
              ")"),
        w.add("IFCSWEPTDISKSOLID(" + ref(path) + ",0.05,$,0.5,1.5)")},
       "$,$"));
+  w.contain(site, products);
+  return w.text();
+}
+
+// One product of each kind of item that other programs write and the variety lacks:
+// advanced breps of planar and B-spline faces, a B-spline surface, a product at a
+// grid intersection, a rounded polygonal swept disk, curve, centre line, section and
+// composite profiles, a tapered revolution (seeds for the fuzz target).
+inline std::string advanced()
+{
+  Writer w;
+  const int project = w.project();
+  const int place = w.local(0, w.axis3());
+  const int site = w.spatial("IFCSITE", place, "$,.ELEMENT.,$,$,$,$,$");
+  w.aggregate(project, {site});
+  const Grid grid(w);
+  std::vector<int> products{grid.grid};
+  products.push_back(w.product("IFCSLAB", w.local(place, w.axis3()), {advancedBox(w, 1, 2, 3)}, "$,.FLOOR."));
+  products.push_back(w.product("IFCROOF", w.local(place, w.axis3()), {bulgedBrep(w, 0.3)}, "$,$"));
+  products.push_back(w.product("IFCCOVERING", w.local(place, w.axis3()), {bulgeSurface(w, 0.3)}, "$,$"));
+  products.push_back(w.product("IFCCOLUMN", grid.placement(w, grid.at(w, 1, 1, "(0.5,0.25,1.)"), grid.at(w, 1, 0)),
+                               {w.box(0, 0, 0, 0.3, 0.3, 3)}, "$,.COLUMN."));
+  const int path = w.add("IFCPOLYLINE(" + refs({w.point(0, 0, 0), w.point(2, 0, 0), w.point(2, 3, 0)}) + ")");
+  products.push_back(w.product("IFCRAILING", w.local(place, w.axis3()),
+                               {w.add("IFCSWEPTDISKSOLIDPOLYGONAL(" + ref(path) + ",0.1,0.05,$,$,0.5)")}, "$,.HANDRAIL."));
+  const int l = w.polyline({{0, 0}, {3, 0}, {3, 2}}, false);
+  products.push_back(w.product(
+      "IFCMEMBER", w.local(place, w.axis3()),
+      {w.extrude(w.add("IFCARBITRARYOPENPROFILEDEF(.CURVE.,$," + ref(l) + ")"), 2),
+       w.extrude(w.add("IFCCENTERLINEPROFILEDEF(.AREA.,$," + ref(l) + ",0.2)"), 1, 0, w.axis3(0, 0, 3)),
+       w.extrude(w.add("IFCRECTANGLEPROFILEDEF(.CURVE.,$,$,2.,1.)"), 1, 0, w.axis3(0, 0, 5)),
+       w.extrude(w.add("IFCCOMPOSITEPROFILEDEF(.AREA.,$," +
+                       refs({w.add("IFCISHAPEPROFILEDEF(.AREA.,$,$,0.2,0.4,0.01,0.02,0.01,$,$)"),
+                             w.add("IFCCSHAPEPROFILEDEF(.AREA.,$," + ref(w.add("IFCAXIS2PLACEMENT2D(" + ref(w.point2(1, 0)) + ",$)")) +
+                                   ",0.2,0.1,0.01,0.03,$)")}) +
+                       ",$)"),
+                 1, 0, w.axis3(0, 0, 7))},
+      "$,$"));
+  const int axis = w.add("IFCAXIS1PLACEMENT(" + ref(w.point(0, 0, 0)) + "," + ref(w.dir(0, 1, 0)) + ")");
+  products.push_back(w.product("IFCBUILDINGELEMENTPROXY", w.local(place, w.axis3()),
+                               {w.add("IFCREVOLVEDAREASOLIDTAPERED(" + ref(w.rectangle(1, 1, 2.5, 0.5)) + "," + ref(w.axis3()) +
+                                      "," + ref(axis) + ",1.5707963267949," + ref(w.rectangle(1, 2, 2.5, 1)) + ")")},
+                               "$,$"));
   w.contain(site, products);
   return w.text();
 }

@@ -31,7 +31,7 @@ struct One
   OdResult composed = eOk;
   Mesh mesh;
 
-  explicit One(const std::function<std::vector<int>(Writer&)>& items)
+  explicit One(const std::function<std::vector<int>(Writer&)>& items, const char* schema = "IFC4") : w(schema)
   {
     w.project();
     product = w.product("IFCBUILDINGELEMENTPROXY", w.local(0, w.axis3()), items(w));
@@ -44,13 +44,6 @@ struct One
     mesh = s.byInstance[std::uint64_t(product)];
   }
 };
-
-// An item kind that is not composed.
-int unsupported(Writer& w)
-{
-  const int path = w.add("IFCPOLYLINE(" + refs({w.point(0, 0, 0), w.point(4, 0, 0)}) + ")");
-  return w.add("IFCSWEPTDISKSOLIDPOLYGONAL(" + ref(path) + ",0.1,$,$,$,$)");
-}
 
 void expectBox(const Mesh& m, const OdGePoint3d& lo, const OdGePoint3d& hi, double tol, const std::string& what)
 {
@@ -95,7 +88,9 @@ TEST(IfcGeometry, PlanarItemsComposeAsFacesWithHoles)
     int faces, holes;
     double area, volume;
     OdGePoint3d lo, hi;
+    const char* schema = "IFC4";
   };
+  auto voided = [](bool inward) { return [inward](Writer& w) { return std::vector<int>{voidedBox(w, inward)}; }; };
   auto squareWithHole = [](Writer& w) {
     auto loop = [&](std::vector<std::pair<double, double>> pts) {
       std::vector<int> ids;
@@ -110,12 +105,10 @@ TEST(IfcGeometry, PlanarItemsComposeAsFacesWithHoles)
   const Case cases[] = {
       {"faceted brep", [](Writer& w) { return std::vector<int>{w.add("IFCFACETEDBREP(" + ref(w.facetedBox(0, 0, 0, 1, 2, 3)) + ")")}; },
        6, 0, 22, 6, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 3)},
-      {"faceted brep with a void",
-       [](Writer& w) {
-         return std::vector<int>{w.add("IFCFACETEDBREPWITHVOIDS(" + ref(w.facetedBox(0, 0, 0, 3, 3, 3)) + "," +
-                                       refs({w.facetedBox(1, 1, 1, 1, 1, 1, true)}) + ")")};
-       },
-       12, 0, 60, 26, OdGePoint3d(0, 0, 0), OdGePoint3d(3, 3, 3)},
+      {"faceted brep with a void", voided(true), 12, 0, 60, 26, OdGePoint3d(0, 0, 0), OdGePoint3d(3, 3, 3)},
+      {"faceted brep with a void facing out", voided(false), 12, 0, 60, 26, OdGePoint3d(0, 0, 0), OdGePoint3d(3, 3, 3)},
+      {"faceted brep with a void, older schema", voided(false), 12, 0, 60, 26, OdGePoint3d(0, 0, 0),
+       OdGePoint3d(3, 3, 3), "IFC2X3"},
       {"face based surface model with a hole",
        [&](Writer& w) {
          const int set = w.add("IFCCONNECTEDFACESET(" + refs({squareWithHole(w)}) + ")");
@@ -152,7 +145,7 @@ TEST(IfcGeometry, PlanarItemsComposeAsFacesWithHoles)
   };
   for (const Case& c : cases)
   {
-    One one(c.items);
+    One one(c.items, c.schema);
     ASSERT_FALSE(one.file.isNull()) << c.name;
     EXPECT_EQ(one.composed, eOk) << c.name;
     EXPECT_EQ(one.mesh.faces, c.faces) << c.name;
@@ -362,6 +355,32 @@ TEST(IfcGeometry, SweptSolidsHaveTheirVolumes)
   expectSolids(cases);
 }
 
+// Trims many turns apart sweep what is left of a turn: a half circle a thousand turns on, and a
+// trim so large that no turn can be taken from it one by one.
+TEST(IfcGeometry, TrimsManyTurnsApartSweepWithinOneTurn)
+{
+  for (const char* to : {"6286.326899833176", "1.E300"})
+  {
+    One one([&](Writer& w) {
+      const int circle = w.add("IFCCIRCLE(" + ref(w.add("IFCAXIS2PLACEMENT2D(" + ref(w.point2(0, 0)) + ",$)")) + ",1.)");
+      const int arc = w.add("IFCTRIMMEDCURVE(" + ref(circle) + ",(IFCPARAMETERVALUE(0.)),(IFCPARAMETERVALUE(" + to +
+                            ")),.T.,.PARAMETER.)");
+      const int chord = w.add("IFCPOLYLINE(" + refs({w.point2(-1, 0), w.point2(1, 0)}) + ")");
+      const int curve = w.add("IFCCOMPOSITECURVE(" + refs({w.add("IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + ref(chord) + ")"),
+                                                         w.add("IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + ref(arc) + ")")}) +
+                              ",.F.)");
+      return std::vector<int>{w.extrude(w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(curve) + ")"), 1)};
+    });
+    ASSERT_FALSE(one.file.isNull()) << to;
+    if (std::string(to) != "1.E300")
+    {
+      // A thousand turns and a half.
+      EXPECT_EQ(one.composed, eOk) << to;
+      EXPECT_NEAR(one.mesh.volume(), kPi / 2, 0.01) << to;
+    }
+  }
+}
+
 TEST(IfcGeometry, CsgPrimitivesAndSolidsHaveTheirVolumes)
 {
   const SolidCase cases[] = {
@@ -394,14 +413,155 @@ TEST(IfcGeometry, CsgPrimitivesAndSolidsHaveTheirVolumes)
   expectSolids(cases);
 }
 
-TEST(IfcGeometry, EveryItemOfTheVarietySeedComposes)
+// The kinds other programs write: advanced breps, rounded polygonal disks, centre lines, tapered revolutions.
+TEST(IfcGeometry, AdvancedSolidsHaveTheirVolumes)
 {
-  OdIfcFilePtr file = readText(variety());
+  const SolidCase cases[] = {
+      {"advanced brep of planar faces", [](Writer& w) { return advancedBox(w, 1, 2, 3); }, 6, 1e-9, OdGePoint3d(0, 0, 0),
+       OdGePoint3d(1, 2, 3)},
+      // The bulge's parabola over the unit square adds two thirds of its crest.
+      {"advanced brep with a B-spline face", [](Writer& w) { return bulgedBrep(w, 0.3); }, 1.2, 0.005,
+       OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1.3)},
+      {"polygonal swept disk with rounded corners",
+       [](Writer& w) {
+         const int path = w.add("IFCPOLYLINE(" + refs({w.point(0, 0, 0), w.point(2, 0, 0), w.point(2, 3, 0)}) + ")");
+         return w.add("IFCSWEPTDISKSOLIDPOLYGONAL(" + ref(path) + ",0.1,$,$,$,0.5)");
+       },
+       // The corner's quarter circle of radius 0.5 in place of its two half metres.
+       kPi * 0.01 * (1.5 + 2.5 + kPi / 4), 0.02, OdGePoint3d(0, -0.1, -0.1), OdGePoint3d(2.1, 3, 0.1)},
+      {"centre line profile, mitred",
+       [](Writer& w) {
+         const int l = w.polyline({{0, 0}, {3, 0}, {3, 2}}, false);
+         return w.extrude(w.add("IFCCENTERLINEPROFILEDEF(.AREA.,$," + ref(l) + ",0.2)"), 1);
+       },
+       1, 1e-9, OdGePoint3d(0, -0.1, 0), OdGePoint3d(3.1, 2, 1)},
+      {"I section", [](Writer& w) { return w.extrude(w.add("IFCISHAPEPROFILEDEF(.AREA.,$,$,0.2,0.4,0.01,0.02,0.01,$,$)"), 1); },
+       2 * 0.2 * 0.02 + 0.36 * 0.01, 1e-9, OdGePoint3d(-0.1, -0.2, 0), OdGePoint3d(0.1, 0.2, 1)},
+      {"T section", [](Writer& w) { return w.extrude(w.add("IFCTSHAPEPROFILEDEF(.AREA.,$,$,0.3,0.2,0.01,0.02,$,$,$,$,$)"), 1); },
+       0.2 * 0.02 + 0.28 * 0.01, 1e-9, OdGePoint3d(-0.1, -0.15, 0), OdGePoint3d(0.1, 0.15, 1)},
+      {"U section", [](Writer& w) { return w.extrude(w.add("IFCUSHAPEPROFILEDEF(.AREA.,$,$,0.3,0.1,0.01,0.02,$,$,$)"), 1); },
+       2 * 0.1 * 0.02 + 0.26 * 0.01, 1e-9, OdGePoint3d(-0.05, -0.15, 0), OdGePoint3d(0.05, 0.15, 1)},
+      {"L section", [](Writer& w) { return w.extrude(w.add("IFCLSHAPEPROFILEDEF(.AREA.,$,$,0.2,0.1,0.02,$,$,$)"), 1); },
+       0.02 * (0.2 + 0.1 - 0.02), 1e-9, OdGePoint3d(-0.05, -0.1, 0), OdGePoint3d(0.05, 0.1, 1)},
+      {"C section", [](Writer& w) { return w.extrude(w.add("IFCCSHAPEPROFILEDEF(.AREA.,$,$,0.2,0.1,0.01,0.03,$)"), 1); },
+       0.01 * (0.2 + 2 * 0.1 + 2 * 0.03 - 4 * 0.01), 1e-9, OdGePoint3d(-0.05, -0.1, 0), OdGePoint3d(0.05, 0.1, 1)},
+      {"Z section", [](Writer& w) { return w.extrude(w.add("IFCZSHAPEPROFILEDEF(.AREA.,$,$,0.3,0.1,0.01,0.02,$,$)"), 1); },
+       2 * 0.1 * 0.02 + 0.26 * 0.01, 1e-9, OdGePoint3d(-0.095, -0.15, 0), OdGePoint3d(0.095, 0.15, 1)},
+      {"composite of two rectangles",
+       [](Writer& w) {
+         return w.extrude(w.add("IFCCOMPOSITEPROFILEDEF(.AREA.,$," + refs({w.rectangle(1, 1), w.rectangle(1, 2, 3, 0)}) + ",$)"), 2);
+       },
+       6, 1e-9, OdGePoint3d(-0.5, -1, 0), OdGePoint3d(3.5, 1, 2)},
+      {"tapered revolution, its height doubling over a quarter turn",
+       [](Writer& w) {
+         const int axis = w.add("IFCAXIS1PLACEMENT(" + ref(w.point(0, 0, 0)) + "," + ref(w.dir(0, 1, 0)) + ")");
+         return w.add("IFCREVOLVEDAREASOLIDTAPERED(" + ref(w.rectangle(1, 1, 2.5, 0.5)) + "," + ref(w.axis3()) + "," +
+                      ref(axis) + "," + num(kPi / 2) + "," + ref(w.rectangle(1, 2, 2.5, 1)) + ")");
+       },
+       // Pappus: the mean area 1.5 about its centroid's radius 2.5.
+       1.5 * 2.5 * kPi / 2, 0.01, OdGePoint3d(0, 0, -3), OdGePoint3d(3, 2, 0)},
+  };
+  expectSolids(cases);
+}
+
+// Surfaces: curve profiles swept, and a B-spline surface on its own.
+TEST(IfcGeometry, CurveSweepsAndSplineSurfacesHaveTheirAreas)
+{
+  // The bulge: z = 1 + 4 h u (1 - u) over the unit square, its area by Simpson's rule.
+  const double h = 0.3;
+  double bulge = 0;
+  const int n = 1000;
+  for (int i = 0; i <= n; ++i)
+  {
+    const double u = double(i) / n, slope = 4 * h * (1 - 2 * u);
+    bulge += (i == 0 || i == n ? 1 : (i % 2 ? 4 : 2)) * std::sqrt(1 + slope * slope) / (3.0 * n);
+  }
+  struct Case
+  {
+    const char* name;
+    std::function<int(Writer&)> item;
+    double area, tol;
+    OdGePoint3d lo, hi;
+  };
+  const Case cases[] = {
+      {"open curve profile, extruded",
+       [](Writer& w) {
+         return w.extrude(w.add("IFCARBITRARYOPENPROFILEDEF(.CURVE.,$," + ref(w.polyline({{0, 0}, {3, 0}, {3, 2}}, false)) + ")"), 2);
+       },
+       10, 1e-9, OdGePoint3d(0, 0, 0), OdGePoint3d(3, 2, 2)},
+      {"closed curve profile, extruded to a tube",
+       [](Writer& w) {
+         return w.extrude(w.add("IFCARBITRARYCLOSEDPROFILEDEF(.CURVE.,$," + ref(w.polyline({{0, 0}, {2, 0}, {2, 2}, {0, 2}})) + ")"), 1);
+       },
+       8, 1e-9, OdGePoint3d(0, 0, 0), OdGePoint3d(2, 2, 1)},
+      {"rectangle as a curve", [](Writer& w) { return w.extrude(w.add("IFCRECTANGLEPROFILEDEF(.CURVE.,$,$,2.,1.)"), 3); }, 18,
+       1e-9, OdGePoint3d(-1, -0.5, 0), OdGePoint3d(1, 0.5, 3)},
+      {"B-spline surface", [h](Writer& w) { return bulgeSurface(w, h); }, bulge, 1e-3, OdGePoint3d(0, 0, 1),
+       OdGePoint3d(1, 1, 1 + h)},
+  };
+  for (const Case& c : cases)
+  {
+    One one([&](Writer& w) { return std::vector<int>{c.item(w)}; });
+    ASSERT_FALSE(one.file.isNull()) << c.name;
+    EXPECT_EQ(one.composed, eOk) << c.name;
+    EXPECT_NEAR(one.mesh.area(), c.area, c.tol * c.area) << c.name;
+    expectBox(one.mesh, c.lo, c.hi, 1e-3, c.name);
+    EXPECT_TRUE(one.file->composeSkips().empty()) << c.name << ": " << one.file->composeSkips().begin()->first;
+  }
+}
+
+// A product at a grid intersection stands there, in the grid's placement.
+TEST(IfcGeometry, GridPlacementsStandAtTheirIntersections)
+{
+  Writer w;
+  w.project();
+  const Grid grid(w);
+  struct Row
+  {
+    const char* name;
+    int product;
+    OdGePoint3d lo, hi;
+  };
+  const int corner = grid.placement(w, grid.at(w, 1, 1));
+  const int box = w.box(0, 0, 0, 0.3, 0.3, 3);
+  auto column = [&](int placement, int item) { return w.product("IFCCOLUMN", placement, {item}, "$,$"); };
+  const Row rows[] = {
+      {"at U2 and V2", column(corner, box), {105, 4, 0}, {105.3, 4.3, 3}},
+      // Positive offsets lie to the left of each axis: -x of U2 (along +y), +y of V2 (along +x).
+      {"offset from both axes and raised", column(grid.placement(w, grid.at(w, 1, 1, "(0.5,0.25,1.)")), box),
+       {104.5, 4.25, 1}, {104.8, 4.55, 4}},
+      // Its x axis towards U2 and V1: along -y.
+      {"turned towards a second intersection", column(grid.placement(w, grid.at(w, 1, 1), grid.at(w, 1, 0)), w.box(0, 0, 0, 2, 0.3, 1)),
+       {105, 2, 0}, {105.3, 4, 1}},
+      {"placed relative to a grid placement", column(w.local(corner, w.axis3(1, 0, 0)), box), {106, 4, 0}, {106.3, 4.3, 3}},
+  };
+  // Two parallel axes meet nowhere: the placement is left out, counted, the product kept where its chain stopped.
+  column(grid.placement(w, w.add("IFCVIRTUALGRIDINTERSECTION(" + refs({grid.u[0], grid.u[1]}) + ",$)")), box);
+  OdIfcFilePtr file = readText(w.text());
   ASSERT_FALSE(file.isNull());
-  EXPECT_EQ(file->composeEntities(), eOk);
+  ASSERT_EQ(file->composeEntities(), eOk);
   const std::map<std::string, int> skips = file->composeSkips();
-  EXPECT_TRUE(skips.empty()) << skips.begin()->first;
-  EXPECT_TRUE(file->productsWithoutGeometry().empty());
+  ASSERT_EQ(skips.size(), 1u) << skips.begin()->first;
+  EXPECT_EQ(skips.begin()->first, "IfcGridPlacement (unreadable grid intersection)");
+  for (const Row& r : rows)
+  {
+    CaptureSimplifier s;
+    drawAlone(OdIfc::drawableOf(file->getModelInMode()->getInstance(std::uint64_t(r.product)).openObject().get()), s);
+    expectBox(s.byInstance[std::uint64_t(r.product)], r.lo, r.hi, 1e-9, r.name);
+  }
+}
+
+TEST(IfcGeometry, EveryItemOfTheSeedsComposes)
+{
+  for (const std::string& text : {variety(), advanced()})
+  {
+    OdIfcFilePtr file = readText(text);
+    ASSERT_FALSE(file.isNull());
+    EXPECT_EQ(file->composeEntities(), eOk);
+    const std::map<std::string, int> skips = file->composeSkips();
+    EXPECT_TRUE(skips.empty()) << skips.begin()->first;
+    EXPECT_TRUE(file->productsWithoutGeometry().empty());
+  }
 }
 
 TEST(IfcGeometry, SweptDiskFollowsACorner)
@@ -861,7 +1021,35 @@ TEST(IfcGeometry, DegenerateItemsAreSkippedAndCounted)
          return w.extrude(self, 1);
        },
        "nested too deep"},
-      {"unsupported item", [](Writer& w) { return unsupported(w); }, nullptr},
+      {"B-spline surface whose knots disagree with its poles",
+       [](Writer& w) {
+         return w.add("IFCBSPLINESURFACEWITHKNOTS(2,1," + bulgePoles(w, 0.3) +
+                      ",.UNSPECIFIED.,.F.,.F.,.F.,(2,2),(2,2),(0.,1.),(0.,1.),.UNSPECIFIED.)");
+       },
+       "poles, degree and knots disagree"},
+      {"advanced brep with a face on a surface not read",
+       [](Writer& w) {
+         OdGePoint3d corners[8];
+         boxCorners(1, 1, 1, corners);
+         return advancedBrepOf(w, corners, [](int, int) { return std::string(); }, [&w](int f) {
+           return f == 1 ? w.add("IFCSPHERICALSURFACE(" + ref(w.axis3()) + ",1.)") : 0;
+         });
+       },
+       "face on IfcSphericalSurface"},
+      {"centre line turning back",
+       [](Writer& w) {
+         const int back = w.polyline({{0, 0}, {3, 0}, {1, 0}}, false);
+         return w.extrude(w.add("IFCCENTERLINEPROFILEDEF(.AREA.,$," + ref(back) + ",0.2)"), 1);
+       },
+       "centre line turning back"},
+      {"tapered revolution of unlike profiles",
+       [](Writer& w) {
+         const int axis = w.add("IFCAXIS1PLACEMENT(" + ref(w.point(0, 0, 0)) + "," + ref(w.dir(0, 1, 0)) + ")");
+         return w.add("IFCREVOLVEDAREASOLIDTAPERED(" + ref(w.add("IFCCIRCLEHOLLOWPROFILEDEF(.AREA.,$,$,1.,0.5)")) + "," +
+                      ref(w.axis3(3, 0, 0)) + "," + ref(axis) + ",1.," + ref(w.rectangle(1, 1)) + ")");
+       },
+       "profiles differ"},
+      {"unsupported item", [](Writer& w) { return unbuiltItem(w); }, nullptr},
   };
   for (const Case& c : cases)
   {
@@ -875,7 +1063,7 @@ TEST(IfcGeometry, DegenerateItemsAreSkippedAndCounted)
     if (c.cause)
       EXPECT_NE(skips.begin()->first.find(c.cause), std::string::npos) << c.name << ": " << skips.begin()->first;
     else
-      EXPECT_EQ(skips.begin()->first, "IfcSweptDiskSolidPolygonal") << c.name;
+      EXPECT_EQ(skips.begin()->first, "IfcFixedReferenceSweptAreaSolid") << c.name;
   }
 }
 
@@ -899,7 +1087,7 @@ TEST(IfcGeometry, ComposeAnswersByWhatComposed)
        [] {
          Writer w;
          w.project();
-         w.product("IFCWALL", w.local(0, w.axis3()), {unsupported(w)}, "$,$");
+         w.product("IFCWALL", w.local(0, w.axis3()), {unbuiltItem(w)}, "$,$");
          return readText(w.text());
        },
        OdResult(55), 1},
@@ -915,7 +1103,7 @@ TEST(IfcGeometry, ComposeAnswersByWhatComposed)
        [] {
          Writer w;
          w.project();
-         w.product("IFCWALL", w.local(0, w.axis3()), {unsupported(w)}, "$,$");
+         w.product("IFCWALL", w.local(0, w.axis3()), {unbuiltItem(w)}, "$,$");
          w.product("IFCWALL", w.local(0, w.axis3()), {w.box(0, 0, 0, 1, 1, 1)}, "$,$");
          return readText(w.text());
        },
