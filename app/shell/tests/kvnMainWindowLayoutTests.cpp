@@ -10,6 +10,7 @@
 #include "OdqServices.h"
 #include "OdRxDynamicLinker.h"
 #include "kvnApplication.h"
+#include "kvnBackstageView.h"
 #include "kvnTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
@@ -156,6 +158,19 @@ TEST_F(MainWindowLayout, TheWindowStaysOnItsScreenAndTheDocksKeepSaneSizes)
                                    << " window " << m_window->height() << " visible " << layers->isVisible()
                                    << " floating " << layers->isFloating();
   EXPECT_ON_SCREEN("with the layer manager");
+
+  // Through the backstage and back: the drawing keeps its room.
+  const QSize drawing = m_window->documentArea()->size();
+  kvnBackstageState::projectOpen = true;
+  m_window->backstage()->open();
+  settle(800);
+  m_window->backstage()->close();
+  settle(800);
+  kvnBackstageState::projectOpen = false;
+  const QSize after = m_window->documentArea()->size();
+  EXPECT_GE(after.width(), drawing.width() * 9 / 10) << after.width() << " was " << drawing.width();
+  EXPECT_GE(after.height(), drawing.height() * 9 / 10) << after.height() << " was " << drawing.height();
+  EXPECT_ON_SCREEN("after the backstage");
 }
 
 TEST_F(MainWindowLayout, BoxesAndDialogsOpenOverTheWindow)
