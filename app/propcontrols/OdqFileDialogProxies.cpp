@@ -69,6 +69,52 @@ bool SideBarUrlsFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIn
 ThumbnailFilesFilterProxyModel::ThumbnailFilesFilterProxyModel(QObject* parent) : QSortFilterProxyModel(parent)
 {
   sort(0, Qt::AscendingOrder);
+  // Rows a folder gets after it was read (a file made meanwhile) are sorted
+  // in once they stop coming.
+  m_resume = new QTimer(this);
+  m_resume->setSingleShot(true);
+  m_resume->setInterval(2000);
+  connect(m_resume, &QTimer::timeout, this, &ThumbnailFilesFilterProxyModel::listingEnded);
+}
+
+void ThumbnailFilesFilterProxyModel::setSourceModel(QAbstractItemModel* source)
+{
+  if (m_lister)
+    disconnect(m_lister, nullptr, this, nullptr);
+  m_lister = nullptr;
+  QSortFilterProxyModel::setSourceModel(source);
+  if (!source || source->metaObject()->indexOfSignal("directoryLoaded(QString)") < 0)
+    return;
+  m_lister = source;
+  // After the proxy's own handling of each batch.
+  connect(source, &QAbstractItemModel::rowsInserted, this, &ThumbnailFilesFilterProxyModel::listingGoesOn);
+  connect(source, SIGNAL(directoryLoaded(QString)), this, SLOT(listingEnded()));
+}
+
+void ThumbnailFilesFilterProxyModel::sort(int column, Qt::SortOrder order)
+{
+  m_sortColumn = column;
+  m_sortOrder = order;
+  if (!m_deferred)
+    QSortFilterProxyModel::sort(column, order);
+}
+
+void ThumbnailFilesFilterProxyModel::listingGoesOn()
+{
+  m_resume->start();
+  if (m_deferred || m_sortColumn < 0)
+    return;
+  m_deferred = true;
+  QSortFilterProxyModel::sort(-1, m_sortOrder);
+}
+
+void ThumbnailFilesFilterProxyModel::listingEnded()
+{
+  m_resume->stop();
+  if (!m_deferred)
+    return;
+  m_deferred = false;
+  QSortFilterProxyModel::sort(m_sortColumn, m_sortOrder);
 }
 
 void ThumbnailFilesFilterProxyModel::setFileEndings(const QStringList& endings)

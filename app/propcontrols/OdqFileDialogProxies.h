@@ -6,7 +6,9 @@
 // folders; the thumbnail proxy lets wanted file types through, folders
 // first, with a picture preview read through Qt's image reader.
 #include <QFileDialog>
+#include <QPointer>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 #include <QStringList>
 
 class QLabel;
@@ -43,13 +45,30 @@ public:
   void setFilter(const QString& nameFilter);
 
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  // Over a source that lists folders in the background (one with the signal
+  // directoryLoaded(QString), as QFileSystemModel has), sorting waits while
+  // a folder is read: the source's batches are then neither merged nor
+  // re-sorted one by one, and the folder is sorted once when it is read.
+  void setSourceModel(QAbstractItemModel* source) override;
+  // Remembered and applied when no listing is under way.
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 protected:
   bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
+private slots:
+  void listingEnded();
+
 private:
+  void listingGoesOn();
+
   QStringList m_endings;
+  QPointer<QAbstractItemModel> m_lister;
+  int m_sortColumn = 0;
+  Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+  bool m_deferred = false;
+  QTimer* m_resume = nullptr;
 };
 
 // Makes a non-native file dialog a compact list browser: "View Mode:" as

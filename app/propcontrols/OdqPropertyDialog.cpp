@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QAbstractButton>
@@ -187,8 +188,19 @@ int runModal(QDialog* dialog, const std::function<int()>& modalRun)
       dialog->reject();
     return result == 1 || (result > 1 && !propertyDialog) ? result : 0;
   }
+  // Over a window the user sees: a dialog without one is given the main
+  // window, so that it is mapped above it and not lost behind a hidden one.
+  QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+  if (!owner || !owner->isVisible())
+    if (IkvnApplication* app = IkvnApplication::instance())
+      if (QWidget* main = app->mainWindow(); main && main != dialog && main->isVisible())
+        dialog->setParent(main, dialog->windowFlags() | Qt::Dialog);
   dialog->updateGeometry();
   z3uUi::WidgetUtils::fixWindowPosition(dialog);
+  QTimer::singleShot(0, dialog, [dialog] {
+    dialog->raise();
+    dialog->activateWindow();
+  });
   const int result = modalRun();
   return result > 0 ? result : 0;
 }

@@ -195,6 +195,9 @@ protected:
   // left. Closing writes the application properties, the window geometry
   // and, with a start-up project, the window state.
   void closeEvent(QCloseEvent* event) override;
+  // Docks added get their minimum sizes kept within caps; the window is
+  // kept on its screen whenever its layout changes.
+  bool event(QEvent* event) override;
   // A visible backstage is raised above the window's other children after the resize.
   void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -217,6 +220,9 @@ private:
   void finishClose(QCloseEvent* event);
   // Dock options, corners, tab positions and the hidden help dock "HelpDockContainer".
   void arrangeDocks();
+  // Moves and shrinks the window (not below its layout's minimum) into the
+  // available area of its screen.
+  void fitIntoScreen();
 
   QMdiArea* m_documentArea = nullptr;
   QPointer<QMdiSubWindow> m_lastActiveDocument;

@@ -5,11 +5,99 @@
 #include "kvnLayersDockWidget.h"
 
 #include <QDockWidget>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 const QDockWidget::DockWidgetFeatures kAllFeatures = QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                                                      QDockWidget::DockWidgetFloatable |
                                                      QDockWidget::DockWidgetVerticalTitleBar;
+
+// No dock's content may ask for more than this: the docks of one area sit
+// side by side and their minimums add up to the window's.
+const int kDockMinimumWidthCap = 240;
+const int kDockMinimumHeightCap = 120;
+// A dock's own floor (QSize), kept whatever its content asks for.
+const char* const kDockFloor = "kvnDockMinimum";
+
+// The minimum a content set for itself, noted when first seen.
+const char* const kOwnMinimum = "kvnOwnMinimum";
+
+// Gives a dock's content (the main window's layout reads the content's
+// minimum, not the dock's) the minimum it asks for within the caps, at
+// least the minimum it set itself and the dock's floor.
+void fitDockMinimum(QDockWidget* dock)
+{
+  QWidget* content = dock->widget();
+  if (!content)
+    return;
+  if (!content->property(kOwnMinimum).isValid())
+    content->setProperty(kOwnMinimum, content->minimumSize());
+  const QSize hint = content->minimumSizeHint();
+  QSize minimum(qMin(hint.width(), kDockMinimumWidthCap), qMin(hint.height(), kDockMinimumHeightCap));
+  minimum = minimum.expandedTo(content->property(kOwnMinimum).toSize()).expandedTo(dock->property(kDockFloor).toSize());
+  if (content->minimumSize() != minimum)
+    content->setMinimumSize(minimum);
+}
+
+// Keeps the minimum of a dock fitted whenever its content changes.
+class DockMinimumGuard : public QObject
+{
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+      if (auto* dock = qobject_cast<QDockWidget*>(watched))
+        fitDockMinimum(dock);
+    return QObject::eventFilter(watched, event);
+  }
+};
+} // namespace
+
+bool OdqMainWindow::event(QEvent* event)
+{
+  // A child is only a dock once made: guarded when it is polished or the
+  // layout it joined asks for room.
+  if (event->type() == QEvent::ChildPolished || event->type() == QEvent::LayoutRequest)
+    for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (!dock->property("kvnDockGuarded").toBool())
+      {
+        dock->setProperty("kvnDockGuarded", true);
+        dock->installEventFilter(new DockMinimumGuard(dock));
+        fitDockMinimum(dock);
+      }
+  const bool handled = Qtitan::RibbonMainWindow::event(event);
+  if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+    QTimer::singleShot(0, this, &OdqMainWindow::fitIntoScreen);
+  return handled;
+}
+
+void OdqMainWindow::fitIntoScreen()
+{
+  if (!isVisible() || isMaximized() || isFullScreen() || isMinimized())
+    return;
+  QScreen* shown = windowHandle() && windowHandle()->screen() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+  if (!shown)
+    return;
+  const QRect area = shown->availableGeometry();
+  const QRect frame = frameGeometry();
+  if (area.contains(frame))
+    return;
+  // The frame's own margins stay around the fitted window.
+  const QSize margins = frame.size() - size();
+  const QSize fitted = size().boundedTo(area.size() - margins).expandedTo(minimumSizeHint().boundedTo(area.size() - margins));
+  if (fitted != size())
+    resize(fitted);
+  const QSize outer = fitted + margins;
+  const int x = qBound(area.left(), frame.x(), qMax(area.left(), area.right() + 1 - outer.width()));
+  const int y = qBound(area.top(), frame.y(), qMax(area.top(), area.bottom() + 1 - outer.height()));
+  if (QPoint(x, y) != frame.topLeft())
+    move(x, y);
 }
 
 void OdqMainWindow::arrangeDocks()
@@ -47,6 +135,8 @@ void OdqMainWindow::createLayersDock()
   dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                     QDockWidget::DockWidgetFloatable);
   dock->hide();
+  // The manager's table needs room for a few layers.
+  dock->setProperty(kDockFloor, QSize(200, 200));
   kvnApplication* app = kvnApplication::instance();
   if (app)
   {

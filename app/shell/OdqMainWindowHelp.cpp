@@ -6,6 +6,9 @@
 #include "OdqHtmlPages.h"
 #include "OdqPropertyDialog.h"
 #include "kvnApplication.h"
+#include "kvnCustomGroup.h"
+#include "kvnCustomization.h"
+#include "kvnHelpCommands.h"
 #include "kvnWebBrowser.h"
 
 #include <QApplication>
@@ -54,6 +57,62 @@ void sendView(QWebEngineView* view, const QUrl& url)
 
 // The program's own local help pages.
 QString localHelpFolder() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help")); }
+
+// Where a built-in page wants the list of commands.
+const char* const kCommandsMarker = "<!--commands-->";
+
+// The help strings of the enabled customisation groups' macros by the
+// command each runs (the first group that describes a command wins).
+QHash<QString, QString> macroHelpStrings()
+{
+  QHash<QString, QString> help;
+  kvnApplication* app = kvnApplication::instance();
+  kvnCustomization* customization = app ? app->customization() : nullptr;
+  if (!customization)
+    return help;
+  for (const QString& name : customization->enabledGroupNames())
+    if (kvnCustomGroup* group = customization->group(name))
+      for (const kvnMenuMacroPtr& macro : group->macros())
+      {
+        const QString command = kvnMacroCommandName(macro->command(false));
+        const QString text = macro->helpElement().text().trimmed();
+        if (!command.isEmpty() && !text.isEmpty() && !help.contains(command))
+          help.insert(command, text);
+      }
+  return help;
+}
+
+// A built-in page with the commands registered now in place of its marker.
+QString withCommandList(const QString& html)
+{
+  if (!html.contains(QLatin1String(kCommandsMarker)))
+    return html;
+  QFile tableFile(QStringLiteral(":/data/html/commands.txt"));
+  const QString table = tableFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(tableFile.readAll()) : QString();
+  const QList<kvnHelpCommand> commands = kvnRegisteredHelpCommands(macroHelpStrings(), kvnCommandDescriptions(table));
+  QString filled = html;
+  filled.replace(QLatin1String(kCommandsMarker), kvnHelpCommandsHtml(commands));
+  return filled;
+}
+
+// The resource a target without scheme or with "qrc" names; empty otherwise.
+QString resourcePath(const QUrl& url)
+{
+  const QString scheme = url.scheme();
+  if (!scheme.isEmpty() && scheme != QLatin1String("qrc"))
+    return QString();
+  QString path = url.toString();
+  path.replace(QStringLiteral("qrc://"), QStringLiteral(":/"));
+  path.replace(QStringLiteral("qrc:"), QStringLiteral(":"));
+  return path;
+}
+
+// Whether a resource page carries the command list.
+bool listsCommands(const QUrl& url)
+{
+  QFile file(resourcePath(url));
+  return !file.fileName().isEmpty() && file.open(QIODevice::ReadOnly) && file.readAll().contains(kCommandsMarker);
+}
 
 } // namespace
 
@@ -153,7 +212,11 @@ bool OdqMainWindow::showHtmlPage(QString target, QString title, int mode)
     connect(page, &kvnWebPage::linkClicked, this, &OdqMainWindow::clickedBrowserAnchor, Qt::QueuedConnection);
   }
   m_helpBrowser->setWindowModality(Qt::NonModal);
-  sendView(m_helpBrowser, url);
+  // The command list is made when the page is shown.
+  if (listsCommands(url))
+    navigateBrowser(m_helpBrowser, url);
+  else
+    sendView(m_helpBrowser, url);
   if (m_helpDock)
   {
     m_helpDock->setWindowTitle(shown);
@@ -233,9 +296,7 @@ bool OdqMainWindow::navigateBrowser(QWebEngineView* view, const QUrl& url)
   const QString scheme = url.scheme();
   if (scheme.isEmpty() || scheme == QLatin1String("qrc"))
   {
-    QString path = url.toString();
-    path.replace(QStringLiteral("qrc://"), QStringLiteral(":/"));
-    path.replace(QStringLiteral("qrc:"), QStringLiteral(":"));
+    QString path = resourcePath(url);
     if (!QFile::exists(path))
       path = QStringLiteral(":/data/html/") + path.mid(2);
     QFile file(path);
@@ -244,7 +305,7 @@ bool OdqMainWindow::navigateBrowser(QWebEngineView* view, const QUrl& url)
     if (view)
     {
       view->setProperty(kPageSource, QStringLiteral("qrc") + path);
-      view->setHtml(QString::fromUtf8(file.readAll()), QUrl());
+      view->setHtml(withCommandList(QString::fromUtf8(file.readAll())), QUrl());
     }
     return true;
   }

@@ -403,7 +403,8 @@ int kvnApplication::messageBox(const QString& title, const QString& text, const 
     odqShowHostBox(icon, title, informative.isEmpty() ? text : text + QLatin1Char('\n') + informative, nullptr);
     return firstButton(buttons);
   }
-  QMessageBox box(activeModalWidget());
+  // Over the window the user works in: centred on it when shown.
+  QMessageBox box(activeModalWidget() ? activeModalWidget() : m_mainWindow.data());
   fillMessageBox(box, title, text, informative, detailed, icon, buttons);
   box.setWindowIcon(windowIcon());
   QTimer timer;

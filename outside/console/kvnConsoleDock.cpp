@@ -2,7 +2,6 @@
 
 #include "kvnConsoleService.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -84,14 +83,17 @@ kvnConsoleDock::kvnConsoleDock(kvnConsoleService* console, QWidget* parent)
   m_panelScroll->hide();
   layout->addWidget(m_panelScroll, 1);
 
-  QHBoxLayout* row = new QHBoxLayout;
+  // The prompt wraps above the input line: however long, it never widens
+  // the dock and the line keeps its place.
   m_prompt = new QLabel(tr("Command:"), body);
   m_prompt->setObjectName(QStringLiteral("kvnConsolePrompt"));
+  m_prompt->setWordWrap(true);
+  m_prompt->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   m_line = new kvnCommandLineEdit(body);
   m_line->setObjectName(QStringLiteral("kvnConsoleLine"));
-  row->addWidget(m_prompt);
-  row->addWidget(m_line, 1);
-  layout->addLayout(row);
+  layout->addWidget(m_prompt);
+  layout->addWidget(m_line);
+  body->setMinimumSize(320, 110);
   setWidget(body);
 
   connect(m_line, &QLineEdit::returnPressed, this, &kvnConsoleDock::lineEntered);

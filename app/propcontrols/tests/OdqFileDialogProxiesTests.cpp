@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <cmath>
+
 namespace {
 
 TEST(FileDialogProxyTest, TheSideBarNamesProjectPlacesAndHidesPlacesBelowTheListedFolders)
@@ -161,3 +163,73 @@ TEST(PreviewFileDialogTest, TheCurrentFilesPictureShowsBesideTheListAndOtherFile
 }
 
 } // namespace
+
+namespace {
+
+// The thumbnail proxy with its steps counted.
+class CountingThumbnails : public ThumbnailFilesFilterProxyModel
+{
+public:
+  mutable long long compares = 0;
+
+protected:
+  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
+  {
+    ++compares;
+    return ThumbnailFilesFilterProxyModel::lessThan(left, right);
+  }
+};
+
+// A source that lists a folder in batches, as the file system model does:
+// rows appended, then its own re-sort (a layout change), batch by batch,
+// and the signal once the folder is read.
+class BatchLister : public QStandardItemModel
+{
+  Q_OBJECT
+
+public:
+  void addBatch(int first, int count)
+  {
+    for (int i = first; i < first + count; ++i)
+      appendRow(new QStandardItem(QStringLiteral("entry%1").arg(i, 6, 10, QLatin1Char('0'))));
+    emit layoutAboutToBeChanged();
+    emit layoutChanged();
+  }
+
+signals:
+  void directoryLoaded(const QString& path);
+};
+
+} // namespace
+
+// Over a folder of very many entries listed in batches the proxy sorts once
+// the folder is read, not for every batch: its steps stay bounded per entry.
+TEST(ThumbnailFilesFilterProxyModel, AFolderListedInBatchesIsSortedOnceWhenRead)
+{
+  const int batches = 50, batch = 1000, count = batches * batch;
+  BatchLister source;
+  CountingThumbnails proxy;
+  proxy.setSourceModel(&source);
+  // Entries come in reverse order, batch by batch.
+  for (int b = batches - 1; b >= 0; --b)
+  {
+    source.addBatch(b * batch, batch);
+    ASSERT_EQ(proxy.rowCount(), (batches - b) * batch);
+  }
+  const long long whileListing = proxy.compares;
+  emit source.directoryLoaded(QStringLiteral("/huge"));
+  ASSERT_EQ(proxy.rowCount(), count);
+  EXPECT_EQ(proxy.index(0, 0).data().toString(), QStringLiteral("entry000000"));
+  EXPECT_EQ(proxy.index(count - 1, 0).data().toString(), QStringLiteral("entry049999"));
+  const double oneSort = count * std::log2(double(count));
+  EXPECT_LE(whileListing, 2LL * batch * 10) << "the batches were sorted in one by one";
+  EXPECT_LE(proxy.compares, 1.5 * oneSort) << proxy.compares / oneSort << " sorts of the whole folder";
+
+  // Sorted by another column or order meanwhile: applied after the listing.
+  source.addBatch(count, 10);
+  proxy.sort(0, Qt::DescendingOrder);
+  emit source.directoryLoaded(QStringLiteral("/huge"));
+  EXPECT_EQ(proxy.index(0, 0).data().toString(), QStringLiteral("entry050009"));
+}
+
+#include "OdqFileDialogProxiesTests.moc"

@@ -4,13 +4,20 @@
 #include "OdqMainWindow.h"
 
 #include "kvnApplication.h"
+#include "kvnCustomization.h"
 #include "kvnFakeConsole.h"
+#include "kvnHelpCommands.h"
+#include "kvnWebBrowser.h"
+
+#include "OdEdCommandStack.h"
+#include "OdStaticRxObject.h"
 #include "kvnShellTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QFile>
 #include <QSettings>
 #include <QTest>
 #include <QTemporaryDir>
@@ -52,6 +59,37 @@ protected:
 
   std::unique_ptr<OdqMainWindow> m_window;
 };
+
+class ProbeCommand : public OdEdCommand
+{
+public:
+  void set(const char* group, const char* name)
+  {
+    m_group = OdString(group);
+    m_name = OdString(name);
+  }
+  OdString groupName() const override { return m_group; }
+  OdString globalName() const override { return m_name; }
+  void execute(OdEdCommandContext*) override {}
+
+private:
+  OdString m_group;
+  OdString m_name;
+};
+
+// The text a web view shows once it holds what is looked for (empty after 20 s).
+QString shownTextWith(QWebEngineView* view, const QString& wanted)
+{
+  QString shown;
+  const bool listed = QTest::qWaitFor(
+    [&] {
+      view->page()->toPlainText([&](const QString& text) { shown = text; });
+      QTest::qWait(50);
+      return shown.contains(wanted);
+    },
+    20000);
+  return listed ? shown : QString();
+}
 
 } // namespace
 
@@ -167,4 +205,65 @@ TEST_F(HelpBrowserTest, LinksOfHelpPages)
   EXPECT_FALSE(m_window->navigateBrowser(&view, QUrl(QStringLiteral("mailto:a@b.c"))));
   EXPECT_FALSE(m_window->navigateBrowser(&view, QUrl(QStringLiteral("file:///etc/passwd"))));
   app()->unregisterService(QStringLiteral("kvn.IConsole"), &console);
+}
+
+// The built-in page lists every registered command by group, described by
+// the help string of a macro that runs it, else by the page's own table.
+TEST_F(HelpBrowserTest, TheHelpPageListsEveryRegisteredCommandWithItsDescription)
+{
+  QTemporaryDir dir;
+  const QString cui = dir.filePath(QStringLiteral("probe.cui"));
+  QFile file(cui);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"(<?xml version="1.0" encoding="utf-8"?>
+<CustSection><FileVersion MajorVersion="0" MinorVersion="5" IncrementalVersion="1" UserVersion="1"/>
+<Header><CommonConfiguration><CommonItems/></CommonConfiguration><WorkspaceRoot><WorkspaceConfigRoot/></WorkspaceRoot></Header>
+<MenuGroup Name="HELPPROBE"><MacroGroup Name="User">
+<MenuMacro UID="ID_Probe"><Macro type="Any"><Name>Probe</Name><Command>^C^C_._helpprobe 1</Command>
+<HelpString>Probes the help page</HelpString></Macro></MenuMacro>
+</MacroGroup></MenuGroup></CustSection>
+)");
+  file.close();
+  ASSERT_FALSE(app()->customization()->loadFile(cui).isEmpty());
+
+  OdStaticRxObject<ProbeCommand> described, tabled, bare;
+  described.set("HelpProbeGroup", "helpprobe");
+  tabled.set("HelpProbeGroup", "mazecreate");
+  bare.set("HelpProbeOther", "helpprobebare");
+  OdEdCommandStackPtr stack = odedRegCmds();
+  for (OdEdCommand* command : {static_cast<OdEdCommand*>(&described), static_cast<OdEdCommand*>(&tabled),
+                               static_cast<OdEdCommand*>(&bare)})
+    stack->addCommand(command);
+
+  // As the "help" command shows it.
+  ASSERT_TRUE(m_window->showHtmlPage(QStringLiteral("qrc:/data/html/help.html"), QStringLiteral("Help %1"), 0));
+  auto* view = m_window->findChild<kvnWebBrowser*>();
+  ASSERT_NE(view, nullptr);
+  const QString text = shownTextWith(view, QStringLiteral("helpprobebare"));
+  ASSERT_FALSE(text.isEmpty()) << "the page never listed the commands";
+  for (const kvnHelpCommand& command : kvnRegisteredHelpCommands({}, {}))
+  {
+    EXPECT_TRUE(text.contains(command.name)) << command.name.toStdString();
+    EXPECT_TRUE(text.contains(command.group)) << command.group.toStdString();
+  }
+  EXPECT_TRUE(text.contains(QStringLiteral("helpprobe: Probes the help page"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("mazecreate: Draws a maze"))) << text.toStdString();
+  EXPECT_LT(text.indexOf(QStringLiteral("HelpProbeGroup")), text.indexOf(QStringLiteral("HelpProbeOther")));
+
+  stack->removeGroup(OD_T("HelpProbeGroup"));
+  stack->removeGroup(OD_T("HelpProbeOther"));
+  app()->customization()->unloadGroup(QStringLiteral("HELPPROBE"));
+}
+
+TEST(HelpCommands, TheCommandAMacroRuns)
+{
+  const struct
+  {
+    const char* macro;
+    const char* command;
+  } cases[] = {{"^C^C_line", "line"},       {"^C^C_._Pline 0,0", "pline"}, {"'_zoom e", "zoom"},
+               {"_mredo 1", "mredo"},       {"qsave;", "qsave"},           {"", ""},
+               {"^C^C", ""}};
+  for (const auto& c : cases)
+    EXPECT_EQ(kvnMacroCommandName(QString::fromLatin1(c.macro)), QString::fromLatin1(c.command)) << c.macro;
 }
