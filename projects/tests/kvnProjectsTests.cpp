@@ -982,6 +982,27 @@ TEST_F(ProjectsTest, AProjectArchiveHasTheProjectLayoutAndRoundTrips)
   EXPECT_EQ(readAll(archive), before);
 }
 
+// An archive that unpacks to far more than its size is refused before
+// anything is written, saying which limit it passed.
+TEST_F(ProjectsTest, AProjectArchivePastItsLimitsWritesNothing)
+{
+  const QString root = m_dir.filePath(QStringLiteral("dense"));
+  QDir().mkpath(root + QStringLiteral("/Models"));
+  writeAll(root + QStringLiteral("/ProjectInfo.json"), "{\"Name\": \"Garden\"}");
+  const QString zeros = root + QStringLiteral("/Models/zeros.bin");
+  ASSERT_TRUE(writeAll(zeros, QByteArray()));
+  ASSERT_TRUE(QFile::resize(zeros, kProjectUnpackFloorBytes + 1));
+  const QString archive = m_dir.filePath(QStringLiteral("dense.kvnPrj"));
+  QString error;
+  ASSERT_TRUE(packProjectFolder(archive, root, &error)) << error;
+  ASSERT_LT(QFileInfo(archive).size() * kProjectUnpackRatio, kProjectUnpackFloorBytes);
+  const QString out = m_dir.filePath(QStringLiteral("dense-out"));
+  QDir().mkpath(out);
+  EXPECT_FALSE(unpackProjectFile(archive, out, &error));
+  EXPECT_EQ(error, QStringLiteral("the archive unpacks to 64 MB, more than 100 times its own size"));
+  EXPECT_TRUE(QDir(out).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
 // A project file another program made with zip -r opens.
 TEST_F(ProjectsTest, AProjectZippedByAnotherProgramOpens)
 {
