@@ -518,7 +518,23 @@ TEST_F(ProjectsTest, HostileOrBrokenProjectArchivesAreRefusedWhole)
     qunsetenv("TMPDIR");
   else
     qputenv("TMPDIR", savedTmp);
-  EXPECT_FALSE(m_manager->openProjectArchive(m_dir.filePath(QStringLiteral("missing.kvnPrj"))));
+  // A missing file and a folder each say what they are.
+  const QString folder = m_dir.filePath(QStringLiteral("folder.kvnPrj"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const struct
+  {
+    QString path;
+    QString error;
+  } missing[] = {
+    {m_dir.filePath(QStringLiteral("missing.kvnPrj")), QStringLiteral("there is no such file")},
+    {folder, QStringLiteral("it is a folder, not a project file")},
+  };
+  for (const auto& c : missing)
+  {
+    QString error;
+    EXPECT_FALSE(m_manager->openProjectArchive(c.path, &error));
+    EXPECT_TRUE(error.endsWith(c.error)) << error.toStdString();
+  }
 }
 
 TEST_F(ProjectsTest, TheSharedContentFolderIsASettingInTheUsersDataLocation)
