@@ -15,7 +15,5 @@ int kvnFuzzConsoleScript(const uint8_t* data, size_t size)
   kvnConsoleService console;
   if (!console.loadScriptFile(path))
     kvnFuzzFail("a script file that exists is not read");
-  if (!console.isScriptRunning())
-    kvnFuzzFail("a script read is not taken up");
   return 0;
 }

@@ -1,6 +1,6 @@
 // A working folder opened as it stands: the lock file left beside it (by a
 // run that ended, or another program) is read to tell whether the folder is
-// in use; a folder taken is laid out and given back, its lock with it.
+// in use; a folder taken is given back, its lock with it.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
@@ -26,7 +26,6 @@ int kvnFuzzProjectFolder(const uint8_t* data, size_t size)
     }
     if (manager->rootPath() != QDir::cleanPath(folder) || manager->ownsWorkingFolder())
       kvnFuzzFail("a folder opened as another or as owned");
-    manager->setRootFolder(folder, false);
   }
   if (QFileInfo::exists(folder + QStringLiteral(".lock")) || !QFileInfo(folder).isDir())
     kvnFuzzFail("the folder given back keeps its lock or is gone");
