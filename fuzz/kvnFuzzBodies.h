@@ -68,6 +68,7 @@ int kvnFuzzProjectFolder(const uint8_t* data, size_t size);
 int kvnFuzzThumbnailCache(const uint8_t* data, size_t size);
 int kvnFuzzConsoleScript(const uint8_t* data, size_t size);
 int kvnFuzzRenderSettings(const uint8_t* data, size_t size);
+int kvnFuzzIpcState(const uint8_t* data, size_t size);
 int kvnFuzzEditOptions(const uint8_t* data, size_t size);
 int kvnFuzzDimensionLinear(const uint8_t* data, size_t size);
 int kvnFuzzPolylineSettings(const uint8_t* data, size_t size);

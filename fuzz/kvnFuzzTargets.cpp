@@ -35,6 +35,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"thumbnailcache", &kvnFuzzThumbnailCache},
     {"consolescript", &kvnFuzzConsoleScript},
     {"rendersettings", &kvnFuzzRenderSettings},
+    {"ipcstate", &kvnFuzzIpcState},
     {"archiveextract", &kvnFuzzArchiveExtract},
     {"cone", &kvnFuzzCone},
     {"primitivesolids", &kvnFuzzPrimitiveSolids},
