@@ -36,6 +36,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"consolescript", &kvnFuzzConsoleScript},
     {"rendersettings", &kvnFuzzRenderSettings},
     {"ipcstate", &kvnFuzzIpcState},
+    {"scenesettings", &kvnFuzzSceneSettings},
     {"archiveextract", &kvnFuzzArchiveExtract},
     {"cone", &kvnFuzzCone},
     {"primitivesolids", &kvnFuzzPrimitiveSolids},
