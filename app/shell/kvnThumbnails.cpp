@@ -37,13 +37,6 @@ QImage readPicture(const QString& path)
   return image;
 }
 
-QImage archivePicture(const QString& path, const char* member)
-{
-  QByteArray bytes;
-  if (!kvnReadArchiveMember(path, QString::fromLatin1(member), bytes) || bytes.isEmpty())
-    return QImage();
-  return QImage::fromData(bytes, "JPG");
-}
 
 // The large thumbnail the desktop made of the file, read only.
 QImage desktopThumbnail(const QString& path)
@@ -57,6 +50,14 @@ QImage desktopThumbnail(const QString& path)
 }
 
 } // namespace
+
+QImage kvnArchivePicture(const QString& path, const char* member)
+{
+  QByteArray bytes;
+  if (!kvnReadArchiveMember(path, QString::fromLatin1(member), bytes) || bytes.isEmpty())
+    return QImage();
+  return QImage::fromData(bytes, "JPG");
+}
 
 QImage kvnDrawingFilePreview(const QString& path)
 {
@@ -118,9 +119,9 @@ const QImage& ThumbnailEntry::image(const QSize& requested, const QColor& backgr
                              path.endsWith(QLatin1String(".dwt"), Qt::CaseInsensitive)))
       picture = kvnDrawingFilePreview(path);
     else if (picture.isNull() && path.endsWith(QLatin1String(".kvnObj"), Qt::CaseInsensitive))
-      picture = archivePicture(path, "thumbnail.jpg");
+      picture = kvnArchivePicture(path, "thumbnail.jpg");
     else if (picture.isNull() && path.endsWith(QLatin1String(".kvnPrj"), Qt::CaseInsensitive))
-      picture = archivePicture(path, "preview.jpg");
+      picture = kvnArchivePicture(path, "preview.jpg");
     if (picture.isNull())
       picture = desktopThumbnail(path);
     if (!picture.isNull()) {
