@@ -13,7 +13,8 @@
 //
 // Reading checks length, magic, version, checksum and password before it
 // touches anything, reads every object into a new database and hands it
-// over only when all of them were read.
+// over only when all of them were read. Writing leaves out erased objects
+// and what they own, and refuses an owner the drawing does not hold.
 #include "OdDbDatabase.h"
 
 #include "OdDbDatabaseImpl.h"
