@@ -366,7 +366,7 @@ TEST(kvnSceneFlattenerTest, PlacementCountsAndBatches)
     f.endTransaction();
     EXPECT_EQ(sink.matching("spawnInstance ").size(), k.singles);
     const QStringList batch = sink.matching("spawnInstances ");
-    EXPECT_EQ(batch.size(), k.batched ? 1 : 0);
+    ASSERT_EQ(batch.size(), k.batched ? 1 : 0);
     if (k.batched) {
       EXPECT_EQ(batch.first(), QStringLiteral("spawnInstances Trees_Global_USAGE Tree Tree %1 Global").arg(k.count));
       EXPECT_EQ(sink.spawns.back().floats[16 * size_t(k.count - 1) + 3], float(k.count - 1));
