@@ -494,7 +494,7 @@ kvnSceneFlattener::PlacementMap kvnSceneFlattener::resolve(const QString& id, co
     if (cached == parentCache.end())
       cached = parentCache.insert(r->parentId, resolve(r->parentId, QString(), depth + 1, path));
     for (auto k = cached->constBegin(); k != cached->constEnd(); ++k) {
-      QList<Matrix>& out = result[ownKey.isEmpty() ? k.key() : ownKey];
+      QVector<Matrix>& out = result[ownKey.isEmpty() ? k.key() : ownKey];
       out.reserve(out.size() + k.value().size() * r->transforms.size());
       for (const Matrix& p : k.value())
         for (const Matrix& l : r->transforms) {
@@ -518,7 +518,7 @@ void kvnSceneFlattener::getAllMeshInstancesForUE(const QString& id, MeshInstance
   }
 }
 
-QList<kvnSceneFlattener::Matrix> kvnSceneFlattener::parentPlacements(const EntityRef& record) const
+QVector<kvnSceneFlattener::Matrix> kvnSceneFlattener::parentPlacements(const EntityRef& record) const
 {
   return getAllTransformForComponent(record.parentId, kGlobal, 0).value(kGlobal);
 }
@@ -563,7 +563,7 @@ void kvnSceneFlattener::syncRenderEntities()
     if (record->kind == Light) {
       if (!record->payload || record->payload->isEmpty() || record->transforms.isEmpty())
         continue;
-      const QList<Matrix> parents = parentPlacements(*record);
+      const QVector<Matrix> parents = parentPlacements(*record);
       if (parents.isEmpty()) {
         removeAll(id);
         continue;
@@ -575,7 +575,7 @@ void kvnSceneFlattener::syncRenderEntities()
       spawnRenderInstances(id, kGlobal, floats);
       continue;
     }
-    const QList<Matrix> parents = parentPlacements(*record);
+    const QVector<Matrix> parents = parentPlacements(*record);
     floats.reserve(size_t(parents.size()) * size_t(record->transforms.size()) * 16);
     Matrix world;
     for (const Matrix& p : parents)
@@ -610,8 +610,19 @@ void kvnSceneFlattener::spawnRenderInstances(const QString& id, const QString& k
     return;
   }
   const int sent = std::min(count, kMaxSingleSpawns);
-  for (int i = 0; i < sent; ++i)
-    spawnObject(mapEntityUsage(id, key, i), objectId, assetName, floats.data() + 16 * size_t(i), key);
+  const auto object = entities.value(objectId);
+  if (object && (object->kind == InlineDefinition || object->kind == Light)) {
+    for (int i = 0; i < sent; ++i)
+      spawnObject(mapEntityUsage(id, key, i), objectId, assetName, floats.data() + 16 * size_t(i), key);
+  } else {
+    // A plain object: its texts once, each placement one name and one call.
+    const QByteArray objectUtf8 = objectId.toUtf8(), assetUtf8 = assetName.toUtf8(), keyUtf8 = key.toUtf8();
+    for (int i = 0; i < sent; ++i) {
+      const QString usage = mapEntityUsage(id, key, i);
+      sink->spawnInstance(usage.toUtf8().constData(), objectUtf8.constData(), assetUtf8.constData(),
+                          floats.data() + 16 * size_t(i), keyUtf8.constData());
+    }
+  }
   if (sent < count)
     qDebug() << "kvnSceneFlattener: the sink takes no batches; placements not sent for" << id << key
              << count - sent;
@@ -652,9 +663,14 @@ void kvnSceneFlattener::spawnObject(const QString& usage, const QString& objectI
 
 QString kvnSceneFlattener::usageName(const QString& id, const QString& key, qint32 index)
 {
-  QString name = id;
-  if (index > 0)
-    name += QStringLiteral("[%1]").arg(index);
+  QString name;
+  name.reserve(id.size() + key.size() + 16);
+  name += id;
+  if (index > 0) {
+    name += QLatin1Char('[');
+    name += QString::number(index);
+    name += QLatin1Char(']');
+  }
   if (!key.isEmpty())
     name += QLatin1Char('_') + key;
   if (!name.endsWith(kUsage))

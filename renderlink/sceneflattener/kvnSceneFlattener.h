@@ -15,7 +15,7 @@
 #include <QGenericMatrix>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QList>
+#include <QVector>
 #include <QMatrix4x4>
 #include <QString>
 #include <QStringList>
@@ -51,7 +51,7 @@ class kvnSceneFlattener
 {
 public:
   typedef QGenericMatrix<4, 4, double> Matrix;
-  typedef kvnFastMap<QString, QList<Matrix>> PlacementMap;
+  typedef kvnFastMap<QString, QVector<Matrix>> PlacementMap;
   typedef kvnFastMap<QString, std::vector<float>> MeshInstanceMap;
 
   enum EntityKind : qint32
@@ -69,7 +69,7 @@ public:
     QString parentId;
     QString definitionId;
     QString materialId;
-    QList<Matrix> transforms;
+    QVector<Matrix> transforms;
     qint32 kind = Mesh;
     QString extraText;
     std::shared_ptr<QJsonObject> payload;
@@ -131,7 +131,7 @@ private:
   void collect(const QString& id, bool recursive, qint32 kind, QStringList& out, kvnFastList<QString>& listed,
                kvnFastList<QString>& visited, kvnFastList<QString>& path) const;
   PlacementMap resolve(const QString& id, const QString& key, qint32 depth, kvnFastList<QString>& path) const;
-  QList<Matrix> parentPlacements(const EntityRef& record) const;
+  QVector<Matrix> parentPlacements(const EntityRef& record) const;
   void syncRenderEntities();
   void spawnRenderInstances(const QString& id, const QString& key, const std::vector<float>& floats);
   void spawnObject(const QString& usage, const QString& objectId, const QString& assetName, const float* matrix,
