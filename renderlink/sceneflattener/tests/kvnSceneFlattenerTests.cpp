@@ -449,3 +449,42 @@ TEST(kvnSceneFlattenerTest, RenderIds)
   EXPECT_NE(first, second);
   EXPECT_EQ(sink.take(), QStringList{"removeEntity " + first + " 0"});
 }
+
+TEST(kvnSceneFlattenerTest, RemoveEntityForms)
+{
+  struct Case
+  {
+    bool clearLists, retain;
+    bool listsKept;
+  };
+  const Case cases[] = {{false, false, true}, {true, false, false}, {true, true, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.clearLists << k.retain);
+    RecordingSink sink;
+    kvnSceneFlattener f(&sink);
+    f.beginTransaction(nullptr);
+    f.addInstance("Pot", "Model", nullptr, nullptr, nullptr, nullptr);
+    addMesh(f, "Soil", "Pot");
+    f.endTransaction();
+    sink.take();
+    f.removeEntity("Pot", nullptr, k.clearLists, k.retain);
+    const QStringList calls = sink.take();
+    EXPECT_TRUE(calls.contains(QStringLiteral("removeEntity Pot %1").arg(k.retain)));
+    EXPECT_TRUE(calls.contains("removeEntity Pot_GRPREF_Global_USAGE_Global_USAGE 0"));
+    EXPECT_EQ(f.getComponentContent("Pot").contains("Soil"), k.listsKept);
+    EXPECT_FALSE(f.entity("Pot_GRPREF"));
+    EXPECT_TRUE(f.entity("Soil"));
+  }
+  // An id known only by its usages loses them and nothing else.
+  RecordingSink sink;
+  kvnSceneFlattener f(&sink);
+  f.beginTransaction(nullptr);
+  f.addInstance("Pot", "Model", nullptr, nullptr, nullptr, nullptr);
+  addMesh(f, "Soil", "Pot");
+  f.endTransaction();
+  sink.take();
+  f.removeEntity("Pot_GRPREF_Global_USAGE", nullptr, false, false);
+  EXPECT_EQ(sink.take(), QStringList{"removeEntity Pot_GRPREF_Global_USAGE_Global_USAGE 0"});
+  EXPECT_TRUE(f.entity("Pot_GRPREF"));
+  EXPECT_TRUE(f.entityUsages("Pot_GRPREF_Global_USAGE").isEmpty());
+}
