@@ -488,3 +488,69 @@ TEST(kvnSceneFlattenerTest, RemoveEntityForms)
   EXPECT_TRUE(f.entity("Pot_GRPREF"));
   EXPECT_TRUE(f.entityUsages("Pot_GRPREF_Global_USAGE").isEmpty());
 }
+
+namespace
+{
+QStringList* debugLines = nullptr;
+void captureDebug(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+  if (debugLines)
+    debugLines->append(text);
+}
+
+struct CaptureDebug
+{
+  QStringList lines;
+  QtMessageHandler previous;
+  CaptureDebug() : previous(qInstallMessageHandler(captureDebug)) { debugLines = &lines; }
+  ~CaptureDebug()
+  {
+    qInstallMessageHandler(previous);
+    debugLines = nullptr;
+  }
+};
+} // namespace
+
+TEST(kvnSceneFlattenerTest, DebugLinesAndUnplacedDefinitions)
+{
+  RecordingSink sink;
+  sink.batches = false;
+  kvnSceneFlattener f(&sink);
+  CaptureDebug capture;
+  f.addInstance("B2", "Model", nullptr, "Bench", nullptr, nullptr);
+  EXPECT_TRUE(capture.lines.contains("kvnSceneFlattener addInstance definitionByName true"));
+
+  // A definition without instances takes its content out of the sink.
+  f.addComponentDef("Unused");
+  sink.take();
+  addMesh(f, "Stone", "Unused");
+  EXPECT_TRUE(sink.calls.contains("removeEntity Stone 0"));
+  EXPECT_TRUE(sink.matching("spawnInstance").isEmpty());
+  EXPECT_TRUE(f.getAllTransformForComponent("Unused", QString(), 0).isEmpty());
+  EXPECT_TRUE(f.getAllTransformForComponent("Missing", QString(), 0).isEmpty());
+  EXPECT_TRUE(capture.lines.contains("getAllTransformForComponent: Unable to find component \"Missing\""));
+
+  // Placements the sink cannot take are named with their number.
+  std::vector<float> all;
+  for (int i = 0; i < 5003; ++i) {
+    const auto t = translation(float(i), 0, 0);
+    all.insert(all.end(), t.begin(), t.end());
+  }
+  capture.lines.clear();
+  f.beginTransaction(nullptr);
+  f.spawnInstances("Hedge", "Model", "Box", nullptr, 5003, all.data(), nullptr);
+  f.endTransaction();
+  EXPECT_EQ(capture.lines.filter("placements not sent").size(), 1);
+  EXPECT_TRUE(capture.lines.filter("placements not sent").value(0).endsWith("\"Hedge\" \"Global\" 3"));
+
+  // A light in a placed definition lands at the placement times its own matrix.
+  const auto t = translation(4, 0, 0);
+  const auto own = translation(0, 0, 2);
+  f.beginTransaction(nullptr);
+  f.addComponentDef("Post");
+  f.addInstance("P", "Model", "Post", nullptr, t.data(), nullptr);
+  f.addLight("Bulb", "Post", QJsonObject{{"power", 7}}, own.data());
+  f.endTransaction();
+  EXPECT_TRUE(sink.calls.contains("addLight Bulb 7 0"));
+  EXPECT_TRUE(sink.calls.contains("addLight Bulb_Global_USAGE 7 4"));
+}
