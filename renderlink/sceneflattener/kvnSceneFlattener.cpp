@@ -617,8 +617,11 @@ void kvnSceneFlattener::spawnRenderInstances(const QString& id, const QString& k
   } else {
     // A plain object: its texts once, each placement one name and one call.
     const QByteArray objectUtf8 = objectId.toUtf8(), assetUtf8 = assetName.toUtf8(), keyUtf8 = key.toUtf8();
+    kvnFastList<QString>& names = usages[id]; // nothing else registers during this loop
     for (int i = 0; i < sent; ++i) {
-      const QString usage = mapEntityUsage(id, key, i);
+      const QString usage = usageName(id, key, i);
+      if (!entities.contains(usage))
+        names.insert(usage);
       sink->spawnInstance(usage.toUtf8().constData(), objectUtf8.constData(), assetUtf8.constData(),
                           floats.data() + 16 * size_t(i), keyUtf8.constData());
     }
