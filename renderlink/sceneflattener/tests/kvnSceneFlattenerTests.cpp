@@ -1,11 +1,17 @@
 #include "kvnSceneFlattener.h"
+// The sender flattener's records live beside these without mixing.
+#include "RenderLinkSenderFlattener.h"
 
 #include <QJsonArray>
 #include <QMatrix4x4>
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
+
+static_assert(!std::is_same<EntityRef, kvnSceneFlattener::EntityRef>::value, "separate records");
+static_assert(!std::is_same<MaterialRef, kvnSceneFlattener::MaterialRef>::value, "separate records");
 
 namespace
 {
