@@ -550,3 +550,39 @@ TEST(QMatrix4x4DTest, ConstructionFromValues)
   const QMatrix4x4D nonFinite = rows * std::numeric_limits<double>::infinity();
   EXPECT_TRUE(std::isinf(nonFinite.inverted()(0, 0)) || std::isnan(nonFinite.inverted()(0, 0)));
 }
+
+TEST(QMatrix4x4DTest, FlagsAfterEachOperation)
+{
+  using F = QMatrix4x4D;
+  struct Case
+  {
+    const char* name;
+    std::function<void(QMatrix4x4D&)> op;
+    int flags;
+  };
+  const Case cases[] = {
+    {"scale", [](F& m) { m.scale(2); }, F::Scale},
+    {"translate", [](F& m) { m.translate(1, 2); }, F::Translation},
+    {"rotate z", [](F& m) { m.rotate(30, 0, 0, 1); }, F::Rotation2D},
+    {"rotate x", [](F& m) { m.rotate(30, 1, 0, 0); }, F::Rotation},
+    {"quaternion", [](F& m) { m.rotate(QQuaternion(1, 0, 0, 0)); }, F::Rotation},
+    {"ortho", [](F& m) { m.ortho(0, 2, 0, 2, -1, 1); }, F::Translation | F::Scale},
+    {"frustum", [](F& m) { m.frustum(-1, 1, -1, 1, 1, 2); }, F::General},
+    {"perspective", [](F& m) { m.perspective(45, 1, 1, 2); }, F::General},
+    {"lookAt", [](F& m) { m.lookAt(QVector3D(0, 0, 5), QVector3D(), QVector3D(0, 1, 0)); },
+     F::Rotation | F::Translation},
+    {"viewport", [](F& m) { m.viewport(0, 0, 10, 10); }, F::General},
+    {"flip", [](F& m) { m.flipCoordinates(); }, F::Scale},
+    {"transposed translation", [](F& m) { m.translate(1, 0, 0); m = m.transposed(); }, F::General},
+    {"transposed rotation", [](F& m) { m.rotate(30, 1, 1, 0); m = m.transposed(); }, F::Rotation},
+    {"sum", [](F& m) { m += F(); }, F::General},
+    {"times number", [](F& m) { m *= 1.0; }, F::General},
+    {"element", [](F& m) { m(0, 0) = 1.0; }, F::General},
+    {"identity again", [](F& m) { m.scale(3); m.setToIdentity(); }, F::Identity},
+  };
+  for (const Case& k : cases) {
+    QMatrix4x4D m;
+    k.op(m);
+    EXPECT_EQ(m.flags(), k.flags) << k.name;
+  }
+}
