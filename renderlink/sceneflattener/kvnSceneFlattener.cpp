@@ -56,6 +56,28 @@ QMatrix4x4 toQMatrix(const Matrix& m)
   return q;
 }
 
+// The usage name of an id with index and "_" + key as tail, into out (a
+// QString or its UTF-8 twin), reusing out's buffer.
+template <typename Text, typename Piece>
+void buildUsageName(Text& out, const Text& id, const Text& tail, qint32 index, const Piece& suffix)
+{
+  out.truncate(0);
+  out += id;
+  if (index > 0) {
+    char digits[16];
+    int n = 0;
+    for (quint32 v = quint32(index); v; v /= 10)
+      digits[n++] = char('0' + v % 10);
+    out += '[';
+    while (n)
+      out += digits[--n];
+    out += ']';
+  }
+  out += tail;
+  if (!out.endsWith(suffix))
+    out += suffix;
+}
+
 QRandomGenerator64& generator()
 {
   static QRandomGenerator64 g(quint32(1));
@@ -615,14 +637,22 @@ void kvnSceneFlattener::spawnRenderInstances(const QString& id, const QString& k
     for (int i = 0; i < sent; ++i)
       spawnObject(mapEntityUsage(id, key, i), objectId, assetName, floats.data() + 16 * size_t(i), key);
   } else {
-    // A plain object: its texts once, each placement one name and one call.
+    // A plain object: its texts once, each placement one name and one call,
+    // the name built in reused buffers.
     const QByteArray objectUtf8 = objectId.toUtf8(), assetUtf8 = assetName.toUtf8(), keyUtf8 = key.toUtf8();
+    const QString tail = key.isEmpty() ? QString() : QLatin1Char('_') + key;
+    const QByteArray idUtf8 = id.toUtf8(), tailUtf8 = tail.toUtf8();
     kvnFastList<QString>& names = usages[id]; // nothing else registers during this loop
+    QString usage;
+    QByteArray usageUtf8;
+    usage.reserve(id.size() + tail.size() + 24);
+    usageUtf8.reserve(idUtf8.size() + tailUtf8.size() + 24);
     for (int i = 0; i < sent; ++i) {
-      const QString usage = usageName(id, key, i);
-      if (!entities.contains(usage))
+      buildUsageName(usage, id, tail, i, kUsage);
+      buildUsageName(usageUtf8, idUtf8, tailUtf8, i, "_USAGE");
+      if (!names.contains(usage) && !entities.contains(usage))
         names.insert(usage);
-      sink->spawnInstance(usage.toUtf8().constData(), objectUtf8.constData(), assetUtf8.constData(),
+      sink->spawnInstance(usageUtf8.constData(), objectUtf8.constData(), assetUtf8.constData(),
                           floats.data() + 16 * size_t(i), keyUtf8.constData());
     }
   }
@@ -667,17 +697,7 @@ void kvnSceneFlattener::spawnObject(const QString& usage, const QString& objectI
 QString kvnSceneFlattener::usageName(const QString& id, const QString& key, qint32 index)
 {
   QString name;
-  name.reserve(id.size() + key.size() + 16);
-  name += id;
-  if (index > 0) {
-    name += QLatin1Char('[');
-    name += QString::number(index);
-    name += QLatin1Char(']');
-  }
-  if (!key.isEmpty())
-    name += QLatin1Char('_') + key;
-  if (!name.endsWith(kUsage))
-    name += kUsage;
+  buildUsageName(name, id, key.isEmpty() ? QString() : QLatin1Char('_') + key, index, kUsage);
   return name;
 }
 
