@@ -650,8 +650,11 @@ void kvnSceneFlattener::spawnRenderInstances(const QString& id, const QString& k
     for (int i = 0; i < sent; ++i) {
       buildUsageName(usage, id, tail, i, kUsage);
       buildUsageName(usageUtf8, idUtf8, tailUtf8, i, "_USAGE");
-      if (!names.contains(usage) && !entities.contains(usage))
+      if (!names.contains(usage) && !entities.contains(usage)) {
         names.insert(usage);
+        usage = QString(); // the set keeps this one; a buffer of its own for the next
+        usage.reserve(id.size() + tail.size() + 24);
+      }
       sink->spawnInstance(usageUtf8.constData(), objectUtf8.constData(), assetUtf8.constData(),
                           floats.data() + 16 * size_t(i), keyUtf8.constData());
     }
