@@ -41,7 +41,16 @@ class OdEdUserIO;
 class OdPropSource;
 class QObject;
 class QWidget;
-class kvnIInputHelper;
+// Input flags of the console from keyboard modifiers.
+class kvnIInputHelper
+{
+public:
+  virtual ~kvnIInputHelper() = default;
+  // Nested picking: the flag word bit given by Ctrl.
+  enum { kNestedPick = 4 };
+  // flags = the input flag word of the Qt keyboard modifiers (masked); answers flags.
+  virtual int modifierFlags(int& flags, Qt::KeyboardModifiers modifiers, int reserved, int mask) const = 0;
+};
 
 #define KVN_ICONSOLE_IID "kvn.IConsole"
 
