@@ -7,6 +7,10 @@
 #include "OdExGripData.h"
 
 #include "OdCmColor.h"
+#include "OdDbEntity.h"
+#include "OdGeMatrix3d.h"
+#include "OdGePoint2d.h"
+#include "OdGePoint3dArray.h"
 #include "OdDbDatabase.h"
 #include "OdDbSelectionSet.h"
 #include "OdEdCommand.h"
