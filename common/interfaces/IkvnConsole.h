@@ -208,6 +208,9 @@ public:
   virtual void setHighlightEnabled(bool enabled) = 0;
   // The current command context (an OdDbCommandContext), or null.
   virtual OdEdCommandContext* commandContext() = 0;
+  // The command context of an open drawing (null: the current one); null for
+  // a drawing the console does not hold.
+  virtual OdEdCommandContext* commandContextOf(OdRxObject* db) { return db ? nullptr : commandContext(); }
   // The per-drawing object: answers the slot "inputAngleAndDistance" and takes
   // queued calls for that drawing on the GUI thread.
   virtual QObject* databaseObject(OdRxObject* db, bool create) = 0;
