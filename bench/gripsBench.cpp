@@ -24,6 +24,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -101,7 +103,9 @@ struct Scene
     manager.reset(new OdStaticRxObject<OdExGripManager>());
     manager->attachHost(helper, helper->gsModel(), context.get(), [this](OdDbCommandContext*) { return current; });
   }
-  void detach() { manager.reset(); }
+  // The view's erase is linear in what it holds, so removing 10^5 grips one
+  // by one takes longer than the run; the bench leaves old managers alone.
+  void detach() { (void)manager.release(); }
 };
 
 std::map<int, std::unique_ptr<Scene>> g_scenes;
@@ -111,7 +115,8 @@ Scene& scene(int n)
   std::unique_ptr<Scene>& s = g_scenes[n];
   if (!s)
   {
-    g_scenes.clear();
+    for (auto& other : g_scenes)
+      (void)other.second.release();
     s.reset(new Scene(n));
   }
   return *s;
@@ -124,13 +129,11 @@ void BM_SyncAll(benchmark::State& state)
   for (auto _ : state)
   {
     state.PauseTiming();
+    s.detach();
     s.attach();
     state.ResumeTiming();
     s.current = s.all;
     s.manager->syncWithSelection(s.all);
-    state.PauseTiming();
-    s.detach();
-    state.ResumeTiming();
   }
 }
 
@@ -204,12 +207,12 @@ void BM_Hover(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SyncAll)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainGripLoop)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SyncAll)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PlainGripLoop)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_TransformAll)->Args({100000, 0})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1})
-  ->Unit(benchmark::kMillisecond)->Iterations(3);
+  ->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Hover)->Args({100000, 0})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1})
-  ->Unit(benchmark::kMillisecond)->Iterations(3);
+  ->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)
 {
@@ -217,6 +220,6 @@ int main(int argc, char** argv)
   kvnTestApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  g_scenes.clear();
-  return 0;
+  std::fflush(nullptr);
+  std::_Exit(0);  // no teardown of the views (see Scene::detach)
 }

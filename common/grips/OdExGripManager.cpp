@@ -72,6 +72,16 @@ OdExGripManager::~OdExGripManager()
   if (m_pReactorDb)
     m_pReactorDb->removeReactor(&m_reactor);
   m_pReactorDb = nullptr;
+  // The views hold the grips they were given.
+  if (layoutHelper())
+    for (auto& r : entityRecords)
+    {
+      for (const OdExGripDataPtr& g : r.second.grips)
+        removeGripFromViews(g, true);
+      for (SubentGripSet& s : r.second.subentSets)
+        for (const OdExGripDataPtr& g : s.grips)
+          removeGripFromViews(g, true);
+    }
   m_pLayoutHelper.release();
 }
 

@@ -1558,7 +1558,8 @@ IkvnPendingPrompt kvnConsoleService::pendingPrompt(OdRxObject* db) const
   const kvnConsoleDocument* running = m_active.empty() ? nullptr : m_active.back().doc;
   // A command without a drawing takes answers from any view.
   const bool ours = !db || isDrop(db) || !running || running == resolve(db);
-  if (m_depth > 0 && ours && m_input->isWaiting() && m_input->hasPrompt())
+  // A command object run outside the console (the grip stretch) waits at depth 0.
+  if (ours && m_input->isWaiting() && m_input->hasPrompt())
   {
     const OdEdPromptInfo& prompt = m_input->currentPrompt();
     switch (prompt.kind)
