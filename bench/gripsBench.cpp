@@ -50,6 +50,8 @@ struct Scene
   explicit Scene(int n)
   {
     runtime.reset(new OdDbRuntimeScope);
+    // The figures are of grips shown for every selected entity.
+    runtime->services().setGRIPOBJLIMIT(0);
     odedInitialize();
     db = odDbCreateDatabase(&runtime->services(), OdDb::kMetric);
     source = OdEdScriptedInputSource::createObject();

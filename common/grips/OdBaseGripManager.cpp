@@ -463,6 +463,9 @@ void OdBaseGripManager::syncWithSelection(const OdDbSelectionSet* pSet)
   {
     setSuspended(false);
     m_pendingModified.clear();
+    // Past the limit no grips are shown: dropping them all is the one pass.
+    if (pSet && gripObjectLimit > 0 && pSet->numEntities() > OdUInt32(gripObjectLimit))
+      pSet = nullptr;
     m_selectionIndex = pSet;
     std::vector<OdDbStub*> removal;
     for (auto& r : entityRecords)

@@ -1,5 +1,7 @@
 #include "OdExGripManager.h"
 
+#include <algorithm>
+
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "OdDbAbstractViewportData.h"
@@ -101,6 +103,7 @@ void OdExGripManager::attachHost(OdRxObject* pLayoutHelper, OdGsModel* pModel, O
     if (OdDbHostAppServices* pSvc = pDb->appServices())
     {
       gripSize = boundedGripSize(pSvc->getGRIPSIZE());
+      gripObjectLimit = std::max(0, int(pSvc->getGRIPOBJLIMIT()));
       warmColor.setColorIndex(pSvc->getGRIPCOLOR());
       hoverColor.setColorIndex(pSvc->getGRIPHOVER());
       hotColor.setColorIndex(pSvc->getGRIPHOT());

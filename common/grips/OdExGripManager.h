@@ -116,6 +116,8 @@ public:
   OdGePoint3d lastPoint;
   OdExGripDragPtrArray drags;
   int gripSize = 5;
+  // A selection of more entities than this shows no grips (0: no limit).
+  int gripObjectLimit = 0;
   OdCmEntityColor warmColor, hoverColor, hotColor;
   bool hoverHighlight = true;
 

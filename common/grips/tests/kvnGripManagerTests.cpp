@@ -155,6 +155,25 @@ TEST_F(GripTest, GripSizeOutsideItsRangeIsBounded)
   }
 }
 
+// A selection past GRIPOBJLIMIT shows no grips; back within it they come back.
+TEST_F(GripTest, ASelectionPastTheGripObjectLimitShowsNoGrips)
+{
+  m_runtime->services().setGRIPOBJLIMIT(2);
+  attach();
+  const OdDbObjectId a = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  const OdDbObjectId b = line(OdGePoint3d(10, 20, 0), OdGePoint3d(30, 20, 0));
+  const OdDbObjectId c = line(OdGePoint3d(10, 30, 0), OdGePoint3d(30, 30, 0));
+  select({a, b});
+  EXPECT_EQ(grips().entityRecords.size(), 2u);
+  select({c});
+  EXPECT_TRUE(grips().entityRecords.empty());
+  EXPECT_TRUE(gripsAt(10, 30).isEmpty());
+  m_pSet->remove(a);
+  grips().syncWithSelection(m_pSet);
+  EXPECT_EQ(grips().entityRecords.size(), 2u);
+  m_runtime->services().setGRIPOBJLIMIT(100);
+}
+
 // ---- Database notifications
 
 TEST_F(GripTest, BurstOfModificationsSettlesToTheMovedGrips)
