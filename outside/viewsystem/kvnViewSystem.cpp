@@ -209,9 +209,6 @@ void kvnViewSystem::viewCreated(kvnViewCore* view)
   if (m_views.contains(view))
     return;
   m_views.append(view);
-  if ((view->kind() == kvnViewCore::kDocument || view->kind() == kvnViewCore::kHeadless) && m_hostFactory &&
-      !view->editingHost())
-    view->setEditingHost(m_hostFactory(view));
   if (view->kind() == kvnViewCore::kDocument)
     broadcast("window_added", view->title());
   syncSelection(view->drawing());
@@ -304,11 +301,7 @@ void kvnViewSystem::syncSelection(OdDbDatabase* db)
     return;
   const OdDbObjectIdArray ids = isSelectionDisplayed(db) ? workingSelection(db) : OdDbObjectIdArray();
   for (kvnViewCore* view : viewsOf(db))
-  {
     view->setShownSelection(ids);
-    if (IkvnViewEditingHost* host = view->editingHost())
-      host->selectionChanged();
-  }
 }
 
 void kvnViewSystem::deliverPick(kvnViewCore* view, const QPoint& pixel, bool toggle)
@@ -325,7 +318,7 @@ void kvnViewSystem::deliverPick(kvnViewCore* view, const QPoint& pixel, bool tog
     if (m_pickHook(pixel, hit, entity, material))
       point = hit;
   }
-  if (commandRunning(db) || (view->editingHost() && view->editingHost()->isBusy()))
+  if (commandRunning(db))
   {
     IkvnConsole* pConsole = console();
     const IkvnPendingPrompt prompt = pendingPrompt(db);
@@ -390,8 +383,7 @@ void kvnViewSystem::deliverWindow(kvnViewCore* view, const QPoint& from, const Q
 void kvnViewSystem::deliverHover(kvnViewCore* view, const QPoint& pixel)
 {
   OdDbDatabase* db = view->drawing();
-  const bool hostBusy = view->editingHost() && view->editingHost()->isBusy();
-  if (!db || !(commandRunning(db) || hostBusy) || !pendingPrompt(db).waits())
+  if (!db || !commandRunning(db) || !pendingPrompt(db).waits())
     return;
   console()->pushHover(view->pixelToWorld(pixel));
   // Trackers change their drawables as the cursor moves.
