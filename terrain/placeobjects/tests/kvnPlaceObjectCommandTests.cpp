@@ -150,6 +150,32 @@ TEST_F(PlaceObjectCommandTest, MultipleInsertPlacesOnePerClickAndTheCancelLeaves
   EXPECT_EQ(placedObjectsIn(pDb).size(), 3u);
 }
 
+// A second run started while the first one asks for a point ends at once and
+// leaves the first one placing with its own answers.
+TEST_F(PlaceObjectCommandTest, ASecondRunWhileOneIsPlacingEndsAtOnce)
+{
+  withViews();
+  OdDbDatabasePtr pDb = drawingWithTerrain();
+  m_console->clearHistory();
+  bool started = false;
+  const QMetaObject::Connection watch =
+    QObject::connect(m_console, &kvnConsoleService::lineAdded, [&](const QString& text, bool) {
+      if (started || !text.contains(QLatin1String("Pick insert point")))
+        return;
+      started = true;
+      m_console->runCommandNow(QStringLiteral("PlaceObjectOnSurface"), false, pDb.get(), false);
+    });
+  m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("5,5"),
+                        QStringLiteral("6,6")});
+  QObject::disconnect(watch);
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(historyHas(QStringLiteral("PlaceObjectOnSurface is already placing an object.")));
+  const std::vector<OdDbObjectId> placed = placedObjectsIn(pDb);
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_NEAR(insertOf(placed[0]).x, 5.0, 1e-6);
+  EXPECT_NEAR(insertOf(placed[0]).y, 5.0, 1e-6);
+}
+
 TEST_F(PlaceObjectCommandTest, AClickWithoutABlockPlacesNothingAndSaysSo)
 {
   withViews();
