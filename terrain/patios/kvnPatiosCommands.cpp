@@ -125,15 +125,6 @@ void kvnPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   if (pDb.isNull())
     return;
   kvnPatioCommandOptions& o = options();
-  // The first values are metres, scaled into the drawing; stored ones are
-  // converted from their own unit.
-  const double metre = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0);
-  const kvnPatioCommandOptions first;
-  o.Elevation = first.Elevation * metre;
-  o.AboveGround = first.AboveGround * metre;
-  o.HorizontalOffset = first.HorizontalOffset * metre;
-  o.Thickness = first.Thickness * metre;
-  o.BottomThickness = first.BottomThickness * metre;
   kvnPatiosCommandOptions::readSettings(pDb, kvnDbPatio::getIniSectionName(), optionTable(), o.InsertMode);
   kvnDbPatioPtr patio = newEntity<kvnDbPatio>(pDb, nullptr);
   freshCollector(m_pMaterialCollector, m_pMaterialCollectorDb, pDb, &kvnDbPatio::createMaterialManager);

@@ -155,9 +155,8 @@ TEST_F(SiteUnitsTest, TheSameSiteInCentimetresAndMillimetresGivesTheSameBill)
   }
 }
 
-// A fresh installation (no stored command values) starting in millimetres:
-// the defaults are metres, scaled into the drawing, so the bill in metres is
-// that of a metre drawing.
+// A fresh installation (no stored command values) starting in millimetres
+// gives the bill in metres of a metre drawing.
 TEST_F(SiteUnitsTest, AFreshInstallationInMillimetresGivesTheMetreBill)
 {
   IkvnApplication* app = getApplication();
