@@ -374,7 +374,7 @@ void kvnDbCurb::BuildCurb()
       if (IkvnPropSystem* props = getPropSystem())
         props->refreshPalette(db, true);
   }
-  logElapsed(QStringLiteral("Curbe"), int(timer.elapsed()));
+  logElapsed(QStringLiteral("Curb"), int(timer.elapsed()));
 }
 
 // ---- dictionary and copies

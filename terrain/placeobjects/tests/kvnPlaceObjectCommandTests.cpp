@@ -185,6 +185,16 @@ TEST_F(PlaceObjectCommandTest, AClickWithoutABlockPlacesNothingAndSaysSo)
   m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("5,5")});
   EXPECT_TRUE(placedObjectsIn(pDb).empty());
   EXPECT_TRUE(historyHas(QStringLiteral("no object is chosen")));
+  EXPECT_TRUE(historyHas(QStringLiteral("the content catalog holds no objects yet"))) << "and where objects go";
+
+  // A catalog with an object: nothing to say before the click.
+  ASSERT_TRUE(QDir().mkpath(QDir(m_library.path()).filePath(QStringLiteral("Objects"))));
+  QFile object(QDir(m_library.path()).filePath(QStringLiteral("Objects/Bench.dwg")));
+  ASSERT_TRUE(object.open(QIODevice::WriteOnly));
+  object.close();
+  m_console->clearHistory();
+  m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("5,5")});
+  EXPECT_FALSE(historyHas(QStringLiteral("the content catalog holds no objects yet")));
 }
 
 TEST_F(PlaceObjectCommandTest, ConstrainedPlacingOnAnOwnerListsTheObjectAtTheOwnersHeight)
