@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QTimeZone>
 #include <QIcon>
 #include <QImageReader>
 #include <QPainter>
@@ -87,7 +88,9 @@ void ThumbnailEntry::load(const QString& cacheFile)
       break;
     images[QSize(width, height)] = picture;
   }
-  if (in.status() != QDataStream::Ok || count < 0)
+  // A time in a zone that does not exist cannot be compared or written back.
+  const bool unknownZone = modified.timeSpec() == Qt::TimeZone && !modified.timeZone().isValid();
+  if (in.status() != QDataStream::Ok || count < 0 || unknownZone)
     images.clear();
 }
 
