@@ -222,8 +222,7 @@ TEST_F(EncodingTest, TheSystemEncoderMakesAVideoOfTheFrames)
 {
   const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
   const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
-  if (ffmpeg.isEmpty() || ffprobe.isEmpty())
-    GTEST_SKIP() << "ffmpeg or ffprobe is not installed";
+  ASSERT_FALSE(ffmpeg.isEmpty() || ffprobe.isEmpty()) << "ffmpeg or ffprobe is missing: scripts/install-deps installs them";
   QStringList frames;
   for (int i = 0; i < 6; ++i)
   {

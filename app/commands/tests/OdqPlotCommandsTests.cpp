@@ -31,7 +31,6 @@
 #include <QTemporaryDir>
 
 #include <functional>
-#include <iostream>
 #include <memory>
 
 namespace {
@@ -246,12 +245,8 @@ TEST_F(PlotCommandsTest, PlotToFileWritesOnePdfPageWithTheDrawing)
   }
 
   const QString pdfinfo = tool("pdfinfo"), pdftoppm = tool("pdftoppm");
-  if (pdfinfo.isEmpty() || pdftoppm.isEmpty())
-  {
-    // The page was read back above; only the outside tools' view of it is left out.
-    std::cout << "[   NOTE   ] pdfinfo and pdftoppm (poppler-utils) are missing: their checks are skipped\n";
-    return;
-  }
+  ASSERT_FALSE(pdfinfo.isEmpty() || pdftoppm.isEmpty())
+    << "pdfinfo and pdftoppm (poppler-utils) are missing: scripts/install-deps installs them";
   QProcess info;
   info.start(pdfinfo, {file});
   ASSERT_TRUE(info.waitForFinished(30000));

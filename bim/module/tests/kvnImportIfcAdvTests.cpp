@@ -215,7 +215,7 @@ TEST_F(ImportIfcAdvTest, TheMeshesStandAtTheProductsPlaceInTheDrawingsUnit)
     EXPECT_TRUE(wall.second.isEqualTo(OdGePoint3d(114 * k, 200.3 * k, 5.5 * k), OdGeTol(1e-6 * k)));
 
     kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(file);
-    if (check.available)
+    KVN_IFC_CHECK_REQUIRED(check);
     {
       ASSERT_TRUE(check.ok) << check.error.toStdString();
       const QJsonObject meshes = check.json.value(QStringLiteral("meshes")).toObject();

@@ -406,3 +406,23 @@ TEST_F(SiteIfcExportTest, ACancelledMergeDialogEndsTheMergeSilently)
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("plan_MERGED.ifc"))));
   }
 }
+
+// A drawing with no products still gives its project's spatial structure:
+// a file the schema accepts, with no relation that relates nothing.
+TEST_F(SiteIfcExportTest, AnEmptyDrawingIsWrittenAsItsSpatialStructureAlone)
+{
+  newDrawing();
+  ASSERT_NE(current(), nullptr);
+  current()->setINSUNITS(OdDb::kUnitsMeters);
+  const QString path = file(QStringLiteral("empty.ifc"));
+  console()->runScript({QStringLiteral("exportIfc"), path});
+  ASSERT_TRUE(QFileInfo::exists(path)) << transcript().toStdString();
+  kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(path, kProductTypes);
+  KVN_IFC_CHECK_REQUIRED(check);
+  ASSERT_TRUE(check.ok) << check.error.toStdString();
+  EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(check).join(QLatin1Char('\n')).toStdString(), "");
+  const QJsonObject counts = check.json.value(QStringLiteral("counts")).toObject();
+  EXPECT_EQ(counts.value(QStringLiteral("IfcBuildingStorey")).toInt(), storeys());
+  EXPECT_EQ(counts.value(QStringLiteral("IfcWall")).toInt(), 0);
+  EXPECT_EQ(counts.value(QStringLiteral("IfcRelContainedInSpatialStructure")).toInt(), 0);
+}
