@@ -311,13 +311,15 @@ void kvnPlaceObjectCommand::getObjectOptionsInCommandContext(OdEdCommandContext*
   blockName.clear();
   filePath.clear();
   isNewPath = false;
-  QString additional;
+  QString additional, typed;
   IkvnConsole* console = getConsole();
   auto pending = [&]() { return console && context && console->hasTextInput(context) && console->hasMoreTextInput(); };
   objectPath = QStringLiteral("Objects");
   if (pending())
   {
     const QString answer = context->userIO()->getString(OdString::fromQString(QObject::tr("Path:"))).toQString();
+    if (!answer.contains(QLatin1Char('=')))
+      typed = answer;
     if (answer.contains(QLatin1Char('=')))
       additional = answer;
     else if (answer.startsWith(QLatin1String("Objects/")))
@@ -375,8 +377,27 @@ void kvnPlaceObjectCommand::getObjectOptionsInCommandContext(OdEdCommandContext*
   if (blockName.isEmpty())
   {
     const QStringList project = projectXBlocks();
-    if (!project.isEmpty())
-      blockName = project.first();
+    // A name typed at "Path:" that is no file of the library may be one of the
+    // drawing's or the project's own xBlocks.
+    const QString name = QFileInfo(typed).completeBaseName();
+    if (typed.isEmpty())
+    {
+      if (!project.isEmpty())
+        blockName = project.first();
+    }
+    else if (!db.isNull() && drawingHasXBlock(db, name))
+      blockName = name;
+    else
+    {
+      for (const QString& own : project)
+        if (own.compare(name, Qt::CaseInsensitive) == 0)
+          blockName = own;
+    }
+    if (!typed.isEmpty() && !blockName.isEmpty())
+      isNewPath = false;
+    else if (!typed.isEmpty() && filePath.isEmpty())
+      printLine(QObject::tr("PlaceObjectOnSurface: there is no object \"%1\" in the content catalog or the project.")
+                  .arg(typed));
   }
 }
 

@@ -70,6 +70,26 @@ protected:
     return pDb;
   }
 
+  // An xBlock of the project, made in another drawing: its plan, in its
+  // content folder, is one line of 2 by 1.
+  void projectXBlock(const kvnFakeProjectManager& projects, const QString& name)
+  {
+    const QString folder = projects.m_root + QStringLiteral("/Objects/xBlocks/") + name;
+    QDir().mkpath(folder);
+    OdDbDatabasePtr plan = newDrawing();
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setEndPoint(OdGePoint3d(2, 1, 0));
+    OdDbBlockTableRecordPtr(plan->getModelSpaceId().safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(line);
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".dwg");
+    plan->writeFile(OdString::fromQString(path));
+    OdDbDatabasePtr other = newDrawing();
+    OdDbObjectId blockId, containerId;
+    kvnDbXBlockPtr block = kvnOdDbXBlocksManager::createXBlock(other, OdString::fromQString(path),
+                                                               OdString::fromQString(name), false, blockId, containerId);
+    QDir().mkpath(block->localArchivePath().toQString());
+    ASSERT_TRUE(block->exportInfoFile(block->localArchivePath() + OD_T("/xBlockInfo.dat")));
+  }
+
   kvnPlaceObjectOptions m_options;
   kvnFakeMaterialService m_materials;
   QTemporaryDir m_library;
@@ -434,23 +454,7 @@ TEST_F(PlaceObjectCommandTest, TheProjectsXBlockIsPlacedAndDrawn)
     kvnFakeProjectManager* projects;
     ~Unregister() { IkvnApplication::instance()->unregisterService(service, projects); }
   } unregister{service, &projects};
-  // The xBlock is made in another drawing: its plan, in its content folder, is one line of 2 by 1.
-  {
-    const QString folder = projects.m_root + QStringLiteral("/Objects/xBlocks/Bench");
-    QDir().mkpath(folder);
-    OdDbDatabasePtr plan = newDrawing();
-    OdDbLinePtr line = OdDbLine::createObject();
-    line->setEndPoint(OdGePoint3d(2, 1, 0));
-    OdDbBlockTableRecordPtr(plan->getModelSpaceId().safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(line);
-    const QString path = folder + QStringLiteral("/Bench.dwg");
-    plan->writeFile(OdString::fromQString(path));
-    OdDbDatabasePtr other = newDrawing();
-    OdDbObjectId blockId, containerId;
-    kvnDbXBlockPtr block =
-      kvnOdDbXBlocksManager::createXBlock(other, OdString::fromQString(path), OD_T("Bench"), false, blockId, containerId);
-    QDir().mkpath(block->localArchivePath().toQString());
-    ASSERT_TRUE(block->exportInfoFile(block->localArchivePath() + OD_T("/xBlockInfo.dat")));
-  }
+  projectXBlock(projects, QStringLiteral("Bench"));
   OdDbDatabasePtr pDb = drawingWithTerrain();
   ASSERT_TRUE(kvnOdDbXBlocksManager::getXBlocksInDb(pDb, ' ').isEmpty());
   kvnPlaceObjectCommand::options().blockName = OdString();
@@ -469,6 +473,49 @@ TEST_F(PlaceObjectCommandTest, TheProjectsXBlockIsPlacedAndDrawn)
   // The plan's line, upright at the point picked on the terrain, seen from above.
   EXPECT_NEAR(extents.minPoint().distanceTo(OdGePoint3d(5, 5, 3)), 0.0, 1e-6);
   EXPECT_NEAR(extents.maxPoint().distanceTo(OdGePoint3d(7, 6, 3)), 0.0, 1e-6);
+}
+
+// A project's xBlock named at "Path:" is the one placed, whatever the case
+// typed; a name that is nothing the catalog or the project holds is said and
+// places nothing.
+TEST_F(PlaceObjectCommandTest, AProjectsXBlockTypedAtThePathIsPlaced)
+{
+  withViews();
+  QTemporaryDir dir;
+  kvnFakeProjectManager projects(dir.filePath(QStringLiteral("project")));
+  const QString service = QString::fromLatin1(IkvnProjectManager::serviceId());
+  app()->registerService(service, &projects);
+  struct Unregister
+  {
+    const QString& service;
+    kvnFakeProjectManager* projects;
+    ~Unregister() { IkvnApplication::instance()->unregisterService(service, projects); }
+  } unregister{service, &projects};
+  projectXBlock(projects, QStringLiteral("Bench"));
+  projectXBlock(projects, QStringLiteral("Table"));
+  const struct
+  {
+    const char* typed;
+    const char* placed; // empty: nothing
+  } cases[] = {{"Table", "Table"}, {"table", "Table"}, {"Bench", "Bench"}, {"Swing", ""}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.typed);
+    OdDbDatabasePtr pDb = drawingWithTerrain();
+    kvnPlaceObjectCommand::options().blockName = OdString();
+    m_console->clearHistory();
+    m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), QString::fromLatin1(c.typed), QString(),
+                          QStringLiteral("5,5"), QString()});
+    const std::vector<OdDbObjectId> objects = placedObjectsIn(pDb);
+    if (!*c.placed)
+    {
+      EXPECT_TRUE(objects.empty());
+      EXPECT_TRUE(historyHas(QStringLiteral("there is no object \"Swing\""))) << m_console->history().join('\n').toStdString();
+      continue;
+    }
+    ASSERT_EQ(objects.size(), 1u) << m_console->history().join('\n').toStdString();
+    EXPECT_EQ(placed(objects[0], OdDb::kForRead)->blockName(), OdString::fromQString(QString::fromLatin1(c.placed)));
+  }
 }
 
 // A block the command brings in from the library goes again when the run is
