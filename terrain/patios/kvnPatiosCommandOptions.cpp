@@ -106,7 +106,8 @@ void readSettings(OdDbDatabase* pDb, const QString& group, const std::vector<kvn
     }
   }
   insertMode = settings.value(group + QStringLiteral("/InsertMode"), insertMode).toInt();
-  const int unit = settings.value(group + QStringLiteral("/DisplaysUnit"), int(drawingUnit(pDb))).toInt();
+  // Nothing stored yet: the options hold their defaults, which are metres.
+  const int unit = settings.value(group + QStringLiteral("/DisplaysUnit"), int(OdDb::kUnitsMeters)).toInt();
   kvnFieldEntityUnitTransform convert;
   convert.initConvertFromStored(pDb, unit);
   for (const kvnCommandOption& o : options)

@@ -112,6 +112,40 @@ TEST_F(PatiosCommandsTest, OptionsStoredInMillimetresComeBackAsTheSameLengths)
   EXPECT_NEAR(settings().value(QStringLiteral("kvnDbPatio/Tickness")).toDouble(), 0.08, 1e-12);
 }
 
+// The default patio drawn in a metre and in a millimetre drawing: the same
+// slab, its bill of materials in the drawing's unit.
+TEST_F(PatiosCommandsTest, TheDefaultPatioIsTheSameSlabInEveryUnit)
+{
+  const struct
+  {
+    OdDb::UnitsValue unit;
+    double k; // drawing units per metre
+  } cases[] = {{OdDb::kUnitsMeters, 1.0}, {OdDb::kUnitsMillimeters, 1000.0}, {OdDb::kUnitsCentimeters, 100.0}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.k);
+    settings().remove(QStringLiteral("kvnDbPatio"));
+    kvnPatioCommand::options() = kvnPatioCommandOptions();
+    OdDbDatabasePtr pDb = newDrawing();
+    stampKvnDbVersion(pDb);
+    pDb->setINSUNITS(c.unit);
+    const QString s = QString::number(4 * c.k);
+    m_console->runScript({QStringLiteral("Patio"), QStringLiteral("0,0"), s + QStringLiteral(",0"), s + QLatin1Char(',') + s,
+                          QStringLiteral("0,") + s, QString()});
+    const std::vector<OdDbObjectId> patios = entitiesIn<kvnDbPatio>(pDb);
+    ASSERT_EQ(patios.size(), 1u) << transcript().toStdString();
+    kvnDbPatioPtr patio = kvnDbPatio::cast(patios[0].safeOpenObject());
+    double e, a, h, t, b;
+    bool constrained = true;
+    patio->getParams(e, a, h, t, b, constrained);
+    const CBillOfMaterials& bom = patio->getBOMForRead();
+    EXPECT_NEAR(rowValue(bom, "Surface"), 16.0 * c.k * c.k, 1e-6 * c.k * c.k);
+    EXPECT_NEAR(rowValue(bom, "Lateral surface"), 0.8 * c.k * c.k, 1e-6 * c.k * c.k);
+    EXPECT_NEAR(t, 0.05 * c.k, 1e-9 * c.k) << "the default thickness, 5 cm";
+    EXPECT_NEAR(rowValue(bom, "Perimeter"), 16.0 * c.k, 1e-6 * c.k);
+  }
+}
+
 TEST_F(PatiosCommandsTest, ThePanelIsRefusedWhileNoCommandRuns)
 {
   OdStaticRxObject<kvnPatioCommand> patio;
