@@ -8,6 +8,7 @@
 #include "kvnArchiveWriter.h"
 #include "kvnFakeConsole.h"
 #include "kvnSafeArchive.h"
+#include "kvnTestZip.h"
 
 #include "kvnFakeEngineRender.h"
 #include "OdPropContext.h"
@@ -191,6 +192,18 @@ TEST_F(RepairTest, APackageThatCannotBeRepairedIsRefusedByNameAndKept)
   const QByteArray before = bytesOf(bare);
   EXPECT_THROW(kvnDbXBlock::resetModelIdentities(OdString::fromQString(bare), nullptr, nullptr), OdError);
   EXPECT_EQ(bytesOf(bare), before);
+  expectNoWorkFolders();
+
+  // A member the reader refuses (a link): the package is refused whole, not
+  // rewritten without that member.
+  const QByteArray descriptor = bytesOf(unpack(makePackage()) + QStringLiteral("/xBlockInfo.dat"));
+  const QString linked = write(m_dir.filePath(QStringLiteral("packages/Linked.kvnObj")),
+                               kvnMakeTestZip({{QStringLiteral("xBlockInfo.dat"), descriptor},
+                                               {QStringLiteral("Textures/bark.png"), "bark.jpg", 0120777}}));
+  const QByteArray linkedBefore = bytesOf(linked);
+  EXPECT_THROW(kvnDbXBlock::fixScalesOnFile(OdString::fromQString(linked), {{kvnDbXBlock::kCAD3D, 0.5}}), OdError);
+  EXPECT_THROW(kvnDbXBlock::resetModelIdentities(OdString::fromQString(linked), nullptr, nullptr), OdError);
+  EXPECT_EQ(bytesOf(linked), linkedBefore);
   expectNoWorkFolders();
   // Not a package: nothing happens.
   EXPECT_FALSE(kvnDbXBlock::resetModelIdentities(OD_T("/nowhere/Oak.zip"), nullptr, nullptr));
