@@ -159,7 +159,7 @@ TEST_F(BlockCommandTest, BlockFromALayoutPlacesTheReferenceInTheModelSpace)
   EXPECT_TRUE(lineStart(a).isEqualTo(OdGePoint3d(-9, -9, 0)));
 }
 
-TEST_F(BlockCommandTest, ACancelAtAnyPromptOfBlockLeavesTheDrawingAsItWas)
+TEST_F(BlockCommandTest, ACancelAtAnyPromptOrAnErrorOfBlockLeavesTheDrawingAsItWas)
 {
   const OdDbObjectId a = line(OdGePoint3d(1, 1, 0), OdGePoint3d(3, 1, 0));
   for (std::vector<const OdChar*> script :
@@ -174,6 +174,15 @@ TEST_F(BlockCommandTest, ACancelAtAnyPromptOfBlockLeavesTheDrawingAsItWas)
     EXPECT_EQ(entitiesOf(m_pDb->getModelSpaceId()), OdDbObjectIdArray({a}));
     EXPECT_TRUE(lineStart(a).isEqualTo(OdGePoint3d(1, 1, 0)));
   }
+  // A selected line erased since: the entities cannot move once the block is made.
+  const OdDbObjectId gone = line(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  gone.safeOpenObject(OdDb::kForWrite)->erase();
+  m_console.select(m_pDb, OdDbObjectIdArray({a, gone}));
+  source().appendScript({OD_T("Bench"), OD_T("0,0")});
+  EXPECT_THROW(_block_func(context()), OdError);
+  EXPECT_TRUE(blockNamed("Bench").isNull());
+  EXPECT_EQ(entitiesOf(m_pDb->getModelSpaceId()), OdDbObjectIdArray({a}));
+  EXPECT_TRUE(lineStart(a).isEqualTo(OdGePoint3d(1, 1, 0)));
 }
 
 TEST_F(BlockCommandTest, SelectSameGathersEveryReferenceOfThePickedBlockNestedOnesToo)

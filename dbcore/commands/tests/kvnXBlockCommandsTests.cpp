@@ -372,6 +372,22 @@ TEST_F(XBlockCommandTest, ExportingAProjectOnlyXBlockLeavesTheDrawingAsItWas)
 
   source().appendScript({OD_T("Pine")});
   EXPECT_THROW(_exportxblockprj_func(context()), OdError);
+
+  // A package that cannot be written whole (each file fits the limit, the
+  // package does not): the export fails and the package there stays.
+  for (const char* name : {"/Oak/leaf.png", "/Oak/moss.png"})
+    write(xBlocks() + QLatin1String(name), noise(64 * 1024));
+  const QByteArray exported = bytesOf(package);
+  kvnTestApplication::instance()->messageBoxes.clear();
+  {
+    const FileSizeLimit limit(96 * 1024);
+    source().appendScript({OD_T("Oak"), OdString::fromQString(package).c_str()});
+    _exportxblockprj_func(context());
+  }
+  EXPECT_EQ(kvnTestApplication::instance()->messageBoxes,
+            QStringList({QStringLiteral("Export results: xBlock Export Failed")}));
+  EXPECT_EQ(bytesOf(package), exported);
+  EXPECT_EQ(blockNames(), before);
 }
 
 TEST_F(XBlockCommandTest, ModifyWritesTheEditedDescriptorOnlyWhenAccepted)

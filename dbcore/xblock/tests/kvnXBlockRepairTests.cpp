@@ -8,6 +8,7 @@
 #include "kvnArchiveWriter.h"
 #include "kvnFakeConsole.h"
 #include "kvnSafeArchive.h"
+#include "kvnTestZip.h"
 
 #include "kvnFakeEngineRender.h"
 #include "OdPropContext.h"
@@ -52,8 +53,8 @@ protected:
   DrawingsConsole m_console;
 
   // A package of a block "Oak": its descriptor, a drawing in millimetres, a
-  // texture folder and, when given, a marker.
-  QString makePackage(const char* marker = nullptr, bool withDescriptor = true)
+  // texture folder and, when given, a marker and two pictures of that size.
+  QString makePackage(const char* marker = nullptr, bool withDescriptor = true, int pictureBytes = 0)
   {
     const QString staging = m_dir.filePath(QStringLiteral("staging/") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     QDir().mkpath(staging);
@@ -75,6 +76,9 @@ protected:
     write(staging + QStringLiteral("/Textures/abc/bark.png"), "png");
     if (marker)
       write(staging + QStringLiteral("/xBlockFix.info"), marker);
+    if (pictureBytes > 0)
+      for (const char* name : {"/Textures/abc/leaf.png", "/Textures/abc/moss.png"})
+        write(staging + QLatin1String(name), noise(pictureBytes));
     const QString package = m_dir.filePath(QStringLiteral("packages/Oak.kvnObj"));
     QDir().mkpath(QFileInfo(package).path());
     QString error;
@@ -189,8 +193,45 @@ TEST_F(RepairTest, APackageThatCannotBeRepairedIsRefusedByNameAndKept)
   EXPECT_THROW(kvnDbXBlock::resetModelIdentities(OdString::fromQString(bare), nullptr, nullptr), OdError);
   EXPECT_EQ(bytesOf(bare), before);
   expectNoWorkFolders();
+
+  // A member the reader refuses (a link): the package is refused whole, not
+  // rewritten without that member.
+  const QByteArray descriptor = bytesOf(unpack(makePackage()) + QStringLiteral("/xBlockInfo.dat"));
+  const QString linked = write(m_dir.filePath(QStringLiteral("packages/Linked.kvnObj")),
+                               kvnMakeTestZip({{QStringLiteral("xBlockInfo.dat"), descriptor},
+                                               {QStringLiteral("Textures/bark.png"), "bark.jpg", 0120777}}));
+  const QByteArray linkedBefore = bytesOf(linked);
+  EXPECT_THROW(kvnDbXBlock::fixScalesOnFile(OdString::fromQString(linked), {{kvnDbXBlock::kCAD3D, 0.5}}), OdError);
+  EXPECT_THROW(kvnDbXBlock::resetModelIdentities(OdString::fromQString(linked), nullptr, nullptr), OdError);
+  EXPECT_EQ(bytesOf(linked), linkedBefore);
+  expectNoWorkFolders();
   // Not a package: nothing happens.
   EXPECT_FALSE(kvnDbXBlock::resetModelIdentities(OD_T("/nowhere/Oak.zip"), nullptr, nullptr));
+}
+
+TEST_F(RepairTest, APackageThatCannotBeRewrittenStaysAsItWasAndTheMessageSaysSo)
+{
+  // Every file of the package fits the limit; the rewritten package does not.
+  const QString package = makePackage(nullptr, true, 64 * 1024);
+  const QByteArray before = bytesOf(package);
+  ASSERT_GT(before.size(), 128 * 1024);
+  QString message;
+  {
+    const FileSizeLimit limit(96 * 1024);
+    try
+    {
+      kvnDbXBlock::fixScalesOnFile(OdString::fromQString(package), {{kvnDbXBlock::kCAD3D, 0.5}});
+    }
+    catch (const OdError& e)
+    {
+      message = e.description().toQString();
+    }
+  }
+  EXPECT_TRUE(message.contains(QStringLiteral("Oak.kvnObj")) && message.contains(QStringLiteral("stays as it was")))
+    << message.toStdString();
+  EXPECT_EQ(bytesOf(package), before);
+  EXPECT_EQ(QDir(QFileInfo(package).path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("Oak.kvnObj")}));
+  expectNoWorkFolders();
 }
 
 TEST_F(RepairTest, MovingAFolderTreeKeepsWhatTheTargetHolds)
@@ -297,6 +338,61 @@ TEST_F(ReloadTest, PurgeDeletesOnlyTheDrawingsTheDescriptorNoLongerNames)
   drawing(xBlocks() + QStringLiteral("/Bare/x.dwg"));
   EXPECT_TRUE(kvnOdDbXBlocksManager::purgeXBlock(OD_T("Bare")).isEmpty());
   EXPECT_TRUE(QFileInfo(xBlocks() + QStringLiteral("/Bare/x.dwg")).isFile());
+}
+
+// Host services that give the drawings a test names their identity when
+// they are read; others have none.
+class IdentifyingServices : public OdDbTestHostServices
+{
+public:
+  QMap<QString, OdString> identities;  // by file name
+  OdDbDatabasePtr readFile(const OdString& fileName, bool allowCPConversion, bool partialLoad,
+                           Oda::FileShareMode shareMode, const OdPassword& password) override
+  {
+    OdDbDatabasePtr pDb =
+      OdDbTestHostServices::readFile(fileName, allowCPConversion, partialLoad, shareMode, password);
+    QMap<const OdDbDatabase*, OdString>& known = kvnTestApplication::instance()->drawingIdentities;
+    const QString name = QFileInfo(fileName.toQString()).fileName();
+    if (identities.contains(name))
+      known.insert(pDb.get(), identities.value(name));
+    else
+      known.remove(pDb.get());
+    return pDb;
+  }
+};
+
+TEST_F(ReloadTest, PurgeRemovesOnlyResourceFoldersNoOtherDrawingOfTheProjectCarries)
+{
+  OdStaticRxObject<IdentifyingServices> services;
+  kvnTestApplication* app = kvnTestApplication::instance();
+  app->hostServices = &services;
+  const QString shared = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const QString alone = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  // b.dwg was copied to the project's models without a new identity; d.dwg is the only one of its own.
+  services.identities = {{QStringLiteral("b.dwg"), OdString::fromQString(shared)},
+                         {QStringLiteral("b copy.dwg"), OdString::fromQString(shared)},
+                         {QStringLiteral("d.dwg"), OdString::fromQString(alone)}};
+  makeBlock("Oak", "a.dwg", "c.dwg").release();
+  const QString folder = xBlocks() + QStringLiteral("/Oak");
+  drawing(folder + QStringLiteral("/b.dwg"));
+  drawing(folder + QStringLiteral("/d.dwg"));
+  drawing(m_projects.m_root + QStringLiteral("/Models/b copy.dwg"));
+  for (const QString& identity : {shared, alone})
+    for (const char* kind : {"Textures", "Materials"})
+      write(m_projects.m_root + QLatin1Char('/') + QLatin1String(kind) + QLatin1Char('/') + identity +
+              QStringLiteral("/a.png"),
+            "png");
+
+  const QStringList deleted = kvnOdDbXBlocksManager::purgeXBlock(OD_T("Oak"));
+  app->hostServices = nullptr;
+  app->drawingIdentities.clear();
+  EXPECT_EQ(deleted.size(), 2);
+  for (const char* kind : {"Textures", "Materials"})
+  {
+    const QString kindFolder = m_projects.m_root + QLatin1Char('/') + QLatin1String(kind) + QLatin1Char('/');
+    EXPECT_TRUE(QFileInfo(kindFolder + shared + QStringLiteral("/a.png")).isFile()) << kind;
+    EXPECT_FALSE(QFileInfo::exists(kindFolder + alone)) << kind;
+  }
 }
 
 std::string describe(const std::function<bool(OdPropContext&)>& values)

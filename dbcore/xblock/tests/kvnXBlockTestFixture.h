@@ -21,7 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <memory>
+#include <random>
 
 class XBlockTest : public ::testing::Test
 {
@@ -72,10 +77,46 @@ protected:
     return path;
   }
 
+  // Bytes that no compression makes smaller.
+  static QByteArray noise(int bytes)
+  {
+    std::mt19937 generator(7);
+    QByteArray data(bytes, Qt::Uninitialized);
+    for (char& byte : data)
+      byte = char(generator());
+    return data;
+  }
+
   QTemporaryDir m_dir;
   kvnFakeProjectManager m_projects;
   std::unique_ptr<OdDbRuntimeScope> m_runtime;
   OdDbDatabasePtr m_pDb;
+};
+
+// Writes that would take a file past the size fail while it lives, as on a
+// full disk.
+class FileSizeLimit
+{
+public:
+  explicit FileSizeLimit(rlim_t bytes)
+  {
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_old;
+    limit.rlim_cur = std::min(bytes, m_old.rlim_max);
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit()
+  {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_handler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+  rlimit m_old;
+  void (*m_handler)(int);
 };
 
 #endif

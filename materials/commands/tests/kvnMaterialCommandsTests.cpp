@@ -330,6 +330,7 @@ TEST_F(MaterialCommandsTest, ApplyImportsTheLibraryMaterialOnceAndPaintsClickAft
   showDrawing();
   selectInGallery("Stones", 0);
   const int before = materialCount();
+  const QByteArray library = kvnReadMaterialFile(m_brick);
   const QCursor original = m_views.view.cursor;
   const auto output = run("applymaterial", {OD_T("20,10,0"), OD_T("5,95,0"), OD_T("20,60,0")});
   EXPECT_FALSE(printed(output, "Not material selected!"));
@@ -343,7 +344,7 @@ TEST_F(MaterialCommandsTest, ApplyImportsTheLibraryMaterialOnceAndPaintsClickAft
   EXPECT_EQ(m_console.ran.count(QStringLiteral("regen")), 2);
   EXPECT_EQ(m_views.view.cursorChanges, 2) << "the command's cursor, then the old one back";
   EXPECT_EQ(m_views.view.cursor.shape(), original.shape());
-  EXPECT_TRUE(QFileInfo::exists(m_brick)) << "the library file stays";
+  EXPECT_EQ(kvnReadMaterialFile(m_brick), library) << "the library file stays as it was";
 }
 
 TEST_F(MaterialCommandsTest, TheOverwriteQuestionIsAskedEveryCycleAndEachAnswerHolds)
