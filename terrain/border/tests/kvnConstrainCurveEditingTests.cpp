@@ -67,14 +67,23 @@ TEST_F(BorderTest, RemovingAndInsertingPointsKeepsEveryHeightAndMode)
     SCOPED_TRACE(a);
     kvnDbConstrainCurvePtr curve = curveThrough(
       pDb, {OdGePoint3d(0, 0, 1), OdGePoint3d(10, 0, 2), OdGePoint3d(20, 5, 3), OdGePoint3d(30, 0, 4)});
+    const Ex::PointTangentsMode given[] = {Ex::Sharp, Ex::Spline, Ex::Bezier, Ex::BezierCorner};
+    kvnPointModeArray modes;
+    for (Ex::PointTangentsMode m : given)
+      modes.append(m);
+    curve->setPointModes(modes, false);
     EXPECT_TRUE(kvnConstrainCurveEditing::removeSplinePoint(curve, a));
     EXPECT_EQ(curve->numControlPoints(), 7);
     OdArray<double> z = heightsOf(curve);
     OdArray<double> expected;
+    kvnPointModeArray expectedModes;
     for (int i = 0; i < 4; ++i)
-      if (i != a)
+      if (i != a) {
         expected.append(double(i + 1));
+        expectedModes.append(given[i]);
+      }
     EXPECT_TRUE(z == expected);
+    EXPECT_TRUE(curve->pointModes() == expectedModes);
     // The handles at the height of their point.
     EXPECT_DOUBLE_EQ(cv(curve, 1).z, expected[0]);
     EXPECT_DOUBLE_EQ(cv(curve, 5).z, expected[2]);
