@@ -5,6 +5,7 @@
 #include "kvnDbConstrainCurve.h"
 
 #include "IkvnConsole.h"
+#include "IkvnViewSystem.h"
 #include "OdDbGripMenu.h"
 #include "OdDbLine.h"
 #include "OdDbObjectIterator.h"
@@ -12,6 +13,13 @@
 #include "OdDbSelectionSet.h"
 #include "OdDbSplineGripPointsPE.h"
 #include "OdGeMatrix3d.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -55,6 +63,29 @@ std::vector<OdString> texts(const OdDbGripMenu& menu)
   for (const OdDbGripMenu::Item& item : menu.items())
     out.push_back(item.separator ? OdString(OD_T("-")) : item.text);
   return out;
+}
+
+// Counts the mouse presses and releases a widget is sent.
+class MouseClicks : public QObject
+{
+public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+      ++count;
+    return false;
+  }
+};
+
+// Runs the event loop until a single shot started now has run, so past any
+// shorter one started before it.
+void runEventsFor(int milliseconds)
+{
+  bool passed = false;
+  QTimer::singleShot(milliseconds, [&passed]() { passed = true; });
+  while (!passed)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace
@@ -276,4 +307,45 @@ TEST_F(BorderTest, TheGripMenuOffersThePointItemsAndTheCurveItems)
     kvnConstrainCurveEditing::SplineGripOpStatus(g.get(), nullptr, OdDbGripOperations::kGripAbort);
   for (const OdDbGripDataPtr& g : fresh)
     kvnConstrainCurveEditing::SplineGripOpStatus(g.get(), nullptr, OdDbGripOperations::kGripAbort);
+}
+
+TEST_F(BorderTest, ANewPointIsTakenUpInTheLiveViewOnlyWhileNothingElseHappened)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+  // A main window gives the drawing's view its widget.
+  QMainWindow mainWindow;
+  mainWindow.resize(900, 700);
+  enum Then { kNothing, kAnotherGripOperation, kViewClosed };
+  struct Case { const char* name; Then then; int clicks; };
+  const Case cases[] = {
+    {"nothing else", kNothing, 2},
+    {"another grip operation", kAnotherGripOperation, 0},
+    {"the view closed", kViewClosed, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IkvnView* view = getViewSystem()->viewOfDatabase(pDb.get(), 0, 0, true);
+    ASSERT_NE(view, nullptr);
+    QPointer<QWidget> widget = view->widget();
+    ASSERT_FALSE(widget.isNull());
+    MouseClicks clicks;
+    widget->installEventFilter(&clicks);
+    kvnDbConstrainCurvePtr curve =
+      curveThrough(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), OdGePoint3d(20, 0, 0)});
+    ASSERT_TRUE(kvnConstrainCurveEditing::insertSplinePoint(curve, 1, true, true));
+    curve.release();
+    if (c.then == kAnotherGripOperation)
+      kvnConstrainCurveEditing::gripOperationStarted();
+    if (c.then == kViewClosed) {
+      view->closeView();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      ASSERT_TRUE(widget.isNull());
+    }
+    // The press and release follow a quarter of a second later.
+    runEventsFor(300);
+    if (!widget.isNull())
+      widget->removeEventFilter(&clicks);
+    EXPECT_EQ(clicks.count, c.clicks);
+  }
 }
