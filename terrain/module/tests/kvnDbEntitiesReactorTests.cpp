@@ -201,13 +201,18 @@ TEST_F(EntitiesReactorTest, ItsOwnCommandsEditsPostNothingAndGoneObjectsEndTheFi
   settle();
   EXPECT_EQ(m_runs.size(), 1u);
 
-  // The fired entity erased before the posted call runs: a quiet end.
-  m_runs.clear();
+  // The reactor, then the fired entity, erased before the posted call runs: a quiet end.
   m_touchFired = false;
-  touch(a);
-  a.safeOpenObject(OdDb::kForWrite)->erase(true);
-  settle();
-  EXPECT_TRUE(m_runs.empty());
+  const OdDbObjectId reactorId = reactorOf(host)->objectId();
+  for (const OdDbObjectId& gone : {reactorId, a}) {
+    m_runs.clear();
+    touch(a);
+    gone.safeOpenObject(OdDb::kForWrite)->erase(true);
+    settle();
+    EXPECT_TRUE(m_runs.empty());
+    // Back for the next case.
+    gone.openObject(OdDb::kForWrite, true)->erase(false);
+  }
 }
 
 TEST_F(EntitiesReactorTest, AnEntityOfTheDrawingBehindFiresNothingThere)
