@@ -285,7 +285,7 @@ bool OdDbXmlPropConstrainCurve::setPropertyValue(const OdString& path, const OdS
     p.modes[cellIndex] = string2PointMode(value, kvnOdDbSplineStaticEx::Spline);
     changed = true;
   } else if (cellName == OD_T("ZOffset")) {
-    if (cellIndex >= 0 && cellIndex < int(p.offsets.size()) && !readDistance(pDb, value, p.offsets[cellIndex]))
+    if (cellIndex < 0 || cellIndex >= int(p.offsets.size()) || !readDistance(pDb, value, p.offsets[cellIndex]))
       return false;
     changed = true;
   } else if (rowName == OD_T("ConCurveRow")) {

@@ -190,7 +190,7 @@ TEST(BorderImportRules, PlainTextureNamesAndTheOutlineOfAPerimeter)
   for (const char* good : {"aerial.png", "site photo 1.jpg", "a.b.tif"})
     EXPECT_TRUE(kvnIsPlainTextureName(QString::fromLatin1(good))) << good;
   for (const char* bad : {"", "../aerial.png", "..", "sub/aerial.png", "sub\\aerial.png", "C:aerial.png",
-                          "/etc/aerial.png", "a..png"})
+                          "/etc/aerial.png", "a..png", "aerial\t.png", "aerial.png\n"})
     EXPECT_FALSE(kvnIsPlainTextureName(QString::fromLatin1(bad))) << bad;
 
   TPolyline perimeter;

@@ -5,6 +5,7 @@
 #include "kvnDbConstrainCurve.h"
 
 #include "IkvnConsole.h"
+#include "IkvnViewSystem.h"
 #include "OdDbGripMenu.h"
 #include "OdDbLine.h"
 #include "OdDbObjectIterator.h"
@@ -12,6 +13,13 @@
 #include "OdDbSelectionSet.h"
 #include "OdDbSplineGripPointsPE.h"
 #include "OdGeMatrix3d.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -57,6 +65,29 @@ std::vector<OdString> texts(const OdDbGripMenu& menu)
   return out;
 }
 
+// Counts the mouse presses and releases a widget is sent.
+class MouseClicks : public QObject
+{
+public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+      ++count;
+    return false;
+  }
+};
+
+// Runs the event loop until a single shot started now has run, so past any
+// shorter one started before it.
+void runEventsFor(int milliseconds)
+{
+  bool passed = false;
+  QTimer::singleShot(milliseconds, [&passed]() { passed = true; });
+  while (!passed)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 } // namespace
 
 TEST_F(BorderTest, RemovingAndInsertingPointsKeepsEveryHeightAndMode)
@@ -67,14 +98,23 @@ TEST_F(BorderTest, RemovingAndInsertingPointsKeepsEveryHeightAndMode)
     SCOPED_TRACE(a);
     kvnDbConstrainCurvePtr curve = curveThrough(
       pDb, {OdGePoint3d(0, 0, 1), OdGePoint3d(10, 0, 2), OdGePoint3d(20, 5, 3), OdGePoint3d(30, 0, 4)});
+    const Ex::PointTangentsMode given[] = {Ex::Sharp, Ex::Spline, Ex::Bezier, Ex::BezierCorner};
+    kvnPointModeArray modes;
+    for (Ex::PointTangentsMode m : given)
+      modes.append(m);
+    curve->setPointModes(modes, false);
     EXPECT_TRUE(kvnConstrainCurveEditing::removeSplinePoint(curve, a));
     EXPECT_EQ(curve->numControlPoints(), 7);
     OdArray<double> z = heightsOf(curve);
     OdArray<double> expected;
+    kvnPointModeArray expectedModes;
     for (int i = 0; i < 4; ++i)
-      if (i != a)
+      if (i != a) {
         expected.append(double(i + 1));
+        expectedModes.append(given[i]);
+      }
     EXPECT_TRUE(z == expected);
+    EXPECT_TRUE(curve->pointModes() == expectedModes);
     // The handles at the height of their point.
     EXPECT_DOUBLE_EQ(cv(curve, 1).z, expected[0]);
     EXPECT_DOUBLE_EQ(cv(curve, 5).z, expected[2]);
@@ -267,4 +307,45 @@ TEST_F(BorderTest, TheGripMenuOffersThePointItemsAndTheCurveItems)
     kvnConstrainCurveEditing::SplineGripOpStatus(g.get(), nullptr, OdDbGripOperations::kGripAbort);
   for (const OdDbGripDataPtr& g : fresh)
     kvnConstrainCurveEditing::SplineGripOpStatus(g.get(), nullptr, OdDbGripOperations::kGripAbort);
+}
+
+TEST_F(BorderTest, ANewPointIsTakenUpInTheLiveViewOnlyWhileNothingElseHappened)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+  // A main window gives the drawing's view its widget.
+  QMainWindow mainWindow;
+  mainWindow.resize(900, 700);
+  enum Then { kNothing, kAnotherGripOperation, kViewClosed };
+  struct Case { const char* name; Then then; int clicks; };
+  const Case cases[] = {
+    {"nothing else", kNothing, 2},
+    {"another grip operation", kAnotherGripOperation, 0},
+    {"the view closed", kViewClosed, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IkvnView* view = getViewSystem()->viewOfDatabase(pDb.get(), 0, 0, true);
+    ASSERT_NE(view, nullptr);
+    QPointer<QWidget> widget = view->widget();
+    ASSERT_FALSE(widget.isNull());
+    MouseClicks clicks;
+    widget->installEventFilter(&clicks);
+    kvnDbConstrainCurvePtr curve =
+      curveThrough(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), OdGePoint3d(20, 0, 0)});
+    ASSERT_TRUE(kvnConstrainCurveEditing::insertSplinePoint(curve, 1, true, true));
+    curve.release();
+    if (c.then == kAnotherGripOperation)
+      kvnConstrainCurveEditing::gripOperationStarted();
+    if (c.then == kViewClosed) {
+      view->closeView();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      ASSERT_TRUE(widget.isNull());
+    }
+    // The press and release follow a quarter of a second later.
+    runEventsFor(300);
+    if (!widget.isNull())
+      widget->removeEventFilter(&clicks);
+    EXPECT_EQ(clicks.count, c.clicks);
+  }
 }

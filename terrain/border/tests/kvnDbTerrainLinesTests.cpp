@@ -52,13 +52,19 @@ std::vector<OdUInt8> recordBytes(const OdDbObject* object, OdDb::FilerType type,
   return filer->takeData();
 }
 
-OdResult readBytes(OdDbObject* object, const std::vector<OdUInt8>& bytes, OdDb::FilerType type, OdDbDatabase* pDb)
+// A reader that raises instead of answering counts as refusing; raised tells which it did.
+OdResult readBytes(OdDbObject* object, const std::vector<OdUInt8>& bytes, OdDb::FilerType type, OdDbDatabase* pDb,
+                   bool* raised = nullptr)
 {
   OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(type, pDb);
   filer->openForRead(bytes.data(), bytes.size());
+  if (raised)
+    *raised = false;
   try {
     return object->dwgInFields(filer.get());
   } catch (const OdError& e) {
+    if (raised)
+      *raised = true;
     return e.code() == eOk ? eInvalidInput : e.code();
   }
 }
@@ -328,12 +334,16 @@ TEST_F(BorderTest, DoubleLinesDrawTicksAtTheirSpacing)
   far->setParams(kvnDbConstrainCurve::kDouble, kvnDbConstrainCurve::kLeft, kvnDbConstrainCurve::kWallNone, 1.0, 0.3,
                  1.0, 0.05);
   EXPECT_EQ(filledTriangles(far), kvnDbWallCarrier::kMaxTicks - 1);
-  // A curve of no length draws no tick and ends.
-  kvnDbContourLinePtr dot = lineIn<kvnDbContourLine>(pDb, pointsAt({OdGePoint3d(1, 1, 0), OdGePoint3d(1, 1, 0)}));
-  kvnDbContourLine::WallType none = kvnDbContourLine::kWallNone;
-  dot->setParams(kvnLineSourceManualInput, kvnDbContourLine::kDouble, kvnDbContourLine::kRight, 0.0, 1.0, none, 0.3,
-                 1.0, 0.05);
-  EXPECT_EQ(filledTriangles(dot), 0);
+  // A curve of no length, or shorter than 1e-9 units, draws no tick and ends.
+  for (double length : {0.0, 5e-10}) {
+    SCOPED_TRACE(length);
+    kvnDbContourLinePtr dot =
+      lineIn<kvnDbContourLine>(pDb, pointsAt({OdGePoint3d(1, 1, 0), OdGePoint3d(1 + length, 1, 0)}));
+    kvnDbContourLine::WallType none = kvnDbContourLine::kWallNone;
+    dot->setParams(kvnLineSourceManualInput, kvnDbContourLine::kDouble, kvnDbContourLine::kRight, 0.0, 1.0, none,
+                   0.3, 1.0, 0.05);
+    EXPECT_EQ(filledTriangles(dot), 0);
+  }
 }
 
 TEST_F(BorderTest, ContourLineLevelWallAndDictionary)
@@ -481,6 +491,7 @@ TEST_F(BorderTest, TerrainLineRecordsOfOlderLayoutsAndDamagedOnes)
     {"version 3", 3, false, 2, true, 2},
     {"version 2 keeps the offsets", 2, false, 0, true, 4},
     {"frozen layout", 3, true, 2, true, 2},
+    {"frozen layout, newer version", 4, true, 2, false, 4},
     {"newer version", 4, false, 2, false, 4},
     {"count beyond the record", 3, false, 40, false, 4},
     {"negative count", 3, false, -1, false, 4},
@@ -493,16 +504,17 @@ TEST_F(BorderTest, TerrainLineRecordsOfOlderLayoutsAndDamagedOnes)
     kvnDbConstrainCurvePtr target = lineIn<kvnDbConstrainCurve>(pFile, fourPoints(), false);
     target->setParametersByDictionary({{QStringLiteral("ZOffsets"), QVariantList{9.0, 9.0, 9.0, 9.0}}});
     // The wall's own record follows its layout of the drawing: left out of the frozen one.
+    bool raised = true;
     const OdResult res =
-      readBytes(target, curveRecord(c.version, c.frozen, c.count, !c.frozen), OdDb::kFileFiler, pFile);
+      readBytes(target, curveRecord(c.version, c.frozen, c.count, !c.frozen), OdDb::kFileFiler, pFile, &raised);
     EXPECT_EQ(res == eOk, c.ok) << res;
+    EXPECT_FALSE(raised) << "a damaged record is answered, not raised";
     EXPECT_EQ(target->zOffsets().size(), c.offsets);
     EXPECT_EQ(target->hasWall(), c.ok && !c.frozen);
     EXPECT_EQ(target->getHoleFlag(), c.ok);
   }
-  // A nested wall that fails refuses the curve with nothing kept.
+  // A nested wall that fails refuses the curve with nothing kept, though the curve's own fields after it read well.
   {
-    std::vector<OdUInt8> bytes = curveRecord(3, false, 2, true);
     OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
     curve->kvnDbXSpline::dwgOutFields(f.get());
     f->wrInt32(3);
@@ -513,33 +525,60 @@ TEST_F(BorderTest, TerrainLineRecordsOfOlderLayoutsAndDamagedOnes)
     f->wrBool(true);
     curve->wall()->kvnDbXSpline::dwgOutFields(f.get());
     f->wrInt32(99);
+    kvnFieldEntityUnitTransform().dwgOutFields(f.get());
+    f->wrInt16(1);
+    f->wrDouble(0.1);
     kvnDbConstrainCurvePtr target = kvnDbConstrainCurve::createObject();
     EXPECT_NE(readBytes(target, f->takeData(), OdDb::kFileFiler, pDb), eOk);
     EXPECT_FALSE(target->hasWall());
     EXPECT_FALSE(target->getHoleFlag());
   }
-  // A contour line without its marker: the first byte is the wall type, no unit transform.
+  // Contour line records: without the marker the first byte is the wall type and no unit transform follows.
   kvnDbContourLinePtr line = lineIn<kvnDbContourLine>(pDb, fourPoints());
-  for (const bool marker : {false, true}) {
-    SCOPED_TRACE(marker);
+  kvnDbContourLine::WallType linear = kvnDbContourLine::kWallLinear;
+  line->setParams(kvnLineSourceManualInput, kvnDbContourLine::kDouble, kvnDbContourLine::kLeft, 7.0, 0.5, linear,
+                  0.3, 1.0, 0.05);
+  enum Wall { kNoWall, kWholeWall, kBrokenWall, kCutShort };
+  struct LineCase { const char* name; bool marker; OdInt32 version; Wall wall; bool ok; };
+  const LineCase lineCases[] = {
+    {"without the marker", false, 0, kNoWall, true},
+    {"version 2 with its wall", true, 2, kWholeWall, true},
+    {"newer version", true, 3, kNoWall, false},
+    {"negative version", true, -1, kNoWall, false},
+    {"a nested wall that fails", true, 2, kBrokenWall, false},
+    {"cut short after its levels", true, 2, kCutShort, false},
+  };
+  for (const LineCase& c : lineCases) {
+    SCOPED_TRACE(c.name);
     OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
     line->kvnDbXSpline::dwgOutFields(f.get());
-    if (marker) {
+    if (c.marker) {
       f->wrInt8(kvnDbContourLine::kMarker);
-      f->wrInt32(3);
+      f->wrInt32(c.version);
     }
-    f->wrInt8(0);
+    f->wrInt8(OdInt8(c.wall == kNoWall ? 0 : 1));
     f->wrInt8(1);
     f->wrInt8(1);
     f->wrDouble(7.0);
     f->wrDouble(0.5);
-    f->wrBool(false);
+    if (c.wall != kCutShort)
+      f->wrBool(c.wall != kNoWall);
+    if (c.wall == kWholeWall)
+      line->wall()->dwgOutFields(f.get());
+    if (c.wall == kBrokenWall) {
+      line->wall()->kvnDbXSpline::dwgOutFields(f.get());
+      f->wrInt32(99);
+    }
+    // After a wall that fails, the line's own fields would read well.
+    if (c.marker && c.wall != kCutShort)
+      kvnFieldEntityUnitTransform().dwgOutFields(f.get());
     kvnDbContourLinePtr target = kvnDbContourLine::createObject();
     const OdResult res = readBytes(target, f->takeData(), OdDb::kFileFiler, pDb);
-    // Version 3 is newer than the reader knows.
-    EXPECT_EQ(res == eOk, !marker);
-    EXPECT_DOUBLE_EQ(target->getElevation(), marker ? 0.0 : 7.0);
-    EXPECT_EQ(target->lineType(), marker ? kvnDbContourLine::kSingle : kvnDbContourLine::kDouble);
+    EXPECT_EQ(res == eOk, c.ok) << res;
+    // Refused: the line keeps its own fields.
+    EXPECT_DOUBLE_EQ(target->getElevation(), c.ok ? 7.0 : 0.0);
+    EXPECT_EQ(target->lineType(), c.ok ? kvnDbContourLine::kDouble : kvnDbContourLine::kSingle);
+    EXPECT_EQ(target->hasWall(), c.ok && c.wall == kWholeWall);
   }
 }
 

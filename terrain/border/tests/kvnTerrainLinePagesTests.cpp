@@ -87,6 +87,8 @@ TEST_F(BorderTest, TheConstraintCurvePageShowsItsRowsAndTakesEachEdit)
     // Cells outside the lists are refused instead of raising.
     {cell("Elevation", 9), "1", false},
     {cell("PointMode", -2), "Sharp", false},
+    {cell("ZOffset", 7), "0.75", false},
+    {cell("VertexWallHeight", 5), "1.5", false},
     {kCat + OD_T("##0CONSTRAINCURVEHole"), "tRuE", true},
     {kCat + OD_T("##0CONSTRAINCURVENothing"), "1", false},
   };

@@ -12,6 +12,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
+#include "OdDbIdMapping.h"
 #include "OdDbLine.h"
 #include "OdDbSelectionSet.h"
 #include "OdDbTaggedFiler.h"
@@ -200,13 +201,18 @@ TEST_F(EntitiesReactorTest, ItsOwnCommandsEditsPostNothingAndGoneObjectsEndTheFi
   settle();
   EXPECT_EQ(m_runs.size(), 1u);
 
-  // The fired entity erased before the posted call runs: a quiet end.
-  m_runs.clear();
+  // The reactor, then the fired entity, erased before the posted call runs: a quiet end.
   m_touchFired = false;
-  touch(a);
-  a.safeOpenObject(OdDb::kForWrite)->erase(true);
-  settle();
-  EXPECT_TRUE(m_runs.empty());
+  const OdDbObjectId reactorId = reactorOf(host)->objectId();
+  for (const OdDbObjectId& gone : {reactorId, a}) {
+    m_runs.clear();
+    touch(a);
+    gone.safeOpenObject(OdDb::kForWrite)->erase(true);
+    settle();
+    EXPECT_TRUE(m_runs.empty());
+    // Back for the next case.
+    gone.openObject(OdDb::kForWrite, true)->erase(false);
+  }
 }
 
 TEST_F(EntitiesReactorTest, AnEntityOfTheDrawingBehindFiresNothingThere)
@@ -222,6 +228,27 @@ TEST_F(EntitiesReactorTest, AnEntityOfTheDrawingBehindFiresNothingThere)
   settle();
   EXPECT_TRUE(m_runs.empty());
   EXPECT_EQ(m_console->selectionSet(front)->objectIdArray(), ids({picked}));
+}
+
+TEST_F(EntitiesReactorTest, AWblockCopyObservesTheCopiesOfItsEntities)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId host = addLine(pDb, 0), a = addLine(pDb, 1);
+  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, ids({a}), OD_T("ReactorProbe"), true, false, true);
+  // Lines of its own first, so that the copies' handles are not the originals'.
+  OdDbDatabasePtr other = newDrawing();
+  for (double y : {5.0, 6.0, 7.0})
+    addLine(other, y);
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  map->setDestDb(other);
+  pDb->wblockCloneObjects(ids({host, a}), other->getModelSpaceId(), *map, OdDb::kDrcIgnore);
+  OdDbIdPair hostCopy(host), aCopy(a);
+  ASSERT_TRUE(map->compute(hostCopy) && map->compute(aCopy));
+  ASSERT_EQ(hostCopy.value().database(), other.get());
+  kvnDbEntitiesReactorPtr reactor = reactorOf(hostCopy.value());
+  ASSERT_FALSE(reactor.isNull());
+  EXPECT_EQ(reactor->hostId(), hostCopy.value());
+  EXPECT_EQ(reactor->observedEntities(), ids({aCopy.value()}));
 }
 
 TEST_F(EntitiesReactorTest, RecordRoundTripsAndBrokenRecordsAreRefused)
