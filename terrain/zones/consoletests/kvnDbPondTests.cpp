@@ -228,9 +228,11 @@ TEST_F(PondTest, TheTerrainMeetsTheRimAndOpensInsideIt)
   ASSERT_TRUE(border->getElevation(10.0, 15.0, z, false));
   EXPECT_NEAR(z, 1.5, 1e-3) << "the terrain at the rim is the rim's height";
   EXPECT_FALSE(border->getElevation(15.0, 15.0, z, false)) << "no terrain inside the rim";
+  EXPECT_TRUE(border->getDbTerrainReactor()->isTracked(id));
   border.release();
   // Erased, the pond leaves the terrain's list: the next terrain has no hole.
   id.safeOpenObject(OdDb::kForWrite)->erase(true);
+  EXPECT_FALSE(kvnDbBorder::cast(borderId.safeOpenObject())->getDbTerrainReactor()->isTracked(id));
   kvnDbBorder::RebuildMainBorder(m_pDb, OdDbObjectId(), false);
   kvnDbBorder::clearTerrainBuildRequest(m_pDb);
   border = kvnDbBorder::cast(borderId.safeOpenObject());
