@@ -186,7 +186,10 @@ TEST_F(PondTest, AFailedBuildKeepsThePreviousMeshesAndRowAndEveryBuildResumesWha
   EXPECT_EQ(pond->meshManager().getMeshCount(), meshes);
   EXPECT_EQ(pond->getBOMForRead().id(), id);
   EXPECT_NEAR(area(pond), 100.0, 1e-3);
-  EXPECT_TRUE(historyHas(QStringLiteral("the build failed")));
+  const QStringList failed = m_console->history().filter(QStringLiteral("the build failed"));
+  ASSERT_EQ(failed.size(), 1) << "one line names the pond and the failure";
+  EXPECT_TRUE(failed[0].startsWith(QStringLiteral("Pond %1: ").arg(pond->objectId().getHandle().ascii().toQString())))
+    << failed[0].toStdString();
   EXPECT_FALSE(pond->isBuilding());
   EXPECT_EQ(app()->renderSuspensions() - suspended, 2);
   EXPECT_EQ(app()->renderResumptions() - resumed, 2);
