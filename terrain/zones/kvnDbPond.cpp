@@ -437,7 +437,17 @@ OdDbObjectPtr kvnDbPond::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner,
         // The copy comes with its meshes: its first close does not build it again.
         c.m_skipNextCloseUpdate = true;
       }))
-    return OdDbEntity::subWblockClone(idMap, owner, primary);
+  {
+    // Within one drawing the copy is a new element with a GUID of its own.
+    OdDbObjectPtr clone = OdDbEntity::subWblockClone(idMap, owner, primary);
+    kvnDbPond* pond = clone.isNull() ? nullptr : kvnDbPond::cast(clone.get()).get();
+    if (pond && pond != this)
+    {
+      pond->m_ifc = std::make_shared<kvnSiteEntityIfcData>(*pond->m_ifc);
+      pond->m_ifc->guid = newIfcData()->guid;
+    }
+    return clone;
+  }
   return copy;
 }
 

@@ -642,6 +642,14 @@ TEST_F(AnimationFilingTest, TheTemporaryReferenceIsAlwaysInvisibleOnceRead)
   kvnDbTempBlockReferencePtr empty = kvnDbTempBlockReference::createObject();
   ASSERT_EQ(readInto(empty, bare), eOk);
   EXPECT_EQ(empty->visibility(), OdDb::kInvisible);
+
+  // A newer version is refused, whole as its record is, and the reference stays where it was.
+  OdSmartPtr<OdDbTaggedFiler> newer = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  newer->wrInt32(kvnDbTempBlockReference::kFormatVersion + 1);
+  reference->OdDbBlockReference::dwgOutFields(newer);
+  back->setPosition(OdGePoint3d(1, 2, 3));
+  EXPECT_EQ(readInto(back, newer->takeData()), eInvalidFileVersion);
+  EXPECT_TRUE(pointsNear(back->position(), OdGePoint3d(1, 2, 3)));
 }
 
 TEST(AnimationKeyValue, ValueFormsRoundTripAndOthersReadInvalid)

@@ -179,10 +179,9 @@ TEST_F(JunctionEntityTest, ClonesKeepOrRenewTheIfcIdentity)
   OdDbIdMappingPtr same = OdDbIdMapping::createObject();
   m_pDb->wblockCloneObjects(ids, m_pDb->getModelSpaceId(), *same, OdDb::kDrcIgnore);
   OdDbIdPair samePair(id);
-  if (same->compute(samePair) && samePair.value() != id)
-  {
-    EXPECT_NE(open(samePair.value(), OdDb::kForRead)->ifcData().guid, guid);
-  }
+  ASSERT_TRUE(same->compute(samePair));
+  ASSERT_NE(samePair.value(), id);
+  EXPECT_NE(open(samePair.value(), OdDb::kForRead)->ifcData().guid, guid);
 
   // Into another drawing the identity travels, with the junction's geometry and materials.
   OdDbDatabasePtr other = drawing();

@@ -320,12 +320,48 @@ TEST_F(JunctionTest, FilingRoundTripsAndRefusesDamagedRecords)
     ASSERT_TRUE(read->materialManager());
     EXPECT_EQ(read->materialManager()->getCount(), 7);
   }
-  // Damaged: a newer version, a record cut short, a field of another kind. The junction stays as it was.
+  // A record whole after its damage, so that only the reader's checks can refuse it: the version
+  // word, a material record no reader knows (one Int32 long), the unit transform's unit.
+  const auto whole = [&source](OdInt32 version, bool failingMaterials, OdInt32 unit) {
+    return [&source, version, failingMaterials, unit](OdDbDwgFiler* f) {
+      f->wrInt32(version);
+      source->params().dwgOutFields(f, 6);
+      for (int i = 1; i <= 4; ++i)
+        source->joinPoint(i).dwgOutFields(f);
+      f->wrPoint3d(OdGePoint3d::kOrigin);
+      for (const OdGeVector3d& axis : {OdGeVector3d::kXAxis, OdGeVector3d::kYAxis, OdGeVector3d::kZAxis})
+        f->wrVector3d(axis);
+      source->perimeter().dwgOutFields(f);
+      source->getMeshManager().dwgOutFields(f);
+      f->wrBool(failingMaterials);
+      if (failingMaterials)
+        f->wrInt32(99);
+      f->wrInt32(0);
+      for (int i = 0; i < 5; ++i)
+        f->wrDouble(1.0);
+      f->wrInt32(unit);
+      source->ifcData().dwgOutFields(f);
+    };
+  };
+  {
+    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb.get());
+    source->OdDbEntity::dwgOutFields(filer.get());
+    whole(6, false, OdDb::kUnitsMeters)(filer.get());
+    filer->rewind();
+    kvnDbRoadJunctionPtr read = kvnDbRoadJunction::createObject();
+    ASSERT_EQ(read->dwgInFields(filer.get()), eOk) << "the undamaged record reads";
+    EXPECT_EQ(filer->bytesLeft(), 0u);
+  }
+  // Damaged: a newer version, a record cut short, a field of another kind, a nested record
+  // that fails. The junction stays as it was.
   const struct
   {
     const char* what;
     std::function<void(OdDbDwgFiler*)> write;
   } damaged[] = {
+    {"version 7, otherwise whole", whole(7, false, OdDb::kUnitsMeters)},
+    {"a material record that fails", whole(6, true, OdDb::kUnitsMeters)},
+    {"a unit transform that fails", whole(6, false, 9999)},
     {"version 7", [&](OdDbDwgFiler* f) { f->wrInt32(7); source->params().dwgOutFields(f, 6); }},
     {"short parameters", [&](OdDbDwgFiler* f) { f->wrInt32(6); f->wrInt32(1); }},
     {"join points missing", [&](OdDbDwgFiler* f) { f->wrInt32(6); source->params().dwgOutFields(f, 6); }},

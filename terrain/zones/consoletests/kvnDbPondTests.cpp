@@ -186,7 +186,10 @@ TEST_F(PondTest, AFailedBuildKeepsThePreviousMeshesAndRowAndEveryBuildResumesWha
   EXPECT_EQ(pond->meshManager().getMeshCount(), meshes);
   EXPECT_EQ(pond->getBOMForRead().id(), id);
   EXPECT_NEAR(area(pond), 100.0, 1e-3);
-  EXPECT_TRUE(historyHas(QStringLiteral("the build failed")));
+  const QStringList failed = m_console->history().filter(QStringLiteral("the build failed"));
+  ASSERT_EQ(failed.size(), 1) << "one line names the pond and the failure";
+  EXPECT_TRUE(failed[0].startsWith(QStringLiteral("Pond %1: ").arg(pond->objectId().getHandle().ascii().toQString())))
+    << failed[0].toStdString();
   EXPECT_FALSE(pond->isBuilding());
   EXPECT_EQ(app()->renderSuspensions() - suspended, 2);
   EXPECT_EQ(app()->renderResumptions() - resumed, 2);
@@ -228,9 +231,11 @@ TEST_F(PondTest, TheTerrainMeetsTheRimAndOpensInsideIt)
   ASSERT_TRUE(border->getElevation(10.0, 15.0, z, false));
   EXPECT_NEAR(z, 1.5, 1e-3) << "the terrain at the rim is the rim's height";
   EXPECT_FALSE(border->getElevation(15.0, 15.0, z, false)) << "no terrain inside the rim";
+  EXPECT_TRUE(border->getDbTerrainReactor()->isTracked(id));
   border.release();
   // Erased, the pond leaves the terrain's list: the next terrain has no hole.
   id.safeOpenObject(OdDb::kForWrite)->erase(true);
+  EXPECT_FALSE(kvnDbBorder::cast(borderId.safeOpenObject())->getDbTerrainReactor()->isTracked(id));
   kvnDbBorder::RebuildMainBorder(m_pDb, OdDbObjectId(), false);
   kvnDbBorder::clearTerrainBuildRequest(m_pDb);
   border = kvnDbBorder::cast(borderId.safeOpenObject());
@@ -476,6 +481,7 @@ TEST_F(PondTest, OlderVersionsAndTheFrozenLayoutRead)
 TEST_F(PondTest, ADamagedRecordIsRefusedAndThePondStaysAsItWas)
 {
   kvnDbPondPtr source = addPond(0, 0, 10);
+  // Each record is whole after its damage, so that only the reader's checks can refuse it.
   struct Case
   {
     const char* name;
@@ -483,19 +489,20 @@ TEST_F(PondTest, ADamagedRecordIsRefusedAndThePondStaysAsItWas)
     OdInt16 depths;
     OdInt16 inners;
     bool badMaterials;
+    OdInt32 unit;
   };
+  const OdInt32 metres = OdDb::kUnitsMeters;
   const Case cases[] = {
-    {"newer version", 5, 0, 0, false},
-    {"negative version", -1, 0, 0, false},
-    {"negative depth count", 4, -1, 0, false},
-    {"more depths than the record holds", 4, 3000, 0, false},
-    {"five inners", 4, 0, 5, false},
-    {"negative inner count", 4, 0, -2, false},
-    {"a material record that fails", 4, 0, 0, true},
+    {"newer version", 5, 0, 0, false, metres},
+    {"negative version", -1, 0, 0, false, metres},
+    {"negative depth count", 4, -1, 0, false, metres},
+    {"more depths than the record holds", 4, 3000, 0, false, metres},
+    {"five inners", 4, 0, 5, false, metres},
+    {"negative inner count", 4, 0, -2, false, metres},
+    {"a material record that fails", 4, 0, 0, true, metres},
+    {"a unit transform that fails", 4, 0, 0, false, 9999},
   };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.name);
+  const auto record = [&](const Case& c) {
     OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kUndoFiler);
     source->kvnDbXSpline::dwgOutFields(f);
     f->wrInt32(c.version);
@@ -508,7 +515,26 @@ TEST_F(PondTest, ADamagedRecordIsRefusedAndThePondStaysAsItWas)
     f->wrBool(c.badMaterials);
     if (c.badMaterials)
       f->wrInt32(99);
+    CEntityMeshManager().dwgOutFields(f);
+    f->wrInt32(0);
+    for (int i = 0; i < 5; ++i)
+      f->wrDouble(1.0);
+    f->wrInt32(c.unit);
+    CBillOfMaterials().dwgOutFields(f);
+    source->ifcData().dwgOutFields(f);
     f->rewind();
+    return f;
+  };
+  {
+    OdSmartPtr<OdDbTaggedFiler> f = record({"whole", 4, 0, 2, false, metres});
+    kvnDbPondPtr read = addPond(0, 0, 10);
+    ASSERT_EQ(read->dwgInFields(f), eOk) << "the undamaged record reads";
+    EXPECT_EQ(f->bytesLeft(), 0u);
+  }
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdSmartPtr<OdDbTaggedFiler> f = record(c);
     kvnDbPondPtr target = addPond(0, 0, 10);
     target->setParams(0.5, 2.0, 1.0, 1.0, false);
     EXPECT_NE(target->dwgInFields(f), eOk);
@@ -545,6 +571,32 @@ TEST_F(PondTest, AWblockCloneComesWithItsMeshesAndMaterialsAndIsNotRebuiltAtItsF
   kvnDbPolyMeshPtr mesh;
   ASSERT_TRUE(copy->meshManager().getMeshAt(0, mesh));
   EXPECT_TRUE(mesh->materialId().isNull() || mesh->materialId().database() == other.get());
+}
+
+TEST_F(PondTest, ACopyInsideTheDrawingIsANewElementWithAGuidOfItsOwn)
+{
+  kvnDbPondPtr pond = addPond(0, 0, 10);
+  const OdAnsiString guid = pond->ifcData().guid;
+  OdDbObjectIdArray ids;
+  ids.append(pond->objectId());
+  pond.release();
+  for (bool wblock : {false, true})
+  {
+    SCOPED_TRACE(wblock ? "wblock clone" : "deep clone");
+    OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+    if (wblock)
+      m_pDb->wblockCloneObjects(ids, m_pDb->getModelSpaceId(), *map, OdDb::kDrcIgnore);
+    else
+      m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *map);
+    OdDbIdPair pair(ids[0]);
+    ASSERT_TRUE(map->compute(pair));
+    ASSERT_NE(pair.value(), ids[0]);
+    kvnDbPondPtr copy = pair.value().safeOpenObject();
+    EXPECT_EQ(copy->database(), m_pDb.get());
+    EXPECT_EQ(copy->ifcData().guid.getLength(), 22);
+    EXPECT_NE(copy->ifcData().guid, guid);
+  }
+  EXPECT_EQ(kvnDbPondPtr(ids[0].safeOpenObject())->ifcData().guid, guid) << "the source keeps its GUID";
 }
 
 TEST_F(PondTest, TheDefaultIfcProjectListsThePond)
