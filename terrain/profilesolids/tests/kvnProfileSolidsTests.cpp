@@ -68,6 +68,18 @@ OdGeExtents3d extentsOf(const kvnIOcSolid* s)
   return e;
 }
 
+int trianglesOf(const kvnIOcSolid* s)
+{
+  int n = 0;
+  for (int i = 0; i < s->meshManager().getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (s->meshManager().getMeshAt(i, mesh) && !mesh.isNull())
+      n += int(mesh->getFaces().size());
+  }
+  return n;
+}
+
 void expectNear(const OdGePoint3d& a, const OdGePoint3d& b, double tol = 1e-6)
 {
   EXPECT_NEAR(a.distanceTo(b), 0.0, tol) << "(" << a.x << " " << a.y << " " << a.z << ") against (" << b.x << " "
@@ -599,8 +611,10 @@ TEST_F(ProfileSolidsTest, SweepTurnedOnceScaledRebuiltMovedNot)
   EXPECT_NEAR(angles.z, M_PI / 2.0, 1e-9) << "the rotation row still reads the placement";
 
   m_console.lines.clear();
-  s->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)));
-  EXPECT_NEAR(extentsOf(s).minPoint().x, turned.minPoint().x + 1.0, 1e-6);
+  // A move along every axis: a rebuild there builds the same solid in the new place.
+  const OdGeVector3d shift(1, 2, 0.5);
+  s->transformBy(OdGeMatrix3d::translation(shift));
+  expectNear(extentsOf(s).minPoint(), turned.minPoint() + shift);
   EXPECT_EQ(builds("Sweep"), 0);
   const OdGeExtents3d moved = extentsOf(s);
   s->Build(true);
@@ -674,6 +688,85 @@ TEST_F(ProfileSolidsTest, EachSolidJoinsTheIfcProjectAndAnEraseDecidesItself)
     SCOPED_TRACE(i);
     kvnExpectProjectMembership(scope, ids[i], keys[i], keys[i], true);
   }
+}
+
+TEST_F(ProfileSolidsTest, EachSolidsExtentsHoldItsMeshesAndItsProfile)
+{
+  const kvnDbExtrudePtr e = extrude(rectangle(), 1.0, 3.0, 0.0);
+  const kvnDbRevolvePtr r = revolve(rectangle(), 2.0, 1.0, 0.0);
+  const kvnDbSweepPtr s = sweep(1.0);
+  const struct { const char* name; const OdDbEntity* entity; const kvnIOcSolid* solid; } cases[] = {
+    {"extrude", e, e}, {"revolve", r, r}, {"sweep", s, s}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdGeExtents3d whole;
+    ASSERT_EQ(c.entity->getGeomExtents(whole), eOk);
+    const auto holds = [&whole](const OdGeExtents3d& part) {
+      for (unsigned i = 0; i < 3; ++i)
+      {
+        EXPECT_LE(whole.minPoint()[i], part.minPoint()[i] + 1e-9) << "axis " << i;
+        EXPECT_GE(whole.maxPoint()[i], part.maxPoint()[i] - 1e-9) << "axis " << i;
+      }
+    };
+    holds(extentsOf(c.solid));
+    const OdDbSpline* profile = dynamic_cast<const OdDbSpline*>(c.entity);
+    ASSERT_NE(profile, nullptr);
+    OdGeExtents3d points;
+    for (int i = 0; i < profile->numControlPoints(); ++i)
+    {
+      OdGePoint3d p;
+      profile->getControlPointAt(i, p);
+      points.addPoint(p);
+    }
+    holds(points);
+  }
+}
+
+TEST_F(ProfileSolidsTest, EachSolidsCopyGetsANewIdentityInsideTheDrawingAndKeepsItOutside)
+{
+  const OdDbObjectId ids[] = {extrude(rectangle(), 0.0, 1.0, 0.0)->objectId(),
+                              revolve(rectangle(), 0.0, 1.0, 0.0)->objectId(), sweep()->objectId()};
+  const auto identityOf = [](const OdDbObjectId& id) {
+    OdDbObjectPtr object = id.safeOpenObject();
+    return dynamic_cast<const kvnProfileSolid*>(object.get())->ifcData().guid;
+  };
+  OdDbDatabasePtr other = drawing(OdDb::kUnitsMeters);
+  for (const OdDbObjectId& id : ids)
+  {
+    SCOPED_TRACE(&id - ids);
+    const OdDAI::CompressedGUID guid = identityOf(id);
+    OdDbObjectIdArray list;
+    list.append(id);
+    OdDbIdMappingPtr inside = OdDbIdMapping::createObject();
+    m_pDb->deepCloneObjects(list, m_pDb->getModelSpaceId(), *inside);
+    OdDbIdPair pair(id);
+    ASSERT_TRUE(inside->compute(pair));
+    ASSERT_FALSE(pair.value().isNull());
+    EXPECT_NE(identityOf(pair.value()), guid);
+    EXPECT_TRUE(identityOf(pair.value()).isValid());
+    OdDbIdMappingPtr outside = OdDbIdMapping::createObject();
+    outside->setDestDb(other);
+    m_pDb->wblockCloneObjects(list, other->getModelSpaceId(), *outside, OdDb::kDrcIgnore);
+    OdDbIdPair there(id);
+    ASSERT_TRUE(outside->compute(there));
+    ASSERT_FALSE(there.value().isNull());
+    EXPECT_EQ(identityOf(there.value()), guid) << "the same object in another drawing";
+  }
+}
+
+// The mesher's chord tolerance is a size in metres, whatever the drawing's unit.
+TEST_F(ProfileSolidsTest, TheSameMetricRevolutionMeshesAlikeInMillimetres)
+{
+  const int metres = trianglesOf(revolve(rectangle(), 0.0, 1.0, 0.0));
+  ASSERT_GT(metres, 0);
+  OdGePoint3dArray profile = rectangle();
+  for (OdGePoint3d& p : profile)
+    p = OdGePoint3d(p.x * 1000.0, p.y * 1000.0, p.z * 1000.0);
+  const OdDbDatabasePtr metric = m_pDb;
+  m_pDb = drawing(OdDb::kUnitsMillimeters);
+  const int millimetres = trianglesOf(revolve(profile, 0.0, 1000.0, 0.0));
+  EXPECT_NEAR(double(millimetres), double(metres), metres * 0.1);
 }
 
 TEST_F(ProfileSolidsTest, ASweepCopiedIntoAnotherDrawingTakesItsSectionAndSlots)
