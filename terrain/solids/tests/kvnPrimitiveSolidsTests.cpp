@@ -727,7 +727,7 @@ TEST_F(PrimitiveSolidsTest, AShapeTheModellerRefusesKeepsTheLastMeshesAndSaysSoO
   p->setParams(1.0, 1e300, 3, true);
   EXPECT_EQ(p->meshManager().getMeshCount() > 0, true);
   EXPECT_EQ(extents(p).maxPoint(), before.maxPoint()) << "the last meshes stay";
-  EXPECT_EQ(m_console.containing(QStringLiteral("keeps its last meshes")), 1) << m_console.lines.join('\n').toStdString();
+  ASSERT_EQ(m_console.containing(QStringLiteral("keeps its last meshes")), 1) << m_console.lines.join('\n').toStdString();
   EXPECT_TRUE(m_console.lines.filter(QStringLiteral("keeps its last meshes"))[0].startsWith(QStringLiteral("Prism ")));
   p->setParams(1.0, 1.0, 3, true);
   EXPECT_LT(extents(p).maxPoint().z, 1.0 + 1e-9) << "a later good build replaces them";
