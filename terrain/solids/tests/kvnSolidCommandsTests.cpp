@@ -390,9 +390,10 @@ TEST_F(SolidPanelTest, PanelEditsReshapeTheDraggedPrismAndATooSmallCountIsRaised
   EXPECT_EQ(m_settings.settings().value(QStringLiteral("kvnPrism/SidesNumber")).toInt(), 6);
 
   // A count too small the prism raises; one beyond its 16-bit file field the
-  // panel keeps at 32767, and so do the settings.
-  const struct { const OdChar* typed; double placed; QString shown; } counts[] = {
-    {OD_T("2"), 3.0, QString()}, {OD_T("100000"), 32767.0, QStringLiteral("32767")}};
+  // panel keeps at 32767, and so do the settings. That prism's side is one the
+  // modeller refuses at once: meshing 32767 sides takes minutes.
+  const struct { const OdChar* typed; const OdChar* side; double placed; QString shown; } counts[] = {
+    {OD_T("2"), OD_T("1"), 3.0, QString()}, {OD_T("100000"), OD_T("1e300"), 32767.0, QStringLiteral("32767")}};
   size_t runs = 1;
   for (const auto& c : counts)
   {
@@ -401,6 +402,7 @@ TEST_F(SolidPanelTest, PanelEditsReshapeTheDraggedPrismAndATooSmallCountIsRaised
     QString shown;
     again.steps.push_back([&]() {
       OdPropSource::Action_t action = 0;
+      EXPECT_TRUE(command.setPropertyValue(OD_T("Prism_Parameters/SideLength"), c.side, action));
       EXPECT_TRUE(command.setPropertyValue(OD_T("Prism_Parameters/SidesNumber"), c.typed, action));
       OdString text;
       EXPECT_TRUE(command.getPropertyValuesXml(text));
