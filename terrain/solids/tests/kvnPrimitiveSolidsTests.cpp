@@ -496,6 +496,51 @@ TEST_F(PrimitiveSolidsTest, ANewerOrDamagedRecordIsRefusedAndKeepsNothing)
   }
 }
 
+// A file filer that flags the record damaged at one of its texts and reads
+// on, as a nested reader that records an error instead of throwing does.
+class FlaggingFiler : public OdDbTaggedFiler
+{
+public:
+  explicit FlaggingFiler(OdDbDatabase* pDb) : OdDbTaggedFiler(OdDb::kFileFiler, pDb) {}
+  // The text read, counted from 1, at which the error is set; 0 for none.
+  int flagAt = 0;
+  int texts = 0;
+  OdString rdString() override
+  {
+    const OdString text = OdDbTaggedFiler::rdString();
+    if (++texts == flagAt)
+      setError(eInvalidDrawing, OD_T("a damaged text"));
+    return text;
+  }
+};
+
+TEST_F(PrimitiveSolidsTest, ARecordFlaggedDamagedOnTheWayIsRefusedAndKeepsNothing)
+{
+  for (const SolidCase& c : kSolids)
+  {
+    SCOPED_TRACE(c.name);
+    OdDbEntityPtr sourceHeld = solid(c, m_pDb, c.second);
+    OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    sourceHeld->dwgOutFields(out);
+    const std::vector<OdUInt8> record = out->takeData();
+    OdStaticRxObject<FlaggingFiler> counting(m_pDb);
+    counting.openForRead(record.data(), record.size());
+    ASSERT_EQ(c.create()->dwgInFields(&counting), eOk);
+    ASSERT_GT(counting.texts, 0);
+    // The last text is the IFC block's tag: every reader before it succeeded.
+    OdStaticRxObject<FlaggingFiler> flagging(m_pDb);
+    flagging.flagAt = counting.texts;
+    flagging.openForRead(record.data(), record.size());
+    OdDbEntityPtr read = c.create();
+    EXPECT_NE(read->dwgInFields(&flagging), eOk);
+    const Solid* r = frameOf(read);
+    EXPECT_EQ(r->parameterValues(), c.defaults);
+    EXPECT_EQ(r->meshManager().getMeshCount(), 0);
+    EXPECT_FALSE(r->isBuilt());
+    EXPECT_TRUE(r->placement() == OdGeMatrix3d::kIdentity);
+  }
+}
+
 TEST_F(PrimitiveSolidsTest, ASavedDrawingOpensWithEverySolidAsItWasSaved)
 {
   std::vector<std::pair<OdDbHandle, OdGeExtents3d>> saved;
