@@ -22,6 +22,7 @@
 #include "OdGePlane.h"
 #include "OdRxObjectImpl.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <cmath>
@@ -675,6 +676,84 @@ TEST_F(ProfileSolidsTest, SweepFilesItsSectionInsideItsRecord)
   newer->wrInt32(6);
   newer->rewind();
   EXPECT_EQ(kvnDbSweep::createObject()->dwgInFields(newer), eInvalidFileVersion);
+}
+
+// Whether the object refuses the record, by its result or by an error.
+bool refusesRecord(OdDbObject* object, const std::vector<OdUInt8>& record, OdDbDatabase* pDb)
+{
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  filer->openForRead(record.data(), record.size());
+  try
+  {
+    return object->dwgInFields(filer) != eOk;
+  }
+  catch (const OdError&)
+  {
+    return true;
+  }
+}
+
+// The spline of the kept fuzz input that reads but makes no curve, as an
+// extrusion's profile and as a sweep's section.
+TEST_F(ProfileSolidsTest, ASplineThatMakesNoCurveRefusesTheRecordAsProfileOrSection)
+{
+  QFile file(QStringLiteral(KVN_FUZZ_INPUTS "/profilesolids/sweep-profile-makes-no-curve.bin"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray kept = file.readAll();
+  ASSERT_GT(kept.size(), 1);
+  // The bytes of the spline a record starts with.
+  const auto splineOf = [this](const OdUInt8* bytes, size_t size) {
+    OdSmartPtr<OdDbTaggedFiler> in = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    in->openForRead(bytes, size);
+    EXPECT_EQ(kvnDbXSpline::createObject()->dwgInFields(in), eOk);
+    return std::vector<OdUInt8>(bytes, bytes + in->tell());
+  };
+  // After the fuzz body's first byte the record starts with that spline.
+  const std::vector<OdUInt8> noCurve =
+    splineOf(reinterpret_cast<const OdUInt8*>(kept.constData()) + 1, size_t(kept.size() - 1));
+
+  // As the profile: an extrusion's record with its own spline swapped.
+  {
+    kvnDbExtrudePtr source = extrude(rectangle(), 0.5, 3.0, 0.0);
+    OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    source->dwgOutFields(out);
+    const std::vector<OdUInt8> whole = out->takeData();
+    std::vector<OdUInt8> record = noCurve;
+    record.insert(record.end(), whole.begin() + std::ptrdiff_t(splineOf(whole.data(), whole.size()).size()), whole.end());
+    kvnDbExtrudePtr read = kvnDbExtrude::createObject();
+    EXPECT_TRUE(refusesRecord(read, record, m_pDb));
+    double a, b, t;
+    read->getParams(a, b, t);
+    EXPECT_EQ(b, 2.0) << "the defaults stay";
+    EXPECT_EQ(read->meshManager().getMeshCount(), 0);
+    EXPECT_FALSE(read->isBuilt());
+  }
+
+  // As the section: inside a sweep's record, which keeps its own section.
+  kvnDbSweepPtr source = sweep();
+  OdSmartPtr<OdDbTaggedFiler> head = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  source->kvnDbXSpline::dwgOutFields(head);
+  head->wrInt32(5);
+  head->wrDouble(0.0);
+  source->writePlacement(head);
+  head->wrBool(false);
+  source->meshManager().dwgOutFields(head);
+  head->wrBool(true);
+  OdSmartPtr<OdDbTaggedFiler> tail = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  source->units().dwgOutFields(tail);
+  tail->wrInt32(kvnDbSweep::kIfcBlockVersion);
+  tail->wrString(OdString(source->ifcData().guid.c_str()));
+  for (int i = 0; i < 4; ++i)
+    tail->wrString(OD_T("N/A"));
+  std::vector<OdUInt8> record = head->takeData();
+  record.insert(record.end(), noCurve.begin(), noCurve.end());
+  const std::vector<OdUInt8> rest = tail->takeData();
+  record.insert(record.end(), rest.begin(), rest.end());
+  kvnDbSweepPtr keeper = sweep();
+  const int meshes = keeper->meshManager().getMeshCount();
+  EXPECT_TRUE(refusesRecord(keeper, record, m_pDb));
+  EXPECT_EQ(keeper->getSectionSpline()->numControlPoints(), 13);
+  EXPECT_EQ(keeper->meshManager().getMeshCount(), meshes);
 }
 
 TEST_F(ProfileSolidsTest, EachSolidJoinsTheIfcProjectAndAnEraseDecidesItself)
