@@ -496,48 +496,70 @@ TEST_F(PrimitiveSolidsTest, ANewerOrDamagedRecordIsRefusedAndKeepsNothing)
   }
 }
 
-// A file filer that flags the record damaged at one of its texts and reads
-// on, as a nested reader that records an error instead of throwing does.
+// A file filer that flags the record damaged at one of its texts or flags and
+// reads on, as a nested reader that records an error instead of throwing does.
 class FlaggingFiler : public OdDbTaggedFiler
 {
 public:
   explicit FlaggingFiler(OdDbDatabase* pDb) : OdDbTaggedFiler(OdDb::kFileFiler, pDb) {}
-  // The text read, counted from 1, at which the error is set; 0 for none.
+  // The text or flag read, counted from 1, at which the error is set; 0 for none.
   int flagAt = 0;
-  int texts = 0;
+  int read = 0;
   OdString rdString() override
   {
     const OdString text = OdDbTaggedFiler::rdString();
-    if (++texts == flagAt)
-      setError(eInvalidDrawing, OD_T("a damaged text"));
+    count();
     return text;
+  }
+  bool rdBool() override
+  {
+    const bool flag = OdDbTaggedFiler::rdBool();
+    count();
+    return flag;
+  }
+
+private:
+  void count()
+  {
+    if (++read == flagAt)
+      setError(eInvalidDrawing, OD_T("a damaged value"));
   }
 };
 
 TEST_F(PrimitiveSolidsTest, ARecordFlaggedDamagedOnTheWayIsRefusedAndKeepsNothing)
 {
+  OdDbDatabasePtr unstamped = m_services.createDatabase(true, OdDb::kMetric);
   for (const SolidCase& c : kSolids)
   {
     SCOPED_TRACE(c.name);
     OdDbEntityPtr sourceHeld = solid(c, m_pDb, c.second);
-    OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
-    sourceHeld->dwgOutFields(out);
-    const std::vector<OdUInt8> record = out->takeData();
-    OdStaticRxObject<FlaggingFiler> counting(m_pDb);
-    counting.openForRead(record.data(), record.size());
-    ASSERT_EQ(c.create()->dwgInFields(&counting), eOk);
-    ASSERT_GT(counting.texts, 0);
-    // The last text is the IFC block's tag: every reader before it succeeded.
-    OdStaticRxObject<FlaggingFiler> flagging(m_pDb);
-    flagging.flagAt = counting.texts;
-    flagging.openForRead(record.data(), record.size());
-    OdDbEntityPtr read = c.create();
-    EXPECT_NE(read->dwgInFields(&flagging), eOk);
-    const Solid* r = frameOf(read);
-    EXPECT_EQ(r->parameterValues(), c.defaults);
-    EXPECT_EQ(r->meshManager().getMeshCount(), 0);
-    EXPECT_FALSE(r->isBuilt());
-    EXPECT_TRUE(r->placement() == OdGeMatrix3d::kIdentity);
+    // The last value flagged: the current record's IFC tag, the frozen
+    // version 2 record's material slots flag. Every reader before it succeeded.
+    for (const bool frozen : {false, true})
+    {
+      SCOPED_TRACE(frozen ? "frozen version 2" : "current");
+      OdDbDatabase* pDb = frozen ? unstamped.get() : m_pDb.get();
+      OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+      if (frozen)
+        writeRecord(out, 2, frameOf(sourceHeld), true);
+      else
+        sourceHeld->dwgOutFields(out);
+      const std::vector<OdUInt8> record = out->takeData();
+      OdStaticRxObject<FlaggingFiler> counting(pDb);
+      counting.openForRead(record.data(), record.size());
+      ASSERT_EQ(c.create()->dwgInFields(&counting), eOk);
+      ASSERT_GT(counting.read, 0);
+      OdStaticRxObject<FlaggingFiler> flagging(pDb);
+      flagging.flagAt = counting.read;
+      flagging.openForRead(record.data(), record.size());
+      OdDbEntityPtr read = c.create();
+      EXPECT_NE(read->dwgInFields(&flagging), eOk);
+      const Solid* r = frameOf(read);
+      EXPECT_EQ(r->parameterValues(), c.defaults);
+      EXPECT_EQ(r->meshManager().getMeshCount(), 0);
+      EXPECT_FALSE(r->isBuilt());
+      EXPECT_TRUE(r->placement() == OdGeMatrix3d::kIdentity);
+    }
   }
 }
 
