@@ -781,11 +781,11 @@ TEST_F(ProfileSolidsTest, EachSolidsExtentsHoldItsMeshesAndItsProfile)
     SCOPED_TRACE(c.name);
     OdGeExtents3d whole;
     ASSERT_EQ(c.entity->getGeomExtents(whole), eOk);
-    const auto holds = [&whole](const OdGeExtents3d& part) {
+    const auto holds = [&whole](const OdGeExtents3d& inner) {
       for (unsigned i = 0; i < 3; ++i)
       {
-        EXPECT_LE(whole.minPoint()[i], part.minPoint()[i] + 1e-9) << "axis " << i;
-        EXPECT_GE(whole.maxPoint()[i], part.maxPoint()[i] - 1e-9) << "axis " << i;
+        EXPECT_LE(whole.minPoint()[i], inner.minPoint()[i] + 1e-9) << "axis " << i;
+        EXPECT_GE(whole.maxPoint()[i], inner.maxPoint()[i] - 1e-9) << "axis " << i;
       }
     };
     holds(extentsOf(c.solid));
