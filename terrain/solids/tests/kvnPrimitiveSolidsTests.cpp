@@ -479,19 +479,36 @@ TEST_F(PrimitiveSolidsTest, ANewerOrDamagedRecordIsRefusedAndKeepsNothing)
       },
       eInvalidDrawing);
   }
-  // A prism count the file field cannot hold in range.
+  // A whole prism record whose count the file field holds out of range; the
+  // same record with a count in range reads.
   kvnDbPrismPtr prism = kvnDbPrism::createObject();
-  for (OdInt16 sides : {OdInt16(2), OdInt16(-4)})
+  for (const auto& sides : {std::make_pair(OdInt16(2), false), std::make_pair(OdInt16(-4), false),
+                            std::make_pair(OdInt16(5), true)})
   {
+    SCOPED_TRACE(sides.first);
     OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
     prism->OdDbEntity::dwgOutFields(filer);
     filer->wrInt32(5);
     filer->wrDouble(1.0);
     filer->wrDouble(1.0);
-    filer->wrInt16(sides);
+    filer->wrInt16(sides.first);
+    prism->writePlacement(filer);
+    prism->meshManager().dwgOutFields(filer);
+    filer->wrBool(false);
+    prism->units().dwgOutFields(filer);
+    filer->wrInt32(Solid::kIfcBlockVersion);
+    filer->wrString(OdString(prism->ifcData().guid.c_str()));
+    for (int i = 0; i < 4; ++i)
+      filer->wrString(OD_T("N/A"));
     filer->rewind();
     kvnDbPrismPtr read = kvnDbPrism::createObject();
-    EXPECT_THROW(read->dwgInFields(filer), OdError) << sides;
+    if (sides.second)
+    {
+      EXPECT_EQ(read->dwgInFields(filer), eOk);
+      EXPECT_EQ(read->parameterValues(), std::vector<double>({1.0, 1.0, 5.0}));
+      continue;
+    }
+    EXPECT_THROW(read->dwgInFields(filer), OdError);
     EXPECT_EQ(read->parameterValues(), std::vector<double>({3.0, 1.0, 4.0}));
   }
 }
