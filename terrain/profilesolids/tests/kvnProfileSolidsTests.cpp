@@ -22,6 +22,7 @@
 #include "OdGePlane.h"
 #include "OdRxObjectImpl.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <cmath>
@@ -66,6 +67,18 @@ OdGeExtents3d extentsOf(const kvnIOcSolid* s)
   OdGeExtents3d e;
   s->meshManager().getGeomExtents(e);
   return e;
+}
+
+int trianglesOf(const kvnIOcSolid* s)
+{
+  int n = 0;
+  for (int i = 0; i < s->meshManager().getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (s->meshManager().getMeshAt(i, mesh) && !mesh.isNull())
+      n += int(mesh->getFaces().size());
+  }
+  return n;
 }
 
 void expectNear(const OdGePoint3d& a, const OdGePoint3d& b, double tol = 1e-6)
@@ -599,8 +612,10 @@ TEST_F(ProfileSolidsTest, SweepTurnedOnceScaledRebuiltMovedNot)
   EXPECT_NEAR(angles.z, M_PI / 2.0, 1e-9) << "the rotation row still reads the placement";
 
   m_console.lines.clear();
-  s->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)));
-  EXPECT_NEAR(extentsOf(s).minPoint().x, turned.minPoint().x + 1.0, 1e-6);
+  // A move along every axis: a rebuild there builds the same solid in the new place.
+  const OdGeVector3d shift(1, 2, 0.5);
+  s->transformBy(OdGeMatrix3d::translation(shift));
+  expectNear(extentsOf(s).minPoint(), turned.minPoint() + shift);
   EXPECT_EQ(builds("Sweep"), 0);
   const OdGeExtents3d moved = extentsOf(s);
   s->Build(true);
@@ -663,6 +678,84 @@ TEST_F(ProfileSolidsTest, SweepFilesItsSectionInsideItsRecord)
   EXPECT_EQ(kvnDbSweep::createObject()->dwgInFields(newer), eInvalidFileVersion);
 }
 
+// Whether the object refuses the record, by its result or by an error.
+bool refusesRecord(OdDbObject* object, const std::vector<OdUInt8>& record, OdDbDatabase* pDb)
+{
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  filer->openForRead(record.data(), record.size());
+  try
+  {
+    return object->dwgInFields(filer) != eOk;
+  }
+  catch (const OdError&)
+  {
+    return true;
+  }
+}
+
+// The spline of the kept fuzz input that reads but makes no curve, as an
+// extrusion's profile and as a sweep's section.
+TEST_F(ProfileSolidsTest, ASplineThatMakesNoCurveRefusesTheRecordAsProfileOrSection)
+{
+  QFile file(QStringLiteral(KVN_FUZZ_INPUTS "/profilesolids/sweep-profile-makes-no-curve.bin"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray kept = file.readAll();
+  ASSERT_GT(kept.size(), 1);
+  // The bytes of the spline a record starts with.
+  const auto splineOf = [this](const OdUInt8* bytes, size_t size) {
+    OdSmartPtr<OdDbTaggedFiler> in = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    in->openForRead(bytes, size);
+    EXPECT_EQ(kvnDbXSpline::createObject()->dwgInFields(in), eOk);
+    return std::vector<OdUInt8>(bytes, bytes + in->tell());
+  };
+  // After the fuzz body's first byte the record starts with that spline.
+  const std::vector<OdUInt8> noCurve =
+    splineOf(reinterpret_cast<const OdUInt8*>(kept.constData()) + 1, size_t(kept.size() - 1));
+
+  // As the profile: an extrusion's record with its own spline swapped.
+  {
+    kvnDbExtrudePtr source = extrude(rectangle(), 0.5, 3.0, 0.0);
+    OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    source->dwgOutFields(out);
+    const std::vector<OdUInt8> whole = out->takeData();
+    std::vector<OdUInt8> record = noCurve;
+    record.insert(record.end(), whole.begin() + std::ptrdiff_t(splineOf(whole.data(), whole.size()).size()), whole.end());
+    kvnDbExtrudePtr read = kvnDbExtrude::createObject();
+    EXPECT_TRUE(refusesRecord(read, record, m_pDb));
+    double a, b, t;
+    read->getParams(a, b, t);
+    EXPECT_EQ(b, 2.0) << "the defaults stay";
+    EXPECT_EQ(read->meshManager().getMeshCount(), 0);
+    EXPECT_FALSE(read->isBuilt());
+  }
+
+  // As the section: inside a sweep's record, which keeps its own section.
+  kvnDbSweepPtr source = sweep();
+  OdSmartPtr<OdDbTaggedFiler> head = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  source->kvnDbXSpline::dwgOutFields(head);
+  head->wrInt32(5);
+  head->wrDouble(0.0);
+  source->writePlacement(head);
+  head->wrBool(false);
+  source->meshManager().dwgOutFields(head);
+  head->wrBool(true);
+  OdSmartPtr<OdDbTaggedFiler> tail = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  source->units().dwgOutFields(tail);
+  tail->wrInt32(kvnDbSweep::kIfcBlockVersion);
+  tail->wrString(OdString(source->ifcData().guid.c_str()));
+  for (int i = 0; i < 4; ++i)
+    tail->wrString(OD_T("N/A"));
+  std::vector<OdUInt8> record = head->takeData();
+  record.insert(record.end(), noCurve.begin(), noCurve.end());
+  const std::vector<OdUInt8> rest = tail->takeData();
+  record.insert(record.end(), rest.begin(), rest.end());
+  kvnDbSweepPtr keeper = sweep();
+  const int meshes = keeper->meshManager().getMeshCount();
+  EXPECT_TRUE(refusesRecord(keeper, record, m_pDb));
+  EXPECT_EQ(keeper->getSectionSpline()->numControlPoints(), 13);
+  EXPECT_EQ(keeper->meshManager().getMeshCount(), meshes);
+}
+
 TEST_F(ProfileSolidsTest, EachSolidJoinsTheIfcProjectAndAnEraseDecidesItself)
 {
   kvnIfcProjectScope scope(m_pDb);
@@ -674,6 +767,85 @@ TEST_F(ProfileSolidsTest, EachSolidJoinsTheIfcProjectAndAnEraseDecidesItself)
     SCOPED_TRACE(i);
     kvnExpectProjectMembership(scope, ids[i], keys[i], keys[i], true);
   }
+}
+
+TEST_F(ProfileSolidsTest, EachSolidsExtentsHoldItsMeshesAndItsProfile)
+{
+  const kvnDbExtrudePtr e = extrude(rectangle(), 1.0, 3.0, 0.0);
+  const kvnDbRevolvePtr r = revolve(rectangle(), 2.0, 1.0, 0.0);
+  const kvnDbSweepPtr s = sweep(1.0);
+  const struct { const char* name; const OdDbEntity* entity; const kvnIOcSolid* solid; } cases[] = {
+    {"extrude", e, e}, {"revolve", r, r}, {"sweep", s, s}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdGeExtents3d whole;
+    ASSERT_EQ(c.entity->getGeomExtents(whole), eOk);
+    const auto holds = [&whole](const OdGeExtents3d& inner) {
+      for (unsigned i = 0; i < 3; ++i)
+      {
+        EXPECT_LE(whole.minPoint()[i], inner.minPoint()[i] + 1e-9) << "axis " << i;
+        EXPECT_GE(whole.maxPoint()[i], inner.maxPoint()[i] - 1e-9) << "axis " << i;
+      }
+    };
+    holds(extentsOf(c.solid));
+    const OdDbSpline* profile = dynamic_cast<const OdDbSpline*>(c.entity);
+    ASSERT_NE(profile, nullptr);
+    OdGeExtents3d points;
+    for (int i = 0; i < profile->numControlPoints(); ++i)
+    {
+      OdGePoint3d p;
+      profile->getControlPointAt(i, p);
+      points.addPoint(p);
+    }
+    holds(points);
+  }
+}
+
+TEST_F(ProfileSolidsTest, EachSolidsCopyGetsANewIdentityInsideTheDrawingAndKeepsItOutside)
+{
+  const OdDbObjectId ids[] = {extrude(rectangle(), 0.0, 1.0, 0.0)->objectId(),
+                              revolve(rectangle(), 0.0, 1.0, 0.0)->objectId(), sweep()->objectId()};
+  const auto identityOf = [](const OdDbObjectId& id) {
+    OdDbObjectPtr object = id.safeOpenObject();
+    return dynamic_cast<const kvnProfileSolid*>(object.get())->ifcData().guid;
+  };
+  OdDbDatabasePtr other = drawing(OdDb::kUnitsMeters);
+  for (const OdDbObjectId& id : ids)
+  {
+    SCOPED_TRACE(&id - ids);
+    const OdDAI::CompressedGUID guid = identityOf(id);
+    OdDbObjectIdArray list;
+    list.append(id);
+    OdDbIdMappingPtr inside = OdDbIdMapping::createObject();
+    m_pDb->deepCloneObjects(list, m_pDb->getModelSpaceId(), *inside);
+    OdDbIdPair pair(id);
+    ASSERT_TRUE(inside->compute(pair));
+    ASSERT_FALSE(pair.value().isNull());
+    EXPECT_NE(identityOf(pair.value()), guid);
+    EXPECT_TRUE(identityOf(pair.value()).isValid());
+    OdDbIdMappingPtr outside = OdDbIdMapping::createObject();
+    outside->setDestDb(other);
+    m_pDb->wblockCloneObjects(list, other->getModelSpaceId(), *outside, OdDb::kDrcIgnore);
+    OdDbIdPair there(id);
+    ASSERT_TRUE(outside->compute(there));
+    ASSERT_FALSE(there.value().isNull());
+    EXPECT_EQ(identityOf(there.value()), guid) << "the same object in another drawing";
+  }
+}
+
+// The mesher's chord tolerance is a size in metres, whatever the drawing's unit.
+TEST_F(ProfileSolidsTest, TheSameMetricRevolutionMeshesAlikeInMillimetres)
+{
+  const int metres = trianglesOf(revolve(rectangle(), 0.0, 1.0, 0.0));
+  ASSERT_GT(metres, 0);
+  OdGePoint3dArray profile = rectangle();
+  for (OdGePoint3d& p : profile)
+    p = OdGePoint3d(p.x * 1000.0, p.y * 1000.0, p.z * 1000.0);
+  const OdDbDatabasePtr metric = m_pDb;
+  m_pDb = drawing(OdDb::kUnitsMillimeters);
+  const int millimetres = trianglesOf(revolve(profile, 0.0, 1000.0, 0.0));
+  EXPECT_NEAR(double(millimetres), double(metres), metres * 0.1);
 }
 
 TEST_F(ProfileSolidsTest, ASweepCopiedIntoAnotherDrawingTakesItsSectionAndSlots)

@@ -233,7 +233,7 @@ TEST_F(ConeTest, ARefusedShapeLeavesNoMeshesAndSaysSoOnce)
     m_console.lines.clear();
     c->setParams(3.0, radii.first, radii.second, true);
     EXPECT_EQ(c->meshManager().getMeshCount(), 0) << radii.first << " " << radii.second;
-    EXPECT_EQ(m_console.lines.filter(QStringLiteral("no meshes")).size(), 1) << m_console.lines.join("\n").toStdString();
+    ASSERT_EQ(m_console.lines.filter(QStringLiteral("no meshes")).size(), 1) << m_console.lines.join("\n").toStdString();
     EXPECT_EQ(m_console.lines.filter(QStringLiteral("no meshes"))[0].indexOf(QStringLiteral("Cone ")), 0);
     EXPECT_EQ(m_console.linesStartingWith(QStringLiteral("Cone time = ")), 1) << "the timing line still comes";
     EXPECT_TRUE(c->isBuilt());

@@ -479,20 +479,104 @@ TEST_F(PrimitiveSolidsTest, ANewerOrDamagedRecordIsRefusedAndKeepsNothing)
       },
       eInvalidDrawing);
   }
-  // A prism count the file field cannot hold in range.
+  // A whole prism record whose count the file field holds out of range; the
+  // same record with a count in range reads.
   kvnDbPrismPtr prism = kvnDbPrism::createObject();
-  for (OdInt16 sides : {OdInt16(2), OdInt16(-4)})
+  for (const auto& sides : {std::make_pair(OdInt16(2), false), std::make_pair(OdInt16(-4), false),
+                            std::make_pair(OdInt16(5), true)})
   {
+    SCOPED_TRACE(sides.first);
     OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
     prism->OdDbEntity::dwgOutFields(filer);
     filer->wrInt32(5);
     filer->wrDouble(1.0);
     filer->wrDouble(1.0);
-    filer->wrInt16(sides);
+    filer->wrInt16(sides.first);
+    prism->writePlacement(filer);
+    prism->meshManager().dwgOutFields(filer);
+    filer->wrBool(false);
+    prism->units().dwgOutFields(filer);
+    filer->wrInt32(Solid::kIfcBlockVersion);
+    filer->wrString(OdString(prism->ifcData().guid.c_str()));
+    for (int i = 0; i < 4; ++i)
+      filer->wrString(OD_T("N/A"));
     filer->rewind();
     kvnDbPrismPtr read = kvnDbPrism::createObject();
-    EXPECT_THROW(read->dwgInFields(filer), OdError) << sides;
+    if (sides.second)
+    {
+      EXPECT_EQ(read->dwgInFields(filer), eOk);
+      EXPECT_EQ(read->parameterValues(), std::vector<double>({1.0, 1.0, 5.0}));
+      continue;
+    }
+    EXPECT_THROW(read->dwgInFields(filer), OdError);
     EXPECT_EQ(read->parameterValues(), std::vector<double>({3.0, 1.0, 4.0}));
+  }
+}
+
+// A file filer that flags the record damaged at one of its texts or flags and
+// reads on, as a nested reader that records an error instead of throwing does.
+class FlaggingFiler : public OdDbTaggedFiler
+{
+public:
+  explicit FlaggingFiler(OdDbDatabase* pDb) : OdDbTaggedFiler(OdDb::kFileFiler, pDb) {}
+  // The text or flag read, counted from 1, at which the error is set; 0 for none.
+  int flagAt = 0;
+  int read = 0;
+  OdString rdString() override
+  {
+    const OdString text = OdDbTaggedFiler::rdString();
+    count();
+    return text;
+  }
+  bool rdBool() override
+  {
+    const bool flag = OdDbTaggedFiler::rdBool();
+    count();
+    return flag;
+  }
+
+private:
+  void count()
+  {
+    if (++read == flagAt)
+      setError(eInvalidDrawing, OD_T("a damaged value"));
+  }
+};
+
+TEST_F(PrimitiveSolidsTest, ARecordFlaggedDamagedOnTheWayIsRefusedAndKeepsNothing)
+{
+  OdDbDatabasePtr unstamped = m_services.createDatabase(true, OdDb::kMetric);
+  for (const SolidCase& c : kSolids)
+  {
+    SCOPED_TRACE(c.name);
+    OdDbEntityPtr sourceHeld = solid(c, m_pDb, c.second);
+    // The last value flagged: the current record's IFC tag, the frozen
+    // version 2 record's material slots flag. Every reader before it succeeded.
+    for (const bool frozen : {false, true})
+    {
+      SCOPED_TRACE(frozen ? "frozen version 2" : "current");
+      OdDbDatabase* pDb = frozen ? unstamped.get() : m_pDb.get();
+      OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+      if (frozen)
+        writeRecord(out, 2, frameOf(sourceHeld), true);
+      else
+        sourceHeld->dwgOutFields(out);
+      const std::vector<OdUInt8> record = out->takeData();
+      OdStaticRxObject<FlaggingFiler> counting(pDb);
+      counting.openForRead(record.data(), record.size());
+      ASSERT_EQ(c.create()->dwgInFields(&counting), eOk);
+      ASSERT_GT(counting.read, 0);
+      OdStaticRxObject<FlaggingFiler> flagging(pDb);
+      flagging.flagAt = counting.read;
+      flagging.openForRead(record.data(), record.size());
+      OdDbEntityPtr read = c.create();
+      EXPECT_NE(read->dwgInFields(&flagging), eOk);
+      const Solid* r = frameOf(read);
+      EXPECT_EQ(r->parameterValues(), c.defaults);
+      EXPECT_EQ(r->meshManager().getMeshCount(), 0);
+      EXPECT_FALSE(r->isBuilt());
+      EXPECT_TRUE(r->placement() == OdGeMatrix3d::kIdentity);
+    }
   }
 }
 
@@ -727,7 +811,7 @@ TEST_F(PrimitiveSolidsTest, AShapeTheModellerRefusesKeepsTheLastMeshesAndSaysSoO
   p->setParams(1.0, 1e300, 3, true);
   EXPECT_EQ(p->meshManager().getMeshCount() > 0, true);
   EXPECT_EQ(extents(p).maxPoint(), before.maxPoint()) << "the last meshes stay";
-  EXPECT_EQ(m_console.containing(QStringLiteral("keeps its last meshes")), 1) << m_console.lines.join('\n').toStdString();
+  ASSERT_EQ(m_console.containing(QStringLiteral("keeps its last meshes")), 1) << m_console.lines.join('\n').toStdString();
   EXPECT_TRUE(m_console.lines.filter(QStringLiteral("keeps its last meshes"))[0].startsWith(QStringLiteral("Prism ")));
   p->setParams(1.0, 1.0, 3, true);
   EXPECT_LT(extents(p).maxPoint().z, 1.0 + 1e-9) << "a later good build replaces them";

@@ -389,17 +389,36 @@ TEST_F(SolidPanelTest, PanelEditsReshapeTheDraggedPrismAndATooSmallCountIsRaised
   EXPECT_EQ(dragged, std::vector<double>({5.0, 1.0, 6.0})) << "the dragged prism was rebuilt at once";
   EXPECT_EQ(m_settings.settings().value(QStringLiteral("kvnPrism/SidesNumber")).toInt(), 6);
 
-  // A count too small the prism raises.
-  OdStaticRxObject<StepSource> again;
-  again.steps.push_back([&]() {
-    OdPropSource::Action_t action = 0;
-    EXPECT_TRUE(command.setPropertyValue(OD_T("Prism_Parameters/SidesNumber"), OD_T("2"), action));
-    return OdEdInputEvent::makePick(OdGePoint3d(0, 0, 0));
-  });
-  run(command, again);
-  const std::vector<OdDbEntityPtr> prisms = solidsIn(m_pDb, kvnDbPrism::desc());
-  ASSERT_EQ(prisms.size(), 2u);
-  EXPECT_EQ(frameOf(prisms[1])->parameterValues()[2], 3.0);
+  // A count too small the prism raises; one beyond its 16-bit file field the
+  // panel keeps at 32767, and so do the settings. That prism's side is one the
+  // modeller refuses at once: meshing 32767 sides takes minutes.
+  const struct { const OdChar* typed; const OdChar* side; double placed; QString shown; } counts[] = {
+    {OD_T("2"), OD_T("1"), 3.0, QString()}, {OD_T("100000"), OD_T("1e300"), 32767.0, QStringLiteral("32767")}};
+  size_t runs = 1;
+  for (const auto& c : counts)
+  {
+    SCOPED_TRACE(c.placed);
+    OdStaticRxObject<StepSource> again;
+    QString shown;
+    again.steps.push_back([&]() {
+      OdPropSource::Action_t action = 0;
+      EXPECT_TRUE(command.setPropertyValue(OD_T("Prism_Parameters/SideLength"), c.side, action));
+      EXPECT_TRUE(command.setPropertyValue(OD_T("Prism_Parameters/SidesNumber"), c.typed, action));
+      OdString text;
+      EXPECT_TRUE(command.getPropertyValuesXml(text));
+      shown = text.toQString();
+      return OdEdInputEvent::makePick(OdGePoint3d(0, 0, 0));
+    });
+    run(command, again);
+    const std::vector<OdDbEntityPtr> prisms = solidsIn(m_pDb, kvnDbPrism::desc());
+    ASSERT_EQ(prisms.size(), ++runs);
+    EXPECT_EQ(frameOf(prisms.back())->parameterValues()[2], c.placed);
+    if (!c.shown.isEmpty())
+    {
+      EXPECT_TRUE(shown.contains(QStringLiteral("Value=\"%1\"").arg(c.shown))) << shown.toStdString();
+      EXPECT_EQ(m_settings.settings().value(QStringLiteral("kvnPrism/SidesNumber")).toString(), c.shown);
+    }
+  }
   OdString text;
   EXPECT_FALSE(command.getPropertyValuesXml(text)) << "no panel outside a run";
 }
