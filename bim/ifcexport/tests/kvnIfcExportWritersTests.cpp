@@ -41,6 +41,9 @@ class BimModule : public QObject, public kvnNullBimModule
 
 public:
   OdString getBimProjectKey() override { return OdString(KVN_BIM_PROJECT_KEY); }
+  OdSmartPtr<OdDbDatabase> getCurrentDwgDb() override { return current; }
+
+  OdDbDatabasePtr current; // the drawing the module takes for current
 };
 
 OdResult codeOf(const std::function<void()>& run)
@@ -644,6 +647,24 @@ TEST_F(IfcExportWritersTest, WallsAreWrittenWithTheirBodyAndContainedOnce)
     }
     EXPECT_EQ(extent("ifcrelcontainedinspatialstructure").size(), unsigned(containers)) << "no relation holds none";
   }
+}
+
+// The drawing handed to the export is the one read, whichever is current.
+TEST_F(IfcExportWritersTest, TheDrawingGivenIsReadNotTheCurrentOne)
+{
+  open<kvnDbBimProject>(m_projectId, OdDb::kForWrite)->setName(OD_T("Current"));
+  m_module.current = m_pDb;
+  newDrawing(OdDb::kUnitsMeters);
+  open<kvnDbBimProject>(m_projectId, OdDb::kForWrite)->setName(OD_T("Given"));
+  const OdDbObjectId wallId = addWall(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0.25, 1.2));
+  exportAll();
+  m_module.current.release();
+  ASSERT_EQ(extent("ifcproject").size(), 1u);
+  EXPECT_EQ(attr(extent("ifcproject")[0], "name"), "Given");
+  ASSERT_TRUE(wallOf(wallId).isValid());
+  OdDAIObjectId structure;
+  EXPECT_EQ(containersOf(wallOf(wallId), &structure), 1);
+  EXPECT_EQ(structure, instanceOf(m_siteId));
 }
 
 TEST_F(IfcExportWritersTest, ASecondExportGivesTheSameIdentities)
