@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
@@ -133,11 +134,23 @@ TEST(ConverterApplication, EntityBoxMeasuredEachTime)
 TEST(ConverterApplication, MessageBoxWithoutDisplayNeverWaits)
 {
   ASSERT_TRUE(odqHostIsHeadless());
+  // A box that waited would run an event loop: the first event it handles
+  // notes that and closes the box, so the test ends either way.
+  bool waited = false;
+  QTimer closer;
+  closer.setSingleShot(true);
+  QObject::connect(&closer, &QTimer::timeout, [&waited] {
+    waited = true;
+    if (QWidget* box = QApplication::activeModalWidget())
+      box->close();
+  });
+  closer.start(0);
   int answer = 0;
   const QByteArray err = kvnCapturedStream(stderr, [&] {
     answer = app()->messageBox("Module Load Error", "kvnX.tx was not found", QString(), QString(),
                                QMessageBox::Critical, QMessageBox::Ok | QMessageBox::Cancel, 0);
   });
+  EXPECT_FALSE(waited) << "the box waited for a click";
   EXPECT_EQ(answer, QMessageBox::Ok);
   // The test's own handler adds the warning the box notes; the program drops it.
   EXPECT_TRUE(err.startsWith("Module Load Error: kvnX.tx was not found\n")) << err.constData();

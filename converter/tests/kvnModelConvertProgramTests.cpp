@@ -290,6 +290,10 @@ TEST(ModelConvertProgram, TwoRunsAtOnceKeepTheirOwnFiles)
 {
   const QString a = writeObj(home("a/grid.obj"), 30);
   const QString b = writeObj(home("b/grid.obj"), 31);
+  // The working folder of a third run still going, where every run keeps its project.
+  const QString going = QDir::tempPath() + "/Brovane Model Files Converter/a run still going";
+  ASSERT_TRUE(QDir().mkpath(going));
+  kvn::testing::writeFile(going + "/Model.dwg", "drawing");
   std::unique_ptr<QProcess> first = start({a, home("a.glb")}, headless());
   std::unique_ptr<QProcess> second = start({b, home("b.glb")}, headless());
   const ProgramRun one = finish(*first);
@@ -298,5 +302,7 @@ TEST(ModelConvertProgram, TwoRunsAtOnceKeepTheirOwnFiles)
   EXPECT_EQ(two.exitCode, 0) << two.err.join('\n').toStdString();
   EXPECT_EQ(triangles(home("a.glb")), 30 * 30 * 2);
   EXPECT_EQ(triangles(home("b.glb")), 31 * 31 * 2);
+  EXPECT_TRUE(QFileInfo::exists(going + "/Model.dwg")) << "another run's files stay";
+  QDir(going).removeRecursively();
   EXPECT_TRUE(leftTemporaryFolders().isEmpty()) << leftTemporaryFolders().join(' ').toStdString();
 }

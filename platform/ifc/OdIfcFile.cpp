@@ -821,7 +821,8 @@ OdResult OdStepFile::writeFile(const OdString& path, bool fillHeader)
     return eFileWriteError;
   std::string buffer;
   buffer.reserve(std::size_t(1) << 23);
-  if (!writeTo(buffer, path, fillHeader, &file))
+  // The buffered tail is flushed here: commit would rename a file whose flush failed.
+  if (!writeTo(buffer, path, fillHeader, &file) || !file.flush())
   {
     file.cancelWriting();
     return eFileWriteError;

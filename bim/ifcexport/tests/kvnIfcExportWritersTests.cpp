@@ -41,6 +41,9 @@ class BimModule : public QObject, public kvnNullBimModule
 
 public:
   OdString getBimProjectKey() override { return OdString(KVN_BIM_PROJECT_KEY); }
+  OdSmartPtr<OdDbDatabase> getCurrentDwgDb() override { return current; }
+
+  OdDbDatabasePtr current; // the drawing the module takes for current
 };
 
 OdResult codeOf(const std::function<void()>& run)
@@ -559,28 +562,37 @@ TEST_F(IfcExportWritersTest, WallsAreWrittenWithTheirBodyAndContainedOnce)
   {
     const char* name;
     std::function<void(kvnIfcExportTestWall&)> setup;
-    bool inStoreySet;
+    int storeySets; // how many storeys list it in their element sets
     bool written;
     int leftOut;
     const char* container; // "site", "storey" or ""
   };
   const Case cases[] = {
-    {"bare: completed and contained in the site", nullptr, false, true, 0, "site"},
-    {"of another BIM kind", [](kvnIfcExportTestWall& w) { w.setBimTypeForTest(1); }, false, false, 0, ""},
-    {"without surface model", [](kvnIfcExportTestWall& w) { w.setGivesSurface(false); }, false, false, 1, ""},
-    {"in the storey's set", nullptr, true, true, 0, "storey"},
+    {"bare: completed and contained in the site", nullptr, 0, true, 0, "site"},
+    {"of another BIM kind", [](kvnIfcExportTestWall& w) { w.setBimTypeForTest(1); }, 0, false, 0, ""},
+    {"without surface model", [](kvnIfcExportTestWall& w) { w.setGivesSurface(false); }, 0, false, 1, ""},
+    {"in the storey's set", nullptr, 1, true, 0, "storey"},
+    {"in two storeys' sets: the first holds it", nullptr, 2, true, 0, "storey"},
     {"under the storey, not in its set",
-     [&](kvnIfcExportTestWall& w) { w.setParentSpacialStructure(m_storeyId); }, false, true, 0, "storey"},
+     [&](kvnIfcExportTestWall& w) { w.setParentSpacialStructure(m_storeyId); }, 0, true, 0, "storey"},
     {"under a structure not written",
-     [&](kvnIfcExportTestWall& w) { w.setParentSpacialStructure(m_dictId); }, false, true, 0, ""},
+     [&](kvnIfcExportTestWall& w) { w.setParentSpacialStructure(m_dictId); }, 0, true, 0, ""},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
     newDrawing(OdDb::kUnitsMeters);
     const OdDbObjectId id = addWall(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0.25, 1.2), c.setup);
-    if (c.inStoreySet)
+    if (c.storeySets > 0)
       open<kvnDbBimBuildingStorey>(m_storeyId, OdDb::kForWrite)->appendBuildingElement(id);
+    if (c.storeySets > 1)
+    {
+      kvnDbBimBuildingStoreyPtr upper = kvnDbBimBuildingStorey::createObject();
+      const OdDbObjectId upperId = addToDictionary(upper);
+      upper->appendBuildingElement(id);
+      upper.release();
+      open<kvnDbBimBuilding>(m_buildingId, OdDb::kForWrite)->appendBuildingStorey(upperId);
+    }
     const kvn::bim::GlobalId idBefore = dynamic_cast<kvnADbBimWall*>(id.safeOpenObject().get())->getGlobalId();
     exportAll();
     const OdDAIObjectId wall = wallOf(id);
@@ -629,12 +641,30 @@ TEST_F(IfcExportWritersTest, WallsAreWrittenWithTheirBodyAndContainedOnce)
       EXPECT_EQ(containers, 1);
       EXPECT_EQ(structure, instanceOf(std::string(c.container) == "site" ? m_siteId : m_storeyId));
     }
-    if (!c.setup && !c.inStoreySet)
+    if (!c.setup && c.storeySets == 0)
     {
       EXPECT_EQ(entity->getParentSpacialStructure(), m_siteId) << "keeps the site as its parent";
     }
     EXPECT_EQ(extent("ifcrelcontainedinspatialstructure").size(), unsigned(containers)) << "no relation holds none";
   }
+}
+
+// The drawing handed to the export is the one read, whichever is current.
+TEST_F(IfcExportWritersTest, TheDrawingGivenIsReadNotTheCurrentOne)
+{
+  open<kvnDbBimProject>(m_projectId, OdDb::kForWrite)->setName(OD_T("Current"));
+  m_module.current = m_pDb;
+  newDrawing(OdDb::kUnitsMeters);
+  open<kvnDbBimProject>(m_projectId, OdDb::kForWrite)->setName(OD_T("Given"));
+  const OdDbObjectId wallId = addWall(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0.25, 1.2));
+  exportAll();
+  m_module.current.release();
+  ASSERT_EQ(extent("ifcproject").size(), 1u);
+  EXPECT_EQ(attr(extent("ifcproject")[0], "name"), "Given");
+  ASSERT_TRUE(wallOf(wallId).isValid());
+  OdDAIObjectId structure;
+  EXPECT_EQ(containersOf(wallOf(wallId), &structure), 1);
+  EXPECT_EQ(structure, instanceOf(m_siteId));
 }
 
 TEST_F(IfcExportWritersTest, ASecondExportGivesTheSameIdentities)
