@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QRandomGenerator64>
 
+#include <algorithm>
+
 namespace
 {
 typedef kvnSceneFlattener::Matrix Matrix;
@@ -40,11 +42,89 @@ void compose(const Matrix& p, const Matrix& l, Matrix& out)
       o[4 * c + r] = a[r] * b[4 * c] + a[4 + r] * b[4 * c + 1] + a[8 + r] * b[4 * c + 2] + a[12 + r] * b[4 * c + 3];
 }
 
-void appendFloats(const Matrix& m, std::vector<float>& out)
+// The 16 floats of m row by row at out.
+void writeFloats(const Matrix& m, float* out)
 {
+  const double* a = m.constData(); // column by column
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)
-      out.push_back(float(m(r, c)));
+      out[4 * r + c] = float(a[4 * c + r]);
+}
+
+// The floats of p * l row by row at out, without a matrix between.
+void composeFloats(const Matrix& p, const Matrix& l, float* out)
+{
+  const double* a = p.constData();
+  const double* b = l.constData();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      out[4 * r + c] =
+        float(a[r] * b[4 * c] + a[4 + r] * b[4 * c + 1] + a[8 + r] * b[4 * c + 2] + a[12 + r] * b[4 * c + 3]);
+}
+
+void appendFloats(const Matrix& m, std::vector<float>& out)
+{
+  const size_t at = out.size();
+  out.resize(at + 16);
+  writeFloats(m, out.data() + at);
+}
+
+// Which of the matrices are the identity; a product with one is the other
+// factor as it is.
+void markIdentities(const QVector<Matrix>& ms, std::vector<char>& out)
+{
+  out.resize(size_t(ms.size()));
+  for (int i = 0; i < ms.size(); ++i)
+    out[size_t(i)] = ms[i].isIdentity();
+}
+
+// Appends p * l for each parent p and each local l (parent by parent) to out.
+void composeAll(const QVector<Matrix>& parents, const QVector<Matrix>& locals, QVector<Matrix>& out)
+{
+  if (parents.isEmpty() || locals.isEmpty())
+    return;
+  std::vector<char> localIdentity;
+  markIdentities(locals, localIdentity);
+  const int base = out.size();
+  out.resize(base + parents.size() * locals.size());
+  Matrix* o = out.data() + base;
+  for (const Matrix& p : parents) {
+    if (p.isIdentity()) {
+      std::copy(locals.constBegin(), locals.constEnd(), o);
+      o += locals.size();
+      continue;
+    }
+    for (int j = 0; j < locals.size(); ++j, ++o) {
+      if (localIdentity[size_t(j)])
+        *o = p;
+      else
+        compose(p, locals[j], *o);
+    }
+  }
+}
+
+// The floats of p * l for each parent p and each local l (parent by parent),
+// appended to out.
+void composeAllFloats(const QVector<Matrix>& parents, const QVector<Matrix>& locals, std::vector<float>& out)
+{
+  if (parents.isEmpty() || locals.isEmpty())
+    return;
+  std::vector<char> localIdentity;
+  markIdentities(locals, localIdentity);
+  const size_t base = out.size();
+  out.resize(base + size_t(parents.size()) * size_t(locals.size()) * 16);
+  float* o = out.data() + base;
+  for (const Matrix& p : parents) {
+    const bool parentIdentity = p.isIdentity();
+    for (int j = 0; j < locals.size(); ++j, o += 16) {
+      if (parentIdentity)
+        writeFloats(locals[j], o);
+      else if (localIdentity[size_t(j)])
+        writeFloats(p, o);
+      else
+        composeFloats(p, locals[j], o);
+    }
+  }
 }
 
 QMatrix4x4 toQMatrix(const Matrix& m)
@@ -77,6 +157,48 @@ void buildUsageName(Text& out, const Text& id, const Text& tail, qint32 index, c
   if (!out.endsWith(suffix))
     out += suffix;
 }
+
+// The UTF-8 usage names of one id and tail for index after index, as
+// buildUsageName gives them, in one buffer where only the digits change.
+class UsageNames
+{
+public:
+  UsageNames(const QByteArray& id, const QByteArray& tail, const char* suffix)
+  {
+    const QByteArray end(suffix);
+    first = id + tail;
+    if (!first.endsWith(end))
+      first += end;
+    // With an index the name ends in "]" + tail; the suffix holds no "]".
+    rest = ']' + tail;
+    if (!rest.endsWith(end))
+      rest += end;
+    prefix = size_t(id.size()) + 1;
+    buffer.resize(prefix + 10 + size_t(rest.size()) + 1);
+    std::copy(id.constBegin(), id.constEnd(), buffer.begin());
+    buffer[prefix - 1] = '[';
+  }
+
+  const char* at(qint32 index)
+  {
+    if (index <= 0)
+      return first.constData();
+    char digits[10];
+    int n = 0;
+    for (quint32 v = quint32(index); v; v /= 10)
+      digits[n++] = char('0' + v % 10);
+    char* o = buffer.data() + prefix;
+    while (n)
+      *o++ = digits[--n];
+    std::copy(rest.constData(), rest.constData() + rest.size() + 1, o); // with its NUL
+    return buffer.data();
+  }
+
+private:
+  QByteArray first, rest;
+  std::vector<char> buffer;
+  size_t prefix = 0;
+};
 
 QRandomGenerator64& generator()
 {
@@ -323,6 +445,7 @@ void kvnSceneFlattener::clearSession()
   content.clear();
   instances.clear();
   usages.clear();
+  registeredUsages.clear();
   materials.clear();
   renderIds.clear();
   sink->clearSession();
@@ -515,15 +638,8 @@ kvnSceneFlattener::PlacementMap kvnSceneFlattener::resolve(const QString& id, co
     auto cached = parentCache.find(r->parentId);
     if (cached == parentCache.end())
       cached = parentCache.insert(r->parentId, resolve(r->parentId, QString(), depth + 1, path));
-    for (auto k = cached->constBegin(); k != cached->constEnd(); ++k) {
-      QVector<Matrix>& out = result[ownKey.isEmpty() ? k.key() : ownKey];
-      out.reserve(out.size() + k.value().size() * r->transforms.size());
-      for (const Matrix& p : k.value())
-        for (const Matrix& l : r->transforms) {
-          out.append(Matrix());
-          compose(p, l, out.last());
-        }
-    }
+    for (auto k = cached->constBegin(); k != cached->constEnd(); ++k)
+      composeAll(k.value(), r->transforms, result[ownKey.isEmpty() ? k.key() : ownKey]);
   }
   path.remove(id);
   return result;
@@ -534,9 +650,13 @@ void kvnSceneFlattener::getAllMeshInstancesForUE(const QString& id, MeshInstance
   const PlacementMap placements = getAllTransformForComponent(id, QString(), 0);
   for (auto k = placements.constBegin(); k != placements.constEnd(); ++k) {
     std::vector<float>& floats = map[k.key()];
-    floats.reserve(floats.size() + size_t(k.value().size()) * 16);
-    for (const Matrix& m : k.value())
-      appendFloats(m, floats);
+    const size_t base = floats.size();
+    floats.resize(base + size_t(k.value().size()) * 16);
+    float* o = floats.data() + base;
+    for (const Matrix& m : k.value()) {
+      writeFloats(m, o);
+      o += 16;
+    }
   }
 }
 
@@ -573,6 +693,7 @@ void kvnSceneFlattener::syncRenderEntities()
     for (auto k = map.constBegin(); k != map.constEnd(); ++k)
       spawnRenderInstances(id, k.key(), k.value());
   }
+  std::vector<float> floats; // one buffer for all of them
   for (const QString& id : others) {
     if (inlines.contains(id))
       continue;
@@ -581,7 +702,7 @@ void kvnSceneFlattener::syncRenderEntities()
       removeAll(id);
       continue;
     }
-    std::vector<float> floats;
+    floats.clear();
     if (record->kind == Light) {
       if (!record->payload || record->payload->isEmpty() || record->transforms.isEmpty())
         continue;
@@ -597,14 +718,7 @@ void kvnSceneFlattener::syncRenderEntities()
       spawnRenderInstances(id, kGlobal, floats);
       continue;
     }
-    const QVector<Matrix> parents = parentPlacements(*record);
-    floats.reserve(size_t(parents.size()) * size_t(record->transforms.size()) * 16);
-    Matrix world;
-    for (const Matrix& p : parents)
-      for (const Matrix& l : record->transforms) {
-        compose(p, l, world);
-        appendFloats(world, floats);
-      }
+    composeAllFloats(parentPlacements(*record), record->transforms, floats);
     if (floats.empty())
       sink->removeEntity(id.toUtf8().constData(), false);
     else
@@ -637,25 +751,32 @@ void kvnSceneFlattener::spawnRenderInstances(const QString& id, const QString& k
     for (int i = 0; i < sent; ++i)
       spawnObject(mapEntityUsage(id, key, i), objectId, assetName, floats.data() + 16 * size_t(i), key);
   } else {
-    // A plain object: its texts once, each placement one name and one call,
-    // the name built in reused buffers.
+    // A plain object: its texts once, each placement one name and one call.
+    // The names of the indices registered before are not looked up again.
     const QByteArray objectUtf8 = objectId.toUtf8(), assetUtf8 = assetName.toUtf8(), keyUtf8 = key.toUtf8();
     const QString tail = key.isEmpty() ? QString() : QLatin1Char('_') + key;
-    const QByteArray idUtf8 = id.toUtf8(), tailUtf8 = tail.toUtf8();
-    kvnFastList<QString>& names = usages[id]; // nothing else registers during this loop
+    UsageNames usageUtf8(id.toUtf8(), tail.toUtf8(), "_USAGE");
+    // Nothing else registers during this loop.
+    kvnFastList<QString>& names = usages[id];
+    RegisteredUsages& registered = registeredUsages[id];
+    if (registered.tail != tail) {
+      registered.tail = tail;
+      registered.count = 0;
+    }
     QString usage;
-    QByteArray usageUtf8;
-    usage.reserve(id.size() + tail.size() + 24);
-    usageUtf8.reserve(idUtf8.size() + tailUtf8.size() + 24);
     for (int i = 0; i < sent; ++i) {
-      buildUsageName(usage, id, tail, i, kUsage);
-      buildUsageName(usageUtf8, idUtf8, tailUtf8, i, "_USAGE");
-      if (!names.contains(usage) && !entities.contains(usage)) {
-        names.insert(usage);
-        usage = QString(); // the set keeps this one; a buffer of its own for the next
-        usage.reserve(id.size() + tail.size() + 24);
+      if (i >= registered.count) {
+        buildUsageName(usage, id, tail, i, kUsage);
+        bool known = names.contains(usage);
+        if (!known && !entities.contains(usage)) {
+          names.insert(usage);
+          usage = QString(); // the set keeps this one; a buffer of its own for the next
+          known = true;
+        }
+        if (known && i == registered.count)
+          ++registered.count;
       }
-      sink->spawnInstance(usageUtf8.constData(), objectUtf8.constData(), assetUtf8.constData(),
+      sink->spawnInstance(usageUtf8.at(i), objectUtf8.constData(), assetUtf8.constData(),
                           floats.data() + 16 * size_t(i), keyUtf8.constData());
     }
   }
@@ -721,6 +842,7 @@ void kvnSceneFlattener::removeUsageTree(const QString& usage, int depth)
     return;
   const kvnFastList<QString> names = below.value();
   usages.erase(below);
+  registeredUsages.remove(usage);
   if (depth >= kMaxUsageNesting)
     return;
   for (const QString& name : names)
@@ -735,12 +857,15 @@ void kvnSceneFlattener::removeEntityUsages(const QString& id, const QString& usa
       return;
     const kvnFastList<QString> names = found.value();
     usages.erase(found);
+    registeredUsages.remove(id);
     for (const QString& name : names)
       removeUsageTree(name, 0);
     return;
   }
   removeUsageTree(usage, 0);
   const auto found = usages.find(id);
-  if (found != usages.end())
+  if (found != usages.end()) {
     found->remove(usage);
+    registeredUsages.remove(id);
+  }
 }

@@ -143,6 +143,14 @@ private:
   kvnFastMap<QString, kvnFastList<QString>> content;
   kvnFastMap<QString, kvnFastList<QString>> instances;
   kvnFastMap<QString, kvnFastList<QString>> usages;
+  // Per id: the first count indices of its placements under tail have their
+  // usage names in usages (dropped whenever its names are taken out).
+  struct RegisteredUsages
+  {
+    QString tail;
+    int count = 0;
+  };
+  kvnFastMap<QString, RegisteredUsages> registeredUsages;
   kvnFastMap<QString, std::shared_ptr<EntityRef>> entities;
   kvnFastMap<QString, std::shared_ptr<MaterialRef>> materials;
   kvnFastMap<QString, QString> renderIds;

@@ -387,6 +387,54 @@ TEST(kvnSceneFlattenerTest, PlacementCountsAndBatches)
   EXPECT_TRUE(f.entity("Null")->transforms.isEmpty());
 }
 
+TEST(kvnSceneFlattenerTest, PlacedAgainTheUsagesStayRemovable)
+{
+  RecordingSink sink;
+  kvnSceneFlattener f(&sink);
+  std::vector<float> all;
+  QStringList names;
+  for (int i = 0; i < 12; ++i) {
+    const auto t = translation(float(i), 0, 0);
+    all.insert(all.end(), t.begin(), t.end());
+    names << (i ? QStringLiteral("Trees[%1]_Global_USAGE").arg(i) : QStringLiteral("Trees_Global_USAGE"));
+  }
+  const auto spawned = [&sink]() {
+    QStringList out;
+    for (const auto& s : sink.spawns)
+      out << s.usage;
+    return out;
+  };
+  const auto removed = [&sink]() {
+    QStringList out;
+    for (const QString& c : sink.matching("removeEntity Trees"))
+      out << c.section(' ', 1, 1);
+    return out;
+  };
+  const auto place = [&f, &all]() {
+    f.beginTransaction(nullptr);
+    f.spawnInstances("Trees", "Model", "Tree", nullptr, 12, all.data(), nullptr);
+    f.endTransaction();
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    place();
+    EXPECT_EQ(spawned(), names);
+    sink.take();
+    place(); // the same again
+    EXPECT_EQ(spawned(), names);
+    EXPECT_EQ(spawnedAt(sink, names.last())[3], 11.0f);
+    EXPECT_EQ(f.entityUsages("Trees").size(), 12);
+    sink.take();
+    f.removeEntity("Trees", nullptr, false, false);
+    QStringList got = removed(), sorted = names;
+    got.sort();
+    sorted.sort();
+    EXPECT_EQ(got, sorted);
+    EXPECT_TRUE(f.entityUsages("Trees").isEmpty());
+    sink.take();
+  }
+}
+
 TEST(kvnSceneFlattenerTest, Transactions)
 {
   RecordingSink sink;
