@@ -4,6 +4,7 @@
 #include <QRandomGenerator64>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -69,13 +70,26 @@ void appendFloats(const Matrix& m, std::vector<float>& out)
   writeFloats(m, out.data() + at);
 }
 
+// Bit for bit the identity (a negative zero is not).
+bool isIdentity(const Matrix& m)
+{
+  static const Matrix identity;
+  return std::memcmp(m.constData(), identity.constData(), sizeof(double) * 16) == 0;
+}
+
 // Which of the matrices are the identity; a product with one is the other
 // factor as it is.
 void markIdentities(const QVector<Matrix>& ms, std::vector<char>& out)
 {
   out.resize(size_t(ms.size()));
   for (int i = 0; i < ms.size(); ++i)
-    out[size_t(i)] = ms[i].isIdentity();
+    out[size_t(i)] = isIdentity(ms[i]);
+}
+
+const QVector<Matrix>& identityPlacement()
+{
+  static const QVector<Matrix> one{Matrix()};
+  return one;
 }
 
 // Appends p * l for each parent p and each local l (parent by parent) to out.
@@ -89,7 +103,7 @@ void composeAll(const QVector<Matrix>& parents, const QVector<Matrix>& locals, Q
   out.resize(base + parents.size() * locals.size());
   Matrix* o = out.data() + base;
   for (const Matrix& p : parents) {
-    if (p.isIdentity()) {
+    if (isIdentity(p)) {
       std::copy(locals.constBegin(), locals.constEnd(), o);
       o += locals.size();
       continue;
@@ -103,26 +117,49 @@ void composeAll(const QVector<Matrix>& parents, const QVector<Matrix>& locals, Q
   }
 }
 
-// The floats of p * l for each parent p and each local l (parent by parent),
-// appended to out.
-void composeAllFloats(const QVector<Matrix>& parents, const QVector<Matrix>& locals, std::vector<float>& out)
+// Appends the floats of p * l * r for each parent p, local l and own r, in
+// that nesting, to out; no matrix is kept between when r is the identity.
+void composeAllFloats(const QVector<Matrix>& parents, const QVector<Matrix>& locals, const QVector<Matrix>& owns,
+                      std::vector<float>& out)
 {
-  if (parents.isEmpty() || locals.isEmpty())
+  const size_t count = size_t(parents.size()) * size_t(locals.size()) * size_t(owns.size());
+  if (count == 0)
     return;
-  std::vector<char> localIdentity;
+  std::vector<char> localIdentity, ownIdentity;
   markIdentities(locals, localIdentity);
+  markIdentities(owns, ownIdentity);
+  const bool ownIsIdentity = owns.size() == 1 && ownIdentity[0];
   const size_t base = out.size();
-  out.resize(base + size_t(parents.size()) * size_t(locals.size()) * 16);
+  out.resize(base + 16 * count);
   float* o = out.data() + base;
+  Matrix pl(Qt::Uninitialized);
   for (const Matrix& p : parents) {
-    const bool parentIdentity = p.isIdentity();
-    for (int j = 0; j < locals.size(); ++j, o += 16) {
+    const bool parentIdentity = isIdentity(p);
+    for (int j = 0; j < locals.size(); ++j) {
+      const Matrix& l = locals[j];
+      if (ownIsIdentity) {
+        if (parentIdentity)
+          writeFloats(l, o);
+        else if (localIdentity[size_t(j)])
+          writeFloats(p, o);
+        else
+          composeFloats(p, l, o);
+        o += 16;
+        continue;
+      }
+      const Matrix* left = &pl;
       if (parentIdentity)
-        writeFloats(locals[j], o);
+        left = &l;
       else if (localIdentity[size_t(j)])
-        writeFloats(p, o);
+        left = &p;
       else
-        composeFloats(p, locals[j], o);
+        compose(p, l, pl);
+      for (int k = 0; k < owns.size(); ++k, o += 16) {
+        if (ownIdentity[size_t(k)])
+          writeFloats(*left, o);
+        else
+          composeFloats(*left, owns[k], o);
+      }
     }
   }
 }
@@ -604,22 +641,22 @@ kvnSceneFlattener::PlacementMap kvnSceneFlattener::getAllTransformForComponent(c
   return resolve(id, key, depth, path);
 }
 
-kvnSceneFlattener::PlacementMap kvnSceneFlattener::resolve(const QString& id, const QString& key, qint32 depth,
-                                                           kvnFastList<QString>& path) const
+template <typename Visit>
+void kvnSceneFlattener::resolveEach(const QString& id, const QString& key, qint32 depth, kvnFastList<QString>& path,
+                                    Visit& visit) const
 {
-  PlacementMap result;
   if (id == kModel) {
-    result[key.isEmpty() ? kGlobal : key].append(Matrix());
-    return result;
+    visit(key.isEmpty() ? kGlobal : key, identityPlacement(), identityPlacement());
+    return;
   }
   const auto record = entities.value(id);
   if (!record) {
     qDebug() << "getAllTransformForComponent: Unable to find component" << id;
-    return result;
+    return;
   }
   if (path.contains(id)) {
     qDebug() << "getAllTransformForComponent: a definition is placed inside itself:" << id;
-    return result;
+    return;
   }
   QStringList placed;
   if (record->kind == ComponentDefinition)
@@ -627,7 +664,7 @@ kvnSceneFlattener::PlacementMap kvnSceneFlattener::resolve(const QString& id, co
   else if (record->kind == InlineDefinition)
     placed.append(id);
   else
-    return result;
+    return;
   path.insert(id);
   kvnFastMap<QString, PlacementMap> parentCache;
   for (const QString& i : placed) {
@@ -639,9 +676,19 @@ kvnSceneFlattener::PlacementMap kvnSceneFlattener::resolve(const QString& id, co
     if (cached == parentCache.end())
       cached = parentCache.insert(r->parentId, resolve(r->parentId, QString(), depth + 1, path));
     for (auto k = cached->constBegin(); k != cached->constEnd(); ++k)
-      composeAll(k.value(), r->transforms, result[ownKey.isEmpty() ? k.key() : ownKey]);
+      visit(ownKey.isEmpty() ? k.key() : ownKey, k.value(), r->transforms);
   }
   path.remove(id);
+}
+
+kvnSceneFlattener::PlacementMap kvnSceneFlattener::resolve(const QString& id, const QString& key, qint32 depth,
+                                                           kvnFastList<QString>& path) const
+{
+  PlacementMap result;
+  auto visit = [&result](const QString& k, const QVector<Matrix>& parents, const QVector<Matrix>& locals) {
+    composeAll(parents, locals, result[k]);
+  };
+  resolveEach(id, key, depth, path, visit);
   return result;
 }
 
@@ -663,6 +710,17 @@ void kvnSceneFlattener::getAllMeshInstancesForUE(const QString& id, MeshInstance
 QVector<kvnSceneFlattener::Matrix> kvnSceneFlattener::parentPlacements(const EntityRef& record) const
 {
   return getAllTransformForComponent(record.parentId, kGlobal, 0).value(kGlobal);
+}
+
+void kvnSceneFlattener::placementFloats(const EntityRef& record, std::vector<float>& out) const
+{
+  // The parent's placements times the record's own matrices, each written
+  // as it is composed.
+  kvnFastList<QString> path;
+  auto visit = [&record, &out](const QString&, const QVector<Matrix>& parents, const QVector<Matrix>& locals) {
+    composeAllFloats(parents, locals, record.transforms, out);
+  };
+  resolveEach(record.parentId, kGlobal, 0, path, visit);
 }
 
 void kvnSceneFlattener::syncRenderEntities()
@@ -718,7 +776,7 @@ void kvnSceneFlattener::syncRenderEntities()
       spawnRenderInstances(id, kGlobal, floats);
       continue;
     }
-    composeAllFloats(parentPlacements(*record), record->transforms, floats);
+    placementFloats(*record, floats);
     if (floats.empty())
       sink->removeEntity(id.toUtf8().constData(), false);
     else

@@ -131,7 +131,15 @@ private:
   void collect(const QString& id, bool recursive, qint32 kind, QStringList& out, kvnFastList<QString>& listed,
                kvnFastList<QString>& visited, kvnFastList<QString>& path) const;
   PlacementMap resolve(const QString& id, const QString& key, qint32 depth, kvnFastList<QString>& path) const;
+  // Hands each placed instance's parent placements and own matrices, with
+  // the key they go under, to visit(key, parents, locals).
+  template <typename Visit>
+  void resolveEach(const QString& id, const QString& key, qint32 depth, kvnFastList<QString>& path,
+                   Visit& visit) const;
   QVector<Matrix> parentPlacements(const EntityRef& record) const;
+  // The floats of parentPlacements(record) times each own matrix, as the
+  // synchronisation sends them.
+  void placementFloats(const EntityRef& record, std::vector<float>& out) const;
   void syncRenderEntities();
   void spawnRenderInstances(const QString& id, const QString& key, const std::vector<float>& floats);
   void spawnObject(const QString& usage, const QString& objectId, const QString& assetName, const float* matrix,
