@@ -70,11 +70,15 @@ void appendFloats(const Matrix& m, std::vector<float>& out)
   writeFloats(m, out.data() + at);
 }
 
-// Bit for bit the identity (a negative zero is not).
+// Bit for bit the identity (a negative zero is not); a translation is told
+// by its last column first.
 bool isIdentity(const Matrix& m)
 {
   static const Matrix identity;
-  return std::memcmp(m.constData(), identity.constData(), sizeof(double) * 16) == 0;
+  const double* a = m.constData();
+  if (a[12] != 0.0 || a[13] != 0.0 || a[14] != 0.0)
+    return false;
+  return std::memcmp(a, identity.constData(), sizeof(double) * 16) == 0;
 }
 
 // Which of the matrices are the identity; a product with one is the other
@@ -195,8 +199,9 @@ void buildUsageName(Text& out, const Text& id, const Text& tail, qint32 index, c
     out += suffix;
 }
 
-// The UTF-8 usage names of one id and tail for index after index, as
-// buildUsageName gives them, in one buffer where only the digits change.
+// The UTF-8 usage names of one id and tail for the indices 0, 1, 2 and on,
+// as buildUsageName gives them, in one buffer: the next index's digits are
+// counted up in place, the tail moved only when a digit is added.
 class UsageNames
 {
 public:
@@ -216,18 +221,23 @@ public:
     buffer[prefix - 1] = '[';
   }
 
-  const char* at(qint32 index)
+  const char* next()
   {
-    if (index <= 0)
+    if (index++ == 0)
       return first.constData();
-    char digits[10];
-    int n = 0;
-    for (quint32 v = quint32(index); v; v /= 10)
-      digits[n++] = char('0' + v % 10);
-    char* o = buffer.data() + prefix;
-    while (n)
-      *o++ = digits[--n];
-    std::copy(rest.constData(), rest.constData() + rest.size() + 1, o); // with its NUL
+    char* digits = buffer.data() + prefix;
+    size_t at = count;
+    while (at > 0 && digits[at - 1] == '9')
+      digits[--at] = '0';
+    if (at > 0) {
+      ++digits[at - 1];
+    } else {
+      // 9...9 + 1, or the first index: one digit more.
+      digits[0] = '1';
+      std::fill(digits + 1, digits + count + 1, '0');
+      ++count;
+      std::copy(rest.constData(), rest.constData() + rest.size() + 1, digits + count); // with its NUL
+    }
     return buffer.data();
   }
 
@@ -235,6 +245,8 @@ private:
   QByteArray first, rest;
   std::vector<char> buffer;
   size_t prefix = 0;
+  size_t count = 0; // digits in the buffer
+  qint64 index = 0;
 };
 
 QRandomGenerator64& generator()
@@ -834,7 +846,7 @@ void kvnSceneFlattener::spawnRenderInstances(const QString& id, const QString& k
         if (known && i == registered.count)
           ++registered.count;
       }
-      sink->spawnInstance(usageUtf8.at(i), objectUtf8.constData(), assetUtf8.constData(),
+      sink->spawnInstance(usageUtf8.next(), objectUtf8.constData(), assetUtf8.constData(),
                           floats.data() + 16 * size_t(i), keyUtf8.constData());
     }
   }

@@ -391,9 +391,11 @@ TEST(kvnSceneFlattenerTest, PlacedAgainTheUsagesStayRemovable)
 {
   RecordingSink sink;
   kvnSceneFlattener f(&sink);
+  // Enough placements for names with one, two and three digits.
+  const int count = 101;
   std::vector<float> all;
   QStringList names;
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < count; ++i) {
     const auto t = translation(float(i), 0, 0);
     all.insert(all.end(), t.begin(), t.end());
     names << (i ? QStringLiteral("Trees[%1]_Global_USAGE").arg(i) : QStringLiteral("Trees_Global_USAGE"));
@@ -410,9 +412,9 @@ TEST(kvnSceneFlattenerTest, PlacedAgainTheUsagesStayRemovable)
       out << c.section(' ', 1, 1);
     return out;
   };
-  const auto place = [&f, &all]() {
+  const auto place = [&]() {
     f.beginTransaction(nullptr);
-    f.spawnInstances("Trees", "Model", "Tree", nullptr, 12, all.data(), nullptr);
+    f.spawnInstances("Trees", "Model", "Tree", nullptr, count, all.data(), nullptr);
     f.endTransaction();
   };
   for (int round = 0; round < 2; ++round) {
@@ -422,8 +424,10 @@ TEST(kvnSceneFlattenerTest, PlacedAgainTheUsagesStayRemovable)
     sink.take();
     place(); // the same again
     EXPECT_EQ(spawned(), names);
-    EXPECT_EQ(spawnedAt(sink, names.last())[3], 11.0f);
-    EXPECT_EQ(f.entityUsages("Trees").size(), 12);
+    const float* last = spawnedAt(sink, names.last());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last[3], float(count - 1));
+    EXPECT_EQ(f.entityUsages("Trees").size(), count);
     sink.take();
     f.removeEntity("Trees", nullptr, false, false);
     QStringList got = removed(), sorted = names;
