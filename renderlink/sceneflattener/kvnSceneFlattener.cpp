@@ -818,8 +818,9 @@ void kvnSceneFlattener::spawnRenderInstances(const QString& id, const QString& k
   const int sent = std::min(count, kMaxSingleSpawns);
   const auto object = entities.value(objectId);
   if (object && (object->kind == InlineDefinition || object->kind == Light)) {
+    const ObjectSpawn spawn = prepareSpawn(objectId, assetName, key);
     for (int i = 0; i < sent; ++i)
-      spawnObject(mapEntityUsage(id, key, i), objectId, assetName, floats.data() + 16 * size_t(i), key);
+      spawnObject(mapEntityUsage(id, key, i), spawn, floats.data() + 16 * size_t(i));
   } else {
     // A plain object: its texts once, each placement one name and one call.
     // The names of the indices registered before are not looked up again.
@@ -855,22 +856,35 @@ void kvnSceneFlattener::spawnRenderInstances(const QString& id, const QString& k
              << count - sent;
 }
 
-void kvnSceneFlattener::spawnObject(const QString& usage, const QString& objectId, const QString& assetName,
-                                    const float* matrix, const QString& key)
+kvnSceneFlattener::ObjectSpawn kvnSceneFlattener::prepareSpawn(const QString& objectId, const QString& assetName,
+                                                               const QString& key) const
 {
-  const auto object = entities.value(objectId);
-  const QByteArray usageUtf8 = usage.toUtf8(), assetUtf8 = assetName.toUtf8();
+  ObjectSpawn spawn;
+  spawn.object = entities.value(objectId);
+  spawn.objectUtf8 = objectId.toUtf8();
+  spawn.assetUtf8 = assetName.toUtf8();
+  spawn.keyUtf8 = key.toUtf8();
+  if (!spawn.object || spawn.object->kind != InlineDefinition)
+    return spawn;
+  kvnFastMap<QString, int> counters;
+  for (const QString& child : getComponentContent(objectId)) {
+    const auto c = entities.value(child);
+    if (!c)
+      continue;
+    const QString childKey = c->materialId.isEmpty() ? key : c->materialId;
+    spawn.content.push_back({child, child.toUtf8(), childKey, childKey.toUtf8(), counters[childKey]++});
+  }
+  return spawn;
+}
+
+void kvnSceneFlattener::spawnObject(const QString& usage, const ObjectSpawn& spawn, const float* matrix)
+{
+  const auto& object = spawn.object;
   if (object && object->kind == InlineDefinition) {
-    kvnFastMap<QString, int> counters;
-    for (const QString& child : getComponentContent(objectId)) {
-      const auto c = entities.value(child);
-      if (!c)
-        continue;
-      const QString childKey = c->materialId.isEmpty() ? key : c->materialId;
-      int& n = counters[childKey];
-      const QString childUsage = mapEntityUsage(usage, childKey, n++);
-      sink->spawnInstance(childUsage.toUtf8().constData(), child.toUtf8().constData(), assetUtf8.constData(), matrix,
-                          childKey.toUtf8().constData());
+    for (const ObjectSpawn::Content& c : spawn.content) {
+      const QString childUsage = mapEntityUsage(usage, c.key, c.index);
+      sink->spawnInstance(childUsage.toUtf8().constData(), c.idUtf8.constData(), spawn.assetUtf8.constData(), matrix,
+                          c.keyUtf8.constData());
     }
     return;
   }
@@ -881,11 +895,11 @@ void kvnSceneFlattener::spawnObject(const QString& usage, const QString& objectI
       compose(placement, object->transforms.first(), world);
     }
     const QMatrix4x4 q = toQMatrix(world);
-    sink->addLight(usageUtf8.constData(), object->payload.get(), &q);
+    sink->addLight(usage.toUtf8().constData(), object->payload.get(), &q);
     return;
   }
-  sink->spawnInstance(usageUtf8.constData(), objectId.toUtf8().constData(), assetUtf8.constData(), matrix,
-                      key.toUtf8().constData());
+  sink->spawnInstance(usage.toUtf8().constData(), spawn.objectUtf8.constData(), spawn.assetUtf8.constData(), matrix,
+                      spawn.keyUtf8.constData());
 }
 
 QString kvnSceneFlattener::usageName(const QString& id, const QString& key, qint32 index)

@@ -142,8 +142,23 @@ private:
   void placementFloats(const EntityRef& record, std::vector<float>& out) const;
   void syncRenderEntities();
   void spawnRenderInstances(const QString& id, const QString& key, const std::vector<float>& floats);
-  void spawnObject(const QString& usage, const QString& objectId, const QString& assetName, const float* matrix,
-                   const QString& key);
+  // What spawnObject sends for each placement of one object, worked out once.
+  struct ObjectSpawn
+  {
+    struct Content
+    {
+      QString id;
+      QByteArray idUtf8;
+      QString key;
+      QByteArray keyUtf8;
+      qint32 index; // among the content under the same key
+    };
+    std::shared_ptr<const EntityRef> object;
+    QByteArray objectUtf8, assetUtf8, keyUtf8;
+    std::vector<Content> content; // of an inline definition, in the order sent
+  };
+  ObjectSpawn prepareSpawn(const QString& objectId, const QString& assetName, const QString& key) const;
+  void spawnObject(const QString& usage, const ObjectSpawn& spawn, const float* matrix);
   QString mapEntityUsage(const QString& id, const QString& key, qint32 index);
   void removeEntityUsages(const QString& id, const QString& usage);
   void removeUsageTree(const QString& usage, int depth);
