@@ -152,10 +152,15 @@ inline QMatrix4x4D operator*(const QMatrix4x4D& m1, const QMatrix4x4D& m2)
     r.m[1][1] *= m2.m[1][1];
     r.m[2][2] *= m2.m[2][2];
   } else {
-    for (int col = 0; col < 4; ++col)
-      for (int row = 0; row < 4; ++row)
-        r.m[col][row] = m1.m[0][row] * m2.m[col][0] + m1.m[1][row] * m2.m[col][1] + m1.m[2][row] * m2.m[col][2] +
-                        m1.m[3][row] * m2.m[col][3];
+    // Column by column, the column of m2 read once into locals.
+    for (int col = 0; col < 4; ++col) {
+      const double b0 = m2.m[col][0], b1 = m2.m[col][1], b2 = m2.m[col][2], b3 = m2.m[col][3];
+      double* out = r.m[col];
+      out[0] = m1.m[0][0] * b0 + m1.m[1][0] * b1 + m1.m[2][0] * b2 + m1.m[3][0] * b3;
+      out[1] = m1.m[0][1] * b0 + m1.m[1][1] * b1 + m1.m[2][1] * b2 + m1.m[3][1] * b3;
+      out[2] = m1.m[0][2] * b0 + m1.m[1][2] * b1 + m1.m[2][2] * b2 + m1.m[3][2] * b3;
+      out[3] = m1.m[0][3] * b0 + m1.m[1][3] * b1 + m1.m[2][3] * b2 + m1.m[3][3] * b3;
+    }
   }
   r.flagBits = flagBits;
   return r;
