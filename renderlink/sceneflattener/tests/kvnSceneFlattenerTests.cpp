@@ -317,6 +317,22 @@ TEST(kvnSceneFlattenerTest, NestedInstancesComposeParentTimesOwn)
   const auto placed = f.getAllTransformForComponent("Bed", QString(), 0);
   ASSERT_EQ(placed.value("Global").size(), 1);
   EXPECT_EQ(placed.value("Global").first()(0, 3), 10.0);
+
+  // Three levels, none the identity: (100, 0, 0) * turn * (0, 5, 0).
+  const auto across = translation(100, 0, 0);
+  const auto up = translation(0, 5, 0);
+  f.beginTransaction(nullptr);
+  f.addComponentDef("Park");
+  f.addComponentDef("Row");
+  f.addInstance("InPark", "Model", "Park", nullptr, across.data(), nullptr);
+  f.addInstance("Turned", "Park", "Row", nullptr, r.data(), nullptr);
+  f.addInstance("Rose", "Row", "Flower", nullptr, up.data(), nullptr);
+  f.endTransaction();
+  const float* rose = spawnedAt(sink, "Rose_Global_USAGE");
+  ASSERT_TRUE(rose);
+  EXPECT_EQ(rose[3], 95.0f);
+  EXPECT_EQ(rose[7], 0.0f);
+  EXPECT_EQ(rose[1], -1.0f);
 }
 
 TEST(kvnSceneFlattenerTest, CyclesEndTheWalks)
