@@ -240,29 +240,6 @@ QMatrix4x4D& QMatrix4x4D::operator/=(double divisor)
   return *this;
 }
 
-QMatrix4x4D operator*(const QMatrix4x4D& m1, const QMatrix4x4D& m2)
-{
-  const int flagBits = m1.flagBits | m2.flagBits;
-  if (flagBits < QMatrix4x4D::Rotation2D) {
-    QMatrix4x4D r = m1;
-    r.m[3][0] += r.m[0][0] * m2.m[3][0];
-    r.m[3][1] += r.m[1][1] * m2.m[3][1];
-    r.m[3][2] += r.m[2][2] * m2.m[3][2];
-    r.m[0][0] *= m2.m[0][0];
-    r.m[1][1] *= m2.m[1][1];
-    r.m[2][2] *= m2.m[2][2];
-    r.flagBits = flagBits;
-    return r;
-  }
-  QMatrix4x4D r(1);
-  for (int col = 0; col < 4; ++col)
-    for (int row = 0; row < 4; ++row)
-      r.m[col][row] = m1.m[0][row] * m2.m[col][0] + m1.m[1][row] * m2.m[col][1] + m1.m[2][row] * m2.m[col][2] +
-                      m1.m[3][row] * m2.m[col][3];
-  r.flagBits = flagBits;
-  return r;
-}
-
 QMatrix4x4D operator+(const QMatrix4x4D& m1, const QMatrix4x4D& m2)
 {
   QMatrix4x4D r = m1;
@@ -831,25 +808,6 @@ QPoint QMatrix4x4D::map(const QPoint& point) const
     return point;
   const QPointF p = map(QPointF(point));
   return QPoint(roundHalfUp(p.x()), roundHalfUp(p.y()));
-}
-
-QVector3D QMatrix4x4D::map(const QVector3D& point) const
-{
-  const double px = point.x(), py = point.y(), pz = point.z();
-  if (flagBits == Identity)
-    return point;
-  if (flagBits < Rotation2D)
-    return QVector3D(float(px * m[0][0] + m[3][0]), float(py * m[1][1] + m[3][1]), float(pz * m[2][2] + m[3][2]));
-  if (flagBits < Rotation)
-    return QVector3D(float(px * m[0][0] + py * m[1][0] + m[3][0]), float(px * m[0][1] + py * m[1][1] + m[3][1]),
-                     float(pz * m[2][2] + m[3][2]));
-  const double x = px * m[0][0] + py * m[1][0] + pz * m[2][0] + m[3][0];
-  const double y = px * m[0][1] + py * m[1][1] + pz * m[2][1] + m[3][1];
-  const double z = px * m[0][2] + py * m[1][2] + pz * m[2][2] + m[3][2];
-  const double w = px * m[0][3] + py * m[1][3] + pz * m[2][3] + m[3][3];
-  if (w == 1.0)
-    return QVector3D(float(x), float(y), float(z));
-  return QVector3D(float(x / w), float(y / w), float(z / w));
 }
 
 QVector3D QMatrix4x4D::mapVector(const QVector3D& vector) const

@@ -137,6 +137,54 @@ private:
   qint32 flagBits;
 };
 
+// Inline as the inner loops of the callers need them.
+inline QMatrix4x4D operator*(const QMatrix4x4D& m1, const QMatrix4x4D& m2)
+{
+  // One named result, returned in place.
+  const int flagBits = m1.flagBits | m2.flagBits;
+  QMatrix4x4D r(1);
+  if (flagBits < QMatrix4x4D::Rotation2D) {
+    r = m1;
+    r.m[3][0] += r.m[0][0] * m2.m[3][0];
+    r.m[3][1] += r.m[1][1] * m2.m[3][1];
+    r.m[3][2] += r.m[2][2] * m2.m[3][2];
+    r.m[0][0] *= m2.m[0][0];
+    r.m[1][1] *= m2.m[1][1];
+    r.m[2][2] *= m2.m[2][2];
+  } else {
+    // Column by column, the column of m2 read once into locals.
+    for (int col = 0; col < 4; ++col) {
+      const double b0 = m2.m[col][0], b1 = m2.m[col][1], b2 = m2.m[col][2], b3 = m2.m[col][3];
+      double* out = r.m[col];
+      out[0] = m1.m[0][0] * b0 + m1.m[1][0] * b1 + m1.m[2][0] * b2 + m1.m[3][0] * b3;
+      out[1] = m1.m[0][1] * b0 + m1.m[1][1] * b1 + m1.m[2][1] * b2 + m1.m[3][1] * b3;
+      out[2] = m1.m[0][2] * b0 + m1.m[1][2] * b1 + m1.m[2][2] * b2 + m1.m[3][2] * b3;
+      out[3] = m1.m[0][3] * b0 + m1.m[1][3] * b1 + m1.m[2][3] * b2 + m1.m[3][3] * b3;
+    }
+  }
+  r.flagBits = flagBits;
+  return r;
+}
+
+inline QVector3D QMatrix4x4D::map(const QVector3D& point) const
+{
+  const double px = point.x(), py = point.y(), pz = point.z();
+  if (flagBits == Identity)
+    return point;
+  if (flagBits < Rotation2D)
+    return QVector3D(float(px * m[0][0] + m[3][0]), float(py * m[1][1] + m[3][1]), float(pz * m[2][2] + m[3][2]));
+  if (flagBits < Rotation)
+    return QVector3D(float(px * m[0][0] + py * m[1][0] + m[3][0]), float(px * m[0][1] + py * m[1][1] + m[3][1]),
+                     float(pz * m[2][2] + m[3][2]));
+  const double x = px * m[0][0] + py * m[1][0] + pz * m[2][0] + m[3][0];
+  const double y = px * m[0][1] + py * m[1][1] + pz * m[2][1] + m[3][1];
+  const double z = px * m[0][2] + py * m[1][2] + pz * m[2][2] + m[3][2];
+  const double w = px * m[0][3] + py * m[1][3] + pz * m[2][3] + m[3][3];
+  if (w == 1.0)
+    return QVector3D(float(x), float(y), float(z));
+  return QVector3D(float(x / w), float(y / w), float(z / w));
+}
+
 QVector3D operator*(const QMatrix4x4D& matrix, const QVector3D& vector);
 QVector4D operator*(const QMatrix4x4D& matrix, const QVector4D& vector);
 QPoint operator*(const QMatrix4x4D& matrix, const QPoint& point);

@@ -3,6 +3,9 @@
 #include <QDebug>
 #include <QRandomGenerator64>
 
+#include <algorithm>
+#include <cstring>
+
 namespace
 {
 typedef kvnSceneFlattener::Matrix Matrix;
@@ -40,11 +43,129 @@ void compose(const Matrix& p, const Matrix& l, Matrix& out)
       o[4 * c + r] = a[r] * b[4 * c] + a[4 + r] * b[4 * c + 1] + a[8 + r] * b[4 * c + 2] + a[12 + r] * b[4 * c + 3];
 }
 
-void appendFloats(const Matrix& m, std::vector<float>& out)
+// The 16 floats of m row by row at out.
+void writeFloats(const Matrix& m, float* out)
 {
+  const double* a = m.constData(); // column by column
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)
-      out.push_back(float(m(r, c)));
+      out[4 * r + c] = float(a[4 * c + r]);
+}
+
+// The floats of p * l row by row at out, without a matrix between.
+void composeFloats(const Matrix& p, const Matrix& l, float* out)
+{
+  const double* a = p.constData();
+  const double* b = l.constData();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      out[4 * r + c] =
+        float(a[r] * b[4 * c] + a[4 + r] * b[4 * c + 1] + a[8 + r] * b[4 * c + 2] + a[12 + r] * b[4 * c + 3]);
+}
+
+void appendFloats(const Matrix& m, std::vector<float>& out)
+{
+  const size_t at = out.size();
+  out.resize(at + 16);
+  writeFloats(m, out.data() + at);
+}
+
+// Bit for bit the identity (a negative zero is not); a translation is told
+// by its last column first.
+bool isIdentity(const Matrix& m)
+{
+  static const Matrix identity;
+  const double* a = m.constData();
+  if (a[12] != 0.0 || a[13] != 0.0 || a[14] != 0.0)
+    return false;
+  return std::memcmp(a, identity.constData(), sizeof(double) * 16) == 0;
+}
+
+// Which of the matrices are the identity; a product with one is the other
+// factor as it is.
+void markIdentities(const QVector<Matrix>& ms, std::vector<char>& out)
+{
+  out.resize(size_t(ms.size()));
+  for (int i = 0; i < ms.size(); ++i)
+    out[size_t(i)] = isIdentity(ms[i]);
+}
+
+const QVector<Matrix>& identityPlacement()
+{
+  static const QVector<Matrix> one{Matrix()};
+  return one;
+}
+
+// Appends p * l for each parent p and each local l (parent by parent) to out.
+void composeAll(const QVector<Matrix>& parents, const QVector<Matrix>& locals, QVector<Matrix>& out)
+{
+  if (parents.isEmpty() || locals.isEmpty())
+    return;
+  std::vector<char> localIdentity;
+  markIdentities(locals, localIdentity);
+  const int base = out.size();
+  out.resize(base + parents.size() * locals.size());
+  Matrix* o = out.data() + base;
+  for (const Matrix& p : parents) {
+    if (isIdentity(p)) {
+      std::copy(locals.constBegin(), locals.constEnd(), o);
+      o += locals.size();
+      continue;
+    }
+    for (int j = 0; j < locals.size(); ++j, ++o) {
+      if (localIdentity[size_t(j)])
+        *o = p;
+      else
+        compose(p, locals[j], *o);
+    }
+  }
+}
+
+// Appends the floats of p * l * r for each parent p, local l and own r, in
+// that nesting, to out; no matrix is kept between when r is the identity.
+void composeAllFloats(const QVector<Matrix>& parents, const QVector<Matrix>& locals, const QVector<Matrix>& owns,
+                      std::vector<float>& out)
+{
+  const size_t count = size_t(parents.size()) * size_t(locals.size()) * size_t(owns.size());
+  if (count == 0)
+    return;
+  std::vector<char> localIdentity, ownIdentity;
+  markIdentities(locals, localIdentity);
+  markIdentities(owns, ownIdentity);
+  const bool ownIsIdentity = owns.size() == 1 && ownIdentity[0];
+  const size_t base = out.size();
+  out.resize(base + 16 * count);
+  float* o = out.data() + base;
+  Matrix pl(Qt::Uninitialized);
+  for (const Matrix& p : parents) {
+    const bool parentIdentity = isIdentity(p);
+    for (int j = 0; j < locals.size(); ++j) {
+      const Matrix& l = locals[j];
+      if (ownIsIdentity) {
+        if (parentIdentity)
+          writeFloats(l, o);
+        else if (localIdentity[size_t(j)])
+          writeFloats(p, o);
+        else
+          composeFloats(p, l, o);
+        o += 16;
+        continue;
+      }
+      const Matrix* left = &pl;
+      if (parentIdentity)
+        left = &l;
+      else if (localIdentity[size_t(j)])
+        left = &p;
+      else
+        compose(p, l, pl);
+      for (int k = 0; k < owns.size(); ++k, o += 16) {
+        if (ownIdentity[size_t(k)])
+          writeFloats(*left, o);
+        else
+          composeFloats(*left, owns[k], o);
+      }
+    }
+  }
 }
 
 QMatrix4x4 toQMatrix(const Matrix& m)
@@ -77,6 +198,56 @@ void buildUsageName(Text& out, const Text& id, const Text& tail, qint32 index, c
   if (!out.endsWith(suffix))
     out += suffix;
 }
+
+// The UTF-8 usage names of one id and tail for the indices 0, 1, 2 and on,
+// as buildUsageName gives them, in one buffer: the next index's digits are
+// counted up in place, the tail moved only when a digit is added.
+class UsageNames
+{
+public:
+  UsageNames(const QByteArray& id, const QByteArray& tail, const char* suffix)
+  {
+    const QByteArray end(suffix);
+    first = id + tail;
+    if (!first.endsWith(end))
+      first += end;
+    // With an index the name ends in "]" + tail; the suffix holds no "]".
+    rest = ']' + tail;
+    if (!rest.endsWith(end))
+      rest += end;
+    prefix = size_t(id.size()) + 1;
+    buffer.resize(prefix + 10 + size_t(rest.size()) + 1);
+    std::copy(id.constBegin(), id.constEnd(), buffer.begin());
+    buffer[prefix - 1] = '[';
+  }
+
+  const char* next()
+  {
+    if (index++ == 0)
+      return first.constData();
+    char* digits = buffer.data() + prefix;
+    size_t at = count;
+    while (at > 0 && digits[at - 1] == '9')
+      digits[--at] = '0';
+    if (at > 0) {
+      ++digits[at - 1];
+    } else {
+      // 9...9 + 1, or the first index: one digit more.
+      digits[0] = '1';
+      std::fill(digits + 1, digits + count + 1, '0');
+      ++count;
+      std::copy(rest.constData(), rest.constData() + rest.size() + 1, digits + count); // with its NUL
+    }
+    return buffer.data();
+  }
+
+private:
+  QByteArray first, rest;
+  std::vector<char> buffer;
+  size_t prefix = 0;
+  size_t count = 0; // digits in the buffer
+  qint64 index = 0;
+};
 
 QRandomGenerator64& generator()
 {
@@ -323,6 +494,7 @@ void kvnSceneFlattener::clearSession()
   content.clear();
   instances.clear();
   usages.clear();
+  registeredUsages.clear();
   materials.clear();
   renderIds.clear();
   sink->clearSession();
@@ -481,22 +653,22 @@ kvnSceneFlattener::PlacementMap kvnSceneFlattener::getAllTransformForComponent(c
   return resolve(id, key, depth, path);
 }
 
-kvnSceneFlattener::PlacementMap kvnSceneFlattener::resolve(const QString& id, const QString& key, qint32 depth,
-                                                           kvnFastList<QString>& path) const
+template <typename Visit>
+void kvnSceneFlattener::resolveEach(const QString& id, const QString& key, qint32 depth, kvnFastList<QString>& path,
+                                    Visit& visit) const
 {
-  PlacementMap result;
   if (id == kModel) {
-    result[key.isEmpty() ? kGlobal : key].append(Matrix());
-    return result;
+    visit(key.isEmpty() ? kGlobal : key, identityPlacement(), identityPlacement());
+    return;
   }
   const auto record = entities.value(id);
   if (!record) {
     qDebug() << "getAllTransformForComponent: Unable to find component" << id;
-    return result;
+    return;
   }
   if (path.contains(id)) {
     qDebug() << "getAllTransformForComponent: a definition is placed inside itself:" << id;
-    return result;
+    return;
   }
   QStringList placed;
   if (record->kind == ComponentDefinition)
@@ -504,7 +676,7 @@ kvnSceneFlattener::PlacementMap kvnSceneFlattener::resolve(const QString& id, co
   else if (record->kind == InlineDefinition)
     placed.append(id);
   else
-    return result;
+    return;
   path.insert(id);
   kvnFastMap<QString, PlacementMap> parentCache;
   for (const QString& i : placed) {
@@ -515,17 +687,20 @@ kvnSceneFlattener::PlacementMap kvnSceneFlattener::resolve(const QString& id, co
     auto cached = parentCache.find(r->parentId);
     if (cached == parentCache.end())
       cached = parentCache.insert(r->parentId, resolve(r->parentId, QString(), depth + 1, path));
-    for (auto k = cached->constBegin(); k != cached->constEnd(); ++k) {
-      QVector<Matrix>& out = result[ownKey.isEmpty() ? k.key() : ownKey];
-      out.reserve(out.size() + k.value().size() * r->transforms.size());
-      for (const Matrix& p : k.value())
-        for (const Matrix& l : r->transforms) {
-          out.append(Matrix());
-          compose(p, l, out.last());
-        }
-    }
+    for (auto k = cached->constBegin(); k != cached->constEnd(); ++k)
+      visit(ownKey.isEmpty() ? k.key() : ownKey, k.value(), r->transforms);
   }
   path.remove(id);
+}
+
+kvnSceneFlattener::PlacementMap kvnSceneFlattener::resolve(const QString& id, const QString& key, qint32 depth,
+                                                           kvnFastList<QString>& path) const
+{
+  PlacementMap result;
+  auto visit = [&result](const QString& k, const QVector<Matrix>& parents, const QVector<Matrix>& locals) {
+    composeAll(parents, locals, result[k]);
+  };
+  resolveEach(id, key, depth, path, visit);
   return result;
 }
 
@@ -534,15 +709,30 @@ void kvnSceneFlattener::getAllMeshInstancesForUE(const QString& id, MeshInstance
   const PlacementMap placements = getAllTransformForComponent(id, QString(), 0);
   for (auto k = placements.constBegin(); k != placements.constEnd(); ++k) {
     std::vector<float>& floats = map[k.key()];
-    floats.reserve(floats.size() + size_t(k.value().size()) * 16);
-    for (const Matrix& m : k.value())
-      appendFloats(m, floats);
+    const size_t base = floats.size();
+    floats.resize(base + size_t(k.value().size()) * 16);
+    float* o = floats.data() + base;
+    for (const Matrix& m : k.value()) {
+      writeFloats(m, o);
+      o += 16;
+    }
   }
 }
 
 QVector<kvnSceneFlattener::Matrix> kvnSceneFlattener::parentPlacements(const EntityRef& record) const
 {
   return getAllTransformForComponent(record.parentId, kGlobal, 0).value(kGlobal);
+}
+
+void kvnSceneFlattener::placementFloats(const EntityRef& record, std::vector<float>& out) const
+{
+  // The parent's placements times the record's own matrices, each written
+  // as it is composed.
+  kvnFastList<QString> path;
+  auto visit = [&record, &out](const QString&, const QVector<Matrix>& parents, const QVector<Matrix>& locals) {
+    composeAllFloats(parents, locals, record.transforms, out);
+  };
+  resolveEach(record.parentId, kGlobal, 0, path, visit);
 }
 
 void kvnSceneFlattener::syncRenderEntities()
@@ -573,6 +763,7 @@ void kvnSceneFlattener::syncRenderEntities()
     for (auto k = map.constBegin(); k != map.constEnd(); ++k)
       spawnRenderInstances(id, k.key(), k.value());
   }
+  std::vector<float> floats; // one buffer for all of them
   for (const QString& id : others) {
     if (inlines.contains(id))
       continue;
@@ -581,7 +772,7 @@ void kvnSceneFlattener::syncRenderEntities()
       removeAll(id);
       continue;
     }
-    std::vector<float> floats;
+    floats.clear();
     if (record->kind == Light) {
       if (!record->payload || record->payload->isEmpty() || record->transforms.isEmpty())
         continue;
@@ -597,14 +788,7 @@ void kvnSceneFlattener::syncRenderEntities()
       spawnRenderInstances(id, kGlobal, floats);
       continue;
     }
-    const QVector<Matrix> parents = parentPlacements(*record);
-    floats.reserve(size_t(parents.size()) * size_t(record->transforms.size()) * 16);
-    Matrix world;
-    for (const Matrix& p : parents)
-      for (const Matrix& l : record->transforms) {
-        compose(p, l, world);
-        appendFloats(world, floats);
-      }
+    placementFloats(*record, floats);
     if (floats.empty())
       sink->removeEntity(id.toUtf8().constData(), false);
     else
@@ -634,28 +818,36 @@ void kvnSceneFlattener::spawnRenderInstances(const QString& id, const QString& k
   const int sent = std::min(count, kMaxSingleSpawns);
   const auto object = entities.value(objectId);
   if (object && (object->kind == InlineDefinition || object->kind == Light)) {
+    const ObjectSpawn spawn = prepareSpawn(objectId, assetName, key);
     for (int i = 0; i < sent; ++i)
-      spawnObject(mapEntityUsage(id, key, i), objectId, assetName, floats.data() + 16 * size_t(i), key);
+      spawnObject(mapEntityUsage(id, key, i), spawn, floats.data() + 16 * size_t(i));
   } else {
-    // A plain object: its texts once, each placement one name and one call,
-    // the name built in reused buffers.
+    // A plain object: its texts once, each placement one name and one call.
+    // The names of the indices registered before are not looked up again.
     const QByteArray objectUtf8 = objectId.toUtf8(), assetUtf8 = assetName.toUtf8(), keyUtf8 = key.toUtf8();
     const QString tail = key.isEmpty() ? QString() : QLatin1Char('_') + key;
-    const QByteArray idUtf8 = id.toUtf8(), tailUtf8 = tail.toUtf8();
-    kvnFastList<QString>& names = usages[id]; // nothing else registers during this loop
+    UsageNames usageUtf8(id.toUtf8(), tail.toUtf8(), "_USAGE");
+    // Nothing else registers during this loop.
+    kvnFastList<QString>& names = usages[id];
+    RegisteredUsages& registered = registeredUsages[id];
+    if (registered.tail != tail) {
+      registered.tail = tail;
+      registered.count = 0;
+    }
     QString usage;
-    QByteArray usageUtf8;
-    usage.reserve(id.size() + tail.size() + 24);
-    usageUtf8.reserve(idUtf8.size() + tailUtf8.size() + 24);
     for (int i = 0; i < sent; ++i) {
-      buildUsageName(usage, id, tail, i, kUsage);
-      buildUsageName(usageUtf8, idUtf8, tailUtf8, i, "_USAGE");
-      if (!names.contains(usage) && !entities.contains(usage)) {
-        names.insert(usage);
-        usage = QString(); // the set keeps this one; a buffer of its own for the next
-        usage.reserve(id.size() + tail.size() + 24);
+      if (i >= registered.count) {
+        buildUsageName(usage, id, tail, i, kUsage);
+        bool known = names.contains(usage);
+        if (!known && !entities.contains(usage)) {
+          names.insert(usage);
+          usage = QString(); // the set keeps this one; a buffer of its own for the next
+          known = true;
+        }
+        if (known && i == registered.count)
+          ++registered.count;
       }
-      sink->spawnInstance(usageUtf8.constData(), objectUtf8.constData(), assetUtf8.constData(),
+      sink->spawnInstance(usageUtf8.next(), objectUtf8.constData(), assetUtf8.constData(),
                           floats.data() + 16 * size_t(i), keyUtf8.constData());
     }
   }
@@ -664,22 +856,35 @@ void kvnSceneFlattener::spawnRenderInstances(const QString& id, const QString& k
              << count - sent;
 }
 
-void kvnSceneFlattener::spawnObject(const QString& usage, const QString& objectId, const QString& assetName,
-                                    const float* matrix, const QString& key)
+kvnSceneFlattener::ObjectSpawn kvnSceneFlattener::prepareSpawn(const QString& objectId, const QString& assetName,
+                                                               const QString& key) const
 {
-  const auto object = entities.value(objectId);
-  const QByteArray usageUtf8 = usage.toUtf8(), assetUtf8 = assetName.toUtf8();
+  ObjectSpawn spawn;
+  spawn.object = entities.value(objectId);
+  spawn.objectUtf8 = objectId.toUtf8();
+  spawn.assetUtf8 = assetName.toUtf8();
+  spawn.keyUtf8 = key.toUtf8();
+  if (!spawn.object || spawn.object->kind != InlineDefinition)
+    return spawn;
+  kvnFastMap<QString, int> counters;
+  for (const QString& child : getComponentContent(objectId)) {
+    const auto c = entities.value(child);
+    if (!c)
+      continue;
+    const QString childKey = c->materialId.isEmpty() ? key : c->materialId;
+    spawn.content.push_back({child, child.toUtf8(), childKey, childKey.toUtf8(), counters[childKey]++});
+  }
+  return spawn;
+}
+
+void kvnSceneFlattener::spawnObject(const QString& usage, const ObjectSpawn& spawn, const float* matrix)
+{
+  const auto& object = spawn.object;
   if (object && object->kind == InlineDefinition) {
-    kvnFastMap<QString, int> counters;
-    for (const QString& child : getComponentContent(objectId)) {
-      const auto c = entities.value(child);
-      if (!c)
-        continue;
-      const QString childKey = c->materialId.isEmpty() ? key : c->materialId;
-      int& n = counters[childKey];
-      const QString childUsage = mapEntityUsage(usage, childKey, n++);
-      sink->spawnInstance(childUsage.toUtf8().constData(), child.toUtf8().constData(), assetUtf8.constData(), matrix,
-                          childKey.toUtf8().constData());
+    for (const ObjectSpawn::Content& c : spawn.content) {
+      const QString childUsage = mapEntityUsage(usage, c.key, c.index);
+      sink->spawnInstance(childUsage.toUtf8().constData(), c.idUtf8.constData(), spawn.assetUtf8.constData(), matrix,
+                          c.keyUtf8.constData());
     }
     return;
   }
@@ -690,11 +895,11 @@ void kvnSceneFlattener::spawnObject(const QString& usage, const QString& objectI
       compose(placement, object->transforms.first(), world);
     }
     const QMatrix4x4 q = toQMatrix(world);
-    sink->addLight(usageUtf8.constData(), object->payload.get(), &q);
+    sink->addLight(usage.toUtf8().constData(), object->payload.get(), &q);
     return;
   }
-  sink->spawnInstance(usageUtf8.constData(), objectId.toUtf8().constData(), assetUtf8.constData(), matrix,
-                      key.toUtf8().constData());
+  sink->spawnInstance(usage.toUtf8().constData(), spawn.objectUtf8.constData(), spawn.assetUtf8.constData(), matrix,
+                      spawn.keyUtf8.constData());
 }
 
 QString kvnSceneFlattener::usageName(const QString& id, const QString& key, qint32 index)
@@ -721,6 +926,7 @@ void kvnSceneFlattener::removeUsageTree(const QString& usage, int depth)
     return;
   const kvnFastList<QString> names = below.value();
   usages.erase(below);
+  registeredUsages.remove(usage);
   if (depth >= kMaxUsageNesting)
     return;
   for (const QString& name : names)
@@ -735,12 +941,15 @@ void kvnSceneFlattener::removeEntityUsages(const QString& id, const QString& usa
       return;
     const kvnFastList<QString> names = found.value();
     usages.erase(found);
+    registeredUsages.remove(id);
     for (const QString& name : names)
       removeUsageTree(name, 0);
     return;
   }
   removeUsageTree(usage, 0);
   const auto found = usages.find(id);
-  if (found != usages.end())
+  if (found != usages.end()) {
     found->remove(usage);
+    registeredUsages.remove(id);
+  }
 }

@@ -131,11 +131,34 @@ private:
   void collect(const QString& id, bool recursive, qint32 kind, QStringList& out, kvnFastList<QString>& listed,
                kvnFastList<QString>& visited, kvnFastList<QString>& path) const;
   PlacementMap resolve(const QString& id, const QString& key, qint32 depth, kvnFastList<QString>& path) const;
+  // Hands each placed instance's parent placements and own matrices, with
+  // the key they go under, to visit(key, parents, locals).
+  template <typename Visit>
+  void resolveEach(const QString& id, const QString& key, qint32 depth, kvnFastList<QString>& path,
+                   Visit& visit) const;
   QVector<Matrix> parentPlacements(const EntityRef& record) const;
+  // The floats of parentPlacements(record) times each own matrix, as the
+  // synchronisation sends them.
+  void placementFloats(const EntityRef& record, std::vector<float>& out) const;
   void syncRenderEntities();
   void spawnRenderInstances(const QString& id, const QString& key, const std::vector<float>& floats);
-  void spawnObject(const QString& usage, const QString& objectId, const QString& assetName, const float* matrix,
-                   const QString& key);
+  // What spawnObject sends for each placement of one object, worked out once.
+  struct ObjectSpawn
+  {
+    struct Content
+    {
+      QString id;
+      QByteArray idUtf8;
+      QString key;
+      QByteArray keyUtf8;
+      qint32 index; // among the content under the same key
+    };
+    std::shared_ptr<const EntityRef> object;
+    QByteArray objectUtf8, assetUtf8, keyUtf8;
+    std::vector<Content> content; // of an inline definition, in the order sent
+  };
+  ObjectSpawn prepareSpawn(const QString& objectId, const QString& assetName, const QString& key) const;
+  void spawnObject(const QString& usage, const ObjectSpawn& spawn, const float* matrix);
   QString mapEntityUsage(const QString& id, const QString& key, qint32 index);
   void removeEntityUsages(const QString& id, const QString& usage);
   void removeUsageTree(const QString& usage, int depth);
@@ -143,6 +166,14 @@ private:
   kvnFastMap<QString, kvnFastList<QString>> content;
   kvnFastMap<QString, kvnFastList<QString>> instances;
   kvnFastMap<QString, kvnFastList<QString>> usages;
+  // Per id: the first count indices of its placements under tail have their
+  // usage names in usages (dropped whenever its names are taken out).
+  struct RegisteredUsages
+  {
+    QString tail;
+    int count = 0;
+  };
+  kvnFastMap<QString, RegisteredUsages> registeredUsages;
   kvnFastMap<QString, std::shared_ptr<EntityRef>> entities;
   kvnFastMap<QString, std::shared_ptr<MaterialRef>> materials;
   kvnFastMap<QString, QString> renderIds;

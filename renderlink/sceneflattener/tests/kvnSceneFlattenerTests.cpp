@@ -317,6 +317,22 @@ TEST(kvnSceneFlattenerTest, NestedInstancesComposeParentTimesOwn)
   const auto placed = f.getAllTransformForComponent("Bed", QString(), 0);
   ASSERT_EQ(placed.value("Global").size(), 1);
   EXPECT_EQ(placed.value("Global").first()(0, 3), 10.0);
+
+  // Three levels, none the identity: (100, 0, 0) * turn * (0, 5, 0).
+  const auto across = translation(100, 0, 0);
+  const auto up = translation(0, 5, 0);
+  f.beginTransaction(nullptr);
+  f.addComponentDef("Park");
+  f.addComponentDef("Row");
+  f.addInstance("InPark", "Model", "Park", nullptr, across.data(), nullptr);
+  f.addInstance("Turned", "Park", "Row", nullptr, r.data(), nullptr);
+  f.addInstance("Rose", "Row", "Flower", nullptr, up.data(), nullptr);
+  f.endTransaction();
+  const float* rose = spawnedAt(sink, "Rose_Global_USAGE");
+  ASSERT_TRUE(rose);
+  EXPECT_EQ(rose[3], 95.0f);
+  EXPECT_EQ(rose[7], 0.0f);
+  EXPECT_EQ(rose[1], -1.0f);
 }
 
 TEST(kvnSceneFlattenerTest, CyclesEndTheWalks)
@@ -385,6 +401,58 @@ TEST(kvnSceneFlattenerTest, PlacementCountsAndBatches)
   kvnSceneFlattener f(&sink);
   f.spawnInstances("Null", "Model", "Tree", nullptr, 4, nullptr, nullptr);
   EXPECT_TRUE(f.entity("Null")->transforms.isEmpty());
+}
+
+TEST(kvnSceneFlattenerTest, PlacedAgainTheUsagesStayRemovable)
+{
+  RecordingSink sink;
+  kvnSceneFlattener f(&sink);
+  // Enough placements for names with one, two and three digits.
+  const int count = 101;
+  std::vector<float> all;
+  QStringList names;
+  for (int i = 0; i < count; ++i) {
+    const auto t = translation(float(i), 0, 0);
+    all.insert(all.end(), t.begin(), t.end());
+    names << (i ? QStringLiteral("Trees[%1]_Global_USAGE").arg(i) : QStringLiteral("Trees_Global_USAGE"));
+  }
+  const auto spawned = [&sink]() {
+    QStringList out;
+    for (const auto& s : sink.spawns)
+      out << s.usage;
+    return out;
+  };
+  const auto removed = [&sink]() {
+    QStringList out;
+    for (const QString& c : sink.matching("removeEntity Trees"))
+      out << c.section(' ', 1, 1);
+    return out;
+  };
+  const auto place = [&]() {
+    f.beginTransaction(nullptr);
+    f.spawnInstances("Trees", "Model", "Tree", nullptr, count, all.data(), nullptr);
+    f.endTransaction();
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    place();
+    EXPECT_EQ(spawned(), names);
+    sink.take();
+    place(); // the same again
+    EXPECT_EQ(spawned(), names);
+    const float* last = spawnedAt(sink, names.last());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last[3], float(count - 1));
+    EXPECT_EQ(f.entityUsages("Trees").size(), count);
+    sink.take();
+    f.removeEntity("Trees", nullptr, false, false);
+    QStringList got = removed(), sorted = names;
+    got.sort();
+    sorted.sort();
+    EXPECT_EQ(got, sorted);
+    EXPECT_TRUE(f.entityUsages("Trees").isEmpty());
+    sink.take();
+  }
 }
 
 TEST(kvnSceneFlattenerTest, Transactions)
