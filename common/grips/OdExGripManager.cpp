@@ -71,9 +71,9 @@ OdExGripManager::~OdExGripManager()
   catch (...)
   {
   }
-  if (m_pReactorDb)
+  if (!m_pReactorDb.isNull())
     m_pReactorDb->removeReactor(&m_reactor);
-  m_pReactorDb = nullptr;
+  m_pReactorDb.release();
   // The views hold the grips they were given.
   if (layoutHelper())
     for (auto& r : entityRecords)
@@ -114,10 +114,10 @@ void OdExGripManager::attachHost(OdRxObject* pLayoutHelper, OdGsModel* pModel, O
 
 void OdExGripManager::detachHost()
 {
-  if (m_pContext)
+  if (!m_pContext.isNull())
   {
     setSuspended(true);
-    m_pContext = nullptr;
+    m_pContext.release();
   }
   m_pLayoutHelper.release();
   m_pModel = nullptr;
@@ -129,16 +129,19 @@ void OdExGripManager::setSuspended(bool value)
   if (value == suspended)
     return;
   suspended = value;
-  OdDbDatabase* pDb = m_pContext ? m_pContext->database() : nullptr;
-  if (value && m_pReactorDb)
+  if (value && !m_pReactorDb.isNull())
   {
     m_pReactorDb->removeReactor(&m_reactor);
-    m_pReactorDb = nullptr;
+    m_pReactorDb.release();
   }
-  else if (!value && pDb && !m_pReactorDb)
+  else if (!value && m_pReactorDb.isNull())
   {
-    pDb->addReactor(&m_reactor);
-    m_pReactorDb = pDb;
+    OdDbDatabase* pDb = m_pContext.isNull() ? nullptr : m_pContext->database();
+    if (pDb)
+    {
+      pDb->addReactor(&m_reactor);
+      m_pReactorDb = pDb;
+    }
   }
 }
 
@@ -326,7 +329,7 @@ OdDbSelectionSetPtr OdExGripManager::currentSelection()
 {
   if (!m_getter)
     return OdDbSelectionSetPtr();
-  return m_getter(m_pContext);
+  return m_getter(m_pContext.get());
 }
 
 OdGeVector3d OdExGripManager::viewDirection() const
@@ -470,7 +473,7 @@ bool OdExGripManager::pressAt(int x, int y, bool shift)
     try
     {
       if (m_pContext)
-        odedRegCmds()->executeCommand(&m_command, m_pContext);
+        odedRegCmds()->executeCommand(&m_command, m_pContext.get());
     }
     catch (...)
     {

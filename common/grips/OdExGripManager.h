@@ -219,7 +219,7 @@ public:
   // The grip a right click on hot grips is for (flag 0x40, a handler, not shared).
   static OdExGripData* rightClickGrip(const OdExGripDataPtrArray& hotGrips);
   void setDeviceDragging(bool value);
-  OdDbCommandContext* commandContext() const { return m_pContext; }
+  OdDbCommandContext* commandContext() const { return m_pContext.get(); }
   OdEdCommand* gripCommand() { return &m_command; }
 
 private:
@@ -228,12 +228,14 @@ private:
   void runStretch();
 
   OdRxObjectPtr m_pLayoutHelper;
-  OdDbCommandContext* m_pContext = nullptr;
+  // Held while attached: the console may drop a closing drawing's context
+  // before the view (and the host with it) goes.
+  OdDbCommandContextPtr m_pContext;
   OdGsModel* m_pModel = nullptr;
   OdStaticRxObject<OdExGripDbReactor> m_reactor;
   SelectionGetter m_getter;
   OdStaticRxObject<OdExGripCommand> m_command;
-  OdDbDatabase* m_pReactorDb = nullptr;
+  OdDbDatabasePtr m_pReactorDb;  // the drawing the reactor is added to
 };
 
 // The full sub-entity path of what lies at one point (asked for unless

@@ -8,9 +8,12 @@
 #include "OdDbLine.h"
 
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 namespace {
 
@@ -74,6 +77,48 @@ TEST_F(EditingHostTest, EveryDocumentViewHasItsManagerUntilItCloses)
   getViewSystem()->releaseViews(db);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(kvnDocumentViewEditing::managerCount(), before);
+}
+
+// The drawing goes first (its command context with it), the window after.
+TEST_F(EditingHostTest, ClosingADrawingWithGripsShownLeavesNothingBehind)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void(IkvnView*)> close;
+  };
+  const Case cases[] = {
+    {"close command", [](IkvnView*) { getConsole()->executeCommand(QStringLiteral("close")); }},
+    {"window closed",
+     [](IkvnView* view) {
+       QWidget* w = view->widget();
+       while (w && !qobject_cast<QMdiSubWindow*>(w) && !w->isWindow())
+         w = w->parentWidget();
+       ASSERT_TRUE(w);
+       w->close();
+     }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kvnDocumentViewEditing* host = nullptr;
+    getViewSystem()->setEditingHostFactory([&host](IkvnView* view) { return host = new kvnDocumentViewEditing(view); });
+    OdDbDatabase* db = newDrawing();
+    const OdDbObjectId id = line(db, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+    IkvnView* view = getViewSystem()->viewOfDatabase(db, 0, 0, true);
+    ASSERT_TRUE(view && view->widget() && host);
+    select(db, id);
+    OdExGripDataPtrArray warm;
+    host->manager()->gripsWithStatus(kGripWarm, warm);
+    ASSERT_FALSE(warm.isEmpty());
+    warm.clear();
+    const int before = kvnDocumentViewEditing::managerCount();
+    getConsole()->setDatabaseModified(db, false);
+    c.close(view);
+    ASSERT_TRUE(waitUntil([] { return getConsole()->openDatabases().isEmpty(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(kvnDocumentViewEditing::managerCount(), before - 1);
+  }
 }
 
 TEST_F(EditingHostTest, ClickOnAnEndGripThenElsewhereStretchesAndUndoRestores)
