@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -347,16 +348,59 @@ void OdBaseGripManager::resolveSharedGrips()
   });
   std::stable_sort(all.begin(), all.end(),
                    [](const OdExGripData* a, const OdExGripData* b) { return a->point.x < b->point.x; });
-  for (size_t i = 0; i < all.size(); ++i)
+  // Candidates come from XY cells twice the tolerance wide: a point within the
+  // tolerance lies in a neighbouring cell. Cell columns are runs of the sorted
+  // order; each run is indexed again by cell row.
+  const double cell = 2.0 * kSharedTol.equalPoint();
+  const size_t n = all.size();
+  // Far out the cells are clamped: fewer, fuller cells, the same answer.
+  auto cellOf = [cell](double v) { return (long long)std::max(-4e18, std::min(4e18, std::floor(v / cell))); };
+  std::vector<long long> cx(n), cy(n);
+  for (size_t i = 0; i < n; ++i)
+  {
+    cx[i] = cellOf(all[i]->point.x);
+    cy[i] = cellOf(all[i]->point.y);
+  }
+  std::vector<size_t> runStart;
+  std::vector<int> runOf(n);
+  for (size_t i = 0; i < n; ++i)
+  {
+    if (i == 0 || cx[i] != cx[i - 1])
+      runStart.push_back(i);
+    runOf[i] = int(runStart.size()) - 1;
+  }
+  runStart.push_back(n);
+  std::vector<int> byRow(n);
+  for (size_t r = 0; r + 1 < runStart.size(); ++r)
+  {
+    for (size_t i = runStart[r]; i < runStart[r + 1]; ++i)
+      byRow[i] = int(i);
+    std::sort(byRow.begin() + runStart[r], byRow.begin() + runStart[r + 1],
+              [&](int a, int b) { return cy[a] != cy[b] ? cy[a] < cy[b] : a < b; });
+  }
+  std::vector<int> near;
+  for (size_t i = 0; i < n; ++i)
   {
     if (all[i]->shared)
       continue;
-    std::vector<OdExGripData*> group{all[i]};
-    for (size_t j = i + 1; j < all.size() && std::fabs(all[i]->point.x - all[j]->point.x) <= 1e-6; ++j)
-      if (all[i]->point.isEqualTo(all[j]->point, kSharedTol))
-        group.push_back(all[j]);
-    if (group.size() < 2)
+    const OdGePoint3d& at = all[i]->point;
+    near.clear();
+    for (int r = runOf[i] - 1; r <= runOf[i] + 1; ++r)
+    {
+      if (r < 0 || size_t(r) + 1 >= runStart.size() || std::abs(cx[runStart[r]] - cx[i]) > 1)
+        continue;
+      auto first = std::lower_bound(byRow.begin() + runStart[r], byRow.begin() + runStart[r + 1], cy[i] - 1,
+                                    [&](int j, long long v) { return cy[j] < v; });
+      for (auto k = first; k != byRow.begin() + runStart[r + 1] && cy[*k] <= cy[i] + 1; ++k)
+        if (size_t(*k) > i && at.isEqualTo(all[*k]->point, kSharedTol))
+          near.push_back(*k);
+    }
+    if (near.empty())
       continue;
+    std::sort(near.begin(), near.end());
+    std::vector<OdExGripData*> group{all[i]};
+    for (int j : near)
+      group.push_back(all[j]);
     OdExGripData* visible = group.front();
     for (OdExGripData* g : group)
       if (!g->gripData.isNull() && !(g->gripData->bitFlags() & OdDbGripData::kSkipWhenShared))
@@ -409,10 +453,17 @@ void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& g
       auto it = m_grid.find({cx, cy});
       if (it == m_grid.end())
         continue;
+      // A cell lists its grips in record order: its first hit is its answer.
       for (int i : it->second)
-        if ((found < 0 || i < found) && std::fabs(x - m_gridDevice[i].x) <= gripSize &&
-            std::fabs(y - m_gridDevice[i].y) <= gripSize)
+      {
+        if (found >= 0 && i >= found)
+          break;
+        if (std::fabs(x - m_gridDevice[i].x) <= gripSize && std::fabs(y - m_gridDevice[i].y) <= gripSize)
+        {
           found = i;
+          break;
+        }
+      }
     }
   if (found < 0)
     return;
@@ -438,7 +489,8 @@ void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& g
         if (it == m_grid.end())
           continue;
         for (int i : it->second)
-          if (i > found && m_gridOrder[i]->point.isEqualTo(at, kScreenTol))
+          if (i > found && std::fabs(m_gridDevice[i].x - d.x) <= margin && std::fabs(m_gridDevice[i].y - d.y) <= margin &&
+              m_gridOrder[i]->point.isEqualTo(at, kScreenTol))
             later.push_back(i);
       }
     std::sort(later.begin(), later.end());
