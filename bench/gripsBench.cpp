@@ -105,9 +105,15 @@ struct Scene
     manager.reset(new OdStaticRxObject<OdExGripManager>());
     manager->attachHost(helper, helper->gsModel(), context.get(), [this](OdDbCommandContext*) { return current; });
   }
-  // The view's erase is linear in what it holds, so removing 10^5 grips one
-  // by one takes longer than the run; the bench leaves old managers alone.
-  void detach() { (void)manager.release(); }
+  // The grips leave the view and the manager the drawing.
+  void detach()
+  {
+    if (!manager)
+      return;
+    manager->syncWithSelection(nullptr);
+    manager->detachHost();
+    manager.reset();
+  }
 };
 
 std::map<int, std::unique_ptr<Scene>> g_scenes;
@@ -117,6 +123,7 @@ Scene& scene(int n)
   std::unique_ptr<Scene>& s = g_scenes[n];
   if (!s)
   {
+    // One scene at a time; the one left is not torn down (the run ends with _Exit).
     for (auto& other : g_scenes)
       (void)other.second.release();
     s.reset(new Scene(n));
@@ -137,6 +144,7 @@ void BM_SyncAll(benchmark::State& state)
     s.current = s.all;
     s.manager->syncWithSelection(s.all);
   }
+  s.detach();
 }
 
 void BM_PlainGripLoop(benchmark::State& state)
@@ -223,5 +231,5 @@ int main(int argc, char** argv)
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   std::fflush(nullptr);
-  std::_Exit(0);  // no teardown of the views (see Scene::detach)
+  std::_Exit(0);  // no teardown of the scenes (see scene())
 }
