@@ -11,6 +11,7 @@
 #include "OdqServices.h"
 #include "kvnApplication.h"
 #include "kvnModuleTable.h"
+#include "kvnDocumentViewEditing.h"
 #include "kvnOdAppProps.h"
 #include "kvnShellBox.h"
 #include "kvnStartupFiles.h"
@@ -178,6 +179,8 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   // The host services show "Module Load Error" for the program folder.
   options.loaderShowsBoxes = odrxSystemServices() == OdqServices::instance()->systemServices();
   app->setModuleLoadResults(kvnLoadModules(options));
+  // Every document view gets its grip manager.
+  kvnDocumentViewEditing::install(getViewSystem());
   // Working folders that ended runs left behind.
   odqPurgeWorkingFolders(odqWorkingFoldersRoot(), odqCurrentWorkingFolder());
 

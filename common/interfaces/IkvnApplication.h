@@ -442,6 +442,7 @@ public:
     return nullptr;
   }
   virtual void setSelectionFilter(int key, OdDbSelectionFilter* filter) { (void)key; (void)filter; }
+  OdDbSelectionFilter* pickFilterOf(int kind) const { return selectionFilter(kind); }
   // Later lookups of the key get the default filter.
   virtual void clearSelectionFilter(int key) { (void)key; }
   virtual void setSelectionFilteringOff(bool off) { (void)off; }

@@ -41,7 +41,16 @@ class OdEdUserIO;
 class OdPropSource;
 class QObject;
 class QWidget;
-class kvnIInputHelper;
+// Input flags of the console from keyboard modifiers.
+class kvnIInputHelper
+{
+public:
+  virtual ~kvnIInputHelper() = default;
+  // Nested picking: the flag word bit given by Ctrl.
+  enum { kNestedPick = 4 };
+  // flags = the input flag word of the Qt keyboard modifiers (masked); answers flags.
+  virtual int modifierFlags(int& flags, Qt::KeyboardModifiers modifiers, int reserved, int mask) const = 0;
+};
 
 #define KVN_ICONSOLE_IID "kvn.IConsole"
 
@@ -199,6 +208,9 @@ public:
   virtual void setHighlightEnabled(bool enabled) = 0;
   // The current command context (an OdDbCommandContext), or null.
   virtual OdEdCommandContext* commandContext() = 0;
+  // The command context of an open drawing (null: the current one); null for
+  // a drawing the console does not hold.
+  virtual OdEdCommandContext* commandContextOf(OdRxObject* db) { return db ? nullptr : commandContext(); }
   // The per-drawing object: answers the slot "inputAngleAndDistance" and takes
   // queued calls for that drawing on the GUI thread.
   virtual QObject* databaseObject(OdRxObject* db, bool create) = 0;

@@ -28,6 +28,7 @@ class OdGiViewportDraw;
 class OdGsModel;
 class OdGsModule;
 class OdGsView;
+class OdGsLayoutHelper;
 class QWidget;
 
 // Marks an entity whose display a view's dynamic-drawables manager governs.
@@ -138,6 +139,8 @@ public:
   virtual QCursor viewCursor() const = 0;
   virtual void setViewCursor(const QCursor& cursor) = 0;
   virtual OdDbObjectId activeViewportObject() const = 0;
+  // The device with the views of the drawing's active layout; null without graphics.
+  virtual OdGsLayoutHelper* layoutHelper() const { return nullptr; }
 
   void refresh() { refresh(false); }
   void setDisplayModeName(const QString& text) { setModeText(text); }
@@ -157,6 +160,27 @@ public:
 
 Q_DECLARE_INTERFACE(IkvnView, KVN_IVIEW_IID)
 
+// The editing components of one document view (grips). The view system makes
+// one per document view through the factory and destroys it before the view;
+// the host draws nothing itself (its drawables go into the view's graphics).
+// Device coordinates are the view's pixels.
+class IkvnViewEditingHost
+{
+public:
+  virtual ~IkvnViewEditingHost() = default;
+  // The working selection of the view's drawing changed.
+  virtual void selectionChanged() = 0;
+  // A left press while no command runs; true when the host took it (it is
+  // then neither a pick nor the start of a window selection).
+  virtual bool leftPress(const QPoint& device, bool shift) = 0;
+  // A right click while no command runs; true when the host took it.
+  virtual bool rightClick(const QPoint& device, const QPoint& global) = 0;
+  // The cursor moved without a button while no command runs.
+  virtual void cursorMoved(const QPoint& device) = 0;
+  // True while a command of the host waits for input.
+  virtual bool isBusy() const = 0;
+};
+
 class IkvnViewSystem
 {
 public:
@@ -167,6 +191,9 @@ public:
   typedef std::function<bool(const QPoint& device, OdGePoint3d& world, QString& entityReference,
                              QString& materialReference)>
     PickHook;
+
+  // Makes the editing host of a document view (null: none).
+  typedef std::function<IkvnViewEditingHost*(IkvnView* view)> EditingHostFactory;
 
   virtual ~IkvnViewSystem() = default;
 
@@ -229,6 +256,9 @@ public:
     (void)kind;
     return false;
   }
+  // Document views made later get an editing host from the factory; an
+  // empty factory stops that.
+  virtual void setEditingHostFactory(EditingHostFactory factory) { (void)factory; }
   // Used while the physics renderer is active; an empty hook removes it.
   virtual void setRendererPickHook(PickHook hook) = 0;
   // The hook set last; empty when none.

@@ -699,11 +699,34 @@ QObject* kvnConsoleService::inputReceiver(int eventType, OdRxObject* db)
   return nullptr;
 }
 
+OdEdCommandContext* kvnConsoleService::commandContextOf(OdRxObject* db)
+{
+  if (journalOn())
+    note("commandContextOf", QJsonObject{{QStringLiteral("db"), databaseText(db)}});
+  if (!db)
+    return commandContext();
+  kvnConsoleDocument* doc = resolve(db);
+  return doc ? doc->context.get() : nullptr;
+}
+
+int kvnConsoleService::InputHelper::modifierFlags(int& flags, Qt::KeyboardModifiers modifiers, int, int mask) const
+{
+  flags = 0;
+  if (modifiers & Qt::ShiftModifier)
+    flags |= 0x1;
+  if (modifiers & Qt::ControlModifier)
+    flags |= kNestedPick;
+  if (modifiers & Qt::AltModifier)
+    flags |= 0x8;
+  flags &= mask;
+  return flags;
+}
+
 kvnIInputHelper* kvnConsoleService::inputHelper()
 {
   if (journalOn())
     note("inputHelper");
-  return nullptr;
+  return &m_inputHelper;
 }
 
 QWidget* kvnConsoleService::consoleWidget(OdRxObject* db)
@@ -1535,7 +1558,8 @@ IkvnPendingPrompt kvnConsoleService::pendingPrompt(OdRxObject* db) const
   const kvnConsoleDocument* running = m_active.empty() ? nullptr : m_active.back().doc;
   // A command without a drawing takes answers from any view.
   const bool ours = !db || isDrop(db) || !running || running == resolve(db);
-  if (m_depth > 0 && ours && m_input->isWaiting() && m_input->hasPrompt())
+  // A command object run outside the console (the grip stretch) waits at depth 0.
+  if (ours && m_input->isWaiting() && m_input->hasPrompt())
   {
     const OdEdPromptInfo& prompt = m_input->currentPrompt();
     switch (prompt.kind)

@@ -77,6 +77,7 @@ public:
   OdEdCommandContext* commandContext() override;
   QObject* databaseObject(OdRxObject* db, bool create) override;
   QObject* inputReceiver(int eventType, OdRxObject* db) override;
+  OdEdCommandContext* commandContextOf(OdRxObject* db) override;
   kvnIInputHelper* inputHelper() override;
   QWidget* consoleWidget(OdRxObject* db) override;
   void handOverText(const QString& text, int flag) override;
@@ -238,6 +239,12 @@ private:
   kvnConsoleDocument* m_current = nullptr;
   int m_untitled = 0;
   OdSmartPtr<kvnConsoleCommandContext> m_sessionContext;
+  // Shift 1, Ctrl 4 (nested picking), Alt 8.
+  class InputHelper : public kvnIInputHelper
+  {
+  public:
+    int modifierFlags(int& flags, Qt::KeyboardModifiers modifiers, int reserved, int mask) const override;
+  } m_inputHelper;
   OdStaticRxObject<ExHostAppServices> m_ownServices;
   OdDbHostAppServices* m_pServices = nullptr;
   OdEdCommandStackReactorPtr m_stackReactor;

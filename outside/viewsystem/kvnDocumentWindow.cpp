@@ -81,6 +81,14 @@ void kvnViewWidget::mousePressEvent(QMouseEvent* event)
   if (kvnViewSystem* pSystem = kvnViewSystem::instance())
     pSystem->viewActivated(m_pView);
   m_pressPos = m_lastPos = event->pos();
+  if (event->button() == Qt::LeftButton && m_pView->hostTakes() &&
+      m_pView->editingHost()->leftPress(event->pos(), (event->modifiers() & Qt::ShiftModifier) != 0))
+  {
+    // The host took the press (a grip): no pick, no window selection.
+    m_drag = kNoDrag;
+    event->accept();
+    return;
+  }
   switch (event->button())
   {
   case Qt::LeftButton:
@@ -127,6 +135,8 @@ void kvnViewWidget::mouseMoveEvent(QMouseEvent* event)
     m_pView->orbitByPixels(delta);
     break;
   case kNoDrag:
+    if (m_pView->hostTakes())
+      m_pView->editingHost()->cursorMoved(pos);
     if (kvnViewSystem* pSystem = kvnViewSystem::instance())
       pSystem->deliverHover(m_pView, pos);
     break;
@@ -153,6 +163,8 @@ void kvnViewWidget::mouseReleaseEvent(QMouseEvent* event)
   }
   else if (drag == kOrbitPress && event->button() == Qt::RightButton)
   {
+    if (m_pView->hostTakes() && m_pView->editingHost()->rightClick(event->pos(), event->globalPos()))
+      return;
     // A right click without a drag: the application's context menu, when it holds entries.
     IkvnApplication* app = IkvnApplication::instance();
     QMenu* menu = app ? app->sharedContextMenu() : nullptr;

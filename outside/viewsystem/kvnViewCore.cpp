@@ -87,6 +87,7 @@ kvnViewCore::kvnViewCore(kvnViewSystem* system, OdDbDatabase* db, Kind kind)
 
 kvnViewCore::~kvnViewCore()
 {
+  m_host.reset();
   if (m_pWidget)
     m_pWidget->detach();
   detachFromSystem();
@@ -295,11 +296,17 @@ QImage kvnViewCore::composedImage()
   return result;
 }
 
+bool kvnViewCore::hostTakes() const
+{
+  return m_host && m_pDb && !m_host->isBusy() && !(m_pSystem && m_pSystem->commandRunning(m_pDb.get()));
+}
+
 void kvnViewCore::paintOverlay(QPainter& painter)
 {
   painter.save();
   OdDbGripRefreshScope refresh;
-  for (const OdDbObjectId& id : m_shown)
+  // With an editing host the grips are its drawables in the view.
+  for (const OdDbObjectId& id : m_host ? OdDbObjectIdArray() : m_shown)
   {
     OdDbEntityPtr pEnt = OdDbEntity::cast(id.openObject());
     if (pEnt.isNull())

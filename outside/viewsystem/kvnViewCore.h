@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QSize>
 
+#include <memory>
 #include <vector>
 
 class QObject;
@@ -166,6 +167,13 @@ public:
   QCursor viewCursor() const override;
   void setViewCursor(const QCursor& cursor) override;
   OdDbObjectId activeViewportObject() const override;
+  OdGsLayoutHelper* layoutHelper() const override { return m_pHelper.get(); }
+
+  // ---- editing host (owned; destroyed before the view's graphics)
+  IkvnViewEditingHost* editingHost() const { return m_host.get(); }
+  void setEditingHost(IkvnViewEditingHost* host) { m_host.reset(host); }
+  // The host is told and may take the input (no command runs).
+  bool hostTakes() const;
 
   using IkvnView::refresh;
   using IkvnView::representationType;
@@ -226,6 +234,7 @@ private:
   QHash<int, int> m_otherRepresentations;
   kvnDynamicDrawables m_dynamicDrawables{this};
   bool m_detached = false;
+  std::unique_ptr<IkvnViewEditingHost> m_host;
 };
 
 #endif

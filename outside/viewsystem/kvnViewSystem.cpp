@@ -209,6 +209,9 @@ void kvnViewSystem::viewCreated(kvnViewCore* view)
   if (m_views.contains(view))
     return;
   m_views.append(view);
+  if ((view->kind() == kvnViewCore::kDocument || view->kind() == kvnViewCore::kHeadless) && m_hostFactory &&
+      !view->editingHost())
+    view->setEditingHost(m_hostFactory(view));
   if (view->kind() == kvnViewCore::kDocument)
     broadcast("window_added", view->title());
   syncSelection(view->drawing());
@@ -301,7 +304,11 @@ void kvnViewSystem::syncSelection(OdDbDatabase* db)
     return;
   const OdDbObjectIdArray ids = isSelectionDisplayed(db) ? workingSelection(db) : OdDbObjectIdArray();
   for (kvnViewCore* view : viewsOf(db))
+  {
     view->setShownSelection(ids);
+    if (IkvnViewEditingHost* host = view->editingHost())
+      host->selectionChanged();
+  }
 }
 
 void kvnViewSystem::deliverPick(kvnViewCore* view, const QPoint& pixel, bool toggle)
@@ -318,7 +325,7 @@ void kvnViewSystem::deliverPick(kvnViewCore* view, const QPoint& pixel, bool tog
     if (m_pickHook(pixel, hit, entity, material))
       point = hit;
   }
-  if (commandRunning(db))
+  if (commandRunning(db) || (view->editingHost() && view->editingHost()->isBusy()))
   {
     IkvnConsole* pConsole = console();
     const IkvnPendingPrompt prompt = pendingPrompt(db);
@@ -383,7 +390,8 @@ void kvnViewSystem::deliverWindow(kvnViewCore* view, const QPoint& from, const Q
 void kvnViewSystem::deliverHover(kvnViewCore* view, const QPoint& pixel)
 {
   OdDbDatabase* db = view->drawing();
-  if (!db || !commandRunning(db) || !pendingPrompt(db).waits())
+  const bool hostBusy = view->editingHost() && view->editingHost()->isBusy();
+  if (!db || !(commandRunning(db) || hostBusy) || !pendingPrompt(db).waits())
     return;
   console()->pushHover(view->pixelToWorld(pixel));
   // Trackers change their drawables as the cursor moves.

@@ -66,6 +66,7 @@ public:
   void unregisterViewKind(const QString& kind) override;
   void setRendererPickHook(PickHook hook) override;
   PickHook rendererPickHook() const override { return m_pickHook; }
+  void setEditingHostFactory(EditingHostFactory factory) override { m_hostFactory = std::move(factory); }
   OdGsModule* graphicsModule(OdRxObject* db) override;
   void backstageHidden(bool hidden) override;
   void backstageHiddenUpdate() override;
@@ -161,6 +162,7 @@ private:
   QPointer<QMdiArea> m_pOwnArea;
   QMap<QString, ViewKind> m_kinds;
   PickHook m_pickHook;
+  EditingHostFactory m_hostFactory;
   OdRxModulePtr m_pBitmapModule;
   // Drawings whose selection is not displayed (between setSelectionDisplay(false) and true).
   QHash<OdDbDatabase*, bool> m_selectionHidden;

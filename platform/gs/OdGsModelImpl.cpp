@@ -636,7 +636,7 @@ void OdGsModelImpl::onChangedWhileDrawing(OdGiDrawable* pChanged, OdDbStub* pare
 OdGsModelRoot* OdGsModelImpl::findRoot(const void* key) const
 {
   auto it = m_rootByKey.find(key);
-  return it == m_rootByKey.end() ? nullptr : it->second;
+  return it == m_rootByKey.end() ? nullptr : it->second->get();
 }
 
 OdGsNode* OdGsModelImpl::findNode(const OdGiDrawable* pDrawable) const
@@ -972,15 +972,16 @@ void OdGsModelImpl::databaseGone(OdDbBaseDatabase* pDb)
       pNode->m_inSlot = false;
       dropNode(pNode);
     }
-  std::vector<std::unique_ptr<OdGsModelRoot>> kept;
-  for (auto& pRoot : m_roots)
+  for (auto it = m_roots.begin(); it != m_roots.end();)
   {
-    if (pRoot->id && link.database(pRoot->id) == pDb)
-      m_rootByKey.erase(pRoot->id);
+    if ((*it)->id && link.database((*it)->id) == pDb)
+    {
+      m_rootByKey.erase((*it)->id);
+      it = m_roots.erase(it);
+    }
     else
-      kept.push_back(std::move(pRoot));
+      ++it;
   }
-  m_roots.swap(kept);
 }
 
 bool OdGsModelImpl::addRoot(OdGiDrawable* pDrawable, OdGsViewImpl* pView)
@@ -1002,8 +1003,7 @@ bool OdGsModelImpl::addRoot(OdGiDrawable* pDrawable, OdGsViewImpl* pView)
   if (!pRoot->id)
     pRoot->transient = pDrawable;
   OdGsModelRoot* p = pRoot.get();
-  m_roots.push_back(std::move(pRoot));
-  m_rootByKey[key] = p;
+  m_rootByKey[key] = m_roots.insert(m_roots.end(), std::move(pRoot));
   if (p->id && odgsDatabaseLink().isBlock(pDrawable))
   {
     p->container = true;
@@ -1033,18 +1033,17 @@ bool OdGsModelImpl::removeRoot(OdGiDrawable* pDrawable, OdGsViewImpl* pView)
 {
   if (!m_pTwin.isNull())
     m_pTwin->removeRoot(pDrawable, pView);
-  OdGsModelRoot* pRoot = findRoot(keyOf(pDrawable));
-  if (!pRoot || !pRoot->views.erase(pView))
+  auto found = m_rootByKey.find(keyOf(pDrawable));
+  if (found == m_rootByKey.end())
+    return false;
+  const Roots::iterator it = found->second;
+  OdGsModelRoot* pRoot = it->get();
+  if (!pRoot->views.erase(pView))
     return false;
   if (pRoot->views.empty())
   {
     dropRoot(pRoot);
-    for (auto it = m_roots.begin(); it != m_roots.end(); ++it)
-      if (it->get() == pRoot)
-      {
-        m_roots.erase(it);
-        break;
-      }
+    m_roots.erase(it);
   }
   return true;
 }
@@ -1054,16 +1053,16 @@ void OdGsModelImpl::removeView(OdGsViewImpl* pView)
   if (!m_pTwin.isNull())
     m_pTwin->removeView(pView);
   // One pass: a view of many roots (many drawables added one by one) goes in linear time.
-  std::vector<std::unique_ptr<OdGsModelRoot>> kept;
-  kept.reserve(m_roots.size());
-  for (auto& pRoot : m_roots)
+  for (auto it = m_roots.begin(); it != m_roots.end();)
   {
-    if (pRoot->views.erase(pView) && pRoot->views.empty())
-      dropRoot(pRoot.get());
+    if ((*it)->views.erase(pView) && (*it)->views.empty())
+    {
+      dropRoot(it->get());
+      it = m_roots.erase(it);
+    }
     else
-      kept.push_back(std::move(pRoot));
+      ++it;
   }
-  m_roots.swap(kept);
 }
 
 bool OdGsModelImpl::showsIn(const OdGsNode* pNode, const OdGsViewImpl* pView) const

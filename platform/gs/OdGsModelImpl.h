@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -378,8 +379,10 @@ private:
   OdGsView::RenderMode m_modeOverride = OdGsView::kNone;
   OdDbStub* m_visualStyle = nullptr;
 
-  std::vector<std::unique_ptr<OdGsModelRoot>> m_roots;
-  std::unordered_map<const void*, OdGsModelRoot*> m_rootByKey;
+  // In the order added; by drawable key, so a root goes in constant time.
+  typedef std::list<std::unique_ptr<OdGsModelRoot>> Roots;
+  Roots m_roots;
+  std::unordered_map<const void*, Roots::iterator> m_rootByKey;
   // Node storage in chunks: nodes never move.
   std::vector<std::unique_ptr<OdGsNode[]>> m_pool;
   size_t m_poolUsed = 0;  // in the last chunk

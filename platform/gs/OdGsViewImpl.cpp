@@ -1271,14 +1271,16 @@ bool OdGsViewImpl::add(OdGiDrawable* pSceneGraph, OdGsModel* pModel)
     entry.transient = pSceneGraph;
   entry.pModel = pImpl == m_pOwnModel.get() ? nullptr : pImpl;
   const void* key = entry.id ? static_cast<const void*>(entry.id) : static_cast<const void*>(pSceneGraph);
-  if (!m_addedKeys.insert({entry.pModel, key}).second)
-    return true;
+  std::vector<std::list<Added>::iterator>& same = m_addedByKey[key];
+  for (const auto& it : same)
+    if (it->pModel == entry.pModel)
+      return true;
   pImpl->setContext(userGiContext());
   pImpl->setViewport(&viewport());
   if (entry.pModel)
     entry.pModel->addRef();
   pImpl->addRoot(pSceneGraph, this);
-  m_added.push_back(entry);
+  same.push_back(m_added.insert(m_added.end(), entry));
   m_valid = false;
   return true;
 }
@@ -1288,28 +1290,30 @@ bool OdGsViewImpl::erase(OdGiDrawable* sceneGraph)
   if (!sceneGraph)
     return false;
   OdDbStub* id = OdGsModelImpl::persistentId(sceneGraph);
-  for (auto it = m_added.begin(); it != m_added.end(); ++it)
-    if ((id && it->id == id) || (!id && it->transient.get() == sceneGraph))
-    {
-      OdGsModelImpl* pImpl = it->pModel ? it->pModel : m_pOwnModel.get();
-      if (pImpl)
-        pImpl->removeRoot(sceneGraph, this);
-      OdGsModelImpl* pHeld = it->pModel;
-      m_addedKeys.erase({pHeld, id ? static_cast<const void*>(id) : static_cast<const void*>(sceneGraph)});
-      m_added.erase(it);
-      if (pHeld)
-        pHeld->release();
-      m_valid = false;
-      return true;
-    }
-  return false;
+  auto found = m_addedByKey.find(id ? static_cast<const void*>(id) : static_cast<const void*>(sceneGraph));
+  if (found == m_addedByKey.end() || found->second.empty())
+    return false;
+  // The first added of that drawable, whatever its model.
+  const std::list<Added>::iterator it = found->second.front();
+  found->second.erase(found->second.begin());
+  if (found->second.empty())
+    m_addedByKey.erase(found);
+  OdGsModelImpl* pImpl = it->pModel ? it->pModel : m_pOwnModel.get();
+  if (pImpl)
+    pImpl->removeRoot(sceneGraph, this);
+  OdGsModelImpl* pHeld = it->pModel;
+  m_added.erase(it);
+  if (pHeld)
+    pHeld->release();
+  m_valid = false;
+  return true;
 }
 
 void OdGsViewImpl::eraseAll()
 {
-  std::vector<Added> added;
+  std::list<Added> added;
   added.swap(m_added);
-  m_addedKeys.clear();
+  m_addedByKey.clear();
   for (Added& a : added)
   {
     OdGsModelImpl* pImpl = a.pModel ? a.pModel : m_pOwnModel.get();

@@ -10,8 +10,9 @@
 #include "OdGiWorldDraw.h"
 #include "OdStaticRxObject.h"
 
+#include <list>
 #include <set>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 class OdGsViewImpl;
@@ -161,7 +162,7 @@ public:
     OdGiDrawablePtr transient;
     OdGsModelImpl* pModel = nullptr;  // null: the view's own model
   };
-  const std::vector<Added>& addedDrawables() const { return m_added; }
+  const std::list<Added>& addedDrawables() const { return m_added; }
   // The drawable of an added entry (opened for a persistent one).
   OdGiDrawablePtr openAdded(const Added& added) const;
   // World units per device pixel at the target.
@@ -200,16 +201,10 @@ protected:
   bool m_defaultLighting = true;
   DefaultLightingType m_lighting = kTwoLights;
   std::set<OdDbStub*> m_frozenLayers;
-  std::vector<Added> m_added;
-  // What m_added holds, by (model, drawable key), so adding stays constant time per drawable.
-  struct AddedKeyHash
-  {
-    size_t operator()(const std::pair<const OdGsModelImpl*, const void*>& k) const
-    {
-      return std::hash<const void*>()(k.second) ^ (std::hash<const void*>()(k.first) << 1);
-    }
-  };
-  std::unordered_set<std::pair<const OdGsModelImpl*, const void*>, AddedKeyHash> m_addedKeys;
+  std::list<Added> m_added;
+  // The entries of m_added by drawable key, in the order added, so adding and
+  // erasing stay constant time per drawable.
+  std::unordered_map<const void*, std::vector<std::list<Added>::iterator>> m_addedByKey;
   OdSmartPtr<OdGsModelImpl> m_pOwnModel;
   OdStaticRxObject<OdGsViewportOfView> m_viewport;
 };

@@ -925,3 +925,35 @@ TEST_F(ConsoleTest, PurgeAllRemovesTheUnusedSymbolsAndSaysHowMany)
   m_console->executeCommand(QStringLiteral("purge A * Yes"));
   EXPECT_TRUE(again.isErased());
 }
+
+// The input helper turns keyboard modifiers into the flag word (Ctrl: nested
+// picking), and each open drawing has its own command context.
+TEST_F(ConsoleTest, InputFlagsAndCommandContextsOfDrawings)
+{
+  kvnIInputHelper* helper = m_console->inputHelper();
+  ASSERT_NE(helper, nullptr);
+  struct Case { Qt::KeyboardModifiers modifiers; int mask; int flags; } cases[] = {
+    {Qt::NoModifier, 0x7FFFFFF, 0},
+    {Qt::ControlModifier, 0x7FFFFFF, kvnIInputHelper::kNestedPick},
+    {Qt::ShiftModifier | Qt::ControlModifier, 0x7FFFFFF, 0x1 | kvnIInputHelper::kNestedPick},
+    {Qt::ControlModifier, 0x1, 0},
+  };
+  for (const Case& c : cases)
+  {
+    int flags = -1;
+    EXPECT_EQ(helper->modifierFlags(flags, c.modifiers, 0, c.mask), c.flags);
+    EXPECT_EQ(flags, c.flags);
+  }
+
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdRxObject* first = m_console->currentDatabase();
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdRxObject* second = m_console->currentDatabase();
+  ASSERT_NE(first, second);
+  OdDbCommandContext* a = OdDbCommandContext::cast(m_console->commandContextOf(first)).get();
+  OdDbCommandContext* b = OdDbCommandContext::cast(m_console->commandContextOf(second)).get();
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->database(), first);
+  EXPECT_EQ(b->database(), second);
+  EXPECT_EQ(m_console->commandContextOf(nullptr), m_console->commandContext());
+}

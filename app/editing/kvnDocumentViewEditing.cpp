@@ -1,0 +1,133 @@
+#include "kvnDocumentViewEditing.h"
+
+#include "IkvnConsole.h"
+#include "OdDbGripMenu.h"
+#include "OdGsLayoutHelper.h"
+
+#include <QMenu>
+#include <QWidget>
+
+namespace {
+int g_managers = 0;
+}
+
+kvnDocumentViewEditing::kvnDocumentViewEditing(IkvnView* view)
+  : m_view(view), m_widget(view ? view->widget() : nullptr), m_manager(new OdStaticRxObject<OdExGripManager>())
+{
+  ++g_managers;
+  IkvnConsole* console = getConsole();
+  OdDbDatabase* db = view ? view->database() : nullptr;
+  OdDbCommandContext* context =
+    console && db ? OdDbCommandContext::cast(console->commandContextOf(db)).get() : nullptr;
+  if (!view || !view->layoutHelper() || !context)
+    return;
+  m_manager->attachHost(view->layoutHelper(), view->graphicsModel(true), context, [db](OdDbCommandContext*) {
+    IkvnConsole* c = getConsole();
+    return c ? c->selectionSetOf(db) : OdDbSelectionSetPtr();
+  });
+  selectionChanged();
+}
+
+kvnDocumentViewEditing::~kvnDocumentViewEditing()
+{
+  m_manager->detachHost();
+  m_manager.reset();
+  --g_managers;
+}
+
+void kvnDocumentViewEditing::install(IkvnViewSystem* views)
+{
+  if (!views)
+    return;
+  views->setEditingHostFactory([](IkvnView* view) -> IkvnViewEditingHost* { return new kvnDocumentViewEditing(view); });
+}
+
+int kvnDocumentViewEditing::managerCount() { return g_managers; }
+
+void kvnDocumentViewEditing::selectionChanged()
+{
+  IkvnConsole* console = getConsole();
+  if (!console || !m_view || !m_manager->commandContext())
+    return;
+  OdDbSelectionSetPtr set = console->selectionSetOf(m_view->database());
+  m_manager->syncWithSelection(set);
+  m_view->refresh();
+}
+
+bool kvnDocumentViewEditing::leftPress(const QPoint& device, bool shift)
+{
+  if (m_busy || !m_manager->commandContext())
+    return false;
+  // The stretch command runs inside the press; presses meanwhile answer its prompt.
+  m_busy = true;
+  bool taken = false;
+  try
+  {
+    taken = m_manager->pressAt(device.x(), device.y(), shift);
+  }
+  catch (...)
+  {
+    m_busy = false;
+    throw;
+  }
+  m_busy = false;
+  if (taken && m_view)
+    m_view->refresh();
+  return taken;
+}
+
+bool kvnDocumentViewEditing::rightClick(const QPoint& device, const QPoint& global)
+{
+  if (m_busy || !m_manager->commandContext())
+    return false;
+  OdExGripDataPtrArray at, hot;
+  m_manager->gripsAtScreenPoint(device.x(), device.y(), at);
+  m_manager->gripsWithStatus(kGripHot, hot);
+  bool onHot = false;
+  for (const OdExGripDataPtr& g : at)
+    onHot = onHot || g->status == kGripHot;
+  OdExGripData* grip = onHot ? OdExGripManager::rightClickGrip(hot) : nullptr;
+  if (!grip)
+    return false;
+  OdDbGripDataArray data;
+  OdDbStubPtrArray ents;
+  for (const OdExGripDataPtr& g : hot)
+  {
+    if (!g->gripData.isNull())
+      data.append(*g->gripData);
+    if (!ents.contains(g->entityStub()))
+      ents.append(g->entityStub());
+  }
+  OdString name;
+  ODHMENU menu = nullptr;
+  ContextMenuItemIndexPtr callback = nullptr;
+  grip->gripData->rtClk()(data, ents, name, menu, callback);
+  std::unique_ptr<OdDbGripMenu> gripMenu = OdDbGripMenu::takeMenu(menu);
+  if (!gripMenu)
+    return true;
+  QMenu qmenu(m_widget);
+  std::function<void(QMenu*, const OdDbGripMenu&)> fill = [&](QMenu* into, const OdDbGripMenu& from) {
+    for (const OdDbGripMenu::Item& item : from.items())
+    {
+      if (item.separator)
+        into->addSeparator();
+      else if (item.subMenu)
+        fill(into->addMenu(kvnToQString(item.text)), *item.subMenu);
+      else
+        into->addAction(kvnToQString(item.text))->setData(int(item.id));
+    }
+  };
+  fill(&qmenu, *gripMenu);
+  QAction* chosen = qmenu.exec(global);
+  if (chosen && callback)
+    callback(unsigned(chosen->data().toInt()));
+  return true;
+}
+
+void kvnDocumentViewEditing::cursorMoved(const QPoint& device)
+{
+  if (m_busy || !m_manager->commandContext())
+    return;
+  if (m_manager->hoverAt(device.x(), device.y()) && m_view)
+    m_view->refresh();
+}

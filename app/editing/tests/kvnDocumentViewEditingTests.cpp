@@ -1,0 +1,148 @@
+// The editing host of document views, driven as a user does: the drawing's
+// selection through the console, presses and clicks on the view's widget.
+#include "kvnDocumentViewEditing.h"
+#include "kvnModuleTest.h"
+
+#include "IkvnConsole.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbLine.h"
+
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace {
+
+class EditingHostTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    loadModule(OD_T("kvnConsole"));
+    loadModule(OD_T("kvnViewSystem"));
+    ASSERT_TRUE(getConsole() && getViewSystem());
+    kvnDocumentViewEditing::install(getViewSystem());
+    // The document windows go into the main window's document area.
+    m_window.reset(new QMainWindow);
+    m_window->resize(800, 600);
+    m_window->show();
+  }
+  void TearDown() override
+  {
+    if (IkvnViewSystem* views = getViewSystem())
+    {
+      views->setEditingHostFactory(IkvnViewSystem::EditingHostFactory());
+      views->closeAllDocuments(false);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_window.reset();
+    unloadModules();
+    stopPlatform();
+  }
+  std::unique_ptr<QMainWindow> m_window;
+  OdDbDatabase* newDrawing()
+  {
+    getConsole()->executeCommand(QStringLiteral("qnew"));
+    return OdDbDatabase::cast(getConsole()->currentDatabase()).get();
+  }
+  OdDbObjectId line(OdDbDatabase* db, const OdGePoint3d& a, const OdGePoint3d& b)
+  {
+    OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbLinePtr l = OdDbLine::createObject();
+    l->setStartPoint(a);
+    l->setEndPoint(b);
+    return ms->appendOdDbEntity(l);
+  }
+  void select(OdDbDatabase* db, const OdDbObjectId& id)
+  {
+    OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(db);
+    set->append(id);
+    getConsole()->setWorkingSelectionSet(db, set);
+    getViewSystem()->updateViews(db);
+  }
+};
+
+TEST_F(EditingHostTest, EveryDocumentViewHasItsManagerUntilItCloses)
+{
+  const int before = kvnDocumentViewEditing::managerCount();
+  OdDbDatabase* db = newDrawing();
+  IkvnView* view = getViewSystem()->viewOfDatabase(db, 0, 0, true);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(kvnDocumentViewEditing::managerCount(), before + 1);
+  getViewSystem()->releaseViews(db);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(kvnDocumentViewEditing::managerCount(), before);
+}
+
+// The drawing goes first (its command context with it), the window after.
+TEST_F(EditingHostTest, ClosingADrawingWithGripsShownLeavesNothingBehind)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void(IkvnView*)> close;
+  };
+  const Case cases[] = {
+    {"close command", [](IkvnView*) { getConsole()->executeCommand(QStringLiteral("close")); }},
+    {"window closed",
+     [](IkvnView* view) {
+       QWidget* w = view->widget();
+       while (w && !qobject_cast<QMdiSubWindow*>(w) && !w->isWindow())
+         w = w->parentWidget();
+       ASSERT_TRUE(w);
+       w->close();
+     }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kvnDocumentViewEditing* host = nullptr;
+    getViewSystem()->setEditingHostFactory([&host](IkvnView* view) { return host = new kvnDocumentViewEditing(view); });
+    OdDbDatabase* db = newDrawing();
+    const OdDbObjectId id = line(db, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+    IkvnView* view = getViewSystem()->viewOfDatabase(db, 0, 0, true);
+    ASSERT_TRUE(view && view->widget() && host);
+    select(db, id);
+    OdExGripDataPtrArray warm;
+    host->manager()->gripsWithStatus(kGripWarm, warm);
+    ASSERT_FALSE(warm.isEmpty());
+    warm.clear();
+    const int before = kvnDocumentViewEditing::managerCount();
+    getConsole()->setDatabaseModified(db, false);
+    c.close(view);
+    ASSERT_TRUE(waitUntil([] { return getConsole()->openDatabases().isEmpty(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(kvnDocumentViewEditing::managerCount(), before - 1);
+  }
+}
+
+TEST_F(EditingHostTest, ClickOnAnEndGripThenElsewhereStretchesAndUndoRestores)
+{
+  OdDbDatabase* db = newDrawing();
+  const OdDbObjectId id = line(db, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  IkvnView* view = getViewSystem()->viewOfDatabase(db, 0, 0, true);
+  ASSERT_TRUE(view && view->widget());
+  QWidget* widget = view->widget();
+  QCoreApplication::processEvents();
+  view->setView(OdGePoint3d(5, 0, 10), OdGePoint3d(5, 0, 0), OdGeVector3d::kYAxis, 40, 30, 50, false);
+  select(db, id);
+  QPoint grip, target;
+  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(10, 0, 0), grip));
+  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(12, 4, 0), target));
+  // The second click answers the stretch prompt while the first press runs it.
+  QTimer::singleShot(0, [&] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, target); });
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, grip);
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, grip);
+  const OdGePoint3d end = OdDbLine::cast(id.safeOpenObject())->endPoint();
+  EXPECT_NEAR(end.x, 12, 0.2);
+  EXPECT_NEAR(end.y, 4, 0.2);
+  getConsole()->executeCommand(QStringLiteral("undo"));
+  EXPECT_TRUE(OdDbLine::cast(id.safeOpenObject())->endPoint().isEqualTo(OdGePoint3d(10, 0, 0)));
+}
+
+} // namespace

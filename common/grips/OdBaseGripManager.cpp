@@ -1,0 +1,806 @@
+#include "OdExGripManager.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "IkvnPropSystem.h"
+#include "OdRxClass.h"
+#include "OdDbAttribute.h"
+#include "OdDbBlockReference.h"
+#include "OdDbEntity.h"
+#include "OdDbSelectionFilter.h"
+#include "OdError.h"
+#include "OdGiPathNode.h"
+#include "OdGsSelectionReactor.h"
+#include "OdGsView.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+const OdGeTol kSharedTol(1e-6, 1e-6);
+const OdGeTol kScreenTol(1e-4, 1e-4);
+
+bool finitePoint(const OdGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+bool samePath(const OdDbFullSubentPath& a, const OdDbFullSubentPath& b)
+{
+  return a.objectIds() == b.objectIds() && a.subentId().type() == b.subentId().type() &&
+         a.subentId().index() == b.subentId().index();
+}
+
+template <class F> void forEachGrip(OdBaseGripManager::GripRecords& records, F f)
+{
+  for (auto& r : records)
+  {
+    for (const OdExGripDataPtr& g : r.second.grips)
+      f(g.get());
+    for (OdBaseGripManager::SubentGripSet& s : r.second.subentSets)
+      for (const OdExGripDataPtr& g : s.grips)
+        f(g.get());
+  }
+}
+
+// A one-object node of a picked path.
+class HoverSelectionNodeGsPath : public OdGiPathNode
+{
+public:
+  HoverSelectionNodeGsPath(OdDbStub* id, OdGsMarker marker) : m_id(id), m_marker(marker) {}
+  const OdGiPathNode* parent() const override { return nullptr; }
+  OdDbStub* persistentDrawableId() const override { return m_id; }
+  const OdGiDrawable* transientDrawable() const override { return nullptr; }
+  OdGsMarker selectionMarker() const override { return m_marker; }
+
+private:
+  OdDbStub* m_id;
+  OdGsMarker m_marker;
+};
+
+bool isBlockRecordClass(const OdDbObjectId& id)
+{
+  OdDbObjectPtr pObj = id.openObject();
+  if (pObj.isNull())
+    return false;
+  const OdString name = pObj->isA()->name();
+  return name == OD_T("AcDbBlockTableRecord") || name == OD_T("OdDbBlockTableRecord");
+}
+
+class HoverSelectionReactor : public OdGsSelectionReactor
+{
+public:
+  explicit HoverSelectionReactor(bool nested) : nestedPick(nested) {}
+
+  OdUInt32 selected(const OdGiPathNode& pathNode, const OdGiViewport&) override
+  {
+    if (!nestedPick)
+      return kNotImplemented;
+    const OdGsMarker marker = pathNode.selectionMarker();
+    const OdGiPathNode* start = &pathNode;
+    if (const OdGiPathNode* parent = pathNode.parent())
+    {
+      OdDbObjectPtr pObj = OdDbObjectId(pathNode.persistentDrawableId()).openObject();
+      OdDbObjectPtr pParent = OdDbObjectId(parent->persistentDrawableId()).openObject();
+      if (!pObj.isNull() && !pParent.isNull() && pObj->isKindOf(OdDbAttribute::desc()) &&
+          pParent->isKindOf(OdDbBlockReference::desc()))
+        start = parent;
+    }
+    std::vector<OdDbStub*> ids;
+    for (const OdGiPathNode* n = start; n; n = n->parent())
+      gather(n->persistentDrawableId(), ids);
+    return build(ids, marker, true) ? 1 : 0;
+  }
+
+  bool selected(const OdGiDrawableDesc& desc) override
+  {
+    for (const OdDbObjectId& id : collected)
+      if (id == OdDbObjectId(desc.persistId))
+        return true;
+    std::vector<OdDbStub*> ids;
+    for (const OdGiDrawableDesc* d = &desc; d; d = d->pParent)
+      gather(d->persistId, ids);
+    return build(ids, 0, nestedPick);
+  }
+
+  bool nestedPick;
+  OdDbObjectIdArray collected;
+  std::vector<OdGsMarker> markers;
+
+private:
+  void gather(OdDbStub* stub, std::vector<OdDbStub*>& ids)
+  {
+    if (!stub || isBlockRecordClass(stub))
+      return;
+    IkvnApplication* pApp = getApplication();
+    OdDbSelectionFilter* pFilter = pApp ? pApp->pickFilterOf(0) : nullptr;
+    if (pFilter && !pFilter->accept(stub))
+      ids.clear();
+    else
+      ids.push_back(stub);
+  }
+  bool build(std::vector<OdDbStub*> ids, OdGsMarker marker, bool all)
+  {
+    if (ids.empty())
+      return false;
+    std::reverse(ids.begin(), ids.end());
+    for (OdDbStub* id : ids)
+    {
+      collected.append(id);
+      markers.push_back(marker);
+      if (!all)
+        break;
+    }
+    return true;
+  }
+};
+
+OdDbSelectionSetPtr workingSelection()
+{
+  IkvnConsole* pConsole = getConsole();
+  return pConsole ? pConsole->selectionSetOf() : OdDbSelectionSetPtr();
+}
+
+} // namespace
+
+OdBaseGripManager::OdBaseGripManager() : m_alive(std::make_shared<OdBaseGripManager*>(this))
+{
+  for (OdCmEntityColor* c : {&warmColor, &hoverColor, &hotColor})
+  {
+    c->setColorMethod(OdCmEntityColor::kByColor);
+    c->setColor(0xC2000000);
+  }
+}
+
+OdBaseGripManager::~OdBaseGripManager()
+{
+  *m_alive = nullptr;
+  drags.clear();
+  hoverGrips.clear();
+  hoveredEntities.clear();
+  entityRecords.clear();
+}
+
+int OdBaseGripManager::addDrawables(OdGsView*) { return 0; }
+void OdBaseGripManager::removeDrawables(OdGsView*) {}
+
+void OdBaseGripManager::setValue(const OdGePoint3d& point)
+{
+  const OdGePoint3d p = projectToUcsPlane(point, basePoint);
+  for (const OdExGripDragPtr& d : drags)
+    d->dragTo(p);
+  lastPoint = p;
+}
+
+bool OdBaseGripManager::entityFlagOf(OdGiDrawable*) { return true; }
+OdDbObjectId OdBaseGripManager::currentViewportId() const { return OdDbObjectId(); }
+void OdBaseGripManager::setSuspended(bool value) { suspended = value; }
+
+int OdBaseGripManager::boundedGripSize(int value) { return std::min(255, std::max(1, value)); }
+int OdBaseGripManager::boundedPickBox(int value) { return std::max(0, value); }
+
+void OdBaseGripManager::reportError(const char* where, const OdString& text)
+{
+  const OdString line = OdString(where) + OD_T(": ") + text;
+  if (IkvnConsole* pConsole = getConsole())
+    pConsole->printLine(line, 0);
+}
+
+OdBaseGripManager::SubentGripSet& OdBaseGripManager::findSubentSet(EntityGripSet& record,
+                                                                   const OdDbFullSubentPath& path)
+{
+  if (record.subentSets.empty())
+    throw OdError_InvalidIndex();
+  for (SubentGripSet& s : record.subentSets)
+    if (samePath(s.path, path))
+      return s;
+  return record.subentSets.front();
+}
+
+// ---- Records
+
+void OdBaseGripManager::dropEntityGrips(const OdDbObjectId& id, bool reportDone)
+{
+  auto it = entityRecords.find(id);
+  if (it == entityRecords.end())
+    return;
+  OdGiDrawablePtr pObj = openEntity(id, false);
+  if (!pObj.isNull())
+    setGripStatus(pObj, OdDb::kGripsToBeDeleted);
+  const bool flag = entityFlagOf(pObj);
+  for (const OdExGripDataPtr& g : it->second.grips)
+  {
+    removeGripFromViews(g, flag);
+    if (!g->gripData.isNull() && g->gripData->gripOpStatFunc())
+      g->gripData->gripOpStatFunc()(g->gripData.get(), id, OdDbGripOperations::kGripEnd);
+  }
+  for (SubentGripSet& s : it->second.subentSets)
+    for (const OdExGripDataPtr& g : s.grips)
+      removeGripFromViews(g, flag);
+  if (reportDone && !pObj.isNull())
+    setGripStatus(pObj, OdDb::kGripsDone);
+  entityRecords.erase(it);
+  gripsChanged();
+}
+
+void OdBaseGripManager::rebuildEntityGrips(const OdDbObjectId& id)
+{
+  OdDbSelectionSetPtr pSet = currentSelection();
+  try
+  {
+    rebuildEntityGripsImpl(id, pSet.get());
+  }
+  catch (const OdError& e)
+  {
+    reportError("grips", e.description());
+  }
+}
+
+void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet)
+{
+  dropEntityGrips(id, false);
+  if (!pSet || (!id.isNull() && !pSet->isMember(id)))
+    return;
+  OdGiDrawablePtr pObj = openEntity(id, false);
+  if (pObj.isNull())
+    return;
+  const OdGeVector3d dir = viewDirection();
+  const double pixel = pixelWorldSize();
+  OdExGripDataPtrArray made;
+  const OdUInt32 nSub = pSet->subentCount(id);
+  try
+  {
+    if (nSub > 0)
+    {
+      for (OdUInt32 i = 0; i < nSub; ++i)
+      {
+        OdDbFullSubentPath path;
+        OdDbGripDataPtrArray data;
+        if (!pSet->getSubentity(id, i, path) ||
+            gripDataAtSubentPath(pObj, path, data, pixel, gripSize, dir, 0) != eOk)
+          continue;
+        for (const OdDbGripDataPtr& d : data)
+          made.append(OdExGripData::makeSubentGrip(path, d, d->gripPoint(), this));
+      }
+    }
+    else
+    {
+      OdDbGripDataPtrArray data;
+      if (gripDataOf(pObj, data, pixel, gripSize, dir, 0) == eOk)
+      {
+        for (unsigned j = 0; j < data.size(); ++j)
+          made.append(OdExGripData::makeEntityGrip(id, data[j], data[j]->gripPoint(), this, int(j)));
+      }
+      else
+      {
+        OdGePoint3dArray points;
+        if (gripPointsOf(pObj, points) == eOk)
+          for (unsigned j = 0; j < points.size(); ++j)
+            made.append(OdExGripData::makeEntityGrip(id, OdDbGripDataPtr(), points[j], this, int(j)));
+      }
+    }
+  }
+  catch (const OdError&)
+  {
+    made.clear();  // a failing grip query gives no grips
+  }
+  catch (const std::exception&)
+  {
+    made.clear();
+  }
+  for (const OdExGripDataPtr& g : made)
+    if (!finitePoint(g->point))
+    {
+      made.clear();
+      break;
+    }
+  const bool flag = entityFlagOf(pObj);
+  if (made.isEmpty())
+    return;
+  EntityGripSet record;
+  for (const OdExGripDataPtr& g : made)
+  {
+    if (g->subentPath.subentId().type() != OdDb::kNullSubentType)
+    {
+      auto s = std::find_if(record.subentSets.begin(), record.subentSets.end(),
+                            [&](const SubentGripSet& set) { return samePath(set.path, g->subentPath); });
+      if (s == record.subentSets.end())
+      {
+        record.subentSets.push_back(SubentGripSet{g->subentPath, OdExGripDataPtrArray()});
+        s = record.subentSets.end() - 1;
+      }
+      s->grips.append(g);
+    }
+    else
+      record.grips.append(g);
+  }
+  if (!entityRecords.emplace((OdDbStub*)id, record).second)
+    return;
+  gripsChanged();
+  OdDbFullSubentPath hotPath;
+  if (IkvnPropSystem* pProps = getPropSystem())
+  {
+    OdDbObjectPtr pDbObj = id.openObject();
+    if (!pDbObj.isNull())
+      hotPath = pProps->hotGripPathOf(pDbObj->database());
+  }
+  for (const OdExGripDataPtr& g : made)
+  {
+    if (!hotPath.objectIds().isEmpty() && samePath(hotPath, g->subentPath))
+      for (const OdExGripDataPtr& o : made)
+        if (o == g || o->point.isEqualTo(g->point))
+          o->status = kGripHot;
+    addGripToViews(g, flag);
+  }
+}
+
+void OdBaseGripManager::resolveSharedGrips()
+{
+  std::vector<OdExGripData*> all;
+  forEachGrip(entityRecords, [&](OdExGripData* g) {
+    g->invisible = false;
+    g->shared = false;
+    all.push_back(g);
+  });
+  std::stable_sort(all.begin(), all.end(),
+                   [](const OdExGripData* a, const OdExGripData* b) { return a->point.x < b->point.x; });
+  // Candidates come from XY cells twice the tolerance wide: a point within the
+  // tolerance lies in a neighbouring cell. Cell columns are runs of the sorted
+  // order; each run is indexed again by cell row.
+  const double cell = 2.0 * kSharedTol.equalPoint();
+  const size_t n = all.size();
+  // Far out the cells are clamped: fewer, fuller cells, the same answer.
+  auto cellOf = [cell](double v) { return (long long)std::max(-4e18, std::min(4e18, std::floor(v / cell))); };
+  std::vector<long long> cx(n), cy(n);
+  for (size_t i = 0; i < n; ++i)
+  {
+    cx[i] = cellOf(all[i]->point.x);
+    cy[i] = cellOf(all[i]->point.y);
+  }
+  std::vector<size_t> runStart;
+  std::vector<int> runOf(n);
+  for (size_t i = 0; i < n; ++i)
+  {
+    if (i == 0 || cx[i] != cx[i - 1])
+      runStart.push_back(i);
+    runOf[i] = int(runStart.size()) - 1;
+  }
+  runStart.push_back(n);
+  std::vector<int> byRow(n);
+  for (size_t r = 0; r + 1 < runStart.size(); ++r)
+  {
+    for (size_t i = runStart[r]; i < runStart[r + 1]; ++i)
+      byRow[i] = int(i);
+    std::sort(byRow.begin() + runStart[r], byRow.begin() + runStart[r + 1],
+              [&](int a, int b) { return cy[a] != cy[b] ? cy[a] < cy[b] : a < b; });
+  }
+  std::vector<int> near;
+  for (size_t i = 0; i < n; ++i)
+  {
+    if (all[i]->shared)
+      continue;
+    const OdGePoint3d& at = all[i]->point;
+    near.clear();
+    for (int r = runOf[i] - 1; r <= runOf[i] + 1; ++r)
+    {
+      if (r < 0 || size_t(r) + 1 >= runStart.size() || std::abs(cx[runStart[r]] - cx[i]) > 1)
+        continue;
+      auto first = std::lower_bound(byRow.begin() + runStart[r], byRow.begin() + runStart[r + 1], cy[i] - 1,
+                                    [&](int j, long long v) { return cy[j] < v; });
+      for (auto k = first; k != byRow.begin() + runStart[r + 1] && cy[*k] <= cy[i] + 1; ++k)
+        if (size_t(*k) > i && at.isEqualTo(all[*k]->point, kSharedTol))
+          near.push_back(*k);
+    }
+    if (near.empty())
+      continue;
+    std::sort(near.begin(), near.end());
+    std::vector<OdExGripData*> group{all[i]};
+    for (int j : near)
+      group.push_back(all[j]);
+    OdExGripData* visible = group.front();
+    for (OdExGripData* g : group)
+      if (!g->gripData.isNull() && !(g->gripData->bitFlags() & OdDbGripData::kSkipWhenShared))
+      {
+        visible = g;
+        break;
+      }
+    for (OdExGripData* g : group)
+    {
+      g->shared = true;
+      g->invisible = g != visible;
+    }
+  }
+}
+
+void OdBaseGripManager::rebuildGrid()
+{
+  OdGsView* pView = currentView();
+  m_gridOrder.clear();
+  m_gridDevice.clear();
+  m_grid.clear();
+  m_gridGeneration = m_gripGeneration;
+  m_gridMatrix = pView->worldToDeviceMatrix();
+  m_gridGripSize = gripSize;
+  const double cell = 2.0 * gripSize + 1.0;
+  forEachGrip(entityRecords, [&](OdExGripData* g) {
+    const OdGePoint3d d = m_gridMatrix * g->point;
+    const int index = int(m_gridOrder.size());
+    m_gridOrder.push_back(g);
+    m_gridDevice.push_back(OdGePoint2d(d.x, d.y));
+    if (std::isfinite(d.x) && std::isfinite(d.y))
+      m_grid[{(long long)std::floor(d.x / cell), (long long)std::floor(d.y / cell)}].push_back(index);
+  });
+}
+
+void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& grips)
+{
+  grips.clear();
+  OdGsView* pView = currentView();
+  if (!pView)
+    return;
+  if (m_gridGeneration != m_gripGeneration || m_gridGripSize != gripSize ||
+      m_gridMatrix != pView->worldToDeviceMatrix())
+    rebuildGrid();
+  const double cell = 2.0 * gripSize + 1.0;
+  int found = -1;
+  for (long long cx = (long long)std::floor((x - gripSize) / cell); cx <= (long long)std::floor((x + gripSize) / cell); ++cx)
+    for (long long cy = (long long)std::floor((y - gripSize) / cell); cy <= (long long)std::floor((y + gripSize) / cell); ++cy)
+    {
+      auto it = m_grid.find({cx, cy});
+      if (it == m_grid.end())
+        continue;
+      // A cell lists its grips in record order: its first hit is its answer.
+      for (int i : it->second)
+      {
+        if (found >= 0 && i >= found)
+          break;
+        if (std::fabs(x - m_gridDevice[i].x) <= gripSize && std::fabs(y - m_gridDevice[i].y) <= gripSize)
+        {
+          found = i;
+          break;
+        }
+      }
+    }
+  if (found < 0)
+    return;
+  const OdGePoint3d at = m_gridOrder[found]->point;
+  // Grips coincident in the world lie within a few pixels on the device.
+  const double scale = (m_gridMatrix * OdGeVector3d(1, 0, 0)).length() + (m_gridMatrix * OdGeVector3d(0, 1, 0)).length() +
+                       (m_gridMatrix * OdGeVector3d(0, 0, 1)).length();
+  const double margin = 1e-4 * 2 * scale + 1.0;
+  std::vector<int> later;
+  if (margin > 64 * cell)
+  {
+    for (size_t i = size_t(found) + 1; i < m_gridOrder.size(); ++i)
+      if (m_gridOrder[i]->point.isEqualTo(at, kScreenTol))
+        later.push_back(int(i));
+  }
+  else
+  {
+    const OdGePoint2d& d = m_gridDevice[found];
+    for (long long cx = (long long)std::floor((d.x - margin) / cell); cx <= (long long)std::floor((d.x + margin) / cell); ++cx)
+      for (long long cy = (long long)std::floor((d.y - margin) / cell); cy <= (long long)std::floor((d.y + margin) / cell); ++cy)
+      {
+        auto it = m_grid.find({cx, cy});
+        if (it == m_grid.end())
+          continue;
+        for (int i : it->second)
+          if (i > found && std::fabs(m_gridDevice[i].x - d.x) <= margin && std::fabs(m_gridDevice[i].y - d.y) <= margin &&
+              m_gridOrder[i]->point.isEqualTo(at, kScreenTol))
+            later.push_back(i);
+      }
+    std::sort(later.begin(), later.end());
+  }
+  grips.append(m_gridOrder[found]);
+  for (int i : later)
+    grips.append(m_gridOrder[i]);
+}
+
+void OdBaseGripManager::gripsWithStatus(int status, OdExGripDataPtrArray& grips) const
+{
+  grips.clear();
+  forEachGrip(const_cast<GripRecords&>(entityRecords), [&](OdExGripData* g) {
+    if (g->status == status)
+      grips.append(g);
+  });
+}
+
+void OdBaseGripManager::syncWithSelection(const OdDbSelectionSet* pSet)
+{
+  try
+  {
+    setSuspended(false);
+    m_pendingModified.clear();
+    // Past the limit no grips are shown: dropping them all is the one pass.
+    if (pSet && gripObjectLimit > 0 && pSet->numEntities() > OdUInt32(gripObjectLimit))
+      pSet = nullptr;
+    m_selectionIndex = pSet;
+    std::vector<OdDbStub*> removal;
+    for (auto& r : entityRecords)
+    {
+      const OdDbObjectId id(r.first);
+      bool keep = pSet && pSet->isMember(id);
+      if (keep)
+        for (const SubentGripSet& s : r.second.subentSets)
+          if (!pSet->isMember(s.path))
+            keep = false;
+      if (keep)
+      {
+        const OdUInt32 n = pSet->subentCount(id);
+        for (OdUInt32 i = 0; keep && i < n; ++i)
+        {
+          OdDbFullSubentPath path;
+          pSet->getSubentity(id, i, path);
+          keep = std::any_of(r.second.subentSets.begin(), r.second.subentSets.end(),
+                             [&](const SubentGripSet& s) { return samePath(s.path, path); });
+        }
+      }
+      if (!keep)
+        removal.push_back(r.first);
+    }
+    for (OdDbStub* id : removal)
+      dropEntityGrips(id, true);
+    if (pSet)
+      for (OdDbSelectionSetIteratorPtr it = pSet->newIterator(); !it->done(); it->next())
+        if (!entityRecords.count(it->objectId()))
+          rebuildEntityGripsImpl(it->objectId(), pSet);
+    resolveSharedGrips();
+  }
+  catch (const OdError& e)
+  {
+    reportError("grips", e.description());
+  }
+}
+
+// ---- Database notifications
+
+void OdBaseGripManager::markModified(const OdDbObjectId& id)
+{
+  if (!m_selectionIndex.isNull() && !m_selectionIndex->isMember(id) && !entityRecords.count(id))
+    return;
+  m_pendingModified.insert(id);
+  if (m_settleQueued || !QCoreApplication::instance())
+    return;
+  m_settleQueued = true;
+  std::weak_ptr<OdBaseGripManager*> alive = m_alive;
+  QMetaObject::invokeMethod(
+    QCoreApplication::instance(),
+    [alive] {
+      if (auto p = alive.lock())
+        if (*p)
+          (*p)->settleModified();
+    },
+    Qt::QueuedConnection);
+}
+
+void OdBaseGripManager::markErased(const OdDbObjectId& id)
+{
+  m_pendingModified.erase(id);
+  if (!entityRecords.count(id))
+    return;
+  dropEntityGrips(id, true);
+  resolveSharedGrips();
+}
+
+void OdBaseGripManager::settleModified()
+{
+  m_settleQueued = false;
+  if (m_pendingModified.empty())
+    return;
+  try
+  {
+    if (!currentView())
+    {
+      // Without a view no grips are built: the next reconciliation does it.
+      for (OdDbStub* id : m_pendingModified)
+        dropEntityGrips(id, true);
+      return;
+    }
+    const std::set<OdDbStub*> pending = std::move(m_pendingModified);
+    m_pendingModified.clear();
+    OdDbSelectionSetPtr pSet = currentSelection();
+    const unsigned before = m_gripGeneration;
+    for (OdDbStub* id : pending)
+      rebuildEntityGripsImpl(id, pSet.get());
+    if (before != m_gripGeneration)
+      resolveSharedGrips();
+  }
+  catch (const OdError& e)
+  {
+    m_pendingModified.clear();
+    reportError("grips", e.description());
+  }
+}
+
+// ---- Hover
+
+bool OdBaseGripManager::clearHover()
+{
+  if (!hoveredEntities.isEmpty())
+  {
+    OdDbSelectionSetPtr pSel = workingSelection();
+    for (const OdDbObjectId& id : hoveredEntities)
+    {
+      if (id.isErased() || (!pSel.isNull() && pSel->isMember(id)))
+        continue;
+      OdDbEntityPtr pEnt = OdDbEntity::cast(id.openObject());
+      if (!pEnt.isNull())
+        pEnt->highlight(false);
+    }
+    hoveredEntities.clear();
+  }
+  if (hoverGrips.isEmpty())
+    return false;
+  for (const OdExGripDataPtr& g : hoverGrips)
+    if (g->status == kGripHover)
+    {
+      g->status = kGripWarm;
+      refreshDrawable(g);
+    }
+  hoverGrips.clear();
+  return true;
+}
+
+void OdBaseGripManager::setHoverHighlight(bool on)
+{
+  hoverHighlight = on;
+  if (on || hoveredEntities.isEmpty())
+    return;
+  OdExGripDataPtrArray keep = hoverGrips;
+  hoverGrips.clear();
+  clearHover();
+  hoverGrips = keep;
+}
+
+bool OdBaseGripManager::hoverAt(int x, int y)
+{
+  try
+  {
+    settleModified();
+    const bool ended = clearHover();
+    OdExGripDataPtrArray grips;
+    gripsAtScreenPoint(x, y, grips);
+    if (!grips.isEmpty())
+    {
+      hoverGrips = grips;
+      for (const OdExGripDataPtr& g : grips)
+      {
+        if (g->status != kGripWarm)
+          continue;
+        g->status = kGripHover;
+        if (!g->gripData.isNull())
+        {
+          if (g->gripData->hoverFunc())
+            g->gripData->hoverFunc()(g->gripData.get(), g->entityStub(), g->shared ? 1 : 0);
+          if (g->gripData->toolTipFunc())
+          {
+            const OdChar* text = g->gripData->toolTipFunc()(g->gripData.get());
+            if (text && *text)
+            {
+              const QString tip = kvnToQString(OdString(text));
+              if (IkvnApplication* pApp = getApplication())
+                pApp->showStatusMessage(tip, 0);
+              QToolTip::showText(QCursor::pos(), tip);
+            }
+          }
+        }
+        refreshDrawable(g);
+      }
+      return true;
+    }
+    OdGsView* pView = currentView();
+    if (!pView || !hoverHighlight || QGuiApplication::mouseButtons() != Qt::NoButton)
+      return ended;
+    IkvnConsole* pConsole = getConsole();
+    int flags = 0;
+    if (pConsole && pConsole->inputHelper())
+      pConsole->inputHelper()->modifierFlags(flags, QGuiApplication::keyboardModifiers(), 0, 0x7FFFFFF);
+    double h = 0.01;
+    if (OdDbDatabase* pDb = pConsole ? OdDbDatabase::cast(pConsole->currentDatabaseOf()).get() : nullptr)
+      h = boundedPickBox(pDb->appServices() ? pDb->appServices()->getPICKBOX() : 0) * 0.5;
+    const auto round = [](double v) { return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); };
+    const OdGsDCPoint box[2] = {OdGsDCPoint(round(x - h), round(y - h)), OdGsDCPoint(round(x + h), round(y + h))};
+    HoverSelectionReactor reactor((flags & 4) != 0);
+    pView->select(box, 2, &reactor, OdGsView::kPoint);
+    highlightPass(std::vector<OdDbObjectId>(reactor.collected.begin(), reactor.collected.end()), reactor.markers);
+    return ended;
+  }
+  catch (const OdError& e)
+  {
+    reportError("grips", e.description());
+    return false;
+  }
+}
+
+void OdBaseGripManager::highlightPass(const std::vector<OdDbObjectId>& ids, const std::vector<OdGsMarker>& markers)
+{
+  OdDbSelectionSetPtr pSel = workingSelection();
+  for (size_t i = 0; i < ids.size(); ++i)
+  {
+    const OdDbObjectId& id = ids[i];
+    if (!id.isValid() || (!pSel.isNull() && pSel->isMember(id)))
+      continue;
+    OdDbEntityPtr pEnt = OdDbEntity::cast(id.openObject());
+    if (pEnt.isNull())
+      continue;
+    if (markers[i] != 0)
+    {
+      const OdDbFullSubentPath path(id, OdDb::SubentType(5), markers[i]);
+      pEnt->highlight(true, &path);
+    }
+    else
+      pEnt->highlight(true);
+    hoveredEntities.append(id);
+  }
+}
+
+// ---- Press
+
+bool OdBaseGripManager::pressAt(int x, int y, bool shift)
+{
+  settleModified();
+  clearHover();
+  OdExGripDataPtrArray keys;
+  gripsAtScreenPoint(x, y, keys);
+  if (keys.isEmpty())
+    return false;
+  if (shift)
+  {
+    const bool anyHot = std::any_of(keys.begin(), keys.end(), [](const OdExGripDataPtr& g) { return g->status == kGripHot; });
+    const int to = anyHot ? kGripWarm : kGripHot;
+    for (const OdExGripDataPtr& g : keys)
+    {
+      int status = to;
+      if (!g->gripData.isNull() && (g->gripData->bitFlags() & OdDbGripData::kTriggerGrip))
+        status = kGripWarm;
+      else if (!g->gripData.isNull() && g->gripData->hotGripFunc() &&
+               g->gripData->hotGripFunc()(g->gripData.get(), g->entityStub(), g->shared ? 3 : 2) == eGripHotToWarm)
+        status = kGripWarm;
+      g->status = status;
+    }
+    return true;
+  }
+  OdExGripDataPtrArray hot;
+  gripsWithStatus(kGripHot, hot);
+  for (const OdExGripDataPtr& g : hot)
+    g->status = kGripWarm;
+  std::set<OdDbStub*> rebuild;
+  IkvnPropSystem* pProps = getPropSystem();
+  for (const OdExGripDataPtr& g : keys)
+  {
+    int status = kGripHot;
+    if (!g->gripData.isNull() && g->gripData->hotGripFunc())
+    {
+      const bool trigger = (g->gripData->bitFlags() & OdDbGripData::kTriggerGrip) != 0;
+      if (!(trigger && g->shared))
+      {
+        const OdResult r = g->gripData->hotGripFunc()(g->gripData.get(), g->entityStub(), trigger ? 0 : (g->shared ? 1 : 0));
+        if (!g->shared || trigger)
+        {
+          if (r == eGripHotToWarm)
+            status = kGripWarm;
+          else if (r == eGripRebuildRequired)
+            rebuild.insert(g->entityStub());
+        }
+      }
+    }
+    g->status = status;
+    if (status == kGripHot && pProps)
+    {
+      QString text;
+      pProps->hotGripTextOf(text, g->subentPath);
+      if (IkvnApplication* pApp = getApplication())
+        pApp->broadcastRefresh(QStringLiteral("<event-refresh:hotgrip_changed>"), text);
+    }
+  }
+  // Each entity that asked is rebuilt once, in key order.
+  for (OdDbStub* id : rebuild)
+    rebuildEntityGrips(id);
+  if (!rebuild.empty())
+    resolveSharedGrips();
+  return true;
+}

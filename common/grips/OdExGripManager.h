@@ -1,0 +1,246 @@
+#ifndef OD_EX_GRIP_MANAGER_H
+#define OD_EX_GRIP_MANAGER_H
+// The grip manager of a document view: the grips of the selected entities,
+// hover feedback, hot grips and the stretch of hot grips. The base class
+// holds the grip collections; OdExGripManager binds them to a drawing, its
+// graphics views and its command context. Everything runs on the GUI thread.
+#include "OdExGripData.h"
+
+#include "OdCmColor.h"
+#include "OdDbEntity.h"
+#include "OdGeMatrix3d.h"
+#include "OdGePoint2d.h"
+#include "OdGePoint3dArray.h"
+#include "OdDbDatabase.h"
+#include "OdDbSelectionSet.h"
+#include "OdEdCommand.h"
+#include "OdEdCommandContext.h"
+#include "OdEdInputTracker.h"
+#include "OdStaticRxObject.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class OdGsView;
+class OdGsModel;
+class OdGsLayoutHelper;
+class OdDbCommandContext;
+
+class OdBaseGripManager : public OdEdPointTracker
+{
+public:
+  struct SubentGripSet
+  {
+    OdDbFullSubentPath path;
+    OdExGripDataPtrArray grips;
+  };
+  struct EntityGripSet
+  {
+    OdExGripDataPtrArray grips;
+    std::vector<SubentGripSet> subentSets;
+  };
+  typedef std::map<OdDbStub*, EntityGripSet> GripRecords;
+
+  OdBaseGripManager();
+  ~OdBaseGripManager() override;
+
+  // Point tracker protocol (the stretch prompt).
+  int addDrawables(OdGsView* pView) override;
+  void removeDrawables(OdGsView* pView) override;
+  void setValue(const OdGePoint3d& point) override;
+
+  virtual void refreshDrawable(OdGiDrawable* pDrawable) = 0;
+  virtual bool pressAt(int x, int y, bool shift);
+  virtual void syncWithSelection(const OdDbSelectionSet* pSet);
+  virtual OdGiDrawablePtr makeDragClone(const OdDbObjectId& id) = 0;
+  virtual OdGiDrawablePtr openEntity(const OdDbObjectId& id, bool forWrite) = 0;
+  virtual OdResult gripDataAtSubentPath(OdGiDrawable* pObj, const OdDbFullSubentPath& path,
+                                        OdDbGripDataPtrArray& grips, double pixelSize, int gripSize,
+                                        const OdGeVector3d& viewDir, OdUInt32 flags) = 0;
+  virtual OdResult gripPointsOf(OdGiDrawable* pObj, OdGePoint3dArray& points) = 0;
+  virtual OdResult gripDataOf(OdGiDrawable* pObj, OdDbGripDataPtrArray& grips, double pixelSize, int gripSize,
+                              const OdGeVector3d& viewDir, int flags) = 0;
+  virtual OdResult moveGripsAtSubentPaths(OdGiDrawable* pObj, const OdDbFullSubentPathArray& paths,
+                                          const OdDbVoidPtrArray& appData, const OdGeVector3d& offset,
+                                          OdUInt32 flags) = 0;
+  virtual OdResult moveGripsByIndex(OdGiDrawable* pObj, const OdIntArray& indices, const OdGeVector3d& offset) = 0;
+  virtual OdResult moveGripsByAppData(OdGiDrawable* pObj, const OdDbVoidPtrArray& appData,
+                                      const OdGeVector3d& offset, int flags) = 0;
+  virtual void setSubentGripStatus(OdGiDrawable* pObj, OdDb::GripStat status, const OdDbFullSubentPath& path) = 0;
+  virtual void setGripStatus(OdGiDrawable* pObj, OdDb::GripStat status) = 0;
+  virtual void setDragStatus(OdGiDrawable* pObj, OdDb::DragStat status) = 0;
+  virtual bool entityFlagOf(OdGiDrawable* pObj);
+  virtual void beginDragDisplay() = 0;
+  virtual void endDragDisplay() = 0;
+  virtual void addGripToViews(OdExGripData* pGrip, bool flag) = 0;
+  virtual void removeGripFromViews(OdExGripData* pGrip, bool flag) = 0;
+  virtual OdGsView* currentView() const = 0;
+  virtual OdDbObjectId currentViewportId() const;
+  virtual OdGePoint3d projectToUcsPlane(const OdGePoint3d& point, const OdGePoint3d& basePoint) = 0;
+  virtual OdGsModel* graphicsModel() const { return nullptr; }
+  virtual OdGsLayoutHelper* layoutHelper() const { return nullptr; }
+  virtual void setSuspended(bool value);
+  virtual OdDbSelectionSetPtr currentSelection() = 0;
+  // The view measures handed to the grip queries (418 without a current view).
+  virtual double pixelWorldSize() const = 0;
+  virtual OdGeVector3d viewDirection() const = 0;
+
+  // Hover (device coordinates of the view).
+  bool hoverAt(int x, int y);
+  bool clearHover();
+  void setHoverHighlight(bool on);
+
+  void rebuildEntityGrips(const OdDbObjectId& id);
+  void dropEntityGrips(const OdDbObjectId& id, bool reportDone);
+  void resolveSharedGrips();
+  void gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& grips);
+  void gripsWithStatus(int status, OdExGripDataPtrArray& grips) const;
+  static SubentGripSet& findSubentSet(EntityGripSet& record, const OdDbFullSubentPath& path);
+  bool hasDrags() const { return !drags.isEmpty(); }
+  bool isSuspended() const { return suspended; }
+  // GRIPSIZE and PICKBOX as the manager takes them (bounded).
+  static int boundedGripSize(int value);
+  static int boundedPickBox(int value);
+  // Runs the rebuilds the database notifications asked for (also queued on the
+  // GUI thread by the first notification of a burst).
+  void settleModified();
+
+  bool suspended = true;
+  GripRecords entityRecords;
+  OdExGripDataPtrArray hoverGrips;
+  OdDbObjectIdArray hoveredEntities;
+  OdGePoint3d basePoint;
+  OdGePoint3d lastPoint;
+  OdExGripDragPtrArray drags;
+  int gripSize = 5;
+  // A selection of more entities than this shows no grips (0: no limit).
+  int gripObjectLimit = 0;
+  OdCmEntityColor warmColor, hoverColor, hotColor;
+  bool hoverHighlight = true;
+
+protected:
+  // Reactor side: the object changed (rebuilt when the notifications settle).
+  void markModified(const OdDbObjectId& id);
+  void markErased(const OdDbObjectId& id);
+  void gripsChanged() { ++m_gripGeneration; }
+  // One console line for an error caught at an entry point.
+  static void reportError(const char* where, const OdString& text);
+  OdDbSelectionSetPtr m_selectionIndex;   // the set last reconciled (membership by hash)
+
+private:
+  void rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet);
+  void rebuildGrid();
+  void highlightPass(const std::vector<OdDbObjectId>& ids, const std::vector<OdGsMarker>& markers);
+
+  std::set<OdDbStub*> m_pendingModified;
+  bool m_settleQueued = false;
+  std::shared_ptr<OdBaseGripManager*> m_alive;
+  // Device grid of the current view's grips.
+  unsigned m_gripGeneration = 1;
+  unsigned m_gridGeneration = 0;
+  OdGeMatrix3d m_gridMatrix;
+  int m_gridGripSize = 0;
+  std::vector<OdExGripData*> m_gridOrder;
+  std::vector<OdGePoint2d> m_gridDevice;
+  std::map<std::pair<long long, long long>, std::vector<int>> m_grid;
+};
+
+class OdExGripDbReactor : public OdDbDatabaseReactor
+{
+public:
+  void objectAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) override;
+  void objectModified(const OdDbDatabase* pDb, const OdDbObject* pObject) override;
+  void objectErased(const OdDbDatabase* pDb, const OdDbObject* pObject, bool erased = true) override;
+  class OdExGripManager* manager = nullptr;
+};
+
+class OdExGripManager : public OdBaseGripManager
+{
+public:
+  typedef std::function<OdDbSelectionSetPtr(OdDbCommandContext*)> SelectionGetter;
+
+  class OdExGripCommand : public OdEdCommand
+  {
+  public:
+    OdString groupName() const override;
+    OdString globalName() const override;
+    void execute(OdEdCommandContext* pCmdCtx) override;
+    OdExGripManager* manager = nullptr;
+  };
+
+  OdExGripManager();
+  ~OdExGripManager() override;
+
+  // OdError_NotThatKindOfClass when pLayoutHelper is not a layout helper.
+  void attachHost(OdRxObject* pLayoutHelper, OdGsModel* pModel, OdDbCommandContext* pContext,
+                  SelectionGetter getter);
+  void detachHost();
+
+  int addDrawables(OdGsView* pView) override;
+  void removeDrawables(OdGsView* pView) override;
+  void refreshDrawable(OdGiDrawable* pDrawable) override;
+  bool pressAt(int x, int y, bool shift) override;
+  OdGiDrawablePtr makeDragClone(const OdDbObjectId& id) override;
+  OdGiDrawablePtr openEntity(const OdDbObjectId& id, bool forWrite) override;
+  OdResult gripDataAtSubentPath(OdGiDrawable* pObj, const OdDbFullSubentPath& path, OdDbGripDataPtrArray& grips,
+                                double pixelSize, int gripSize, const OdGeVector3d& viewDir,
+                                OdUInt32 flags) override;
+  OdResult gripPointsOf(OdGiDrawable* pObj, OdGePoint3dArray& points) override;
+  OdResult gripDataOf(OdGiDrawable* pObj, OdDbGripDataPtrArray& grips, double pixelSize, int gripSize,
+                      const OdGeVector3d& viewDir, int flags) override;
+  OdResult moveGripsAtSubentPaths(OdGiDrawable* pObj, const OdDbFullSubentPathArray& paths,
+                                  const OdDbVoidPtrArray& appData, const OdGeVector3d& offset,
+                                  OdUInt32 flags) override;
+  OdResult moveGripsByIndex(OdGiDrawable* pObj, const OdIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult moveGripsByAppData(OdGiDrawable* pObj, const OdDbVoidPtrArray& appData, const OdGeVector3d& offset,
+                              int flags) override;
+  void setSubentGripStatus(OdGiDrawable* pObj, OdDb::GripStat status, const OdDbFullSubentPath& path) override;
+  void setGripStatus(OdGiDrawable* pObj, OdDb::GripStat status) override;
+  void setDragStatus(OdGiDrawable* pObj, OdDb::DragStat status) override;
+  bool entityFlagOf(OdGiDrawable* pObj) override;
+  void beginDragDisplay() override;
+  void endDragDisplay() override;
+  void addGripToViews(OdExGripData* pGrip, bool flag) override;
+  void removeGripFromViews(OdExGripData* pGrip, bool flag) override;
+  OdGsView* currentView() const override;
+  OdDbObjectId currentViewportId() const override;
+  OdGePoint3d projectToUcsPlane(const OdGePoint3d& point, const OdGePoint3d& basePoint) override;
+  OdGsModel* graphicsModel() const override { return m_pModel; }
+  OdGsLayoutHelper* layoutHelper() const override;
+  void setSuspended(bool value) override;
+  OdDbSelectionSetPtr currentSelection() override;
+  double pixelWorldSize() const override;
+  OdGeVector3d viewDirection() const override;
+
+  bool offerRightClickHandler(const OdExGripDataPtrArray& hotGrips);
+  // The grip a right click on hot grips is for (flag 0x40, a handler, not shared).
+  static OdExGripData* rightClickGrip(const OdExGripDataPtrArray& hotGrips);
+  void setDeviceDragging(bool value);
+  OdDbCommandContext* commandContext() const { return m_pContext.get(); }
+  OdEdCommand* gripCommand() { return &m_command; }
+
+private:
+  friend class OdExGripDbReactor;
+  friend class OdExGripCommand;
+  void runStretch();
+
+  OdRxObjectPtr m_pLayoutHelper;
+  // Held while attached: the console may drop a closing drawing's context
+  // before the view (and the host with it) goes.
+  OdDbCommandContextPtr m_pContext;
+  OdGsModel* m_pModel = nullptr;
+  OdStaticRxObject<OdExGripDbReactor> m_reactor;
+  SelectionGetter m_getter;
+  OdStaticRxObject<OdExGripCommand> m_command;
+  OdDbDatabasePtr m_pReactorDb;  // the drawing the reactor is added to
+};
+
+// The full sub-entity path of what lies at one point (asked for unless
+// useLastPoint takes the last of points).
+OdDbFullSubentPath pickSubentPath(OdDbUserIO* pIO, OdDbDatabase* pDb, const OdString& prompt,
+                                  const OdGePoint3dArray& points, bool useLastPoint);
+
+#endif

@@ -1,0 +1,333 @@
+#include "kvnGripTestFixture.h"
+
+#include "OdDbGripPointsPE.h"
+#include "OdGeMatrix3d.h"
+#include "OdRxClass.h"
+
+#include <QCoreApplication>
+
+#include <random>
+
+namespace {
+
+OdGePoint3d endOf(const OdDbObjectId& id)
+{
+  return OdDbLine::cast(id.safeOpenObject())->endPoint();
+}
+
+void moveLine(const OdDbObjectId& id, const OdGeVector3d& by)
+{
+  OdDbEntityPtr p = id.safeOpenObject(OdDb::kForWrite);
+  p->transformBy(OdGeMatrix3d::translation(by));
+}
+
+// Circles hand out their centre as one grip with a hot-grip callback whose
+// answer the test sets.
+OdResult g_hotAnswer = eOk;
+std::vector<OdDbStub*> g_hotCalls;
+OdResult hotGrip(OdDbGripData*, OdDbStub* id, int)
+{
+  g_hotCalls.push_back(id);
+  return g_hotAnswer;
+}
+
+class CentreGripPE : public OdDbGripPointsPE
+{
+public:
+  OdResult getGripPoints(const OdDbEntity* pEnt, OdDbGripDataPtrArray& grips, const double, const int,
+                         const OdGeVector3d&, const int) const override
+  {
+    OdDbCirclePtr c = OdDbCircle::cast(pEnt);
+    if (c.isNull())
+      return eNotHandled;
+    OdDbGripDataPtr g(new OdDbGripData());
+    g->setGripPoint(c->center());
+    g->setHotGripFunc(&hotGrip);
+    grips.append(g);
+    return eOk;
+  }
+  OdResult moveGripPointsAt(OdDbEntity* pEnt, const OdDbVoidPtrArray&, const OdGeVector3d& offset, int) override
+  {
+    OdDbCirclePtr c = OdDbCircle::cast(pEnt);
+    c->setCenter(c->center() + offset);
+    return eOk;
+  }
+  using OdDbGripPointsPE::getGripPoints;
+  using OdDbGripPointsPE::moveGripPointsAt;
+};
+
+} // namespace
+
+// ---- Records and coincident grips
+
+TEST_F(GripTest, SelectedEntitiesShowOneGripWhereGripsMeet)
+{
+  const OdDbObjectId a = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  const OdDbObjectId b = line(OdGePoint3d(30, 10, 0), OdGePoint3d(30, 40, 0));
+  select({a, b});
+  ASSERT_EQ(grips().entityRecords.size(), 2u);
+  OdExGripDataPtrArray at = gripsAt(30, 10);
+  ASSERT_EQ(at.size(), 2u);  // both entities' grips at the shared point
+  EXPECT_TRUE(at[0]->shared && at[1]->shared);
+  EXPECT_NE(at[0]->invisible, at[1]->invisible);
+  EXPECT_FALSE(gripsAt(10, 10)[0]->shared);
+
+  // Deselecting one keeps the other's records; erasing removes grips at once.
+  m_pSet->remove(b);
+  grips().syncWithSelection(m_pSet);
+  EXPECT_EQ(grips().entityRecords.count(a), 1u);
+  EXPECT_FALSE(gripsAt(30, 10)[0]->shared);
+  OdDbEntityPtr(a.safeOpenObject(OdDb::kForWrite))->erase(true);
+  EXPECT_TRUE(grips().entityRecords.empty());
+  OdDbEntityPtr(a.openObject(OdDb::kForWrite, true))->erase(false);
+  EXPECT_TRUE(grips().entityRecords.empty());  // unerase does nothing
+}
+
+TEST_F(GripTest, GripsUnderTheCursorWithinGripSizePixels)
+{
+  select({line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0))});
+  const int size = grips().gripSize;
+  struct Case { int dx, dy; bool found; } cases[] = {
+    {0, 0, true}, {size, size, true}, {-size, size, true}, {size + 1, 0, false}, {0, -size - 1, false}};
+  for (const Case& c : cases)
+  {
+    OdExGripDataPtrArray out;
+    grips().gripsAtScreenPoint(px(10) + c.dx, py(10) + c.dy, out);
+    EXPECT_EQ(!out.isEmpty(), c.found) << c.dx << "," << c.dy;
+  }
+}
+
+TEST_F(GripTest, GridAnswersAsThePlainScan)
+{
+  std::mt19937 rnd(7);
+  std::uniform_real_distribution<double> coord(0, 100);
+  for (int i = 0; i < 300; ++i)
+  {
+    const OdGePoint3d p(std::floor(coord(rnd)), std::floor(coord(rnd)), 0);
+    m_pSet->append(line(p, OdGePoint3d(std::floor(coord(rnd)), std::floor(coord(rnd)), 0)));
+  }
+  grips().syncWithSelection(m_pSet);
+  auto scan = [&](int x, int y) {
+    OdExGripDataPtrArray out;
+    const OdGeMatrix3d m = view()->worldToDeviceMatrix();
+    const OdGeTol tol(1e-4, 1e-4);
+    for (auto& r : grips().entityRecords)
+      for (const OdExGripDataPtr& g : r.second.grips)
+      {
+        if (out.isEmpty())
+        {
+          const OdGePoint3d d = m * g->point;
+          if (std::fabs(x - d.x) <= grips().gripSize && std::fabs(y - d.y) <= grips().gripSize)
+            out.append(g);
+        }
+        else if (g->point.isEqualTo(out[0]->point, tol))
+          out.append(g);
+      }
+    return out;
+  };
+  std::uniform_int_distribution<int> pix(0, 400);
+  for (int round = 0; round < 3; ++round)
+  {
+    for (int i = 0; i < 400; ++i)
+    {
+      const int x = pix(rnd), y = pix(rnd);
+      OdExGripDataPtrArray got;
+      grips().gripsAtScreenPoint(x, y, got);
+      const OdExGripDataPtrArray want = scan(x, y);
+      ASSERT_EQ(got.size(), want.size()) << x << "," << y;
+      for (unsigned k = 0; k < got.size(); ++k)
+        EXPECT_EQ(got[k].get(), want[k].get());
+    }
+    view()->zoom(1.7);  // a new view matrix rebuilds the grid
+  }
+}
+
+TEST_F(GripTest, GripSizeOutsideItsRangeIsBounded)
+{
+  struct Case { OdInt16 value; int taken; } cases[] = {{0, 1}, {-4, 1}, {300, 255}, {7, 7}};
+  for (const Case& c : cases)
+  {
+    m_runtime->services().setGRIPSIZE(c.value);
+    attach();
+    EXPECT_EQ(grips().gripSize, c.taken) << c.value;
+    EXPECT_TRUE(std::isfinite(grips().pixelWorldSize())) << c.value;
+    EXPECT_GT(grips().pixelWorldSize(), 0) << c.value;
+  }
+}
+
+// A selection past GRIPOBJLIMIT shows no grips; back within it they come back.
+TEST_F(GripTest, ASelectionPastTheGripObjectLimitShowsNoGrips)
+{
+  m_runtime->services().setGRIPOBJLIMIT(2);
+  attach();
+  const OdDbObjectId a = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  const OdDbObjectId b = line(OdGePoint3d(10, 20, 0), OdGePoint3d(30, 20, 0));
+  const OdDbObjectId c = line(OdGePoint3d(10, 30, 0), OdGePoint3d(30, 30, 0));
+  select({a, b});
+  EXPECT_EQ(grips().entityRecords.size(), 2u);
+  select({c});
+  EXPECT_TRUE(grips().entityRecords.empty());
+  EXPECT_TRUE(gripsAt(10, 30).isEmpty());
+  m_pSet->remove(a);
+  grips().syncWithSelection(m_pSet);
+  EXPECT_EQ(grips().entityRecords.size(), 2u);
+  m_runtime->services().setGRIPOBJLIMIT(100);
+}
+
+// ---- Database notifications
+
+TEST_F(GripTest, BurstOfModificationsSettlesToTheMovedGrips)
+{
+  std::vector<OdDbObjectId> ids;
+  for (int i = 0; i < 20; ++i)
+  {
+    ids.push_back(line(OdGePoint3d(i, 0, 0), OdGePoint3d(i, 10, 0)));
+    m_pSet->append(ids.back());
+  }
+  grips().syncWithSelection(m_pSet);
+  for (const OdDbObjectId& id : ids)
+    moveLine(id, OdGeVector3d(0, 20, 0));
+  QCoreApplication::processEvents();
+  for (int i = 0; i < 20; ++i)
+  {
+    const OdExGripDataPtrArray& g = grips().entityRecords[ids[size_t(i)]].grips;
+    ASSERT_EQ(g.size(), 3u);
+    EXPECT_TRUE(g[0]->point.isEqualTo(OdGePoint3d(i, 20, 0)) || g[1]->point.isEqualTo(OdGePoint3d(i, 20, 0)));
+  }
+  // An unselected entity's change builds nothing.
+  const OdDbObjectId other = line(OdGePoint3d(0, 0, 0), OdGePoint3d(5, 5, 0));
+  moveLine(other, OdGeVector3d(1, 0, 0));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grips().entityRecords.count(other), 0u);
+}
+
+TEST_F(GripTest, ModificationWithoutAViewRaisesNothingAndWaitsForTheSelection)
+{
+  const OdDbObjectId a = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  select({a});
+  grips().attachHost(nullptr, nullptr, m_pContext.get(), [this](OdDbCommandContext*) { return m_pSet; });
+  EXPECT_NO_THROW(moveLine(a, OdGeVector3d(0, 5, 0)));
+  EXPECT_NO_THROW(QCoreApplication::processEvents());
+  grips().attachHost(m_pHelper, m_pHelper->gsModel(), m_pContext.get(), [this](OdDbCommandContext*) { return m_pSet; });
+  grips().syncWithSelection(m_pSet);
+  EXPECT_EQ(gripsAt(30, 15).size(), 1u);
+}
+
+// ---- Hover
+
+TEST_F(GripTest, HoverTurnsTheGripAndEndsOnce)
+{
+  select({line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0))});
+  EXPECT_TRUE(grips().hoverAt(px(10), py(10)));
+  ASSERT_EQ(grips().hoverGrips.size(), 1u);
+  EXPECT_EQ(grips().hoverGrips[0]->status, kGripHover);
+  OdExGripDataPtr g = grips().hoverGrips[0];
+  EXPECT_TRUE(grips().hoverAt(px(60), py(60)));   // leaving the grip
+  EXPECT_EQ(g->status, kGripWarm);
+  EXPECT_FALSE(grips().hoverAt(px(61), py(60)));
+}
+
+TEST_F(GripTest, HoveredEntityErasedMeanwhileIsSkipped)
+{
+  const OdDbObjectId a = line(OdGePoint3d(10, 50, 0), OdGePoint3d(90, 50, 0));
+  grips().hoverAt(px(50), py(50));
+  ASSERT_EQ(grips().hoveredEntities.size(), 1u);
+  OdDbEntityPtr(a.safeOpenObject(OdDb::kForWrite))->erase(true);
+  EXPECT_NO_THROW(grips().clearHover());
+  EXPECT_TRUE(grips().hoveredEntities.isEmpty());
+}
+
+// ---- Hot grips and stretching
+
+TEST_F(GripTest, StretchMovesTheGripAndUndoesInOneStep)
+{
+  const OdDbObjectId a = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  const OdDbObjectId b = line(OdGePoint3d(30, 10, 0), OdGePoint3d(30, 40, 0));
+  select({a, b});
+  m_pSource->appendScript({OD_T("~35,12"), OD_T("!40,20")});
+  EXPECT_TRUE(grips().pressAt(px(30), py(10), false));
+  ASSERT_FALSE(m_pSource->prompts().empty());
+  EXPECT_EQ(m_pSource->prompts()[0].prompt, OdString(OD_T("Specify stretch point or [Base point/Copy/Undo/eXit]:")));
+  EXPECT_TRUE(endOf(a).isEqualTo(OdGePoint3d(40, 20, 0)));
+  EXPECT_TRUE(OdDbLine::cast(b.safeOpenObject())->startPoint().isEqualTo(OdGePoint3d(40, 20, 0)));
+  EXPECT_FALSE(grips().hasDrags());
+  EXPECT_EQ(gripsAt(40, 20).size(), 2u);  // grips follow the entities
+  OdExGripDataPtrArray hot;
+  grips().gripsWithStatus(kGripDragImage, hot);
+  EXPECT_TRUE(hot.isEmpty());
+  m_pDb->undo();
+  EXPECT_TRUE(endOf(a).isEqualTo(OdGePoint3d(30, 10, 0)));
+  EXPECT_TRUE(OdDbLine::cast(b.safeOpenObject())->startPoint().isEqualTo(OdGePoint3d(30, 10, 0)));
+}
+
+TEST_F(GripTest, StretchEndedWithoutAPointLeavesNothing)
+{
+  struct Case { std::initializer_list<const OdChar*> script; bool moved; } cases[] = {
+    {{OD_T("^C")}, false},
+    {{OD_T("eXit")}, false},
+    {{OD_T("Copy"), OD_T("!40,20")}, true},
+    {{OD_T("Undo"), OD_T("^C")}, false},
+    {{OD_T("Base"), OD_T("!30,20"), OD_T("!40,30")}, true},
+  };
+  for (const Case& c : cases)
+  {
+    const OdDbObjectId a = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+    m_pSet = OdDbSelectionSet::createObject(m_pDb);
+    select({a});
+    m_pSource->appendScript(c.script);
+    grips().pressAt(px(30), py(10), false);
+    EXPECT_EQ(endOf(a).isEqualTo(OdGePoint3d(30, 10, 0)), !c.moved);
+    if (c.moved)
+    {
+      EXPECT_TRUE(endOf(a).isEqualTo(OdGePoint3d(40, 20, 0)));
+    }
+    EXPECT_FALSE(grips().hasDrags());
+    OdExGripDataPtrArray left;
+    grips().gripsWithStatus(kGripDragImage, left);
+    EXPECT_TRUE(left.isEmpty());
+    grips().gripsWithStatus(kGripHot, left);
+    EXPECT_TRUE(left.isEmpty());
+  }
+}
+
+TEST_F(GripTest, ShiftPressTogglesWithoutStretching)
+{
+  const OdDbObjectId a = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  const OdDbObjectId b = line(OdGePoint3d(30, 10, 0), OdGePoint3d(30, 40, 0));
+  select({a, b});
+  EXPECT_TRUE(grips().pressAt(px(30), py(10), true));
+  OdExGripDataPtrArray at = gripsAt(30, 10);
+  EXPECT_EQ(at[0]->status, kGripHot);
+  EXPECT_EQ(at[1]->status, kGripHot);
+  EXPECT_TRUE(m_pSource->prompts().empty());
+  EXPECT_TRUE(grips().pressAt(px(30), py(10), true));
+  EXPECT_EQ(at[0]->status, kGripWarm);
+  EXPECT_EQ(at[1]->status, kGripWarm);
+  EXPECT_FALSE(grips().pressAt(px(60), py(60), true));
+}
+
+TEST_F(GripTest, EveryEntityAskingForARebuildIsRebuilt)
+{
+  static OdStaticRxObject<CentreGripPE> pe;
+  OdDbCircle::desc()->addX(OdDbGripPointsPE::desc(), &pe);
+  auto circle = [&](double x) {
+    OdDbCirclePtr c = OdDbCircle::createObject();
+    c->setCenter(OdGePoint3d(x, 50, 0));
+    c->setRadius(5);
+    return append(c);
+  };
+  // Close enough to be pressed together, too far apart to be shared.
+  const OdDbObjectId c1 = circle(50), c2 = circle(50.00005);
+  select({c1, c2});
+  OdExGripDataPtr g1 = grips().entityRecords[c1].grips[0];
+  OdExGripDataPtr g2 = grips().entityRecords[c2].grips[0];
+  ASSERT_FALSE(g1->shared);
+  g_hotAnswer = eGripRebuildRequired;
+  g_hotCalls.clear();
+  grips().OdBaseGripManager::pressAt(px(50), py(50), false);
+  EXPECT_EQ(g_hotCalls.size(), 2u);
+  EXPECT_NE(grips().entityRecords[c1].grips[0].get(), g1.get());
+  EXPECT_NE(grips().entityRecords[c2].grips[0].get(), g2.get());
+  g_hotAnswer = eOk;
+  OdDbCircle::desc()->delX(OdDbGripPointsPE::desc());
+}
