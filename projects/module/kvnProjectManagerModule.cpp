@@ -1,6 +1,9 @@
 #include "kvnProjectManagerModule.h"
 
 #include "kvnProjectBrowser.h"
+#include "kvnProjectFileDialog.h"
+
+#include <QMainWindow>
 #include "kvnProjectFolders.h"
 #include "kvnProjectInfo.h"
 
@@ -430,6 +433,14 @@ bool kvnProjectManagerModule::isProjectPath(const QString& path)
 bool kvnProjectManagerModule::isProjectReady()
 {
   return m_constructed && m_project && m_project->filesManager();
+}
+
+QString kvnProjectManagerModule::selectFile(const QString& proposedFile, const QString& folder, const QString& filter,
+                                            const QStringList& places, const QMetaObject* proxyModel, bool save)
+{
+  IkvnApplication* app = getApplication();
+  return kvnProjectFileDialog::selectFile(this, app ? app->mainWindow() : nullptr, proposedFile, folder, filter,
+                                          places, proxyModel, save);
 }
 
 QString kvnProjectManagerModule::contentLibraryPathForKind(int kind)
