@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QImageReader>
+#include <QRegularExpression>
 
 namespace {
 
@@ -48,9 +49,9 @@ QImage ProjectFilesFilterProxyModel::makeThumbnail(const QFileInfo& file) const
   if (endsWithAny(name, {".dwg", ".dwt"}))
   {
     // A picture beside the drawing, then the preview the drawing carries.
-    QString beside = path;
-    for (const char* extension : {".dwg", ".DWG", ".dwt", ".DWT"})
-      beside.replace(QLatin1String(extension), QLatin1String(".jpg"));
+    static const QRegularExpression drawingSuffix(QStringLiteral("\\.dw[gt]"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    const QString beside = QString(path).replace(drawingSuffix, QStringLiteral(".jpg"));
     for (const QString& picture : {beside, path + QStringLiteral(".jpg")})
       if (picture != path && QFileInfo(picture).isFile())
       {

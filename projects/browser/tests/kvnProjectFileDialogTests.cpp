@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QColor>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
@@ -258,6 +259,44 @@ TEST_F(ProjectFileDialogTest, TheSaveNameIsAPlainName)
     name->clear();
     QTest::keyClicks(name, QStringLiteral("../x/y.dwg"));
     EXPECT_EQ(name->text(), QStringLiteral(".xy.dwg"));
+    return int(QDialog::Rejected);
+  });
+}
+
+// The icons the dialog's list shows, read through the model of the dialog.
+TEST_F(ProjectFileDialogTest, PicturesAndDrawingsShowTheirPicturesWhateverTheCaseOfTheirSuffix)
+{
+  auto picture = [&](const QString& name, Qt::GlobalColor color) {
+    QImage image(256, 128, QImage::Format_RGB32);
+    image.fill(color);
+    EXPECT_TRUE(image.save(path("project/Textures/" + name), QFileInfo(name).suffix().toUpper() == "PNG" ? "PNG" : "JPG"));
+  };
+  picture("bark.JPG", Qt::red);
+  picture("moss.Png", Qt::green);
+  picture("Plan.jpg", Qt::blue);           // beside "Plan.Dwg"
+  picture("Yard.DWT.jpg", Qt::yellow);     // the drawing's name and ".jpg"
+  picture("Both.jpg", Qt::cyan);           // the stem's picture comes first
+  picture("Both.dwg.jpg", Qt::magenta);
+  for (const char* name : {"project/Textures/Plan.Dwg", "project/Textures/Yard.DWT", "project/Textures/Both.dwg"})
+    touch(name);
+  const struct { const char* name; QColor color; } cases[] = {
+    {"bark.JPG", Qt::red}, {"moss.Png", Qt::green}, {"Plan.Dwg", Qt::blue}, {"Yard.DWT", Qt::yellow},
+    {"Both.dwg", Qt::cyan},
+  };
+  run({}, false, [&](QFileDialog* dialog) {
+    dialog->setDirectory(path("project/Textures"));
+    auto* model = qobject_cast<ProjectFilesFilterProxyModel*>(dialog->proxyModel());
+    EXPECT_TRUE(model);
+    if (!model)
+      return int(QDialog::Rejected);
+    for (const auto& c : cases)
+    {
+      const QImage image = model->thumbnail(QFileInfo(path("project/Textures/") + c.name));
+      EXPECT_EQ(image.width(), ProjectFilesFilterProxyModel::thumbnailWidth) << c.name;
+      const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+      EXPECT_LT(qAbs(middle.red() - c.color.red()) + qAbs(middle.green() - c.color.green()) +
+                qAbs(middle.blue() - c.color.blue()), 60) << c.name;
+    }
     return int(QDialog::Rejected);
   });
 }
