@@ -5,6 +5,7 @@
 #include "kvnDbCoreCommands.h"
 #include "kvnFakeConsole.h"
 #include "kvnPlaceModelCommands.h"
+#include "kvnProjectFileDialog.h"
 
 #include "ExDbCommandContext.h"
 #include "OdDbBlockReference.h"
@@ -43,10 +44,13 @@ public:
   using kvnFakeProjectManager::kvnFakeProjectManager;
   QString answer;
   QStringList places;
-  QString selectFile(const QString&, const QString&, const QString&, const QStringList& offered, const QMetaObject*,
-                     bool) override
+  bool dialog = false;  // the project's own dialog, answered by its handler
+  QString selectFile(const QString& proposed, const QString& folder, const QString& filter, const QStringList& offered,
+                     const QMetaObject* proxy, bool save) override
   {
     places = offered;
+    if (dialog)
+      return kvnProjectFileDialog::selectFile(this, nullptr, proposed, folder, filter, offered, proxy, save);
     return answer;
   }
 };
@@ -277,6 +281,26 @@ TEST_F(PlaceModelTest, MultiInsertInKeywordModeAndTheProjectDialogOtherwise)
   m_chooser.places.clear();
   run(&_importtoblock_func, {OD_T("^C")});
   EXPECT_TRUE(m_chooser.places.isEmpty()) << "the block way offers no places";
+}
+
+TEST_F(PlaceModelTest, TheDrawingChosenInTheProjectsDialogIsPlacedAndACancelPlacesNothing)
+{
+  const QString house = model(m_chooser.m_root + QStringLiteral("/Models/house.dwg"), OdDb::kUnitsMeters);
+  m_console.keywords = false;
+  m_chooser.dialog = true;
+  for (bool accept : {false, true})
+  {
+    kvnProjectFileDialog::setDialogHandler([&](QFileDialog* dialog) {
+      EXPECT_EQ(dialog->sidebarUrls().value(0), QUrl::fromLocalFile(m_chooser.m_root + QStringLiteral("/Models")));
+      EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("*.dwg")});
+      dialog->selectFile(house);
+      return int(accept ? QDialog::Accepted : QDialog::Rejected);
+    });
+    run(&_placemodel_func, {OD_T("5,5"), OD_T("^C")});
+    kvnProjectFileDialog::setDialogHandler(nullptr);
+    ASSERT_EQ(references().size(), accept ? 1u : 0u) << accept;
+  }
+  EXPECT_TRUE(references()[0]->position().isEqualTo(OdGePoint3d(5, 5, 0)));
 }
 
 TEST_F(PlaceModelTest, ACancelledOrFailedPlacementLeavesNothingBehind)
