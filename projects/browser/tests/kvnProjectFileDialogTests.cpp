@@ -184,6 +184,21 @@ TEST_F(ProjectFileDialogTest, PlacesWithoutSubFoldersKeepTheUserOnThem)
   }
 }
 
+TEST_F(ProjectFileDialogTest, AFileOutsideThePlacesIsNotAnswered)
+{
+  const struct { const char* file; const char* result; } cases[] = {
+    {"project/Models/bench.dwg", "Models/bench.dwg"}, {"project/Models2/shed.dwg", ""},
+    {"library/Models/pond.dwg", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(run({path("project/Models"), QStringLiteral("subdirs")}, false,
+                  [&](QFileDialog* dialog) {
+                    dialog->selectFile(path(c.file));
+                    return int(QDialog::Accepted);
+                  }),
+              QString::fromLatin1(c.result)) << c.file;
+}
+
 TEST_F(ProjectFileDialogTest, OnlyPlacesInTheProjectAreaReadProject)
 {
   run({path("project/Models"), path("library/Models")}, false, [&](QFileDialog* dialog) {
