@@ -1,7 +1,10 @@
 // The scene export's per-triangle path on a site: a terrain mesh of about a
 // million triangles and 500 references to a block holding a 10k-triangle
 // mesh of 10 materials (KVN_EXPORT_BENCH_SCALE divides both triangle counts
-// and the references, for a quicker run).
+// and the references, for a quicker run). The ".glb" pair runs on the site
+// divided by 10 more (KVN_EXPORT_BENCH_GLB_SCALE): the library's own GLB
+// writer grows much faster than the triangles, and the pair takes about 20
+// minutes on the whole site.
 //  (a) exportDatabaseView into a receiver that only counts, against a plain
 //      loop over the same shells' face lists that touches every corner: one
 //      receiver taking the triangles one at a time, one taking their runs;
@@ -41,12 +44,14 @@
 
 namespace
 {
-int scale()
+int scaleFrom(const char* name, int fallback)
 {
-  const char* s = std::getenv("KVN_EXPORT_BENCH_SCALE");
-  const int v = s ? std::atoi(s) : 1;
-  return v > 0 ? v : 1;
+  const char* s = std::getenv(name);
+  const int v = s ? std::atoi(s) : fallback;
+  return v > 0 ? v : fallback;
 }
+
+int scale() { return scaleFrom("KVN_EXPORT_BENCH_SCALE", 1); }
 
 // A grid of n x n quads as 2 n^2 triangles.
 void grid(int n, double step, OdGePoint3dArray& points, OdInt32Array& faces)
@@ -63,9 +68,21 @@ void grid(int n, double step, OdGePoint3dArray& points, OdInt32Array& faces)
     }
 }
 
+// One run time for both sites.
+OdDbRuntimeScope& runtime()
+{
+  static std::unique_ptr<OdDbRuntimeScope> scope;
+  if (!scope)
+  {
+    scope.reset(new OdDbRuntimeScope);
+    odgsInitialize();
+    registerExportDeviceClass();
+  }
+  return *scope;
+}
+
 struct Site
 {
-  std::unique_ptr<OdDbRuntimeScope> runtime;
   OdDbDatabasePtr db;
   // The shells as the plain loop sees them: the terrain once, the block per reference.
   OdGePoint3dArray terrainPoints, blockPoints;
@@ -74,13 +91,9 @@ struct Site
   int references = 0;
   long long triangles = 0;
 
-  Site()
+  explicit Site(int k)
   {
-    runtime.reset(new OdDbRuntimeScope);
-    odgsInitialize();
-    registerExportDeviceClass();
-    db = runtime->services().createDatabase(true, OdDb::kMetric);
-    const int k = scale();
+    db = runtime().services().createDatabase(true, OdDb::kMetric);
     const int terrainSide = int(std::sqrt(500000.0 / k));  // 2 n^2 = 1M triangles
     const int blockSide = int(std::sqrt(5000.0 / k));      // 10k triangles
     references = 500 / k;
@@ -129,9 +142,17 @@ struct Site
 
 Site& site()
 {
-  static Site s;
+  static Site s(scale());
   return s;
 }
+
+Site& glbSite()
+{
+  static Site s(scale() * scaleFrom("KVN_EXPORT_BENCH_GLB_SCALE", 10));
+  return s;
+}
+
+Site& siteFor(const char* suffix) { return std::string(suffix) == "glb" ? glbSite() : site(); }
 
 class CountingReceiver : public kvnIGeometryExportReceiver
 {
@@ -207,7 +228,7 @@ void BM_PlainShellLoop(benchmark::State& state)
 
 void BM_ExportGeneral3dFile(benchmark::State& state, const char* suffix)
 {
-  Site& s = site();
+  Site& s = siteFor(suffix);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("site.") + QLatin1String(suffix));
   for (auto _ : state)
@@ -270,7 +291,7 @@ void addMeshes(aiScene& scene, std::vector<aiMesh*>& meshes, std::vector<aiNode*
 
 void BM_BareAssimpWrite(benchmark::State& state, const char* format, const char* suffix)
 {
-  Site& s = site();
+  Site& s = siteFor(suffix);
   QTemporaryDir dir;
   const std::string path = dir.filePath(QStringLiteral("bare.") + QLatin1String(suffix)).toStdString();
   for (auto _ : state)

@@ -149,41 +149,38 @@ double emptyWindowToPaint()
 
 double emptyWindowMean = 0;
 
-void BM_EmptyQtWindowToFirstPaint(benchmark::State& state)
+// Times each iteration by what measure answers (seconds, negative when it
+// failed); the mean of the iterations, 0 when one failed.
+template <class Measure>
+double timedIterations(benchmark::State& state, Measure measure, const char* failure)
 {
   double total = 0;
   int runs = 0;
   for (auto _ : state) {
-    const double seconds = emptyWindowToPaint();
+    const double seconds = measure();
     if (seconds < 0) {
-      state.SkipWithError("the empty window was never painted");
-      return;
+      state.SkipWithError(failure);
+      return 0;
     }
     state.SetIterationTime(seconds);
     total += seconds;
     ++runs;
   }
-  emptyWindowMean = runs ? total / runs : 0;
+  return runs ? total / runs : 0;
+}
+
+void BM_EmptyQtWindowToFirstPaint(benchmark::State& state)
+{
+  emptyWindowMean = timedIterations(state, [] { return emptyWindowToPaint(); }, "the empty window was never painted");
 }
 BENCHMARK(BM_EmptyQtWindowToFirstPaint)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_ProgramToFirstFrameOnTheDefaultProject(benchmark::State& state)
 {
   programToFirstFrame(false);
-  double total = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    const double seconds = programToFirstFrame(true);
-    if (seconds < 0) {
-      state.SkipWithError("the program drew no frame");
-      return;
-    }
-    state.SetIterationTime(seconds);
-    total += seconds;
-    ++runs;
-  }
-  if (runs && emptyWindowMean > 0)
-    state.counters["vsEmptyWindow"] = total / runs / emptyWindowMean;
+  const double mean = timedIterations(state, [] { return programToFirstFrame(true); }, "the program drew no frame");
+  if (mean > 0 && emptyWindowMean > 0)
+    state.counters["vsEmptyWindow"] = mean / emptyWindowMean;
 }
 BENCHMARK(BM_ProgramToFirstFrameOnTheDefaultProject)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,7 @@
 #include "kvnConversionDriver.h"
 
+#include "kvnQueuedCallGuard.h"
+
 #include "IkvnApplication.h"
 #include "IkvnProjectManager.h"
 #include "OdError.h"
@@ -41,9 +43,9 @@ void loadRenderModule()
     return;
   try {
     linker->loadModule(OD_T("kvnRender.dll"), false).release();
-  } catch (const OdError& e) {
+  } catch (...) {
     // The package reader then finds no renderer; the import reports it.
-    debugLine(QStringLiteral("kvnRender was not loaded: ") + e.description().toQString());
+    debugLine(QStringLiteral("kvnRender was not loaded: ") + kvnExceptionText(std::current_exception()));
   }
 }
 
@@ -180,9 +182,9 @@ kvnConversionOutcome kvnRunConversion(const QString& inputPath, const QString& o
   OdDbDatabasePtr pDb;
   try {
     pDb = importer->import(loading);
-  } catch (const OdError& e) {
+  } catch (...) {
     debugLine(QStringLiteral("EXPORT COMPLETED"));
-    return failed(kvnConversionStage::Import, "IMPORT", e.description().toQString());
+    return failed(kvnConversionStage::Import, "IMPORT", kvnExceptionText(std::current_exception()));
   }
   if (pDb.isNull()) {
     debugLine(QStringLiteral("EXPORT COMPLETED"));
@@ -199,8 +201,8 @@ kvnConversionOutcome kvnRunConversion(const QString& inputPath, const QString& o
     QString report;
     try {
       kvnMeshReducer::reduceDbEntities(ids, kvnConverterReductionParams(options), report);
-    } catch (const OdError& e) {
-      return failed(kvnConversionStage::Reduction, "REDUCTION", e.description().toQString());
+    } catch (...) {
+      return failed(kvnConversionStage::Reduction, "REDUCTION", kvnExceptionText(std::current_exception()));
     }
   }
 
@@ -213,8 +215,8 @@ kvnConversionOutcome kvnRunConversion(const QString& inputPath, const QString& o
   try {
     if (!exporter->exportModel(pDb, OdString::fromQString(outputPath), 4))
       outcome = failed(kvnConversionStage::Export, "EXPORT", quoted(outputPath) + QStringLiteral(" was not written"));
-  } catch (const OdError& e) {
-    outcome = failed(kvnConversionStage::Export, "EXPORT", e.description().toQString());
+  } catch (...) {
+    outcome = failed(kvnConversionStage::Export, "EXPORT", kvnExceptionText(std::current_exception()));
   }
   // The copy is asked for on its own: it is tried also when the export failed.
   if (!copyPath.isEmpty()) {
@@ -222,9 +224,9 @@ kvnConversionOutcome kvnRunConversion(const QString& inputPath, const QString& o
     bool written = false;
     try {
       written = exporter->exportModel(pDb, OdString::fromQString(copyPath), 4);
-    } catch (const OdError& e) {
+    } catch (...) {
       if (outcome.stage == kvnConversionStage::Done)
-        outcome = failed(kvnConversionStage::DwgCopy, "DWG COPY", e.description().toQString());
+        outcome = failed(kvnConversionStage::DwgCopy, "DWG COPY", kvnExceptionText(std::current_exception()));
     }
     if (!written && outcome.stage == kvnConversionStage::Done)
       outcome = failed(kvnConversionStage::DwgCopy, "DWG COPY", quoted(copyPath) + QStringLiteral(" was not written"));

@@ -1,5 +1,7 @@
 #include "kvnConverterApplication.h"
 
+#include "kvnQueuedCallGuard.h"
+
 #include "IkvnPhysicsRenderModule.h"
 #include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
@@ -178,4 +180,10 @@ void kvnConverterApplication::showBusyProgress(const QString& label, bool* done,
   dialog->show();
   dialog->raise();
   processPendingEvents();
+}
+
+void kvnConverterApplication::queuedCallFailed(const std::exception_ptr& error)
+{
+  if (m_queuedCallFailure.isEmpty())
+    m_queuedCallFailure = kvnExceptionText(error);
 }

@@ -65,6 +65,10 @@ public:
   int messageBox(const QString& title, const QString& text, const QString& informative, const QString& detailed,
                  QMessageBox::Icon icon, QMessageBox::StandardButtons buttons, int closeAfter) override;
   void showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent) override;
+  // The text of the first exception a queued call raised (kept, not shown:
+  // the run fails with it), or empty.
+  void queuedCallFailed(const std::exception_ptr& error) override;
+  const QString& queuedCallFailure() const { return m_queuedCallFailure; }
 
 private:
   void loadModules();
@@ -72,6 +76,7 @@ private:
 
   std::unique_ptr<QTemporaryDir> m_temporary;
   QStringList m_moduleFailures;
+  QString m_queuedCallFailure;
 };
 
 #endif

@@ -4,6 +4,7 @@
 #include "kvnConversionDriver.h"
 #include "kvnConverterApplication.h"
 #include "kvnConverterCommandLine.h"
+#include "kvnQueuedCallGuard.h"
 
 #include <QDebug>
 #include <QMetaObject>
@@ -23,9 +24,15 @@ void runStep(kvnConverterApplication* app)
   if (line.convert) {
     try {
       outcome = kvnRunConversion(line.inputPath, line.outputPath, line.options, line.saveDwgCopy);
-    } catch (const OdError& e) {
+    } catch (...) {
       outcome.stage = kvnConversionStage::Startup;
-      outcome.failure = QStringLiteral("*** MODEL CONVERT: CONVERSION FAILED: ") + e.description().toQString();
+      outcome.failure =
+        QStringLiteral("*** MODEL CONVERT: CONVERSION FAILED: ") + kvnExceptionText(std::current_exception());
+    }
+    // A queued call of the conversion that failed on the way fails the run.
+    if (outcome.stage == kvnConversionStage::Done && !app->queuedCallFailure().isEmpty()) {
+      outcome.stage = kvnConversionStage::Startup;
+      outcome.failure = QStringLiteral("*** MODEL CONVERT: CONVERSION FAILED: ") + app->queuedCallFailure();
     }
   }
   if (!outcome.failure.isEmpty())

@@ -84,6 +84,26 @@ int kvnFuzzIfcStep(const uint8_t* data, size_t size)
   return 0;
 }
 
+// A file read by its path (the mapped source) reads as its bytes do, and the
+// instances read from the mapping after the read.
+int kvnFuzzStepFile(const uint8_t* data, size_t size)
+{
+  const QString path =
+    kvnFuzzWrite(QStringLiteral("model.ifc"), QByteArray(reinterpret_cast<const char*>(data), int(size)));
+  OdIfcFilePtr byPath = newFile();
+  const OdResult res = byPath->readFile(OdString::fromQString(path));
+  OdIfcFilePtr inMemory = newFile();
+  if (inMemory->readBuffer(reinterpret_cast<const char*>(data), size) != res ||
+      inMemory->errorMessage() != byPath->errorMessage())
+    kvnFuzzFail("a file read by its path reads otherwise than its bytes");
+  if (res != eOk)
+    return 0;
+  walk(byPath);
+  if (byPath->writeText(false) != inMemory->writeText(false))
+    kvnFuzzFail("a file read by its path gives another model");
+  return 0;
+}
+
 // The combination keeps one project, reads every attribute of the result and
 // writes a file that reads back as it was written.
 int kvnFuzzIfcCombine(const uint8_t* data, size_t size)

@@ -8,6 +8,7 @@
 #include "kvnMaterialPreviewScene.h"
 #include "kvnMaterialTranslation.h"
 #include "kvnObjMeshReader.h"
+#include "kvnTextureLoading.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -162,5 +163,32 @@ int kvnFuzzPreviewImage(const uint8_t* data, size_t size)
     if (!std::isfinite(v))
       kvnFuzzFail("a pixel that is not a finite number");
   pvrObjectDelete(image);
+  return 0;
+}
+
+// A material's texture as the preview server reads it (the toolkit's readers,
+// a texture longer than the largest side scaled down first), plain and
+// inverted as an opacity map.
+int kvnFuzzTextureImage(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
+  if (size < 1)
+    return 0;
+  static const char* const suffixes[] = {"png", "jpg", "tga", "tif", "bmp", "gif", "ppm", "xpm"};
+  const QString path = kvnFuzzWrite(QStringLiteral("texture.") + QLatin1String(suffixes[data[0] % 8]),
+                                    QByteArray(reinterpret_cast<const char*>(data + 1), int(size - 1)));
+  FuzzRenderer& r = renderer();
+  for (const bool inverted : {false, true})
+  {
+    pvr_image image =
+      inverted ? loadInvertedTextureImage(r.context, path) : loadTextureImage(r.context, path);
+    if (!image)
+      continue;
+    unsigned width = 0, height = 0;
+    pvrImageGetSize(image, &width, &height);
+    if (width == 0 || height == 0 || width > unsigned(kMaxTextureSide) || height > unsigned(kMaxTextureSide))
+      kvnFuzzFail("a texture of a size the reader scales down");
+    pvrObjectDelete(image);
+  }
   return 0;
 }

@@ -30,6 +30,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -232,9 +233,12 @@ public:
   // Events reach objects of other threads on their thread: by a blocking
   // call only where that thread runs an event loop and cannot be waiting for
   // the sender; otherwise a plain event is posted and any other dropped.
-  // Events of blocked receivers are dropped, and so is an exception a
-  // queued call raises (kvnQueuedCallGuard.h).
+  // Events of blocked receivers are dropped. An exception a queued call
+  // raises goes to queuedCallFailed (kvnQueuedCallGuard.h).
   bool notify(QObject* receiver, QEvent* event) override;
+  // Tells the user, once the event that failed has ended, that a task ended
+  // with the error's text; an answer for a prompt that is gone is dropped.
+  virtual void queuedCallFailed(const std::exception_ptr& error);
   // The terrain modeller's module object, or null while it is not registered.
   void* terrainModeller() const;
 

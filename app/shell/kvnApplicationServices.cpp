@@ -10,6 +10,7 @@
 #include "OdDbHandle.h"
 #include "OdDbObject.h"
 #include "OdDbBlockTable.h"
+#include "OdEdException.h"
 #include "OdError.h"
 #include "OdRxClass.h"
 #include "OdRxDynamicLinker.h"
@@ -22,7 +23,9 @@
 #include "kvnRenderLocker.h"
 #include "kvnUniversalRegistrationQObject.h"
 
+#include <QDebug>
 #include <QEvent>
+#include <QTimer>
 #include <QThread>
 #include <QUuid>
 
@@ -138,12 +141,37 @@ void* kvnApplication::terrainModeller() const
   return carrier ? carrier->moduleObject() : nullptr;
 }
 
+void kvnApplication::queuedCallFailed(const std::exception_ptr& error)
+{
+  try
+  {
+    std::rethrow_exception(error);
+  }
+  catch (const OdEdException&)
+  {
+    // An answer for a prompt that is gone.
+    qDebug("A queued call answered a prompt that is gone; the answer was dropped.");
+    return;
+  }
+  catch (...)
+  {
+  }
+  const QString text = kvnExceptionText(error);
+  qWarning().noquote() << "A task ended with an error:" << text;
+  QTimer::singleShot(0, this, [this, text]() {
+    messageBox(tr("Error"), tr("A task ended with an error: %1").arg(text), QString(), QString(),
+               QMessageBox::Warning, QMessageBox::Ok, 0);
+  });
+}
+
 bool kvnApplication::notify(QObject* receiver, QEvent* event)
 {
   if (receiver && m_blockedReceivers.contains(receiver))
     return true;
   if (!receiver || receiver->thread() == QThread::currentThread())
-    return kvnDeliverQueuedCallGuarded(event, [&]() { return QApplication::notify(receiver, event); });
+    return kvnDeliverQueuedCallGuarded(
+      event, [&]() { return QApplication::notify(receiver, event); },
+      [this](const std::exception_ptr& error) { queuedCallFailed(error); });
   QThread* target = receiver->thread();
   // The GUI thread may be waiting for this one (render lock, thread joins at exit).
   const bool targetMayWait = target == thread() && (QRenderLocker::isPending() || m_closing.load());

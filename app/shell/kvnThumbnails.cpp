@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QTimeZone>
 #include <QIcon>
 #include <QImageReader>
 #include <QPainter>
@@ -37,13 +38,6 @@ QImage readPicture(const QString& path)
   return image;
 }
 
-QImage archivePicture(const QString& path, const char* member)
-{
-  QByteArray bytes;
-  if (!kvnReadArchiveMember(path, QString::fromLatin1(member), bytes) || bytes.isEmpty())
-    return QImage();
-  return QImage::fromData(bytes, "JPG");
-}
 
 // The large thumbnail the desktop made of the file, read only.
 QImage desktopThumbnail(const QString& path)
@@ -57,6 +51,14 @@ QImage desktopThumbnail(const QString& path)
 }
 
 } // namespace
+
+QImage kvnArchivePicture(const QString& path, const char* member)
+{
+  QByteArray bytes;
+  if (!kvnReadArchiveMember(path, QString::fromLatin1(member), bytes) || bytes.isEmpty())
+    return QImage();
+  return QImage::fromData(bytes, "JPG");
+}
 
 QImage kvnDrawingFilePreview(const QString& path)
 {
@@ -86,7 +88,9 @@ void ThumbnailEntry::load(const QString& cacheFile)
       break;
     images[QSize(width, height)] = picture;
   }
-  if (in.status() != QDataStream::Ok || count < 0)
+  // A time in a zone that does not exist cannot be compared or written back.
+  const bool unknownZone = modified.timeSpec() == Qt::TimeZone && !modified.timeZone().isValid();
+  if (in.status() != QDataStream::Ok || count < 0 || unknownZone)
     images.clear();
 }
 
@@ -118,9 +122,9 @@ const QImage& ThumbnailEntry::image(const QSize& requested, const QColor& backgr
                              path.endsWith(QLatin1String(".dwt"), Qt::CaseInsensitive)))
       picture = kvnDrawingFilePreview(path);
     else if (picture.isNull() && path.endsWith(QLatin1String(".kvnObj"), Qt::CaseInsensitive))
-      picture = archivePicture(path, "thumbnail.jpg");
+      picture = kvnArchivePicture(path, "thumbnail.jpg");
     else if (picture.isNull() && path.endsWith(QLatin1String(".kvnPrj"), Qt::CaseInsensitive))
-      picture = archivePicture(path, "preview.jpg");
+      picture = kvnArchivePicture(path, "preview.jpg");
     if (picture.isNull())
       picture = desktopThumbnail(path);
     if (!picture.isNull()) {

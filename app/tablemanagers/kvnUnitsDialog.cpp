@@ -133,7 +133,7 @@ const Derived kDerived[] = {
    QT_TRANSLATE_NOOP("kvnUnitsDialog", "Cubic feet (ft\u00b3)")},
   {QT_TRANSLATE_NOOP("kvnUnitsDialog", "Area Density"), QT_TRANSLATE_NOOP("kvnUnitsDialog", "Density (kg/m\u00b2)"),
    QT_TRANSLATE_NOOP("kvnUnitsDialog", "Density (lb/ft\u00b2)")},
-  {QT_TRANSLATE_NOOP("kvnUnitsDialog", "Temperature"), QT_TRANSLATE_NOOP("kvnUnitsDialog", "Celsius (C\u00b0)"),
+  {QT_TRANSLATE_NOOP("kvnUnitsDialog", "Temperature"), QT_TRANSLATE_NOOP("kvnUnitsDialog", "Celsius (\u00b0C)"),
    QT_TRANSLATE_NOOP("kvnUnitsDialog", "Fahrenheit (\u00b0F)")}};
 
 QString trUtf8Text(const char* text) { return QCoreApplication::translate("kvnUnitsDialog", text); }
@@ -396,7 +396,7 @@ void kvnUnitsDialog::refreshControls()
   m_leadingZeroes->setCurrentIndex(m_leadingZeroes->findData(dimzin));
 
   const QString gap = QStringLiteral("\t\t ");
-  m_previewLength->setText(tr("Lenght") + gap +
+  m_previewLength->setText(tr("Length") + gap +
                            OdUnitsFormatter::formatL(1.5, lunits, wc->getLUPREC(), dimzin, unitMode).toQString());
   QString point;
   try

@@ -1029,6 +1029,7 @@ OdResult kvnDbIfcProjectInstance::saveAs(const OdString& path)
 bool kvnDbIfcProjectInstance::updateModel(bool reload, OdDbDatabase* pDb)
 {
   assertWriteEnabled();
+  m_updateError.clear();
   try
   {
     updateModelHelper(reload, pDb);
@@ -1036,12 +1037,17 @@ bool kvnDbIfcProjectInstance::updateModel(bool reload, OdDbDatabase* pDb)
   }
   catch (const OdError& e)
   {
-    qDebug() << "kvnDbIfcProjectInstance::updateModel:" << m_filePath.toQString() << "failed:" << int(e.code());
+    m_updateError = e.description().toQString();
+  }
+  catch (const std::exception& e)
+  {
+    m_updateError = QString::fromUtf8(e.what());
   }
   catch (...)
   {
-    qDebug() << "kvnDbIfcProjectInstance::updateModel:" << m_filePath.toQString() << "failed";
+    m_updateError = QStringLiteral("an unknown error");
   }
+  qDebug().noquote() << "kvnDbIfcProjectInstance::updateModel:" << m_filePath.toQString() << "failed:" << m_updateError;
   return false;
 }
 
@@ -1075,8 +1081,10 @@ OdIfcFilePtr kvnDbIfcProjectInstance::readComposedFile(OdDbDatabase* pDb, OdDAI:
 {
   const QString source = pathBelow(projectRoot(pDb).toQString(), m_filePath.toQString());
   OdIfcFilePtr file = m_services->createDatabase(OdIfcHostAppServices::kNoSchema);
-  if (source.isEmpty() || file->readFile(OdString::fromQString(source)) != eOk)
+  if (source.isEmpty())
     throw OdError(eFileReadError);
+  if (file->readFile(OdString::fromQString(source)) != eOk)
+    throw OdError(eFileReadError, OdError(eFileReadError).description() + OD_T(": ") + file->errorMessage());
   file->getContext().getGeometryComposeTypes().append(OdIfc::kComposeType);
   const OdResult composed = file->composeEntities();
   if (composed == eCopyFailed || composed == eNullPtr)

@@ -215,8 +215,10 @@ public:
   // body gets a new representation instance; without it the existing
   // instances are linked again and shown (a model not loaded yet since the
   // drawing was opened is loaded first). False for any failure, with the
-  // drawing, the maps and the trees as they were.
+  // drawing, the maps and the trees as they were; updateError then tells
+  // why (the reader's own text for a file that does not read).
   bool updateModel(bool reload, OdDbDatabase* database);
+  const QString& updateError() const { return m_updateError; }
 
   // What the last reload drew.
   struct LoadCounts
@@ -286,6 +288,7 @@ private:
   std::unordered_map<OdDbStub*, std::shared_ptr<kvnIBimRepresentationNode>> m_nodesWithDwgIdButNoDaiId;
   kvn::ifc::Version m_ifcVersion = kvn::ifc::kVersionUnknown;
   FileState m_fileState = kFileNotLooked;
+  QString m_updateError;
   LoadCounts m_loadCounts;
 };
 typedef OdSmartPtr<kvnDbIfcProjectInstance> kvnDbIfcProjectInstancePtr;

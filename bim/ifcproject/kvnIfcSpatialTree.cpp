@@ -66,6 +66,7 @@ public:
   void enter(const OdDAIObjectId& id, const NodePtr& node)
   {
     m_nodes[id.getNested()] = node;
+    m_tree.emplace(node.get(), m_order.size());
     m_order.push_back(node);
   }
 
@@ -137,6 +138,9 @@ public:
   void linking()
   {
     const std::vector<NodePtr> parents = m_order;
+    m_link.resize(parents.size());
+    for (size_t k = 0; k < m_link.size(); ++k)
+      m_link[k] = k;
     for (const NodePtr& parent : parents)
     {
       const OdDAIObjectIds children = parent->getCachedChildrenDAIObjIds();
@@ -144,8 +148,14 @@ public:
       {
         if (NodePtr node = find(child))
         {
-          if (node->getParent() || node == parent || isAncestor(node, parent))
+          // A node without a parent tops its tree: it is above the parent
+          // exactly when the two share that tree.
+          if (node->getParent() || node == parent)
             continue;
+          const size_t top = treeOf(m_tree.at(node.get())), below = treeOf(m_tree.at(parent.get()));
+          if (top == below)
+            continue;
+          m_link[top] = below;
           node->setParent(parent);
           node->setCachedParentDAIObjId(parent->getDAIObjId());
           parent->appendChild(node, false);
@@ -180,15 +190,20 @@ public:
     }
   }
 
+  size_t linkSteps() const { return m_linkSteps; }
+
 private:
-  // Whether `node` is `of` or above it; the parent links hold no loop, as
-  // linking never puts a node under its own descendant.
-  static bool isAncestor(const NodePtr& node, const NodePtr& of)
+  // The tree a node of the relations is in, by the first node met on the way
+  // up the links; each way walked is shortened to half its length.
+  size_t treeOf(size_t k)
   {
-    for (kvnIBimRepresentationNode::Ptr at = of->getParent(); at; at = at->getParent())
-      if (at == node)
-        return true;
-    return false;
+    while (m_link[k] != k)
+    {
+      ++m_linkSteps;
+      m_link[k] = m_link[m_link[k]];
+      k = m_link[k];
+    }
+    return k;
   }
 
   void addUnits(const NodePtr& projectNode, const OdDAIObjectId& project)
@@ -255,6 +270,11 @@ private:
   const SpatialTreeSource& m_source;
   NodeMap& m_nodes;
   std::vector<NodePtr> m_order;
+  // The relations' nodes by their place in m_order, and for each the link
+  // towards the node that names its tree.
+  std::unordered_map<const model::RepresentationNode*, size_t> m_tree;
+  std::vector<size_t> m_link;
+  size_t m_linkSteps = 0;
 };
 } // namespace
 
@@ -279,7 +299,7 @@ void selectRepresentationContexts(OdIfcFile* file)
 }
 
 void buildSpatialTree(const SpatialTreeSource& source, model::RepresentationTree& tree, NodeMap& nodes,
-                      bool selectContexts, bool withUnits, std::vector<NodePtr>* inOrder)
+                      bool selectContexts, bool withUnits, std::vector<NodePtr>* inOrder, size_t* linkSteps)
 {
   if (!source.file || !source.model)
     throw OdError(eNullPtr);
@@ -294,6 +314,8 @@ void buildSpatialTree(const SpatialTreeSource& source, model::RepresentationTree
   builder.aggregations(root, withUnits);
   builder.containments();
   builder.linking();
+  if (linkSteps)
+    *linkSteps = builder.linkSteps();
   builder.grouping();
   if (inOrder)
     *inOrder = builder.order();

@@ -36,10 +36,13 @@ void selectRepresentationContexts(OdIfcFile* file);
 // Builds the tree into `tree` and refills `nodes` (emptied first). Each
 // instance gets one node and one parent: a node named again by another
 // relation, or under its own descendant, stays where it was first linked.
-// `inOrder`, when given, receives the nodes of the map in the order they were made.
+// `inOrder`, when given, receives the nodes of the map in the order they were made;
+// `linkSteps` the steps the check against linking under a descendant took
+// (in all, near the number of relations however deep the structure).
 void buildSpatialTree(const SpatialTreeSource& source, model::RepresentationTree& tree, NodeMap& nodes,
                       bool selectContexts, bool withUnits,
-                      std::vector<std::shared_ptr<model::RepresentationNode>>* inOrder = nullptr);
+                      std::vector<std::shared_ptr<model::RepresentationNode>>* inOrder = nullptr,
+                      size_t* linkSteps = nullptr);
 } // namespace project
 } // namespace ifc
 } // namespace kvn

@@ -24,10 +24,10 @@ namespace
 {
 OdString tr(const char* text) { return OdString::fromQString(QCoreApplication::translate("QObject", text)); }
 
-// Ends the run after its message.
-[[noreturn]] void endWith(OdEdUserIO* io, const char* message)
+// Ends the run after its message, and the reader's own text when it gave one.
+[[noreturn]] void endWith(OdEdUserIO* io, const char* message, const OdString& detail = OdString())
 {
-  io->putString(tr(message));
+  io->putString(detail.isEmpty() ? tr(message) : tr(message) + OD_T(" ") + detail);
   throw OdEdCancel();
 }
 
@@ -84,7 +84,7 @@ void kvnCmdImportIfcAdv::executeCommand(OdEdCommandContext* pCmdCtx)
                                         OdString(), OD_T("IFC files (*.ifc)|*.ifc"));
   OdIfcFilePtr file = services.createDatabase(0);
   if (file.isNull() || file->readFile(path) != eOk)
-    endWith(io, QT_TRANSLATE_NOOP("QObject", "Cannot read file!"));
+    endWith(io, QT_TRANSLATE_NOOP("QObject", "Cannot read file!"), file.isNull() ? OdString() : file->errorMessage());
   const OdResult composed = file->composeEntities();
   if (composed == OdResult(55))
     endWith(io, QT_TRANSLATE_NOOP("QObject", "Internal file error!"));

@@ -535,7 +535,7 @@ void kvnBimBrowserDock::onContextMenuRequested(const QPoint& pos)
 void kvnBimBrowserDock::refreshProject(kvnDbIfcProjectInstance* instance)
 {
   if (!instance->updateModel(false, m_database))
-    throw OdError(eInvalidInput);
+    throw OdError(eInvalidInput, OdString::fromQString(instance->updateError()));
   if (!m_representationModel || !m_representationModel->replaceProjectWith(instance->getRepresentationTree()))
     throw OdError(eInvalidInput);
 }
@@ -601,7 +601,7 @@ void kvnBimBrowserDock::moveSelectedHere()
     if (!moved)
       return;
     if (!instance->updateModel(false, m_database))
-      throw OdError(eInvalidInput);
+      throw OdError(eInvalidInput, OdString::fromQString(instance->updateError()));
     for (const OdDAIObjectId& id : affected)
       if (std::shared_ptr<RepresentationNode> n = instance->getNode(id))
         n->setSelected(Qt::Unchecked);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -146,7 +147,7 @@ public:
       m_entries.append(e);
       pos += 46 + nameLength + extraLength + commentLength;
     }
-    return true;
+    return noOverlap(cdOffset, error);
   }
 
   const QVector<ZipEntry>& entries() const { return m_entries; }
@@ -247,6 +248,27 @@ public:
   }
 
 private:
+  // Each entry's header and data (at least 30 bytes and its packed size) lie
+  // before the next entry and the directory: no two members share bytes.
+  bool noOverlap(quint64 directoryAt, QString* error) const
+  {
+    QVector<int> order(m_entries.size());
+    for (int i = 0; i < order.size(); ++i)
+      order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [this](int a, int b) { return m_entries[a].localOffset < m_entries[b].localOffset; });
+    for (int k = 0; k < order.size(); ++k) {
+      const ZipEntry& e = m_entries[order[k]];
+      const quint64 end = e.localOffset + 30 + e.compressedSize;
+      if (end < e.localOffset || end > directoryAt)
+        return fail(error, tr("the member \"%1\" is damaged").arg(e.name));
+      if (k + 1 < order.size() && end > m_entries[order[k + 1]].localOffset)
+        return fail(error, tr("the members \"%1\" and \"%2\" share their data")
+                             .arg(e.name, m_entries[order[k + 1]].name));
+    }
+    return true;
+  }
+
   static bool fail(QString* error, const QString& text)
   {
     if (error)
@@ -461,7 +483,29 @@ bool kvnExtractArchive(const QString& archivePath, const QString& targetFolder, 
     const QString folder = QFileInfo(path).absolutePath();
     return QDir().mkpath(folder) && QFileInfo(folder).canonicalFilePath() == folder;
   };
+  // The whole is checked against the limits before anything is written.
   qint64 total = 0;
+  for (const ZipEntry& e : zip.entries()) {
+    if (isFolderEntry(e))
+      continue;
+    if (e.size > quint64(limits.maxTotalBytes - total)) {
+      if (error) {
+        const quint64 most = quint64(std::numeric_limits<qint64>::max());
+        quint64 sum = 0;
+        for (const ZipEntry& each : zip.entries())
+          sum = each.size > most - sum ? most : sum + each.size;
+        *error = limits.tooLarge ? limits.tooLarge(qint64(sum))
+                                 : tr("the archive unpacks to more than %1 MB").arg(limits.maxTotalBytes >> 20);
+      }
+      return false;
+    }
+    if (e.size > quint64(limits.maxMemberBytes)) {
+      if (error)
+        *error = tr("the member \"%1\" is larger than %2 MB").arg(e.name).arg(limits.maxMemberBytes >> 20);
+      return false;
+    }
+    total += qint64(e.size);
+  }
   const int count = zip.entries().size();
   for (int index = 0; index < count; ++index) {
     const ZipEntry& e = zip.entries()[index];
@@ -482,14 +526,6 @@ bool kvnExtractArchive(const QString& archivePath, const QString& targetFolder, 
       refuse(e.name);
       continue;
     }
-    if (e.size > quint64(limits.maxMemberBytes) || e.size > quint64(limits.maxTotalBytes - total)) {
-      if (error)
-        *error = e.size > quint64(limits.maxMemberBytes)
-                   ? tr("the member \"%1\" is larger than %2 MB").arg(e.name).arg(limits.maxMemberBytes >> 20)
-                   : tr("the archive unpacks to more than %1 MB").arg(limits.maxTotalBytes >> 20);
-      return false;
-    }
-    total += qint64(e.size);
     // The target folder is fresh and its owner removes it on failure, so a
     // member is written in place; a link there is never followed.
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,

@@ -6,7 +6,8 @@
 // as it stands: names that are absolute, hold a ".." segment, a backslash, a
 // drive prefix or a control character are refused, and so are links and
 // devices. Everything written lies inside the target folder, which the caller
-// made fresh. Members are read with a size cap, whatever the archive claims.
+// made fresh. Members are read with a size cap, whatever the archive claims,
+// and an archive whose members share their data is refused.
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -49,13 +50,15 @@ bool kvnReadArchiveMembers(const QString& archivePath, const QStringList& member
                            QMap<QString, QByteArray>& data, qint64 maxBytes = kKvnArchiveMaxMemberBytes);
 
 // What an extraction may take: the largest member, the whole (summed from
-// the sizes the archive states, each checked while it is written) and the
-// number of entries.
+// the sizes the archive states before anything is written, each checked
+// while it is written) and the number of entries. tooLarge, when set, gives
+// the error for a whole past maxTotalBytes from the whole the archive states.
 struct kvnArchiveLimits
 {
   qint64 maxMemberBytes = kKvnArchiveMaxMemberBytes;
   qint64 maxTotalBytes = kKvnArchiveMaxTotalBytes;
   int maxMembers = kKvnArchiveMaxMembers;
+  std::function<QString(qint64)> tooLarge;
 };
 
 // Writes the safe regular members below targetFolder (which must exist) with

@@ -19,7 +19,9 @@
 #include "OdDbDatabase.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbSubentPath.h"
+#include "OdDbObject.h"
 #include "OdDbObjectId.h"
+#include "OdRxClass.h"
 #include "OdRxDictionary.h"
 #include "OdRxObject.h"
 #include "OdRxSystemServices.h"
@@ -189,12 +191,21 @@ inline OdPropServices* getPropServices()
 
 // The DXF subclass names of an object (its group 100 markers), most derived
 // first: the class names the services take.
+// A class of the system's own that writes no marker of its own comes first
+// by its run-time name, so that its page sources are found.
 inline OdStringArray odPropClassNames(const OdDbObjectId& id)
 {
   OdStringArray names;
   for (OdResBufPtr item = oddbEntGet(id); !item.isNull(); item = item->next())
     if (item->restype() == 100)
       names.insert(names.begin(), item->getString());
+  OdDbObjectPtr object = id.openObject();
+  const OdString own = object.isNull() ? OdString() : object->isA()->name();
+  bool listed = own.isEmpty() || own.toQString().startsWith(QLatin1String("OdDb"));
+  for (const OdString& name : names)
+    listed = listed || name == own;
+  if (!listed)
+    names.insert(names.begin(), own);
   return names;
 }
 

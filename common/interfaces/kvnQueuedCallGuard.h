@@ -4,11 +4,36 @@
 // The applications' notify hands every queued call through here: an
 // exception the call raises while no prompt waits to take it (a modal
 // dialog's loop, the main loop after the command ended) never reaches Qt's
-// event code; it is dropped with one debug line.
-#include <QDebug>
+// event code; it goes to failed, which ends what the call belonged to (the
+// converter's run) or tells the user.
 #include <QEvent>
+#include <QString>
 
-template <class Deliver> bool kvnDeliverQueuedCallGuarded(QEvent* event, Deliver deliver)
+#include <exception>
+#include <new>
+
+// The text of an exception: "out of memory" for an allocation that failed.
+inline QString kvnExceptionText(const std::exception_ptr& error)
+{
+  try
+  {
+    std::rethrow_exception(error);
+  }
+  catch (const std::bad_alloc&)
+  {
+    return QStringLiteral("out of memory");
+  }
+  catch (const std::exception& e)
+  {
+    return QString::fromUtf8(e.what());
+  }
+  catch (...)
+  {
+    return QStringLiteral("an unknown error");
+  }
+}
+
+template <class Deliver, class Failed> bool kvnDeliverQueuedCallGuarded(QEvent* event, Deliver deliver, Failed failed)
 {
   if (!event || event->type() != QEvent::MetaCall)
     return deliver();
@@ -18,7 +43,7 @@ template <class Deliver> bool kvnDeliverQueuedCallGuarded(QEvent* event, Deliver
   }
   catch (...)
   {
-    qDebug("A queued call raised an exception that nothing waited for; it was dropped.");
+    failed(std::current_exception());
     return true;
   }
 }

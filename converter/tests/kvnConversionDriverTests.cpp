@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -31,12 +32,15 @@ public:
   OdDbDatabasePtr import(const LoadingOptions& options) override
   {
     calls.append(options);
+    if (outOfMemory)
+      throw std::bad_alloc();
     if (!answer)
       return OdDbDatabasePtr();
     return odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
   }
   QList<LoadingOptions> calls;
   bool answer = true;
+  bool outOfMemory = false;
 
 private:
   OdDbRuntimeScope* m_runtime;
@@ -270,6 +274,8 @@ TEST_F(ConversionDriver, EachFailureNamesItsStage)
      "*** MODEL CONVERT: INPUT FAILED: \"%1/house.fbx\" is the input file; it is not overwritten"},
     {"no drawing imported", [&] { importer->answer = false; }, kvnConversionStage::Import,
      "*** MODEL CONVERT: IMPORT FAILED: no drawing was read from \"%1/house.fbx\""},
+    {"import out of memory", [&] { importer->outOfMemory = true; }, kvnConversionStage::Import,
+     "*** MODEL CONVERT: IMPORT FAILED: out of memory"},
     {"no export service", [&] { unregister(KVN_IEXPORTER_IID, exporter.get()); }, kvnConversionStage::ExportService,
      "*** MODEL CONVERT: EXPORT FAILED: there is no export service"},
     {"export refused", [&] { exporter->refused = QStringList{"dae"}; }, kvnConversionStage::Export,
@@ -282,6 +288,7 @@ TEST_F(ConversionDriver, EachFailureNamesItsStage)
     input = m_dir.filePath("house.fbx");
     output = m_dir.filePath("out/house.dae");
     importer->answer = true;
+    importer->outOfMemory = false;
     exporter->refused.clear();
     exporter->calls.clear();
     registerAll();

@@ -26,6 +26,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -154,6 +156,15 @@ TEST(ConverterApplication, MessageBoxWithAutoCloseClosesItself)
                     QMessageBox::Ok, 300);
   EXPECT_EQ(shownAt, QPoint(50, 50));
   EXPECT_GE(clock.elapsed(), 250);
+}
+
+// A queued call that raises is not dropped: the run keeps its first error.
+TEST(ConverterApplication, AQueuedCallThatRaisesKeepsItsError)
+{
+  QMetaObject::invokeMethod(app(), [] { throw std::bad_alloc(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(app(), [] { throw std::runtime_error("second"); }, Qt::QueuedConnection);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(app()->queuedCallFailure(), "out of memory");
 }
 
 int main(int argc, char** argv)

@@ -31,7 +31,8 @@ target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnDimOptionTables.h ${cadutils
   ${cadutils_dir}/kvnDimVarTables.h ${cadutils_dir}/kvnDimVarTables.cpp
   ${cadutils_dir}/kvnDimStyleCopies.h ${cadutils_dir}/kvnDimStyleCopies.cpp
   ${cadutils_dir}/kvnBlockPreview.h ${cadutils_dir}/kvnBlockPreview.cpp
-  ${cadutils_dir}/kvnDimOptionProperties.h ${cadutils_dir}/kvnDimOptionProperties.cpp)
+  ${cadutils_dir}/kvnDimOptionProperties.h ${cadutils_dir}/kvnDimOptionProperties.cpp
+  ${cadutils_dir}/kvnScratchFolder.h ${cadutils_dir}/kvnScratchFolder.cpp)
 # Selection figure trackers.
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/GraphTrackerBase.h ${cadutils_dir}/GraphTrackerBase.cpp
   ${cadutils_dir}/kvnBaseTrackers.h ${cadutils_dir}/kvnBaseTrackers.cpp

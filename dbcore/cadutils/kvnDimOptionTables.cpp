@@ -1,4 +1,5 @@
 #include "kvnDimOptionTables.h"
+#include "kvnScratchFolder.h"
 
 #include "kvnNameTables.h"
 
@@ -346,8 +347,8 @@ std::unique_ptr<TextList> arrowheadImages(OdDbDatabase* pDb, const OdString& dir
 
 OdString arrowImageCacheFolder()
 {
-  static QTemporaryDir folder;
-  return folder.isValid() ? temporaryDirPath(folder) : OdString();
+  static const QString folder = kvnProcessScratchFolder(QStringLiteral("arrowheads"));
+  return OdString::fromQString(folder);
 }
 
 std::unique_ptr<TextList> cachedArrowheadImages(OdDbDatabase* pDb, const TextList& displayTexts,

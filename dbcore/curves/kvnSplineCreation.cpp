@@ -761,7 +761,7 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
     }
     part += (any ? QStringLiteral("/") : QString()) + tr("Exit").toQString() + QStringLiteral("]:");
     list += QStringLiteral(" ") + tr("Exit").toQString();
-    const QString prompt = showKeywords ? QStringLiteral("Specify next point") + part : QStringLiteral("Specify next point");
+    const QString prompt = showKeywords ? QStringLiteral("Specify next point") + part : QStringLiteral("Specify next point:");
 
     const OdGePoint3d lastInput = io->getLastPoint();
     refreshPanel(OdString::fromQString(list.trimmed()));

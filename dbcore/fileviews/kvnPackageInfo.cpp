@@ -8,28 +8,26 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QPainter>
 
 namespace {
 
-// The two members of the archive, in one pass; false when the file is no
-// readable archive.
+// The two members of the archive, and only those: the others, whatever their
+// size, are not read. False when the file is no readable archive or its
+// information does not read; a picture that does not read is left empty.
 bool readTwoMembers(const QString& archivePath, const QString& infoName, const QString& pictureName,
                     QByteArray& info, QByteArray& picture)
 {
   if (!QFileInfo(archivePath).isFile())
     return false;
-  QString error;
-  return kvnReadArchive(
-    archivePath,
-    [&](const kvnArchiveMember& member) {
-      if (member.name == infoName)
-        info = member.data;
-      else if (member.name == pictureName)
-        picture = member.data;
-      return true;
-    },
-    nullptr, &error);
+  QMap<QString, QByteArray> read;
+  if (!kvnReadArchiveMembers(archivePath, {infoName}, read))
+    return false;
+  info = read.value(infoName);
+  if (kvnReadArchiveMembers(archivePath, {pictureName}, read))
+    picture = read.value(pictureName);
+  return true;
 }
 
 void loadPicture(const QByteArray& bytes, QImage& image)

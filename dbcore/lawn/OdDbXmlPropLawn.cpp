@@ -136,7 +136,7 @@ void OdDbXmlPropLawn::writeLawnPage(OdPropContext& root, const kvnDbLawn* lawn) 
     cat.addProperty(item(name), number(v), OD_T("double")).setVisibleName(tr(title)).attr(OD_T("suffix"), suffix);
   };
   distance("Width", lawn->getWidth(), "Roll Width");
-  distance("Length", lawn->getLength(), "Roll Lenght");
+  distance("Length", lawn->getLength(), "Roll Length");
   cat.addProperty(item("Angle"), OdPropContext::valueToString(this, OdVariant(lawn->getAngle()), OD_T("angle")),
                   OD_T("angle"))
     .setVisibleName(tr("Roll Direction"))

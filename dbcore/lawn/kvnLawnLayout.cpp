@@ -45,8 +45,8 @@ bool usableLawnFace(const TopoDS_Face& face)
 QString kvnDbLawn::invalidContourText()
 {
   return QCoreApplication::translate("kvnDbLawn",
-                                     "The selected shape is not valid\nPlease check the Z-Values, they must be equals\n"
-                                     "Please check that the shape is closed\nThe shape must no have edges with intersection");
+                                     "The selected shape is not valid.\nPlease check the Z values: they must be equal.\n"
+                                     "Please check that the shape is closed.\nThe shape must not have intersecting edges.");
 }
 
 bool kvnDbLawn::updateResultsCL()

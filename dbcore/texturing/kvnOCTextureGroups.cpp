@@ -3,9 +3,13 @@
 
 #include <BRepTools_WireExplorer.hxx>
 #include <Bnd_Box.hxx>
+#include <Extrema_ExtPC.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS.hxx>
@@ -135,6 +139,66 @@ namespace
     return p.SquareDistance(path->Value(first)) <= p.SquareDistance(path->Value(last)) ? first : last;
   }
 
+  // A span's window of a clamped B-spline: the knots a few spans either side
+  // of it (the ends clamped) and the poles they govern, so that the window
+  // evaluates the span and its ends with the same knots and poles, in the
+  // same order, as the whole curve does. The parameter resolution stays the
+  // whole curve's. A projection on the window then costs the window, where
+  // one on the whole curve copies and scans all of its knots.
+  class SpanWindow : public GeomAdaptor_Curve
+  {
+  public:
+    SpanWindow(const opencascade::handle<Geom_BSplineCurve>& window, double a, double b,
+      const opencascade::handle<Geom_BSplineCurve>& whole)
+      : GeomAdaptor_Curve(window, a, b), m_whole(whole)
+    {
+    }
+    Standard_Real Resolution(const Standard_Real r3d) const override
+    {
+      Standard_Real u = 0.0;
+      m_whole->Resolution(r3d, u);
+      return u;
+    }
+
+  private:
+    opencascade::handle<Geom_BSplineCurve> m_whole;
+  };
+
+  // The window of the span starting at distinct knot k (lastFlat[i]: the
+  // last flat position of knot i); null where the curve is not clamped at
+  // both ends.
+  opencascade::handle<Geom_BSplineCurve> spanWindow(const opencascade::handle<Geom_BSplineCurve>& c, int k,
+    const std::vector<int>& lastFlat)
+  {
+    const int p = c->Degree(), n = c->NbKnots();
+    if (c->IsPeriodic() || c->Multiplicity(1) != p + 1 || c->Multiplicity(n) != p + 1 || k < 1 || k >= n)
+      return opencascade::handle<Geom_BSplineCurve>();
+    const int margin = p + 2, k0 = std::max(1, k - margin), k1 = std::min(n, k + 1 + margin);
+    // From the last flat position of knot k0 in the curve to the one in the window.
+    const int shift = (p + 1) - lastFlat[size_t(k0)];
+    TColStd_Array1OfReal knots(1, k1 - k0 + 1);
+    TColStd_Array1OfInteger mults(1, k1 - k0 + 1);
+    int flat = 0;
+    for (int i = k0; i <= k1; ++i)
+    {
+      knots(i - k0 + 1) = c->Knot(i);
+      mults(i - k0 + 1) = i == k0 || i == k1 ? p + 1 : c->Multiplicity(i);
+      flat += mults(i - k0 + 1);
+    }
+    const int poles = flat - p - 1;
+    if (1 - shift < 1 || poles - shift > c->NbPoles())
+      return opencascade::handle<Geom_BSplineCurve>();
+    TColgp_Array1OfPnt points(1, poles);
+    TColStd_Array1OfReal weights(1, poles);
+    for (int w = 1; w <= poles; ++w)
+    {
+      points(w) = c->Pole(w - shift);
+      weights(w) = c->Weight(w - shift);
+    }
+    return c->IsRational() ? new Geom_BSplineCurve(points, weights, knots, mults, p)
+                           : new Geom_BSplineCurve(points, knots, mults, p);
+  }
+
   // The same for many points along one B-spline path of many spans: a plan
   // grid holds each span's box (its poles' hull), and a point is projected
   // only on the spans whose boxes come nearer than the nearest foot found so
@@ -157,7 +221,21 @@ namespace
         const double a = std::max(first, flat(j)), b = std::min(last, flat(j + 1));
         if (!(b > a))
           continue;
-        Span span{ a, b, Bnd_Box() };
+        Span span{ a, b, Bnd_Box(), 0, opencascade::handle<Geom_BSplineCurve>() };
+        // The distinct knot the span starts at.
+        for (int lo = 1, hi = spline->NbKnots(); lo <= hi;)
+        {
+          const int mid = (lo + hi) / 2;
+          if (spline->Knot(mid) < flat(j))
+            lo = mid + 1;
+          else if (spline->Knot(mid) > flat(j))
+            hi = mid - 1;
+          else
+          {
+            span.knot = mid;
+            break;
+          }
+        }
         for (int i = j - degree; i <= j; ++i)
           span.box.Add(spline->Pole(i));
         all.Add(span.box);
@@ -184,6 +262,9 @@ namespace
             m_cells[size_t(cy) * size_t(m_nx) + size_t(cx)].push_back(int(k));
       }
       m_seen.assign(m_spans.size(), 0);
+      m_lastFlat.assign(size_t(spline->NbKnots()) + 1, 0);
+      for (int i = 1; i <= spline->NbKnots(); ++i)
+        m_lastFlat[size_t(i)] = m_lastFlat[size_t(i - 1)] + spline->Multiplicity(i);
       m_spline = spline;
     }
 
@@ -217,15 +298,38 @@ namespace
         {
           if (near.first >= best)
             break;
-          const Span& span = m_spans[size_t(near.second)];
-          GeomAPI_ProjectPointOnCurve projection(p, m_spline, span.a, span.b);
-          for (int i = 1; i <= projection.NbPoints(); ++i)
-            if (projection.Distance(i) < best)
+          Span& span = m_spans[size_t(near.second)];
+          if (span.window.IsNull() && span.knot > 0)
+            span.window = spanWindow(m_spline, span.knot, m_lastFlat);
+          if (span.window.IsNull())
+          {
+            GeomAPI_ProjectPointOnCurve projection(p, m_spline, span.a, span.b);
+            for (int i = 1; i <= projection.NbPoints(); ++i)
+              if (projection.Distance(i) < best)
+              {
+                best = projection.Distance(i);
+                param = projection.Parameter(i);
+                found = true;
+              }
+            continue;
+          }
+          // As the projection on the whole curve over the span does it.
+          const SpanWindow window(span.window, span.a, span.b, m_spline);
+          Extrema_ExtPC extrema;
+          extrema.Initialize(window, span.a, span.b);
+          extrema.Perform(p);
+          if (!extrema.IsDone())
+            continue;
+          for (int i = 1; i <= extrema.NbExt(); ++i)
+          {
+            const double d = std::sqrt(extrema.SquareDistance(i));
+            if (d < best)
             {
-              best = projection.Distance(i);
-              param = projection.Parameter(i);
+              best = d;
+              param = extrema.Point(i).Parameter();
               found = true;
             }
+          }
         }
         m_near.clear();
         // Every span not yet seen lies outside the rings walked.
@@ -240,6 +344,8 @@ namespace
     {
       double a, b;
       Bnd_Box box;
+      int knot;
+      opencascade::handle<Geom_BSplineCurve> window;
     };
 
     static double boxDistance(const Bnd_Box& box, const gp_Pnt& p)
@@ -259,6 +365,7 @@ namespace
     std::vector<Span> m_spans;
     std::vector<std::vector<int>> m_cells;
     std::vector<unsigned> m_seen;
+    std::vector<int> m_lastFlat;
     std::vector<std::pair<double, int>> m_near;
     unsigned m_stamp = 0;
     double m_x0 = 0, m_y0 = 0, m_x1 = 0, m_y1 = 0, m_cell = 1;

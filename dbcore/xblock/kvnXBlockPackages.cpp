@@ -253,7 +253,7 @@ OdDbObjectId kvnDbXBlock::importFromFile(OdDbDatabase* pDb, const OdString& path
 
     const QString marker = content + QStringLiteral("/xBlockFix.info");
     if (!QFileInfo::exists(marker))
-      say(tr("XBlock %1 has naver been fixed with xblockfix command.").arg(name));
+      say(tr("XBlock %1 has never been fixed with xblockfix command.").arg(name));
     else
     {
       QFile file(marker);

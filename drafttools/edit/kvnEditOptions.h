@@ -22,8 +22,9 @@ OdString wipeoutKeyRoot();
 
 struct CopyOptions
 {
-  int doCopyBy = 0; // 0 "Fit", 1 "Multiple"
-  unsigned copiesCount = 3;
+  // A first copy is one copy at the second point.
+  int doCopyBy = 1; // 0 "Fit", 1 "Multiple"
+  unsigned copiesCount = 1;
   bool load(QSettings* settings);
   // Written by the command after a committed pass.
   bool save(QSettings* settings) const;

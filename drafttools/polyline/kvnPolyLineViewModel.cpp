@@ -196,7 +196,11 @@ void kvnPolyLineViewModel::setThickness(double thickness)
 void kvnPolyLineViewModel::promptChanged()
 {
   if (IkvnConsole* console = getConsole())
+  {
     console->promptChanged();
+    // The panel's buttons follow the vertex count.
+    console->refreshToolPanels();
+  }
 }
 
 void kvnPolyLineViewModel::updateViews()
@@ -215,7 +219,15 @@ QStringList kvnPolyLineViewModel::promptKeywords(bool withExit) const
 {
   QStringList keywords;
   if (withExit)
+  {
     keywords.append(kvn::drafttools::keywordExit().toQString());
+    // Enter finishes too; Close needs three vertices, as the panel's button.
+    const int n = m_wrapper.hasPolyline() ? m_wrapper.numVerts() : 0;
+    if (n > 1)
+      keywords.append(QStringLiteral("Finish"));
+    if (n > 2)
+      keywords.append(QStringLiteral("Close"));
+  }
   keywords.append(m_manager.keywords());
   return keywords;
 }

@@ -51,6 +51,7 @@ public:
   QString settingsPrefix() const;
   CActivityManager& activityManager() { return m_manager; }
   kvnPolylineWrapper& polylineWrapper() { return m_wrapper; }
+  const kvnPolylineWrapper& polylineWrapper() const { return m_wrapper; }
   // The texts of the current point prompt: shown, and the keywords of the input.
   OdString shownPrompt(bool withExit) const;
   OdString inputKeywords(bool withExit) const;

@@ -1,8 +1,8 @@
 // "pline" draws new polylines and "pline_cont" continues a picked one, with
 // one body: the view model with its settings, the "Param:" text of a macro,
-// the tool panel, and the input loop. Exit and Esc discard the unfinished
-// polyline (a continued one is put back as it was); Close and Finish let it
-// go and, in multi insert, start the next one.
+// the tool panel, and the input loop. Close, Finish and Enter let the
+// polyline go and, in multi insert, start the next one; Exit and Esc end the
+// command keeping what has a segment.
 #include "kvnDraftToolsCommands.h"
 
 #include "kvnDraftToolsTexts.h"
@@ -86,7 +86,6 @@ public:
 
   void run(OdEdUserIO* io)
   {
-    kvnPolylineWrapper& wrapper = m_vm.polylineWrapper();
     for (;;)
     {
       bool done = false;
@@ -100,37 +99,36 @@ public:
         const OdString word = keyword.keyword();
         if (word == OD_T("Exit"))
         {
-          discard();
-          m_vm.updateViews();
+          end();
           return;
         }
-        if (word != OD_T("Restart"))
+        if (word == OD_T("Close") || word == OD_T("Finish"))
+          done = finish(word == OD_T("Close"));
+        else if (word != OD_T("Restart"))
           m_vm.selectModeByKeyword(word);
-        continue;
+        if (!done)
+          continue;
       }
       catch (const OdEdOtherInput& input)
       {
         const OdString text = input.string();
-        if ((text == OD_T("Close") || text == OD_T("Finish")) && wrapper.hasPolyline())
-        {
-          if (text == OD_T("Close"))
-            wrapper.closePolyline();
-          wrapper.detach();
-          // The continued polyline is finished: nothing is to be put back.
-          m_backup.release();
-          m_vm.updateViews();
-          done = true;
-        }
+        if (text == OD_T("Close") || text == OD_T("Finish"))
+          done = finish(text == OD_T("Close"));
       }
       catch (const OdEdCancel&)
       {
-        discard();
-        m_vm.updateViews();
+        end();
         return;
       }
       catch (const OdEdEmptyInput&)
       {
-        // Enter alone asks again.
+        // Enter finishes a polyline that has a segment, else ends the command.
+        if (!drawn())
+        {
+          end();
+          return;
+        }
+        done = finish(false);
       }
       catch (const OdError& error)
       {
@@ -147,6 +145,40 @@ public:
       if (done && m_vm.insertMode() != 1)
         return;
     }
+  }
+
+  // Close or Finish: the polyline is let go (and, in multi insert, the next
+  // one starts); false without a polyline.
+  bool finish(bool close)
+  {
+    kvnPolylineWrapper& wrapper = m_vm.polylineWrapper();
+    if (!wrapper.hasPolyline())
+      return false;
+    if (close)
+      wrapper.closePolyline();
+    wrapper.detach();
+    // The continued polyline is finished: nothing is to be put back.
+    m_backup.release();
+    m_vm.updateViews();
+    return true;
+  }
+
+  // Exit and Esc keep a polyline that has a segment; a lone first vertex
+  // goes, and a continued polyline left without a segment gets its first
+  // state back.
+  void end()
+  {
+    if (drawn())
+      finish(false);
+    else
+      discard();
+    m_vm.updateViews();
+  }
+
+  bool drawn() const
+  {
+    const kvnPolylineWrapper& wrapper = m_vm.polylineWrapper();
+    return wrapper.hasPolyline() && wrapper.numVerts() > 1;
   }
 
   // The unfinished polyline goes; a continued one gets its first state back.

@@ -146,7 +146,8 @@ OdString SelectByTypeDialog::typeText(const OdRxClass* cls)
   if (!cls)
     return OdString();
   const QString name = cls->name().toQString();
-  if (name.startsWith(QLatin1String("AcDb")))
+  // The platform's prefix and the interchange one name the same kinds.
+  if (name.startsWith(QLatin1String("AcDb")) || name.startsWith(QLatin1String("OdDb")))
     return OdString::fromQString(name.mid(4));
   if (name.startsWith(QLatin1String("kvnDb")))
     return OdString::fromQString(name.mid(5));

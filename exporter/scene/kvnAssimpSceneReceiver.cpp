@@ -92,6 +92,44 @@ OdGeMatrix3d yUpTransform(const OdGeMatrix3d& m)
   return toYUp * m * toZUp;
 }
 
+// The library's 3DS writer writes the scene's coordinates as they are, while
+// its reader turns the format's Z-up into Y-up: a 3DS file gets the drawing's
+// own Z-up frame back, so that it reads as it was drawn.
+void turnSceneToZUp(aiScene* scene)
+{
+  const auto zUp = [](const aiVector3D& v) { return aiVector3D(v.x, -v.z, v.y); };
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+  {
+    aiMesh* mesh = scene->mMeshes[m];
+    for (unsigned i = 0; i < mesh->mNumVertices; ++i)
+    {
+      mesh->mVertices[i] = zUp(mesh->mVertices[i]);
+      if (mesh->mNormals)
+        mesh->mNormals[i] = zUp(mesh->mNormals[i]);
+    }
+  }
+  // Z * T * Z^-1, Z taking (x, y, z) to (x, -z, y).
+  aiMatrix4x4 toZUp, toYUp;
+  toZUp.b2 = 0.0;
+  toZUp.b3 = -1.0;
+  toZUp.c2 = 1.0;
+  toZUp.c3 = 0.0;
+  toYUp = toZUp;
+  toYUp.b3 = 1.0;
+  toYUp.c2 = -1.0;
+  std::vector<aiNode*> nodes;
+  if (scene->mRootNode)
+    nodes.push_back(scene->mRootNode);
+  while (!nodes.empty())
+  {
+    aiNode* node = nodes.back();
+    nodes.pop_back();
+    node->mTransformation = toZUp * node->mTransformation * toYUp;
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+      nodes.push_back(node->mChildren[i]);
+  }
+}
+
 const aiTextureType kTextureTypes[] = {aiTextureType_DIFFUSE, aiTextureType_NORMALS, aiTextureType_OPACITY,
                                       aiTextureType_REFLECTION, aiTextureType_SPECULAR};
 
@@ -615,6 +653,11 @@ bool AssimpSceneReceiver::writeScene()
     return false;
   }
   const QString staged = QDir(staging.path()).filePath(target.fileName());
+  if (format == QLatin1String("3ds") && !m_turnedToZUp)
+  {
+    turnSceneToZUp(m_scene.get());
+    m_turnedToZUp = true;
+  }
   aiReturn result = aiReturn_FAILURE;
   bool writeFailed = false;
   try

@@ -157,6 +157,8 @@ private:
   bool m_primitiveRoomMade = false;
 
   std::unique_ptr<aiScene> m_scene;
+  // The scene turned back to Z-up for a writer that keeps coordinates as they are.
+  bool m_turnedToZUp = false;
   std::vector<aiNode*> m_nodes;
   std::vector<aiMaterial*> m_materials;
   std::vector<aiMesh*> m_meshes;

@@ -15,7 +15,7 @@ const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 // Files that look like text to a decoder but are not.
 bool isBinary(const QByteArray& data)
 {
-  static const char* const magics[] = {"%PDF-", "PK\x03\x04", "\xD0\xCF\x11\xE0", "\x7F" "ELF"};
+  static const char* const magics[] = {"%PDF-", "PK\x03\x04", "\xD0\xCF\x11\xE0", "\177ELF"};
   for (const char* magic : magics)
     if (data.startsWith(magic))
       return true;

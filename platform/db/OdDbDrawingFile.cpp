@@ -13,7 +13,8 @@
 //
 // Reading checks length, magic, version, checksum and password before it
 // touches anything, reads every object into a new database and hands it
-// over only when all of them were read.
+// over only when all of them were read. Writing leaves out erased objects
+// and what they own, and refuses an owner the drawing does not hold.
 #include "OdDbDatabase.h"
 
 #include "OdDbDatabaseImpl.h"
@@ -366,17 +367,88 @@ struct ClassEntry
 
 OdString displayName(const OdString& fileName) { return fileName.isEmpty() ? OdString(L"drawing") : fileName; }
 
-// Where each resident object goes in the file.
+// Which objects go into the file: the resident ones that are not erased and
+// whose owner goes too; an erased owner takes what it owns along. An owner
+// the drawing does not hold would make the file unreadable: refused.
+class OwnedObjects
+{
+public:
+  explicit OwnedObjects(OdDbDatabaseImpl* pImpl) : m_pImpl(pImpl), m_state(pImpl->numStubs(), kUnknown) {}
+
+  bool kept(OdDbStub* pStub)
+  {
+    // The chain up to the first owner already known, bounded in depth.
+    std::vector<OdDbStub*> chain;
+    OdDbStub* p = pStub;
+    State state = kUnknown;
+    while (p)
+    {
+      if (p->m_index >= m_state.size() || m_pImpl->stubAt(p->m_index) != p ||
+          (!p->m_pObject && !p->isErased()))
+        refuse(chain.empty() ? pStub : chain.back(), p);
+      if (m_state[p->m_index] != kUnknown)
+      {
+        state = static_cast<State>(m_state[p->m_index]);
+        break;
+      }
+      if (chain.size() >= kMaxDepth)
+        throw OdError(eInvalidDrawing,
+                      OdString().format(L"the owners of the object %ls nest deeper than %u; the drawing was not saved",
+                                        pStub->m_handle.ascii().c_str(), kMaxDepth));
+      chain.push_back(p);
+      if (p->isErased())
+      {
+        state = kDropped;
+        break;
+      }
+      p = OdDbObjectOpener::ownerStub(p->m_pObject);
+      if (!p)
+        state = kKept;
+    }
+    // Below an erased or dropped owner everything is dropped.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
+      if ((*it)->isErased())
+        state = kDropped;
+      m_state[(*it)->m_index] = static_cast<OdUInt8>(state);
+    }
+    return state == kKept;
+  }
+
+private:
+  enum State : OdUInt8
+  {
+    kUnknown,
+    kKept,
+    kDropped
+  };
+  static constexpr unsigned kMaxDepth = 4096;
+
+  [[noreturn]] void refuse(const OdDbStub* pChild, const OdDbStub* pOwner) const
+  {
+    throw OdError(eInvalidDrawing,
+                  OdString().format(L"the object %ls of class %ls names the owner %ls, which the drawing does not "
+                                    L"hold; the drawing was not saved",
+                                    pChild->m_handle.ascii().c_str(), pChild->m_pObject->isA()->name().c_str(),
+                                    pOwner->m_handle.ascii().c_str()));
+  }
+
+  OdDbDatabaseImpl* m_pImpl;
+  std::vector<OdUInt8> m_state;
+};
+
+// Where each object that is kept goes in the file.
 void collectClasses(OdDbDatabaseImpl* pImpl, std::vector<ClassEntry>& classes, std::vector<OdUInt32>& classOf,
                     std::vector<OdDbObject*>& objects)
 {
   std::unordered_map<const OdRxClass*, OdUInt32> byClass;
   std::unordered_map<std::wstring, OdUInt32> byProxyName;
+  OwnedObjects owned(pImpl);
   for (OdUInt32 i = 0; i < pImpl->numStubs(); ++i)
   {
     OdDbStub* pStub = pImpl->stubAt(i);
     OdDbObject* pObj = pStub->m_pObject;
-    if (!pObj || pStub->isErased())
+    if (!pObj || pStub->isErased() || !owned.kept(pStub))
       continue;
     OdUInt32 index;
     const bool proxy = pObj->isAProxy();

@@ -76,6 +76,10 @@ public:
   // enter(false) on the calling thread, ids open for read without touching
   // their objects' open state, and nothing opens for write.
   virtual void enterSharedReads(bool enter) const { (void)enter; }
+  // The object of the id is open for write or new (not closed since it was
+  // made): what it shows may still change untold, as a new object tells
+  // none of its changes before its first close.
+  virtual bool isOpenOrNew(OdDbStub* id) const { (void)id; return false; }
 
 protected:
   ~OdGsDatabaseLink() = default;

@@ -962,6 +962,9 @@ void OdGsModelImpl::databaseGone(OdDbBaseDatabase* pDb)
       break;
     }
   const OdGsDatabaseLink& link = odgsDatabaseLink();
+  m_openIds.erase(std::remove_if(m_openIds.begin(), m_openIds.end(),
+                                 [&](OdDbStub* id) { return link.database(id) == pDb; }),
+                  m_openIds.end());
   for (OdGsNode* pNode : m_nodes)
     if (pNode && pNode->m_id && link.database(pNode->m_id) == pDb)
     {
@@ -1081,6 +1084,9 @@ void OdGsModelImpl::onAdded(OdGiDrawable* pAdded, OdDbStub* parentID)
     return;
   if (!m_pTwin.isNull())
     m_pTwin->onAdded(pAdded, parentID);
+  if (OdDbStub* addedId = persistentId(pAdded))
+    if (odgsDatabaseLink().isOpenOrNew(addedId))
+      m_openIds.push_back(addedId);
   // New in a block: every node that shows the block shows it too.
   markUsers(parentID);
   if (findNode(pAdded))
@@ -1826,6 +1832,20 @@ void OdGsModelImpl::takeUses(OdGsNode* pNode, std::vector<OdDbStub*> uses)
   linkUses(pNode);
 }
 
+void OdGsModelImpl::recordOpenAgain()
+{
+  const OdGsDatabaseLink& link = odgsDatabaseLink();
+  std::vector<OdDbStub*> open;
+  for (OdDbStub* id : m_openIds)
+  {
+    if (OdGsNode* pNode = findNode(id))
+      markDirty(pNode);
+    if (link.isOpenOrNew(id))
+      open.push_back(id);
+  }
+  m_openIds.swap(open);
+}
+
 void OdGsModelImpl::update()
 {
   if (m_anySync)
@@ -1835,6 +1855,8 @@ void OdGsModelImpl::update()
       if (pRoot->needsSync)
         syncContainer(pRoot.get());
   }
+  if (!m_openIds.empty())
+    recordOpenAgain();
   // Nodes that drawing wrote to are recorded in the same update, in a pass
   // of their own; at most two such passes, whatever drawables do.
   for (int pass = 0; pass < 3 && !m_dirty.empty() && (pass == 0 || m_drawTimeChanges); ++pass)

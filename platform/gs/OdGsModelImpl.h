@@ -472,6 +472,10 @@ private:
   static void setNodeRange(OdGsNode* pNode, const OdGiRecordingRange& range);
   OdUInt64 m_nextSeq = 1;
   bool m_anySync = false;
+  // Added while open or new: recorded again at each update until closed,
+  // as their changes before the first close are told to no one.
+  std::vector<OdDbStub*> m_openIds;
+  void recordOpenAgain();
   // A box around every node recorded so far (it only grows).
   OdGeExtents3d m_ext;
   OdGsSpatialIndex m_index{m_pool};

@@ -41,15 +41,34 @@ std::vector<Record*> refs(const Reader& rd, const Record* r, const char* name)
   return out;
 }
 
+// The live instances of the entity and its subtypes in record order: from the
+// model's index where it is built (compose builds it), else by a scan.
 std::vector<Record*> extent(OdDAI::detail::ModelData* md, const char* name)
 {
   std::vector<Record*> out;
   const OdDAI::Entity* e = md->schema ? md->schema->findEntity(name) : nullptr;
   if (!e)
     return out;
-  for (Record& r : md->records)
-    if (live(&r) && r.entity && r.entity->isKindOf(e))
-      out.push_back(&r);
+  if (!md->extentsBuilt)
+  {
+    for (Record& r : md->records)
+      if (live(&r) && r.entity && r.entity->isKindOf(e))
+        out.push_back(&r);
+    return out;
+  }
+  std::vector<const OdDAI::Entity*> kinds{e};
+  while (!kinds.empty())
+  {
+    const OdDAI::Entity* kind = kinds.back();
+    kinds.pop_back();
+    for (Record* r : md->extents[std::size_t(kind->index())])
+      if (live(r))
+        out.push_back(r);
+    kinds.insert(kinds.end(), kind->subtypes().begin(), kind->subtypes().end());
+  }
+  // An entity under two supertypes is met twice.
+  std::sort(out.begin(), out.end(), [](const Record* a, const Record* b) { return a->ordinal < b->ordinal; });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
 
@@ -178,6 +197,7 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
   // Every instance is parsed here, once, so that the threads below only read.
   for (Record& r : md->records)
     md->values(&r);
+  md->buildExtents();
   Reader rd(md);
   comp->units = unitsOf(rd, md);
 

@@ -3,11 +3,14 @@
 // the rest. Every failure answers a status.
 #include "PvrObjects.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #ifdef KVN_PVR_HAVE_OPENEXR
@@ -23,6 +26,13 @@ namespace pvr
 namespace
 {
 constexpr unsigned kMaxSide = 16384;
+// The largest image read: an environment map of the largest side.
+constexpr size_t kMaxArea = size_t(kMaxSide) * (kMaxSide / 2);
+
+bool tooLarge(size_t width, size_t height)
+{
+  return width > kMaxSide || height > kMaxSide || width * height > kMaxArea;
+}
 
 #ifdef KVN_PVR_HAVE_OPENEXR
 pvr_status loadExr(const std::string& path, Image& image)
@@ -32,7 +42,7 @@ pvr_status loadExr(const std::string& path, Image& image)
     Imf::RgbaInputFile file(path.c_str());
     const Imath::Box2i window = file.dataWindow();
     const long width = long(window.max.x) - window.min.x + 1, height = long(window.max.y) - window.min.y + 1;
-    if (width <= 0 || height <= 0 || width > long(kMaxSide) || height > long(kMaxSide))
+    if (width <= 0 || height <= 0 || tooLarge(size_t(width), size_t(height)))
       return PVR_ERROR_UNSUPPORTED;
     Imf::Array2D<Imf::Rgba> pixels(height, width);
     file.setFrameBuffer(&pixels[0][0] - window.min.x - window.min.y * width, 1, size_t(width));
@@ -59,23 +69,45 @@ pvr_status loadExr(const std::string& path, Image& image)
 #endif
 
 #ifdef KVN_PVR_HAVE_STB
+// The fewest bytes a Radiance scan line of that width can take: run-length
+// encoded, four bytes of head and two bytes per run of 127 of each component;
+// flat below 8 pixels, four bytes each.
+size_t leastScanLineBytes(size_t width)
+{
+  return width < 8 ? width * 4 : 4 + 4 * 2 * ((width + 126) / 127);
+}
+
 pvr_status loadHdr(const std::string& path, Image& image)
 {
+  // The file is read once; a size it cannot hold is refused before decoding.
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly))
+    return PVR_ERROR_IO;
+  const size_t leastHeader = 20;
+  if (file.size() > qint64(kMaxArea) * 16 + 4096)
+    return PVR_ERROR_UNSUPPORTED;
+  const QByteArray bytes = file.readAll();
+  if (bytes.size() != file.size())
+    return PVR_ERROR_IO;
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.constData());
   int width = 0, height = 0, components = 0;
   // Radiance files only: the other formats go through Qt's readers.
-  if (!stbi_is_hdr(path.c_str()) || !stbi_info(path.c_str(), &width, &height, &components) || width <= 0 || height <= 0 ||
-      unsigned(width) > kMaxSide || unsigned(height) > kMaxSide)
+  if (!stbi_is_hdr_from_memory(data, bytes.size()) ||
+      !stbi_info_from_memory(data, bytes.size(), &width, &height, &components) || width <= 0 || height <= 0)
     return PVR_ERROR_IO;
-  float* pixels = stbi_loadf(path.c_str(), &width, &height, &components, 4);
+  if (tooLarge(size_t(width), size_t(height)) ||
+      leastHeader + leastScanLineBytes(size_t(width)) * size_t(height) > size_t(bytes.size()))
+    return PVR_ERROR_UNSUPPORTED;
+  float* pixels = stbi_loadf_from_memory(data, bytes.size(), &width, &height, &components, 4);
   if (!pixels)
     return PVR_ERROR_IO;
   image.width = unsigned(width);
   image.height = unsigned(height);
-  image.rgba.assign(pixels, pixels + size_t(width) * size_t(height) * 4);
+  const size_t count = size_t(width) * size_t(height) * 4;
+  image.rgba.resize(count);
+  for (size_t k = 0; k < count; ++k)
+    image.rgba[k] = std::isfinite(pixels[k]) ? pixels[k] : 0.0f;
   stbi_image_free(pixels);
-  for (float& v : image.rgba)
-    if (!std::isfinite(v))
-      v = 0;
   return PVR_SUCCESS;
 }
 #endif
@@ -84,7 +116,7 @@ pvr_status loadWithToolkit(const QString& path, Image& image)
 {
   QImageReader reader(path);
   const QSize size = reader.size();
-  if (size.isValid() && (unsigned(size.width()) > kMaxSide || unsigned(size.height()) > kMaxSide))
+  if (size.isValid() && tooLarge(size_t(std::max(size.width(), 0)), size_t(std::max(size.height(), 0))))
     return PVR_ERROR_UNSUPPORTED;
   QImage read;
   if (!reader.read(&read))

@@ -517,10 +517,41 @@ void refuseCycles(const Model& model)
   }
 }
 
+// A test model nests a handful of levels; a deeper text is refused before it is parsed.
+const int kMaxNesting = 64;
+
+void refuseDeepNesting(const QByteArray& bytes)
+{
+  int depth = 0;
+  bool inText = false;
+  for (int i = 0; i < bytes.size(); ++i)
+  {
+    const char c = bytes[i];
+    if (inText)
+    {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inText = false;
+    }
+    else if (c == '"')
+      inText = true;
+    else if (c == '[' || c == '{')
+    {
+      if (++depth > kMaxNesting)
+        refuse("lists nested deeper than " + std::to_string(kMaxNesting));
+    }
+    else if (c == ']' || c == '}')
+      --depth;
+  }
+}
+
 std::unique_ptr<Model> readModel(const QByteArray& bytes)
 {
+  refuseDeepNesting(bytes);
   rapidjson::Document document;
-  document.Parse<rapidjson::kParseValidateEncodingFlag>(bytes.constData(), size_t(bytes.size()));
+  document.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(bytes.constData(),
+                                                                                        size_t(bytes.size()));
   if (document.HasParseError())
     refuse(std::string("not a test model: ") + rapidjson::GetParseError_En(document.GetParseError()));
   if (!document.IsObject() || text(document, "format") != SU_TEST_MODEL_FORMAT)

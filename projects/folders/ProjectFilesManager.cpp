@@ -32,16 +32,6 @@ QString applicationName()
   return app ? app->applicationName() : QCoreApplication::applicationName();
 }
 
-// A 32-digit text gets its dashes; a text that reads as a UUID answers it.
-QUuid readIdentity(QString text)
-{
-  text = text.trimmed();
-  if (text.size() == 32)
-    for (int at : {20, 16, 12, 8})
-      text.insert(at, QLatin1Char('-'));
-  return text.size() == 36 ? QUuid(text) : QUuid();
-}
-
 // The open drawing of that identity, or null.
 OdDbDatabasePtr openDrawing(const QUuid& identity)
 {
@@ -53,6 +43,15 @@ const QFileDevice::Permissions kDataFileMode =
   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
   QFileDevice::ReadGroup | QFileDevice::ReadOther;
 } // namespace
+
+QUuid kvnReadDrawingIdentity(QString text)
+{
+  text = text.trimmed();
+  if (text.size() == 32)
+    for (int at : {20, 16, 12, 8})
+      text.insert(at, QLatin1Char('-'));
+  return text.size() == 36 ? QUuid(text) : QUuid();
+}
 
 QJsonObject kvnReadImportPaths(const QByteArray& text)
 {
@@ -582,7 +581,7 @@ QVariant ProjectFilesManager::data(const QModelIndex& index, int role) const
   if (role == Qt::DisplayRole && base.type() == QVariant::String)
   {
     QString text = base.toString().trimmed();
-    const QUuid identity = readIdentity(text);
+    const QUuid identity = kvnReadDrawingIdentity(text);
     if (!identity.isNull())
     {
       OdDbDatabasePtr pDb = openDrawing(identity);
@@ -660,7 +659,7 @@ bool ProjectFilesManager::filterAcceptsRow(int sourceRow, const QModelIndex& sou
   }
   QString last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
   last = last.mid(last.lastIndexOf(QLatin1Char('\\')) + 1);
-  const QUuid identity = readIdentity(last);
+  const QUuid identity = kvnReadDrawingIdentity(last);
   if (!identity.isNull())
     return !openDrawing(identity).isNull() || m_model.rowCount(entry) > 0;
   return true;

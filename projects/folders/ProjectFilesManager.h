@@ -24,12 +24,16 @@
 #include <QPair>
 #include <QSortFilterProxyModel>
 #include <QStringList>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
 
 class OdDbDatabase;
 
+// The drawing identity a folder or file name of the working folder stands for:
+// 32 hexadecimal digits (the dashes added) or a UUID text; null otherwise.
+QUuid kvnReadDrawingIdentity(QString text);
 // The import record read from its text: empty for text that is not a JSON object.
 QJsonObject kvnReadImportPaths(const QByteArray& text);
 

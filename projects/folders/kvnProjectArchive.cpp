@@ -40,6 +40,32 @@ public:
 private:
   OdSharedPtr<kvnIProgressWindow> m_window;
 };
+
+kvnArchiveLimits projectUnpackLimits(const QString& archivePath, qint64 freeBytes)
+{
+  kvnArchiveLimits limits;
+  const qint64 archiveBytes = QFileInfo(archivePath).size();
+  const qint64 byRatio = qMax(kProjectUnpackFloorBytes, archiveBytes * kProjectUnpackRatio);
+  const qint64 free = qMax<qint64>(freeBytes, 0);
+  limits.maxTotalBytes = qMin(qMin(byRatio, kProjectUnpackMaxBytes), free);
+  limits.maxMemberBytes = limits.maxTotalBytes;
+  limits.maxMembers = kMaxProjectEntries;
+  limits.tooLarge = [byRatio, free](qint64 total) {
+    const QString size = QString::number(double(total) / (1 << 20), 'f', 0);
+    if (total > kProjectUnpackMaxBytes)
+      return tr("the archive unpacks to %1 MB, more than the %2 GB a project may hold")
+        .arg(size)
+        .arg(kProjectUnpackMaxBytes >> 30);
+    if (total > byRatio)
+      return tr("the archive unpacks to %1 MB, more than %2 times its own size")
+        .arg(size)
+        .arg(kProjectUnpackRatio);
+    return tr("the archive unpacks to %1 MB, more than the %2 MB free where it is opened")
+      .arg(size)
+      .arg(free >> 20);
+  };
+  return limits;
+}
 } // namespace
 
 bool packProjectFolder(const QString& archivePath, const QString& folder, QString* error)
@@ -71,12 +97,8 @@ bool packProjectFolder(const QString& archivePath, const QString& folder, QStrin
 
 bool unpackProjectFile(const QString& archivePath, const QString& folder, QString* error)
 {
-  kvnArchiveLimits limits;
   const QStorageInfo volume(folder);
-  const qint64 free = volume.isValid() ? volume.bytesAvailable() : 0;
-  limits.maxTotalBytes = free > 0 ? free : 0;
-  limits.maxMemberBytes = limits.maxTotalBytes;
-  limits.maxMembers = kMaxProjectEntries;
+  const kvnArchiveLimits limits = projectUnpackLimits(archivePath, volume.isValid() ? volume.bytesAvailable() : 0);
   QStringList written, refused;
   QString reason;
   Progress progress(tr("Opening Project"));

@@ -17,10 +17,17 @@ struct kvnArchiveWriteOptions;
 bool packProjectFolder(const QString& archivePath, const QString& folder, QString* error);
 bool packProjectFolder(const QString& archivePath, const QString& folder, QString* error,
                        const kvnArchiveWriteOptions& options);
+// What a project archive may unpack to: at most this many times its own
+// size (but always the floor), never more than the absolute cap, and never
+// more than the free space where it is opened.
+const qint64 kProjectUnpackRatio = 100;
+const qint64 kProjectUnpackFloorBytes = qint64(64) << 20;
+const qint64 kProjectUnpackMaxBytes = qint64(32) << 30;
 // Unpacks into the folder, which must exist. A damaged or hostile archive
-// (an unsafe name, a link, a device, a setuid entry) is refused whole with
-// its reason; the caller removes the folder. Limits fit for projects: the
-// free space of the folder's volume, and up to 500,000 entries.
+// (an unsafe name, a link, a device, a setuid entry, members that share
+// their data) is refused whole with its reason; the caller removes the
+// folder. The limits above, checked before anything is written (the
+// refusal says which one the archive passed), and up to 500,000 entries.
 bool unpackProjectFile(const QString& archivePath, const QString& folder, QString* error);
 
 #endif

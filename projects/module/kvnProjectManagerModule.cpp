@@ -195,6 +195,8 @@ std::unique_ptr<ProjectInfo> kvnProjectManagerModule::unpackProject(const QStrin
       *error = message;
     return nullptr;
   };
+  if (QFileInfo(archive).isDir())
+    return refuse(QStringLiteral("cannot open the project %1: it is a folder, not a project file").arg(archive));
   if (!QFileInfo(archive).isFile())
     return refuse(QStringLiteral("cannot open the project %1: there is no such file").arg(archive));
   QString reason;

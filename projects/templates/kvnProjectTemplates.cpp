@@ -65,6 +65,8 @@ OdDbDatabasePtr readWithFields(const QString& path, QString* error)
       *error = QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), reason);
     return OdDbDatabasePtr();
   };
+  if (QFileInfo(path).isDir())
+    return refuse(QStringLiteral("it is a folder, not a file"));
   if (!QFileInfo(path).isFile())
     return refuse(QStringLiteral("there is no such file"));
   OdDbDatabasePtr pDb;

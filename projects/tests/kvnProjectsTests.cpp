@@ -579,7 +579,23 @@ TEST_F(ProjectsTest, HostileOrBrokenProjectArchivesAreRefusedWhole)
     qunsetenv("TMPDIR");
   else
     qputenv("TMPDIR", savedTmp);
-  EXPECT_FALSE(m_manager->openProjectArchive(m_dir.filePath(QStringLiteral("missing.kvnPrj"))));
+  // A missing file and a folder each say what they are.
+  const QString folder = m_dir.filePath(QStringLiteral("folder.kvnPrj"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const struct
+  {
+    QString path;
+    QString error;
+  } missing[] = {
+    {m_dir.filePath(QStringLiteral("missing.kvnPrj")), QStringLiteral("there is no such file")},
+    {folder, QStringLiteral("it is a folder, not a project file")},
+  };
+  for (const auto& c : missing)
+  {
+    QString error;
+    EXPECT_FALSE(m_manager->openProjectArchive(c.path, &error));
+    EXPECT_TRUE(error.endsWith(c.error)) << error.toStdString();
+  }
 }
 
 TEST_F(ProjectsTest, TheSharedContentFolderIsASettingInTheUsersDataLocation)
@@ -1041,6 +1057,27 @@ TEST_F(ProjectsTest, AProjectArchiveHasTheProjectLayoutAndRoundTrips)
   };
   EXPECT_FALSE(packProjectFolder(archive, root, &error, options));
   EXPECT_EQ(readAll(archive), before);
+}
+
+// An archive that unpacks to far more than its size is refused before
+// anything is written, saying which limit it passed.
+TEST_F(ProjectsTest, AProjectArchivePastItsLimitsWritesNothing)
+{
+  const QString root = m_dir.filePath(QStringLiteral("dense"));
+  QDir().mkpath(root + QStringLiteral("/Models"));
+  writeAll(root + QStringLiteral("/ProjectInfo.json"), "{\"Name\": \"Garden\"}");
+  const QString zeros = root + QStringLiteral("/Models/zeros.bin");
+  ASSERT_TRUE(writeAll(zeros, QByteArray()));
+  ASSERT_TRUE(QFile::resize(zeros, kProjectUnpackFloorBytes + 1));
+  const QString archive = m_dir.filePath(QStringLiteral("dense.kvnPrj"));
+  QString error;
+  ASSERT_TRUE(packProjectFolder(archive, root, &error)) << error;
+  ASSERT_LT(QFileInfo(archive).size() * kProjectUnpackRatio, kProjectUnpackFloorBytes);
+  const QString out = m_dir.filePath(QStringLiteral("dense-out"));
+  QDir().mkpath(out);
+  EXPECT_FALSE(unpackProjectFile(archive, out, &error));
+  EXPECT_EQ(error, QStringLiteral("the archive unpacks to 64 MB, more than 100 times its own size"));
+  EXPECT_TRUE(QDir(out).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 // A project file another program made with zip -r opens.

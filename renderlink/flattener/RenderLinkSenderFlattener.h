@@ -16,6 +16,7 @@
 // Walks and compositions keep a visited set and stop at a definition that is
 // placed inside itself, or at kMaxNesting levels, with one debug line.
 #include "RenderLinkSender.h"
+#include "kvnFastContainers.h"
 
 #include <QGenericMatrix>
 #include <QHash>
@@ -27,19 +28,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-
-// A hash set of unique values and a hash map: value types with implicit
-// sharing, iterated in no particular order.
-template <typename T> class kvnFastList : public QSet<T>
-{
-public:
-  using QSet<T>::QSet;
-};
-template <typename K, typename V> class kvnFastMap : public QHash<K, V>
-{
-public:
-  using QHash<K, V>::QHash;
-};
 
 typedef QGenericMatrix<4, 4, double> kvnMatrix4d;
 

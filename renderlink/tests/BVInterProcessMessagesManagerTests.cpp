@@ -9,6 +9,7 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <future>
@@ -314,6 +315,9 @@ TEST_F(kvnLinkTest, SetUpFailuresReachOnErrorAndClearRunning)
     const int id = queueId();
     kvnRecordingObserver observer;
     std::unique_ptr<kvnTestManager> pManager;
+    // Each report already sees the state it describes.
+    std::atomic<int> reportsWhileRunning{0};
+    observer.onEachError = [&] { reportsWhileRunning += pManager->isRunning() ? 1 : 0; };
     if (c.fileSizeLimit)
     {
       // The shared-memory file system keeps to the file size limit.
@@ -339,6 +343,7 @@ TEST_F(kvnLinkTest, SetUpFailuresReachOnErrorAndClearRunning)
       pManager->run();
       ASSERT_TRUE(observer.waitFor([&] { return observer.errors.size() == c.texts.size(); }));
       EXPECT_FALSE(pManager->isRunning());
+      EXPECT_EQ(reportsWhileRunning, 0);
       pManager.reset();
       continue;
     }
@@ -352,6 +357,7 @@ TEST_F(kvnLinkTest, SetUpFailuresReachOnErrorAndClearRunning)
     }
     EXPECT_EQ(texts, c.texts);
     EXPECT_FALSE(pManager->isRunning());
+    EXPECT_EQ(reportsWhileRunning, 0);
     EXPECT_FALSE(pManager->isConnected());
     // Nothing gets out, and nothing throws.
     pManager->sendMessage("lost", "x", 1);
@@ -370,7 +376,10 @@ TEST_F(kvnLinkTest, ShutdownWakesTheListenerAndMayComeFromInsideACallback)
     auto pManager = std::make_unique<kvnTestManager>(&observer, id, 5);
     pManager->run();
     ASSERT_TRUE(observer.waitFor([&] { return observer.connects == 1; }));
-    pManager.reset();
+    auto destroyed = std::async(std::launch::async, [&] { pManager.reset(); });
+    EXPECT_EQ(destroyed.wait_for(std::chrono::milliseconds(kLinkTestWaitMs)), std::future_status::ready)
+        << "the listener was not woken";
+    destroyed.get();
     EXPECT_EQ(observer.disconnects, 1);
   }
   // Destroyed by its own observer while it delivers a message.

@@ -71,13 +71,19 @@ public:
   }
   void onChannelConnected() override { record([&] { ++connects; }); }
   void onChannelDisconnected() override { record([&] { ++disconnects; }); }
-  void onError(int code, const char* text) override { record([&] { errors.push_back({code, text}); }); }
+  void onError(int code, const char* text) override
+  {
+    if (onEachError)
+      onEachError();
+    record([&] { errors.push_back({code, text}); });
+  }
 
   std::vector<kvnRecordedMessage> messages;
   std::vector<std::pair<int, std::string>> errors;
   int connects = 0;
   int disconnects = 0;
   std::function<void(const char*)> onEachMessage;
+  std::function<void()> onEachError;  // called before the error is recorded
 };
 
 // A manager whose flags and helpers a test may see.

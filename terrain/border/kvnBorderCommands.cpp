@@ -639,15 +639,27 @@ bool kvnCreateBorderCommand::setPropertyValue(const OdString& path, const OdStri
   return false;
 }
 
+namespace {
+// One lot boundary a drawing: said on the command line (a box that closes
+// itself leaves no trace there) and in the box.
+void refuseSecondBorder(OdEdCommandContext* pCmdCtx, IkvnApplication* app, int closeAfter)
+{
+  const QString text = QObject::tr("Lot boundary already exists");
+  if (OdEdUserIO* io = pCmdCtx ? pCmdCtx->userIO() : nullptr)
+    io->putString(OdString::fromQString(QObject::tr("Warning: %1").arg(text)));
+  if (app)
+    app->messageBox(QObject::tr("Warning"), text, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok,
+                    closeAfter);
+}
+} // namespace
+
 void kvnCreateBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
   OdDbDatabasePtr pDb = contextDatabase(pCmdCtx);
   IkvnApplication* app = getApplication();
   if (!kvnDbBorder::getMainBorderId(pDb.get()).isNull()) {
-    if (app)
-      app->messageBox(QObject::tr("Warning"), QObject::tr("Lot boundary already exists"), QString(), QString(),
-                      QMessageBox::Warning, QMessageBox::Ok, 1000);
+    refuseSecondBorder(pCmdCtx, app, 1000);
     return;
   }
   // The panel's material choices start from the terrain's defaults in every new drawing.
@@ -722,9 +734,7 @@ void kvnImportBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   OdDbDatabasePtr pDb = contextDatabase(pCmdCtx);
   IkvnApplication* app = getApplication();
   if (!kvnDbBorder::getMainBorderId(pDb.get()).isNull()) {
-    if (app)
-      app->messageBox(QObject::tr("Warning"), QObject::tr("Lot boundary already exists"), QString(), QString(),
-                      QMessageBox::Warning, QMessageBox::Ok, 0);
+    refuseSecondBorder(pCmdCtx, app, 0);
     return;
   }
   kvnDbBorderPtr border = kvnDbBorder::createObject();

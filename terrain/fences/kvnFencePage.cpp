@@ -96,7 +96,7 @@ bool SFenceParameters::getPropertyValues(OdDbDatabase*, OdPropContext& parent) c
       OdPropContext size = category(c, "CoulumnSize", "Coulumn size", false);
       if (ColumnType == kRectangular)
       {
-        distance(size, "ColumnLenght", "Lenght", ColumnLenght);
+        distance(size, "ColumnLenght", "Length", ColumnLenght);
         distance(size, "ColumnWidth", "Width", ColumnWidth);
       }
       else

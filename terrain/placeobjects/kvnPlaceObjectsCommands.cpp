@@ -444,6 +444,20 @@ void kvnPlaceObjectCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     o.blockName = OdString::fromQString(blockName);
   if (!filePath.isEmpty())
     o.objectFilePath = OdString::fromQString(filePath);
+  if (o.blockName.isEmpty() && o.objectFilePath.isEmpty())
+  {
+    // Nothing to choose from: say where objects come from.
+    QString folder, error;
+    if (!kvnContentLibraryPath(QStringLiteral("Objects"), folder, error))
+      printLine(QObject::tr("PlaceObjectOnSurface: there is no content catalog (%1); set the library folder in the "
+                            "options, then put xBlock drawings into its Objects folder.")
+                  .arg(error));
+    else if (QDir(folder).entryList({QStringLiteral("*.dwg")}, QDir::Files).isEmpty() &&
+             QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+      printLine(QObject::tr("PlaceObjectOnSurface: the content catalog holds no objects yet; put xBlock drawings "
+                            "(.dwg) into %1 and choose one with the panel's buttons or type its path at \"Path:\".")
+                  .arg(QDir::toNativeSeparators(folder)));
+  }
 
   bool first = true;
   for (bool done = false; !done;)

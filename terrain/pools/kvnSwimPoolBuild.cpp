@@ -302,7 +302,7 @@ void kvnDbSwimPool::buildPass()
   static const char* const kRowNames[7] = {
     QT_TRANSLATE_NOOP("QObject", "Water area"),      QT_TRANSLATE_NOOP("QObject", "Water volume"),
     QT_TRANSLATE_NOOP("QObject", "Inside vertical surface"), QT_TRANSLATE_NOOP("QObject", "Bottom surface"),
-    QT_TRANSLATE_NOOP("QObject", "Wall volume"),     QT_TRANSLATE_NOOP("QObject", "Fundation volume"),
+    QT_TRANSLATE_NOOP("QObject", "Wall volume"),     QT_TRANSLATE_NOOP("QObject", "Foundation volume"),
     QT_TRANSLATE_NOOP("QObject", "External wall surface"),
   };
   static const int kRowKinds[7] = { 2, 4, 2, 2, 4, 4, 2 };

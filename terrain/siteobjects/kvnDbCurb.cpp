@@ -339,7 +339,7 @@ void kvnDbCurb::BuildCurb()
     setUpLoft(loft);
     if (!loft.build() || loft.resultCount() <= 0)
       throw OdError(eInvalidInput, OD_T("the loft failed"));
-    if (!meshes.addThruSectionsMesh(loft, m_materialManager, 0, 0.03, 0.52, false, false, 0.0, 0.0, 50, 80.0))
+    if (!meshes.addThruSectionsMesh(loft, m_materialManager, 0, kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.03), 0.52, false, false, 0.0, 0.0, 50, 80.0))
       throw OdError(eInvalidInput, OD_T("the loft could not be meshed"));
     bom.addRow(OdString::fromQString(QObject::tr("Length on terrain")), 3, path.length());
   }
@@ -374,7 +374,7 @@ void kvnDbCurb::BuildCurb()
       if (IkvnPropSystem* props = getPropSystem())
         props->refreshPalette(db, true);
   }
-  logElapsed(QStringLiteral("Curbe"), int(timer.elapsed()));
+  logElapsed(QStringLiteral("Curb"), int(timer.elapsed()));
 }
 
 // ---- dictionary and copies

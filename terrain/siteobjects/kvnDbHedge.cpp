@@ -314,7 +314,7 @@ void kvnDbHedge::BuildHedge()
     setUpLoft(loft);
     if (!loft.build() || loft.pieceCount() <= 0)
       throw OdError(eInvalidInput, OD_T("the loft failed"));
-    if (!meshes.addThruSectionsMesh(loft, m_materialManager, 0, 0.03, 0.52, false, false, 0.0, 0.0, 50, 80.0))
+    if (!meshes.addThruSectionsMesh(loft, m_materialManager, 0, kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.03), 0.52, false, false, 0.0, 0.0, 50, 80.0))
       throw OdError(eInvalidInput, OD_T("the loft could not be meshed"));
     bom.addRow(OdString::fromQString(QObject::tr("Length on terrain")), 3, path.length());
   }

@@ -8,6 +8,7 @@
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnSiteCurveCheck.h"
 #include "kvnTerrainPages.h"
 #include "kvnToolBarCommandManager.h"
 
@@ -295,6 +296,14 @@ void kvnSolidCommand::executeCommand(OdEdCommandContext* pCmdCtx)
       return;
     }
     const OdGePoint3d base = placedPoint(entity, picked, m_tracker.lastPoint(), m_tracker.moved);
+    // A place out of the site's reach is refused as the outlines of the site objects are.
+    const OdString fault = kvnSitePointsFault({base}, false, pDb);
+    if (!fault.isEmpty())
+    {
+      abandon();
+      io->putString(fault);
+      continue;
+    }
     m_tracker.init(OdDbEntityPtr(), OdGePoint3d::kOrigin);
     placedSolid.setBasePoint(base);
     placed(entity);

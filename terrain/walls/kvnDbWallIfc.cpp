@@ -226,10 +226,6 @@ OdResult writeSets(const kvnDbWallIfcData::PropertySets& sets, OdDAI::Model* mod
   {
     if (!entry.second || !entry.second->getDoEnable())
       continue;
-    OdDAI::ApplicationInstancePtr set = model->createEntityInstance("ifcpropertyset");
-    if (set.isNull())
-      return eNullObjectId;
-    set->putAttr("name", OdRxValue(OdString(entry.first.c_str())));
     OdDAIObjectIds properties;
     for (const auto& prop : entry.second->getProps())
     {
@@ -249,6 +245,13 @@ OdResult writeSets(const kvnDbWallIfcData::PropertySets& sets, OdDAI::Model* mod
         return eNullObjectId;
       properties.append(id);
     }
+    // A property set holds at least one property.
+    if (properties.isEmpty())
+      continue;
+    OdDAI::ApplicationInstancePtr set = model->createEntityInstance("ifcpropertyset");
+    if (set.isNull())
+      return eNullObjectId;
+    set->putAttr("name", OdRxValue(OdString(entry.first.c_str())));
     set->putAttr("hasproperties", OdRxValue(properties));
     const OdDAIObjectId setId = kvn::ifc::appendInstance(model, set.get());
     scope.noteAppended(setId);

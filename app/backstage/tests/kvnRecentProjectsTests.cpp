@@ -101,6 +101,9 @@ TEST(kvnPackageInfo, BlockPackagesGiveTheirNameIdsAndThumbnail)
     {"cut inside the records", {{"xBlockInfo.dat", blockDescriptor("kvnObjV1.5", 3)}, {"thumbnail.jpg", pictureBytes(Qt::red)}},
      false, "kept", QString(), QString(), true},
     {"no descriptor", {{"thumbnail.jpg", "not a jpeg"}}, false, "kept", QString(), QString(), false},
+    {"a model past the cap of a member read",
+     {{"xBlockInfo.dat", blockDescriptor("kvnObjV1.1", 5)}, {"Oak0.dwg", QByteArray((64 << 20) + 1, 'd')}}, true,
+     "Oak", emptyText, emptyText, false},
   };
   for (const auto& c : cases)
   {
@@ -147,6 +150,10 @@ TEST(kvnPackageInfo, ProjectArchivesGiveTheirNameDescriptionAndPreview)
     {"no name", {{"ProjectInfo.json", R"({"Description":"x"})"}, {"preview.jpg", pictureBytes(Qt::red)}}, false, true},
     {"a document that does not parse", {{"ProjectInfo.json", "{\"Name\":"}}, false, false},
     {"a preview that is no picture", {{"ProjectInfo.json", R"({"Name":"Yard"})"}, {"preview.jpg", "not a jpeg"}}, true, false},
+    {"a drawing past the cap of a member read",
+     {{"Models/plan.dwg", QByteArray((64 << 20) + 1, 'd')}, {"ProjectInfo.json", R"({"Name":"Yard"})"},
+      {"preview.jpg", pictureBytes(Qt::red)}},
+     true, true},
   };
   for (const auto& c : cases)
   {

@@ -208,6 +208,11 @@ TEST_F(ModelTest, RenamingAFolderCategoryRenamesItsFolderAndRefusesNamesLeavingI
       EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Escaped"))) << bad;
       EXPECT_EQ(old->itemPath(), root + QStringLiteral("/Lib/New")) << bad;
     }
+    // A name with a NUL inside would reach the file system cut short at it.
+    model.setData(index, QString::fromLatin1("Cut\0Short", 9), Qt::DisplayRole);
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/Lib/New")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Lib/Cut")));
+    EXPECT_EQ(old->itemPath(), root + QStringLiteral("/Lib/New"));
     // Back for the second round.
     ASSERT_TRUE(model.setData(index, QStringLiteral("Old"), Qt::DisplayRole));
     EXPECT_TRUE(QFileInfo(root + QStringLiteral("/Lib/Old")).isDir());

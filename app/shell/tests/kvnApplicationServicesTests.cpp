@@ -4,6 +4,9 @@
 #include "kvnApplication.h"
 #include "kvnShellTestSupport.h"
 
+#include "OdEdException.h"
+#include "OdqHostBoxes.h"
+
 #include "IkvnEngineRender.h"
 
 #include "OdDbLayerTableRecord.h"
@@ -15,6 +18,8 @@
 #include <QDialog>
 #include <QEvent>
 
+#include <functional>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -177,6 +182,34 @@ TEST(kvnApplicationServices, aQueuedCallThatRaisesIsDroppedAndTheLoopGoesOn)
   QMetaObject::invokeMethod(qApp, [&]() { after = true; }, Qt::QueuedConnection);
   QCoreApplication::processEvents();
   EXPECT_TRUE(after);
+}
+
+// The user is told of a task that ended with an error; an answer for a prompt
+// that is gone is no error.
+TEST(kvnApplicationServices, aQueuedCallThatFailsTellsTheUser)
+{
+  const struct
+  {
+    std::function<void()> call;
+    const char* told;
+  } cases[] = {
+    {[] { throw std::bad_alloc(); }, "A task ended with an error: out of memory"},
+    {[] { throw std::runtime_error("the file is too large"); }, "A task ended with an error: the file is too large"},
+    {[] { throw OdEdCancel(); }, nullptr},
+  };
+  for (const auto& c : cases)
+  {
+    for (int i = 0; i < 3; ++i)
+      QCoreApplication::processEvents();
+    odqClearHeadlessBoxes();
+    QMetaObject::invokeMethod(qApp, c.call, Qt::QueuedConnection);
+    for (int i = 0; i < 3; ++i)
+      QCoreApplication::processEvents();
+    QStringList texts;
+    for (const OdqHostBox& box : odqHeadlessBoxes())
+      texts << box.text;
+    EXPECT_EQ(texts, c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList()) << (c.told ? c.told : "cancel");
+  }
 }
 
 } // namespace

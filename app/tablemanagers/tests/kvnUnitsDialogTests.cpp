@@ -55,7 +55,7 @@ TEST_F(UnitsDialogTest, TheListsFollowTheUnitAndTheFormats)
             (QStringList{"Degrees", "Degrees/Minutes/Seconds", "Gradians", "Radians", "Surveyor Units"}));
   EXPECT_EQ(d.lengthPrecisionCombo()->itemText(2), QStringLiteral("0.00"));
   EXPECT_EQ(d.derivedUnitLabels().first()->text(), QStringLiteral("Kilogramme (kg)"));
-  EXPECT_EQ(d.derivedUnitLabels().last()->text(), QString::fromUtf8("Celsius (C\xc2\xb0)"));
+  EXPECT_EQ(d.derivedUnitLabels().last()->text(), QString::fromUtf8("Celsius (\xc2\xb0" "C)"));
   EXPECT_TRUE(d.leadingZeroesCombo()->isHidden());
 
   // Inches: four length types; architectural precisions keep the index.
@@ -110,11 +110,11 @@ TEST_F(UnitsDialogTest, ThePreviewAndTheBaseAngle)
 {
   open();
   kvnUnitsDialog& d = *m_dialog;
-  EXPECT_EQ(d.previewLengthLabel()->text(), QStringLiteral("Lenght\t\t 1.50"));
+  EXPECT_EQ(d.previewLengthLabel()->text(), QStringLiteral("Length\t\t 1.50"));
   EXPECT_EQ(d.previewPointLabel()->text(), QStringLiteral("Point\t\t 1.20,3.50,0.00"));
   EXPECT_TRUE(d.previewAngleLabel()->text().startsWith(QStringLiteral("Angle\t\t 45")));
   d.lengthPrecisionCombo()->setCurrentIndex(3);
-  EXPECT_EQ(d.previewLengthLabel()->text(), QStringLiteral("Lenght\t\t 1.500"));
+  EXPECT_EQ(d.previewLengthLabel()->text(), QStringLiteral("Length\t\t 1.500"));
 
   d.baseAngleSlider()->setValue(90);
   EXPECT_NEAR(d.workingCopy()->getANGBASE(), M_PI / 2, 1e-12);

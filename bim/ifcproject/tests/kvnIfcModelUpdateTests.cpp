@@ -293,6 +293,8 @@ TEST_F(IfcModelUpdateTest, AFailedReloadLeavesTheDrawingTheMapsAndTheTreesAsThey
   writeFile("ISO-10303-21;\nHEADER;\nbroken");
   EXPECT_FALSE(p->updateModel(true, m_pDb));
   unchanged("broken file");
+  // The reader's own text says why.
+  EXPECT_TRUE(p->updateError().contains(QStringLiteral("line 3"))) << p->updateError().toStdString();
 
   // Good products and one whose relative placement is a point: the
   // instances drawn before the failure go again.

@@ -175,6 +175,49 @@ TEST_F(IfcSpatialTreeTest, RelationsMergeTheProjectComesFirstAndLoopsEnterEachNo
   EXPECT_EQ(visits, 6);
 }
 
+// A structure aggregated as one deep chain, its relations top down and
+// bottom up: every level linked under the one above, the check against a
+// loop a few steps per relation, not a walk up the chain.
+TEST_F(IfcSpatialTreeTest, ADeepChainLinksInStepsOfItsLength)
+{
+  const int levels = 3000;
+  const auto guid = [](int n) {
+    std::string text = std::to_string(n);
+    return std::string(22 - text.size(), '0') + text;
+  };
+  for (const bool topDown : {true, false})
+  {
+    std::ostringstream data;
+    data << "#1=IFCPROJECT('0000000000000000000001',$,'P',$,$,$,$,$,$);\n";
+    for (int i = 0; i < levels; ++i)
+      data << "#" << 100 + i << "=IFCBUILDINGSTOREY('" << guid(1000000 + i) << "',$,'S',$,$,$,$,$,$,$);\n";
+    for (int k = 0; k < levels; ++k)
+    {
+      const int i = topDown ? k : levels - 1 - k;
+      data << "#" << 10000 + k << "=IFCRELAGGREGATES('" << guid(2000000 + i) << "',$,$,$,#" << (i ? 99 + i : 1) << ",(#"
+           << 100 + i << "));\n";
+    }
+    // The deepest level aggregates the top one back: a loop, not linked.
+    data << "#20000=IFCRELAGGREGATES('" << guid(3000000) << "',$,$,$,#" << 99 + levels << ",(#100));\n";
+    OdIfcFilePtr file = read(stepFile("IFC4", data.str()));
+    kvn::ifc::project::SpatialTreeSource source;
+    source.file = file.get();
+    source.model = file->getModel().get();
+    kvn::ifc::model::RepresentationTree tree;
+    size_t steps = 0;
+    kvn::ifc::project::buildSpatialTree(source, tree, m_nodes, false, false, nullptr, &steps);
+    EXPECT_LE(steps, size_t(4 * levels)) << (topDown ? "top down" : "bottom up");
+    Node::Ptr at = tree.getRoot()->getChild(0);
+    int depth = 0;
+    while (at->getChildrenCount() == 1)
+    {
+      at = at->getChild(0);
+      ++depth;
+    }
+    EXPECT_EQ(depth, levels);
+  }
+}
+
 TEST_F(IfcSpatialTreeTest, TheProjectTypeNamesTheSchema)
 {
   for (const char* schema : {"IFC2X3", "IFC4", "IFC4X3"})

@@ -246,6 +246,10 @@ TEST_F(ImportIfcAdvTest, EveryEndingSaysWhyAndLeavesOnlyTheMaterial)
   w.product("IFCWALL", w.local(0, w.axis3()), {ifcfix::unbuiltItem(w)}, "$,.SOLIDWALL.");
   const QString nothing = writeIfc(QStringLiteral("nothing.ifc"), w.text());
   const QString broken = writeIfc(QStringLiteral("broken.ifc"), "ISO-10303-21;\nHEADER;\nthis is no IFC");
+  const QString deep = writeIfc(QStringLiteral("deep.ifc"),
+                                "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('t','',(''),(''),'','','');\n"
+                                "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n#1=IFCCARTESIANPOINTLIST3D(" +
+                                  std::string(70, '(') + std::string(70, ')') + ");\nENDSEC;\nEND-ISO-10303-21;\n");
   struct Case
   {
     const char* name;
@@ -256,6 +260,8 @@ TEST_F(ImportIfcAdvTest, EveryEndingSaysWhyAndLeavesOnlyTheMaterial)
     bool materialMade;
   } cases[] = {
     {"an unreadable file", {QStringLiteral("importIfcAdv"), broken}, true, 0, "Cannot read file!", true},
+    {"the reader's own text", {QStringLiteral("importIfcAdv"), deep}, true, 0,
+     "Cannot read file! line 8, column 91: lists nested deeper than 64", true},
     {"a missing file", {QStringLiteral("importIfcAdv"), m_dir.filePath(QStringLiteral("none.ifc"))}, true, 0,
      "Cannot read file!", true},
     {"nothing composes", {QStringLiteral("importIfcAdv"), nothing}, true, 0, "Internal file error!", true},

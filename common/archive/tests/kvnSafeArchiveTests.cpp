@@ -313,6 +313,63 @@ TEST(kvnSafeArchive, ForgedZip64RecordsAndOverrunsAreRefused)
   EXPECT_TRUE(kvnExtractArchive(archive, target, nullptr, nullptr, &error)) << error.toStdString();
 }
 
+// Two entries of the directory on the same data, and a whole past the
+// limit: refused before anything is written.
+TEST(kvnSafeArchive, SharedDataAndAWholePastTheLimitWriteNothing)
+{
+  QTemporaryDir dir;
+  const QByteArray one = makeZip({{"a.txt", QByteArray(4000, 'a')}});
+  const int central = one.lastIndexOf(QByteArray("PK\x01\x02", 4));
+  const int end = one.lastIndexOf(QByteArray("PK\x05\x06", 4));
+  ASSERT_GT(central, 0);
+  ASSERT_GT(end, central);
+  // The directory's record again, named b.txt: both name the bytes of a.txt.
+  QByteArray record = one.mid(central, end - central);
+  record.replace(46, 5, "b.txt");
+  QByteArray shared = one.left(end) + record + one.mid(end);
+  const int at = end + record.size();
+  const quint16 two = 2;
+  const quint32 size = quint32(2 * record.size());
+  std::memcpy(shared.data() + at + 8, &two, 2);
+  std::memcpy(shared.data() + at + 10, &two, 2);
+  std::memcpy(shared.data() + at + 12, &size, 4);
+
+  const struct
+  {
+    const char* what;
+    QByteArray bytes;
+    kvnArchiveLimits limits;
+    const char* error;
+  } cases[] = {
+    {"shared data", shared, kvnArchiveLimits(), "the members \"a.txt\" and \"b.txt\" share their data"},
+    {"whole past the limit", makeZip({{"a.txt", QByteArray(4000, 'a')}, {"b.txt", QByteArray(4000, 'b')}}),
+     [] {
+       kvnArchiveLimits limits;
+       limits.maxTotalBytes = 6000;
+       limits.tooLarge = [](qint64 total) { return QString("%1 bytes").arg(total); };
+       return limits;
+     }(),
+     "8000 bytes"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const QString archive = kvn::testing::writeFile(dir.filePath("case.zip"), c.bytes);
+    const QString target = dir.filePath("target");
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    QStringList written;
+    QString error;
+    EXPECT_FALSE(kvnExtractArchive(archive, target, &written, nullptr, &error, c.limits));
+    EXPECT_EQ(error, QString::fromUtf8(c.error));
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_TRUE(QDir(target).isEmpty());
+  }
+  QByteArray data;
+  const QString archive = kvn::testing::writeFile(dir.filePath("shared.zip"), shared);
+  EXPECT_FALSE(kvnReadArchiveMember(archive, "b.txt", data));
+}
+
 // Larger than the reader's block: streamed in and out, byte for byte.
 TEST(kvnSafeArchive, MembersLargerThanABlockStream)
 {

@@ -21,7 +21,9 @@ kvnTestApplication::~kvnTestApplication()
 
 bool kvnTestApplication::notify(QObject* receiver, QEvent* event)
 {
-  return kvnDeliverQueuedCallGuarded(event, [&]() { return QApplication::notify(receiver, event); });
+  return kvnDeliverQueuedCallGuarded(
+    event, [&]() { return QApplication::notify(receiver, event); },
+    [this](const std::exception_ptr& error) { queuedCallFailures.append(kvnExceptionText(error)); });
 }
 
 kvnTestApplication* kvnTestApplication::instance()

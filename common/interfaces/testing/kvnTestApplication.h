@@ -49,9 +49,10 @@ public:
 
   kvnServiceRegistry& registry() { return m_registry; }
 
-  // As the program's application: an exception a queued call raises is
-  // dropped with a debug line (kvnQueuedCallGuard.h).
+  // As the program's application: an exception a queued call raises ends
+  // that call; its text is kept in queuedCallFailures (kvnQueuedCallGuard.h).
   bool notify(QObject* receiver, QEvent* event) override;
+  QStringList queuedCallFailures;
 
   // The host services and the missing-texture image a test sets (none by default).
   OdDbHostAppServices* hostServices = nullptr;

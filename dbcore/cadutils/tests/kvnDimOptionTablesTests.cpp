@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -247,6 +250,13 @@ TEST_F(DimTablesTest, BuiltInArrowImagesAreDrawnOncePerProcess)
     wanted.push_back(OdString(t));
   const std::unique_ptr<TextList> first = cachedArrowheadImages(m_pDb, wanted, byDisplay);
   const OdString folder = arrowImageCacheFolder();
+  // In the process's scratch folder, locked as a working folder, so that the
+  // start-up purge takes it after a run that was killed.
+  const QFileInfo scratch(QFileInfo(folder.toQString()).path());
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(scratch.fileName()).hasMatch())
+      << scratch.filePath().toStdString();
+  EXPECT_EQ(QDir(scratch.path()), QDir(QDir(QDir::tempPath()).filePath(QCoreApplication::applicationName())));
+  EXPECT_TRUE(QFileInfo::exists(scratch.filePath() + QStringLiteral(".lock")));
   ASSERT_EQ(first->size(), 2u);
   EXPECT_EQ((*first)[0], folder + OD_T("/ClosedFilled.png")) << "made with the closed blank one, not listed";
   EXPECT_EQ((*first)[1], folder + OD_T("/ArchTick.png"));

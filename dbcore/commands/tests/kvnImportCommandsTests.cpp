@@ -226,6 +226,8 @@ TEST_F(ImportCommandsTest, ImageSizeFromResolutionAndWorldFilesThatAreIgnored)
     {"five numbers", 20, 10, "1\n0\n0\n-1\n5\n", 2.0, false},
     {"a zero pixel size", 20, 10, "0\n0\n0\n-1\n5\n6\n", 2.0, false},
     {"not a number", 20, 10, "1\n0\n0\nminus one\n5\n6\n", 2.0, false},
+    {"an origin that is no number", 20, 10, "1\n0\n0\n-1\nfive\n6\n", 2.0, false},
+    {"an infinite origin", 20, 10, "1\n0\n0\n-1\ninf\n6\n", 2.0, false},
     {"a good one", 20, 10, "0.25\n0\n0\n-0.25\n5\n6\n", 5.0, true},
   };
   int n = 0;

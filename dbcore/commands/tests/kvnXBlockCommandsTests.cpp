@@ -301,8 +301,16 @@ TEST_F(XBlockCommandTest, DefineWithoutAValidFirstFileOrCancelledMakesNothing)
     bool error;
   };
   const QString missing = m_dir.filePath(QStringLiteral("missing.dwg"));
+  const QString noDrawing = m_dir.filePath(QStringLiteral("text.dwg"));
+  {
+    QFile text(noDrawing);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("no drawing\n");
+  }
+  const QStringList foldersBefore = QDir(xBlocks()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   for (const Case& c :
        {Case{"cancelled", {{"xBlock Representations/3D CAD", file}}, false, false},
+        Case{"a first file that is no drawing", {{"xBlock Representations/2D CAD", noDrawing}}, true, true},
         Case{"no file", {}, true, true},
         Case{"first missing", {{"xBlock Representations/2D CAD", missing}, {"xBlock Representations/3D CAD", file}}, true,
              true}})
@@ -321,6 +329,7 @@ TEST_F(XBlockCommandTest, DefineWithoutAValidFirstFileOrCancelledMakesNothing)
     else
       _definexblockprj_func(context());
     EXPECT_EQ(kvnOdDbXBlocksManager::getXBlocksInDb(m_pDb, ' ').size(), before);
+    EXPECT_EQ(QDir(xBlocks()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), foldersBefore);
   }
 
 }

@@ -153,6 +153,32 @@ TEST_F(SplineGripsTest, AMoveThatWouldCrossItselfIsTakenBackExactly)
   release(grips);
 }
 
+// Moving a point out and back does not give its coordinates back to the last
+// bit (0.1 + 15.3 - 15.3 != 0.1): the data before the move is what comes back.
+TEST_F(SplineGripsTest, ACrossingMoveLeavesEveryNumberAsItWas)
+{
+  kvnDbXSplinePtr s = kvnDbXSpline::fromPassingPoints(
+    pts({{20, 10, 0}, {10, 10, 0}, {10, 0, 0}, {0.1, 0.3, 0}}), Ex::Spline);
+  kvnOCSplineNurbs before;
+  before.read(s);
+  OdDbGripDataPtrArray grips;
+  ASSERT_EQ(s->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0), eOk);
+  ASSERT_EQ(s->moveGripPointsAt(appData(grips, {3}), OdGeVector3d(15.3, 15.3, 0), 0), eOk);
+  kvnOCSplineNurbs after;
+  after.read(s);
+  ASSERT_EQ(after.points.size(), before.points.size());
+  for (unsigned i = 0; i < before.points.size(); ++i)
+  {
+    EXPECT_EQ(after.points[i].x, before.points[i].x) << i;
+    EXPECT_EQ(after.points[i].y, before.points[i].y) << i;
+    EXPECT_EQ(after.points[i].z, before.points[i].z) << i;
+  }
+  ASSERT_EQ(after.knots.length(), before.knots.length());
+  for (unsigned i = 0; i < before.knots.length(); ++i)
+    EXPECT_EQ(after.knots[i], before.knots[i]) << i;
+  release(grips);
+}
+
 TEST_F(SplineGripsTest, ClosedJointGripMovesBothEnds)
 {
   kvnDbXSplinePtr s =

@@ -116,6 +116,23 @@ TEST(kvnOCToolsFaces, BooleansOnCrossingTouchingAndNestedContours)
   EXPECT_NEAR(area(result), 2 * kPi, 1e-5);
 }
 
+// Faces in two planes really intersect: the fuse splits the flat one along
+// the crossing line and gives the upright one that line as an inner edge.
+TEST(kvnOCToolsFaces, AFuseOfFacesCrossingInSpaceSplitsThemAlongTheCrossing)
+{
+  const TopoDS_Face flat = kvnOCTools::ocMakeFace(square(0, 0, 2), false);
+  OdGePoint3dArray upright;
+  upright.append(OdGePoint3d(1, -1, -1));
+  upright.append(OdGePoint3d(1, 3, -1));
+  upright.append(OdGePoint3d(1, 3, 1));
+  upright.append(OdGePoint3d(1, -1, 1));
+  NCollection_List<TopoDS_Shape> result;
+  ASSERT_TRUE(kvnOCTools::ocMakeFaceOperation(flat, kvnOCTools::ocMakeFace(upright, false), result,
+    kvnOCTools::kFuse));
+  EXPECT_EQ(result.Extent(), 3);
+  EXPECT_NEAR(area(result), 12.0, 1e-9);
+}
+
 TEST(kvnOCToolsFaces, OneShotCutSplitRepairAndPointOnFace)
 {
   const TopoDS_Shape box = BRepPrimAPI_MakeBox(2, 2, 2).Shape();

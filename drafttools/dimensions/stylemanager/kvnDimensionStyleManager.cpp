@@ -7,6 +7,7 @@
 #include "kvnDimStyleNameDialogs.h"
 #include "kvnDimStyleSysVarsDialog.h"
 #include "kvnDimStyleTemplates.h"
+#include "kvnScratchFolder.h"
 #include "kvnDimVarTables.h"
 #include "kvnDraftToolsParsers.h"
 #include "kvnOptionKeys.h"
@@ -32,7 +33,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QMessageBox>
-#include <QTemporaryDir>
+#include <QDir>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -69,8 +70,8 @@ OdSmartPtr<OdDbDimStyleTableRecord> createDimStyleRecord() { return OdDbDimStyle
 // A copy of the built-in metre template in a folder of the process's own.
 OdString fallbackTemplateFile()
 {
-  static QTemporaryDir folder;
-  const QString path = folder.filePath(QStringLiteral("Default.dwt"));
+  static const QString folder = kvnProcessScratchFolder(QStringLiteral("templates"));
+  const QString path = QDir(folder).filePath(QStringLiteral("Default.dwt"));
   if (!QFile::exists(path))
     QFile::copy(fallbackPreviewTemplate(), path);
   return OdString::fromQString(path);

@@ -102,6 +102,12 @@ protected:
     m_console->setWorkingSelectionSet(db(), set);
   }
   static QString handle(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
+  // "Fit" with three: two copies spread up to the second point.
+  static void fitThree()
+  {
+    settings().setValue(copyKeyRoot().toQString() + QStringLiteral("/doCopyBy"), 0);
+    settings().setValue(copyKeyRoot().toQString() + QStringLiteral("/copiesCount"), 3);
+  }
   // The start x of every line in model space, in order.
   std::vector<double> starts(OdDbObjectId space = OdDbObjectId()) const
   {
@@ -142,10 +148,20 @@ protected:
   kvnConsoleService* m_console = nullptr;
 };
 
+TEST_F(CopyMoveCommandsTest, AFirstCopyIsOneCopyAtTheSecondPoint)
+{
+  const OdDbObjectId line = addLine(0);
+  preselect({line});
+  m_console->runScript({QStringLiteral("copy"), QStringLiteral("0,0"), QStringLiteral("10,0")});
+  EXPECT_EQ(starts(), (std::vector<double>{0, 10}));
+  EXPECT_EQ(settings().value(copyKeyRoot().toQString() + QStringLiteral("/copiesCount")).toUInt(), 1u);
+}
+
 TEST_F(CopyMoveCommandsTest, CopyFitsThePreselectionWithTypedPoints)
 {
   const OdDbObjectId line = addLine(0);
   preselect({line});
+  fitThree();
   m_console->runScript({QStringLiteral("copy"), QStringLiteral("0,0"), QStringLiteral("10,0")});
   // No cursor ever moved: the copies come from the typed answer.
   EXPECT_EQ(starts(), (std::vector<double>{0, 5, 10}));
@@ -158,6 +174,7 @@ TEST_F(CopyMoveCommandsTest, CopyAsksForTheSelectionAndRepeatsTheDistance)
 {
   const OdDbObjectId line = addLine(0);
   settings().setValue(copyKeyRoot().toQString() + QStringLiteral("/doCopyBy"), 1);
+  settings().setValue(copyKeyRoot().toQString() + QStringLiteral("/copiesCount"), 3);
   m_console->runScript({QStringLiteral("copy"), handle(line), QString(), QStringLiteral("0,0"), QStringLiteral("10,0")});
   EXPECT_EQ(starts(), (std::vector<double>{0, 10, 20, 30}));
   OdDbSelectionSetPtr set = m_console->workingSelectionSet(db());
@@ -170,6 +187,7 @@ TEST_F(CopyMoveCommandsTest, CopyTakesThePickedPointAfterTheCursorMoved)
 {
   const OdDbObjectId line = addLine(0);
   preselect({line});
+  fitThree();
   pickWhenAsked(QStringLiteral("Specify second point:"), {OdGePoint3d(3, 0, 0), OdGePoint3d(0, 8, 0)});
   m_console->runScript({QStringLiteral("copy"), QStringLiteral("0,0")});
   ASSERT_EQ(starts().size(), 3u);
@@ -182,6 +200,7 @@ TEST_F(CopyMoveCommandsTest, MultipleInsertionCopiesTheSameSelectionAgain)
   const OdDbObjectId line = addLine(0);
   preselect({line});
   settings().setValue(copyKeyRoot().toQString() + QStringLiteral("/DUD_MultiInsert"), true);
+  fitThree();
   m_console->runScript({QStringLiteral("copy"), QStringLiteral("0,0"), QStringLiteral("10,0"), QStringLiteral("0,0"),
                         QStringLiteral("-4,0")});
   EXPECT_EQ(starts(), (std::vector<double>{0, 5, 10, -2, -4}));
@@ -215,6 +234,7 @@ TEST_F(CopyMoveCommandsTest, CopyInALayoutStaysInTheLayout)
   const OdDbObjectId ps = db()->getPaperSpaceId();
   const OdDbObjectId line = addLine(0, ps);
   preselect({line});
+  fitThree();
   m_console->runScript({QStringLiteral("copy"), QStringLiteral("0,0"), QStringLiteral("10,0")});
   EXPECT_EQ(starts(ps), (std::vector<double>{0, 5, 10}));
   EXPECT_TRUE(starts().empty());

@@ -121,10 +121,13 @@ TEST_F(EditOptionsTest, StoredCountsAreClampedPerMode)
     QVariant mode, count;
     int wantMode;
     unsigned wantCount;
+    // Where copy keeps its own first values (Multiple, one copy): mode and count.
+    int copyMode = -1;
+    unsigned copyCount = 0;
   } cases[] = {
     {0, 2, 0, 3},     {1, 0, 1, 1},         {0, 5000, 0, 1000}, {1, 5000, 1, 1000},
-    {7, 0, 7, 0},     {7, 2000, 7, 1000},   {QStringLiteral("fit"), 5, 0, 5},
-    {1, QStringLiteral("-4"), 1, 3},        {1, QStringLiteral("many"), 1, 3},
+    {7, 0, 7, 0},     {7, 2000, 7, 1000},   {QStringLiteral("fit"), 5, 0, 5, 1, 5},
+    {1, QStringLiteral("-4"), 1, 3, 1, 1},  {1, QStringLiteral("many"), 1, 3, 1, 1},
   };
   for (const auto& c : cases)
   {
@@ -138,8 +141,10 @@ TEST_F(EditOptionsTest, StoredCountsAreClampedPerMode)
     RotateOptions rotate;
     ASSERT_TRUE(copy.load(&m_settings));
     ASSERT_TRUE(rotate.load(&m_settings));
-    EXPECT_EQ(copy.doCopyBy, c.wantMode) << c.mode.toString().toStdString() << " " << c.count.toString().toStdString();
-    EXPECT_EQ(copy.copiesCount, c.wantCount) << c.mode.toString().toStdString() << " " << c.count.toString().toStdString();
+    EXPECT_EQ(copy.doCopyBy, c.copyMode < 0 ? c.wantMode : c.copyMode)
+        << c.mode.toString().toStdString() << " " << c.count.toString().toStdString();
+    EXPECT_EQ(copy.copiesCount, c.copyMode < 0 ? c.wantCount : c.copyCount)
+        << c.mode.toString().toStdString() << " " << c.count.toString().toStdString();
     EXPECT_EQ(rotate.doRotateBy, c.wantMode);
     EXPECT_EQ(rotate.copiesCount, c.wantCount);
   }
@@ -221,6 +226,10 @@ protected:
 TEST_F(EditPanelTest, CopyPanelDescription)
 {
   CopyOptions options;
+  EXPECT_EQ(options.doCopyBy, 1) << "a first copy is one copy at the second point";
+  EXPECT_EQ(options.copiesCount, 1u);
+  options.doCopyBy = 0;
+  options.copiesCount = 3;
   copy::CopyPanel panel(m_pDb, &options, &m_multi);
   const OdString root = copyKeyRoot();
   QMap<QString, Element> page = describe(panel);

@@ -89,6 +89,8 @@ TEST_F(EditTrackerTest, CopyOffsetsFitAndMultiple)
   const OdGePoint3d base = OdGePoint3d::kOrigin;
   OdArray<OdGeMatrix3d> offsets;
   CopyOptions options;
+  options.doCopyBy = 0;
+  options.copiesCount = 3;
   copy::CopyPointTracker tracker(m_set, &base, &offsets, &options);
   EXPECT_EQ(tracker.basePoint(), base);
   tracker.setValue(base);

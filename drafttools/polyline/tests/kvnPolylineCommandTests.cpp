@@ -7,6 +7,7 @@
 #include "kvnHLViewModel.h"
 #include "kvnPolylineAttributeTexts.h"
 
+#include "kvnCallJournal.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
 
@@ -23,7 +24,9 @@
 #include "OdStaticRxObject.h"
 
 #include <QDomDocument>
+#include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cmath>
@@ -197,7 +200,7 @@ protected:
 };
 
 const char* const kLinePrompt =
-    "<Line>Next [Exit/Line/Arc23/ArcTng/DelLast/Arc32/Arc_C_ang/ArcTangNext/Invert]";
+    "<Line>Next [Exit/Finish/Line/Arc23/ArcTng/DelLast/Arc32/Arc_C_ang/ArcTangNext/Invert]";
 
 TEST_F(PolylineCommandTest, PointsKeywordsAndFinishThenUndoVertexByVertex)
 {
@@ -221,7 +224,7 @@ TEST_F(PolylineCommandTest, PointsKeywordsAndFinishThenUndoVertexByVertex)
   const QString shown = history();
   EXPECT_TRUE(shown.contains(QStringLiteral("First Point of the polygon [Exit/Start]"))) << shown.toStdString();
   EXPECT_TRUE(shown.contains(QString::fromLatin1(kLinePrompt))) << shown.toStdString();
-  EXPECT_TRUE(shown.contains(QStringLiteral("Point on the arc [Exit/Line/Arc23/ArcTng/DelLast/")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("Point on the arc [Exit/Finish/Line/Arc23/ArcTng/DelLast/")));
   EXPECT_TRUE(m_console->toolPanels(db()).isEmpty()) << "the panel goes with the command";
 
   // One undo per vertex: the line, the arc, the line, the start.
@@ -261,23 +264,63 @@ TEST_F(PolylineCommandTest, CloseFinishesAClosedPolylineWithTheClosingWidths)
   EXPECT_DOUBLE_EQ(end, 0.25);
 }
 
-TEST_F(PolylineCommandTest, ExitAndEscDiscardTheUnfinishedPolyline)
+TEST_F(PolylineCommandTest, EnterExitAndEscKeepWhatHasASegmentAndDropALoneVertex)
 {
   m_console->clearHistory();
-  ASSERT_TRUE(script({"pline", "", "0,0,0", "5,5,0", "Exit"}));
-  EXPECT_TRUE(polylines().empty());
-  m_console->runScript({"pline", "", "0,0,0", "5,5,0"});  // the script ends: Esc
-  EXPECT_TRUE(m_console->isIdle());
-  EXPECT_TRUE(polylines().empty());
+  // The end of a script is Esc.
+  const struct
+  {
+    const char* what;
+    QStringList lines;
+    unsigned vertices;  // of the polyline left; 0: none
+    bool closed;
+  } cases[] = {
+    {"Enter", {"pline", "", "0,0,0", "5,5,0", ""}, 2, false},
+    {"Enter after an arc", {"pline", "", "0,0,0", "5,0,0", "Arc23", "7,2,0", "9,0,0", ""}, 3, false},
+    {"Exit", {"pline", "", "0,0,0", "5,5,0", "Exit"}, 2, false},
+    {"Esc", {"pline", "", "0,0,0", "5,5,0"}, 2, false},
+    {"the Finish keyword", {"pline", "", "0,0,0", "5,5,0", "finish"}, 2, false},
+    {"the Close keyword", {"pline", "", "0,0,0", "5,0,0", "5,5,0", "close"}, 3, true},
+    {"Enter at the first vertex", {"pline", "", "0,0,0", ""}, 0, false},
+    {"Exit at the first vertex", {"pline", "", "0,0,0", "Exit"}, 0, false},
+    {"Esc at the first vertex", {"pline", "", "0,0,0"}, 0, false},
+    {"Enter before any point", {"pline", "", ""}, 0, false},
+  };
+  for (const auto& c : cases)
+  {
+    for (const OdDbObjectId& id : polylines())
+      id.safeOpenObject(OdDb::kForWrite)->erase();
+    m_console->runScript(c.lines);
+    EXPECT_TRUE(m_console->isIdle()) << c.what;
+    const std::vector<OdDbObjectId> ids = polylines();
+    if (!c.vertices)
+    {
+      EXPECT_TRUE(ids.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(ids.size(), 1u) << c.what;
+    EXPECT_EQ(open(ids[0])->numVerts(), c.vertices) << c.what;
+    EXPECT_EQ(open(ids[0])->isClosed(), c.closed) << c.what;
+  }
   EXPECT_EQ(m_console->history().filter(QStringLiteral("Fail to load")).size(), 1)
       << "a linetype that does not load is told once per drawing " << history().toStdString();
+}
+
+TEST_F(PolylineCommandTest, FinishAndCloseAreOfferedOnceTheyApply)
+{
+  m_console->clearHistory();
+  ASSERT_TRUE(script({"pline", "", "0,0,0", "5,0,0", "5,5,0", "Finish"}));
+  const QStringList lines = m_console->history();
+  EXPECT_EQ(lines.filter(QStringLiteral("<Line>Next [Exit/Finish/Line/")).size(), 1) << history().toStdString();
+  EXPECT_EQ(lines.filter(QStringLiteral("<Line>Next [Exit/Finish/Close/Line/")).size(), 1) << history().toStdString();
+  EXPECT_EQ(lines.filter(QStringLiteral("<Line>Next [Exit/Line/")).size(), 1) << "one vertex: nothing to finish";
 }
 
 TEST_F(PolylineCommandTest, MultiInsertStartsTheNextAndExitErasesOnlyIt)
 {
   setSetting("InsertMode", 1);
   m_console->clearHistory();
-  ASSERT_TRUE(script({"pline", "", "0,0,0", "5,0,0", "Finish", "20,0,0", "25,0,0", "Exit"}));
+  ASSERT_TRUE(script({"pline", "", "0,0,0", "5,0,0", "Finish", "20,0,0", "Exit"}));
   const std::vector<OdDbObjectId> ids = polylines();
   ASSERT_EQ(ids.size(), 1u);
   EXPECT_EQ(points(open(ids[0])), (std::vector<OdGePoint3d>{OdGePoint3d(0, 0, 0), OdGePoint3d(5, 0, 0)}));
@@ -389,7 +432,6 @@ TEST_F(PolylineCommandTest, ContinueInMultiInsertThenExitLeavesTheFinishedPolyli
   type("<Line>Next", QStringLiteral("10,10,0"));
   type("<Line>Next", QStringLiteral("Finish"));
   type("First Point of the polygon", QStringLiteral("50,50,0"));
-  type("<Line>Next", QStringLiteral("60,50,0"));
   type("<Line>Next", QStringLiteral("Exit"));
   run("pline_cont");
   const std::vector<OdDbObjectId> ids = polylines();
@@ -460,6 +502,23 @@ TEST_F(PolylineCommandTest, ThePanelFollowsTheVertexCount)
   run("pline");
   ASSERT_EQ(polylines().size(), 1u);
   EXPECT_TRUE(open(polylines()[0])->isClosed()) << "the posted Close reached the prompt";
+}
+
+// The console shows the panel again after each vertex, so its buttons follow
+// points typed as well as clicked.
+TEST_F(PolylineCommandTest, ThePanelIsShownAgainAfterEachTypedPoint)
+{
+  QTemporaryDir dir;
+  const QString journal = dir.filePath(QStringLiteral("calls.jsonl"));
+  qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(journal));
+  kvnCallJournal::reload();
+  ASSERT_TRUE(script({"pline", "", "0,0,0", "5,0,0", "5,5,0", "Finish"}));
+  qunsetenv(kvnCallJournal::kEnvironmentVariable);
+  kvnCallJournal::reload();
+  QFile file(journal);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const int refreshes = file.readAll().count("\"call\":\"refreshToolPanels\"");
+  EXPECT_GE(refreshes, 3) << "after each of the three points";
 }
 
 TEST_F(PolylineCommandTest, PanelEditsReachTheToolAndTheDrawingKeepsItsPrecision)

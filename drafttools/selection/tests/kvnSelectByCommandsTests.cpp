@@ -247,7 +247,7 @@ TEST_F(SelectByCommandsTest, EverySelectCommandSelectsByItsProperty)
       {"select_by_color", "Select by color", {QStringLiteral("id: 1")}, {2}},
       {"select_by_linetype", "Select by linetype", {QStringLiteral("ByLayer")}, {0, 1, 2, 4, 5}},
       {"select_by_lineweight", "Select by lineWeight", {QStringLiteral("0.25 mm")}, {4}},
-      {"select_by_type", "Select by types", {QStringLiteral("OdDbText")}, {5}},
+      {"select_by_type", "Select by types", {QStringLiteral("Text")}, {5}},
       {"select_by_hyperlink", "Select by hyperlink", {QStringLiteral("https://example.org/oak")}, {0}},
   };
   newDrawing();
@@ -307,7 +307,7 @@ TEST_F(SelectByCommandsTest, UnselectKeepsTheMembersNotTicked)
   m_work.shown.clear();
   m_work.answer = tick({QStringLiteral("0.25 mm")});
   type(QStringLiteral("unselect_by_lineweight"));
-  m_work.answer = tick({QStringLiteral("OdDbLine")});
+  m_work.answer = tick({QStringLiteral("Line")});
   type(QStringLiteral("unselect_by_type"));
   ASSERT_EQ(m_work.shown.size(), 2);
   EXPECT_EQ(m_work.shown[0].title, QStringLiteral("Unselect by lineWeight"));

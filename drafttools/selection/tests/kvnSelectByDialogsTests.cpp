@@ -186,12 +186,13 @@ TEST_F(SelectByDialogsTest, TheValueCellsOfEachKindOfKey)
   EXPECT_EQ(named(elements, QStringLiteral("#selectbylineweightpanel#lineweight[0]"))["Value"], QStringLiteral("Default"));
   EXPECT_EQ(named(elements, QStringLiteral("#selectbylineweightpanel#lineweight[1]"))["Value"], QStringLiteral("2.11 mm"));
 
-  // Only a leading "AcDb" or "kvnDb" goes.
+  // Only a leading "AcDb", "OdDb" or "kvnDb" goes.
   const struct
   {
     const char* name;
     const char* shown;
   } classes[] = {{"AcDbTestReference", "TestReference"},
+                 {"OdDbTestLine", "TestLine"},
                  {"kvnDbTestBillboard", "TestBillboard"},
                  {"xAcDbTestThing", "xAcDbTestThing"},
                  {"kvnTestDbThing", "kvnTestDbThing"}};
@@ -202,6 +203,7 @@ TEST_F(SelectByDialogsTest, TheValueCellsOfEachKindOfKey)
     made.push_back(newOdRxClass(OdString(c.name), OdDbEntity::desc()));
     EXPECT_EQ(SelectByTypeDialog::typeText(made.back()).toQString(), QLatin1String(c.shown));
   }
+  EXPECT_EQ(SelectByTypeDialog::typeText(OdDbText::desc()).toQString(), QStringLiteral("Text"));
   (*types)[OdDbText::desc()] = 1;
   SelectByTypeDialog typeDialog(types);
   EXPECT_EQ(named(page(typeDialog), QStringLiteral("#selectbytypepanel#type[0]"))["Value"],

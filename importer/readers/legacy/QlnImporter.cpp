@@ -352,6 +352,13 @@ bool readLegacyText(const QString& path, QString& text, QString& error)
     error = file.errorString();
     return false;
   }
+  if (file.size() > kQlnMaxFileBytes)
+  {
+    error = QStringLiteral("the file is too large to read (%1 MB, at most %2 MB)")
+              .arg(file.size() >> 20)
+              .arg(kQlnMaxFileBytes >> 20);
+    return false;
+  }
   QTextStream stream(&file);
   stream.setCodec("UTF-8");
   stream.setAutoDetectUnicode(true);

@@ -430,6 +430,22 @@ TEST_F(MaterialStorageTest, ARecordWithoutLayersKeepsTheStandardPropertiesAndSel
   EXPECT_EQ(open(id)->selfIllumination(), 0.4);
 }
 
+// A registration that fails (its record class missing) leaves the record as
+// it was: the global material's name is not taken before it.
+TEST_F(MaterialStorageTest, AFailedRegistrationLeavesTheRecordAsItWas)
+{
+  const OdDbObjectId global = m_db->globalMaterialId();
+  kvnOdAdvancedMaterialWrapper record = read(global);
+  record.setDisplayName(QStringLiteral("Mine"));
+  OdRxClass* const recordClass = OdDbRegAppTableRecord::g_pDesc;
+  OdDbRegAppTableRecord::g_pDesc = nullptr;
+  EXPECT_THROW(record.saveToDatabase(), OdError);
+  OdDbRegAppTableRecord::g_pDesc = recordClass;
+  EXPECT_EQ(record.displayName(), QStringLiteral("Mine"));
+  EXPECT_TRUE(global.openObject()->xData().isNull());
+  EXPECT_EQ(regAppCount(), 0);
+}
+
 TEST_F(MaterialStorageTest, AnIdOfAnotherClassIsRefusedBeforeAnythingChanges)
 {
   const OdDbObjectId id = addMaterial("Swapped");

@@ -1,6 +1,7 @@
 // Entities moved from one owner to a block keep their ids; undo moves them back.
 #include "OdDbCoreTestUtils.h"
 #include "OdDbUndoController.h"
+#include "kvnTestSupport.h"
 
 namespace
 {
@@ -124,4 +125,67 @@ TEST_F(DbTest, AMoveThatCannotBeDoneChangesNothing)
   ids.append(a);
   EXPECT_EQ(pLoose->assumeOwnershipOf(ids), eNotInDatabase);
   EXPECT_EQ(ownerOf(a), space);
+}
+
+TEST_F(DbTest, WhatAnErasedObjectHoldsIsNotSavedAndComesBackWithIt)
+{
+  // An entity held by an entity that holds another: erased, the holder takes both along.
+  const OdDbObjectId holder = addTestEntity(OdGePoint3d(0, 0, 0));
+  const OdDbObjectId kept = addTestEntity(OdGePoint3d(1, 0, 0));
+  kvnTestEntityPtr pHeld = kvnTestEntity::createObject();
+  const OdDbObjectId held = m_pDb->addOdDbObject(pHeld, holder);
+  pHeld.release();
+  kvnTestEntityPtr pNested = kvnTestEntity::createObject();
+  const OdDbObjectId nested = m_pDb->addOdDbObject(pNested, held);
+  pNested.release();
+  const struct
+  {
+    bool erased;
+    int resident;
+  } cases[] = {{true, 1}, {false, 2}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.erased);
+    if (holder.isErased() != c.erased)
+    {
+      ASSERT_EQ(holder.safeOpenObject(OdDb::kForWrite, true)->erase(c.erased), eOk);
+    }
+    const OdString path = tempFile("held.dwg");
+    m_pDb->writeFile(path);
+    OdDbDatabasePtr pRead = OdDbDatabase::createObject();
+    pRead->setAppServices(&m_runtime->services());
+    ASSERT_NO_THROW(pRead->readFile(path));
+    EXPECT_EQ(OdDbBlockTableRecordPtr(pRead->getModelSpaceId().safeOpenObject())->numEntities(), unsigned(c.resident));
+    for (const OdDbObjectId& id : {held, nested})
+      EXPECT_EQ(pRead->getOdDbObjectId(id.getHandle()).openObject().isNull(), c.erased);
+    EXPECT_FALSE(pRead->getOdDbObjectId(kept.getHandle()).openObject().isNull());
+  }
+}
+
+TEST_F(DbTest, AnOwnerTheDrawingDoesNotHoldRefusesTheSaveAndKeepsTheOldFile)
+{
+  const OdString path = tempFile("kept.dwg");
+  addTestEntity(OdGePoint3d(0, 0, 0));
+  m_pDb->writeFile(path);
+  const QByteArray before = kvn::testing::readFile(path.toQString());
+  ASSERT_FALSE(before.isEmpty());
+
+  // An object whose owner is an object of another drawing.
+  OdDbDatabasePtr pOther = newDatabase();
+  kvnTestEntityPtr pStray = kvnTestEntity::createObject();
+  const OdDbObjectId stray = m_pDb->addOdDbObject(pStray);
+  pStray->setOwnerId(pOther->getModelSpaceId());
+  pStray.release();
+  try
+  {
+    m_pDb->writeFile(path);
+    ADD_FAILURE() << "saved";
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_EQ(e.code(), eInvalidDrawing);
+    EXPECT_TRUE(e.description().toQString().contains(stray.getHandle().ascii().toQString() + " of class kvnTestEntity"))
+      << e.description().toQString().toStdString();
+  }
+  EXPECT_EQ(kvn::testing::readFile(path.toQString()), before);
 }

@@ -5,6 +5,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdDbLayerTableRecord.h"
+#include "OdDbObject.h"
 #include "OdDbStub.h"
 #include "OdDbXRefMan.h"
 #include "OdGiPathNode.h"
@@ -155,6 +156,10 @@ public:
     if (!pDatabase || !pModel)
       return nullptr;
     return std::unique_ptr<OdGsDatabaseWatch>(new DbWatch(pDatabase, pModel));
+  }
+  bool isOpenOrNew(OdDbStub* id) const override
+  {
+    return id && id->m_pObject && (id->m_pObject->isWriteEnabled() || id->m_pObject->isNewObject());
   }
   void enterSharedReads(bool enter) const override
   {

@@ -686,6 +686,39 @@ TEST_F(GsModelWorkTest, ANodeDroppedWhileDirtyAndTakenAgainIsRecordedOnce)
   }
 }
 
+// A new object tells nothing of its changes before its first close, also
+// across a downgrade: drawn while it is still open, it is drawn again at
+// each update until it is closed, and then no more.
+TEST_F(GsModelWorkTest, AnObjectDrawnBeforeItsFirstCloseIsDrawnAsItIsClosed)
+{
+  OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+  ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
+  pSpace.release();
+  model().update();
+  OdDbLinePtr p = OdDbLine::createObject();
+  p->setStartPoint(OdGePoint3d(0, 0, 0));
+  p->setEndPoint(OdGePoint3d(1, 0, 0));
+  const OdDbObjectId id = append(p);
+  auto drawnEnd = [&]() {
+    model().update();
+    const OdGsNode* pNode = model().findNode(id.stub());
+    return pNode && pNode->recording().records().size() == 1 ? pNode->recording().records()[0].points[1].x : -1.0;
+  };
+  EXPECT_DOUBLE_EQ(drawnEnd(), 1.0);
+  p->setEndPoint(OdGePoint3d(5, 0, 0));
+  p->downgradeOpen();
+  EXPECT_DOUBLE_EQ(drawnEnd(), 5.0) << "new, open for read";
+  p->upgradeOpen();
+  p->setEndPoint(OdGePoint3d(9, 0, 0));
+  EXPECT_DOUBLE_EQ(drawnEnd(), 9.0) << "open for write again";
+  p->setEndPoint(OdGePoint3d(12, 0, 0));
+  p.release();
+  EXPECT_DOUBLE_EQ(drawnEnd(), 12.0) << "as it was closed";
+  const OdUInt64 recorded = work().recorded;
+  model().update();
+  EXPECT_EQ(work().recorded, recorded) << "closed: recorded only when it changes";
+}
+
 TEST_F(GsModelWorkTest, ANodeFollowsTheObjectItsIdIsHandedTo)
 {
   OdDbLinePtr pLine = OdDbLine::createObject();

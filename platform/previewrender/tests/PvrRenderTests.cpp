@@ -2,11 +2,13 @@
 #include "PvrTestScene.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -417,6 +419,57 @@ TEST(PvrRender, ImagesFromFilesAndFromData)
   EXPECT_EQ(PVR_ERROR_UNSUPPORTED, pvrContextCreateImage(s.context, {4, 7}, &desc, bytes, &image));
   EXPECT_EQ(PVR_ERROR_INVALID_PARAMETER,
             pvrContextCreateImage(s.context, {4, PVR_COMPONENT_TYPE_UINT8}, &desc, nullptr, &image));
+}
+
+// Radiance files: a size the file cannot hold, or an area past the largest
+// environment map, is refused before anything is decoded.
+TEST(PvrRender, RadianceImagesTheirSizeBounded)
+{
+#ifndef KVN_PVR_HAVE_STB
+  GTEST_SKIP() << "built without the Radiance reader";
+#endif
+  QTemporaryDir dir;
+  PvrTestScene s(4, 4);
+  const auto header = [](int width, int height) {
+    return QByteArray("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y ") + QByteArray::number(height) + " +X " +
+           QByteArray::number(width) + "\n";
+  };
+  // Each scan line run-length encoded as short as it can be: runs of 127 of one value.
+  const auto runLines = [&](int width, int height) {
+    QByteArray line("\x02\x02", 2);
+    line.append(char(width >> 8)).append(char(width & 255));
+    for (int component = 0; component < 4; ++component)
+      for (int left = width; left > 0; left -= 127)
+        line.append(char(128 + std::min(left, 127))).append(char(component == 3 ? 128 : 64));
+    QByteArray bytes = header(width, height);
+    for (int y = 0; y < height; ++y)
+      bytes += line;
+    return bytes;
+  };
+  const struct
+  {
+    const char* file;
+    QByteArray bytes;
+    pvr_status expected;
+  } cases[] = {
+    {"flat.hdr", header(2, 2) + QByteArray(16, char(128)), PVR_SUCCESS},
+    {"runs.hdr", runLines(300, 3), PVR_SUCCESS},
+    // Fifty-odd bytes that claim sixteen million pixels.
+    {"claims.hdr", header(4096, 4096), PVR_ERROR_UNSUPPORTED},
+    {"side.hdr", header(16385, 1) + QByteArray(16385 * 4, char(1)), PVR_ERROR_UNSUPPORTED},
+    {"area.hdr", runLines(16384, 8193), PVR_ERROR_UNSUPPORTED},
+  };
+  for (const auto& c : cases)
+  {
+    QFile file(dir.filePath(c.file));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.bytes);
+    file.close();
+    pvr_image image = nullptr;
+    EXPECT_EQ(c.expected, pvrContextCreateImageFromFile(s.context, file.fileName().toUtf8(), &image)) << c.file;
+    if (image)
+      pvrObjectDelete(image);
+  }
 }
 
 TEST(PvrRender, ANormalMapTurnsTheShading)

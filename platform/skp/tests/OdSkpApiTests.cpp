@@ -394,6 +394,8 @@ TEST_F(SkpApiTest, RefusesOtherFilesAndInconsistentModels)
                                                    "\"transform\":[1,2]}]}}"},
     {"colour out of range", head + "\"materials\":[{\"color\":[300,0,0,0]}]}"},
     {"truncated", head + "\"entities\":{"},
+    {"nested too deep", head + "\"entities\":" + std::string(200000, '[')},
+    {"nested too deep, closed", head + "\"extra\":" + std::string(64, '[') + std::string(64, ']') + "}"},
   };
   for (const auto& c : refused)
     EXPECT_EQ(openText(c.text), SU_ERROR_MODEL_INVALID) << c.why;

@@ -418,6 +418,24 @@ TEST_F(SessionTest, SaveProjectAsksSavesOrDiscards)
       EXPECT_FALSE(QFileInfo::exists(named));
   }
 
+  // A save that fails (the chosen name is a folder) stops the caller and closes nothing.
+  {
+    closeDrawings();
+    const QString archive = project(QStringLiteral("site.kvnPrj"), {QStringLiteral("model.dwg")});
+    m_manager->openProject(OdString::fromQString(archive), OdString(), OdString(), false, false, false);
+    m_console->runQueueNow();
+    m_manager->setCurrentProjectFile(m_dir.filePath(QStringLiteral("never saved.kvnPrj")));
+    m_console->setDatabaseModified(m_console->currentDocument()->database(), true);
+    const QString unreachable = m_dir.filePath(QStringLiteral("a folder.kvnPrj"));
+    ASSERT_TRUE(QDir().mkpath(unreachable));
+    m_host.answers = QStringList{unreachable};
+    boxAnswer = QMessageBox::Yes;
+    consoleCalls();
+    EXPECT_FALSE(m_manager->saveProject());
+    EXPECT_FALSE(consoleCalls().contains(QStringLiteral("close all")));
+    EXPECT_TRUE(QFileInfo(unreachable).isDir());
+  }
+
   // A project without a file name is asked about as "NoName.kvnPrj".
   m_manager->setCurrentProjectFile(QString());
   boxAnswer = QMessageBox::No;

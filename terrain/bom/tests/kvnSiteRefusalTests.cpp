@@ -61,6 +61,8 @@ TEST_F(SiteRefusalTest, BadOutlinesAndSizesAreRefusedWithTheirMessageAndLeaveNot
     {"a 200 km curb", {"Curb", "0,0", "200000,0", ""}, kLarge},
     {"a 200 km hedge", {"Hedge", "0,0", "200000,0", ""}, kLarge},
     {"a 200 km stair", {"Stair", "", "0,0", "200000,0", ""}, kLarge},
+    {"a cone at 1e308,1e308", {"Cone", "1e308,1e308"}, kFar},
+    {"a cone at 2e7,0", {"Cone", "2e7,0"}, kFar},
   };
   for (const auto& c : cases)
   {

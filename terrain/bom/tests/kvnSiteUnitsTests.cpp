@@ -230,3 +230,25 @@ TEST_F(SiteUnitsTest, EveryObjectReopensInMillimetresAsInMetres)
     EXPECT_GE(found->second.vertices + found->second.vertices / 20 + 8, m.second.vertices);
   }
 }
+
+// A fresh installation (no stored command values) starting in millimetres
+// gives the bill in metres of a metre drawing.
+TEST_F(SiteUnitsTest, AFreshInstallationInMillimetresGivesTheMetreBill)
+{
+  IkvnApplication* app = getApplication();
+  ASSERT_NE(app, nullptr);
+  app->settings().clear();
+  const Bill first = runSite(OdDb::kUnitsMillimeters, 1000.0);
+  const Bill reference = runSite(OdDb::kUnitsMeters, 1.0);
+  for (const auto& row : reference)
+  {
+    const auto found = first.find(row.first);
+    if (found == first.end())
+    {
+      ADD_FAILURE() << row.first << " missing";
+      continue;
+    }
+    const double tolerance = row.first.find("triangles") != std::string::npos ? 0.05 : 1e-3;
+    EXPECT_NEAR(found->second, row.second, tolerance * std::max(1.0, std::fabs(row.second))) << row.first;
+  }
+}

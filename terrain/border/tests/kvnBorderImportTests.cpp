@@ -400,9 +400,14 @@ TEST_F(ImportTest, BorderImportCommandWarnsCancelsAndImports)
 
   // A drawing with a border: the warning, nothing made.
   app()->messageBoxes.clear();
+  m_console->clearHistory();
   m_console->runScript({QStringLiteral("border_import"), file});
   EXPECT_EQ(app()->messageBoxes, QStringList{QStringLiteral("Warning: Lot boundary already exists")});
   EXPECT_EQ(contourLines(pDb).size(), 2u);
+  // Said on the command line too, by either command: the box closes by itself.
+  m_console->runScript({QStringLiteral("border_create")});
+  EXPECT_EQ(m_console->history().filter(QStringLiteral("Warning: Lot boundary already exists")).size(), 2)
+    << m_console->history().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ImportTest, AnImportedTerrainAndSurroundAreKeptThroughSaveAndOpen)

@@ -267,16 +267,22 @@ TEST_F(BorderTest, DoubleLinesDrawTicksAtTheirSpacing)
 {
   OdDbDatabasePtr pDb = newDrawing();
   pDb->setINSUNITS(OdDb::kUnitsMeters);
-  struct Case { double length; int ticks; };
-  // Every 20 units on 300, every 50 (the cap) on 1000; c < L counts the ticks.
-  for (const Case& c : {Case{300.0, 14}, Case{1000.0, 19}}) {
-    SCOPED_TRACE(c.length);
+  OdDbDatabasePtr millimetres = newDrawing();
+  millimetres->setINSUNITS(OdDb::kUnitsMillimeters);
+  // Lengths in metres; unit: drawing units per metre.
+  struct Case { double length; int ticks; double unit; };
+  // Every 20 m on 300 m, every 50 m (the cap, in the drawing's unit) on 1000 m; c < L counts the ticks.
+  for (const Case& c : {Case{300.0, 14, 1.0}, Case{1000.0, 19, 1.0}, Case{1000.0, 19, 1000.0}}) {
+    SCOPED_TRACE(testing::Message() << c.length << " m, " << c.unit << " units per metre");
+    OdDbDatabase* db = c.unit == 1.0 ? pDb.get() : millimetres.get();
+    const double length = c.length * c.unit;
     kvnDbConstrainCurvePtr curve =
-      lineIn<kvnDbConstrainCurve>(pDb, pointsAt({OdGePoint3d(0, 0, 0), OdGePoint3d(c.length, 0, 0)}));
+      lineIn<kvnDbConstrainCurve>(db, pointsAt({OdGePoint3d(0, 0, 0), OdGePoint3d(length, 0, 0)}));
     EXPECT_EQ(filledTriangles(curve), 0);
-    curve->setParams(kvnDbConstrainCurve::kDouble, kvnDbConstrainCurve::kLeft, kvnDbConstrainCurve::kWallNone, 1.0,
-                     0.3, 1.0, 0.05);
-    EXPECT_NEAR(kvnDbWallCarrier::tickSpacing(pDb, c.length), std::min(50.0, c.length / 15.0), 1e-12);
+    curve->setParams(kvnDbConstrainCurve::kDouble, kvnDbConstrainCurve::kLeft, kvnDbConstrainCurve::kWallNone,
+                     1.0 * c.unit, 0.3 * c.unit, 1.0 * c.unit, 0.05 * c.unit);
+    const double spacing = std::min(50.0, c.length / 15.0) * c.unit;
+    EXPECT_NEAR(kvnDbWallCarrier::tickSpacing(db, length), spacing, 1e-9 * spacing);
     OdGiRecorder recorder;
     recorder.record(curve);
     const OdGiRecordedGeometry recording = recorder.takeRecording();
@@ -286,7 +292,7 @@ TEST_F(BorderTest, DoubleLinesDrawTicksAtTheirSpacing)
         continue;
       ++n;
       // The apex a tenth of the spacing to the left of the line, not hundreds of units off.
-      EXPECT_NEAR(r.points[0].y, 0.1 * std::min(50.0, c.length / 15.0), 1e-6);
+      EXPECT_NEAR(r.points[0].y, 0.1 * spacing, 1e-6 * c.unit);
     }
     EXPECT_EQ(n, c.ticks);
   }

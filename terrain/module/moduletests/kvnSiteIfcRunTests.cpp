@@ -149,6 +149,7 @@ TEST_F(SiteIfcRunTest, FiveSiteObjectsDrawnAtTheConsoleGoIntoTheTreeAndIntoOneFi
     kvn::testing::kvnIfcCheck(target, {"--types", "IFCWALL,IFCCOVERING,IFCBUILDINGELEMENTPROXY"});
   KVN_IFC_CHECK_OR_SKIP(check);
   ASSERT_TRUE(check.ok) << check.error.toStdString();
+  EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(check).join(QLatin1Char('\n')).toStdString(), "");
   const QJsonObject counts = check.json.value(QStringLiteral("counts")).toObject();
   EXPECT_EQ(counts.value(QStringLiteral("IfcSite")).toInt(), 1);
   EXPECT_EQ(counts.value(QStringLiteral("IfcWall")).toInt(), 1);

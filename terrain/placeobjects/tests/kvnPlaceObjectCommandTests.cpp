@@ -150,6 +150,32 @@ TEST_F(PlaceObjectCommandTest, MultipleInsertPlacesOnePerClickAndTheCancelLeaves
   EXPECT_EQ(placedObjectsIn(pDb).size(), 3u);
 }
 
+// A second run started while the first one asks for a point ends at once and
+// leaves the first one placing with its own answers.
+TEST_F(PlaceObjectCommandTest, ASecondRunWhileOneIsPlacingEndsAtOnce)
+{
+  withViews();
+  OdDbDatabasePtr pDb = drawingWithTerrain();
+  m_console->clearHistory();
+  bool started = false;
+  const QMetaObject::Connection watch =
+    QObject::connect(m_console, &kvnConsoleService::lineAdded, [&](const QString& text, bool) {
+      if (started || !text.contains(QLatin1String("Pick insert point")))
+        return;
+      started = true;
+      m_console->runCommandNow(QStringLiteral("PlaceObjectOnSurface"), false, pDb.get(), false);
+    });
+  m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("5,5"),
+                        QStringLiteral("6,6")});
+  QObject::disconnect(watch);
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(historyHas(QStringLiteral("PlaceObjectOnSurface is already placing an object.")));
+  const std::vector<OdDbObjectId> placed = placedObjectsIn(pDb);
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_NEAR(insertOf(placed[0]).x, 5.0, 1e-6);
+  EXPECT_NEAR(insertOf(placed[0]).y, 5.0, 1e-6);
+}
+
 TEST_F(PlaceObjectCommandTest, AClickWithoutABlockPlacesNothingAndSaysSo)
 {
   withViews();
@@ -159,6 +185,16 @@ TEST_F(PlaceObjectCommandTest, AClickWithoutABlockPlacesNothingAndSaysSo)
   m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("5,5")});
   EXPECT_TRUE(placedObjectsIn(pDb).empty());
   EXPECT_TRUE(historyHas(QStringLiteral("no object is chosen")));
+  EXPECT_TRUE(historyHas(QStringLiteral("the content catalog holds no objects yet"))) << "and where objects go";
+
+  // A catalog with an object: nothing to say before the click.
+  ASSERT_TRUE(QDir().mkpath(QDir(m_library.path()).filePath(QStringLiteral("Objects"))));
+  QFile object(QDir(m_library.path()).filePath(QStringLiteral("Objects/Bench.dwg")));
+  ASSERT_TRUE(object.open(QIODevice::WriteOnly));
+  object.close();
+  m_console->clearHistory();
+  m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("5,5")});
+  EXPECT_FALSE(historyHas(QStringLiteral("the content catalog holds no objects yet")));
 }
 
 TEST_F(PlaceObjectCommandTest, ConstrainedPlacingOnAnOwnerListsTheObjectAtTheOwnersHeight)

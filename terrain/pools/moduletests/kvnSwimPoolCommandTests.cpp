@@ -121,6 +121,7 @@ TEST_F(SwimPoolCommandTest, StoredMillimetresComeBackConvertedAndHeldToTheirRang
   EXPECT_EQ(settings().value(g + QStringLiteral("/DisplaysUnit")).toInt(), int(OdDb::kUnitsMeters));
   EXPECT_EQ(transcript().count(QStringLiteral("Specify first point")), 2)
     << "the next pool is asked for until the input is left";
+  EXPECT_EQ(transcript().count(QStringLiteral("Specify next point: ")), 4) << "a prompt ends with its colon";
 }
 
 TEST_F(SwimPoolCommandTest, ThreePointsMakeAPoolAndCancelledOrShorterOutlinesLeaveNothing)

@@ -168,6 +168,17 @@ protected:
     return e;
   }
 
+  static int triangles(const Solid* s)
+  {
+    int n = 0;
+    for (int i = 0; i < s->meshManager().getMeshCount(); ++i)
+    {
+      kvnDbPolyMeshPtr mesh;
+      if (s->meshManager().getMeshAt(i, mesh) && !mesh.isNull())
+        n += int(mesh->getFaces().size());
+    }
+    return n;
+  }
   static OdGeExtents3d extents(const Solid* s)
   {
     OdGeExtents3d e;
@@ -230,6 +241,27 @@ TEST_F(PrimitiveSolidsTest, EachSolidBuildsItsShapeForItsDefaultsAndASecondSet)
     expectExtents(extents(s), moved, tolerance(c));
     s->Build(true);
     expectExtents(extents(s), moved, tolerance(c));
+  }
+}
+
+// The mesh tolerance is a length in metres taken into the drawing's unit: the
+// same solid in millimetres meshes as finely as in metres.
+TEST_F(PrimitiveSolidsTest, TheSameMetricSolidMeshesAlikeInMillimetres)
+{
+  OdDbDatabasePtr millimetres = drawing(OdDb::kUnitsMillimeters);
+  for (const SolidCase& c : kSolids)
+  {
+    SCOPED_TRACE(c.name);
+    const int reference = triangles(frameOf(solid(c, m_pDb)));
+    ASSERT_GT(reference, 0);
+    std::vector<double> scaled = c.defaults;
+    if (std::string(c.name) == "Prism")
+      scaled.resize(2);  // the number of sides stays
+    for (double& v : scaled)
+      v *= 1000.0;
+    if (std::string(c.name) == "Prism")
+      scaled.push_back(c.defaults[2]);
+    EXPECT_NEAR(double(triangles(frameOf(solid(c, millimetres, scaled)))), double(reference), reference * 0.1);
   }
 }
 

@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -52,6 +53,23 @@ std::size_t enabledSets(const kvnDbWallIfcData& record)
   for (const auto* sets : { &record.classPropertySets, &record.elementPropertySets, &record.productPropertySets })
     for (const auto& set : *sets)
       n += set.second && set.second->getDoEnable() ? 1 : 0;
+  return n;
+}
+
+// The enabled sets with a single-value property: the ones written.
+std::size_t writtenSets(const kvnDbWallIfcData& record)
+{
+  std::size_t n = 0;
+  for (const auto* sets : { &record.classPropertySets, &record.elementPropertySets, &record.productPropertySets })
+    for (const auto& set : *sets)
+      if (set.second && set.second->getDoEnable())
+      {
+        const auto& props = set.second->getProps();
+        n += std::any_of(props.begin(), props.end(),
+                         [](const auto& prop) { return prop.second.typeProperty == kvn::ifc::v4_3_TC1::SingleValue; })
+               ? 1
+               : 0;
+      }
   return n;
 }
 
@@ -100,6 +118,7 @@ protected:
     kvn::testing::IfcCheck result = kvn::testing::kvnIfcCheck(path);
     KVN_IFC_CHECK_OR_SKIP(result);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(result).join(QLatin1Char('\n')).toStdString(), "");
     check(result.json);
     if (::testing::Test::HasFailure())
       ADD_FAILURE() << QJsonDocument(result.json).toJson().left(3000).toStdString();
@@ -133,10 +152,12 @@ TEST_F(WallIfcExportTest, TheWallAndItsCopingGoUnderTheSiteWithTheirShapesAndSet
     EXPECT_EQ(textOf(instance, "predefinedtype"), OdString(p.type));
     EXPECT_TRUE(instance->testAttr("representation"));
     EXPECT_TRUE(instance->testAttr("objectplacement")) << "a product with a shape has a placement";
-    EXPECT_EQ(setsOf(m, p.id).size(), enabledSets(*p.record));
+    EXPECT_EQ(setsOf(m, p.id).size(), writtenSets(*p.record));
   }
   EXPECT_EQ(enabledSets(body), 25u) << "5 as wall, 17 as element, 3 as product";
   EXPECT_EQ(enabledSets(coping), 22u);
+  EXPECT_EQ(writtenSets(body), 23u) << "no set without a single value: the two maintenance sets are left out";
+  EXPECT_EQ(writtenSets(coping), 20u);
 
   // IfcSite <- aggregation -> IfcWall <- aggregation -> IfcCovering.
   const OdDAIObjectIds aggregations = m.model->getEntityExtent("ifcrelaggregates");
@@ -158,9 +179,9 @@ TEST_F(WallIfcExportTest, TheWallAndItsCopingGoUnderTheSiteWithTheirShapesAndSet
   }
   EXPECT_EQ(guids.size(), 2u);
 
-  // Single values only, with a typed nominal value, one IfcPropertySet and relationship per enabled set.
-  EXPECT_EQ(m.count("ifcpropertyset"), 47u);
-  EXPECT_EQ(m.count("ifcreldefinesbyproperties"), 47u);
+  // Single values only, with a typed nominal value, one IfcPropertySet and relationship per written set.
+  EXPECT_EQ(m.count("ifcpropertyset"), 43u);
+  EXPECT_EQ(m.count("ifcreldefinesbyproperties"), 43u);
   EXPECT_EQ(m.count("ifcpropertysinglevalue"), singleValues(body) + singleValues(coping));
   EXPECT_GT(m.count("ifcpropertysinglevalue"), 0u);
   const auto& common = body.classPropertySets.at(L"Pset_WallCommon")->getProps();
@@ -193,8 +214,8 @@ TEST_F(WallIfcExportTest, TheWallAndItsCopingGoUnderTheSiteWithTheirShapesAndSet
     const QJsonObject counts = json.value("counts").toObject();
     EXPECT_EQ(counts.value("IfcWall").toInt(), 1);
     EXPECT_EQ(counts.value("IfcCovering").toInt(), 1);
-    EXPECT_EQ(counts.value("IfcPropertySet").toInt(), 47);
-    EXPECT_EQ(counts.value("IfcRelDefinesByProperties").toInt(), 47);
+    EXPECT_EQ(counts.value("IfcPropertySet").toInt(), 43);
+    EXPECT_EQ(counts.value("IfcRelDefinesByProperties").toInt(), 43);
     const QJsonObject meshes = json.value("meshes").toObject();
     for (const OdDAIObjectId& id : { wallId, coveringId })
       EXPECT_GT(meshes.value(QString::number(id.getHandle())).toObject().value("triangles").toInt(), 0);
@@ -221,11 +242,11 @@ TEST_F(WallIfcExportTest, AnExistingSiteAggregationIsReusedAndASwitchedOffSetLef
   EXPECT_EQ(m.count("ifcrelaggregates"), 2u) << "the site's own and the wall's";
   EXPECT_EQ(referencedIds(relId.openObject()->getAttr("relatedobjects")), (OdDAIObjectIds{ buildingId, wallId }));
   const std::set<std::wstring> sets = setsOf(m, wallId);
-  EXPECT_EQ(sets.size(), 24u);
+  EXPECT_EQ(sets.size(), 22u);
   EXPECT_EQ(sets.count(L"Pset_WallCommon"), 0u);
   EXPECT_EQ(sets.count(L"Pset_ConcreteElementGeneral"), 1u);
   expectTheOutsideReaderReads(m, [&](const QJsonObject& json) {
-    EXPECT_EQ(json.value("counts").toObject().value("IfcPropertySet").toInt(), 46);
+    EXPECT_EQ(json.value("counts").toObject().value("IfcPropertySet").toInt(), 42);
   });
 }
 
@@ -243,7 +264,7 @@ TEST_F(WallIfcExportTest, AWallWithoutCopingIsWrittenAlone)
   EXPECT_EQ(m.count("ifcwall"), 1u);
   EXPECT_EQ(m.count("ifccovering"), 0u);
   EXPECT_EQ(m.count("ifcrelaggregates"), 1u);
-  EXPECT_EQ(m.count("ifcpropertyset"), 25u);
+  EXPECT_EQ(m.count("ifcpropertyset"), 23u);
   expectTheOutsideReaderReads(m, [](const QJsonObject& json) {
     EXPECT_EQ(json.value("counts").toObject().value("IfcWall").toInt(), 1);
   });
@@ -493,7 +514,7 @@ TEST_F(WallIfcExportTest, SwitchesAreUndoneMarkTheWallAndTravelWithFileUndoAndCo
   EXPECT_TRUE(m_console.lines.isEmpty());
   Model m;
   ASSERT_EQ(back->createIfcEntities(m.get(), kvn::ifc::kIfc4x3, 0, m.context), eOk);
-  EXPECT_EQ(m.count("ifcpropertyset"), 24u + 21u);
+  EXPECT_EQ(m.count("ifcpropertyset"), 22u + 19u);
 }
 
 TEST_F(WallIfcExportTest, ADamagedSwitchesRecordIsRefusedWithOneLineAndTheDrawingOpens)
@@ -554,7 +575,7 @@ TEST_F(WallIfcExportTest, ADamagedSwitchesRecordIsRefusedWithOneLineAndTheDrawin
     EXPECT_TRUE(enabled(back, 0, L"Pset_WallCommon"));
     Model m;
     EXPECT_EQ(back->createIfcEntities(m.get(), kvn::ifc::kIfc4x3, 0, m.context), eOk);
-    EXPECT_EQ(m.count("ifcpropertyset"), 47u);
+    EXPECT_EQ(m.count("ifcpropertyset"), 43u);
     ASSERT_EQ(m_console.lines.size(), 1) << "one line, at the first use";
     EXPECT_TRUE(m_console.lines[0].contains(QStringLiteral("property-set switches"))) << m_console.lines[0].toStdString();
   }

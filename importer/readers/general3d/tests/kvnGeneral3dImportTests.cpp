@@ -53,6 +53,7 @@ public:
     QVector2D scale, offset;
   };
   std::vector<Call> calls;
+  bool refuse = false;  // answer a null id, as a service that cannot make the material
 
   bool convertXMLMaterial2Json(const QString&, OdDbDatabase*, const OdDbObjectId&) override { return false; }
   OdDbObjectIdArray findSessionMaterialsByName(OdDbDatabase* pDb, const QString& name, bool) const override
@@ -72,6 +73,8 @@ public:
   {
     calls.push_back({name, diffuseMap, opacityMap, specularMap, normalMap, diffuse, emissive, specular, opacity,
                      {f1, f2, f3, f4}, {roughness, clearcoat, clearcoatRoughness, metalness}, scale, offset});
+    if (refuse)
+      return OdDbObjectId();
     OdDbMaterialPtr material = OdDbMaterial::createObject();
     material->setName(OdString::fromQString(name));
     OdDbDictionaryPtr dictionary = pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
@@ -590,18 +593,24 @@ TEST_F(General3dImportTest, ASceneWithoutMaterialsOrServiceStillBuilds)
   const QString stl = write(QStringLiteral("part.stl"),
                             "solid part\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
                             "endloop\nendfacet\nendsolid part\n");
-  for (bool service : {false, true})
+  // A service that makes no material still leaves the mesh in the model.
+  struct Case { bool service, refuse; };
+  for (const Case& c : {Case{false, false}, Case{true, true}, Case{true, false}})
   {
-    withMaterials(service);
+    SCOPED_TRACE(testing::Message() << c.service << c.refuse);
+    withMaterials(c.service);
     m_materials.calls.clear();
+    m_materials.refuse = c.refuse;
     Built b = import(stl);
     ASSERT_TRUE(b.ok) << b.error;
     ASSERT_EQ(entities(b.block).size(), 1u);
     OdDbBlockReferencePtr reference = OdDbBlockReference::cast(entities(b.block)[0]);
+    ASSERT_EQ(entities(reference->blockTableRecord()).size(), 1u);
     kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::cast(entities(reference->blockTableRecord())[0]);
     ASSERT_FALSE(mesh.isNull());
-    EXPECT_EQ(m_materials.calls.size(), service ? 1u : 0u);
+    EXPECT_EQ(m_materials.calls.size(), c.service ? 1u : 0u);
   }
+  m_materials.refuse = false;
 }
 
 TEST_F(General3dImportTest, TheDefaultMaterialIsMadeOnceWithTheCheckerOfTheTemplates)

@@ -262,6 +262,14 @@ TEST_F(QlnImporterTest, AnImportBuildsTheFileAndARefusedOneNothing)
   ASSERT_EQ(app()->messageBoxes.size(), 1);
   EXPECT_TRUE(app()->messageBoxes[0].startsWith("error: ")) << app()->messageBoxes[0];
   EXPECT_TRUE(warnings().contains(missing)) << warnings();
+
+  // A file larger than the reader takes (sparse: nothing written) is refused
+  // before it is read, with its size.
+  m_services.warnings.clear();
+  const QString large = write("large.qln", "{");
+  ASSERT_TRUE(QFile::resize(large, kQlnMaxFileBytes + 1));
+  EXPECT_FALSE(s->importIntoDatabase(OdString::fromQString(large), m_current, id));
+  EXPECT_TRUE(warnings().contains(large) && warnings().contains("too large")) << warnings();
 }
 
 TEST_F(QlnImporterTest, TheImportCommandBuildsADrawingOrLeavesNone)

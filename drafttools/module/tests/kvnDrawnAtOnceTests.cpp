@@ -1,0 +1,75 @@
+// What a drafting command typed at the console makes is in the view when the
+// command ends, without a regeneration, though the view drew at every prompt.
+#include "kvnDrawnAtOnce.h"
+#include "kvnModuleTest.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbLine.h"
+
+namespace {
+
+class DrawnAtOnceTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(OD_T("kvnDrawnAtOnceTests"));
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
+    ASSERT_NE(m_console, nullptr);
+    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+  }
+  void TearDown() override
+  {
+    m_console = nullptr;
+    stopPlatform();
+  }
+
+  kvnConsoleService* m_console = nullptr;
+};
+
+} // namespace
+
+TEST_F(DrawnAtOnceTest, WhatADraftingCommandMakesIsDrawnWhenItEnds)
+{
+  const struct
+  {
+    const char* what;
+    const char* command;
+    kvn::testing::PromptAnswers answers;
+  } cases[] = {
+    {"linear dimension", "dimension_linear",
+     {{"Param:", ""}, {"First point:", "0,0"}, {"Next point:", "10,0"}, {"Dimension position:", "5,3"}}},
+    {"polyline", "pline",
+     {{"Param:", ""}, {"First Point", "0,0"}, {"<Line>Next", "10,0"}, {"<Line>Next", "10,10"}, {"<Line>Next", ""}}},
+    {"copy", "copy",
+     {{"Select any entity to copy", "LINE"}, {"Select any entity to copy", ""}, {"Specify base point", "0,0"},
+      {"Specify second point", "20,20"}}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    OdDbDatabasePtr pDb = OdDbDatabase::cast(m_console->currentDatabase());
+    ASSERT_FALSE(pDb.isNull());
+    // A line to copy, its handle the answer "LINE".
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setDatabaseDefaults(pDb);
+    line->setStartPoint(OdGePoint3d(-5, -5, 0));
+    line->setEndPoint(OdGePoint3d(-2, -5, 0));
+    OdDbObjectId id;
+    {
+      OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      id = space->appendOdDbEntity(line);
+    }
+    line.release();
+    const std::string handle = id.getHandle().ascii().toQString().toStdString();
+    kvn::testing::PromptAnswers answers = c.answers;
+    for (auto& answer : answers)
+      if (std::string(answer.second) == "LINE")
+        answer.second = handle.c_str();
+    kvn::testing::expectDrawnAtOnce(m_console, pDb, QString::fromLatin1(c.command), answers);
+  }
+}
