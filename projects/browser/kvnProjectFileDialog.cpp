@@ -166,6 +166,20 @@ QString kvnProjectFileDialog::selectFile(IkvnProjectManager* manager, QWidget* p
       proposed = resolved;
   }
 
+  // Qt keeps the side bar of the dialog it closes for the next one it opens:
+  // the user's own entries go back before this dialog closes.
+  struct SidebarKept
+  {
+    QFileDialog& dialog;
+    const QList<QUrl> urls;
+    bool changed = false;
+    ~SidebarKept()
+    {
+      if (changed)
+        dialog.setSidebarUrls(urls);
+    }
+  } kept{dialog, dialog.sidebarUrls()};
+
   kvnProjectFileDialog* guard = nullptr;
   QStringList folders;
   bool subFolders = false;
@@ -188,6 +202,7 @@ QString kvnProjectFileDialog::selectFile(IkvnProjectManager* manager, QWidget* p
       urls << listed;
     }
     dialog.setSidebarUrls(urls);
+    kept.changed = true;
     dialog.setFilter(subFolders ? QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot : QDir::Files);
     guard = new kvnProjectFileDialog(&dialog, manager, folders, subFolders);
     guard->m_lastValid = urls.value(0);

@@ -207,6 +207,31 @@ TEST_F(ProjectFileDialogTest, OnlyPlacesInTheProjectAreaReadProject)
   });
 }
 
+// Qt hands a closed dialog's side bar to the next one, also in later runs.
+TEST_F(ProjectFileDialogTest, TheUsersOwnSideBarComesBackAfterADialogWithPlaces)
+{
+  QList<QUrl> own;
+  const auto sidebar = [&](QList<QUrl>& into) {
+    return [&](QFileDialog* dialog) {
+      into = dialog->sidebarUrls();
+      return int(QDialog::Rejected);
+    };
+  };
+  run({}, false, sidebar(own));
+  for (const QStringList& places : {QStringList{path("project/Models")},
+                                    QStringList{path("project/Models"), QStringLiteral("subdirs")}})
+  {
+    run(places, false, [&](QFileDialog* dialog) {
+      dialog->setDirectory(path("project/Models/Trees"));
+      QCoreApplication::processEvents();
+      return int(QDialog::Accepted);
+    });
+    QList<QUrl> after;
+    run({}, false, sidebar(after));
+    EXPECT_EQ(after, own) << places.join(' ').toStdString();
+  }
+}
+
 TEST_F(ProjectFileDialogTest, SubFolderPlacesAreListedDepthFirstByNameIgnoringCase)
 {
   run({path("project/Models"), QStringLiteral("SubDirs")}, false, [&](QFileDialog* dialog) {
