@@ -2,8 +2,6 @@
 
 #include "kvnProjectBrowser.h"
 #include "kvnProjectFileDialog.h"
-
-#include <QMainWindow>
 #include "kvnProjectFolders.h"
 #include "kvnProjectInfo.h"
 
@@ -22,6 +20,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMessageBox>
 
 #include "kvnProjectArchive.h"
