@@ -209,48 +209,6 @@ bool ThumbnailFilesFilterProxyModel::lessThan(const QModelIndex& left, const QMo
   return false;
 }
 
-QList<int> widenedSplitterSizes(const QList<int>& sizes)
-{
-  int smallest = 10000;
-  for (int size : sizes)
-    smallest = qMin(smallest, size);
-  // A closed pane would make the factor infinite.
-  if (sizes.isEmpty() || smallest <= 0 || smallest >= 150)
-    return sizes;
-  const int factor = static_cast<int>(150.0 / smallest + 1.0);
-  QList<int> widened;
-  for (int size : sizes)
-    widened << size * factor;
-  return widened;
-}
-
-void setupFileDialogView(QFileDialog* dialog)
-{
-  if (!dialog)
-    return;
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
-  dialog->setLabelText(QFileDialog::LookIn, QCoreApplication::translate("OdqFileDialog", "View Mode:"));
-  if (QWidget* name = dialog->findChild<QWidget*>(QStringLiteral("fileNameEdit")))
-    name->setEnabled(false);
-  for (const char* button : {"toParentButton", "forwardButton", "backButton"})
-    if (QWidget* widget = dialog->findChild<QWidget*>(QLatin1String(button)))
-      widget->hide();
-  if (auto* list = dialog->findChild<QListView*>(QStringLiteral("listView")))
-  {
-    list->setWrapping(true);
-    list->setTextElideMode(Qt::ElideNone);
-    list->setItemAlignment(Qt::AlignLeft);
-    list->setFlow(QListView::TopToBottom);
-  }
-  if (auto* splitter = dialog->findChild<QSplitter*>())
-  {
-    const QList<int> sizes = splitter->sizes();
-    const QList<int> widened = widenedSplitterSizes(sizes);
-    if (widened != sizes)
-      splitter->setSizes(widened);
-  }
-}
-
 PreviewFileDialog::PreviewFileDialog(QWidget* parent, const QString& caption, const QString& directory,
                                      const QString& filter)
   : QFileDialog(parent, caption, directory, filter), m_preview(new QLabel(this))

@@ -5,6 +5,8 @@
 // names project and library places and may hide places below the listed
 // folders; the thumbnail proxy lets wanted file types through, folders
 // first, with a picture preview read through Qt's image reader.
+#include "kvnFileDialogView.h"
+
 #include <QFileDialog>
 #include <QPointer>
 #include <QSortFilterProxyModel>
@@ -70,16 +72,6 @@ private:
   bool m_deferred = false;
   QTimer* m_resume = nullptr;
 };
-
-// Makes a non-native file dialog a compact list browser: "View Mode:" as
-// the look-in label, no file name field, no history or parent buttons, a
-// wrapping list, and splitter panes widened so the smallest is 150 or more.
-void setupFileDialogView(QFileDialog* dialog);
-inline void tuneFileDialog(QFileDialog* dialog) { setupFileDialogView(dialog); }
-// The splitter rule alone: every pane multiplied by the whole part of
-// 150 / smallest + 1 when the smallest is below 150; a pane of 0 (or none)
-// leaves the sizes as they are.
-QList<int> widenedSplitterSizes(const QList<int>& sizes);
 
 // A non-native file dialog that shows the application's preview of the
 // current file beside its list, or nothing when there is none.

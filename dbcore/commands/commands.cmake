@@ -32,6 +32,8 @@ if(TARGET kvnInsertionCommandsTests)
     ${CMAKE_SOURCE_DIR}/dbcore/curves/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
     ${CMAKE_SOURCE_DIR}/platform/ed/tests ${CMAKE_SOURCE_DIR}/dbcore/xblock/tests
     ${CMAKE_SOURCE_DIR}/dbcore/picking/tests)
+  # The project's own file dialog answers the placement commands.
+  target_link_libraries(kvnInsertionCommandsTests PRIVATE kvnProjects)
 endif()
 
 # The import commands typed at the console, with the PDF import module loaded by name.

@@ -140,11 +140,17 @@ OdUInt32 groupCount(OdDbDatabase* pDb)
   return groups.isNull() ? 0 : groups->numEntries();
 }
 
-// The model file, or an empty text when none was given.
-QString chooseModelFile(OdEdUserIO* io, IkvnConsole* console, IkvnProjectManager* projects, OdDbDatabase* pDb,
-                        Way way)
+// Typed input (a script, a command given its words) answers the prompts; a
+// person who started the command chooses the drawing in the project's dialog.
+bool typedInput(IkvnConsole* console, OdEdCommandContext* context)
 {
-  if (console->keywordPromptMode())
+  return console->keywordPromptMode() && console->hasTextInput(context);
+}
+
+// The model file, or an empty text when none was given.
+QString chooseModelFile(OdEdUserIO* io, bool typed, IkvnProjectManager* projects, OdDbDatabase* pDb, Way way)
+{
+  if (typed)
     return io->getFilePath(OD_T("DWG path"), isReferenceWay(way) ? 0x80000 : 0x100000).toQString();
   QStringList places;
   if (isReferenceWay(way))
@@ -327,12 +333,21 @@ void placeModel(OdEdCommandContext* context, Way way)
   OdEdUserIO* io = context ? context->userIO() : nullptr;
   if (!console || !projects || !pDb || !io)
     return;
-  const QString file = chooseModelFile(io, console, projects, pDb, way);
-  bool multiple = true;
-  if (console->keywordPromptMode())
-    multiple = io->getInt(OdString::fromQString(tr("Multi Insert")), OdEd::kInpDefault, 0) != 0;
-  if (file.isEmpty() || !QFileInfo(file).isFile())
+  const bool typed = typedInput(console, context);
+  const QString file = chooseModelFile(io, typed, projects, pDb, way);
+  if (file.isEmpty())
+  {
+    io->putString(OdString::fromQString(tr("No drawing was chosen: nothing was placed.")));
     return;
+  }
+  if (!QFileInfo(file).isFile())
+  {
+    io->putError(OdString::fromQString(tr("There is no drawing \"%1\": nothing was placed.").arg(file)));
+    return;
+  }
+  bool multiple = true;
+  if (typed)
+    multiple = io->getInt(OdString::fromQString(tr("Multi Insert")), OdEd::kInpDefault, 0) != 0;
   if (isReferenceWay(way))
     placeAsReference(context, pDb, projects, file, multiple, way);
   else

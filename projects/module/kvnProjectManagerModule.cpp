@@ -1,6 +1,7 @@
 #include "kvnProjectManagerModule.h"
 
 #include "kvnProjectBrowser.h"
+#include "kvnProjectFileDialog.h"
 #include "kvnProjectFolders.h"
 #include "kvnProjectInfo.h"
 
@@ -19,6 +20,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMessageBox>
 
 #include "kvnProjectArchive.h"
@@ -432,6 +434,14 @@ bool kvnProjectManagerModule::isProjectPath(const QString& path)
 bool kvnProjectManagerModule::isProjectReady()
 {
   return m_constructed && m_project && m_project->filesManager();
+}
+
+QString kvnProjectManagerModule::selectFile(const QString& proposedFile, const QString& folder, const QString& filter,
+                                            const QStringList& places, const QMetaObject* proxyModel, bool save)
+{
+  IkvnApplication* app = getApplication();
+  return kvnProjectFileDialog::selectFile(this, app ? app->mainWindow() : nullptr, proposedFile, folder, filter,
+                                          places, proxyModel, save);
 }
 
 QString kvnProjectManagerModule::contentLibraryPathForKind(int kind)

@@ -102,6 +102,8 @@ public:
   bool isProjectPath(const QString& path) override;
   bool isProjectReady() override;
   QString contentLibraryPathForKind(int kind) override;
+  QString selectFile(const QString& proposedFile, const QString& folder, const QString& filter,
+                     const QStringList& places, const QMetaObject* proxyModel, bool save) override;
   QString currentProjectFile() override;
   QString projectPreview(bool regenerate) override;
   void setCurrentProjectFile(const QString& path) override;

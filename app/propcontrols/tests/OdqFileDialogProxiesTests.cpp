@@ -120,7 +120,9 @@ TEST(FileDialogSetUpTest, NarrowSplitterPanesAreWidenedByAWholeFactor)
     {{50, 400}, {200, 1600}},   // factor 4
     {{200, 400}, {200, 400}},   // wide enough
     {{149, 300}, {298, 600}},
-    {{0, 400}, {0, 400}},       // a closed pane: unchanged
+    {{0, 100}, {0, 200}},       // a closed pane: the smallest open one decides
+    {{0, 400}, {0, 400}},
+    {{0, 0}, {0, 0}},           // all closed: unchanged
     {{}, {}},
   };
   for (const auto& c : cases)

@@ -5,6 +5,7 @@
 #include "kvnDbCoreCommands.h"
 #include "kvnFakeConsole.h"
 #include "kvnPlaceModelCommands.h"
+#include "kvnProjectFileDialog.h"
 
 #include "ExDbCommandContext.h"
 #include "OdDbBlockReference.h"
@@ -43,10 +44,13 @@ public:
   using kvnFakeProjectManager::kvnFakeProjectManager;
   QString answer;
   QStringList places;
-  QString selectFile(const QString&, const QString&, const QString&, const QStringList& offered, const QMetaObject*,
-                     bool) override
+  bool dialog = false;  // the project's own dialog, answered by its handler
+  QString selectFile(const QString& proposed, const QString& folder, const QString& filter, const QStringList& offered,
+                     const QMetaObject* proxy, bool save) override
   {
     places = offered;
+    if (dialog)
+      return kvnProjectFileDialog::selectFile(this, nullptr, proposed, folder, filter, offered, proxy, save);
     return answer;
   }
 };
@@ -104,6 +108,15 @@ protected:
       m_source->appendScript(line);
     m_context = ExDbCommandContext::createObject(m_source.get(), m_pDb.get());
     body(m_context.get());
+  }
+  // The lines and errors the last run wrote.
+  QString output() const
+  {
+    QString all;
+    for (const auto* lines : {&m_source->output(), &m_source->errors()})
+      for (const OdString& line : *lines)
+        all += line.toQString() + QLatin1Char('\n');
+    return all;
   }
   static OdString path(const QString& file) { return OdString::fromQString(QLatin1Char('"') + file + QLatin1Char('"')); }
   // The block records other than the spaces, by name.
@@ -279,6 +292,28 @@ TEST_F(PlaceModelTest, MultiInsertInKeywordModeAndTheProjectDialogOtherwise)
   EXPECT_TRUE(m_chooser.places.isEmpty()) << "the block way offers no places";
 }
 
+TEST_F(PlaceModelTest, TheDrawingChosenInTheProjectsDialogIsPlacedAndACancelPlacesNothingAndSaysSo)
+{
+  const QString house = model(m_chooser.m_root + QStringLiteral("/Models/house.dwg"), OdDb::kUnitsMeters);
+  m_console.keywords = false;
+  m_chooser.dialog = true;
+  for (bool accept : {false, true})
+  {
+    kvnProjectFileDialog::setDialogHandler([&](QFileDialog* dialog) {
+      EXPECT_EQ(dialog->sidebarUrls().value(0), QUrl::fromLocalFile(m_chooser.m_root + QStringLiteral("/Models")));
+      EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("*.dwg")});
+      dialog->selectFile(house);
+      return int(accept ? QDialog::Accepted : QDialog::Rejected);
+    });
+    run(&_placemodel_func, {OD_T("5,5"), OD_T("^C")});
+    kvnProjectFileDialog::setDialogHandler(nullptr);
+    ASSERT_EQ(references().size(), accept ? 1u : 0u) << accept;
+    EXPECT_EQ(output().contains(QLatin1String("No drawing was chosen: nothing was placed.")), !accept)
+      << output().toStdString();
+  }
+  EXPECT_TRUE(references()[0]->position().isEqualTo(OdGePoint3d(5, 5, 0)));
+}
+
 TEST_F(PlaceModelTest, ACancelledOrFailedPlacementLeavesNothingBehind)
 {
   const QString house = model(outside("house.dwg"), OdDb::kUnitsMeters);
@@ -296,6 +331,7 @@ TEST_F(PlaceModelTest, ACancelledOrFailedPlacementLeavesNothingBehind)
     const OdChar* answer;
     bool fails;
     const char* copy;  // the copy in the Objects folder a run would make
+    const char* said = nullptr;
   };
   const Case cases[] = {
     {"placemodel cancelled", &_placemodel_func, house, OD_T("^C"), false, "house.dwg"},
@@ -304,7 +340,8 @@ TEST_F(PlaceModelTest, ACancelledOrFailedPlacementLeavesNothingBehind)
     {"placemodel of no drawing", &_placemodel_func, broken, OD_T("5,5"), true, "broken.dwg"},
     {"importtoblock cancelled", &_importtoblock_func, house, OD_T("^C"), false, nullptr},
     {"importtoblock of no drawing", &_importtoblock_func, broken, OD_T("5,5"), true, nullptr},
-    {"a file that does not exist", &_placemodel_func, outside("none.dwg"), OD_T("5,5"), false, "none.dwg"},
+    {"a file that does not exist", &_placemodel_func, outside("none.dwg"), OD_T("5,5"), false, "none.dwg",
+     "There is no drawing"},
   };
   setFrameVariables(2);
   for (const Case& c : cases)
@@ -322,6 +359,10 @@ TEST_F(PlaceModelTest, ACancelledOrFailedPlacementLeavesNothingBehind)
     if (c.copy)
     {
       EXPECT_FALSE(QFileInfo::exists(objects(c.copy)));
+    }
+    if (c.said)
+    {
+      EXPECT_TRUE(output().contains(QLatin1String(c.said))) << output().toStdString();
     }
   }
 

@@ -8,9 +8,11 @@
 #include <QDateTime>
 #include <QHash>
 #include <QImage>
+#include <QModelIndex>
 #include <QSortFilterProxyModel>
 
 class QFileInfo;
+class QFileSystemModel;
 
 class ProjectFilesFilterProxyModel : public QSortFilterProxyModel
 {
@@ -25,6 +27,7 @@ public:
 
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  void setSourceModel(QAbstractItemModel* source) override;
 
   // The picture of a file as the list shows it; null when the file has none
   // of its own (the system icon stands then). Cached by path and
@@ -44,8 +47,11 @@ private:
     QImage image;
   };
   QImage makeThumbnail(const QFileInfo& file) const;
+  QVariant rowIcon(const QFileSystemModel& files, const QModelIndex& source) const;
 
   mutable QHash<QString, Entry> m_cache;
+  // By the source row, first column.
+  mutable QHash<QModelIndex, QVariant> m_rows;
   mutable int m_decodes = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QImageReader>
+#include <QRegularExpression>
 
 namespace {
 
@@ -48,9 +49,9 @@ QImage ProjectFilesFilterProxyModel::makeThumbnail(const QFileInfo& file) const
   if (endsWithAny(name, {".dwg", ".dwt"}))
   {
     // A picture beside the drawing, then the preview the drawing carries.
-    QString beside = path;
-    for (const char* extension : {".dwg", ".DWG", ".dwt", ".DWT"})
-      beside.replace(QLatin1String(extension), QLatin1String(".jpg"));
+    static const QRegularExpression drawingSuffix(QStringLiteral("\\.dw[gt]"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    const QString beside = QString(path).replace(drawingSuffix, QStringLiteral(".jpg"));
     for (const QString& picture : {beside, path + QStringLiteral(".jpg")})
       if (picture != path && QFileInfo(picture).isFile())
       {
@@ -97,6 +98,40 @@ QImage ProjectFilesFilterProxyModel::thumbnail(const QFileInfo& file) const
   return image;
 }
 
+QVariant ProjectFilesFilterProxyModel::rowIcon(const QFileSystemModel& files, const QModelIndex& source) const
+{
+  // A row asked again is answered from its own entry without a look at the
+  // file: the file-system model tells of changed files by their rows, and
+  // every entry goes when rows go or move.
+  auto found = m_rows.constFind(source);
+  if (found != m_rows.constEnd())
+    return *found;
+  const QFileInfo file = files.fileInfo(source);
+  const QImage image = thumbnail(file);
+  const QVariant icon = image.isNull() ? files.data(source, Qt::DecorationRole) : QVariant(image);
+  if (!image.isNull() || !endsWithAny(file.fileName(), {".dwg", ".dwt"}))
+    m_rows.insert(source, icon);
+  return icon;
+}
+
+void ProjectFilesFilterProxyModel::setSourceModel(QAbstractItemModel* source)
+{
+  if (sourceModel())
+    disconnect(sourceModel(), nullptr, this, nullptr);
+  m_rows.clear();
+  QSortFilterProxyModel::setSourceModel(source);
+  if (!source)
+    return;
+  connect(source, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+    for (int row = from.row(); row <= to.row(); ++row)
+      m_rows.remove(from.sibling(row, 0));
+  });
+  auto forget = [this] { m_rows.clear(); };
+  connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+  connect(source, &QAbstractItemModel::modelAboutToBeReset, this, forget);
+  connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, forget);
+}
+
 QVariant ProjectFilesFilterProxyModel::data(const QModelIndex& index, int role) const
 {
   const QModelIndex source = mapToSource(index);
@@ -107,11 +142,7 @@ QVariant ProjectFilesFilterProxyModel::data(const QModelIndex& index, int role) 
   {
   case Qt::DecorationRole:
     if (index.column() == 0)
-    {
-      const QImage image = thumbnail(files->fileInfo(source));
-      if (!image.isNull())
-        return image;
-    }
+      return rowIcon(*files, source);
     return files->data(source, role);
   case Qt::ToolTipRole:
     return files->fileInfo(source).absoluteFilePath();

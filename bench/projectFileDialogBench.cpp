@@ -1,0 +1,148 @@
+// The icons of the project file dialog's list: a folder of 500 JPEG pictures
+// of 2,000 pixels and 50 drawings with their pictures ("name.dwg.jpg"), the
+// icon role of every row through the dialog's proxy model, cold (a new model)
+// and warm (asked again), against a full decode and scale of each picture
+// and the plain file-system model's icons (and, for scale, a bare proxy over it).
+//   build/bench/projectFileDialogBench
+// Targets: cold at most 0.4 x the full decodes; warm at most 2 x the plain icons.
+#include "kvnProjectFilesModel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QImage>
+#include <QPainter>
+#include <QSortFilterProxyModel>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace
+{
+const int kPictures = 500;
+const int kDrawings = 50;
+
+struct Folder
+{
+  QTemporaryDir dir;
+  QString path;
+  QFileSystemModel files;
+  QStringList pictures;
+
+  Folder()
+  {
+    path = dir.path();
+    QImage image(2000, 1500, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QPainter(&image).fillRect(200, 200, 900, 600, Qt::yellow);
+    QImage small = image.scaledToWidth(400);
+    for (int i = 0; i < kPictures; ++i)
+    {
+      const QString name = QStringLiteral("%1/texture%2.jpg").arg(path).arg(i, 3, 10, QLatin1Char('0'));
+      image.save(name, "JPG", 90);
+      pictures << name;
+    }
+    for (int i = 0; i < kDrawings; ++i)
+    {
+      const QString name = QStringLiteral("%1/model%2.dwg").arg(path).arg(i, 2, 10, QLatin1Char('0'));
+      QFile drawing(name);
+      drawing.open(QIODevice::WriteOnly);
+      drawing.write("AC1032");
+      small.save(name + QStringLiteral(".jpg"), "JPG", 90);
+    }
+    files.setRootPath(path);
+    QElapsedTimer wait;
+    wait.start();
+    while (files.rowCount(files.index(path)) < kPictures + 2 * kDrawings && wait.elapsed() < 60000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  int rows() { return files.rowCount(files.index(path)); }
+};
+
+Folder& folder()
+{
+  static Folder made;
+  return made;
+}
+
+void askIcons(QAbstractItemModel& model, const QModelIndex& parent)
+{
+  const int rows = model.rowCount(parent);
+  for (int row = 0; row < rows; ++row)
+    benchmark::DoNotOptimize(model.data(model.index(row, 0, parent), Qt::DecorationRole));
+}
+
+void BM_ProxyIconsCold(benchmark::State& state)
+{
+  Folder& f = folder();
+  for (auto _ : state)
+  {
+    ProjectFilesFilterProxyModel model;
+    model.setSourceModel(&f.files);
+    askIcons(model, model.mapFromSource(f.files.index(f.path)));
+  }
+  state.counters["rows"] = f.rows();
+}
+
+void BM_FullDecodes(benchmark::State& state)
+{
+  Folder& f = folder();
+  for (auto _ : state)
+    for (const QString& picture : f.pictures)
+      benchmark::DoNotOptimize(QImage(picture).scaledToWidth(128));
+}
+
+void BM_ProxyIconsWarm(benchmark::State& state)
+{
+  Folder& f = folder();
+  ProjectFilesFilterProxyModel model;
+  model.setSourceModel(&f.files);
+  const QModelIndex root = model.mapFromSource(f.files.index(f.path));
+  askIcons(model, root);
+  const int decodes = model.decodeCount();
+  for (auto _ : state)
+    askIcons(model, root);
+  state.counters["reads"] = model.decodeCount() - decodes;
+}
+
+void BM_PlainIconsWarm(benchmark::State& state)
+{
+  Folder& f = folder();
+  const QModelIndex root = f.files.index(f.path);
+  askIcons(f.files, root);
+  for (auto _ : state)
+    askIcons(f.files, root);
+}
+
+void BM_BareProxyIconsWarm(benchmark::State& state)
+{
+  Folder& f = folder();
+  QSortFilterProxyModel model;
+  model.setSourceModel(&f.files);
+  const QModelIndex root = model.mapFromSource(f.files.index(f.path));
+  askIcons(model, root);
+  for (auto _ : state)
+    askIcons(model, root);
+}
+
+} // namespace
+
+BENCHMARK(BM_BareProxyIconsWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProxyIconsCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullDecodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProxyIconsWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainIconsWarm)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  std::printf("rows listed: %d\n", folder().rows());
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
