@@ -335,9 +335,10 @@ std::vector<double> stripCostBounds(const TopoDS_Shape& face, const std::vector<
                          high = Y(y1) + ClipperLib::cInt(stripWidth * scale);
   const ClipperLib::cInt left = X(x0) - ClipperLib::cInt(stripWidth * scale),
                          right = X(x1) + ClipperLib::cInt(stripWidth * scale);
-  bounds.reserve(starts.size());
-  for (double a : starts)
-  {
+  // Each start on Open CASCADE's threads: its bound alone.
+  bounds.assign(starts.size(), 0.0);
+  kvnOCParallelFor(0, int(starts.size()), [&](int i) {
+    const double a = starts[size_t(i)];
     const long S = std::isfinite(a) ? countOf(x1 - a, stripWidth) : 0;
     double total = 0.0;
     for (long k = 0; k < S; ++k)
@@ -365,8 +366,8 @@ std::vector<double> stripCostBounds(const TopoDS_Shape& face, const std::vector<
       }
       total += double(unionLength(ranges)) / scale;
     }
-    bounds.push_back(total);
-  }
+    bounds[size_t(i)] = total;
+  }, 2);
   return bounds;
 }
 
