@@ -223,22 +223,31 @@ double layoutStripsByPlanes(TopoDS_Shape face, double startX, double stripWidth,
   int failures = 0, group = 0;
   double total = 0.0;
   std::vector<std::vector<kvnOcFaceItem>> strips;
+  // The strips are cut on Open CASCADE's threads, each from its own copy of
+  // the face, and taken in order below.
+  std::vector<TopoDS_Shape> cuts(static_cast<size_t>(S));
+  if (S == 1)
+    cuts[0] = F;
+  else
+    kvnOCParallelFor(0, int(S), [&](int k) {
+      const TopoDS_Shape own = BRepBuilderAPI_Copy(F, true, false).Shape();
+      const gp_Pnt PL(startX + k * stripWidth, yMid, z0), PR(startX + (k + 1) * stripWidth, yMid, z0);
+      TopoDS_Shape strip;
+      if (k == 0)
+        strip = ocCutByPlane(own, PR, PL);
+      else if (k == S - 1)
+        strip = ocCutByPlane(own, PL, PR);
+      else
+      {
+        strip = ocCutByPlane(own, PL, PR);
+        if (!strip.IsNull())
+          strip = ocCutByPlane(strip, PR, PL);
+      }
+      cuts[size_t(k)] = strip;
+    }, 2);
   for (long k = 0; k < S; ++k)
   {
-    const gp_Pnt PL(startX + k * stripWidth, yMid, z0), PR(startX + (k + 1) * stripWidth, yMid, z0);
-    TopoDS_Shape strip;
-    if (S == 1)
-      strip = F;
-    else if (k == 0)
-      strip = ocCutByPlane(F, PR, PL);
-    else if (k == S - 1)
-      strip = ocCutByPlane(F, PL, PR);
-    else
-    {
-      strip = ocCutByPlane(F, PL, PR);
-      if (!strip.IsNull())
-        strip = ocCutByPlane(strip, PR, PL);
-    }
+    const TopoDS_Shape& strip = cuts[size_t(k)];
     if (strip.IsNull())
     {
       // A failed cut loses lawn: counted like a failed split.
@@ -326,9 +335,10 @@ std::vector<double> stripCostBounds(const TopoDS_Shape& face, const std::vector<
                          high = Y(y1) + ClipperLib::cInt(stripWidth * scale);
   const ClipperLib::cInt left = X(x0) - ClipperLib::cInt(stripWidth * scale),
                          right = X(x1) + ClipperLib::cInt(stripWidth * scale);
-  bounds.reserve(starts.size());
-  for (double a : starts)
-  {
+  // Each start on Open CASCADE's threads: its bound alone.
+  bounds.assign(starts.size(), 0.0);
+  kvnOCParallelFor(0, int(starts.size()), [&](int i) {
+    const double a = starts[size_t(i)];
     const long S = std::isfinite(a) ? countOf(x1 - a, stripWidth) : 0;
     double total = 0.0;
     for (long k = 0; k < S; ++k)
@@ -356,8 +366,8 @@ std::vector<double> stripCostBounds(const TopoDS_Shape& face, const std::vector<
       }
       total += double(unionLength(ranges)) / scale;
     }
-    bounds.push_back(total);
-  }
+    bounds[size_t(i)] = total;
+  }, 2);
   return bounds;
 }
 

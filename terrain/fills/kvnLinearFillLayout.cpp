@@ -5,6 +5,7 @@
 #include "kvnOdDbXBlocksManager.h"
 
 #include <BRepOffsetAPI_MakeOffset.hxx>
+#include <CPnts_AbscissaPoint.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
@@ -12,6 +13,8 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Wire.hxx>
+#include <math.hxx>
+#include <math_Vector.hxx>
 
 #include <QRandomGenerator>
 
@@ -93,6 +96,34 @@ LinearFillSideItems gatherLinearFillItems(const FillItemList& items, OdDbDatabas
   return side;
 }
 
+namespace
+{
+// Gauss-Legendre nodes and weights on [-1, 1] for a piece of a span.
+struct GaussRule
+{
+  static constexpr int kOrder = 8;
+  double nodes[kOrder];
+  double weights[kOrder];
+  GaussRule()
+  {
+    math_Vector x(1, kOrder), w(1, kOrder);
+    math::GaussPoints(kOrder, x);
+    math::GaussWeights(kOrder, w);
+    for (int i = 0; i < kOrder; ++i)
+    {
+      nodes[i] = x(i + 1);
+      weights[i] = w(i + 1);
+    }
+  }
+};
+
+const GaussRule& gaussRule()
+{
+  static const GaussRule rule;
+  return rule;
+}
+} // namespace
+
 CurveAbscissa::CurveAbscissa(const opencascade::handle<Geom_BSplineCurve>& curve) : m_curve(curve)
 {
   if (curve.IsNull())
@@ -107,10 +138,116 @@ CurveAbscissa::CurveAbscissa(const opencascade::handle<Geom_BSplineCurve>& curve
       m_knots.push_back(k);
   }
   m_knots.push_back(last);
+  // A span lies within one of the curve's smooth intervals: its length is the
+  // curve's measure over it, without walking the intervals for each span.
+  const bool line = curve->NbPoles() == 2 && !curve->IsRational();
   m_cumulative.push_back(0.0);
   for (size_t i = 1; i < m_knots.size(); ++i)
-    m_cumulative.push_back(m_cumulative.back() + GCPnts_AbscissaPoint::Length(adaptor, m_knots[i - 1], m_knots[i]));
+    m_cumulative.push_back(m_cumulative.back() +
+                           (line ? GCPnts_AbscissaPoint::Length(adaptor, m_knots[i - 1], m_knots[i])
+                                 : CPnts_AbscissaPoint::Length(adaptor, m_knots[i - 1], m_knots[i])));
   m_length = m_cumulative.back();
+  m_spans.resize(m_knots.size() - 1);
+}
+
+double CurveAbscissa::speed(double u) const
+{
+  gp_Pnt p;
+  gp_Vec d;
+  m_span.D1(u, p, d);
+  return d.Magnitude();
+}
+
+double CurveAbscissa::lengthBetween(double a, double b) const
+{
+  const GaussRule& rule = gaussRule();
+  const double half = 0.5 * (b - a), middle = 0.5 * (a + b);
+  double sum = 0.0;
+  for (int i = 0; i < GaussRule::kOrder; ++i)
+    sum += rule.weights[i] * speed(middle + half * rule.nodes[i]);
+  return sum * half;
+}
+
+void CurveAbscissa::addPieces(SpanTable& table, double a, double b, double whole, int depth) const
+{
+  const double m = 0.5 * (a + b);
+  const double left = lengthBetween(a, m), right = lengthBetween(m, b);
+  // The halves' error is far below their difference from the whole.
+  if (depth >= 12 || std::fabs(left + right - whole) <= 1e-10 * (left + right))
+  {
+    table.at.push_back(m);
+    table.lengths.push_back(table.lengths.back() + left);
+    table.at.push_back(b);
+    table.lengths.push_back(table.lengths.back() + right);
+    return;
+  }
+  addPieces(table, a, m, left, depth + 1);
+  addPieces(table, m, b, right, depth + 1);
+}
+
+const CurveAbscissa::SpanTable& CurveAbscissa::spanTable(size_t span) const
+{
+  if (m_loaded != span)
+  {
+    // Trimmed to the span: its ends are evaluated from inside it.
+    m_span.Load(m_curve, m_knots[span], m_knots[span + 1]);
+    m_loaded = span;
+  }
+  SpanTable& table = m_spans[span];
+  if (!table.made)
+  {
+    const double a = m_knots[span], b = m_knots[span + 1];
+    table.at.assign(1, a);
+    table.lengths.assign(1, 0.0);
+    addPieces(table, a, b, lengthBetween(a, b), 0);
+    table.made = true;
+  }
+  return table;
+}
+
+bool CurveAbscissa::solveInSpan(size_t span, double local, double& u) const
+{
+  const SpanTable& table = spanTable(span);
+  const double k0 = m_knots[span], k1 = m_knots[span + 1];
+  if (local >= table.lengths.back())
+  {
+    u = k1;
+    return true;
+  }
+  const auto after = std::upper_bound(table.lengths.begin(), table.lengths.end(), local);
+  const size_t j = size_t(after - table.lengths.begin()) - 1;
+  const double a = table.at[j], b = table.at[j + 1];
+  const double target = local - table.lengths[j], part = table.lengths[j + 1] - table.lengths[j];
+  if (!(part > 0.0))
+    return false;
+  // Newton on the length from the piece's start, kept within a bracket. Its
+  // error squares at each step: a step of 1e-9 of the span leaves rounding.
+  double lo = a, hi = b, x = a + (b - a) * (target / part);
+  const double tolerance = 1e-9 * (k1 - k0);
+  for (int iteration = 0; iteration < 60; ++iteration)
+  {
+    const double f = lengthBetween(a, x) - target;
+    if (f < 0.0)
+      lo = x;
+    else
+      hi = x;
+    const double s = speed(x);
+    double next = s > 0.0 ? x - f / s : lo - 1.0;
+    if (std::fabs(next - x) <= tolerance)
+    {
+      u = std::min(std::max(next, a), b);
+      return std::isfinite(u);
+    }
+    if (!(next > lo && next < hi))
+      next = 0.5 * (lo + hi);
+    if (hi - lo <= tolerance)
+    {
+      u = next;
+      return std::isfinite(u);
+    }
+    x = next;
+  }
+  return false;
 }
 
 bool CurveAbscissa::parameterAt(double q, double& u) const
@@ -131,6 +268,11 @@ bool CurveAbscissa::parameterAt(double q, double& u) const
   if (local >= m_cumulative[span + 1] - m_cumulative[span])
   {
     u = m_knots[span + 1];
+    return true;
+  }
+  if (solveInSpan(span, local, u))
+  {
+    u = std::min(u, m_knots.back());
     return true;
   }
   GeomAdaptor_Curve adaptor(m_curve, m_knots[span], m_knots[span + 1]);

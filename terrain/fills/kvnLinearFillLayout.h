@@ -10,6 +10,7 @@
 #include "OdGeDoubleArray.h"
 #include "OdGePoint3dArray.h"
 
+#include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
 
 #include <vector>
@@ -49,7 +50,9 @@ struct LinearFillSideItems
 LinearFillSideItems gatherLinearFillItems(const FillItemList& items, OdDbDatabase* pDb);
 
 // Arc-length positions on a curve: a running abscissa over a table of span
-// lengths, each point found from the start of its span.
+// lengths; within a span, a finer table of pieces, halved until a Gauss rule
+// measures each piece to rounding, each point solved from its piece's
+// start. Holds an evaluator: one thread at a time.
 class CurveAbscissa
 {
 public:
@@ -60,10 +63,26 @@ public:
   bool parameterAt(double q, double& u) const;
 
 private:
+  // The pieces' parameters from the span's start to its end and the length up to each.
+  struct SpanTable
+  {
+    bool made = false;
+    std::vector<double> at;
+    std::vector<double> lengths;
+  };
+  double speed(double u) const;
+  double lengthBetween(double a, double b) const;
+  void addPieces(SpanTable& table, double a, double b, double whole, int depth) const;
+  const SpanTable& spanTable(size_t span) const;
+  bool solveInSpan(size_t span, double local, double& u) const;
+
   opencascade::handle<Geom_BSplineCurve> m_curve;
   std::vector<double> m_knots;
   std::vector<double> m_cumulative;
   double m_length = 0.0;
+  mutable std::vector<SpanTable> m_spans;
+  mutable GeomAdaptor_Curve m_span;
+  mutable size_t m_loaded = size_t(-1);
 };
 
 // The side's curve: the guide itself (side 0, or d <= 0.01) or its offset

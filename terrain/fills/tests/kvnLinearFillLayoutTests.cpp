@@ -6,6 +6,8 @@
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 
 #include <cmath>
@@ -194,20 +196,44 @@ TEST_F(LinearLayoutTest, AnArcLengthTableAgreesWithTheCurvesOwnMeasure)
   TColgp_Array1OfPnt points(1, 7);
   for (int i = 1; i <= 7; ++i)
     points(i) = gp_Pnt(i * 10.0, 5.0 * std::sin(i * 0.9), 0.0);
-  const opencascade::handle<Geom_BSplineCurve> curve = GeomAPI_PointsToBSpline(points).Curve();
-  const CurveAbscissa table(curve);
-  GeomAdaptor_Curve adaptor(curve);
-  EXPECT_NEAR(table.length(), GCPnts_AbscissaPoint::Length(adaptor), 1e-8);
-  for (double q = 0.0; q < table.length(); q += 3.7)
+  // Straight cubic spans meeting at corners, as an offset side is made: the
+  // speed jumps at each knot.
+  const int corners = 6;
+  TColgp_Array1OfPnt poles(1, 3 * corners + 1);
+  TColStd_Array1OfReal knots(1, corners + 1);
+  TColStd_Array1OfInteger mults(1, corners + 1);
+  for (int k = 0; k <= corners; ++k)
   {
-    double u = 0.0;
-    ASSERT_TRUE(table.parameterAt(q, u));
-    EXPECT_NEAR(GCPnts_AbscissaPoint::Length(adaptor, curve->FirstParameter(), u), q, 1e-8);
+    poles(3 * k + 1) = gp_Pnt(7.0 * k + (k % 2) * 3.0, 4.0 * (k % 2), 0.0);
+    knots(k + 1) = k == 0 ? 0.0 : knots(k) + poles(3 * k + 1).Distance(poles(3 * k - 2));
+    mults(k + 1) = k == 0 || k == corners ? 4 : 3;
   }
-  double u = 0.0;
-  EXPECT_TRUE(table.parameterAt(table.length(), u));
-  EXPECT_FALSE(table.parameterAt(table.length() + 1e-6, u));
-  EXPECT_FALSE(table.parameterAt(-1.0, u));
+  for (int k = 0; k < corners; ++k)
+  {
+    const gp_Pnt p = poles(3 * k + 1), q = poles(3 * k + 4);
+    poles(3 * k + 2) = gp_Pnt(p.XYZ() + 0.1 * (q.XYZ() - p.XYZ()));
+    poles(3 * k + 3) = gp_Pnt(p.XYZ() + 0.9 * (q.XYZ() - p.XYZ()));
+  }
+  const opencascade::handle<Geom_BSplineCurve> curves[] = {GeomAPI_PointsToBSpline(points).Curve(),
+                                                            new Geom_BSplineCurve(poles, knots, mults, 3)};
+  for (const opencascade::handle<Geom_BSplineCurve>& curve : curves)
+  {
+    SCOPED_TRACE(curve->NbKnots());
+    const CurveAbscissa table(curve);
+    GeomAdaptor_Curve adaptor(curve);
+    EXPECT_NEAR(table.length(), GCPnts_AbscissaPoint::Length(adaptor), 1e-8);
+    for (double q = 0.0; q < table.length(); q += 0.37)
+    {
+      double u = 0.0;
+      ASSERT_TRUE(table.parameterAt(q, u));
+      // Against the measure to a tolerance: one fixed Gauss rule over a long span of high degree is off by 1e-8.
+      EXPECT_NEAR(GCPnts_AbscissaPoint::Length(adaptor, curve->FirstParameter(), u, 1e-12), q, 1e-8) << q;
+    }
+    double u = 0.0;
+    EXPECT_TRUE(table.parameterAt(table.length(), u));
+    EXPECT_FALSE(table.parameterAt(table.length() + 1e-6, u));
+    EXPECT_FALSE(table.parameterAt(-1.0, u));
+  }
 }
 
 TEST_F(LinearLayoutTest, HeightsComeFromTheTerrainOrTheCurve)
