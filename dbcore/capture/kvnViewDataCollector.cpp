@@ -176,9 +176,25 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
   const std::uint32_t kNone = 0xFFFFFFFFu;
   ScratchArray<std::uint32_t> firstCorner(count, ScratchArray<std::uint32_t>::kUnwritten);
   firstCorner.fill(kNone);
+
+  // Each vertex's group: the vertex of equal key with the earliest first
+  // corner. One table, filled from all threads, at most three quarters full
+  // (a probe mostly stays in its cache line, and the table in cache): a cell
+  // holds a group's hash (high half) and its vertex + 1 (0: empty); a cell
+  // once taken keeps its group, whose vertex may become an earlier one. A
+  // vertex first keeps its group's cell, then the group's vertex.
+  size_t capacity = 16;
+  while (3 * capacity < 4 * size_t(count))
+    capacity *= 2;
+  const size_t mask = capacity - 1;
+  // Cleared in parts with the first corners, before the threads look at its
+  // cells (a page first read would be faulted twice).
+  ScratchArray<std::uint64_t> cells(capacity, ScratchArray<std::uint64_t>::kUnwritten);
   std::vector<char> other(size_t(parts), 0), outside(size_t(parts), 0);
   runCollectorParts(parts, [&](int part) {
     size_t begin, end;
+    partOf(capacity, part, begin, end);
+    std::fill(cells.data() + begin, cells.data() + end, std::uint64_t(0));
     partOf(triangles, part, begin, end);
     bool o = false, x = false;
     for (size_t t = begin; t < end; ++t)
@@ -210,20 +226,6 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
   if (std::find(outside.begin(), outside.end(), 1) != outside.end())
     throw OdError_InvalidIndex();
 
-  // Each vertex's group: the vertex of equal key with the earliest first
-  // corner. One table, filled from all threads, at most three quarters full
-  // (a probe mostly stays in its cache line, and the table in cache): a cell
-  // holds a group's hash (high half) and its vertex + 1 (0: empty); a cell
-  // once taken keeps its group, whose vertex may become an earlier one. A
-  // vertex first keeps its group's cell, then the group's vertex.
-  size_t capacity = 16;
-  while (3 * capacity < 4 * size_t(count))
-    capacity *= 2;
-  const size_t mask = capacity - 1;
-  // Written in parts before the threads look at its cells (a page first read
-  // would be faulted twice).
-  ScratchArray<std::uint64_t> cells(capacity, ScratchArray<std::uint64_t>::kUnwritten);
-  cells.fill(0);
   // Written for each vertex with a corner, the only ones read.
   ScratchArray<std::uint32_t> group(count, ScratchArray<std::uint32_t>::kUnwritten);
   runCollectorParts(parts, [&](int part) {
@@ -276,44 +278,40 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
     }
   });
   // Whether the vertices' first corners rise with the vertices: then, where
-  // no two vertices are one, the weld numbers them as they are.
+  // no two vertices are one, the weld numbers them as they are. The groups
+  // are counted at their vertices (the welded vertices, one for each).
   std::vector<char> rising(size_t(parts), 0);
+  std::vector<std::uint32_t> groups(size_t(parts), 0);
   runCollectorParts(parts, [&](int part) {
     size_t begin, end;
     partOf(count, part, begin, end);
     // The cells a few vertices ahead on their way from memory.
     constexpr size_t kAhead = 16;
     bool up = true;
+    std::uint32_t own = 0;
     for (size_t v = begin; v < end; ++v)
     {
       if (v + kAhead < end && firstCorner[v + kAhead] != kNone)
         __builtin_prefetch(&cells[group[v + kAhead]]);
       if (firstCorner[v] != kNone)
+      {
         group[v] = std::uint32_t(cells[group[v]]) - 1;
+        own += group[v] == v;
+      }
       up &= v + 1 == count || firstCorner[v] < firstCorner[v + 1];
     }
     rising[size_t(part)] = up;
+    groups[size_t(part)] = own;
   });
+  std::uint32_t welded = 0;
+  for (std::uint32_t n : groups)
+    welded += n;
 
   // A corner is its group's first when its vertex is the group's and the
   // vertex's first corner is the corner; the groups are numbered in that order.
   const auto isFirst = [&](size_t corner, std::uint32_t v) {
     return group[v] == v && firstCorner[v] == corner;
   };
-  std::vector<std::uint32_t> firsts(size_t(parts) + 1, 0);
-  runCollectorParts(parts, [&](int part) {
-    size_t begin, end;
-    partOf(triangles, part, begin, end);
-    std::uint32_t n = 0;
-    for (size_t t = begin; t < end; ++t)
-      for (int k = 0; k < 3; ++k)
-        n += isFirst(3 * t + size_t(k), std::uint32_t(list[4 * t + 1 + k]));
-    firsts[size_t(part) + 1] = n;
-  });
-  for (int part = 0; part < parts; ++part)
-    firsts[size_t(part) + 1] += firsts[size_t(part)];
-  const std::uint32_t welded = firsts[size_t(parts)];
-
   const unsigned int base = destination.points.size();
   const bool hasNormals = source.normals.size() == count, hasCoords = source.mappingCoords.size() == count;
   // No two vertices one (as many groups as vertices, each vertex its own)
@@ -330,6 +328,19 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
     destination.edgeKinds = source.edgeKinds;
     return true;
   }
+  // Where each part's first corners begin in the numbering.
+  std::vector<std::uint32_t> firsts(size_t(parts) + 1, 0);
+  runCollectorParts(parts, [&](int part) {
+    size_t begin, end;
+    partOf(triangles, part, begin, end);
+    std::uint32_t n = 0;
+    for (size_t t = begin; t < end; ++t)
+      for (int k = 0; k < 3; ++k)
+        n += isFirst(3 * t + size_t(k), std::uint32_t(list[4 * t + 1 + k]));
+    firsts[size_t(part) + 1] = n;
+  });
+  for (int part = 0; part < parts; ++part)
+    firsts[size_t(part) + 1] += firsts[size_t(part)];
   const unsigned int faceStart = destination.faceList.size(), kindStart = destination.edgeKinds.size();
   // Each element of the welded arrays is written once, in parts.
   const auto grow = [](auto& array, unsigned int length) { return lengthenForWriting(array, length); };

@@ -560,6 +560,7 @@ void kvnViewDataCollectorSimplifier::clearEdgeSets()
 {
   m_edges.clear();
   m_visibleCount = m_smoothCount = 0;
+  m_cornerBitsList = nullptr;
 }
 
 void kvnViewDataCollectorSimplifier::onRecordTraits(const OdGiTraitsData& traits, const OdGiRecord& record)
@@ -636,6 +637,7 @@ void kvnViewDataCollectorSimplifier::generateShellFaces(OdInt32 faceListSize, co
       s.m_faceData = nullptr;
       s.m_shellFaceList = nullptr;
       s.m_triangleList = nullptr;
+      s.m_cornerBitsList = nullptr;
     }
   } forget{*this};
   m_triangleList = triangles ? faceList : nullptr;
@@ -785,6 +787,12 @@ void kvnViewDataCollectorSimplifier::writeTriangle(const OdInt32* vertexIndices,
 void kvnViewDataCollectorSimplifier::triangleShellFaces(OdInt32 faceCount, const OdInt32* faceList,
                                                         const OdGiFaceData* pFaceData, const TriangleSource* given)
 {
+  // The classification's corner classes serve this list once.
+  struct Forget
+  {
+    const OdInt32*& list;
+    ~Forget() { list = nullptr; }
+  } forget{m_cornerBitsList};
   const TriangleSource source = given ? *given : triangleSource();
   const OdGePoint3d* v = source.points;
   const OdInt32 count = source.count;
@@ -868,6 +876,10 @@ bool kvnViewDataCollectorSimplifier::triangleShellFacesInParts(OdInt32 faceCount
 
   const bool transform = source.transform;
   const OdGeVector3d* vertexNormals = source.vertexNormals;
+  // A corner's edge classes from the classification where it left them for
+  // this list; a turned face's edges are the reverse of its corners'.
+  const std::uint8_t* cornerBits =
+      m_cornerBitsList == faceList && m_cornerBits.size() == 3 * size_t(faceCount) ? m_cornerBits.data() : nullptr;
   // Where the mesh is new, it goes again if no triangle comes.
   const bool fresh = m_meshes.find(m_currentMaterial) == m_meshes.end();
   MeshData& mesh = m_meshes[m_currentMaterial];
@@ -925,7 +937,8 @@ bool kvnViewDataCollectorSimplifier::triangleShellFacesInParts(OdInt32 faceCount
       coords[3 * t + k] = OdGePoint3d::kOrigin;
     for (int k = 0; k < 3; ++k)
     {
-      const std::uint8_t bits = edgeBits(tri[k], tri[(k + 1) % 3]);
+      const std::uint8_t bits =
+          cornerBits && !turned ? cornerBits[3 * size_t(f) + size_t(k)] : edgeBits(tri[k], tri[(k + 1) % 3]);
       kinds[3 * t + k] = (bits & kVisibleBit) ? kVisibleEdge : (bits & kSmoothBit) ? kSmoothEdge : kPlainEdge;
     }
   };
@@ -1140,6 +1153,7 @@ bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, co
   const OdGePoint3d* points = vertexDataList();
   const OdInt32 pointCount = vertexDataCount();
   m_pending.clear();
+  m_cornerBitsList = nullptr;
   const size_t edges = 3 * size_t(faceCount);
   m_edges.prepare(size_t(std::max(0, pointCount)), edges);
   const double tolerance = OdGeContext::gTol.equalVector();
@@ -1273,6 +1287,7 @@ bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, co
               {
                 const std::uint8_t bits = std::uint8_t(own[byFrom[i].corner] | shared[byFrom[i].corner]);
                 put(std::int32_t(byFrom[i].to), bits);
+                own[byFrom[i].corner] = bits;
                 mine.visible += (bits & kVisibleBit) != 0;
                 mine.smooth += (bits & kSmoothBit) != 0;
               }
@@ -1283,6 +1298,8 @@ bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, co
           m_visibleCount += part.visible;
           m_smoothCount += part.smooth;
         }
+        m_cornerBits = std::move(own);
+        m_cornerBitsList = faceList;
         m_pending.clear();
         return true;
       }

@@ -596,6 +596,10 @@ private:
   MaterialMeshes m_meshes;
   VertexEdgeTable<std::uint8_t, 7> m_edges;
   size_t m_visibleCount = 0, m_smoothCount = 0;
+  // Each corner's edge classes (its edge's in m_edges) as the classification
+  // in parts gave them, for the face list they are of (null: none).
+  const OdInt32* m_cornerBitsList = nullptr;
+  ScratchArray<std::uint8_t> m_cornerBits{0, ScratchArray<std::uint8_t>::kZeroed};
   // Edges met once in the shell, with their face's normal, waiting for their reverse.
   VertexEdgeTable<Pending, 7> m_pending;
   std::vector<OdGeVector3d> m_pendingNormals;
