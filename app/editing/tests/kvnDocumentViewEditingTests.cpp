@@ -5,9 +5,16 @@
 
 #include "IkvnConsole.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbCircle.h"
+#include "OdDbGripMenu.h"
+#include "OdDbGripPointsPE.h"
 #include "OdDbLine.h"
+#include "OdRxClass.h"
+#include "OdStaticRxObject.h"
 
+#include <QApplication>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +23,51 @@
 #include <functional>
 
 namespace {
+
+// Circles hand out their centre as one grip whose right-click handler gives
+// the menu the test sets up, and records the item chosen.
+bool g_giveMenu = true;
+int g_handlerCalls = 0;
+int g_chosen = -1;
+void chosenItem(unsigned int id) { g_chosen = int(id); }
+OdResult gripMenuHandler(OdDbGripDataArray& hot, OdDbStubPtrArray& ents, OdString& name, ODHMENU& menu,
+                         ContextMenuItemIndexPtr& callback)
+{
+  ++g_handlerCalls;
+  if (!g_giveMenu || hot.size() != 1 || ents.size() != 1)
+    return eOk;
+  auto* m = new OdDbGripMenu();
+  m->insertItem(0, 3, OD_T("Add vertex"));
+  m->appendSeparator();
+  auto sub = std::make_shared<OdDbGripMenu>();
+  sub->insertItem(0, 7, OD_T("Remove"));
+  m->appendSubMenu(OD_T("More"), sub);
+  name = OD_T("Centre");
+  menu = m->handle();
+  callback = &chosenItem;
+  return eOk;
+}
+
+class MenuGripPE : public OdDbGripPointsPE
+{
+public:
+  OdResult getGripPoints(const OdDbEntity* pEnt, OdDbGripDataPtrArray& grips, const double, const int,
+                         const OdGeVector3d&, const int) const override
+  {
+    OdDbCirclePtr c = OdDbCircle::cast(pEnt);
+    if (c.isNull())
+      return eNotHandled;
+    OdDbGripDataPtr g(new OdDbGripData());
+    g->setGripPoint(c->center());
+    g->setRtClk(&gripMenuHandler);
+    g->setMapGripHotToRtClk(true);
+    grips.append(g);
+    return eOk;
+  }
+  OdResult moveGripPointsAt(OdDbEntity*, const OdDbVoidPtrArray&, const OdGeVector3d&, int) override { return eOk; }
+  using OdDbGripPointsPE::getGripPoints;
+  using OdDbGripPointsPE::moveGripPointsAt;
+};
 
 class EditingHostTest : public kvnModuleTest
 {
@@ -143,6 +195,78 @@ TEST_F(EditingHostTest, ClickOnAnEndGripThenElsewhereStretchesAndUndoRestores)
   EXPECT_NEAR(end.y, 4, 0.2);
   getConsole()->executeCommand(QStringLiteral("undo"));
   EXPECT_TRUE(OdDbLine::cast(id.safeOpenObject())->endPoint().isEqualTo(OdGePoint3d(10, 0, 0)));
+}
+
+// A right click on a hot grip shows the menu its entity's handler gives and
+// hands the chosen item to the handler's callback; no menu, nothing shown.
+TEST_F(EditingHostTest, ARightClickOnAHotGripShowsItsEntitysMenu)
+{
+  static OdStaticRxObject<MenuGripPE> pe;
+  OdDbCircle::desc()->addX(OdDbGripPointsPE::desc(), &pe);
+  OdDbDatabase* db = newDrawing();
+  OdDbObjectId id;
+  {
+    OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbCirclePtr c = OdDbCircle::createObject();
+    c->setCenter(OdGePoint3d(5, 0, 0));
+    c->setRadius(2);
+    id = ms->appendOdDbEntity(c);
+  }
+  IkvnView* view = getViewSystem()->viewOfDatabase(db, 0, 0, true);
+  ASSERT_TRUE(view && view->widget());
+  QWidget* widget = view->widget();
+  QCoreApplication::processEvents();
+  view->setView(OdGePoint3d(5, 0, 10), OdGePoint3d(5, 0, 0), OdGeVector3d::kYAxis, 40, 30, 50, false);
+  select(db, id);
+  QPoint grip;
+  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(5, 0, 0), grip));
+  struct Case { bool menu; const char* pick; int chosen; } cases[] = {
+    {true, "Add vertex", 3}, {true, "More/Remove", 7}, {true, nullptr, -1}, {false, nullptr, -1}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.pick ? c.pick : (c.menu ? "closed" : "no menu"));
+    g_giveMenu = c.menu;
+    g_handlerCalls = 0;
+    g_chosen = -1;
+    // A right click on a warm grip is the view's own.
+    QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, grip);
+    EXPECT_EQ(g_handlerCalls, 0);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::ShiftModifier, grip);  // hot, no stretch
+    QStringList shown;
+    bool popup = false;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      popup = menu != nullptr;
+      if (!menu)
+        return;
+      for (QAction* a : menu->actions())
+        shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+      // Chosen with the keys, as a user does: the first item, or down past the separator into the sub-menu.
+      if (!c.pick)
+      {
+        QTest::keyClick(menu, Qt::Key_Escape);
+        return;
+      }
+      QTest::keyClick(menu, Qt::Key_Down);
+      if (QString::fromLatin1(c.pick).contains('/'))
+      {
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Right);
+      }
+      QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+    });
+    QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, grip);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g_handlerCalls, 1);
+    EXPECT_EQ(popup, c.menu);
+    if (c.menu)
+    {
+      EXPECT_EQ(shown, (QStringList{"Add vertex", "-", "More"}));
+    }
+    EXPECT_EQ(g_chosen, c.chosen);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::ShiftModifier, grip);  // warm again
+  }
+  OdDbCircle::desc()->delX(OdDbGripPointsPE::desc());
 }
 
 } // namespace

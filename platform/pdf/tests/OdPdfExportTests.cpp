@@ -93,11 +93,12 @@ protected:
       *pCode = process.exitCode();
     return QString::fromUtf8(process.readAllStandardOutput());
   }
+  // The outside readers are installed with the build's dependencies: without them the test fails.
   static bool haveTools()
   {
     if (!tool("qpdf").isEmpty() && !tool("pdfinfo").isEmpty() && !tool("pdftotext").isEmpty())
       return true;
-    std::cout << "[   NOTE   ] qpdf or poppler-utils missing: the checks of the written files are skipped\n";
+    ADD_FAILURE() << "qpdf or poppler-utils missing (scripts/install-deps installs them)";
     return false;
   }
 

@@ -207,6 +207,30 @@ TEST_F(ProjectFileDialogTest, OnlyPlacesInTheProjectAreaReadProject)
   });
 }
 
+// A place that does not exist is listed greyed; chosen in the side bar, Qt
+// would show the computer's drives.
+TEST_F(ProjectFileDialogTest, APlaceThatDoesNotExistKeepsTheDialogWhereItWas)
+{
+  for (const char* missing : {"library/Missing", "nowhere/Models"})
+    for (bool subFolders : {false, true})
+    {
+      QStringList places{path("project/Models"), path(missing)};
+      if (subFolders)
+        places << QStringLiteral("subdirs");
+      run(places, false, [&](QFileDialog* dialog) {
+        auto* sidebar = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+        const QModelIndex entry = sidebar->model()->index(dialog->sidebarUrls().size() - 1, 0);
+        EXPECT_EQ(entry.data(Qt::UserRole + 1).toUrl(), QUrl::fromLocalFile(path(missing)));
+        // As a click on the entry.
+        QMetaObject::invokeMethod(sidebar, "clicked", Q_ARG(QModelIndex, entry));
+        EXPECT_EQ(shown(dialog), canonical(path("project/Models"))) << places.join(' ').toStdString();
+        dialog->setDirectory(path(missing));
+        EXPECT_EQ(shown(dialog), canonical(path("project/Models"))) << places.join(' ').toStdString();
+        return int(QDialog::Rejected);
+      });
+    }
+}
+
 // Qt hands a closed dialog's side bar to the next one, also in later runs.
 TEST_F(ProjectFileDialogTest, TheUsersOwnSideBarComesBackAfterADialogWithPlaces)
 {
