@@ -259,6 +259,10 @@ TEST_F(DimensionProvidersTest, TheFontDialogMakesTheStyleOfTheChosenFont)
   ASSERT_TRUE(set(source, "DIMAL_FontCat/TextStyleCat/DIMAL_FontName", QStringLiteral("Standard")));
   EXPECT_TRUE(set(source, "DIMAL_FontCat/TextStyleCat/DIMAL_FontDialog", QString(), &action));
   EXPECT_EQ(dim(id)->dimtxsty(), m_pDb->getTextStyleStandardId());
+  // A font name the drawing has no style for leaves the dimension's style as it was.
+  set(source, "DIMAL_FontCat/TextStyleCat/DIMAL_FontName", QStringLiteral("No Such Font"));
+  EXPECT_EQ(dim(id)->dimtxsty(), m_pDb->getTextStyleStandardId());
+  EXPECT_TRUE(dim(id)->dimtxsty().isValid());
 }
 
 TEST_F(DimensionProvidersTest, TheModuleRegistersBothProvidersUnderBothNames)
