@@ -384,6 +384,24 @@ TEST_F(EditingTest, TheCategoryPageAndItsCarryOver)
   page.applyCategoryPageValue(OD_T("CategoryRemoveItems"), OD_T("false"), action);
   EXPECT_FALSE(contentCategory(assets)->canAddRemoveItems());
 
+  // Under a folder category a name that would leave its folder is not taken.
+  select(QStringLiteral("UserContents/Models"), false);
+  onDialogs([](OdPropSource* p) { return set(p, "CategoryName", QStringLiteral("Shrubs")), true; });
+  dialog->onAddCategory(false);
+  kvnIContentItem* shrubs = selectByPath(at(QStringLiteral("UserContents/Models/Shrubs")));
+  ASSERT_NE(shrubs, nullptr);
+  kvnCatalogCategoryPage folderPage(userCatalog(), userCatalog()->indexOfNode(shrubs), {});
+  for (const char* bad : {"../Shrubs", "a/b", ""}) {
+    OdPropSource::Action_t refused = 0;
+    folderPage.applyCategoryPageValue(OD_T("ItemName"), OdString(bad), refused);
+    EXPECT_EQ(shrubs->displayName(), QStringLiteral("Shrubs")) << bad;
+    EXPECT_EQ(refused, 12) << bad;
+    EXPECT_FALSE(pageValue(pageXml([&](OdPropContext& r) { return folderPage.fillCategoryPage(r); }), "NameRefused")
+                   .isEmpty())
+      << bad;
+  }
+  EXPECT_TRUE(QFileInfo(at(QStringLiteral("UserContents/Models/Shrubs"))).isDir());
+
   // A category only the user has: the system catalog and its file stay as they are.
   ASSERT_TRUE(userCatalog()->insertRows(0, 1));
   const QByteArray before = bytesOf(catalogLanguageFile(false));
