@@ -100,6 +100,25 @@ QString thumbnailCandidate(const QString& path)
   return QString();
 }
 
+bool readMaterialInfoTexts(const QString& path, QString& name, QString& description)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+  for (const char* key : {"DisplayName", "DisplayName_en_GB"})
+    if (object.value(QLatin1String(key)).isString()) {
+      name = object.value(QLatin1String(key)).toString();
+      break;
+    }
+  for (const char* key : {"Description", "Description_en_GB"})
+    if (object.value(QLatin1String(key)).isString()) {
+      description = object.value(QLatin1String(key)).toString();
+      break;
+    }
+  return true;
+}
+
 bool isContentFile(const QString& path)
 {
   if (imageFile(path)) {
@@ -290,20 +309,7 @@ kvnContentItemPtr kvnCatalogLoad::contentFileItem(kvnIContentItem* parent, const
   int type = kGeneralItem;
   if (path.endsWith(QLatin1String(".jsinfo"))) {
     type = kMaterial;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-      const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-      for (const char* key : {"DisplayName", "DisplayName_en_GB"})
-        if (object.value(QLatin1String(key)).isString()) {
-          name = object.value(QLatin1String(key)).toString();
-          break;
-        }
-      for (const char* key : {"Description", "Description_en_GB"})
-        if (object.value(QLatin1String(key)).isString()) {
-          description = object.value(QLatin1String(key)).toString();
-          break;
-        }
-    }
+    readMaterialInfoTexts(path, name, description);
   } else if (path.endsWith(QLatin1String(".kvnObj"))) {
     type = kObject;
     QImage unused;

@@ -32,6 +32,10 @@ void appendIfReachable(kvnIContentItem* category, const kvnContentItemPtr& item)
 // A material named after an object reference of another drawing, or of an
 // object the drawing still holds.
 bool isForeignMaterialName(const QString& name, const QString& dbId, OdDbDatabase* pDb);
+// The name and description of a material file (".jsinfo"): "DisplayName",
+// else "DisplayName_en_GB", and "Description", else "Description_en_GB";
+// what the file lacks stays as given. False when the file does not open.
+bool readMaterialInfoTexts(const QString& path, QString& name, QString& description);
 // The first existing picture next to a file that can stand for it; empty when none.
 QString thumbnailCandidate(const QString& path);
 

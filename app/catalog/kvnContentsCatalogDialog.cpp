@@ -1,6 +1,13 @@
 #include "kvnContentsCatalogDialog.h"
 
 #include "kvnCatalogFiles.h"
+#include "kvnCatalogPages.h"
+
+#include "ConfigurablePropBase.h"
+#include "OdDbHostAppServices.h"
+#include "OdPropServices.h"
+#include "kvnConversions.h"
+#include "kvnFileNames.h"
 
 #include "IkvnApplication.h"
 
@@ -23,6 +30,8 @@
 #include <QTextEdit>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QSaveFile>
+#include <QUuid>
 
 using namespace kvnCatalog;
 
@@ -569,20 +578,513 @@ void kvnContentsCatalogDialog::updateItemActions(const QModelIndex& index)
   m_refreshThumbnail->setVisible(false);
 }
 
-void kvnContentsCatalogDialog::editingNotAvailable()
+// ---- Editing actions
+
+namespace {
+
+int ask(const QString& title, const QString& text, const QString& detailed, QMessageBox::Icon icon,
+        QMessageBox::StandardButtons buttons)
 {
-  if (IkvnApplication* app = getApplication())
-    app->showStatusMessage(tr("Catalog editing is not available yet."), 5000);
+  IkvnApplication* app = getApplication();
+  return app ? app->messageBox(title, text, QString(), detailed, icon, buttons, 0) : 0;
 }
 
-void kvnContentsCatalogDialog::onAddCategory(bool) { editingNotAvailable(); }
-void kvnContentsCatalogDialog::onAddDirCategory(bool) { editingNotAvailable(); }
-void kvnContentsCatalogDialog::onEditCategory(bool) { editingNotAvailable(); }
-void kvnContentsCatalogDialog::onRemoveCategory(bool) { editingNotAvailable(); }
-void kvnContentsCatalogDialog::onAddItem(bool) { editingNotAvailable(); }
-void kvnContentsCatalogDialog::onEditItem(bool) { editingNotAvailable(); }
-void kvnContentsCatalogDialog::onRemoveItem(bool) { editingNotAvailable(); }
-void kvnContentsCatalogDialog::onItemRefreshThumbnail(bool) { editingNotAvailable(); }
+void statusLine(const QString& text)
+{
+  if (IkvnApplication* app = getApplication())
+    app->showStatusMessage(text, 5000);
+}
+
+// The index in its catalog model, through the filters above it.
+QModelIndex catalogIndex(const QModelIndex& index)
+{
+  QModelIndex current = index;
+  while (auto* proxy = qobject_cast<const QSortFilterProxyModel*>(current.model()))
+    current = proxy->mapToSource(current);
+  return qobject_cast<const kvnContentsCatalogModel*>(current.model()) ? current : QModelIndex();
+}
+
+kvnContentsCatalogModel* catalogOf(const QModelIndex& index)
+{
+  return index.model() == systemCatalog() ? systemCatalog() : userCatalog();
+}
+
+int typeBySuffix(const QString& path, int otherwise)
+{
+  const QString suffix = QLatin1Char('.') + QFileInfo(path).suffix().toLower();
+  if (suffix == QLatin1String(".kvnobj"))
+    return kObject;
+  if (suffix == QLatin1String(".jsinfo"))
+    return kMaterial;
+  if (suffix == QLatin1String(".hdr") || suffix == QLatin1String(".xdr"))
+    return kHDRImage;
+  IkvnApplication* app = getApplication();
+  if (app ? app->isImageFile(path) : kvnIsImageFileName(path))
+    return kImage;
+  if (suffix == QLatin1String(".dwg") || suffix == QLatin1String(".dwt"))
+    return kDwg;
+  return otherwise;
+}
+
+// Copies source to target through a temporary file in the target's folder,
+// renamed into place only when complete; an existing target is replaced
+// only when replace is set.
+bool copyInto(const QString& source, const QString& target, bool replace)
+{
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly))
+    return false;
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly))
+    return false;
+  if (!replace && QFileInfo::exists(target)) {
+    out.cancelWriting();
+    return false;
+  }
+  char buffer[1 << 16];
+  for (;;) {
+    const qint64 read = in.read(buffer, sizeof buffer);
+    if (read < 0 || (read > 0 && out.write(buffer, read) != read)) {
+      out.cancelWriting();
+      return false;
+    }
+    if (read == 0)
+      break;
+  }
+  if (!replace && QFileInfo::exists(target)) {
+    out.cancelWriting();
+    return false;
+  }
+  return out.commit();
+}
+
+} // namespace
+
+kvnContentsCatalogDialog::DialogEnd kvnContentsCatalogDialog::runPropertyDialog(
+  const QString& title, const std::function<bool(OdPropContext&)>& values,
+  const std::function<bool(const OdString&, const OdString&, OdPropSource::Action_t&)>& set,
+  const std::function<bool(const OdString&, OdStringArray&)>& possible, const std::function<bool()>& check)
+{
+  OdPropServices* services = getPropServices();
+  if (!services)
+    return DialogEnd::Stopped;
+  ConfigurablePropBasePtr page = ConfigurablePropBase::create(
+    OD_T("Properties"), [values](OdPropContext& root) { return values(root); },
+    [set](const OdString& path, const OdString& value, OdPropSource::Action_t& action) {
+      return set(path, value, action);
+    },
+    [possible](const OdString& path, OdStringArray& texts, OdStringArray&) {
+      return possible ? possible(path, texts) : true;
+    },
+    OdString());
+  OdString id;
+  services->createDialog(id, OdString::fromQString(title), nullptr, this);
+  if (id.isEmpty())
+    return DialogEnd::Stopped;
+  services->addSourceToDialog(id, page.get(), OdString(), OD_T("Properties"), nullptr, L':');
+  services->setDialogButtons(id, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  DialogEnd end = DialogEnd::Stopped;
+  if (!check || check()) {
+    m_activePage = page.get();
+    end = services->execDialog(id) ? DialogEnd::Accepted : DialogEnd::Cancelled;
+    m_activePage = nullptr;
+  }
+  services->closeDialog(id);
+  return end;
+}
+
+QModelIndex kvnContentsCatalogDialog::currentUserCategory() const
+{
+  return catalogIndex(m_tree->currentIndex());
+}
+
+bool kvnContentsCatalogDialog::hasChildNamed(kvnIContentItem* category, const QString& name) const
+{
+  return category && category->indexOfChildByName(name) >= 0;
+}
+
+void kvnContentsCatalogDialog::duplicateCategory()
+{
+  ask(tr("Duplicate Category"), tr("A category with the same name already exists!"), QString(),
+      QMessageBox::Critical, QMessageBox::Ok);
+}
+
+void kvnContentsCatalogDialog::reloadCatalog(kvnContentsCatalogModel* model, const QString& categoryId)
+{
+  model->loadCatalog(model->filePath());
+  m_categoriesFilter->clearRecords();
+  m_categoriesFilter->mirrorCategories(QModelIndex(), QModelIndex(), true);
+  selectCategoryById(categoryId);
+}
+
+bool kvnContentsCatalogDialog::applyNewCategoryValue(const OdString& name, const OdString& value,
+                                                     OdPropSource::Action_t& action)
+{
+  if (name == OD_T("CategoryName")) {
+    m_held.refusal = nameRefusal(value.toQString(), m_held.fileBacked);
+    if (m_held.refusal.isEmpty())
+      m_held.name = value.toQString();
+    else
+      action = kRebuildPage;
+  }
+  return true;
+}
+
+bool kvnContentsCatalogDialog::applyFolderCategoryValue(const OdString& name, const OdString& value,
+                                                        OdPropSource::Action_t& action)
+{
+  QString typed;
+  if (name == OD_T("DirectoryPath")) {
+    m_held.folder = value.toQString();
+    typed = QFileInfo(QDir::cleanPath(m_held.folder)).fileName();
+  } else if (name == OD_T("CategoryName")) {
+    typed = value.toQString();
+  }
+  if (name == OD_T("DirectoryPath") || name == OD_T("CategoryName")) {
+    m_held.refusal = nameRefusal(typed, m_held.fileBacked);
+    if (m_held.refusal.isEmpty())
+      m_held.name = typed;
+  }
+  action = kRebuildPage;
+  return true;
+}
+
+bool kvnContentsCatalogDialog::applyRemoveCategoryValue(const OdString& name, const OdString& value,
+                                                        OdPropSource::Action_t&)
+{
+  if (name == OD_T("MainContent"))
+    m_held.removeLibrary = value == OD_T("true");
+  else if (name == OD_T("UserContents"))
+    m_held.removeUser = value == OD_T("true");
+  return true;
+}
+
+void kvnContentsCatalogDialog::copyCategoryToSystem(const QModelIndex& userIndex)
+{
+  kvnCatalog::copyCategoryToSystem(*m_categoriesFilter, catalogIndex(userIndex));
+}
+
+void kvnContentsCatalogDialog::onAddCategory(bool)
+{
+  const QModelIndex user = currentUserCategory();
+  kvnIContentItem* current = itemFromIndex(user);
+  if (!current)
+    return;
+  m_held = HeldValues();
+  m_held.name = QStringLiteral("New Category");
+  m_held.fileBacked = current->isFileSystemItem();
+  using namespace std::placeholders;
+  const DialogEnd end = runPropertyDialog(
+    tr("Add Category"), [this](OdPropContext& root) { return fillNewCategoryPage(root, m_held.name, m_held.refusal); },
+    std::bind(&kvnContentsCatalogDialog::applyNewCategoryValue, this, _1, _2, _3), {}, [&] {
+      if (!hasChildNamed(current, m_held.name))
+        return true;
+      duplicateCategory();
+      return false;
+    });
+  if (end != DialogEnd::Accepted || m_held.name.isEmpty())
+    return;
+  // A name typed into the page is tested too: the next load would merge two of one name.
+  if (hasChildNamed(current, m_held.name)) {
+    duplicateCategory();
+    return;
+  }
+  const QString name = m_held.name;
+  kvnContentsCatalogModel* users = userCatalog();
+  const int row = users->rowCount(user);
+  if (!users->insertRows(row, 1, user))
+    return;
+  const QModelIndex added = users->index(row, 0, user);
+  users->setData(added, kCategory, kvnContentsCatalogModel::TypeRole);
+  users->setData(added, name, Qt::DisplayRole);
+  users->setData(added, name, kvnContentsCatalogModel::DescriptionRole);
+  users->saveCatalog();
+  if (currentCatalogModel() != systemCatalog())
+    return;
+  const QModelIndex system = m_categoriesFilter->toSystemIndex(user);
+  kvnContentsCatalogModel* systems = systemCatalog();
+  const int systemRow = systems->rowCount(system);
+  if (!systems->insertRows(systemRow, 1, system))
+    return;
+  const QModelIndex twin = systems->index(systemRow, 0, system);
+  systems->setData(twin, kCategory, kvnContentsCatalogModel::TypeRole);
+  systems->setData(twin, name, Qt::DisplayRole);
+  systems->setData(twin, name, kvnContentsCatalogModel::DescriptionRole);
+  systems->setData(twin, added.data(kvnContentsCatalogModel::ItemIdRole), kvnContentsCatalogModel::ItemIdRole);
+  systems->saveCatalog();
+}
+
+void kvnContentsCatalogDialog::onAddDirCategory(bool)
+{
+  const QModelIndex user = currentUserCategory();
+  kvnIContentItem* current = itemFromIndex(user);
+  if (!current)
+    return;
+  m_held = HeldValues();
+  m_held.fileBacked = current->isFileSystemItem();
+  using namespace std::placeholders;
+  const DialogEnd end = runPropertyDialog(
+    tr("Add Category"),
+    [this](OdPropContext& root) { return fillFolderCategoryPage(root, m_held.folder, m_held.name, m_held.refusal); },
+    std::bind(&kvnContentsCatalogDialog::applyFolderCategoryValue, this, _1, _2, _3), {}, [&] {
+      if (!hasChildNamed(current, m_held.name))
+        return true;
+      duplicateCategory();
+      return false;
+    });
+  if (end == DialogEnd::Stopped)
+    return;
+  const QString currentId = current->itemId();
+  if (end == DialogEnd::Accepted && !m_held.folder.isEmpty() && QFileInfo(m_held.folder).isDir()) {
+    if (hasChildNamed(current, m_held.name)) {
+      duplicateCategory();
+      return;
+    }
+    const HeldValues held = m_held;
+    auto addTo = [&held](kvnContentsCatalogModel* model, const QModelIndex& parent) {
+      const int row = model->rowCount(parent);
+      if (!model->insertRows(row, 1, parent))
+        return;
+      const QModelIndex added = model->index(row, 0, parent);
+      model->setData(added, kCategory, kvnContentsCatalogModel::TypeRole);
+      model->setData(added, held.name, Qt::DisplayRole);
+      model->setData(added, held.name, kvnContentsCatalogModel::DescriptionRole);
+      model->setData(added, held.folder, kvnContentsCatalogModel::ItemPathRole);
+      model->saveCatalog();
+    };
+    addTo(userCatalog(), user);
+    if (currentCatalogModel() == systemCatalog())
+      addTo(systemCatalog(), m_categoriesFilter->toSystemIndex(user));
+  }
+  // A new folder category is filled from disk by the load.
+  reloadCatalog(currentCatalogModel(), currentId);
+}
+
+void kvnContentsCatalogDialog::onEditCategory(bool)
+{
+  const QModelIndex user = currentUserCategory();
+  kvnIContentItem* node = user.isValid() ? itemFromIndex(user) : nullptr;
+  if (!node || node->type() != kCategory)
+    return;
+  kvnContentCategory* category = contentCategory(node);
+  struct
+  {
+    int type;
+    QString id, path, url, name, description, image;
+    bool canRename, canRemove, canAddRemoveItems;
+  } const old{node->type(),        node->itemId(),      node->itemPath(),  node->itemUrl(),
+              node->displayName(), node->description(), node->imagePath(), node->canRename(),
+              node->canRemove(),   category && category->canAddRemoveItems()};
+  // The twin found now: a rename gives a folder category a new id.
+  const QPersistentModelIndex twin(m_categoriesFilter->toSystemIndex(user));
+  const QPersistentModelIndex userIndex(user);
+  auto carryOver = [this, twin](const QModelIndex& index) {
+    kvnCatalog::copyCategoryToSystem(*m_categoriesFilter, index, twin);
+  };
+  kvnCatalogCategoryPage page(userCatalog(), user, carryOver);
+  using namespace std::placeholders;
+  const DialogEnd end = runPropertyDialog(
+    tr("Modify Category"), std::bind(&kvnCatalogCategoryPage::fillCategoryPage, &page, _1),
+    std::bind(&kvnCatalogCategoryPage::applyCategoryPageValue, &page, _1, _2, _3), {});
+  if (end == DialogEnd::Accepted) {
+    userCatalog()->saveCatalog();
+    return;
+  }
+  if (end != DialogEnd::Cancelled || !userIndex.isValid())
+    return;
+  // Cancel: the old values go back through the setters, so that a folder
+  // renamed on the way moves back, and on to the system twin.
+  const QString now = node->itemPath();
+  const bool blocked = now != old.path && QFileInfo::exists(now) &&
+                       (QFileInfo::exists(old.path) || !isInsideContentRoot(now));
+  if (blocked) {
+    statusLine(tr("%1 could not be moved back to %2: the category keeps its new values.").arg(now, old.path));
+    userCatalog()->saveCatalog();
+    return;
+  }
+  kvnContentsCatalogModel* users = userCatalog();
+  const QModelIndex at(userIndex);
+  users->setData(at, old.name, Qt::DisplayRole);
+  users->setData(at, old.type, kvnContentsCatalogModel::TypeRole);
+  users->setData(at, old.path, kvnContentsCatalogModel::ItemPathRole);
+  users->setData(at, old.id, kvnContentsCatalogModel::ItemIdRole);
+  users->setData(at, old.description, kvnContentsCatalogModel::DescriptionRole);
+  users->setData(at, old.url, kvnContentsCatalogModel::ItemUrlRole);
+  users->setData(at, old.image, kvnContentsCatalogModel::ImagePathRole);
+  users->setData(at, old.canRename, kvnContentsCatalogModel::CanRenameRole);
+  users->setData(at, old.canRemove, kvnContentsCatalogModel::CanRemoveRole);
+  users->setData(at, old.canAddRemoveItems, kvnContentsCatalogModel::CanAddRemoveItemsRole);
+  carryOver(at);
+  users->saveCatalog();
+}
+
+void kvnContentsCatalogDialog::onRemoveCategory(bool)
+{
+  const QModelIndex user = currentUserCategory();
+  kvnIContentItem* node = itemFromIndex(user);
+  if (!node || node->type() != kCategory)
+    return;
+  m_held = HeldValues();
+  using namespace std::placeholders;
+  const DialogEnd end = runPropertyDialog(
+    tr("Remove Category"),
+    [this, node](OdPropContext& root) {
+      return fillRemoveCategoryPage(root, m_held.removeLibrary, m_held.removeUser, node);
+    },
+    std::bind(&kvnContentsCatalogDialog::applyRemoveCategoryValue, this, _1, _2, _3), {});
+  if (end != DialogEnd::Accepted || !(m_held.removeLibrary || m_held.removeUser))
+    return;
+  if (!m_held.removeLibrary && currentListView() != m_userList && node->childCount() > 0) {
+    ask(tr("Not Allowed"), tr("The category is not a user custom category!"), QString(), QMessageBox::Critical,
+        QMessageBox::Ok);
+    return;
+  }
+  const QPersistentModelIndex system(m_categoriesFilter->toSystemIndex(user));
+  userCatalog()->removeRows(user.row(), 1, user.parent());
+  userCatalog()->saveCatalog();
+  if (system.isValid()) {
+    systemCatalog()->removeRows(system.row(), 1, system.parent());
+    systemCatalog()->saveCatalog();
+  }
+}
+
+bool kvnContentsCatalogDialog::importFile(kvnIContentItem* category, QString& itemPath)
+{
+  IkvnApplication* app = getApplication();
+  OdDbHostAppServices* host = app ? app->hostAppServices() : nullptr;
+  if (!host)
+    return false;
+  const QString chosen =
+    host->fileDialog(0, OdString::fromQString(tr("Import File Into library")), OdString(), OD_T("*.*"), OdString())
+      .toQString();
+  if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
+    return false;
+  const QString folder = category->itemPath();
+  QString target = QDir(folder).absoluteFilePath(QFileInfo(chosen).fileName());
+  const bool same = QFileInfo::exists(target) &&
+                    QFileInfo(target).canonicalFilePath() == QFileInfo(chosen).canonicalFilePath();
+  if (!same) {
+    bool replace = false;
+    if (QFileInfo::exists(target)) {
+      const int answer =
+        ask(tr("Overwrite?"), tr("Do You want to replace the current File?"),
+            tr("Another file with the same name in already present in the target category. Chosing Yes, the file "
+               "will be replaced."),
+            QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No);
+      if (answer == QMessageBox::Yes)
+        replace = true;
+      else if (answer == QMessageBox::No)
+        target = folder + QLatin1Char('/') + freeFileName(toValidFileName(QFileInfo(chosen).fileName()), folder);
+      else
+        return false;
+    }
+    if (!copyInto(chosen, target, replace)) {
+      ask(tr("Import Items"), tr("%1 could not be copied into %2: nothing was added.").arg(chosen, folder), QString(),
+          QMessageBox::Critical, QMessageBox::Ok);
+      return false;
+    }
+  }
+  itemPath = target;
+  return true;
+}
+
+void kvnContentsCatalogDialog::onAddItem(bool)
+{
+  const QModelIndex user = currentUserCategory();
+  kvnIContentItem* category = itemFromIndex(user);
+  if (!category)
+    return;
+  int type = kIES;
+  QString id = category->itemId() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  QString name = QStringLiteral("New Item");
+  QString itemPath;
+  const bool fileBacked = category->isFileSystemItem();
+  if (fileBacked && !importFile(category, itemPath))
+    return;
+  if (!itemPath.isEmpty() && QFileInfo::exists(itemPath)) {
+    type = typeBySuffix(itemPath, kIES);
+    const QString prefix = kUserPrefix;
+    id = !itemPath.startsWith(prefix) && category->itemId().startsWith(prefix) ? prefix + itemPath : itemPath;
+    name = QFileInfo(itemPath).baseName();
+  } else {
+    type = category->childCount() > 0 ? category->child(0)->type() : kIES;
+  }
+  for (int n = 1; hasChildNamed(category, name); ++n)
+    name = QStringLiteral("New Item %1").arg(n);
+  kvnContentsCatalogModel* target = currentCatalogModel();
+  const QModelIndex parent = target == userCatalog() ? user : m_categoriesFilter->toSystemIndex(user);
+  const int row = target->rowCount(parent);
+  if (!target->insertRows(row, 1, parent))
+    return;
+  const QModelIndex added = target->index(row, 0, parent);
+  target->setData(added, type, kvnContentsCatalogModel::TypeRole);
+  target->setData(added, id, kvnContentsCatalogModel::ItemIdRole);
+  target->setData(added, name, Qt::DisplayRole);
+  target->setData(added, QStringLiteral("New Item"), kvnContentsCatalogModel::DescriptionRole);
+  target->setData(added, QString(), kvnContentsCatalogModel::ImagePathRole);
+  target->setData(added, itemPath, kvnContentsCatalogModel::ItemPathRole);
+  target->setData(added, QString(), kvnContentsCatalogModel::ItemUrlRole);
+  target->setData(added, true, kvnContentsCatalogModel::CanRenameRole);
+  target->setData(added, true, kvnContentsCatalogModel::CanRemoveRole);
+  target->saveCatalog();
+  if (!fileBacked)
+    showItemDialog(added);
+}
+
+void kvnContentsCatalogDialog::onEditItem(bool)
+{
+  const QModelIndex current = currentListView()->currentIndex();
+  if (current.isValid())
+    showItemDialog(current);
+}
+
+void kvnContentsCatalogDialog::showItemDialog(const QModelIndex& index)
+{
+  const QModelIndex source = catalogIndex(index);
+  kvnIContentItem* node = itemFromIndex(source);
+  if (!node || node->type() == kCategory || !node->parent() || node->parent()->type() != kCategory)
+    return;
+  kvnContentsCatalogModel* catalog = catalogOf(source);
+  const bool adding = node->itemPath().isEmpty();
+  const QPersistentModelIndex at(source);
+  kvnCatalogItemPage page(catalog, source);
+  using namespace std::placeholders;
+  const DialogEnd end = runPropertyDialog(
+    adding ? tr("Add Item") : tr("Modify Item"), std::bind(&kvnCatalogItemPage::fillItemPage, &page, _1),
+    std::bind(&kvnCatalogItemPage::applyItemPageValue, &page, _1, _2, _3),
+    std::bind(&kvnCatalogItemPage::itemTypeChoices, &page, _1, _2));
+  if (end == DialogEnd::Accepted) {
+    catalog->saveCatalog();
+  } else if (end == DialogEnd::Cancelled && adding && at.isValid()) {
+    // The new entry was saved before its dialog: it leaves the file too.
+    catalog->removeRows(at.row(), 1, at.parent());
+    catalog->saveCatalog();
+  }
+}
+
+void kvnContentsCatalogDialog::onRemoveItem(bool)
+{
+  const QModelIndex current = currentListView()->currentIndex();
+  kvnIContentItem* node = itemFromIndex(current);
+  if (!node || !node->parent() || node->parent()->type() != kCategory)
+    return;
+  const int answer =
+    ask(tr("Confirmation"),
+        tr("Do you really want to remove the selected item?\nPlease note that this operation is irreversible."),
+        QString(), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No);
+  if (answer != QMessageBox::Yes)
+    return;
+  const QModelIndex source = catalogIndex(current);
+  kvnContentsCatalogModel* catalog = catalogOf(source);
+  catalog->removeRows(source.row(), 1, source.parent());
+  catalog->saveCatalog();
+}
+
+void kvnContentsCatalogDialog::onItemRefreshThumbnail(bool)
+{
+  userCatalog()->refreshThumbnails();
+  systemCatalog()->refreshThumbnails();
+}
 
 namespace kvnCatalog {
 

@@ -7,12 +7,19 @@
 // path to whoever opened it.
 #include "kvnContentsCatalogModel.h"
 
+#include "OdArray.h"
+#include "OdPropSource.h"
+#include "OdString.h"
+
 #include <QDialog>
 #include <QMap>
 #include <QPersistentModelIndex>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 
+#include <functional>
+
+class OdPropContext;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -122,6 +129,20 @@ public:
   QMenu* itemsMenu() const { return m_itemsMenu; }
   QList<QAction*> actions8() const;
 
+  // The item dialog of the entry at an index of either catalog (or of a
+  // list above one).
+  void showItemDialog(const QModelIndex& index);
+  // The set-value steps of the three small pages, on the values the running
+  // action holds.
+  bool applyNewCategoryValue(const OdString& name, const OdString& value, OdPropSource::Action_t& action);
+  bool applyFolderCategoryValue(const OdString& name, const OdString& value, OdPropSource::Action_t& action);
+  bool applyRemoveCategoryValue(const OdString& name, const OdString& value, OdPropSource::Action_t& action);
+  // Carries a user category's data over to its system twin and saves the
+  // system catalog.
+  void copyCategoryToSystem(const QModelIndex& userIndex);
+  // The page of the property dialog running now, null between dialogs.
+  OdPropSource* activePropertyPage() const { return m_activePage; }
+
 public slots:
   void onAddCategory(bool checked);
   void onAddDirCategory(bool checked);
@@ -142,7 +163,33 @@ private:
   void thumbnailSizeChanged(int value);
   void contextMenu(QAbstractItemView* view, const QPoint& position);
   QModelIndex findCategory(const QString& text) const;
-  void editingNotAvailable();
+  // The values the small pages edit while their dialog runs.
+  struct HeldValues
+  {
+    QString name;
+    QString folder;
+    bool removeLibrary = true;
+    bool removeUser = true;
+    bool fileBacked = false;
+    QString refusal;
+  };
+  enum class DialogEnd { Stopped, Accepted, Cancelled };
+  // One page in a property dialog of the property services; check runs
+  // before the dialog shows and stops it by answering false.
+  DialogEnd runPropertyDialog(const QString& title, const std::function<bool(OdPropContext&)>& values,
+                              const std::function<bool(const OdString&, const OdString&, OdPropSource::Action_t&)>& set,
+                              const std::function<bool(const OdString&, OdStringArray&)>& possible,
+                              const std::function<bool()>& check = {});
+  QModelIndex currentUserCategory() const;
+  bool hasChildNamed(kvnIContentItem* category, const QString& name) const;
+  void duplicateCategory();
+  // Loads the catalog again and records the mirrored categories anew,
+  // keeping the category of the id current.
+  void reloadCatalog(kvnContentsCatalogModel* model, const QString& categoryId);
+  bool importFile(kvnIContentItem* category, QString& itemPath);
+
+  HeldValues m_held;
+  OdPropSource* m_activePage = nullptr;
 
   QLabel* m_title = nullptr;
   QPushButton* m_ok = nullptr;

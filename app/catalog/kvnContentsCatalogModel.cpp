@@ -213,8 +213,12 @@ bool kvnContentsCatalogModel::insertRows(int row, int count, const QModelIndex& 
   beginInsertRows(parent, row, row + count - 1);
   for (int i = 0; i < count; ++i) {
     auto category = std::make_shared<kvnContentCategory>();
-    const QString id = up->itemId() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    category->assignFields(kCategory, id, id, QString(), QStringLiteral("New Category"),
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString id = up->itemId() + QLatin1Char('/') + uuid;
+    // Under a folder category whose id is no path the new one still lies in
+    // its folder: a folder category's file keeps no plain children.
+    const QString path = up->isFileSystemItem() ? QDir::cleanPath(up->itemPath()) + QLatin1Char('/') + uuid : id;
+    category->assignFields(kCategory, id, path, QString(), QStringLiteral("New Category"),
                            QStringLiteral("New Category"), QString());
     category->setParent(up);
     category->syncWithDisk();

@@ -32,6 +32,13 @@ inline QString makeUniqueFileName(const QString& fileName, const QString& folder
 {
   return uniqueFileName(fileName, folder, reserved);
 }
+// The free name of a file in a folder, to be joined with the folder by the
+// caller: the name itself when unused, else with a number after its last "_"
+// counted up, "_1" appended when that part is no number.
+inline QString freeFileName(const QString& fileName, const QString& folder, const QStringList& taken = QStringList())
+{
+  return uniqueFileName(fileName, folder, taken);
+}
 inline QString sanitizeFileName(const QString& text) { return toValidFileName(text); }
 
 #endif

@@ -172,7 +172,7 @@ TEST_F(DialogTest, TheSliderTheSearchAndTheDelegates)
   dialog->searchEdit()->clear();
 }
 
-TEST_F(DialogTest, ContextMenusFollowTheirEnablingRulesAndChangeNothingYet)
+TEST_F(DialogTest, ContextMenusFollowTheirEnablingRules)
 {
   const QModelIndex objects = dialog->categoriesFilter()->userIndexById().value(QStringLiteral("Objects"));
   dialog->updateCategoryActions(objects);
@@ -209,9 +209,12 @@ TEST_F(DialogTest, ContextMenusFollowTheirEnablingRulesAndChangeNothingYet)
     file.open(QIODevice::ReadOnly);
     return file.readAll();
   }();
+  // Without the property services no page opens: the actions that need one
+  // change nothing (adding an entry needs none before its page).
   const int rows = userCatalog()->rowCount();
   for (QAction* action : actions)
-    action->trigger();
+    if (action != actions[4])
+      action->trigger();
   EXPECT_EQ(userCatalog()->rowCount(), rows);
   QFile file(catalogLanguageFile(true));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -5,6 +5,12 @@
 #include "kvnCatalogFiles.h"
 #include "kvnContentsCatalogDialog.h"
 
+#include "OdPropServicesImpl.h"
+#include "OdqPropDialogs.h"
+#include "OdqPropertyDialog.h"
+
+#include <QAction>
+
 #include <QListView>
 #include <QTabWidget>
 #include <QTreeView>
@@ -145,6 +151,59 @@ TEST_F(CatalogCommandsTest, SetobWithoutACategoryOpensOnTheFirstCategory)
   run("setob;;");
   EXPECT_EQ(chosen, QStringLiteral("oak"));
   EXPECT_EQ(m_console->storedCommandResult().toQString(), root + QStringLiteral("/Objects/Trees/oak.ies"));
+}
+
+// The context menus' actions in the dialog "setob" shows: a category and an
+// entry added there are in the tree at the next opening; an entry whose
+// "Add Item" was cancelled is not.
+TEST_F(CatalogCommandsTest, EditsInTheDialogLastUntilTheNextOpening)
+{
+  registerPropServices();
+  installPropDialogWork(&OdqPropDialogWork::instance());
+  QStringList pages;
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* shown) {
+    pages << shown->windowTitle();
+    OdPropSource* page = kvnCatalog::contentsCatalogDialog()->activePropertyPage();
+    OdPropSource::Action_t action = 0;
+    if (shown->windowTitle() == QLatin1String("Add Category"))
+      page->setPropertyValue(OD_T("CategoryName"), OD_T("Paving"), action);
+    if (pages.size() == 2) {
+      // An entry is listed when its file is there.
+      page->setPropertyValue(OD_T("ItemPath"), OdString::fromQString(root + QStringLiteral("/Objects/bench.dwg")),
+                             action);
+      page->setPropertyValue(OD_T("ItemName"), OD_T("Granite setts"), action);
+    }
+    return pages.size() <= 2 ? 1 : 0;
+  });
+  whenShown([](kvnContentsCatalogDialog* dialog) {
+    dialog->tabs()->setCurrentIndex(1);
+    dialog->actions8()[0]->trigger();  // Add New Category under the current one
+    kvnIContentItem* top = kvnCatalog::itemFromIndex(dialog->categoryTree()->currentIndex());
+    const QModelIndex paving = kvnCatalog::userCatalog()->index(top->indexOfChildByName(QStringLiteral("Paving")), 0,
+                                                                kvnCatalog::userCatalog()->indexOfNode(top));
+    dialog->categoryTree()->setCurrentIndex(dialog->categoriesFilter()->mapFromSource(paving));
+    dialog->actions8()[4]->trigger();  // Add New Items: OK
+    dialog->actions8()[4]->trigger();  // and one more, cancelled
+    dialog->reject();
+  });
+  run("setob MaterialsLibrary");
+  EXPECT_EQ(pages, (QStringList{"Add Category", "Add Item", "Add Item"}));
+
+  QStringList entries;
+  whenShown([&](kvnContentsCatalogDialog* dialog) {
+    dialog->tabs()->setCurrentIndex(1);
+    kvnIContentItem* top = kvnCatalog::itemFromIndex(dialog->categoryTree()->currentIndex());
+    const int row = top ? top->indexOfChildByName(QStringLiteral("Paving")) : -1;
+    if (row >= 0)
+      for (const kvnContentItemPtr& entry : top->child(row)->children())
+        entries << entry->displayName();
+    dialog->reject();
+  });
+  run("setob MaterialsLibrary");
+  EXPECT_EQ(entries, QStringList{QStringLiteral("Granite setts")});
+  OdqPropertyDialog::setHeadlessHandler(nullptr);
+  installPropDialogWork(nullptr);
+  unregisterPropServices();
 }
 
 } // namespace

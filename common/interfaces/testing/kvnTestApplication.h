@@ -221,6 +221,9 @@ public:
 
   // Message boxes are answered by what a test installs (none: 0) and
   // recorded by title and text.
+  // Every status-bar text shown, in order.
+  QStringList statusMessages;
+  void showStatusMessage(const QString& text, int) override { statusMessages.append(text); }
   typedef std::function<int(const QString& title, const QString& text)> MessageBoxAnswer;
   void setMessageBoxAnswer(MessageBoxAnswer answer) { m_messageBoxAnswer = std::move(answer); }
   QStringList messageBoxes;  // "title: text" of every box asked
