@@ -398,10 +398,9 @@ void MaterialsGalleryWidget::onEditorParamChanged(const QString& paramPath)
   editingDirty = true;
   if (editingThumbnail->isVisible())
   {
-    lastChangeTime = QDateTime::currentDateTime();
-    const QDateTime stamp = lastChangeTime;
+    const quint64 stamp = ++changeCount;
     QTimer::singleShot(1000, this, [this, stamp]() {
-      if (lastChangeTime == stamp)
+      if (changeCount == stamp)
         refreshEditingThumbnail(true);
     });
   }

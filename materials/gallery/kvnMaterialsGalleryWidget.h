@@ -194,7 +194,8 @@ private:
   bool editingDirty = false;
   bool verticalLayout = false;
   QString temporaryThumbnailPath;
-  QDateTime lastChangeTime;
+  // Counts editor changes: a preview is asked once the last of a burst is a second old.
+  quint64 changeCount = 0;
 };
 } // namespace Tavisto
 
