@@ -18,6 +18,8 @@
 #include "OdDbHostAppServices.h"
 #include "OdDbLayout.h"
 #include "OdDbLine.h"
+#include "OdDbObjectIterator.h"
+#include "OdRxClass.h"
 #include "OdDbPlotSettingsValidator.h"
 #include "OdDbText.h"
 #include "OdRxDynamicLinker.h"
@@ -197,9 +199,11 @@ QRect inkBox(const QImage& image, int threshold, int* pCount = nullptr)
   return box;
 }
 
-// A 120 x 80 m lot with its diagonals, typed in a metre drawing, on an A3
-// landscape page of 10 mm margins: the page is the paper chosen, and the
-// lot's lines fill the drawable area, the diagonals crossing at its middle.
+// A 120 x 80 m lot with its diagonals and a road, a building, a wall, a pool,
+// a curb and a hedge, typed in a metre drawing, on an A3 landscape page of
+// 10 mm margins: the page is the paper chosen, the lot's lines fill the
+// drawable area, the diagonals cross at its middle and the site objects'
+// outlines stand where they are on the lot.
 TEST_F(ExportPdfCommandTest, ASiteWithABorderFillsOnePageOfThePaperChosen)
 {
   ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller.dll")).isNull());
@@ -208,8 +212,21 @@ TEST_F(ExportPdfCommandTest, ASiteWithABorderFillsOnePageOfThePaperChosen)
   ASSERT_NE(pSite, m_pDb);
   pSite->setINSUNITS(OdDb::kUnitsMeters);
   ASSERT_TRUE(m_console->runScript({"border_create", "0,0", "120,0", "120,80", "0,80", "0,0",  //
-                                    "line", "0,0", "120,80", "", "line", "0,80", "120,0", ""}))
+                                    "line", "0,0", "120,80", "", "line", "0,80", "120,0", "",      //
+                                    "Road", "Road", "10,40", "60,40", "110,40", "",                  //
+                                    "Building", "20,55", "40,55", "40,70", "20,70", "20,55",         //
+                                    "wall", "5,75", "35,75", "",                                     //
+                                    "Swimpool", "70,50", "85,50", "85,60", "70,60", "",              //
+                                    "Curb", "10,30", "60,30", "", "Hedge", "10,20", "60,20", ""}))
     << m_console->history().join('\n').toStdString();
+  for (const char* kind : {"kvnDbRoad", "kvnDbBuilding", "kvnDbWall", "kvnDbSwimPool", "kvnDbCurb", "kvnDbHedge"})
+  {
+    int n = 0;
+    OdDbBlockTableRecordPtr space = pSite->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      n += it->objectId().safeOpenObject()->isA()->name() == OdString(kind);
+    EXPECT_EQ(n, 1) << kind << "\n" << m_console->history().join('\n').toStdString();
+  }
   m_pDb = pSite;
 
   kvnExportToPDFDialog::setRunner([](kvnExportToPDFDialog& dialog) {
@@ -258,6 +275,23 @@ TEST_F(ExportPdfCommandTest, ASiteWithABorderFillsOnePageOfThePaperChosen)
                                box.bottomLeft() + QPoint(8, 0), box.bottomRight() - QPoint(8, 0)})
     EXPECT_LT(qGray(page.pixel(corner)), 200) << corner.x() << "," << corner.y();
   EXPECT_LT(qGray(page.pixel(box.center())), 200) << "the diagonals cross in the middle";
+  // The site objects' outlines where they stand: a metre is 400 / 120 mm of the page.
+  const double mm = box.width() / 120.0;
+  auto inkedNear = [&](double x, double y) {
+    const QPoint at(qRound(box.left() + x * mm), qRound(box.top() + (80 - y) * mm));
+    int darkest = 255;
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        if (page.rect().contains(at + QPoint(dx, dy)))
+          darkest = qMin(darkest, qGray(page.pixel(at + QPoint(dx, dy))));
+    return darkest < 200;
+  };
+  const struct { const char* what; double x, y; } marks[] = {
+    {"building, west side", 20, 62}, {"building, north side", 27, 70}, {"pool, east side", 85, 57},
+    {"pool, south side", 77, 50}};
+  for (const auto& m : marks)
+    EXPECT_TRUE(inkedNear(m.x, m.y)) << m.what;
+  EXPECT_FALSE(inkedNear(100, 70)) << "nothing stands there";
 }
 
 TEST_F(ExportPdfCommandTest, ALayoutWithNothingToDrawIsSaidAndNothingIsWritten)
