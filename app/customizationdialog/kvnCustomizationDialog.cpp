@@ -3,6 +3,7 @@
 #include "IkvnApplication.h"
 #include "kvnCustomizeCommandsTab.h"
 #include "kvnCustomizeMenuTab.h"
+#include "kvnCustomizeRibbonTab.h"
 #include "kvnCustomizeShortcutsTab.h"
 #include "kvnCustomization.h"
 
@@ -107,6 +108,7 @@ kvnCustomizationDialog::kvnCustomizationDialog(QWidget* parent)
   m_tabs->addTab(new kvnCustomizeShortcutsTab(this), tr("Command Shortcuts"));
   m_tabs->addTab(new kvnCustomizeMenuTab(false, this), tr("Menu Bar"));
   m_tabs->addTab(new kvnCustomizeMenuTab(true, this), tr("Grouped Buttons"));
+  m_tabs->addTab(new kvnCustomizeRibbonTab(this), tr("Ribbon Bar"));
   m_tabs->addTab(new kvnCustomizeMouseMenuTab(this), tr("View Context Menu"));
 
   resize(1280, 600);

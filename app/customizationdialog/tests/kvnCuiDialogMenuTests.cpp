@@ -128,10 +128,9 @@ TEST_F(CuiDialogMenus, ShowingEveryEntryOfEveryMenuPageWritesNothing)
     };
     // The first listing numbers the entries that had no MenuOrder, and nothing else;
     // after it nothing changes.
-    const auto withoutOrders = [](QString text) { return text.remove(QRegularExpression(" MenuOrder=\"-?\\d+\"")); };
-    const QString initial = withoutOrders(documentText("GARDEN"));
+    const QString initial = withoutMenuOrders(documentText("GARDEN"));
     showAll();
-    EXPECT_TRUE(withoutOrders(documentText("GARDEN")) == initial) << name;
+    EXPECT_TRUE(withoutMenuOrders(documentText("GARDEN")) == initial) << name;
     const QString before = documentText("GARDEN");
     showAll();
     p->refresh();

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -98,6 +99,12 @@ protected:
   {
     kvnCustomGroup* group = manager->group(groupName);
     return group ? group->document().toString(2) : QString();
+  }
+  // The text without the "MenuOrder" numbers that listings write into
+  // entries that had none (and renumber where they repeat).
+  static QString withoutMenuOrders(QString text)
+  {
+    return text.remove(QRegularExpression(QStringLiteral(" MenuOrder=\"-?\\d+\"")));
   }
   QString cuiFolder() const { return kvnTestApplication::instance()->appConfigFolder() + QStringLiteral("/cui"); }
 
