@@ -5,6 +5,7 @@
 #include "kvnCustomizeMenuTab.h"
 #include "kvnCustomizeRibbonTab.h"
 #include "kvnCustomizeShortcutsTab.h"
+#include "kvnCustomizeToolbarsTab.h"
 #include "kvnCustomization.h"
 
 #include <QBitmap>
@@ -109,6 +110,10 @@ kvnCustomizationDialog::kvnCustomizationDialog(QWidget* parent)
   m_tabs->addTab(new kvnCustomizeMenuTab(false, this), tr("Menu Bar"));
   m_tabs->addTab(new kvnCustomizeMenuTab(true, this), tr("Grouped Buttons"));
   m_tabs->addTab(new kvnCustomizeRibbonTab(this), tr("Ribbon Bar"));
+  m_tabs->addTab(new kvnCustomizeToolbarsTab(this), tr("Toolbars"));
+  m_quickAccess = new kvnCustomizeToolbarsTab(this);
+  m_quickAccess->setObjectName(QStringLiteral("quickAccessPage"));
+  m_tabs->addTab(m_quickAccess, tr("QuickAccess Toolbar"));
   m_tabs->addTab(new kvnCustomizeMouseMenuTab(this), tr("View Context Menu"));
 
   resize(1280, 600);
@@ -194,6 +199,8 @@ void kvnCustomizationDialog::editGroup(const QString& name)
   // Without a group the pages are empty: none keeps an item of a group gone.
   for (kvnCustomizeTabBase* page : pages())
     page->setGroup(m_group.get());
+  m_quickAccess->setFixedToolbar(m_group ? m_group->quickAccessToolbar() : OdSharedPtr<kvnToolbar>());
+  m_quickAccess->refresh();
   updateButtons();
   setEditingLabel(m_group ? m_group->groupElement().attribute(QStringLiteral("DisplayName")) : tr("None"));
   for (int row = 0; row < m_files->count(); ++row)
@@ -330,8 +337,7 @@ void kvnCustomizationDialog::discardChanges()
     customization->buildUi(true);
   }
   // The pages showed items of the documents just replaced.
-  for (kvnCustomizeTabBase* page : pages())
-    page->setGroup(m_group.get());
+  editGroup(m_group ? m_group->name() : QString());
   QDialog::reject();
 }
 

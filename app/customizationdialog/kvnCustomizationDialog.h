@@ -18,6 +18,7 @@ class QListWidgetItem;
 class QPushButton;
 class QTabWidget;
 class kvnCustomization;
+class kvnCustomizeToolbarsTab;
 
 // Paints a row's icon at its right end.
 class kvnListWidgetRightIconsItemDelegate : public QStyledItemDelegate
@@ -82,6 +83,7 @@ private:
   QPushButton* m_remove;
   OdSharedPtr<kvnCustomGroup> m_group;
   QLabel* m_editing;
+  kvnCustomizeToolbarsTab* m_quickAccess = nullptr;
 };
 
 #endif
