@@ -172,6 +172,39 @@ TEST_F(CuiDialogFrame, DuplicateWritesADisabledCopyUnderAFreeName)
   EXPECT_TRUE(QFile::exists(cuiFolder() + "/a_b__.cui"));
 }
 
+TEST_F(CuiDialogFrame, ADuplicateThatCannotBeWrittenSaysSo)
+{
+  loadThree();
+  // A file where the "cui" folder should be: nothing can be written into it.
+  QDir(cuiFolder()).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(cuiFolder()).absolutePath()));
+  ASSERT_TRUE(kvnCuiWriteFile(cuiFolder(), "in the way"));
+  open();
+  answerNextBox(QMessageBox::Ok);
+  find<QPushButton>("duplicate")->click();
+  EXPECT_TRUE(boxText.startsWith("Duplicate|The copy of \"Office\" could not be written to")) << boxText.toStdString();
+  EXPECT_FALSE(manager->group("OFFICE_"));
+  EXPECT_EQ(m_dialog->editedGroup()->name(), QStringLiteral("OFFICE"));
+  QFile::remove(cuiFolder());
+}
+
+TEST_F(CuiDialogFrame, OkNamesAFileItCannotWriteAndWritesTheOthers)
+{
+  ASSERT_TRUE(QDir().mkpath(folder() + "/gone"));
+  ASSERT_EQ(manager->loadFile(write("gone/garden.cui", kvnCuiReadFile(kvnCuiFixture("garden.cui")))), "GARDEN");
+  ASSERT_EQ(loadFixture("office.cui"), QStringLiteral("OFFICE"));
+  open();
+  fileRow("GARDEN")->setText("Gardens");
+  fileRow("OFFICE")->setText("Offices");
+  const QString gone = manager->group("GARDEN")->filePath();
+  ASSERT_TRUE(QDir(folder() + "/gone").removeRecursively());
+  m_warnings.texts().clear();
+  manager->saveDialogEdits();
+  ASSERT_EQ(m_warnings.texts().size(), 1);
+  EXPECT_TRUE(m_warnings.texts().first().contains(gone)) << m_warnings.texts().first().toStdString();
+  EXPECT_TRUE(kvnCuiReadFile(manager->group("OFFICE")->filePath()).contains("DisplayName=\"Offices\""));
+}
+
 TEST_F(CuiDialogFrame, RemoveAsksAndDeletesOnlyADisabledFile)
 {
   loadThree();

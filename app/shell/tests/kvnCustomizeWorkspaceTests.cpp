@@ -8,6 +8,7 @@
 #include "kvnCustomization.h"
 #include "kvnCustomizationDialog.h"
 #include "kvnCustomizeCommandsTab.h"
+#include "kvnCustomizeRibbonTab.h"
 #include "kvnTestSupport.h"
 
 #include <QApplication>
@@ -74,6 +75,12 @@ TEST(CustomizeWorkspace, OkKeepsTheEditsInTheFilesInARunWithoutAProject)
         dialog->editGroup(QStringLiteral("SITEOFFICE"));
     if (kvnCustomizeCommandsTab* macros = dialog->findChild<kvnCustomizeCommandsTab*>(QStringLiteral("commandsPage")))
       macros->editor(QStringLiteral("Name"))->setValue(QStringLiteral("Hedge row"));
+    // A page of the office's own, with its first group.
+    if (kvnCustomizeRibbonTab* ribbon = dialog->findChild<kvnCustomizeRibbonTab*>(QStringLiteral("ribbonPage")))
+    {
+      ribbon->addPage();
+      ribbon->editor(QStringLiteral("Name"))->setValue(QStringLiteral("Site objects"));
+    }
     dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
   });
   window->customizeWorkspaceAction()->trigger();
@@ -84,6 +91,8 @@ TEST(CustomizeWorkspace, OkKeepsTheEditsInTheFilesInARunWithoutAProject)
   for (int i = 0; i < window->ribbonBar()->pageCount(); ++i)
     pages << window->ribbonBar()->page(i)->title();
   EXPECT_TRUE(pages.contains(QStringLiteral("Planting"))) << pages.join(QLatin1Char(',')).toStdString();
+  EXPECT_TRUE(pages.contains(QStringLiteral("Site objects"))) << pages.join(QLatin1Char(',')).toStdString();
+  EXPECT_TRUE(readAll(path).contains(">Site objects</Name>"));
 
   manager->unloadGroup(QStringLiteral("SITEOFFICE"));
   manager->removeGroup(QStringLiteral("SITEOFFICE"), true);
