@@ -1,8 +1,5 @@
 #include "kvnCustomizeMenuTab.h"
 
-#include "IkvnApplication.h"
-#include "kvnCustomization.h"
-
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -133,13 +130,7 @@ void kvnMenuPageBase::addCandidates()
       addCollectionEntry(qobject_cast<kvnMenuItemsCollection*>(menu.get()), m_candidates);
   for (const kvnMenuMacroPtr& macro : group->macros())
     addMacroEntry(macro.get(), m_candidates);
-  IkvnApplication* app = IkvnApplication::instance();
-  if (kvnCustomization* manager = app ? app->customization() : nullptr)
-    for (const kvnICustomItemControlFactory::Control& control : manager->specialControls())
-    {
-      QListWidgetItem* entry = new QListWidgetItem(control.displayName, m_candidates);
-      entry->setData(Qt::UserRole, control.identifier + QLatin1Char(';') + control.controlClassName);
-    }
+  addSpecialControlEntries(m_candidates);
   // The separator stays first whatever sorts before it.
   m_candidates->sortItems(Qt::AscendingOrder);
   m_candidates->insertItem(0, separator);
@@ -234,42 +225,19 @@ void kvnMenuPageBase::showMenu(const QString& uid)
     const QSignalBlocker blocker(m_items);
     for (const kvnMenuItemPtr& child : menu->children())
     {
-      QString text, tip;
-      QIcon icon;
-      const kvnMenuMacroPtr macro = child->macro();
-      if (child->isSeparator())
-        text = tip = separatorText;
-      else if (macro)
+      kvnEntryLook look = entryLook(child.get(), separatorText);
+      if (!child->isSeparator() && !child->macro() && child->element().tagName() == QLatin1String("PopMenuRef"))
       {
-        text = elementText(macro->nameElement());
-        icon = child->action() && !child->action()->icon().isNull() ? child->action()->icon() : macro->icon(false);
-        tip = elementText(macro->helpElement());
-      }
-      else if (child->element().tagName() == QLatin1String("PopMenuRef"))
-      {
-        const kvnMenuItemsCollection* sub = m_kind == Kind::ContextMenu
-                                              ? qobject_cast<kvnMenuItemsCollection*>(
-                                                  group->findByUid(child->element().attribute(QStringLiteral("pUID"))).get())
-                                              : qobject_cast<kvnPopMenu*>(
-                                                  group->findByUid(child->element().attribute(QStringLiteral("pUID"))).get());
+        const kvnMenuItemBase* target = group->findByUid(child->element().attribute(QStringLiteral("pUID"))).get();
+        const kvnMenuItemsCollection* sub = m_kind == Kind::ContextMenu ? qobject_cast<const kvnMenuItemsCollection*>(target)
+                                                                        : qobject_cast<const kvnPopMenu*>(target);
         // A reference to a menu the group does not hold is left in the file, unlisted.
         if (!sub)
           continue;
-        text = collectionCaption(sub);
-        tip = collectionToolTip(sub);
-        if (child->action())
-          icon = child->action()->icon();
+        look.text = collectionCaption(sub);
+        look.toolTip = collectionToolTip(sub);
       }
-      else
-      {
-        text = child->displayName(false);
-        if (child->action())
-          icon = child->action()->icon();
-      }
-      QListWidgetItem* entry = m_items->insertByMenuOrder(text, child.get());
-      if (!icon.isNull())
-        entry->setIcon(icon);
-      entry->setToolTip(tip);
+      insertEntry(m_items, child.get(), look);
     }
   }
   if (m_topLevel)
@@ -338,10 +306,7 @@ void kvnMenuPageBase::onNameChanged()
   const QString value = source->getValue().toString();
   if (value.isEmpty())
     return;
-  const QString last = value.mid(qMax(value.lastIndexOf(QLatin1Char('/')), value.lastIndexOf(QLatin1Char('\\'))) + 1);
-  setElementText(menu->nameElement(), value);
-  menu->element().setAttribute(QStringLiteral("hasDiesel"),
-                               last.startsWith(QLatin1String("$(")) ? QStringLiteral("true") : QStringLiteral("false"));
+  writeCollectionName(menu, value);
   if (m_kind != Kind::ContextMenu)
     if (const kvnMenuMacroPtr companion = group->findMacro(itemUid(menu)))
       setElementText(companion->nameElement(), value);
@@ -356,11 +321,7 @@ void kvnMenuPageBase::setAlias(int index)
   const QString value = source->getValue().toString();
   if (value.isEmpty())
     return;
-  QStringList aliases = menu->aliases();
-  while (aliases.size() < 2)
-    aliases << QStringLiteral("Menu Alias");
-  aliases[index] = value;
-  menu->setAliases(aliases);
+  writeAlias(menu, index, value, QStringLiteral("Menu Alias"));
 }
 
 void kvnMenuPageBase::onAlias1Changed() { setAlias(0); }

@@ -1,8 +1,5 @@
 #include "kvnCustomizeRibbonTab.h"
 
-#include "IkvnApplication.h"
-#include "kvnCustomization.h"
-
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -159,11 +156,7 @@ void kvnCustomizeRibbonTab::refresh()
         addCollectionEntry(qobject_cast<kvnMenuItemsCollection*>(ribbonPage.get()), m_pages);
       for (const kvnMenuMacroPtr& macro : group->macros())
         addMacroEntry(macro.get(), m_available);
-      IkvnApplication* app = IkvnApplication::instance();
-      if (kvnCustomization* manager = app ? app->customization() : nullptr)
-        for (const kvnICustomItemControlFactory::Control& control : manager->specialControls())
-          (new QListWidgetItem(control.displayName, m_available))
-            ->setData(Qt::UserRole, control.identifier + QLatin1Char(';') + control.controlClassName);
+      addSpecialControlEntries(m_available);
       m_available->sortItems(Qt::AscendingOrder);
     }
     if (m_available->count() > 0)
@@ -263,23 +256,7 @@ void kvnCustomizeRibbonTab::onGroupSelected()
       showValue(QStringLiteral("GrpName"), elementText(panel->nameElement()));
       showValue(QStringLiteral("GrpDesc"), elementText(panel->descriptionElement()));
       for (const kvnMenuItemPtr& button : panel->children())
-      {
-        QString text, tip;
-        QIcon icon = button->action() ? button->action()->icon() : QIcon();
-        if (const kvnMenuMacroPtr macro = button->macro())
-        {
-          text = elementText(macro->nameElement());
-          if (icon.isNull())
-            icon = macro->icon(false);
-          tip = elementText(macro->helpElement());
-        }
-        else
-          text = button->displayName(false);
-        QListWidgetItem* entry = m_buttons->insertByMenuOrder(text, button.get());
-        if (!icon.isNull())
-          entry->setIcon(icon);
-        entry->setToolTip(tip);
-      }
+        insertEntry(m_buttons, button.get(), entryLook(button.get(), separatorText));
     }
     if (m_buttons->count() > 0)
     {
@@ -332,10 +309,7 @@ void kvnCustomizeRibbonTab::onNameChanged()
   kvnRibbonPage* ribbonPage = page();
   if (!ok || value.isEmpty() || !ribbonPage)
     return;
-  const QString last = value.mid(qMax(value.lastIndexOf(QLatin1Char('/')), value.lastIndexOf(QLatin1Char('\\'))) + 1);
-  setElementText(ribbonPage->nameElement(), value);
-  ribbonPage->element().setAttribute(QStringLiteral("hasDiesel"), last.startsWith(QLatin1String("$(")) ? QStringLiteral("true")
-                                                                                                      : QStringLiteral("false"));
+  writeCollectionName(ribbonPage, value);
   if (QListWidgetItem* row = m_pages->currentItem())
     row->setText(collectionCaption(ribbonPage));
 }
@@ -347,11 +321,7 @@ void kvnCustomizeRibbonTab::setAlias(int index)
   kvnRibbonPage* ribbonPage = page();
   if (!ok || value.isEmpty() || !ribbonPage)
     return;
-  QStringList aliases = ribbonPage->aliases();
-  while (aliases.size() < 2)
-    aliases << QStringLiteral("Menu Alias");
-  aliases[index] = value;
-  ribbonPage->setAliases(aliases);
+  writeAlias(ribbonPage, index, value, QStringLiteral("Menu Alias"));
 }
 
 void kvnCustomizeRibbonTab::onAlias1Changed() { setAlias(0); }

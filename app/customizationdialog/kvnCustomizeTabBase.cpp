@@ -1,5 +1,8 @@
 #include "kvnCustomizeTabBase.h"
 
+#include "IkvnApplication.h"
+#include "kvnCustomization.h"
+
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -204,6 +207,74 @@ void selectRowByData(QListWidget* list, const QVariant& value, int role)
       return;
     }
   list->setCurrentRow(0);
+}
+
+void addSpecialControlEntries(QListWidget* list)
+{
+  IkvnApplication* app = IkvnApplication::instance();
+  kvnCustomization* manager = app ? app->customization() : nullptr;
+  if (!manager || !list)
+    return;
+  for (const kvnICustomItemControlFactory::Control& control : manager->specialControls())
+    (new QListWidgetItem(control.displayName, list))
+      ->setData(Qt::UserRole, control.identifier + QLatin1Char(';') + control.controlClassName);
+}
+
+kvnEntryLook entryLook(const kvnMenuItemBase* child, const QString& separatorText)
+{
+  kvnEntryLook look;
+  if (!child)
+    return look;
+  const QIcon own = child->action() ? child->action()->icon() : QIcon();
+  if (child->isSeparator())
+    look.text = look.toolTip = separatorText;
+  else if (const kvnMenuMacroPtr macro = child->macro())
+  {
+    look.text = elementText(macro->nameElement());
+    look.icon = own.isNull() ? macro->icon(false) : own;
+    look.toolTip = elementText(macro->helpElement());
+  }
+  else
+  {
+    look.text = child->displayName(false);
+    look.icon = own;
+  }
+  return look;
+}
+
+QListWidgetItem* insertEntry(kvnMenuItemsListWidget* list, kvnMenuItemBase* child, const kvnEntryLook& look)
+{
+  QListWidgetItem* entry = list->insertByMenuOrder(look.text, child);
+  if (!look.icon.isNull())
+    entry->setIcon(look.icon);
+  entry->setToolTip(look.toolTip);
+  return entry;
+}
+
+bool isExpressionName(const QString& name)
+{
+  const int cut = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+  return name.mid(cut + 1).startsWith(QLatin1String("$("));
+}
+
+void writeCollectionName(kvnMenuItemsCollection* collection, const QString& name)
+{
+  if (!collection)
+    return;
+  setElementText(collection->nameElement(), name);
+  collection->element().setAttribute(QStringLiteral("hasDiesel"),
+                                     isExpressionName(name) ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void writeAlias(kvnMenuItemsCollection* collection, int index, const QString& alias, const QString& filler)
+{
+  if (!collection || index < 0 || index > 1)
+    return;
+  QStringList aliases = collection->aliases();
+  while (aliases.size() < 2)
+    aliases << filler;
+  aliases[index] = alias;
+  collection->setAliases(aliases);
 }
 
 static QString uuidDigits(const kvnUuidSource& source)

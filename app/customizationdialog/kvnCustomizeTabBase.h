@@ -106,6 +106,30 @@ QString collectionToolTip(const kvnMenuItemsCollection* collection);
 // for an empty value or list.
 void selectRowByData(QListWidget* list, const QVariant& value, int role);
 
+// The candidates rows of the registered special controls: the display name,
+// the menu-control id + ";" + the toolbar-control id as data.
+void addSpecialControlEntries(QListWidget* list);
+
+// How a child of a menu, ribbon group or toolbar shows in a list: a separator
+// by the separator text, an entry that runs a macro by the macro's name, icon
+// and help, anything else by its own name and its action's icon.
+struct kvnEntryLook
+{
+  QString text;
+  QString toolTip;
+  QIcon icon;
+};
+kvnEntryLook entryLook(const kvnMenuItemBase* child, const QString& separatorText);
+// Adds the child to the list by its MenuOrder, as entryLook shows it.
+QListWidgetItem* insertEntry(kvnMenuItemsListWidget* list, kvnMenuItemBase* child, const kvnEntryLook& look);
+
+// A name is an expression when its last path component begins "$(".
+bool isExpressionName(const QString& name);
+// The collection's name and its "hasDiesel" written from a typed name.
+void writeCollectionName(kvnMenuItemsCollection* collection, const QString& name);
+// The aliases padded to two with the filler, the one at index replaced.
+void writeAlias(kvnMenuItemsCollection* collection, int index, const QString& alias, const QString& filler);
+
 typedef std::function<QUuid()> kvnUuidSource;
 // prefix + "_" + 32 lower-case hexadecimal digits, no UID of the group's items.
 QString newPrefixedUid(const kvnCustomGroup* group, const QString& prefix,

@@ -1,8 +1,5 @@
 #include "kvnCustomizeToolbarsTab.h"
 
-#include "IkvnApplication.h"
-#include "kvnCustomization.h"
-
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -131,11 +128,7 @@ void kvnCustomizeToolbarsTab::refresh()
           addCollectionEntry(qobject_cast<kvnMenuItemsCollection*>(bar.get()), m_toolbars);
       for (const kvnMenuMacroPtr& macro : group->macros())
         addMacroEntry(macro.get(), m_available);
-      IkvnApplication* app = IkvnApplication::instance();
-      if (kvnCustomization* manager = app ? app->customization() : nullptr)
-        for (const kvnICustomItemControlFactory::Control& control : manager->specialControls())
-          (new QListWidgetItem(control.displayName, m_available))
-            ->setData(Qt::UserRole, control.identifier + QLatin1Char(';') + control.controlClassName);
+      addSpecialControlEntries(m_available);
       m_available->sortItems(Qt::AscendingOrder);
     }
     // The separator stays first whatever sorts before it.
@@ -185,29 +178,7 @@ void kvnCustomizeToolbarsTab::showToolbar(const QString& uid)
   {
     const QSignalBlocker items(m_items);
     for (const kvnMenuItemPtr& child : bar->children())
-    {
-      QString text, tip;
-      QIcon icon;
-      const kvnMenuMacroPtr macro = child->macro();
-      if (child->isSeparator())
-        text = tip = separatorText;
-      else if (macro)
-      {
-        text = elementText(macro->nameElement());
-        icon = child->action() && !child->action()->icon().isNull() ? child->action()->icon() : macro->icon(false);
-        tip = elementText(macro->helpElement());
-      }
-      else
-      {
-        text = child->displayName(false);
-        if (child->action())
-          icon = child->action()->icon();
-      }
-      QListWidgetItem* entry = m_items->insertByMenuOrder(text, child.get());
-      if (!icon.isNull())
-        entry->setIcon(icon);
-      entry->setToolTip(tip);
-    }
+      insertEntry(m_items, child.get(), entryLook(child.get(), separatorText));
     if (m_items->count() > 0)
     {
       if (noted.isEmpty())
@@ -249,10 +220,7 @@ void kvnCustomizeToolbarsTab::onNameChanged()
   const QString value = source->getValue().toString();
   if (value.isEmpty())
     return;
-  const QString last = value.mid(qMax(value.lastIndexOf(QLatin1Char('/')), value.lastIndexOf(QLatin1Char('\\'))) + 1);
-  setElementText(bar->nameElement(), value);
-  bar->element().setAttribute(QStringLiteral("hasDiesel"),
-                              last.startsWith(QLatin1String("$(")) ? QStringLiteral("true") : QStringLiteral("false"));
+  writeCollectionName(bar, value);
 }
 
 void kvnCustomizeToolbarsTab::setAlias(int index)
@@ -264,11 +232,7 @@ void kvnCustomizeToolbarsTab::setAlias(int index)
   const QString value = source->getValue().toString();
   if (value.isEmpty())
     return;
-  QStringList aliases = bar->aliases();
-  while (aliases.size() < 2)
-    aliases << QStringLiteral("Toolbar Alias");
-  aliases[index] = value;
-  bar->setAliases(aliases);
+  writeAlias(bar, index, value, QStringLiteral("Toolbar Alias"));
 }
 
 void kvnCustomizeToolbarsTab::onAlias1Changed() { setAlias(0); }
