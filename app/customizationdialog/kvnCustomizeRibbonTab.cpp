@@ -200,13 +200,16 @@ void kvnCustomizeRibbonTab::showPage(const QString& uid)
     const QSignalBlocker groups(m_groups);
     const QSignalBlocker buttons(m_buttons);
     m_groups->clear();
+    // A page that lists a group twice shows it once.
+    QSet<QString> listed;
     for (const kvnMenuItemPtr& child : ribbonPage->children())
     {
       QString target = child->element().attribute(QStringLiteral("pUID"));
       if (target.isEmpty())
         target = itemUid(child.get());
-      if (target.isEmpty())
+      if (target.isEmpty() || listed.contains(target))
         continue;
+      listed.insert(target);
       if (kvnRibbonGroup* panel = qobject_cast<kvnRibbonGroup*>(group->findByUid(target).get()))
         m_groups->insertByMenuOrder(collectionCaption(panel), panel)->setToolTip(collectionToolTip(panel));
     }

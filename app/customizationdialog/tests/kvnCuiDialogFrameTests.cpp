@@ -205,6 +205,34 @@ TEST_F(CuiDialogFrame, OkNamesAFileItCannotWriteAndWritesTheOthers)
   EXPECT_TRUE(kvnCuiReadFile(manager->group("OFFICE")->filePath()).contains("DisplayName=\"Offices\""));
 }
 
+TEST_F(CuiDialogFrame, EveryPageShowsWhatResolvesOfAFileFromElsewhere)
+{
+  // A macro without name or help, a menu that holds itself and one missing, a
+  // page that lists a group twice and one missing, a toolbar without a name.
+  const QByteArray odd = kvnCuiDocument(
+    "<MenuMacro UID=\"ID_Bare\"><Macro/></MenuMacro>",
+    "<PopMenuRoot><PopMenu UID=\"M1\"><Alias>A</Alias><PopMenuRef UID=\"R1\" pUID=\"M1\"/>"
+    "<PopMenuRef UID=\"R2\" pUID=\"GONE\"/><PopMenuItem UID=\"I1\"><MenuItem><MacroRef MenuMacroID=\"NONE\"/>"
+    "</MenuItem></PopMenuItem></PopMenu></PopMenuRoot>"
+    "<ToolbarRoot><Toolbar UID=\"TB\"/></ToolbarRoot>"
+    "<RibbonRoot><RibbonPanelSource UID=\"P\"><Name>P</Name></RibbonPanelSource>"
+    "<RibbonTabSource UID=\"T\"><RibbonPanelRef UID=\"PR_P\" pUID=\"P\"/><RibbonPanelRef UID=\"PR_P2\" pUID=\"P\"/>"
+    "<RibbonPanelRef UID=\"PR_X\" pUID=\"MISSING\"/></RibbonTabSource></RibbonRoot>");
+  ASSERT_EQ(manager->loadFile(write("odd.cui", odd)), QStringLiteral("TEST"));
+  open();
+  const QString initial = withoutMenuOrders(documentText("TEST"));
+  for (int tab = 0; tab < find<QTabWidget>("pages")->count(); ++tab)
+  {
+    find<QTabWidget>("pages")->setCurrentIndex(tab);
+    for (QListWidget* list : find<QTabWidget>("pages")->widget(tab)->findChildren<QListWidget*>())
+      for (int row = 0; row < list->count(); ++row)
+        list->setCurrentRow(row);
+  }
+  EXPECT_TRUE(withoutMenuOrders(documentText("TEST")) == initial);
+  EXPECT_EQ(m_dialog->findChild<QListWidget*>("pageGroups")->count(), 1);
+  EXPECT_TRUE(manager->group("TEST")->findByUid("R2")) << "an unresolved reference stays in the file";
+}
+
 TEST_F(CuiDialogFrame, RemoveAsksAndDeletesOnlyADisabledFile)
 {
   loadThree();
