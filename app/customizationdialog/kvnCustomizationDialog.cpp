@@ -110,7 +110,9 @@ kvnCustomizationDialog::kvnCustomizationDialog(QWidget* parent)
   m_tabs->addTab(new kvnCustomizeMenuTab(false, this), tr("Menu Bar"));
   m_tabs->addTab(new kvnCustomizeMenuTab(true, this), tr("Grouped Buttons"));
   m_tabs->addTab(new kvnCustomizeRibbonTab(this), tr("Ribbon Bar"));
-  m_tabs->addTab(new kvnCustomizeToolbarsTab(this), tr("Toolbars"));
+  kvnCustomizeToolbarsTab* toolbars = new kvnCustomizeToolbarsTab(this);
+  toolbars->setObjectName(QStringLiteral("toolbarsPage"));
+  m_tabs->addTab(toolbars, tr("Toolbars"));
   m_quickAccess = new kvnCustomizeToolbarsTab(this);
   m_quickAccess->setObjectName(QStringLiteral("quickAccessPage"));
   m_tabs->addTab(m_quickAccess, tr("QuickAccess Toolbar"));

@@ -43,6 +43,12 @@ TEST_F(CuiDialogFrame, ListsEveryFileSortedWithItsOwnStateAndOpeningChangesNothi
     states << files()->item(row)->checkState();
   }
   EXPECT_EQ(texts, (QStringList{"Garden", "Office", "Spare"}));
+  QStringList titles;
+  for (int tab = 0; tab < find<QTabWidget>("pages")->count(); ++tab)
+    titles << find<QTabWidget>("pages")->tabText(tab);
+  EXPECT_EQ(titles, (QStringList{"Command Macros", "Command Shortcuts", "Menu Bar", "Grouped Buttons", "Ribbon Bar",
+                                 "Toolbars", "QuickAccess Toolbar", "View Context Menu"}));
+  EXPECT_EQ(m_dialog->windowTitle(), QStringLiteral("Customize Workspace"));
   EXPECT_EQ(data, (QStringList{"GARDEN", "OFFICE", "SPARE"}));
   EXPECT_EQ(states, (QList<Qt::CheckState>{Qt::Checked, Qt::Checked, Qt::Unchecked}));
   for (int row = 0; row < files()->count(); ++row)
