@@ -75,6 +75,10 @@ TEST_F(CuiDialogCommands, TheEditorsShowTheMacroAndTheExpressionSwitch)
   select("ID_Line");
   EXPECT_EQ(editor("UseSmallIconPathDiesel")->getValue().toBool(), false);
   EXPECT_FALSE(editor("UID")->getWidget()->isEnabled());
+  // The picker offers the compiled-in icons by category.
+  const QStringList icons = static_cast<z3uUi::QIconsSelectEditor*>(editor("SmallIcon"))->iconPaths();
+  EXPECT_TRUE(icons.contains(":/data/images/CUI/site/tree.png")) << icons.join(',').toStdString();
+  EXPECT_TRUE(icons.contains(":/data/images/CUI/draw/line.png"));
   // The command completes over the console's commands.
   QCompleter* completer = page->commandCompleter();
   ASSERT_TRUE(completer);
