@@ -115,6 +115,48 @@ public:
   void removeItem(const QString& uid);
   void removeMacro(const QString& uid);
 
+  // The dialog pages' spellings of the operations above.
+  kvnMenuItemPtr findByUid(const QString& uid) const { return item(uid); }
+  kvnMenuMacroPtr findMacro(const QString& uid) const { return macro(uid); }
+  void addMacro(const QString& uid, const QString& command, const QString& type, const QString& largeImage,
+                const QString& smallImage, const kvnLocalizedText& name, const kvnLocalizedText& helpString,
+                const kvnRevision& revision, const kvnRevision& modifiedRevision)
+  {
+    createMacro(uid, command, type, largeImage, smallImage, name, helpString, revision, modifiedRevision);
+  }
+  void addMenuItem(const QString& parentUid, const QString& uid, const QString& macroId, const kvnLocalizedText& name,
+                   bool hasDiesel, bool isSeparator, int menuOrder, const kvnRevision& revision)
+  {
+    addMenuEntry(parentUid, uid, macroId, name, hasDiesel, isSeparator, menuOrder, revision);
+  }
+  void addSubmenuRef(const QString& parentUid, const QString& uid, const QString& submenuUid, int menuOrder,
+                     const kvnRevision& revision)
+  {
+    addSubMenuReference(parentUid, uid, submenuUid, menuOrder, revision);
+  }
+  void addRibbonPage(const QString& uid, const kvnLocalizedText& name, const kvnLocalizedText& description,
+                     const QStringList& aliases, const QStringList& groupUids, int menuOrder,
+                     const kvnRevision& revision)
+  {
+    addRibbonTab(uid, name, description, aliases, groupUids, menuOrder, revision);
+  }
+  void addRibbonGroup(const QString& uid, const kvnLocalizedText& name, const kvnLocalizedText& description,
+                      const QStringList& aliases, int menuOrder, const kvnRevision& revision)
+  {
+    addRibbonPanel(uid, name, description, aliases, menuOrder, revision);
+  }
+  bool isMacroReferenced(const kvnMenuMacro* macro) const { return usesMacro(macro); }
+  bool isReferencedAsSubmenu(const kvnMenuItemBase* menu) const { return isMenuReferenced(menu); }
+  bool containsItemUid(const QString& uidA, const QString& uidB) const { return isSameOrContains(uidA, uidB); }
+  // Whether adding the candidate to the container closes a cycle of sub-menus;
+  // false when either is not in the table.
+  bool isCircularSubmenu(const QString& candidateUid, const QString& containerUid) const
+  {
+    if (candidateUid == containerUid)
+      return true;
+    return item(candidateUid) && item(containerUid) && isSameOrContains(candidateUid, containerUid);
+  }
+
   // Used by the collections' child loads: enters a child unless its UID is taken.
   void registerChild(const QString& uid, const kvnMenuItemPtr& item);
 

@@ -74,6 +74,17 @@ bool kvnCustomGroups::copyGroup(const QString& sourceName, const QString& newNam
   groupElement.setAttribute(QStringLiteral("DisplayName"),
                             groupElement.attribute(QStringLiteral("DisplayName")) + QLatin1Char('.'));
   groupElement.setAttribute(QStringLiteral("Disabled"), QStringLiteral("true"));
+  const QString path = copyFilePath(newName);
+  kvnCustomGroup writer(QString(), false);
+  writer.document() = copy;
+  if (!writer.writeDocument(path))
+    return false;
+  loadFile(path);
+  return true;
+}
+
+QString kvnCustomGroups::copyFilePath(const QString& newName)
+{
   QString fileName = newName + QStringLiteral(".cui");
   for (QChar& c : fileName)
     if (QStringLiteral("\\/:*?\"<>|").contains(c))
@@ -81,13 +92,7 @@ bool kvnCustomGroups::copyGroup(const QString& sourceName, const QString& newNam
   IkvnApplication* app = IkvnApplication::instance();
   const QString folder = app ? app->appConfigFolder()
                              : QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  const QString path = folder + QStringLiteral("/cui/") + fileName;
-  kvnCustomGroup writer(QString(), false);
-  writer.document() = copy;
-  if (!writer.writeDocument(path))
-    return false;
-  loadFile(path);
-  return true;
+  return folder + QStringLiteral("/cui/") + fileName;
 }
 
 kvnCustomGroup* kvnCustomGroups::group(const QString& name) const { return m_groups.value(name).get(); }

@@ -30,6 +30,9 @@ public:
   // Writes a disabled copy of a loaded group under a new name into the
   // per-user "/cui/" folder and loads it.
   bool copyGroup(const QString& sourceName, const QString& newName);
+  // Where copyGroup writes the copy: the name with the characters that files
+  // cannot carry turned into "_", and ".cui", in the per-user "cui" folder.
+  static QString copyFilePath(const QString& newName);
   kvnCustomGroup* group(const QString& name) const;
   OdSharedPtr<kvnCustomGroup> groupHolder(const QString& name) const { return m_groups.value(name); }
   QString groupNameOfFile(const QString& path) const;

@@ -604,6 +604,24 @@ void kvnRibbonPage::removePanel(const QString& panelUid, bool reload)
     loadChildren();
 }
 
+void kvnRibbonPage::removeGroupRef(const QString& panelUid, bool reload)
+{
+  if (m_element.isNull())
+    return;
+  // The references carry the same UID on every page that shows the panel, so
+  // they leave only this element, not the group's table.
+  const QString reference = QStringLiteral("PR_") + panelUid;
+  QList<QDomElement> found;
+  for (QDomElement child = m_element.firstChildElement(QStringLiteral("RibbonPanelRef")); !child.isNull();
+       child = child.nextSiblingElement(QStringLiteral("RibbonPanelRef")))
+    if (child.attribute(QStringLiteral("pUID")) == panelUid || elementUid(child) == reference)
+      found << child;
+  for (QDomElement& element : found)
+    m_element.removeChild(element);
+  if (reload)
+    loadChildren();
+}
+
 // ---- Entries
 
 kvnMenuItem::kvnMenuItem(kvnCustomGroup* group, const QDomElement& element, const QString& refreshKey)

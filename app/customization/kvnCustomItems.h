@@ -80,6 +80,7 @@ public:
   void setName(const kvnLocalizedText& name);
   void setHelpString(const kvnLocalizedText& help);
   void setHtmlHelpUrl(const QString& url);
+  void setHelpUrl(const QString& url) { setHtmlHelpUrl(url); }
   void setLargeImage(const QString& path);
   void setSmallImage(const QString& path);
   void setShortcut(const QKeySequence& keys);
@@ -121,6 +122,7 @@ public:
   ~kvnMenuItemBase() override;
 
   virtual QString displayText(bool evaluate) const;
+  QString displayName(bool evaluate) const { return displayText(evaluate); }
   virtual QString imagePath(bool evaluate, bool preferLarge) const;
   virtual bool isVisible() const;
   virtual bool isEnabled() const;
@@ -200,6 +202,8 @@ public:
   QDomElement descriptionElement() const { return m_descriptionElement; }
   int childCount() const { return m_children.size(); }
   kvnMenuItemPtr child(int index) const { return m_children.at(index); }
+  kvnMenuItemPtr childAt(int index) const { return child(index); }
+  void rebuildChildren() { loadChildren(); }
   const kvnMenuItemList& children() const { return m_children; }
 
 protected:
@@ -231,6 +235,8 @@ public:
   void loadChildren() override;
   virtual bool hasAliases() const;
   virtual void setHasAliases(bool on);
+  bool isTopLevel() const { return hasAliases(); }
+  void setTopLevel(bool on) { setHasAliases(on); }
 };
 
 class kvnMouseButtonMenu : public kvnMenuItemsCollection
@@ -263,6 +269,9 @@ public:
   virtual int rows() const;
   virtual void setRows(int rows);
   virtual void setToolbarVisible(bool visible);
+  Qt::ToolBarArea dockArea() const { return orientation(); }
+  void setDockArea(Qt::ToolBarArea area) { setOrientation(area); }
+  void setVisible(bool visible) { setToolbarVisible(visible); }
 
 protected:
   kvnMenuItemPtr plainChild(const QDomElement& element) override;
@@ -297,6 +306,9 @@ public:
   void loadChildren() override;
   void addPanelReference(const QString& panelUid, bool reload);
   void removePanel(const QString& panelUid, bool reload);
+  void addGroupRef(const QString& panelUid, bool reload) { addPanelReference(panelUid, reload); }
+  // Only this page's references to the panel go; its "RibbonPanelSource" stays.
+  void removeGroupRef(const QString& panelUid, bool reload);
 };
 
 // A menu entry ("PopMenuItem") or a sub-menu reference ("PopMenuRef").

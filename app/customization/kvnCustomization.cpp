@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
-#include <QMessageBox>
 #include <QSettings>
 #include <QStyle>
 #include <QToolBar>
@@ -337,6 +336,11 @@ void kvnCustomization::saveState(bool skipHistory)
           host->saveObjectState(bar, QStringLiteral("enabled visible"), QString(), QStringLiteral(" "));
     app->settings().setValue(QStringLiteral("24.1/objectProps/WindowState"), window->saveState(0));
   }
+  writeGroupFiles();
+}
+
+void kvnCustomization::writeGroupFiles()
+{
   for (const QString& name : m_store.groupNames())
   {
     kvnCustomGroup* loaded = group(name);
@@ -349,13 +353,35 @@ void kvnCustomization::saveState(bool skipHistory)
   }
 }
 
+void kvnCustomization::saveDialogEdits()
+{
+  IkvnApplication* app = IkvnApplication::instance();
+  if (app && app->hasStartupProject())
+    saveState(false);
+  else
+    writeGroupFiles();
+}
+
 // ---- The dialog
+
+kvnCustomization::DialogFactory& kvnCustomization::dialogFactory()
+{
+  static DialogFactory s_factory = nullptr;
+  return s_factory;
+}
 
 int kvnCustomization::showConfigDialog(QWidget* parent)
 {
-  // The customisation dialog is not part of the program yet.
-  QMessageBox::information(parent, QCoreApplication::translate("kvnCustomization", "Customize Workspace"),
-                           QCoreApplication::translate("kvnCustomization",
-                                                       "The customization dialog is not available yet."));
-  return QDialog::Rejected;
+  if (!m_dialog)
+  {
+    if (!dialogFactory())
+    {
+      kvnCuiWarning(QCoreApplication::translate("kvnCustomization", "The customization dialog is not available"));
+      return QDialog::Rejected;
+    }
+    m_dialog = dialogFactory()(parent);
+    connect(m_dialog.data(), &QDialog::accepted, this, &kvnCustomization::configDialogAccepted);
+    connect(m_dialog.data(), &QDialog::rejected, this, &kvnCustomization::configDialogCanceled);
+  }
+  return m_dialog->exec();
 }

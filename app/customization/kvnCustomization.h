@@ -45,6 +45,7 @@ public:
   // ---- The groups (the store's operations)
   QString loadFile(const QString& path) { return m_store.loadFile(path); }
   bool copyGroup(const QString& sourceName, const QString& newName) { return m_store.copyGroup(sourceName, newName); }
+  bool duplicateGroup(const QString& name, const QString& newName) { return copyGroup(name, newName); }
   kvnCustomGroup* group(const QString& name) const { return m_store.group(name); }
   QString groupNameOfFile(const QString& path) const { return m_store.groupNameOfFile(path); }
   QStringList groupNames() const { return m_store.groupNames(); }
@@ -79,6 +80,12 @@ public:
   // Only in a run started with a project: histories (unless skipped),
   // toolbar states, the window state and every group's file.
   void saveState(bool skipHistory);
+  // Every group's document written to its file, in any run; a group whose
+  // last load failed is skipped, a file that cannot be written is warned of.
+  void writeGroupFiles();
+  // What the dialog's "Ok" keeps: the groups' files in every run, the state
+  // as saveState keeps it.
+  void saveDialogEdits();
 
   // The builders of one widget each; they add to the target without emptying it.
   void fillBackstage(Qtitan::RibbonBackstageView* view, kvnMenuItemsCollection* source, kvnCustomGroup* group);
@@ -99,6 +106,10 @@ public:
   void track(QObject* object, const QString& rawName);
   const QMap<QString, OdSharedPtr<QShortcut>>& shortcuts() const { return m_shortcuts; }
   QDialog* configDialog() const { return m_dialog.data(); }
+  // Makes the customisation dialog for showConfigDialog; the program sets it.
+  typedef QDialog* (*DialogFactory)(QWidget* parent);
+  static void setDialogFactory(DialogFactory factory) { dialogFactory() = factory; }
+  static DialogFactory& dialogFactory();
 
 signals:
   void configDialogAccepted();

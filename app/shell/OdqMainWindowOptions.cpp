@@ -304,7 +304,8 @@ void OdqMainWindow::onCustomizeDialogAccepted()
   kvnCustomization* manager = customizationManager();
   if (!manager)
     return;
-  manager->saveState(false);
+  // The dialog's edits reach the files in every run, before the reload.
+  manager->saveDialogEdits();
   for (const QString& group : manager->enabledGroupNames())
     manager->reloadGroup(group);
   manager->buildUi(true);

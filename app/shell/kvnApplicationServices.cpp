@@ -5,6 +5,7 @@
 
 #include "kvnQueuedCallGuard.h"
 #include "kvnObjectReferences.h"
+#include "kvnCustomizationDialog.h"
 
 #include "OdDbBaseModule.h"
 #include "OdDbHandle.h"
@@ -237,6 +238,9 @@ QString kvnApplication::stableObjectName(QObject* object)
 kvnCustomization* kvnApplication::customization() const
 {
   if (!m_customization && !m_closing)
+  {
+    kvnCustomization::setDialogFactory(&kvnCustomizationDialog::create);
     m_customization.reset(new kvnCustomization);
+  }
   return m_customization.get();
 }

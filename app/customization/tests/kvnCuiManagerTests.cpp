@@ -259,19 +259,15 @@ TEST_F(CuiManager, RemoveAndUnloadRefuseWhatTheyCannotDo)
 TEST_F(CuiManager, WithoutADialogShowConfigDialogSaysSoAndIsRejected)
 {
   makeManager();
+  const kvnCustomization::DialogFactory factory = kvnCustomization::dialogFactory();
+  kvnCustomization::setDialogFactory(nullptr);
   int accepted = 0, canceled = 0;
   QObject::connect(manager.get(), &kvnCustomization::configDialogAccepted, [&] { ++accepted; });
   QObject::connect(manager.get(), &kvnCustomization::configDialogCanceled, [&] { ++canceled; });
-  QString shown;
-  QTimer::singleShot(0, [&shown] {
-    if (QWidget* box = QApplication::activeModalWidget())
-    {
-      shown = box->findChild<QLabel*>("qt_msgbox_label") ? box->findChild<QLabel*>("qt_msgbox_label")->text() : QString();
-      box->close();
-    }
-  });
   EXPECT_EQ(manager->showConfigDialog(nullptr), int(QDialog::Rejected));
-  EXPECT_TRUE(shown.contains("not available")) << shown.toStdString();
+  kvnCustomization::setDialogFactory(factory);
+  ASSERT_EQ(m_warnings.texts().size(), 1);
+  EXPECT_TRUE(m_warnings.texts().first().contains("not available")) << m_warnings.texts().first().toStdString();
   EXPECT_EQ(accepted + canceled, 0);
 }
 

@@ -1,0 +1,152 @@
+#ifndef KVN_CUSTOMIZE_TAB_BASE_H
+#define KVN_CUSTOMIZE_TAB_BASE_H
+
+// What the pages of the customisation dialog share: their base, the item list
+// kept in "MenuOrder" with its move buttons, and the functions that fill lists
+// with macros and collections. Rows carry the UID of the item they show under
+// Qt::UserRole; rows of a kvnMenuItemsListWidget also the item itself.
+#include "IEditableWidget.h"
+#include "kvnCustomGroup.h"
+
+#include <QListWidget>
+#include <QMap>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+class QVBoxLayout;
+
+Q_DECLARE_METATYPE(kvnMenuItemBase*)
+
+// The role of the model item in rows of a kvnMenuItemsListWidget.
+constexpr int kvnMenuItemRole = Qt::UserRole + 27;
+
+// ModifiedRev and Revision of everything the dialog creates.
+inline kvnRevision kvnDialogRevision() { return kvnRevision{17, 2, 1}; }
+
+class kvnCustomizeTabBase : public QWidget
+{
+  Q_OBJECT
+
+public:
+  explicit kvnCustomizeTabBase(QWidget* parent = nullptr);
+  ~kvnCustomizeTabBase() override;
+
+  // Refills the page's lists and editors from the group; a page without a
+  // group is empty and its actions are disabled.
+  virtual void refresh() = 0;
+  void setGroup(kvnCustomGroup* group);
+  kvnCustomGroup* editedGroup() const { return group; }
+  z3uUi::IEditableWidget* editor(const QString& key) const { return editors.value(key); }
+
+  // The MenuOrder of the item the list's current row shows, or -1.
+  int currentMenuOrder(QListWidget* list) const;
+
+protected:
+  // Files the editor under the key and connects its valueChanged() to the slot.
+  template <class Editor, class Page>
+  Editor* addEditor(const QString& key, Editor* editor, void (Page::*slot)())
+  {
+    editors.insert(key, editor);
+    connect(editor, &Editor::valueChanged, static_cast<Page*>(this), slot);
+    return editor;
+  }
+  // The editor that sent the running slot, or null.
+  z3uUi::IEditableWidget* senderEditor() const { return z3uUi::IEditableWidget::fromObject(sender()); }
+  // Sets an editor without running its slot: showing writes nothing.
+  void showValue(const QString& key, const QVariant& value);
+
+  QMap<QString, z3uUi::IEditableWidget*> editors;
+  kvnCustomGroup* group = nullptr;
+  QString separatorText;
+};
+
+class kvnMenuItemsListWidget : public QListWidget
+{
+  Q_OBJECT
+
+public:
+  explicit kvnMenuItemsListWidget(QWidget* parent = nullptr);
+
+  // Adds a row at the place the item's MenuOrder gives; an order below 1 is
+  // replaced by the row count + 1 and written into the item.
+  QListWidgetItem* insertByMenuOrder(const QString& text, kvnMenuItemBase* item);
+  kvnMenuItemBase* menuItemAt(int row) const;
+  QPushButton* moveUpButton() const { return m_up; }
+  QPushButton* moveDownButton() const { return m_down; }
+  const QList<int>& orderCache() const { return m_orders; }
+
+signals:
+  // After a move exchanged the MenuOrder of two items.
+  void itemsMoved();
+
+public slots:
+  void moveUp();
+  void moveDown();
+  void updateMoveButtons(int row);
+
+private:
+  void move(int step);
+  void ensureOrders();
+
+  QPushButton* m_up;
+  QPushButton* m_down;
+  QVBoxLayout* m_buttons;
+  QList<int> m_orders;
+};
+
+QString itemUid(const kvnMenuItemBase* item);
+void addMacroEntry(const kvnMenuMacro* macro, QListWidget* list);
+void addCollectionEntry(kvnMenuItemsCollection* collection, QListWidget* list);
+QString collectionCaption(const kvnMenuItemsCollection* collection);
+QString collectionToolTip(const kvnMenuItemsCollection* collection);
+// The first row whose data for the role equals the value, else row 0; nothing
+// for an empty value or list.
+void selectRowByData(QListWidget* list, const QVariant& value, int role);
+
+// The candidates rows of the registered special controls: the display name,
+// the menu-control id + ";" + the toolbar-control id as data.
+void addSpecialControlEntries(QListWidget* list);
+
+// How a child of a menu, ribbon group or toolbar shows in a list: a separator
+// by the separator text, an entry that runs a macro by the macro's name, icon
+// and help, anything else by its own name and its action's icon.
+struct kvnEntryLook
+{
+  QString text;
+  QString toolTip;
+  QIcon icon;
+};
+kvnEntryLook entryLook(const kvnMenuItemBase* child, const QString& separatorText);
+// Adds the child to the list by its MenuOrder, as entryLook shows it.
+QListWidgetItem* insertEntry(kvnMenuItemsListWidget* list, kvnMenuItemBase* child, const kvnEntryLook& look);
+
+// A name is an expression when its last path component begins "$(".
+bool isExpressionName(const QString& name);
+// The collection's name and its "hasDiesel" written from a typed name.
+void writeCollectionName(kvnMenuItemsCollection* collection, const QString& name);
+// The aliases padded to two with the filler, the one at index replaced.
+void writeAlias(kvnMenuItemsCollection* collection, int index, const QString& alias, const QString& filler);
+
+typedef std::function<QUuid()> kvnUuidSource;
+// prefix + "_" + 32 lower-case hexadecimal digits, no UID of the group's items.
+QString newPrefixedUid(const kvnCustomGroup* group, const QString& prefix,
+                       const kvnUuidSource& source = &QUuid::createUuid);
+// "ID_" + 32 digits, no UID of the group's macros.
+QString newMacroUid(const kvnCustomGroup* group, const kvnUuidSource& source = &QUuid::createUuid);
+
+// What the pages' ">>" buttons may add to.
+enum class kvnAddTarget
+{
+  PopMenu,
+  MouseButtonMenu,
+  AnyCollection
+};
+// The ">>" rule: a current collection of the page's kind, a candidate row,
+// no cycle and not already a child.
+bool canAddCandidate(const kvnCustomGroup* group, const kvnMenuItemBase* current, kvnAddTarget kind,
+                     const QListWidget* candidates, int candidateRow);
+
+#endif

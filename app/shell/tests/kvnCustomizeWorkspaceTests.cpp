@@ -1,0 +1,101 @@
+// "Customize Workspace" from the main window: the dialog opens over the
+// loaded customisation files, and "Ok" keeps the edits in the files and the
+// rebuilt user interface, also in a run without a start-up project.
+#include "OdqMainWindow.h"
+#include "QtnRibbonBar.h"
+#include "QtnRibbonPage.h"
+#include "kvnApplication.h"
+#include "kvnCustomization.h"
+#include "kvnCustomizationDialog.h"
+#include "kvnCustomizeCommandsTab.h"
+#include "kvnCustomizeRibbonTab.h"
+#include "kvnTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const char* const kSiteFile =
+  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<CustSection>\n<FileVersion MajorVersion=\"0\"/>\n"
+  "<Header><CommonConfiguration/><WorkspaceRoot/></Header>\n"
+  "<MenuGroup Name=\"SITEOFFICE\" DisplayName=\"Site office\">\n<MacroGroup Name=\"User\">"
+  "<MenuMacro UID=\"ID_Hedge\"><Macro type=\"Any\"><Name>Hedge</Name><Command>_hedge</Command></Macro></MenuMacro>"
+  "</MacroGroup>\n<MenuRoot><RibbonRoot>"
+  "<RibbonPanelSource UID=\"P_Green\"><Name>Green</Name><RibbonButton UID=\"RB_H\"><Name>Hedge</Name>"
+  "<MenuItem><MacroRef MenuMacroID=\"ID_Hedge\"/></MenuItem></RibbonButton></RibbonPanelSource>"
+  "<RibbonTabSource UID=\"T_Plan\"><Name>Planting</Name><RibbonPanelRef UID=\"PR_P_Green\" pUID=\"P_Green\"/>"
+  "</RibbonTabSource></RibbonRoot></MenuRoot>\n</MenuGroup>\n</CustSection>\n";
+
+QByteArray readAll(const QString& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(CustomizeWorkspace, OkKeepsTheEditsInTheFilesInARunWithoutAProject)
+{
+  kvnApplication* app = kvnApplication::instance();
+  app->setQuitOnLastWindowClosed(false);
+  ASSERT_FALSE(app->hasStartupProject());
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
+  window->show();
+  kvnCustomization* manager = app->customization();
+  ASSERT_TRUE(manager);
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("siteoffice.cui"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(kSiteFile);
+  }
+  ASSERT_EQ(manager->loadFile(path), QStringLiteral("SITEOFFICE"));
+
+  QString title;
+  QTimer::singleShot(0, [&] {
+    kvnCustomizationDialog* dialog = qobject_cast<kvnCustomizationDialog*>(QApplication::activeModalWidget());
+    if (!dialog)
+      return;
+    title = dialog->windowTitle();
+    QListWidget* files = dialog->filesList();
+    for (int row = 0; row < files->count(); ++row)
+      if (files->item(row)->data(Qt::UserRole).toString() == QLatin1String("SITEOFFICE"))
+        dialog->editGroup(QStringLiteral("SITEOFFICE"));
+    if (kvnCustomizeCommandsTab* macros = dialog->findChild<kvnCustomizeCommandsTab*>(QStringLiteral("commandsPage")))
+      macros->editor(QStringLiteral("Name"))->setValue(QStringLiteral("Hedge row"));
+    // A page of the office's own, with its first group.
+    if (kvnCustomizeRibbonTab* ribbon = dialog->findChild<kvnCustomizeRibbonTab*>(QStringLiteral("ribbonPage")))
+    {
+      ribbon->addPage();
+      ribbon->editor(QStringLiteral("Name"))->setValue(QStringLiteral("Site objects"));
+    }
+    dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+  });
+  window->customizeWorkspaceAction()->trigger();
+  EXPECT_EQ(title, QStringLiteral("Customize Workspace"));
+  EXPECT_TRUE(readAll(path).contains(">Hedge row</Name>"));
+  // The user interface was rebuilt from the file just written.
+  QStringList pages;
+  for (int i = 0; i < window->ribbonBar()->pageCount(); ++i)
+    pages << window->ribbonBar()->page(i)->title();
+  EXPECT_TRUE(pages.contains(QStringLiteral("Planting"))) << pages.join(QLatin1Char(',')).toStdString();
+  EXPECT_TRUE(pages.contains(QStringLiteral("Site objects"))) << pages.join(QLatin1Char(',')).toStdString();
+  EXPECT_TRUE(readAll(path).contains(">Site objects</Name>"));
+
+  manager->unloadGroup(QStringLiteral("SITEOFFICE"));
+  manager->removeGroup(QStringLiteral("SITEOFFICE"), true);
+  manager->buildUi(true);
+  window->setProperty("IsClosing", true);
+}
