@@ -61,18 +61,24 @@ struct GroupScope
 
 inline bool holdsEntity(const OdDbSelectionSet* set) { return set && set->numEntities() > 0; }
 
-// Asked until the answer holds an entity; the current selection is the
-// default when it holds one.
+// Asked until the answer holds an entity (an empty answer asks again); the
+// current selection is the default when it holds one.
 inline OdDbSelectionSetPtr askEntities(const GroupScope& scope, const OdString& prompt, bool offerCurrent,
                                        OdSSetTracker* tracker = nullptr, int options = 0)
 {
   for (;;)
   {
     OdDbSelectionSetPtr current = offerCurrent ? scope.current() : OdDbSelectionSetPtr();
-    OdDbSelectionSetPtr set =
-        scope.io->select(prompt, options, holdsEntity(current.get()) ? current.get() : nullptr, OdString::kEmpty, tracker);
-    if (holdsEntity(set.get()))
-      return set;
+    try
+    {
+      OdDbSelectionSetPtr set = scope.io->select(prompt, options, holdsEntity(current.get()) ? current.get() : nullptr,
+                                                 OdString::kEmpty, tracker);
+      if (holdsEntity(set.get()))
+        return set;
+    }
+    catch (const OdEdEmptyInput&)
+    {
+    }
   }
 }
 

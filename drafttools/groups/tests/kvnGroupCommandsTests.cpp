@@ -4,10 +4,13 @@
 
 #include "kvnGroupNames.h"
 #include "kvnGroupOptions.h"
+#include "kvnGroupEditing.h"
 #include "kvnGroupPanels.h"
 
 #include "OdDbDictionary.h"
 #include "OdDbGroup.h"
+#include "OdDbXrecord.h"
+#include "OdStaticRxObject.h"
 
 #include <QSettings>
 #include <QTimer>
@@ -303,6 +306,140 @@ TEST_F(GroupCommandsTest, GroupsGoWithUndoAndOutliveSaveAndOpen)
   EXPECT_EQ(allGroups()[QStringLiteral("Group")], (std::vector<int>{0, 1}));
   OdDbGroupPtr group = groups()->getAt(OD_T("Group"), OdDb::kForRead);
   EXPECT_TRUE(OdDbObjectPtr(m_ids[1].safeOpenObject())->hasPersistentReactor(group->objectId()));
+}
+
+TEST_F(GroupCommandsTest, TheGroupTrackerTakesOnlyEntitiesOfGroups)
+{
+  newDrawing();
+  const OdDbObjectId beds = addGroup(OD_T("Beds"), {0, 1});
+  // An erased object among entity 2's reactors before its group.
+  OdDbXrecordPtr note = OdDbXrecord::createObject();
+  OdDbDictionaryPtr named = db()->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId noteId = named->setAt(OD_T("Note"), note);
+  named.release();
+  note.release();
+  OdDbObjectPtr(m_ids[2].safeOpenObject(OdDb::kForWrite))->addPersistentReactor(noteId);
+  OdDbObjectPtr(noteId.safeOpenObject(OdDb::kForWrite))->erase();
+  const OdDbObjectId trees = addGroup(OD_T("Trees"), {2});
+
+  GroupIds picked;
+  OdStaticRxObject<GroupSelSetTracker> tracker(&picked);
+  EXPECT_FALSE(tracker.append(m_ids[4], nullptr)) << "in no group";
+  EXPECT_TRUE(tracker.append(m_ids[0], nullptr));
+  EXPECT_TRUE(tracker.append(m_ids[1], nullptr));
+  EXPECT_EQ(picked, GroupIds({beds}));
+  EXPECT_TRUE(tracker.append(m_ids[2], nullptr)) << "the erased reactor before the group is passed over";
+  EXPECT_EQ(picked, GroupIds({beds, trees}));
+  EXPECT_TRUE(tracker.remove(m_ids[0], nullptr));
+  EXPECT_EQ(picked, GroupIds({trees})) << "one deselected entity takes its group out";
+  EXPECT_FALSE(tracker.remove(m_ids[4], nullptr));
+  EXPECT_EQ(tracker.addDrawables(nullptr), 0);
+  OdDbObjectId found;
+  EXPECT_FALSE(findEntityGroup(OdDbObjectId(), found));
+  EXPECT_THROW(findEntityGroup(db()->getLayerZeroId(), found), OdError);
+}
+
+TEST_F(GroupCommandsTest, AddRemoveAndUngroupWorkOnThePickedGroups)
+{
+  newDrawing();
+  addGroup(OD_T("Beds"), {0, 1});
+  addGroup(OD_T("Trees"), {2});
+  m_props.values[QStringLiteral("Vars/DoGroupSelection")] = false;
+
+  // Two entities into Beds, one of them held already; the next pass is cancelled.
+  m_console->runScript({QStringLiteral("group_add"), handleOf(4), handleOf(1), QString(), handleOf(5), handleOf(0),
+                        QString(), QStringLiteral("^C")});
+  EXPECT_EQ(allGroups()[QStringLiteral("Beds")], (std::vector<int>{0, 1, 4}));
+  EXPECT_FALSE(groupSelectionVar());
+  EXPECT_TRUE(m_console->isIdle());
+
+  // A pick of no group is refused; the group prompt asks again.
+  m_console->runScript({QStringLiteral("group_add"), handleOf(5), QString(), handleOf(3), QString(), handleOf(2),
+                        QString(), QStringLiteral("^C")});
+  EXPECT_EQ(allGroups()[QStringLiteral("Trees")], (std::vector<int>{2, 5}));
+  EXPECT_EQ(allGroups()[QStringLiteral("Beds")], (std::vector<int>{0, 1, 4}));
+
+  // Remove: one held, one not.
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("group_remove"), handleOf(1), handleOf(2), QString(),
+                                    handleOf(0), QString()}));
+  EXPECT_EQ(allGroups()[QStringLiteral("Beds")], (std::vector<int>{0, 4}));
+  EXPECT_EQ(allGroups()[QStringLiteral("Trees")], (std::vector<int>{2, 5}));
+  EXPECT_FALSE(OdDbObjectPtr(m_ids[1].safeOpenObject())->hasPersistentReactor(groups()->getAt(OD_T("Beds"))));
+  EXPECT_FALSE(groupSelectionVar());
+  EXPECT_NE(m_props.stored.filter(QStringLiteral("DoGroupSelection=true")).size(), 0);
+
+  // Undo takes the removal back.
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("undo")}));
+  EXPECT_EQ(allGroups()[QStringLiteral("Beds")], (std::vector<int>{0, 1, 4}));
+
+  // Ungroup: the group goes, its entities stay.
+  m_console->runScript({QStringLiteral("group_ungroup"), handleOf(2), QString(), QStringLiteral("^C")});
+  const std::map<QString, std::vector<int>> left = allGroups();
+  EXPECT_EQ(left.count(QStringLiteral("Trees")), 0u);
+  EXPECT_EQ(left.count(QStringLiteral("Beds")), 1u);
+  EXPECT_FALSE(m_ids[2].isErased());
+  OdDbObjectId group;
+  EXPECT_FALSE(findEntityGroup(m_ids[2], group));
+  EXPECT_TRUE(m_console->isIdle());
+}
+
+TEST_F(GroupCommandsTest, RenameProposesAFreeNameAndStoresItOnApply)
+{
+  newDrawing();
+  addGroup(OD_T("Trees"), {0});
+  addGroup(OD_T("Beds"), {1});
+  addGroup(OD_T("Beds_0"), {});
+  {
+    OdDbGroupPtr anonymous = OdDbGroup::createObject();
+    groups(OdDb::kForWrite)->setAt(OD_T("*"), anonymous);
+    anonymous->setAnonymous();
+    anonymous->append(m_ids[2]);
+  }
+  const QString field = kvn::drafttools::ren::RenameDialog::keyPrefix().toQString() + QStringLiteral("kname");
+  auto answer = [&](const QString& typed, QDialogButtonBox::ButtonRole role) {
+    m_work.answer = [=](OdPropSource* source, Shown&) {
+      if (!typed.isNull())
+        send(source, field, typed);
+      m_work.click(role);
+      return 0;
+    };
+  };
+  const struct
+  {
+    const char* name;
+    int entity;
+    QString typed;
+    QDialogButtonBox::ButtonRole role;
+    const char* proposed;
+    const char* renamedTo; // the group's name afterwards
+  } cases[] = {
+      {"named: the next free name", 0, QString(), QDialogButtonBox::ApplyRole, "Trees_0", "Trees_0"},
+      {"Close keeps the name", 0, QString(), QDialogButtonBox::RejectRole, "Trees_1", "Trees_0"},
+      {"another group's name", 0, QStringLiteral("Beds"), QDialogButtonBox::ApplyRole, "Trees_1", "Beds_1"},
+      {"forbidden characters", 0, QStringLiteral("a:b"), QDialogButtonBox::ApplyRole, "Beds_2", "a_b"},
+      {"an empty name keeps the proposal", 0, QString(""), QDialogButtonBox::ApplyRole, "a_b_1", "a_b_1"},
+      {"anonymous", 2, QString(), QDialogButtonBox::ApplyRole, "Default", "Default"},
+      {"a store refused keeps the old name", 1, QStringLiteral("Bad\tname"), QDialogButtonBox::ApplyRole, "Beds_1",
+       "Beds"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_work.shown.clear();
+    answer(c.typed, c.role);
+    m_console->runScript({QStringLiteral("group_rename"), handleOf(c.entity), QStringLiteral("^C")});
+    ASSERT_EQ(m_work.shown.size(), 1);
+    EXPECT_EQ(m_work.shown[0].title, QStringLiteral("Group rename"));
+    EXPECT_EQ(m_work.shown[0].buttons, int(QDialogButtonBox::Apply | QDialogButtonBox::Close));
+    EXPECT_EQ(m_work.shown[0].values.value(field), QString::fromLatin1(c.proposed));
+    OdDbObjectId group;
+    ASSERT_TRUE(findEntityGroup(m_ids[c.entity], group));
+    const OdString key = groups()->nameAt(group);
+    EXPECT_EQ(key.toQString(), QString::fromLatin1(c.renamedTo));
+    EXPECT_EQ(OdDbGroupPtr(group.safeOpenObject())->name().toQString(), QString::fromLatin1(c.renamedTo));
+    EXPECT_TRUE(m_console->isIdle());
+  }
+  EXPECT_FALSE(OdDbGroupPtr(groups()->getAt(OD_T("Default"), OdDb::kForRead))->isAnonymous());
 }
 
 } // namespace

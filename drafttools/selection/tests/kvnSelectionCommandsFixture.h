@@ -51,11 +51,13 @@ class AnsweringWork : public OdqPropDialogWork
 public:
   using Answer = std::function<int(OdPropSource*, Shown&)>;
   Answer answer;
+  OdPropDialogButtonHandlerPtr handler;
   QList<Shown> shown;
 
   OdqPropDialogDataPtr createDialog(const QString& title, QLayout* layout, QWidget* parent) override
   {
     m_title = title;
+    handler.reset();
     return OdqPropDialogWork::createDialog(title, layout, parent);
   }
   bool addSource(OdqPropDialogData& dialog, OdPropSource* source, const QString& basePath, const QString& rootName,
@@ -68,6 +70,17 @@ public:
   {
     m_buttons = int(buttons);
     OdqPropDialogWork::setButtons(dialog, buttons);
+  }
+  void setButtonHandler(OdqPropDialogData& dialog, OdPropDialogButtonHandlerPtr buttonHandler) override
+  {
+    handler = buttonHandler;
+    OdqPropDialogWork::setButtonHandler(dialog, buttonHandler);
+  }
+  // A click on a button of the dialog being answered.
+  void click(QDialogButtonBox::ButtonRole role) const
+  {
+    if (handler)
+      handler->onButtonClicked(role);
   }
   bool exec(OdqPropDialogData&) override
   {
