@@ -244,6 +244,19 @@ TEST_F(GroupCommandsTest, CreateMakesUnnamedAndNamedGroups)
   EXPECT_TRUE(m_console->isIdle());
 }
 
+TEST_F(GroupCommandsTest, MultipleInsertionMakesAGroupPerPassUntilCancelled)
+{
+  newDrawing();
+  settings().setValue(groupCreateKeyRoot().toQString() + QStringLiteral("/DUD_MultiInsert"), true);
+  settings().setValue(groupCreateKeyRoot().toQString() + QStringLiteral("/doCreateBy"), 0);
+  m_console->runScript({QStringLiteral("group_create"), handleOf(0), QString(), handleOf(1), handleOf(2), QString()});
+  const std::map<QString, std::vector<int>> made = allGroups();
+  EXPECT_EQ(made.size(), 2u);
+  EXPECT_EQ(made.at(QStringLiteral("Group")), (std::vector<int>{0}));
+  EXPECT_EQ(made.at(QStringLiteral("Group_0")), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(m_console->isIdle());
+}
+
 TEST_F(GroupCommandsTest, SwitchingTheMethodAsksForTheEntitiesAgain)
 {
   newDrawing();
