@@ -13,15 +13,27 @@
 
 #include <cmath>
 
+namespace kvn {
+namespace utils {
+namespace db {
+
+OdDbObjectId findVisualStyleByName(OdDbDatabase* pDb, const OdString& name)
+{
+  if (!pDb || name.isEmpty())
+    return OdDbObjectId();
+  OdDbDictionaryPtr styles = OdDbDictionary::cast(pDb->getVisualStyleDictionaryId(false).openObject());
+  if (styles.isNull())
+    return OdDbObjectId();
+  return styles->getAt(name);
+}
+
+} // namespace db
+} // namespace utils
+} // namespace kvn
+
 OdDbStub* find2dWireframeVisualStyle(OdDbDatabase* pDb)
 {
-  if (!pDb)
-    return nullptr;
-  const OdDbObjectId dictId = pDb->getVisualStyleDictionaryId(false);
-  OdDbDictionaryPtr styles = OdDbDictionary::cast(dictId.openObject());
-  if (styles.isNull())
-    return nullptr;
-  return styles->getAt(OD_T("2dWireframe"));
+  return kvn::utils::db::findVisualStyleByName(pDb, OD_T("2dWireframe"));
 }
 
 GraphTrackerBase::~GraphTrackerBase() { m_pModel.release(); }
@@ -150,6 +162,16 @@ void CADFenceSelectionTracker::subViewportDraw(OdGiViewportDraw* pVd) const
   traits.setFillType(kOdGiFillAlways);
   traits.setColor(dragsRight(pVd->viewport()) ? m_rightColor : m_leftColor);
   pVd->geometry().polygon(4, drawn);
+}
+
+OdSmartPtr<CADFenceSelectionTracker> createFenceTracker(const OdGePoint3d& firstPoint, OdGsView* pView,
+                                                        OdUInt16 windowColor, OdUInt16 crossingColor,
+                                                        double opacity)
+{
+  OdSmartPtr<CADFenceSelectionTracker> fence =
+      CADFenceSelectionTracker::create(firstPoint, nullptr, windowColor, crossingColor, opacity);
+  fence->setView(pView);
+  return fence;
 }
 
 } // namespace tracker

@@ -14,10 +14,22 @@
 #include "OdEdInputTracker.h"
 #include "OdGiDrawable.h"
 #include "OdGsModel.h"
+#include "OdGsView.h"
 
 class OdGiViewport;
 
 class OdDbDatabase;
+class OdDbObjectId;
+class OdString;
+
+namespace kvn {
+namespace utils {
+namespace db {
+// The drawing's visual style of that name; a null id when it has none.
+OdDbObjectId findVisualStyleByName(OdDbDatabase* pDb, const OdString& name);
+} // namespace db
+} // namespace utils
+} // namespace kvn
 
 // The "2dWireframe" visual style of the drawing; null when it has none.
 OdDbStub* find2dWireframeVisualStyle(OdDbDatabase* pDb);
@@ -87,6 +99,12 @@ public:
   // All four corners at the first; opacity from 0 to 1 (clamped when drawn).
   static OdSmartPtr<CADFenceSelectionTracker> create(const OdGePoint3d& firstCorner, OdGsModel* pModel,
                                                      OdUInt16 rightColor, OdUInt16 leftColor, double opacity);
+  // The view the frame was made for (held), or null.
+  OdGsView* view() const { return m_pView.get(); }
+  void setView(OdGsView* pView) { m_pView = pView; }
+  OdUInt16 rightColor() const { return m_rightColor; }
+  OdUInt16 leftColor() const { return m_leftColor; }
+  double opacity() const { return m_opacity; }
 
 protected:
   CADFenceSelectionTracker() = default;
@@ -97,7 +115,15 @@ private:
   OdUInt16 m_rightColor = 0;
   OdUInt16 m_leftColor = 0;
   double m_opacity = 0.0;
+  OdGsViewPtr m_pView;
 };
+
+// The window selection's frame of the box commands: all four corners at the
+// first point, the view held, its own model made when it is added to the
+// view; windowColor while dragged right, crossingColor while dragged left.
+OdSmartPtr<CADFenceSelectionTracker> createFenceTracker(const OdGePoint3d& firstPoint, OdGsView* pView,
+                                                        OdUInt16 windowColor, OdUInt16 crossingColor,
+                                                        double opacity);
 
 } // namespace tracker
 } // namespace selection

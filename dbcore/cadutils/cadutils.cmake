@@ -68,6 +68,7 @@ endif()
 kvn_add_test(kvnCadUtilsAppTests GUI SOURCES ${cadutils_dir}/tests/kvnGroupSelectionScopeTests.cpp
   ${cadutils_dir}/tests/CadBaseCommandRepeaterTests.cpp ${cadutils_dir}/tests/kvnBlankManagerTests.cpp
   ${cadutils_dir}/tests/kvnTrackerClassesTests.cpp ${cadutils_dir}/tests/kvnSelectionHandOverTests.cpp
+  ${cadutils_dir}/tests/kvnSelectionRoutinesTests.cpp
   ${cadutils_dir}/tests/kvnSnapSelectionPointTrackerTests.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingAppProps.h

@@ -8,6 +8,7 @@
 class IkvnConsole;
 class OdDbDatabase;
 class OdDbSelectionSet;
+class OdDbUserIO;
 
 namespace kvn {
 namespace utils {
@@ -35,6 +36,22 @@ inline void setWorkingSelectionSet(OdDbSelectionSet* set, IkvnConsole* console, 
 // False without a console or a drawing; empties the drawing's working
 // selection when it holds members, with no announcement.
 bool clearWorkingSelection(IkvnConsole* console, OdDbDatabase* pDb);
+
+// False without a console or a drawing. Every visible model-space entity of
+// the drawing becomes its selection, committed and announced.
+bool selectAllEntities(IkvnConsole* console, OdDbDatabase* pDb);
+
+// False without a console or a drawing. The visible model-space entities
+// that are not selected become the selection (all of them when nothing valid
+// is selected), committed and announced; nothing is committed when model
+// space cannot be walked.
+bool invertSelection(IkvnConsole* console, OdDbDatabase* pDb);
+
+// False without a console, a drawing or the user's input object, with an
+// empty selection, or without a view system. The selection is emptied and
+// its members erased; members that are invalid, erased, not entities, or
+// on a locked layer, and those that do not open for write, are passed over.
+bool eraseSelectedEntities(IkvnConsole* console, OdDbDatabase* pDb, OdDbUserIO* pIO);
 
 // "Vars/DidSelectEntities" set to true, announced when it was stored.
 void announceSelection();

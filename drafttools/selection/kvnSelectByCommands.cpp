@@ -8,6 +8,7 @@
 #include "kvnSelectByDialogs.h"
 
 #include "kvnDraftToolsCommands.h"
+#include "kvnSelectionCommandFrame.h"
 
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
@@ -34,65 +35,6 @@ using namespace kvn::utils::db;
 namespace {
 
 const int kOkCancel = QDialogButtonBox::Ok | QDialogButtonBox::Cancel;
-
-OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text)); }
-
-// The command's drawing and the console; the command ends without either.
-struct CommandScope
-{
-  OdDbCommandContextPtr context;
-  OdDbDatabasePtr db;
-  IkvnConsole* console = nullptr;
-
-  explicit CommandScope(OdEdCommandContext* pCmdCtx)
-  {
-    context = OdDbCommandContext::cast(pCmdCtx);
-    if (context.isNull())
-      throw OdError_NotThatKindOfClass(pCmdCtx ? pCmdCtx->isA() : nullptr, OdDbCommandContext::desc());
-    db = context->database();
-    console = getConsole();
-    if (db.isNull() || !console)
-      throw OdEdCancel();
-  }
-  // The drawing's working selection set; a new empty one when the console
-  // keeps none.
-  OdDbSelectionSetPtr workingSet() const
-  {
-    OdDbSelectionSetPtr set = console->workingSelectionSet(db.get());
-    return set.isNull() ? OdDbSelectionSet::createObject(db.get()) : set;
-  }
-  void say(const OdString& text) const
-  {
-    if (context->userIO())
-      context->userIO()->putString(text);
-  }
-};
-
-// Every exception ends the command quietly; what was committed stays.
-template <class Body>
-void runQuietly(OdEdCommandContext* pCmdCtx, Body body)
-{
-  try
-  {
-    CommandScope scope(pCmdCtx);
-    body(scope);
-  }
-  catch (const OdEdKeyword&)
-  {
-  }
-  catch (const OdEdCancel&)
-  {
-  }
-  catch (...)
-  {
-  }
-}
-
-void showSelectionChange(bool display)
-{
-  if (IkvnViewSystem* views = getViewSystem())
-    views->setSelectionDisplay(display, 0);
-}
 
 // Appends with the algorithm over the drawing's model space and hands the
 // set back; a walk that stops early still has the console told.

@@ -216,4 +216,54 @@ TEST(CADFenceSelectionTracker, DirectionColoursAndClampedOpacity)
   }
 }
 
+TEST(GraphTrackerBase, VisualStylesByName)
+{
+  using kvn::utils::db::findVisualStyleByName;
+  OdDbRuntimeScope runtime;
+  OdDbDatabasePtr pDb = runtime.services().createDatabase(true, OdDb::kMetric);
+  const OdDbObjectId wire = findVisualStyleByName(pDb, OD_T("2dWireframe"));
+  EXPECT_FALSE(wire.isNull());
+  EXPECT_EQ(static_cast<OdDbStub*>(wire), find2dWireframeVisualStyle(pDb));
+  EXPECT_TRUE(findVisualStyleByName(pDb, OD_T("No such style")).isNull());
+  EXPECT_TRUE(findVisualStyleByName(pDb, OdString()).isNull());
+  EXPECT_TRUE(findVisualStyleByName(nullptr, OD_T("2dWireframe")).isNull());
+}
+
+TEST(CADFenceSelectionTracker, TheBoxCommandsFenceHoldsItsViewAndMakesItsModelThere)
+{
+  using namespace kvn::utils::selection::tracker;
+  OdDbRuntimeScope runtime;
+  odgsInitialize();
+  {
+    OdDbDatabasePtr pDb = runtime.services().createDatabase(true, OdDb::kMetric);
+    OdSmartPtr<OdGiContextForDbDatabase> context = OdGiContextForDbDatabase::createObject();
+    context->setDatabase(pDb);
+    OdSmartPtr<OdGsDevice> device = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
+    device->setUserGiContext(context);
+    OdGsViewPtr view = device->createView();
+    device->addView(view);
+
+    OdSmartPtr<CADFenceSelectionTracker> fence = createFenceTracker(OdGePoint3d(1, 2, 0), view, 3, 6, 0.25);
+    EXPECT_EQ(fence->view(), view.get());
+    EXPECT_TRUE(fence->basePoint().isEqualTo(OdGePoint3d(1, 2, 0)));
+    for (int i = 0; i < 4; ++i)
+      EXPECT_TRUE(fence->corner(i).isEqualTo(OdGePoint3d(1, 2, 0)) || i % 2 == 1);
+    EXPECT_EQ(fence->model(), nullptr);
+    EXPECT_EQ(fence->addDrawables(view), 1);
+    EXPECT_NE(fence->model(), nullptr);
+    fence->setValue(OdGePoint3d(-4, 5, 0));
+    const Drawn left = draw(fence, nullptr);
+    EXPECT_EQ(left.color.colorIndex(), 6);
+    fence->setValue(OdGePoint3d(4, 5, 0));
+    const Drawn right = draw(fence, nullptr);
+    EXPECT_EQ(right.color.colorIndex(), 3);
+    EXPECT_NEAR(right.transparency.alpha(), 63, 1);
+    fence->removeDrawables(view);
+    fence.release();
+    view.release();
+    device.release();
+  }
+  odgsUninitialize();
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 
+#include <unordered_set>
+
 ODRX_DEFINE_MEMBERS_EX(OdDbGroup, OdDbObject, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
                        OD_T("GROUP"), ODDB_ANNO_APP)
 
@@ -85,6 +87,30 @@ void OdDbGroup::setSelectable(bool selectable)
   m_selectable = selectable;
 }
 
+void OdDbGroup::link(const OdDbObjectId& id, bool member) const
+{
+  const OdDbObjectId self = objectId();
+  if (self.isNull() || id.isNull() || id.isErased())
+    return;
+  OdDbObjectPtr pObject = id.openObject(OdDb::kForWrite);
+  if (pObject.isNull() || pObject->hasPersistentReactor(self) == member)
+    return;
+  if (member)
+    pObject->addPersistentReactor(self);
+  else
+    pObject->removePersistentReactor(self);
+}
+
+OdResult OdDbGroup::subErase(bool erasing)
+{
+  const OdResult res = OdDbObject::subErase(erasing);
+  if (res != eOk)
+    return res;
+  for (OdUInt32 i = 0; i < m_ids.size(); ++i)
+    link(m_ids[i], !erasing);
+  return eOk;
+}
+
 OdResult OdDbGroup::checkNewId(const OdDbObjectId& id) const
 {
   if (id.isNull())
@@ -103,17 +129,20 @@ OdResult OdDbGroup::append(const OdDbObjectId& id)
 OdResult OdDbGroup::append(const OdDbObjectIdArray& ids)
 {
   assertWriteEnabled();
+  // One pass over the members and one over the new ids, however many.
+  std::unordered_set<OdDbObjectId> seen(m_ids.begin(), m_ids.end());
   for (OdUInt32 i = 0; i < ids.size(); ++i)
   {
-    OdResult res = checkNewId(ids[i]);
-    if (res == eOk)
-      for (OdUInt32 j = 0; j < i; ++j)
-        if (ids[j] == ids[i])
-          res = eDuplicateKey;
-    if (res != eOk)
-      return res;
+    if (ids[i].isNull())
+      return eNullObjectId;
+    if (database() && ids[i].database() != database())
+      return eInvalidInput;
+    if (!seen.insert(ids[i]).second)
+      return eDuplicateKey;
   }
   m_ids.append(ids);
+  for (OdUInt32 i = 0; i < ids.size(); ++i)
+    link(ids[i], true);
   return eOk;
 }
 OdResult OdDbGroup::prepend(const OdDbObjectId& id)
@@ -130,6 +159,7 @@ OdResult OdDbGroup::insertAt(OdUInt32 index, const OdDbObjectId& id)
     return res;
   assertWriteEnabled();
   m_ids.insertAt(index, id);
+  link(id, true);
   return eOk;
 }
 OdResult OdDbGroup::remove(const OdDbObjectId& id)
@@ -140,17 +170,26 @@ OdResult OdDbGroup::remove(const OdDbObjectId& id)
     return eKeyNotFound;
   assertWriteEnabled();
   m_ids.removeAt(index);
+  link(id, false);
   return eOk;
 }
 OdResult OdDbGroup::remove(const OdDbObjectIdArray& ids)
 {
   assertReadEnabled();
+  const std::unordered_set<OdDbObjectId> members(m_ids.begin(), m_ids.end());
   for (OdUInt32 i = 0; i < ids.size(); ++i)
-    if (!m_ids.contains(ids[i]))
+    if (!members.count(ids[i]))
       return eKeyNotFound;
   assertWriteEnabled();
-  for (OdUInt32 i = 0; i < ids.size(); ++i)
-    m_ids.remove(ids[i]);
+  const std::unordered_set<OdDbObjectId> gone(ids.begin(), ids.end());
+  OdDbObjectIdArray kept;
+  kept.reserve(m_ids.size());
+  for (OdUInt32 i = 0; i < m_ids.size(); ++i)
+    if (!gone.count(m_ids[i]))
+      kept.append(m_ids[i]);
+  m_ids = kept;
+  for (const OdDbObjectId& id : gone)
+    link(id, false);
   return eOk;
 }
 OdResult OdDbGroup::removeAt(OdUInt32 index)
@@ -159,7 +198,9 @@ OdResult OdDbGroup::removeAt(OdUInt32 index)
   if (index >= m_ids.size())
     return eInvalidIndex;
   assertWriteEnabled();
+  const OdDbObjectId removed = m_ids[index];
   m_ids.removeAt(index);
+  link(removed, false);
   return eOk;
 }
 OdResult OdDbGroup::replace(const OdDbObjectId& oldId, const OdDbObjectId& newId)
@@ -176,6 +217,11 @@ OdResult OdDbGroup::replace(const OdDbObjectId& oldId, const OdDbObjectId& newId
   }
   assertWriteEnabled();
   m_ids[index] = newId;
+  if (newId != oldId)
+  {
+    link(oldId, false);
+    link(newId, true);
+  }
   return eOk;
 }
 OdResult OdDbGroup::transfer(OdUInt32 fromIndex, OdUInt32 toIndex, OdUInt32 numItems)
@@ -198,7 +244,10 @@ OdResult OdDbGroup::transfer(OdUInt32 fromIndex, OdUInt32 toIndex, OdUInt32 numI
 void OdDbGroup::clear()
 {
   assertWriteEnabled();
+  const OdDbObjectIdArray removed = m_ids;
   m_ids.clear();
+  for (OdUInt32 i = 0; i < removed.size(); ++i)
+    link(removed[i], false);
 }
 void OdDbGroup::reverse()
 {

@@ -60,9 +60,13 @@ public:
 protected:
   OdDbGroup();
   OdResult checkNewId(const OdDbObjectId& id) const;
+  // Erasing the group takes it off its entities' reactors; unerasing puts it back.
+  OdResult subErase(bool erasing) override;
 
 private:
   OdDbObjectIdArray liveIds() const;
+  // A group in a drawing is a persistent reactor of each of its entities.
+  void link(const OdDbObjectId& id, bool member) const;
 
   OdString m_name;
   OdString m_description;

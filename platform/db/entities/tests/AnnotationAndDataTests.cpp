@@ -1210,6 +1210,42 @@ TEST_F(AnnotationAndDataTest, GroupKeepsItsEntitiesThroughFileAndClone)
   EXPECT_EQ(ids[0].database(), pRead.get());
 }
 
+// A group stored in a drawing is a persistent reactor of its entities for as
+// long as they are its members and it is not erased.
+TEST_F(AnnotationAndDataTest, AStoredGroupIsAReactorOfItsEntities)
+{
+  OdDb3dSolidPtr a = OdDb3dSolid::createObject(), b = OdDb3dSolid::createObject(), c = OdDb3dSolid::createObject();
+  const OdDbObjectId ia = addEntity(a), ib = addEntity(b), ic = addEntity(c);
+  a.release();
+  b.release();
+  c.release();
+  OdDbGroupPtr pGroup = OdDbGroup::createObject();
+  OdDbDictionaryPtr pGroups = m_pDb->getGroupDictionaryId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId groupId = pGroups->setAt(OD_T("Beds"), pGroup);
+  pGroups.release();
+  auto reacts = [&](const OdDbObjectId& id) { return OdDbObjectPtr(id.safeOpenObject())->hasPersistentReactor(groupId); };
+  OdDbObjectIdArray two;
+  two.append(ia);
+  two.append(ib);
+  EXPECT_EQ(pGroup->append(two), eOk);
+  EXPECT_EQ(pGroup->append(ic), eOk);
+  EXPECT_EQ(pGroup->append(two), eDuplicateKey);
+  EXPECT_EQ(pGroup->numEntities(), 3u);
+  EXPECT_TRUE(reacts(ia) && reacts(ib) && reacts(ic));
+  EXPECT_EQ(pGroup->remove(two), eOk);
+  EXPECT_FALSE(reacts(ia) || reacts(ib));
+  EXPECT_TRUE(reacts(ic));
+  EXPECT_EQ(pGroup->append(ia), eOk);
+  pGroup->clear();
+  EXPECT_FALSE(reacts(ia) || reacts(ic));
+  EXPECT_EQ(pGroup->append(ib), eOk);
+  pGroup.release();
+  OdDbObjectPtr(groupId.safeOpenObject(OdDb::kForWrite))->erase();
+  EXPECT_FALSE(reacts(ib)) << "an erased group is no reactor";
+  OdDbObjectPtr(groupId.openObject(OdDb::kForWrite, true))->erase(false);
+  EXPECT_TRUE(reacts(ib));
+}
+
 TEST_F(AnnotationAndDataTest, SortentsTableOrdersTheBlocksEntities)
 {
   OdDbObjectId e[4];

@@ -1,0 +1,235 @@
+#ifndef KVN_SELECTION_COMMANDS_FIXTURE_H
+#define KVN_SELECTION_COMMANDS_FIXTURE_H
+
+// The selection commands typed at the console, with their dialogs answered
+// by a recording stand-in of the dialogs' widget work: it reads the page
+// each dialog writes and sends the edits a user would make.
+#include "kvnDraftToolsModule.h"
+
+#include "OdPropServicesImpl.h"
+#include "OdqPropDialogs.h"
+#include "kvnCallJournal.h"
+#include "kvnConsoleService.h"
+#include "kvnModuleTest.h"
+#include "kvnPropPageTesting.h"
+#include "kvnRecordingAppProps.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLayerTableRecord.h"
+#include "OdDbLine.h"
+#include "OdDbSelectionSet.h"
+#include "OdDbText.h"
+#include "OdDbXmlDbEntity.h"
+#include "OdPropContext.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QMap>
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <vector>
+
+namespace kvnSelectionTesting {
+
+// One shown dialog as the user saw it.
+struct Shown
+{
+  QString title;
+  int buttons = 0;
+  QMap<QString, QString> values; // element name -> Value
+};
+
+// The dialogs' widget work, with exec answered by the test: it gets the
+// page's source, edits it and answers 1 (Ok) or 0 (Cancel).
+class AnsweringWork : public OdqPropDialogWork
+{
+public:
+  using Answer = std::function<int(OdPropSource*, Shown&)>;
+  Answer answer;
+  OdPropDialogButtonHandlerPtr handler;
+  QList<Shown> shown;
+
+  OdqPropDialogDataPtr createDialog(const QString& title, QLayout* layout, QWidget* parent) override
+  {
+    m_title = title;
+    handler.reset();
+    return OdqPropDialogWork::createDialog(title, layout, parent);
+  }
+  bool addSource(OdqPropDialogData& dialog, OdPropSource* source, const QString& basePath, const QString& rootName,
+                 const QString& options, QChar separator) override
+  {
+    m_source = source;
+    return OdqPropDialogWork::addSource(dialog, source, basePath, rootName, options, separator);
+  }
+  void setButtons(OdqPropDialogData& dialog, QDialogButtonBox::StandardButtons buttons) override
+  {
+    m_buttons = int(buttons);
+    OdqPropDialogWork::setButtons(dialog, buttons);
+  }
+  void setButtonHandler(OdqPropDialogData& dialog, OdPropDialogButtonHandlerPtr buttonHandler) override
+  {
+    handler = buttonHandler;
+    OdqPropDialogWork::setButtonHandler(dialog, buttonHandler);
+  }
+  // A click on a button of the dialog being answered.
+  void click(QDialogButtonBox::ButtonRole role) const
+  {
+    if (handler)
+      handler->onButtonClicked(role);
+  }
+  bool exec(OdqPropDialogData&) override
+  {
+    Shown seen{m_title, m_buttons, pageValues(m_source)};
+    const int result = answer ? answer(m_source, seen) : 0;
+    shown << seen;
+    return result == 1;
+  }
+
+private:
+  QString m_title;
+  int m_buttons = 0;
+  OdPropSource* m_source = nullptr;
+};
+
+inline void send(OdPropSource* source, const QString& path, const QString& value)
+{
+  OdPropSource::Action_t action = 0;
+  source->setPropertyValue(OdString::fromQString(path), OdString::fromQString(value), action);
+}
+
+// Ticks the rows of a grid that show one of the texts in a value cell.
+inline AnsweringWork::Answer tick(QStringList texts)
+{
+  return [texts](OdPropSource* source, Shown& seen) {
+    for (auto it = seen.values.cbegin(); it != seen.values.cend(); ++it)
+    {
+      const int open = it.key().lastIndexOf(QLatin1Char('['));
+      if (open < 0 || it.key().contains(QLatin1String("#count[")) || !texts.contains(it.value()))
+        continue;
+      const QString prefix = it.key().left(it.key().indexOf(QLatin1Char('#'), 1) + 1);
+      send(source, QStringLiteral("Properties/") + prefix + QStringLiteral("select") + it.key().mid(open), QStringLiteral("true"));
+    }
+    return 1;
+  };
+}
+
+inline AnsweringWork::Answer search(const QString& text, QStringList options = QStringList())
+{
+  return [text, options](OdPropSource* source, Shown&) {
+    send(source, QStringLiteral("#searchtextdialog#search_text"), text);
+    for (const QString& option : options)
+      send(source, QStringLiteral("#searchtextdialog#") + option, QStringLiteral("true"));
+    return 1;
+  };
+}
+
+class SelectionCommandsTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    qputenv(kvnCallJournal::kEnvironmentVariable, QDir(m_journalDir.path()).filePath(QStringLiteral("calls.jsonl")).toUtf8());
+    kvnCallJournal::reload();
+    startPlatform();
+    registerPropServices();
+    installPropDialogWork(&m_work);
+    startEditor(OD_T("kvnSelectByCommandsTests"));
+    app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
+    ASSERT_NE(m_console, nullptr);
+    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+  }
+  void TearDown() override
+  {
+    m_console = nullptr;
+    stopPlatform();
+    installPropDialogWork(nullptr);
+    unregisterPropServices();
+    app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+    qunsetenv(kvnCallJournal::kEnvironmentVariable);
+    kvnCallJournal::reload();
+  }
+  OdDbDatabase* db() const { return dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()); }
+  // A new drawing with the layers "Paving" and "Lawn" and, in model space:
+  // 0 Paving, 1 Lawn, 2 Lawn (red), 3 "0" (invisible), 4 Paving (0.25 mm), 5 a text "Old oak".
+  void newDrawing()
+  {
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    m_ids.clear();
+    OdDbLayerTablePtr layers = db()->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+    for (const OdChar* name : {OD_T("Paving"), OD_T("Lawn")})
+    {
+      OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+      layer->setName(name);
+      layers->add(layer);
+    }
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    const OdChar* onLayer[] = {OD_T("Paving"), OD_T("Lawn"), OD_T("Lawn"), OD_T("0"), OD_T("Paving")};
+    for (int i = 0; i < 5; ++i)
+    {
+      OdDbLinePtr line = OdDbLine::createObject();
+      line->setDatabaseDefaults(db());
+      line->setEndPoint(OdGePoint3d(i + 1, 1, 0));
+      if (i == 2)
+        line->setColorIndex(1);
+      if (i == 3)
+        line->setVisibility(OdDb::kInvisible);
+      if (i == 4)
+        line->setLineWeight(OdDb::kLnWt025);
+      m_ids.append(space->appendOdDbEntity(line));
+      ASSERT_EQ(line->setLayer(onLayer[i]), eOk);
+    }
+    OdDbTextPtr text = OdDbText::createObject();
+    text->setDatabaseDefaults(db());
+    text->setTextString(OD_T("Old oak"));
+    m_ids.append(space->appendOdDbEntity(text));
+  }
+  void select(const std::vector<int>& indexes, OdDbDatabase* pDb = nullptr)
+  {
+    OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(pDb ? pDb : db());
+    for (int i : indexes)
+      set->append(m_ids[i]);
+    m_console->setWorkingSelectionSet(pDb ? pDb : db(), set);
+  }
+  // The indexes of the selected entities, in the selection's order.
+  std::vector<int> selected(OdDbDatabase* pDb = nullptr) const
+  {
+    std::vector<int> out;
+    OdDbSelectionSetPtr set = m_console->workingSelectionSet(pDb ? pDb : db());
+    if (set.isNull())
+      return out;
+    for (const OdDbObjectId& id : set->objectIdArray())
+      out.push_back(int(std::find(m_ids.begin(), m_ids.end(), id) - m_ids.begin()));
+    return out;
+  }
+  void type(const QString& command, OdDbDatabase* pDb = nullptr) { m_console->executeCommand(command, true, pDb); }
+  bool didSelect() const { return m_props.values.value(QStringLiteral("Vars/DidSelectEntities"), false); }
+  QStringList journalCalls(const QString& call) const
+  {
+    QStringList out;
+    QFile file(kvnCallJournal::filePath());
+    if (!file.open(QIODevice::ReadOnly))
+      return out;
+    for (const QByteArray& line : file.readAll().split('\n'))
+      if (line.contains(call.toUtf8()))
+        out << QString::fromUtf8(line);
+    return out;
+  }
+
+  QTemporaryDir m_journalDir;
+  AnsweringWork m_work;
+  kvnRecordingAppProps m_props;
+  kvnConsoleService* m_console = nullptr;
+  OdDbObjectIdArray m_ids;
+};
+
+} // namespace kvnSelectionTesting
+
+#endif
