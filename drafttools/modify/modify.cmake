@@ -4,7 +4,10 @@ set(modify_dir ${CMAKE_CURRENT_SOURCE_DIR}/modify)
 target_sources(kvnDraftTools PRIVATE
   ${modify_dir}/kvnModifyKeys.h ${modify_dir}/kvnModifyKeys.cpp
   ${modify_dir}/kvnModifyOptions.h ${modify_dir}/kvnModifyOptions.cpp
-  ${modify_dir}/kvnModifyPanels.h ${modify_dir}/kvnModifyPanels.cpp)
+  ${modify_dir}/kvnModifyPanels.h ${modify_dir}/kvnModifyPanels.cpp
+  ${modify_dir}/kvnModifyFrame.h ${modify_dir}/kvnModifyFrame.cpp
+  ${modify_dir}/kvnModifyTrackers.h ${modify_dir}/kvnModifyTrackers.cpp
+  ${modify_dir}/kvnModifyCommands.cpp)
 target_include_directories(kvnDraftTools PRIVATE ${modify_dir})
 
 # Keys, options and panels on their own.
@@ -13,4 +16,13 @@ kvn_add_test(kvnModifyPanelsTests GUI SOURCES ${modify_dir}/tests/kvnModifyPanel
 if(TARGET kvnModifyPanelsTests)
   target_include_directories(kvnModifyPanelsTests PRIVATE ${modify_dir} ${CMAKE_SOURCE_DIR}/common/interfaces/tests
     ${CMAKE_SOURCE_DIR}/platform/db/tests)
+endif()
+
+# The commands typed at the console in a view.
+kvn_add_test(kvnModifyCommandsTests GUI SOURCES ${modify_dir}/tests/kvnModifyCommandsTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingAppProps.h
+  LIBS kvnTestApplicationMain kvnModuleTesting kvnDraftTools kvnConsole)
+if(TARGET kvnModifyCommandsTests)
+  add_dependencies(kvnModifyCommandsTests kvnDraftTools kvnConsole kvnDbCore kvnViewSystem)
+  target_include_directories(kvnModifyCommandsTests PRIVATE ${modify_dir} ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
 endif()

@@ -87,9 +87,5 @@ KVN_NOT_BUILT(group_ungroup)
 KVN_NOT_BUILT(group_add)
 KVN_NOT_BUILT(group_remove)
 KVN_NOT_BUILT(group_rename)
-KVN_NOT_BUILT(corner)
-KVN_NOT_BUILT(fillet)
-KVN_NOT_BUILT(chamfer)
-KVN_NOT_BUILT(trim)
 
 #undef KVN_NOT_BUILT
