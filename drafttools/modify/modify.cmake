@@ -26,3 +26,13 @@ if(TARGET kvnModifyCommandsTests)
   add_dependencies(kvnModifyCommandsTests kvnDraftTools kvnConsole kvnDbCore kvnViewSystem)
   target_include_directories(kvnModifyCommandsTests PRIVATE ${modify_dir} ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
 endif()
+
+# The trackers in a view of the view system's stand-in.
+kvn_add_test(kvnModifyTrackersTests GUI SOURCES ${modify_dir}/tests/kvnModifyTrackersTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDraftTools)
+if(TARGET kvnModifyTrackersTests)
+  target_include_directories(kvnModifyTrackersTests PRIVATE ${modify_dir} ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_CURRENT_SOURCE_DIR}/helplines/viewmodel/tests)
+  add_dependencies(kvnModifyTrackersTests kvnViewSystem)
+endif()
