@@ -57,37 +57,6 @@ private:
   double m_size;
 };
 
-OdDbLinePtr openForWrite(const OdDbLine* line)
-{
-  return line->objectId().safeOpenObject(OdDb::kForWrite);
-}
-
-// The new entity goes to the block that owns the first line.
-void appendBeside(const OdDbEntity* owner, OdDbEntity* entity)
-{
-  OdDbBlockTableRecordPtr block = owner->ownerId().safeOpenObject(OdDb::kForWrite);
-  const OdDbObjectId id = block->appendOdDbEntity(entity);
-  if (id.isNull() || id.isErased())
-    throw OdError(OdResult(399));
-}
-
-// The two lines take their previews' ends; the new segment or arc, in the
-// first line's colour, is added unless it has no length.
-void applyLineEdit(const OdDbLine* first, const OdDbLine* second, const OdDbLine* firstPreview,
-                   const OdDbLine* secondPreview, OdDbEntity* added, OdDbDatabase* pDb)
-{
-  if (added)
-  {
-    added->setDatabaseDefaults(pDb);
-    added->setColor(first->color());
-    added->setTempVisibility(OdDb::kVisible);
-    appendBeside(first, added);
-  }
-  OdDbLinePtr a = openForWrite(first), b = openForWrite(second);
-  setLine(a, firstPreview->startPoint(), firstPreview->endPoint());
-  setLine(b, secondPreview->startPoint(), secondPreview->endPoint());
-}
-
 std::set<OdRxClass*> lineClasses() { return {OdDbLine::desc()}; }
 
 // One edit: true when it changed the drawing; pastFirstPick tells where an

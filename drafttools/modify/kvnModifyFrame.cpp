@@ -6,6 +6,7 @@
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
 #include "OdEdCommandContext.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
@@ -161,6 +162,31 @@ bool setArcThrough(OdDbArc* arc, const OdGePoint3d& start, const OdGePoint3d& mi
   OdGeCircArc3d curve;
   curve.set(start, mid, end, status);
   return status == OdGe::kOk && arc->setFromOdGeCurve(curve) == eOk;
+}
+
+OdDbLinePtr openForWrite(const OdDbLine* line) { return line->objectId().safeOpenObject(OdDb::kForWrite); }
+
+void appendBeside(const OdDbEntity* owner, OdDbEntity* entity)
+{
+  OdDbBlockTableRecordPtr block = owner->ownerId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId id = block->appendOdDbEntity(entity);
+  if (id.isNull() || id.isErased())
+    throw OdError(OdResult(399));
+}
+
+void applyLineEdit(const OdDbLine* first, const OdDbLine* second, const OdDbLine* firstPreview,
+                   const OdDbLine* secondPreview, OdDbEntity* added, OdDbDatabase* pDb)
+{
+  if (added)
+  {
+    added->setDatabaseDefaults(pDb);
+    added->setColor(first->color());
+    added->setTempVisibility(OdDb::kVisible);
+    appendBeside(first, added);
+  }
+  OdDbLinePtr a = openForWrite(first), b = openForWrite(second);
+  setLine(a, firstPreview->startPoint(), firstPreview->endPoint());
+  setLine(b, secondPreview->startPoint(), secondPreview->endPoint());
 }
 
 void ModifyTracker::setDrawn(std::initializer_list<OdDbEntity*> previews, bool markFlags)

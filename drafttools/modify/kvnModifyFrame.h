@@ -69,6 +69,17 @@ void setLine(OdDbLine* line, const OdGePoint3d& start, const OdGePoint3d& end);
 // The arc through three points; false when they are on one line.
 bool setArcThrough(OdDbArc* arc, const OdGePoint3d& start, const OdGePoint3d& mid, const OdGePoint3d& end);
 
+// The line opened for write.
+OdDbLinePtr openForWrite(const OdDbLine* line);
+// Appended to the block that owns the other entity; OdError 399 when that
+// gives no id.
+void appendBeside(const OdDbEntity* owner, OdDbEntity* entity);
+// The two lines take their previews' ends; the new segment or arc (when
+// given), with the drawing's defaults and the first line's colour, goes to
+// the block of the first line.
+void applyLineEdit(const OdDbLine* first, const OdDbLine* second, const OdDbLine* firstPreview,
+                   const OdDbLine* secondPreview, OdDbEntity* added, OdDbDatabase* pDb);
+
 // A point tracker that draws its shown previews, with the draw flag 0x80
 // added unless told not to.
 class ModifyTracker : public utils::tracker::BasePointTracker

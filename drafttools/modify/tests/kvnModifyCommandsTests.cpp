@@ -3,6 +3,7 @@
 // prompt answered in turn as it waits (entities picked, points picked after
 // a cursor move or typed), the drawing they leave, undo, Esc and the panel.
 #include "kvnModifyKeys.h"
+#include "kvnModifyPanels.h"
 
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
@@ -221,6 +222,19 @@ TEST_F(ModifyCommandsTest, ChamferByLengthCutsTheCornerAndUndoTakesItBack)
   EXPECT_TRUE(lineIs(x, {20, 20, 0}, {30, 20, 0}));
 }
 
+TEST_F(ModifyCommandsTest, AChamferOfZeroLengthOnlyMeetsAtTheCorner)
+{
+  settings().setValue(chamfer::settingsPrefix() + QStringLiteral("option"), 1);
+  settings().setValue(chamfer::settingsPrefix() + QStringLiteral("length"), 0.0);
+  const OdDbObjectId x = addLine({22, 20, 0}, {30, 20, 0}), y = addLine({20, 23, 0}, {20, 30, 0});
+  select("Select a line:", x, {25, 20, 0});
+  pick("Select another line:", {20, 26, 0});
+  run(QStringLiteral("chamfer"));
+  EXPECT_TRUE(lineIs(x, {20, 20, 0}, {30, 20, 0}));
+  EXPECT_TRUE(lineIs(y, {20, 20, 0}, {20, 30, 0}));
+  EXPECT_EQ(entities().size(), 2u) << "no segment of zero length";
+}
+
 TEST_F(ModifyCommandsTest, ChamferFormsThroughTheConsole)
 {
   const struct
@@ -308,6 +322,7 @@ TEST_F(ModifyCommandsTest, EscapeEndsAtTheFirstPickAndRestartsLater)
                {"extend", "Select a line or arc:", "Select a trim point:", true},
                {"fillet", "Select a line:", "Select another line:", false},
                {"corner", "Select a line:", "Select another line:", false}};
+  const OdInt16 mode = db()->getPDMODE();
   for (const auto& c : later)
   {
     select(c.first, x, {25, 20, 0});
@@ -316,7 +331,14 @@ TEST_F(ModifyCommandsTest, EscapeEndsAtTheFirstPickAndRestartsLater)
       escape(c.first);
     run(QString::fromLatin1(c.command));
     EXPECT_EQ(m_prompts.size(), c.restarts ? 3 : 2) << c.command;
+    EXPECT_EQ(db()->getPDMODE(), mode) << c.command;
   }
+  select("Select a line or arc:", x, {25, 20, 0});
+  type("Select a trim point:", QStringLiteral("24,20"));
+  escape("Select side to keep:");
+  escape("Select a line or arc:");
+  run(QStringLiteral("trim"));
+  EXPECT_EQ(m_prompts.size(), 4);
   EXPECT_TRUE(lineIs(x, {20, 20, 0}, {30, 20, 0}));
 }
 
@@ -495,6 +517,53 @@ TEST_F(ModifyCommandsTest, CornerMeetsAtTheIntersectionAndRestoresWhatItChanged)
   m_console->runScript({QStringLiteral("undo")});
   EXPECT_TRUE(lineIs(c, {40, 40, 0}, {50, 40, 0}));
   EXPECT_TRUE(lineIs(a, {20, 20, 0}, {26, 20, 0})) << "each corner is one undo step";
+}
+
+TEST_F(ModifyCommandsTest, ErrorsEndTheCommandsAndRestoreWhatTheyChanged)
+{
+  m_props.values[kGroupSelection] = true;
+  db()->setPDMODE(3);
+  db()->setPDSIZE(1.5);
+  // A trim point at the arc's centre gives no point.
+  const OdDbObjectId arc = addArc({50, 50, 0}, 10, 0, 3.14159265358979323846);
+  select("Select a line or arc:", arc, {50, 60, 0});
+  type("Select a trim point:", QStringLiteral("50,50"));
+  run(QStringLiteral("trim"));
+  EXPECT_EQ(m_prompts.size(), 2);
+  // A line along the view direction cannot be cornered.
+  const OdDbObjectId upright = addLine({20, 20, 0}, {20, 20, 5});
+  select("Select a line:", upright, {20, 20, 0});
+  run(QStringLiteral("corner"));
+  EXPECT_EQ(m_prompts.size(), 1);
+  EXPECT_EQ(db()->getPDMODE(), 3);
+  EXPECT_EQ(db()->getPDSIZE(), 1.5);
+  EXPECT_TRUE(m_props.values.value(kGroupSelection));
+}
+
+TEST_F(ModifyCommandsTest, ARestartRequestAfterItsCommandEndedDoesNothing)
+{
+  chamfer::Options options;
+  bool multi = false;
+  {
+    chamfer::MagicPanel panel(db(), &options, &multi);
+    OdPropSource::Action_t action = 0;
+    EXPECT_TRUE(panel.setPropertyValue(path(chamfer::key(chamfer::kTwoLength)), OD_T("true"), action));
+  }
+  // The request runs in the main loop with no command at all, then while a
+  // prompt of another command waits.
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(m_console->isIdle());
+  const OdDbObjectId x = addLine({20, 20, 0}, {30, 20, 0});
+  {
+    chamfer::MagicPanel late(db(), &options, &multi);
+    OdPropSource::Action_t action = 0;
+    late.setPropertyValue(path(chamfer::key(chamfer::kLength)), OD_T("true"), action);
+  }
+  select("Select a line:", x, {25, 20, 0});
+  escape("Select another line:");
+  run(QStringLiteral("fillet"));
+  EXPECT_EQ(m_prompts.size(), 2) << "the fillet prompts were not ended by the old request";
+  EXPECT_EQ(options.option, 1);
 }
 
 TEST_F(ModifyCommandsTest, WithoutADrawingContextTheCommandEndsQuietly)

@@ -346,6 +346,33 @@ TEST_F(ModifyTrackersTest, SinglePreselectedLineAndTheFootOfAPoint)
   EXPECT_FALSE(footOnLine({1, 1, 0}, {1, 1, 0}, {4, 3, 0}, foot));
 }
 
+TEST_F(ModifyTrackersTest, TheNewSegmentLandsInTheFirstLinesBlock)
+{
+  for (const OdDbObjectId& space : {m_db->getModelSpaceId(), m_db->getPaperSpaceId()})
+  {
+    OdDbBlockTableRecordPtr block = space.safeOpenObject(OdDb::kForWrite);
+    OdDbLinePtr a = OdDbLine::createObject(), b = OdDbLine::createObject();
+    setLine(a, {0, 0, 0}, {10, 0, 0});
+    setLine(b, {0, 0, 0}, {0, 10, 0});
+    a->setColorIndex(5);
+    block->appendOdDbEntity(a);
+    block->appendOdDbEntity(b);
+    const unsigned before = block->entityIds().size();
+    block.release();
+    OdDbLinePtr pa = makePreviewLine(m_db), pb = makePreviewLine(m_db), segment = OdDbLine::createObject();
+    setLine(pa, {1, 0, 0}, {10, 0, 0});
+    setLine(pb, {0, 1, 0}, {0, 10, 0});
+    setLine(segment, {1, 0, 0}, {0, 1, 0});
+    applyLineEdit(a, b, pa, pb, segment, m_db);
+    block = space.safeOpenObject();
+    EXPECT_EQ(block->entityIds().size(), before + 1);
+    EXPECT_EQ(segment->ownerId(), space);
+    EXPECT_EQ(segment->colorIndex(), 5);
+    EXPECT_TRUE(lineIs(a, {1, 0, 0}, {10, 0, 0}));
+    EXPECT_TRUE(lineIs(b, {0, 1, 0}, {0, 10, 0}));
+  }
+}
+
 // A hit node of one persistent drawable (or none).
 class Node : public OdGiPathNode
 {
