@@ -390,7 +390,10 @@ TEST_F(ModifyCommandsTest, FilletRoundsThePickedSidesWithAndWithoutFlip)
   EXPECT_TRUE(arc->center().isEqualTo({21, 21, 0}, OdGeTol(1e-9)));
   EXPECT_NEAR(arc->radius(), 1.0, 1e-9);
   EXPECT_NEAR(arc->totalAngle(), 3.14159265358979323846 / 2, 1e-9);
+  arc.release();
   m_console->runScript({QStringLiteral("undo")});
+  EXPECT_EQ(entities().size(), 2u);
+  EXPECT_TRUE(lineIs(x, {10, 20, 0}, {30, 20, 0})) << "undo takes the fillet back";
 
   settings().setValue(fillet::settingsPrefix() + QStringLiteral("doFlip"), true);
   select("Select a line:", x, {15, 20, 0});
