@@ -347,8 +347,11 @@ TEST_F(ModifyCommandsTest, ThePanelsExitEndsTheCommand)
   const OdDbObjectId x = addLine({20, 20, 0}, {30, 20, 0});
   select("Select a line:", x, {25, 20, 0});
   editPanel("Select another line:", OdString(OD_T("FindEntityOptions/FindEnityToolbar/Exit")), "");
+  const int before = m_console->history().size();
   run(QStringLiteral("chamfer"));
   EXPECT_EQ(m_prompts.size(), 2);
+  const QStringList asked = m_console->history().mid(before).filter(QStringLiteral("Select a line: *Cancel*"));
+  EXPECT_TRUE(asked.isEmpty()) << "no new edit after Exit";
 }
 
 TEST_F(ModifyCommandsTest, PreselectionsThatAreNotOneLine)
@@ -457,14 +460,25 @@ TEST_F(ModifyCommandsTest, BreakSplitsLinesAndArcsInTheirBlock)
   run(QStringLiteral("trim"));
   EXPECT_EQ(entities(ps).size(), 2u) << "a break at an end changes nothing";
 
+  const OdDbObjectId beyond = addLine({20, 10, 0}, {30, 10, 0});
+  select("Select a line or arc:", beyond, {22, 10, 0});
+  type("Select a trim point:", QStringLiteral("34,11"));
+  run(QStringLiteral("trim"));
+  EXPECT_TRUE(lineIs(beyond, {20, 10, 0}, {34, 10, 0}));
+  ASSERT_EQ(entities().size(), 2u);
+  EXPECT_TRUE(lineIs(entities()[1], {34, 10, 0}, {30, 10, 0})) << "beyond an end: back to the old end";
+  m_console->runScript({QStringLiteral("undo")});
+  EXPECT_EQ(entities().size(), 1u);
+  EXPECT_TRUE(lineIs(beyond, {20, 10, 0}, {30, 10, 0}));
+
   const double pi = 3.14159265358979323846;
   const OdDbObjectId arc = addArc({50, 50, 0}, 10, 0, pi);
   select("Select a line or arc:", arc, {50, 60, 0});
   type("Select a trim point:", QStringLiteral("50,65"));
   run(QStringLiteral("trim"));
   std::vector<OdDbObjectId> all = entities();
-  ASSERT_EQ(all.size(), 2u);
-  OdDbArcPtr first = arc.safeOpenObject(), second = all[1].safeOpenObject();
+  ASSERT_EQ(all.size(), 3u);
+  OdDbArcPtr first = arc.safeOpenObject(), second = all[2].safeOpenObject();
   EXPECT_NEAR(first->startAngle(), 0, 1e-9);
   EXPECT_NEAR(first->endAngle(), pi / 2, 1e-9);
   EXPECT_NEAR(second->startAngle(), pi / 2, 1e-9);
@@ -475,7 +489,7 @@ TEST_F(ModifyCommandsTest, BreakSplitsLinesAndArcsInTheirBlock)
   second.release();
   first.release();
   run(QStringLiteral("trim"));
-  EXPECT_EQ(entities().size(), 2u) << "a break at an arc's end is refused";
+  EXPECT_EQ(entities().size(), 3u) << "a break at an arc's end is refused";
 }
 
 TEST_F(ModifyCommandsTest, TrimAnArcOnTheSideThatIsKept)
