@@ -187,10 +187,10 @@ void breakAt(OdDbEntity* entity, const OdGePoint3d& t)
     const OdGePoint3d s = line->startPoint(), e = line->endPoint();
     if (t.isEqualTo(s) || t.isEqualTo(e))
       return;
-    OdDbLinePtr piece = OdDbLine::cast(line->clone());
-    setLine(piece, t, e);
+    OdDbLinePtr rest = OdDbLine::cast(line->clone());
+    setLine(rest, t, e);
     openForWrite(line)->setEndPoint(t);
-    appendBeside(line, piece);
+    appendBeside(line, rest);
     return;
   }
   OdDbArcPtr arc = OdDbArc::cast(entity);
@@ -203,11 +203,11 @@ void breakAt(OdDbEntity* entity, const OdGePoint3d& t)
     throw OdError(eInvalidInput);
   if (arc->getPointAtParam((ps + pt) / 2.0, m1) != eOk || arc->getPointAtParam((pt + pe) / 2.0, m2) != eOk)
     throw OdError(eInvalidInput);
-  OdDbArcPtr piece = OdDbArc::cast(arc->clone());
+  OdDbArcPtr rest = OdDbArc::cast(arc->clone());
   OdDbArcPtr target = arc->objectId().safeOpenObject(OdDb::kForWrite);
-  if (!setArcThrough(piece, t, m2, e) || !setArcThrough(target, s, m1, t))
+  if (!setArcThrough(rest, t, m2, e) || !setArcThrough(target, s, m1, t))
     throw OdError(eInvalidInput);
-  appendBeside(arc, piece);
+  appendBeside(arc, rest);
 }
 
 bool trimEdit(ModifyRun& run, trim::Options& options, bool& pastFirstPick)
