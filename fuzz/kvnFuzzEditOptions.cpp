@@ -1,10 +1,13 @@
 // The settings file as the edit commands read their options from it: every
 // record loads whatever the file holds, clamped, and what it then writes
-// reads back the same.
+// reads back the same; the modify commands' records too, repaired to their
+// ranges and to the forms that are carried out.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
 #include "kvnEditOptions.h"
+#include "kvnModifyKeys.h"
+#include "kvnModifyOptions.h"
 
 #include <QFile>
 #include <QSettings>
@@ -29,6 +32,11 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzEditOptionsSeeds()
     s.setValue(mirrorKeyRoot().toQString() + QStringLiteral("/doMirrorBy"), 2);
     s.setValue(rotateKeyRoot().toQString() + QStringLiteral("/copiesCount"), 5000);
     s.setValue(wipeoutKeyRoot().toQString() + QStringLiteral("/doDeleteOriginal"), 0.25);
+    chamfer::Options chamferOptions;
+    chamferOptions.option = 3;
+    chamferOptions.save(&s);
+    s.setValue(fillet::settingsPrefix() + QStringLiteral("radius"), QStringLiteral("wide"));
+    s.setValue(trim::settingsPrefix() + QStringLiteral("method"), 7);
     s.sync();
   }
   QFile file(path);
@@ -42,6 +50,29 @@ void checkCount(int mode, unsigned count)
 {
   if (count > 1000 || (mode == 0 && count < 3) || (mode == 1 && count < 1))
     kvnFuzzFail("a stored count was taken out of its bounds");
+}
+
+// The modify records as a command gets them.
+void checkModifyOptions(QSettings& settings)
+{
+  chamfer::Options c;
+  fillet::Options f;
+  trim::Options t;
+  create::Options g;
+  if (!c.load(&settings) || !f.load(&settings) || !t.load(&settings) || !g.load(&settings))
+    kvnFuzzFail("a modify load with settings answered false");
+  for (double length : {c.length, c.lengths.first, c.lengths.second, c.angleAndLength.second, f.radius})
+    if (!isLengthInRange(length))
+      kvnFuzzFail("a stored length out of its range was taken");
+  if (!isAngleInRange(c.angleAndLength.first))
+    kvnFuzzFail("a stored chamfer angle out of its range was taken");
+  if (!c.canPick() || !f.canPick() || !t.canPick())
+    kvnFuzzFail("a stored form that is not carried out was taken");
+  c.save(&settings);
+  chamfer::Options again;
+  again.load(&settings);
+  if (again.length != c.length || again.option != c.option || again.angleAndLength != c.angleAndLength)
+    kvnFuzzFail("chamfer options changed on their way through the settings");
 }
 
 } // namespace
@@ -75,5 +106,6 @@ int kvnFuzzEditOptions(const uint8_t* data, size_t size)
       scaleAgain.doScaleBy != scale.doScaleBy || scaleAgain.scale[2] != scale.scale[2] ||
       scaleAgain.doScaleZ != scale.doScaleZ)
     kvnFuzzFail("options changed on their way through the settings");
+  checkModifyOptions(settings);
   return 0;
 }

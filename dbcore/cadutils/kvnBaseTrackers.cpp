@@ -37,12 +37,21 @@ void TrackerModel::invalidateModel(OdGiDrawable* pDrawable)
     m_pModel->onModified(pDrawable, static_cast<OdGiDrawable*>(nullptr));
 }
 
+OdInt32 roundToDeviceCoordinate(double value)
+{
+  const double rounded = std::trunc(value >= 0.0 ? value + 0.5 : value - 0.5);
+  // NaN fails both tests too.
+  if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
+    throw OdError(OdResult(310));
+  return OdInt32(rounded);
+}
+
 void pickBox(OdGsView* pView, OdDbDatabase* pDb, const OdGePoint3d& point, OdGsDCPoint box[2])
 {
   const OdGePoint3d device = pView->worldToDeviceMatrix() * point;
   const double half = pDb->getSysVar(OD_T("PICKBOX"))->getInt16() * 0.5;
-  box[0] = OdGsDCPoint(long(std::lround(device.x - half)), long(std::lround(device.y - half)));
-  box[1] = OdGsDCPoint(long(std::lround(device.x + half)), long(std::lround(device.y + half)));
+  box[0] = OdGsDCPoint(roundToDeviceCoordinate(device.x - half), roundToDeviceCoordinate(device.y - half));
+  box[1] = OdGsDCPoint(roundToDeviceCoordinate(device.x + half), roundToDeviceCoordinate(device.y + half));
 }
 
 namespace {

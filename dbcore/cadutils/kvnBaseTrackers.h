@@ -37,6 +37,9 @@ private:
   OdGsModelPtr m_pModel;
 };
 
+// The nearest integer, halves away from zero; OdError 310 outside 32 bits.
+OdInt32 roundToDeviceCoordinate(double value);
+
 // The pick box of PICKBOX pixels around a world point, in device coordinates.
 void pickBox(OdGsView* pView, OdDbDatabase* pDb, const OdGePoint3d& point, OdGsDCPoint box[2]);
 

@@ -80,8 +80,12 @@ struct OptionItem
   OptionText comment;
 
   bool matches(const ParsedKey& parsed) const { return !parsed.key.isEmpty() && !key.iCompare(parsed.key); }
+  // The key as written and the property path under the other record names.
+  const OdString& keyName() const { return key; }
+  const OdString& optionKey() const { return path; }
 };
 using PropertyKeyRecord = OptionItem;
+using OptionKeyRecord = OptionItem;
 
 // A row or column of an option grid; a row's name carries its number.
 struct GridItem

@@ -72,9 +72,5 @@ KVN_NOT_BUILT(draworder_front)
 KVN_NOT_BUILT(draworder_back)
 KVN_NOT_BUILT(draworder_above)
 KVN_NOT_BUILT(draworder_under)
-KVN_NOT_BUILT(corner)
-KVN_NOT_BUILT(fillet)
-KVN_NOT_BUILT(chamfer)
-KVN_NOT_BUILT(trim)
 
 #undef KVN_NOT_BUILT

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace kvn::utils::tracker;
 
 namespace {
@@ -158,3 +160,27 @@ TEST_F(TrackerViewTest, PickBoxFromPickbox)
 }
 
 } // namespace
+
+TEST(DeviceRoundingTest, HalvesGoAwayFromZeroAndOverflowIsAnError)
+{
+  const struct
+  {
+    double value;
+    OdInt32 rounded;
+  } cases[] = {{0.0, 0}, {0.49, 0}, {0.5, 1}, {1.5, 2}, {2.5, 3}, {-0.5, -1}, {-1.5, -2}, {-2.49, -2},
+               {2147483647.4, 2147483647}, {-2147483648.4, -2147483647 - 1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(roundToDeviceCoordinate(c.value), c.rounded) << c.value;
+  for (double bad : {2147483647.5, -2147483648.6, 1e300, std::nan("")})
+  {
+    try
+    {
+      roundToDeviceCoordinate(bad);
+      ADD_FAILURE() << bad;
+    }
+    catch (const OdError& e)
+    {
+      EXPECT_EQ(int(e.code()), 310);
+    }
+  }
+}

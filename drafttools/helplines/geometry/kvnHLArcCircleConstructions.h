@@ -10,6 +10,7 @@
 // Arc methods (with the length L and the angle A in radians): 4, 5, 6 by
 // length from the start, the end, the middle; 8, 9, 10 by angle the same
 // way; any other value the full arc from the start point to the end point.
+#include "kvnHLCurveProbing.h"
 #include "kvnHLRecords.h"
 
 #include <optional>
@@ -101,6 +102,16 @@ inline bool lineBisectors(const HLLineData& a, const HLLineData& b, const std::o
                           HLLineList& result)
 {
   return vertexBisectors(a, b, v, w1, w2, result);
+}
+
+// The names the fillet preview uses.
+inline bool tangentCircleOfTwoRays(const HLLineList& rays, double radius, HLCircleData& circle)
+{
+  return circleInCornerWithRadius(rays, radius, circle);
+}
+inline bool intersectLines(const HLLineData& a, const HLLineData& b, OdGePoint3d& point)
+{
+  return linesIntersection(a, b, point);
 }
 
 } // namespace HL

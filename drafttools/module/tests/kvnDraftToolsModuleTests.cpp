@@ -374,8 +374,7 @@ TEST_F(DraftToolsModuleTest, TheCommandTableInItsOrderAndCaseAndTheBodiesNotBuil
     const char* line;
   } typed[] = {{"rotate", "The command \"rotate\" is not available yet."},
                {"_StretchVecInd", "The command \"StretchVecInd\" is not available yet."},
-               {"trim", "The command \"trim\" is not available yet."},
-               {"extend", "The command \"trim\" is not available yet."}};
+               {"scale", "The command \"scale\" is not available yet."}};
   for (const auto& t : typed)
   {
     const int before = console->history().size();

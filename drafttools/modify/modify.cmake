@@ -1,0 +1,38 @@
+# The modify commands: "chamfer", "fillet", "trim"/"extend" and "corner",
+# their key tables, options, panels, run frame and trackers.
+set(modify_dir ${CMAKE_CURRENT_SOURCE_DIR}/modify)
+target_sources(kvnDraftTools PRIVATE
+  ${modify_dir}/kvnModifyKeys.h ${modify_dir}/kvnModifyKeys.cpp
+  ${modify_dir}/kvnModifyOptions.h ${modify_dir}/kvnModifyOptions.cpp
+  ${modify_dir}/kvnModifyPanels.h ${modify_dir}/kvnModifyPanels.cpp
+  ${modify_dir}/kvnModifyFrame.h ${modify_dir}/kvnModifyFrame.cpp
+  ${modify_dir}/kvnModifyTrackers.h ${modify_dir}/kvnModifyTrackers.cpp
+  ${modify_dir}/kvnModifyCommands.cpp)
+target_include_directories(kvnDraftTools PRIVATE ${modify_dir})
+
+# Keys, options and panels on their own.
+kvn_add_test(kvnModifyPanelsTests GUI SOURCES ${modify_dir}/tests/kvnModifyPanelsTests.cpp
+  LIBS kvnTestApplicationMain kvnDraftTools Qt5::Xml)
+if(TARGET kvnModifyPanelsTests)
+  target_include_directories(kvnModifyPanelsTests PRIVATE ${modify_dir} ${CMAKE_SOURCE_DIR}/common/interfaces/tests
+    ${CMAKE_SOURCE_DIR}/platform/db/tests)
+endif()
+
+# The commands typed at the console in a view.
+kvn_add_test(kvnModifyCommandsTests GUI SOURCES ${modify_dir}/tests/kvnModifyCommandsTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingAppProps.h
+  LIBS kvnTestApplicationMain kvnModuleTesting kvnDraftTools kvnConsole)
+if(TARGET kvnModifyCommandsTests)
+  add_dependencies(kvnModifyCommandsTests kvnDraftTools kvnConsole kvnDbCore kvnViewSystem)
+  target_include_directories(kvnModifyCommandsTests PRIVATE ${modify_dir} ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+endif()
+
+# The trackers in a view of the view system's stand-in.
+kvn_add_test(kvnModifyTrackersTests GUI SOURCES ${modify_dir}/tests/kvnModifyTrackersTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDraftTools)
+if(TARGET kvnModifyTrackersTests)
+  target_include_directories(kvnModifyTrackersTests PRIVATE ${modify_dir} ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_CURRENT_SOURCE_DIR}/helplines/viewmodel/tests)
+  add_dependencies(kvnModifyTrackersTests kvnViewSystem)
+endif()
