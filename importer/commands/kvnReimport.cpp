@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 
 namespace
@@ -146,13 +148,14 @@ bool scanUpdatedImports(const ReimportFolders& folders, OdEdUserIO* io, UpdatedI
     const QStringList names =
       dir.entryList({QStringLiteral("*.dwg"), QStringLiteral("*") + QLatin1String(kOptionsSuffix)},
                     QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QSet<QString> listed(names.cbegin(), names.cend());
     for (const QString& name : names)
     {
       const QFileInfo drawing(dir.filePath(name));
       if (drawing.suffix() != QLatin1String("dwg"))
         continue;
       const QString optionsName = drawing.completeBaseName() + QLatin1String(kOptionsSuffix);
-      if (!names.contains(optionsName, Qt::CaseSensitive))
+      if (!listed.contains(optionsName))
         continue;
       const QString optionsFile = QDir::toNativeSeparators(dir.absolutePath()) + QDir::separator() + optionsName;
       LoadingOptions options;

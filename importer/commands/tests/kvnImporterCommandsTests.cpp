@@ -15,6 +15,8 @@
 #include "kvnTestSupport.h"
 
 #include "OdDbServicesTestUtils.h"
+#include "kvnDbVersion.h"
+#include "kvnOdDbXBlocksManager.h"
 #include "OdPropServicesImpl.h"
 #include "OdqPropDialogs.h"
 #include "OdqPropertyDialog.h"
@@ -424,13 +426,26 @@ protected:
 
 TEST_F(ExportCommandTest, AnExportedCopyOpensWithItsResourcesBesideIt)
 {
+  {
+    // A multi-representation block, in the layout of the program's drawings.
+    OdDbDatabasePtr pDb = m_services.readFile(OdString::fromQString(m_site));
+    stampKvnDbVersion(pDb);
+    OdDbObjectId blockId, containerId;
+    kvnOdDbXBlocksManager::newBlockInContainer(pDb, blockId, containerId);
+    ASSERT_EQ(kvnOdDbXBlocksManager::getXBlocksInDb(pDb, ' ').size(), 1);
+    pDb->writeFile(OdString::fromQString(m_site));
+  }
   ASSERT_TRUE(open(m_site)) << printed().toStdString();
+  // A resources folder left by an earlier run is used as it is.
+  kvn::testing::writeFile(m_out + "/Copy.dwg_Resources/kept.txt", "kept");
   EXPECT_TRUE(m_console->runScript({QStringLiteral("export"), m_out + "/Copy.dwg"})) << printed().toStdString();
-  EXPECT_EQ(below(m_out), (QStringList{"Copy.dwg", "Copy.dwg_Resources", "Copy.dwg_Resources/grass.png"}));
+  EXPECT_EQ(below(m_out), (QStringList{"Copy.dwg", "Copy.dwg_Resources", "Copy.dwg_Resources/grass.png",
+                                       "Copy.dwg_Resources/kept.txt"}));
   ASSERT_TRUE(open(m_out + "/Copy.dwg"));
   OdDbDatabasePtr copy = current();
   ASSERT_FALSE(copy.isNull());
   EXPECT_FALSE(OdDbDictionaryPtr(copy->getNamedObjectsDictionaryId().safeOpenObject())->has(OD_T("kvnDynDrawCtrlDic")));
+  EXPECT_TRUE(kvnOdDbXBlocksManager::getXBlocksInDb(copy, ' ').isEmpty());
   OdDbMaterialPtr grass = OdDbDictionaryPtr(copy->getMaterialDictionaryId().safeOpenObject())
                             ->getAt(OD_T("Grass"))
                             .safeOpenObject();
