@@ -106,7 +106,7 @@ bool copyDrawingWithResources(OdDbDatabasePtr database, const QString& outputPat
         named->remove(OD_T("kvnDynDrawCtrlDic"));
         OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
         if (object.isNull() || object->erase() != eOk)
-          throw CopyFailed();
+          fail("The drawing control dictionary cannot be erased!");
       }
     }
     named.release();

@@ -109,28 +109,6 @@ bool sameFile(const QString& a, const QString& b)
   return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
-// A re-import trusts its options file only for the drawing beside which it
-// lies, and never for an import into a current drawing.
-bool checkReimportRecord(OdEdUserIO* io, const LoadingOptions& options, const QString& optionsFile)
-{
-  if (options.loadInCurrentFile)
-  {
-    print(io, "The options of an import into the current drawing cannot be re-imported!");
-    return false;
-  }
-  const QFileInfo record(optionsFile);
-  const QString base = record.absolutePath() + QLatin1Char('/') + record.completeBaseName();
-  const QString dwg = base + QStringLiteral(".dwg");
-  const QString dwt = base + QStringLiteral(".dwt");
-  if (options.destinationFilename.isEmpty() ||
-      (!sameFile(options.destinationFilename, dwg) && !sameFile(options.destinationFilename, dwt)))
-  {
-    print(io, "The options file does not belong to the drawing beside it!");
-    return false;
-  }
-  return true;
-}
-
 // The rebuilt drawing takes the place of the old one only once it is complete.
 bool replaceWithBuild(OdEdUserIO* io, const QString& build, const QString& destination)
 {
@@ -279,6 +257,26 @@ bool saveImportDefaults(const QString& suffix, const LoadingOptions& options, bo
   if (QFileInfo::exists(path) && !overwrite)
     return false;
   return options.writeJson(path);
+}
+
+bool checkReimportRecord(OdEdUserIO* io, const LoadingOptions& options, const QString& optionsFile)
+{
+  if (options.loadInCurrentFile)
+  {
+    print(io, "The options of an import into the current drawing cannot be re-imported!");
+    return false;
+  }
+  const QFileInfo record(optionsFile);
+  const QString base = record.absolutePath() + QLatin1Char('/') + record.completeBaseName();
+  const QString dwg = base + QStringLiteral(".dwg");
+  const QString dwt = base + QStringLiteral(".dwt");
+  if (options.destinationFilename.isEmpty() ||
+      (!sameFile(options.destinationFilename, dwg) && !sameFile(options.destinationFilename, dwt)))
+  {
+    print(io, "The options file does not belong to the drawing beside it!");
+    return false;
+  }
+  return true;
 }
 
 QString md5OfFile(const QString& path)

@@ -41,6 +41,10 @@ bool loadImportDefaults(const QString& suffix, LoadingOptions& options);
 // Writes the defaults of the suffix; an existing file only when overwrite is set.
 bool saveImportDefaults(const QString& suffix, const LoadingOptions& options, bool overwrite);
 
+// A re-import trusts an options file only for the drawing beside which it
+// lies, and never for an import into a current drawing; false with its line.
+bool checkReimportRecord(OdEdUserIO* io, const LoadingOptions& options, const QString& optionsFile);
+
 // MD5 of the file's content, 32 lower-case hexadecimal digits, read in large
 // chunks; a file that cannot be opened gives the digest of nothing.
 QString md5OfFile(const QString& path);

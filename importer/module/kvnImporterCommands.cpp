@@ -1,18 +1,47 @@
 #include "kvnImporterCommands.h"
 
+#include "kvnExportCommand.h"
 #include "kvnImportModelFile.h"
+#include "kvnReimport.h"
 
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
 
+#include <QFileInfo>
+
+#include <functional>
+
 namespace
 {
-[[noreturn]] void notAvailableYet(OdEdCommandContext* pCmdCtx, const OdString& name)
+void print(OdEdCommandContext* pCmdCtx, const char* text)
 {
   if (pCmdCtx && pCmdCtx->userIO())
-    pCmdCtx->userIO()->putString(OD_T("The command \"") + name + OD_T("\" is not available yet."));
+    pCmdCtx->userIO()->putString(OdString(text));
+}
+
+// Keyword and cancel exceptions inside the body end the command quietly;
+// a false answer prints the failure and ends it with the cancel exception.
+void runQuietly(OdEdCommandContext* pCmdCtx, const std::function<bool()>& body, const char* failure)
+{
+  bool done = false;
+  try
+  {
+    done = body();
+  }
+  catch (const OdEdKeyword&)
+  {
+    return;
+  }
+  catch (const OdEdCancel&)
+  {
+    return;
+  }
+  if (done)
+    return;
+  if (failure)
+    print(pCmdCtx, failure);
   throw OdEdCancel();
 }
 } // namespace
@@ -37,11 +66,38 @@ void kvnMultiImportCommand::execute(OdEdCommandContext* pCmdCtx)
     throw OdEdCancel();
 }
 
-void kvnMultiExportCommand::execute(OdEdCommandContext* pCmdCtx) { notAvailableYet(pCmdCtx, globalName()); }
+void kvnMultiExportCommand::execute(OdEdCommandContext* pCmdCtx)
+{
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(pCmdCtx->baseDatabase());
+  runQuietly(pCmdCtx, [&] { return exportCurrentDrawing(pDb, pCmdCtx->userIO()); }, nullptr);
+}
 
 void kvnMultiCheckUpdatedImportedFilesCommand::execute(OdEdCommandContext* pCmdCtx)
 {
-  notAvailableYet(pCmdCtx, globalName());
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(pCmdCtx->baseDatabase());
+  runQuietly(
+    pCmdCtx,
+    [&] { return reimportUpdatedFiles(projectReimportFolders(), pDb, pCmdCtx->userIO(), pCmdCtx); },
+    "Incorrect excution!");
 }
 
-void kvnMultiReimportFileCommand::execute(OdEdCommandContext* pCmdCtx) { notAvailableYet(pCmdCtx, globalName()); }
+void kvnMultiReimportFileCommand::execute(OdEdCommandContext* pCmdCtx)
+{
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(pCmdCtx->baseDatabase());
+  OdEdUserIO* io = pCmdCtx->userIO();
+  runQuietly(
+    pCmdCtx,
+    [&] {
+      const QString path = io->getString(OD_T("Path to the file to reimport")).toQString();
+      if (path.isEmpty() || !QFileInfo(path).isFile())
+      {
+        print(pCmdCtx, "File doesn't exist!");
+        throw OdEdCancel();
+      }
+      if (reimportImportedDrawing(path, pDb, io, pCmdCtx))
+        return true;
+      print(pCmdCtx, "Reimport failed!");
+      return false;
+    },
+    nullptr);
+}

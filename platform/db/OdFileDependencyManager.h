@@ -17,6 +17,15 @@
 //
 // Indexes start at 1 and are never given again once their entry went, so a
 // walk over the entries can jump.
+//
+// The drawing's own outside files are entries too, refreshed from the
+// drawing at every iterationInitialize (one walk over its dictionaries,
+// tables and blocks): raster image definitions ("kvn:Image"), external
+// references ("kvn:XRef"), the texture maps of materials ("kvn:Texture"),
+// the web files of lights ("kvn:WebLight", not affecting graphics) and the
+// font files of text styles ("kvn:Font"); the reference count is the number
+// of objects naming the file. An entry keeps its index while the drawing
+// names its file; entries made with createEntry are kept as they are.
 #include "OdDbDatabase.h"
 #include "OdResult.h"
 #include "OdString.h"
@@ -64,8 +73,9 @@ public:
   OdUInt32 countEntries() const { return OdUInt32(m_entries.size()); }
 
   // A walk over the entries in index order: those of the feature (all for an
-  // empty one), only modified ones, only those that affect graphics. This
-  // drawing keeps no references of its own, so walkXRefTree finds nothing more.
+  // empty one), only modified ones, only those that affect graphics; with
+  // walkXRefTree also the files of loaded external references' drawings
+  // (each drawing once, found from its own folder).
   void iteratorInitialize(const OdString& feature = OdString(), bool modifiedOnly = false,
                           bool affectsGraphicsOnly = false, bool walkXRefTree = false);
   // The next index of the walk; 0 at its end.
@@ -79,10 +89,14 @@ protected:
 
 private:
   void validate(OdFileDependencyInfo& info) const;
+  void refreshFromDrawing(bool walkXRefTree);
   bool isModified(const OdFileDependencyInfo& info) const;
 
   OdDbDatabase* m_pDb = nullptr;
   std::map<OdUInt32, OdFileDependencyInfo> m_entries;
+  // The entries the drawing made, by feature and lower-case file name.
+  std::map<std::pair<OdString, OdString>, OdUInt32> m_drawingEntries;
+  std::map<OdUInt32, OdString> m_sources;  // the file of the reference's drawing that named them
   OdUInt32 m_nextIndex = 1;
   // The walk.
   OdString m_walkFeature;

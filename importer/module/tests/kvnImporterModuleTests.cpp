@@ -120,7 +120,7 @@ TEST_F(ImporterModuleTest, TheCommandsOfXImportExistWhileTheModuleIsInitialised)
   auto* console = dynamic_cast<kvnConsoleService*>(getConsole());
   ASSERT_NE(console, nullptr);
   console->executeCommand(QStringLiteral("export"));
-  EXPECT_TRUE(console->history().join('\n').contains("The command \"export\" is not available yet."));
+  EXPECT_TRUE(console->history().join('\n').contains("Input file not found!")) << "no drawing to export";
   EXPECT_TRUE(console->toolPanels(nullptr).isEmpty());
 
   odrxDynamicLinker()->unloadModule(OD_T("kvnImporter"));

@@ -14,7 +14,14 @@
 #include "OdFileDependencyManager.h"
 #include "OdPropContext.h"
 
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
+#include "OdDbLight.h"
+#include "OdDbMaterial.h"
+#include "OdDbRasterImage.h"
+
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -120,6 +127,46 @@ TEST_F(DependenciesTest, RowsAreNumberedFromZeroWhileTheIndexColumnJumps)
   EXPECT_TRUE(counts[1].contains(QStringLiteral(R"(Value="2" Type="int")")));
   EXPECT_FALSE(matching(lines, QStringLiteral(R"(Value="wood &amp; stone.jpg" Type="string")")).isEmpty())
     << "values are escaped";
+}
+
+TEST_F(DependenciesTest, TheDrawingsOwnFilesAreListedInTheManagersOrder)
+{
+  QTemporaryDir dir;
+  const QString image = dir.filePath(QStringLiteral("plan.png"));
+  QFile file(image);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("12345");
+  file.close();
+  {
+    OdDbDictionaryPtr named = m_db->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    const OdDbObjectId images = named->setAt(OD_T("ACAD_IMAGE_DICT"), OdDbDictionary::createObject());
+    OdDbRasterImageDefPtr def = OdDbRasterImageDef::createObject();
+    def->setSourceFileName(OdString::fromQString(image));
+    OdDbDictionaryPtr(images.safeOpenObject(OdDb::kForWrite))->setAt(OD_T("plan"), def);
+    OdDbMaterialPtr material = OdDbMaterial::createObject();
+    material->setName(OD_T("Grass"));
+    OdDbMaterialMap map;
+    map.setSource(OdDbMaterialMap::kFile);
+    map.setSourceFileName(OD_T("grass.jpg"));
+    material->setDiffuse(OdDbMaterialColor(), map);
+    OdDbDictionaryPtr(m_db->getMaterialDictionaryId().safeOpenObject(OdDb::kForWrite))->setAt(OD_T("Grass"), material);
+    OdDbLightPtr light = OdDbLight::createObject();
+    light->setLightType(OdDbLight::kWebLight);
+    light->setWebFile(OD_T("lamp.ies"));
+    OdDbBlockTableRecordPtr(m_db->getModelSpaceId().safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(light);
+  }
+  const QStringList lines = describe();
+  EXPECT_EQ(matching(lines, QStringLiteral(R"(Path="Dependencies" Name="row_)")).size(), 3);
+  QStringList files;
+  for (const QString& line : matching(lines, QStringLiteral("Name=\"entryFileName\"")))
+    files << line.section(QStringLiteral("Value=\""), 1).section(QLatin1Char('"'), 0, 0);
+  EXPECT_EQ(files, (QStringList{image, QStringLiteral("grass.jpg"), QStringLiteral("lamp.ies")}));
+  const QStringList sizes = matching(lines, QStringLiteral("Name=\"entryFileSize\""));
+  ASSERT_EQ(sizes.size(), 3);
+  EXPECT_TRUE(sizes[0].contains(QStringLiteral(R"(Value="5")"))) << "the found file's size";
+  EXPECT_TRUE(sizes[1].contains(QStringLiteral(R"(Value="0")"))) << "not found";
+  const QStringList graphics = matching(lines, QStringLiteral("Name=\"entryAffectsGraphics\""));
+  EXPECT_TRUE(graphics[2].contains(QStringLiteral(R"(Value="false")"))) << "a light profile draws nothing";
 }
 
 TEST_F(DependenciesTest, TheCommandShowsTheListingAndRefusesEdits)

@@ -3,8 +3,18 @@
 #include "OdDbCoreTestUtils.h"
 #include "OdFileDependencyManager.h"
 
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
+#include "OdDbLight.h"
+#include "OdDbMaterial.h"
+#include "OdDbRasterImage.h"
+#include "OdDbTextStyleTable.h"
+#include "OdDbXRefMan.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <vector>
 
@@ -25,6 +35,58 @@ void writeText(const OdString& path, const QByteArray& bytes)
   QFile file(path.toQString());
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(bytes);
+}
+
+void addImage(OdDbDatabase* pDb, const OdString& key, const OdString& file)
+{
+  OdDbDictionaryPtr named = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+  OdDbObjectId dictId = named->getAt(OD_T("ACAD_IMAGE_DICT"));
+  if (dictId.isNull())
+    dictId = named->setAt(OD_T("ACAD_IMAGE_DICT"), OdDbDictionary::createObject());
+  OdDbRasterImageDefPtr def = OdDbRasterImageDef::createObject();
+  def->setSourceFileName(file);
+  OdDbDictionaryPtr(dictId.safeOpenObject(OdDb::kForWrite))->setAt(key, def);
+}
+
+void addMaterial(OdDbDatabase* pDb, const OdString& name, const OdString& diffuse, const OdString& opacity)
+{
+  OdDbMaterialPtr material = OdDbMaterial::createObject();
+  material->setName(name);
+  OdDbMaterialMap map;
+  map.setSource(OdDbMaterialMap::kFile);
+  map.setSourceFileName(diffuse);
+  material->setDiffuse(OdDbMaterialColor(), map);
+  map.setSourceFileName(opacity);
+  material->setOpacity(1.0, map);
+  OdDbDictionaryPtr(pDb->getMaterialDictionaryId().safeOpenObject(OdDb::kForWrite))->setAt(name, material);
+}
+
+void addWebLight(OdDbDatabase* pDb, const OdString& file)
+{
+  OdDbLightPtr light = OdDbLight::createObject();
+  light->setLightType(OdDbLight::kWebLight);
+  light->setWebFile(file);
+  OdDbBlockTableRecordPtr(pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(light);
+}
+
+// The entries of a walk over everything as "feature|file|count|graphics|found file|size".
+QStringList listing(OdFileDependencyManager* deps, bool xrefs)
+{
+  QStringList rows;
+  deps->iteratorInitialize(OdString(), false, false, xrefs);
+  for (OdUInt32 i = deps->iteratorNext(); i != 0; i = deps->iteratorNext())
+  {
+    OdFileDependencyInfo info;
+    if (deps->getEntry(i, info) != eOk)
+      continue;
+    rows << QStringLiteral("%1|%2|%3|%4|%5|%6")
+              .arg(info.m_Feature.toQString(), info.m_FileName.toQString())
+              .arg(info.m_nReferenceCount)
+              .arg(info.m_bAffectsGraphics ? "g" : "-")
+              .arg(QFileInfo(info.m_FullFileName.toQString()).fileName())
+              .arg(info.m_nFileSize);
+  }
+  return rows;
 }
 } // namespace
 
@@ -128,4 +190,77 @@ TEST_F(DbTest, FileDependenciesStayWithTheirDrawing)
   ASSERT_FALSE(read.isNull());
   EXPECT_EQ(read->fileDependencyManager()->database(), read.get());
   EXPECT_EQ(read->fileDependencyManager()->countEntries(), 0u) << "entries are not filed";
+}
+
+TEST_F(DbTest, FileDependenciesListTheDrawingsOwnFiles)
+{
+  OdFileDependencyManagerPtr deps = m_pDb->fileDependencyManager();
+  EXPECT_TRUE(listing(deps, true).isEmpty()) << "no outside files, no entries";
+
+  const QString folder = QFileInfo(tempFile("site/x").toQString()).absolutePath();
+  QDir().mkpath(folder + "/tree");
+  writeText(OdString::fromQString(folder + "/plan.png"), "12345");
+  writeText(OdString::fromQString(folder + "/grass.jpg"), "123");
+  writeText(OdString::fromQString(folder + "/tree/bark.png"), "1");
+  // The reference's drawing names its own image beside it.
+  OdDbDatabasePtr tree = newDatabase();
+  addImage(tree, OD_T("bark"), OD_T("bark.png"));
+  tree->writeFile(OdString::fromQString(folder + "/tree/tree.dwg"));
+
+  addImage(m_pDb, OD_T("plan"), OD_T("plan.png"));
+  addImage(m_pDb, OD_T("plan again"), OD_T("PLAN.png"));
+  addMaterial(m_pDb, OD_T("Grass"), OD_T("grass.jpg"), OD_T("grass.jpg"));
+  addWebLight(m_pDb, OD_T("lamp.ies"));
+  {
+    OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::createObject();
+    style->setName(OD_T("Labels"));
+    style->setFileName(OD_T("nowhere.ttf"));
+    OdDbSymbolTablePtr(m_pDb->getTextStyleTableId().safeOpenObject(OdDb::kForWrite))->add(style);
+  }
+  m_pDb->writeFile(OdString::fromQString(folder + "/site.dwg"));
+  ASSERT_FALSE(OdDbXRefMan::attach(m_pDb, OdString::fromQString(folder + "/tree/tree.dwg"), OD_T("Tree"), false).isNull());
+  const OdUInt32 own = deps->createEntry(OD_T("Acad:Text"), OD_T("romans.shx"));
+
+  const QString tree_path = folder + "/tree/tree.dwg";
+  const QStringList withoutXrefs = listing(deps, false);
+  EXPECT_EQ(withoutXrefs, (QStringList{"Acad:Text|romans.shx|1|-||0", "kvn:Image|plan.png|2|g|plan.png|5",
+                                       "kvn:Texture|grass.jpg|2|g|grass.jpg|3", "kvn:Font|nowhere.ttf|1|g||0",
+                                       "kvn:WebLight|lamp.ies|1|-||0",
+                                       "kvn:XRef|" + tree_path + "|1|g|tree.dwg|" +
+                                         QString::number(QFileInfo(tree_path).size())}))
+    << withoutXrefs.join('\n').toStdString();
+  QStringList withXrefs = listing(deps, true);
+  EXPECT_EQ(withXrefs.size(), 7);
+  EXPECT_TRUE(withXrefs.contains("kvn:Image|bark.png|1|g|bark.png|1")) << "found beside its own drawing";
+
+  // Indexes stay while the drawing names the file; what it no longer names goes.
+  OdFileDependencyInfo info;
+  ASSERT_EQ(deps->getEntry(OD_T("kvn:Image"), OD_T("plan.png"), info), eOk);
+  const OdUInt32 plan = info.m_nIndex;
+  ASSERT_EQ(deps->getEntry(OD_T("kvn:Image"), OD_T("bark.png"), info), eOk);
+  const OdUInt32 bark = info.m_nIndex;
+  listing(deps, true);
+  EXPECT_EQ(deps->findEntry(OD_T("kvn:Image"), OD_T("plan.png")), plan);
+  listing(deps, false);
+  EXPECT_EQ(deps->getEntry(bark, info), eInvalidIndex) << "an index it no longer has";
+  EXPECT_EQ(deps->getEntry(own, info), eOk) << "entries made by others are kept";
+
+  // The walk's filters over the drawing's entries.
+  const std::vector<OdUInt32> images = walk(deps, OD_T("kvn:Image"));
+  ASSERT_EQ(images.size(), 2u) << "with the reference's own image";
+  EXPECT_EQ(images[0], plan);
+  EXPECT_GT(images[1], bark) << "an index that went is not given again";
+  deps->iteratorInitialize(OdString(), false, true, false);
+  int graphics = 0;
+  for (OdUInt32 i = deps->iteratorNext(); i != 0; i = deps->iteratorNext())
+  {
+    ASSERT_EQ(deps->getEntry(i, info, true), eOk);
+    EXPECT_TRUE(info.m_bAffectsGraphics) << info.m_FileName.toQString().toStdString();
+    ++graphics;
+  }
+  EXPECT_EQ(graphics, 4);
+  writeText(OdString::fromQString(folder + "/plan.png"), "1234567");
+  deps->iteratorInitialize(OdString(), true, false, false);
+  EXPECT_EQ(deps->iteratorNext(), plan) << "only the changed file";
+  EXPECT_EQ(deps->iteratorNext(), 0u);
 }

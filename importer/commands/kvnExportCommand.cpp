@@ -1,0 +1,50 @@
+#include "kvnExportCommand.h"
+
+#include "kvnDrawingCopy.h"
+
+#include "OdEdUserIO.h"
+#include "OdError.h"
+
+namespace
+{
+void print(OdEdUserIO* io, const QString& text)
+{
+  if (io)
+    io->putString(OdString::fromQString(text));
+}
+} // namespace
+
+bool exportCurrentDrawing(OdDbDatabasePtr pDb, OdEdUserIO* io)
+{
+  // Saved in place first, so the copy holds what the view shows; a drawing
+  // never saved has no file and is refused by the copy.
+  if (!pDb.isNull() && !pDb->getFilename().isEmpty())
+  {
+    try
+    {
+      pDb->save();
+    }
+    catch (const OdError&)
+    {
+      print(io, QStringLiteral("The current drawing cannot be saved!"));
+      return false;
+    }
+  }
+  if (pDb.isNull() || pDb->getFilename().isEmpty())
+  {
+    print(io, QStringLiteral("Input file not found!"));
+    return false;
+  }
+  if (!io)
+    return false;
+  const QString output = io->getFilePath(OD_T("Select an external model file format to import"), 9217, OdString(),
+                                         OdString(), OdString(), OD_T("Dwg files (*.dwg)|*.dwg"))
+                           .toQString();
+  if (output.trimmed().isEmpty())
+  {
+    print(io, QStringLiteral("Output file cannot be created!"));
+    return false;
+  }
+  const kvnResourceReporter reporter = [io](const QString& text) { print(io, text); };
+  return copyDrawingWithResources(pDb, output, reporter);
+}
