@@ -203,7 +203,7 @@ bool kvnApplication::editPlotStyleFile(const OdString& path)
     return false;
   }
   PlotStyleEditDialogSourcePtr pSource = PlotStyleEditDialogSource::createObject();
-  pSource->setFileName(path.toQString());
+  pSource->setTablePath(path);
   pSource->setTable(pTable);
   if (!runPlotStyleEditor(pSource, settings(), mainWindow()))
     return false;
@@ -245,7 +245,7 @@ struct CurrentLayoutStylePage
         if (!found.isEmpty())
           path = found;
       }
-      pSource->setFileName(path.toQString());
+      pSource->setTablePath(path);
       if (QFileInfo::exists(path.toQString()))
       {
         try
@@ -347,13 +347,13 @@ void kvnApplication::editCurrentPlotStyle(OdDbDatabasePtr pDb)
       return;
     }
     page->pTable = page->pServices->createPlotStyleTable(suffix == QLatin1String("ctb"));
-    if (!QFileInfo::exists(pSource->fileName())) {
+    if (!QFileInfo::exists(pSource->tablePath())) {
       // A new table goes into the first plot style folder.
       const OdStringArray folders = page->pValidator ? page->pValidator->plotStyleFolders() : OdStringArray();
       const QString folder = folders.isEmpty() ? QDir(appDocumentsFolder()).filePath(QStringLiteral("PlotStyles"))
                                                : folders.first().toQString();
       QDir().mkpath(folder);
-      pSource->setFileName(QDir(folder).filePath(QFileInfo(page->name.toQString()).fileName()));
+      pSource->setTablePath(OdString::fromQString(QDir(folder).filePath(QFileInfo(page->name.toQString()).fileName())));
     }
     pSource->setTable(page->pTable);
   }
@@ -371,6 +371,6 @@ void kvnApplication::editCurrentPlotStyle(OdDbDatabasePtr pDb)
   if (!accepted || page->name.isEmpty() || page->pTable.isNull() || !pSource->editedTable())
     return;
   page->pTable->copyFrom(pSource->editedTable());
-  page->pServices->savePlotStyleTable(OdString::fromQString(pSource->fileName()), page->pTable);
+  page->pServices->savePlotStyleTable(OdString::fromQString(pSource->tablePath()), page->pTable);
   setCurrentStyleSheet(pDb, page->name);
 }
