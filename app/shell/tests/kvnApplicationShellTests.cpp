@@ -27,6 +27,8 @@
 
 #include <QBuffer>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDockWidget>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -711,6 +713,87 @@ TEST(kvnApplicationPlotStyles, theEditorWritesOnAcceptAndAMissingTableStartsNew)
   EXPECT_TRUE(app()->editPlotStyleFile(OdString::fromQString(table)));
   EXPECT_EQ(pServices->loadPlotStyleTable(OdString::fromQString(table))->plotStyleSize(), 1u);
   OdqPropertyDialog::setHeadlessHandler(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The property model of the editor's page that holds the path, or null.
+OdqPropertyModel* editorModel(OdqPropertyDialog* dialog, const QString& path)
+{
+  for (QWidget* w : dialog->findChildren<QWidget*>())
+    if (IqPropControl* control = propControlOf(w))
+      if (auto* m = qobject_cast<OdqPropertyModel*>(const_cast<QAbstractItemModel*>(control->index().model())))
+        if (m->indexForPath(path).isValid())
+          return m;
+  return nullptr;
+}
+
+// Presses a button of the dialog's button box; answers the dialog's result.
+int press(OdqPropertyDialog* dialog, QDialogButtonBox::StandardButton which)
+{
+  for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+    if (QPushButton* button = box->button(which))
+    {
+      button->click();
+      return dialog->result();
+    }
+  ADD_FAILURE() << "the dialog has no such button";
+  return 0;
+}
+
+TEST(kvnApplicationPlotStyles, theEditorShowsTheStylesInItsGridAndWritesTheirEditsOnOkOnly)
+{
+  if (!getPropServices())
+    GTEST_SKIP() << "no property services in this program";
+  QTemporaryDir dir;
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("PlotStyleServices"), true);
+  OdPsPlotStyleServices* pServices = dynamic_cast<OdPsPlotStyleServices*>(pModule.get());
+  ASSERT_NE(pServices, nullptr);
+  OdPsPlotStyleTablePtr pTable = pServices->createPlotStyleTable(false);
+  pTable->addNewPlotStyle(OD_T("Hedge"));
+  const OdString path = OdString::fromQString(QDir(dir.path()).filePath("garden.stb"));
+  pServices->savePlotStyleTable(path, pTable);
+  const QByteArray before = kvn::testing::readFile(path.toQString());
+
+  const QString pen = QStringLiteral("MainControl/AciTablePage/StyleParamsGrid/Hedge/StylePen");
+  const QString description = QStringLiteral("MainControl/GeneralPage/GeneralDescription");
+  QString shown;
+  const auto editAndPress = [&](QDialogButtonBox::StandardButton which) {
+    return [&, which](OdqPropertyDialog* dialog) {
+      OdqPropertyModel* model = editorModel(dialog, description);
+      if (!model)
+        return 0;
+      const QModelIndex at = model->indexForPath(pen);
+      shown = at.isValid() ? at.sibling(at.row(), 1).data().toString() : QStringLiteral("no row");
+      model->sendToSource(pen, QStringLiteral("7"));
+      model->sendToSource(description, QStringLiteral("Client A"));
+      return press(dialog, which);
+    };
+  };
+  OdqPropertyDialog::setHeadlessHandler(editAndPress(QDialogButtonBox::Cancel));
+  EXPECT_FALSE(app()->editPlotStyleTable(path));
+  EXPECT_EQ(shown, QStringLiteral("0")) << "the automatic pen of the style's row";
+  EXPECT_EQ(kvn::testing::readFile(path.toQString()), before);
+  OdqPropertyDialog::setHeadlessHandler(editAndPress(QDialogButtonBox::Ok));
+  EXPECT_TRUE(app()->editPlotStyleTable(path));
+  OdqPropertyDialog::setHeadlessHandler(nullptr);
+  OdPsPlotStyleTablePtr pRead = pServices->loadPlotStyleTable(path);
+  ASSERT_NE(pRead->plotStyle(OD_T("Hedge")), nullptr);
+  EXPECT_EQ(pRead->plotStyle(OD_T("Hedge"))->data.physicalPen, 7);
+  EXPECT_EQ(pRead->description(), OdString(OD_T("Client A")));
+
+  // A damaged table file opens no editor.
+  QByteArray damaged = before;
+  damaged[20] = char(damaged[20] ^ 1);
+  kvn::testing::writeFile(path.toQString(), damaged);
+  bool asked = false;
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog*) { asked = true; return 1; });
+  EXPECT_FALSE(app()->editPlotStyleTable(path));
+  OdqPropertyDialog::setHeadlessHandler(nullptr);
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(kvn::testing::readFile(path.toQString()), damaged);
 }
 
 } // namespace
