@@ -346,8 +346,17 @@ void kvnApplication::editCurrentPlotStyle(OdDbDatabasePtr pDb)
                             0);
       return;
     }
+    if (QFileInfo::exists(pSource->tablePath())) {
+      // A table file that does not read is never replaced by an empty table.
+      if (IkvnConsole* console = getConsole())
+        console->putMessage(QCoreApplication::translate("kvnApplication",
+                                                        "The plot style table \"%1\" cannot be read.")
+                              .arg(pSource->tablePath()),
+                            0);
+      return;
+    }
     page->pTable = page->pServices->createPlotStyleTable(suffix == QLatin1String("ctb"));
-    if (!QFileInfo::exists(pSource->tablePath())) {
+    {
       // A new table goes into the first plot style folder.
       const OdStringArray folders = page->pValidator ? page->pValidator->plotStyleFolders() : OdStringArray();
       const QString folder = folders.isEmpty() ? QDir(appDocumentsFolder()).filePath(QStringLiteral("PlotStyles"))
@@ -371,6 +380,14 @@ void kvnApplication::editCurrentPlotStyle(OdDbDatabasePtr pDb)
   if (!accepted || page->name.isEmpty() || page->pTable.isNull() || !pSource->editedTable())
     return;
   page->pTable->copyFrom(pSource->editedTable());
-  page->pServices->savePlotStyleTable(OdString::fromQString(pSource->tablePath()), page->pTable);
+  try {
+    page->pServices->savePlotStyleTable(OdString::fromQString(pSource->tablePath()), page->pTable);
+  } catch (const OdError&) {
+    if (IkvnConsole* console = getConsole())
+      console->putMessage(QCoreApplication::translate("kvnApplication", "The plot style table \"%1\" cannot be written.")
+                            .arg(pSource->tablePath()),
+                          0);
+    return;
+  }
   setCurrentStyleSheet(pDb, page->name);
 }

@@ -849,6 +849,32 @@ TEST(kvnApplicationPlotStyles, editingATableWhoseFileIsMissingStartsANewOne)
 
 namespace {
 
+TEST(kvnApplicationPlotStyles, aLayoutTableWhoseFileDoesNotReadIsNotReplaced)
+{
+  if (!getPropServices())
+    GTEST_SKIP() << "no property services in this program";
+  QTemporaryDir dir;
+  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbPlotSettingsValidator* pValidator = programValidator(dir.path());
+  ASSERT_NE(pValidator, nullptr);
+  OdStringArray folders;
+  folders.append(OdString::fromQString(dir.path()));
+  pValidator->setPlotStyleFolders(folders);
+  const QString broken = QDir(dir.path()).filePath("broken.stb");
+  kvn::testing::writeFile(broken, QByteArray("KPST\r\n\x1a\n damaged"));
+  {
+    OdDbPlotSettingsPtr pLayout = OdDbPlotSettings::cast(pDb->currentLayoutId().openObject(OdDb::kForWrite));
+    pLayout->setCurrentStyleSheet(OdString::fromQString(broken));
+  }
+  bool asked = false;
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog*) { asked = true; return 1; });
+  app()->editCurrentPlotStyle(pDb);
+  OdqPropertyDialog::setHeadlessHandler(nullptr);
+  pValidator->setPlotStyleFolders(OdStringArray());
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(kvn::testing::readFile(broken), QByteArray("KPST\r\n\x1a\n damaged"));
+}
+
 TEST(kvnApplicationPlotStyles, theCurrentLayoutStylePageChoosesTheModeAndTheTable)
 {
   if (!getPropServices())
