@@ -678,6 +678,8 @@ TEST(kvnApplicationMaterials, aFailingWriteKeepsTheOldDescription)
 #include "IqPropControl.h"
 #include "OdPropServices.h"
 #include "PlotStyleEditDialogSource.h"
+#include "ExDbUserIO.h"
+#include "kvnFakeConsole.h"
 
 namespace {
 
@@ -783,6 +785,41 @@ TEST(kvnApplicationPlotStyles, theEditorShowsTheStylesInItsGridAndWritesTheirEdi
   ASSERT_NE(pRead->plotStyle(OD_T("Hedge")), nullptr);
   EXPECT_EQ(pRead->plotStyle(OD_T("Hedge"))->data.physicalPen, 7);
   EXPECT_EQ(pRead->description(), OdString(OD_T("Client A")));
+
+  // Save As writes the copy the console's file prompt names; Cancel afterwards leaves the table file.
+  struct AnsweringIO : ExDbUserIO
+  {
+    OdString answer;
+    OdString getFilePath(const OdString&, int, const OdString&, const OdString&, const OdString&, const OdString&,
+                         const OdString&, OdEdStringTracker*) override
+    {
+      return answer;
+    }
+    void putString(const OdString&) override {}
+  };
+  struct AskingConsole : kvnFakeConsole
+  {
+    OdSmartPtr<AnsweringIO> io = OdRxObjectImpl<AnsweringIO>::createObject();
+    OdEdUserIO* messageSink() override { return io.get(); }
+  } console;
+  const QString copy = QDir(dir.path()).filePath("copy.stb");
+  console.io->answer = OdString::fromQString(copy);
+  ASSERT_TRUE(app()->registerService(QStringLiteral("kvn.IConsole"), &console));
+  const QByteArray accepted = kvn::testing::readFile(path.toQString());
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
+    OdqPropertyModel* model = editorModel(dialog, description);
+    if (!model)
+      return 1;
+    model->sendToSource(pen, QStringLiteral("9"));
+    model->sendToSource(QStringLiteral("MainControl/AciTablePage/StyleButtons/StyleSaveAsButton"), QString());
+    return press(dialog, QDialogButtonBox::Cancel);
+  });
+  EXPECT_FALSE(app()->editPlotStyleTable(path));
+  OdqPropertyDialog::setHeadlessHandler(nullptr);
+  app()->unregisterService(QStringLiteral("kvn.IConsole"), &console);
+  EXPECT_EQ(kvn::testing::readFile(path.toQString()), accepted);
+  ASSERT_TRUE(QFileInfo::exists(copy));
+  EXPECT_EQ(pServices->loadPlotStyleTable(OdString::fromQString(copy))->plotStyle(OD_T("Hedge"))->data.physicalPen, 9);
 
   // A damaged table file opens no editor.
   QByteArray damaged = before;
