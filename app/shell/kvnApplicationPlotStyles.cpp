@@ -389,5 +389,5 @@ void kvnApplication::editCurrentPlotStyle(OdDbDatabasePtr pDb)
                           0);
     return;
   }
-  setCurrentStyleSheet(pDb, page->name);
+  applyPlotStyleTable(pDb, page->name);
 }

@@ -226,10 +226,14 @@ TEST(PlotStyleEditSource, EachPropertyOfARowIsWrittenIntoItsStyleOnlyWhenItChang
   EXPECT_TRUE(pTable->plotStyle(OD_T("Walls"))->data == OdPsPlotStyleData()) << "the loaded table stays";
   EXPECT_TRUE(p->spareStyleData() == OdPsPlotStyleData());
 
-  // An edit makes its row the current one; a selection only selects.
+  // An edit makes its row the current one; a selection only selects, also of a cell.
   EXPECT_EQ(send(p, QStringLiteral("MainControl/AciTablePage/StyleParamsGrid/Beds"), QStringLiteral("<setCurrent>")), 0);
   EXPECT_EQ(p->currentStyleName(), OdString(OD_T("Beds")));
+  for (const char* name : {"StyleName", "StylePen", "StyleDescription"})
+    EXPECT_EQ(send(p, cell("Beds", name), QStringLiteral("<setCurrent>")), 0) << name;
+  EXPECT_NE(p->editedTable()->plotStyle(OD_T("Beds")), nullptr) << "no rename to the notice";
   EXPECT_TRUE(dataOf(p, "Beds") == OdPsPlotStyleData());
+  EXPECT_EQ(p->editedTable()->plotStyle(OD_T("Beds"))->description, OdString(OD_T("Beds lines")));
   send(p, cell("Beds", "StyleDescription"), QStringLiteral("Planting beds"));
   EXPECT_EQ(p->editedTable()->plotStyle(OD_T("Beds"))->description, OdString(OD_T("Planting beds")));
   bool result = true;

@@ -870,7 +870,7 @@ TEST(kvnApplicationPlotStyles, editingATableWhoseFileIsMissingStartsANewOne)
     pLayout->setCurrentStyleSheet(OD_T("missing.stb"));
   }
   OdqPropertyDialog::setHeadlessHandler([](OdqPropertyDialog*) { return 1; });
-  app()->editCurrentPlotStyle(pDb);
+  app()->editLayoutPlotStyleTable(pDb);
   OdqPropertyDialog::setHeadlessHandler(nullptr);
   pValidator->setPlotStyleFolders(OdStringArray());
 
