@@ -203,7 +203,7 @@ bool kvnApplication::editPlotStyleFile(const OdString& path)
     return false;
   }
   PlotStyleEditDialogSourcePtr pSource = PlotStyleEditDialogSource::createObject();
-  pSource->setFileName(path.toQString());
+  pSource->setTablePath(path);
   pSource->setTable(pTable);
   if (!runPlotStyleEditor(pSource, settings(), mainWindow()))
     return false;
@@ -245,7 +245,7 @@ struct CurrentLayoutStylePage
         if (!found.isEmpty())
           path = found;
       }
-      pSource->setFileName(path.toQString());
+      pSource->setTablePath(path);
       if (QFileInfo::exists(path.toQString()))
       {
         try
@@ -346,14 +346,23 @@ void kvnApplication::editCurrentPlotStyle(OdDbDatabasePtr pDb)
                             0);
       return;
     }
+    if (QFileInfo::exists(pSource->tablePath())) {
+      // A table file that does not read is never replaced by an empty table.
+      if (IkvnConsole* console = getConsole())
+        console->putMessage(QCoreApplication::translate("kvnApplication",
+                                                        "The plot style table \"%1\" cannot be read.")
+                              .arg(pSource->tablePath()),
+                            0);
+      return;
+    }
     page->pTable = page->pServices->createPlotStyleTable(suffix == QLatin1String("ctb"));
-    if (!QFileInfo::exists(pSource->fileName())) {
+    {
       // A new table goes into the first plot style folder.
       const OdStringArray folders = page->pValidator ? page->pValidator->plotStyleFolders() : OdStringArray();
       const QString folder = folders.isEmpty() ? QDir(appDocumentsFolder()).filePath(QStringLiteral("PlotStyles"))
                                                : folders.first().toQString();
       QDir().mkpath(folder);
-      pSource->setFileName(QDir(folder).filePath(QFileInfo(page->name.toQString()).fileName()));
+      pSource->setTablePath(OdString::fromQString(QDir(folder).filePath(QFileInfo(page->name.toQString()).fileName())));
     }
     pSource->setTable(page->pTable);
   }
@@ -371,6 +380,14 @@ void kvnApplication::editCurrentPlotStyle(OdDbDatabasePtr pDb)
   if (!accepted || page->name.isEmpty() || page->pTable.isNull() || !pSource->editedTable())
     return;
   page->pTable->copyFrom(pSource->editedTable());
-  page->pServices->savePlotStyleTable(OdString::fromQString(pSource->fileName()), page->pTable);
-  setCurrentStyleSheet(pDb, page->name);
+  try {
+    page->pServices->savePlotStyleTable(OdString::fromQString(pSource->tablePath()), page->pTable);
+  } catch (const OdError&) {
+    if (IkvnConsole* console = getConsole())
+      console->putMessage(QCoreApplication::translate("kvnApplication", "The plot style table \"%1\" cannot be written.")
+                            .arg(pSource->tablePath()),
+                          0);
+    return;
+  }
+  applyPlotStyleTable(pDb, page->name);
 }

@@ -847,6 +847,9 @@ public:
   // The editor on the active layout's table; a table whose file is missing
   // starts as a new empty table of the kind its name says (".ctb", ".stb").
   virtual void editCurrentPlotStyle(OdDbDatabasePtr pDb) { (void)pDb; }
+  void editLayoutPlotStyleTable(OdDbDatabasePtr pDb) { editCurrentPlotStyle(pDb); }
+  // The table becomes the active layout's current one.
+  void applyPlotStyleTable(OdDbDatabasePtr pDb, const OdString& styleSheet) { setCurrentStyleSheet(pDb, styleSheet); }
   // A new material in the target drawing named by its own reference, with
   // the source's colours, maps and settings; its texture files and the
   // source material's files are copied into the target's project folders.

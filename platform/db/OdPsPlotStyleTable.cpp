@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <zlib.h>
 
@@ -12,22 +14,23 @@ namespace
 {
 const char kMagic[8] = {'K', 'P', 'S', 'T', '\r', '\n', '\x1a', '\n'};
 const char kEnd[4] = {'K', 'E', 'N', 'D'};
-const OdUInt32 kVersion = 1;
-const OdUInt32 kMinStyleBytes = 4 + 4 + 4 + 4 + 4 + 1 + 4 + 4 + 4 + 4;
+const OdUInt32 kVersion = 2;
+// The least bytes of a style of each version: its two texts' lengths and its fields.
+const OdUInt32 kMinStyleBytes[3] = {0, 4 + 4 + 4 + 4 + 4 + 1 + 4 + 4 + 4 + 4, 4 + 4 + 4 + 2 + 1 + 7 * 2 + 8 + 8};
 const OdUInt32 kMaxTextBytes = 4096;
 const qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
-void putU32(QByteArray& out, OdUInt32 v)
+template <typename T> void put(QByteArray& out, T v)
 {
-  char b[4];
-  std::memcpy(b, &v, 4);
-  out.append(b, 4);
+  char b[sizeof(T)];
+  std::memcpy(b, &v, sizeof(T));
+  out.append(b, int(sizeof(T)));
 }
 
 void putText(QByteArray& out, const OdString& text)
 {
   const QByteArray utf8 = text.toQString().toUtf8();
-  putU32(out, OdUInt32(utf8.size()));
+  put(out, OdUInt32(utf8.size()));
   out.append(utf8);
 }
 
@@ -35,20 +38,17 @@ class Reader
 {
 public:
   Reader(const QByteArray& bytes, qint64 end) : m_bytes(bytes), m_end(end) {}
-  bool u32(OdUInt32& v) { return take(&v, 4); }
-  bool i32(OdInt32& v) { return take(&v, 4); }
-  bool u8(OdUInt8& v) { return take(&v, 1); }
+  template <typename T> bool get(T& v) { return take(&v, qint64(sizeof(T))); }
   bool text(OdString& s)
   {
     OdUInt32 n = 0;
-    if (!u32(n) || n > kMaxTextBytes || m_pos + n > m_end)
+    if (!get(n) || n > kMaxTextBytes || m_pos + n > m_end)
       return false;
     s = OdString::fromQString(QString::fromUtf8(m_bytes.constData() + m_pos, int(n)));
     m_pos += n;
     return true;
   }
   qint64 left() const { return m_end - m_pos; }
-  qint64 pos() const { return m_pos; }
 
 private:
   bool take(void* out, qint64 n)
@@ -63,18 +63,79 @@ private:
   qint64 m_end;
   qint64 m_pos = 0;
 };
+
+bool inRange(OdInt32 v, OdInt32 low, OdInt32 high) { return v >= low && v <= high; }
+
+// A style's fields in the landed form; false when damaged or out of range.
+bool readStyleV1(Reader& r, OdPsPlotStyleData& d)
+{
+  OdUInt32 color = 0;
+  OdUInt8 adaptive = 0;
+  OdInt32 screening = 0, linetype = 0, lineweight = 0, endStyle = 0, joinStyle = 0, fillStyle = 0;
+  if (!r.get(color) || !r.get(screening) || !r.get(linetype) || !r.get(adaptive) || !r.get(lineweight) ||
+      !r.get(endStyle) || !r.get(joinStyle) || !r.get(fillStyle))
+    return false;
+  if (adaptive > 1 || !inRange(screening, 0, 100) || lineweight < 0 || lineweight > 10000 ||
+      !inRange(endStyle, 0, 4) || !inRange(joinStyle, 0, 5) || !inRange(fillStyle, 64, 73) ||
+      !inRange(linetype, 0, 31))
+    return false;
+  d = OdPsPlotStyleData();
+  if (color != 0xFF000000u)
+  {
+    d.color = OdCmEntityColor(OdUInt8(color >> 16), OdUInt8(color >> 8), OdUInt8(color));
+    if (!(d.color.red() == 255 && d.color.green() == 255 && d.color.blue() == 255))
+      d.colorPolicy = OdPsPlotStyleData::kExplicitColor;
+  }
+  d.adaptiveLinetype = adaptive != 0;
+  d.screening = OdInt16(screening);
+  d.linetype = OdInt16(linetype);
+  d.lineweight = lineweight;
+  d.endStyle = OdInt16(endStyle);
+  d.joinStyle = OdInt16(joinStyle);
+  d.fillStyle = OdInt16(fillStyle);
+  return true;
+}
+
+bool readStyleV2(Reader& r, OdPsPlotStyleData& d)
+{
+  OdUInt32 color = 0;
+  OdUInt8 adaptive = 0;
+  if (!r.get(color) || !r.get(d.colorPolicy) || !r.get(adaptive) || !r.get(d.screening) || !r.get(d.physicalPen) ||
+      !r.get(d.virtualPen) || !r.get(d.linetype) || !r.get(d.fillStyle) || !r.get(d.endStyle) ||
+      !r.get(d.joinStyle) || !r.get(d.extra) || !r.get(d.lineweight))
+    return false;
+  const OdUInt8 method = OdUInt8(color >> 24);
+  if (method < OdCmEntityColor::kByLayer || method > OdCmEntityColor::kByDgnIndex)
+    return false;
+  d.color.setColor(color);
+  d.adaptiveLinetype = adaptive != 0;
+  return adaptive <= 1 && (d.colorPolicy & ~7u) == 0 && inRange(d.screening, 0, 100) &&
+         inRange(d.physicalPen, -1, 32) && inRange(d.virtualPen, -1, 255) && inRange(d.linetype, 0, 31) &&
+         inRange(d.fillStyle, 64, 73) && inRange(d.endStyle, 0, 4) && inRange(d.joinStyle, 0, 5) &&
+         std::isfinite(d.extra) && std::isfinite(d.lineweight) && d.lineweight >= -3.0 && d.lineweight <= 10000.0;
+}
+
+bool nameLess(const OdPsPlotStyle& a, const OdPsPlotStyle& b) { return a.name < b.name; }
 } // namespace
 
 bool OdPsPlotStyleData::operator==(const OdPsPlotStyleData& o) const
 {
-  return color == o.color && screening == o.screening && linetype == o.linetype &&
-         adaptiveLinetype == o.adaptiveLinetype && lineweight == o.lineweight && endStyle == o.endStyle &&
-         joinStyle == o.joinStyle && fillStyle == o.fillStyle;
+  return color == o.color && colorPolicy == o.colorPolicy && adaptiveLinetype == o.adaptiveLinetype &&
+         screening == o.screening && physicalPen == o.physicalPen && virtualPen == o.virtualPen &&
+         linetype == o.linetype && fillStyle == o.fillStyle && endStyle == o.endStyle && joinStyle == o.joinStyle &&
+         extra == o.extra && lineweight == o.lineweight;
 }
 
 OdPsPlotStyleTablePtr OdPsPlotStyleTable::createObject()
 {
   return OdPsPlotStyleTablePtr(new OdRxObjectImpl<OdPsPlotStyleTable>(), kOdRxObjAttach);
+}
+
+void OdPsPlotStyleTable::setColorDependent(bool colorDependent)
+{
+  m_colorDependent = colorDependent;
+  if (!colorDependent)
+    std::stable_sort(m_styles.begin(), m_styles.end(), nameLess);
 }
 
 OdStringArray OdPsPlotStyleTable::styleNames() const
@@ -85,18 +146,89 @@ OdStringArray OdPsPlotStyleTable::styleNames() const
   return names;
 }
 
+std::vector<OdPsPlotStyle>::iterator OdPsPlotStyleTable::lowerBound(const OdString& name)
+{
+  OdPsPlotStyle key;
+  key.name = name;
+  return std::lower_bound(m_styles.begin(), m_styles.end(), key, nameLess);
+}
+
+std::vector<OdPsPlotStyle>::const_iterator OdPsPlotStyleTable::find(const OdString& name) const
+{
+  if (m_colorDependent)
+    return std::find_if(m_styles.begin(), m_styles.end(), [&](const OdPsPlotStyle& s) { return s.name == name; });
+  OdPsPlotStyle key;
+  key.name = name;
+  auto it = std::lower_bound(m_styles.begin(), m_styles.end(), key, nameLess);
+  return it != m_styles.end() && it->name == name ? it : m_styles.end();
+}
+
+const OdPsPlotStyle* OdPsPlotStyleTable::plotStyle(const OdString& name) const
+{
+  auto it = find(name);
+  return it == m_styles.end() ? nullptr : &*it;
+}
+
+OdPsPlotStyle* OdPsPlotStyleTable::plotStyle(const OdString& name)
+{
+  return const_cast<OdPsPlotStyle*>(static_cast<const OdPsPlotStyleTable*>(this)->plotStyle(name));
+}
+
 OdPsPlotStyle& OdPsPlotStyleTable::addNewPlotStyle(const OdString& name)
 {
   OdPsPlotStyle style;
   style.name = name;
-  m_styles.push_back(style);
-  return m_styles.back();
+  if (OdPsPlotStyle* pAdded = addPlotStyle(name, style))
+    return *pAdded;
+  return *plotStyle(name);
+}
+
+OdPsPlotStyle* OdPsPlotStyleTable::addPlotStyle(const OdString& name, const OdPsPlotStyle& style)
+{
+  OdPsPlotStyle copy = style;
+  copy.name = name;
+  if (m_colorDependent)
+  {
+    m_styles.push_back(copy);
+    return &m_styles.back();
+  }
+  auto at = lowerBound(name);
+  if (at != m_styles.end() && at->name == name)
+    return nullptr;
+  return &*m_styles.insert(at, copy);
 }
 
 void OdPsPlotStyleTable::delPlotStyle(unsigned index)
 {
   if (index < m_styles.size())
     m_styles.erase(m_styles.begin() + index);
+}
+
+bool OdPsPlotStyleTable::removePlotStyle(const OdString& name)
+{
+  auto it = find(name);
+  if (it == m_styles.end())
+    return false;
+  m_styles.erase(it);
+  return true;
+}
+
+bool OdPsPlotStyleTable::renamePlotStyle(const OdString& oldName, const OdString& newName)
+{
+  auto it = find(oldName);
+  if (it == m_styles.end() || newName.isEmpty() || plotStyle(newName))
+    return false;
+  const size_t from = size_t(it - m_styles.begin());
+  if (m_colorDependent)
+  {
+    m_styles[from].name = newName;
+    return true;
+  }
+  OdPsPlotStyle moved = m_styles[from];
+  moved.name = newName;
+  m_styles.erase(m_styles.begin() + long(from));
+  m_styles.insert(lowerBound(newName), moved);
+  return true;
 }
 
 OdPsPlotStyleTablePtr OdPsPlotStyleTable::cloneTable() const
@@ -111,29 +243,35 @@ void OdPsPlotStyleTable::copyFrom(const OdPsPlotStyleTable* pSource)
   if (!pSource || pSource == this)
     return;
   m_colorDependent = pSource->m_colorDependent;
+  m_description = pSource->m_description;
+  m_applyScaleFactor = pSource->m_applyScaleFactor;
+  m_scaleFactor = pSource->m_scaleFactor;
   m_styles = pSource->m_styles;
 }
 
 QByteArray OdPsPlotStyleTable::toBytes() const
 {
   QByteArray out(kMagic, 8);
-  putU32(out, kVersion);
-  putU32(out, m_colorDependent ? 1u : 0u);
-  putU32(out, OdUInt32(m_styles.size()));
+  put(out, kVersion);
+  put(out, OdUInt32(m_colorDependent ? 1u : 0u));
+  putText(out, m_description);
+  put(out, OdUInt8(m_applyScaleFactor ? 1 : 0));
+  put(out, m_scaleFactor);
+  put(out, OdUInt32(m_styles.size()));
   for (const OdPsPlotStyle& s : m_styles)
   {
+    const OdPsPlotStyleData& d = s.data;
     putText(out, s.name);
     putText(out, s.description);
-    putU32(out, s.data.color);
-    putU32(out, OdUInt32(s.data.screening));
-    putU32(out, OdUInt32(s.data.linetype));
-    out.append(char(s.data.adaptiveLinetype ? 1 : 0));
-    putU32(out, OdUInt32(s.data.lineweight));
-    putU32(out, OdUInt32(s.data.endStyle));
-    putU32(out, OdUInt32(s.data.joinStyle));
-    putU32(out, OdUInt32(s.data.fillStyle));
+    put(out, d.color.color());
+    put(out, d.colorPolicy);
+    put(out, OdUInt8(d.adaptiveLinetype ? 1 : 0));
+    for (OdInt16 v : {d.screening, d.physicalPen, d.virtualPen, d.linetype, d.fillStyle, d.endStyle, d.joinStyle})
+      put(out, v);
+    put(out, d.extra);
+    put(out, d.lineweight);
   }
-  putU32(out, OdUInt32(crc32(0, reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size()))));
+  put(out, OdUInt32(crc32(0, reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size()))));
   out.append(kEnd, 4);
   return out;
 }
@@ -157,30 +295,41 @@ OdResult OdPsPlotStyleTable::fromBytes(const QByteArray& bytes, OdString* pReaso
   Reader r(bytes, body);
   OdUInt32 skip = 0, version = 0, flags = 0, count = 0;
   for (int i = 0; i < 2; ++i)
-    r.u32(skip);  // the magic
-  if (!r.u32(version) || version == 0 || version > kVersion)
+    r.get(skip);  // the magic
+  if (!r.get(version) || version == 0 || version > kVersion)
     return fail(L"the table has a format version this program does not read");
-  if (!r.u32(flags) || (flags & ~1u) || !r.u32(count) || qint64(count) > r.left() / kMinStyleBytes)
+  if (!r.get(flags) || (flags & ~1u))
+    return fail(L"the table's header is damaged");
+  OdString description;
+  OdUInt8 applyScale = 0;
+  double scale = 1.0;
+  if (version >= 2 && (!r.text(description) || !r.get(applyScale) || applyScale > 1 || !r.get(scale) ||
+                       !std::isfinite(scale)))
+    return fail(L"the table's header is damaged");
+  if (!r.get(count) || qint64(count) > r.left() / kMinStyleBytes[version])
     return fail(L"the table's header is damaged");
   std::vector<OdPsPlotStyle> styles(count);
   for (OdPsPlotStyle& s : styles)
   {
-    OdUInt8 adaptive = 0;
-    OdUInt32 color = 0;
-    if (!r.text(s.name) || !r.text(s.description) || !r.u32(color) || !r.i32(s.data.screening) ||
-        !r.i32(s.data.linetype) || !r.u8(adaptive) || !r.i32(s.data.lineweight) || !r.i32(s.data.endStyle) ||
-        !r.i32(s.data.joinStyle) || !r.i32(s.data.fillStyle))
+    if (!r.text(s.name) || !r.text(s.description))
       return fail(L"a style of the table is damaged");
-    s.data.color = color;
-    s.data.adaptiveLinetype = adaptive != 0;
-    if (adaptive > 1 || s.data.screening < 0 || s.data.screening > 100 || s.data.lineweight < 0 ||
-        s.data.endStyle < 0 || s.data.endStyle > 4 || s.data.joinStyle < 0 || s.data.joinStyle > 5 ||
-        s.data.fillStyle < 64 || s.data.fillStyle > 73 || s.data.linetype < 0 || s.data.linetype > 31)
-      return fail(L"a style of the table holds a value out of range");
+    if (!(version == 1 ? readStyleV1(r, s.data) : readStyleV2(r, s.data)))
+      return fail(L"a style of the table is damaged or holds a value out of range");
   }
   if (r.left() != 0)
     return fail(L"the table has bytes after its styles");
-  m_colorDependent = (flags & 1u) != 0;
+  const bool colorDependent = (flags & 1u) != 0;
+  if (!colorDependent)
+  {
+    std::stable_sort(styles.begin(), styles.end(), nameLess);
+    for (size_t i = 0; i < styles.size(); ++i)
+      if (styles[i].name.isEmpty() || (i > 0 && styles[i].name == styles[i - 1].name))
+        return fail(L"a named table holds an empty or a repeated style name");
+  }
+  m_colorDependent = colorDependent;
+  m_description = description;
+  m_applyScaleFactor = applyScale != 0;
+  m_scaleFactor = scale;
   m_styles.swap(styles);
   return eOk;
 }

@@ -27,6 +27,8 @@
 
 #include <QBuffer>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDockWidget>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -676,6 +678,8 @@ TEST(kvnApplicationMaterials, aFailingWriteKeepsTheOldDescription)
 #include "IqPropControl.h"
 #include "OdPropServices.h"
 #include "PlotStyleEditDialogSource.h"
+#include "ExDbUserIO.h"
+#include "kvnFakeConsole.h"
 
 namespace {
 
@@ -717,6 +721,122 @@ TEST(kvnApplicationPlotStyles, theEditorWritesOnAcceptAndAMissingTableStartsNew)
 
 namespace {
 
+// The property model of the editor's page that holds the path, or null.
+OdqPropertyModel* editorModel(OdqPropertyDialog* dialog, const QString& path)
+{
+  for (QWidget* w : dialog->findChildren<QWidget*>())
+    if (IqPropControl* control = propControlOf(w))
+      if (auto* m = qobject_cast<OdqPropertyModel*>(const_cast<QAbstractItemModel*>(control->index().model())))
+        if (m->indexForPath(path).isValid())
+          return m;
+  return nullptr;
+}
+
+// Presses a button of the dialog's button box; answers the dialog's result.
+int press(OdqPropertyDialog* dialog, QDialogButtonBox::StandardButton which)
+{
+  for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+    if (QPushButton* button = box->button(which))
+    {
+      button->click();
+      return dialog->result();
+    }
+  ADD_FAILURE() << "the dialog has no such button";
+  return 0;
+}
+
+TEST(kvnApplicationPlotStyles, theEditorShowsTheStylesInItsGridAndWritesTheirEditsOnOkOnly)
+{
+  if (!getPropServices())
+    GTEST_SKIP() << "no property services in this program";
+  QTemporaryDir dir;
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("PlotStyleServices"), true);
+  OdPsPlotStyleServices* pServices = dynamic_cast<OdPsPlotStyleServices*>(pModule.get());
+  ASSERT_NE(pServices, nullptr);
+  OdPsPlotStyleTablePtr pTable = pServices->createPlotStyleTable(false);
+  pTable->addNewPlotStyle(OD_T("Hedge"));
+  const OdString path = OdString::fromQString(QDir(dir.path()).filePath("garden.stb"));
+  pServices->savePlotStyleTable(path, pTable);
+  const QByteArray before = kvn::testing::readFile(path.toQString());
+
+  const QString pen = QStringLiteral("MainControl/AciTablePage/StyleParamsGrid/Hedge/StylePen");
+  const QString description = QStringLiteral("MainControl/GeneralPage/GeneralDescription");
+  QString shown;
+  const auto editAndPress = [&](QDialogButtonBox::StandardButton which) {
+    return [&, which](OdqPropertyDialog* dialog) {
+      OdqPropertyModel* model = editorModel(dialog, description);
+      if (!model)
+        return 0;
+      const QModelIndex at = model->indexForPath(pen);
+      shown = at.isValid() ? at.sibling(at.row(), 1).data().toString() : QStringLiteral("no row");
+      model->sendToSource(pen, QStringLiteral("7"));
+      model->sendToSource(description, QStringLiteral("Client A"));
+      return press(dialog, which);
+    };
+  };
+  OdqPropertyDialog::setHeadlessHandler(editAndPress(QDialogButtonBox::Cancel));
+  EXPECT_FALSE(app()->editPlotStyleTable(path));
+  EXPECT_EQ(shown, QStringLiteral("0")) << "the automatic pen of the style's row";
+  EXPECT_EQ(kvn::testing::readFile(path.toQString()), before);
+  OdqPropertyDialog::setHeadlessHandler(editAndPress(QDialogButtonBox::Ok));
+  EXPECT_TRUE(app()->editPlotStyleTable(path));
+  OdqPropertyDialog::setHeadlessHandler(nullptr);
+  OdPsPlotStyleTablePtr pRead = pServices->loadPlotStyleTable(path);
+  ASSERT_NE(pRead->plotStyle(OD_T("Hedge")), nullptr);
+  EXPECT_EQ(pRead->plotStyle(OD_T("Hedge"))->data.physicalPen, 7);
+  EXPECT_EQ(pRead->description(), OdString(OD_T("Client A")));
+
+  // Save As writes the copy the console's file prompt names; Cancel afterwards leaves the table file.
+  struct AnsweringIO : ExDbUserIO
+  {
+    OdString answer;
+    OdString getFilePath(const OdString&, int, const OdString&, const OdString&, const OdString&, const OdString&,
+                         const OdString&, OdEdStringTracker*) override
+    {
+      return answer;
+    }
+    void putString(const OdString&) override {}
+  };
+  struct AskingConsole : kvnFakeConsole
+  {
+    OdSmartPtr<AnsweringIO> io = OdRxObjectImpl<AnsweringIO>::createObject();
+    OdEdUserIO* messageSink() override { return io.get(); }
+  } console;
+  const QString copy = QDir(dir.path()).filePath("copy.stb");
+  console.io->answer = OdString::fromQString(copy);
+  ASSERT_TRUE(app()->registerService(QStringLiteral("kvn.IConsole"), &console));
+  const QByteArray accepted = kvn::testing::readFile(path.toQString());
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
+    OdqPropertyModel* model = editorModel(dialog, description);
+    if (!model)
+      return 1;
+    model->sendToSource(pen, QStringLiteral("9"));
+    model->sendToSource(QStringLiteral("MainControl/AciTablePage/StyleButtons/StyleSaveAsButton"), QString());
+    return press(dialog, QDialogButtonBox::Cancel);
+  });
+  EXPECT_FALSE(app()->editPlotStyleTable(path));
+  OdqPropertyDialog::setHeadlessHandler(nullptr);
+  app()->unregisterService(QStringLiteral("kvn.IConsole"), &console);
+  EXPECT_EQ(kvn::testing::readFile(path.toQString()), accepted);
+  ASSERT_TRUE(QFileInfo::exists(copy));
+  EXPECT_EQ(pServices->loadPlotStyleTable(OdString::fromQString(copy))->plotStyle(OD_T("Hedge"))->data.physicalPen, 9);
+
+  // A damaged table file opens no editor.
+  QByteArray damaged = before;
+  damaged[20] = char(damaged[20] ^ 1);
+  kvn::testing::writeFile(path.toQString(), damaged);
+  bool asked = false;
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog*) { asked = true; return 1; });
+  EXPECT_FALSE(app()->editPlotStyleTable(path));
+  OdqPropertyDialog::setHeadlessHandler(nullptr);
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(kvn::testing::readFile(path.toQString()), damaged);
+}
+
+} // namespace
+
+namespace {
+
 // The plot settings validator, a module of the program folder.
 OdDbPlotSettingsValidator* programValidator(const QString& startFolder)
 {
@@ -750,7 +870,7 @@ TEST(kvnApplicationPlotStyles, editingATableWhoseFileIsMissingStartsANewOne)
     pLayout->setCurrentStyleSheet(OD_T("missing.stb"));
   }
   OdqPropertyDialog::setHeadlessHandler([](OdqPropertyDialog*) { return 1; });
-  app()->editCurrentPlotStyle(pDb);
+  app()->editLayoutPlotStyleTable(pDb);
   OdqPropertyDialog::setHeadlessHandler(nullptr);
   pValidator->setPlotStyleFolders(OdStringArray());
 
@@ -765,6 +885,32 @@ TEST(kvnApplicationPlotStyles, editingATableWhoseFileIsMissingStartsANewOne)
 } // namespace
 
 namespace {
+
+TEST(kvnApplicationPlotStyles, aLayoutTableWhoseFileDoesNotReadIsNotReplaced)
+{
+  if (!getPropServices())
+    GTEST_SKIP() << "no property services in this program";
+  QTemporaryDir dir;
+  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbPlotSettingsValidator* pValidator = programValidator(dir.path());
+  ASSERT_NE(pValidator, nullptr);
+  OdStringArray folders;
+  folders.append(OdString::fromQString(dir.path()));
+  pValidator->setPlotStyleFolders(folders);
+  const QString broken = QDir(dir.path()).filePath("broken.stb");
+  kvn::testing::writeFile(broken, QByteArray("KPST\r\n\x1a\n damaged"));
+  {
+    OdDbPlotSettingsPtr pLayout = OdDbPlotSettings::cast(pDb->currentLayoutId().openObject(OdDb::kForWrite));
+    pLayout->setCurrentStyleSheet(OdString::fromQString(broken));
+  }
+  bool asked = false;
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog*) { asked = true; return 1; });
+  app()->editCurrentPlotStyle(pDb);
+  OdqPropertyDialog::setHeadlessHandler(nullptr);
+  pValidator->setPlotStyleFolders(OdStringArray());
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(kvn::testing::readFile(broken), QByteArray("KPST\r\n\x1a\n damaged"));
+}
 
 TEST(kvnApplicationPlotStyles, theCurrentLayoutStylePageChoosesTheModeAndTheTable)
 {

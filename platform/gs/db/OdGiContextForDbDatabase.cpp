@@ -79,13 +79,13 @@ bool OdGiContextForDbDatabase::plotStyleColor(int colorIndex, ODCOLORREF& color,
     return false;
   const OdPsPlotStyleData& data = m_pPlotStyles->plotStyleAt(unsigned(colorIndex - 1)).data;
   screening = std::max(0, std::min(100, int(data.screening)));
-  if (data.color == 0xFF000000u)
+  if (!data.hasExplicitColor())
   {
     if (screening == 100)
       return false;
     color = 0xFF000000u;
     return true;
   }
-  color = ODRGB((data.color >> 16) & 0xFF, (data.color >> 8) & 0xFF, data.color & 0xFF);
+  color = ODRGB(data.color.red(), data.color.green(), data.color.blue());
   return true;
 }

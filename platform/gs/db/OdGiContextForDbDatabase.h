@@ -47,8 +47,8 @@ public:
   void setPlotStyleTable(const OdPsPlotStyleTable* pTable);
   const OdPsPlotStyleTable* plotStyleTable() const { return m_pPlotStyles.get(); }
   PStyleType plotStyleType() const override;
-  // A colour-dependent table's style of the index; its colour 0xFF000000
-  // keeps the object's colour.
+  // A colour-dependent table's style of the index; a style without a colour
+  // of its own keeps the object's colour.
   bool plotStyleColor(int colorIndex, ODCOLORREF& color, int& screening) const override;
 
 private:

@@ -1217,7 +1217,8 @@ TEST_F(GsBitmapTest, APlotAppliesItsColourDependentPlotStyleTable)
   OdPsPlotStyleTablePtr pTable = OdPsPlotStyleTable::createObject();
   for (int i = 1; i <= 255; ++i)
     pTable->addNewPlotStyle(OdString().format(OD_T("Color_%d"), i));
-  pTable->plotStyleAt(0).data.color = 0x00000000u;
+  pTable->plotStyleAt(0).data.color = OdCmEntityColor(0, 0, 0);
+  pTable->plotStyleAt(0).data.colorPolicy = OdPsPlotStyleData::kExplicitColor;
   pTable->plotStyleAt(2).data.screening = 50;
   const auto render = [&] {
     pHelper->invalidate();
