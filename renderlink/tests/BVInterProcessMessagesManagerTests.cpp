@@ -7,6 +7,7 @@
 #include "OdIpcProcess.h"
 #include "OdIpcSharedMemory.h"
 
+#include <QDir>
 #include <QThread>
 
 #include <atomic>
@@ -44,6 +45,24 @@ void expectEcho(kvnLinkProcess& peer, kvnRecordingObserver& observer, kvnTestMan
   EXPECT_EQ(echo.name, expectedName);
   EXPECT_EQ(echo.bytes.size(), bytes.size());
   EXPECT_TRUE(echo.bytes == bytes) << "the echo of " << name << " differs";
+}
+
+int threadsOfThisProcess()
+{
+  return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+// Polls until the condition holds; false on the bound.
+bool pollUntil(const std::function<bool()>& condition)
+{
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLinkTestWaitMs);
+  while (!condition())
+  {
+    if (std::chrono::steady_clock::now() >= until)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 void quitPeer(kvnLinkProcess& peer, kvnTestManager& manager)
@@ -373,6 +392,7 @@ TEST_F(kvnLinkTest, ShutdownWakesTheListenerAndMayComeFromInsideACallback)
   {
     const int id = queueId();
     kvnRecordingObserver observer;
+    const int threadsBefore = threadsOfThisProcess();
     auto pManager = std::make_unique<kvnTestManager>(&observer, id, 5);
     pManager->run();
     ASSERT_TRUE(observer.waitFor([&] { return observer.connects == 1; }));
@@ -381,6 +401,9 @@ TEST_F(kvnLinkTest, ShutdownWakesTheListenerAndMayComeFromInsideACallback)
         << "the listener was not woken";
     destroyed.get();
     EXPECT_EQ(observer.disconnects, 1);
+    // Joined, not left behind: a listener still running would touch the freed manager.
+    EXPECT_TRUE(pollUntil([&] { return threadsOfThisProcess() <= threadsBefore; }))
+        << "the listener outlived its manager";
   }
   // Destroyed by its own observer while it delivers a message.
   {
@@ -525,6 +548,21 @@ TEST_F(kvnHandWrittenSegment, BadSegmentsAreDroppedWholeAndReportedAndTheChannel
   }
 }
 
+TEST_F(kvnHandWrittenSegment, AnObserverThatThrowsIsReportedAndTheChannelGoesOn)
+{
+  observer.onEachMessage = [](const char* name) {
+    if (!std::strcmp(name, "boom"))
+      throw std::runtime_error("observer failed");
+  };
+  sendGood("boom");
+  ASSERT_TRUE(observer.waitFor([&] { return observer.errors.size() == 1; }));
+  EXPECT_EQ(observer.errors[0].first, M::kListenerFault);
+  EXPECT_EQ(observer.errors[0].second, "observer failed");
+  sendGood("after");
+  ASSERT_TRUE(observer.waitFor([&] { return observer.messages.size() == 2; }));
+  EXPECT_EQ(observer.messages[1].name, "after");
+}
+
 TEST_F(kvnHandWrittenSegment, ABadPieceMarkerOrAJoinCutShortDeliversNothing)
 {
   const int64_t payload = M::kLargestSingleRecord + 10;
@@ -551,6 +589,36 @@ TEST_F(kvnHandWrittenSegment, ABadPieceMarkerOrAJoinCutShortDeliversNothing)
   EXPECT_EQ(observer.errors[1].first, M::kSplitCutShort);
   EXPECT_EQ(observer.messages.size(), 1u) << "a message cut short is not delivered";
   EXPECT_EQ(observer.disconnects, 1);
+}
+
+TEST(RenderLinkSegmentReader, NothingPastTheSegmentsEndIsTakenForARecord)
+{
+  // A 100-byte segment at the start of a larger buffer: the bytes after its
+  // end hold what a walk past the end would take for a record.
+  constexpr int64_t kEnd = 100;
+  struct Case
+  {
+    const char* name;
+    int64_t firstSize;  // the first of two records
+    int64_t bait;       // where the second record's size is put
+  };
+  const Case cases[] = {
+    {"the first record runs past the end", 1000, kEnd},
+    {"the second record's header is cut by the end", kEnd - 8 - 10, kEnd - 10},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::vector<char> bytes(2 * kEnd, 0);
+    auto put64 = [&](int64_t at, int64_t value) { std::memcpy(bytes.data() + at, &value, 8); };
+    put64(0, 2);
+    put64(8, c.firstSize);
+    put64(c.bait, 30);
+    std::memcpy(bytes.data() + c.bait + 8, "ghost", 5);
+    std::vector<M::SegmentRecord> records;
+    EXPECT_EQ(M::readSegmentRecords(bytes.data(), kEnd, records), M::kBadRecordSize);
+    EXPECT_TRUE(records.empty());
+  }
 }
 
 TEST(RenderLinkPayload, StringsRoundTripAndBoundedReadsStopAtTheEnd)
