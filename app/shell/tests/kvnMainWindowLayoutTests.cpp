@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
@@ -42,6 +44,17 @@ void settle(int ms = 300)
   timer.start();
   while (timer.elapsed() < ms)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The window system answers in its own time on a busy machine: events are
+// handled until the layout holds (or ten seconds pass), then a little more.
+void settleUntil(const std::function<bool()>& holds)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (!holds() && timer.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  settle(100);
 }
 
 class MainWindowLayout : public ::testing::Test
@@ -126,7 +139,8 @@ TEST_F(MainWindowLayout, TheWindowStaysOnItsScreenAndTheDocksKeepSaneSizes)
   greedyDock("WideEditor", Qt::BottomDockWidgetArea, QSize(1064, 170));
   greedyDock("ProjectFiles", Qt::LeftDockWidgetArea, QSize(90, 70));
   greedyDock("TallBrowser", Qt::LeftDockWidgetArea, QSize(350, 210));
-  settle();
+  const auto onScreen = [this] { return screenArea().contains(m_window->frameGeometry()); };
+  settleUntil(onScreen);
   EXPECT_ON_SCREEN("with the modules' docks");
 
   QDockWidget* console = m_window->findChild<QDockWidget*>(QStringLiteral("kvnConsoleDock"));
@@ -144,7 +158,7 @@ TEST_F(MainWindowLayout, TheWindowStaysOnItsScreenAndTheDocksKeepSaneSizes)
   for (int i = 0; i < 60; ++i)
     keywords += QStringLiteral(" Keyword%1").arg(i);
   prompt->setText(QStringLiteral("Specify next point or [") + keywords + QStringLiteral("]:"));
-  settle();
+  settleUntil(onScreen);
   EXPECT_EQ(m_window->width(), width) << "the prompt widened the layout";
   EXPECT_ON_SCREEN("with a long prompt");
   EXPECT_EQ(line->mapTo(m_window.get(), QPoint(0, 0)).x(), lineAt.x()) << "the input line moved with the prompt";
@@ -153,7 +167,7 @@ TEST_F(MainWindowLayout, TheWindowStaysOnItsScreenAndTheDocksKeepSaneSizes)
   QDockWidget* layers = m_window->findChild<QDockWidget*>(QStringLiteral("LayersDockable"));
   ASSERT_NE(layers, nullptr);
   layers->show();
-  settle();
+  settleUntil([&] { return onScreen() && layers->height() >= 200; });
   EXPECT_GE(layers->height(), 200) << "content min " << (layers->widget() ? layers->widget()->minimumHeight() : -1)
                                    << " window " << m_window->height() << " visible " << layers->isVisible()
                                    << " floating " << layers->isFloating();
@@ -167,6 +181,10 @@ TEST_F(MainWindowLayout, TheWindowStaysOnItsScreenAndTheDocksKeepSaneSizes)
   m_window->backstage()->close();
   settle(800);
   kvnBackstageState::projectOpen = false;
+  settleUntil([&] {
+    return onScreen() && m_window->documentArea()->width() >= drawing.width() * 9 / 10 &&
+           m_window->documentArea()->height() >= drawing.height() * 9 / 10;
+  });
   const QSize after = m_window->documentArea()->size();
   EXPECT_GE(after.width(), drawing.width() * 9 / 10) << after.width() << " was " << drawing.width();
   EXPECT_GE(after.height(), drawing.height() * 9 / 10) << after.height() << " was " << drawing.height();
