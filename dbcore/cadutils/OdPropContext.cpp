@@ -185,6 +185,11 @@ OdPropContext& OdPropContext::setSubEntPath(const OdDbFullSubentPath& path)
   return attr(OD_T("SubEntPath"), subEntPathText(path));
 }
 
+OdPropContext& OdPropContext::setSubEntPath(const OdDbObjectIdArray& ids, int type, int index)
+{
+  return setSubEntPath(OdDbFullSubentPath(ids, OdDbSubentId(OdDb::SubentType(type), OdGsMarker(index))));
+}
+
 OdString OdPropContext::subEntPathText(const OdDbFullSubentPath& path)
 {
   return od(odSubEntPathText(path));

@@ -22,6 +22,7 @@
 #include "OdSharedPtr.h"
 #include "OdString.h"
 #include "OdVariant.h"
+#include "OdDbObjectId.h"
 
 #include <list>
 
@@ -84,6 +85,8 @@ public:
   // SubEntPath: the handles joined by ",", "_", the type, "_", the index;
   // empty for a path without objects.
   OdPropContext& setSubEntPath(const OdDbFullSubentPath& path);
+  // The same from the path's parts.
+  OdPropContext& setSubEntPath(const OdDbObjectIdArray& ids, int type, int index);
 
   // "&", the double quote, the apostrophe, "<" and ">" as entities.
   static OdString escapeXml(const OdString& text);

@@ -257,6 +257,14 @@ TEST_F(OdPropSourceDb, SubEntPathText)
   const std::string expected = utf8(m_pDb->getModelSpaceId().getHandle().ascii()) + "," +
                                utf8(m_id.getHandle().ascii()) + "_2_7";
   EXPECT_EQ(utf8(OdPropContext::subEntPathText(path)), expected);
+  OdString parts;
+  makeSource([&ids](OdPropContext& root) {
+    root.addChild(OD_T("Edge")).setSubEntPath(ids, OdDb::kEdgeSubentType, 7);
+    root.addChild(OD_T("None")).setSubEntPath(OdDbObjectIdArray(), 0, 0);
+    return true;
+  })->getPropertyValuesXml(parts);
+  EXPECT_EQ(utf8(parts), "  <Property Path=\"Entity\" Name=\"Edge\" SubEntPath=\"" + expected +
+                           "\" />\r\n  <Property Path=\"Entity\" Name=\"None\" SubEntPath=\"\" />\r\n");
 
   // The property system reads back the text a source wrote.
   OdString xml;
