@@ -3,6 +3,7 @@
 #include "OdqAppModule.h"
 #include "OdqCommandSupport.h"
 #include "OdqPatternFiles.h"
+#include "odqLinetypeManager.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -80,159 +81,6 @@ void addReadOnlyText(OdPropContext& parent, const OdChar* name, const OdString& 
 {
   parent.addProperty(name, value, OD_T("string")).attr(OD_T("ReadOnly"), OD_T("true"));
 }
-
-// The drawing's linetypes as the "linetypes" page shows them.
-struct LinetypeRow
-{
-  OdDbObjectId id;
-  QString name;
-  QString comments;
-  bool scaledToFit = false;
-};
-
-void collectLinetypes(const OdDbObjectId& tableId, QList<LinetypeRow>& rows)
-{
-  rows.clear();
-  OdDbSymbolTablePtr pTable = OdDbSymbolTable::cast(tableId.openObject());
-  if (pTable.isNull())
-    return;
-  for (OdDbSymbolTableIteratorPtr it = pTable->newIterator(); !it->done(); it->step())
-  {
-    OdDbLinetypeTableRecordPtr pRecord = OdDbLinetypeTableRecord::cast(it->getRecordId().openObject());
-    if (pRecord.isNull())
-      continue;
-    rows.append({it->getRecordId(), pRecord->getName().toQString(), pRecord->comments().toQString(),
-                 pRecord->isScaledToFit()});
-  }
-}
-
-// What the page of "linetypes" works on while its dialog is open.
-struct LinetypesPage
-{
-  OdDbDatabase* pDb = nullptr;
-  QList<LinetypeRow> rows;
-  int selected = -1;
-  OdDbObjectId chosen;
-
-  OdDbObjectId currentLayerLinetype() const
-  {
-    OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::cast(pDb->getCLAYER().openObject());
-    return pLayer.isNull() ? OdDbObjectId() : pLayer->linetypeObjectId();
-  }
-
-  bool fill(OdPropContext& root) const
-  {
-    const OdDbObjectId current = currentLayerLinetype();
-    OdPropContext grid = root.addProperty(OD_T("DbLineTypes"), OdString(), OD_T("grid"));
-    grid.attr(OD_T("ColumnNames"), OdString::fromQString(odqTr("Current") + QLatin1Char('|') + odqTr("Name") +
-                                                          QLatin1Char('|') + odqTr("Comments")));
-    for (int i = 0; i < rows.size(); ++i)
-    {
-      OdPropContext row = grid.addCategory(OdString::fromQString(QStringLiteral("Row.%1").arg(i)));
-      row.setIsCurrent(i == selected);
-      addReadOnlyText(row, OD_T("Current"), rows.at(i).id == current ? OD_T("*") : OdString());
-      addReadOnlyText(row, OD_T("Name"), OdString::fromQString(rows.at(i).name));
-      addReadOnlyText(row, OD_T("Comments"), OdString::fromQString(rows.at(i).comments));
-    }
-    OdPropContext operations = root.addCategory(OD_T("DbLTypeOperations"));
-    operations.setLayout(1);
-    for (const char* name : {"Activate", "Delete", "Import"})
-      operations.addProperty(OdString::fromQString(QLatin1String(name)), OdString(), OD_T("button"))
-        .attr(OD_T("ButtonText"), OdString::fromQString(odqTr(name)));
-    if (selected >= 0 && selected < rows.size())
-    {
-      OdPropContext params = root.addCategory(OD_T("DbLTypeParams"));
-      params.addProperty(OD_T("Name"), OdString::fromQString(rows.at(selected).name), OD_T("string"));
-      params.addProperty(OD_T("Comments"), OdString::fromQString(rows.at(selected).comments), OD_T("string"));
-      params.addProperty(OD_T("RelativeScale"), rows.at(selected).scaledToFit ? OD_T("true") : OD_T("false"),
-                         OD_T("bool"))
-        .setVisibleName(OdString::fromQString(odqTr("Scale to fit")));
-    }
-    return true;
-  }
-
-  bool set(const QString& path, const QString& value, OdPropSource::Action_t& action)
-  {
-    action |= OdPropSource::kRefreshSource;
-    if (path.startsWith(QLatin1String("DbLineTypes/Row.")))
-    {
-      bool ok = false;
-      const int row = path.mid(16).section(QLatin1Char('/'), 0, 0).toInt(&ok);
-      if (ok && row >= 0 && row < rows.size())
-        selected = row;
-      return ok;
-    }
-    if (path == QLatin1String("DbLTypeOperations/Import"))
-    {
-      if (IkvnConsole* console = getConsole())
-        console->queueCommand(QStringLiteral("linetypesload"), false, pDb, 0, false);
-      return true;
-    }
-    if (selected < 0 || selected >= rows.size())
-      return false;
-    const OdDbObjectId id = rows.at(selected).id;
-    if (path == QLatin1String("DbLTypeOperations/Activate"))
-    {
-      OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::cast(pDb->getCLAYER().openObject(OdDb::kForWrite));
-      if (pLayer.isNull())
-        return false;
-      pLayer->setLinetypeObjectId(id);
-      chosen = id;
-      return true;
-    }
-    if (path == QLatin1String("DbLTypeOperations/Delete"))
-    {
-      // The three built-in linetypes and the one in use by the current layer stay.
-      const QString name = rows.at(selected).name;
-      for (const OdChar* fixed : {ODDB_LINETYPE_BYLAYER, ODDB_LINETYPE_BYBLOCK, ODDB_LINETYPE_CONTINUOUS})
-        if (name.compare(OdString(fixed).toQString(), Qt::CaseInsensitive) == 0)
-          return false;
-      if (id == currentLayerLinetype())
-        return false;
-      OdDbObjectPtr pObject = id.openObject(OdDb::kForWrite);
-      if (pObject.isNull())
-        return false;
-      pObject->erase();
-      if (chosen == id)
-        chosen = OdDbObjectId();
-      collectLinetypes(pDb->getLinetypeTableId(), rows);
-      selected = -1;
-      return true;
-    }
-    if (path == QLatin1String("DbLTypeParams/Comments"))
-    {
-      OdDbLinetypeTableRecordPtr pRecord = OdDbLinetypeTableRecord::cast(id.openObject(OdDb::kForWrite));
-      if (pRecord.isNull())
-        return false;
-      pRecord->setComments(OdString::fromQString(value));
-      rows[selected].comments = value;
-      return true;
-    }
-    if (path == QLatin1String("DbLTypeParams/RelativeScale"))
-    {
-      OdDbLinetypeTableRecordPtr pRecord = OdDbLinetypeTableRecord::cast(id.openObject(OdDb::kForWrite));
-      if (pRecord.isNull())
-        return false;
-      pRecord->setIsScaledToFit(value == QLatin1String("true"));
-      rows[selected].scaledToFit = pRecord->isScaledToFit();
-      return true;
-    }
-    if (path == QLatin1String("DbLTypeParams/Name"))
-    {
-      const QString name = value.trimmed();
-      for (const LinetypeRow& other : rows)
-        if (other.id != id && other.name.compare(name, Qt::CaseInsensitive) == 0)
-          return false;
-      OdDbLinetypeTableRecordPtr pRecord = OdDbLinetypeTableRecord::cast(id.openObject(OdDb::kForWrite));
-      if (name.isEmpty() || pRecord.isNull())
-        return false;
-      pRecord->setName(OdString::fromQString(name));
-      rows[selected].name = name;
-      return true;
-    }
-    return false;
-  }
-};
 
 // Loads the named linetypes of a file read as lines into the drawing. The
 // platform's loader reads UTF-8: the text goes to it as read here, whatever
@@ -498,18 +346,17 @@ void OdqCmd_LineTypesEdit::execute(OdEdCommandContext* pCtx)
     throw OdError(OdString::fromQString(odqTr("Project Manager not available!")));
   OdDbDatabase* pDb = drawingOrThrow(pCtx);
   odqPropServicesOrThrow();
-  auto page = std::make_shared<LinetypesPage>();
-  page->pDb = pDb;
-  collectLinetypes(pDb->getLinetypeTableId(), page->rows);
-  const OdDbObjectId current = page->currentLayerLinetype();
-  for (int i = 0; i < page->rows.size(); ++i)
-    if (page->rows.at(i).id == current)
-      page->selected = i;
-  const bool accepted =
-    odqRunPageDialog(odqTr("Database Linetypes"), odqPageSource(odqTr("Line Types"), page), QDialogButtonBox::Ok, QSize(400, 600));
-  // The linetype made current is handed to the command that ran this one.
-  if (accepted && !page->chosen.isNull())
-    pCtx->setArbitraryData(OD_T("SelectedLineStyle"), page->chosen.openObject().get());
+  auto state = std::make_shared<LinetypeManagerState>();
+  initLinetypeManagerState(*state, pDb);
+  const bool accepted = odqRunPageDialog(odqTr("Database Linetypes"), createLinetypeManagerPage(state),
+                                         QDialogButtonBox::Ok, QSize(400, 600));
+  // The linetype selected on Ok goes to whoever ran the command (the palette's "Add...").
+  if (accepted && !state->selected.isNull())
+  {
+    pCtx->setArbitraryData(OD_T("SelectedLineStyle"), state->selected.get());
+    if (IkvnConsole* console = getConsole())
+      console->setCommandResult(state->selected->getName());
+  }
 }
 
 void OdqCmd_LineTypesImport::execute(OdEdCommandContext* pCtx)

@@ -118,6 +118,26 @@ TEST_F(CommandDialogsTest, TheRowMadeCurrentBecomesTheLayersLinetype)
   EXPECT_EQ(layerLinetype(), QStringLiteral("HEDGE"));
 }
 
+TEST_F(CommandDialogsTest, TheLinetypeSelectedOnOkIsHandedBack)
+{
+  withDialogs();
+  int answer = 1;
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
+    OdqPropertyModel* model = pageModel(dialog);
+    if (!model)
+      return 0;
+    model->sendToSource(rowOf(model, QStringLiteral("PATH_EDGE")), QStringLiteral("<setCurrent>"));
+    return answer;
+  });
+  run("linetypes");
+  EXPECT_EQ(m_console->commandResult(), QStringLiteral("PATH_EDGE")) << lines().join("|").toStdString();
+  EXPECT_EQ(layerLinetype(), QStringLiteral("Continuous")) << "selecting is not activating";
+  m_console->resetCommandResult();
+  answer = 0;
+  run("linetypes");
+  EXPECT_TRUE(m_console->commandResult().isEmpty()) << "nothing is handed back without Ok";
+}
+
 TEST_F(CommandDialogsTest, DeleteKeepsTheBuiltInAndTheCurrentLinetypes)
 {
   withDialogs();
