@@ -3,6 +3,7 @@
 #include "OdqAppModule.h"
 #include "OdqCommandSupport.h"
 #include "OdqPatternFiles.h"
+#include "odqLinetypeImport.h"
 #include "odqLinetypeManager.h"
 
 #include "IkvnApplication.h"
@@ -45,26 +46,6 @@ bool moreTypedInput()
   return console && console->hasMoreTextInput();
 }
 
-// The system folder of a template kind ("Linetypes", "Patterns").
-QString systemFolder(const QString& kind)
-{
-  IkvnApplication* app = getApplication();
-  if (!app)
-    return QString();
-  const QString fallback =
-    QStringLiteral("%UserProfile%/") + app->applicationName() + QStringLiteral("/Templates/") + kind;
-  return app->expandPathVariables(
-    app->settings().value(QStringLiteral("project_manager/vars/templatesFolder"), fallback).toString());
-}
-
-bool isInside(const QString& file, const QString& folder)
-{
-  if (folder.isEmpty())
-    return false;
-  const QString relative = QDir(folder).relativeFilePath(QFileInfo(file).absoluteFilePath());
-  return !relative.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(relative);
-}
-
 void copyIfMissing(const QString& file, const QString& folder)
 {
   if (folder.isEmpty() || !QDir().mkpath(folder))
@@ -80,25 +61,6 @@ void copyIfMissing(const QString& file, const QString& folder)
 void addReadOnlyText(OdPropContext& parent, const OdChar* name, const OdString& value)
 {
   parent.addProperty(name, value, OD_T("string")).attr(OD_T("ReadOnly"), OD_T("true"));
-}
-
-// Loads the named linetypes of a file read as lines into the drawing. The
-// platform's loader reads UTF-8: the text goes to it as read here, whatever
-// the file's own encoding.
-bool loadLinetypes(OdDbDatabase* pDb, const QString& file, const OdStringArray& lines, const QStringList& names)
-{
-  QTemporaryDir folder;
-  QSaveFile copy(folder.filePath(QFileInfo(file).fileName()));
-  QStringList text;
-  for (const OdString& line : lines)
-    text.append(line.toQString());
-  if (!folder.isValid() || !copy.open(QIODevice::WriteOnly) || copy.write(text.join(QLatin1Char('\n')).toUtf8()) < 0 ||
-      !copy.commit())
-    return false;
-  for (const QString& name : names)
-    pDb->loadLineTypeFile(OdString::fromQString(name), OdString::fromQString(copy.fileName()), OdDb::kDltReplace,
-                          OdDb::kTextFileEncodingDefault);
-  return true;
 }
 
 // The files of a folder with a suffix, by name.
@@ -230,75 +192,6 @@ struct PatternImportPage
   }
 };
 
-// What the page of "linetypesload" works on while its dialog is open.
-struct LinetypeImportPage
-{
-  FolderTrees trees;
-  QString file;
-  OdStringArray lines;   // the chosen file's lines
-  QStringList headers;   // its header lines
-  QSet<int> selected;
-
-  void choose(const QString& path)
-  {
-    file = path;
-    lines.clear();
-    headers.clear();
-    selected.clear();
-    if (!readTextFileLines(OdString::fromQString(path), lines))
-      return;
-    for (const OdString& line : lines)
-      if (line.toQString().startsWith(QLatin1Char('*')))
-        headers << line.toQString();
-  }
-
-  bool fill(OdPropContext& root) const
-  {
-    OdPropContext dialog = root.addCategory(OD_T("Dialog"));
-    trees.fill(dialog);
-    addReadOnlyText(root, OD_T("CurrentFile"), OdString::fromQString(file));
-    OdPropContext styles = dialog.addCategory(OD_T("LineStyles"));
-    OdPropContext grid = styles.addProperty(OD_T("FileLineTypes"), OdString(), OD_T("grid"));
-    for (int i = 0; i < headers.size(); ++i)
-    {
-      OdString name, description;
-      splitHeaderLine(OdString::fromQString(headers.at(i)), &name, &description);
-      OdPropContext row = grid.addCategory(OdString::fromQString(QStringLiteral("Row.%1").arg(i)));
-      row.addProperty(OD_T("Selected"), selected.contains(i) ? OD_T("true") : OD_T("false"), OD_T("bool"));
-      addReadOnlyText(row, OD_T("Name"), name);
-      addReadOnlyText(row, OD_T("Comments"), description);
-    }
-    return true;
-  }
-
-  bool set(const QString& path, const QString& value, OdPropSource::Action_t& action)
-  {
-    action |= OdPropSource::kRefreshSource;
-    if (path.startsWith(QLatin1String("Dialog/Files/")))
-    {
-      const QString chosen = trees.fileOf(path, odqTr("Linetype file"), odqTr("Linetype files (*.lin)"));
-      if (chosen.isEmpty())
-        return false;
-      choose(chosen);
-      return true;
-    }
-    const QString rows = QStringLiteral("Dialog/LineStyles/FileLineTypes/Row.");
-    if (path.startsWith(rows) && path.endsWith(QLatin1String("/Selected")))
-    {
-      bool ok = false;
-      const int i = path.mid(rows.size()).section(QLatin1Char('/'), 0, 0).toInt(&ok);
-      if (!ok || i < 0 || i >= headers.size())
-        return false;
-      if (QVariant(value).toBool())
-        selected.insert(i);
-      else
-        selected.remove(i);
-      return true;
-    }
-    return false;
-  }
-};
-
 } // namespace
 
 bool odqPatternImportDialog(QString& file, QString& name)
@@ -308,7 +201,7 @@ bool odqPatternImportDialog(QString& file, QString& name)
     throw OdError(OdString::fromQString(odqTr("Project Manager not available!")));
   odqPropServicesOrThrow();
   auto page = std::make_shared<PatternImportPage>();
-  page->trees = {systemFolder(QStringLiteral("Patterns")), projects->projectPathForDrawing(10, nullptr, true),
+  page->trees = {systemTemplateFolder(QStringLiteral("Patterns")), projects->projectPathForDrawing(10, nullptr, true),
                  QStringLiteral("pat")};
   const bool accepted = odqRunPageDialog(odqTr("Load Hatch Patterns"), odqPageSource(odqTr("Patterns"), page),
                                          QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QSize(600, 600));
@@ -319,24 +212,17 @@ bool odqPatternImportDialog(QString& file, QString& name)
 
 QString odqLinetypeImportDialog(OdDbDatabase* pDb)
 {
-  IkvnProjectManager* projects = getProjectManager();
-  if (!projects)
+  if (!getProjectManager())
     throw OdError(OdString::fromQString(odqTr("Project Manager not available!")));
   odqPropServicesOrThrow();
-  auto page = std::make_shared<LinetypeImportPage>();
-  page->trees = {systemFolder(QStringLiteral("Linetypes")), projects->projectPathForDrawing(10, nullptr, true),
-                 QStringLiteral("lin")};
-  if (!page->trees.projectFolder.isEmpty())
-    QDir().mkpath(page->trees.projectFolder);
-  const bool accepted = odqRunPageDialog(odqTr("Line Types Import"), odqPageSource(odqTr("Line Types"), page),
-                                      QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QSize(600, 600));
-  if (!accepted || page->file.isEmpty() || page->selected.isEmpty())
-    return QString();
-  QStringList names;
-  for (int row : page->selected)
-    names << splitHeaderLine(OdString::fromQString(page->headers.at(row))).toQString().trimmed();
-  if (!loadLinetypes(pDb, page->file, page->lines, names))
-    return odqTr("The linetype file \"%1\" cannot be read.").arg(page->file);
+  auto state = std::make_shared<LinetypeImportState>();
+  state->systemFolder = systemTemplateFolder(QStringLiteral("Linetypes"));
+  state->projectFolder = projectTemplateFolder();
+  readLinetypeHeaders(*state);
+  const bool accepted = odqRunPageDialog(odqTr("Line Types Import"), createLinetypeImportPage(state),
+                                         QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QSize(600, 600));
+  if (accepted && !loadSelectedLinetypes(*state, pDb))
+    return odqTr("The linetype file \"%1\" cannot be read.").arg(state->currentFile);
   return QString();
 }
 
@@ -389,7 +275,7 @@ void OdqCmd_LineTypesImport::execute(OdEdCommandContext* pCtx)
     odqPutLine(pCtx, odqTr("The linetype \"%1\" is not in \"%2\".").arg(name, file));
     return;
   }
-  if (!loadLinetypes(pDb, file, lines, {name}))
+  if (!loadLinetypesFromLines(pDb, file, lines, {name}))
     odqPutLine(pCtx, odqTr("The linetype file \"%1\" cannot be read.").arg(file));
 }
 
@@ -427,9 +313,9 @@ void OdqCmd_PatternsImport::execute(OdEdCommandContext* pCtx)
   const OdDb::MeasurementValue measurement = pDb->getMEASUREMENT();
   if (manager.patternNames(OdDbHatch::kCustomDefined, measurement).contains(OdString::fromQString(name)))
     return;
-  const QString system = systemFolder(QStringLiteral("Patterns"));
+  const QString system = systemTemplateFolder(QStringLiteral("Patterns"));
   const QString project = projects->projectPathForDrawing(10, nullptr, true);
-  if (!isInside(file, system) && !isInside(file, project)) {
+  if (!isInsideFolder(file, system) && !isInsideFolder(file, project)) {
     copyIfMissing(file, system);
     copyIfMissing(file, project);
     if (!project.isEmpty() && QFileInfo::exists(QDir(project).filePath(QFileInfo(file).fileName())))

@@ -184,13 +184,13 @@ TEST_F(CommandDialogsTest, TheImportDialogLoadsTheRowsChosenFromAFileOfAFolder)
       return 0;
     for (QTreeWidget* tree : dialog->findChildren<QTreeWidget*>())
       trees << tree->objectName();
-    model->sendToSource(QStringLiteral("Dialog/Files/TreeView/SystemFiles/File.0"), QStringLiteral("<setCurrent>"));
-    model->sendToSource(QStringLiteral("Dialog/LineStyles/FileLineTypes/Row.1/Selected"), QStringLiteral("true"));
+    model->sendToSource(QStringLiteral("Dialog/Files/TreeView/SystemFiles/0"), QStringLiteral("<setCurrent>"));
+    model->sendToSource(QStringLiteral("Dialog/LineStyles/FileLineTypes/Row.1"), QStringLiteral("<setCurrent>"));
     return 1;
   });
   // The dialog path (a typed "linetypesload" takes its words instead).
   EXPECT_EQ(odqLinetypeImportDialog(pDb), QString());
-  EXPECT_TRUE(trees.contains(QStringLiteral("Dialog/Files/TreeView/SystemFiles"))) << trees.join("|").toStdString();
+  EXPECT_TRUE(trees.contains(QStringLiteral("Dialog/Files/TreeView"))) << trees.join("|").toStdString();
   EXPECT_TRUE(hasLinetype(OD_T("FENCE"))) << lines().join("|").toStdString();
   EXPECT_FALSE(hasLinetype(OD_T("BORDER"))) << "only the chosen rows";
 
@@ -198,8 +198,8 @@ TEST_F(CommandDialogsTest, TheImportDialogLoadsTheRowsChosenFromAFileOfAFolder)
   OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
     if (OdqPropertyModel* model = pageModel(dialog))
     {
-      model->sendToSource(QStringLiteral("Dialog/Files/TreeView/SystemFiles/File.0"), QStringLiteral("<setCurrent>"));
-      model->sendToSource(QStringLiteral("Dialog/LineStyles/FileLineTypes/Row.0/Selected"), QStringLiteral("true"));
+      model->sendToSource(QStringLiteral("Dialog/Files/TreeView/SystemFiles/0"), QStringLiteral("<setCurrent>"));
+      model->sendToSource(QStringLiteral("Dialog/LineStyles/FileLineTypes/Row.0"), QStringLiteral("<setCurrent>"));
     }
     return 0;
   });

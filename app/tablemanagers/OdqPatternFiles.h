@@ -50,18 +50,6 @@ bool readPatternByName(const QString& path, const QString& name, OdHatchPattern&
 bool readPatternNames(const QString& path, QStringList& names, QStringList& descriptions);
 
 class OdDbDatabase;
-// The dialog path of "linetypesload": the ".lin" files of the system and
-// project folders, the rows of the chosen file, and on OK the selected rows
-// loaded into the drawing. Answers a message for the console, empty when
-// there is none; throws when the project manager, the property services or
-// the dialog are missing.
-QString odqLinetypeImportDialog(OdDbDatabase* pDb);
-// The dialog path of "patternsload": the ".pat" files of the system and
-// project folders and the chosen file's patterns. On OK, true with the chosen
-// file and pattern name (either may be empty); false when cancelled. Throws
-// as odqLinetypeImportDialog does.
-bool odqPatternImportDialog(QString& file, QString& name);
-
 // A square picture of the drawing's active layout from above, zoomed to its
 // extents, size by size pixels on a white background; an empty picture when
 // the drawing's host services give no bitmap device or the image does not
