@@ -1,6 +1,7 @@
 // The settings switches and the drawing and project maintenance commands, and
 // the entry points of tools that belong to other parts of the program.
 #include "OdqAppModule.h"
+#include "odqTextStyleManager.h"
 #include "OdqCommandSupport.h"
 #include "OdqPropertyDialog.h"
 #include "kvnUnitsDialog.h"
@@ -26,14 +27,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// The tools of the drawing-table managers that are not part of the program
-// yet: their commands say so and end cancelled.
-[[noreturn]] void toolNotAvailable(OdEdCommandContext* pCtx, const QString& tool)
-{
-  odqPutLine(pCtx, odqTr("The %1 tool is not available yet.").arg(tool));
-  throw OdEdCancel();
-}
 
 // "  " and the names three to a line; the second and third of a line start at
 // columns 24 and 46, always after at least one blank.
@@ -84,7 +77,11 @@ void OdqCmd_PlotPreview::execute(OdEdCommandContext* pCtx)
 {
   throw OdError(pCtx->baseDatabase() ? eNotImplementedYet : eNoDatabase);
 }
-void OdqCmd_TextStyle::execute(OdEdCommandContext* pCtx) { toolNotAvailable(pCtx, QStringLiteral("text style")); }
+void OdqCmd_TextStyle::execute(OdEdCommandContext*)
+{
+  odqPropServicesOrThrow();
+  showTextStyleDialog();
+}
 
 void OdqCmd_Layer::execute(OdEdCommandContext* pCtx)
 {

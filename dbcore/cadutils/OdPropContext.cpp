@@ -178,6 +178,8 @@ OdString OdPropContext::alignmentText(int flags)
 OdPropContext& OdPropContext::setAlignment(int flags) { return attr(OD_T("alignment"), alignmentText(flags)); }
 OdPropContext& OdPropContext::setLabelAlignment(int flags) { return attr(OD_T("label_align"), alignmentText(flags)); }
 OdPropContext& OdPropContext::setButtonText(const OdString& text) { return attr(OD_T("ButtonText"), text); }
+OdPropContext& OdPropContext::setVisible(bool shown) { return attr(OD_T("Hidden"), boolText(!shown)); }
+
 OdPropContext& OdPropContext::setMerge(bool flag) { return attr(OD_T("Merge"), boolText(flag)); }
 
 OdPropContext& OdPropContext::setSubEntPath(const OdDbFullSubentPath& path)

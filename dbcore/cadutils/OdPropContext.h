@@ -68,6 +68,8 @@ public:
   OdPropContext& setDisabled();
   // Enabled="true" or "false".
   OdPropContext& setEnabled(bool enabled);
+  // Hidden="true" when not shown, else "false".
+  OdPropContext& setVisible(bool shown);
   OdPropContext& setImageSize(int size);
   OdPropContext& setImageHeight(int height);
   OdPropContext& setImageWidth(int width);

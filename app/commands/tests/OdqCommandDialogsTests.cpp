@@ -12,11 +12,16 @@
 #include "IqPropControl.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnCatalogFiles.h"
+#include "odqTextStyleManager.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLinetypeTable.h"
+#include "OdDbTextStyleTable.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -136,6 +141,37 @@ TEST_F(CommandDialogsTest, TheLinetypeSelectedOnOkIsHandedBack)
   answer = 0;
   run("linetypes");
   EXPECT_TRUE(m_console->commandResult().isEmpty()) << "nothing is handed back without Ok";
+}
+
+TEST_F(CommandDialogsTest, TextStylesSetsTheSelectedStyleCurrentOnlyWithItsButton)
+{
+  withDialogs();
+  OdDbObjectId labels;
+  {
+    OdDbTextStyleTablePtr table = pDb->getTextStyleTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::createObject();
+    style->setName(OD_T("Labels"));
+    labels = table->add(style);
+  }
+  const OdDbObjectId standard = pDb->getTEXTSTYLE();
+  auto press = [](const char* button) {
+    QTimer::singleShot(0, [button] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* b = top->findChild<QPushButton*>(QLatin1String(button)))
+          if (b->isVisible())
+            b->click();
+    });
+  };
+  textStyleSelection() = TextStyleSelection();
+  textStyleSelection().selectedTextStyleName = OD_T("Labels");
+  press("Cancel");
+  run("text_styles");
+  EXPECT_EQ(pDb->getTEXTSTYLE(), standard) << lines().join("|").toStdString();
+  EXPECT_TRUE(textStyleSelection().openTextStyleDialogId.isEmpty());
+  press("SetCurrentStyle");
+  run("text_styles");
+  EXPECT_EQ(pDb->getTEXTSTYLE(), labels) << lines().join("|").toStdString();
+  textStyleSelection() = TextStyleSelection();
 }
 
 TEST_F(CommandDialogsTest, DeleteKeepsTheBuiltInAndTheCurrentLinetypes)
