@@ -147,6 +147,17 @@ TEST_F(ImportTest, aTypedPatternIsImportedAndItsFileCopiedIntoTheFolders)
   EXPECT_EQ(app()->settings().value("LastImportedPattern").toString(), QString("GRAVEL"));
   EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath("system/garden.pat")));
   EXPECT_TRUE(QFileInfo::exists(projects.m_root + "/Templates/garden.pat"));
+
+  // Registered already: nothing again, and the setting keeps the empty value set at the start.
+  run(QString("patternsload %1 gravel").arg(file));
+  EXPECT_TRUE(app()->settings().value("LastImportedPattern").toString().isEmpty());
+  // A definition that cannot be drawn is listed but not registered.
+  const QString bad = kvn::testing::writeFile(QDir(dir.path()).filePath("mine/flat.pat"), "*FLAT,Flat\n0, 0,0, 1,0, .5,-.5\n");
+  run(QString("patternsload %1 flat").arg(bad));
+  EXPECT_TRUE(printed("cannot be drawn")) << lines().join("|").toStdString();
+  EXPECT_NE(OdHatchPatternManager::instance().retrievePattern(OdDbHatch::kCustomDefined, OD_T("FLAT"), measurement,
+                                                              pattern),
+            eOk);
 }
 
 TEST_F(ImportTest, aTypedLinetypeIsLoadedIntoTheDrawing)
