@@ -69,6 +69,7 @@ int kvnFuzzThumbnailCache(const uint8_t* data, size_t size);
 int kvnFuzzConsoleScript(const uint8_t* data, size_t size);
 int kvnFuzzRenderSettings(const uint8_t* data, size_t size);
 int kvnFuzzIpcState(const uint8_t* data, size_t size);
+int kvnFuzzLayerFilterExpression(const uint8_t* data, size_t size);
 int kvnFuzzSceneSettings(const uint8_t* data, size_t size);
 int kvnFuzzEditOptions(const uint8_t* data, size_t size);
 int kvnFuzzDimensionLinear(const uint8_t* data, size_t size);

@@ -108,6 +108,10 @@ int main(int argc, char** argv)
     OdDbDatabasePtr pReactor = kvnFuzzNewDrawingStamped(true);
     kvnFuzzAddEntitiesReactor(pReactor);
     put("drawing", QStringLiteral("entitiesreactor.dwg"), saved(pReactor));
+    // A drawing whose layer filter tree holds a property and a group filter.
+    OdDbDatabasePtr pFilters = kvnFuzzNewDrawing();
+    kvnFuzzAddLayerFilters(pFilters);
+    put("drawing", QStringLiteral("layerfilters.dwg"), saved(pFilters));
     // A garden wall whose property-set switches its extension dictionary files.
     OdDbDatabasePtr pWall = kvnFuzzNewDrawingStamped(true);
     OdDbObjectId switches;
@@ -452,6 +456,9 @@ int main(int argc, char** argv)
     put("dimensionlinear", seed.first, seed.second);
   for (const auto& seed : kvnFuzzPolylineSettingsSeeds())
     put("polylinesettings", seed.first, seed.second);
+  // Layer filter expressions: readable ones over every variable and a foreign one.
+  for (const auto& seed : kvnFuzzLayerFilterExpressionSeeds())
+    put("layerfilterexpression", seed.first, seed.second);
   for (const auto& seed : kvnFuzzPdfSettingsSeeds())
     put("pdfsettings", seed.first, seed.second);
   for (const auto& seed : kvnFuzzCsvPointsSeeds())

@@ -63,6 +63,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzGenerationSettingsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzEditOptionsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzDimensionLinearSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPolylineSettingsSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzLayerFilterExpressionSeeds();
 // The PDF export settings as they are written, and an empty file.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPdfSettingsSeeds();
 // CSV point tables; PDF pages drawn with Qt's PDF writer.
@@ -98,6 +99,8 @@ void kvnFuzzAddTerrainLines(OdDbDatabase* pDb);
 // The entities reactor's record, in both layouts; a host line with its reactor observing two more lines.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzEntitiesReactorSeeds();
 void kvnFuzzAddEntitiesReactor(OdDbDatabase* pDb);
+// A layer filter tree: a property filter holding a group filter of two layers, current.
+void kvnFuzzAddLayerFilters(OdDbDatabase* pDb);
 // The seeds of the area and the linear fill's records.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFillsSeeds();
 // The seeds of the swimming pool's record.

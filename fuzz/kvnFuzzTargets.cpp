@@ -36,6 +36,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"consolescript", &kvnFuzzConsoleScript},
     {"rendersettings", &kvnFuzzRenderSettings},
     {"ipcstate", &kvnFuzzIpcState},
+    {"layerfilterexpression", &kvnFuzzLayerFilterExpression},
     {"scenesettings", &kvnFuzzSceneSettings},
     {"archiveextract", &kvnFuzzArchiveExtract},
     {"cone", &kvnFuzzCone},

@@ -3,6 +3,9 @@
 #include "OdqAppModule.h"
 #include "OdqCommandSupport.h"
 #include "OdqPatternFiles.h"
+#include "odqLinetypeImport.h"
+#include "odqPatternImport.h"
+#include "odqLinetypeManager.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -44,451 +47,36 @@ bool moreTypedInput()
   return console && console->hasMoreTextInput();
 }
 
-// The system folder of a template kind ("Linetypes", "Patterns").
-QString systemFolder(const QString& kind)
-{
-  IkvnApplication* app = getApplication();
-  if (!app)
-    return QString();
-  const QString fallback =
-    QStringLiteral("%UserProfile%/") + app->applicationName() + QStringLiteral("/Templates/") + kind;
-  return app->expandPathVariables(
-    app->settings().value(QStringLiteral("project_manager/vars/templatesFolder"), fallback).toString());
-}
-
-bool isInside(const QString& file, const QString& folder)
-{
-  if (folder.isEmpty())
-    return false;
-  const QString relative = QDir(folder).relativeFilePath(QFileInfo(file).absoluteFilePath());
-  return !relative.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(relative);
-}
-
-void copyIfMissing(const QString& file, const QString& folder)
-{
-  if (folder.isEmpty() || !QDir().mkpath(folder))
-    return;
-  const QString target = QDir(folder).filePath(QFileInfo(file).fileName());
-  if (!QFileInfo::exists(target) && QFile::copy(file, target))
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                    QFileDevice::ReadOther);
-}
-
-
-// A text row the user reads but does not edit.
-void addReadOnlyText(OdPropContext& parent, const OdChar* name, const OdString& value)
-{
-  parent.addProperty(name, value, OD_T("string")).attr(OD_T("ReadOnly"), OD_T("true"));
-}
-
-// The drawing's linetypes as the "linetypes" page shows them.
-struct LinetypeRow
-{
-  OdDbObjectId id;
-  QString name;
-  QString comments;
-  bool scaledToFit = false;
-};
-
-void collectLinetypes(const OdDbObjectId& tableId, QList<LinetypeRow>& rows)
-{
-  rows.clear();
-  OdDbSymbolTablePtr pTable = OdDbSymbolTable::cast(tableId.openObject());
-  if (pTable.isNull())
-    return;
-  for (OdDbSymbolTableIteratorPtr it = pTable->newIterator(); !it->done(); it->step())
-  {
-    OdDbLinetypeTableRecordPtr pRecord = OdDbLinetypeTableRecord::cast(it->getRecordId().openObject());
-    if (pRecord.isNull())
-      continue;
-    rows.append({it->getRecordId(), pRecord->getName().toQString(), pRecord->comments().toQString(),
-                 pRecord->isScaledToFit()});
-  }
-}
-
-// What the page of "linetypes" works on while its dialog is open.
-struct LinetypesPage
-{
-  OdDbDatabase* pDb = nullptr;
-  QList<LinetypeRow> rows;
-  int selected = -1;
-  OdDbObjectId chosen;
-
-  OdDbObjectId currentLayerLinetype() const
-  {
-    OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::cast(pDb->getCLAYER().openObject());
-    return pLayer.isNull() ? OdDbObjectId() : pLayer->linetypeObjectId();
-  }
-
-  bool fill(OdPropContext& root) const
-  {
-    const OdDbObjectId current = currentLayerLinetype();
-    OdPropContext grid = root.addProperty(OD_T("DbLineTypes"), OdString(), OD_T("grid"));
-    grid.attr(OD_T("ColumnNames"), OdString::fromQString(odqTr("Current") + QLatin1Char('|') + odqTr("Name") +
-                                                          QLatin1Char('|') + odqTr("Comments")));
-    for (int i = 0; i < rows.size(); ++i)
-    {
-      OdPropContext row = grid.addCategory(OdString::fromQString(QStringLiteral("Row.%1").arg(i)));
-      row.setIsCurrent(i == selected);
-      addReadOnlyText(row, OD_T("Current"), rows.at(i).id == current ? OD_T("*") : OdString());
-      addReadOnlyText(row, OD_T("Name"), OdString::fromQString(rows.at(i).name));
-      addReadOnlyText(row, OD_T("Comments"), OdString::fromQString(rows.at(i).comments));
-    }
-    OdPropContext operations = root.addCategory(OD_T("DbLTypeOperations"));
-    operations.setLayout(1);
-    for (const char* name : {"Activate", "Delete", "Import"})
-      operations.addProperty(OdString::fromQString(QLatin1String(name)), OdString(), OD_T("button"))
-        .attr(OD_T("ButtonText"), OdString::fromQString(odqTr(name)));
-    if (selected >= 0 && selected < rows.size())
-    {
-      OdPropContext params = root.addCategory(OD_T("DbLTypeParams"));
-      params.addProperty(OD_T("Name"), OdString::fromQString(rows.at(selected).name), OD_T("string"));
-      params.addProperty(OD_T("Comments"), OdString::fromQString(rows.at(selected).comments), OD_T("string"));
-      params.addProperty(OD_T("RelativeScale"), rows.at(selected).scaledToFit ? OD_T("true") : OD_T("false"),
-                         OD_T("bool"))
-        .setVisibleName(OdString::fromQString(odqTr("Scale to fit")));
-    }
-    return true;
-  }
-
-  bool set(const QString& path, const QString& value, OdPropSource::Action_t& action)
-  {
-    action |= OdPropSource::kRefreshSource;
-    if (path.startsWith(QLatin1String("DbLineTypes/Row.")))
-    {
-      bool ok = false;
-      const int row = path.mid(16).section(QLatin1Char('/'), 0, 0).toInt(&ok);
-      if (ok && row >= 0 && row < rows.size())
-        selected = row;
-      return ok;
-    }
-    if (path == QLatin1String("DbLTypeOperations/Import"))
-    {
-      if (IkvnConsole* console = getConsole())
-        console->queueCommand(QStringLiteral("linetypesload"), false, pDb, 0, false);
-      return true;
-    }
-    if (selected < 0 || selected >= rows.size())
-      return false;
-    const OdDbObjectId id = rows.at(selected).id;
-    if (path == QLatin1String("DbLTypeOperations/Activate"))
-    {
-      OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::cast(pDb->getCLAYER().openObject(OdDb::kForWrite));
-      if (pLayer.isNull())
-        return false;
-      pLayer->setLinetypeObjectId(id);
-      chosen = id;
-      return true;
-    }
-    if (path == QLatin1String("DbLTypeOperations/Delete"))
-    {
-      // The three built-in linetypes and the one in use by the current layer stay.
-      const QString name = rows.at(selected).name;
-      for (const OdChar* fixed : {ODDB_LINETYPE_BYLAYER, ODDB_LINETYPE_BYBLOCK, ODDB_LINETYPE_CONTINUOUS})
-        if (name.compare(OdString(fixed).toQString(), Qt::CaseInsensitive) == 0)
-          return false;
-      if (id == currentLayerLinetype())
-        return false;
-      OdDbObjectPtr pObject = id.openObject(OdDb::kForWrite);
-      if (pObject.isNull())
-        return false;
-      pObject->erase();
-      if (chosen == id)
-        chosen = OdDbObjectId();
-      collectLinetypes(pDb->getLinetypeTableId(), rows);
-      selected = -1;
-      return true;
-    }
-    if (path == QLatin1String("DbLTypeParams/Comments"))
-    {
-      OdDbLinetypeTableRecordPtr pRecord = OdDbLinetypeTableRecord::cast(id.openObject(OdDb::kForWrite));
-      if (pRecord.isNull())
-        return false;
-      pRecord->setComments(OdString::fromQString(value));
-      rows[selected].comments = value;
-      return true;
-    }
-    if (path == QLatin1String("DbLTypeParams/RelativeScale"))
-    {
-      OdDbLinetypeTableRecordPtr pRecord = OdDbLinetypeTableRecord::cast(id.openObject(OdDb::kForWrite));
-      if (pRecord.isNull())
-        return false;
-      pRecord->setIsScaledToFit(value == QLatin1String("true"));
-      rows[selected].scaledToFit = pRecord->isScaledToFit();
-      return true;
-    }
-    if (path == QLatin1String("DbLTypeParams/Name"))
-    {
-      const QString name = value.trimmed();
-      for (const LinetypeRow& other : rows)
-        if (other.id != id && other.name.compare(name, Qt::CaseInsensitive) == 0)
-          return false;
-      OdDbLinetypeTableRecordPtr pRecord = OdDbLinetypeTableRecord::cast(id.openObject(OdDb::kForWrite));
-      if (name.isEmpty() || pRecord.isNull())
-        return false;
-      pRecord->setName(OdString::fromQString(name));
-      rows[selected].name = name;
-      return true;
-    }
-    return false;
-  }
-};
-
-// Loads the named linetypes of a file read as lines into the drawing. The
-// platform's loader reads UTF-8: the text goes to it as read here, whatever
-// the file's own encoding.
-bool loadLinetypes(OdDbDatabase* pDb, const QString& file, const OdStringArray& lines, const QStringList& names)
-{
-  QTemporaryDir folder;
-  QSaveFile copy(folder.filePath(QFileInfo(file).fileName()));
-  QStringList text;
-  for (const OdString& line : lines)
-    text.append(line.toQString());
-  if (!folder.isValid() || !copy.open(QIODevice::WriteOnly) || copy.write(text.join(QLatin1Char('\n')).toUtf8()) < 0 ||
-      !copy.commit())
-    return false;
-  for (const QString& name : names)
-    pDb->loadLineTypeFile(OdString::fromQString(name), OdString::fromQString(copy.fileName()), OdDb::kDltReplace,
-                          OdDb::kTextFileEncodingDefault);
-  return true;
-}
-
-// The files of a folder with a suffix, by name.
-QStringList filesOf(const QString& folder, const QString& suffix)
-{
-  QStringList files;
-  if (folder.isEmpty())
-    return files;
-  for (const QFileInfo& info : QDir(folder).entryInfoList({QStringLiteral("*.") + suffix}, QDir::Files, QDir::Name))
-    files << info.absoluteFilePath();
-  return files;
-}
-
-// The ".suffix" files of the system and project folders as the two trees of
-// an import page, and the file a tree row names.
-struct FolderTrees
-{
-  QString systemFolder;
-  QString projectFolder;
-  QString suffix;
-
-  QStringList systemFiles() const { return filesOf(systemFolder, suffix); }
-  QStringList projectFiles() const { return filesOf(projectFolder, suffix); }
-
-  static void addFiles(OdPropContext& parent, const char* name, const QStringList& files)
-  {
-    OdPropContext tree = parent.addProperty(OdString::fromQString(QLatin1String(name)), OdString(), OD_T("tree"));
-    for (int i = 0; i < files.size(); ++i)
-      tree.addProperty(OdString::fromQString(QStringLiteral("File.%1").arg(i)),
-                       OdString::fromQString(QFileInfo(files.at(i)).fileName()), OD_T("string"))
-        .setVisibleName(OdString::fromQString(QFileInfo(files.at(i)).fileName()));
-  }
-  // "Dialog/Files" with the two trees and the button for another file.
-  void fill(OdPropContext& dialog) const
-  {
-    OdPropContext files = dialog.addCategory(OD_T("Files"));
-    OdPropContext trees = files.addCategory(OD_T("TreeView"));
-    addFiles(trees, "SystemFiles", systemFiles());
-    addFiles(trees, "ProjectFiles", projectFiles());
-    files.addProperty(OD_T("Import"), OdString(), OD_T("button"))
-      .attr(OD_T("ButtonText"), OdString::fromQString(odqTr("Other file...")));
-  }
-  // The file of a tree row or of the chooser; empty when the path is none of them.
-  QString fileOf(const QString& path, const QString& chooserTitle, const QString& chooserFilter) const
-  {
-    for (const auto& tree : {std::make_pair(QStringLiteral("SystemFiles"), systemFiles()),
-                             std::make_pair(QStringLiteral("ProjectFiles"), projectFiles())})
-    {
-      const QString prefix = QStringLiteral("Dialog/Files/TreeView/") + tree.first + QStringLiteral("/File.");
-      if (path.startsWith(prefix))
-      {
-        bool ok = false;
-        const int i = path.mid(prefix.size()).toInt(&ok);
-        return ok && i >= 0 && i < tree.second.size() ? tree.second.at(i) : QString();
-      }
-    }
-    if (path == QLatin1String("Dialog/Files/Import"))
-    {
-      QFileDialog chooser(nullptr, chooserTitle, systemFolder, chooserFilter);
-      chooser.setOption(QFileDialog::DontUseNativeDialog);
-      chooser.setFileMode(QFileDialog::ExistingFile);
-      if (execDialog(&chooser) == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
-        return chooser.selectedFiles().first();
-    }
-    return QString();
-  }
-};
-
-// What the page of "patternsload" works on while its dialog is open.
-struct PatternImportPage
-{
-  FolderTrees trees;
-  QString file;
-  QString name;
-  QStringList names;
-  QStringList descriptions;
-
-  bool fill(OdPropContext& root) const
-  {
-    OdPropContext dialog = root.addCategory(OD_T("Dialog"));
-    trees.fill(dialog);
-    addReadOnlyText(root, OD_T("CurrentFile"), OdString::fromQString(file));
-    root.addProperty(OD_T("PatternName"), OdString::fromQString(name), OD_T("string"));
-    OdPropContext grid = root.addProperty(OD_T("PatternDesc"), OdString(), OD_T("grid"));
-    for (int i = 0; i < names.size(); ++i)
-    {
-      OdPropContext row = grid.addCategory(OdString::fromQString(QStringLiteral("Row.%1").arg(i)));
-      row.setIsCurrent(names.at(i) == name);
-      addReadOnlyText(row, OD_T("Name"), OdString::fromQString(names.at(i)));
-      addReadOnlyText(row, OD_T("Description"), OdString::fromQString(descriptions.value(i)));
-    }
-    const int chosen = names.indexOf(name);
-    addReadOnlyText(root, OD_T("Description"), OdString::fromQString(descriptions.value(chosen)));
-    // The chosen pattern's picture, drawn once beside its file.
-    const QString preview = chosen < 0 ? QString() : patternPreviewImage(file, name, 128);
-    if (!preview.isEmpty())
-      root.addProperty(OD_T("PatternImage"), OdString::fromQString(preview), OD_T("image"));
-    return true;
-  }
-
-  bool set(const QString& path, const QString& value, OdPropSource::Action_t& action)
-  {
-    action |= OdPropSource::kRefreshSource;
-    if (path.startsWith(QLatin1String("Dialog/Files/")))
-    {
-      const QString chosen = trees.fileOf(path, odqTr("Pattern file"), odqTr("Pattern files (*.pat)"));
-      if (chosen.isEmpty())
-        return false;
-      file = chosen;
-      name.clear();
-      readPatternNames(file, names, descriptions);
-      return true;
-    }
-    if (path.startsWith(QLatin1String("PatternDesc/Row.")))
-    {
-      bool ok = false;
-      const int row = path.mid(16).section(QLatin1Char('/'), 0, 0).toInt(&ok);
-      if (!ok || row < 0 || row >= names.size())
-        return false;
-      name = names.at(row);
-      return true;
-    }
-    if (path == QLatin1String("PatternName"))
-    {
-      name = value.trimmed().toUpper();
-      return true;
-    }
-    return false;
-  }
-};
-
-// What the page of "linetypesload" works on while its dialog is open.
-struct LinetypeImportPage
-{
-  FolderTrees trees;
-  QString file;
-  OdStringArray lines;   // the chosen file's lines
-  QStringList headers;   // its header lines
-  QSet<int> selected;
-
-  void choose(const QString& path)
-  {
-    file = path;
-    lines.clear();
-    headers.clear();
-    selected.clear();
-    if (!readTextFileLines(OdString::fromQString(path), lines))
-      return;
-    for (const OdString& line : lines)
-      if (line.toQString().startsWith(QLatin1Char('*')))
-        headers << line.toQString();
-  }
-
-  bool fill(OdPropContext& root) const
-  {
-    OdPropContext dialog = root.addCategory(OD_T("Dialog"));
-    trees.fill(dialog);
-    addReadOnlyText(root, OD_T("CurrentFile"), OdString::fromQString(file));
-    OdPropContext styles = dialog.addCategory(OD_T("LineStyles"));
-    OdPropContext grid = styles.addProperty(OD_T("FileLineTypes"), OdString(), OD_T("grid"));
-    for (int i = 0; i < headers.size(); ++i)
-    {
-      OdString name, description;
-      splitHeaderLine(OdString::fromQString(headers.at(i)), &name, &description);
-      OdPropContext row = grid.addCategory(OdString::fromQString(QStringLiteral("Row.%1").arg(i)));
-      row.addProperty(OD_T("Selected"), selected.contains(i) ? OD_T("true") : OD_T("false"), OD_T("bool"));
-      addReadOnlyText(row, OD_T("Name"), name);
-      addReadOnlyText(row, OD_T("Comments"), description);
-    }
-    return true;
-  }
-
-  bool set(const QString& path, const QString& value, OdPropSource::Action_t& action)
-  {
-    action |= OdPropSource::kRefreshSource;
-    if (path.startsWith(QLatin1String("Dialog/Files/")))
-    {
-      const QString chosen = trees.fileOf(path, odqTr("Linetype file"), odqTr("Linetype files (*.lin)"));
-      if (chosen.isEmpty())
-        return false;
-      choose(chosen);
-      return true;
-    }
-    const QString rows = QStringLiteral("Dialog/LineStyles/FileLineTypes/Row.");
-    if (path.startsWith(rows) && path.endsWith(QLatin1String("/Selected")))
-    {
-      bool ok = false;
-      const int i = path.mid(rows.size()).section(QLatin1Char('/'), 0, 0).toInt(&ok);
-      if (!ok || i < 0 || i >= headers.size())
-        return false;
-      if (QVariant(value).toBool())
-        selected.insert(i);
-      else
-        selected.remove(i);
-      return true;
-    }
-    return false;
-  }
-};
-
 } // namespace
 
 bool odqPatternImportDialog(QString& file, QString& name)
 {
-  IkvnProjectManager* projects = getProjectManager();
-  if (!projects)
+  if (!getProjectManager())
     throw OdError(OdString::fromQString(odqTr("Project Manager not available!")));
   odqPropServicesOrThrow();
-  auto page = std::make_shared<PatternImportPage>();
-  page->trees = {systemFolder(QStringLiteral("Patterns")), projects->projectPathForDrawing(10, nullptr, true),
-                 QStringLiteral("pat")};
-  const bool accepted = odqRunPageDialog(odqTr("Load Hatch Patterns"), odqPageSource(odqTr("Patterns"), page),
+  auto state = std::make_shared<PatternImportState>();
+  state->systemFolder = systemTemplateFolder(QStringLiteral("Patterns"));
+  state->projectFolder = projectTemplateFolder();
+  const bool accepted = odqRunPageDialog(odqTr("Load Hatch Patterns"), createPatternImportPage(state),
                                          QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QSize(600, 600));
-  file = accepted ? page->file : QString();
-  name = accepted ? page->name : QString();
+  file = accepted ? state->currentFile : QString();
+  name = accepted ? state->selectedName : QString();
   return accepted;
 }
 
 QString odqLinetypeImportDialog(OdDbDatabase* pDb)
 {
-  IkvnProjectManager* projects = getProjectManager();
-  if (!projects)
+  if (!getProjectManager())
     throw OdError(OdString::fromQString(odqTr("Project Manager not available!")));
   odqPropServicesOrThrow();
-  auto page = std::make_shared<LinetypeImportPage>();
-  page->trees = {systemFolder(QStringLiteral("Linetypes")), projects->projectPathForDrawing(10, nullptr, true),
-                 QStringLiteral("lin")};
-  if (!page->trees.projectFolder.isEmpty())
-    QDir().mkpath(page->trees.projectFolder);
-  const bool accepted = odqRunPageDialog(odqTr("Line Types Import"), odqPageSource(odqTr("Line Types"), page),
-                                      QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QSize(600, 600));
-  if (!accepted || page->file.isEmpty() || page->selected.isEmpty())
-    return QString();
-  QStringList names;
-  for (int row : page->selected)
-    names << splitHeaderLine(OdString::fromQString(page->headers.at(row))).toQString().trimmed();
-  if (!loadLinetypes(pDb, page->file, page->lines, names))
-    return odqTr("The linetype file \"%1\" cannot be read.").arg(page->file);
+  auto state = std::make_shared<LinetypeImportState>();
+  state->systemFolder = systemTemplateFolder(QStringLiteral("Linetypes"));
+  state->projectFolder = projectTemplateFolder();
+  readLinetypeHeaders(*state);
+  const bool accepted = odqRunPageDialog(odqTr("Line Types Import"), createLinetypeImportPage(state),
+                                         QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QSize(600, 600));
+  if (accepted && !loadSelectedLinetypes(*state, pDb))
+    return odqTr("The linetype file \"%1\" cannot be read.").arg(state->currentFile);
   return QString();
 }
 
@@ -498,18 +86,17 @@ void OdqCmd_LineTypesEdit::execute(OdEdCommandContext* pCtx)
     throw OdError(OdString::fromQString(odqTr("Project Manager not available!")));
   OdDbDatabase* pDb = drawingOrThrow(pCtx);
   odqPropServicesOrThrow();
-  auto page = std::make_shared<LinetypesPage>();
-  page->pDb = pDb;
-  collectLinetypes(pDb->getLinetypeTableId(), page->rows);
-  const OdDbObjectId current = page->currentLayerLinetype();
-  for (int i = 0; i < page->rows.size(); ++i)
-    if (page->rows.at(i).id == current)
-      page->selected = i;
-  const bool accepted =
-    odqRunPageDialog(odqTr("Database Linetypes"), odqPageSource(odqTr("Line Types"), page), QDialogButtonBox::Ok, QSize(400, 600));
-  // The linetype made current is handed to the command that ran this one.
-  if (accepted && !page->chosen.isNull())
-    pCtx->setArbitraryData(OD_T("SelectedLineStyle"), page->chosen.openObject().get());
+  auto state = std::make_shared<LinetypeManagerState>();
+  initLinetypeManagerState(*state, pDb);
+  const bool accepted = odqRunPageDialog(odqTr("Database Linetypes"), createLinetypeManagerPage(state),
+                                         QDialogButtonBox::Ok, QSize(400, 600));
+  // The linetype selected on Ok goes to whoever ran the command (the palette's "Add...").
+  if (accepted && !state->selected.isNull())
+  {
+    pCtx->setArbitraryData(OD_T("SelectedLineStyle"), state->selected.get());
+    if (IkvnConsole* console = getConsole())
+      console->setCommandResult(state->selected->getName());
+  }
 }
 
 void OdqCmd_LineTypesImport::execute(OdEdCommandContext* pCtx)
@@ -542,7 +129,7 @@ void OdqCmd_LineTypesImport::execute(OdEdCommandContext* pCtx)
     odqPutLine(pCtx, odqTr("The linetype \"%1\" is not in \"%2\".").arg(name, file));
     return;
   }
-  if (!loadLinetypes(pDb, file, lines, {name}))
+  if (!loadLinetypesFromLines(pDb, file, lines, {name}))
     odqPutLine(pCtx, odqTr("The linetype file \"%1\" cannot be read.").arg(file));
 }
 
@@ -580,13 +167,16 @@ void OdqCmd_PatternsImport::execute(OdEdCommandContext* pCtx)
   const OdDb::MeasurementValue measurement = pDb->getMEASUREMENT();
   if (manager.patternNames(OdDbHatch::kCustomDefined, measurement).contains(OdString::fromQString(name)))
     return;
-  const QString system = systemFolder(QStringLiteral("Patterns"));
-  const QString project = projects->projectPathForDrawing(10, nullptr, true);
-  if (!isInside(file, system) && !isInside(file, project)) {
-    copyIfMissing(file, system);
-    copyIfMissing(file, project);
-    if (!project.isEmpty() && QFileInfo::exists(QDir(project).filePath(QFileInfo(file).fileName())))
-      file = QDir(project).filePath(QFileInfo(file).fileName());
+  const QString system = systemTemplateFolder(QStringLiteral("Patterns"));
+  const QString project = projectTemplateFolder();
+  if (!isInsideFolder(file, system) && !isInsideFolder(file, project)) {
+    QString error;
+    const QString copy = importOutsideFile(file, system, project, &error);
+    if (copy.isEmpty()) {
+      odqPutLine(pCtx, odqTr("The pattern was not imported: %1").arg(error));
+      return;
+    }
+    file = copy;
   }
   OdHatchPattern pattern;
   QString error;

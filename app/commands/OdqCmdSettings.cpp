@@ -1,6 +1,8 @@
 // The settings switches and the drawing and project maintenance commands, and
 // the entry points of tools that belong to other parts of the program.
 #include "OdqAppModule.h"
+#include "odqRegenOptions.h"
+#include "odqTextStyleManager.h"
 #include "OdqCommandSupport.h"
 #include "OdqPropertyDialog.h"
 #include "kvnUnitsDialog.h"
@@ -26,14 +28,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// The tools of the drawing-table managers that are not part of the program
-// yet: their commands say so and end cancelled.
-[[noreturn]] void toolNotAvailable(OdEdCommandContext* pCtx, const QString& tool)
-{
-  odqPutLine(pCtx, odqTr("The %1 tool is not available yet.").arg(tool));
-  throw OdEdCancel();
-}
 
 // "  " and the names three to a line; the second and third of a line start at
 // columns 24 and 46, always after at least one blank.
@@ -84,7 +78,11 @@ void OdqCmd_PlotPreview::execute(OdEdCommandContext* pCtx)
 {
   throw OdError(pCtx->baseDatabase() ? eNotImplementedYet : eNoDatabase);
 }
-void OdqCmd_TextStyle::execute(OdEdCommandContext* pCtx) { toolNotAvailable(pCtx, QStringLiteral("text style")); }
+void OdqCmd_TextStyle::execute(OdEdCommandContext*)
+{
+  odqPropServicesOrThrow();
+  showTextStyleDialog();
+}
 
 void OdqCmd_Layer::execute(OdEdCommandContext* pCtx)
 {
@@ -107,47 +105,14 @@ void OdqCmd_ContentDialog::execute(OdEdCommandContext* pCtx)
     console->setCommandResult(OdString::fromQString(chosen));
 }
 
-namespace {
-
-// The two switches of "regen_catalog".
-struct CatalogRegenPage
-{
-  bool system = true;
-  bool users = true;
-
-  bool fill(OdPropContext& root) const
-  {
-    root.addProperty(OD_T("RegenSysContents"), system ? OD_T("true") : OD_T("false"), OD_T("bool"))
-      .setVisibleName(OdString::fromQString(odqTr("Regenerate System Contents")));
-    root.addProperty(OD_T("RegenUsersContents"), users ? OD_T("true") : OD_T("false"), OD_T("bool"))
-      .setVisibleName(OdString::fromQString(odqTr("Regenerate User Contents")));
-    return true;
-  }
-  bool set(const QString& path, const QString& value, OdPropSource::Action_t&)
-  {
-    const bool on = value == QLatin1String("true");
-    if (path.endsWith(QLatin1String("RegenSysContents")))
-      system = on;
-    else if (path.endsWith(QLatin1String("RegenUsersContents")))
-      users = on;
-    else
-      return false;
-    return true;
-  }
-};
-
-} // namespace
-
 void OdqCmd_RegenCatalog::execute(OdEdCommandContext* pCtx)
 {
   if (!getProjectManager())
     throw OdError(OD_T("Project Manager not available!"));
   odqPropServicesOrThrow();
-  auto page = std::make_shared<CatalogRegenPage>();
-  if (!odqRunPageDialog(odqTr("Regenerate Contents Library"), odqPageSource(odqTr("Properties"), page),
-                        QDialogButtonBox::Ok, QSize()))
-    return;
-  if (!page->system && !page->users)
+  auto page = std::make_shared<RegenCatalogOptions>();
+  if (!odqRunPageDialog(odqTr("Regenerate Contents Library"), createRegenOptionsPage(page), QDialogButtonBox::Ok,
+                        QSize()))
     return;
   IkvnApplication* app = getApplication();
   OdSharedPtr<kvnIProgressWindow> progress;
@@ -155,12 +120,12 @@ void OdqCmd_RegenCatalog::execute(OdEdCommandContext* pCtx)
     progress = app->createProgressWindow(odqTr("Rebuilding Library"), false);
   // The language file takes every edit, so a rebuild keeps it: say which one.
   QString kept;
-  if (page->system) {
+  if (page->regenerateSystemContents) {
     kvnCatalog::rebuildSystemCatalog(true, &kept);
     if (!kept.isEmpty())
       odqPutLine(pCtx, odqTr("The system catalog was rebuilt; its language file %1 was kept.").arg(kept));
   }
-  if (page->users) {
+  if (page->regenerateUserContents) {
     kvnCatalog::rebuildUserCatalog(true, &kept);
     if (!kept.isEmpty())
       odqPutLine(pCtx, odqTr("The user catalog was rebuilt; its language file %1 was kept.").arg(kept));

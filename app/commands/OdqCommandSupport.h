@@ -47,6 +47,18 @@ inline QRectF transposedRect(bool transpose, const QRectF& rect)
 class OdPropServices;
 // The property services; throws "Property Services not available!" without them.
 OdPropServices* odqPropServicesOrThrow();
+// The dialog path of "linetypesload": the ".lin" files of the system and
+// project folders, the rows of the chosen file, and on OK the selected rows
+// loaded into the drawing. Answers a message for the console, empty when
+// there is none; throws when the project manager, the property services or
+// the dialog are missing.
+QString odqLinetypeImportDialog(OdDbDatabase* pDb);
+// The dialog path of "patternsload": the ".pat" files of the system and
+// project folders and the chosen file's patterns. On OK, true with the chosen
+// file and pattern name (either may be empty); false when cancelled. Throws
+// as odqLinetypeImportDialog does.
+bool odqPatternImportDialog(QString& file, QString& name);
+
 // Shows one page in a property dialog of the title (category "Properties",
 // "no_stretch=true") with the buttons and minimum size, runs it and closes
 // it; true when accepted. Throws when the services or the dialog are missing.

@@ -1,4 +1,5 @@
 #include "OdqHtmlPages.h"
+#include "odqDocumentPath.h"
 
 #include "IkvnApplication.h"
 #include "IkvnProjectManager.h"
@@ -28,20 +29,7 @@ bool odqShowHtmlPage(const QString& url, const QString& title, int mode)
 
 QString odqResolveDocumentPath(const QString& text)
 {
-  if (text.isEmpty() || text == QLatin1String("...") || QFileInfo(text).isFile())
-    return text;
-  const QString name = QFileInfo(text).fileName();
-  if (IkvnProjectManager* projects = getProjectManager()) {
-    if (projects->isProjectOpen()) {
-      const QStringList found = projects->findProjectFiles(projects->projectPathForKind(0, QString(), true), name, true);
-      if (!found.isEmpty())
-        return found.first();
-    }
-  }
-  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(text);
-  if (QFileInfo(beside).isFile())
-    return beside;
-  return text;
+  return resolveDocumentPath(OdString::fromQString(text)).toQString();
 }
 
 bool odqOpenInDocumentEditor(const QString& path, bool modal)

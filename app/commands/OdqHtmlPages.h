@@ -19,9 +19,7 @@ enum OdqHtmlPageMode
 // nothing could show it.
 bool odqShowHtmlPage(const QString& url, const QString& title, int mode);
 
-// The typed text unchanged when it is empty, "..." or an existing file;
-// otherwise the first file of that name in the open project or the program
-// folder, else the text unchanged.
+// resolveDocumentPath (table managers) for Qt text.
 QString odqResolveDocumentPath(const QString& text);
 
 // Opens a file in the outside text editor ("txControl/kvnTextEditor" beside

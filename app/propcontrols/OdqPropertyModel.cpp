@@ -627,9 +627,16 @@ bool OdqPropertyModel::setData(const QModelIndex& idx, const QVariant& valueIn, 
   }
   if (item->type == OdqPropKind::Linetype && text == addEntryText())
   {
-    // The linetype manager that hands back its choice is not there yet.
-    tellUser(tr("The linetype manager is not available yet."));
-    return false;
+    // The linetype manager hands back the linetype chosen when it closed.
+    IkvnConsole* console = getConsole();
+    if (!console)
+      return false;
+    console->resetCommandResult();
+    console->runCommandNow(QStringLiteral("linetypes"), false, console->currentDatabase(), false);
+    const QString name = console->commandResult();
+    if (name.isEmpty() || name == addEntryText())
+      return false;
+    return setData(idx, name, Qt::EditRole);
   }
 
   const QStringList before = item->columnTexts;

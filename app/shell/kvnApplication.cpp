@@ -1,6 +1,6 @@
 #include "kvnApplication.h"
 #include "kvnCustomization.h"
-#include "kvnTextStyleChooser.h"
+#include "odqTextStyleManager.h"
 
 #include "IkvnConsole.h"
 #include "IkvnTerrainModellerModule.h"
@@ -388,8 +388,7 @@ void kvnApplication::showTextStyleDialog()
     console->printMessage(tr("The text style dialog needs a display."));
     return;
   }
-  kvnTextStyleChooser chooser(pDb, activeModalWidget() ? activeModalWidget() : m_mainWindow.data());
-  chooser.exec();
+  ::showTextStyleDialog();
 }
 
 int kvnApplication::runModalDialog(QDialog* dialog) { return execDialog(dialog); }

@@ -19,14 +19,19 @@
 #include "OdqPropValueTexts.h"
 #include "OdqPropertyModel.h"
 #include "kvnConversions.h"
+#include "OdDbEntity.h"
+#include "OdDbSelectionSet.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QTreeView>
+
+#include <memory>
 
 using namespace OdqPropValueTexts;
 
@@ -445,6 +450,38 @@ bool editCell(odqLayerPropertyManager* m, const OdDbObjectId& layerId, const QSt
   return false;
 }
 
+bool getFilters(odqLayerPropertyManager* m, OdLyLayerFilterPtr& pRoot, OdLyLayerFilterPtr& pCurrent)
+{
+  OdLyLayerFilterManagerPtr pManager = odlyGetLayerFilterManager(m->drawing());
+  return !pManager.isNull() && pManager->getFilters(pRoot, pCurrent) == eOk && !pRoot.isNull();
+}
+
+void setFilters(odqLayerPropertyManager* m, const OdLyLayerFilterPtr& pRoot, const OdLyLayerFilterPtr& pCurrent)
+{
+  OdLyLayerFilterManagerPtr pManager = odlyGetLayerFilterManager(m->drawing());
+  if (!pManager.isNull())
+    pManager->setFilters(pRoot, pCurrent);
+}
+
+bool nameIs(const OdLyLayerFilter* f, const QString& segment)
+{
+  const QString name = f->name().toQString();
+  return name == segment || name == kvnUnescapeXmlText(segment);
+}
+
+// The filter of the path at any depth below f: each segment names one level.
+OdLyLayerFilter* findFilterByPath(OdLyLayerFilter* f, QString path, int depth = 0)
+{
+  if (!f || depth > 64 || !nameIs(f, popSegment(path)))
+    return nullptr;
+  if (path.isEmpty())
+    return f;
+  for (const OdLyLayerFilterPtr& p : f->getNestedFilters())
+    if (OdLyLayerFilter* found = findFilterByPath(p.get(), path, depth + 1))
+      return found;
+  return nullptr;
+}
+
 bool filtersValue(odqLayerPropertyManager* m, QString rest)
 {
   if (rest == QLatin1String("InvertFilter"))
@@ -455,34 +492,91 @@ bool filtersValue(odqLayerPropertyManager* m, QString rest)
   }
   if (rest.startsWith(QLatin1String("Tree")))
     popSegment(rest);
-  OdLyLayerFilterManagerPtr pManager = odlyGetLayerFilterManager(m->drawing());
   OdLyLayerFilterPtr pRoot, pCurrent;
-  if (pManager.isNull() || pManager->getFilters(pRoot, pCurrent) != eOk || pRoot.isNull())
+  if (!getFilters(m, pRoot, pCurrent))
     return false;
-  // The filter of the path at any depth: each segment names one level.
-  OdLyLayerFilter* pFound = nullptr;
-  OdLyLayerFilter* pLevel = pRoot.get();
-  QString path = rest;
-  QString segment = popSegment(path);
-  if (kvnUnescapeXmlText(segment) == pLevel->name().toQString() || segment == pLevel->name().toQString())
-  {
-    pFound = pLevel;
-    for (int depth = 0; pFound && !path.isEmpty() && depth < 64; ++depth)
-    {
-      segment = popSegment(path);
-      OdLyLayerFilter* pNext = nullptr;
-      for (const OdLyLayerFilterPtr& p : pFound->getNestedFilters())
-        if (p->name().toQString() == segment || p->name().toQString() == kvnUnescapeXmlText(segment))
-        {
-          pNext = p.get();
-          break;
-        }
-      pFound = pNext;
-    }
-  }
+  OdLyLayerFilter* pFound = findFilterByPath(pRoot.get(), rest);
   if (!pFound || pFound == pCurrent.get())
     return false;
-  pManager->setFilters(pRoot, OdLyLayerFilterPtr(pFound));
+  setFilters(m, pRoot, OdLyLayerFilterPtr(pFound));
+  m->rebuildLayerWidgets = true;
+  return true;
+}
+
+// The first of "New Filter", "New Filter 2", ... no sibling has.
+QString freeFilterName(const OdLyLayerFilter* parent, const QString& base)
+{
+  QString name = base;
+  for (int n = 2; !filterNameRefusal(parent, nullptr, name).isEmpty() && n < 100000; ++n)
+    name = base + QStringLiteral(" %1").arg(n);
+  return name;
+}
+
+struct FilterVariable
+{
+  const char* key;
+  const char* variable;
+};
+const FilterVariable kFilterVariables[] = {
+  {"FILTER_USED", "USED"},           {"FILTER_OFF", "OFF"},           {"FILTER_LOCKED", "LOCKED"},
+  {"FILTER_FROZEN", "FROZEN"},       {"FILTER_PLOTTABLE", "PLOTTABLE"}, {"FILTER_NAME", "NAME"},
+  {"FILTER_LINEWEIGHT", "LINEWEIGHT"}, {"FILTER_LINETYPE", "LINETYPE"}, {"FILTER_COLOR", "COLOR"},
+  {"FILTER_PLOTSTYLENAME", "PLOTSTYLENAME"}};
+const int kThreeStateRows = 5;
+
+// The toolbar keys that add and remove filters and the edits of the
+// current property filter's expression.
+bool filterOperation(odqLayerPropertyManager* m, const QString& key, const QString& value)
+{
+  OdLyLayerFilterPtr pRoot, pCurrent;
+  if (!getFilters(m, pRoot, pCurrent))
+    return false;
+  if (key == QLatin1String("AddLayersFilter"))
+  {
+    OdLyLayerFilterPtr pNew = createPropertyFilter(pRoot.get(), freeFilterName(pRoot.get(), QObject::tr("New Filter")));
+    setFilters(m, pRoot, pNew);
+    m->rebuildFilterWidgets = true;
+    m->rebuildLayerWidgets = true;
+    return true;
+  }
+  if (key == QLatin1String("RemoveLayersFilter"))
+  {
+    if (pCurrent.isNull() || pCurrent.get() == pRoot.get() || !pCurrent->parent())
+      return false;
+    OdLyLayerFilterPtr pParent(pCurrent->parent());
+    setFilters(m, pRoot, pParent);
+    pParent->removeNested(pCurrent.get());
+    m->rebuildFilterWidgets = true;
+    m->rebuildLayerWidgets = true;
+    return true;
+  }
+  if (pCurrent.isNull() || pCurrent->isIdFilter())
+    return false;
+  QString& buffer = m->filterExpressionBuffer;
+  for (int i = 0; i < int(sizeof(kFilterVariables) / sizeof(kFilterVariables[0])); ++i)
+  {
+    if (key != QLatin1String(kFilterVariables[i].key))
+      continue;
+    const QString variable = QLatin1String(kFilterVariables[i].variable);
+    QString v = value;
+    if (i < kThreeStateRows)
+      v = nextBooleanValue(buffer, variable);
+    else if (key == QLatin1String("FILTER_COLOR") && v.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+      v.clear();
+    if (v.contains(QLatin1Char('"')))
+    {
+      tellStatus(QObject::tr("A filter value cannot hold a double quote."));
+      return false;
+    }
+    if (v.isEmpty())
+      removeExpressionCondition(buffer, variable);
+    else
+      setExpressionCondition(buffer, variable, v);
+    break;
+  }
+  buffer = buffer.trimmed().toUpper();
+  pCurrent->setFilterExpression(OdString::fromQString(buffer));
+  m->rebuildFilterWidgets = true;
   m->rebuildLayerWidgets = true;
   return true;
 }
@@ -502,56 +596,72 @@ void writeFilterTree(PageWriter& w, const OdLyLayerFilter* f, const OdLyLayerFil
     writeFilterTree(w, child.get(), current, path + QLatin1Char('/') + name, depth + 1);
 }
 
-// The filter-properties section: written hidden, its edits come later.
-void writeFilterProperties(PageWriter& w)
+// The filter-properties section: shown while the current filter is a
+// property filter, its values read from the manager's expression buffer.
+void writeFilterProperties(PageWriter& w, const OdLyLayerFilter* current, const QString& buffer)
 {
-  const QString hidden = QStringLiteral("true");
+  const bool editable = current && !current->isIdFilter();
+  const QString hidden = editable ? QStringLiteral("false") : QStringLiteral("true");
   const QString path = QStringLiteral("LayersOperations/FilterProperties");
-  const QString icon = QStringLiteral(":/data/images/layer/layer_filter.png");
+  const QString images = QStringLiteral(":/data/images/layer/");
   w.element(kOperations, QStringLiteral("FilterProperties"), QStringLiteral("category"),
             {{"expandable", QStringLiteral("false")},
              {"layout", QStringLiteral("horizontal")},
-             {"VisibleName", QString()},
+             {"VisibleName", editable ? QObject::tr("Edit Properties Filter") : QString()},
              {"Hidden", hidden}});
-  const std::pair<const char*, const char*> three[] = {{"FILTER_USED", "Filter layers by USED/ not USED"},
-                                                       {"FILTER_OFF", "Filter layers by OFF/ON"},
-                                                       {"FILTER_LOCKED", "Filter layers by LOCKED"},
-                                                       {"FILTER_FROZEN", "Filter layers by FROZEN"},
-                                                       {"FILTER_PLOTTABLE", "Filter layers by PLOTTABLE"}};
-  for (const auto& row : three)
-    w.element(path, QLatin1String(row.first), QStringLiteral("boolpictured"),
-              {{"Image", icon},
-               {"Value", QStringLiteral("false")},
+  struct ThreeState
+  {
+    const char* key;
+    const char* variable;
+    const char* comment;
+    const char* first;
+    const char* second;
+  };
+  const ThreeState three[] = {
+    {"FILTER_USED", "USED", QT_TR_NOOP("Filter layers by USED/ not USED"), "layer_status.png", "layer_status_cur.png"},
+    {"FILTER_OFF", "OFF", QT_TR_NOOP("Filter layers by OFF/ON"), "layer_off.png", "layer_on.png"},
+    {"FILTER_LOCKED", "LOCKED", QT_TR_NOOP("Filter layers by LOCKED"), "layer_lock.png", "layer_unlock.png"},
+    {"FILTER_FROZEN", "FROZEN", QT_TR_NOOP("Filter layers by FROZEN"), "layer_freeze.png", "layer_unfreeze.png"},
+    {"FILTER_PLOTTABLE", "PLOTTABLE", QT_TR_NOOP("Filter layers by PLOTTABLE"), "layer_unplot.png", "layer_plot.png"}};
+  for (const ThreeState& row : three)
+  {
+    const QString v = expressionValue(buffer, QLatin1String(row.variable));
+    const char* icon = v.isEmpty() ? "layer_filter.png"
+                                   : (v.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ? row.first : row.second);
+    w.element(path, QLatin1String(row.key), QStringLiteral("boolpictured"),
+              {{"Image", images + QLatin1String(icon)},
+               {"Value", boolText(v == QLatin1String("True"))},
                {"image_size", QStringLiteral("16")},
                {"VisibleName", QString()},
-               {"Comment", QObject::tr(row.second)},
+               {"Comment", QObject::tr(row.comment)},
                {"Hidden", hidden}});
+  }
   w.element(path, QStringLiteral("FILTER_NAME"), QStringLiteral("string"),
             {{"label_align", QStringLiteral("right")},
-             {"Value", QString()},
+             {"Value", expressionValue(buffer, QStringLiteral("NAME"))},
              {"VisibleName", QObject::tr("Name Filter")},
              {"Hidden", hidden}});
   w.element(path, QStringLiteral("FILTER_LINEWEIGHT"), QStringLiteral("Lineweight"),
-            {{"Value", QString()},
+            {{"Value", expressionValue(buffer, QStringLiteral("LINEWEIGHT"))},
              {"VisibleName", QObject::tr("Line Weight")},
              {"Comment", QObject::tr("Filter layers by LINEWEIGHT")},
              {"label_align", QStringLiteral("right")},
              {"Hidden", hidden}});
   w.element(path, QStringLiteral("FILTER_LINETYPE"), QStringLiteral("Linetype"),
-            {{"Value", QString()},
+            {{"Value", expressionValue(buffer, QStringLiteral("LINETYPE"))},
              {"VisibleName", QObject::tr("Line Type")},
              {"label_align", QStringLiteral("right")},
              {"Comment", QObject::tr("Filter layers by LINETYPE")},
              {"Hidden", hidden}});
   w.element(path, QStringLiteral("FILTER_COLOR"), QStringLiteral("odColor"),
-            {{"Value", QString()},
+            {{"Value", expressionValue(buffer, QStringLiteral("COLOR"))},
              {"VisibleName", QObject::tr("Color")},
              {"allow_null", QStringLiteral("true")},
              {"label_align", QStringLiteral("right")},
              {"Comment", QObject::tr("Filter layers by COLOR")},
              {"Hidden", hidden}});
   w.element(path, QStringLiteral("FILTER_PLOTSTYLENAME"), QStringLiteral("combo"),
-            {{"Value", QString()},
+            {{"Value", expressionValue(buffer, QStringLiteral("PLOTSTYLENAME"))},
              {"label_align", QStringLiteral("right")},
              {"VisibleName", QObject::tr("PlotStyle Filter")},
              {"Hidden", hidden}});
@@ -595,8 +705,11 @@ void odqLayerPropertyManager::scheduleRefresh()
 
 void odqLayerPropertyManager::onFiltersContextMenu(const QPoint& pos)
 {
-  // The filter menu's operations come with the filter editing.
-  (void)pos;
+  QWidget* over = filtersTreeView;
+  std::unique_ptr<QMenu> menu(createFiltersContextMenu(this, over));
+  if (!menu)
+    return;
+  menu->exec(over ? over->mapToGlobal(pos) : pos);
 }
 
 QString layerPageText(odqLayerPropertyManager* m)
@@ -608,6 +721,16 @@ QString layerPageText(odqLayerPropertyManager* m)
   OdLyLayerFilterPtr pRoot, pCurrent;
   if (pManager.isNull() || pManager->getFilters(pRoot, pCurrent) != eOk)
     return QString();
+  m->filterExpressionBuffer = pCurrent.isNull() ? QString() : pCurrent->filterExpression().toQString();
+  OdString unreadable;
+  if (!pCurrent.isNull() && !pCurrent->isExpressionReadable(&unreadable) &&
+      !m->reportedExpressions.contains(m->filterExpressionBuffer))
+  {
+    m->reportedExpressions.insert(m->filterExpressionBuffer);
+    if (IkvnConsole* console = getConsole())
+      console->printMessage(QObject::tr("The layer filter \"%1\" cannot be read (%2); it passes no layer.\n")
+                              .arg(pCurrent->name().toQString(), unreadable.toQString()));
+  }
   QString text;
   text.reserve(512 * 1024);
   PageWriter w(text);
@@ -665,7 +788,7 @@ QString layerPageText(odqLayerPropertyManager* m)
     w.element(QString(), kFilters, QStringLiteral("tree"), {});
     if (!pRoot.isNull())
       writeFilterTree(w, pRoot.get(), pCurrent.get(), kFilters, 0);
-    writeFilterProperties(w);
+    writeFilterProperties(w, pCurrent.get(), m->filterExpressionBuffer);
   }
   if (m->layersModel)
   {
@@ -685,6 +808,7 @@ QString layerPageText(odqLayerPropertyManager* m)
       m->selectedLayerId = pDb->getCLAYER();
     const OdDbObjectId current = pDb->getCLAYER();
     const OdLyLayerFilter* pFilter = pCurrent.get();
+    OdLyUsedLayersScope usedLayers(pDb);
     OdDbSymbolTablePtr pTable = pDb->getLayerTableId().safeOpenObject();
     for (OdDbSymbolTableIteratorPtr it = pTable->newIterator(); !it->done(); it->step())
     {
@@ -856,7 +980,9 @@ bool dispatchPageValue(odqLayerPropertyManager* m, const QString& fullPath, cons
     if (rest == QLatin1String("AddLayersState") || rest == QLatin1String("SaveLayersState") ||
         rest == QLatin1String("RemoveLayersState") || rest == QLatin1String("LayersState"))
       return layerStateOperation(m, rest, value);
-    // Creating, removing and editing filters come with the filter editing.
+    if (rest == QLatin1String("AddLayersFilter") || rest == QLatin1String("RemoveLayersFilter") ||
+        rest.startsWith(QLatin1String("FILTER_")))
+      return filterOperation(m, rest, value);
     return false;
   }
   if (first == kLayers)
@@ -899,6 +1025,16 @@ bool pagePossibleValues(odqLayerPropertyManager* m, const QString& fullPath, QSt
       values->append(n.toQString());
     if (m->currentLayersState.isEmpty() && !values->isEmpty())
       m->currentLayersState = values->first();
+    return true;
+  }
+  if (first == kOperations && rest == QLatin1String("FILTER_PLOTSTYLENAME"))
+  {
+    if (!pDb)
+      return false;
+    OdDbDictionaryPtr pStyles = OdDbDictionary::cast(pDb->getPlotStyleNameDictionaryId(false).openObject());
+    if (!pStyles.isNull())
+      for (OdDbDictionaryIteratorPtr it = pStyles->newIterator(); !it->done(); it->next())
+        values->append(it->name().toQString());
     return true;
   }
   if (first != kLayers)
@@ -1024,4 +1160,297 @@ odqLayerPropertyManager* createLayerPropertyManager(OdRxObject* database, QObjec
   m->layersModel = createPropertyModel(QStringLiteral("Properties"));
   attach(m->layersModel);
   return refreshPage(m) ? m : nullptr;
+}
+
+namespace {
+
+// Where the variable's condition starts: the name as a whole word outside
+// any value, followed by "=="; -1 when there is none.
+int conditionStart(const QString& buffer, const QString& variable)
+{
+  const QString name = variable.toUpper();
+  bool inValue = false;
+  for (int i = 0; i < buffer.size(); ++i)
+  {
+    if (buffer[i] == QLatin1Char('"'))
+    {
+      inValue = !inValue;
+      continue;
+    }
+    if (inValue || !buffer.midRef(i).startsWith(name))
+      continue;
+    const bool wordStart = i == 0 || !(buffer[i - 1].isLetterOrNumber() || buffer[i - 1] == QLatin1Char('_'));
+    if (wordStart && buffer.midRef(i + name.size(), 2) == QLatin1String("=="))
+      return i;
+  }
+  return -1;
+}
+
+// The end of the condition starting at p (past its closing quote).
+int conditionEnd(const QString& buffer, int p, const QString& variable)
+{
+  const int close = buffer.indexOf(QLatin1Char('"'), p + variable.size() + 3);
+  return close < 0 ? buffer.size() : close + 1;
+}
+
+void trimJoint(QString& buffer)
+{
+  buffer = buffer.trimmed();
+  auto leading = [&buffer](const char* word, int size) {
+    return buffer.leftRef(size).compare(QLatin1String(word), Qt::CaseInsensitive) == 0 &&
+           (buffer.size() == size || buffer[size].isSpace());
+  };
+  if (leading("AND", 3))
+    buffer = buffer.mid(3);
+  else if (leading("OR", 2))
+    buffer = buffer.mid(2);
+}
+
+int askCritical(const QString& text)
+{
+  return askBox(QObject::tr("Layer Filters"), text, QMessageBox::Critical, QMessageBox::Ok, -1);
+}
+
+// Runs one action of the filter menu; a drawing error is shown, never thrown.
+template <class Fn>
+void guarded(Fn fn)
+{
+  try
+  {
+    fn();
+  }
+  catch (const OdError& e)
+  {
+    askCritical(QObject::tr("The layer filter was refused: %1").arg(e.description().toQString()));
+  }
+}
+
+QString askFilterName(odqLayerPropertyManager* m, const QString& title, const QString& label)
+{
+  return QInputDialog::getText(m->filtersTreeView, title, label, QLineEdit::Normal, QString());
+}
+
+} // namespace
+
+QString expressionValue(const QString& buffer, const QString& variable)
+{
+  const int p = conditionStart(buffer, variable);
+  if (p < 0)
+    return QString();
+  const int first = buffer.indexOf(QLatin1Char('"'), p + variable.size());
+  if (first < 0)
+    return QString();
+  const int second = buffer.indexOf(QLatin1Char('"'), first + 1);
+  return second < 0 ? QString() : buffer.mid(first + 1, second - first - 1);
+}
+
+void setExpressionCondition(QString& buffer, const QString& variable, const QString& value)
+{
+  const QString condition = variable.toUpper() + QStringLiteral("==\"") + value + QLatin1Char('"');
+  const int p = conditionStart(buffer, variable);
+  if (p >= 0)
+    buffer.replace(p, conditionEnd(buffer, p, variable) - p, condition);
+  else
+    buffer += QStringLiteral(" AND ") + condition;
+  trimJoint(buffer);
+}
+
+void removeExpressionCondition(QString& buffer, const QString& variable)
+{
+  const int p = conditionStart(buffer, variable);
+  if (p < 0)
+    return;
+  int start = p;
+  if (p >= 5 && buffer.midRef(p - 4, 3).compare(QLatin1String("AND"), Qt::CaseInsensitive) == 0)
+    start = p - 4;
+  else if (p >= 5 && buffer.midRef(p - 3, 2).compare(QLatin1String("OR"), Qt::CaseInsensitive) == 0)
+    start = p - 3;
+  buffer.remove(start, conditionEnd(buffer, p, variable) - start);
+  trimJoint(buffer);
+}
+
+QString nextBooleanValue(const QString& buffer, const QString& variable)
+{
+  const QString v = expressionValue(buffer, variable);
+  if (v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("False");
+  if (v.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+    return QString();
+  return QStringLiteral("True");
+}
+
+QString filterNameRefusal(const OdLyLayerFilter* parent, const OdLyLayerFilter* self, const QString& name)
+{
+  if (name.trimmed().isEmpty())
+    return QObject::tr("A filter name cannot be empty.");
+  if (OdDbSymbolTableRecord::validateName(OdString::fromQString(name)) != eOk)
+    return QObject::tr("A filter name cannot hold < > / \\ \" : ; ? * | , = or `.");
+  if (parent)
+    for (const OdLyLayerFilterPtr& p : parent->getNestedFilters())
+      if (p.get() != self && p->name().toQString().compare(name, Qt::CaseInsensitive) == 0)
+        return QObject::tr("A filter named \"%1\" exists already.").arg(name);
+  return QString();
+}
+
+OdLyLayerFilterPtr createPropertyFilter(OdLyLayerFilter* parent, const QString& name)
+{
+  if (!OdLyLayerFilter::desc())
+    throw OdError(OdResult(255));
+  OdLyLayerFilterPtr pFilter = OdLyLayerFilter::desc()->create();
+  pFilter->setName(OdString::fromQString(name));
+  pFilter->setFilterExpression(OdString());
+  if (parent)
+    parent->addNested(pFilter);
+  return pFilter;
+}
+
+OdLyLayerFilterPtr createGroupFilterFromSelection(OdLyLayerFilter* parent, const QString& name)
+{
+  if (!OdLyLayerGroup::desc())
+    throw OdError(OdResult(255));
+  OdLyLayerGroupPtr pGroup = OdLyLayerGroup::desc()->create();
+  pGroup->setName(OdString::fromQString(name));
+  const OdDbObjectIdArray listed = pGroup->layerIds();
+  for (const OdDbObjectId& id : listed)
+    pGroup->removeLayerId(id);
+  IkvnConsole* console = getConsole();
+  OdDbSelectionSetPtr pSelection = console ? console->currentSelection() : OdDbSelectionSetPtr();
+  if (!pSelection.isNull())
+    for (const OdDbObjectId& id : pSelection->objectIdArray())
+    {
+      OdDbEntityPtr pEntity = OdDbEntity::cast(id.openObject());
+      if (pEntity.isNull())
+        continue;
+      const OdDbObjectId layerId = pEntity->layerId();
+      // addLayerId lists each layer once.
+      if (layerId.isValid())
+        pGroup->addLayerId(layerId);
+    }
+  if (parent)
+    parent->addNested(pGroup);
+  return OdLyLayerFilterPtr(pGroup.get());
+}
+
+void refreshManagerPages(odqLayerPropertyManager* m, bool layers, bool filters, bool operations)
+{
+  if (!m)
+    return;
+  QPointer<odqLayerPropertyManager> guard(m);
+  QMetaObject::invokeMethod(
+    m,
+    [guard, layers, filters, operations] {
+      if (!guard)
+        return;
+      odqLayerPropertyManager* m = guard;
+      refreshPage(m);
+      const std::pair<OdqPropertyModel*, const QString*> models[] = {
+        {layers ? m->layersModel.get() : nullptr, &kLayers},
+        {operations ? m->operationsModel.get() : nullptr, &kOperations},
+        {filters ? m->filtersModel.get() : nullptr, &kFilters}};
+      for (const auto& model : models)
+        if (model.first && model.first->scrollArea())
+          model.first->updateWidgets(*model.second, true);
+    },
+    Qt::QueuedConnection);
+}
+
+QMenu* createFiltersContextMenu(odqLayerPropertyManager* m, QWidget* parent)
+{
+  if (!m)
+    return nullptr;
+  OdLyLayerFilterPtr pRoot, pCurrent;
+  if (!getFilters(m, pRoot, pCurrent))
+    return nullptr;
+  const bool canCreate = !pCurrent.isNull() && pCurrent->allowNested();
+  const bool canDelete = !pCurrent.isNull() && pCurrent->allowDelete();
+  const bool canRename = !pCurrent.isNull() && pCurrent->allowRename();
+  auto* menu = new QMenu(QObject::tr("Layer Filters"), parent);
+  QPointer<odqLayerPropertyManager> guard(m);
+  // The current filter when the action runs, or null.
+  auto current = [guard]() -> OdLyLayerFilterPtr {
+    OdLyLayerFilterPtr pRoot, pCurrent;
+    if (!guard || !getFilters(guard, pRoot, pCurrent))
+      return OdLyLayerFilterPtr();
+    return pCurrent;
+  };
+  QAction* invert = menu->addAction(QObject::tr("Invert Layers Filter"));
+  invert->setCheckable(true);
+  invert->setChecked(m->invertFilter);
+  QObject::connect(invert, &QAction::triggered, m, [guard, invert] {
+    if (!guard)
+      return;
+    guard->invertFilter = !guard->invertFilter;
+    invert->setChecked(guard->invertFilter);
+    guard->rebuildFilterWidgets = false;
+    guard->rebuildLayerWidgets = true;
+    refreshManagerPages(guard, true, false, false);
+  });
+  auto create = [guard, current](bool group) {
+    guarded([&] {
+      OdLyLayerFilterPtr pCurrent = current();
+      if (pCurrent.isNull() || !pCurrent->allowNested())
+        return;
+      const QString name = askFilterName(guard, QObject::tr("Filter Name"), QObject::tr("Create Filter"));
+      if (name.isEmpty() || !guard)
+        return;
+      const QString refusal = filterNameRefusal(pCurrent.get(), nullptr, name);
+      if (!refusal.isEmpty())
+      {
+        askCritical(refusal);
+        return;
+      }
+      if (group)
+        createGroupFilterFromSelection(pCurrent.get(), name);
+      else
+        createPropertyFilter(pCurrent.get(), name);
+      guard->rebuildFilterWidgets = true;
+      guard->rebuildLayerWidgets = true;
+      refreshManagerPages(guard, true, true, true);
+    });
+  };
+  QAction* property = menu->addAction(QObject::tr("Create Layers Property Filter"));
+  property->setEnabled(canCreate);
+  QObject::connect(property, &QAction::triggered, m, [create] { create(false); });
+  QAction* group = menu->addAction(QObject::tr("Create Layers Group Filter (from current selection)"));
+  group->setEnabled(canCreate);
+  QObject::connect(group, &QAction::triggered, m, [create] { create(true); });
+  QAction* remove = menu->addAction(QObject::tr("Delete Layers Filter"));
+  remove->setEnabled(canDelete);
+  QObject::connect(remove, &QAction::triggered, m, [guard] {
+    guarded([&] {
+      OdLyLayerFilterPtr pRoot, pCurrent;
+      if (!guard || !getFilters(guard, pRoot, pCurrent) || pCurrent.isNull() || !pCurrent->parent() ||
+          !pCurrent->allowDelete())
+        return;
+      OdLyLayerFilterPtr pParent(pCurrent->parent());
+      pParent->removeNested(pCurrent.get());
+      setFilters(guard, pRoot, pParent);
+      guard->rebuildFilterWidgets = true;
+      guard->rebuildLayerWidgets = true;
+      refreshManagerPages(guard, true, true, true);
+    });
+  });
+  QAction* rename = menu->addAction(QObject::tr("Rename Layers Filter"));
+  rename->setEnabled(canRename);
+  QObject::connect(rename, &QAction::triggered, m, [guard, current] {
+    guarded([&] {
+      OdLyLayerFilterPtr pCurrent = current();
+      if (pCurrent.isNull() || !pCurrent->allowRename())
+        return;
+      const QString name = askFilterName(guard, QObject::tr("New Name"), QObject::tr("Rename Filter"));
+      if (name.isEmpty() || !guard || name == pCurrent->name().toQString())
+        return;
+      const QString refusal = filterNameRefusal(pCurrent->parent(), pCurrent.get(), name);
+      if (!refusal.isEmpty())
+      {
+        askCritical(refusal);
+        return;
+      }
+      pCurrent->setName(OdString::fromQString(name));
+      guard->rebuildFilterWidgets = true;
+      guard->rebuildLayerWidgets = true;
+      refreshManagerPages(guard, true, true, true);
+    });
+  });
+  return menu;
 }

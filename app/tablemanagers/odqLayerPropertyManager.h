@@ -13,18 +13,22 @@
 // Change notifications of the layer table set the rebuild flags and post
 // one queued refresh; further notifications while it is pending add none.
 #include "OdDbObjectId.h"
+#include "OdLyLayerFilter.h"
 #include "OdSharedPtr.h"
 #include "OdRxObject.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 class OdDbDatabase;
 class OdDbLayerTableRecord;
 class OdqPropertyModel;
+class QMenu;
 class QTreeView;
+class QWidget;
 class kvnLayersTableReactor;
 typedef OdSmartPtr<kvnLayersTableReactor> kvnLayersTableReactorPtr;
 
@@ -48,6 +52,12 @@ public:
   QString currentLayersState;
   kvnLayersTableReactorPtr tableReactor;
   QPointer<QTreeView> filtersTreeView;
+  // The current filter's expression as the last refresh of this manager
+  // read it; the filter-properties edits work on it. One per manager, so
+  // two drawings' pages never share it.
+  QString filterExpressionBuffer;
+  // Unreadable expressions already reported on the console.
+  QSet<QString> reportedExpressions;
 
   OdDbDatabase* drawing() const;
   // Posts one refresh of the page unless one is pending already.
@@ -67,6 +77,31 @@ private:
   bool m_refreshPending = false;
   QString m_lastPage;
 };
+
+// The filter tree's context menu: invert, create a property filter, create a
+// group filter from the console's selection, delete, rename. Each action ends
+// in a queued refresh. Null when the drawing gives no filters.
+QMenu* createFiltersContextMenu(odqLayerPropertyManager* manager, QWidget* parent);
+// Posts a refresh of the page followed by a forced rebuild of the branches named.
+void refreshManagerPages(odqLayerPropertyManager* manager, bool layers, bool filters, bool operations);
+// A new property filter with an empty expression nested in the parent.
+// Throws OdError 255 when the filter class is not registered.
+OdSmartPtr<OdLyLayerFilter> createPropertyFilter(OdLyLayerFilter* parent, const QString& name);
+// A new group filter of the layers of the console's selection, nested in the parent.
+OdSmartPtr<OdLyLayerFilter> createGroupFilterFromSelection(OdLyLayerFilter* parent, const QString& name);
+// Why a filter nested in the parent may not take the name: empty when it may.
+QString filterNameRefusal(const OdLyLayerFilter* parent, const OdLyLayerFilter* self, const QString& name);
+
+// Conditions VARIABLE=="value" joined by AND in an expression buffer.
+// The value of the variable's condition; empty without one.
+QString expressionValue(const QString& buffer, const QString& variable);
+// Replaces the variable's condition or appends it with " AND ".
+void setExpressionCondition(QString& buffer, const QString& variable, const QString& value);
+// Removes the variable's condition with the word that joins it.
+void removeExpressionCondition(QString& buffer, const QString& variable);
+// The three-state cycle: no condition, "True", "False", no condition; a
+// value that is neither true nor false goes to "True".
+QString nextBooleanValue(const QString& buffer, const QString& variable);
 
 // Throws OdError 122 for a null drawing; null when the first refresh fails.
 odqLayerPropertyManager* createLayerPropertyManager(OdRxObject* database, QObject* parent);

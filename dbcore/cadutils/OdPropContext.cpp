@@ -178,11 +178,18 @@ OdString OdPropContext::alignmentText(int flags)
 OdPropContext& OdPropContext::setAlignment(int flags) { return attr(OD_T("alignment"), alignmentText(flags)); }
 OdPropContext& OdPropContext::setLabelAlignment(int flags) { return attr(OD_T("label_align"), alignmentText(flags)); }
 OdPropContext& OdPropContext::setButtonText(const OdString& text) { return attr(OD_T("ButtonText"), text); }
+OdPropContext& OdPropContext::setVisible(bool shown) { return attr(OD_T("Hidden"), boolText(!shown)); }
+
 OdPropContext& OdPropContext::setMerge(bool flag) { return attr(OD_T("Merge"), boolText(flag)); }
 
 OdPropContext& OdPropContext::setSubEntPath(const OdDbFullSubentPath& path)
 {
   return attr(OD_T("SubEntPath"), subEntPathText(path));
+}
+
+OdPropContext& OdPropContext::setSubEntPath(const OdDbObjectIdArray& ids, int type, int index)
+{
+  return setSubEntPath(OdDbFullSubentPath(ids, OdDbSubentId(OdDb::SubentType(type), OdGsMarker(index))));
 }
 
 OdString OdPropContext::subEntPathText(const OdDbFullSubentPath& path)

@@ -22,6 +22,7 @@
 #include "OdSharedPtr.h"
 #include "OdString.h"
 #include "OdVariant.h"
+#include "OdDbObjectId.h"
 
 #include <list>
 
@@ -67,6 +68,8 @@ public:
   OdPropContext& setDisabled();
   // Enabled="true" or "false".
   OdPropContext& setEnabled(bool enabled);
+  // Hidden="true" when not shown, else "false".
+  OdPropContext& setVisible(bool shown);
   OdPropContext& setImageSize(int size);
   OdPropContext& setImageHeight(int height);
   OdPropContext& setImageWidth(int width);
@@ -84,6 +87,8 @@ public:
   // SubEntPath: the handles joined by ",", "_", the type, "_", the index;
   // empty for a path without objects.
   OdPropContext& setSubEntPath(const OdDbFullSubentPath& path);
+  // The same from the path's parts.
+  OdPropContext& setSubEntPath(const OdDbObjectIdArray& ids, int type, int index);
 
   // "&", the double quote, the apostrophe, "<" and ">" as entities.
   static OdString escapeXml(const OdString& text);

@@ -10,6 +10,7 @@
 #include "OdRxDynamicLinker.h"
 #include "OdRxObjectImpl.h"
 #include "OdUnitsFormatter.h"
+#include "OdLyLayerFilter.h"
 
 #include <QDebug>
 #include <QDir>
@@ -740,10 +741,12 @@ void odDbInitServicesClasses()
   initClass<OdDbHostAppServices>();
   initClass<OdDbHostAppServices2>();
   initClass<ExHostAppServices>();
+  odlyInitLayerFilterClasses();
 }
 
 void odDbUninitServicesClasses()
 {
+  odlyUninitLayerFilterClasses();
   uninitClass<ExHostAppServices>();
   uninitClass<OdDbHostAppServices2>();
   uninitClass<OdDbHostAppServices>();

@@ -29,6 +29,8 @@ public:
   void setFlagBits(OdUInt8 flagBits);
   bool isBackwards() const { return (flagBits() & 2) != 0; }
   bool isUpsideDown() const { return (flagBits() & 4) != 0; }
+  void setIsBackwards(bool backwards) { setFlagBits(OdUInt8(backwards ? flagBits() | 2 : flagBits() & ~2)); }
+  void setIsUpsideDown(bool upsideDown) { setFlagBits(OdUInt8(upsideDown ? flagBits() | 4 : flagBits() & ~4)); }
   double priorSize() const;
   void setPriorSize(double size);
   OdString fileName() const;

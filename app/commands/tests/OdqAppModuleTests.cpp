@@ -55,18 +55,12 @@ TEST_F(CommandsTest, theThirtyCommandsInMemberOrderWithTheirNamesAndFlags)
   ASSERT_TRUE(createAppModule());
 }
 
-TEST_F(CommandsTest, toolsOfLaterPartsSaySoAndEndCancelled)
+TEST_F(CommandsTest, toolsWithoutWhatTheyNeedSaySo)
 {
   run("qnew");
-  const struct { const char* command; const char* line; } cases[] = {
-    {"text_styles", "The text style tool is not available yet."},
-  };
-  for (const auto& c : cases) {
-    clearLines();
-    run(c.command);
-    EXPECT_TRUE(printed(c.line)) << c.command;
-    EXPECT_TRUE(printed("*Cancel*")) << c.command << ": " << lines().join("|").toStdString();
-  }
+  clearLines();
+  run("text_styles");
+  EXPECT_TRUE(printed("Property Services not available!")) << lines().join("|").toStdString();
   clearLines();
   run("layer");
   EXPECT_TRUE(printed("The layer dock is not available.")) << "no main window";

@@ -12,11 +12,16 @@
 #include "IqPropControl.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnCatalogFiles.h"
+#include "odqTextStyleManager.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLinetypeTable.h"
+#include "OdDbTextStyleTable.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -61,7 +66,12 @@ protected:
     for (QTreeView* view : dialog->findChildren<QTreeView*>())
       if (auto* grid = qobject_cast<OdqGridProxyModel*>(view->model()))
         return grid->propertyModel();
-    return nullptr;
+    // A page without a grid: its own model.
+    for (QTreeView* view : dialog->findChildren<QTreeView*>())
+      if (auto* model = qobject_cast<OdqPropertyModel*>(view->model()))
+        return model;
+    const QList<OdqPropertyModel*> models = dialog->findChildren<OdqPropertyModel*>();
+    return models.isEmpty() ? nullptr : models.first();
   }
   // The row key of a linetype name in the page's grid.
   static QString rowOf(OdqPropertyModel* model, const QString& name)
@@ -118,6 +128,57 @@ TEST_F(CommandDialogsTest, TheRowMadeCurrentBecomesTheLayersLinetype)
   EXPECT_EQ(layerLinetype(), QStringLiteral("HEDGE"));
 }
 
+TEST_F(CommandDialogsTest, TheLinetypeSelectedOnOkIsHandedBack)
+{
+  withDialogs();
+  int answer = 1;
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
+    OdqPropertyModel* model = pageModel(dialog);
+    if (!model)
+      return 0;
+    model->sendToSource(rowOf(model, QStringLiteral("PATH_EDGE")), QStringLiteral("<setCurrent>"));
+    return answer;
+  });
+  run("linetypes");
+  EXPECT_EQ(m_console->commandResult(), QStringLiteral("PATH_EDGE")) << lines().join("|").toStdString();
+  EXPECT_EQ(layerLinetype(), QStringLiteral("Continuous")) << "selecting is not activating";
+  m_console->resetCommandResult();
+  answer = 0;
+  run("linetypes");
+  EXPECT_TRUE(m_console->commandResult().isEmpty()) << "nothing is handed back without Ok";
+}
+
+TEST_F(CommandDialogsTest, TextStylesSetsTheSelectedStyleCurrentOnlyWithItsButton)
+{
+  withDialogs();
+  OdDbObjectId labels;
+  {
+    OdDbTextStyleTablePtr table = pDb->getTextStyleTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::createObject();
+    style->setName(OD_T("Labels"));
+    labels = table->add(style);
+  }
+  const OdDbObjectId standard = pDb->getTEXTSTYLE();
+  auto press = [](const char* button) {
+    QTimer::singleShot(0, [button] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* b = top->findChild<QPushButton*>(QLatin1String(button)))
+          if (b->isVisible())
+            b->click();
+    });
+  };
+  textStyleSelection() = TextStyleSelection();
+  textStyleSelection().selectedTextStyleName = OD_T("Labels");
+  press("Cancel");
+  run("text_styles");
+  EXPECT_EQ(pDb->getTEXTSTYLE(), standard) << lines().join("|").toStdString();
+  EXPECT_TRUE(textStyleSelection().openTextStyleDialogId.isEmpty());
+  press("SetCurrentStyle");
+  run("text_styles");
+  EXPECT_EQ(pDb->getTEXTSTYLE(), labels) << lines().join("|").toStdString();
+  textStyleSelection() = TextStyleSelection();
+}
+
 TEST_F(CommandDialogsTest, DeleteKeepsTheBuiltInAndTheCurrentLinetypes)
 {
   withDialogs();
@@ -164,13 +225,13 @@ TEST_F(CommandDialogsTest, TheImportDialogLoadsTheRowsChosenFromAFileOfAFolder)
       return 0;
     for (QTreeWidget* tree : dialog->findChildren<QTreeWidget*>())
       trees << tree->objectName();
-    model->sendToSource(QStringLiteral("Dialog/Files/TreeView/SystemFiles/File.0"), QStringLiteral("<setCurrent>"));
-    model->sendToSource(QStringLiteral("Dialog/LineStyles/FileLineTypes/Row.1/Selected"), QStringLiteral("true"));
+    model->sendToSource(QStringLiteral("Dialog/Files/TreeView/SystemFiles/0"), QStringLiteral("<setCurrent>"));
+    model->sendToSource(QStringLiteral("Dialog/LineStyles/FileLineTypes/Row.1"), QStringLiteral("<setCurrent>"));
     return 1;
   });
   // The dialog path (a typed "linetypesload" takes its words instead).
   EXPECT_EQ(odqLinetypeImportDialog(pDb), QString());
-  EXPECT_TRUE(trees.contains(QStringLiteral("Dialog/Files/TreeView/SystemFiles"))) << trees.join("|").toStdString();
+  EXPECT_TRUE(trees.contains(QStringLiteral("Dialog/Files/TreeView"))) << trees.join("|").toStdString();
   EXPECT_TRUE(hasLinetype(OD_T("FENCE"))) << lines().join("|").toStdString();
   EXPECT_FALSE(hasLinetype(OD_T("BORDER"))) << "only the chosen rows";
 
@@ -178,8 +239,8 @@ TEST_F(CommandDialogsTest, TheImportDialogLoadsTheRowsChosenFromAFileOfAFolder)
   OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
     if (OdqPropertyModel* model = pageModel(dialog))
     {
-      model->sendToSource(QStringLiteral("Dialog/Files/TreeView/SystemFiles/File.0"), QStringLiteral("<setCurrent>"));
-      model->sendToSource(QStringLiteral("Dialog/LineStyles/FileLineTypes/Row.0/Selected"), QStringLiteral("true"));
+      model->sendToSource(QStringLiteral("Dialog/Files/TreeView/SystemFiles/0"), QStringLiteral("<setCurrent>"));
+      model->sendToSource(QStringLiteral("Dialog/LineStyles/FileLineTypes/Row.0"), QStringLiteral("<setCurrent>"));
     }
     return 0;
   });
@@ -250,30 +311,26 @@ TEST_F(CommandDialogsTest, ThePatternDialogChoosesAFileAndOneOfItsPatterns)
   app()->settings().setValue("project_manager/vars/templatesFolder", system);
   const QString file = kvn::testing::writeFile(QDir(system).filePath(QStringLiteral("garden.pat")),
                                                "*GRAVEL,Gravel\n0, 0,0, .1,.1, .05,-.05\n*DECK,Timber deck\n0, 0,0, 0,.2\n");
-  QString description;
-  QString previewShown;
   OdStaticRxObject<ExHostAppServices> services;
   kvnCommandsTestApplication::services() = &services;
+  QStringList shown;
   OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
-    OdqPropertyModel* model = pageModel(dialog);
-    if (!model)
-      return 0;
-    model->sendToSource(QStringLiteral("Dialog/Files/TreeView/SystemFiles/File.0"), QStringLiteral("<setCurrent>"));
-    model->sendToSource(QStringLiteral("PatternDesc/Row.1"), QStringLiteral("<setCurrent>"));
-    QVariant value;
-    model->xml().findVariable(QStringLiteral("Description"), value);
-    description = value.toString();
-    QVariant image;
-    model->xml().findVariable(QStringLiteral("PatternImage"), image);
-    previewShown = image.toString();
+    // The user picks the second pattern of the file in the tree.
+    for (QTreeWidget* tree : dialog->findChildren<QTreeWidget*>())
+    {
+      const QList<QTreeWidgetItem*> items = tree->findItems(QStringLiteral("DECK"), Qt::MatchRecursive);
+      for (QTreeWidgetItem* item : tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive))
+        shown << item->text(0);
+      if (!items.isEmpty())
+        tree->setCurrentItem(items.first());
+    }
     return 1;
   });
   QString chosenFile, chosenName;
   EXPECT_TRUE(odqPatternImportDialog(chosenFile, chosenName));
   EXPECT_EQ(chosenFile, file);
-  EXPECT_EQ(chosenName, QStringLiteral("DECK"));
-  EXPECT_EQ(description, QStringLiteral("Timber deck"));
-  EXPECT_EQ(previewShown, file + QStringLiteral("_[DECK]_128.jpg")) << "the chosen pattern's picture";
+  EXPECT_EQ(chosenName, QStringLiteral("DECK")) << shown.join("|").toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("GRAVEL"))) << shown.join("|").toStdString();
   kvnCommandsTestApplication::services() = nullptr;
 
   OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog*) { return 0; });

@@ -147,6 +147,17 @@ TEST_F(ImportTest, aTypedPatternIsImportedAndItsFileCopiedIntoTheFolders)
   EXPECT_EQ(app()->settings().value("LastImportedPattern").toString(), QString("GRAVEL"));
   EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath("system/garden.pat")));
   EXPECT_TRUE(QFileInfo::exists(projects.m_root + "/Templates/garden.pat"));
+
+  // Registered already: nothing again, and the setting keeps the empty value set at the start.
+  run(QString("patternsload %1 gravel").arg(file));
+  EXPECT_TRUE(app()->settings().value("LastImportedPattern").toString().isEmpty());
+  // A definition that cannot be drawn is listed but not registered.
+  const QString bad = kvn::testing::writeFile(QDir(dir.path()).filePath("mine/flat.pat"), "*FLAT,Flat\n0, 0,0, 1,0, .5,-.5\n");
+  run(QString("patternsload %1 flat").arg(bad));
+  EXPECT_TRUE(printed("cannot be drawn")) << lines().join("|").toStdString();
+  EXPECT_NE(OdHatchPatternManager::instance().retrievePattern(OdDbHatch::kCustomDefined, OD_T("FLAT"), measurement,
+                                                              pattern),
+            eOk);
 }
 
 TEST_F(ImportTest, aTypedLinetypeIsLoadedIntoTheDrawing)
@@ -203,6 +214,66 @@ TEST_F(ImportTest, aPatternPreviewIsDrawnOnceAndLoadedAfterwards)
   EXPECT_TRUE(patternPreviewImage(file, "GRAVEL", 48).isEmpty());
   kvnCommandsTestApplication::services() = nullptr;
   EXPECT_TRUE(patternPreviewImage(file, "GRAVEL", 16).isEmpty()) << "no host services";
+}
+
+} // namespace
+
+namespace {
+
+TEST(OdqPatternFiles, patternsThatCannotBeDrawnAreListedButRefused)
+{
+  QString many = QStringLiteral("0, 0,0, 0,1");
+  for (int i = 0; i <= kOdqPatternMaxDashes; ++i)
+    many += QStringLiteral(", .1");
+  const QByteArray text = ("*GOOD,Fine\n45, 0,0, 0,.5, .25,-.25\n"
+                           "*NAN,Not a number\n0, 0,0, 0,nan\n"
+                           "*HUGE,Too large\n0, 0,0, 0,1e999\n"
+                           "*FLAT,No distance apart\n0, 0,0, 1,0, .5,-.5\n"
+                           "*SOLIDFLAT,Continuous lines\n0, 0,0, 1,0\n"
+                           "*MANY,Too many dashes\n" +
+                           many + "\n")
+                            .toUtf8();
+  OdqPatternFile file;
+  ASSERT_TRUE(odqParsePatternFile(text, file));
+  EXPECT_EQ(file.names, QStringList({"GOOD", "NAN", "HUGE", "FLAT", "SOLIDFLAT", "MANY"})) << "every one is listed";
+  const QStringList reasons = {"", "not finite", "not finite", "no distance apart", "", "more than 256 dashes"};
+  ASSERT_EQ(file.faults.size(), reasons.size());
+  for (int i = 0; i < reasons.size(); ++i)
+  {
+    if (reasons.at(i).isEmpty())
+      EXPECT_TRUE(file.faults.at(i).isEmpty()) << file.names.at(i).toStdString();
+    else
+      EXPECT_TRUE(file.faults.at(i).contains(reasons.at(i))) << file.faults.at(i).toStdString();
+  }
+  QTemporaryDir dir;
+  const QString path = kvn::testing::writeFile(QDir(dir.path()).filePath("bad.pat"), text);
+  OdHatchPattern pattern;
+  QString error;
+  EXPECT_TRUE(readPatternByName(path, "GOOD", pattern, &error)) << error.toStdString();
+  for (const char* name : {"NAN", "HUGE", "FLAT", "MANY"})
+  {
+    EXPECT_FALSE(readPatternByName(path, name, pattern, &error)) << name;
+    EXPECT_TRUE(error.contains("cannot be drawn")) << error.toStdString();
+    EXPECT_TRUE(patternPreviewImage(path, name, 64).isEmpty()) << name;
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"bad.pat"}) << "no preview file for them";
+}
+
+TEST_F(ImportTest, aNameThatWouldLeadElsewhereGetsNoPreviewFile)
+{
+  OdStaticRxObject<ExHostAppServices> services;
+  kvnCommandsTestApplication::services() = &services;
+  const QString sub = QDir(dir.path()).filePath("sub");
+  QDir().mkpath(sub);
+  const QString path = kvn::testing::writeFile(QDir(sub).filePath("x.pat"),
+                                               "*OK,fine\n0, 0,0, 0,1\n*A\x01" "B,control\n0, 0,0, 0,1\n"
+                                               "*../ESCAPE,parent\n0, 0,0, 0,1\n*A/B,slash\n0, 0,0, 0,1\n");
+  EXPECT_FALSE(patternPreviewImage(path, "OK", 64).isEmpty()) << "a plain name is drawn";
+  for (const QString& name : {QString("A\x01" "B"), QString("../ESCAPE"), QString("A/B")})
+    EXPECT_TRUE(patternPreviewImage(path, name, 64).isEmpty()) << name.toStdString();
+  EXPECT_EQ(QDir(sub).entryList(QDir::Files), QStringList({"x.pat", "x.pat_[OK]_64.jpg"}));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+  kvnCommandsTestApplication::services() = nullptr;
 }
 
 } // namespace

@@ -385,7 +385,8 @@ TEST_F(LayerManagerTest, FiltersChooseTheCurrentFilterAndInvertTheGrid)
                                            "Name=\"All\" Type=\"string\" Image=\":/data/images/layer/layer_filter.png\" "
                                            "IsCurrent=\"true\" />")));
   EXPECT_TRUE(text.contains(QStringLiteral("Name=\"FilterProperties\" Type=\"category\" expandable=\"false\" "
-                                           "layout=\"horizontal\" VisibleName=\"\" Hidden=\"true\"")));
+                                           "layout=\"horizontal\" VisibleName=\"Edit Properties Filter\" Hidden=\"false\"")))
+    << "the root is a property filter";
   EXPECT_FALSE(set(QStringLiteral("Filters/Tree/All"), QStringLiteral("<setCurrent>"))) << "already current";
 
   OdLyLayerFilterManagerPtr pFilters = odlyGetLayerFilterManager(m_pDb);
@@ -411,7 +412,6 @@ TEST_F(LayerManagerTest, FiltersChooseTheCurrentFilterAndInvertTheGrid)
   EXPECT_EQ(rows(), 0) << "inverted with a filter that passes everything";
   ASSERT_TRUE(set(QStringLiteral("LayersOperations/InvertFilter")));
   EXPECT_EQ(rows(), 3);
-  EXPECT_FALSE(set(QStringLiteral("LayersOperations/AddLayersFilter"))) << "filter editing comes later";
 }
 
 TEST_F(LayerManagerTest, ARowActivatedBecomesTheSelectedLayer)

@@ -144,7 +144,7 @@ TEST(OdPropContext, AttributeWriters)
       .setMinWidth(10)
       .setLayout(1)
       .setSubEntPath(OdDbFullSubentPath(noIds, OdDbSubentId()));
-    root.addChild(OD_T("F")).setLayout(0).setLayout(2).setLayout(-1);
+    root.addChild(OD_T("F")).setLayout(0).setLayout(2).setLayout(-1).setVisible(false).setVisible(true);
     return true;
   });
   EXPECT_EQ(xml,
@@ -152,7 +152,8 @@ TEST(OdPropContext, AttributeWriters)
             "fixedheight=\"false\" fixedwidth=\"true\" fixedsize=\"false\" Enabled=\"false\" image_size=\"16\" "
             "ImageHeight=\"-5\" ImageWidth=\"20\" maxwidth=\"300\" minwidth=\"10\" layout=\"horizontal\" "
             "SubEntPath=\"\" />\r\n"
-            "  <Property Path=\"Entity\" Name=\"F\" layout=\"vertical\" layout=\"vertical\" layout=\"vertical\" />\r\n");
+            "  <Property Path=\"Entity\" Name=\"F\" layout=\"vertical\" layout=\"vertical\" layout=\"vertical\" "
+            "Hidden=\"true\" Hidden=\"false\" />\r\n");
 }
 
 TEST(OdPropContext, AlignmentButtonAndMergeSetters)
@@ -257,6 +258,14 @@ TEST_F(OdPropSourceDb, SubEntPathText)
   const std::string expected = utf8(m_pDb->getModelSpaceId().getHandle().ascii()) + "," +
                                utf8(m_id.getHandle().ascii()) + "_2_7";
   EXPECT_EQ(utf8(OdPropContext::subEntPathText(path)), expected);
+  OdString parts;
+  makeSource([&ids](OdPropContext& root) {
+    root.addChild(OD_T("Edge")).setSubEntPath(ids, OdDb::kEdgeSubentType, 7);
+    root.addChild(OD_T("None")).setSubEntPath(OdDbObjectIdArray(), 0, 0);
+    return true;
+  })->getPropertyValuesXml(parts);
+  EXPECT_EQ(utf8(parts), "  <Property Path=\"Entity\" Name=\"Edge\" SubEntPath=\"" + expected +
+                           "\" />\r\n  <Property Path=\"Entity\" Name=\"None\" SubEntPath=\"\" />\r\n");
 
   // The property system reads back the text a source wrote.
   OdString xml;

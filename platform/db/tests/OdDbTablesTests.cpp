@@ -254,3 +254,17 @@ TEST_F(DbTest, TheCurrentUcsIsNamedByItsRecordWhileItIsStillThatRecord)
   ASSERT_EQ(m_pDb->setCurrentUCS(OdGePoint3d(5, 5, 5), OdGeVector3d(0, 1, 0), OdGeVector3d(-1, 0, 0)), eOk);
   EXPECT_TRUE(m_pDb->getUCSNAME().isNull()) << "an unnamed UCS, even at the record's place";
 }
+
+TEST_F(DbTest, TextStyleBackwardsAndUpsideDownSetTheirOwnFlagBits)
+{
+  OdDbTextStyleTableRecordPtr pStyle = OdDbTextStyleTableRecord::createObject();
+  pStyle->setFlagBits(0x41);
+  pStyle->setIsBackwards(true);
+  EXPECT_EQ(pStyle->flagBits(), 0x43);
+  pStyle->setIsUpsideDown(true);
+  EXPECT_TRUE(pStyle->isBackwards() && pStyle->isUpsideDown());
+  pStyle->setIsBackwards(false);
+  EXPECT_EQ(pStyle->flagBits(), 0x45);
+  pStyle->setIsUpsideDown(false);
+  EXPECT_EQ(pStyle->flagBits(), 0x41);
+}

@@ -96,11 +96,20 @@ QString decodeText(const QByteArray& bytes)
   return QTextCodec::codecForName("windows-1252")->toUnicode(bytes);
 }
 
-double number(const QString& field)
+// A field as a number; an empty one is 0. pBad is set for text that is no
+// finite number.
+double number(const QString& field, bool* pBad = nullptr)
 {
+  const QString text = field.trimmed();
+  if (text.isEmpty())
+    return 0.0;
   bool ok = false;
-  const double value = field.trimmed().toDouble(&ok);
-  return ok && std::isfinite(value) ? value : 0.0;
+  const double value = text.toDouble(&ok);
+  if (ok && std::isfinite(value))
+    return value;
+  if (pBad)
+    *pBad = true;
+  return 0.0;
 }
 
 } // namespace
@@ -165,6 +174,7 @@ bool odqParsePatternFile(const QByteArray& bytes, OdqPatternFile& file)
       file.names.append(parts.at(0).toUpper());
       file.descriptions.append(parts.size() > 1 ? parts.at(1) : QString());
       file.patterns.append(OdHatchPattern());
+      file.faults.append(QString());
       continue;
     }
     if (line.startsWith(QLatin1Char(';')) || !line.contains(QLatin1Char(',')) || file.patterns.isEmpty())
@@ -173,11 +183,19 @@ bool odqParsePatternFile(const QByteArray& bytes, OdqPatternFile& file)
     if (fields.size() <= 4)
       continue;
     OdHatchPatternLine patternLine;
-    patternLine.m_dLineAngle = number(fields.at(0)) * M_PI / 180.0;
-    patternLine.m_basePoint.set(number(fields.at(1)), number(fields.at(2)));
-    patternLine.m_patternOffset.set(number(fields.at(3)), fields.size() > 4 ? number(fields.at(4)) : 0.0);
+    bool bad = false;
+    patternLine.m_dLineAngle = number(fields.at(0), &bad) * M_PI / 180.0;
+    patternLine.m_basePoint.set(number(fields.at(1), &bad), number(fields.at(2), &bad));
+    patternLine.m_patternOffset.set(number(fields.at(3), &bad), fields.size() > 4 ? number(fields.at(4), &bad) : 0.0);
     for (int i = 5; i < fields.size() && i - 5 < kOdqPatternMaxDashes; ++i)
-      patternLine.m_dashes.append(number(fields.at(i)));
+      patternLine.m_dashes.append(number(fields.at(i), &bad));
+    QString& fault = file.faults.last();
+    if (fault.isEmpty() && bad)
+      fault = tr("a number is not finite");
+    else if (fault.isEmpty() && fields.size() - 5 > kOdqPatternMaxDashes)
+      fault = tr("a line has more than %1 dashes").arg(kOdqPatternMaxDashes);
+    else if (fault.isEmpty() && patternLine.m_patternOffset.y == 0.0 && !patternLine.m_dashes.isEmpty())
+      fault = tr("dashed lines are no distance apart");
     file.patterns.last().append(patternLine);
   }
   return !file.names.isEmpty();
@@ -197,9 +215,12 @@ bool readPatternFile(const QString& path, QStringList& names, QStringList& descr
 
 bool readPatternByName(const QString& path, const QString& name, OdHatchPattern& pattern, QString* error)
 {
-  QStringList names, descriptions;
-  QList<OdHatchPattern> patterns;
-  if (!readPatternFile(path, names, descriptions, patterns)) {
+  QByteArray bytes;
+  OdqPatternFile file;
+  const bool read = readCapped(path, bytes) && odqParsePatternFile(bytes, file);
+  const QStringList& names = file.names;
+  const QList<OdHatchPattern>& patterns = file.patterns;
+  if (!read) {
     if (error)
       *error = tr("\"%1\" is not a pattern file that can be read").arg(path);
     return false;
@@ -213,6 +234,11 @@ bool readPatternByName(const QString& path, const QString& name, OdHatchPattern&
   if (patterns.at(at).isEmpty()) {
     if (error)
       *error = tr("the pattern \"%1\" of \"%2\" has no lines").arg(name, path);
+    return false;
+  }
+  if (!file.faults.at(at).isEmpty()) {
+    if (error)
+      *error = tr("the pattern \"%1\" of \"%2\" cannot be drawn: %3").arg(name, path, file.faults.at(at));
     return false;
   }
   pattern = patterns.at(at);
@@ -239,6 +265,12 @@ QPixmap renderDrawingImage(OdDbDatabase* pDb, int size)
 
 QString patternPreviewImage(const QString& patternFile, const QString& patternName, int size)
 {
+  // The name is part of the cache file's name: none that could lead elsewhere.
+  for (const QChar c : patternName)
+    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+      return QString();
+  if (patternName.contains(QLatin1String("..")) || patternName.isEmpty())
+    return QString();
   const QString preview = QStringLiteral("%1_[%2]_%3.jpg").arg(patternFile, patternName).arg(size);
   const QImage cached(preview);
   if (!cached.isNull() && cached.width() == size)

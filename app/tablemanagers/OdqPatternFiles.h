@@ -39,29 +39,20 @@ struct OdqPatternFile
   QStringList names;
   QStringList descriptions;
   QList<OdHatchPattern> patterns;
+  // Why each pattern cannot be drawn (a number that is not finite, dashes
+  // on lines no distance apart, too many dashes); empty when it can.
+  QStringList faults;
 };
 // True when at least one pattern header was read.
 bool odqParsePatternFile(const QByteArray& bytes, OdqPatternFile& file);
 bool readPatternFile(const QString& path, QStringList& names, QStringList& descriptions,
                      QList<OdHatchPattern>& patterns);
 // The pattern of exactly that name; false when there is none, and false with
-// a message when its header has no lines.
+// a message when its header has no lines or it cannot be drawn.
 bool readPatternByName(const QString& path, const QString& name, OdHatchPattern& pattern, QString* error = nullptr);
 bool readPatternNames(const QString& path, QStringList& names, QStringList& descriptions);
 
 class OdDbDatabase;
-// The dialog path of "linetypesload": the ".lin" files of the system and
-// project folders, the rows of the chosen file, and on OK the selected rows
-// loaded into the drawing. Answers a message for the console, empty when
-// there is none; throws when the project manager, the property services or
-// the dialog are missing.
-QString odqLinetypeImportDialog(OdDbDatabase* pDb);
-// The dialog path of "patternsload": the ".pat" files of the system and
-// project folders and the chosen file's patterns. On OK, true with the chosen
-// file and pattern name (either may be empty); false when cancelled. Throws
-// as odqLinetypeImportDialog does.
-bool odqPatternImportDialog(QString& file, QString& name);
-
 // A square picture of the drawing's active layout from above, zoomed to its
 // extents, size by size pixels on a white background; an empty picture when
 // the drawing's host services give no bitmap device or the image does not
@@ -69,7 +60,9 @@ bool odqPatternImportDialog(QString& file, QString& name);
 QPixmap renderDrawingImage(OdDbDatabase* pDb, int size);
 // The preview picture of a pattern of a file: "<file>_[<name>]_<size>.jpg"
 // beside the file, drawn once by hatching a square in a scratch drawing and
-// loaded afterwards. Empty when no picture could be made or kept.
+// loaded afterwards. Empty when no picture could be made or kept, and for a
+// name that would take the file elsewhere ("/", "\", "..", control
+// characters): no file is written for it.
 QString patternPreviewImage(const QString& patternFile, const QString& patternName, int size);
 
 #endif
