@@ -1,0 +1,176 @@
+#ifndef OSNAP_MANAGER_H
+#define OSNAP_MANAGER_H
+// The object snap manager of a document view: finds the snap point nearest
+// the cursor among the snap points of the entities under the aperture,
+// draws the snap marker and the remembered centre and insertion points, and
+// lays dashed help lines along the curves the cursor rests on. The host adds
+// it to its view as a drawable and runs snap for each cursor position while
+// a point is tracked. Everything runs on the GUI thread; the query alone runs
+// two parallel loops that share one lock.
+#include "IKvnAddSnapPoint.h"
+
+#include "OdCmEntityColor.h"
+#include "OdDbCurve.h"
+#include "OdDbDatabase.h"
+#include "OdDbEntity.h"
+#include "OdDbSelectionSet.h"
+#include "OdEdInputTracker.h"
+#include "OdGeMatrix3d.h"
+#include "OdGePoint3dArray.h"
+#include "OdGiDrawable.h"
+#include "OdGsSelectionReactor.h"
+#include "OdGsView.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class OdDbBlockTableRecord;
+class QTimer;
+
+// One candidate curve: the entity itself when it is in no database, else its
+// id; and the transform from the curve's coordinates to world coordinates.
+struct CurveRef
+{
+  OdDbEntityPtr entity;
+  OdDbObjectId id;
+  OdGeMatrix3d transform;
+};
+CurveRef makeCurveRef(OdDbEntity* entity, const OdGeMatrix3d& transform = OdGeMatrix3d::kIdentity);
+
+// One remembered point: the entity's id then each block reference holding
+// it, outward; the selection marker it was met with; the point (world).
+struct TrackingPoint
+{
+  OdDbObjectIdArray path;
+  OdGsMarker marker = 0;
+  OdGePoint3d point;
+};
+typedef std::vector<TrackingPoint> TrackingPoints;
+
+class OdBaseSnapManager : public OdGiDrawableImpl<OdGiDrawable>, public OdGsSelectionReactor, public IKvnAddSnapPoint
+{
+public:
+  // Snap mode values of the manager beside the platform's modes 1 to 13.
+  enum
+  {
+    kNoSnap = 0,
+    kNoCandidate = 100
+  };
+
+  OdBaseSnapManager();
+  ~OdBaseSnapManager() override;
+
+  // ---- IKvnAddSnapPoint
+  bool addSnapPointAt(int mode, const OdGePoint3d& point, const OdGePoint3d* pickPoint, OdGsView* view) override;
+  bool addSnapPoint(int mode, const OdGePoint3d& point) override;
+  bool getSnappedPoint(int& mode, OdGePoint3d& point) override;
+  unsigned snapModes() override;
+  void addHelpCurve(const OdSmartPtr<OdDbCurve>& curve) override;
+
+  // ---- the snap query
+  // point is in/out (world); lastPoint may be null. cancelFlag is the
+  // caller's: set, the query ends as soon as it looks. True when the snap
+  // point changed.
+  bool snap(OdGsView* view, OdGePoint3d& point, const OdGePoint3d* lastPoint, bool* trackingChangedOut,
+            bool* cancelFlag);
+  bool snapWithCurves(OdGsView* view, OdGePoint3d& point, const OdGePoint3d* lastPoint, bool* trackingChangedOut,
+                      const std::vector<OdDbEntityPtr>& extraCurves);
+  void setTracker(OdEdInputTracker* tracker);
+  OdEdInputTracker* tracker() const { return m_tracker; }
+  // Empties both tracking lists and removes all help lines.
+  void reset();
+  static int databaseAperture(OdDbDatabase* database);
+
+  // ---- the selection reactor
+  OdUInt32 selected(const OdGiPathNode& pathNode, const OdGiViewport& viewInfo) override;
+  bool selected(const OdGiDrawableDesc& drawableDesc) override;
+
+  // ---- candidates
+  bool evaluateCandidate(int mode, const OdGePoint3d& point);
+  static unsigned snapModeBit(int mode);
+  // The priority of a mode (0 best); 100 for 0, -1 outside the table.
+  static int modePriority(int mode);
+
+  // ---- markers and tracking points
+  virtual OdCmEntityColor snapMarkerColor() const;
+  virtual OdCmEntityColor centerPointColor() const;
+  virtual OdCmEntityColor insertionPointColor() const;
+  virtual bool initTrackingPoints(OdRxObject* database);
+  bool addTrackingPoint(TrackingPoints& list, const TrackingPoint& record);
+  void refreshTrackingPoints();
+  void invalidateTrackingPoints(const TrackingPoints& list);
+  void invalidateSnapMarker(const OdGePoint3d& point);
+  int snapMarkerSize() const;
+  const TrackingPoints& centerPoints() const { return m_centerPoints; }
+  const TrackingPoints& insertionPoints() const { return m_insertionPoints; }
+
+  // ---- the last query
+  int snapMode() const { return m_snapMode; }
+  const OdGePoint3d& snapPoint() const { return m_snapPoint; }
+  double bestDistance() const { return m_bestDistance; }
+  double hitRadius() const { return m_hitRadius; }
+  const std::vector<CurveRef>& candidateCurves() const { return m_candidateCurves; }
+  const OdDbObjectIdArray& blockReferences() const { return m_blockReferences; }
+  const OdGePoint3dArray& pointBuffer() const { return m_pointBuffer; }
+  // Intersection pairs computed by the last query.
+  int intersectionPairs() const { return m_pairCount; }
+  OdDbDatabase* database() const { return m_database.get(); }
+
+protected:
+  bool subWorldDraw(OdGiWorldDraw*) const override { return false; }
+  void subViewportDraw(OdGiViewportDraw* vd) const override;
+
+  void checkEntitySnapPoints(OdDbEntity* entity, const OdGiPathNode& pathNode, unsigned modes, OdGsMarker marker,
+                             const OdGeMatrix3d& M, const OdGeMatrix3d& Minv, const OdGeMatrix3d& worldToEye);
+  void intersectionPass();
+  void collectBlockTrackingPoints(OdDbBlockTableRecord* block, const OdGeMatrix3d& transform, int depth,
+                                  std::vector<OdDbObjectId>& onPath, std::vector<OdDbObjectId>& empty);
+  void invalidateAround(const OdGePoint3d& point, int halfSize);
+  bool cancelled() const { return m_cancelFlag && *m_cancelFlag; }
+
+  // Help lines: the pass after the selection (nothing until they are built).
+  virtual void helpLinePass() {}
+  virtual void readHelpLineSettings() {}
+
+  const OdGePoint3d* m_pickPoint = nullptr;
+  const OdGePoint3d* m_lastPoint = nullptr;
+  OdGePoint3dArray m_pointBuffer;
+  OdEdInputTracker* m_tracker = nullptr;
+  mutable const OdGiViewport* m_drawViewport = nullptr;
+  double m_bestDistance;
+  OdGePoint3d m_snapPoint;
+  int m_snapMode = 0;
+  bool m_trackingChanged = false;
+  bool m_autoHelpLinesOn = true;
+  int m_helpLineTimeout = 1000;
+  double m_hitRadius = 15.0;
+  bool* m_cancelFlag = nullptr;
+  std::vector<CurveRef> m_candidateCurves;
+  OdDbObjectIdArray m_blockReferences;
+  OdGsView* m_view = nullptr;
+  OdGeMatrix3d m_worldToDevice;
+  OdDbDatabasePtr m_database;
+  int m_inputFlags = 0;
+  TrackingPoints m_centerPoints, m_insertionPoints;
+  // The working selection of the query's drawing (its entities are not snapped to).
+  OdDbSelectionSetPtr m_workingSet;
+  int m_pairCount = 0;
+};
+
+class OSnapManager : public OdBaseSnapManager
+{
+public:
+  OSnapManager() = default;
+  ~OSnapManager() override;
+  void setStoredSnapModes(OdUInt32 modes) { m_storedSnapModes = modes; }
+  OdUInt32 storedSnapModes() const { return m_storedSnapModes; }
+
+private:
+  OdUInt32 m_storedSnapModes = 0xFFFFFFFF;
+};
+
+#endif
