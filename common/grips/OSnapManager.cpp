@@ -1,16 +1,25 @@
 #include "OSnapManager.h"
 
 #include "IkvnAppProps.h"
+#include "IkvnApplication.h"
 #include "IkvnConsole.h"
+#include "IkvnViewSystem.h"
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbCircle.h"
+#include "OdDbEllipse.h"
+#include "OdDbLine.h"
+#include "OdDbLinetypeTable.h"
+#include "OdDbLinetypeTableRecord.h"
 #include "OdDbSelectionSet.h"
 #include "OdEdPointTrackerWithSnapInfo.h"
 #include "OdGiWorldDraw.h"
 #include "OdGsViewImpl.h"
 #include "SimplifiedViewportInfo.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -94,16 +103,60 @@ CurveRef makeCurveRef(OdDbEntity* entity, const OdGeMatrix3d& transform)
   return ref;
 }
 
-OdBaseSnapManager::OdBaseSnapManager() : m_bestDistance(std::numeric_limits<double>::max())
+struct OdBaseSnapManager::SaveWatch : public OdDbDatabaseReactor
+{
+  OdBaseSnapManager* manager = nullptr;
+  void beginSave(const OdDbDatabase*, const OdString&) override { manager->helpLinesBeforeSave(); }
+  void saveComplete(const OdDbDatabase*, const OdString&) override { manager->helpLinesAfterSave(); }
+  void abortSave(const OdDbDatabase*) override { manager->helpLinesAfterSave(); }
+  void addRef() override {}
+  void release() override {}
+};
+
+OdBaseSnapManager::OdBaseSnapManager()
+  : m_bestDistance(std::numeric_limits<double>::max()), m_helpLineTimer(new QTimer), m_saveWatch(new SaveWatch)
 {
   std::call_once(g_priorityOnce, buildPriorities);
+  m_saveWatch->manager = this;
+  // The manager owns its timer: it goes with the manager.
+  QObject::connect(m_helpLineTimer.get(), &QTimer::timeout, [this] {
+    try
+    {
+      onHelpLineTimer();
+    }
+    catch (const OdError&)
+    {
+    }
+  });
+  m_helpLineTimer->start(5000);
 }
 
 OdBaseSnapManager::~OdBaseSnapManager()
 {
+  m_helpLineTimer->stop();
+  // Help lines never outlive the manager in the drawing.
+  try
+  {
+    removeAllHelpLines();
+  }
+  catch (const OdError&)
+  {
+  }
+  watchDatabase(nullptr);
   m_database.release();
   m_tracker = nullptr;
   m_drawViewport = nullptr;
+}
+
+void OdBaseSnapManager::watchDatabase(OdDbDatabase* db)
+{
+  if (m_database.get() == db)
+    return;
+  if (!m_database.isNull())
+    m_database->removeReactor(m_saveWatch.get());
+  m_database = db;
+  if (db)
+    db->addReactor(m_saveWatch.get());
 }
 
 OSnapManager::~OSnapManager() = default;
@@ -182,12 +235,26 @@ bool OdBaseSnapManager::evaluateCandidate(int mode, const OdGePoint3d& point)
 
 // ---- the query ----------------------------------------------------------------------------
 
-void OdBaseSnapManager::setTracker(OdEdInputTracker* tracker) { m_tracker = tracker; }
+void OdBaseSnapManager::setTracker(OdEdInputTracker* tracker)
+{
+  m_tracker = tracker;
+  if (IkvnConsole* console = getConsole())
+  {
+    QString name;
+    console->currentCommandName(name, nullptr);
+    if (name != m_lastCommandName)
+    {
+      removeAllHelpLines();
+      m_lastCommandName = name;
+    }
+  }
+}
 
 void OdBaseSnapManager::reset()
 {
   m_centerPoints.clear();
   m_insertionPoints.clear();
+  removeAllHelpLines();
 }
 
 int OdBaseSnapManager::databaseAperture(OdDbDatabase* database)
@@ -226,8 +293,7 @@ bool OdBaseSnapManager::snapWithCurves(OdGsView* view, OdGePoint3d& point, const
   OdDbDatabase* db = context ? OdDbDatabase::cast(context->database()).get() : nullptr;
   if (!db)
     throw OdError(eNotThatKindOfClass);
-  if (db != m_database.get())
-    m_database = db;
+  watchDatabase(db);
   // 4-5
   m_pickPoint = &point;
   m_lastPoint = lastPoint;
@@ -243,6 +309,7 @@ bool OdBaseSnapManager::snapWithCurves(OdGsView* view, OdGePoint3d& point, const
     m_workingSet = console->selectionSetOf(db);
   }
   // 6
+  m_lastSnapTime = now();
   readHelpLineSettings();
   // 7
   const unsigned modes = snapModes();
@@ -290,7 +357,7 @@ bool OdBaseSnapManager::snapWithCurves(OdGsView* view, OdGePoint3d& point, const
     {
       view->select(box, 2, this, OdGsView::kCrossing);
       if (!cancelled())
-        helpLinePass();
+        onHelpLineTimer();
       if (!cancelled() && (modes & intersec) && m_candidateCurves.size() > 1 && m_pointBuffer.empty())
         intersectionPass();
     }
@@ -566,6 +633,7 @@ bool OdBaseSnapManager::initTrackingPoints(OdRxObject* database)
   OdDbDatabase* db = OdDbDatabase::cast(database).get();
   if (!db)
     return false;
+  m_dashedLinetypeId = ensureLinetype(db, OD_T("Dashed"));
   OdDbObjectId spaceId = db->currentSpaceId();
   // A layout with one of its model viewports active walks model space.
   if (spaceId != db->getModelSpaceId() && db->getCVPORT() > 1)
@@ -828,4 +896,252 @@ void OdBaseSnapManager::subViewportDraw(OdGiViewportDraw* vd) const
   crosses(m_insertionPoints, insertionPointColor());
   if (!(oldFlags & 0x80))
     traits.setDrawFlags(oldFlags);
+}
+
+// ---- help lines ---------------------------------------------------------------------------
+
+void OdBaseSnapManager::readHelpLineSettings()
+{
+  IkvnAppProps* props = getAppProps();
+  m_autoHelpLinesOn = props ? props->boolValue(OD_T("Vars/AutoHelpLines"), true) : true;
+  const int timeout = props ? int(props->intValue(OD_T("Vars/AutoHelpLinesTimeout"), 1000)) : 1000;
+  m_helpLineTimeout = std::max(100, timeout);
+  if (m_helpLineTimer->interval() != m_helpLineTimeout)
+    m_helpLineTimer->setInterval(m_helpLineTimeout);
+  if (m_autoHelpLinesOn)
+  {
+    if (!m_helpLineTimer->isActive())
+      m_helpLineTimer->start();
+  }
+  else if (m_helpLineTimer->isActive())
+    m_helpLineTimer->stop();
+}
+
+OdUInt32 OdBaseSnapManager::helpLineKey(const OdDbObjectId& id) { return OdUInt32(OdUInt64(id.getHandle()) & 0xFFFFFFFFu); }
+
+OdDbEntityPtr OdBaseSnapManager::makeHelpLine(const OdDbCurve* source)
+{
+  const double kFull = 359.0;
+  if (const OdDbArc* arc = OdDbArc::cast(source).get())
+  {
+    if (std::fabs(arc->startAngle() - arc->endAngle()) * 180.0 / M_PI >= kFull)
+      return OdDbEntityPtr();
+    OdDbCirclePtr circle = OdDbCircle::createObject();
+    circle->setCenter(arc->center());
+    circle->setRadius(arc->radius());
+    circle->setNormal(arc->normal());
+    return circle;
+  }
+  if (const OdDbEllipse* ellipse = OdDbEllipse::cast(source).get())
+  {
+    if (std::fabs(ellipse->startAngle() - ellipse->endAngle()) * 180.0 / M_PI >= kFull)
+      return OdDbEntityPtr();
+    OdDbEllipsePtr full = OdDbEllipse::createObject();
+    if (full->set(ellipse->center(), ellipse->normal(), ellipse->majorAxis(), ellipse->radiusRatio(), 0.0,
+                  2.0 * M_PI) != eOk)
+      return OdDbEntityPtr();
+    return full;
+  }
+  if (const OdDbLine* line = OdDbLine::cast(source).get())
+  {
+    const OdGeVector3d d = line->endPoint() - line->startPoint();
+    if (d.isZeroLength())
+      return OdDbEntityPtr();
+    const OdGeVector3d u = d.normal();
+    OdDbXlinePtr xline = OdDbXline::createObject();
+    xline->setBasePoint(line->startPoint() - 100.0 * u);
+    xline->setUnitDir(u);
+    return xline;
+  }
+  return OdDbEntityPtr();
+}
+
+void OdBaseSnapManager::onHelpLineTimer()
+{
+  OdDbDatabase* db = m_database.get();
+  if (!m_autoHelpLinesOn || !db)
+  {
+    removeAllHelpLines();
+    if (m_helpLineTimer->isActive())
+      m_helpLineTimer->stop();
+    return;
+  }
+  const qint64 idle = m_lastSnapTime.isValid() ? m_lastSnapTime.msecsTo(now()) : 0;
+  if (idle > std::min<qint64>(2 * qint64(m_helpLineTimeout), 2500))
+  {
+    // Without a console the drawing counts as idle.
+    OdUInt32 state = 0;
+    if (IkvnConsole* console = getConsole())
+      console->commandStateOf(state, db);
+    if (state == 0)
+    {
+      removeAllHelpLines();
+      if (m_helpLineTimer->isActive())
+        m_helpLineTimer->stop();
+      return;
+    }
+  }
+  if (idle <= m_helpLineTimeout)
+    return;
+  const std::vector<CurveRef> curves = m_candidateCurves;
+  for (const CurveRef& ref : curves)
+  {
+    if (ref.id.isNull() || m_helpLines.contains(helpLineKey(ref.id)))
+      continue;
+    OdDbCurvePtr curve = OdDbCurve::cast(ref.id.openObject());
+    if (curve.isNull())
+      continue;
+    OdDbEntityPtr helpLine = makeHelpLine(curve);
+    if (helpLine.isNull())
+      continue;
+    helpLine->setDatabaseDefaults(db);
+    helpLine->setColorIndex(3);
+    addHelpLine(ref.id, helpLine);
+  }
+}
+
+void OdBaseSnapManager::addHelpLine(const OdDbObjectId& sourceId, OdDbEntity* entity)
+{
+  OdDbDatabase* db = m_database.get();
+  if (!db || !entity)
+    return;
+  if (!m_dashedLinetypeId.isValid() || m_dashedLinetypeId.database() != db)
+    m_dashedLinetypeId = ensureLinetype(db, OD_T("Dashed"));
+  OdDbEntityPtr keep(entity);
+  // Construction aids, not edits: no undo record, the modified flag as it was.
+  OdDbUpkeepScope upkeep(db);
+  if (entity->database() != db)
+    entity->setDatabaseDefaults(db);
+  entity->setLinetype(m_dashedLinetypeId);
+  entity->setLinetypeScale(0.03);
+  entity->setColorIndex(3);
+  entity->setVisibility(OdDb::kVisible);
+  const OdUInt32 key = helpLineKey(sourceId);
+  m_helpLines[key] = keep;
+  m_helpLineSources[key] = sourceId;
+  m_helpLineKeys = m_helpLines.keys();
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId id = space->appendOdDbEntity(entity);
+  entity->recordGraphicsModified(true);
+  entity->downgradeOpen();
+  if (IkvnViewSystem* views = getViewSystem())
+  {
+    views->objectAppended(id, 0);
+    views->databaseModified(db);
+  }
+}
+
+void OdBaseSnapManager::removeAllHelpLines()
+{
+  bool erased = false;
+  OdDbDatabase* db = m_database.get();
+  if (db && !m_helpLines.isEmpty())
+  {
+    OdDbUpkeepScope upkeep(db);
+    for (OdUInt32 key : m_helpLineKeys)
+    {
+      OdDbEntityPtr e = m_helpLines.value(key);
+      if (e.isNull() || !e->objectId().isValid() || e->isErased())
+        continue;
+      if (!e->isWriteEnabled())
+        e->upgradeOpen();
+      e->erase(true);
+      e->downgradeOpen();
+      erased = true;
+    }
+  }
+  if (erased)
+    if (IkvnViewSystem* views = getViewSystem())
+      views->databaseModified(db);
+  m_helpLineKeys.clear();
+  m_helpLines.clear();
+  m_helpLineSources.clear();
+}
+
+void OdBaseSnapManager::removeHelpLine(const OdDbObjectId& sourceId)
+{
+  const OdUInt32 key = helpLineKey(sourceId);
+  OdDbEntityPtr e = m_helpLines.value(key);
+  if (!e.isNull() && e->objectId().isValid() && !e->isErased() && m_database.get())
+  {
+    OdDbUpkeepScope upkeep(m_database.get());
+    if (!e->isWriteEnabled())
+      e->upgradeOpen();
+    e->erase(true);
+    e->downgradeOpen();
+  }
+  m_helpLines.remove(key);
+  m_helpLineSources.remove(key);
+  m_helpLineKeys = m_helpLines.keys();
+}
+
+void OdBaseSnapManager::helpLinesBeforeSave()
+{
+  m_sourcesOverSave.clear();
+  for (const OdDbObjectId& id : m_helpLineSources)
+    m_sourcesOverSave.append(id);
+  removeAllHelpLines();
+}
+
+void OdBaseSnapManager::helpLinesAfterSave()
+{
+  const OdDbObjectIdArray sources = m_sourcesOverSave;
+  m_sourcesOverSave.clear();
+  for (const OdDbObjectId& id : sources)
+  {
+    OdDbCurvePtr curve = OdDbCurve::cast(id.openObject());
+    OdDbEntityPtr helpLine = curve.isNull() ? OdDbEntityPtr() : makeHelpLine(curve);
+    if (helpLine.isNull())
+      continue;
+    helpLine->setDatabaseDefaults(m_database.get());
+    addHelpLine(id, helpLine);
+  }
+}
+
+OdDbObjectId OdBaseSnapManager::ensureLinetype(OdDbDatabase* database, const OdString& name)
+{
+  if (!database)
+    return OdDbObjectId();
+  OdDbUpkeepScope upkeep(database);
+  OdDbLinetypeTablePtr table = database->getLinetypeTableId().safeOpenObject(OdDb::kForWrite);
+  if (!table->has(name))
+  {
+    IkvnApplication* app = getApplication();
+    if (app)
+    {
+      const QString fallback = QStringLiteral("%UserProfile%/") + app->fixedAppName() + QStringLiteral("/Templates");
+      const QString folder = app->expandPathVariables(
+        app->applicationSettings()->value(QStringLiteral("project_manager/vars/templatesFolder"), fallback).toString());
+      const QString file = folder + QStringLiteral("/acadiso.lin");
+      if (QFileInfo(file).isFile())
+      {
+        try
+        {
+          database->loadLineTypeFile(name, app->toOdString(file), OdDb::kDltIgnore, OdDb::TextFileEncoding(0));
+        }
+        catch (const OdError&)
+        {
+          // A file the loader refuses gives the made linetype.
+        }
+      }
+    }
+  }
+  if (!table->has(name))
+  {
+    OdDbLinetypeTableRecordPtr record = OdDbLinetypeTableRecord::createObject();
+    OdDbSymbolTableIteratorPtr it = table->newIterator();
+    if (!it->done())
+    {
+      OdDbObjectPtr first = it->getRecord();
+      if (!first.isNull())
+        record->copyFrom(first);
+    }
+    record->setName(name);
+    record->setPatternLength(0.1);
+    record->setNumDashes(2);
+    record->setDashLengthAt(0, 0.2);
+    record->setDashLengthAt(1, -0.2);
+    table->add(record);
+  }
+  return table->getAt(name);
 }

@@ -22,10 +22,12 @@
 #include "OdGsView.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class OdDbBlockTableRecord;
@@ -108,6 +110,28 @@ public:
   const TrackingPoints& centerPoints() const { return m_centerPoints; }
   const TrackingPoints& insertionPoints() const { return m_insertionPoints; }
 
+  // ---- help lines
+  // Run by the timer and after the selection of every query.
+  void onHelpLineTimer();
+  void addHelpLine(const OdDbObjectId& sourceId, OdDbEntity* entity);
+  void removeAllHelpLines();
+  void removeHelpLine(const OdDbObjectId& sourceId);
+  // Finds the linetype, loads it from "acadiso.lin" of the templates folder,
+  // or makes a two-dash one of that name.
+  OdDbObjectId ensureLinetype(OdDbDatabase* database, const OdString& name);
+  // The help line of a source curve: a construction line through a line, the
+  // circle of an arc, the ellipse of an elliptical arc; null for others.
+  static OdDbEntityPtr makeHelpLine(const OdDbCurve* source);
+  // The low 32 bits of the handle.
+  static OdUInt32 helpLineKey(const OdDbObjectId& id);
+  const QMap<OdUInt32, OdDbEntityPtr>& helpLines() const { return m_helpLines; }
+  const QList<OdUInt32>& helpLineKeys() const { return m_helpLineKeys; }
+  QTimer* helpLineTimer() const { return m_helpLineTimer.get(); }
+  bool autoHelpLinesOn() const { return m_autoHelpLinesOn; }
+  int helpLineTimeout() const { return m_helpLineTimeout; }
+  // The clock of the idle test (the system's unless set).
+  void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
   // ---- the last query
   int snapMode() const { return m_snapMode; }
   const OdGePoint3d& snapPoint() const { return m_snapPoint; }
@@ -132,9 +156,13 @@ protected:
   void invalidateAround(const OdGePoint3d& point, int halfSize);
   bool cancelled() const { return m_cancelFlag && *m_cancelFlag; }
 
-  // Help lines: the pass after the selection (nothing until they are built).
-  virtual void helpLinePass() {}
-  virtual void readHelpLineSettings() {}
+  void readHelpLineSettings();
+  QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
+  void watchDatabase(OdDbDatabase* db);
+  // Help lines go before a save and come back after it.
+  void helpLinesBeforeSave();
+  void helpLinesAfterSave();
+  struct SaveWatch;
 
   const OdGePoint3d* m_pickPoint = nullptr;
   const OdGePoint3d* m_lastPoint = nullptr;
@@ -159,6 +187,17 @@ protected:
   // The working selection of the query's drawing (its entities are not snapped to).
   OdDbSelectionSetPtr m_workingSet;
   int m_pairCount = 0;
+
+  QDateTime m_lastSnapTime;
+  std::unique_ptr<QTimer> m_helpLineTimer;
+  QList<OdUInt32> m_helpLineKeys;
+  QMap<OdUInt32, OdDbEntityPtr> m_helpLines;
+  QMap<OdUInt32, OdDbObjectId> m_helpLineSources;
+  OdDbObjectIdArray m_sourcesOverSave;
+  QString m_lastCommandName;
+  OdDbObjectId m_dashedLinetypeId;
+  std::function<QDateTime()> m_clock;
+  std::unique_ptr<SaveWatch> m_saveWatch;
 };
 
 class OSnapManager : public OdBaseSnapManager

@@ -50,6 +50,9 @@ void OdDbDatabaseReactor::objectErased(const OdDbDatabase*, const OdDbObject*, b
 void OdDbDatabaseReactor::headerSysVarWillChange(const OdDbDatabase*, const OdString&) {}
 void OdDbDatabaseReactor::headerSysVarChanged(const OdDbDatabase*, const OdString&) {}
 void OdDbDatabaseReactor::proxyResurrectionCompleted(const OdDbDatabase*, const OdString&, OdDbObjectIdArray&) {}
+void OdDbDatabaseReactor::beginSave(const OdDbDatabase*, const OdString&) {}
+void OdDbDatabaseReactor::saveComplete(const OdDbDatabase*, const OdString&) {}
+void OdDbDatabaseReactor::abortSave(const OdDbDatabase*) {}
 void OdDbDatabaseReactor::goodbye(const OdDbDatabase*) {}
 
 // ---------------------------------------------------------------------------
@@ -306,6 +309,18 @@ void OdDbDatabaseImpl::fireHeaderWillChange(const OdString& name)
 void OdDbDatabaseImpl::fireHeaderChanged(const OdString& name)
 {
   forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->headerSysVarChanged(m_pDb, name); });
+}
+void OdDbDatabaseImpl::fireBeginSave(const OdString& intendedName)
+{
+  forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->beginSave(m_pDb, intendedName); });
+}
+void OdDbDatabaseImpl::fireSaveComplete(const OdString& actualName)
+{
+  forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->saveComplete(m_pDb, actualName); });
+}
+void OdDbDatabaseImpl::fireAbortSave()
+{
+  forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->abortSave(m_pDb); });
 }
 void OdDbDatabaseImpl::fireGoodbye()
 {

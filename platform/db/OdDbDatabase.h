@@ -69,6 +69,9 @@ public:
   virtual void headerSysVarChanged(const OdDbDatabase* pDb, const OdString& name);
   virtual void proxyResurrectionCompleted(const OdDbDatabase* pDb, const OdString& appname,
                                           OdDbObjectIdArray& objects);
+  virtual void beginSave(const OdDbDatabase* pDb, const OdString& intendedName);
+  virtual void saveComplete(const OdDbDatabase* pDb, const OdString& actualName);
+  virtual void abortSave(const OdDbDatabase* pDb);
   virtual void goodbye(const OdDbDatabase* pDb);
 
 protected:

@@ -143,6 +143,9 @@ public:
   void fireErased(const OdDbObject* pObj, bool erased);
   void fireHeaderWillChange(const OdString& name);
   void fireHeaderChanged(const OdString& name);
+  void fireBeginSave(const OdString& intendedName);
+  void fireSaveComplete(const OdString& actualName);
+  void fireAbortSave();
   void fireGoodbye();
 
   // Undo and transactions.

@@ -5,6 +5,8 @@
 #include "OSnapManager.h"
 
 #include "OdDbBlockReference.h"
+#include "OdDbEllipse.h"
+#include "OdDbLinetypeTableRecord.h"
 #include "OdDbBlockTable.h"
 #include "OdDbText.h"
 #include "OdEdPointTrackerWithSnapInfo.h"
@@ -14,6 +16,13 @@
 #include "kvnFakeConsole.h"
 #include "kvnRecordingAppProps.h"
 #include "kvnTestApplication.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <cmath>
 
@@ -675,4 +684,301 @@ TEST_F(SnapTest, MarkersDrawTheShapeOfTheirMode)
   }
   app->unregisterService("kvn.IAppProps", &props);
   EXPECT_EQ(snap().snapMarkerSize(), 5);
+}
+
+// ---- help lines -----------------------------------------------------------------------------
+
+namespace {
+// A console whose running command has a name and whose drawing a state.
+class NamedConsole : public kvnFakeConsole
+{
+public:
+  QString name;
+  OdUInt32 state = 0;
+  QString activeCommandName(OdRxObject*) const override { return name; }
+  OdUInt32 commandBusyState(OdRxObject*) const override { return state; }
+};
+
+OdDbArcPtr arc(double fromDeg, double toDeg)
+{
+  OdDbArcPtr a = OdDbArc::createObject();
+  a->setCenter(OdGePoint3d(1, 2, 0));
+  a->setRadius(3);
+  a->setStartAngle(fromDeg * M_PI / 180.0);
+  a->setEndAngle(toDeg * M_PI / 180.0);
+  return a;
+}
+} // namespace
+
+class HelpLineTest : public SnapTest
+{
+protected:
+  void SetUp() override
+  {
+    SnapTest::SetUp();
+    m_now = QDateTime(QDate(2026, 1, 1), QTime(12, 0));
+    snap().setClock([this] { return m_now; });
+  }
+  void TearDown() override
+  {
+    if (m_propsRegistered)
+      IkvnApplication::instance()->unregisterService("kvn.IAppProps", &m_props);
+    SnapTest::TearDown();
+  }
+  void useProps()
+  {
+    ASSERT_TRUE(IkvnApplication::instance()->registerService("kvn.IAppProps", &m_props));
+    m_propsRegistered = true;
+  }
+  // The cursor rests on the line from t = 0.
+  void restOn(double x, double y)
+  {
+    snap().setClock([this] { return m_now; });
+    snapAt(x, y);
+  }
+  void tickAt(int ms)
+  {
+    const QDateTime start = m_now;
+    m_now = start.addMSecs(ms);
+    snap().onHelpLineTimer();
+    m_now = start;
+  }
+  int liveHelpLines()
+  {
+    int n = 0;
+    OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+      n += it->entity()->isKindOf(OdDbXline::desc()) ? 1 : 0;
+    return n;
+  }
+  QDateTime m_now;
+  kvnRecordingAppProps m_props;
+  bool m_propsRegistered = false;
+};
+
+TEST_F(HelpLineTest, EachSourceCurveGetsItsHelpLine)
+{
+  struct Case
+  {
+    const char* name;
+    OdDbCurvePtr source;
+    const OdRxClass* kind;  // null: none
+  };
+  OdDbEllipsePtr half = OdDbEllipse::createObject();
+  half->set(OdGePoint3d(0, 0, 0), OdGeVector3d::kZAxis, OdGeVector3d(4, 0, 0), 0.5, 0, M_PI);
+  OdDbEllipsePtr whole = OdDbEllipse::createObject();
+  whole->set(OdGePoint3d(0, 0, 0), OdGeVector3d::kZAxis, OdGeVector3d(4, 0, 0), 0.5);
+  OdDbLinePtr l = OdDbLine::createObject();
+  l->setEndPoint(OdGePoint3d(10, 0, 0));
+  const std::vector<Case> cases = {
+    {"arc across 0 degrees", arc(350, 10), OdDbCircle::desc()},
+    {"arc of 359.2 degrees", arc(0.5, 359.7), nullptr},
+    {"short arc across 0 the other way", arc(359.8, 0.2), nullptr},
+    {"arc of 90 degrees", arc(0, 90), OdDbCircle::desc()},
+    {"half ellipse", half, OdDbEllipse::desc()},
+    {"full ellipse", whole, nullptr},
+    {"line", l, OdDbXline::desc()},
+    {"circle", OdDbCircle::createObject(), nullptr},
+    {"construction line", OdDbXline::createObject(), nullptr},
+  };
+  for (const Case& c : cases)
+  {
+    OdDbEntityPtr h = OdBaseSnapManager::makeHelpLine(c.source);
+    EXPECT_EQ(h.isNull(), c.kind == nullptr) << c.name;
+    if (c.kind && !h.isNull())
+    {
+      EXPECT_TRUE(h->isA() == c.kind) << c.name;
+    }
+  }
+  OdDbXlinePtr x = OdBaseSnapManager::makeHelpLine(l);
+  EXPECT_TRUE(near(x->basePoint(), OdGePoint3d(-100, 0, 0)));
+  EXPECT_TRUE(x->unitDir().isEqualTo(OdGeVector3d(1, 0, 0)));
+  OdDbCirclePtr circ = OdBaseSnapManager::makeHelpLine(arc(350, 10));
+  EXPECT_TRUE(near(circ->center(), OdGePoint3d(1, 2, 0)));
+  EXPECT_EQ(circ->radius(), 3);
+  OdDbEllipsePtr e = OdBaseSnapManager::makeHelpLine(half);
+  EXPECT_NEAR(e->endAngle() - e->startAngle(), 2 * M_PI, 1e-9);
+  EXPECT_EQ(e->radiusRatio(), 0.5);
+}
+
+// A resting cursor gets its help line after the timeout, which goes again
+// after twice the timeout (at most 2.5 s) while no command runs.
+TEST_F(HelpLineTest, HelpLinesComeAndGoWithTheIdleTime)
+{
+  useProps();
+  struct Case
+  {
+    int timeout;       // the setting, 0: none
+    int createdAfter;  // ms: none at this, one just after
+    int goneAfter;
+  };
+  const Case cases[] = {{0, 1000, 2000}, {2000, 2000, 2500}, {50, 100, 200}};
+  const OdDbObjectId source = line(OdGePoint3d(20, 50, 0), OdGePoint3d(80, 50, 0));
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.timeout);
+    if (c.timeout)
+      m_props.ints[QStringLiteral("Vars/AutoHelpLinesTimeout")] = c.timeout;
+    m_snap.reset(new OdStaticRxObject<TestSnapManager>());
+    restOn(40, 50.2);
+    EXPECT_EQ(snap().helpLineTimer()->interval(), std::max(100, c.timeout ? c.timeout : 1000));
+    EXPECT_TRUE(snap().helpLineTimer()->isActive());
+    tickAt(c.createdAfter);
+    EXPECT_EQ(liveHelpLines(), 0);
+    tickAt(c.createdAfter + 1);
+    EXPECT_EQ(liveHelpLines(), 1);
+    EXPECT_EQ(snap().helpLines().size(), 1);
+    EXPECT_EQ(snap().helpLineKeys().front(), OdBaseSnapManager::helpLineKey(source));
+    // The same source never gets a second one.
+    tickAt(c.createdAfter + 2);
+    EXPECT_EQ(liveHelpLines(), 1);
+    tickAt(c.goneAfter);
+    EXPECT_EQ(liveHelpLines(), 1);
+    tickAt(c.goneAfter + 1);
+    EXPECT_EQ(liveHelpLines(), 0);
+    EXPECT_FALSE(snap().helpLineTimer()->isActive());
+  }
+}
+
+TEST_F(HelpLineTest, HelpLinesAreDashedConstructionLinesThatAreSnappedTo)
+{
+  line(OdGePoint3d(20, 50, 0), OdGePoint3d(40, 50, 0));
+  restOn(30.5, 50.2);
+  tickAt(1001);
+  ASSERT_EQ(snap().helpLines().size(), 1);
+  OdDbEntityPtr h = snap().helpLines().first();
+  EXPECT_EQ(h->colorIndex(), 3);
+  EXPECT_EQ(h->linetypeScale(), 0.03);
+  OdDbLinetypeTableRecordPtr lt = h->linetypeId().safeOpenObject();
+  EXPECT_EQ(lt->getName(), OdString(OD_T("Dashed")));
+  // Beyond the line's end the help line meets another line.
+  line(OdGePoint3d(60, 40, 0), OdGePoint3d(60, 60, 0));
+  snap().modes = bit(OdDb::kOsModeIntersec);
+  const OdGePoint3d p = snapAt(60.3, 50.3);
+  EXPECT_EQ(snap().snapMode(), OdDb::kOsModeIntersec);
+  EXPECT_TRUE(near(p, OdGePoint3d(60, 50, 0))) << p.x << "," << p.y;
+}
+
+TEST_F(HelpLineTest, HelpLinesGoWhenSwitchedOffOrTheCommandChanges)
+{
+  useProps();
+  line(OdGePoint3d(20, 50, 0), OdGePoint3d(40, 50, 0));
+  restOn(30, 50.2);
+  tickAt(1001);
+  ASSERT_EQ(liveHelpLines(), 1);
+  m_props.values[QStringLiteral("Vars/AutoHelpLines")] = false;
+  restOn(30, 50.2);
+  EXPECT_EQ(liveHelpLines(), 0);
+  EXPECT_FALSE(snap().helpLineTimer()->isActive());
+  m_props.values[QStringLiteral("Vars/AutoHelpLines")] = true;
+
+  NamedConsole console;
+  console.name = QStringLiteral("line");
+  console.state = 1;
+  IkvnApplication* app = IkvnApplication::instance();
+  ASSERT_TRUE(app->registerService("kvn.IConsole", &console));
+  snap().setTracker(nullptr);
+  restOn(30, 50.2);
+  tickAt(1001);
+  ASSERT_EQ(liveHelpLines(), 1);
+  // A running command keeps them however long the cursor rests.
+  tickAt(5000);
+  EXPECT_EQ(liveHelpLines(), 1);
+  snap().setTracker(nullptr);  // same command
+  EXPECT_EQ(liveHelpLines(), 1);
+  console.name = QStringLiteral("circle");
+  snap().setTracker(nullptr);
+  EXPECT_EQ(liveHelpLines(), 0);
+  app->unregisterService("kvn.IConsole", &console);
+}
+
+// Help lines never reach a saved drawing, the undo history or the modified
+// state, and go with the manager.
+TEST_F(HelpLineTest, HelpLinesStayOutOfFilesUndoAndTheModifiedState)
+{
+  line(OdGePoint3d(20, 50, 0), OdGePoint3d(40, 50, 0));
+  const QString file = QDir::temp().filePath(QStringLiteral("kvnHelpLines%1.dwg").arg(QCoreApplication::applicationPid()));
+  m_pDb->writeFile(OdString::fromQString(file));
+  ASSERT_FALSE(m_pDb->isModified());
+  m_pDb->clearUndo();
+  m_pDb->startUndoRecord();
+  restOn(30, 50.2);
+  tickAt(1001);
+  ASSERT_EQ(liveHelpLines(), 1);
+  EXPECT_FALSE(m_pDb->isModified());
+  EXPECT_FALSE(m_pDb->hasUndo());
+
+  m_pDb->writeFile(OdString::fromQString(file));
+  EXPECT_EQ(liveHelpLines(), 1);  // back after the save
+  EXPECT_FALSE(m_pDb->isModified());
+  {
+    OdDbDatabasePtr read = odDbReadDrawing(OdString::fromQString(file), &m_runtime->services());
+    OdDbBlockTableRecordPtr ms = read->getModelSpaceId().safeOpenObject();
+    int xlines = 0, lines = 0;
+    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+    {
+      xlines += it->entity()->isKindOf(OdDbXline::desc()) ? 1 : 0;
+      lines += it->entity()->isKindOf(OdDbLine::desc()) ? 1 : 0;
+    }
+    EXPECT_EQ(xlines, 0);
+    EXPECT_EQ(lines, 1);
+  }
+  QFile::remove(file);
+
+  // The manager takes its help lines and its timer with it.
+  QPointer<QTimer> timer = snap().helpLineTimer();
+  m_snap.reset();
+  EXPECT_TRUE(timer.isNull());
+  EXPECT_EQ(liveHelpLines(), 0);
+  EXPECT_FALSE(m_pDb->isModified());
+  EXPECT_FALSE(m_pDb->hasUndo());
+  m_snap.reset(new OdStaticRxObject<TestSnapManager>());
+}
+
+// "Dashed" from "acadiso.lin" of the templates folder, else made.
+TEST_F(HelpLineTest, TheDashedLinetypeComesFromTheTemplatesFolder)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QSettings* settings = IkvnApplication::instance()->applicationSettings();
+  const QString key = QStringLiteral("project_manager/vars/templatesFolder");
+  const QVariant before = settings->value(key);
+  settings->setValue(key, dir.path());
+  struct Case
+  {
+    const char* name;
+    const char* content;  // null: no file
+    double firstDash;
+  };
+  const Case cases[] = {
+    {"from the file", "*DASHED,Dashed __ __ __\nA,.5,-.25\n", 0.5},
+    {"a file without it", "*CENTER,Center\nA,1.25,-.25,.25,-.25\n", 0.2},
+    {"no file", nullptr, 0.2},
+  };
+  for (const Case& c : cases)
+  {
+    QFile::remove(dir.filePath(QStringLiteral("acadiso.lin")));
+    if (c.content)
+    {
+      QFile f(dir.filePath(QStringLiteral("acadiso.lin")));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.content);
+    }
+    OdDbDatabasePtr db = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    const OdDbObjectId id = snap().ensureLinetype(db, OD_T("Dashed"));
+    ASSERT_TRUE(id.isValid()) << c.name;
+    OdDbLinetypeTableRecordPtr lt = id.safeOpenObject();
+    ASSERT_EQ(lt->numDashes(), 2) << c.name;
+    EXPECT_NEAR(lt->dashLengthAt(0), c.firstDash, 1e-9) << c.name;
+    EXPECT_FALSE(db->isModified()) << c.name;
+    EXPECT_EQ(snap().ensureLinetype(db, OD_T("Dashed")), id);
+  }
+  OdDbLinetypeTableRecordPtr made = snap().ensureLinetype(odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric),
+                                                          OD_T("Dashed")).safeOpenObject();
+  EXPECT_EQ(made->patternLength(), 0.1);
+  EXPECT_NEAR(made->dashLengthAt(1), -0.2, 1e-9);
+  if (before.isValid())
+    settings->setValue(key, before);
+  else
+    settings->remove(key);
 }
