@@ -206,6 +206,12 @@ void OdBaseSnapManager::addHelpCurve(const OdSmartPtr<OdDbCurve>& curve)
 
 // ---- candidates ---------------------------------------------------------------------------
 
+bool OdBaseSnapManager::cannotBeat(int mode) const
+{
+  const int current = modePriority(m_snapMode);
+  return current >= 0 && modePriority(mode) > current;
+}
+
 bool OdBaseSnapManager::evaluateCandidate(int mode, const OdGePoint3d& point)
 {
   const OdGePoint3d a = m_worldToDevice * *m_pickPoint, b = m_worldToDevice * point;
@@ -358,7 +364,8 @@ bool OdBaseSnapManager::snapWithCurves(OdGsView* view, OdGePoint3d& point, const
       view->select(box, 2, this, OdGsView::kCrossing);
       if (!cancelled())
         onHelpLineTimer();
-      if (!cancelled() && (modes & intersec) && m_candidateCurves.size() > 1 && m_pointBuffer.empty())
+      if (!cancelled() && (modes & intersec) && m_candidateCurves.size() > 1 && m_pointBuffer.empty() &&
+          !cannotBeat(OdDb::kOsModeIntersec))
         intersectionPass();
     }
   }
@@ -467,13 +474,20 @@ void OdBaseSnapManager::checkEntitySnapPoints(OdDbEntity* entity, const OdGiPath
     {
       if (!(modes & snapModeBit(mode)))
         continue;
+      // A mode that cannot beat the current candidate is not asked (centres
+      // and insertion points still go to the tracking lists).
+      const bool tracked = mode == OdDb::kOsModeCen || mode == OdDb::kOsModeIns;
+      if (!tracked && cannotBeat(mode))
+        continue;
       m_pointBuffer.clear();
       if (query(mode) != eOk)
       {
         m_pointBuffer.clear();
         continue;
       }
-      const bool tracked = mode == OdDb::kOsModeCen || mode == OdDb::kOsModeIns;
+      const int n = int(m_pointBuffer.size());
+      if (n == 0)
+        continue;
       TrackingPoint record;
       if (tracked)
       {
@@ -481,26 +495,32 @@ void OdBaseSnapManager::checkEntitySnapPoints(OdDbEntity* entity, const OdGiPath
         record.marker = pathNode.selectionMarker();
       }
       TrackingPoints& list = mode == OdDb::kOsModeCen ? m_centerPoints : m_insertionPoints;
-      const int n = int(m_pointBuffer.size());
       OdGePoint3d* points = m_pointBuffer.asArrayPtr();
-#pragma omp parallel for schedule(static) if (n > kParallelPoints)
-      for (int k = 0; k < n; ++k)
-      {
-        if (cancelled())
-          continue;
-        const OdGePoint3d w = M * points[k];
-#pragma omp critical(kvnOsnapLock)
+      auto take = [&](const OdGePoint3d& w) {
+        evaluateCandidate(mode, w);
+        if (tracked)
         {
-          evaluateCandidate(mode, w);
-          if (tracked)
-          {
-            TrackingPoint r = record;
-            r.point = w;
-            addTrackingPoint(list, r);
-            m_trackingChanged = true;
-          }
+          TrackingPoint r = record;
+          r.point = w;
+          addTrackingPoint(list, r);
+          m_trackingChanged = true;
+        }
+      };
+      if (n > kParallelPoints)
+      {
+#pragma omp parallel for schedule(static)
+        for (int k = 0; k < n; ++k)
+        {
+          if (cancelled())
+            continue;
+          const OdGePoint3d w = M * points[k];
+#pragma omp critical(kvnOsnapLock)
+          take(w);
         }
       }
+      else
+        for (int k = 0; k < n && !cancelled(); ++k)
+          take(M * points[k]);
       m_pointBuffer.clear();
     }
     return;
@@ -584,11 +604,7 @@ void OdBaseSnapManager::intersectionPass()
         pairs.emplace_back(i, j);
   m_pairCount = int(pairs.size());
   const int count = int(pairs.size());
-#pragma omp parallel for schedule(static) if (count > kParallelPairs)
-  for (int k = 0; k < count; ++k)
-  {
-    if (cancelled())
-      continue;
+  auto intersect = [&](int k) {
     const int i = pairs[size_t(k)].first, j = pairs[size_t(k)].second;
     const OdGeMatrix3d& Ti = m_candidateCurves[size_t(i)].transform;
     const bool same = Ti.isEqualTo(m_candidateCurves[size_t(j)].transform);
@@ -604,13 +620,32 @@ void OdBaseSnapManager::intersectionPass()
     {
       points.clear();
     }
-#pragma omp critical(kvnOsnapLock)
+    return std::make_pair(same, points);
+  };
+  auto take = [&](int k, bool same, const OdGePoint3dArray& points) {
+    const OdGeMatrix3d& Ti = m_candidateCurves[size_t(pairs[size_t(k)].first)].transform;
+    if (!cancelled())
+      for (const OdGePoint3d& q : points)
+        evaluateCandidate(OdDb::kOsModeIntersec, same ? Ti * q : q);
+  };
+  if (count > kParallelPairs)
+  {
+#pragma omp parallel for schedule(static)
+    for (int k = 0; k < count; ++k)
     {
-      if (!cancelled())
-        for (const OdGePoint3d& q : points)
-          evaluateCandidate(OdDb::kOsModeIntersec, same ? Ti * q : q);
+      if (cancelled())
+        continue;
+      const auto found = intersect(k);
+#pragma omp critical(kvnOsnapLock)
+      take(k, found.first, found.second);
     }
   }
+  else
+    for (int k = 0; k < count && !cancelled(); ++k)
+    {
+      const auto found = intersect(k);
+      take(k, found.first, found.second);
+    }
 }
 
 // ---- tracking points ----------------------------------------------------------------------

@@ -93,6 +93,9 @@ public:
 
   // ---- candidates
   bool evaluateCandidate(int mode, const OdGePoint3d& point);
+  // No candidate of the mode can be taken against the current one (a worse
+  // priority than a tabled current mode).
+  bool cannotBeat(int mode) const;
   static unsigned snapModeBit(int mode);
   // The priority of a mode (0 best); 100 for 0, -1 outside the table.
   static int modePriority(int mode);
@@ -157,7 +160,7 @@ protected:
   bool cancelled() const { return m_cancelFlag && *m_cancelFlag; }
 
   void readHelpLineSettings();
-  QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
+  QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTimeUtc(); }
   void watchDatabase(OdDbDatabase* db);
   // Help lines go before a save and come back after it.
   void helpLinesBeforeSave();
