@@ -263,7 +263,7 @@ BENCHMARK(BM_SnapQuery)->Args({100000, 0, 0})->Args({100000, 1, 0})->Args({10000
   ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BareSelection)->Args({100000, 0})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1})
   ->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_InitTrackingPoints)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_InitTrackingPoints)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)

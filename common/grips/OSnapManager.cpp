@@ -706,8 +706,9 @@ void OdBaseSnapManager::collectBlockTrackingPoints(OdDbBlockTableRecord* block, 
         OdDbEntityPtr entity = it->entity();
         if (entity.isNull())
           continue;
-        if (OdDbBlockReference* ref = OdDbBlockReference::cast(entity).get())
+        if (entity->isKindOf(OdDbBlockReference::desc()))
         {
+          const OdDbBlockReference* ref = static_cast<const OdDbBlockReference*>(entity.get());
           const OdDbObjectId inner = ref->blockTableRecord();
           if (std::find(empty.begin(), empty.end(), inner) != empty.end())
             continue;
@@ -728,7 +729,9 @@ void OdBaseSnapManager::collectBlockTrackingPoints(OdDbBlockTableRecord* block, 
         }
         const OdGePoint3dArray centres = snapPointsOf(entity.get(), OdDb::kOsModeCen);
         const OdGePoint3dArray inserts = snapPointsOf(entity.get(), OdDb::kOsModeIns);
-        result.found = result.found || !centres.isEmpty() || !inserts.isEmpty();
+        if (centres.isEmpty() && inserts.isEmpty())
+          continue;
+        result.found = true;
         TrackingPoint record;
         record.path.append(entity->objectId());
         for (const OdGePoint3d& c : centres)
