@@ -686,6 +686,62 @@ TEST_F(SnapTest, MarkersDrawTheShapeOfTheirMode)
   EXPECT_EQ(snap().snapMarkerSize(), 5);
 }
 
+namespace {
+// A view that keeps the rectangles it is asked to repaint.
+class RecordingView : public OdGsViewImpl
+{
+public:
+  std::vector<OdGsDCRect> rects;
+  void invalidate(const OdGsDCRect& r) override
+  {
+    rects.push_back(r);
+    OdGsViewImpl::invalidate(r);
+  }
+  using OdGsViewImpl::invalidate;
+};
+
+} // namespace
+
+// The queries ask the view to repaint the old and the new marker, the
+// tracking points their crosses.
+TEST_F(SnapTest, RepaintRectanglesSurroundMarkersAndCrosses)
+{
+  line(OdGePoint3d(40, 50, 0), OdGePoint3d(51, 50, 0));
+  circle(OdGePoint3d(20, 20, 0), 1);
+  OdStaticRxObject<RecordingView> v;
+  v.init(m_pDevice.get());
+  v.setUserGiContext(m_pGiContext.get());
+  v.onDeviceSize(OdGsDCRect(OdGsDCPoint(0, 400), OdGsDCPoint(400, 0)));
+  v.setView(OdGePoint3d(50, 50, 1), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100);
+  OdDbObjectPtr ms = m_pDb->getModelSpaceId().safeOpenObject();
+  ASSERT_TRUE(v.add(ms, nullptr));
+  v.update();
+  auto query = [&](double x, double y) {
+    OdGePoint3d p(x, y, 0);
+    bool tracking = false, cancel = false;
+    snap().snap(&v, p, nullptr, &tracking, &cancel);
+  };
+  const long s = 10;  // twice the marker size of 5
+  // The end (51, 50) is at device (204, 200); the first snap also repaints
+  // around the new manager's snap point, the origin (0, 400).
+  query(51.2, 50);
+  ASSERT_EQ(v.rects.size(), 2u);
+  EXPECT_TRUE(v.rects[0] == OdGsDCRect(-s, s, 400 - s, 400 + s));
+  EXPECT_TRUE(v.rects[1] == OdGsDCRect(204 - s, 204 + s, 200 - s, 200 + s));
+  query(20.2, 20);  // the centre (20, 20) at (80, 320): the old and the new marker
+  ASSERT_EQ(v.rects.size(), 4u);
+  EXPECT_TRUE(v.rects[2] == OdGsDCRect(204 - s, 204 + s, 200 - s, 200 + s));
+  EXPECT_TRUE(v.rects[3] == OdGsDCRect(80 - s, 80 + s, 320 - s, 320 + s));
+  query(80, 80);  // nothing: the old marker goes
+  ASSERT_EQ(v.rects.size(), 5u);
+  EXPECT_TRUE(v.rects[4] == OdGsDCRect(80 - s, 80 + s, 320 - s, 320 + s));
+  v.rects.clear();
+  snap().invalidateTrackingPoints(snap().centerPoints());
+  ASSERT_EQ(v.rects.size(), 1u);
+  EXPECT_TRUE(v.rects[0] == OdGsDCRect(75, 85, 315, 325));
+  v.eraseAll();
+}
+
 // ---- help lines -----------------------------------------------------------------------------
 
 namespace {
