@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -173,13 +174,24 @@ public:
   unsigned snapModes() override { return 0xFFFF & ~snapModeBit(OdDb::kOsModeIntersec); }
 };
 
+// Only intersections: the pass runs over every candidate curve.
+class IntersectionsOnly : public OSnapManager
+{
+public:
+  unsigned snapModes() override { return snapModeBit(OdDb::kOsModeIntersec); }
+};
+
+// range(2): 0 every mode, 1 every mode but intersections, 2 intersections only.
 void BM_SnapQuery(benchmark::State& state)
 {
   Scene& s = scene(int(state.range(0)));
   s.zoom(int(state.range(1)));
   OdStaticRxObject<OSnapManager> full;
   OdStaticRxObject<NoIntersections> partial;
-  OdBaseSnapManager& manager = state.range(2) ? static_cast<OdBaseSnapManager&>(partial) : full;
+  OdStaticRxObject<IntersectionsOnly> intersections;
+  OdBaseSnapManager& manager = state.range(2) == 2   ? static_cast<OdBaseSnapManager&>(intersections)
+                               : state.range(2) == 1 ? static_cast<OdBaseSnapManager&>(partial)
+                                                     : full;
   const std::vector<OdGsDCPoint> pixels = cursorPixels();
   std::vector<OdGePoint3d> points;
   for (const OdGsDCPoint& p : pixels)
@@ -197,7 +209,8 @@ void BM_SnapQuery(benchmark::State& state)
     }
   state.counters["curves/query"] = candidates / queries;
   state.counters["pairs/query"] = pairs / queries;
-  state.SetLabel(state.range(1) ? "street" : "extents");
+  state.SetLabel(std::string(state.range(1) ? "street" : "extents") +
+                 (state.range(2) == 1 ? ", no intersections" : state.range(2) == 2 ? ", intersections only" : ""));
 }
 
 // Opens each entity the selection reports, nothing more.
@@ -259,7 +272,7 @@ void BM_PlainWalk(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_SnapQuery)->Args({100000, 0, 0})->Args({100000, 1, 0})->Args({1000000, 0, 0})->Args({1000000, 1, 0})
-  ->Args({100000, 0, 1})
+  ->Args({100000, 0, 1})->Args({1000000, 0, 2})
   ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BareSelection)->Args({100000, 0})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1})
   ->Unit(benchmark::kMillisecond)->Iterations(1);
