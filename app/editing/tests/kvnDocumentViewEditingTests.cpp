@@ -208,6 +208,8 @@ TEST_F(EditingHostTest, PointPromptsSnapTheCursorWhileOsmodeAllows)
 // The grip stretch point snaps to the end of another line.
 TEST_F(EditingHostTest, TheGripStretchPointIsSnapped)
 {
+  kvnDocumentViewEditing* host = nullptr;
+  getViewSystem()->setEditingHostFactory([&host](IkvnView* view) { return host = new kvnDocumentViewEditing(view); });
   OdDbDatabase* db = newDrawing();
   const OdDbObjectId id = line(db, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
   line(db, OdGePoint3d(12, 4, 0), OdGePoint3d(20, 10, 0));
@@ -221,10 +223,18 @@ TEST_F(EditingHostTest, TheGripStretchPointIsSnapped)
   QPoint grip, target;
   ASSERT_TRUE(view->worldToScreen(OdGePoint3d(10, 0, 0), grip));
   ASSERT_TRUE(view->worldToScreen(OdGePoint3d(12.2, 4.1, 0), target));
-  QTimer::singleShot(0, [&] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, target); });
+  OdEdInputTracker* promptTracker = nullptr;
+  QTimer::singleShot(0, [&] {
+    // The waiting prompt names its tracker: the grip manager drags the grips.
+    promptTracker = getConsole()->pendingPrompt(db).tracker;
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, target);
+  });
   QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, grip);
   QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, grip);
   EXPECT_TRUE(OdDbLine::cast(id.safeOpenObject())->endPoint().isEqualTo(OdGePoint3d(12, 4, 0), OdGeTol(1e-9)));
+  ASSERT_TRUE(host);
+  EXPECT_EQ(promptTracker, static_cast<OdEdInputTracker*>(host->manager()));
+  EXPECT_EQ(host->snapManager()->tracker(), promptTracker);
 }
 
 } // namespace
