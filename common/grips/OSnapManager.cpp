@@ -1140,9 +1140,10 @@ OdDbObjectId OdBaseSnapManager::ensureLinetype(OdDbDatabase* database, const OdS
 {
   if (!database)
     return OdDbObjectId();
+  OdDbLinetypeTablePtr table = database->getLinetypeTableId().safeOpenObject();
+  if (table->has(name))
+    return table->getAt(name);
   OdDbUpkeepScope upkeep(database);
-  OdDbLinetypeTablePtr table = database->getLinetypeTableId().safeOpenObject(OdDb::kForWrite);
-  if (!table->has(name))
   {
     IkvnApplication* app = getApplication();
     if (app)
@@ -1166,6 +1167,7 @@ OdDbObjectId OdBaseSnapManager::ensureLinetype(OdDbDatabase* database, const OdS
   }
   if (!table->has(name))
   {
+    table->upgradeOpen();
     OdDbLinetypeTableRecordPtr record = OdDbLinetypeTableRecord::createObject();
     OdDbSymbolTableIteratorPtr it = table->newIterator();
     if (!it->done())
@@ -1180,6 +1182,8 @@ OdDbObjectId OdBaseSnapManager::ensureLinetype(OdDbDatabase* database, const OdS
     record->setDashLengthAt(0, 0.2);
     record->setDashLengthAt(1, -0.2);
     table->add(record);
+    record->downgradeOpen();
+    table->downgradeOpen();
   }
   return table->getAt(name);
 }

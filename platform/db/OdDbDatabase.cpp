@@ -855,14 +855,17 @@ void OdDbDatabase::blockUndoRecording(bool block)
 
 OdDbUpkeepScope::OdDbUpkeepScope(OdDbDatabase* pDb) : m_pDb(pDb), m_wasModified(pDb && pDb->isModified())
 {
-  if (m_pDb)
-    m_pDb->blockUndoRecording(true);
+  if (!m_pDb)
+    return;
+  m_pDb->blockUndoRecording(true);
+  ++m_pDb->impl()->m_upkeep;
 }
 
 OdDbUpkeepScope::~OdDbUpkeepScope()
 {
   if (!m_pDb)
     return;
+  --m_pDb->impl()->m_upkeep;
   m_pDb->blockUndoRecording(false);
   if (!m_wasModified)
     m_pDb->impl()->m_modified = false;
@@ -893,6 +896,7 @@ OdDbSetterUndoScope::~OdDbSetterUndoScope()
 }
 
 bool OdDbDatabase::isDrawing() const { return m_pImpl->m_drawing > 0; }
+bool OdDbDatabase::isUpkeep() const { return m_pImpl->m_upkeep > 0; }
 
 bool OdDbDatabase::isUndoBlockStarted() const { return m_pImpl->m_groupStarted; }
 bool OdDbDatabase::undoRecording() const

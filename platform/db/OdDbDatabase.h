@@ -255,6 +255,8 @@ public:
   void clearUndo();
   // True while an entity of the database draws (OdDbDrawingScope).
   bool isDrawing() const;
+  // True while the drawing's own upkeep runs (OdDbUpkeepScope): its changes are no edits.
+  bool isUpkeep() const;
 
   // ---- transactions --------------------------------------------------------
   // Nested; each records the objects it changes. Abort restores them (and

@@ -75,6 +75,8 @@ TEST_F(EditingHostTest, EveryDocumentViewHasItsManagerUntilItCloses)
   IkvnView* view = getViewSystem()->viewOfDatabase(db, 0, 0, true);
   ASSERT_TRUE(view);
   EXPECT_EQ(kvnDocumentViewEditing::managerCount(), before + 1);
+  // What the managers set up in the drawing is no edit of it.
+  EXPECT_FALSE(getConsole()->isDatabaseModified(db));
   getViewSystem()->releaseViews(db);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(kvnDocumentViewEditing::managerCount(), before);

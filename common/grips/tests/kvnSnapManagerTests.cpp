@@ -441,6 +441,38 @@ TEST_F(SnapTest, IntersectionsAreFoundInWorldCoordinates)
   }
 }
 
+namespace {
+// A line whose intersections fail with the platform's error.
+class ThrowingLine : public OdDbLine
+{
+protected:
+  using OdDbLine::subIntersectWith;
+  OdResult subIntersectWith(const OdDbEntity*, OdDb::Intersect, OdGePoint3dArray&, OdGsMarker,
+                            OdGsMarker) const override
+  {
+    throw OdError(eInvalidInput);
+  }
+};
+} // namespace
+
+// A curve whose intersection throws gives no points; the others still meet.
+TEST_F(SnapTest, ACurveWhoseIntersectionThrowsGivesNothing)
+{
+  line(OdGePoint3d(40, 40, 0), OdGePoint3d(70, 70, 0));
+  line(OdGePoint3d(30, 70, 0), OdGePoint3d(60, 40, 0));
+  OdSmartPtr<ThrowingLine> bad(new ThrowingLine, kOdRxObjAttach);
+  bad->setStartPoint(OdGePoint3d(50, 0, 0));
+  bad->setEndPoint(OdGePoint3d(50, 1, 0));
+  snap().modes = bit(OdDb::kOsModeIntersec);
+  view()->update();
+  OdGePoint3d p(50.5, 50, 0);
+  bool tracking = false;
+  EXPECT_NO_THROW(snap().snapWithCurves(view(), p, nullptr, &tracking, {OdDbEntityPtr(bad.get())}));
+  EXPECT_EQ(snap().intersectionPairs(), 3);
+  EXPECT_EQ(snap().snapMode(), OdDb::kOsModeIntersec);
+  EXPECT_TRUE(near(p, OdGePoint3d(50, 50, 0))) << p.x << "," << p.y;
+}
+
 // Tracking points: the window of eight, duplicates, the walk of the drawing.
 TEST_F(SnapTest, TrackingPointsKeepAWindowOfEightWithoutDuplicates)
 {
