@@ -2,7 +2,10 @@
 
 #include "IkvnConsole.h"
 #include "OdDbGripMenu.h"
+#include "OdDbHostAppServices.h"
 #include "OdGsLayoutHelper.h"
+#include "OdGsView.h"
+#include "OdRxObjectImpl.h"
 
 #include <QMenu>
 #include <QWidget>
@@ -11,10 +14,36 @@ namespace {
 int g_managers = 0;
 }
 
+struct kvnDocumentViewEditing::CommandWatch : public OdEdCommandStackReactor
+{
+  kvnDocumentViewEditing* host = nullptr;
+  void commandEnded(OdEdCommand*, OdEdCommandContext*) override { refresh(); }
+  void commandCancelled(OdEdCommand*, OdEdCommandContext*) override { refresh(); }
+  void commandFailed(OdEdCommand*, OdEdCommandContext*) override { refresh(); }
+  void refresh()
+  {
+    if (host && host->m_snap)
+      host->m_snap->refreshTrackingPoints();
+  }
+};
+
 kvnDocumentViewEditing::kvnDocumentViewEditing(IkvnView* view)
-  : m_view(view), m_widget(view ? view->widget() : nullptr), m_manager(new OdStaticRxObject<OdExGripManager>())
+  : m_view(view), m_widget(view ? view->widget() : nullptr), m_manager(new OdStaticRxObject<OdExGripManager>()),
+    m_snap(new OdStaticRxObject<OSnapManager>())
 {
   ++g_managers;
+  if (view && view->graphicsView())
+  {
+    m_snapView = view->graphicsView();
+    m_snapView->add(m_snap.get(), nullptr);
+  }
+  if (view && view->database())
+    m_snap->initTrackingPoints(view->database());
+  OdSmartPtr<OdRxObjectImpl<CommandWatch>> watch = OdRxObjectImpl<CommandWatch>::createObject();
+  watch->host = this;
+  m_commandWatch = watch;
+  if (OdEdCommandStackPtr stack = odedRegCmds())
+    stack->addReactor(m_commandWatch);
   IkvnConsole* console = getConsole();
   OdDbDatabase* db = view ? view->database() : nullptr;
   OdDbCommandContext* context =
@@ -30,6 +59,13 @@ kvnDocumentViewEditing::kvnDocumentViewEditing(IkvnView* view)
 
 kvnDocumentViewEditing::~kvnDocumentViewEditing()
 {
+  if (OdEdCommandStackPtr stack = odedRegCmds())
+    stack->removeReactor(m_commandWatch);
+  static_cast<CommandWatch*>(m_commandWatch.get())->host = nullptr;
+  m_snap->reset();
+  if (m_snapView && m_view && m_view->graphicsView() == m_snapView)
+    m_snapView->erase(m_snap.get());
+  m_snap.reset();
   m_manager->detachHost();
   m_manager.reset();
   --g_managers;
@@ -130,4 +166,46 @@ void kvnDocumentViewEditing::cursorMoved(const QPoint& device)
     return;
   if (m_manager->hoverAt(device.x(), device.y()) && m_view)
     m_view->refresh();
+}
+
+bool kvnDocumentViewEditing::trackPoint(const QPoint& device, OdGePoint3d& world)
+{
+  (void)device;
+  // A query still running for an earlier move gives up.
+  m_cancelSnap = true;
+  IkvnConsole* console = getConsole();
+  OdDbDatabase* db = m_view ? m_view->database() : nullptr;
+  OdGsView* view = m_view ? m_view->graphicsView() : nullptr;
+  if (!console || !db || !view || !db->appServices())
+    return false;
+  const IkvnPendingPrompt prompt = console->pendingPrompt(db);
+  if (prompt.kind != IkvnPendingPrompt::kPoint)
+    return false;
+  const int osmode = db->appServices()->getOSMODE();
+  m_snap->setStoredSnapModes(OdUInt32(osmode));
+  if (!snapsWith(osmode))
+    return false;
+  if (view != m_snapView)
+  {
+    view->add(m_snap.get(), nullptr);
+    m_snapView = view;
+  }
+  if (prompt.tracker != m_snap->tracker())
+    m_snap->setTracker(prompt.tracker);
+  OdGePoint3d point = world;
+  bool trackingChanged = false;
+  m_cancelSnap = false;
+  try
+  {
+    m_snap->snap(view, point, prompt.hasBasePoint ? &prompt.basePoint : nullptr, &trackingChanged, &m_cancelSnap);
+  }
+  catch (const OdError&)
+  {
+    // That move has no snap.
+    return false;
+  }
+  if (m_snap->snapMode() == 0)
+    return false;
+  world = point;
+  return true;
 }

@@ -1,9 +1,13 @@
 #ifndef KVN_DOCUMENT_VIEW_EDITING_H
 #define KVN_DOCUMENT_VIEW_EDITING_H
-// The editing host of a document view: one grip manager per view, attached
-// to the view's layout helper and graphics model, the console's command
-// context of the view's drawing and its working selection.
+// The editing host of a document view: one grip manager and one object snap
+// manager per view. The grip manager is attached to the view's layout helper
+// and graphics model, the console's command context of the view's drawing
+// and its working selection; the snap manager is a drawable of the view and
+// snaps the cursor of every point prompt of the drawing while OSMODE allows.
 #include "IkvnViewSystem.h"
+#include "OSnapManager.h"
+#include "OdEdCommandStack.h"
 #include "OdExGripManager.h"
 
 #include <QPointer>
@@ -26,14 +30,24 @@ public:
   bool rightClick(const QPoint& device, const QPoint& global) override;
   void cursorMoved(const QPoint& device) override;
   bool isBusy() const override { return m_busy; }
+  bool trackPoint(const QPoint& device, OdGePoint3d& world) override;
 
   OdExGripManager* manager() { return m_manager.get(); }
+  OSnapManager* snapManager() { return m_snap.get(); }
+  // OSMODE lets snapping run: not 0 and without its off bit.
+  static bool snapsWith(int osmode) { return osmode != 0 && !(osmode & 0x4000); }
 
 private:
   IkvnView* m_view;
   QPointer<QWidget> m_widget;
   // The manager's reference counting is the host's (a static wrapper).
   std::unique_ptr<OdStaticRxObject<OdExGripManager>> m_manager;
+  std::unique_ptr<OdStaticRxObject<OSnapManager>> m_snap;
+  // Refreshes the tracking points after each command that ends.
+  struct CommandWatch;
+  OdSmartPtr<OdEdCommandStackReactor> m_commandWatch;
+  OdGsView* m_snapView = nullptr;
+  bool m_cancelSnap = false;
   bool m_busy = false;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 class OdDbCurve;
+class OdGsView;
 class OdDbDatabase;
 typedef OdSmartPtr<OdDbDatabase> OdDbDatabasePtr;
 
@@ -18,15 +19,17 @@ class IKvnAddSnapPoint
 {
 public:
   virtual ~IKvnAddSnapPoint() = default;
-  // The modes to offer.
-  virtual unsigned snapModes() = 0;
+  // As addSnapPoint, against another pick point (world) and view.
+  virtual bool addSnapPointAt(int mode, const OdGePoint3d& point, const OdGePoint3d* pickPoint, OdGsView* view) = 0;
   // Taken as the current candidate when within the aperture of the pick
   // point and better than the one before; answers whether it was taken.
   virtual bool addSnapPoint(int mode, const OdGePoint3d& point) = 0;
   // False without a candidate or when it is that very point; otherwise the
   // candidate's mode and point are written back.
   virtual bool getSnappedPoint(int& mode, OdGePoint3d& point) = 0;
-  // A construction curve drawn with the candidates.
+  // The modes to offer.
+  virtual unsigned snapModes() = 0;
+  // A curve that takes part in intersection snapping (and gets help lines).
   virtual void addHelpCurve(const OdSmartPtr<OdDbCurve>& curve) = 0;
 };
 

@@ -143,6 +143,8 @@ public:
   // ---- Names and folders
   // "FixedAppName" of the Qt application when set ("/title:"), else the built-in name.
   virtual QString applicationName() const { return QCoreApplication::applicationName(); }
+  // The same name, as the editing components ask for it.
+  QString fixedAppName() const { return applicationName(); }
   // The writable Qt application configuration location.
   virtual QString appConfigFolder() const
   {

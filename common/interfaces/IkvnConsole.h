@@ -125,6 +125,8 @@ struct IkvnPendingPrompt
   // The point a rubber band or frame starts from.
   bool hasBasePoint = false;
   OdGePoint3d basePoint;
+  // The prompt's tracker (not counted), valid while the prompt waits.
+  OdEdInputTracker* tracker = nullptr;
 
   bool waits() const { return kind != kNone; }
 };

@@ -179,6 +179,15 @@ public:
   virtual void cursorMoved(const QPoint& device) = 0;
   // True while a command of the host waits for input.
   virtual bool isBusy() const = 0;
+  // A point prompt of the view's drawing waits and the cursor is at the
+  // device point over the world point: the host may move the world point
+  // (object snap); true when it did.
+  virtual bool trackPoint(const QPoint& device, OdGePoint3d& world)
+  {
+    (void)device;
+    (void)world;
+    return false;
+  }
 };
 
 class IkvnViewSystem

@@ -19,24 +19,25 @@ class DocumentReactor : public OdDbDatabaseReactor
 public:
   void attach(kvnConsoleDocument* doc) { m_doc = doc; }
 
-  void objectAppended(const OdDbDatabase*, const OdDbObject* pObject) override
+  void objectAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) override
   {
-    if (!m_doc)
+    // The drawing's upkeep (construction aids, linetypes it needs) is no edit.
+    if (!m_doc || (pDb && pDb->isUpkeep()))
       return;
     if (pObject && pObject->isKindOf(OdDbEntity::desc()))
       m_doc->noteAppended(pObject->objectId());
     m_doc->noteChange();
   }
-  void objectUnAppended(const OdDbDatabase*, const OdDbObject*) override { note(); }
-  void objectReAppended(const OdDbDatabase*, const OdDbObject*) override { note(); }
-  void objectModified(const OdDbDatabase*, const OdDbObject*) override { note(); }
-  void objectErased(const OdDbDatabase*, const OdDbObject*, bool) override { note(); }
-  void headerSysVarChanged(const OdDbDatabase*, const OdString&) override { note(); }
+  void objectUnAppended(const OdDbDatabase* pDb, const OdDbObject*) override { note(pDb); }
+  void objectReAppended(const OdDbDatabase* pDb, const OdDbObject*) override { note(pDb); }
+  void objectModified(const OdDbDatabase* pDb, const OdDbObject*) override { note(pDb); }
+  void objectErased(const OdDbDatabase* pDb, const OdDbObject*, bool) override { note(pDb); }
+  void headerSysVarChanged(const OdDbDatabase* pDb, const OdString&) override { note(pDb); }
 
 private:
-  void note()
+  void note(const OdDbDatabase* pDb)
   {
-    if (m_doc)
+    if (m_doc && !(pDb && pDb->isUpkeep()))
       m_doc->noteChange();
   }
   kvnConsoleDocument* m_doc = nullptr;

@@ -1581,6 +1581,7 @@ IkvnPendingPrompt kvnConsoleService::pendingPrompt(OdRxObject* db) const
     pending.prompt = prompt.prompt.toQString();
     pending.keywords = prompt.keywords.toQString();
     pending.hasBasePoint = prompt.hasBasePoint;
+    pending.tracker = prompt.tracker;
     pending.basePoint = prompt.basePoint;
   }
   if (journalOn())

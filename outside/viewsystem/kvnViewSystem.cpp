@@ -330,7 +330,11 @@ void kvnViewSystem::deliverPick(kvnViewCore* view, const QPoint& pixel, bool tog
     IkvnConsole* pConsole = console();
     const IkvnPendingPrompt prompt = pendingPrompt(db);
     if (prompt.kind == IkvnPendingPrompt::kPoint)
+    {
+      if (IkvnViewEditingHost* host = view->editingHost())
+        host->trackPoint(pixel, point);
       pConsole->pushPick(point);
+    }
     else if (prompt.kind == IkvnPendingPrompt::kSelection)
     {
       // The entity under the cursor, not the point, answers a selection prompt.
@@ -391,9 +395,15 @@ void kvnViewSystem::deliverHover(kvnViewCore* view, const QPoint& pixel)
 {
   OdDbDatabase* db = view->drawing();
   const bool hostBusy = view->editingHost() && view->editingHost()->isBusy();
-  if (!db || !(commandRunning(db) || hostBusy) || !pendingPrompt(db).waits())
+  if (!db || !(commandRunning(db) || hostBusy))
     return;
-  console()->pushHover(view->pixelToWorld(pixel));
+  const IkvnPendingPrompt prompt = pendingPrompt(db);
+  if (!prompt.waits())
+    return;
+  OdGePoint3d point = view->pixelToWorld(pixel);
+  if (prompt.kind == IkvnPendingPrompt::kPoint && view->editingHost())
+    view->editingHost()->trackPoint(pixel, point);
+  console()->pushHover(point);
   // Trackers change their drawables as the cursor moves.
   view->invalidateImage();
 }

@@ -50,6 +50,9 @@ void OdDbDatabaseReactor::objectErased(const OdDbDatabase*, const OdDbObject*, b
 void OdDbDatabaseReactor::headerSysVarWillChange(const OdDbDatabase*, const OdString&) {}
 void OdDbDatabaseReactor::headerSysVarChanged(const OdDbDatabase*, const OdString&) {}
 void OdDbDatabaseReactor::proxyResurrectionCompleted(const OdDbDatabase*, const OdString&, OdDbObjectIdArray&) {}
+void OdDbDatabaseReactor::beginSave(const OdDbDatabase*, const OdString&) {}
+void OdDbDatabaseReactor::saveComplete(const OdDbDatabase*, const OdString&) {}
+void OdDbDatabaseReactor::abortSave(const OdDbDatabase*) {}
 void OdDbDatabaseReactor::goodbye(const OdDbDatabase*) {}
 
 // ---------------------------------------------------------------------------
@@ -306,6 +309,18 @@ void OdDbDatabaseImpl::fireHeaderWillChange(const OdString& name)
 void OdDbDatabaseImpl::fireHeaderChanged(const OdString& name)
 {
   forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->headerSysVarChanged(m_pDb, name); });
+}
+void OdDbDatabaseImpl::fireBeginSave(const OdString& intendedName)
+{
+  forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->beginSave(m_pDb, intendedName); });
+}
+void OdDbDatabaseImpl::fireSaveComplete(const OdString& actualName)
+{
+  forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->saveComplete(m_pDb, actualName); });
+}
+void OdDbDatabaseImpl::fireAbortSave()
+{
+  forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->abortSave(m_pDb); });
 }
 void OdDbDatabaseImpl::fireGoodbye()
 {
@@ -840,14 +855,17 @@ void OdDbDatabase::blockUndoRecording(bool block)
 
 OdDbUpkeepScope::OdDbUpkeepScope(OdDbDatabase* pDb) : m_pDb(pDb), m_wasModified(pDb && pDb->isModified())
 {
-  if (m_pDb)
-    m_pDb->blockUndoRecording(true);
+  if (!m_pDb)
+    return;
+  m_pDb->blockUndoRecording(true);
+  ++m_pDb->impl()->m_upkeep;
 }
 
 OdDbUpkeepScope::~OdDbUpkeepScope()
 {
   if (!m_pDb)
     return;
+  --m_pDb->impl()->m_upkeep;
   m_pDb->blockUndoRecording(false);
   if (!m_wasModified)
     m_pDb->impl()->m_modified = false;
@@ -878,6 +896,7 @@ OdDbSetterUndoScope::~OdDbSetterUndoScope()
 }
 
 bool OdDbDatabase::isDrawing() const { return m_pImpl->m_drawing > 0; }
+bool OdDbDatabase::isUpkeep() const { return m_pImpl->m_upkeep > 0; }
 
 bool OdDbDatabase::isUndoBlockStarted() const { return m_pImpl->m_groupStarted; }
 bool OdDbDatabase::undoRecording() const

@@ -69,6 +69,9 @@ public:
   virtual void headerSysVarChanged(const OdDbDatabase* pDb, const OdString& name);
   virtual void proxyResurrectionCompleted(const OdDbDatabase* pDb, const OdString& appname,
                                           OdDbObjectIdArray& objects);
+  virtual void beginSave(const OdDbDatabase* pDb, const OdString& intendedName);
+  virtual void saveComplete(const OdDbDatabase* pDb, const OdString& actualName);
+  virtual void abortSave(const OdDbDatabase* pDb);
   virtual void goodbye(const OdDbDatabase* pDb);
 
 protected:
@@ -252,6 +255,8 @@ public:
   void clearUndo();
   // True while an entity of the database draws (OdDbDrawingScope).
   bool isDrawing() const;
+  // True while the drawing's own upkeep runs (OdDbUpkeepScope): its changes are no edits.
+  bool isUpkeep() const;
 
   // ---- transactions --------------------------------------------------------
   // Nested; each records the objects it changes. Abort restores them (and

@@ -143,6 +143,9 @@ public:
   void fireErased(const OdDbObject* pObj, bool erased);
   void fireHeaderWillChange(const OdString& name);
   void fireHeaderChanged(const OdString& name);
+  void fireBeginSave(const OdString& intendedName);
+  void fireSaveComplete(const OdString& actualName);
+  void fireAbortSave();
   void fireGoodbye();
 
   // Undo and transactions.
@@ -240,6 +243,7 @@ public:
   bool m_undoDisabled = false;
   int m_undoBlocked = 0;
   int m_drawing = 0;  // OdDbDrawingScope depth
+  int m_upkeep = 0;   // OdDbUpkeepScope depth
   bool m_applying = false;
   std::vector<OdDbUndoLog> m_redo;
   OdDbUndoControllerPtr m_pController;

@@ -1289,11 +1289,43 @@ void OdDbDatabase::readFile(const OdString& fileName, bool, Oda::FileShareMode, 
   m_pImpl->m_fileName = fileName;
 }
 
+namespace
+{
+// Tells the database's reactors about a save: begun now, then complete or aborted.
+class SaveNotice
+{
+public:
+  SaveNotice(OdDbDatabaseImpl* pImpl, const OdString& name) : m_pImpl(pImpl) { m_pImpl->fireBeginSave(name); }
+  ~SaveNotice()
+  {
+    if (m_done)
+      return;
+    try
+    {
+      m_pImpl->fireAbortSave();
+    }
+    catch (...)
+    {
+    }
+  }
+  void complete(const OdString& name)
+  {
+    m_done = true;
+    m_pImpl->fireSaveComplete(name);
+  }
+
+private:
+  OdDbDatabaseImpl* m_pImpl;
+  bool m_done = false;
+};
+} // namespace
+
 void OdDbDatabase::writeFile(const OdString& fileName, OdDb::SaveType type, OdDb::DwgVersion version,
                              bool saveThumbnailImage, int)
 {
   if (type != OdDb::kDwg)
     throw OdError(eNotImplementedYet, L"drawings are written in the drawing format only");
+  SaveNotice notice(m_pImpl.get(), fileName);
   Writer w(this);
   writeDrawing(this, w, version, saveThumbnailImage);
   QSaveFile file(fileName.toQString());
@@ -1322,6 +1354,7 @@ void OdDbDatabase::writeFile(const OdString& fileName, OdDb::SaveType type, OdDb
     throw OdError_FileWriteError(fileName);
   m_pImpl->m_fileName = fileName;
   m_pImpl->m_modified = false;
+  notice.complete(fileName);
 }
 
 void OdDbDatabase::writeFile(OdStreamBuf* pStream, OdDb::SaveType type, OdDb::DwgVersion version,
@@ -1331,6 +1364,7 @@ void OdDbDatabase::writeFile(OdStreamBuf* pStream, OdDb::SaveType type, OdDb::Dw
     throw OdError(eInvalidInput);
   if (type != OdDb::kDwg)
     throw OdError(eNotImplementedYet, L"drawings are written in the drawing format only");
+  SaveNotice notice(m_pImpl.get(), OdString());
   Writer w(this);
   writeDrawing(this, w, version, saveThumbnailImage);
   const OdUInt8* p = reinterpret_cast<const OdUInt8*>(w.data());
@@ -1342,6 +1376,7 @@ void OdDbDatabase::writeFile(OdStreamBuf* pStream, OdDb::SaveType type, OdDb::Dw
     p += n;
     left -= n;
   }
+  notice.complete(OdString());
 }
 
 void OdDbDatabase::save()

@@ -161,6 +161,7 @@ T ExDbUserIO::run(OdEdPromptInfo info, OdEdInputTracker* pTracker, const T* pDef
   const OdEdKeywordList keywords(info.keywords);
   const bool keywordsEnd = info.kind != OdEdInputKind::kKeyword;
   TrackerScope scope(pTracker, m_pSource.get());
+  info.tracker = pTracker;
   m_pSource->beginPrompt(info);
   for (;;)
   {

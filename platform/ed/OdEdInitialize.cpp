@@ -4,6 +4,7 @@
 #include "OdEdCommandContext.h"
 #include "OdEdCommandStack.h"
 #include "OdEdInputSource.h"
+#include "OdEdPointTrackerWithSnapInfo.h"
 #include "OdEdUserIO.h"
 #include "OdRxClass.h"
 #include "OdRxSystemServices.h"
@@ -22,6 +23,7 @@ ODRX_NO_CONS_DEFINE_MEMBERS(OdEdInputSource, OdRxObject)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdEdInputTracker, OdRxObject)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdEdPointTracker, OdEdInputTracker)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdEdPointDefTracker, OdEdPointTracker)
+ODRX_NO_CONS_DEFINE_MEMBERS(OdEdPointTrackerWithSnapInfo, OdEdPointTracker)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdEdStringTracker, OdEdInputTracker)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdEdIntegerTracker, OdEdInputTracker)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdEdRealTracker, OdEdInputTracker)
@@ -57,6 +59,7 @@ const ClassEntry kClasses[] = {
   OD_ED_CLASS(OdEdInputTracker),
   OD_ED_CLASS(OdEdPointTracker),
   OD_ED_CLASS(OdEdPointDefTracker),
+  OD_ED_CLASS(OdEdPointTrackerWithSnapInfo),
   OD_ED_CLASS(OdEdStringTracker),
   OD_ED_CLASS(OdEdIntegerTracker),
   OD_ED_CLASS(OdEdRealTracker),

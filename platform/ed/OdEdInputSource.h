@@ -15,6 +15,8 @@
 #include <initializer_list>
 #include <vector>
 
+class OdEdInputTracker;
+
 class OdGsView;
 
 // What a prompt asks for.
@@ -42,6 +44,8 @@ struct OdEdPromptInfo
   int options = 0;
   bool hasBasePoint = false;
   OdGePoint3d basePoint;
+  // The prompt's tracker (not counted), valid while the prompt runs.
+  OdEdInputTracker* tracker = nullptr;
 };
 
 struct OdEdInputEvent

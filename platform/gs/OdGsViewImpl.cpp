@@ -850,6 +850,22 @@ public:
   OdGeMatrix3d m_modelToWorld;
 };
 
+// The view's viewport as a reactor sees it for one hit: its model
+// transforms are those of the hit drawable.
+class HitViewport : public OdGsViewportOfView
+{
+public:
+  HitViewport(const OdGsViewImpl* pView, const OdGeMatrix3d& modelToWorld)
+    : OdGsViewportOfView(pView), m_modelToWorld(modelToWorld)
+  {
+  }
+  OdGeMatrix3d getModelToEyeTransform() const override { return getWorldToEyeTransform() * m_modelToWorld; }
+  OdGeMatrix3d getEyeToModelTransform() const override { return getModelToEyeTransform().inverse(); }
+
+private:
+  OdGeMatrix3d m_modelToWorld;
+};
+
 struct Hit
 {
   std::vector<OdDbStub*> ids;            // top first
@@ -1823,7 +1839,8 @@ void OdGsViewImpl::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReac
       descs[k].pTransientDrawable = hit.drawables[k];
       descs[k].markerToReplace = hit.markers[k];
     }
-    const OdUInt32 answer = pReactor->selected(nodes.back(), viewport());
+    OdStaticRxObject<HitViewport> hitViewport(this, nodes.back().m_modelToWorld);
+    const OdUInt32 answer = pReactor->selected(nodes.back(), hitViewport);
     if (answer == OdGsSelectionReactor::kNotImplemented)
     {
       if (!pReactor->selected(descs.back()))

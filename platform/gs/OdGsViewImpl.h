@@ -167,6 +167,15 @@ public:
   OdGiDrawablePtr openAdded(const Added& added) const;
   // World units per device pixel at the target.
   double worldPerPixel() const;
+  // A flag word of the view's clients. Bit kSnapQuery is set while an object
+  // snap query selects: select reports the drawables without a persistent id
+  // (which it does at every selection) with the markers they set.
+  enum ViewFlags : OdUInt32
+  {
+    kSnapQuery = 0x800
+  };
+  OdUInt32 viewFlags() const { return m_viewFlags; }
+  void setViewFlags(OdUInt32 flags) { m_viewFlags = flags; }
   // Map world to device with the perspective weight (false behind the camera).
   bool toDevice(const OdGePoint3d& world, OdGePoint3d& device) const;
 
@@ -195,6 +204,7 @@ protected:
   bool m_dcRectSet = false;
   bool m_valid = false;
   int m_aperture = 3;
+  OdUInt32 m_viewFlags = 0;
   double m_lwScale = 0.0;
   OdDbStub* m_visualStyle = nullptr;
   bool m_border = false;

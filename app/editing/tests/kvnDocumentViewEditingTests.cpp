@@ -5,12 +5,13 @@
 
 #include "IkvnConsole.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbHostAppServices.h"
 #include "OdDbCircle.h"
 #include "OdDbGripMenu.h"
 #include "OdDbGripPointsPE.h"
 #include "OdDbLine.h"
-#include "OdRxClass.h"
 #include "OdStaticRxObject.h"
+#include "OdRxClass.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -126,6 +127,8 @@ TEST_F(EditingHostTest, EveryDocumentViewHasItsManagerUntilItCloses)
   IkvnView* view = getViewSystem()->viewOfDatabase(db, 0, 0, true);
   ASSERT_TRUE(view);
   EXPECT_EQ(kvnDocumentViewEditing::managerCount(), before + 1);
+  // What the managers set up in the drawing is no edit of it.
+  EXPECT_FALSE(getConsole()->isDatabaseModified(db));
   getViewSystem()->releaseViews(db);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(kvnDocumentViewEditing::managerCount(), before);
@@ -195,6 +198,97 @@ TEST_F(EditingHostTest, ClickOnAnEndGripThenElsewhereStretchesAndUndoRestores)
   EXPECT_NEAR(end.y, 4, 0.2);
   getConsole()->executeCommand(QStringLiteral("undo"));
   EXPECT_TRUE(OdDbLine::cast(id.safeOpenObject())->endPoint().isEqualTo(OdGePoint3d(10, 0, 0)));
+}
+
+// Drawing with "line" as a user does: the clicks near an end point take the
+// end point itself while OSMODE lets snapping run.
+TEST_F(EditingHostTest, PointPromptsSnapTheCursorWhileOsmodeAllows)
+{
+  struct Case
+  {
+    int osmode;
+    bool snaps;
+  };
+  const Case cases[] = {{37, true}, {0, false}, {37 | 0x4000, false}, {1, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.osmode);
+    kvnDocumentViewEditing* host = nullptr;
+    getViewSystem()->setEditingHostFactory([&host](IkvnView* view) { return host = new kvnDocumentViewEditing(view); });
+    OdDbDatabase* db = newDrawing();
+    line(db, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+    db->appServices()->setOSMODE(OdInt16(c.osmode));
+    IkvnView* view = getViewSystem()->viewOfDatabase(db, 0, 0, true);
+    ASSERT_TRUE(view && view->widget() && host);
+    QWidget* widget = view->widget();
+    QCoreApplication::processEvents();
+    view->setView(OdGePoint3d(5, 0, 10), OdGePoint3d(5, 0, 0), OdGeVector3d::kYAxis, 40, 30, 50, false);
+    view->refresh(true);
+    QPoint nearEnd, elsewhere;
+    ASSERT_TRUE(view->worldToScreen(OdGePoint3d(10.15, 0.1, 0), nearEnd));
+    ASSERT_TRUE(view->worldToScreen(OdGePoint3d(14, 8, 0), elsewhere));
+    bool queryError = true;
+    QTimer::singleShot(0, [&] {
+      // A cursor beyond the device range: the query's error is caught, no snap.
+      OdGePoint3d far(1e13, 0, 0);
+      queryError = host->trackPoint(QPoint(0, 0), far);
+      QTest::mouseMove(widget, nearEnd);
+      QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, nearEnd);
+      QTimer::singleShot(0, [&] {
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, elsewhere);
+        QTimer::singleShot(0, [] { getConsole()->handOverText(QString(), 0); });
+      });
+    });
+    getConsole()->executeCommand(QStringLiteral("line"));
+    EXPECT_FALSE(queryError);
+    OdDbLinePtr drawn;
+    {
+      OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject();
+      for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+        drawn = OdDbLine::cast(it->entity());
+    }
+    ASSERT_FALSE(drawn.isNull());
+    const OdGePoint3d start = drawn->startPoint();
+    EXPECT_EQ(start.isEqualTo(OdGePoint3d(10, 0, 0), OdGeTol(1e-9)), c.snaps) << start.x << "," << start.y;
+    EXPECT_NEAR(start.x, 10, 0.3);
+    EXPECT_EQ(host->snapManager()->storedSnapModes(), OdUInt32(c.osmode));
+    getConsole()->setDatabaseModified(db, false);
+    getConsole()->executeCommand(QStringLiteral("close"));
+    ASSERT_TRUE(waitUntil([] { return getConsole()->openDatabases().isEmpty(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// The grip stretch point snaps to the end of another line.
+TEST_F(EditingHostTest, TheGripStretchPointIsSnapped)
+{
+  kvnDocumentViewEditing* host = nullptr;
+  getViewSystem()->setEditingHostFactory([&host](IkvnView* view) { return host = new kvnDocumentViewEditing(view); });
+  OdDbDatabase* db = newDrawing();
+  const OdDbObjectId id = line(db, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  line(db, OdGePoint3d(12, 4, 0), OdGePoint3d(20, 10, 0));
+  IkvnView* view = getViewSystem()->viewOfDatabase(db, 0, 0, true);
+  ASSERT_TRUE(view && view->widget());
+  QWidget* widget = view->widget();
+  QCoreApplication::processEvents();
+  view->setView(OdGePoint3d(5, 0, 10), OdGePoint3d(5, 0, 0), OdGeVector3d::kYAxis, 40, 30, 50, false);
+  view->refresh(true);
+  select(db, id);
+  QPoint grip, target;
+  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(10, 0, 0), grip));
+  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(12.2, 4.1, 0), target));
+  OdEdInputTracker* promptTracker = nullptr;
+  QTimer::singleShot(0, [&] {
+    // The waiting prompt names its tracker: the grip manager drags the grips.
+    promptTracker = getConsole()->pendingPrompt(db).tracker;
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, target);
+  });
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, grip);
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, grip);
+  EXPECT_TRUE(OdDbLine::cast(id.safeOpenObject())->endPoint().isEqualTo(OdGePoint3d(12, 4, 0), OdGeTol(1e-9)));
+  ASSERT_TRUE(host);
+  EXPECT_EQ(promptTracker, static_cast<OdEdInputTracker*>(host->manager()));
+  EXPECT_EQ(host->snapManager()->tracker(), promptTracker);
 }
 
 // A right click on a hot grip shows the menu its entity's handler gives and

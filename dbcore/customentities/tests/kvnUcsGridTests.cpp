@@ -86,6 +86,10 @@ public:
   std::vector<std::pair<int, OdGePoint3d>> points;
   std::vector<OdSmartPtr<OdDbCurve>> curves;
   unsigned snapModes() override { return 0xffff; }
+  bool addSnapPointAt(int mode, const OdGePoint3d& point, const OdGePoint3d*, OdGsView*) override
+  {
+    return addSnapPoint(mode, point);
+  }
   bool addSnapPoint(int mode, const OdGePoint3d& point) override
   {
     points.emplace_back(mode, point);

@@ -6,6 +6,8 @@
 #include "OdDbStub.h"
 #include "OdResBuf.h"
 
+#include <QTemporaryDir>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -51,6 +53,9 @@ public:
     note("db:willChange " + name.toUtf8());
   }
   void headerSysVarChanged(const OdDbDatabase*, const OdString& name) override { note("db:changed " + name.toUtf8()); }
+  void beginSave(const OdDbDatabase*, const OdString& name) override { note("db:beginSave " + name.toUtf8()); }
+  void saveComplete(const OdDbDatabase*, const OdString& name) override { note("db:saveComplete " + name.toUtf8()); }
+  void abortSave(const OdDbDatabase*) override { note("db:abortSave"); }
 };
 
 // A persistent reactor: an object of the database that hears of another.
@@ -291,6 +296,26 @@ TEST_F(DbTest, ReactorsHearInTheOrderTheSystemRelieson)
 // Several threads read the drawing at once while the writing thread waits:
 // their opens leave the open state, the count of holders and the reactors
 // alone, and anything that would write is refused on those threads.
+// A save is announced before the drawing is written and after, complete or not.
+TEST_F(DbTest, ReactorsHearOfSaves)
+{
+  std::vector<std::string> log;
+  g_log = &log;
+  OdStaticRxObject<LogDbReactor> dbReactor;
+  m_pDb->addReactor(&dbReactor);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const OdString good = OdString::fromQString(dir.filePath(QStringLiteral("a.dwg")));
+  const OdString bad = OdString::fromQString(dir.filePath(QStringLiteral("missing/b.dwg")));
+  m_pDb->writeFile(good);
+  EXPECT_THROW(m_pDb->writeFile(bad), OdError);
+  m_pDb->removeReactor(&dbReactor);
+  g_log = nullptr;
+  const std::vector<std::string> expected = {"db:beginSave " + good.toUtf8(), "db:saveComplete " + good.toUtf8(),
+                                             "db:beginSave " + bad.toUtf8(), "db:abortSave"};
+  EXPECT_EQ(log, expected);
+}
+
 TEST_F(DbTest, SharedReadsOnWorkerThreadsLeaveTheOpenStateAlone)
 {
   std::vector<OdDbObjectId> ids;

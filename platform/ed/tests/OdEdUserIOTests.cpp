@@ -6,6 +6,7 @@
 #include "OdDbSelectionSet.h"
 #include "OdEdException.h"
 #include "OdEdKeywordList.h"
+#include "OdEdPointTrackerWithSnapInfo.h"
 #include "OdEdTestSupport.h"
 
 #include <cmath>
@@ -254,6 +255,8 @@ TEST_F(OdEdUserIOTest, TrackerSeesEachPointAndLosesItsDrawablesHoweverThePromptE
     ASSERT_FALSE(m_pSource->prompts().empty());
     EXPECT_TRUE(m_pSource->prompts()[0].hasBasePoint);
     expectPoint(m_pSource->prompts()[0].basePoint, 5, 5, 0);
+    // The prompt names its tracker to the input source.
+    EXPECT_EQ(m_pSource->prompts()[0].tracker, static_cast<OdEdInputTracker*>(&tracker));
   }
   // Without a view the tracker still follows the cursor (and takes the
   // answer) but draws nothing.
@@ -263,6 +266,29 @@ TEST_F(OdEdUserIOTest, TrackerSeesEachPointAndLosesItsDrawablesHoweverThePromptE
   ExDbCommandContextPtr pCtx = context({OD_T("~1,2"), OD_T("4,5")});
   io(pCtx)->getPoint(OD_T("P:"), 0, nullptr, OdString::kEmpty, &tracker);
   EXPECT_EQ(log, (std::vector<std::string>{"set 1,2", "set 4,5"}));
+}
+
+// A tracker with snap information is a point tracker that carries the snap
+// the snap manager found.
+TEST_F(OdEdUserIOTest, PointTrackerWithSnapInfoIsAPointTrackerWithAnEmptySnapContext)
+{
+  struct Tracker : public OdEdPointTrackerWithSnapInfo
+  {
+    bool isTargetEntity(const OdDbEntity*) const override { return true; }
+    void getSnapModes(const OdDbEntity*, OdArray<int>& modes) override { modes.append(1); }
+    int addDrawables(OdGsView*) override { return 0; }
+    void removeDrawables(OdGsView*) override {}
+    void setValue(const OdGePoint3d&) override {}
+  };
+  OdStaticRxObject<Tracker> tracker;
+  EXPECT_TRUE(tracker.isKindOf(OdEdPointTracker::desc()));
+  EXPECT_FALSE(OdEdPointTrackerWithSnapInfo::cast(&tracker).isNull());
+  EXPECT_FALSE(tracker.m_SnapContext.bValid);
+  EXPECT_EQ(tracker.m_SnapContext.mode, 0);
+  EXPECT_TRUE(tracker.m_SnapContext.entId.isNull());
+  OdArray<int> modes;
+  tracker.getSnapModes(nullptr, modes);
+  EXPECT_EQ(modes.size(), 1u);
 }
 
 // Vetoes one object; counts the drawable calls.

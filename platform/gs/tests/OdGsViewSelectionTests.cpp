@@ -10,6 +10,7 @@
 #include "OdGiContextForDbDatabase.h"
 #include "OdGsBaseVectorizeDevice.h"
 #include "OdGsSelectionReactor.h"
+#include "OdGsViewImpl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -719,4 +720,68 @@ TEST_F(GsSelectionTest, EditsInsideABlockReachItsReferences)
   EXPECT_TRUE(select({dc(12, 70)}, OdGsView::kPoint).empty());
   line(OdGePoint3d(0, 0, 0), OdGePoint3d(5, 0, 0), empty);
   EXPECT_EQ(select({dc(12, 70)}, OdGsView::kPoint), std::set<OdDbStub*>{ofEmpty});
+}
+
+namespace
+{
+// The model-to-world transform of each hit as the viewport tells it.
+struct ModelTransforms : public OdGsSelectionReactor
+{
+  std::vector<OdDbStub*> leaves;
+  std::vector<OdGeMatrix3d> transforms;
+  OdUInt32 selected(const OdGiPathNode& node, const OdGiViewport& vp) override
+  {
+    leaves.push_back(node.persistentDrawableId());
+    transforms.push_back(vp.getEyeToWorldTransform() * vp.getModelToEyeTransform());
+    return kContinue;
+  }
+};
+}
+
+// Crossing selection tells each hit drawable's transform through the
+// viewport, and the view keeps a flag word for its clients.
+TEST_F(GsSelectionTest, CrossingHitsCarryTheirModelTransformInTheViewport)
+{
+  const OdDbObjectId plain = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  OdDbObjectId blockLine;
+  {
+    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+    pBlock->setName(OD_T("B"));
+    const OdDbObjectId blockId = pTable->add(pBlock);
+    pBlock.release();
+    blockLine = line(OdGePoint3d(0, 0, 0), OdGePoint3d(5, 0, 0), blockId);
+    OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+    pRef->setBlockTableRecord(blockId);
+    pRef->setPosition(OdGePoint3d(60, 60, 0));
+    pRef->setRotation(M_PI / 2);
+    append(pRef);
+  }
+  showModelSpace();
+  OdGsViewImpl* pImpl = static_cast<OdGsViewImpl*>(m_pView.get());
+  EXPECT_EQ(pImpl->viewFlags(), 0u);
+  pImpl->setViewFlags(OdGsViewImpl::kSnapQuery);
+  EXPECT_EQ(pImpl->viewFlags(), 0x800u);
+
+  struct Case
+  {
+    double x, y;
+    OdDbObjectId leaf;
+    OdGePoint3d modelPoint, worldPoint;
+  };
+  const Case cases[] = {
+    {20, 10, plain, OdGePoint3d(1, 2, 0), OdGePoint3d(1, 2, 0)},
+    {60, 62.5, blockLine, OdGePoint3d(1, 0, 0), OdGePoint3d(60, 61, 0)},
+  };
+  for (const Case& c : cases)
+  {
+    ModelTransforms hits;
+    const OdGsDCPoint box[2] = {dc(c.x - 0.5, c.y - 0.5), dc(c.x + 0.5, c.y + 0.5)};
+    m_pView->select(box, 2, &hits, OdGsView::kCrossing);
+    ASSERT_EQ(hits.leaves.size(), 1u) << c.x;
+    EXPECT_EQ(hits.leaves[0], (OdDbStub*)c.leaf);
+    const OdGePoint3d w = hits.transforms[0] * c.modelPoint;
+    EXPECT_NEAR(w.x, c.worldPoint.x, kTol);
+    EXPECT_NEAR(w.y, c.worldPoint.y, kTol);
+  }
 }
