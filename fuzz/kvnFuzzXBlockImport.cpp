@@ -2,17 +2,18 @@
 // project, as the insert command imports the file it is given, then imported
 // again (the block is reused). A refused package must leave the drawing and
 // the project as they were, with a reason; one that imports must place a
-// reference to an xBlock whose content folder is in the project, with
-// nothing written outside it, made from the package's descriptor.
+// reference to an xBlock whose content folder is in the project, write
+// nothing outside the project's block and resource folders, and come from a
+// package whose descriptor reads.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
 #include "kvnArchiveWriter.h"
 #include "kvnDbXBlock.h"
 #include "kvnFakeProjectManager.h"
+#include "kvnOdDbXBlocksManager.h"
 #include "kvnSafeArchive.h"
 #include "kvnTestApplication.h"
-#include "kvnOdDbXBlocksManager.h"
 
 #include "IkvnApplication.h"
 #include "OdDbBlockReference.h"
