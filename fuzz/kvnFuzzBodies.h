@@ -99,6 +99,7 @@ int kvnFuzzPond(const uint8_t* data, size_t size);
 int kvnFuzzLawn(const uint8_t* data, size_t size);
 int kvnFuzzMeshReduce(const uint8_t* data, size_t size);
 int kvnFuzzXBlock(const uint8_t* data, size_t size);
+int kvnFuzzXBlockImport(const uint8_t* data, size_t size);
 int kvnFuzzHedge(const uint8_t* data, size_t size);
 int kvnFuzzWaterFall(const uint8_t* data, size_t size);
 int kvnFuzzConstrainCurve(const uint8_t* data, size_t size);

@@ -539,6 +539,9 @@ int main(int argc, char** argv)
   // The multi-representation block's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzXBlockSeeds())
     put("xblock", seed.first, seed.second);
+  // Block packages as the export writes them, one with a fix marker and a texture.
+  for (const auto& seed : kvnFuzzXBlockImportSeeds())
+    put("xblockimport", seed.first, seed.second);
   // An animation record with a spline camera track and a cut; keyframe value bytes.
   for (const auto& seed : kvnFuzzAnimationSeeds())
     put("animation", seed.first, seed.second);

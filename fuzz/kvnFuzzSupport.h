@@ -114,6 +114,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzLawnSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzTextRtfSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMeshReduceSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzXBlockSeeds();
+// Packages as the block export writes them.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzXBlockImportSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzAnimationSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzKeyframeValueSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFbxWrapperSeeds();

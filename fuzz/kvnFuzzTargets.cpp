@@ -75,6 +75,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"lawn", &kvnFuzzLawn},
     {"meshreduce", &kvnFuzzMeshReduce},
     {"xblock", &kvnFuzzXBlock},
+    {"xblockimport", &kvnFuzzXBlockImport},
     {"hedge", &kvnFuzzHedge},
     {"waterfall", &kvnFuzzWaterFall},
     {"constraincurve", &kvnFuzzConstrainCurve},

@@ -50,7 +50,7 @@ void OdExGripDbReactor::objectErased(const OdDbDatabase*, const OdDbObject* pObj
   }
   catch (const OdError& e)
   {
-    OdBaseGripManager::reportError("grips", e.description());
+    OdExGripManager::reportError("grips", e.description());
   }
 }
 

@@ -87,6 +87,17 @@ bool differentBlock(const kvnXBlockInfo& a, const kvnXBlockInfo& b)
   return known && (a.creatorID != b.creatorID || a.collectionID != b.collectionID);
 }
 
+// The descriptor file read into info; false, info unchanged, when it is
+// missing, not a plain file or damaged.
+bool readDescriptor(const QString& path, kvnXBlockInfo& info)
+{
+  QFile file(path);
+  if (QFileInfo(path).isSymLink() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    return false;
+  QDataStream stream(&file);
+  return kvnOdDbXBlocksManager::loadXBlockInfo(stream, info);
+}
+
 } // namespace
 
 QString kvnDbXBlock::blockNameFromPath(const QString& path, bool package)
@@ -206,13 +217,18 @@ OdDbObjectId kvnDbXBlock::importFromFile(OdDbDatabase* pDb, const OdString& path
         return refuse(tr("The package %1 is refused: %2")
                         .arg(QDir::toNativeSeparators(source),
                              refused.isEmpty() ? reason : tr("the entry \"%1\" is not allowed").arg(refused.first())));
+      // The block is made from the package's own descriptor: one that is
+      // missing or does not read refuses the package.
+      kvnXBlockInfo theirs = kvnOdDbXBlocksManager::sizedXBlockInfo();
+      if (!readDescriptor(extracted->path() + QStringLiteral("/xBlockInfo.dat"), theirs))
+        return refuse(tr("The package %1 is refused: it holds no readable xBlockInfo.dat.")
+                        .arg(QDir::toNativeSeparators(source)));
       const QString folder = xBlocks + QLatin1Char('/') + name;
       if (reuse && QFileInfo(folder).isDir())
       {
         // The name is reused, unless both descriptors prove another block.
-        kvnXBlockInfo ours = kvnOdDbXBlocksManager::sizedXBlockInfo(), theirs = kvnOdDbXBlocksManager::sizedXBlockInfo();
-        const bool known = kvnOdDbXBlocksManager::loadXBlockInfo(OdString::fromQString(folder + QStringLiteral("/xBlockInfo.dat")), ours) &&
-                           kvnOdDbXBlocksManager::loadXBlockInfo(OdString::fromQString(extracted->path() + QStringLiteral("/xBlockInfo.dat")), theirs);
+        kvnXBlockInfo ours = kvnOdDbXBlocksManager::sizedXBlockInfo();
+        const bool known = kvnOdDbXBlocksManager::loadXBlockInfo(OdString::fromQString(folder + QStringLiteral("/xBlockInfo.dat")), ours);
         if (known && differentBlock(ours, theirs))
         {
           const QString free = QFileInfo(uniqueFilePath(name, xBlocks)).fileName();

@@ -176,7 +176,18 @@ TEST_F(PackageTest, AnotherBlockOfTheSameNameIsImportedUnderAFreeName)
 
 TEST_F(PackageTest, HostileAndBrokenPackagesAreRefusedWithNothingWritten)
 {
+  // A sound archive whose descriptor is damaged.
   const QByteArray good = makeZip({{"xBlockInfo.dat", QByteArray(200, 'x')}, {"Oak.dwg", "drawing"}});
+  QByteArray descriptor;
+  {
+    kvnDbXBlockPtr block = makeOak();
+    const QString package = m_dir.filePath(QStringLiteral("made/Oak.kvnObj"));
+    block->exportToFile(OdString::fromQString(package));
+    ASSERT_TRUE(kvnReadArchiveMember(package, QStringLiteral("xBlockInfo.dat"), descriptor));
+    block->erase();
+  }
+  QDir(m_dir.filePath(QStringLiteral("made"))).removeRecursively();
+  QDir(xBlocks() + QStringLiteral("/Oak")).removeRecursively();
   // The first entry's data starts after its 30-byte header and 14-byte name.
   QByteArray badCrc = good;
   ASSERT_GT(badCrc.size(), 50);
@@ -197,6 +208,10 @@ TEST_F(PackageTest, HostileAndBrokenPackagesAreRefusedWithNothingWritten)
     {"bad CRC", badCrc},
     {"truncated", good.left(good.size() / 2)},
     {"not a zip", QByteArray("plain text, not an archive")},
+    {"no descriptor", makeZip({{"Oak.dwg", "drawing"}, {"thumbnail.jpg", "jpeg"}})},
+    {"damaged descriptor", good},
+    {"descriptor cut short", makeZip({{"xBlockInfo.dat", descriptor.left(descriptor.size() / 3)}, {"Oak.dwg", "d"}})},
+    {"descriptor a folder", makeZip({{"xBlockInfo.dat/", ""}, {"xBlockInfo.dat/x", "x"}, {"Oak.dwg", "d"}})},
   };
   QDir().mkpath(m_dir.filePath(QStringLiteral("outside")));
   // The project's folders as the project service lays them out.
