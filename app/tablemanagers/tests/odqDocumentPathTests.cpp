@@ -49,6 +49,9 @@ TEST_F(DocumentPathTest, ATypedNameIsFoundWhereTheUserMeantIt)
   touch(inProject("A/twice.doc"));
   touch(inProject("A/plan.rtf"));  // found first by a walk: the typed relative path wins
   touch(inProject("B/twice.doc"));
+  // A bare name is first a path from the current folder: the test runs away from the program's.
+  const QString current = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(m_elsewhere.path()));
   const QString program = QStringLiteral("kvntest-%1.html").arg(QCoreApplication::applicationPid());
   const QString programFile = QDir(QCoreApplication::applicationDirPath()).filePath(program);
   touch(programFile);
@@ -79,6 +82,7 @@ TEST_F(DocumentPathTest, ATypedNameIsFoundWhereTheUserMeantIt)
   EXPECT_EQ(resolved(program), QFileInfo(programFile).absoluteFilePath());
   ASSERT_TRUE(app()->registerService(QStringLiteral("kvn.IProjMan"), &m_projects));
   QFile::remove(programFile);
+  QDir::setCurrent(current);
 }
 
 } // namespace
