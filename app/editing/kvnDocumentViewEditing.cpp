@@ -127,13 +127,7 @@ bool kvnDocumentViewEditing::rightClick(const QPoint& device, const QPoint& glob
     return false;
   OdDbGripDataArray data;
   OdDbStubPtrArray ents;
-  for (const OdExGripDataPtr& g : hot)
-  {
-    if (!g->gripData.isNull())
-      data.append(*g->gripData);
-    if (!ents.contains(g->entityStub()))
-      ents.append(g->entityStub());
-  }
+  OdExGripManager::rightClickArguments(hot, data, ents);
   OdString name;
   ODHMENU menu = nullptr;
   ContextMenuItemIndexPtr callback = nullptr;

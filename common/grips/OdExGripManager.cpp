@@ -403,6 +403,18 @@ OdExGripData* OdExGripManager::rightClickGrip(const OdExGripDataPtrArray& hotGri
   return nullptr;
 }
 
+void OdExGripManager::rightClickArguments(const OdExGripDataPtrArray& hotGrips, OdDbGripDataArray& data,
+                                          OdDbStubPtrArray& entities)
+{
+  for (const OdExGripDataPtr& g : hotGrips)
+  {
+    if (!g->gripData.isNull())
+      data.append(*g->gripData);
+    if (!entities.contains(g->entityStub()))
+      entities.append(g->entityStub());
+  }
+}
+
 bool OdExGripManager::offerRightClickHandler(const OdExGripDataPtrArray& hotGrips)
 {
   OdExGripData* pGrip = rightClickGrip(hotGrips);
@@ -410,13 +422,7 @@ bool OdExGripManager::offerRightClickHandler(const OdExGripDataPtrArray& hotGrip
     return false;
   OdDbGripDataArray data;
   OdDbStubPtrArray ents;
-  for (const OdExGripDataPtr& g : hotGrips)
-  {
-    if (!g->gripData.isNull())
-      data.append(*g->gripData);
-    if (!ents.contains(g->entityStub()))
-      ents.append(g->entityStub());
-  }
+  rightClickArguments(hotGrips, data, ents);
   OdString menuName;
   ODHMENU menu = nullptr;
   ContextMenuItemIndexPtr cb = nullptr;

@@ -218,6 +218,9 @@ public:
   bool offerRightClickHandler(const OdExGripDataPtrArray& hotGrips);
   // The grip a right click on hot grips is for (flag 0x40, a handler, not shared).
   static OdExGripData* rightClickGrip(const OdExGripDataPtrArray& hotGrips);
+  // The right-click handler's arguments: the hot grips' data and their entities, each once.
+  static void rightClickArguments(const OdExGripDataPtrArray& hotGrips, OdDbGripDataArray& data,
+                                  OdDbStubPtrArray& entities);
   void setDeviceDragging(bool value);
   OdDbCommandContext* commandContext() const { return m_pContext.get(); }
   OdEdCommand* gripCommand() { return &m_command; }
