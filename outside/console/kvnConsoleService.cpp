@@ -25,6 +25,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMainWindow>
@@ -937,6 +938,13 @@ int kvnConsoleService::askSaveChanges(kvnConsoleDocument* doc)
 {
   const QString question = QStringLiteral("Save changes to %1?").arg(documentName(doc));
   const bool typed = m_input->hasPendingWords() || (m_scriptActive && hasScriptCommand());
+  if (isInteractive() && !typed && !displayCanAnswer())
+  {
+    // Without a display neither a box nor the dock can be answered: a script
+    // answers on its next line, else the close is cancelled and nothing lost.
+    output(question + QStringLiteral(" Cancelled: nobody can answer without a display."));
+    return 2;
+  }
   if (isInteractive() && !typed)
   {
     const QMessageBox::StandardButton answer =
@@ -1500,6 +1508,12 @@ kvnConsoleDock* kvnConsoleService::dock() const
 bool kvnConsoleService::isHeadless() const
 {
   return !isInteractive();
+}
+
+bool kvnConsoleService::displayCanAnswer()
+{
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 bool kvnConsoleService::isInteractive() const

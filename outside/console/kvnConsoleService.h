@@ -170,6 +170,8 @@ public:
   // object's property "ConsoleLinesToStandardOutput" is false.
   static bool linesToStandardOutput();
   bool isInteractive() const;
+  // False on the offscreen and minimal platforms, where no window is seen.
+  static bool displayCanAnswer();
   bool takeScriptAnswer(QString& line);
   void promptShown(const OdEdPromptInfo* prompt);
   void typedLine(const QString& text);

@@ -471,6 +471,18 @@ TEST(QuillonOrbisProgram, systemVariablesPersistBetweenTwoRuns)
   EXPECT_EQ(settings.value("24.1/vars/td/GRIPSIZE").toString(), QString("5"));
 }
 
+// A script ending the program over a changed drawing answers the save
+// question on its next line, as a user types it.
+TEST(QuillonOrbisProgram, aScriptAnswersTheSaveQuestionOfQuit)
+{
+  ProgramRun run;
+  run.setScript({"qnew", "line", "0,0", "10,10", "", "quit", "No"});
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+}
+
 // A drawing made with "qnew" and saved with "qsave" carries the version entry
 // in its named-objects dictionary, and "open" reads it back.
 TEST(QuillonOrbisProgram, savedDrawingCarriesTheVersionEntryAndOpensAgain)

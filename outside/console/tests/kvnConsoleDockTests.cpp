@@ -6,6 +6,7 @@
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -107,6 +108,40 @@ TEST_F(ConsoleDockTest, EnterAtTheIdleCommandLineRunsTheText)
   emit m_service->dock()->lineEdit()->returnPressed();
   ASSERT_TRUE(waitUntil([&]() { return !got.isEmpty(); }));
   EXPECT_EQ(got, QStringLiteral("hello"));
+}
+
+// Without a display a box cannot be answered: "quit" over a changed drawing
+// asks on the console, where a script's next line answers; with no answer the
+// quit is cancelled and the drawing stays open, changed.
+TEST_F(ConsoleDockTest, QuitOverAChangedDrawingWithoutADisplayAsksWithoutABox)
+{
+  ASSERT_FALSE(kvnConsoleService::displayCanAnswer());
+  bool quit = false;
+  m_service->setQuitHandler([&quit]() { quit = true; });
+  bool boxShown = false;
+  QTimer boxGuard;
+  QObject::connect(&boxGuard, &QTimer::timeout, [&boxShown]() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+    {
+      boxShown = true;
+      modal->close();
+    }
+  });
+  boxGuard.start(200);
+
+  EXPECT_TRUE(m_console->executeCommand(QStringLiteral("qnew")).isVoid());
+  OdDbDatabase* db = current();
+  ASSERT_NE(db, nullptr);
+  addLine(db, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
+  m_console->setDatabaseModified(db, true);
+  m_console->executeCommand(QStringLiteral("quit"));
+  EXPECT_FALSE(boxShown);
+  EXPECT_FALSE(quit);
+  EXPECT_EQ(current(), db);
+  EXPECT_TRUE(m_console->isDatabaseModified(db));
+  EXPECT_TRUE(historyHas(QStringLiteral("nobody can answer without a display")));
+  EXPECT_TRUE(historyHas(QStringLiteral("Quit cancelled.")));
+  boxGuard.stop();
 }
 
 } // namespace
