@@ -30,7 +30,7 @@ QStringList kvnConverterApplication::moduleNames()
 }
 
 kvnConverterApplication::kvnConverterApplication(int& argc, char** argv)
-  : kvnApplication(argc, argv, QString::fromLatin1(converterName()))
+  : kvnApplication(argc, argv, QString::fromLatin1(converterName())), m_pick(new kvnConverterPickCache)
 {
   // Each process its own folder: a second run at the same time neither
   // reuses nor removes this one.

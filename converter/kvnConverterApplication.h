@@ -13,10 +13,51 @@
 // without a display writes its text to standard error instead.
 #include "kvnApplication.h"
 
+#include "OdDbObjectId.h"
+#include "OdGeMatrix3d.h"
+#include "OdGsView.h"
+
+#include <QRecursiveMutex>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
+
+class OdDbDatabase;
+class OdDbEntity;
+
+// The last point pick of the converter, with what it was made in: the view,
+// its matrix, the mode, the device points and the drawing's change count.
+class kvnConverterPickCache
+{
+public:
+  kvnConverterPickCache();
+  ~kvnConverterPickCache();
+  kvnConverterPickCache(const kvnConverterPickCache&) = delete;
+  kvnConverterPickCache& operator=(const kvnConverterPickCache&) = delete;
+
+  // Counts the changes of pDb from now on (none: stops counting).
+  void watch(const OdDbDatabase* pDb);
+  OdUInt64 changes() const;
+
+  bool valid = false;
+  const OdGsView* view = nullptr;
+  const OdDbDatabase* database = nullptr;
+  OdUInt64 changesSeen = 0;
+  OdGsView::SelectionMode mode = OdGsView::kPoint;
+  OdGsDCPoint d0, d1;
+  OdGeMatrix3d worldToDevice;
+  std::vector<OdDbObjectIdArray> paths;  // innermost first, as reported
+  std::vector<OdGsMarker> markers;
+  QRecursiveMutex mutex;                 // every opening of a pick
+  int traversals = 0;                    // walks of the model space so far
+  int replays = 0;                       // picks answered from the cache
+
+private:
+  class ChangeCounter;
+  std::unique_ptr<ChangeCounter> m_counter;
+};
 
 class kvnConverterApplication : public kvnApplication
 {
@@ -43,6 +84,7 @@ public:
   // ---- IkvnApplication, as the converter has it
   QMainWindow* mainWindow() const override { return nullptr; }
   bool isRemoteMode() const override { return false; }
+  bool isConverterProgram() const override { return true; }
   bool isHelpDockVisible() const override { return false; }
   bool isBackstageVisible() const override { return false; }
   void showTextStyleDialog() override {}
@@ -68,6 +110,14 @@ public:
   // The text of the first exception a queued call raised (kept, not shown:
   // the run fails with it), or empty.
   void queuedCallFailed(const std::exception_ptr& error) override;
+  // A point pick walks the model space along the pick ray (other modes go to
+  // the view); the same pick again is answered from the last one.
+  void traverse_select(OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
+                       OdGsView::SelectionMode mode, std::function<bool(const int&)> callback,
+                       int limit) const override;
+  bool entityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& modelToWorld, const OdGeLinearEnt3d& line,
+                    OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker, QRecursiveMutex* mutex) override;
+  const kvnConverterPickCache& pickCache() const { return *m_pick; }
   const QString& queuedCallFailure() const { return m_queuedCallFailure; }
 
 private:
@@ -75,6 +125,7 @@ private:
   void updateAppPaths();
 
   std::unique_ptr<QTemporaryDir> m_temporary;
+  std::unique_ptr<kvnConverterPickCache> m_pick;
   QStringList m_moduleFailures;
   QString m_queuedCallFailure;
 };

@@ -330,7 +330,8 @@ void kvnCustomization::saveState(bool skipHistory)
   }
   if (QMainWindow* window = appMainWindow())
   {
-    if (kvnCustomizationHost* host = dynamic_cast<kvnCustomizationHost*>(window))
+    // The converter stores no toolbar state.
+    if (kvnCustomizationHost* host = app->isConverterProgram() ? nullptr : dynamic_cast<kvnCustomizationHost*>(window))
       for (QToolBar* bar : window->findChildren<QToolBar*>())
         if (!bar->objectName().isEmpty())
           host->saveObjectState(bar, QStringLiteral("enabled visible"), QString(), QStringLiteral(" "));

@@ -41,9 +41,10 @@ bool isApplicationMenu(kvnPopMenu* menu, const QString& name)
 }
 
 // The saved enabled and visible states, else the item's (which only switch off).
-void restoreOrApplyStates(kvnCustomizationHost* host, QWidget* widget, kvnMenuItemBase* item)
+// The converter takes the items' own flags; the main program restores the saved ones first.
+void restoreOrApplyStates(kvnCustomizationHost* host, QWidget* widget, kvnMenuItemBase* item, bool converter)
 {
-  if (host && host->restoreObjectState(widget, QStringLiteral("enabled visible"), QString(), QStringLiteral(" ")))
+  if (host && !converter && host->restoreObjectState(widget, QStringLiteral("enabled visible"), QString(), QStringLiteral(" ")))
     return;
   if (!item->isEnabled())
     widget->setEnabled(false);
@@ -65,17 +66,19 @@ void kvnCustomization::buildUi(bool skipSave)
   kvnCustomizationHost* host = dynamic_cast<kvnCustomizationHost*>(window);
   Qtitan::RibbonBar* bar = window ? qobject_cast<Qtitan::RibbonBar*>(window->menuWidget()) : nullptr;
   QMenu* context = app ? app->sharedContextMenu() : nullptr;
+  // The converter leaves out the steps of the main window's ribbon backstage.
+  const bool converter = app && app->isConverterProgram();
 
   // 1. Tear-down.
   if (bar)
     bar->clearPages();
   if (!skipSave)
     saveState(true);
-  if (host)
+  if (host && !converter)
     host->ensureSystemButton();
   Qtitan::RibbonSystemButton* systemButton = bar ? bar->systemButton() : nullptr;
   QAction* systemAction = systemButton ? systemButton->defaultAction() : nullptr;
-  Qtitan::RibbonBackstageView* backstage = systemButton ? systemButton->backstage() : nullptr;
+  Qtitan::RibbonBackstageView* backstage = systemButton && !converter ? systemButton->backstage() : nullptr;
   if (systemAction && systemAction->menu())
     systemAction->menu()->clear();
   if (backstage)
@@ -172,12 +175,13 @@ void kvnCustomization::buildUi(bool skipSave)
           toolbar = new QToolBar;
           toolbar->setWindowTitle(shown);
           toolbar->setObjectName(objectName);
-          connect(toolbar, &QToolBar::visibilityChanged, window, [toolbar](bool visible) {
-            IkvnApplication* current = IkvnApplication::instance();
-            if (QMainWindow* main = current ? current->mainWindow() : nullptr)
-              QMetaObject::invokeMethod(main, "onToolbarVisibilityChanged", Q_ARG(QToolBar*, toolbar),
-                                        Q_ARG(bool, visible));
-          });
+          if (!converter)
+            connect(toolbar, &QToolBar::visibilityChanged, window, [toolbar](bool visible) {
+              IkvnApplication* current = IkvnApplication::instance();
+              if (QMainWindow* main = current ? current->mainWindow() : nullptr)
+                QMetaObject::invokeMethod(main, "onToolbarVisibilityChanged", Q_ARG(QToolBar*, toolbar),
+                                          Q_ARG(bool, visible));
+            });
           setToolbarIconSize(toolbar, large);
           const Qt::ToolBarArea area = item->orientation();
           if (area == Qt::NoToolBarArea)
@@ -185,7 +189,7 @@ void kvnCustomization::buildUi(bool skipSave)
           else
             window->addToolBar(area, toolbar);
         }
-        restoreOrApplyStates(host, toolbar, item);
+        restoreOrApplyStates(host, toolbar, item, converter);
         if (shown != raw)
           track(toolbar, raw);
         toolbar->clear();
@@ -207,7 +211,7 @@ void kvnCustomization::buildUi(bool skipSave)
           page->setTitle(shown);
           page->setObjectName(objectName);
         }
-        restoreOrApplyStates(host, page, item);
+        restoreOrApplyStates(host, page, item, converter);
         if (shown != raw)
           track(page, raw);
         page->clearGroups();
@@ -239,7 +243,7 @@ void kvnCustomization::buildUi(bool skipSave)
   refresh(QStringLiteral("<event-refresh:cui_changed>"), QString());
 
   // 5. The start page, unless a project is open in this run.
-  if (window && host && !host->isProjectOpenInRun())
+  if (window && host && !converter && !host->isProjectOpenInRun())
   {
     const QString project = app->startupProjectPath();
     if ((project.isEmpty() || !QFileInfo::exists(project)) && !host->isBackstageVisible())

@@ -274,8 +274,13 @@ OdString OdqServices::fileDialog(int flags, const OdString& dialogCaption, const
     dialog.setDirectoryUrl(navigation.lastAccepted());
   }
 
-  if (!execDialog(&dialog) || dialog.selectedFiles().size() != 1)
+  if (!execDialog(&dialog) || dialog.selectedFiles().size() != 1) {
+    // The converter's modules get the empty path, with the selected filter
+    // when they asked for it; a cancel records no folder and no filter.
+    if (app && app->isConverterProgram() && filters.resultWithFilter)
+      return OdString::fromQString(odqFileDialogFilterSuffix(filters.parts, dialog.selectedNameFilter()));
     return OdString();
+  }
   const QString chosen = dialog.selectedFiles().first();
   const QString chosenFilter = dialog.selectedNameFilter();
   const QFileInfo info(chosen);

@@ -8,7 +8,9 @@
 #include "IkvnAppProps.h"
 #include "OdqServicesState.h"
 
+#include "IkvnApplication.h"
 #include "IkvnConsole.h"
+#include "IkvnProjectManager.h"
 #include "OdDbBaseDatabasePE.h"
 #include "OdError.h"
 #include "kvnPathVariables.h"
@@ -318,10 +320,24 @@ QStringList OdqServices::findFileFolders(int hint, const QStringList& suffixes, 
         folders.append(plotStyles);
     }
   }
-  if (suffixes.contains(QStringLiteral(".pat")))
+  // The template folders (the configured one, then the current project's)
+  // close the search for patterns and linetypes; the converter has none.
+  IkvnApplication* app = IkvnApplication::instance();
+  if (app && app->isConverterProgram())
+    return folders;
+  const bool pattern = suffixes.contains(QStringLiteral(".pat"));
+  const bool linetype = suffixes.contains(QStringLiteral(".lin"));
+  if (pattern)
     folders.append(templatesFolder(QStringLiteral("Patterns")));
-  if (suffixes.contains(QStringLiteral(".lin")))
+  if (linetype)
     folders.append(templatesFolder(QStringLiteral("Linetypes")));
+  if (pattern || linetype)
+    if (IkvnProjectManager* projects = getProjectManager())
+      if (projects->isProjectReady()) {
+        const QString projectTemplates = projects->projectPathForKind(10, QString(), true);
+        if (!projectTemplates.isEmpty() && !folders.contains(projectTemplates))
+          folders.append(projectTemplates);
+      }
   return folders;
 }
 

@@ -1,5 +1,7 @@
 #include "IqPropControl.h"
 
+#include "IkvnApplication.h"
+
 #include "OdqPropPaletteView.h"
 #include "OdqPropertyModel.h"
 
@@ -357,7 +359,10 @@ void OdqPropControlComboBox::wheelEvent(QWheelEvent* event)
 OdqPropControlFontComboBox::OdqPropControlFontComboBox(QWidget* parent) : QFontComboBox(parent)
 {
   m_widget = this;
-  setEditable(false);
+  // The converter keeps the box editable: a family name may be typed.
+  IkvnApplication* app = IkvnApplication::instance();
+  if (!app || !app->isConverterProgram())
+    setEditable(false);
 }
 
 void OdqPropControlFontComboBox::setValue(const QVariant& value)

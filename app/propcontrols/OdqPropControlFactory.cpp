@@ -9,6 +9,7 @@
 #include "OdqPropValueTexts.h"
 #include "kvnPropGroupBoxes.h"
 
+#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 
 #include <QBitmap>
@@ -110,6 +111,12 @@ QWidget* refreshControl(QWidget* widget, const QModelIndex& index, OdqPropertyIt
     file->lineEdit()->setText(index.data(Qt::DisplayRole).toString());
   }
   return widget;
+}
+
+bool converterProgram()
+{
+  IkvnApplication* app = IkvnApplication::instance();
+  return app && app->isConverterProgram();
 }
 
 QWidget* makeControl(const QModelIndex& index, OdqPropertyItem* item)
@@ -263,7 +270,8 @@ QWidget* makeControl(const QModelIndex& index, OdqPropertyItem* item)
     combo->setValue(display);
     widget = combo;
   }
-  else if (kind == kFont)
+  // The converter has no font control: a font is typed as its family's name.
+  else if (kind == kFont && !converterProgram())
   {
     auto* font = new OdqPropControlFontComboBox;
     font->setValue(display);

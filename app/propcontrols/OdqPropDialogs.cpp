@@ -227,7 +227,8 @@ bool OdqPropSourceData::refresh(bool flag)
   IkvnApplication* app = IkvnApplication::instance();
   QMainWindow* main = app ? app->mainWindow() : nullptr;
   QPointer<QWidget> central = main ? main->centralWidget() : nullptr;
-  QPointer<QWidget> container = model->scrollArea();
+  // The converter blocks no signals around the reload and asks no repaint.
+  QPointer<QWidget> container = app && app->isConverterProgram() ? nullptr : model->scrollArea();
   const bool centralBlocked = central ? central->blockSignals(true) : false;
   const bool containerBlocked = container ? container->blockSignals(true) : false;
 

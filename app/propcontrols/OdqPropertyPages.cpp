@@ -1,5 +1,9 @@
 #include "OdqPropertyPages.h"
 
+#include "IkvnApplication.h"
+
+#include <QSet>
+
 #include "IqPropControl.h"
 #include "OdqPropControlFactory.h"
 #include "OdqGridProxyModel.h"
@@ -952,6 +956,10 @@ void fillTree(OdqPropertyModel* model, const QModelIndex& index, QTreeWidgetItem
   if (!tree)
     return;
   const bool blocked = parentItem ? tree->signalsBlocked() : tree->blockSignals(true);
+  // The converter matches child items by their text and expands every item.
+  IkvnApplication* app = IkvnApplication::instance();
+  const bool byText = app && app->isConverterProgram();
+  QSet<QTreeWidgetItem*> taken;
   const int rows = model->rowCount(row);
   for (int i = 0; i < rows; ++i)
   {
@@ -965,14 +973,25 @@ void fillTree(OdqPropertyModel* model, const QModelIndex& index, QTreeWidgetItem
       if (!treeItem)
         treeItem = new QTreeWidgetItem(tree, QStringList(text));
     }
+    else if (byText)
+    {
+      // The first item of the text that no earlier row took, else a new one.
+      for (int k = 0; k < parentItem->childCount() && !treeItem; ++k)
+        if (parentItem->child(k)->text(0) == text && !taken.contains(parentItem->child(k)))
+          treeItem = parentItem->child(k);
+      if (!treeItem)
+        treeItem = new QTreeWidgetItem(parentItem, QStringList(text));
+    }
     else
     {
       treeItem = parentItem->child(i);
       if (!treeItem)
         treeItem = new QTreeWidgetItem(parentItem, QStringList(text));
     }
+    taken.insert(treeItem);
     treeItem->setData(0, Qt::UserRole, item ? item->name : QString());
-    treeItem->setText(0, text);
+    if (treeItem->text(0) != text)
+      treeItem->setText(0, text);
     const QString icon = child.data(Qt::DecorationRole).toString();
     if (!icon.isEmpty())
     {
@@ -984,10 +1003,12 @@ void fillTree(OdqPropertyModel* model, const QModelIndex& index, QTreeWidgetItem
         treeItem->setIcon(0, QIcon(picture));
       }
     }
+    if (byText)
+      treeItem->setExpanded(true);
     if (model->rowCount(child) > 0)
     {
       fillTree(model, child, treeItem);
-      treeItem->setExpanded(model->isExpanded(row) || !parentItem);
+      treeItem->setExpanded(byText || model->isExpanded(row) || !parentItem);
     }
     if (item && item->isCurrent)
     {
@@ -997,6 +1018,14 @@ void fillTree(OdqPropertyModel* model, const QModelIndex& index, QTreeWidgetItem
   }
   if (parentItem)
   {
+    if (byText)
+    {
+      // Items no row took go, wherever they stand.
+      for (int k = parentItem->childCount(); k-- > 0;)
+        if (!taken.contains(parentItem->child(k)))
+          delete parentItem->takeChild(k);
+      return;
+    }
     while (parentItem->childCount() > rows)
       delete parentItem->takeChild(parentItem->childCount() - 1);
     return;

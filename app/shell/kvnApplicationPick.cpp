@@ -21,6 +21,8 @@
 
 namespace {
 
+const unsigned kMaxPickNesting = 64;
+
 struct PickContext
 {
   std::atomic<bool> stop{ false };
@@ -58,7 +60,9 @@ void kvnApplication::pickInBlockReference(const kvnPickViewInfo& view, OdDbBlock
   }
   PickContext context;
   context.candidates = &candidates;
-  context.stopWhen = [stop](const int& count) { return (stop && stop(count)) || count > 500; };
+  // Flags bit 1 lifts the bound of 500 tests (the converter's own walk).
+  const bool bounded = !(flags & 2);
+  context.stopWhen = [stop, bounded](const int& count) { return (stop && stop(count)) || (bounded && count > 500); };
   OdDbObjectIdArray path = containers ? *containers : OdDbObjectIdArray();
   pickLevel(&context, view, pReference, pointCount, points, mode, flags, filter, xform, path);
   if (containers)
@@ -117,7 +121,9 @@ void kvnApplication::pickLevel(void* contextPtr, const kvnPickViewInfo& view, Od
 
   QRecursiveMutex* mutex = &context.mutex;
   const int n = static_cast<int>(ids.size());
-#pragma omp parallel for schedule(static)
+  // The converter tests serially, with the same results.
+  const bool parallel = !isConverterProgram();
+#pragma omp parallel for schedule(static) if (parallel)
   for (int i = 0; i < n; ++i) {
     if (context.stop.load())
       continue;
@@ -183,6 +189,10 @@ void kvnApplication::pickLevel(void* contextPtr, const kvnPickViewInfo& view, Od
       }
       if (!passes)
         continue;
+      // A damaged drawing can nest a block in itself: a reference already on
+      // the path is not entered again, and nesting is bounded.
+      if (isReference && (basePath.contains(ids[size_t(i)]) || basePath.size() >= kMaxPickNesting))
+        continue;
       if (!context.stop.load() && (flags & 1) && isReference) {
         OdDbBlockReferencePtr pNested = OdDbBlockReference::cast(pEntity.get());
         pickLevel(&context, view.derived(contentsToWorld), pNested, pointCount, points, mode, flags, filter,
@@ -197,9 +207,8 @@ void kvnApplication::pickLevel(void* contextPtr, const kvnPickViewInfo& view, Od
       kvnPickCandidate candidate;
       candidate.path = entityPath;
       // Hits and misses in one unit: the plain distance (a miss by its box centre).
-      candidate.distance = entityRayHit(pEntity, contentsToWorld, line, hit, normal, marker, mutex)
-                             ? view.eye.distanceTo(hit)
-                             : view.eye.distanceTo(centre);
+      candidate.hit = entityRayHit(pEntity, contentsToWorld, line, hit, normal, marker, mutex);
+      candidate.distance = candidate.hit ? view.eye.distanceTo(hit) : view.eye.distanceTo(centre);
       QMutexLocker lock(mutex);
       context.candidates->push_back(candidate);
     } catch (...) {

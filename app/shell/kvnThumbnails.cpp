@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include "IkvnApplication.h"
+
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QTimeZone>
@@ -38,6 +40,12 @@ QImage readPicture(const QString& path)
   return image;
 }
 
+
+bool converterProgram()
+{
+  IkvnApplication* app = IkvnApplication::instance();
+  return app && app->isConverterProgram();
+}
 
 // The large thumbnail the desktop made of the file, read only.
 QImage desktopThumbnail(const QString& path)
@@ -125,7 +133,8 @@ const QImage& ThumbnailEntry::image(const QSize& requested, const QColor& backgr
       picture = kvnArchivePicture(path, "thumbnail.jpg");
     else if (picture.isNull() && path.endsWith(QLatin1String(".kvnPrj"), Qt::CaseInsensitive))
       picture = kvnArchivePicture(path, "preview.jpg");
-    if (picture.isNull())
+    // The converter has no desktop: it goes straight on to the file-type icon.
+    if (picture.isNull() && !converterProgram())
       picture = desktopThumbnail(path);
     if (!picture.isNull()) {
       modified = info.lastModified();
@@ -147,7 +156,7 @@ const QImage& ThumbnailEntry::image(const QSize& requested, const QColor& backgr
     modified = info.lastModified();
     // A folder's size on Linux is its block size: it counts as empty.
     size = info.isFile() ? info.size() : 0;
-    if (size != 0) {
+    if (size != 0 || (info.isFile() && converterProgram())) {
       const QIcon icon = QFileIconProvider().icon(info);
       const QSize actual = icon.actualSize(QSize(kLongestEdge, kLongestEdge), QIcon::Normal, QIcon::Off);
       images[actual] = icon.pixmap(actual).toImage();

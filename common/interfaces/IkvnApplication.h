@@ -129,6 +129,9 @@ public:
 
   // The program runs as the viewer of a host program ("/remote:<queue>").
   virtual bool isRemoteMode() const { return false; }
+  // The batch converter program (no main window, no desktop steps), where the
+  // shared shell code takes its converter forms.
+  virtual bool isConverterProgram() const { return false; }
 
   // A material is used by a layer or an entity of its drawing.
   virtual bool isMaterialInUse(const OdDbObjectId& materialId)

@@ -60,6 +60,7 @@ struct kvnPickCandidate
   int kind = 0;            // 1: the entity's own pick, 0: the generic test
   OdUInt64 marker = 0;
   double distance = 0.0;   // from the eye to the hit (or to the box centre for a miss)
+  bool hit = true;         // false: the line missed it (ranked by its box centre)
 };
 typedef OdArray<kvnPickCandidate> kvnPickCandidateArray;
 

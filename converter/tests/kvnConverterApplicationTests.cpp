@@ -159,15 +159,19 @@ TEST(ConverterApplication, MessageBoxWithoutDisplayNeverWaits)
 TEST(ConverterApplication, MessageBoxWithAutoCloseClosesItself)
 {
   QPoint shownAt;
+  bool iconless = false;
   QTimer::singleShot(50, [&] {
-    if (QWidget* box = QApplication::activeModalWidget())
+    if (QWidget* box = QApplication::activeModalWidget()) {
       shownAt = box->pos();
+      iconless = box->windowIcon().isNull();
+    }
   });
   QElapsedTimer clock;
   clock.start();
   app()->messageBox("Saved", "The model was written.", QString(), QString(), QMessageBox::Information,
                     QMessageBox::Ok, 300);
   EXPECT_EQ(shownAt, QPoint(50, 50));
+  EXPECT_TRUE(iconless);
   EXPECT_GE(clock.elapsed(), 250);
 }
 

@@ -40,7 +40,7 @@ bool hitFace(const OdGeLinearEnt3d& line, const OdGePoint3d& base, const OdGeVec
 } // namespace
 
 bool kvnEntityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& modelToWorld, const OdGeLinearEnt3d& line,
-                     OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker, const kvnWorldBoxFunc& worldBox)
+                     OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker, const kvnWorldBoxFunc& worldBox, bool distanceOnly)
 {
   if (!pEntity)
     return false;
@@ -90,7 +90,7 @@ bool kvnEntityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& modelToWorld, cons
       if (!hitFace(line, face.at, face.u, face.v, point, faceNormal))
         continue;
       const double distance = origin.distanceTo(point);
-      const bool ahead = (point - origin).dotProduct(line.direction()) >= -1e-10;
+      const bool ahead = distanceOnly || (point - origin).dotProduct(line.direction()) >= -1e-10;
       if (!found || (distance <= best && ahead))
       {
         found = true;

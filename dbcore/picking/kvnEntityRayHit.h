@@ -15,8 +15,12 @@
 // The entity's box in world coordinates; false when it has none.
 typedef std::function<bool(OdGeBoundBlock3d& box)> kvnWorldBoxFunc;
 
+// A later face of the box replaces the recorded hit when it is not farther
+// and lies ahead of the line's base; with distanceOnly (the converter's rule)
+// the distance alone decides.
 bool kvnEntityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& modelToWorld, const OdGeLinearEnt3d& line,
-                     OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker, const kvnWorldBoxFunc& worldBox);
+                     OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker, const kvnWorldBoxFunc& worldBox,
+                     bool distanceOnly = false);
 // The same with the entity's own extents as its box.
 bool kvnEntityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& modelToWorld, const OdGeLinearEnt3d& line,
                      OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker);
