@@ -96,6 +96,16 @@ bool MirrorOptions::load(QSettings* settings)
   return true;
 }
 
+bool MirrorOptions::save(QSettings* settings) const
+{
+  if (!settings)
+    return false;
+  const OdString root = mirrorKeyRoot();
+  settings->setValue(keyOf(root, "doMirrorBy"), doMirrorBy);
+  settings->setValue(keyOf(root, "doDeleteOriginal"), doDeleteOriginal);
+  return true;
+}
+
 bool RotateOptions::load(QSettings* settings)
 {
   if (!settings)
@@ -108,6 +118,17 @@ bool RotateOptions::load(QSettings* settings)
   return true;
 }
 
+bool RotateOptions::save(QSettings* settings) const
+{
+  if (!settings)
+    return false;
+  const OdString root = rotateKeyRoot();
+  settings->setValue(keyOf(root, "doRotateBy"), doRotateBy);
+  settings->setValue(keyOf(root, "copiesCount"), copiesCount);
+  settings->setValue(keyOf(root, "doFlip"), doFlip);
+  return true;
+}
+
 bool ScaleOptions::load(QSettings* settings)
 {
   if (!settings)
@@ -115,6 +136,9 @@ bool ScaleOptions::load(QSettings* settings)
   const OdString root = scaleKeyRoot();
   readBool(*settings, keyOf(root, "doCopy"), doCopy);
   readInt(*settings, keyOf(root, "doScaleBy"), doScaleBy);
+  // A method that makes no matrix would leave the command without input.
+  if (doScaleBy < 0 || doScaleBy > 2)
+    doScaleBy = 0;
   loadScale3d(scale, keyOf(root, "scale"), settings);
   readBool(*settings, keyOf(root, "doScaleX"), doScaleX);
   readBool(*settings, keyOf(root, "doScaleY"), doScaleY);

@@ -262,14 +262,23 @@ RotatePointTracker::RotatePointTracker(OdDbDatabase* pDb, const OdDbSelectionSet
 
 void RotatePointTracker::setValue(const OdGePoint3d& point)
 {
-  if (point.isEqualTo(*m_reference))
+  const OdGeVector3d toReference = *m_reference - *m_center, toPoint = point - *m_center;
+  // On the base point there is no direction: no preview, and the prompt
+  // goes on.
+  if (!(toPoint.length() > kTiny))
+  {
+    if (!m_rotations->isEmpty())
+    {
+      m_rotations->clear();
+      refresh();
+    }
     return;
+  }
   m_currentLine->setEndPoint(point);
   OdDbDatabase* pDb = this->database();
   const OdGeVector3d normal = utils::currentUcsNormal(pDb);
   for (OdDbArcPtr& arc : m_arcs)
     arc->setNormal(normal);
-  const OdGeVector3d toReference = *m_reference - *m_center, toPoint = point - *m_center;
   m_sweep = toReference.angleTo(toPoint, normal);
   const double v = pDb->getUCSXDIR().angleTo(toPoint, normal);
   m_arcs[0]->setEndAngle(v);
@@ -278,10 +287,9 @@ void RotatePointTracker::setValue(const OdGePoint3d& point)
   const double shorter = std::min(toPoint.length(), toReference.length());
   const double half = shorter / 2.0;
   const double radius = half > kTiny ? half : shorter;
-  if (!(radius > kTiny))
-    throw OdError(eInvalidInput);
-  for (OdDbArcPtr& arc : m_arcs)
-    arc->setRadius(radius);
+  if (radius > kTiny)
+    for (OdDbArcPtr& arc : m_arcs)
+      arc->setRadius(radius);
   m_current = point;
   rebuildRotations();
 }
@@ -292,8 +300,16 @@ void RotatePointTracker::rebuildRotations()
   const bool flip = m_options->doFlip;
   double a = flip ? k2Pi - m_sweep : m_sweep;
   const OdGeVector3d axis = flip ? -normal : normal;
+  // No turn: nothing to show or to apply.
   if (!(a > kTiny))
+  {
+    if (!m_rotations->isEmpty())
+    {
+      m_rotations->clear();
+      refresh();
+    }
     return;
+  }
   const int mode = m_options->doRotateBy;
   if (mode == 2)
   {
@@ -430,9 +446,14 @@ void MirrorPointTracker::setValue(const OdGePoint3d& point)
     if (point.isEqualTo(m_second))
       return;
     m_second = point;
+    // On the base point or along the UCS normal there is no plane: the
+    // preview shows nothing until the cursor leaves.
     m_invalid = !updateAxes();
     if (m_invalid)
-      throw OdError(eInvalidAxis);
+    {
+      refresh();
+      return;
+    }
   }
   updateMatrix();
 }

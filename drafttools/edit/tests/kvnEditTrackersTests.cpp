@@ -156,15 +156,13 @@ TEST_F(EditTrackerTest, RotationsForMoveFlipAndFit)
     ASSERT_EQ(rotations.size(), 2u);
     EXPECT_NEAR(angleOf(rotations[0], center, -OdGeVector3d::kZAxis), 3 * kPi / 4, 1e-9);
     EXPECT_NEAR(angleOf(rotations[1], center, -OdGeVector3d::kZAxis), 3 * kPi / 2, 1e-9);
-    try
-    {
-      tracker.setValue(center);
-      ADD_FAILURE() << "the cursor on the center was taken";
-    }
-    catch (const OdError& e)
-    {
-      EXPECT_EQ(int(e.code()), 5);
-    }
+    // The cursor on the center shows nothing and raises nothing.
+    EXPECT_NO_THROW(tracker.setValue(center));
+    EXPECT_TRUE(rotations.isEmpty());
+    tracker.setValue(OdGePoint3d(5, 1, 0));
+    EXPECT_TRUE(rotations.isEmpty()) << "on the reference direction: no turn";
+    tracker.setValue(cursor);
+    EXPECT_EQ(rotations.size(), 2u);
   }
 }
 
@@ -188,15 +186,12 @@ TEST_F(EditTrackerTest, MirrorModes)
   EXPECT_FALSE(tracker.isInvalid());
   EXPECT_TRUE(OdGePoint3d(1, 0, 0).transformBy(matrix).isEqualTo(OdGePoint3d(0, 1, 0)));
   EXPECT_EQ(primitives(tracker.drawable()), 3u) << "two construction lines and the mirrored line";
-  try
-  {
-    tracker.setValue(OdGePoint3d::kOrigin);
-    ADD_FAILURE() << "a line of one point was taken";
-  }
-  catch (const OdError& e)
-  {
-    EXPECT_EQ(int(e.code()), 148);
-  }
+  // A cursor on the base point leaves no plane: nothing shown, nothing raised.
+  EXPECT_NO_THROW(tracker.setValue(OdGePoint3d::kOrigin));
+  EXPECT_TRUE(tracker.isInvalid());
+  EXPECT_EQ(primitives(tracker.drawable()), 0u);
+  EXPECT_NO_THROW(tracker.setValue(OdGePoint3d(0, 0, 3))) << "along the UCS normal";
+  EXPECT_TRUE(tracker.isInvalid());
   try
   {
     mirror::MirrorPointTracker none(nullptr, m_pDb, OdGePoint3d::kOrigin, &matrix, &options);
