@@ -160,9 +160,11 @@ TEST_F(EditTrackerTest, RotationsForMoveFlipAndFit)
     EXPECT_NO_THROW(tracker.setValue(center));
     EXPECT_TRUE(rotations.isEmpty());
     tracker.setValue(OdGePoint3d(5, 1, 0));
-    EXPECT_TRUE(rotations.isEmpty()) << "on the reference direction: no turn";
-    tracker.setValue(cursor);
-    EXPECT_EQ(rotations.size(), 2u);
+    ASSERT_EQ(rotations.size(), 2u) << "flipped, the reference direction is a full turn";
+    EXPECT_TRUE(OdGePoint3d(reference).transformBy(rotations[1]).isEqualTo(reference));
+    options.doFlip = false;
+    tracker.setValue(OdGePoint3d(6, 1, 0));
+    EXPECT_TRUE(rotations.isEmpty()) << "not flipped: no turn, nothing kept from before";
   }
 }
 

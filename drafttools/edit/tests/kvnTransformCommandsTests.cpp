@@ -1,0 +1,314 @@
+// "rotate", "scale", "mirror", "xScale" and "moveto" typed at the console
+// with scripted answers; points typed and picked in a view.
+#include "kvnEditOptions.h"
+#include "kvnFenceInput.h"
+#include "kvnXScale.h"
+
+#include "kvnConsoleInput.h"
+#include "kvnConsoleService.h"
+#include "kvnModuleTest.h"
+#include "kvnRecordingAppProps.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbCircle.h"
+#include "OdDbDatabase.h"
+#include "OdDbLine.h"
+#include "OdDbSelectionSet.h"
+#include "OdEdUserIO.h"
+
+#include <QSettings>
+#include <QTimer>
+
+#include <cmath>
+
+using namespace kvn::drafttools;
+
+namespace {
+
+class TransformCommandsTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(OD_T("kvnTransformCommandsTests"));
+    app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
+    ASSERT_NE(m_console, nullptr);
+    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    clearOptions();
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  }
+  void TearDown() override
+  {
+    clearOptions();
+    m_console = nullptr;
+    stopPlatform();
+    app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+  }
+  static void clearOptions()
+  {
+    for (const OdString& root : {rotateKeyRoot(), scaleKeyRoot(), mirrorKeyRoot()})
+      settings().remove(root.toQString());
+  }
+  static QSettings& settings() { return app()->settings(); }
+  static void setOption(const OdString& root, const char* name, const QVariant& value)
+  {
+    settings().setValue(root.toQString() + QLatin1Char('/') + QLatin1String(name), value);
+  }
+  static QVariant option(const OdString& root, const char* name)
+  {
+    return settings().value(root.toQString() + QLatin1Char('/') + QLatin1String(name));
+  }
+  OdDbDatabase* db() const { return dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()); }
+  OdDbObjectId addLine(const OdGePoint3d& a, const OdGePoint3d& b)
+  {
+    OdDbBlockTableRecordPtr block = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setDatabaseDefaults(db());
+    line->setStartPoint(a);
+    line->setEndPoint(b);
+    return block->appendOdDbEntity(line);
+  }
+  void preselect(std::initializer_list<OdDbObjectId> ids)
+  {
+    OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(db());
+    for (const OdDbObjectId& id : ids)
+      set->append(id);
+    m_console->setWorkingSelectionSet(db(), set);
+  }
+  static QString handle(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
+  // Every line of model space as its two end points, rounded.
+  std::vector<std::pair<OdGePoint3d, OdGePoint3d>> lines() const
+  {
+    auto round = [](OdGePoint3d p) {
+      for (int k = 0; k < 3; ++k)
+        p[k] = std::round(p[k] * 1e6) / 1e6 + 0.0;
+      return p;
+    };
+    std::vector<std::pair<OdGePoint3d, OdGePoint3d>> out;
+    OdDbBlockTableRecordPtr block = db()->getModelSpaceId().safeOpenObject();
+    for (const OdDbObjectId& id : block->entityIds())
+    {
+      OdDbLinePtr line = OdDbLine::cast(id.openObject());
+      if (!line.isNull())
+        out.emplace_back(round(line->startPoint()), round(line->endPoint()));
+    }
+    return out;
+  }
+  static bool same(const OdGePoint3d& a, const OdGePoint3d& b) { return a.distanceTo(b) < 1e-6; }
+  bool hasLine(const OdGePoint3d& a, const OdGePoint3d& b) const
+  {
+    for (const auto& line : lines())
+      if (same(line.first, a) && same(line.second, b))
+        return true;
+    return false;
+  }
+  // Once the drawing's prompt with this text waits, the view hovers over
+  // the points and picks the last.
+  void pickWhenAsked(const QString& prompt, std::vector<OdGePoint3d> points, int tries = 200)
+  {
+    QTimer::singleShot(0, m_console, [this, prompt, points, tries]() {
+      const IkvnPendingPrompt waiting = m_console->pendingPrompt(db());
+      if (waiting.prompt != prompt)
+      {
+        if (tries > 0)
+          pickWhenAsked(prompt, points, tries - 1);
+        return;
+      }
+      for (size_t i = 0; i + 1 < points.size(); ++i)
+        m_console->pushHover(points[i]);
+      m_console->pushPick(points.back());
+    });
+  }
+  // How many undo steps take the drawing back to no lines but the first n.
+  int undoStepsTo(size_t n)
+  {
+    int steps = 0;
+    while (lines().size() != n && steps < 10)
+    {
+      m_console->runScript({QStringLiteral("undo")});
+      ++steps;
+    }
+    return steps;
+  }
+
+  kvnRecordingAppProps m_props;
+  kvnConsoleService* m_console = nullptr;
+};
+
+const OdGePoint3d P(double x, double y, double z = 0) { return OdGePoint3d(x, y, z); }
+
+TEST_F(TransformCommandsTest, RotateMovesFitsAndRepeats)
+{
+  struct Case
+  {
+    int mode;
+    bool flip;
+    std::vector<std::pair<OdGePoint3d, OdGePoint3d>> expected;
+  };
+  const double h = std::sqrt(0.5) * 2;
+  const Case cases[] = {
+    {2, false, {{P(0, 2), P(0, 3)}}},
+    {0, false, {{P(2, 0), P(3, 0)}, {P(h, h), P(1.5 * h, 1.5 * h)}, {P(0, 2), P(0, 3)}}},
+    {1, false, {{P(2, 0), P(3, 0)}, {P(0, 2), P(0, 3)}, {P(-2, 0), P(-3, 0)}, {P(0, -2), P(0, -3)}}},
+    // The long way round: -135 and -270 degrees.
+    {0, true, {{P(2, 0), P(3, 0)}, {P(-h, -h), P(-1.5 * h, -1.5 * h)}, {P(0, 2), P(0, 3)}}},
+  };
+  for (const Case& c : cases)
+  {
+    m_console->runScript({QStringLiteral("qnew")});
+    const OdDbObjectId line = addLine(P(2, 0), P(3, 0));
+    preselect({line});
+    setOption(rotateKeyRoot(), "doRotateBy", c.mode);
+    setOption(rotateKeyRoot(), "copiesCount", 3);
+    setOption(rotateKeyRoot(), "doFlip", c.flip);
+    m_console->runScript({QStringLiteral("rotate"), QStringLiteral("0,0"), QStringLiteral("1,0"), QStringLiteral("0,1")});
+    const auto got = lines();
+    ASSERT_EQ(got.size(), c.expected.size()) << "mode " << c.mode << " flip " << c.flip;
+    for (const auto& e : c.expected)
+      EXPECT_TRUE(hasLine(e.first, e.second)) << "mode " << c.mode << " flip " << c.flip << " at " << e.first.x
+                                              << "," << e.first.y;
+    EXPECT_TRUE(m_console->isIdle());
+    EXPECT_EQ(option(rotateKeyRoot(), "doRotateBy").toInt(), c.mode) << "saved after the pass";
+  }
+}
+
+TEST_F(TransformCommandsTest, RotateRefusesTheBasePointAndShowsNoPreviewThere)
+{
+  const OdDbObjectId line = addLine(P(2, 0), P(3, 0));
+  preselect({line});
+  setOption(rotateKeyRoot(), "doRotateBy", 2);
+  // The cursor passes over the base point, then the pick is on it: asked again.
+  pickWhenAsked(QStringLiteral("Specify second point:"), {P(0, 0), P(0, 0)}, 400);
+  QTimer::singleShot(0, m_console, [this]() { pickWhenAsked(QStringLiteral("Specify second point:"), {P(0, 1)}, 400); });
+  m_console->runScript({QStringLiteral("rotate"), QStringLiteral("0,0"), QStringLiteral("1,0")});
+  EXPECT_TRUE(hasLine(P(0, 2), P(0, 3)));
+  EXPECT_EQ(lines().size(), 1u);
+}
+
+TEST_F(TransformCommandsTest, RotateEndsOnASecondPointOnTheBase)
+{
+  const OdDbObjectId line = addLine(P(2, 0), P(3, 0));
+  preselect({line});
+  m_console->runScript({QStringLiteral("rotate"), QStringLiteral("1,1"), QStringLiteral("1,1")});
+  EXPECT_TRUE(m_console->isIdle());
+  EXPECT_EQ(lines().size(), 1u);
+  EXPECT_FALSE(option(rotateKeyRoot(), "doRotateBy").isValid()) << "no pass, nothing saved";
+}
+
+TEST_F(TransformCommandsTest, ScaleByThreeFactorsCopiesOrReplaces)
+{
+  for (const bool copy : {true, false})
+  {
+    m_console->runScript({QStringLiteral("qnew")});
+    const OdDbObjectId line = addLine(P(2, 1), P(2, 2));
+    preselect({line});
+    setOption(scaleKeyRoot(), "doCopy", copy);
+    m_console->runScript({QStringLiteral("scale"), QStringLiteral("1,1")});
+    EXPECT_TRUE(hasLine(P(3, 1), P(3, 3))) << copy;
+    EXPECT_EQ(hasLine(P(2, 1), P(2, 2)), copy);
+    EXPECT_EQ(lines().size(), copy ? 2u : 1u);
+    OdDbSelectionSetPtr working = m_console->workingSelectionSet(db());
+    EXPECT_EQ(working.isNull() || working->numEntities() == 0, !copy) << "the originals' selection is cleared";
+  }
+}
+
+TEST_F(TransformCommandsTest, ScaleByTwoPointsFitsTheSegmentAndRefusesAZeroOne)
+{
+  const OdDbObjectId line = addLine(P(1, 0), P(1, 1));
+  preselect({line});
+  setOption(scaleKeyRoot(), "doScaleBy", 2);
+  // "To point" on the base point is refused and asked again.
+  m_console->runScript({QStringLiteral("scale"), QStringLiteral("0,0"), QStringLiteral("0,0"), QStringLiteral("1,0"),
+                        QStringLiteral("5,5"), QStringLiteral("5,7")});
+  EXPECT_TRUE(hasLine(P(5, 7), P(3, 7)));
+  EXPECT_EQ(option(scaleKeyRoot(), "scale.sx").toDouble(), 2.0);
+  EXPECT_EQ(option(scaleKeyRoot(), "scale.sz").toDouble(), 2.0);
+
+  m_console->runScript({QStringLiteral("qnew")});
+  const OdDbObjectId second = addLine(P(1, 0), P(1, 1));
+  preselect({second});
+  setOption(scaleKeyRoot(), "doScaleY", false);
+  setOption(scaleKeyRoot(), "doScaleZ", false);
+  setOption(scaleKeyRoot(), "doCopy", false);
+  m_console->runScript({QStringLiteral("scale"), QStringLiteral("0,0"), QStringLiteral("1,0"), QStringLiteral("5,5"),
+                        QStringLiteral("5,7")});
+  // Turned onto (5,5)-(5,7), then 2 along world X only about (5,5).
+  EXPECT_TRUE(hasLine(P(5, 6), P(3, 6)));
+  EXPECT_EQ(lines().size(), 1u);
+  EXPECT_EQ(option(scaleKeyRoot(), "scale.sy").toDouble(), 1.0);
+}
+
+TEST_F(TransformCommandsTest, ScaleByTwoFencesTakesTheirSideRatios)
+{
+  const OdDbObjectId line = addLine(P(0, 0), P(2, 1));
+  preselect({line});
+  setOption(scaleKeyRoot(), "doScaleBy", 1);
+  m_console->runScript({QStringLiteral("scale"), QStringLiteral("0,0"), QStringLiteral("2,0"), QStringLiteral("1,1"),
+                        QStringLiteral("10,0"), QStringLiteral("14,0"), QStringLiteral("11,3")});
+  EXPECT_EQ(option(scaleKeyRoot(), "scale.sx").toDouble(), 2.0);
+  EXPECT_EQ(option(scaleKeyRoot(), "scale.sy").toDouble(), 3.0);
+  EXPECT_EQ(option(scaleKeyRoot(), "scale.sz").toDouble(), 1.0);
+  EXPECT_TRUE(hasLine(P(10, 0), P(14, 3))) << "the first fence's corner lands on the second's";
+}
+
+TEST_F(TransformCommandsTest, ScaleWithAStoredMethodOutOfRangeScalesByFactors)
+{
+  const OdDbObjectId line = addLine(P(2, 1), P(2, 2));
+  preselect({line});
+  setOption(scaleKeyRoot(), "doScaleBy", 7);
+  m_console->runScript({QStringLiteral("scale"), QStringLiteral("1,1")});
+  EXPECT_TRUE(hasLine(P(3, 1), P(3, 3)));
+  EXPECT_EQ(option(scaleKeyRoot(), "doScaleBy").toInt(), 0);
+  EXPECT_TRUE(m_console->isIdle());
+}
+
+TEST_F(TransformCommandsTest, MirrorAcrossAnAxisPlaneOrALine)
+{
+  struct Case
+  {
+    int mode;
+    QStringList answers;
+    OdGePoint3d from, to;
+  };
+  const Case cases[] = {
+    {1, {QStringLiteral("5,0")}, P(7, 1), P(3, 1)},
+    {3, {QStringLiteral("0,0,2")}, P(0, 0, 3), P(0, 0, 1)},
+    // A direction point on the base point is asked again.
+    {0, {QStringLiteral("0,0"), QStringLiteral("0,0"), QStringLiteral("1,1")}, P(1, 0), P(0, 1)},
+  };
+  for (const Case& c : cases)
+  {
+    m_console->runScript({QStringLiteral("qnew")});
+    const OdDbObjectId line = addLine(c.from, P(9, 9));
+    preselect({line});
+    setOption(mirrorKeyRoot(), "doMirrorBy", c.mode);
+    m_console->runScript(QStringList{QStringLiteral("mirror")} + c.answers);
+    ASSERT_EQ(lines().size(), 2u) << c.mode;
+    bool found = false;
+    for (const auto& l : lines())
+      found = found || same(l.first, c.to);
+    EXPECT_TRUE(found) << c.mode;
+    EXPECT_TRUE(m_console->isIdle());
+    EXPECT_EQ(option(mirrorKeyRoot(), "doMirrorBy").toInt(), c.mode);
+  }
+}
+
+TEST_F(TransformCommandsTest, MirrorDeletingTheOriginalsIsOneUndoStep)
+{
+  const OdDbObjectId line = addLine(P(7, 1), P(8, 1));
+  preselect({line});
+  setOption(mirrorKeyRoot(), "doDeleteOriginal", true);
+  m_console->runScript({QStringLiteral("mirror"), QStringLiteral("5,0")});
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_TRUE(hasLine(P(3, 1), P(2, 1)));
+  OdDbSelectionSetPtr working = m_console->workingSelectionSet(db());
+  EXPECT_TRUE(working.isNull() || working->numEntities() == 0);
+  m_console->runScript({QStringLiteral("undo")});
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_TRUE(hasLine(P(7, 1), P(8, 1)));
+}
+
+} // namespace
