@@ -15,6 +15,7 @@
 #include "OdDbLine.h"
 #include "OdDbSelectionSet.h"
 #include "OdEdUserIO.h"
+#include "OdRxClass.h"
 
 #include <QSettings>
 #include <QTimer>
@@ -22,6 +23,30 @@
 #include <cmath>
 
 using namespace kvn::drafttools;
+
+namespace {
+
+// A line that counts its whole transforms.
+class CountingLine : public OdDbLine
+{
+public:
+  ODDB_DECLARE_MEMBERS(CountingLine);
+  CountingLine() = default;
+  static int transforms;
+
+protected:
+  OdResult subTransformBy(const OdGeMatrix3d& matrix) override
+  {
+    ++transforms;
+    return OdDbLine::subTransformBy(matrix);
+  }
+};
+int CountingLine::transforms = 0;
+
+} // namespace
+
+ODRX_DEFINE_MEMBERS_EX(CountingLine, OdDbLine, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("COUNTINGLINE"), OD_T("TransformCommandsTests"));
 
 namespace {
 
@@ -77,6 +102,12 @@ protected:
     for (const OdDbObjectId& id : ids)
       set->append(id);
     m_console->setWorkingSelectionSet(db(), set);
+  }
+  OdDbObjectId lastEntity() const
+  {
+    OdDbBlockTableRecordPtr block = db()->getModelSpaceId().safeOpenObject();
+    const OdDbObjectIdArray ids = block->entityIds();
+    return ids.isEmpty() ? OdDbObjectId() : ids.last();
   }
   static QString handle(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
   // Every line of model space as its two end points, rounded.
@@ -309,6 +340,125 @@ TEST_F(TransformCommandsTest, MirrorDeletingTheOriginalsIsOneUndoStep)
   m_console->runScript({QStringLiteral("undo")});
   ASSERT_EQ(lines().size(), 1u);
   EXPECT_TRUE(hasLine(P(7, 1), P(8, 1)));
+}
+
+TEST(XScaleMatrices, EachMethodOnSmallCases)
+{
+  auto at = [](const OdGeMatrix3d& m, const OdGePoint3d& p) { return OdGePoint3d(p).transformBy(m); };
+  EXPECT_FALSE(xscale::factorAccepted(0));
+  EXPECT_FALSE(xscale::factorAccepted(-2));
+  EXPECT_FALSE(xscale::factorAccepted(0.000001));
+  EXPECT_TRUE(xscale::factorAccepted(0.0000011));
+  EXPECT_TRUE(xscale::signedFactorAccepted(-1));
+  EXPECT_FALSE(xscale::signedFactorAccepted(-0.000001));
+
+  const OdGeMatrix3d two = xscale::byFactors(P(0, 0), P(10, 0), P(10, 0), 2, 2, 1);
+  EXPECT_TRUE(at(two, P(0, 0)).isEqualTo(P(10, 0)));
+  EXPECT_TRUE(at(two, P(1, 0)).isEqualTo(P(12, 0)));
+  const OdGeMatrix3d mirrored = xscale::byFactors(P(0, 0), P(0, 0), P(5, 0), -1, 1, 1);
+  EXPECT_TRUE(at(mirrored, P(7, 3)).isEqualTo(P(3, 3)));
+
+  const OdGeMatrix3d window = xscale::byWindow(P(0, 0), P(10, 20), P(5, 5), P(25, 30));
+  EXPECT_TRUE(at(window, P(0, 0)).isEqualTo(P(5, 5)));
+  EXPECT_TRUE(at(window, P(10, 20)).isEqualTo(P(25, 30)));
+  EXPECT_TRUE(at(window, P(0, 0, 1)).isEqualTo(P(5, 5, 1))) << "no side in Z: factor 1";
+  EXPECT_TRUE(at(xscale::byWindow(P(0, 0), P(1, 1), P(0, 0), P(1e6, 1)), P(1, 0)).isEqualTo(P(1e6, 0)));
+  EXPECT_TRUE(at(xscale::byWindow(P(0, 0), P(1, 1), P(0, 0), P(2e6, 1)), P(1, 0)).isEqualTo(P(1, 0)));
+  EXPECT_TRUE(at(xscale::byWindow(P(0, 0), P(1, 1), P(0, 0), P(-2, 1)), P(1, 0)).isEqualTo(P(-2, 0)));
+
+  OdGeMatrix3d fit;
+  ASSERT_TRUE(xscale::byTwoPoints(P(0, 0), P(1, 0), P(5, 5), P(5, 7), fit));
+  EXPECT_TRUE(at(fit, P(0, 0)).isEqualTo(P(5, 5)));
+  EXPECT_TRUE(at(fit, P(1, 0)).isEqualTo(P(5, 7)));
+  EXPECT_TRUE(at(fit, P(0, 1)).isEqualTo(P(3, 5))) << "turned 90 degrees about Z, scaled by 2";
+  // Parallel horizontal lines: the Z axis is the normal.
+  ASSERT_TRUE(xscale::byTwoPoints(P(0, 0), P(1, 0), P(0, 5), P(3, 5), fit));
+  EXPECT_TRUE(at(fit, P(0, 1)).isEqualTo(P(0, 8)));
+  // Lines along Z: the Y axis is the normal.
+  ASSERT_TRUE(xscale::byTwoPoints(P(0, 0, 0), P(0, 0, 1), P(0, 0, 0), P(0, 0, -2), fit));
+  EXPECT_TRUE(at(fit, P(0, 0, 1)).isEqualTo(P(0, 0, -2)));
+  EXPECT_TRUE(at(fit, P(1, 0, 0)).isEqualTo(P(-2, 0, 0)));
+  EXPECT_FALSE(xscale::byTwoPoints(P(1, 1), P(1, 1), P(0, 0), P(1, 0), fit)) << "no original length";
+  EXPECT_FALSE(xscale::byTwoPoints(P(0, 0), P(1, 0), P(2, 2), P(2, 2), fit)) << "no destination length";
+}
+
+TEST_F(TransformCommandsTest, XScaleAppliesEachMethodAsOneUndoStep)
+{
+  struct Case
+  {
+    QStringList answers;
+    OdGePoint3d start, end;
+  };
+  const Case cases[] = {
+    {{QStringLiteral("By1Factor"), QStringLiteral("0,0"), QStringLiteral("2")}, P(2, 0), P(4, 0)},
+    {{QStringLiteral("By2Factors"), QStringLiteral("0,0"), QStringLiteral("10,0"), QStringLiteral("10,0"),
+      QStringLiteral("2"), QStringLiteral("2")},
+     P(12, 0), P(14, 0)},
+    {{QStringLiteral("By3Factors"), QStringLiteral("0,0"), QStringLiteral("0,0"), QStringLiteral("0,0"),
+      QStringLiteral("-1"), QStringLiteral("1"), QStringLiteral("1")},
+     P(-1, 0), P(-2, 0)},
+    {{QStringLiteral("Window"), QStringLiteral("0,0"), QStringLiteral("1,1"), QStringLiteral("5,5"),
+      QStringLiteral("8,6")},
+     P(8, 5), P(11, 5)},
+    {{QStringLiteral("2Points"), QStringLiteral("0,0"), QStringLiteral("1,0"), QStringLiteral("5,5"),
+      QStringLiteral("5,7")},
+     P(5, 7), P(5, 9)},
+  };
+  for (const Case& c : cases)
+  {
+    m_console->runScript({QStringLiteral("qnew")});
+    const OdDbObjectId line = addLine(P(1, 0), P(2, 0));
+    // A layer in the selection is passed over.
+    m_console->runScript(QStringList{QStringLiteral("xScale"), handle(line), handle(db()->getLayerZeroId()),
+                                     QStringLiteral("Stop_select")} +
+                         c.answers);
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_TRUE(hasLine(c.start, c.end)) << c.answers.first().toStdString() << " " << lines()[0].first.x << ","
+                                         << lines()[0].first.y << " " << lines()[0].second.x << ","
+                                         << lines()[0].second.y;
+    EXPECT_TRUE(m_console->isIdle());
+    m_console->runScript({QStringLiteral("undo")});
+    EXPECT_TRUE(hasLine(P(1, 0), P(2, 0))) << "one undo step";
+  }
+}
+
+TEST_F(TransformCommandsTest, XScaleWithoutATransformChangesNothing)
+{
+  const QStringList refusals[] = {
+    {QStringLiteral("By1Factor"), QStringLiteral("0,0"), QStringLiteral("-2")},
+    {QStringLiteral("By2Factors"), QStringLiteral("0,0"), QStringLiteral("0,0"), QStringLiteral("0,0"),
+     QStringLiteral("-1"), QStringLiteral("1")},
+    {QStringLiteral("2Points"), QStringLiteral("1,1"), QStringLiteral("1,1"), QStringLiteral("5,5"),
+     QStringLiteral("5,7")},
+    {QStringLiteral("By1Factor"), QStringLiteral("Exit")},
+    {QStringLiteral("Window"), QStringLiteral("0,0")},
+    {QStringLiteral("Exit")},
+  };
+  CountingLine::rxInit();
+  for (const QStringList& answers : refusals)
+  {
+    m_console->runScript({QStringLiteral("qnew")});
+    OdDbObjectId line;
+    {
+      OdDbBlockTableRecordPtr block = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      OdSmartPtr<CountingLine> counted = CountingLine::createObject();
+      counted->setStartPoint(P(1, 0));
+      counted->setEndPoint(P(2, 0));
+      line = block->appendOdDbEntity(counted);
+    }
+    CountingLine::transforms = 0;
+    m_console->runScript(QStringList{QStringLiteral("xScale"), handle(line), QStringLiteral("Stop_select")} + answers);
+    EXPECT_TRUE(hasLine(P(1, 0), P(2, 0))) << answers.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(CountingLine::transforms, 0) << "no apply step: " << answers.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(m_console->isIdle());
+  }
+  // The counter works: an accepted factor transforms once.
+  m_console->runScript(QStringList{QStringLiteral("xScale"), handle(lines().size() == 1 ? lastEntity() : OdDbObjectId()),
+                                   QStringLiteral("Stop_select"), QStringLiteral("By1Factor"), QStringLiteral("0,0"),
+                                   QStringLiteral("2")});
+  EXPECT_EQ(CountingLine::transforms, 1);
+  m_console->runScript({QStringLiteral("qnew")});
+  CountingLine::rxUninit();
 }
 
 } // namespace
