@@ -11,12 +11,14 @@
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
+#include "OdDbEllipse.h"
 #include "OdDbDatabase.h"
 #include "OdDbLine.h"
 #include "OdDbSelectionSet.h"
 #include "OdEdUserIO.h"
 #include "OdRxClass.h"
 
+#include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
 
@@ -43,8 +45,27 @@ protected:
 };
 int CountingLine::transforms = 0;
 
+// A circle that counts its opens for write.
+class CountingCircle : public OdDbCircle
+{
+public:
+  ODDB_DECLARE_MEMBERS(CountingCircle);
+  CountingCircle() = default;
+  static int transforms;
+
+protected:
+  OdResult subTransformBy(const OdGeMatrix3d& matrix) override
+  {
+    ++transforms;
+    return OdDbCircle::subTransformBy(matrix);
+  }
+};
+int CountingCircle::transforms = 0;
+
 } // namespace
 
+ODRX_DEFINE_MEMBERS_EX(CountingCircle, OdDbCircle, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("COUNTINGCIRCLE"), OD_T("TransformCommandsTests"));
 ODRX_DEFINE_MEMBERS_EX(CountingLine, OdDbLine, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
                        OD_T("COUNTINGLINE"), OD_T("TransformCommandsTests"));
 
@@ -459,6 +480,110 @@ TEST_F(TransformCommandsTest, XScaleWithoutATransformChangesNothing)
   EXPECT_EQ(CountingLine::transforms, 1);
   m_console->runScript({QStringLiteral("qnew")});
   CountingLine::rxUninit();
+}
+
+class MoveToTest : public TransformCommandsTest
+{
+protected:
+  template <class Circle = OdDbCircle>
+  OdDbObjectId addCircle(const OdGePoint3d& center, const OdGeVector3d& normal)
+  {
+    OdDbBlockTableRecordPtr block = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdSmartPtr<Circle> circle = Circle::createObject();
+    circle->setDatabaseDefaults(db());
+    circle->setCenter(center);
+    circle->setRadius(1);
+    circle->setNormal(normal);
+    return block->appendOdDbEntity(circle);
+  }
+  OdGePoint3d centerOf(const OdDbObjectId& id) const
+  {
+    OdDbCirclePtr circle = id.safeOpenObject();
+    return circle->center();
+  }
+  OdGeVector3d normalOf(const OdDbObjectId& id) const
+  {
+    OdDbCirclePtr circle = id.safeOpenObject();
+    return circle->normal();
+  }
+  static OdGeVector3d tilted() { return OdGeVector3d(0, std::sin(0.2), std::cos(0.2)); }
+  void answerTilted(int button)
+  {
+    app()->messageBoxes.clear();
+    app()->setMessageBoxAnswer([button](const QString&, const QString&) { return button; });
+  }
+};
+
+TEST_F(MoveToTest, ParallelEntitiesMoveAndLinesFlatten)
+{
+  const OdDbObjectId circle = addCircle(P(1, 1, 5), OdGeVector3d::kZAxis);
+  const OdDbObjectId upright = addCircle(P(9, 9, 5), OdGeVector3d::kXAxis);
+  const OdDbObjectId line = addLine(P(0, 0, 1), P(0, 0, 7));
+  preselect({circle, upright, line});
+  m_console->runScript({QStringLiteral("moveto"), QStringLiteral("2")});
+  EXPECT_TRUE(same(centerOf(circle), P(1, 1, 2)));
+  EXPECT_TRUE(same(centerOf(upright), P(9, 9, 5))) << "perpendicular to the UCS: unchanged";
+  EXPECT_TRUE(hasLine(P(0, 0, 2), P(0, 0, 2))) << "a line always gets the elevation at both ends";
+  m_console->runScript({QStringLiteral("undo")});
+  EXPECT_TRUE(same(centerOf(circle), P(1, 1, 5))) << "one undo step";
+  m_console->runScript({QStringLiteral("moveto"), QString()});
+  EXPECT_TRUE(same(centerOf(circle), P(1, 1, 0))) << "Enter gives 0";
+}
+
+TEST_F(MoveToTest, AnEntityAlreadyThereIsNotTouched)
+{
+  CountingCircle::rxInit();
+  const OdDbObjectId circle = addCircle<CountingCircle>(P(1, 1, 2), OdGeVector3d::kZAxis);
+  preselect({circle});
+  CountingCircle::transforms = 0;
+  m_console->runScript({QStringLiteral("moveto"), QStringLiteral("2")});
+  EXPECT_EQ(CountingCircle::transforms, 0);
+  m_console->runScript({QStringLiteral("moveto"), QStringLiteral("3")});
+  EXPECT_EQ(CountingCircle::transforms, 1);
+  m_console->runScript({QStringLiteral("qnew")});
+  CountingCircle::rxUninit();
+}
+
+TEST_F(MoveToTest, TiltedEntitiesAreAskedOnce)
+{
+  for (const int button : {int(QMessageBox::No), int(QMessageBox::Yes)})
+  {
+    m_console->runScript({QStringLiteral("qnew")});
+    const OdDbObjectId a = addCircle(P(1, 1, 5), tilted());
+    const OdDbObjectId b = addCircle(P(4, 4, 5), tilted());
+    const OdDbObjectId flat = addCircle(P(7, 7, 5), OdGeVector3d::kZAxis);
+    OdDbObjectId ellipse;
+    {
+      OdDbBlockTableRecordPtr block = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      OdDbEllipsePtr e = OdDbEllipse::createObject();
+      ASSERT_EQ(e->set(P(0, 0, 5), tilted(), OdGeVector3d(2, 0, 0), 0.5), eOk);
+      ellipse = block->appendOdDbEntity(e);
+    }
+    preselect({a, b, flat, ellipse});
+    answerTilted(button);
+    m_console->runScript({QStringLiteral("moveto"), QStringLiteral("2")});
+    ASSERT_EQ(app()->messageBoxes.size(), 1) << "one question for every tilted entity";
+    EXPECT_TRUE(app()->messageBoxes[0].startsWith(QStringLiteral("MOVETO: ")));
+    EXPECT_TRUE(same(centerOf(flat), P(7, 7, 2))) << "parallel entities move whatever the answer";
+    const bool yes = button == int(QMessageBox::Yes);
+    EXPECT_TRUE(same(centerOf(a), yes ? P(1, 1, 2) : P(1, 1, 5)));
+    EXPECT_TRUE(normalOf(b).isEqualTo(yes ? OdGeVector3d::kZAxis : tilted()));
+    OdDbEllipsePtr e = ellipse.safeOpenObject();
+    EXPECT_TRUE(same(e->center(), P(0, 0, 5))) << "an unlisted kind stays";
+  }
+  app()->setMessageBoxAnswer(nullptr);
+}
+
+TEST_F(MoveToTest, ANonEntityAbortsTheWholeRun)
+{
+  const OdDbObjectId circle = addCircle(P(1, 1, 5), OdGeVector3d::kZAxis);
+  OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(db());
+  set->append(circle);
+  set->append(db()->getLayerZeroId());
+  m_console->setWorkingSelectionSet(db(), set);
+  m_console->runScript({QStringLiteral("moveto"), QStringLiteral("2")});
+  EXPECT_TRUE(m_console->isIdle());
+  EXPECT_TRUE(same(centerOf(circle), P(1, 1, 5))) << "the run was rolled back";
 }
 
 } // namespace
