@@ -1,6 +1,6 @@
 #include "kvnEditOptions.h"
 
-#include "kvnOptionKeys.h"
+#include "kvnTransformKeys.h"
 
 #include <QSettings>
 
@@ -50,11 +50,11 @@ void readDouble(QSettings& s, const QString& key, double& field)
 
 } // namespace
 
-OdString copyKeyRoot() { return utils::prop::makeDialogKeyPrefix(OD_T("_copy_func_20221115_1041")); }
-OdString mirrorKeyRoot() { return utils::prop::makeDialogKeyPrefix(OD_T("_mirror_func_20221129_0941")); }
-OdString rotateKeyRoot() { return utils::prop::makeDialogKeyPrefix(OD_T("_rotate_func_20221209_1457")); }
-OdString scaleKeyRoot() { return utils::prop::makeDialogKeyPrefix(OD_T("_scale_func_20221202_1126")); }
-OdString wipeoutKeyRoot() { return utils::prop::makeDialogKeyPrefix(OD_T("_wipout_func_20221205_1716")); }
+OdString copyKeyRoot() { return copy::rootKey(); }
+OdString mirrorKeyRoot() { return mirror::rootKey(); }
+OdString rotateKeyRoot() { return rotate::rootKey(); }
+OdString scaleKeyRoot() { return scale::rootKey(); }
+OdString wipeoutKeyRoot() { return wipeout::rootKey(); }
 
 unsigned clampCopiesCount(int mode, unsigned count)
 {
