@@ -90,30 +90,44 @@ TransformTracker::TransformTracker(const OdGePoint3d& base, const OdDbSelectionS
   m_line = rubberLine(pDb, base, base);
   const OdDbObjectIdArray ids = previewIds(set);
   const unsigned limit = selectionPreviewLimit();
-  const PreviewSample sample = previewSample(ids.size(), 1, limit);
-  for (unsigned i = 0; i < sample.count && m_preview.size() < limit; ++i)
+  const unsigned n = ids.size();
+  const unsigned step = n <= limit ? 1 : n / limit;
+  for (unsigned k = step; k <= n && m_preview.size() < limit; k += step)
   {
-    const OdDbObjectId& id = ids[i * sample.step];
+    const OdDbObjectId& id = ids[k - 1];
     OdDbEntityPtr entity = OdDbEntity::cast(id.openObject());
     if (entity.isNull())
       continue;
     const OdUInt32 subents = set->subentCount(id);
-    for (OdUInt32 k = 0; k < subents && m_preview.size() < limit; ++k)
+    OdDbEntityPtr dragged;
+    for (OdUInt32 j = 0; j < subents && m_preview.size() < limit; ++j)
     {
       OdDbFullSubentPath path;
-      if (!set->getSubentity(id, k, path))
+      if (!set->getSubentity(id, j, path))
         continue;
       OdDbEntityPtr part = entity->subentPtr(path);
-      if (!part.isNull())
-        m_preview.append(part);
+      if (part.isNull())
+        continue;
+      m_preview.append(part);
+      dragged = part;
     }
     if (subents == 0)
     {
-      OdDbEntityPtr copy = OdDbEntity::cast(entity->clone());
-      if (!copy.isNull())
-        m_preview.append(copy);
+      dragged = OdDbEntity::cast(entity->clone());
+      if (!dragged.isNull())
+        m_preview.append(dragged);
     }
+    if (dragged.isNull())
+      continue;
+    dragged->dragStatus(OdDb::kDragStart);
+    m_dragged.append(dragged);
   }
+}
+
+TransformTracker::~TransformTracker()
+{
+  for (const OdDbEntityPtr& entity : m_dragged)
+    entity->dragStatus(OdDb::kDragEnd);
 }
 
 int TransformTracker::addDrawables(OdGsView* pView)
