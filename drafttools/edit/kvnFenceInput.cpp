@@ -97,8 +97,10 @@ bool pickFenceRectangle(OdSmartPtr<kvnDb2DRect>& rectangle, OdDbDatabase* pDb, O
   // The prompt hands its tracker only cursor positions.
   tracker.setValue(third);
   height = tracker.height();
+  // The rectangle's area is signed by its side: one drawn to the right of
+  // its first edge counts as much as one to the left.
   double area = 0.0;
-  return rectangle->getArea(area) == eOk && area > kTiny;
+  return rectangle->getArea(area) == eOk && std::fabs(area) > kTiny;
 }
 
 } // namespace drafttools

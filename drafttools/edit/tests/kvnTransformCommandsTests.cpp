@@ -15,6 +15,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbLine.h"
 #include "OdDbSelectionSet.h"
+#include "OdEdCommandContext.h"
 #include "OdEdUserIO.h"
 #include "OdRxClass.h"
 
@@ -584,6 +585,79 @@ TEST_F(MoveToTest, ANonEntityAbortsTheWholeRun)
   m_console->runScript({QStringLiteral("moveto"), QStringLiteral("2")});
   EXPECT_TRUE(m_console->isIdle());
   EXPECT_TRUE(same(centerOf(circle), P(1, 1, 5))) << "the run was rolled back";
+}
+
+TEST_F(TransformCommandsTest, FenceRectanglesOnBothSidesOfTheFirstEdge)
+{
+  struct Result
+  {
+    bool ok = false;
+    double width = 0, height = 0;
+    OdGePoint3d first;
+    OdGeVector3d edge, perpendicular;
+    double area = 0;
+    OdGePoint2d corners[4];
+  };
+  Result got;
+  bool secondRefused = false;
+  addCommand(QStringLiteral("fenceprobe"), [&](OdEdCommandContext* ctx) {
+    OdSmartPtr<kvnDb2DRect> rect;
+    OdDbUserIO* io = OdDbCommandContext::cast(ctx)->dbUserIO();
+    got.ok = pickFenceRectangle(rect, db(), io, got.width, got.height, got.first, got.edge, got.perpendicular);
+    if (!rect.isNull())
+    {
+      rect->getArea(got.area);
+      for (int i = 0; i < 4; ++i)
+        got.corners[i] = rect->getVertex2d(i);
+    }
+    double w, h;
+    OdGePoint3d f;
+    OdGeVector3d e, p;
+    secondRefused = !pickFenceRectangle(rect, db(), io, w, h, f, e, p);
+  });
+  auto within = [](const Result& r, double x0, double y0, double x1, double y1) {
+    for (const OdGePoint2d& c : r.corners)
+      if (c.x < x0 - 1e-9 || c.x > x1 + 1e-9 || c.y < y0 - 1e-9 || c.y > y1 + 1e-9)
+        return false;
+    return true;
+  };
+  m_console->runScript({QStringLiteral("fenceprobe"), QStringLiteral("0,0"), QStringLiteral("4,0"),
+                        QStringLiteral("1,3")});
+  EXPECT_TRUE(got.ok);
+  EXPECT_DOUBLE_EQ(got.width, 4);
+  EXPECT_DOUBLE_EQ(got.height, 3);
+  EXPECT_TRUE(got.edge.isEqualTo(OdGeVector3d::kXAxis));
+  EXPECT_TRUE(got.perpendicular.isEqualTo(OdGeVector3d::kYAxis));
+  EXPECT_NEAR(got.area, 12, 1e-9);
+  EXPECT_TRUE(within(got, 0, 0, 4, 3));
+  EXPECT_TRUE(secondRefused) << "a rectangle already held: refused without a prompt";
+
+  m_console->runScript({QStringLiteral("fenceprobe"), QStringLiteral("0,0"), QStringLiteral("4,0"),
+                        QStringLiteral("1,-3")});
+  EXPECT_TRUE(got.ok);
+  EXPECT_DOUBLE_EQ(got.height, 3);
+  EXPECT_TRUE(got.perpendicular.isEqualTo(OdGeVector3d::kYAxis)) << "never flipped";
+  EXPECT_TRUE(within(got, 0, -3, 4, 0));
+
+  m_console->runScript({QStringLiteral("fenceprobe"), QStringLiteral("0,0"), QStringLiteral("4,0"),
+                        QStringLiteral("7,0")});
+  EXPECT_FALSE(got.ok) << "a third point on the edge's line gives no area";
+}
+
+TEST_F(TransformCommandsTest, AFenceCursorMovedAlongTheEdgeKeepsTheHeight)
+{
+  OdSmartPtr<kvnDb2DRect> rect = kvnDb2DRect::createObject();
+  const OdGePlane plane(OdGePoint3d::kOrigin, OdGeVector3d::kXAxis, OdGeVector3d::kYAxis);
+  FenceTracker tracker(rect.get(), OdGePoint3d::kOrigin, OdGeVector3d::kXAxis, OdGeVector3d::kYAxis, 4, 1e-16,
+                       plane);
+  tracker.setValue(OdGePoint3d(1, 2, 0));
+  EXPECT_DOUBLE_EQ(tracker.height(), 2);
+  tracker.setValue(OdGePoint3d(9, 2, 0));
+  EXPECT_DOUBLE_EQ(tracker.height(), 2);
+  EXPECT_TRUE(tracker.basePoint().isEqualTo(OdGePoint3d(9, 0, 0))) << "the cursor's foot on the edge's line";
+  tracker.setValue(OdGePoint3d(3, -5, 0));
+  EXPECT_DOUBLE_EQ(tracker.height(), 5);
+  EXPECT_LT(tracker.side().y, 0) << "the side follows the cursor";
 }
 
 } // namespace
