@@ -278,49 +278,49 @@ void _mirror_func(OdEdCommandContext* pCmdCtx)
     };
     do
     {
-        OdDbSelectionSetPtr set = editSelection(scope, tr("Select any entity to mirror:"));
-        OdGeMatrix3d matrix;
-        for (bool placed = false; !placed;)
+      OdDbSelectionSetPtr set = editSelection(scope, tr("Select any entity to mirror:"));
+      OdGeMatrix3d matrix;
+      for (bool placed = false; !placed;)
+      {
+        try
         {
-          try
+          if (options.doMirrorBy != 0)
           {
-            if (options.doMirrorBy != 0)
-            {
-              mirror::MirrorPointTracker tracker(set.get(), scope.db.get(), OdGePoint3d::kOrigin, &matrix, &options);
-              Referral referral(panel, &tracker);
-              const OdGePoint3d p =
-                scope.io->getPoint(tr("Specify base point:"), 0, nullptr, OdString::kEmpty, &tracker);
-              tracker.setValue(p);
-              if (tracker.isInvalid())
-                throw OdError(eInvalidAxis);
-              placed = true;
-              continue;
-            }
-            const OdGePoint3d base = scope.io->getPoint(tr("Specify base point:"), 0);
-            if (options.doMirrorBy != 0)
-              continue; // the method changed on the panel meanwhile
-            mirror::MirrorPointTracker tracker(set.get(), scope.db.get(), base, &matrix, &options);
+            mirror::MirrorPointTracker tracker(set.get(), scope.db.get(), OdGePoint3d::kOrigin, &matrix, &options);
             Referral referral(panel, &tracker);
-            for (;;)
-            {
-              const OdGePoint3d p =
-                scope.io->getPoint(tr("Specify dir point:"), 0, nullptr, OdString::kEmpty, &tracker);
-              tracker.setValue(p);
-              if (!tracker.isInvalid())
-                break;
-              sayLine(scope, "No mirror line through that point: give another.");
-            }
+            const OdGePoint3d p =
+              scope.io->getPoint(tr("Specify base point:"), 0, nullptr, OdString::kEmpty, &tracker);
+            tracker.setValue(p);
+            if (tracker.isInvalid())
+              throw OdError(eInvalidAxis);
             placed = true;
+            continue;
           }
-          catch (const mirror::RestartRequiredException&)
+          const OdGePoint3d base = scope.io->getPoint(tr("Specify base point:"), 0);
+          if (options.doMirrorBy != 0)
+            continue; // the method changed on the panel meanwhile
+          mirror::MirrorPointTracker tracker(set.get(), scope.db.get(), base, &matrix, &options);
+          Referral referral(panel, &tracker);
+          for (;;)
           {
-            scope.console->resetInput(scope.db.get());
+            const OdGePoint3d p =
+              scope.io->getPoint(tr("Specify dir point:"), 0, nullptr, OdString::kEmpty, &tracker);
+            tracker.setValue(p);
+            if (!tracker.isInvalid())
+              break;
+            sayLine(scope, "No mirror line through that point: give another.");
           }
+          placed = true;
         }
-        OdArray<OdGeMatrix3d> matrices;
-        matrices.append(matrix);
-        applyPass(scope, set.get(), matrices, options.doDeleteOriginal, committed);
-        options.save(settings);
+        catch (const mirror::RestartRequiredException&)
+        {
+          scope.console->resetInput(scope.db.get());
+        }
+      }
+      OdArray<OdGeMatrix3d> matrices;
+      matrices.append(matrix);
+      applyPass(scope, set.get(), matrices, options.doDeleteOriginal, committed);
+      options.save(settings);
     } while (multiInsert);
   });
 }
