@@ -16,6 +16,7 @@
 #include "OdDbLine.h"
 #include "OdDbSelectionSet.h"
 #include "OdEdCommandContext.h"
+#include "OdPropSource.h"
 #include "OdEdUserIO.h"
 #include "OdRxClass.h"
 
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 
 using namespace kvn::drafttools;
 
@@ -658,6 +660,73 @@ TEST_F(TransformCommandsTest, AFenceCursorMovedAlongTheEdgeKeepsTheHeight)
   tracker.setValue(OdGePoint3d(3, -5, 0));
   EXPECT_DOUBLE_EQ(tracker.height(), 5);
   EXPECT_LT(tracker.side().y, 0) << "the side follows the cursor";
+}
+
+TEST_F(TransformCommandsTest, AMethodChangeRestartsScaleWithTheSameSelection)
+{
+  const OdDbObjectId line = addLine(P(2, 1), P(2, 2));
+  preselect({line});
+  setOption(scaleKeyRoot(), "doScaleBy", 2);
+  bool pressed = false;
+  std::function<void(int)> press = [&](int tries) {
+    QTimer::singleShot(0, m_console, [&, tries]() {
+      if (m_console->pendingPrompt(db()).prompt == QStringLiteral("Base point:") &&
+          !m_console->toolPanels(db()).isEmpty())
+      {
+        OdPropSource::Action_t action = 0;
+        pressed = m_console->toolPanels(db()).first()->setPropertyValue(scaleKeyRoot() + OD_T("twofences"),
+                                                                         OD_T("true"), action);
+        return;
+      }
+      if (tries > 0)
+        press(tries - 1);
+    });
+  };
+  press(400);
+  const int before = m_console->history().size();
+  m_console->runScript({QStringLiteral("scale")});
+  const QString said = m_console->history().mid(before).join(QLatin1Char('|'));
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(said.contains(QStringLiteral("First point:"))) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("Select any entity"))) << "the selection is kept";
+  EXPECT_TRUE(m_console->isIdle()) << "Esc at the first fence ends it";
+  EXPECT_EQ(lines().size(), 1u);
+}
+
+TEST_F(TransformCommandsTest, ReplacingTheOriginalsClearsTheCommandsOwnDrawing)
+{
+  OdDbDatabase* first = db();
+  const OdDbObjectId line = addLine(P(2, 1), P(2, 2));
+  preselect({line});
+  setOption(scaleKeyRoot(), "doCopy", false);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  OdDbDatabase* second = db();
+  ASSERT_NE(first, second);
+  const OdDbObjectId other = addLine(P(0, 0), P(1, 1));
+  preselect({other});
+  m_console->makeCurrent(first);
+  bool switched = false;
+  std::function<void(int)> switchAtThePrompt = [&](int tries) {
+    QTimer::singleShot(0, m_console, [&, tries]() {
+      if (m_console->pendingPrompt(first).prompt == QStringLiteral("Specify scale origin point:"))
+      {
+        m_console->makeCurrent(second);
+        switched = m_console->currentDatabase() == second;
+        m_console->pushPick(P(1, 1));
+        return;
+      }
+      if (tries > 0)
+        switchAtThePrompt(tries - 1);
+    });
+  };
+  switchAtThePrompt(400);
+  m_console->runScript({QStringLiteral("scale")});
+  EXPECT_TRUE(switched);
+  OdDbSelectionSetPtr kept = m_console->workingSelectionSet(second);
+  ASSERT_FALSE(kept.isNull());
+  EXPECT_EQ(kept->numEntities(), 1u) << "the other drawing's selection stays";
+  OdDbSelectionSetPtr cleared = m_console->workingSelectionSet(first);
+  EXPECT_TRUE(cleared.isNull() || cleared->numEntities() == 0);
 }
 
 } // namespace
