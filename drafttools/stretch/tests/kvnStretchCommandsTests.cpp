@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 using namespace kvn::drafttools::stretch;
 
@@ -374,6 +375,27 @@ TEST_F(StretchTest, WithoutAViewTheCommandEndsBeforeAnyPrompt)
   m_console->runScript({QStringLiteral("Stretch"), QStringLiteral("18,8")});
   EXPECT_TRUE(m_console->isIdle());
   EXPECT_TRUE(at(a, P(10, 10), P(20, 10)));
+}
+
+TEST_F(StretchTest, TheStretchTrackerPreviewsAHelpRectangle)
+{
+  kvnRectDrawableBasePtr rect =
+    kvnRectDrawableBase::create(P(0, 0), P(4, 0), std::make_unique<HL::RectCalculator>());
+  HL::RectDrawableSource source(rect);
+  kvnStretchTracker tracker(&source);
+  EXPECT_EQ(tracker.addDrawables(m_view.get()), 1);
+  tracker.setValue(P(1, 3));
+  OdGeExtents3d extents;
+  rect->getGeomExtents(extents);
+  EXPECT_EQ(extents.maxPoint(), P(4, 3));
+  tracker.setValue(P(1, -3));
+  rect->getGeomExtents(extents);
+  EXPECT_EQ(extents.minPoint(), P(0, -3)) << "the rectangle follows the cursor's side";
+  tracker.removeDrawables(m_view.get());
+  kvnStretchTracker none(nullptr);
+  EXPECT_EQ(none.addDrawables(m_view.get()), 1);
+  none.setValue(P(1, 1));
+  none.removeDrawables(m_view.get());
 }
 
 } // namespace
