@@ -729,4 +729,64 @@ TEST_F(TransformCommandsTest, ReplacingTheOriginalsClearsTheCommandsOwnDrawing)
   EXPECT_TRUE(cleared.isNull() || cleared->numEntities() == 0);
 }
 
+TEST_F(TransformCommandsTest, MirrorPanelChangesWhileThePointIsAsked)
+{
+  // Each step: once the prompt waits (with or without a tracker), act.
+  struct Step
+  {
+    QString prompt;
+    bool tracked;
+    std::function<void()> act;
+  };
+  std::vector<Step> steps;
+  size_t next = 0;
+  std::function<void(int)> run = [&](int tries) {
+    QTimer::singleShot(0, m_console, [&, tries]() {
+      if (next >= steps.size())
+        return;
+      const IkvnPendingPrompt waiting = m_console->pendingPrompt(db());
+      if (waiting.prompt == steps[next].prompt && (waiting.tracker != nullptr) == steps[next].tracked)
+        steps[next++].act();
+      if (tries > 0)
+        run(tries - 1);
+    });
+  };
+  auto press = [this](const char* item) {
+    OdPropSource::Action_t action = 0;
+    EXPECT_TRUE(m_console->toolPanels(db()).first()->setPropertyValue(mirrorKeyRoot() + OdString(item), OD_T("true"),
+                                                                       action))
+      << item;
+  };
+  const QString base = QStringLiteral("Specify base point:");
+
+  // To "Two Points": the point prompt starts again without a tracker.
+  const OdDbObjectId line = addLine(P(1, 0), P(9, 9));
+  preselect({line});
+  setOption(mirrorKeyRoot(), "doMirrorBy", 1);
+  steps = {{base, true, [&]() { press("twopoints"); }},
+           {base, false, [&]() { m_console->pushPick(P(0, 0)); }},
+           {QStringLiteral("Specify dir point:"), true, [&]() { m_console->pushPick(P(1, 1)); }}};
+  run(2000);
+  m_console->runScript({QStringLiteral("mirror")});
+  EXPECT_EQ(next, steps.size());
+  EXPECT_TRUE(hasLine(P(0, 1), P(9, 9)));
+  EXPECT_EQ(option(mirrorKeyRoot(), "doMirrorBy").toInt(), 0);
+
+  // Among the one-point methods: the waiting tracker turns its plane at once.
+  m_console->runScript({QStringLiteral("qnew")});
+  const OdDbObjectId second = addLine(P(1, 0), P(9, 9));
+  preselect({second});
+  setOption(mirrorKeyRoot(), "doMirrorBy", 1);
+  next = 0;
+  steps = {{base, true, [&]() {
+              press("onepointony");
+              m_console->pushPick(P(0, 5));
+            }}};
+  run(2000);
+  m_console->runScript({QStringLiteral("mirror")});
+  EXPECT_EQ(next, steps.size());
+  EXPECT_TRUE(hasLine(P(1, 10), P(9, 1)));
+  EXPECT_EQ(option(mirrorKeyRoot(), "doMirrorBy").toInt(), 2);
+}
+
 } // namespace
