@@ -238,9 +238,11 @@ TEST_F(TransformCommandsTest, RotateRefusesTheBasePointAndShowsNoPreviewThere)
   // The cursor passes over the base point, then the pick is on it: asked again.
   pickWhenAsked(QStringLiteral("Specify second point:"), {P(0, 0), P(0, 0)}, 400);
   QTimer::singleShot(0, m_console, [this]() { pickWhenAsked(QStringLiteral("Specify second point:"), {P(0, 1)}, 400); });
+  const int before = m_console->history().size();
   m_console->runScript({QStringLiteral("rotate"), QStringLiteral("0,0"), QStringLiteral("1,0")});
   EXPECT_TRUE(hasLine(P(0, 2), P(0, 3)));
   EXPECT_EQ(lines().size(), 1u);
+  EXPECT_TRUE(m_console->history().mid(before).join(QLatin1Char('|')).contains(QStringLiteral("on the base point")));
 }
 
 TEST_F(TransformCommandsTest, RotateEndsOnASecondPointOnTheBase)
@@ -471,7 +473,12 @@ TEST_F(TransformCommandsTest, XScaleWithoutATransformChangesNothing)
       line = block->appendOdDbEntity(counted);
     }
     CountingLine::transforms = 0;
+    app()->messageBoxes.clear();
     m_console->runScript(QStringList{QStringLiteral("xScale"), handle(line), QStringLiteral("Stop_select")} + answers);
+    if (answers.size() >= 3 && answers[0].startsWith(QStringLiteral("By")))
+    {
+      EXPECT_EQ(app()->messageBoxes, QStringList{QStringLiteral(": Scale is negative or too less.")});
+    }
     EXPECT_TRUE(hasLine(P(1, 0), P(2, 0))) << answers.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(CountingLine::transforms, 0) << "no apply step: " << answers.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(m_console->isIdle());
@@ -531,6 +538,16 @@ TEST_F(MoveToTest, ParallelEntitiesMoveAndLinesFlatten)
   EXPECT_TRUE(same(centerOf(circle), P(1, 1, 5))) << "one undo step";
   m_console->runScript({QStringLiteral("moveto"), QString()});
   EXPECT_TRUE(same(centerOf(circle), P(1, 1, 0))) << "Enter gives 0";
+}
+
+TEST_F(MoveToTest, WithoutASelectionTheCommandAsksForOne)
+{
+  const OdDbObjectId circle = addCircle(P(1, 1, 5), OdGeVector3d::kZAxis);
+  m_console->runScript({QStringLiteral("moveto"), handle(circle), QString(), QStringLiteral("-1")});
+  EXPECT_TRUE(same(centerOf(circle), P(1, 1, -1)));
+  OdDbSelectionSetPtr working = m_console->workingSelectionSet(db());
+  ASSERT_FALSE(working.isNull());
+  EXPECT_EQ(working->numEntities(), 1u) << "the picked set stays the drawing's selection";
 }
 
 TEST_F(MoveToTest, AnEntityAlreadyThereIsNotTouched)
