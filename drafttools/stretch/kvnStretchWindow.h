@@ -52,6 +52,7 @@ public:
   const OdIntArray& indices() const { return m_indices; }
   bool usesGrips() const { return m_grip; }
   OdDbEntity* entity() const { return m_entity.get(); }
+  const StretchWindow* window() const { return m_window; }
 
 private:
   OdGePoint3dArray m_points;
