@@ -398,4 +398,33 @@ TEST_F(StretchTest, TheStretchTrackerPreviewsAHelpRectangle)
   none.removeDrawables(m_view.get());
 }
 
+TEST_F(StretchTest, StretchPreviewsWhileTheCursorMoves)
+{
+  const OdDbObjectId a = addLine(P(10, 10), P(20, 10));
+  bool previewed = false, untouched = false;
+  std::function<void(int)> hover = [&](int tries) {
+    QTimer::singleShot(0, m_console, [&, tries]() {
+      const IkvnPendingPrompt waiting = m_console->pendingPrompt(db());
+      if (waiting.prompt == QStringLiteral("To point [Exit]") && waiting.tracker)
+      {
+        m_console->pushHover(P(3, 0));
+        m_console->pushHover(P(4, 0));
+        previewed = true;
+        untouched = at(a, P(10, 10), P(20, 10));
+        m_console->pushPick(P(5, 0));
+        return;
+      }
+      if (tries > 0)
+        hover(tries - 1);
+    });
+  };
+  hover(400);
+  m_console->runScript({QStringLiteral("Stretch"), QStringLiteral("18,8"), QStringLiteral("22,12"),
+                        QStringLiteral("0,0")});
+  EXPECT_TRUE(previewed);
+  EXPECT_TRUE(untouched) << "the preview leaves the drawing alone";
+  EXPECT_TRUE(at(a, P(10, 10), P(25, 10))) << "stretched by the pick, not the last hover";
+  EXPECT_TRUE(m_console->isIdle());
+}
+
 } // namespace
