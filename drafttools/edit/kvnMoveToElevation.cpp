@@ -188,7 +188,7 @@ bool flatten(OdDbEntity* e, double z, const OdGeVector3d& n)
     p->setNormal(n);
     return true;
   }
-  // Jogged before plain radial: the spec's order, and neither derives from the other.
+  // Plain radial, then jogged: neither derives from the other.
   if (auto d = as<OdDbRadialDimension>(e))
   {
     lift(d.get(), &OdDbRadialDimension::center, &OdDbRadialDimension::setCenter, z);
