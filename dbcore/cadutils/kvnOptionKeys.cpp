@@ -69,6 +69,14 @@ GridItem::GridItem(const OdString& scopeKey, const char* key, OptionText label)
 {
 }
 
+OptionKeyTable::OptionKeyTable(const OdChar* name, std::initializer_list<std::pair<const char*, const char*>> rows)
+  : rootKey(makeRootKey(OdString(name))), prefix(rootKey.toQString() + QLatin1Char('/'))
+{
+  records.reserve(rows.size());
+  for (const auto& row : rows)
+    records.emplace_back(rootKey, row.first, OptionText(row.second));
+}
+
 } // namespace prop
 } // namespace utils
 } // namespace kvn

@@ -16,7 +16,10 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace kvn {
 namespace utils {
@@ -99,6 +102,32 @@ struct GridItem
 
   OdString path() const { return makeLowercaseKey(scopeKey, key); }
   OdString rowPath(int row) const { return makeIndexedLowercaseKey(scopeKey, key, row); }
+};
+
+// A row or cell key of a dialog's table: the key name as written, a label
+// shown as it stands (not translated), and the dialog's root key; row n's
+// key is the root key, the key name lower-cased and "[n]".
+struct TableKeyRecord
+{
+  TableKeyRecord(const OdString& rootKey, const char* keyName, const char* label)
+    : keyName(keyName), label(label), rootKey(rootKey)
+  {
+  }
+  OdString keyName;
+  OdString label;
+  OdString rootKey;
+
+  OdString rowKey(int row) const { return makeIndexedLowercaseKey(rootKey, keyName, row); }
+};
+
+// The records of one panel or dialog: its root key, built before them, the
+// prefix of its saved options, and one record per row in order.
+struct OptionKeyTable
+{
+  OptionKeyTable(const OdChar* name, std::initializer_list<std::pair<const char*, const char*>> rows);
+  OdString rootKey;
+  QString prefix;
+  std::vector<OptionItem> records;
 };
 
 } // namespace prop

@@ -5,6 +5,7 @@
 // exception; finished passes and steps stay, an open one is rolled back.
 #include "kvnDraftToolsCommands.h"
 
+#include "kvnEditCommandFrame.h"
 #include "kvnEditOptionsGroup.h"
 #include "kvnEditPanels.h"
 #include "kvnEditRoutines.h"
@@ -31,65 +32,13 @@ namespace {
 
 OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text)); }
 
-struct EditScope
-{
-  OdDbDatabasePtr db;
-  OdDbUserIO* io = nullptr;
-  IkvnConsole* console = nullptr;
-
-  // OdError 418 without console or application interface.
-  explicit EditScope(OdEdCommandContext* pCmdCtx)
-  {
-    OdDbCommandContextPtr context = OdDbCommandContext::cast(pCmdCtx);
-    console = getConsole();
-    if (context.isNull() || !console || !IkvnApplication::instance())
-      throw OdError(eNullPtr);
-    db = context->database();
-    io = context->dbUserIO();
-    if (db.isNull() || !io)
-      throw OdError(eNullPtr);
-  }
-};
-
-template <class Body>
-void runQuietly(Body body)
-{
-  try
-  {
-    body();
-  }
-  catch (...)
-  {
-  }
-}
-
-bool holdsEntity(const OdDbSelectionSet* set) { return set && set->numEntities() > 0; }
-
-OdDbSelectionSetPtr copySelection(const EditScope& scope)
-{
-  OdDbSelectionSetPtr set = scope.console->workingSelectionSet(scope.db.get());
-  while (!holdsEntity(set.get()))
-  {
-    set = scope.io->select(tr("Select any entity to copy:"), 0);
-    if (holdsEntity(set.get()))
-    {
-      if (IkvnViewSystem* views = getViewSystem())
-        views->setSelectionDisplay(false, 0);
-      kvn::utils::db::commitSelection(set.get(), scope.console, true, scope.db.get());
-    }
-  }
-  return set;
-}
-
 } // namespace
 
 void _copy_func(OdEdCommandContext* pCmdCtx)
 {
   runQuietly([&]() {
     EditScope scope(pCmdCtx);
-    QSettings* settings = applicationSettings();
-    if (!settings)
-      throw OdError(eNullPtr);
+    QSettings* settings = scope.settings();
     CopyOptions options;
     options.load(settings);
     bool multiInsert = false;
@@ -99,7 +48,7 @@ void _copy_func(OdEdCommandContext* pCmdCtx)
       copy::CopyPanel panel(scope.db.get(), &options, &multiInsert);
       loadEditOptionsSettings(scope.db, multiInsert, copyKeyRoot());
       panel.show();
-      OdDbSelectionSetPtr set = copySelection(scope);
+      OdDbSelectionSetPtr set = editSelection(scope, tr("Select any entity to copy:"));
       const OdGePoint3d base = scope.io->getPoint(tr("Specify base point:"), 0);
       OdArray<OdGeMatrix3d> offsets;
       copy::CopyPointTracker tracker(set.get(), &base, &offsets, &options);
@@ -140,33 +89,11 @@ void _move_func(OdEdCommandContext* pCmdCtx)
       move::MoveTracker tracker(base, set.get());
       const OdGePoint3d second =
         scope.io->getPoint(tr("Specify second point:"), 132, nullptr, OdString::kEmpty, &tracker);
-      const OdGeMatrix3d matrix = OdGeMatrix3d::translation(second - base);
-      OdDbSelectionSetIteratorPtr it = set->newIterator();
       // Each step is undone on its own.
       if (!first)
         scope.db->startUndoRecord();
       kvn::utils::DatabaseTransactionScope step(scope.db.get(), true);
-      for (; !it->done(); it->next())
-      {
-        // A member that does not open or is not an entity is passed over.
-        OdDbEntityPtr entity = OdDbEntity::cast(it->objectId().openObject(OdDb::kForWrite));
-        if (entity.isNull())
-          continue;
-        const OdUInt32 parts = it->subentCount();
-        if (parts == 0)
-        {
-          entity->transformBy(matrix);
-          continue;
-        }
-        OdDbFullSubentPathArray paths;
-        for (OdUInt32 k = 0; k < parts; ++k)
-        {
-          OdDbFullSubentPath path;
-          if (it->getSubentity(k, path))
-            paths.append(path);
-        }
-        entity->transformSubentPathsBy(paths, matrix);
-      }
+      transformSelection(set.get(), OdGeMatrix3d::translation(second - base));
       step.commit();
       base = second;
     }

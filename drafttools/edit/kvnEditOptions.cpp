@@ -1,6 +1,6 @@
 #include "kvnEditOptions.h"
 
-#include "kvnOptionKeys.h"
+#include "kvnTransformKeys.h"
 
 #include <QSettings>
 
@@ -50,11 +50,11 @@ void readDouble(QSettings& s, const QString& key, double& field)
 
 } // namespace
 
-OdString copyKeyRoot() { return utils::prop::makeDialogKeyPrefix(OD_T("_copy_func_20221115_1041")); }
-OdString mirrorKeyRoot() { return utils::prop::makeDialogKeyPrefix(OD_T("_mirror_func_20221129_0941")); }
-OdString rotateKeyRoot() { return utils::prop::makeDialogKeyPrefix(OD_T("_rotate_func_20221209_1457")); }
-OdString scaleKeyRoot() { return utils::prop::makeDialogKeyPrefix(OD_T("_scale_func_20221202_1126")); }
-OdString wipeoutKeyRoot() { return utils::prop::makeDialogKeyPrefix(OD_T("_wipout_func_20221205_1716")); }
+OdString copyKeyRoot() { return copy::rootKey(); }
+OdString mirrorKeyRoot() { return mirror::rootKey(); }
+OdString rotateKeyRoot() { return rotate::rootKey(); }
+OdString scaleKeyRoot() { return scale::rootKey(); }
+OdString wipeoutKeyRoot() { return wipeout::rootKey(); }
 
 unsigned clampCopiesCount(int mode, unsigned count)
 {
@@ -96,6 +96,16 @@ bool MirrorOptions::load(QSettings* settings)
   return true;
 }
 
+bool MirrorOptions::save(QSettings* settings) const
+{
+  if (!settings)
+    return false;
+  const OdString root = mirrorKeyRoot();
+  settings->setValue(keyOf(root, "doMirrorBy"), doMirrorBy);
+  settings->setValue(keyOf(root, "doDeleteOriginal"), doDeleteOriginal);
+  return true;
+}
+
 bool RotateOptions::load(QSettings* settings)
 {
   if (!settings)
@@ -108,6 +118,17 @@ bool RotateOptions::load(QSettings* settings)
   return true;
 }
 
+bool RotateOptions::save(QSettings* settings) const
+{
+  if (!settings)
+    return false;
+  const OdString root = rotateKeyRoot();
+  settings->setValue(keyOf(root, "doRotateBy"), doRotateBy);
+  settings->setValue(keyOf(root, "copiesCount"), copiesCount);
+  settings->setValue(keyOf(root, "doFlip"), doFlip);
+  return true;
+}
+
 bool ScaleOptions::load(QSettings* settings)
 {
   if (!settings)
@@ -115,6 +136,9 @@ bool ScaleOptions::load(QSettings* settings)
   const OdString root = scaleKeyRoot();
   readBool(*settings, keyOf(root, "doCopy"), doCopy);
   readInt(*settings, keyOf(root, "doScaleBy"), doScaleBy);
+  // A method that makes no matrix would leave the command without input.
+  if (doScaleBy < 0 || doScaleBy > 2)
+    doScaleBy = 0;
   loadScale3d(scale, keyOf(root, "scale"), settings);
   readBool(*settings, keyOf(root, "doScaleX"), doScaleX);
   readBool(*settings, keyOf(root, "doScaleY"), doScaleY);

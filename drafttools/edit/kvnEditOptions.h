@@ -35,6 +35,7 @@ struct MirrorOptions
   int doMirrorBy = 1; // 0 "Two Points", 1-3 "One Point On X/Y/Z"
   bool doDeleteOriginal = false;
   bool load(QSettings* settings);
+  bool save(QSettings* settings) const;
 };
 
 struct RotateOptions
@@ -43,12 +44,13 @@ struct RotateOptions
   unsigned copiesCount = 3;
   bool doFlip = false;
   bool load(QSettings* settings);
+  bool save(QSettings* settings) const;
 };
 
 struct ScaleOptions
 {
   bool doCopy = true;
-  int doScaleBy = 0; // 0 "3 Factors", 1 "2 Fences", 2 "2 Points"
+  int doScaleBy = 0; // 0 "3 Factors", 1 "2 Fences", 2 "2 Points"; another stored value loads as 0
   double scale[3] = {2.0, 2.0, 2.0};
   OdGePoint3d scaleOrigin; // set by the tracker, not stored
   bool doScaleX = true, doScaleY = true, doScaleZ = true;

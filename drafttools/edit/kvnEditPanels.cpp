@@ -4,6 +4,7 @@
 #include "kvnEditTrackers.h"
 #include "kvnDraftToolsParsers.h"
 #include "kvnOptionKeys.h"
+#include "kvnTransformKeys.h"
 
 #include "IkvnConsole.h"
 #include "OdError.h"
@@ -21,7 +22,6 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text)); }
 OdString number(double value) { return OdString::fromQString(QString::asprintf("%g", value)); }
 OdString number(unsigned value) { return OdString::fromQString(QString::number(value)); }
 
@@ -58,25 +58,24 @@ bool EditPanel::setPropertyValue(const OdString& path, const OdString& value, Od
   return true;
 }
 
-OdPropContext EditPanel::addItem(OdPropContext& parent, const char* name, const OdString& value, const char* type,
-                                 const char* label) const
+OdPropContext EditPanel::addItem(OdPropContext& parent, const OptionKeyRecord& record, const OdString& value,
+                                 const char* type) const
 {
-  OdPropContext item =
-    parent.addProperty(utils::prop::makeLowercaseKey(m_keyRoot, OdString(name)), value, OdString(type));
-  item.setVisibleName(tr(label));
+  OdPropContext item = parent.addProperty(record.optionKey(), value, OdString(type));
+  item.setVisibleName(record.label.odText());
   return item;
 }
 
-OdPropContext EditPanel::addFlag(OdPropContext& parent, const char* name, bool value, const char* type,
-                                 const char* label) const
+OdPropContext EditPanel::addFlag(OdPropContext& parent, const OptionKeyRecord& record, bool value,
+                                 const char* type) const
 {
-  return addItem(parent, name, value ? OdString(OD_T("true")) : OdString(OD_T("false")), type, label);
+  return addItem(parent, record, value ? OdString(OD_T("true")) : OdString(OD_T("false")), type);
 }
 
-OdPropContext EditPanel::addCategory(OdPropContext& parent, const char* name, const char* label) const
+OdPropContext EditPanel::addCategory(OdPropContext& parent, const OptionKeyRecord& record) const
 {
-  OdPropContext category = parent.addCategory(utils::prop::makeLowercaseKey(m_keyRoot, OdString(name)));
-  category.setVisibleName(tr(label));
+  OdPropContext category = parent.addCategory(record.optionKey());
+  category.setVisibleName(record.label.odText());
   return category;
 }
 
@@ -93,14 +92,13 @@ namespace {
 
 // The copy and rotate panels share their mode and count items.
 void writeCount(const EditPanel& panel, OdPropContext& root, int mode, unsigned count,
-                OdPropContext (EditPanel::*add)(OdPropContext&, const char*, const OdString&, const char*,
-                                                const char*) const)
+                OdPropContext (EditPanel::*add)(OdPropContext&, const OptionKeyRecord&, const OdString&,
+                                                const char*) const,
+                const OptionKeyRecord& fitCount, const OptionKeyRecord& multipleCount)
 {
   if (mode != 0 && mode != 1)
     return;
-  OdPropContext item = (panel.*add)(root,
-                                    mode == 0 ? "NumberOfCopiesForDivideDistance" : "NumberOfCopiesForDoNumberOfCopies",
-                                    number(count), "int", "Count");
+  OdPropContext item = (panel.*add)(root, mode == 0 ? fitCount : multipleCount, number(count), "int");
   setBounds(item, mode == 0 ? 3 : 1, 1000, 1);
 }
 
@@ -150,9 +148,10 @@ CopyPanel::CopyPanel(OdDbDatabase* pDb, CopyOptions* options, bool* multiInsert)
 
 void CopyPanel::writeOptions(OdPropContext& root) const
 {
-  addFlag(root, "DivideDistance", m_options->doCopyBy == 0, "bool", "Fit");
-  addFlag(root, "DoNumberOfCopies", m_options->doCopyBy == 1, "bool", "Multiple");
-  writeCount(*this, root, m_options->doCopyBy, m_options->copiesCount, &CopyPanel::addItem);
+  addFlag(root, key(kDivideDistance), m_options->doCopyBy == 0, "bool");
+  addFlag(root, key(kDoNumberOfCopies), m_options->doCopyBy == 1, "bool");
+  writeCount(*this, root, m_options->doCopyBy, m_options->copiesCount, &CopyPanel::addItem, key(kNumberOfCopiesForDivideDistance),
+             key(kNumberOfCopiesForDoNumberOfCopies));
 }
 
 bool CopyPanel::applyOption(const OdString& name, const OdString& value)
@@ -171,11 +170,12 @@ RotatePanel::RotatePanel(OdDbDatabase* pDb, RotateOptions* options, bool* multiI
 
 void RotatePanel::writeOptions(OdPropContext& root) const
 {
-  addFlag(root, "DoFlip", m_options->doFlip, "bool", "Flip");
-  addFlag(root, "DoMove", m_options->doRotateBy == 2, "radio", "Move");
-  addFlag(root, "DivideDistance", m_options->doRotateBy == 0, "radio", "Fit");
-  addFlag(root, "DoNumberOfCopies", m_options->doRotateBy == 1, "radio", "Multiple");
-  writeCount(*this, root, m_options->doRotateBy, m_options->copiesCount, &RotatePanel::addItem);
+  addFlag(root, key(kDoFlip), m_options->doFlip, "bool");
+  addFlag(root, key(kDoMove), m_options->doRotateBy == 2, "radio");
+  addFlag(root, key(kDivideDistance), m_options->doRotateBy == 0, "radio");
+  addFlag(root, key(kDoNumberOfCopies), m_options->doRotateBy == 1, "radio");
+  writeCount(*this, root, m_options->doRotateBy, m_options->copiesCount, &RotatePanel::addItem, key(kNumberOfCopiesForDivideDistance),
+             key(kNumberOfCopiesForDoNumberOfCopies));
 }
 
 bool RotatePanel::applyOption(const OdString& name, const OdString& value)
@@ -203,13 +203,13 @@ MirrorPanel::MirrorPanel(OdDbDatabase* pDb, MirrorOptions* options, bool* multiI
 
 void MirrorPanel::writeOptions(OdPropContext& root) const
 {
-  OdPropContext method = addCategory(root, "MethodGroup", "Method");
-  addFlag(method, "DeleteOriginal", m_options->doDeleteOriginal, "bool", "Delete Original");
-  OdPropContext input = addCategory(root, "GeomTargetInputGroup", "Geometric Target Input");
-  addFlag(input, "TwoPoints", m_options->doMirrorBy == 0, "radio", "Two Points");
-  addFlag(input, "OnePointOnX", m_options->doMirrorBy == 1, "radio", "One Point On X");
-  addFlag(input, "OnePointOnY", m_options->doMirrorBy == 2, "radio", "One Point On Y");
-  addFlag(input, "OnePointOnZ", m_options->doMirrorBy == 3, "radio", "One Point On Z");
+  OdPropContext method = addCategory(root, key(kMethodGroup));
+  addFlag(method, key(kDeleteOriginal), m_options->doDeleteOriginal, "bool");
+  OdPropContext input = addCategory(root, key(kGeomTargetInputGroup));
+  addFlag(input, key(kTwoPoints), m_options->doMirrorBy == 0, "radio");
+  addFlag(input, key(kOnePointOnX), m_options->doMirrorBy == 1, "radio");
+  addFlag(input, key(kOnePointOnY), m_options->doMirrorBy == 2, "radio");
+  addFlag(input, key(kOnePointOnZ), m_options->doMirrorBy == 3, "radio");
 }
 
 bool MirrorPanel::applyOption(const OdString& name, const OdString& value)
@@ -257,26 +257,25 @@ ScalePanel::ScalePanel(OdDbDatabase* pDb, ScaleOptions* options, bool* multiInse
 void ScalePanel::writeOptions(OdPropContext& root) const
 {
   const bool factors = m_options->doScaleBy == 0, points = m_options->doScaleBy == 2;
-  addFlag(root, "DoCopy", m_options->doCopy, "bool", "Copy");
-  addFlag(root, "ThreeFactors", factors, "radio", "3 Factors");
-  OdPropContext factorGroup = addCategory(root, "ThreeFactorsGroup", "Options");
+  addFlag(root, key(kDoCopy), m_options->doCopy, "bool");
+  addFlag(root, key(kThreeFactors), factors, "radio");
+  OdPropContext factorGroup = addCategory(root, key(kThreeFactorsGroup));
   factorGroup.setEnabled(factors);
-  const char* factorNames[3] = {"ScaleX", "ScaleY", "ScaleZ"};
-  const char* labels[3] = {"Scale on X", "Scale on Y", "Scale on Z"};
+  const Key factorKeys[3] = {kScaleX, kScaleY, kScaleZ};
   for (int i = 0; i < 3; ++i)
   {
-    OdPropContext item = addItem(factorGroup, factorNames[i], number(m_options->scale[i]), "double", labels[i]);
+    OdPropContext item = addItem(factorGroup, key(factorKeys[i]), number(m_options->scale[i]), "double");
     setBounds(item, 0.01, DBL_MAX, 0.01);
     item.setEnabled(factors);
   }
-  addFlag(root, "TwoFences", m_options->doScaleBy == 1, "radio", "2 Fences");
-  addFlag(root, "TwoPoints", points, "radio", "2 Points");
-  OdPropContext pointGroup = addCategory(root, "TwoPointsGroup", "Options");
+  addFlag(root, key(kTwoFences), m_options->doScaleBy == 1, "radio");
+  addFlag(root, key(kTwoPoints), points, "radio");
+  OdPropContext pointGroup = addCategory(root, key(kTwoPointsGroup));
   pointGroup.setEnabled(points);
-  const char* axisNames[3] = {"ScaleOnX", "ScaleOnY", "ScaleOnZ"};
+  const Key axisKeys[3] = {kScaleOnX, kScaleOnY, kScaleOnZ};
   const bool axes[3] = {m_options->doScaleX, m_options->doScaleY, m_options->doScaleZ};
   for (int i = 0; i < 3; ++i)
-    addFlag(pointGroup, axisNames[i], axes[i], "bool", labels[i]).setEnabled(points);
+    addFlag(pointGroup, key(axisKeys[i]), axes[i], "bool").setEnabled(points);
 }
 
 bool ScalePanel::applyOption(const OdString& name, const OdString& value)
@@ -322,17 +321,16 @@ WipoutPanel::WipoutPanel(OdDbDatabase* pDb, WipeoutOptions* options, bool* multi
 
 void WipoutPanel::writeOptions(OdPropContext& root) const
 {
-  OdPropContext method = addCategory(root, "MethodGroup", "Method");
+  OdPropContext method = addCategory(root, key(kMethodGroup));
   const int by = m_options->doWipoutBy;
-  addFlag(method, "BySelection", by == 0, "radio", "By selection");
-  addFlag(method, "DoEraseSelectedEntities", m_options->doEraseSelectedEntities, "bool", "Remove selected entities")
+  addFlag(method, key(kBySelection), by == 0, "radio");
+  addFlag(method, key(kDoEraseSelectedEntities), m_options->doEraseSelectedEntities, "bool")
     .setEnabled(by == 0);
-  addFlag(method, "ByRect", by == 1, "radio", "By rects");
-  addFlag(method, "ByCurve", by == 2, "radio", "By curve");
+  addFlag(method, key(kByRect), by == 1, "radio");
+  addFlag(method, key(kByCurve), by == 2, "radio");
   OdPropContext angle = addItem(
-    method, "MaxAngularDeflection",
-    OdPropContext::valueToString(source(), OdVariant(m_options->maxAngularDeflection), OD_T("angle")), "angle",
-    "Max angular deflection (degrees)");
+    method, key(kMaxAngularDeflection),
+    OdPropContext::valueToString(source(), OdVariant(m_options->maxAngularDeflection), OD_T("angle")), "angle");
   setBounds(angle, 1, 179, 1);
   angle.setEnabled(by == 1 || by == 2);
 }

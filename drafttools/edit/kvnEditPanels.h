@@ -11,6 +11,7 @@
 // drawing waits, does nothing.
 #include "ConfigurableMagicPanel.h"
 #include "kvnEditOptions.h"
+#include "kvnOptionKeys.h"
 
 #include <memory>
 
@@ -37,11 +38,12 @@ protected:
   // name: the item's lower-case name without the key root.
   virtual bool applyOption(const OdString& name, const OdString& value) = 0;
 
-  OdPropContext addItem(OdPropContext& parent, const char* name, const OdString& value, const char* type,
-                        const char* label) const;
-  OdPropContext addFlag(OdPropContext& parent, const char* name, bool value, const char* type,
-                        const char* label) const;
-  OdPropContext addCategory(OdPropContext& parent, const char* name, const char* label) const;
+  // Path and label from the row's record.
+  OdPropContext addItem(OdPropContext& parent, const utils::prop::OptionKeyRecord& record, const OdString& value,
+                        const char* type) const;
+  OdPropContext addFlag(OdPropContext& parent, const utils::prop::OptionKeyRecord& record, bool value,
+                        const char* type) const;
+  OdPropContext addCategory(OdPropContext& parent, const utils::prop::OptionKeyRecord& record) const;
   static bool is(const OdString& name, const char* item);
 
   // Posts the request to end the waiting prompt with an exception of Ex.

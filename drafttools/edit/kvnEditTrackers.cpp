@@ -90,30 +90,44 @@ TransformTracker::TransformTracker(const OdGePoint3d& base, const OdDbSelectionS
   m_line = rubberLine(pDb, base, base);
   const OdDbObjectIdArray ids = previewIds(set);
   const unsigned limit = selectionPreviewLimit();
-  const PreviewSample sample = previewSample(ids.size(), 1, limit);
-  for (unsigned i = 0; i < sample.count && m_preview.size() < limit; ++i)
+  const unsigned n = ids.size();
+  const unsigned step = n <= limit ? 1 : n / limit;
+  for (unsigned k = step; k <= n && m_preview.size() < limit; k += step)
   {
-    const OdDbObjectId& id = ids[i * sample.step];
+    const OdDbObjectId& id = ids[k - 1];
     OdDbEntityPtr entity = OdDbEntity::cast(id.openObject());
     if (entity.isNull())
       continue;
     const OdUInt32 subents = set->subentCount(id);
-    for (OdUInt32 k = 0; k < subents && m_preview.size() < limit; ++k)
+    OdDbEntityPtr dragged;
+    for (OdUInt32 j = 0; j < subents && m_preview.size() < limit; ++j)
     {
       OdDbFullSubentPath path;
-      if (!set->getSubentity(id, k, path))
+      if (!set->getSubentity(id, j, path))
         continue;
       OdDbEntityPtr part = entity->subentPtr(path);
-      if (!part.isNull())
-        m_preview.append(part);
+      if (part.isNull())
+        continue;
+      m_preview.append(part);
+      dragged = part;
     }
     if (subents == 0)
     {
-      OdDbEntityPtr copy = OdDbEntity::cast(entity->clone());
-      if (!copy.isNull())
-        m_preview.append(copy);
+      dragged = OdDbEntity::cast(entity->clone());
+      if (!dragged.isNull())
+        m_preview.append(dragged);
     }
+    if (dragged.isNull())
+      continue;
+    dragged->dragStatus(OdDb::kDragStart);
+    m_dragged.append(dragged);
   }
+}
+
+TransformTracker::~TransformTracker()
+{
+  for (const OdDbEntityPtr& entity : m_dragged)
+    entity->dragStatus(OdDb::kDragEnd);
 }
 
 int TransformTracker::addDrawables(OdGsView* pView)
@@ -262,14 +276,23 @@ RotatePointTracker::RotatePointTracker(OdDbDatabase* pDb, const OdDbSelectionSet
 
 void RotatePointTracker::setValue(const OdGePoint3d& point)
 {
-  if (point.isEqualTo(*m_reference))
+  const OdGeVector3d toReference = *m_reference - *m_center, toPoint = point - *m_center;
+  // On the base point there is no direction: no preview, and the prompt
+  // goes on.
+  if (!(toPoint.length() > kTiny))
+  {
+    if (!m_rotations->isEmpty())
+    {
+      m_rotations->clear();
+      refresh();
+    }
     return;
+  }
   m_currentLine->setEndPoint(point);
   OdDbDatabase* pDb = this->database();
   const OdGeVector3d normal = utils::currentUcsNormal(pDb);
   for (OdDbArcPtr& arc : m_arcs)
     arc->setNormal(normal);
-  const OdGeVector3d toReference = *m_reference - *m_center, toPoint = point - *m_center;
   m_sweep = toReference.angleTo(toPoint, normal);
   const double v = pDb->getUCSXDIR().angleTo(toPoint, normal);
   m_arcs[0]->setEndAngle(v);
@@ -278,10 +301,9 @@ void RotatePointTracker::setValue(const OdGePoint3d& point)
   const double shorter = std::min(toPoint.length(), toReference.length());
   const double half = shorter / 2.0;
   const double radius = half > kTiny ? half : shorter;
-  if (!(radius > kTiny))
-    throw OdError(eInvalidInput);
-  for (OdDbArcPtr& arc : m_arcs)
-    arc->setRadius(radius);
+  if (radius > kTiny)
+    for (OdDbArcPtr& arc : m_arcs)
+      arc->setRadius(radius);
   m_current = point;
   rebuildRotations();
 }
@@ -292,8 +314,16 @@ void RotatePointTracker::rebuildRotations()
   const bool flip = m_options->doFlip;
   double a = flip ? k2Pi - m_sweep : m_sweep;
   const OdGeVector3d axis = flip ? -normal : normal;
+  // No turn: nothing to show or to apply.
   if (!(a > kTiny))
+  {
+    if (!m_rotations->isEmpty())
+    {
+      m_rotations->clear();
+      refresh();
+    }
     return;
+  }
   const int mode = m_options->doRotateBy;
   if (mode == 2)
   {
@@ -430,9 +460,14 @@ void MirrorPointTracker::setValue(const OdGePoint3d& point)
     if (point.isEqualTo(m_second))
       return;
     m_second = point;
+    // On the base point or along the UCS normal there is no plane: the
+    // preview shows nothing until the cursor leaves.
     m_invalid = !updateAxes();
     if (m_invalid)
-      throw OdError(eInvalidAxis);
+    {
+      refresh();
+      return;
+    }
   }
   updateMatrix();
 }

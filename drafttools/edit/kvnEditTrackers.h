@@ -39,10 +39,17 @@ PreviewSample previewSample(unsigned n, unsigned images, unsigned limit);
 // The valid, not erased members of a set, in order.
 OdDbObjectIdArray previewIds(const OdDbSelectionSet* set);
 
+// The move preview: clones (or the selected sub-entities) of at most the
+// limit of items, every step-th (the step-th, the 2*step-th, ...), moved
+// under the rubber line. Each previewed object gets one drag start when the
+// tracker is made and one drag end when it goes.
 class TransformTracker : public OdStaticRxObject<OdEdPointDefTracker>
 {
 public:
   TransformTracker(const OdGePoint3d& base, const OdDbSelectionSet* set);
+  ~TransformTracker() override;
+  TransformTracker(const TransformTracker&) = delete;
+  TransformTracker& operator=(const TransformTracker&) = delete;
 
   int addDrawables(OdGsView* pView) override;
   void removeDrawables(OdGsView* pView) override;
@@ -52,12 +59,15 @@ public:
   virtual OdGeMatrix3d transformFor(const OdGePoint3d& point) const = 0;
 
   const OdArray<OdDbEntityPtr>& previewEntities() const { return m_preview; }
+  const OdArray<OdDbEntityPtr>& dragged() const { return m_dragged; }
+  const OdDbLine* line() const { return m_line.get(); }
   const OdGeMatrix3d& currentTransform() const { return m_current; }
 
 private:
   OdArray<OdDbEntityPtr> m_preview;
   OdDbLinePtr m_line;
   OdGeMatrix3d m_current;
+  OdArray<OdDbEntityPtr> m_dragged;
   OdGePoint3d m_base;
 };
 

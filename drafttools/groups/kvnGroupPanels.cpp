@@ -1,6 +1,7 @@
 #include "kvnGroupPanels.h"
 
 #include "kvnGroupNames.h"
+#include "kvnModifyKeys.h"
 
 #include "OdError.h"
 
@@ -18,11 +19,11 @@ CreatePanel::CreatePanel(OdDbDatabase* pDb, Options* options, bool* multiInsert,
 void CreatePanel::writeOptions(OdPropContext& root) const
 {
   const bool named = m_options->doCreateBy == 0;
-  addCategory(root, "MethodGroup", "Method");
-  addFlag(root, "Unnamed", m_options->doCreateBy == 1, "radio", "Unnamed");
-  addFlag(root, "Named", named, "radio", "Named");
-  addItem(root, "NameField", m_options->name, "string", "Name").setEnabled(named);
-  addItem(root, "DescrField", m_options->description, "string", "Description").setEnabled(named);
+  addCategory(root, key(kMethodGroup));
+  addFlag(root, key(kUnnamed), m_options->doCreateBy == 1, "radio");
+  addFlag(root, key(kNamed), named, "radio");
+  addItem(root, key(kNameField), m_options->name, "string").setEnabled(named);
+  addItem(root, key(kDescrField), m_options->description, "string").setEnabled(named);
 }
 
 bool CreatePanel::applyOption(const OdString& name, const OdString& value)

@@ -11,22 +11,7 @@ namespace drafttools {
 
 namespace {
 
-using utils::prop::makeRootKey;
-
-// A panel's root key, built before its records, and its records in order.
-struct PanelTable
-{
-  PanelTable(const OdChar* name, std::initializer_list<std::pair<const char*, const char*>> rows)
-    : rootKey(makeRootKey(OdString(name))), prefix(QString::fromStdString(rootKey.toUtf8()) + QLatin1Char('/'))
-  {
-    records.reserve(rows.size());
-    for (const auto& row : rows)
-      records.emplace_back(rootKey, row.first, utils::prop::OptionText(row.second));
-  }
-  OdString rootKey;
-  QString prefix;
-  std::vector<OptionKeyRecord> records;
-};
+using PanelTable = utils::prop::OptionKeyTable;
 
 // Built when the module loads.
 const PanelTable chamferTable(OD_T("_chamfer_func_20221221_0940"),

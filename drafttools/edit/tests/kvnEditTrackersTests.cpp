@@ -8,6 +8,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbServicesTestUtils.h"
 #include "OdError.h"
+#include "OdRxClass.h"
 #include "OdGiContextForDbDatabase.h"
 #include "OdGiRecorder.h"
 #include "OdGsBaseVectorizeDevice.h"
@@ -19,6 +20,27 @@
 #include <cmath>
 
 using namespace kvn::drafttools;
+
+namespace {
+
+// A line that counts the drag starts and ends it gets.
+class DragCountingLine : public OdDbLine
+{
+public:
+  ODDB_DECLARE_MEMBERS(DragCountingLine);
+  DragCountingLine() = default;
+  static int starts, ends;
+
+protected:
+  void subDragStatus(const OdDb::DragStat status) override { ++(status == OdDb::kDragStart ? starts : ends); }
+};
+int DragCountingLine::starts = 0;
+int DragCountingLine::ends = 0;
+
+} // namespace
+
+ODRX_DEFINE_MEMBERS_EX(DragCountingLine, OdDbLine, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("DRAGCOUNTINGLINE"), OD_T("EditTrackerTests"));
 
 namespace {
 
@@ -156,15 +178,15 @@ TEST_F(EditTrackerTest, RotationsForMoveFlipAndFit)
     ASSERT_EQ(rotations.size(), 2u);
     EXPECT_NEAR(angleOf(rotations[0], center, -OdGeVector3d::kZAxis), 3 * kPi / 4, 1e-9);
     EXPECT_NEAR(angleOf(rotations[1], center, -OdGeVector3d::kZAxis), 3 * kPi / 2, 1e-9);
-    try
-    {
-      tracker.setValue(center);
-      ADD_FAILURE() << "the cursor on the center was taken";
-    }
-    catch (const OdError& e)
-    {
-      EXPECT_EQ(int(e.code()), 5);
-    }
+    // The cursor on the center shows nothing and raises nothing.
+    EXPECT_NO_THROW(tracker.setValue(center));
+    EXPECT_TRUE(rotations.isEmpty());
+    tracker.setValue(OdGePoint3d(5, 1, 0));
+    ASSERT_EQ(rotations.size(), 2u) << "flipped, the reference direction is a full turn";
+    EXPECT_TRUE(OdGePoint3d(reference).transformBy(rotations[1]).isEqualTo(reference));
+    options.doFlip = false;
+    tracker.setValue(OdGePoint3d(6, 1, 0));
+    EXPECT_TRUE(rotations.isEmpty()) << "not flipped: no turn, nothing kept from before";
   }
 }
 
@@ -188,15 +210,12 @@ TEST_F(EditTrackerTest, MirrorModes)
   EXPECT_FALSE(tracker.isInvalid());
   EXPECT_TRUE(OdGePoint3d(1, 0, 0).transformBy(matrix).isEqualTo(OdGePoint3d(0, 1, 0)));
   EXPECT_EQ(primitives(tracker.drawable()), 3u) << "two construction lines and the mirrored line";
-  try
-  {
-    tracker.setValue(OdGePoint3d::kOrigin);
-    ADD_FAILURE() << "a line of one point was taken";
-  }
-  catch (const OdError& e)
-  {
-    EXPECT_EQ(int(e.code()), 148);
-  }
+  // A cursor on the base point leaves no plane: nothing shown, nothing raised.
+  EXPECT_NO_THROW(tracker.setValue(OdGePoint3d::kOrigin));
+  EXPECT_TRUE(tracker.isInvalid());
+  EXPECT_EQ(primitives(tracker.drawable()), 0u);
+  EXPECT_NO_THROW(tracker.setValue(OdGePoint3d(0, 0, 3))) << "along the UCS normal";
+  EXPECT_TRUE(tracker.isInvalid());
   try
   {
     mirror::MirrorPointTracker none(nullptr, m_pDb, OdGePoint3d::kOrigin, &matrix, &options);
@@ -298,6 +317,38 @@ TEST_F(EditTrackerTest, DrawablesGoIntoTheViewAndLeaveIt)
     EXPECT_TRUE(impl->addedDrawables().empty());
   }
   odgsUninitialize();
+}
+
+TEST_F(EditTrackerTest, TheMovePreviewTakesEveryStepthItemAndDragsEachOnce)
+{
+  DragCountingLine::rxInit();
+  {
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    for (int i = 0; i < 1000; ++i)
+    {
+      OdSmartPtr<DragCountingLine> line = DragCountingLine::createObject();
+      line->setStartPoint(OdGePoint3d(i + 1, 0, 0));
+      line->setEndPoint(OdGePoint3d(i + 1, 1, 0));
+      m_set->append(space->appendOdDbEntity(line));
+    }
+  }
+  setLimit(100);
+  DragCountingLine::starts = DragCountingLine::ends = 0;
+  {
+    move::MoveTracker tracker(OdGePoint3d::kOrigin, m_set);
+    ASSERT_EQ(tracker.previewEntities().size(), 100u);
+    OdDbLinePtr first = OdDbLine::cast(tracker.previewEntities()[0]);
+    OdDbLinePtr last = OdDbLine::cast(tracker.previewEntities()[99]);
+    EXPECT_DOUBLE_EQ(first->startPoint().x, 10.0) << "the 10th, 20th, ... 1000th";
+    EXPECT_DOUBLE_EQ(last->startPoint().x, 1000.0);
+    EXPECT_EQ(DragCountingLine::starts, 100);
+    EXPECT_EQ(DragCountingLine::ends, 0);
+    EXPECT_EQ(tracker.line()->colorIndex(), 3);
+  }
+  EXPECT_EQ(DragCountingLine::ends, 100) << "one drag end for each start";
+  m_set = OdDbSelectionSet::createObject(m_pDb);
+  m_pDb.release();
+  DragCountingLine::rxUninit();
 }
 
 } // namespace

@@ -372,9 +372,9 @@ TEST_F(DraftToolsModuleTest, TheCommandTableInItsOrderAndCaseAndTheBodiesNotBuil
   {
     const char* typed;
     const char* line;
-  } typed[] = {{"rotate", "The command \"rotate\" is not available yet."},
-               {"_StretchVecInd", "The command \"StretchVecInd\" is not available yet."},
-               {"scale", "The command \"scale\" is not available yet."}};
+  } typed[] = {{"select_smart", "The command \"select_smart\" is not available yet."},
+               {"_dimension_join", "The command \"dimension_join\" is not available yet."},
+               {"pointsize", "The command \"pointsize\" is not available yet."}};
   for (const auto& t : typed)
   {
     const int before = console->history().size();

@@ -779,6 +779,13 @@ OdResult OdDbAlignedDimension::dxfInFields(OdDbDxfFiler* pFiler)
 
 OdDbRotatedDimension::OdDbRotatedDimension() = default;
 ODDB_DIM_VALUE(OdDbRotatedDimension, double, rotation, setRotation, m_rotation)
+ODDB_DIM_POINT(OdDbRotatedDimension, jogSymbolPosition, setJogSymbolPosition, m_jogSymbol)
+
+namespace
+{
+// Version 2 adds the jog symbol position.
+const OdInt16 kRotatedDimVersion = 2;
+}
 
 double OdDbRotatedDimension::computeMeasurement() const
 {
@@ -794,24 +801,33 @@ void OdDbRotatedDimension::transformKind(const OdGeMatrix3d& xform, const OdGeVe
   dir.rotateBy(m_rotation, oldNormal);
   dir.transformBy(xform);
   m_rotation = planeAngle(dir);
+  m_jogSymbol.transformBy(xform);
 }
 OdResult OdDbRotatedDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  ODDB_DIM_READ_BEGIN(OdDbAlignedDimension, "OdDbRotatedDimension")
+  OdResult res = OdDbAlignedDimension::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  OdInt16 version = 0;
+  if (!OdDbAnnoFiling::readVersion(pFiler, kRotatedDimVersion, OD_T("OdDbRotatedDimension"), version))
+    return pFiler->filerStatus();
   m_rotation = pFiler->rdDouble();
+  m_jogSymbol = version >= 2 ? pFiler->rdPoint3d() : OdGePoint3d::kOrigin;
   return pFiler->filerStatus();
 }
 void OdDbRotatedDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbAlignedDimension::dwgOutFields(pFiler);
-  pFiler->wrInt16(kDimVersion);
+  pFiler->wrInt16(kRotatedDimVersion);
   pFiler->wrDouble(m_rotation);
+  pFiler->wrPoint3d(m_jogSymbol);
 }
 void OdDbRotatedDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
   OdDbAlignedDimension::dxfOutFields(pFiler);
   pFiler->wrSubclassMarker(OD_T("AcDbRotatedDimension"));
   pFiler->wrAngle(50, m_rotation);
+  pFiler->wrPoint3d(13, m_jogSymbol);
 }
 OdResult OdDbRotatedDimension::dxfInFields(OdDbDxfFiler* pFiler)
 {
@@ -821,6 +837,7 @@ OdResult OdDbRotatedDimension::dxfInFields(OdDbDxfFiler* pFiler)
     switch (pFiler->nextItem())
     {
     case 50: m_rotation = pFiler->rdAngle(); break;
+    case 13: m_jogSymbol = pFiler->rdPoint3d(); break;
     default: pFiler->pushBackItem(); return eOk;
     }
   }

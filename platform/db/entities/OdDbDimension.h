@@ -176,6 +176,9 @@ public:
 
   double rotation() const;
   void setRotation(double rotation);
+  // Where the jog symbol of a jogged linear dimension line sits (WCS).
+  OdGePoint3d jogSymbolPosition() const;
+  void setJogSymbolPosition(const OdGePoint3d& point);
 
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
@@ -190,6 +193,7 @@ protected:
 
 private:
   double m_rotation = 0.0;
+  OdGePoint3d m_jogSymbol;
 };
 typedef OdSmartPtr<OdDbRotatedDimension> OdDbRotatedDimensionPtr;
 

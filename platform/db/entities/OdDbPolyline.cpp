@@ -3,6 +3,7 @@
 #include "OdDbCircle.h"
 #include "OdDbGeometricEntities.h"
 #include "OdDbLine.h"
+#include "OdDbSpline.h"
 #include "OdError.h"
 #include "OdGeCircArc2d.h"
 #include "OdGeCircArc3d.h"
@@ -914,5 +915,22 @@ OdResult OdDbPolyline::dxfInFields(OdDbDxfFiler* pFiler)
   m_elevation = elevation;
   m_thickness = thickness;
   m_normal = normal.normal();
+  return eOk;
+}
+
+OdResult OdDbPolyline::getSpline(OdDbSplinePtr* spline) const
+{
+  if (!spline)
+    return eNullObjectPointer;
+  OdGeCurve3d* curve = nullptr;
+  const OdResult res = getOdGeCurve(curve);
+  if (res != eOk || !curve)
+    return res != eOk ? res : eNotApplicable;
+  OdDbSplinePtr made = OdDbSpline::createObject();
+  const OdResult set = made->setFromOdGeCurve(*curve);
+  delete curve;
+  if (set != eOk)
+    return set;
+  *spline = made;
   return eOk;
 }

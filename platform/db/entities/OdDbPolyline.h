@@ -95,6 +95,8 @@ public:
   OdResult reverseCurve() override;
   // Exact NURBS (see nurbsOfBulgePolyline).
   OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
+  // The same NURBS as a spline entity.
+  OdResult getSpline(OdDbSplinePtr* spline) const override;
   using OdDbCurve::getFirstDeriv;
   using OdDbCurve::getSecondDeriv;
   using OdDbCurve::getClosestPointTo;

@@ -940,3 +940,12 @@ OdResult OdDbSpline::dxfInFields(OdDbDxfFiler* pFiler)
   }
   return eOk;
 }
+
+OdResult OdDbSpline::getSpline(OdDbSplinePtr* spline) const
+{
+  if (!spline)
+    return eNullObjectPointer;
+  assertReadEnabled();
+  *spline = OdDbSpline::cast(clone());
+  return spline->isNull() ? eNotApplicable : eOk;
+}

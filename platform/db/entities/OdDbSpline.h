@@ -97,6 +97,8 @@ public:
   OdResult getArea(double& area) const override;
   OdResult reverseCurve() override;
   OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
+  // A copy of the spline.
+  OdResult getSpline(OdDbSplinePtr* spline) const override;
   // NURBS curves (lines, arcs and ellipses are not converted: eNotApplicable).
   OdResult setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d* normal = nullptr,
                             const OdGeTol& tol = OdGeContext::gTol) override;

@@ -261,11 +261,13 @@ std::vector<ClassCase> classCases()
                      p->setXLine2Point(OdGePoint3d(3, 4, 0));
                      p->setDimLinePoint(OdGePoint3d(0, 6, 0));
                      p->setRotation(0.0);
+                     p->setJogSymbolPosition(OdGePoint3d(1.5, 6, 0.25));
                      return OdDbObjectPtr(p);
                    },
                    [](const OdDbObject* o) {
                      auto p = as<OdDbRotatedDimension>(o);
-                     return std::to_string(p->rotation()) + std::to_string(p->measurement());
+                     return std::to_string(p->rotation()) + std::to_string(p->measurement()) +
+                            pt(p->jogSymbolPosition());
                    },
                    [](OdDbObject* o) { as<OdDbRotatedDimension>(o)->setRotation(1.0); },
                    {"AcDbDimension", "AcDbAlignedDimension", "AcDbRotatedDimension"}, OD_T("AcDbRotatedDimension"),

@@ -1,0 +1,173 @@
+// The stretch of a window over 10^4 lines and polylines: one preview update
+// (every record's copy reset and stretched) with the preview limit, next to
+// the same update without it; the stretch itself, next to a plain loop that
+// moves the same stretch points of the same objects. And moveto: 10^5
+// planar entities of a drawing of 10^6 put onto an elevation, next to a
+// plain loop that translates the same entities.
+#include "kvnMoveToElevation.h"
+#include "kvnStretchWindow.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbCircle.h"
+#include "OdDbDatabase.h"
+#include "OdDbLine.h"
+#include "OdDbPoint.h"
+#include "OdDbPolyline.h"
+#include "OdRxSystemServices.h"
+#include "OdStaticRxObject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace kvn::drafttools;
+using namespace kvn::drafttools::stretch;
+
+const int kStretched = 10000, kLifted = 100000, kDrawing = 1000000;
+
+struct Fixture
+{
+  OdStaticRxObject<ExSystemServices> services;
+  OdDbDatabasePtr pDb;
+  StretchWindow window;
+  std::unique_ptr<Selector> selector;
+  OdDbSelectionSetPtr lifted;
+
+  Fixture()
+  {
+    odrxInitialize(&services);
+    odDbRootInitialize();
+    pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
+    pDb->disableUndoRecording(true);
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    // Without a view the window's device is the world: the window takes the
+    // right ends of the lines and polylines, which run from x = 0 to x = 10.
+    window.setCorners(OdGePoint3d(5, -1, 0), OdGePoint3d(20, kStretched, 0));
+    selector.reset(new Selector(window));
+    for (int i = 0; i < kStretched; ++i)
+    {
+      OdDbEntityPtr entity;
+      if (i % 2)
+      {
+        OdDbLinePtr line = OdDbLine::createObject();
+        line->setStartPoint(OdGePoint3d(0, i, 0));
+        line->setEndPoint(OdGePoint3d(10, i, 0));
+        entity = line;
+      }
+      else
+      {
+        OdDbPolylinePtr polyline = OdDbPolyline::createObject();
+        for (unsigned k = 0; k < 6; ++k)
+          polyline->addVertexAt(k, OdGePoint2d(2.0 * k, i + 0.25 * (k % 2)));
+        entity = polyline;
+      }
+      entity->setDatabaseDefaults(pDb);
+      selector->add(space->appendOdDbEntity(entity));
+    }
+    lifted = OdDbSelectionSet::createObject(pDb);
+    for (int i = 0; i < kDrawing - kStretched; ++i)
+    {
+      OdDbEntityPtr entity;
+      if (i % 9 == 0 && lifted->numEntities() < unsigned(kLifted))
+      {
+        OdDbCirclePtr circle = OdDbCircle::createObject();
+        circle->setCenter(OdGePoint3d(i % 1000, i / 1000, 5));
+        circle->setRadius(0.25);
+        entity = circle;
+      }
+      else
+      {
+        OdDbPointPtr point = OdDbPoint::createObject();
+        point->setPosition(OdGePoint3d(i % 1000, i / 1000, 0));
+        entity = point;
+      }
+      const OdDbObjectId id = space->appendOdDbEntity(entity);
+      if (entity->isKindOf(OdDbCircle::desc()))
+        lifted->append(id);
+    }
+  }
+};
+
+Fixture& fixture()
+{
+  static Fixture s_fixture;
+  return s_fixture;
+}
+
+void previewUpdate(benchmark::State& state, unsigned limit)
+{
+  Fixture& f = fixture();
+  f.selector->startPreview(OdGePoint3d::kOrigin, limit);
+  double x = 1.0;
+  for (auto _ : state)
+  {
+    f.selector->setPoint(OdGePoint3d(x, 0, 0));
+    x = x > 2.0 ? 1.0 : x + 0.5;
+  }
+  state.counters["previewed"] = double(f.selector->drawables().size());
+  f.selector->endPreview();
+}
+
+void BM_StretchPreviewLimited(benchmark::State& state) { previewUpdate(state, 2000); }
+void BM_StretchPreviewUnlimited(benchmark::State& state) { previewUpdate(state, unsigned(kStretched)); }
+
+void BM_StretchApply(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  double sign = 1.0;
+  for (auto _ : state)
+  {
+    f.selector->applyAll(OdGeVector3d(sign, 0, 0));
+    sign = -sign;
+  }
+}
+
+void BM_StretchApplyPlainLoop(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  double sign = 1.0;
+  for (auto _ : state)
+  {
+    for (const auto& entry : f.selector->records())
+      entry.second.entity()->moveStretchPointsAt(entry.second.indices(), OdGeVector3d(sign, 0, 0));
+    sign = -sign;
+  }
+}
+
+void BM_MoveSelectionToElevation(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  double z = 1.0;
+  for (auto _ : state)
+  {
+    moveSelectionToElevation(f.lifted, f.pDb, z);
+    z = z == 1.0 ? 2.0 : 1.0;
+  }
+}
+
+void BM_MoveSelectionToElevationPlainLoop(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  double dz = 1.0;
+  for (auto _ : state)
+  {
+    for (const OdDbObjectId& id : f.lifted->objectIdArray())
+    {
+      OdDbEntityPtr entity = id.openObject(OdDb::kForWrite);
+      entity->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 0, dz)));
+    }
+    dz = -dz;
+  }
+}
+
+} // namespace
+
+BENCHMARK(BM_StretchPreviewLimited)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StretchPreviewUnlimited)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StretchApply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StretchApplyPlainLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveSelectionToElevation)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_MoveSelectionToElevationPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK_MAIN();

@@ -1,0 +1,86 @@
+#ifndef KVN_EDIT_COMMAND_FRAME_H
+#define KVN_EDIT_COMMAND_FRAME_H
+
+// The frame the edit commands share: the drawing, its user input and the
+// console of a run, the selection step that hands a picked set to the
+// console, the one transform of a selection, the erasing of the originals,
+// and the quiet end on every exception.
+#include "kvnEditOptionsGroup.h"
+
+#include "IkvnConsole.h"
+#include "OdDbDatabase.h"
+#include "OdDbSelectionSet.h"
+#include "OdEdCommandContext.h"
+#include "OdGeMatrix3d.h"
+
+class OdDbUserIO;
+
+namespace kvn {
+namespace drafttools {
+
+struct EditScope
+{
+  OdDbDatabasePtr db;
+  OdDbUserIO* io = nullptr;
+  IkvnConsole* console = nullptr;
+
+  // OdError 418 without console, application interface or drawing.
+  explicit EditScope(OdEdCommandContext* pCmdCtx);
+  // The application settings; OdError 418 without them.
+  QSettings* settings() const;
+};
+
+// Runs the body; any exception ends it quietly.
+template <class Body>
+void runQuietly(Body body)
+{
+  try
+  {
+    body();
+  }
+  catch (...)
+  {
+  }
+}
+
+// The body with the scope of the run; an exception that ends it resets the
+// console's input of the drawing first, then ends the command quietly.
+template <class Body>
+void runEditCommand(OdEdCommandContext* pCmdCtx, Body body)
+{
+  runQuietly([&]() {
+    EditScope scope(pCmdCtx);
+    try
+    {
+      body(scope);
+    }
+    catch (...)
+    {
+      scope.console->resetInput(scope.db.get());
+    }
+  });
+}
+
+bool holdsEntity(const OdDbSelectionSet* set);
+
+// The console's working selection of the drawing, or a selection asked with
+// the prompt until it holds an entity; a picked set becomes the drawing's
+// working selection.
+OdDbSelectionSetPtr editSelection(const EditScope& scope, const OdString& prompt);
+
+// Every entity of the set under the matrix (only its selected sub-entities
+// when it has any); members that do not open or are not entities are passed
+// over.
+void transformSelection(const OdDbSelectionSet* set, const OdGeMatrix3d& matrix);
+
+// The valid, not erased members of the set erased, after the selection of
+// the command's own drawing is cleared.
+void eraseOriginals(const EditScope& scope, const OdDbSelectionSet* set);
+
+// A command line of the run.
+void sayLine(const EditScope& scope, const char* text);
+
+} // namespace drafttools
+} // namespace kvn
+
+#endif
