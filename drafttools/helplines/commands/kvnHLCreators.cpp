@@ -125,6 +125,10 @@ bool createHelpArc(OdDbDatabase* db, const OdGePoint3d& centre, double radius, c
 bool createHelpCircle(OdDbDatabase* db, const OdGePoint3d& centre, double radius, const OdGeVector3d& normal,
                       DbStateGuard& guard)
 {
+  // A copy that shrank to nothing, or a construction that gave no number, is no circle.
+  if (!(radius > 0.0) || !std::isfinite(radius) || !std::isfinite(centre.x + centre.y + centre.z) ||
+      !(normal.length() >= 1e-12))
+    return false;
   return !create<kvnDbHelpCircle>(db, guard, [&](kvnDbHelpCircle* circle) {
             circle->set(centre, radius, normal);
             return true;
@@ -182,7 +186,7 @@ bool placeLinearHelpLines(OdEdUserIO* userIO, OdDbDatabase* db, kvnIHLViewModel&
   {
     prompt.prompt = type == 0 ? tr("Through point") : tr("Start point");
     OdEdPointTrackerPtr tracker = mode == TwoPoints ? OdEdPointTrackerPtr() : viewModel.createTracker(0, nullptr);
-    p = userIO->getPoint(prompt.chosenText({0}), options, nullptr, prompt.keywordList(), tracker.get());
+    p = prompt.getPoint(userIO, options, nullptr, tracker.get());
   }
   viewModel.setInputPoint(0, p);
 
@@ -196,7 +200,7 @@ bool placeLinearHelpLines(OdEdUserIO* userIO, OdDbDatabase* db, kvnIHLViewModel&
     viewModel.setInputStep(1);
     prompt.prompt = type == 2 ? tr("End point") : tr("Through point");
     OdEdPointTrackerPtr tracker = viewModel.createTracker(0, nullptr);
-    q = userIO->getPoint(prompt.chosenText({0}), options, nullptr, prompt.keywordList(), tracker.get());
+    q = prompt.getPoint(userIO, options, nullptr, tracker.get());
   }
 
   const std::vector<LinearHelpLineRecord> records = linearHelpLineGeometry(
