@@ -172,7 +172,6 @@ bool placeLinearHelpLines(OdEdUserIO* userIO, OdDbDatabase* db, kvnIHLViewModel&
   const OdGeVector3d n = kvn::helplines::viewPlaneNormal(db);
   viewModel.setInputStep(0);
   const OdInt32 mode = viewModel.axisMode();
-  const OdInt32 type = viewModel.lineType();
 
   KeywordPrompt prompt;
   prompt.keywords = {kvn::drafttools::keywordExit(), kvn::drafttools::keywordDeleteAll()};
@@ -184,11 +183,13 @@ bool placeLinearHelpLines(OdEdUserIO* userIO, OdDbDatabase* db, kvnIHLViewModel&
     p = lastPoint.point;
   else
   {
-    prompt.prompt = type == 0 ? tr("Through point") : tr("Start point");
+    prompt.prompt = viewModel.lineType() == 0 ? tr("Through point") : tr("Start point");
     OdEdPointTrackerPtr tracker = mode == TwoPoints ? OdEdPointTrackerPtr() : viewModel.createTracker(0, nullptr);
     p = prompt.getPoint(userIO, options, nullptr, tracker.get());
   }
   viewModel.setInputPoint(0, p);
+  // The line type as the panel left it while the first point was asked.
+  const OdInt32 type = viewModel.lineType();
 
   bool askSecond = mode == TwoPoints;
   if (type == 2)
