@@ -1,6 +1,6 @@
 // The help-line commands typed at the console, in a top view of the square
 // 0..100 of a small drawing (two lines along the axes, a parallel, a slanted line and a
-// circle): the help entities each leaves, its warnings, the options it
+// circle, a line above the plan and a spline): the help entities each leaves, its warnings, the options it
 // remembers, the skeleton's answers and one undo per placement.
 #include "kvnDbHelpArc.h"
 #include "kvnDbHelpLinear.h"
@@ -16,6 +16,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
 #include "OdDbLine.h"
+#include "OdDbSpline.h"
 #include "OdGeCircArc3d.h"
 #include "OdGeLineSeg3d.h"
 #include "OdGeLinearEnt3d.h"
@@ -133,6 +134,17 @@ protected:
     m_lineY = line(OdGePoint3d(10, 20, 0), OdGePoint3d(10, 90, 0));
     m_slant = line(OdGePoint3d(20, 90, 0), OdGePoint3d(90, 20, 0));
     line(OdGePoint3d(30, 95, 0), OdGePoint3d(80, 95, 0));
+    // A line above the plan, seen at x = 3, and a spline bending round x = 95.5.
+    line(OdGePoint3d(3, 20, 5), OdGePoint3d(3, 80, 5));
+    OdDbSplinePtr spline = OdDbSpline::createObject();
+    OdGePoint3dArray controls;
+    for (const OdGePoint3d& c : {OdGePoint3d(92, 40, 0), OdGePoint3d(99, 50, 0), OdGePoint3d(92, 60, 0)})
+      controls.push_back(c);
+    OdGeDoubleArray knots;
+    for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0})
+      knots.push_back(k);
+    ASSERT_EQ(spline->setNurbsData(2, false, false, false, controls, knots, OdGeDoubleArray()), eOk);
+    append(spline);
     m_circle = circle(OdGePoint3d(50, 50, 0), 20);
     // Pairs of circles away from the view for the tangents between circles.
     for (const auto& c : {std::make_pair(OdGePoint3d(200, 0, 0), 5.0), std::make_pair(OdGePoint3d(230, 0, 0), 10.0),
@@ -303,6 +315,9 @@ INSTANTIATE_TEST_SUITE_P(
             {L(50, 10, 0, 1, 1, 0), L(50, 10, 0, 1, -1, 0)}},
         Case{"hlang nothing under the point asks again", {}, {"hlang", "50,40,0", "50,10,0"},
             {L(50, 10, 0, 1, 1, 0), L(50, 10, 0, 1, -1, 0)}},
+        Case{"hlang rays", {{"LineType", 1}}, {"hlang", "50,10,0"},
+             {R(50, 10, 0, 1, 1, 0), R(50, 10, 0, 1, -1, 0), S(50, 10, 0, 50 - kR2, 10 - kR2, 0),
+              S(50, 10, 0, 50 - kR2, 10 + kR2, 0)}},
         Case{"hlang segments", {{"LineType", 2}}, {"hlang", "50,10,0"},
             {S(50, 10, 0, 50 + kR2, 10 + kR2, 0), S(50, 10, 0, 50 + kR2, 10 - kR2, 0),
              S(50, 10, 0, 50 - kR2, 10 - kR2, 0), S(50, 10, 0, 50 - kR2, 10 + kR2, 0)}}),
@@ -331,6 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
              {"hlpara", "70,50,0"}, {C(50, 50, 5)}},
         Case{"hlparad on a line", {}, {"hlparad", "40,10,0", "40,14,0"}, {L(0, 12, 0, 1, 0, 0), L(0, 14, 0, 1, 0, 0)}},
         Case{"hlparad on a circle", {}, {"hlparad", "70,50,0", "60,50,0"}, {C(50, 50, 15), C(50, 50, 10)}},
+        Case{"hlparad to a point above the circle", {}, {"hlparad", "70,50,0", "54,50,2"},
+             {{'C', OdGePoint3d(50, 50, 1), OdGeVector3d::kZAxis, 12}, {'C', OdGePoint3d(50, 50, 2), OdGeVector3d::kZAxis, 4}}},
         Case{"hlb crossing lines", {}, {"hlb", "40,10,0", "10,50,0"}, {L(10, 10, 0, 1, 1, 0), L(10, 10, 0, 1, -1, 0)}},
         Case{"hlb rays", {{"LineType", 1}}, {"hlb", "40,10,0", "10,50,0"},
              {R(10, 10, 0, 1, 1, 0), R(10, 10, 0, 1, -1, 0), R(10, 10, 0, -1, -1, 0), R(10, 10, 0, -1, 1, 0)}},
@@ -372,7 +389,9 @@ INSTANTIATE_TEST_SUITE_P(
              {C(11, 11, 1), C(15, 15, 5)}},
         Case{"hlc2er two lines", {}, {"hlc2er", "40,10,0", "10,50,0"},
              {C(11, 11, 1), C(9, 11, 1), C(11, 9, 1), C(9, 9, 1)}},
-        Case{"hlc3e a triangle", {}, {"hlc3e", "40,10,0", "10,50,0", "80,30,0"}, {C(10 + kIn, 10 + kIn, kIn)}}),
+        Case{"hlc3e a triangle", {}, {"hlc3e", "40,10,0", "10,50,0", "80,30,0"}, {C(10 + kIn, 10 + kIn, kIn)}},
+        Case{"hlc3e two parallels and a crossing line", {}, {"hlc3e", "40,10,0", "50,95,0", "10,50,0"},
+             {C(52.5, 52.5, 42.5), C(-32.5, 52.5, 42.5)}}),
     kCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -426,6 +445,8 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, HLCommandWarningsTest,
     ::testing::Values(
         Warned{"hlb parallel lines", {}, {"hlb", "40,10,0", "50,95,0", "Exit"}, "Lines bisector: Lines are parallel"},
+        Warned{"hlb skew lines", {}, {"hlb", "40,10,0", "3,50,0", "Exit"},
+               "Lines bisector: Lines don't lie on the same plane"},
         Warned{"hlc2pr chord longer than the diameter", {}, {"hlc2pr", "0,0,0", "3,0,0", "Exit"},
                "HLC2PR: Radius is too short!"},
         Warned{"hlc2ep a circle is no line", {}, {"hlc2ep", "70,50,0", "Exit"}, "Tangent line: Selected entity isn't a line"},
@@ -442,6 +463,14 @@ INSTANTIATE_TEST_SUITE_P(
       std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
       return name;
     });
+
+TEST_F(HLCommandsTest, HlparaCopiesASplineAsLinesAndKeepsTheUsersLineType)
+{
+  option(QStringLiteral("hlpara"), "LineType", 2);
+  script({"hlpara", "95.5,50,0"});
+  EXPECT_TRUE(sameShapes(shapes(), {L(96.5, 50, 0, 0, 1, 0)})) << "along the tangent, away from the bend";
+  EXPECT_EQ(stored(QStringLiteral("hlpara"), "LineType").toInt(), 2);
+}
 
 TEST_F(HLCommandsTest, HltaaMakesTheOuterAndInnerPairsOfSeparateCircles)
 {
