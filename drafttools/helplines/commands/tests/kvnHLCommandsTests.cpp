@@ -472,6 +472,59 @@ TEST_F(HLCommandsTest, HlparaCopiesASplineAsLinesAndKeepsTheUsersLineType)
   EXPECT_EQ(stored(QStringLiteral("hlpara"), "LineType").toInt(), 2);
 }
 
+TEST_F(HLCommandsTest, PromptsShowTheirChosenKeywords)
+{
+  struct Row
+  {
+    QStringList script;
+    const char* prompt;
+  };
+  const std::vector<Row> rows = {
+      {{"hlarc123", "0,0,0", "1,1,0", "Exit"}, "Select third point or [Exit DeleteAll] <Exit>"},
+      {{"hlarc132", "Exit"}, "Select start point or [Exit] <Exit>"},
+      {{"hlc2pr", "0,0,0", "Exit"}, "Select second point or [Exit] <Exit>"},
+      {{"hlta", "Exit"}, "Select arc entity [Exit]"},
+      {{"hltaa", "Exit"}, "Select first arc entity"},
+      {{"hlrad", "Exit"}, "Start point [Exit] <Exit>"},
+      {{"haxis", "Exit"}, "HAxis option [AlongXAxis/AlongYAxis/AlongZAxis/CrossbarSystem/Exit] <AlongXAxis>"},
+  };
+  for (const Row& row : rows)
+  {
+    m_console->clearHistory();
+    script(row.script);
+    EXPECT_EQ(m_console->history().filter(QString::fromLatin1(row.prompt) + QLatin1Char(' ') + row.script.last()).size(), 1)
+        << history().toStdString();
+  }
+  EXPECT_TRUE(shapes().empty());
+}
+
+TEST_F(HLCommandsTest, EachPlacementOfCopiesIsOneUndo)
+{
+  option(QStringLiteral("hlpara"), "InsertMode", 1);
+  option(QStringLiteral("hlpara"), "Number", 3);
+  script({"hlpara", "40,10,0", "70,50,0", "Exit"});
+  ASSERT_EQ(shapes().size(), 6u);
+  script({"undo"});
+  EXPECT_TRUE(sameShapes(shapes(), {L(0, 9, 0, 1, 0, 0), L(0, 8, 0, 1, 0, 0), L(0, 7, 0, 1, 0, 0)}))
+      << "the three circles went with one undo";
+}
+
+TEST_F(HLCommandsTest, Hlc2erCirclesTouchALineAndACircle)
+{
+  option(QStringLiteral("hlc2er"), "Distance", 10.0);
+  script({"hlc2er", "70,50,0", "40,10,0"});
+  const std::vector<Shape> made = shapes();
+  ASSERT_FALSE(made.empty());
+  for (const Shape& s : made)
+  {
+    EXPECT_EQ(s.kind, 'C');
+    EXPECT_NEAR(s.r, 10.0, 1e-6);
+    EXPECT_NEAR(std::fabs(s.p.y - 10.0), 10.0, 1e-6) << "touches the line y = 10";
+    const double d = s.p.distanceTo(OdGePoint3d(50, 50, 0));
+    EXPECT_TRUE(std::fabs(d - 30.0) < 1e-6 || std::fabs(d - 10.0) < 1e-6) << "touches the circle";
+  }
+}
+
 TEST_F(HLCommandsTest, HltaaMakesTheOuterAndInnerPairsOfSeparateCircles)
 {
   script({"hltaa", "W", "190,-15,0", "195,15,0", "W", "190,-15,0", "245,15,0"});

@@ -37,6 +37,7 @@ protected:
   void TearDown() override
   {
     app()->settings().remove(QStringLiteral("kvnDbHLVM/hltyped"));
+    app()->settings().remove(QStringLiteral("kvnDbHLVM/hlfailing"));
     m_console = nullptr;
     stopPlatform();
   }
@@ -68,8 +69,9 @@ protected:
     HelpLineCommand command;
     command.kind = OptInsertMode;
     command.name = OD_T("hlfailing");
-    command.guardErrors = true;
-    command.place = [this](kvnHLViewModel&, OdDbCommandContext* ctx) -> bool {
+    command.guardErrors = m_guard;
+    command.place = [this](kvnHLViewModel& vm, OdDbCommandContext* ctx) -> bool {
+      vm.setInsertMode(1);
       // A bound of its own, so that a loop without end fails the test instead of hanging it.
       if (++m_passes > 5)
         throw OdEdCancel();
@@ -87,6 +89,7 @@ protected:
 
   int m_passes = 0;
   bool m_failAfterPrompt = false;
+  bool m_guard = true;
   kvnConsoleService* m_console = nullptr;
   std::vector<OdGePoint3d> m_points;
   int m_deleteAlls = 0;
@@ -126,6 +129,15 @@ TEST_F(HLConsoleCommandTest, AnErrorBeforeAnyAnswerEndsTheCommandTheSecondTime)
                         QStringLiteral("Exit")});
   EXPECT_EQ(m_passes, 3);
   EXPECT_TRUE(m_console->isIdle());
+}
+
+TEST_F(HLConsoleCommandTest, AnUnguardedErrorEndsTheCommandAndTheOptionsAreWritten)
+{
+  m_guard = false;
+  EXPECT_FALSE(m_console->runScript({QStringLiteral("hlfailing")}));
+  EXPECT_EQ(m_passes, 1);
+  EXPECT_TRUE(m_console->toolPanels(m_console->currentDatabase()).isEmpty());
+  EXPECT_EQ(app()->settings().value(QStringLiteral("kvnDbHLVM/hlfailing/InsertMode")).toInt(), 1);
 }
 
 } // namespace
