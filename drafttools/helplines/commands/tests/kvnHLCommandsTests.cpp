@@ -4,6 +4,7 @@
 // remembers, the skeleton's answers and one undo per placement.
 #include "kvnDbHelpArc.h"
 #include "kvnDbHelpLinear.h"
+#include "kvnHLCreators.h"
 #include "kvnHLViewModel.h"
 
 #include "IkvnAppProps.h"
@@ -522,6 +523,23 @@ TEST_F(HLCommandsTest, Hlc2erCirclesTouchALineAndACircle)
     EXPECT_NEAR(std::fabs(s.p.y - 10.0), 10.0, 1e-6) << "touches the line y = 10";
     const double d = s.p.distanceTo(OdGePoint3d(50, 50, 0));
     EXPECT_TRUE(std::fabs(d - 30.0) < 1e-6 || std::fabs(d - 10.0) < 1e-6) << "touches the circle";
+  }
+}
+
+TEST_F(HLCommandsTest, EveryFamilyAnswersOtherTextDeleteAllAndExit)
+{
+  for (const char* command : {"hl2p", "hlrad", "hlang", "hlper", "hlpara", "hlb", "hlarc123", "hlc2p", "hlc2pe",
+                              "hlc2ep", "hlc3e", "hltan", "hlta", "hltaa"})
+  {
+    {
+      HL::DbStateGuard guard(db());
+      HL::createLinearHelpEntity(db(), OdGePoint3d(1, 1, 0), OdGePoint3d(2, 2, 0), 0, guard);
+    }
+    ASSERT_EQ(shapes().size(), 1u);
+    m_console->clearHistory();
+    script({command, "Nonsense", "DeleteAll", "Exit"});
+    EXPECT_TRUE(shapes().empty()) << command << ": " << history().toStdString();
+    EXPECT_TRUE(m_console->toolPanels(db()).isEmpty()) << command;
   }
 }
 
