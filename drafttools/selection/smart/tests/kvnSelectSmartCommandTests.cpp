@@ -3,7 +3,10 @@
 // the dialog opening again by itself after them.
 #include "kvnSmartSelectFixture.h"
 
+#include "kvnDraftToolsCommands.h"
+
 #include "OdDbPolyline.h"
+#include "OdRxObjectImpl.h"
 
 namespace {
 
@@ -291,6 +294,38 @@ TEST_F(SmartCommandTest, DeleteFromTheDialogErasesTheSelection)
   EXPECT_TRUE(m_ids[5].isErased());
   EXPECT_FALSE(m_ids[0].isErased());
   EXPECT_TRUE(selected().empty());
+}
+
+} // namespace
+
+namespace {
+
+using namespace kvnSmartSelectTesting;
+
+// A drawing's command context without any input.
+class BareContext : public OdDbCommandContext
+{
+public:
+  OdDbDatabase* pDb = nullptr;
+  OdEdUserIO* userIO() override { return nullptr; }
+  OdRxObject* baseDatabase() override { return pDb; }
+  void setArbitraryData(const OdString&, OdRxObject*) override {}
+  OdRxObjectPtr arbitraryData(const OdString&) const override { return OdRxObjectPtr(); }
+};
+
+TEST_F(SmartCommandTest, WithoutAConsoleTheCommandEndsQuietly)
+{
+  newDrawing();
+  answerDialogs({});
+  OdSmartPtr<BareContext> context = OdRxObjectImpl<BareContext>::createObject();
+  context->pDb = db();
+  const QString id = QString::fromLatin1(IkvnConsole::serviceId());
+  ASSERT_TRUE(app()->unregisterService(id, m_console));
+  ASSERT_EQ(getConsole(), nullptr);
+  _select_smart_func(context.get());
+  app()->registerService(id, m_console);
+  EXPECT_TRUE(m_work.shown.isEmpty()) << "no dialog";
+  EXPECT_THROW(_select_smart_func(nullptr), OdError) << "no drawing's context";
 }
 
 } // namespace
