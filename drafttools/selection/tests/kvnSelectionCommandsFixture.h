@@ -20,6 +20,7 @@
 #include "OdDbLayerTable.h"
 #include "OdDbLayerTableRecord.h"
 #include "OdDbLine.h"
+#include "OdDbPolyline.h"
 #include "OdDbSelectionSet.h"
 #include "OdDbText.h"
 #include "OdDbXmlDbEntity.h"
@@ -248,6 +249,24 @@ protected:
     m_ids.append(space->appendOdDbEntity(l));
     return m_ids.last();
   }
+  // A polyline in model space through the points.
+  OdDbObjectId polyline(std::initializer_list<OdGePoint2d> points, bool closed)
+  {
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbPolylinePtr pline = OdDbPolyline::createObject();
+    pline->setDatabaseDefaults(db());
+    unsigned i = 0;
+    for (const OdGePoint2d& point : points)
+      pline->addVertexAt(i++, point);
+    pline->setClosed(closed);
+    return space->appendOdDbEntity(pline);
+  }
+  // The square (10,10)-(60,60) as a closed polyline, and an open one far from it.
+  OdDbObjectId squareBorder()
+  {
+    return polyline({OdGePoint2d(10, 10), OdGePoint2d(60, 10), OdGePoint2d(60, 60), OdGePoint2d(10, 60)}, true);
+  }
+  OdDbObjectId openCurve() { return polyline({OdGePoint2d(0, 95), OdGePoint2d(5, 95)}, false); }
   std::vector<int> sortedSelection() const
   {
     std::vector<int> out = selected();

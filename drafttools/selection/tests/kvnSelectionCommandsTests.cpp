@@ -4,7 +4,6 @@
 #include "kvnPolygonSelection.h"
 
 #include "OdDbCircle.h"
-#include "OdDbPolyline.h"
 
 namespace {
 
@@ -254,21 +253,8 @@ TEST_F(RegionSelectionTest, AppendingEmptyPolygonsAndEndingTheCorners)
 TEST_F(RegionSelectionTest, PolygonFromAClosedCurve)
 {
   regionDrawing();
-  OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  OdDbPolylinePtr border = OdDbPolyline::createObject();
-  border->setDatabaseDefaults(db());
-  border->addVertexAt(0, OdGePoint2d(10, 10));
-  border->addVertexAt(1, OdGePoint2d(60, 10));
-  border->addVertexAt(2, OdGePoint2d(60, 60));
-  border->addVertexAt(3, OdGePoint2d(10, 60));
-  OdDbPolylinePtr open = OdDbPolyline::createObject();
-  open->setDatabaseDefaults(db());
-  open->addVertexAt(0, OdGePoint2d(0, 95));
-  open->addVertexAt(1, OdGePoint2d(5, 95));
-  const OdDbObjectId openId = space->appendOdDbEntity(open);
-  border->setClosed(true);
-  const OdDbObjectId borderId = space->appendOdDbEntity(border);
-  space.release();
+  const OdDbObjectId openId = openCurve();
+  const OdDbObjectId borderId = squareBorder();
 
   // An open polyline and a line are asked again; the closed border is taken.
   answerPolygonDialog(kSelectPolygon, QStringLiteral("Inside Polygon"), false, 0);

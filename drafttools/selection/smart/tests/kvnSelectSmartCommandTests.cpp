@@ -5,7 +5,6 @@
 
 #include "kvnDraftToolsCommands.h"
 
-#include "OdDbPolyline.h"
 #include "OdRxObjectImpl.h"
 
 namespace {
@@ -189,21 +188,8 @@ TEST_F(SmartCommandTest, EachPolygonSubMethodInAddAndRemoveMode)
 TEST_F(SmartCommandTest, SelectCurveTakesTheLastClosedCurve)
 {
   regionDrawing();
-  OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  OdDbPolylinePtr border = OdDbPolyline::createObject();
-  border->setDatabaseDefaults(db());
-  border->addVertexAt(0, OdGePoint2d(10, 10));
-  border->addVertexAt(1, OdGePoint2d(60, 10));
-  border->addVertexAt(2, OdGePoint2d(60, 60));
-  border->addVertexAt(3, OdGePoint2d(10, 60));
-  border->setClosed(true);
-  const OdDbObjectId borderId = space->appendOdDbEntity(border);
-  OdDbPolylinePtr open = OdDbPolyline::createObject();
-  open->setDatabaseDefaults(db());
-  open->addVertexAt(0, OdGePoint2d(0, 95));
-  open->addVertexAt(1, OdGePoint2d(5, 95));
-  const OdDbObjectId openId = space->appendOdDbEntity(open);
-  space.release();
+  const OdDbObjectId borderId = squareBorder();
+  const OdDbObjectId openId = openCurve();
 
   run({handle(openId), handleOf(1), handle(borderId)},
       {applyMethod(QStringLiteral("Select Curve"), QStringLiteral("Inside"))});
