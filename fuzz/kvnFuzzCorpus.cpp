@@ -456,6 +456,8 @@ int main(int argc, char** argv)
     put("dimensionlinear", seed.first, seed.second);
   for (const auto& seed : kvnFuzzPolylineSettingsSeeds())
     put("polylinesettings", seed.first, seed.second);
+  for (const auto& seed : kvnFuzzSmartSelectSettingsSeeds())
+    put("smartselectsettings", seed.first, seed.second);
   // Layer filter expressions: readable ones over every variable and a foreign one.
   for (const auto& seed : kvnFuzzLayerFilterExpressionSeeds())
     put("layerfilterexpression", seed.first, seed.second);

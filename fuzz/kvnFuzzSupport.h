@@ -63,6 +63,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzGenerationSettingsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzEditOptionsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzDimensionLinearSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPolylineSettingsSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzSmartSelectSettingsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzLayerFilterExpressionSeeds();
 // The PDF export settings as they are written, and an empty file.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPdfSettingsSeeds();

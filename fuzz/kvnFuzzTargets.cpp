@@ -48,6 +48,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"editoptions", &kvnFuzzEditOptions},
     {"dimensionlinear", &kvnFuzzDimensionLinear},
     {"polylinesettings", &kvnFuzzPolylineSettings},
+    {"smartselectsettings", &kvnFuzzSmartSelectSettings},
     {"pdfsettings", &kvnFuzzPdfSettings},
     {"fence", &kvnFuzzFence},
     {"starimage", &kvnFuzzStarImage},

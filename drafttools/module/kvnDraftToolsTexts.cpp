@@ -1,5 +1,7 @@
 #include "kvnDraftToolsTexts.h"
 
+#include "kvnSelectSmartData.h"
+
 #include <QObject>
 
 namespace kvn {
@@ -35,6 +37,12 @@ const OdString& keywordRestart()
   return s;
 }
 
+const OdString& keywordSeparator()
+{
+  static const OdString s(OD_T(" "));
+  return s;
+}
+
 const OdString& linetypeContinuous()
 {
   static const OdString s(OD_T("Continuous"));
@@ -43,6 +51,56 @@ const OdString& linetypeContinuous()
 const OdString& linetypeDashed()
 {
   static const OdString s(OD_T("DASHED"));
+  return s;
+}
+
+const QString& selectSmartSettingsGroup()
+{
+  static const QString s = QStringLiteral("SelectSmartDialog");
+  return s;
+}
+
+namespace {
+
+template <class Name>
+OdArray<OdString> names(Name name, std::initializer_list<OdInt32> values)
+{
+  OdArray<OdString> out;
+  for (OdInt32 value : values)
+    out.append(name(value));
+  return out;
+}
+
+} // namespace
+
+using namespace kvn::selection::smart;
+
+const OdArray<OdString>& selectionMethodNames()
+{
+  static const OdArray<OdString> s = names(selectionMethodName, {kPropertiesOnly, kDrawPolygon, kSelectCurve, kFence,
+                                                                 kEntityTypeSample});
+  return s;
+}
+
+const OdArray<OdString>& subSelectionMethodNamesAdd()
+{
+  static const OdArray<OdString> s = names(
+      subSelectionMethodName, {kInside, kInsideAndIntersection, kOutside, kOutsideAndIntersection, kIntersectionOnly});
+  return s;
+}
+
+const OdArray<OdString>& subSelectionMethodNamesRemove()
+{
+  static const OdArray<OdString> s =
+      names(subSelectionMethodName, {kInside, kInsideAndIntersection, kIntersectionOnly});
+  return s;
+}
+
+const OdArray<OdString>& propertyFilterNames()
+{
+  static const OdArray<OdString> s =
+      names(propertyFilterName, {kFilterColor, kFilterHyperlink, kFilterLayer, kFilterLinetype, kFilterLineWeight,
+                                 kFilterEntityType, kFilterText});
   return s;
 }
 

@@ -46,7 +46,7 @@ kvn::utils::CommandParams readCommandParameters(OdDbCommandContext* ctx, OdDbUse
 // is picked. Keywords and cancels end the command.
 OdDbPolylinePtr selectPolylineToContinue(OdDbUserIO* io)
 {
-  const OdString keywords = kvn::drafttools::keywordExit() + OD_T(" ") + kvn::drafttools::keywordDeleteAll();
+  const OdString keywords = kvn::drafttools::keywordExit() + kvn::drafttools::keywordSeparator() + kvn::drafttools::keywordDeleteAll();
   for (;;)
   {
     OdSmartPtr<kvn::utils::tracker::kvnFilteredSelectionSetTrackerBase> tracker =

@@ -17,7 +17,9 @@
 class IkvnConsole;
 class OdDbCurve;
 class OdDbDatabase;
+class OdDbUserIO;
 class OdGeMatrix3d;
+class OdRxClass;
 
 namespace kvn {
 namespace selection {
@@ -44,6 +46,33 @@ OdDbSelectionSetPtr polygonQuery(OdDbDatabase* pDb, const OdGePoint3dArray& poin
 void applyPolygonSelection(const PolygonStep<SelectByPolygonDialogData>& step);
 // Inside, inside and across, across: those entities leave the selection.
 void applyPolygonUnselection(const PolygonStep<UnselectByPolygonDialogData>& step);
+
+// ---- Asking for regions and samples
+
+// The corners picked one by one with the rubber band, until Done or Enter;
+// false when the user chose Exit. Other typed words ask again.
+bool askPolygonPoints(OdDbUserIO* io, OdGePoint3dArray& points);
+// The points along a closed curve picked in the drawing (open curves and
+// other entities are asked again); false when the prompt was left with
+// empty input or typed words. A keyword leaves it with OdEdKeyword.
+bool askCurvePoints(OdDbUserIO* io, OdGePoint3dArray& points);
+// The box of two picked points as four world corners square to the screen,
+// a window when the second point lies to the right of the first; false
+// (nothing to select) when the drawing's viewport has no view. Keywords
+// leave with OdEdKeyword; the second point is asked with secondKeywords.
+bool askBoxCorners(OdDbUserIO* io, OdDbDatabase* pDb, const OdString& secondKeywords, OdGePoint3dArray& corners,
+                   bool& window);
+// The box's entities added to the working set and committed, or taken out
+// of a copy of it that is committed.
+void applyBoxSelection(OdDbDatabase* pDb, IkvnConsole* console, OdDbSelectionSet* workingSet,
+                       const OdGePoint3dArray& corners, bool window, bool unselect);
+// The class of the one entity picked at the prompt; null when none or more
+// than one was picked.
+OdRxClass* askSampleClass(OdDbUserIO* io, OdDbDatabase* pDb, const OdString& prompt,
+                          const OdString& keywords = OdString::kEmpty);
+// A new set of the members, in order, that are valid entities of another
+// class than cls.
+OdDbSelectionSetPtr membersNotOfClass(const OdDbSelectionSet* set, OdDbDatabase* pDb, const OdRxClass* cls);
 
 // The last curve of the set when it is closed, else null.
 OdSmartPtr<OdDbCurve> lastClosedCurve(const OdDbSelectionSet* set);

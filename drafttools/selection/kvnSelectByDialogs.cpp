@@ -31,39 +31,101 @@ const OdChar* boolText(bool flag) { return flag ? OD_T("true") : OD_T("false"); 
 
 } // namespace
 
-// ---- Grid dialogs
+// ---- Value grids
 
-template <class Key>
-void SelectByGridDialog<Key>::addLabelCell(OdPropContext& row, const OdString& prefix, const char* name, int i,
-                                           const OdString& value, const char* visibleName)
+namespace {
+
+struct ValueGridKind
 {
-  row.addProperty(makeIndexedLowercaseKey(prefix, OdString(name), i), value, OD_T("label"))
+  const char* cell;        // the value cell's stem after the cell stems
+  const char* visibleName; // its heading
+  const char* emptyText;
+};
+
+const ValueGridKind& kindOf(ValueGrid kind)
+{
+  static const ValueGridKind kinds[] = {
+      {"name", "Name", "No colors found"},           {"hyperlink", "Hyperlink", "No hyperlink found"},
+      {"layer", "Layer", "No layers found"},         {"linetype", "Linetype", "No linetypes found"},
+      {"lineweight", "LineWeight", "No lineWeight found"}, {"type", "Type", "No types found"},
+  };
+  return kinds[int(kind)];
+}
+
+// One disabled label cell of row i.
+void addLabelCell(OdPropContext& row, const ValueGridNames& names, const char* stem, int i, const OdString& value,
+                  const char* visibleName)
+{
+  row.addProperty(makeIndexedLowercaseKey(names.prefix, names.cells + stem, i), value, OD_T("label"))
       .attr(OD_T("VisibleName"), tr(visibleName))
       .setEnabled(false);
 }
 
+OdString cellText(const OdString& key) { return key; }
+OdString cellText(OdDb::LineWeight key) { return kvn::helplines::lineweightText(key); }
+OdString cellText(const OdRxClass* key) { return SelectByTypeDialog::typeText(key); }
+
 template <class Key>
-bool SelectByGridDialog<Key>::getPropertyValues(OdPropContext& ctx) const
+void addValueCells(OdPropContext& row, const ValueGridNames& names, ValueGrid kind, int i, const Key& key)
 {
-  const OdString prefix = keyPrefix();
+  addLabelCell(row, names, kindOf(kind).cell, i, cellText(key), kindOf(kind).visibleName);
+}
+
+// The colour as its Windows colour reference, then its text.
+void addValueCells(OdPropContext& row, const ValueGridNames& names, ValueGrid kind, int i, const ColorKey& key)
+{
+  row.addProperty(makeIndexedLowercaseKey(names.prefix, names.cells + OD_T("rgb"), i), decimal(key.colorRef()),
+                  OD_T("colorref"))
+      .attr(OD_T("VisibleName"), tr("Color"))
+      .setEnabled(false);
+  addLabelCell(row, names, kindOf(kind).cell, i, key.text, kindOf(kind).visibleName);
+}
+
+} // namespace
+
+OdString emptyGridText(ValueGrid kind) { return tr(kindOf(kind).emptyText); }
+
+template <class Key>
+void addValueGrid(OdPropContext& ctx, const ValueGridNames& names, ValueGrid kind,
+                  const std::map<Key, OdUInt32>* info, OdInt32 currentRow, const std::function<bool(int)>& ticked)
+{
   {
-    OdPropContext grid = ctx.addProperty(makeLowercaseKey(prefix, OD_T("entity_grid")), OdString(), OD_T("grid"));
+    OdPropContext grid = ctx.addProperty(makeLowercaseKey(names.prefix, names.grid), OdString(), OD_T("grid"));
     grid.attr(OD_T("VisibleName"), tr("Entities"));
     int i = 0;
-    for (const auto& entry : *m_info)
+    for (const auto& entry : info ? *info : std::map<Key, OdUInt32>())
     {
-      OdPropContext row = grid.addProperty(makeIndexedLowercaseKey(prefix, OD_T("row"), i), OdString(), OD_T("row"));
-      row.attr(OD_T("IsCurrent"), boolText(i == m_currentRow));
-      row.addProperty(makeIndexedLowercaseKey(prefix, OD_T("select"), i), boolText(m_selectedRows.contains(i)),
+      OdPropContext row =
+          grid.addProperty(makeIndexedLowercaseKey(names.prefix, names.cells + OD_T("row"), i), OdString(), OD_T("row"));
+      row.attr(OD_T("IsCurrent"), boolText(i == currentRow));
+      row.addProperty(makeIndexedLowercaseKey(names.prefix, names.cells + OD_T("select"), i), boolText(ticked(i)),
                       OD_T("bool"))
           .attr(OD_T("VisibleName"), OdString());
-      addValueCells(row, prefix, i, entry.first);
-      addLabelCell(row, prefix, "count", i, decimal(entry.second), "Count");
+      addValueCells(row, names, kind, i, entry.first);
+      addLabelCell(row, names, "count", i, decimal(entry.second), "Count");
       ++i;
     }
   }
-  if (m_info->empty())
-    ctx.addProperty(OD_T("info"), emptyText(), OD_T("label")).setAlignment(Qt::AlignCenter).setEnabled(false);
+  if (!info || info->empty())
+    ctx.addProperty(names.emptyLabel, emptyGridText(kind), OD_T("label")).setAlignment(Qt::AlignCenter).setEnabled(false);
+}
+
+template void addValueGrid(OdPropContext&, const ValueGridNames&, ValueGrid, const std::map<ColorKey, OdUInt32>*,
+                           OdInt32, const std::function<bool(int)>&);
+template void addValueGrid(OdPropContext&, const ValueGridNames&, ValueGrid, const std::map<OdString, OdUInt32>*,
+                           OdInt32, const std::function<bool(int)>&);
+template void addValueGrid(OdPropContext&, const ValueGridNames&, ValueGrid,
+                           const std::map<OdDb::LineWeight, OdUInt32>*, OdInt32, const std::function<bool(int)>&);
+template void addValueGrid(OdPropContext&, const ValueGridNames&, ValueGrid, const std::map<OdRxClass*, OdUInt32>*,
+                           OdInt32, const std::function<bool(int)>&);
+
+// ---- Grid dialogs
+
+template <class Key>
+bool SelectByGridDialog<Key>::getPropertyValues(OdPropContext& ctx) const
+{
+  addValueGrid(ctx, {keyPrefix(), OD_T("entity_grid"), OdString(), OD_T("info")}, kind(), m_info.get(), m_currentRow,
+               [this](int i) { return m_selectedRows.contains(i); });
   return true;
 }
 
@@ -98,49 +160,6 @@ template class SelectByGridDialog<OdString>;
 template class SelectByGridDialog<OdDb::LineWeight>;
 template class SelectByGridDialog<OdRxClass*>;
 
-OdString SelectByColorDialog::emptyText() const { return tr("No colors found"); }
-
-void SelectByColorDialog::addValueCells(OdPropContext& row, const OdString& prefix, int i, const ColorKey& key) const
-{
-  row.addProperty(makeIndexedLowercaseKey(prefix, OD_T("rgb"), i), decimal(key.colorRef()), OD_T("colorref"))
-      .attr(OD_T("VisibleName"), tr("Color"))
-      .setEnabled(false);
-  addLabelCell(row, prefix, "name", i, key.text, "Name");
-}
-
-OdString SelectByHyperlinkDialog::emptyText() const { return tr("No hyperlink found"); }
-
-void SelectByHyperlinkDialog::addValueCells(OdPropContext& row, const OdString& prefix, int i,
-                                            const OdString& key) const
-{
-  addLabelCell(row, prefix, "hyperlink", i, key, "Hyperlink");
-}
-
-OdString SelectByLayerDialog::emptyText() const { return tr("No layers found"); }
-
-void SelectByLayerDialog::addValueCells(OdPropContext& row, const OdString& prefix, int i, const OdString& key) const
-{
-  addLabelCell(row, prefix, "layer", i, key, "Layer");
-}
-
-OdString SelectByLinetypeDialog::emptyText() const { return tr("No linetypes found"); }
-
-void SelectByLinetypeDialog::addValueCells(OdPropContext& row, const OdString& prefix, int i,
-                                           const OdString& key) const
-{
-  addLabelCell(row, prefix, "linetype", i, key, "Linetype");
-}
-
-OdString SelectByLineWeightDialog::emptyText() const { return tr("No lineWeight found"); }
-
-void SelectByLineWeightDialog::addValueCells(OdPropContext& row, const OdString& prefix, int i,
-                                             const OdDb::LineWeight& key) const
-{
-  addLabelCell(row, prefix, "lineweight", i, kvn::helplines::lineweightText(key), "LineWeight");
-}
-
-OdString SelectByTypeDialog::emptyText() const { return tr("No types found"); }
-
 OdString SelectByTypeDialog::typeText(const OdRxClass* cls)
 {
   if (!cls)
@@ -152,11 +171,6 @@ OdString SelectByTypeDialog::typeText(const OdRxClass* cls)
   if (name.startsWith(QLatin1String("kvnDb")))
     return OdString::fromQString(name.mid(5));
   return cls->name();
-}
-
-void SelectByTypeDialog::addValueCells(OdPropContext& row, const OdString& prefix, int i, OdRxClass* const& key) const
-{
-  addLabelCell(row, prefix, "type", i, typeText(key), "Type");
 }
 
 // ---- Text search
@@ -181,14 +195,38 @@ const SearchOptionItem kSearchOptions[] = {
 
 } // namespace
 
-bool SearchTextDialog::getPropertyValues(OdPropContext& ctx) const
+void addSearchTextElements(OdPropContext& ctx, const OdString& prefix, const OdString& stems,
+                           const OdString& searchValue, SearchText::SearchOptions options)
 {
-  const OdString prefix = keyPrefix();
-  ctx.addProperty(makeLowercaseKey(prefix, OD_T("search_text")), OdString(), OD_T("text"))
+  ctx.addProperty(makeLowercaseKey(prefix, stems + OD_T("search_text")), searchValue, OD_T("text"))
       .attr(OD_T("VisibleName"), tr("Search for"));
   for (const SearchOptionItem& item : kSearchOptions)
-    ctx.addProperty(makeLowercaseKey(prefix, item.name), boolText(m_data.second.testFlag(item.flag)), OD_T("bool"))
+    ctx.addProperty(makeLowercaseKey(prefix, stems + item.name), boolText(options.testFlag(item.flag)), OD_T("bool"))
         .attr(OD_T("VisibleName"), tr(item.visibleName));
+}
+
+std::optional<bool> setSearchTextElement(const OdString& key, const OdString& value, SearchTextData& data)
+{
+  if (key == OD_T("search_text"))
+  {
+    data.first = value;
+    return true;
+  }
+  for (const SearchOptionItem& item : kSearchOptions)
+    if (key == item.name)
+    {
+      const std::optional<bool> on = kvn::drafttools::parseBoolValue(value);
+      if (!on)
+        return false;
+      data.second.setFlag(item.flag, *on);
+      return true;
+    }
+  return std::nullopt;
+}
+
+bool SearchTextDialog::getPropertyValues(OdPropContext& ctx) const
+{
+  addSearchTextElements(ctx, keyPrefix(), OdString(), OdString(), m_data.second);
   return true;
 }
 
@@ -197,21 +235,7 @@ bool SearchTextDialog::setPropertyValue(const OdString& path, const OdString& va
   const ParsedKey parsed = parsePropertyKey(keyPrefix(), path);
   if (parsed.key.isEmpty())
     return true;
-  if (parsed.key == OD_T("search_text"))
-  {
-    m_data.first = value;
-    return true;
-  }
-  for (const SearchOptionItem& item : kSearchOptions)
-    if (parsed.key == item.name)
-    {
-      const std::optional<bool> on = kvn::drafttools::parseBoolValue(value);
-      if (!on)
-        return false;
-      m_data.second.setFlag(item.flag, *on);
-      return true;
-    }
-  return false;
+  return setSearchTextElement(parsed.key, value, m_data).value_or(false);
 }
 
 // ---- Polygon dialogs

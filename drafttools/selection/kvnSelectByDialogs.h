@@ -23,8 +23,10 @@
 
 #include <QSet>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class OdDbSelectionSet;
@@ -35,6 +37,40 @@ namespace kvn {
 namespace selection {
 
 using kvn::utils::db::ColorKey;
+
+// ---- Value grids: one row per counted value (a check box, the value, the
+// count), shared by the select-by dialogs and the smart selection.
+enum class ValueGrid
+{
+  Color,
+  Hyperlink,
+  Layer,
+  Linetype,
+  LineWeight,
+  Type
+};
+
+// The names of a grid's elements, each keyed under the prefix: the grid's
+// stem; the stem the cell stems start with ("row", "select", the value cells
+// and "count" follow it); the label written beside a grid without rows (its
+// name is not keyed).
+struct ValueGridNames
+{
+  OdString prefix;
+  OdString grid;
+  OdString cells;
+  OdString emptyLabel;
+};
+
+// The grid element, a row per entry of the map in key order (none for no
+// map), and the centred label with the kind's text when there is no row.
+// Row i is current when it is currentRow and ticked as ticked(i) says.
+template <class Key>
+void addValueGrid(OdPropContext& ctx, const ValueGridNames& names, ValueGrid kind,
+                  const std::map<Key, OdUInt32>* info, OdInt32 currentRow, const std::function<bool(int)>& ticked);
+
+// The text shown for a grid without rows ("No colors found", ...).
+OdString emptyGridText(ValueGrid kind);
 
 // Rows of a grid dialog: the map's entries in key order, numbered from 0.
 template <class Key>
@@ -68,12 +104,7 @@ public:
 protected:
   void onAccepted() override;
   virtual OdString panelName() const = 0;
-  virtual OdString emptyText() const = 0;
-  // The value cells of row i.
-  virtual void addValueCells(OdPropContext& row, const OdString& prefix, int i, const Key& key) const = 0;
-  // One disabled label cell.
-  static void addLabelCell(OdPropContext& row, const OdString& prefix, const char* name, int i, const OdString& value,
-                           const char* visibleName);
+  virtual ValueGrid kind() const = 0;
 
 private:
   OdInt32 m_currentRow = 0;
@@ -89,8 +120,7 @@ public:
 
 protected:
   OdString panelName() const override { return OD_T("SelectByColorPanel"); }
-  OdString emptyText() const override;
-  void addValueCells(OdPropContext& row, const OdString& prefix, int i, const ColorKey& key) const override;
+  ValueGrid kind() const override { return ValueGrid::Color; }
 };
 
 class SelectByHyperlinkDialog : public SelectByGridDialog<OdString>
@@ -100,8 +130,7 @@ public:
 
 protected:
   OdString panelName() const override { return OD_T("SelectByHyperlinkPanel"); }
-  OdString emptyText() const override;
-  void addValueCells(OdPropContext& row, const OdString& prefix, int i, const OdString& key) const override;
+  ValueGrid kind() const override { return ValueGrid::Hyperlink; }
 };
 
 class SelectByLayerDialog : public SelectByGridDialog<OdString>
@@ -111,8 +140,7 @@ public:
 
 protected:
   OdString panelName() const override { return OD_T("SelectByLayerPanel"); }
-  OdString emptyText() const override;
-  void addValueCells(OdPropContext& row, const OdString& prefix, int i, const OdString& key) const override;
+  ValueGrid kind() const override { return ValueGrid::Layer; }
 };
 
 class SelectByLinetypeDialog : public SelectByGridDialog<OdString>
@@ -122,8 +150,7 @@ public:
 
 protected:
   OdString panelName() const override { return OD_T("SelectByLinetypePanel"); }
-  OdString emptyText() const override;
-  void addValueCells(OdPropContext& row, const OdString& prefix, int i, const OdString& key) const override;
+  ValueGrid kind() const override { return ValueGrid::Linetype; }
 };
 
 class SelectByLineWeightDialog : public SelectByGridDialog<OdDb::LineWeight>
@@ -133,8 +160,7 @@ public:
 
 protected:
   OdString panelName() const override { return OD_T("SelectByLineWeightPanel"); }
-  OdString emptyText() const override;
-  void addValueCells(OdPropContext& row, const OdString& prefix, int i, const OdDb::LineWeight& key) const override;
+  ValueGrid kind() const override { return ValueGrid::LineWeight; }
 };
 
 class SelectByTypeDialog : public SelectByGridDialog<OdRxClass*>
@@ -146,12 +172,21 @@ public:
 
 protected:
   OdString panelName() const override { return OD_T("SelectByTypePanel"); }
-  OdString emptyText() const override;
-  void addValueCells(OdPropContext& row, const OdString& prefix, int i, OdRxClass* const& key) const override;
+  ValueGrid kind() const override { return ValueGrid::Type; }
 };
 
 // ---- Text search: the searched text and the options.
 using SearchTextData = std::pair<OdString, kvn::utils::text::SearchText::SearchOptions>;
+
+// The search text element (stems + "search_text", valued searchValue) and
+// the six option flags (stems + "match_case_flag", ...), keyed under the
+// prefix, in that order.
+void addSearchTextElements(OdPropContext& ctx, const OdString& prefix, const OdString& stems,
+                           const OdString& searchValue, kvn::utils::text::SearchText::SearchOptions options);
+// An edit of one of those elements, named by its key without the stems: no
+// value when the key is none of them; false, and nothing changed, for an
+// option value other than "true" or "false".
+std::optional<bool> setSearchTextElement(const OdString& key, const OdString& value, SearchTextData& data);
 
 class SearchTextDialog : public kvn::utils::db::ConfigurablePropDialog<SearchTextData>
 {

@@ -1,5 +1,6 @@
 // The commands on the whole selection: select all, unselect all, inverse,
 // delete, and select and unselect by the class of a picked sample.
+#include "kvnPolygonSelection.h"
 #include "kvnSelectByDialogs.h"
 #include "kvnSelectionCommandFrame.h"
 
@@ -24,21 +25,6 @@ OdDbSelectionSetPtr requiredSelection(const CommandScope& scope, const char* tit
   OdDbSelectionSetPtr set = scope.workingSet();
   requireSelection(tr(title), set.get(), scope.db.get());
   return set;
-}
-
-// The class of the one entity picked at "Select a sample:"; null when none
-// or more than one was picked.
-OdRxClass* askSampleClass(const CommandScope& scope)
-{
-  OdDbSelectionSetPtr none = OdDbSelectionSet::createObject(scope.db.get());
-  OdDbSelectionSetPtr picked = scope.io()->select(OD_T("Select a sample:"), OdEd::kSelSingleEntity, none.get());
-  if (picked.isNull() || picked->numEntities() != 1)
-    return nullptr;
-  const OdDbObjectId id = picked->objectIdArray().first();
-  if (!id.isValid() || id.isErased())
-    return nullptr;
-  OdDbEntityPtr sample = OdDbEntity::cast(id.openObject());
-  return sample.isNull() ? nullptr : sample->isA();
 }
 
 } // namespace
@@ -85,7 +71,7 @@ void _select_delete_func(OdEdCommandContext* pCmdCtx)
 void _select_by_sample_type_func(OdEdCommandContext* pCmdCtx)
 {
   runQuietly(pCmdCtx, [](const CommandScope& scope) {
-    OdRxClass* sampleClass = askSampleClass(scope);
+    OdRxClass* sampleClass = askSampleClass(scope.io(), scope.db.get(), OD_T("Select a sample:"));
     if (!sampleClass)
       return;
     OdDbSelectionSetPtr set = scope.workingSet();
@@ -99,17 +85,11 @@ void _unselect_by_sample_type_func(OdEdCommandContext* pCmdCtx)
 {
   runQuietly(pCmdCtx, [](const CommandScope& scope) {
     OdDbSelectionSetPtr set = requiredSelection(scope, "Unselect by sample type");
-    OdRxClass* sampleClass = askSampleClass(scope);
+    OdRxClass* sampleClass = askSampleClass(scope.io(), scope.db.get(), OD_T("Select a sample:"));
     if (!sampleClass)
       return;
     // Members that are invalid, erased or not entities are dropped.
-    OdDbSelectionSetPtr kept = OdDbSelectionSet::createObject(scope.db.get());
-    for (const OdDbObjectId& id : entityIdsOf(set.get()))
-    {
-      OdDbEntityPtr entity = OdDbEntity::cast(id.openObject());
-      if (!entity.isNull() && entity->isA() != sampleClass)
-        kept->append(id);
-    }
+    OdDbSelectionSetPtr kept = membersNotOfClass(set.get(), scope.db.get(), sampleClass);
     showSelectionChange(false);
     commitSelection(kept.get(), scope.console, true, scope.db.get());
   });

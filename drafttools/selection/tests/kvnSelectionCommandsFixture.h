@@ -14,11 +14,13 @@
 #include "kvnPropPageTesting.h"
 #include "kvnRecordingAppProps.h"
 
+#include "OdAbstractViewPE.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLayerTableRecord.h"
 #include "OdDbLine.h"
+#include "OdDbPolyline.h"
 #include "OdDbSelectionSet.h"
 #include "OdDbText.h"
 #include "OdDbXmlDbEntity.h"
@@ -31,6 +33,7 @@
 #include <QObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -53,6 +56,7 @@ public:
   Answer answer;
   OdPropDialogButtonHandlerPtr handler;
   QList<Shown> shown;
+  int refreshes = 0; // pages written anew by their source's request
 
   OdqPropDialogDataPtr createDialog(const QString& title, QLayout* layout, QWidget* parent) override
   {
@@ -81,6 +85,11 @@ public:
   {
     if (handler)
       handler->onButtonClicked(role);
+  }
+  bool refreshSources(OdqPropDialogData& dialog, OdPropSource* source, bool flag) override
+  {
+    ++refreshes;
+    return OdqPropDialogWork::refreshSources(dialog, source, flag);
   }
   bool exec(OdqPropDialogData&) override
   {
@@ -209,6 +218,68 @@ protected:
       out.push_back(int(std::find(m_ids.begin(), m_ids.end(), id) - m_ids.begin()));
     return out;
   }
+  // Model space seen from above around (50, 50), 100 units wide: 0 inside the
+  // square (10,10)-(60,60), 1 outside it, 2 across its right side, 3 across
+  // its left side, 4 outside and hidden.
+  void regionDrawing(const OdGeVector3d& up = OdGeVector3d::kYAxis)
+  {
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    m_ids.clear();
+    look(up);
+    line(20, 20, 30, 20);
+    line(80, 80, 90, 80);
+    line(30, 50, 70, 50);
+    line(5, 30, 15, 30);
+    line(85, 10, 90, 10, true);
+  }
+  void look(const OdGeVector3d& up)
+  {
+    OdDbObjectPtr vp = db()->activeViewportId().safeOpenObject(OdDb::kForWrite);
+    OdAbstractViewPE::cast(vp)->setView(vp, OdGePoint3d(50, 50, 0), OdGeVector3d::kZAxis, up, 100, 100, false);
+  }
+  OdDbObjectId line(double x0, double y0, double x1, double y1, bool hidden = false)
+  {
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbLinePtr l = OdDbLine::createObject();
+    l->setDatabaseDefaults(db());
+    l->setStartPoint(OdGePoint3d(x0, y0, 0));
+    l->setEndPoint(OdGePoint3d(x1, y1, 0));
+    if (hidden)
+      l->setVisibility(OdDb::kInvisible);
+    m_ids.append(space->appendOdDbEntity(l));
+    return m_ids.last();
+  }
+  // A polyline in model space through the points.
+  OdDbObjectId polyline(std::initializer_list<OdGePoint2d> points, bool closed)
+  {
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbPolylinePtr pline = OdDbPolyline::createObject();
+    pline->setDatabaseDefaults(db());
+    unsigned i = 0;
+    for (const OdGePoint2d& point : points)
+      pline->addVertexAt(i++, point);
+    pline->setClosed(closed);
+    return space->appendOdDbEntity(pline);
+  }
+  // The square (10,10)-(60,60) as a closed polyline, and an open one far from it.
+  OdDbObjectId squareBorder()
+  {
+    return polyline({OdGePoint2d(10, 10), OdGePoint2d(60, 10), OdGePoint2d(60, 60), OdGePoint2d(10, 60)}, true);
+  }
+  OdDbObjectId openCurve() { return polyline({OdGePoint2d(0, 95), OdGePoint2d(5, 95)}, false); }
+  std::vector<int> sortedSelection() const
+  {
+    std::vector<int> out = selected();
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  // The corners of the square (10,10)-(60,60) and the word that ends them.
+  static QStringList square(const QString& end = QStringLiteral("Done"))
+  {
+    return {QStringLiteral("10,10"), QStringLiteral("60,10"), QStringLiteral("60,60"), QStringLiteral("10,60"), end};
+  }
+  static QString handle(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
+  QString handleOf(int i) const { return handle(m_ids[i]); }
   void type(const QString& command, OdDbDatabase* pDb = nullptr) { m_console->executeCommand(command, true, pDb); }
   bool didSelect() const { return m_props.values.value(QStringLiteral("Vars/DidSelectEntities"), false); }
   QStringList journalCalls(const QString& call) const

@@ -3,9 +3,7 @@
 
 #include "kvnPolygonSelection.h"
 
-#include "OdAbstractViewPE.h"
 #include "OdDbCircle.h"
-#include "OdDbPolyline.h"
 
 namespace {
 
@@ -30,8 +28,6 @@ protected:
     OdDbLayerTableRecordPtr layer = layers->getAt(layerName).safeOpenObject(OdDb::kForWrite);
     layer->setIsLocked(true);
   }
-  static QString handle(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
-  QString handleOf(int i) const { return handle(m_ids[i]); }
 };
 
 TEST_F(WholeSelectionTest, EachCommandWithAndWithoutASelection)
@@ -155,46 +151,9 @@ TEST_F(WholeSelectionTest, NonEntityMembersAreSkipped)
   EXPECT_EQ(selected(), (std::vector<int>{5}));
 }
 
-// Model space seen from above around (50, 50), 100 units wide: 0 inside the
-// square (10,10)-(60,60), 1 outside it, 2 across its right side, 3 across
-// its left side, 4 outside and hidden.
 class RegionSelectionTest : public WholeSelectionTest
 {
 protected:
-  void regionDrawing(const OdGeVector3d& up = OdGeVector3d::kYAxis)
-  {
-    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
-    m_ids.clear();
-    look(up);
-    line(20, 20, 30, 20);
-    line(80, 80, 90, 80);
-    line(30, 50, 70, 50);
-    line(5, 30, 15, 30);
-    line(85, 10, 90, 10, true);
-  }
-  void look(const OdGeVector3d& up)
-  {
-    OdDbObjectPtr vp = db()->activeViewportId().safeOpenObject(OdDb::kForWrite);
-    OdAbstractViewPE::cast(vp)->setView(vp, OdGePoint3d(50, 50, 0), OdGeVector3d::kZAxis, up, 100, 100, false);
-  }
-  OdDbObjectId line(double x0, double y0, double x1, double y1, bool hidden = false)
-  {
-    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    OdDbLinePtr l = OdDbLine::createObject();
-    l->setDatabaseDefaults(db());
-    l->setStartPoint(OdGePoint3d(x0, y0, 0));
-    l->setEndPoint(OdGePoint3d(x1, y1, 0));
-    if (hidden)
-      l->setVisibility(OdDb::kInvisible);
-    m_ids.append(space->appendOdDbEntity(l));
-    return m_ids.last();
-  }
-  std::vector<int> sortedSelection() const
-  {
-    std::vector<int> out = selected();
-    std::sort(out.begin(), out.end());
-    return out;
-  }
   // The polygon dialog answered with the method, the drawing choice and,
   // for the select dialog, the append choice.
   void answerPolygonDialog(const QString& prefix, const QString& method, bool draw = true, int append = -1)
@@ -206,10 +165,6 @@ protected:
         send(source, prefix + QStringLiteral("m_data.appendtocurrentselection"), append ? QStringLiteral("true") : QStringLiteral("false"));
       return 1;
     };
-  }
-  static QStringList square(const QString& end = QStringLiteral("Done"))
-  {
-    return {QStringLiteral("10,10"), QStringLiteral("60,10"), QStringLiteral("60,60"), QStringLiteral("10,60"), end};
   }
 };
 
@@ -298,21 +253,8 @@ TEST_F(RegionSelectionTest, AppendingEmptyPolygonsAndEndingTheCorners)
 TEST_F(RegionSelectionTest, PolygonFromAClosedCurve)
 {
   regionDrawing();
-  OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  OdDbPolylinePtr border = OdDbPolyline::createObject();
-  border->setDatabaseDefaults(db());
-  border->addVertexAt(0, OdGePoint2d(10, 10));
-  border->addVertexAt(1, OdGePoint2d(60, 10));
-  border->addVertexAt(2, OdGePoint2d(60, 60));
-  border->addVertexAt(3, OdGePoint2d(10, 60));
-  OdDbPolylinePtr open = OdDbPolyline::createObject();
-  open->setDatabaseDefaults(db());
-  open->addVertexAt(0, OdGePoint2d(0, 95));
-  open->addVertexAt(1, OdGePoint2d(5, 95));
-  const OdDbObjectId openId = space->appendOdDbEntity(open);
-  border->setClosed(true);
-  const OdDbObjectId borderId = space->appendOdDbEntity(border);
-  space.release();
+  const OdDbObjectId openId = openCurve();
+  const OdDbObjectId borderId = squareBorder();
 
   // An open polyline and a line are asked again; the closed border is taken.
   answerPolygonDialog(kSelectPolygon, QStringLiteral("Inside Polygon"), false, 0);

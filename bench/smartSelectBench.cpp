@@ -1,0 +1,186 @@
+// The smart selection's property filters over a model space of a million
+// light entities on 50 layers, each next to its plain loop:
+// - counting the layers (the filter's refresh) and applying 10 ticked layers
+//   in Add mode, next to one plain walk reading each entity's layer name;
+// - the same in Remove mode with 100,000 selected, next to a plain loop over
+//   a copy of the selection reading each member's layer name.
+#include "kvnSelectSmartDialog.h"
+#include "kvnSmartSelectFilters.h"
+
+#include "kvnFakeConsole.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLayerTableRecord.h"
+#include "OdDbPoint.h"
+#include "OdDbSelectionSet.h"
+#include "OdRxSystemServices.h"
+#include "OdStaticRxObject.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const int kEntities = 1000000;
+const int kLayers = 50;
+const int kSelected = 100000;
+const int kTicked = 10;
+
+using namespace kvn::selection::smart;
+
+struct Fixture
+{
+  OdStaticRxObject<ExSystemServices> services;
+  OdDbDatabasePtr pDb;
+  OdDbSelectionSetPtr selection;
+  kvnFakeConsole console;
+
+  Fixture()
+  {
+    odrxInitialize(&services);
+    odDbRootInitialize();
+    pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
+    pDb->disableUndoRecording(true);
+    OdDbObjectIdArray layerIds;
+    {
+      OdDbLayerTablePtr layers = pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+      for (int i = 0; i < kLayers; ++i)
+      {
+        OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+        layer->setName(OdString().format(OD_T("Layer %02d"), i));
+        layerIds.append(layers->add(layer));
+      }
+    }
+    selection = OdDbSelectionSet::createObject(pDb);
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    for (int i = 0; i < kEntities; ++i)
+    {
+      OdDbPointPtr point = OdDbPoint::createObject();
+      point->setPosition(OdGePoint3d(i % 1000, i / 1000, 0.0));
+      const OdDbObjectId id = space->appendOdDbEntity(point);
+      // Every layer holds selected entities too.
+      point->setLayer(layerIds[unsigned(i / (kEntities / kSelected) % kLayers)]);
+      if (i % (kEntities / kSelected) == 0)
+        selection->append(id);
+    }
+  }
+  // The working selection: empty in Add mode, the 100,000 in Remove mode.
+  void resetSelection(bool add)
+  {
+    console.selection = OdDbSelectionSet::createObject(pDb);
+    if (!add)
+      console.selection->append(selection);
+  }
+  // A dialog with the layer filter counted and 10 layers ticked.
+  std::unique_ptr<SelectSmartDialog> dialog(bool add)
+  {
+    resetSelection(add);
+    auto d = std::make_unique<SelectSmartDialog>(pDb.get(), nullptr, &console);
+    OdPropSource::Action_t action = 0;
+    d->setPropertyValue(OD_T("#selectsmartdialog#cmb_filter"), OD_T("Layer"), action);
+    if (!add)
+      d->setPropertyValue(OD_T("#selectsmartdialog#btn_remove"), OD_T("true"), action);
+    for (OdUInt32 row = 0; row < OdUInt32(kLayers); row += kLayers / kTicked)
+      d->data().ticked(kFilterLayer).insert(row);
+    return d;
+  }
+};
+
+Fixture& fixture()
+{
+  static Fixture s_fixture;
+  return s_fixture;
+}
+
+void BM_RefreshLayersAdd(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  auto d = f.dialog(true);
+  for (auto _ : state)
+    d->refreshFilterData();
+  if (!d->data().layer.info || d->data().layer.info->size() != std::size_t(kLayers))
+    state.SkipWithError("wrong layer count");
+}
+
+void BM_ApplyLayersAdd(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  auto d = f.dialog(true);
+  for (auto _ : state)
+  {
+    f.resetSelection(true);
+    if (!applyPropertyFilter(d->data(), kFilterLayer) ||
+        f.console.selection->numEntities() != OdUInt32(kEntities / kLayers * kTicked))
+      state.SkipWithError("wrong selection");
+  }
+}
+
+// One walk over model space reading every entity's layer name.
+void BM_PlainModelSpaceVisit(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  for (auto _ : state)
+  {
+    OdDbBlockTableRecordPtr space = f.pDb->getModelSpaceId().safeOpenObject();
+    std::size_t length = 0;
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr entity = it->objectId().openObject();
+      length += entity->layer().getLength();
+    }
+    benchmark::DoNotOptimize(length);
+  }
+}
+
+void BM_RefreshLayersRemove(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  auto d = f.dialog(false);
+  for (auto _ : state)
+    d->refreshFilterData();
+  if (!d->data().layer.info || d->data().layer.info->size() != std::size_t(kLayers))
+    state.SkipWithError("wrong layer count");
+}
+
+void BM_ApplyLayersRemove(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  auto d = f.dialog(false);
+  for (auto _ : state)
+  {
+    f.resetSelection(false);
+    if (!applyPropertyFilter(d->data(), kFilterLayer) ||
+        f.console.selection->numEntities() != OdUInt32(kSelected - kSelected / kLayers * kTicked))
+      state.SkipWithError("wrong selection");
+  }
+}
+
+// A copy of the selection, and a loop over it reading each member's layer.
+void BM_PlainSelectionCopyLoop(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  for (auto _ : state)
+  {
+    OdDbSelectionSetPtr copy = OdDbSelectionSet::createObject(f.pDb);
+    copy->append(f.selection);
+    std::size_t length = 0;
+    for (const OdDbObjectId& id : copy->objectIdArray())
+    {
+      OdDbEntityPtr entity = id.openObject();
+      length += entity->layer().getLength();
+    }
+    benchmark::DoNotOptimize(length);
+  }
+}
+
+} // namespace
+
+BENCHMARK(BM_RefreshLayersAdd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyLayersAdd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainModelSpaceVisit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshLayersRemove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyLayersRemove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSelectionCopyLoop)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
