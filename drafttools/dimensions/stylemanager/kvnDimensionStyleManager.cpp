@@ -4,6 +4,7 @@
 #include "kvnDimensionStyleEditor.h"
 
 #include "kvnDimStyleCopies.h"
+#include "kvnDimStyleEditorTabs.h"
 #include "kvnDimStyleNameDialogs.h"
 #include "kvnDimStyleSysVarsDialog.h"
 #include "kvnDimStyleTemplates.h"
@@ -642,8 +643,27 @@ bool DimensionStyleEditor::setPropertyValue(const OdString& path, const OdString
     m_overridesRow = at ? int(*at) + 1 : -1;
     m_overriddenStyleId = m_hasOverridesRow ? current : OdDbObjectId();
   }
+  bool handled = false;
+  bool ok = false;
+  // Field edits change the working copy, while editing only.
+  if (isStyleFieldKey(key))
+  {
+    if (!m_editing || m_workingStyle.isNull())
+      return false;
+    handled = true;
+    if (!m_workingStyle->isWriteEnabled())
+      m_workingStyle->upgradeOpen();
+    try
+    {
+      ok = editStyleField(*this, key, value);
+    }
+    catch (const OdError&)
+    {
+      ok = false;
+    }
+  }
   // While editing only Save, Cancel and the preview choices answer.
-  if (m_editing && !isKey(key, "modify_button_save") && !isKey(key, "modify_button_cancel") &&
+  else if (m_editing && !isKey(key, "modify_button_save") && !isKey(key, "modify_button_cancel") &&
       !isKey(key, "preview_template_model") && !isKey(key, "preview_template_ltscale") &&
       !isKey(key, "preview_template_ltscale_custom"))
     return false;
@@ -658,8 +678,6 @@ bool DimensionStyleEditor::setPropertyValue(const OdString& path, const OdString
     m_selectedRow = row;
     return true;
   }
-  bool handled = false;
-  bool ok = false;
   const auto flag = [&](bool& target) {
     handled = true;
     const std::optional<bool> parsedFlag = parseBoolValue(value);
@@ -669,7 +687,10 @@ bool DimensionStyleEditor::setPropertyValue(const OdString& path, const OdString
     refreshStyleLists();
     return true;
   };
-  if (isKey(key, "dimstyle_actions_list_only_styles_in_use"))
+  if (handled)
+  {
+  }
+  else if (isKey(key, "dimstyle_actions_list_only_styles_in_use"))
     ok = flag(m_listOnlyStylesInUse);
   else if (isKey(key, "dimstyle_actions_dont_list_styles_in_xrefs"))
     ok = flag(m_dontListStylesInXRefs);
