@@ -66,6 +66,40 @@ void downgrade(OdDbObject* object)
     object->downgradeOpen();
 }
 
+// The copies of the variables with the tolerance alignment, which they
+// leave out: an edit of it would not outlast Save.
+bool copyStyle(const OdDbDimStyleTableRecord* from, OdDbDimStyleTableRecord* to)
+{
+  if (!utils::dim::copyDimStyle(from, to))
+    return false;
+  to->setDIMTALN(from->getDIMTALN());
+  return true;
+}
+
+bool applyStyle(const OdDbDimStyleTableRecord* from, OdDbDatabase* to)
+{
+  if (!utils::dim::applyDimStyleToDatabase(from, to))
+    return false;
+  to->setDIMTALN(from->getDIMTALN());
+  return true;
+}
+
+bool copyVarsToStyle(OdDbDatabase* from, OdDbDimStyleTableRecord* to)
+{
+  if (!utils::dim::copyDatabaseDimVarsToStyle(from, to))
+    return false;
+  to->setDIMTALN(from->getDIMTALN());
+  return true;
+}
+
+bool copyVars(OdDbDatabase* from, OdDbDatabase* to)
+{
+  if (!utils::dim::copyDatabaseDimVars(from, to))
+    return false;
+  to->setDIMTALN(from->getDIMTALN());
+  return true;
+}
+
 OdSmartPtr<OdDbDimStyleTableRecord> createDimStyleRecord() { return OdDbDimStyleTableRecord::createObject(); }
 
 // A copy of the built-in metre template in a folder of the process's own.
@@ -306,12 +340,12 @@ void DimensionStyleEditor::loadPreview()
     table->add(m_dbVarsCopy);
   }
   m_hasOverrides = hasOverridesNow();
-  utils::dim::copyDatabaseDimVars(m_database, m_previewDatabase);
+  copyVars(m_database, m_previewDatabase);
   if (m_hasOverrides || m_selectedStyle.isNull())
-    utils::dim::copyDatabaseDimVarsToStyle(m_database, m_workingStyle);
+    copyVarsToStyle(m_database, m_workingStyle);
   else
-    utils::dim::copyDimStyle(m_selectedStyle, m_workingStyle);
-  utils::dim::copyDatabaseDimVarsToStyle(m_database, m_dbVarsCopy);
+    copyStyle(m_selectedStyle, m_workingStyle);
+  copyVarsToStyle(m_database, m_dbVarsCopy);
   downgrade(m_workingStyle);
   const bool custom = !m_previewScale.iCompare(customPreviewScaleText());
   const auto scale = m_previewScales.find(m_previewScale);
@@ -405,13 +439,13 @@ bool DimensionStyleEditor::selectStyle(unsigned index, bool useDrawingVars)
   {
     if (useDrawingVars)
     {
-      utils::dim::copyDatabaseDimVarsToStyle(m_database, m_workingStyle);
-      utils::dim::applyDimStyleToDatabase(m_dbVarsCopy, m_previewDatabase);
+      copyVarsToStyle(m_database, m_workingStyle);
+      applyStyle(m_dbVarsCopy, m_previewDatabase);
     }
     else
     {
-      utils::dim::copyDimStyle(m_selectedStyle, m_workingStyle);
-      utils::dim::applyDimStyleToDatabase(m_selectedStyle, m_previewDatabase);
+      copyStyle(m_selectedStyle, m_workingStyle);
+      applyStyle(m_selectedStyle, m_previewDatabase);
     }
     downgrade(m_workingStyle);
   }
@@ -420,11 +454,11 @@ bool DimensionStyleEditor::selectStyle(unsigned index, bool useDrawingVars)
 
 bool DimensionStyleEditor::saveStyleEdits()
 {
-  bool ok = utils::dim::copyDimStyle(m_workingStyle, m_selectedStyle);
-  utils::dim::copyDimStyle(m_workingStyle, m_dbVarsCopy);
+  bool ok = copyStyle(m_workingStyle, m_selectedStyle);
+  copyStyle(m_workingStyle, m_dbVarsCopy);
   const bool overridesBelow = m_hasOverridesRow && m_overridesRow == m_selectedRow + 1;
   if (!m_selectedStyle.isNull() && m_selectedStyle->objectId() == currentId() && !overridesBelow)
-    ok = utils::dim::applyDimStyleToDatabase(m_workingStyle, m_database) && ok;
+    ok = applyStyle(m_workingStyle, m_database) && ok;
   downgrade(m_selectedStyle);
   downgrade(m_dbVarsCopy);
   return ok;
@@ -434,8 +468,8 @@ bool DimensionStyleEditor::saveOverrideEdits()
 {
   if (m_selectedStyle.isNull() || m_selectedStyle->objectId() != currentId())
     return false;
-  utils::dim::applyDimStyleToDatabase(m_workingStyle, m_database);
-  utils::dim::copyDimStyle(m_workingStyle, m_dbVarsCopy);
+  applyStyle(m_workingStyle, m_database);
+  copyStyle(m_workingStyle, m_dbVarsCopy);
   downgrade(m_dbVarsCopy);
   m_hasOverrides = hasOverridesNow();
   const std::optional<unsigned> current = utils::db::findStringIndex(m_styleNames, m_selectedStyle->getName());
@@ -474,7 +508,7 @@ bool DimensionStyleEditor::onSetCurrent()
   const OdDbObjectId id = m_styleIds.at(m_styleNames[entry]);
   m_database->setDIMSTYLE(id);
   m_selectedStyle = openStyle(id);
-  const bool ok = utils::dim::applyDimStyleToDatabase(m_selectedStyle, m_database);
+  const bool ok = applyStyle(m_selectedStyle, m_database);
   m_hasOverrides = hasOverridesNow();
   // No overrides row any more: the row is the entry's own.
   m_hasOverridesRow = false;
@@ -547,16 +581,16 @@ bool DimensionStyleEditor::onRename()
     OdDbDimStyleTablePtr table = m_database->getDimStyleTableId().safeOpenObject(OdDb::kForWrite);
     id = table->add(style);
   }
-  utils::dim::copyDimStyle(m_workingStyle, style);
+  copyStyle(m_workingStyle, style);
   style = nullptr;
   m_styleIds[newName] = id;
   m_styleIdNames[id] = newName;
   m_styleNames.push_back(newName);
-  utils::dim::applyDimStyleToDatabase(m_workingStyle, m_previewDatabase);
-  utils::dim::copyDimStyle(m_workingStyle, m_dbVarsCopy);
+  applyStyle(m_workingStyle, m_previewDatabase);
+  copyStyle(m_workingStyle, m_dbVarsCopy);
   downgrade(m_dbVarsCopy);
   // The overrides are gone; the current style stays current.
-  utils::dim::applyDimStyleToDatabase(m_selectedStyle, m_database);
+  applyStyle(m_selectedStyle, m_database);
   m_hasOverridesRow = false;
   selectStyle(m_styleNames.size() - 1, false);
   m_selectedRow = int(m_styleNames.size()) - 1;
