@@ -79,51 +79,41 @@ OdDbUnitsFormatter* unitsOf(const Record& r)
   return pe.isNull() ? nullptr : pe->formatter(pDb);
 }
 
-OdString distanceText(const Record& r, double value)
+// Lengths and angles in the working copy's drawing's units.
+template <OdString (OdUnitsFormatter::*Format)(double) const> OdString unitsText(const Record& r, double value)
 {
   if (OdDbUnitsFormatter* units = unitsOf(r))
-    return units->formatLinear(value);
+    return (units->*Format)(value);
   return numberText(value);
 }
-
-OdString angleText(const Record& r, double value)
-{
-  if (OdDbUnitsFormatter* units = unitsOf(r))
-    return units->formatAngle(value);
-  return numberText(value);
-}
+OdString distanceText(const Record& r, double value) { return unitsText<&OdUnitsFormatter::formatLinear>(r, value); }
+OdString angleText(const Record& r, double value) { return unitsText<&OdUnitsFormatter::formatAngle>(r, value); }
 
 std::optional<double> finite(double value) { return std::isfinite(value) ? std::optional<double>(value) : std::nullopt; }
 
 // Through the working copy's drawing; no drawing, no value.
-std::optional<double> readDistance(const Record& r, const OdString& text)
+template <double (OdUnitsFormatter::*Read)(const OdString&) const>
+std::optional<double> readUnits(const Record& r, const OdString& text)
 {
   OdDbUnitsFormatter* units = unitsOf(r);
   if (!units)
     return std::nullopt;
   try
   {
-    return finite(units->unformatLinear(text));
+    return finite((units->*Read)(text));
   }
   catch (const OdError&)
   {
     return std::nullopt;
   }
 }
-
+std::optional<double> readDistance(const Record& r, const OdString& text)
+{
+  return readUnits<&OdUnitsFormatter::unformatLinear>(r, text);
+}
 std::optional<double> readAngle(const Record& r, const OdString& text)
 {
-  OdDbUnitsFormatter* units = unitsOf(r);
-  if (!units)
-    return std::nullopt;
-  try
-  {
-    return finite(units->unformatAngle(text));
-  }
-  catch (const OdError&)
-  {
-    return std::nullopt;
-  }
+  return readUnits<&OdUnitsFormatter::unformatAngle>(r, text);
 }
 
 std::optional<double> readNumber(const OdString& text)

@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace kvn {
 namespace drafttools {
@@ -692,6 +693,10 @@ bool DimensionStyleEditor::setPropertyValue(const OdString& path, const OdString
       ok = editStyleField(*this, key, value);
     }
     catch (const OdError&)
+    {
+      ok = false;
+    }
+    catch (const std::exception&)
     {
       ok = false;
     }
