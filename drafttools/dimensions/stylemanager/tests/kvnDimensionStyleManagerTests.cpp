@@ -820,4 +820,37 @@ TEST_F(DimStyleManagerTest, TheDialogShowsTheTabsAndTakesAnEdit)
   EXPECT_FALSE(style->dimtix());
 }
 
+TEST_F(DimStyleManagerTest, ValuesOutsideTheListsStayUntilTheUserPicksOne)
+{
+  makeDrawing();
+  {
+    OdDbDimStyleTableRecordPtr standard = m_standard.safeOpenObject(OdDb::kForWrite);
+    standard->setDimaunit(4); // surveyor's units
+    standard->setDimdsep(';');
+    standard->setDimlunit(2);
+    standard->setDimtad(7);
+  }
+  m_pDb->setDIMAUNIT(4);
+  m_pDb->setDIMDSEP(';');
+  m_pDb->setDIMTAD(7);
+  DimensionStyleEditor editor(m_pDb);
+  const QMap<QString, QString> values = pageValues((editor.createSource(), editor.source()));
+  EXPECT_EQ(values.value(nameOf("angular_dimensions_units_format"), "missing"), "");
+  EXPECT_EQ(values.value(nameOf("linear_dimensions_decimal_separator"), "missing"), "");
+  EXPECT_EQ(values.value(nameOf("text_placement_vertical"), "missing"), "");
+  ASSERT_TRUE(set(editor, "dimstyle_actions_modify"));
+  ASSERT_TRUE(set(editor, "text_appearance_text_height", "3"));
+  ASSERT_TRUE(set(editor, "modify_button_save"));
+  OdDbDimStyleTableRecordPtr standard = m_standard.safeOpenObject();
+  EXPECT_EQ(standard->dimaunit(), 4);
+  EXPECT_EQ(standard->dimdsep(), ';');
+  EXPECT_EQ(standard->dimtad(), 7);
+  EXPECT_DOUBLE_EQ(standard->dimtxt(), 3.0);
+  standard = nullptr;
+  ASSERT_TRUE(set(editor, "dimstyle_actions_modify"));
+  ASSERT_TRUE(set(editor, "linear_dimensions_decimal_separator", "'.' (period)"));
+  ASSERT_TRUE(set(editor, "modify_button_save"));
+  EXPECT_EQ(OdDbDimStyleTableRecordPtr(m_standard.safeOpenObject())->dimdsep(), '.');
+}
+
 } // namespace
