@@ -45,6 +45,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QComboBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -801,12 +802,19 @@ TEST_F(DimStyleManagerTest, TheDialogShowsTheTabsAndTakesAnEdit)
   ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
   OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
   ASSERT_NE(db, nullptr);
-  int tabs = 0;
+  int tabs = 0, arrowCombos = 0;
+  bool pictured = true;
   m_answer = [&](const Shown& s) {
     if (s.title != "Modify Dimension Style: ")
       return 0;
     for (QTabWidget* widget : s.dialog->findChildren<QTabWidget*>())
       tabs = std::max(tabs, widget->count());
+    for (QComboBox* combo : s.dialog->findChildren<QComboBox*>())
+      if (combo->findText(QStringLiteral("Architectural tick")) >= 0)
+      {
+        ++arrowCombos;
+        pictured = pictured && !combo->itemIcon(combo->findText(QStringLiteral("Oblique"))).isNull();
+      }
     EXPECT_TRUE(send(s.source, nameOf("dimstyle_actions_modify"), QString()));
     EXPECT_TRUE(send(s.source, nameOf("fit_options_type"), "Text"));
     EXPECT_TRUE(send(s.source, nameOf("modify_button_save"), QString()));
@@ -815,6 +823,8 @@ TEST_F(DimStyleManagerTest, TheDialogShowsTheTabsAndTakesAnEdit)
   };
   ASSERT_TRUE(m_console->runScript({QStringLiteral("dimension_style_manager")}));
   EXPECT_EQ(tabs, 7);
+  EXPECT_EQ(arrowCombos, 3) << "first, second and leader";
+  EXPECT_TRUE(pictured);
   OdDbDimStyleTableRecordPtr style = db->getDIMSTYLE().safeOpenObject();
   EXPECT_EQ(style->dimatfit(), 2);
   EXPECT_FALSE(style->dimtix());
