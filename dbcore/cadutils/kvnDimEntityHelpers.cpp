@@ -176,6 +176,103 @@ std::optional<unsigned> precisionIndex(const OdString& text, const OdDbDimension
   return db::indexOfText(text, precisionList(pDim));
 }
 
+namespace {
+
+// The dimension kinds with their own extension-line points, rotated ones
+// among the aligned.
+template <class F> auto withXLinePoints(const OdDbDimension* pDim, F f) -> std::optional<OdGePoint3d>
+{
+  if (const OdDbAlignedDimension* p = OdDbAlignedDimension::cast(pDim).get())
+    return f(p);
+  if (const OdDb3PointAngularDimension* p = OdDb3PointAngularDimension::cast(pDim).get())
+    return f(p);
+  if (const OdDbArcDimension* p = OdDbArcDimension::cast(pDim).get())
+    return f(p);
+  return std::nullopt;
+}
+
+template <class F> void withWritableXLinePoints(OdDbDimension* pDim, F f)
+{
+  if (OdDbAlignedDimension* p = OdDbAlignedDimension::cast(pDim).get())
+    f(p);
+  else if (OdDb3PointAngularDimension* p = OdDb3PointAngularDimension::cast(pDim).get())
+    f(p);
+  else if (OdDbArcDimension* p = OdDbArcDimension::cast(pDim).get())
+    f(p);
+}
+
+} // namespace
+
+std::optional<OdGePoint3d> getDimLinePoint(const OdDbDimension* pDim)
+{
+  if (const OdDbAlignedDimension* p = OdDbAlignedDimension::cast(pDim).get())
+    return p->dimLinePoint();
+  if (const OdDb3PointAngularDimension* p = OdDb3PointAngularDimension::cast(pDim).get())
+    return p->arcPoint();
+  if (const OdDbArcDimension* p = OdDbArcDimension::cast(pDim).get())
+    return p->arcPoint();
+  if (const OdDb2LineAngularDimension* p = OdDb2LineAngularDimension::cast(pDim).get())
+    return p->arcPoint();
+  return std::nullopt;
+}
+
+void setDimLinePoint(OdDbDimension* pDim, const OdGePoint3d& point)
+{
+  if (OdDbAlignedDimension* p = OdDbAlignedDimension::cast(pDim).get())
+    p->setDimLinePoint(point);
+  else if (OdDb3PointAngularDimension* p = OdDb3PointAngularDimension::cast(pDim).get())
+    p->setArcPoint(point);
+  else if (OdDbArcDimension* p = OdDbArcDimension::cast(pDim).get())
+    p->setArcPoint(point);
+  else if (OdDb2LineAngularDimension* p = OdDb2LineAngularDimension::cast(pDim).get())
+    p->setArcPoint(point);
+}
+
+std::optional<OdGePoint3d> getExtLine1Point(const OdDbDimension* pDim)
+{
+  if (const OdDb2LineAngularDimension* p = OdDb2LineAngularDimension::cast(pDim).get())
+    return p->xLine1End();
+  return withXLinePoints(pDim, [](const auto* p) { return std::optional<OdGePoint3d>(p->xLine1Point()); });
+}
+
+std::optional<OdGePoint3d> getExtLine2Point(const OdDbDimension* pDim)
+{
+  if (const OdDb2LineAngularDimension* p = OdDb2LineAngularDimension::cast(pDim).get())
+    return p->xLine2End();
+  return withXLinePoints(pDim, [](const auto* p) { return std::optional<OdGePoint3d>(p->xLine2Point()); });
+}
+
+void setExtLine1Point(OdDbDimension* pDim, const OdGePoint3d& point)
+{
+  withWritableXLinePoints(pDim, [&point](auto* p) { p->setXLine1Point(point); });
+}
+
+void setExtLine2Point(OdDbDimension* pDim, const OdGePoint3d& point)
+{
+  withWritableXLinePoints(pDim, [&point](auto* p) { p->setXLine2Point(point); });
+}
+
 } // namespace dim
+
+std::optional<OdGePoint3d> dimXLine1Point(const OdDbObject* pObject)
+{
+  return dim::getExtLine1Point(OdDbDimension::cast(pObject).get());
+}
+
+std::optional<OdGePoint3d> dimXLine2Point(const OdDbObject* pObject)
+{
+  return dim::getExtLine2Point(OdDbDimension::cast(pObject).get());
+}
+
+void setDimXLine1Point(OdDbObject* pObject, const OdGePoint3d& point)
+{
+  dim::setExtLine1Point(OdDbDimension::cast(pObject).get(), point);
+}
+
+void setDimXLine2Point(OdDbObject* pObject, const OdGePoint3d& point)
+{
+  dim::setExtLine2Point(OdDbDimension::cast(pObject).get(), point);
+}
+
 } // namespace utils
 } // namespace kvn

@@ -12,6 +12,7 @@
 #include "kvnDimOptionProperties.h"
 #include "kvnDimOptionTables.h"
 
+#include "OdGePoint3d.h"
 #include "OdString.h"
 
 #include <optional>
@@ -20,6 +21,7 @@
 
 class OdDbDimStyleTableRecord;
 class OdDbDimension;
+class OdDbObject;
 
 namespace kvn {
 namespace utils {
@@ -125,7 +127,28 @@ TextList precisionList(const OdDbDimension* pDim);
 std::optional<unsigned> precisionIndex(const OdString& text, const OdDbDimStyleTableRecord* pStyle);
 std::optional<unsigned> precisionIndex(const OdString& text, const OdDbDimension* pDim);
 
+// The defining points of a dimension by its kind: aligned and rotated
+// dimensions place their line by dimLinePoint, three-point angular, arc and
+// two-line angular ones by their arc point; the extension-line points are
+// xLine1Point and xLine2Point, for a two-line angular dimension the ends of
+// its two lines, which the setters leave where they are. Other kinds read
+// as nothing and are not changed.
+std::optional<OdGePoint3d> getDimLinePoint(const OdDbDimension* pDim);
+void setDimLinePoint(OdDbDimension* pDim, const OdGePoint3d& point);
+std::optional<OdGePoint3d> getExtLine1Point(const OdDbDimension* pDim);
+void setExtLine1Point(OdDbDimension* pDim, const OdGePoint3d& point);
+std::optional<OdGePoint3d> getExtLine2Point(const OdDbDimension* pDim);
+void setExtLine2Point(OdDbDimension* pDim, const OdGePoint3d& point);
+
 } // namespace dim
+
+// The same extension-line points of any object: nothing for one that is
+// no dimension.
+std::optional<OdGePoint3d> dimXLine1Point(const OdDbObject* pObject);
+std::optional<OdGePoint3d> dimXLine2Point(const OdDbObject* pObject);
+void setDimXLine1Point(OdDbObject* pObject, const OdGePoint3d& point);
+void setDimXLine2Point(OdDbObject* pObject, const OdGePoint3d& point);
+
 } // namespace utils
 } // namespace kvn
 

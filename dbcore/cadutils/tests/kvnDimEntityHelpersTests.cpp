@@ -233,3 +233,71 @@ TEST(DimEntityHelpers, ZeroFeetAndInchesKeepTheOtherBoxAndTheHigherBits)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DimEntityHelpersTest, DefiningPointsByDimensionKind)
+{
+  const OdGePoint3d a(1, 2, 0), b(5, 2, 0), c(3, 6, 0);
+  OdDbAlignedDimensionPtr aligned = OdDbAlignedDimension::createObject();
+  aligned->setXLine1Point(a);
+  aligned->setXLine2Point(b);
+  aligned->setDimLinePoint(c);
+  OdDbRotatedDimensionPtr rotated = OdDbRotatedDimension::createObject();
+  rotated->setXLine1Point(a);
+  rotated->setXLine2Point(b);
+  rotated->setDimLinePoint(c);
+  OdSmartPtr<OdDb3PointAngularDimension> angular3 = OdDb3PointAngularDimension::createObject();
+  angular3->setXLine1Point(a);
+  angular3->setXLine2Point(b);
+  angular3->setArcPoint(c);
+  OdSmartPtr<OdDbArcDimension> arc = OdDbArcDimension::createObject();
+  arc->setXLine1Point(a);
+  arc->setXLine2Point(b);
+  arc->setArcPoint(c);
+  OdSmartPtr<OdDb2LineAngularDimension> angular2 = OdDb2LineAngularDimension::createObject();
+  angular2->setXLine1Start(OdGePoint3d(0, 0, 0));
+  angular2->setXLine1End(a);
+  angular2->setXLine2Start(OdGePoint3d(0, 1, 0));
+  angular2->setXLine2End(b);
+  angular2->setArcPoint(c);
+  OdSmartPtr<OdDbRadialDimension> radial = OdDbRadialDimension::createObject();
+
+  const struct
+  {
+    OdDbDimension* dim;
+    bool hasPoints;
+    bool settable;
+    const char* kind;
+  } rows[] = {
+    {aligned.get(), true, true, "aligned"},     {rotated.get(), true, true, "rotated"},
+    {angular3.get(), true, true, "3-point angular"}, {arc.get(), true, true, "arc"},
+    {angular2.get(), true, false, "2-line angular"}, {radial.get(), false, false, "radial"},
+  };
+  const OdGePoint3d p(9, 9, 0), q(8, 7, 0), r(4, 4, 0);
+  for (const auto& row : rows)
+  {
+    ASSERT_EQ(getExtLine1Point(row.dim).has_value(), row.hasPoints) << row.kind;
+    EXPECT_EQ(getExtLine2Point(row.dim).has_value(), row.hasPoints) << row.kind;
+    EXPECT_EQ(getDimLinePoint(row.dim).has_value(), row.hasPoints) << row.kind;
+    EXPECT_EQ(kvn::utils::dimXLine1Point(row.dim), getExtLine1Point(row.dim)) << row.kind;
+    EXPECT_EQ(kvn::utils::dimXLine2Point(row.dim), getExtLine2Point(row.dim)) << row.kind;
+    if (!row.hasPoints)
+      continue;
+    EXPECT_TRUE(getExtLine1Point(row.dim)->isEqualTo(a)) << row.kind;
+    EXPECT_TRUE(getExtLine2Point(row.dim)->isEqualTo(b)) << row.kind;
+    EXPECT_TRUE(getDimLinePoint(row.dim)->isEqualTo(c)) << row.kind;
+    kvn::utils::setDimXLine1Point(row.dim, p);
+    kvn::utils::setDimXLine2Point(row.dim, q);
+    setDimLinePoint(row.dim, r);
+    EXPECT_TRUE(getExtLine1Point(row.dim)->isEqualTo(row.settable ? p : a)) << row.kind;
+    EXPECT_TRUE(getExtLine2Point(row.dim)->isEqualTo(row.settable ? q : b)) << row.kind;
+    EXPECT_TRUE(getDimLinePoint(row.dim)->isEqualTo(r)) << row.kind;
+  }
+  OdDbObjectPtr notADimension = OdDbDimStyleTableRecord::createObject();
+  EXPECT_FALSE(kvn::utils::dimXLine1Point(notADimension).has_value());
+  kvn::utils::setDimXLine1Point(notADimension, p); // left alone
+  EXPECT_FALSE(kvn::utils::dimXLine2Point(nullptr).has_value());
+}
+
+} // namespace
