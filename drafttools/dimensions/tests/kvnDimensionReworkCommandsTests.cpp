@@ -412,6 +412,23 @@ TEST_F(DimensionReworkTest, RotatedDimensionsAreSummedInALayout)
   expectPoints(dims(ps).back(), OdGePoint3d(0, 0, 0), OdGePoint3d(14, 0, 0), "the sum");
 }
 
+TEST_F(DimensionReworkTest, TheSumOfAssociativeDimensionsKeepsItsEndsWhenTheLineMoves)
+{
+  const OdDbObjectId l = line(OdGePoint3d(10, 0, 0), OdGePoint3d(20, 0, 0));
+  const OdDbObjectId a = aligned(OdGePoint3d(10, 0, 0), OdGePoint3d(20, 0, 0), OdGePoint3d(15, 3, 0));
+  associate(a, l, OdGePoint3d(10, 0, 0), OdGePoint3d(20, 0, 0));
+  const OdDbObjectId b = aligned(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), OdGePoint3d(5, 3, 0));
+  select("Select linear dimensions to sum up:", {a, b});
+  pick("Dimension position:", OdGePoint3d(10, 9, 0));
+  run("dimension_sumup");
+  moveLine(l, OdGePoint3d(10, 2, 0), OdGePoint3d(24, 2, 0));
+  const std::vector<OdDbAlignedDimensionPtr> all = dims();
+  ASSERT_EQ(all.size(), 3u);
+  expectPoints(all[0], OdGePoint3d(10, 2, 0), OdGePoint3d(24, 2, 0), "the summed dimension follows its line");
+  expectPoints(all[2], OdGePoint3d(0, 0, 0), OdGePoint3d(24, 2, 0),
+               "the sum: its moved end stays, its kept one follows");
+}
+
 // ---- Join
 
 TEST_F(DimensionReworkTest, JoinReplacesTheDimensionsOnTheFirstOnesLine)
@@ -467,6 +484,14 @@ TEST_F(DimensionReworkTest, BreakSplitsAtTheBreakLineOfEachKind)
   pick("Click where to break:", OdGePoint3d(4, 20, 0));
   // A line is not taken, and nothing selected asks again.
   select("Select a dimension to break:", {line(OdGePoint3d(0, 50, 0), OdGePoint3d(9, 50, 0))}, true);
+  // An angular dimension is taken but not broken.
+  OdSmartPtr<OdDb3PointAngularDimension> angular = OdDb3PointAngularDimension::createObject();
+  angular->setCenterPoint(OdGePoint3d(0, 60, 0));
+  angular->setXLine1Point(OdGePoint3d(5, 60, 0));
+  angular->setXLine2Point(OdGePoint3d(0, 65, 0));
+  angular->setArcPoint(OdGePoint3d(3, 63, 0));
+  select("Select a dimension to break:", {append(angular)}, false);
+  angular.release();
   select("Select a dimension to break:", {a}, false);
   type("Click where to break:", QString()); // the default: the middle
   run("dimension_break");
