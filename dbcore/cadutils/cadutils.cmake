@@ -32,6 +32,7 @@ target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnDimOptionTables.h ${cadutils
   ${cadutils_dir}/kvnDimStyleCopies.h ${cadutils_dir}/kvnDimStyleCopies.cpp
   ${cadutils_dir}/kvnBlockPreview.h ${cadutils_dir}/kvnBlockPreview.cpp
   ${cadutils_dir}/kvnDimOptionProperties.h ${cadutils_dir}/kvnDimOptionProperties.cpp
+  ${cadutils_dir}/kvnDimEntityHelpers.h ${cadutils_dir}/kvnDimEntityHelpers.cpp
   ${cadutils_dir}/kvnScratchFolder.h ${cadutils_dir}/kvnScratchFolder.cpp)
 # Selection figure trackers.
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/GraphTrackerBase.h ${cadutils_dir}/GraphTrackerBase.cpp
@@ -59,6 +60,7 @@ kvn_add_test(kvnCadUtilsTests SOURCES ${cadutils_dir}/tests/OdPropContextTests.c
   ${cadutils_dir}/tests/kvnDimBreakTrackersTests.cpp ${cadutils_dir}/tests/kvnPolysTests.cpp
   ${cadutils_dir}/tests/kvnKeyValueXDataTests.cpp ${cadutils_dir}/tests/kvnSelectionAlgosTests.cpp
   ${cadutils_dir}/tests/kvnNameTablesTests.cpp ${cadutils_dir}/tests/kvnDimStyleCopiesTests.cpp
+  ${cadutils_dir}/tests/kvnDimEntityHelpersTests.cpp
   LIBS kvnDbCore Qt5::Xml Qt5::Gui)
 if(TARGET kvnCadUtilsTests)
   target_include_directories(kvnCadUtilsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)

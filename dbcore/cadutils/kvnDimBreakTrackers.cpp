@@ -1,9 +1,10 @@
 #include "kvnDimBreakTrackers.h"
 
-#include "kvnDbCoreModule.h"
+#include "kvnDrawingHelpers.h"
 
 #include "IkvnConsole.h"
 
+#include "OdDbDimension.h"
 #include "OdDbSelectionSet.h"
 #include "OdDbSubentPath.h"
 
@@ -52,6 +53,19 @@ void unregisterTrackerClasses()
   DimBreakSSetTrackerBase::rxUninit();
   DimBreakTrackerDrawableBase::rxUninit();
   kvnFilteredSelectionSetTrackerBase::rxUninit();
+}
+
+bool isDimension(const OdDbObjectId& id)
+{
+  if (!id.isValid() || id.isErased())
+    return false;
+  OdDbObjectPtr object = id.openObject();
+  return !object.isNull() && object->isKindOf(OdDbDimension::desc());
+}
+
+OdSmartPtr<DimBreakSSetTrackerBase> DimBreakSSetTrackerBase::create()
+{
+  return OdRxObjectImpl<DimBreakSSetTrackerBase>::createObject();
 }
 
 OdSmartPtr<kvnFilteredSelectionSetTrackerBase>
@@ -134,7 +148,7 @@ AlignedDimBreakTrackerDrawableBase::create(OdDbDatabase* pDb, const OdGePoint3d&
 
 bool AlignedDimBreakTrackerDrawableBase::subWorldDraw(OdGiWorldDraw* pWd) const
 {
-  const OdGeVector3d normal = kvnDbCoreModule::ucsNormal(m_pDb);
+  const OdGeVector3d normal = currentUcsNormal(m_pDb);
   const OdGeVector3d along = m_second - m_first;
   drawBreakLine(pWd, along.isZeroLength() ? OdGeVector3d() : normal.crossProduct(along).normal());
   return true;
@@ -152,11 +166,10 @@ RotatedDimBreakTrackerDrawableBase::create(OdDbDatabase* pDb, const OdGePoint3d&
 
 bool RotatedDimBreakTrackerDrawableBase::subWorldDraw(OdGiWorldDraw* pWd) const
 {
-  if (m_pDb.isNull() || kvnDbCoreModule::activeBlockTableRecord(m_pDb) != m_pDb->getModelSpaceId())
+  const std::optional<OdGeVector3d> y = currentUcsYAxis(m_pDb);
+  if (!y)
     return true;
-  const OdGeVector3d normal = kvnDbCoreModule::ucsNormal(m_pDb);
-  const OdGeVector3d y = m_pDb->getUCSYDIR();
-  drawBreakLine(pWd, OdGeMatrix3d::rotation(m_rotation, normal) * y);
+  drawBreakLine(pWd, OdGeMatrix3d::rotation(m_rotation, currentUcsNormal(m_pDb)) * *y);
   return true;
 }
 

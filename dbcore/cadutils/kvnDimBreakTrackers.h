@@ -62,7 +62,8 @@ public:
                                                                double rotation);
 
 protected:
-  // Nothing while new entities go to a paper space: it has no UCS y axis.
+  // Along the current UCS Y axis turned by the rotation (in a layout the
+  // world Y axis).
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
 
 private:
@@ -94,12 +95,26 @@ private:
   int m_kind = 0;
 };
 
-// Run-time classes of the selection-set trackers of the same family, whose
-// trackers the modules that use them define.
+// The id is valid, not erased, and names a dimension of any kind.
+bool isDimension(const OdDbObjectId& id);
+
+// A selection prompt's tracker that lets only dimensions in and out.
 class DimBreakSSetTrackerBase : public OdSSetTracker
 {
 public:
   ODRX_DECLARE_MEMBERS(DimBreakSSetTrackerBase);
+
+  static OdSmartPtr<DimBreakSSetTrackerBase> create();
+
+  using OdSSetTracker::append;
+  using OdSSetTracker::remove;
+  bool append(const OdDbObjectId& id, const OdDbSelectionMethod*) override { return isDimension(id); }
+  bool remove(const OdDbObjectId& id, const OdDbSelectionMethod*) override { return isDimension(id); }
+  int addDrawables(OdGsView*) override { return 0; }
+  void removeDrawables(OdGsView*) override {}
+
+protected:
+  DimBreakSSetTrackerBase() = default;
 };
 
 // A selection prompt's tracker that lets in only valid, not erased objects

@@ -46,13 +46,7 @@ OdString text(OdDb::LineWeight weight)
   return OD_T("???");
 }
 
-OdString text(const OdCmColor& color)
-{
-  OdString out;
-  if (OdPropServices* services = getPropServices())
-    return services->formatColor(out, color);
-  return color.colorNameForDisplay();
-}
+OdString text(const OdCmColor& color) { return dimColorText(color); }
 
 OdString recordName(const OdDbObjectId& id)
 {
@@ -142,6 +136,14 @@ struct FromStyle
 };
 
 } // namespace
+
+OdString dimColorText(const OdCmColor& color)
+{
+  OdString out;
+  if (OdPropServices* services = getPropServices())
+    return services->formatColor(out, color);
+  return color.colorNameForDisplay();
+}
 
 bool isArrowVariable(const char* key)
 {

@@ -16,6 +16,7 @@
 #include "kvnNameTables.h"
 
 class OdDbDatabase;
+class OdCmColor;
 class OdDbDimStyleTableRecord;
 
 namespace kvn {
@@ -64,6 +65,8 @@ inline bool hasDimStyleOverrides(OdDbDatabase* pDb, const TextStyleNames& textSt
 // Whether the key ("blk", "ldrblk") names an arrow block variable.
 bool isArrowVariable(const char* key);
 
+// A colour as the property services write it (its display name without them).
+OdString dimColorText(const OdCmColor& color);
 // The text of a real as the tables write it: "1.0", "0.125", "1.2346E+06".
 OdString dimRealText(double value);
 

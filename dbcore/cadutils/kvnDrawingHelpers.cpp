@@ -32,6 +32,18 @@ OdGeVector3d currentUcsNormal(OdDbDatabase* pDb)
   return normal;
 }
 
+std::optional<OdGeVector3d> currentUcsYAxis(OdDbDatabase* pDb)
+{
+  if (!pDb)
+    return std::nullopt;
+  if (activeSpaceId(pDb) != pDb->getModelSpaceId())
+    return OdGeVector3d::kYAxis;
+  OdRxObjectPtr viewport = pDb->activeViewportId().openObject();
+  if (viewport.isNull() || OdAbstractViewPE::cast(viewport).isNull())
+    return OdGeVector3d::kYAxis;
+  return pDb->getUCSYDIR();
+}
+
 OdString classNameWithoutPrefix(const OdString& className)
 {
   for (const OdChar* prefix : {OD_T("AcDb"), OD_T("OdDb")})

@@ -14,6 +14,8 @@
 #include "OdGeVector3d.h"
 #include "OdString.h"
 
+#include <optional>
+
 namespace kvn {
 namespace utils {
 
@@ -28,6 +30,11 @@ inline OdDbObjectId currentSpaceId(OdDbDatabase* pDb) { return activeSpaceId(pDb
 // are equal, parallel or not perpendicular, 204 for a normal that is not a
 // unit vector.
 OdGeVector3d currentUcsNormal(OdDbDatabase* pDb);
+// The Y axis of the same UCS under the same condition. Outside model space
+// the Y axis of the layout's plane, which has no UCS of its own here: the
+// world Y axis, so that rotated dimensions are measured in layouts too.
+// Empty only for a null drawing.
+std::optional<OdGeVector3d> currentUcsYAxis(OdDbDatabase* pDb);
 
 // Without a leading "AcDb" or else "OdDb" (case-sensitive).
 OdString classNameWithoutPrefix(const OdString& className);

@@ -1,6 +1,7 @@
 #include "kvnDimensionAssociation.h"
 
 #include "OdDbCurve.h"
+#include "OdDbDictionary.h"
 #include "OdDbDimAssoc.h"
 #include "OdDbOsnapPointRef.h"
 #include "OdDbSubentPath.h"
@@ -80,6 +81,50 @@ bool associateDimension(OdDbDimension* pDim, const utils::tracker::SnapCandidate
     addReactor(second.object, assocId);
   pDim->addPersistentReactor(assocId);
   return true;
+}
+
+namespace {
+
+OdDbDimAssocPtr associationOf(const OdDbDimension* pDim)
+{
+  if (!pDim || pDim->extensionDictionary().isNull())
+    return OdDbDimAssocPtr();
+  OdDbDictionaryPtr dict = OdDbDictionary::cast(pDim->extensionDictionary().openObject());
+  if (dict.isNull())
+    return OdDbDimAssocPtr();
+  const OdDbObjectId assocId = dict->getAt(OD_T("ACAD_DIMASSOC"));
+  if (assocId.isNull() || assocId.isErased())
+    return OdDbDimAssocPtr();
+  return OdDbDimAssoc::cast(assocId.openObject(OdDb::kForWrite));
+}
+
+} // namespace
+
+void dropPointReferences(OdDbDimension* pDim, bool first, bool second)
+{
+  if (!first && !second)
+    return;
+  OdDbDimAssocPtr assoc = associationOf(pDim);
+  if (assoc.isNull())
+    return;
+  if (first)
+    assoc->setPointRef(OdDbDimAssoc::kXline1Point, static_cast<const OdDbOsnapPointRef*>(nullptr));
+  if (second)
+    assoc->setPointRef(OdDbDimAssoc::kXline2Point, static_cast<const OdDbOsnapPointRef*>(nullptr));
+}
+
+void followCurvesOfCopy(OdDbDimension* pCopy)
+{
+  OdDbDimAssocPtr assoc = associationOf(pCopy);
+  if (assoc.isNull())
+    return;
+  assoc->setDimObjId(pCopy->objectId());
+  for (int i = 0; i < OdDbDimAssoc::kMaxPointRefs; ++i)
+  {
+    OdDbDimAssocPointRef ref;
+    if (assoc->pointRef(i, ref) == eOk && !ref.isEmpty())
+      addReactor(ref.path.last(), assoc->objectId());
+  }
 }
 
 } // namespace dimensions

@@ -18,6 +18,15 @@ namespace dimensions {
 bool associateDimension(OdDbDimension* pDim, const utils::tracker::SnapCandidate& first,
                         const utils::tracker::SnapCandidate& second);
 
+// The association of the dimension (open for write) forgets the curves of
+// its first and of its second extension-line point, as asked, so that a
+// point placed by a command is not pulled back onto its curve.
+void dropPointReferences(OdDbDimension* pDim, bool first, bool second);
+
+// A copied dimension's association, copied with it, is tied to the copy and
+// follows the curves its references still name.
+void followCurvesOfCopy(OdDbDimension* pCopy);
+
 } // namespace dimensions
 } // namespace drafttools
 } // namespace kvn

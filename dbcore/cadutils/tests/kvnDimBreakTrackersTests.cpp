@@ -2,6 +2,9 @@
 // dimensions, through the recording of the tracker's drawable.
 #include "kvnDimBreakTrackers.h"
 
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDimension.h"
+#include "OdDbLine.h"
 #include "OdDbServicesTestUtils.h"
 #include "OdEdInitialize.h"
 #include "OdGiRecorder.h"
@@ -71,9 +74,54 @@ TEST_F(DimBreakTest, RotatedBreakLineFollowsTheRotationAndNeedsModelSpace)
   auto turned = linesAt(1, OdGePoint3d(3, 2, 0), {{0, OdVariant(quarter)}});
   ASSERT_EQ(turned.size(), 1u);
   EXPECT_TRUE(turned[0].second.isEqualTo(OdGePoint3d(5, 0, 0), OdGeTol(1e-9)));
+  EXPECT_TRUE(linesAt(1, OdGePoint3d(3, 5, 0), {{0, OdVariant(quarter * 2)}}).empty())
+      << "a quarter turn runs along the segment";
+}
+
+TEST_F(DimBreakTest, RotatedBreakLineInALayoutAndUnderARotatedUcs)
+{
+  // Model space with the UCS turned a quarter: its Y axis is the world -X.
+  ASSERT_EQ(m_pDb->setCurrentUCS(OdGePoint3d::kOrigin, OdGeVector3d(0, 1, 0), OdGeVector3d(-1, 0, 0)), eOk);
+  EXPECT_TRUE(linesAt(1, OdGePoint3d(3, 5, 0)).empty()) << "the UCS Y axis is parallel to the segment";
+  const double quarter = 3.14159265358979323846 / 2;
+  auto turned = linesAt(1, OdGePoint3d(3, 5, 0), {{0, OdVariant(-quarter)}});
+  ASSERT_EQ(turned.size(), 1u);
+  EXPECT_TRUE(turned[0].second.isEqualTo(OdGePoint3d(3, 0, 0), OdGeTol(1e-9)));
+  // The layout's paper: the world Y axis, whatever the model's UCS.
   m_pDb->setCurrentLayout(m_pDb->getPaperSpaceId());
-  EXPECT_TRUE(linesAt(1, OdGePoint3d(3, 5, 0)).empty()) << "paper space has no UCS y axis";
+  auto paper = linesAt(1, OdGePoint3d(3, 5, 0));
+  ASSERT_EQ(paper.size(), 1u) << "a rotated dimension in a layout shows its break line";
+  EXPECT_TRUE(paper[0].second.isEqualTo(OdGePoint3d(3, 0, 0)));
   EXPECT_EQ(linesAt(0, OdGePoint3d(4, 3, 0)).size(), 1u) << "the aligned kind draws in paper space too";
+}
+
+TEST_F(DimBreakTest, TheBreakSelectionLetsDimensionsInAndOut)
+{
+  OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  auto add = [&ms](OdDbEntity* entity) { return ms->appendOdDbEntity(entity); };
+  const OdDbObjectId aligned = add(OdDbAlignedDimension::createObject());
+  const OdDbObjectId rotated = add(OdDbRotatedDimension::createObject());
+  const OdDbObjectId angular = add(OdDb3PointAngularDimension::createObject());
+  const OdDbObjectId line = add(OdDbLine::createObject());
+  const OdDbObjectId erased = add(OdDbRotatedDimension::createObject());
+  erased.safeOpenObject(OdDb::kForWrite)->erase();
+  OdSmartPtr<DimBreakSSetTrackerBase> tracker = DimBreakSSetTrackerBase::create();
+  const struct
+  {
+    OdDbObjectId id;
+    bool admitted;
+    const char* what;
+  } rows[] = {
+    {aligned, true, "aligned"},   {rotated, true, "rotated"},        {angular, true, "angular (not broken later)"},
+    {line, false, "a line"},      {erased, false, "an erased dimension"}, {OdDbObjectId(), false, "no object"},
+  };
+  for (const auto& row : rows)
+  {
+    EXPECT_EQ(tracker->append(row.id, nullptr), row.admitted) << row.what;
+    EXPECT_EQ(tracker->remove(row.id, nullptr), row.admitted) << row.what;
+  }
+  EXPECT_EQ(tracker->addDrawables(nullptr), 0);
+  EXPECT_EQ(tracker->isA(), DimBreakSSetTrackerBase::desc());
 }
 
 TEST_F(DimBreakTest, OtherKindsDrawNothingAndTheClassesAreNamed)

@@ -173,3 +173,36 @@ TEST_F(DrawingHelpersTest, CurrentUcsNormal)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DrawingHelpersTest, CurrentUcsYAxisInModelSpaceALayoutAndAFloatingViewport)
+{
+  ASSERT_EQ(m_pDb->setCurrentUCS(OdGePoint3d(1, 2, 3), OdGeVector3d(0, 1, 0), OdGeVector3d(-1, 0, 0)), eOk);
+  const struct
+  {
+    bool paper;
+    OdInt16 viewport;
+    OdGeVector3d expected;
+    const char* where;
+  } rows[] = {
+    {false, 0, OdGeVector3d(-1, 0, 0), "model space: the UCS Y axis"},
+    {true, 1, OdGeVector3d::kYAxis, "the layout's paper: the world Y axis"},
+    // Model space, but no viewport object of the layout opens: the same
+    // plane as currentUcsNormal's Z axis.
+    {true, 2, OdGeVector3d::kYAxis, "a floating viewport without a view"},
+  };
+  for (const auto& row : rows)
+  {
+    m_pDb->setCurrentLayout(row.paper ? m_pDb->getPaperSpaceId() : m_pDb->getModelSpaceId());
+    if (row.paper)
+      m_pDb->setCVPORT(row.viewport);
+    const std::optional<OdGeVector3d> y = currentUcsYAxis(m_pDb);
+    ASSERT_TRUE(y.has_value()) << row.where;
+    EXPECT_TRUE(y->isEqualTo(row.expected)) << row.where;
+    EXPECT_NEAR(y->dotProduct(currentUcsNormal(m_pDb)), 0.0, 1e-12) << row.where;
+  }
+  EXPECT_FALSE(currentUcsYAxis(nullptr).has_value());
+}
+
+} // namespace

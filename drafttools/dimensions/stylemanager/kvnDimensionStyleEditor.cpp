@@ -1,6 +1,7 @@
 #include "kvnDimensionStyleEditor.h"
 
 #include "kvnDimStyleCopies.h"
+#include "kvnDimStyleEditorTabs.h"
 #include "kvnLiveLayouts.h"
 #include "kvnOptionKeys.h"
 
@@ -32,14 +33,6 @@ OdPropContext button(OdPropContext& parent, const char* key, const char* label)
   b.setVisibleName(tr(label));
   return b;
 }
-
-const char* const kTabs[][2] = {{"tab_lines", "Lines"},
-                                {"tab_symbs_and_arrs", "Symbols and Arrows"},
-                                {"tab_text", "Text"},
-                                {"tab_fit", "Fit"},
-                                {"tab_primary_units", "Primary units"},
-                                {"tab_alternate_units", "Alternate units"},
-                                {"tab_tolerances", "Tolerances"}};
 
 bool isKey(const OdString& key, const char* name) { return !key.iCompare(OdString(name)); }
 
@@ -217,8 +210,7 @@ bool DimensionStyleEditor::getPropertyValues(OdPropContext& root) const
     OdPropContext right = box(mainBox, OD_T("right_subbox"));
     {
       OdPropContext tabs = right.addProperty(dimensionStyleEditorName("tab_control"), OdString(), OD_T("tabcontrol"));
-      for (const auto& tab : kTabs)
-        tabs.addCategory(dimensionStyleEditorName(tab[0])).setVisibleName(tr(tab[1]));
+      writeStyleTabs(*this, tabs);
     }
     OdPropContext buttons = box(right, OD_T("button_box"), true);
     buttons.setEnabled(m_editing);
@@ -239,11 +231,6 @@ bool DimensionStyleEditor::getPropertyPossibleValues(const OdString& path, OdArr
     return true;
   };
   static const char* const kArrowKeys[] = {"arrow_heads_first", "arrow_heads_second", "arrow_heads_leader"};
-  static const char* const kUnitFormatKeys[] = {"linear_dimensions_unit_format", "alternate_units_unit_format"};
-  static const char* const kPrecisionKeys[] = {"linear_dimensions_precision", "tolerance_format_precision"};
-  static const char* const kAltPrecisionKeys[] = {"alternate_units_precision", "alternate_unit_tolerance_precision"};
-  if (isKey(key, "center_marks_type"))
-    return append(centerMarkList());
   if (isOneOf(key, kArrowKeys))
   {
     append(*m_arrowTexts);
@@ -251,31 +238,8 @@ bool DimensionStyleEditor::getPropertyPossibleValues(const OdString& path, OdArr
       icons.push_back(image);
     return m_arrowTexts->size() == m_arrowImages.size();
   }
-  if (isKey(key, "arc_lenght_symbol_type"))
-    return append(arcSymbolPositionList());
-  if (isKey(key, "text_appearance_text_style"))
-  {
-    for (const auto& entry : m_previewTextStyles)
-      values.push_back(entry.second);
+  if (styleFieldChoices(*this, key, values))
     return true;
-  }
-  if (isOneOf(key, kUnitFormatKeys))
-    return append(unitFormatList());
-  if (isKey(key, "angular_dimensions_units_format"))
-    return append(angleFormatList());
-  if (!m_workingStyle.isNull())
-  {
-    if (isOneOf(key, kPrecisionKeys))
-    {
-      TextList list;
-      linearPrecisionList(m_workingStyle->dimlunit(), list);
-      return append(list);
-    }
-    if (isKey(key, "group_angular_dimensions"))
-      return append(angularPrecisionList(m_workingStyle));
-    if (isOneOf(key, kAltPrecisionKeys))
-      return append(altUnitsPrecisionList(m_workingStyle));
-  }
   if (isKey(key, "preview_template_model"))
   {
     for (const OdString& name : m_templateNames)

@@ -4,6 +4,7 @@
 #include "kvnDimensionStyleEditor.h"
 
 #include "kvnDimStyleCopies.h"
+#include "kvnDimStyleEditorTabs.h"
 #include "kvnDimStyleNameDialogs.h"
 #include "kvnDimStyleSysVarsDialog.h"
 #include "kvnDimStyleTemplates.h"
@@ -39,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace kvn {
 namespace drafttools {
@@ -63,6 +65,40 @@ void downgrade(OdDbObject* object)
 {
   if (object && object->isWriteEnabled())
     object->downgradeOpen();
+}
+
+// The copies of the variables with the tolerance alignment, which they
+// leave out: an edit of it would not outlast Save.
+bool copyStyle(const OdDbDimStyleTableRecord* from, OdDbDimStyleTableRecord* to)
+{
+  if (!utils::dim::copyDimStyle(from, to))
+    return false;
+  to->setDIMTALN(from->getDIMTALN());
+  return true;
+}
+
+bool applyStyle(const OdDbDimStyleTableRecord* from, OdDbDatabase* to)
+{
+  if (!utils::dim::applyDimStyleToDatabase(from, to))
+    return false;
+  to->setDIMTALN(from->getDIMTALN());
+  return true;
+}
+
+bool copyVarsToStyle(OdDbDatabase* from, OdDbDimStyleTableRecord* to)
+{
+  if (!utils::dim::copyDatabaseDimVarsToStyle(from, to))
+    return false;
+  to->setDIMTALN(from->getDIMTALN());
+  return true;
+}
+
+bool copyVars(OdDbDatabase* from, OdDbDatabase* to)
+{
+  if (!utils::dim::copyDatabaseDimVars(from, to))
+    return false;
+  to->setDIMTALN(from->getDIMTALN());
+  return true;
 }
 
 OdSmartPtr<OdDbDimStyleTableRecord> createDimStyleRecord() { return OdDbDimStyleTableRecord::createObject(); }
@@ -305,12 +341,12 @@ void DimensionStyleEditor::loadPreview()
     table->add(m_dbVarsCopy);
   }
   m_hasOverrides = hasOverridesNow();
-  utils::dim::copyDatabaseDimVars(m_database, m_previewDatabase);
+  copyVars(m_database, m_previewDatabase);
   if (m_hasOverrides || m_selectedStyle.isNull())
-    utils::dim::copyDatabaseDimVarsToStyle(m_database, m_workingStyle);
+    copyVarsToStyle(m_database, m_workingStyle);
   else
-    utils::dim::copyDimStyle(m_selectedStyle, m_workingStyle);
-  utils::dim::copyDatabaseDimVarsToStyle(m_database, m_dbVarsCopy);
+    copyStyle(m_selectedStyle, m_workingStyle);
+  copyVarsToStyle(m_database, m_dbVarsCopy);
   downgrade(m_workingStyle);
   const bool custom = !m_previewScale.iCompare(customPreviewScaleText());
   const auto scale = m_previewScales.find(m_previewScale);
@@ -404,13 +440,13 @@ bool DimensionStyleEditor::selectStyle(unsigned index, bool useDrawingVars)
   {
     if (useDrawingVars)
     {
-      utils::dim::copyDatabaseDimVarsToStyle(m_database, m_workingStyle);
-      utils::dim::applyDimStyleToDatabase(m_dbVarsCopy, m_previewDatabase);
+      copyVarsToStyle(m_database, m_workingStyle);
+      applyStyle(m_dbVarsCopy, m_previewDatabase);
     }
     else
     {
-      utils::dim::copyDimStyle(m_selectedStyle, m_workingStyle);
-      utils::dim::applyDimStyleToDatabase(m_selectedStyle, m_previewDatabase);
+      copyStyle(m_selectedStyle, m_workingStyle);
+      applyStyle(m_selectedStyle, m_previewDatabase);
     }
     downgrade(m_workingStyle);
   }
@@ -419,11 +455,11 @@ bool DimensionStyleEditor::selectStyle(unsigned index, bool useDrawingVars)
 
 bool DimensionStyleEditor::saveStyleEdits()
 {
-  bool ok = utils::dim::copyDimStyle(m_workingStyle, m_selectedStyle);
-  utils::dim::copyDimStyle(m_workingStyle, m_dbVarsCopy);
+  bool ok = copyStyle(m_workingStyle, m_selectedStyle);
+  copyStyle(m_workingStyle, m_dbVarsCopy);
   const bool overridesBelow = m_hasOverridesRow && m_overridesRow == m_selectedRow + 1;
   if (!m_selectedStyle.isNull() && m_selectedStyle->objectId() == currentId() && !overridesBelow)
-    ok = utils::dim::applyDimStyleToDatabase(m_workingStyle, m_database) && ok;
+    ok = applyStyle(m_workingStyle, m_database) && ok;
   downgrade(m_selectedStyle);
   downgrade(m_dbVarsCopy);
   return ok;
@@ -433,8 +469,8 @@ bool DimensionStyleEditor::saveOverrideEdits()
 {
   if (m_selectedStyle.isNull() || m_selectedStyle->objectId() != currentId())
     return false;
-  utils::dim::applyDimStyleToDatabase(m_workingStyle, m_database);
-  utils::dim::copyDimStyle(m_workingStyle, m_dbVarsCopy);
+  applyStyle(m_workingStyle, m_database);
+  copyStyle(m_workingStyle, m_dbVarsCopy);
   downgrade(m_dbVarsCopy);
   m_hasOverrides = hasOverridesNow();
   const std::optional<unsigned> current = utils::db::findStringIndex(m_styleNames, m_selectedStyle->getName());
@@ -473,7 +509,7 @@ bool DimensionStyleEditor::onSetCurrent()
   const OdDbObjectId id = m_styleIds.at(m_styleNames[entry]);
   m_database->setDIMSTYLE(id);
   m_selectedStyle = openStyle(id);
-  const bool ok = utils::dim::applyDimStyleToDatabase(m_selectedStyle, m_database);
+  const bool ok = applyStyle(m_selectedStyle, m_database);
   m_hasOverrides = hasOverridesNow();
   // No overrides row any more: the row is the entry's own.
   m_hasOverridesRow = false;
@@ -546,16 +582,16 @@ bool DimensionStyleEditor::onRename()
     OdDbDimStyleTablePtr table = m_database->getDimStyleTableId().safeOpenObject(OdDb::kForWrite);
     id = table->add(style);
   }
-  utils::dim::copyDimStyle(m_workingStyle, style);
+  copyStyle(m_workingStyle, style);
   style = nullptr;
   m_styleIds[newName] = id;
   m_styleIdNames[id] = newName;
   m_styleNames.push_back(newName);
-  utils::dim::applyDimStyleToDatabase(m_workingStyle, m_previewDatabase);
-  utils::dim::copyDimStyle(m_workingStyle, m_dbVarsCopy);
+  applyStyle(m_workingStyle, m_previewDatabase);
+  copyStyle(m_workingStyle, m_dbVarsCopy);
   downgrade(m_dbVarsCopy);
   // The overrides are gone; the current style stays current.
-  utils::dim::applyDimStyleToDatabase(m_selectedStyle, m_database);
+  applyStyle(m_selectedStyle, m_database);
   m_hasOverridesRow = false;
   selectStyle(m_styleNames.size() - 1, false);
   m_selectedRow = int(m_styleNames.size()) - 1;
@@ -642,8 +678,31 @@ bool DimensionStyleEditor::setPropertyValue(const OdString& path, const OdString
     m_overridesRow = at ? int(*at) + 1 : -1;
     m_overriddenStyleId = m_hasOverridesRow ? current : OdDbObjectId();
   }
+  bool handled = false;
+  bool ok = false;
+  // Field edits change the working copy, while editing only.
+  if (isStyleFieldKey(key))
+  {
+    if (!m_editing || m_workingStyle.isNull())
+      return false;
+    handled = true;
+    if (!m_workingStyle->isWriteEnabled())
+      m_workingStyle->upgradeOpen();
+    try
+    {
+      ok = editStyleField(*this, key, value);
+    }
+    catch (const OdError&)
+    {
+      ok = false;
+    }
+    catch (const std::exception&)
+    {
+      ok = false;
+    }
+  }
   // While editing only Save, Cancel and the preview choices answer.
-  if (m_editing && !isKey(key, "modify_button_save") && !isKey(key, "modify_button_cancel") &&
+  else if (m_editing && !isKey(key, "modify_button_save") && !isKey(key, "modify_button_cancel") &&
       !isKey(key, "preview_template_model") && !isKey(key, "preview_template_ltscale") &&
       !isKey(key, "preview_template_ltscale_custom"))
     return false;
@@ -658,8 +717,6 @@ bool DimensionStyleEditor::setPropertyValue(const OdString& path, const OdString
     m_selectedRow = row;
     return true;
   }
-  bool handled = false;
-  bool ok = false;
   const auto flag = [&](bool& target) {
     handled = true;
     const std::optional<bool> parsedFlag = parseBoolValue(value);
@@ -669,7 +726,10 @@ bool DimensionStyleEditor::setPropertyValue(const OdString& path, const OdString
     refreshStyleLists();
     return true;
   };
-  if (isKey(key, "dimstyle_actions_list_only_styles_in_use"))
+  if (handled)
+  {
+  }
+  else if (isKey(key, "dimstyle_actions_list_only_styles_in_use"))
     ok = flag(m_listOnlyStylesInUse);
   else if (isKey(key, "dimstyle_actions_dont_list_styles_in_xrefs"))
     ok = flag(m_dontListStylesInXRefs);

@@ -30,6 +30,10 @@
 #include "OdDbDimStyleTableRecord.h"
 #include "OdDbDimension.h"
 #include "OdDbHostAppServices.h"
+#include "OdDbLinetypeTable.h"
+#include "OdDmUtil.h"
+#include "OdPropServices.h"
+#include "OdUnitsFormatter.h"
 #include "OdDbTextStyleTable.h"
 #include "OdDbTextStyleTableRecord.h"
 
@@ -41,6 +45,8 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QComboBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -368,7 +374,7 @@ TEST_F(DimStyleManagerTest, ThePreviewWorksOnACopyAndSavesToTheStyleOrTheVariabl
   EXPECT_NE(editor.m_workingStyle->dimtxt(), 1.75);
   // The embedded preview view of the view system.
   EXPECT_NE(editor.m_previewView, nullptr);
-  EXPECT_FALSE(set(editor, "text_appearance_text_style_button")) << "no field edits yet";
+  EXPECT_FALSE(set(editor, "text_appearance_text_style_button")) << "the button has no action";
 }
 
 TEST_F(DimStyleManagerTest, ThePreviewFallsBackToTheMetreTemplateAndTheManagerAlwaysOpens)
@@ -707,6 +713,154 @@ TEST_F(DimStyleManagerTest, TheCommandAtTheConsoleAndUndoAfterIt)
   styles = db->getDimStyleTableId().safeOpenObject();
   EXPECT_TRUE(styles->getAt(OD_T("Style_1")).isNull()) << "undo takes the manager's changes back";
   EXPECT_EQ(db->getDIMSTYLE(), db->getDimStyleStandardId());
+}
+
+TEST_F(DimStyleManagerTest, FieldEditsGoToTheWorkingCopyUntilSave)
+{
+  makeDrawing();
+  OdDbObjectId hidden;
+  {
+    OdDbLinetypeTableRecordPtr linetype = OdDbLinetypeTableRecord::createObject();
+    linetype->setName(OD_T("Hidden"));
+    OdDbLinetypeTablePtr linetypes = m_pDb->getLinetypeTableId().safeOpenObject(OdDb::kForWrite);
+    hidden = linetypes->add(linetype);
+  }
+  const auto standard = [&] { return OdDbDimStyleTableRecordPtr(m_standard.safeOpenObject()); };
+  const double height = standard()->dimtxt();
+  OdPropServices* services = getPropServices();
+  ASSERT_NE(services, nullptr);
+  OdCmColor red;
+  red.setColorIndex(1);
+  const QString redText = services->colorToText(red).toQString();
+  {
+    DimensionStyleEditor editor(m_pDb);
+    EXPECT_FALSE(set(editor, "text_appearance_text_height", "4")) << "not while browsing";
+    ASSERT_TRUE(set(editor, "dimstyle_actions_modify"));
+    int action = 0;
+    EXPECT_FALSE(set(editor, "text_appearance_text_height", "four", &action));
+    EXPECT_EQ(action, 0);
+    ASSERT_TRUE(set(editor, "text_appearance_text_height", "4", &action));
+    EXPECT_EQ(action, 12);
+    EXPECT_DOUBLE_EQ(editor.m_workingStyle->dimtxt(), 4.0);
+    EXPECT_EQ(editor.m_workingStyle->objectId(), editor.m_previewDatabase->getDimStyleStandardId())
+      << "the preview draws with the copy";
+    EXPECT_DOUBLE_EQ(standard()->dimtxt(), height) << "nothing in the drawing before Save";
+    EXPECT_FALSE(set(editor, "dimension_lines_color", "no colour at all"));
+    ASSERT_TRUE(set(editor, "dimension_lines_color", redText));
+    // A linetype of the drawing is copied into the preview.
+    ASSERT_TRUE(set(editor, "dimension_lines_linetype", "Hidden"));
+    const OdDbObjectId copied = editor.m_workingStyle->dimltype();
+    EXPECT_EQ(copied.database(), editor.m_previewDatabase.get());
+    EXPECT_EQ(kvn::utils::dim::linetypeDisplayName(copied), OdString(OD_T("Hidden")));
+    ASSERT_TRUE(set(editor, "tolerance_alignment_align_operational_symbols", "true"));
+    ASSERT_TRUE(set(editor, "arrow_heads_first", "Oblique"));
+    ASSERT_TRUE(set(editor, "linear_dimensions_unit_format", "Architectural"));
+    ASSERT_TRUE(set(editor, "linear_dimensions_precision", "0'-0 1/16"));
+    ASSERT_TRUE(set(editor, "modify_button_save"));
+  }
+  EXPECT_DOUBLE_EQ(standard()->dimtxt(), 4.0);
+  EXPECT_EQ(standard()->dimclrd().colorIndex(), 1);
+  EXPECT_EQ(standard()->dimltype(), hidden) << "the drawing's own linetype";
+  EXPECT_TRUE(standard()->getDIMTALN());
+  EXPECT_EQ(OdDmUtil::arrowName(standard()->dimblk1()), OdString(OD_T("Oblique")));
+  EXPECT_EQ(standard()->dimblk1().database(), m_pDb.get());
+  EXPECT_DOUBLE_EQ(m_pDb->getDIMTXT(), 4.0) << "the current style's variables";
+
+  // Opened again, the tabs show what was saved.
+  DimensionStyleEditor again(m_pDb);
+  {
+    const QMap<QString, QString> values = pageValues(again.source() ? again.source() : (again.createSource(), again.source()));
+    EXPECT_EQ(values.value(nameOf("text_appearance_text_height")),
+              again.m_previewDatabase->formatter().formatLinear(4.0).toQString());
+    EXPECT_EQ(values.value(nameOf("dimension_lines_color")), redText);
+    EXPECT_EQ(values.value(nameOf("dimension_lines_linetype")), "Hidden");
+    EXPECT_EQ(values.value(nameOf("tolerance_alignment_align_operational_symbols")), "true");
+    EXPECT_EQ(values.value(nameOf("arrow_heads_first")), "Oblique");
+    EXPECT_EQ(values.value(nameOf("linear_dimensions_precision")), "0'-0 1/16");
+  }
+  // Cancel leaves the style as it was.
+  ASSERT_TRUE(set(again, "dimstyle_actions_modify"));
+  ASSERT_TRUE(set(again, "text_appearance_text_height", "7"));
+  ASSERT_TRUE(set(again, "modify_button_cancel"));
+  EXPECT_DOUBLE_EQ(standard()->dimtxt(), 4.0);
+  EXPECT_FALSE(set(again, "text_appearance_text_height", "7")) << "the tabs wait again";
+  // Override edits reach the drawing's variables, and the style keeps its own.
+  ASSERT_TRUE(selectRow(again, 2));
+  ASSERT_TRUE(set(again, "dimstyle_actions_override"));
+  ASSERT_TRUE(set(again, "text_appearance_text_height", "6"));
+  ASSERT_TRUE(set(again, "tolerance_alignment_align_decimal_separators", "true"));
+  ASSERT_TRUE(set(again, "modify_button_save"));
+  EXPECT_DOUBLE_EQ(m_pDb->getDIMTXT(), 6.0);
+  EXPECT_FALSE(m_pDb->getDIMTALN());
+  EXPECT_DOUBLE_EQ(standard()->dimtxt(), 4.0);
+  EXPECT_TRUE(standard()->getDIMTALN());
+  EXPECT_TRUE(again.m_hasOverrides);
+}
+
+TEST_F(DimStyleManagerTest, TheDialogShowsTheTabsAndTakesAnEdit)
+{
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  int tabs = 0, arrowCombos = 0;
+  bool pictured = true;
+  m_answer = [&](const Shown& s) {
+    if (s.title != "Modify Dimension Style: ")
+      return 0;
+    for (QTabWidget* widget : s.dialog->findChildren<QTabWidget*>())
+      tabs = std::max(tabs, widget->count());
+    for (QComboBox* combo : s.dialog->findChildren<QComboBox*>())
+      if (combo->findText(QStringLiteral("Architectural tick")) >= 0)
+      {
+        ++arrowCombos;
+        pictured = pictured && !combo->itemIcon(combo->findText(QStringLiteral("Oblique"))).isNull();
+      }
+    EXPECT_TRUE(send(s.source, nameOf("dimstyle_actions_modify"), QString()));
+    EXPECT_TRUE(send(s.source, nameOf("fit_options_type"), "Text"));
+    EXPECT_TRUE(send(s.source, nameOf("modify_button_save"), QString()));
+    click(s.dialog, QDialogButtonBox::Ok);
+    return 0;
+  };
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("dimension_style_manager")}));
+  EXPECT_EQ(tabs, 7);
+  EXPECT_EQ(arrowCombos, 3) << "first, second and leader";
+  EXPECT_TRUE(pictured);
+  OdDbDimStyleTableRecordPtr style = db->getDIMSTYLE().safeOpenObject();
+  EXPECT_EQ(style->dimatfit(), 2);
+  EXPECT_FALSE(style->dimtix());
+}
+
+TEST_F(DimStyleManagerTest, ValuesOutsideTheListsStayUntilTheUserPicksOne)
+{
+  makeDrawing();
+  {
+    OdDbDimStyleTableRecordPtr standard = m_standard.safeOpenObject(OdDb::kForWrite);
+    standard->setDimaunit(4); // surveyor's units
+    standard->setDimdsep(';');
+    standard->setDimlunit(2);
+    standard->setDimtad(7);
+  }
+  m_pDb->setDIMAUNIT(4);
+  m_pDb->setDIMDSEP(';');
+  m_pDb->setDIMTAD(7);
+  DimensionStyleEditor editor(m_pDb);
+  const QMap<QString, QString> values = pageValues((editor.createSource(), editor.source()));
+  EXPECT_EQ(values.value(nameOf("angular_dimensions_units_format"), "missing"), "");
+  EXPECT_EQ(values.value(nameOf("linear_dimensions_decimal_separator"), "missing"), "");
+  EXPECT_EQ(values.value(nameOf("text_placement_vertical"), "missing"), "");
+  ASSERT_TRUE(set(editor, "dimstyle_actions_modify"));
+  ASSERT_TRUE(set(editor, "text_appearance_text_height", "3"));
+  ASSERT_TRUE(set(editor, "modify_button_save"));
+  OdDbDimStyleTableRecordPtr standard = m_standard.safeOpenObject();
+  EXPECT_EQ(standard->dimaunit(), 4);
+  EXPECT_EQ(standard->dimdsep(), ';');
+  EXPECT_EQ(standard->dimtad(), 7);
+  EXPECT_DOUBLE_EQ(standard->dimtxt(), 3.0);
+  standard = nullptr;
+  ASSERT_TRUE(set(editor, "dimstyle_actions_modify"));
+  ASSERT_TRUE(set(editor, "linear_dimensions_decimal_separator", "'.' (period)"));
+  ASSERT_TRUE(set(editor, "modify_button_save"));
+  EXPECT_EQ(OdDbDimStyleTableRecordPtr(m_standard.safeOpenObject())->dimdsep(), '.');
 }
 
 } // namespace

@@ -1,0 +1,303 @@
+// The value rules of the dimension style fields, both ways, on style
+// records and dimensions.
+#include "kvnDimEntityHelpers.h"
+#include "kvnDimStyleCopies.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbDimStyleTable.h"
+#include "OdDbDimension.h"
+#include "OdDbServicesTestUtils.h"
+#include "OdDbSymbolTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace kvn::utils::dim;
+
+namespace {
+
+class DimEntityHelpersTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
+    m_style = OdDbDimStyleTableRecord::createObject();
+    m_style->setName(OD_T("Site"));
+    OdDbSymbolTablePtr styles = m_pDb->getDimStyleTableId().safeOpenObject(OdDb::kForWrite);
+    styles->add(m_style);
+    m_dim = OdDbAlignedDimension::createObject();
+    m_dim->setDatabaseDefaults(m_pDb);
+  }
+  OdDbRuntimeScope m_runtime;
+  OdDbDatabasePtr m_pDb;
+  OdSmartPtr<OdDbDimStyleTableRecord> m_style;
+  OdSmartPtr<OdDbAlignedDimension> m_dim;
+};
+
+TEST_F(DimEntityHelpersTest, PostTextsReadAsPrefixSuffixAndMarker)
+{
+  const struct
+  {
+    const OdChar* post;
+    const char* prefix;
+    const char* suffix;
+    bool below;  // ends with the marker
+    bool marker; // ends with it and holds no other
+  } rows[] = {
+    {OD_T("<> mm"), "", " mm", false, false},
+    {OD_T("approx. <>"), "approx. ", "", false, false},
+    {OD_T("<>"), "", "", false, false},
+    {OD_T("mm"), "", "mm", false, false}, // a unit text alone is a suffix
+    {OD_T("a<>b<>c"), "", "", false, false},
+    {OD_T("<> mm\\X"), "", " mm", true, true},
+    {OD_T("mm\\X"), "", "mm", true, true},
+    {OD_T("\\X<>"), "", "", false, false},
+    {OD_T("\\X\\X"), "", "", true, false},
+    {OD_T(""), "", "", false, false},
+  };
+  for (const auto& row : rows)
+  {
+    m_style->setDimpost(row.post);
+    m_dim->setDimpost(row.post);
+    const std::string post = OdString(row.post).toUtf8();
+    for (const PrefixSuffix& parts : {splitDimPost(m_style), getTextPrefixSuffix(m_dim)})
+    {
+      EXPECT_EQ(parts.first.toUtf8(), row.prefix) << post;
+      EXPECT_EQ(parts.second.toUtf8(), row.suffix) << post;
+    }
+    EXPECT_EQ(endsWithBelowMarker(m_style), row.below) << post;
+    EXPECT_EQ(endsWithBelowMarker(m_dim), row.below) << post;
+    EXPECT_EQ(hasPostXMarker(m_style), row.marker) << post;
+    EXPECT_EQ(hasPostXMarker(m_dim), row.marker) << post;
+  }
+  // The alternate text keeps "\X", which means nothing there.
+  m_style->setDimapost(OD_T("<> in\\X"));
+  EXPECT_EQ(splitDimAPost(m_style).second.toUtf8(), " in\\X");
+  m_dim->setDimapost(OD_T("[<>]"));
+  EXPECT_EQ(getAltTextPrefixSuffix(m_dim), PrefixSuffix(OD_T("["), OD_T("]")));
+  EXPECT_EQ(splitAtMeasurement(OD_T("a|b"), OD_T("|")), PrefixSuffix(OD_T("a"), OD_T("b")));
+  EXPECT_EQ(splitAtMeasurement(OD_T("mm"), OD_T("<>")), PrefixSuffix()) << "no measurement, no parts";
+}
+
+TEST_F(DimEntityHelpersTest, PostTextsWrittenBack)
+{
+  setTextPrefixSuffix(m_style, OdString(), OD_T(" m"), true);
+  EXPECT_EQ(m_style->dimpost().toUtf8(), "<> m\\X");
+  setPostXMarker(m_style, false);
+  EXPECT_EQ(m_style->dimpost().toUtf8(), "<> m");
+  setBelowPrimary(m_style, true);
+  EXPECT_EQ(m_style->dimpost().toUtf8(), "<> m\\X");
+  // A unit text alone keeps its text when the placement changes.
+  m_style->setDimpost(OD_T("mm"));
+  setBelowPrimary(m_style, true);
+  EXPECT_EQ(m_style->dimpost().toUtf8(), "<>mm\\X");
+  // Parts that cannot be told apart stay; only the marker comes and goes.
+  m_dim->setDimpost(OD_T("a<>b<>c"));
+  setBelowPrimary(m_dim, true);
+  EXPECT_EQ(m_dim->dimpost().toUtf8(), "a<>b<>c\\X");
+  setBelowPrimary(m_dim, false);
+  EXPECT_EQ(m_dim->dimpost().toUtf8(), "a<>b<>c");
+  setDimAPost(m_style, OD_T("("), OD_T(" in)"));
+  EXPECT_EQ(m_style->dimapost().toUtf8(), "(<> in)");
+  setAltTextPrefixSuffix(m_dim, OD_T("~"), OdString());
+  EXPECT_EQ(m_dim->dimapost().toUtf8(), "~<>");
+}
+
+TEST_F(DimEntityHelpersTest, FitAlignmentAndToleranceMethodBothWays)
+{
+  for (int position = 0; position <= 4; ++position)
+  {
+    m_style->setDimatfit(2);
+    m_style->setDimtix(false);
+    setFitOption(m_style, position);
+    EXPECT_EQ(fitOptionIndex(m_style), position);
+    EXPECT_EQ(m_style->dimatfit(), position == 4 ? 2 : position) << "DIMTIX keeps DIMATFIT";
+  }
+  m_dim->setDimtix(true);
+  m_dim->setDimatfit(1);
+  EXPECT_EQ(getFitOption(m_dim), 4);
+  m_dim->setDimtix(false);
+  EXPECT_EQ(getFitOption(m_dim), 1);
+
+  const struct
+  {
+    int position;
+    bool tih, toh;
+  } alignments[] = {{0, true, true}, {1, false, false}, {2, false, true}, {7, false, true}};
+  for (const auto& a : alignments)
+  {
+    setTextAlignment(m_style, a.position);
+    EXPECT_EQ(m_style->dimtih(), a.tih) << a.position;
+    EXPECT_EQ(m_style->dimtoh(), a.toh) << a.position;
+    EXPECT_EQ(textAlignmentIndex(m_style), std::min(a.position, 2));
+  }
+
+  // Each method from each start reads back as itself.
+  const struct
+  {
+    bool tol, lim;
+    double gap, tp, tm;
+  } starts[] = {{false, false, 0.09, 0.1, 0.1}, {true, false, 0.09, 0.1, 0.2}, {false, false, -0.09, 0.2, 0.2},
+                {false, true, 0.09, 0.0, 0.0}};
+  for (const auto& s : starts)
+    for (int method = 0; method <= 4; ++method)
+    {
+      m_style->setDimtol(s.tol);
+      m_style->setDimlim(s.lim);
+      m_style->setDimgap(s.gap);
+      m_style->setDimtp(s.tp);
+      m_style->setDimtm(s.tm);
+      setToleranceMethod(m_style, method);
+      EXPECT_EQ(toleranceMethod(m_style), method) << method;
+      EXPECT_EQ(upperToleranceEnabled(m_style), method >= 1 && method <= 3);
+      EXPECT_EQ(lowerToleranceEnabled(m_style), method == 2 || method == 3);
+      EXPECT_DOUBLE_EQ(std::fabs(m_style->dimgap()), 0.09) << "the gap keeps its size";
+      if (method == 1)
+      {
+        EXPECT_DOUBLE_EQ(m_style->dimtm(), m_style->dimtp());
+      }
+    }
+}
+
+TEST_F(DimEntityHelpersTest, ScaleModesAndUnitRules)
+{
+  const struct
+  {
+    bool annotative;
+    double scale;
+    bool toLayout, overall;
+  } rows[] = {{false, 0.0, true, false}, {false, 5e-11, true, false}, {false, 2.5, false, true},
+              {true, 0.0, false, false}, {true, 2.5, false, false}};
+  for (const auto& row : rows)
+  {
+    ASSERT_TRUE(setAnnotative(m_style.get(), row.annotative));
+    m_style->setDimscale(row.scale);
+    EXPECT_EQ(scaleToLayout(m_style), row.toLayout) << row.scale;
+    EXPECT_EQ(isScaledToLayout(m_style), row.toLayout);
+    EXPECT_EQ(useOverallScale(m_style), row.overall) << row.scale;
+    EXPECT_EQ(usesOverallScale(m_style), row.overall);
+  }
+  m_dim->setDimscale(0.0);
+  EXPECT_TRUE(scaleToLayout(m_dim));
+  EXPECT_FALSE(useOverallScale(m_dim));
+
+  for (OdUInt16 unit = 1; unit <= 7; ++unit)
+  {
+    m_style->setDimlunit(unit);
+    EXPECT_EQ(fractionFormatEnabled(m_style), unit == 4 || unit == 5 || unit == 7) << unit;
+    EXPECT_EQ(decimalSeparatorEnabled(m_style), unit == 2) << unit;
+    EXPECT_EQ(precisionList(m_style).size(), unit == 7 ? 0u : 9u) << unit;
+  }
+  m_dim->setDimlunit(4);
+  EXPECT_EQ(precisionIndex(OD_T("0'-0 1/8"), m_dim), 3u);
+  EXPECT_FALSE(precisionIndex(OD_T("0.000"), m_dim).has_value());
+  EXPECT_EQ(centerMarkTypeText(-0.09, centerMarkList()).toUtf8(), "Line");
+}
+
+TEST(DimEntityHelpers, SeparatorTable)
+{
+  const SeparatorTable table = decimalSeparatorTable();
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table[0], std::make_pair(OdString(OD_T("'.' (Period)")), OdString(OD_T("."))));
+  EXPECT_EQ(table[2].second.toUtf8(), " ");
+  EXPECT_EQ(findSeparatorIndex(OD_T(","), false, table), 1u);
+  EXPECT_EQ(findSeparatorIndex(OD_T("',' (COMMA)"), true, table), 1u) << "labels without regard to case";
+  EXPECT_EQ(findSeparatorIndex(OD_T("' ' (space)"), true, table), 2u);
+  EXPECT_FALSE(findSeparatorIndex(OD_T(","), true, table).has_value()) << "a character is no label";
+  EXPECT_FALSE(findSeparatorIndex(OD_T("'.' (Period)"), false, table).has_value());
+  EXPECT_FALSE(findSeparatorIndex(OD_T(";"), false, table).has_value());
+}
+
+TEST(DimEntityHelpers, ZeroFeetAndInchesKeepTheOtherBoxAndTheHigherBits)
+{
+  for (int value = 0; value < 16; ++value)
+    for (bool suppress : {false, true})
+    {
+      const int feet = suppressZeroFeet(value, suppress);
+      EXPECT_EQ(zeroFeetSuppressed(feet), suppress) << value;
+      EXPECT_EQ(zeroInchesSuppressed(feet), zeroInchesSuppressed(value)) << value;
+      EXPECT_EQ(feet & ~3, value & ~3) << value;
+      const int inches = suppressZeroInches(value, suppress);
+      EXPECT_EQ(zeroInchesSuppressed(inches), suppress) << value;
+      EXPECT_EQ(zeroFeetSuppressed(inches), zeroFeetSuppressed(value)) << value;
+      EXPECT_EQ(inches & ~3, value & ~3) << value;
+    }
+  // From both suppressed: feet kept, then inches kept, then feet suppressed again.
+  EXPECT_EQ(suppressZeroFeet(0, false), 2);
+  EXPECT_EQ(suppressZeroInches(2, false), 1);
+  EXPECT_EQ(suppressZeroFeet(1, true), 3);
+  EXPECT_EQ(suppressZeroInches(12 | 3, true), 12);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DimEntityHelpersTest, DefiningPointsByDimensionKind)
+{
+  const OdGePoint3d a(1, 2, 0), b(5, 2, 0), c(3, 6, 0);
+  OdDbAlignedDimensionPtr aligned = OdDbAlignedDimension::createObject();
+  aligned->setXLine1Point(a);
+  aligned->setXLine2Point(b);
+  aligned->setDimLinePoint(c);
+  OdDbRotatedDimensionPtr rotated = OdDbRotatedDimension::createObject();
+  rotated->setXLine1Point(a);
+  rotated->setXLine2Point(b);
+  rotated->setDimLinePoint(c);
+  OdSmartPtr<OdDb3PointAngularDimension> angular3 = OdDb3PointAngularDimension::createObject();
+  angular3->setXLine1Point(a);
+  angular3->setXLine2Point(b);
+  angular3->setArcPoint(c);
+  OdSmartPtr<OdDbArcDimension> arc = OdDbArcDimension::createObject();
+  arc->setXLine1Point(a);
+  arc->setXLine2Point(b);
+  arc->setArcPoint(c);
+  OdSmartPtr<OdDb2LineAngularDimension> angular2 = OdDb2LineAngularDimension::createObject();
+  angular2->setXLine1Start(OdGePoint3d(0, 0, 0));
+  angular2->setXLine1End(a);
+  angular2->setXLine2Start(OdGePoint3d(0, 1, 0));
+  angular2->setXLine2End(b);
+  angular2->setArcPoint(c);
+  OdSmartPtr<OdDbRadialDimension> radial = OdDbRadialDimension::createObject();
+
+  const struct
+  {
+    OdDbDimension* dim;
+    bool hasPoints;
+    bool settable;
+    const char* kind;
+  } rows[] = {
+    {aligned.get(), true, true, "aligned"},     {rotated.get(), true, true, "rotated"},
+    {angular3.get(), true, true, "3-point angular"}, {arc.get(), true, true, "arc"},
+    {angular2.get(), true, false, "2-line angular"}, {radial.get(), false, false, "radial"},
+  };
+  const OdGePoint3d p(9, 9, 0), q(8, 7, 0), r(4, 4, 0);
+  for (const auto& row : rows)
+  {
+    ASSERT_EQ(getExtLine1Point(row.dim).has_value(), row.hasPoints) << row.kind;
+    EXPECT_EQ(getExtLine2Point(row.dim).has_value(), row.hasPoints) << row.kind;
+    EXPECT_EQ(getDimLinePoint(row.dim).has_value(), row.hasPoints) << row.kind;
+    EXPECT_EQ(kvn::utils::dimXLine1Point(row.dim), getExtLine1Point(row.dim)) << row.kind;
+    EXPECT_EQ(kvn::utils::dimXLine2Point(row.dim), getExtLine2Point(row.dim)) << row.kind;
+    if (!row.hasPoints)
+      continue;
+    EXPECT_TRUE(getExtLine1Point(row.dim)->isEqualTo(a)) << row.kind;
+    EXPECT_TRUE(getExtLine2Point(row.dim)->isEqualTo(b)) << row.kind;
+    EXPECT_TRUE(getDimLinePoint(row.dim)->isEqualTo(c)) << row.kind;
+    kvn::utils::setDimXLine1Point(row.dim, p);
+    kvn::utils::setDimXLine2Point(row.dim, q);
+    setDimLinePoint(row.dim, r);
+    EXPECT_TRUE(getExtLine1Point(row.dim)->isEqualTo(row.settable ? p : a)) << row.kind;
+    EXPECT_TRUE(getExtLine2Point(row.dim)->isEqualTo(row.settable ? q : b)) << row.kind;
+    EXPECT_TRUE(getDimLinePoint(row.dim)->isEqualTo(r)) << row.kind;
+  }
+  OdDbObjectPtr notADimension = OdDbDimStyleTableRecord::createObject();
+  EXPECT_FALSE(kvn::utils::dimXLine1Point(notADimension).has_value());
+  kvn::utils::setDimXLine1Point(notADimension, p); // left alone
+  EXPECT_FALSE(kvn::utils::dimXLine2Point(nullptr).has_value());
+}
+
+} // namespace

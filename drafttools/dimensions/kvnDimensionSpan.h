@@ -1,0 +1,65 @@
+#ifndef KVN_DIMENSION_SPAN_H
+#define KVN_DIMENSION_SPAN_H
+
+// What "dimension_sumup" and "dimension_join" share: the span of several
+// linear dimensions along the first one's measuring line, and its copy with
+// the span's ends as its points, in the first one's block.
+//
+//   std::optional<DimensionSpan> span = spanOfDimensions(pDb, set->objectIdArray());
+//   if (span) { OdDbDimensionPtr copy = copyWithSpan(pDb, *span); ... }
+#include "OdDbDatabase.h"
+#include "OdDbDimension.h"
+#include "OdGeLine3d.h"
+
+#include <optional>
+
+namespace kvn {
+namespace drafttools {
+namespace dimensions {
+
+// The direction of a dimension's extension lines: for an aligned one the
+// UCS normal crossed with the line's direction, for a rotated one the UCS Y
+// axis turned by its rotation about the normal; nothing for other objects.
+// OdEdCancel when the drawing gives no Y axis.
+std::optional<OdGeVector3d> dimensionExtensionDirection(const OdDbDimension* pDim, OdDbDatabase* pDb,
+                                                        const OdGeLine3d& line);
+
+// When the candidate lies beyond the start (or else beyond the end) of the
+// segment, that end becomes the replacement and the answer is true; a
+// candidate on an end or between them changes nothing.
+bool extendSegmentToPoint(OdGePoint3d& start, OdGePoint3d& end, const OdGePoint3d& candidate,
+                          const OdGePoint3d& replacement);
+
+struct DimensionSpan
+{
+  OdGePoint3d start;
+  OdGePoint3d end;
+  OdGeVector3d extensionDir;
+  // The aligned and rotated dimensions spanned, the first one first; the
+  // other objects of the selection are passed over.
+  OdDbObjectIdArray ids;
+};
+
+// Nothing with fewer than two aligned or rotated dimensions among the ids.
+// The span starts as the first one's points; each further dimension's
+// points, carried along the extension direction onto the span's line, move
+// an end they lie beyond: to that foot for an aligned first dimension, to
+// the point itself for a rotated one. OdEdCancel as above.
+std::optional<DimensionSpan> spanOfDimensions(OdDbDatabase* pDb, const OdDbObjectIdArray& ids);
+
+// A deep copy of the span's first dimension in its block, with the
+// drawing's defaults, the span's ends as its extension-line points and its
+// block made again; open for write. The references of the points it moves
+// are dropped from its association.
+OdDbDimensionPtr copyWithSpan(OdDbDatabase* pDb, const DimensionSpan& span);
+
+// A deep copy of the dimension appended to the dimension's own block, open
+// for write, given the drawing's defaults; its association (when it has
+// one) is its own and follows the curves of its references.
+OdDbDimensionPtr cloneDimensionInItsBlock(OdDbDatabase* pDb, const OdDbDimension* pDim);
+
+} // namespace dimensions
+} // namespace drafttools
+} // namespace kvn
+
+#endif
