@@ -90,6 +90,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"ifcreprproxy", &kvnFuzzIfcReprProxy},
     {"renderlinksegment", &kvnFuzzRenderLinkSegment},
     {"viewerprotocol", &kvnFuzzViewerProtocol},
+    {"remotereceiver", &kvnFuzzRemoteReceiver},
     {"viewerframe", &kvnFuzzViewerFrame},
     {"ifcstep", &kvnFuzzIfcStep},
     {"ifccombine", &kvnFuzzIfcCombine},

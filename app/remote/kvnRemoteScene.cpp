@@ -464,6 +464,14 @@ void kvnRemoteScene::clearSession()
     app->resumeRenderSessions();
 }
 
+void kvnRemoteScene::forget()
+{
+  QMutexLocker lock(&receiverLock());
+  m_idMap.clear();
+  m_waiting.clear();
+  m_waitingCount = 0;
+}
+
 // ---------------------------------------------------------------------------
 // Materials, lights, camera
 

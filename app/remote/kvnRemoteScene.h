@@ -87,6 +87,9 @@ public:
   void removeEntityMeshes(const QString& componentId);
   void assureEntityConnected(const QString& childId, const QString& parentId);
   void clearSession();
+  // Drops every key and waiting placement without touching the drawing (a
+  // drawing that goes away under the receiver).
+  void forget();
 
   void addMaterial(const QString& materialId, const QString& name, const QString& diffuseTexture, int colour,
                    float opacity, const QString& opacityMap, const QString& parameters);

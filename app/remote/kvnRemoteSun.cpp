@@ -3,6 +3,7 @@
 #include <libnova/earth.h>
 #include <libnova/julian_day.h>
 #include <libnova/parallax.h>
+#include <libnova/precession.h>
 #include <libnova/refraction.h>
 #include <libnova/solar.h>
 #include <libnova/transform.h>
@@ -41,8 +42,10 @@ kvnSunPlace kvnSunPosition(const kvnSunSite& site, int year, int month, int day,
   date.seconds = second;
   const double jd = ln_get_julian_day(&date) - site.timeZone / 24.0;
 
-  ln_equ_posn geocentric;
-  ln_get_solar_equ_coords(jd, &geocentric);
+  // libnova gives the place in the frame of J2000: brought to the date's equinox.
+  ln_equ_posn j2000, geocentric;
+  ln_get_solar_equ_coords(jd, &j2000);
+  ln_get_equ_prec(&j2000, jd, &geocentric);
   ln_lnlat_posn observer;
   observer.lng = site.longitude;
   observer.lat = site.latitude;

@@ -1,9 +1,9 @@
 #ifndef KVN_REMOTE_SUN_H
 #define KVN_REMOTE_SUN_H
 
-// The sun of the host: its place at a site and time (the apparent place from
-// libnova, seen from the site with parallax and, while the sun is above the
-// horizon, the refraction of the site's air), and the search for a date and
+// The sun of the host: its place at a site and time (libnova's place brought
+// to the equinox of the date, seen from the site with parallax and, while the
+// sun is above the horizon, the refraction of the site's air), and the search for a date and
 // time at which it stands at a wanted elevation.
 #include <QDateTime>
 

@@ -4,7 +4,6 @@
 
 #include "OdDbIdMapping.h"
 
-#include <QtTest/QSignalSpy>
 
 #include <cmath>
 
@@ -73,8 +72,8 @@ TEST_F(Scene, AMeshGetsItsMaterialOnlyWhenTheKeyIsKnown)
   const int three = 3;
   scene().addMesh("with", "Model", "", tri, nullptr, 3, &three, 1, "stone");
   scene().addMesh("without", "Model", "", tri, nullptr, 3, &three, 1, "nothing");
-  EXPECT_EQ(OdDbEntityPtr(scene().findObject("with", OdDb::kForRead))->materialId(), stone);
-  EXPECT_NE(OdDbEntityPtr(scene().findObject("without", OdDb::kForRead))->materialId(), stone);
+  EXPECT_EQ(kvnDbPolyMeshPtr(scene().findObject("with", OdDb::kForRead))->getCurrentMaterial(), stone);
+  EXPECT_NE(kvnDbPolyMeshPtr(scene().findObject("without", OdDb::kForRead))->getCurrentMaterial(), stone);
 }
 
 TEST_F(Scene, GroupsHaveTwoKeysAndGoWithBoth)
@@ -235,7 +234,7 @@ TEST_F(Scene, ClearingKeepsMaterialsAndEmptiesTheMapWithoutWaiting)
   const float tri[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
   const int three = 3;
   scene().addMesh("m", "Model", "", tri, nullptr, 3, &three, 1, "mat");
-  EXPECT_NE(OdDbEntityPtr(scene().findObject("m", OdDb::kForRead))->materialId(), material);
+  EXPECT_NE(kvnDbPolyMeshPtr(scene().findObject("m", OdDb::kForRead))->getCurrentMaterial(), material);
 
   // Without a drawing there is nothing to clear and no wait.
   m_console.current = nullptr;

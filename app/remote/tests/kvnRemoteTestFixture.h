@@ -239,9 +239,9 @@ public:
     saves << file;
     return answer;
   }
-  OdString projectFileForKind(const OdString& fileName, int, OdDbDatabase*) override
+  QString projectFileForKind(const OdString& fileName, int, OdDbDatabase*) override
   {
-    return OdString::fromQString(root + QLatin1Char('/') + fileName.toQString());
+    return root + QLatin1Char('/') + fileName.toQString();
   }
 };
 
@@ -313,6 +313,7 @@ protected:
     m_runtime.reset();
   }
 
+  void unregisterConsole() { app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console); }
   void registerRenderers()
   {
     app()->registerService(QString::fromLatin1(IkvnPhysicsRenderModule::serviceId()), &m_physics);
