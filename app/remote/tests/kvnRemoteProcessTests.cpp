@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <signal.h>
 
@@ -85,7 +86,7 @@ TEST_F(RemoteProcess, TheHostsGardenIsSavedAndTheProgramEndsOnExit)
 {
   HostRun run;
   QString output;
-  const int code = run.run({"Garden"}, output);
+  const int code = run.run({"Garden.kvnPrj"}, output);
   ASSERT_EQ(code, 0) << output.toStdString();
   for (const char* step : {"viewer started", "scene sent", "saved", "viewer ended 0"})
     EXPECT_TRUE(output.contains(step)) << step << "\n" << output.toStdString();
@@ -100,9 +101,16 @@ TEST_F(RemoteProcess, TheHostsGardenIsSavedAndTheProgramEndsOnExit)
     ++kinds[it->entity()->isA()->name().toQString()];
   const QString found = QStringList(kinds.keys()).join(' ');
   // Three benches, the bed's group and the terrain's placement.
-  EXPECT_EQ(kinds.value("AcDbBlockReference"), 5) << found.toStdString();
+  EXPECT_EQ(kinds.value("OdDbBlockReference"), 5) << found.toStdString();
   EXPECT_EQ(kinds.value("kvnDbAssetsSpawner"), 1) << found.toStdString();
-  EXPECT_EQ(kinds.value("AcDbLight"), 2) << found.toStdString();
+  EXPECT_EQ(kinds.value("OdDbLight"), 2) << found.toStdString();
+
+  // The project as it was opened holds none of it.
+  OdDbDatabasePtr before = readModel(run.projects() + "/Garden.kvnPrj");
+  ASSERT_FALSE(before.isNull());
+  OdDbBlockTableRecordPtr beforeSpace = before->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = beforeSpace->newIterator(); !it->done(); it->step())
+    EXPECT_TRUE(OdDbBlockReference::cast(it->entity()).isNull() && OdDbLight::cast(it->entity()).isNull());
   // The components' meshes lie in their block definitions, with their materials.
   int meshes = 0, withMaterial = 0;
   OdDbBlockTablePtr blocks = model->getBlockTableId().safeOpenObject();
@@ -112,7 +120,8 @@ TEST_F(RemoteProcess, TheHostsGardenIsSavedAndTheProgramEndsOnExit)
     for (OdDbObjectIteratorPtr e = block->newIterator(); !e->done(); e->step())
     {
       kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::cast(e->entity());
-      if (!mesh.isNull())
+      // The components' blocks are named by UUIDs; the template's own objects are not counted.
+      if (!mesh.isNull() && !QUuid(block->getName().toQString()).isNull())
       {
         ++meshes;
         const OdDbObjectId material = mesh->getCurrentMaterial();
@@ -132,7 +141,7 @@ TEST_F(RemoteProcess, EndingTheHostEndsTheProgram)
 {
   HostRun run;
   QString output;
-  const int code = run.run({"Left", "--leave"}, output);
+  const int code = run.run({"Left.kvnPrj", "--leave"}, output);
   ASSERT_EQ(code, 0) << output.toStdString();
   const int at = output.indexOf("viewer pid ");
   ASSERT_GE(at, 0) << output.toStdString();
