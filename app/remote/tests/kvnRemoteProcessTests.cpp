@@ -157,3 +157,24 @@ TEST_F(RemoteProcess, EndingTheHostEndsTheProgram)
 }
 
 } // namespace
+
+namespace
+{
+// A queue nobody can open would keep a host waiting: the program refuses it at once.
+TEST(kvnRemoteProgram, AQueueIdThatIsNoNumberEndsTheProgram)
+{
+  HostRun run;
+  for (const char* queue : {"/remote:abc", "/remote:0", "/remote:-4"})
+  {
+    QProcess program;
+    program.setProcessEnvironment(run.environment());
+    program.setProcessChannelMode(QProcess::SeparateChannels);
+    program.start(QStringLiteral(KVN_PROGRAM_PATH), {QString::fromLatin1(queue)});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForFinished(120000)) << queue;
+    EXPECT_EQ(program.exitCode(), 2) << queue;
+    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(error.count("is not a positive number"), 1) << error.toStdString();
+  }
+}
+} // namespace
