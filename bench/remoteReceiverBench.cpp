@@ -9,6 +9,7 @@
 #include "kvnRemoteSun.h"
 #include "kvnTestApplication.h"
 
+#include "OdDbBlockTableRecord.h"
 #include "OdDbServicesTestUtils.h"
 #include "kvnDbPolyMesh.h"
 

@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -30,6 +32,15 @@ QString latin1(const char* text)
 std::vector<float> copyOf(const float* values, size_t count)
 {
   return values ? std::vector<float>(values, values + count) : std::vector<float>(count, 0.0f);
+}
+
+// A placement's 16 floats, kept in the call itself.
+std::array<float, 16> transformOf(const float* values)
+{
+  std::array<float, 16> t{};
+  if (values)
+    std::copy(values, values + 16, t.begin());
+  return t;
 }
 
 QThread* guiThread()
@@ -154,17 +165,20 @@ void kvnExternalRenderReceiver::drain()
   if (m_draining)
     return;  // a call that lets events through: the outer loop goes on
   m_draining = true;
+  // The calls are taken over in batches: one lock per batch, not per call.
+  std::deque<std::function<void()>> batch;
   for (;;)
   {
-    std::function<void()> call;
     {
       QMutexLocker lock(&receiverLock());
       if (m_queue.empty())
         break;
-      call = std::move(m_queue.front());
-      m_queue.pop_front();
+      batch.swap(m_queue);
     }
-    runGuarded(call);
+    for (std::function<void()>& call : batch)
+      if (!m_closing)
+        runGuarded(call);
+    batch.clear();
   }
   m_draining = false;
 }
@@ -243,7 +257,7 @@ void kvnExternalRenderReceiver::addMesh(const char* id, const char* parent, cons
 void kvnExternalRenderReceiver::addGroup(const char* id, const char* parent, const char*, const float* transform,
                                          const char* key)
 {
-  runOnMainWindowThread([this, id = latin1(id), parent = latin1(parent), t = copyOf(transform, 16),
+  runOnMainWindowThread([this, id = latin1(id), parent = latin1(parent), t = transformOf(transform),
                          key = latin1(key)] { m_scene.addGroup(id, parent, t.data(), key); });
 }
 
@@ -251,7 +265,7 @@ void kvnExternalRenderReceiver::addInstance(const char* id, const char* parent, 
                                             const char*, const float* transform, const char* key)
 {
   runOnMainWindowThread([this, id = latin1(id), parent = latin1(parent), component = latin1(component),
-                         t = copyOf(transform, 16), key = latin1(key)] {
+                         t = transformOf(transform), key = latin1(key)] {
     m_scene.addInstance(id, parent, component, t.data(), key);
   });
 }
@@ -284,7 +298,7 @@ void kvnExternalRenderReceiver::addLight(const char* id, const char* parent, flo
                                          const float* transform, bool)
 {
   runOnMainWindowThread([this, id = latin1(id), parent = latin1(parent), a, b, type, c, d, g,
-                         t = copyOf(transform, 16)] { m_scene.addLight(id, parent, a, b, int(type), c, d, g, t.data()); });
+                         t = transformOf(transform)] { m_scene.addLight(id, parent, a, b, int(type), c, d, g, t.data()); });
 }
 
 void kvnExternalRenderReceiver::assureEntityConnected(const char* child, const char* parent)

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <atomic>
@@ -201,6 +202,21 @@ TEST_F(Receiver, SaveUsesTheModifiedNameAndAnswersAfterwards)
   EXPECT_EQ(logged.filter("was not saved").size(), 1);
   EXPECT_EQ(m_receiver->sent().size(), 3u);
   EXPECT_EQ(m_receiver->sent().back(), std::string(M::kSaved));
+}
+
+// "SAVE" then "EXIT" from the listener: saved and answered first, then the loop ends with 0.
+TEST_F(Receiver, ExitEndsTheEventLoopAfterWhatCameBefore)
+{
+  std::thread listener([this] {
+    m_receiver->onSaveRequest();
+    m_receiver->onExitRequest();
+  });
+  listener.join();
+  EXPECT_TRUE(m_receiver->sent().empty());
+  QEventLoop loop;
+  QTimer::singleShot(10000, &loop, [&loop] { loop.exit(7); });
+  EXPECT_EQ(loop.exec(), 0);
+  EXPECT_EQ(m_receiver->sent(), std::vector<std::string>{M::kSaved});
 }
 
 TEST_F(Receiver, ConsoleTextsHideShowOrRun)
