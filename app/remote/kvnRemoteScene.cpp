@@ -32,6 +32,7 @@
 #include <QJsonValue>
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QSet>
 #include <QUuid>
 #include <QVector2D>
 
@@ -181,6 +182,40 @@ OdDbObjectId kvnRemoteScene::validBlock(const QString& componentId) const
   return id;
 }
 
+bool kvnRemoteScene::wouldNest(const OdDbObjectId& blockId, const OdDbObjectId& ownerId)
+{
+  // Every block the placed block reaches through references and spawners,
+  // each walked once, at most kMaxNesting levels deep.
+  QSet<OdDbStub*> seen;
+  std::vector<std::pair<OdDbObjectId, int>> pending{{blockId, 0}};
+  while (!pending.empty())
+  {
+    const OdDbObjectId block = pending.back().first;
+    const int depth = pending.back().second;
+    pending.pop_back();
+    if (block == ownerId || depth > kMaxNesting)
+      return true;
+    if (seen.contains(block.stub()))
+      continue;
+    seen.insert(block.stub());
+    OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::cast(block.openObject(OdDb::kForRead));
+    if (record.isNull())
+      continue;
+    for (OdDbObjectIteratorPtr it = record->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr entity = it->entity();
+      if (entity.isNull())
+        continue;
+      if (OdDbBlockReferencePtr reference = OdDbBlockReference::cast(entity))
+        pending.emplace_back(reference->blockTableRecord(), depth + 1);
+      else if (kvnDbAssetsSpawnerPtr spawner = kvnDbAssetsSpawner::cast(entity))
+        for (const AssetSpawnInfo& info : spawner->spawnObjectsInfoForRead())
+          pending.emplace_back(info.spawnedXBlockId, depth + 1);
+    }
+  }
+  return false;
+}
+
 int kvnRemoteScene::waitingPlacements() const
 {
   return m_waitingCount;
@@ -268,6 +303,11 @@ void kvnRemoteScene::addInstance(const QString& instanceId, const QString& paren
   const OdDbObjectId ownerId = resolveOwner(parentId);
   if (ownerId.isNull())
     return;
+  if (wouldNest(blockId, ownerId))
+  {
+    qDebug().noquote() << "addInstance" << instanceId << "refused: its component would contain itself";
+    return;
+  }
   OdDbBlockReferencePtr reference = OdDbBlockReference::createObject();
   reference->setDatabaseDefaults(ownerId.database());
   OdDbBlockTableRecordPtr owner = ownerId.safeOpenObject(OdDb::kForWrite);
@@ -357,6 +397,11 @@ void kvnRemoteScene::spawnInstances(const QString& spawnerId, const QString& par
   const OdDbObjectId blockId = validBlock(componentId);
   if (blockId.isNull())
     return;
+  if (wouldNest(blockId, ownerId))
+  {
+    qDebug().noquote() << "spawnInst" << spawnerId << "refused: its component would contain itself";
+    return;
+  }
   kvnDbAssetsSpawnerPtr spawner = kvnDbAssetsSpawner::createObject();
   spawner->setDatabaseDefaults(ownerId.database());
   OdDbBlockTableRecordPtr owner = ownerId.safeOpenObject(OdDb::kForWrite);
@@ -376,19 +421,26 @@ void kvnRemoteScene::spawnInstances(const QString& spawnerId, const QString& par
 void kvnRemoteScene::removeEntity(const QString& entityId)
 {
   QMutexLocker lock(&receiverLock());
-  const auto found = m_idMap.find(entityId);
-  if (found != m_idMap.end())
+  // A group's block follows its reference; its key may name a group again
+  // (ids are the host's): a loop, not a recursion as deep as the chain.
+  QString key = entityId;
+  for (;;)
   {
-    if (isLive(found.value()))
+    const auto found = m_idMap.find(key);
+    if (found != m_idMap.end())
     {
-      OdDbObjectPtr object = found.value().openObject(OdDb::kForWrite);
-      if (!object.isNull())
-        object->erase();
+      if (isLive(found.value()))
+      {
+        OdDbObjectPtr object = found.value().openObject(OdDb::kForWrite);
+        if (!object.isNull())
+          object->erase();
+      }
+      m_idMap.erase(found);
     }
-    m_idMap.remove(entityId);
+    key += kGroupSuffix;
+    if (!m_idMap.contains(key))
+      break;
   }
-  if (m_idMap.contains(entityId + kGroupSuffix))
-    removeEntity(entityId + kGroupSuffix);
 }
 
 void kvnRemoteScene::removeEntityMeshes(const QString& componentId)
@@ -424,6 +476,13 @@ void kvnRemoteScene::assureEntityConnected(const QString& childId, const QString
   OdDbEntityPtr entity = OdDbEntity::cast(child.openObject(OdDb::kForRead));
   if (entity.isNull() || entity->ownerId() == parent || child.database() != parent.database())
     return;
+  OdDbBlockReferencePtr reference = OdDbBlockReference::cast(entity);
+  if (!reference.isNull() && wouldNest(reference->blockTableRecord(), parent))
+  {
+    qDebug().noquote() << "ent_conn" << childId << "refused: the component would contain itself";
+    return;
+  }
+  reference.release();
   entity.release();
   // A resident entity cannot change its block: a clone moves in, the old one goes.
   OdDbIdMappingPtr mapping = OdDbIdMapping::createObject();

@@ -51,6 +51,8 @@ public:
   // And of all unknown components together.
   static constexpr int kMaxWaitingTotal = 400000;
   static const QString kGroupSuffix;
+  // The deepest nesting of blocks a placement check follows.
+  static constexpr int kMaxNesting = 256;
 
   kvnRemoteScene() = default;
   kvnRemoteScene(const kvnRemoteScene&) = delete;
@@ -72,6 +74,9 @@ public:
   // holds under the parent. Null when there is none.
   OdDbObjectId resolveOwner(const QString& parentId) const;
   int waitingPlacements() const;
+  // A placement of the block into the owner would make a block contain
+  // itself (or nest deeper than kMaxNesting).
+  static bool wouldNest(const OdDbObjectId& blockId, const OdDbObjectId& ownerId);
 
   void addComponentDef(const QString& componentId);
   void addGroup(const QString& groupId, const QString& parentId, const float* transform, const QString& key);

@@ -428,3 +428,42 @@ TEST_F(Scene, TheCameraKeepsTheViewsAspectRatioAndRestsInsideTransactions)
 }
 
 } // namespace
+
+namespace
+{
+// A block that contains itself would make every walk and every drawing of it
+// endless: such placements are refused.
+TEST_F(RemoteTest, NoPlacementMakesAComponentContainItself)
+{
+  scene().addComponentDef("a");
+  scene().addComponentDef("b");
+  scene().addInstance("aInA", "a", "a", identity(), "");
+  EXPECT_TRUE(id("aInA").isNull());
+  scene().addInstance("bInA", "a", "b", identity(), "");
+  ASSERT_FALSE(id("bInA").isNull());
+  scene().addInstance("aInB", "b", "a", identity(), "");
+  EXPECT_TRUE(id("aInB").isNull());
+  scene().spawnInstances("aRowInB", "b", "a", 1, identity(), "");
+  EXPECT_TRUE(id("aRowInB").isNull());
+  // Moved in by "ent_conn": the same rule.
+  scene().addInstance("aInModel", "Model", "a", identity(), "");
+  scene().assureEntityConnected("aInModel", "b");
+  EXPECT_EQ(OdDbEntityPtr(id("aInModel").safeOpenObject())->ownerId(), m_pDb->getModelSpaceId());
+  EXPECT_TRUE(kvnRemoteScene::wouldNest(id("a"), id("b")));
+  EXPECT_FALSE(kvnRemoteScene::wouldNest(id("b"), id("a")));
+}
+
+// Group ids the host chains into each other go with one removal, however many.
+TEST_F(RemoteTest, ARemovalFollowsAChainOfGroupKeysWithoutRecursion)
+{
+  QString key = "G";
+  for (int i = 0; i < 2000; ++i)
+  {
+    scene().addGroup(key, "Model", identity(), "");
+    key += kvnRemoteScene::kGroupSuffix;
+  }
+  EXPECT_EQ(scene().idMap().size(), 2001);
+  scene().removeEntity("G");
+  EXPECT_TRUE(scene().idMap().isEmpty());
+}
+} // namespace
