@@ -2,6 +2,7 @@
 // save and the replies, and messages read from their bytes.
 #include "kvnRemoteTestFixture.h"
 
+#include "OdIpcSharedMemory.h"
 #include "RenderLinkMessages.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,27 @@ namespace
 {
 using M = RenderLinkMessages;
 using Receiver = RemoteTest;
+
+// Records the thread of every request for the current drawing.
+class ThreadRecordingConsole : public kvnFakeConsole
+{
+public:
+  OdRxObject* currentDatabase() const override
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_threads.append(QThread::currentThread());
+    return current;
+  }
+  QList<QThread*> threads() const
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_threads;
+  }
+
+private:
+  mutable std::mutex m_lock;
+  mutable QList<QThread*> m_threads;
+};
 
 // Runs events until the condition holds or a few seconds have passed.
 template <typename Condition> bool waitFor(Condition done)
@@ -70,9 +92,18 @@ TEST_F(Receiver, TheProcessWideReceiverStartsWithTheProjectsSessionAndEnds)
     if (t->interval() == 1000 && t->isActive())
       watch = t;
   ASSERT_NE(watch, nullptr);
+  // The channel's objects are there while the receiver lives, and go with it.
+  auto channelObjects = [queue] {
+    int n = 0;
+    for (const std::string& name : BVInterProcessMessagesManager::channelObjectNames(queue))
+      n += OdIpcSharedMemory::exists(name) ? 1 : 0;
+    return n;
+  };
+  EXPECT_TRUE(waitFor([&] { return channelObjects() > 0; }));
   deleteRemoteRenderReceiver();
   EXPECT_EQ(kvnExternalRenderReceiver::current(), nullptr);
   EXPECT_FALSE(watch->isActive());
+  EXPECT_EQ(channelObjects(), 0);
 }
 
 TEST_F(Receiver, InitGoesOutOnceOnTheFirstTickWithADrawing)
@@ -107,15 +138,33 @@ TEST_F(Receiver, CallsQueuedFromTheListenerRunOnTheGuiThreadInOrder)
   for (QThread* t : threads)
     EXPECT_EQ(t, QCoreApplication::instance()->thread());
 
-  // A scene message from the listener thread touches the drawing only on the GUI thread.
-  std::atomic<bool> opened{false};
+  // Scene messages from the listener thread reach the drawing only on the GUI thread.
+  ThreadRecordingConsole console;
+  console.current = m_pDb.get();
+  app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+  app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+  m_receiver->setSunSearchStart(QDateTime(QDate(2024, 6, 1), QTime(6, 0)));
   std::thread worker([&] {
+    const float t[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float tri[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const float uv[6] = {0, 0, 1, 0, 0, 1};
+    const bool flags[3] = {true, true, true};
+    const int three = 3;
+    m_receiver->onBeginTransaction("t");
+    m_receiver->addInstance("i", "Model", "c", "", t, "");
     m_receiver->addComponentDef("c", "c", false, "");
-    opened = !m_receiver->idMap().value("c").isNull();
+    m_receiver->addMesh("m", "c", "", tri, tri, uv, uv, flags, &three, 1, 3, "", "");
+    m_receiver->addLight("l", "Model", 1, 0, PointLight, 30, 45, 0, 0, false, 0, L"", t, false);
+    m_receiver->onEndTransaction(false);
+    m_receiver->setSunByPos(0, 180, 30);
+    m_receiver->clearSession();
   });
   worker.join();
-  EXPECT_FALSE(opened);
-  EXPECT_TRUE(waitFor([&] { return !id("c").isNull(); }));
+  EXPECT_TRUE(console.threads().isEmpty());
+  EXPECT_TRUE(waitFor([&] { return m_receiver->queuedCalls() == 0 && console.threads().size() >= 4; }));
+  for (QThread* t : console.threads())
+    EXPECT_EQ(t, QCoreApplication::instance()->thread());
+  app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
 }
 
 TEST_F(Receiver, TheWindowHandleIsAnsweredThroughTheQueue)
