@@ -36,6 +36,7 @@
 #include <QUuid>
 #include <QVector2D>
 
+#include <algorithm>
 #include <cmath>
 
 namespace

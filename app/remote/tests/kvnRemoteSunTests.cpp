@@ -4,6 +4,9 @@
 
 #include <QJsonObject>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 using Sun = RemoteTest;
