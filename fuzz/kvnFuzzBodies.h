@@ -115,6 +115,7 @@ int kvnFuzzIfcProjectInstance(const uint8_t* data, size_t size);
 int kvnFuzzIfcReprProxy(const uint8_t* data, size_t size);
 int kvnFuzzRenderLinkSegment(const uint8_t* data, size_t size);
 int kvnFuzzViewerProtocol(const uint8_t* data, size_t size);
+int kvnFuzzRemoteReceiver(const uint8_t* data, size_t size);
 int kvnFuzzViewerFrame(const uint8_t* data, size_t size);
 int kvnFuzzIfcStep(const uint8_t* data, size_t size);
 int kvnFuzzIfcCombine(const uint8_t* data, size_t size);

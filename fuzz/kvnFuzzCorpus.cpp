@@ -469,6 +469,9 @@ int main(int argc, char** argv)
     put("pdfimport", seed.first, seed.second);
   for (const auto& seed : kvnFuzzViewerProtocolSeeds())
     put("viewerprotocol", seed.first, seed.second);
+  // One valid message of every kind the remote receiver takes.
+  for (const auto& seed : kvnFuzzRemoteReceiverSeeds())
+    put("remotereceiver", seed.first, seed.second);
   // The billboard's record: with a line, without entity, and nested in another.
   for (const auto& seed : kvnFuzzBillboardSeeds())
     put("billboard", seed.first, seed.second);

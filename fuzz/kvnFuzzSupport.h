@@ -72,6 +72,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzCsvPointsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPdfImportSeeds();
 // One valid message of each kind of the real-time viewer protocol.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzViewerProtocolSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzRemoteReceiverSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBillboardSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzAssetsSpawnerSeeds();
 // The seeds of the terrain border's and the road's records.

@@ -91,6 +91,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"ifcreprproxy", &kvnFuzzIfcReprProxy},
     {"renderlinksegment", &kvnFuzzRenderLinkSegment},
     {"viewerprotocol", &kvnFuzzViewerProtocol},
+    {"remotereceiver", &kvnFuzzRemoteReceiver},
     {"viewerframe", &kvnFuzzViewerFrame},
     {"ifcstep", &kvnFuzzIfcStep},
     {"ifccombine", &kvnFuzzIfcCombine},

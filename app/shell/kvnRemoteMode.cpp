@@ -43,19 +43,29 @@ bool kvnApplyRemoteWindowIcon(qint64 hostProcessId)
 }
 
 kvnRemoteMode::kvnRemoteMode() = default;
-kvnRemoteMode::~kvnRemoteMode() = default;
 
-void kvnRemoteMode::start(QMainWindow* window, const QString& queueId)
+kvnRemoteMode::~kvnRemoteMode()
+{
+  if (m_started)
+    deleteRemoteRenderReceiver();
+}
+
+bool kvnRemoteMode::start(QMainWindow* window, const QString& queueId)
 {
   if (queueId.isEmpty() || !window)
-    return;
+    return true;
+  if (startRemoteRenderReceiver(queueId) == kvnRemoteStart::BadQueue) {
+    QCoreApplication::exit(2);
+    return false;
+  }
+  m_started = true;
   m_window = window;
-  m_receiver = std::make_unique<kvnExternalRenderReceiver>(queueId);
   window->show();
   m_timer = new QTimer(window);
   m_timer->setInterval(100);
   connect(m_timer, &QTimer::timeout, this, &kvnRemoteMode::remoteViewTick);
   m_timer->start();
+  return true;
 }
 
 void kvnRemoteMode::remoteViewTick()

@@ -2,8 +2,9 @@
 #define KVN_REMOTE_MODE_H
 
 // Remote viewer mode: the program as the viewer of a host program. Once the
-// start-up project is open the render link receiver is made for the queue,
-// and a 100 ms timer keeps the main window reduced to a bare viewer (no
+// start-up project is open the render link receiver is made for the queue
+// (a queue id that is no positive number ends the program with code 2), and a
+// 100 ms timer keeps the main window reduced to a bare viewer (no
 // ribbon, menu or closable tabs; only the viewports and materials docks; the
 // document views without their bars) and sets the active view up once.
 #include <QObject>
@@ -14,7 +15,6 @@
 
 class QMainWindow;
 class QTimer;
-class kvnExternalRenderReceiver;
 
 // The host program's file, read from the proc file system; empty when the
 // process is unknown (a process started detached is re-parented, so the
@@ -32,9 +32,10 @@ public:
   kvnRemoteMode();
   ~kvnRemoteMode() override;
 
-  // Nothing for an empty queue id. The receiver, the window shown, the timer.
-  void start(QMainWindow* window, const QString& queueId);
-  bool isStarted() const { return m_receiver != nullptr; }
+  // Nothing for an empty queue id. The receiver, the window shown, the timer;
+  // false when the queue id was refused (the event loop is told to end).
+  bool start(QMainWindow* window, const QString& queueId);
+  bool isStarted() const { return m_started; }
   // The window reduced; true when a document view was found.
   bool prepareRemoteWindow();
   // The view's style was asked for ("vscurrent realistic").
@@ -46,7 +47,7 @@ public slots:
 private:
   QPointer<QMainWindow> m_window;
   QPointer<QTimer> m_timer;
-  std::unique_ptr<kvnExternalRenderReceiver> m_receiver;
+  bool m_started = false;
   bool m_styleSent = false;
 };
 

@@ -1,5 +1,6 @@
 #include "kvnStartup.h"
 #include "kvnRemoteMode.h"
+#include "kvnExternalRenderReceiver.h"
 
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
@@ -107,6 +108,13 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   app->setLanguage(app->currentLanguage());
 
   kvnStartupSwitches switches = kvnStartupSwitches::parse(arguments);
+  // A host that hands a queue nobody can open would wait for ever.
+  int queueId = 0;
+  if (!switches.remoteQueueId.isEmpty() && !kvnParseQueueId(switches.remoteQueueId, queueId)) {
+    std::fprintf(stderr, "The queue id \"%s\" of /remote: is not a positive number; the program ends.\n",
+                 qUtf8Printable(switches.remoteQueueId));
+    return endStartup(app, nullptr, 2);
+  }
   if (switches.hasFixedAppName)
     app->setProperty("FixedAppName", switches.fixedAppName);
   if (switches.remoteQueueId.isEmpty() && QFileInfo::exists(QStringLiteral(":/APPICON.ico")))

@@ -37,6 +37,11 @@ public:
   void setIconAtOrigin(bool atOrigin);
   OdInt16 circleSides() const;
   void setCircleSides(OdInt16 sides);
+  // The viewport's sun (an OdDbSun in its extension dictionary), null without
+  // one. setSun files a new sun there (the record open for write and in a
+  // database), erasing the one before; the sun's id.
+  OdDbObjectId sunId() const;
+  OdDbObjectId setSun(OdDbObject* pSun);
 
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;

@@ -81,7 +81,7 @@ public:
   // file was not written (the old one stays, and so does the current path). A
   // name without a folder (or relative) lies in the user's projects folder;
   // ".kvnPrj" is added when missing.
-  bool saveProjectTo(const QString& projectFile);
+  Q_INVOKABLE bool saveProjectTo(const QString& projectFile);
   // The application's documents folder + "/Projects".
   static QString userProjectsFolder();
   bool saveProject() override;

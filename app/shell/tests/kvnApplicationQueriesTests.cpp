@@ -4,6 +4,8 @@
 #include "kvnCustomization.h"
 #include "kvnDynamicSelectionFilter.h"
 #include "kvnExternalRenderReceiver.h"
+
+#include <unistd.h>
 #include "kvnShellTestSupport.h"
 
 #include "OdDbBlockReference.h"
@@ -111,14 +113,16 @@ TEST(kvnQueries, smallQueries)
   EXPECT_EQ(app()->findService("kvn.CustomManager"), manager);
 }
 
-TEST(kvnQueries, theReceiverHandleLivesWithItsQueue)
+TEST(kvnQueries, theReceiverLivesWithItsQueue)
 {
   EXPECT_EQ(kvnExternalRenderReceiver::current(), nullptr);
-  {
-    kvnExternalRenderReceiver handle("queue-7");
-    ASSERT_EQ(kvnExternalRenderReceiver::current(), &handle);
-    EXPECT_EQ(handle.queueId(), QString("queue-7"));
-  }
+  const int queue = int(getpid()) * 8 + 7;
+  ASSERT_EQ(startRemoteRenderReceiver(QString::number(queue)), kvnRemoteStart::Started);
+  ASSERT_NE(kvnExternalRenderReceiver::current(), nullptr);
+  EXPECT_EQ(kvnExternalRenderReceiver::current()->queueId(), queue);
+  deleteRemoteRenderReceiver();
+  EXPECT_EQ(kvnExternalRenderReceiver::current(), nullptr);
+  EXPECT_EQ(startRemoteRenderReceiver("queue-7"), kvnRemoteStart::BadQueue);
   EXPECT_EQ(kvnExternalRenderReceiver::current(), nullptr);
 }
 

@@ -451,12 +451,20 @@ TEST(kvnRemoteMode, theWindowBecomesABareViewer)
   QMdiSubWindow* notes = window->documentArea()->addSubWindow(new QWidget);
   window->show();
 
+  {
+    // A queue id that is no number starts nothing.
+    kvnRemoteMode refused;
+    EXPECT_FALSE(refused.start(window.get(), "queue-7"));
+    EXPECT_FALSE(refused.isStarted());
+    EXPECT_EQ(kvnExternalRenderReceiver::current(), nullptr);
+  }
   kvnRemoteMode remote;
-  remote.start(window.get(), "queue-7");
+  const int queue = int(getpid()) * 8 + 6;
+  EXPECT_TRUE(remote.start(window.get(), QString::number(queue)));
   EXPECT_TRUE(remote.isStarted());
   ASSERT_NE(kvnExternalRenderReceiver::current(), nullptr);
-  EXPECT_EQ(kvnExternalRenderReceiver::current()->queueId(), QString("queue-7"));
-  QTimer* timer = window->findChild<QTimer*>();
+  EXPECT_EQ(kvnExternalRenderReceiver::current()->queueId(), queue);
+  QTimer* timer = window->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
   ASSERT_NE(timer, nullptr);
   EXPECT_TRUE(timer->isActive());
   EXPECT_EQ(timer->interval(), 100);

@@ -297,6 +297,9 @@ public:
   QMainWindow* mainWindow() const override { return window; }
   bool remoteMode = false;
   bool isRemoteMode() const override { return remoteMode; }
+  // The "/project:" file a test sets (none by default).
+  QString startupProject;
+  QString startupProjectPath() const override { return startupProject; }
   QStringList dockCalls;
   void watchDockWidget(const QString& key, QDockWidget* dock) override;
   void trackDockWidget(const QString& key, QDockWidget* dock) override;

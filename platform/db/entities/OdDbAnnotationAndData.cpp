@@ -18,6 +18,7 @@
 #include "OdDbSubDMesh.h"
 #include "OdDbTable.h"
 #include "OdDbVisualStyle.h"
+#include "OdDbSun.h"
 #include "OdError.h"
 
 // Base classes first; removal goes the other way.
@@ -46,6 +47,7 @@
   X(OdDbPlaceHolder)                                                                               \
   X(OdDbDictionaryVar)                                                                             \
   X(OdDbVisualStyle)                                                                               \
+  X(OdDbSun)                                                                                       \
   X(OdDbSortentsTable)                                                                             \
   X(OdDbSubDMesh)                                                                                  \
   X(OdDbPolyFaceMesh)                                                                              \

@@ -17,6 +17,12 @@ public:
   ODDB_DECLARE_MEMBERS(OdDbViewport);
   OdDbViewport();
 
+  // The viewport's sun (an OdDbSun in its extension dictionary), null without
+  // one. setSun files a new sun there (the viewport open for write and in a
+  // database), erasing the one before; the sun's id.
+  OdDbObjectId sunId() const;
+  OdDbObjectId setSun(OdDbObject* pSun);
+
   OdGePoint3d centerPoint() const;
   void setCenterPoint(const OdGePoint3d& center);
   double width() const;

@@ -1500,3 +1500,53 @@ TEST_F(AnnotationAndDataTest, MLeaderAndTableGeometry)
   EXPECT_EQ(t->rowType(0), OdDbTableTypes::kTitleRow);
   EXPECT_EQ(t->rowType(1), OdDbTableTypes::kHeaderRow);
 }
+
+#include "OdDbSun.h"
+#include "OdDbViewportTable.h"
+
+namespace
+{
+// The active viewport's sun: none at first, filed on request in the
+// viewport's extension dictionary, kept through the drawing file and replaced
+// by a second one.
+TEST_F(AnnotationAndDataTest, TheViewportsSunLivesInItsExtensionDictionary)
+{
+  OdDbViewportTableRecordPtr pVport = m_pDb->activeViewportId().safeOpenObject(OdDb::kForWrite);
+  EXPECT_TRUE(pVport->sunId().isNull());
+  OdDbSunPtr pSun = OdDbSun::createObject();
+  EXPECT_TRUE(pSun->setDateTime(2024, 6, 21, 14, 30, 5, 250));
+  EXPECT_FALSE(pSun->setDateTime(2024, 2, 30, 14, 30, 5, 0));
+  pSun->setAzimuth(135.5);
+  pSun->setAltitude(42.25);
+  pSun->setOn(false);
+  const OdDbObjectId sunId = pVport->setSun(pSun);
+  ASSERT_FALSE(sunId.isNull());
+  EXPECT_EQ(pVport->sunId(), sunId);
+  EXPECT_EQ(pVport->setSun(pSun), sunId);
+  EXPECT_THROW(pVport->setSun(OdDbMaterial::createObject()), OdError);
+  pSun.release();
+  pVport.release();
+
+  const OdString path = tempFile("sun.dwg");
+  m_pDb->writeFile(path);
+  OdDbDatabasePtr pRead = odDbReadDrawing(path, &m_runtime->services());
+  OdDbViewportTableRecordPtr pReadVport = pRead->activeViewportId().safeOpenObject();
+  OdDbSunPtr pReadSun = OdDbSun::cast(pReadVport->sunId().openObject());
+  ASSERT_FALSE(pReadSun.isNull());
+  int y, mo, d, h, mi, s, ms;
+  pReadSun->getDateTime(y, mo, d, h, mi, s, ms);
+  EXPECT_EQ(QString("%1-%2-%3 %4:%5:%6.%7").arg(y).arg(mo).arg(d).arg(h).arg(mi).arg(s).arg(ms),
+            QString("2024-6-21 14:30:5.250"));
+  EXPECT_DOUBLE_EQ(pReadSun->azimuth(), 135.5);
+  EXPECT_DOUBLE_EQ(pReadSun->altitude(), 42.25);
+  EXPECT_FALSE(pReadSun->isOn());
+
+  // A second sun takes the first one's place; the first is erased.
+  pVport = m_pDb->activeViewportId().safeOpenObject(OdDb::kForWrite);
+  OdDbSunPtr pNext = OdDbSun::createObject();
+  const OdDbObjectId nextId = pVport->setSun(pNext);
+  EXPECT_NE(nextId, sunId);
+  EXPECT_TRUE(sunId.isErased());
+  EXPECT_EQ(pVport->sunId(), nextId);
+}
+} // namespace
