@@ -5,6 +5,7 @@
 #include "IkvnPhysicsRenderModule.h"
 #include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
+#include "OdDbSelectionSet.h"
 #include "OdError.h"
 #include "OdRxDynamicLinker.h"
 #include "OdqHostBoxes.h"
@@ -42,6 +43,11 @@ kvnConverterApplication::kvnConverterApplication(int& argc, char** argv)
   if (!m_temporary->isValid())
     m_temporary.reset();
 
+  // A set selected through a viewport is picked as a view's selection is.
+  odDbSetViewSelection([this](OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
+                              OdGsView::SelectionMode mode) {
+    traverseSelectWithCallback(pView, points, count, pReactor, mode, {});
+  });
   updateAppPaths();
   // Standard output carries the converter's own lines only.
   setProperty("ConsoleLinesToStandardOutput", false);
@@ -50,6 +56,7 @@ kvnConverterApplication::kvnConverterApplication(int& argc, char** argv)
 
 kvnConverterApplication::~kvnConverterApplication()
 {
+  odDbSetViewSelection({});
   // Only the folder this process made goes.
   m_temporary.reset();
 }

@@ -98,12 +98,14 @@ bool sameMatrix(const OdGeMatrix3d& a, const OdGeMatrix3d& b)
 }
 
 // The ray meets the box (slabs, with a margin for flat boxes).
-bool rayMeetsBox(const OdGeRay3d& ray, const OdGePoint3d& lo, const OdGePoint3d& hi)
+// A parallel view's pick is the whole line: what lies behind the camera's
+// plane is seen as well.
+bool rayMeetsBox(const OdGeRay3d& ray, const OdGePoint3d& lo, const OdGePoint3d& hi, bool wholeLine)
 {
   const OdGePoint3d o = ray.pointOnLine();
   const OdGeVector3d d = ray.direction();
   const double margin = 1e-9 * (1.0 + lo.distanceTo(hi));
-  double t0 = 0.0, t1 = 1e300;
+  double t0 = wholeLine ? -1e300 : 0.0, t1 = 1e300;
   for (int k = 0; k < 3; ++k) {
     const double a = lo[k] - margin, b = hi[k] + margin;
     if (std::fabs(d[k]) < 1e-300) {
@@ -187,8 +189,11 @@ void kvnConverterApplication::traverse_select(OdGsView* pView, const OdGsDCPoint
     ray.set(middle - direction * direction.dotProduct(middle - viewInfo.location), direction);
   }
   const OdGePoint3d base = ray.pointOnLine();
-  // The block pick measures from the eye: its distances are turned into ones from the ray's base.
-  const double lateral = viewInfo.eye.distanceTo(base);
+  const bool parallel = !viewInfo.perspective;
+  const OdGeVector3d along = ray.direction().normal();
+  // Nearest first: in a parallel view by the place along the view direction
+  // (behind the camera's plane is nearer), in a perspective one by the distance from the eye.
+  auto rank = [&](const OdGePoint3d& at) { return parallel ? (at - base).dotProduct(along) : base.distanceTo(at); };
 
   std::vector<Hit> hits;
   int running = 0;
@@ -225,7 +230,7 @@ void kvnConverterApplication::traverse_select(OdGsView* pView, const OdGsDCPoint
         boxed = entity->getGeomExtents(extents) == eOk && extents.isValidExtents();
       }
       const bool picksItself = dynamic_cast<const kvnIPickable*>(entity.get()) != nullptr;
-      if (boxed && !picksItself && !rayMeetsBox(ray, extents.minPoint(), extents.maxPoint()))
+      if (boxed && !picksItself && !rayMeetsBox(ray, extents.minPoint(), extents.maxPoint(), parallel))
         continue;
       OdGeBoundBlock3d box;
       if (boxed) {
@@ -242,7 +247,7 @@ void kvnConverterApplication::traverse_select(OdGsView* pView, const OdGsDCPoint
           Hit hit;
           hit.path = candidate.path;
           hit.marker = OdGsMarker(candidate.marker);
-          hit.distance = std::sqrt(std::max(0.0, candidate.distance * candidate.distance - lateral * lateral));
+          hit.distance = rank(candidate.point);
           hits.push_back(hit);
         }
         continue;
@@ -259,7 +264,7 @@ void kvnConverterApplication::traverse_select(OdGsView* pView, const OdGsDCPoint
       Hit hit;
       hit.path.push_back(id);
       hit.marker = marker;
-      hit.distance = base.distanceTo(point);
+      hit.distance = rank(point);
       hits.push_back(hit);
     }
   }

@@ -167,6 +167,7 @@ void kvnApplication::pickLevel(void* contextPtr, const kvnPickViewInfo& view, Od
             candidate.kind = 1;
             candidate.marker = static_cast<OdUInt64>(hit.key());
             candidate.distance = view.eye.distanceTo(hit.value());
+            candidate.point = hit.value();
             context.candidates->push_back(candidate);
           }
           continue;
@@ -209,6 +210,7 @@ void kvnApplication::pickLevel(void* contextPtr, const kvnPickViewInfo& view, Od
       // Hits and misses in one unit: the plain distance (a miss by its box centre).
       candidate.hit = entityRayHit(pEntity, contentsToWorld, line, hit, normal, marker, mutex);
       candidate.distance = candidate.hit ? view.eye.distanceTo(hit) : view.eye.distanceTo(centre);
+      candidate.point = candidate.hit ? hit : centre;
       QMutexLocker lock(mutex);
       context.candidates->push_back(candidate);
     } catch (...) {

@@ -61,6 +61,7 @@ struct kvnPickCandidate
   OdUInt64 marker = 0;
   double distance = 0.0;   // from the eye to the hit (or to the box centre for a miss)
   bool hit = true;         // false: the line missed it (ranked by its box centre)
+  OdGePoint3d point;       // the hit (the box centre for a miss), in world coordinates
 };
 typedef OdArray<kvnPickCandidate> kvnPickCandidateArray;
 

@@ -12,7 +12,9 @@
 #include "OdDbCircle.h"
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
+#include "OdDbSelectionSet.h"
 #include "OdGiContextForDbDatabase.h"
+#include "OdStaticRxObject.h"
 #include "OdGsLayoutHelper.h"
 #include "OdqFileDialog.h"
 #include "OdqPropertyDialog.h"
@@ -211,6 +213,34 @@ TEST_F(ConverterPickTest, BlockContentsAreHitWithTheirPathAndOtherModesGoToTheVi
   const OdGsDCPoint box[2] = {at(20, 20), at(40, 40)};
   app()->traverse_select(view(), box, 2, &reactor, OdGsView::kWindow, {}, 15000);
   EXPECT_EQ(app()->pickCache().traversals, walked);
+}
+
+// A set selected through a viewport is picked by the converter's walk, its
+// filter applied to what the walk finds.
+TEST_F(ConverterPickTest, ASetSelectedThroughAViewportIsPickedByTheWalk)
+{
+  class Refuse : public OdDbSelectionFilter
+  {
+  public:
+    OdDbObjectId refused;
+    bool accept(const OdDbObjectId& id) const override { return id != refused; }
+  };
+  const OdDbObjectId low = circle(OdGePoint3d(50, 50, 0), 10);
+  const OdDbObjectId high = circle(OdGePoint3d(50, 50, 5), 10);
+  const int walked = app()->pickCache().traversals;
+  const OdGePoint3d at(60, 50, 0);
+  OdDbSelectionSetPtr both = app()->selectInViewport(m_pDb->activeViewportId(), 1, &at, OdDbVisualSelection::kPoint,
+                                                     OdDbVisualSelection::kDisableSubents, nullptr);
+  EXPECT_GT(app()->pickCache().traversals, walked);
+  ASSERT_FALSE(both.isNull());
+  EXPECT_TRUE(both->isMember(low));
+  EXPECT_TRUE(both->isMember(high));
+  OdStaticRxObject<Refuse> filter;
+  filter.refused = high;
+  OdDbSelectionSetPtr one = app()->selectInViewport(m_pDb->activeViewportId(), 1, &at, OdDbVisualSelection::kPoint,
+                                                    OdDbVisualSelection::kDisableSubents, &filter);
+  EXPECT_TRUE(one->isMember(low));
+  EXPECT_FALSE(one->isMember(high));
 }
 
 // A damaged drawing can hold a block that holds a reference to itself: the

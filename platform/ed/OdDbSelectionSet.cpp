@@ -256,6 +256,17 @@ OdDbFullSubentPathArray subentPathsOf(const Collector::Hit& hit, const OdGePoint
 }
 } // namespace
 
+namespace
+{
+OdDbViewSelection& viewSelection()
+{
+  static OdDbViewSelection selection;
+  return selection;
+}
+} // namespace
+
+void odDbSetViewSelection(OdDbViewSelection selection) { viewSelection() = std::move(selection); }
+
 OdDbSelectionSetPtr OdDbSelectionSet::createObject(OdDbDatabase* pDb)
 {
   OdDbSelectionSetPtr p = OdRxObjectImpl<OdDbSelectionSet>::createObject();
@@ -345,7 +356,10 @@ OdDbSelectionSetPtr OdDbSelectionSet::select(const OdDbObjectId& vpId, int nPoin
   const bool subents = subentMode != OdDbVisualSelection::kDisableSubents;
   const bool subentsOnly = (int(subentMode) & OdDbVisualSelection::kSubentsOnly) != 0;
   Collector collector(pSelFilter, subents, subentsOnly);
-  pView->select(dc.data(), int(dc.size()), &collector, viewModeOf(mode));
+  if (const OdDbViewSelection& selection = viewSelection())
+    selection(pView, dc.data(), int(dc.size()), &collector, viewModeOf(mode));
+  else
+    pView->select(dc.data(), int(dc.size()), &collector, viewModeOf(mode));
 
   const OdGeMatrix3d viewXform = pView->viewingMatrix();
   for (const Collector::Hit& hit : collector.hits)

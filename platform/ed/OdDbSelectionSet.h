@@ -17,8 +17,10 @@
 #include "OdDbSelectionFilter.h"
 #include "OdDbSubentPath.h"
 #include "OdGePoint3d.h"
+#include "OdGsView.h"
 #include "OdRxObject.h"
 
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -114,6 +116,14 @@ private:
 // The generic name callers take a selection under.
 typedef OdDbSelectionSet OdSelectionSet;
 typedef OdDbSelectionSetPtr OdSelectionSetPtr;
+
+// How select() asks the viewport's view for its hits; by default the view's
+// own select. A program that picks by other means (the converter's walk of
+// the model space) installs its own; an empty function restores the default.
+typedef std::function<void(OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
+                           OdGsView::SelectionMode mode)>
+  OdDbViewSelection;
+void odDbSetViewSelection(OdDbViewSelection selection);
 
 // Drops the graphics select() keeps for every drawing (they are rebuilt on
 // the next call); for a drawing that is closed they go by themselves.
