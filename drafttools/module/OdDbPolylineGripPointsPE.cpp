@@ -13,7 +13,8 @@
 #include "OdRxClass.h"
 
 #include <cmath>
-#include <unordered_set>
+#include <algorithm>
+#include <vector>
 
 ODRX_DEFINE_MEMBERS(OdDbPolylineGripAppData, OdRxObject)
 ODRX_DEFINE_MEMBERS(OdDbPolylineGripPointsPE, OdDbGripPointsPE)
@@ -37,14 +38,37 @@ OdDbPolyline* polylineOf(OdDbEntity* pEntity)
   return const_cast<OdDbPolyline*>(polylineOf(static_cast<const OdDbEntity*>(pEntity)));
 }
 
-OdGePoint3d gripPosition(const OdDbPolyline* pPolyline, int g)
+// The positions of the grips in grip order: read in the polyline's plane and
+// taken into the world with one transform (the vertices' own).
+void gripPositions(const OdDbPolyline* pPolyline, int count, OdGePoint3dArray& positions)
 {
-  OdGePoint3d p;
-  if (g % 2 == 0)
-    pPolyline->getPointAt(unsigned(g / 2), p);
-  else
-    pPolyline->getPointAtParam((g - 1) / 2 + 0.5, p);
-  return p;
+  const OdGeMatrix3d toWorld = OdGeMatrix3d::planeToWorld(pPolyline->normal());
+  const double elevation = pPolyline->elevation();
+  const unsigned n = pPolyline->numVerts();
+  auto world = [&](const OdGePoint2d& p) { return toWorld * OdGePoint3d(p.x, p.y, elevation); };
+  positions.reserve(positions.size() + unsigned(count));
+  for (int g = 0; g < count; ++g)
+  {
+    if (g % 2 == 0)
+    {
+      OdGePoint2d p;
+      pPolyline->getPointAt(unsigned(g / 2), p);
+      positions.append(world(p));
+      continue;
+    }
+    const unsigned c = unsigned(g / 2);
+    if (pPolyline->segType(c) == OdDbPolyline::kArc)
+    {
+      OdGeCircArc2d arc;
+      pPolyline->getArcSegAt(c, arc);
+      positions.append(world(arc.evalPoint(0.5 * (arc.startAng() + arc.endAng()))));
+      continue;
+    }
+    OdGePoint2d a, b;
+    pPolyline->getPointAt(c, a);
+    pPolyline->getPointAt((c + 1) % n, b);
+    positions.append(world(a + (b - a) * 0.5));
+  }
 }
 
 // A world point in the polyline's plane.
@@ -52,13 +76,6 @@ OdGePoint2d inPlane(const OdGeMatrix3d& toPlane, const OdGePoint3d& world)
 {
   const OdGePoint3d p = toPlane * world;
   return OdGePoint2d(p.x, p.y);
-}
-
-void moveVertex(OdDbPolyline* pPolyline, const OdGeMatrix3d& toPlane, unsigned v, const OdGeVector3d& offset)
-{
-  OdGePoint3d p;
-  pPolyline->getPointAt(v, p);
-  pPolyline->setPointAt(v, inPlane(toPlane, p + offset));
 }
 
 // The bulge of the arc from a through m to b; false when the three points
@@ -106,11 +123,13 @@ OdResult OdDbPolylineGripPointsPE::getGripPoints(const OdDbEntity* pEntity, OdDb
 {
   const OdDbPolyline* pPolyline = polylineOf(pEntity);
   const int count = gripCount(pPolyline);
+  OdGePoint3dArray positions;
+  gripPositions(pPolyline, count, positions);
   grips.reserve(grips.size() + unsigned(count));
   for (int g = 0; g < count; ++g)
   {
     OdDbGripDataPtr grip(new OdDbGripData());
-    grip->setGripPoint(gripPosition(pPolyline, g));
+    grip->setGripPoint(positions[unsigned(g)]);
     OdDbPolylineGripAppDataPtr data = OdDbPolylineGripAppData::create(g % 2 == 0, g / 2);
     data->addRef();
     grip->setAppData(static_cast<OdRxObject*>(data.get()));
@@ -130,10 +149,7 @@ OdResult OdDbPolylineGripPointsPE::getGripPoints(const OdDbEntity* pEntity, OdDb
 OdResult OdDbPolylineGripPointsPE::getGripPoints(const OdDbEntity* pEntity, OdGePoint3dArray& gripPoints) const
 {
   const OdDbPolyline* pPolyline = polylineOf(pEntity);
-  const int count = gripCount(pPolyline);
-  gripPoints.reserve(gripPoints.size() + unsigned(count));
-  for (int g = 0; g < count; ++g)
-    gripPoints.append(gripPosition(pPolyline, g));
+  gripPositions(pPolyline, gripCount(pPolyline), gripPoints);
   return eOk;
 }
 
@@ -160,8 +176,21 @@ OdResult OdDbPolylineGripPointsPE::moveGripPointsAt(OdDbEntity* pEntity, const O
   const int count = gripCount(pPolyline);
   const bool closed = pPolyline->isClosed() && n > 1;
   const OdGeMatrix3d toPlane = OdGeMatrix3d::worldToPlane(pPolyline->normal());
-  // Whether a neighbouring segment moves with a vertex: one look-up per vertex.
-  const std::unordered_set<int> moving(indices.begin(), indices.end());
+  // The offset in the plane: a world point plus the offset, taken into the
+  // plane, is the vertex's plane point plus this.
+  const OdGeVector3d planeOffset = toPlane * offset;
+  const OdGeVector2d shift(planeOffset.x, planeOffset.y);
+  auto moveVertex = [pPolyline, &shift](unsigned v) {
+    OdGePoint2d p;
+    pPolyline->getPointAt(v, p);
+    pPolyline->setPointAt(v, p + shift);
+  };
+  // Whether a neighbouring segment moves with a vertex: one look-up per
+  // vertex in the set of grip numbers of the move.
+  std::vector<bool> moving(std::size_t(std::max(count, 0)), false);
+  for (int g : indices)
+    if (g >= 0 && g < count)
+      moving[std::size_t(g)] = true;
   const int closing = 2 * n - 1;
   for (int g : indices)
   {
@@ -186,17 +215,17 @@ OdResult OdDbPolylineGripPointsPE::moveGripPointsAt(OdDbEntity* pEntity, const O
       }
       else
       {
-        moveVertex(pPolyline, toPlane, c, offset);
-        moveVertex(pPolyline, toPlane, d, offset);
+        moveVertex(c);
+        moveVertex(d);
       }
       continue;
     }
     const int c = g / 2;
-    const bool before = c > 0 ? moving.count(g - 1) != 0 : closed && moving.count(closing) != 0;
-    const bool after = (c + 1 < n || closed) && moving.count(c + 1 < n ? g + 1 : closing) != 0;
+    const bool before = c > 0 ? moving[std::size_t(g - 1)] : closed && moving[std::size_t(closing)];
+    const bool after = (c + 1 < n || closed) && moving[std::size_t(c + 1 < n ? g + 1 : closing)];
     if (before || after)
       continue;
-    moveVertex(pPolyline, toPlane, unsigned(c), offset);
+    moveVertex(unsigned(c));
   }
   if (pPolyline->isWriteEnabled())
   {

@@ -170,6 +170,27 @@ TEST_F(PolylineGripsTest, TheMiddleGripOfAnArcLiesOnTheArc)
   release(grips);
 }
 
+// Out of the world plane, at an elevation, with arcs either way and a
+// coincident segment: every grip where the polyline puts its vertex or the
+// middle of its segment.
+TEST_F(PolylineGripsTest, GripPointsOfATiltedPolylineLieOnIt)
+{
+  const OdDbObjectId id = add({{0, 0, 0.7}, {3, 1, -1.5}, {3, 1}, {5, -2, 0.2}, {1, 4}}, true, OdGeVector3d(1, 2, 3));
+  OdDbPolylinePtr(open(id, OdDb::kForWrite))->setElevation(-2.5);
+  OdGePoint3dArray points;
+  ASSERT_EQ(m_pe.getGripPoints(open(id), points), eOk);
+  ASSERT_EQ(points.size(), 10u);
+  for (unsigned g = 0; g < points.size(); ++g)
+  {
+    OdGePoint3d expected;
+    if (g % 2 == 0)
+      open(id)->getPointAt(g / 2, expected);
+    else
+      ASSERT_EQ(open(id)->getPointAtParam(g / 2 + 0.5, expected), eOk);
+    EXPECT_TRUE(points[g].isEqualTo(expected, OdGeTol(1e-9))) << g;
+  }
+}
+
 TEST_F(PolylineGripsTest, AnEntityOfAnotherClassGetsTheClassError)
 {
   OdDbLinePtr line = OdDbLine::createObject();
