@@ -78,9 +78,9 @@ OdGePoint2d inPlane(const OdGeMatrix3d& toPlane, const OdGePoint3d& world)
   return OdGePoint2d(p.x, p.y);
 }
 
-// The bulge of the arc from a through m to b; false when the three points
-// make no arc (on one line, or two of them the same).
-bool bulgeThrough(const OdGePoint2d& a, const OdGePoint2d& m, const OdGePoint2d& b, double& bulge)
+} // namespace
+
+bool polylineBulgeThrough(const OdGePoint2d& a, const OdGePoint2d& m, const OdGePoint2d& b, double& bulge)
 {
   OdGeCircArc2d arc;
   OdGeError status = OdGe::kOk;
@@ -92,8 +92,6 @@ bool bulgeThrough(const OdGePoint2d& a, const OdGePoint2d& m, const OdGePoint2d&
     bulge = -bulge;
   return true;
 }
-
-} // namespace
 
 OdDbPolylineGripAppData* appDataOf(const OdDbGripData* pGrip)
 {
@@ -209,7 +207,7 @@ OdResult OdDbPolylineGripPointsPE::moveGripPointsAt(OdDbEntity* pEntity, const O
         pPolyline->getPointAt(d, b);
         // A point dragged onto the chord (or onto an end) makes the segment straight.
         double bulge = 0.0;
-        if (!bulgeThrough(a, inPlane(toPlane, middle + offset), b, bulge))
+        if (!polylineBulgeThrough(a, inPlane(toPlane, middle + offset), b, bulge))
           bulge = 0.0;
         pPolyline->setBulgeAt(c, bulge);
       }

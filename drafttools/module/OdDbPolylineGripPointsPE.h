@@ -15,6 +15,7 @@
 // Every operation takes an OdDbPolyline already open (for write for the
 // moves) and throws OdError_NotThatKindOfClass for any other entity.
 #include "OdDbGripPointsPE.h"
+#include "OdGePoint2d.h"
 #include "OdRxObject.h"
 
 class OdDbPolyline;
@@ -73,6 +74,10 @@ public:
   // Releases the application data at the end or abort of the grip.
   static void gripStatus(OdDbGripData* pThis, OdDbStub* entId, OdDbGripOperations::GripStatus status);
 };
+
+// The bulge of the arc from a through m to b (plane points); false when the
+// three make no arc (on one line, or two of them the same).
+bool polylineBulgeThrough(const OdGePoint2d& a, const OdGePoint2d& m, const OdGePoint2d& b, double& bulge);
 
 // The polyline application data of a grip; null for grips of other data.
 OdDbPolylineGripAppData* appDataOf(const OdDbGripData* pGrip);

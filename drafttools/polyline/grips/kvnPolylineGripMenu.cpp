@@ -1,7 +1,7 @@
 #include "kvnPolylineGripMenu.h"
 
 #include "OdDbPolylineGripPointsPE.h"
-#include "kvnHLCreators.h"
+#include "kvnPolylineChange.h"
 #include "kvnSafeObjectId.h"
 
 #include "IkvnConsole.h"
@@ -11,7 +11,6 @@
 #include "OdEdCommandContext.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
-#include "OdGeCircArc2d.h"
 #include "OdGeMatrix3d.h"
 
 #include <QCoreApplication>
@@ -41,43 +40,6 @@ MenuState& menuState()
   static MenuState state;
   return state;
 }
-
-// The bulge of the arc from a through m to b; false for points on one line.
-bool bulgeThrough(const OdGePoint2d& a, const OdGePoint2d& m, const OdGePoint2d& b, double& bulge)
-{
-  OdGeCircArc2d arc;
-  OdGeError status = OdGe::kOk;
-  arc.set(a, m, b, status);
-  if (status != OdGe::kOk)
-    return false;
-  bulge = std::tan((arc.endAng() - arc.startAng()) / 4.0);
-  if (arc.isClockWise())
-    bulge = -bulge;
-  return true;
-}
-
-// One change of the polyline: one grouped change with the polyline
-// write-open inside it, seen at once when it ends.
-class Change
-{
-public:
-  explicit Change(OdDbPolyline* polyline) : m_polyline(polyline), m_guard(polyline->database(), HL::DbStateGuard::Armed)
-  {
-    m_guard.begin();
-    m_polyline->upgradeOpen();
-  }
-  ~Change()
-  {
-    if (m_polyline->isWriteEnabled())
-      m_polyline->downgradeOpen();
-  }
-  Change(const Change&) = delete;
-  Change& operator=(const Change&) = delete;
-
-private:
-  OdDbPolyline* m_polyline;
-  HL::DbStateGuard m_guard;
-};
 
 // The user picks a point on the polyline; it becomes a vertex of the
 // segment it lies on, the segment's arc kept as two arcs of its circle.
@@ -114,7 +76,7 @@ void addPoint(OdDbPolyline* polyline)
   double startWidth = 0.0, endWidth = 0.0;
   polyline->getWidthsAt(i, startWidth, endWidth);
   const OdGePoint3d inPlane = OdGeMatrix3d::worldToPlane(polyline->normal()) * picked;
-  Change change(polyline);
+  PolylineChange change(polyline);
   polyline->setBulgeAt(i, std::tan(f * theta));
   polyline->addVertexAt(i + 1, OdGePoint2d(inPlane.x, inPlane.y), std::tan((1.0 - f) * theta), startWidth, endWidth);
 }
@@ -130,7 +92,7 @@ void deletePoint(OdDbPolyline* polyline, unsigned v)
   const unsigned p = (v + n - 1) % n, w = (v + 1) % n;
   const bool arcBefore = polyline->getBulgeAt(p) != 0.0;
   const bool arcAfter = polyline->getBulgeAt(v) != 0.0;
-  Change change(polyline);
+  PolylineChange change(polyline);
   if ((closed || (v > 0 && v + 1 < n)) && (arcBefore || arcAfter))
   {
     OdGePoint2d a, m, b;
@@ -138,7 +100,7 @@ void deletePoint(OdDbPolyline* polyline, unsigned v)
     polyline->getPointAt(v, m);
     polyline->getPointAt(w, b);
     double bulge = 0.0;
-    if (!bulgeThrough(a, m, b, bulge))
+    if (!polylineBulgeThrough(a, m, b, bulge))
       bulge = 0.0;
     polyline->setBulgeAt(p, bulge);
   }
@@ -151,7 +113,7 @@ void toggleClosed(OdDbPolyline* polyline)
 {
   const unsigned n = polyline->numVerts();
   const bool closing = !polyline->isClosed();
-  Change change(polyline);
+  PolylineChange change(polyline);
   polyline->setClosed(closing);
   if (closing && n > 1)
   {
@@ -166,7 +128,7 @@ void convertSegment(OdDbPolyline* polyline, unsigned i)
   if (i >= polyline->numVerts())
     return;
   const double bulge = polyline->getBulgeAt(i) == 0.0 ? 0.1 : 0.0;
-  Change change(polyline);
+  PolylineChange change(polyline);
   polyline->setBulgeAt(i, bulge);
 }
 

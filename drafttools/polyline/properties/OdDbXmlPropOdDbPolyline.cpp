@@ -2,7 +2,7 @@
 
 #include "kvnEncodedPropertyNames.h"
 #include "kvnFieldEntityUnitTransform.h"
-#include "kvnHLCreators.h"
+#include "kvnPolylineChange.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbPolyline.h"
@@ -116,23 +116,6 @@ CellRef cellOf(const OdString& rest)
   }
   return cell;
 }
-
-// One accepted edit: one grouped change, the polyline write-open inside it.
-class Edit
-{
-public:
-  explicit Edit(OdDbPolyline* polyline) : m_polyline(polyline), m_guard(polyline->database(), HL::DbStateGuard::Armed)
-  {
-    m_guard.begin();
-    m_polyline->upgradeOpen();
-  }
-  Edit(const Edit&) = delete;
-  Edit& operator=(const Edit&) = delete;
-
-private:
-  OdDbPolyline* m_polyline;
-  HL::DbStateGuard m_guard;
-};
 
 } // namespace
 
@@ -307,14 +290,14 @@ bool OdDbXmlPropOdDbPolyline::setPropertyValue(const OdString& path, const OdStr
         OdGePoint2d p;
         polyline->getPointAt(i, p);
         (cell.marker == OD_T("Pt_X.") ? p.x : p.y) = v;
-        Edit edit(polyline);
+        PL::PolylineChange edit(polyline);
         polyline->setPointAt(i, p);
       }
       else if (cell.marker == OD_T("Pt_B."))
       {
         if (!readNumber(value, v))
           return false;
-        Edit edit(polyline);
+        PL::PolylineChange edit(polyline);
         polyline->setBulgeAt(i, v);
       }
       else if (cell.marker == OD_T("Pt_SW.") || cell.marker == OD_T("Pt_EW."))
@@ -324,7 +307,7 @@ bool OdDbXmlPropOdDbPolyline::setPropertyValue(const OdString& path, const OdStr
         double startWidth = 0.0, endWidth = 0.0;
         polyline->getWidthsAt(i, startWidth, endWidth);
         (cell.marker == OD_T("Pt_SW.") ? startWidth : endWidth) = v;
-        Edit edit(polyline);
+        PL::PolylineChange edit(polyline);
         polyline->setWidthsAt(i, startWidth, endWidth);
       }
       else
@@ -334,7 +317,7 @@ bool OdDbXmlPropOdDbPolyline::setPropertyValue(const OdString& path, const OdStr
           bulge = 0.0;
         else if (bulge == 0.0)
           bulge = 0.1;
-        Edit edit(polyline);
+        PL::PolylineChange edit(polyline);
         polyline->setBulgeAt(i, bulge);
       }
     }
@@ -348,7 +331,7 @@ bool OdDbXmlPropOdDbPolyline::setPropertyValue(const OdString& path, const OdStr
     if (rest == encodePropertyName(OD_T("Closed"), L'0'))
     {
       const bool closed = value == OD_T("true");
-      Edit edit(polyline);
+      PL::PolylineChange edit(polyline);
       polyline->setClosed(closed);
       if (closed && n >= 2)
       {
@@ -362,7 +345,7 @@ bool OdDbXmlPropOdDbPolyline::setPropertyValue(const OdString& path, const OdStr
       double thickness = 0.0;
       if (!readLinear(this, value, thickness))
         return false;
-      Edit edit(polyline);
+      PL::PolylineChange edit(polyline);
       polyline->setThickness(thickness);
     }
     action = Action_t(0);
