@@ -83,6 +83,8 @@ bool readNumber(const OdString& text, double& value)
 struct CellRef
 {
   OdString marker;
+  // No number after the marker: no edit.
+  bool noIndex = false;
   bool indexRead = false;
   int vertex = -1;
 };
@@ -102,7 +104,10 @@ CellRef cellOf(const OdString& rest)
     if (slash >= 0)
       tail = tail.left(slash);
     if (tail.isEmpty())
+    {
+      cell.noIndex = true;
       return cell;
+    }
     try
     {
       const int k = OdUnitsFormatterTool::toInt(tail, INT_MIN, INT_MAX);
@@ -276,7 +281,7 @@ bool OdDbXmlPropOdDbPolyline::setPropertyValue(const OdString& path, const OdStr
   if (head == pointsName())
   {
     const CellRef cell = cellOf(rest);
-    if (!cell.marker.isEmpty() && cell.indexRead)
+    if (!cell.marker.isEmpty() && !cell.noIndex && cell.indexRead)
     {
       // A vertex outside the polyline changes nothing.
       if (cell.vertex < 0 || unsigned(cell.vertex) >= n)
@@ -321,7 +326,7 @@ bool OdDbXmlPropOdDbPolyline::setPropertyValue(const OdString& path, const OdStr
         polyline->setBulgeAt(i, bulge);
       }
     }
-    else if (!cell.marker.isEmpty())
+    else if (!cell.marker.isEmpty() && !cell.noIndex)
       return false;
     action = Action_t(0);
     return true;

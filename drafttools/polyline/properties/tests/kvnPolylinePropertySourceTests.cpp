@@ -283,6 +283,8 @@ TEST_F(PolylineSourceTest, BadEditsAnswerFalseAndChangeNothing)
     {"a negative width", cellPath(1, "Pt_SW."), "-1", false},
     {"a thickness that is no length", OD_T("##CPLPolylineInfo/##0PLThickness"), "thick", false},
     {"no cell", OD_T("##CPLPolylinePoints/Points"), "1", true},
+    {"a cell without its number", OD_T("##CPLPolylinePoints/Points/##0PLPointsRow.1/##0PLPointsRow.1Pt_X."), "9",
+     true},
     {"another property of the info", OD_T("##CPLPolylineInfo/##0PLArea"), "7", true},
     {"another page", OD_T("##CGeneral/##0Color"), "1", false},
   };
