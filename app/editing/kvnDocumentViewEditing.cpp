@@ -12,7 +12,19 @@
 
 namespace {
 int g_managers = 0;
+
+// The grip a right click on hot grips opens the menu of: the first hot grip
+// with data and a right-click handler that is not shared. Unlike the press,
+// the right click needs no mapping flag (0x40): that flag asks for the
+// handler when the grip turns hot.
+OdExGripData* menuGrip(const OdExGripDataPtrArray& hotGrips)
+{
+  for (const OdExGripDataPtr& g : hotGrips)
+    if (!g->gripData.isNull() && g->gripData->rtClk() && !g->shared)
+      return g.get();
+  return nullptr;
 }
+} // namespace
 
 struct kvnDocumentViewEditing::CommandWatch : public OdEdCommandStackReactor
 {
@@ -122,7 +134,7 @@ bool kvnDocumentViewEditing::rightClick(const QPoint& device, const QPoint& glob
   bool onHot = false;
   for (const OdExGripDataPtr& g : at)
     onHot = onHot || g->status == kGripHot;
-  OdExGripData* grip = onHot ? OdExGripManager::rightClickGrip(hot) : nullptr;
+  OdExGripData* grip = onHot ? menuGrip(hot) : nullptr;
   if (!grip)
     return false;
   OdDbGripDataArray data;

@@ -4,6 +4,7 @@
 #include "OdDbGeometricEntities.h"
 #include "OdDbLine.h"
 #include "OdDbSpline.h"
+#include "OdDbSubentPath.h"
 #include "OdError.h"
 #include "OdGeCircArc2d.h"
 #include "OdGeCircArc3d.h"
@@ -548,6 +549,70 @@ OdResult OdDbPolyline::getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& 
   return eOk;
 }
 
+OdResult OdDbPolyline::getClosestPointTo(const OdGePoint3d& given, const OdGeVector3d& normal, OdGePoint3d& point,
+                                         bool extend) const
+{
+  assertReadEnabled();
+  if (normal.isZeroLength())
+    return eInvalidInput;
+  // Seen along the polyline's own normal, distances in its plane decide.
+  const OdGeVector3d dir = normal.normal();
+  if (dir.isParallelTo(m_normal) || numSegments() == 0)
+    return getClosestPointTo(given, point, extend);
+  // Otherwise distances across the direction: exact for lines, searched on arcs.
+  auto across = [&](const OdGePoint3d& p) {
+    const OdGeVector3d d = p - given;
+    return (d - dir * d.dotProduct(dir)).length();
+  };
+  const unsigned int n = m_vertices.size();
+  double best = 1e300;
+  for (unsigned int i = 0; i < numSegments(); ++i)
+  {
+    double f = 0.0;
+    if (!isArcBulge(m_vertices[i].bulge) || m_vertices[i].point.isEqualTo(m_vertices[(i + 1) % n].point))
+    {
+      const OdGePoint3d a = segPoint(i, 0.0), b = segPoint(i, 1.0);
+      OdGeVector3d u = b - a, w = given - a;
+      u -= dir * u.dotProduct(dir);
+      w -= dir * w.dotProduct(dir);
+      const double len2 = u.dotProduct(u);
+      f = len2 > 0.0 ? std::max(0.0, std::min(1.0, w.dotProduct(u) / len2)) : 0.0;
+    }
+    else
+    {
+      const int steps = 64;
+      double bestStep = 1e300;
+      for (int k = 0; k <= steps; ++k)
+      {
+        const double d = across(segPoint(i, double(k) / steps));
+        if (d < bestStep)
+        {
+          bestStep = d;
+          f = double(k) / steps;
+        }
+      }
+      double lo = std::max(0.0, f - 1.0 / steps), hi = std::min(1.0, f + 1.0 / steps);
+      for (int k = 0; k < 60; ++k)
+      {
+        const double m1 = lo + (hi - lo) / 3.0, m2 = hi - (hi - lo) / 3.0;
+        if (across(segPoint(i, m1)) < across(segPoint(i, m2)))
+          hi = m2;
+        else
+          lo = m1;
+      }
+      f = 0.5 * (lo + hi);
+    }
+    const OdGePoint3d p = segPoint(i, f);
+    const double d = across(p);
+    if (d < best)
+    {
+      best = d;
+      point = p;
+    }
+  }
+  return eOk;
+}
+
 OdResult OdDbPolyline::getArea(double& area) const
 {
   assertReadEnabled();
@@ -682,43 +747,60 @@ OdResult OdDbPolyline::subGetGeomExtents(OdGeExtents3d& extents) const
   return eOk;
 }
 
+OdDbEntityPtr OdDbPolyline::segmentEntity(unsigned int seg) const
+{
+  const unsigned int n = m_vertices.size();
+  const Vertex& a = m_vertices[seg];
+  const OdGePoint2d& p2 = m_vertices[(seg + 1) % n].point;
+  if (a.point.isEqualTo(p2))
+    return OdDbEntityPtr();
+  if (!isArcBulge(a.bulge))
+  {
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setPropertiesFrom(this);
+    pLine->setStartPoint(wcs(a.point));
+    pLine->setEndPoint(wcs(p2));
+    pLine->setNormal(m_normal);
+    pLine->setThickness(m_thickness);
+    return OdDbEntityPtr(pLine.get());
+  }
+  OdGePoint2d c;
+  double r = 0.0, a0 = 0.0, sweep = 0.0;
+  OdDbEntityGeom::bulgeArc(a.point, p2, a.bulge, c, r, a0, sweep);
+  const double s = sweep > 0.0 ? a0 : a0 + sweep;
+  OdDbArcPtr pArc = OdDbArc::createObject();
+  pArc->setPropertiesFrom(this);
+  pArc->setNormal(m_normal);
+  pArc->setCenter(wcs(c));
+  pArc->setRadius(r);
+  pArc->setStartAngle(s);
+  pArc->setEndAngle(s + std::fabs(sweep));
+  pArc->setThickness(m_thickness);
+  return OdDbEntityPtr(pArc.get());
+}
+
 OdResult OdDbPolyline::subExplode(OdRxObjectPtrArray& entitySet) const
 {
   assertReadEnabled();
-  const unsigned int n = m_vertices.size();
   const unsigned int numSegs = numSegments();
   for (unsigned int i = 0; i < numSegs; ++i)
   {
-    const Vertex& a = m_vertices[i];
-    const OdGePoint2d& p2 = m_vertices[(i + 1) % n].point;
-    if (a.point.isEqualTo(p2))
-      continue;
-    if (!isArcBulge(a.bulge))
-    {
-      OdDbLinePtr pLine = OdDbLine::createObject();
-      pLine->setPropertiesFrom(this);
-      pLine->setStartPoint(wcs(a.point));
-      pLine->setEndPoint(wcs(p2));
-      pLine->setNormal(m_normal);
-      pLine->setThickness(m_thickness);
-      entitySet.append(OdRxObjectPtr(pLine.get()));
-      continue;
-    }
-    OdGePoint2d c;
-    double r = 0.0, a0 = 0.0, sweep = 0.0;
-    OdDbEntityGeom::bulgeArc(a.point, p2, a.bulge, c, r, a0, sweep);
-    const double s = sweep > 0.0 ? a0 : a0 + sweep;
-    OdDbArcPtr pArc = OdDbArc::createObject();
-    pArc->setPropertiesFrom(this);
-    pArc->setNormal(m_normal);
-    pArc->setCenter(wcs(c));
-    pArc->setRadius(r);
-    pArc->setStartAngle(s);
-    pArc->setEndAngle(s + std::fabs(sweep));
-    pArc->setThickness(m_thickness);
-    entitySet.append(OdRxObjectPtr(pArc.get()));
+    OdDbEntityPtr pSegment = segmentEntity(i);
+    if (!pSegment.isNull())
+      entitySet.append(OdRxObjectPtr(pSegment.get()));
   }
   return eOk;
+}
+
+OdDbEntityPtr OdDbPolyline::subSubentPtr(const OdDbFullSubentPath& path) const
+{
+  assertReadEnabled();
+  if (path.subentId().type() != OdDb::kEdgeSubentType)
+    return OdDbEntityPtr();
+  const OdGsMarker marker = path.subentId().index();
+  if (marker < 1 || marker > OdGsMarker(numSegments()))
+    return OdDbEntityPtr();
+  return segmentEntity(unsigned(marker - 1));
 }
 
 OdResult OdDbPolyline::subGetGripPoints(OdGePoint3dArray& gripPoints) const

@@ -90,6 +90,10 @@ public:
   OdResult getFirstDeriv(double param, OdGeVector3d& deriv) const override;
   OdResult getSecondDeriv(double param, OdGeVector3d& deriv) const override;
   OdResult getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool extend = false) const override;
+  // The point closest to the given one as seen along normal (both projected
+  // onto a plane across it); extend is not used.
+  OdResult getClosestPointTo(const OdGePoint3d& given, const OdGeVector3d& normal, OdGePoint3d& point,
+                             bool extend = false) const override;
   // The area enclosed (the closing segment assumed for open polylines).
   OdResult getArea(double& area) const override;
   OdResult reverseCurve() override;
@@ -113,6 +117,10 @@ protected:
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   // Lines and arcs, one per segment (coincident segments left out).
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
+  // An edge path whose index is a segment's selection marker (segment + 1):
+  // that segment as an OdDbLine or an OdDbArc; null for other paths and for
+  // coincident segments.
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
   OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
   OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
   OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
@@ -138,6 +146,8 @@ private:
   OdGeVector3d segDeriv(unsigned int seg, double fraction, int order) const;
   double segLength(unsigned int seg) const;
   bool splitParam(double param, unsigned int& seg, double& fraction) const;
+  // Segment seg as a line or an arc entity; null for a coincident one.
+  OdDbEntityPtr segmentEntity(unsigned int seg) const;
 
   OdArray<Vertex> m_vertices;
   bool m_closed = false;

@@ -15,6 +15,7 @@
 #include "OdDbMText.h"
 #include "OdDbPolyline.h"
 #include "OdDbSpline.h"
+#include "OdDbSubentPath.h"
 #include "OdDbText.h"
 #include "OdDbIdMapping.h"
 #include "OdGeCircArc3d.h"
@@ -290,6 +291,34 @@ TEST_F(EntityGeometryTest, PolylineSegmentsLengthsAreaAndExplode)
   ASSERT_EQ(r->getPointAtParam(2.5, mid), eOk);
   EXPECT_TRUE(near3(mid, OdGePoint3d(1, -1, 0)));
   EXPECT_THROW(r->getBulgeAt(4), OdError);
+}
+
+// An edge path names a segment by its selection marker (segment + 1).
+TEST_F(EntityGeometryTest, PolylineEdgesAndClosestPointsAlongADirection)
+{
+  OdDbPolylinePtr p = bulgedSquare();
+  OdDbArcPtr arc = OdDbArc::cast(p->subentPtr(OdDbFullSubentPath(OdDb::kEdgeSubentType, 1)));
+  ASSERT_FALSE(arc.isNull());
+  EXPECT_TRUE(near3(arc->center(), OdGePoint3d(1, 0, 0)));
+  OdDbLinePtr line = OdDbLine::cast(p->subentPtr(OdDbFullSubentPath(OdDb::kEdgeSubentType, 2)));
+  ASSERT_FALSE(line.isNull());
+  EXPECT_TRUE(near3(line->startPoint(), OdGePoint3d(2, 0, 0)));
+  EXPECT_TRUE(near3(line->endPoint(), OdGePoint3d(2, 2, 0)));
+  EXPECT_TRUE(p->subentPtr(OdDbFullSubentPath(OdDb::kEdgeSubentType, 0)).isNull());
+  EXPECT_TRUE(p->subentPtr(OdDbFullSubentPath(OdDb::kEdgeSubentType, 5)).isNull());
+  EXPECT_TRUE(p->subentPtr(OdDbFullSubentPath(OdDb::kVertexSubentType, 1)).isNull());
+
+  // Seen along the normal the plan distance decides; along (1,0,1) the point
+  // (1.2,1,1) lies nearest the left side, and along (0,1,1) (1,-0.5,0.5) over
+  // the arc's bottom.
+  OdGePoint3d q;
+  ASSERT_EQ(p->getClosestPointTo(OdGePoint3d(1.2, 1, 1), OdGeVector3d::kZAxis, q), eOk);
+  EXPECT_TRUE(near3(q, OdGePoint3d(2, 1, 0)));
+  ASSERT_EQ(p->getClosestPointTo(OdGePoint3d(1.2, 1, 1), OdGeVector3d(1, 0, 1), q), eOk);
+  EXPECT_TRUE(near3(q, OdGePoint3d(0, 1, 0), 1e-6));
+  ASSERT_EQ(p->getClosestPointTo(OdGePoint3d(1, -0.5, 0.5), OdGeVector3d(0, -1, -1), q), eOk);
+  EXPECT_TRUE(near3(q, OdGePoint3d(1, -1, 0), 1e-6));
+  EXPECT_EQ(p->getClosestPointTo(OdGePoint3d(), OdGeVector3d(), q), eInvalidInput);
 }
 
 TEST_F(EntityGeometryTest, PolylineNurbsMatchesTheSegments)
