@@ -640,6 +640,29 @@ OdRxValue ApplicationInstance::getInverseAttr(const char* name) const
   return OdRxValue(ids);
 }
 
+OdRxValue ApplicationInstance::getDerivedAttr(const char* name) const
+{
+  if (!m_record || !m_record->entity || !name || (m_record->flags & detail::Record::kErased))
+    return OdRxValue();
+  if (detail::lowered(name) != "totalthickness" || !isKindOf("IfcMaterialLayerSet"))
+    return OdRxValue();
+  double total = 0;
+  const OdRxValue layers = getAttr("materiallayers");
+  const Aggregate* list = layers.get<Aggregate>();
+  for (int i = 0, n = list ? list->getMemberCount() : 0; i < n; ++i)
+  {
+    const OdRxValue member = list->getValue(i);
+    const OdDAIObjectId* id = member.get<OdDAIObjectId>();
+    if (!id || id->isNull() || id->isErased())
+      continue;
+    const ApplicationInstancePtr layer = id->openObject();
+    double thickness = 0;
+    if (!layer.isNull() && layer->getAttr("layerthickness").toReal(thickness))
+      total += thickness;
+  }
+  return OdRxValue(total);
+}
+
 bool AttributeDataBlock::readFrom(const ApplicationInstance* instance)
 {
   m_value = OdRxValue();
