@@ -5,13 +5,19 @@
 #include "kvnIfcAttribReaders.h"
 #include "kvnIfcAttribTrees.h"
 #include "kvnIfcTypesTree.h"
+#include "kvnIfcUnits.h"
 
+#include "kvnIfcCheck.h"
 #include "kvnIfcReaderBuilding.h"
 #include "kvnIfcStepText.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 #include <map>
@@ -551,5 +557,102 @@ TEST(IfcModelElementTree, ATypeSharedByTwoClassesStaysUnderTheFirst)
                                                         "    walls:walls", "      typed:typed",
                                                         "        Shared:buildingelementproxytype", "          W:wall",
                                                         "          S:slab", "    slabs:slabs"}));
+}
+// The outside reader's value of an attribute as this system's text; empty
+// when it is of a form the comparison does not cover (references, lists).
+QString outsideText(const QJsonValue& v)
+{
+  if (v.isString())
+    return v.toString();
+  if (v.isDouble())
+    return QString::number(v.toDouble(), 'g', 6);
+  return QString();
+}
+
+TEST(IfcAttributeReadersOutside, PlainAttributesAndSetValuesMatchTheOutsideReader)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("building.ifc"));
+  {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray::fromStdString(kvntest::stepFile("IFC4X3_ADD2", kvntest::readerBuilding())));
+  }
+  Building m;
+  const OdDAIObjectIds elements = m.model->getEntityExtent("IfcElement");
+  const OdDAIObjectIds singles = m.model->getEntityExtent("IfcPropertySingleValue");
+  const OdDAIObjectIds quantities = m.model->getEntityExtent("IfcPhysicalSimpleQuantity");
+  QStringList ids;
+  for (const OdDAIObjectIds* list : {&elements, &singles, &quantities})
+    for (const OdDAIObjectId& id : *list)
+      ids << QString::number(id.getHandle());
+  kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(
+      path, {QStringLiteral("--ids"), ids.join(QLatin1Char(',')), QStringLiteral("--no-meshes"), QStringLiteral("--no-schema")});
+  KVN_IFC_CHECK_REQUIRED(check);
+  ASSERT_TRUE(check.ok) << check.error.toStdString();
+  const QJsonObject instances = check.json.value("instances").toObject();
+  int compared = 0;
+  for (const OdDAIObjectId& id : elements)
+  {
+    const QJsonObject attributes =
+        instances.value(QString::number(id.getHandle())).toObject().value("attributes").toObject();
+    ASSERT_FALSE(attributes.isEmpty()) << id.getHandle();
+    DisplayRows rows, none;
+    ASSERT_TRUE(kvn::ifc::getAttributes(id, rows, none, none, none));
+    for (const auto& row : rows)
+    {
+      if (row.first.contains(QLatin1Char('/')))
+        continue;
+      for (auto a = attributes.begin(); a != attributes.end(); ++a)
+        if (a.key().compare(row.first, Qt::CaseInsensitive) == 0)
+        {
+          const QString theirs = outsideText(a.value());
+          if (theirs.isEmpty())
+            continue;
+          EXPECT_EQ(row.second, theirs) << "#" << id.getHandle() << " " << row.first.toStdString();
+          ++compared;
+        }
+    }
+  }
+  // Every single value and quantity the set readers show.
+  for (const OdDAIObjectId& id : m.model->getEntityExtent("IfcPropertySet"))
+  {
+    DisplayRows rows;
+    ASSERT_TRUE(kvn::ifc::getPSetProperty(id, rows));
+    for (const OdDAIObjectId& member : kvn::ifc::referencedIds(id.openObject()->getAttr("hasproperties")))
+    {
+      const QJsonObject attributes =
+          instances.value(QString::number(member.getHandle())).toObject().value("attributes").toObject();
+      const QString name = attributes.value("Name").toString();
+      for (const auto& row : rows)
+        if (row.first == name)
+        {
+          EXPECT_EQ(row.second, outsideText(attributes.value("NominalValue"))) << name.toStdString();
+          ++compared;
+        }
+    }
+  }
+  for (const OdDAIObjectId& id : m.model->getEntityExtent("IfcElementQuantity"))
+  {
+    DisplayRows rows;
+    ASSERT_TRUE(kvn::ifc::getQSetProperty(id, rows));
+    for (const OdDAIObjectId& member : kvn::ifc::referencedIds(id.openObject()->getAttr("quantities")))
+    {
+      const QJsonObject attributes =
+          instances.value(QString::number(member.getHandle())).toObject().value("attributes").toObject();
+      const QString name = attributes.value("Name").toString();
+      QString theirs;
+      for (const char* key : {"LengthValue", "AreaValue", "VolumeValue", "CountValue", "WeightValue", "TimeValue"})
+        if (attributes.contains(QLatin1String(key)))
+          theirs = outsideText(attributes.value(QLatin1String(key)));
+      for (const auto& row : rows)
+        if (row.first == name)
+        {
+          EXPECT_EQ(row.second, theirs) << name.toStdString();
+          ++compared;
+        }
+    }
+  }
+  EXPECT_GT(compared, 40);
 }
 } // namespace
