@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace kvn
 {
@@ -23,18 +24,21 @@ bool isLive(const OdDAIObjectId& id) { return !id.isNull() && !id.isErased(); }
 
 QString textOf(const OdDAI::ApplicationInstance* instance, const char* attribute)
 {
-  return instance && instance->testAttr(attribute) ? attributeText(instance->getAttr(attribute)) : QString();
+  return instance ? attributeText(instance->getAttr(attribute)) : QString();
 }
 
 OdString odTextOf(const OdDAI::ApplicationInstance* instance, const char* attribute)
 {
-  return OdString::fromQString(textOf(instance, attribute));
+  const OdRxValue value = instance ? instance->getAttr(attribute) : OdRxValue();
+  if (const OdString* text = value.get<OdString>())
+    return *text;
+  return OdString::fromQString(attributeText(value));
 }
 
 // An enumeration's item as the schema writes it; empty when unset.
 QString enumTextOf(const OdDAI::ApplicationInstance* instance, const char* attribute)
 {
-  if (!instance || !instance->testAttr(attribute))
+  if (!instance)
     return QString();
   const OdRxValue value = instance->getAttr(attribute);
   if (const OdDAI::Enum* e = value.get<OdDAI::Enum>())
@@ -42,16 +46,15 @@ QString enumTextOf(const OdDAI::ApplicationInstance* instance, const char* attri
   return valueText(value);
 }
 
+// Unset attributes read as the empty value.
 OdDAI::ApplicationInstancePtr referenced(const OdDAI::ApplicationInstance* instance, const char* attribute)
 {
-  if (!instance || !instance->testAttr(attribute))
-    return OdDAI::ApplicationInstancePtr();
-  return openLive(referencedId(instance->getAttr(attribute)));
+  return instance ? openLive(referencedId(instance->getAttr(attribute))) : OdDAI::ApplicationInstancePtr();
 }
 
 OdDAIObjectIds referencedList(const OdDAI::ApplicationInstance* instance, const char* attribute)
 {
-  return instance && instance->testAttr(attribute) ? referencedIds(instance->getAttr(attribute)) : OdDAIObjectIds();
+  return instance ? referencedIds(instance->getAttr(attribute)) : OdDAIObjectIds();
 }
 
 // (prefix + label, text) when the attribute is set and its text is not empty.
@@ -99,13 +102,17 @@ void route(const QString& label, const QString& text, const WalkLists& lists)
   } routes[] = {{"ownerhistory", 13, &WalkLists::ownerHistory},
                 {"objectplacement", 16, &WalkLists::objectPlacement},
                 {"unitsincontext", 15, &WalkLists::unitsInContext}};
-  for (const auto& r : routes)
-    if (label.startsWith(QLatin1String(r.start), Qt::CaseInsensitive))
-    {
-      if (DisplayRows* list = lists.*(r.list))
-        list->emplace_back(label.mid(r.cut), text);
-      return;
-    }
+  const QChar first = label.isEmpty() ? QChar() : label.at(0).toLower();
+  if (first == QLatin1Char('o') || first == QLatin1Char('u'))
+  {
+    for (const auto& r : routes)
+      if (label.startsWith(QLatin1String(r.start), Qt::CaseInsensitive))
+      {
+        if (DisplayRows* list = lists.*(r.list))
+          list->emplace_back(label.mid(r.cut), text);
+        return;
+      }
+  }
   if (lists.attributes)
     lists.attributes->emplace_back(label, text);
 }
@@ -128,10 +135,16 @@ void walkAttribute(const OdDAI::ApplicationInstance* instance, const OdDAI::Attr
     return;
   if (name == "representation" || name == "haspropertysets" || name == "representationmaps")
     return;
-  if (!instance->testAttr(name.c_str()))
-    return;
+  // Unset attributes (and values of another shape than declared) read as empty.
   const OdRxValue value = instance->getAttr(name.c_str());
-  QString label = QString::fromLatin1(name.c_str());
+  if (value.isEmpty())
+    return;
+  // The attribute names as texts, made once per thread.
+  thread_local std::unordered_map<const OdDAI::Attribute*, QString> names;
+  QString& known = names[attribute];
+  if (known.isEmpty())
+    known = QString::fromLatin1(name.c_str());
+  QString label = known;
   if (nested)
     label = prefix + QLatin1Char('/') + label;
   bool handled = false;
@@ -312,9 +325,19 @@ bool isSetProperty(const OdDAI::ApplicationInstance* property) { return property
 bool singleValueText(const OdDAI::ApplicationInstance* property, QString& text, bool& include)
 {
   include = false;
-  if (!property->isKindOf("IfcPropertySingleValue") || !property->testAttr("nominalvalue"))
+  if (!property->isKindOf("IfcPropertySingleValue"))
     return false;
-  return getNominalValueText(property->getAttr("nominalvalue"), text, include);
+  const OdRxValue nominal = property->getAttr("nominalvalue");
+  return !nominal.isEmpty() && getNominalValueText(nominal, text, include);
+}
+
+// The display row of a simple property.
+void appendSimpleProperty(const OdDAI::ApplicationInstance* property, DisplayRows& rows, const QString& prefix)
+{
+  QString text;
+  bool include = false;
+  if (singleValueText(property, text, include) && include)
+    rows.emplace_back(prefix + textOf(property, "name"), text);
 }
 
 // The children of a representation node whose data type is the one asked.
@@ -407,8 +430,10 @@ std::unique_ptr<DisplayRows> getProductAttributes(const OdDAIObjectId& id)
   try
   {
     if (OdDAI::ApplicationInstancePtr instance = openLive(id))
-      for (const char* name : {"GlobalId", "Name", "Description", "ObjectType"})
-        appendAttribPair(instance, OdString(name), *rows);
+    {
+      appendIdentityAttribs(instance, *rows, QString());
+      appendIfText(instance, "objecttype", "ObjectType", *rows, QString());
+    }
   }
   catch (const OdError&)
   {
@@ -646,12 +671,8 @@ bool getElementInversesAttrs(const OdDAIObjectId& element, ElementInversesData& 
 
 void getIfcPropertyAttrs(const OdDAI::ApplicationInstance* property, DisplayRows& rows, const QString& prefix)
 {
-  if (!property || !isSetProperty(property))
-    return;
-  QString text;
-  bool include = false;
-  if (singleValueText(property, text, include) && include)
-    rows.emplace_back(prefix + textOf(property, "name"), text);
+  if (property && isSetProperty(property))
+    appendSimpleProperty(property, rows, prefix);
 }
 
 void collectIfcPropertyAttrs(const OdDAI::ApplicationInstance* property,
@@ -676,15 +697,14 @@ bool getPSetProperty(const OdDAIObjectId& set, DisplayRows& rows)
       return false;
     if (!instance->testAttr("hasproperties"))
       return getAttributeRows(set, &rows, nullptr, nullptr, nullptr, false, QString());
-    for (const char* name : {"GlobalId", "Name", "Description"})
-      appendAttribPair(instance, OdString(name), rows);
+    appendIdentityAttribs(instance, rows, QString());
     for (const OdDAIObjectId& id : referencedIds(instance->getAttr("hasproperties")))
     {
       OdDAI::ApplicationInstancePtr property = openLive(id);
       if (property.isNull())
         continue;
-      if (property->isKindOf("IfcSimpleProperty"))
-        getIfcPropertyAttrs(property, rows, QString());
+      if (isSetProperty(property))
+        appendSimpleProperty(property, rows, QString());
       else if (!property->isKindOf("IfcComplexProperty"))
         return false;
     }
@@ -703,8 +723,8 @@ bool getQSetProperty(const OdDAIObjectId& set, DisplayRows& rows)
     OdDAI::ApplicationInstancePtr instance = openLive(set);
     if (instance.isNull() || !instance->isKindOf("IfcElementQuantity"))
       return false;
-    for (const char* name : {"GlobalId", "Name", "Description", "MethodOfMeasurement"})
-      appendAttribPair(instance, OdString(name), rows);
+    appendIdentityAttribs(instance, rows, QString());
+    appendIfText(instance, "methodofmeasurement", "MethodOfMeasurement", rows, QString());
     if (!instance->testAttr("quantities"))
       return false;
     for (const OdDAIObjectId& id : referencedIds(instance->getAttr("quantities")))

@@ -426,7 +426,7 @@ bool getNominalValueText(const OdRxValue& nominal, QString& text, bool& include)
 void addAttributeNodeIfSet(const OdDAI::ApplicationInstance* instance, const char* attribute, const QString& type,
                            const std::shared_ptr<AttribDataNode>& parent, int dataType)
 {
-  if (!instance || !attribute || !*attribute || !instance->testAttr(attribute))
+  if (!instance || !attribute || !*attribute)
     return;
   const QString value = attributeText(instance->getAttr(attribute));
   if (!value.isEmpty())

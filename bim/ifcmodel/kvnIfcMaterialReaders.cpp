@@ -38,14 +38,12 @@ bool isSet(Instance instance, const char* attribute) { return instance && instan
 
 QString textOf(Instance instance, const char* attribute)
 {
-  return isSet(instance, attribute) ? attributeText(instance->getAttr(attribute)) : QString();
+  return instance ? attributeText(instance->getAttr(attribute)) : QString();
 }
 
 QString enumTextOf(Instance instance, const char* attribute)
 {
-  if (!isSet(instance, attribute))
-    return QString();
-  const OdRxValue value = instance->getAttr(attribute);
+  const OdRxValue value = instance ? instance->getAttr(attribute) : OdRxValue();
   if (const OdDAI::Enum* e = value.get<OdDAI::Enum>())
     return QString::fromLatin1(e->getTextValue());
   return valueText(value);
@@ -98,15 +96,15 @@ QString logicalTextOf(Instance instance, const char* attribute)
   return QStringLiteral("unknown");
 }
 
+// Unset attributes read as the empty value.
 OdDAI::ApplicationInstancePtr referenced(Instance instance, const char* attribute)
 {
-  return isSet(instance, attribute) ? openLive(referencedId(instance->getAttr(attribute)))
-                                    : OdDAI::ApplicationInstancePtr();
+  return instance ? openLive(referencedId(instance->getAttr(attribute))) : OdDAI::ApplicationInstancePtr();
 }
 
 OdDAIObjectIds listOf(Instance instance, const char* attribute)
 {
-  return isSet(instance, attribute) ? referencedIds(instance->getAttr(attribute)) : OdDAIObjectIds();
+  return instance ? referencedIds(instance->getAttr(attribute)) : OdDAIObjectIds();
 }
 
 // A material definition's properties: the attribute where a schema lists
@@ -134,8 +132,9 @@ void addRow(DisplayRows& rows, const QString& prefix, const char* label, const Q
 void textRow(Instance i, const char* attribute, DisplayRows& rows, const QString& prefix, const char* label)
 {
   guarded([&] {
-    if (isSet(i, attribute))
-      addRow(rows, prefix, label, textOf(i, attribute));
+    const OdRxValue value = i->getAttr(attribute);
+    if (!value.isEmpty())
+      addRow(rows, prefix, label, attributeText(value));
   });
 }
 
@@ -150,16 +149,19 @@ void enumRow(Instance i, const char* attribute, DisplayRows& rows, const QString
 void realRow(Instance i, const char* attribute, DisplayRows& rows, const QString& prefix, const char* label)
 {
   guarded([&] {
-    if (isSet(i, attribute))
-      addRow(rows, prefix, label, realTextOf(i, attribute));
+    const OdRxValue value = i->getAttr(attribute);
+    if (!value.isEmpty())
+      addRow(rows, prefix, label, realText(value));
   });
 }
 
 void intRow(Instance i, const char* attribute, DisplayRows& rows, const QString& prefix, const char* label)
 {
   guarded([&] {
-    if (isSet(i, attribute))
-      addRow(rows, prefix, label, intTextOf(i, attribute));
+    const OdRxValue value = i->getAttr(attribute);
+    int k = 0;
+    if (!value.isEmpty())
+      addRow(rows, prefix, label, value.toInt(k) ? QString::number(k) : QString());
   });
 }
 
