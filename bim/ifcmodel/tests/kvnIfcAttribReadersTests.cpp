@@ -337,6 +337,23 @@ TEST(IfcInverseReaders, FlatRecordsAndPathRowsOfAWall)
   EXPECT_TRUE((*lists)[ElementInversesData::ContainedInStructure]->empty());
 }
 
+TEST(IfcInverseReaders, ContainmentAloneListsNothing)
+{
+  kvntest::StepModel m("IFC4X3", "#1=IFCBUILDINGSTOREY('0000000000000000000001',$,'Ground',$,$,$,$,$,.ELEMENT.,0.);\n"
+                                 "#2=IFCWALL('0000000000000000000002',$,'W',$,$,$,$,$,$);\n"
+                                 "#3=IFCRELCONTAINEDINSPATIALSTRUCTURE('0000000000000000000003',$,$,$,(#2),#1);\n");
+  std::vector<kvn::ifc::ElementInversesAttrData> records;
+  ASSERT_TRUE(kvn::ifc::getElementInversesAttrs(m.id(2), records));
+  EXPECT_TRUE(records.empty());
+  auto lists = std::make_shared<ElementInversesData::Lists>();
+  for (auto& l : *lists)
+    l = std::make_shared<DisplayRows>();
+  ElementInversesData all(lists, true);
+  ASSERT_TRUE(kvn::ifc::getElementInversesAttrs(m.id(2), all));
+  for (const auto& l : *lists)
+    EXPECT_TRUE(l->empty());
+}
+
 TEST(IfcSetReaders, TheNominalValueRuleAsATable)
 {
   std::string data;
@@ -370,6 +387,61 @@ TEST(IfcSetReaders, TheNominalValueRuleAsATable)
   ASSERT_EQ(tree->getChildren()->size(), 2u);
   EXPECT_EQ(tree->getChildren()->at(1)->getValue(), "Wall");
   EXPECT_EQ(tree->getChildren()->at(1)->getDataType(), AttribDataNode::Instance);
+}
+
+TEST(IfcSelectValues, ASelectConvertsByTheKindItHolds)
+{
+  const std::string data = "#1=IFCPROPERTYSINGLEVALUE('a',$,IFCINTEGER(3),$);\n"
+                           "#2=IFCPROPERTYSINGLEVALUE('b',$,IFCREAL(2.5),$);\n"
+                           "#3=IFCPROPERTYSINGLEVALUE('c',$,IFCBOOLEAN(.F.),$);\n"
+                           "#4=IFCPROPERTYSINGLEVALUE('d',$,IFCLOGICAL(.U.),$);\n"
+                           "#5=IFCPROPERTYSINGLEVALUE('e',$,IFCLABEL('x'),$);\n"
+                           "#6=IFCPROPERTYSINGLEVALUE('f',$,IFCCOUNTMEASURE(4.),$);\n"
+                           "#7=IFCPROPERTYSINGLEVALUE('g',$,IFCCOMPLEXNUMBER((1.,2.)),$);\n"
+                           "#8=IFCMATERIAL('Brick',$,$);\n"
+                           "#9=IFCWALL('0000000000000000000009',$,$,$,$,$,$,$,$);\n"
+                           "#10=IFCRELASSOCIATESMATERIAL('0000000000000000000010',$,$,$,(#9),#8);\n";
+  kvntest::StepModel m("IFC4X3", data);
+  struct Case
+  {
+    int number;
+    const char* attribute;
+    int kind;
+    bool converted;
+    const char* text;
+  } cases[] = {{1, "nominalvalue", tkInteger, true, "3"},    {2, "nominalvalue", tkReal, true, "2.5"},
+               {3, "nominalvalue", tkBoolean, true, "False"}, {4, "nominalvalue", tkLogical, true, "Unknown"},
+               {5, "nominalvalue", tkString, true, "x"},     {6, "nominalvalue", tkNumber, true, "4"},
+               {7, "nominalvalue", tkSequence, false, ""},   {10, "relatingmaterial", tkObjectId, false, ""}};
+  for (const Case& c : cases)
+  {
+    const OdRxValue value = m.open(c.number)->getAttr(c.attribute);
+    const OdDAI::Select* select = value.get<OdDAI::Select>();
+    ASSERT_NE(select, nullptr) << c.number;
+    EXPECT_EQ(select->kind(), c.kind) << c.number;
+    bool converted = !c.converted;
+    const OdRxValue plain = kvn::ifc::getSelectValue(*select, converted);
+    EXPECT_EQ(converted, c.converted) << c.number;
+    bool handled = false;
+    EXPECT_EQ(converted ? kvn::ifc::getValueText(plain, select->kind(), handled).toStdString() : std::string(),
+              c.text)
+        << c.number;
+    EXPECT_EQ(plain.isEmpty(), !c.converted) << c.number;
+  }
+}
+
+TEST(IfcGroupMakers, TheMaterialsGroupIsFoundBeforeOneIsMade)
+{
+  const NodePtr element = AttribDataNode::create(kvn::ifc::kVersionUnknown);
+  const NodePtr materials = kvn::ifc::makeMaterialsDataNodeIfAny(element);
+  ASSERT_NE(materials, nullptr);
+  EXPECT_EQ(materials->getDataType(), AttribDataNode::Materials);
+  EXPECT_EQ(materials->getName(), "materials");
+  EXPECT_EQ(materials->getParent()->getDataType(), AttribDataNode::Properties);
+  EXPECT_EQ(kvn::ifc::makeMaterialsDataNodeIfAny(element), materials);
+  EXPECT_EQ(kvn::ifc::makeInversesDataNodeIfAny(element)->getParent(), materials->getParent());
+  EXPECT_EQ(element->getChildren()->size(), 1u);
+  EXPECT_EQ(kvn::ifc::makeMaterialsDataNodeIfAny(nullptr), nullptr);
 }
 
 TEST(IfcSetReaders, MembersOfOtherKindsAndSetsWithoutValues)
