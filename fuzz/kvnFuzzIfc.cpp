@@ -7,6 +7,8 @@
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
+#include "kvnIfcReaderBuilding.h"
+
 #include "OdIfcFile.h"
 #include "OdIfcGeometryFixtures.h"
 #include "OdIfcGsManager.h"
@@ -244,6 +246,12 @@ std::string typedStorey()
   return w.text();
 }
 
+std::string stepText(const std::string& schema, const std::string& data)
+{
+  return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('t','',(''),(''),'','','');\n"
+         "FILE_SCHEMA(('" + schema + "'));\nENDSEC;\nDATA;\n" + data + "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
 std::string smallProject()
 {
   static OdStaticRxObject<OdExIfcHostAppServices> services;
@@ -332,6 +340,37 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcSeeds(const char* target)
       const std::string typed = typedStorey();
       out.emplace_back(QStringLiteral("typed.ifc"), QByteArray(typed.data(), int(typed.size())));
     }
+  }
+  else if (name == "ifcreaders")
+  {
+    auto put = [&](const char* file, const std::string& text) {
+      out.emplace_back(QString::fromLatin1(file), QByteArray(text.data(), int(text.size())));
+    };
+    put("building.ifc", stepText("IFC4X3", kvntest::readerBuilding()));
+    put("project.ifc", project);
+    // A reference cycle, a placement chain deeper than the walk goes, and
+    // attributes of other shapes than their declarations.
+    put("cycle.ifc", stepText("IFC4X3", "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCAXIS2PLACEMENT3D(#1,$,$);\n"
+                                                 "#3=IFCLOCALPLACEMENT(#4,#2);\n#4=IFCLOCALPLACEMENT(#3,#2);\n"
+                                                 "#5=IFCWALL('0000000000000000000005',$,'W',$,$,#3,$,$,$);\n"));
+    std::string deep = "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCAXIS2PLACEMENT3D(#1,$,$);\n";
+    for (int i = 0; i < 300; ++i)
+      deep += "#" + std::to_string(10 + i) + "=IFCLOCALPLACEMENT(" + (i < 299 ? "#" + std::to_string(11 + i) : "$") +
+              ",#2);\n";
+    deep += "#5=IFCWALL('0000000000000000000005',$,'W',$,$,#10,$,$,$);\n";
+    put("deep.ifc", stepText("IFC4X3", deep));
+    put("shapes.ifc",
+        stepText("IFC4X3", "#1=IFCMATERIAL('Brick',$,$);\n"
+                                    "#2=IFCMATERIALLAYERWITHOFFSETS(#1,'thick',$,$,$,$,$,.AXIS3.,('a','b'));\n"
+                                    "#3=IFCMATERIALLAYERSET((#2,#1),'S',$);\n"
+                                    "#4=IFCMATERIALLAYERSETUSAGE(#3,.AXIS2.,.POSITIVE.,'x',$);\n"
+                                    "#5=IFCWALL('0000000000000000000005',$,'W',$,$,$,$,$,$);\n"
+                                    "#6=IFCRELASSOCIATESMATERIAL('0000000000000000000006',$,$,$,(#5),#4);\n"
+                                    "#7=IFCPROPERTYSINGLEVALUE('P',$,(1.,2.),$);\n"
+                                    "#8=IFCPROPERTYSET('0000000000000000000008',$,'S',$,(#7,#5));\n"
+                                    "#9=IFCRELDEFINESBYPROPERTIES('0000000000000000000009',$,$,$,(#5),#8);\n"
+                                    "#10=IFCMATERIALPROFILESETUSAGE(#3,'c',$);\n"
+                                    "#11=IFCRELVOIDSELEMENT('0000000000000000000011',$,$,$,#5,#1);\n"));
   }
   else if (name == "ifcvalues")
   {

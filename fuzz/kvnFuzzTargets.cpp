@@ -100,6 +100,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"ifcvalues", &kvnFuzzIfcValues},
     {"ifcgeometry", &kvnFuzzIfcGeometry},
     {"ifcspatial", &kvnFuzzIfcSpatial},
+    {"ifcreaders", &kvnFuzzIfcReaders},
     {"colortable", &kvnFuzzColorTable},
     {"captureshell", &kvnFuzzCaptureShell},
     {"csvpoints", &kvnFuzzCsvPoints},

@@ -12,6 +12,9 @@ target_sources(kvnBimKit PRIVATE
   ${bim_ifcmodel_dir}/kvnIfcBuildingProxyWriters.h ${bim_ifcmodel_dir}/kvnIfcBuildingProxyWriters.cpp
   ${bim_ifcmodel_dir}/kvnIfc4x3Geometry.h ${bim_ifcmodel_dir}/kvnIfc4x3Geometry.cpp
   ${bim_ifcmodel_dir}/kvnIfcAttribTrees.h ${bim_ifcmodel_dir}/kvnIfcAttribTrees.cpp
+  ${bim_ifcmodel_dir}/kvnIfcAttribReaders.h ${bim_ifcmodel_dir}/kvnIfcAttribReaders.cpp
+  ${bim_ifcmodel_dir}/kvnIfcMaterialReaders.h ${bim_ifcmodel_dir}/kvnIfcMaterialReaders.cpp
+  ${bim_ifcmodel_dir}/kvnIfcElementGroups.h
   ${bim_ifcmodel_dir}/kvnIfcSpatialAdders.h ${bim_ifcmodel_dir}/kvnIfcSpatialAdders.cpp)
 target_include_directories(kvnBimKit PUBLIC ${bim_ifcmodel_dir})
 target_link_libraries(kvnBimKit PUBLIC OdGs)
@@ -20,7 +23,8 @@ kvn_add_test(kvnIfcModelTests SOURCES ${bim_ifcmodel_dir}/tests/kvnIfcServicesTe
   ${bim_ifcmodel_dir}/tests/kvnIfcCaptureTests.cpp ${bim_ifcmodel_dir}/tests/kvnBimRepresentationTreeTests.cpp
   ${bim_ifcmodel_dir}/tests/kvnIfcModelLookupsTests.cpp ${bim_ifcmodel_dir}/tests/kvnIfcTypesTreeTests.cpp
   ${bim_ifcmodel_dir}/tests/kvnIfcGeometryWritersTests.cpp ${bim_ifcmodel_dir}/tests/kvnIfcAttribTreesTests.cpp
-  ${bim_ifcmodel_dir}/tests/kvnIfcSpatialAddersTests.cpp
+  ${bim_ifcmodel_dir}/tests/kvnIfcSpatialAddersTests.cpp ${bim_ifcmodel_dir}/tests/kvnIfcAttribReadersTests.cpp
+  ${bim_ifcmodel_dir}/tests/kvnIfcMaterialReadersTests.cpp
   LIBS kvnBimKit kvnIfcCheck)
 if(TARGET kvnIfcModelTests)
   target_include_directories(kvnIfcModelTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests

@@ -1,5 +1,7 @@
 #include "kvnIfcAttribTrees.h"
 
+#include "kvnIfcElementGroups.h"
+#include "kvnIfcMaterialReaders.h"
 #include "kvnIfcModelLookups.h"
 #include "kvnIfcUnits.h"
 
@@ -45,13 +47,10 @@ std::shared_ptr<AttribDataNode> row(const QString& name, const QString& value, c
   return AttribDataNode::create(name, value, type, dataType, parent, v0);
 }
 
-// A row of the attribute's text when it is set and neither name nor text is empty.
 void addAttributeNodeIfSet(const std::shared_ptr<AttribDataNode>& parent, const OdDAI::ApplicationInstance* instance,
                            const char* attribute, const char* type)
 {
-  const QString value = text(instance, attribute);
-  if (!value.isEmpty())
-    row(QString::fromLatin1(attribute), value, QString::fromLatin1(type), parent);
+  kvn::ifc::addAttributeNodeIfSet(instance, attribute, QString::fromLatin1(type), parent);
 }
 
 std::shared_ptr<AttribDataNode> findOrMake(const std::shared_ptr<AttribDataNode>& parent, int dataType,
@@ -96,18 +95,10 @@ void addPropertyValueRows(const std::shared_ptr<AttribDataNode>& set)
     OdDAI::ApplicationInstancePtr property = openLive(id);
     if (property.isNull() || !property->isKindOf("IfcPropertySingleValue") || !property->testAttr("nominalvalue"))
       continue;
-    const OdRxValue nominal = property->getAttr("nominalvalue");
-    const OdDAI::Select* select = nominal.get<OdDAI::Select>();
-    if (!select)
-      continue;
-    bool handled = false;
-    QString value = getValueText(select->value(), select->kind(), handled);
-    if (value.startsWith(QLatin1String("ifc")) && value.contains(QLatin1Char('(')) && value.endsWith(QLatin1Char(')')))
-    {
-      const int open = value.indexOf(QLatin1Char('('));
-      value = value.mid(open + 1, value.size() - open - 2);
-    }
-    if (handled && !value.isEmpty() && value != notAvailable)
+    QString value;
+    bool include = false;
+    if (getNominalValueText(property->getAttr("nominalvalue"), value, include) && include && !value.isEmpty() &&
+        value != notAvailable)
       row(text(property, "name"), value, QStringLiteral("ifcvalue"), set);
   }
 }
@@ -121,39 +112,16 @@ void addQuantityValueRows(const std::shared_ptr<AttribDataNode>& set)
   addAttributeNodeIfSet(set, instance, "methodofmeasurement", "ifclabel");
   if (!instance->testAttr("quantities"))
     return;
-  static const struct
-  {
-    const char* kind;
-    const char* attribute;
-    const char* type;
-  } kinds[] = {{"IfcQuantityLength", "lengthvalue", "ifclengthmeasure"},
-               {"IfcQuantityArea", "areavalue", "ifcareameasure"},
-               {"IfcQuantityVolume", "volumevalue", "ifcvolumemeasure"},
-               {"IfcQuantityCount", "countvalue", "ifccountmeasure"},
-               {"IfcQuantityWeight", "weightvalue", "ifcmassmeasure"},
-               {"IfcQuantityTime", "timevalue", "ifctimemeasure"}};
   const QString notAvailable = DisplayTexts::get().notAvailable;
   for (const OdDAIObjectId& id : referencedIds(instance->getAttr("quantities")))
   {
     OdDAI::ApplicationInstancePtr quantity = openLive(id);
     if (quantity.isNull() || !quantity->isKindOf("IfcPhysicalSimpleQuantity"))
       continue;
-    for (const auto& k : kinds)
-    {
-      if (!quantity->isKindOf(k.kind))
-        continue;
-      const OdRxValue v = quantity->getAttr(k.attribute);
-      QString value;
-      if (const double* d = v.get<double>())
-        value = QString::number(*d, 'g', 6);
-      else if (const int* i = v.get<int>())
-        value = QString::number(*i);
-      else if (const OdDAI::Number* n = v.get<OdDAI::Number>())
-        value = QString::number(n->value, 'g', 6);
-      if (!value.isEmpty() && value != notAvailable)
-        row(text(quantity, "name"), value, QString::fromLatin1(k.type), set);
-      break;
-    }
+    QString type;
+    const QString value = getQuantityValueText(quantity, &type);
+    if (!value.isEmpty() && value != notAvailable)
+      row(text(quantity, "name"), value, type, set);
   }
 }
 
@@ -223,21 +191,20 @@ std::shared_ptr<AttribDataNode> findOrAddInverseGroup(const std::shared_ptr<Attr
   return AttribDataNode::create(name, QString(), fullType(rel), AttribDataNode::Relations, relations, v0);
 }
 
-void addInstanceRow(const std::shared_ptr<AttribDataNode>& group, const OdDAI::ApplicationInstance* object, int dataType)
+void addInstanceRow(const std::shared_ptr<AttribDataNode>& group, const OdDAI::ApplicationInstance* object,
+                    const QString& name, const char* valueAttribute, int dataType)
 {
-  if (!object)
+  if (!object || !group)
     return;
-  auto r = row(text(object, "name"), text(object, "tag"), fullType(object), group, dataType);
+  auto r = row(name, text(object, valueAttribute), fullType(object), group, dataType);
   r->setDaiId(object->id());
 }
 
-void addReferencedRow(const std::shared_ptr<AttribDataNode>& group, const OdDAI::ApplicationInstance* relation,
-                      const char* attribute, int dataType)
+OdDAI::ApplicationInstancePtr referenced(const OdDAI::ApplicationInstance* relation, const char* attribute)
 {
   if (!relation || !relation->testAttr(attribute))
-    return;
-  OdDAI::ApplicationInstancePtr object = openLive(referencedId(relation->getAttr(attribute)));
-  addInstanceRow(group, object, dataType);
+    return OdDAI::ApplicationInstancePtr();
+  return openLive(referencedId(relation->getAttr(attribute)));
 }
 
 void addUnitRow(const std::shared_ptr<AttribDataNode>& units, const OdDAI::ApplicationInstance* unit)
@@ -368,6 +335,104 @@ QString valueText(const OdRxValue& value)
   return handled ? t : QString();
 }
 
+QString getQuantityValueText(const OdDAI::ApplicationInstance* quantity, QString* type)
+{
+  static const struct
+  {
+    const char* kind;
+    const char* attribute;
+    const char* type;
+  } kinds[] = {{"IfcQuantityLength", "lengthvalue", "ifclengthmeasure"},
+               {"IfcQuantityArea", "areavalue", "ifcareameasure"},
+               {"IfcQuantityVolume", "volumevalue", "ifcvolumemeasure"},
+               {"IfcQuantityCount", "countvalue", "ifccountmeasure"},
+               {"IfcQuantityWeight", "weightvalue", "ifcmassmeasure"},
+               {"IfcQuantityTime", "timevalue", "ifctimemeasure"}};
+  if (!quantity)
+    return QString();
+  for (const auto& k : kinds)
+  {
+    if (!quantity->isKindOf(k.kind))
+      continue;
+    if (type)
+      *type = QString::fromLatin1(k.type);
+    const OdRxValue v = quantity->getAttr(k.attribute);
+    if (const double* d = v.get<double>())
+      return QString::number(*d, 'g', 6);
+    if (const int* i = v.get<int>())
+      return QString::number(*i);
+    if (const OdDAI::Number* n = v.get<OdDAI::Number>())
+      return QString::number(n->value, 'g', 6);
+    return QString();
+  }
+  return QString();
+}
+
+QString attributeText(const OdRxValue& value)
+{
+  if (const OdString* s = value.get<OdString>())
+    return s->toQString();
+  if (const OdAnsiString* a = value.get<OdAnsiString>())
+    return QString::fromUtf8(a->c_str());
+  return valueText(value);
+}
+
+OdRxValue getSelectValue(const OdDAI::Select& select, bool& converted)
+{
+  converted = true;
+  switch (select.kind())
+  {
+  case tkInteger:
+  case tkReal:
+  case tkBoolean:
+  case tkLogical:
+  case tkBinary:
+  case tkString:
+  case tkEnumeration:
+  case tkNumber:
+    return select.value();
+  case tkObjectId:
+  case tkSelect:
+  case tkSequence:
+    converted = false;
+    return OdRxValue();
+  default:
+    return OdRxValue();
+  }
+}
+
+bool getNominalValueText(const OdRxValue& nominal, QString& text, bool& include)
+{
+  text.clear();
+  include = false;
+  const OdDAI::Select* select = nominal.get<OdDAI::Select>();
+  if (!select)
+    return false;
+  bool converted = false;
+  const OdRxValue value = getSelectValue(*select, converted);
+  if (!converted)
+    return false;
+  text = getValueText(value, select->kind(), include);
+  if (text.startsWith(QLatin1String("ifc")) && text.contains(QLatin1Char('(')) && text.endsWith(QLatin1Char(')')))
+  {
+    const int open = text.indexOf(QLatin1Char('('));
+    text = text.mid(open + 1, text.size() - open - 2);
+  }
+  if (text.isEmpty())
+    text = DisplayTexts::get().notAvailable;
+  return true;
+}
+
+void addAttributeNodeIfSet(const OdDAI::ApplicationInstance* instance, const char* attribute, const QString& type,
+                           const std::shared_ptr<AttribDataNode>& parent, int dataType)
+{
+  if (!instance || !attribute || !*attribute)
+    return;
+  const QString value = attributeText(instance->getAttr(attribute));
+  if (!value.isEmpty())
+    row(QString::fromLatin1(attribute), value, type, parent, dataType);
+}
+
 std::shared_ptr<AttribDataNode> makeInversesDataNodeIfAny(const std::shared_ptr<AttribDataNode>& parent)
 {
   return findOrMake(makePropsDataNodeIfAny(parent), AttribDataNode::Relations, "relations");
@@ -378,40 +443,92 @@ std::shared_ptr<AttribDataNode> makeTypedByDataNodeIfAny(const std::shared_ptr<A
   return findOrMake(makePropsDataNodeIfAny(parent), AttribDataNode::TypedBy, "typedby");
 }
 
+std::shared_ptr<AttribDataNode> makeMaterialsDataNodeIfAny(const std::shared_ptr<AttribDataNode>& parent)
+{
+  return findOrMake(makePropsDataNodeIfAny(parent), AttribDataNode::Materials, "materials");
+}
+
 std::shared_ptr<AttribDataNode> makeQSetsNode(const std::shared_ptr<AttribDataNode>& parent)
 {
   const QString t = QObject::tr("qsets");
   return AttribDataNode::create(t, QString(), t, AttribDataNode::QuantitySets, makePropsDataNodeIfAny(parent), v0);
 }
 
+void addConnectionRealizationNode(const std::shared_ptr<AttribDataNode>& group, const OdDAIObjectId& relation)
+{
+  OdDAI::ApplicationInstancePtr rel = openLive(relation);
+  addInstanceRow(group, rel, text(rel, "name"), "connectiontype", AttribDataNode::RelatedObject);
+}
+
+void addRelatedElementNode(const std::shared_ptr<AttribDataNode>& group, const OdDAIObjectId& relation,
+                           const OdString& attribute)
+{
+  const OdAnsiString name(attribute);
+  OdDAI::ApplicationInstancePtr object = referenced(openLive(relation), name.c_str());
+  addInstanceRow(group, object, text(object, "name"), "tag", AttribDataNode::RelatedObject);
+}
+
+void addFillingOpeningNode(const std::shared_ptr<AttribDataNode>& group, const OdDAIObjectId& relation)
+{
+  OdDAI::ApplicationInstancePtr opening = referenced(openLive(relation), "relatingopeningelement");
+  addInstanceRow(group, opening, text(opening, "name"), "predefinedtype", AttribDataNode::Instance);
+}
+
+void addBoundingSpaceNode(const std::shared_ptr<AttribDataNode>& group, const OdDAIObjectId& relation)
+{
+  OdDAI::ApplicationInstancePtr space = referenced(openLive(relation), "relatingspace");
+  if (space.isNull())
+    return;
+  QString name = text(space, "name");
+  if (name.isEmpty())
+    name = text(space, "longname");
+  if (name.isEmpty())
+    name = DisplayTexts::get().notAvailableLowerOd.toQString();
+  addInstanceRow(group, space, name, "predefinedtype", AttribDataNode::Instance);
+}
+
+void addCoveringNodes(const std::shared_ptr<AttribDataNode>& group, const OdDAIObjectId& relation)
+{
+  OdDAI::ApplicationInstancePtr rel = openLive(relation);
+  if (rel.isNull() || !rel->testAttr("relatedcoverings"))
+    return;
+  for (const OdDAIObjectId& id : referencedIds(rel->getAttr("relatedcoverings")))
+  {
+    OdDAI::ApplicationInstancePtr covering = openLive(id);
+    addInstanceRow(group, covering, text(covering, "name"), "predefinedtype", AttribDataNode::Instance);
+  }
+}
+
 void addRelatedElementRow(const std::shared_ptr<AttribDataNode>& group, const OdDAI::ApplicationInstance* relation,
                           const char* attribute)
 {
-  addReferencedRow(group, relation, attribute, AttribDataNode::RelatedElement);
+  if (relation)
+    addRelatedElementNode(group, relation->id(), OdString(attribute));
 }
 
 void addFilledOpeningRow(const std::shared_ptr<AttribDataNode>& group, const OdDAI::ApplicationInstance* relation)
 {
-  addReferencedRow(group, relation, "relatingopeningelement", AttribDataNode::Instance);
+  if (relation)
+    addFillingOpeningNode(group, relation->id());
 }
 
 void addConnectionRealizationRow(const std::shared_ptr<AttribDataNode>& group,
                                  const OdDAI::ApplicationInstance* relation)
 {
-  addInstanceRow(group, relation, AttribDataNode::RelatedElement);
+  if (relation)
+    addConnectionRealizationNode(group, relation->id());
 }
 
 void addBoundedSpaceRow(const std::shared_ptr<AttribDataNode>& group, const OdDAI::ApplicationInstance* relation)
 {
-  addReferencedRow(group, relation, "relatingspace", AttribDataNode::Instance);
+  if (relation)
+    addBoundingSpaceNode(group, relation->id());
 }
 
 void addCoveringRows(const std::shared_ptr<AttribDataNode>& group, const OdDAI::ApplicationInstance* relation)
 {
-  if (!relation || !relation->testAttr("relatedcoverings"))
-    return;
-  for (const OdDAIObjectId& id : referencedIds(relation->getAttr("relatedcoverings")))
-    addInstanceRow(group, openLive(id), AttribDataNode::Instance);
+  if (relation)
+    addCoveringNodes(group, relation->id());
 }
 
 void addSurfaceFeatureRows(const std::shared_ptr<AttribDataNode>& group, const OdDAI::ApplicationInstance* relation)
@@ -470,6 +587,7 @@ bool collectMaterial(const std::shared_ptr<AttribDataNode>& node, unsigned long 
       const std::shared_ptr<AttribDataNode> properties = makePropsDataNodeIfAny(node);
       m->setParent(properties);
       properties->getChildren()->push_back(m);
+      collectMaterialDefinition(m);
     }
     return true;
   }
@@ -574,6 +692,60 @@ bool collectRepresentationNodeElementAttrsForIfcBuildingProxy(const std::shared_
   row(QStringLiteral("predefinedtype"), objectType.isEmpty() ? QStringLiteral("NOTDEFINED") : QStringLiteral("USERDEFINED"),
       QStringLiteral("ifcbuildingelementproxytypeenum"), node);
   return true;
+}
+
+bool collectModelElements(OdSmartPtr<OdDAI::Model> model, const std::shared_ptr<AttribDataNode>& root)
+{
+  if (model.isNull() || !root)
+    return false;
+  typedef std::shared_ptr<AttribDataNode> NodePtr;
+  struct Makers
+  {
+    NodePtr root;
+    NodePtr group(const QString& name, int dataType, const NodePtr& parent)
+    {
+      return AttribDataNode::create(name, QString(), name, dataType, parent, v0);
+    }
+    NodePtr domains() { return group(QObject::tr("domains"), AttribDataNode::Domains, root); }
+    NodePtr domain(const NodePtr& domains, const OdString& key)
+    {
+      return group(key.toQString(), AttribDataNode::Domain, domains);
+    }
+    NodePtr classGroup(const NodePtr& domain, const OdString& classText)
+    {
+      return group(classText.toQString() + QLatin1Char('s'), AttribDataNode::ClassGroup, domain);
+    }
+    NodePtr typed(const NodePtr& classGroup) { return group(QObject::tr("typed"), AttribDataNode::Typed, classGroup); }
+    NodePtr element(const OdDAI::ApplicationInstance* element)
+    {
+      NodePtr node = AttribDataNode::create(text(element, "name"), QString(), shortType(element),
+                                            AttribDataNode::Instance, nullptr, v0);
+      node->setDaiId(element->id());
+      return node;
+    }
+    NodePtr type(const OdDAI::ApplicationInstance* type, const OdDAI::ApplicationInstance*)
+    {
+      NodePtr node =
+          AttribDataNode::create(text(type, "name"), QString(), shortType(type), AttribDataNode::Typed, nullptr, v0);
+      node->setDaiId(type->id());
+      collectPSetsAndQSets(node, 0, v0);
+      collectMaterial(node, 0, v0);
+      collectInverses(node, 0, v0);
+      return node;
+    }
+    void attach(const NodePtr& parent, const NodePtr& child)
+    {
+      child->setParent(parent);
+      parent->getChildren()->push_back(child);
+    }
+    void placed(const NodePtr& node)
+    {
+      collectPSetsAndQSets(node, 0, v0);
+      collectMaterial(node, 0, v0);
+      collectInverses(node, 0, v0);
+    }
+  } makers{root};
+  return groupModelElements<NodePtr>(model.get(), makers);
 }
 
 std::shared_ptr<AttribDataNode> AttribDataNode::getDataTree(const OdDAIObjectId& id)

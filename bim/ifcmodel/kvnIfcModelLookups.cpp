@@ -289,21 +289,28 @@ bool hasAssociatedMaterial(const OdDAI::ApplicationInstance* object)
   return getAssociatedMaterialId(object, material);
 }
 
-OdDAIObjectId getMaterialIdIfAny(const OdDAIObjectId& element)
+bool lookUpMaterialOwners(const OdDAI::ApplicationInstance* element,
+                          const std::function<bool(const OdDAI::ApplicationInstance*)>& tryOwner)
 {
-  const OdDAI::ApplicationInstancePtr instance = openLive(element);
-  if (instance.isNull())
-    return OdDAIObjectId();
-  OdDAIObjectId material;
-  if (getAssociatedMaterialId(instance, material))
-    return material;
-  for (const OdDAIObjectId& id : typingRelations(instance))
+  if (!element)
+    return false;
+  if (tryOwner(element))
+    return true;
+  for (const OdDAIObjectId& id : typingRelations(element))
   {
     const OdDAI::ApplicationInstancePtr type = openLive(relatingType(openLive(id)));
-    if (!type.isNull() && isBuildingElementType(type) && getAssociatedMaterialId(type, material))
-      return material;
+    if (!type.isNull() && isBuildingElementType(type) && tryOwner(type))
+      return true;
   }
-  return OdDAIObjectId();
+  return false;
+}
+
+OdDAIObjectId getMaterialIdIfAny(const OdDAIObjectId& element)
+{
+  OdDAIObjectId material;
+  lookUpMaterialOwners(openLive(element),
+                       [&](const OdDAI::ApplicationInstance* owner) { return getAssociatedMaterialId(owner, material); });
+  return material;
 }
 
 bool doesHaveMaterial(const OdDAIObjectId& element) { return !getMaterialIdIfAny(element).isNull(); }

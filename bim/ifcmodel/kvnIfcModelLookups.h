@@ -7,6 +7,7 @@
 // the instance's own attributes and inverses.
 #include "OdDAIModel.h"
 
+#include <functional>
 #include <vector>
 
 namespace kvn
@@ -46,6 +47,11 @@ bool doesHaveMaterial(const OdDAIObjectId& element);
 // decides, whatever it yields.
 bool getAssociatedMaterialId(const OdDAI::ApplicationInstance* object, OdDAIObjectId& material);
 bool hasAssociatedMaterial(const OdDAI::ApplicationInstance* object);
+// The two stages of the material lookup: the element, then each building
+// element type reached as getMaterialIdIfAny reaches them, until tryOwner
+// answers true; false when none did.
+bool lookUpMaterialOwners(const OdDAI::ApplicationInstance* element,
+                          const std::function<bool(const OdDAI::ApplicationInstance*)>& tryOwner);
 } // namespace ifc
 } // namespace kvn
 

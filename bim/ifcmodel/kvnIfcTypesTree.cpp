@@ -1,5 +1,6 @@
 #include "kvnIfcTypesTree.h"
 
+#include "kvnIfcElementGroups.h"
 #include "kvnIfcModelLookups.h"
 #include "kvnIfcUnits.h"
 
@@ -104,69 +105,57 @@ bool collectModelElements(OdSmartPtr<OdDAI::Model> model, RepresentationNodePtr 
 {
   if (model.isNull() || !parent)
     return false;
-  const OdDAIObjectIds elements = model->getEntityExtent("IfcElement");
-  if (elements.isEmpty())
-    return false;
-  const OdString domainsWord = text(QObject::tr("domains"));
-  RepresentationNodePtr domains = makeNode(Node::Domains, domainsName ? *domainsName : domainsWord, domainsWord);
-  attach(parent, domains);
-
-  // Byte order of the domain keys; each list in extent order.
-  std::map<std::string, std::vector<OdDAI::ApplicationInstancePtr>> byDomain;
-  for (const OdDAIObjectId& id : elements)
+  struct Makers
   {
-    OdDAI::ApplicationInstancePtr element = openLive(id);
-    if (const char* domain = classifyDomain(element))
-      byDomain[domain].push_back(element);
-  }
-
-  std::unordered_map<OdDbStub*, RepresentationNodePtr> typeNodes;
-  const OdString typedWord = text(QObject::tr("typed"));
-  for (const auto& domain : byDomain)
-  {
-    const OdString key(domain.first.c_str());
-    RepresentationNodePtr domainNode = makeNode(Node::Domain, key, key);
-    attach(domains, domainNode);
-    // Per type text: the class group and its "typed" node.
-    std::unordered_map<std::wstring, std::pair<RepresentationNodePtr, RepresentationNodePtr>> groups;
-    for (const OdDAI::ApplicationInstancePtr& element : domain.second)
+    RepresentationNodePtr parent;
+    bool flag;
+    const OdString* domainsName;
+    const std::unordered_map<OdDbStub*, OdDbStub*>* reprInstIds;
+    RepresentationNodePtr domains()
     {
-      const OdString type = typeText(element);
-      auto& group = groups[std::wstring(type.c_str())];
-      if (!group.first)
-      {
-        group.first = makeNode(Node::ClassGroup, type + OD_T("s"), type + OD_T("s"));
-        attach(domainNode, group.first);
-      }
-      RepresentationNodePtr elementNode = instanceNode(Node::Product, element);
-      setMappedEntity(elementNode, element->id(), reprInstIds);
-
-      const OdDAIObjectId typeId = getTypeObjectId(element);
-      const OdDAI::ApplicationInstancePtr typeObject = openLive(typeId);
-      if (typeObject.isNull())
-      {
-        attach(group.first, elementNode);
-        continue;
-      }
-      RepresentationNodePtr& typeNode = typeNodes[typeId.getNested()];
-      if (!typeNode)
-      {
-        typeNode = instanceNode(Node::Typed, typeObject);
-        setMappedEntity(typeNode, element->id(), reprInstIds);
-        collectPSetsAndQSets(typeNode, flag);
-        collectMaterial(typeNode, flag);
-        collectInverses(typeNode, flag);
-        if (!group.second)
-        {
-          group.second = makeNode(Node::Typed, typedWord, typedWord);
-          attach(group.first, group.second);
-        }
-        attach(group.second, typeNode);
-      }
-      attach(typeNode, elementNode);
+      const OdString word = text(QObject::tr("domains"));
+      RepresentationNodePtr node = makeNode(Node::Domains, domainsName ? *domainsName : word, word);
+      attach(parent, node);
+      return node;
     }
-  }
-  return true;
+    RepresentationNodePtr domain(const RepresentationNodePtr& domains, const OdString& key)
+    {
+      RepresentationNodePtr node = makeNode(Node::Domain, key, key);
+      attach(domains, node);
+      return node;
+    }
+    RepresentationNodePtr classGroup(const RepresentationNodePtr& domain, const OdString& classText)
+    {
+      RepresentationNodePtr node = makeNode(Node::ClassGroup, classText + OD_T("s"), classText + OD_T("s"));
+      attach(domain, node);
+      return node;
+    }
+    RepresentationNodePtr typed(const RepresentationNodePtr& classGroup)
+    {
+      const OdString word = text(QObject::tr("typed"));
+      RepresentationNodePtr node = makeNode(Node::Typed, word, word);
+      attach(classGroup, node);
+      return node;
+    }
+    RepresentationNodePtr element(const OdDAI::ApplicationInstance* element)
+    {
+      RepresentationNodePtr node = instanceNode(Node::Product, element);
+      setMappedEntity(node, element->id(), reprInstIds);
+      return node;
+    }
+    RepresentationNodePtr type(const OdDAI::ApplicationInstance* type, const OdDAI::ApplicationInstance* element)
+    {
+      RepresentationNodePtr node = instanceNode(Node::Typed, type);
+      setMappedEntity(node, element->id(), reprInstIds);
+      collectPSetsAndQSets(node, flag);
+      collectMaterial(node, flag);
+      collectInverses(node, flag);
+      return node;
+    }
+    void attach(const RepresentationNodePtr& to, const RepresentationNodePtr& child) { ifc::attach(to, child); }
+    void placed(const RepresentationNodePtr&) {}
+  } makers{parent, flag, domainsName, reprInstIds};
+  return groupModelElements<RepresentationNodePtr>(model.get(), makers);
 }
 
 bool collectModelTypes(OdSmartPtr<OdDAI::Model> model, RepresentationNodePtr parent)

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <strings.h>
 #include <thread>
 #include <unordered_map>
 
@@ -548,10 +549,35 @@ OdAnsiString ApplicationInstance::typeName() const
 
 const Entity* ApplicationInstance::getInstanceType() const { return m_record ? m_record->entity : nullptr; }
 
+namespace
+{
+// The entity of a name, remembered per thread by the name's address (callers
+// pass the same literals again and again); a remembered slot is taken only
+// while it still names that entity.
+const Entity* entityNamed(const Schema* schema, const char* name)
+{
+  struct Slot
+  {
+    const char* name;
+    const Schema* schema;
+    const Entity* entity;
+  };
+  thread_local Slot slots[256] = {};
+  Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(name) >> 3) & 255];
+  if (slot.name == name && slot.schema == schema && slot.entity &&
+      strcasecmp(slot.entity->name().c_str(), name) == 0)
+    return slot.entity;
+  const Entity* e = schema->findEntity(name);
+  if (e)
+    slot = Slot{name, schema, e};
+  return e;
+}
+} // namespace
+
 bool ApplicationInstance::isKindOf(const char* entityName) const
 {
   const Entity* e = getInstanceType();
-  return e && e->isKindOf(e->schema()->findEntity(entityName));
+  return e && entityName && e->isKindOf(entityNamed(e->schema(), entityName));
 }
 
 bool ApplicationInstance::isInstanceOf(const char* entityName) const
@@ -611,7 +637,10 @@ OdRxValue ApplicationInstance::getInverseAttr(const char* name) const
 {
   if (!m_record || !m_record->entity || !name)
     return OdRxValue();
-  const InverseAttribute* inv = m_record->entity->findInverse(detail::lowered(name).c_str());
+  // Callers pass lower-case names; others are lowered first.
+  const InverseAttribute* inv = m_record->entity->findInverse(name);
+  if (!inv)
+    inv = m_record->entity->findInverse(detail::lowered(name).c_str());
   if (!inv)
     return OdRxValue::empty();
   detail::ModelData* md = m_record->model;
@@ -634,10 +663,39 @@ OdRxValue ApplicationInstance::getInverseAttr(const char* name) const
   from.erase(std::unique(from.begin(), from.end()), from.end());
   if (inv->domain()->aggr == TypeSpec::kNone)
     return from.empty() ? OdRxValue() : OdRxValue(OdDAIObjectId(from.front()));
+  if (from.empty())
+  {
+    // Most inverses of most instances are empty: one shared empty list.
+    static const OdRxValue none{OdDAIObjectIds()};
+    return none;
+  }
   OdDAIObjectIds ids;
   for (detail::Record* r : from)
     ids.append(OdDAIObjectId(r));
   return OdRxValue(ids);
+}
+
+OdRxValue ApplicationInstance::getDerivedAttr(const char* name) const
+{
+  if (!m_record || !m_record->entity || !name || (m_record->flags & detail::Record::kErased))
+    return OdRxValue();
+  if (detail::lowered(name) != "totalthickness" || !isKindOf("IfcMaterialLayerSet"))
+    return OdRxValue();
+  double total = 0;
+  const OdRxValue layers = getAttr("materiallayers");
+  const Aggregate* list = layers.get<Aggregate>();
+  for (int i = 0, n = list ? list->getMemberCount() : 0; i < n; ++i)
+  {
+    const OdRxValue member = list->getValue(i);
+    const OdDAIObjectId* id = member.get<OdDAIObjectId>();
+    if (!id || id->isNull() || id->isErased())
+      continue;
+    const ApplicationInstancePtr layer = id->openObject();
+    double thickness = 0;
+    if (!layer.isNull() && layer->getAttr("layerthickness").toReal(thickness))
+      total += thickness;
+  }
+  return OdRxValue(total);
 }
 
 bool AttributeDataBlock::readFrom(const ApplicationInstance* instance)

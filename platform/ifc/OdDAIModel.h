@@ -65,6 +65,10 @@ public:
   // The instances that refer here through the inverse's attribute; the empty value
   // when the schema has no such inverse.
   OdRxValue getInverseAttr(const char* name) const;
+  // A derived attribute by lower-case name: "totalthickness" of an
+  // IfcMaterialLayerSet (the sum of its layers' LayerThickness); the empty
+  // value for any other.
+  OdRxValue getDerivedAttr(const char* name) const;
 
   detail::Record* record() const { return m_record; }
 

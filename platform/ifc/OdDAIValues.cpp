@@ -887,8 +887,17 @@ OdDoubleArray Aggregate::getDoubles() const
   if (k != tkReal && k != tkNumber)
     throwAggregateDoesNotExist("OdDAI::Aggr::instance");
   OdDoubleArray out;
-  for (const detail::Value& v : m_list.items())
-    out.append(v.kind() == detail::Value::kReal ? v.asReal() : double(v.asInteger()));
+  for (const detail::Value& item : m_list.items())
+  {
+    // A member of another kind than the declared one (a damaged file) is refused, not reinterpreted.
+    const detail::Value& v = item.kind() == detail::Value::kTyped && !item.items().empty() ? item.items().front() : item;
+    if (v.kind() == detail::Value::kReal)
+      out.append(v.asReal());
+    else if (v.kind() == detail::Value::kInteger)
+      out.append(double(v.asInteger()));
+    else
+      throwAggregateDoesNotExist("OdDAI::Aggr::instance");
+  }
   return out;
 }
 
@@ -897,8 +906,13 @@ OdIntArray Aggregate::getIntegers() const
   if (memberKind(m_spec) != tkInteger)
     throwAggregateDoesNotExist("OdDAI::Aggr::instance");
   OdIntArray out;
-  for (const detail::Value& v : m_list.items())
+  for (const detail::Value& item : m_list.items())
+  {
+    const detail::Value& v = item.kind() == detail::Value::kTyped && !item.items().empty() ? item.items().front() : item;
+    if (v.kind() != detail::Value::kInteger)
+      throwAggregateDoesNotExist("OdDAI::Aggr::instance");
     out.append(int(v.asInteger()));
+  }
   return out;
 }
 

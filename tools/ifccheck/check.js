@@ -5,7 +5,10 @@
 // and the file checked against its EXPRESS schema (schema.js: references,
 // required attributes, aggregate bounds, instance numbers and GlobalIds).
 //
-//   node check.js FILE [--ids 1,2,3] [--types IFCWALL,IFCSITE] [--no-meshes] [--no-lines] [--no-schema] [--save]
+//   node check.js FILE [--ids 1,2,3] [--types IFCWALL,IFCSITE] [--no-meshes] [--no-lines] [--no-schema] [--save] [--walk]
+//
+// --walk reads, for every element, its line, its property and quantity sets through
+// their relation lines and its material association, and gives its time (walkMs).
 'use strict';
 const fs = require('fs');
 const WebIFC = require('web-ifc');
@@ -80,6 +83,40 @@ async function main() {
       }
       out.meshes[mesh.expressID] = { triangles, min, max };
     });
+  }
+  if (args.includes('--walk')) {
+    const t2 = process.hrtime.bigint();
+    const related = (type, relating) => {
+      const map = new Map();
+      const rels = api.GetLineIDsWithType(model, type, true);
+      for (let i = 0; i < rels.size(); ++i) {
+        const r = api.GetLine(model, rels.get(i), false);
+        const target = r[relating] && r[relating].value;
+        for (const o of r.RelatedObjects || []) {
+          if (!map.has(o.value)) map.set(o.value, []);
+          map.get(o.value).push(target);
+        }
+      }
+      return map;
+    };
+    const sets = related(WebIFC.IFCRELDEFINESBYPROPERTIES, 'RelatingPropertyDefinition');
+    const materials = related(WebIFC.IFCRELASSOCIATESMATERIAL, 'RelatingMaterial');
+    const elements = api.GetLineIDsWithType(model, WebIFC.IFCELEMENT, true);
+    let values = 0;
+    for (let i = 0; i < elements.size(); ++i) {
+      const id = elements.get(i);
+      api.GetLine(model, id, false);
+      for (const set of sets.get(id) || []) {
+        const line = api.GetLine(model, set, false);
+        for (const member of line.HasProperties || line.Quantities || []) {
+          api.GetLine(model, member.value, false);
+          ++values;
+        }
+      }
+      for (const material of materials.get(id) || []) if (material) api.GetLine(model, material, true);
+    }
+    out.walkMs = Number(process.hrtime.bigint() - t2) / 1e6;
+    out.walked = { elements: elements.size(), values };
   }
   if (args.includes('--save')) {
     const t1 = process.hrtime.bigint();

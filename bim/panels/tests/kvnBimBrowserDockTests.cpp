@@ -244,6 +244,71 @@ TEST_F(BimBrowserDockTest, ARowClickShowsTheAttributesOfItsIfcInstanceOrItsDrawi
   EXPECT_EQ(m_dock->attributeView()->model(), nullptr);
 }
 
+// The first wall of the house built of two layers.
+class BimBrowserLayeredWallTest : public BimBrowserDockTest
+{
+protected:
+  BimBrowserLayeredWallTest()
+  {
+    ifcfix::Writer& w = m_house.w;
+    const int brick = w.add("IFCMATERIAL('Brick',$,'Masonry')");
+    const int air = w.add("IFCMATERIAL('Air',$,$)");
+    const int outer = w.add("IFCMATERIALLAYER(" + ifcfix::ref(brick) + ",0.115,.F.,'Outer leaf',$,'Masonry',1)");
+    const int cavity = w.add("IFCMATERIALLAYER(" + ifcfix::ref(air) + ",0.05,.T.,'Cavity',$,$,$)");
+    const int set = w.add("IFCMATERIALLAYERSET(" + ifcfix::refs({outer, cavity}) + ",'Cavity wall',$)");
+    const int usage = w.add("IFCMATERIALLAYERSETUSAGE(" + ifcfix::ref(set) + ",.AXIS2.,.POSITIVE.,-0.0825,$)");
+    w.add("IFCRELASSOCIATESMATERIAL(" + w.guid() + ",$,$,$," + ifcfix::refs({m_house.walls[0]}) + "," +
+          ifcfix::ref(usage) + ")");
+  }
+  // The child row of that name, invalid when there is none.
+  static QModelIndex child(const QAbstractItemModel* model, const QModelIndex& parent, const char* name)
+  {
+    for (int r = 0; r < model->rowCount(parent); ++r)
+      if (model->data(model->index(r, 0, parent)).toString() == QLatin1String(name))
+        return model->index(r, 0, parent);
+    return QModelIndex();
+  }
+  static QString value(const QAbstractItemModel* model, const QModelIndex& parent, const char* name)
+  {
+    const QModelIndex i = child(model, parent, name);
+    return i.isValid() ? model->data(i.sibling(i.row(), 1)).toString() : QStringLiteral("<none>");
+  }
+};
+
+TEST_F(BimBrowserLayeredWallTest, ClickingALayeredWallShowsItsLayersUnderItsMaterial)
+{
+  m_dock->onRowClicked(at(m_house.walls[0]));
+  const kvnBimVisDataTreeModel* model = m_dock->attributeModel();
+  ASSERT_NE(model, nullptr);
+  const QModelIndex properties = child(model, QModelIndex(), "properties");
+  ASSERT_TRUE(properties.isValid());
+  const QModelIndex material = child(model, properties, "material");
+  ASSERT_TRUE(material.isValid());
+  EXPECT_EQ(model->data(material.sibling(material.row(), 2)).toString(), "ifcmateriallayersetusage");
+  EXPECT_EQ(value(model, material, "layersetname"), "Cavity wall");
+  EXPECT_EQ(value(model, material, "totalthickness"), "0.165");
+  EXPECT_EQ(value(model, material, "layersetdirection"), "AXIS2");
+  EXPECT_EQ(value(model, material, "directionsense"), "POSITIVE");
+  EXPECT_EQ(value(model, material, "offsetfromreferenceline"), "-0.0825");
+  const QModelIndex layers = child(model, material, "materiallayers");
+  ASSERT_TRUE(layers.isValid());
+  ASSERT_EQ(model->rowCount(layers), 2);
+  const QModelIndex outer = child(model, layers, "Outer leaf");
+  ASSERT_TRUE(outer.isValid());
+  EXPECT_EQ(value(model, outer, "layerthickness"), "0.115");
+  EXPECT_EQ(value(model, outer, "isventilated"), "false");
+  EXPECT_EQ(value(model, outer, "priority"), "1");
+  EXPECT_EQ(value(model, outer, "category"), "Masonry");
+  EXPECT_EQ(value(model, child(model, outer, "material"), "name"), "Brick");
+  EXPECT_EQ(value(model, child(model, layers, "Cavity"), "isventilated"), "true");
+
+  // A wall without a material shows none; its attribute rows are unchanged.
+  m_dock->onRowClicked(at(m_house.walls[1]));
+  const QModelIndex otherProperties = child(m_dock->attributeModel(), QModelIndex(), "properties");
+  EXPECT_FALSE(otherProperties.isValid() && child(m_dock->attributeModel(), otherProperties, "material").isValid());
+  EXPECT_EQ(m_dock->attributeModel()->data(m_dock->attributeModel()->index(0, 0)).toString(), "globalid");
+}
+
 TEST_F(BimBrowserDockTest, NewSitesAndBuildingsAreNumberedAfterThoseInTheProject)
 {
   pick(m_house.site);

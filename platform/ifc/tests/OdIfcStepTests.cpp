@@ -365,6 +365,31 @@ TEST(IfcStepReader, InversesListEachReferrerOnceByNumber)
   EXPECT_EQ(rels.size(), 2u);
 }
 
+TEST(IfcStepReader, TotalThicknessIsDerivedFromTheLayers)
+{
+  const OdIfcFilePtr file = readText(fileText(
+    "#1=IFCMATERIAL('Brick',$,$);\n"
+    "#2=IFCMATERIALLAYER(#1,0.115,.F.,'Outer',$,$,$);\n"
+    "#3=IFCMATERIALLAYER($,0.05,.T.,'Air',$,$,$);\n"
+    "#4=IFCMATERIALLAYERSET((#2,#3),'Cavity wall',$);\n"
+    "#5=IFCMATERIALLAYERSET((),'Empty',$);\n"));
+  ASSERT_FALSE(file->getModel().isNull()) << file->errorMessage().toQString().toStdString();
+  double total = 0;
+  ASSERT_TRUE(at(file, 4)->getDerivedAttr("totalthickness").toReal(total));
+  EXPECT_DOUBLE_EQ(total, 0.165);
+  ASSERT_TRUE(at(file, 5)->getDerivedAttr("TotalThickness").toReal(total));
+  EXPECT_DOUBLE_EQ(total, 0.0);
+  // Reals asked of members of another kind are refused, not reinterpreted.
+  const OdIfcFilePtr damaged = readText(fileText("#1=IFCMATERIALLAYERWITHOFFSETS($,0.1,$,$,$,$,$,.AXIS3.,('a',0.2));\n"));
+  ASSERT_FALSE(damaged->getModel().isNull());
+  const OdRxValue offsets = at(damaged, 1)->getAttr("offsetvalues");
+  ASSERT_NE(offsets.get<OdDAI::Aggregate>(), nullptr);
+  EXPECT_THROW(offsets.get<OdDAI::Aggregate>()->getDoubles(), OdDAI::DaiException);
+  // Other derived attributes, and entities without this one, answer empty.
+  EXPECT_TRUE(at(file, 4)->getDerivedAttr("layersetname").isEmpty());
+  EXPECT_TRUE(at(file, 2)->getDerivedAttr("totalthickness").isEmpty());
+}
+
 // Instances parsed on threads for the first inverse query: the values, warnings and
 // inverse lists of one thread, with referrers out of number order and references to no instance.
 TEST(IfcStepReader, InversesParsedOnThreadsMatchOneThread)
