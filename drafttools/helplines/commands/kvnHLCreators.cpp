@@ -125,6 +125,10 @@ bool createHelpArc(OdDbDatabase* db, const OdGePoint3d& centre, double radius, c
 bool createHelpCircle(OdDbDatabase* db, const OdGePoint3d& centre, double radius, const OdGeVector3d& normal,
                       DbStateGuard& guard)
 {
+  // A copy that shrank to nothing, or a construction that gave no number, is no circle.
+  if (!(radius > 0.0) || !std::isfinite(radius) || !std::isfinite(centre.x + centre.y + centre.z) ||
+      !(normal.length() >= 1e-12))
+    return false;
   return !create<kvnDbHelpCircle>(db, guard, [&](kvnDbHelpCircle* circle) {
             circle->set(centre, radius, normal);
             return true;
@@ -168,7 +172,6 @@ bool placeLinearHelpLines(OdEdUserIO* userIO, OdDbDatabase* db, kvnIHLViewModel&
   const OdGeVector3d n = kvn::helplines::viewPlaneNormal(db);
   viewModel.setInputStep(0);
   const OdInt32 mode = viewModel.axisMode();
-  const OdInt32 type = viewModel.lineType();
 
   KeywordPrompt prompt;
   prompt.keywords = {kvn::drafttools::keywordExit(), kvn::drafttools::keywordDeleteAll()};
@@ -180,11 +183,13 @@ bool placeLinearHelpLines(OdEdUserIO* userIO, OdDbDatabase* db, kvnIHLViewModel&
     p = lastPoint.point;
   else
   {
-    prompt.prompt = type == 0 ? tr("Through point") : tr("Start point");
+    prompt.prompt = viewModel.lineType() == 0 ? tr("Through point") : tr("Start point");
     OdEdPointTrackerPtr tracker = mode == TwoPoints ? OdEdPointTrackerPtr() : viewModel.createTracker(0, nullptr);
-    p = userIO->getPoint(prompt.chosenText({0}), options, nullptr, prompt.keywordList(), tracker.get());
+    p = prompt.getPoint(userIO, options, nullptr, tracker.get());
   }
   viewModel.setInputPoint(0, p);
+  // The line type as the panel left it while the first point was asked.
+  const OdInt32 type = viewModel.lineType();
 
   bool askSecond = mode == TwoPoints;
   if (type == 2)
@@ -196,7 +201,7 @@ bool placeLinearHelpLines(OdEdUserIO* userIO, OdDbDatabase* db, kvnIHLViewModel&
     viewModel.setInputStep(1);
     prompt.prompt = type == 2 ? tr("End point") : tr("Through point");
     OdEdPointTrackerPtr tracker = viewModel.createTracker(0, nullptr);
-    q = userIO->getPoint(prompt.chosenText({0}), options, nullptr, prompt.keywordList(), tracker.get());
+    q = prompt.getPoint(userIO, options, nullptr, tracker.get());
   }
 
   const std::vector<LinearHelpLineRecord> records = linearHelpLineGeometry(

@@ -104,6 +104,33 @@ inline bool lineBisectors(const HLLineData& a, const HLLineData& b, const std::o
   return vertexBisectors(a, b, v, w1, w2, result);
 }
 
+inline bool arcByMethod(const OdGePoint3d& start, const OdGePoint3d& end, const OdGePoint3d& centre,
+                        const OdGeVector3d& normal, int method, double length, double angle, HLArcData& arc)
+{
+  return arcFromCentre(start, end, centre, normal, method, length, angle, arc);
+}
+inline bool segmentByMethod(const OdGePoint3d& start, const OdGePoint3d& end, int method, double length,
+                            HLLineData& line)
+{
+  return straightArcFallback(start, end, method, length, line);
+}
+inline bool circleThroughTwoPointsTangentToLine(const OdGePoint3d& p1, const OdGePoint3d& p2,
+                                                const OdGePoint3d& linePoint, const OdGeVector3d& lineDirection,
+                                                HLLineData& line, HLCircleData& circle)
+{
+  return circleThrough2PointsTangentToLine(p1, p2, linePoint, lineDirection, line, circle);
+}
+inline bool circlesTangentToTwoLinesThroughPoint(const HLLineList& lines, const OdGePoint3d& point,
+                                                 HLCircleList& result)
+{
+  return circlesTangentTo2LinesThroughPoint(lines, point, result);
+}
+inline bool circlesTangentToTwoLinesWithRadius(const HLLineList& lines, double radius,
+                                               const std::optional<OdGePoint3d>& nearPoint, HLCircleList& result)
+{
+  return circlesTangentTo2LinesWithRadius(lines, radius, nearPoint, result);
+}
+
 // The names the fillet preview uses.
 inline bool tangentCircleOfTwoRays(const HLLineList& rays, double radius, HLCircleData& circle)
 {

@@ -3,6 +3,8 @@
 #include "kvnHLGeometryUtils.h"
 #include "kvnOdDbExUtil.h"
 
+#include "OdDbArc.h"
+#include "OdDbCircle.h"
 #include "OdError.h"
 #include "OdGeCircArc3d.h"
 #include "OdGeCurve3d.h"
@@ -87,6 +89,34 @@ bool curveDerivativesAt(OdDbCurvePtr curve, const OdGePoint3d& pointOnCurve, OdG
     }
   }
   return firstValid || secondValid;
+}
+
+bool getCircleData(const OdDbObjectId& id, OdGePoint3d& centre, OdGeVector3d& normal, double& radius)
+{
+  if (id.isNull() || id.isErased())
+    return false;
+  OdDbObjectPtr object = id.openObject(OdDb::kForRead);
+  if (OdDbArcPtr a = OdDbArc::cast(object))
+  {
+    centre = a->center();
+    normal = a->normal();
+    radius = a->radius();
+    return true;
+  }
+  if (OdDbCirclePtr c = OdDbCircle::cast(object))
+  {
+    centre = c->center();
+    normal = c->normal();
+    radius = c->radius();
+    return true;
+  }
+  HLArcData arc;
+  if (!curveLinearOrArcData(OdDbEntity::cast(object).get(), nullptr, &arc) || !arc.valid)
+    return false;
+  centre = arc.centre;
+  normal = arc.xAxis.crossProduct(arc.yAxis);
+  radius = arc.radius;
+  return true;
 }
 
 bool curveLinearOrArcData(const OdDbEntity* entity, HLLineData* line, HLArcData* arc)

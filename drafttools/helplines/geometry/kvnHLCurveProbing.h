@@ -28,6 +28,9 @@ bool curveDerivativesAt(OdDbCurvePtr curve, const OdGePoint3d& pointOnCurve, OdG
 // The straight line or the circular arc (or circle) the entity is; the
 // record that is filled is marked valid. Either output may be null.
 bool curveLinearOrArcData(const OdDbEntity* entity, HLLineData* line, HLArcData* arc);
+// An arc's, a circle's or a circular curve's centre, normal and radius;
+// false for an invalid or erased id and for anything else.
+bool getCircleData(const OdDbObjectId& id, OdGePoint3d& centre, OdGeVector3d& normal, double& radius);
 // The frame of the curve at its point closest to point: returns the unit side
 // direction and writes the unit tangent and the curvature centre (left as it
 // was where the curve is straight or the frame falls back). Falls back to the

@@ -2,6 +2,7 @@
 
 #include "ConfigurablePropBase.h"
 #include "kvnDraftToolsTexts.h"
+#include "kvnHLPrompt.h"
 
 #include "IkvnConsole.h"
 
@@ -48,6 +49,19 @@ void runHelpLineCommand(OdEdCommandContext* context, const HelpLineCommand& comm
 
   const OdString& exitKeyword = kvn::drafttools::keywordExit();
   const OdString& deleteAllKeyword = kvn::drafttools::keywordDeleteAll();
+  // A guarded pass that fails is told on the command line and starts again;
+  // failing again before any prompt was answered ends the command, since
+  // nothing the user does could change the next pass.
+  bool failedBefore = false;
+  unsigned long answeredAtFailure = 0;
+  auto failedAgain = [&](const OdString& message) {
+    if (io)
+      io->putError(message);
+    const bool again = failedBefore && answeredPrompts() == answeredAtFailure;
+    failedBefore = true;
+    answeredAtFailure = answeredPrompts();
+    return again;
+  };
   for (;;)
   {
     bool done = false;
@@ -78,16 +92,33 @@ void runHelpLineCommand(OdEdCommandContext* context, const HelpLineCommand& comm
     {
       break;
     }
-    catch (const OdError&)
+    catch (const OdEdEmptyInput&)
+    {
+      // An empty answer takes the prompts' default, "Exit".
+      break;
+    }
+    catch (const OdError& error)
     {
       if (!command.guardErrors)
         throw;
+      if (failedAgain(error.description()))
+        break;
       continue;
     }
-    catch (const std::exception&)
+    catch (const std::exception& error)
     {
       if (!command.guardErrors)
         throw;
+      if (failedAgain(OdString(error.what())))
+        break;
+      continue;
+    }
+    catch (...)
+    {
+      if (!command.guardErrors)
+        throw;
+      if (failedAgain(OD_T("Unexpected error")))
+        break;
       continue;
     }
     if (!done)

@@ -4,13 +4,17 @@
 // The flow every looping help-line command shares: the view model with its
 // options, the tool panel, and the placement loop with its keywords ("Exit"
 // and Esc end it, "DeleteAll" runs the delete-all body, anything else asks
-// again) until one placement ends it in insert mode 0. The panel is removed
-// and the options written back also when an error ends the command.
+// again; an empty answer takes the default "Exit") until one placement ends
+// it in insert mode 0. A guarded pass that fails is told on the command line
+// and starts again; failing again before any prompt was answered ends the
+// command. The panel is removed and the options written back also when an
+// error ends the command.
 //
 //   HL::HelpLineCommand c;
 //   c.kind = HL::OptInsertMode | HL::OptLineType;
 //   c.name = OD_T("hl2p");
 //   c.place = [](HL::kvnHLViewModel& vm, OdDbCommandContext* ctx) { ...; return true; };
+//   c.bindPanel = HL::bindHelpLinePanel;   // kvnHLPanel.h
 //   HL::runHelpLineCommand(pCmdCtx, c);
 #include "kvnHLViewModel.h"
 
@@ -39,7 +43,7 @@ struct HelpLineCommand
   std::function<void(kvnHLViewModel&, ConfigurablePropBase&, IkvnCommandContext*, OdDbDatabase*)> bindPanel;
   // Typed text equal to "DeleteAll" also runs the delete-all body.
   bool otherInputDeleteAll = false;
-  // Errors of a placement are passed over and the loop goes on.
+  // Errors of a placement are told and the loop goes on (see above).
   bool guardErrors = false;
   // The last point is set to the origin before each placement.
   bool clearLastPoint = false;

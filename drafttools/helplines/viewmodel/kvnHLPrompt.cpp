@@ -1,5 +1,8 @@
 #include "kvnHLPrompt.h"
 
+#include "OdEdException.h"
+#include "OdEdUserIO.h"
+
 namespace HL {
 
 namespace {
@@ -45,6 +48,48 @@ OdString KeywordPrompt::keywordList() const
     list += keywords[i];
   }
   return list;
+}
+
+namespace {
+
+unsigned long g_answered = 0;
+
+// Runs one prompt and counts its answer, also one that leaves it as a keyword
+// or as other text.
+template <class Ask>
+auto counted(Ask ask) -> decltype(ask())
+{
+  try
+  {
+    auto answer = ask();
+    ++g_answered;
+    return answer;
+  }
+  catch (const OdEdKeyword&)
+  {
+    ++g_answered;
+    throw;
+  }
+  catch (const OdEdOtherInput&)
+  {
+    ++g_answered;
+    throw;
+  }
+}
+
+} // namespace
+
+unsigned long answeredPrompts() { return g_answered; }
+
+OdGePoint3d KeywordPrompt::getPoint(OdEdUserIO* io, int options, const OdGePoint3d* defaultPoint,
+                                    OdEdPointTracker* tracker, const std::vector<int>& shown) const
+{
+  return counted([&]() { return io->getPoint(chosenText(shown), options, defaultPoint, keywordList(), tracker); });
+}
+
+OdDbSelectionSetPtr KeywordPrompt::select(OdDbUserIO* io, int options, const std::vector<int>& shown) const
+{
+  return counted([&]() { return io->select(chosenText(shown), options, nullptr, keywordList()); });
 }
 
 } // namespace HL

@@ -4,9 +4,15 @@
 // A help-line prompt: its text, keywords and default keyword. Shown in full
 // ("Through point [Exit/DeleteAll] <Exit>") or with chosen keywords only
 // ("Through point [Exit] <Exit>"); the input always takes every keyword.
+#include "OdDbSelectionSet.h"
+#include "OdEdInputTracker.h"
+#include "OdGePoint3d.h"
 #include "OdString.h"
 
 #include <vector>
+
+class OdEdUserIO;
+class OdDbUserIO;
 
 namespace HL {
 
@@ -22,7 +28,18 @@ struct KeywordPrompt
   OdString chosenText(const std::vector<int>& positions) const;
   // Every keyword in list order, joined by blanks, for the user input.
   OdString keywordList() const;
+
+  // Asks a point with the keywords at the positions shown (Exit, the first,
+  // unless told); counts the answer, a keyword or other text included.
+  OdGePoint3d getPoint(OdEdUserIO* io, int options, const OdGePoint3d* defaultPoint, OdEdPointTracker* tracker,
+                       const std::vector<int>& shown = {0}) const;
+  // Asks a selection the same way.
+  OdDbSelectionSetPtr select(OdDbUserIO* io, int options, const std::vector<int>& shown = {0}) const;
 };
+
+// The prompts answered while the program runs: the command skeleton tells
+// by it a pass that failed before any prompt was answered.
+unsigned long answeredPrompts();
 
 } // namespace HL
 

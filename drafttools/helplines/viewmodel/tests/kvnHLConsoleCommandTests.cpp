@@ -9,7 +9,9 @@
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
 
+#include "OdEdException.h"
 #include "OdEdUserIO.h"
+#include "OdError.h"
 
 #include <QSettings>
 
@@ -29,11 +31,13 @@ protected:
     ASSERT_NE(m_console, nullptr);
     app()->settings().remove(QStringLiteral("kvnDbHLVM/hltyped"));
     addCommand(QStringLiteral("hltyped"), [this](OdEdCommandContext* context) { body(context); });
+    addCommand(QStringLiteral("hlfailing"), [this](OdEdCommandContext* context) { failing(context); });
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
   }
   void TearDown() override
   {
     app()->settings().remove(QStringLiteral("kvnDbHLVM/hltyped"));
+    app()->settings().remove(QStringLiteral("kvnDbHLVM/hlfailing"));
     m_console = nullptr;
     stopPlatform();
   }
@@ -59,6 +63,33 @@ protected:
     runHelpLineCommand(context, command);
   }
 
+  // A guarded command whose pass fails, before its prompt or after it.
+  void failing(OdEdCommandContext* context)
+  {
+    HelpLineCommand command;
+    command.kind = OptInsertMode;
+    command.name = OD_T("hlfailing");
+    command.guardErrors = m_guard;
+    command.place = [this](kvnHLViewModel& vm, OdDbCommandContext* ctx) -> bool {
+      vm.setInsertMode(1);
+      // A bound of its own, so that a loop without end fails the test instead of hanging it.
+      if (++m_passes > 5)
+        throw OdEdCancel();
+      if (m_failAfterPrompt)
+        standardPoint(ctx);
+      throw OdError(OD_T("The pass broke"));
+    };
+    runHelpLineCommand(context, command);
+  }
+  void standardPoint(OdDbCommandContext* ctx)
+  {
+    const KeywordPrompt prompt{OD_T("Through point"), {kvn::drafttools::keywordExit()}, kvn::drafttools::keywordExit()};
+    prompt.getPoint(ctx->userIO(), OdEd::kInpThrowOther, nullptr, nullptr);
+  }
+
+  int m_passes = 0;
+  bool m_failAfterPrompt = false;
+  bool m_guard = true;
   kvnConsoleService* m_console = nullptr;
   std::vector<OdGePoint3d> m_points;
   int m_deleteAlls = 0;
@@ -80,6 +111,33 @@ TEST_F(HLConsoleCommandTest, TypedPointsKeywordsAndExit)
   EXPECT_TRUE(m_console->isIdle());
   EXPECT_EQ(app()->settings().value(QStringLiteral("kvnDbHLVM/hltyped/LineType")).toInt(), 2);
   EXPECT_EQ(app()->settings().value(QStringLiteral("kvnDbHLVM/hltyped/InsertMode")).toInt(), 1);
+}
+
+TEST_F(HLConsoleCommandTest, AnErrorBeforeAnyAnswerEndsTheCommandTheSecondTime)
+{
+  m_console->clearHistory();
+  m_console->runScript({QStringLiteral("hlfailing")});
+  EXPECT_EQ(m_passes, 2) << "told once, and the second failure without an answer ends it";
+  EXPECT_EQ(m_console->history().filter(QStringLiteral("The pass broke")).size(), 2)
+      << m_console->history().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(m_console->isIdle());
+
+  // After an answered prompt the pass starts again with its prompt.
+  m_passes = 0;
+  m_failAfterPrompt = true;
+  m_console->runScript({QStringLiteral("hlfailing"), QStringLiteral("1,1,0"), QStringLiteral("2,2,0"),
+                        QStringLiteral("Exit")});
+  EXPECT_EQ(m_passes, 3);
+  EXPECT_TRUE(m_console->isIdle());
+}
+
+TEST_F(HLConsoleCommandTest, AnUnguardedErrorEndsTheCommandAndTheOptionsAreWritten)
+{
+  m_guard = false;
+  EXPECT_FALSE(m_console->runScript({QStringLiteral("hlfailing")}));
+  EXPECT_EQ(m_passes, 1);
+  EXPECT_TRUE(m_console->toolPanels(m_console->currentDatabase()).isEmpty());
+  EXPECT_EQ(app()->settings().value(QStringLiteral("kvnDbHLVM/hlfailing/InsertMode")).toInt(), 1);
 }
 
 } // namespace
