@@ -193,7 +193,9 @@ void kvnDbHelpEntityDevider::rebuild()
 void kvnDbHelpEntityDevider::onEntityModified(OdDbEntityPtr)
 {
   assertWriteEnabled();
-  HL::DbStateGuard guard(database());
+  // Answering a change of the curve, the marks belong to that change and undo
+  // takes both back together; otherwise they are a change of their own.
+  HL::DbStateGuard guard(database(), m_answering ? HL::DbStateGuard::Idle : HL::DbStateGuard::Armed);
   guard.begin();
   eraseEntities();
   OdDbEntityPtr watched = watchedEntity();

@@ -242,7 +242,11 @@ TEST_F(HelpDividerTest, MarksAreChildrenOnlyAndFollowTheCurve)
   m_db->endUndoRecord();
   EXPECT_LT(marks(d)[0].middle().distanceTo(OdGePoint3d(10, 5, 0)), 1e-9);
   m_db->undo();
+  EXPECT_EQ(OdDbLine::cast(l.safeOpenObject())->startPoint(), OdGePoint3d(0, 5, 0)) << "one undo takes the change";
   EXPECT_LT(marks(d)[0].middle().distanceTo(OdGePoint3d(0, 5, 0)), 1e-9) << "the marks of the curve undone";
+  m_db->redo();
+  EXPECT_EQ(OdDbLine::cast(l.safeOpenObject())->startPoint(), OdGePoint3d(10, 5, 0));
+  EXPECT_LT(marks(d)[0].middle().distanceTo(OdGePoint3d(10, 5, 0)), 1e-9);
 }
 
 TEST_F(HelpDividerTest, ANonCurveGivesNoMarksAndNoError)
