@@ -84,6 +84,9 @@ void runHldiv(OdEdCommandContext* context)
       createMarks(db, CurveDivision::byCount(curve, vm.number(), 1.0, true));
       return true;
     }
+    // One change: undo takes the divider, its link and its marks back together.
+    DbStateGuard guard(db);
+    guard.begin();
     kvnDbHelpEntityDeviderPtr devider = kvnDbHelpEntityDevider::createObject();
     devider->set(int(std::min<OdUInt32>(vm.number(), OdUInt32(kvnDbHelpEntityDevider::kMaxNumber))), 1.0, true);
     kvn::helplines::appendToCurrentSpace(db, devider);
@@ -91,7 +94,7 @@ void runHldiv(OdEdCommandContext* context)
     devider->attach(curve);
     curve.release();
     // Its marks show at once, not with the curve's next change.
-    devider->rebuild();
+    devider->rebuild(false);
     return true;
   };
   runHelpLineCommand(context, command);

@@ -182,12 +182,24 @@ void kvnDbHelpEntityDevider::setArcSegment(bool arcSegment)
   onEntityModified(watchedEntity());
 }
 
-void kvnDbHelpEntityDevider::rebuild()
+void kvnDbHelpEntityDevider::rebuild(bool ownChange)
 {
   assertWriteEnabled();
   OdDbEntityPtr watched = watchedEntity();
-  if (!watched.isNull())
+  if (watched.isNull())
+    return;
+  const bool before = m_inCallersChange;
+  m_inCallersChange = !ownChange;
+  try
+  {
     onEntityModified(watched);
+  }
+  catch (...)
+  {
+    m_inCallersChange = before;
+    throw;
+  }
+  m_inCallersChange = before;
 }
 
 void kvnDbHelpEntityDevider::onEntityModified(OdDbEntityPtr)
@@ -195,7 +207,8 @@ void kvnDbHelpEntityDevider::onEntityModified(OdDbEntityPtr)
   assertWriteEnabled();
   // Answering a change of the curve, the marks belong to that change and undo
   // takes both back together; otherwise they are a change of their own.
-  HL::DbStateGuard guard(database(), m_answering ? HL::DbStateGuard::Idle : HL::DbStateGuard::Armed);
+  HL::DbStateGuard guard(database(),
+                        m_answering || m_inCallersChange ? HL::DbStateGuard::Idle : HL::DbStateGuard::Armed);
   guard.begin();
   eraseEntities();
   OdDbEntityPtr watched = watchedEntity();

@@ -67,8 +67,9 @@ public:
 
   // eInvalidInput for a number outside 0..32767 (nothing stored); does not rebuild.
   OdResult set(int number, double segmentLength, bool arcSegment);
-  // The marks of the watched curve, made again; none without one.
-  void rebuild();
+  // The marks of the watched curve, made again; none without one. In a
+  // change of their own unless the caller's change takes them.
+  void rebuild(bool ownChange = true);
 
   int number() const;
   double segmentLength() const;
@@ -102,6 +103,7 @@ private:
   OdInt32 m_number = 1;
   double m_segmentLength = 1.0;
   bool m_arcSegment = true;
+  bool m_inCallersChange = false;
 };
 
 typedef OdSmartPtr<kvnDbHelpEntityDevider> kvnDbHelpEntityDeviderPtr;

@@ -825,6 +825,15 @@ TEST_F(HLPointCommandsTest, HldivWithAssociatePlacesADividerThatFollowsItsLine)
     EXPECT_EQ(d->watchedId(), m_lineX);
   }
 
+  // One undo takes the divider back with its link; redo brings both.
+  script({"undo"});
+  EXPECT_TRUE(dividers().empty());
+  EXPECT_TRUE(OdDbLine::cast(m_lineX.safeOpenObject())->getPersistentReactors().isEmpty());
+  script({"redo"});
+  ASSERT_EQ(dividers().size(), 1u);
+  EXPECT_EQ(markMiddles(dividers()[0]).size(), 5u);
+  EXPECT_EQ(OdDbLine::cast(m_lineX.safeOpenObject())->getPersistentReactors().size(), 1u);
+
   OdDbLinePtr moved = m_lineX.safeOpenObject(OdDb::kForWrite);
   moved->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 30, 0)));
   moved.release();
