@@ -3,6 +3,7 @@
 // circle, a line above the plan and a spline): the help entities each leaves, its warnings, the options it
 // remembers, the skeleton's answers and one undo per placement.
 #include "kvnDbHelpArc.h"
+#include "OdDbXmlPropDevider.h"
 #include "kvnDbHelpEntityDevider.h"
 #include "kvnDbHelpLinear.h"
 #include "kvnDbHelpPoint.h"
@@ -28,6 +29,7 @@
 #include "OdGeLineSeg3d.h"
 #include "OdGeLinearEnt3d.h"
 #include "OdPropSource.h"
+#include "OdPropServicesImpl.h"
 
 #include <QSettings>
 #include <QTimer>
@@ -128,6 +130,7 @@ protected:
   {
     settings().remove(QStringLiteral("kvnDbHLVM"));
     startPlatform();
+    beforeModules();
     startEditor(OD_T("kvnHLCommandsTests"));
     app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
     ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
@@ -171,6 +174,7 @@ protected:
     settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
     settings().remove(QStringLiteral("kvnDbHLVM"));
   }
+  virtual void beforeModules() {}
   static QSettings& settings() { return app()->settings(); }
   static void option(const QString& command, const char* key, const QVariant& value)
   {
@@ -887,6 +891,43 @@ TEST_F(HLPointCommandsTest, EachCommandAnswersDeleteAllAndExit)
     EXPECT_TRUE(shapes().empty()) << command << ": " << history().toStdString();
     EXPECT_TRUE(m_console->toolPanels(db()).isEmpty()) << command;
   }
+}
+
+// The property services are there before the module registers its sources.
+class HLPaletteTest : public HLPointCommandsTest
+{
+protected:
+  void beforeModules() override { registerPropServices(); }
+  void TearDown() override
+  {
+    HLPointCommandsTest::TearDown();
+    unregisterPropServices();
+  }
+  static OdPropBasePtr deviderSource(const OdDbObjectId& id, const char* className)
+  {
+    for (const OdPropBasePtr& source : propServices()->createSources(id, OdString(className)))
+      if (dynamic_cast<OdDbXmlPropDevider*>(source.get()))
+        return source;
+    return OdPropBasePtr();
+  }
+};
+
+TEST_F(HLPaletteTest, ADividerIsEditedInThePalette)
+{
+  option(QStringLiteral("hldiv"), "AssocEntity", true);
+  script({"hldiv", "40,10,0"});
+  ASSERT_EQ(dividers().size(), 1u);
+  const OdDbObjectId id = dividers()[0];
+  EXPECT_TRUE(deviderSource(id, "kvnDbHelpCompositeEntity").isNull()) << "registered under its own class name only";
+  OdPropBasePtr source = deviderSource(id, "kvnDbHelpEntityDevider");
+  ASSERT_FALSE(source.isNull());
+  source->setObjectStub(id.stub());
+  OdString xml;
+  ASSERT_TRUE(source->getPropertyValuesXml(xml));
+  EXPECT_TRUE(xml.toQString().contains(QLatin1String("Number segments")));
+  OdPropSource::Action_t action = 0;
+  EXPECT_TRUE(source->setPropertyValue(OD_T("HLED_Options/HLED_Number"), OD_T("3"), action));
+  EXPECT_EQ(markMiddles(id).size(), 4u) << "the marks are made again";
 }
 
 } // namespace
