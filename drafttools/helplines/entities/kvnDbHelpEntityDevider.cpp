@@ -81,6 +81,29 @@ void kvnDbHelpLinkedComposite::reattach()
   attach(entity);
 }
 
+OdResult kvnDbHelpLinkedComposite::subClose()
+{
+  const OdResult res = kvnDbHelpCompositeEntity::subClose();
+  OdDbDatabase* db = database();
+  if (res != eOk || !db || m_watched.isNull() || m_watched.database() != db || m_watched.isErased() || isErased() ||
+      isUndoing() || isOdDbObjectIdsInFlux() || db->isDatabaseLoading())
+    return res;
+  try
+  {
+    OdDbEntityPtr watched = OdDbEntity::cast(m_watched.openObject(OdDb::kForRead));
+    if (!watched.isNull() && !watched->hasPersistentReactor(objectId()))
+    {
+      HL::UpgradeOpenScope open(watched);
+      watched->addPersistentReactor(objectId());
+    }
+  }
+  catch (const OdError&)
+  {
+    // An entity that cannot be opened now stays as it is.
+  }
+  return res;
+}
+
 void kvnDbHelpLinkedComposite::modified(const OdDbObject* object)
 {
   if (m_answering || !object || m_watched.isNull() || object->objectId() != m_watched)

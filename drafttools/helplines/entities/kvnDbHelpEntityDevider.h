@@ -46,6 +46,9 @@ public:
 
 protected:
   kvnDbHelpEntityReactor();
+  // A copy that names an entity of its drawing which does not know it (a
+  // copy made without that entity) links itself when it closes.
+  OdResult subClose() override;
   // True while this composite answers a change of its watched entity, so
   // that changes it causes itself are not answered again.
   bool m_answering = false;

@@ -468,6 +468,42 @@ TEST_F(HelpDividerTest, CopiesIntoAnotherDrawingFollowTheirOwnCurve)
   EXPECT_EQ(lone->numEntities(), 3) << "its marks travel with it";
 }
 
+TEST_F(HelpDividerTest, CopiesInTheSameDrawingFollowTheirCurve)
+{
+  const OdDbObjectId l = line(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  const OdDbObjectId d = divider(l, 2);
+  auto copied = [&](const OdDbObjectIdArray& ids, const OdDbObjectId& of) {
+    OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+    m_db->deepCloneObjects(ids, m_db->getModelSpaceId(), *map);
+    OdDbIdPair pair(of);
+    EXPECT_TRUE(map->compute(pair));
+    return pair.value();
+  };
+  auto stretch = [](const OdDbObjectId& id, double x) {
+    OdDbLinePtr curve = id.safeOpenObject(OdDb::kForWrite);
+    curve->setEndPoint(OdGePoint3d(x, 0, 0));
+  };
+  // With its line: the copy follows the copied line, the first divider its own.
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  m_db->deepCloneObjects(OdDbObjectIdArray{l, d}, m_db->getModelSpaceId(), *map);
+  OdDbIdPair linePair(l), deviderPair(d);
+  ASSERT_TRUE(map->compute(linePair));
+  ASSERT_TRUE(map->compute(deviderPair));
+  EXPECT_EQ(kvnDbHelpEntityDevider::cast(deviderPair.value().safeOpenObject())->watchedId(), linePair.value());
+  stretch(linePair.value(), 20);
+  EXPECT_LT(marks(deviderPair.value())[1].middle().distanceTo(OdGePoint3d(10, 0, 0)), 1e-9);
+  EXPECT_LT(marks(d)[1].middle().distanceTo(OdGePoint3d(5, 0, 0)), 1e-9);
+  stretch(l, 30);
+  EXPECT_LT(marks(d)[1].middle().distanceTo(OdGePoint3d(15, 0, 0)), 1e-9);
+  EXPECT_LT(marks(deviderPair.value())[1].middle().distanceTo(OdGePoint3d(10, 0, 0)), 1e-9);
+
+  // Alone: the copy follows the same line.
+  const OdDbObjectId lone = copied(OdDbObjectIdArray{d}, d);
+  stretch(l, 40);
+  EXPECT_LT(marks(lone)[1].middle().distanceTo(OdGePoint3d(20, 0, 0)), 1e-9);
+  EXPECT_LT(marks(d)[1].middle().distanceTo(OdGePoint3d(20, 0, 0)), 1e-9);
+}
+
 TEST_F(HelpDividerTest, ASavedDrawingKeepsItsDividersLinked)
 {
   const OdDbObjectId l = line(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
