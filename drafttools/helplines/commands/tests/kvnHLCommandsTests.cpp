@@ -845,7 +845,11 @@ TEST_F(HLPointCommandsTest, HldivWithAssociatePlacesADividerThatFollowsItsLine)
   ASSERT_EQ(middles.size(), 5u);
   EXPECT_TRUE(near(middles[2], OdGePoint3d(50, 40, 0)));
 
-  // hldele takes the divider as one help entity.
+  // hlhide and hlshow take the divider as one help entity, and so does hldele.
+  script({"hlhide"});
+  EXPECT_EQ(OdDbEntity::cast(placed[0].safeOpenObject())->visibility(), OdDb::kInvisible);
+  script({"hlshow"});
+  EXPECT_EQ(OdDbEntity::cast(placed[0].safeOpenObject())->visibility(), OdDb::kVisible);
   script({"hldele"});
   EXPECT_TRUE(dividers().empty());
   EXPECT_TRUE(OdDbLine::cast(m_lineX.safeOpenObject())->getPersistentReactors().isEmpty())
