@@ -11,11 +11,13 @@
 #include "BVRemoteMatMessages.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDimension.h"
+#include "OdDbLine.h"
 #include "OdDbTaggedFiler.h"
 #include "OdDbDictionary.h"
 #include "OdDbXrecord.h"
 #include "OdResBuf.h"
 #include "kvnBlankManager.h"
+#include "kvnDbHelpEntityDevider.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbTable.h"
 #include "kvnOCTools.h"
@@ -134,6 +136,15 @@ int main(int argc, char** argv)
       OdDbBlockTableRecordPtr pSpace = pHelp->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
       for (const OdDbEntityPtr& entity : kvnFuzzHelpEntitySamples())
         pSpace->appendOdDbEntity(entity);
+      // A divider linked to a line, with its marks.
+      OdDbLinePtr pLine = OdDbLine::createObject();
+      pLine->setEndPoint(OdGePoint3d(10, 0, 0));
+      pSpace->appendOdDbEntity(pLine);
+      kvnDbHelpEntityDeviderPtr pDevider = kvnDbHelpEntityDevider::createObject();
+      pDevider->set(5, 1.0, true);
+      pSpace->appendOdDbEntity(pDevider);
+      pDevider->attach(OdDbEntityPtr(pLine));
+      pDevider->rebuild();
     }
     put("drawing", QStringLiteral("helpentities.dwg"), saved(pHelp));
     // A dimension style template as the style manager previews: dimensions of

@@ -1,6 +1,6 @@
 // The records of the help entities (the bare help curve, the help line, ray,
-// segment, arc and circle, the help entity, the help point and the
-// composite) as a drawing file holds them. The first byte picks the class.
+// segment, arc and circle, the help entity, the help point, the composite
+// and the divider) as a drawing file holds them. The first byte picks the class.
 // A record that reads must write and read back the same, answer its
 // extents, its grips and its snaps, and draw.
 #include "kvnFuzzBodies.h"
@@ -8,6 +8,7 @@
 
 #include "kvnDbHelpArc.h"
 #include "kvnDbHelpEntity.h"
+#include "kvnDbHelpEntityDevider.h"
 #include "kvnDbHelpLinear.h"
 #include "kvnDbHelpPoint.h"
 
@@ -17,7 +18,7 @@
 
 namespace
 {
-const int kKinds = 9;
+const int kKinds = 10;
 
 OdDbEntityPtr newHelpEntity(int kind)
 {
@@ -39,8 +40,10 @@ OdDbEntityPtr newHelpEntity(int kind)
     return kvnDbHelpEntity::createObject();
   case 7:
     return kvnDbHelpPoint::createObject();
-  default:
+  case 8:
     return kvnDbHelpCompositeEntity::createObject();
+  default:
+    return kvnDbHelpEntityDevider::createObject();
   }
 }
 
@@ -79,6 +82,7 @@ void kvnFuzzRegisterHelpEntities()
   kvnDbHelpPoint::rxInit();
   kvnDbHelpArc::rxInit();
   kvnDbHelpCompositeEntity::rxInit();
+  kvnDbHelpEntityDevider::rxInit();
 }
 
 std::vector<OdDbEntityPtr> kvnFuzzHelpEntitySamples()
@@ -98,8 +102,17 @@ std::vector<OdDbEntityPtr> kvnFuzzHelpEntitySamples()
   kvnDbHelpCompositeEntityPtr composite = kvnDbHelpCompositeEntity::createObject();
   for (OdDbEntityPtr child : {OdDbEntityPtr(kvnDbHelpSegment::createObject()), OdDbEntityPtr(kvnDbHelpCircle::createObject())})
     composite->appendEntity(child);
+  kvnDbHelpEntityDeviderPtr devider = kvnDbHelpEntityDevider::createObject();
+  devider->set(4, 0.5, false);
+  for (double x : {0.0, 2.5, 5.0})
+  {
+    kvnDbHelpSegmentPtr mark = kvnDbHelpSegment::createObject();
+    mark->set(OdGePoint3d(x, -0.25, 0), OdGePoint3d(x, 0.25, 0));
+    OdDbEntityPtr child = mark;
+    devider->appendEntity(child);
+  }
   return {kvnDbHelpCurve::createObject(), line, ray, segment, arc, circle, kvnDbHelpEntity::createObject(), point,
-          composite};
+          composite, devider};
 }
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzHelpEntitiesSeeds()
@@ -107,7 +120,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzHelpEntitiesSeeds()
   kvnFuzzPlatform();
   kvnFuzzRegisterHelpEntities();
   OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
-  const char* names[kKinds] = {"curve", "line", "ray", "segment", "arc", "circle", "entity", "point", "composite"};
+  const char* names[kKinds] = {"curve",  "line",   "ray",   "segment",   "arc",
+                               "circle", "entity", "point", "composite", "divider"};
   const std::vector<OdDbEntityPtr> samples = kvnFuzzHelpEntitySamples();
   std::vector<std::pair<QString, QByteArray>> out;
   for (int kind = 0; kind < kKinds; ++kind)

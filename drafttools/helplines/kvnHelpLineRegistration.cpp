@@ -5,6 +5,7 @@
 #include "kvnHelpLineRegistration.h"
 
 #include "kvnDbHelpArc.h"
+#include "kvnDbHelpEntityDevider.h"
 #include "kvnDbHelpLinear.h"
 #include "kvnDbHelpPoint.h"
 #include "kvnHLDrawables.h"
@@ -35,6 +36,8 @@ const Item kItems[] = {
     {&kvnDbHelpPoint::registerPropertySources, &kvnDbHelpPoint::unregisterPropertySources, nullptr},
     KVN_HL_CLASS(kvnDbHelpArc),
     KVN_HL_CLASS(kvnDbHelpCompositeEntity),
+    KVN_HL_CLASS(kvnDbHelpEntityDevider),
+    {&kvnDbHelpEntityDevider::registerPropertySources, &kvnDbHelpEntityDevider::unregisterPropertySources, nullptr},
     {&HL::kvnHLLinearPointTrackerBase::rxInit, &HL::kvnHLLinearPointTrackerBase::rxUninit,
      &HL::kvnHLLinearPointTrackerBase::desc},
     {&HL::kvnHLDrawableBase::rxInit, &HL::kvnHLDrawableBase::rxUninit, &HL::kvnHLDrawableBase::desc},
@@ -46,7 +49,23 @@ const Item kItems[] = {
 
 #undef KVN_HL_CLASS
 
+OdInt32 g_checks[16] = {};
+
 } // namespace
+
+void startCheck(unsigned int index)
+{
+  if (index < std::size(g_checks))
+    ++g_checks[index];
+}
+
+void endCheck(unsigned int index)
+{
+  if (index < std::size(g_checks))
+    --g_checks[index];
+}
+
+OdInt32 checkCount(unsigned int index) { return index < std::size(g_checks) ? g_checks[index] : 0; }
 
 void rxInitHelpLines()
 {

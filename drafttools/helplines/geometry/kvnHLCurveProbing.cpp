@@ -174,28 +174,22 @@ bool curveLinearOrArcData(const OdDbEntity* entity, HLLineData* line, HLArcData*
   }
 }
 
-OdGeVector3d curveFrameAt(const OdGePoint3d& point, const OdDbEntity* entity, OdGeVector3d& tangent,
-                          HLCurvatureCentre& centre)
+namespace {
+
+// The frame at the curve point c from the derivatives there; false where
+// they give none (the caller's fallback then holds).
+bool frameFromDerivatives(const OdGePoint3d& c, const OdGeVector3d& d1, const OdGeVector3d& d2, OdGeVector3d& side,
+                          OdGeVector3d& tangent, HLCurvatureCentre& centre)
 {
-  tangent = OdGeVector3d::kYAxis;
-  const OdGeVector3d fallback = OdGeVector3d::kXAxis;
-  const OdDbCurve* curve = OdDbCurve::cast(entity).get();
-  if (!curve)
-    return fallback;
-  OdGePoint3d c;
-  if (!closestPoint(curve, point, c))
-    return fallback;
-  OdGeVector3d d1, d2;
-  bool v1 = false, v2 = false;
-  if (!curveDerivativesAt(OdDbCurvePtr(curve), c, d1, v1, d2, v2) || !v1 || d1.length() < 1e-4 || !v2)
-    return fallback;
+  if (d1.length() < 1e-4)
+    return false;
   OdGeVector3d b = d1.crossProduct(d2);
   const double bend = b.length();
   if (bend < 1e-4)
     b = OdGeVector3d::kZAxis;
   const OdGeVector3d s = d1.crossProduct(b);
   if (s.length() <= 1e-4)
-    return fallback;
+    return false;
   if (bend > 1e-7)
   {
     const double l = d1.length();
@@ -212,7 +206,51 @@ OdGeVector3d curveFrameAt(const OdGePoint3d& point, const OdDbEntity* entity, Od
   else
     centre.valid = false;
   tangent = unit(d1);
-  return unit(s);
+  side = unit(s);
+  return true;
+}
+
+} // namespace
+
+OdGeVector3d curveFrameAt(const OdGePoint3d& point, const OdDbEntity* entity, OdGeVector3d& tangent,
+                          HLCurvatureCentre& centre)
+{
+  tangent = OdGeVector3d::kYAxis;
+  const OdGeVector3d fallback = OdGeVector3d::kXAxis;
+  const OdDbCurve* curve = OdDbCurve::cast(entity).get();
+  if (!curve)
+    return fallback;
+  OdGePoint3d c;
+  if (!closestPoint(curve, point, c))
+    return fallback;
+  OdGeVector3d d1, d2;
+  bool v1 = false, v2 = false;
+  if (!curveDerivativesAt(OdDbCurvePtr(curve), c, d1, v1, d2, v2) || !v1 || !v2)
+    return fallback;
+  OdGeVector3d side;
+  if (!frameFromDerivatives(c, d1, d2, side, tangent, centre))
+  {
+    tangent = OdGeVector3d::kYAxis;
+    return fallback;
+  }
+  return side;
+}
+
+OdGeVector3d curveFrameAtParam(const OdDbCurve* curve, double param, const OdGePoint3d& point, OdGeVector3d& tangent,
+                               HLCurvatureCentre& centre)
+{
+  OdGeVector3d d1, d2, side;
+  try
+  {
+    if (curve->getFirstDeriv(param, d1) == eOk && finite(d1) && curve->getSecondDeriv(param, d2) == eOk &&
+        finite(d2) && frameFromDerivatives(point, d1, d2, side, tangent, centre))
+      return side;
+  }
+  catch (const OdError&)
+  {
+  }
+  centre.valid = false;
+  return curveFrameAt(point, curve, tangent, centre);
 }
 
 bool osculatingCircleOrTangent(const OdGePoint3d& point, const OdDbEntity* entity, HLLineData& line,

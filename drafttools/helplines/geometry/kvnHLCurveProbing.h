@@ -37,6 +37,10 @@ bool getCircleData(const OdDbObjectId& id, OdGePoint3d& centre, OdGeVector3d& no
 // side x axis and the tangent y axis.
 OdGeVector3d curveFrameAt(const OdGePoint3d& point, const OdDbEntity* entity, OdGeVector3d& tangent,
                           HLCurvatureCentre& centre);
+// The same at a known parameter of the curve and its point there, without a
+// search; the search of curveFrameAt where the curve gives no derivatives.
+OdGeVector3d curveFrameAtParam(const OdDbCurve* curve, double param, const OdGePoint3d& point, OdGeVector3d& tangent,
+                               HLCurvatureCentre& centre);
 // The osculating circle at the closest point, or the tangent line there
 // where the curve does not bend.
 bool osculatingCircleOrTangent(const OdGePoint3d& point, const OdDbEntity* entity, HLLineData& line,

@@ -16,11 +16,12 @@ const double kTwoPi = 6.283185307179586;
 
 OdUInt32 limited(OdUInt32 count) { return std::min(count, kMaxDivisionCount); }
 
-void appendAcross(const OdDbCurve* curve, const OdGePoint3d& p, double length, HLSegmentList& result)
+// The mark across the curve at a parameter, centred on its point there.
+void appendAcross(const OdDbCurve* curve, double param, const OdGePoint3d& p, double length, HLSegmentList& result)
 {
   OdGeVector3d tangent;
   HLCurvatureCentre centre;
-  const OdGeVector3d side = curveFrameAt(p, curve, tangent, centre);
+  const OdGeVector3d side = curveFrameAtParam(curve, param, p, tangent, centre);
   result.push_back({p - side * (length / 2.0), p + side * (length / 2.0), 2});
 }
 
@@ -79,8 +80,9 @@ bool divide(const HLDivisionRequest& r, HLSegmentList& result)
   for (OdUInt32 i = 0; i <= count; ++i)
   {
     OdGePoint3d p;
-    if (r.curve->getPointAtParam(start + (end - start) * i / count, p) == eOk)
-      appendAcross(r.curve.get(), p, r.segmentLength, result);
+    const double param = start + (end - start) * i / count;
+    if (r.curve->getPointAtParam(param, p) == eOk)
+      appendAcross(r.curve.get(), param, p, r.segmentLength, result);
   }
   return true;
 }
@@ -97,8 +99,9 @@ bool measure(const HLDivisionRequest& r, HLSegmentList& result)
     if (c > length)
       break;
     OdGePoint3d p;
-    if (r.curve->getPointAtDist(r.fromEnd ? length - c : c, p) == eOk)
-      appendAcross(r.curve.get(), p, r.segmentLength, result);
+    double param = 0.0;
+    if (r.curve->getParamAtDist(r.fromEnd ? length - c : c, param) == eOk && r.curve->getPointAtParam(param, p) == eOk)
+      appendAcross(r.curve.get(), param, p, r.segmentLength, result);
   }
   return true;
 }

@@ -92,4 +92,15 @@ OdDbSelectionSetPtr KeywordPrompt::select(OdDbUserIO* io, int options, const std
   return counted([&]() { return io->select(chosenText(shown), options, nullptr, keywordList()); });
 }
 
+double KeywordPrompt::getReal(OdEdUserIO* io, int options, double defaultValue, const std::vector<int>& shown) const
+{
+  return counted([&]() { return io->getReal(chosenText(shown), options, defaultValue, keywordList(), nullptr); });
+}
+
+OdGePoint3d KeywordPrompt::getPointShowing(OdEdUserIO* io, const OdString& text, int options,
+                                           OdEdPointTracker* tracker) const
+{
+  return counted([&]() { return io->getPoint(text, options, nullptr, keywordList(), tracker); });
+}
+
 } // namespace HL

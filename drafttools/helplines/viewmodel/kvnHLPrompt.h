@@ -35,6 +35,11 @@ struct KeywordPrompt
                        const std::vector<int>& shown = {0}) const;
   // Asks a selection the same way.
   OdDbSelectionSetPtr select(OdDbUserIO* io, int options, const std::vector<int>& shown = {0}) const;
+  // Asks a number the same way.
+  double getReal(OdEdUserIO* io, int options, double defaultValue, const std::vector<int>& shown = {0}) const;
+  // Asks a point with the text given in place of the prompt's; the input
+  // takes every keyword.
+  OdGePoint3d getPointShowing(OdEdUserIO* io, const OdString& text, int options, OdEdPointTracker* tracker) const;
 };
 
 // The prompts answered while the program runs: the command skeleton tells

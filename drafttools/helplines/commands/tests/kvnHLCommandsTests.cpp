@@ -3,7 +3,11 @@
 // circle, a line above the plan and a spline): the help entities each leaves, its warnings, the options it
 // remembers, the skeleton's answers and one undo per placement.
 #include "kvnDbHelpArc.h"
+#include "OdDbXmlPropDevider.h"
+#include "kvnDbHelpEntityDevider.h"
 #include "kvnDbHelpLinear.h"
+#include "kvnDbHelpPoint.h"
+#include "kvnDynamicSelectionFilter.h"
 #include "kvnHLCreators.h"
 #include "kvnHLViewModel.h"
 
@@ -14,14 +18,18 @@
 #include "kvnRecordingAppProps.h"
 
 #include "OdDbArc.h"
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
 #include "OdDbLine.h"
+#include "OdDbPoint.h"
 #include "OdDbSpline.h"
 #include "OdGeCircArc3d.h"
 #include "OdGeLineSeg3d.h"
 #include "OdGeLinearEnt3d.h"
 #include "OdPropSource.h"
+#include "OdPropServicesImpl.h"
 
 #include <QSettings>
 #include <QTimer>
@@ -36,7 +44,7 @@ namespace {
 
 // A help entity as the tests compare it: 'L' line (point, unit direction),
 // 'R' ray (start, unit direction), 'S' segment (start, end - start), 'C'
-// circle and 'A' arc (centre, radius).
+// circle and 'A' arc (centre, radius), 'P' help point (position).
 struct Shape
 {
   char kind;
@@ -58,6 +66,7 @@ Shape S(double x, double y, double z, double x2, double y2, double z2)
 }
 Shape C(double x, double y, double r) { return {'C', OdGePoint3d(x, y, 0), OdGeVector3d::kZAxis, r}; }
 Shape A(double x, double y, double r) { return {'A', OdGePoint3d(x, y, 0), OdGeVector3d::kZAxis, r}; }
+Shape P(double x, double y, double z) { return {'P', OdGePoint3d(x, y, z), OdGeVector3d()}; }
 
 bool near(const OdGePoint3d& a, const OdGePoint3d& b) { return a.distanceTo(b) < 1e-6; }
 bool near(const OdGeVector3d& a, const OdGeVector3d& b) { return (a - b).length() < 1e-6; }
@@ -74,6 +83,8 @@ bool same(const Shape& a, const Shape& e)
   case 'R':
   case 'S':
     return near(a.p, e.p) && near(a.v, e.v);
+  case 'P':
+    return near(a.p, e.p);
   default:
     return near(a.p, e.p) && std::fabs(a.r - e.r) < 1e-6;
   }
@@ -119,6 +130,7 @@ protected:
   {
     settings().remove(QStringLiteral("kvnDbHLVM"));
     startPlatform();
+    beforeModules();
     startEditor(OD_T("kvnHLCommandsTests"));
     app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
     ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
@@ -162,6 +174,7 @@ protected:
     settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
     settings().remove(QStringLiteral("kvnDbHLVM"));
   }
+  virtual void beforeModules() {}
   static QSettings& settings() { return app()->settings(); }
   static void option(const QString& command, const char* key, const QVariant& value)
   {
@@ -202,6 +215,11 @@ protected:
     for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
     {
       OdDbEntityPtr entity = it->entity();
+      if (entity->isKindOf(kvnDbHelpPoint::desc()))
+      {
+        const OdGePoint3d at = kvnDbHelpPoint::cast(entity)->position();
+        out.push_back(P(at.x, at.y, at.z));
+      }
       if (!entity->isKindOf(kvnDbHelpCurve::desc()))
         continue;
       OdGeCurve3d* raw = nullptr;
@@ -416,6 +434,59 @@ INSTANTIATE_TEST_SUITE_P(
              {S(300, 10, 0, 310, 10, 0), S(300, -10, 0, 310, -10, 0)}}),
     kCaseName);
 
+const double kS11 = std::sqrt(11.0);
+
+INSTANTIATE_TEST_SUITE_P(
+    PointsAndMarks, HLCommandRunsTest,
+    ::testing::Values(
+        Case{"hlpoint single insert", {}, {"hlpoint", "3,4,0"}, {P(3, 4, 0)}},
+        Case{"hlpoint multiple insert", {{"InsertMode", 1}}, {"hlpoint", "1,1,0", "2,2,1", "Exit"},
+             {P(1, 1, 0), P(2, 2, 1)}},
+        Case{"hlpoint DeleteAll typed", {{"InsertMode", 1}}, {"hlpoint", "1,1,0", "DeleteAll", "2,2,0", "Exit"},
+             {P(2, 2, 0)}},
+        Case{"hlpm a circle's centre", {}, {"hlpm", "W", "25,25,0", "75,75,0"}, {P(50, 50, 0)}},
+        Case{"hlrect above its first edge", {}, {"hlrect", "0,0,0", "4,0,0", "1,3,0"},
+             {S(0, 0, 0, 4, 0, 0), S(4, 0, 0, 4, 3, 0), S(4, 3, 0, 0, 3, 0), S(0, 3, 0, 0, 0, 0)}},
+        Case{"hlrect below its first edge", {}, {"hlrect", "0,0,0", "4,0,0", "1,-3,0"},
+             {S(0, 0, 0, 4, 0, 0), S(4, 0, 0, 4, -3, 0), S(4, -3, 0, 0, -3, 0), S(0, -3, 0, 0, 0, 0)}},
+        Case{"hlrect third point on the first edge", {}, {"hlrect", "0,0,0", "4,0,0", "7,0,0"}, {S(0, 0, 0, 4, 0, 0)}},
+        Case{"hlrect DeleteAll asks the first point again", {},
+             {"hlrect", "0,0,0", "DeleteAll", "0,0,0", "0,2,0", "5,0,0"},
+             {S(0, 0, 0, 0, 2, 0), S(0, 2, 0, 5, 2, 0), S(5, 2, 0, 5, 0, 0), S(5, 0, 0, 0, 0, 0)}},
+        Case{"hlover a circle", {}, {"hlover", "70,50,0"}, {C(50, 50, 20)}},
+        Case{"hlover a line", {}, {"hlover", "40,10,0"}, {L(40, 10, 0, 1, 0, 0)}},
+        Case{"hlover a spline bends round its curvature centre", {}, {"hlover", "95.5,50,0"},
+             {C(95.5 - 100.0 / 7.0, 50, 100.0 / 7.0)}},
+        Case{"hlover nothing under the point asks again", {}, {"hlover", "50,40,0", "40,10,0"},
+             {L(40, 10, 0, 1, 0, 0)}},
+        Case{"hls2p distances that meet", {{"Distance", 6.0}, {"Distance2", 6.0}}, {"hls2p", "0,0,0", "10,0,0"},
+             {P(5, kS11, 0), P(5, -kS11, 0)}},
+        Case{"hls2p distances that touch", {{"Distance", 2.0}, {"Distance2", 3.0}}, {"hls2p", "0,0,0", "5,0,0"},
+             {P(2, 0, 0), P(2, 0, 0)}},
+        Case{"hlpro the panel distance then typed ones", {{"Distance", 1.0}},
+             {"hlpro", "0,0,0", "10,0,0", "2", "3", "Exit"},
+             {P(0, 0, 0), S(1, 0.5, 0, 1, -0.5, 0), S(3, 0.5, 0, 3, -0.5, 0), S(6, 0.5, 0, 6, -0.5, 0)}},
+        Case{"hlpro Continue in single insert ends", {}, {"hlpro", "0,0,0", "10,0,0", "Continue"},
+             {P(0, 0, 0), S(1, 0.5, 0, 1, -0.5, 0)}},
+        Case{"hlpro Continue in multiple insert starts a new chain", {{"InsertMode", 1}},
+             {"hlpro", "0,0,0", "10,0,0", "Continue", "0,5,0", "0,10,0", "Exit"},
+             {P(0, 0, 0), S(1, 0.5, 0, 1, -0.5, 0), P(0, 5, 0), S(-0.5, 6, 0, 0.5, 6, 0)}},
+        Case{"hlpro other text starts a new chain", {}, {"hlpro", "0,0,0", "Nonsense", "0,5,0", "0,10,0", "Continue"},
+             {P(0, 5, 0), S(-0.5, 6, 0, 0.5, 6, 0)}},
+        Case{"hldiv a line, number 4", {{"Number", 4}}, {"hldiv", "40,10,0"},
+             {S(10, 10.5, 0, 10, 9.5, 0), S(30, 10.5, 0, 30, 9.5, 0), S(50, 10.5, 0, 50, 9.5, 0),
+              S(70, 10.5, 0, 70, 9.5, 0), S(90, 10.5, 0, 90, 9.5, 0)}},
+        Case{"hldiv number 1 is two parts", {{"Number", 1}}, {"hldiv", "40,10,0"},
+             {S(10, 10.5, 0, 10, 9.5, 0), S(50, 10.5, 0, 50, 9.5, 0), S(90, 10.5, 0, 90, 9.5, 0)}},
+        Case{"hldiv nothing under the point is done", {}, {"hldiv", "50,40,0"}, {}},
+        Case{"hldist from the start", {{"Number", 5}, {"Distance", 30.0}, {"RightSide", false}}, {"hldist", "40,10,0"},
+             {S(10, 10.5, 0, 10, 9.5, 0), S(40, 10.5, 0, 40, 9.5, 0), S(70, 10.5, 0, 70, 9.5, 0)}},
+        Case{"hldist from the end", {{"Number", 5}, {"Distance", 30.0}, {"RightSide", true}}, {"hldist", "40,10,0"},
+             {S(90, 10.5, 0, 90, 9.5, 0), S(60, 10.5, 0, 60, 9.5, 0), S(30, 10.5, 0, 30, 9.5, 0)}},
+        Case{"hldist a distance of 0 from the settings", {{"Number", 2}, {"Distance", 0.0}, {"RightSide", false}},
+             {"hldist", "40,10,0"}, {S(10, 10.5, 0, 10, 9.5, 0), S(10, 10.5, 0, 10, 9.5, 0), S(10, 10.5, 0, 10, 9.5, 0)}}),
+    kCaseName);
+
 // A warning is answered through the application's message box and the
 // command asks again; nothing is made.
 struct Warned
@@ -458,7 +529,15 @@ INSTANTIATE_TEST_SUITE_P(
         Warned{"hlta point above the plane", {}, {"hlta", "W", "25,25,0", "75,75,0", "90,50,5", "Exit"},
                "Tangent linear to 2 arcs: Point isn't in arc plane."},
         Warned{"hltaa concentric circles", {}, {"hltaa", "W", "385,-15,0", "415,15,0", "Exit"},
-               "Tangent linear to 2 arcs: Tangent lines aren't exist"}),
+               "Tangent linear to 2 arcs: Tangent lines aren't exist"},
+        Warned{"hls2p distances too short", {{"Distance", 1.0}, {"Distance2", 2.0}}, {"hls2p", "0,0,0", "5,0,0", "Exit"},
+               "Error: The distances inserted are not enough long to make an intersection"},
+        Warned{"hls2p distances too different", {{"Distance", 1.0}, {"Distance2", 8.0}},
+               {"hls2p", "0,0,0", "5,0,0", "Exit"},
+               "Error: The distances inserted have big difference to make an intersection"},
+        Warned{"hls2p coinciding points and equal distances", {{"Distance", 2.0}, {"Distance2", 2.0}},
+               {"hls2p", "1,1,0", "1,1,0", "Exit"}, "Error: These points are identical"},
+        Warned{"hlpro identical points", {}, {"hlpro", "1,1,0", "1,1,0", "Exit"}, "Error: These points are identical"}),
     [](const ::testing::TestParamInfo<Warned>& info) {
       std::string name = info.param.name;
       std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
@@ -627,6 +706,232 @@ TEST_F(HLCommandsTest, Hl2pShowsItsPromptsAndPanelAndEachPlacementIsOneUndo)
   script({"undo"});
   EXPECT_TRUE(sameShapes(shapes(), {L(0, 0, 0, 1, 0, 0)})) << "the last placement went with one undo";
   EXPECT_EQ(stored(QStringLiteral("hl2p"), "InsertMode").toInt(), 1);
+}
+
+// Points, marks and dividers ---------------------------------------------------------------
+
+class HLPointCommandsTest : public HLCommandsTest
+{
+protected:
+  OdDbObjectId arc(const OdGePoint3d& centre, double radius, double start, double end)
+  {
+    OdDbArcPtr a = OdDbArc::createObject();
+    a->setCenter(centre);
+    a->setRadius(radius);
+    a->setStartAngle(start);
+    a->setEndAngle(end);
+    return append(a);
+  }
+  // A reference at the position to a block of one short line.
+  OdDbObjectId blockReference(const OdGePoint3d& position)
+  {
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+    block->setName(OD_T("Mark"));
+    OdDbBlockTablePtr table = db()->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    const OdDbObjectId blockId = table->add(block);
+    table.release();
+    OdDbLinePtr l = OdDbLine::createObject();
+    l->setEndPoint(OdGePoint3d(2, 2, 0));
+    block->appendOdDbEntity(l);
+    block.release();
+    OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+    ref->setBlockTableRecord(blockId);
+    ref->setPosition(position);
+    return append(ref);
+  }
+  std::vector<OdDbObjectId> dividers() const
+  {
+    std::vector<OdDbObjectId> out;
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      if (it->entity()->isKindOf(kvnDbHelpEntityDevider::desc()))
+        out.push_back(it->objectId());
+    return out;
+  }
+  // The middles of a divider's marks.
+  static std::vector<OdGePoint3d> markMiddles(const OdDbObjectId& id)
+  {
+    kvnDbHelpEntityDeviderPtr d = id.safeOpenObject();
+    std::vector<OdGePoint3d> out;
+    for (int i = 0; i < d->numEntities(); ++i)
+    {
+      OdDbCurvePtr c = OdDbCurve::cast(d->entityAt(unsigned(i)));
+      OdGePoint3d a, b;
+      c->getStartPoint(a);
+      c->getEndPoint(b);
+      out.push_back(a + (b - a) / 2);
+    }
+    return out;
+  }
+};
+
+TEST_F(HLPointCommandsTest, HlpmRefusesAnEntityUsedUntilReset)
+{
+  OdStaticRxObject<kvnDynamicSelectionFilter> filter;
+  app()->setSelectionFilter(0, &filter);
+  blockReference(OdGePoint3d(150, 150, 0));
+  option(QStringLiteral("hlpm"), "InsertMode", 1);
+  script({"hlpm", "70,50,0", "70,50,0", "W", "140,140,0", "160,160,0", "Reset", "70,50,0", "Exit"});
+  app()->clearSelectionFilter(0);
+  EXPECT_TRUE(sameShapes(shapes(), {P(50, 50, 0), P(150, 150, 0), P(50, 50, 0)})) << history().toStdString();
+  EXPECT_TRUE(filter.excludedIds().isEmpty()) << "the filter is left as it was";
+}
+
+TEST_F(HLPointCommandsTest, HlrectWithTheFirstTwoPointsTogetherMakesOneSegment)
+{
+  script({"hlrect", "2,2,0", "2,2,0", "5,5,0"});
+  OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+  int segments = 0;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    segments += it->entity()->isKindOf(kvnDbHelpSegment::desc()) ? 1 : 0;
+  EXPECT_EQ(segments, 1);
+}
+
+TEST_F(HLPointCommandsTest, HloverOnAnArcAndOnWhatIsNoCurve)
+{
+  arc(OdGePoint3d(25, 50, 0), 5, 0.0, 3.14159265358979323846);
+  OdDbPointPtr point = OdDbPoint::createObject();
+  point->setPosition(OdGePoint3d(61, 76, 0));
+  append(point);
+  point.release();
+  option(QStringLiteral("hlover"), "InsertMode", 1);
+  script({"hlover", "25,55,0", "61,76,0", "Exit"});
+  EXPECT_TRUE(sameShapes(shapes(), {C(25, 50, 5)})) << history().toStdString();
+}
+
+TEST_F(HLPointCommandsTest, HldistPassesTheEndOfAnArc)
+{
+  arc(OdGePoint3d(25, 50, 0), 5, 0.0, 2.0);
+  option(QStringLiteral("hldist"), "Number", 5);
+  option(QStringLiteral("hldist"), "Distance", 3.0);
+  option(QStringLiteral("hldist"), "RightSide", false);
+  script({"hldist", QString::fromLatin1("%1,%2,0").arg(25 + 5 * std::cos(1.0), 0, 'g', 17).arg(50 + 5 * std::sin(1.0), 0, 'g', 17)});
+  std::vector<Shape> expected;
+  for (int i = 0; i <= 5; ++i)
+    expected.push_back(S(25, 50, 0, 25 + 5 * std::cos(0.6 * i), 50 + 5 * std::sin(0.6 * i), 0));
+  EXPECT_TRUE(sameShapes(shapes(), expected)) << history().toStdString();
+}
+
+TEST_F(HLPointCommandsTest, HldivWithAssociatePlacesADividerThatFollowsItsLine)
+{
+  option(QStringLiteral("hldiv"), "AssocEntity", true);
+  option(QStringLiteral("hldiv"), "Number", 4);
+  script({"hldiv", "40,10,0"});
+  EXPECT_TRUE(shapes().empty()) << "no loose marks: " << text(shapes());
+  const std::vector<OdDbObjectId> placed = dividers();
+  ASSERT_EQ(placed.size(), 1u) << history().toStdString();
+  std::vector<OdGePoint3d> middles = markMiddles(placed[0]);
+  ASSERT_EQ(middles.size(), 5u) << "the marks are there at once";
+  EXPECT_TRUE(near(middles[2], OdGePoint3d(50, 10, 0)));
+  {
+    kvnDbHelpEntityDeviderPtr d = placed[0].safeOpenObject();
+    EXPECT_EQ(d->layer(), OdString(OD_T("Help lines"))) << "the help-line look";
+    EXPECT_EQ(d->watchedId(), m_lineX);
+  }
+
+  // One undo takes the divider back with its link; redo brings both.
+  script({"undo"});
+  EXPECT_TRUE(dividers().empty());
+  EXPECT_TRUE(OdDbLine::cast(m_lineX.safeOpenObject())->getPersistentReactors().isEmpty());
+  script({"redo"});
+  ASSERT_EQ(dividers().size(), 1u);
+  EXPECT_EQ(markMiddles(dividers()[0]).size(), 5u);
+  EXPECT_EQ(OdDbLine::cast(m_lineX.safeOpenObject())->getPersistentReactors().size(), 1u);
+
+  OdDbLinePtr moved = m_lineX.safeOpenObject(OdDb::kForWrite);
+  moved->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 30, 0)));
+  moved.release();
+  middles = markMiddles(placed[0]);
+  ASSERT_EQ(middles.size(), 5u);
+  EXPECT_TRUE(near(middles[2], OdGePoint3d(50, 40, 0)));
+
+  // hlhide and hlshow take the divider as one help entity, and so does hldele.
+  script({"hlhide"});
+  EXPECT_EQ(OdDbEntity::cast(placed[0].safeOpenObject())->visibility(), OdDb::kInvisible);
+  script({"hlshow"});
+  EXPECT_EQ(OdDbEntity::cast(placed[0].safeOpenObject())->visibility(), OdDb::kVisible);
+  script({"hldele"});
+  EXPECT_TRUE(dividers().empty());
+  EXPECT_TRUE(OdDbLine::cast(m_lineX.safeOpenObject())->getPersistentReactors().isEmpty())
+      << "the line is no longer watched";
+}
+
+TEST_F(HLPointCommandsTest, PromptsOfThePointCommands)
+{
+  struct Row
+  {
+    QStringList script;
+    const char* prompt;
+  };
+  const std::vector<Row> rows = {
+      {{"hlpoint", "Exit"}, "Select point [Exit] <Exit>"},
+      {{"hlpm", "Exit"}, "Select entity [Exit/Reset/DeleteAll] <Exit>"},
+      {{"hlrect", "0,0,0", "1,0,0", "Exit"}, "Select third point of rectangle [Exit] <Exit>"},
+      {{"hls2p", "Exit"}, "Start point [Exit]"},
+      {{"hlpro", "Exit"}, "Start point[Exit]"},
+      {{"hlpro", "0,0,0", "1,0,0", "Exit"}, "Specify the distance or [Continue/Exit] <Exit>"},
+      {{"hldiv", "Exit"}, "Select point [Exit] <Exit>"},
+      {{"hldist", "Exit"}, "Select point on entity [Exit] <Exit>"},
+  };
+  for (const Row& row : rows)
+  {
+    m_console->clearHistory();
+    script(row.script);
+    EXPECT_EQ(m_console->history().filter(QString::fromLatin1(row.prompt) + QLatin1Char(' ') + row.script.last()).size(), 1)
+        << history().toStdString();
+  }
+}
+
+TEST_F(HLPointCommandsTest, EachCommandAnswersDeleteAllAndExit)
+{
+  for (const char* command : {"hlpoint", "hlpm", "hlrect", "hlover", "hls2p", "hlpro", "hldiv", "hldist"})
+  {
+    {
+      HL::DbStateGuard guard(db());
+      HL::createLinearHelpEntity(db(), OdGePoint3d(1, 1, 0), OdGePoint3d(2, 2, 0), 0, guard);
+    }
+    m_console->clearHistory();
+    script({command, "DeleteAll", "Exit"});
+    EXPECT_TRUE(shapes().empty()) << command << ": " << history().toStdString();
+    EXPECT_TRUE(m_console->toolPanels(db()).isEmpty()) << command;
+  }
+}
+
+// The property services are there before the module registers its sources.
+class HLPaletteTest : public HLPointCommandsTest
+{
+protected:
+  void beforeModules() override { registerPropServices(); }
+  void TearDown() override
+  {
+    HLPointCommandsTest::TearDown();
+    unregisterPropServices();
+  }
+  static OdPropBasePtr deviderSource(const OdDbObjectId& id, const char* className)
+  {
+    for (const OdPropBasePtr& source : propServices()->createSources(id, OdString(className)))
+      if (dynamic_cast<OdDbXmlPropDevider*>(source.get()))
+        return source;
+    return OdPropBasePtr();
+  }
+};
+
+TEST_F(HLPaletteTest, ADividerIsEditedInThePalette)
+{
+  option(QStringLiteral("hldiv"), "AssocEntity", true);
+  script({"hldiv", "40,10,0"});
+  ASSERT_EQ(dividers().size(), 1u);
+  const OdDbObjectId id = dividers()[0];
+  EXPECT_TRUE(deviderSource(id, "kvnDbHelpCompositeEntity").isNull()) << "registered under its own class name only";
+  OdPropBasePtr source = deviderSource(id, "kvnDbHelpEntityDevider");
+  ASSERT_FALSE(source.isNull());
+  source->setObjectStub(id.stub());
+  OdString xml;
+  ASSERT_TRUE(source->getPropertyValuesXml(xml));
+  EXPECT_TRUE(xml.toQString().contains(QLatin1String("Number segments")));
+  OdPropSource::Action_t action = 0;
+  EXPECT_TRUE(source->setPropertyValue(OD_T("HLED_Options/HLED_Number"), OD_T("3"), action));
+  EXPECT_EQ(markMiddles(id).size(), 4u) << "the marks are made again";
 }
 
 } // namespace

@@ -1,7 +1,13 @@
 // The preview drawables recorded into a world draw: each line mode, arcs,
 // tiny records skipped, lists grown and shrunk, the rectangle corners; and
 // the help-line classes' registration order.
+#include "kvnDbHelpArc.h"
+#include "kvnDbHelpEntityDevider.h"
+#include "kvnDbHelpLinear.h"
+#include "kvnDbHelpPoint.h"
+#include "kvnDraftToolsRegistrations.h"
 #include "kvnHLDrawables.h"
+#include "kvnHLViewModel.h"
 #include "kvnHelpLineRegistration.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -147,6 +153,103 @@ TEST_F(HLDrawablesTest, ClassesRegisterInTheirOrderAndStopAtTheFirstError)
   {
     EXPECT_EQ(e.code(), eNotInitializedYet);
   }
+}
+
+// The classes of the registration, in its order (the property sources have
+// no class of their own).
+struct Registered
+{
+  const char* name;
+  void (*init)();
+  void (*uninit)();
+  OdRxClass* (*desc)();
+};
+#define KVN_REGISTERED(Name, Class) {Name, &Class::rxInit, &Class::rxUninit, &Class::desc}
+const Registered kRegistered[] = {
+    KVN_REGISTERED("kvnDbHelpCurve", kvnDbHelpCurve),
+    KVN_REGISTERED("kvnDbHelpLine", kvnDbHelpLine),
+    KVN_REGISTERED("kvnDbHelpRay", kvnDbHelpRay),
+    KVN_REGISTERED("kvnDbHelpSegment", kvnDbHelpSegment),
+    KVN_REGISTERED("kvnDbHelpCircle", kvnDbHelpCircle),
+    KVN_REGISTERED("kvnDbHelpEntity", kvnDbHelpEntity),
+    KVN_REGISTERED("kvnDbHelpPoint", kvnDbHelpPoint),
+    KVN_REGISTERED("kvnDbHelpArc", kvnDbHelpArc),
+    KVN_REGISTERED("kvnDbHelpCompositeEntity", kvnDbHelpCompositeEntity),
+    KVN_REGISTERED("kvnDbHelpEntityDevider", kvnDbHelpEntityDevider),
+    KVN_REGISTERED("kvnHLLinearPointTrackerBase", kvnHLLinearPointTrackerBase),
+    KVN_REGISTERED("kvnHLDrawableBase", kvnHLDrawableBase),
+    KVN_REGISTERED("kvnHLLinearDrawableBase", kvnHLLinearDrawableBase),
+    KVN_REGISTERED("kvnHLLinearSetDrawableBase", kvnHLLinearSetDrawableBase),
+    KVN_REGISTERED("kvnRectDrawableBase", kvnRectDrawableBase),
+};
+#undef KVN_REGISTERED
+
+TEST_F(HLDrawablesTest, EveryHelpLineClassRegistersInItsPlaceAndIsTakenBackInReverse)
+{
+  rxInitHelpLines();
+  for (const Registered& r : kRegistered)
+    EXPECT_NE(odrxGetClass(OdString(r.name)), nullptr) << r.name;
+  OdRxClass* devider = kvnDbHelpEntityDevider::desc();
+  EXPECT_EQ(devider->myParent(), kvnDbHelpCompositeEntity::desc());
+  EXPECT_EQ(devider->dxfName(), OdString(OD_T("kvnDbHelpCompositeEntity")));
+  EXPECT_EQ(devider->appName(), OdString(OD_T("kvnDbHelpCompositeEntity")));
+  EXPECT_EQ(kvnDbHelpCompositeEntity::desc()->dxfName(), OdString(OD_T("kvnDbHelpCompositeEntity")));
+  EXPECT_EQ(kvnDbHelpLine::desc()->dxfName(), OdString(OD_T("kvnDbHelpLine")));
+  rxUninitHelpLines();
+
+  // The removal runs backwards: with one class gone beforehand it stops there,
+  // the classes after it in the table removed and those before it still there.
+  const int count = int(std::size(kRegistered));
+  for (int gone = 0; gone < count; ++gone)
+  {
+    SCOPED_TRACE(kRegistered[gone].name);
+    rxInitHelpLines();
+    kRegistered[gone].uninit();
+    EXPECT_THROW(rxUninitHelpLines(), OdError);
+    for (int i = 0; i < count; ++i)
+      EXPECT_EQ(kRegistered[i].desc() != nullptr, i < gone) << kRegistered[i].name;
+    for (int i = gone - 1; i >= 0; --i)
+      kRegistered[i].uninit();
+  }
+}
+
+TEST_F(HLDrawablesTest, ARegistrationThatFailsTakesBackWhatItRegistered)
+{
+  const int count = int(std::size(kRegistered));
+  // The classes whose parents are no help-line classes, so that they can be
+  // registered alone; the tracker base comes after the divider and its source.
+  for (int taken : {0, 5, 10, 11, 14})
+  {
+    SCOPED_TRACE(kRegistered[taken].name);
+    // A class registered already: the registration fails at it.
+    kRegistered[taken].init();
+    EXPECT_THROW(registerHelpLineClasses(), OdError);
+    for (int i = 0; i < count; ++i)
+      EXPECT_EQ(kRegistered[i].desc() != nullptr, i == taken) << kRegistered[i].name;
+    kRegistered[taken].uninit();
+  }
+  registerHelpLineClasses();
+  EXPECT_NE(kvnDbHelpEntityDevider::desc(), nullptr) << "the next load registers";
+  unregisterHelpLineClasses();
+  EXPECT_EQ(kvnDbHelpCurve::desc(), nullptr);
+}
+
+TEST_F(HLDrawablesTest, CheckCountersKeepToTheirTable)
+{
+  startCheck(3);
+  startCheck(3);
+  endCheck(3);
+  endCheck(15);
+  startCheck(16);
+  startCheck(1000);
+  endCheck(~0u);
+  EXPECT_EQ(checkCount(3), 1);
+  EXPECT_EQ(checkCount(15), -1);
+  EXPECT_EQ(checkCount(16), 0);
+  endCheck(3);
+  startCheck(15);
+  EXPECT_EQ(checkCount(3), 0);
+  EXPECT_EQ(checkCount(15), 0);
 }
 
 } // namespace
