@@ -483,7 +483,18 @@ void MaterialsGalleryWidget::onGalleryModelDataChanged(const QModelIndex& topLef
 {
   if (!roles.contains(Qt::DecorationRole))
     return;
-  QMetaObject::invokeMethod(this, "refreshCurrentList", Qt::QueuedConnection, Q_ARG(QString, QString()));
+  // Many thumbnails arriving together rebuild the list once.
+  if (!listRefreshQueued)
+  {
+    listRefreshQueued = true;
+    QMetaObject::invokeMethod(
+      this,
+      [this]() {
+        listRefreshQueued = false;
+        refreshCurrentList(QString());
+      },
+      Qt::QueuedConnection);
+  }
   if (!editorVisible() || !editingIndex.isValid() || editingIndex != topLeft)
     return;
   const auto* model = qobject_cast<const MaterialsGalleryModel*>(editingIndex.model());

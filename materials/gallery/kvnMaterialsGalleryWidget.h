@@ -228,6 +228,7 @@ private:
   bool editingDirty = false;
   // A working copy of the editing item was made and is in the editor.
   bool editorLoaded = false;
+  bool listRefreshQueued = false;
   bool verticalLayout = false;
   QString temporaryThumbnailPath;
   // Counts editor changes: a preview is asked once the last of a burst is a second old.
