@@ -729,6 +729,9 @@ namespace
 struct ThumbnailEntries
 {
   QExifTagValue x, y, unit, orientation;
+  // The bytes of their data after the IFD's entries (the resolutions, and
+  // a unit or orientation read with more elements than fit).
+  qint64 data() const { return outOfLine(x) + outOfLine(y) + outOfLine(unit) + outOfLine(orientation); }
 };
 ThumbnailEntries thumbnailEntries(const QExifTagValue& x, const QExifTagValue& y, const QExifTagValue& unit,
                                   const QExifTagValue& orientation)
@@ -753,7 +756,7 @@ qint64 QExifHeader::blockSize() const
   if (!d->thumbnail.isEmpty())
   {
     const ThumbnailEntries t = thumbnailEntries(d->xResolution, d->yResolution, d->resolutionUnit, d->orientation);
-    size += 90 + outOfLine(t.x) + outOfLine(t.y) + d->thumbnail.size();
+    size += 90 + t.data() + d->thumbnail.size();
   }
   d->size = size;
   return size;
@@ -786,7 +789,7 @@ qint64 QExifHeader::writeTiffBlock(QIODevice* device)
   if (thumbnail)
   {
     const ThumbnailEntries t = thumbnailEntries(d->xResolution, d->yResolution, d->resolutionUnit, d->orientation);
-    const quint32 bytesAt = quint32(ifd1Offset + 90 + outOfLine(t.x) + outOfLine(t.y));
+    const quint32 bytesAt = quint32(ifd1Offset + 90 + t.data());
     const QList<QPair<quint16, QExifTagValue>> entries = {
       qMakePair(quint16(Compression), QExifTagValue(quint16(6))),
       qMakePair(quint16(XResolution), t.x),

@@ -453,6 +453,29 @@ TEST_F(ExifTest, GpsValuesAndTheThumbnailWithItsOrientation)
     turned.setThumbnailImage(image);
     EXPECT_EQ(turned.thumbnailImage().size(), t.size) << t.orientation;
   }
+  // An orientation read with three elements keeps its data out of line: the
+  // thumbnail's bytes still come after all of it.
+  {
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    wide.save(&encoded, "JPG");
+    const QByteArray thumbnailBytes = encoded.data();
+    const QByteArray odd = QByteArray("II") + u16(42, true) + u32(8, true) + u16(0, true) + u32(14, true) +
+                           u16(3, true) + u16(0x0112, true) + u16(3, true) + u32(3, true) + u32(56, true) +
+                           u16(0x0201, true) + u16(4, true) + u32(1, true) + u32(62, true) + u16(0x0202, true) +
+                           u16(4, true) + u32(1, true) + u32(quint32(thumbnailBytes.size()), true) + u32(0, true) +
+                           u16(6, true) + u16(6, true) + u16(6, true) + thumbnailBytes;
+    QExifHeader three;
+    ASSERT_TRUE(readBlock(three, odd));
+    ASSERT_EQ(three.thumbnailImage().size(), QSize(8, 4)) << "a count of 3 is no orientation";
+    const qint64 expected = three.blockSize();
+    const QByteArray rewritten = blockOf(three);
+    EXPECT_EQ(rewritten.size(), expected);
+    QExifHeader back;
+    ASSERT_TRUE(readBlock(back, rewritten));
+    EXPECT_EQ(back.thumbnailImage().size(), QSize(8, 4));
+  }
+
   h.setThumbnailImage(QImage());
   EXPECT_TRUE(h.thumbnailImage().isNull());
   QExifHeader noThumbnail;
