@@ -12,6 +12,7 @@
 #include "OdDbMaterial.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,8 +25,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMovie>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
@@ -34,6 +33,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Tavisto
 {
@@ -58,19 +59,13 @@ bool isStandardMaterial(const QString& key)
   return false;
 }
 
-// The editing previews asked and not yet answered: the widget that asked
-// (gone when it is destroyed) and the file it expects. The answer may come
-// on another thread.
+// The editing previews asked and not yet answered (GUI thread): the widget
+// that asked (gone when it is destroyed) and the file it expects.
 struct PreviewRequest
 {
   QPointer<MaterialsGalleryWidget> widget;
   QString output;
 };
-QMutex& requestsLock()
-{
-  static QMutex lock;
-  return lock;
-}
 QList<PreviewRequest>& pendingPreviews()
 {
   static QList<PreviewRequest> requests;
@@ -105,28 +100,28 @@ int scaledPanelWidth()
 
 void MaterialsGalleryWidget::onEditingThumbnailReady(const char*, bool, const wchar_t* output)
 {
+  // The requests are the GUI thread's: the answer is looked up there.
   const QString produced = output ? QString::fromWCharArray(output) : QString();
-  QPointer<MaterialsGalleryWidget> widget;
-  {
-    QMutexLocker lock(&requestsLock());
-    QList<PreviewRequest>& requests = pendingPreviews();
-    for (int i = 0; i < requests.size(); ++i)
-      if (requests[i].output == produced)
-      {
-        widget = requests.takeAt(i).widget;
-        break;
-      }
-  }
-  // Shown by the widget that asked, if it is still there and still edits that material.
-  if (MaterialsGalleryWidget* requester = widget.data())
-    QMetaObject::invokeMethod(
-      requester,
-      [widget, produced]() {
-        const GalleryMaterialItem* item = widget ? widget->editingItem() : nullptr;
-        if (item && produced == item->thumbnailPath() + QStringLiteral(".temp.jpg"))
-          widget->setTemporaryThumbnail(produced);
-      },
-      Qt::QueuedConnection);
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app)
+    return;
+  QMetaObject::invokeMethod(
+    app,
+    [produced]() {
+      QPointer<MaterialsGalleryWidget> widget;
+      QList<PreviewRequest>& requests = pendingPreviews();
+      for (int i = 0; i < requests.size(); ++i)
+        if (requests[i].output == produced)
+        {
+          widget = requests.takeAt(i).widget;
+          break;
+        }
+      // Shown by the widget that asked, if it is still there and still edits that material.
+      const GalleryMaterialItem* item = widget ? widget->editingItem() : nullptr;
+      if (item && produced == item->thumbnailPath() + QStringLiteral(".temp.jpg"))
+        widget->setTemporaryThumbnail(produced);
+    },
+    Qt::QueuedConnection);
 }
 
 QString MaterialsGalleryWidget::settingsKey(const char* name) const { return objectName() + QLatin1String(name); }
@@ -313,7 +308,7 @@ void MaterialsGalleryWidget::editSelection(bool askToSave)
     QFile::remove(copy);
   item->material().reloadFromSource();
   const bool made = drawing ? item->material().saveToFile(copy) : QFile::copy(item->filePath(), copy);
-  editorLoaded = made && kvnOdAdvancedMaterialWrapper(copy).isValid();
+  editorLoaded = made && QFileInfo(copy).isFile();
   loadingLabel->hide();
   if (!editorLoaded)
   {
@@ -424,10 +419,10 @@ void MaterialsGalleryWidget::refreshEditingThumbnail(bool)
   const kvnOdAdvancedMaterialWrapper record(copy);
   if (!editorLoaded)
     return;
-  {
-    QMutexLocker lock(&requestsLock());
-    pendingPreviews().append(PreviewRequest{QPointer<MaterialsGalleryWidget>(this), output});
-  }
+  QList<PreviewRequest>& requests = pendingPreviews();
+  requests.erase(std::remove_if(requests.begin(), requests.end(), [](const PreviewRequest& r) { return !r.widget; }),
+                 requests.end());
+  requests.append(PreviewRequest{QPointer<MaterialsGalleryWidget>(this), output});
   // Each widget renders into its own window.
   void* renderWindow = reinterpret_cast<void*>(editingThumbnail->winId());
   const QByteArray file = copy.toUtf8(), geometry = record.previewGeometry().toUtf8(), out = output.toUtf8();
