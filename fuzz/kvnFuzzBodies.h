@@ -50,6 +50,7 @@ int kvnFuzzArchiveExtract(const uint8_t* data, size_t size);
 int kvnFuzzMaterialSlots(const uint8_t* data, size_t size);
 int kvnFuzzMaterialRecord(const uint8_t* data, size_t size);
 int kvnFuzzTgaImage(const uint8_t* data, size_t size);
+int kvnFuzzExifHeader(const uint8_t* data, size_t size);
 int kvnFuzzMaterialXData(const uint8_t* data, size_t size);
 int kvnFuzzMaterialInfo(const uint8_t* data, size_t size);
 int kvnFuzzGalleryInfo(const uint8_t* data, size_t size);

@@ -5,6 +5,7 @@
 // the ordinary tests run (fuzz/tests/inputs): its key derivation is slow on
 // purpose and would take most of a fuzz run.
 #include "kvnFuzzBodies.h"
+#include "kvnExifHeader.h"
 #include "kvnFuzzSupport.h"
 
 #include "BVInterProcessMessagesManager.h"
@@ -449,6 +450,56 @@ int main(int argc, char** argv)
     put("tgaimage", QStringLiteral("plain24.tga"), tga(2, 2, 2, 24, 0, QByteArray(), 0, 0, QByteArray(12, '\x40')));
     put("tgaimage", QStringLiteral("mapped.tga"),
         tga(1, 2, 1, 8, 0, QByteArray::fromHex("0000ff00ff00"), 2, 24, QByteArray::fromHex("0001")));
+  }
+  // EXIF headers: a small JPEG with one in both byte orders (dates, GPS, a
+  // thumbnail), and the bare TIFF block.
+  {
+    QImage picture(16, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    {
+      QBuffer buffer(&jpeg);
+      buffer.open(QIODevice::WriteOnly);
+      picture.save(&buffer, "JPG");
+    }
+    QExifHeader header;
+    header.setImageValue(QExifHeader::Orientation, QExifTagValue(quint16(6)));
+    header.setImageValue(QExifHeader::DateTime, QExifTagValue(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5))));
+    header.setExifValue(QExifHeader::ExifVersion, QExifTagValue(QByteArray("0230")));
+    header.setExifValue(QExifHeader::UserComment, QExifTagValue(QStringLiteral("Oak"), QExifTagValue::AsciiCharset));
+    header.setGpsValue(2, QExifTagValue(QVector<QExifURational>{{51, 1}, {30, 1}, {1234, 100}}));
+    header.setThumbnailImage(picture.scaled(8, 4));
+    QByteArray block;
+    {
+      QBuffer buffer(&block);
+      buffer.open(QIODevice::WriteOnly);
+      header.writeTiffBlock(&buffer);
+    }
+    put("exifheader", QStringLiteral("block-little.tif"), block);
+    QByteArray stored = jpeg;
+    {
+      QBuffer buffer(&stored);
+      buffer.open(QIODevice::ReadWrite);
+      header.storeInJpeg(&buffer);
+    }
+    put("exifheader", QStringLiteral("little.jpg"), stored);
+    // Big-endian: a header that read an "MM" block writes in that order.
+    QExifHeader big;
+    QByteArray mm = QByteArray::fromHex("4d4d002a00000008000000000000");
+    {
+      QBuffer buffer(&mm);
+      buffer.open(QIODevice::ReadOnly);
+      big.readTiffBlock(&buffer);
+    }
+    big.setExifValue(QExifHeader::DateTimeOriginal, QExifTagValue(QDateTime(QDate(2021, 5, 6), QTime(7, 8, 9))));
+    big.setImageValue(0x10F, QExifTagValue(QStringLiteral("Site camera")));
+    QByteArray bigJpeg = jpeg;
+    {
+      QBuffer buffer(&bigJpeg);
+      buffer.open(QIODevice::ReadWrite);
+      big.storeInJpeg(&buffer);
+    }
+    put("exifheader", QStringLiteral("big.jpg"), bigJpeg);
   }
   // The fence's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzFenceSeeds())

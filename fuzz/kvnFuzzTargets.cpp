@@ -109,6 +109,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"cuipath", &kvnFuzzCuiPath},
     {"materialrecord", &kvnFuzzMaterialRecord},
     {"tgaimage", &kvnFuzzTgaImage},
+    {"exifheader", &kvnFuzzExifHeader},
     {"materialxdata", &kvnFuzzMaterialXData},
     {"legacyqln", &kvnFuzzLegacyQln},
     {"helpentities", &kvnFuzzHelpEntities},

@@ -87,6 +87,21 @@ public:
   virtual bool clearSourceWidgets(const OdString& id, OdPropSource* source) = 0;
   virtual bool closeDialog(const OdString& id) = 0;
   virtual bool refreshFirstSource(const OdString& id, const void* selector, bool flag) = 0;
+  // The same dialog operations under their longer names.
+  OdString& createPropertyDialog(OdString& id, const OdString& title, QLayout* parentLayout, QWidget* parentWidget)
+  {
+    return createDialog(id, title, parentLayout, parentWidget);
+  }
+  bool addPropertySource(const OdString& id, OdPropSource* source, const OdString& basePath,
+                         const OdString& rootName, const OdChar* layoutOptions, OdChar separator)
+  {
+    return addSourceToDialog(id, source, basePath, rootName, layoutOptions, separator);
+  }
+  bool refreshPropertyDialog(const OdString& id, OdPropSource* source, bool flag)
+  {
+    return refreshSources(id, source, flag);
+  }
+  bool removePropertyDialog(const OdString& id) { return closeDialog(id); }
   // Button labels follow the message, ending with a null pointer; the index
   // of the clicked button, -1 when none.
   virtual int serviceMessageBox(const OdChar* caption, const OdChar* message, ...) = 0;

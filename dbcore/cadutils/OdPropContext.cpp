@@ -62,6 +62,22 @@ OdPropContext::~OdPropContext()
 
 OdPropContext& OdPropContext::attr(const OdString& name, const OdString& value)
 {
+  // An attribute written before on this element takes the new value in its
+  // place. Values are escaped, so '="' only ever follows a name.
+  QString text = m_text.toQString();
+  const QString key = QLatin1Char(' ') + name.toQString() + QLatin1String("=\"");
+  const int at = text.indexOf(key);
+  if (at >= 0)
+  {
+    const int from = at + key.size();
+    const int end = text.indexOf(QLatin1Char('"'), from);
+    if (end >= 0)
+    {
+      text.replace(from, end - from, escapeXml(value).toQString());
+      m_text = od(text);
+      return *this;
+    }
+  }
   m_text += name;
   m_text += OD_T("=\"");
   m_text += escapeXml(value);

@@ -368,6 +368,8 @@ void MaterialsGalleryWidget::duplicateSelectedMaterial()
 
 void MaterialsGalleryWidget::collectSelectedFiles()
 {
+  // Every Copy and Cut starts a new list: a Paste moves only what was cut last.
+  clipboardPaths.clear();
   for (const QModelIndex& index : materialsView->selectionModel()->selectedIndexes())
   {
     const GalleryMaterialItem* item = galleryModel ? galleryModel->itemAt(index.row()) : nullptr;

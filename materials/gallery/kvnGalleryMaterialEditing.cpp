@@ -12,6 +12,7 @@
 #include "OdDbMaterial.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,11 +27,14 @@
 #include <QMovie>
 #include <QPointer>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSlider>
 #include <QSplitter>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Tavisto
 {
@@ -55,25 +59,35 @@ bool isStandardMaterial(const QString& key)
   return false;
 }
 
-// The widget that takes the previews of the editor, and its render window:
-// the first that asks, for the whole process.
-QPointer<MaterialsGalleryWidget>& thumbnailRequester()
+// The editing previews asked and not yet answered (GUI thread): the widget
+// that asked (gone when it is destroyed) and the file it expects.
+struct PreviewRequest
 {
-  static QPointer<MaterialsGalleryWidget> requester;
-  return requester;
+  QPointer<MaterialsGalleryWidget> widget;
+  QString output;
+};
+QList<PreviewRequest>& pendingPreviews()
+{
+  static QList<PreviewRequest> requests;
+  return requests;
 }
-void* renderWindow = nullptr;
-bool renderWindowTaken = false;
 
-void onEditingPreviewReady(const char*, bool, const wchar_t* output)
+// target replaced whole by the bytes of source; on failure target is as it was.
+bool replaceFileWith(const QString& source, const QString& target)
 {
-  const QString produced = output ? QString::fromWCharArray(output) : QString();
-  IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
-  const GalleryMaterialItem* selected = materials ? materials->getGallerySelectedMaterial() : nullptr;
-  if (!selected || produced != selected->thumbnailPath() + QStringLiteral(".temp.jpg"))
-    return;
-  if (MaterialsGalleryWidget* requester = thumbnailRequester().data())
-    QMetaObject::invokeMethod(requester, "setTemporaryThumbnail", Qt::QueuedConnection, Q_ARG(QString, produced));
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly))
+    return false;
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly))
+    return false;
+  const QByteArray bytes = in.readAll();
+  if (in.error() != QFileDevice::NoError || out.write(bytes) != bytes.size())
+  {
+    out.cancelWriting();
+    return false;
+  }
+  return out.commit();
 }
 
 int scaledPanelWidth()
@@ -83,6 +97,32 @@ int scaledPanelWidth()
   return window ? int(365 * (window->logicalDpiX() / 96.0)) : 365;
 }
 } // namespace
+
+void MaterialsGalleryWidget::onEditingThumbnailReady(const char*, bool, const wchar_t* output)
+{
+  // The requests are the GUI thread's: the answer is looked up there.
+  const QString produced = output ? QString::fromWCharArray(output) : QString();
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app)
+    return;
+  QMetaObject::invokeMethod(
+    app,
+    [produced]() {
+      QPointer<MaterialsGalleryWidget> widget;
+      QList<PreviewRequest>& requests = pendingPreviews();
+      for (int i = 0; i < requests.size(); ++i)
+        if (requests[i].output == produced)
+        {
+          widget = requests.takeAt(i).widget;
+          break;
+        }
+      // Shown by the widget that asked, if it is still there and still edits that material.
+      const GalleryMaterialItem* item = widget ? widget->editingItem() : nullptr;
+      if (item && produced == item->thumbnailPath() + QStringLiteral(".temp.jpg"))
+        widget->setTemporaryThumbnail(produced);
+    },
+    Qt::QueuedConnection);
+}
 
 QString MaterialsGalleryWidget::settingsKey(const char* name) const { return objectName() + QLatin1String(name); }
 
@@ -102,6 +142,10 @@ void MaterialsGalleryWidget::buildEditorPanel()
   editingThumbnail = new QLabel(this);
   editingThumbnail->setObjectName(QStringLiteral("editingThumbnail"));
   nameLabel = new QLabel(tr("Name"), this);
+  editorMessage = new QLabel(this);
+  editorMessage->setObjectName(QStringLiteral("editorMessage"));
+  editorMessage->setWordWrap(true);
+  editorMessage->hide();
 
   editorZoomSlider = new QSlider(Qt::Horizontal, this);
   editorZoomSlider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -152,6 +196,7 @@ void MaterialsGalleryWidget::buildEditorPanel()
   panel->addLayout(head);
   if (editorWidget->layout())
     editorWidget->layout()->setContentsMargins(0, 0, 0, 0);
+  panel->addWidget(editorMessage);
   panel->addWidget(editorWidget);
   auto* saveRow = new QHBoxLayout;
   saveRow->addSpacerItem(new QSpacerItem(1, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
@@ -189,6 +234,8 @@ QString MaterialsGalleryWidget::workingCopyPath(const GalleryMaterialItem& item,
 void MaterialsGalleryWidget::unloadEditor()
 {
   editingIndex = QPersistentModelIndex();
+  editorLoaded = false;
+  editorMessage->hide();
   nameEdit->clear();
   descriptionEdit->clear();
   setTemporaryThumbnail(QString());
@@ -218,6 +265,8 @@ void MaterialsGalleryWidget::editSelection(bool askToSave)
     }
   }
   editingIndex = QPersistentModelIndex();
+  editorLoaded = false;
+  editorMessage->hide();
 
   const QModelIndexList selected = selection->selectedIndexes();
   GalleryMaterialItem* item = nullptr;
@@ -258,10 +307,21 @@ void MaterialsGalleryWidget::editSelection(bool askToSave)
   if (QFileInfo::exists(copy))
     QFile::remove(copy);
   item->material().reloadFromSource();
-  if (drawing)
-    item->material().saveToFile(copy);
-  else
-    QFile::copy(item->filePath(), copy);
+  const bool made = drawing ? item->material().saveToFile(copy) : QFile::copy(item->filePath(), copy);
+  editorLoaded = made && QFileInfo(copy).isFile();
+  loadingLabel->hide();
+  if (!editorLoaded)
+  {
+    // Nothing to edit: the editor stays empty and disabled, and Save has nothing to write.
+    QFile::remove(copy);
+    editorWidget->setMaterialPath(QString());
+    editorWidget->setEnabled(false);
+    editorMessage->setText(tr("This material cannot be edited: its working copy could not be made."));
+    editorMessage->show();
+    editingDirty = false;
+    return;
+  }
+  editorMessage->hide();
   editorWidget->setMaterialPath(copy);
   editorWidget->setEnabled(!isStandardMaterial(item->materialKey()));
   editorWidget->setProperty("LayersOnly", item->material().isLayersOnly());
@@ -292,12 +352,10 @@ void MaterialsGalleryWidget::saveEditingMaterial()
   if (!item)
     return;
   const QString copy = editorWidget->currentMaterial().filePath();
+  if (!editorLoaded || copy.isEmpty() || !QFileInfo::exists(copy))
+    return;
   OdDbMaterialPtr material = item->material().dbMaterial();
   const bool drawing = !material.isNull() && material->objectId().isValid();
-  if (nameEdit->text() != item->displayName() && !drawing)
-    item->rename(nameEdit->text(), true);
-  if (copy.isEmpty() || !QFileInfo::exists(copy))
-    return;
   IkvnApplication* app = IkvnApplication::instance();
   if (drawing)
   {
@@ -322,18 +380,25 @@ void MaterialsGalleryWidget::saveEditingMaterial()
   }
   else
   {
-    if (QFileInfo::exists(item->filePath()))
-      QFile::remove(item->filePath());
-    if (!QFile::copy(copy, item->filePath()))
+    // The working copy takes the typed name and description, then replaces
+    // the material file whole; a failed write leaves the file and the mark.
+    kvnOdAdvancedMaterialWrapper edited(copy);
+    edited.setDisplayName(nameEdit->text());
+    edited.setDescription(descriptionEdit->toPlainText());
+    if (!edited.saveToFile(copy))
+      return;
+    if (nameEdit->text() != item->displayName())
+      item->rename(nameEdit->text(), true);
+    if (!replaceFileWith(copy, item->filePath()))
       return;
     item->material().reloadFromSource();
   }
   bool moved = false;
   if (temporaryThumbnailPath != item->thumbnailPath() && QFileInfo::exists(temporaryThumbnailPath))
   {
-    if (QFileInfo::exists(item->thumbnailPath()))
-      QFile::remove(item->thumbnailPath());
-    moved = QFile::rename(temporaryThumbnailPath, item->thumbnailPath());
+    moved = replaceFileWith(temporaryThumbnailPath, item->thumbnailPath());
+    if (moved)
+      QFile::remove(temporaryThumbnailPath);
   }
   if (!moved)
     item->refreshThumbnail(true);
@@ -343,12 +408,6 @@ void MaterialsGalleryWidget::saveEditingMaterial()
 
 void MaterialsGalleryWidget::refreshEditingThumbnail(bool)
 {
-  // A requester that went takes its render window with it.
-  if (thumbnailRequester().isNull())
-  {
-    thumbnailRequester() = this;
-    renderWindowTaken = false;
-  }
   const GalleryMaterialItem* item = editingItem();
   IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
   if (!item || !materials)
@@ -358,16 +417,19 @@ void MaterialsGalleryWidget::refreshEditingThumbnail(bool)
   const bool drawing = item->material().isProjectMaterial() && !material.isNull() && getProjectManager();
   const QString copy = workingCopyPath(*item, drawing);
   const kvnOdAdvancedMaterialWrapper record(copy);
-  if (!renderWindowTaken)
-  {
-    renderWindow = reinterpret_cast<void*>(editingThumbnail->winId());
-    renderWindowTaken = true;
-  }
+  if (!editorLoaded)
+    return;
+  QList<PreviewRequest>& requests = pendingPreviews();
+  requests.erase(std::remove_if(requests.begin(), requests.end(), [](const PreviewRequest& r) { return !r.widget; }),
+                 requests.end());
+  requests.append(PreviewRequest{QPointer<MaterialsGalleryWidget>(this), output});
+  // Each widget renders into its own window.
+  void* renderWindow = reinterpret_cast<void*>(editingThumbnail->winId());
   const QByteArray file = copy.toUtf8(), geometry = record.previewGeometry().toUtf8(), out = output.toUtf8();
   materials->generateMaterialPreview(renderWindow, 288, 288, file.constData(), "EditingMaterial",
                                      record.previewQualitySeconds(), geometry.constData(),
                                      item->material().previewLightMultiplier(), 1, float(record.previewUVScale()),
-                                     out.constData(), reinterpret_cast<void*>(static_cast<ThumbnailReadyCallback>(&onEditingPreviewReady)));
+                                     out.constData(), reinterpret_cast<void*>(static_cast<ThumbnailReadyCallback>(&MaterialsGalleryWidget::onEditingThumbnailReady)));
 }
 
 void MaterialsGalleryWidget::setTemporaryThumbnail(QString path)

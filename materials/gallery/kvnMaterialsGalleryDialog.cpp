@@ -12,11 +12,11 @@ namespace Tavisto
 MaterialsGalleryDialog::MaterialsGalleryDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
 {
   setWindowIcon(QApplication::windowIcon());
-  galleryWidget = new MaterialsGalleryWidget(false, this, 0, 0, QStringLiteral("MaterialsGalleryModal"));
+  m_gallery = new MaterialsGalleryWidget(false, this, 0, 0, QStringLiteral("MaterialsGalleryModal"));
   auto* layout = new QVBoxLayout;
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(galleryWidget);
+  layout->addWidget(m_gallery);
   auto* buttons = new QHBoxLayout;
   okButton = new QPushButton(tr("OK"), this);
   okButton->setObjectName(QStringLiteral("okButton"));
@@ -25,8 +25,8 @@ MaterialsGalleryDialog::MaterialsGalleryDialog(QWidget* parent, Qt::WindowFlags 
   cancelButton->setObjectName(QStringLiteral("cancelButton"));
   buttons->addWidget(okButton);
   buttons->addWidget(cancelButton);
-  connect(galleryWidget, &MaterialsGalleryWidget::materialSelected, this, [this](const GalleryMaterialItem* item) {
-    selectedMaterial = item;
+  connect(m_gallery, &MaterialsGalleryWidget::materialSelected, this, [this](const GalleryMaterialItem* item) {
+    m_selected = item;
     okButton->setEnabled(item != nullptr);
   });
   connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -34,4 +34,7 @@ MaterialsGalleryDialog::MaterialsGalleryDialog(QWidget* parent, Qt::WindowFlags 
   layout->addLayout(buttons);
   setLayout(layout);
 }
+void MaterialsGalleryDialog::setShowMaterials(bool show) { m_gallery->setShowMaterials(show); }
+
+void MaterialsGalleryDialog::setShowLayers(bool show) { m_gallery->setShowLayers(show); }
 } // namespace Tavisto

@@ -22,13 +22,18 @@ public:
   QSize sizeHint() const override { return QSize(900, 1200); }
   QSize minimumSizeHint() const override { return QSize(600, 600); }
 
-  MaterialsGalleryWidget* gallery() const { return galleryWidget; }
+  MaterialsGalleryWidget* gallery() const { return m_gallery; }
+  MaterialsGalleryWidget* galleryWidget() const { return gallery(); }
   // The item the gallery last reported; null at first.
-  const GalleryMaterialItem* selected() const { return selectedMaterial; }
+  const GalleryMaterialItem* selected() const { return m_selected; }
+  const GalleryMaterialItem* selectedMaterial() const { return selected(); }
+  // Which items the gallery lists, forwarded to it.
+  void setShowMaterials(bool show);
+  void setShowLayers(bool show);
 
 private:
-  MaterialsGalleryWidget* galleryWidget = nullptr;
-  const GalleryMaterialItem* selectedMaterial = nullptr;
+  MaterialsGalleryWidget* m_gallery = nullptr;
+  const GalleryMaterialItem* m_selected = nullptr;
   QPushButton* okButton = nullptr;
   QPushButton* cancelButton = nullptr;
 };

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPainter>
+#include <QRadialGradient>
 #include <QPushButton>
 #include <QSlider>
 #include <QSplitter>
@@ -67,6 +69,7 @@ MaterialsGalleryWidget::MaterialsGalleryWidget(bool applyMode_, QWidget* parent,
   materialsView->setContextMenuPolicy(Qt::CustomContextMenu);
   materialsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   materialsView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  materialsView->setItemDelegate(new QMaterialItemDelegate(materialsView));
 
   pickButton = makeButton(":/material_editor_dialog/picker.png", tr("Pick Entity Material"), "pickButton");
   faceButton =
@@ -92,6 +95,7 @@ MaterialsGalleryWidget::MaterialsGalleryWidget(bool applyMode_, QWidget* parent,
   categoriesView = new QTreeView(this);
   categoriesView->setObjectName(QStringLiteral("categoriesView"));
   categoriesView->setModel(categoriesModel);
+  categoriesView->setItemDelegate(new QFolderItemDelegate(categoriesView));
   categoriesView->setSortingEnabled(true);
   categoriesView->sortByColumn(0, Qt::AscendingOrder);
   categoriesView->setRootIndex(categoriesModel->index(m_root));
@@ -269,6 +273,7 @@ void MaterialsGalleryWidget::refreshCurrentList(QString selection)
   editingIndex = QPersistentModelIndex();
   connect(materialsView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &MaterialsGalleryWidget::editSelectedMaterial, Qt::UniqueConnection);
+  connect(galleryModel, &QAbstractItemModel::dataChanged, this, &MaterialsGalleryWidget::onGalleryModelDataChanged);
   if (!editingPath.isEmpty())
     for (int row = 0; row < galleryModel->rowCount(); ++row)
       if (galleryModel->itemAt(row)->filePath() == editingPath)
@@ -452,5 +457,75 @@ void MaterialsGalleryWidget::selectMaterial(QString materialPath)
   if (item)
     materialsView->selectionModel()->setCurrentIndex(item->modelIndex(), QItemSelectionModel::ClearAndSelect |
                                                                            QItemSelectionModel::Current);
+}
+} // namespace Tavisto
+
+namespace Tavisto
+{
+void MaterialsGalleryWidget::setShowMaterials(bool show)
+{
+  if (show == showMaterials)
+    return;
+  showMaterials = show;
+  refreshCurrentList(QString());
+}
+
+void MaterialsGalleryWidget::setShowLayers(bool show)
+{
+  if (show == showLayers)
+    return;
+  showLayers = show;
+  refreshCurrentList(QString());
+}
+
+void MaterialsGalleryWidget::onGalleryModelDataChanged(const QModelIndex& topLeft, const QModelIndex&,
+                                                       const QVector<int>& roles)
+{
+  if (!roles.contains(Qt::DecorationRole))
+    return;
+  // Many thumbnails arriving together rebuild the list once.
+  if (!listRefreshQueued)
+  {
+    listRefreshQueued = true;
+    QMetaObject::invokeMethod(
+      this,
+      [this]() {
+        listRefreshQueued = false;
+        refreshCurrentList(QString());
+      },
+      Qt::QueuedConnection);
+  }
+  if (!editorVisible() || !editingIndex.isValid() || editingIndex != topLeft)
+    return;
+  const auto* model = qobject_cast<const MaterialsGalleryModel*>(editingIndex.model());
+  if (const GalleryMaterialItem* item = model ? model->itemAt(editingIndex.row()) : nullptr)
+    setTemporaryThumbnail(item->thumbnailPath());
+}
+
+void QMaterialItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const
+{
+  QStyledItemDelegate::paint(painter, option, index);
+  if (!(option.state & QStyle::State_Selected))
+    return;
+  // The picture square at the top of the cell: a translucent orange rim in a red frame.
+  const QRect r = option.rect;
+  const QRectF frame(r.x() + 1, r.y() + 1, r.width() - 3, qMin(r.width(), r.height()) - 3);
+  QRadialGradient gradient(frame.center(), frame.width() * 0.5);
+  gradient.setColorAt(0.0, QColor(16, 16, 0, 0));
+  gradient.setColorAt(0.5, QColor(16, 16, 0, 0));
+  gradient.setColorAt(1.0, QColor(192, 64, 0, 128));
+  painter->save();
+  painter->fillRect(frame, gradient);
+  painter->setPen(QPen(QColor(255, 0, 0, 255), 2));
+  painter->setBrush(Qt::NoBrush);
+  painter->drawRect(frame);
+  painter->restore();
+}
+
+void QFolderItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const
+{
+  QStyledItemDelegate::paint(painter, option, index);
 }
 } // namespace Tavisto

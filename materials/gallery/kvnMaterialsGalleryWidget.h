@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QModelIndex>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
 class MaterialsEditorWidget;
@@ -34,6 +35,24 @@ class QLabeledSpinbox;
 
 namespace Tavisto
 {
+// The grid's items: the selected one gets a frame round its picture.
+class QMaterialItemDelegate : public QStyledItemDelegate
+{
+  Q_OBJECT
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// The category tree's items, as the styled delegate paints them.
+class QFolderItemDelegate : public QStyledItemDelegate
+{
+  Q_OBJECT
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
 class MaterialsGalleryWidget : public QWidget
 {
   Q_OBJECT
@@ -65,6 +84,7 @@ public:
   QTextEdit* descriptionField() const { return descriptionEdit; }
   QLabel* previewLabel() const { return editingThumbnail; }
   QPushButton* saveControl() const { return saveButton; }
+  QLabel* editorMessageLabel() const { return editorMessage; }
   QPushButton* editControl() const { return editButton; }
   QSplitter* browser() const { return browserSplitter; }
   bool isEditingDirty() const { return editingDirty; }
@@ -73,6 +93,9 @@ public:
   // Loads the single selected material into the editor, asking first to
   // save the one it leaves when askToSave.
   void editSelection(bool askToSave);
+  // The completion of an editing preview: shown by the widget that asked for
+  // that file, if it is still there; may be called on any thread.
+  static void onEditingThumbnailReady(const char* materialId, bool succeeded, const wchar_t* output);
   // "Rename Material": the editor shown, the material of the menu loaded and
   // its name field focused with its text selected.
   void renameMaterial();
@@ -99,6 +122,11 @@ public slots:
   void saveEditingMaterial();
   void refreshEditingThumbnail(bool async = true);
   void setTemporaryThumbnail(QString path);
+  // Which items the grid lists; a change rebuilds the list.
+  void setShowMaterials(bool show);
+  void setShowLayers(bool show);
+  bool showsMaterials() const { return showMaterials; }
+  bool showsLayers() const { return showLayers; }
 
 private slots:
   void refreshCurrentList(QString selection = QString());
@@ -124,6 +152,10 @@ private slots:
 private:
   void onCategorySelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   void onEditorParamChanged(const QString& paramPath);
+  // A changed thumbnail in the list: the list is rebuilt, and the editor
+  // shows it when it is the editing item's.
+  void onGalleryModelDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                 const QVector<int>& roles);
   void buildEditorPanel();
   // Empties the editor panel; the editing index goes.
   void unloadEditor();
@@ -191,7 +223,12 @@ private:
   QPushButton* editButton = nullptr;
   QLabel* loadingLabel = nullptr;
   QSlider* editorZoomSlider = nullptr;
+  // What the panel says when a material cannot be edited.
+  QLabel* editorMessage = nullptr;
   bool editingDirty = false;
+  // A working copy of the editing item was made and is in the editor.
+  bool editorLoaded = false;
+  bool listRefreshQueued = false;
   bool verticalLayout = false;
   QString temporaryThumbnailPath;
   // Counts editor changes: a preview is asked once the last of a burst is a second old.

@@ -385,7 +385,7 @@ bool MaterialEditorPropertiesProvider::buildPropertyValues(OdPropContext& root) 
     layerGroup.setMinWidth(width).setMaxWidth(width);
 
     OdPropContext button = layerGroup.addProperty(OD_T("NME_AddRemoveLayer"), OD_T("false"), OD_T("button"));
-    button.setButtonText(i == 0 ? tr("Add One Layer") : tr("Remove This Layer")).setEnabled(i > 0 || n < 1);
+    button.setButtonText(i == 0 ? tr("Add One Layer") : tr("Remove This Layer")).setEnabled(i > 0 || n < kMaxSurfaceLayers);
 
     const QJsonObject layer = w->surfaceLayer(i);
     const int t = layer.value(QLatin1String("shaderType")).toInt(0);

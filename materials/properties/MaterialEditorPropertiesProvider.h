@@ -45,6 +45,9 @@ public:
   // The selected channel row; its texture group is the one shown.
   mutable OdString selectedPath;
 
+  // "Add One Layer" is offered while a material has fewer layers.
+  static constexpr int kMaxSurfaceLayers = 8;
+
   // The factory the module registers for drawing materials.
   static OdSmartPtr<OdPropBase> createSource();
 

@@ -24,8 +24,54 @@ OdString tr(const char* text)
   return OdString::fromQString(QCoreApplication::translate("MaterialEditorPropertiesProvider", text));
 }
 
-// Doubles are compared exactly; NaN is always a change.
+// Doubles are compared exactly.
 bool differs(double a, double b) { return !(a == b); }
+
+// A typed number: finite, or refused (ok false).
+double finiteNumber(const QString& text, bool& ok)
+{
+  const double number = text.trimmed().toDouble(&ok);
+  ok = ok && std::isfinite(number) && std::isfinite(float(number));
+  return ok ? number : 0.0;
+}
+
+// A file that names the same bytes as the file at path.
+bool sameBytes(const QString& a, const QString& b)
+{
+  QFile fa(a), fb(b);
+  if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+    return false;
+  while (!fa.atEnd())
+    if (fa.read(1 << 16) != fb.read(1 << 16))
+      return false;
+  return true;
+}
+
+// The name under which a picture from elsewhere is found in folder: its own
+// when that file holds the same bytes or is copied there, else the first free
+// "name (n).ext" it is copied to. Empty when the copy fails.
+QString textureInFolder(const QString& source, const QString& folder)
+{
+  if (!QDir().mkpath(folder))
+    return QString();
+  const QFileInfo info(source);
+  const QString base = info.completeBaseName(), suffix = info.suffix();
+  for (int n = 0; n < 1000; ++n)
+  {
+    const QString name =
+      n == 0 ? info.fileName()
+             : QStringLiteral("%1 (%2)").arg(base).arg(n) + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    const QString target = QDir(folder).filePath(name);
+    if (QFileInfo::exists(target))
+    {
+      if (sameBytes(source, target))
+        return name;
+      continue;
+    }
+    return QFile::copy(source, target) ? name : QString();
+  }
+  return QString();
+}
 
 struct ChannelPath
 {
@@ -280,8 +326,12 @@ bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath
   }
   if (endsWith("NME_previewQualitySeconds"))
   {
-    if ((changed = value.toInt() != w->previewQualitySeconds()))
-      w->setPreviewQualitySeconds(value.toInt());
+    bool ok = false;
+    const int seconds = value.trimmed().toInt(&ok);
+    if (!ok)
+      return false;
+    if ((changed = seconds != w->previewQualitySeconds()))
+      w->setPreviewQualitySeconds(seconds);
     return finish(true);
   }
   typedef kvnOdAdvancedMaterialWrapper W;
@@ -297,8 +347,12 @@ bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath
   for (const auto& number : doubles)
     if (endsWith(number.tail))
     {
-      if ((changed = differs(value.toDouble(), (w->*number.get)())))
-        (w->*number.set)(value.toDouble());
+      bool ok = false;
+      const double typed = finiteNumber(value, ok);
+      if (!ok)
+        return false;
+      if ((changed = differs(typed, (w->*number.get)())))
+        (w->*number.set)(typed);
       return finish(true);
     }
   if (endsWith("NME_animationType"))
@@ -317,7 +371,10 @@ bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath
   {
     QJsonObject displacement = w->displacement();
     QVector4D v = scalarOf(displacement);
-    const float number = float(value.toDouble());
+    bool ok = false;
+    const float number = float(finiteNumber(value, ok));
+    if (!ok)
+      return false;
     const bool size = endsWith("NME_waterSize");
     if ((changed = differs(size ? v.x() : v.y(), number)))
     {
@@ -403,6 +460,8 @@ bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath
   }
   if (p.contains(QLatin1String("/NME_AddRemoveLayer")))
   {
+    if (n == 0 && w->layerCount() >= kMaxSurfaceLayers)
+      return false;
     if (n != 0)
       w->removeLayer(n);
     else
@@ -475,9 +534,12 @@ bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath
   }
   else if (tail("NME_ValueDouble"))
   {
+    bool ok = false;
+    const float number = float(finiteNumber(value, ok));
+    if (!ok)
+      return false;
     if (channelValueType(d) == 0)
       d[QStringLiteral("valueType")] = 1;
-    const float number = float(value.toDouble());
     QVector4D v = scalarOf(d);
     if (channelValueType(d) == 1 && p.contains(QLatin1String("color"), Qt::CaseInsensitive))
     {
@@ -500,19 +562,18 @@ bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath
     const QString stored = d.value(QLatin1String("stringValue")).toString();
     if (value == stored)
       return false;
-    d[QStringLiteral("valueType")] = 2;
     QString name = value;
     const QString folder = w->texturesFolder();
     if (QFileInfo(value).isFile() && !folder.isEmpty() &&
         QDir(folder).relativeFilePath(QFileInfo(value).absoluteFilePath()).contains(QLatin1String("..")))
     {
-      // A picture from elsewhere is copied into the textures folder, never over one there.
-      QDir().mkpath(folder);
-      const QString target = QDir(folder).filePath(QFileInfo(value).fileName());
-      if (!QFileInfo::exists(target))
-        QFile::copy(value, target);
-      name = QFileInfo(value).fileName();
+      // A picture from elsewhere is copied into the textures folder, never over
+      // another one there; a failed copy changes nothing.
+      name = textureInFolder(value, folder);
+      if (name.isEmpty())
+        return false;
     }
+    d[QStringLiteral("valueType")] = 2;
     if (name != stored)
     {
       d[QStringLiteral("stringValue")] = name;
@@ -524,7 +585,11 @@ bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath
   {
     const QVector2D offset = channelMapOffset(d);
     QVector2D scale = channelMapScale(d);
-    const float number = float(value.toDouble());
+    const bool mirrorRow = tail("NME_mapScaleMirrorX") || tail("NME_mapScaleMirrorY");
+    bool ok = mirrorRow;
+    const float number = mirrorRow ? 0.0f : float(finiteNumber(value, ok));
+    if (!ok)
+      return false;
     const auto scaled = [number](float old) {
       const float s = number == 0.0f ? 1.0f : 1.0f / std::abs(number);
       return old < 0 && number != 0.0f ? -s : s;

@@ -152,8 +152,20 @@ TEST(OdPropContext, AttributeWriters)
             "fixedheight=\"false\" fixedwidth=\"true\" fixedsize=\"false\" Enabled=\"false\" image_size=\"16\" "
             "ImageHeight=\"-5\" ImageWidth=\"20\" maxwidth=\"300\" minwidth=\"10\" layout=\"horizontal\" "
             "SubEntPath=\"\" />\r\n"
-            "  <Property Path=\"Entity\" Name=\"F\" layout=\"vertical\" layout=\"vertical\" layout=\"vertical\" "
-            "Hidden=\"true\" Hidden=\"false\" />\r\n");
+            "  <Property Path=\"Entity\" Name=\"F\" layout=\"vertical\" Hidden=\"false\" />\r\n");
+}
+
+TEST(OdPropContext, ARepeatedAttributeTakesTheLaterValueInItsPlace)
+{
+  const std::string xml = describe([&](OdPropContext& root) {
+    OdPropContext e = root.addChild(OD_T("E"));
+    e.attr(OD_T("maxwidth"), 5).attr(OD_T("width"), 1).setEnabled(true).attr(OD_T("Comment"), OD_T("a\"b"));
+    e.setEnabled(false).attr(OD_T("width"), 22).attr(OD_T("Comment"), OD_T("<c>")).setMaxWidth(7);
+    e.attr(OD_T("Empty"), OdString()).attr(OD_T("Empty"), OD_T("x=\"y\""));
+    return true;
+  });
+  EXPECT_EQ(xml, "  <Property Path=\"Entity\" Name=\"E\" maxwidth=\"7\" width=\"22\" Enabled=\"false\" "
+                 "Comment=\"&lt;c&gt;\" Empty=\"x=&quot;y&quot;\" />\r\n");
 }
 
 TEST(OdPropContext, AlignmentButtonAndMergeSetters)
@@ -175,7 +187,7 @@ TEST(OdPropContext, AlignmentButtonAndMergeSetters)
     return true;
   });
   EXPECT_EQ(xml, "  <Property Path=\"Entity\" Name=\"B\" ButtonText=\"Set &quot;Base&quot; &lt;Point&gt;\" "
-                 "Merge=\"true\" Merge=\"false\" expanded=\"false\" />\r\n");
+                 "Merge=\"false\" expanded=\"false\" />\r\n");
 }
 
 TEST(OdPropContext, ValueTexts)

@@ -38,6 +38,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QPainter>
+#include <QPointer>
+#include <QStyleOptionViewItem>
+#include <QVBoxLayout>
+
+#include "MaterialEditorPropertiesProvider.h"
 
 namespace
 {
@@ -808,4 +814,313 @@ TEST_F(EditorWidgetTest, TheEditorEditsAFileOrADrawingMaterialAndTellsEachChange
 
   editor.reset();
   EXPECT_EQ(services->dialogWidget(dialog), nullptr) << "the dialog goes with the editor";
+}
+
+// The two show switches, on the widget and through the chooser.
+TEST_F(GalleryEditingTest, TheShowSwitchesRebuildTheListOnTheWidgetAndThroughTheChooser)
+{
+  kvnWriteMaterialFile(stone("Edging.jsinfo"), R"({"DisplayName": "Edging", "isLayersOnly": true, "surface": [{}]})");
+  editing();
+  selectRow(rowOf("Brick"));
+  const QStringList all({"Basalt", "Brick", "Edging", "Slate"});
+  EXPECT_EQ(names(), all);
+  struct Case
+  {
+    bool materials, layers;
+    QStringList listed;
+  } const cases[] = {{true, false, {"Basalt", "Brick", "Slate"}}, {false, false, {}}, {false, true, {"Edging"}},
+                     {true, true, all}};
+  for (const Case& c : cases)
+  {
+    m_widget->setShowMaterials(c.materials);
+    m_widget->setShowLayers(c.layers);
+    EXPECT_EQ(m_widget->showsMaterials(), c.materials);
+    EXPECT_EQ(m_widget->showsLayers(), c.layers);
+    EXPECT_EQ(names(), c.listed) << c.materials << c.layers;
+  }
+  // The same value again keeps the list model.
+  const Tavisto::MaterialsGalleryModel* model = m_widget->listModel();
+  m_widget->setShowLayers(true);
+  EXPECT_EQ(m_widget->listModel(), model);
+
+  Tavisto::MaterialsGalleryDialog dialog;
+  MaterialsGalleryWidget* chooser = dialog.galleryWidget();
+  ASSERT_EQ(chooser, dialog.gallery());
+  chooser->categoriesTree()->selectionModel()->select(chooser->categories()->index(stones()),
+                                                      QItemSelectionModel::ClearAndSelect);
+  dialog.setShowLayers(false);
+  EXPECT_FALSE(chooser->showsLayers());
+  QStringList listed;
+  for (int row = 0; row < chooser->listModel()->rowCount(); ++row)
+    listed << chooser->listModel()->itemAt(row)->displayName();
+  listed.sort();
+  EXPECT_EQ(listed, QStringList({"Basalt", "Brick", "Slate"}));
+  dialog.setShowMaterials(false);
+  EXPECT_EQ(chooser->listModel()->rowCount(), 0);
+  EXPECT_TRUE(m_widget->showsLayers()) << "the dock's gallery keeps its own";
+}
+
+// The grid's selected item has its frame; the tree's items are painted plainly.
+TEST_F(GalleryEditingTest, TheSelectedItemIsPaintedWithItsFrame)
+{
+  editing();
+  QListView* grid = m_widget->materialsGrid();
+  auto* delegate = qobject_cast<Tavisto::QMaterialItemDelegate*>(grid->itemDelegate());
+  ASSERT_NE(delegate, nullptr);
+  EXPECT_NE(qobject_cast<Tavisto::QFolderItemDelegate*>(m_widget->categoriesTree()->itemDelegate()), nullptr);
+  const QModelIndex index = m_widget->listModel()->index(rowOf("Brick"), 0);
+  const auto paint = [&](bool selected) {
+    QImage image(100, 120, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.rect = QRect(0, 0, 100, 120);
+    option.state = QStyle::State_Enabled | (selected ? QStyle::State_Selected : QStyle::State_None);
+    delegate->paint(&painter, option, index);
+    painter.end();
+    return image;
+  };
+  const QImage plain = paint(false), framed = paint(true);
+  // The frame: x 1 to 98, y 1 to 98 (the picture square), in opaque red.
+  for (const QPoint& edge : {QPoint(1, 50), QPoint(98, 50), QPoint(50, 1), QPoint(50, 98)})
+  {
+    EXPECT_EQ(framed.pixelColor(edge), QColor(255, 0, 0)) << edge.x() << "," << edge.y();
+    EXPECT_NE(plain.pixelColor(edge), QColor(255, 0, 0)) << edge.x() << "," << edge.y();
+  }
+  // Clear in the middle, the orange rim near the frame.
+  const QColor rim = framed.pixelColor(8, 50), middle = framed.pixelColor(50, 50);
+  EXPECT_GT(rim.red(), middle.red() + 30) << "orange near the rim";
+  EXPECT_LT(rim.blue(), middle.blue());
+  EXPECT_EQ(middle, paint(true).pixelColor(50, 50));
+  EXPECT_EQ(framed.pixelColor(50, 110), plain.pixelColor(50, 110)) << "below the square: no frame";
+}
+
+// A save that cannot write keeps the library file and the changed mark.
+TEST_F(GalleryEditingTest, ASaveThatCannotWriteKeepsTheMaterialAndItsChangedMark)
+{
+  MaterialsGalleryWidget& gallery = editing();
+  const QByteArray before = kvnReadMaterialFile(stone("Brick.jsinfo"));
+  selectRow(rowOf("Brick"));
+  ASSERT_TRUE(change("NME_Preview/NME_previewUVScale", QStringLiteral("3")));
+  // The working copy's place taken by a folder: nothing can be read or written there.
+  const QString copy = stone("Brick.jsinfo.editing");
+  ASSERT_TRUE(QFile::remove(copy));
+  ASSERT_TRUE(QDir().mkpath(copy + QStringLiteral("/inside")));
+  gallery.saveControl()->click();
+  EXPECT_EQ(kvnReadMaterialFile(stone("Brick.jsinfo")), before) << "the material as it was";
+  EXPECT_TRUE(gallery.isEditingDirty()) << "still marked changed";
+  QDir(copy).removeRecursively();
+}
+
+// The name and description typed in the panel are in the saved file.
+TEST_F(GalleryEditingTest, ARenameAndADescriptionAreInTheSavedFile)
+{
+  MaterialsGalleryWidget& gallery = editing();
+  selectRow(rowOf("Basalt"));
+  ASSERT_TRUE(change("NME_Preview/NME_previewUVScale", QStringLiteral("2")));
+  gallery.nameField()->setText(QStringLiteral("Dark Basalt"));
+  gallery.descriptionField()->setPlainText(QStringLiteral("Laid in sand & grit"));
+  gallery.saveControl()->click();
+  ASSERT_TRUE(QFileInfo::exists(stone("Dark Basalt.jsinfo")));
+  const kvnOdAdvancedMaterialWrapper saved(stone("Dark Basalt.jsinfo"));
+  EXPECT_EQ(saved.displayName(), QStringLiteral("Dark Basalt"));
+  EXPECT_EQ(saved.description(), QStringLiteral("Laid in sand & grit"));
+  EXPECT_EQ(saved.previewUVScale(), 2.0);
+  EXPECT_FALSE(gallery.isEditingDirty());
+}
+
+// Previews go to the widget that asked for them, and to none once it is gone.
+TEST_F(GalleryEditingTest, EachGalleryWidgetSeesItsOwnPreviews)
+{
+  MaterialsGalleryWidget& dock = editing();
+  selectRow(rowOf("Brick"));
+  auto chooser = std::make_unique<MaterialsGalleryWidget>(false, nullptr, 0, 0, QStringLiteral("MaterialsGalleryModal"));
+  chooser->resize(1000, 700);
+  chooser->show();
+  chooser->setEditorVisible(true);
+  chooser->categoriesTree()->selectionModel()->select(chooser->categories()->index(stones()),
+                                                      QItemSelectionModel::ClearAndSelect);
+  const auto chooserRow = [&](const char* name) {
+    for (int row = 0; row < chooser->listModel()->rowCount(); ++row)
+      if (chooser->listModel()->itemAt(row)->displayName() == QLatin1String(name))
+        return chooser->listModel()->index(row, 0);
+    return QModelIndex();
+  };
+  chooser->materialsGrid()->selectionModel()->select(chooserRow("Slate"), QItemSelectionModel::ClearAndSelect);
+  m_materials.selected = nullptr;  // neither is the module's selection
+  const size_t first = m_materials.previews.size();
+  dock.refreshEditingThumbnail();
+  chooser->refreshEditingThumbnail();
+  ASSERT_EQ(m_materials.previews.size(), first + 2);
+  m_materials.answer(first + 1, true);
+  m_materials.answer(first, true);
+  QTRY_COMPARE(chooser->temporaryThumbnail(), stone("Slate.jpg.temp.jpg"));
+  QTRY_COMPARE(dock.temporaryThumbnail(), stone("Brick.jpg.temp.jpg"));
+
+  // Asked, then gone before the answer: nobody shows it.
+  chooser->materialsGrid()->selectionModel()->select(chooserRow("Basalt"), QItemSelectionModel::ClearAndSelect);
+  chooser->refreshEditingThumbnail();
+  chooser.reset();
+  m_materials.answer(m_materials.previews.size() - 1, true);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dock.temporaryThumbnail(), stone("Brick.jpg.temp.jpg"));
+  // An answer nobody asked for is ignored.
+  m_materials.answer(first, true);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dock.temporaryThumbnail(), stone("Brick.jpg.temp.jpg"));
+}
+
+// Copy and Cut each start a new list; Paste moves only what was cut.
+TEST_F(GalleryMenusTest, EveryCopyOrCutStartsANewList)
+{
+  const QString wood = m_library + QStringLiteral("/Materials/Wood");
+  QDir().mkpath(wood);
+  widget();
+  struct Step
+  {
+    const char* entry;
+    const char* material;
+  };
+  struct Case
+  {
+    std::vector<Step> steps;
+    QStringList inWood, inStones;
+  } const cases[] = {
+    {{{"Copy", "Brick"}, {"Cut", "Slate"}}, {"Slate.jsinfo"}, {"Basalt.jsinfo", "Brick.jsinfo"}},
+    {{{"Cut", "Slate"}, {"Copy", "Brick"}}, {"Brick.jsinfo"}, {"Basalt.jsinfo", "Brick.jsinfo", "Slate.jsinfo"}},
+    {{{"Cut", "Brick"}, {"Cut", "Slate"}}, {"Slate.jsinfo"}, {"Basalt.jsinfo", "Brick.jsinfo"}},
+    {{{"Copy", "Basalt"}, {"Copy", "Brick"}}, {"Brick.jsinfo"}, {"Basalt.jsinfo", "Brick.jsinfo", "Slate.jsinfo"}},
+  };
+  for (const Case& c : cases)
+  {
+    QString label;
+    for (const Step& step : c.steps)
+    {
+      chooseCategory("Stones");
+      openMaterialMenu(rowOf(step.material));
+      trigger(m_widget->materialsMenu(), step.entry);
+      label += QLatin1String(step.entry) + QLatin1Char(' ') + QLatin1String(step.material) + QLatin1Char(' ');
+    }
+    chooseCategory("Wood");
+    trigger(m_widget->materialsMenu(), "Paste");
+    EXPECT_EQ(QDir(wood).entryList({"*.jsinfo"}, QDir::Files, QDir::Name), c.inWood) << label.toStdString();
+    EXPECT_EQ(QDir(stones()).entryList({"*.jsinfo"}, QDir::Files, QDir::Name), c.inStones) << label.toStdString();
+    // Back as they were for the next case.
+    for (const QString& file : filesIn(wood))
+      if (!QFileInfo::exists(stones() + QLatin1Char('/') + file))
+        QFile::rename(wood + QLatin1Char('/') + file, stones() + QLatin1Char('/') + file);
+      else
+        QFile::remove(wood + QLatin1Char('/') + file);
+  }
+}
+
+// A material whose working copy cannot be made is not loaded, and Save does nothing.
+TEST_F(GalleryEditingTest, AMaterialWithoutAWorkingCopyIsNotLoaded)
+{
+  MaterialsGalleryWidget& gallery = editing();
+  const QByteArray before = kvnReadMaterialFile(stone("Slate.jsinfo"));
+  ASSERT_TRUE(QDir().mkpath(stone("Slate.jsinfo.editing/inside")));
+  selectRow(rowOf("Slate"));
+  EXPECT_TRUE(gallery.editor()->path().isEmpty());
+  EXPECT_FALSE(gallery.editor()->isEnabled());
+  EXPECT_TRUE(gallery.editorMessageLabel()->isVisible());
+  EXPECT_TRUE(gallery.editorMessageLabel()->text().contains(QStringLiteral("cannot be edited")));
+  gallery.nameField()->setText(QStringLiteral("Roof Slate"));
+  gallery.saveControl()->click();
+  EXPECT_EQ(kvnReadMaterialFile(stone("Slate.jsinfo")), before) << "Save does nothing";
+  EXPECT_FALSE(QFileInfo::exists(stone("Roof Slate.jsinfo")));
+  const size_t asked = m_materials.previews.size();
+  gallery.refreshEditingThumbnail();
+  EXPECT_EQ(m_materials.previews.size(), asked) << "no preview of a copy that is not there";
+
+  // Another material loads as usual, and the message goes.
+  selectRow(rowOf("Brick"));
+  EXPECT_EQ(gallery.editor()->path(), stone("Brick.jsinfo.editing"));
+  EXPECT_TRUE(gallery.editor()->isEnabled());
+  EXPECT_FALSE(gallery.editorMessageLabel()->isVisible());
+  QDir(stone("Slate.jsinfo.editing")).removeRecursively();
+}
+
+// A thumbnail changed in the list model reaches the editor and rebuilds the list.
+TEST_F(GalleryEditingTest, AChangedThumbnailOfTheEditedItemReachesTheEditor)
+{
+  MaterialsGalleryWidget& gallery = editing();
+  selectRow(rowOf("Brick"));
+  const QString thumbnail = gallery.editingItem()->thumbnailPath();
+  for (int i = 0; i < 5; ++i)  // the thumbnails made for the grid arrive
+    QCoreApplication::processEvents();
+  struct Case
+  {
+    const char* item;
+    int role;
+    bool shown, rebuilt;
+  } const cases[] = {{"Brick", Qt::DisplayRole, false, false}, {"Slate", Qt::DecorationRole, false, true},
+                     {"Brick", Qt::DecorationRole, true, true}};
+  int n = 0;
+  const Tavisto::MaterialsGalleryModel* before = gallery.listModel();
+  for (int i = 0; i < 2; ++i)
+    emit gallery.listModel()->dataChanged(gallery.listModel()->index(i, 0), gallery.listModel()->index(i, 0),
+                                          {Qt::DecorationRole});
+  QCoreApplication::processEvents();
+  EXPECT_NE(gallery.listModel(), before) << "two thumbnails: one rebuild";
+  before = gallery.listModel();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(gallery.listModel(), before);
+  for (const Case& c : cases)
+  {
+    gallery.setTemporaryThumbnail(QStringLiteral("elsewhere.jpg"));
+    QPointer<Tavisto::MaterialsGalleryModel> model = gallery.listModel();
+    const QModelIndex index = model->index(rowOf(c.item), 0);
+    emit model->dataChanged(index, index, {c.role});
+    EXPECT_EQ(gallery.temporaryThumbnail(), c.shown ? thumbnail : QStringLiteral("elsewhere.jpg")) << n;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gallery.listModel() != model.data(), c.rebuilt) << n;
+    ++n;
+  }
+}
+
+// The other spellings answer as the operations they stand for.
+TEST_F(EditorWidgetTest, TheLongerNamesOfTheDialogOperationsAnswerAsTheirOwn)
+{
+  OdPropServices* services = getPropServices();
+  ASSERT_NE(services, nullptr);
+  auto host = std::make_unique<QWidget>();
+  auto* layout = new QVBoxLayout(host.get());
+  MaterialEditorPropertiesProviderPtr source = OdRxObjectImpl<MaterialEditorPropertiesProvider>::createObject();
+  source->setMaterialFile(m_library + QStringLiteral("/Materials/Stones/Brick.jsinfo"));
+  OdString a, b;
+  services->createDialog(a, OD_T("A"), layout, host.get());
+  services->createPropertyDialog(b, OD_T("B"), layout, host.get());
+  ASSERT_FALSE(a.isEmpty());
+  ASSERT_FALSE(b.isEmpty());
+  EXPECT_NE(services->dialogWidget(b), nullptr);
+  struct Row
+  {
+    const char* operation;
+    bool landed, wrapper;
+  } const rows[] = {
+    {"add", services->addSourceToDialog(a, source.get(), OdString(), OD_T("Material"), OD_T(""), L';'),
+     services->addPropertySource(b, source.get(), OdString(), OD_T("Material"), OD_T(""), L';')},
+    {"refresh", services->refreshSources(a, source.get(), true),
+     services->refreshPropertyDialog(b, source.get(), true)},
+    {"close", services->closeDialog(a), services->removePropertyDialog(b)},
+    {"close again", services->closeDialog(a), services->removePropertyDialog(b)},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(row.wrapper, row.landed) << row.operation;
+  EXPECT_TRUE(rows[0].landed);
+  EXPECT_FALSE(rows[3].landed) << "a closed dialog is gone";
+  EXPECT_EQ(services->dialogWidget(b), nullptr);
+
+  Tavisto::MaterialsGalleryDialog dialog;
+  EXPECT_EQ(dialog.galleryWidget(), dialog.gallery());
+  EXPECT_EQ(dialog.selectedMaterial(), dialog.selected());
+  dialog.gallery()->categoriesTree()->selectionModel()->select(
+    dialog.gallery()->categories()->index(m_library + QStringLiteral("/Materials/Stones")),
+    QItemSelectionModel::ClearAndSelect);
+  dialog.gallery()->materialsGrid()->selectionModel()->select(dialog.gallery()->listModel()->index(0, 0),
+                                                              QItemSelectionModel::ClearAndSelect);
+  ASSERT_NE(dialog.selected(), nullptr);
+  EXPECT_EQ(dialog.selectedMaterial(), dialog.selected());
 }

@@ -146,8 +146,126 @@ TEST_F(ProviderTest, TwoLayersGiveTheirGroupsThenPreviewAndAnimation)
   // Metalness of a standard layer: hidden by its mode, then disabled by the page.
   const Element* metal = find(page, QStringLiteral("NME_Surface_0/NME_metalness"));
   ASSERT_NE(metal, nullptr);
-  EXPECT_EQ(metal->keys.count(QStringLiteral("Enabled")), 2);
   EXPECT_EQ((*metal)["Hidden"], QStringLiteral("true"));
+  EXPECT_EQ((*metal)["Enabled"], QStringLiteral("false"));
+  // Every element writes each attribute once, the page's later word kept.
+  for (const Element& e : page)
+    EXPECT_EQ(e.keys.size(), QSet<QString>(e.keys.begin(), e.keys.end()).size()) << e.full().toStdString() << ": " << e.keys.join(' ').toStdString();
+}
+
+TEST_F(ProviderTest, NumbersThatAreNotFiniteOrNoNumberAreRefusedAndChangeNothing)
+{
+  const QString path = show(QStringLiteral(
+    R"({"shaderType": 3, "shaderTags": "Clean", "diffuseColor": {"valueType": 2, "stringValue": "a.png"}})"));
+  int told = 0;
+  m_page->onPropertyChanged = [&](const OdString&, const OdString&, OdPropSource::Action_t&) { return ++told; };
+  m_page->selectedPath = OD_T("NME_Surface_0/NME_diffuseColor");
+  const char* const rows[] = {
+    "NME_Preview/NME_previewBrightness",
+    "NME_Preview/NME_previewUVScale",
+    "NME_Preview/NME_previewQualitySeconds",
+    "NME_MatAnimation/NME_animationSpeed",
+    "NME_MatAnimation/NME_animationEffectPower",
+    "NME_MatAnimation/NME_waterSize",
+    "NME_MatAnimation/NME_waterSpeed",
+    "NME_Surface_0/NME_opacity/NME_ValueDouble",
+    "NME_Surface_0/NME_TextureParams/NME_TextureGroup/NME_TextureParamsGroup/NME_mapOffsetX",
+    "NME_Surface_0/NME_TextureParams/NME_TextureGroup/NME_TextureParamsGroup/NME_mapOffsetY",
+    "NME_Surface_0/NME_TextureParams/NME_TextureGroup/NME_TextureParamsGroup/NME_mapScaleX",
+    "NME_Surface_0/NME_TextureParams/NME_TextureGroup/NME_TextureParamsGroup/NME_mapScaleY",
+  };
+  const QByteArray before = kvnReadMaterialFile(path);
+  for (const char* row : rows)
+    for (const char* typed : {"nan", "NaN", "inf", "-inf", "1e999", "1e39", "abc", ""})
+      EXPECT_FALSE(edit(row, QLatin1String(typed))) << row << " took " << typed;
+  EXPECT_EQ(kvnReadMaterialFile(path), before) << "nothing stored";
+  EXPECT_EQ(told, 0);
+  for (const char* row : rows)
+    EXPECT_TRUE(edit(row, QStringLiteral(" 3 "))) << row << " refuses a number";
+  EXPECT_EQ(fileJson(path).value(QStringLiteral("PreviewUVScale")).toDouble(), 3.0);
+}
+
+TEST_F(ProviderTest, OneLayerIsAddedAtATimeUpToEight)
+{
+  const QString path = show(QLatin1String(kPlain));
+  m_page->onPropertyChanged = [](const OdString&, const OdString&, OdPropSource::Action_t&) { return true; };
+  const auto layers = [&]() { return fileJson(path).value(QStringLiteral("surface")).toArray().size(); };
+  for (int n = 1; n < MaterialEditorPropertiesProvider::kMaxSurfaceLayers; ++n)
+  {
+    EXPECT_EQ(at(describe(), "NME_Surface_0/NME_AddRemoveLayer", "Enabled"), QStringLiteral("true")) << n;
+    EXPECT_TRUE(edit("NME_Surface_0/NME_AddRemoveLayer", QStringLiteral("true"))) << n;
+    EXPECT_EQ(layers(), n + 1);
+  }
+  EXPECT_EQ(at(describe(), "NME_Surface_0/NME_AddRemoveLayer", "Enabled"), QStringLiteral("false"));
+  EXPECT_EQ(at(describe(), "NME_Surface_7/NME_AddRemoveLayer", "Enabled"), QStringLiteral("true"));
+  EXPECT_FALSE(edit("NME_Surface_0/NME_AddRemoveLayer", QStringLiteral("true"))) << "a ninth layer";
+  EXPECT_EQ(layers(), 8);
+  EXPECT_TRUE(edit("NME_Surface_7/NME_AddRemoveLayer", QStringLiteral("true")));
+  EXPECT_EQ(at(describe(), "NME_Surface_0/NME_AddRemoveLayer", "Enabled"), QStringLiteral("true"));
+}
+
+TEST_F(ProviderTest, APictureFromElsewhereNeverBecomesAnotherFileOfItsName)
+{
+  const QString path = show(QLatin1String(kPlain));
+  m_page->onPropertyChanged = [](const OdString&, const OdString&, OdPropSource::Action_t&) { return true; };
+  m_page->selectedPath = OD_T("NME_Surface_0/NME_diffuseColor");
+  const QString folder = kvnOdAdvancedMaterialWrapper(path).texturesFolder();
+  ASSERT_FALSE(folder.isEmpty());
+  QDir().mkpath(folder);
+  const auto picture = [&](const QString& file, Qt::GlobalColor color) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(color);
+    EXPECT_TRUE(image.save(file, "PNG"));
+    return file;
+  };
+  const auto stored = [&]() {
+    return kvnOdAdvancedMaterialWrapper(path).surfaceLayer(0).value(QStringLiteral("diffuseColor")).toObject()
+      .value(QStringLiteral("stringValue")).toString();
+  };
+  const QString outside = m_dir.filePath(QStringLiteral("outside"));
+  struct Case
+  {
+    const char* file;
+    bool present, sameBytes;
+    const char* expected;
+  } const cases[] = {
+    {"fresh.png", false, false, "fresh.png"},
+    {"same.png", true, true, "same.png"},
+    {"taken.png", true, false, "taken (1).png"},
+  };
+  for (const Case& c : cases)
+  {
+    const QString source = picture(QDir(outside).filePath(QLatin1String(c.file)), Qt::red);
+    const QString there = QDir(folder).filePath(QLatin1String(c.file));
+    if (c.present)
+      picture(there, c.sameBytes ? Qt::red : Qt::blue);
+    const QByteArray thereBefore = kvnReadMaterialFile(there);
+    EXPECT_TRUE(edit("NME_Surface_0/NME_TextureParams/NME_ValueMap", source)) << c.file;
+    EXPECT_EQ(stored(), QLatin1String(c.expected)) << c.file;
+    EXPECT_EQ(kvnReadMaterialFile(QDir(folder).filePath(QLatin1String(c.expected))), kvnReadMaterialFile(source))
+      << c.file << ": the stored name holds the picked picture";
+    if (c.present)
+    {
+      EXPECT_EQ(kvnReadMaterialFile(there), thereBefore) << c.file << ": the file there is untouched";
+    }
+  }
+  // The second free name when the first is taken too.
+  picture(QDir(folder).filePath(QStringLiteral("taken.png")), Qt::green);
+  const QString again = picture(QDir(outside).filePath(QStringLiteral("again/taken.png")), Qt::yellow);
+  EXPECT_TRUE(edit("NME_Surface_0/NME_TextureParams/NME_ValueMap", again));
+  EXPECT_EQ(stored(), QStringLiteral("taken (2).png"));
+
+  // A copy that fails stores nothing: the page keeps the previous value.
+  const QString last = stored();
+  const QString blocked = picture(QDir(outside).filePath(QStringLiteral("blocked.png")), Qt::red);
+  // (The folder's place taken by a file: no copy can go there.)
+  ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".away")));
+  kvnWriteMaterialFile(folder, "not a folder");
+  EXPECT_FALSE(edit("NME_Surface_0/NME_TextureParams/NME_ValueMap", blocked));
+  EXPECT_EQ(stored(), last);
+  QFile::remove(folder);
+  ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".away"), folder));
 }
 
 TEST_F(ProviderTest, ShaderTypesAndSpecializationsGiveTheirModesAndLabels)
