@@ -2,6 +2,7 @@
 
 #include "OdDbAnnotationAndData.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 
@@ -63,19 +64,36 @@ OdDbObjectIdArray OdDbSortentsTable::fullOrder() const
 OdResult OdDbSortentsTable::takeOut(OdDbObjectIdArray& order, const OdDbObjectIdArray& ids,
                                     OdDbObjectIdArray& taken) const
 {
-  std::unordered_set<OdDbObjectId> wanted;
-  for (OdUInt32 i = 0; i < ids.size(); ++i)
-  {
-    if (!order.contains(ids[i]))
-      return eInvalidInput;
-    wanted.insert(ids[i]);
-  }
+  std::unordered_set<OdDbObjectId> wanted(ids.begin(), ids.end());
   OdDbObjectIdArray rest;
+  rest.reserve(order.size());
   for (OdUInt32 i = 0; i < order.size(); ++i)
     (wanted.count(order[i]) ? taken : rest).append(order[i]);
+  // Every id must be one of the order (taken holds each id once).
+  if (taken.size() != wanted.size())
+  {
+    taken.clear();
+    return eInvalidInput;
+  }
   order = rest;
   return eOk;
 }
+
+namespace
+{
+// The order with the taken ids put in at one place, in one pass.
+OdDbObjectIdArray spliced(const OdDbObjectIdArray& order, OdUInt32 at, const OdDbObjectIdArray& taken)
+{
+  OdDbObjectIdArray result;
+  result.reserve(order.size() + taken.size());
+  for (OdUInt32 i = 0; i < at; ++i)
+    result.append(order[i]);
+  result.append(taken);
+  for (OdUInt32 i = at; i < order.size(); ++i)
+    result.append(order[i]);
+  return result;
+}
+} // namespace
 
 OdResult OdDbSortentsTable::moveToTop(const OdDbObjectIdArray& entityIds)
 {
@@ -103,8 +121,6 @@ OdResult OdDbSortentsTable::moveToBottom(const OdDbObjectIdArray& entityIds)
 
 OdResult OdDbSortentsTable::moveAbove(const OdDbObjectIdArray& entityIds, const OdDbObjectId& targetId)
 {
-  if (entityIds.contains(targetId))
-    return eInvalidInput;
   OdDbObjectIdArray order = fullOrder(), taken;
   OdResult res = takeOut(order, entityIds, taken);
   if (res != eOk)
@@ -113,16 +129,12 @@ OdResult OdDbSortentsTable::moveAbove(const OdDbObjectIdArray& entityIds, const 
   if (!order.find(targetId, at))
     return eInvalidInput;
   assertWriteEnabled();
-  for (OdUInt32 i = 0; i < taken.size(); ++i)
-    order.insertAt(at + 1 + i, taken[i]);
-  m_order = order;
+  m_order = spliced(order, at + 1, taken);
   return eOk;
 }
 
 OdResult OdDbSortentsTable::moveBelow(const OdDbObjectIdArray& entityIds, const OdDbObjectId& targetId)
 {
-  if (entityIds.contains(targetId))
-    return eInvalidInput;
   OdDbObjectIdArray order = fullOrder(), taken;
   OdResult res = takeOut(order, entityIds, taken);
   if (res != eOk)
@@ -131,9 +143,7 @@ OdResult OdDbSortentsTable::moveBelow(const OdDbObjectIdArray& entityIds, const 
   if (!order.find(targetId, at))
     return eInvalidInput;
   assertWriteEnabled();
-  for (OdUInt32 i = 0; i < taken.size(); ++i)
-    order.insertAt(at + i, taken[i]);
-  m_order = order;
+  m_order = spliced(order, at, taken);
   return eOk;
 }
 
@@ -253,4 +263,22 @@ done:
   m_block = block;
   m_order = order;
   return eOk;
+}
+
+OdDbObjectIdArray odDbBlockDrawOrder(const OdDbBlockTableRecord* pBlock)
+{
+  OdDbObjectIdArray ids;
+  if (!pBlock)
+    return ids;
+  OdDbDictionaryPtr pDict = OdDbDictionary::cast(pBlock->extensionDictionary().openObject());
+  OdDbSortentsTablePtr pTable =
+    pDict.isNull() ? OdDbSortentsTablePtr() : OdDbSortentsTable::cast(pDict->getAt(OD_T("ACAD_SORTENTS"), OdDb::kForRead));
+  if (!pTable.isNull() && pTable->getFullDrawOrder(ids) == eOk)
+    return ids;
+  const OdDbObjectIdArray& entities = pBlock->entityIds();
+  ids.reserve(entities.size());
+  for (OdUInt32 i = 0; i < entities.size(); ++i)
+    if (!entities[i].isErased())
+      ids.append(entities[i]);
+  return ids;
 }

@@ -51,4 +51,9 @@ private:
 };
 typedef OdSmartPtr<OdDbSortentsTable> OdDbSortentsTablePtr;
 
+class OdDbBlockTableRecord;
+// The block's entities that are not erased, first drawn first: in the order
+// of its sort-entities table when it has one, else in block order.
+OdDbObjectIdArray odDbBlockDrawOrder(const OdDbBlockTableRecord* pBlock);
+
 #endif
