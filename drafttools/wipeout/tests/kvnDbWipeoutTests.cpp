@@ -1,10 +1,6 @@
 // The wipeout entity through its operations and filers: inputs of each kind,
 // closes, moves and clones, and records of other versions or damaged.
-#include "kvnDbWipeout.h"
-
-#include "kvnConsoleService.h"
-#include "kvnDbVersion.h"
-#include "kvnModuleTest.h"
+#include "kvnWipeoutTestFixture.h"
 
 #include "OdDb3dPolyline.h"
 #include "OdDbBlockTableRecord.h"
@@ -21,67 +17,8 @@
 
 #include <functional>
 
-namespace {
 
-class WipeoutEntityTest : public kvnModuleTest
-{
-protected:
-  void SetUp() override
-  {
-    startPlatform();
-    startEditor(OD_T("kvnWipeoutTests"));
-    ASSERT_FALSE(loadModule(OD_T("WipeOut")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
-    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
-    stampKvnDbVersion(db());
-  }
-  void TearDown() override
-  {
-    m_console = nullptr;
-    stopPlatform();
-  }
-  OdDbDatabase* db() const { return dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()); }
-
-  OdDbPolylinePtr polyline(std::initializer_list<OdGePoint2d> pts, bool closed)
-  {
-    OdDbPolylinePtr p = OdDbPolyline::createObject();
-    p->setDatabaseDefaults(db());
-    unsigned i = 0;
-    for (const OdGePoint2d& pt : pts)
-      p->addVertexAt(i++, pt);
-    p->setClosed(closed);
-    return p;
-  }
-  OdDbPolylinePtr square(double x = 0) { return polyline({{x, 0}, {x + 4, 0}, {x + 4, 3}, {x, 3}}, true); }
-  kvnDbWipeoutPtr newWipeout()
-  {
-    kvnDbWipeoutPtr w = kvnDbWipeout::createObject();
-    w->setDatabaseDefaults(db());
-    return w;
-  }
-  OdDbObjectId append(OdDbEntity* entity)
-  {
-    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    return space->appendOdDbEntity(entity);
-  }
-  static OdGePoint3dArray platformBoundary(const kvnDbWipeout* w)
-  {
-    OdGePoint3dArray pts;
-    OdDbWipeoutPtr copy = w->getClonedDbWipeout();
-    if (!copy.isNull())
-      copy->boundary(pts);
-    return pts;
-  }
-
-  kvnConsoleService* m_console = nullptr;
-};
-
-} // namespace
-
-TEST_F(WipeoutEntityTest, InputsOfEachKindGiveTheirBoundary)
+TEST_F(WipeoutTest, InputsOfEachKindGiveTheirBoundary)
 {
   struct Case
   {
@@ -144,7 +81,7 @@ TEST_F(WipeoutEntityTest, InputsOfEachKindGiveTheirBoundary)
   }
 }
 
-TEST_F(WipeoutEntityTest, AnAreaShapeOpenForReadIsRefusedAndNothingChanges)
+TEST_F(WipeoutTest, AnAreaShapeOpenForReadIsRefusedAndNothingChanges)
 {
   kvnDbPolyShapePtr shape = kvnDbPolyShape::createObject();
   shape->setDatabaseDefaults(db());
@@ -163,7 +100,7 @@ TEST_F(WipeoutEntityTest, AnAreaShapeOpenForReadIsRefusedAndNothingChanges)
   EXPECT_TRUE(w->hasInputShape());
 }
 
-TEST_F(WipeoutEntityTest, ClosesMovesAndClones)
+TEST_F(WipeoutTest, ClosesMovesAndClones)
 {
   kvnDbWipeoutPtr w = newWipeout();
   ASSERT_TRUE(w->setInputShape(square(), 0.1));
@@ -198,7 +135,7 @@ TEST_F(WipeoutEntityTest, ClosesMovesAndClones)
   EXPECT_TRUE(platformBoundary(moved)[0].isEqualTo(stored[0] + OdGeVector3d(10, 0, 0)));
 }
 
-TEST_F(WipeoutEntityTest, FilingThroughTheFileAndUndo)
+TEST_F(WipeoutTest, FilingThroughTheFileAndUndo)
 {
   kvnDbWipeoutPtr with = newWipeout();
   ASSERT_TRUE(with->setInputShape(square(), 0.1));
@@ -253,7 +190,7 @@ OdSmartPtr<OdDbTaggedFiler> record(const kvnDbWipeout* w, OdDbDatabase* pDb, OdI
 }
 } // namespace
 
-TEST_F(WipeoutEntityTest, RecordsOfOtherVersionsAndDamagedCounts)
+TEST_F(WipeoutTest, RecordsOfOtherVersionsAndDamagedCounts)
 {
   kvnDbWipeoutPtr source = newWipeout();
   ASSERT_TRUE(source->setInputShape(square(), 0.1));
