@@ -58,10 +58,5 @@ KVN_NOT_BUILT(dimension_sumup)
 KVN_NOT_BUILT(dimension_apply)
 KVN_NOT_BUILT(dimension_arc3p2l)
 KVN_NOT_BUILT(dimension_rad_dia)
-KVN_NOT_BUILT(dist)
-KVN_NOT_BUILT(draworder_front)
-KVN_NOT_BUILT(draworder_back)
-KVN_NOT_BUILT(draworder_above)
-KVN_NOT_BUILT(draworder_under)
 
 #undef KVN_NOT_BUILT
