@@ -15,8 +15,6 @@ kvnDraftToolsCommands::kvnDraftToolsCommands()
 #define KVN_NOT_BUILT(Name) \
   void _##Name##_func(OdEdCommandContext* pCmdCtx) { kvnCommandNotAvailableYet(pCmdCtx, OD_T(#Name)); }
 
-KVN_NOT_BUILT(pointmode)
-KVN_NOT_BUILT(pointsize)
 KVN_NOT_BUILT(haxis)
 KVN_NOT_BUILT(hlx)
 KVN_NOT_BUILT(hly)
