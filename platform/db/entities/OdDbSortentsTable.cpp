@@ -3,11 +3,15 @@
 #include "OdDbAnnotationAndData.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDictionary.h"
+#include "OdDbStub.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 ODRX_DEFINE_MEMBERS_EX(OdDbSortentsTable, OdDbObject, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT,
                        OdDb::kMReleaseCurrent, 0, OD_T("SORTENTSTABLE"), ODDB_ANNO_APP)
@@ -35,47 +39,96 @@ void OdDbSortentsTable::setBlockId(const OdDbObjectId& blockId)
   m_block = blockId;
 }
 
+namespace
+{
+const OdUInt8 kInBlock = 1, kWanted = 2, kPlaced = 4;
+const OdUInt32 kNoIndex = ~OdUInt32(0);
+
+// The pool index of an id of the drawing (kNoIndex for another drawing's).
+OdUInt32 indexIn(const OdDbDatabase* pDb, const OdDbObjectId& id)
+{
+  const OdDbStub* stub = id.stub();
+  return stub && stub->m_pDb == pDb ? stub->m_index : kNoIndex;
+}
+} // namespace
+
 OdDbObjectIdArray OdDbSortentsTable::fullOrder() const
 {
-  OdDbObjectIdArray order;
-  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId().openObject());
-  if (pBlock.isNull())
-  {
-    for (OdUInt32 i = 0; i < m_order.size(); ++i)
-      if (!m_order[i].isNull() && !m_order[i].isErased())
-        order.append(m_order[i]);
-    return order;
-  }
-  std::unordered_set<OdDbObjectId> inBlock;
-  const OdDbObjectIdArray& entities = pBlock->entityIds();
-  for (OdUInt32 i = 0; i < entities.size(); ++i)
-    if (!entities[i].isErased())
-      inBlock.insert(entities[i]);
-  std::unordered_set<OdDbObjectId> placed;
-  for (OdUInt32 i = 0; i < m_order.size(); ++i)
-    if (inBlock.count(m_order[i]) && placed.insert(m_order[i]).second)
-      order.append(m_order[i]);
-  for (OdUInt32 i = 0; i < entities.size(); ++i)
-    if (inBlock.count(entities[i]) && placed.insert(entities[i]).second)
-      order.append(entities[i]);
+  OdDbObjectIdArray order, none;
+  splitOrder(OdDbObjectIdArray(), order, none);
   return order;
 }
 
-OdResult OdDbSortentsTable::takeOut(OdDbObjectIdArray& order, const OdDbObjectIdArray& ids,
-                                    OdDbObjectIdArray& taken) const
+// One pass over the block and one over the table, with a mark per entity
+// kept by the ids' dense pool indexes (hashed sets of a whole block spend
+// most of their time allocating and missing the cache).
+OdResult OdDbSortentsTable::splitOrder(const OdDbObjectIdArray& ids, OdDbObjectIdArray& rest,
+                                       OdDbObjectIdArray& taken) const
 {
-  std::unordered_set<OdDbObjectId> wanted(ids.begin(), ids.end());
-  OdDbObjectIdArray rest;
-  rest.reserve(order.size());
-  for (OdUInt32 i = 0; i < order.size(); ++i)
-    (wanted.count(order[i]) ? taken : rest).append(order[i]);
-  // Every id must be one of the order (taken holds each id once).
-  if (taken.size() != wanted.size())
+  rest.clear();
+  taken.clear();
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId().openObject());
+  OdDbObjectIdArray unplaced;
+  const OdDbObjectIdArray* pEntities = &unplaced;
+  const OdDbObjectIdArray* pListed = &m_order;
+  if (pBlock.isNull())
   {
-    taken.clear();
-    return eInvalidInput;
+    // Without its block the table orders what it lists.
+    for (const OdDbObjectId& id : m_order)
+      if (!id.isNull() && !id.isErased())
+        unplaced.append(id);
+    pListed = &unplaced;
   }
-  order = rest;
+  else
+    pEntities = &pBlock->entityIds();
+  const OdDbObjectIdArray& entities = *pEntities;
+  const OdDbDatabase* pDb = pBlock.isNull() ? (unplaced.isEmpty() ? nullptr : unplaced.first().database())
+                                             : pBlock->database();
+  std::vector<OdUInt32> index(entities.size(), kNoIndex);
+  OdUInt32 top = 0;
+  for (OdUInt32 i = 0; i < entities.size(); ++i)
+    if (!entities[i].isErased())
+    {
+      index[i] = indexIn(pDb, entities[i]);
+      if (index[i] != kNoIndex)
+        top = std::max(top, index[i]);
+    }
+  std::vector<OdUInt8> marks(size_t(top) + 1, 0);
+  for (OdUInt32 i : index)
+    if (i != kNoIndex)
+      marks[i] = kInBlock;
+  const auto markOf = [&](const OdDbObjectId& id) -> OdUInt8* {
+    const OdUInt32 i = indexIn(pDb, id);
+    return i < marks.size() ? &marks[i] : nullptr;
+  };
+  size_t wanted = 0;
+  for (const OdDbObjectId& id : ids)
+  {
+    OdUInt8* mark = markOf(id);
+    if (!mark || !*mark)
+      return eInvalidInput;
+    if (*mark == kInBlock)
+    {
+      *mark = kWanted;
+      ++wanted;
+    }
+  }
+  rest.reserve(entities.size() - OdUInt32(std::min<size_t>(wanted, entities.size())));
+  taken.reserve(OdUInt32(wanted));
+  const auto place = [&](const OdDbObjectId& id, OdUInt8& mark) {
+    (mark == kWanted ? taken : rest).append(id);
+    mark |= kPlaced;
+  };
+  if (pListed != pEntities)
+    for (const OdDbObjectId& id : *pListed)
+    {
+      OdUInt8* mark = markOf(id);
+      if (mark && *mark && !(*mark & kPlaced))
+        place(id, *mark);
+    }
+  for (OdUInt32 i = 0; i < entities.size(); ++i)
+    if (index[i] != kNoIndex && marks[index[i]] && !(marks[index[i]] & kPlaced))
+      place(entities[i], marks[index[i]]);
   return eOk;
 }
 
@@ -97,32 +150,32 @@ OdDbObjectIdArray spliced(const OdDbObjectIdArray& order, OdUInt32 at, const OdD
 
 OdResult OdDbSortentsTable::moveToTop(const OdDbObjectIdArray& entityIds)
 {
-  OdDbObjectIdArray order = fullOrder(), taken;
-  const OdResult res = takeOut(order, entityIds, taken);
+  OdDbObjectIdArray order, taken;
+  const OdResult res = splitOrder(entityIds, order, taken);
   if (res != eOk)
     return res;
   assertWriteEnabled();
   order.append(taken);
-  m_order = order;
+  m_order.swap(order);
   return eOk;
 }
 
 OdResult OdDbSortentsTable::moveToBottom(const OdDbObjectIdArray& entityIds)
 {
-  OdDbObjectIdArray order = fullOrder(), taken;
-  const OdResult res = takeOut(order, entityIds, taken);
+  OdDbObjectIdArray order, taken;
+  const OdResult res = splitOrder(entityIds, order, taken);
   if (res != eOk)
     return res;
   assertWriteEnabled();
   taken.append(order);
-  m_order = taken;
+  m_order.swap(taken);
   return eOk;
 }
 
 OdResult OdDbSortentsTable::moveAbove(const OdDbObjectIdArray& entityIds, const OdDbObjectId& targetId)
 {
-  OdDbObjectIdArray order = fullOrder(), taken;
-  OdResult res = takeOut(order, entityIds, taken);
+  OdDbObjectIdArray order, taken;
+  OdResult res = splitOrder(entityIds, order, taken);
   if (res != eOk)
     return res;
   OdUInt32 at = 0;
@@ -135,8 +188,8 @@ OdResult OdDbSortentsTable::moveAbove(const OdDbObjectIdArray& entityIds, const 
 
 OdResult OdDbSortentsTable::moveBelow(const OdDbObjectIdArray& entityIds, const OdDbObjectId& targetId)
 {
-  OdDbObjectIdArray order = fullOrder(), taken;
-  OdResult res = takeOut(order, entityIds, taken);
+  OdDbObjectIdArray order, taken;
+  OdResult res = splitOrder(entityIds, order, taken);
   if (res != eOk)
     return res;
   OdUInt32 at = 0;
