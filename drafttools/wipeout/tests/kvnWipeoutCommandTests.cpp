@@ -7,7 +7,10 @@
 #include "OdDbSpline.h"
 #include "OdDbText.h"
 #include "OdError.h"
+#include "OdPropSource.h"
 #include "kvnOCTools.h"
+
+#include <QTimer>
 
 #include <functional>
 
@@ -116,4 +119,35 @@ TEST_F(WipeoutTest, ByCurveReversesACounterClockwiseSplineAndErasesIt)
   OdDbSplinePtr reversed = OdDbSpline::cast(contour);
   ASSERT_FALSE(reversed.isNull());
   EXPECT_TRUE(kvnOCTools::isSplineClockWise(reversed));
+}
+
+TEST_F(WipeoutTest, AMethodChangedOnThePanelStartsANewPass)
+{
+  setOption("doWipoutBy", 0);
+  bool pressed = false;
+  std::function<void(int)> press = [&](int tries) {
+    QTimer::singleShot(0, m_console, [&, tries]() {
+      if (m_console->pendingPrompt(db()).prompt == QStringLiteral("Select a curve:") &&
+          !m_console->toolPanels(db()).isEmpty())
+      {
+        OdPropSource::Action_t action = 0;
+        pressed = m_console->toolPanels(db()).first()->setPropertyValue(wipeoutKeyRoot() + OD_T("byrect"),
+                                                                         OD_T("true"), action);
+        return;
+      }
+      if (tries > 0)
+        press(tries - 1);
+    });
+  };
+  press(400);
+  const int before = m_console->history().size();
+  m_console->runScript({QStringLiteral("wipeout")});
+  const QString said = m_console->history().mid(before).join(QLatin1Char('|'));
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(said.contains(QStringLiteral("First point:"))) << said.toStdString();
+  EXPECT_EQ(app()->settings().value(wipeoutKeyRoot().toQString() + QStringLiteral("/doWipoutBy")).toInt(), 1)
+    << "the pass before the change was committed with the new method";
+  EXPECT_TRUE(m_console->isIdle());
+  EXPECT_TRUE(m_console->toolPanels(db()).isEmpty());
+  EXPECT_TRUE(wipeouts().empty());
 }
