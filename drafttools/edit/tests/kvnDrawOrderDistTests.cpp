@@ -199,3 +199,17 @@ TEST_F(DrawOrderTest, DistShowsItsCellsAndCopiesOneLine)
   EXPECT_EQ(clipboardAfterClick, kvn::drafttools::distanceText(expected, db()).toQString());
   EXPECT_TRUE(m_console->isIdle());
 }
+
+TEST_F(DrawOrderTest, AnErasedMemberIsPassedOver)
+{
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  const std::vector<OdDbObjectId> ids = lines(3);
+  preselectIds({ids[0], ids[1]});
+  {
+    OdDbEntityPtr gone = ids[0].safeOpenObject(OdDb::kForWrite);
+    gone->erase();
+  }
+  m_console->runScript({QStringLiteral("draworder_front")});
+  EXPECT_EQ(order(ids), (std::vector<int>{2, 1}));
+  EXPECT_TRUE(m_console->isIdle());
+}
