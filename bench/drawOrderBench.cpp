@@ -1,10 +1,15 @@
-// Draw order on a block of 1,000,000 points: the table's move to the top and
-// move above of 100,000 of them (what draworder_front and draworder_above do
-// per block), each next to a plain loop that builds the same new order from
-// the block's entity list with a hash set; and building the graphics model of
-// the block (a regeneration) with a sort-entities table next to one without.
+// Draw order on a block of 1,000,000 points: "draworder_front" and
+// "draworder_above" of 100,000 of them (the commands' work after their
+// prompts: the walk of the selection by owning block and the table's move,
+// in one transaction), and the table's moves alone, each next to a plain loop
+// that builds the same new order from the block's entity list with a hash
+// set; and building the graphics model of a block (a regeneration) with a
+// sort-entities table next to one without.
 //   build/bench/drawOrderBench
+#include "kvnDrawOrder.h"
+
 #include "OdDbBlockTableRecord.h"
+#include "OdDbSelectionSet.h"
 #include "OdDbDatabase.h"
 #include "OdDbPoint.h"
 #include "OdDbSortentsTable.h"
@@ -101,6 +106,23 @@ void BM_MoveToTop(benchmark::State& state)
   }
 }
 
+void command(benchmark::State& state, kvn::drafttools::DrawOrderPlacement placement)
+{
+  Block& b = block();
+  OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(b.pDb);
+  for (const OdDbObjectId& id : b.moved)
+    set->append(id);
+  for (auto _ : state)
+  {
+    b.pDb->startTransaction();
+    benchmark::DoNotOptimize(kvn::drafttools::applyDrawOrder(set, placement, b.target));
+    b.pDb->endTransaction();
+  }
+}
+
+void BM_DrawOrderFront(benchmark::State& state) { command(state, kvn::drafttools::DrawOrderPlacement::kTop); }
+void BM_DrawOrderAbove(benchmark::State& state) { command(state, kvn::drafttools::DrawOrderPlacement::kAbove); }
+
 void BM_MoveToTopPlainLoop(benchmark::State& state)
 {
   Block& b = block();
@@ -153,6 +175,8 @@ void BM_RegenerateWithoutTable(benchmark::State& state) { regenerate(state, fals
 void BM_RegenerateWithTable(benchmark::State& state) { regenerate(state, true); }
 } // namespace
 
+BENCHMARK(BM_DrawOrderFront)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawOrderAbove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveToTop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveToTopPlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveAbove)->Unit(benchmark::kMillisecond);

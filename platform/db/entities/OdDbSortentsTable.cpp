@@ -113,7 +113,8 @@ OdResult OdDbSortentsTable::splitOrder(const OdDbObjectIdArray& ids, OdDbObjectI
       ++wanted;
     }
   }
-  rest.reserve(entities.size() - OdUInt32(std::min<size_t>(wanted, entities.size())));
+  // Room for the moved ones too: a move to the top appends them.
+  rest.reserve(entities.size());
   taken.reserve(OdUInt32(wanted));
   const auto place = [&](const OdDbObjectId& id, OdUInt8& mark) {
     (mark == kWanted ? taken : rest).append(id);
@@ -167,8 +168,11 @@ OdResult OdDbSortentsTable::moveToBottom(const OdDbObjectIdArray& entityIds)
   if (res != eOk)
     return res;
   assertWriteEnabled();
-  taken.append(order);
-  m_order.swap(taken);
+  OdDbObjectIdArray result;
+  result.reserve(taken.size() + order.size());
+  result.append(taken);
+  result.append(order);
+  m_order.swap(result);
   return eOk;
 }
 
