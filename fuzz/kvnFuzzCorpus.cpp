@@ -148,6 +148,10 @@ int main(int argc, char** argv)
       pDevider->rebuild();
     }
     put("drawing", QStringLiteral("helpentities.dwg"), saved(pHelp));
+    // Wipeouts with a closed and an open boundary and one without a platform wipeout.
+    OdDbDatabasePtr pWipeouts = kvnFuzzNewDrawingStamped(true);
+    kvnFuzzAddWipeouts(pWipeouts);
+    put("drawing", QStringLiteral("wipeouts.dwg"), saved(pWipeouts));
     // A dimension style template as the style manager previews: dimensions of
     // three kinds in feet; and the same file cut short.
     OdDbDatabasePtr pDims = kvnFuzzNewDrawing();

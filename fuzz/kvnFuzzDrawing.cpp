@@ -79,6 +79,7 @@ int kvnFuzzDrawing(const uint8_t* data, size_t size)
 {
   OdDbHostAppServices* pServices = kvnFuzzPlatform();
   kvnFuzzRegisterHelpEntities();
+  kvnFuzzRegisterWipeouts();
   kvnFuzzRegisterWall();
   const QString path = kvnFuzzWrite(QStringLiteral("input.dwg"), kvnFuzzFramedDrawing(data, size));
   OdDbDatabasePtr pDb = OdDbDatabase::createObject();

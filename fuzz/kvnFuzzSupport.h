@@ -45,6 +45,10 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzOwnCurvesSeeds();
 // (bare help curve, line, ray, segment, arc, circle, help entity, point,
 // composite) and the seeds of their records.
 void kvnFuzzRegisterHelpEntities();
+// The wipeout entity class (and the platform's wipeout module), and three
+// wipeouts in model space: closed, open and without a platform wipeout.
+void kvnFuzzRegisterWipeouts();
+void kvnFuzzAddWipeouts(OdDbDatabase* pDb);
 std::vector<OdDbEntityPtr> kvnFuzzHelpEntitySamples();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzHelpEntitiesSeeds();
 // The seeds of the filed mesh cache.

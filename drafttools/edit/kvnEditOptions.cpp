@@ -172,6 +172,17 @@ bool WipeoutOptions::load(QSettings* settings)
   return true;
 }
 
+bool WipeoutOptions::save(QSettings* settings) const
+{
+  if (!settings)
+    return false;
+  const OdString root = wipeoutKeyRoot();
+  settings->setValue(keyOf(root, "doWipoutBy"), doWipoutBy);
+  settings->setValue(keyOf(root, "doDeleteOriginal"), maxAngularDeflection);
+  settings->setValue(keyOf(root, "doEraseSelectedEntities"), doEraseSelectedEntities);
+  return true;
+}
+
 void loadScale3d(double values[3], const QString& key, QSettings* settings)
 {
   if (!settings)

@@ -64,6 +64,7 @@ struct WipeoutOptions
   double maxAngularDeflection = 5.0 * 3.14159265358979323846 / 180.0; // radians
   bool doEraseSelectedEntities = true;
   bool load(QSettings* settings);
+  bool save(QSettings* settings) const;
 };
 
 // "Fit" asks for at least 3 (the source counts as one), "Multiple" for at

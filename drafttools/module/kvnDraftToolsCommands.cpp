@@ -15,16 +15,8 @@ kvnDraftToolsCommands::kvnDraftToolsCommands()
 #define KVN_NOT_BUILT(Name) \
   void _##Name##_func(OdEdCommandContext* pCmdCtx) { kvnCommandNotAvailableYet(pCmdCtx, OD_T(#Name)); }
 
-KVN_NOT_BUILT(pointmode)
-KVN_NOT_BUILT(pointsize)
 KVN_NOT_BUILT(dimension_apply)
 KVN_NOT_BUILT(dimension_arc3p2l)
 KVN_NOT_BUILT(dimension_rad_dia)
-KVN_NOT_BUILT(dist)
-KVN_NOT_BUILT(wipeout)
-KVN_NOT_BUILT(draworder_front)
-KVN_NOT_BUILT(draworder_back)
-KVN_NOT_BUILT(draworder_above)
-KVN_NOT_BUILT(draworder_under)
 
 #undef KVN_NOT_BUILT

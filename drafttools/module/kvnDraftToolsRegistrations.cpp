@@ -2,7 +2,5 @@
 // feature that is built moves its pair to where it lives.
 #include "kvnDraftToolsRegistrations.h"
 
-void registerWipeoutClass() {}
-void unregisterWipeoutClass() {}
 void registerDimensionPropertySource() {}
 void unregisterDimensionPropertySource() {}

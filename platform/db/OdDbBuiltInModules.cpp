@@ -6,6 +6,7 @@
 #include "OdPsPlotStyleTable.h"
 #include "OdRxRasterServices.h"
 #include "OdRxClass.h"
+#include "OdDbWipeout.h"
 
 #include <atomic>
 
@@ -16,7 +17,7 @@ const OdChar* const kEmptyModules[] = {
   OD_T("ExDimAssoc"),        OD_T("ExDynamicBlocks"),      OD_T("ExEvalWatchers"),   OD_T("RxRasterServices"),
   OD_T("ModelerGeometry"),   OD_T("TD_SvgExport"),         OD_T("TD_STLExport"),     OD_T("TD_ColladaExport"),
   OD_T("TD_RasterExport"),   OD_T("TD_Tf"),                OD_T("STLImport"),        OD_T("TD_PdfExport"),
-  OD_T("PDFiumModule"),      OD_T("WipeOut"),              OD_T("AcDbPointCloudObj"),
+  OD_T("PDFiumModule"),      OD_T("AcDbPointCloudObj"),
   OD_T("PointCloudHost"),    OD_T("RcsFileServices"),      OD_T("ExCommands"),       OD_T("PlotStyleServices"),
   OD_T("DbCryptModule"),     OD_T("OdOleItemHandler"),     OD_T("TD_UndoHistory"),   OD_T("PdfPublish"),
   OD_T("OdPrcModule"),       OD_T("OdPrcBaseExport"),      OD_T("OdDwg2PrcExport"),
@@ -47,6 +48,19 @@ OdRxModule* createDbRuntimeModule(const OdString& moduleName)
   return OdRxStaticModule<OdDbRuntimeModule>::createModule(moduleName);
 }
 
+// "WipeOut": the wipeout entity class, registered while the module is loaded.
+class OdDbWipeoutModule : public OdRxModule
+{
+public:
+  void initApp() override { odDbWipeoutModuleInit(); }
+  void uninitApp() override { odDbWipeoutModuleUninit(); }
+};
+
+OdRxModule* createWipeoutModule(const OdString& moduleName)
+{
+  return OdRxStaticModule<OdDbWipeoutModule>::createModule(moduleName);
+}
+
 OdRxModule* createPlotStyleServicesModule(const OdString& moduleName)
 {
   return OdRxStaticModule<OdPsPlotStyleServices>::createModule(moduleName);
@@ -73,6 +87,7 @@ void odDbRegisterBuiltInModules()
   odrxRegisterBuiltInModule(OD_T("TD_Db"), &createDbRuntimeModule);
   odrxRegisterBuiltInModule(OD_T("PlotStyleServices"), &createPlotStyleServicesModule);
   odrxRegisterBuiltInModule(OD_T("RxRasterServices"), &createRasterServicesModule);
+  odrxRegisterBuiltInModule(OD_T("WipeOut"), &createWipeoutModule);
   for (const OdChar* name : kEmptyModules)
     registerEmptyIfMissing(name);
 }
@@ -89,6 +104,7 @@ OdStringArray odDbBuiltInModuleNames()
 {
   OdStringArray names;
   names.append(OD_T("TD_Db"));
+  names.append(OD_T("WipeOut"));
   for (const OdChar* name : kEmptyModules)
     names.append(name);
   return names;

@@ -33,6 +33,8 @@ public:
   virtual bool isBoundaryClipping() const { return true; }
   // Whether lineweights are shown.
   virtual bool isLineWeightDisplay() const { return false; }
+  // The colour views clear to (what masking geometry is filled with).
+  virtual ODCOLORREF paletteBackground() const { return ODRGB(0, 0, 0); }
 
   // The plot style table a plot applies: none, colour-dependent or named.
   enum PStyleType

@@ -27,7 +27,7 @@ public:
   OdGiDrawablePtr openDrawable(OdDbStub* drawableId) override;
 
   void setPaletteBackground(ODCOLORREF background) { m_background = background; }
-  ODCOLORREF paletteBackground() const { return m_background; }
+  ODCOLORREF paletteBackground() const override { return m_background; }
   // Whether views keep graphics models of what they show.
   void enableGsModel(bool enable) { m_gsModel = enable; }
   bool useGsModel() const { return m_gsModel; }

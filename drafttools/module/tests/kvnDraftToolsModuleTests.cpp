@@ -374,7 +374,7 @@ TEST_F(DraftToolsModuleTest, TheCommandTableInItsOrderAndCaseAndTheBodiesNotBuil
     const char* line;
   } typed[] = {{"select_smart", "The command \"select_smart\" is not available yet."},
                {"_dimension_join", "The command \"dimension_join\" is not available yet."},
-               {"pointsize", "The command \"pointsize\" is not available yet."}};
+               {"hlx", "The command \"hlx\" is not available yet."}};
   for (const auto& t : typed)
   {
     const int before = console->history().size();

@@ -9,6 +9,7 @@
 #include "OdDbAttributeDefinition.h"
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbSortentsTable.h"
 #include "OdDbXRefMan.h"
 #include "OdDbCircle.h"
 #include "OdDbDatabase.h"
@@ -960,9 +961,10 @@ void drawBlockEntities(OdGiWorldDraw* pWd, const OdDbObjectId& blockId, const Od
   if (pBlock.isNull())
     return;
   pWd->geometry().pushModelTransform(xform);
-  for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
+  const OdDbObjectIdArray order = odDbBlockDrawOrder(pBlock);
+  for (const OdDbObjectId& id : order)
   {
-    OdDbEntityPtr pEnt = it->entity();
+    OdDbEntityPtr pEnt = OdDbEntity::cast(id.openObject());
     if (pEnt.isNull())
       continue;
     // Non-constant definitions show through the attributes of the reference.

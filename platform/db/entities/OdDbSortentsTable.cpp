@@ -2,11 +2,16 @@
 
 #include "OdDbAnnotationAndData.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
+#include "OdDbStub.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 ODRX_DEFINE_MEMBERS_EX(OdDbSortentsTable, OdDbObject, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT,
                        OdDb::kMReleaseCurrent, 0, OD_T("SORTENTSTABLE"), ODDB_ANNO_APP)
@@ -34,106 +39,168 @@ void OdDbSortentsTable::setBlockId(const OdDbObjectId& blockId)
   m_block = blockId;
 }
 
+namespace
+{
+const OdUInt8 kInBlock = 1, kWanted = 2, kPlaced = 4;
+const OdUInt32 kNoIndex = ~OdUInt32(0);
+
+// The pool index of an id of the drawing (kNoIndex for another drawing's).
+OdUInt32 indexIn(const OdDbDatabase* pDb, const OdDbObjectId& id)
+{
+  const OdDbStub* stub = id.stub();
+  return stub && stub->m_pDb == pDb ? stub->m_index : kNoIndex;
+}
+} // namespace
+
 OdDbObjectIdArray OdDbSortentsTable::fullOrder() const
 {
-  OdDbObjectIdArray order;
-  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId().openObject());
-  if (pBlock.isNull())
-  {
-    for (OdUInt32 i = 0; i < m_order.size(); ++i)
-      if (!m_order[i].isNull() && !m_order[i].isErased())
-        order.append(m_order[i]);
-    return order;
-  }
-  std::unordered_set<OdDbObjectId> inBlock;
-  const OdDbObjectIdArray& entities = pBlock->entityIds();
-  for (OdUInt32 i = 0; i < entities.size(); ++i)
-    if (!entities[i].isErased())
-      inBlock.insert(entities[i]);
-  std::unordered_set<OdDbObjectId> placed;
-  for (OdUInt32 i = 0; i < m_order.size(); ++i)
-    if (inBlock.count(m_order[i]) && placed.insert(m_order[i]).second)
-      order.append(m_order[i]);
-  for (OdUInt32 i = 0; i < entities.size(); ++i)
-    if (inBlock.count(entities[i]) && placed.insert(entities[i]).second)
-      order.append(entities[i]);
+  OdDbObjectIdArray order, none;
+  splitOrder(OdDbObjectIdArray(), order, none);
   return order;
 }
 
-OdResult OdDbSortentsTable::takeOut(OdDbObjectIdArray& order, const OdDbObjectIdArray& ids,
-                                    OdDbObjectIdArray& taken) const
+// One pass over the block and one over the table, with a mark per entity
+// kept by the ids' dense pool indexes (hashed sets of a whole block spend
+// most of their time allocating and missing the cache).
+OdResult OdDbSortentsTable::splitOrder(const OdDbObjectIdArray& ids, OdDbObjectIdArray& rest,
+                                       OdDbObjectIdArray& taken) const
 {
-  std::unordered_set<OdDbObjectId> wanted;
-  for (OdUInt32 i = 0; i < ids.size(); ++i)
+  rest.clear();
+  taken.clear();
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId().openObject());
+  OdDbObjectIdArray unplaced;
+  const OdDbObjectIdArray* pEntities = &unplaced;
+  const OdDbObjectIdArray* pListed = &m_order;
+  if (pBlock.isNull())
   {
-    if (!order.contains(ids[i]))
-      return eInvalidInput;
-    wanted.insert(ids[i]);
+    // Without its block the table orders what it lists.
+    for (const OdDbObjectId& id : m_order)
+      if (!id.isNull() && !id.isErased())
+        unplaced.append(id);
+    pListed = &unplaced;
   }
-  OdDbObjectIdArray rest;
-  for (OdUInt32 i = 0; i < order.size(); ++i)
-    (wanted.count(order[i]) ? taken : rest).append(order[i]);
-  order = rest;
+  else
+    pEntities = &pBlock->entityIds();
+  const OdDbObjectIdArray& entities = *pEntities;
+  const OdDbDatabase* pDb = pBlock.isNull() ? (unplaced.isEmpty() ? nullptr : unplaced.first().database())
+                                             : pBlock->database();
+  std::vector<OdUInt32> index(entities.size(), kNoIndex);
+  OdUInt32 top = 0;
+  for (OdUInt32 i = 0; i < entities.size(); ++i)
+    if (!entities[i].isErased())
+    {
+      index[i] = indexIn(pDb, entities[i]);
+      if (index[i] != kNoIndex)
+        top = std::max(top, index[i]);
+    }
+  std::vector<OdUInt8> marks(size_t(top) + 1, 0);
+  for (OdUInt32 i : index)
+    if (i != kNoIndex)
+      marks[i] = kInBlock;
+  const auto markOf = [&](const OdDbObjectId& id) -> OdUInt8* {
+    const OdUInt32 i = indexIn(pDb, id);
+    return i < marks.size() ? &marks[i] : nullptr;
+  };
+  size_t wanted = 0;
+  for (const OdDbObjectId& id : ids)
+  {
+    OdUInt8* mark = markOf(id);
+    if (!mark || !*mark)
+      return eInvalidInput;
+    if (*mark == kInBlock)
+    {
+      *mark = kWanted;
+      ++wanted;
+    }
+  }
+  // Room for the moved ones too: a move to the top appends them.
+  rest.reserve(entities.size());
+  taken.reserve(OdUInt32(wanted));
+  const auto place = [&](const OdDbObjectId& id, OdUInt8& mark) {
+    (mark == kWanted ? taken : rest).append(id);
+    mark |= kPlaced;
+  };
+  if (pListed != pEntities)
+    for (const OdDbObjectId& id : *pListed)
+    {
+      OdUInt8* mark = markOf(id);
+      if (mark && *mark && !(*mark & kPlaced))
+        place(id, *mark);
+    }
+  for (OdUInt32 i = 0; i < entities.size(); ++i)
+    if (index[i] != kNoIndex && marks[index[i]] && !(marks[index[i]] & kPlaced))
+      place(entities[i], marks[index[i]]);
   return eOk;
 }
 
+namespace
+{
+// The order with the taken ids put in at one place, in one pass.
+OdDbObjectIdArray spliced(const OdDbObjectIdArray& order, OdUInt32 at, const OdDbObjectIdArray& taken)
+{
+  OdDbObjectIdArray result;
+  result.reserve(order.size() + taken.size());
+  for (OdUInt32 i = 0; i < at; ++i)
+    result.append(order[i]);
+  result.append(taken);
+  for (OdUInt32 i = at; i < order.size(); ++i)
+    result.append(order[i]);
+  return result;
+}
+} // namespace
+
 OdResult OdDbSortentsTable::moveToTop(const OdDbObjectIdArray& entityIds)
 {
-  OdDbObjectIdArray order = fullOrder(), taken;
-  const OdResult res = takeOut(order, entityIds, taken);
+  OdDbObjectIdArray order, taken;
+  const OdResult res = splitOrder(entityIds, order, taken);
   if (res != eOk)
     return res;
   assertWriteEnabled();
   order.append(taken);
-  m_order = order;
+  m_order.swap(order);
   return eOk;
 }
 
 OdResult OdDbSortentsTable::moveToBottom(const OdDbObjectIdArray& entityIds)
 {
-  OdDbObjectIdArray order = fullOrder(), taken;
-  const OdResult res = takeOut(order, entityIds, taken);
+  OdDbObjectIdArray order, taken;
+  const OdResult res = splitOrder(entityIds, order, taken);
   if (res != eOk)
     return res;
   assertWriteEnabled();
-  taken.append(order);
-  m_order = taken;
+  OdDbObjectIdArray result;
+  result.reserve(taken.size() + order.size());
+  result.append(taken);
+  result.append(order);
+  m_order.swap(result);
   return eOk;
 }
 
 OdResult OdDbSortentsTable::moveAbove(const OdDbObjectIdArray& entityIds, const OdDbObjectId& targetId)
 {
-  if (entityIds.contains(targetId))
-    return eInvalidInput;
-  OdDbObjectIdArray order = fullOrder(), taken;
-  OdResult res = takeOut(order, entityIds, taken);
+  OdDbObjectIdArray order, taken;
+  OdResult res = splitOrder(entityIds, order, taken);
   if (res != eOk)
     return res;
   OdUInt32 at = 0;
   if (!order.find(targetId, at))
     return eInvalidInput;
   assertWriteEnabled();
-  for (OdUInt32 i = 0; i < taken.size(); ++i)
-    order.insertAt(at + 1 + i, taken[i]);
-  m_order = order;
+  m_order = spliced(order, at + 1, taken);
   return eOk;
 }
 
 OdResult OdDbSortentsTable::moveBelow(const OdDbObjectIdArray& entityIds, const OdDbObjectId& targetId)
 {
-  if (entityIds.contains(targetId))
-    return eInvalidInput;
-  OdDbObjectIdArray order = fullOrder(), taken;
-  OdResult res = takeOut(order, entityIds, taken);
+  OdDbObjectIdArray order, taken;
+  OdResult res = splitOrder(entityIds, order, taken);
   if (res != eOk)
     return res;
   OdUInt32 at = 0;
   if (!order.find(targetId, at))
     return eInvalidInput;
   assertWriteEnabled();
-  for (OdUInt32 i = 0; i < taken.size(); ++i)
-    order.insertAt(at + i, taken[i]);
-  m_order = order;
+  m_order = spliced(order, at, taken);
   return eOk;
 }
 
@@ -253,4 +320,22 @@ done:
   m_block = block;
   m_order = order;
   return eOk;
+}
+
+OdDbObjectIdArray odDbBlockDrawOrder(const OdDbBlockTableRecord* pBlock)
+{
+  OdDbObjectIdArray ids;
+  if (!pBlock)
+    return ids;
+  OdDbDictionaryPtr pDict = OdDbDictionary::cast(pBlock->extensionDictionary().openObject());
+  OdDbSortentsTablePtr pTable =
+    pDict.isNull() ? OdDbSortentsTablePtr() : OdDbSortentsTable::cast(pDict->getAt(OD_T("ACAD_SORTENTS"), OdDb::kForRead));
+  if (!pTable.isNull() && pTable->getFullDrawOrder(ids) == eOk)
+    return ids;
+  const OdDbObjectIdArray& entities = pBlock->entityIds();
+  ids.reserve(entities.size());
+  for (OdUInt32 i = 0; i < entities.size(); ++i)
+    if (!entities[i].isErased())
+      ids.append(entities[i]);
+  return ids;
 }

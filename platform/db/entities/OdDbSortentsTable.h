@@ -44,11 +44,18 @@ protected:
 private:
   // The current full order (the stored order completed from the block).
   OdDbObjectIdArray fullOrder() const;
-  OdResult takeOut(OdDbObjectIdArray& order, const OdDbObjectIdArray& ids, OdDbObjectIdArray& taken) const;
+  // The full order without the ids (rest) and the ids in draw order (taken);
+  // eInvalidInput when an id is not one of the block's entities.
+  OdResult splitOrder(const OdDbObjectIdArray& ids, OdDbObjectIdArray& rest, OdDbObjectIdArray& taken) const;
 
   OdDbObjectId m_block;
   OdDbObjectIdArray m_order;
 };
 typedef OdSmartPtr<OdDbSortentsTable> OdDbSortentsTablePtr;
+
+class OdDbBlockTableRecord;
+// The block's entities that are not erased, first drawn first: in the order
+// of its sort-entities table when it has one, else in block order.
+OdDbObjectIdArray odDbBlockDrawOrder(const OdDbBlockTableRecord* pBlock);
 
 #endif

@@ -36,7 +36,7 @@ public:
   bool isPlotGeneration() const override { return m_plotGeneration; }
   void setPlotGeneration(bool plotGeneration) { m_plotGeneration = plotGeneration; }
   void setPaletteBackground(ODCOLORREF background) { m_background = background; }
-  ODCOLORREF paletteBackground() const { return m_background; }
+  ODCOLORREF paletteBackground() const override { return m_background; }
   // Whether views keep graphics models of the drawing (the graphics cache).
   void enableGsModel(bool enable) { m_gsModel = enable; }
   bool useGsModel() const { return m_gsModel; }

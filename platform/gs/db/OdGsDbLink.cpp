@@ -6,6 +6,7 @@
 #include "OdDbEntity.h"
 #include "OdDbLayerTableRecord.h"
 #include "OdDbObject.h"
+#include "OdDbSortentsTable.h"
 #include "OdDbStub.h"
 #include "OdDbXRefMan.h"
 #include "OdGiPathNode.h"
@@ -37,6 +38,7 @@ public:
   void objectAppended(const OdDbDatabase*, const OdDbObject* pObject) override
   {
     m_pModel->onAdded(const_cast<OdDbObject*>(pObject), pObject->ownerId().stub());
+    drawOrderChanged(pObject);
   }
   void objectReAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) override { objectAppended(pDb, pObject); }
   void objectUnAppended(const OdDbDatabase*, const OdDbObject* pObject) override
@@ -50,6 +52,7 @@ public:
       m_pModel->onChangedWhileDrawing(const_cast<OdDbObject*>(pObject), pObject->ownerId().stub());
     else
       m_pModel->onModified(const_cast<OdDbObject*>(pObject), pObject->ownerId().stub());
+    drawOrderChanged(pObject);
   }
   void objectErased(const OdDbDatabase*, const OdDbObject* pObject, bool erased) override
   {
@@ -64,6 +67,17 @@ public:
   }
 
 private:
+  // A new or changed draw order: the block it orders is walked again.
+  void drawOrderChanged(const OdDbObject* pObject)
+  {
+    const OdDbSortentsTable* pTable = dynamic_cast<const OdDbSortentsTable*>(pObject);
+    if (!pTable)
+      return;
+    OdDbObjectPtr pBlock = pTable->blockId().openObject();
+    if (!pBlock.isNull())
+      m_pModel->onModified(pBlock.get(), pBlock->ownerId().stub());
+  }
+
   OdDbDatabase* m_pDb;
   OdGsModelImpl* m_pModel;
 };
@@ -109,11 +123,11 @@ public:
       ids.push_back(pXref->getModelSpaceId().stub());
       return;
     }
-    const OdDbObjectIdArray& entities = pRecord->entityIds();
+    // In draw order: the block's sort-entities table, read once for the block.
+    const OdDbObjectIdArray entities = odDbBlockDrawOrder(pRecord);
     ids.reserve(entities.size());
     for (const OdDbObjectId& id : entities)
-      if (!id.isErased())
-        ids.push_back(id.stub());
+      ids.push_back(id.stub());
   }
   bool isBlockReference(const OdGiDrawable* pDrawable) const override
   {

@@ -1,0 +1,113 @@
+// "dist": two points, then their distances in a dialog.
+#include "kvnDistCommand.h"
+
+#include "kvnDraftToolsCommands.h"
+#include "kvnEditCommandFrame.h"
+#include "kvnTransformKeys.h"
+
+#include "IkvnApplication.h"
+#include "OdEdUserIO.h"
+#include "OdError.h"
+#include "OdPropContext.h"
+#include "OdUnitsFormatter.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QMainWindow>
+#include <QObject>
+
+namespace kvn {
+namespace drafttools {
+namespace dist {
+
+namespace {
+
+OdString number(OdDbDatabase* pDb, double value)
+{
+  return pDb ? pDb->formatter().formatLinear(value) : OdString::fromQString(QString::number(value));
+}
+
+OdPropContext addGrid(OdPropContext& root, Key key)
+{
+  OdPropContext grid = root.addProperty(dist::key(key).optionKey(), OdString(), OD_T("grid"));
+  grid.attr(OD_T("VisibleName"), dist::key(key).keyName());
+  return grid;
+}
+
+void addCell(OdPropContext& row, TableKey cell, int index, const OdString& text)
+{
+  row.addProperty(tableKey(cell).rowKey(index), text, OD_T("label"))
+    .attr(OD_T("VisibleName"), tableKey(cell).label)
+    .setEnabled(false);
+}
+
+} // namespace
+
+DistShowDialog::DistShowDialog(const DistResults& results, OdDbDatabase* pDb) : m_results(results), m_pDb(pDb) {}
+
+bool DistShowDialog::getPropertyValues(OdPropContext& root) const
+{
+  const OdString csNames[2] = {OD_T("3d"), OD_T("UCS")};
+  {
+    OdPropContext grid = addGrid(root, kLengthTable);
+    const double lengths[2] = {m_results.length3d, m_results.lengthUcs};
+    for (int i = 0; i < 2; ++i)
+    {
+      OdPropContext row = grid.addProperty(tableKey(kLengthTableRow).rowKey(i), OdString(), OD_T("row"));
+      row.attr(OD_T("IsCurrent"), OD_T("true"));
+      addCell(row, kLengthTableRowColCsName, i, csNames[i]);
+      addCell(row, kLengthTableRowColDist, i, number(m_pDb, lengths[i]));
+    }
+  }
+  {
+    OdPropContext grid = addGrid(root, kDeltaTable);
+    const OdGeVector3d deltas[2] = {m_results.delta3d, m_results.deltaUcs};
+    for (int i = 0; i < 2; ++i)
+    {
+      OdPropContext row = grid.addProperty(tableKey(kDeltaTableRow).rowKey(i), OdString(), OD_T("row"));
+      row.attr(OD_T("IsCurrent"), OD_T("true"));
+      addCell(row, kDeltaTableRowColCsName, i, csNames[i]);
+      addCell(row, kDeltaTableRowColX, i, number(m_pDb, deltas[i].x));
+      addCell(row, kDeltaTableRowColY, i, number(m_pDb, deltas[i].y));
+      addCell(row, kDeltaTableRowColZ, i, number(m_pDb, deltas[i].z));
+    }
+  }
+  root.addButton(key(kCopyToClipboardButton).optionKey(), key(kCopyToClipboardButton).label.odText());
+  return true;
+}
+
+bool DistShowDialog::setPropertyValue(const OdString& path, const OdString&, OdPropSource::Action_t&)
+{
+  if (!key(kCopyToClipboardButton).matches(utils::prop::parsePropertyKey(rootKey(), path)))
+    return false;
+  const DistResults results = m_results;
+  OdDbDatabasePtr pDb = m_pDb;
+  QMetaObject::invokeMethod(
+    qApp, [results, pDb]() { copyDistResultsToClipboard(results, pDb.get()); }, Qt::QueuedConnection);
+  return true;
+}
+
+bool DistShowDialog::getPropertyPossibleValues(const OdString&, OdArray<OdString>&, OdArray<OdString>&) const
+{
+  return false;
+}
+
+} // namespace dist
+} // namespace drafttools
+} // namespace kvn
+
+using namespace kvn::drafttools;
+
+void _dist_func(OdEdCommandContext* pCmdCtx)
+{
+  runEditCommand(pCmdCtx, [&](const EditScope& scope) {
+    const OdGePoint3d first = scope.io->getPoint(OdString::fromQString(QObject::tr("First point")), 0);
+    const OdGePoint3d second = scope.io->getPoint(OdString::fromQString(QObject::tr("Second point")), 132);
+    dist::DistShowDialog dialog(computeDistResults(first, second, scope.db.get()), scope.db.get());
+    IkvnApplication* application = dynamic_cast<IkvnApplication*>(qApp);
+    if (!application)
+      throw OdError(eNullPtr);
+    dialog.show(OdString::fromQString(QObject::tr("Dist Results")), int(QDialogButtonBox::Close),
+                std::weak_ptr<OdPropDialogButtonHandler>(), application->mainWindow());
+  });
+}

@@ -1,0 +1,153 @@
+// createWipeoutFromCurve, and "wipeout" typed at the console with each method.
+#include "kvnWipeoutCommand.h"
+#include "kvnWipeoutTestFixture.h"
+
+#include "OdDbBlockReference.h"
+#include "OdDbLine.h"
+#include "OdDbSpline.h"
+#include "OdDbText.h"
+#include "OdError.h"
+#include "OdPropSource.h"
+#include "kvnOCTools.h"
+
+#include <QTimer>
+
+#include <functional>
+
+using namespace kvn::drafttools;
+
+namespace {
+
+OdResult codeOf(const std::function<void()>& call)
+{
+  try
+  {
+    call();
+  }
+  catch (const OdError& e)
+  {
+    return e.code();
+  }
+  return eOk;
+}
+
+} // namespace
+
+TEST_F(WipeoutTest, CreateWipeoutFromCurveRefusesWhatGivesNoBoundary)
+{
+  const WipeoutOptions options;
+  EXPECT_EQ(codeOf([&]() { createWipeoutFromCurve(nullptr, db(), options); }), eNullPtr);
+  OdDbPolylinePtr sq = square();
+  EXPECT_EQ(codeOf([&]() { createWipeoutFromCurve(sq, nullptr, options); }), eNullPtr);
+  OdDbPolylinePtr tiny = polyline({{0, 0}, {1e-12, 0}}, false);
+  EXPECT_EQ(codeOf([&]() { createWipeoutFromCurve(tiny, db(), options); }), OdResult(480));
+  EXPECT_TRUE(wipeouts().empty());
+  OdDbObjectId id;
+  EXPECT_EQ(codeOf([&]() { id = createWipeoutFromCurve(sq, db(), options); }), eOk);
+  ASSERT_EQ(wipeouts().size(), 1u);
+  EXPECT_EQ(wipeouts()[0]->objectId(), id);
+  EXPECT_TRUE(wipeouts()[0]->hasInputShape());
+}
+
+TEST_F(WipeoutTest, BySelectionMasksThePickedCurveAndErasesItWhenAsked)
+{
+  for (bool erase : {true, false})
+  {
+    SCOPED_TRACE(erase ? "erased" : "kept");
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    stampKvnDbVersion(db());
+    setOption("doWipoutBy", 0);
+    setOption("doEraseSelectedEntities", erase);
+    const OdDbObjectId outline = append(square());
+    m_console->runScript({QStringLiteral("wipeout"), handle(outline), QString()});
+    ASSERT_EQ(wipeouts().size(), 1u);
+    EXPECT_EQ(wipeouts()[0]->boundary().size(), 5u);
+    EXPECT_EQ(outline.isErased(), erase);
+  }
+}
+
+TEST_F(WipeoutTest, BySelectionAsksAgainForWhatIsNotOneCurveThatKeepsClear)
+{
+  setOption("doWipoutBy", 0);
+  setOption("doEraseSelectedEntities", false);
+  OdDbTextPtr text = OdDbText::createObject();
+  text->setDatabaseDefaults(db());
+  text->setTextString(OD_T("label"));
+  const OdDbObjectId textId = append(text);
+  text.release();
+  OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+  ref->setDatabaseDefaults(db());
+  ref->setBlockTableRecord(db()->getModelSpaceId());
+  const OdDbObjectId refId = append(ref);
+  ref.release();
+  const OdDbObjectId bowTie = append(polyline({{0, 0}, {4, 4}, {4, 0}, {0, 4}}, true));
+  const OdDbObjectId outline = append(square(10));
+  m_console->runScript({QStringLiteral("wipeout"), handle(textId), QString(), handle(refId), QString(), handle(bowTie),
+                        QString(), handle(outline), QString()});
+  ASSERT_EQ(wipeouts().size(), 1u);
+  EXPECT_TRUE(wipeouts()[0]->boundary()[0].isEqualTo(OdGePoint3d(10, 0, 0)));
+}
+
+TEST_F(WipeoutTest, ByRectanglesWithMultiInsertAndAFenceWithoutArea)
+{
+  setOption("doWipoutBy", 1);
+  m_console->runScript({QStringLiteral("wipeout"), QStringLiteral("0,0"), QStringLiteral("4,0"), QStringLiteral("8,0")});
+  EXPECT_TRUE(wipeouts().empty()) << "three points on a line";
+
+  setOption("DUD_MultiInsert", true);
+  m_console->runScript({QStringLiteral("wipeout"), QStringLiteral("0,0"), QStringLiteral("4,0"), QStringLiteral("4,3"),
+                        QStringLiteral("10,0"), QStringLiteral("14,0"), QStringLiteral("14,3"), QStringLiteral("20,0")});
+  ASSERT_EQ(wipeouts().size(), 2u) << "each pass makes one; the cancelled third adds nothing";
+  const OdGePoint3dArray ring = wipeouts()[1]->boundary();
+  ASSERT_GE(ring.size(), 5u);
+  EXPECT_TRUE(ring.first().isEqualTo(ring.last()));
+}
+
+TEST_F(WipeoutTest, ByCurveReversesACounterClockwiseSplineAndErasesIt)
+{
+  setOption("doWipoutBy", 2);
+  m_console->runScript({QStringLiteral("wipeout"), QStringLiteral("0,0"), QStringLiteral("10,0"),
+                        QStringLiteral("10,10"), QString()});
+  ASSERT_EQ(wipeouts().size(), 1u);
+  EXPECT_TRUE(wipeouts()[0]->hasInputShape());
+  OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+  for (const OdDbObjectId& id : space->entityIds())
+    EXPECT_TRUE(id.isErased() || OdDbSpline::cast(id.openObject()).isNull()) << "the drawn spline is gone";
+  kvnDbWipeoutPtr made = wipeouts()[0];
+  OdDbCurvePtr contour = static_cast<const kvnDbWipeout*>(made.get())->resultCurves().first();
+  ASSERT_FALSE(contour.isNull());
+  OdDbSplinePtr reversed = OdDbSpline::cast(contour);
+  ASSERT_FALSE(reversed.isNull());
+  EXPECT_TRUE(kvnOCTools::isSplineClockWise(reversed));
+}
+
+TEST_F(WipeoutTest, AMethodChangedOnThePanelStartsANewPass)
+{
+  setOption("doWipoutBy", 0);
+  bool pressed = false;
+  std::function<void(int)> press = [&](int tries) {
+    QTimer::singleShot(0, m_console, [&, tries]() {
+      if (m_console->pendingPrompt(db()).prompt == QStringLiteral("Select a curve:") &&
+          !m_console->toolPanels(db()).isEmpty())
+      {
+        OdPropSource::Action_t action = 0;
+        pressed = m_console->toolPanels(db()).first()->setPropertyValue(wipeoutKeyRoot() + OD_T("byrect"),
+                                                                         OD_T("true"), action);
+        return;
+      }
+      if (tries > 0)
+        press(tries - 1);
+    });
+  };
+  press(400);
+  const int before = m_console->history().size();
+  m_console->runScript({QStringLiteral("wipeout")});
+  const QString said = m_console->history().mid(before).join(QLatin1Char('|'));
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(said.contains(QStringLiteral("First point:"))) << said.toStdString();
+  EXPECT_EQ(app()->settings().value(wipeoutKeyRoot().toQString() + QStringLiteral("/doWipoutBy")).toInt(), 1)
+    << "the pass before the change was committed with the new method";
+  EXPECT_TRUE(m_console->isIdle());
+  EXPECT_TRUE(m_console->toolPanels(db()).isEmpty());
+  EXPECT_TRUE(wipeouts().empty());
+}

@@ -1,0 +1,101 @@
+#ifndef KVN_WIPEOUT_TEST_FIXTURE_H
+#define KVN_WIPEOUT_TEST_FIXTURE_H
+
+// A new drawing at the console with the draft tools and the platform's
+// wipeout module loaded, and the curves the wipeout tests start from.
+#include "kvnDbWipeout.h"
+
+#include "kvnConsoleService.h"
+#include "kvnDbVersion.h"
+#include "kvnEditOptions.h"
+#include "kvnModuleTest.h"
+#include "kvnRecordingAppProps.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbPolyline.h"
+
+#include <QSettings>
+
+#include <vector>
+
+class WipeoutTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(OD_T("kvnWipeoutTests"));
+    app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+    ASSERT_FALSE(loadModule(OD_T("WipeOut")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
+    ASSERT_NE(m_console, nullptr);
+    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    stampKvnDbVersion(db());
+    app()->settings().remove(kvn::drafttools::wipeoutKeyRoot().toQString());
+  }
+  void TearDown() override
+  {
+    app()->settings().remove(kvn::drafttools::wipeoutKeyRoot().toQString());
+    m_console = nullptr;
+    stopPlatform();
+    app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+  }
+  OdDbDatabase* db() const { return dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()); }
+
+  OdDbPolylinePtr polyline(std::initializer_list<OdGePoint2d> pts, bool closed)
+  {
+    OdDbPolylinePtr p = OdDbPolyline::createObject();
+    p->setDatabaseDefaults(db());
+    unsigned i = 0;
+    for (const OdGePoint2d& pt : pts)
+      p->addVertexAt(i++, pt);
+    p->setClosed(closed);
+    return p;
+  }
+  OdDbPolylinePtr square(double x = 0) { return polyline({{x, 0}, {x + 4, 0}, {x + 4, 3}, {x, 3}}, true); }
+  kvnDbWipeoutPtr newWipeout()
+  {
+    kvnDbWipeoutPtr w = kvnDbWipeout::createObject();
+    w->setDatabaseDefaults(db());
+    return w;
+  }
+  OdDbObjectId append(OdDbEntity* entity)
+  {
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return space->appendOdDbEntity(entity);
+  }
+  static OdGePoint3dArray platformBoundary(const kvnDbWipeout* w)
+  {
+    OdGePoint3dArray pts;
+    OdDbWipeoutPtr copy = w->getClonedDbWipeout();
+    if (!copy.isNull())
+      copy->boundary(pts);
+    return pts;
+  }
+
+  static QString handle(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
+  static void setOption(const char* name, const QVariant& value)
+  {
+    app()->settings().setValue(kvn::drafttools::wipeoutKeyRoot().toQString() + QLatin1Char('/') +
+                                 QLatin1String(name), value);
+  }
+  // The wipeouts of model space, in block order.
+  std::vector<kvnDbWipeoutPtr> wipeouts() const
+  {
+    std::vector<kvnDbWipeoutPtr> out;
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+    for (const OdDbObjectId& id : space->entityIds())
+      if (!id.isErased())
+        if (kvnDbWipeoutPtr w = kvnDbWipeout::cast(id.openObject()))
+          out.push_back(w);
+    return out;
+  }
+
+  kvnRecordingAppProps m_props;
+  kvnConsoleService* m_console = nullptr;
+};
+
+#endif
