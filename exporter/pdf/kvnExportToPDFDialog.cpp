@@ -133,6 +133,12 @@ QDoubleSpinBox* millimetreBox(double lowest, double highest, double value)
 
 void kvnExportToPDFDialog::setFileChooser(const FileChooser& chooser) { fileChooser() = chooser; }
 
+QString kvnExportToPDFDialog::saveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                           const QString& filter)
+{
+  return fileChooser().saveFileName(parent, caption, folder, filter);
+}
+
 namespace {
 kvnExportToPDFDialog::Runner& dialogRunner()
 {

@@ -32,6 +32,9 @@ public:
   };
   static void setFileChooser(const FileChooser& chooser);
   static FileChooser defaultFileChooser();
+  // The save-file dialog of the file choice, for the commands that ask for
+  // nothing but the output file; empty when cancelled.
+  static QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
   // How the command runs the dialog, replaceable in tests: modally by default.
   using Runner = std::function<int(kvnExportToPDFDialog& dialog)>;
   static void setRunner(const Runner& runner);
