@@ -444,7 +444,7 @@ class PrcModule : public OdRxModule
 {
 public:
   void initApp() override { odPrcInitialize(); }
-  void uninitApp() override {}
+  void uninitApp() override { odPrcUninitialize(); }
 };
 
 class PrcBaseExportModule : public OdRxModule
@@ -455,7 +455,11 @@ public:
     if (!OdPrcExportContext::desc())
       OdPrcExportContext::rxInit();
   }
-  void uninitApp() override {}
+  void uninitApp() override
+  {
+    if (OdPrcExportContext::desc())
+      OdPrcExportContext::rxUninit();
+  }
 };
 
 class Dwg2PrcExportModule : public OdRxModule
@@ -482,6 +486,8 @@ public:
       OdPrcContextForPdfExport_AllInSingleView::rxUninit();
     if (OdPrcContextForPdfExport::desc())
       OdPrcContextForPdfExport::rxUninit();
+    m_pBase = nullptr;
+    m_pPrc = nullptr;
   }
 
 private:
