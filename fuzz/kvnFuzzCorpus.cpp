@@ -465,6 +465,9 @@ int main(int argc, char** argv)
     put("csvpoints", seed.first, seed.second);
   for (const auto& seed : kvnFuzzPdfImportSeeds())
     put("pdfimport", seed.first, seed.second);
+  // A PRC file whole, and each of its sections' bit streams.
+  for (const auto& seed : kvnFuzzPrcFileSeeds())
+    put("prcfile", seed.first, seed.second);
   for (const auto& seed : kvnFuzzViewerProtocolSeeds())
     put("viewerprotocol", seed.first, seed.second);
   // The billboard's record: with a line, without entity, and nested in another.

@@ -69,6 +69,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzPdfSettingsSeeds();
 // CSV point tables; PDF pages drawn with Qt's PDF writer.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzCsvPointsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPdfImportSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzPrcFileSeeds();
 // One valid message of each kind of the real-time viewer protocol.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzViewerProtocolSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBillboardSeeds();

@@ -102,6 +102,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"captureshell", &kvnFuzzCaptureShell},
     {"csvpoints", &kvnFuzzCsvPoints},
     {"pdfimport", &kvnFuzzPdfImport},
+    {"prcfile", &kvnFuzzPrcFile},
     {"cuimodel", &kvnFuzzCuiModel},
     {"cuipath", &kvnFuzzCuiPath},
     {"materialrecord", &kvnFuzzMaterialRecord},
