@@ -468,6 +468,9 @@ int main(int argc, char** argv)
   // A PRC file whole, and each of its sections' bit streams.
   for (const auto& seed : kvnFuzzPrcFileSeeds())
     put("prcfile", seed.first, seed.second);
+  // Material records: constants, textures with an alpha companion and a displacement, water.
+  for (const auto& seed : kvnFuzzDatasmithMaterialSeeds())
+    put("datasmithmaterial", seed.first, seed.second);
   for (const auto& seed : kvnFuzzViewerProtocolSeeds())
     put("viewerprotocol", seed.first, seed.second);
   // The billboard's record: with a line, without entity, and nested in another.

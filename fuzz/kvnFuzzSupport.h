@@ -70,6 +70,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzPdfSettingsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzCsvPointsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPdfImportSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPrcFileSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzDatasmithMaterialSeeds();
 // One valid message of each kind of the real-time viewer protocol.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzViewerProtocolSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBillboardSeeds();

@@ -103,6 +103,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"csvpoints", &kvnFuzzCsvPoints},
     {"pdfimport", &kvnFuzzPdfImport},
     {"prcfile", &kvnFuzzPrcFile},
+    {"datasmithmaterial", &kvnFuzzDatasmithMaterial},
     {"cuimodel", &kvnFuzzCuiModel},
     {"cuipath", &kvnFuzzCuiPath},
     {"materialrecord", &kvnFuzzMaterialRecord},
