@@ -34,9 +34,6 @@ OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const Triangl
   pTess->setHasLoops(false);
   pTess->setMustRecalculateNormals(false);
   const OdUInt32 n = list.size();
-  pTess->coordinates().reserve(9 * n);
-  pTess->normalCoordinate().reserve(9 * n);
-  pTess->triangulatedIndex().reserve(9 * n);
 
   // One pass into groups ordered by packed colour, then alpha.
   std::map<std::pair<OdUInt32, OdUInt8>, std::vector<const TriangleInfo*>> groups;
@@ -44,10 +41,14 @@ OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const Triangl
     groups[std::make_pair(t->color.color(), t->alpha)].push_back(t.get());
   pTess->faceTessellation().reserve(OdUInt32(groups.size()));
 
-  OdPrcFloatArray& points = pTess->coordinates();
-  OdPrcFloatArray& normals = pTess->normalCoordinate();
-  OdUInt32Array& indices = pTess->triangulatedIndex();
-  OdUInt32 start = 0;
+  // Every triangle adds nine point and nine normal floats and six indices.
+  pTess->coordinates().resize(9 * n);
+  pTess->normalCoordinate().resize(9 * n);
+  pTess->triangulatedIndex().resize(6 * n);
+  float* points = pTess->coordinates().asArrayPtr();
+  float* normals = pTess->normalCoordinate().asArrayPtr();
+  OdUInt32* indices = pTess->triangulatedIndex().asArrayPtr();
+  OdUInt32 start = 0, p = 0;
   for (const auto& group : groups)
   {
     pTess->faceTessellation().push_back(OdPrcTessFace());
@@ -58,15 +59,16 @@ OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const Triangl
     face.setUsedEntitiesFlag(2);
     for (const TriangleInfo* t : group.second)
     {
-      const OdUInt32 p = points.size(), q = normals.size();
+      // Points and normals run alike: the offsets of both are p.
       for (int i = 0; i < 3; ++i)
         for (int k = 0; k < 3; ++k)
         {
-          points.push_back(t->vertices[i][k]);
-          normals.push_back(float(t->normals[i][k]));
+          points[p + 3 * OdUInt32(i) + OdUInt32(k)] = t->vertices[i][k];
+          normals[p + 3 * OdUInt32(i) + OdUInt32(k)] = float(t->normals[i][k]);
         }
-      for (OdUInt32 i : {q, p, q + 3, p + 3, q + 6, p + 6})
-        indices.push_back(i);
+      for (OdUInt32 i : {p, p, p + 3, p + 3, p + 6, p + 6})
+        *indices++ = i;
+      p += 9;
     }
     const TriangleInfo& first = *group.second.front();
     DrawingColorNode node;

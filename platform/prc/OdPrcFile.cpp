@@ -6,7 +6,8 @@
 
 #include <QUuid>
 
-#include <unordered_map>
+#include <cstring>
+#include <vector>
 
 ODRX_CONS_DEFINE_MEMBERS(OdPrcBaseTessData, OdRxObject, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdPrc3dTess, OdPrcBaseTessData, RXIMPL_CONSTR)
@@ -56,48 +57,49 @@ void OdPrcFile::addFileStructure(OdPrcFileStructure* pStructure)
 
 namespace {
 
-// A float triple by its bits: equal keys are the very same floats.
-struct TripleKey
-{
-  OdUInt32 a, b, c;
-  bool operator==(const TripleKey& o) const { return a == o.a && b == o.b && c == o.c; }
-};
-struct TripleHash
-{
-  size_t operator()(const TripleKey& k) const
-  {
-    return size_t(k.a) * 0x9E3779B97F4A7C15ull ^ (size_t(k.b) * 0xC2B2AE3D27D4EB4Full) ^ (size_t(k.c) + 0x165667B1u);
-  }
-};
-
-TripleKey keyOf(const float* p)
-{
-  TripleKey k;
-  std::memcpy(&k.a, p, 4);
-  std::memcpy(&k.b, p + 1, 4);
-  std::memcpy(&k.c, p + 2, 4);
-  return k;
-}
-
-// The triples made unique; remap[old offset / 3] = new offset.
+// The triples made unique by their bits (equal keys are the very same
+// floats), through an open-addressing table; remap[old offset / 3] = new
+// offset.
 void mergeTriples(OdPrcFloatArray& values, std::vector<OdUInt32>& remap)
 {
   const OdUInt32 n = values.size() / 3;
   remap.assign(n, 0);
-  std::unordered_map<TripleKey, OdUInt32, TripleHash> seen;
-  seen.reserve(n);
-  OdPrcFloatArray merged;
-  merged.reserve(values.size());
-  const float* p = values.getPtr();
+  if (!n)
+    return;
+  size_t capacity = 16;
+  while (3 * capacity < 4 * size_t(n))
+    capacity <<= 1;
+  const size_t mask = capacity - 1;
+  std::vector<OdUInt32> slots(capacity, 0xFFFFFFFFu);  // offsets into merged
+  const float* source = values.getPtr();
+  std::vector<OdUInt32> merged;  // the unique triples' bits
+  merged.reserve(3 * size_t(n));
   for (OdUInt32 i = 0; i < n; ++i)
   {
-    const auto found = seen.emplace(keyOf(p + 3 * i), merged.size());
-    if (found.second)
-      for (int k = 0; k < 3; ++k)
-        merged.push_back(p[3 * i + k]);
-    remap[i] = found.first->second;
+    OdUInt32 k[3];
+    std::memcpy(k, source + 3 * size_t(i), 12);
+    size_t h = (OdUInt64(k[0]) * 0x9E3779B97F4A7C15ull ^ OdUInt64(k[1]) * 0xC2B2AE3D27D4EB4Full ^
+                OdUInt64(k[2]) * 0x165667B19E3779F9ull) >> 20;
+    for (;; h = (h + 1) & mask)
+    {
+      OdUInt32& slot = slots[h & mask];
+      if (slot == 0xFFFFFFFFu)
+      {
+        slot = OdUInt32(merged.size());
+        merged.insert(merged.end(), k, k + 3);
+        remap[i] = slot;
+        break;
+      }
+      const OdUInt32* m = &merged[slot];
+      if (m[0] == k[0] && m[1] == k[1] && m[2] == k[2])
+      {
+        remap[i] = slot;
+        break;
+      }
+    }
   }
-  values = merged;
+  values.resize(OdUInt32(merged.size()));
+  std::memcpy(values.asArrayPtr(), merged.data(), 4 * merged.size());
 }
 
 } // namespace
