@@ -30,15 +30,7 @@ FakeMaterials& materials()
   if (!s_pMaterials)
   {
     // The conversion finds the service through the application.
-    if (!QCoreApplication::instance())
-    {
-      static int argc = 1;
-      static char name[] = "kvnFuzz";
-      static char* argv[] = {name, nullptr};
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      new kvnTestApplication(argc, argv);
-    }
-    kvnFuzzPlatform();
+    kvnFuzzApplication();
     s_pMaterials = new FakeMaterials;
   }
   return *s_pMaterials;

@@ -26,13 +26,7 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("kvnExporter", text); }
 
-QSettings& settings()
-{
-  if (IkvnApplication* app = IkvnApplication::instance())
-    return app->settings();
-  static QSettings fallback;
-  return fallback;
-}
+QSettings& settings() { return kvnExportToPDFDialog::settingsStore(); }
 
 QWidget* mainWindow()
 {

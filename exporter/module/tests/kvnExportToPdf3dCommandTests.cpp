@@ -12,6 +12,7 @@
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
 #include "kvnRecordingFiler.h"
+#include "OdPrcTestSupport.h"
 #include "kvnTestSupport.h"
 
 #include "OdDb3dSolid.h"
@@ -31,9 +32,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -146,15 +145,10 @@ protected:
     return out;
   }
 
-  static QString tool(const char* name) { return QStandardPaths::findExecutable(QLatin1String(name)); }
+  static QString tool(const char* name) { return kvn::testing::toolPath(name); }
   static QString output(const QString& program, const QStringList& arguments, int* pCode = nullptr)
   {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    if (pCode)
-      *pCode = process.exitCode();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(kvn::testing::runTool(program, arguments, pCode));
   }
 
   // qpdf's check and pdfinfo's page and information; the 3D streams of the file.
@@ -174,19 +168,9 @@ protected:
     EXPECT_TRUE(info.contains(QStringLiteral("Author:          Brovane")));
     EXPECT_TRUE(info.contains(QStringLiteral("Creator:         KVN")));
     const QByteArray bytes = kvn::testing::readFile(path);
-    std::vector<std::string> streams;
+    const std::vector<std::string> streams = odPrcTestStreams(bytes.toStdString());
     QPDF pdf;
     pdf.processMemoryFile("check.pdf", bytes.constData(), size_t(bytes.size()));
-    for (QPDFObjectHandle page : pdf.getAllPages())
-    {
-      QPDFObjectHandle annots = page.getKey("/Annots");
-      for (int i = 0; annots.isArray() && i < annots.getArrayNItems(); ++i)
-        if (annots.getArrayItem(i).getKey("/Subtype").isNameAndEquals("/3D"))
-        {
-          std::shared_ptr<Buffer> data = annots.getArrayItem(i).getKey("/3DD").getStreamData(qpdf_dl_all);
-          streams.emplace_back(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-        }
-    }
     if (!streams.empty())
       m_version = pdf.getPDFVersion();
     return streams;

@@ -6,6 +6,8 @@
 #include "../../gs/tests/OdGsTestFixture.h"
 
 #include "OdPdf3dAnnotation.h"
+#include "OdPrcTestSupport.h"
+#include "kvnTestSupport.h"
 #include "OdPdfExport.h"
 #include "OdPrcExport.h"
 #include "PdfExportService.h"
@@ -27,49 +29,23 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
 
 QString tool(const char* name)
 {
-  return QStandardPaths::findExecutable(QLatin1String(name));
+  return kvn::testing::toolPath(name);
 }
 
 QByteArray run(const QString& program, const QStringList& arguments, int* pCode = nullptr)
 {
-  QProcess process;
-  process.start(program, arguments);
-  process.waitForFinished(60000);
-  if (pCode)
-    *pCode = process.exitCode();
-  return process.readAllStandardOutput();
+  return kvn::testing::runTool(program, arguments, pCode);
 }
 
-// The decoded 3D streams of every 3D annotation of the file, by qpdf.
 std::vector<std::string> prcStreams(const std::string& pdfBytes)
 {
-  std::vector<std::string> streams;
-  QPDF pdf;
-  pdf.processMemoryFile("read.pdf", pdfBytes.data(), pdfBytes.size());
-  for (QPDFObjectHandle page : pdf.getAllPages())
-  {
-    QPDFObjectHandle annots = page.getKey("/Annots");
-    if (!annots.isArray())
-      continue;
-    for (int i = 0; i < annots.getArrayNItems(); ++i)
-    {
-      QPDFObjectHandle annot = annots.getArrayItem(i);
-      if (annot.getKey("/Subtype").isName() && annot.getKey("/Subtype").getName() == "/3D")
-      {
-        std::shared_ptr<Buffer> data = annot.getKey("/3DD").getStreamData(qpdf_dl_all);
-        streams.emplace_back(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-      }
-    }
-  }
-  return streams;
+  return odPrcTestStreams(pdfBytes);
 }
 
 class PrcExportTest : public GsDbTest
