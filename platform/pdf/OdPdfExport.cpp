@@ -382,11 +382,24 @@ public:
       return content;
     }
     for (size_t i = 0; i < layouts.size(); ++i)
-      if (!pService->exportPrc(params.prcContext.get(), pDb, layouts[i], content[i]) || content[i].prc.empty())
+    {
+      bool made = false;
+      try
+      {
+        made = pService->exportPrc(params.prcContext.get(), pDb, layouts[i], content[i]) && !content[i].prc.empty();
+      }
+      catch (const OdError& e)
+      {
+        content[i] = OdPdf3dContent();
+        m_ignored.push_back(OD_T("3D content (") + e.description() + OD_T(")"));
+        continue;
+      }
+      if (!made)
       {
         content[i] = OdPdf3dContent();
         m_ignored.push_back(OD_T("3D content (the model yields no triangles)"));
       }
+    }
     return content;
   }
   OdStringArray ignoredOptions() const override { return m_ignored; }

@@ -469,6 +469,10 @@ public:
   {
     m_pPrc = odrxDynamicLinker()->loadModule(OD_T("OdPrcModule"), false);
     m_pBase = odrxDynamicLinker()->loadModule(OD_T("OdPrcBaseExport"), false);
+    // Also when an empty module of those names stayed loaded.
+    odPrcInitialize();
+    if (!OdPrcExportContext::desc())
+      OdPrcExportContext::rxInit();
     if (!OdPrcContextForPdfExport::desc())
       OdPrcContextForPdfExport::rxInit();
     if (!OdPrcContextForPdfExport_AllInSingleView::desc())
