@@ -129,6 +129,8 @@ int kvnFuzzIfcReaders(const uint8_t* data, size_t size);
 int kvnFuzzCaptureShell(const uint8_t* data, size_t size);
 int kvnFuzzCsvPoints(const uint8_t* data, size_t size);
 int kvnFuzzPdfImport(const uint8_t* data, size_t size);
+int kvnFuzzPrcFile(const uint8_t* data, size_t size);
+int kvnFuzzDatasmithMaterial(const uint8_t* data, size_t size);
 int kvnFuzzCuiModel(const uint8_t* data, size_t size);
 int kvnFuzzCuiPath(const uint8_t* data, size_t size);
 int kvnFuzzAnimation(const uint8_t* data, size_t size);

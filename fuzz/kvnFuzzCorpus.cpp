@@ -533,6 +533,12 @@ int main(int argc, char** argv)
     put("csvpoints", seed.first, seed.second);
   for (const auto& seed : kvnFuzzPdfImportSeeds())
     put("pdfimport", seed.first, seed.second);
+  // A PRC file whole, and each of its sections' bit streams.
+  for (const auto& seed : kvnFuzzPrcFileSeeds())
+    put("prcfile", seed.first, seed.second);
+  // Material records: constants, textures with an alpha companion and a displacement, water.
+  for (const auto& seed : kvnFuzzDatasmithMaterialSeeds())
+    put("datasmithmaterial", seed.first, seed.second);
   for (const auto& seed : kvnFuzzViewerProtocolSeeds())
     put("viewerprotocol", seed.first, seed.second);
   // One valid message of every kind the remote receiver takes.

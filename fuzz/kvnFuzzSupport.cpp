@@ -1,4 +1,7 @@
 #include "kvnFuzzSupport.h"
+#include "kvnTestApplication.h"
+
+#include <QCoreApplication>
 
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
@@ -174,6 +177,19 @@ OdDbObjectId newBlock(OdDbDatabase* pDb, const OdString& name)
 } // namespace
 
 OdDbHostAppServices* kvnFuzzPlatform() { return &platform().services; }
+
+void kvnFuzzApplication()
+{
+  if (!QCoreApplication::instance())
+  {
+    static int argc = 1;
+    static char name[] = "kvnFuzz";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new kvnTestApplication(argc, argv);
+  }
+  kvnFuzzPlatform();
+}
 
 QString kvnFuzzPath(const QString& name) { return platform().dir->filePath(name); }
 

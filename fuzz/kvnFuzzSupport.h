@@ -23,6 +23,9 @@ class OdDbEntity;
 // Starts Qt (offscreen), the run time, the database, the graphics system and
 // the tables module on the first call; the host services every time.
 OdDbHostAppServices* kvnFuzzPlatform();
+// The application the bodies register services with: the running one, or
+// a test application of the fuzz program's own (offscreen), then the platform.
+void kvnFuzzApplication();
 
 // Writes bytes to name in the process's own temporary folder; the path.
 QString kvnFuzzWrite(const QString& name, const QByteArray& bytes);
@@ -74,6 +77,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzPdfSettingsSeeds();
 // CSV point tables; PDF pages drawn with Qt's PDF writer.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzCsvPointsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPdfImportSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzPrcFileSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzDatasmithMaterialSeeds();
 // One valid message of each kind of the real-time viewer protocol.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzViewerProtocolSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzRemoteReceiverSeeds();

@@ -105,6 +105,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"captureshell", &kvnFuzzCaptureShell},
     {"csvpoints", &kvnFuzzCsvPoints},
     {"pdfimport", &kvnFuzzPdfImport},
+    {"prcfile", &kvnFuzzPrcFile},
+    {"datasmithmaterial", &kvnFuzzDatasmithMaterial},
     {"cuimodel", &kvnFuzzCuiModel},
     {"cuipath", &kvnFuzzCuiPath},
     {"materialrecord", &kvnFuzzMaterialRecord},

@@ -32,17 +32,8 @@ kvnFakeProjectManager& projects()
   static kvnFakeProjectManager* s_pProjects = nullptr;
   if (!s_pProjects)
   {
-    // The importer finds the project through the application: the fuzz
-    // program has one of its own (the tests' application is one already).
-    if (!QCoreApplication::instance())
-    {
-      static int argc = 1;
-      static char name[] = "kvnFuzz";
-      static char* argv[] = {name, nullptr};
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      new kvnTestApplication(argc, argv);
-    }
-    kvnFuzzPlatform();
+    // The importer finds the project through the application.
+    kvnFuzzApplication();
     if (!kvnDbXBlock::desc())
       kvnDbXBlock::rxInit();
     s_pProjects = new kvnFakeProjectManager(kvnFuzzPath(QStringLiteral("project")));

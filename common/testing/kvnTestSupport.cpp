@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
@@ -135,6 +136,21 @@ QString writeFile(const QString& path, const QByteArray& content)
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
     throw std::runtime_error(("cannot write " + full).toStdString());
   return full;
+}
+
+QString toolPath(const char* name)
+{
+  return QStandardPaths::findExecutable(QLatin1String(name));
+}
+
+QByteArray runTool(const QString& program, const QStringList& arguments, int* pCode)
+{
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(60000);
+  if (pCode)
+    *pCode = process.exitCode();
+  return process.readAllStandardOutput();
 }
 
 QByteArray readFile(const QString& path)

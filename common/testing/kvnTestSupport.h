@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -60,6 +61,12 @@ int runAllTestsWithTempHomes();
 // Small file helpers; paths are relative to dir unless absolute.
 QString writeFile(const QString& path, const QByteArray& content);
 QByteArray readFile(const QString& path);
+
+// An outside program on the search path (empty when not installed), and
+// its standard output after it ran (at most a minute); its exit code
+// through pCode.
+QString toolPath(const char* name);
+QByteArray runTool(const QString& program, const QStringList& arguments, int* pCode = nullptr);
 
 // Runs body with every write past maxBytes failing (RLIMIT_FSIZE, SIGXFSZ
 // ignored), also for root; the limit is restored after.

@@ -38,8 +38,3 @@ void kvnExportLayoutsToPdf::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   kvnCommandNotAvailableYet(pCmdCtx, globalName());
 }
-
-void kvnExportToPDF3D::executeCommand(OdEdCommandContext* pCmdCtx)
-{
-  kvnCommandNotAvailableYet(pCmdCtx, globalName());
-}

@@ -155,25 +155,31 @@ void kvnExportToPDF::executeCommand(OdEdCommandContext* pCmdCtx)
   params.outputStream = nullptr;
   transaction.abort();
 
+  kvn::pdf::finishExport(pCmdCtx, *pExporter, code, *pStream, target);
+}
+
+bool kvn::pdf::finishExport(OdEdCommandContext* pCmdCtx, const OdPdfExport& exporter, OdUInt32 code,
+                            OdMemoryStream& stream, const QString& target)
+{
   if (code != 0)
   {
-    const OdString text = pExporter->exportPdfErrorCode(code);
+    const OdString text = exporter.exportPdfErrorCode(code);
     std::printf("\nexportPdf error returned : 0x%x. \n%s", unsigned(code), text.toQString().toUtf8().constData());
     std::fflush(stdout);
     say(pCmdCtx, tr("exportPdf error returned : 0x%1. %2").arg(code, 0, 16).arg(text.toQString()));
-    return;
+    return false;
   }
   QSaveFile file(target);
   const bool written =
     file.open(QIODevice::WriteOnly) &&
-    file.write(reinterpret_cast<const char*>(pStream->data()), qint64(pStream->length())) == qint64(pStream->length()) &&
+    file.write(reinterpret_cast<const char*>(stream.data()), qint64(stream.length())) == qint64(stream.length()) &&
     file.commit();
   if (!written)
   {
     say(pCmdCtx, tr("The PDF file \"%1\" could not be written: %2").arg(target, file.errorString()));
-    return;
+    return false;
   }
-  const OdStringArray ignored = pExporter->ignoredOptions();
+  const OdStringArray ignored = exporter.ignoredOptions();
   if (!ignored.empty())
   {
     QStringList names;
@@ -181,4 +187,5 @@ void kvnExportToPDF::executeCommand(OdEdCommandContext* pCmdCtx)
       names.append(name.toQString());
     say(pCmdCtx, tr("Options the PDF writer does not support were left out: %1").arg(names.join(QStringLiteral(", "))));
   }
+  return true;
 }

@@ -3,6 +3,12 @@
 
 // What "exportpdf" decides for the layout it exports.
 #include "OdDbLayout.h"
+#include "OdPdfExport.h"
+
+#include <QString>
+
+class OdEdCommandContext;
+class OdMemoryStream;
 
 namespace kvn {
 namespace pdf {
@@ -10,6 +16,13 @@ namespace pdf {
 // The plot rotation of a page of w x h millimetres on media of pw x ph: none
 // only for a landscape page on landscape media, else a quarter turn.
 OdDbPlotSettings::PlotRotation plotRotationFor(double w, double h, double pw, double ph);
+
+// The end of a PDF command's export: an error code printed on the standard
+// output and the console; else the file written beside the target and
+// renamed over it when complete, and the options the writer left out said.
+// False when nothing was written.
+bool finishExport(OdEdCommandContext* pCmdCtx, const OdPdfExport& exporter, OdUInt32 code,
+                  OdMemoryStream& stream, const QString& target);
 
 } // namespace pdf
 } // namespace kvn

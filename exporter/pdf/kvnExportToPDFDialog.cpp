@@ -85,13 +85,6 @@ const FlagBox kPermissionBoxes[] = {
 
 QString trGeneral(const char* text) { return QCoreApplication::translate("@default", text); }
 
-QSettings& settingsStore()
-{
-  if (IkvnApplication* app = IkvnApplication::instance())
-    return app->settings();
-  static QSettings fallback;
-  return fallback;
-}
 
 kvnExportToPDFDialog::FileChooser& fileChooser()
 {
@@ -133,6 +126,20 @@ QDoubleSpinBox* millimetreBox(double lowest, double highest, double value)
 
 void kvnExportToPDFDialog::setFileChooser(const FileChooser& chooser) { fileChooser() = chooser; }
 
+QSettings& kvnExportToPDFDialog::settingsStore()
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+    return app->settings();
+  static QSettings fallback;
+  return fallback;
+}
+
+QString kvnExportToPDFDialog::saveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                           const QString& filter)
+{
+  return fileChooser().saveFileName(parent, caption, folder, filter);
+}
+
 namespace {
 kvnExportToPDFDialog::Runner& dialogRunner()
 {
@@ -157,7 +164,12 @@ kvnExportToPDFDialog::FileChooser kvnExportToPDFDialog::defaultFileChooser()
 {
   FileChooser chooser;
   chooser.saveFileName = [](QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+    // Run as the program runs its dialogs: without a display it counts as cancelled.
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    IkvnApplication* app = getApplication();
+    const int result = app ? app->runModalDialog(&dialog) : dialog.exec();
+    return result == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
   chooser.warning = [](QWidget* parent, const QString& title, const QString& text) {
     QMessageBox::warning(parent, title, text, QMessageBox::Ok);

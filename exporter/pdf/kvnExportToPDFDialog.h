@@ -17,6 +17,7 @@ class QComboBox;
 class QDialogButtonBox;
 class QDoubleSpinBox;
 class QLabel;
+class QSettings;
 
 class kvnExportToPDFDialog : public QDialog
 {
@@ -32,6 +33,11 @@ public:
   };
   static void setFileChooser(const FileChooser& chooser);
   static FileChooser defaultFileChooser();
+  // The save-file dialog of the file choice, for the commands that ask for
+  // nothing but the output file; empty when cancelled.
+  static QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
+  // The application's settings store (a store of its own without an application).
+  static QSettings& settingsStore();
   // How the command runs the dialog, replaceable in tests: modally by default.
   using Runner = std::function<int(kvnExportToPDFDialog& dialog)>;
   static void setRunner(const Runner& runner);

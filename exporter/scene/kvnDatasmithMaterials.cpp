@@ -1,4 +1,5 @@
 #include "kvnDatasmithMaterials.h"
+#include "kvnResourceCopy.h"
 
 #include "kvnDatasmithSceneReceiver.h"
 #include "kvnExportGeometryDevice.h"
@@ -179,24 +180,48 @@ QString textureElement(const kvnDatasmithMaterialContext& context, const QString
                        EDatasmithTextureMode mode)
 {
   kvnDatasmithTextureTable& table = context.receiver.textureTable();
+  const auto add = [&](const QString& name, const QString& path) {
+    std::shared_ptr<IDatasmithTextureElement> texture = FDatasmithSceneFactory::CreateTexture(name);
+    texture->SetFile(path);
+    texture->SetTextureMode(mode);
+    context.receiver.scene().AddTexture(texture);
+    return texture->GetName();
+  };
+  QString elementName = fileName;
+  if (!source.isEmpty() && QFileInfo(source).isFile())
+  {
+    // One element per source file: the same file again (by another name
+    // or case too) shares it.
+    const QString canonical = QFileInfo(source).canonicalFilePath();
+    const kvnDatasmithTextureTable::Entry known = table.entry(canonical);
+    if (!known.element.isEmpty() && (known.source == canonical || kvnSameFileContent(known.source, canonical)))
+      return known.element;
+    // The copy rule decides: a file of that name and content is the copy,
+    // one of other content leaves the name to it and the copy gets a free one.
+    QString copyName = fileName;
+    if (kvnCopyResourceInto(source, context.assetsFolder, copyName))
+    {
+      const QString shared = table.findCopy(copyName);
+      if (!shared.isEmpty())
+      {
+        table.insert(canonical, shared, canonical);
+        return shared;
+      }
+      elementName = copyName;
+    }
+    // A failed copy still names the copy; the element says where it belongs.
+    const QString made = add(elementName, context.assetsFolder + QLatin1Char('/') + elementName);
+    table.insert(canonical, made, canonical);
+    table.insertCopy(elementName, made);
+    return made;
+  }
+  // A texture that was not found keeps the resolved path, once per name.
   const QString known = table.find(fileName);
   if (!known.isEmpty())
     return known;
-  QString path = source;
-  if (!source.isEmpty() && QFileInfo(source).isFile())
-  {
-    const QString destination = context.assetsFolder + QLatin1Char('/') + fileName;
-    // A failed copy still names the copy; the element says where it belongs.
-    if (!QFileInfo::exists(destination))
-      QFile::copy(source, destination);
-    path = destination;
-  }
-  std::shared_ptr<IDatasmithTextureElement> texture = FDatasmithSceneFactory::CreateTexture(fileName);
-  texture->SetFile(path);
-  texture->SetTextureMode(mode);
-  context.receiver.scene().AddTexture(texture);
-  table.insert(fileName, texture->GetName());
-  return texture->GetName();
+  const QString made = add(elementName, source);
+  table.insert(fileName, made);
+  return made;
 }
 
 void connectTexture(const kvnDatasmithMaterialContext& context, IDatasmithExpressionInput& input,

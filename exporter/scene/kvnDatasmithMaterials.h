@@ -21,21 +21,32 @@
 class SceneReceiver;
 class kvnIAdvancedMaterialWrapper;
 
-// Texture file names, compared without regard to case, to the names of
-// their texture elements.
+// The texture elements of one export: by source file (its canonical path,
+// or the bare file name of a texture that was not found), keys compared
+// without regard to case, and by the name of the copy in the assets folder.
 class kvnDatasmithTextureTable
 {
 public:
-  // Empty when the file name has no element yet.
-  QString find(const QString& fileName) const { return m_names.value(fileName.toCaseFolded()); }
-  void insert(const QString& fileName, const QString& elementName)
+  struct Entry
   {
-    m_names.insert(fileName.toCaseFolded(), elementName);
+    QString element;
+    QString source;  // the source file as registered, empty for a bare name
+  };
+  // Empty when the key has no element yet.
+  QString find(const QString& key) const { return m_byKey.value(key.toCaseFolded()).element; }
+  Entry entry(const QString& key) const { return m_byKey.value(key.toCaseFolded()); }
+  void insert(const QString& key, const QString& elementName, const QString& source = QString())
+  {
+    m_byKey.insert(key.toCaseFolded(), Entry{elementName, source});
   }
-  int size() const { return m_names.size(); }
+  // The element whose file is the copy of that name; empty when none.
+  QString findCopy(const QString& copyName) const { return m_byCopy.value(copyName); }
+  void insertCopy(const QString& copyName, const QString& elementName) { m_byCopy.insert(copyName, elementName); }
+  int size() const { return m_byKey.size(); }
 
 private:
-  QHash<QString, QString> m_names;
+  QHash<QString, Entry> m_byKey;
+  QHash<QString, QString> m_byCopy;
 };
 
 // The channel parameters the conversion makes: the record's own makers.

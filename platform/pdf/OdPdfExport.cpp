@@ -1,4 +1,6 @@
 #include "OdPdfExport.h"
+#include "OdPdf3dAnnotation.h"
+#include "PdfExportService.h"
 
 #include "OdAbstractViewPE.h"
 #include "OdCmColor.h"
@@ -28,6 +30,20 @@
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdPdfExport, OdRxObject)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdPdfExportModule, OdRxModule)
+ODRX_NO_CONS_DEFINE_MEMBERS(PdfExportServiceInterface, OdRxObject)
+
+PdfExportServiceInterfacePtr PdfExportServiceInterface::service()
+{
+  if (!desc())
+    return PdfExportServiceInterfacePtr();
+  return PdfExportServiceInterface::cast(desc()->getX(desc()).get());
+}
+
+void odPdfInitExportService()
+{
+  if (!PdfExportServiceInterface::desc())
+    PdfExportServiceInterface::rxInit();
+}
 
 OdString odPdfExportErrorText(OdUInt32 code)
 {
@@ -196,7 +212,8 @@ void setInfo(QPDFObjectHandle& info, const char* key, const OdString& value)
 
 // The painted file finished: document information, security, layout of the
 // file and its version. False when qpdf refuses it.
-bool finish(const QByteArray& painted, const PdfExportParameters& params, QByteArray& result)
+bool finish(const QByteArray& painted, const PdfExportParameters& params, const std::vector<OdPdf3dContent>& content,
+            QByteArray& result)
 {
   try
   {
@@ -216,11 +233,31 @@ bool finish(const QByteArray& painted, const PdfExportParameters& params, QByteA
     setInfo(info, "/Creator", params.creator);
     setInfo(info, "/Producer", params.producer);
 
+    // Each layout's 3D content over its page's printable area.
+    bool has3d = false;
+    const std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+    const PdfPageParameters& page = params.pageParameters[0];
+    const double mm = 72.0 / 25.4;
+    for (size_t i = 0; i < content.size() && i < pages.size(); ++i)
+    {
+      if (content[i].prc.empty())
+        continue;
+      const double rect[4] = {page.leftMargin() * mm, page.bottomMargin() * mm,
+                              (page.paperWidth() - page.rightMargin()) * mm,
+                              (page.paperHeight() - page.topMargin()) * mm};
+      OdPdf3dAnnotationOptions options;
+      options.name = utf8(params.layouts[unsigned(i)]);
+      odPdfAdd3dAnnotation(pdf, pages[i], rect, content[i].prc, content[i].views, options);
+      has3d = true;
+    }
+
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
     const std::string version = versionText(params.version);
     if (!version.empty())
       writer.setMinimumPDFVersion(version);
+    if (has3d)
+      writer.setMinimumPDFVersion(odPdf3dMinimumVersion, odPdf3dExtensionLevel);
     if (!(params.exportFlags & PdfExportParameters::kFlateCompression))
     {
       writer.setCompressStreams(false);
@@ -313,8 +350,11 @@ public:
       if (!painter.end())
         return kWriterFailure;
     }
+    std::vector<OdPdf3dContent> content;
+    if (params.prcMode == 1)
+      content = prcContent(params, pDb, layouts);
     QByteArray finished;
-    if (!finish(painted, params, finished))
+    if (!finish(painted, params, content, finished))
       return kQpdfFailure;
     try
     {
@@ -328,6 +368,40 @@ public:
   }
 
   OdString exportPdfErrorCode(OdUInt32 code) const override { return odPdfExportErrorText(code); }
+
+  // The 3D content of each layout from the PRC modules; what cannot be made
+  // is noted with the unhonoured options and the page stays 2D.
+  std::vector<OdPdf3dContent> prcContent(const PdfExportParameters& params, OdDbDatabase* pDb,
+                                         const std::vector<OdDbObjectId>& layouts)
+  {
+    std::vector<OdPdf3dContent> content(layouts.size());
+    const PdfExportServiceInterfacePtr pService = PdfExportServiceInterface::service();
+    if (params.prcContext.isNull() || pService.isNull())
+    {
+      m_ignored.push_back(OD_T("3D content (no PRC context)"));
+      return content;
+    }
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+      bool made = false;
+      try
+      {
+        made = pService->exportPrc(params.prcContext.get(), pDb, layouts[i], content[i]) && !content[i].prc.empty();
+      }
+      catch (const OdError& e)
+      {
+        content[i] = OdPdf3dContent();
+        m_ignored.push_back(OD_T("3D content (") + e.description() + OD_T(")"));
+        continue;
+      }
+      if (!made)
+      {
+        content[i] = OdPdf3dContent();
+        m_ignored.push_back(OD_T("3D content (the model yields no triangles)"));
+      }
+    }
+    return content;
+  }
   OdStringArray ignoredOptions() const override { return m_ignored; }
 
 private:
@@ -356,6 +430,7 @@ void odPdfRegisterExportModule()
     OdPdfExport::rxInit();
   if (!OdPdfExportModule::desc())
     OdPdfExportModule::rxInit();
+  odPdfInitExportService();
   odrxRegisterBuiltInModule(OD_T("TD_PdfExport"), &createPdfExportModule);
   // The program loads every platform module by name at start, before the
   // layer that needs this one registers it: the empty module it got then

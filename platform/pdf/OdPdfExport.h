@@ -51,6 +51,9 @@ typedef OdSmartPtr<OdPdfExportModule> OdPdfExportModulePtr;
 // service's classes in the class dictionary; for a running platform.
 void odPdfRegisterExportModule();
 
+// The class of the PRC modules' service (PdfExportService.h), once.
+void odPdfInitExportService();
+
 // The text of a result code; the codes' table.
 OdString odPdfExportErrorText(OdUInt32 code);
 

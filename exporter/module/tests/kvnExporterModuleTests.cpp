@@ -2,6 +2,7 @@
 // class, the six commands of "Export" and the exporter service while it is
 // initialised, none of them after, and its entry points.
 #include "kvnExportGeometryDevice.h"
+#include "kvnExportToPDFDialog.h"
 
 #include "DatasmithExporterManager.h"
 #include "IkvnConsole.h"
@@ -166,7 +167,16 @@ TEST_F(ExporterModuleTest, TheCommandsRunAsTheyAreBuiltSoFar)
   console->executeCommand(QStringLiteral("exportifctopdf3d"));
   const QStringList quiet = console->history().mid(before);
   EXPECT_FALSE(quiet.join('\n').contains("not available")) << quiet.join('\n').toStdString();
-  for (const char* name : {"exportpdf3d", "exportlayoutstopdf", "exporttesttable"})
+  // "exportpdf3d" asks for its file: cancelled, it writes and says nothing.
+  kvnExportToPDFDialog::FileChooser cancel;
+  cancel.saveFileName = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
+  cancel.warning = [](QWidget*, const QString&, const QString&) {};
+  kvnExportToPDFDialog::setFileChooser(cancel);
+  const int asked = console->history().size();
+  console->executeCommand(QStringLiteral("exportpdf3d"));
+  kvnExportToPDFDialog::setFileChooser(kvnExportToPDFDialog::defaultFileChooser());
+  EXPECT_FALSE(console->history().mid(asked).join('\n').contains(QStringLiteral("not available")));
+  for (const char* name : {"exportlayoutstopdf", "exporttesttable"})
   {
     console->executeCommand(QString::fromLatin1(name));
     EXPECT_TRUE(console->history().join('\n').contains(QStringLiteral("The command \"%1\" is not available yet.")

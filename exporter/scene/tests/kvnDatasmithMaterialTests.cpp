@@ -400,13 +400,14 @@ TEST_F(DatasmithMaterialTest, ATextureIsCopiedOnceAndRegisteredOnceWithItsPlacem
 {
   const QString bark = source("Bark.png", "bark"), barkAlpha = source("bark.png.alpha.jpg", "alpha"),
                 shine = source("shine.jpg"), other = source("other/BARK.png", "other bark");
-  // A file of the name already in the assets folder is kept.
+  // A file of the name left in the assets folder with other content is not
+  // taken: the copy gets a free name.
   kvn::testing::writeFile(QDir(m_assets).filePath("shine.jpg"), "older");
   SceneReceiver receiver(m_scene);
   convert(receiver, material({{"diffuseColor", texture(bark, 2, 4, 0.5, 0.25)},
                               {"opacity", texture(barkAlpha)},
                               {"specularColor", texture(shine)}}));
-  // The same file name in another case and folder: the same element, no copy.
+  // Another file of the name in another case and folder: its own copy and element.
   convert(receiver, material({{"diffuseColor", texture(other)}}));
   // An alpha map with no base colour expression, and one on another input.
   convert(receiver, material({{"opacity", texture(barkAlpha)}}));
@@ -421,9 +422,9 @@ TEST_F(DatasmithMaterialTest, ATextureIsCopiedOnceAndRegisteredOnceWithItsPlacem
   ASSERT_TRUE(read.ok);
   ASSERT_EQ(read.materials.size(), 7u);
   EXPECT_EQ(read.materials[1].summary(),
-            "BaseColor=T(Bark.png;0.5,0.25;0.5,0.25) Specular=T(shine.jpg;0,0;1,1) Roughness=S(1.5) "
+            "BaseColor=T(Bark.png;0.5,0.25;0.5,0.25) Specular=T(shine_1.jpg;0,0;1,1) Roughness=S(1.5) "
             "Opacity=@BaseColor.4 Normal=S(1)");
-  EXPECT_EQ(read.materials[2].summary(), "BaseColor=T(Bark.png;0,0;1,1) Roughness=S(1.5) Normal=S(1)");
+  EXPECT_EQ(read.materials[2].summary(), "BaseColor=T(BARK.png;0,0;1,1) Roughness=S(1.5) Normal=S(1)");
   EXPECT_EQ(read.materials[3].summary(), "Roughness=S(1.5) Opacity=T(bark_alpha.jpg;0,0;1,1) Normal=S(1)");
   EXPECT_EQ(read.materials[4].summary(), "Specular=T(bark_alpha.jpg;0,0;1,1) Roughness=S(1.5) Normal=S(1)");
   EXPECT_EQ(read.materials[5].summary(), "Roughness=T(moss.jpg;0,0;1,1) Normal=S(1)");
@@ -436,8 +437,9 @@ TEST_F(DatasmithMaterialTest, ATextureIsCopiedOnceAndRegisteredOnceWithItsPlacem
     int mode;
   };
   const Expected expected[] = {
-    {"shine.jpg", QDir(m_assets).filePath("shine.jpg"), 1},  // the specular comes first
+    {"shine_1.jpg", QDir(m_assets).filePath("shine_1.jpg"), 1},  // the specular comes first
     {"Bark.png", QDir(m_assets).filePath("Bark.png"), 0},
+    {"BARK.png", QDir(m_assets).filePath("BARK.png"), 0},
     {"bark_alpha.jpg", QDir(m_assets).filePath("bark_alpha.jpg"), 5},  // made for the opacity first
     {"moss.jpg", m_dir.filePath("missing/moss.jpg"), 5},               // the resolver's answer
   };
@@ -449,10 +451,57 @@ TEST_F(DatasmithMaterialTest, ATextureIsCopiedOnceAndRegisteredOnceWithItsPlacem
     EXPECT_EQ(read.textures[i].file, expected[i].file);
     EXPECT_EQ(read.textures[i].mode, expected[i].mode);
   }
-  EXPECT_EQ(filesBelow(m_assets), (QStringList{"Bark.png", "bark_alpha.jpg", "shine.jpg"}));
+  EXPECT_EQ(filesBelow(m_assets), (QStringList{"BARK.png", "Bark.png", "bark_alpha.jpg", "shine.jpg", "shine_1.jpg"}));
+  EXPECT_EQ(kvn::testing::readFile(QDir(m_assets).filePath("BARK.png")), QByteArray("other bark"));
+  EXPECT_EQ(kvn::testing::readFile(QDir(m_assets).filePath("shine_1.jpg")), QByteArray("pixels"));
   EXPECT_EQ(kvn::testing::readFile(QDir(m_assets).filePath("Bark.png")), QByteArray("bark"));
   EXPECT_EQ(kvn::testing::readFile(QDir(m_assets).filePath("bark_alpha.jpg")), QByteArray("alpha"));
   EXPECT_EQ(kvn::testing::readFile(QDir(m_assets).filePath("shine.jpg")), QByteArray("older"));
+}
+
+// Copies keyed by the source file: two files of one name from two folders
+// give two copies and two elements; a file of that name and content left by
+// an earlier export is the copy; two materials of one file, or of one file
+// by two names, share one element and one copy.
+TEST_F(DatasmithMaterialTest, EachSourceFileHasItsOwnCopyAndElement)
+{
+  const QString a = source("a/Stone.jpg", "grey stone"), b = source("b/Stone.jpg", "red stone");
+  const QString same = source("c/Stone.jpg", "grey stone");
+  ASSERT_TRUE(QFile::link(a, m_dir.filePath("sources/a/STONE.jpg")));
+  SceneReceiver receiver(m_scene);
+  convert(receiver, material({{"diffuseColor", texture(a)}}));
+  convert(receiver, material({{"diffuseColor", texture(b)}}));
+  convert(receiver, material({{"diffuseColor", texture(a)}}));
+  convert(receiver, material({{"diffuseColor", texture(m_dir.filePath("sources/a/STONE.jpg"))}}));
+  // Another file of the same bytes: the copy there already serves it.
+  convert(receiver, material({{"specularColor", texture(same)}}));
+
+  const ReadMaterials read = written();
+  ASSERT_TRUE(read.ok);
+  ASSERT_EQ(read.textures.size(), 2u);
+  EXPECT_EQ(read.textures[0].name, QStringLiteral("Stone.jpg"));
+  EXPECT_EQ(read.textures[1].name, QStringLiteral("Stone_1.jpg"));
+  EXPECT_EQ(read.materials[2].summary(), "BaseColor=T(Stone_1.jpg;0,0;1,1) Roughness=S(1.5) Normal=S(1)");
+  EXPECT_EQ(read.materials[3].summary(), read.materials[1].summary());
+  EXPECT_EQ(read.materials[4].summary(), read.materials[1].summary());
+  EXPECT_EQ(read.materials[5].summary(), "Specular=T(Stone.jpg;0,0;1,1) Roughness=S(1.5) Normal=S(1)");
+  EXPECT_EQ(filesBelow(m_assets), (QStringList{"Stone.jpg", "Stone_1.jpg"}));
+  EXPECT_EQ(kvn::testing::readFile(QDir(m_assets).filePath("Stone_1.jpg")), QByteArray("red stone"));
+  EXPECT_EQ(QFile(QDir(m_assets).filePath("Stone_1.jpg")).permissions() & 0x7777,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
+              QFileDevice::ReadGroup | QFileDevice::ReadOther);
+
+  // A later export into the same folder: the file left there with the same
+  // bytes is the copy; one of other bytes is not taken.
+  kvn::testing::writeFile(QDir(m_assets).filePath("Stone_1.jpg"), "changed since");
+  std::shared_ptr<IDatasmithScene> next = FDatasmithSceneFactory::CreateScene("next");
+  SceneReceiver again(next);
+  convertMaterial(again, m_assets, material({{"diffuseColor", texture(a)}}), QStringLiteral("Wall"));
+  convertMaterial(again, m_assets, material({{"diffuseColor", texture(b)}}), QStringLiteral("Wall"));
+  ASSERT_EQ(next->GetTextures().size(), 2);
+  EXPECT_EQ(next->GetTextures()[0]->GetName(), QStringLiteral("Stone.jpg"));
+  EXPECT_EQ(next->GetTextures()[1]->GetName(), QStringLiteral("Stone_2.jpg"));
+  EXPECT_EQ(kvn::testing::readFile(QDir(m_assets).filePath("Stone_2.jpg")), QByteArray("red stone"));
 }
 
 TEST_F(DatasmithMaterialTest, AZeroMapScaleTilesOnceInItsDirection)

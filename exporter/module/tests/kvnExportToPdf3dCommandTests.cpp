@@ -1,0 +1,292 @@
+// "exportpdf3d" typed in the console: the file choice and its folder, the
+// page of fixed size and document information with the model as one 3D
+// annotation whose PRC stream our reader reads back with one occurrence per
+// drawing object, the 2D page alone without the single-view class or
+// without 3D content, an export error that keeps the file there, and the
+// drawing unchanged. Every PDF is checked by qpdf and pdfinfo.
+#include "kvnExportToPDF3D.h"
+#include "kvnExportToPDFDialog.h"
+#include "kvnPrcTriangles.h"
+
+#include "IkvnApplication.h"
+#include "kvnConsoleService.h"
+#include "kvnModuleTest.h"
+#include "kvnRecordingFiler.h"
+#include "OdPrcTestSupport.h"
+#include "kvnTestSupport.h"
+
+#include "OdDb3dSolid.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbLayout.h"
+#include "OdDbLine.h"
+#include "OdPdfExport.h"
+#include "OdPrcExport.h"
+#include "OdRxClass.h"
+#include "OdRxDictionary.h"
+#include "OdRxDynamicLinker.h"
+#include "OdRxObjectImpl.h"
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+// An exporter that always fails, for the error path.
+class FailingExporter : public OdPdfExport
+{
+public:
+  OdUInt32 exportPdf(PdfExportParameters&) override { return kWriterFailure; }
+  OdString exportPdfErrorCode(OdUInt32 code) const override { return odPdfExportErrorText(code); }
+  OdStringArray ignoredOptions() const override { return OdStringArray(); }
+};
+class FailingModule : public OdPdfExportModule
+{
+public:
+  void initApp() override {}
+  void uninitApp() override {}
+  OdPdfExportPtr create() override { return OdRxObjectImpl<FailingExporter, OdPdfExport>::createObject(); }
+};
+OdRxModule* createFailingModule(const OdString& name)
+{
+  return OdRxStaticModule<FailingModule>::createModule(name);
+}
+
+class ExportPdf3dCommandTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(OD_T("kvnExportPdf3dCommandTests"));
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    // As the program starts: the platform's modules by name, the empty
+    // stand-ins among them, before the exporter.
+    for (const OdChar* name : {OD_T("TD_PdfExport"), OD_T("OdPrcModule"), OD_T("OdDwg2PrcExport")})
+    {
+      odrxRegisterBuiltInModule(name);
+      ASSERT_FALSE(odrxDynamicLinker()->loadModule(name, false).isNull());
+    }
+    ASSERT_FALSE(loadModule(OD_T("kvnExporter")).isNull());
+    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
+    ASSERT_NE(m_console, nullptr);
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    m_pDb = OdDbDatabase::cast(m_console->currentDatabase()).get();
+    ASSERT_NE(m_pDb, nullptr);
+
+    m_boxes.push_back(addBox(OdGeVector3d(0, 0, 0), 1));
+    m_boxes.push_back(addBox(OdGeVector3d(4, 0, 0), 3));
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setDatabaseDefaults(m_pDb);
+    line->setEndPoint(OdGePoint3d(10, 5, 0));
+    m_line = appendToModel(line);
+
+    m_target = m_dir.filePath(QStringLiteral("site.pdf"));
+    kvnExportToPDFDialog::FileChooser chooser;
+    chooser.saveFileName = [this](QWidget*, const QString& caption, const QString& folder, const QString& filter) {
+      m_asked = QStringList{caption, folder, filter};
+      return m_answer;
+    };
+    chooser.warning = [](QWidget*, const QString&, const QString&) {};
+    kvnExportToPDFDialog::setFileChooser(chooser);
+    m_answer = m_target;
+    settings().remove(kvn::pdf::pdf3dLastFolderKey());
+  }
+  void TearDown() override
+  {
+    kvnExportToPDFDialog::setFileChooser(kvnExportToPDFDialog::defaultFileChooser());
+    settings().remove(kvn::pdf::pdf3dLastFolderKey());
+    m_console = nullptr;
+    m_pDb = nullptr;
+    unloadModules();
+    stopPlatform();
+  }
+
+  static QSettings& settings() { return IkvnApplication::instance()->settings(); }
+
+  OdDbObjectId appendToModel(OdDbEntity* pEntity)
+  {
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return space->appendOdDbEntity(pEntity);
+  }
+  OdDbObjectId addBox(const OdGeVector3d& at, OdInt16 color)
+  {
+    OdDb3dSolidPtr solid = OdDb3dSolid::createObject();
+    solid->setDatabaseDefaults(m_pDb);
+    EXPECT_EQ(solid->createBox(2, 2, 2), eOk);
+    solid->transformBy(OdGeMatrix3d::translation(at));
+    solid->setColorIndex(color);
+    return appendToModel(solid);
+  }
+
+  QStringList runExport()
+  {
+    const int before = m_console->history().size();
+    m_console->executeCommand(QStringLiteral("exportpdf3d"));
+    return m_console->history().mid(before);
+  }
+
+  // What the export must leave as it was: every entity's and the layout's fields.
+  QStringList state()
+  {
+    QStringList out;
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
+    std::vector<OdDbObjectId> ids{space->getLayoutId()};
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      ids.push_back(it->objectId());
+    for (const OdDbObjectId& id : ids)
+      for (const kvnFiledField& f : kvnRecordFields(id.safeOpenObject(), m_pDb))
+        out.append(kvnFieldText(f));
+    return out;
+  }
+
+  static QString tool(const char* name) { return kvn::testing::toolPath(name); }
+  static QString output(const QString& program, const QStringList& arguments, int* pCode = nullptr)
+  {
+    return QString::fromUtf8(kvn::testing::runTool(program, arguments, pCode));
+  }
+
+  // qpdf's check and pdfinfo's page and information; the 3D streams of the file.
+  std::vector<std::string> checkPdf(const QString& path)
+  {
+    EXPECT_FALSE(tool("qpdf").isEmpty()) << "qpdf is not installed (scripts/install-deps)";
+    EXPECT_FALSE(tool("pdfinfo").isEmpty()) << "poppler-utils is not installed (scripts/install-deps)";
+    int code = -1;
+    output(tool("qpdf"), {QStringLiteral("--check"), path}, &code);
+    EXPECT_EQ(code, 0);
+    const QString info = output(tool("pdfinfo"), {path});
+    EXPECT_TRUE(info.contains(QStringLiteral("Page size:       595.276 x 841.89 pts")) ||
+                info.contains(QStringLiteral("Page size:       595 x 842 pts")))
+      << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Pages:           1")));
+    EXPECT_TRUE(info.contains(QStringLiteral("Title:           Batch PDF File")));
+    EXPECT_TRUE(info.contains(QStringLiteral("Author:          Brovane")));
+    EXPECT_TRUE(info.contains(QStringLiteral("Creator:         KVN")));
+    const QByteArray bytes = kvn::testing::readFile(path);
+    const std::vector<std::string> streams = odPrcTestStreams(bytes.toStdString());
+    QPDF pdf;
+    pdf.processMemoryFile("check.pdf", bytes.constData(), size_t(bytes.size()));
+    if (!streams.empty())
+      m_version = pdf.getPDFVersion();
+    return streams;
+  }
+
+  kvnConsoleService* m_console = nullptr;
+  OdDbDatabase* m_pDb = nullptr;
+  std::vector<OdDbObjectId> m_boxes;
+  OdDbObjectId m_line;
+  QTemporaryDir m_dir;
+  QString m_target, m_answer;
+  QStringList m_asked;
+  std::string m_version;
+};
+
+} // namespace
+
+TEST_F(ExportPdf3dCommandTest, ACancelledDialogWritesNothingAndKeepsTheFolder)
+{
+  settings().setValue(kvn::pdf::pdf3dLastFolderKey(), m_dir.path());
+  m_answer.clear();
+  const QStringList lines = runExport();
+  EXPECT_EQ(m_asked, (QStringList{QStringLiteral("Save project"), m_dir.path(), QStringLiteral("PDF files (*.pdf)")}));
+  EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(settings().value(kvn::pdf::pdf3dLastFolderKey()).toString(), m_dir.path());
+  EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("PDF"))) << lines.join('\n').toStdString();
+}
+
+TEST_F(ExportPdf3dCommandTest, TheModelIsWrittenAsOne3dViewOverThePage)
+{
+  const QStringList before = state();
+  kvn::testing::writeFile(m_target, "an older site");
+  const QStringList lines = runExport();
+  EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("error"))) << lines.join('\n').toStdString();
+  EXPECT_EQ(m_asked.value(1), QString()) << "no folder remembered yet";
+  EXPECT_EQ(settings().value(kvn::pdf::pdf3dLastFolderKey()).toString(), QFileInfo(m_target).absolutePath());
+  EXPECT_EQ(state(), before) << "the drawing unchanged";
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("site.pdf")});
+
+  const std::vector<std::string> streams = checkPdf(m_target);
+  ASSERT_EQ(streams.size(), 1u);
+  EXPECT_EQ(m_version, "1.7");
+  OdString error;
+  OdPrcFilePtr pFile = OdPrcFile::readFile(streams[0].data(), streams[0].size(), error);
+  ASSERT_FALSE(pFile.isNull()) << error.toQString().toStdString();
+  ASSERT_EQ(pFile->modelFileData().startRootOccurrences().size(), 1u);
+  const OdPrcProductOccurrence* pRoot =
+    dynamic_cast<OdPrcProductOccurrence*>(pFile->modelFileData().startRootOccurrences()[0].openObject());
+  ASSERT_NE(pRoot, nullptr);
+  const OdPrcObjectIdArray& sons = pRoot->referencesOfProductOccurrence().getSonProductOccurrences();
+  ASSERT_EQ(sons.size(), m_boxes.size()) << "one per drawing object with triangles; the line has none";
+  for (size_t i = 0; i < m_boxes.size(); ++i)
+  {
+    const OdDbObjectPtr pBox = m_boxes[i].safeOpenObject();
+    const OdPrcProductOccurrence* pSon = dynamic_cast<OdPrcProductOccurrence*>(sons[unsigned(i)].openObject());
+    ASSERT_NE(pSon, nullptr);
+    EXPECT_EQ(pSon->name().name(), pBox->isA()->name() + OD_T(" ") + pBox->handle().ascii());
+  }
+
+  // The next run starts in that folder.
+  runExport();
+  EXPECT_EQ(m_asked.value(1), QFileInfo(m_target).absolutePath());
+}
+
+TEST_F(ExportPdf3dCommandTest, WithoutTheSingleViewClassOrWithout3dContentThePageIsWrittenAlone)
+{
+  // The class gone from the modules already loaded: the export runs without a context.
+  odPrcRegisterModules();
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("OdDwg2PrcExport"), false);
+  ASSERT_NE(OdPrcContextForPdfExport_AllInSingleView::desc(), nullptr);
+  OdPrcContextForPdfExport_AllInSingleView::rxUninit();
+  EXPECT_TRUE(kvn::pdf::createSingleViewPrcContext().isNull());
+  QStringList lines = runExport();
+  OdPrcContextForPdfExport_AllInSingleView::rxInit();
+  EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("3D content (no PRC context)"))) << lines.join('\n').toStdString();
+  EXPECT_TRUE(checkPdf(m_target).empty());
+
+  // A drawing of lines only.
+  for (const OdDbObjectId& id : m_boxes)
+    OdDbEntityPtr(id.safeOpenObject(OdDb::kForWrite))->erase();
+  QFile::remove(m_target);
+  lines = runExport();
+  EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("3D content (the model yields no triangles)")))
+    << lines.join('\n').toStdString();
+  EXPECT_TRUE(checkPdf(m_target).empty());
+}
+
+TEST_F(ExportPdf3dCommandTest, AnExportErrorIsSaidAndTheFileThereStays)
+{
+  // A PDF module that fails stands loaded under the name.
+  odrxDynamicLinker()->unloadModule(OD_T("TD_PdfExport"));
+  odPdfRegisterExportModule();
+  odrxRegisterBuiltInModule(OD_T("TD_PdfExport"), &createFailingModule);
+  OdRxModulePtr pFailing = odrxDynamicLinker()->loadModule(OD_T("TD_PdfExport"), false);
+  ASSERT_FALSE(OdPdfExportModule::cast(pFailing).isNull());
+  kvn::testing::writeFile(m_target, "an older site");
+  ::testing::internal::CaptureStdout();
+  const QStringList lines = runExport();
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("\nexportPdf error returned : 0x4. \n"), std::string::npos) << printed;
+  EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("exportPdf error returned : 0x4."))) << lines.join('\n').toStdString();
+  EXPECT_EQ(kvn::testing::readFile(m_target), QByteArray("an older site"));
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("site.pdf")});
+  pFailing = nullptr;
+  odrxDynamicLinker()->unloadModule(OD_T("TD_PdfExport"));
+  odPdfRegisterExportModule();
+}
+
+TEST_F(ExportPdf3dCommandTest, AnEntryOfAnotherKindUnderTheClassNameIsAnError)
+{
+  odPrcRegisterModules();
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("OdDwg2PrcExport"), false);
+  OdPrcContextForPdfExport_AllInSingleView::rxUninit();
+  odrxClassDictionary()->putAt(OD_T("OdPrcContextForPdfExport_AllInSingleView"), OdPrcExportContext::createObject());
+  EXPECT_THROW(kvn::pdf::createSingleViewPrcContext(), OdError);
+  odrxClassDictionary()->remove(OD_T("OdPrcContextForPdfExport_AllInSingleView"));
+  OdPrcContextForPdfExport_AllInSingleView::rxInit();
+  EXPECT_FALSE(kvn::pdf::createSingleViewPrcContext().isNull());
+}

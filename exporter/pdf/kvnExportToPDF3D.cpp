@@ -1,0 +1,123 @@
+#include "kvnExportToPDF3D.h"
+#include "kvnExportToPDF.h"
+#include "kvnExportToPDFDialog.h"
+#include "kvnExporterCommands.h"
+
+#include "kvnPrintModes.h"
+
+#include "IkvnApplication.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbLayout.h"
+#include "OdEdCommandContext.h"
+#include "OdError.h"
+#include "OdPdfExport.h"
+#include "OdPrcExport.h"
+#include "OdRxClass.h"
+#include "OdRxDictionary.h"
+#include "OdRxDynamicLinker.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QSettings>
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("kvnExporter", text); }
+
+QSettings& settings() { return kvnExportToPDFDialog::settingsStore(); }
+
+QWidget* mainWindow()
+{
+  IkvnApplication* app = IkvnApplication::instance();
+  return app ? app->mainWindow() : nullptr;
+}
+
+// Loads a module by name; a missing one raises the linker's error.
+OdRxModulePtr load(const OdChar* name)
+{
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(name, false);
+  if (pModule.isNull())
+    throw OdError(eFileNotFound);
+  return pModule;
+}
+
+} // namespace
+
+QString kvn::pdf::pdf3dLastFolderKey()
+{
+  return QStringLiteral("kvnExportToPDF3D_20230207/") + QStringLiteral("lastFolder");
+}
+
+OdRxObjectPtr kvn::pdf::createSingleViewPrcContext()
+{
+  const OdRxObjectPtr pEntry = odrxClassDictionary()->getAt(OD_T("OdPrcContextForPdfExport_AllInSingleView"));
+  if (pEntry.isNull())
+    return OdRxObjectPtr();
+  OdRxClass* pClass = dynamic_cast<OdRxClass*>(pEntry.get());
+  if (!pClass)
+    throw OdError(eNotThatKindOfClass);
+  return pClass->create();
+}
+
+void kvnExportToPDF3D::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  OdDbCommandContextPtr context(pCmdCtx);
+  OdDbDatabasePtr pDb(context->database());
+  const QString key = kvn::pdf::pdf3dLastFolderKey();
+  const QString lastFolder = settings().value(key, QString()).toString();
+  const QString chosen = kvnExportToPDFDialog::saveFileName(mainWindow(), tr("Save project"), lastFolder,
+                                                            tr("PDF files") + QStringLiteral(" (*.pdf)"));
+  if (chosen.isEmpty())
+    return;
+  const QString target = QFileInfo(chosen).absoluteFilePath();
+  settings().setValue(key, QFileInfo(chosen).absolutePath());
+
+  odPdfRegisterExportModule();
+  odPrcRegisterModules();
+  OdPdfExportModulePtr pModule = OdPdfExportModule::cast(load(OD_T("TD_PdfExport")));
+  if (pModule.isNull())
+    throw OdError(eNotThatKindOfClass);
+  load(OD_T("OdPrcModule"));
+  load(OD_T("OdDwg2PrcExport"));
+  OdPdfExportPtr pExporter = pModule->create();
+
+  // The output goes to memory first: the chosen file is replaced only by a complete export.
+  OdMemoryStreamPtr pStream = OdMemoryStream::createNew();
+  PdfExportParameters params;
+  params.database = pDb;
+  params.outputStream = pStream;
+  params.exportFlags = PdfExportParameters::kEmbededOptimizedTTF | PdfExportParameters::kTTFTextAsGeometry |
+                       PdfExportParameters::kFlateCompression | PdfExportParameters::kASCIIHexEncoding |
+                       PdfExportParameters::kZoomToExtentsMode;
+  params.title = OD_T("Batch PDF File");
+  params.author = OD_T("Brovane");
+  params.creator = OD_T("KVN");
+  params.exportFlags &= ~OdUInt32(PdfExportParameters::kUseHLR);
+  params.version = 17;
+  params.prcMode = 1;
+
+  OdRxObjectPtr pContext = kvn::pdf::createSingleViewPrcContext();
+  if (!pContext.isNull())
+  {
+    if (OdPrcContextForPdfExport::cast(pContext).isNull())
+      throw OdError(eNotThatKindOfClass);
+    params.prcContext = pContext;
+  }
+
+  {
+    OdDbBlockTableRecordPtr pBlock = kvn::utilities::activeLayoutBlockId(pDb).safeOpenObject();
+    OdDbLayoutPtr pLayout = pBlock->getLayoutId().safeOpenObject();
+    params.layouts.push_back(pLayout->getLayoutName());
+  }
+  PdfPageParameters page;
+  page.set(210.0, 297.0, 0.0, 0.0, 0.0, 0.0);
+  params.pageParameters.clear();
+  params.pageParameters.push_back(page);
+
+  const OdUInt32 code = pExporter->exportPdf(params);
+  params.outputStream = nullptr;
+  params.prcContext = nullptr;
+  kvn::pdf::finishExport(pCmdCtx, *pExporter, code, *pStream, target);
+}

@@ -1,0 +1,26 @@
+#ifndef KVN_EXPORT_TO_PDF_3D_H
+#define KVN_EXPORT_TO_PDF_3D_H
+
+// "exportpdf3d": the active layout to a PDF page of 210 x 297 mm with the
+// drawing's model as one interactive 3D view, through the PDF writer and
+// the PRC modules' single-view context; the file is written beside the
+// chosen one and renamed over it when complete.
+#include "OdRxObject.h"
+
+#include <QString>
+
+namespace kvn {
+namespace pdf {
+
+// The settings key of the folder of the last chosen file.
+QString pdf3dLastFolderKey();
+
+// A new context of the class "OdPrcContextForPdfExport_AllInSingleView";
+// empty when no class of that name is registered. A dictionary entry of
+// that name that is no class raises OdError(eNotThatKindOfClass).
+OdRxObjectPtr createSingleViewPrcContext();
+
+} // namespace pdf
+} // namespace kvn
+
+#endif

@@ -1,0 +1,542 @@
+#include "OdPrcExport.h"
+
+#include "OdPdfExport.h"
+#include "PdfExportService.h"
+
+#include "OdCmColor.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbEntity.h"
+#include "OdDbLayerTable.h"
+#include "OdError.h"
+#include "OdRxClass.h"
+#include "OdGeMatrix3d.h"
+#include "OdGiContextForDbDatabase.h"
+#include "OdGsBaseVectorizeDevice.h"
+#include "OdGsLayoutHelper.h"
+#include "OdRxDynamicLinker.h"
+#include "OdRxModule.h"
+#include "OdRxObjectImpl.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+ODRX_CONS_DEFINE_MEMBERS(OdPrcExportContext, OdRxObject, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdPrcContextForPdfExport, OdPrcExportContext, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdPrcContextForPdfExport_AllInSingleView, OdPrcContextForPdfExport, RXIMPL_CONSTR)
+
+// The export context -----------------------------------------------------------------------
+
+OdPrcObjectId OdPrcExportContext::getLineStyleID(const DrawingColorNode& node, OdPrcFileStructure* pStructure,
+                                                 bool addIfMissing)
+{
+  if (!pStructure)
+    return OdPrcObjectId();
+  auto found = m_caches.find(pStructure);
+  if (found != m_caches.end() && found->second.pStructure.get() == pStructure)
+  {
+    const auto cached = found->second.colors.find(node);
+    if (cached != found->second.colors.end())
+      return cached->second;
+  }
+  if (!addIfMissing)
+    return OdPrcObjectId();
+  StructureCache& cache = m_caches[pStructure];
+  cache.pStructure = pStructure;
+
+  OdCmEntityColor color;
+  color.setColor(node.drawingColor);
+  OdPrcRgbColor rgb;
+  rgb.r = color.red() / 255.0;
+  rgb.g = color.green() / 255.0;
+  rgb.b = color.blue() / 255.0;
+  OdPrcFileStructureGlobals& globals = pStructure->fileStructureGlobals();
+  OdUInt32 colorIndex = 0;
+  while (colorIndex < globals.colors().size() && !(globals.colors()[colorIndex] == rgb))
+    ++colorIndex;
+  if (colorIndex == globals.colors().size())
+    globals.colors().push_back(rgb);
+  OdCmTransparency transparency;
+  transparency.serializeIn(node.drawingTransparency);
+  OdPrcCategory1LineStylePtr pStyle = OdPrcCategory1LineStyle::createObject();
+  pStyle->setColor(colorIndex);
+  pStyle->setTransparency(transparency.alpha());
+  const OdPrcObjectId id = pStructure->addObject(pStyle);
+  globals.category1LineStyles().push_back(id);
+  cache.colors[node] = id;
+  return id;
+}
+
+const std::map<DrawingColorNode, OdPrcObjectId>& OdPrcExportContext::colorCache(const OdPrcFileStructure* p) const
+{
+  static const std::map<DrawingColorNode, OdPrcObjectId> none;
+  const auto found = m_caches.find(p);
+  return found == m_caches.end() ? none : found->second.colors;
+}
+
+bool OdPrcContextForPdfExport::exportDrawing(OdDbDatabase*, const OdDbObjectId&, OdPdf3dContent&)
+{
+  return false;
+}
+
+// The capture device ------------------------------------------------------------------------
+
+namespace {
+
+struct ShownColor
+{
+  OdUInt8 r = 255, g = 255, b = 255, a = 255;
+};
+
+ShownColor plainColor(const OdCmEntityColor& c)
+{
+  ShownColor s;
+  if (c.isByColor())
+  {
+    s.r = c.red();
+    s.g = c.green();
+    s.b = c.blue();
+  }
+  else
+  {
+    // Index colours as a light page shows them: 7 is black there.
+    const OdInt16 index = c.colorIndex();
+    const ODCOLORREF ref = odcmAcadLightPalette()[index > 0 && index < 256 ? index : 7];
+    s.r = ODGETRED(ref);
+    s.g = ODGETGREEN(ref);
+    s.b = ODGETBLUE(ref);
+  }
+  return s;
+}
+
+class CaptureSimplifier : public OdGiGeometrySimplifier
+{
+public:
+  CaptureSimplifier() { setShellsFromDraw(true); }
+
+  OdPrcCapturedEntity* pEntity = nullptr;
+
+  void polylineOut(OdInt32, const OdGePoint3d*) override {}
+  void polylineOut(OdInt32, const OdInt32*) override {}
+  void triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal) override
+  {
+    const OdGePoint3d* points = vertexDataList();
+    if (!pEntity || !points)
+      return;
+    OdPrcCapturedTriangle t;
+    for (int i = 0; i < 3; ++i)
+      t.points[i] = points[vertexIndices[i]];
+    const OdGiVertexData* pVertexData = vertexData();
+    const OdGeVector3d* pNormals = pVertexData ? pVertexData->normals() : nullptr;
+    OdGeVector3d n = pNormal ? *pNormal : (t.points[1] - t.points[0]).crossProduct(t.points[2] - t.points[0]);
+    if (n.length() > 1e-300)
+      n.normalize();
+    for (int i = 0; i < 3; ++i)
+      t.normals[i] = pNormals ? pNormals[vertexIndices[i]] : n;
+    pEntity->triangles.push_back(t);
+  }
+};
+
+class CaptureView : public OdGsBaseVectorizeViewDef
+{
+public:
+  CaptureSimplifier* pSimplifier = nullptr;
+  OdDbDatabase* pDb = nullptr;
+  std::vector<OdPrcCapturedEntity>* pEntities = nullptr;
+
+  OdGiViewKind viewKind() const override { return OdGiViewKind::kMainDocumentView; }
+
+  void beginViewVectorization() override
+  {
+    OdGsBaseVectorizeViewDef::beginViewVectorization();
+    // Geometry reaches the simplifier in model coordinates.
+    setEyeToOutputTransform(viewingMatrix().inverse());
+  }
+
+  // One top-level entity: its triangles, coloured as it shows.
+  void capture(const OdDbEntity* pEntity)
+  {
+    OdPrcCapturedEntity record;
+    record.id = pEntity->objectId();
+    record.className = pEntity->isA()->name();
+    record.handle = pEntity->handle().ascii();
+    pSimplifier->pEntity = &record;
+    m_colors.clear();
+    draw(pEntity);
+    pSimplifier->pEntity = nullptr;
+    if (record.triangles.empty())
+      return;
+    const ShownColor c = m_first;
+    record.red = c.r;
+    record.green = c.g;
+    record.blue = c.b;
+    record.alpha = c.a;
+    pEntities->push_back(std::move(record));
+  }
+
+  void draw(const OdGiDrawable* pDrawable) override
+  {
+    OdDbEntityPtr pEntity = OdDbEntity::cast(pDrawable);
+    if (pEntity.isNull())
+    {
+      OdGsBaseVectorizeViewDef::draw(pDrawable);
+      return;
+    }
+    const ShownColor enclosing = m_colors.empty() ? ShownColor() : m_colors.back();
+    ShownColor shown;
+    OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::cast(pEntity->layerId().openObject());
+    const OdCmEntityColor c = pEntity->entityColor();
+    if (c.isByLayer())
+      shown = pLayer.isNull() ? ShownColor() : plainColor(pLayer->color().entityColor());
+    else if (c.isByBlock())
+      shown = enclosing;
+    else
+      shown = plainColor(c);
+    const OdCmTransparency t = pEntity->transparency();
+    if (t.isByAlpha())
+      shown.a = t.alpha();
+    else if (t.isByBlock())
+      shown.a = enclosing.a;
+    else if (!pLayer.isNull() && pLayer->transparency().isByAlpha())
+      shown.a = pLayer->transparency().alpha();
+    else
+      shown.a = 255;
+    if (m_colors.empty())
+      m_first = shown;
+    m_colors.push_back(shown);
+    OdGsBaseVectorizeViewDef::draw(pDrawable);
+    m_colors.pop_back();
+  }
+
+private:
+  std::vector<ShownColor> m_colors;
+  ShownColor m_first;
+};
+
+class CaptureDevice : public OdGsBaseVectorizeDevice
+{
+public:
+  CaptureSimplifier simplifier;
+
+  OdGsViewPtr createView(const OdGsClientViewInfo* pViewInfo = nullptr,
+                         bool enableLayerVisibilityPerView = false) override
+  {
+    OdGsViewPtr pView = OdRxObjectImpl<CaptureView, OdGsView>::createObject();
+    CaptureView* pCapture = static_cast<CaptureView*>(pView.get());
+    pCapture->init(this, pViewInfo, enableLayerVisibilityPerView);
+    pCapture->setMode(OdGsView::kGouraudShaded);
+    pCapture->output().setDestGeometry(&simplifier);
+    pCapture->pSimplifier = &simplifier;
+    simplifier.setShellOutput(true, false);
+    return pView;
+  }
+};
+
+} // namespace
+
+std::vector<OdPrcCapturedEntity> odPrcCaptureModelSpace(OdDbDatabase* pDb)
+{
+  std::vector<OdPrcCapturedEntity> entities;
+  if (!pDb)
+    return entities;
+  OdSmartPtr<CaptureDevice> pDevice = OdRxObjectImpl<CaptureDevice>::createObject();
+  OdGiContextForDbDatabasePtr pContext = OdGiContextForDbDatabase::createObject();
+  pContext->setDatabase(pDb, true);
+  pDevice->setUserGiContext(pContext);
+  OdGsViewPtr pOwnView = pDevice->createView();
+  pDevice->addView(pOwnView);
+  CaptureView* pView = static_cast<CaptureView*>(pOwnView.get());
+  pView->pDb = pDb;
+  pView->pEntities = &entities;
+  pDevice->simplifier.setDrawContext(pView->drawContext());
+  pView->beginViewVectorization();
+  OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr pEntity = it->entity();
+    if (!pEntity.isNull())
+      pView->capture(pEntity);
+  }
+  pView->endViewVectorization();
+  return entities;
+}
+
+// The single view --------------------------------------------------------------------------
+
+namespace {
+
+// The publication's default view: elevation 11.25 degrees, azimuth 202.5.
+const OdGeVector3d kDefaultDirection(-0.9061268174850141, -0.3753290882162658, 0.1950955308899371);
+const OdGeVector3d kDefaultUp(0.1802448331954261, 0.07465966969910483, 0.9807842442794306);
+
+OdPrcUniqueId newId()
+{
+  return OdPrcUniqueId::generateUID();
+}
+
+} // namespace
+
+OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<OdPrcCapturedEntity>& entities,
+                                 OdPrcExportContext& context, OdGeExtents3d& extents)
+{
+  extents = OdGeExtents3d();
+  if (entities.empty())
+    return OdPrcFilePtr();
+  OdPrcFilePtr pFile = OdPrcFile::createObject();
+  pFile->setVersions(kOdPrcVersion, kOdPrcVersion);
+  pFile->fileStructureId() = newId();
+  pFile->modelFileData().setUnitFromCADFile(true);
+  pFile->modelFileData().setUnit(1.0);
+  OdPrcFileStructurePtr pFs = OdPrcFileStructure::createObject();
+  pFs->setVersions(kOdPrcVersion, kOdPrcVersion);
+  pFs->fileStructureId() = newId();
+  pFs->fileStructureGlobals().setTessellationChordHeightRatio(2000.0);
+  pFs->fileStructureGlobals().setTessellationAngleDegree(40.0);
+  pFile->addFileStructure(pFs);
+
+  OdPrcProductOccurrencePtr pRoot = OdPrcProductOccurrence::createObject();
+  pRoot->name().setName(drawingName);
+  const OdPrcObjectId rootId = pFs->addObject(pRoot);
+  pFs->fileStructureTree().productOccurrence().push_back(rootId);
+  pFs->fileStructureTree().internalData().setRootProductOccurrence(rootId);
+  pFile->modelFileData().addStartRootOccurrence(rootId);
+
+  for (const OdPrcCapturedEntity& e : entities)
+  {
+    OdPrc3dTessPtr pTess = OdPrc3dTess::createObject();
+    pTess->setIsCalculated(true);
+    pTess->setHasFaces(true);
+    const OdUInt32 n = OdUInt32(e.triangles.size());
+    pTess->coordinates().reserve(9 * n);
+    pTess->normalCoordinate().reserve(9 * n);
+    pTess->triangulatedIndex().reserve(6 * n);
+    OdGeExtents3d box;
+    for (const OdPrcCapturedTriangle& t : e.triangles)
+      for (int i = 0; i < 3; ++i)
+      {
+        pTess->triangulatedIndex().push_back(pTess->normalCoordinate().size());
+        pTess->triangulatedIndex().push_back(pTess->coordinates().size());
+        for (int k = 0; k < 3; ++k)
+        {
+          pTess->coordinates().push_back(float(t.points[i][k]));
+          pTess->normalCoordinate().push_back(float(t.normals[i][k]));
+        }
+        box.addPoint(t.points[i]);
+      }
+    OdPrcTessFace face;
+    face.setStartTriangulated(0);
+    face.setBehaviour(1);
+    face.sizesTriangulated().push_back(n);
+    face.setUsedEntitiesFlag(2);
+    DrawingColorNode node;
+    OdCmEntityColor color;
+    color.setRGB(e.red, e.green, e.blue);
+    node.drawingColor = color.color();
+    node.drawingTransparency = OdCmTransparency(e.alpha).serializeOut();
+    const OdPrcObjectId style = context.getLineStyleID(node, pFs, true);
+    if (!style.isNull())
+      face.lineAttributes().push_back(style);
+    pTess->faceTessellation().push_back(face);
+    pTess->optimize(0.0);
+    pFs->fileStructureTessellation().tessellations().push_back(OdPrcBaseTessDataPtr(pTess.get()));
+
+    OdPrcPolyBrepModelPtr pBody = OdPrcPolyBrepModel::createObject();
+    pBody->representationItemContent().name().setName(e.className);
+    pBody->representationItemContent().tessellation() = OdPrcBaseTessDataPtr(pTess.get());
+    const OdPrcObjectId bodyId = pFs->addObject(pBody);
+    OdPrcPartDefinitionPtr pPart = OdPrcPartDefinition::createObject();
+    pPart->boundingBox().box() = box;
+    pPart->representationItem().push_back(bodyId);
+    const OdPrcObjectId partId = pFs->addObject(pPart);
+    pFs->fileStructureTree().partDefinition().push_back(partId);
+
+    OdPrcProductOccurrencePtr pOcc = OdPrcProductOccurrence::createObject();
+    pOcc->name().setName(e.className + OD_T(" ") + e.handle);
+    OdPrcAttribute attribute;
+    attribute.SetTitle(OD_T("Drawing object"));
+    attribute.AddDataPair(OD_T("Class"), e.className);
+    attribute.AddDataPair(OD_T("Handle"), e.handle);
+    pOcc->attributeData().attributes().push_back(attribute);
+    pOcc->referencesOfProductOccurrence().setCorrespondingPartDefinition(partId);
+    const OdPrcObjectId occId = pFs->addObject(pOcc);
+    pFs->fileStructureTree().productOccurrence().push_back(occId);
+    pRoot->referencesOfProductOccurrence().getSonProductOccurrences().push_back(occId);
+    extents.addExt(box);
+  }
+  return pFile;
+}
+
+bool OdPrcContextForPdfExport_AllInSingleView::exportDrawing(OdDbDatabase* pDb, const OdDbObjectId&,
+                                                            OdPdf3dContent& content)
+{
+  const std::vector<OdPrcCapturedEntity> entities = odPrcCaptureModelSpace(pDb);
+  OdString name = OdString::fromQString(QFileInfo(pDb->getFilename().toQString()).completeBaseName());
+  if (name.isEmpty())
+    name = OD_T("Drawing");
+  OdGeExtents3d extents;
+  OdPrcFilePtr pFile = odPrcSingleViewFile(name, entities, *this, extents);
+  if (pFile.isNull())
+    return false;
+  OdMemoryStreamPtr pStream = OdMemoryStream::createNew();
+  pFile->writeFile(pStream);
+  content.prc.assign(reinterpret_cast<const char*>(pStream->data()), size_t(pStream->length()));
+
+  // The box seen from the default direction: its extent across and up the
+  // view, a camera before it at a distance that holds it all.
+  const OdGePoint3d centre = extents.minPoint() + (extents.maxPoint() - extents.minPoint()) / 2.0;
+  const OdGeVector3d d = kDefaultDirection, up = kDefaultUp, side = up.crossProduct(d);
+  double w = 0.0, h = 0.0;
+  for (int corner = 0; corner < 8; ++corner)
+  {
+    const OdGePoint3d p((corner & 1) ? extents.maxPoint().x : extents.minPoint().x,
+                        (corner & 2) ? extents.maxPoint().y : extents.minPoint().y,
+                        (corner & 4) ? extents.maxPoint().z : extents.minPoint().z);
+    w = std::max(w, 2.0 * std::fabs((p - centre).dotProduct(side)));
+    h = std::max(h, 2.0 * std::fabs((p - centre).dotProduct(up)));
+  }
+  if (w < 1e-9 && h < 1e-9)
+    w = h = 1.0;
+  else if (w < 1e-9)
+    w = h;
+  else if (h < 1e-9)
+    h = w;
+  const double radius = (extents.maxPoint() - extents.minPoint()).length() / 2.0;
+  OdPdfPublish::OdCameraPtr pCamera = OdPdfPublish::OdCamera::createObject();
+  pCamera->setPosition(centre + d * std::max(radius * 2.0, 1.0));
+  pCamera->setTarget(centre);
+  pCamera->setUpVector(up);
+  pCamera->setField(w, h);
+  pCamera->setProjection(OdPdfPublish::OdCamera::kOrthographic, 0.0, 0.0);
+  pCamera->zoom(0.8);
+  OdPdfPublish::OdViewPtr pView = OdPdfPublish::OdView::createObject();
+  pView->setCamera(pCamera);
+  pView->setExternalName(OD_T("Default"));
+  pView->setInternalName(OD_T("Default"));
+  pView->setDefault(true);
+  pView->setBackgroundColor(0xFFFFFF);
+  content.views.push_back(pView);
+  return true;
+}
+
+// The modules --------------------------------------------------------------------------------
+
+namespace {
+
+class PdfExportService : public PdfExportServiceInterface
+{
+public:
+  bool exportPrc(OdRxObject* pPrcContext, OdDbDatabase* pDb, const OdDbObjectId& layoutId,
+                 OdPdf3dContent& content) override
+  {
+    OdPrcContextForPdfExportPtr pContext = OdPrcContextForPdfExport::cast(pPrcContext);
+    if (pContext.isNull() || !pDb)
+      return false;
+    return pContext->exportDrawing(pDb, layoutId, content);
+  }
+  OdRxObjectPtr createPrcExportContext(OdDbDatabase*) override
+  {
+    return OdRxObjectPtr(OdPrcContextForPdfExport::createObject().get());
+  }
+};
+
+class PrcModule : public OdRxModule
+{
+public:
+  void initApp() override { odPrcInitialize(); }
+  void uninitApp() override { odPrcUninitialize(); }
+};
+
+class PrcBaseExportModule : public OdRxModule
+{
+public:
+  void initApp() override
+  {
+    if (!OdPrcExportContext::desc())
+      OdPrcExportContext::rxInit();
+  }
+  void uninitApp() override
+  {
+    if (OdPrcExportContext::desc())
+      OdPrcExportContext::rxUninit();
+  }
+};
+
+class Dwg2PrcExportModule : public OdRxModule
+{
+public:
+  void initApp() override
+  {
+    m_pPrc = odrxDynamicLinker()->loadModule(OD_T("OdPrcModule"), false);
+    m_pBase = odrxDynamicLinker()->loadModule(OD_T("OdPrcBaseExport"), false);
+    // Also when an empty module of those names stayed loaded.
+    odPrcInitialize();
+    if (!OdPrcExportContext::desc())
+      OdPrcExportContext::rxInit();
+    if (!OdPrcContextForPdfExport::desc())
+      OdPrcContextForPdfExport::rxInit();
+    if (!OdPrcContextForPdfExport_AllInSingleView::desc())
+      OdPrcContextForPdfExport_AllInSingleView::rxInit();
+    odPdfInitExportService();
+    m_pService = OdRxObjectImpl<PdfExportService, PdfExportServiceInterface>::createObject();
+    PdfExportServiceInterface::desc()->addX(PdfExportServiceInterface::desc(), m_pService);
+  }
+  void uninitApp() override
+  {
+    if (PdfExportServiceInterface::desc() && PdfExportServiceInterface::service().get() == m_pService.get())
+      PdfExportServiceInterface::desc()->delX(PdfExportServiceInterface::desc());
+    m_pService = nullptr;
+    if (OdPrcContextForPdfExport_AllInSingleView::desc())
+      OdPrcContextForPdfExport_AllInSingleView::rxUninit();
+    if (OdPrcContextForPdfExport::desc())
+      OdPrcContextForPdfExport::rxUninit();
+    m_pBase = nullptr;
+    m_pPrc = nullptr;
+  }
+
+private:
+  OdRxModulePtr m_pPrc, m_pBase;
+  PdfExportServiceInterfacePtr m_pService;
+};
+
+OdRxModule* createPrcModule(const OdString& name)
+{
+  return OdRxStaticModule<PrcModule>::createModule(name);
+}
+OdRxModule* createPrcBaseExportModule(const OdString& name)
+{
+  return OdRxStaticModule<PrcBaseExportModule>::createModule(name);
+}
+OdRxModule* createDwg2PrcExportModule(const OdString& name)
+{
+  return OdRxStaticModule<Dwg2PrcExportModule>::createModule(name);
+}
+
+} // namespace
+
+void odPrcRegisterModules()
+{
+  const struct
+  {
+    const OdChar* name;
+    OdRxModule* (*create)(const OdString&);
+  } modules[] = {{OD_T("OdPrcModule"), &createPrcModule},
+                 {OD_T("OdPrcBaseExport"), &createPrcBaseExportModule},
+                 {OD_T("OdDwg2PrcExport"), &createDwg2PrcExportModule}};
+  for (const auto& m : modules)
+  {
+    odrxRegisterBuiltInModule(m.name, m.create);
+    // An empty module loaded before gives way, so that the next load makes this one.
+    if (OdRxDynamicLinker* pLinker = odrxDynamicLinker())
+    {
+      OdRxModulePtr pLoaded = pLinker->getModule(m.name);
+      if (!pLoaded.isNull() && !dynamic_cast<OdRxStaticModule<PrcModule>*>(pLoaded.get()) &&
+          !dynamic_cast<OdRxStaticModule<PrcBaseExportModule>*>(pLoaded.get()) &&
+          !dynamic_cast<OdRxStaticModule<Dwg2PrcExportModule>*>(pLoaded.get()))
+      {
+        pLoaded = nullptr;
+        pLinker->unloadApp(m.name);
+      }
+    }
+  }
+}

@@ -1,0 +1,119 @@
+#ifndef OD_PRC_EXPORT_H
+#define OD_PRC_EXPORT_H
+
+// The PRC export modules: "OdPrcBaseExport" (the export context and its
+// colour cache) and "OdDwg2PrcExport" (the contexts of the PDF export, the
+// single-view context that turns a drawing's model space into one PRC file
+// with one view, and the PDF export's service). "OdPrcModule" holds the
+// object model of OdPrcFile.h.
+//
+//   odPrcRegisterModules();     // creators in place of the empty modules
+//   odrxDynamicLinker()->loadModule(OD_T("OdDwg2PrcExport"), false);
+//   OdRxObjectPtr p = odrxGetClass(OD_T("OdPrcContextForPdfExport_AllInSingleView"))->create();
+#include "OdPrcFile.h"
+
+#include "OdDbDatabase.h"
+#include "OdGeExtents3d.h"
+
+#include <map>
+
+struct OdPdf3dContent;
+
+// The key of the colour cache: a packed entity colour and a packed
+// transparency word (method in the high byte, alpha in the low byte).
+struct DrawingColorNode
+{
+  OdUInt32 drawingColor = 0;
+  OdUInt32 drawingTransparency = 0;
+
+  bool operator<(const DrawingColorNode& o) const
+  {
+    return drawingColor != o.drawingColor ? drawingColor < o.drawingColor
+                                          : drawingTransparency < o.drawingTransparency;
+  }
+};
+
+class OdPrcExportContext : public OdRxObject
+{
+public:
+  ODRX_DECLARE_MEMBERS(OdPrcExportContext);
+
+  // The line style of the node's colour and transparency in that structure:
+  // found in its cache, else (addIfMissing) a colour and a line style of it
+  // added to the structure's globals. The id always names an object of the
+  // structure asked for; null when it is missing and not to be added, or
+  // for no structure.
+  virtual OdPrcObjectId getLineStyleID(const DrawingColorNode& node, OdPrcFileStructure* pStructure,
+                                       bool addIfMissing);
+
+  // The cache of one structure.
+  const std::map<DrawingColorNode, OdPrcObjectId>& colorCache(const OdPrcFileStructure* pStructure) const;
+
+private:
+  struct StructureCache
+  {
+    OdPrcFileStructurePtr pStructure;
+    std::map<DrawingColorNode, OdPrcObjectId> colors;
+  };
+  std::map<const OdPrcFileStructure*, StructureCache> m_caches;
+};
+typedef OdSmartPtr<OdPrcExportContext> OdPrcExportContextPtr;
+
+// A context of the PDF export: what it makes of a drawing for a layout.
+class OdPrcContextForPdfExport : public OdPrcExportContext
+{
+public:
+  ODRX_DECLARE_MEMBERS(OdPrcContextForPdfExport);
+
+  // The PRC file and views of the drawing for the layout; false when the
+  // drawing yields nothing. This base class yields nothing.
+  virtual bool exportDrawing(OdDbDatabase* pDb, const OdDbObjectId& layoutId, OdPdf3dContent& content);
+};
+typedef OdSmartPtr<OdPrcContextForPdfExport> OdPrcContextForPdfExportPtr;
+
+// One triangle of a drawing entity, as the capture device gives it.
+struct OdPrcCapturedTriangle
+{
+  OdGePoint3d points[3];
+  OdGeVector3d normals[3];
+};
+
+// The triangles of one model-space entity and the colour it shows.
+struct OdPrcCapturedEntity
+{
+  OdDbObjectId id;
+  OdString className;
+  OdString handle;
+  OdUInt8 red = 255, green = 255, blue = 255, alpha = 255;
+  std::vector<OdPrcCapturedTriangle> triangles;
+};
+
+// Model space drawn through the capture device: block references and their
+// contents expanded, solids and meshes tessellated at the view's default
+// deviation; one record per entity that yields triangles, in model-space
+// order, coloured as the entity shows (ByLayer through its layer, ByBlock
+// through the enclosing reference).
+std::vector<OdPrcCapturedEntity> odPrcCaptureModelSpace(OdDbDatabase* pDb);
+
+// All in a single view: one occurrence per model-space entity that yields
+// triangles, named with its class name and handle, under one root
+// occurrence named after the drawing, each with one tessellated body of the
+// entity's colour; one orthographic view from the publication's default
+// direction at the centre of the model's box, sized to hold it.
+class OdPrcContextForPdfExport_AllInSingleView : public OdPrcContextForPdfExport
+{
+public:
+  ODRX_DECLARE_MEMBERS(OdPrcContextForPdfExport_AllInSingleView);
+  bool exportDrawing(OdDbDatabase* pDb, const OdDbObjectId& layoutId, OdPdf3dContent& content) override;
+};
+
+// The single view's PRC file of captured entities, ready to write; null for none.
+OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<OdPrcCapturedEntity>& entities,
+                                 OdPrcExportContext& context, OdGeExtents3d& extents);
+
+// Enters the creators of "OdPrcModule", "OdPrcBaseExport" and
+// "OdDwg2PrcExport" in the built-in module table in place of the empty
+// modules there; for a running platform.
+void odPrcRegisterModules();
+
+#endif

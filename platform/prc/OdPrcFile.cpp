@@ -1,0 +1,152 @@
+#include "OdPrcFile.h"
+
+#include "OdError.h"
+#include "OdRxClass.h"
+#include "OdRxObjectImpl.h"
+
+#include <QUuid>
+
+#include <cstring>
+#include <vector>
+
+ODRX_CONS_DEFINE_MEMBERS(OdPrcBaseTessData, OdRxObject, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdPrc3dTess, OdPrcBaseTessData, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdPrcPolyBrepModel, OdRxObject, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdPrcPartDefinition, OdRxObject, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdPrcProductOccurrence, OdRxObject, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdPrcCategory1LineStyle, OdRxObject, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdPrcFileStructure, OdRxObject, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdPrcFile, OdRxObject, RXIMPL_CONSTR)
+
+OdPrcUniqueId OdPrcUniqueId::generateUID()
+{
+  const QByteArray bytes = QUuid::createUuid().toRfc4122();
+  OdUInt32 w[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 16; ++i)
+    w[i / 4] = (w[i / 4] << 8) | OdUInt8(bytes[i]);
+  OdPrcUniqueId id;
+  id.id0 = w[0];
+  id.id1 = w[1];
+  id.id2 = w[2];
+  id.id3 = w[3];
+  return id;
+}
+
+OdRxObject* OdPrcObjectId::openObject() const
+{
+  return m_pStructure ? m_pStructure->object(m_index) : nullptr;
+}
+
+OdPrcObjectId OdPrcFileStructure::addObject(OdRxObject* pObject)
+{
+  if (!pObject)
+    throw OdError(eNullObjectPointer);
+  m_objects.push_back(OdRxObjectPtr(pObject));
+  return OdPrcObjectId(this, OdUInt32(m_objects.size() - 1));
+}
+
+void OdPrcFile::addFileStructure(OdPrcFileStructure* pStructure)
+{
+  if (!pStructure)
+    throw OdError(eNullObjectPointer);
+  for (const OdPrcFileStructurePtr& p : m_structures)
+    if (p.get() == pStructure)
+      return;
+  m_structures.push_back(OdPrcFileStructurePtr(pStructure));
+}
+
+namespace {
+
+// The triples made unique by their bits (equal keys are the very same
+// floats), through an open-addressing table; remap[old offset / 3] = new
+// offset.
+void mergeTriples(OdPrcFloatArray& values, std::vector<OdUInt32>& remap)
+{
+  const OdUInt32 n = values.size() / 3;
+  remap.assign(n, 0);
+  if (!n)
+    return;
+  size_t capacity = 16;
+  while (3 * capacity < 4 * size_t(n))
+    capacity <<= 1;
+  const size_t mask = capacity - 1;
+  std::vector<OdUInt32> slots(capacity, 0xFFFFFFFFu);  // offsets into merged
+  const float* source = values.getPtr();
+  std::vector<OdUInt32> merged;  // the unique triples' bits
+  merged.reserve(3 * size_t(n));
+  for (OdUInt32 i = 0; i < n; ++i)
+  {
+    OdUInt32 k[3];
+    std::memcpy(k, source + 3 * size_t(i), 12);
+    size_t h = (OdUInt64(k[0]) * 0x9E3779B97F4A7C15ull ^ OdUInt64(k[1]) * 0xC2B2AE3D27D4EB4Full ^
+                OdUInt64(k[2]) * 0x165667B19E3779F9ull) >> 20;
+    for (;; h = (h + 1) & mask)
+    {
+      OdUInt32& slot = slots[h & mask];
+      if (slot == 0xFFFFFFFFu)
+      {
+        slot = OdUInt32(merged.size());
+        merged.insert(merged.end(), k, k + 3);
+        remap[i] = slot;
+        break;
+      }
+      const OdUInt32* m = &merged[slot];
+      if (m[0] == k[0] && m[1] == k[1] && m[2] == k[2])
+      {
+        remap[i] = slot;
+        break;
+      }
+    }
+  }
+  values.resize(OdUInt32(merged.size()));
+  std::memcpy(values.asArrayPtr(), merged.data(), 4 * merged.size());
+}
+
+} // namespace
+
+void OdPrc3dTess::optimize(double tolerance)
+{
+  // Only exact merging is done: a positive tolerance merges nothing more.
+  (void)tolerance;
+  if (m_indices.size() % 2)
+    return;
+  std::vector<OdUInt32> pointMap, normalMap;
+  mergeTriples(coordinates(), pointMap);
+  mergeTriples(m_normals, normalMap);
+  OdUInt32* idx = m_indices.asArrayPtr();
+  for (OdUInt32 i = 0; i + 1 < m_indices.size(); i += 2)
+  {
+    if (idx[i] / 3 < normalMap.size())
+      idx[i] = normalMap[idx[i] / 3];
+    if (idx[i + 1] / 3 < pointMap.size())
+      idx[i + 1] = pointMap[idx[i + 1] / 3];
+  }
+}
+
+void odPrcInitialize()
+{
+  if (OdPrcFile::desc())
+    return;
+  OdPrcBaseTessData::rxInit();
+  OdPrc3dTess::rxInit();
+  OdPrcPolyBrepModel::rxInit();
+  OdPrcPartDefinition::rxInit();
+  OdPrcProductOccurrence::rxInit();
+  OdPrcCategory1LineStyle::rxInit();
+  OdPrcFileStructure::rxInit();
+  OdPrcFile::rxInit();
+}
+
+void odPrcUninitialize()
+{
+  if (!OdPrcFile::desc())
+    return;
+  OdPrcFile::rxUninit();
+  OdPrcFileStructure::rxUninit();
+  OdPrcCategory1LineStyle::rxUninit();
+  OdPrcProductOccurrence::rxUninit();
+  OdPrcPartDefinition::rxUninit();
+  OdPrcPolyBrepModel::rxUninit();
+  OdPrc3dTess::rxUninit();
+  OdPrcBaseTessData::rxUninit();
+}

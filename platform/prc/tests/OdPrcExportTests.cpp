@@ -1,0 +1,339 @@
+// The PRC export modules: line styles kept per structure, the capture of
+// model space (block contents, ByLayer and ByBlock colours), the
+// single-view context through the PDF export into a 3D annotation that
+// qpdf checks and whose stream our reader reads back, and the annotation
+// writer with several views.
+#include "../../gs/tests/OdGsTestFixture.h"
+
+#include "OdPdf3dAnnotation.h"
+#include "OdPrcTestSupport.h"
+#include "kvnTestSupport.h"
+#include "OdPdfExport.h"
+#include "OdPrcExport.h"
+#include "PdfExportService.h"
+
+#include "OdDb3dSolid.h"
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLine.h"
+#include "OdRxClass.h"
+#include "OdRxDynamicLinker.h"
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+namespace {
+
+QString tool(const char* name)
+{
+  return kvn::testing::toolPath(name);
+}
+
+QByteArray run(const QString& program, const QStringList& arguments, int* pCode = nullptr)
+{
+  return kvn::testing::runTool(program, arguments, pCode);
+}
+
+std::vector<std::string> prcStreams(const std::string& pdfBytes)
+{
+  return odPrcTestStreams(pdfBytes);
+}
+
+class PrcExportTest : public GsDbTest
+{
+protected:
+  void SetUp() override
+  {
+    GsDbTest::SetUp();
+    odPdfRegisterExportModule();
+    odPrcRegisterModules();
+    m_pDwg2Prc = odrxDynamicLinker()->loadModule(OD_T("OdDwg2PrcExport"), false);
+    ASSERT_FALSE(m_pDwg2Prc.isNull());
+  }
+  void TearDown() override
+  {
+    m_pDwg2Prc = nullptr;
+    odrxDynamicLinker()->unloadModule(OD_T("OdDwg2PrcExport"));
+    odrxDynamicLinker()->unloadModule(OD_T("TD_PdfExport"));
+    GsDbTest::TearDown();
+  }
+
+  OdDbObjectId box(double size, const OdGeVector3d& at, OdInt16 colorIndex, OdDbObjectId blockId = OdDbObjectId())
+  {
+    OdDb3dSolidPtr solid = OdDb3dSolid::createObject();
+    solid->setDatabaseDefaults(m_pDb);
+    EXPECT_EQ(solid->createBox(size, size, size), eOk);
+    solid->transformBy(OdGeMatrix3d::translation(at));
+    solid->setColorIndex(colorIndex);
+    return append(solid, blockId);
+  }
+
+  OdRxModulePtr m_pDwg2Prc;
+  QTemporaryDir m_dir;
+};
+
+DrawingColorNode node(OdUInt8 r, OdUInt8 g, OdUInt8 b, OdUInt8 alpha)
+{
+  DrawingColorNode n;
+  OdCmEntityColor c;
+  c.setRGB(r, g, b);
+  n.drawingColor = c.color();
+  n.drawingTransparency = OdCmTransparency(alpha).serializeOut();
+  return n;
+}
+
+} // namespace
+
+// One context serving two structures gives each its own line style, an
+// object of that structure, and reuses it for the same colour.
+TEST_F(PrcExportTest, LineStylesAreKeptPerStructure)
+{
+  OdPrcExportContextPtr pContext = OdPrcExportContext::createObject();
+  OdPrcFileStructurePtr a = OdPrcFileStructure::createObject(), b = OdPrcFileStructure::createObject();
+  const OdPrcObjectId red1 = pContext->getLineStyleID(node(255, 0, 0, 255), a, true);
+  const OdPrcObjectId red2 = pContext->getLineStyleID(node(255, 0, 0, 255), a, true);
+  const OdPrcObjectId redB = pContext->getLineStyleID(node(255, 0, 0, 255), b, true);
+  const OdPrcObjectId clear = pContext->getLineStyleID(node(255, 0, 0, 64), a, true);
+  EXPECT_EQ(red1, red2);
+  EXPECT_EQ(red1.fileStructure(), a.get());
+  EXPECT_EQ(redB.fileStructure(), b.get());
+  EXPECT_NE(clear, red1);
+  EXPECT_EQ(a->fileStructureGlobals().colors().size(), 1u) << "one colour, two transparencies";
+  EXPECT_EQ(a->fileStructureGlobals().category1LineStyles().size(), 2u);
+  EXPECT_EQ(b->fileStructureGlobals().category1LineStyles().size(), 1u);
+  const OdPrcCategory1LineStyle* pClear = dynamic_cast<OdPrcCategory1LineStyle*>(clear.openObject());
+  ASSERT_NE(pClear, nullptr);
+  EXPECT_EQ(pClear->transparency(), 64);
+  EXPECT_TRUE(pContext->getLineStyleID(node(0, 0, 255, 255), a, false).isNull());
+  EXPECT_TRUE(pContext->getLineStyleID(node(0, 0, 255, 255), nullptr, true).isNull());
+}
+
+// A box of its own colour, a box on a red layer, and a block reference in
+// green whose ByBlock box shows green: three occurrences in model-space order.
+TEST_F(PrcExportTest, ModelSpaceIsCapturedWithTheColoursShown)
+{
+  OdDbLayerTablePtr layers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbLayerTableRecordPtr red = OdDbLayerTableRecord::createObject();
+  red->setName(OD_T("Walls"));
+  red->setColorIndex(1);
+  const OdDbObjectId redLayer = layers->add(red);
+  layers = nullptr;
+  box(1.0, OdGeVector3d(0, 0, 0), 5);
+  OdDbObjectId onLayer = box(1.0, OdGeVector3d(5, 0, 0), 256);
+  {
+    OdDbEntityPtr e = onLayer.safeOpenObject(OdDb::kForWrite);
+    e->setLayer(redLayer);
+  }
+  OdDbBlockTablePtr blocks = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+  block->setName(OD_T("Shed"));
+  const OdDbObjectId blockId = blocks->add(block);
+  blocks = nullptr;
+  block = nullptr;
+  box(2.0, OdGeVector3d(0, 0, 0), 0, blockId);
+  OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+  ref->setDatabaseDefaults(m_pDb);
+  ref->setBlockTableRecord(blockId);
+  ref->setPosition(OdGePoint3d(0, 10, 0));
+  ref->setColorIndex(3);
+  append(ref);
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->setEndPoint(OdGePoint3d(1, 1, 0));
+  append(line);
+
+  const std::vector<OdPrcCapturedEntity> entities = odPrcCaptureModelSpace(m_pDb);
+  ASSERT_EQ(entities.size(), 3u) << "the line yields no triangles";
+  const OdUInt32 blue = odcmAcadLightPalette()[5], green = odcmAcadLightPalette()[3];
+  EXPECT_EQ(entities[0].blue, ODGETBLUE(blue));
+  EXPECT_EQ(entities[0].red, ODGETRED(blue));
+  EXPECT_EQ(entities[1].red, 255);
+  EXPECT_EQ(entities[1].green, 0);
+  EXPECT_EQ(entities[2].green, ODGETGREEN(green));
+  EXPECT_EQ(entities[2].red, ODGETRED(green));
+  EXPECT_EQ(entities[2].className, OdDbBlockReference::desc()->name());
+  // The block's box (centred on its origin) stands where the reference puts it.
+  double minY = 1e300;
+  for (const OdPrcCapturedTriangle& t : entities[2].triangles)
+    for (const OdGePoint3d& p : t.points)
+      minY = std::min(minY, p.y);
+  EXPECT_NEAR(minY, 9.0, 1e-9);
+}
+
+// The PDF export with the single-view context: one page with one 3D
+// annotation over the printable area, its stream a PRC file of one
+// occurrence per entity under the drawing's root; checked by qpdf.
+TEST_F(PrcExportTest, TheSingleViewContextGivesTheExportOneAnnotation)
+{
+  box(1.0, OdGeVector3d(0, 0, 0), 1);
+  box(1.0, OdGeVector3d(3, 0, 0), 2);
+  OdRxClass* pClass = odrxGetClass(OD_T("OdPrcContextForPdfExport_AllInSingleView"));
+  ASSERT_NE(pClass, nullptr);
+  OdRxObjectPtr pContext = pClass->create();
+  ASSERT_FALSE(OdPrcContextForPdfExport::cast(pContext).isNull());
+
+  OdPdfExportModulePtr pModule = OdPdfExportModule::cast(odrxDynamicLinker()->loadApp(OD_T("TD_PdfExport"), false));
+  ASSERT_FALSE(pModule.isNull());
+  OdPdfExportPtr pExporter = pModule->create();
+  PdfExportParameters params;
+  params.database = m_pDb;
+  params.layouts.push_back(OD_T("Model"));
+  PdfPageParameters page;
+  page.set(210.0, 297.0, 10.0, 10.0, 20.0, 20.0);
+  params.pageParameters.push_back(page);
+  params.prcMode = 1;
+  params.prcContext = pContext;
+  OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+  params.outputStream = stream;
+  ASSERT_EQ(pExporter->exportPdf(params), 0u);
+  const std::string bytes(reinterpret_cast<const char*>(stream->data()), size_t(stream->length()));
+
+  const std::vector<std::string> streams = prcStreams(bytes);
+  ASSERT_EQ(streams.size(), 1u);
+  OdString error;
+  OdPrcFilePtr pFile = OdPrcFile::readFile(streams[0].data(), streams[0].size(), error);
+  ASSERT_FALSE(pFile.isNull()) << error.toQString().toStdString();
+  ASSERT_EQ(pFile->modelFileData().startRootOccurrences().size(), 1u);
+  const OdPrcProductOccurrence* pRoot =
+    dynamic_cast<OdPrcProductOccurrence*>(pFile->modelFileData().startRootOccurrences()[0].openObject());
+  ASSERT_NE(pRoot, nullptr);
+  ASSERT_EQ(pRoot->referencesOfProductOccurrence().getSonProductOccurrences().size(), 2u);
+  const OdPrcProductOccurrence* pFirst = dynamic_cast<OdPrcProductOccurrence*>(
+    pRoot->referencesOfProductOccurrence().getSonProductOccurrences()[0].openObject());
+  ASSERT_NE(pFirst, nullptr);
+  EXPECT_TRUE(pFirst->name().name().toQString().startsWith(OdDb3dSolid::desc()->name().toQString() + ' '))
+    << pFirst->name().name().toQString().toStdString();
+
+  const QString path = m_dir.filePath(QStringLiteral("model.pdf"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), qint64(bytes.size()));
+  }
+  ASSERT_FALSE(tool("qpdf").isEmpty()) << "qpdf is not installed (scripts/install-deps)";
+  int code = -1;
+  run(tool("qpdf"), {QStringLiteral("--check"), path}, &code);
+  EXPECT_EQ(code, 0);
+  const QJsonObject json =
+    QJsonDocument::fromJson(run(tool("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=qpdf"), path}))
+      .object();
+  const QString text = QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
+  EXPECT_TRUE(text.contains(QStringLiteral("\"/Subtype\":\"/3D\"")));
+  EXPECT_TRUE(text.contains(QStringLiteral("\"/Subtype\":\"/PRC\"")));
+  EXPECT_TRUE(text.contains(QStringLiteral("\"/A\":\"/PO\"")));
+  // The printable area: 10 mm in from the sides, 20 mm from top and bottom.
+  EXPECT_TRUE(text.contains(QStringLiteral("\"/Rect\":[28.346457,56.692913,566.929134,785.19685")) ||
+              text.contains(QStringLiteral("\"/Rect\":[28.346457,56.692913,566.929134,785.196850")))
+    << text.toStdString().substr(0, 2000);
+  EXPECT_TRUE(text.contains(QStringLiteral("\"pdfversion\":\"1.7\"")) || text.contains(QStringLiteral("1.7")));
+}
+
+// A context, but a drawing without triangles: the page alone, and the note.
+TEST_F(PrcExportTest, NoTrianglesLeaveThePageAloneWithANote)
+{
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->setEndPoint(OdGePoint3d(10, 10, 0));
+  append(line);
+  OdPdfExportModulePtr pModule = OdPdfExportModule::cast(odrxDynamicLinker()->loadApp(OD_T("TD_PdfExport"), false));
+  OdPdfExportPtr pExporter = pModule->create();
+  for (bool withContext : {true, false})
+  {
+    PdfExportParameters params;
+    params.database = m_pDb;
+    params.layouts.push_back(OD_T("Model"));
+    params.pageParameters.push_back(PdfPageParameters());
+    params.prcMode = 1;
+    if (withContext)
+      params.prcContext = odrxGetClass(OD_T("OdPrcContextForPdfExport_AllInSingleView"))->create();
+    OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+    params.outputStream = stream;
+    ASSERT_EQ(pExporter->exportPdf(params), 0u);
+    const std::string bytes(reinterpret_cast<const char*>(stream->data()), size_t(stream->length()));
+    EXPECT_TRUE(prcStreams(bytes).empty());
+    const OdStringArray ignored = pExporter->ignoredOptions();
+    bool noted = false;
+    for (const OdString& name : ignored)
+      noted = noted || name.toQString().startsWith(QStringLiteral("3D content"));
+    EXPECT_TRUE(noted) << withContext;
+  }
+}
+
+// The writer on its own: several views, the one marked default named as
+// such, their names and cameras, activation and the empty appearance.
+TEST_F(PrcExportTest, TheAnnotationWriterGivesViewsAndTheDefault)
+{
+  using namespace OdPdfPublish;
+  OdViewPtrArray views;
+  for (const char* name : {"Front", "Top", "Default"})
+  {
+    OdCameraPtr camera = OdCamera::createObject();
+    camera->setPosition(OdGePoint3d(0, -10, 0));
+    camera->setTarget(OdGePoint3d(0, 0, 0));
+    camera->setUpVector(OdGeVector3d::kZAxis);
+    camera->setField(4.0, 2.0);
+    OdViewPtr view = OdView::createObject();
+    view->setCamera(camera);
+    view->setExternalName(OdString(name));
+    view->setInternalName(OdString(name) + OD_T("_in"));
+    view->setDefault(std::string(name) == "Top");
+    view->setRendering(Rendering::kSolid);
+    views.push_back(view);
+  }
+  OdPrcFilePtr pFile = OdPrcFile::createObject();
+  pFile->setVersions(kOdPrcVersion, kOdPrcVersion);
+  OdMemoryStreamPtr prc = OdMemoryStream::createNew();
+  pFile->writeFile(prc);
+  const std::string prcBytes(reinterpret_cast<const char*>(prc->data()), size_t(prc->length()));
+
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+    "<< /Type /Page /MediaBox [0 0 200 100] /Resources << >> >>"));
+  pdf.addPage(page, false);
+  const double rect[4] = {10, 10, 190, 90};
+  odPdfAdd3dAnnotation(pdf, pdf.getAllPages()[0], rect, prcBytes, views);
+  QPDFWriter writer(pdf);
+  writer.setOutputMemory();
+  writer.setMinimumPDFVersion(odPdf3dMinimumVersion, odPdf3dExtensionLevel);
+  writer.write();
+  std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
+  const std::string bytes(reinterpret_cast<const char*>(out->getBuffer()), out->getSize());
+
+  const std::vector<std::string> streams = prcStreams(bytes);
+  ASSERT_EQ(streams.size(), 1u);
+  EXPECT_EQ(streams[0], prcBytes);
+  OdString error;
+  EXPECT_FALSE(OdPrcFile::readFile(streams[0].data(), streams[0].size(), error).isNull());
+
+  QPDF back;
+  back.processMemoryFile("back.pdf", bytes.data(), bytes.size());
+  QPDFObjectHandle backPage = back.getAllPages()[0];
+  QPDFObjectHandle annot = backPage.getKey("/Annots").getArrayItem(0);
+  QPDFObjectHandle va = annot.getKey("/3DD").getDict().getKey("/VA");
+  ASSERT_EQ(va.getArrayNItems(), 3);
+  EXPECT_EQ(va.getArrayItem(2).getKey("/XN").getUTF8Value(), "Default");
+  EXPECT_EQ(va.getArrayItem(2).getKey("/IN").getUTF8Value(), "Default_in");
+  EXPECT_EQ(annot.getKey("/3DD").getDict().getKey("/DV").getIntValue(), 1);
+  EXPECT_EQ(annot.getKey("/3DV").getKey("/XN").getUTF8Value(), "Top");
+  EXPECT_EQ(annot.getKey("/3DA").getKey("/A").getName(), "/PO");
+  EXPECT_TRUE(annot.getKey("/AP").getKey("/N").isStream());
+  EXPECT_EQ(va.getArrayItem(0).getKey("/P").getKey("/Subtype").getName(), "/O");
+  EXPECT_EQ(va.getArrayItem(0).getKey("/RM").getKey("/Subtype").getName(), "/Solid");
+  EXPECT_NEAR(va.getArrayItem(0).getKey("/CO").getNumericValue(), 10.0, 1e-6);
+  // Looking along +y with z up: the camera's x axis is world x, its z axis world y.
+  QPDFObjectHandle c2w = va.getArrayItem(0).getKey("/C2W");
+  EXPECT_NEAR(c2w.getArrayItem(0).getNumericValue(), 1.0, 1e-9);
+  EXPECT_NEAR(c2w.getArrayItem(5).getNumericValue(), 1.0, 1e-9);
+  EXPECT_NEAR(c2w.getArrayItem(7).getNumericValue(), 1.0, 1e-9);
+  EXPECT_NEAR(c2w.getArrayItem(10).getNumericValue(), -10.0, 1e-9);
+  EXPECT_EQ(back.getPDFVersion(), "1.7");
+  EXPECT_EQ(back.getExtensionLevel(), odPdf3dExtensionLevel);
+}

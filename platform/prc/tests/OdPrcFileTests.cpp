@@ -1,0 +1,340 @@
+// The PRC object model written and read back: two structures with
+// attributes, sons and a prototype in the other structure, every field
+// equal after the round trip; the header's ids taken when the file is
+// written; damaged files refused whole; exact merging of a tessellation.
+#include "../../db/entities/tests/OdDbEntityTestFixture.h"
+#include "OdPrcFile.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+class PrcFileTest : public EntityDbTest
+{
+protected:
+  void SetUp() override
+  {
+    EntityDbTest::SetUp();
+    odPrcInitialize();
+  }
+  void TearDown() override
+  {
+    odPrcUninitialize();
+    EntityDbTest::TearDown();
+  }
+};
+
+OdPrcFileStructurePtr addStructure(OdPrcFile& file)
+{
+  OdPrcFileStructurePtr pFs = OdPrcFileStructure::createObject();
+  pFs->setVersions(kOdPrcVersion, kOdPrcVersion);
+  pFs->fileStructureId() = OdPrcUniqueId::generateUID();
+  pFs->fileStructureGlobals().setTessellationChordHeightRatio(2000.0);
+  pFs->fileStructureGlobals().setTessellationAngleDegree(40.0);
+  file.addFileStructure(pFs);
+  return pFs;
+}
+
+OdPrc3dTessPtr triangleTess()
+{
+  OdPrc3dTessPtr t = OdPrc3dTess::createObject();
+  t->setIsCalculated(true);
+  t->setHasFaces(true);
+  for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.5f})
+    t->coordinates().push_back(v);
+  for (float v : {0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 0.f, 0.f, 1.f})
+    t->normalCoordinate().push_back(v);
+  for (OdUInt32 i : {0u, 0u, 3u, 3u, 6u, 6u})
+    t->triangulatedIndex().push_back(i);
+  OdPrcTessFace face;
+  face.setBehaviour(1);
+  face.sizesTriangulated().push_back(1);
+  face.setUsedEntitiesFlag(2);
+  t->faceTessellation().push_back(face);
+  return t;
+}
+
+// A product in structure B whose prototype is the product of structure A,
+// under a root of B with one son; attributes, a part, a body, a line style.
+OdPrcFilePtr sampleFile()
+{
+  OdPrcFilePtr pFile = OdPrcFile::createObject();
+  pFile->setVersions(kOdPrcVersion, kOdPrcVersion);
+  pFile->fileStructureId() = OdPrcUniqueId::generateUID();
+  pFile->modelFileData().setUnitFromCADFile(true);
+  pFile->modelFileData().setUnit(1000.0);
+  OdPrcFileStructurePtr a = addStructure(*pFile), b = addStructure(*pFile);
+
+  OdPrcProductOccurrencePtr proto = OdPrcProductOccurrence::createObject();
+  proto->name().setName(OD_T("Wall prototype"));
+  const OdPrcObjectId protoId = a->addObject(proto);
+  a->fileStructureTree().productOccurrence().push_back(protoId);
+
+  OdPrc3dTessPtr tess = triangleTess();
+  b->fileStructureGlobals().colors().push_back(OdPrcRgbColor{0.5, 0.25, 1.0});
+  OdPrcCategory1LineStylePtr style = OdPrcCategory1LineStyle::createObject();
+  style->setColor(0);
+  style->setTransparency(128);
+  const OdPrcObjectId styleId = b->addObject(style);
+  b->fileStructureGlobals().category1LineStyles().push_back(styleId);
+  tess->faceTessellation()[0].lineAttributes().push_back(styleId);
+  b->fileStructureTessellation().tessellations().push_back(OdPrcBaseTessDataPtr(tess.get()));
+  OdPrcPolyBrepModelPtr body = OdPrcPolyBrepModel::createObject();
+  body->representationItemContent().name().setName(OD_T("Body"));
+  body->representationItemContent().tessellation() = OdPrcBaseTessDataPtr(tess.get());
+  const OdPrcObjectId bodyId = b->addObject(body);
+  OdPrcPartDefinitionPtr part = OdPrcPartDefinition::createObject();
+  part->boundingBox().box().set(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0.5));
+  part->representationItem().push_back(bodyId);
+  const OdPrcObjectId partId = b->addObject(part);
+  b->fileStructureTree().partDefinition().push_back(partId);
+
+  OdPrcProductOccurrencePtr wall = OdPrcProductOccurrence::createObject();
+  wall->name().setName(OD_T("Garden wall \u00e9"));
+  OdPrcAttribute attribute;
+  attribute.SetTitle(OD_T("IFC"));
+  attribute.AddDataPair(OD_T("GlobalId"), OD_T("2O2Fr$t4X7Zf8NOew3FLOH"));
+  attribute.AddDataPair(OD_T("Name"), OD_T(""));
+  wall->attributeData().attributes().push_back(attribute);
+  wall->referencesOfProductOccurrence().setPrototype(protoId);
+  wall->referencesOfProductOccurrence().setCorrespondingPartDefinition(partId);
+  const OdPrcObjectId wallId = b->addObject(wall);
+  OdPrcProductOccurrencePtr root = OdPrcProductOccurrence::createObject();
+  root->name().setName(OD_T("Site"));
+  root->referencesOfProductOccurrence().getSonProductOccurrences().push_back(wallId);
+  const OdPrcObjectId rootId = b->addObject(root);
+  b->fileStructureTree().productOccurrence().push_back(wallId);
+  b->fileStructureTree().productOccurrence().push_back(rootId);
+  b->fileStructureTree().internalData().setRootProductOccurrence(rootId);
+  pFile->modelFileData().addStartRootOccurrence(rootId);
+  return pFile;
+}
+
+std::string bytesOf(const OdPrcFile& file)
+{
+  OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+  file.writeFile(stream);
+  return std::string(reinterpret_cast<const char*>(stream->data()), size_t(stream->length()));
+}
+
+OdPrcFilePtr readBack(const std::string& bytes, OdString* pError = nullptr)
+{
+  OdString error;
+  OdPrcFilePtr pFile = OdPrcFile::readFile(bytes.data(), bytes.size(), error);
+  if (pError)
+    *pError = error;
+  EXPECT_EQ(pFile.isNull(), !error.isEmpty()) << error.toQString().toStdString();
+  return pFile;
+}
+
+OdPrcProductOccurrence* occurrence(const OdPrcObjectId& id)
+{
+  return dynamic_cast<OdPrcProductOccurrence*>(id.openObject());
+}
+
+// The little-endian word at an offset of the header.
+OdUInt32 word(const std::string& bytes, size_t at)
+{
+  OdUInt32 v = 0;
+  for (int i = 3; i >= 0; --i)
+    v = (v << 8) | OdUInt8(bytes[at + size_t(i)]);
+  return v;
+}
+
+} // namespace
+
+TEST_F(PrcFileTest, AFileOfTwoStructuresReadsBackWithEveryField)
+{
+  OdPrcFilePtr written = sampleFile();
+  OdPrcFilePtr read = readBack(bytesOf(*written));
+  ASSERT_FALSE(read.isNull());
+  EXPECT_EQ(read->readVersion(), kOdPrcVersion);
+  EXPECT_EQ(read->authoringVersion(), kOdPrcVersion);
+  EXPECT_EQ(read->fileStructureId(), written->fileStructureId());
+  EXPECT_TRUE(read->modelFileData().unit().unitFromCADFile());
+  EXPECT_EQ(read->modelFileData().unit().unit(), 1000.0);
+  ASSERT_EQ(read->fileStructures().size(), 2u);
+  for (unsigned s = 0; s < 2; ++s)
+  {
+    const OdPrcFileStructure& w = *written->fileStructures()[s];
+    const OdPrcFileStructure& r = *read->fileStructures()[s];
+    EXPECT_EQ(r.fileStructureId(), w.fileStructureId());
+    EXPECT_EQ(r.readVersion(), kOdPrcVersion);
+    EXPECT_EQ(r.objectCount(), w.objectCount());
+    EXPECT_EQ(r.fileStructureGlobals().tessellationChordHeightRatio(), 2000.0);
+    EXPECT_EQ(r.fileStructureGlobals().tessellationAngleDegree(), 40.0);
+  }
+  OdPrcFileStructure* a = read->fileStructures()[0].get();
+  OdPrcFileStructure* b = read->fileStructures()[1].get();
+  ASSERT_EQ(read->modelFileData().startRootOccurrences().size(), 1u);
+  OdPrcProductOccurrence* root = occurrence(read->modelFileData().startRootOccurrences()[0]);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->name().name(), OD_T("Site"));
+  EXPECT_EQ(b->fileStructureTree().internalData().getRootProductOccurrence(),
+            read->modelFileData().startRootOccurrences()[0]);
+  ASSERT_EQ(root->referencesOfProductOccurrence().getSonProductOccurrences().size(), 1u);
+  OdPrcProductOccurrence* wall = occurrence(root->referencesOfProductOccurrence().getSonProductOccurrences()[0]);
+  ASSERT_NE(wall, nullptr);
+  EXPECT_EQ(wall->name().name(), OD_T("Garden wall \u00e9"));
+  ASSERT_EQ(wall->attributeData().attributes().size(), 1u);
+  const OdPrcAttribute& attribute = wall->attributeData().attributes()[0];
+  EXPECT_EQ(attribute.title(), OD_T("IFC"));
+  ASSERT_EQ(attribute.values().size(), 2u);
+  EXPECT_EQ(attribute.values()[0].attributeEntry().title(), OD_T("GlobalId"));
+  EXPECT_EQ(attribute.values()[0].getData(), OD_T("2O2Fr$t4X7Zf8NOew3FLOH"));
+  EXPECT_EQ(attribute.values()[1].getData(), OD_T(""));
+  // The prototype lies in the other structure.
+  const OdPrcObjectId proto = wall->referencesOfProductOccurrence().getPrototype();
+  EXPECT_EQ(proto.fileStructure(), a);
+  ASSERT_NE(occurrence(proto), nullptr);
+  EXPECT_EQ(occurrence(proto)->name().name(), OD_T("Wall prototype"));
+
+  OdPrcPartDefinition* part =
+    dynamic_cast<OdPrcPartDefinition*>(wall->referencesOfProductOccurrence().getCorrespondingPartDefinition().openObject());
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(b->fileStructureTree().partDefinition()[0], wall->referencesOfProductOccurrence().getCorrespondingPartDefinition());
+  EXPECT_EQ(part->boundingBox().box().maxPoint(), OdGePoint3d(1, 1, 0.5));
+  ASSERT_EQ(part->representationItem().size(), 1u);
+  OdPrcPolyBrepModel* body = dynamic_cast<OdPrcPolyBrepModel*>(part->representationItem()[0].openObject());
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->representationItemContent().name().name(), OD_T("Body"));
+  ASSERT_EQ(b->fileStructureTessellation().tessellations().size(), 1u);
+  EXPECT_EQ(body->representationItemContent().tessellation().get(), b->fileStructureTessellation().tessellations()[0].get());
+
+  const OdPrc3dTess* w = static_cast<const OdPrc3dTess*>(written->fileStructures()[1]->fileStructureTessellation().tessellations()[0].get());
+  const OdPrc3dTess* t = dynamic_cast<const OdPrc3dTess*>(b->fileStructureTessellation().tessellations()[0].get());
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->isCalculated() && t->hasFaces() && !t->hasLoops() && !t->mustRecalculateNormals());
+  EXPECT_TRUE(t->coordinates() == w->coordinates());
+  EXPECT_TRUE(t->normalCoordinate() == w->normalCoordinate());
+  EXPECT_TRUE(t->triangulatedIndex() == w->triangulatedIndex());
+  ASSERT_EQ(t->faceTessellation().size(), 1u);
+  const OdPrcTessFace& face = t->faceTessellation()[0];
+  EXPECT_EQ(face.behaviour(), 1u);
+  EXPECT_EQ(face.usedEntitiesFlag(), 2u);
+  EXPECT_TRUE(face.sizesTriangulated() == w->faceTessellation()[0].sizesTriangulated());
+  ASSERT_EQ(face.lineAttributes().size(), 1u);
+  const OdPrcCategory1LineStyle* style = dynamic_cast<OdPrcCategory1LineStyle*>(face.lineAttributes()[0].openObject());
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->transparency(), 128);
+  EXPECT_EQ(face.lineAttributes()[0], b->fileStructureGlobals().category1LineStyles()[0]);
+  ASSERT_EQ(b->fileStructureGlobals().colors().size(), 1u);
+  EXPECT_TRUE(b->fileStructureGlobals().colors()[0] == (OdPrcRgbColor{0.5, 0.25, 1.0}));
+}
+
+// A caller replaces a structure's id after the file listed it: the header,
+// the structure's own header and the references all carry the new one.
+TEST_F(PrcFileTest, TheHeaderTakesTheStructureIdsWhenTheFileIsWritten)
+{
+  OdPrcFilePtr written = sampleFile();
+  OdPrcFileStructure* a = written->fileStructures()[0].get();
+  const OdPrcUniqueId replaced = OdPrcUniqueId::generateUID();
+  a->fileStructureId() = replaced;
+  written->addFileStructure(a);
+  EXPECT_EQ(written->fileStructures().size(), 2u) << "listed once";
+  const std::string bytes = bytesOf(*written);
+  // After the magic, both versions and two ids, the count and then the first structure's id.
+  EXPECT_EQ(word(bytes, 43), 2u);
+  EXPECT_EQ(word(bytes, 47), replaced.id0);
+  EXPECT_EQ(word(bytes, 59), replaced.id3);
+  OdPrcFilePtr read = readBack(bytes);
+  ASSERT_FALSE(read.isNull());
+  EXPECT_EQ(read->fileStructures()[0]->fileStructureId(), replaced);
+  OdPrcProductOccurrence* wall = occurrence(read->fileStructures()[1]->fileStructureTree().productOccurrence()[0]);
+  ASSERT_NE(wall, nullptr);
+  EXPECT_EQ(wall->referencesOfProductOccurrence().getPrototype().fileStructure(), read->fileStructures()[0].get());
+}
+
+TEST_F(PrcFileTest, DamagedFilesAreRefusedWhole)
+{
+  const std::string good = bytesOf(*sampleFile());
+  ASSERT_FALSE(readBack(good).isNull());
+  const size_t firstSection = word(good, 43 + 4 + 16 + 4 + 4 + 4);  // the first structure's globals
+  struct Case
+  {
+    const char* name;
+    std::function<std::string()> bytes;
+  };
+  const Case cases[] = {
+    {"bad magic", [&] { std::string b = good; b[0] = 'X'; return b; }},
+    {"unknown version", [&] { std::string b = good; b[3] = char(0xFF); b[4] = char(0x7F); return b; }},
+    {"truncated header", [&] { return good.substr(0, 40); }},
+    {"truncated file", [&] { return good.substr(0, good.size() - 5); }},
+    {"section that does not inflate", [&] { std::string b = good; b[firstSection + 3] ^= 0x5A; return b; }},
+    {"empty", [] { return std::string(); }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdString error;
+    EXPECT_TRUE(readBack(c.bytes(), &error).isNull());
+    EXPECT_FALSE(error.isEmpty());
+  }
+}
+
+// Indices the writer passes as they are: the reader refuses an index past
+// the end of its array and a face past the end of the indices; a reference
+// to an object outside the file is refused by the writer already.
+TEST_F(PrcFileTest, AnIndexPastTheEndOrAMissingObjectIsRefused)
+{
+  OdPrcFilePtr pFile = sampleFile();
+  OdPrc3dTess* t = static_cast<OdPrc3dTess*>(pFile->fileStructures()[1]->fileStructureTessellation().tessellations()[0].get());
+  t->triangulatedIndex()[5] = 106;
+  EXPECT_TRUE(readBack(bytesOf(*pFile)).isNull()) << "an index past the end of its array";
+
+  OdPrcFilePtr pOther = sampleFile();
+  OdPrcTessFace& face = static_cast<OdPrc3dTess*>(
+    pOther->fileStructures()[1]->fileStructureTessellation().tessellations()[0].get())->faceTessellation()[0];
+  face.sizesTriangulated()[0] = 2;
+  EXPECT_TRUE(readBack(bytesOf(*pOther)).isNull()) << "a face past the end of the index array";
+
+  // The writer itself refuses a reference it cannot write.
+  OdPrcFilePtr pDangling = sampleFile();
+  OdPrcFileStructurePtr stranger = OdPrcFileStructure::createObject();
+  const OdPrcObjectId strangerId = stranger->addObject(OdPrcProductOccurrence::createObject());
+  occurrence(pDangling->fileStructures()[1]->fileStructureTree().productOccurrence()[1])
+    ->referencesOfProductOccurrence()
+    .getSonProductOccurrences()
+    .push_back(strangerId);
+  OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+  EXPECT_THROW(pDangling->writeFile(stream), OdError);
+  EXPECT_EQ(stream->length(), 0u);
+}
+
+TEST_F(PrcFileTest, OptimizeMergesEqualTriplesAndKeepsTheTriangles)
+{
+  // Two triangles sharing an edge, all normals equal: 4 points and 1 normal remain.
+  OdPrc3dTessPtr t = OdPrc3dTess::createObject();
+  const float pts[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+  for (float v : pts)
+    t->coordinates().push_back(v);
+  for (int i = 0; i < 6; ++i)
+    for (float v : {0.f, 0.f, 1.f})
+      t->normalCoordinate().push_back(v);
+  for (OdUInt32 k = 0; k < 6; ++k)
+  {
+    t->triangulatedIndex().push_back(3 * k);
+    t->triangulatedIndex().push_back(3 * k);
+  }
+  auto corners = [](const OdPrc3dTess& tess) {
+    std::vector<float> out;
+    for (OdUInt32 i = 0; i < tess.triangulatedIndex().size(); i += 2)
+      for (int k = 0; k < 3; ++k)
+      {
+        out.push_back(tess.normalCoordinate()[tess.triangulatedIndex()[i] + k]);
+        out.push_back(tess.coordinates()[tess.triangulatedIndex()[i + 1] + k]);
+      }
+    return out;
+  };
+  const std::vector<float> before = corners(*t);
+  t->optimize(0.0);
+  EXPECT_EQ(t->coordinates().size(), 12u);
+  EXPECT_EQ(t->normalCoordinate().size(), 3u);
+  EXPECT_EQ(corners(*t), before);
+}
