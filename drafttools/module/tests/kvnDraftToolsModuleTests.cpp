@@ -372,9 +372,8 @@ TEST_F(DraftToolsModuleTest, TheCommandTableInItsOrderAndCaseAndTheBodiesNotBuil
   {
     const char* typed;
     const char* line;
-  } typed[] = {{"select_smart", "The command \"select_smart\" is not available yet."},
-               {"_dimension_join", "The command \"dimension_join\" is not available yet."},
-               {"hlx", "The command \"hlx\" is not available yet."}};
+  } typed[] = {{"dimension_apply", "The command \"dimension_apply\" is not available yet."},
+               {"_dimension_rad_dia", "The command \"dimension_rad_dia\" is not available yet."}};
   for (const auto& t : typed)
   {
     const int before = console->history().size();
