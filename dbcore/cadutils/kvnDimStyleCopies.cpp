@@ -166,6 +166,21 @@ bool clearDimensionOverrides(OdDbDimension* pDim)
   return true;
 }
 
+bool applyDbDimVarsToDimension(OdDbDatabase* pDb, OdDbDimension* pDim)
+{
+  if (!pDb || !pDim)
+    return false;
+#define KVN_DIMVAR_TO_DIMENSION(UPPER, lower, Cap, CType, Kind, code, defE, defM)                                   \
+  {                                                                                                                 \
+    const CType value = pDb->getDIM##UPPER();                                                                       \
+    if (!(pDim->getDIM##UPPER() == value))                                                                          \
+      pDim->setDIM##UPPER(value);                                                                                   \
+  }
+  ODDB_DIMVAR_LIST(KVN_DIMVAR_TO_DIMENSION)
+#undef KVN_DIMVAR_TO_DIMENSION
+  return true;
+}
+
 bool isAnnotative(const OdDbDimStyleTableRecord* pStyle)
 {
   OdDbAnnotativeObjectPEPtr pe = annotativePE(pStyle);
