@@ -31,23 +31,10 @@ void runDimensionApply(OdDbCommandContext* ctx)
   OdDbUserIO* io = ctx->dbUserIO();
   if (pDb.isNull() || !io)
     throw OdError(eNullPtr);
-  ensureDimOptionSettingsLoaded();
   RememberedDimOptions& state = rememberedDimOptions();
-  IkvnConsole* console = getConsole();
-  bool keep = false;
-  // Only the words of the command's own line answer: a script's next line
-  // is no part of the chain.
-  if (console && console->hasPendingInput(pDb.get()) && console->hasMoreWordsInLine())
-    keep = !io->getString(tr("Loading dialog options"), 0, OdString::kEmpty, OdString::kEmpty)
-                .iCompare(OD_T("noreset"));
-  if (!keep)
-  {
+  if (!beginDimOptionsRun(pDb, io))
     state.enabledClasses.clear();
-    state.refreshTables(pDb);
-  }
-  else if (!state.textStyles || !state.arrows)
-    state.refreshTables(pDb);
-  state.clearLists();
+  IkvnConsole* console = getConsole();
 
   dimension_apply::MagicPanel panel(pDb, io, state, []() { saveDimOptionSettings(); });
   auto onClick = std::make_shared<dimension_apply::OnClickAlgo>(&panel);

@@ -92,6 +92,7 @@ void loadDimOptionSettings(QSettings& settings)
   s.layerIdx = settings.value(QStringLiteral("g_layerIdx"), s.layerIdx).toUInt();
   s.layerName = OdString::fromQString(settings.value(QStringLiteral("g_layerName"), s.layerName.toQString()).toString());
   s.doAssociative = settings.value(QStringLiteral("g_doAssociative"), s.doAssociative).toBool();
+  s.dimType = settings.value(QStringLiteral("g_option"), s.dimType).toInt();
 }
 
 void saveDimOptionSettings(QSettings& settings)
@@ -127,6 +128,53 @@ void ensureDimOptionSettingsLoaded()
     return;
   loadDimOptionSettings();
   s.settingsLoaded = true;
+}
+
+void saveDimTypeSetting()
+{
+  if (QSettings* settings = appSettings())
+    settings->setValue(QStringLiteral("g_option"), rememberedDimOptions().dimType);
+}
+
+bool beginDimOptionsRun(OdDbDatabase* pDb, OdDbUserIO* io)
+{
+  ensureDimOptionSettingsLoaded();
+  RememberedDimOptions& state = rememberedDimOptions();
+  IkvnConsole* console = getConsole();
+  bool keep = false;
+  // Only the words of the command's own line answer: a script's next line
+  // is no part of a chain.
+  if (console && io && console->hasPendingInput(pDb) && console->hasMoreWordsInLine())
+    keep = !io->getString(tr("Loading dialog options"), 0, OdString::kEmpty, OdString::kEmpty)
+                .iCompare(OD_T("noreset"));
+  if (!keep || !state.textStyles || !state.arrows)
+    state.refreshTables(pDb);
+  state.clearLists();
+  return keep;
+}
+
+void reconcileRememberedChoices(RememberedDimOptions& state)
+{
+  if (state.styleName.isEmpty() && state.styleIdx < state.styleNames.size())
+    state.styleName = state.styleNames[state.styleIdx];
+  if (state.layerName.isEmpty() && state.layerIdx < state.layerNames.size())
+    state.layerName = state.layerNames[state.layerIdx];
+  reconcileChoice(state.styleIdx, state.styleName, state.styleNames);
+  reconcileChoice(state.layerIdx, state.layerName, state.layerNames);
+}
+
+void applyRememberedChoices(OdDbDatabase* pDb, OdDbDimension* pDim, const RememberedDimOptions& state,
+                            const OdString& overridesEntry)
+{
+  if (state.styleIdx >= state.styleNames.size() || state.layerIdx >= state.layerNames.size())
+    throw OdError(eInvalidIndex);
+  pDim->setLayer(state.layerNames[state.layerIdx], true, false);
+  const ChosenStyle style = chosenDimStyle(pDb, state.styleNames, state.styleIds, state.styleIdx, overridesEntry);
+  if (style.id.isNull())
+    return;
+  pDim->setDimensionStyle(style.id);
+  if (style.overridden)
+    utils::dim::applyDbDimVarsToDimension(pDb, pDim);
 }
 
 void reconcileChoice(unsigned& index, OdString& name, const OdStringArray& list)

@@ -22,6 +22,7 @@
 #include <vector>
 
 class OdDbDatabase;
+class OdDbDimension;
 class OdDbUserIO;
 class OdRxClass;
 class QSettings;
@@ -38,6 +39,8 @@ struct RememberedDimOptions
   unsigned layerIdx = 0;
   OdString layerName;
   bool doAssociative = false;
+  // The kind of dimension of the angular and the radial command ("g_option").
+  int dimType = 0;
   OdStringArray styleNames;
   utils::dim::NameIds styleIds;
   OdStringArray layerNames;
@@ -66,6 +69,17 @@ void loadDimOptionSettings();
 void saveDimOptionSettings();
 // Loads once per module life.
 void ensureDimOptionSettingsLoaded();
+// "g_option", written by the angular and the radial command.
+void saveDimTypeSetting();
+
+// The start every dimension command with these options makes: the settings
+// once, the answer "noreset" when the command's own line gives one (which
+// keeps the tables of the previous run), the tables, and empty lists for the
+// options component to fill. True when the run keeps the previous state.
+bool beginDimOptionsRun(OdDbDatabase* pDb, OdDbUserIO* io);
+// After the options component filled the lists: an empty remembered name
+// takes the entry at its index, then each choice is reconciled.
+void reconcileRememberedChoices(RememberedDimOptions& state);
 
 // The remembered choice made to name an entry of the list: an index within
 // the list whose entry equals the name (without case) stays; otherwise the
@@ -87,6 +101,11 @@ struct ChosenStyle
 };
 ChosenStyle chosenDimStyle(OdDbDatabase* pDb, const OdStringArray& names, const utils::dim::NameIds& ids,
                            unsigned index, const OdString& overridesEntry);
+// A new dimension takes the remembered style (the overrides entry: the
+// current style with the drawing's variables as overrides) and layer; an
+// index outside its list raises the invalid-index error.
+void applyRememberedChoices(OdDbDatabase* pDb, OdDbDimension* pDim, const RememberedDimOptions& state,
+                            const OdString& overridesEntry);
 
 namespace dimension_apply {
 
