@@ -4,6 +4,7 @@
 #include "OdDbGeometricEntities.h"
 #include "OdDbLine.h"
 #include "OdDbSpline.h"
+#include "OdDbSubentPath.h"
 #include "OdError.h"
 #include "OdGeCircArc2d.h"
 #include "OdGeCircArc3d.h"
@@ -736,6 +737,27 @@ OdResult OdDbPolyline::subMoveGripPointsAt(const OdIntArray& indices, const OdGe
   for (int i : indices)
     if (i >= 0 && unsigned(i) < m_vertices.size())
       m_vertices[i].point += OdGeVector2d(d.x, d.y);
+  return eOk;
+}
+
+OdResult OdDbPolyline::subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d&,
+                                                  const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
+                                                  const OdDbObjectIdArray*) const
+{
+  assertReadEnabled();
+  if (type != OdDb::kEdgeSubentType || gsMark < 1 || gsMark > OdGsMarker(numSegments()))
+    return eInvalidInput;
+  subentPaths.append(OdDbFullSubentPath(objectId(), type, gsMark));
+  return eOk;
+}
+
+OdResult OdDbPolyline::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const
+{
+  assertReadEnabled();
+  const OdDbSubentId sub = subPath.subentId();
+  if (sub.type() != OdDb::kEdgeSubentType || sub.index() < 1 || sub.index() > OdGsMarker(numSegments()))
+    return eInvalidInput;
+  gsMarkers.append(sub.index());
   return eOk;
 }
 
