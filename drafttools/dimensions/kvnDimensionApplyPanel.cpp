@@ -92,6 +92,7 @@ void loadDimOptionSettings(QSettings& settings)
   s.layerIdx = settings.value(QStringLiteral("g_layerIdx"), s.layerIdx).toUInt();
   s.layerName = OdString::fromQString(settings.value(QStringLiteral("g_layerName"), s.layerName.toQString()).toString());
   s.doAssociative = settings.value(QStringLiteral("g_doAssociative"), s.doAssociative).toBool();
+  s.doMultiInsert = settings.value(QStringLiteral("g_doMultiInsert"), s.doMultiInsert).toBool();
   s.dimType = settings.value(QStringLiteral("g_option"), s.dimType).toInt();
 }
 
@@ -134,6 +135,12 @@ void saveDimTypeSetting()
 {
   if (QSettings* settings = appSettings())
     settings->setValue(QStringLiteral("g_option"), rememberedDimOptions().dimType);
+}
+
+void saveInsertModeSetting()
+{
+  if (QSettings* settings = appSettings())
+    settings->setValue(QStringLiteral("g_doMultiInsert"), rememberedDimOptions().doMultiInsert);
 }
 
 bool beginDimOptionsRun(OdDbDatabase* pDb, OdDbUserIO* io)

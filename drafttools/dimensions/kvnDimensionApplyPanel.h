@@ -41,6 +41,8 @@ struct RememberedDimOptions
   bool doAssociative = false;
   // The kind of dimension of the angular and the radial command ("g_option").
   int dimType = 0;
+  // The radial command's insert mode ("g_doMultiInsert").
+  bool doMultiInsert = true;
   OdStringArray styleNames;
   utils::dim::NameIds styleIds;
   OdStringArray layerNames;
@@ -71,6 +73,8 @@ void saveDimOptionSettings();
 void ensureDimOptionSettingsLoaded();
 // "g_option", written by the angular and the radial command.
 void saveDimTypeSetting();
+// "g_doMultiInsert", the radial command's.
+void saveInsertModeSetting();
 
 // The start every dimension command with these options makes: the settings
 // once, the answer "noreset" when the command's own line gives one (which

@@ -1,4 +1,4 @@
-// "dimension_arc3p2l" at the console: each prompt answered as it waits
+// "dimension_arc3p2l" and "dimension_rad_dia" at the console: each prompt answered as it waits
 // (picks after a cursor move, typed points, panel edits as the palette
 // sends them); the dimensions it leaves in the drawing and the settings it
 // shares with the other dimension commands.
@@ -31,7 +31,7 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 const char* const kKeys[] = {"g_dimStyleIdx", "g_dimStyleName", "g_layerIdx", "g_layerName", "g_doAssociative",
-                             "g_option"};
+                             "g_option", "g_doMultiInsert"};
 
 class DimensionAngularTest : public kvnModuleTest
 {
@@ -125,6 +125,20 @@ protected:
                          const OdString path = kvn::utils::prop::makeLowercaseKey(
                              kvn::utils::prop::makeDialogIdPrefix(
                                  OD_T("kvn::utils::dim::DimTypeAngOrLenghtOptionProperties_202206161156")),
+                             OdString(key));
+                         EXPECT_TRUE(panels.front()->setPropertyValue(path, OD_T("true"), action));
+                         QCoreApplication::sendPostedEvents();
+                       }});
+  }
+  void chooseRadialType(const char* prompt, const char* key)
+  {
+    m_steps.push_back({QString::fromLatin1(prompt), [this, key]() {
+                         const QList<OdPropSource*> panels = m_console->toolPanels(db());
+                         ASSERT_EQ(panels.size(), 1);
+                         OdPropSource::Action_t action = OdPropSource::Action_t(0);
+                         const OdString path = kvn::utils::prop::makeLowercaseKey(
+                             kvn::utils::prop::makeDialogIdPrefix(
+                                 OD_T("kvn::utils::dim::DimTypeRadOrDiaOrJoggedOptionProperties_202206241433")),
                              OdString(key));
                          EXPECT_TRUE(panels.front()->setPropertyValue(path, OD_T("true"), action));
                          QCoreApplication::sendPostedEvents();
@@ -258,6 +272,93 @@ TEST_F(DimensionAngularTest, TheOverridesEntryGivesTheCurrentStyleWithTheDrawing
   ASSERT_EQ(placed.size(), 1u) << "the overrides entry places a dimension";
   EXPECT_EQ(placed[0]->dimensionStyle(), db()->getDIMSTYLE());
   EXPECT_DOUBLE_EQ(placed[0]->dimasz(), asz);
+}
+
+using DimensionRadialTest = DimensionAngularTest;
+
+TEST_F(DimensionRadialTest, EachKindOnItsCurveWithTheTypeChangedAtAPrompt)
+{
+  addArc(OdGePoint3d(0, 0, 0));
+  OdDbCirclePtr circle = OdDbCircle::createObject();
+  circle->setCenter(OdGePoint3d(50, 0, 0));
+  circle->setRadius(5);
+  append(circle);
+  OdDbPolylinePtr poly = OdDbPolyline::createObject();
+  poly->addVertexAt(0, OdGePoint2d(100, 0));
+  poly->addVertexAt(1, OdGePoint2d(110, 0), 1.0);
+  poly->addVertexAt(2, OdGePoint2d(120, 0));
+  append(poly);
+  const OdGePoint3d onArc(10 * std::cos(kPi / 4), 10 * std::sin(kPi / 4), 0);
+  pick("Select arc, circle or polyline arc segment:", OdGePoint3d(30, 30, 0));
+  pick("Select arc, circle or polyline arc segment:", onArc);
+  // Beyond the arc's span: the chord point stays on the arc.
+  pick("Specify dimension line location:", OdGePoint3d(-20, -1, 0));
+  pick("Select arc, circle or polyline arc segment:", OdGePoint3d(55, 0, 0));
+  chooseRadialType("Specify dimension line location:", "kDiametric");
+  pick("Select arc, circle or polyline arc segment:", OdGePoint3d(50, 5, 0));
+  pick("Specify dimension line location:", OdGePoint3d(50, -9, 0));
+  chooseRadialType("Select arc, circle or polyline arc segment:", "kJogged");
+  pick("Select arc, circle or polyline arc segment:", OdGePoint3d(105, 0, 0));
+  pick("Select arc, circle or polyline arc segment:", OdGePoint3d(115, -5, 0));
+  pick("Specify center location override:", OdGePoint3d(115, 10, 0));
+  pick("Specify dimension line location:", OdGePoint3d(118, -8, 0));
+  pick("Specify jog location:", OdGePoint3d(116, 2, 0));
+  run("dimension_rad_dia");
+
+  const auto radial = dims<OdDbRadialDimension>();
+  ASSERT_EQ(radial.size(), 1u) << "the pass left at its location prompt made none";
+  EXPECT_TRUE(radial[0]->center().isEqualTo(OdGePoint3d(0, 0, 0)));
+  EXPECT_TRUE(radial[0]->chordPoint().isEqualTo(OdGePoint3d(0, 10, 0), OdGeTol(1e-9)))
+      << radial[0]->chordPoint().x << "," << radial[0]->chordPoint().y;
+  const auto diametric = dims<OdDbDiametricDimension>();
+  ASSERT_EQ(diametric.size(), 1u);
+  EXPECT_TRUE(diametric[0]->chordPoint().isEqualTo(OdGePoint3d(50, -5, 0), OdGeTol(1e-9)));
+  EXPECT_TRUE(diametric[0]->farChordPoint().isEqualTo(OdGePoint3d(50, 5, 0), OdGeTol(1e-9)));
+  const auto jogged = dims<OdDbRadialDimensionLarge>();
+  ASSERT_EQ(jogged.size(), 1u) << "the straight segment is refused, the arc one taken";
+  EXPECT_TRUE(jogged[0]->center().isEqualTo(OdGePoint3d(115, 0, 0)));
+  EXPECT_TRUE(jogged[0]->overrideCenter().isEqualTo(OdGePoint3d(115, 10, 0)));
+  EXPECT_TRUE(jogged[0]->jogPoint().isEqualTo(OdGePoint3d(116, 2, 0)));
+  const OdGePoint3d chord = jogged[0]->chordPoint();
+  EXPECT_NEAR(chord.distanceTo(OdGePoint3d(115, 0, 0)), 5.0, 1e-9) << "on the segment's arc, from phase 1";
+  EXPECT_EQ(app()->settings().value(QStringLiteral("g_option")).toInt(), 2);
+}
+
+TEST_F(DimensionRadialTest, SingleInsertEndsAfterOneDimension)
+{
+  app()->settings().setValue(QStringLiteral("g_doMultiInsert"), false);
+  addArc(OdGePoint3d(0, 0, 0));
+  const OdGePoint3d onArc(10 * std::cos(kPi / 4), 10 * std::sin(kPi / 4), 0);
+  pick("Select arc, circle or polyline arc segment:", onArc);
+  pick("Specify dimension line location:", OdGePoint3d(12, 12, 0));
+  run("dimension_rad_dia");
+  EXPECT_EQ(dims<OdDbRadialDimension>().size(), 1u);
+  app()->settings().remove(QStringLiteral("g_doMultiInsert"));
+}
+
+TEST_F(DimensionRadialTest, TheChoicesOfOneCommandAreTheNextOnesAfterARestart)
+{
+  OdDbDimStyleTablePtr table = db()->getDimStyleTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbDimStyleTableRecordPtr record = OdDbDimStyleTableRecord::createObject();
+  record->setName(OD_T("Pond"));
+  const OdDbObjectId pond = table->add(record);
+  table.release();
+  record.release();
+  setType(2);
+  chooseOption("Start point:", "kOptionDimensionStyle", OD_T("Pond"));
+  run();
+  EXPECT_EQ(app()->settings().value(QStringLiteral("g_dimStyleName")).toString(), QStringLiteral("Pond"));
+  // The module's memory is gone; the settings remain.
+  rememberedDimOptions() = RememberedDimOptions();
+  app()->settings().setValue(QStringLiteral("g_option"), 0);
+  addArc(OdGePoint3d(0, 0, 0));
+  const OdGePoint3d onArc(10 * std::cos(kPi / 4), 10 * std::sin(kPi / 4), 0);
+  pick("Select arc, circle or polyline arc segment:", onArc);
+  pick("Specify dimension line location:", OdGePoint3d(12, 12, 0));
+  run("dimension_rad_dia");
+  const auto radial = dims<OdDbRadialDimension>();
+  ASSERT_EQ(radial.size(), 1u);
+  EXPECT_EQ(radial[0]->dimensionStyle(), pond);
 }
 
 } // namespace
