@@ -9,6 +9,7 @@
 #include "OdDbIdMapping.h"
 #include "OdDbSymbolTable.h"
 #include "OdDmUtil.h"
+#include "OdResBuf.h"
 
 #include <QCoreApplication>
 
@@ -162,7 +163,9 @@ bool clearDimensionOverrides(OdDbDimension* pDim)
 {
   if (!pDim || !pDim->isWriteEnabled())
     return false;
-  pDim->removeAllOverrides();
+  // Without either kind of data there is nothing to rewrite.
+  if (!pDim->xData(OD_T("ACAD")).isNull() || !pDim->xData(OD_T("ACAD_DSTYLE_DIMTALN")).isNull())
+    pDim->removeAllOverrides();
   return true;
 }
 

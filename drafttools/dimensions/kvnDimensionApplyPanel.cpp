@@ -225,6 +225,37 @@ ChosenStyle chosenDimStyle(OdDbDatabase* pDb, const OdStringArray& names, const 
   return chosen;
 }
 
+void applyStyleToDimensions(OdDbDatabase* pDb, const OdDbSelectionSet* set,
+                            const std::unordered_set<OdRxClass*>& kinds, const ChosenStyle& style,
+                            const OdString& layer)
+{
+  if (!pDb || !set || kinds.empty())
+    return;
+  utils::DatabaseTransactionScope edit(pDb, true);
+  for (const OdDbObjectId& id : set->objectIdArray())
+  {
+    // Erased or missing objects do not open.
+    OdDbObjectPtr object = id.openObject();
+    if (object.isNull() || !kinds.count(object->isA()))
+      continue;
+    OdDbDimensionPtr dim = OdDbDimension::cast(object);
+    if (dim.isNull())
+      continue;
+    dim->upgradeOpen();
+    utils::dim::clearDimensionOverrides(dim);
+    if (!style.id.isNull())
+    {
+      dim->setDimensionStyle(style.id);
+      if (style.overridden)
+        utils::dim::applyDbDimVarsToDimension(pDb, dim);
+    }
+    if (!layer.isEmpty())
+      dim->setLayer(layer, true, false);
+    dim->recomputeDimBlock(true);
+  }
+  edit.commit();
+}
+
 namespace dimension_apply {
 
 namespace {
@@ -507,32 +538,7 @@ void MagicPanel::applySelectedDimensionStyle()
       kinds.insert(cls);
   if (kinds.empty())
     return;
-  // Only dimensions of the enabled classes change; anything else the set
-  // holds is passed over. All of it is one edit.
-  utils::DatabaseTransactionScope edit(m_database, true);
-  for (const OdDbObjectId& id : set->objectIdArray())
-  {
-    if (id.isNull() || !id.isValid() || id.isErased())
-      continue;
-    OdDbObjectPtr object = id.openObject();
-    if (object.isNull() || !kinds.count(object->isA()))
-      continue;
-    OdDbDimensionPtr dim = OdDbDimension::cast(object);
-    if (dim.isNull())
-      continue;
-    dim->upgradeOpen();
-    utils::dim::clearDimensionOverrides(dim);
-    if (!style.id.isNull())
-    {
-      dim->setDimensionStyle(style.id);
-      if (style.overridden)
-        utils::dim::applyDbDimVarsToDimension(m_database, dim);
-    }
-    if (!layer.isEmpty())
-      dim->setLayer(layer, true, false);
-    dim->recomputeDimBlock(true);
-  }
-  edit.commit();
+  applyStyleToDimensions(m_database, set.get(), kinds, style, layer);
 }
 
 void MagicPanel::addDimensionsToSelection()

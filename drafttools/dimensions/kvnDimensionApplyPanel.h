@@ -111,6 +111,14 @@ ChosenStyle chosenDimStyle(OdDbDatabase* pDb, const OdStringArray& names, const 
 void applyRememberedChoices(OdDbDatabase* pDb, OdDbDimension* pDim, const RememberedDimOptions& state,
                             const OdString& overridesEntry);
 
+// The apply step over a set: every dimension of one of the kinds (exact
+// class) loses its overrides, takes the style (with the drawing's variables
+// for the overrides entry; none: the style stays) and the layer (empty: the
+// layer stays); other objects are passed over. One transaction.
+void applyStyleToDimensions(OdDbDatabase* pDb, const OdDbSelectionSet* set,
+                            const std::unordered_set<OdRxClass*>& kinds, const ChosenStyle& style,
+                            const OdString& layer);
+
 namespace dimension_apply {
 
 class MagicPanel : public utils::db::ConfigurablePropSimpleDialog
