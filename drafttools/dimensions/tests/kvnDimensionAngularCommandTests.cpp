@@ -13,6 +13,8 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
 #include "OdDbDatabase.h"
+#include "OdDbDictionary.h"
+#include "OdDbDimAssoc.h"
 #include "OdDbDimStyleTable.h"
 #include "OdDbDimStyleTableRecord.h"
 #include "OdDbDimension.h"
@@ -272,6 +274,42 @@ TEST_F(DimensionAngularTest, TheOverridesEntryGivesTheCurrentStyleWithTheDrawing
   ASSERT_EQ(placed.size(), 1u) << "the overrides entry places a dimension";
   EXPECT_EQ(placed[0]->dimensionStyle(), db()->getDIMSTYLE());
   EXPECT_DOUBLE_EQ(placed[0]->dimasz(), asz);
+}
+
+TEST_F(DimensionAngularTest, AssociativeOnTiesTheArcsAngleToTheArcAndOffLeavesItLoose)
+{
+  const OdGePoint3d onArc(10 * std::cos(kPi / 4), 10 * std::sin(kPi / 4), 0);
+  for (const bool associative : {true, false})
+  {
+    SCOPED_TRACE(associative ? "on" : "off");
+    rememberedDimOptions() = RememberedDimOptions();
+    app()->settings().setValue(QStringLiteral("g_doAssociative"), associative);
+    const OdDbObjectId arc = addArc(OdGePoint3d(associative ? 0 : 100, 0, 0));
+    const OdGePoint3d shift = associative ? OdGePoint3d(0, 0, 0) : OdGePoint3d(100, 0, 0);
+    pick("Select arc, circle, line or polyline arc segment:", onArc + shift.asVector());
+    pick("Specify dimension arc line location:", OdGePoint3d(8, 8, 0) + shift.asVector());
+    run();
+    const auto angles = dims<OdDb3PointAngularDimension>();
+    ASSERT_FALSE(angles.empty());
+    OdDb3PointAngularDimensionPtr dim = angles.back();
+    OdDbDimAssocPtr assoc;
+    if (!dim->extensionDictionary().isNull())
+    {
+      OdDbDictionaryPtr dict = dim->extensionDictionary().safeOpenObject();
+      assoc = OdDbDimAssoc::cast(dict->getAt(OD_T("ACAD_DIMASSOC")).openObject());
+    }
+    EXPECT_EQ(assoc.isNull(), !associative);
+    const OdDbObjectId dimId = dim->objectId();
+    dim.release();
+    {
+      OdDbArcPtr a = arc.safeOpenObject(OdDb::kForWrite);
+      a->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 5, 0)));
+    }
+    OdDb3PointAngularDimensionPtr after = dimId.safeOpenObject();
+    EXPECT_EQ(after->xLine1Point().isEqualTo(OdGePoint3d(10, 5, 0) + shift.asVector()), associative)
+        << after->xLine1Point().x << "," << after->xLine1Point().y;
+  }
+  app()->settings().remove(QStringLiteral("g_doAssociative"));
 }
 
 using DimensionRadialTest = DimensionAngularTest;
