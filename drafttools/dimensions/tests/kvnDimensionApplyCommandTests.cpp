@@ -24,6 +24,7 @@
 #include "OdDbSelectionSet.h"
 
 #include <QApplication>
+#include <QDomDocument>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSettings>
@@ -162,6 +163,25 @@ protected:
     ADD_FAILURE() << "no such button";
   }
 
+  // The panel's description as XML: the attributes of the named property.
+  static QDomElement property(MagicPanel& panel, const char* key, int row = -1)
+  {
+    panel.createSource();
+    OdString xml;
+    panel.source()->getPropertyValuesXml(xml);
+    QDomDocument doc;
+    EXPECT_TRUE(doc.setContent(QStringLiteral("<root>") + xml.toQString() + QStringLiteral("</root>"))) << xml.toUtf8();
+    const QString name = MagicPanel::propertyName(key, row).toQString();
+    QDomNodeList all = doc.elementsByTagName(QStringLiteral("Property"));
+    for (int i = 0; i < all.size(); ++i)
+    {
+      const QDomElement e = all.at(i).toElement();
+      if (e.attribute(QStringLiteral("Name")) == name || e.attribute(QStringLiteral("Path")).endsWith(name))
+        return e;
+    }
+    return QDomElement();
+  }
+
   // One answer per dialog shown: a look and edit, then how it ends (Apply,
   // Close, or none when the edit presses a button itself).
   struct Answer
@@ -233,6 +253,53 @@ protected:
   std::deque<Answer> m_answers;
   std::deque<std::pair<QString, std::function<void()>>> m_prompts;
 };
+
+TEST_F(DimensionApplyTest, TheGridShowsCountsAndEnablesOnlyRowsWithSelectedDimensions)
+{
+  const OdDbObjectId r1 = rotated(0);
+  rotated(10);
+  radial(0);
+  select({r1});
+  answer(
+      [&](MagicPanel& panel) {
+        const int rotatedRow = rowOf(panel, OdDbRotatedDimension::desc());
+        const int radialRow = rowOf(panel, OdDbRadialDimension::desc());
+        ASSERT_EQ(rotatedRow, 0) << "rows in the order the classes are first met";
+        ASSERT_EQ(radialRow, 1);
+        const QDomElement type = property(panel, "kDimTypeGridColumnType", 0);
+        ASSERT_FALSE(type.isNull());
+        EXPECT_EQ(type.attribute(QStringLiteral("Value")), QStringLiteral("RotatedDimension"));
+        EXPECT_EQ(property(panel, "kDimTypeGridColumnDbCount", 0).attribute(QStringLiteral("Value")), QStringLiteral("2"));
+        EXPECT_EQ(property(panel, "kDimTypeGridColumnSelectedCount", 0).attribute(QStringLiteral("Value")),
+                  QStringLiteral("1"));
+        EXPECT_EQ(property(panel, "kDimTypeGridColumnEnable", 0).attribute(QStringLiteral("Enabled")),
+                  QStringLiteral("true"));
+        EXPECT_EQ(property(panel, "kDimTypeGridColumnEnable", 1).attribute(QStringLiteral("Enabled")),
+                  QStringLiteral("false"))
+            << "nothing of the radial class selected";
+        EXPECT_EQ(property(panel, "kDimTypeGrid").attribute(QStringLiteral("Value")).isEmpty(), true);
+      },
+      QDialogButtonBox::Close);
+  run();
+}
+
+TEST_F(DimensionApplyTest, NoresetInAnyLetterCaseKeepsTheEnabledClasses)
+{
+  rotated(0);
+  const struct
+  {
+    const char* command;
+    bool kept;
+  } rows[] = {{"dimension_apply NoReSet", true}, {"dimension_apply", false}, {"dimension_apply other", false}};
+  for (const auto& r : rows)
+  {
+    SCOPED_TRACE(r.command);
+    rememberedDimOptions().enabledClasses = {OdDbRotatedDimension::desc()};
+    close();
+    run(r.command);
+    EXPECT_EQ(rememberedDimOptions().enabledClasses.count(OdDbRotatedDimension::desc()), r.kept ? 1u : 0u);
+  }
+}
 
 TEST_F(DimensionApplyTest, ADrawingWithoutDimensionsShowsNoRowsAndCloseEnds)
 {
