@@ -241,6 +241,34 @@ TEST_F(DimensionAngularTest, AnArcItsLengthAndTwoLinesWithParallelOnesAskedAgain
   EXPECT_EQ(app()->settings().value(QStringLiteral("g_option")).toInt(), 1) << "the type is saved";
 }
 
+TEST_F(DimensionAngularTest, ACircleFromItsPickPointAndTheSameLineTwiceCountsAsParallel)
+{
+  OdDbCirclePtr circle = OdDbCircle::createObject();
+  circle->setCenter(OdGePoint3d(0, 0, 0));
+  circle->setRadius(10);
+  append(circle);
+  addLine(OdGePoint3d(100, 0, 0), OdGePoint3d(120, 0, 0));
+  addLine(OdGePoint3d(100, 0, 0), OdGePoint3d(100, 20, 0));
+  pick("Select arc, circle, line or polyline arc segment:", OdGePoint3d(10, 0, 0));
+  // The second extension line swings to the cursor's nearest circle point.
+  pick("Specify dimension arc line location:", OdGePoint3d(0, 15, 0));
+  pick("Select arc, circle, line or polyline arc segment:", OdGePoint3d(110, 0, 0));
+  pick("Select another line:", OdGePoint3d(115, 0, 0));
+  pick("Select another line:", OdGePoint3d(100, 10, 0));
+  pick("Specify dimension arc line location:", OdGePoint3d(105, 5, 0));
+  run();
+  const auto angles = dims<OdDb3PointAngularDimension>();
+  ASSERT_EQ(angles.size(), 1u);
+  EXPECT_TRUE(angles[0]->xLine1Point().isEqualTo(OdGePoint3d(10, 0, 0), OdGeTol(1e-9)));
+  EXPECT_TRUE(angles[0]->xLine2Point().isEqualTo(OdGePoint3d(0, 10, 0), OdGeTol(1e-9)))
+      << angles[0]->xLine2Point().x << "," << angles[0]->xLine2Point().y;
+  EXPECT_EQ(dims<OdDb2LineAngularDimension>().size(), 1u) << "made once the other line was picked";
+  bool saidParallel = false;
+  for (const QString& line : m_console->history())
+    saidParallel = saidParallel || line.contains(QStringLiteral("Lines are parallel!"));
+  EXPECT_TRUE(saidParallel);
+}
+
 TEST_F(DimensionAngularTest, OnlyAPolylinesArcSegmentIsTaken)
 {
   OdDbPolylinePtr poly = OdDbPolyline::createObject();
