@@ -269,6 +269,24 @@ TEST_F(DimensionAngularTest, ACircleFromItsPickPointAndTheSameLineTwiceCountsAsP
   EXPECT_TRUE(saidParallel);
 }
 
+TEST_F(DimensionAngularTest, ThreePointsGoIntoTheCurrentLayout)
+{
+  db()->setCurrentLayout(db()->getPaperSpaceId());
+  setType(2);
+  type("Start point:", QStringLiteral("10,0"));
+  type("Center point:", QStringLiteral("0,0"));
+  type("End point:", QStringLiteral("0,10"));
+  type("Specify dimension arc line location:", QStringLiteral("5,5"));
+  run();
+  EXPECT_TRUE(dims<OdDb3PointAngularDimension>().empty()) << "not in model space";
+  OdDbBlockTableRecordPtr paper = db()->getPaperSpaceId().safeOpenObject();
+  int inPaper = 0;
+  for (const OdDbObjectId& id : paper->entityIds())
+    inPaper += OdDb3PointAngularDimension::cast(id.openObject()).isNull() ? 0 : 1;
+  EXPECT_EQ(inPaper, 1);
+  db()->setCurrentLayout(db()->getModelSpaceId());
+}
+
 TEST_F(DimensionAngularTest, OnlyAPolylinesArcSegmentIsTaken)
 {
   OdDbPolylinePtr poly = OdDbPolyline::createObject();
