@@ -363,6 +363,7 @@ TEST_F(DimensionApplyTest, EnabledClassesFollowTheChainAndTheCombosHoldEachEntry
 {
   const OdDbObjectId r1 = rotated(0);
   const OdDbObjectId rad = radial(0);
+  OdDbObjectId r2;
   select({r1, rad});
   std::size_t styles = 0, layers = 0;
   answer([&](MagicPanel& panel) {
@@ -375,16 +376,26 @@ TEST_F(DimensionApplyTest, EnabledClassesFollowTheChainAndTheCombosHoldEachEntry
     // Deselect all of the current row's class: the rotated one.
     EXPECT_TRUE(set(panel, "kDimTypeGridColumnButtonDeselectAll", 0, OD_T("true")));
     EXPECT_EQ(panel.classCounts().find(OdDbRotatedDimension::desc())->selected, 0u);
+    OdDbEntityPtr gone = r1.safeOpenObject(OdDb::kForWrite);
+    gone->erase();
   });
-  // A new class appears at the front of model space between the runs: the
-  // enabled class stays the radial one, whatever its row.
+  // The rotated class is gone from model space in the next run: the radial
+  // row moves up and stays the enabled one.
   answer([&](MagicPanel& panel) {
     EXPECT_EQ(panel.styleNames().size(), styles);
     EXPECT_EQ(panel.layerNames().size(), layers);
     const int radialRow = rowOf(panel, OdDbRadialDimension::desc());
+    EXPECT_EQ(radialRow, 0);
+    EXPECT_EQ(property(panel, "kDimTypeGridColumnEnable", 0).attribute(QStringLiteral("Value")), QStringLiteral("true"));
+    // Rotated dimensions come back, after the radial one this time.
+    r2 = rotated(40);
+  });
+  answer([&](MagicPanel& panel) {
+    EXPECT_EQ(rowOf(panel, OdDbRadialDimension::desc()), 0);
+    EXPECT_EQ(rowOf(panel, OdDbRotatedDimension::desc()), 1);
+    EXPECT_EQ(property(panel, "kDimTypeGridColumnEnable", 1).attribute(QStringLiteral("Value")), QStringLiteral("false"));
     EXPECT_EQ(rememberedDimOptions().enabledClasses.count(OdDbRadialDimension::desc()), 1u);
     EXPECT_EQ(rememberedDimOptions().enabledClasses.count(OdDbRotatedDimension::desc()), 0u);
-    EXPECT_GE(radialRow, 0);
     EXPECT_TRUE(selection()->isMember(rad));
     EXPECT_FALSE(selection()->isMember(r1));
   });
