@@ -116,6 +116,18 @@ bool fillLayerNames(OdDbDatabase* pDb, OdStringArray& names, NameIds& ids, const
 bool fillDimStyleNames(OdDbDatabase* pDb, OdStringArray& names, NameIds& ids, const OdString& first = OdString(),
                        const OdString& last = OdString(), const OdString& afterCurrent = OdString());
 
+// The names other callers use; the entries in the order first, after-current, last.
+inline bool fillLayerList(OdDbDatabase* pDb, OdStringArray& names, NameIds& ids, const OdString& first = OdString(),
+                          const OdString& last = OdString())
+{
+  return fillLayerNames(pDb, names, ids, first, last);
+}
+inline bool fillDimStyleList(OdDbDatabase* pDb, OdStringArray& names, NameIds& ids, const OdString& first = OdString(),
+                             const OdString& afterCurrent = OdString(), const OdString& last = OdString())
+{
+  return fillDimStyleNames(pDb, names, ids, first, last, afterCurrent);
+}
+
 struct TextStyleNameTables
 {
   std::map<OdDbObjectId, OdString> namesById;

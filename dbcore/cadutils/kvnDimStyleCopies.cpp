@@ -9,6 +9,7 @@
 #include "OdDbIdMapping.h"
 #include "OdDbSymbolTable.h"
 #include "OdDmUtil.h"
+#include "OdResBuf.h"
 
 #include <QCoreApplication>
 
@@ -162,7 +163,24 @@ bool clearDimensionOverrides(OdDbDimension* pDim)
 {
   if (!pDim || !pDim->isWriteEnabled())
     return false;
-  pDim->removeAllOverrides();
+  // Without either kind of data there is nothing to rewrite.
+  if (!pDim->xData(OD_T("ACAD")).isNull() || !pDim->xData(OD_T("ACAD_DSTYLE_DIMTALN")).isNull())
+    pDim->removeAllOverrides();
+  return true;
+}
+
+bool applyDbDimVarsToDimension(OdDbDatabase* pDb, OdDbDimension* pDim)
+{
+  if (!pDb || !pDim)
+    return false;
+#define KVN_DIMVAR_TO_DIMENSION(UPPER, lower, Cap, CType, Kind, code, defE, defM)                                   \
+  {                                                                                                                 \
+    const CType value = pDb->getDIM##UPPER();                                                                       \
+    if (!(pDim->getDIM##UPPER() == value))                                                                          \
+      pDim->setDIM##UPPER(value);                                                                                   \
+  }
+  ODDB_DIMVAR_LIST(KVN_DIMVAR_TO_DIMENSION)
+#undef KVN_DIMVAR_TO_DIMENSION
   return true;
 }
 

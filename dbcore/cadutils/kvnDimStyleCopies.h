@@ -32,6 +32,10 @@ bool copyTextStyles(OdDbDatabase* pFrom, OdDbDatabase* pTo);
 
 // Removes the dimension's variable overrides; false when it is missing or not open for write.
 bool clearDimensionOverrides(OdDbDimension* pDim);
+// Every variable whose value on the dimension (open for write) differs from
+// the drawing's current value becomes an override with the drawing's value;
+// false for a missing drawing or dimension.
+bool applyDbDimVarsToDimension(OdDbDatabase* pDb, OdDbDimension* pDim);
 
 bool isAnnotative(const OdDbDimStyleTableRecord* pStyle);
 bool setAnnotative(OdDbDimStyleTableRecord* pStyle, bool annotative);

@@ -93,6 +93,34 @@ std::optional<unsigned> indexOfText(const OdString& text, const OdArray<OdString
 
 bool containsText(const OdString& text, const OdArray<OdString>& list) { return indexOfText(text, list).has_value(); }
 
+namespace {
+
+std::optional<OdString> currentRecordName(OdDbDatabase* pDb, const OdDbObjectId& id, const OdChar* fallback)
+{
+  if (!pDb)
+    return std::nullopt;
+  if (id.isNull())
+    return OdString(fallback);
+  if (id.isErased())
+    return std::nullopt;
+  OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::cast(id.openObject());
+  if (record.isNull())
+    return std::nullopt;
+  return record->getName();
+}
+
+} // namespace
+
+std::optional<OdString> getCurrentLayerName(OdDbDatabase* pDb)
+{
+  return currentRecordName(pDb, pDb ? pDb->getCLAYER() : OdDbObjectId(), OD_T("0"));
+}
+
+std::optional<OdString> getCurrentLinetypeName(OdDbDatabase* pDb)
+{
+  return currentRecordName(pDb, pDb ? pDb->getCELTYPE() : OdDbObjectId(), OD_T("Continuous"));
+}
+
 } // namespace db
 } // namespace utils
 } // namespace kvn

@@ -75,6 +75,12 @@ inline std::optional<unsigned> findStringIndex(const OdArray<OdString>& list, co
 }
 inline bool nameInList(const OdString& text, const OdArray<OdString>& list) { return containsText(text, list); }
 
+// The name of the current layer ("0" when none is named) and of the current
+// linetype ("Continuous" when none is named); no value without a drawing or
+// when the record is erased.
+std::optional<OdString> getCurrentLayerName(OdDbDatabase* pDb);
+std::optional<OdString> getCurrentLinetypeName(OdDbDatabase* pDb);
+
 } // namespace db
 } // namespace utils
 } // namespace kvn

@@ -3,6 +3,7 @@
 #include "OdDbXmlDbEntity.h"
 
 #include "OdCmColor.h"
+#include "OdDbDimension.h"
 #include "OdDbEntity.h"
 #include "OdDbMLeader.h"
 #include "OdDbMText.h"
@@ -208,6 +209,107 @@ OdUInt32 UnselectionAlgoBase::apply()
     m_target->remove(m_removed.get());
   m_removed->clear();
   return count;
+}
+
+namespace {
+
+class CountDimensionsAlgo : public ITraverseAlgo
+{
+public:
+  CountDimensionsAlgo(DimensionClassCounts& counts, const OdDbSelectionSet* set) : m_counts(counts), m_set(set) {}
+  bool process(OdDbEntity* entity) override
+  {
+    if (!entity->isKindOf(OdDbDimension::desc()))
+      return true;
+    OdRxClass* cls = entity->isA();
+    auto found = m_counts.rowOf.find(cls);
+    if (found == m_counts.rowOf.end())
+    {
+      found = m_counts.rowOf.emplace(cls, m_counts.rows.size()).first;
+      m_counts.rows.push_back(DimensionClassCount{cls, 0, 0});
+    }
+    DimensionClassCount& row = m_counts.rows[found->second];
+    ++row.count;
+    if (m_set->isMember(entity->objectId()))
+      ++row.selected;
+    return true;
+  }
+
+private:
+  DimensionClassCounts& m_counts;
+  const OdDbSelectionSet* m_set;
+};
+
+bool isOfClasses(const OdDbEntity* entity, const std::vector<OdRxClass*>& classes)
+{
+  for (OdRxClass* cls : classes)
+    if (cls && entity->isKindOf(cls))
+      return true;
+  return false;
+}
+
+template <class Step> class ClassStepAlgo : public ITraverseAlgo
+{
+public:
+  ClassStepAlgo(const std::vector<OdRxClass*>& classes, const Step& step) : m_classes(classes), m_step(step) {}
+  bool process(OdDbEntity* entity) override
+  {
+    if (isOfClasses(entity, m_classes))
+      m_step(entity);
+    return true;
+  }
+
+private:
+  const std::vector<OdRxClass*>& m_classes;
+  Step m_step;
+};
+
+template <class Step>
+bool walkClasses(OdDbDatabase* pDb, const std::vector<OdRxClass*>& classes, OdDbSelectionSet* set, const Step& step)
+{
+  if (!pDb || !set || classes.empty())
+    return false;
+  ClassStepAlgo<Step> algo(classes, step);
+  return traverseModelSpace(pDb, &algo, OdDb::kForRead);
+}
+
+} // namespace
+
+DimensionClassCounts countDimensionsByClass(OdDbDatabase* pDb, const OdDbSelectionSet* set)
+{
+  DimensionClassCounts counts;
+  if (!pDb || !set)
+    return counts;
+  CountDimensionsAlgo algo(counts, set);
+  counts.completed = traverseModelSpace(pDb, &algo, OdDb::kForRead);
+  return counts;
+}
+
+bool selectDimensionsOfClasses(OdDbDatabase* pDb, const std::vector<OdRxClass*>& classes, OdDbSelectionSet* set)
+{
+  return walkClasses(pDb, classes, set, [set](OdDbEntity* entity) {
+    if (!set->isMember(entity->objectId()))
+      set->append(entity->objectId());
+  });
+}
+
+bool deselectDimensionsOfClasses(OdDbDatabase* pDb, const std::vector<OdRxClass*>& classes, OdDbSelectionSet* set)
+{
+  return walkClasses(pDb, classes, set, [set](OdDbEntity* entity) {
+    if (set->isMember(entity->objectId()))
+    {
+      set->remove(entity->objectId());
+      entity->highlight(false);
+    }
+  });
+}
+
+OdString classDisplayName(const OdString& className)
+{
+  const QString name = className.toQString();
+  if (name.startsWith(QLatin1String("AcDb")) || name.startsWith(QLatin1String("OdDb")))
+    return OdString::fromQString(name.mid(4));
+  return className;
 }
 
 } // namespace db

@@ -32,6 +32,7 @@
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 class OdRxClass;
 class OdCmColor;
@@ -404,6 +405,38 @@ OdDbSelectionSetPtr keepMembersWithoutKeys(const OdDbSelectionSet* set, const QS
   }
   return kept;
 }
+
+// Dimensions of model space by their own class (isA()), the classes in the
+// order they are first met: how many the drawing holds and how many of them
+// the set holds.
+struct DimensionClassCount
+{
+  OdRxClass* cls = nullptr;
+  OdUInt32 count = 0;
+  OdUInt32 selected = 0;
+};
+struct DimensionClassCounts
+{
+  std::vector<DimensionClassCount> rows;
+  std::unordered_map<OdRxClass*, std::size_t> rowOf;
+  // The walk went over the whole model space.
+  bool completed = false;
+
+  const DimensionClassCount* find(OdRxClass* cls) const
+  {
+    const auto it = rowOf.find(cls);
+    return it == rowOf.end() ? nullptr : &rows[it->second];
+  }
+};
+// Empty, with no walk, without a drawing or a set.
+DimensionClassCounts countDimensionsByClass(OdDbDatabase* pDb, const OdDbSelectionSet* set);
+// Appends every model-space entity of (or derived from) one of the classes
+// that the set does not hold yet; false without a drawing, a set or a class.
+bool selectDimensionsOfClasses(OdDbDatabase* pDb, const std::vector<OdRxClass*>& classes, OdDbSelectionSet* set);
+// Takes every such entity out of the set and unhighlights it.
+bool deselectDimensionsOfClasses(OdDbDatabase* pDb, const std::vector<OdRxClass*>& classes, OdDbSelectionSet* set);
+// The class name without a leading "AcDb", else without a leading "OdDb".
+OdString classDisplayName(const OdString& className);
 
 } // namespace db
 } // namespace utils

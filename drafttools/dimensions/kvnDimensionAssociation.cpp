@@ -74,8 +74,11 @@ bool associateDimension(OdDbDimension* pDim, const utils::tracker::SnapCandidate
   assoc->setRotatedDimType(0);
   OdDbOsnapPointRefPtr refA = pointRef(first, paramA);
   OdDbOsnapPointRefPtr refB = pointRef(second, paramB);
-  assoc->setPointRef(paramB + kParamTolerance < paramA ? 1 : 0, refA);
-  assoc->setPointRef(paramB >= paramA - kParamTolerance ? 1 : 0, refB);
+  // On one curve the references go in parameter order; on two, each keeps
+  // its own extension line.
+  const bool swapped = first.object == second.object && paramB + kParamTolerance < paramA;
+  assoc->setPointRef(swapped ? 1 : 0, refA);
+  assoc->setPointRef(swapped ? 0 : 1, refB);
   addReactor(first.object, assocId);
   if (second.object != first.object)
     addReactor(second.object, assocId);

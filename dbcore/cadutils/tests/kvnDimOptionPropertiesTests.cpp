@@ -1,6 +1,7 @@
 // The dimension option blocks through the description they write and the
 // edits they take back; the choice lists and index helpers.
 #include "kvnDimOptionProperties.h"
+#include "kvnNameTables.h"
 #include "OdPropBase.h"
 #include "OdPropContext.h"
 
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace kvn::utils::dim;
@@ -234,6 +236,29 @@ TEST_F(DimOptionsTest, NameListsAndTheAnnotativeSwitch)
   EXPECT_TRUE(setAnnotative(style, true));
   EXPECT_TRUE(OdDbAnnotativeObjectPE::cast(style.get())->annotative(style));
   EXPECT_FALSE(setAnnotative(nullptr, true));
+}
+
+TEST_F(DimOptionsTest, ListWrappersPlaceTheOptionalEntries)
+{
+  OdStringArray styles;
+  NameIds ids;
+  ASSERT_TRUE(fillDimStyleList(m_pDb, styles, ids, OD_T("<first>"), OD_T("<after>"), OD_T("<last>")));
+  const std::vector<std::string> got = texts(styles);
+  EXPECT_EQ(got.front(), "<first>");
+  EXPECT_EQ(got.back(), "<last>");
+  OdSmartPtr<OdDbDimStyleTableRecord> current = m_pDb->getDIMSTYLE().safeOpenObject();
+  const auto at = std::find(got.begin(), got.end(), std::string(current->getName().toUtf8()));
+  ASSERT_NE(at, got.end());
+  ASSERT_NE(at + 1, got.end());
+  EXPECT_EQ(*(at + 1), "<after>");
+  EXPECT_EQ(ids.count(OD_T("<after>")) + ids.count(OD_T("<first>")) + ids.count(OD_T("<last>")), 0u);
+  // A second fill appends: every name then occurs twice, the first one found first.
+  OdStringArray layers;
+  NameIds layerIds;
+  ASSERT_TRUE(fillLayerList(m_pDb, layers, layerIds, OD_T("Unchanged")));
+  ASSERT_TRUE(fillLayerList(m_pDb, layers, layerIds));
+  EXPECT_EQ(texts(layers).front(), "Unchanged");
+  EXPECT_EQ(kvn::utils::db::findStringIndex(layers, OD_T("0")).value_or(99), 1u);
 }
 
 } // namespace

@@ -203,6 +203,27 @@ TEST_F(DimStyleCopiesTest, OverridesOfADimensionAreCleared)
   EXPECT_EQ(pDb->getDIMASZ(), dim->dimasz());
 }
 
+TEST_F(DimStyleCopiesTest, DrawingVariablesBecomeOverridesWhereTheyDiffer)
+{
+  OdDbDatabasePtr pDb = newDatabase();
+  OdSmartPtr<OdDbAlignedDimension> dim = OdDbAlignedDimension::createObject();
+  dim->setDatabaseDefaults(pDb);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(dim);
+  EXPECT_FALSE(applyDbDimVarsToDimension(nullptr, dim));
+  EXPECT_FALSE(applyDbDimVarsToDimension(pDb, nullptr));
+  ASSERT_TRUE(applyDbDimVarsToDimension(pDb, dim));
+  EXPECT_TRUE(dim->xData(OD_T("ACAD")).isNull() || dim->xData(OD_T("ACAD"))->next().isNull())
+      << "no override where nothing differs";
+  pDb->setDIMASZ(pDb->getDIMASZ() * 3.0);
+  pDb->setDIMGAP(0.75);
+  ASSERT_TRUE(applyDbDimVarsToDimension(pDb, dim));
+  EXPECT_DOUBLE_EQ(dim->dimasz(), pDb->getDIMASZ());
+  EXPECT_DOUBLE_EQ(dim->dimgap(), 0.75);
+  OdSmartPtr<OdDbDimStyleTableRecord> style = pDb->getDIMSTYLE().safeOpenObject();
+  EXPECT_NE(style->dimasz(), dim->dimasz()) << "the style keeps its own value";
+}
+
 TEST_F(DimStyleCopiesTest, LinetypeNames)
 {
   OdDbDatabasePtr pDb = newDatabase();

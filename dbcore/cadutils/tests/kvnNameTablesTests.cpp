@@ -140,4 +140,17 @@ TEST(CommandParams, EntriesLowerCasedAndVoidedByASecondEqualsSign)
   }
 }
 
+TEST_F(NameTablesTest, CurrentLayerAndLinetypeNames)
+{
+  EXPECT_FALSE(getCurrentLayerName(nullptr).has_value());
+  EXPECT_FALSE(getCurrentLinetypeName(nullptr).has_value());
+  const OdDbObjectId pond = addLayer("Pond");
+  m_pDb->setCLAYER(pond);
+  EXPECT_EQ(getCurrentLayerName(m_pDb)->toUtf8(), "Pond");
+  m_pDb->setCELTYPE(m_pDb->getLinetypeContinuousId());
+  EXPECT_EQ(getCurrentLinetypeName(m_pDb)->toUtf8(), "Continuous");
+  m_pDb->setCLAYER(OdDbObjectId());
+  EXPECT_EQ(getCurrentLayerName(m_pDb)->toUtf8(), "0") << "no current layer named";
+}
+
 } // namespace

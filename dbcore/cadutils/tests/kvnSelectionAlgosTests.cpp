@@ -8,6 +8,7 @@
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbDimension.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLayerTableRecord.h"
 #include "OdDbLine.h"
@@ -319,6 +320,54 @@ TEST_F(SelectionAlgosTest, MembersThatAreNoEntitiesOrErasedArePassedOver)
   EXPECT_EQ(info.result()->size(), 1u);
   OdDbSelectionSetPtr kept = keepMembersWithoutKeys<LayerKeyReader>(set, NameKeys{OD_T("Lawn")});
   EXPECT_EQ(members(kept), (std::vector<int>{0}));
+}
+
+TEST(DimensionClassCounts, CountsSelectsAndDeselectsByClassInTheOrderMet)
+{
+  OdDbRuntimeScope runtime;
+  OdDbDatabasePtr pDb = runtime.services().createDatabase(true, OdDb::kMetric);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  auto add = [&](OdDbEntity* e) {
+    e->setDatabaseDefaults(pDb);
+    return space->appendOdDbEntity(e);
+  };
+  const OdDbObjectId r1 = add(OdDbRotatedDimension::createObject());
+  const OdDbObjectId a1 = add(OdDbAlignedDimension::createObject());
+  const OdDbObjectId line = add(OdDbLine::createObject());
+  const OdDbObjectId r2 = add(OdDbRotatedDimension::createObject());
+  const OdDbObjectId rad = add(OdDbRadialDimension::createObject());
+  space.release();
+  OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(pDb);
+  set->append(r2);
+  set->append(line);
+
+  EXPECT_TRUE(countDimensionsByClass(nullptr, set).rows.empty());
+  EXPECT_TRUE(countDimensionsByClass(pDb, nullptr).rows.empty());
+  DimensionClassCounts counts = countDimensionsByClass(pDb, set);
+  EXPECT_TRUE(counts.completed);
+  ASSERT_EQ(counts.rows.size(), 3u);
+  EXPECT_EQ(counts.rows[0].cls, OdDbRotatedDimension::desc());
+  EXPECT_EQ(counts.rows[1].cls, OdDbAlignedDimension::desc());
+  EXPECT_EQ(counts.rows[2].cls, OdDbRadialDimension::desc());
+  EXPECT_EQ(counts.rows[0].count, 2u);
+  EXPECT_EQ(counts.rows[0].selected, 1u);
+  EXPECT_EQ(counts.find(OdDbAlignedDimension::desc())->selected, 0u);
+  EXPECT_EQ(counts.find(OdDbLine::desc()), nullptr);
+
+  // The aligned class reaches the rotated dimensions, which derive from it.
+  EXPECT_FALSE(selectDimensionsOfClasses(pDb, {}, set));
+  EXPECT_TRUE(selectDimensionsOfClasses(pDb, {OdDbAlignedDimension::desc()}, set));
+  EXPECT_EQ(set->numEntities(), 4u);
+  EXPECT_TRUE(set->isMember(r1) && set->isMember(a1) && !set->isMember(rad));
+  EXPECT_TRUE(selectDimensionsOfClasses(pDb, {OdDbAlignedDimension::desc()}, set));
+  EXPECT_EQ(set->numEntities(), 4u) << "nothing twice";
+  EXPECT_TRUE(deselectDimensionsOfClasses(pDb, {OdDbRotatedDimension::desc()}, set));
+  EXPECT_EQ(set->numEntities(), 2u);
+  EXPECT_TRUE(set->isMember(a1) && set->isMember(line));
+
+  EXPECT_EQ(utf8(classDisplayName(OD_T("AcDbRotatedDimension"))), "RotatedDimension");
+  EXPECT_EQ(utf8(classDisplayName(OD_T("OdDbArcDimension"))), "ArcDimension");
+  EXPECT_EQ(utf8(classDisplayName(OD_T("Dimension"))), "Dimension");
 }
 
 } // namespace

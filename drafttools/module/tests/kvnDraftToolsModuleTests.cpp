@@ -366,21 +366,16 @@ TEST_F(DraftToolsModuleTest, TheCommandTableInItsOrderAndCaseAndTheBodiesNotBuil
         << command->globalName().toQString();
   }
 
-  // Typed, with and without the leading "_": one line, and the command ends.
+  // Typed, with and without the leading "_", every command runs its own body
+  // (none says it is not available) and ends when its input runs out.
   ASSERT_TRUE(console->runScript({QStringLiteral("qnew")}));
-  const struct
-  {
-    const char* typed;
-    const char* line;
-  } typed[] = {{"dimension_apply", "The command \"dimension_apply\" is not available yet."},
-               {"_dimension_rad_dia", "The command \"dimension_rad_dia\" is not available yet."}};
-  for (const auto& t : typed)
+  for (const char* typed : {"select_smart", "_dimension_join", "hlx", "_dimension_rad_dia", "pointsize"})
   {
     const int before = console->history().size();
-    console->executeCommand(QString::fromLatin1(t.typed));
+    console->executeCommand(QString::fromLatin1(typed));
     const QStringList lines = console->history().mid(before);
-    EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QString::fromLatin1(t.line))) << t.typed << ": " << lines.join(QLatin1Char('|'));
-    EXPECT_TRUE(console->isIdle());
+    EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("is not available yet"))) << typed << ": " << lines.join(QLatin1Char('|'));
+    EXPECT_TRUE(console->isIdle()) << typed;
   }
 }
 

@@ -160,14 +160,49 @@ void OdDbDimAssoc::modified(const OdDbObject* pObject)
   if (!moved[0] && !moved[1])
     return;
   OdDbObjectPtr pDimObject = m_dim.isNull() || m_dim.isErased() ? OdDbObjectPtr() : m_dim.openObject(OdDb::kForWrite);
-  OdDbAlignedDimension* pDim = OdDbAlignedDimension::cast(pDimObject).get();
-  if (!pDim)
+  if (OdDbAlignedDimension* pDim = OdDbAlignedDimension::cast(pDimObject).get())
+  {
+    if (moved[0])
+      pDim->setXLine1Point(points[0]);
+    if (moved[1])
+      pDim->setXLine2Point(points[1]);
+    pDim->recomputeDimBlock(true);
     return;
-  if (moved[0])
-    pDim->setXLine1Point(points[0]);
-  if (moved[1])
-    pDim->setXLine2Point(points[1]);
-  pDim->recomputeDimBlock(true);
+  }
+  // The angle and the length of an arc: its end points, and its centre when
+  // the arc they are tied to moved.
+  const OdDbArc* pArc = OdDbArc::cast(pObject).get();
+  if (OdDb3PointAngularDimension* pDim = OdDb3PointAngularDimension::cast(pDimObject).get())
+  {
+    if (moved[0])
+      pDim->setXLine1Point(points[0]);
+    if (moved[1])
+      pDim->setXLine2Point(points[1]);
+    if (pArc && moved[0] && moved[1])
+      pDim->setCenterPoint(pArc->center());
+    pDim->recomputeDimBlock(true);
+    return;
+  }
+  if (OdDbArcDimension* pDim = OdDbArcDimension::cast(pDimObject).get())
+  {
+    if (moved[0])
+      pDim->setXLine1Point(points[0]);
+    if (moved[1])
+      pDim->setXLine2Point(points[1]);
+    if (pArc && moved[0] && moved[1])
+      pDim->setCenterPoint(pArc->center());
+    pDim->recomputeDimBlock(true);
+    return;
+  }
+  // Two lines: the ends of the extension lines.
+  if (OdDb2LineAngularDimension* pDim = OdDb2LineAngularDimension::cast(pDimObject).get())
+  {
+    if (moved[0])
+      pDim->setXLine1End(points[0]);
+    if (moved[1])
+      pDim->setXLine2End(points[1]);
+    pDim->recomputeDimBlock(true);
+  }
 }
 
 void OdDbDimAssoc::erased(const OdDbObject* pObject, bool erasing)

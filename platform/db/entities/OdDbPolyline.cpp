@@ -821,6 +821,27 @@ OdResult OdDbPolyline::subMoveGripPointsAt(const OdIntArray& indices, const OdGe
   return eOk;
 }
 
+OdResult OdDbPolyline::subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d&,
+                                                  const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
+                                                  const OdDbObjectIdArray*) const
+{
+  assertReadEnabled();
+  if (type != OdDb::kEdgeSubentType || gsMark < 1 || gsMark > OdGsMarker(numSegments()))
+    return eInvalidInput;
+  subentPaths.append(OdDbFullSubentPath(objectId(), type, gsMark));
+  return eOk;
+}
+
+OdResult OdDbPolyline::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const
+{
+  assertReadEnabled();
+  const OdDbSubentId sub = subPath.subentId();
+  if (sub.type() != OdDb::kEdgeSubentType || sub.index() < 1 || sub.index() > OdGsMarker(numSegments()))
+    return eInvalidInput;
+  gsMarkers.append(sub.index());
+  return eOk;
+}
+
 OdResult OdDbPolyline::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d& pickPoint,
                                          const OdGePoint3d&, const OdGeMatrix3d&, OdGePoint3dArray& snapPoints) const
 {

@@ -126,6 +126,11 @@ protected:
   OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
                              const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
                              OdGePoint3dArray& snapPoints) const override;
+  // Each segment is an edge, named by its selection marker (segment + 1).
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+                                       const OdDbObjectIdArray* pEntAndInsertStack) const override;
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
   using OdDbEntity::subGetGripPoints;
   using OdDbEntity::subMoveGripPointsAt;
   using OdDbEntity::subGetOsnapPoints;

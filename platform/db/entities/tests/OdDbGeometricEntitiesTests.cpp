@@ -20,6 +20,7 @@
 #include "OdDbMText.h"
 #include "OdDbPoint.h"
 #include "OdDbPolyline.h"
+#include "OdDbSubentPath.h"
 #include "OdDbRasterImage.h"
 #include "OdDbSolid.h"
 #include "OdDbSpline.h"
@@ -1044,4 +1045,25 @@ TEST_F(GeometricEntitiesTest, TextWidthsAreMeasuredWithTheStylesTrueTypeFont)
     t->adjustAlignment(m_pDb);
     EXPECT_NEAR(t->position().x, 10.0 - w, 1e-9);
   }
+}
+
+TEST_F(GeometricEntitiesTest, EachPolylineSegmentIsAnEdgeNamedByItsMarker)
+{
+  OdDbPolylinePtr poly = OdDbPolyline::createObject();
+  poly->addVertexAt(0, OdGePoint2d(0, 0));
+  poly->addVertexAt(1, OdGePoint2d(10, 0), 1.0);
+  poly->addVertexAt(2, OdGePoint2d(20, 0));
+  OdDbFullSubentPathArray paths;
+  const OdGeMatrix3d view;
+  EXPECT_EQ(poly->getSubentPathsAtGsMarker(OdDb::kEdgeSubentType, 2, OdGePoint3d(), view, paths), eOk);
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0].subentId().index(), 2);
+  OdGsMarkerArray markers;
+  EXPECT_EQ(poly->getGsMarkersAtSubentPath(paths[0], markers), eOk);
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_EQ(markers[0], 2);
+  for (OdGsMarker outside : {OdGsMarker(0), OdGsMarker(3)})
+    EXPECT_EQ(poly->getSubentPathsAtGsMarker(OdDb::kEdgeSubentType, outside, OdGePoint3d(), view, paths),
+              eInvalidInput);
+  EXPECT_EQ(poly->getSubentPathsAtGsMarker(OdDb::kFaceSubentType, 1, OdGePoint3d(), view, paths), eInvalidInput);
 }
