@@ -24,8 +24,8 @@ kvn_add_test(kvnIfcModelTests SOURCES ${bim_ifcmodel_dir}/tests/kvnIfcServicesTe
   ${bim_ifcmodel_dir}/tests/kvnIfcModelLookupsTests.cpp ${bim_ifcmodel_dir}/tests/kvnIfcTypesTreeTests.cpp
   ${bim_ifcmodel_dir}/tests/kvnIfcGeometryWritersTests.cpp ${bim_ifcmodel_dir}/tests/kvnIfcAttribTreesTests.cpp
   ${bim_ifcmodel_dir}/tests/kvnIfcSpatialAddersTests.cpp ${bim_ifcmodel_dir}/tests/kvnIfcAttribReadersTests.cpp
-  ${bim_ifcmodel_dir}/tests/kvnIfcMaterialReadersTests.cpp
-  LIBS kvnBimKit kvnIfcCheck)
+  ${bim_ifcmodel_dir}/tests/kvnIfcMaterialReadersTests.cpp ${bim_ifcmodel_dir}/tests/kvnIfcUnitsTests.cpp
+  LIBS kvnBimKit kvnIfcCheck kvnSharedConstants)
 if(TARGET kvnIfcModelTests)
   target_include_directories(kvnIfcModelTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
     ${CMAKE_SOURCE_DIR}/platform/ifc/tests)
