@@ -64,7 +64,8 @@ int kvnFuzzIfcReaders(const uint8_t* data, size_t size)
     const auto pairs = UnitAssignment::getUnitsVisData(unitList);
     if (!pairs)
       kvnFuzzFail("no unit pairs list");
-    for (const auto& pair : *UnitAssignment::getUnitsVisData(UnitAssignment::getUnits(id)))
+    const auto own = UnitAssignment::getUnitsVisData(UnitAssignment::getUnits(id));
+    for (const auto& pair : *own)
       if (pair.first.isEmpty() || pair.second.isEmpty())
         kvnFuzzFail("an incomplete unit pair");
     getUnitVisData(id);

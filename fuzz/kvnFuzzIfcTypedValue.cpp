@@ -71,7 +71,8 @@ int kvnFuzzIfcTypedValue(const uint8_t* data, size_t size)
   if (again->readBuffer(written.data(), written.size()) != eOk)
     kvnFuzzFail("the written file does not read");
   OdDAI::ApplicationInstancePtr back = again->getModel()->getInstance(id.getHandle()).openObject();
-  const OdDAI::Select* select = back.isNull() ? nullptr : back->getAttr("nominalvalue").get<OdDAI::Select>();
+  const OdRxValue nominal = back.isNull() ? OdRxValue() : back->getAttr("nominalvalue");
+  const OdDAI::Select* select = nominal.get<OdDAI::Select>();
   if (!select || QString::fromLatin1(select->underlyingTypeName()) != type.toQString().toUpper())
     kvnFuzzFail("the nominal value reads back with another type");
   return 0;
