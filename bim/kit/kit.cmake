@@ -29,6 +29,7 @@ target_link_libraries(kvnBimKit PUBLIC OdDb Qt5::Core)
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnBimKitTests SOURCES ${bimkit_dir}/tests/kvnIfcPropertySetsTests.cpp LIBS kvnBimKit)
   kvn_add_test(kvnPsetCatalogueTests SOURCES ${bimkit_dir}/tests/kvnPsetCatalogueTests.cpp ${pset_catalogue}
+    ${bimkit_dir}/tests/kvnIfcCatalogueDataTests.cpp
     LIBS kvnBimKit kvnRecordingFiler)
 endif()
 if(TARGET kvnBimKitTests)
@@ -51,7 +52,8 @@ if(TARGET kvnPsetCatalogueTests)
   target_compile_definitions(kvnPsetCatalogueTests PRIVATE
     KVN_PSET_DATA_DIR="${bimkit_dir}/psets" KVN_PSET_GENERATED_DIR="${pset_out}"
     KVN_PSET_GENERATOR="$<TARGET_FILE:kvnPsetGenerator>" KVN_PSET_TEST_QM="${pset_test_qm}"
-    KVN_LUPDATE="${kvn_lupdate}" KVN_PSET_NOT_YET_FILE="${bimkit_dir}/tests/kvnPsetEnumsNotYet.txt")
+    KVN_LUPDATE="${kvn_lupdate}" KVN_PSET_NOT_YET_FILE="${bimkit_dir}/tests/kvnPsetEnumsNotYet.txt"
+    KVN_CATALOGUE_KEYS_UNKNOWN_FILE="${bimkit_dir}/tests/kvnCatalogueKeysUnknownToSchema.txt")
 endif()
 
 # Site entities as IFC building element proxies: the project tree and the entity hooks.
