@@ -138,6 +138,16 @@ TEST(kvnSharedConstants, aLibraryTakesTheTranslationInstalledWhenItLoads)
   ASSERT_TRUE(text && label);
   EXPECT_EQ(*text(), OdString("<N/A>"));
   EXPECT_EQ(*label(15), QStringLiteral("<Length unit>"));
+  // The BIM module's not-available text is its own copy, made when it loads.
+  QCoreApplication::installTranslator(&translator);
+  QLibrary bim(QStringLiteral(KVN_BIM_MODULE));
+  const bool bimLoaded = bim.load();
+  QCoreApplication::removeTranslator(&translator);
+  ASSERT_TRUE(bimLoaded) << bim.errorString().toStdString();
+  using BimTextFn = const OdString& (*)();
+  auto trNotAvailable = reinterpret_cast<BimTextFn>(bim.resolve("_ZN3kvn3bim14trNotAvailableEv"));
+  ASSERT_TRUE(trNotAvailable);
+  EXPECT_EQ(trNotAvailable(), OdString("<N/A>"));
   // This program's own copy was made before, untranslated, and stays so.
   EXPECT_EQ(notAvailableText, OdString("N/A"));
   EXPECT_EQ(ifcUnitTypeLabels[15], QStringLiteral("Length unit"));
