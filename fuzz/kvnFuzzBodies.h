@@ -126,6 +126,7 @@ int kvnFuzzIfcValues(const uint8_t* data, size_t size);
 int kvnFuzzIfcGeometry(const uint8_t* data, size_t size);
 int kvnFuzzIfcSpatial(const uint8_t* data, size_t size);
 int kvnFuzzIfcReaders(const uint8_t* data, size_t size);
+int kvnFuzzIfcTypedValue(const uint8_t* data, size_t size);
 int kvnFuzzCaptureShell(const uint8_t* data, size_t size);
 int kvnFuzzCsvPoints(const uint8_t* data, size_t size);
 int kvnFuzzPdfImport(const uint8_t* data, size_t size);

@@ -680,7 +680,7 @@ int main(int argc, char** argv)
   // IFC files written through the data model and damaged copies; headers, strings, values;
   // buildings for the geometry.
   for (const char* target : {"ifcstep", "ifcheader", "ifcstring", "ifcvalues", "ifcgeometry", "ifcspatial", "ifccombine",
-                             "ifcreaders"})
+                             "ifcreaders", "ifctypedvalue"})
     for (const auto& seed : kvnFuzzIfcSeeds(target))
       put(target, seed.first, seed.second);
   // Drag payloads: a few texts, an empty and a null one among them.

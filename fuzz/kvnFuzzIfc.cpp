@@ -372,6 +372,18 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcSeeds(const char* target)
                                     "#10=IFCMATERIALPROFILESETUSAGE(#3,'c',$);\n"
                                     "#11=IFCRELVOIDSELEMENT('0000000000000000000011',$,$,$,#5,#1);\n"));
   }
+  else if (name == "ifctypedvalue")
+  {
+    const char* pairs[][3] = {{"label", "IfcLabel", "Gr\xc3\xbcnfl\xc3\xa4" "che"},
+                              {"boolean", "IfcBoolean", "true"},
+                              {"integer", "IfcInteger", "4294967297"},
+                              {"measure", "IfcLengthMeasure", "2.5"},
+                              {"enumeration", "PEnum_ElementStatus", "NEW"},
+                              {"reference", "IfcPerson", "x"}};
+    for (const auto& pair : pairs)
+      out.emplace_back(QString::fromLatin1(pair[0]) + QStringLiteral(".txt"),
+                       QByteArray(pair[1]) + QByteArray(1, '\0') + QByteArray(pair[2]));
+  }
   else if (name == "ifcvalues")
   {
     out.emplace_back(QStringLiteral("forms.txt"),

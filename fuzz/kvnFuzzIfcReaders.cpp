@@ -2,6 +2,7 @@
 // attribute walk, the identity rows and both inverse readers, every set
 // through its set reader, every material definition and every element's
 // material through the material readers, every element's attribute tree,
+// every instance through the unit readers,
 // and the model once through the model element tree. No reader may crash,
 // loop without end or let an error out.
 #include "kvnFuzzBodies.h"
@@ -11,6 +12,7 @@
 #include "kvnIfcAttribTrees.h"
 #include "kvnIfcMaterialReaders.h"
 #include "kvnIfcServices.h"
+#include "kvnIfcUnits.h"
 
 #include "OdDAIModel.h"
 #include "OdIfcFile.h"
@@ -55,6 +57,18 @@ int kvnFuzzIfcReaders(const uint8_t* data, size_t size)
       if (!AttribDataNode::getDataTree(id))
         kvnFuzzFail("a live element has no attribute tree");
     }
+    if (instance->isKindOf("IfcProject"))
+      AttribDataNode::getDataTree(id);
+    // Every instance as a project, an assignment and a unit.
+    const OdDAIObjectIds unitList = UnitAssignment::getUnits(project::getUnitsInContext(id));
+    const auto pairs = UnitAssignment::getUnitsVisData(unitList);
+    if (!pairs)
+      kvnFuzzFail("no unit pairs list");
+    const auto own = UnitAssignment::getUnitsVisData(UnitAssignment::getUnits(id));
+    for (const auto& pair : *own)
+      if (pair.first.isEmpty() || pair.second.isEmpty())
+        kvnFuzzFail("an incomplete unit pair");
+    getUnitVisData(id);
   }
   collectModelElements(model, AttribDataNode::create(kVersionUnknown));
   return 0;

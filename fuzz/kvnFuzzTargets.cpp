@@ -101,6 +101,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"ifcgeometry", &kvnFuzzIfcGeometry},
     {"ifcspatial", &kvnFuzzIfcSpatial},
     {"ifcreaders", &kvnFuzzIfcReaders},
+    {"ifctypedvalue", &kvnFuzzIfcTypedValue},
     {"colortable", &kvnFuzzColorTable},
     {"captureshell", &kvnFuzzCaptureShell},
     {"csvpoints", &kvnFuzzCsvPoints},

@@ -6,6 +6,7 @@ target_sources(kvnBimKit PRIVATE
   ${bim_ifcmodel_dir}/kvnIfcCapture.h ${bim_ifcmodel_dir}/kvnIfcCapture.cpp
   ${bim_ifcmodel_dir}/kvnBimRepresentationTree.h ${bim_ifcmodel_dir}/kvnBimRepresentationTree.cpp
   ${bim_ifcmodel_dir}/kvnIfcUnits.h ${bim_ifcmodel_dir}/kvnIfcUnits.cpp
+  ${bim_ifcmodel_dir}/kvnIfcValues.h ${bim_ifcmodel_dir}/kvnIfcValues.cpp
   ${bim_ifcmodel_dir}/kvnIfcModelLookups.h ${bim_ifcmodel_dir}/kvnIfcModelLookups.cpp
   ${bim_ifcmodel_dir}/kvnIfcTypesTree.h ${bim_ifcmodel_dir}/kvnIfcTypesTree.cpp
   ${bim_ifcmodel_dir}/kvnIfcGeometryWriters.h ${bim_ifcmodel_dir}/kvnIfcGeometryWriters.cpp
@@ -24,8 +25,9 @@ kvn_add_test(kvnIfcModelTests SOURCES ${bim_ifcmodel_dir}/tests/kvnIfcServicesTe
   ${bim_ifcmodel_dir}/tests/kvnIfcModelLookupsTests.cpp ${bim_ifcmodel_dir}/tests/kvnIfcTypesTreeTests.cpp
   ${bim_ifcmodel_dir}/tests/kvnIfcGeometryWritersTests.cpp ${bim_ifcmodel_dir}/tests/kvnIfcAttribTreesTests.cpp
   ${bim_ifcmodel_dir}/tests/kvnIfcSpatialAddersTests.cpp ${bim_ifcmodel_dir}/tests/kvnIfcAttribReadersTests.cpp
-  ${bim_ifcmodel_dir}/tests/kvnIfcMaterialReadersTests.cpp
-  LIBS kvnBimKit kvnIfcCheck)
+  ${bim_ifcmodel_dir}/tests/kvnIfcMaterialReadersTests.cpp ${bim_ifcmodel_dir}/tests/kvnIfcUnitsTests.cpp
+  ${bim_ifcmodel_dir}/tests/kvnIfcValuesTests.cpp
+  LIBS kvnBimKit kvnIfcCheck kvnSharedConstants)
 if(TARGET kvnIfcModelTests)
   target_include_directories(kvnIfcModelTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
     ${CMAKE_SOURCE_DIR}/platform/ifc/tests)

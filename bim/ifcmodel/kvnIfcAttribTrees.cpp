@@ -207,35 +207,13 @@ OdDAI::ApplicationInstancePtr referenced(const OdDAI::ApplicationInstance* relat
   return openLive(referencedId(relation->getAttr(attribute)));
 }
 
+// The unit's name in the name column, its kind in the value column; a unit
+// without a name adds no row.
 void addUnitRow(const std::shared_ptr<AttribDataNode>& units, const OdDAI::ApplicationInstance* unit)
 {
-  QString name, value, type;
-  if (unit->isKindOf("ifcsiunit"))
-  {
-    name = unit->testAttr("prefix") ? text(unit, "prefix") : text(unit, "name");
-    value = text(unit, "unittype");
-    type = unit->testAttr("unittype") ? QStringLiteral("ifcunitenum") : QString();
-  }
-  else if (unit->isKindOf("ifcconversionbasedunit") || unit->isKindOf("ifccontextdependentunit"))
-  {
-    name = text(unit, "name");
-    value = text(unit, "unittype");
-    type = unit->testAttr("unittype") ? QStringLiteral("ifcunitenum") : QString();
-  }
-  else if (unit->isKindOf("ifcmonetaryunit"))
-  {
-    name = QObject::tr("Currency");
-    value = text(unit, "currency");
-    type = unit->testAttr("currency") ? QStringLiteral("ifccurrencyenum") : QString();
-  }
-  else if (unit->isKindOf("ifcderivedunit"))
-  {
-    name = unit->testAttr("userdefinedtype") ? text(unit, "userdefinedtype") : DisplayTexts::get().notAvailable;
-    value = text(unit, "unittype");
-    type = unit->testAttr("unittype") ? QStringLiteral("ifcderivedunitenum") : QString();
-  }
-  if (!name.isEmpty())
-    row(name, value, type, units);
+  const UnitLabels labels = labelUnit(unit);
+  if (!labels.name.isEmpty())
+    row(labels.name, labels.kind, labels.kindType, units);
 }
 } // namespace
 

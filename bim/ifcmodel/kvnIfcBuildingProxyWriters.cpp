@@ -98,18 +98,6 @@ OdResult worldPlacement(OdDAI::Model* model, std::vector<OdDAIObjectId>& made, O
   return eOk;
 }
 
-OdRxValue getValue(OdDAI::Model* model, const OdString& valueType, const OdString& text)
-{
-  const OdDAI::Schema* schema = model ? model->schema() : nullptr;
-  const OdDAI::NamedType* select = schema ? schema->find("ifcvalue") : nullptr;
-  if (!select || select->namedKind() != OdDAI::NamedType::kSelect || valueType.isEmpty())
-    return OdRxValue();
-  const QByteArray name = valueType.toQString().toLatin1();
-  const OdDAI::Select value = OdDAI::Select::make(static_cast<const OdDAI::SelectType*>(select), name.constData(),
-                                                  OdRxValue(text));
-  return value.selectType() ? OdRxValue(value) : OdRxValue();
-}
-
 namespace
 {
 // What a proxy write made, taken out again when its shape fails.

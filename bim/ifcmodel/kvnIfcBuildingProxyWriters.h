@@ -14,6 +14,7 @@
 // A failed shape write takes the proxy, its placement and a relation made by
 // the call out of the model again (also when the writer throws).
 #include "kvnIfcGeometryWriters.h"
+#include "kvnIfcValues.h"
 
 #include "OdString.h"
 
@@ -52,10 +53,6 @@ OdDAIObjectId appendInstance(OdDAI::Model* model, OdDAI::ApplicationInstance* in
 OdDAIObjectId siteAggregation(const OdDAIObjectId& site);
 // A placement at the world origin (point, axis, local placement, each listed in made).
 OdResult worldPlacement(OdDAI::Model* model, std::vector<OdDAIObjectId>& made, OdDAIObjectId& placement);
-// The typed IFC value (an IfcValue select of that defined type, any case) of
-// the text; empty for a model without the select, an unknown type or a text
-// the type does not take.
-OdRxValue getValue(OdDAI::Model* model, const OdString& valueType, const OdString& text);
 
 // Each writer takes the proxy's GlobalId and its name, description, object
 // type (the predefined type is "USERDEFINED" with one, "NOTDEFINED" without)

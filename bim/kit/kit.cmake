@@ -3,10 +3,12 @@
 # data files, the sets split into units of about 80 so that they build in parallel.
 set(bimkit_dir ${CMAKE_CURRENT_LIST_DIR})
 set(pset_parts 8)
-set(pset_data ${bimkit_dir}/psets/psetnames.txt ${bimkit_dir}/psets/psetrows.tsv ${bimkit_dir}/psets/qtorows.tsv)
+set(pset_data ${bimkit_dir}/psets/psetnames.txt ${bimkit_dir}/psets/psetrows.tsv ${bimkit_dir}/psets/qtorows.tsv
+  ${bimkit_dir}/psets/psetenums.tsv ${bimkit_dir}/psets/psetclasses.tsv)
 add_executable(kvnPsetGenerator ${bimkit_dir}/psets/kvnPsetGenerator.cpp)
 set(pset_out ${CMAKE_CURRENT_BINARY_DIR}/psets)
-set(pset_generated ${pset_out}/kvnPsets.h ${pset_out}/kvnPsetFactory.cpp ${pset_out}/kvnQtos.cpp)
+set(pset_generated ${pset_out}/kvnPsets.h ${pset_out}/kvnPsetFactory.cpp ${pset_out}/kvnQtos.cpp
+  ${pset_out}/kvnConstMapsData.cpp)
 set(pset_catalogue ${pset_out}/kvnPsetCatalogue.h ${pset_out}/kvnPsetCatalogue.cpp)
 math(EXPR pset_last "${pset_parts} - 1")
 foreach(i RANGE ${pset_last})
@@ -18,7 +20,8 @@ add_custom_command(OUTPUT ${pset_generated} ${pset_catalogue}
   DEPENDS kvnPsetGenerator ${pset_data}
   COMMENT "Generating the IFC property-set and quantity-set classes")
 target_sources(kvnBimKit PRIVATE ${bimkit_dir}/kvnIfcRecords.h ${bimkit_dir}/kvnIfcRecords.cpp
-  ${bimkit_dir}/kvnIfcConstMaps.h ${bimkit_dir}/kvnIfcConstMaps.cpp ${bimkit_dir}/kvnIfcDefaults.cpp
+  ${bimkit_dir}/kvnIfcConstMaps.h ${bimkit_dir}/kvnIfcConstMaps.cpp ${bimkit_dir}/kvnIfcConstMapsData.h
+  ${bimkit_dir}/kvnIfcDefaults.cpp
   ${pset_generated})
 target_include_directories(kvnBimKit PUBLIC ${bimkit_dir} ${pset_out})
 target_link_libraries(kvnBimKit PUBLIC OdDb Qt5::Core)
@@ -26,6 +29,7 @@ target_link_libraries(kvnBimKit PUBLIC OdDb Qt5::Core)
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnBimKitTests SOURCES ${bimkit_dir}/tests/kvnIfcPropertySetsTests.cpp LIBS kvnBimKit)
   kvn_add_test(kvnPsetCatalogueTests SOURCES ${bimkit_dir}/tests/kvnPsetCatalogueTests.cpp ${pset_catalogue}
+    ${bimkit_dir}/tests/kvnIfcCatalogueDataTests.cpp
     LIBS kvnBimKit kvnRecordingFiler)
 endif()
 if(TARGET kvnBimKitTests)
@@ -48,7 +52,8 @@ if(TARGET kvnPsetCatalogueTests)
   target_compile_definitions(kvnPsetCatalogueTests PRIVATE
     KVN_PSET_DATA_DIR="${bimkit_dir}/psets" KVN_PSET_GENERATED_DIR="${pset_out}"
     KVN_PSET_GENERATOR="$<TARGET_FILE:kvnPsetGenerator>" KVN_PSET_TEST_QM="${pset_test_qm}"
-    KVN_LUPDATE="${kvn_lupdate}" KVN_PSET_NOT_YET_FILE="${bimkit_dir}/tests/kvnPsetEnumsNotYet.txt")
+    KVN_LUPDATE="${kvn_lupdate}" KVN_PSET_NOT_YET_FILE="${bimkit_dir}/tests/kvnPsetEnumsNotYet.txt"
+    KVN_CATALOGUE_KEYS_UNKNOWN_FILE="${bimkit_dir}/tests/kvnCatalogueKeysUnknownToSchema.txt")
 endif()
 
 # Site entities as IFC building element proxies: the project tree and the entity hooks.

@@ -25,7 +25,7 @@ public:
   typedef std::unordered_map<std::wstring, std::vector<std::wstring>> ApplicableClasses;
 
   // The one catalogue; several threads asking first get the same one.
-  static const ConstMaps& getInstance();
+  static ConstMaps& getInstance();
 
   const EnumTypes& getEnumTypes() const { return enumTypes; }
   const ApplicableClasses& getApplicableClasses() const { return applicableClasses; }

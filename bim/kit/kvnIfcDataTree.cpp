@@ -1,4 +1,5 @@
 #include "kvnIfcDataTree.h"
+#include "kvnSharedConstants.h"
 
 #include "OdDAI.h"
 #include "OdDbObject.h"
@@ -75,8 +76,8 @@ const DisplayTexts& DisplayTexts::get()
     t.trueText = QObject::tr("True");
     t.falseText = QObject::tr("False");
     t.unknown = QObject::tr("Unknown");
-    t.notAvailable = QObject::tr("N/A");
-    t.notAvailableOd = OdString(t.notAvailable.toStdWString().c_str());
+    t.notAvailableOd = notAvailableText;
+    t.notAvailable = notAvailableText.toQString();
     t.notAvailableLowerOd = OdString(QObject::tr("n/a").toStdWString().c_str());
     t.psets = OdString(QObject::tr("psets").toStdWString().c_str());
     t.types = OdString(QObject::tr("types").toStdWString().c_str());

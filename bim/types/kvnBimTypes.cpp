@@ -1,4 +1,5 @@
 #include "kvnBimTypes.h"
+#include "kvnSharedConstants.h"
 
 #include "OdError.h"
 
@@ -88,11 +89,7 @@ StateEnum getOdStringAsStateEnum(const OdString& text) { return StateEnum(valueO
 void getStateEnumAsOdStringArray(OdArray<OdString>& texts) { appendTexts(kStates, texts); }
 } // namespace type
 
-const OdString& trNotAvailable()
-{
-  static const OdString text = tr("N/A");
-  return text;
-}
+const OdString& trNotAvailable() { return notAvailableText; }
 
 OdString getAddressTypeEnumAsString(type::AddressTypeEnum value)
 {

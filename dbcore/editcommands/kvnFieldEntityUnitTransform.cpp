@@ -1,6 +1,7 @@
 #include "kvnFieldEntityUnitTransform.h"
 
 #include "IkvnApplication.h"
+#include "kvnSharedConstants.h"
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
 #include "OdUnitsFormatter.h"
@@ -15,53 +16,6 @@ const double kLbFt2PerKgM2 = 0.2048161283689181;
 const double kKgM2PerLbFt2 = 4.882428;
 const double kFeetPerMetre = 3.28084;
 
-struct PrecisionEntry
-{
-  const OdChar* text;
-  int precision;
-  int kind;
-};
-
-// Constant data: ready before any code of the module runs, never changed.
-const PrecisionEntry kPrecisionTable[] = {
-  {L"0", 0, 2},
-  {L"0.0", 1, 2},
-  {L"0.00", 2, 2},
-  {L"0.000", 3, 2},
-  {L"0.0000", 4, 2},
-  {L"0.00000", 5, 2},
-  {L"0.000000", 6, 2},
-  {L"0.0000000", 7, 2},
-  {L"0.00000000", 8, 2},
-  {L"0' -0''", 0, 3},
-  {L"0' -0.0''", 1, 3},
-  {L"0' -0.00''", 2, 3},
-  {L"0' -0.000''", 3, 3},
-  {L"0' -0.0000''", 4, 3},
-  {L"0' -0.00000''", 5, 3},
-  {L"0' -0.000000''", 6, 3},
-  {L"0' -0.0000000''", 7, 3},
-  {L"0' -0.00000000''", 8, 3},
-  {L"0' -0''", 0, 4},
-  {L"0' -0 1/2''", 1, 4},
-  {L"0' -0 1/4''", 2, 4},
-  {L"0' -0 1/8''", 3, 4},
-  {L"0' -0 1/16''", 4, 4},
-  {L"0' -0 1/32''", 5, 4},
-  {L"0' -0 1/64''", 6, 4},
-  {L"0' -0 1/128''", 7, 4},
-  {L"0' -0 1/256''", 8, 4},
-  {L"0", 0, 5},
-  {L"0 1/2", 1, 5},
-  {L"0 1/4", 2, 5},
-  {L"0 1/8", 3, 5},
-  {L"0 1/16", 4, 5},
-  {L"0 1/32", 5, 5},
-  {L"0 1/64", 6, 5},
-  {L"0 1/128", 7, 5},
-  {L"0 1/256", 8, 5},
-};
-const int kPrecisionCount = static_cast<int>(sizeof(kPrecisionTable) / sizeof(kPrecisionTable[0]));
 
 // The short name of the units that have one ("mm", "ft", "ya"), else null.
 const OdChar* unitName(OdDb::UnitsValue units)
@@ -342,11 +296,11 @@ QStringList kvnFieldEntityUnitTransform::getPrecisionList(short kind)
 {
   IkvnApplication* app = IkvnApplication::instance();
   QStringList list;
-  for (const PrecisionEntry& entry : kPrecisionTable)
+  for (const LinearPrecisionFormat& entry : linearPrecisionFormats)
   {
-    if (entry.kind != kind)
+    if (entry.unitsFormat != kind)
       continue;
-    const OdString text(entry.text);
+    const OdString& text = entry.text;
     list.append(app ? app->toQString(text) : kvnToQString(text));
   }
   return list;
@@ -354,18 +308,18 @@ QStringList kvnFieldEntityUnitTransform::getPrecisionList(short kind)
 
 void kvnFieldEntityUnitTransform::addPrecisionList(short kind, OdArray<OdString>& list)
 {
-  for (const PrecisionEntry& entry : kPrecisionTable)
+  for (const LinearPrecisionFormat& entry : linearPrecisionFormats)
   {
-    if (entry.kind == kind)
+    if (entry.unitsFormat == kind)
       list.append(OdString(entry.text));
   }
 }
 
 int kvnFieldEntityUnitTransform::findPrecisionElement(const OdString& text)
 {
-  for (int i = 0; i < kPrecisionCount; ++i)
+  for (int i = 0; i < int(linearPrecisionFormats.size()); ++i)
   {
-    if (text.iCompare(kPrecisionTable[i].text) == 0)
+    if (text.iCompare(linearPrecisionFormats[size_t(i)].text) == 0)
       return i;
   }
   return -1;
@@ -374,14 +328,14 @@ int kvnFieldEntityUnitTransform::findPrecisionElement(const OdString& text)
 int kvnFieldEntityUnitTransform::getPrecisionFromString(const OdString& text)
 {
   const int index = findPrecisionElement(text);
-  return index < 0 ? 0 : kPrecisionTable[index].precision;
+  return index < 0 ? 0 : linearPrecisionFormats[size_t(index)].precision;
 }
 
 OdString kvnFieldEntityUnitTransform::getPrecisionToString(short kind, int precision)
 {
-  for (const PrecisionEntry& entry : kPrecisionTable)
+  for (const LinearPrecisionFormat& entry : linearPrecisionFormats)
   {
-    if (entry.kind == kind && entry.precision == precision)
+    if (entry.unitsFormat == kind && entry.precision == precision)
       return OdString(entry.text);
   }
   return OdString();

@@ -1,4 +1,5 @@
 #include "kvnReimport.h"
+#include "kvnSharedConstants.h"
 
 #include "kvnImportModelFile.h"
 
@@ -20,7 +21,6 @@
 
 namespace
 {
-const char* const kOptionsSuffix = ".kvnImpOpts";
 
 void print(OdEdUserIO* io, const QString& text)
 {
@@ -123,7 +123,7 @@ bool reimportImportedDrawing(const QString& path, OdDbDatabasePtr& current, OdEd
     return false;
   }
   const QString optionsFile = QDir::toNativeSeparators(file.absolutePath()) + QDir::separator() +
-                              file.completeBaseName() + QLatin1String(kOptionsSuffix);
+                              file.completeBaseName() + importOptionsExtension;
   if (!QFileInfo(optionsFile).isFile())
   {
     print(io, QStringLiteral("The file has not been imported!"));
@@ -146,7 +146,7 @@ bool scanUpdatedImports(const ReimportFolders& folders, OdEdUserIO* io, UpdatedI
       return false;
     }
     const QStringList names =
-      dir.entryList({QStringLiteral("*.dwg"), QStringLiteral("*") + QLatin1String(kOptionsSuffix)},
+      dir.entryList({QStringLiteral("*.dwg"), QStringLiteral("*") + importOptionsExtension},
                     QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     const QSet<QString> listed(names.cbegin(), names.cend());
     for (const QString& name : names)
@@ -154,7 +154,7 @@ bool scanUpdatedImports(const ReimportFolders& folders, OdEdUserIO* io, UpdatedI
       const QFileInfo drawing(dir.filePath(name));
       if (drawing.suffix() != QLatin1String("dwg"))
         continue;
-      const QString optionsName = drawing.completeBaseName() + QLatin1String(kOptionsSuffix);
+      const QString optionsName = drawing.completeBaseName() + importOptionsExtension;
       if (!listed.contains(optionsName))
         continue;
       const QString optionsFile = QDir::toNativeSeparators(dir.absolutePath()) + QDir::separator() + optionsName;

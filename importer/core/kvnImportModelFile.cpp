@@ -1,4 +1,5 @@
 #include "kvnImportModelFile.h"
+#include "kvnSharedConstants.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -30,7 +31,6 @@
 
 namespace
 {
-const char* const kOptionsSuffix = ".kvnImpOpts";
 
 void print(OdEdUserIO* io, const char* text)
 {
@@ -61,7 +61,7 @@ QString placeModelCommand(const LoadingOptions& options)
 bool writeRecord(const LoadingOptions& options)
 {
   const QString base = pathWithoutSuffix(options.destinationFilename);
-  return !base.isEmpty() && options.writeJson(base + QLatin1String(kOptionsSuffix));
+  return !base.isEmpty() && options.writeJson(base + importOptionsExtension);
 }
 
 QString& rememberedImportFolder()
@@ -235,7 +235,7 @@ QString importDefaultsPath(const QString& suffix)
   IkvnApplication* app = getApplication();
   const QString config = app ? app->configFolder() : QString();
   return config + QStringLiteral("/import_settings/defaults_") + suffix + QStringLiteral("_") +
-         QLatin1String(kOptionsSuffix);
+         importOptionsExtension;
 }
 
 bool loadImportDefaults(const QString& suffix, LoadingOptions& options)

@@ -1,4 +1,5 @@
 #include "ImportOptionsDialog.h"
+#include "kvnSharedConstants.h"
 
 #include "kvnFilenameValidator.h"
 #include "kvnImportSteps.h"
@@ -56,7 +57,7 @@ QGroupBox* flatGroup(const QString& title)
 
 QString optionsFileIn(const QString& folder, const QString& md5)
 {
-  return folder + QDir::separator() + md5 + QStringLiteral(".kvnImpOpts");
+  return folder + QDir::separator() + md5 + importOptionsExtension;
 }
 
 QDoubleSpinBox* angleBox(double value)

@@ -5,7 +5,9 @@
 // and the file checked against its EXPRESS schema (schema.js: references,
 // required attributes, aggregate bounds, instance numbers and GlobalIds).
 //
-//   node check.js FILE [--ids 1,2,3] [--types IFCWALL,IFCSITE] [--no-meshes] [--no-lines] [--no-schema] [--save] [--walk]
+//   node check.js FILE [--ids 1,2,3] [--types IFCWALL,IFCSITE] [--no-meshes] [--no-lines] [--no-schema] [--save] [--walk] [--typed]
+//
+// --typed gives a typed value (a select's) as { ifcType: "IFCLABEL", value: ... }.
 //
 // --walk reads, for every element, its line, its property and quantity sets through
 // their relation lines and its material association, and gives its time (walkMs).
@@ -14,12 +16,16 @@ const fs = require('fs');
 const WebIFC = require('web-ifc');
 const schemaCheck = require('./schema.js');
 
+let typed = false;
+
 function plain(v, depth) {
   if (v === null || v === undefined) return null;
   if (depth > 32) return '...';
   if (Array.isArray(v)) return v.map((x) => plain(x, depth + 1));
   if (typeof v === 'object') {
     if (v.type === 5 && typeof v.value === 'number') return { ref: v.value };
+    if (typed && typeof v.name === 'string' && /^IFC/.test(v.name))
+      return { ifcType: v.name, value: plain(v.value, depth + 1) };
     if ('value' in v) return plain(v.value, depth + 1);
     const o = {};
     for (const k of Object.keys(v)) o[k] = plain(v[k], depth + 1);
@@ -30,6 +36,7 @@ function plain(v, depth) {
 
 async function main() {
   const args = process.argv.slice(2);
+  typed = args.includes('--typed');
   const file = args[0];
   const opt = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : undefined; };
   const ids = (opt('--ids') || '').split(',').filter((s) => s).map(Number);

@@ -4,6 +4,7 @@
 // element proxy.
 #include "kvnIfcAttribTrees.h"
 #include "kvnIfcBuildingProxy.h"
+#include "kvnIfcUnits.h"
 
 #include "kvnIfcStepText.h"
 
@@ -151,7 +152,7 @@ TEST(IfcAttribTrees, ATypeObjectSeenAloneShowsItsOwnSetsAndNoTypeOfItsOwn)
   EXPECT_EQ(rows(bare).at(1), "name=Bare:ifclabel");
 }
 
-TEST(IfcAttribTrees, AProjectShowsItsUnitsByTheirEnumerationNames)
+TEST(IfcAttribTrees, AProjectShowsItsUnitsByTheirLabels)
 {
   const std::string data = "#1=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n"
                            "#2=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n"
@@ -164,8 +165,17 @@ TEST(IfcAttribTrees, AProjectShowsItsUnitsByTheirEnumerationNames)
   const NodePtr tree = AttribDataNode::getDataTree(m.id(5));
   const NodePtr units = childOfType(tree, AttribDataNode::Units);
   ASSERT_NE(units, nullptr);
-  EXPECT_EQ(rows(units), (std::vector<std::string>{"MILLI=LENGTHUNIT:ifcunitenum", "RADIAN=PLANEANGLEUNIT:ifcunitenum",
-                                                   "Currency=EUR:ifccurrencyenum"}));
+  EXPECT_EQ(rows(units), (std::vector<std::string>{"Milli (10^-3)=Length unit:ifcunitenum",
+                                                   "Radian=Plane angle unit:ifcunitenum",
+                                                   "Currency=EUR Euroland):ifccurrencyenum"}));
+  // The same texts as the unit pairs, in the other columns.
+  const auto pairs = kvn::ifc::UnitAssignment::getUnitsVisData(kvn::ifc::UnitAssignment::getUnits(m.id(4)));
+  ASSERT_EQ(pairs->size(), 3u);
+  for (size_t i = 0; i < 3; ++i)
+  {
+    EXPECT_EQ((*pairs)[i].first, (*units->getChildren())[i]->getValue());
+    EXPECT_EQ((*pairs)[i].second, (*units->getChildren())[i]->getName());
+  }
   EXPECT_EQ(childOfType(AttribDataNode::getDataTree(m.id(7)), AttribDataNode::Units), nullptr);
 }
 

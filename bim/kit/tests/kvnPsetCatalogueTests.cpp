@@ -696,8 +696,12 @@ TEST(GeneratedPsetsTest, LupdateFindsEveryKeyAndDescriptionUnderQObject)
 
 namespace {
 
+const char* const kEnums = "PEnum_X\tA\nPEnum_X\tOTHER\n";
+const char* const kClasses = "ifca\tPset_A\nifcatype\tPset_A\n";
+
 // Runs the generator over small data files; returns its exit code and error text.
-std::pair<int, std::string> generate(const std::string& names, const std::string& rows, const std::string& qtos)
+std::pair<int, std::string> generate(const std::string& names, const std::string& rows, const std::string& qtos,
+                                     const std::string& enums = kEnums, const std::string& classes = kClasses)
 {
   QTemporaryDir dir;
   const auto write = [&](const char* file, const std::string& content) {
@@ -708,11 +712,12 @@ std::pair<int, std::string> generate(const std::string& names, const std::string
   };
   QProcess run;
   run.start(QStringLiteral(KVN_PSET_GENERATOR),
-            {write("names.txt", names), write("rows.tsv", rows), write("qtos.tsv", qtos), dir.path(),
-             QStringLiteral("2")});
+            {write("names.txt", names), write("rows.tsv", rows), write("qtos.tsv", qtos), write("enums.tsv", enums),
+             write("classes.tsv", classes), dir.path(), QStringLiteral("2")});
   run.waitForFinished(60000);
   std::string error = run.readAllStandardError().toStdString();
-  for (const QString& file : {QStringLiteral("names.txt"), QStringLiteral("rows.tsv"), QStringLiteral("qtos.tsv")})
+  for (const QString& file : {QStringLiteral("names.txt"), QStringLiteral("rows.tsv"), QStringLiteral("qtos.tsv"),
+                              QStringLiteral("enums.tsv"), QStringLiteral("classes.tsv")})
   {
     const std::string path = dir.filePath(file).toStdString();
     for (size_t at; (at = error.find(path)) != std::string::npos;)
@@ -722,6 +727,52 @@ std::pair<int, std::string> generate(const std::string& names, const std::string
 }
 
 } // namespace
+
+TEST(PsetGeneratorTest, RefusesBrokenCatalogueListsWithFileLineAndReason)
+{
+  const std::string names = "Pset_A\nPset_B\n";
+  const std::string rows = "Pset_A\tKey\t0\tIfcLabel\t\nPset_B\tKey\t1\tPEnum_X\t\nPset_B\tOther\t1\tPEnum_Y\t\n";
+  const std::string qtos = "Qto_A\tLength\t0\t\n";
+  const std::string enums = "PEnum_X\tA\nPEnum_X\tB\nPEnum_X\tOTHER\nPEnum_X\tUNSET\nPEnum_Y\t?\n";
+  const std::string classes = "ifca\tPset_A\nifca\tPset_B\nifcatype\tPset_A\nifca/x\t?\n";
+  const auto good = generate(names, rows, qtos, enums, classes);
+  ASSERT_EQ(good.first, 0) << good.second;
+
+  const struct
+  {
+    std::string enums, classes, error;
+  } cases[] = {
+    {enums + "PEnum_X\tC\n", classes, "enums.tsv:6: the enumeration PEnum_X is listed twice"},
+    {enums + "PEnum_Z\tC\n", classes, "enums.tsv:6: no enumerated property has the type PEnum_Z"},
+    {"PEnum_X\tA\n", classes, "enums.tsv: the enumeration PEnum_Y that a set row names is not listed"},
+    {"PEnum_X\tA b\nPEnum_Y\t?\n", classes, "enums.tsv:1: the value is no identifier of A-Z, 0-9 and \"_\": A b"},
+    {"PEnum_X\tlow\nPEnum_Y\t?\n", classes, "enums.tsv:1: the value is no identifier"},
+    {"PEnum_X\tA\nPEnum_X\tA\nPEnum_Y\t?\n", classes, "enums.tsv:2: the value A stands twice in PEnum_X"},
+    {"PEnum_X\tB\nPEnum_X\tA\nPEnum_Y\t?\n", classes, "enums.tsv:2: the own items of PEnum_X are not in ascending order: A"},
+    {"PEnum_X\t124\nPEnum_X\t1234\nPEnum_Y\t?\n", classes, "enums.tsv:2: the own items of PEnum_X are not in ascending"},
+    {"PEnum_X\tA\nPEnum_X\tUNSET\nPEnum_X\tOTHER\nPEnum_Y\t?\n", classes,
+     "enums.tsv:3: the closing item OTHER stands out of order in PEnum_X"},
+    {"PEnum_X\tA\nPEnum_X\tOTHER\nPEnum_X\tB\nPEnum_Y\t?\n", classes,
+     "enums.tsv:3: an own item after the closing items in PEnum_X: B"},
+    {"PEnum_X\tA\nPEnum_X\t?\nPEnum_Y\t?\n", classes, "enums.tsv:2: a list marked unknown holds items: PEnum_X"},
+    {"PEnum_X\tA\tB\nPEnum_Y\t?\n", classes, "enums.tsv:1: a line has two tab-separated columns"},
+    {enums, classes + "ifca\tPset_B\n", "classes.tsv:5: the key ifca is listed twice"},
+    {enums, classes + "IfcB\tPset_A\n", "classes.tsv:5: the key is no \"ifc\" name in lower case with at most one \"/\": IfcB"},
+    {enums, classes + "ifcb/c/d\tPset_A\n", "classes.tsv:5: the key is no \"ifc\" name in lower case"},
+    {enums, classes + "ifcbtype\tPset_A\n", "classes.tsv:5: the type object ifcbtype has no occurrence twin ifcb"},
+    {enums, classes + "ifcbtype/c\tPset_A\nifcb\tPset_A\n", "classes.tsv:5: the type object ifcbtype/c has no occurrence twin ifcb/c"},
+    {enums, classes + "ifcb\tPset_C\n", "classes.tsv:5: not a set of the names file: Pset_C"},
+    {enums, classes + "ifcb\tPset_A\nifcb\tPset_A\n", "classes.tsv:6: the set Pset_A stands twice in ifcb"},
+    {enums, classes + "ifcb\tPset_B\nifcb\tPset_A\n", "classes.tsv:6: the sets of ifcb are not in ascending order ignoring case: Pset_A"},
+    {enums, classes + "ifcb\tQto_A\n", "classes.tsv:5: a quantity set in the list of ifcb: Qto_A"},
+  };
+  for (const auto& c : cases)
+  {
+    const auto result = generate(names, rows, qtos, c.enums, c.classes);
+    EXPECT_EQ(result.first, 1) << c.error;
+    EXPECT_NE(result.second.find(c.error), std::string::npos) << "expected: " << c.error << "\ngot: " << result.second;
+  }
+}
 
 TEST(PsetGeneratorTest, RefusesBrokenDataWithFileLineAndReason)
 {

@@ -309,6 +309,23 @@ TEST_F(BimBrowserLayeredWallTest, ClickingALayeredWallShowsItsLayersUnderItsMate
   EXPECT_EQ(m_dock->attributeModel()->data(m_dock->attributeModel()->index(0, 0)).toString(), "globalid");
 }
 
+TEST_F(BimBrowserDockTest, AProjectRowShowsItsUnitsAsLabels)
+{
+  m_dock->onRowClicked(at(m_house.project));
+  kvnBimVisDataTreeModel* model = m_dock->attributeModel();
+  ASSERT_NE(model, nullptr);
+  QModelIndex units;
+  for (int r = 0; r < model->rowCount(); ++r)
+    if (model->data(model->index(r, 0)).toString() == QLatin1String("units"))
+      units = model->index(r, 0);
+  ASSERT_TRUE(units.isValid());
+  QStringList rows;
+  for (int r = 0; r < model->rowCount(units); ++r)
+    rows << model->data(model->index(r, 0, units)).toString() + QLatin1Char('|') +
+                model->data(model->index(r, 1, units)).toString();
+  EXPECT_EQ(rows, (QStringList{QStringLiteral("Metre|Length unit"), QStringLiteral("Radian|Plane angle unit")}));
+}
+
 TEST_F(BimBrowserDockTest, NewSitesAndBuildingsAreNumberedAfterThoseInTheProject)
 {
   pick(m_house.site);

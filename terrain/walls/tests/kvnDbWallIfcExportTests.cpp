@@ -250,6 +250,70 @@ TEST_F(WallIfcExportTest, AnExistingSiteAggregationIsReusedAndASwitchedOffSetLef
   });
 }
 
+// Values in the wall's property sets reach the file as those values, each of
+// its type; a text its type does not take leaves the nominal value unset.
+TEST_F(WallIfcExportTest, ValuesInTheSetsReachTheFileTyped)
+{
+  kvnDbWallIfcData::PropertySets sets;
+  sets[L"Pset_WallCommon"] = kvn::ifc::v4_3_TC1::createPSet(L"Pset_WallCommon");
+  auto& common = sets.at(L"Pset_WallCommon")->getProps();
+  const struct
+  {
+    const wchar_t* key;
+    const char* text;
+    const char* ifcType;
+    QJsonValue read;
+  } cases[] = {
+    {L"IsExternal", "true", "IFCBOOLEAN", QJsonValue(true)},
+    {L"LoadBearing", "FALSE", "IFCBOOLEAN", QJsonValue(false)},
+    {L"FireRating", "Gr\xc3\xbcnfl\xc3\xa4" "che \xe2\x82\xac 90", "IFCLABEL",
+     QJsonValue(QString::fromUtf8("Gr\xc3\xbcnfl\xc3\xa4" "che \xe2\x82\xac 90"))},
+    {L"ThermalTransmittance", "0.35", "IFCTHERMALTRANSMITTANCEMEASURE", QJsonValue(0.35)},
+    {L"Reference", "W-7", "IFCIDENTIFIER", QJsonValue(QStringLiteral("W-7"))},
+    {L"Combustible", "1", nullptr, QJsonValue()},
+  };
+  for (const auto& c : cases)
+    common.at(c.key).value = OdString::fromQString(QString::fromUtf8(c.text));
+  Model m;
+  ASSERT_EQ(writeIfcPropertySets(sets, m.get(), m.sites[0]), eOk);
+  std::map<std::wstring, OdDAIObjectId> written;
+  for (const OdDAIObjectId& id : m.model->getEntityExtent("ifcpropertysinglevalue"))
+    written[textOf(id.openObject(), "name").c_str()] = id;
+  QStringList ids;
+  for (const auto& c : cases)
+  {
+    const OdDAIObjectId id = written.at(c.key);
+    ids << QString::number(id.getHandle());
+    const OdRxValue nominal = id.openObject()->getAttr("nominalvalue");
+    const OdDAI::Select* select = nominal.get<OdDAI::Select>();
+    EXPECT_EQ(select != nullptr, c.ifcType != nullptr);
+    if (select && c.ifcType)
+    {
+      EXPECT_STREQ(select->underlyingTypeName(), c.ifcType);
+    }
+  }
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("wall.ifc"));
+  ASSERT_EQ(m.file->writeFile(OdString::fromQString(path)), eOk);
+  kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(
+      path, {QStringLiteral("--ids"), ids.join(QLatin1Char(',')), QStringLiteral("--no-meshes"), QStringLiteral("--typed")});
+  KVN_IFC_CHECK_REQUIRED(check);
+  ASSERT_TRUE(check.ok) << check.error.toStdString();
+  const QJsonObject instances = check.json.value("instances").toObject();
+  for (int i = 0; i < int(std::size(cases)); ++i)
+  {
+    SCOPED_TRACE(std::string(cases[i].text));
+    const QJsonValue nominal = instances.value(ids[i]).toObject().value("attributes").toObject().value("NominalValue");
+    if (!cases[i].ifcType)
+    {
+      EXPECT_TRUE(nominal.isNull());
+      continue;
+    }
+    EXPECT_EQ(nominal.toObject().value("ifcType").toString(), QString::fromLatin1(cases[i].ifcType));
+    EXPECT_EQ(nominal.toObject().value("value"), cases[i].read);
+  }
+}
+
 // A garden wall without coping is normal: the body is written alone.
 TEST_F(WallIfcExportTest, AWallWithoutCopingIsWrittenAlone)
 {
