@@ -92,15 +92,12 @@ void kvnDbUnrealRenderSession::applySceneSettings()
 {
   if (!m_sender || !m_sender->isServerRunning() || !m_sender->isViewerStarted())
     return;
-  // Most keys through the service (the current drawing's session), the sun from this session's own map.
+  // Every key from this session's own map: each viewer gets its own drawing's settings.
   IkvnEngineRender* service = kvnFindService<IkvnEngineRender>();
-  const auto setting = [this, service](const char* key, const QVariant& fallback) {
-    const QString name = QString::fromLatin1(key);
-    return service ? service->getSceneSettings(name, fallback) : m_sceneSettings.value(name, fallback);
-  };
   const auto own = [this](const char* key, const QVariant& fallback) {
     return m_sceneSettings.value(QString::fromLatin1(key), fallback);
   };
+  const auto& setting = own;
   const auto integer = [&](const char* key, int fallback) { return setting(key, fallback).toInt(); };
   const auto decimal = [&](const char* key, double fallback) { return number(setting(key, fallback).toDouble()); };
   const auto command = [this](const QString& text) {
