@@ -6,6 +6,8 @@
 #include "kvnRenderSettingsCatalogue.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -267,4 +269,40 @@ TEST_F(SceneSettingsTest, ExtremeValuesKeepThePostProcessCommandShort)
   const QString volume = postProcess(apply());
   ASSERT_FALSE(volume.isEmpty());
   EXPECT_LT(volume.size(), 16384) << "numbers of six digits, the bloom method as one word";
+}
+
+TEST_F(SceneSettingsTest, ADamagedOrHugeSceneFileIsRefusedWholeAndKept)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  struct Case
+  {
+    const char* name;
+    QByteArray content;
+    bool read;
+  };
+  const Case cases[] = {
+      {"sound", "[ToneMapper]\nBrightness=2\n", true},
+      {"an unclosed section", "[ToneMapper]\nBrightness=2\n[Sun\nSunLatitude=4\n", false},
+      {"too large", "[ToneMapper]\nBrightness=2\n" + QByteArray(int(kvnDbUnrealRenderSession::kMaxSceneFileSize), '#'),
+       false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const QString path = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral("_ue5.rsc"));
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.content);
+    }
+    session->loadSceneSettings(path);
+    EXPECT_EQ(session->m_sceneSettings.value(QStringLiteral("ToneMapper/Brightness")).toDouble(), c.read ? 2.0 : 0.0);
+    EXPECT_EQ(session->m_sceneSettings.isEmpty(), !c.read) << "nothing of a refused file";
+    session->m_sceneSettings.insert(QStringLiteral("ToneMapper/Contrast"), 3.0);
+    session->saveSceneSettings();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll() == c.content, !c.read) << "a refused file is never written over";
+  }
 }
