@@ -816,18 +816,18 @@ const Row* rowOfKey(const QString& key)
   return nullptr;
 }
 
-QVariant panelDefault(const QString& key)
+QVariant panelDefault(const QString& key, int quality)
 {
   const Row* r = rowOfKey(key);
-  return r ? rowDefault(nullptr, *r, 1) : QVariant(0);
+  return r ? rowDefault(nullptr, *r, quality) : QVariant(0);
 }
 
-QVariant viewerDefault(const QString& key)
+QVariant viewerDefault(const QString& key, int quality)
 {
   const Row* r = rowOfKey(key);
   if (r && r->hasViewerDefault)
     return r->read == Read::Int ? QVariant(int(r->viewerDefault)) : QVariant(r->viewerDefault);
-  return panelDefault(key);
+  return panelDefault(key, quality);
 }
 
 QStringList uiModeTexts()

@@ -158,9 +158,10 @@ const std::vector<Row>& rows();
 const Row* row(const char* name);
 // The row that stores a key (the first), or null.
 const Row* rowOfKey(const QString& key);
-// The panel's and the viewer's default of a key (0 when the key is not in the table).
-QVariant panelDefault(const QString& key);
-QVariant viewerDefault(const QString& key);
+// The panel's and the viewer's default of a key (0 when the key is not in the table); the ray
+// tracing counts follow the quality preset.
+QVariant panelDefault(const QString& key, int quality = 1);
+QVariant viewerDefault(const QString& key, int quality = 1);
 
 // The texts of the UI modes and of a row's enumeration, translated.
 QStringList uiModeTexts();
