@@ -6,7 +6,6 @@
 #include "kvnKeepAwake.h"
 #include "kvnTestApplication.h"
 
-#include "OdDbServicesTestUtils.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -209,22 +208,6 @@ TEST_F(RenderSettingsEditTest, WeatherAndConsoleCommandStoreNothing)
 
 namespace {
 
-// A host whose save dialog answers what the test says, recording each question.
-class AnsweringHost : public ExHostAppServices
-{
-public:
-  QString answer;
-  QStringList questions;
-  OdString fileDialog(int flags, const OdString& caption, const OdString& extension, const OdString& name,
-                      const OdString& filter) override
-  {
-    questions.append(QStringLiteral("%1|%2|%3|%4|%5")
-                         .arg(flags)
-                         .arg(caption.toQString(), extension.toQString(), name.toQString(), filter.toQString()));
-    return OdString::fromQString(answer);
-  }
-};
-
 class ImageExportTest : public RenderSettingsEditTest
 {
 protected:
@@ -274,7 +257,7 @@ protected:
   }
 
   QTemporaryDir folder;
-  OdStaticRxObject<AnsweringHost> host;
+  OdStaticRxObject<kvnAnsweringHost> host;
   QList<int> awake;
 };
 

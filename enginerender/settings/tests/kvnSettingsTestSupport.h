@@ -7,6 +7,7 @@
 #include "kvnRenderSettingsCatalogue.h"
 
 #include "IkvnEngineRender.h"
+#include "OdDbHostAppServices.h"
 #include "OdPropBase.h"
 
 #include <QMap>
@@ -71,6 +72,22 @@ public:
   {
     calls.append(QStringLiteral("export %1 %2x%3").arg(file).arg(size.width()).arg(size.height()));
     return onExport ? onExport(file, size) : false;
+  }
+};
+
+// A host whose save dialog answers what the test says, recording each question.
+class kvnAnsweringHost : public ExHostAppServices
+{
+public:
+  QString answer;
+  QStringList questions;
+  OdString fileDialog(int flags, const OdString& caption, const OdString& extension, const OdString& name,
+                      const OdString& filter) override
+  {
+    questions.append(QStringLiteral("%1|%2|%3|%4|%5")
+                         .arg(flags)
+                         .arg(caption.toQString(), extension.toQString(), name.toQString(), filter.toQString()));
+    return OdString::fromQString(answer);
   }
 };
 

@@ -214,6 +214,23 @@ TEST_F(SettingsPanelTest, TheModulesPanelStoresEditsInTheSceneFileAndTellsTheVie
   EXPECT_TRUE(volumes.last().contains(QLatin1String("ColorSaturation=(X=1.25,Y=1.25,Z=1.25,W=1.000000)")));
   EXPECT_EQ(link()->callsStarting(QStringLiteral("command Set kvnSunSky_C SunLatitude 48.5")).size(), 1);
 
+  // The export through the module: the viewer asked for its high-resolution picture, production back off.
+  OdStaticRxObject<kvnAnsweringHost> host;
+  host.answer = folder.filePath(QStringLiteral("garden.jpg"));
+  app()->hostServices = &host;
+  app()->fileWaitLimit = 0;
+  link()->calls.clear();
+  panel->source()->setPropertyValue(OD_T("ImageProduction/ProdExportImage"), OdString(), action);
+  app()->fileWaitLimit = -1;
+  app()->hostServices = nullptr;
+  EXPECT_EQ(link()->callsStarting(QStringLiteral("command HighResShot 1920x1080 filename=\"%1\"")
+                                      .arg(folder.filePath(QStringLiteral("garden.png"))))
+                .size(),
+            1)
+      << link()->calls.join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(view.property("Producing").toBool()) << "production mode as it was";
+  EXPECT_EQ(link()->callsStarting(QStringLiteral("command pause")).size(), 2);
+
   made.reset();
   session->m_widget = nullptr;
   session.release();
