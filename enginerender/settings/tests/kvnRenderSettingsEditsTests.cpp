@@ -6,6 +6,8 @@
 #include "kvnKeepAwake.h"
 #include "kvnTestApplication.h"
 
+#include "OdStaticRxObject.h"
+
 
 #include <QDateTime>
 #include <QDir>
