@@ -172,6 +172,20 @@ OdPropContext& OdPropContext::setImageWidth(int width) { return attr(OD_T("Image
 OdPropContext& OdPropContext::setMaxWidth(int width) { return attr(OD_T("maxwidth"), intText(width)); }
 OdPropContext& OdPropContext::setMinWidth(int width) { return attr(OD_T("minwidth"), intText(width)); }
 
+OdPropContext& OdPropContext::setMinMax(double min, double max)
+{
+  attr(OD_T("Min"), valueToString(nullptr, OdVariant(min), OdString()));
+  return attr(OD_T("Max"), valueToString(nullptr, OdVariant(max), OdString()));
+}
+
+OdPropContext& OdPropContext::setStep(double step)
+{
+  return attr(OD_T("step"), valueToString(nullptr, OdVariant(step), OdString()));
+}
+
+OdPropContext& OdPropContext::setDecimals(int decimals) { return attr(OD_T("decimals"), intText(decimals)); }
+OdPropContext& OdPropContext::addSpacer(bool flag) { return attr(OD_T("add_spacer"), boolText(flag)); }
+
 OdPropContext& OdPropContext::setLayout(int layout)
 {
   return attr(OD_T("layout"), layout == 1 ? OD_T("horizontal") : OD_T("vertical"));

@@ -75,6 +75,12 @@ public:
   OdPropContext& setImageWidth(int width);
   OdPropContext& setMaxWidth(int width);
   OdPropContext& setMinWidth(int width);
+  // "Min" and "Max", "step" as doubles ("%g"); "decimals" in decimal.
+  OdPropContext& setMinMax(double min, double max);
+  OdPropContext& setStep(double step);
+  OdPropContext& setDecimals(int decimals);
+  // add_spacer="true" or "false".
+  OdPropContext& addSpacer(bool flag);
   // 1: "horizontal", any other value "vertical".
   OdPropContext& setLayout(int layout);
   OdPropContext& setVisibleName(const OdString& name);

@@ -4,6 +4,7 @@
 #include "kvnEngineReferences.h"
 #include "kvnEngineRenderCommands.h"
 #include "kvnUnrealRenderDevice.h"
+#include "kvnUnrealSettingsWidget.h"
 #include "kvnUnrealWidget.h"
 
 #include "IkvnAppProps.h"
@@ -241,7 +242,12 @@ QWidget* kvnEngineRender::activeWidget()
 
 bool kvnEngineRender::isActive() { return activeWidget() != nullptr; }
 
-QWidget* kvnEngineRender::createSettingsWidget(QWidget*) { return nullptr; }
+QWidget* kvnEngineRender::createSettingsWidget(QWidget* parent)
+{
+  auto* panel = new kvnUnrealSettingsWidget(parent);
+  connect(this, &kvnEngineRender::currentSettingsChange, panel, [panel]() { panel->refresh(QString(), QString()); });
+  return panel;
+}
 
 void kvnEngineRender::suspendSessionDbReactors() { suspendSessions(); }
 void kvnEngineRender::resumeSessionDbReactors() { resumeSessions(); }

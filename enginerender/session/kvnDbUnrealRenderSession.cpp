@@ -21,10 +21,13 @@
 #include "OdGiContextForDbDatabase.h"
 #include "OdGsView.h"
 #include "OdRxClass.h"
+#include "OdEdUserIO.h"
 #include "OdRxObjectImpl.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
 #include <QWidget>
@@ -359,13 +362,31 @@ void kvnDbUnrealRenderSession::loadSceneSettings(const QString& path)
 {
   if (m_database.isNull())
     return;
-  QSettings* file = new QSettings(path, QSettings::IniFormat);
   delete m_sceneSettingsFile;
-  m_sceneSettingsFile = file;
+  m_sceneSettingsFile = nullptr;
   m_sceneSettings.clear();
-  const QStringList keys = file->allKeys();
-  for (const QString& key : keys)
-    m_sceneSettings.insert(key, file->value(key));
+  // A file too large or not readable as settings is refused whole and left as it is: the scene
+  // shows the defaults and nothing is saved over it.
+  const QFileInfo info(path);
+  QSettings* file = info.size() <= kMaxSceneFileSize ? new QSettings(path, QSettings::IniFormat) : nullptr;
+  const QStringList keys = file && file->status() == QSettings::NoError ? file->allKeys() : QStringList();
+  if (!file || file->status() != QSettings::NoError || keys.size() > kMaxSceneKeys)
+  {
+    delete file;
+    const QString text = QCoreApplication::translate("kvnDbUnrealRenderSession",
+                                                     "The scene settings file %1 is damaged and was not read.")
+                             .arg(QDir::toNativeSeparators(path));
+    qWarning().noquote() << text;
+    if (IkvnConsole* c = console())
+      if (OdEdUserIO* io = c->messageSink())
+        io->putString(OdString::fromQString(text));
+  }
+  else
+  {
+    m_sceneSettingsFile = file;
+    for (const QString& key : keys)
+      m_sceneSettings.insert(key, file->value(key));
+  }
   applySceneSettings();
   if (kvnEngineRender* module = kvnEngineRender::instance())
     module->updateSettingsDialog();

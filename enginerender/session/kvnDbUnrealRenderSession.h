@@ -82,6 +82,9 @@ public:
   void objectErased(const OdDbDatabase* pDb, const OdDbObject* pObject, bool erased = true) override;
 
   // Null database: the console's current one.
+  // The largest scene settings file read (bytes) and the most keys it may hold.
+  static constexpr qint64 kMaxSceneFileSize = 4 * 1024 * 1024;
+  static constexpr int kMaxSceneKeys = 4096;
   static kvnDbUnrealRenderSession* sessionForDatabase(OdDbDatabase* pDb);
   // A queue id unique on the machine: the process id mixed with a counter, positive in 32 bits.
   static int nextQueueId();

@@ -2,6 +2,7 @@
 // volume and a few console variables, the whole set on every call; the
 // path-tracing switch and the ray-tracing quality act only when they change.
 #include "kvnDbUnrealRenderSession.h"
+#include "kvnRenderSettingsCatalogue.h"
 
 #include "IkvnEngineRender.h"
 #include "IkvnApplication.h"
@@ -92,17 +93,21 @@ void kvnDbUnrealRenderSession::applySceneSettings()
 {
   if (!m_sender || !m_sender->isServerRunning() || !m_sender->isViewerStarted())
     return;
-  // Most keys through the service (the current drawing's session), the sun from this session's own map.
+  // Every key from this session's own map: each viewer gets its own drawing's settings.
   IkvnEngineRender* service = kvnFindService<IkvnEngineRender>();
-  const auto setting = [this, service](const char* key, const QVariant& fallback) {
-    const QString name = QString::fromLatin1(key);
-    return service ? service->getSceneSettings(name, fallback) : m_sceneSettings.value(name, fallback);
-  };
   const auto own = [this](const char* key, const QVariant& fallback) {
     return m_sceneSettings.value(QString::fromLatin1(key), fallback);
   };
-  const auto integer = [&](const char* key, int fallback) { return setting(key, fallback).toInt(); };
-  const auto decimal = [&](const char* key, double fallback) { return number(setting(key, fallback).toDouble()); };
+  // The keys of the settings table with the viewer's defaults; the ray tracing counts follow the quality.
+  const int quality =
+      own("RenderSettings/RTQuality", kvnRenderSettings::viewerDefault(QStringLiteral("RenderSettings/RTQuality")))
+          .toInt();
+  const auto setting = [this, quality](const char* key) {
+    const QString name = QString::fromLatin1(key);
+    return m_sceneSettings.value(name, kvnRenderSettings::viewerDefault(name, quality));
+  };
+  const auto integer = [&](const char* key) { return setting(key).toInt(); };
+  const auto decimal = [&](const char* key) { return number(setting(key).toDouble()); };
   const auto command = [this](const QString& text) {
     if (m_sender)
       m_sender->sendConsoleCommand(text);
@@ -110,9 +115,9 @@ void kvnDbUnrealRenderSession::applySceneSettings()
 
   command(QStringLiteral("spawneruseinstances 1"));
 
-  int reflections = integer("RenderSettings/ReflectionsMode", 1);
-  int illumination = integer("RenderSettings/GIMode", 2);
-  int translucency = integer("RenderSettings/TranslucencyMode", 1);
+  int reflections = integer("RenderSettings/ReflectionsMode");
+  int illumination = integer("RenderSettings/GIMode");
+  int translucency = integer("RenderSettings/TranslucencyMode");
   if (reflections == 0)
     reflections = 2;
   if (illumination == 0)
@@ -124,7 +129,7 @@ void kvnDbUnrealRenderSession::applySceneSettings()
   QDateTime when = own("Sun/Environment/SunDateTime", QDateTime(QDate::currentDate(), QTime(11, 0, 0))).toDateTime();
   const QTime stored = when.time();
   when.setTime(QTime(stored.hour(), stored.minute(), QTime::currentTime().second(), 0));
-  const float north = float(own("Sun/Environment/SunNorth", 0).toDouble() + 90.0);
+  const float north = float(setting("Sun/Environment/SunNorth").toDouble() + 90.0);
   if (own("Sun/Environment/SunMode", 0).toInt() != 0 || !when.isValid() || when.date().year() <= 1000)
   {
     if (m_sender)
@@ -138,9 +143,9 @@ void kvnDbUnrealRenderSession::applySceneSettings()
     if (!(solar > 0.0))
       solar = 0.0;
     command(QStringLiteral("Set kvnSunSky_C SunLongitude %1")
-                .arg(number(float(own("Sun/Environment/SunLongitude", 12.4964).toDouble()))));
+                .arg(number(float(setting("Sun/Environment/SunLongitude").toDouble()))));
     command(QStringLiteral("Set kvnSunSky_C SunLatitude %1")
-                .arg(number(float(own("Sun/Environment/SunLatitude", 41.9028).toDouble()))));
+                .arg(number(float(setting("Sun/Environment/SunLatitude").toDouble()))));
     command(QStringLiteral("Set kvnSunSky_C SunNorthOffset %1").arg(number(north)));
     command(QStringLiteral("Set kvnSunSky_C SunDateYear %1").arg(when.date().year()));
     command(QStringLiteral("Set kvnSunSky_C SunDateMonth %1").arg(when.date().month()));
@@ -148,52 +153,52 @@ void kvnDbUnrealRenderSession::applySceneSettings()
     command(QStringLiteral("Set kvnSunSky_C SunSolarTime %1").arg(number(solar)));
   }
   command(QStringLiteral("Set kvnSunSky_C SunSourceAngle %1")
-              .arg(number(float(own("Sun/Environment/SunLightSourceAngle", 0.5).toDouble()))));
+              .arg(number(float(setting("Sun/Environment/SunLightSourceAngle").toDouble()))));
   command(QStringLiteral("Set kvnSunSky_C IntensityMultiplier %1")
-              .arg(number(float(own("Sun/Environment/SunIntensity", 1).toDouble()))));
+              .arg(number(float(setting("Sun/Environment/SunIntensity").toDouble()))));
   command(QStringLiteral("Set kvnSunSky_C SunIntensity %1")
-              .arg(number(float(own("Sun/Environment/SunDiscPower", 75000).toDouble()))));
+              .arg(number(float(setting("Sun/Environment/SunDiscPower").toDouble()))));
 
   // Quality and path tracing, production overriding the path tracer.
-  const int quality = integer("RenderSettings/RTQuality", 1);
-  int pathTracing = integer("RenderSettings/EnablePathTracing", 0);
-  int samples = integer("RenderSettings/PT_SamplesPerPixel", 250);
+  int pathTracing = integer("RenderSettings/EnablePathTracing");
+  int samples = integer("RenderSettings/PT_SamplesPerPixel");
   bool animation = false;
   if (isProducing(animation))
   {
-    samples = integer(animation ? "AnimationProduction/MaxIterations" : "ImageProduction/MaxIterations", samples);
+    samples = own(animation ? "AnimationProduction/MaxIterations" : "ImageProduction/MaxIterations", samples).toInt();
     pathTracing =
-        integer(animation ? "AnimationProduction/EnablePathTracing" : "ImageProduction/EnablePathTracing", pathTracing);
+        own(animation ? "AnimationProduction/EnablePathTracing" : "ImageProduction/EnablePathTracing", pathTracing)
+            .toInt();
   }
 
   const QString shadows =
-      integer("ToneMapper/ReflShadowType", 0) == 0 ? QStringLiteral("Hard_shadows") : QStringLiteral("Soft_shadows");
-  const double occlusion = setting("ToneMapper/AmbientOcclusionIntensity", 1).toDouble();
-  const int exposure = integer("Camera/AutoExposureMethod", 0);
-  const double focalDistance = setting("Camera/DepthOfFieldFocalDistance", 0).toDouble();
-  const double focalRegion = setting("Camera/DepthOfFieldFocalRegion", 0).toDouble();
-  const int giType = integer("RenderSettings/RayTracingGIType", 0);
+      integer("ToneMapper/ReflShadowType") == 0 ? QStringLiteral("Hard_shadows") : QStringLiteral("Soft_shadows");
+  const double occlusion = setting("ToneMapper/AmbientOcclusionIntensity").toDouble();
+  const int exposure = integer("Camera/AutoExposureMethod");
+  const double focalDistance = setting("Camera/DepthOfFieldFocalDistance").toDouble();
+  const double focalRegion = setting("Camera/DepthOfFieldFocalRegion").toDouble();
+  const int giType = integer("RenderSettings/RayTracingGIType");
   QVector<QString> v(63);
-  v[1] = QString::number(integer("RenderSettings/RayTracingReflectionsMaxBounces", quality));
+  v[1] = QString::number(integer("RenderSettings/RayTracingReflectionsMaxBounces"));
   v[2] = shadows;
-  v[3] = QString::number(integer("RenderSettings/RayTracingGIMaxBounces", quality));
-  v[4] = QString::number(integer("RenderSettings/RayTracingGISamplesPerPixel", 8 * quality));
-  v[5] = QString::number(integer("RenderSettings/RayTracingAOSamplesPerPixel", 4 * quality));
-  v[6] = QString::number(integer("RenderSettings/RayTracingTranslucencyRefractionRays", 4 * quality + 4));
-  v[7] = QString::number(integer("RenderSettings/RayTracingTranslucencySamplesPerPixel", 4 * quality));
+  v[3] = QString::number(integer("RenderSettings/RayTracingGIMaxBounces"));
+  v[4] = QString::number(integer("RenderSettings/RayTracingGISamplesPerPixel"));
+  v[5] = QString::number(integer("RenderSettings/RayTracingAOSamplesPerPixel"));
+  v[6] = QString::number(integer("RenderSettings/RayTracingTranslucencyRefractionRays"));
+  v[7] = QString::number(integer("RenderSettings/RayTracingTranslucencySamplesPerPixel"));
   v[8] = shadows;
   v[9] = number(occlusion);
-  v[10] = decimal("ToneMapper/AmbientOcclusionRadius", 200);
+  v[10] = decimal("ToneMapper/AmbientOcclusionRadius");
   v[11] = number(1.0 / occlusion);
-  v[12] = decimal("ToneMapper/FinalGatherQuality", 1);
-  v[13] = decimal("ToneMapper/ReflectionsQuality", 1);
-  v[14] = decimal("Camera/WhiteTemp", 6500);
+  v[12] = decimal("ToneMapper/FinalGatherQuality");
+  v[13] = decimal("ToneMapper/ReflectionsQuality");
+  v[14] = decimal("Camera/WhiteTemp");
   v[15] = exposure == 0 ? QStringLiteral("AEM_Histogram") : exposure == 1 ? QStringLiteral("AEM_Basic") : QStringLiteral("AEM_Manual");
-  v[16] = decimal("Camera/AutoExposureBias", 1);
-  v[17] = number(setting("Camera/DepthOfFieldEnaled", false).toBool() ? focalDistance : 0.0);
-  v[18] = decimal("Camera/DepthOfFieldDepthBlurAmount", 1);
-  v[19] = setting("Camera/MotionBlurEnabled", false).toBool() ? decimal("Camera/MotionBlurAmount", 0.5) : number(0.0);
-  v[20] = QString::number(integer("Camera/MotionBlurTargetFPS", 30));
+  v[16] = decimal("Camera/AutoExposureBias");
+  v[17] = number(setting("Camera/DepthOfFieldEnaled").toBool() ? focalDistance : 0.0);
+  v[18] = decimal("Camera/DepthOfFieldDepthBlurAmount");
+  v[19] = setting("Camera/MotionBlurEnabled").toBool() ? decimal("Camera/MotionBlurAmount") : number(0.0);
+  v[20] = QString::number(integer("Camera/MotionBlurTargetFPS"));
   const char* const grading[] = {"ToneMapper/Brightness", "ToneMapper/ShadowBrightness", "ToneMapper/MidBrightness",
                                  "ToneMapper/HghlBrightness", "ToneMapper/Contrast", "ToneMapper/ShadowContrast",
                                  "ToneMapper/MidContrast", "ToneMapper/HghlContrast", "ToneMapper/Saturation",
@@ -201,37 +206,37 @@ void kvnDbUnrealRenderSession::applySceneSettings()
                                  "ToneMapper/HghlSaturation", "ToneMapper/Gamma", "ToneMapper/ShadowGamma",
                                  "ToneMapper/MidGamma", "ToneMapper/HghlGamma"};
   for (int i = 0; i < 16; ++i)
-    v[21 + i] = decimal(grading[i], 1);
-  v[37] = decimal("RenderSettings/PT_AntialiasFilter", 3);
-  v[38] = QString::number(integer("RenderSettings/PT_MaxBounces", 16) * quality * 16);
+    v[21 + i] = decimal(grading[i]);
+  v[37] = decimal("RenderSettings/PT_AntialiasFilter");
+  v[38] = QString::number(integer("RenderSettings/PT_MaxBounces") * quality * 16);
   v[39] = QString::number(samples);
   v[40] = reflections == 1 ? QStringLiteral("RayTraced") : QStringLiteral("Lumen");
   v[41] = QStringLiteral("Raytracing");
   v[42] = illumination == 1 ? QStringLiteral("RayTraced") : QStringLiteral("Lumen");
-  v[43] = integer("RenderSettings/RaytracingAO", 0) != 0 ? QStringLiteral("1") : QStringLiteral("0");
+  v[43] = integer("RenderSettings/RaytracingAO") != 0 ? QStringLiteral("1") : QStringLiteral("0");
   v[44] = giType == 0 ? QStringLiteral("Disabled") : giType == 1 ? QStringLiteral("FinalGather") : QStringLiteral("BruteForce");
-  v[45] = decimal("ToneMapper/AmbientOcclusionPower", 2);
-  v[46] = decimal("ToneMapper/AmbientOcclusionQuality", 50);
-  v[47] = decimal("ToneMapper/AmbientOcclusionBias", 3);
-  v[48] = decimal("ToneMapper/AmbientOcclusionFadeDistance", 8000);
-  v[49] = decimal("ToneMapper/AmbientOcclusionFadeRadius", 5000);
-  v[50] = decimal("ToneMapper/AmbientOcclusionMipBlend", 0.6);
-  v[51] = decimal("ToneMapper/AmbientOcclusionMipScale", 1.7);
-  v[52] = decimal("ToneMapper/AmbientOcclusionMipThreshold", 0.01);
-  v[53] = decimal("ToneMapper/AmbientOcclusionStaticFraction", 1);
-  v[54] = bloomMethod(setting("Camera/BloomMethod", QStringLiteral("BM_SOG")).toString());
-  v[55] = setting("Camera/BloomEnabled", false).toBool() ? decimal("Camera/BloomIntensity", 0.675) : number(0.0);
-  v[56] = decimal("Camera/BloomThreshold", -1);
-  v[57] = decimal("Camera/BloomSizeScale", 4);
+  v[45] = decimal("ToneMapper/AmbientOcclusionPower");
+  v[46] = decimal("ToneMapper/AmbientOcclusionQuality");
+  v[47] = decimal("ToneMapper/AmbientOcclusionBias");
+  v[48] = decimal("ToneMapper/AmbientOcclusionFadeDistance");
+  v[49] = decimal("ToneMapper/AmbientOcclusionFadeRadius");
+  v[50] = decimal("ToneMapper/AmbientOcclusionMipBlend");
+  v[51] = decimal("ToneMapper/AmbientOcclusionMipScale");
+  v[52] = decimal("ToneMapper/AmbientOcclusionMipThreshold");
+  v[53] = decimal("ToneMapper/AmbientOcclusionStaticFraction");
+  v[54] = bloomMethod(setting("Camera/BloomMethod").toString());
+  v[55] = setting("Camera/BloomEnabled").toBool() ? decimal("Camera/BloomIntensity") : number(0.0);
+  v[56] = decimal("Camera/BloomThreshold");
+  v[57] = decimal("Camera/BloomSizeScale");
   // Without a focal region (its default) there is no blur radius to give: 0.
   v[58] = number(focalRegion != 0.0 ? focalDistance / focalRegion : 0.0);
-  v[59] = integer("RenderSettings/PT_EnableEmissiveMaterials", 1) != 0 ? QStringLiteral("1") : QStringLiteral("0");
-  v[60] = decimal("RenderSettings/PT_MaxPathExposure", 30);
+  v[59] = integer("RenderSettings/PT_EnableEmissiveMaterials") != 0 ? QStringLiteral("1") : QStringLiteral("0");
+  v[60] = decimal("RenderSettings/PT_MaxPathExposure");
   v[61] = QStringLiteral("1");
-  v[62] = integer("RenderSettings/PT_EnableDenoiser", 1) != 0 ? QStringLiteral("1") : QStringLiteral("0");
+  v[62] = integer("RenderSettings/PT_EnableDenoiser") != 0 ? QStringLiteral("1") : QStringLiteral("0");
   command(QStringLiteral("Set PostProcessVolume Settings (%1)").arg(fillTemplate(QString::fromLatin1(kPostProcessTemplate), v)));
 
-  const qint64 colour = qint64(std::trunc(setting("ToneMapper/AmbientOcclusionColor", 8421504).toDouble()));
+  const qint64 colour = qint64(std::trunc(setting("ToneMapper/AmbientOcclusionColor").toDouble()));
   command(QStringLiteral("setao %1;%2;%3")
               .arg(number((colour & 0xff) / 255.0), number(((colour >> 8) & 0xff) / 255.0),
                    number(((colour >> 16) & 0xff) / 255.0)));
@@ -249,5 +254,5 @@ void kvnDbUnrealRenderSession::applySceneSettings()
     command(QStringLiteral("r.HighResshotDelay %1").arg(pathTracing != 0 ? 2 * samples : 1));
   }
   command(QStringLiteral("r.Shadow.FadeResolution %1")
-              .arg(number(float(own("ToneMapper/ShadowsFadeThreshold", 1.27324).toDouble()))));
+              .arg(number(float(setting("ToneMapper/ShadowsFadeThreshold").toDouble()))));
 }

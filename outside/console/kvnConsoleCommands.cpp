@@ -20,9 +20,12 @@
 
 #include "IkvnAppProps.h"
 #include "IkvnApplication.h"
+#include "IkvnEngineRender.h"
 #include "OdDbHostAppServices.h"
 
 #include <QDir>
+#include <QDockWidget>
+#include <QPointer>
 #include <QSet>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -395,6 +398,47 @@ struct Commands
     view->setRenderer(kind);
   }
 
+  // The real-time viewer's render settings panel in a dock of the main window
+  // (a tool window without one), made once per window and shown again after.
+  void enginesettings(OdEdCommandContext*)
+  {
+    static QPointer<QDockWidget> toolWindow;
+    IkvnEngineRender* engine = kvnFindService<IkvnEngineRender>();
+    if (!engine)
+    {
+      console->output(QStringLiteral("The real-time viewer is not loaded."), true);
+      return;
+    }
+    IkvnApplication* app = IkvnApplication::instance();
+    QMainWindow* window = app ? app->mainWindow() : nullptr;
+    const QString name = QStringLiteral("EngineRenderSettings");
+    QDockWidget* dock = window ? window->findChild<QDockWidget*>(name) : toolWindow.data();
+    if (!dock)
+    {
+      dock = new QDockWidget(QCoreApplication::translate("kvnConsole", "Render Settings"), window);
+      dock->setObjectName(name);
+      QWidget* panel = engine->createSettingsWidget(dock);
+      if (!panel)
+      {
+        delete dock;
+        console->output(QStringLiteral("The real-time viewer gives no settings panel."), true);
+        return;
+      }
+      dock->setWidget(panel);
+      if (window)
+        app->addDockWidget(name, dock, Qt::RightDockWidgetArea, QSize(340, 640));
+      else
+      {
+        dock->setFloating(true);
+        toolWindow = dock;
+      }
+      if (panel->metaObject()->indexOfSlot("refresh(QString,QString)") >= 0)
+        QMetaObject::invokeMethod(panel, "refresh", Q_ARG(QString, QString()), Q_ARG(QString, QString()));
+    }
+    dock->show();
+    dock->raise();
+  }
+
   void zoomWindow(OdEdCommandContext* ctx, IkvnView* view)
   {
     const OdGePoint3d a = ctx->userIO()->getPoint(OD_T("First corner:"));
@@ -653,6 +697,7 @@ std::vector<OdEdCommandPtr> kvnCreateConsoleCommands(kvnConsoleService* console)
   list.push_back(kvnConsoleCommand::create("zoom", kNoUndo, bind(&Commands::zoom)));
   list.push_back(kvnConsoleCommand::create("view", kNoUndo, bind(&Commands::viewDirection)));
   list.push_back(kvnConsoleCommand::create("viewkind", kNoUndo, bind(&Commands::viewkind)));
+  list.push_back(kvnConsoleCommand::create("enginesettings", kNoUndo, bind(&Commands::enginesettings)));
   list.push_back(kvnConsoleCommand::create("purge", OdEdCommand::kModal, bind(&Commands::purge)));
   list.push_back(kvnConsoleCommand::create("audit", OdEdCommand::kModal, bind(&Commands::audit)));
   list.push_back(kvnConsoleCommand::create("setprop", OdEdCommand::kModal, bind(&Commands::setprop)));

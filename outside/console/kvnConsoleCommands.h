@@ -3,7 +3,7 @@
 
 // The commands the console itself provides on the command stack (group
 // "kvnConsole"): qnew, open, qsave, saveas, close, quit, undo, redo, regen,
-// regenall, zoom, view, purge, audit, setprop, dropgeom and
+// regenall, zoom, view, viewkind, enginesettings, purge, audit, setprop, dropgeom and
 // script. They run like any other command and read their arguments through
 // the user input, so the words of a command text answer them.
 #include "OdEdCommand.h"

@@ -582,6 +582,9 @@ void kvnViewerReceiver::sendConsoleCommand(const char* command)
     QString file = words.mid(2).join(QLatin1Char(' '));
     if (file.startsWith(QLatin1String("filename="), Qt::CaseInsensitive))
       file = file.mid(9);
+    // A quoted name (the program quotes it, blanks and all).
+    if (file.size() >= 2 && file.startsWith(QLatin1Char('"')) && file.endsWith(QLatin1Char('"')))
+      file = file.mid(1, file.size() - 2);
     if (!size.isValid() || size.width() > 8192 || size.height() > 8192 || file.isEmpty())
       return;
     QImage image(size, QImage::Format_ARGB32);

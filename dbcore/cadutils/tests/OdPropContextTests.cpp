@@ -168,6 +168,19 @@ TEST(OdPropContext, ARepeatedAttributeTakesTheLaterValueInItsPlace)
                  "Comment=\"&lt;c&gt;\" Empty=\"x=&quot;y&quot;\" />\r\n");
 }
 
+TEST(OdPropContext, LimitsStepDecimalsAndSpacer)
+{
+  const std::string xml = describe([&](OdPropContext& root) {
+    root.addChild(OD_T("E")).setMinMax(0, 1000000).setStep(0.1).setDecimals(5).addSpacer(true);
+    root.addChild(OD_T("F")).setMinMax(-0.5, 0.001).setStep(100).addSpacer(false);
+    return true;
+  });
+  EXPECT_EQ(xml,
+            "  <Property Path=\"Entity\" Name=\"E\" Min=\"0\" Max=\"1e+06\" step=\"0.1\" decimals=\"5\" "
+            "add_spacer=\"true\" />\r\n"
+            "  <Property Path=\"Entity\" Name=\"F\" Min=\"-0.5\" Max=\"0.001\" step=\"100\" add_spacer=\"false\" />\r\n");
+}
+
 TEST(OdPropContext, AlignmentButtonAndMergeSetters)
 {
   const struct { int flags; const char* text; } cases[] = {

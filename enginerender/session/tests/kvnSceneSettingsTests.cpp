@@ -3,8 +3,11 @@
 // production overrides, and the switches that act only when they change.
 #include "kvnEngineTestSupport.h"
 #include "kvnRecordingAppProps.h"
+#include "kvnRenderSettingsCatalogue.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -228,4 +231,78 @@ TEST_F(SceneSettingsTest, NothingGoesWhileTheViewerIsNotUp)
   link()->started = true;
   EXPECT_FALSE(apply().isEmpty());
   EXPECT_EQ(session->m_lastPathTracing, 1);
+}
+
+TEST_F(SceneSettingsTest, EachViewerGetsItsOwnDrawingsSettings)
+{
+  set("ToneMapper/Brightness", 2.0);
+  set("RenderSettings/RTQuality", 3);
+  OdDbDatabasePtr firstDb = m_pDb;
+  kvnDbUnrealRenderSessionPtr first = session;
+  OdDbDatabasePtr otherDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  kvnDbUnrealRenderSessionPtr other = OdRxObjectImpl<kvnDbUnrealRenderSession>::createObject();
+  other->initialize(otherDb.get());
+  other->endTransaction(false);
+  QWidget otherWidget;
+  other->m_widget = &otherWidget;
+  other->m_sceneSettings.insert(QStringLiteral("ToneMapper/Brightness"), 0.5);
+  auto* otherLink = static_cast<kvnJournalSender*>(other->m_sender);
+  ASSERT_EQ(console.current, firstDb.get()) << "the first drawing is the current one";
+
+  otherLink->calls.clear();
+  other->applySceneSettings();
+  const QString otherVolume = postProcess(otherLink->calls);
+  EXPECT_TRUE(otherVolume.contains(QLatin1String("ColorGain=(X=0.5,Y=0.5,Z=0.5,W=1.000000)"))) << otherVolume;
+  EXPECT_TRUE(otherVolume.contains(QLatin1String("RayTracingGISamplesPerPixel=8,"))) << "its own quality, 1";
+  const QString firstVolume = postProcess(apply());
+  EXPECT_TRUE(firstVolume.contains(QLatin1String("ColorGain=(X=2,Y=2,Z=2,W=1.000000)")));
+  EXPECT_TRUE(firstVolume.contains(QLatin1String("RayTracingGISamplesPerPixel=24,")));
+  other.release();
+}
+
+TEST_F(SceneSettingsTest, ExtremeValuesKeepThePostProcessCommandShort)
+{
+  for (const kvnRenderSettings::Row& row : kvnRenderSettings::rows())
+    if (row.key && row.read != kvnRenderSettings::Read::DateTime)
+      set(row.key, row.read == kvnRenderSettings::Read::Text ? QVariant(QString(5000, QLatin1Char('B')))
+                                                             : QVariant(-1.7976931348623157e308));
+  const QString volume = postProcess(apply());
+  ASSERT_FALSE(volume.isEmpty());
+  EXPECT_LT(volume.size(), 16384) << "numbers of six digits, the bloom method as one word";
+}
+
+TEST_F(SceneSettingsTest, ADamagedOrHugeSceneFileIsRefusedWholeAndKept)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  struct Case
+  {
+    const char* name;
+    QByteArray content;
+    bool read;
+  };
+  const Case cases[] = {
+      {"sound", "[ToneMapper]\nBrightness=2\n", true},
+      {"an unclosed section", "[ToneMapper]\nBrightness=2\n[Sun\nSunLatitude=4\n", false},
+      {"too large", "[ToneMapper]\nBrightness=2\n" + QByteArray(int(kvnDbUnrealRenderSession::kMaxSceneFileSize), '#'),
+       false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const QString path = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral("_ue5.rsc"));
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.content);
+    }
+    session->loadSceneSettings(path);
+    EXPECT_EQ(session->m_sceneSettings.value(QStringLiteral("ToneMapper/Brightness")).toDouble(), c.read ? 2.0 : 0.0);
+    EXPECT_EQ(session->m_sceneSettings.isEmpty(), !c.read) << "nothing of a refused file";
+    session->m_sceneSettings.insert(QStringLiteral("ToneMapper/Contrast"), 3.0);
+    session->saveSceneSettings();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll() == c.content, !c.read) << "a refused file is never written over";
+  }
 }

@@ -374,6 +374,11 @@ TEST_F(ViewerProgram, SendsFramesAfterBatchesCamerasSizesAndInputAndRunsNoComman
   ASSERT_TRUE(waitUntil([&] { return QFile::exists(shot); }));
   EXPECT_EQ(QImage(shot).size(), QSize(32, 16));
   EXPECT_FALSE(QFile::exists(marker));
+  // The program's form: "filename=" and the path in quotes, blanks and all.
+  const QString quoted = path("my shot.png");  // a blank in the name
+  sender.sendConsoleCommand(QStringLiteral("HighResShot 24x8 filename=\"%1\"").arg(quoted));
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(quoted); }));
+  EXPECT_EQ(QImage(quoted).size(), QSize(24, 8));
 
   sender.requestRenderExit();
   ASSERT_TRUE(waitUntil([&] { return !sender.isViewerStarted(); }));

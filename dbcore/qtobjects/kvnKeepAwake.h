@@ -2,7 +2,7 @@
 #define KVN_KEEP_AWAKE_H
 
 // Asks the desktop to keep the machine (and the screen) awake while a
-// preview or a production runs: a screensaver inhibit on the session bus and
+// preview, a production or an image export runs: a screensaver inhibit on the session bus and
 // a sleep inhibit of the login manager. Nothing happens where D-Bus or these
 // services are missing, or without a display (offscreen runs).
 #include <functional>

@@ -46,7 +46,7 @@ void holdScreen(bool hold)
   {
     const QDBusMessage reply =
       call(bus, service, QStringLiteral("/org/freedesktop/ScreenSaver"), service, QStringLiteral("Inhibit"),
-           {QCoreApplication::applicationName(), QStringLiteral("Producing an animation")});
+           {QCoreApplication::applicationName(), QStringLiteral("Producing pictures")});
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
       h.screenSaverCookie = reply.arguments().first().toUInt();
   }
@@ -73,7 +73,7 @@ void holdSystem(bool hold)
   const QDBusMessage reply =
     call(bus, QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
          QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"),
-         {QStringLiteral("sleep:idle"), QCoreApplication::applicationName(), QStringLiteral("Producing an animation"),
+         {QStringLiteral("sleep:idle"), QCoreApplication::applicationName(), QStringLiteral("Producing pictures"),
           QStringLiteral("block")});
   if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
     h.sleepLock = reply.arguments().first().value<QDBusUnixFileDescriptor>();
