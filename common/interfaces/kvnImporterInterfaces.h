@@ -132,6 +132,9 @@ public:
   virtual ~kvnIPtfImporter() = default;
   static constexpr const char* serviceId() { return KVN_IPTFIMPORTER_IID; }
   virtual bool import(const LoadingOptions& options, OdDbDatabase* pDb, double tolerance, OdDbObjectId& id) = 0;
+  // Why the last import answered false, naming the file and the place where
+  // reading stopped; empty when it succeeded or gave no reason.
+  virtual QString lastFailure() const { return QString(); }
 };
 
 // Revit exchange packages.

@@ -1,6 +1,7 @@
 #include "kvnImporterReaders.h"
 
 #include "AssimpHelper.h"
+#include "PtfImporter.h"
 #include "QlnImporter.h"
 #include "SkpImporter.h"
 
@@ -12,6 +13,7 @@ kvnImporterReaderMakers builtInReaders()
   makers.legacy = [] { return new kvn::QlnImporter; };
   makers.assimp = [] { return static_cast<QObject*>(new AssimpHelper); };
   makers.skp = [] { return static_cast<QObject*>(new SkpImporter); };
+  makers.ptf = [] { return static_cast<QObject*>(new kvn::PtfImporter); };
   return makers;
 }
 } // namespace
