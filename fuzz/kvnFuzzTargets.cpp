@@ -113,6 +113,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"skpmodel", &kvnFuzzSkpModel},
     {"skpjson", &kvnFuzzSkpJson},
     {"modelpackage", &kvnFuzzModelPackage},
+    {"ptf", &kvnFuzzPtf},
     {"renderpackage", &kvnFuzzRenderPackage},
     {"materialinfo", &kvnFuzzMaterialInfo},
     {"galleryinfo", &kvnFuzzGalleryInfo},
