@@ -14,19 +14,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <locale.h>
+#include <charconv>
+#include <system_error>
 
 namespace
 {
 constexpr size_t kChunkSize = 1 << 16;
 
 bool isSeparator(unsigned char c) { return c == 0 || c == 9 || c == 10 || c == 13 || c == '/'; }
-
-locale_t cLocale()
-{
-  static locale_t s_locale = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
-  return s_locale;
-}
 
 bool isZeroSpelling(const std::string& token) { return token == "0.0000" || token == "-0.0000"; }
 } // namespace
@@ -55,7 +50,8 @@ bool PtfTokenReader::fillBlock()
   {
     bool inToken = false;
     int tokenLine = m_line;
-    m_text.clear();
+    std::string& token = m_buffer[m_filled];
+    token.clear();
     for (;;)
     {
       if (m_chunkPos == m_chunkSize)
@@ -89,16 +85,15 @@ bool PtfTokenReader::fillBlock()
       }
       while (p != end && !isSeparator(static_cast<unsigned char>(*p)))
         ++p;
-      m_text.append(begin, size_t(p - begin));
+      token.append(begin, size_t(p - begin));
       m_chunkPos = size_t(p - m_chunk.data());
-      if (m_text.size() > kPtfMaxTokenLength)
+      if (token.size() > kPtfMaxTokenLength)
         throw PtfException("a token is longer than " + std::to_string(kPtfMaxTokenLength) + " bytes", tokenLine);
       if (p != end)
         break;
     }
     if (!inToken)
       break;
-    m_buffer[m_filled].swap(m_text);
     m_lines[m_filled] = tokenLine;
     ++m_filled;
   }
@@ -173,11 +168,15 @@ bool ptfLeadingNumber(const std::string& token, double& value)
 {
   if (isZeroSpelling(token))
     return value = 0.0, true;
-  const char* begin = token.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const double v = strtod_l(begin, &end, cLocale());
-  if (end == begin || errno == ERANGE)
+  const char* p = token.data();
+  const char* end = p + token.size();
+  while (p != end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
+    ++p;
+  if (p != end && *p == '+' && p + 1 != end && *(p + 1) != '-')
+    ++p;
+  double v = 0.0;
+  const std::from_chars_result read = std::from_chars(p, end, v, std::chars_format::general);
+  if (read.ec != std::errc())
     return false;
   value = v;
   return true;
@@ -293,7 +292,7 @@ double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2]
 bool samePoint(const PtfPoint& a, const PtfPoint& b, double tolerance)
 {
   const Vec d = sub(a, b);
-  return std::sqrt(dot(d, d)) <= tolerance;
+  return dot(d, d) <= tolerance * tolerance;
 }
 
 // The distance between the segments p0-p1 and q0-q1.
@@ -342,6 +341,19 @@ struct Edge
   const PtfPoint* b;
 };
 
+// Whether the boxes of the edges, grown by the tolerance, are apart.
+bool boxesApart(const Edge& e, const Edge& f, double tolerance)
+{
+  for (size_t k = 0; k < 3; ++k)
+  {
+    const double eLo = std::min((*e.a)[k], (*e.b)[k]), eHi = std::max((*e.a)[k], (*e.b)[k]);
+    const double fLo = std::min((*f.a)[k], (*f.b)[k]), fHi = std::max((*f.a)[k], (*f.b)[k]);
+    if (fLo > eHi + tolerance || fHi < eLo - tolerance)
+      return true;
+  }
+  return false;
+}
+
 bool edgesCross(const Edge& e, const Edge& f, double tolerance)
 {
   if (samePoint(*e.a, *f.a, kDefaultTolerance) || samePoint(*e.a, *f.b, kDefaultTolerance) ||
@@ -372,6 +384,24 @@ void cleanLoop(PtfLoop& loop, const std::vector<PtfPoint>& points, double tolera
 {
   if (!loop.empty() && loop.back() == loop.front())
     loop.pop_back();
+  if (loop.size() <= 32)
+  {
+    // Kept entries stay a prefix of the loop.
+    size_t kept = 0;
+    for (size_t i = 0; i < loop.size(); ++i)
+    {
+      const unsigned index = loop[i];
+      if (index >= points.size())
+        continue;
+      bool repeat = false;
+      for (size_t k = 0; k < kept && !repeat; ++k)
+        repeat = loop[k] == index || coincide(points[loop[k]], points[index], tolerance);
+      if (!repeat)
+        loop[kept++] = index;
+    }
+    loop.resize(kept);
+    return;
+  }
   // Kept entries by x, so that each entry is tested only against kept
   // entries near it.
   std::multimap<double, unsigned> kept;
@@ -403,22 +433,42 @@ void cleanLoop(PtfLoop& loop, const std::vector<PtfPoint>& points, double tolera
   loop.swap(out);
 }
 
+namespace
+{
+// Every pair of edges; boxFirst skips the pairs whose boxes are apart.
+bool allPairs(const PtfLoop& loop, const std::vector<PtfPoint>& points, std::string& reason, double tolerance,
+              bool boxFirst)
+{
+  thread_local std::vector<Edge> edges;
+  if (!edgesOf(loop, points, edges, reason, tolerance))
+    return false;
+  const size_t n = edges.size();
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j)
+    {
+      // Neighbours in the loop share their corner.
+      if (j == i + 1 || (i == 0 && j == n - 1))
+        continue;
+      if (boxFirst && boxesApart(edges[i], edges[j], tolerance))
+        continue;
+      if (edgesCross(edges[i], edges[j], tolerance))
+        return reason = "Found intersecting edges in polygon!", false;
+    }
+  reason.clear();
+  return true;
+}
+} // namespace
+
 bool checkPolygonAllPairs(const PtfLoop& loop, const std::vector<PtfPoint>& points, std::string& reason,
                           double tolerance)
 {
-  std::vector<Edge> edges;
-  if (!edgesOf(loop, points, edges, reason, tolerance))
-    return false;
-  for (size_t i = 0; i < edges.size(); ++i)
-    for (size_t j = i + 1; j < edges.size(); ++j)
-      if (edgesCross(edges[i], edges[j], tolerance))
-        return reason = "Found intersecting edges in polygon!", false;
-  reason.clear();
-  return true;
+  return allPairs(loop, points, reason, tolerance, false);
 }
 
 bool checkPolygon(const PtfLoop& loop, const std::vector<PtfPoint>& points, std::string& reason, double tolerance)
 {
+  if (loop.size() <= 32)
+    return allPairs(loop, points, reason, tolerance, true);
   std::vector<Edge> edges;
   if (!edgesOf(loop, points, edges, reason, tolerance))
     return false;

@@ -194,7 +194,6 @@ private:
   std::vector<int> m_lines;
   size_t m_filled = 0;
   size_t m_position = 0;
-  std::string m_text;
   int m_line = 1;
   bool m_inputDone = false;
   std::vector<char> m_chunk;
@@ -205,7 +204,9 @@ private:
 // The leading integer of a token as atoi reads it; false when there is no
 // number or it does not fit an int.
 bool ptfLeadingInteger(const std::string& token, int& value);
-// The leading number of a token as strtod reads it in the "C" locale.
+// The leading number of a token as the C library reads it in the "C" locale
+// (blanks and a plus sign before it skipped, the rest ignored), whatever the
+// user's locale.
 bool ptfLeadingNumber(const std::string& token, double& value);
 
 // Drops a closing repeat of the first index and every entry at the point of
