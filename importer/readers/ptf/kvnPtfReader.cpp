@@ -21,7 +21,17 @@ namespace
 {
 constexpr size_t kChunkSize = 1 << 16;
 
-bool isSeparator(unsigned char c) { return c == 0 || c == 9 || c == 10 || c == 13 || c == '/'; }
+struct SeparatorTable
+{
+  bool is[256] = {};
+  SeparatorTable()
+  {
+    for (unsigned char c : {0, 9, 10, 13, int('/')})
+      is[c] = true;
+  }
+};
+const SeparatorTable kSeparators;
+inline bool isSeparator(unsigned char c) { return kSeparators.is[c]; }
 
 bool isZeroSpelling(const std::string& token) { return token == "0.0000" || token == "-0.0000"; }
 } // namespace
@@ -779,6 +789,7 @@ private:
       r.next();
     r.keyword("# Points");
     const int n = r.integer();
+    element->points.reserve(size_t(std::max(0, std::min(n, 1 << 16))));
     for (int i = 0; i < n; ++i)
     {
       r.keyword("Pt# X Y Z");
