@@ -1045,3 +1045,33 @@ TEST_F(GeometricEntitiesTest, TextWidthsAreMeasuredWithTheStylesTrueTypeFont)
     EXPECT_NEAR(t->position().x, 10.0 - w, 1e-9);
   }
 }
+
+TEST_F(GeometricEntitiesTest, LightKindsByDrawableTypeAndOthersRefused)
+{
+  OdDbLightPtr light = OdDbLight::createObject();
+  const std::pair<OdGiDrawable::DrawableType, OdDbLight::LightType> rows[] = {
+    {OdGiDrawable::kDistantLight, OdDbLight::kDistantLight},
+    {OdGiDrawable::kPointLight, OdDbLight::kPointLight},
+    {OdGiDrawable::kSpotLight, OdDbLight::kSpotLight},
+    {OdGiDrawable::kWebLight, OdDbLight::kWebLight},
+  };
+  for (const auto& row : rows)
+  {
+    light->setLightType(row.first);
+    EXPECT_EQ(light->lightType(), row.second) << int(row.first);
+  }
+  for (OdGiDrawable::DrawableType other : {OdGiDrawable::kGeometry, OdGiDrawable::kAmbientLight,
+                                            OdGiDrawable::kSkyBackground})
+  {
+    try
+    {
+      light->setLightType(other);
+      ADD_FAILURE() << "accepted " << int(other);
+    }
+    catch (const OdError& error)
+    {
+      EXPECT_EQ(error.code(), eInvalidInput);
+    }
+    EXPECT_EQ(light->lightType(), OdDbLight::kWebLight);
+  }
+}
