@@ -236,7 +236,13 @@ bool runImportReader(const LoadingOptions& options, OdDbDatabase* pDb, const kvn
       if (!services.revit)
         return failure = readerMissing("Revit exchange"), false;
       if (!services.revit->import(options, pDb, referenceId))
-        return failure = QStringLiteral("The Revit exchange package could not be imported"), false;
+      {
+        const QString why = services.revit->lastFailure();
+        failure = QStringLiteral("The Revit exchange package could not be imported");
+        if (!why.isEmpty())
+          failure += QStringLiteral(": ") + why;
+        return false;
+      }
       return true;
     }
   }

@@ -2,6 +2,7 @@
 
 #include "AssimpHelper.h"
 #include "PtfImporter.h"
+#include "revexImporter.h"
 #include "QlnImporter.h"
 #include "SkpImporter.h"
 
@@ -14,6 +15,7 @@ kvnImporterReaderMakers builtInReaders()
   makers.assimp = [] { return static_cast<QObject*>(new AssimpHelper); };
   makers.skp = [] { return static_cast<QObject*>(new SkpImporter); };
   makers.ptf = [] { return static_cast<QObject*>(new kvn::PtfImporter); };
+  makers.revit = [] { return static_cast<QObject*>(new kvn::revexImporter); };
   return makers;
 }
 } // namespace
