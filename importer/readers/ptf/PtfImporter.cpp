@@ -464,7 +464,7 @@ void buildMeshes(OdDbDatabase* pDb, OdDbBlockTableRecord* pBlock, const LoadingO
     OdGeVector3d* normalData = normals.asArrayPtr();
     OdGePoint3d* uvData = uvqs.asArrayPtr();
     const OdGePoint3d* vertexData = vertices.asArrayPtr();
-#pragma omp parallel for schedule(static) if (faceCount > 64)
+#pragma omp parallel for schedule(static) if (faceCount > 4096)
     for (long f = 0; f < faceCount; ++f)
     {
       const OdGeVector3d n = faceNormal(vertices, outers[size_t(f)]);

@@ -505,7 +505,7 @@ bool checkPolygon(const PtfLoop& loop, const std::vector<PtfPoint>& points, std:
   std::sort(boxes.begin(), boxes.end(), [](const Box& l, const Box& r) { return l.lo[0] < r.lo[0]; });
   std::atomic<bool> crossed(false);
   const long n = long(boxes.size());
-#pragma omp parallel for schedule(dynamic, 64) if (n > 256)
+#pragma omp parallel for schedule(dynamic, 64) if (n > 4096)
   for (long i = 0; i < n; ++i)
   {
     if (crossed.load(std::memory_order_relaxed))
