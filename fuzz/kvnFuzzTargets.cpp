@@ -114,6 +114,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"skpjson", &kvnFuzzSkpJson},
     {"modelpackage", &kvnFuzzModelPackage},
     {"ptf", &kvnFuzzPtf},
+    {"revex", &kvnFuzzRevex},
     {"renderpackage", &kvnFuzzRenderPackage},
     {"materialinfo", &kvnFuzzMaterialInfo},
     {"galleryinfo", &kvnFuzzGalleryInfo},

@@ -34,6 +34,8 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <set>
+#include <vector>
 
 namespace kvn
 {
@@ -136,6 +138,33 @@ QDomElement readXml(const QString& path, const char* kind, const std::function<v
 QFileInfoList topLevel(const QString& folder, const QStringList& patterns)
 {
   return QDir(folder).entryInfoList(patterns, QDir::Files, QDir::Name);
+}
+
+// The block records of the drawing.
+std::set<OdDbObjectId> blockRecords(OdDbDatabase* pDb)
+{
+  std::set<OdDbObjectId> ids;
+  OdDbBlockTablePtr blocks = pDb->getBlockTableId().safeOpenObject();
+  for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step())
+    ids.insert(it->getRecordId());
+  return ids;
+}
+
+// Takes away the blocks a failed import made, with their entities.
+void eraseNewBlocks(OdDbDatabase* pDb, const std::set<OdDbObjectId>& before)
+{
+  for (const OdDbObjectId& id : blockRecords(pDb))
+  {
+    if (before.count(id))
+      continue;
+    OdDbBlockTableRecordPtr block = id.safeOpenObject(OdDb::kForWrite);
+    std::vector<OdDbObjectId> entities;
+    for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
+      entities.push_back(it->objectId());
+    for (const OdDbObjectId& e : entities)
+      e.safeOpenObject(OdDb::kForWrite)->erase();
+    block->erase();
+  }
 }
 
 // The package block: a valid name from the package's file name, free in the drawing.
@@ -326,7 +355,8 @@ bool revexImporter::import(const LoadingOptions& options, OdDbDatabase* pDb, OdD
   const QString fileName = QFileInfo(packagePath).fileName();
   if (!pDb)
     return false;
-  IkvnPhysicsMaterialsModule* materials = kvnFindService<IkvnPhysicsMaterialsModule>();
+  IkvnPhysicsMaterialsModule* materials =
+    m_materials ? m_materials : kvnFindService<IkvnPhysicsMaterialsModule>();
   if (!QFileInfo(packagePath).isFile())
     return warn(QStringLiteral("Unable to import! File doesn't exists ") + packagePath), false;
   if (!materials)
@@ -355,6 +385,7 @@ bool revexImporter::import(const LoadingOptions& options, OdDbDatabase* pDb, OdD
 
   kvnRenderSessionsSuspended suspended;
   const auto warner = [this](const QString& t) { warn(t); };
+  const std::set<OdDbObjectId> blocksBefore = blockRecords(pDb);
   try
   {
     // Materials.
@@ -495,11 +526,13 @@ bool revexImporter::import(const LoadingOptions& options, OdDbDatabase* pDb, OdD
   }
   catch (const OdError& e)
   {
+    eraseNewBlocks(pDb, blocksBefore);
     warn(fileName + QStringLiteral(": ") + e.description().toQString());
     return false;
   }
   catch (const std::exception& e)
   {
+    eraseNewBlocks(pDb, blocksBefore);
     warn(fileName + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     return false;
   }

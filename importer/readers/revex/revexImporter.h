@@ -18,6 +18,8 @@
 
 #include <map>
 
+class IkvnPhysicsMaterialsModule;
+
 // Bounds of what one package may ask for.
 constexpr qint64 kRevexMaxXmlBytes = 32 * 1024 * 1024;
 constexpr int kRevexMaxWalkEntries = 100000;
@@ -34,6 +36,8 @@ public:
   revexImporter() = default;
   bool import(const LoadingOptions& options, OdDbDatabase* pDb, OdDbObjectId& resultId) override;
   QString lastFailure() const override { return m_lastFailure; }
+  // The material service to use in place of the registered one (null: the registered one).
+  void setMaterialService(IkvnPhysicsMaterialsModule* service) { m_materials = service; }
 
   // The four texture paths of one material found through the folders (each
   // ending with "/") and copied into the project's Textures folder; a path
@@ -51,6 +55,7 @@ private:
   void warn(const QString& text);
 
   QString m_lastFailure;
+  IkvnPhysicsMaterialsModule* m_materials = nullptr;
   OdDbDatabase* m_pDb = nullptr;
   QString m_packageFolder;  // the extraction folder of the running import
   std::map<QString, QStringList> m_walks;  // folder -> its files, one walk per import

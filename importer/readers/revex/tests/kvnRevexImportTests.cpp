@@ -13,6 +13,7 @@
 #include "OdDbServicesTestUtils.h"
 
 #include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "entities/OdDbLight.h"
 
@@ -275,6 +276,24 @@ TEST_F(RevexImportTest, APackageThatCannotBeReadIsRefusedWithOneWarning)
     EXPECT_TRUE(leftInTemp().isEmpty()) << r.what;
   }
   EXPECT_TRUE(m_materials.created.empty());
+  // Geometry the reader refuses: no block is left behind.
+  {
+    OdDbBlockTablePtr blocks = m_db->getBlockTableId().safeOpenObject();
+    int before = 0;
+    for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step())
+      ++before;
+    OdDbObjectId refused;
+    EXPECT_FALSE(import(package({{QStringLiteral("model.bin"), kvnPackageGeometry({kvnPackageTriangle(999)})},
+                                 {QStringLiteral("model.materials"), materialsXml(QByteArray())}},
+                                QStringLiteral("d.revex")),
+                        refused));
+    int after = 0;
+    for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step())
+      ++after;
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(refused.isNull());
+    EXPECT_TRUE(leftInTemp().isEmpty());
+  }
   // A materials file that is not well formed: warned, no materials, the geometry still read.
   OdDbObjectId id;
   EXPECT_TRUE(import(package({{QStringLiteral("model.bin"), geometry()},
