@@ -345,3 +345,34 @@ TEST_F(RevexImportTest, TexturePathsAreFoundAsGivenByFolderAndByTheWalk)
   EXPECT_TRUE(d.isEmpty());
 }
 } // namespace
+
+namespace
+{
+TEST_F(RevexImportTest, WithoutAProjectNothingIsCopiedAndPackageOnlyFilesAreLeftOut)
+{
+  app()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), m_projects.get());
+  const QString beside = m_dir.filePath(QStringLiteral("beside.png"));
+  {
+    QFile f(beside);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(png());
+  }
+  const QString path = package({
+    {QStringLiteral("model.bin"), geometry()},
+    {QStringLiteral("model.materials"), materialsXml(material("Inside", "inner.png") + material("Outside", "beside.png"))},
+    {QStringLiteral("model.lights"), "<Lights>" + light("Photometric", "<X>0</X>", "<Z>1</Z>", "lamp.ies") + "</Lights>"},
+    {QStringLiteral("textures/inner.png"), png()},
+    {QStringLiteral("IES/lamp.ies"), kProfile},
+  });
+  OdDbObjectId id;
+  ASSERT_TRUE(import(path, id));
+  ASSERT_EQ(m_materials.created.size(), 2u);
+  EXPECT_TRUE(m_materials.created[0].diffuseMap.isEmpty());
+  EXPECT_EQ(m_materials.created[1].diffuseMap, beside);
+  EXPECT_EQ(m_services.warnings.size(), 2u);
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/lamp.ies")));
+  EXPECT_FALSE(QFileInfo::exists(m_root));
+  EXPECT_TRUE(leftInTemp().isEmpty());
+  app()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), m_projects.get());
+}
+} // namespace
