@@ -152,6 +152,16 @@ bool PtfTokenReader::optionalKeyword(const char* k)
 
 bool ptfLeadingInteger(const std::string& token, int& value)
 {
+  // Most tokens are short runs of digits.
+  if (!token.empty() && token.size() <= 9)
+  {
+    int v = 0;
+    size_t k = 0;
+    for (; k < token.size() && token[k] >= '0' && token[k] <= '9'; ++k)
+      v = v * 10 + (token[k] - '0');
+    if (k == token.size())
+      return value = v, true;
+  }
   size_t i = 0;
   while (i < token.size() && (token[i] == ' ' || (token[i] >= '\t' && token[i] <= '\r')))
     ++i;
@@ -798,6 +808,7 @@ private:
     }
     PtfLoop loop;
     std::string reason;
+    element->faces.reserve(std::min(element->points.size(), size_t(1024)));
     while (r.optionalKeyword("#Face #Pts List"))
     {
       const int f = r.integer();
@@ -816,6 +827,8 @@ private:
       else
         element->faces.back().holes.push_back(loop);
     }
+    if (element->faces.capacity() > 2 * element->faces.size() + 16)
+      element->faces.shrink_to_fit();
     if (!element->faces.empty())
     {
       element->layer = m_doc.currentLayer;
