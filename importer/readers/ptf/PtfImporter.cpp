@@ -420,7 +420,6 @@ void buildMeshes(OdDbDatabase* pDb, OdDbBlockTableRecord* pBlock, const LoadingO
                  kvn::utils::color::Palette& palette, double tolerance)
 {
   const double unitFactor = options.unitFactor();
-  std::vector<kvnDbPolyMeshPtr> meshes;
   for (const std::unique_ptr<Ptf3dElement>& element : document.elements)
   {
     kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
@@ -503,11 +502,10 @@ void buildMeshes(OdDbDatabase* pDb, OdDbBlockTableRecord* pBlock, const LoadingO
     mesh->setupVisualization(options.createBackFaces, true);
     if (std::fabs(unitFactor - 1.0) > 1e-10 && std::isfinite(unitFactor) && unitFactor != 0.0)
       mesh->transformBy(OdGeMatrix3d::scaling(1.0 / unitFactor));
-    meshes.push_back(mesh);
-  }
-  for (kvnDbPolyMeshPtr& mesh : meshes)
+    // Appended in element order as each is done; meshes that are not valid are left out.
     if (mesh->isValid())
       pBlock->appendOdDbEntity(mesh);
+  }
 }
 
 OdString uniqueBlockName(const OdString& wanted, const OdDbBlockTable* pBlocks)
