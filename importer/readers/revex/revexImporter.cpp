@@ -263,6 +263,14 @@ QString revexImporter::resolveTexturePath(const QStringList& folders, const QStr
   return path;
 }
 
+QString revexImporter::resourcesFolder() const
+{
+  if (m_destination.isEmpty())
+    return QString();
+  const QFileInfo destination(m_destination);
+  return destination.absolutePath() + QLatin1Char('/') + destination.fileName() + QStringLiteral("_Resources");
+}
+
 void revexImporter::copyTextureToProject(QString& path)
 {
   if (!isImageFile(path))
@@ -273,11 +281,19 @@ void revexImporter::copyTextureToProject(QString& path)
   const QString textures = projectFolder(4);
   if (textures.isEmpty())
   {
-    // Without a project a texture only the package holds goes with the package.
+    // Without a project a texture only the package holds goes beside the
+    // destination drawing, or is left out.
     if (insideFolder(path, m_packageFolder))
     {
-      warn(QStringLiteral("No project is open: the texture %1 of the package is left out").arg(QFileInfo(path).fileName()));
-      path.clear();
+      QString name;
+      const QString resources = resourcesFolder();
+      if (!resources.isEmpty() && kvnCopyResourceInto(path, resources, name))
+        path = resources + QLatin1Char('/') + name;
+      else
+      {
+        warn(QStringLiteral("No project is open: the texture %1 of the package is left out").arg(QFileInfo(path).fileName()));
+        path.clear();
+      }
     }
     return;
   }
@@ -351,6 +367,7 @@ bool revexImporter::import(const LoadingOptions& options, OdDbDatabase* pDb, OdD
   m_lastFailure.clear();
   m_walks.clear();
   m_pDb = pDb;
+  m_destination = options.destinationFilename;
   const QString packagePath = options.sourceFilename;
   const QString fileName = QFileInfo(packagePath).fileName();
   if (!pDb)
@@ -481,6 +498,9 @@ bool revexImporter::import(const LoadingOptions& options, OdDbDatabase* pDb, OdD
               webFile = iesFolder + QLatin1Char('/') + name;
             else if (iesFolder.isEmpty() && !insideFolder(profile, folder))
               webFile = QFileInfo(profile).absoluteFilePath();
+            else if (iesFolder.isEmpty() && !resourcesFolder().isEmpty() &&
+                     kvnCopyResourceInto(profile, resourcesFolder(), name))
+              webFile = resourcesFolder() + QLatin1Char('/') + name;
             else if (iesFolder.isEmpty())
               warn(QStringLiteral("No project is open: the light profile %1 of the package is left out").arg(profileName));
           }

@@ -57,7 +57,12 @@ private:
   QString m_lastFailure;
   IkvnPhysicsMaterialsModule* m_materials = nullptr;
   OdDbDatabase* m_pDb = nullptr;
+  // Where files only the package holds go without a project: beside the
+  // destination drawing as "<drawing file name>_Resources"; empty without one.
+  QString resourcesFolder() const;
+
   QString m_packageFolder;  // the extraction folder of the running import
+  QString m_destination;    // the destination drawing of the running import
   std::map<QString, QStringList> m_walks;  // folder -> its files, one walk per import
 };
 

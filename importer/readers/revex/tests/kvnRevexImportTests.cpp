@@ -364,6 +364,7 @@ TEST_F(RevexImportTest, WithoutAProjectNothingIsCopiedAndPackageOnlyFilesAreLeft
     {QStringLiteral("textures/inner.png"), png()},
     {QStringLiteral("IES/lamp.ies"), kProfile},
   });
+  // Without a destination: package-only files are left out with a warning each.
   OdDbObjectId id;
   ASSERT_TRUE(import(path, id));
   ASSERT_EQ(m_materials.created.size(), 2u);
@@ -373,6 +374,17 @@ TEST_F(RevexImportTest, WithoutAProjectNothingIsCopiedAndPackageOnlyFilesAreLeft
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/lamp.ies")));
   EXPECT_FALSE(QFileInfo::exists(m_root));
   EXPECT_TRUE(leftInTemp().isEmpty());
+  // With one: they go into the resources folder beside it.
+  QDir().mkpath(m_dir.filePath(QStringLiteral("out")));
+  m_options.destinationFilename = m_dir.filePath(QStringLiteral("out/house.dwg"));
+  const QString resources = m_dir.filePath(QStringLiteral("out/house.dwg_Resources"));
+  OdDbObjectId again;
+  ASSERT_TRUE(import(path, again));
+  ASSERT_EQ(m_materials.created.size(), 4u);
+  EXPECT_EQ(m_materials.created[2].diffuseMap, resources + QStringLiteral("/inner.png"));
+  EXPECT_EQ(m_materials.created[3].diffuseMap, beside);
+  EXPECT_TRUE(QFileInfo(resources + QStringLiteral("/lamp.ies")).isFile());
+  EXPECT_TRUE(m_services.warnings.empty());
   app()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), m_projects.get());
 }
 } // namespace
