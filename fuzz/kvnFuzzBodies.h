@@ -23,6 +23,8 @@ int kvnFuzzGeneral3d(const uint8_t* data, size_t size);
 int kvnFuzzSkpModel(const uint8_t* data, size_t size);
 int kvnFuzzSkpJson(const uint8_t* data, size_t size);
 int kvnFuzzModelPackage(const uint8_t* data, size_t size);
+int kvnFuzzPtf(const uint8_t* data, size_t size);
+int kvnFuzzRevex(const uint8_t* data, size_t size);
 int kvnFuzzRenderPackage(const uint8_t* data, size_t size);
 int kvnFuzzPolyMesh(const uint8_t* data, size_t size);
 int kvnFuzzGeCurve(const uint8_t* data, size_t size);

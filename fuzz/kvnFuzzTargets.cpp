@@ -120,6 +120,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"skpmodel", &kvnFuzzSkpModel},
     {"skpjson", &kvnFuzzSkpJson},
     {"modelpackage", &kvnFuzzModelPackage},
+    {"ptf", &kvnFuzzPtf},
+    {"revex", &kvnFuzzRevex},
     {"renderpackage", &kvnFuzzRenderPackage},
     {"materialinfo", &kvnFuzzMaterialInfo},
     {"galleryinfo", &kvnFuzzGalleryInfo},

@@ -132,6 +132,9 @@ public:
   virtual ~kvnIPtfImporter() = default;
   static constexpr const char* serviceId() { return KVN_IPTFIMPORTER_IID; }
   virtual bool import(const LoadingOptions& options, OdDbDatabase* pDb, double tolerance, OdDbObjectId& id) = 0;
+  // Why the last import answered false, naming the file and the place where
+  // reading stopped; empty when it succeeded or gave no reason.
+  virtual QString lastFailure() const { return QString(); }
 };
 
 // Revit exchange packages.
@@ -141,6 +144,9 @@ public:
   virtual ~kvnIRevitImporter() = default;
   static constexpr const char* serviceId() { return KVN_IREVITIMPORTER_IID; }
   virtual bool import(const LoadingOptions& options, OdDbDatabase* pDb, OdDbObjectId& id) = 0;
+  // Why the last import answered false, naming the package; empty when it
+  // succeeded or gave no reason.
+  virtual QString lastFailure() const { return QString(); }
 };
 
 Q_DECLARE_INTERFACE(kvnIMultiImporter, KVN_IMULTIIMPORTER_IID)

@@ -224,13 +224,25 @@ bool runImportReader(const LoadingOptions& options, OdDbDatabase* pDb, const kvn
       if (!services.ptf)
         return failure = readerMissing("PTF"), false;
       if (!services.ptf->import(options, pDb, 1e-10, referenceId))
-        return failure = QStringLiteral("The PTF file could not be imported"), false;
+      {
+        const QString why = services.ptf->lastFailure();
+        failure = QStringLiteral("The PTF file could not be imported");
+        if (!why.isEmpty())
+          failure += QStringLiteral(": ") + why;
+        return false;
+      }
       return true;
     case ImporterHelperType::RevitExchange:
       if (!services.revit)
         return failure = readerMissing("Revit exchange"), false;
       if (!services.revit->import(options, pDb, referenceId))
-        return failure = QStringLiteral("The Revit exchange package could not be imported"), false;
+      {
+        const QString why = services.revit->lastFailure();
+        failure = QStringLiteral("The Revit exchange package could not be imported");
+        if (!why.isEmpty())
+          failure += QStringLiteral(": ") + why;
+        return false;
+      }
       return true;
     }
   }

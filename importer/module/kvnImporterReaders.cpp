@@ -1,6 +1,8 @@
 #include "kvnImporterReaders.h"
 
 #include "AssimpHelper.h"
+#include "PtfImporter.h"
+#include "revexImporter.h"
 #include "QlnImporter.h"
 #include "SkpImporter.h"
 
@@ -12,6 +14,8 @@ kvnImporterReaderMakers builtInReaders()
   makers.legacy = [] { return new kvn::QlnImporter; };
   makers.assimp = [] { return static_cast<QObject*>(new AssimpHelper); };
   makers.skp = [] { return static_cast<QObject*>(new SkpImporter); };
+  makers.ptf = [] { return static_cast<QObject*>(new kvn::PtfImporter); };
+  makers.revit = [] { return static_cast<QObject*>(new kvn::revexImporter); };
   return makers;
 }
 } // namespace

@@ -61,4 +61,20 @@ public:
   static std::vector<OdDbDatabase*> referencedDatabases(OdDbDatabase* pHost);
 };
 
+// The extension's spelling of attach: a new external-reference block of the
+// name for the drawing at the path (the password and the drawing already
+// read are not used: the drawing is read through the host's services).
+class OdDbXRefManExt
+{
+public:
+  static OdDbObjectId addNewXRefDefBlock(OdDbDatabase* pHost, const OdString& path, const OdString& blockName,
+                                         bool overlay, const OdString& password = OdString(),
+                                         OdDbDatabase* pXrefDb = nullptr)
+  {
+    (void)password;
+    (void)pXrefDb;
+    return OdDbXRefMan::attach(pHost, path, blockName, overlay);
+  }
+};
+
 #endif

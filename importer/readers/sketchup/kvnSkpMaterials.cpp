@@ -73,15 +73,6 @@ void writeTextureFiles(const SkpImportContext& context)
     SUTextureWriteToFile(list[size_t(i)].texture, list[size_t(i)].path.c_str());
 }
 
-bool isSkpMetalName(const QString& name)
-{
-  static const char* const kWords[] = {"metal", "chrom", "allumin", "brass", "nikel", "copper", "gold"};
-  for (const char* word : kWords)
-    if (name.contains(QLatin1String(word), Qt::CaseInsensitive))
-      return true;
-  return false;
-}
-
 QString skpAlphaMaskPath(const QString& texturePath)
 {
   return texturePath + QStringLiteral(".alpha.") + QFileInfo(texturePath).suffix();

@@ -9,6 +9,7 @@
 #include "kvnSkpRecords.h"
 
 #include "kvnLoadingOptions.h"
+#include "kvnMetalWords.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbObjectId.h"
@@ -25,7 +26,7 @@ std::string skpTexturePath(SkpImportContext& context, const std::string& texture
 void writeTextureFiles(const SkpImportContext& context);
 
 // True when the name holds one of the metal words (any case).
-bool isSkpMetalName(const QString& name);
+inline bool isSkpMetalName(const QString& name) { return isMetalMaterialName(name); }
 // The alpha-mask file of a texture: "<texture>.alpha.<suffix>".
 QString skpAlphaMaskPath(const QString& texturePath);
 

@@ -66,6 +66,18 @@ void OdDbLight::setLightType(LightType type)
   m_type = OdInt16(type);
 }
 
+void OdDbLight::setLightType(OdGiDrawable::DrawableType type)
+{
+  switch (type)
+  {
+  case OdGiDrawable::kDistantLight: setLightType(kDistantLight); return;
+  case OdGiDrawable::kPointLight: setLightType(kPointLight); return;
+  case OdGiDrawable::kSpotLight: setLightType(kSpotLight); return;
+  case OdGiDrawable::kWebLight: setLightType(kWebLight); return;
+  default: throw OdError(eInvalidInput, OD_T("A light is a distant, point, spot or web light"));
+  }
+}
+
 double OdDbLight::intensity() const { assertReadEnabled(); return m_intensity; }
 
 void OdDbLight::setIntensity(double intensity)

@@ -6,6 +6,7 @@
 // photometric data (physical intensity, lamp colour, web file) and
 // attenuation, all as data for the renderer.
 #include "OdDbEntity.h"
+#include "OdGiDrawable.h"
 
 class OdDbLight;
 typedef OdSmartPtr<OdDbLight> OdDbLightPtr;
@@ -94,6 +95,9 @@ public:
   void setIsPlottable(bool plottable);
   LightType lightType() const;
   void setLightType(LightType type);
+  // The kind by drawable type: distant, point, spot or web light; any other
+  // type is refused with eInvalidInput.
+  void setLightType(OdGiDrawable::DrawableType type);
   double intensity() const;
   void setIntensity(double intensity);
   OdCmColor lightColor() const;

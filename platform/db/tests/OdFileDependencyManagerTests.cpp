@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -263,4 +264,21 @@ TEST_F(DbTest, FileDependenciesListTheDrawingsOwnFiles)
   deps->iteratorInitialize(OdString(), true, false, false);
   EXPECT_EQ(deps->iteratorNext(), plan) << "only the changed file";
   EXPECT_EQ(deps->iteratorNext(), 0u);
+}
+
+TEST_F(DbTest, TheExtensionsXRefBlockIsTheAttachedReference)
+{
+  QTemporaryDir dir;
+  OdDbDatabasePtr shed = newDatabase();
+  const QString path = dir.filePath(QStringLiteral("shed.dwg"));
+  shed->writeFile(OdString::fromQString(path));
+  const OdDbObjectId block = OdDbXRefManExt::addNewXRefDefBlock(m_pDb, OdString::fromQString(path), OD_T("Shed"), false);
+  ASSERT_FALSE(block.isNull());
+  OdDbBlockTableRecordPtr record = block.safeOpenObject();
+  EXPECT_TRUE(record->isFromExternalReference());
+  EXPECT_EQ(record->getName(), OdString(OD_T("Shed")));
+  EXPECT_EQ(record->pathName().toQString(), path);
+  // A taken name or an empty path makes nothing, as attach does.
+  EXPECT_TRUE(OdDbXRefManExt::addNewXRefDefBlock(m_pDb, OdString::fromQString(path), OD_T("Shed"), false).isNull());
+  EXPECT_TRUE(OdDbXRefManExt::addNewXRefDefBlock(m_pDb, OdString(), OD_T("Other"), false).isNull());
 }

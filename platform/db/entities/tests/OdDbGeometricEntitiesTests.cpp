@@ -1067,3 +1067,33 @@ TEST_F(GeometricEntitiesTest, EachPolylineSegmentIsAnEdgeNamedByItsMarker)
               eInvalidInput);
   EXPECT_EQ(poly->getSubentPathsAtGsMarker(OdDb::kFaceSubentType, 1, OdGePoint3d(), view, paths), eInvalidInput);
 }
+
+TEST_F(GeometricEntitiesTest, LightKindsByDrawableTypeAndOthersRefused)
+{
+  OdDbLightPtr light = OdDbLight::createObject();
+  const std::pair<OdGiDrawable::DrawableType, OdDbLight::LightType> rows[] = {
+    {OdGiDrawable::kDistantLight, OdDbLight::kDistantLight},
+    {OdGiDrawable::kPointLight, OdDbLight::kPointLight},
+    {OdGiDrawable::kSpotLight, OdDbLight::kSpotLight},
+    {OdGiDrawable::kWebLight, OdDbLight::kWebLight},
+  };
+  for (const auto& row : rows)
+  {
+    light->setLightType(row.first);
+    EXPECT_EQ(light->lightType(), row.second) << int(row.first);
+  }
+  for (OdGiDrawable::DrawableType other : {OdGiDrawable::kGeometry, OdGiDrawable::kAmbientLight,
+                                            OdGiDrawable::kSkyBackground})
+  {
+    try
+    {
+      light->setLightType(other);
+      ADD_FAILURE() << "accepted " << int(other);
+    }
+    catch (const OdError& error)
+    {
+      EXPECT_EQ(error.code(), eInvalidInput);
+    }
+    EXPECT_EQ(light->lightType(), OdDbLight::kWebLight);
+  }
+}

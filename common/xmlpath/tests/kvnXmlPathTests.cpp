@@ -1,11 +1,42 @@
-// Element paths and their conditions.
-#include "kvnCuiPath.h"
-#include "kvnCuiTestSupport.h"
+// Element paths and their conditions, under the customisation's names and
+// the importers' spellings.
+#include "kvnXmlPath.h"
+
+#include "kvnTestApplication.h"
+
+#include "OdDbHostAppServices.h"
+#include "OdStaticRxObject.h"
 
 #include <QDomDocument>
 
+#include <gtest/gtest.h>
+
 namespace
 {
+// The warnings of the queries while it lives.
+class kvnCuiWarnings
+{
+public:
+  kvnCuiWarnings()
+  {
+    m_previous = kvnTestApplication::instance()->hostServices;
+    kvnTestApplication::instance()->hostServices = &m_services;
+  }
+  ~kvnCuiWarnings() { kvnTestApplication::instance()->hostServices = m_previous; }
+  QStringList& texts() { return m_services.texts; }
+
+private:
+  class Services : public ExHostAppServices
+  {
+  public:
+    QStringList texts;
+    using OdDbBaseHostAppServices::warning;
+    void warning(const char*, const OdString& message) override { texts << message.toQString(); }
+  };
+  OdStaticRxObject<Services> m_services;
+  OdDbHostAppServices* m_previous = nullptr;
+};
+
 QDomDocument fixture()
 {
   QDomDocument document;
@@ -155,4 +186,69 @@ TEST(CuiPath, AStepConsumesOneTokenAndAVeryLongOperatorChainEnds)
   const QString lone = QString(QChar(0xD800)) + QStringLiteral("'");
   EXPECT_FALSE(evaluateCondition(e, QStringLiteral("@a != '") + lone));
   EXPECT_EQ(warnings.texts().size(), 2);
+}
+
+TEST(CuiPath, ThePackageReadersCasesUnderTheirSpellings)
+{
+  QDomDocument document;
+  ASSERT_TRUE(document.setContent(QStringLiteral(
+    "<Root>"
+    "<MaterialExport n='1'><MaterialExport n='grand'/><Name>Oak</Name></MaterialExport>"
+    "<Material n='2'/><Mat n='3'/><mat n='4'/><MaterialExport n='5'/>"
+    "<a n='a1'><b n='b1'/><b n='b2'/></a><a n='a2' p='x/y'><b n='b3'/></a>"
+    "<w type='wall' flag='FALSE' hidden='1'/><w type='Wall' flag='yes'/><w/>"
+    "</Root>")));
+  const QDomElement root = document.documentElement();
+  const auto names = [](const QList<QDomElement>& list) {
+    QStringList out;
+    for (const QDomElement& e : list)
+      out << e.attribute(QStringLiteral("n"), e.attribute(QStringLiteral("type"), QStringLiteral("-")));
+    return out;
+  };
+  struct Case
+  {
+    const char* path;
+    QStringList expected;
+  } cases[] = {
+    {"MaterialExport", {"1", "5"}},
+    {"a/b", {"b1", "b2", "b3"}},
+    {"Mat*", {"1", "2", "3", "5"}},
+    {"mat*", {"4"}},
+    {"/a", {}},
+    {"[x]", {}},
+    {"w[@type='wall']", {"wall"}},
+    {"w[@flag]", {"Wall"}},
+    {"w[not @hidden='1']", {}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(names(selectElements(root, QString::fromUtf8(c.path), false)), c.expected);
+  }
+  EXPECT_EQ(names(selectElements(root, QStringLiteral("a/b"), true)), QStringList{"b1"});
+  EXPECT_EQ(firstElement(root, QStringLiteral("MaterialExport/Name")).text(), QStringLiteral("Oak"));
+  EXPECT_TRUE(firstElement(root, QStringLiteral("Nothing")).isNull());
+
+  // A slash inside a predicate splits the path: every a child warns once.
+  {
+    kvnCuiWarnings warnings;
+    EXPECT_TRUE(selectElements(root, QStringLiteral("a[@p='x/y']"), false).isEmpty());
+    EXPECT_EQ(warnings.texts().size(), 2);
+  }
+  QDomDocument one;
+  one.setContent(QStringLiteral("<E a=\"x' or @b='y\" b='y'/>"));
+  const QDomElement e = one.documentElement();
+  // The quoted text runs to the last quote of its kind.
+  EXPECT_TRUE(evaluatePredicate(e, QStringLiteral("@a='x' or @b='y'")));
+  EXPECT_FALSE(evaluatePredicate(e, QStringLiteral("@a and @b='y'")));
+  kvnCuiWarnings warnings;
+  // Operators with too few operands read nothing that is not there.
+  for (const char* predicate : {"=", "= 'x'", "and", "or @a", "!="})
+    EXPECT_FALSE(evaluatePredicate(e, QString::fromUtf8(predicate))) << predicate;
+  QString remaining = QStringLiteral("@b = 'y'");
+  QVector<QVariant> stack;
+  EXPECT_TRUE(evaluateStep(e, remaining, stack));
+  EXPECT_FALSE(evaluateStep(e, remaining, stack));
+  ASSERT_EQ(stack.size(), 1);
+  EXPECT_TRUE(stack.first().toBool());
 }

@@ -1,4 +1,4 @@
-#include "kvnCuiPath.h"
+#include "kvnXmlPath.h"
 
 #include "IkvnApplication.h"
 

@@ -1,0 +1,198 @@
+// Exchange packages, in one run: 200 texture names that exist only deep in
+// the last search folder of a generated tree of 50,000 files, found by
+// fixTexturesPath against one `find <folder> -iname <name>` per name; and a
+// materials file of 5,000 materials imported (with a material service that
+// makes nothing) against QDomDocument::setContent of the file alone.
+// Targets: the searches at most 1.5x find; the materials file at most 2x its parse.
+#include "revexImporter.h"
+
+#include "IkvnPhysicsMaterialsModule.h"
+#include "kvnArchiveWriter.h"
+#include "kvnDbPolyMesh.h"
+
+#include "OdDbDatabase.h"
+#include "OdRxSystemServices.h"
+#include "OdStaticRxObject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace
+{
+struct Runtime
+{
+  OdStaticRxObject<ExSystemServices> services;
+  Runtime()
+  {
+    odrxInitialize(&services);
+    odDbRootInitialize();
+    if (!kvnDbPolyMesh::desc())
+      kvnDbPolyMesh::rxInit();
+  }
+};
+void runtime() { static Runtime s_runtime; }
+
+QTemporaryDir& folder()
+{
+  static QTemporaryDir s_dir;
+  return s_dir;
+}
+
+QByteArray png()
+{
+  QImage image(2, 2, QImage::Format_RGB32);
+  image.fill(Qt::gray);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// Two empty search folders and a last one of 50,000 files with 200 textures deep in it.
+const QStringList& searchFolders()
+{
+  static const QStringList s_folders = [] {
+    const QString root = folder().filePath(QStringLiteral("search"));
+    QDir().mkpath(root + QStringLiteral("/first"));
+    QDir().mkpath(root + QStringLiteral("/second"));
+    const QByteArray image = png();
+    int n = 0;
+    for (int a = 0; a < 50; ++a)
+      for (int b = 0; b < 20; ++b)
+      {
+        const QString dir = root + QStringLiteral("/last/d%1/e%2/f").arg(a).arg(b);
+        QDir().mkpath(dir);
+        for (int c = 0; c < 50; ++c, ++n)
+        {
+          QFile f(dir + QStringLiteral("/other%1.txt").arg(n));
+          f.open(QIODevice::WriteOnly);
+        }
+      }
+    for (int i = 0; i < 200; ++i)
+    {
+      QFile f(root + QStringLiteral("/last/d%1/e%2/f/Tex%3.PNG").arg(49 - i % 50).arg(19 - i % 20).arg(i));
+      f.open(QIODevice::WriteOnly);
+      f.write(image);
+    }
+    return QStringList{root + QStringLiteral("/first/"), root + QStringLiteral("/second/"),
+                       root + QStringLiteral("/last/")};
+  }();
+  return s_folders;
+}
+
+void BM_FixTexturesPath(benchmark::State& state)
+{
+  const QStringList& folders = searchFolders();
+  for (auto _ : state)
+  {
+    kvn::revexImporter importer;
+    int found = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+      QString diffuse = QStringLiteral("C:/textures/tex%1.png").arg(i);
+      diffuse = importer.resolveTexturePath(folders, diffuse);
+      found += QFileInfo(diffuse).isFile() ? 1 : 0;
+    }
+    if (found != 200)
+      state.SkipWithError("not every texture was found");
+  }
+}
+
+void BM_FindPerName(benchmark::State& state)
+{
+  const QStringList& folders = searchFolders();
+  if (std::system("command -v find >/dev/null 2>&1") != 0)
+  {
+    state.SkipWithError("no find");
+    return;
+  }
+  for (auto _ : state)
+    for (int i = 0; i < 200; ++i)
+    {
+      const QString command = QStringLiteral("find '%1' -iname 'tex%2.png' >/dev/null").arg(folders.last()).arg(i);
+      if (std::system(command.toLocal8Bit().constData()) != 0)
+        state.SkipWithError("find failed");
+    }
+}
+
+class NoMaterials : public IkvnPhysicsMaterialsModule
+{
+};
+
+QByteArray materialsFile()
+{
+  QByteArray xml = "<?xml version='1.0'?><Materials>";
+  for (int i = 0; i < 5000; ++i)
+    xml += "<MaterialExport><Name>Material " + QByteArray::number(i) +
+           "</Name><Color><Red>200</Red><Green>100</Green><Blue>50</Blue></Color><Shininess>30</Shininess>"
+           "<Transparency>0</Transparency><TextureOffsetU>0</TextureOffsetU><TextureOffsetV>0</TextureOffsetV>"
+           "<TextureScaleU>1</TextureScaleU><TextureScaleV>1</TextureScaleV><TexturePath></TexturePath>"
+           "<MentalRayDefinition><Kind>Generic</Kind></MentalRayDefinition><MappedGeometries><Key>" +
+           QByteArray::number(i) + "</Key></MappedGeometries></MaterialExport>";
+  return xml + "</Materials>";
+}
+
+const QString& materialsPackage()
+{
+  static const QString s_path = [] {
+    const QString staging = folder().filePath(QStringLiteral("package"));
+    QDir().mkpath(staging);
+    QFile m(staging + QStringLiteral("/model.materials"));
+    m.open(QIODevice::WriteOnly);
+    m.write(materialsFile());
+    m.close();
+    QFile g(staging + QStringLiteral("/model.bin"));
+    g.open(QIODevice::WriteOnly);
+    g.close();
+    const QString archive = folder().filePath(QStringLiteral("materials.revex"));
+    QString error;
+    kvnWriteArchive(archive, staging, {QStringLiteral("model.materials"), QStringLiteral("model.bin")}, &error);
+    return archive;
+  }();
+  return s_path;
+}
+
+void BM_MaterialsImport(benchmark::State& state)
+{
+  runtime();
+  LoadingOptions options;
+  options.sourceFilename = materialsPackage();
+  NoMaterials materials;
+  for (auto _ : state)
+  {
+    OdDbDatabasePtr pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
+    kvn::revexImporter importer;
+    importer.setMaterialService(&materials);
+    OdDbObjectId id;
+    importer.import(options, pDb.get(), id);
+  }
+}
+
+void BM_MaterialsParseAlone(benchmark::State& state)
+{
+  materialsPackage();
+  const QString path = folder().filePath(QStringLiteral("package/model.materials"));
+  for (auto _ : state)
+  {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QDomDocument document;
+    benchmark::DoNotOptimize(document.setContent(&file));
+  }
+}
+} // namespace
+
+BENCHMARK(BM_FixTexturesPath)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FindPerName)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MaterialsImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MaterialsParseAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();

@@ -1,0 +1,161 @@
+// The "import" command with the exchange package reader behind it, as a user
+// types it: a package arrives as a project drawing with its block, materials,
+// lights and copied textures and profiles; a damaged package is refused with
+// the reader's text and leaves no drawing.
+#include "ImportOptionsDialog.h"
+#include "kvnImporterTestSupport.h"
+
+#include "IkvnConsole.h"
+#include "kvnArchiveWriter.h"
+#include "kvnConsoleService.h"
+#include "kvnFakeMaterialService.h"
+#include "kvnFakeProjectManager.h"
+#include "kvnModelPackageWriter.h"
+#include "kvnModuleTest.h"
+
+#include "OdDbServicesTestUtils.h"
+
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+#include "entities/OdDbLight.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace
+{
+class RevexCommandTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(OD_T("kvnRevexCommandTests"));
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnImporter")).isNull());
+    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
+    ASSERT_NE(m_console, nullptr);
+    m_console->setHostAppServices(&m_services);
+    app()->hostServices = &m_services;
+    app()->identifyEveryDrawing = true;
+    m_root = m_dir.filePath(QStringLiteral("garden"));
+    QDir().mkpath(m_root + QStringLiteral("/Objects"));
+    m_projects.reset(new kvnFakeProjectManager(m_root));
+    app()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), m_projects.get());
+    app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
+    QDir().mkpath(m_root + QStringLiteral("/Templates"));
+    OdDbDatabasePtr pDb = odDbCreateDatabase(&m_services, OdDb::kMetric);
+    pDb->writeFile(OdString::fromQString(m_root + QStringLiteral("/Templates/import.dwt")));
+  }
+  void TearDown() override
+  {
+    dropPendingAnswers();
+    app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
+    app()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), m_projects.get());
+    app()->hostServices = nullptr;
+    app()->identifyEveryDrawing = false;
+    app()->drawingIdentities.clear();
+    m_console = nullptr;
+    stopPlatform();
+  }
+  void typeImport(const QString& file)
+  {
+    answerNextModal<QFileDialog>([file](QFileDialog* dialog) {
+      dialog->setDirectory(QFileInfo(file).absolutePath());
+      dialog->selectFile(QFileInfo(file).fileName());
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    answerNextModal<ImportOptionsDialog>([](ImportOptionsDialog* dialog) {
+      for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Ok"))
+          b->click();
+    });
+    m_console->clearHistory();
+    m_console->executeCommand(QStringLiteral("import"));
+  }
+  QString printed() const { return m_console->history().join(QLatin1Char('\n')); }
+
+  QTemporaryDir m_dir;
+  QString m_root;
+  OdStaticRxObject<OdDbTestHostServices> m_services;
+  kvnConsoleService* m_console = nullptr;
+  std::unique_ptr<kvnFakeProjectManager> m_projects;
+  kvnFakeMaterialService m_materials;
+};
+
+QString writePackage(const QString& path, const std::map<QString, QByteArray>& files)
+{
+  const QString staging = path + QStringLiteral(".d");
+  QStringList list;
+  for (const auto& f : files)
+  {
+    QDir().mkpath(QFileInfo(staging + QLatin1Char('/') + f.first).absolutePath());
+    QFile file(staging + QLatin1Char('/') + f.first);
+    file.open(QIODevice::WriteOnly);
+    file.write(f.second);
+    list << f.first;
+  }
+  QString error;
+  kvnWriteArchive(path, staging, list, &error);
+  return path;
+}
+
+TEST_F(RevexCommandTest, APackageArrivesWithItsBlockTexturesAndProfiles)
+{
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(Qt::gray);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  kvnPackageRecord record = kvnPackageTriangle();
+  record.instances = {kvnPackageInstance()};
+  const QString package = writePackage(
+    m_dir.filePath(QStringLiteral("house.revex")),
+    {{QStringLiteral("house.bin"), kvnPackageGeometry({record})},
+     {QStringLiteral("house.materials"),
+      "<Materials><MaterialExport><Name>Brick</Name><TexturePath>C:\\tex\\brick.png</TexturePath>"
+      "</MaterialExport></Materials>"},
+     {QStringLiteral("house.lights"),
+      "<Lights><LightExport><Name>Porch</Name><LightType>Photometric</LightType><IES_File>porch.ies</IES_File>"
+      "<Source><Z>3</Z></Source></LightExport></Lights>"},
+     {QStringLiteral("textures/brick.png"), png},
+     {QStringLiteral("IES/porch.ies"), "IESNA:LM-63-2002\nTILT=NONE\n1 800 1 1 1 1 2 0 0 0\n"}});
+  typeImport(package);
+  const QString drawing = m_root + QStringLiteral("/Objects/house.dwg");
+  ASSERT_TRUE(QFileInfo::exists(drawing)) << printed().toStdString();
+  EXPECT_TRUE(QFileInfo(m_root + QStringLiteral("/Textures/brick.png")).isFile());
+  EXPECT_TRUE(QFileInfo(m_root + QStringLiteral("/IES/porch.ies")).isFile());
+  OdDbDatabasePtr pDb = m_services.readFile(OdString::fromQString(drawing));
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  int lights = 0, references = 0;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (OdDbBlockReferencePtr r = OdDbBlockReference::cast(it->objectId().safeOpenObject()))
+    {
+      ++references;
+      OdDbBlockTableRecordPtr block = r->blockTableRecord().safeOpenObject();
+      for (OdDbObjectIteratorPtr in = block->newIterator(); !in->done(); in->step())
+        lights += in->objectId().safeOpenObject()->isKindOf(OdDbLight::desc()) ? 1 : 0;
+    }
+  EXPECT_EQ(references, 1);
+  EXPECT_EQ(lights, 1);
+}
+
+TEST_F(RevexCommandTest, ADamagedPackageIsRefusedWithTheReadersText)
+{
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  const QString package = writePackage(m_dir.filePath(QStringLiteral("shed.revex")),
+                                       {{QStringLiteral("shed.bin"), QByteArray("x")}});
+  typeImport(package);
+  EXPECT_TRUE(printed().contains(QStringLiteral("shed.revex holds no materials file"))) << printed().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("/Objects/shed.dwg")));
+  EXPECT_TRUE(m_console->isIdle());
+}
+} // namespace
